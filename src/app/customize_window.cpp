@@ -29,8 +29,7 @@
 namespace {
 
 // The item two positions above the user-toolbar items of the View menu.
-constexpr uint32_t kUserToolbarAnchorCommand = 33809;
-constexpr uint32_t kFirstUserToolbarItem = 32771, kLastUserToolbarItem = 32781;
+constexpr uint32_t kUserToolbarAnchorCommand = ID_KERNINGOPTIONS_COMMANDBAR;
 constexpr int32_t kShortcutLineLimit = 2047;
 constexpr const char* kSeparatorText = "-------";
 
@@ -1153,7 +1152,7 @@ void CCustomizeWindow::RemoveUserToolbarMenuItems() {
   for (int32_t i = CountMenuItems(menu); i >= index + 2; --i) {
     MenuCommand c = 0;
     GetMenuItemCommandID(menu, MenuItemIndex(i), &c);
-    if (c >= kFirstUserToolbarItem && c <= kLastUserToolbarItem) popup->DeleteItem(i);
+    if (c >= kFirstUserToolbarCommand && c <= kLastUserToolbarCommand) popup->DeleteItem(i);
   }
 }
 
@@ -1164,10 +1163,11 @@ void CCustomizeWindow::AddUserToolbarMenuItems() {
   if (!workspace || !FindCommandItem(workspace->FindMenu(kMainMenuBarID), kUserToolbarAnchorCommand, &popup, &index))
     return;
   CToolbarManager* manager = AfxGetToolbarManager();
-  uint32_t command = kFirstUserToolbarItem;
+  uint32_t command = kFirstUserToolbarCommand;
   int32_t at = index + 1;
   for (const ToolbarEntry& entry : toolbars_) {
-    if (entry.number < kFirstUserToolbar || entry.number > kLastUserToolbar || command > kLastUserToolbarItem) continue;
+    if (entry.number < kFirstUserToolbar || entry.number > kLastUserToolbar || command > kLastUserToolbarCommand)
+      continue;
     std::string title;
     if (!manager || !manager->GetStoredToolbarTitle(entry.number, &title, false)) continue;
     popup->AppendItem(entry.title, command++, 0, at++, true);

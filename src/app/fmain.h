@@ -35,14 +35,15 @@
 #include "app/vx_frame_wnd.h"
 #include "base/ref_string.h"
 #include "framework/afx_commands.h"
+#include "framework/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/windows.h"
 #include "framework/workspace.h"
 
 // The document window's pane ID (its kind for window-limited shortcuts).
 inline constexpr int32_t kDocumentWindowID = 1001;
-// The main menu bar of the workspace (IDR_MAINFRAME).
-inline constexpr int32_t kMainMenuBarID = 26059;
+// The main menu bar of the workspace.
+inline constexpr int32_t kMainMenuBarID = IDR_MAINFRAME;
 // The outer frame new documents start from (top, left, bottom, right),
 // cascaded from the free desktop's top-left.
 inline constexpr Rect kNewDocumentRect{0, 0, 480, 640};
@@ -59,38 +60,11 @@ class WEIGHTVECTOR;
 class CPMSupport;
 class VXStatusBar;
 
-// Commands the main frame executes itself.
-enum : uint32_t {
-  ID_APP_ABOUT = 1,
-  ID_FILE_NEW = 2,
-  ID_FILE_OPEN = 3,
-  ID_FILE_CLOSE = 4,
-  ID_FILE_SAVE = 5,
-  ID_FILE_SAVE_AS = 6,
-  ID_FILE_EXIT = 10,
-  ID_FILE_SAVE_ALL = 33003,
-  ID_FILE_REVERT = 33233,
-  ID_FILE_CLOSEALL = 33243,
-  ID_FILE_GENERATEFONT = 33531,
-  ID_TESTFONT_TT = 34019,
-  ID_TESTFONT_OTF = 34022,
-  ID_FILE_OPENINSTALLED = 34026,
-  ID_NEW_CHART = 32992,
-  ID_IKV = 33595,
-  ID_ACTION_OPEN_BITMAPFONT = 33911,
-  ID_MACROCALL_RUN = 33190,
-  ID_MACROCALL_STOP = 33191,
-  ID_MACROCALL_EDIT = 33192,
-  ID_MACROCALL_REFRESH = 33193,
-  ID_TOOLS_MACRORUN = 33342,
-  ID_MACRO_0 = 10140,
-  ID_MACRO_9 = 10149,
-};
-
-// The user-toolbar commands (0x8003 to 0x800D) and the workspace commands
-// (0x84D1 to 0x84E0) are answered as ranges.
-inline constexpr uint32_t kFirstUserToolbarCommand = 0x8003, kLastUserToolbarCommand = 0x800D;
-inline constexpr uint32_t kFirstWorkspaceCommand = 0x84D1, kLastWorkspaceCommand = 0x84E0;
+// The user-toolbar commands and the workspace commands are answered as
+// ranges.
+inline constexpr uint32_t kFirstUserToolbarCommand = ID_VIEW_USER_TOOLBAR1,
+                          kLastUserToolbarCommand = ID_VIEW_USER_TOOLBAR10;
+inline constexpr uint32_t kFirstWorkspaceCommand = ID_WS_1, kLastWorkspaceCommand = ID_WS_16;
 
 // The timer of the main frame's housekeeping tick.
 inline constexpr uint32_t kHousekeepingTimer = 37;
@@ -449,15 +423,13 @@ class FMAIN : public VXFrameWnd {
   // "General" section.
   void SavePanelPlaces();
   void RestorePanelPlaces();
-  // Applies the workspace file of the workspace command (34001 + its index
+  // Applies the workspace file of the workspace command (ID_WS_1 + its index
   // in WorkspaceFiles()) after a question; writes the current workspace to
   // a file the person names (a file that cannot be written shows a message).
   void OnApplyWorkspace(uint32_t command);
-  static constexpr uint32_t kExportWorkspaceCommand = 33977;
   void OnExportWorkspace();
   // The Customize window (fmain_customize.cpp) with the standard toolbars
   // and the window menus; set while it is open.
-  static constexpr uint32_t kCustomizeCommand = 33344;
   void OnCustomize();
   bool customising = false;
   // The default workspace's menus in place of the current ones (false

@@ -16,8 +16,10 @@ namespace {
 
 // The status bar's panes by the kind of the active window.
 constexpr uint32_t kMessagePane = 55555;
-const std::vector<uint32_t> kFontWindowPanes = {kMessagePane, 22023, 22022, 22036};
-const std::vector<uint32_t> kGlyphWindowPanes = {kMessagePane, 35004, 35002, 35003};
+const std::vector<uint32_t> kFontWindowPanes = {kMessagePane, ID_INDICATOR_GLYPHNAME, ID_INDICATOR_UNICODE,
+                                                ID_INDICATOR_SELECTION};
+const std::vector<uint32_t> kGlyphWindowPanes = {kMessagePane, ID_STATUS_NODE_X, ID_STATUS_POSITION_X,
+                                                 ID_STATUS_POSITION_Y};
 
 // The panel command that tells the document windows the current font.
 constexpr int32_t kPanelCurrentFont = 2008;

@@ -28,34 +28,34 @@ struct DefaultBar {
   int32_t showFlags;
 };
 constexpr DefaultBar kDefaultBars[] = {
-    {26059, "IDSD_14", 130},
-    {26080, "IDSD_PANELS", 130},
-    {26040, "IDSD_PAINT", 130},
-    {26037, "IDSD_TOOLS", 129},
-    {26039, "IDS_TRANSFORM_PANEL", 130},
-    {26038, "IDSD_SKETCH", 130},
-    {26052, "IDSD_TYPE_1_HINTING", 130},
-    {26107, "IDSD_TRUETYPE_HINTING", 130},
-    {26053, "IDSD_SKETCH", 129},
-    {26058, "IDSD_MACRO", 130},
-    {208, "IDSD_STATUS_BAR", 131},
-    {26083, "IDSD_METRICS_WINDOW", 130},
-    {26064, "IDSD_METRICS_TOOLS", 132},
-    {224, "IDSD_BACKGROUND", 130},
-    {26075, "IDSD_SHOW_LAYERS", 130},
-    {26118, "IDSD_LOCK_LAYERS", 130},
-    {222, "IDSD_HINTS_AND_GUIDES", 130},
-    {223, "IDSD_MASK", 130},
-    {217, "IDSD_MULTIPLE_MASTER", 130},
-    {219, "IDSD_MARK2", 130},
-    {209, "IDS_METER_PANEL", 130},
-    {210, "IDSD_GLYPH_WINDOW", 130},
-    {211, "IDSD_GLYPH_WINDOW", 130},
+    {IDR_MAINFRAME, "IDSD_14", 130},
+    {IDR_PANELS, "IDSD_PANELS", 130},
+    {IDR_DRAW_VP, "IDSD_PAINT", 130},
+    {IDR_DRAW_EDIT, "IDSD_TOOLS", 129},
+    {IDR_DRAW_TRANSFORM, "IDS_TRANSFORM_PANEL", 130},
+    {IDR_DRAW_SKETCH, "IDSD_SKETCH", 130},
+    {IDR_HR, "IDSD_TYPE_1_HINTING", 130},
+    {IDR_TT_HINTING, "IDSD_TRUETYPE_HINTING", 130},
+    {IDR_DEREVI, "IDSD_SKETCH", 129},
+    {IDR_MACROCALL_BAR, "IDSD_MACRO", 130},
+    {IDD_TOOLBAR_STATUS, "IDSD_STATUS_BAR", 131},
+    {IDR_PREVIEW_BAR, "IDSD_METRICS_WINDOW", 130},
+    {IDR_METRICS, "IDSD_METRICS_TOOLS", 132},
+    {IDD_TOOLBAR_BACKGROUND, "IDSD_BACKGROUND", 130},
+    {IDR_OPTIONS_BAR, "IDSD_SHOW_LAYERS", 130},
+    {IDR_SNAP_LAYERS, "IDSD_LOCK_LAYERS", 130},
+    {IDD_TOOLBAR_HINTSGUIDES, "IDSD_HINTS_AND_GUIDES", 130},
+    {IDD_TOOLBAR_TEMPLATES, "IDSD_MASK", 130},
+    {IDD_TOOLBAR_MMASTER, "IDSD_MULTIPLE_MASTER", 130},
+    {IDD_TOOLBAR_MARK, "IDSD_MARK2", 130},
+    {IDD_TOOLBAR_METER, "IDS_METER_PANEL", 130},
+    {IDD_TOOLBAR_LOCAL, "IDSD_GLYPH_WINDOW", 130},
+    {IDD_TOOLBAR_LOCAL_MM, "IDSD_GLYPH_WINDOW", 130},
 };
 constexpr size_t kDefaultBarCount = 23;
 constexpr DefaultBar kOtherBars[] = {
-    {26102, "IDSD_TOOLS", 129},
-    {26003, "IDSD_PAINT", 129},
+    {IDR_TOOLS_ALT, "IDSD_TOOLS", 129},
+    {IDR_BRUSH, "IDSD_PAINT", 129},
 };
 constexpr int32_t kOtherBarFlags = 130;
 
@@ -143,7 +143,7 @@ bool FMAIN::TitleToolbar(uint32_t number) {
 namespace {
 
 // The workspace menu whose first menu is the bars menu.
-constexpr int32_t kToolbarsContextMenu = 26034;
+constexpr int32_t kToolbarsContextMenu = IDR_CONTEXT_TOOLBARS;
 // The panel commands that build the macro bar again and set the status
 // bar's panes.
 constexpr int32_t kPanelBuildMacroBar = 2020, kPanelStatusPanes = 2021;

@@ -34,23 +34,23 @@ struct TOOLBARCOMMAND {
   uint32_t bar;
 };
 constexpr TOOLBARCOMMAND kFrameToolbarCommands[] = {
-    {217, 217},
-    {219, 219},
-    {222, 222},
-    {223, 223},
-    {224, 224},
-    {26075, 26075},
-    {26118, 26118},
-    {ID_TOOLBARS_PANELS, 26080},
-    {ID_TOOLBARS_MACROCALL, 26058},
-    {ID_TOOLBARS_STATUSBAR, 208},
-    {ID_TOOLBARS_DRAW, 26037},
-    {ID_TOOLBARS_SKETCH, 26038},
-    {ID_TOOLBARS_TRANSFORM, 26039},
-    {ID_TOOLBARS_STANDARD, 26059},
-    {ID_TOOLBARS_TOOLS, 26037},
-    {ID_TOOLBARS_EDITPROPERTIES, 26053},
-    {ID_TOOLBARS_PAINT, 26040},
+    {IDD_TOOLBAR_MMASTER, IDD_TOOLBAR_MMASTER},
+    {IDD_TOOLBAR_MARK, IDD_TOOLBAR_MARK},
+    {IDD_TOOLBAR_HINTSGUIDES, IDD_TOOLBAR_HINTSGUIDES},
+    {IDD_TOOLBAR_TEMPLATES, IDD_TOOLBAR_TEMPLATES},
+    {IDD_TOOLBAR_BACKGROUND, IDD_TOOLBAR_BACKGROUND},
+    {IDR_OPTIONS_BAR, IDR_OPTIONS_BAR},
+    {IDR_SNAP_LAYERS, IDR_SNAP_LAYERS},
+    {ID_TOOLBARS_PANELS, IDR_PANELS},
+    {ID_TOOLBARS_MACROCALL, IDR_MACROCALL_BAR},
+    {ID_TOOLBARS_STATUSBAR, IDD_TOOLBAR_STATUS},
+    {ID_TOOLBARS_DRAW, IDR_DRAW_EDIT},
+    {ID_TOOLBARS_SKETCH, IDR_DRAW_SKETCH},
+    {ID_TOOLBARS_TRANSFORM, IDR_DRAW_TRANSFORM},
+    {ID_TOOLBARS_STANDARD, IDR_MAINFRAME},
+    {ID_TOOLBARS_TOOLS, IDR_DRAW_EDIT},
+    {ID_TOOLBARS_EDITPROPERTIES, IDR_DEREVI},
+    {ID_TOOLBARS_PAINT, IDR_DRAW_VP},
 };
 
 const TOOLBARCOMMAND* FindToolbarCommand(uint32_t command) {
@@ -83,7 +83,8 @@ constexpr PANELCOMMAND kFramePanelCommands[] = {
 // The class-file commands of the menus: the classes panel carries them out
 // (open, save, reset, check).
 bool IsClassesPanelCommand(uint32_t command) {
-  return command == 33556 || command == 33557 || command == 33558 || command == 34051;
+  return command == ID_CLASSES_RESET || command == ID_CLASSES_OPEN || command == ID_CLASSES_SAVE ||
+         command == ID_CLASSES_CLEAN;
 }
 
 const PANELCOMMAND* FindPanelCommand(uint32_t command) {

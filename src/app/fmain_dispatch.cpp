@@ -50,8 +50,8 @@ bool FMAIN::ExecutesCommand(uint32_t command) {
          std::find(std::begin(kFontCommands), std::end(kFontCommands), command) != std::end(kFontCommands) ||
          IsFontCommand(command) || ExecutesFrameCommand(command) ||
          InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
-         InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand) || command == kExportWorkspaceCommand ||
-         command == kCustomizeCommand;
+         InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand) || command == ID_EXPORTWORKSPACE ||
+         command == ID_VIEW_CUSTOMIZE;
 }
 
 LRESULT FMAIN::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -328,11 +328,11 @@ bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
         OnApplyWorkspace(command);
         return true;
       }
-      if (command == kExportWorkspaceCommand) {
+      if (command == ID_EXPORTWORKSPACE) {
         OnExportWorkspace();
         return true;
       }
-      if (command == kCustomizeCommand) {
+      if (command == ID_VIEW_CUSTOMIZE) {
         OnCustomize();
         return true;
       }
@@ -374,7 +374,7 @@ bool FMAIN::UpdateCommand(uint32_t command, CCmdUI* ui) {
       ui->Enable(fontOpen && list.GetCurrentFont() != nullptr);
       ui->SetCheck(0);
       return true;
-    case kWindowsDialogCommand:
+    case ID_WINDOW_WNDDIALOG:
       ui->Enable(true);
       return true;
     case ID_MACROCALL_STOP:
@@ -389,9 +389,9 @@ bool FMAIN::UpdateCommand(uint32_t command, CCmdUI* ui) {
     case ID_MACROCALL_REFRESH:
       ui->Enable(scriptingOn_);
       return true;
-    case kCascadeCommand:
-    case kTileRowsCommand:
-    case kTileColumnsCommand:
+    case ID_WINDOW_CASCADE:
+    case ID_WINDOW_TILE_HORZ:
+    case ID_WINDOW_TILE_VERT:
       ui->Enable(!AfxDocumentWindows().empty());
       return true;
     default:

@@ -420,8 +420,10 @@ LRESULT FMAIN::OnSetting(WPARAM wParam, LPARAM value) {
         chart->SendMessage(kFrameSetting, wParam, value);
       return 0;
     case kSettingStatusPanes:
-      statusPanes_ = value == 1 ? std::vector<uint32_t>{kStatusMessagePane, 22035, 35002, 35003}
-                                : std::vector<uint32_t>{kStatusMessagePane, 35004, 35002, 35003};
+      statusPanes_ = value == 1 ? std::vector<uint32_t>{kStatusMessagePane, ID_INDICATOR_COMPONAME,
+                                                        ID_STATUS_POSITION_X, ID_STATUS_POSITION_Y}
+                                : std::vector<uint32_t>{kStatusMessagePane, ID_STATUS_NODE_X, ID_STATUS_POSITION_X,
+                                                        ID_STATUS_POSITION_Y};
       return 0;
     default:
       return 0;

@@ -108,11 +108,11 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
     case kPanelStatusPanes:
       switch (WindowKind(active)) {
         case kGlyphWindowKind:
-          statusPanes_ = {55555, 35004, 35002, 35003};
+          statusPanes_ = {55555, ID_STATUS_NODE_X, ID_STATUS_POSITION_X, ID_STATUS_POSITION_Y};
           break;
         case kFontWindowKind:
         case kMetricsWindowKind:
-          statusPanes_ = {55555, 22023, 22022, 22036};
+          statusPanes_ = {55555, ID_INDICATOR_GLYPHNAME, ID_INDICATOR_UNICODE, ID_INDICATOR_SELECTION};
           break;
         default:
           break;

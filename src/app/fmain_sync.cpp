@@ -17,7 +17,7 @@ namespace {
 
 // The edit and paint bars that "HideToolbars" closes away from glyph
 // windows.
-constexpr uint32_t kEditBar = 26037, kPaintBar = 26040;
+constexpr uint32_t kEditBar = IDR_DRAW_EDIT, kPaintBar = IDR_DRAW_VP;
 
 // The glyph window's style, and the bit that opens it zoomed.
 constexpr uint32_t kGlyphWindowStyle = 0x40CF0000u;

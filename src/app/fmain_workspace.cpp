@@ -36,11 +36,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kToolsMenuID = 26106;
 // Settings older than this version get the default Tools menu.
 constexpr int32_t kToolsMenuVersion = 0x05010080;
-constexpr uint32_t ID_HELP_USING = 57668;
-constexpr uint32_t ID_HELP_ABOUT_PRODUCTS = 33638;
 // The key code of the Control key (Super on this system) held at start.
 constexpr int32_t kResetKeyCode = 59;
 // Panel command sent to every child window before the frame closes.
@@ -99,8 +96,7 @@ OSStatus OnQuitRequested(EventHandlerCallRef, EventRef, void* data) {
 }  // namespace
 
 CWorkspacesMenu::CWorkspacesMenu(FMAIN* frame)
-    : AFXSubMenuList(kFirstWorkspaceCommand, kLastWorkspaceCommand + 1, FMAIN::kExportWorkspaceCommand, nullptr, true,
-                     0, true, 0),
+    : AFXSubMenuList(kFirstWorkspaceCommand, kLastWorkspaceCommand + 1, ID_EXPORTWORKSPACE, nullptr, true, 0, true, 0),
       frame_(frame) {
   needsLoad_ = false;
 }
@@ -146,12 +142,12 @@ bool FMAIN::OnInitialWorkspace() {
         WORKSPACE_HEADER header;
         WORKSPACE::Reset(header);
         scratch.ReadMenus(header, in);
-        tools = scratch.FindMenu(int32_t(kToolsMenuID));
-        if (tools) scratch.DetachMenu(int32_t(kToolsMenuID));
+        tools = scratch.FindMenu(int32_t(IDR_TOOLSMENU));
+        if (tools) scratch.DetachMenu(int32_t(IDR_TOOLSMENU));
       }
       AfxSetWorkspace(workspace_.get());
       if (tools) {
-        workspace_->RemoveMenu(int32_t(kToolsMenuID));
+        workspace_->RemoveMenu(int32_t(IDR_TOOLSMENU));
         workspace_->AddMenu(tools);
       }
     }
@@ -267,13 +263,13 @@ int FMAIN::OnCreate(LPARAM) {
     if (bar && titleKey) bar->title = FrameText(titleKey);
     return bar;
   };
-  show(26059, 130, "IDSD_14");
+  show(IDR_MAINFRAME, 130, "IDSD_14");
   if (CToolbarObject* status = show(kStatusBarNumber, 131, "IDSD_STATUS_BAR")) {
     status->SaveToPrefs(true);
     status->SaveToPrefs(false);
   }
   // The panels bar joins the standard bar's row.
-  show(26080, 130, "IDSD_PANELS");
+  show(IDR_PANELS, 130, "IDSD_PANELS");
   options_->EditSmallNodes = 1;
   options_->FontExpanded = 1;
   options_->ChartAutoHide = 0;
@@ -287,14 +283,15 @@ int FMAIN::OnCreate(LPARAM) {
   // corner. The paint and macro bars get their records and places, closed.
   Rect free;
   manager->GetFreeDesktopRect(nullptr, &free, nullptr);
-  manager->StoreSavedState({26037, int16_t(free.top + 20), int16_t(free.left + 20), 330, 54, 0, 0});
-  show(26037, 129, "IDSD_TOOLS");
+  manager->StoreSavedState({IDR_DRAW_EDIT, int16_t(free.top + 20), int16_t(free.left + 20), 330, 54, 0, 0});
+  show(IDR_DRAW_EDIT, 129, "IDSD_TOOLS");
   struct Stored {
     uint32_t number;
     int32_t flags;
     const char* titleKey;
   };
-  for (const Stored& stored : {Stored{26040, 129, "IDSD_PAINT"}, Stored{26058, 130, "IDS_MACROCALL_TITLE"}})
+  for (const Stored& stored :
+       {Stored{IDR_DRAW_VP, 129, "IDSD_PAINT"}, Stored{IDR_MACROCALL_BAR, 130, "IDS_MACROCALL_TITLE"}})
     if (CToolbarObject* bar = show(stored.number, stored.flags, stored.titleKey)) {
       bar->SaveToPrefs(true);
       manager->CloseToolbar(bar, true);

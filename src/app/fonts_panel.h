@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/command_ids.h"
+
 class AFXHost;
 class FMAIN;
 class FONT;
@@ -26,19 +28,6 @@ struct FONTSTREEITEM {
   std::vector<std::unique_ptr<FONTSTREEITEM>> children;
 };
 
-// The panel's commands.
-enum : uint32_t {
-  ID_FONTS_ACTIVATE = 33301,
-  ID_FONTS_DELETE = 33302,
-  ID_FONTS_FONTINFO = 33303,
-  ID_FONTS_OPEN = 33304,
-  ID_FONTS_SAVE = 33305,
-  ID_FONTS_MACRO = 33309,
-  ID_FONTS_APPEND = 33362,
-  ID_FONTS_VIEW = 33753,
-  ID_FONTSVIEW_GROUPBYFONT = 33754,
-  ID_FONTSVIEW_GROUPBYOTFAMILY = 33755,
-};
 // The menu group of the macros listed by the panel; command 11600 + n runs
 // the n-th of them.
 inline constexpr int32_t kFontsPanelMacroKey = 600;

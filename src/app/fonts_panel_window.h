@@ -22,7 +22,7 @@ class FMAIN;
 
 class CFontsPanelView : public CPanelDlg {
  public:
-  enum : int32_t { kTemplate = 293, kTreeID = 1169, kTotalID = 1959, kMacroButtonID = 33309 };
+  enum : int32_t { kTemplate = 293, kTreeID = 1169, kTotalID = 1959, kMacroButtonID = ID_FONTS_MACRO };
   CFontsPanelView(AFXHost* parent, CFontsDlg* fonts);
   int OnInitDialog() override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;

@@ -7,9 +7,8 @@
 
 #include <cstdint>
 
-// The user toolbars' bar numbers, both ends included: the Customize window
-// makes them and the user-toolbar commands count the stored ones.
-inline constexpr uint32_t kFirstUserToolbar = 25950, kLastUserToolbar = 26000;
+#include "framework/command_ids.h"
+#include "framework/toolbar_services.h"
 
 enum : uint32_t {
   kNotify3EA = 0x900003EA,
@@ -43,55 +42,6 @@ enum : uint32_t {
   kNotify437 = 0x90000437,
   // The framework's command offer to a panel.
   kPanelCommandOffer = 0xF0000052,
-};
-
-// Commands of the main frame beyond the file commands.
-enum : uint32_t {
-  CG_ID_VIEW_MACROOUTPUT = 163,
-  ID_FILE_MACEXPORT = 1971,
-  ID_INDICATOR_UNICODE = 22022,
-  ID_INDICATOR_GLYPHNAME = 22023,
-  ID_INDICATOR_HINTS = 22024,
-  ID_INDICATOR_NTTE = 22025,
-  ID_TOOLBARS_PANELS = 30008,
-  ID_SHIFTTAB_KEY = 31738,
-  ID_ACTION_PROPERTIES = 32887,
-  ID_SHOW_LAYERS = 32945,
-  ID_SHOW_FONTS = 32946,
-  ID_SHOW_AXIS = 32955,
-  ID_ACTION_ADDNEWAXIS = 32967,
-  ID_ACTION_ASSIGNMASK = 32973,
-  ID_SHOW_PRIMITIVES = 32977,
-  ID_NEW_GLYPHEDIT = 32990,
-  ID_TOOLBARS_AUTO = 33177,
-  CG_ID_VIEW_OPENTYPE = 33202,
-  ID_TOOLBARS_MACROCALL = 33220,
-  ID_SHOW_EDITLAYERS = 33242,
-  CG_ID_VIEW_OPENTYPESAMPLE = 33263,
-  ID_SHOW_COLLECTION = 33272,
-  ID_ACTION_GENERATEINSTANCE = 33279,
-  ID_WINDOW_MANAGER = 33346,
-  ID_VIEW_MDI_TABS = 33347,
-  ID_HELP_KEYBOARDSHORTCUTS = 33348,
-  ID_TOOLBARS_MAPFRAME = 33376,
-  ID_SHOW_TRANSFORMATION = 33639,
-  ID_ACTION_SCROLL_MASTERS = 33661,
-  ID_TOOLBARS_STATUSBAR = 33719,
-  ID_TOOLBARS_DRAW = 33758,
-  ID_TOOLBARS_SKETCH = 33760,
-  ID_TOOLBARS_TRANSFORM = 33761,
-  ID_ACTION_SCROLL_MASTERS_BACK = 33786,
-  ID_FILE_SEARCH = 33928,
-  ID_FILE_GENERATEALL = 33952,
-  ID_STATUS_POSITION_X = 35002,
-  ID_STATUS_POSITION_Y = 35003,
-  ID_STATUS_NODE_X = 35004,
-  ID_STATUS_NODE_Y = 35005,
-  ID_TOOLBARS_STANDARD = 35009,
-  ID_TOOLBARS_TOOLS = 35010,
-  ID_TOOLBARS_EDITPROPERTIES = 35012,
-  ID_TOOLBARS_PAINT = 35014,
-  ID_HELP_INDEX = 57666,
 };
 
 // The Properties request that shows the panel and gives its page the focus.

@@ -13,17 +13,18 @@
 #include <cstdint>
 
 #include "controls/buttons/combo_wrappers.h"
+#include "framework/command_ids.h"
 #include "framework/dialogs.h"
 
 class FMAIN;
 class LPane;
 
 // The macro bar, and its items (also the pop-ups' control IDs).
-inline constexpr uint32_t kMacroBarNumber = 26058;
+inline constexpr uint32_t kMacroBarNumber = IDR_MACROCALL_BAR;
 inline constexpr int32_t kMacroFolderMenuID = 34189;
 inline constexpr int32_t kMacroListID = 33359;
 inline constexpr int32_t kMacroToolsMenuID = 33357;
-inline constexpr int32_t kMacroAssignMenuID = 34206;
+inline constexpr int32_t kMacroAssignMenuID = ID_MACROCALL_ASSIGN;
 
 class CMacroBarDlg : public AFXDialog {
  public:

@@ -16,9 +16,12 @@ struct PanelCommand {
 };
 
 constexpr PanelCommand kPanels[] = {
-    {1200, 26059, 130}, {1201, 26080, 130}, {1202, 26037, 132}, {1204, 26040, 129},
-    {1208, 208, 131},   {1215, 26075, 130}, {1216, 26118, 130}, {1217, 217, 130},
-    {1219, 219, 130},   {1222, 222, 130},   {1223, 223, 130},   {1224, 224, 130},
+    {1200, IDR_MAINFRAME, 130},         {1201, IDR_PANELS, 130},
+    {1202, IDR_DRAW_EDIT, 132},         {1204, IDR_DRAW_VP, 129},
+    {1208, IDD_TOOLBAR_STATUS, 131},    {1215, IDR_OPTIONS_BAR, 130},
+    {1216, IDR_SNAP_LAYERS, 130},       {1217, IDD_TOOLBAR_MMASTER, 130},
+    {1219, IDD_TOOLBAR_MARK, 130},      {1222, IDD_TOOLBAR_HINTSGUIDES, 130},
+    {1223, IDD_TOOLBAR_TEMPLATES, 130}, {1224, IDD_TOOLBAR_BACKGROUND, 130},
 };
 
 // Enabled commands that close an open panel but open none.

@@ -303,7 +303,7 @@ void AFXMainFrameWndHandler::FindCommandStatus(CommandT command, bool& enabled, 
       return;
   }
   AfxSetFellThrough(true);
-  if (command == cmd_Undo || command == 28) {
+  if (command == cmd_Undo || command == cmd_Redo) {
     enabled = false;
     return;
   }

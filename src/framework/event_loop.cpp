@@ -217,7 +217,7 @@ int IsNotEditCommandKey() {
   if (!e || !bar) return 1;
   CommandT command = bar->CommandFromChoice(MenuEvent(e));
   HiliteMenu(0);
-  return (command >= 11 && command <= 16) || command == 28 ? 0 : 1;
+  return (command >= cmd_Undo && command <= cmd_SelectAll) || command == cmd_Redo ? 0 : 1;
 }
 
 // Handlers -----------------------------------------------------------------

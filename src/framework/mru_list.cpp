@@ -130,7 +130,7 @@ std::string WindowMenuTitle(const std::string& title) { return title.substr(0, t
 
 // Inline just before the "Windows…" item, which stays after the list.
 AFXWinMenu::AFXWinMenu()
-    : AFXSubMenuList(kFirstWindowCommand, kLastWindowCommand + 1, kWindowsDialogCommand, nullptr, true, 1, false, 0) {}
+    : AFXSubMenuList(kFirstWindowCommand, kLastWindowCommand + 1, ID_WINDOW_WNDDIALOG, nullptr, true, 1, false, 0) {}
 AFXWinMenu::~AFXWinMenu() = default;
 
 void AFXWinMenu::Refill() {
@@ -160,17 +160,17 @@ void AFXWinMenu::Update() {
 
 bool AFXWinMenu::HandleCommand(uint32_t command) {
   switch (command) {
-    case 57648:
-    case 57649:
-    case 57653:
+    case ID_WINDOW_NEW:
+    case ID_WINDOW_ARRANGE:
+    case ID_WINDOW_SPLIT:
       return true;
-    case kCascadeCommand:
-    case kTileRowsCommand:
-    case kTileColumnsCommand:
+    case ID_WINDOW_CASCADE:
+    case ID_WINDOW_TILE_HORZ:
+    case ID_WINDOW_TILE_VERT:
       Refill();
       ArrangeWindows(command, windows_);
       return true;
-    case kWindowsDialogCommand: {
+    case ID_WINDOW_WNDDIALOG: {
       AFXWindowsDialog dialog(AfxGetMainWnd());
       dialog.DoModal();
       return true;
@@ -291,20 +291,20 @@ void ArrangeWindows(MenuCommand command, const std::vector<AFXMDIWindow*>& windo
   Rect area = ArrangementArea();
   std::vector<Rect> places;
   int32_t n = int32_t(shown.size());
-  if (command == kCascadeCommand) {
+  if (command == ID_WINDOW_CASCADE) {
     int32_t title = 0;
     if (AFXMDIWindow* front = GetActiveMDIWindow(); front && front->GetWindow())
       title = GetWindowFrameInsets(front->GetWindow()->GetMacWindow()).top;
     places = CascadeRects(area, n, title);
-  } else if (command == kTileRowsCommand) {
+  } else if (command == ID_WINDOW_TILE_HORZ) {
     places = TileRowsRects(area, n);
-  } else if (command == kTileColumnsCommand) {
+  } else if (command == ID_WINDOW_TILE_VERT) {
     places = TileColumnsRects(area, n);
   }
   for (size_t i = 0; i < places.size() && i < shown.size(); ++i) {
     const Rect& r = places[i];
     shown[i]->SetWindowPos(r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
-    if (command == kCascadeCommand) shown[i]->SelectWindow();
+    if (command == ID_WINDOW_CASCADE) shown[i]->SelectWindow();
   }
 }
 
@@ -403,9 +403,9 @@ void AFXWindowsDialog::Act(int32_t button) {
     case kTileColumns:
       // The chosen windows are arranged whole, collapsed ones expanded.
       for (AFXMDIWindow* w : chosen) w->ActivateFrame();
-      ArrangeWindows(button == kCascade    ? kCascadeCommand
-                     : button == kTileRows ? kTileRowsCommand
-                                           : kTileColumnsCommand,
+      ArrangeWindows(button == kCascade    ? ID_WINDOW_CASCADE
+                     : button == kTileRows ? ID_WINDOW_TILE_HORZ
+                                           : ID_WINDOW_TILE_VERT,
                      chosen);
       break;
     case kMinimize:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/command_ids.h"
 #include "framework/dialogs.h"
 #include "framework/submenus.h"
 #include "platform/carbon/carbon_menus.h"
@@ -21,15 +22,11 @@ class AFXMDIWindow;
 
 // Commands of the recent files and of the Window menu.
 enum : MenuCommand {
-  kFirstRecentFileCommand = 0xE110,
-  kLastRecentFileCommand = 0xE11F,
+  kFirstRecentFileCommand = ID_FILE_MRU_FILE1,
+  kLastRecentFileCommand = ID_FILE_MRU_FILE16,
   kRecentFilesPlaceholder = 3,
   kFirstWindowCommand = 0xFF01,
   kLastWindowCommand = 0xFF0F,
-  kWindowsDialogCommand = 57656,
-  kCascadeCommand = 57650,
-  kTileRowsCommand = 57651,
-  kTileColumnsCommand = 57652,
 };
 
 class CMRUList : public AFXSubMenuList {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/afx_commands.h"
+#include "framework/command_ids.h"
 #include "framework/settings/app_preferences.h"
 #include "framework/submenus.h"
 #include "framework/windows.h"
@@ -33,117 +34,117 @@ constexpr uint16_t kSpecialKeys[] = {36, 48, 51, 76, 115, 116, 117, 119, 121, 12
 
 // key, command, kind, menu modifiers
 constexpr SShortcutDef kDefaultShortcuts[] = {
-    {'0', 10140, 2, 11},  // Shift-Opt-0 ID_MACRO_0
-    {'0', 32852, 2, 0},   // Cmd-0 ID_TOOL_ZOOMOUT
-    {'1', 10141, 2, 11},  // Shift-Opt-1 ID_MACRO_1
-    {'1', 31923, 2, 0},   // Cmd-1 ID_ZOOM_625
-    {'2', 32891, 2, 1},   // Cmd-Shift-2 ID_ACTION_CONVERTTOSPLINE
-    {'2', 10142, 2, 11},  // Shift-Opt-2 ID_MACRO_2
-    {'2', 31922, 2, 0},   // Cmd-2 ID_ZOOM_125
-    {'3', 32892, 2, 1},   // Cmd-Shift-3 ID_ACTION_CONVERTTOBEZIERS
-    {'3', 10143, 2, 11},  // Shift-Opt-3 ID_MACRO_3
-    {'3', 33066, 2, 0},   // Cmd-3 ID_ZOOM_25
-    {'4', 10144, 2, 11},  // Shift-Opt-4 ID_MACRO_4
-    {'4', 33067, 2, 0},   // Cmd-4 ID_ZOOM_50
-    {'5', 10145, 2, 11},  // Shift-Opt-5 ID_MACRO_5
-    {'5', 33069, 2, 0},   // Cmd-5 ID_ZOOM_100
-    {'6', 10146, 2, 11},  // Shift-Opt-6 ID_MACRO_6
-    {'6', 33072, 2, 0},   // Cmd-6 ID_ZOOM_200
-    {'7', 10147, 2, 11},  // Shift-Opt-7 ID_MACRO_7
-    {'8', 10148, 2, 11},  // Shift-Opt-8 ID_MACRO_8
-    {'9', 32830, 2, 0},   // Cmd-9 ID_OPER_TRANSFORM
-    {'9', 10149, 2, 11},  // Shift-Opt-9 ID_MACRO_9
-    {'A', 16, 2, 0},      // Cmd-A ID_EDIT_SELECTALL
-    {'B', 32988, 2, 0},   // Cmd-B ID_ACTION_CREATEBITMAP
-    {'B', 32987, 2, 2},   // Cmd-Opt-B ID_OPER_BITMAP
-    {'B', 32858, 2, 1},   // Cmd-Shift-B ID_TOOL_BITMAP
-    {'C', 13, 2, 0},      // Cmd-C ID_EDIT_COPY
-    {'C', 33046, 2, 2},   // Cmd-Opt-C ID_OPER_CURVE
-    {'C', 32861, 2, 1},   // Cmd-Shift-C ID_TOOL_CONNECTIONS
-    {'D', 32872, 2, 0},   // Cmd-D ID_EDIT_DUPLICATE
-    {'E', 32911, 2, 0},   // Cmd-E ID_ACTION_OPTIMIZE
-    {'E', 32994, 2, 2},   // Cmd-Opt-E ID_ACTION_WARP
-    {'F', 57636, 2, 0},   // Cmd-F ID_EDIT_FIND
-    {'F', 33001, 2, 2},   // Cmd-Opt-F ID_FILE_FONTINFO
-    {'F', 32939, 2, 1},   // Cmd-Shift-F ID_TOOL_AUDIT
-    {'G', 33531, 2, 2},   // Cmd-Opt-G ID_FILE_GENERATEFONT
-    {'G', 33212, 2, 0},   // Cmd-G ID_SYMBOL_SYMBOLNAMES_GENERATEGLYPHS
-    {'G', 32855, 2, 1},   // Cmd-Shift-G ID_TOOL_GRID
-    {'H', 33181, 2, 12},  // Ctrl-H ID_ACTION_EXCHANGEMASK
-    {'H', 32857, 2, 1},   // Cmd-Shift-H ID_TOOL_HINTS
-    {'I', 32875, 2, 0},   // Cmd-I ID_EDIT_INVERTSELECTOIN
-    {'I', 32817, 2, 2},   // Cmd-Opt-I ID_OPER_REVERSECONTOURS
-    {'J', 33146, 2, 0},   // Cmd-J ID_ACTION_MASKTOMASTER
-    {'J', 32378, 2, 1},   // Cmd-Shift-J ID_ACTION_MASKMETRICSTOMASTER
-    {'K', 32907, 2, 0},   // Cmd-K ID_ACTION_MASKCLEAR
-    {'K', 33186, 2, 1},   // Cmd-Shift-K ID_ACTION_MASK_GLOBALCLEAR
-    {'L', 32906, 2, 0},   // Cmd-L ID_ACTION_MASKPASTE
-    {'L', 32856, 2, 1},   // Cmd-Shift-L ID_TOOL_GUIDES
-    {'M', 33182, 2, 1},   // Cmd-Shift-M ID_ACTION_MASK_COPYGLOBAL
-    {'M', 32904, 2, 0},   // Cmd-M ID_ACTION_MASKCOPY
-    {'M', 32991, 2, 3},   // Cmd-Shift-Opt-M ID_NEW_METRICS
-    {'N', 2, 2, 0},       // Cmd-N ID_FILE_NEW
-    {'N', 32859, 2, 1},   // Cmd-Shift-N ID_TOOL_NODES
-    {'O', 3, 2, 0},       // Cmd-O ID_FILE_OPEN
-    {'P', 9, 2, 0},       // Cmd-P ID_FILE_PRINT
-    {'P', 32918, 2, 2},   // Cmd-Opt-P ID_OPER_MORPH
-    {'P', 32862, 2, 1},   // Cmd-Shift-P ID_TOOL_PREVIEW
-    {'Q', 10, 2, 0},      // Cmd-Q ID_FILE_EXIT
-    {'R', 32989, 2, 2},   // Cmd-Opt-R ID_ACTION_REMOVEBITMAP
-    {'R', 33233, 2, 1},   // Cmd-Shift-R ID_FILE_REVERT
-    {'R', 33342, 2, 0},   // Cmd-R ID_TOOLS_MACRORUN
-    {'S', 5, 2, 0},       // Cmd-S ID_FILE_SAVE
-    {'S', 6, 2, 1},       // Cmd-Shift-S ID_FILE_SAVE_AS
-    {'S', 33048, 2, 2},   // Cmd-Opt-S ID_OPER_SET
-    {'T', 32978, 2, 0},   // Cmd-T ID_ACTION_ONEACTION
-    {'T', 32976, 2, 1},   // Cmd-Shift-T ID_ACTION_RANGE
-    {'T', 32818, 2, 2},   // Cmd-Opt-T ID_OPER_SETNEWSTARTPOINT
-    {'U', 32895, 2, 0},   // Cmd-U ID_EDIT_DESELECT
-    {'V', 33183, 2, 1},   // Cmd-Shift-V ID_EDIT_INSERT
-    {'V', 14, 2, 0},      // Cmd-V ID_EDIT_PASTE
-    {'V', 57639, 2, 2},   // Cmd-Opt-V ID_EDIT_PASTE_SPECIAL
-    {'W', 33660, 2, 2},   // Cmd-Opt-W ID_ACTION_METRICS_PROPERTIES
-    {'W', 33078, 2, 12},  // Ctrl-W ID_GLYPH_SHOWINFONTWINDOW
-    {'W', 4, 2, 0},       // Cmd-W ID_FILE_CLOSE
-    {'W', 32860, 2, 1},   // Cmd-Shift-W ID_TOOL_VECTORS
-    {'X', 12, 2, 0},      // Cmd-X ID_EDIT_CUT
-    {'Y', 33045, 2, 2},   // Cmd-Opt-Y ID_ACTION_COPYBITMAP
-    {'Y', 28, 2, 0},      // Cmd-Y ID_TOOL_REDO
-    {'Z', 11, 2, 0},      // Cmd-Z ID_TOOL_UNDO
-    {'Z', 32807, 2, 1},   // Cmd-Shift-Z ID_TOOL_BLUES
-    {51, 57636, 1, 0},    // Cmd-Backspace ID_EDIT_FIND
-    {51, 11, 1, 10},      // Opt-Backspace ID_TOOL_UNDO
-    {51, 28, 1, 11},      // Shift-Opt-Backspace ID_TOOL_REDO
-    {53, 32892, 1, 0},    // Cmd-Esc ID_ACTION_CONVERTTOBEZIERS
-    {117, 12, 1, 9},      // Shift-Del ID_EDIT_CUT
-    {109, 27, 1, 8},      // F10 ID_TOOLS_OPTIONS
-    {',', 27, 2, 0},      // Cmd-, ID_TOOLS_OPTIONS
-    {109, 32846, 1, 0},   // Cmd-F10 ID_ACTION_OVERLAP
-    {99, 33947, 1, 8},    // F3 ID_EDIT_FIND_OUTLINE
-    {98, 32816, 1, 8},    // F7 ID_ACTION_AUTOHINTING
-    {98, 32815, 1, 9},    // Shift-F7 ID_ACTION_REMOVEHINTS
-    {98, 32822, 1, 0},    // Cmd-F7 ID_OPER_HINTING
-    {98, 33079, 1, 10},   // Opt-F7 ID_ACTION_AUTOREPLACING
-    {98, 32831, 1, 1},    // Cmd-Shift-F7 ID_OPER_TRUETYPE
-    {101, 32890, 1, 0},   // Cmd-F9 ID_ACTION_SNAPTOGUIDES
-    {114, 13, 1, 0},      // Cmd-Help ID_EDIT_COPY
-    {114, 33169, 1, 10},  // Opt-Help ID_ACTION_EDITCOMPOSITE
-    {114, 14, 1, 9},      // Shift-Help ID_EDIT_PASTE
-    {114, 33183, 1, 11},  // Shift-Opt-Help ID_EDIT_INSERT
-    {121, 33805, 1, 0},   // Cmd-PgDn command 33805 (no name)
-    {116, 33806, 1, 0},   // Cmd-PgUp command 33806 (no name)
-    {36, 32887, 1, 10},   // Opt-Enter ID_ACTION_PROPERTIES
-    {48, 31738, 1, 9},    // Shift-Tab ID_SHIFTTAB_KEY
-    {48, 33731, 1, 8},    // Tab ID_TAB_KEY
-    {'[', 32863, 2, 0},   // Cmd-[ ID_AB_PREV
-    {']', 32864, 2, 0},   // Cmd-] ID_AB_NEXT
-    {'\\', 32930, 2, 0},  // Cmd-\ ID_SYMBOL_RENAMESYMBOL
-    {47, 32864, 1, 8},    // virtual key 47 without modifiers (kind 1, no Command) ID_AB_NEXT
-    {43, 32863, 1, 8},    // virtual key 43 without modifiers ID_AB_PREV
-    {126, 40143, 1, 12},  // Ctrl-Up ID_VIEW_NEXTPOINT
-    {125, 40144, 1, 12},  // Ctrl-Down ID_VIEW_PREVPOINT
-    {124, 40143, 1, 12},  // Ctrl-Right ID_VIEW_NEXTPOINT
-    {123, 40144, 1, 12},  // Ctrl-Left ID_VIEW_PREVPOINT
+    {'0', ID_MACRO_0, 2, 11},                           // Shift-Opt-0
+    {'0', ID_TOOL_ZOOMOUT, 2, 0},                       // Cmd-0
+    {'1', ID_MACRO_1, 2, 11},                           // Shift-Opt-1
+    {'1', ID_ZOOM_625, 2, 0},                           // Cmd-1
+    {'2', ID_ACTION_CONVERTTOSPLINE, 2, 1},             // Cmd-Shift-2
+    {'2', ID_MACRO_2, 2, 11},                           // Shift-Opt-2
+    {'2', ID_ZOOM_125, 2, 0},                           // Cmd-2
+    {'3', ID_ACTION_CONVERTTOBEZIERS, 2, 1},            // Cmd-Shift-3
+    {'3', ID_MACRO_3, 2, 11},                           // Shift-Opt-3
+    {'3', ID_ZOOM_25, 2, 0},                            // Cmd-3
+    {'4', ID_MACRO_4, 2, 11},                           // Shift-Opt-4
+    {'4', ID_ZOOM_50, 2, 0},                            // Cmd-4
+    {'5', ID_MACRO_5, 2, 11},                           // Shift-Opt-5
+    {'5', ID_ZOOM_100, 2, 0},                           // Cmd-5
+    {'6', ID_MACRO_6, 2, 11},                           // Shift-Opt-6
+    {'6', ID_ZOOM_200, 2, 0},                           // Cmd-6
+    {'7', ID_MACRO_7, 2, 11},                           // Shift-Opt-7
+    {'8', ID_MACRO_8, 2, 11},                           // Shift-Opt-8
+    {'9', ID_OPER_TRANSFORM, 2, 0},                     // Cmd-9
+    {'9', ID_MACRO_9, 2, 11},                           // Shift-Opt-9
+    {'A', ID_EDIT_SELECTALL, 2, 0},                     // Cmd-A
+    {'B', ID_ACTION_CREATEBITMAP, 2, 0},                // Cmd-B
+    {'B', ID_OPER_BITMAP, 2, 2},                        // Cmd-Opt-B
+    {'B', ID_TOOL_BITMAP, 2, 1},                        // Cmd-Shift-B
+    {'C', ID_EDIT_COPY, 2, 0},                          // Cmd-C
+    {'C', ID_OPER_CURVE, 2, 2},                         // Cmd-Opt-C
+    {'C', ID_TOOL_CONNECTIONS, 2, 1},                   // Cmd-Shift-C
+    {'D', ID_EDIT_DUPLICATE, 2, 0},                     // Cmd-D
+    {'E', ID_ACTION_OPTIMIZE, 2, 0},                    // Cmd-E
+    {'E', ID_ACTION_WARP, 2, 2},                        // Cmd-Opt-E
+    {'F', ID_EDIT_FIND, 2, 0},                          // Cmd-F
+    {'F', ID_FILE_FONTINFO, 2, 2},                      // Cmd-Opt-F
+    {'F', ID_TOOL_AUDIT, 2, 1},                         // Cmd-Shift-F
+    {'G', ID_FILE_GENERATEFONT, 2, 2},                  // Cmd-Opt-G
+    {'G', ID_SYMBOL_SYMBOLNAMES_GENERATEGLYPHS, 2, 0},  // Cmd-G
+    {'G', ID_TOOL_GRID, 2, 1},                          // Cmd-Shift-G
+    {'H', ID_ACTION_EXCHANGEMASK, 2, 12},               // Ctrl-H
+    {'H', ID_TOOL_HINTS, 2, 1},                         // Cmd-Shift-H
+    {'I', ID_EDIT_INVERTSELECTOIN, 2, 0},               // Cmd-I
+    {'I', ID_OPER_REVERSECONTOURS, 2, 2},               // Cmd-Opt-I
+    {'J', ID_ACTION_MASKTOMASTER, 2, 0},                // Cmd-J
+    {'J', ID_ACTION_MASKMETRICSTOMASTER, 2, 1},         // Cmd-Shift-J
+    {'K', ID_ACTION_MASKCLEAR, 2, 0},                   // Cmd-K
+    {'K', ID_ACTION_MASK_GLOBALCLEAR, 2, 1},            // Cmd-Shift-K
+    {'L', ID_ACTION_MASKPASTE, 2, 0},                   // Cmd-L
+    {'L', ID_TOOL_GUIDES, 2, 1},                        // Cmd-Shift-L
+    {'M', ID_ACTION_MASK_COPYGLOBAL, 2, 1},             // Cmd-Shift-M
+    {'M', ID_ACTION_MASKCOPY, 2, 0},                    // Cmd-M
+    {'M', ID_NEW_METRICS, 2, 3},                        // Cmd-Shift-Opt-M
+    {'N', ID_FILE_NEW, 2, 0},                           // Cmd-N
+    {'N', ID_TOOL_NODES, 2, 1},                         // Cmd-Shift-N
+    {'O', ID_FILE_OPEN, 2, 0},                          // Cmd-O
+    {'P', ID_FILE_PRINT, 2, 0},                         // Cmd-P
+    {'P', ID_OPER_MORPH, 2, 2},                         // Cmd-Opt-P
+    {'P', ID_TOOL_PREVIEW, 2, 1},                       // Cmd-Shift-P
+    {'Q', ID_FILE_EXIT, 2, 0},                          // Cmd-Q
+    {'R', ID_ACTION_REMOVEBITMAP, 2, 2},                // Cmd-Opt-R
+    {'R', ID_FILE_REVERT, 2, 1},                        // Cmd-Shift-R
+    {'R', ID_TOOLS_MACRORUN, 2, 0},                     // Cmd-R
+    {'S', ID_FILE_SAVE, 2, 0},                          // Cmd-S
+    {'S', ID_FILE_SAVE_AS, 2, 1},                       // Cmd-Shift-S
+    {'S', ID_OPER_SET, 2, 2},                           // Cmd-Opt-S
+    {'T', ID_ACTION_ONEACTION, 2, 0},                   // Cmd-T
+    {'T', ID_ACTION_RANGE, 2, 1},                       // Cmd-Shift-T
+    {'T', ID_OPER_SETNEWSTARTPOINT, 2, 2},              // Cmd-Opt-T
+    {'U', ID_EDIT_DESELECT, 2, 0},                      // Cmd-U
+    {'V', ID_EDIT_INSERT, 2, 1},                        // Cmd-Shift-V
+    {'V', ID_EDIT_PASTE, 2, 0},                         // Cmd-V
+    {'V', ID_EDIT_PASTE_SPECIAL, 2, 2},                 // Cmd-Opt-V
+    {'W', ID_ACTION_METRICS_PROPERTIES, 2, 2},          // Cmd-Opt-W
+    {'W', ID_GLYPH_SHOWINFONTWINDOW, 2, 12},            // Ctrl-W
+    {'W', ID_FILE_CLOSE, 2, 0},                         // Cmd-W
+    {'W', ID_TOOL_VECTORS, 2, 1},                       // Cmd-Shift-W
+    {'X', ID_EDIT_CUT, 2, 0},                           // Cmd-X
+    {'Y', ID_ACTION_COPYBITMAP, 2, 2},                  // Cmd-Opt-Y
+    {'Y', ID_TOOL_REDO, 2, 0},                          // Cmd-Y
+    {'Z', ID_TOOL_UNDO, 2, 0},                          // Cmd-Z
+    {'Z', ID_TOOL_BLUES, 2, 1},                         // Cmd-Shift-Z
+    {51, ID_EDIT_FIND, 1, 0},                           // Cmd-Backspace
+    {51, ID_TOOL_UNDO, 1, 10},                          // Opt-Backspace
+    {51, ID_TOOL_REDO, 1, 11},                          // Shift-Opt-Backspace
+    {53, ID_ACTION_CONVERTTOBEZIERS, 1, 0},             // Cmd-Esc
+    {117, ID_EDIT_CUT, 1, 9},                           // Shift-Del
+    {109, ID_TOOLS_OPTIONS, 1, 8},                      // F10
+    {',', ID_TOOLS_OPTIONS, 2, 0},                      // Cmd-,
+    {109, ID_ACTION_OVERLAP, 1, 0},                     // Cmd-F10
+    {99, ID_EDIT_FIND_OUTLINE, 1, 8},                   // F3
+    {98, ID_ACTION_AUTOHINTING, 1, 8},                  // F7
+    {98, ID_ACTION_REMOVEHINTS, 1, 9},                  // Shift-F7
+    {98, ID_OPER_HINTING, 1, 0},                        // Cmd-F7
+    {98, ID_ACTION_AUTOREPLACING, 1, 10},               // Opt-F7
+    {98, ID_OPER_TRUETYPE, 1, 1},                       // Cmd-Shift-F7
+    {101, ID_ACTION_SNAPTOGUIDES, 1, 0},                // Cmd-F9
+    {114, ID_EDIT_COPY, 1, 0},                          // Cmd-Help
+    {114, ID_ACTION_EDITCOMPOSITE, 1, 10},              // Opt-Help
+    {114, ID_EDIT_PASTE, 1, 9},                         // Shift-Help
+    {114, ID_EDIT_INSERT, 1, 11},                       // Shift-Opt-Help
+    {121, ID_STRING_NEXT, 1, 0},                        // Cmd-PgDn
+    {116, ID_STRING_PREV, 1, 0},                        // Cmd-PgUp
+    {36, ID_ACTION_PROPERTIES, 1, 10},                  // Opt-Enter
+    {48, ID_SHIFTTAB_KEY, 1, 9},                        // Shift-Tab
+    {48, ID_TAB_KEY, 1, 8},                             // Tab
+    {'[', ID_AB_PREV, 2, 0},                            // Cmd-[
+    {']', ID_AB_NEXT, 2, 0},                            // Cmd-]
+    {'\\', ID_SYMBOL_RENAMESYMBOL, 2, 0},               // Cmd-Backslash
+    {47, ID_AB_NEXT, 1, 8},                             // virtual key 47 without modifiers (kind 1, no Command)
+    {43, ID_AB_PREV, 1, 8},                             // virtual key 43 without modifiers
+    {126, ID_VIEW_NEXTPOINT, 1, 12},                    // Ctrl-Up
+    {125, ID_VIEW_PREVPOINT, 1, 12},                    // Ctrl-Down
+    {124, ID_VIEW_NEXTPOINT, 1, 12},                    // Ctrl-Right
+    {123, ID_VIEW_PREVPOINT, 1, 12},                    // Ctrl-Left
 };
 
 // Removes the first occurrence of `word`; true when there was one.

@@ -8,8 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "framework/command_ids.h"
 #include "platform/mac_types.h"
 #include "platform/qd_color.h"
+
+// The user toolbars' bar numbers, both ends included: the Customize window
+// makes them, the workspace keeps them, and they share the description of
+// the first.
+inline constexpr uint32_t kFirstUserToolbar = IDR_USER_TOOLBAR1, kLastUserToolbar = 26000;
 
 class LWindow;
 // A bar of the toolbar manager (defined there).

@@ -572,7 +572,7 @@ class Writer {
       CRefString key = store.GetKeyName("Toolbars:Default", i);
       WriteToolbar(store, key.c_str(), services);
     }
-    for (int32_t number = 25950; number <= 26000; ++number) {
+    for (uint32_t number = kFirstUserToolbar; number <= kLastUserToolbar; ++number) {
       std::string key = std::to_string(number);
       void* data = nullptr;
       uint32_t size = 0;

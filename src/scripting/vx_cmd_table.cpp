@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "framework/command_ids.h"
 #include "framework/command_names.h"
 
 namespace vx::script {
@@ -458,8 +459,8 @@ const CommandConstantRow kRows[] = {
     {"StartpointContourFirst", "ID_SSP_FIRST", 0},
     {"StartpointContourLast", "ID_SSP_LAST", 0},
     {"StartpointContourUp", "ID_SSP_MOVEUP", 0},
-    {"StringNext", nullptr, 33805},
-    {"StringPrev", nullptr, 33806},
+    {"StringNext", nullptr, ID_STRING_NEXT},
+    {"StringPrev", nullptr, ID_STRING_PREV},
     {"SymbolAddComponent", "ID_ACTION_ADDCOMPOSITE", 0},
     {"SymbolAssignNames", nullptr, 0},
     {"SymbolCalculateUnicode", nullptr, 0},
@@ -489,7 +490,7 @@ const CommandConstantRow kRows[] = {
     {"ToolAutohint", "IDC_TOOL_AUTOHINT", 0},
     {"ToolbarsAutoHide", "ID_TOOLBARS_AUTO", 0},
     {"ToolbarsDraw", nullptr, 0},
-    {"ToolbarsEdit", nullptr, 26100},
+    {"ToolbarsEdit", nullptr, ID_TOOLBARS_EDIT},
     {"ToolbarsMacrocall", nullptr, 0},
     {"ToolbarsPaint", nullptr, 0},
     {"ToolbarsPanels", nullptr, 0},
@@ -497,14 +498,14 @@ const CommandConstantRow kRows[] = {
     {"ToolbarsStatusBar", nullptr, 0},
     {"ToolbarsTools", nullptr, 0},
     {"ToolbarsTransform", nullptr, 0},
-    {"ToolCancel", nullptr, 40002},
+    {"ToolCancel", nullptr, ID_TOOL_CANCEL},
     {"ToolDraw", nullptr, 0},
     {"ToolEdit", nullptr, 0},
     {"ToolErase", nullptr, 0},
     {"ToolMagicWand", "ID_MAGIC", 0},
     {"ToolMeter", nullptr, 0},
-    {"ToolOk", nullptr, 40001},
-    {"ToolPrimitiveProperties", nullptr, 40030},
+    {"ToolOk", nullptr, ID_TOOL_OK},
+    {"ToolPrimitiveProperties", nullptr, ID_TOOL_PRIMITIVEPROPERTIES},
     {"ToolPrint", nullptr, 0},
     {"ToolPython", nullptr, 0},
     {"ToolPythonList", nullptr, 0},
@@ -557,8 +558,8 @@ const CommandConstantRow kRows[] = {
     {"TTHViewImage", "ID_TTH_IMAGE", 0},
     {"TTHViewNumbers", "ID_TTH_NUMBERS", 0},
     {"TTHViewOutline", "ID_TTH_OUTLINE", 0},
-    {"TTHViewPpmDown", nullptr, 40281},
-    {"TTHViewPpmUp", nullptr, 40280},
+    {"TTHViewPpmDown", nullptr, ID_TTH_VIEW_PPMDOWN},
+    {"TTHViewPpmUp", nullptr, ID_TTH_VIEW_PPMUP},
     {"TTHViewPreview", "ID_TTH_PREVIEW", 0},
     {"TTHViewProgram", "ID_TTH_PROGRAM", 0},
     {"VewNeighbors", "ID_VIEW_NEIGHBOURS", 0},

@@ -169,7 +169,7 @@ bool CKeyboardStroke::HandleKeyPress(const EventRecord& event) {
 
 void CKeyboardStroke::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark,
                                         unsigned char* name) {
-  if (command == 201) {
+  if (command == cmd_TabSelect) {
     enabled = IsVisible() && IsEnabled();
     return;
   }

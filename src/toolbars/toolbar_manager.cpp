@@ -49,10 +49,9 @@ uint32_t WorkspaceBarType(int32_t dockState) {
 // A shown bar at a window's or the screen's edge (sides 2 to 5).
 bool Docked(const CToolbarObject& bar) { return bar.IsShown() && bar.GetDockSide() >= 2 && bar.GetDockSide() <= 5; }
 
-// User bars 25950 to 26000 share the description of the first.
-constexpr uint32_t kFirstUserBar = 25950, kLastUserBar = 26000;
+// The user bars share the description of the first.
 uint32_t ResourceNumberOf(uint32_t number) {
-  return number >= kFirstUserBar && number <= kLastUserBar ? kFirstUserBar : number;
+  return number >= kFirstUserToolbar && number <= kLastUserToolbar ? kFirstUserToolbar : number;
 }
 
 // The bar's items as a workspace description gives them.
@@ -324,7 +323,7 @@ CToolbarObject* CToolbarManager::CreateToolbarObjectAt(CToolbarView* view, int32
       break;
     }
   // A user bar no workspace describes starts as its layout's bar.
-  if (!described && resource == kFirstUserBar) ReadToolbarDescription(ResIDT(resource), &block);
+  if (!described && resource == kFirstUserToolbar) ReadToolbarDescription(ResIDT(resource), &block);
   block.number = number;
   if (number == kStatusBarNumber) {
     // The status bar spans its row; its indicators take their texts from

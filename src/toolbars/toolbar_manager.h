@@ -29,7 +29,7 @@ class CToolbar;
 class VXStatusBar;
 
 // The main window's status bar.
-inline constexpr uint32_t kStatusBarNumber = 208;
+inline constexpr uint32_t kStatusBarNumber = IDD_TOOLBAR_STATUS;
 
 // What the bars tell the main window, as a message through the
 // application object: a bar moved to another container or opened floating

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "framework/afx_host.h"
+#include "framework/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "geometry/editing/glyph_hit_test.h"
@@ -20,12 +21,6 @@
 namespace {
 
 constexpr uint32_t kMsgBitmapUndo = 0x900003FE;  // to the main frame
-// Edit commands beside those of the clipboard family.
-constexpr uint32_t kBitmapEditDelete = 15;
-constexpr uint32_t kBitmapActionDelete = 32812;
-constexpr uint32_t kBitmapEditDuplicate = 32872;
-constexpr uint32_t kBitmapEditInvertSelection = 32875;
-constexpr uint32_t kBitmapEditDeselect = 32895;
 constexpr uint32_t kBitmapKeyLeft = 123, kBitmapKeyRight = 124, kBitmapKeyDown = 125, kBitmapKeyUp = 126;
 constexpr int32_t kHandleTolerance = 5;
 
@@ -293,8 +288,8 @@ bool BITMAPTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t) {
         canvas->Invalidate();
       }
       return true;
-    case kBitmapEditDelete:
-    case kBitmapActionDelete:
+    case ID_EDIT_DELETE:
+    case ID_ACTION_DELETE:
       if (!g) return true;
       Announce();
       g->ClearImage();
@@ -309,17 +304,17 @@ bool BITMAPTOOL::GetFrameCommandState(uint32_t id, bool* enabled, bool* checked)
   bool on;
   switch (id) {
     case ID_EDIT_SELECT_ALL:
-    case kBitmapEditDuplicate:
-    case kBitmapEditInvertSelection:
-    case kBitmapEditDeselect:
+    case ID_EDIT_DUPLICATE:
+    case ID_EDIT_INVERTSELECTOIN:
+    case ID_EDIT_DESELECT:
       on = false;
       break;
     case ID_EDIT_PASTE:
       on = CEditWnd::ClipboardHasPicture();
       break;
     case ID_EDIT_COPY:
-    case kBitmapEditDelete:
-    case kBitmapActionDelete:
+    case ID_EDIT_DELETE:
+    case ID_ACTION_DELETE:
       on = true;
       break;
     default:

@@ -9,14 +9,9 @@
 
 #include <cstdint>
 
+#include "framework/command_ids.h"
 #include "platform/mac_types.h"
 #include "windows/glyphwindow/tool.h"
-
-// The commands of the background image menu (26092).
-inline constexpr uint32_t ID_BITMAPMENU_RESET = 40113;
-inline constexpr uint32_t ID_BITMAPMENU_DELETE = 40114;
-inline constexpr uint32_t ID_BITMAPMENU_SET100SCALE = 40115;
-inline constexpr int32_t IDR_TOOL_BITMAP = 26092;
 
 class BITMAPTOOL : public TOOL {
  public:

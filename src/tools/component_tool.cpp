@@ -10,6 +10,7 @@
 
 #include "base/pack_stream.h"
 #include "framework/clipboard.h"
+#include "framework/command_ids.h"
 #include "framework/settings/options.h"
 #include "geometry/editing/glyph_hit_test.h"
 #include "graphics/afxdc.h"
@@ -42,17 +43,6 @@ enum : uint32_t {
   kMsgSeacCancelChange = 0x900003FE,  // to the main frame
   kMsgSeacCurrentFont = 0x9000040D,   // to the main frame: the current font's index
   kMsgSeacOpenGlyph = 0x90000425,     // to the main frame: glyph index, font index
-};
-enum : uint32_t {
-  kSeacEditCut = 12,
-  kSeacEditCopy = 13,
-  kSeacEditPaste = 14,
-  kSeacEditDelete = 15,
-  kSeacEditSelectAll = 16,
-  kSeacActionDelete = 32812,
-  kSeacActionDecompose = 32925,
-  kSeacActionHMirror = 32908,
-  kSeacActionVMirror = 32909,
 };
 
 int32_t SeacRound(double v) { return int32_t(std::ceil(v - 0.5)); }
@@ -1004,28 +994,28 @@ void SEACTOOL::RemoveSelected(bool decompose) {
 bool SEACTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t) {
   if (EndIfGlyphSwitched()) return false;
   switch (id) {
-    case kSeacEditSelectAll:
+    case ID_EDIT_SELECTALL:
       SelectAllComponents();
       return true;
-    case kSeacEditCut:
+    case ID_EDIT_CUT:
       Copy();
       RemoveSelected(false);
       return true;
-    case kSeacEditCopy:
+    case ID_EDIT_COPY:
       Copy();
       return true;
-    case kSeacEditDelete:
-    case kSeacActionDelete:
+    case ID_EDIT_DELETE:
+    case ID_ACTION_DELETE:
       RemoveSelected(false);
       return true;
-    case kSeacActionDecompose:
+    case ID_ACTION_DECOMPOSE:
       RemoveSelected(true);
       return true;
-    case kSeacActionHMirror:
+    case ID_ACTION_HMIRROR:
       Mirror(true);
       changeOpen = 0;
       return true;
-    case kSeacActionVMirror:
+    case ID_ACTION_VMIRROR:
       Mirror(false);
       changeOpen = 0;
       return true;
@@ -1039,16 +1029,16 @@ bool SEACTOOL::GetFrameCommandState(uint32_t id, bool* enabled, bool* checked) {
   if (checked) *checked = false;
   bool on = true;
   switch (id) {
-    case kSeacEditSelectAll:
+    case ID_EDIT_SELECTALL:
       on = int32_t(selection.size()) < ComponentCount();
       break;
-    case kSeacEditCut:
-    case kSeacEditCopy:
-    case kSeacEditDelete:
-    case kSeacActionDelete:
-    case kSeacActionDecompose:
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_DELETE:
+    case ID_ACTION_DELETE:
+    case ID_ACTION_DECOMPOSE:
       break;
-    case kSeacEditPaste:
+    case ID_EDIT_PASTE:
       on = false;
       if (OpenClipboard(false)) {
         on = IsClipboardFormatAvailable(false, ClipFormat(kOneComponentFlavor)) ||
@@ -1056,8 +1046,8 @@ bool SEACTOOL::GetFrameCommandState(uint32_t id, bool* enabled, bool* checked) {
         CloseClipboard();
       }
       break;
-    case kSeacActionHMirror:
-    case kSeacActionVMirror:
+    case ID_ACTION_HMIRROR:
+    case ID_ACTION_VMIRROR:
       on = selection.size() == 1;
       break;
     default:

@@ -13,34 +13,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/command_ids.h"
 #include "windows/glyphwindow/glyph_clipboard.h"
 #include "windows/glyphwindow/tool.h"
 
 class GLYPH;
 struct SEACDATA;
 
-// The context menu of the tool (the clipboard flavours are the glyph
-// window's, glyph_clipboard.h).
-inline constexpr int32_t IDR_TOOL_COMPONENT = 26093;
 // The undo kind of every change the tool makes.
 inline constexpr int32_t kComponentUndoKind = 123;
-
-// The component commands of the context menu.
-enum : uint32_t {
-  ID_SEACMENU_DECOMPOSE = 40110,
-  ID_SEACMENU_DELETE = 40111,
-  ID_SEACMENU_SET100SCALE = 40112,
-  ID_SEACMENU_CENTER = 40116,
-  ID_SEACMENU_HMIRROR = 40120,
-  ID_SEACMENU_VMIRROR = 40121,
-  ID_SEACMENU_COPYANCHORS = 40195,
-  ID_SEACMENU_RESETSHIFT = 40196,
-  ID_SEACMENU_OPENCOMPONENT = 40197,
-  ID_SEACMENU_MAKEFIRST = 40198,
-  ID_SEACMENU_COPYMETRICS = 40199,
-  ID_SEACMENU_PROPERTIES = 40399,
-  ID_SEACMENU_SCALE100_ALIAS = 40020,
-};
 
 // A box in font units: (x0, y0) and (x1, y1); empty is (32767, 32767,
 // -32767, -32767).

@@ -8,16 +8,8 @@
 
 #include <cstdint>
 
+#include "framework/command_ids.h"
 #include "windows/glyphwindow/tool.h"
-
-// The contour order commands of the start point tool's menu (26099).
-enum : uint32_t {
-  ID_SSP_MOVEUP = 40101,
-  ID_SSP_MOVEDOWN = 40102,
-  ID_SSP_FIRST = 40103,
-  ID_SSP_LAST = 40104,
-};
-inline constexpr int32_t IDR_TOOL_SETSTARTPOINT = 26099;
 
 class ONECLICKTOOL : public TOOL {
  public:

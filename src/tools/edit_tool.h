@@ -231,7 +231,10 @@ class EDITTOOL : public TOOL {
   // menus' order: its kind and index; false for none.
   bool MenuElementAt(uint32_t point, int32_t* kind, int32_t* index);
 
-  // ---- menu commands (edit_tool_commands.cpp)
+  // ---- menu commands (edit_tool_commands.cpp): one table of rows, each
+  // with its run and its enabled and checked rules; the state and the run
+  // of a command read its row.
+  struct MenuCommands;
   void CommandState(uint32_t id, int32_t kind, bool* enabled, bool* checked);
   bool RunCommand(uint32_t id);
   void Done();

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "framework/afx_host.h"
+#include "framework/command_ids.h"
+#include "framework/command_rows.h"
 #include "framework/settings/options.h"
 #include "geometry/boolean/glyph_overlap.h"
 #include "geometry/contours/contour_cuts.h"
@@ -34,64 +36,6 @@
 
 namespace {
 
-// The commands of the element menus.
-enum : uint32_t {
-  kCmdSeacDecompose = 40110,
-  kCmdSeacDelete = 40111,
-  kCmdSeacCenter = 40116,
-  kCmdNeighbourGo = 40117,
-  kCmdNeighbourChoose = 40118,
-  kCmdSharp = 40140,
-  kCmdSmooth = 40141,
-  kCmdFixed = 40142,
-  kCmdNextPoint = 40143,
-  kCmdPrevPoint = 40144,
-  kCmdParallel = 40147,
-  kCmdSelectContour = 40148,
-  kCmdSelectNode = 40149,
-  kCmdDelete = 40150,
-  kCmdProperty = 40151,
-  kCmdConvert = 40153,
-  kCmdGuideOrthogonal = 40155,
-  kCmdBreak = 40156,
-  kCmdMakeFirst = 40158,
-  kCmdHintToLink = 40159,
-  kCmdContourFirst = 40160,
-  kCmdDeleteContour = 40161,
-  kCmdReverseContour = 40162,
-  kCmdSubtractContour = 40163,
-  kCmdLinkToHint = 40164,
-  kCmdHintReverse = 40165,
-  kCmdLinkReverse = 40166,
-  kCmdToCurves = 40168,
-  kCmdGuideAlign = 40169,
-  kCmdToLines = 40171,
-  kCmdGuideToFont = 40172,
-  kCmdToOffCurve = 40173,
-  kCmdAnchorRename = 40174,
-  kCmdAddAnchor = 40176,
-  kCmdCloseContour = 40177,
-  kCmdFontAscender = 40180,
-  kCmdFontDescender = 40181,
-  kCmdFontCapsHeight = 40182,
-  kCmdFontXHeight = 40183,
-  kCmdVisualAscender = 40184,
-  kCmdVisualDescender = 40185,
-  kCmdDefineStem = 40186,
-  kCmdGuideToGlyph = 40187,
-  kCmdDuplicate = 40190,
-  kCmdMakeCorner = 40191,
-  kCmdAlignPoints = 40193,
-  kCmdRetract = 40194,
-  kCmdSeacCopyAnchors = 40195,
-  kCmdSeacOpen = 40197,
-  kCmdSeacCopyMetrics = 40199,
-  kCmdSeacProperties = 40399,
-  kCmdCancel = 40500,
-  kCmdAnchorRed = 40601,
-  kCmdAnchorCyan = 40605,
-};
-
 // Messages to the main frame.
 enum : uint32_t {
   kMsgCurrentFontIndex = 0x9000040D,
@@ -106,10 +50,11 @@ constexpr int32_t kPanelAnchors = 2015;
 constexpr struct {
   uint32_t id;
   int32_t mode;
-} kModeCommands[] = {{40035, kEditModeEdit},       {40036, kEditModeAddCorner}, {40038, kEditModeAddCurve},
-                     {40037, kEditModeAddTangent}, {40048, kEditModeDraw},      {40021, kEditModeKnife},
-                     {40025, kEditModeEraser},     {40013, kEditModePick},      {40046, kEditModeScale},
-                     {40045, kEditModeRotate},     {40047, kEditModeSlant}};
+} kModeCommands[] = {
+    {ID_IC_EDIT, kEditModeEdit},          {ID_IC_CORNER, kEditModeAddCorner}, {ID_IC_CURVE, kEditModeAddCurve},
+    {ID_IC_TANGENT, kEditModeAddTangent}, {ID_IC_DRAW, kEditModeDraw},        {ID_IC_ERASE, kEditModeKnife},
+    {ID_IC_ERASER, kEditModeEraser},      {ID_MAGIC, kEditModePick},          {ID_IC_SCALE, kEditModeScale},
+    {ID_IC_ROTATE, kEditModeRotate},      {ID_IC_SLANT, kEditModeSlant}};
 
 int32_t ModeOfCommand(uint32_t id) {
   for (const auto& m : kModeCommands)
@@ -218,171 +163,6 @@ void EDITTOOL::GetOptionState(uint32_t id, bool* enabledOut, bool* checkedOut) {
   if (checkedOut) *checkedOut = checked;
 }
 
-void EDITTOOL::CommandState(uint32_t id, int32_t kind, bool* enabled, bool* checked) {
-  GLYPH* g = canvas->glyph;
-  FONT* f = canvas->font;
-  const int32_t index = menuElementIndex;
-  const int32_t layer = std::max(canvas->drawParams.layer, 0);
-  const bool validNode = index >= 0 && index < g->nodeCount;
-  const bool selected = validNode && g->GetNode(index)->IsSelected();
-  // The node commands need the node; the others their element.
-  switch (id) {
-    case kCmdSelectNode:
-    case kCmdSelectContour:
-    case kCmdSmooth:
-    case kCmdSharp:
-    case kCmdFixed:
-    case kCmdDuplicate:
-    case kCmdMakeCorner:
-    case kCmdRetract:
-    case kCmdConvert:
-    case kCmdBreak:
-    case kCmdMakeFirst:
-    case kCmdContourFirst:
-    case kCmdDeleteContour:
-    case kCmdReverseContour:
-    case kCmdSubtractContour:
-    case kCmdCloseContour:
-    case kCmdAddAnchor:
-    case kCmdParallel:
-      if (!validNode) {
-        *enabled = false;
-        return;
-      }
-      break;
-    default:
-      break;
-  }
-  switch (id) {
-    case kCmdSelectNode:
-      *checked = selected;
-      return;
-    case kCmdSelectContour:
-      *checked = g->IsContourFullySelected(index);
-      return;
-    case kCmdSmooth:
-    case kCmdSharp:
-      if (selected) return;
-      *enabled = HasCurveAt(g, index);
-      *checked = ((g->GetNode(index)->header & nSMOOTH) != 0) == (id == kCmdSmooth);
-      return;
-    case kCmdFixed:
-      *enabled = HasCurveAt(g, index);
-      *checked = (g->GetNode(index)->header & nFIXEDBIT) != 0;
-      return;
-    case kCmdMakeCorner:
-      *enabled = selected || MakeCorner(g, index, false);
-      return;
-    case kCmdRetract:
-      if (!selected) *enabled = g->RetractHandles(Params(), index, 3, 0) != 0;
-      return;
-    case kCmdBreak: {
-      int32_t i = index;
-      *enabled = OpenContourAt(g, Params(), &i, 1) != 0;
-      return;
-    }
-    case kCmdMakeFirst:
-      *enabled = g->GetContourStart(index) != index;
-      return;
-    case kCmdContourFirst:
-      *enabled = g->GetContourIndex(index) != 0;
-      return;
-    case kCmdCloseContour:
-      *enabled = (g->GetNode(g->GetContourStart(index))->header & nOPEN) != 0;
-      return;
-    case kCmdAddAnchor:
-      *enabled = kind != kElementSelection;
-      return;
-    case kCmdAlignPoints: {
-      int32_t last = 0;
-      *enabled = g->CountSelected(&last) > 1;
-      return;
-    }
-    case kCmdGuideAlign:
-    case kCmdGuideOrthogonal:
-    case kCmdGuideToFont:
-    case kCmdGuideToGlyph:
-    case kCmdFontAscender:
-    case kCmdFontDescender:
-    case kCmdFontCapsHeight:
-    case kCmdFontXHeight:
-    case kCmdVisualAscender:
-    case kCmdVisualDescender: {
-      const GLYPHGUIDES* guides = GuidesOf(g, f, kind);
-      const int32_t dir = DirectionOf(kind);
-      if (!guides || index < 0 || index >= guides->Guides(dir)->count) {
-        *enabled = false;
-        return;
-      }
-      const SHINT& guide =
-          guides->Guides(dir)
-              ->data[size_t(index) * size_t(guides->layers) + size_t(std::min(layer, guides->layers - 1))];
-      if (id == kCmdGuideAlign) *enabled = guide.width != 0;
-      if (id == kCmdGuideOrthogonal || id == kCmdGuideToFont) *enabled = IsGlyphGuideKind(kind);
-      if (id == kCmdGuideToGlyph) *enabled = IsFontGuideKind(kind);
-      if (id >= kCmdFontAscender && id <= kCmdVisualDescender)
-        *enabled = kind == kElementFontHGuide && guide.width == 0;
-      return;
-    }
-    case kCmdHintToLink:
-    case kCmdHintReverse:
-    case kCmdDefineStem:
-    case kCmdLinkToHint:
-    case kCmdLinkReverse: {
-      GLYPHHINTS* hints = g->hints;
-      const int32_t dir = DirectionOf(kind);
-      const bool linkRow = id == kCmdLinkToHint || id == kCmdLinkReverse;
-      const int32_t count = !hints                         ? 0
-                            : linkRow && IsLinkKind(kind)  ? hints->LinkCount(dir)
-                            : !linkRow && IsHintKind(kind) ? hints->HintCount(dir)
-                                                           : 0;
-      if (index < 0 || index >= count) {
-        *enabled = false;
-        return;
-      }
-      if (id == kCmdHintToLink) *enabled = hints->ConvertHintToLink(g, index, dir, false);
-      if (id == kCmdDefineStem) *enabled = StemToDefine(dir, index, nullptr, nullptr);
-      if (id == kCmdLinkReverse) *enabled = hints->SwapLinkEnds(index, dir, false);
-      return;
-    }
-    case kCmdSeacDecompose:
-    case kCmdSeacDelete:
-    case kCmdSeacCenter:
-    case kCmdSeacCopyMetrics:
-    case kCmdSeacCopyAnchors:
-    case kCmdSeacOpen:
-    case kCmdSeacProperties: {
-      const GLYPH* part = ComponentGlyph(index);
-      if (kind != kElementComponent || !g->components || index < 0 || index >= g->components->count) {
-        *enabled = false;
-        return;
-      }
-      if (id == kCmdSeacCenter) *enabled = part != nullptr;
-      if (id == kCmdSeacCopyAnchors) *enabled = part && part->otdata && part->otdata->anchors.count > 0;
-      return;
-    }
-    case kCmdAnchorRename:
-      *enabled = kind == kElementAnchor && g->otdata && index >= 0 && index < g->otdata->anchors.count;
-      return;
-    default:
-      break;
-  }
-  if (id >= kCmdAnchorRed && id <= kCmdAnchorCyan) {
-    const OTANCHOR* a = kind == kElementAnchor && g->otdata && index >= 0 && index < g->otdata->anchors.count
-                            ? &g->otdata->anchors.data[index]
-                            : nullptr;
-    *enabled = a != nullptr;
-    *checked = a && a->mark == kAnchorColours[id - kCmdAnchorRed];
-    return;
-  }
-  if (id == kCmdNeighbourGo || id == kCmdNeighbourChoose) {
-    const bool neighbour = kind == kElementLeftNeighbour || kind == kElementRightNeighbour;
-    const int32_t at = kind == kElementLeftNeighbour ? canvas->leftNeighbourIndex : canvas->rightNeighbourIndex;
-    *enabled = neighbour && (id == kCmdNeighbourChoose || at >= 0);
-    return;
-  }
-}
-
 // ---- Execution ------------------------------------------------------------------
 
 void EDITTOOL::OnCommand(uint32_t id, int32_t) {
@@ -411,218 +191,365 @@ void EDITTOOL::Done() {
 
 void EDITTOOL::SendCanvasElement(int32_t kind) { SendElement(kind, reinterpret_cast<intptr_t>(canvas)); }
 
+// ---- The element menus' commands ---------------------------------------------------
+
+// What a menu question or run concerns: the element of the menu (kind and
+// index) on the shown glyph, and whether that element is a node, selected.
+struct EDITTOOL::MenuCommands {
+  struct Context {
+    Context(EDITTOOL* t, int32_t elementKind)
+        : tool(t),
+          g(t->canvas->glyph),
+          f(t->canvas->font),
+          kind(elementKind),
+          index(t->menuElementIndex),
+          node(index >= 0 && index < g->nodeCount ? index : -1),
+          selected(node >= 0 && g->GetNode(node)->IsSelected()),
+          layer(std::max(t->canvas->drawParams.layer, 0)) {}
+    EDITTOOL* tool;
+    GLYPH* g;
+    FONT* f;
+    int32_t kind;
+    int32_t index;
+    int32_t node;  // the index when it names a node, else -1
+    bool selected;
+    int32_t layer;
+    // For a run: the drawing parameters, taken before it starts.
+    DRAWPARAMS* p = nullptr;
+    // Set by a run after which the tool may no longer exist.
+    bool toolGone = false;
+  };
+  using Row = CommandRow<Context>;
+  static const Row kRows[];
+
+  // ---- states
+  static bool OnNode(Context& c, uint32_t) { return c.node >= 0; }
+  static bool Selected(Context& c, uint32_t) { return c.selected; }
+  static bool ContourSelected(Context& c, uint32_t) { return c.node >= 0 && c.g->IsContourFullySelected(c.index); }
+  static bool ConnectionEnabled(Context& c, uint32_t) {
+    return c.node >= 0 && (c.selected || HasCurveAt(c.g, c.index));
+  }
+  static bool ConnectionChecked(Context& c, uint32_t id) {
+    return c.node >= 0 && !c.selected &&
+           ((c.g->GetNode(c.index)->header & nSMOOTH) != 0) == (id == ID_NODE_CONNECTION_SMOOTH);
+  }
+  static bool FixedEnabled(Context& c, uint32_t) { return c.node >= 0 && HasCurveAt(c.g, c.index); }
+  static bool FixedChecked(Context& c, uint32_t) {
+    return c.node >= 0 && (c.g->GetNode(c.index)->header & nFIXEDBIT) != 0;
+  }
+  static bool CornerEnabled(Context& c, uint32_t) {
+    return c.node >= 0 && (c.selected || MakeCorner(c.g, c.index, false));
+  }
+  static bool RetractEnabled(Context& c, uint32_t) {
+    return c.node >= 0 && (c.selected || c.g->RetractHandles(c.tool->Params(), c.index, 3, 0) != 0);
+  }
+  static bool BreakEnabled(Context& c, uint32_t) {
+    int32_t i = c.index;
+    return c.node >= 0 && OpenContourAt(c.g, c.tool->Params(), &i, 1) != 0;
+  }
+  static bool AlignEnabled(Context& c, uint32_t) {
+    int32_t last = 0;
+    return c.g->CountSelected(&last) > 1;
+  }
+  // The guide the menu concerns, or null.
+  static const SHINT* Guide(Context& c) {
+    const GLYPHGUIDES* guides = GuidesOf(c.g, c.f, c.kind);
+    const int32_t dir = DirectionOf(c.kind);
+    if (!guides || c.index < 0 || c.index >= guides->Guides(dir)->count) return nullptr;
+    return &guides->Guides(dir)
+                ->data[size_t(c.index) * size_t(guides->layers) + size_t(std::min(c.layer, guides->layers - 1))];
+  }
+  static bool GuideEnabled(Context& c, uint32_t id) {
+    const SHINT* guide = Guide(c);
+    if (!guide) return false;
+    switch (id) {
+      case ID_GUIDE_ALIGN:
+        return guide->width != 0;
+      case ID_GUIDE_CREATEORTOGONAL:
+      case ID_GUIDE_CONVERTTOGLOBAL:
+        return IsGlyphGuideKind(c.kind);
+      case ID_GUIDE_CREATELOCAL:
+        return IsFontGuideKind(c.kind);
+      default:  // the font's metrics from a horizontal font guide
+        return c.kind == kElementFontHGuide && guide->width == 0;
+    }
+  }
+  static bool HintEnabled(Context& c, uint32_t id) {
+    GLYPHHINTS* hints = c.g->hints;
+    const int32_t dir = DirectionOf(c.kind);
+    const bool linkRow = id == ID_HINT_CONVERTTOHINT || id == ID_LINK_REVERSE;
+    const int32_t count = !hints                           ? 0
+                          : linkRow && IsLinkKind(c.kind)  ? hints->LinkCount(dir)
+                          : !linkRow && IsHintKind(c.kind) ? hints->HintCount(dir)
+                                                           : 0;
+    if (c.index < 0 || c.index >= count) return false;
+    if (id == ID_HINT_CONVERTTOLINK) return hints->ConvertHintToLink(c.g, c.index, dir, false);
+    if (id == ID_HINT_DEFINESTEM) return c.tool->StemToDefine(dir, c.index, nullptr, nullptr);
+    if (id == ID_LINK_REVERSE) return hints->SwapLinkEnds(c.index, dir, false);
+    return true;
+  }
+  static bool ComponentEnabled(Context& c, uint32_t id) {
+    const GLYPH* part = c.tool->ComponentGlyph(c.index);
+    if (c.kind != kElementComponent || !c.g->components || c.index < 0 || c.index >= c.g->components->count)
+      return false;
+    if (id == ID_SEACMENU_CENTER) return part != nullptr;
+    if (id == ID_SEACMENU_COPYANCHORS) return part && part->otdata && part->otdata->anchors.count > 0;
+    return true;
+  }
+  static const OTANCHOR* Anchor(Context& c) {
+    return c.kind == kElementAnchor && c.g->otdata && c.index >= 0 && c.index < c.g->otdata->anchors.count
+               ? &c.g->otdata->anchors.data[c.index]
+               : nullptr;
+  }
+  static bool AnchorEnabled(Context& c, uint32_t) { return Anchor(c) != nullptr; }
+  static bool AnchorColourChecked(Context& c, uint32_t id) {
+    const OTANCHOR* a = Anchor(c);
+    return a && a->mark == kAnchorColours[id - ID_ACOLOR_RED];
+  }
+  static bool NeighbourEnabled(Context& c, uint32_t id) {
+    EDITTOOL* t = c.tool;
+    const bool neighbour = c.kind == kElementLeftNeighbour || c.kind == kElementRightNeighbour;
+    const int32_t at = c.kind == kElementLeftNeighbour ? t->canvas->leftNeighbourIndex : t->canvas->rightNeighbourIndex;
+    return neighbour && (id == ID_NEIGHBOUR_CHOOSE || at >= 0);
+  }
+
+  // ---- runs
+  // The end of most node commands: the glyph redrawn, then the panel or
+  // the node as the canvas's current element.
+  static void FinishNode(Context& c, int32_t current) {
+    ClearEditProblems(c.g);
+    c.tool->Done();
+    if (c.selected)
+      c.tool->SendCanvasElement(kElementCanvas);
+    else if (current >= 0 && current < c.g->nodeCount)
+      c.tool->SelectElement(kElementNodePoint, current, 0);
+  }
+  // The nodes a node command changes: the selected ones when the menu's
+  // node is selected, last first, else that node.
+  static std::vector<int32_t> Nodes(const Context& c) {
+    return c.selected ? SelectedNodesBackwards(c.g) : std::vector<int32_t>{c.node};
+  }
+  static void Neighbour(Context& c, uint32_t id) {
+    const int side = c.kind == kElementLeftNeighbour ? 0 : 1;
+    if (id == ID_NEIGHBOUR_GO)
+      c.tool->OpenNeighbour(side);
+    else
+      c.tool->ChooseNeighbour(side);
+    c.toolGone = true;  // another glyph may have replaced this tool's
+  }
+  static void SelectNode(Context& c, uint32_t) {
+    EDITTOOL* t = c.tool;
+    t->PostSelectionUndo();
+    c.g->GetNode(c.node)->ToggleSelected();
+    t->canvas->Invalidate();
+    t->SendChanged();
+    t->SendCanvasElement(kElementCanvas);
+  }
+  static void SelectContour(Context& c, uint32_t) {
+    DRAWPARAMS* p = c.p;
+    const bool was = c.g->IsContourFullySelected(c.node);
+    c.g->UnselectContour(p, c.node);
+    if (!was) c.g->ToggleContourSelection(p, c.node);
+    c.tool->Done();
+    c.tool->SendCanvasElement(kElementNone);
+  }
+  static void Connection(Context& c, uint32_t id) {
+    DRAWPARAMS* p = c.p;
+    c.tool->PostUndo();
+    for (const int32_t i : Nodes(c)) {
+      NODE* n = c.g->GetNode(i);
+      n->SetSmooth(id == ID_NODE_CONNECTION_SMOOTH);
+      if (id == ID_NODE_CONNECTION_SMOOTH) SmoothNodeAllLayers(c.g, p, i, 0);
+    }
+    FinishNode(c, c.node);
+  }
+  static void Fixed(Context& c, uint32_t) {
+    c.tool->PostUndo();
+    for (const int32_t i : Nodes(c)) c.g->GetNode(i)->ToggleFixed();
+    FinishNode(c, c.node);
+  }
+  static void Duplicate(Context& c, uint32_t) {
+    c.tool->PostUndo();
+    for (const int32_t i : Nodes(c)) c.g->DuplicateNode(c.p, i);
+    FinishNode(c, c.node);
+  }
+  static void Corner(Context& c, uint32_t) {
+    c.tool->PostUndo();
+    for (const int32_t i : Nodes(c)) MakeCorner(c.g, i, true);
+    FinishNode(c, c.node);
+  }
+  static void Retract(Context& c, uint32_t) {
+    c.tool->PostUndo();
+    for (const int32_t i : Nodes(c)) c.g->RetractHandles(c.p, i, 3, 1);
+    FinishNode(c, c.node);
+  }
+  static void Convert(Context& c, uint32_t) {
+    EDITTOOL* t = c.tool;
+    GLYPH* g = c.g;
+    DRAWPARAMS* p = c.p;
+    t->PostUndo();
+    t->ResetCurrentElement();
+    t->SendCanvasElement(kElementNone);
+    int32_t i = c.node;
+    const int type = g->GetNode(i)->Type();
+    if (type == nCURVE) {
+      if (g->layers == 1 && !t->CommandDown(0))
+        SegmentToQuadratic(g, p, i);
+      else
+        g->CurveToLine(p, &i);
+    } else if (type == nOFF) {
+      QuadraticRunToCubic(g, p, i);
+    } else {
+      SegmentToCurve(g, p, &i, 0);
+    }
+    ClearEditProblems(g);
+    t->Done();
+  }
+  static void Break(Context& c, uint32_t) {
+    EDITTOOL* t = c.tool;
+    t->PostUndo();
+    t->SendCanvasElement(kElementNone);
+    int32_t i = c.node;
+    OpenContourAt(c.g, c.p, &i, 0);
+    c.g->UnselectAll();
+    t->ResetCurrentElement();
+    ClearEditProblems(c.g);
+    t->Done();
+  }
+  static void HintOrLink(Context& c, uint32_t id) {
+    EDITTOOL* t = c.tool;
+    GLYPH* g = c.g;
+    const int32_t dir = DirectionOf(c.kind);
+    const int32_t index = c.index;
+    t->PostUndo();
+    c.p->EmptyRect();
+    if (id == ID_HINT_CONVERTTOLINK) g->hints->ConvertHintToLink(g, index, dir, true);
+    if (id == ID_HINT_REVERSE) g->hints->ReverseHint(index, dir);
+    if (id == ID_HINT_CONVERTTOHINT) g->hints->RemoveLink(g, index, dir);
+    if (id == ID_LINK_REVERSE) g->hints->SwapLinkEnds(index, dir, true);
+    g->UpdateHintReplaceFlags();
+    t->ResetCurrentElement();
+    t->Done();
+    t->SendCanvasElement(kElementNone);
+  }
+  static void OpenComponent(Context& c, uint32_t) {
+    const int32_t target = c.g->components->data[c.index].index;
+    const LRESULT font = CurrentFontIndex();
+    ToolSendToMain(kMsgOpenComponent, WPARAM(target), font);
+    c.toolGone = true;
+  }
+  static void NextPoint(Context& c, uint32_t id) {
+    c.tool->OnKeyDown(id == ID_VIEW_NEXTPOINT ? 121 : 116, 1, 0);
+    c.tool->keyHandled = 0;
+  }
+  static void Cancel(Context& c, uint32_t) {
+    if (c.node >= 0 && (c.kind == kElementNode || c.kind == kElementNodePoint))
+      c.tool->SelectElement(kElementNodePoint, c.node, 0);
+  }
+  // The name field posts the undo step when a new name is kept: one step
+  // for the rename, none for a field closed unchanged.
+  static void RenameAnchor(Context& c, uint32_t) {
+    if (c.kind == kElementAnchor) c.tool->canvas->BeginAnchorRename(c.index);
+  }
+  static void AnchorColour(Context& c, uint32_t id) {
+    c.tool->PostUndo();
+    c.g->otdata->anchors.data[c.index].mark = kAnchorColours[id - ID_ACOLOR_RED];
+    c.tool->Done();
+  }
+  static void NodeCommand(Context& c, uint32_t id) { c.tool->NodeOperation(id, c.node, c.kind); }
+  static void Selection(Context& c, uint32_t id) { c.tool->SelectionCommand(id); }
+  static void GuideRun(Context& c, uint32_t id) { c.tool->GuideCommand(id, c.kind, c.index); }
+  static void FontMetric(Context& c, uint32_t id) { c.tool->FontGuideMetric(id, c.index); }
+  static void Component(Context& c, uint32_t id) { c.tool->ComponentCommand(id, c.index); }
+};
+
+// The node commands need the menu's node; the others their element.
+constexpr EDITTOOL::MenuCommands::Row EDITTOOL::MenuCommands::kRows[] = {
+    {ID_NODE_SELECTNODE, SelectNode, OnNode, Selected},
+    {ID_NODE_SELECTCONTOUR, SelectContour, OnNode, ContourSelected},
+    {ID_NODE_CONNECTION_SMOOTH, Connection, ConnectionEnabled, ConnectionChecked},
+    {ID_NODE_CONNECTION_SHARP, Connection, ConnectionEnabled, ConnectionChecked},
+    {ID_NODE_CONNECTION_FIXED, Fixed, FixedEnabled, FixedChecked},
+    {ID_NODE_DUPLICATENODE, Duplicate, OnNode},
+    {ID_NODE_MAKECORNER, Corner, CornerEnabled},
+    {ID_NODE_RETRACTBCP, Retract, RetractEnabled},
+    {ID_NODE_CONVERT, Convert, OnNode},
+    {ID_NODE_BREAK, Break, BreakEnabled},
+    {ID_NODE_MAKEITFIRST, NodeCommand,
+     [](Context& c, uint32_t) { return c.node >= 0 && c.g->GetContourStart(c.index) != c.index; }},
+    {ID_NODE_MAKECONTOURFIRST, NodeCommand,
+     [](Context& c, uint32_t) { return c.node >= 0 && c.g->GetContourIndex(c.index) != 0; }},
+    {ID_NODE_DELETECONTOUR, NodeCommand, OnNode},
+    {ID_NODE_REVERSECONTOUR, NodeCommand, OnNode},
+    {ID_NODE_SUBSTRACTCONTOUR, NodeCommand, OnNode},
+    {ID_NODE_CLOSECONTOUR, NodeCommand,
+     [](Context& c, uint32_t) {
+       return c.node >= 0 && (c.g->GetNode(c.g->GetContourStart(c.index))->header & nOPEN) != 0;
+     }},
+    {ID_NODE_ADDANCHOR, [](Context& c, uint32_t) { c.tool->AddAnchorAtNode(c.node); },
+     [](Context& c, uint32_t) { return c.node >= 0 && c.kind != kElementSelection; }},
+    {ID_NODE_PARALLELCONTOUR, [](Context& c, uint32_t) { c.tool->ParallelContour(c.node); }, OnNode},
+    {ID_SELECTION_TOLINES, Selection},
+    {ID_SELECTION_TOCURVES, Selection},
+    {ID_SELECTION_TOOFFCURVEPOINTS, Selection},
+    {ID_SELECTION_ALIGNPOINTS, Selection, AlignEnabled},
+    {ID_GUIDE_ALIGN, GuideRun, GuideEnabled},
+    {ID_GUIDE_CREATEORTOGONAL, GuideRun, GuideEnabled},
+    {ID_GUIDE_CONVERTTOGLOBAL, GuideRun, GuideEnabled},
+    {ID_GUIDE_CREATELOCAL, GuideRun, GuideEnabled},
+    {ID_GLOBALGUIDE_ASCENDER, FontMetric, GuideEnabled},
+    {ID_GLOBALGUIDE_DESCENDER, FontMetric, GuideEnabled},
+    {ID_GLOBALGUIDE_CAPSHEIGHT, FontMetric, GuideEnabled},
+    {ID_GLOBALGUIDE_XHEIGHT, FontMetric, GuideEnabled},
+    {ID_GLOBALGUIDE_VISUALASCENDER, FontMetric, GuideEnabled},
+    {ID_GLOBALGUIDE_VISUALDESCENDER, FontMetric, GuideEnabled},
+    {ID_HINT_CONVERTTOLINK, HintOrLink, HintEnabled},
+    {ID_HINT_REVERSE, HintOrLink, HintEnabled},
+    {ID_HINT_CONVERTTOHINT, HintOrLink, HintEnabled},
+    {ID_LINK_REVERSE, HintOrLink, HintEnabled},
+    {ID_HINT_DEFINESTEM, [](Context& c, uint32_t) { c.tool->DefineStem(DirectionOf(c.kind), c.index); }, HintEnabled},
+    {ID_SEACMENU_DECOMPOSE, Component, ComponentEnabled},
+    {ID_SEACMENU_DELETE, Component, ComponentEnabled},
+    {ID_SEACMENU_CENTER, Component, ComponentEnabled},
+    {ID_SEACMENU_COPYMETRICS, Component, ComponentEnabled},
+    {ID_SEACMENU_COPYANCHORS, Component, ComponentEnabled},
+    {ID_SEACMENU_OPENCOMPONENT, OpenComponent, ComponentEnabled},
+    {ID_SEACMENU_PROPERTIES, [](Context& c, uint32_t) { c.tool->SendElement(kElementComponent, c.index); },
+     ComponentEnabled},
+    {ID_MENU_DELETE, [](Context& c, uint32_t) { c.tool->DeleteElement(c.kind, c.index); }},
+    {ID_MENU_PROPERTY, [](Context& c, uint32_t) { c.tool->SendElement(c.kind, c.index); }},
+    {ID_VIEW_NEXTPOINT, NextPoint},
+    {ID_VIEW_PREVPOINT, NextPoint},
+    {ID_CANCEL, Cancel},
+    {ID_ANCHOR_RENAME, RenameAnchor, AnchorEnabled},
+    {ID_ACOLOR_RED, AnchorColour, AnchorEnabled, AnchorColourChecked},
+    {ID_ACOLOR_GREEN, AnchorColour, AnchorEnabled, AnchorColourChecked},
+    {ID_ACOLOR_BLUE, AnchorColour, AnchorEnabled, AnchorColourChecked},
+    {ID_ACOLOR_MAGENTA, AnchorColour, AnchorEnabled, AnchorColourChecked},
+    {ID_ACOLOR_CYAN, AnchorColour, AnchorEnabled, AnchorColourChecked},
+    {ID_NEIGHBOUR_GO, Neighbour, NeighbourEnabled},
+    {ID_NEIGHBOUR_CHOOSE, Neighbour, NeighbourEnabled},
+};
+
+// A command without a row is enabled and unchecked.
+void EDITTOOL::CommandState(uint32_t id, int32_t kind, bool* enabled, bool* checked) {
+  static_assert(CommandRowsUnique(MenuCommands::kRows));
+  const MenuCommands::Row* row = FindCommandRow(MenuCommands::kRows, id);
+  if (!row) return;
+  MenuCommands::Context context(this, kind);
+  *enabled = row->IsEnabled(context);
+  if (const int check = row->CheckState(context); check >= 0) *checked = check == 1;
+}
+
 // Runs the command on the menu's element; true when the tool may no longer
 // exist afterwards (the caller then returns at once).
 bool EDITTOOL::RunCommand(uint32_t id) {
-  GLYPH* g = canvas->glyph;
-  const int32_t kind = menuSubject;
-  const int32_t index = menuElementIndex;
-  const int32_t node = index >= 0 && index < g->nodeCount ? index : -1;
-  const bool selectedVariant = node >= 0 && g->GetNode(node)->IsSelected();
-  DRAWPARAMS* p = Params();
-  if (id == kCmdNeighbourGo || id == kCmdNeighbourChoose) {
-    const int side = kind == kElementLeftNeighbour ? 0 : 1;
-    if (id == kCmdNeighbourGo)
-      OpenNeighbour(side);
-    else
-      ChooseNeighbour(side);
-    return true;  // another glyph may have replaced this tool's
-  }
-  // The end of most node commands: the glyph redrawn, then the panel or
-  // the node as the canvas's current element.
-  auto finishNode = [&](int32_t current) {
-    ClearEditProblems(g);
-    Done();
-    if (selectedVariant)
-      SendCanvasElement(kElementCanvas);
-    else if (current >= 0 && current < g->nodeCount)
-      SelectElement(kElementNodePoint, current, 0);
-  };
-  switch (id) {
-    case kCmdSelectNode:
-      PostSelectionUndo();
-      g->GetNode(node)->ToggleSelected();
-      canvas->Invalidate();
-      SendChanged();
-      SendCanvasElement(kElementCanvas);
-      return false;
-    case kCmdSelectContour: {
-      const bool was = g->IsContourFullySelected(node);
-      g->UnselectContour(p, node);
-      if (!was) g->ToggleContourSelection(p, node);
-      Done();
-      SendCanvasElement(kElementNone);
-      return false;
-    }
-    case kCmdSmooth:
-    case kCmdSharp: {
-      PostUndo();
-      const std::vector<int32_t> nodes = selectedVariant ? SelectedNodesBackwards(g) : std::vector<int32_t>{node};
-      for (const int32_t i : nodes) {
-        NODE* n = g->GetNode(i);
-        n->SetSmooth(id == kCmdSmooth);
-        if (id == kCmdSmooth) SmoothNodeAllLayers(g, p, i, 0);
-      }
-      finishNode(node);
-      return false;
-    }
-    case kCmdFixed: {
-      PostUndo();
-      const std::vector<int32_t> nodes = selectedVariant ? SelectedNodesBackwards(g) : std::vector<int32_t>{node};
-      for (const int32_t i : nodes) g->GetNode(i)->ToggleFixed();
-      finishNode(node);
-      return false;
-    }
-    case kCmdDuplicate: {
-      PostUndo();
-      const std::vector<int32_t> nodes = selectedVariant ? SelectedNodesBackwards(g) : std::vector<int32_t>{node};
-      for (const int32_t i : nodes) g->DuplicateNode(p, i);
-      finishNode(node);
-      return false;
-    }
-    case kCmdMakeCorner: {
-      PostUndo();
-      const std::vector<int32_t> nodes = selectedVariant ? SelectedNodesBackwards(g) : std::vector<int32_t>{node};
-      for (const int32_t i : nodes) MakeCorner(g, i, true);
-      finishNode(node);
-      return false;
-    }
-    case kCmdRetract: {
-      PostUndo();
-      const std::vector<int32_t> nodes = selectedVariant ? SelectedNodesBackwards(g) : std::vector<int32_t>{node};
-      for (const int32_t i : nodes) g->RetractHandles(p, i, 3, 1);
-      finishNode(node);
-      return false;
-    }
-    case kCmdConvert: {
-      PostUndo();
-      ResetCurrentElement();
-      SendCanvasElement(kElementNone);
-      int32_t i = node;
-      const int type = g->GetNode(i)->Type();
-      if (type == nCURVE) {
-        if (g->layers == 1 && !CommandDown(0))
-          SegmentToQuadratic(g, p, i);
-        else
-          g->CurveToLine(p, &i);
-      } else if (type == nOFF) {
-        QuadraticRunToCubic(g, p, i);
-      } else {
-        SegmentToCurve(g, p, &i, 0);
-      }
-      ClearEditProblems(g);
-      Done();
-      return false;
-    }
-    case kCmdBreak: {
-      PostUndo();
-      SendCanvasElement(kElementNone);
-      int32_t i = node;
-      OpenContourAt(g, p, &i, 0);
-      g->UnselectAll();
-      ResetCurrentElement();
-      ClearEditProblems(g);
-      Done();
-      return false;
-    }
-    case kCmdMakeFirst:
-    case kCmdContourFirst:
-    case kCmdDeleteContour:
-    case kCmdReverseContour:
-    case kCmdSubtractContour:
-    case kCmdCloseContour:
-      NodeOperation(id, node, kind);
-      return false;
-    case kCmdAddAnchor:
-      AddAnchorAtNode(node);
-      return false;
-    case kCmdParallel:
-      ParallelContour(node);
-      return false;
-    case kCmdToLines:
-    case kCmdToCurves:
-    case kCmdToOffCurve:
-    case kCmdAlignPoints:
-      SelectionCommand(id);
-      return false;
-    case kCmdGuideAlign:
-    case kCmdGuideOrthogonal:
-    case kCmdGuideToFont:
-    case kCmdGuideToGlyph:
-      GuideCommand(id, kind, index);
-      return false;
-    case kCmdFontAscender:
-    case kCmdFontDescender:
-    case kCmdFontCapsHeight:
-    case kCmdFontXHeight:
-    case kCmdVisualAscender:
-    case kCmdVisualDescender:
-      FontGuideMetric(id, index);
-      return false;
-    case kCmdHintToLink:
-    case kCmdHintReverse:
-    case kCmdLinkToHint:
-    case kCmdLinkReverse: {
-      const int32_t dir = DirectionOf(kind);
-      PostUndo();
-      p->EmptyRect();
-      if (id == kCmdHintToLink) g->hints->ConvertHintToLink(g, index, dir, true);
-      if (id == kCmdHintReverse) g->hints->ReverseHint(index, dir);
-      if (id == kCmdLinkToHint) g->hints->RemoveLink(g, index, dir);
-      if (id == kCmdLinkReverse) g->hints->SwapLinkEnds(index, dir, true);
-      g->UpdateHintReplaceFlags();
-      ResetCurrentElement();
-      Done();
-      SendCanvasElement(kElementNone);
-      return false;
-    }
-    case kCmdDefineStem:
-      DefineStem(DirectionOf(kind), index);
-      return false;
-    case kCmdSeacDecompose:
-    case kCmdSeacDelete:
-    case kCmdSeacCenter:
-    case kCmdSeacCopyMetrics:
-    case kCmdSeacCopyAnchors:
-      ComponentCommand(id, index);
-      return false;
-    case kCmdSeacOpen: {
-      const int32_t target = g->components->data[index].index;
-      const LRESULT font = CurrentFontIndex();
-      ToolSendToMain(kMsgOpenComponent, WPARAM(target), font);
-      return true;
-    }
-    case kCmdSeacProperties:
-      SendElement(kElementComponent, index);
-      return false;
-    case kCmdDelete:
-      DeleteElement(kind, index);
-      return false;
-    case kCmdProperty:
-      SendElement(kind, index);
-      return false;
-    case kCmdNextPoint:
-    case kCmdPrevPoint:
-      OnKeyDown(id == kCmdNextPoint ? 121 : 116, 1, 0);
-      keyHandled = 0;
-      return false;
-    case kCmdCancel:
-      if (node >= 0 && (kind == kElementNode || kind == kElementNodePoint)) SelectElement(kElementNodePoint, node, 0);
-      return false;
-    case kCmdAnchorRename:
-      // The name field posts the undo step when a new name is kept: one
-      // step for the rename, none for a field closed unchanged.
-      if (kind == kElementAnchor) canvas->BeginAnchorRename(index);
-      return false;
-    default:
-      break;
-  }
-  if (id >= kCmdAnchorRed && id <= kCmdAnchorCyan) {
-    PostUndo();
-    g->otdata->anchors.data[index].mark = kAnchorColours[id - kCmdAnchorRed];
-    Done();
-  }
-  return false;
+  const MenuCommands::Row* row = FindCommandRow(MenuCommands::kRows, id);
+  if (!row) return false;
+  MenuCommands::Context context(this, menuSubject);
+  context.p = Params();
+  row->run(context, id);
+  return context.toolGone;
 }
 
 // The commands that rebuild a contour's structure: one undo step, the hint
@@ -634,16 +561,16 @@ void EDITTOOL::NodeOperation(uint32_t id, int32_t node, int32_t kind) {
   SendCanvasElement(kElementNone);
   if (g->hints) g->hints->BeginChange(g);
   switch (id) {
-    case kCmdMakeFirst:
+    case ID_NODE_MAKEITFIRST:
       SetStartNode(g, node);
       break;
-    case kCmdContourFirst:
+    case ID_NODE_MAKECONTOURFIRST:
       ReorderContour(g, node, 0);
       break;
-    case kCmdDeleteContour:
+    case ID_NODE_DELETECONTOUR:
       g->DeleteContour(g->GetContourIndex(node));
       break;
-    case kCmdReverseContour:
+    case ID_NODE_REVERSECONTOUR:
       if (kind == kElementSelection) {
         // Every contour with a selected node, once; from the last so that a
         // reversal that changes the node count leaves the others in place.
@@ -659,11 +586,11 @@ void EDITTOOL::NodeOperation(uint32_t id, int32_t node, int32_t kind) {
         ReverseContour(g, node);
       }
       break;
-    case kCmdSubtractContour:
+    case ID_NODE_SUBSTRACTCONTOUR:
       g->InvalidateCaches();
       SubtractOwnContour(g, node, std::max(canvas->drawParams.layer, 0), AfxGetOptionsOrDefaults());
       break;
-    case kCmdCloseContour:
+    case ID_NODE_CLOSECONTOUR:
       g->CloseContour(node);
       break;
     default:
@@ -742,7 +669,7 @@ void EDITTOOL::SelectionCommand(uint32_t id) {
   DRAWPARAMS* p = Params();
   PostUndo();
   SendCanvasElement(kElementNone);
-  if (id == kCmdAlignPoints) {
+  if (id == ID_SELECTION_ALIGNPOINTS) {
     AlignSelectedNodes(g, p);
     ClearEditProblems(g);
     Done();
@@ -766,11 +693,11 @@ void EDITTOOL::SelectionCommand(uint32_t id) {
     int32_t i = *it;
     if (i >= g->nodeCount) continue;
     NODE* n = g->GetNode(i);
-    if (id == kCmdToLines && n->Type() == nCURVE) {
+    if (id == ID_SELECTION_TOLINES && n->Type() == nCURVE) {
       g->CurveToLine(p, &i);
-    } else if (id == kCmdToCurves && (n->Type() == nLINE || n->Type() == nMOVE)) {
+    } else if (id == ID_SELECTION_TOCURVES && (n->Type() == nLINE || n->Type() == nMOVE)) {
       SegmentToCurve(g, p, &i, 0);
-    } else if (id == kCmdToOffCurve && n->Type() == nLINE) {
+    } else if (id == ID_SELECTION_TOOFFCURVEPOINTS && n->Type() == nLINE) {
       n->SetType(nOFF);
     }
   }
@@ -787,11 +714,11 @@ void EDITTOOL::GuideCommand(uint32_t id, int32_t kind, int32_t index) {
   OPTIONS* o = AfxGetOptions();
   PostUndo();
   switch (id) {
-    case kCmdGuideAlign:
+    case ID_GUIDE_ALIGN:
       guides->Guides(dir)->data[size_t(index) * size_t(guides->layers) + size_t(layer)].width = 0;
       if (o) o->GuideSlope[dir - 1] = 0;
       break;
-    case kCmdGuideOrthogonal: {
+    case ID_GUIDE_CREATEORTOGONAL: {
       const uint32_t at = ToFont(menuPoint);
       const int32_t other = dir == 1 ? 2 : 1;
       // A new vertical guide runs through x at the height y (and the
@@ -809,13 +736,13 @@ void EDITTOOL::GuideCommand(uint32_t id, int32_t kind, int32_t index) {
       if (o) o->GuideSlope[other - 1] = slope;
       break;
     }
-    case kCmdGuideToFont: {
+    case ID_GUIDE_CONVERTTOGLOBAL: {
       if (!f->guides) f->guides = new GLYPHGUIDES(std::max(f->LayerCount(), 1));
       CopyGuide(guides, dir, index, f->guides, dir, [](SHINT v) { return v; });
       RemoveGuide(guides, dir, index);
       break;
     }
-    case kCmdGuideToGlyph:
+    case ID_GUIDE_CREATELOCAL:
       CopyGuide(guides, dir, index, g->GetGuides(), dir, [](SHINT v) { return v; });
       break;
     default:
@@ -834,10 +761,10 @@ void EDITTOOL::FontGuideMetric(uint32_t id, int32_t index) {
   const int32_t master = std::clamp(canvas->drawParams.layer, 0, kMaxMasters - 1);
   const int32_t layer = std::clamp(canvas->drawParams.layer, 0, f->guides->layers - 1);
   const int32_t position = f->guides->hguides->data[size_t(index) * size_t(f->guides->layers) + size_t(layer)].position;
-  if (id == kCmdVisualAscender || id == kCmdVisualDescender) {
+  if (id == ID_GLOBALGUIDE_VISUALASCENDER || id == ID_GLOBALGUIDE_VISUALDESCENDER) {
     OPTIONS* o = AfxGetOptions();
     if (!o) return;
-    int32_t& fit = id == kCmdVisualAscender ? o->FitAscender : o->FitDescender;
+    int32_t& fit = id == ID_GLOBALGUIDE_VISUALASCENDER ? o->FitAscender : o->FitDescender;
     const int32_t value = int32_t(std::lround(1000.0 / std::max<int>(f->info.upm, 1) * position));
     if (fit == value) return;
     fit = value;
@@ -845,10 +772,10 @@ void EDITTOOL::FontGuideMetric(uint32_t id, int32_t index) {
     return;
   }
   MASTERRECORD& r = f->masters.masters[master];
-  int32_t& value = id == kCmdFontAscender     ? r.ascender
-                   : id == kCmdFontDescender  ? r.descender
-                   : id == kCmdFontCapsHeight ? r.cap_height
-                                              : r.x_height;
+  int32_t& value = id == ID_GLOBALGUIDE_ASCENDER     ? r.ascender
+                   : id == ID_GLOBALGUIDE_DESCENDER  ? r.descender
+                   : id == ID_GLOBALGUIDE_CAPSHEIGHT ? r.cap_height
+                                                     : r.x_height;
   if (value == position) return;
   value = position;
   const LRESULT font = CurrentFontIndex();
@@ -920,19 +847,19 @@ void EDITTOOL::ComponentCommand(uint32_t id, int32_t index) {
   PostUndo();
   SEACDATA& c = g->components->data[index];
   switch (id) {
-    case kCmdSeacDecompose:
+    case ID_SEACMENU_DECOMPOSE:
       g->DecomposeComponent(index, f->glyphs);
       g->UpdateHintReplaceFlags();
       g->InvalidateCaches();
       break;
-    case kCmdSeacDelete:
+    case ID_SEACMENU_DELETE:
       g->components->RemoveAt(index, 1, false);
       if (g->components->count == 0) {
         delete g->components;
         g->components = nullptr;
       }
       break;
-    case kCmdSeacCenter: {
+    case ID_SEACMENU_CENTER: {
       const double slant = std::sin(f->info.italic_angle * M_PI / 180.0);
       for (int l = 0; l < g->layers && l < 16; ++l) {
         const int32_t pl = std::min(l, part->layers - 1);
@@ -948,11 +875,11 @@ void EDITTOOL::ComponentCommand(uint32_t id, int32_t index) {
       }
       break;
     }
-    case kCmdSeacCopyMetrics:
+    case ID_SEACMENU_COPYMETRICS:
       for (int l = 0; l < g->layers && l < 16; ++l) g->Shift(l, PackShortPoint(-PackedX(c.shift[l]), 0));
       if (part) g->CopyMetrics(part);
       break;
-    case kCmdSeacCopyAnchors: {
+    case ID_SEACMENU_COPYANCHORS: {
       OTGLYPHDATA* data = g->GetOTData();
       for (int i = data->anchors.count; i-- > 0;) data->RemoveAnchor(i);
       for (int i = 0; i < part->otdata->anchors.count; ++i)

@@ -6,6 +6,7 @@
 
 #include "app/dialogs/get_glyph_dialog.h"
 #include "framework/afx_host.h"
+#include "framework/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "geometry/contours/contour_cuts.h"
@@ -38,7 +39,6 @@ constexpr uint32_t kReissuedPress = 0x1000;
 constexpr uint32_t kMsgSelectionCleared = 0x90000415;
 constexpr uint32_t kMsgOpenGlyph = 0x90000408;
 // The frame's command that trades the mask and the outline.
-constexpr uint32_t ID_ACTION_EXCHANGEMASK = 33181;
 // The frame's notice that toggles the background image tool.
 constexpr int32_t kPanelsBitmapTool = 2003;
 
@@ -557,8 +557,6 @@ int32_t EDITTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, ch
 
 namespace {
 
-constexpr int32_t kToolsMenu = 26106;
-
 // The submenu of the tools menu for an element kind, -1 for none.
 int32_t ElementSubmenu(int32_t kind) {
   switch (kind) {
@@ -634,7 +632,7 @@ bool EDITTOOL::WantsRightButton(uint32_t flags, uint32_t point) {
       TOOLMENUREQUEST request;
       request.point = menuPoint;
       request.submenu = ElementSubmenu(kind);
-      request.menu = kToolsMenu;
+      request.menu = IDR_TOOLSMENU;
       request.own = 0;
       if (AFXHost* frame = canvas->Frame())
         frame->SendMessage(kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
@@ -735,7 +733,7 @@ void EDITTOOL::RequestElementMenu() {
   TOOLMENUREQUEST request;
   request.point = menuPoint;
   request.submenu = submenu;
-  request.menu = kToolsMenu;
+  request.menu = IDR_TOOLSMENU;
   request.own = 0;
   if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
 }

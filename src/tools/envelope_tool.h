@@ -13,15 +13,12 @@
 #include "base/curve.h"
 #include "base/point.h"
 #include "base/rect.h"
+#include "framework/command_ids.h"
 #include "windows/glyphwindow/tool.h"
 
 class CONTOUR;
 class DRAWPARAMS;
 class GLYPH;
-
-// The command of the envelope tool's menu (26095).
-inline constexpr uint32_t ID_WARPMENU_SELECTPREDEFINED = 40170;
-inline constexpr int32_t IDR_TOOL_ENVELOPE = 26095;
 
 // What the warp preset panel answers: one of the eight presets of the
 // warp's table, a strength in percent, and whether the points are

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/command_ids.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/glyph/image.h"
 #include "tools/measure_tool.h"
@@ -21,29 +22,11 @@
 
 struct FIEContext;
 
-// The commands of the tool (its toolbar and menu 26051).
-enum : uint32_t {
-  IDC_TOOL_AUTOHINT = 40010,
-  IDC_HR_H3 = 40011,
-  IDC_HR_V3 = 40012,
-  ID_FLEX = 40032,
-  ID_TTH_IMAGE = 40033,
-  ID_TTH_PREVIEW = 40055,
-  ID_MENU_DELETE = 40150,
-  ID_MENU_PROPERTY = 40151,
-  ID_HINT_REVERSE = 40165,
-  ID_HR_REMOVEHR = 40301,
-  ID_HR_ADDHR = 40302,
-  ID_HR_ADDHHINT = 40303,
-  ID_HR_ADDVHINT = 40304,
-  ID_HR_REMOVEHHINT = 40305,
-  ID_HR_REMOVEVHINT = 40306,
-};
-// ID_CANCEL (40500) of the measuring tool is always enabled here too.
-inline constexpr int32_t IDR_HINTREPLACE = 26051;
-// The size buttons of the options panel.
-inline constexpr uint32_t kHRSmallerButton = 33805;
-inline constexpr uint32_t kHRLargerButton = 33806;
+// ID_CANCEL of the measuring tool is always enabled here too.
+// The size buttons of the options panel, which reuse the numbers of the
+// commands that step through a group of glyphs.
+inline constexpr uint32_t kHRSmallerButton = ID_STRING_NEXT;
+inline constexpr uint32_t kHRLargerButton = ID_STRING_PREV;
 
 class HINTREPLACETOOL : public TOOL {
  public:

@@ -10,28 +10,10 @@
 
 #include <cstdint>
 
+#include "framework/command_ids.h"
 #include "windows/glyphwindow/tool.h"
 
 class AFXHost;
-
-// The commands of the measurement menu (menu resource 26097).
-enum : uint32_t {
-  ID_CANCEL = 40500,
-  ID_METERMENU_SETLEFTSIDEBEARING = 40518,
-  ID_METERMENU_SETRIGHTSIDEBEARING = 40519,
-  ID_METERMENU_ADDANCHOR = 40520,
-  ID_METERMENU_ADDH_100 = 40521,
-  ID_METERMENU_ADDH_50 = 40522,
-  ID_METERMENU_ADDH_200 = 40523,
-  ID_METERMENU_ADDV_100 = 40524,
-  ID_METERMENU_ADDV_200 = 40525,
-  ID_METERMENU_ADDB_100 = 40526,
-  ID_METERMENU_ADDB_50 = 40527,
-  ID_METERMENU_ADDB_200 = 40528,
-  ID_METERMENU_ADDSLANTEDGUIDELINE = 40529,
-  ID_METERMENU_ADDV_50 = 40530,
-};
-inline constexpr int32_t IDR_TOOL_METER = 26097;
 
 class METERTOOL : public TOOL {
  public:

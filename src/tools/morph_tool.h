@@ -9,21 +9,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/command_ids.h"
 #include "windows/glyphwindow/tool.h"
 
 class GLYPH;
-
-// The commands of the interpolation menus (26096 over the canvas, 26098 on
-// a node).
-enum : uint32_t {
-  ID_MORPHMENU_RESET = 40175,
-  ID_MORPH_ORIGINALPOSITION = 40178,
-  ID_MORPH_CANCELLINK = 40179,
-  ID_MORPH_REPEATLASTLINK = 40260,
-  ID_MORPH_SETDESTINATION = 40261,
-};
-inline constexpr int32_t IDR_TOOL_INTERPOLATE = 26096;
-inline constexpr int32_t IDR_TOOL_MORPH = 26098;
 
 // The numeric move dialog of the tool: the caption key, the origin and the
 // destination (changed on OK). Answers true on OK.

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "framework/afx_host.h"
+#include "framework/command_ids.h"
 #include "framework/settings/options.h"
 #include "model/glyph/flattener.h"
 #include "model/glyph/glyph.h"
@@ -34,32 +35,6 @@ constexpr uint32_t kPanelViewFlags = 2013;
 
 // The brush presets of the stroke commands: (body, cap).
 constexpr int32_t kBrushPresets[8][2] = {{4, 2}, {0, 3}, {0, 0}, {1, 3}, {5, 2}, {2, 1}, {3, 1}, {6, 3}};
-
-enum : uint32_t {
-  ID_PAINT_BRUSH_STROKES = 40014,
-  ID_BRUSH_AUTO = 40080,
-  ID_PAINT_TEXT = 40081,
-  ID_PAINT_SELECT = 40082,
-  ID_BRUSH_CONTOUR = 40083,
-  ID_PAINT_BRUSH = 40084,
-  ID_PAINT_LINE = 40085,
-  ID_PAINT_POLYGON = 40086,
-  ID_PAINT_RECTANGLE = 40087,
-  ID_PAINT_ELLIPSE = 40088,
-  ID_PAINT_PENCIL = 40089,
-  ID_PAINT_BRUSH_MENU = 40090,
-  ID_BRUSH_WIDTH4 = 40091,
-  ID_BRUSH_WIDTH_SET = 40092,
-  ID_BRUSH_WIDTH3 = 40093,
-  ID_BRUSH_WIDTH2 = 40094,
-  ID_BRUSH_WIDTH1 = 40095,
-  ID_BRUSH_WHITE = 40096,
-  ID_BRUSH_BLACK = 40097,
-  ID_BRUSH_FLAT = 40098,
-  ID_BRUSH_ROUND = 40099,
-  ID_ST_BRUSH1 = 40131,
-  ID_ST_BRUSH8 = 40138,
-};
 
 TOOL* MakePaint(CEditWnd* canvas, TOOL* parent, int32_t flags, uint32_t) {
   return new PAINTTOOL(canvas, parent, flags);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/command_ids.h"
 #include "geometry/editing/glyph_hit_test.h"
 #include "graphics/afxdc.h"
 #include "graphics/ext_gworld.h"
@@ -165,7 +166,7 @@ void PRIMITIVETOOL::Finish() {
 }
 
 void PRIMITIVETOOL::OnCommand(uint32_t id, int32_t) {
-  if (id != kToolPrimitiveProperties || !primitive->HasProperties()) return;
+  if (id != ID_TOOL_PRIMITIVEPROPERTIES || !primitive->HasProperties()) return;
   const __RECT<long> before = DirtyBounds();
   CPrimDialogs dialogs(canvas->Frame());
   if (!primitive->EditProperties(&dialogs)) return;
@@ -198,7 +199,7 @@ void PRIMITIVETOOL::OnReturn() {
 }
 
 void PRIMITIVETOOL::GetModeState(uint32_t id, bool* enabled, bool* checked) {
-  if (enabled) *enabled = id != kToolPrimitiveProperties || primitive->HasProperties();
+  if (enabled) *enabled = id != ID_TOOL_PRIMITIVEPROPERTIES || primitive->HasProperties();
   if (checked) *checked = false;
 }
 

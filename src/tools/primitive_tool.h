@@ -15,9 +15,6 @@
 class CPixMap;
 class PixPatBrush;
 
-// The tool command that opens the primitive's properties dialog.
-inline constexpr uint32_t kToolPrimitiveProperties = 40030;
-
 class PRIMITIVETOOL : public TOOL {
  public:
   PRIMITIVETOOL(CEditWnd* canvas, TOOL* parent, PRIM_BASE* primitive, uint32_t fontPoint);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/clipboard.h"
+#include "framework/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "geometry/editing/glyph_hit_test.h"
@@ -29,12 +30,6 @@ TOOL* SkMakeSketch(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t) { return n
 
 // The clipboard flavour of copied stroke points (the glyph's block format).
 constexpr OSType kSkSketchFlavor = FourCC("VxSk");
-
-constexpr uint32_t ID_EDIT_DELETE = 15;
-constexpr uint32_t ID_ACTION_DELETE = 32812, ID_EDIT_DUPLICATE = 32872, ID_EDIT_INVERTSELECTION = 32875,
-                   ID_EDIT_DESELECT = 32895;
-constexpr uint32_t ID_TOOL_EDIT = 32847;
-constexpr uint32_t IDR_TOOL_DRAWING = 26094;
 
 enum : uint32_t {
   kSkKeyDelete = 51,
@@ -110,7 +105,7 @@ namespace {
 
 // The sketch tool's own toolbar of modes and views (not the main frame's
 // "Sketch" bar that chooses the tool, nor the properties bar).
-constexpr uint32_t kSketchToolbar = 26119;
+constexpr uint32_t kSketchToolbar = IDR_SKETCH_TOOL;
 // Opened where it was last.
 constexpr int32_t kSketchBarFlags = 0x81;
 
@@ -1092,7 +1087,7 @@ bool ICTOOL::GetFrameCommandState(uint32_t id, bool* enabled, bool* checked) {
     case ID_EDIT_DESELECT:
       on = AnySelected();
       break;
-    case ID_EDIT_INVERTSELECTION:
+    case ID_EDIT_INVERTSELECTOIN:
       on = true;
       break;
     default:
@@ -1159,7 +1154,7 @@ bool ICTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t) {
       AppendSelected(copied, o.DuplicateX * kSketchScale, o.DuplicateY * kSketchScale);
       return true;
     }
-    case ID_EDIT_INVERTSELECTION:
+    case ID_EDIT_INVERTSELECTOIN:
       for (int32_t i = 0; i < points.count; ++i) points.data[i].selected = !points.data[i].selected;
       canvas->Invalidate();
       return true;

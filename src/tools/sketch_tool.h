@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/view_map.h"
+#include "framework/command_ids.h"
 #include "geometry/fitting/sketch_curves.h"
 #include "windows/glyphwindow/tool.h"
 
@@ -35,27 +36,6 @@ struct SKETCHSETTINGS {
 };
 SKETCHSETTINGS& SketchSettings();
 
-// The tool's own commands.
-enum : uint32_t {
-  ID_MAGIC = 40013,
-  ID_IC_ERASE = 40021,
-  ID_IC_ERASER = 40025,
-  ID_IC_MARKS = 40034,
-  ID_IC_EDIT = 40035,
-  ID_IC_CORNER = 40036,
-  ID_IC_TANGENT = 40037,
-  ID_IC_CURVE = 40038,
-  ID_IC_PAINTOUTLINE = 40039,
-  ID_IC_NEW = 40040,
-  ID_IC_COPY_FROM_OUTLINE = 40041,
-  ID_IC_ADD_TO_OUTLINE = 40043,
-  ID_IC_COPY_TO_OUTLINE = 40044,
-  ID_IC_ROTATE = 40045,
-  ID_IC_SCALE = 40046,
-  ID_IC_SLANT = 40047,
-  ID_IC_DRAW = 40048,
-  ID_IC_CLOSE = 40049,
-};
 // The sketch mode a command selects (0: none).
 int32_t SketchModeOfCommand(uint32_t id);
 

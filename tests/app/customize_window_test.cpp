@@ -244,7 +244,7 @@ TEST_F(CustomizeWindowTest, UserToolbarsAreAddedRenamedListedAgainAndDeleted) {
   std::vector<std::pair<uint32_t, std::string>> items = ItemsAfterCommandBar();
   ASSERT_GE(items.size(), 3u) << "the View menu's Toolbars list holds the command bar's item";
   EXPECT_EQ(items[1], std::make_pair(uint32_t(kFirstUserToolbarCommand), std::string("Kerning Tools")));
-  EXPECT_EQ(items[2].first, uint32_t(FMAIN::kCustomizeCommand));
+  EXPECT_EQ(items[2].first, uint32_t(ID_VIEW_CUSTOMIZE));
   // Opened again: the stored bar is listed; deleting it removes its record.
   bool listed = false, deletable = false;
   RunCustomize([&](CCustomizeWindow& w) {
@@ -263,7 +263,7 @@ TEST_F(CustomizeWindowTest, UserToolbarsAreAddedRenamedListedAgainAndDeleted) {
   // The deleted bar's item is gone again.
   items = ItemsAfterCommandBar();
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[1].first, uint32_t(FMAIN::kCustomizeCommand));
+  EXPECT_EQ(items[1].first, uint32_t(ID_VIEW_CUSTOMIZE));
 }
 
 // A button enabled after it was drawn grey is drawn again in the text

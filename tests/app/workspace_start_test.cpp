@@ -312,7 +312,7 @@ TEST_F(WorkspaceStartTest, AWorkspaceFileIsListedByItsNameAndAppliedAfterTheQues
   Restart();
   ASSERT_EQ(frame->WorkspaceFiles(), std::vector<std::string>{"My.Setup.rc"});
   RebuildAllSubMenus();
-  const std::vector<std::string> menu = ShownMenuOf(FMAIN::kExportWorkspaceCommand);
+  const std::vector<std::string> menu = ShownMenuOf(ID_EXPORTWORKSPACE);
   ASSERT_EQ(menu.size(), 2u);
   EXPECT_EQ(menu[1], "My.Setup=34001");
   // Answered No, nothing changes.
@@ -379,14 +379,14 @@ TEST_F(WorkspaceStartTest, ExportWritesThroughThePanelAndAFailedOneSaysSo) {
     const Point p = PaneGlobalPoint(save, 10, 10);
     h.Click(p.h, p.v);
   };
-  frame->SendMessage(WM_COMMAND, FMAIN::kExportWorkspaceCommand, -1);
+  frame->SendMessage(WM_COMMAND, ID_EXPORTWORKSPACE, -1);
   h.Run();
   ASSERT_TRUE(fs::exists(Workspaces() / "UserWorkspace.rc"));
   EXPECT_EQ(frame->WorkspaceFiles(), std::vector<std::string>{"UserWorkspace.rc"});
   EXPECT_TRUE(ShownFrameMessages().empty());
   // A name longer than the system takes: the export says so.
   typed = std::string(300, 'x');
-  frame->SendMessage(WM_COMMAND, FMAIN::kExportWorkspaceCommand, -1);
+  frame->SendMessage(WM_COMMAND, ID_EXPORTWORKSPACE, -1);
   h.Run();
   ASSERT_EQ(ShownFrameMessages().size(), 1u);
   EXPECT_NE(ShownFrameMessages()[0].find("could not be exported"), std::string::npos) << ShownFrameMessages()[0];

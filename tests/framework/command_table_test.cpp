@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/afx_commands.h"
+#include "framework/command_ids.h"
 #include "framework/command_names.h"
 #include "platform/carbon/app_resources.h"
 #include "platform/carbon/carbon_menus.h"
@@ -74,6 +75,48 @@ TEST_F(CommandTableTest, TheLastRowOfAnIdentifierNamesTheCommand) {
     CCommand* c = table.GetCommandAt(i);
     ASSERT_EQ(table.FindCommandByName(c->GetName().c_str()), c->id) << c->GetName();
   }
+}
+
+// The constants code uses come from the same rows as the names table.
+TEST(CommandConstants, AgreeWithTheNamesTable) {
+  // A sample written out, so that an edit of the list that moves an
+  // identifier shows here.
+  EXPECT_EQ(ID_FILE_OPEN, 3u);
+  EXPECT_EQ(ID_TOOL_UNDO, 11u);
+  EXPECT_EQ(ID_ACTION_SETCLOCKWISE, 33724u);
+  EXPECT_EQ(ID_EDIT_INVERTSELECTOIN, 32875u);
+  EXPECT_EQ(IDR_MAINFRAME, 26059u);
+  EXPECT_EQ(ID_STRING_NEXT, 33805u);
+  size_t count = 0;
+  const SCommandNameRow* rows = GetProgramCommandNames(&count);
+  const struct {
+    const char* name;
+    uint32_t id;
+    bool named;
+  } constants[] = {
+#define VX_COMMAND(name, id, flags) {#name, name, true},
+#define VX_UNNAMED_COMMAND(name, id) {#name, name, false},
+#include "framework/command_list.h"
+#undef VX_UNNAMED_COMMAND
+#undef VX_COMMAND
+  };
+  size_t named = 0;
+  for (const auto& c : constants) {
+    const SCommandNameRow* row = nullptr;
+    for (size_t i = 0; i < count && !row; ++i)
+      if (std::string(rows[i].name) == c.name) row = &rows[i];
+    if (!c.named) {
+      // Left unnamed: the command table calls it by its number.
+      EXPECT_EQ(row, nullptr) << c.name;
+      EXPECT_EQ(LookupCommandName(c.id), nullptr) << c.name;
+      continue;
+    }
+    ++named;
+    ASSERT_NE(row, nullptr) << c.name;
+    EXPECT_EQ(row->id, c.id) << c.name;
+    EXPECT_NE(LookupCommandName(c.id), nullptr) << c.name;
+  }
+  EXPECT_EQ(named, count);
 }
 
 TEST_F(CommandTableTest, NamesAreFoundExactlyThenInAnyCaseAndCmdNumbersAlways) {

@@ -204,7 +204,7 @@ TEST_F(WinMenuTest, WindowsAreListedFrontFirstWithoutTheirBracketsAndTileOnComma
   EXPECT_EQ(menu.GetEntry(2).text, "Glyph ");
   EXPECT_EQ(menu.VisibleCount(), 3);
   // Tiling in columns gives three columns over the free area.
-  EXPECT_TRUE(menu.HandleCommand(kTileColumnsCommand));
+  EXPECT_TRUE(menu.HandleCommand(ID_WINDOW_TILE_VERT));
   Rect area = ArrangementArea();
   std::vector<Rect> expected = TileColumnsRects(area, 3);
   for (size_t i = 0; i < 3; ++i) {
@@ -308,7 +308,7 @@ TEST_F(WinMenuTest, ACollapsedWindowComesBackWhenChosenAndIsLeftOutOfTiling) {
   AFXWinMenu menu;
   menu.Refill();
   EXPECT_EQ(menu.VisibleCount(), 2);
-  EXPECT_TRUE(menu.HandleCommand(kTileColumnsCommand));
+  EXPECT_TRUE(menu.HandleCommand(ID_WINDOW_TILE_VERT));
   h.Run();
   std::vector<Rect> expected = TileColumnsRects(ArrangementArea(), 2);
   Rect three, one, two;

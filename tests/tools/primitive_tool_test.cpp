@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "framework/command_ids.h"
 #include "framework/text_list.h"
 #include "model/glyph/glyph.h"
 #include "support/edit_tool_window.h"
@@ -67,7 +68,7 @@ TEST_F(PrimitiveToolTest, ReturnAddsTheDraggedShapeToEveryMasterOnce) {
   if (!tool) GTEST_SKIP() << "no NimbusSans";
   EXPECT_EQ(canvas->GetToolKind(), kToolKindPrimitives);
   ASSERT_NE(window->toolFrame, nullptr) << "the tool's panel is open";
-  EXPECT_NE(window->toolFrame->content->FindChildPane(kToolPrimitiveProperties), nullptr);
+  EXPECT_NE(window->toolFrame->content->FindChildPane(ID_TOOL_PRIMITIVEPROPERTIES), nullptr);
   Shoot("primitive_tool.png");
   // The top-right corner dragged 100 units out and up.
   const LONGPOINT corner = tool->primitive->HandlePoint(4);
@@ -78,7 +79,7 @@ TEST_F(PrimitiveToolTest, ReturnAddsTheDraggedShapeToEveryMasterOnce) {
   EXPECT_NEAR(rect->w, 300, 2);
   EXPECT_NEAR(rect->h, 300, 2);
   EXPECT_EQ(glyph->nodeCount, 0) << "nothing is added while the shape is edited";
-  window->SendMessage(kMsgCommand | 40001, 0, 0);
+  window->SendMessage(kMsgCommand | ID_TOOL_OK, 0, 0);
   h.Run();
   EXPECT_EQ(canvas->GetToolKind(), 0);
   EXPECT_EQ(window->toolFrame, nullptr);
@@ -96,7 +97,7 @@ TEST_F(PrimitiveToolTest, EscapeAddsNothingAndClosesThePanel) {
   PRIMITIVETOOL* tool = Insert(3);
   if (!tool) GTEST_SKIP() << "no NimbusSans";
   EXPECT_NE(dynamic_cast<PRIM_STAR*>(tool->primitive), nullptr);
-  window->SendMessage(kMsgCommand | 40002, 0, 0);
+  window->SendMessage(kMsgCommand | ID_TOOL_CANCEL, 0, 0);
   h.Run();
   EXPECT_EQ(canvas->GetToolKind(), 0);
   EXPECT_EQ(window->toolFrame, nullptr);
@@ -116,12 +117,12 @@ TEST_F(PrimitiveToolTest, TheGridDialogLimitsTypedColumnsToFifty) {
   // The tool panel's button is the tool's command.
   auto* page = dynamic_cast<AFXDialog*>(window->toolFrame ? window->toolFrame->content : nullptr);
   ASSERT_NE(page, nullptr);
-  page->SendMessage(kMsgControlNotify | kToolPrimitiveProperties, 0, 0);
+  page->SendMessage(kMsgControlNotify | ID_TOOL_PRIMITIVEPROPERTIES, 0, 0);
   h.Run();
   auto* grid = static_cast<PRIM_GRID*>(tool->primitive);
   EXPECT_EQ(grid->columns, 50);
   EXPECT_EQ(grid->rows, 3);
-  window->SendMessage(kMsgCommand | 40001, 0, 0);
+  window->SendMessage(kMsgCommand | ID_TOOL_OK, 0, 0);
   h.Run();
   EXPECT_EQ(glyph->nodeCount, 50 * 3 * 4);
 }

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/command_ids.h"
 #include "framework/submenus.h"
 
 // The Tools menu item that opens the partners' settings, and the commands
 // of the partners' items (7101 + i, below 7200).
-inline constexpr uint32_t ID_TOOLS_ENTRY = 33345;
 inline constexpr uint32_t kFirstPluginCommand = 7101;
 inline constexpr uint32_t kPluginCommandEnd = 7200;
 

@@ -65,8 +65,8 @@ bool CComboEditText::HandleTextInput(const std::string& utf8) {
 }
 
 bool CComboEditText::ObeyCommand(CommandT command, void* ioParam) {
-  const bool edit = command == cmd_Cut || command == cmd_Paste || command == cmd_Clear || command == 22 ||
-                    command == 24 || command == 25 || command == 26;
+  const bool edit = command == cmd_Cut || command == cmd_Paste || command == cmd_Clear || command == cmd_ActionCut ||
+                    command == cmd_ActionPaste || command == cmd_ActionClear || command == cmd_ActionTyping;
   if (readOnly_ && edit) return true;
   if (command == cmd_Paste) {
     std::string clip;

@@ -46,14 +46,6 @@ void ApplyTextTraitsToTE32K(const TextTraitsRecord* traits, TE32KHandle te, RGBC
 // False (the system font applied) when there is no traits record of the ID.
 bool ApplyTextTraitsIDToTE32K(int16_t traitsID, TE32KHandle te, RGBColor* color = nullptr);
 
-// Kit commands of the text actions.
-inline constexpr CommandT cmd_ActionDeleted = 20;
-inline constexpr CommandT cmd_ActionCut = 22;
-inline constexpr CommandT cmd_ActionPaste = 24;
-inline constexpr CommandT cmd_ActionClear = 25;
-inline constexpr CommandT cmd_ActionTyping = 26;
-inline constexpr CommandT cmd_TabSelect = 201;
-
 // What the text actions need of the pane that made them.
 class CTE32KActionOwner {
  public:

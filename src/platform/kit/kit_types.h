@@ -29,25 +29,12 @@ inline constexpr MessageT msg_AdjustCursor = 8;
 inline constexpr MessageT msg_Event = 9;
 inline constexpr MessageT msg_FinishCreate = 10;
 
-// Commands of the kit.
+// Commands of the kit: none, the rows of kit_command_list.h (cmd_About ...
+// cmd_JustifyFull), and the menu items' own two.
 inline constexpr CommandT cmd_Nothing = 0;
-inline constexpr CommandT cmd_About = 1;
-inline constexpr CommandT cmd_New = 2;
-inline constexpr CommandT cmd_Open = 3;
-inline constexpr CommandT cmd_Close = 4;
-inline constexpr CommandT cmd_Save = 5;
-inline constexpr CommandT cmd_SaveAs = 6;
-inline constexpr CommandT cmd_Revert = 7;
-inline constexpr CommandT cmd_PageSetup = 8;
-inline constexpr CommandT cmd_Print = 9;
-inline constexpr CommandT cmd_Quit = 10;
-inline constexpr CommandT cmd_Undo = 11;
-inline constexpr CommandT cmd_Cut = 12;
-inline constexpr CommandT cmd_Copy = 13;
-inline constexpr CommandT cmd_Paste = 14;
-inline constexpr CommandT cmd_Clear = 15;
-inline constexpr CommandT cmd_SelectAll = 16;
-inline constexpr CommandT cmd_Redo = 28;
+#define VX_KIT_COMMAND(name, id) inline constexpr CommandT cmd_##name = id;
+#include "platform/kit/kit_command_list.h"
+#undef VX_KIT_COMMAND
 inline constexpr CommandT cmd_UseMenuItem = -1;
 inline constexpr CommandT cmd_SubMenu = -2;
 

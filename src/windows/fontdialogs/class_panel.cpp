@@ -14,6 +14,7 @@
 #include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
+#include "framework/command_ids.h"
 #include "framework/settings/profile_store.h"
 #include "framework/window_services.h"
 #include "model/glyph/glyph.h"
@@ -49,34 +50,6 @@ enum : int32_t {
   kSubRemoveGlyphs = 10002,
   kSubGlyphsDone = 10003,
   kSubClassDropped = 10004,
-};
-
-// Commands.
-enum : uint32_t {
-  ID_CLASS_ADD = 33328,
-  ID_CLASS_ACCEPT = 33333,
-  ID_CLASS_DELETE = 33487,
-  ID_CLASS_SELECT = 33536,
-  ID_CLASS_SELECTLISTED = 34047,
-  ID_CLASS_SELECTALL = 34049,
-  ID_CLASS_MARK = 33537,
-  ID_COLLECT_ADD = 33645,
-  ID_CLASSES_RESET = 33556,
-  ID_CLASSES_OPEN = 33557,
-  ID_CLASSES_SAVE = 33558,
-  ID_CLASSES_CLEAN = 34051,
-  ID_OT_IMPORT_CLASSES = 33823,
-  ID_COLLECT_VIEW_BIG = 33524,
-  ID_CLASS_VIEW_ICON = 33273,
-  ID_CLASS_VIEW_LIST = 33274,
-  ID_MACRO_CLOSE = 33490,
-  ID_PREVIEW_GENERATECLASSES = 33966,
-  ID_COLLECT_VIEW = 33525,
-  ID_CLASSES_MENU = 33559,
-  ID_CLASS_SELECT_MENU = 33533,
-  ID_ADD_METRICSCLASS = 34012,
-  ID_ADD_OPENTYPECLASS = 34013,
-  ID_ADD_KERNINGCLASS = 34014,
 };
 
 constexpr int32_t kScrollBarWidth = 15;
@@ -874,14 +847,14 @@ int CClassDlg::CommandState(uint32_t command, int* check) {
       return 0;
     }
     case ID_COLLECT_VIEW_BIG:
-    case ID_CLASS_VIEW_ICON:
-    case ID_CLASS_VIEW_LIST: {
+    case ID_COLLECT_VIEW_ICON:
+    case ID_COLLECT_VIEW_LIST: {
       const uint32_t style = initialised ? glyphList.GetStyle() & kLCLCViewMask : 0;
-      const uint32_t wanted = command == ID_COLLECT_VIEW_BIG ? 0 : command == ID_CLASS_VIEW_ICON ? 3 : 1;
+      const uint32_t wanted = command == ID_COLLECT_VIEW_BIG ? 0 : command == ID_COLLECT_VIEW_ICON ? 3 : 1;
       *check = style == wanted;
       return 1;
     }
-    case ID_MACRO_CLOSE:
+    case ID_MACROEDITOR_CLOSE:
     case ID_COLLECT_VIEW:
     case ID_CLASSES_MENU:
     case ID_CLASS_SELECT_MENU:
@@ -953,13 +926,13 @@ bool CClassDlg::OnPanelCommand(uint32_t command) {
     case ID_COLLECT_VIEW_BIG:
       glyphList.ModifyStyle(kLCLCViewMask, 0);
       return true;
-    case ID_CLASS_VIEW_ICON:
+    case ID_COLLECT_VIEW_ICON:
       glyphList.ModifyStyle(kLCLCViewMask, 3);
       return true;
-    case ID_CLASS_VIEW_LIST:
+    case ID_COLLECT_VIEW_LIST:
       glyphList.ModifyStyle(kLCLCViewMask, 1);
       return true;
-    case ID_MACRO_CLOSE:
+    case ID_MACROEDITOR_CLOSE:
       if (AFXHost* host = GetParent()) host->ShowWindow(0);
       return true;
     case ID_PREVIEW_GENERATECLASSES:

@@ -21,6 +21,7 @@
 #include "controls/dragdrop/drag_lists.h"
 #include "controls/panels/panel_dlg.h"
 #include "controls/text/edit_wrappers.h"
+#include "framework/command_ids.h"
 #include "framework/windows.h"
 #include "model/font/font.h"
 
@@ -169,9 +170,9 @@ class CClassDlg : public CPanelDlg {
   int32_t dragFont = -1, dragClass = -1;
   // The glyph marked as the key of the current class (-1 none).
   int32_t keyGlyph = -1;
-  // The add button's last menu choice (34012 metrics, 34013 OpenType,
-  // 34014 kerning).
-  int32_t addChoice = 34013;
+  // The add button's last menu choice (ID_ADD_METRICSCLASS,
+  // ID_ADD_OPENTYPECLASS or ID_ADD_KERNINGCLASS).
+  int32_t addChoice = ID_ADD_OPENTYPECLASS;
   int32_t listWidth = 180;
 
   // Kept for the run of the program.

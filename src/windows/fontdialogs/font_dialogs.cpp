@@ -5,6 +5,7 @@
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "app/frame_objects.h"
+#include "framework/command_ids.h"
 #include "windows/fontdialogs/change_weight_dlg.h"
 #include "windows/fontdialogs/class_panel.h"
 #include "windows/fontdialogs/cleanup_dlg.h"
@@ -30,17 +31,7 @@
 
 namespace {
 
-constexpr uint32_t kChangeWeightCommand = 34058;  // ID_ACTION_CHANGEWEIGHT
-constexpr uint32_t kAddSuffixCommand = 33957;     // ID_FONT_ADDSUFFIXTONAME
-constexpr uint32_t kCustomMarkCommand = 33736;    // ID_MARK_CUSTOM
-constexpr uint32_t kCleanUpCommand = 34054;       // ID_ACTION_SIMPLIFYPATH
-constexpr uint32_t kExpandStrokeCommand = 33622;  // ID_ACTION_EXPANDSTROKE
-constexpr uint32_t kRelocateCommand = 34063;      // ID_ACTION_RELOCATESTARTPOINTS
-constexpr uint32_t kAddNamesToListCommand = 33124;
-constexpr uint32_t kAssignNamesCommand = 32929;   // ID_SYMBOL_ASSIGNNAMES
-constexpr uint32_t kMaskToMasterCommand = 33146;  // ID_ACTION_MASKTOMASTER
-constexpr uint32_t kExpandMasterCommand = 33624;  // ID_ACTION_EXPANDMASTER
-constexpr uint32_t kOutlineContent = 1;           // GLYPH::Present: nodes
+constexpr uint32_t kOutlineContent = 1;  // GLYPH::Present: nodes
 
 // Paste and Append end with the suffix command while its option is on.
 void SuffixAfterPaste(FCHART* window) {
@@ -77,13 +68,13 @@ AFXHost* MakeMapPanel(FMAIN* frame, const char*, uint32_t) {
 }  // namespace
 
 void RegisterFontDialogs() {
-  SetChartDialogCommand(kChangeWeightCommand, RunChangeWeightCommand, kOutlineContent);
-  SetChartDialogCommand(kAddSuffixCommand, RunAddSuffixCommand, 0);
-  SetChartDialogCommand(kCustomMarkCommand, RunCustomMarkCommand, 0);
-  SetChartDialogCommand(kCleanUpCommand, RunCleanUpCommand, kOutlineContent);
-  SetChartDialogCommand(kExpandStrokeCommand, RunExpandStrokeCommand, kOutlineContent);
-  SetChartDialogCommand(kRelocateCommand, RunRelocateStartPointsCommand, kOutlineContent);
-  SetChartDialogCommand(kAddNamesToListCommand, RunAddNamesToList, 0);
+  SetChartDialogCommand(ID_ACTION_CHANGEWEIGHT, RunChangeWeightCommand, kOutlineContent);
+  SetChartDialogCommand(ID_FONT_ADDSUFFIXTONAME, RunAddSuffixCommand, 0);
+  SetChartDialogCommand(ID_MARK_CUSTOM, RunCustomMarkCommand, 0);
+  SetChartDialogCommand(ID_ACTION_SIMPLIFYPATH, RunCleanUpCommand, kOutlineContent);
+  SetChartDialogCommand(ID_ACTION_EXPANDSTROKE, RunExpandStrokeCommand, kOutlineContent);
+  SetChartDialogCommand(ID_ACTION_RELOCATESTARTPOINTS, RunRelocateStartPointsCommand, kOutlineContent);
+  SetChartDialogCommand(ID_FONT_ADDNAMESTOLIST, RunAddNamesToList, 0);
   ChartQuestions().pasteSpecialParts = AskPasteSpecialParts;
   ChartQuestions().afterPaste = SuffixAfterPaste;
   RegisterFrameDialog(FrameDialogKind::kFindFontFiles, RunFindFontDialog);
@@ -95,8 +86,8 @@ void RegisterFontDialogs() {
   RegisterFrameDialog(FrameDialogKind::kMergeFonts, RunMergeFontsDialog);
   RegisterFrameDialog(FrameDialogKind::kAssignMask, RunAssignMaskDialog);
   RegisterFrameDialog(FrameDialogKind::kGenerateFonts, RunGenerateFontsDialog);
-  SetChartDialogCommand(kAssignNamesCommand, RunAssignNamesCommand, 0);
-  SetChartDialogCommand(kMaskToMasterCommand, RunMaskToMasterCommand, 0, MaskToMasterAction);
-  SetChartDialogCommand(kExpandMasterCommand, RunExpandMasterCommand, 0, ExpandMasterAction);
+  SetChartDialogCommand(ID_SYMBOL_ASSIGNNAMES, RunAssignNamesCommand, 0);
+  SetChartDialogCommand(ID_ACTION_MASKTOMASTER, RunMaskToMasterCommand, 0, MaskToMasterAction);
+  SetChartDialogCommand(ID_ACTION_EXPANDMASTER, RunExpandMasterCommand, 0, ExpandMasterAction);
   GlyphFinderSampleMaker() = MakeGlyphFinderSample;
 }

@@ -101,7 +101,6 @@ constexpr uint32_t kMsgMaskExchanged = 0x900003F9;
 constexpr uint32_t kMsgCurrentFont = 0x900003F7;
 constexpr uint32_t kMsgCurrentGlyph = 0x900003F8;
 constexpr int32_t kAskActiveWindow = 12;
-constexpr uint32_t kViewEditMask = 33181;
 constexpr int32_t kPanelRefreshLayers = 2013, kPanelGlyphWindowChanged = 2015, kPanelMaskMode = 2038;
 
 int32_t ModeBox(int32_t mode) {
@@ -436,7 +435,7 @@ void EditLayers::OnMaskIndicator() {
   maskA = maskB = 0;
   RefreshControls();
   if (AFXHost* glyphWindow = ActiveGlyphWindow()) {
-    glyphWindow->SendMessage(kMsgCommand | kViewEditMask, 0, 0);
+    glyphWindow->SendMessage(kMsgCommand | ID_ACTION_EXCHANGEMASK, 0, 0);
     PostChanged();
   }
 }

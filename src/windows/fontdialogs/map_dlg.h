@@ -12,6 +12,7 @@
 #include "controls/buttons/control_wrappers.h"
 #include "controls/panels/panel_dlg.h"
 #include "controls/text/edit_wrappers.h"
+#include "framework/command_ids.h"
 #include "windows/fontdialogs/map_map_wnd.h"
 
 class CMapDlg : public CPanelDlg {
@@ -24,8 +25,6 @@ class CMapDlg : public CPanelDlg {
     kPlaceholder = 1918,
     kMapSide = 280,
   };
-  enum : uint32_t { ID_TOOL_ZOOMIN = 32851, ID_MAP_UPDATE = 33382, ID_MAP_CODEPAGE = 33385 };
-
   explicit CMapDlg(AFXHost* parent);
   ~CMapDlg() override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;

@@ -1,5 +1,5 @@
 // Adding a font's glyph names to the program's standard name list (the
-// font window's command 33124). The list maps names to Unicode values, so
+// font window's command ID_FONT_ADDNAMESTOLIST). The list maps names to Unicode values, so
 // a glyph adds its name with its first Unicode value; a glyph without one,
 // or whose name the list's line format cannot hold, is left out and shown
 // in the names dialog afterwards. The list is written as "STANDARD.NAM"

@@ -347,37 +347,37 @@ VX_ACTION(ActOptimize) {
 #undef VX_ACTION
 
 constexpr ChartActionEntry kActions[] = {
-    {32926, ActReverse, kNodes},                                       // ID_ACTION_REVERSE
-    {33724, ActClockwise, kNodes},                                     // ID_ACTION_SETCLOCKWISE
-    {33725, ActCounterClockwise, kNodes},                              // ID_ACTION_SETCOUNTERCLOCKWISE
-    {32846, ActOverlap, kNodes},                                       // ID_ACTION_OVERLAP
-    {33428, ActIntersection, kNodes},                                  // ID_ACTION_INTERSECTION
-    {32874, ActExtremes, kNodes},                                      // ID_ACTION_EXTREMUMS
-    {32910, ActCheckConnection, kNodes},                               // ID_ACTION_CHECKCONNECTION
-    {32892, ActToCubic, 0},                                            // ID_ACTION_CONVERTTOBEZIERS
-    {32891, ActToQuadratic, 0},                                        // ID_ACTION_CONVERTTOSPLINE
-    {33644, ActJoinAll, 0},                                            // ID_ACTION_JOINALL
-    {32925, ActDecompose, kComponents},                                // ID_ACTION_DECOMPOSE
-    {32908, ActHMirror, kNodes},                                       // ID_ACTION_HMIRROR
-    {32909, ActVMirror, kNodes},                                       // ID_ACTION_VMIRROR
-    {32815, ActRemoveHints, kHHints | kVHints},                        // ID_ACTION_REMOVEHINTS
-    {32896, ActRemoveHHints, kHHints},                                 // ID_ACTION_REMOVEHHINTS
-    {32897, ActRemoveVHints, kVHints},                                 // ID_ACTION_REMOVEVHINTS
-    {32960, ActHintsToLinks, kHHints | kVHints},                       // ID_ACTION_HINTSTOLINKS
-    {32961, ActLinksToHints, kHLinks | kVLinks},                       // ID_ACTION_LINKSTOHINTS
-    {32898, ActRemoveGuides, kGuides},                                 // ID_ACTION_REMOVEGUIDES
-    {32907, ActMaskClear, kMask},                                      // ID_ACTION_MASKCLEAR
-    {32989, ActRemoveImage, kImage},                                   // ID_ACTION_REMOVEBITMAP
-    {33507, ActXor, kNodes},                                           // ID_ACTION_XOR
-    {32904, ActMaskCopy, kNodes},                                      // ID_ACTION_MASKCOPY
-    {33617, ActChangeMask, kNodes | kMask},                            // ID_ACTION_CHANGEMASK
-    {33079, ActAutoReplacing, kHHints | kVHints | kHLinks | kVLinks},  // ID_ACTION_AUTOREPLACING
-    {32816, ActAutoHinting, kNodes},                                   // ID_ACTION_AUTOHINTING
-    {32988, ActCreateBitmap, kNodes | kComponents},                    // ID_ACTION_CREATEBITMAP
-    {33925, ActPixelTrace, kImage},                                    // ID_ACTION_PIXELTRACE
-    {33042, ActTraceBitmap, kImage},                                   // ID_ACTION_TRACEBITMAP
-    {33927, ActCloseAll, kNodes},                                      // ID_ACTION_CLOSEALL
-    {32911, ActOptimize, kNodes | kComponents},                        // ID_ACTION_OPTIMIZE
+    {ID_ACTION_REVERSE, ActReverse, kNodes},
+    {ID_ACTION_SETCLOCKWISE, ActClockwise, kNodes},
+    {ID_ACTION_SETCOUNTERCLOCKWISE, ActCounterClockwise, kNodes},
+    {ID_ACTION_OVERLAP, ActOverlap, kNodes},
+    {ID_ACTION_INTERSECTION, ActIntersection, kNodes},
+    {ID_ACTION_EXTREMUMS, ActExtremes, kNodes},
+    {ID_ACTION_CHECKCONNECTION, ActCheckConnection, kNodes},
+    {ID_ACTION_CONVERTTOBEZIERS, ActToCubic, 0},
+    {ID_ACTION_CONVERTTOSPLINE, ActToQuadratic, 0},
+    {ID_ACTION_JOINALL, ActJoinAll, 0},
+    {ID_ACTION_DECOMPOSE, ActDecompose, kComponents},
+    {ID_ACTION_HMIRROR, ActHMirror, kNodes},
+    {ID_ACTION_VMIRROR, ActVMirror, kNodes},
+    {ID_ACTION_REMOVEHINTS, ActRemoveHints, kHHints | kVHints},
+    {ID_ACTION_REMOVEHHINTS, ActRemoveHHints, kHHints},
+    {ID_ACTION_REMOVEVHINTS, ActRemoveVHints, kVHints},
+    {ID_ACTION_HINTSTOLINKS, ActHintsToLinks, kHHints | kVHints},
+    {ID_ACTION_LINKSTOHINTS, ActLinksToHints, kHLinks | kVLinks},
+    {ID_ACTION_REMOVEGUIDES, ActRemoveGuides, kGuides},
+    {ID_ACTION_MASKCLEAR, ActMaskClear, kMask},
+    {ID_ACTION_REMOVEBITMAP, ActRemoveImage, kImage},
+    {ID_ACTION_XOR, ActXor, kNodes},
+    {ID_ACTION_MASKCOPY, ActMaskCopy, kNodes},
+    {ID_ACTION_CHANGEMASK, ActChangeMask, kNodes | kMask},
+    {ID_ACTION_AUTOREPLACING, ActAutoReplacing, kHHints | kVHints | kHLinks | kVLinks},
+    {ID_ACTION_AUTOHINTING, ActAutoHinting, kNodes},
+    {ID_ACTION_CREATEBITMAP, ActCreateBitmap, kNodes | kComponents},
+    {ID_ACTION_PIXELTRACE, ActPixelTrace, kImage},
+    {ID_ACTION_TRACEBITMAP, ActTraceBitmap, kImage},
+    {ID_ACTION_CLOSEALL, ActCloseAll, kNodes},
+    {ID_ACTION_OPTIMIZE, ActOptimize, kNodes | kComponents},
 };
 
 LRESULT ToMainFrame(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -520,16 +520,16 @@ int32_t RunChartAction(FCHART* window, const ChartActionEntry& entry) {
   FONT* font = window ? window->GetFont() : nullptr;
   if (!font) return 0;
   switch (entry.command) {
-    case 33079: {  // ID_ACTION_AUTOREPLACING
+    case ID_ACTION_AUTOREPLACING: {
       const bool commandDown = (GetCurrentKeyModifiers() & 0x100) != 0;
       return ApplyToSelection(window, entry.action, &commandDown);
     }
-    case 32911: {  // ID_ACTION_OPTIMIZE
+    case ID_ACTION_OPTIMIZE: {
       OUTLINE_OPTIMIZER optimizer;
       optimizer.SetFromPreferences(AfxGetOptionsOrDefaults());
       return ApplyToSelection(window, entry.action, &optimizer);
     }
-    case 32816: {  // ID_ACTION_AUTOHINTING
+    case ID_ACTION_AUTOHINTING: {
       // The AFDKO hinter (the one method built) for the run.
       CAutoHint hinter(1, font);
       return ApplyToSelection(window, entry.action, &hinter);

@@ -37,17 +37,17 @@ LRESULT SendToMainFrame(uint32_t message, WPARAM wParam, LPARAM lParam) {
 
 int32_t MarkOfCommand(uint32_t command) {
   switch (command) {
-    case 33508:  // ID_MARK_NONE
+    case ID_MARK_NONE:
       return 0;
-    case 33509:  // ID_MARK_RED
+    case ID_MARK_RED:
       return 1;
-    case 33510:  // ID_MARK_BLUE
+    case ID_MARK_BLUE:
       return 170;
-    case 33511:  // ID_MARK_GREEN
+    case ID_MARK_GREEN:
       return 80;
-    case 33512:  // ID_MARK_MAGENTA
+    case ID_MARK_MAGENTA:
       return 210;
-    case 33513:  // ID_MARK_CYAN
+    case ID_MARK_CYAN:
       return 130;
     default:
       return -1;

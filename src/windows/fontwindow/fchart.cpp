@@ -10,6 +10,8 @@
 #include "app/fmain.h"
 #include "controls/buttons/control_wrappers.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/command_ids.h"
+#include "framework/command_rows.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -323,90 +325,179 @@ void FCHART::UpdateSelectionStatus(WPARAM wParam, LPARAM) {
   statusText = line;
 }
 
+// Named, not anonymous: the rules share a unity build with the other files
+// of the window.
+namespace chart_commands {
+
+// What the font window's command rules read: the window, its font and its
+// cells.
+struct ChartContext {
+  explicit ChartContext(FCHART* w) : window(w), font(w->GetFont()), chart(w->chart) {}
+  FCHART* window;
+  FONT* font;
+  CFontChart* chart;
+  bool AnySelected() const { return chart && chart->AnySelected(); }
+  const GLYPH* Current() const { return font && chart ? font->GetGlyphAtCell(chart->currentCell) : nullptr; }
+};
+using ChartRow = CommandRow<ChartContext>;
+
+// The cell mapping kind of a mapping command.
+int32_t MappingKindOf(uint32_t id) {
+  switch (id) {
+    case ID_NAMES_MODE:
+      return 1;
+    case ID_UGL_MODE:
+      return 2;
+    case ID_RANGES_MODE:
+      return 3;
+    default:  // ID_INDEX_MODE
+      return 4;
+  }
+}
+
+void SelectAllCells(ChartContext& c, uint32_t) {
+  if (c.chart && c.chart->count > 0) {
+    c.chart->SelectRange(0, c.chart->count - 1);
+    c.chart->NotifySelection();
+  }
+}
+
+void InvertCells(ChartContext& c, uint32_t) {
+  if (!c.chart) return;
+  for (int32_t cell = 0; cell < c.chart->count; ++cell) {
+    c.chart->SetSelected(cell, !c.chart->IsSelected(cell));
+    c.chart->InvalidateCell(cell);
+  }
+  c.chart->NotifySelection();
+}
+
+void DeselectCells(ChartContext& c, uint32_t) {
+  if (!c.chart) return;
+  c.chart->DeselectAll();
+  c.chart->NotifySelection();
+}
+
+// A glyph window for the current cell, or the cell's glyph edited in
+// place, through the main frame.
+void OpenCurrentGlyph(ChartContext& c, uint32_t id) {
+  if (c.font && c.chart)
+    if (AFXHost* main = AfxGetMainWnd())
+      main->SendMessage(id == ID_FONT_OPENEDITWINDOW ? 0x90000425 : 0x90000414,
+                        WPARAM(c.font->CellToGlyphIndex(c.chart->currentCell)), WPARAM(c.window->fontNumber));
+}
+
+void SortGlyphs(ChartContext& c, uint32_t id) {
+  ChartSortGlyphs(c.window, id == ID_FONT_MORE_SORT_BYNAME      ? GlyphOrder::kByName
+                            : id == ID_FONT_MORE_SORT_BYUNICODE ? GlyphOrder::kByUnicode
+                                                                : GlyphOrder::kByCodePage);
+}
+
+void FontWidth(ChartContext& c, uint32_t id) { c.window->OnFontWidth(FCHART::FontWidthColumns(id)); }
+void SetMark(ChartContext& c, uint32_t id) { ChartSetMark(c.window, uint16_t(MarkOfCommand(id))); }
+void SetMapping(ChartContext& c, uint32_t id) { c.window->SetMappingKind(MappingKindOf(id)); }
+void UndoOrRedo(ChartContext& c, uint32_t id) { ChartUndo(c.window, id == ID_EDIT_REDO); }
+void CutOrDelete(ChartContext& c, uint32_t id) { ChartDelete(c.window, id == ID_EDIT_CUT); }
+
+bool Never(ChartContext&, uint32_t) { return false; }
+bool HasFont(ChartContext& c, uint32_t) { return c.font != nullptr; }
+bool HasSelection(ChartContext& c, uint32_t) { return c.font && c.AnySelected(); }
+bool CanPaste(ChartContext& c, uint32_t) { return c.font && ChartCanPaste(); }
+bool HasGlyphs(ChartContext& c, uint32_t) { return c.font && c.font->GlyphCount() > 0; }
+bool HasCurrentGlyph(ChartContext& c, uint32_t) { return c.Current() != nullptr; }
+bool MappingChecked(ChartContext& c, uint32_t id) { return c.font && c.font->cellKind == MappingKindOf(id); }
+bool FontWidthEnabled(ChartContext& c, uint32_t id) { return c.window->FontWidthFits(FCHART::FontWidthColumns(id)); }
+
+// A row without a run leaves the command to the glyph actions and dialog
+// commands (or to the frame).
+constexpr ChartRow kChartCommands[] = {
+    {ID_FILE_CLOSE, [](ChartContext& c, uint32_t) { c.window->PostMessage(WM_CLOSE, 0, 0); }},
+    {ID_EDIT_SELECT_ALL, SelectAllCells},
+    {ID_EDIT_INVERTSELECTOIN, InvertCells},
+    {ID_FILE_FONTINFO,
+     [](ChartContext&, uint32_t) {
+       if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x9000041F, 2002, -1);
+     }},
+    // Printing is not here yet.
+    {ID_FILE_PRINT, nullptr, Never},
+    // The glyph clipboard.
+    {ID_EDIT_COPY, [](ChartContext& c, uint32_t) { ChartCopy(c.window); }, HasSelection},
+    {ID_EDIT_PASTE, [](ChartContext& c, uint32_t) { ChartPaste(c.window); }, CanPaste},
+    {ID_EDIT_APPEND, [](ChartContext& c, uint32_t) { ChartAppend(c.window); }, CanPaste},
+    {ID_EDIT_PASTE_SPECIAL, [](ChartContext& c, uint32_t) { ChartPasteSpecial(c.window); }, CanPaste},
+    // Marks and glyph orders.
+    {ID_MARK_NONE, SetMark, HasSelection},
+    {ID_MARK_RED, SetMark, HasSelection},
+    {ID_MARK_BLUE, SetMark, HasSelection},
+    {ID_MARK_GREEN, SetMark, HasSelection},
+    {ID_MARK_MAGENTA, SetMark, HasSelection},
+    {ID_MARK_CYAN, SetMark, HasSelection},
+    {ID_FONT_MORE_SORT_BYNAME, SortGlyphs, HasGlyphs},
+    {ID_FONT_MORE_SORT_BYUNICODE, SortGlyphs, HasGlyphs},
+    {ID_FONT_MORE_SORT_BYCODEPAGE, SortGlyphs, HasGlyphs},
+    {ID_FC_UNSELECT, DeselectCells, HasSelection},
+    {ID_EDIT_DESELECT, DeselectCells, HasSelection},
+    {ID_FONTSPECIAL_GENERATETEMPLATEFONT, [](ChartContext& c, uint32_t) { ChartWriteTemplateFont(c.window); }, HasFont},
+    {ID_FONT_SAVEENCODING, [](ChartContext& c, uint32_t) { ChartSaveEncoding(c.window); }, HasFont},
+    // Names from an encoding or a code page: the registered dialog command.
+    {ID_SYMBOL_ASSIGNNAMES, nullptr,
+     [](ChartContext& c, uint32_t id) {
+       return c.font && FindChartDialogCommand(id) &&
+              (c.font->cellKind == FONT::ckEncoding || c.font->IsUnicodeMapped());
+     }},
+    {ID_FONT_OPENEDITWINDOW, OpenCurrentGlyph, HasCurrentGlyph},
+    {ID_FONT_EDIT, OpenCurrentGlyph, [](ChartContext& c, uint32_t) { return c.font && c.chart && c.chart->count > 0; }},
+    {ID_FONT_ADDNOTE,
+     [](ChartContext& c, uint32_t) {
+       if (c.chart) ChartEditNote(c.chart, c.chart->currentCell, true);
+     },
+     HasCurrentGlyph},
+    // The cell mappings, the current one checked.
+    {ID_INDEX_MODE, SetMapping, HasFont, MappingChecked},
+    {ID_NAMES_MODE, SetMapping, HasFont, MappingChecked},
+    {ID_UGL_MODE, SetMapping, HasFont, MappingChecked},
+    {ID_RANGES_MODE, SetMapping, HasFont, MappingChecked},
+    {ID_ACTION_SAVEBITMAP, [](ChartContext& c, uint32_t) { ChartSaveImages(c.window); }, HasSelection},
+    {ID_ACTION_CREATE, [](ChartContext& c, uint32_t) { ChartCreateGlyphs(c.window); }, HasSelection},
+    {ID_ACTION_SAVE_EPS, [](ChartContext& c, uint32_t) { ChartSaveEPS(c.window); }, HasSelection},
+    {ID_FONT_WIDTH_8, FontWidth, FontWidthEnabled},
+    {ID_FONT_WIDTH_16, FontWidth, FontWidthEnabled},
+    {ID_FONT_WIDTH_24, FontWidth, FontWidthEnabled},
+    {ID_FONT_WIDTH_32, FontWidth, FontWidthEnabled},
+    // Deleting and the undo history of the selected glyphs.
+    {ID_EDIT_UNDO, UndoOrRedo, HasSelection},
+    {ID_EDIT_REDO, UndoOrRedo, HasSelection},
+    {ID_EDIT_CUT, CutOrDelete, HasSelection},
+    {ID_EDIT_DELETE, CutOrDelete, HasSelection},
+};
+static_assert(CommandRowsUnique(kChartCommands));
+
+}  // namespace chart_commands
+
+using chart_commands::ChartContext;
+using chart_commands::ChartRow;
+using chart_commands::kChartCommands;
+
 bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
-  FONT* font = GetFont();
   *known = true;
   *check = -1;
-  const bool anySelected = chart && chart->AnySelected();
-  const GLYPH* current = font && chart ? font->GetGlyphAtCell(chart->currentCell) : nullptr;
-  switch (id) {
-    case 4:      // ID_FILE_CLOSE
-    case 16:     // ID_EDIT_SELECT_ALL
-    case 32875:  // ID_EDIT_INVERTSELECTOIN
-    case 33001:  // ID_FILE_FONTINFO
-      return true;
-    case 9:  // ID_FILE_PRINT: printing is not here yet
-      return false;
-    // The glyph clipboard.
-    case 13:  // ID_EDIT_COPY
-      return font && anySelected;
-    case 14:     // ID_EDIT_PASTE
-    case 33391:  // ID_EDIT_APPEND
-    case 57639:  // ID_EDIT_PASTE_SPECIAL
-      return font && ChartCanPaste();
-    // Marks and glyph orders.
-    case 33508:
-    case 33509:
-    case 33510:
-    case 33511:
-    case 33512:
-    case 33513:
-      return font && anySelected;
-    case 33238:
-    case 33239:
-    case 33240:
-      return font && font->GlyphCount() > 0;
-    case 32810:  // ID_FC_UNSELECT
-    case 32895:  // ID_EDIT_DESELECT
-      return font && anySelected;
-    case 33123:  // ID_FONTSPECIAL_GENERATETEMPLATEFONT
-    case 33176:  // ID_FONT_SAVEENCODING
-      return font != nullptr;
-    case 32929:  // ID_SYMBOL_ASSIGNNAMES: names from an encoding or a code page
-      return font && FindChartDialogCommand(id) && (font->cellKind == FONT::ckEncoding || font->IsUnicodeMapped());
-    case 32980:  // ID_FONT_OPENEDITWINDOW
-    case 33264:  // ID_FONT_ADDNOTE
-      return current != nullptr;
-    case 32981:  // ID_FONT_EDIT
-      return font && chart && chart->count > 0;
-    case 33209:
-    case 33208:
-    case 32974:
-    case 33060: {
-      const int32_t kind = id == 33209 ? 4 : id == 33208 ? 1 : id == 32974 ? 2 : 3;
-      *check = font && font->cellKind == kind ? 1 : 0;
-      return font != nullptr;
-    }
-    case 33041:  // ID_ACTION_SAVEBITMAP
-    case 33768:  // ID_ACTION_CREATE
-    case 32881:  // ID_ACTION_SAVE_EPS
-      return font && anySelected;
-    case 33058:  // ID_FONT_WIDTH_8
-    case 33055:  // ID_FONT_WIDTH_16
-    case 33056:  // ID_FONT_WIDTH_24
-    case 33057:  // ID_FONT_WIDTH_32
-      return FontWidthFits(FontWidthColumns(id));
-    // Deleting and the undo history of the selected glyphs.
-    case 11:  // ID_EDIT_UNDO
-    case 12:  // ID_EDIT_CUT
-    case 15:  // ID_EDIT_DELETE
-    case 28:  // ID_EDIT_REDO
-      return font && anySelected;
-    default:
-      if (const ChartActionEntry* action = FindChartAction(id)) return ChartActionEnabled(this, *action);
-      if (FindChartDialogCommand(id)) return ChartDialogCommandEnabled(this, id);
-      *known = false;
-      return false;
+  if (const ChartRow* row = FindCommandRow(kChartCommands, id)) {
+    ChartContext context(this);
+    *check = row->CheckState(context);
+    return row->IsEnabled(context);
   }
+  if (const ChartActionEntry* action = FindChartAction(id)) return ChartActionEnabled(this, *action);
+  if (FindChartDialogCommand(id)) return ChartDialogCommandEnabled(this, id);
+  *known = false;
+  return false;
 }
 
 int32_t FCHART::FontWidthColumns(uint32_t id) {
   switch (id) {
-    case 33058:
+    case ID_FONT_WIDTH_8:
       return 8;
-    case 33055:
+    case ID_FONT_WIDTH_16:
       return 16;
-    case 33056:
+    case ID_FONT_WIDTH_24:
       return 24;
     default:
       return 32;
@@ -438,133 +529,25 @@ void FCHART::OnFontWidth(int32_t columns) {
 }
 
 LRESULT FCHART::OnCommandMessage(uint32_t id) {
-  FONT* font = GetFont();
   // The mapping list's entries.
   if (id >= 6000 && id < 7000) {
     ChooseMappingItem(int32_t(id) - 6000);
     return 1;
   }
-  switch (id) {
-    case 4:
-      PostMessage(WM_CLOSE, 0, 0);
-      return 1;
-    case 16:
-      if (chart && chart->count > 0) {
-        chart->SelectRange(0, chart->count - 1);
-        chart->NotifySelection();
-      }
-      return 1;
-    case 32875:
-      if (chart) {
-        for (int32_t cell = 0; cell < chart->count; ++cell) {
-          chart->SetSelected(cell, !chart->IsSelected(cell));
-          chart->InvalidateCell(cell);
-        }
-        chart->NotifySelection();
-      }
-      return 1;
-    case 32810:
-    case 32895:
-      if (chart) {
-        chart->DeselectAll();
-        chart->NotifySelection();
-      }
-      return 1;
-    case 32980:
-    case 32981:
-      if (font && chart)
-        if (AFXHost* main = AfxGetMainWnd())
-          main->SendMessage(id == 32980 ? 0x90000425 : 0x90000414, WPARAM(font->CellToGlyphIndex(chart->currentCell)),
-                            WPARAM(fontNumber));
-      return 1;
-    case 33001:
-      if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x9000041F, 2002, -1);
-      return 1;
-    // The glyph clipboard.
-    case 13:
-      ChartCopy(this);
-      return 1;
-    case 14:
-      ChartPaste(this);
-      return 1;
-    case 33391:
-      ChartAppend(this);
-      return 1;
-    case 57639:
-      ChartPasteSpecial(this);
-      return 1;
-    // Marks and glyph orders.
-    case 33508:
-    case 33509:
-    case 33510:
-    case 33511:
-    case 33512:
-    case 33513:
-      ChartSetMark(this, uint16_t(MarkOfCommand(id)));
-      return 1;
-    case 33238:
-    case 33239:
-    case 33240:
-      ChartSortGlyphs(this, id == 33238   ? GlyphOrder::kByName
-                            : id == 33239 ? GlyphOrder::kByUnicode
-                                          : GlyphOrder::kByCodePage);
-      return 1;
-    case 33209:
-      SetMappingKind(4);
-      return 1;
-    case 33208:
-      SetMappingKind(1);
-      return 1;
-    case 32974:
-      SetMappingKind(2);
-      return 1;
-    case 33060:
-      SetMappingKind(3);
-      return 1;
-    case 33041:
-      ChartSaveImages(this);
-      return 1;
-    case 33768:
-      ChartCreateGlyphs(this);
-      return 1;
-    case 32881:
-      ChartSaveEPS(this);
-      return 1;
-    case 33264:
-      if (chart) ChartEditNote(chart, chart->currentCell, true);
-      return 1;
-    case 33123:
-      ChartWriteTemplateFont(this);
-      return 1;
-    case 33176:
-      ChartSaveEncoding(this);
-      return 1;
-    case 33058:
-    case 33055:
-    case 33056:
-    case 33057:
-      OnFontWidth(FontWidthColumns(id));
-      return 1;
-    // Deleting and the undo history of the selected glyphs.
-    case 11:
-    case 28:
-      ChartUndo(this, id == 28);
-      return 1;
-    case 12:
-    case 15:
-      ChartDelete(this, id == 12);
-      return 1;
-    default:
-      if (const ChartActionEntry* action = FindChartAction(id)) {
-        RunChartAction(this, *action);
-        return 1;
-      }
-      if (ChartDialogCommand run = FindChartDialogCommand(id)) {
-        run(this);
-        return 1;
-      }
-      return 0;
+  if (const ChartRow* row = FindCommandRow(kChartCommands, id); row && row->run) {
+    ChartContext context(this);
+    row->run(context, id);
+    return 1;
   }
+  if (const ChartActionEntry* action = FindChartAction(id)) {
+    RunChartAction(this, *action);
+    return 1;
+  }
+  if (ChartDialogCommand run = FindChartDialogCommand(id)) {
+    run(this);
+    return 1;
+  }
+  return 0;
 }
 
 LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

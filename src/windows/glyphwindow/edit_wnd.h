@@ -14,6 +14,7 @@
 
 #include "base/view_map.h"
 #include "controls/dragdrop/drag_wnd.h"
+#include "framework/command_ids.h"
 #include "model/glyph/draw_params.h"
 
 class AFXDC;
@@ -94,10 +95,6 @@ enum : uint32_t {
   kMsgScrollH = 0xF0000054,              // to the frame: 2 or 3
   kMsgScrollV = 0xF0000055,
 };
-// The glyph stepping commands the wheel sends with Command.
-inline constexpr uint32_t ID_AB_PREV = 32863;
-inline constexpr uint32_t ID_AB_NEXT = 32864;
-
 // The zoom limits of one step in and out.
 inline constexpr double kMaxZoomScale = 7.0;
 inline constexpr double kMinZoomScale = 0.05;

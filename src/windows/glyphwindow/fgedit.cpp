@@ -11,6 +11,7 @@
 #include "controls/buttons/control_wrappers.h"
 #include "controls/dragdrop/host_drag.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/command_ids.h"
 #include "framework/dialogs.h"
 #include "framework/menu_tree.h"
 #include "framework/settings/options.h"
@@ -46,15 +47,10 @@ namespace {
 constexpr int32_t kCanvasID = 1980;
 constexpr int32_t kHBarID = 184, kVBarID = 185, kZoomButtonID = 186, kStripID = 183;
 constexpr int32_t kHRulerID = 187, kVRulerID = 188, kCornerID = 189, kMarksID = 141;
-constexpr uint32_t ID_VIEW_RULERS = 33335;
 // The width of a vertical scroll bar and the height of a horizontal one.
 constexpr int16_t kBarSize = 15;
-constexpr uint32_t ID_EXPAND_BUTTON = 33527;
-constexpr uint32_t ID_SPACE = 33168;
-constexpr uint32_t ID_TAB_KEY = 33731;
 // The expand button's notice, which a Tab no tool takes turns into.
 constexpr uint32_t kExpandButtonNotice = 0xE00182F6;
-constexpr uint32_t ID_VIEW_SHOWLOCALBAR = 33648;
 // The main frame: a toolbar was built (number); store the bars' visibility;
 // show the local bar (show, from activation).
 constexpr uint32_t kMsgToolbarBuilt = 0x2AD6;
@@ -64,74 +60,68 @@ constexpr uint32_t kMsgShowLocalBar = 0x90000431;
 int32_t RoundHalfUp(double v) { return int32_t(std::ceil(v - 0.5)); }
 
 constexpr std::array<ZoomStep, kZoomLevels> kZoomTable{{
-    {33064, 0, "Zoom"},
-    {33065, 0, "Fit"},
-    {31923, 6.25, "6.25%"},
-    {31922, 12.5, "12.5%"},
-    {33066, 25, "25%"},
-    {33067, 50, "50%"},
-    {33068, 75, "75%"},
-    {33069, 100, "100%"},
-    {33071, 150, "150%"},
-    {33072, 200, "200%"},
-    {33726, 400, "400%"},
-    {33652, -250, "1:4"},
-    {33653, -500, "1:2"},
-    {33654, -1000, "1:1"},
-    {33655, -2000, "2:1"},
-    {33656, -4000, "4:1"},
+    {ID_ZOOM_CUSTOM, 0, "Zoom"},
+    {ID_ZOOM_FIT, 0, "Fit"},
+    {ID_ZOOM_625, 6.25, "6.25%"},
+    {ID_ZOOM_125, 12.5, "12.5%"},
+    {ID_ZOOM_25, 25, "25%"},
+    {ID_ZOOM_50, 50, "50%"},
+    {ID_ZOOM_75, 75, "75%"},
+    {ID_ZOOM_100, 100, "100%"},
+    {ID_ZOOM_150, 150, "150%"},
+    {ID_ZOOM_200, 200, "200%"},
+    {ID_ZOOM_400, 400, "400%"},
+    {ID_ZOOM_1_4, -250, "1:4"},
+    {ID_ZOOM_1_2, -500, "1:2"},
+    {ID_ZOOM_1_1, -1000, "1:1"},
+    {ID_ZOOM_2_1, -2000, "2:1"},
+    {ID_ZOOM_4_1, -4000, "4:1"},
 }};
 
 constexpr FlagCommand kFlagCommands[] = {
     // The view word.
-    {32859, 0, 0x1},
-    {32860, 0, 0x2},
-    {32861, 0, 0x4},
-    {32858, 0, 0x80},
-    {32862, 0, 0x100},
-    {33612, 0, 0x800},
-    {33398, 0, 0x1000},
-    {33400, 0, 0x2000},
-    {33803, 0, 0x4000},
-    {33813, 0, 0x8000},
-    {32857, 0, 0x10000},
-    {32856, 0, 0x40000},
-    {32855, 0, 0x80000},
-    {32972, 0, 0x100000},
-    {32807, 0, 0x200000},
-    {32939, 0, 0x400000},
-    {33401, 0, 0x800000},
-    {33343, 0, 0x4000000},
-    {33620, 0, 0x20000000},
+    {ID_TOOL_NODES, 0, 0x1},
+    {ID_TOOL_VECTORS, 0, 0x2},
+    {ID_TOOL_CONNECTIONS, 0, 0x4},
+    {ID_TOOL_BITMAP, 0, 0x80},
+    {ID_TOOL_PREVIEW, 0, 0x100},
+    {ID_TOOL_METRICS, 0, 0x800},
+    {ID_VIEW_VERTICALMETRICS, 0, 0x1000},
+    {ID_VIEW_TEMPLATE, 0, 0x2000},
+    {ID_VIEW_GROUPS, 0, 0x4000},
+    {ID_VIEW_NEIGHBOURS, 0, 0x8000},
+    {ID_TOOL_HINTS, 0, 0x10000},
+    {ID_TOOL_GUIDES, 0, 0x40000},
+    {ID_TOOL_GRID, 0, 0x80000},
+    {ID_TOOL_MASK, 0, 0x100000},
+    {ID_TOOL_BLUES, 0, 0x200000},
+    {ID_TOOL_AUDIT, 0, 0x400000},
+    {ID_VIEW_OPENTYPE, 0, 0x800000},
+    {ID_TOOL_POSITIONS, 0, 0x4000000},
+    {ID_TOOL_CLOSEPATH, 0, 0x20000000},
     // The snap word.
-    {33416, 1, 0x1},
-    {33415, 1, 0x2},
-    {33417, 1, 0x4},
-    {33413, 1, 0x8},
-    {33414, 1, 0x10},
-    {33420, 1, 0x20},
-    {33419, 1, 0x40},
-    {33421, 1, 0x80},
-    {33418, 1, 0x100},
-    {33551, 1, 0x200},
+    {ID_SNAP_HINTS, 1, 0x1},
+    {ID_SNAP_GUIDES, 1, 0x2},
+    {ID_SNAP_MASK, 1, 0x4},
+    {ID_SNAP_GRID, 1, 0x8},
+    {ID_SNAP_OUTLINE, 1, 0x10},
+    {ID_SNAP_METRICS, 1, 0x20},
+    {ID_SNAP_TEMPLATE, 1, 0x40},
+    {ID_SNAP_BLUES, 1, 0x80},
+    {ID_SNAP_VERTICALMETRICS, 1, 0x100},
+    {ID_SNAP_OPENTYPE, 1, 0x200},
     // The lock word.
-    {33404, 2, 0x1},
-    {33403, 2, 0x2},
-    {33405, 2, 0x4},
-    {33402, 2, 0x10},
-    {33408, 2, 0x20},
-    {33407, 2, 0x40},
-    {33410, 2, 0x80},
-    {33411, 2, 0x100},
-    {33406, 2, 0x200},
-    {33409, 2, 0x400},
+    {ID_LOCK_HINTS, 2, 0x1},
+    {ID_LOCK_GUIDES, 2, 0x2},
+    {ID_LOCK_MASK, 2, 0x4},
+    {ID_LOCK_OUTLINE, 2, 0x10},
+    {ID_LOCK_METRICS, 2, 0x20},
+    {ID_LOCK_TEMPLATE, 2, 0x40},
+    {ID_LOCK_COMPONENTS, 2, 0x80},
+    {ID_LOCK_OPENTYPE, 2, 0x100},
+    {ID_LOCK_BLUES, 2, 0x200},
+    {ID_LOCK_VERTICALMETRICS, 2, 0x400},
 };
-
-constexpr uint32_t ID_ACTION_QUICKZOOMIN = 33062;
-constexpr uint32_t ID_ACTION_QUICKZOOMOUT = 33063;
-constexpr uint32_t ID_ACTION_QUICKZOOMIN_MENU = 33074;
-constexpr uint32_t ID_ACTION_QUICKZOOMOUT_MENU = 33075;
-constexpr uint32_t ID_TOOL_ZOOMOUT = 32852;
 
 // The tool commands: the main tools (their mode; a maker kind of -1 has no
 // constructor yet, so its command stays off), and the temporary tools with
@@ -142,30 +132,26 @@ struct MainToolCommand {
   int32_t maker;  // a ToolMakerKind, -1 for none
 };
 constexpr MainToolCommand kMainToolCommands[] = {
-    {32847, 1, int32_t(ToolMakerKind::kEdit)},         // ID_TOOL_EDIT
-    {32848, 2, int32_t(ToolMakerKind::kEraser)},       // ID_TOOL_ERASE
-    {32903, 3, int32_t(ToolMakerKind::kPaint)},        // ID_TOOL_CONTOUR
-    {32850, 4, int32_t(ToolMakerKind::kMeasurement)},  // ID_TOOL_METER
-    {33235, 7, int32_t(ToolMakerKind::kPython)},       // ID_TOOL_PYTHON
-    {33291, 8, int32_t(ToolMakerKind::kSketch)},       // ID_TOOL_DRAW
+    {ID_TOOL_EDIT, 1, int32_t(ToolMakerKind::kEdit)},     {ID_TOOL_ERASE, 2, int32_t(ToolMakerKind::kEraser)},
+    {ID_TOOL_CONTOUR, 3, int32_t(ToolMakerKind::kPaint)}, {ID_TOOL_METER, 4, int32_t(ToolMakerKind::kMeasurement)},
+    {ID_TOOL_PYTHON, 7, int32_t(ToolMakerKind::kPython)}, {ID_TOOL_DRAW, 8, int32_t(ToolMakerKind::kSketch)},
 };
-constexpr uint32_t ID_TOOL_ZOOMIN = 32851;
 struct TemporaryToolCommand {
   uint32_t command;
   int32_t kind;
   int32_t maker;  // a ToolMakerKind, -1 for none
 };
 constexpr TemporaryToolCommand kTemporaryToolCommands[] = {
-    {32817, kToolKindReverse, int32_t(ToolMakerKind::kReverse)},
-    {32818, kToolKindStartPoint, int32_t(ToolMakerKind::kStartPoint)},
-    {32822, kToolKindHintReplace, int32_t(ToolMakerKind::kHintReplace)},
-    {32830, kToolKindTransform, int32_t(ToolMakerKind::kTransform)},
-    {32831, kToolKindTrueType, -1},
-    {32918, kToolKindInterpolate, int32_t(ToolMakerKind::kInterpolate)},
-    {32987, kToolKindBitmap, int32_t(ToolMakerKind::kBitmap)},
-    {32994, kToolKindEnvelope, int32_t(ToolMakerKind::kEnvelope)},
-    {33046, kToolKindCurve, int32_t(ToolMakerKind::kCurve)},
-    {33048, kToolKindNumeric, int32_t(ToolMakerKind::kNumeric)},
+    {ID_OPER_REVERSECONTOURS, kToolKindReverse, int32_t(ToolMakerKind::kReverse)},
+    {ID_OPER_SETNEWSTARTPOINT, kToolKindStartPoint, int32_t(ToolMakerKind::kStartPoint)},
+    {ID_OPER_HINTING, kToolKindHintReplace, int32_t(ToolMakerKind::kHintReplace)},
+    {ID_OPER_TRANSFORM, kToolKindTransform, int32_t(ToolMakerKind::kTransform)},
+    {ID_OPER_TRUETYPE, kToolKindTrueType, -1},
+    {ID_OPER_MORPH, kToolKindInterpolate, int32_t(ToolMakerKind::kInterpolate)},
+    {ID_OPER_BITMAP, kToolKindBitmap, int32_t(ToolMakerKind::kBitmap)},
+    {ID_ACTION_WARP, kToolKindEnvelope, int32_t(ToolMakerKind::kEnvelope)},
+    {ID_OPER_CURVE, kToolKindCurve, int32_t(ToolMakerKind::kCurve)},
+    {ID_OPER_SET, kToolKindNumeric, int32_t(ToolMakerKind::kNumeric)},
 };
 
 const MainToolCommand* FindMainToolCommand(uint32_t command) {
@@ -207,21 +193,21 @@ class CToolPanelPage : public AFXDialog {
 // and the line round), or -1.
 int32_t PaintSubtoolOfCommand(uint32_t id) {
   switch (id) {
-    case 40081:  // ID_PAINT_TEXT
+    case ID_PAINT_TEXT:
       return 10;
-    case 40082:  // ID_PAINT_SELECT
+    case ID_PAINT_SELECT:
       return 9;
-    case 40084:  // ID_PAINT_BRUSH
+    case ID_PAINT_BRUSH:
       return 1;
-    case 40085:  // ID_PAINT_LINE
+    case ID_PAINT_LINE:
       return 5;
-    case 40086:  // ID_PAINT_POLYGON
+    case ID_PAINT_POLYGON:
       return 8;
-    case 40087:  // ID_PAINT_RECTANGLE
+    case ID_PAINT_RECTANGLE:
       return 7;
-    case 40088:  // ID_PAINT_ELLIPSE
+    case ID_PAINT_ELLIPSE:
       return 6;
-    case 40089:  // ID_PAINT_PENCIL
+    case ID_PAINT_PENCIL:
       return 3;
     default:
       return -1;
@@ -942,7 +928,7 @@ bool FGEDIT::CommandEnabled(uint32_t id, bool* known, int* check) {
     const uint32_t word = f->word == 0 ? canvas->viewFlags : f->word == 1 ? canvas->snapFlags : canvas->lockFlags;
     *check = (word & f->bit) ? 1 : 0;
     // Positions are shown with the nodes only.
-    if (id == 33343) return glyph && (canvas->viewFlags & kViewNodes);
+    if (id == ID_TOOL_POSITIONS) return glyph && (canvas->viewFlags & kViewNodes);
     return glyph;
   }
   if (const MainToolCommand* c = FindMainToolCommand(id)) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/frame_objects.h"
+#include "framework/command_ids.h"
 #include "framework/windows.h"
 
 struct METERINFO;
@@ -33,9 +34,6 @@ class WGEDIT;
 
 // The window kind of the glyph window (0x9000040F).
 inline constexpr int32_t kGlyphWindowKindAnswer = 1971;
-// The undo and redo commands of the shown glyph.
-inline constexpr uint32_t ID_EDIT_UNDO = 11;
-inline constexpr uint32_t ID_EDIT_REDO = 28;
 // The kind of an undo step a tool records for its own temporary state: an
 // undo or redo of it ends the current tool.
 inline constexpr uint16_t kUndoStepEndsTool = 15555;

@@ -8,20 +8,12 @@
 
 #include <cstdint>
 
+#include "framework/command_ids.h"
+
 class AFXHost;
 class FGEDIT;
 class FONT;
 class GLYPH;
-
-enum : uint32_t {
-  ID_ACTION_OPEN_EPS = 32880,
-  ID_ACTION_CREATEBITMAP = 32988,
-  ID_ACTION_OPENBITMAP = 33040,
-  ID_ACTION_SAVEBITMAP = 33041,
-  ID_ACTION_TRACEBITMAP = 33042,
-  ID_ACTION_COPYBITMAP = 33045,
-  ID_ACTION_PIXELTRACE = 33925,
-};
 
 bool GlyphBitmapCommand(FGEDIT* window, uint32_t id);
 bool GlyphBitmapState(FGEDIT* window, uint32_t id, bool* enabled);

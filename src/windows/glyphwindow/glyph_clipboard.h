@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "framework/command_ids.h"
 #include "platform/mac_types.h"
 
 class FGEDIT;
@@ -21,24 +22,6 @@ class AFXHost;
 inline constexpr OSType kNodeSelectionFlavor = FourCC("VxSl");
 inline constexpr OSType kOneComponentFlavor = FourCC("VxCp");
 inline constexpr OSType kComponentListFlavor = FourCC("VxCc");
-
-// The commands of the clipboard family.
-enum : uint32_t {
-  ID_EDIT_CUT = 12,
-  ID_EDIT_COPY = 13,
-  ID_EDIT_PASTE = 14,
-  ID_EDIT_SELECT_ALL = 16,
-  ID_ACTION_CUT = 32835,
-  ID_ACTION_COPY = 32836,
-  ID_ACTION_PASTE = 32837,
-  ID_ACTION_SELECTALL = 32838,
-  ID_ACTION_COPYGLYPH = 32839,
-  ID_ACTION_PASTEGLYPH = 32840,
-  ID_EDIT_COPYGLYPH = 32876,
-  ID_ACTION_EDITCOMPOSITE = 33169,
-  ID_EDIT_INSERT = 33183,
-  ID_EDIT_PASTE_SPECIAL = 57639,
-};
 
 // The glyph window's command of the family: true when `id` belongs to it
 // (then it ran).

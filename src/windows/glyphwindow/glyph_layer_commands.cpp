@@ -102,7 +102,7 @@ void GlyphSelectLayer(FGEDIT* window, int32_t layer) {
   if (window->GetFont() && window->localBar) {
     CToolbarManager* manager = AfxGetToolbarManager();
     CComboBox* masters = window->localBar->MastersPopup();
-    if (manager && manager->FindToolbarObject(kLocalToolbarMM, 0, nullptr) && masters && layer >= 0 &&
+    if (manager && manager->FindToolbarObject(IDD_TOOLBAR_LOCAL_MM, 0, nullptr) && masters && layer >= 0 &&
         masters->GetCurSel() != layer)
       masters->SetCurSel(layer);
   }
@@ -382,8 +382,8 @@ bool GlyphLayerCommand(FGEDIT* window, uint32_t id) {
       GlyphPasteMask(window);
       return true;
     case ID_ACTION_MASKCOPY:
-    case ID_ACTION_MASKCOPY_MASTER:
-      GlyphCopyToMask(window, id == ID_ACTION_MASKCOPY_MASTER);
+    case ID_ACTION_MASKCOPY_EXPAND:  // the current master's points for every master
+      GlyphCopyToMask(window, id == ID_ACTION_MASKCOPY_EXPAND);
       return true;
     case ID_ACTION_MASKCLEAR:
       GlyphClearMask(window);
@@ -441,7 +441,7 @@ bool GlyphLayerState(FGEDIT* window, uint32_t id, bool* enabled, int* checked) {
       on = unlocked(kLockOutline) && LayerHasMask(g);
       break;
     case ID_ACTION_MASKCOPY:
-    case ID_ACTION_MASKCOPY_MASTER:
+    case ID_ACTION_MASKCOPY_EXPAND:
     case ID_ACTION_MASK_COPYGLOBAL:
       on = unlocked(kLockMask) && idle && g->nodeCount > 0 && !g->maskShown;
       break;

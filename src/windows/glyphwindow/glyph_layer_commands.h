@@ -13,25 +13,9 @@
 
 #include <cstdint>
 
-class FGEDIT;
+#include "framework/command_ids.h"
 
-enum : uint32_t {
-  ID_ACTION_MASKMETRICSTOMASTER = 32378,
-  ID_ACTION_MASKCOPY = 32904,
-  ID_ACTION_MASKPASTE = 32906,
-  ID_ACTION_MASKCLEAR = 32907,
-  ID_ACTION_MASKTOMASTER = 33146,
-  ID_ACTION_EXCHANGEMASK = 33181,
-  ID_ACTION_MASK_COPYGLOBAL = 33182,
-  ID_ACTION_MASK_GLOBALCLEAR = 33186,
-  ID_ACTION_MASK_GLOBALCOPY = 33187,
-  ID_ACTION_MASK_GLOBALPASTE = 33188,
-  ID_ACTION_CHANGEMASK = 33617,
-  ID_ACTION_EXPANDMASTER = 33624,
-  // The mask copy that takes the current master's points for every master.
-  ID_ACTION_MASKCOPY_MASTER = 33626,
-  ID_ACTION_MATCHMASTERS = 33917,
-};
+class FGEDIT;
 
 // The remembered answer of the mask-to-master question: 0 none, else the
 // answer + 1. Kept until the program ends, never saved.

@@ -10,36 +10,10 @@
 
 #include "app/font_command_codes.h"
 #include "app/frame_codes.h"
+#include "framework/command_ids.h"
 
 class CCmdUI;
 class FGEDIT;
-
-enum : uint32_t {
-  ID_ACTION_ONEACTION = 32978,
-  ID_ACTION_SHIFT_LEFT = 33147,
-  ID_ACTION_SHIFT_RIGHT = 33148,
-  ID_ACTION_SHIFT_UP = 33149,
-  ID_ACTION_SHIFT_DOWN = 33150,
-  ID_ACTION_SHIFT_LEFT10 = 33151,
-  ID_ACTION_SHIFT_RIGHT_10 = 33152,
-  ID_ACTION_SHIFT_UP_10 = 33153,
-  ID_ACTION_SHIFT_DOWN_10 = 33154,
-  ID_GLYPH_SHOWINFONTWINDOW = 33078,
-  ID_GLYPH_ADDNOTE = 33265,
-  ID_TTH_LAYERS = 33375,
-  ID_MARK_NONE = 33508,
-  ID_MARK_RED = 33509,
-  ID_MARK_BLUE = 33510,
-  ID_MARK_GREEN = 33511,
-  ID_MARK_MAGENTA = 33512,
-  ID_MARK_CYAN = 33513,
-  ID_GLYPH_ADDANCHOR = 33532,
-  ID_ELEMENT_SELECTIONINFO = 33583,
-  ID_ACTION_METRICS_PROPERTIES = 33660,
-  ID_MARK_CUSTOM = 33736,
-  ID_STRING_NEXT = 33805,
-  ID_STRING_PREV = 33806,
-};
 
 // The canvas's in-place editor reports a typed anchor name (0, text).
 inline constexpr uint32_t kMsgAnchorNamed = 0x9000043B;

@@ -12,6 +12,7 @@
 #include "app/dialogs/get_glyph_dialog.h"
 #include "formats/postscript/autohint.h"
 #include "framework/afx_host.h"
+#include "framework/command_rows.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "geometry/contours/start_nodes.h"
@@ -520,191 +521,155 @@ int32_t RunConvertToComponent(FGEDIT* window) {
   return 1;
 }
 
-bool RunOutlineCommand(FGEDIT* window, uint32_t id) {
-  switch (id) {
-    case ID_ACTION_OVERLAP:
-      Simple(window, true, [](GLYPH* g, int32_t layer) { RemoveGlyphOverlap(g, layer, AfxGetOptionsOrDefaults()); });
-      return true;
-    case ID_ACTION_INTERSECTION:
-      Simple(window, true,
-             [](GLYPH* g, int32_t layer) { IntersectGlyphContours(g, layer, AfxGetOptionsOrDefaults()); });
-      return true;
-    case ID_ACTION_XOR:
-      Simple(window, true, [](GLYPH* g, int32_t layer) { ExcludeGlyphContours(g, layer, AfxGetOptionsOrDefaults()); });
-      return true;
-    case ID_ACTION_REVERSE:
-      Simple(window, false, [](GLYPH* g, int32_t) { ReverseGlyphContours(g); });
-      return true;
-    case ID_ACTION_SETCLOCKWISE:
-      SetDirections(window, 1);
-      return true;
-    case ID_ACTION_SETCOUNTERCLOCKWISE:
-      SetDirections(window, 0);
-      return true;
-    case ID_ACTION_EXTREMUMS:
-      Simple(window, false, [](GLYPH* g, int32_t layer) { AddGlyphExtremes(g, layer); });
-      return true;
-    case ID_ACTION_CONVERTTOBEZIERS:
-      Simple(window, true, [](GLYPH* g, int32_t) { ConvertGlyphToCubic(g); });
-      return true;
-    case ID_ACTION_CONVERTTOSPLINE:
-      Simple(window, true, [](GLYPH* g, int32_t) { ConvertGlyphToQuadratic(g); });
-      return true;
-    case ID_ACTION_SNAPTOGUIDES: {
-      CEditWnd* canvas = Shown(window);
-      if (!canvas) return true;
-      // Three pixels of the view, in font units.
-      const double scale = canvas->viewMap.scaleX;
-      const int distance = scale > 0 ? int(std::clamp(std::trunc(3.0 / scale), 1.0, 100.0)) : 100;
-      DRAWPARAMS params = canvas->drawParams;
-      Simple(window, true, [&params, distance](GLYPH* g, int32_t layer) {
-        g->ResetHandle();
-        params.layer = layer;
-        SnapNodesToGuides(g, &params, distance);
-      });
-      return true;
-    }
-    case ID_ACTION_REMOVEHINTS:
-    case ID_ACTION_REMOVEHHINTS:
-    case ID_ACTION_REMOVEVHINTS:
-      RemoveHints(window, RemoveDirections(id));
-      return true;
-    case ID_ACTION_REMOVEGUIDES:
-    case ID_ACTION_REMOVEHGUIDES:
-    case ID_ACTION_REMOVEVGUIDES:
-      RemoveGuides(window, RemoveDirections(id));
-      return true;
-    case ID_ACTION_CHECKCONNECTION:
-      // From every layer in turn.
-      Simple(window, true, [](GLYPH* g, int32_t) { MarkGlyphConnections(g, -1); });
-      return true;
-    case ID_ACTION_JOINALL:
-      JoinAllContours(window);
-      return true;
-    case ID_ACTION_CLOSEALL:
-      CloseAllContours(window);
-      return true;
-    case ID_ACTION_OPTIMIZE:
-      RunOptimize(window);
-      return true;
-    case ID_ACTION_SIMPLIFYPATH:
-      SimplifyCommand(window);
-      return true;
-    case ID_ACTION_CHANGEWEIGHT:
-      ChangeWeightCommand(window);
-      return true;
-    case ID_ACTION_RELOCATESTARTPOINTS:
-      RelocateCommand(window);
-      return true;
-    case ID_ACTION_EXPANDSTROKE:
-      ExpandStrokeCommand(window);
-      return true;
-    case ID_ACTION_PARALLELPATH:
-      ParallelCommand(window);
-      return true;
-    case ID_ACTION_HMIRROR:
-    case ID_ACTION_VMIRROR:
-      RunMirror(window, id == ID_ACTION_HMIRROR);
-      return true;
-    case ID_ACTION_CONVERTOCOMPONENT:
-      RunConvertToComponent(window);
-      return true;
-    case ID_ACTION_AUTOHINTING:
-      AutoHint(window);
-      return true;
-    case ID_ACTION_ADDCOMPOSITE:
-      AddComposite(window);
-      return true;
-    case ID_ACTION_DECOMPOSE: {
-      CEditWnd* canvas = Shown(window);
-      if (!canvas || !canvas->glyph->components || canvas->glyph->components->count == 0) return true;
-      FONT* font = canvas->font;
-      Simple(window, true, [font](GLYPH* g, int32_t) { DecomposeGlyph(g, font->glyphs); });
-      return true;
-    }
-    default:
-      return false;
-  }
-}
-
-bool RunOutlineState(FGEDIT* window, uint32_t id, bool* enabled) {
-  CEditWnd* canvas = Shown(window);
-  const GLYPH* g = canvas ? canvas->glyph : nullptr;
-  const bool unlocked = g && !OutlineLocked(canvas);
+// What the table's rules read: the window and its shown glyph.
+struct OutlineContext {
+  explicit OutlineContext(FGEDIT* w) : window(w), canvas(Shown(w)), g(canvas ? canvas->glyph : nullptr) {}
+  FGEDIT* window;
+  CEditWnd* canvas;
+  const GLYPH* g;
+  // A glyph with its outline unlocked.
+  bool Unlocked() const { return g && !OutlineLocked(canvas); }
   // Outline ready: a glyph with nodes, the outline unlocked, no temporary
   // tool.
-  const bool ready = unlocked && canvas->GetToolKind() == 0 && g->nodeCount > 0;
-  bool on = false;
-  switch (id) {
-    case ID_ACTION_OVERLAP:
-    case ID_ACTION_INTERSECTION:
-    case ID_ACTION_XOR:
-    case ID_ACTION_REVERSE:
-    case ID_ACTION_SETCLOCKWISE:
-    case ID_ACTION_SETCOUNTERCLOCKWISE:
-    case ID_ACTION_EXTREMUMS:
-    case ID_ACTION_SNAPTOGUIDES:
-    case ID_ACTION_CHECKCONNECTION:
-    case ID_ACTION_CLOSEALL:
-    case ID_ACTION_HMIRROR:
-    case ID_ACTION_VMIRROR:
-      on = ready;
-      break;
-    case ID_ACTION_CONVERTTOBEZIERS:
-      on = ready && g->HasOffCurvePoints();
-      break;
-    case ID_ACTION_CONVERTTOSPLINE:
-      on = ready && g->HasCurves();
-      break;
-    case ID_ACTION_JOINALL:
-      on = ready && g->HasOpenContours();
-      break;
-    case ID_ACTION_CONVERTOCOMPONENT:
-      on = ready && g->IsAnySelected();
-      break;
-    case ID_ACTION_OPTIMIZE:
-    case ID_ACTION_EXPANDSTROKE:
-    case ID_ACTION_PARALLELPATH:
-      on = unlocked && g->nodeCount > 1;
-      break;
-    case ID_ACTION_SIMPLIFYPATH:
-    case ID_ACTION_CHANGEWEIGHT:
-    case ID_ACTION_RELOCATESTARTPOINTS:
-      on = unlocked && g->nodeCount > 0 && canvas->font;
-      break;
-    case ID_ACTION_AUTOHINTING:
-      on = g && !g->maskShown && !(canvas->lockFlags & kLockHints);
-      break;
-    case ID_ACTION_REMOVEHINTS:
-    case ID_ACTION_REMOVEHHINTS:
-    case ID_ACTION_REMOVEVHINTS:
-      on = g && !g->maskShown && !(canvas->lockFlags & kLockHints) && GlyphHasHintsOf(g, RemoveDirections(id));
-      break;
-    case ID_ACTION_REMOVEGUIDES:
-    case ID_ACTION_REMOVEHGUIDES:
-    case ID_ACTION_REMOVEVGUIDES:
-      on = g && !(canvas->lockFlags & kLockGuides) && GlyphHasGuidesOf(g, RemoveDirections(id));
-      break;
-    case ID_ACTION_ADDCOMPOSITE:
-      on = g && !(canvas->lockFlags & kLockComponents);
-      break;
-    case ID_ACTION_DECOMPOSE:
-      on = unlocked && !(canvas->lockFlags & kLockComponents) && canvas->GetToolKind() == 0 && g->components &&
-           g->components->count > 0;
-      break;
-    default:
-      return false;
-  }
-  if (enabled) *enabled = on;
-  return true;
+  bool Ready() const { return Unlocked() && canvas->GetToolKind() == 0 && g->nodeCount > 0; }
+  bool Locked(uint32_t lock) const { return (canvas->lockFlags & lock) != 0; }
+};
+using OutlineRow = CommandRow<OutlineContext>;
+
+void RunOverlap(OutlineContext& c, uint32_t) {
+  Simple(c.window, true, [](GLYPH* g, int32_t layer) { RemoveGlyphOverlap(g, layer, AfxGetOptionsOrDefaults()); });
 }
+
+void RunIntersection(OutlineContext& c, uint32_t) {
+  Simple(c.window, true, [](GLYPH* g, int32_t layer) { IntersectGlyphContours(g, layer, AfxGetOptionsOrDefaults()); });
+}
+
+// The area where an odd number of contours overlap.
+void RunXor(OutlineContext& c, uint32_t) {
+  Simple(c.window, true, [](GLYPH* g, int32_t layer) { ExcludeGlyphContours(g, layer, AfxGetOptionsOrDefaults()); });
+}
+
+void RunReverse(OutlineContext& c, uint32_t) {
+  Simple(c.window, false, [](GLYPH* g, int32_t) { ReverseGlyphContours(g); });
+}
+
+void RunDirections(OutlineContext& c, uint32_t id) { SetDirections(c.window, id == ID_ACTION_SETCLOCKWISE ? 1 : 0); }
+
+void RunExtremes(OutlineContext& c, uint32_t) {
+  Simple(c.window, false, [](GLYPH* g, int32_t layer) { AddGlyphExtremes(g, layer); });
+}
+
+void RunToCubic(OutlineContext& c, uint32_t) {
+  Simple(c.window, true, [](GLYPH* g, int32_t) { ConvertGlyphToCubic(g); });
+}
+
+void RunToQuadratic(OutlineContext& c, uint32_t) {
+  Simple(c.window, true, [](GLYPH* g, int32_t) { ConvertGlyphToQuadratic(g); });
+}
+
+void RunSnapToGuides(OutlineContext& c, uint32_t) {
+  CEditWnd* canvas = c.canvas;
+  if (!canvas) return;
+  // Three pixels of the view, in font units.
+  const double scale = canvas->viewMap.scaleX;
+  const int distance = scale > 0 ? int(std::clamp(std::trunc(3.0 / scale), 1.0, 100.0)) : 100;
+  DRAWPARAMS params = canvas->drawParams;
+  Simple(c.window, true, [&params, distance](GLYPH* g, int32_t layer) {
+    g->ResetHandle();
+    params.layer = layer;
+    SnapNodesToGuides(g, &params, distance);
+  });
+}
+
+void RunCheckConnection(OutlineContext& c, uint32_t) {
+  // From every layer in turn.
+  Simple(c.window, true, [](GLYPH* g, int32_t) { MarkGlyphConnections(g, -1); });
+}
+
+void RunDecompose(OutlineContext& c, uint32_t) {
+  CEditWnd* canvas = c.canvas;
+  if (!canvas || !canvas->glyph->components || canvas->glyph->components->count == 0) return;
+  FONT* font = canvas->font;
+  Simple(c.window, true, [font](GLYPH* g, int32_t) { DecomposeGlyph(g, font->glyphs); });
+}
+
+void RunMirrorCommand(OutlineContext& c, uint32_t id) { RunMirror(c.window, id == ID_ACTION_HMIRROR); }
+void RunRemoveHints(OutlineContext& c, uint32_t id) { RemoveHints(c.window, RemoveDirections(id)); }
+void RunRemoveGuides(OutlineContext& c, uint32_t id) { RemoveGuides(c.window, RemoveDirections(id)); }
+
+bool Ready(OutlineContext& c, uint32_t) { return c.Ready(); }
+bool HintsUnlocked(OutlineContext& c, uint32_t) { return c.g && !c.g->maskShown && !c.Locked(kLockHints); }
+bool ManyNodes(OutlineContext& c, uint32_t) { return c.Unlocked() && c.g->nodeCount > 1; }
+bool NodesAndFont(OutlineContext& c, uint32_t) { return c.Unlocked() && c.g->nodeCount > 0 && c.canvas->font; }
+bool HintsToRemove(OutlineContext& c, uint32_t id) {
+  return HintsUnlocked(c, id) && HasHintsOf(c.g, RemoveDirections(id));
+}
+bool GuidesToRemove(OutlineContext& c, uint32_t id) {
+  return c.g && !c.Locked(kLockGuides) && HasGuidesOf(c.g, RemoveDirections(id));
+}
+
+constexpr OutlineRow kOutlineCommands[] = {
+    {ID_ACTION_OVERLAP, RunOverlap, Ready},
+    {ID_ACTION_INTERSECTION, RunIntersection, Ready},
+    {ID_ACTION_XOR, RunXor, Ready},
+    {ID_ACTION_REVERSE, RunReverse, Ready},
+    {ID_ACTION_SETCLOCKWISE, RunDirections, Ready},
+    {ID_ACTION_SETCOUNTERCLOCKWISE, RunDirections, Ready},
+    {ID_ACTION_EXTREMUMS, RunExtremes, Ready},
+    {ID_ACTION_SNAPTOGUIDES, RunSnapToGuides, Ready},
+    {ID_ACTION_CHECKCONNECTION, RunCheckConnection, Ready},
+    {ID_ACTION_CLOSEALL, [](OutlineContext& c, uint32_t) { CloseAllContours(c.window); }, Ready},
+    {ID_ACTION_HMIRROR, RunMirrorCommand, Ready},
+    {ID_ACTION_VMIRROR, RunMirrorCommand, Ready},
+    {ID_ACTION_CONVERTTOBEZIERS, RunToCubic,
+     [](OutlineContext& c, uint32_t) { return c.Ready() && c.g->HasOffCurvePoints(); }},
+    {ID_ACTION_CONVERTTOSPLINE, RunToQuadratic,
+     [](OutlineContext& c, uint32_t) { return c.Ready() && c.g->HasCurves(); }},
+    {ID_ACTION_JOINALL, [](OutlineContext& c, uint32_t) { JoinAllContours(c.window); },
+     [](OutlineContext& c, uint32_t) { return c.Ready() && c.g->HasOpenContours(); }},
+    {ID_ACTION_CONVERTOCOMPONENT, [](OutlineContext& c, uint32_t) { RunConvertToComponent(c.window); },
+     [](OutlineContext& c, uint32_t) { return c.Ready() && c.g->IsAnySelected(); }},
+    {ID_ACTION_OPTIMIZE, [](OutlineContext& c, uint32_t) { RunOptimize(c.window); }, ManyNodes},
+    {ID_ACTION_EXPANDSTROKE, [](OutlineContext& c, uint32_t) { ExpandStrokeCommand(c.window); }, ManyNodes},
+    {ID_ACTION_PARALLELPATH, [](OutlineContext& c, uint32_t) { ParallelCommand(c.window); }, ManyNodes},
+    {ID_ACTION_SIMPLIFYPATH, [](OutlineContext& c, uint32_t) { SimplifyCommand(c.window); }, NodesAndFont},
+    {ID_ACTION_CHANGEWEIGHT, [](OutlineContext& c, uint32_t) { ChangeWeightCommand(c.window); }, NodesAndFont},
+    {ID_ACTION_RELOCATESTARTPOINTS, [](OutlineContext& c, uint32_t) { RelocateCommand(c.window); }, NodesAndFont},
+    {ID_ACTION_AUTOHINTING, [](OutlineContext& c, uint32_t) { AutoHint(c.window); }, HintsUnlocked},
+    {ID_ACTION_REMOVEHINTS, RunRemoveHints, HintsToRemove},
+    {ID_ACTION_REMOVEHHINTS, RunRemoveHints, HintsToRemove},
+    {ID_ACTION_REMOVEVHINTS, RunRemoveHints, HintsToRemove},
+    {ID_ACTION_REMOVEGUIDES, RunRemoveGuides, GuidesToRemove},
+    {ID_ACTION_REMOVEHGUIDES, RunRemoveGuides, GuidesToRemove},
+    {ID_ACTION_REMOVEVGUIDES, RunRemoveGuides, GuidesToRemove},
+    {ID_ACTION_ADDCOMPOSITE, [](OutlineContext& c, uint32_t) { AddComposite(c.window); },
+     [](OutlineContext& c, uint32_t) { return c.g && !c.Locked(kLockComponents); }},
+    {ID_ACTION_DECOMPOSE, RunDecompose,
+     [](OutlineContext& c, uint32_t) {
+       return c.Unlocked() && !c.Locked(kLockComponents) && c.canvas->GetToolKind() == 0 && c.g->components &&
+              c.g->components->count > 0;
+     }},
+};
+static_assert(CommandRowsUnique(kOutlineCommands));
 
 }  // namespace outline_commands
 
-bool GlyphOutlineCommand(FGEDIT* window, uint32_t id) { return outline_commands::RunOutlineCommand(window, id); }
-bool GlyphOutlineState(FGEDIT* window, uint32_t id, bool* enabled) {
-  return outline_commands::RunOutlineState(window, id, enabled);
+bool GlyphOutlineCommand(FGEDIT* window, uint32_t id) {
+  const outline_commands::OutlineRow* row = FindCommandRow(outline_commands::kOutlineCommands, id);
+  if (!row) return false;
+  outline_commands::OutlineContext context(window);
+  row->run(context, id);
+  return true;
 }
+
+bool GlyphOutlineState(FGEDIT* window, uint32_t id, bool* enabled) {
+  const outline_commands::OutlineRow* row = FindCommandRow(outline_commands::kOutlineCommands, id);
+  if (!row) return false;
+  outline_commands::OutlineContext context(window);
+  if (enabled) *enabled = row->IsEnabled(context);
+  return true;
+}
+
 int32_t GlyphConvertToComponent(FGEDIT* window) { return outline_commands::RunConvertToComponent(window); }
 int32_t GlyphOptimize(FGEDIT* window) { return outline_commands::RunOptimize(window); }
 int32_t GlyphParallelCopies(FGEDIT* window) { return outline_commands::RunParallelCopies(window); }

@@ -6,21 +6,10 @@
 
 #include <cstdint>
 
+#include "framework/command_ids.h"
+
 class CCmdUI;
 class FGEDIT;
-
-inline constexpr uint32_t ID_GLYPHBAR_SHOWCAPTION = 33316;
-inline constexpr uint32_t ID_GLYPHBAR_NAME = 33318;
-inline constexpr uint32_t ID_GLYPHBAR_DECIMAL = 33319;
-inline constexpr uint32_t ID_GLYPHBAR_HEX = 33320;
-inline constexpr uint32_t ID_GLYPHBAR_OCTAL = 33322;
-inline constexpr uint32_t ID_GLYPHBAR_ANSI = 33323;
-inline constexpr uint32_t ID_GLYPHBAR_WIDTH = 33324;
-inline constexpr uint32_t ID_GLYPHBAR_UNICODE = 33325;
-inline constexpr uint32_t ID_GLYPHBAR_INDEX = 33326;
-inline constexpr uint32_t ID_GLYPHBAR_SHOWADDITIONALMARKS = 33327;
-inline constexpr uint32_t ID_GLYPHBAR_OPENNEWWINDOW = 34029;
-inline constexpr uint32_t ID_FONT_ADDNOTE = 33264;
 
 // The caption mode a command sets, or -1 for another command.
 int32_t StripCaptionModeOf(uint32_t id);

@@ -21,7 +21,7 @@
 namespace {
 
 // The workspace menu of the strip's context click.
-constexpr int32_t kStripMenuID = 26022;
+constexpr int32_t kStripMenuID = IDR_CONTEXT_GLYPHBAR;
 // The note marker's square at a cell's top-right corner.
 constexpr int32_t kNoteMarkerSize = 10;
 

@@ -33,7 +33,7 @@ DGEDIT::~DGEDIT() {
 LPane* DGEDIT::FindBarPane(uint32_t* number) {
   CToolbarManager* manager = AfxGetToolbarManager();
   if (!manager) return nullptr;
-  for (uint32_t n : {kLocalToolbar, kLocalToolbarMM}) {
+  for (uint32_t n : {IDD_TOOLBAR_LOCAL, IDD_TOOLBAR_LOCAL_MM}) {
     CToolbarObject* bar = manager->FindToolbarObject(n, n, nullptr);
     if (!bar) bar = manager->FindToolbarObject(n, 0, nullptr);
     CToolbar* window = bar ? manager->WindowOf(bar->GetContainer()) : nullptr;
@@ -169,7 +169,7 @@ bool FGEDIT::CreateLocalBar() {
 
 uint32_t FGEDIT::LocalBarNumber() const {
   const FONT* font = GetFont();
-  return font && font->LayerCount() >= 2 ? kLocalToolbarMM : kLocalToolbar;
+  return font && font->LayerCount() >= 2 ? IDD_TOOLBAR_LOCAL_MM : IDD_TOOLBAR_LOCAL;
 }
 
 void FGEDIT::ShowLocalBar(bool show, bool fromActivation) {
@@ -201,7 +201,7 @@ void FGEDIT::ToggleLocalBar() {
   if (localBarVisible) {
     SendMessage(0x90000431, 1, 0);
   } else if (CToolbarManager* manager = AfxGetToolbarManager()) {
-    for (uint32_t n : {kLocalToolbar, kLocalToolbarMM})
+    for (uint32_t n : {IDD_TOOLBAR_LOCAL, IDD_TOOLBAR_LOCAL_MM})
       if (CToolbarObject* bar = manager->FindToolbarObject(n, 0, nullptr)) manager->CloseToolbar(bar, true);
   }
 }
@@ -210,7 +210,7 @@ void FGEDIT::RefreshBarsForFont() {
   CToolbarManager* manager = AfxGetToolbarManager();
   if (!manager || !localBar) return;
   const uint32_t needed = LocalBarNumber();
-  const uint32_t other = needed == kLocalToolbar ? kLocalToolbarMM : kLocalToolbar;
+  const uint32_t other = needed == IDD_TOOLBAR_LOCAL ? IDD_TOOLBAR_LOCAL_MM : IDD_TOOLBAR_LOCAL;
   // A font that crossed two masters: the other toolbar makes way for the
   // one it needs, in the same place.
   if (CToolbarObject* open = manager->FindToolbarObject(other, 0, nullptr)) {

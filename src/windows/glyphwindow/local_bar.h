@@ -1,8 +1,9 @@
 // DGEDIT: the glyph window's local bar, the panel of its local toolbar
-// (210 for fonts with fewer than two masters, 211 with the masters pop-up
-// for multiple-master fonts). It turns a choice in the zoom pop-up (entry
-// n: zoom step n) or the masters pop-up (entry n: master n) into a message
-// to its owner, the glyph window, and shows the values the owner sends.
+// (IDD_TOOLBAR_LOCAL for fonts with fewer than two masters,
+// IDD_TOOLBAR_LOCAL_MM with the masters pop-up for multiple-master fonts).
+// It turns a choice in the zoom pop-up (entry n: zoom step n) or the
+// masters pop-up (entry n: master n) into a message to its owner, the
+// glyph window, and shows the values the owner sends.
 //
 // The toolbar's panes are rebuilt whenever the toolbar windows are laid
 // out again: the bar binds its pop-ups again (Refresh) before every use,
@@ -13,13 +14,12 @@
 
 #include "controls/buttons/combo_wrappers.h"
 #include "controls/tool_tip_ctrl.h"
+#include "framework/command_ids.h"
 #include "framework/dialogs.h"
 
 class LPane;
 
-// The local toolbars and the pop-ups' controls.
-inline constexpr uint32_t kLocalToolbar = 210;
-inline constexpr uint32_t kLocalToolbarMM = 211;
+// The pop-ups' controls.
 inline constexpr int32_t kZoomPopupID = 182;
 inline constexpr int32_t kMastersPopupID = 1201;
 // Values from the owner (code, value) and choices to it (1 zoom, 3 master).

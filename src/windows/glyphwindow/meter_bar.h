@@ -1,5 +1,5 @@
 // The glyph window's meter bar: five value fields on the measurement
-// toolbar (IDD_TOOLBAR_METER, 209) that show what the current tool
+// toolbar (IDD_TOOLBAR_METER) that show what the current tool
 // measures (pointer, offset from the reference point, a second point, a
 // length and an angle) and the shown glyph's node counts.
 //
@@ -15,14 +15,16 @@
 #include "base/ref_string.h"
 #include "controls/image_list.h"
 #include "controls/panels/property_sheet.h"
+#include "framework/command_ids.h"
 #include "graphics/color_word.h"
 
 class LPane;
 struct METERINFO;
 
-inline constexpr uint32_t kMeterToolbar = 209;
+inline constexpr uint32_t kMeterToolbar = IDD_TOOLBAR_METER;
 // The field panes, in field order.
-inline constexpr int32_t kMeterFieldIDs[5] = {33960, 33962, 33963, 33964, 33961};
+inline constexpr int32_t kMeterFieldIDs[5] = {ID_METER_PANEL1, ID_METER_PANEL2, ID_METER_PANEL3, ID_METER_PANEL4,
+                                              ID_METER_PANEL5};
 
 // One value field: a white square with its symbol, and two rows of a label
 // picture and a right-aligned value, dark when valid, grey when not.

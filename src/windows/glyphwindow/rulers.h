@@ -14,13 +14,14 @@
 #include <cstdint>
 
 #include "framework/afx_host.h"
+#include "framework/command_ids.h"
 
 class AFXDC;
 class FGEDIT;
 class VIEWMAP;
 
-// The rulers' context menu in the workspace (IDR_CONTEXT_RULERS).
-inline constexpr int16_t kRulersMenuID = 26032;
+// The rulers' context menu in the workspace.
+inline constexpr int16_t kRulersMenuID = IDR_CONTEXT_RULERS;
 // The thickness of the rulers in pixels: the vertical ruler holds a label
 // of five characters across.
 inline constexpr int16_t kRulerThickness = 18;

@@ -1,17 +1,18 @@
 // CShapeProbeDlg: the modal dialog for one problem the outline checker
 // found in a glyph. It shows the problem's title and explanation and ends
-// with 900 (fix this problem), 36002 (fix every problem of the glyph) or
+// with 900 (fix this problem), ID_FIX_ALL (fix every problem of the glyph) or
 // 901 (leave the glyph as it is).
 #pragma once
 
 #include <cstdint>
 
+#include "framework/command_ids.h"
 #include "framework/dialogs.h"
 
 class SP_BASE;
 
 // The result of "Fix All".
-inline constexpr int32_t kShapeProbeFixAll = 36002;
+inline constexpr int32_t kShapeProbeFixAll = ID_FIX_ALL;
 
 class CShapeProbeDlg : public AFXDialog {
  public:

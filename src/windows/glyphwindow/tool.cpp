@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "framework/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "geometry/editing/glyph_hit_test.h"
@@ -186,9 +187,9 @@ int32_t TOOL::OnChildReport(int32_t code, const void* data) {
 }
 
 void TOOL::OnToolCommand(uint32_t id, intptr_t parameter) {
-  if (id == 40001) {
+  if (id == ID_TOOL_OK) {
     OnReturn();
-  } else if (id == 40002) {
+  } else if (id == ID_TOOL_CANCEL) {
     OnEscape();
   } else {
     OnCommand(id, int16_t(parameter));

@@ -173,8 +173,8 @@ TEST_F(FontPanels, MapPanelPicksGlyphsZoomsAndReadsItsPlaneField) {
   panel->GetPane()->GetFrameSize(size);
   EXPECT_EQ(size.width, 280);
   int check = -1;
-  EXPECT_EQ(panel->CommandState(CMapDlg::ID_MAP_CODEPAGE, &check), 0);  // no code page with lead bytes
-  EXPECT_EQ(panel->CommandState(CMapDlg::ID_TOOL_ZOOMIN, &check), 1);
+  EXPECT_EQ(panel->CommandState(ID_MAP_CODEPAGE, &check), 0);  // no code page with lead bytes
+  EXPECT_EQ(panel->CommandState(ID_TOOL_ZOOMIN, &check), 1);
 
   // Pressing over B and releasing shows glyph 1; over an empty code nothing.
   CMapMapWnd& map = *panel->map;
@@ -195,7 +195,7 @@ TEST_F(FontPanels, MapPanelPicksGlyphsZoomsAndReadsItsPlaneField) {
   // origin 220 stops at 224.
   map.currentColumn = 236;
   map.currentRow = 100;
-  panel->SendMessage(kMsgCommand | uint32_t(CMapDlg::ID_TOOL_ZOOMIN), 0, 0);
+  panel->SendMessage(kMsgCommand | uint32_t(ID_TOOL_ZOOMIN), 0, 0);
   EXPECT_TRUE(map.zoomed);
   EXPECT_EQ(map.zoomColumn, 220);
   EXPECT_EQ(map.zoomRow, 84);
@@ -206,7 +206,7 @@ TEST_F(FontPanels, MapPanelPicksGlyphsZoomsAndReadsItsPlaneField) {
   EXPECT_EQ(map.currentColumn, 255);
   map.OnLButtonUp(Point{int16_t(16 + 8 * 5 + 2), int16_t(16 + 8 * (32 + 10) + 2)});
   Shot("map_panel_zoomed.png");
-  panel->SendMessage(kMsgCommand | uint32_t(CMapDlg::ID_TOOL_ZOOMIN), 0, 0);
+  panel->SendMessage(kMsgCommand | uint32_t(ID_TOOL_ZOOMIN), 0, 0);
   EXPECT_FALSE(map.zoomed);
 
   // The plane field: "1" shows plane 1; "G" and an empty field change

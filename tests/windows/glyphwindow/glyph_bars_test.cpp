@@ -155,7 +155,7 @@ TEST_F(GlyphBarsTest, TheLocalBarShowsZoomStepsAndSendsAPickedMaster) {
   window->ShowLocalBar(true, false);
   h.Run();
   CToolbarManager* manager = AfxGetToolbarManager();
-  ASSERT_NE(manager->FindToolbarObject(kLocalToolbar, 0, nullptr), nullptr);
+  ASSERT_NE(manager->FindToolbarObject(IDD_TOOLBAR_LOCAL, 0, nullptr), nullptr);
   DGEDIT* bar = window->localBar;
   // Code 1 selects the step and sends nothing back; a one-master bar has no
   // masters pop-up, and codes 3 and 4 change nothing.
@@ -178,13 +178,13 @@ TEST_F(GlyphBarsTest, TheLocalBarShowsZoomStepsAndSendsAPickedMaster) {
   // The font gains a master: toolbar 211 takes 210's place.
   FONT* font = window->GetFont();
   if (!font->design) font->design = new MMDESIGN;
-  const int32_t sideBefore = manager->FindToolbarObject(kLocalToolbar, 0, nullptr)->GetDockSide();
+  const int32_t sideBefore = manager->FindToolbarObject(IDD_TOOLBAR_LOCAL, 0, nullptr)->GetDockSide();
   font->design->masterCount = 2;
   frame->SendMessage(kNotifyFontChanged, 0, 0);
   window->SendMessage(kNotifyFontChanged, 0, 0);
   h.Run();
-  EXPECT_EQ(manager->FindToolbarObject(kLocalToolbar, 0, nullptr), nullptr);
-  CToolbarObject* mm = manager->FindToolbarObject(kLocalToolbarMM, 0, nullptr);
+  EXPECT_EQ(manager->FindToolbarObject(IDD_TOOLBAR_LOCAL, 0, nullptr), nullptr);
+  CToolbarObject* mm = manager->FindToolbarObject(IDD_TOOLBAR_LOCAL_MM, 0, nullptr);
   ASSERT_NE(mm, nullptr);
   EXPECT_EQ(mm->GetDockSide(), sideBefore);
   CComboBox* masters = bar->MastersPopup();
@@ -287,7 +287,7 @@ TEST_F(GlyphBarsTest, ALocalBarMovedByTheManagerShowsTheWindowsZoomStepAgain) {
   // The bar's pop-up shows another step than the window's, as a bar made
   // anew does; the main frame told that the bar moved brings it in line.
   bar->ZoomPopup()->SetCurSel(window->zoomLevel == 3 ? 4 : 3);
-  frame->SendMessage(kBarMovedNotice, kLocalToolbar, 0);
+  frame->SendMessage(kBarMovedNotice, IDD_TOOLBAR_LOCAL, 0);
   EXPECT_EQ(bar->ZoomPopup()->GetCurSel(), window->zoomLevel);
 }
 

@@ -209,7 +209,7 @@ TEST_F(GlyphLayerCommands, MaskCopiesShowTheMaskAndPasteBringsItBackSelected) {
   OpenTwoMasters("A");
   canvas->viewFlags &= ~kViewMask;
   // From the current master: master 2 of the mask gets master 1's points.
-  Command(ID_ACTION_MASKCOPY_MASTER);
+  Command(ID_ACTION_MASKCOPY_EXPAND);
   ASSERT_NE(glyph->mask, nullptr);
   EXPECT_EQ(LayerTestPoints(glyph->mask, 1), LayerTestPoints(glyph, 0));
   EXPECT_EQ(glyph->maskMetrics[1][0], 600);
