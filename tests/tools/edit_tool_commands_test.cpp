@@ -381,6 +381,7 @@ TEST_F(EditCommandsTest, HintAndLinkRowsAndDefiningAStem) {
   const int ttStems = font->ttInfo.hstem_data.count;
   font->modified = 0;
   frame->notices.clear();
+  font->undo->Clear();
   State(40186, &enabled, &checked);
   EXPECT_TRUE(enabled);
   Run(40186);

@@ -341,6 +341,7 @@ TEST_F(EditCreationTest, TheZeroPointDragsAndARightPressPutsItBack) {
 
   // A right press during the drag puts the point back and records nothing.
   frame->notices.clear();
+  font->undo->Clear();
   PressAndMove(0, 0, 200, 300);
   EXPECT_NE(glyph->rpoint[0], 0);
   const Point p = At(200, 300);

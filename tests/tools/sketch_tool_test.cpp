@@ -163,6 +163,7 @@ TEST_F(SketchToolTest, KeysMoveTheSelectionAndAnnounceOncePerPress) {
   ICTOOL* tool = Open("H", [&](GLYPH&) { Replace([](GLYPH& g) { AddRect(g, 0, 0, 400, 400); }); });
   if (!tool) GTEST_SKIP() << "no NimbusSans";
   ASSERT_EQ(tool->points.count, 4);
+  window->GetFont()->undo->Clear();  // the drawing's own step
   // Nothing selected: the arrows change nothing.
   h.Key(124);
   h.Run();

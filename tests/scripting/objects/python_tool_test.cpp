@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/font/glyph_change_scope.h"
@@ -49,16 +50,16 @@ class Tool:
         glyph.Shift(Point(x - self.start[0], self.start[1] - y))
 )PY";
 // Writes the bound glyph of the bound font over itself at the press and
-// at the release.
+// at the release, each call noted once its store is done.
 constexpr const char* kStorer = R"PY(
 calls = []
 class Tool:
     def down(self, x, y, flags):
+        font.glyphs[index] = font.glyphs[index]
         calls.append('down')
-        font.glyphs[index] = font.glyphs[index]
     def up(self, x, y, flags):
-        calls.append('up')
         font.glyphs[index] = font.glyphs[index]
+        calls.append('up')
 )PY";
 constexpr const char* kDrop = R"PY(
 calls = []
@@ -185,8 +186,15 @@ TEST_F(PythonToolTest, AStrokeRecordsNoStepsOfTheScriptsChanges) {
   EXPECT_FALSE(GLYPHCHANGE::Paused());
   EXPECT_EQ(font->undo->count, 0);
   EXPECT_EQ(font->modified, 0);
-  ASSERT_EQ(PyRun_SimpleString("import storer\nstorer.font.glyphs[storer.index] = storer.font.glyphs[storer.index]\n"),
-            0);
+  // The same store run as a script of its own (with a trace that lets it
+  // run: the frame's stops a script it did not start).
+  vx::script::ScriptHooks hooks;
+  hooks.trace = [](int) { return 1; };
+  hooks = vx::script::ExchangeScriptHooks(std::move(hooks));
+  const vx::script::ScriptResult stored = vx::script::RunScriptText(
+      "import storer\nstorer.font.glyphs[storer.index] = storer.font.glyphs[storer.index]\n", "store.py");
+  vx::script::ExchangeScriptHooks(std::move(hooks));
+  EXPECT_EQ(stored.status, vx::script::ScriptStatus::kOk);
   EXPECT_EQ(font->undo->count, 1);
   EXPECT_EQ(font->modified, 1);
 }
