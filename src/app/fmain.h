@@ -470,7 +470,10 @@ class FMAIN : public VXFrameWnd {
   // The notifications of the program (fmain_notify.cpp): true with
   // `result` set when the code is one the main frame handles.
   bool DispatchNotification(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-  LRESULT OnGlyphWillChange(WPARAM glyph, LPARAM kind);
+  // The glyph event callback the main frame gives every font of the
+  // open-font list: the end of a glyph change (FONT::geGlyphChanged)
+  // reaches the main frame as the changed notification the windows know.
+  static void OnFontGlyphEvent(int code, FONT* font, intptr_t data);
   LRESULT OnFontChanged(WPARAM index, LPARAM flags);
   LRESULT UpdatePropertiesPanel(WPARAM kind, LPARAM value);
   // The Properties panel's frame, made (hidden) and attached; null when no
@@ -564,7 +567,8 @@ class FMAIN : public VXFrameWnd {
   // Saving.
   void RunSaveMacro(int32_t index);
   void OnFileSave();
-  // The open questions and the open-font list's notifier (open_dialogs.cpp).
+  // The open questions and the open-font list's notifier and glyph
+  // listener (frame_questions.cpp).
   void InstallOpenQuestions();
   void RemoveOpenQuestions();
 

@@ -19,6 +19,7 @@
 #include "geometry/contours/curve_conversion.h"
 #include "geometry/quality/master_layers.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/seac_data.h"
@@ -297,13 +298,13 @@ void FMAIN::OnAssignMask() {
           if (cell >= 0 && size_t(cell) < cells.size()) cells[size_t(cell)] = true;
         }
       if (selected.size() <= 128)
-        for (int32_t g : selected) SendMessage(kGlyphWillChange, WPARAM(g), 0);
+        for (int32_t g : selected) GLYPHCHANGE::Begin(font, g);
     }
     const bool byMasters =
         (record.flags & kMaskByMasters) && (source->LayerCount() == font->LayerCount() || source->LayerCount() == 1);
     font->AssignMask(source, byMasters ? nullptr : &record.weights, all ? 1u : 0u, cells.empty() ? nullptr : &cells);
     if (all) font->RebuildCellMap(*options_);
-    SendMessage(kNotify3F9, WPARAM(-1), LPARAM(TheFontList().current));
+    GLYPHCHANGE::End(font, -1);
   }
   SendMessage(kPanelCommand, kPanelRefresh, 0);
 }

@@ -11,6 +11,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/metrics/metrics_files.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 
 namespace {
 
@@ -84,6 +85,6 @@ bool FMAIN::ReadMetricsFile(int32_t index, const std::string& path, int32_t mast
     return false;
   }
   font->SetModified(1);
-  SendMessage(0x900003F9, WPARAM(-1), reinterpret_cast<LPARAM>(font));
+  GLYPHCHANGE::End(font, -1);
   return true;
 }

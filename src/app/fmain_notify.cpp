@@ -1,8 +1,8 @@
 // The program's notifications that reach the main frame: glyph and font
 // changes passed on to every document window (the active one first) and to
-// the panels that show the font, undo steps before a glyph changes, the
-// numbered settings, the choice of the Properties page, and the relays to
-// the active window and to the panels.
+// the panels that show the font, the fonts' own glyph change events turned
+// into those notifications, the numbered settings, the choice of the
+// Properties page, and the relays to the active window and to the panels.
 #include <initializer_list>
 
 #include "app/fmain.h"
@@ -10,7 +10,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
-#include "model/font/undo_history.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 
 namespace {
@@ -135,9 +135,6 @@ bool FMAIN::DispatchNotification(uint32_t message, WPARAM wParam, LPARAM lParam,
     case kNotify3EA:
     case kNotify417:
       return true;
-    case kGlyphWillChange:
-      *result = OnGlyphWillChange(wParam, lParam);
-      return true;
     case kGlyphChanged:
       BroadcastToDocuments(message, wParam, lParam);
       if (lParam) tellPanels({FramePanel::kClasses, FramePanel::kOpenTypeSample});
@@ -258,19 +255,16 @@ bool FMAIN::DispatchNotification(uint32_t message, WPARAM wParam, LPARAM lParam,
   }
 }
 
-LRESULT FMAIN::OnGlyphWillChange(WPARAM glyph, LPARAM kind) {
-  FONT* font = CurrentFont();
-  if (!font) return 0;
-  // A script-defined tool in the middle of a stroke records its own steps.
-  if (auto* doc = dynamic_cast<FrameDocument*>(GetActiveGlyphWindow()); doc && doc->ScriptToolInStroke()) return 0;
-  font->SetModified(1);
-  const int32_t index = int32_t(glyph);
-  GLYPH* target = index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
-  if (font->undo) {
-    UNDOFONTDATA data = font->UndoData();
-    font->undo->RecordStep(&data, target, index, uint16_t(kind));
-  }
-  return 0;
+void FMAIN::OnFontGlyphEvent(int code, FONT* font, intptr_t data) {
+  FMAIN* frame = AfxGetMainFrame();
+  const auto* notice = reinterpret_cast<const GLYPHNOTICE*>(data);
+  if (code != FONT::geGlyphChanged || !frame || !notice) return;
+  // A glyph window's change names its canvas; a change of a small run names
+  // each glyph apart; any other names the font.
+  if (notice->source)
+    frame->SendMessage(kGlyphChanged, WPARAM(notice->glyph), reinterpret_cast<LPARAM>(notice->source));
+  else
+    frame->SendMessage(notice->inRun ? kNotify434 : kNotify3F9, WPARAM(notice->glyph), reinterpret_cast<LPARAM>(font));
 }
 
 LRESULT FMAIN::OnFontChanged(WPARAM wParam, LPARAM lParam) {

@@ -18,6 +18,7 @@
 #include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 
 namespace fs = std::filesystem;
@@ -218,10 +219,9 @@ void FMAIN::AddComponentToChosenGlyphs(int32_t component) {
     // components it would copy.
     if (!glyph || !added || index == component || added->UsesComponent(index)) continue;
     if (!glyph->AddComponent(nullptr, component, font->glyphs, nullptr, 2)) continue;
-    SendMessage(kGlyphWillChange, WPARAM(index), 0);
+    GLYPHCHANGE change(font, index);
     glyph->AddComponent(nullptr, component, font->glyphs, nullptr, 0);
     glyph->InvalidateCaches();
-    SendMessage(kNotify3F9, WPARAM(index), reinterpret_cast<LPARAM>(font));
   }
   if (AfxIsLiveHost(active)) active->SendMessage(kPanelCommand, kPanelRefresh, 0);
 }

@@ -12,7 +12,6 @@
 
 enum : uint32_t {
   kNotify3EA = 0x900003EA,
-  kGlyphWillChange = 0x900003EC,
   kGlyphChanged = 0x900003EE,
   kGlyphsChanged = 0x900003EF,
   kActivateFontNotify = 0x900003F0,

@@ -93,9 +93,6 @@ class FrameDocument {
   // the current cell when none is selected; an empty cell gets a glyph
   // made for it first, a cell whose glyph cannot be had is left out.
   virtual std::vector<int32_t> GlyphsOfChosenCells() { return {}; }
-  // Glyph windows: whether a script-defined tool is in the middle of a
-  // stroke (it records its own undo steps).
-  virtual bool ScriptToolInStroke() { return false; }
   // Glyph windows: the kind of the canvas's current tool (-1 without a
   // canvas).
   virtual int32_t ToolKind() { return -1; }

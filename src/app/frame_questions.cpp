@@ -1,7 +1,8 @@
 // The main frame's answers to the open and generate procedures: the
 // open-font list's notifier (its notifications reach the main frame) and
-// the dialogs behind the procedures' questions. The encoding question and
-// the Type 1 text editor are their own dialogs' to set.
+// glyph listener (the fonts' glyph changes reach it too), and the dialogs
+// behind the procedures' questions. The encoding question and the Type 1
+// text editor are their own dialogs' to set.
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -132,6 +133,7 @@ void ChooseCustomTables(FONT* font, std::vector<uint32_t>* leftOut) {
 
 void FMAIN::InstallOpenQuestions() {
   TheFontList().notifier = NotifyMainFrame;
+  TheFontList().SetGlyphListener(OnFontGlyphEvent);
   OPENQUESTIONS& q = OpenQuestions();
   q.askOpenContours = AskOpenContours;
   q.askRebuildKern = AskRebuildKern;
@@ -151,6 +153,7 @@ void FMAIN::InstallOpenQuestions() {
 
 void FMAIN::RemoveOpenQuestions() {
   if (TheFontList().notifier == NotifyMainFrame) TheFontList().notifier = nullptr;
+  if (TheFontList().glyphListener == OnFontGlyphEvent) TheFontList().SetGlyphListener(nullptr);
   OPENQUESTIONS& q = OpenQuestions();
   q.askOpenContours = nullptr;
   q.askRebuildKern = nullptr;

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "base/rounding.h"
-#include "formats/fontlist/open_font_list.h"
 #include "graphics/ext_gworld.h"
 #include "graphics/pixmap.h"
 #include "graphics/png_io.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
 #include "platform/file_access.h"
@@ -29,9 +29,6 @@
 #include "platform/safe_file.h"
 
 namespace {
-
-constexpr uint32_t kBeforeGlyphChange = 0x900003EC;
-constexpr uint32_t kGlyphReplaced = 0x900003F9;
 
 // Largest amount of memory an image may ask for (four times its pixel
 // data, as the picture importers reckon).
@@ -945,8 +942,7 @@ int LoadGlyphPicture(FONT* font, int index, GLYPH* glyph, const char* path, int 
   }
   std::unique_ptr<IMAGE> image(ReadPictureImage(path));
   if (!image) return 0;
-  OPENFONTLIST& list = TheFontList();
-  list.Notify(kBeforeGlyphChange, index, 0);
+  GLYPHCHANGE change(font, index);
   image->MoveTo(glyph->image);
   const int w = glyph->image.width, h = glyph->image.height;
   const double wp = std::max(1, w - 1), hp = std::max(1, h - 1);
@@ -975,7 +971,6 @@ int LoadGlyphPicture(FONT* font, int index, GLYPH* glyph, const char* path, int 
   glyph->image_rect[1] = int16_t(y0 + oy);
   glyph->image_rect[2] = int16_t(x1 + ox);
   glyph->image_rect[3] = int16_t(y1 + oy);
-  list.Notify(kGlyphReplaced, index, reinterpret_cast<intptr_t>(font));
   return 1;
 }
 

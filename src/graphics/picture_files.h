@@ -89,7 +89,8 @@ class CPixMapFile {
 IMAGE* ReadPictureImage(const char* path);
 // Makes the picture the background of the glyph (or of glyph `index` of
 // the font for a null glyph), placed over the layer's outline or, for an
-// empty glyph, at 7/10 of the em high. 1 when done; 0 for a null font, a
+// empty glyph, at 7/10 of the em high, as one change of the glyph
+// (model/font/glyph_change_scope.h). 1 when done; 0 for a null font, a
 // missing glyph or an unreadable file (the glyph unchanged).
 int LoadGlyphPicture(FONT* font, int index, GLYPH* glyph, const char* path, int layer);
 // Writes the glyph's background image as a picture file (PICT unless the

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/glyph/ot_glyph_data.h"
 
@@ -55,6 +56,9 @@ void StoreFontGlyph(FONT* f, int i, const GLYPH* src) {
   // Copy first: src may be the glyph being replaced.
   std::unique_ptr<GLYPH> copy(CopyForFont(f, src));
   if (i < f->glyphs->count && f->glyphs->data[i]) {
+    // A glyph written over is one change of it: its undo step, the font
+    // marked modified, the windows told.
+    GLYPHCHANGE change(f, i);
     f->glyphs->data[i]->Assign(copy.get());
   } else {
     *f->glyphs->GetAt(i) = copy.release();

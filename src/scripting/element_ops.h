@@ -25,8 +25,9 @@ extern FONT::ChangedFunc g_scriptingChangeHook;
 // Deletes glyph i (references, glyph order and tables follow) and calls the
 // change hook.
 void RemoveFontGlyph(FONT* f, int i);
-// Glyph i becomes a copy of `src` (which may be glyph i itself); past the
-// end the copy is appended. The copy gets the font's layer count.
+// Glyph i becomes a copy of `src` (which may be glyph i itself), as one
+// change of the glyph (model/font/glyph_change_scope.h); past the end the
+// copy is appended. The copy gets the font's layer count.
 void StoreFontGlyph(FONT* f, int i, const GLYPH* src);
 // A copy of `src` goes before glyph i (i at or past the count appends):
 // the references of every glyph to indices >= i and the glyph order move

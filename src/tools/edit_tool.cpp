@@ -16,6 +16,7 @@
 #include "geometry/editing/node_drag.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
@@ -110,18 +111,16 @@ uint32_t EDITTOOL::ToDevicePacked(uint32_t point) const { return PackShortPoint(
 bool EDITTOOL::Locked(uint32_t lock) const { return (canvas->lockFlags & lock) != 0; }
 
 void EDITTOOL::PostUndo() {
-  EditSendToMain(kMsgEditWillChange, WPARAM(canvas->glyphIndex), 0);
+  GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex);
   changeBegun = 1;
 }
 
 void EDITTOOL::PostSelectionUndo() {
   if (AfxGetOptionsOrDefaults().EditUndoSelection && !changeBegun)
-    EditSendToMain(kMsgEditWillChange, WPARAM(canvas->glyphIndex), kSelectionUndo);
+    GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex, kSelectionUndo);
 }
 
-void EDITTOOL::SendChanged() {
-  EditSendToMain(kMsgEditChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
-}
+void EDITTOOL::SendChanged() { GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas); }
 
 void EDITTOOL::SendElement(int32_t kind, intptr_t index) { EditSendToMain(kMsgEditElement, WPARAM(kind), index); }
 

@@ -5,8 +5,8 @@
 // glyph's drag record (NODE_DRAG), other elements go to their sub-tools.
 // The program-wide EditToolMode chooses between plain editing and the
 // modes that add, draw, cut, erase, pick and transform. Every gesture that
-// changes the glyph is one undo step: 0x900003EC before its first change,
-// 0x900003EF while the drag runs, 0x900003EE after it.
+// changes the glyph is one change of the model (GLYPHCHANGE): begun before
+// its first change, 0x900003EF while the drag runs, ended after it.
 //
 // edit_tool.cpp holds the data, the press dispatch and the reports;
 // edit_tool_drag.cpp the drags and releases; edit_tool_modes.cpp the modes;
@@ -89,11 +89,9 @@ class BadLinkOrHint : public std::exception {
 
 // The messages of the edit tool.
 enum : uint32_t {
-  kMsgEditWillChange = 0x900003EC,  // to the main frame: glyph index, undo value
-  kMsgEditChanged = 0x900003EE,     // to the main frame: glyph index, canvas
-  kMsgEditChanging = 0x900003EF,    // to the main frame: glyph index, canvas (a drag runs)
-  kMsgEditElement = 0x90000400,     // to the main frame: element kind, index
-  kMsgEditPanels = 0x9000041F,      // to the frame: sub-code, value
+  kMsgEditChanging = 0x900003EF,  // to the main frame: glyph index, canvas (a drag runs)
+  kMsgEditElement = 0x90000400,   // to the main frame: element kind, index
+  kMsgEditPanels = 0x9000041F,    // to the frame: sub-code, value
 };
 // The smallest size of the meter texts GetMeterInfo writes.
 inline constexpr int32_t kMeterTextSize = 32;

@@ -8,6 +8,7 @@
 #include "framework/window_services.h"
 #include "graphics/afxdc.h"
 #include "graphics/stock_objects.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kEraseWillChange = 0x900003EC;
-constexpr uint32_t kEraseChanged = 0x900003EE;
 constexpr uint32_t kEraseChanging = 0x900003EF;
 
 void EraseToolToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -277,7 +276,7 @@ void ERASETOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   tracking = 1;
   canvas->SetCapture();
   // One undo step for the whole stroke.
-  EraseToolToMain(kEraseWillChange, WPARAM(canvas->glyphIndex), 0);
+  GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex);
   if (flags & kToolCommandKey) {
     const uint32_t f = FontPointAt(canvas, point);
     StartRectangle(PackedX(f), PackedY(f));
@@ -332,7 +331,7 @@ void ERASETOOL::OnLButtonUp(uint32_t, uint32_t) {
   rectangleMode = 0;
   ChooseCursor();
   RefreshCursor();
-  EraseToolToMain(kEraseChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas);
 }
 
 void ERASETOOL::Paint(AFXDC* dc) {

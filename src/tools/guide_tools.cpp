@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgGlyphTracked = 0x900003F9;  // to the main frame: glyph index, font
 constexpr uint32_t kMsgFontGuidesChanged = 0x9000040D;
 constexpr uint32_t kMsgFontGuidesRedraw = 0x90000411;
 
@@ -219,7 +218,7 @@ void HGUIDELINETOOL::TrackNodes(const SHINT& now) {
     if (!g || g->nodeCount <= 1 || layer >= g->layers) continue;
     if (MoveNodesOnLine(g, layer, savedValue[0], now, orientation, t, true)) {
       any = true;
-      ToolSendToMain(kMsgGlyphTracked, WPARAM(i), reinterpret_cast<LPARAM>(font));
+      GLYPHCHANGE::End(font, i);
     }
   }
   if (any) {

@@ -628,7 +628,10 @@ void HINTREPLACETOOL::OnReturn() {
   if (finishing == 2) return;
   finishing = 2;
   if (GLYPH* g = canvas->glyph) g->UpdateHintReplaceFlags();
-  ToolSendToMain(kMsgToolChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas->font));
+  // The notice names the font rather than a canvas: every glyph window of
+  // the glyph redraws, this one too, and the classes panel reads its rows
+  // of the font again.
+  GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas->font);
   ToolPostToMain(kMsgToolDone, 0, 0);
   ToolSendToFrame(canvas, kMsgGlyphWindowToolDone, 0, 0);
   Finish();

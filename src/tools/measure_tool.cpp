@@ -247,8 +247,7 @@ void METERTOOL::OnCommand(uint32_t id, int32_t) {
       EXARRAY<int> changed;
       g->Shift(layer, PackShortPoint(-ex, 0), 0, canvas->font ? canvas->font->glyphs : nullptr, &changed);
       g->metrics[layer][0] = MeterClamp(g->metrics[layer][0] - ex);
-      for (int i = 0; i < changed.count; ++i)
-        ToolSendToMain(kMsgToolChanged, WPARAM(changed.data[i]), reinterpret_cast<LPARAM>(canvas));
+      for (int i = 0; i < changed.count; ++i) GLYPHCHANGE::End(canvas->font, changed.data[i], canvas);
       break;
     }
     case ID_METERMENU_SETRIGHTSIDEBEARING:

@@ -57,8 +57,7 @@ int32_t MetricToolLayer(const CEditWnd* canvas) {
 void MetricShiftGlyph(CEditWnd* canvas, int32_t layer, int32_t dx, int32_t dy) {
   EXARRAY<int> changed;
   canvas->glyph->Shift(layer, PackShortPoint(dx, dy), 0, canvas->font ? canvas->font->glyphs : nullptr, &changed);
-  for (int i = 0; i < changed.count; ++i)
-    ToolSendToMain(kMsgToolChanged, WPARAM(changed.data[i]), reinterpret_cast<LPARAM>(canvas));
+  for (int i = 0; i < changed.count; ++i) GLYPHCHANGE::End(canvas->font, changed.data[i], canvas);
 }
 
 void DrawFullColumn(AFXDC* dc, CEditWnd* canvas, int32_t d, PixPatBrush* pen) {

@@ -1,5 +1,5 @@
-// What every editing tool shares, in one place: the messages it sends to
-// the main frame (undo steps, properties panel, status) and to the
+// What every editing tool shares, in one place: its changes of the glyph,
+// the messages it sends to the main frame (properties panel, status) and to the
 // glyph-window frame that holds the canvas (meter bar, rulers, context
 // menus), the canvas's drawing parameters, and the stock pen lookup of its
 // feedback.
@@ -11,6 +11,7 @@
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "graphics/stock_objects.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/tool.h"
@@ -18,7 +19,6 @@
 // Messages of the tools beside those of tool.h.
 enum : uint32_t {
   kMsgToolProperties = 0x90000400,  // to the main frame: element kind, canvas
-  kMsgToolChanged = 0x900003EE,     // to the main frame: glyph index, canvas
   kMsgToolChanging = 0x900003EF,    // the same while a drag goes on
   kMsgToolPanelShow = 0x9000041F,   // to the main frame: panel code, argument
 };
@@ -53,13 +53,13 @@ inline void ToolReportPointToMeter(const CEditWnd* canvas, int32_t x, int32_t y,
   info.fields = 3;
   ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
 }
-// The undo step of the canvas's glyph, before its first change.
-inline void ToolWillChange(const CEditWnd* canvas, LPARAM undoValue = 0) {
-  ToolSendToMain(kMsgToolWillChange, WPARAM(canvas->glyphIndex), undoValue);
+// A tool's change of the canvas's glyph spans its events: the undo step
+// (and the font's modified mark) before its first change, the windows told
+// (the canvas named) after it.
+inline void ToolWillChange(const CEditWnd* canvas, uint16_t undoValue = 0) {
+  GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex, undoValue);
 }
-inline void ToolChanged(CEditWnd* canvas) {
-  ToolSendToMain(kMsgToolChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
-}
+inline void ToolChanged(CEditWnd* canvas) { GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas); }
 
 // The canvas's drawing parameters, with its view mapping, view flags and
 // the preferences, as the glyph operations and hit tests take them.

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/outline/node.h"
 #include "transform/action_kinds.h"
 #include "transform/action_support.h"
@@ -163,6 +164,5 @@ void ShiftLayer(GLYPH* g, FONT* font, int layer, int dx, int dy, uint16_t flags,
 }
 
 void NotifyCompensated(const EXARRAY<int>& changed, FONT* font) {
-  for (int i = 0; i < changed.count; ++i)
-    SendTransformMessage(kMsgGlyphsChanged, changed.data[i], reinterpret_cast<intptr_t>(font));
+  for (int i = 0; i < changed.count; ++i) GLYPHCHANGE::End(font, changed.data[i]);
 }

@@ -105,11 +105,8 @@ intptr_t SendTransformMessage(uint32_t message, intptr_t wParam, intptr_t lParam
 
 // Messages of the actions and the runs.
 enum : uint32_t {
-  kMsgUndoGlyph = 0x900003EC,
-  kMsgGlyphsChanged = 0x900003F9,
   kMsgBulkBegin = 0x90000432,
   kMsgBulkEnd = 0x90000433,
-  kMsgGlyphChanged = 0x90000434,
 };
 
 // The random numbers of the random-based kinds (RANDOM, ENVELOPE with its

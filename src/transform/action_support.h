@@ -99,5 +99,6 @@ EXARRAY<GLYPH*>* FontGlyphs(FONT* font);
 // `changed` when given.
 void ShiftLayer(GLYPH* g, FONT* font, int layer, int dx, int dy, uint16_t flags, EXARRAY<int>* changed);
 
-// Sends 0x900003F9 for each compensated glyph.
+// Tells the font's listeners of each compensated glyph (the end of a glyph
+// change, model/font/glyph_change_scope.h).
 void NotifyCompensated(const EXARRAY<int>& changed, FONT* font);

@@ -19,6 +19,7 @@
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/font/font_naming.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "platform/text_encoding.h"
 #include "platform/user_folders.h"
@@ -131,7 +132,7 @@ TRANSFORMRESULT RunOnCurrentFont(TRANSFORMCONTEXT& c) {
   const EXARRAY<ACTION_BASE*>& program = TransformProgram();
   FONT* font = c.font;
   if (!font || program.count == 0) return r;
-  font->modified = 1;
+  font->SetModified(1);
   const std::vector<uint8_t> set = TargetSet(c);
   int count = 0;
   for (uint8_t v : set) count += v;
@@ -145,6 +146,7 @@ TRANSFORMRESULT RunOnCurrentFont(TRANSFORMCONTEXT& c) {
   const int step = std::max(total / 200, 10);
   RUNPROGRESS progress(count > 2, total);
   SendTransformMessage(kMsgBulkBegin, 0, FontParam(font));
+  GLYPHCHANGES changes(font, total);
   const int layer = c.layerChoice - 1;
   int k = 0;
   for (int a = 0; a < program.count && !r.cancelled; ++a) {
@@ -158,23 +160,23 @@ TRANSFORMRESULT RunOnCurrentFont(TRANSFORMCONTEXT& c) {
       GLYPH* g = font->GetGlyph(i);
       if (!g) continue;
       if (a == 0) {
+        // A large run keeps no undo: its steps would push every other
+        // step out of the history.
         if (count <= 128)
-          SendTransformMessage(kMsgUndoGlyph, i, 0);
+          changes.Begin(i);
         else if (font->undo)
           font->undo->DropGlyphRecords(i, 0);
-        font->modified = 1;
+        font->SetModified(1);
         g->SetModified(1);
         if (c.fromWindow && g->maskShown) GLYPH::SwapMask(g, 0);
       }
       ++r.applications;
       if (!action->Apply(g, font, layer)) ++r.failures;
-      if (a == program.count - 1 && total < 32) SendTransformMessage(kMsgGlyphChanged, i, FontParam(font));
+      if (a == program.count - 1) changes.End(i);
     }
   }
-  if (total < 32)
-    SendTransformMessage(kMsgBulkEnd, 0, FontParam(font));
-  else
-    SendTransformMessage(kMsgGlyphsChanged, -1, FontParam(font));
+  changes.Finish();
+  if (changes.TellsEachGlyph()) SendTransformMessage(kMsgBulkEnd, 0, FontParam(font));
   return r;
 }
 
@@ -199,7 +201,7 @@ TRANSFORMRESULT RunOnOpenFonts(OPENFONTLIST& list, const std::function<bool(int 
     if (!font) continue;
     for (int a = 0; a < program.count && !r.cancelled; ++a) {
       for (int i = 0; i < font->GlyphCount(); ++i) {
-        font->modified = 1;
+        font->SetModified(1);
         if (k++ % step == 0) progress.Step(int(k));
         if (CStatusDlg::IsCancelled()) {
           r.cancelled = true;
@@ -216,7 +218,7 @@ TRANSFORMRESULT RunOnOpenFonts(OPENFONTLIST& list, const std::function<bool(int 
         if (!program.data[a]->Apply(g, font, 0)) ++r.failures;
       }
     }
-    SendTransformMessage(kMsgGlyphsChanged, -1, FontParam(font));
+    GLYPHCHANGE::End(font, -1);
     CStatusDlg::PumpEvents();
     if (CStatusDlg::IsCancelled()) r.cancelled = true;
   }

@@ -18,8 +18,8 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/font/mm_design.h"
-#include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
 #include "support/app_harness.h"
 #include "support/test_document_window.h"
@@ -267,17 +267,30 @@ TEST_F(MainFrameCoordination, NotificationsReachEveryDocumentOnceInBroadcastOrde
     EXPECT_EQ(anchors->Count(kNotifyFontChanged), row.anchors) << row.flags;
   }
 
-  // Undo steps before a change: the font is modified, a glyph index past
-  // the glyphs records no glyph.
-  font->SetModified(0);
-  const int steps = font->undo->count;
-  frame->SendMessage(kGlyphWillChange, 1, 0);
-  EXPECT_EQ(font->modified, 1);
-  EXPECT_EQ(font->undo->count, steps + 1);
-  font->SetModified(0);
-  frame->SendMessage(kGlyphWillChange, 7, 0);
-  EXPECT_EQ(font->modified, 1);
-  EXPECT_EQ(font->undo->count, steps + 1);
+  // The fonts of the list tell the windows of their glyph changes through
+  // the frame: a change made in a view names the view, any other the font;
+  // a glyph of a small run comes as a run's glyph, a large run ends once.
+  auto lastHeard = [&](uint32_t code) {
+    for (auto r = chart->log.rbegin(); r != chart->log.rend(); ++r)
+      if (r->message == code) return std::make_pair(intptr_t(r->wParam), intptr_t(r->lParam));
+    return std::make_pair(intptr_t(-2), intptr_t(0));
+  };
+  const int view = 0;
+  const auto fontWord = reinterpret_cast<intptr_t>(font);
+  { GLYPHCHANGE change(font, 1, 0, &view); }
+  EXPECT_EQ(lastHeard(kGlyphChanged), std::make_pair(intptr_t(1), reinterpret_cast<intptr_t>(&view)));
+  { GLYPHCHANGE change(font, 0); }
+  EXPECT_EQ(lastHeard(kNotify3F9), std::make_pair(intptr_t(0), fontWord));
+  {
+    GLYPHCHANGES run(font, 2);
+    run.End(1);
+  }
+  EXPECT_EQ(lastHeard(kNotify434), std::make_pair(intptr_t(1), fontWord));
+  {
+    GLYPHCHANGES run(font, GLYPHCHANGES::kMostSingleNotices + 1);
+    run.End(1);
+  }
+  EXPECT_EQ(lastHeard(kNotify3F9), std::make_pair(intptr_t(-1), fontWord));
 
   // Setting 15 selects a glyph's cell in the active font window; the whole
   // font's value empties the selection.

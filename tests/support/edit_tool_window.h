@@ -31,13 +31,15 @@
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/tool.h"
 
-// The main frame, keeping the glyph-change notifications it is sent and
-// the elements shown in the properties panel.
+// The main frame, keeping the glyph-change notifications it is sent (the
+// ends of the model's glyph changes and the notices of a running drag)
+// and the elements shown in the properties panel.
 class GlyphNoticeMain : public FMAIN {
  public:
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
-    if (message == 0x900003EC || message == 0x900003EE || message == 0x900003EF)
-      notices.push_back({message, int64_t(lParam)});
+    if (message == 0x900003EE || message == 0x900003EF) notices.push_back({message, int64_t(lParam)});
+    if (message == 0x900003EE || message == 0x900003F9 || message == 0x90000434)
+      told.push_back({message, int32_t(wParam)});
     if (message == 0x90000400) elements.push_back({int32_t(wParam), int64_t(lParam)});
     return FMAIN::WindowProc(message, wParam, lParam);
   }
@@ -46,6 +48,13 @@ class GlyphNoticeMain : public FMAIN {
     int64_t value;
   };
   std::vector<Notice> notices;
+  // The change notices of every kind (a glyph window's, a font's, a run's
+  // glyph) and the glyph each names.
+  struct Told {
+    uint32_t message;
+    int32_t glyph;
+  };
+  std::vector<Told> told;
   struct Element {
     int32_t kind;
     int64_t index;
@@ -145,6 +154,9 @@ class EditToolWindow : public GlyphWindowTestWith<GlyphNoticeMain> {
     return out;
   }
   int UndoSteps() const { return window->CanUndoGlyph(); }
+  // The steps recorded in the font's history since it was last cleared (a
+  // glyph change records one as it begins).
+  int RecordedSteps() const { return window->GetFont()->undo->count; }
   // The canvas as the screen shows it, row by row.
   std::vector<uint32_t> CanvasPixels() const {
     Rect client;

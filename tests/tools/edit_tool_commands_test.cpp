@@ -210,7 +210,7 @@ TEST_F(EditCommandsTest, NodeRowsShowTheirStateChangeTheOutlineAndUndoExactly) {
     }
     c.check(*glyph);
     EXPECT_EQ(UndoSteps(), 1);
-    EXPECT_EQ(Posted(0x900003EC), 1);
+    EXPECT_EQ(RecordedSteps(), 1);
     ASSERT_FALSE(frame->notices.empty());
     EXPECT_EQ(frame->notices.back().message, 0x900003EEu);
     window->UndoGlyph();
@@ -381,13 +381,14 @@ TEST_F(EditCommandsTest, HintAndLinkRowsAndDefiningAStem) {
   const int ttStems = font->ttInfo.hstem_data.count;
   font->modified = 0;
   frame->notices.clear();
+  font->undo->Clear();
   State(40186, &enabled, &checked);
   EXPECT_TRUE(enabled);
   Run(40186);
   EXPECT_EQ(font->info.stem_snap_h_num, 12);
   ASSERT_EQ(font->ttInfo.hstem_data.count, ttStems + 1);
   EXPECT_EQ(font->ttInfo.hstem_data.data[ttStems].width, 77);
-  EXPECT_EQ(Posted(0x900003EC), 0);
+  EXPECT_EQ(RecordedSteps(), 0);
   EXPECT_NE(font->modified, 0);
   // With room the master takes it; then the row is done.
   font->info.stem_snap_h_num = 3;

@@ -106,11 +106,6 @@ class EditCreationTest : public EditToolWindow {
     Move(At(toX, toY), modifiers);
     h.Run();
   }
-  int WillChangeNotices() const {
-    int n = 0;
-    for (const auto& notice : frame->notices) n += notice.message == 0x900003EC;
-    return n;
-  }
   FONT* font = nullptr;
 };
 
@@ -346,6 +341,7 @@ TEST_F(EditCreationTest, TheZeroPointDragsAndARightPressPutsItBack) {
 
   // A right press during the drag puts the point back and records nothing.
   frame->notices.clear();
+  font->undo->Clear();
   PressAndMove(0, 0, 200, 300);
   EXPECT_NE(glyph->rpoint[0], 0);
   const Point p = At(200, 300);
@@ -357,7 +353,7 @@ TEST_F(EditCreationTest, TheZeroPointDragsAndARightPressPutsItBack) {
   Up(p);
   h.Mouse(vx::display::InputEvent::kMouseUp, p.h, p.v, 2);
   h.Run();
-  EXPECT_EQ(WillChangeNotices(), 0);
+  EXPECT_EQ(RecordedSteps(), 0);
 
   // A drag that comes back to where it began records nothing either.
   PressAndMove(0, 0, 200, 300);
@@ -367,7 +363,7 @@ TEST_F(EditCreationTest, TheZeroPointDragsAndARightPressPutsItBack) {
   EXPECT_EQ(canvas->currentTool, edit);
   EXPECT_EQ(glyph->rpoint[0], 0);
   EXPECT_EQ(glyph->rpoint[1], 0);
-  EXPECT_EQ(WillChangeNotices(), 0);
+  EXPECT_EQ(RecordedSteps(), 0);
   EXPECT_EQ(UndoSteps(), 0);
 }
 
@@ -483,7 +479,7 @@ TEST_F(EditCreationTest, ShiftOptionRightClicksMakeTheAnchorsTopThenBottom) {
   EXPECT_NEAR(glyph->otdata->anchors.data[1].positions[0][1], -100, Unit());
   EXPECT_NE(canvas->viewFlags & kViewOpenType, 0u) << "the anchors are shown";
   // Each is one undo step.
-  EXPECT_EQ(WillChangeNotices(), 2);
+  EXPECT_EQ(RecordedSteps(), 2);
   window->UndoGlyph();
   ASSERT_NE(glyph->otdata, nullptr);
   EXPECT_EQ(glyph->otdata->anchors.count, 1);

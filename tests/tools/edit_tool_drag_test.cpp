@@ -50,15 +50,12 @@ TEST_F(EditDragTest, TheEditToolIsTheDefaultAndTwoPixelsAreStillAClick) {
   h.Run();
   EXPECT_GT(PackedX(PointOf(1)), PackedX(before));
   EXPECT_EQ(PackedY(PointOf(1)), PackedY(before));
-  // One undo step for the gesture, in the protocol's order.
-  ASSERT_GE(frame->notices.size(), 3u);
-  EXPECT_EQ(frame->notices.front().message, 0x900003ECu);
-  EXPECT_EQ(frame->notices.front().value, 0);
-  EXPECT_EQ(frame->notices[1].message, 0x900003EFu);
+  // One undo step for the gesture; the windows hear of the drag while it
+  // runs and of the change at its end.
+  EXPECT_EQ(RecordedSteps(), 1);
+  ASSERT_GE(frame->notices.size(), 2u);
+  EXPECT_EQ(frame->notices.front().message, 0x900003EFu);
   EXPECT_EQ(frame->notices.back().message, 0x900003EEu);
-  int posted = 0;
-  for (const auto& n : frame->notices) posted += n.message == 0x900003EC;
-  EXPECT_EQ(posted, 1);
   EXPECT_EQ(UndoSteps(), 1);
 }
 

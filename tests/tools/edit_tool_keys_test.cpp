@@ -58,8 +58,8 @@ TEST_F(EditKeysTest, ArrowsNudgeTheSelectionOneTenOrAHundredUnits) {
     EXPECT_EQ(PackedY(PointOf(0)), PackedY(first) + c.dy) << c.key << " " << c.modifiers;
     EXPECT_EQ(PointOf(4), other) << "an unselected contour stays";
     EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_EQ(RecordedSteps(), 1);
     ASSERT_FALSE(frame->notices.empty());
-    EXPECT_EQ(frame->notices.front().message, 0x900003ECu);
     EXPECT_EQ(frame->notices.back().message, 0x900003EEu);
   }
   // Nothing selected and no current node: nothing moves, nothing is posted.
@@ -87,9 +87,7 @@ TEST_F(EditKeysTest, AHeldArrowIsOneUndoStepAndTurnsDiagonalFromTheSecondRepeat)
   KeyEvent(vx::display::InputEvent::kKeyUp, kUp);
   h.Run();
   EXPECT_EQ(UndoSteps(), 1);
-  int posted = 0;
-  for (const auto& n : frame->notices) posted += n.message == 0x900003EC;
-  EXPECT_EQ(posted, 1);
+  EXPECT_EQ(RecordedSteps(), 1);
   window->UndoGlyph();
   EXPECT_EQ(PointOf(0), start);
   // Once all arrows are up, the next pair starts straight again.

@@ -89,9 +89,7 @@ TEST_F(SetToolTest, ATypedPointMovesTheNodeInTheToolsLayerOnly) {
   ClickAt(400, 0);
   EXPECT_EQ(glyph->GetNode(1)->GetPoint(0, 0, 2), PackShortPoint(-20, 0));
   EXPECT_EQ(UndoSteps(), 1);
-  int before = 0;
-  for (const auto& n : frame->notices) before += n.message == 0x900003EC;
-  EXPECT_EQ(before, 1);
+  EXPECT_EQ(RecordedSteps(), 1);
 }
 
 TEST_F(SetToolTest, CancelAndMissesChangeNothingAndForgetTheReference) {
@@ -113,7 +111,7 @@ TEST_F(SetToolTest, CancelAndMissesChangeNothingAndForgetTheReference) {
   EXPECT_EQ(tool->referenceSet, 1);
   EXPECT_NEAR(tool->reference[0], 300, 2 / std::abs(canvas->viewMap.scaleX));
   EXPECT_EQ(UndoSteps(), 0);
-  for (const auto& n : frame->notices) EXPECT_NE(n.message, 0x900003ECu);
+  EXPECT_EQ(RecordedSteps(), 0);
 }
 
 }  // namespace

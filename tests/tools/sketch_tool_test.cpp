@@ -67,11 +67,6 @@ class SketchToolTest : public EditToolWindow {
     h.Run();
   }
   double Pixel() const { return 1.0 / std::abs(canvas->viewMap.scaleX); }
-  int Announced() const {
-    int n = 0;
-    for (const auto& notice : frame->notices) n += notice.message == 0x900003EC;
-    return n;
-  }
   std::vector<SKETCHVALUES> Stored() const {
     std::vector<SKETCHVALUES> v;
     UnpackSketchValues(*glyph, v);
@@ -168,10 +163,11 @@ TEST_F(SketchToolTest, KeysMoveTheSelectionAndAnnounceOncePerPress) {
   ICTOOL* tool = Open("H", [&](GLYPH&) { Replace([](GLYPH& g) { AddRect(g, 0, 0, 400, 400); }); });
   if (!tool) GTEST_SKIP() << "no NimbusSans";
   ASSERT_EQ(tool->points.count, 4);
+  window->GetFont()->undo->Clear();  // the drawing's own step
   // Nothing selected: the arrows change nothing.
   h.Key(124);
   h.Run();
-  EXPECT_EQ(Announced(), 0);
+  EXPECT_EQ(RecordedSteps(), 0);
   Command(16);  // select all
   vx::display::InputEvent down;
   down.kind = vx::display::InputEvent::kKeyDown;
@@ -180,16 +176,16 @@ TEST_F(SketchToolTest, KeysMoveTheSelectionAndAnnounceOncePerPress) {
   h.Push(down);  // a repeat
   h.Run();
   EXPECT_EQ(tool->points.data[1].x, 400 * 16 + 32);
-  EXPECT_EQ(Announced(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
   h.Key(126, kModShift);
   h.Run();
-  EXPECT_EQ(Announced(), 1) << "the key was still held";
+  EXPECT_EQ(RecordedSteps(), 1) << "the key was still held";
   vx::display::InputEvent up = down;
   up.kind = vx::display::InputEvent::kKeyUp;
   h.Push(up);
   h.Key(126, kModShift);
   h.Run();
-  EXPECT_EQ(Announced(), 2);
+  EXPECT_EQ(RecordedSteps(), 2);
   EXPECT_EQ(tool->points.data[1].y, 160 + 160);
   EXPECT_EQ(Stored()[1].y, 320);
   // Command with an arrow moves nothing.

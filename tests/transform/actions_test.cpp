@@ -165,18 +165,20 @@ TEST_F(Actions, BearingCompensatesCompositesOncePerGlyph) {
   AddComponentRef(a, 0, 0, 0);
   AddComponentRef(b, 0, 5, 0);
   Fill(font, {base, a, b});
+  ListenTo(font);
   Action(akBearing, "50 50 0 0 0 0 0 0 1")->Apply(base, &font, -1);
   EXPECT_EQ(PackedX(a->components->data[0].shift[0]), -20);
   EXPECT_EQ(PackedX(b->components->data[0].shift[0]), -15);
   std::vector<intptr_t> changed;
   for (auto [m, w] : Sent())
-    if (m == kMsgGlyphsChanged) changed.push_back(w);
+    if (m == kToldGlyph) changed.push_back(w);
   EXPECT_EQ(changed, (std::vector<intptr_t>{1, 2}));
   // Without the compensate flag the composites keep their offsets.
   Sent().clear();
   Action(akBearing, "60 50 0 0 0 0 0 0 0")->Apply(base, &font, -1);
   EXPECT_EQ(PackedX(a->components->data[0].shift[0]), -20);
   EXPECT_TRUE(Sent().empty());
+  font.glyphEvent = nullptr;
 }
 
 TEST_F(Actions, RemoveEmptiesTheChosenParts) {

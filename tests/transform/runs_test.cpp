@@ -113,7 +113,7 @@ TEST_F(Runs, LargeRunsAskAndKeepNoUndo) {
     };
     RunOnCurrentFont(c);
     EXPECT_EQ(asked, n == 129 ? 129 : 0);
-    EXPECT_EQ(Count(kMsgUndoGlyph), n == 128 ? 128 : 0) << n;
+    EXPECT_EQ(font.undo->count, n == 128 ? 128 : 0) << n;
     EXPECT_EQ(Left(font, n - 1), 10);
   }
   // Answering No changes nothing.
@@ -132,14 +132,17 @@ TEST_F(Runs, SmallRunsAnnounceEachGlyph) {
   for (int n : {15, 16}) {
     FONT font;
     MakeFont(font, n);
+    ListenTo(font);
     Sent().clear();
     TRANSFORMCONTEXT c;
     c.font = &font;
     c.kind = ttAllGlyphs;
     RunOnCurrentFont(c);
-    EXPECT_EQ(Count(kMsgGlyphChanged), n == 15 ? 15 : 0);
+    EXPECT_EQ(Count(kToldRunGlyph), n == 15 ? 15 : 0);
     EXPECT_EQ(Count(kMsgBulkEnd), n == 15 ? 1 : 0);
-    EXPECT_EQ(Count(kMsgGlyphsChanged), n == 15 ? 0 : 1);
+    EXPECT_EQ(Count(kToldGlyph), n == 15 ? 0 : 1);
+    EXPECT_EQ(font.undo->count, n);
+    font.glyphEvent = nullptr;
     EXPECT_EQ(Count(kMsgBulkBegin), 1);
   }
 }

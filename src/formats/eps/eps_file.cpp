@@ -15,9 +15,9 @@
 #include "base/rounding.h"
 #include "base/text_utils.h"
 #include "formats/eps/ps_token_stream.h"
-#include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/outline_iterators.h"
 #include "platform/safe_file.h"
@@ -27,9 +27,6 @@ double EPSImportScale = 10.0;
 void ResetEPSImportScale() { EPSImportScale = 10.0; }
 
 namespace {
-
-constexpr uint32_t kBeforeGlyphChange = 0x900003EC;
-constexpr uint32_t kGlyphReplaced = 0x900003F9;
 
 // The ascender of a master, or 7/10 of the em when it is implausibly small.
 int ReferenceAscender(const FONT* font, int master) {
@@ -428,8 +425,7 @@ int ImportEPSIntoGlyph(FONT* font, int index, GLYPH* glyph, const char* path, co
   std::unique_ptr<CONTOUR> read(ReadEPSFile(path, 1, targetHeight));
   if (!read) return 0;
 
-  OPENFONTLIST& list = TheFontList();
-  list.Notify(kBeforeGlyphChange, index, 0);
+  GLYPHCHANGE change(font, index);
   GLYPH temp(glyph->layers);
   temp.AssignAnyLayers(read.get(), 0);
   if (mode == 0) {
@@ -445,6 +441,5 @@ int ImportEPSIntoGlyph(FONT* font, int index, GLYPH* glyph, const char* path, co
   glyph->InvalidateCaches();
   glyph->AppendNodes(&temp, 0, temp.nodeCount);
   glyph->ResetHandle();
-  list.Notify(kGlyphReplaced, index, reinterpret_cast<intptr_t>(font));
   return 1;
 }

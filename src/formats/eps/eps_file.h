@@ -43,8 +43,8 @@ CONTOUR* ReadEPSFile(const char* path, int layers, int targetHeight);
 // Adds the outline of the EPS file to the glyph (or, for a null glyph, to
 // glyph `index` of the font), fitted to the font's metrics as the
 // preference EditScaleEPS says; the imported contours follow the existing
-// ones and become the selection. Glyph-change messages go through the
-// open-font list's notifier. 1 when the file was read (even without a
-// path), 0 when it was not or the glyph does not exist.
+// ones and become the selection. A file read is one change of the glyph
+// (model/font/glyph_change_scope.h). 1 when the file was read (even
+// without a path), 0 when it was not or the glyph does not exist.
 int ImportEPSIntoGlyph(FONT* font, int index, GLYPH* glyph, const char* path,
                        const OPTIONS& preferences = DefaultOptions());

@@ -212,11 +212,23 @@ FONT* OPENFONTLIST::GetFont(int index) {
     }
     Touch(index);
     current = index;
+    Listen(slot.font);
   }
   return slot.font;
 }
 
+void OPENFONTLIST::Listen(FONT* font) const {
+  if (font && !font->glyphEvent) font->glyphEvent = glyphListener;
+}
+
+void OPENFONTLIST::SetGlyphListener(GlyphListener listener) {
+  for (const std::unique_ptr<FONTSLOT>& slot : slots)
+    if (FONT* font = slot->font; font && font->glyphEvent == glyphListener) font->glyphEvent = listener;
+  glyphListener = listener;
+}
+
 void OPENFONTLIST::AddFont(FONT* font, const char* path) {
+  Listen(font);
   slots.push_back(std::make_unique<FONTSLOT>(font, path, 0));
   slots.back()->owner = 1;
   int index = Count() - 1;

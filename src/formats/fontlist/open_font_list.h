@@ -78,6 +78,13 @@ class OPENFONTLIST {
   // than the font), one line each; also shown as notes of the output.
   std::vector<std::string> generateNotes;
   Notifier notifier = nullptr;
+  // The glyph event callback every font of the list gets while it is in
+  // memory (the main frame's, which tells the windows of glyph changes);
+  // a font with a callback of its own keeps that one. Set it through
+  // SetGlyphListener, which gives it to the fonts loaded already.
+  using GlyphListener = void (*)(int code, FONT* font, intptr_t data);
+  GlyphListener glyphListener = nullptr;
+  void SetGlyphListener(GlyphListener listener);
   // The preferences the open and generate procedures follow (what readers
   // keep, how fonts are written and signed), set by the program; null: the
   // built-in defaults. A question the user answers for good changes them.
@@ -167,6 +174,8 @@ class OPENFONTLIST {
   FONT* ReadOlderOutlineFont(const char* path, FileKind kind, int* code);
   void Touch(int index);
   int SwapOutLast();
+  // Gives a font the glyph listener unless it has a callback.
+  void Listen(FONT* font) const;
 };
 
 // Valid UTF-8 is copied as it is (at most size - 1 bytes); other text is

@@ -88,8 +88,10 @@ struct KERNPAIRRECORD {
 
 class FONT {
  public:
-  // Glyph event codes of the glyph event callback.
-  enum { geComponentChanged = 0, geGlyphRemoved = 1, geGlyphMoved = 2, geGlyphsRenumbered = 3 };
+  // Glyph event codes of the glyph event callback. geGlyphChanged ends a
+  // glyph change (model/font/glyph_change_scope.h); its data points to a
+  // GLYPHNOTICE.
+  enum { geComponentChanged = 0, geGlyphRemoved = 1, geGlyphMoved = 2, geGlyphsRenumbered = 3, geGlyphChanged = 4 };
   // Cell kinds.
   enum { ckEncoding = 1, ckUnicodeRange = 2, ckCodePage = 3, ckGlyphIndex = 4 };
 

@@ -151,6 +151,7 @@ void PYTHONTOOL::ReleaseInstance() {
   tools.erase(std::remove(tools.begin(), tools.end(), this), tools.end());
   if (instance && vx::script::IsScriptingRunning()) Py_DECREF(instance);
   instance = nullptr;
+  stroke.reset();
   hasPaint = hasDown = hasUp = hasRightDown = hasRightUp = hasMove = 0;
 }
 
@@ -177,15 +178,18 @@ long PYTHONTOOL::Call(const char* method, uint32_t flags, uint32_t point) {
 
 void PYTHONTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   if (!instance || !hasDown) return;
+  stroke.emplace();
   if (Call("down", flags, point) > 0) StartTimer();
   buttonDown = 1;
 }
 
 void PYTHONTOOL::OnLButtonUp(uint32_t flags, uint32_t point) {
-  if (!instance || !hasUp) return;
-  buttonDown = 0;
-  Call("up", flags, point);
-  StopTimer();
+  if (instance && hasUp) {
+    buttonDown = 0;
+    Call("up", flags, point);
+    StopTimer();
+  }
+  stroke.reset();
 }
 
 void PYTHONTOOL::OnMouseMove(uint32_t flags, uint32_t point) {

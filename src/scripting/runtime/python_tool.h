@@ -3,12 +3,16 @@
 // instance of the module's class "Tool" and hands it the mouse: "down",
 // "up", "move", "rdown", "rup" get (x, y, flags) in canvas pixels and the
 // tool's mouse flags. Whatever the script changes goes through the
-// scripting objects; the tool itself changes nothing of the glyph.
+// scripting objects; the tool itself changes nothing of the glyph. From a
+// press to its release the tool holds a pause of the model's glyph
+// changes: the script keeps its own undo steps.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "base/ref_string.h"
+#include "model/font/glyph_change_scope.h"
 #include "windows/glyphwindow/tool.h"
 
 struct _object;
@@ -37,6 +41,8 @@ class PYTHONTOOL : public TOOL {
   int32_t hasRightUp = 0;
   int32_t hasMove = 0;
   int32_t buttonDown = 0;
+  // Held from a press to its release.
+  std::optional<GLYPHCHANGE::PAUSE> stroke;
 
   // Drops the instance before the interpreter goes (the tool turns inert).
   void ReleaseInstance();

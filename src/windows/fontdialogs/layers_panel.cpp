@@ -12,6 +12,7 @@
 #include "framework/application.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
 #include "windows/fontdialogs/panel_frame.h"
@@ -95,9 +96,7 @@ constexpr int32_t kMarkedBoxes[4] = {1752, 1781, 1784, 1787};
 // The layer a mode switches on (metrics, guides, hints).
 constexpr int32_t kMetricsBox = 1752, kMetricsDetailBox = 1751, kGuidesBox = 1781, kHintsBox = 1784;
 
-constexpr uint32_t kMsgGlyphWillChange = 0x900003EC;
 constexpr uint32_t kMsgUpdateProperties = 0x90000400;
-constexpr uint32_t kMsgMaskExchanged = 0x900003F9;
 constexpr uint32_t kMsgCurrentFont = 0x900003F7;
 constexpr uint32_t kMsgCurrentGlyph = 0x900003F8;
 constexpr int32_t kAskActiveWindow = 12;
@@ -332,11 +331,11 @@ void EditLayers::ChangeMode(int32_t newMode, bool chosenByFrame) {
   UpdateHeader(kShow, true);
   if ((old == kMask) != (mode == kMask) && glyph && old >= 0) {
     if (AFXHost* main = AfxGetMainWnd()) {
-      main->SendMessage(kMsgGlyphWillChange, WPARAM(glyphIndex), 0);
+      GLYPHCHANGE::Begin(font, glyphIndex);
       main->SendMessage(kMsgUpdateProperties);
       GLYPH::SwapMask(glyph, 0);
       reentrant = 1;
-      main->SendMessage(kMsgMaskExchanged, WPARAM(glyphIndex), reinterpret_cast<LPARAM>(font));
+      GLYPHCHANGE::End(font, glyphIndex);
       reentrant = 0;
     }
   }

@@ -13,6 +13,7 @@
 #include "geometry/fitting/bitmap_tracer.h"
 #include "geometry/quality/outline_optimizer.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "platform/carbon/carbon_events.h"
@@ -460,6 +461,7 @@ int32_t ApplyToSelection(FCHART* window, ChartGlyphAction action, const void* pa
   const int run = ConfirmChartAction(window, -1, true);
   if (run == 0) return 0;
   const int32_t selected = chart->CountSelected();
+  GLYPHCHANGES changes(font, selected);
   int32_t handled = 0, changed = 0;
   for (int32_t cell = 0; cell < chart->count; ++cell) {
     if (!chart->IsSelected(cell)) continue;
@@ -473,27 +475,19 @@ int32_t ApplyToSelection(FCHART* window, ChartGlyphAction action, const void* pa
     }
     ++handled;
     if (!action(layer, g, font, 1, parameter)) continue;
-    if (selected > kChartMostUnaskedGlyphs || !AfxGetMainWnd()) {
-      if (font->undo) {
-        UNDOFONTDATA data = font->UndoData();
-        font->undo->RecordStep(&data, g, index, 0);
-      }
-    } else {
-      ToMainFrame(0x900003EC, WPARAM(index), 0);
-    }
+    changes.Begin(index);
     g->SetModified(1);
     action(layer, g, font, 0, parameter);
     ++changed;
-    if (selected <= kChartMostSingleNotices) ToMainFrame(0x90000434, WPARAM(index), reinterpret_cast<LPARAM>(font));
-    font->SetModified(1);
-    if (selected <= kChartMostSingleNotices) chart->InvalidateGlyph(index);
+    changes.End(index);
+    if (changes.TellsEachGlyph()) chart->InvalidateGlyph(index);
   }
-  if (selected > kChartMostSingleNotices) ToMainFrame(0x900003F9, WPARAM(-1), reinterpret_cast<LPARAM>(font));
+  changes.Finish();
   if (run == 2) {
     CStatusDlg::End();
     ToMainFrame(0x90000433, 0, reinterpret_cast<LPARAM>(font));
   }
-  if (selected > kChartMostSingleNotices) {
+  if (!changes.TellsEachGlyph()) {
     DropCellPictures(font);
     chart->Refresh();
   }

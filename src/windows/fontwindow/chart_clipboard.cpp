@@ -11,6 +11,7 @@
 #include "framework/clipboard.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/font/glyph_transfer.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_stream.h"
@@ -459,20 +460,13 @@ bool ChartPasteSpecial(FCHART* window) {
   if (targets.empty()) return false;
 
   SendToMain(0x90000432, 0, reinterpret_cast<LPARAM>(font));
-  const bool direct = int(targets.size()) > kChartMostUnaskedGlyphs || !AfxGetMainWnd();
+  GLYPHCHANGES changes(font, int(targets.size()));
   std::vector<bool> remapped(size_t(t.glyphs.count), false);
   for (size_t i = 0; i < targets.size(); ++i) {
     const int index = targets[i];
     GLYPH* target = font->GetGlyph(index);
     if (!target) continue;
-    if (direct) {
-      if (font->undo) {
-        UNDOFONTDATA data = font->UndoData();
-        font->undo->RecordStep(&data, target, index, 0);
-      }
-    } else {
-      SendToMain(0x900003EC, WPARAM(index), 0);
-    }
+    changes.Begin(index);
     target->SetModified(1);
     const int k = sourceOf[i];
     GLYPH* pasted = t.glyphs.data[k];
@@ -489,17 +483,14 @@ bool ChartPasteSpecial(FCHART* window) {
     }
     const EXARRAY<GLYPH*>* sourceGlyphs = source ? source->glyphs : nullptr;
     target->CopyParts(pasted, parts & ~kPartsByName, index, font->glyphs, sourceGlyphs, 0, 0, options);
-    if (int(targets.size()) <= kChartMostSingleNotices)
-      SendToMain(0x90000434, WPARAM(index), reinterpret_cast<LPARAM>(font));
+    changes.End(index);
   }
   // Pairs that point into the block go to the glyphs placed for them (none
   // here: the block's glyphs were copied, not placed).
   ClearTargets(t);
   t.FinishSecondPass();
-  if (int(targets.size()) > kChartMostSingleNotices)
-    SendToMain(0x900003F9, WPARAM(-1), reinterpret_cast<LPARAM>(font));
-  else
-    SendToMain(0x90000433, 0, reinterpret_cast<LPARAM>(font));
+  changes.Finish();
+  if (changes.TellsEachGlyph()) SendToMain(0x90000433, 0, reinterpret_cast<LPARAM>(font));
   font->SetModified(1);
   for (int g : targets) chart->InvalidateGlyph(g);
   AfterPlacing(window, font);

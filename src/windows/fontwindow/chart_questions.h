@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "model/font/glyph_change_scope.h"
+
 class FCHART;
 class FONT;
 
 // The answer that goes on (the dialogs' OK and Yes).
 inline constexpr int kChartAnswerOK = 900;
-// Commands over more glyphs than this ask first (actions) and record their
-// undo steps in the font's history themselves.
+// Actions over more glyphs than this ask first.
 inline constexpr int32_t kChartMostUnaskedGlyphs = 128;
 // Commands that changed more glyphs than this send one change notice for
-// all (glyph index -1) instead of one a glyph.
-inline constexpr int32_t kChartMostSingleNotices = 31;
+// all (glyph index -1) instead of one a glyph, as runs of glyph changes do.
+inline constexpr int32_t kChartMostSingleNotices = GLYPHCHANGES::kMostSingleNotices;
 
 struct ChartQuestionTable {
   // The glyphs in the cells about to be written over: kChartAnswerOK goes

@@ -8,6 +8,7 @@
 #include "framework/settings/options.h"
 #include "framework/toolbar_services.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_events.h"
 #include "windows/fontwindow/font_chart.h"
@@ -83,11 +84,8 @@ bool EditGlyphNote(FONT* font, int32_t index, bool editable, const Point* place)
   dialog.note = g->note ? g->note : "";
   dialog.readOnly = editable ? 0 : 1;
   if (dialog.DoModal() != 900 || !editable) return false;
-  AFXHost* main = AfxGetMainWnd();
-  if (main) main->SendMessage(0x900003EC, WPARAM(index), 0);
+  GLYPHCHANGE change(font, index);
   g->SetNote(dialog.note.c_str());
-  font->SetModified(1);
-  if (main) main->SendMessage(0x900003F9, WPARAM(index), reinterpret_cast<LPARAM>(font));
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "model/encoding/glyph_groups.h"
 #include "model/encoding/neighbors.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "platform/carbon/carbon_events.h"
@@ -275,7 +276,7 @@ void CEditWnd::CommitAnchorRename(const std::string& text) {
   OTANCHOR& a = glyph->otdata->anchors.data[anchor];
   const std::string name(vx::Utf8Prefix(text, kAnchorNameMax));
   if (name == a.name) return;
-  SendToMainFrame(kMsgCanvasWillChange, WPARAM(glyphIndex), 0);
+  GLYPHCHANGE change(font, glyphIndex, 0, this);
   // The label is drawn right of and below the anchor's mark.
   auto invalidateLabel = [&] {
     drawParams.viewmap = &viewMap;
@@ -291,7 +292,6 @@ void CEditWnd::CommitAnchorRename(const std::string& text) {
   invalidateLabel();
   InvalidateEditRect();
   SendToMainFrame(kMsgCanvasPanelRefresh, kPanelAnchors, reinterpret_cast<LPARAM>(Frame()));
-  SendToMainFrame(kMsgCanvasChanged, WPARAM(glyphIndex), reinterpret_cast<LPARAM>(this));
 }
 
 void CEditWnd::ShowNode(int32_t node, int32_t part, bool middle) {
@@ -542,10 +542,9 @@ int32_t CEditWnd::OpenNoteDialog(bool readOnly, const Point* mouse) {
   if (glyph != g) return 0;
   const std::string before = g->note ? g->note : "";
   if (before == dialog.note.c_str()) return 0;
-  SendToMainFrame(kMsgCanvasWillChange, WPARAM(glyphIndex), 0);
+  GLYPHCHANGE change(font, glyphIndex, 0, this);
   g->SetNote(dialog.note.c_str());
   InvalidateClientArea(Rect{client.top, int16_t(client.right - 14), int16_t(client.top + 14), client.right});
-  SendToMainFrame(kMsgCanvasChanged, WPARAM(glyphIndex), reinterpret_cast<LPARAM>(this));
   return 1;
 }
 
@@ -794,14 +793,14 @@ int32_t CEditWnd::OnDropFile(const std::string& path) {
   // A path is used whole or not at all: a cut one could name another file.
   if (path.empty() || path.size() >= PATH_MAX || path.find('\0') != std::string::npos) return 0;
   if (!HasGlyph()) return 0;
-  SendToMainFrame(kMsgCanvasWillChange, WPARAM(glyphIndex), 0);
+  // One change, the reader's own included.
+  GLYPHCHANGE change(font, glyphIndex, 0, this);
   const int32_t layer = std::max(drawParams.layer, 0);
   // Only the checked readers see the file: the picture readers first, then
   // the EPS reader.
   int32_t done = LoadGlyphPicture(font, glyphIndex, glyph, path.c_str(), layer);
   if (!done) done = ImportEPSIntoGlyph(font, glyphIndex, glyph, path.c_str(), AfxGetOptionsOrDefaults());
   Invalidate();
-  if (done) SendToMainFrame(kMsgCanvasChanged, WPARAM(glyphIndex), reinterpret_cast<LPARAM>(this));
   return done;
 }
 

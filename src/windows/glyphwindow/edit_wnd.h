@@ -90,8 +90,6 @@ enum : uint32_t {
   kMsgCanvasProperties = 0x90000400,     // to the frame: 22, canvas
   kMsgCanvasPanelRefresh = 0x9000041F,   // to the frame: 2007 after a zoom
   kMsgCanvasTempEdit = 0x90000420,       // to the main frame: 3, up
-  kMsgCanvasWillChange = 0x900003EC,     // to the main frame: glyph index, 0
-  kMsgCanvasChanged = 0x900003EE,        // to the main frame: glyph index, canvas
   kMsgScrollH = 0xF0000054,              // to the frame: 2 or 3
   kMsgScrollV = 0xF0000055,
 };

@@ -38,7 +38,6 @@
 namespace bitmap_commands {
 
 using glyph_change::Changed;
-using glyph_change::kMsgChanged;
 using glyph_change::SendToMain;
 using glyph_change::Shown;
 using glyph_change::WillChange;
@@ -204,8 +203,7 @@ bool RunBitmapCommand(FGEDIT* window, uint32_t id) {
       CEditWnd* canvas = Shown(window);
       if (!canvas || AFXHost::GetCapture()) return true;
       if (RunImportEPSDialog(canvas->font, canvas->glyphIndex, canvas->glyph, AfxGetMainWnd())) {
-        canvas->Invalidate();
-        SendToMain(kMsgChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+        Changed(canvas);
       }
       window->SetFocus();
       return true;

@@ -23,11 +23,20 @@ int32_t WorkLayer(const CEditWnd* canvas) {
   return std::clamp(canvas->drawParams.layer, 0, std::max(canvas->glyph->layers, 1) - 1);
 }
 
-void WillChange(CEditWnd* canvas) { SendToMain(kMsgWillChange, WPARAM(canvas->glyphIndex), 0); }
+void WillChange(CEditWnd* canvas, uint16_t kind) { GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex, kind); }
 
 void Changed(CEditWnd* canvas) {
   canvas->Invalidate();
-  SendToMain(kMsgChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas);
 }
+
+CanvasChange::CanvasChange(CEditWnd* canvas, uint16_t kind)
+    : canvas_(canvas), change_(canvas->font, canvas->glyphIndex, kind, canvas) {}
+
+CanvasChange::CanvasChange(GLYPHCHANGE::BEGUN, CEditWnd* canvas)
+    : canvas_(canvas), change_(GLYPHCHANGE::kBegun, canvas->font, canvas->glyphIndex, canvas) {}
+
+// The canvas is redrawn before the change's own end tells the windows.
+CanvasChange::~CanvasChange() { canvas_->Invalidate(); }
 
 }  // namespace glyph_change

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,12 +40,10 @@
 namespace {
 
 enum : uint32_t {
-  kMsgClipWillChange = 0x900003EC,  // to the main frame: glyph index, undo kind
-  kMsgClipChanged = 0x900003EE,     // to the main frame: glyph index, canvas
-  kMsgClipElement = 0x90000400,     // to the frame: element kind, value
-  kMsgClipFontIndex = 0x90000403,   // to a drag source: its font's index
+  kMsgClipElement = 0x90000400,    // to the frame: element kind, value
+  kMsgClipFontIndex = 0x90000403,  // to a drag source: its font's index
 };
-constexpr int32_t kClipSelectionUndo = 10003;
+constexpr uint16_t kClipSelectionUndo = kUndoNoModify;
 // The scrap format number of EPS text.
 constexpr uint32_t kEPSScrapNumber = 4;
 // Paste Special's part bits of the kerning items.
@@ -55,13 +54,8 @@ constexpr uint32_t kPartsByName = 0x4000;
 bool OutlineLocked(const CEditWnd* canvas) { return (canvas->lockFlags & kLockOutline) != 0; }
 bool Captured() { return AFXHost::GetCapture() != nullptr; }
 
-void WillChange(CEditWnd* canvas, int32_t kind = 0) {
-  glyph_change::SendToMain(kMsgClipWillChange, WPARAM(canvas->glyphIndex), kind);
-}
-void Changed(CEditWnd* canvas) {
-  canvas->Invalidate();
-  glyph_change::SendToMain(kMsgClipChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
-}
+using glyph_change::Changed;
+using glyph_change::WillChange;
 
 bool Offers(uint32_t flavour) { return IsClipboardFormatAvailable(false, ClipFormat(flavour)); }
 bool OffersEPS() {
@@ -292,7 +286,7 @@ int32_t PasteComponents(FGEDIT* window, CEditWnd* canvas) {
   g->InvalidateCaches();
   canvas->Invalidate();
   canvas->UpdateWindow();
-  glyph_change::SendToMain(kMsgClipChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas);
   if (!outlinePasted && !added.empty()) {
     TOOL* tool = canvas->currentTool;
     if (!tool || tool->kind != kToolKindComponent) {
@@ -310,7 +304,9 @@ int32_t PasteComponents(FGEDIT* window, CEditWnd* canvas) {
 
 // A picture on the clipboard as the glyph's background. The scrap holds
 // PICT data without a file's 512-byte header; the checked picture reader
-// reads it as a file in a private folder, removed afterwards.
+// reads it as a file in a private folder, removed afterwards. The load is
+// one change of the glyph, its step recorded here or (`announce` false)
+// by the caller already.
 int32_t PastePicture(CEditWnd* canvas, bool announce = true) {
   std::vector<uint8_t> bytes;
   if (!TakeFlavour(CF_PICT, &bytes)) return 0;
@@ -328,15 +324,17 @@ int32_t PastePicture(CEditWnd* canvas, bool announce = true) {
   }
   int32_t done = 0;
   if (written) {
-    if (announce) WillChange(canvas);
+    std::optional<glyph_change::CanvasChange> change;
+    if (announce)
+      change.emplace(canvas);
+    else
+      change.emplace(GLYPHCHANGE::kBegun, canvas);
     done = LoadGlyphPicture(canvas->font, canvas->glyphIndex, canvas->glyph, file.c_str(),
                             glyph_change::WorkLayer(canvas));
+    if (done) canvas->viewFlags |= kViewBackground;
   }
   std::filesystem::remove_all(folder, ec);
-  if (!done) return 0;
-  canvas->viewFlags |= kViewBackground;
-  Changed(canvas);
-  return 1;
+  return done ? 1 : 0;
 }
 
 // The shown glyph's kerning with the glyph of `source`'s name (Paste
@@ -510,7 +508,7 @@ int32_t GlyphPasteGlyph(FGEDIT* window) {
   canvas->glyph = nullptr;
   window->SelectGlyph(index);
   canvas->Invalidate();
-  glyph_change::SendToMain(kMsgClipChanged, WPARAM(index), reinterpret_cast<LPARAM>(canvas));
+  GLYPHCHANGE::End(font, index, canvas);
   return 1;
 }
 

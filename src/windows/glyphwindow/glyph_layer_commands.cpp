@@ -40,15 +40,13 @@ bool LayerLocked(const CEditWnd* canvas, uint32_t bit) { return (canvas->lockFla
 bool LayerHasMask(const GLYPH* g) { return g->mask != nullptr; }
 bool LayerMaskMetricsOn() { return AfxGetOptionsOrDefaults().MaskMetrics != 0; }
 
-// The template belongs to the font, not to the glyph: the font is marked
-// modified (a close then asks to save it) and no undo step is recorded.
-// The main frame marks its current font; the window's own font is marked
-// too, in case the command reached a window that is not the active one.
+// The template belongs to the font, not to the glyph: the window's own
+// font is marked modified (a close then asks to save it) and no undo step
+// is recorded.
 void LayerTemplateChanged(CEditWnd* canvas) {
-  glyph_change::SendToMain(glyph_change::kMsgWillChange, WPARAM(-1), 0);
   canvas->font->SetModified(1);
   canvas->Invalidate();
-  glyph_change::SendToMain(glyph_change::kMsgChanged, WPARAM(-1), reinterpret_cast<LPARAM>(canvas));
+  GLYPHCHANGE::End(canvas->font, -1, canvas);
 }
 
 int32_t LayerCurrentLayer(const CEditWnd* canvas) {
@@ -344,7 +342,7 @@ int32_t GlyphPasteTemplateToMask(FGEDIT* window) {
   g->InvalidateCaches();
   canvas->font->SetModified(1);
   canvas->Invalidate();
-  glyph_change::SendToMain(glyph_change::kMsgChanged, WPARAM(-1), reinterpret_cast<LPARAM>(canvas));
+  GLYPHCHANGE::End(canvas->font, -1, canvas);
   return 1;
 }
 

@@ -5,8 +5,8 @@
 // showing, exchanging, copying and pasting the mask, and moving outlines
 // between a glyph's mask and the font-wide template.
 //
-// Every change of the glyph is announced to the main frame before it
-// (0x900003EC: undo step, font modified) and after it (0x900003EE). The
+// Every change of the glyph is one change of the model: an undo step and
+// the font marked modified before it, the windows told after it. The
 // template belongs to no glyph: its commands mark the font modified
 // without an undo step.
 #pragma once

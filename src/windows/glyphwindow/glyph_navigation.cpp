@@ -100,7 +100,6 @@ int32_t GlyphSetMark(FGEDIT* window, uint16_t hue) {
   if (!canvas || canvas->glyph->mark == hue) return 0;
   // The mark is the font's data: the font is marked modified, so that a
   // close asks to save it; a mark is no undo step.
-  glyph_change::SendToMain(glyph_change::kMsgWillChange, WPARAM(-1), 0);
   canvas->font->SetModified(1);
   canvas->glyph->mark = hue;
   Rect client;
@@ -108,7 +107,7 @@ int32_t GlyphSetMark(FGEDIT* window, uint16_t hue) {
   Rect square{int16_t(client.bottom - kNavMarkSquare), int16_t(client.right - kNavMarkSquare), client.bottom,
               client.right};
   canvas->InvalidateRect(&square);
-  glyph_change::SendToMain(glyph_change::kMsgChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas);
   return 1;
 }
 
@@ -178,7 +177,7 @@ int32_t GlyphAnchorNamed(FGEDIT* window, const std::string& typed) {
   }
   canvas->Invalidate();
   if (changed) {
-    glyph_change::SendToMain(glyph_change::kMsgChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+    GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas);
     glyph_change::SendToMain(kNavMsgPanelNotice, kNavStructureChanged, reinterpret_cast<LPARAM>(window));
   }
   return changed;

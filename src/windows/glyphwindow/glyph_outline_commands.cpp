@@ -71,12 +71,9 @@ template <class Operation>
 int32_t Simple(FGEDIT* window, bool wait, Operation op) {
   CEditWnd* canvas = Shown(window);
   if (!canvas || Captured()) return 0;
-  WillChange(canvas);
-  {
-    std::unique_ptr<WaitCursor> cursor(wait ? new WaitCursor : nullptr);
-    op(canvas->glyph, WorkLayer(canvas));
-  }
-  Changed(canvas);
+  glyph_change::CanvasChange change(canvas);
+  std::unique_ptr<WaitCursor> cursor(wait ? new WaitCursor : nullptr);
+  op(canvas->glyph, WorkLayer(canvas));
   return 1;
 }
 

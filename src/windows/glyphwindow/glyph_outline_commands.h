@@ -5,7 +5,7 @@
 // selected contours into a component, a component added from the picker,
 // components decomposed, the autohinter, and the removal of hints and
 // guides. Each change is one undo step
-// of the glyph (0x900003EC before it, 0x900003EE after).
+// of the glyph, the windows told after it.
 #pragma once
 
 #include <cstdint>

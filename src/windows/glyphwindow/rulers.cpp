@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/frame_codes.h"
 #include "framework/menu_tree.h"
 #include "framework/settings/options.h"
 #include "framework/submenus.h"
@@ -14,6 +13,7 @@
 #include "graphics/afxdc.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
@@ -291,16 +291,13 @@ void HandOver(FGEDIT* frame, ToolMakerKind kind, int32_t index, uint32_t inFont)
   if (TOOL* tool = MakeTool(kind, canvas, canvas->currentTool, index, inFont)) {
     canvas->SetCurrentTool(tool);
     frame->NotifyToolChanged();
-  } else if (AFXHost* main = AfxGetMainWnd()) {
-    main->SendMessage(kGlyphChanged, WPARAM(canvas->glyphIndex),
-                      reinterpret_cast<LPARAM>(static_cast<CEditWnd*>(canvas)));
+  } else {
+    GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, static_cast<CEditWnd*>(canvas));
   }
   canvas->Invalidate();
 }
 
-void AnnounceChange(const CEditWnd* canvas) {
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgCanvasWillChange, WPARAM(canvas->glyphIndex), 0);
-}
+void AnnounceChange(const CEditWnd* canvas) { GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex); }
 
 // The guide record of every layer, at `at` (font units across) passing
 // through the pointer's coordinate `along` with the preferred slope

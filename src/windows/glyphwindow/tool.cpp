@@ -13,6 +13,7 @@
 #include "geometry/editing/glyph_hit_test.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
@@ -143,7 +144,7 @@ int32_t TOOL::OnChildReport(int32_t code, const void* data) {
       const __RECT<short> device(__RECT<long>(a, b));
       if (AfxGetOptionsOrDefaults().EditUndoSelection &&
           canvas->drawParams.SelectNodesInRect(g, device, add ? 1 : 0, 1))
-        SendToMain(kMsgToolWillChange, canvas->glyphIndex, 10003);
+        GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex, kUndoNoModify);
       if (canvas->drawParams.SelectNodesInRect(g, device, add ? 1 : 0, 0) > 0) {
         METERINFO info;
         info.fields = 60;

@@ -60,7 +60,6 @@ enum : uint32_t {
   kMsgToolZoomChanged = 0x900003E9,  // to the frame
   kMsgToolDone = 0x900003F0,         // posted to the main frame
   kMsgToolMeter = 0x900003F1,        // to the frame: 1, METERINFO*
-  kMsgToolWillChange = 0x900003EC,   // to the main frame: glyph index, undo value
   kMsgToolStatus = 0x90000416,       // to the main frame: status key, 0
   kMsgToolPanel = 0x90000426,        // to the frame: show, 0
   kMsgToolContextMenu = 0x90003FAE,  // to the frame: 2, TOOLMENUREQUEST*

@@ -12,6 +12,7 @@
 #include "framework/progress/status_dlg.h"
 #include "model/font/class_kerning.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "render/auto_spacing.h"
 #include "render/glyph_ref.h"
 
@@ -83,6 +84,10 @@ void Touched(FONT* font, GLYPH* g, int index, RUNCHANGES& changes) {
 }
 
 }  // namespace
+
+void FONTRUNCHANGES::WillChange(int glyph, int undoKind) { GLYPHCHANGE::Begin(font_, glyph, uint16_t(undoKind)); }
+
+void FONTRUNCHANGES::Changed(int glyph) { GLYPHCHANGE::End(font_, glyph); }
 
 void STATUSPROGRESS::Begin(const char* captionId, const char* textId, int32_t low, int32_t high) {
   CStatusDlg::Begin(nullptr);

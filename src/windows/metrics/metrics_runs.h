@@ -5,8 +5,9 @@
 // copying the metrics of a glyph to composites and class members. Each run
 // works on a font and one master layer, reports its progress to a progress
 // sink (which also answers whether the user cancelled) and announces every
-// change to a change sink, which the window turns into undo steps and
-// notifications. Values are in font units.
+// change to a change sink; the font's own sink (FONTRUNCHANGES) makes each
+// an undo step and a notice of the model (GLYPHCHANGE). Values are in font
+// units.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,18 @@ class RUNCHANGES {
   virtual void WillChange(int glyph, int undoKind) { (void)glyph, (void)undoKind; }
   // After a glyph changed; -1 after a change of the whole font.
   virtual void Changed(int glyph) { (void)glyph; }
+};
+
+// The changes of a run as changes of the font's glyphs: the steps go into
+// the font's undo history and the font's listeners hear each change.
+class FONTRUNCHANGES : public RUNCHANGES {
+ public:
+  explicit FONTRUNCHANGES(FONT* font) : font_(font) {}
+  void WillChange(int glyph, int undoKind) override;
+  void Changed(int glyph) override;
+
+ private:
+  FONT* font_;
 };
 
 // The reference width of the runs' defaults: the average advance of the

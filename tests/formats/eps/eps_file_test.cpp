@@ -12,6 +12,7 @@
 
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/outline_iterators.h"
 #include "platform/qd/png_file.h"
@@ -59,10 +60,7 @@ std::string Eps(const std::string& body, const std::string& box = "0 0 100 100")
 class EpsTest : public testing::Test {
  protected:
   void SetUp() override { ResetEPSImportScale(); }
-  void TearDown() override {
-    ResetEPSImportScale();
-    TheFontList().notifier = nullptr;
-  }
+  void TearDown() override { ResetEPSImportScale(); }
   static std::unique_ptr<FONT> Font(int upm) {
     auto f = std::make_unique<FONT>();
     f->info.upm = upm;
@@ -222,14 +220,17 @@ TEST_F(EpsTest, ImportAddsTheContoursAsTheSelectionAndNotifies) {
   const std::string path = dir / "square.eps";
   ASSERT_EQ(WriteEPSFile(path.c_str(), font.get(), &square, 0), 1);
 
-  static std::vector<uint32_t> messages;
-  messages.clear();
-  TheFontList().notifier = [](uint32_t m, intptr_t, intptr_t) -> intptr_t {
-    messages.push_back(m);
-    return 0;
+  // The import is one change of the glyph: one step, one notice.
+  static std::vector<int> told;
+  told.clear();
+  font->glyphEvent = [](int code, FONT*, intptr_t data) {
+    if (code == FONT::geGlyphChanged) told.push_back(reinterpret_cast<const GLYPHNOTICE*>(data)->glyph);
   };
   ASSERT_EQ(ImportEPSIntoGlyph(font.get(), 0, nullptr, path.c_str()), 1);
-  EXPECT_EQ(messages, (std::vector<uint32_t>{0x900003EC, 0x900003F9}));
+  font->glyphEvent = nullptr;
+  EXPECT_EQ(told, std::vector<int>{0});
+  EXPECT_EQ(font->undo->count, 1);
+  EXPECT_EQ(font->modified, 1);
   ASSERT_EQ(target->nodeCount, 2 + 5);  // with the closing line
   EXPECT_FALSE(target->GetNode(0)->IsSelected());
   for (int l = 0; l < 2; ++l) {
@@ -241,7 +242,7 @@ TEST_F(EpsTest, ImportAddsTheContoursAsTheSelectionAndNotifies) {
 
   EXPECT_EQ(ImportEPSIntoGlyph(font.get(), 0, nullptr, (dir / "missing.eps").c_str()), 0);
   EXPECT_EQ(ImportEPSIntoGlyph(font.get(), 5, nullptr, path.c_str()), 0);
-  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_EQ(font->undo->count, 1) << "an import that reads nothing is no change";
 }
 
 // DejaVu Sans (2048 units per em) written as EPS and imported into empty

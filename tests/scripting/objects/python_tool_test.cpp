@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "model/font/glyph_change_scope.h"
 #include "scripting/objects/objects_module.h"
+#include "scripting/objects/vx_font.h"
 #include "scripting/objects/vx_glyph.h"
 #include "scripting/py_support.h"
 #include "scripting/runtime/frame_scripting.h"
@@ -46,6 +49,18 @@ class Tool:
         calls.append('up')
         glyph.Shift(Point(x - self.start[0], self.start[1] - y))
 )PY";
+// Writes the bound glyph of the bound font over itself at the press and
+// at the release, each call noted once its store is done.
+constexpr const char* kStorer = R"PY(
+calls = []
+class Tool:
+    def down(self, x, y, flags):
+        font.glyphs[index] = font.glyphs[index]
+        calls.append('down')
+    def up(self, x, y, flags):
+        font.glyphs[index] = font.glyphs[index]
+        calls.append('up')
+)PY";
 constexpr const char* kDrop = R"PY(
 calls = []
 class Tool:
@@ -65,6 +80,7 @@ class PythonToolTest : public EditToolWindow {
     vx::script::InstallFrameScripting();
     WriteAll(h.dir.path() / "tools" / "shifter.py", kShifter);
     WriteAll(h.dir.path() / "tools" / "Drop.py", kDrop);
+    WriteAll(h.dir.path() / "tools" / "storer.py", kStorer);
     WriteAll(h.dir.path() / "tools" / "noclass.py", "x = 1\n");
     WriteAll(h.dir.path() / "tools" / "broken.py", "class Tool:\n    def __init__(self): raise ValueError('no')\n");
     ASSERT_TRUE(FMAIN::scripting.start(frame.get(), {(h.dir.path() / "tools").string()}));
@@ -94,6 +110,17 @@ class PythonToolTest : public EditToolWindow {
     PyObject* m = PyImport_ImportModule(module);
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(PyObject_SetAttrString(m, "glyph", glyphObject.ptr()), 0);
+    Py_DECREF(m);
+  }
+  // Binds the window's font as the module's `font` and its glyph's index
+  // as `index`.
+  void BindFont(const char* module) {
+    Py::Object fontObject(vx::script::VX_Font::NewAttached(window->GetFont()), true);
+    Py::Object indexObject(PyLong_FromLong(canvas->glyphIndex), true);
+    PyObject* m = PyImport_ImportModule(module);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(PyObject_SetAttrString(m, "font", fontObject.ptr()), 0);
+    ASSERT_EQ(PyObject_SetAttrString(m, "index", indexObject.ptr()), 0);
     Py_DECREF(m);
   }
   std::vector<std::string> Calls(const char* module) {
@@ -142,6 +169,34 @@ TEST_F(PythonToolTest, ADragEditsTheGlyphAndAnExceptionOnlyReachesTheOutputPanel
   EXPECT_EQ(glyph->GetNode(0)->X(0, 0, 1), 30);
   EXPECT_EQ(glyph->GetNode(0)->Y(0, 0, 1), -20);
   EXPECT_EQ(glyph->GetNode(2)->X(0, 0, 1), 430);
+}
+
+// From its press to its release the tool's script keeps its own steps:
+// what it changes then records no step and leaves the font's modified mark
+// alone; the same store outside a stroke is one step.
+TEST_F(PythonToolTest, AStrokeRecordsNoStepsOfTheScriptsChanges) {
+  PYTHONTOOL* tool = Open("storer");
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  BindFont("storer");
+  FONT* font = window->GetFont();
+  font->undo->Clear();
+  font->SetModified(0);
+  Drag(At(100, 100), {{10, 10}});
+  EXPECT_EQ(Calls("storer"), (std::vector<std::string>{"down", "up"}));
+  EXPECT_FALSE(GLYPHCHANGE::Paused());
+  EXPECT_EQ(font->undo->count, 0);
+  EXPECT_EQ(font->modified, 0);
+  // The same store run as a script of its own (with a trace that lets it
+  // run: the frame's stops a script it did not start).
+  vx::script::ScriptHooks hooks;
+  hooks.trace = [](int) { return 1; };
+  hooks = vx::script::ExchangeScriptHooks(std::move(hooks));
+  const vx::script::ScriptResult stored = vx::script::RunScriptText(
+      "import storer\nstorer.font.glyphs[storer.index] = storer.font.glyphs[storer.index]\n", "store.py");
+  vx::script::ExchangeScriptHooks(std::move(hooks));
+  EXPECT_EQ(stored.status, vx::script::ScriptStatus::kOk);
+  EXPECT_EQ(font->undo->count, 1);
+  EXPECT_EQ(font->modified, 1);
 }
 
 TEST_F(PythonToolTest, ModulesWithoutAUsableClassLeaveTheToolInert) {

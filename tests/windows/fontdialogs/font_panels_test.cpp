@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kPanelsChooseMaster = 0x9000041A, kPanelsShownMasters = 0x9000041C, kPanelsShowGlyph = 0x90000408;
-constexpr uint32_t kPanelsGlyphWillChange = 0x900003EC, kPanelsGlyphsChanged = 0x900003F9;
+constexpr uint32_t kPanelsGlyphsChanged = 0x900003F9;
 constexpr uint32_t kPanelsCurrentFont = 0x900003F7, kPanelsCurrentGlyph = 0x900003F8;
 
 struct PanelNotice {
@@ -51,7 +51,6 @@ class PanelsFrame : public FMAIN {
       case kPanelsChooseMaster:
       case kPanelsShownMasters:
       case kPanelsShowGlyph:
-      case kPanelsGlyphWillChange:
       case kPanelsGlyphsChanged:
       case kFrameSetting:
         notices.push_back({message, intptr_t(wParam), intptr_t(lParam)});
@@ -394,6 +393,9 @@ TEST_F(FontPanels, LayersPanelModeListChoosesModesAndMirrorsTheirLayers) {
   FONT font(1);
   font.AddGlyph(PanelGlyph("a", {0x61}), 0);
   frame->glyphFont = &font;
+  // The frame hears of the font's glyph changes as of those of the fonts
+  // it holds.
+  font.glyphEvent = FMAIN::OnFontGlyphEvent;
   frame->glyphIndex = 0;
   GLYPH* glyph = font.GetGlyph(0);
   panel->SetDlgItemValue(EditLayers::kAutoSelect, 0);
@@ -441,19 +443,19 @@ TEST_F(FontPanels, LayersPanelModeListChoosesModesAndMirrorsTheirLayers) {
             (PanelNotice{kFrameSetting, 16, intptr_t(panel->BuildWord(EditLayers::kShow))}));
   EXPECT_EQ(panel->Mode(), EditLayers::kOutline) << "a mark chooses no mode";
 
-  // Mask mode exchanges outline and mask once, between the change notices.
+  // Mask mode exchanges outline and mask once, as one change of the glyph.
   frame->notices.clear();
   ASSERT_EQ(glyph->maskShown, 0u);
   modes.ClickRow(4);
   EXPECT_NE(glyph->maskShown, 0u);
-  EXPECT_EQ(frame->Of(kPanelsGlyphWillChange).size(), 1u);
+  EXPECT_EQ(font.undo->count, 1);
   EXPECT_EQ(frame->Of(kPanelsGlyphsChanged),
             (std::vector<PanelNotice>{{kPanelsGlyphsChanged, 0, reinterpret_cast<intptr_t>(&font)}}));
   modes.ClickRow(4);  // already the mode: nothing
   EXPECT_NE(glyph->maskShown, 0u);
   modes.ClickRow(3);
   EXPECT_EQ(glyph->maskShown, 0u);
-  EXPECT_EQ(frame->Of(kPanelsGlyphWillChange).size(), 2u);
+  EXPECT_EQ(font.undo->count, 2);
   frame->glyphFont = nullptr;
 
   // The glyph windows' mode requests reach the panel through the main

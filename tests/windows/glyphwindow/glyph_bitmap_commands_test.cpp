@@ -65,11 +65,6 @@ class GlyphBitmapCommands : public EditToolWindow {
     ResetChartQuestions();
     EditToolWindow::TearDown();
   }
-  int WillChanges() const {
-    int n = 0;
-    for (const auto& notice : frame->notices) n += notice.message == 0x900003EC;
-    return n;
-  }
   void Command(uint32_t id) {
     window->SendMessage(kMsgCommand | id, 0, 0);
     h.Run();
@@ -165,7 +160,7 @@ TEST_F(GlyphBitmapCommands, APngBecomesTheBitmapAndItsPictSaveAndCopyReadBackPix
   EXPECT_EQ(glyph->image_rect[2], left + std::lround(21 * s));
   EXPECT_EQ(glyph->image_rect[3], bottom + std::lround(11 * s));
   EXPECT_TRUE(canvas->viewFlags & kViewBackground);
-  EXPECT_EQ(WillChanges(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
   EXPECT_EQ(glyph->image.GetPixel(0, 0), 1);  // paper
   EXPECT_EQ(glyph->image.GetPixel(3, 2), 0);  // ink
   const std::vector<int> pixels = Pixels(glyph->image);
@@ -211,13 +206,13 @@ TEST_F(GlyphBitmapCommands, BothTracersAppendSelectedContoursToBothLayers) {
   const int before = glyph->nodeCount;
   Command(ID_ACTION_TRACEBITMAP);
   ExpectTracedFrom(before);
-  EXPECT_EQ(WillChanges(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
 
   glyph->SelectAll();
   const int again = glyph->nodeCount;
   Command(ID_ACTION_PIXELTRACE);
   ExpectTracedFrom(again);
-  EXPECT_EQ(WillChanges(), 2);
+  EXPECT_EQ(RecordedSteps(), 2);
   // The pixel tracer's square follows the pixel edges: 10 units a pixel.
   std::set<int> xs;
   for (int i = again; i < glyph->nodeCount; ++i) xs.insert(glyph->GetNode(i)->X(0, 0, 2));
@@ -270,7 +265,7 @@ TEST_F(GlyphBitmapCommands, TheCommandsAreOfferedAsTheBitmapAndTheLocksAllow) {
   EXPECT_NEAR(glyph->image_rect[0], box[0], 1);
   EXPECT_NEAR(glyph->image_rect[2], box[2], 1);
   EXPECT_TRUE(canvas->viewFlags & kViewBackground);
-  EXPECT_EQ(WillChanges(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
 }
 
 TEST_F(GlyphBitmapCommands, TheEPSCommandImportsAFileAndReportsOneItCannotRead) {

@@ -382,10 +382,12 @@ TEST_F(GlyphClipboard, APictureOnTheClipboardBecomesTheBackground) {
   SetClipboardBytes(false, ClipFormat(uint32_t(CF_PICT)), bytes.data() + 512, bytes.size() - 512);
   CloseClipboard();
   canvas->viewFlags &= ~kViewBackground;
+  window->GetFont()->undo->Clear();
   CommandKey(kKeyV);
   EXPECT_EQ(glyph->image.width, 40);
   EXPECT_EQ(glyph->image.height, 30);
   EXPECT_TRUE(canvas->viewFlags & kViewBackground);
+  EXPECT_EQ(RecordedSteps(), 1) << "the picture reader's step is the paste's";
 }
 
 }  // namespace

@@ -93,11 +93,6 @@ class GlyphLayerCommands : public EditToolWindow {
     if (mark) *mark = m;
     return on;
   }
-  int WillChangeCount() const {
-    int n = 0;
-    for (const auto& notice : frame->notices) n += notice.message == 0x900003EC;
-    return n;
-  }
 };
 
 TEST_F(GlyphLayerCommands, ChangeMaskWhileShownKeepsTheShownContoursAsTheOutline) {
@@ -117,7 +112,7 @@ TEST_F(GlyphLayerCommands, ChangeMaskWhileShownKeepsTheShownContoursAsTheOutline
   Enabled(ID_ACTION_EXCHANGEMASK, &mark);
   EXPECT_EQ(mark, 0);
   // Two steps, each undoable, and the font marked modified.
-  EXPECT_EQ(WillChangeCount(), 2);
+  EXPECT_EQ(RecordedSteps(), 2);
   EXPECT_TRUE(Font()->modified);
   window->UndoGlyph();
   glyph = canvas->glyph;
@@ -149,7 +144,7 @@ TEST_F(GlyphLayerCommands, MaskToMasterAsksAgainOnlyWithShiftOnceAnAnswerIsRemem
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(g_nMaskToMasterAnswer, 2);
   EXPECT_EQ(LayerTestPoints(glyph, 0), mask0);
-  EXPECT_EQ(WillChangeCount(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
 
   // The remembered answer: no question.
   answers.Answer("", {kLayerKeyEscape}, "", 0.2, [&] { ++asked; });
@@ -157,7 +152,7 @@ TEST_F(GlyphLayerCommands, MaskToMasterAsksAgainOnlyWithShiftOnceAnAnswerIsRemem
   answers.Clear();
   h.Run();
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(WillChangeCount(), 2);
+  EXPECT_EQ(RecordedSteps(), 2);
 
   // With Shift the question comes again; Cancel changes nothing.
   h.Modifiers(kModShift);
@@ -167,7 +162,7 @@ TEST_F(GlyphLayerCommands, MaskToMasterAsksAgainOnlyWithShiftOnceAnAnswerIsRemem
   h.Modifiers(0);
   h.Run();
   EXPECT_EQ(asked, 2);
-  EXPECT_EQ(WillChangeCount(), 2);
+  EXPECT_EQ(RecordedSteps(), 2);
   EXPECT_EQ(g_nMaskToMasterAnswer, 2);
 }
 
@@ -190,7 +185,7 @@ TEST_F(GlyphLayerCommands, MastersThatCannotBeMatchedStayAsTheyWere) {
   EXPECT_EQ(LayerTestPoints(glyph, 0), before[0]);
   EXPECT_EQ(LayerTestPoints(glyph, 1), before[1]);
   // The step is recorded first, but nothing changed.
-  EXPECT_EQ(WillChangeCount(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
   for (const auto& notice : frame->notices) EXPECT_NE(notice.message, 0x900003EEu);
 
   // Copying master 1 into both makes them compatible; a blend shown
@@ -228,7 +223,7 @@ TEST_F(GlyphLayerCommands, MaskCopiesShowTheMaskAndPasteBringsItBackSelected) {
 
   Command(ID_ACTION_MASKCLEAR);
   EXPECT_EQ(glyph->mask, nullptr);
-  EXPECT_EQ(WillChangeCount(), 4);
+  EXPECT_EQ(RecordedSteps(), 4);
 }
 
 TEST_F(GlyphLayerCommands, TemplateCommandsMarkTheFontModifiedAndAPastedMaskIsAnUndoStep) {

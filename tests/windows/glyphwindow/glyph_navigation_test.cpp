@@ -56,11 +56,6 @@ class GlyphNavigation : public EditToolWindow {
     const VIEWMAP& m = canvas->viewMap;
     return {(x - m.originX) / m.scaleX, (y - m.originY) / m.scaleY};
   }
-  int WillChangeCount() const {
-    int n = 0;
-    for (const auto& notice : frame->notices) n += notice.message == 0x900003EC;
-    return n;
-  }
   std::vector<std::vector<std::string>> savedGroups;
 };
 
@@ -378,7 +373,7 @@ TEST_F(GlyphNavigation, AnAddedAnchorTakesItsTypedNameAndAnEmptyNameRemovesIt) {
   h.Run();
   EXPECT_STREQ(glyph->otdata->anchors.data[0].name, "top");
   EXPECT_FALSE(canvas->RenamingAnchor());
-  EXPECT_EQ(WillChangeCount(), 2);
+  EXPECT_EQ(RecordedSteps(), 2);
 
   // A name of more than 63 bytes keeps whole characters.
   canvas->renamedAnchor = 0;

@@ -28,12 +28,6 @@ namespace {
 
 class GlyphOutlineCommands : public EditToolWindow {
  protected:
-  // The undo steps recorded since the outline was last replaced.
-  int WillChanges() const {
-    int n = 0;
-    for (const auto& notice : frame->notices) n += notice.message == 0x900003EC;
-    return n;
-  }
   void Command(uint32_t id) {
     window->SendMessage(kMsgCommand | id, 0, 0);
     h.Run();
@@ -95,7 +89,7 @@ TEST_F(GlyphOutlineCommands, TheOneStepOutlineOperationsChangeTheOutlineAsOneUnd
       nativetest::AddRect(g, 100, 100, 300, 300);
     });
     Command(c.command);
-    EXPECT_EQ(WillChanges(), 1) << c.command;
+    EXPECT_EQ(RecordedSteps(), 1) << c.command;
     if (c.contours >= 0) {
       EXPECT_EQ(Contours(glyph), c.contours) << c.command;
     }
@@ -116,11 +110,11 @@ TEST_F(GlyphOutlineCommands, TheOneStepOutlineOperationsChangeTheOutlineAsOneUnd
   });
   Command(ID_ACTION_CLOSEALL);
   EXPECT_EQ(glyph->GetNode(0)->header & nOPEN, 0);
-  EXPECT_EQ(WillChanges(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
   frame->notices.clear();
   Command(ID_ACTION_CLOSEALL);
-  ASSERT_EQ(frame->notices.size(), 1u);
-  EXPECT_EQ(frame->notices[0].message, 0x900003ECu);
+  EXPECT_EQ(RecordedSteps(), 2);
+  EXPECT_TRUE(frame->notices.empty());
 }
 
 // Snap to guides: the nodes within three pixels of the view (in font
@@ -143,7 +137,7 @@ TEST_F(GlyphOutlineCommands, SnapToGuidesMovesTheNodesNearAGuideOntoIt) {
   });
   glyph->GetNode(0)->SetXY(0, 0, 1, 1000 + d, 0);
   Command(ID_ACTION_SNAPTOGUIDES);
-  EXPECT_EQ(WillChanges(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
   const std::vector<std::pair<int, int>> expected = {{1000, 0}, {300, 0}, {300 + d + 1, 200}, {200, 500}, {0, 501 + d}};
   ASSERT_EQ(glyph->nodeCount, 5);
   for (int i = 0; i < 5; ++i) {
@@ -177,7 +171,7 @@ TEST_F(GlyphOutlineCommands, HintsAndGuidesAreRemovedByDirection) {
   for (const auto& c : cases) {
     Replace(build);
     Command(c.command);
-    EXPECT_EQ(WillChanges(), 1) << c.command;
+    EXPECT_EQ(RecordedSteps(), 1) << c.command;
     const bool guides = c.command >= ID_ACTION_REMOVEGUIDES;
     auto left = [&](int kind) {
       if (guides) return glyph->guides ? glyph->guides->Guides(kind)->count : 0;
@@ -197,9 +191,11 @@ TEST_F(GlyphOutlineCommands, HintsAndGuidesAreRemovedByDirection) {
     nativetest::AddRect(g, 0, 0, 200, 200);
     g.guides = new GLYPHGUIDES(1);
   });
+  frame->notices.clear();
+  const int steps = RecordedSteps();
   Command(ID_ACTION_REMOVEGUIDES);
-  ASSERT_EQ(frame->notices.size(), 1u);
-  EXPECT_EQ(frame->notices[0].message, 0x900003ECu);
+  EXPECT_EQ(RecordedSteps(), steps + 1);
+  EXPECT_TRUE(frame->notices.empty());
 }
 
 TEST_F(GlyphOutlineCommands, SelectedContoursBecomeAComponentOfAnEqualShiftedGlyphOrOfANewOne) {
@@ -221,7 +217,7 @@ TEST_F(GlyphOutlineCommands, SelectedContoursBecomeAComponentOfAnEqualShiftedGly
   EXPECT_EQ(glyph->components->data[0].index, period);
   EXPECT_EQ(glyph->components->data[0].shift[0], PackShortPoint(300, 200));
   EXPECT_EQ(glyph->nodeCount, 4);  // the rectangle stays
-  EXPECT_EQ(WillChanges(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
 
   // A shape no glyph has: a new glyph with a generated name holds it.
   const int count = font->GlyphCount();
@@ -252,7 +248,7 @@ TEST_F(GlyphOutlineCommands, OptimisingASelectionChangesOnlyItsContours) {
   const std::vector<uint32_t> inner = Points(glyph, firstEnd + 1, glyph->nodeCount - 1);
   SelectContourOf(0);
   Command(ID_ACTION_OPTIMIZE);
-  EXPECT_EQ(WillChanges(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
   // The unselected contour comes last, as it was.
   ASSERT_GE(glyph->nodeCount, innerNodes);
   EXPECT_EQ(Points(glyph, glyph->nodeCount - innerNodes, glyph->nodeCount - 1), inner);
@@ -279,7 +275,7 @@ TEST_F(GlyphOutlineCommands, BothSidesOfAnOpenContourJoinedMakeOneClosedContour)
   EXPECT_EQ(glyph->GetNode(0)->header & nOPEN, 0);
   EXPECT_EQ(glyph->GetNode(3)->header & 0xFF, nLINE);
   EXPECT_TRUE(glyph->GetNode(0)->IsSelected());
-  EXPECT_EQ(WillChanges(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
   ResetParallelPathSettings();
 }
 
@@ -308,7 +304,7 @@ TEST_F(GlyphOutlineCommands, AutohintOnHGivesTheHintersHints) {
       EXPECT_EQ(a.width, b.width) << kind << " " << i;
     }
   }
-  EXPECT_EQ(WillChanges(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
 }
 
 TEST_F(GlyphOutlineCommands, MirrorsTurnTheSelectionOrTheWholeOutlineAboutItsBox) {
@@ -323,7 +319,7 @@ TEST_F(GlyphOutlineCommands, MirrorsTurnTheSelectionOrTheWholeOutlineAboutItsBox
   EXPECT_NE(AllPoints(), before);
   Command(ID_ACTION_HMIRROR);
   EXPECT_EQ(AllPoints(), before);
-  EXPECT_EQ(WillChanges(), 2);
+  EXPECT_EQ(RecordedSteps(), 2);
   // The selected rectangle about its own box; the other stays.
   SelectContourOf(0);
   Command(ID_ACTION_VMIRROR);
@@ -375,14 +371,14 @@ TEST_F(GlyphOutlineCommands, TheComponentPickerAddsTheChosenGlyphAtItsOffsetAndS
   ASSERT_EQ(glyph->components->count, 1);
   EXPECT_EQ(glyph->components->data[0].index, a);
   EXPECT_EQ(glyph->components->data[0].shift[0], PackShortPoint(30, -40));
-  EXPECT_EQ(WillChanges(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
   EXPECT_EQ(canvas->GetToolKind(), kToolKindComponent);
 
   // Cancelled: nothing changes.
   answers.Answer("", {53});
   Command(ID_ACTION_ADDCOMPOSITE);
   EXPECT_EQ(glyph->components->count, 1);
-  EXPECT_EQ(WillChanges(), 1);
+  EXPECT_EQ(RecordedSteps(), 1);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_windows.h"
@@ -539,7 +540,7 @@ TEST_F(GlyphWindow, UndoAndRedoRestoreTheShownGlyphInPlace) {
   // on undo and on redo; the glyph keeps its address.
   TOOL* main = canvas->currentTool;
   ASSERT_NE(main, nullptr);
-  frame->SendMessage(kGlyphWillChange, WPARAM(index), kUndoStepEndsTool);
+  GLYPHCHANGE::Begin(window->GetFont(), index, kUndoStepEndsTool);
   g->metrics[0][0] = int16_t(width + 100);
   EXPECT_TRUE(enabled(ID_EDIT_UNDO));
   canvas->SetCurrentTool(new TOOL(canvas, main));
@@ -557,7 +558,7 @@ TEST_F(GlyphWindow, UndoAndRedoRestoreTheShownGlyphInPlace) {
   // A plain step keeps the tool. The main frame relays a tool's Escape
   // (0x900003FE) to the active glyph window, which undoes the step.
   window->GetFont()->undo->Clear();
-  frame->SendMessage(kGlyphWillChange, WPARAM(index), kUndoPlain);
+  GLYPHCHANGE::Begin(window->GetFont(), index, kUndoPlain);
   g->metrics[0][0] = int16_t(width + 200);
   TOOL* over = new TOOL(canvas, main);
   canvas->SetCurrentTool(over);

@@ -12,6 +12,7 @@
 #include "controls/lists/list_ctrl.h"
 #include "graphics/color_word.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/glyph/ot_glyph_data.h"
@@ -157,7 +158,7 @@ void CGuideProp::Apply(FGEDIT* window, int32_t mode) {
   const int32_t oldColor = record ? record->number : -1;
   if (s.position == position && s.width == slant && oldName == name && oldColor == newColor) return;
   const int32_t announced = AnnouncedGlyph(window);
-  if (announced >= 0) TellMain(kMsgPropWillChange, WPARAM(announced), 0);
+  if (announced >= 0) GLYPHCHANGE::Begin(window->canvas->font, announced);
   if (!record && (!name.empty() || newColor != -1)) {
     record = new GUIDENAME;
     std::memset(record->name, 0, sizeof record->name);
@@ -173,7 +174,7 @@ void CGuideProp::Apply(FGEDIT* window, int32_t mode) {
   s.position = int16_t(position);
   s.width = slant;
   window->canvas->InvalidateEditRect();
-  TellMain(kMsgPropChanged, WPARAM(announced), reinterpret_cast<LPARAM>(window->canvas));
+  GLYPHCHANGE::End(window->canvas->font, announced, window->canvas);
 }
 
 LRESULT CGuideProp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -219,11 +220,11 @@ void CHintProp::Apply(FGEDIT* window, int32_t mode) {
   if (s.position == position && s.width == width) return;
   // The same two edges named from the other one.
   if (position == s.position + s.width && width == -s.width) return;
-  TellMain(kMsgPropWillChange, WPARAM(window->canvas->glyphIndex), 0);
+  GLYPHCHANGE::Begin(window->canvas->font, window->canvas->glyphIndex);
   s.position = int16_t(position);
   s.width = int16_t(width);
   window->canvas->InvalidateEditRect();
-  TellMain(kMsgPropChanged, WPARAM(window->canvas->glyphIndex), reinterpret_cast<LPARAM>(window->canvas));
+  GLYPHCHANGE::End(window->canvas->font, window->canvas->glyphIndex, window->canvas);
 }
 
 // ---- Links --------------------------------------------------------------------------------
@@ -260,11 +261,11 @@ void CPropLink::Apply(FGEDIT* window, int32_t mode) {
   second = ghost ? -1 : FieldInt(kLinkSecond, 0, g->nodeCount - 1, second);
   HLINK& link = *g->hints->Links(kind)->GetAt(i);
   if ((link.node1 == first && link.node2 == second) || (link.node1 == second && link.node2 == first)) return;
-  TellMain(kMsgPropWillChange, WPARAM(window->canvas->glyphIndex), 0);
+  GLYPHCHANGE::Begin(window->canvas->font, window->canvas->glyphIndex);
   link.node1 = first;
   link.node2 = second;
   window->canvas->InvalidateEditRect();
-  TellMain(kMsgPropChanged, WPARAM(window->canvas->glyphIndex), reinterpret_cast<LPARAM>(window->canvas));
+  GLYPHCHANGE::End(window->canvas->font, window->canvas->glyphIndex, window->canvas);
 }
 
 LRESULT CPropLink::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -369,7 +370,7 @@ void CPropAnchors::ApplyValues() {
   const bool moved = layer >= 0 && (a.positions[layer][0] != x || a.positions[layer][1] != y);
   if (!moved && name == a.name) return;
   // The change is recorded, and the font marked modified, before it is made.
-  TellMain(kMsgPropWillChange, WPARAM(window->canvas->glyphIndex), 0);
+  GLYPHCHANGE::Begin(window->canvas->font, window->canvas->glyphIndex);
   std::memset(a.name, 0, sizeof a.name);
   std::memcpy(a.name, name.data(), name.size());
   if (layer >= 0) {
@@ -386,14 +387,13 @@ void CPropAnchors::Apply(FGEDIT* w, int32_t) {
   if (!HasWindow() || !WindowGlyph(w) || (w->canvas->lockFlags & kLockOpenType)) return;
   window = w;
   ApplyValues();
-  TellMain(kMsgPropChanged, WPARAM(w->canvas->glyphIndex), reinterpret_cast<LPARAM>(w->canvas));
+  GLYPHCHANGE::End(w->canvas->font, w->canvas->glyphIndex, w->canvas);
 }
 
 void CPropAnchors::OnReturn() {
   if (window && (window->canvas->lockFlags & kLockOpenType)) return;
   ApplyValues();
-  if (window && WindowGlyph(window))
-    TellMain(kMsgPropChanged, WPARAM(window->canvas->glyphIndex), reinterpret_cast<LPARAM>(window->canvas));
+  if (window && WindowGlyph(window)) GLYPHCHANGE::End(window->canvas->font, window->canvas->glyphIndex, window->canvas);
 }
 
 LRESULT CPropAnchors::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -505,13 +505,13 @@ void CPropComponent::ApplyValues() {
   if (glyph == c.index && sx == c.scale[layer][0] && sy == c.scale[layer][1] && shift == c.shift[layer]) return;
   // The component tool records its own steps.
   if (front->canvas->GetToolKind() != kComponentToolKind)
-    TellMain(kMsgPropWillChange, WPARAM(front->canvas->glyphIndex), 0);
+    GLYPHCHANGE::Begin(front->canvas->font, front->canvas->glyphIndex);
   c.index = glyph;
   c.scale[layer][0] = sx;
   c.scale[layer][1] = sy;
   c.shift[layer] = shift;
   front->canvas->Invalidate();
-  TellMain(kMsgPropChanged, WPARAM(front->canvas->glyphIndex), reinterpret_cast<LPARAM>(front->canvas));
+  GLYPHCHANGE::End(front->canvas->font, front->canvas->glyphIndex, front->canvas);
 }
 
 void CPropComponent::OnReturn() {

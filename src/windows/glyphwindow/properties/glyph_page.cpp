@@ -14,6 +14,7 @@
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/font/font_info_block.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "platform/kit/controls.h"
@@ -301,15 +302,16 @@ void CGlyphProp::Apply(FGEDIT*, int32_t) {
                              !(glyphClass == kLigatureClass && ligatureText.empty()) &&
                              (g->otdata ? g->otdata->carets.count : 0) + 1 != n;
   if (!noteChanged && !classChanged && !caretsChanged) return;
-  // The change is recorded and the font marked modified before it is made.
-  TellMain(kGlyphWillChange, WPARAM(glyphIndex), 0);
+  // The change is recorded and the font marked modified before it is made;
+  // the page names itself as the view that made it.
+  GLYPHCHANGE::Begin(font, glyphIndex);
   if (noteChanged) g->SetNote(cutNote.empty() ? nullptr : cutNote.c_str());
   if (!g->otdata && glyphClass == 0) return;
   if (glyphClass >= 0) g->GetOTData()->glyphClass = uint16_t(glyphClass);
   if (glyphClass == kLigatureClass && ligatureText.empty()) return;
   const int32_t advance = int32_t(int16_t(g->GetAdvance(0, nullptr) & 0xFFFF));
   g->GetOTData()->SetCaretCount(n, advance);
-  TellMain(kGlyphChanged, WPARAM(glyphIndex), 0);
+  GLYPHCHANGE::End(font, glyphIndex, this);
 }
 
 void CGlyphProp::ApplyAll() {
@@ -326,7 +328,7 @@ void CGlyphProp::ApplyAll() {
       const bool same =
           ClassOf(g) == glyphClass && (ligatureText.empty() || (g->otdata ? g->otdata->carets.count : 0) + 1 == n);
       if (same) continue;
-      TellMain(kGlyphWillChange, WPARAM(i), 0);
+      GLYPHCHANGE::Begin(font, i);
       g->GetOTData()->glyphClass = uint16_t(glyphClass);
       if (!ligatureText.empty()) g->otdata->SetCaretCount(n, int32_t(int16_t(g->GetAdvance(0, nullptr) & 0xFFFF)));
     }
@@ -337,7 +339,7 @@ void CGlyphProp::ApplyAll() {
     for (int i = 0; i < g->UnicodeCount(); ++i) old.push_back(g->GetUnicode(i));
     const std::string cut(vx::Utf8Prefix(name, kMaxNameBytes));
     if (!cut.empty() && (cut != (g->name ? g->name : "") || values != old)) {
-      TellMain(kGlyphWillChange, WPARAM(glyphIndex), 0);
+      GLYPHCHANGE::Begin(font, glyphIndex);
       font->RenameGlyph(glyphIndex, cut.c_str(), int(values.size()), values.data(), 0);
       font->RebuildCellMap();
     }

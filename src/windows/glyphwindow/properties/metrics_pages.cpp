@@ -7,6 +7,7 @@
 
 #include "app/fmain.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
 #include "windows/glyphwindow/edit_wnd.h"
@@ -79,7 +80,7 @@ void CPropSelection::ClearSelection() {
   if (!g || !HasWindow() || (window->canvas->lockFlags & kLockOutline)) return;
   g->UnselectAll();
   window->canvas->Invalidate();
-  TellMain(kMsgPropChanged, WPARAM(window->canvas->glyphIndex), reinterpret_cast<LPARAM>(window->canvas));
+  GLYPHCHANGE::End(window->canvas->font, window->canvas->glyphIndex, window->canvas);
   // The panel turns to the glyph page.
   TellMain(kMsgPropElement, 0, reinterpret_cast<LPARAM>(window->canvas));
 }
@@ -134,20 +135,19 @@ void CPropMetrics::Apply(FGEDIT* window, int32_t) {
   const int32_t dx = hasOutline ? left - xMin : 0;
   const int32_t oldAdvance = int32_t(int16_t(g->GetAdvance(layer, nullptr) & 0xFFFF));
   if (dx == 0 && advance == oldAdvance) return;
-  TellMain(kMsgPropWillChange, WPARAM(canvas->glyphIndex), 0);
+  GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex);
   g->ClearTrueTypeData();
   if (dx) {
     EXARRAY<int> changed;
     g->Shift(layer, PackShortPoint(dx, 0), 0, canvas->font->glyphs, &changed);
     for (int i = 0; i < changed.count; ++i)
-      if (changed.data[i] != canvas->glyphIndex)
-        TellMain(kMsgPropChanged, WPARAM(changed.data[i]), reinterpret_cast<LPARAM>(canvas));
+      if (changed.data[i] != canvas->glyphIndex) GLYPHCHANGE::End(canvas->font, changed.data[i], canvas);
   }
   g->SetAdvance(layer, advance, g->metrics ? g->metrics[layer][1] : 0);
   xMin += dx;
   xMax += dx;
   canvas->Invalidate();
-  TellMain(kMsgPropChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas);
 }
 
 LRESULT CPropMetrics::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "geometry/editing/node_drag.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
 #include "platform/bundle.h"
@@ -217,7 +218,7 @@ void CNodeProp::Apply(FGEDIT* w, int32_t) {
     if (record >= g->nodeCount || g->GetNode(record)->PointCount() <= point) return;
     const NODE* r = g->GetNode(record);
     if (r->X(point, layer, L) == nx && r->Y(point, layer, L) == ny) return;
-    TellMain(kMsgPropWillChange, WPARAM(canvas->glyphIndex), 0);
+    GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex);
     MoveNode(g, params, record, point, 1.0, 0);
     MoveNodeTo(g, params, PackShortPoint(nx, ny));
     DeleteNodeDrag(g);
@@ -226,7 +227,7 @@ void CNodeProp::Apply(FGEDIT* w, int32_t) {
     if (node + 1 < g->nodeCount && g->GetNode(node + 1)->Type() == nCURVE)
       ReadPoint(g->GetNode(node + 1), 1, layer, L, outgoing);
     canvas->InvalidateEditRect();
-    TellMain(kMsgPropChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+    GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas);
     const int32_t* chosen = positionMode == 2 ? outgoing : incoming;
     x = chosen[0] - nodePoint[0];
     y = chosen[1] - nodePoint[1];
@@ -239,7 +240,7 @@ void CNodeProp::Apply(FGEDIT* w, int32_t) {
   if (n->X(0, layer, L) == nx && n->Y(0, layer, L) == ny && n->Alignment() == bits &&
       n->IsSelected() == (selected != 0))
     return;
-  TellMain(kMsgPropWillChange, WPARAM(canvas->glyphIndex), 0);
+  GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex);
   n->SetAlignment(bits);
   MoveNode(g, params, node, 0, 1.0, 0);
   MoveNodeTo(g, params, PackShortPoint(nx, ny));
@@ -249,7 +250,7 @@ void CNodeProp::Apply(FGEDIT* w, int32_t) {
   nodePoint[0] = n->X(0, layer, L);
   nodePoint[1] = n->Y(0, layer, L);
   canvas->InvalidateEditRect();
-  TellMain(kMsgPropChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas);
 }
 
 void CNodeProp::OnReturn() {
@@ -263,12 +264,12 @@ void CNodeProp::Retract(int32_t side) {
   WGEDIT* canvas = window->canvas;
   const int node = g->secondNode;
   if (node < 0 || node >= g->nodeCount || !g->RetractHandles(&canvas->drawParams, node, side, 0)) return;
-  TellMain(kMsgPropWillChange, WPARAM(canvas->glyphIndex), 0);
+  GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex);
   canvas->drawParams.EmptyRect();
   g->RetractHandles(&canvas->drawParams, node, side, 1);
   canvas->InvalidateEditRect();
   Update(window, node, 0);
-  TellMain(kMsgPropChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas);
 }
 
 LRESULT CNodeProp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -23,8 +23,6 @@ class LPane;
 enum : uint32_t {
   kMsgPropElement = 0x90000400,       // element kind, value
   kMsgPropApply = 0x90000401,         // focus the canvas afterwards, 0
-  kMsgPropWillChange = 0x900003EC,    // glyph index, 0: undo step and modified mark
-  kMsgPropChanged = 0x900003EE,       // glyph index, canvas
   kMsgPropFontChanged = 0x90000411,   // font index, kind of change
   kMsgPropPanelCommand = 0x9000041F,  // sub-code, value
 };

@@ -9,6 +9,7 @@
 #include "framework/window_services.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
 #include "platform/bundle.h"
@@ -92,17 +93,17 @@ void CPropBase::Apply(FGEDIT* window, int32_t) {
   const int32_t height = referenceValue + value;
   if (handleKind == kKindVAdvance) {
     if (!g->metrics || height == g->metrics[layer][1]) return;
-    TellMain(kMsgPropWillChange, WPARAM(canvas->glyphIndex), 0);
+    GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex);
     g->metrics[layer][1] = int16_t(height);
     verticalAdvance = height;
   } else if (handleKind == kKindVOrigin) {
     if (!g->vsb || height == g->vsb[layer]) return;
-    TellMain(kMsgPropWillChange, WPARAM(canvas->glyphIndex), 0);
+    GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex);
     g->vsb[layer] = int16_t(height);
     verticalOrigin = height;
   } else if (handleKind == kKindBaseline) {
     if (height == 0) return;
-    TellMain(kMsgPropWillChange, WPARAM(canvas->glyphIndex), 0);
+    GLYPHCHANGE::Begin(canvas->font, canvas->glyphIndex);
     g->ClearTrueTypeCaches();
     // The point at the new height becomes the baseline.
     g->Shift(layer, PackShortPoint(0, -height), 0, canvas->font->glyphs);
@@ -117,7 +118,7 @@ void CPropBase::Apply(FGEDIT* window, int32_t) {
   }
   SetFieldInt(kBaseValueField, value);
   canvas->Invalidate();
-  TellMain(kMsgPropChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas);
 }
 
 LRESULT CPropBase::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
