@@ -599,10 +599,10 @@ bool HintsUnlocked(OutlineContext& c, uint32_t) { return c.g && !c.g->maskShown 
 bool ManyNodes(OutlineContext& c, uint32_t) { return c.Unlocked() && c.g->nodeCount > 1; }
 bool NodesAndFont(OutlineContext& c, uint32_t) { return c.Unlocked() && c.g->nodeCount > 0 && c.canvas->font; }
 bool HintsToRemove(OutlineContext& c, uint32_t id) {
-  return HintsUnlocked(c, id) && HasHintsOf(c.g, RemoveDirections(id));
+  return HintsUnlocked(c, id) && GlyphHasHintsOf(c.g, RemoveDirections(id));
 }
 bool GuidesToRemove(OutlineContext& c, uint32_t id) {
-  return c.g && !c.Locked(kLockGuides) && HasGuidesOf(c.g, RemoveDirections(id));
+  return c.g && !c.Locked(kLockGuides) && GlyphHasGuidesOf(c.g, RemoveDirections(id));
 }
 
 constexpr OutlineRow kOutlineCommands[] = {
