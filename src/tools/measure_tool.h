@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "windows/glyphwindow/tool.h"
+#include "tools/drag_tool.h"
 
 class AFXHost;
 
@@ -33,12 +33,11 @@ enum : uint32_t {
 };
 inline constexpr int32_t IDR_TOOL_METER = 26097;
 
-class METERTOOL : public TOOL {
+class METERTOOL : public DRAGTOOL {
  public:
   // start: a canvas point to measure from at once (a temporary tool), or
   // null.
   METERTOOL(CEditWnd* canvas, TOOL* owner, const uint32_t* start);
-  ~METERTOOL() override;
 
   AFXHost* frame = nullptr;
   int16_t cursorNode = 208, cursorSegment = 209;
@@ -71,8 +70,7 @@ class METERTOOL : public TOOL {
   void Begin(uint32_t point);
   void Stop();
   void SendMeasurement();
-  void InvalidateLine();
-  uint32_t SnappedAt(uint32_t point);
+  void InvalidateFeedback() override;
   void AddGuides(bool horizontal, bool vertical, int32_t x, int32_t y);
 };
 
