@@ -24,20 +24,6 @@ namespace {
 // The key of section "Directories" under which both project panels start.
 constexpr const char* kProjectsKey = "Projects";
 
-// The font window's edges (left, top, right, bottom) for the project file.
-bool FontWindowEdges(int index, int16_t rect[4]) {
-  FMAIN* frame = AfxGetMainFrame();
-  AFXHost* window = frame ? frame->FindFontWindow(index) : nullptr;
-  if (!window) return false;
-  Rect r;
-  window->GetWindowRect(&r);
-  rect[0] = r.left;
-  rect[1] = r.top;
-  rect[2] = r.right;
-  rect[3] = r.bottom;
-  return true;
-}
-
 // The panel command that opens Font Info on a font.
 constexpr int32_t kPanelFontInfo = 2002;
 
@@ -405,9 +391,8 @@ bool CFontsDlg::RunPanelMacro(int32_t n) {
 bool FMAIN::SaveProject(const std::string& path, std::string* error) {
   OPENFONTLIST& list = TheFontList();
   SetStoredDirectory(path.c_str(), kProjectsKey);
-  list.fontWindowRect = FontWindowEdges;
+  // The font windows' places come from the hook the font window installs.
   const int written = list.SaveProjectFile(path.c_str());
-  list.fontWindowRect = nullptr;
   if (!written && error) *error = list.failureDetail.empty() ? "the project cannot be written" : list.failureDetail;
   return written != 0;
 }

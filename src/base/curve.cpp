@@ -11,10 +11,6 @@ namespace {
 using DP = DOUBLEPOINT;
 
 DP D(LONGPOINT p) { return DP::FromLong(p); }
-double Dot(DP a, DP b) { return a.x * b.x + a.y * b.y; }
-double Cross(DP a, DP b) { return a.x * b.y - a.y * b.x; }
-int64_t Dot64(LONGPOINT a, LONGPOINT b) { return int64_t(a.x) * b.x + int64_t(a.y) * b.y; }
-int64_t Cross64(LONGPOINT a, LONGPOINT b) { return int64_t(a.x) * b.y - int64_t(a.y) * b.x; }
 LONGPOINT Sub(LONGPOINT a, LONGPOINT b) { return LONGPOINT::Subtract(a, b); }
 LONGPOINT AddL(LONGPOINT a, LONGPOINT b) { return LONGPOINT::Add(a, b); }
 DP Lerp(DP a, DP b, double t) { return {(1 - t) * a.x + t * b.x, (1 - t) * a.y + t * b.y}; }
@@ -70,7 +66,7 @@ int FlattenWith(const CURVE& c, int steps, Emit emit) {
   };
   if (c.IsTooLarge()) return endOnly();
   LONGPOINT a = Sub(c.p1, c.p0), b = Sub(c.p2, c.p1), e = Sub(c.p3, c.p2);
-  int64_t d = Dot64(a, a) + Dot64(b, b) + Dot64(e, e);
+  int64_t d = Dot(a, a) + Dot(b, b) + Dot(e, e);
   if (d <= 1) return endOnly();
   int64_t m = steps < 0 ? 0 : steps;
   int n;
@@ -113,11 +109,11 @@ int FlattenWith(const CURVE& c, int steps, Emit emit) {
     if (P2 == P1) continue;
     DP P2exact = st.Exact();
     LONGPOINT u = Sub(P1, C), v = Sub(P2, P1);
-    int64_t cr = Cross64(u, v);
+    int64_t cr = Cross(u, v);
     double ex = Cross(P1exact - Cexact, P2exact - P1exact);
-    bool corner = (cr > 0 && ex >= 0) || (cr < 0 && ex <= 0) || Dot64(u, v) < 0;
+    bool corner = (cr > 0 && ex >= 0) || (cr < 0 && ex <= 0) || Dot(u, v) < 0;
     if (corner) {
-      if (Cstep != 0 && Cross64(Sub(C, S), Sub(P1, C)) != 0) put(C, Cstep);
+      if (Cstep != 0 && Cross(Sub(C, S), Sub(P1, C)) != 0) put(C, Cstep);
       C = P1;
       Cstep = P1step;
       Cexact = P1exact;
@@ -127,7 +123,7 @@ int FlattenWith(const CURVE& c, int steps, Emit emit) {
     P1exact = P2exact;
   }
   LONGPOINT L = P1;
-  if (Cstep != 0 && (Cross64(Sub(L, C), Sub(C, S)) != 0 || Dot64(Sub(L, C), Sub(C, S)) < 0)) put(C, Cstep);
+  if (Cstep != 0 && (Cross(Sub(L, C), Sub(C, S)) != 0 || Dot(Sub(L, C), Sub(C, S)) < 0)) put(C, Cstep);
   put(L, P1step);
   return written;
 }
@@ -174,9 +170,9 @@ bool NearestOnRecords(const FLATTENRECORD* rec, int k, TOLERANCETEST* probe, boo
   for (int i = 1; i <= k; ++i) {
     LONGPOINT d(rec[i - 1].x - rec[i].x, rec[i - 1].y - rec[i].y);
     LONGPOINT w(probe->x - rec[i].x, probe->y - rec[i].y);
-    int64_t s = Dot64(d, w), dd = Dot64(d, d);
+    int64_t s = Dot(d, w), dd = Dot(d, d);
     if (s > 0 && s < dd) {
-      double cr = double(Cross64(d, w));
+      double cr = double(Cross(d, w));
       double dist = RoundToLong(cr * cr / double(dd));
       if (dist < probe->distanceSquared) {
         probe->distanceSquared = dist;
@@ -185,7 +181,7 @@ bool NearestOnRecords(const FLATTENRECORD* rec, int k, TOLERANCETEST* probe, boo
         if (storeIndex) probe->count = i - 1;
       }
     } else if (s <= 0) {
-      double dist = double(Dot64(w, w));
+      double dist = double(Dot(w, w));
       if (i < k && dist < probe->distanceSquared) {
         probe->distanceSquared = dist;
         z = rec[i].step;
@@ -230,7 +226,7 @@ bool VECTOR::Project(TOLERANCETEST* probe) const {
   LONGPOINT d = Sub(p1, p0);
   LONGPOINT w(probe->x - p0.x, probe->y - p0.y);
   ++probe->count;
-  int64_t s = Dot64(d, w), dd = Dot64(d, d);
+  int64_t s = Dot(d, w), dd = Dot(d, d);
   if (!(s > 0 && s < dd)) return false;
   probe->t = double(s) / double(dd);
   probe->projected = PointAt(probe->t);
@@ -377,7 +373,7 @@ int CURVE::MakeCircular() {
   if (!(u > 0 && v > 0)) return 0;
   DP H1 = D(p0) + D(T0) * u, H2 = D(p3) + D(T1) * v;
   DP move = D(p1) + D(p2) - (H1 + H2);
-  if (2.25 * Dot(move, move) > double(Dot64(c, c))) return 0;
+  if (2.25 * Dot(move, move) > double(Dot(c, c))) return 0;
   p1 = H1.Round();
   p2 = H2.Round();
   return 1;

@@ -7,8 +7,6 @@ namespace {
 
 using DP = DOUBLEPOINT;
 
-double Dot(DP a, DP b) { return a.x * b.x + a.y * b.y; }
-double Cross(DP a, DP b) { return a.x * b.y - a.y * b.x; }
 DP D(LONGPOINT p) { return DP::FromLong(p); }
 
 double Factorial(int n) {

@@ -6,8 +6,6 @@
 
 namespace {
 
-double Dot(DOUBLEPOINT a, DOUBLEPOINT b) { return a.x * b.x + a.y * b.y; }
-
 CURVE ToCurve(const DOUBLEPOINT c[4]) { return CURVE(c[0].Round(), c[1].Round(), c[2].Round(), c[3].Round()); }
 
 double B0(double u) { return (1 - u) * (1 - u) * (1 - u); }

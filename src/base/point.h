@@ -165,6 +165,17 @@ inline __POINT<double, double> __POINT<long, long>::UnitVector() const {
   double l = std::sqrt(double(s));
   return {x / l, y / l};
 }
+// Dot and cross products of two vectors. The double forms round as
+// written (each product, then the sum or difference); the 32-bit forms are
+// exact in 64 bits.
+inline double Dot(__POINT<double, double> a, __POINT<double, double> b) { return a.x * b.x + a.y * b.y; }
+inline double Cross(__POINT<double, double> a, __POINT<double, double> b) { return a.x * b.y - a.y * b.x; }
+inline int64_t Dot(LONGPOINT a, LONGPOINT b) { return int64_t(a.x) * b.x + int64_t(a.y) * b.y; }
+inline int64_t Cross(LONGPOINT a, LONGPOINT b) { return int64_t(a.x) * b.y - int64_t(a.y) * b.x; }
+// The distance of two 32-bit points by std::hypot of their exact
+// difference (Distance wraps the squared sum at 32 bits instead).
+inline double HypotDistance(LONGPOINT a, LONGPOINT b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+
 inline __POINT<short, short> __POINT<short, short>::Shear(__POINT p, const __POINT<double, double>& factors,
                                                           const __POINT<double, double>& origin) {
   return {Wrap16(TruncToLong(p.x + (p.y - origin.y) * factors.x)),

@@ -503,9 +503,11 @@ class PICTSHAPES {
 // Version 2 pictures (0x0011 0x02FF) have 16-bit opcodes on even offsets;
 // version 1 pictures (0x11 0x01) byte opcodes, packed one after another,
 // and only bitmaps.
-int ReadPict(const std::vector<uint8_t>& file, std::unique_ptr<CPixMap>* out) {
-  if (file.size() < 512) return kPictureNoConverter;
-  Cursor c{file.data() + 512, file.size() - 512};
+int ReadPict(const std::vector<uint8_t>& file, std::unique_ptr<CPixMap>* out);
+
+// The picture after the file's 512-byte header (as the clipboard holds it).
+int ReadPictData(const uint8_t* data, size_t size, std::unique_ptr<CPixMap>* out) {
+  Cursor c{data, size};
   c.Skip(2);  // size: the low 16 bits only, so the data's length rules
   const Rect frame = c.ReadRect();
   const size_t versionAt = c.pos;
@@ -591,6 +593,11 @@ int ReadPict(const std::vector<uint8_t>& file, std::unique_ptr<CPixMap>* out) {
     }
     if (!c.ok) return kPictureUnreadable;
   }
+}
+
+int ReadPict(const std::vector<uint8_t>& file, std::unique_ptr<CPixMap>* out) {
+  if (file.size() < 512) return kPictureNoConverter;
+  return ReadPictData(file.data() + 512, file.size() - 512, out);
 }
 
 void Put16(std::vector<uint8_t>& v, int x) {
@@ -914,34 +921,33 @@ int CPixMapFile::HasMemoryFor(int width, int height, int depth) {
   return int64_t(depth) * width * height / 2 <= kPictureMemoryBudget ? 1 : 0;
 }
 
-IMAGE* ReadPictureImage(const char* path) {
-  if (!path) return nullptr;
-  CPixMapFile file(path);
-  std::unique_ptr<CPixMap> source = file.Read();
-  if (!source) return nullptr;
+namespace {
+
+// A one-bit image of the pixmap (0 bits ink, dark pixels at 50 % or more).
+IMAGE* ImageOfPixMap(const CPixMap& source) {
   auto image = std::make_unique<IMAGE>();
-  image->Allocate(source->GetWidth(), source->GetHeight());
+  image->Allocate(source.GetWidth(), source.GetHeight());
   image->Clear(0);
   {
-    CPixMap bits(source->GetBounds(), 1, nullptr, image->rowBytes, image->pixels, false);
+    CPixMap bits(source.GetBounds(), 1, nullptr, image->rowBytes, image->pixels, false);
     THRESHOLDOPTIONS options;
     options.percent = 50;
     options.mode = 1;
-    source->ConvertWithThreshold(bits, options);
+    source.ConvertWithThreshold(bits, options);
   }
   image->Invert();
   return image.release();
 }
 
-int LoadGlyphPicture(FONT* font, int index, GLYPH* glyph, const char* path, int layer) {
-  if (!font) return 0;
-  if (!glyph) {
-    if (index < 0) return 0;
-    glyph = font->GetGlyph(index);
-    if (!glyph) return 0;
-  }
-  std::unique_ptr<IMAGE> image(ReadPictureImage(path));
-  if (!image) return 0;
+// The glyph LoadGlyphPicture works on (null: none).
+GLYPH* PictureGlyph(FONT* font, int index, GLYPH* glyph) {
+  if (!font) return nullptr;
+  if (glyph) return glyph;
+  return index < 0 ? nullptr : font->GetGlyph(index);
+}
+
+// Makes the image the glyph's background, placed as LoadGlyphPicture says.
+int PlaceGlyphPicture(FONT* font, int index, GLYPH* glyph, std::unique_ptr<IMAGE> image, int layer) {
   GLYPHCHANGE change(font, index);
   image->MoveTo(glyph->image);
   const int w = glyph->image.width, h = glyph->image.height;
@@ -974,15 +980,59 @@ int LoadGlyphPicture(FONT* font, int index, GLYPH* glyph, const char* path, int 
   return 1;
 }
 
+// Runs `use` on the glyph image as a one-bit pixmap with ink as set bits
+// (the image keeps ink as 0 bits), and puts the image back afterwards.
+template <class Use>
+auto WithInkBits(IMAGE* image, Use use) {
+  image->Invert();
+  struct Restore {
+    IMAGE* image;
+    ~Restore() { image->Invert(); }
+  } restore{image};
+  const Rect bounds{0, 0, int16_t(image->height), int16_t(image->width)};
+  CPixMap bits(bounds, 1, nullptr, image->rowBytes, image->pixels, false);
+  return use(bits);
+}
+
+}  // namespace
+
+IMAGE* ReadPictureImage(const char* path) {
+  if (!path) return nullptr;
+  CPixMapFile file(path);
+  std::unique_ptr<CPixMap> source = file.Read();
+  return source ? ImageOfPixMap(*source) : nullptr;
+}
+
+int LoadGlyphPicture(FONT* font, int index, GLYPH* glyph, const char* path, int layer) {
+  glyph = PictureGlyph(font, index, glyph);
+  if (!glyph) return 0;
+  std::unique_ptr<IMAGE> image(ReadPictureImage(path));
+  if (!image) return 0;
+  return PlaceGlyphPicture(font, index, glyph, std::move(image), layer);
+}
+
+int LoadGlyphPictureData(FONT* font, int index, GLYPH* glyph, const uint8_t* data, size_t size, int layer) {
+  glyph = PictureGlyph(font, index, glyph);
+  if (!glyph || !data) return 0;
+  std::unique_ptr<CPixMap> source;
+  if (ReadPictData(data, size, &source) != kPictureOk || !source) return 0;
+  return PlaceGlyphPicture(font, index, glyph, std::unique_ptr<IMAGE>(ImageOfPixMap(*source)), layer);
+}
+
 int SaveGlyphPicture(const char* path, IMAGE* image) {
   if (!path || !image || !image->HasContent()) return 0;
-  image->Invert();
-  int ok = 0;
-  {
-    const Rect bounds{0, 0, int16_t(image->height), int16_t(image->width)};
-    CPixMap bits(bounds, 1, nullptr, image->rowBytes, image->pixels, false);
-    ok = CPixMapFile(path).Write(bits, CPixMapFile::FileTypeFromName(path), FourCC("????"), 1);
-  }
-  image->Invert();
-  return ok;
+  return WithInkBits(image, [&](const CPixMap& bits) {
+    return CPixMapFile(path).Write(bits, CPixMapFile::FileTypeFromName(path), FourCC("????"), 1);
+  });
+}
+
+std::vector<uint8_t> GlyphPictureData(IMAGE* image) {
+  if (!image || !image->HasContent()) return {};
+  return WithInkBits(image, [](const CPixMap& bits) {
+    std::vector<uint8_t> data;
+    if (bits.IsEmpty() || bits.GetWidth() <= 0 || bits.GetHeight() <= 0) return data;
+    data = EncodePict(bits);
+    data.erase(data.begin(), data.begin() + 512);
+    return data;
+  });
 }

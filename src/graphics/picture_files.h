@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/mac_types.h"
 
@@ -93,6 +94,12 @@ IMAGE* ReadPictureImage(const char* path);
 // (model/font/glyph_change_scope.h). 1 when done; 0 for a null font, a
 // missing glyph or an unreadable file (the glyph unchanged).
 int LoadGlyphPicture(FONT* font, int index, GLYPH* glyph, const char* path, int layer);
+// The same for a picture in memory, PICT data as the clipboard holds it
+// (a file's contents without its 512-byte header).
+int LoadGlyphPictureData(FONT* font, int index, GLYPH* glyph, const uint8_t* data, size_t size, int layer);
 // Writes the glyph's background image as a picture file (PICT unless the
 // extension names a type a converter writes). 1 when written.
 int SaveGlyphPicture(const char* path, IMAGE* image);
+// The glyph's background image as PICT data the way the clipboard holds it
+// (without a file's 512-byte header); empty for an empty image.
+std::vector<uint8_t> GlyphPictureData(IMAGE* image);

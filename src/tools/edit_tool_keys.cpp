@@ -15,6 +15,7 @@
 #include "geometry/editing/node_operations.h"
 #include "model/encoding/neighbors.h"
 #include "model/font/font.h"
+#include "model/font/font_info.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "tools/edit_tool.h"

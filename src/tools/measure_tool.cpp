@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/rounding.h"
 #include "framework/settings/options.h"
 #include "geometry/editing/glyph_hit_test.h"
 #include "graphics/afxdc.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-int16_t MeterClamp(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
 int32_t MeterRound(double v) { return int32_t(std::ceil(v - 0.5)); }
 
 TOOL* MakeMeter(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t point) {
@@ -34,7 +34,7 @@ TOOL* MakeMeter(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t point) {
 
 }  // namespace
 
-METERTOOL::METERTOOL(CEditWnd* owner, TOOL* lender, const uint32_t* startPoint) : TOOL(owner, lender) {
+METERTOOL::METERTOOL(CEditWnd* owner, TOOL* lender, const uint32_t* startPoint) : DRAGTOOL(owner, lender) {
   cursorId = 128;
   RefreshCursor();
   frame = canvas->Frame();
@@ -45,22 +45,8 @@ METERTOOL::METERTOOL(CEditWnd* owner, TOOL* lender, const uint32_t* startPoint) 
   }
 }
 
-METERTOOL::~METERTOOL() {
-  if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
-}
-
 void METERTOOL::ChooseCursor() {
   cursorId = !tracking ? 128 : hitParam == 1.0 ? cursorNode : hitParam >= 0.0 ? cursorSegment : 128;
-}
-
-uint32_t METERTOOL::SnappedAt(uint32_t point) {
-  const LONGPOINT f = canvas->viewMap.ToFontXY(CanvasH(point), CanvasV(point));
-  uint32_t p = PackShortPoint(MeterClamp(int32_t(f.x)), MeterClamp(int32_t(f.y)));
-  SnapToFontLines(&p, point);
-  if (canvas->HasGlyph())
-    SnapPoint(canvas->glyph, &canvas->drawParams, AfxGetOptionsOrDefaults().EditHitDistance,
-              int(canvas->snapFlags) | kSnapNodes, &p, canvas->font->guides, nullptr, nullptr);
-  return p;
 }
 
 void METERTOOL::SendMeasurement() {
@@ -69,14 +55,14 @@ void METERTOOL::SendMeasurement() {
   if (frame) frame->SendMessage(kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&record));
 }
 
-void METERTOOL::InvalidateLine() {
+void METERTOOL::InvalidateFeedback() {
   const VIEWMAP& m = canvas->viewMap;
   const int32_t ax = m.ToDeviceX(PackedX(start)), ay = m.ToDeviceY(PackedY(start));
   const int32_t bx = m.ToDeviceX(PackedX(end)), by = m.ToDeviceY(PackedY(end));
   // The ticks, the arrow head and the length box beside the end.
   const int32_t reach = 50;
-  canvas->InvalidateClientArea(Rect{MeterClamp(std::min(ay, by) - reach), MeterClamp(std::min(ax, bx) - reach),
-                                    MeterClamp(std::max(ay, by) + reach), MeterClamp(std::max(ax, bx) + reach)});
+  canvas->InvalidateClientArea(Rect{Saturate16(std::min(ay, by) - reach), Saturate16(std::min(ax, bx) - reach),
+                                    Saturate16(std::max(ay, by) + reach), Saturate16(std::max(ax, bx) + reach)});
 }
 
 void METERTOOL::Begin(uint32_t point) {
@@ -89,7 +75,7 @@ void METERTOOL::Begin(uint32_t point) {
   direction[0] = direction[1] = 0;
   uint32_t p;
   if (node < 0) {
-    p = SnappedAt(point);
+    p = SnappedFontPointAt(point, kSnapNodes);
     onSegment = 0;
   } else {
     onSegment = t != 1.0;
@@ -107,9 +93,9 @@ void METERTOOL::Begin(uint32_t point) {
 void METERTOOL::Stop() {
   tracking = 0;
   StopTimer();
-  if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
+  ReleaseCanvas();
   hitParam = -1.0;
-  InvalidateLine();
+  InvalidateFeedback();
   lineShown = 0;
 }
 
@@ -127,7 +113,7 @@ void METERTOOL::OnRButtonDown(uint32_t, uint32_t point) {
 void METERTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
   if (!tracking) return;
   ClampPoint(&point);
-  uint32_t p = SnappedAt(point);
+  uint32_t p = SnappedFontPointAt(point, kSnapNodes);
   int part = -1;
   double t = 1.0;
   const int node = HitTest(canvas->glyph, &canvas->drawParams, AfxGetOptionsOrDefaults().EditHitDistance,
@@ -139,17 +125,17 @@ void METERTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
     if (onSegment) {
       // Along the outline's direction at the start.
       const double s = direction[0] * (PackedX(p) - PackedX(start)) + direction[1] * (PackedY(p) - PackedY(start));
-      p = PackShortPoint(MeterClamp(MeterRound(PackedX(start) + s * direction[0])),
-                         MeterClamp(MeterRound(PackedY(start) + s * direction[1])));
+      p = PackShortPoint(Saturate16(MeterRound(PackedX(start) + s * direction[0])),
+                         Saturate16(MeterRound(PackedY(start) + s * direction[1])));
     } else {
       p = SnapAngle(start, p, 0.2617993877991);
     }
   }
   if (p == end) return;
-  InvalidateLine();
+  InvalidateFeedback();
   end = p;
   lineShown = 1;
-  InvalidateLine();
+  InvalidateFeedback();
   const int32_t dx = canvas->viewMap.ToDeviceX(PackedX(end)), dy = canvas->viewMap.ToDeviceY(PackedY(end));
   AutoScroll(PackCanvasPoint(dx, dy), false, false);
   canvas->UpdateWindow();
@@ -166,7 +152,7 @@ void METERTOOL::OnRButtonUp(uint32_t, uint32_t point) {
   if (!tracking || !rightDrag) return;
   rightDrag = 0;
   StopTimer();
-  if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
+  ReleaseCanvas();
   hitParam = -1.0;
   TOOLMENUREQUEST request;
   request.point = point;
@@ -225,11 +211,11 @@ void METERTOOL::AddGuides(bool horizontal, bool vertical, int32_t x, int32_t y) 
   GLYPHGUIDES* guides = g->GetGuides();
   std::vector<SHINT> values(size_t(g->layers));
   if (horizontal) {
-    std::fill(values.begin(), values.end(), SHINT{MeterClamp(y), 0});
+    std::fill(values.begin(), values.end(), SHINT{Saturate16(y), 0});
     guides->AddGuide(1, values.data());
   }
   if (vertical) {
-    std::fill(values.begin(), values.end(), SHINT{MeterClamp(x), 0});
+    std::fill(values.begin(), values.end(), SHINT{Saturate16(x), 0});
     guides->AddGuide(2, values.data());
   }
 }
@@ -246,12 +232,12 @@ void METERTOOL::OnCommand(uint32_t id, int32_t) {
     case ID_METERMENU_SETLEFTSIDEBEARING: {
       EXARRAY<int> changed;
       g->Shift(layer, PackShortPoint(-ex, 0), 0, canvas->font ? canvas->font->glyphs : nullptr, &changed);
-      g->metrics[layer][0] = MeterClamp(g->metrics[layer][0] - ex);
+      g->metrics[layer][0] = Saturate16(g->metrics[layer][0] - ex);
       for (int i = 0; i < changed.count; ++i) GLYPHCHANGE::End(canvas->font, changed.data[i], canvas);
       break;
     }
     case ID_METERMENU_SETRIGHTSIDEBEARING:
-      g->metrics[layer][0] = MeterClamp(ex);
+      g->metrics[layer][0] = Saturate16(ex);
       break;
     case ID_METERMENU_ADDANCHOR: {
       OTGLYPHDATA* ot = g->GetOTData();
@@ -266,8 +252,8 @@ void METERTOOL::OnCommand(uint32_t id, int32_t) {
           a->positions[l][0] = ex;
           a->positions[l][1] = ey;
         }
-        a->x.value = MeterClamp(ex);
-        a->y.value = MeterClamp(ey);
+        a->x.value = Saturate16(ex);
+        a->y.value = Saturate16(ey);
       }
       ToolChanged(canvas);
       ToolSendToMain(kMsgToolPanelShow, 2015, reinterpret_cast<LPARAM>(frame));
@@ -310,7 +296,7 @@ void METERTOOL::OnCommand(uint32_t id, int32_t) {
       const double k = std::tan((kind == 1 ? a : 90 - a) * std::numbers::pi / 180);
       const int32_t slope = std::clamp(MeterRound(k * 10000), -10000, 10000);
       const int32_t position = kind == 1 ? ey - MeterRound(ex * k) : ex - MeterRound(ey * k);
-      std::fill(values.begin(), values.end(), SHINT{MeterClamp(position), MeterClamp(slope)});
+      std::fill(values.begin(), values.end(), SHINT{Saturate16(position), Saturate16(slope)});
       g->guides->AddGuide(kind, values.data());
       if (OPTIONS* o = AfxGetOptions()) o->GuideSlope[kind - 1] = slope;
       break;

@@ -11,16 +11,15 @@
 #include <cstdint>
 
 #include "framework/command_ids.h"
-#include "windows/glyphwindow/tool.h"
+#include "tools/drag_tool.h"
 
 class AFXHost;
 
-class METERTOOL : public TOOL {
+class METERTOOL : public DRAGTOOL {
  public:
   // start: a canvas point to measure from at once (a temporary tool), or
   // null.
   METERTOOL(CEditWnd* canvas, TOOL* owner, const uint32_t* start);
-  ~METERTOOL() override;
 
   AFXHost* frame = nullptr;
   int16_t cursorNode = 208, cursorSegment = 209;
@@ -53,8 +52,7 @@ class METERTOOL : public TOOL {
   void Begin(uint32_t point);
   void Stop();
   void SendMeasurement();
-  void InvalidateLine();
-  uint32_t SnappedAt(uint32_t point);
+  void InvalidateFeedback() override;
   void AddGuides(bool horizontal, bool vertical, int32_t x, int32_t y);
 };
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "base/curve.h"
+#include "base/rounding.h"
 #include "framework/settings/options.h"
 #include "geometry/editing/glyph_hit_test.h"
 #include "graphics/afxdc.h"
@@ -20,17 +21,14 @@
 
 namespace {
 
-int16_t MetricClamp(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
-int16_t MetricShort(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
-
 // A vertical strip of the client area around device column d (a number
 // beside the line included).
 void MetricInvalidateColumn(CEditWnd* canvas, int32_t d, int32_t reach) {
   Rect client;
   canvas->GetClientRect(&client);
   Rect r = client;
-  r.left = MetricShort(d - reach);
-  r.right = MetricShort(d + reach + 1);
+  r.left = Saturate16(d - reach);
+  r.right = Saturate16(d + reach + 1);
   canvas->InvalidateClientArea(r);
 }
 
@@ -38,13 +36,9 @@ void MetricInvalidateRow(CEditWnd* canvas, int32_t d, int32_t above, int32_t bel
   Rect client;
   canvas->GetClientRect(&client);
   Rect r = client;
-  r.top = MetricShort(d - above);
-  r.bottom = MetricShort(d + below + 1);
+  r.top = Saturate16(d - above);
+  r.bottom = Saturate16(d + below + 1);
   canvas->InvalidateClientArea(r);
-}
-
-void MetricReleaseCanvas(CEditWnd* canvas) {
-  if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
 }
 
 int32_t MetricToolLayer(const CEditWnd* canvas) {
@@ -58,6 +52,21 @@ void MetricShiftGlyph(CEditWnd* canvas, int32_t layer, int32_t dx, int32_t dy) {
   EXARRAY<int> changed;
   canvas->glyph->Shift(layer, PackShortPoint(dx, dy), 0, canvas->font ? canvas->font->glyphs : nullptr, &changed);
   for (int i = 0; i < changed.count; ++i) GLYPHCHANGE::End(canvas->font, changed.data[i], canvas);
+}
+
+// The font coordinate of a dragged vertical or horizontal line at a canvas
+// point (already clamped to the view): snapped as the tools snap, within
+// 10000 units of the origin.
+int32_t MetricLineX(TOOL* tool, const CEditWnd* canvas, uint32_t point) {
+  int32_t value = canvas->viewMap.ToFontX(CanvasH(point));
+  tool->SnapX(&value, false, point);
+  return std::clamp(value, -10000, 10000);
+}
+
+int32_t MetricLineY(TOOL* tool, const CEditWnd* canvas, uint32_t point) {
+  int32_t value = canvas->viewMap.ToFontY(CanvasV(point));
+  tool->SnapY(&value, false, point);
+  return std::clamp(value, -10000, 10000);
 }
 
 void DrawFullColumn(AFXDC* dc, CEditWnd* canvas, int32_t d, PixPatBrush* pen) {
@@ -76,22 +85,6 @@ void DrawFullRow(AFXDC* dc, CEditWnd* canvas, int32_t d, PixPatBrush* pen) {
   dc->SelectPen(pen);
   dc->HLine(v.left - 1, v.right + 1, d);
   dc->RestoreDC();
-}
-
-// Snapping of a free point as the point tools snap: font lines, then the
-// glyph's own snap targets.
-uint32_t MetricSnapFreePoint(TOOL* tool, CEditWnd* canvas, uint32_t fontPoint, uint32_t canvasPoint,
-                             int32_t extraFlags) {
-  tool->SnapToFontLines(&fontPoint, canvasPoint);
-  if (canvas->HasGlyph())
-    SnapPoint(canvas->glyph, &canvas->drawParams, AfxGetOptionsOrDefaults().EditHitDistance,
-              int(canvas->snapFlags) | extraFlags, &fontPoint, canvas->font->guides, nullptr, nullptr);
-  return fontPoint;
-}
-
-uint32_t MetricFontPoint(const CEditWnd* canvas, uint32_t point) {
-  const LONGPOINT f = canvas->viewMap.ToFontXY(CanvasH(point), CanvasV(point));
-  return PackShortPoint(MetricClamp(int32_t(f.x)), MetricClamp(int32_t(f.y)));
 }
 
 }  // namespace
@@ -114,7 +107,7 @@ void MeasureLine(uint32_t a, uint32_t b, METERINFO* info, uint32_t origin) {
 
 // ---- MARGINTOOL ------------------------------------------------------------------------
 
-MARGINTOOL::MARGINTOOL(CEditWnd* owner, TOOL* lender, int32_t lineMask) : TOOL(owner, lender), mask(lineMask) {
+MARGINTOOL::MARGINTOOL(CEditWnd* owner, TOOL* lender, int32_t lineMask) : DRAGTOOL(owner, lender), mask(lineMask) {
   ToolSendToMain(kMsgToolPanelShow, 2038, 1);
   ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
   layer = MetricToolLayer(canvas);
@@ -130,48 +123,35 @@ MARGINTOOL::MARGINTOOL(CEditWnd* owner, TOOL* lender, int32_t lineMask) : TOOL(o
     }
   }
   startX = x;
-  ChooseCursor();
-  RefreshCursor();
-  tracking = 1;
-  canvas->SetCapture();
-  InvalidateLine();
+  BeginTracking();
 }
 
-MARGINTOOL::~MARGINTOOL() { MetricReleaseCanvas(canvas); }
-
-void MARGINTOOL::InvalidateLine() {
+void MARGINTOOL::InvalidateFeedback() {
   MetricInvalidateColumn(canvas, canvas->viewMap.ToDeviceX(x), 2);
   // The tick, arrow and number at the measurement height.
   const int32_t h = canvas->font ? canvas->viewMap.ToDeviceY(canvas->font->measurement) : 0;
   const int32_t d = canvas->viewMap.ToDeviceX(x);
   const int32_t e = canvas->viewMap.ToDeviceX(mask == 2 ? rightExtreme : leftExtreme);
   if (std::abs(e) < 100000)
-    canvas->InvalidateClientArea(Rect{MetricShort(h - 20), MetricShort(std::min(d, e) - 60), MetricShort(h + 8),
-                                      MetricShort(std::max(d, e) + 60)});
+    canvas->InvalidateClientArea(
+        Rect{Saturate16(h - 20), Saturate16(std::min(d, e) - 60), Saturate16(h + 8), Saturate16(std::max(d, e) + 60)});
 }
 
 void MARGINTOOL::OnMouseMove(uint32_t, uint32_t point) {
   if (!tracking) return;
   ClampPoint(&point);
-  int32_t value = canvas->viewMap.ToFontX(CanvasH(point));
-  SnapX(&value, false, point);
-  value = std::clamp(value, -10000, 10000);
-  if (value == x) return;
-  InvalidateLine();
-  x = value;
-  InvalidateLine();
+  TrackTo(x, MetricLineX(this, canvas, point));
 }
 
 void MARGINTOOL::OnLButtonUp(uint32_t, uint32_t) {
   if (!tracking) return;
-  tracking = 0;
-  InvalidateLine();
+  StopTracking();
   GLYPH* g = canvas->glyph;
   if (g && x != startX) {
     g->ClearTrueTypeData();
     if (mask == 2) {
       ToolWillChange(canvas, 0);
-      g->metrics[layer][0] = MetricClamp(x);
+      g->metrics[layer][0] = Saturate16(x);
       if (canvas->viewFlags & kViewNeighbours)
         canvas->Invalidate();
       else
@@ -181,22 +161,19 @@ void MARGINTOOL::OnLButtonUp(uint32_t, uint32_t) {
       // sidebearing stays as it was.
       ToolWillChange(canvas, 10002);
       MetricShiftGlyph(canvas, layer, -x, 0);
-      g->metrics[layer][0] = MetricClamp(g->metrics[layer][0] - x);
+      g->metrics[layer][0] = Saturate16(g->metrics[layer][0] - x);
       canvas->Invalidate();
     }
   }
-  MetricReleaseCanvas(canvas);
-  ToolChanged(canvas);
-  Finish();
+  FinishChanged();
 }
 
 void MARGINTOOL::OnRButtonDown(uint32_t, uint32_t) {
   if (!tracking) return;
-  tracking = 0;
-  InvalidateLine();
+  StopTracking();
   x = startX;
-  InvalidateLine();
-  MetricReleaseCanvas(canvas);
+  InvalidateFeedback();
+  ReleaseCanvas();
   Finish();
 }
 
@@ -245,7 +222,7 @@ int32_t MARGINTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, 
 
 // ---- BASELINETOOL ------------------------------------------------------------------------
 
-BASELINETOOL::BASELINETOOL(CEditWnd* owner, TOOL* lender, int32_t lineMask) : TOOL(owner, lender), mask(lineMask) {
+BASELINETOOL::BASELINETOOL(CEditWnd* owner, TOOL* lender, int32_t lineMask) : DRAGTOOL(owner, lender), mask(lineMask) {
   ToolSendToMain(kMsgToolPanelShow, 2038, 1);
   ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
   layer = MetricToolLayer(canvas);
@@ -254,44 +231,31 @@ BASELINETOOL::BASELINETOOL(CEditWnd* owner, TOOL* lender, int32_t lineMask) : TO
     if (mask == 16) y = g->vsb ? g->vsb[layer] : 0;
   }
   startY = y;
-  ChooseCursor();
-  RefreshCursor();
-  tracking = 1;
-  canvas->SetCapture();
-  InvalidateLine(y);
+  BeginTracking();
 }
-
-BASELINETOOL::~BASELINETOOL() { MetricReleaseCanvas(canvas); }
 
 void BASELINETOOL::InvalidateLine(int32_t at) { MetricInvalidateRow(canvas, canvas->viewMap.ToDeviceY(at), 4, 4); }
 
 void BASELINETOOL::OnMouseMove(uint32_t, uint32_t point) {
   if (!tracking) return;
   ClampPoint(&point);
-  int32_t value = canvas->viewMap.ToFontY(CanvasV(point));
-  SnapY(&value, false, point);
-  value = std::clamp(value, -10000, 10000);
-  if (value == y) return;
-  InvalidateLine(y);
-  y = value;
-  InvalidateLine(y);
+  TrackTo(y, MetricLineY(this, canvas, point));
 }
 
 void BASELINETOOL::OnLButtonUp(uint32_t, uint32_t) {
   if (!tracking) return;
-  InvalidateLine(y);
-  tracking = 0;
+  StopTracking();
   GLYPH* g = canvas->glyph;
   if (g && y != startY) {
     ToolWillChange(canvas, 0);
     if (mask == 8) {
-      g->metrics[layer][1] = MetricClamp(y);
+      g->metrics[layer][1] = Saturate16(y);
       InvalidateLine(0);
     } else if (mask == 16) {
       if (!g->vsb) {
         g->vsb = new int16_t[size_t(g->layers)]();
       }
-      g->vsb[layer] = MetricClamp(y);
+      g->vsb[layer] = Saturate16(y);
       if (AfxGetOptionsOrDefaults().PaintJapanese)
         canvas->Invalidate();
       else
@@ -300,21 +264,18 @@ void BASELINETOOL::OnLButtonUp(uint32_t, uint32_t) {
       // The outline moves down by y; a set vertical advance shrinks with it.
       g->ClearTrueTypeData();
       MetricShiftGlyph(canvas, layer, 0, -y);
-      if (g->metrics[layer][1] != 0) g->metrics[layer][1] = MetricClamp(g->metrics[layer][1] - y);
+      if (g->metrics[layer][1] != 0) g->metrics[layer][1] = Saturate16(g->metrics[layer][1] - y);
       canvas->Invalidate();
     }
   }
-  MetricReleaseCanvas(canvas);
-  ToolChanged(canvas);
-  Finish();
+  FinishChanged();
 }
 
 void BASELINETOOL::OnRButtonDown(uint32_t, uint32_t) {
   if (!tracking) return;
-  tracking = 0;
-  InvalidateLine(y);
+  StopTracking();
   y = startY;
-  MetricReleaseCanvas(canvas);
+  ReleaseCanvas();
   Finish();
 }
 
@@ -337,22 +298,16 @@ int32_t BASELINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1
 
 // ---- CARETTOOL ------------------------------------------------------------------------
 
-CARETTOOL::CARETTOOL(CEditWnd* owner, TOOL* lender, int32_t index) : TOOL(owner, lender), caretIndex(index) {
+CARETTOOL::CARETTOOL(CEditWnd* owner, TOOL* lender, int32_t index) : DRAGTOOL(owner, lender), caretIndex(index) {
   ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
   layer = MetricToolLayer(canvas);
   const GLYPH* g = canvas->glyph;
   if (!g || !g->otdata || index < 0 || index >= g->otdata->carets.count) return;
   x = startX = g->otdata->carets.data[index].value;
-  ChooseCursor();
-  RefreshCursor();
-  tracking = 1;
-  canvas->SetCapture();
-  InvalidateLine();
+  BeginTracking();
 }
 
-CARETTOOL::~CARETTOOL() { MetricReleaseCanvas(canvas); }
-
-void CARETTOOL::InvalidateLine() { MetricInvalidateColumn(canvas, canvas->viewMap.ToDeviceX(x), 40); }
+void CARETTOOL::InvalidateFeedback() { MetricInvalidateColumn(canvas, canvas->viewMap.ToDeviceX(x), 40); }
 
 void CARETTOOL::OnLButtonDown(uint32_t, uint32_t) {
   if (!tracking) Finish();
@@ -365,10 +320,7 @@ void CARETTOOL::OnMouseMove(uint32_t, uint32_t point) {
   }
   ClampPoint(&point);
   const int32_t value = std::clamp(canvas->viewMap.ToFontX(CanvasH(point)), -10000, 10000);
-  if (value == x) return;
-  InvalidateLine();
-  x = value;
-  InvalidateLine();
+  TrackTo(x, value);
 }
 
 void CARETTOOL::OnLButtonUp(uint32_t, uint32_t) {
@@ -376,18 +328,15 @@ void CARETTOOL::OnLButtonUp(uint32_t, uint32_t) {
     Finish();
     return;
   }
-  tracking = 0;
-  InvalidateLine();
+  StopTracking();
   GLYPH* g = canvas->glyph;
   if (g && g->otdata && caretIndex < g->otdata->carets.count && x != startX) {
-    g->otdata->carets.data[caretIndex].value = MetricClamp(x);
+    g->otdata->carets.data[caretIndex].value = Saturate16(x);
     // Carets change without an undo step; the font must still count as
     // changed, or closing it would lose the move.
     if (canvas->font) canvas->font->SetModified(1);
   }
-  MetricReleaseCanvas(canvas);
-  ToolChanged(canvas);
-  Finish();
+  FinishChanged();
 }
 
 void CARETTOOL::OnRButtonDown(uint32_t, uint32_t) {
@@ -395,10 +344,9 @@ void CARETTOOL::OnRButtonDown(uint32_t, uint32_t) {
     Finish();
     return;
   }
-  tracking = 0;
-  InvalidateLine();
+  StopTracking();
   x = startX;
-  MetricReleaseCanvas(canvas);
+  ReleaseCanvas();
   Finish();
 }
 
@@ -432,38 +380,24 @@ int32_t CARETTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
 
 HLINETOOL::HLINETOOL(CEditWnd* owner, TOOL* lender, int32_t value, int32_t penNumber, int32_t id, int32_t lineFlags,
                      int32_t partnerValue)
-    : TOOL(owner, lender), y(value), pen(penNumber), lineId(id), flags(lineFlags), partner(partnerValue) {
-  ChooseCursor();
-  RefreshCursor();
-  tracking = 1;
-  InvalidateLine();
-  canvas->SetCapture();
+    : DRAGTOOL(owner, lender), y(value), pen(penNumber), lineId(id), flags(lineFlags), partner(partnerValue) {
+  BeginTracking();
   StartTimer();
 }
 
-HLINETOOL::~HLINETOOL() { MetricReleaseCanvas(canvas); }
-
-void HLINETOOL::InvalidateLine() { MetricInvalidateRow(canvas, canvas->viewMap.ToDeviceY(y), 9, 2); }
+void HLINETOOL::InvalidateFeedback() { MetricInvalidateRow(canvas, canvas->viewMap.ToDeviceY(y), 9, 2); }
 
 void HLINETOOL::OnMouseMove(uint32_t, uint32_t point) {
   if (!tracking) return;
   ClampPoint(&point);
-  int32_t value = canvas->viewMap.ToFontY(CanvasV(point));
-  SnapY(&value, false, point);
-  value = std::clamp(value, -10000, 10000);
-  if (value != y) {
-    InvalidateLine();
-    y = value;
-    InvalidateLine();
-  }
+  TrackTo(y, MetricLineY(this, canvas, point));
   if (AutoScroll(point, false, false)) canvas->UpdateWindow();
 }
 
 void HLINETOOL::OnLButtonUp(uint32_t, uint32_t) {
   if (!tracking) return;
-  InvalidateLine();
-  tracking = 0;
-  MetricReleaseCanvas(canvas);
+  StopTracking();
+  ReleaseCanvas();
   // A line let go on a node's pixel row takes the node's exact height.
   if (const GLYPH* g = canvas->glyph) {
     const int32_t row = canvas->viewMap.ToDeviceY(y);
@@ -512,9 +446,9 @@ int32_t HLINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
 // ---- LINETOOL ------------------------------------------------------------------------
 
 LINETOOL::LINETOOL(CEditWnd* owner, TOOL* lender, int16_t cursor, const uint32_t* startPoint, bool active)
-    : TOOL(owner, lender) {
+    : DRAGTOOL(owner, lender) {
   ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
-  if (startPoint) start = end = MetricSnapFreePoint(this, canvas, MetricFontPoint(canvas, *startPoint), *startPoint, 0);
+  if (startPoint) start = end = SnappedFontPointAt(*startPoint);
   cursorId = cursor;
   RefreshCursor();
   if (active) {
@@ -524,22 +458,16 @@ LINETOOL::LINETOOL(CEditWnd* owner, TOOL* lender, int16_t cursor, const uint32_t
   }
 }
 
-LINETOOL::~LINETOOL() { MetricReleaseCanvas(canvas); }
-
-uint32_t LINETOOL::SnappedPoint(uint32_t point) {
-  return MetricSnapFreePoint(this, canvas, MetricFontPoint(canvas, point), point, 0);
-}
-
-void LINETOOL::InvalidateLine() {
+void LINETOOL::InvalidateFeedback() {
   const int32_t ax = canvas->viewMap.ToDeviceX(PackedX(start)), ay = canvas->viewMap.ToDeviceY(PackedY(start));
   const int32_t bx = canvas->viewMap.ToDeviceX(PackedX(end)), by = canvas->viewMap.ToDeviceY(PackedY(end));
-  canvas->InvalidateClientArea(Rect{MetricShort(std::min(ay, by) - 2), MetricShort(std::min(ax, bx) - 2),
-                                    MetricShort(std::max(ay, by) + 3), MetricShort(std::max(ax, bx) + 3)});
+  canvas->InvalidateClientArea(Rect{Saturate16(std::min(ay, by) - 2), Saturate16(std::min(ax, bx) - 2),
+                                    Saturate16(std::max(ay, by) + 3), Saturate16(std::max(ax, bx) + 3)});
 }
 
 void LINETOOL::OnLButtonDown(uint32_t mouse, uint32_t point) {
   if (tracking) {
-    InvalidateLine();
+    InvalidateFeedback();
     return;
   }
   Rect client;
@@ -550,9 +478,9 @@ void LINETOOL::OnLButtonDown(uint32_t mouse, uint32_t point) {
     return;
   }
   // A start set by a click snaps only with Command.
-  start = mouse & kToolCommandKey ? SnappedPoint(point) : MetricFontPoint(canvas, point);
+  start = mouse & kToolCommandKey ? SnappedFontPointAt(point) : FontPointAt(point);
   end = start;
-  InvalidateLine();
+  InvalidateFeedback();
   tracking = 1;
   canvas->SetCapture();
   StartTimer();
@@ -561,22 +489,17 @@ void LINETOOL::OnLButtonDown(uint32_t mouse, uint32_t point) {
 void LINETOOL::OnMouseMove(uint32_t mouse, uint32_t point) {
   if (!tracking) return;
   ClampPoint(&point);
-  uint32_t p = mouse & kToolCommandKey ? MetricFontPoint(canvas, point) : SnappedPoint(point);
+  uint32_t p = mouse & kToolCommandKey ? FontPointAt(point) : SnappedFontPointAt(point);
   if (mouse & kToolShiftKey)
     p = SnapAngle(start, p, mouse & kToolCommandKey ? std::numbers::pi / 2 : std::numbers::pi / 4);
-  if (p != end) {
-    InvalidateLine();
-    end = p;
-    InvalidateLine();
-  }
+  TrackTo(end, p);
   if (AutoScroll(point, false, false)) canvas->UpdateWindow();
 }
 
 void LINETOOL::OnLButtonUp(uint32_t, uint32_t) {
   if (!tracking) return;
-  InvalidateLine();
-  tracking = 0;
-  MetricReleaseCanvas(canvas);
+  StopTracking();
+  ReleaseCanvas();
   StopTimer();
   const VECTOR line(LONGPOINT{PackedX(start), PackedY(start)}, LONGPOINT{PackedX(end), PackedY(end)});
   if (!parent || parent->OnChildReport(201, &line)) Finish();

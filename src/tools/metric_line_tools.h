@@ -7,14 +7,15 @@
 // line between two points for its owner (code 201). A right press cancels
 // the margin, baseline and caret drags.
 //
-// As with the line drag base, feedback is drawn by Paint; "erase" and
-// "draw" mark the covered area for redrawing.
+// Each follows the press to the release as DRAGTOOL does; feedback is
+// drawn by Paint, and "erase" and "draw" mark the covered area for
+// redrawing.
 #pragma once
 
 #include <cstdint>
 
 #include "base/rect.h"
-#include "windows/glyphwindow/tool.h"
+#include "tools/drag_tool.h"
 
 // What HLINETOOL hands to its owner with code 203.
 struct HLINERESULT {
@@ -28,10 +29,9 @@ struct HLINERESULT {
 // point `origin` (a font point); field flags 63.
 void MeasureLine(uint32_t a, uint32_t b, METERINFO* info, uint32_t origin = 0);
 
-class MARGINTOOL : public TOOL {
+class MARGINTOOL : public DRAGTOOL {
  public:
   MARGINTOOL(CEditWnd* canvas, TOOL* owner, int32_t mask);
-  ~MARGINTOOL() override;
 
   int32_t layer = 0;
   int32_t x = 0, startX = 0;
@@ -48,13 +48,12 @@ class MARGINTOOL : public TOOL {
   int32_t GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) override;
 
  private:
-  void InvalidateLine();
+  void InvalidateFeedback() override;
 };
 
-class BASELINETOOL : public TOOL {
+class BASELINETOOL : public DRAGTOOL {
  public:
   BASELINETOOL(CEditWnd* canvas, TOOL* owner, int32_t mask);
-  ~BASELINETOOL() override;
 
   int32_t layer = 0;
   int32_t y = 0, startY = 0;
@@ -69,16 +68,16 @@ class BASELINETOOL : public TOOL {
   int32_t GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) override;
 
  private:
+  void InvalidateFeedback() override { InvalidateLine(y); }
   void InvalidateLine(int32_t at);
 };
 
 // A glyph without OpenType data or without the caret leaves the tool
 // inactive: it finishes at its first event (finishing in the constructor
 // would hand the creator a destroyed tool).
-class CARETTOOL : public TOOL {
+class CARETTOOL : public DRAGTOOL {
  public:
   CARETTOOL(CEditWnd* canvas, TOOL* owner, int32_t caretIndex);
-  ~CARETTOOL() override;
 
   int32_t layer = 0;
   int32_t x = 0, startX = 0;
@@ -94,14 +93,13 @@ class CARETTOOL : public TOOL {
   int32_t GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) override;
 
  private:
-  void InvalidateLine();
+  void InvalidateFeedback() override;
 };
 
-class HLINETOOL : public TOOL {
+class HLINETOOL : public DRAGTOOL {
  public:
   // pen: the number of the stock pen the line is drawn with.
   HLINETOOL(CEditWnd* canvas, TOOL* owner, int32_t y, int32_t pen, int32_t lineId, int32_t flags, int32_t partner);
-  ~HLINETOOL() override;
 
   int32_t y = 0;
   int32_t pen = 2;
@@ -117,15 +115,14 @@ class HLINETOOL : public TOOL {
   int32_t GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) override;
 
  private:
-  void InvalidateLine();
+  void InvalidateFeedback() override;
 };
 
-class LINETOOL : public TOOL {
+class LINETOOL : public DRAGTOOL {
  public:
   // start: a canvas point where the line starts (null: it waits for a
   // click).
   LINETOOL(CEditWnd* canvas, TOOL* owner, int16_t cursor, const uint32_t* start, bool active);
-  ~LINETOOL() override;
 
   uint32_t start = 0, end = 0;  // font points
 
@@ -137,6 +134,5 @@ class LINETOOL : public TOOL {
   int32_t GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) override;
 
  private:
-  uint32_t SnappedPoint(uint32_t point);
-  void InvalidateLine();
+  void InvalidateFeedback() override;
 };

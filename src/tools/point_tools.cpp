@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "base/rounding.h"
 #include "framework/settings/options.h"
 #include "geometry/editing/glyph_hit_test.h"
 #include "graphics/afxdc.h"
@@ -23,25 +24,11 @@ namespace {
 
 constexpr uint32_t kMsgCanvasClick = 0xF000005D;  // a left press handed on to the canvas
 
-int16_t PointClamp(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
-
-// The font point under a canvas point, snapped to font lines and to what
-// the canvas snaps to (plus `extraFlags`).
-uint32_t PointSnappedFontPoint(TOOL* tool, CEditWnd* canvas, uint32_t point, int32_t extraFlags) {
-  const LONGPOINT f = canvas->viewMap.ToFontXY(CanvasH(point), CanvasV(point));
-  uint32_t p = PackShortPoint(PointClamp(int32_t(f.x)), PointClamp(int32_t(f.y)));
-  tool->SnapToFontLines(&p, point);
-  if (canvas->HasGlyph())
-    SnapPoint(canvas->glyph, &canvas->drawParams, AfxGetOptionsOrDefaults().EditHitDistance,
-              int(canvas->snapFlags) | extraFlags, &p, canvas->font->guides, nullptr, nullptr);
-  return p;
-}
-
 // The area of a marker and its label around a device point.
 void PointInvalidateAround(CEditWnd* canvas, int32_t h, int32_t v, int32_t left, int32_t top, int32_t right,
                            int32_t bottom) {
   canvas->InvalidateClientArea(
-      Rect{PointClamp(v - top), PointClamp(h - left), PointClamp(v + bottom + 1), PointClamp(h + right + 1)});
+      Rect{Saturate16(v - top), Saturate16(h - left), Saturate16(v + bottom + 1), Saturate16(h + right + 1)});
 }
 
 // The cross through a point across the client area, black on grey.
@@ -83,29 +70,19 @@ void PointDrawLabel(AFXDC* dc, const LONGRECT& r, const char* text, COLORWORD fo
   dc->RestoreDC();
 }
 
-void PointReleaseCanvas(CEditWnd* canvas) {
-  if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
-}
-
 }  // namespace
 
 // ---- ZEROTOOL --------------------------------------------------------------------------
 
-ZEROTOOL::ZEROTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
+ZEROTOOL::ZEROTOOL(CEditWnd* owner, TOOL* lender) : DRAGTOOL(owner, lender) {
   ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
   const GLYPH* g = canvas->glyph;
   if (!g) return;
   saved = PackShortPoint(g->rpoint[0], g->rpoint[1]);
-  ChooseCursor();
-  RefreshCursor();
-  InvalidateMarker();
-  tracking = 1;
-  canvas->SetCapture();
+  BeginTracking();
 }
 
-ZEROTOOL::~ZEROTOOL() { PointReleaseCanvas(canvas); }
-
-void ZEROTOOL::InvalidateMarker() {
+void ZEROTOOL::InvalidateFeedback() {
   const GLYPH* g = canvas->glyph;
   if (!g) return;
   if (AfxGetOptionsOrDefaults().EditShowCross) {
@@ -123,12 +100,7 @@ void ZEROTOOL::OnMouseMove(uint32_t, uint32_t point) {
     return;
   }
   ClampPoint(&point);
-  const uint32_t p = PointSnappedFontPoint(this, canvas, point, 0);
-  if (PackedX(p) == g->rpoint[0] && PackedY(p) == g->rpoint[1]) return;
-  InvalidateMarker();
-  g->rpoint[0] = PackedX(p);
-  g->rpoint[1] = PackedY(p);
-  InvalidateMarker();
+  TrackTo(g->rpoint, SnappedFontPointAt(point));
 }
 
 void ZEROTOOL::OnLButtonUp(uint32_t, uint32_t) {
@@ -137,9 +109,8 @@ void ZEROTOOL::OnLButtonUp(uint32_t, uint32_t) {
     Finish();
     return;
   }
-  PointReleaseCanvas(canvas);
-  tracking = 0;
-  InvalidateMarker();
+  ReleaseCanvas();
+  StopTracking();
   const int16_t now[2] = {g->rpoint[0], g->rpoint[1]};
   if (now[0] != PackedX(saved) || now[1] != PackedY(saved)) {
     // The undo step keeps the glyph as it was before the drag.
@@ -160,7 +131,7 @@ void ZEROTOOL::OnRButtonDown(uint32_t, uint32_t) {
     g->rpoint[1] = PackedY(saved);
   }
   tracking = 0;
-  PointReleaseCanvas(canvas);
+  ReleaseCanvas();
   canvas->Invalidate();
   Finish();
 }
@@ -182,26 +153,20 @@ int32_t ZEROTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, ch
 
 // ---- ANCHORTOOL ------------------------------------------------------------------------
 
-ANCHORTOOL::ANCHORTOOL(CEditWnd* owner, TOOL* lender, int32_t index) : TOOL(owner, lender), anchorIndex(index) {
+ANCHORTOOL::ANCHORTOOL(CEditWnd* owner, TOOL* lender, int32_t index) : DRAGTOOL(owner, lender), anchorIndex(index) {
   ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
   const GLYPH* g = canvas->glyph;
   if (!g || !g->otdata || index < 0 || index >= g->otdata->anchors.count) return;
   layer = std::clamp(canvas->drawParams.layer, 0, std::min(g->layers, 16) - 1);
   const OTANCHOR& a = g->otdata->anchors.data[index];
-  current[0] = PointClamp(a.positions[layer][0]);
-  current[1] = PointClamp(a.positions[layer][1]);
+  current[0] = Saturate16(a.positions[layer][0]);
+  current[1] = Saturate16(a.positions[layer][1]);
   start = PackShortPoint(current[0], current[1]);
-  ChooseCursor();
-  RefreshCursor();
-  tracking = 1;
-  canvas->SetCapture();
-  InvalidateMarker();
+  BeginTracking();
   canvas->UpdateWindow();
 }
 
-ANCHORTOOL::~ANCHORTOOL() { PointReleaseCanvas(canvas); }
-
-void ANCHORTOOL::InvalidateMarker() {
+void ANCHORTOOL::InvalidateFeedback() {
   const int32_t h = canvas->viewMap.ToDeviceX(current[0]), v = canvas->viewMap.ToDeviceY(current[1]);
   if (AfxGetOptionsOrDefaults().EditShowCross) {
     canvas->Invalidate();
@@ -220,13 +185,9 @@ void ANCHORTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
     return;
   }
   ClampPoint(&point);
-  uint32_t p = PointSnappedFontPoint(this, canvas, point, 0);
+  uint32_t p = SnappedFontPointAt(point);
   if (flags & kToolShiftKey) p = SnapAngle(start, p, std::numbers::pi / 2);
-  if (PackedX(p) == current[0] && PackedY(p) == current[1]) return;
-  InvalidateMarker();
-  current[0] = PackedX(p);
-  current[1] = PackedY(p);
-  InvalidateMarker();
+  TrackTo(current, p);
 }
 
 void ANCHORTOOL::OnLButtonUp(uint32_t, uint32_t) {
@@ -234,17 +195,16 @@ void ANCHORTOOL::OnLButtonUp(uint32_t, uint32_t) {
     Finish();
     return;
   }
-  PointReleaseCanvas(canvas);
-  tracking = 0;
-  InvalidateMarker();
+  ReleaseCanvas();
+  StopTracking();
   GLYPH* g = canvas->glyph;
   if (g && g->otdata && anchorIndex < g->otdata->anchors.count) {
     OTANCHOR& a = g->otdata->anchors.data[anchorIndex];
     a.positions[layer][0] = current[0];
     a.positions[layer][1] = current[1];
     // The primary position is the first layer's.
-    a.x.value = PointClamp(a.positions[0][0]);
-    a.y.value = PointClamp(a.positions[0][1]);
+    a.x.value = Saturate16(a.positions[0][0]);
+    a.y.value = Saturate16(a.positions[0][1]);
   }
   ToolChanged(canvas);
   if (parent) parent->OnChildReport(103, nullptr);
@@ -256,10 +216,9 @@ void ANCHORTOOL::OnRButtonDown(uint32_t, uint32_t) {
     Finish();
     return;
   }
-  tracking = 0;
-  InvalidateMarker();
+  StopTracking();
   if (GLYPH* g = canvas->glyph; g && g->otdata) g->otdata->RemoveAnchor(anchorIndex);
-  PointReleaseCanvas(canvas);
+  ReleaseCanvas();
   ToolChanged(canvas);
   ToolSendToMain(kMsgToolPanelShow, 2015, reinterpret_cast<LPARAM>(canvas->Frame()));
   if (parent) parent->OnChildReport(103, nullptr);
@@ -288,7 +247,7 @@ int32_t ANCHORTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, 
 
 // ---- POSITIONTOOL ------------------------------------------------------------------------
 
-POSITIONTOOL::POSITIONTOOL(CEditWnd* owner, TOOL* lender, uint32_t, uint32_t point) : TOOL(owner, lender) {
+POSITIONTOOL::POSITIONTOOL(CEditWnd* owner, TOOL* lender, uint32_t, uint32_t point) : DRAGTOOL(owner, lender) {
   ::HideCursor();
   cursorHidden = 1;
   Update(point, false);
@@ -297,23 +256,22 @@ POSITIONTOOL::POSITIONTOOL(CEditWnd* owner, TOOL* lender, uint32_t, uint32_t poi
 }
 
 POSITIONTOOL::~POSITIONTOOL() {
-  PointReleaseCanvas(canvas);
   if (cursorHidden) ::ShowCursor();
 }
 
-void POSITIONTOOL::InvalidateMarker() {
+void POSITIONTOOL::InvalidateFeedback() {
   const int32_t h = canvas->viewMap.ToDeviceX(current[0]), v = canvas->viewMap.ToDeviceY(current[1]);
   PointInvalidateAround(canvas, h, v, 40, 6, 40, 19);
 }
 
 void POSITIONTOOL::Update(uint32_t point, bool compare) {
   // The outline is a snap target here whatever the canvas says.
-  const uint32_t p = PointSnappedFontPoint(this, canvas, point, kSnapNodes);
+  const uint32_t p = SnappedFontPointAt(point, kSnapNodes);
   if (compare && PackedX(p) == current[0] && PackedY(p) == current[1]) return;
-  InvalidateMarker();
+  InvalidateFeedback();
   current[0] = PackedX(p);
   current[1] = PackedY(p);
-  InvalidateMarker();
+  InvalidateFeedback();
 }
 
 void POSITIONTOOL::OnMouseMove(uint32_t, uint32_t point) {
@@ -322,8 +280,8 @@ void POSITIONTOOL::OnMouseMove(uint32_t, uint32_t point) {
 
 void POSITIONTOOL::End() {
   tracking = 0;
-  PointReleaseCanvas(canvas);
-  InvalidateMarker();
+  ReleaseCanvas();
+  InvalidateFeedback();
   if (cursorHidden) {
     ::ShowCursor();
     cursorHidden = 0;

@@ -8,15 +8,14 @@
 
 #include <cstdint>
 
-#include "windows/glyphwindow/tool.h"
+#include "tools/drag_tool.h"
 
 // Moves the glyph's zero point with the mouse until the release. The undo
 // step is posted at the release, and only when the point moved, so a drag
 // that comes back to where it began records nothing.
-class ZEROTOOL : public TOOL {
+class ZEROTOOL : public DRAGTOOL {
  public:
   ZEROTOOL(CEditWnd* canvas, TOOL* owner);
-  ~ZEROTOOL() override;
 
   uint32_t saved = 0;  // the zero point at creation (font point)
 
@@ -29,15 +28,14 @@ class ZEROTOOL : public TOOL {
   int32_t GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) override;
 
  private:
-  void InvalidateMarker();
+  void InvalidateFeedback() override;
 };
 
 // A glyph without OpenType data or without the anchor leaves the tool
 // inactive: it finishes at its first event.
-class ANCHORTOOL : public TOOL {
+class ANCHORTOOL : public DRAGTOOL {
  public:
   ANCHORTOOL(CEditWnd* canvas, TOOL* owner, int32_t anchorIndex);
-  ~ANCHORTOOL() override;
 
   int32_t layer = 0;
   int16_t current[2] = {0, 0};
@@ -54,10 +52,10 @@ class ANCHORTOOL : public TOOL {
   int32_t GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) override;
 
  private:
-  void InvalidateMarker();
+  void InvalidateFeedback() override;
 };
 
-class POSITIONTOOL : public TOOL {
+class POSITIONTOOL : public DRAGTOOL {
  public:
   POSITIONTOOL(CEditWnd* canvas, TOOL* owner, uint32_t flags, uint32_t point);
   ~POSITIONTOOL() override;
@@ -73,7 +71,7 @@ class POSITIONTOOL : public TOOL {
 
  private:
   void Update(uint32_t point, bool compare);
-  void InvalidateMarker();
+  void InvalidateFeedback() override;
   void End();
   int32_t cursorHidden = 0;
 };

@@ -129,6 +129,35 @@ TEST(PictureFiles, SavedPictReadsBackPixelEqual) {
   }
 }
 
+// The clipboard's form of a picture: the PICT file without its header,
+// read back over the glyph as the file is; an empty image gives no data,
+// and data that is no picture leaves the glyph alone.
+TEST(PictureFiles, PictureDataIsTheFileWithoutItsHeader) {
+  TempDir dir;
+  IMAGE im;
+  im.Allocate(19, 7);
+  im.Clear(1);
+  for (int x = 2; x < 15; ++x) im.SetPixel(x, 3, 0);
+  const std::vector<std::string> before = Ink(im);
+  const std::string path = (dir.path() / "saved.pict").string();
+  ASSERT_EQ(SaveGlyphPicture(path.c_str(), &im), 1);
+  const std::vector<uint8_t> data = GlyphPictureData(&im);
+  EXPECT_EQ(Ink(im), before);
+  EXPECT_EQ(std::string(data.begin(), data.end()), ReadAll(path).substr(512));
+
+  FONT font;
+  font.info.upm = 1000;
+  *font.glyphs->GetAt(0) = new GLYPH(1);
+  ASSERT_EQ(LoadGlyphPictureData(&font, 0, nullptr, data.data(), data.size(), 0), 1);
+  EXPECT_EQ(Ink(font.GetGlyph(0)->image), before);
+  const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  EXPECT_EQ(LoadGlyphPictureData(&font, 0, nullptr, junk, sizeof junk, 0), 0);
+  EXPECT_EQ(LoadGlyphPictureData(&font, 7, nullptr, data.data(), data.size(), 0), 0);
+  EXPECT_EQ(Ink(font.GetGlyph(0)->image), before);
+  IMAGE blank;
+  EXPECT_TRUE(GlyphPictureData(&blank).empty());
+}
+
 // A version 1 picture, written by hand: byte opcodes without padding, a
 // comment and state opcodes of odd and even lengths before two bitmaps,
 // one plain and one with packed rows.

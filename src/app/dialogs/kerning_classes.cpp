@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/unicode_blocks.h"
+#include "app/dialogs/class_records.h"
 #include "base/exarray.h"
 #include "base/text_utils.h"
 #include "framework/progress/status_dlg.h"
 #include "model/encoding/name_table.h"
+#include "model/encoding/unicode_blocks.h"
 #include "model/font/font.h"
 #include "model/font/font_info_block.h"
 #include "model/glyph/draw_params.h"

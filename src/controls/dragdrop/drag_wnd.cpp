@@ -1,6 +1,8 @@
 // The draggable window base.
 #include "controls/dragdrop/drag_wnd.h"
 
+#include <cstdlib>
+
 #include "framework/window_services.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/kit/l_pane.h"
@@ -74,6 +76,33 @@ LRESULT CDragWnd::EndDrag(Point point, bool cancelled) {
   Point global = point;
   ClientToScreen(&global);
   return FinishHostDrag(this, global, cancelled, GetDropFlags());
+}
+
+void CDragWnd::ArmDragPress(Point point, int32_t item, int16_t slop) { dragPress = {1, item, point, slop}; }
+
+bool CDragWnd::DragPressMove(Point point) {
+  if (dragPress.pending) {
+    if (std::abs(point.h - dragPress.point.h) <= dragPress.slop &&
+        std::abs(point.v - dragPress.point.v) <= dragPress.slop)
+      return true;
+    dragPress.pending = 0;
+    BeginDrag(point);
+    return true;
+  }
+  if (!dragging) return false;
+  DragMove(point);
+  return true;
+}
+
+bool CDragWnd::DragPressRelease(Point point) {
+  if (dragPress.pending) {
+    dragPress.pending = 0;
+    OnDragPressClick(dragPress.item);
+    return true;
+  }
+  if (!dragging) return false;
+  EndDrag(point, false);
+  return true;
 }
 
 void CDragWnd::OnDragTimer() {

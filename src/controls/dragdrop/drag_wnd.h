@@ -17,6 +17,18 @@ inline constexpr uint32_t kDragTimerMilliseconds = 150;
 // The mouse rests over an accepting target (each tick of the drag timer).
 inline constexpr uint32_t kMsgDragTick = 0x90004020;
 
+// A press on an item that the window may drag out (a selected cell of a
+// grid or a strip): it becomes the drag of the item once the mouse has
+// moved more than `slop` pixels either way from `point`, and a click on
+// the item when the button comes up first. The item stays after the drag
+// has begun: it is what is dragged.
+struct DRAGPRESS {
+  int32_t pending = 0;
+  int32_t item = -1;
+  Point point{0, 0};
+  int16_t slop = 0;
+};
+
 class CDragWnd : public AFXHost, public CHostDragSource {
  public:
   explicit CDragWnd(AFXHost* parent = nullptr) : AFXHost(parent) {}
@@ -47,8 +59,20 @@ class CDragWnd : public AFXHost, public CHostDragSource {
   // port rectangles, and a child's corner is not the port's).
   void InvalidateClientArea(const Rect& rect);
 
+  // Arms a press on the item at `point`.
+  void ArmDragPress(Point point, int32_t item, int16_t slop);
+  // A move with the button down: past the slop the armed press becomes the
+  // drag, and a drag follows the mouse. True when the move was theirs.
+  bool DragPressMove(Point point);
+  // The release: a drag ends with its drop, and an armed press that stayed
+  // within its slop is a click on its item (OnDragPressClick). True when
+  // either was under way.
+  bool DragPressRelease(Point point);
+  virtual void OnDragPressClick(int32_t item) { (void)item; }
+
   int32_t dragDisabled = 0;
   int32_t feedbackArg = 0;
+  DRAGPRESS dragPress;
 
  private:
   // The acceptance hook runs with the cursor (CHostDragSource calls

@@ -11,7 +11,6 @@ namespace {
 
 int32_t Round(double v) { return int32_t(std::ceil(v - 0.5)); }
 
-double Dot(DOUBLEPOINT a, DOUBLEPOINT b) { return a.x * b.x + a.y * b.y; }
 DOUBLEPOINT Normal(DOUBLEPOINT v) { return {-v.y, v.x}; }
 int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 

@@ -5,16 +5,14 @@
 #include <cstdint>
 
 #include "formats/sfnt/tt_object.h"
+#include "model/encoding/unicode_blocks.h"
 
 namespace vx {
 
-struct TTUnicodeRange {
-  int32_t bit;  // -1 ends the catalogue
-  uint32_t first;
-  uint32_t last;
-  const char* name;
-};
-const TTUnicodeRange* GetUnicodeRangeInfo(int32_t i);
+// The Unicode ranges by their OS/2 bits: the records of the Unicode block
+// table (a bit of -1 ends the catalogue).
+using TTUnicodeRange = UNICODEBLOCK;
+inline const TTUnicodeRange* GetUnicodeRangeInfo(int32_t i) { return GetUnicodeBlock(i); }
 
 struct OS2FIELDS {
   uint16_t version = 0;

@@ -9,8 +9,6 @@
 
 namespace {
 
-int64_t Cross(LONGPOINT a, LONGPOINT b) { return int64_t(a.x) * b.y - int64_t(a.y) * b.x; }
-
 template <class T, class... Args>
 T* Make(BlockPool* pool, Args&&... args) {
   return new (pool->Alloc(int32_t(sizeof(T)))) T(std::forward<Args>(args)...);

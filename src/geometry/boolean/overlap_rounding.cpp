@@ -13,8 +13,6 @@
 
 namespace {
 
-double Cross(const DOUBLEPOINT& a, const DOUBLEPOINT& b) { return a.x * b.y - a.y * b.x; }
-
 // Twice the signed area a piece adds to its ring (shoelace form; exact for
 // lines, cubic and quadratic Beziers).
 double PieceArea2(int count, const DOUBLEPOINT& s, const DOUBLEPOINT* p) {

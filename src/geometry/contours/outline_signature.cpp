@@ -11,8 +11,6 @@
 
 namespace {
 
-double Distance(LONGPOINT a, LONGPOINT b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
-
 double CurveLength(const CURVE& c) { return std::floor(c.ArcLength(10) + 0.5); }
 
 }  // namespace
@@ -20,12 +18,12 @@ double CurveLength(const CURVE& c) { return std::floor(c.ArcLength(10) + 0.5); }
 void MEASURE_LEN_ITERATOR::Move(LONGPOINT p, int) { start = current = p; }
 
 void MEASURE_LEN_ITERATOR::Line(LONGPOINT p) {
-  Add(Distance(current, p));
+  Add(HypotDistance(current, p));
   current = p;
 }
 
 void MEASURE_LEN_ITERATOR::Segment(const LONGPOINT seg[2]) {
-  Add(Distance(seg[0], seg[1]));
+  Add(HypotDistance(seg[0], seg[1]));
   current = seg[1];
 }
 
@@ -43,7 +41,7 @@ void MEASURE_LEN_ITERATOR::Quad(LONGPOINT a, LONGPOINT b, LONGPOINT c, int) {
 }
 
 void MEASURE_LEN_ITERATOR::Close() {
-  Add(Distance(current, start));
+  Add(HypotDistance(current, start));
   current = start;
 }
 

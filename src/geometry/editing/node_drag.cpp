@@ -24,8 +24,6 @@ LONGPOINT Sum(LONGPOINT a, LONGPOINT b) { return {Wrap32(int64_t(a.x) + b.x), Wr
 LONGPOINT Diff(LONGPOINT a, LONGPOINT b) { return {Wrap32(int64_t(a.x) - b.x), Wrap32(int64_t(a.y) - b.y)}; }
 // rnd(w): a double vector to integer coordinates, each as ceil(v - 0.5).
 LONGPOINT Rnd(DP w) { return {RoundToLong(w.x), RoundToLong(w.y)}; }
-double Dot(DP a, DP b) { return a.x * b.x + a.y * b.y; }
-double Cross(DP a, DP b) { return a.x * b.y - a.y * b.x; }
 SP Clamp(LONGPOINT p) { return {Saturate16(p.x), Saturate16(p.y)}; }
 
 // The tangent at X of the circle through Q, X and R, pointing along the

@@ -13,12 +13,9 @@ using DP = DOUBLEPOINT;
 
 constexpr double kEps = 0.001;
 
-double Cross(DP a, DP b) { return a.x * b.y - a.y * b.x; }
-double Dot(DP a, DP b) { return a.x * b.x + a.y * b.y; }
-double Len(DP a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 DP Pt(const RECORD& r) { return {double(r.x), double(r.y)}; }
 DP ScaleTo(DP v, double length) {
-  const double l = Len(v);
+  const double l = v.Length();
   return l > 0 ? v * (length / l) : v;
 }
 bool IsCorner(const RECORD& r) { return r.code == 2; }
@@ -267,7 +264,7 @@ int BITMAPTRACER::ClassifyPair(PointIt p, PointIt q) {
   auto nearlyStraight = [&](DP a, DP b) {
     return Dot(a, b) > 0 && a.x * b.x > 0 && a.y * b.y > 0 && std::fabs(a.x) > kEps && std::fabs(a.y) > kEps &&
            std::fabs(b.x) > kEps && std::fabs(b.y) > kEps &&
-           std::fabs(Cross(a, b)) / (Len(a) * Len(b)) < straightenSine_;
+           std::fabs(Cross(a, b)) / (a.Length() * b.Length()) < straightenSine_;
   };
   if (nearlyStraight(d1, d2)) return 1;
   if (nearlyStraight(d2, d3)) return 2;
@@ -314,7 +311,7 @@ void BITMAPTRACER::ClassifyPoints() {
     const DP prev = Pt(*PrevPoint(p)), next = Pt(*NextPoint(p)), here = Pt(*p);
     const DP din = here - prev, dout = next - here;
     p->code = kSmooth;
-    const double lengths = Len(din) * Len(dout);
+    const double lengths = din.Length() * dout.Length();
     const double c = lengths > 0 ? Dot(din, dout) / lengths : Dot(din, dout);
     if (c <= cornerThreshold_) {
       p->code = kCorner;
@@ -322,8 +319,8 @@ void BITMAPTRACER::ClassifyPoints() {
     }
     const double cr = std::fabs(Cross(din, dout));
     if (cr > kEps) {
-      const double R = Len(din) * Len(dout) * Len(next - prev) / (2 * cr);
-      const double a = Len(din), b = Len(dout);
+      const double R = din.Length() * dout.Length() * (next - prev).Length() / (2 * cr);
+      const double a = din.Length(), b = dout.Length();
       const double s1 = R - std::sqrt(std::max(0.0, R * R - a * a / 4));
       const double s2 = R - std::sqrt(std::max(0.0, R * R - b * b / 4));
       if (s1 > tolerance_ || s2 > tolerance_) p->code = kHighCurvature;
@@ -394,17 +391,17 @@ void BITMAPTRACER::BuildSegments() {
     EDGE e;
     e.start = p;
     e.end = NextPoint(p);
-    e.length = Len(Pt(*e.end) - Pt(*p));
+    e.length = (Pt(*e.end) - Pt(*p)).Length();
     const bool lineEnds =
         (p->code == kCorner || p->code == kHighCurvature) && (e.end->code == kCorner || e.end->code == kHighCurvature);
     if (lineEnds) e.code = kLine;
     edges_.push_back(e);
     if (lineEnds && SnapSegment(edges_.back())) {
       EDGE& s = edges_.back();
-      s.length = Len(Pt(*s.end) - Pt(*s.start));
+      s.length = (Pt(*s.end) - Pt(*s.start)).Length();
       if (edges_.size() > 1) {
         EDGE& before = *std::prev(std::prev(edges_.end()));
-        before.length = Len(Pt(*before.end) - Pt(*before.start));
+        before.length = (Pt(*before.end) - Pt(*before.start)).Length();
       }
     }
   }
@@ -420,7 +417,7 @@ void BITMAPTRACER::BuildSegments() {
       s->end = next->end;
       edges_.erase(next);
       points_.erase(oldEnd);
-      s->length = Len(Pt(*s->end) - Pt(*s->start));
+      s->length = (Pt(*s->end) - Pt(*s->start)).Length();
       s->code = ClassifyPair(s->start, s->end);
     }
     ComputeTangents(*s);
@@ -482,8 +479,8 @@ void BITMAPTRACER::SharpenLineCorners() {
     points_.erase(s->end);
     const EdgeIt after = std::next(s);
     edges_.erase(s);
-    P->length = Len(Pt(*P->end) - Pt(*P->start));
-    N->length = Len(Pt(*N->end) - Pt(*N->start));
+    P->length = (Pt(*P->end) - Pt(*P->start)).Length();
+    N->length = (Pt(*N->end) - Pt(*N->start)).Length();
     s = after;
   }
 }
@@ -513,7 +510,7 @@ void BITMAPTRACER::AdjustAxisPair(EDGE& s, EDGE& n) {
   const DP c1 = V - Pt(*s.start), c2 = V - Pt(*n.end), t0 = s.t0, t3 = n.t1;
   DP offset;
   if (!IsCorner(*s.start) && s.code != kLine) {
-    const double cr = Cross(c1, t0), dt = Dot(c1, t0), lt = Len(t0);
+    const double cr = Cross(c1, t0), dt = Dot(c1, t0), lt = t0.Length();
     if (cr != 0 && dt != 0 && lt != 0) {
       const double sin1 = cr / (L1 * lt), tan1 = cr / dt;
       offset = offset + c2 * ((L1 / L2) * (1 / sin1 - 1 / tan1));
@@ -525,7 +522,7 @@ void BITMAPTRACER::AdjustAxisPair(EDGE& s, EDGE& n) {
     }
   }
   if (!IsCorner(*n.end) && n.code != kLine) {
-    const double cr = Cross(c2, t3), dt = Dot(c2, t3), lt = Len(t3);
+    const double cr = Cross(c2, t3), dt = Dot(c2, t3), lt = t3.Length();
     if (cr != 0 && dt != 0 && lt != 0) {
       const double sin2 = cr / (L2 * lt), tan2 = cr / dt;
       offset = offset + c1 * (-(L2 / L1) * (1 / sin2 - 1 / tan2));
@@ -538,8 +535,8 @@ void BITMAPTRACER::AdjustAxisPair(EDGE& s, EDGE& n) {
   }
   s.end->x = float(V.x + offset.x);
   s.end->y = float(V.y + offset.y);
-  s.length = Len(Pt(*s.end) - Pt(*s.start));
-  n.length = Len(Pt(*n.end) - Pt(*n.start));
+  s.length = (Pt(*s.end) - Pt(*s.start)).Length();
+  n.length = (Pt(*n.end) - Pt(*n.start)).Length();
   if (s.code != kLine) s.code = 0;
   if (n.code != kLine) n.code = 0;
 }
@@ -564,8 +561,8 @@ void BITMAPTRACER::InsertExtremes() {
       const int code = s.code;
       s.end = mid;
       s.code = 0;
-      s.length = Len(Pt(*s.end) - Pt(*s.start));
-      second.length = Len(Pt(*second.end) - Pt(*second.start));
+      s.length = (Pt(*s.end) - Pt(*s.start)).Length();
+      second.length = (Pt(*second.end) - Pt(*second.start)).Length();
       const EdgeIt si = edges_.insert(std::next(order[i]), second);
       ComputeTangents(s);
       ComputeTangents(*si);
@@ -596,8 +593,8 @@ bool BITMAPTRACER::TangentCubic(DP p0, DP p3, DP v0, DP v3, DP* c1, DP* c2) cons
   *c2 = p3 + v3 * 0.3;
   const DP mid = (p0 + *c1 * 3 + *c2 * 3 + p3) * (1.0 / 8);
   const DP chord = p3 - p0;
-  const double l = Len(chord);
-  const double dist = l > 0 ? std::fabs(Cross(mid - p0, chord)) / l : Len(mid - p0);
+  const double l = chord.Length();
+  const double dist = l > 0 ? std::fabs(Cross(mid - p0, chord)) / l : (mid - p0).Length();
   return dist <= tolerance_;
 }
 
@@ -624,7 +621,7 @@ bool BITMAPTRACER::FitQuadratic(EdgeIt s, EdgeIt e, DP* c, const RECORD** worst)
     run += k->length;
     const double t = total > 0 ? run / total : 0;
     const DP b = p0 + (*c - p0) * ((2 - t) * t) + (p2 - *c) * (t * t);
-    const double dist = Len(Pt(*k->end) - b);
+    const double dist = (Pt(*k->end) - b).Length();
     if (dist > worstDistance) {
       worstDistance = dist;
       *worst = &*k->end;
@@ -686,7 +683,7 @@ bool BITMAPTRACER::FitCubic(EdgeIt s, EdgeIt e, DP* c1, DP* c2, bool* straight, 
     *c2 = p3 + t1 * a2;
     double worstDistance = -1;
     for (size_t k = 0; k < pts.size(); ++k) {
-      const double d = Len(pts[k] - bez(ts[k]));
+      const double d = (pts[k] - bez(ts[k])).Length();
       if (d > worstDistance) {
         worstDistance = d;
         *worst = recs[k];
@@ -700,7 +697,7 @@ bool BITMAPTRACER::FitCubic(EdgeIt s, EdgeIt e, DP* c1, DP* c2, bool* straight, 
       for (size_t k = 0; k <= pts.size(); ++k) {
         const DP a = k == 0 ? p0 : pts[k - 1], b = k == pts.size() ? p3 : pts[k];
         const double ta = k == 0 ? 0 : ts[k - 1], tb = k == pts.size() ? 1 : ts[k];
-        const double d = Len((a + b) * 0.5 - bez((ta + tb) / 2));
+        const double d = ((a + b) * 0.5 - bez((ta + tb) / 2)).Length();
         if (d > between) {
           between = d;
           betweenWorst = recs[std::min(k, pts.size() - 1)];
@@ -769,7 +766,7 @@ void BITMAPTRACER::EmitLens() {
   Emit(A.x, A.y, kSmooth);
   if (mode_ != 0) {
     const DP m = (a + b) * 0.5;
-    const double l = Len(b - a);
+    const double l = (b - a).Length();
     const DP n = l > 0 ? DP(-(b.y - a.y) / l, (b.x - a.x) / l) : DP();
     const DP x1 = m + n * (2 * tolerance_), x2 = m - n * (2 * tolerance_);
     auto half = [&](DP from, DP to, DP apex) {

@@ -47,8 +47,6 @@ void KeepAsMask(GLYPH* g, const CONTOUR* source, uint32_t advance, int flags) {
 
 LONGPOINT PointOf(const NODE* n, int p, int l, int L) { return {n->X(p, l, L), n->Y(p, l, L)}; }
 
-double Length(LONGPOINT a, LONGPOINT b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
-
 // The glyph's nodes with the source's points in layer L (same structure up
 // to lines against curves).
 void PutNodeByNode(GLYPH* g, const CONTOUR* source, int L) {
@@ -69,7 +67,7 @@ void PutNodeByNode(GLYPH* g, const CONTOUR* source, int L) {
       const NODE* sp = source->GetNode(i - 1);
       const LONGPOINT p0 = PointOf(sp, 0, S, SL), c1 = PointOf(s, 1, S, SL), c2 = PointOf(s, 2, S, SL),
                       p3 = PointOf(s, 0, S, SL);
-      const double a = Length(p0, c1), b = Length(c2, p3), sum = a + Length(c1, c2) + b;
+      const double a = HypotDistance(p0, c1), b = HypotDistance(c2, p3), sum = a + HypotDistance(c1, c2) + b;
       NODE::Init(&rec, layers, uint16_t((s->header & ~nSELECTED) | (n->header & nSELECTED)));
       const NODE* gp = g->GetNode(i - 1);
       for (int l = 0; l < layers; ++l) {

@@ -6,59 +6,55 @@
 #include "model/font/export_options.h"
 #include "model/font/tt_info.h"
 
+namespace {
+
+// The numeric preferences of the options' key list, each as
+// VX_SHARED_OPTION(name); text keys are not numbers, and a record takes
+// those by hand.
+#define OPT_INT(name, def) VX_SHARED_OPTION(name)
+#define OPT_S16(name, def) VX_SHARED_OPTION(name)
+#define OPT_U16(name, def) VX_SHARED_OPTION(name)
+#define OPT_U8(name, def) VX_SHARED_OPTION(name)
+#define OPT_CODE(name, def) VX_SHARED_OPTION(name)
+#define OPT_COLOR(name, def) VX_SHARED_OPTION(name)
+#define OPT_SCALED(name, def, scale) VX_SHARED_OPTION(name)
+#define OPT_RATIO(name, def) VX_SHARED_OPTION(name)
+#define OPT_TEXT(name, capacity, def, always)
+#define OPT_METRICS
+#define OPT_PASSWORD(name)
+#define OPT_DICT(name)
+
+// How many of them name a field of the record.
+template <class Record>
+constexpr int SharedOptionCount() {
+  int count = 0;
+#define VX_SHARED_OPTION(name) \
+  if constexpr (requires(Record & r, const OPTIONS& o) { r.name = o.name; }) ++count;
+#include "framework/settings/options_keys.h"
+#undef VX_SHARED_OPTION
+  return count;
+}
+
+// Copies each of them into the record's field of the same name, where the
+// record has one.
+template <class Record>
+void CopySharedOptions(Record& r, const OPTIONS& o) {
+#define VX_SHARED_OPTION(name) \
+  if constexpr (requires { r.name = o.name; }) r.name = o.name;
+#include "framework/settings/options_keys.h"
+#undef VX_SHARED_OPTION
+}
+
+#include "framework/settings/options_keys_undef.h"
+
+// Every field but the kerning code page, which the preferences name by
+// text: a field renamed away from its key would fail here.
+static_assert(SharedOptionCount<EXPORTOPTIONS>() == 52);
+
+}  // namespace
+
 void EXPORTOPTIONS::LoadDefaults(const OPTIONS& o) {
-  FitAscender = o.FitAscender;
-  FitDescender = o.FitDescender;
-  AutoMetricsLeft = o.AutoMetricsLeft;
-  AutoMetricsRight = o.AutoMetricsRight;
-  AutoMetricsClose = o.AutoMetricsClose;
-  AutohintingMinHLen = o.AutohintingMinHLen;
-  AutohintingMinVLen = o.AutohintingMinVLen;
-  AutohintingMinHWidth = o.AutohintingMinHWidth;
-  AutohintingMinVWidth = o.AutohintingMinVWidth;
-  AutohintingMaxHWidth = o.AutohintingMaxHWidth;
-  AutohintingMaxVWidth = o.AutohintingMaxVWidth;
-  AutohintingHRatio = o.AutohintingHRatio;
-  AutohintingVRatio = o.AutohintingVRatio;
-  DuplicateX = o.DuplicateX;
-  DuplicateY = o.DuplicateY;
-  PasteX = o.PasteX;
-  PasteY = o.PasteY;
-  TTEFontNames = o.TTEFontNames;
-  TTECmap10 = o.TTECmap10;
-  TTEExportUnicode = o.TTEExportUnicode;
-  TTEheadBBoxSavings = o.TTEheadBBoxSavings;
-  TTHHintingOptions = o.TTHHintingOptions;
-  T1Encoding = o.T1Encoding;
-  TTEHint = o.TTEHint;
-  TTEAutohint = o.TTEAutohint;
-  TTEKeep = o.TTEKeep;
-  TTEVisual = o.TTEVisual;
-  TTEApplyBBoxSavings = o.TTEApplyBBoxSavings;
-  TTEAutoWinAscDesc = o.TTEAutoWinAscDesc;
-  TTEAddCharacters = o.TTEAddCharacters;
-  TTEWriteBitmaps = o.TTEWriteBitmaps;
-  CopyHDMXData = o.CopyHDMXData;
-  TTENoReorder = o.TTENoReorder;
-  TTESubrize = o.TTESubrize;
-  TTEDecompose = o.TTEDecompose;
-  TTEExportOT = o.TTEExportOT;
-  TTEExportVOLT = o.TTEExportVOLT;
-  TTEWriteKernFeature = o.TTEWriteKernFeature;
-  TTEWriteKernTable = o.TTEWriteKernTable;
-  OTWriteGDEF = o.OTWriteGDEF;
-  T1Terminal = o.T1Terminal;
-  T1PFM = o.T1PFM;
-  T1AFM = o.T1AFM;
-  T1FSType = o.T1FSType;
-  T1Sort = o.T1Sort;
-  T1Unicode = o.T1Unicode;
-  T1UseOS2 = o.T1UseOS2;
-  T1Autohint = o.T1Autohint;
-  ExpandKernFlags = o.ExpandKernFlags;
-  ExpandKernCount = o.ExpandKernCount;
-  OptimizeAlign = o.OptimizeAlign;
-  OptimizeReduce = o.OptimizeReduce;
+  CopySharedOptions(*this, o);
   ExpandKernCodepage = -1;
   if ((ExpandKernFlags & 1) && !(ExpandKernFlags & 4) && !(ExpandKernFlags & 8))
     for (int i = 0; i < CodePageCount(); ++i)

@@ -19,8 +19,6 @@ namespace {
 // size, which is all the nesting tests need.
 constexpr int kNestingSteps = 16;
 
-int64_t CrossOf(LONGPOINT a, LONGPOINT b) { return int64_t(a.x) * b.y - int64_t(a.y) * b.x; }
-
 LONGPOINT Doubled(LONGPOINT p) { return {p.x * 2, p.y * 2}; }
 
 struct BOUNDS {
@@ -70,7 +68,7 @@ class AREA_ITERATOR : public CONTOUR_ITERATOR {
     StartAt(p);
     Hull(p);
     const LONGPOINT d = Doubled(p);
-    out_->area.back() += 30.0 * double(CrossOf(current_, d));
+    out_->area.back() += 30.0 * double(Cross(current_, d));
     current_ = d;
     AddPoint(p);
   }
@@ -80,9 +78,9 @@ class AREA_ITERATOR : public CONTOUR_ITERATOR {
     for (LONGPOINT p : {p0, p1, p2, p3}) Hull(p);
     const LONGPOINT a = Doubled(p0), b = Doubled(p1), c = Doubled(p2), d = Doubled(p3);
     // The integral of x dy - y dx along the cubic, times 10.
-    const int64_t s = 6 * CrossOf(a, b) + 3 * CrossOf(a, c) + CrossOf(a, d) + 3 * CrossOf(b, c) + 3 * CrossOf(b, d) +
-                      6 * CrossOf(c, d);
-    out_->area.back() += 30.0 * double(CrossOf(current_, a)) + 3.0 * double(s);
+    const int64_t s =
+        6 * Cross(a, b) + 3 * Cross(a, c) + Cross(a, d) + 3 * Cross(b, c) + 3 * Cross(b, d) + 6 * Cross(c, d);
+    out_->area.back() += 30.0 * double(Cross(current_, a)) + 3.0 * double(s);
     current_ = d;
     if (!flatten_) return;
     const CURVE curve(p0, p1, p2, p3);
@@ -97,8 +95,8 @@ class AREA_ITERATOR : public CONTOUR_ITERATOR {
     // the halved polygon.
     for (LONGPOINT p : {a, b, c}) Hull(Halved(p));
     // The integral of x dy - y dx along the quadratic, times 3.
-    const int64_t s = 2 * CrossOf(a, b) + 2 * CrossOf(b, c) + CrossOf(a, c);
-    out_->area.back() += 30.0 * double(CrossOf(current_, a)) + 10.0 * double(s);
+    const int64_t s = 2 * Cross(a, b) + 2 * Cross(b, c) + Cross(a, c);
+    out_->area.back() += 30.0 * double(Cross(current_, a)) + 10.0 * double(s);
     current_ = c;
     if (!flatten_) return;
     // Flattened as its cubic in doubled coordinates, then halved.
@@ -111,7 +109,7 @@ class AREA_ITERATOR : public CONTOUR_ITERATOR {
   }
   void Close() override {
     if (!inContour_) return;
-    out_->area.back() += 30.0 * double(CrossOf(current_, start_));
+    out_->area.back() += 30.0 * double(Cross(current_, start_));
     std::vector<LONGPOINT>& p = out_->points;
     const size_t first = out_->first.back();
     while (p.size() > first + 1 && p.back() == p[first]) p.pop_back();
@@ -206,7 +204,7 @@ class NESTING {
       const LONGPOINT a = poly[k], b = poly[(k + 1) % n];
       if (p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x) || p.y < std::min(a.y, b.y) || p.y > std::max(a.y, b.y))
         continue;
-      if (CrossOf(LONGPOINT::Subtract(b, a), LONGPOINT::Subtract(p, a)) == 0) return true;
+      if (Cross(LONGPOINT::Subtract(b, a), LONGPOINT::Subtract(p, a)) == 0) return true;
     }
     return false;
   }
@@ -312,7 +310,7 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
     const int type = n->Type();
     const LONGPOINT p{n->X(0, layer, L), n->Y(0, layer, L)};
     if (type == nMOVE) {
-      if (k >= 0) out[k].area += 30.0 * double(CrossOf(current, start));
+      if (k >= 0) out[k].area += 30.0 * double(Cross(current, start));
       if (++k >= room) return -1;
       out[k] = {0, p, {p.x, p.y, p.x, p.y}};
       start = current = Doubled(p);
@@ -321,7 +319,7 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
     } else if (type == nLINE) {
       hull(p);
       const LONGPOINT d = Doubled(p);
-      out[k].area += 30.0 * double(CrossOf(current, d));
+      out[k].area += 30.0 * double(Cross(current, d));
       current = d;
     } else if (type == nCURVE) {
       const LONGPOINT p1{n->X(1, layer, L), n->Y(1, layer, L)}, p2{n->X(2, layer, L), n->Y(2, layer, L)};
@@ -329,15 +327,15 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
       hull(p2);
       hull(p);
       const LONGPOINT a = current, b = Doubled(p1), c = Doubled(p2), d = Doubled(p);
-      const int64_t s = 6 * CrossOf(a, b) + 3 * CrossOf(a, c) + CrossOf(a, d) + 3 * CrossOf(b, c) + 3 * CrossOf(b, d) +
-                        6 * CrossOf(c, d);
-      out[k].area += 30.0 * double(CrossOf(current, a)) + 3.0 * double(s);
+      const int64_t s =
+          6 * Cross(a, b) + 3 * Cross(a, c) + Cross(a, d) + 3 * Cross(b, c) + 3 * Cross(b, d) + 6 * Cross(c, d);
+      out[k].area += 30.0 * double(Cross(current, a)) + 3.0 * double(s);
       current = d;
     } else {
       return -1;
     }
   }
-  if (k >= 0) out[k].area += 30.0 * double(CrossOf(current, start));
+  if (k >= 0) out[k].area += 30.0 * double(Cross(current, start));
   return k + 1;
 }
 

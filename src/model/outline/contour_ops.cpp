@@ -449,11 +449,8 @@ void CONTOUR::ReverseContours(int* map) {
 
 namespace {
 
-struct DPt {
-  double x, y;
-};
+using DPt = __POINT<double, double>;
 
-double Cross(DPt a, DPt b) { return a.x * b.y - a.y * b.x; }
 double Dist(DPt a, DPt b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 DPt Unit(DPt from, DPt to) {

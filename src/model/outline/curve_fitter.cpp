@@ -25,7 +25,6 @@ DP Blossom(const CURVE& c, double u1, double u2, double u3) {
 }
 
 double Sq(DP v) { return v.x * v.x + v.y * v.y; }
-double Dot(DP a, DP b) { return a.x * b.x + a.y * b.y; }
 
 }  // namespace
 

@@ -10,7 +10,6 @@ namespace {
 
 using DP = DOUBLEPOINT;
 DP D(LONGPOINT p) { return DP::FromLong(p); }
-double Cross(DP a, DP b) { return a.x * b.y - a.y * b.x; }
 
 // (A, B, C) of the inflection quadratic; all zero when the control points
 // are collinear.

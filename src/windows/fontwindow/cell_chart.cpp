@@ -527,14 +527,11 @@ void CCellChart::OnButtonDown(uint32_t modifiers, Point point) {
     NotifySelection(0);
     return;
   }
-  dragPending = 0;
-  pressCell = -1;
-  pressPoint = point;
+  dragPress = DRAGPRESS{};
   const bool shift = (modifiers & 0x200) != 0, command = (modifiers & 0x100) != 0;
   if ((styleFlags & kStyleDragOut) && IsSelected(cell) && !shift && !command) {
-    pressCell = cell;
-    dragPending = 1;
-    // The moves that may start the drag, and the release, come here.
+    // Any move starts the drag; the moves and the release come here.
+    ArmDragPress(point, cell, 0);
     SetCapture();
     return;
   }
@@ -567,17 +564,7 @@ void CCellChart::OnButtonDown(uint32_t modifiers, Point point) {
 }
 
 void CCellChart::OnMouseMoved(uint32_t modifiers, Point point) {
-  if (dragPending) {
-    if (point.h == pressPoint.h && point.v == pressPoint.v) return;
-    dragPending = 0;
-    BeginDrag(point);
-    return;
-  }
-  if (dragging) {
-    DragMove(point);
-    return;
-  }
-  if (!mouseHeld) return;
+  if (DragPressMove(point) || !mouseHeld) return;
   if (spaceHeld) {
     if (std::abs(point.h - handPoint.h) < 3 && std::abs(point.v - handPoint.v) < 3) return;
     spaceHeld = 0;
@@ -613,20 +600,7 @@ void CCellChart::OnMouseMoved(uint32_t modifiers, Point point) {
 }
 
 void CCellChart::OnButtonUp(uint32_t, Point point) {
-  if (dragPending) {
-    if (HasCapture()) ReleaseCapture();
-    currentCell = pressCell;
-    SelectRange(pressCell, pressCell);
-    InvalidateCell(pressCell);
-    dragPending = 0;
-    NotifySelection();
-    return;
-  }
-  if (dragging) {
-    EndDrag(point, false);
-    return;
-  }
-  if (!mouseHeld) return;
+  if (DragPressRelease(point) || !mouseHeld) return;
   mouseHeld = 0;
   if (HasCapture()) ReleaseCapture();
   KillTimer(kAutoscrollTimer);
@@ -635,6 +609,14 @@ void CCellChart::OnButtonUp(uint32_t, Point point) {
     SetAppCursor(0);
     return;
   }
+  NotifySelection();
+}
+
+void CCellChart::OnDragPressClick(int32_t cell) {
+  if (HasCapture()) ReleaseCapture();
+  currentCell = cell;
+  SelectRange(cell, cell);
+  InvalidateCell(cell);
   NotifySelection();
 }
 
@@ -762,7 +744,7 @@ LRESULT CCellChart::QuerySelection(int32_t what, int32_t cell) {
   const int32_t first = GetFirstSelected(), n = CountSelected();
   switch (what) {
     case kDragQueryOffset:
-      return std::min(pressCell - first, n - 1);
+      return std::min(dragPress.item - first, n - 1);
     case kDragQueryFirst:
       return first;
     case kDragQueryEnd:

@@ -95,6 +95,9 @@ class CCellChart : public CDragWnd {
   intptr_t GetDragData(Point point) override;
   void DrawDragFeedback(Point point) override;
   void EraseDragFeedback(Point point) override;
+  // A press on a selected cell that did not become a drag selects the
+  // cell alone.
+  void OnDragPressClick(int32_t cell) override;
 
   void ClearSelection();
   int32_t CountSelected() const;
@@ -132,9 +135,6 @@ class CCellChart : public CDragWnd {
   int32_t firstVisible = 0;
   int32_t lastVisible = -1;
   int32_t previousCurrent = 0;
-  uint32_t dragPending = 0;
-  Point pressPoint{0, 0};
-  int32_t pressCell = -1;
   int32_t dropFirst = -1;
   int32_t dropLast = -1;
   int32_t dropOffset = 0;

@@ -2,7 +2,6 @@
 #include "windows/glyphwindow/byte_list.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/fmain.h"
 #include "framework/event_loop.h"
@@ -73,7 +72,7 @@ LRESULT CByteList::QueryDropAction(int32_t query, intptr_t argument) {
     case 2:
     case 3:
     case 4:
-      return pendingCell;
+      return dragPress.item;
     case 5:
       return argument == selected ? 1 : 0;
     default:
@@ -81,7 +80,7 @@ LRESULT CByteList::QueryDropAction(int32_t query, intptr_t argument) {
   }
 }
 
-intptr_t CByteList::GetDragData(Point) { return pendingCell >= 0 ? intptr_t(pendingCell) + 1 : 0; }
+intptr_t CByteList::GetDragData(Point) { return dragPress.item >= 0 ? intptr_t(dragPress.item) + 1 : 0; }
 
 void CByteList::ScrollTo(int32_t first) {
   if (first == firstVisible) return;
@@ -159,11 +158,10 @@ void CByteList::OnLButtonDown(uint32_t flags, Point point) {
   const int32_t position = cellWidth > 0 ? point.h / cellWidth : 0;
   const int32_t index = firstVisible + position;
   if (point.h < 0 || position >= visibleCount || index >= count) return;
-  pressPoint = point;
   if (AfxGetOptionsOrDefaults().ChartDragDrop && index == selected && !shift && !command) {
-    // The press may still become a drag of the cell.
-    pendingCell = index;
-    clickPending = 1;
+    // The press may still become a drag of the cell, once the mouse has
+    // moved more than 2 pixels.
+    ArmDragPress(point, index, 2);
     return;
   }
   InvalidateCell(selected);
@@ -175,18 +173,7 @@ void CByteList::OnLButtonDown(uint32_t flags, Point point) {
 }
 
 void CByteList::OnMouseMove(uint32_t, Point point) {
-  if (clickPending) {
-    if (std::abs(point.h - pressPoint.h) > 2 || std::abs(point.v - pressPoint.v) > 2) {
-      clickPending = 0;
-      BeginDrag(point);
-    }
-    return;
-  }
-  if (dragging) {
-    DragMove(point);
-    return;
-  }
-  if (!buttonDown) return;
+  if (DragPressMove(point) || !buttonDown) return;
   if (panning) {
     // The pointer moved right: earlier cells come into view.
     const int32_t cells = cellWidth > 0 ? (panPoint.h - point.h) / cellWidth : 0;
@@ -206,16 +193,7 @@ void CByteList::OnMouseMove(uint32_t, Point point) {
 }
 
 void CByteList::OnLButtonUp(uint32_t, Point point) {
-  if (clickPending) {
-    clickPending = 0;
-    Select(pendingCell);
-    return;
-  }
-  if (dragging) {
-    EndDrag(point, false);
-    return;
-  }
-  if (!buttonDown) return;
+  if (DragPressRelease(point) || !buttonDown) return;
   buttonDown = 0;
   if (HasCapture()) ReleaseCapture();
   KillTimer(kStripTimer);

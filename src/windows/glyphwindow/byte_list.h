@@ -28,8 +28,6 @@ class CByteList : public CDragWnd {
   int32_t cellWidth = 20, cellHeight = 20;
   int32_t selected = 0;
   int32_t stripId = 0;
-  Point pressPoint{0, 0};
-  int32_t clickPending = 0, pendingCell = -1;
   int32_t buttonDown = 0;
   int32_t spaceHeld = 0;
   int32_t panning = 0;
@@ -83,6 +81,9 @@ class CByteList : public CDragWnd {
   // CDragWnd: the dragged value is the selected cell.
   intptr_t GetDragData(Point point) override;
   intptr_t GetDropFlags() override { return 2; }
+  // A press on the selected cell that did not become a drag: the cell
+  // stays selected.
+  void OnDragPressClick(int32_t index) override { Select(index); }
 
  protected:
   // Opens the selected cell as a double click would (modifier flags).

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +23,6 @@
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
-#include "platform/user_folders.h"
 #include "render/glyph_image_outline.h"
 #include "windows/fontwindow/chart_questions.h"
 #include "windows/glyphwindow/edit_wnd.h"
@@ -105,23 +102,12 @@ int32_t RunSaveBitmap(FGEDIT* window) {
 int32_t RunCopyBitmap(FGEDIT* window) {
   CEditWnd* canvas = Shown(window);
   if (!canvas || !HasBitmap(canvas->glyph)) return 0;
-  // The picture writer makes a PICT file; the scrap takes it without the
-  // file's 512-byte header.
-  std::error_code ec;
-  const std::filesystem::path folder = vx::MakePrivateTempDir("veltrax-clip", ec);
-  if (ec || folder.empty()) return 0;
-  const std::filesystem::path file = folder / "bitmap.pict";
-  std::vector<char> bytes;
-  if (SaveGlyphPicture(file.c_str(), &canvas->glyph->image)) {
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::filesystem::remove_all(folder, ec);
-  if (bytes.size() <= 512) return 0;
+  const std::vector<uint8_t> bytes = GlyphPictureData(&canvas->glyph->image);
+  if (bytes.empty()) return 0;
   if (!OpenClipboard(false)) return 0;
   int32_t done = 0;
   if (EmptyClipboard()) {
-    SetClipboardBytes(false, ClipFormat(CF_PICT), bytes.data() + 512, bytes.size() - 512);
+    SetClipboardBytes(false, ClipFormat(CF_PICT), bytes.data(), bytes.size());
     done = 1;
   }
   CloseClipboard();

@@ -3,9 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -28,7 +25,6 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_stream.h"
 #include "model/glyph/seac_data.h"
-#include "platform/user_folders.h"
 #include "windows/fontdialogs/paste_special_dlg.h"
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/chart_questions.h"
@@ -302,38 +298,20 @@ int32_t PasteComponents(FGEDIT* window, CEditWnd* canvas) {
   return 1;
 }
 
-// A picture on the clipboard as the glyph's background. The scrap holds
-// PICT data without a file's 512-byte header; the checked picture reader
-// reads it as a file in a private folder, removed afterwards. The load is
-// one change of the glyph, its step recorded here or (`announce` false)
-// by the caller already.
+// A picture on the clipboard as the glyph's background (PICT data without
+// a file's 512-byte header). The load is one change of the glyph, its step
+// recorded here or (`announce` false) by the caller already.
 int32_t PastePicture(CEditWnd* canvas, bool announce = true) {
   std::vector<uint8_t> bytes;
   if (!TakeFlavour(CF_PICT, &bytes)) return 0;
-  std::error_code ec;
-  const std::filesystem::path folder = vx::MakePrivateTempDir("veltrax-clip", ec);
-  if (ec || folder.empty()) return 0;
-  const std::filesystem::path file = folder / "clipboard.pict";
-  bool written = false;
-  {
-    std::ofstream out(file, std::ios::binary);
-    const std::vector<char> header(512, 0);
-    out.write(header.data(), std::streamsize(header.size()));
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    written = bool(out.flush());
-  }
-  int32_t done = 0;
-  if (written) {
-    std::optional<glyph_change::CanvasChange> change;
-    if (announce)
-      change.emplace(canvas);
-    else
-      change.emplace(GLYPHCHANGE::kBegun, canvas);
-    done = LoadGlyphPicture(canvas->font, canvas->glyphIndex, canvas->glyph, file.c_str(),
-                            glyph_change::WorkLayer(canvas));
-    if (done) canvas->viewFlags |= kViewBackground;
-  }
-  std::filesystem::remove_all(folder, ec);
+  std::optional<glyph_change::CanvasChange> change;
+  if (announce)
+    change.emplace(canvas);
+  else
+    change.emplace(GLYPHCHANGE::kBegun, canvas);
+  const int32_t done = LoadGlyphPictureData(canvas->font, canvas->glyphIndex, canvas->glyph, bytes.data(), bytes.size(),
+                                            glyph_change::WorkLayer(canvas));
+  if (done) canvas->viewFlags |= kViewBackground;
   return done ? 1 : 0;
 }
 
@@ -369,24 +347,13 @@ void PasteKerning(FONT* font, GLYPH* shown, int32_t shownIndex, const GLYPH* sou
 
 // ---- The background image -----------------------------------------------------------------
 
-// The picture goes through the picture writer into a private folder and
-// onto the clipboard without the file's 512-byte header, as PastePicture
-// reads it back.
+// The picture goes onto the clipboard as PastePicture reads it back.
 bool CEditWnd::CopyImageToClipboard() {
   if (!HasGlyph() || !glyph->image.HasContent()) return false;
-  std::error_code ec;
-  const std::filesystem::path folder = vx::MakePrivateTempDir("veltrax-clip", ec);
-  if (ec || folder.empty()) return false;
-  const std::filesystem::path file = folder / "image.pict";
-  std::vector<uint8_t> bytes;
-  if (SaveGlyphPicture(file.c_str(), &glyph->image)) {
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::filesystem::remove_all(folder, ec);
-  if (bytes.size() <= 512 || !OpenClipboard(false)) return false;
+  const std::vector<uint8_t> bytes = GlyphPictureData(&glyph->image);
+  if (bytes.empty() || !OpenClipboard(false)) return false;
   const bool emptied = EmptyClipboard();
-  if (emptied) SetClipboardBytes(false, ClipFormat(CF_PICT), bytes.data() + 512, bytes.size() - 512);
+  if (emptied) SetClipboardBytes(false, ClipFormat(CF_PICT), bytes.data(), bytes.size());
   CloseClipboard();
   return emptied;
 }

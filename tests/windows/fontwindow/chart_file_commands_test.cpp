@@ -4,7 +4,8 @@
 // Ghostscript; a note edited by its command and only shown from its icon;
 // the window made as wide as 8 and 16 columns, kept on the screen; the
 // template font made from a font and shown in another's empty cell; the
-// encoding of a font mapped by glyph index saved.
+// encoding of a font mapped by glyph index saved; the window's place in a
+// project.
 #include "windows/fontwindow/chart_file_commands.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_utils.h"
 #include "formats/eps/eps_file.h"
 #include "formats/legacy/template_font.h"
 #include "framework/settings/options.h"
@@ -29,6 +31,7 @@
 #include "model/glyph/image.h"
 #include "model/outline/contour.h"
 #include "platform/carbon/carbon_windows.h"
+#include "support/file_contents.h"
 #include "support/font_window_frame.h"
 #include "support/native_test_fonts.h"
 #include "support/outline_area.h"
@@ -168,6 +171,20 @@ TEST_F(ChartFiles, TheEPSExportWritesTheCurrentGlyphOrEachSelectedOne) {
   std::snprintf(name, sizeof name, "g%%s%%n%.3d.eps", int(b));
   EXPECT_TRUE(fs::exists(dir / name)) << name;
   EXPECT_EQ(GhostscriptBox(dir / name).size(), 4u);
+}
+
+// A project records the font window's place, whether the main frame saves
+// it or the font list writes one on its own afterwards.
+TEST_F(ChartFiles, ProjectsRecordTheWindowsPlace) {
+  FCHART* w = OpenBoxes();
+  ASSERT_NE(w, nullptr);
+  StrAssign(&w->GetFont()->filePath, (h.dir.path() / "boxes.kzd").c_str());
+  const fs::path first = h.dir.path() / "first.vxw", second = h.dir.path() / "second.vxw";
+  std::string error;
+  ASSERT_TRUE(frame->SaveProject(first.string(), &error)) << error;
+  ASSERT_TRUE(TheFontList().SaveProjectFile(second.c_str()));
+  for (const fs::path& project : {first, second})
+    EXPECT_NE(ReadAll(project).find("vx.SetFontWindow(-1,  Rect("), std::string::npos) << project;
 }
 
 TEST_F(ChartFiles, NotesAreEditedByTheirCommandAndOnlyShownFromTheIcon) {

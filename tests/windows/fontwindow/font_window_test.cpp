@@ -440,7 +440,7 @@ TEST_F(FontWindowPair, CellsDraggedToASecondFontWindowAreOfferedAsACopy) {
   const Point press = CellPoint(from, 41, 10, 10);
   h.Mouse(vx::display::InputEvent::kMouseDown, press.h, press.v);
   h.Run();
-  EXPECT_EQ(from->dragPending, 1u);
+  EXPECT_EQ(from->dragPress.pending, 1);
   const Point over = CellPoint(to, 70, 10, 10);
   h.Mouse(vx::display::InputEvent::kMouseMove, press.h + 5, press.v + 5);
   h.Run();

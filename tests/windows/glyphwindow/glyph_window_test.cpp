@@ -869,7 +869,7 @@ TEST(ByteList, TypedTextKeepsWholeCharactersAndKeysStayInRange) {
   EXPECT_EQ(list.selected, 0);
   EXPECT_EQ(list.firstVisible, 0);
   // A dragged cell answers the drop target's questions.
-  list.pendingCell = 3;
+  list.dragPress.item = 3;
   list.selected = 3;
   EXPECT_EQ(list.QueryDropAction(6, 0), 1);
   EXPECT_EQ(list.QueryDropAction(2, 17), 3);

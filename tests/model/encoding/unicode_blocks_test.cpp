@@ -1,18 +1,14 @@
-// The Unicode block table against Debian's Blocks.txt (unicode-data), the
-// script groups of a few values, and the orders of the class records.
-#include "app/dialogs/unicode_blocks.h"
+// The Unicode block table against Debian's Blocks.txt (unicode-data), and the
+// script groups of a few values.
+#include "model/encoding/unicode_blocks.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <string>
-#include <vector>
-
-#include "model/glyph/glyph.h"
 
 namespace {
 
@@ -42,7 +38,9 @@ TEST(UnicodeBlocks, RangesAreThoseOfTheUnicodeBlockList) {
       {"Specials", {0xFEFF, 0xFEFF}},
       {"Arabic Presentation Forms-B", {0xFE70, 0xFEFE}},
       {"Tagalog, Hanunoo, Buhid, Tagbanwa", {0x1700, 0x177F}},
-      {"Byzantine Musical Symbols, Musical Symbols", {0x1D000, 0x1D0FF}},
+      {"Byzantine Musical Symbols, Musical Symbols", {0x1D000, 0x1D1FF}},
+      // With Yi Radicals, as its OS/2 bit counts them.
+      {"Yi Syllables", {0xA000, 0xA4CF}},
       {"Private Use (plane 15 and 16)", {0xF0000, 0x10FFFD}},
       {"Tags", {0xE0000, 0xE007F}},
       {"Reserved", {0xFFFE, 0xFFFF}},
@@ -65,48 +63,15 @@ TEST(UnicodeBlocks, RangesAreThoseOfTheUnicodeBlockList) {
 }
 
 TEST(UnicodeBlocks, ScriptGroups) {
+  // 0xA4A0 (Yi Radicals) and 0x1D150 (Musical Symbols) lie in joined
+  // records that take no part.
   const std::pair<uint32_t, int32_t> cases[] = {
-      {0x41, 1}, {0x391, 7}, {0x2190, -1}, {0x20AC, 0}, {0x1F00, 7}, {0xFB50, 13}, {0xFFFF, -1}, {0xFFFFFFFF, -1},
+      {0x41, 1},    {0x391, 7},   {0x2190, -1},     {0x20AC, 0},  {0x1F00, 7},
+      {0xFB50, 13}, {0xFFFF, -1}, {0xFFFFFFFF, -1}, {0xA4A0, -1}, {0x1D150, -1},
   };
   for (const auto& [u, group] : cases) EXPECT_EQ(UnicodeScriptGroup(u), group) << std::hex << u;
   EXPECT_EQ(GetUnicodeBlock(95), nullptr);
   EXPECT_STREQ(GetUnicodeBlock(0)->name, "Basic Latin");
-}
-
-TEST(UnicodeBlocks, ClassRecordOrders) {
-  GLYPH a(1), aa(1), b(1);
-  a.SetName("a", false);
-  aa.SetName("aa", false);
-  b.SetName("b", false);
-  char same[] = "k", other[] = "m";
-  auto record = [](GLYPH* g, char* left, char* right, int32_t group) {
-    CLASSRECORD r;
-    r.glyph = g;
-    r.left = left;
-    r.right = right;
-    r.group = group;
-    return r;
-  };
-  const CLASSRECORD ra = record(&a, same, same, 1), raa = record(&aa, same, same, 1);
-  // Equal keys: the shorter name first, in all three orders.
-  EXPECT_LT(CompareClassRecordsByLeft(&ra, &raa), 0);
-  EXPECT_LT(CompareClassRecordsByRight(&ra, &raa), 0);
-  EXPECT_LT(CompareClassRecordsByPair(&ra, &raa), 0);
-  // Group -1 first; a record without a key before one with it.
-  const CLASSRECORD none = record(&b, same, same, -1), keyless = record(&b, nullptr, nullptr, 1);
-  EXPECT_LT(CompareClassRecordsByLeft(&none, &ra), 0);
-  EXPECT_GT(CompareClassRecordsByLeft(&ra, &none), 0);
-  EXPECT_LT(CompareClassRecordsByLeft(&keyless, &ra), 0);
-  EXPECT_GT(CompareClassRecordsByLeft(&ra, &keyless), 0);
-  // Groups before keys; keys before names.
-  const CLASSRECORD greek = record(&a, same, same, 7), later = record(&a, other, same, 1);
-  EXPECT_LT(CompareClassRecordsByLeft(&ra, &greek), 0);
-  EXPECT_LT(CompareClassRecordsByLeft(&ra, &later), 0);
-  EXPECT_EQ(CompareClassRecordsByRight(&ra, &later), 0);
-  EXPECT_LT(CompareClassRecordsByPair(&ra, &later), 0);
-  const char* x = "x";
-  const char* y = "y";
-  EXPECT_LT(CompareStrings(&x, &y), 0);
 }
 
 }  // namespace

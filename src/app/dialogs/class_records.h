@@ -1,26 +1,12 @@
-// The Unicode block table of the automatic kerning classes: 95 blocks with
-// the script group each belongs to (its bit of the OS/2 Unicode ranges; 0
-// for symbols and marks that join any script, -1 for blocks that take no
-// part), and the orders in which the class generation sorts its glyph
-// records so that glyphs of one script and one side profile meet.
+// The glyph records of the automatic kerning classes and the orders in
+// which the class generation sorts them, so that glyphs of one script and
+// one side profile meet (the script groups are those of the Unicode block
+// table, model/encoding/unicode_blocks.h).
 #pragma once
 
 #include <cstdint>
 
 class GLYPH;
-
-struct UNICODEBLOCK {
-  int32_t group;
-  uint32_t first;
-  uint32_t last;
-  const char* name;
-};
-
-// The record at index i (0 to 94); null from 95 on.
-const UNICODEBLOCK* GetUnicodeBlock(int i);
-// The script group of a Unicode value: that of the first block holding it,
-// -1 when none does (and for 0xFFFF and 0xFFFFFFFF).
-int32_t UnicodeScriptGroup(uint32_t u);
 
 // A glyph record of the class generation.
 struct CLASSRECORD {
