@@ -64,15 +64,6 @@ class GlyphNoticeMain : public FMAIN {
 
 class EditToolWindow : public GlyphWindowTestWith<GlyphNoticeMain> {
  protected:
-  void SetUp() override {
-    EditToolMode = 0;
-    GlyphWindowTestWith<GlyphNoticeMain>::SetUp();
-  }
-  void TearDown() override {
-    GlyphWindowTestWith<GlyphNoticeMain>::TearDown();
-    EditToolMode = 0;
-  }
-
   // Opens the named glyph of NimbusSans Regular in a glyph window.
   FGEDIT* OpenGlyph(const char* name) {
     const std::filesystem::path file = kUrwBase35 / "NimbusSans-Regular.t1";

@@ -554,7 +554,7 @@ TEST_F(EditCommandsTest, ModeCommandsSetTheModeAndFollowTheLock) {
                {40025, 6}, {40013, 7}, {40046, 8}, {40045, 9}, {40047, 10}};
   for (const auto& m : modes) {
     Run(m.id);
-    EXPECT_EQ(EditToolMode, m.mode) << m.id;
+    EXPECT_EQ(canvas->editToolMode, m.mode) << m.id;
     bool enabled = false, checked = false;
     Tool()->GetModeState(m.id, &enabled, &checked);
     EXPECT_TRUE(enabled);
@@ -566,13 +566,31 @@ TEST_F(EditCommandsTest, ModeCommandsSetTheModeAndFollowTheLock) {
   canvas->lockFlags |= kLockOutline;
   bool enabled = true, checked = true;
   Tool()->GetModeState(40048, &enabled, &checked);
-  EXPECT_EQ(EditToolMode, 0);
+  EXPECT_EQ(canvas->editToolMode, 0);
   EXPECT_FALSE(enabled);
   EXPECT_FALSE(checked);
   Tool()->GetModeState(40035, &enabled, &checked);
   EXPECT_TRUE(enabled);
   EXPECT_TRUE(checked);
   canvas->lockFlags &= ~uint32_t(kLockOutline);
+}
+
+TEST_F(EditCommandsTest, EachGlyphWindowKeepsItsOwnEditMode) {
+  ASSERT_NE(OpenGlyph("H"), nullptr);
+  auto* second = dynamic_cast<FGEDIT*>(frame->OpenNewGlyphWindow(canvas->glyphIndex, 0, -1, nullptr));
+  ASSERT_TRUE(second && second->canvas);
+  h.Run();
+  auto* secondTool = dynamic_cast<EDITTOOL*>(second->canvas->currentTool);
+  ASSERT_NE(secondTool, nullptr);
+  Run(40048);                       // drawing, in the first window
+  secondTool->OnCommand(40021, 0);  // the knife, in the second
+  EXPECT_EQ(canvas->editToolMode, kEditModeDraw);
+  EXPECT_EQ(second->canvas->editToolMode, kEditModeKnife);
+  bool enabled = false, checked = false;
+  Tool()->GetModeState(40048, &enabled, &checked);
+  EXPECT_TRUE(checked);
+  secondTool->GetModeState(40048, &enabled, &checked);
+  EXPECT_FALSE(checked);
 }
 
 TEST_F(EditCommandsTest, AParallelContourComesFromTheDialog) {

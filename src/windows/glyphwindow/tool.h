@@ -194,12 +194,6 @@ class TOOL {
   bool SnapAxis(int32_t* value, bool noNodes, uint32_t point, bool vertical);
 };
 
-// The program-wide mode of the contour editing tool (0 plain editing, 1 to
-// 3 adding nodes, 4 drawing, 5 knife, 6 eraser, 7 contour pick, 8 to 10
-// scale, rotate, slant); the canvas's Command-key switch sets it to 0 for
-// as long as Command is held.
-extern int32_t EditToolMode;
-
 // Makers of tools by kind: the tools library fills the table at start-up
 // (its registration function, which the program's main routine calls),
 // and the canvas and frame make tools only through it. A kind nobody
