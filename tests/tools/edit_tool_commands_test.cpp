@@ -25,6 +25,7 @@
 #include "support/modal_answers.h"
 #include "support/outline_builder.h"
 #include "tools/edit_tool.h"
+#include "windows/glyphwindow/glyphwindow_state.h"
 #include "windows/glyphwindow/parallel_dialog.h"
 #include "windows/glyphwindow/place_edit.h"
 
@@ -45,7 +46,7 @@ class EditCommandsTest : public EditToolWindow {
  protected:
   void SetUp() override {
     EditToolWindow::SetUp();
-    ResetParallelPathSettings();
+    ResetGlyphWindowState();
   }
   EDITTOOL* Tool() const { return dynamic_cast<EDITTOOL*>(canvas->currentTool); }
   // The tool as a menu of `kind` on element `index` leaves it: the states
