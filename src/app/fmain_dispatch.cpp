@@ -429,7 +429,7 @@ void FMAIN::SetScriptRunning(bool running) {
   if (running) return;
   scriptCounter_ = 0;
   // Clearing the state asks a running script to stop.
-  if (wasRunning && scripting.requestStop) scripting.requestStop();
+  if (wasRunning && Scripting().requestStop) Scripting().requestStop();
 }
 
 void FMAIN::OnLoopStarted() {

@@ -11,7 +11,7 @@
 
 #include "app/dialogs/about_box.h"
 #include "app/fmain.h"
-#include "app/server/vx_server.h"
+#include "app/server/server_state.h"
 #include "app/window_app.h"
 #include "model/font/font.h"
 #include "platform/file_access.h"
@@ -40,7 +40,7 @@ void PrepareWindowProgram() {
   RegisterGlyphWindow();
   RegisterPropertyPanel();
   RegisterTools();
-  VXServer::nameClashDialog = RunNameClashDialog;
+  TheServerState().nameClashDialog = RunNameClashDialog;
   vx::script::RegisterObjectTypes();
   vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
   vx::script::InstallFrameScripting();
