@@ -285,6 +285,10 @@ TEST_F(FontsPanelCommands, StatesFollowTheSelectionAndTheFonts) {
                         {"A", true, true, false},
                         {"B", true, true, true},
                         {"M", true, true, false}};
+  // Font Info is off without its dialog, else as Activate.
+  Select(fonts, "A");
+  EXPECT_FALSE(State(ID_FONTS_FONTINFO).first);
+  RegisterFrameDialog(FrameDialogKind::kFontInfo, RecordFontInfo);
   for (const Case& c : cases) {
     if (c.selected)
       Select(fonts, c.selected);
