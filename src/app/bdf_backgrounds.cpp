@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "app/app_state.h"
 #include "formats/legacy/bdf_font.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -52,15 +53,9 @@ void PlaceBitmap(GLYPH* glyph, const BDFGLYPH& c, double scale) {
 
 }  // namespace
 
-bool& BDFGenerateCreatedGlyphs() {
-  static bool flag = false;
-  return flag;
-}
+bool& BDFGenerateCreatedGlyphs() { return TheAppState().bdfGenerateCreatedGlyphs; }
 
-bool& BDFMarkCreatedGlyphs() {
-  static bool flag = false;
-  return flag;
-}
+bool& BDFMarkCreatedGlyphs() { return TheAppState().bdfMarkCreatedGlyphs; }
 
 BDFIMPORTRESULT ImportBDFBackgrounds(FONT* font, const BDFFONT& bdf, const BDFIMPORTQUESTIONS& questions) {
   BDFIMPORTRESULT result;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/app_state.h"
 #include "app/frame_server_host.h"
 #include "app/macro_bar_window.h"
 #include "app/workspaces_menu.h"
@@ -38,8 +39,6 @@
 #include "toolbars/toolbar_manager.h"
 
 namespace {
-
-FMAIN* gMainFrame = nullptr;
 
 std::string AfxText(const char* key) { return vx::BundleCopyLocalizedString(key, key, "AFX"); }
 
@@ -89,21 +88,16 @@ void SeedKernExpansion(const OPTIONS& options) {
 
 }  // namespace
 
-void (*FMAIN::stepObserver)(const char* step) = nullptr;
+KERNEXPANSIONSEED& KernExpansionSeed() { return TheAppState().kernExpansion; }
 
-KERNEXPANSIONSEED& KernExpansionSeed() {
-  static KERNEXPANSIONSEED seed;
-  return seed;
-}
-
-FMAIN* AfxGetMainFrame() { return gMainFrame; }
+FMAIN* AfxGetMainFrame() { return TheAppState().mainFrame; }
 
 void MainFrameScriptChangedFont(FONT* font) {
-  if (gMainFrame) gMainFrame->OnScriptChangedFont(font);
+  if (FMAIN* frame = TheAppState().mainFrame) frame->OnScriptChangedFont(font);
 }
 
 void FMAIN::Step(const char* name) {
-  if (stepObserver) stepObserver(name);
+  if (auto observer = TheAppState().stepObserver) observer(name);
 }
 
 FMAIN::FMAIN()
@@ -111,7 +105,7 @@ FMAIN::FMAIN()
       workspace_(std::make_unique<WORKSPACE>()),
       options_(std::make_unique<OPTIONS>()),
       server_(MakeFrameServerHost()) {
-  gMainFrame = this;
+  TheAppState().mainFrame = this;
   Step("members");
   // Run-time state: no script output, no script run, the open-font list
   // announces nothing until a Save All asks it to.
@@ -241,7 +235,7 @@ FMAIN::~FMAIN() {
   RemoveToolTipTimer();
   if (fontListTimer_) RemoveEventLoopTimer(fontListTimer_);
   if (quitHandler_) RemoveEventHandler(quitHandler_);
-  if (gMainFrame == this) gMainFrame = nullptr;
+  if (TheAppState().mainFrame == this) TheAppState().mainFrame = nullptr;
   Step("members released");
 }
 

@@ -92,9 +92,8 @@ class FMAIN : public VXFrameWnd {
   FMAIN();
   ~FMAIN() override;
 
-  // Start-up and quit steps are told to this observer (tests), with the
-  // step's name.
-  static void (*stepObserver)(const char* step);
+  // Start-up and quit steps are told to the state record's stepObserver
+  // (tests), with the step's name.
 
   // ---- Dispatch (fmain_dispatch.cpp) ----
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
@@ -203,18 +202,14 @@ class FMAIN : public VXFrameWnd {
   WORKSPACE* GetWorkspace() const { return workspace_.get(); }
   const std::vector<std::string>& WorkspaceFiles() const { return workspaceFiles_; }
 
-  // Told when one of the frame's file panels (Open, Save As, Generate) has
-  // started, with its window (tests drive the panel from here): the file
-  // panels' own hook, CFramePanel::started.
-  static inline void (*&panelStarted)(LWindow* window) = CFramePanel::started;
   // Runs once the loop has started (the screenshot of a scripted run).
   std::function<void()> onLoopStarted;
 
   // ---- Scripting runtime, event macros, macro bar, fonts panel ----
   // (fmain_scripting.cpp, macro_bar.cpp, fonts_panel.cpp)
   // The interpreter lives in a library linked after this one: the program
-  // (or a test) fills this table; with an entry missing, that step does
-  // nothing.
+  // (or a test) fills this table (in the state record); with an entry
+  // missing, that step does nothing.
   struct ScriptingHooks {
     // Starts the interpreter with the folders on its search path and the
     // frame's output, trace and heartbeat hooks; false when it cannot.
@@ -233,7 +228,7 @@ class FMAIN : public VXFrameWnd {
     // one, or null) rebuilds its Python tool when that is its main tool.
     void (*scriptToolChosen)(AFXMDIWindow* glyphWindow) = nullptr;
   };
-  static ScriptingHooks scripting;
+  static ScriptingHooks& Scripting();
   // Whether the runtime is on (started from "EnablePython").
   bool ScriptingOn() const { return scriptingOn_; }
   bool ScriptIsRunning() const { return scriptRunning_; }

@@ -24,7 +24,6 @@ namespace {
 constexpr uint32_t kFrameAlwaysCommands[] = {
     ID_SHIFTTAB_KEY,
     ID_HELP_KEYBOARDSHORTCUTS,
-    ID_FILE_SEARCH,
     ID_HELP_INDEX,
 };
 
@@ -59,23 +58,25 @@ const TOOLBARCOMMAND* FindToolbarCommand(uint32_t command) {
   return nullptr;
 }
 
-// Panel commands: the panel and the setting number of its remembered
-// shown state (0: none remembered).
+// Panel commands: the panel, the setting number of its remembered shown
+// state (0: none remembered), and the maker of its floating frame when a
+// later library makes it (kCount: the main frame makes it).
 struct PANELCOMMAND {
   uint32_t command;
   FMAIN::FramePanel panel;
   int32_t setting;
+  FrameObjectKind maker = FrameObjectKind::kCount;
 };
 constexpr PANELCOMMAND kFramePanelCommands[] = {
     {CG_ID_VIEW_MACROOUTPUT, FMAIN::FramePanel::kOutput, 0},
-    {ID_SHOW_LAYERS, FMAIN::FramePanel::kLayers, 12},
+    {ID_SHOW_LAYERS, FMAIN::FramePanel::kLayers, 12, FrameObjectKind::kMastersFrame},
     {ID_SHOW_AXIS, FMAIN::FramePanel::kVectors, 11},
-    {ID_SHOW_PRIMITIVES, FMAIN::FramePanel::kPrimitives, 13},
+    {ID_SHOW_PRIMITIVES, FMAIN::FramePanel::kPrimitives, 13, FrameObjectKind::kPrimitivesFrame},
     {CG_ID_VIEW_OPENTYPE, FMAIN::FramePanel::kOpenTypeBar, 0},
-    {ID_SHOW_EDITLAYERS, FMAIN::FramePanel::kELayers, 19},
+    {ID_SHOW_EDITLAYERS, FMAIN::FramePanel::kELayers, 19, FrameObjectKind::kEditLayersFrame},
     {CG_ID_VIEW_OPENTYPESAMPLE, FMAIN::FramePanel::kOpenTypeSample, 0},
-    {ID_SHOW_COLLECTION, FMAIN::FramePanel::kCollection, 0},
-    {ID_TOOLBARS_MAPFRAME, FMAIN::FramePanel::kMapFrame, 23},
+    {ID_SHOW_COLLECTION, FMAIN::FramePanel::kCollection, 0, FrameObjectKind::kCollectFrame},
+    {ID_TOOLBARS_MAPFRAME, FMAIN::FramePanel::kMapFrame, 23, FrameObjectKind::kMapFrame},
     {ID_SHOW_TRANSFORMATION, FMAIN::FramePanel::kTransformation, 25},
     {ID_SHOW_FONTS, FMAIN::FramePanel::kFonts, 20},
 };
@@ -229,13 +230,22 @@ bool FMAIN::UpdateFrameCommand(uint32_t command, CCmdUI* ui) {
     OnUpdateToolbar(ui, row->bar);
     return true;
   }
+  // A panel whose floating frame nobody registered never comes.
+  if (const PANELCOMMAND* row = FindPanelCommand(command);
+      row && row->maker != FrameObjectKind::kCount && !HasFrameObject(row->maker))
+    return state(false);
   switch (command) {
     case ID_FILE_GENERATEALL:
+      return state(fontOpen && HasFrameDialog(FrameDialogKind::kGenerateFonts));
     case ID_FILE_MACEXPORT:
+      return state(fontOpen && HasFrameDialog(FrameDialogKind::kMacExport));
+    case ID_FILE_SEARCH:
+      return state(HasFrameDialog(FrameDialogKind::kFindFontFiles));
     case ID_WINDOW_MANAGER:
       return state(fontOpen);
     case ID_NEW_GLYPHEDIT:
-      return state(font && active && active->SendMessage(kQueryCurrentGlyph) >= 0);
+      return state(font && active && active->SendMessage(kQueryCurrentGlyph) >= 0 &&
+                   HasFrameObject(FrameObjectKind::kGlyphWindow));
     case ID_VIEW_MDI_TABS:
       // Marked by the flag, never enabled in menus.
       ui->Enable(false);
@@ -260,7 +270,7 @@ bool FMAIN::UpdateFrameCommand(uint32_t command, CCmdUI* ui) {
     case CG_ID_VIEW_MACROOUTPUT:
       return state(true, PanelShown(FindPanelCommand(command)->panel));
     case ID_ACTION_PROPERTIES:
-      return state(true);
+      return state(HasFrameObject(FrameObjectKind::kPropertyFrame));
     case ID_TOOLBARS_AUTO:
       return state(true, options_->HideToolbars != 0);
     case ID_ACTION_GENERATEINSTANCE:
@@ -268,7 +278,7 @@ bool FMAIN::UpdateFrameCommand(uint32_t command, CCmdUI* ui) {
     case ID_ACTION_ADDNEWAXIS:
       return state(font && FrameAxisCount(font) <= 3);
     case ID_ACTION_ASSIGNMASK:
-      return state(font != nullptr);
+      return state(font != nullptr && HasFrameDialog(FrameDialogKind::kAssignMask));
     case ID_ACTION_SCROLL_MASTERS:
     case ID_ACTION_SCROLL_MASTERS_BACK:
       return state(FrameAxisCount(font) >= 1 && active && activeKind != kFontWindowKind);

@@ -371,8 +371,17 @@ bool FMAIN::UpdateCommand(uint32_t command, CCmdUI* ui) {
     }
     case ID_TESTFONT_TT:
     case ID_TESTFONT_OTF:
-      ui->Enable(fontOpen && list.GetCurrentFont() != nullptr);
+      // The test font is shown in the font sample window.
+      ui->Enable(fontOpen && list.GetCurrentFont() != nullptr && HasFrameDialog(FrameDialogKind::kFontSample));
       ui->SetCheck(0);
+      return true;
+    // Commands whose dialog or window a later library makes: off while
+    // nothing is registered for it, so a command never runs silently.
+    case ID_FILE_OPENINSTALLED:
+      ui->Enable(HasFrameDialog(FrameDialogKind::kOpenInstalled));
+      return true;
+    case ID_NEW_CHART:
+      ui->Enable(HasFrameObject(FrameObjectKind::kFontWindow));
       return true;
     case ID_WINDOW_WNDDIALOG:
       ui->Enable(true);
@@ -429,7 +438,7 @@ void FMAIN::SetScriptRunning(bool running) {
   if (running) return;
   scriptCounter_ = 0;
   // Clearing the state asks a running script to stop.
-  if (wasRunning && scripting.requestStop) scripting.requestStop();
+  if (wasRunning && Scripting().requestStop) Scripting().requestStop();
 }
 
 void FMAIN::OnLoopStarted() {

@@ -147,6 +147,8 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       ui->Enable(font != nullptr);
       return true;
     case ID_NEW_METRICS:
+      ui->Enable(TheFontList().Count() > 0 && HasFrameObject(FrameObjectKind::kMetricsWindow));
+      return true;
     case ID_SYMBOL_CLEARUNICODE:
       ui->Enable(TheFontList().Count() > 0);
       return true;
@@ -162,7 +164,7 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       ui->Enable(font && font->HasKerning());
       return true;
     case ID_TOOLS_OPTIONS:
-      ui->Enable(true);
+      ui->Enable(HasFrameDialog(FrameDialogKind::kPreferences));
       ui->SetCheck(0);
       return true;
     case ID_ACTION_REARRANGEMASTERS:
@@ -179,7 +181,7 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       ui->Enable(GetActiveMDIWindow() && font);
       return true;
     case ID_ACTION_MERGEFONTS:
-      ui->Enable(TheFontList().Count() >= 2);
+      ui->Enable(TheFontList().Count() >= 2 && HasFrameDialog(FrameDialogKind::kMergeFonts));
       return true;
     case ID_ACTION_ASSIGNMASTER:
       // Needs masters to fill.

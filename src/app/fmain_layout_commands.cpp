@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/app_state.h"
 #include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
@@ -22,10 +23,7 @@ constexpr const char* kManualFile = "Veltrax Corvale 5 Manual.pdf";
 
 }  // namespace
 
-CPMSupport& FMAIN::PrintRecord() {
-  static CPMSupport record;
-  return record;
-}
+CPMSupport& FMAIN::PrintRecord() { return *TheAppState().printRecord; }
 
 void FMAIN::OnUpdateKernFeature() {
   FONT* font = CurrentFont();

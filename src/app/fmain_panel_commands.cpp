@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/dialogs/frame_file_panel.h"
 #include "app/dialogs/frame_messages.h"
 #include "app/dialogs/save_metrics_dialog.h"
@@ -276,7 +277,7 @@ void FMAIN::SaveMetrics(int32_t master, const WEIGHTVECTOR* weights) {
   SetStoredDirectory(fs::path(path).parent_path().c_str(), "MetricsSave");
   if (int32_t chosen = panel.ChosenKind()) lastMetricsFormat_ = chosen;
   // The kind follows the name's extension; a name of no kind says so.
-  WriteMetricsFile(TheFontList().current, path, master, CSaveMetricsDialog::writeInf, weights);
+  WriteMetricsFile(TheFontList().current, path, master, TheAppDialogsState().writeInf, weights);
 }
 
 void FMAIN::OpenMetrics(int32_t master) {

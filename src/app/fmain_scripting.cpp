@@ -3,7 +3,7 @@
 // font, before a save), script files, the output lines, the step callback
 // that keeps the interface alive and stops a run, the current font told to
 // scripts, and the options a script changed reaching the windows. The
-// interpreter itself is reached through FMAIN::scripting.
+// interpreter itself is reached through FMAIN::Scripting().
 #include <strings.h>
 
 #include <cstring>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
 #include "base/text_utils.h"
@@ -25,7 +26,7 @@
 #include "platform/data_dir.h"
 #include "platform/file_access.h"
 
-FMAIN::ScriptingHooks FMAIN::scripting;
+FMAIN::ScriptingHooks& FMAIN::Scripting() { return TheAppState().scripting; }
 
 namespace {
 
@@ -59,7 +60,7 @@ void FMAIN::TellMacrosRebuilt() {
 void FMAIN::StartScripting() {
   if (!scriptingOn_) return;
   // Without an interpreter the runtime stays off for the whole run.
-  if (!scripting.start) {
+  if (!Scripting().start) {
     scriptingOn_ = false;
     return;
   }
@@ -78,7 +79,7 @@ void FMAIN::StartScripting() {
   }
   currentScriptPath_.clear();
   tracedLines_ = 0;
-  if (!scripting.start(this, folders)) {
+  if (!Scripting().start(this, folders)) {
     scriptingOn_ = false;
     scriptRunning_ = false;
     return;
@@ -117,12 +118,12 @@ void FMAIN::ShutdownScripting() {
   ClearMacroList(AfxGetMacroTable());
   // A running script keeps the interpreter.
   if (!pythonStarted_ || scriptRunning_) return;
-  if (scripting.shutdown) scripting.shutdown();
+  if (Scripting().shutdown) Scripting().shutdown();
   pythonStarted_ = false;
 }
 
 void FMAIN::NotifyScriptCurrentFont(FONT* font) {
-  if (pythonStarted_ && scripting.setCurrentFont) scripting.setCurrentFont(font);
+  if (pythonStarted_ && Scripting().setCurrentFont) Scripting().setCurrentFont(font);
 }
 
 void FMAIN::BeginScriptRun() {
@@ -141,7 +142,7 @@ void FMAIN::EndScriptRun() {
 
 void FMAIN::RunEventMacro(int32_t index) {
   EventMacroTable* table = AfxGetMacroTable();
-  if (!scriptingOn_ || !pythonStarted_ || !scripting.runText || scriptRunning_) return;
+  if (!scriptingOn_ || !pythonStarted_ || !Scripting().runText || scriptRunning_) return;
   if (index < 0 || index >= int32_t(table->records.size())) return;
   const MACRORECORD* record = table->records[size_t(index)].get();
   if (!record || !record->text) return;
@@ -151,7 +152,7 @@ void FMAIN::RunEventMacro(int32_t index) {
   const std::string path = record->path.empty() ? std::string(record->baseName) : record->path;
   BeginScriptRun();
   currentScriptPath_ = record->path;
-  scripting.runText(text, path);
+  Scripting().runText(text, path);
   EndScriptRun();
 }
 
@@ -167,8 +168,8 @@ void FMAIN::RunScriptFile(const std::string& path) {
   currentScriptPath_ = path;
   std::string text;
   // An empty or unreadable file runs nothing, but the run starts and ends.
-  if (vx::ReadWholeFile(path, &text) && !text.empty() && scripting.runText)
-    scripting.runText(WithLineFeeds(text), path);
+  if (vx::ReadWholeFile(path, &text) && !text.empty() && Scripting().runText)
+    Scripting().runText(WithLineFeeds(text), path);
   EndScriptRun();
 }
 
@@ -192,7 +193,7 @@ void FMAIN::ClearOutput() {
 
 void FMAIN::SetScriptToolModule(const std::string& name) {
   scriptToolModule_ = name;
-  if (scripting.scriptToolChosen) scripting.scriptToolChosen(GetActiveGlyphWindow());
+  if (Scripting().scriptToolChosen) Scripting().scriptToolChosen(GetActiveGlyphWindow());
 }
 
 int FMAIN::ScriptStepCallback() {

@@ -267,8 +267,9 @@ int CFontsDlg::CommandState(uint32_t command, int* check) const {
   *check = -1;
   switch (command) {
     case ID_FONTS_ACTIVATE:
-    case ID_FONTS_FONTINFO:
       return selected && selected->level != FONTSTREEITEM::kGroup;
+    case ID_FONTS_FONTINFO:
+      return selected && selected->level != FONTSTREEITEM::kGroup && HasFrameDialog(FrameDialogKind::kFontInfo);
     case ID_FONTS_DELETE:
       return selected != nullptr;
     case ID_FONTS_OPEN:

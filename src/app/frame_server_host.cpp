@@ -10,6 +10,7 @@
 
 #include "app/fmain.h"
 #include "app/frame_objects.h"
+#include "app/server/server_state.h"
 #include "app/server/vx_server.h"
 #include "app/server/vx_server_request.h"
 #include "formats/fontlist/open_font_list.h"
@@ -60,7 +61,7 @@ class FrameServerHost : public VXServerHost {
     if (AFXHost* w = FirstFontWindow(font, false)) w->ActivateFrame();
   }
   int AskNameClash(const std::vector<std::string>& names, bool notify, bool* checked) override {
-    if (!VXServer::nameClashDialog) return 901;
+    if (!TheServerState().nameClashDialog) return 901;
     ProcessSerialNumber own, front;
     GetCurrentProcess(&own);
     GetFrontProcess(&front);
@@ -85,7 +86,7 @@ class FrameServerHost : public VXServerHost {
       else
         SetFrontProcess(&own);
     }
-    const int32_t answer = VXServer::nameClashDialog(names, checked);
+    const int32_t answer = TheServerState().nameClashDialog(names, checked);
     if (posted) NMRemove(&request);
     return answer;
   }

@@ -127,7 +127,7 @@ void FMAIN::BuildMacroBar() {
         AppendOutputText("The tool module \"" + module + "\" is not imported: its name is not an identifier\n");
         continue;
       }
-      if (scripting.importModule) scripting.importModule(module);
+      if (Scripting().importModule) Scripting().importModule(module);
       if (record.title[0]) macroTools_.push_back({i, module, record.title});
     }
     scriptRunning_ = wasRunning;

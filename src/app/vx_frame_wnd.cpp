@@ -62,7 +62,9 @@ LRESULT VXFrameWnd::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (message >= kMsgCommandState && message < kMsgCommandState + 0x10000) {
     uint32_t n = message - kMsgCommandState;
     if (n == 1010 || n == 1011 || IsPanelCommand(n)) {
-      if (auto* ui = reinterpret_cast<CCmdUI*>(lParam)) ui->Enable(true);
+      // The drawing test is made by a later library.
+      const bool enabled = n != 1011 || HasFrameDialog(FrameDialogKind::kRenderingTest);
+      if (auto* ui = reinterpret_cast<CCmdUI*>(lParam)) ui->Enable(enabled);
       return 1;
     }
   }

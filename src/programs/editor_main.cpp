@@ -11,23 +11,16 @@
 
 #include "app/dialogs/about_box.h"
 #include "app/fmain.h"
-#include "app/server/vx_server.h"
 #include "app/window_app.h"
 #include "model/font/font.h"
 #include "platform/file_access.h"
+#include "programs/window_parts.h"
 #include "scripting/element_ops.h"
 #include "scripting/objects/objects_module.h"
-#include "scripting/runtime/frame_scripting.h"
 #include "scripting/runtime/interpreter_hinter.h"
 #include "scripting/runtime/script_command.h"
 #include "scripting/runtime/script_runtime.h"
-#include "tools/view_tools.h"
 #include "transform/transform_command.h"
-#include "windows/fontdialogs/font_dialogs.h"
-#include "windows/fontwindow/fchart.h"
-#include "windows/fontwindow/symbols_dialog.h"
-#include "windows/glyphwindow/fgedit.h"
-#include "windows/glyphwindow/properties/property_panel.h"
 
 namespace {
 
@@ -35,15 +28,9 @@ namespace {
 // glyph list they change reaches the windows; the About box names the
 // Python the program runs.
 void PrepareWindowProgram() {
-  RegisterFontWindow();
-  RegisterFontDialogs();
-  RegisterGlyphWindow();
-  RegisterPropertyPanel();
-  RegisterTools();
-  VXServer::nameClashDialog = RunNameClashDialog;
   vx::script::RegisterObjectTypes();
   vx::script::g_scriptingChangeHook = MainFrameScriptChangedFont;
-  vx::script::InstallFrameScripting();
+  RegisterWindowParts();
   AddAboutBoxLibrary("Python", vx::script::PythonVersion());
 }
 

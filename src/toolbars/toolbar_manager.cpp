@@ -12,6 +12,7 @@
 #include "platform/qd/qd_text.h"
 #include "toolbars/status_bar.h"
 #include "toolbars/toolbar_window.h"
+#include "toolbars/toolbars_state.h"
 
 void SendToolbarNotice(uint32_t message, intptr_t wParam, intptr_t lParam) {
   // The application object hands it to the main window. Sent from the
@@ -25,7 +26,6 @@ void SendToolbarNotice(uint32_t message, intptr_t wParam, intptr_t lParam) {
 }
 
 namespace {
-CToolbarManager* gManager = nullptr;
 
 // The dock side a workspace file's dock state names.
 int32_t DockSideOf(int32_t state) {
@@ -100,7 +100,7 @@ CToolbarObject* CToolbarView::FindBar(uint32_t number, uint32_t sub, void* owner
 }
 
 CToolbarManager::CToolbarManager(int flag) : flag_(flag) {
-  if (!gManager) gManager = this;
+  if (!TheToolbarsState().manager) TheToolbarsState().manager = this;
   // The panes of the bars are built by the registrar from their layouts.
   RegisterToolbarPaneClasses();
   InstallFullScreenHooks();
@@ -115,7 +115,7 @@ CToolbarManager::~CToolbarManager() {
   if (syncTimer_) RemoveEventLoopTimer(syncTimer_);
   if (relayoutTimer_) RemoveEventLoopTimer(relayoutTimer_);
   if (fullScreenHooks_) RemoveEventHandler(fullScreenHooks_);
-  if (gManager == this) gManager = nullptr;
+  if (TheToolbarsState().manager == this) TheToolbarsState().manager = nullptr;
 }
 
 void CToolbarManager::GetFreeDesktopRect(LWindow* owner, Rect* out, const Rect* reference) {
@@ -432,4 +432,4 @@ void CToolbarManager::CopyLastPlace(uint32_t from, uint32_t to) {
   }
 }
 
-CToolbarManager* AfxGetToolbarManager() { return gManager; }
+CToolbarManager* AfxGetToolbarManager() { return TheToolbarsState().manager; }

@@ -25,6 +25,7 @@
 #include "platform/qd/shapes.h"
 #include "toolbars/dock_geometry.h"
 #include "toolbars/status_bar.h"
+#include "toolbars/toolbars_state.h"
 
 namespace {
 
@@ -265,13 +266,8 @@ void CToolbar::ClickSelf(const SMouseDownEvent& event) {
 
 namespace {
 
-// The item drag under way: its bar, item, the item's pane, where it began
-// (global) and whether a bar received the drop.
-CToolbarBarPane* gItemDragSource = nullptr;
-size_t gItemDragIndex = 0;
-LPane* gItemDragPane = nullptr;
-Point gItemDragStart{0, 0};
-bool gItemDropTaken = false;
+// The item drag under way (the toolbars' state record).
+ToolbarsState::ItemDrag& ItemDrag() { return TheToolbarsState().itemDrag; }
 constexpr int32_t kNoCaret = INT32_MIN;
 
 // A bar as the source and the target of item drags.
@@ -283,16 +279,16 @@ class CToolbarItemDrags : public CDragDropMixIn {
   bool DragIsAcceptable(DragReference drag) override {
     CToolbarManager* manager = AfxGetToolbarManager();
     const bool command = manager && manager->IsCustomising() && DragSourceOf(drag) == kCommandDragSource;
-    return (gItemDragSource || command) && CDragDropMixIn::DragIsAcceptable(drag);
+    return (ItemDrag().source || command) && CDragDropMixIn::DragIsAcceptable(drag);
   }
-  uint32_t GetDragItemData(const EventRecord&) override { return uint32_t(gItemDragIndex); }
+  uint32_t GetDragItemData(const EventRecord&) override { return uint32_t(ItemDrag().index); }
   uint32_t GetDragSourceID() override { return bar_->GetBar() ? bar_->GetBar()->GetNumber() : 0; }
   Rect GetGlobalFrame() override {
     Rect r{};
-    if (!gItemDragPane || !gItemDragPane->CalcPortFrameRect(r)) return CDragDropMixIn::GetGlobalFrame();
+    if (!ItemDrag().pane || !ItemDrag().pane->CalcPortFrameRect(r)) return CDragDropMixIn::GetGlobalFrame();
     Point a{r.top, r.left}, b{r.bottom, r.right};
-    gItemDragPane->PortToGlobalPoint(a);
-    gItemDragPane->PortToGlobalPoint(b);
+    ItemDrag().pane->PortToGlobalPoint(a);
+    ItemDrag().pane->PortToGlobalPoint(b);
     return Rect{a.v, a.h, b.v, b.h};
   }
   OSErr ReceiveOwnItem(uint32_t itemData, bool) override {
@@ -304,11 +300,11 @@ class CToolbarItemDrags : public CDragDropMixIn {
     if (manager && bar_->GetBar() && GetDropSourceID() == kCommandDragSource)
       return manager->DropCommandItem(bar_->GetBar(), int32_t(itemData),
                                       Point{int16_t(drop.v - frame.top), int16_t(drop.h - frame.left)});
-    gItemDropTaken = true;
-    if (!manager || !gItemDragSource || !bar_->GetBar()) return dragNotAcceptedErr;
-    Point start = gItemDragStart;
+    ItemDrag().dropTaken = true;
+    if (!manager || !ItemDrag().source || !bar_->GetBar()) return dragNotAcceptedErr;
+    Point start = ItemDrag().start;
     bar_->GlobalToPortPoint(start);
-    return manager->DropDraggedItem(gItemDragSource->GetBar(), itemData, bar_->GetBar(),
+    return manager->DropDraggedItem(ItemDrag().source->GetBar(), itemData, bar_->GetBar(),
                                     Point{int16_t(drop.v - frame.top), int16_t(drop.h - frame.left)},
                                     Point{int16_t(start.v - frame.top), int16_t(start.h - frame.left)});
   }
@@ -335,7 +331,7 @@ class CToolbarItemDrags : public CDragDropMixIn {
   void DragFinished(Point, bool) override {
     CToolbarManager* manager = AfxGetToolbarManager();
     if (!manager || !bar_->GetBar()) return;
-    if (!gItemDropTaken) manager->DropDraggedItem(bar_->GetBar(), gItemDragIndex, nullptr, Point{}, Point{});
+    if (!ItemDrag().dropTaken) manager->DropDraggedItem(bar_->GetBar(), ItemDrag().index, nullptr, Point{}, Point{});
     manager->DockedBarsChanged();
   }
   int32_t Caret() const { return caret_; }
@@ -444,7 +440,7 @@ int16_t CToolbarManager::ItemViewWidth(int32_t kind) const {
 }
 
 CToolbarBarPane::~CToolbarBarPane() {
-  if (gItemDragSource == this) gItemDragSource = nullptr;
+  if (ItemDrag().source == this) ItemDrag().source = nullptr;
 }
 
 void CToolbarBarPane::StartItemDrag(size_t index, LPane* item, const SMouseDownEvent& event) {
@@ -452,14 +448,14 @@ void CToolbarBarPane::StartItemDrag(size_t index, LPane* item, const SMouseDownE
   EventRecord record = event.macEvent ? *event.macEvent : EventRecord{};
   record.where = event.wherePort;
   PortToGlobalPoint(record.where);
-  gItemDragSource = this;
-  gItemDragIndex = index;
-  gItemDragPane = item;
-  gItemDragStart = record.where;
-  gItemDropTaken = false;
+  ItemDrag().source = this;
+  ItemDrag().index = index;
+  ItemDrag().pane = item;
+  ItemDrag().start = record.where;
+  ItemDrag().dropTaken = false;
   dragDrop_->StartDrag(record);
-  gItemDragSource = nullptr;
-  gItemDragPane = nullptr;
+  ItemDrag().source = nullptr;
+  ItemDrag().pane = nullptr;
 }
 
 CToolbarBarPane::CToolbarBarPane(LStream* stream) : LView(stream) {

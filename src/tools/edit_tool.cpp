@@ -77,7 +77,7 @@ EDITTOOL::~EDITTOOL() {
   if (tracking && AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
 }
 
-bool EDITTOOL::AllowsTemporaryEditTool() { return EditToolMode != kEditModeEraser; }
+bool EDITTOOL::AllowsTemporaryEditTool() { return canvas->editToolMode != kEditModeEraser; }
 
 void EDITTOOL::ChooseCursor() {
   std::copy(std::begin(kEditCursors), std::end(kEditCursors), cursorTable);
@@ -230,7 +230,7 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   hadEcho = 0;
   pickedContour = -1;
   contourDrag = (flags & kContourDragFlag) ? 1 : 0;
-  const int32_t mode = EditToolMode;
+  const int32_t mode = canvas->editToolMode;
   const bool command = CommandDown(flags), option = OptionDown(flags);
   const bool outlineLocked = Locked(kLockOutline);
 
@@ -647,7 +647,7 @@ void EDITTOOL::ShowCursor() {
       CanvasV(point) >= client.bottom)
     return;
   const OPTIONS& o = AfxGetOptionsOrDefaults();
-  const int32_t mode = EditToolMode;
+  const int32_t mode = canvas->editToolMode;
   const bool command = CommandDown(0), option = OptionDown(0), shift = ShiftDown(0);
   int16_t id = cursorId;
   auto entry = [&](int i) { id = cursorTable[i]; };
@@ -761,7 +761,7 @@ void EDITTOOL::OnRButtonDown(uint32_t flags, uint32_t point) {
   GLYPH* g = canvas->glyph;
   g->ClearSavedOutline();
   contourDrag = 0;
-  const int32_t mode = EditToolMode;
+  const int32_t mode = canvas->editToolMode;
   if (!tracking && ShiftDown(flags) && OptionDown(flags)) {
     AddAnchorAt(flags, point);
     return;

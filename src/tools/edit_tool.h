@@ -3,10 +3,11 @@
 // first (nodes, control points, segments), then against the glyph's other
 // elements in a fixed order; an outline element is dragged through the
 // glyph's drag record (NODE_DRAG), other elements go to their sub-tools.
-// The program-wide EditToolMode chooses between plain editing and the
-// modes that add, draw, cut, erase, pick and transform. Every gesture that
-// changes the glyph is one change of the model (GLYPHCHANGE): begun before
-// its first change, 0x900003EF while the drag runs, ended after it.
+// The glyph window's own edit mode (CEditWnd::editToolMode) chooses
+// between plain editing and the modes that add, draw, cut, erase, pick and
+// transform. Every gesture that changes the glyph is one change of the
+// model (GLYPHCHANGE): begun before its first change, 0x900003EF while the
+// drag runs, ended after it.
 //
 // edit_tool.cpp holds the data, the press dispatch and the reports;
 // edit_tool_drag.cpp the drags and releases; edit_tool_modes.cpp the modes;
@@ -59,7 +60,7 @@ enum ElementKind : int32_t {
   kElementRightNeighbour = 25,
 };
 
-// The modes of the contour editing tool (EditToolMode).
+// The modes of the contour editing tool (CEditWnd::editToolMode).
 enum : int32_t {
   kEditModeEdit = 0,
   kEditModeAddCorner = 1,

@@ -145,12 +145,12 @@ void EDITTOOL::GetModeState(uint32_t id, bool* enabled, bool* checked) {
   const int32_t mode = ModeOfCommand(id);
   if (mode < 0) return TOOL::GetModeState(id, enabled, checked);
   const bool locked = Locked(kLockOutline);
-  if (locked && EditToolMode != kEditModeEdit && EditToolMode != kEditModePick) {
-    EditToolMode = kEditModeEdit;
+  if (locked && canvas->editToolMode != kEditModeEdit && canvas->editToolMode != kEditModePick) {
+    canvas->editToolMode = kEditModeEdit;
     ShowCursor();
   }
   if (enabled) *enabled = mode == kEditModeEdit || !locked;
-  if (checked) *checked = EditToolMode == mode;
+  if (checked) *checked = canvas->editToolMode == mode;
 }
 
 void EDITTOOL::GetOptionState(uint32_t id, bool* enabledOut, bool* checkedOut) {
@@ -168,11 +168,11 @@ void EDITTOOL::GetOptionState(uint32_t id, bool* enabledOut, bool* checkedOut) {
 void EDITTOOL::OnCommand(uint32_t id, int32_t) {
   if (tracking) return;
   if (menuPending) OnMenuPopup();
-  const int32_t modeAtEntry = EditToolMode;
+  const int32_t modeAtEntry = canvas->editToolMode;
   CEditWnd* view = canvas;
   const int32_t mode = ModeOfCommand(id);
   if (mode >= 0) {
-    EditToolMode = mode;
+    canvas->editToolMode = mode;
     if (mode == kEditModeDraw) drawnHandle = 0;
   } else if (canvas->HasGlyph()) {
     bool enabled = true, checked = false;
@@ -180,7 +180,7 @@ void EDITTOOL::OnCommand(uint32_t id, int32_t) {
     // A command whose element has gone does nothing.
     if (enabled && RunCommand(id)) return;  // the tool may be gone
   }
-  if (modeAtEntry == kEditModeDraw && EditToolMode != modeAtEntry) view->Invalidate();
+  if (modeAtEntry == kEditModeDraw && view->editToolMode != modeAtEntry) view->Invalidate();
 }
 
 // The undo step, the glyph redrawn and the change announced.

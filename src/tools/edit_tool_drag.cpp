@@ -183,7 +183,7 @@ void EDITTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
     ShowCursor();
     return;
   }
-  const int32_t mode = EditToolMode;
+  const int32_t mode = canvas->editToolMode;
   if (mode == kEditModeEraser) {
     if (!Locked(kLockOutline)) {
       ClampPoint(&point);
@@ -318,7 +318,7 @@ void EDITTOOL::DragMove(uint32_t flags, uint32_t point) {
 
 void EDITTOOL::OnLButtonUp(uint32_t flags, uint32_t point) {
   if (!tracking || !canvas->HasGlyph()) return;
-  const int32_t mode = EditToolMode;
+  const int32_t mode = canvas->editToolMode;
   StopTimer();
   GLYPH* g = canvas->glyph;
   if (g->savedOutline) {
@@ -406,7 +406,7 @@ void EDITTOOL::ClickRelease(uint32_t flags, bool segment) {
     if (changed) canvas->Invalidate();
     return;
   }
-  if (EditToolMode != kEditModeEdit || node < 0 || node >= g->nodeCount) return;
+  if (canvas->editToolMode != kEditModeEdit || node < 0 || node >= g->nodeCount) return;
   PostSelectionUndo();
   if (!segment) {
     NODE* n = g->GetNode(node);
@@ -501,7 +501,7 @@ void EDITTOOL::DragRelease(uint32_t flags, uint32_t point) {
       return;
     }
     ClickRelease(flags, grabbedSegment != 0);
-    shiftToggle = shift && EditToolMode == kEditModeEdit;
+    shiftToggle = shift && canvas->editToolMode == kEditModeEdit;
   } else if (!grabbedWasSelected && grabbedSegment) {
     canvas->Invalidate();
   } else if (!grabbedWasSelected) {
@@ -578,7 +578,7 @@ void EDITTOOL::DragRelease(uint32_t flags, uint32_t point) {
 
 void EDITTOOL::Paint(AFXDC* dc) {
   if (!canvas->HasGlyph()) return;
-  const int32_t mode = EditToolMode;
+  const int32_t mode = canvas->editToolMode;
   GLYPH* g = canvas->glyph;
   const VIEWMAP& m = canvas->viewMap;
   auto handle = [&](uint32_t from, uint32_t to) {

@@ -188,7 +188,7 @@ int32_t EDITTOOL::AppendNode(uint32_t flags, uint32_t fontPoint, int32_t mode) {
 }
 
 void EDITTOOL::AddNodePress(uint32_t flags, uint32_t point) {
-  const int32_t at = AppendNode(flags, ToFont(point), EditToolMode);
+  const int32_t at = AppendNode(flags, ToFont(point), canvas->editToolMode);
   if (at < 0) return;
   hitNode = at;
   hitKind = 0;
@@ -506,7 +506,7 @@ void EDITTOOL::PickContour(int32_t contour, uint32_t flags, bool late) {
 
 void EDITTOOL::TransformPress(uint32_t flags, uint32_t point) {
   GLYPH* g = canvas->glyph;
-  const int32_t mode = EditToolMode;
+  const int32_t mode = canvas->editToolMode;
   SendPanels(2038, 0);
   transformFactor[0] = 0.0;
   transformFactor[1] = 1.0;
@@ -536,7 +536,7 @@ void EDITTOOL::TransformPress(uint32_t flags, uint32_t point) {
 void EDITTOOL::TransformMove(uint32_t flags, uint32_t point) {
   GLYPH* g = canvas->glyph;
   if (!originalOutline || originalOutline->GetNodeCount() != g->nodeCount) return;
-  const int32_t mode = EditToolMode;
+  const int32_t mode = canvas->editToolMode;
   ClampPoint(&point);
   uint32_t f = ToFont(point);
   if (!changeBegun) {
@@ -650,7 +650,7 @@ void EDITTOOL::TransformFeedback(AFXDC* dc) {
   const int32_t px = m.ToDeviceX(PackedX(startPoint)), py = m.ToDeviceY(PackedY(startPoint));
   dc->SaveDC();
   dc->SelectPen(StockPen(0));
-  if (EditToolMode == kEditModeRotate) {
+  if (canvas->editToolMode == kEditModeRotate) {
     Rect client;
     canvas->GetClientRect(&client);
     const double len = std::max(client.right - client.left, client.bottom - client.top);

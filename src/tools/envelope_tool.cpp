@@ -15,6 +15,7 @@
 #include "model/glyph/glyph_hints.h"
 #include "tools/edit_tool.h"
 #include "tools/tool_messages.h"
+#include "tools/tools_state.h"
 #include "transform/action_base.h"
 #include "transform/envelope_warp.h"
 #include "windows/glyphwindow/edit_wnd.h"
@@ -24,10 +25,7 @@ namespace {
 constexpr uint32_t kMsgEnvelopeUndo = 0x900003FE;  // to the main frame
 constexpr int32_t kEnvelopeMargin = 20;
 
-WarpPresetPanel& EnvelopePresetPanel() {
-  static WarpPresetPanel panel = nullptr;
-  return panel;
-}
+WarpPresetPanel& EnvelopePresetPanel() { return TheToolsState().warpPresetPanel; }
 
 TOOL* MakeEnvelope(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t) { return new ENVELOPETOOL(canvas, parent); }
 

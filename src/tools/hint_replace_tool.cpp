@@ -21,6 +21,7 @@
 #include "render/glyph_ref.h"
 #include "tools/hint_link_tools.h"
 #include "tools/tool_messages.h"
+#include "tools/tools_state.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
 namespace {
@@ -30,18 +31,8 @@ constexpr uint32_t kMsgGlyphWindowToolDone = 0x900003F3;  // to the glyph window
 constexpr int32_t kEdgeHHint = 4, kEdgeVHint = 5, kEdgeHLink = 12, kEdgeVLink = 13;
 constexpr int32_t kHitTolerance = 3;
 
-// The check boxes of the two start questions, remembered while the program
-// runs.
-int dontAskPostScript = 0;
-int dontAskOpenContours = 0;
-
-HintReplaceQuestion& QuestionHook() {
-  static HintReplaceQuestion q = nullptr;
-  return q;
-}
-
 bool Ask(const char* message, const char* question, const char* check, int* dontAsk) {
-  if (QuestionHook()) return QuestionHook()(message, question, check, dontAsk);
+  if (HintReplaceQuestion ask = TheToolsState().hintReplaceQuestion) return ask(message, question, check, dontAsk);
   CMsgDlg box(AfxGetMainWnd());
   box.message = message;
   box.headline = question;
@@ -66,7 +57,7 @@ bool RangesOverlap(int a0, int a1, int b0, int b1) { return a0 <= b1 && b0 <= a1
 
 }  // namespace
 
-void SetHintReplaceQuestion(HintReplaceQuestion question) { QuestionHook() = question; }
+void SetHintReplaceQuestion(HintReplaceQuestion question) { TheToolsState().hintReplaceQuestion = question; }
 
 HINTREPLACETOOL::HINTREPLACETOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   ToolSendToMain(kMsgToolPanelShow, 2038, 3);
@@ -122,8 +113,8 @@ bool HINTREPLACETOOL::Start(bool warnings) {
   const bool trueTypeWay = top >= 0 && ContourSignedArea2(g, top, layer) < 0;
   const bool quadratic = g->HasOffCurvePoints();
   if (trueTypeWay || quadratic) {
-    if (warnings && !dontAskPostScript &&
-        !Ask("IDSD_T1H_WARNING", "IDSD_T1H_QUESTION", "IDSD_TTH_ALWAYS", &dontAskPostScript))
+    if (warnings && !TheToolsState().dontAskPostScript &&
+        !Ask("IDSD_T1H_WARNING", "IDSD_T1H_QUESTION", "IDSD_TTH_ALWAYS", &TheToolsState().dontAskPostScript))
       return false;
     if (warnings)
       ToolWillChange(canvas, 0);
@@ -141,10 +132,10 @@ bool HINTREPLACETOOL::Start(bool warnings) {
   bool open = false;
   for (int i = 0; i < g->nodeCount && !open; ++i)
     open = (g->GetNode(i)->header & nOPEN) && g->GetNode(i)->Type() == nMOVE;
-  if (open && !dontAskOpenContours &&
+  if (open && !TheToolsState().dontAskOpenContours &&
       !Ask("IDSD_SOME_CONTOURS_IN_THIS_GLYPH_ARE_NOT_CLOSED1",
            "IDSD_IT_IS_RECOMMENDED_TO_CLOSE_ANY_OPEN_CONTOURS_OR_REMOVE_THEM", "IDSD_DO_NOT_SHOW_THIS_WARNING_ANYMORE",
-           &dontAskOpenContours))
+           &TheToolsState().dontAskOpenContours))
     return false;
   finishing = 0;
   RebuildArrays();

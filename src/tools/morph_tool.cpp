@@ -17,6 +17,7 @@
 #include "render/glyph_ref.h"
 #include "tools/edit_tool.h"
 #include "tools/tool_messages.h"
+#include "tools/tools_state.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/properties/set_dlg.h"
 
@@ -26,16 +27,11 @@ constexpr uint32_t kMsgMorphFrameDone = 0x900003F3;   // to the glyph window
 constexpr uint32_t kMsgMorphPanelTitle = 0x900003F2;  // to the glyph window: 203, title
 constexpr uint16_t kMorphSelectedBit = 0x0400;
 
-MorphSetDialog& SetDialogHook() {
-  static MorphSetDialog dialog = nullptr;
-  return dialog;
-}
-
 TOOL* MakeMorph(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t) { return new MORPHTOOL(canvas, parent); }
 
 }  // namespace
 
-void SetMorphSetDialog(MorphSetDialog dialog) { SetDialogHook() = dialog; }
+void SetMorphSetDialog(MorphSetDialog dialog) { TheToolsState().morphSetDialog = dialog; }
 
 MORPHTOOL::MORPHTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   linkCount = 0;
@@ -116,7 +112,7 @@ int32_t MORPHTOOL::NodeAt(uint32_t point) const {
 }
 
 bool MORPHTOOL::AskDestination(int32_t ox, int32_t oy, int32_t* x, int32_t* y) {
-  if (SetDialogHook()) return SetDialogHook()("IDS_INTERPOLATE_SET", ox, oy, x, y);
+  if (MorphSetDialog ask = TheToolsState().morphSetDialog) return ask("IDS_INTERPOLATE_SET", ox, oy, x, y);
   CSetDlg dialog(AfxGetMainWnd());
   dialog.title = "IDS_INTERPOLATE_SET";
   dialog.x1 = int16_t(ox);

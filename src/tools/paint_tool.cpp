@@ -15,6 +15,7 @@
 #include "tools/paint_options.h"
 #include "tools/sketch_tool.h"
 #include "tools/tool_messages.h"
+#include "tools/tools_state.h"
 #include "windows/glyphwindow/edit_wnd.h"
 
 const double kPaintBodyProfiles[7][5] = {
@@ -24,12 +25,8 @@ const double kPaintBodyProfiles[7][5] = {
 
 namespace {
 
-// The canvas view flags of painting, kept for the run of the program: none
-// until the first paint tool ends.
-std::optional<uint32_t>& PaintingViewFlags() {
-  static std::optional<uint32_t> flags;
-  return flags;
-}
+// The canvas view flags of painting, kept for the run of the program.
+std::optional<uint32_t>& PaintingViewFlags() { return TheToolsState().paintingViewFlags; }
 
 constexpr uint32_t kPanelViewFlags = 2013;
 

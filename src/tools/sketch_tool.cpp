@@ -21,6 +21,7 @@
 #include "platform/bundle.h"
 #include "toolbars/toolbar_manager.h"
 #include "tools/tool_messages.h"
+#include "tools/tools_state.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/glyph_clipboard.h"
 
@@ -88,10 +89,7 @@ bool SkIsStrokeEnd(const SKETCHPOINTS& pts, int32_t i) {
 
 }  // namespace
 
-SKETCHSETTINGS& SketchSettings() {
-  static SKETCHSETTINGS settings;
-  return settings;
-}
+SKETCHSETTINGS& SketchSettings() { return TheToolsState().sketch; }
 
 int32_t SketchModeOfCommand(uint32_t id) {
   for (const SkModeCommand& c : kSkModeCommands)

@@ -3,8 +3,9 @@
 // the window's canvas shows a glyph whose outline is not locked and the
 // current tool is not the component tool. The panel implements the small
 // interface below (its apply control, its page refresh and the reload of
-// its controls); the main frame runs UpdateForFrame for the active glyph
-// window when it brings its panels up to date.
+// its controls) and runs UpdateForFrame for the active glyph window when
+// the main frame brings its panels up to date (the panel is not built yet:
+// only tests call it so far).
 #pragma once
 
 #include <cstdint>

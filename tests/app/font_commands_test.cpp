@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/dialogs/frame_messages.h"
 #include "app/dialogs/get_glyph_dialog.h"
 #include "app/dialogs/kerning_classes.h"
@@ -606,7 +607,7 @@ TEST_F(NewMetricsWindow, GoToGlyphCreatesWhatTheEntryNames) {
   encoded->MapCellsByEncoding();
   FONT* font = Open(std::move(encoded), "Encoded");
   TestDocumentWindow* window = Activate(FrameObjectKind::kFontWindow);
-  frameMessageShown = [](const std::string&, const std::string&) {};
+  TheAppDialogsState().messageShown = [](const std::string&, const std::string&) {};
   struct Case {
     int32_t mode;
     const char* text;
@@ -644,8 +645,7 @@ TEST_F(NewMetricsWindow, GoToGlyphCreatesWhatTheEntryNames) {
         EXPECT_TRUE(made->name && *made->name);
     }
   }
-  frameMessageShown = nullptr;
-  GetGlyphOptions() = GETGLYPHOPTIONS{};
+  ResetAppDialogsState();
 }
 
 }  // namespace

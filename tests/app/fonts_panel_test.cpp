@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/fmain.h"
 #include "app/fonts_panel_window.h"
 #include "app/frame_codes.h"
@@ -284,6 +285,10 @@ TEST_F(FontsPanelCommands, StatesFollowTheSelectionAndTheFonts) {
                         {"A", true, true, false},
                         {"B", true, true, true},
                         {"M", true, true, false}};
+  // Font Info is off without its dialog, else as Activate.
+  Select(fonts, "A");
+  EXPECT_FALSE(State(ID_FONTS_FONTINFO).first);
+  RegisterFrameDialog(FrameDialogKind::kFontInfo, RecordFontInfo);
   for (const Case& c : cases) {
     if (c.selected)
       Select(fonts, c.selected);
@@ -411,7 +416,7 @@ TEST_F(FontsPanelCommands, ProjectsAreSavedAndOpenedInTheProjectsFolder) {
     h.Mouse(vx::display::InputEvent::kMouseDown, p.h, p.v);
     h.Mouse(vx::display::InputEvent::kMouseUp, p.h, p.v);
   };
-  FMAIN::panelStarted = RunFilePanelScript;
+  TheAppDialogsState().filePanelStarted = RunFilePanelScript;
   FilePanelScript() = [&](LWindow* w) { click(w->FindPaneByID(900), 10, 10); };
   Command(ID_FONTS_SAVE);
   const fs::path project = folder / "Untitled.vxw";
@@ -424,7 +429,7 @@ TEST_F(FontsPanelCommands, ProjectsAreSavedAndOpenedInTheProjectsFolder) {
     click(w->FindPaneByID(900), 10, 10);
   };
   Command(ID_FONTS_OPEN);
-  FMAIN::panelStarted = nullptr;
+  TheAppDialogsState().filePanelStarted = nullptr;
   FilePanelScript() = nullptr;
   ASSERT_EQ(TheFontList().Count(), 1);
   EXPECT_STREQ(TheFontList().GetFont(0)->info.font_name, "Plain");

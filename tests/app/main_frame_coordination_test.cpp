@@ -52,6 +52,13 @@ class MainFrameCoordination : public MainFrameTestWith<FMAIN> {
     ResetFontList();
     MainFrameTestWith<FMAIN>::SetUp();
     RegisterTestDocumentWindows();
+    // The dialogs and panel frames the commands below open have makers
+    // (commands without one are tested on their own).
+    for (FrameDialogKind kind : {FrameDialogKind::kFindFontFiles, FrameDialogKind::kGenerateFonts})
+      RegisterFrameDialog(kind, [](AFXHost*, FrameDialogRecord&) { return int32_t(901); });
+    for (FrameObjectKind kind :
+         {FrameObjectKind::kPropertyFrame, FrameObjectKind::kMastersFrame, FrameObjectKind::kPrimitivesFrame})
+      RegisterFrameObject(kind, [](FMAIN*, const char*, uint32_t) -> AFXHost* { return nullptr; });
   }
   void TearDown() override {
     for (auto& panel : panels) panel->DestroyWindow();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/fmain.h"
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
@@ -32,12 +33,12 @@ class MainFrameLife : public MainFrameTestWith<FMAIN> {
  protected:
   void SetUp() override {
     StepLog().clear();
-    FMAIN::stepObserver = RecordStep;
+    TheAppState().stepObserver = RecordStep;
     MainFrameTestWith<FMAIN>::SetUp();
   }
   void TearDown() override {
     MainFrameTestWith<FMAIN>::TearDown();
-    FMAIN::stepObserver = nullptr;
+    ResetAppState();
     ResetFontList();
   }
   // The command's state as the menus ask for it.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
 #include "base/text_utils.h"
@@ -40,15 +41,15 @@ class MainFrameDocuments : public MainFrameTestWith<FMAIN> {
     ResetFontList();
     RegisterTestDocumentWindows();
     ShownFrameMessages().clear();
-    frameMessageShown = RecordFrameMessage;
-    FMAIN::panelStarted = RunFilePanelScript;
+    TheAppDialogsState().messageShown = RecordFrameMessage;
+    TheAppDialogsState().filePanelStarted = RunFilePanelScript;
     MainFrameTestWith<FMAIN>::SetUp();
   }
   void TearDown() override {
     MainFrameTestWith<FMAIN>::TearDown();
     FilePanelScript() = nullptr;
-    FMAIN::panelStarted = nullptr;
-    frameMessageShown = nullptr;
+    TheAppDialogsState().filePanelStarted = nullptr;
+    TheAppDialogsState().messageShown = nullptr;
     ResetFrameObjects();
     ResetFontList();
   }

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/dialogs/custom_tables_dialog.h"
 #include "app/dialogs/frame_dialogs.h"
 #include "app/dialogs/frame_messages.h"
@@ -157,12 +158,14 @@ TEST_F(MainFrameQuestions, InstructionsMadeForOtherUnitsPerEmAreDroppedWhenTheUs
 
 TEST_F(MainFrameQuestions, CancelAtTheCharacterFileQuestionOpensNothingAndSaysNothing) {
   const std::string ik = h.dir.Write("Old.ik", std::string(64, '\0'));
-  frameMessageShown = [](const std::string&, const std::string&) { ADD_FAILURE() << "a message was shown"; };
+  TheAppDialogsState().messageShown = [](const std::string&, const std::string&) {
+    ADD_FAILURE() << "a message was shown";
+  };
   Answer("character-file.png", {53});  // Cancel
   int index = -1;
   EXPECT_EQ(TheFontList().OpenFont(ik.c_str(), &index, -1), kOpenHandled);
   EXPECT_EQ(frame->OpenDocument(ik.c_str(), 3, -1), 1);
-  frameMessageShown = nullptr;
+  TheAppDialogsState().messageShown = nullptr;
   EXPECT_EQ(TheFontList().Count(), 0);
 }
 
@@ -353,10 +356,12 @@ TEST_F(MainFrameQuestions, TheSlantQuestionOfTrueTypeStopsOrSlantsTheOutlines) {
   const std::string path = (h.dir.path() / "Slant.ttf").string();
   int asked = 0;
   // No: nothing written, and nothing for the frame to report or install.
-  frameMessageShown = [](const std::string&, const std::string&) { ADD_FAILURE() << "a message was shown"; };
+  TheAppDialogsState().messageShown = [](const std::string&, const std::string&) {
+    ADD_FAILURE() << "a message was shown";
+  };
   answers_.Answer("tt-slant.png", {53}, "", 0.2, [&] { ++asked; });
   EXPECT_EQ(frame->GenerateFontFile(0, path, 3, false), kGenerateCancelled);
-  frameMessageShown = nullptr;
+  TheAppDialogsState().messageShown = nullptr;
   EXPECT_FALSE(fs::exists(path));
   // Yes alone: written upright.
   answers_.Answer("", {36}, "", 0.2, [&] { ++asked; });

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/dialogs/frame_messages.h"
 #include "app/dialogs/save_metrics_dialog.h"
 #include "app/fmain.h"
@@ -65,12 +66,12 @@ class MetricsFiles : public MainFrameTestWith<FMAIN> {
     ResetFontList();
     RegisterTestDocumentWindows();
     MetricsMessages().clear();
-    frameMessageShown = RecordMetricsMessage;
+    TheAppDialogsState().messageShown = RecordMetricsMessage;
     MainFrameTestWith<FMAIN>::SetUp();
   }
   void TearDown() override {
     MainFrameTestWith<FMAIN>::TearDown();
-    frameMessageShown = nullptr;
+    TheAppDialogsState().messageShown = nullptr;
     ResetFrameObjects();
     ResetFontList();
   }
@@ -81,7 +82,7 @@ class MetricsFiles : public MainFrameTestWith<FMAIN> {
     static int32_t chosen, shown;
     static bool click;
     chosen = format, click = clickInf, shown = 0;
-    FMAIN::panelStarted = [](LWindow* w) {
+    TheAppDialogsState().filePanelStarted = [](LWindow* w) {
       auto* popup = dynamic_cast<LControl*>(w->FindPaneByID(CSaveMetricsDialog::kFormatPopup));
       auto* inf = dynamic_cast<LControl*>(w->FindPaneByID(CSaveMetricsDialog::kInfBox));
       auto* save = dynamic_cast<LControl*>(w->FindPaneByID(900));
@@ -92,7 +93,7 @@ class MetricsFiles : public MainFrameTestWith<FMAIN> {
       save->SimulateHotSpotClick(1);
     };
     frame->SaveMetrics(0);
-    FMAIN::panelStarted = nullptr;
+    TheAppDialogsState().filePanelStarted = nullptr;
     return shown;
   }
   bool OpenUrw() {
@@ -171,14 +172,14 @@ TEST_F(MetricsFiles, PanelCommandsSaveTheMetricsThroughThePanel) {
   ASSERT_TRUE(OpenUrw());
   fs::create_directories(h.dir.path() / "out");
   h.app->GetProfileStore().WriteString("Directories", "MetricsSave", (h.dir.path() / "out").c_str());
-  FMAIN::panelStarted = [](LWindow* w) {
+  TheAppDialogsState().filePanelStarted = [](LWindow* w) {
     if (LPane* save = w ? w->FindPaneByID(900) : nullptr)
       if (auto* button = dynamic_cast<LControl*>(save)) button->SimulateHotSpotClick(1);
   };
   ASSERT_NE(GetActiveMDIWindow(), nullptr);
   frame->SendMessage(kMsgCommand | uint32_t(ID_PREVIEW_SAVE), 0, 0);
   h.Run();
-  FMAIN::panelStarted = nullptr;
+  TheAppDialogsState().filePanelStarted = nullptr;
   EXPECT_TRUE(fs::exists(h.dir.path() / "out" / "NimbusSans-Regular.afm"));
   EXPECT_TRUE(fs::exists(h.dir.path() / "out" / "NimbusSans-Regular.inf"));
   EXPECT_EQ(AfmSummary(h.dir.path() / "out" / "NimbusSans-Regular.afm"), AfmSummary(kUrwAfm));
@@ -210,12 +211,12 @@ TEST_F(MetricsFiles, EachFormatChosenInTheSavePanelWritesThatFormat) {
   EXPECT_EQ(SaveThroughPanel(1, true), 2);  // PFM proposed, as chosen last
   EXPECT_TRUE(AfmSummary(afm) == AfmSummary(kUrwAfm));
   EXPECT_FALSE(fs::exists(inf));
-  EXPECT_FALSE(CSaveMetricsDialog::writeInf);
+  EXPECT_FALSE(TheAppDialogsState().writeInf);
   fs::remove(afm);
   EXPECT_EQ(SaveThroughPanel(0, true), 1);  // the box shown cleared, then set
   EXPECT_TRUE(fs::exists(afm));
   EXPECT_TRUE(fs::exists(inf));
-  EXPECT_TRUE(CSaveMetricsDialog::writeInf);
+  EXPECT_TRUE(TheAppDialogsState().writeInf);
   EXPECT_TRUE(MetricsMessages().empty()) << MetricsMessages()[0];
 
   // Two masters: AMM (1), MMM (2), AFM (3), PFM (4).
@@ -267,7 +268,7 @@ TEST_F(MetricsFiles, AMetricsWindowInATextModeSavesItsInstance) {
   h.Run();
   ASSERT_EQ(GetActiveMDIWindow(), window);
   // The panel's third item is the AFM of one instance.
-  FMAIN::panelStarted = [](LWindow* w) {
+  TheAppDialogsState().filePanelStarted = [](LWindow* w) {
     auto* popup = dynamic_cast<LControl*>(w->FindPaneByID(CSaveMetricsDialog::kFormatPopup));
     auto* save = dynamic_cast<LControl*>(w->FindPaneByID(900));
     if (!popup || !save) return;
@@ -299,7 +300,7 @@ TEST_F(MetricsFiles, AMetricsWindowInATextModeSavesItsInstance) {
   window->textMode = 0;
   frame->SendMessage(kPanelCommand, 2032, 1);
   EXPECT_EQ(widthOfB(), 601);
-  FMAIN::panelStarted = nullptr;
+  TheAppDialogsState().filePanelStarted = nullptr;
   EXPECT_TRUE(MetricsMessages().empty()) << MetricsMessages()[0];
   window->DestroyWindow();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
@@ -45,16 +46,16 @@ class WorkspaceStartTest : public MainFrameTestWith<FMAIN> {
   void SetUp() override {
     ResetFontList();
     ShownFrameMessages().clear();
-    frameMessageShown = RecordFrameMessage;
-    FMAIN::panelStarted = RunFilePanelScript;
+    TheAppDialogsState().messageShown = RecordFrameMessage;
+    TheAppDialogsState().filePanelStarted = RunFilePanelScript;
     h.firstStart = true;
     MainFrameTestWith<FMAIN>::SetUp();
   }
   void TearDown() override {
     MainFrameTestWith<FMAIN>::TearDown();
     FilePanelScript() = nullptr;
-    FMAIN::panelStarted = nullptr;
-    frameMessageShown = nullptr;
+    TheAppDialogsState().filePanelStarted = nullptr;
+    TheAppDialogsState().messageShown = nullptr;
     ResetFontList();
   }
   void AddModifiedFont(const std::string& name) {

@@ -24,6 +24,7 @@
 #include "support/glyph_window_frame.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
+#include "tools/tools_state.h"
 #include "tools/view_tools.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -64,13 +65,14 @@ class GlyphNoticeMain : public FMAIN {
 
 class EditToolWindow : public GlyphWindowTestWith<GlyphNoticeMain> {
  protected:
+  // What the tools remember (settings, answered questions) starts afresh.
   void SetUp() override {
-    EditToolMode = 0;
+    ResetToolsState();
     GlyphWindowTestWith<GlyphNoticeMain>::SetUp();
   }
   void TearDown() override {
     GlyphWindowTestWith<GlyphNoticeMain>::TearDown();
-    EditToolMode = 0;
+    ResetToolsState();
   }
 
   // Opens the named glyph of NimbusSans Regular in a glyph window.

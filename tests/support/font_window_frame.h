@@ -1,8 +1,9 @@
 // Tests of the font window and its dialogs over the program's main frame:
 // the font window registered, fonts added to the open-font list and shown
 // in windows, and the next modal dialog answered by keys (after a
-// screenshot, written when VX_DIALOG_SHOTS names a folder). The questions
-// of the font window's commands go back to the program's boxes afterwards.
+// screenshot, written when VX_DIALOG_SHOTS names a folder). The font
+// window's state (the questions of its commands back to the program's
+// boxes) is reset afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "support/app_harness.h"
 #include "windows/fontwindow/chart_questions.h"
 #include "windows/fontwindow/fchart.h"
+#include "windows/fontwindow/fontwindow_state.h"
 
 class FontWindowFrameTest : public MainFrameTestWith<FMAIN> {
  protected:
@@ -30,7 +32,7 @@ class FontWindowFrameTest : public MainFrameTestWith<FMAIN> {
   void TearDown() override {
     if (step_.timer) RemoveEventLoopTimer(step_.timer);
     MainFrameTestWith<FMAIN>::TearDown();
-    ResetChartQuestions();
+    ResetFontWindowState();
     ResetFrameObjects();
     TheFontList().fontWindowRect = nullptr;
     ResetFontList();

@@ -25,6 +25,7 @@
 #include "support/modal_answers.h"
 #include "support/outline_builder.h"
 #include "tools/edit_tool.h"
+#include "windows/glyphwindow/glyphwindow_state.h"
 #include "windows/glyphwindow/parallel_dialog.h"
 #include "windows/glyphwindow/place_edit.h"
 
@@ -45,7 +46,7 @@ class EditCommandsTest : public EditToolWindow {
  protected:
   void SetUp() override {
     EditToolWindow::SetUp();
-    ResetParallelPathSettings();
+    ResetGlyphWindowState();
   }
   EDITTOOL* Tool() const { return dynamic_cast<EDITTOOL*>(canvas->currentTool); }
   // The tool as a menu of `kind` on element `index` leaves it: the states
@@ -554,7 +555,7 @@ TEST_F(EditCommandsTest, ModeCommandsSetTheModeAndFollowTheLock) {
                {40025, 6}, {40013, 7}, {40046, 8}, {40045, 9}, {40047, 10}};
   for (const auto& m : modes) {
     Run(m.id);
-    EXPECT_EQ(EditToolMode, m.mode) << m.id;
+    EXPECT_EQ(canvas->editToolMode, m.mode) << m.id;
     bool enabled = false, checked = false;
     Tool()->GetModeState(m.id, &enabled, &checked);
     EXPECT_TRUE(enabled);
@@ -566,13 +567,31 @@ TEST_F(EditCommandsTest, ModeCommandsSetTheModeAndFollowTheLock) {
   canvas->lockFlags |= kLockOutline;
   bool enabled = true, checked = true;
   Tool()->GetModeState(40048, &enabled, &checked);
-  EXPECT_EQ(EditToolMode, 0);
+  EXPECT_EQ(canvas->editToolMode, 0);
   EXPECT_FALSE(enabled);
   EXPECT_FALSE(checked);
   Tool()->GetModeState(40035, &enabled, &checked);
   EXPECT_TRUE(enabled);
   EXPECT_TRUE(checked);
   canvas->lockFlags &= ~uint32_t(kLockOutline);
+}
+
+TEST_F(EditCommandsTest, EachGlyphWindowKeepsItsOwnEditMode) {
+  ASSERT_NE(OpenGlyph("H"), nullptr);
+  auto* second = dynamic_cast<FGEDIT*>(frame->OpenNewGlyphWindow(canvas->glyphIndex, 0, -1, nullptr));
+  ASSERT_TRUE(second && second->canvas);
+  h.Run();
+  auto* secondTool = dynamic_cast<EDITTOOL*>(second->canvas->currentTool);
+  ASSERT_NE(secondTool, nullptr);
+  Run(40048);                       // drawing, in the first window
+  secondTool->OnCommand(40021, 0);  // the knife, in the second
+  EXPECT_EQ(canvas->editToolMode, kEditModeDraw);
+  EXPECT_EQ(second->canvas->editToolMode, kEditModeKnife);
+  bool enabled = false, checked = false;
+  Tool()->GetModeState(40048, &enabled, &checked);
+  EXPECT_TRUE(checked);
+  secondTool->GetModeState(40048, &enabled, &checked);
+  EXPECT_FALSE(checked);
 }
 
 TEST_F(EditCommandsTest, AParallelContourComesFromTheDialog) {

@@ -293,7 +293,7 @@ TEST_F(EditCreationTest, AVerticalLinkThatCannotBeDraggedLeavesTheEditToolCurren
 TEST_F(EditCreationTest, TheKnifeDragsALineFromEmptySpaceAndCutsAlongIt) {
   ASSERT_TRUE(OpenStem());
   EDITTOOL* edit = Edit();
-  EditToolMode = kEditModeKnife;
+  canvas->editToolMode = kEditModeKnife;
   PressAndMove(650, 150, -50, 150);
   auto* line = dynamic_cast<LINETOOL*>(canvas->currentTool);
   ASSERT_NE(line, nullptr);

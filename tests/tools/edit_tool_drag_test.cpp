@@ -371,15 +371,15 @@ TEST_F(EditDragTest, CommandPushesATemporaryEditToolOverTheEraser) {
   auto* main = dynamic_cast<EDITTOOL*>(canvas->currentTool);
   ASSERT_NE(main, nullptr);
   ASSERT_EQ(main->parent, nullptr);
-  EditToolMode = kEditModePick;
+  canvas->editToolMode = kEditModePick;
   h.Modifiers(kModCommand);
   h.Run();
-  EXPECT_EQ(EditToolMode, kEditModeEdit);
+  EXPECT_EQ(canvas->editToolMode, kEditModeEdit);
   EXPECT_EQ(main->isTemporary, 1);
   EXPECT_EQ(canvas->currentTool, main);
   h.Modifiers(0);
   h.Run();
-  EXPECT_EQ(EditToolMode, kEditModePick);
+  EXPECT_EQ(canvas->editToolMode, kEditModePick);
   EXPECT_EQ(main->isTemporary, 0);
 }
 

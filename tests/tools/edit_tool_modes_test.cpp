@@ -38,7 +38,7 @@ TEST_F(EditModeTest, AddedNodesLieOnTheCurveOfO) {
   };
   for (const Case c : {Case{kEditModeAddCurve, nCURVE, true}, Case{kEditModeAddTangent, nCURVE, false},
                        Case{kEditModeAddCorner, nLINE, false}}) {
-    EditToolMode = c.mode;
+    canvas->editToolMode = c.mode;
     // A curve of the outer contour after its first, clicked at its middle.
     int i = 2;
     while (glyph->GetNode(i)->Type() != nCURVE) ++i;
@@ -66,7 +66,7 @@ TEST_F(EditModeTest, AddedNodesLieOnTheCurveOfO) {
 TEST_F(EditModeTest, ClicksOnEmptyCanvasStartAContourAndAppendToIt) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
-  EditToolMode = kEditModeAddCorner;
+  canvas->editToolMode = kEditModeAddCorner;
   glyph->currentNode = 2;  // inside a closed contour: a new one begins
   const Point a = At(700, 100), b = At(900, 300);
   h.Click(a.h, a.v);
@@ -79,7 +79,7 @@ TEST_F(EditModeTest, ClicksOnEmptyCanvasStartAContourAndAppendToIt) {
   EXPECT_NEAR(PackedX(PointOf(5)), 900, 2);
   EXPECT_NEAR(PackedY(PointOf(5)), 300, 2);
   // In the curve mode the next node is a curve leaving in the line's way.
-  EditToolMode = kEditModeAddCurve;
+  canvas->editToolMode = kEditModeAddCurve;
   const Point c = At(900, 700);
   h.Click(c.h, c.v);
   h.Run();
@@ -94,7 +94,7 @@ TEST_F(EditModeTest, ClicksOnEmptyCanvasStartAContourAndAppendToIt) {
 TEST_F(EditModeTest, DrawingClosesOnTheFirstNode) {
   ASSERT_NE(OpenGlyph("H"), nullptr);
   Replace([](GLYPH&) {});
-  EditToolMode = kEditModeDraw;
+  canvas->editToolMode = kEditModeDraw;
   for (auto [x, y] : {std::pair{200, 200}, {600, 200}, {600, 600}}) {
     const Point p = At(x, y);
     h.Click(p.h, p.v);
@@ -138,7 +138,7 @@ TEST_F(EditModeTest, TheKnifeCutsOIntoOpenContours) {
   window->UndoGlyph();
   EXPECT_EQ(AllPoints(), before);
   // A knife click exactly on a node opens its contour there.
-  EditToolMode = kEditModeKnife;
+  canvas->editToolMode = kEditModeKnife;
   Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
   const Point p = AtNode(2);
   h.Click(p.h, p.v);
@@ -154,7 +154,7 @@ TEST_F(EditModeTest, TheEraserTakesTheNodesItPassesInOneUndoStep) {
     AddSquare(g, 700, 100, 200);
   });
   const std::vector<uint32_t> before = AllPoints();
-  EditToolMode = kEditModeEraser;
+  canvas->editToolMode = kEditModeEraser;
   const Point a = AtNode(1), b = AtNode(2);
   Down(a);
   Move(Point{int16_t((a.v + b.v) / 2), int16_t((a.h + b.h) / 2)});
@@ -170,7 +170,7 @@ TEST_F(EditModeTest, TheEraserTakesTheNodesItPassesInOneUndoStep) {
 TEST_F(EditModeTest, ContourPickSelectsTheWholeContour) {
   ASSERT_NE(OpenGlyph("O"), nullptr);
   ASSERT_EQ(CountContours(*glyph), 2);
-  EditToolMode = kEditModePick;
+  canvas->editToolMode = kEditModePick;
   const uint32_t middle = glyph->PointOnSegment(0, nullptr, 2, 0, 0.5);
   const Point p = At(PackedX(middle), PackedY(middle));
   h.Click(p.h, p.v);
@@ -178,7 +178,7 @@ TEST_F(EditModeTest, ContourPickSelectsTheWholeContour) {
   const int end = glyph->GetContourEnd(0);
   for (int i = 0; i < glyph->nodeCount; ++i) EXPECT_EQ(glyph->GetNode(i)->IsSelected(), i <= end) << i;
   // Command on empty space inside a contour picks it in plain editing too.
-  EditToolMode = kEditModeEdit;
+  canvas->editToolMode = kEditModeEdit;
   glyph->UnselectAll();
   const int inner = end + 1;
   __RECT<short> box;
@@ -196,7 +196,7 @@ TEST_F(EditModeTest, ScaleRotateAndSlantTheOutlineByDragging) {
   const double s = canvas->viewMap.scaleX;
   const int upm = window->GetFont()->UnitsPerEm();
   // Scale about the press: 1 + d x 0.004 per axis.
-  EditToolMode = kEditModeScale;
+  canvas->editToolMode = kEditModeScale;
   Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
   Drag(At(100, 100), {{5, 0}, {int(std::lround(50 * s)), 0}});
   EXPECT_NEAR(PackedX(PointOf(0)), 100, 1);
@@ -205,7 +205,7 @@ TEST_F(EditModeTest, ScaleRotateAndSlantTheOutlineByDragging) {
   EXPECT_NEAR(PackedY(PointOf(2)), 500, 1);
   EXPECT_EQ(UndoSteps(), 1);
   // Rotate with Option about the zero point: a quarter turn.
-  EditToolMode = kEditModeRotate;
+  canvas->editToolMode = kEditModeRotate;
   Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
   glyph->rpoint[0] = 300;
   glyph->rpoint[1] = 300;
@@ -218,7 +218,7 @@ TEST_F(EditModeTest, ScaleRotateAndSlantTheOutlineByDragging) {
   for (int i = 0; i < glyph->nodeCount; ++i)
     EXPECT_NEAR(std::hypot(PackedX(PointOf(i)) - 300, PackedY(PointOf(i)) - 300), std::hypot(200, 200), 2) << i;
   // Slant: x moves by the height over a third of the em times the drag.
-  EditToolMode = kEditModeSlant;
+  canvas->editToolMode = kEditModeSlant;
   Replace([](GLYPH& g) { AddSquare(g, 100, 100, 400); });
   Drag(At(100, 100), {{5, 0}, {int(std::lround(60 * s)), 0}});
   const double k = (PackedX(PointOf(3)) - 100) / 400.0;
@@ -238,7 +238,7 @@ TEST_F(EditModeTest, TransformsStopAtTheSixteenBitEdge) {
   };
   // Slanting sideways moves the high node right; scaling up moves it up.
   for (const Case c : {Case{kEditModeSlant, 1500, 0}, Case{kEditModeScale, 0, 1500}}) {
-    EditToolMode = c.mode;
+    canvas->editToolMode = c.mode;
     Replace([](GLYPH& g) {
       AddPoint(g, nMOVE, 100, 100);
       AddPoint(g, nLINE, 200, 20000);

@@ -27,14 +27,6 @@ constexpr uint32_t kSketchToolbarNumber = 26119;
 
 class SketchToolTest : public EditToolWindow {
  protected:
-  void SetUp() override {
-    EditToolWindow::SetUp();
-    SketchSettings() = SKETCHSETTINGS{};
-  }
-  void TearDown() override {
-    EditToolWindow::TearDown();
-    SketchSettings() = SKETCHSETTINGS{};
-  }
   void Command(uint32_t id) {
     window->SendMessage(kMsgCommand | id, 0, 0);
     h.Run();

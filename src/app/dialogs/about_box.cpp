@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "build_info.h"
 #include "platform/bundle.h"
 #include "platform/platform_info.h"
@@ -19,10 +20,7 @@
 
 namespace {
 
-std::vector<std::pair<std::string, std::string>>& Added() {
-  static std::vector<std::pair<std::string, std::string>> added;
-  return added;
-}
+std::vector<std::pair<std::string, std::string>>& Added() { return TheAppDialogsState().aboutLibraries; }
 
 std::string AboutText(const char* key) { return vx::BundleCopyLocalizedString(key, key, "AFX"); }
 

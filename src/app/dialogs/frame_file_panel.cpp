@@ -1,16 +1,19 @@
 #include "app/dialogs/frame_file_panel.h"
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "platform/kit/l_window.h"
 
 namespace {
 constexpr int32_t kInstallItem = 2;  // counted from the Generate view's first item
 }  // namespace
 
-void (*CFramePanel::started)(LWindow* window) = nullptr;
+void CFramePanel::TellStarted(NavCBRecPtr params) {
+  if (auto started = TheAppDialogsState().filePanelStarted) started(LWindow::FetchWindowObject(params->window));
+}
 
 void CFramePanel::OnStarted(NavCBRecPtr params) {
   CFileDialogEx::OnStarted(params);
-  if (started) started(LWindow::FetchWindowObject(params->window));
+  TellStarted(params);
 }
 
 int CFramePanel::OnCustomItemHit(int32_t item, NavCBRecPtr params) {

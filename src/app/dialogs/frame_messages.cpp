@@ -1,6 +1,7 @@
 // The main frame's message boxes over the program's message dialog.
 #include "app/dialogs/frame_messages.h"
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "controls/panels/msg_dlg.h"
 #include "platform/bundle.h"
 
@@ -13,11 +14,9 @@ std::string FrameFormat(const char* key, const std::string& argument) {
   return text;
 }
 
-void (*frameMessageShown)(const std::string& message, const std::string& question) = nullptr;
-
 int FrameMessage(AFXHost* parent, const std::string& message, const std::string& question, const char* firstKey,
                  const char* secondKey) {
-  if (frameMessageShown) frameMessageShown(message, question);
+  if (auto shown = TheAppDialogsState().messageShown) shown(message, question);
   CMsgDlg box(parent, 27361);
   box.headline = message.c_str();
   box.message = question.c_str();

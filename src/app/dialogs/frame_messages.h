@@ -15,5 +15,5 @@ std::string FrameFormat(const char* key, const std::string& argument);
 // null second key shows one button.
 int FrameMessage(AFXHost* parent, const std::string& message, const std::string& question, const char* firstKey,
                  const char* secondKey);
-// Told of every box shown, with its message and question (tests).
-extern void (*frameMessageShown)(const std::string& message, const std::string& question);
+// Every box shown is told to the dialogs' state record's messageShown
+// (tests).

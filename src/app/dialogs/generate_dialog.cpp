@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/dialogs/frame_messages.h"
 #include "base/text_utils.h"
 #include "framework/settings/profile_store.h"
@@ -23,8 +24,8 @@ constexpr const char* kDefaultNameTable = "STANDARD.NAM";
 }  // namespace
 
 GENERATEOPTIONS& GenerateOptions(int32_t layout) {
-  static GENERATEOPTIONS names, unicode;
-  return layout == CGenerateDlg::kUnicodeLayout ? unicode : names;
+  AppDialogsState& state = TheAppDialogsState();
+  return layout == CGenerateDlg::kUnicodeLayout ? state.generateUnicode : state.generateNames;
 }
 
 bool ReadTableTitle(const std::string& path, std::string& title) {

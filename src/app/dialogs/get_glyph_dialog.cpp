@@ -6,6 +6,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/dialogs/frame_messages.h"
 #include "app/dialogs/frame_notifications.h"
 #include "base/weight_vector.h"
@@ -64,10 +65,7 @@ GetGlyphSampleMaker& GlyphFinderSampleMaker() {
   return maker;
 }
 
-GETGLYPHOPTIONS& GetGlyphOptions() {
-  static GETGLYPHOPTIONS options;
-  return options;
-}
+GETGLYPHOPTIONS& GetGlyphOptions() { return TheAppDialogsState().getGlyph; }
 
 int32_t FindGlyphByEntry(const FONT& font, const std::string& text, int32_t mode) {
   int index = -1;

@@ -1,5 +1,6 @@
 #include "app/dialogs/glyph_list_dialog.h"
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "framework/windows.h"
 
 namespace {
@@ -16,10 +17,7 @@ enum : int32_t {
 
 }  // namespace
 
-ADDGLYPHOPTIONS& AddGlyphOptions() {
-  static ADDGLYPHOPTIONS options;
-  return options;
-}
+ADDGLYPHOPTIONS& AddGlyphOptions() { return TheAppDialogsState().addGlyphs; }
 
 CAddGlyph::CAddGlyph(AFXHost* parent) : CFontCommandDialog(27458, parent), options(AddGlyphOptions()) {}
 

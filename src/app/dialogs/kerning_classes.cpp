@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/dialogs/class_records.h"
 #include "base/exarray.h"
 #include "base/text_utils.h"
@@ -207,10 +208,7 @@ void MakeMetricsClasses(FONT* font, ClassRecords& work) {
 
 }  // namespace
 
-AUTOCLASSOPTIONS& AutoClassOptions() {
-  static AUTOCLASSOPTIONS options;
-  return options;
-}
+AUTOCLASSOPTIONS& AutoClassOptions() { return TheAppDialogsState().autoClasses; }
 
 std::string MakeClassName(const FONT& font, char prefix, const char* glyphName) {
   const std::string base = std::string(1, prefix) + (glyphName ? glyphName : "");

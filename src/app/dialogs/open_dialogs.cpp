@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_questions.h"
 #include "framework/file_dialog.h"
@@ -61,10 +62,7 @@ CFileMsgDlg::CFileMsgDlg(int32_t resourceId, AFXHost* parent) : AFXDialog(resour
   cancelText.LoadString("IDSD_CANCEL");
 }
 
-std::vector<std::string>& CFileMsgDlg::History() {
-  static std::vector<std::string> names;
-  return names;
-}
+std::vector<std::string>& CFileMsgDlg::History() { return TheAppDialogsState().fileHistory; }
 
 LRESULT CFileMsgDlg::WindowProc(uint32_t msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kMsgControlNotify + uint32_t(kBrowseButton)) {

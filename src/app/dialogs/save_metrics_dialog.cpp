@@ -1,5 +1,6 @@
 #include "app/dialogs/save_metrics_dialog.h"
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "platform/kit/l_control.h"
 #include "platform/kit/l_window.h"
 
@@ -15,8 +16,6 @@ LControl* InfBox(WindowRef window) {
 
 }  // namespace
 
-bool CSaveMetricsDialog::writeInf = true;
-
 CSaveMetricsDialog::CSaveMetricsDialog(const char* defaultExtension, const char* fileName, bool masters,
                                        AFXHost* parent)
     : CFramePanel(false, defaultExtension, fileName, 0x880046u, masters ? "135" : "137", parent) {
@@ -29,14 +28,14 @@ void CSaveMetricsDialog::OnStarted(NavCBRecPtr params) {
   CFileDialogEx::OnStarted(params);
   if (LControl* box = InfBox(params->window)) {
     StBroadcastingStopper quiet(box);
-    box->SetValue(writeInf ? 1 : 0);
+    box->SetValue(TheAppDialogsState().writeInf ? 1 : 0);
   }
-  if (CFramePanel::started) CFramePanel::started(LWindow::FetchWindowObject(params->window));
+  TellStarted(params);
 }
 
 int CSaveMetricsDialog::OnCustomItemHit(int32_t item, NavCBRecPtr params) {
   if (item == kInfItem)
-    if (LControl* box = InfBox(params->window)) writeInf = box->GetValue() != 0;
+    if (LControl* box = InfBox(params->window)) TheAppDialogsState().writeInf = box->GetValue() != 0;
   return 0;
 }
 

@@ -28,7 +28,4 @@ class CSaveMetricsDialog : public CFramePanel {
   // The metrics kind (1 PFM, 2 AFM, 3 MMM, 4 AMM) of the chosen format;
   // 0 before a choice.
   int32_t ChosenKind() const;
-
-  // Whether an INF file goes beside an AFM file (1 at start).
-  static bool writeInf;
 };

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/server/server_state.h"
 #include "app/server/vx_server_settings.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/user_folders.h"
@@ -20,8 +21,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-CPluginsMenu* gPluginsMenu = nullptr;
 
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -117,17 +116,17 @@ std::vector<fs::path> ApplicationFolders() {
 
 CPluginsMenu::CPluginsMenu()
     : AFXSubMenuList(kFirstPluginCommand, kPluginCommandEnd, ID_TOOLS_ENTRY, nullptr, false, 0, false, 0) {
-  gPluginsMenu = this;
+  TheServerState().pluginsMenu = this;
   Rescan();
 }
 
 CPluginsMenu::~CPluginsMenu() {
   // Partners outlive the program; their processes are only reaped.
   for (const auto& [target, pid] : started_) waitpid(pid, nullptr, WNOHANG);
-  if (gPluginsMenu == this) gPluginsMenu = nullptr;
+  if (TheServerState().pluginsMenu == this) TheServerState().pluginsMenu = nullptr;
 }
 
-CPluginsMenu* CPluginsMenu::Get() { return gPluginsMenu; }
+CPluginsMenu* CPluginsMenu::Get() { return TheServerState().pluginsMenu; }
 
 fs::path CPluginsMenu::PluginsFolder() { return vx::UserDataDir() / "Plugins"; }
 

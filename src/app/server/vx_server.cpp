@@ -17,14 +17,13 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/server/server_state.h"
 #include "app/server/vx_plugins.h"
 #include "app/server/vx_server_request.h"
 #include "platform/byte_order.h"
 #include "platform/user_folders.h"
 
 namespace {
-
-VXServer* gServer = nullptr;
 
 constexpr const char* kSocketVariable = "VELTRAX_PARTNER_SOCKET";
 constexpr double kPollSeconds = 0.02;
@@ -157,9 +156,7 @@ struct VXServer::Connection {
   bool peerDone = false;
 };
 
-int32_t (*VXServer::nameClashDialog)(const std::vector<std::string>& names, bool* checked) = nullptr;
-
-VXServer* VXServer::Get() { return gServer; }
+VXServer* VXServer::Get() { return TheServerState().server; }
 
 bool VXServer::IsRefusedCommand(uint32_t code) {
   return std::find(std::begin(kRefusedCommands), std::end(kRefusedCommands), code) != std::end(kRefusedCommands);
@@ -167,7 +164,7 @@ bool VXServer::IsRefusedCommand(uint32_t code) {
 
 VXServer::VXServer(std::unique_ptr<VXServerHost> host)
     : plugins_(std::make_unique<CPluginsMenu>()), host_(std::move(host)) {
-  gServer = this;
+  TheServerState().server = this;
   GetCurrentProcess(&ownProcess_);
   for (const HandlerRow& row : kHandlers)
     AEInstallEventHandler(kVeltraxEventClass, row.id, NewAEEventHandlerUPP(row.proc), SRefCon(host_.get()), false);
@@ -180,7 +177,7 @@ VXServer::~VXServer() {
   timer_ = nullptr;
   CloseSocket();
   for (const HandlerRow& row : kHandlers) AERemoveEventHandler(kVeltraxEventClass, row.id, row.proc, false);
-  if (gServer == this) gServer = nullptr;
+  if (TheServerState().server == this) TheServerState().server = nullptr;
   plugins_.reset();
 }
 

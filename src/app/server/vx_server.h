@@ -70,12 +70,6 @@ class VXServer {
   // read as a pointer.
   static bool IsRefusedCommand(uint32_t code);
 
-  // The name-clash question of glyphs received from a partner (the symbols
-  // dialog, registered by the font window's library): the names, and the
-  // check box's state; answers 900 to go on. Without one the glyphs are not
-  // added.
-  static int32_t (*nameClashDialog)(const std::vector<std::string>& names, bool* checked);
-
   // The plug-ins menu, made first and gone last.
   CPluginsMenu* PluginsMenu() const { return plugins_.get(); }
 

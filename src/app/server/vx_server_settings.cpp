@@ -5,6 +5,7 @@
 
 #include "app/dialogs/frame_file_panel.h"
 #include "app/dialogs/frame_messages.h"
+#include "app/server/server_state.h"
 #include "app/server/vx_plugins.h"
 #include "framework/progress/status_dlg.h"
 #include "platform/carbon/carbon_events.h"
@@ -16,10 +17,7 @@ constexpr int32_t kAddButton = 4, kRemoveButton = 5, kRemoveAllButton = 6, kSear
 constexpr int32_t kPartnerList = 12, kPathText = 14;
 
 // The folder of the last partner added, for the next open panel of the run.
-std::string& LastAddFolder() {
-  static std::string folder;
-  return folder;
-}
+std::string& LastAddFolder() { return TheServerState().lastAddFolder; }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "scripting/vx_module.h"
 #include "scripting/vx_point.h"
 #include "scripting/vx_rect.h"
+#include "windows/preview/block_transfer.h"
 
 namespace vx::script {
 namespace {
@@ -177,32 +178,10 @@ Py::Object VX_Image::ImageBlt(const Py::Tuple& args) {
   VX_Point* at = VX_Point::FromPyObject(Arg(args, 2), std::string("Point is expected in arg 3:\n") + form);
   IMAGE& dst = destImage->Bitmap();
   RequireContent(dst, (std::string("Destination image is empty:\n") + form).c_str());
-  int64_t sx = r->ll().IX(), sy = r->ll().IY();
-  int64_t w = int64_t(r->ur().IX()) - sx, h = int64_t(r->ur().IY()) - sy;
-  int64_t dx = at->IX(), dy = at->IY();
-  // Clipping: a negative origin on either side shortens the block and
-  // moves the other origin on.
-  if (sx < 0) w += sx, dx -= sx, sx = 0;
-  if (sy < 0) h += sy, dy -= sy, sy = 0;
-  if (dx < 0) w += dx, sx -= dx, dx = 0;
-  if (dy < 0) h += dy, sy -= dy, dy = 0;
-  w = std::min({w, int64_t(src.width) - sx, int64_t(dst.width) - dx});
-  h = std::min({h, int64_t(src.height) - sy, int64_t(dst.height) - dy});
-  if (w <= 0 || h <= 0) return Py::None();
-  // Read first: the source and the destination may be one bitmap.
-  auto bit = [](const IMAGE& m, int64_t x, int64_t y) { return (m.pixels[y * m.rowBytes + x / 8] >> (7 - x % 8)) & 1; };
-  std::vector<uint8_t> block(static_cast<size_t>(w * h));
-  for (int64_t y = 0; y < h; ++y)
-    for (int64_t x = 0; x < w; ++x) block[static_cast<size_t>(y * w + x)] = uint8_t(bit(src, sx + x, sy + y));
-  for (int64_t y = 0; y < h; ++y)
-    for (int64_t x = 0; x < w; ++x) {
-      uint8_t& byte = dst.pixels[(dy + y) * dst.rowBytes + (dx + x) / 8];
-      const uint8_t mask = uint8_t(0x80 >> ((dx + x) % 8));
-      if (block[static_cast<size_t>(y * w + x)])
-        byte |= mask;
-      else
-        byte &= uint8_t(~mask);
-    }
+  // The block's size may pass the range of int: corners far apart.
+  const int32_t sx = r->ll().IX(), sy = r->ll().IY();
+  BlockTransfer(&dst, at->IX(), at->IY(), int64_t(r->ur().IX()) - sx, int64_t(r->ur().IY()) - sy, &src, sx, sy,
+                kBltCopy);
   return Py::None();
 }
 

@@ -75,13 +75,14 @@ void RebuildPythonTool(AFXMDIWindow* glyphWindow) {
 }  // namespace
 
 void InstallFrameScripting() {
-  FMAIN::scripting.start = StartForFrame;
-  FMAIN::scripting.shutdown = ShutdownScripting;
-  FMAIN::scripting.runText = RunForFrame;
-  FMAIN::scripting.requestStop = RequestScriptStop;
-  FMAIN::scripting.setCurrentFont = SetCurrentFontForFrame;
-  FMAIN::scripting.importModule = ImportForFrame;
-  FMAIN::scripting.scriptToolChosen = RebuildPythonTool;
+  FMAIN::ScriptingHooks& hooks = FMAIN::Scripting();
+  hooks.start = StartForFrame;
+  hooks.shutdown = ShutdownScripting;
+  hooks.runText = RunForFrame;
+  hooks.requestStop = RequestScriptStop;
+  hooks.setCurrentFont = SetCurrentFontForFrame;
+  hooks.importModule = ImportForFrame;
+  hooks.scriptToolChosen = RebuildPythonTool;
   RegisterPythonTool();
   VX_Options::ChangedHook() = [] {
     if (FMAIN* frame = AfxGetMainFrame()) frame->OnScriptOptionsChanged();

@@ -5,7 +5,7 @@
 
 namespace vx::script {
 
-// Fills FMAIN::scripting and the Options hooks; the program calls it once
+// Fills FMAIN::Scripting() and the Options hooks; the program calls it once
 // before the main frame's loop runs.
 void InstallFrameScripting();
 

@@ -16,6 +16,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/outline/node.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ bool UsesXHeight(const GLYPH& g) { return g.IsSmallCap() || g.IsLowercase(); }
 
 }  // namespace
 
-CHANGEWEIGHTSETTINGS& ChangeWeightSettings() {
-  static CHANGEWEIGHTSETTINGS settings;
-  return settings;
-}
+CHANGEWEIGHTSETTINGS& ChangeWeightSettings() { return TheFontDialogsState().changeWeight; }
 
 GLYPH* ChangeWeight(const GLYPH* source, const FONT* font, int amount, int correctDirections, int horizontal,
                     int vertical, int keepHeights, int layer) {

@@ -24,6 +24,7 @@
 #include "platform/qd/copy_bits.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 
 namespace {
 
@@ -195,22 +196,10 @@ LRESULT CClassListCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
 
 // ---- The panel -------------------------------------------------------------------------
 
-int32_t& CClassDlg::Filter() {
-  static int32_t value = 0;
-  return value;
-}
-int32_t& CClassDlg::DoNotAsk() {
-  static int32_t value = 0;
-  return value;
-}
-int32_t& CClassDlg::CreatedMissing() {
-  static int32_t value = 0;
-  return value;
-}
-int32_t* CClassDlg::ImportChoices() {
-  static int32_t values[3] = {1, 1, 1};
-  return values;
-}
+int32_t& CClassDlg::Filter() { return TheFontDialogsState().classFilter; }
+int32_t& CClassDlg::DoNotAsk() { return TheFontDialogsState().classDoNotAsk; }
+int32_t& CClassDlg::CreatedMissing() { return TheFontDialogsState().classCreatedMissing; }
+int32_t* CClassDlg::ImportChoices() { return TheFontDialogsState().classImportChoices; }
 
 CClassDlg::CClassDlg(AFXHost* parent) : CPanelDlg(kTemplate, parent) {
   Filter() = 0;

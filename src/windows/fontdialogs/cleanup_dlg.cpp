@@ -9,6 +9,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "windows/fontdialogs/dialog_sample.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -29,10 +30,7 @@ uint32_t CleanUpAction(int32_t layer, GLYPH* g, FONT* font, int test, const void
 
 }  // namespace
 
-CLEANUPSETTINGS& CleanUpSettings() {
-  static CLEANUPSETTINGS settings;
-  return settings;
-}
+CLEANUPSETTINGS& CleanUpSettings() { return TheFontDialogsState().cleanUp; }
 
 bool CleanUpGlyph(GLYPH* glyph, const FONT* font, int32_t layer, const CLEANUPSETTINGS& s) {
   if (!glyph || glyph->nodeCount == 0) return false;

@@ -17,6 +17,7 @@
 #include "platform/bundle.h"
 #include "platform/kit/l_pane.h"
 #include "platform/typeservices/type_services.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/preview/file_preview.h"
 #include "windows/preview/host_geometry.h"
 #include "windows/preview/sample_wnd.h"
@@ -65,10 +66,7 @@ std::string WithSlash(std::string folder) {
 
 }  // namespace
 
-FINDFONTREMEMBERED& FindFontRemembered() {
-  static FINDFONTREMEMBERED remembered;
-  return remembered;
-}
+FINDFONTREMEMBERED& FindFontRemembered() { return TheFontDialogsState().findFont; }
 
 CFindFontDlg::CFindFontDlg(AFXHost* parent) : AFXDialog(28415, parent) {}
 

@@ -19,6 +19,7 @@
 #include "model/font/font.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_pane.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/preview/font_preview.h"
 #include "windows/preview/host_geometry.h"
 #include "windows/preview/sample_wnd.h"
@@ -83,10 +84,7 @@ int32_t FrameFormatCode(const BATCHFORMAT& format) {
 
 }  // namespace
 
-GENERATEFONTSOPTIONS& GenerateFontsOptions() {
-  static GENERATEFONTSOPTIONS options;
-  return options;
-}
+GENERATEFONTSOPTIONS& GenerateFontsOptions() { return TheFontDialogsState().generateFonts; }
 
 const BATCHFORMAT& BatchFormat(int32_t index) { return kFormats[std::clamp(index, 0, kBatchFormatCount - 1)]; }
 

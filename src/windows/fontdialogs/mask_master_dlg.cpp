@@ -12,6 +12,7 @@
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -45,10 +46,7 @@ bool RunMaskMasterCommand(FCHART* window, CMaskMasterDlg::Mode mode, ChartGlyphA
 
 }  // namespace
 
-int32_t& MaskMasterKeepPoints() {
-  static int32_t keep = 0;
-  return keep;
-}
+int32_t& MaskMasterKeepPoints() { return TheFontDialogsState().maskMasterKeepPoints; }
 
 CMaskMasterDlg::CMaskMasterDlg(AFXHost* parent, Mode mode, int32_t layout) : AFXDialog(layout, parent), mode_(mode) {}
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/bundle.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontwindow/chart_glyph_commands.h"
 #include "windows/fontwindow/fchart.h"
 
@@ -60,10 +61,7 @@ const NAMESUFFIXROW* NameSuffixRows(int* count) {
   return rows.data();
 }
 
-NAMESUFFIXOPTIONS& NameSuffixOptions() {
-  static NAMESUFFIXOPTIONS options;
-  return options;
-}
+NAMESUFFIXOPTIONS& NameSuffixOptions() { return TheFontDialogsState().nameSuffix; }
 
 CNameSuffixDlg::CNameSuffixDlg(AFXHost* parent) : AFXDialog(28419, parent) {}
 

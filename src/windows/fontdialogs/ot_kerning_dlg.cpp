@@ -5,15 +5,13 @@
 #include <string>
 
 #include "platform/bundle.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 
 namespace {
 constexpr int32_t kModePopup = 1236, kMessageText = 1943, kClassPairsBox = 2071;
 }
 
-OTKERNINGOPTIONS& OTKerningOptions() {
-  static OTKERNINGOPTIONS options;
-  return options;
-}
+OTKERNINGOPTIONS& OTKerningOptions() { return TheFontDialogsState().otKerning; }
 
 COTKerning::COTKerning(AFXHost* parent) : AFXDialog(kTemplate, parent) {}
 

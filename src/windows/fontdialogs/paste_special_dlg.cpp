@@ -5,6 +5,7 @@
 
 #include "framework/afx_host.h"
 #include "platform/bundle.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 
 namespace {
 
@@ -36,10 +37,7 @@ const PASTEPARTROW* PastePartRows(int* count) {
   return kRows;
 }
 
-PASTESPECIALOPTIONS& PasteSpecialOptions() {
-  static PASTESPECIALOPTIONS options;
-  return options;
-}
+PASTESPECIALOPTIONS& PasteSpecialOptions() { return TheFontDialogsState().pasteSpecial; }
 
 CPasteSpecialDlg::CPasteSpecialDlg(AFXHost* parent) : AFXDialog(414, parent) {}
 

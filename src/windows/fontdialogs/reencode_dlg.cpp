@@ -11,6 +11,7 @@
 #include "model/font/font.h"
 #include "platform/bundle.h"
 #include "platform/kit/controls.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
 
@@ -43,15 +44,9 @@ CRefString RowText(const CListBox& list, int32_t row) {
 
 }  // namespace
 
-REENCODEOPTIONS& CodePageReencodeOptions() {
-  static REENCODEOPTIONS options;
-  return options;
-}
+REENCODEOPTIONS& CodePageReencodeOptions() { return TheFontDialogsState().codePageReencode; }
 
-REENCODEOPTIONS& EncodingReencodeOptions() {
-  static REENCODEOPTIONS options;
-  return options;
-}
+REENCODEOPTIONS& EncodingReencodeOptions() { return TheFontDialogsState().encodingReencode; }
 
 std::string CodePageRowText(const char* name) {
   std::string out;

@@ -10,6 +10,7 @@
 #include "model/glyph/glyph_hints.h"
 #include "model/outline/node.h"
 #include "windows/fontdialogs/dialog_sample.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -36,10 +37,7 @@ uint32_t RelocateAction(int32_t layer, GLYPH* g, FONT* font, int test, const voi
 
 }  // namespace
 
-int32_t& RelocateCorner() {
-  static int32_t corner = 2;
-  return corner;
-}
+int32_t& RelocateCorner() { return TheFontDialogsState().relocateCorner; }
 
 void CRelocateSampleWnd::DrawOverlay(AFXDC* dc, const LONGRECT&) {
   if (!dc || !glyph) return;

@@ -10,6 +10,7 @@
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "platform/kit/l_pane.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/preview/font_preview.h"
 
 namespace {
@@ -68,10 +69,7 @@ CMergeFontsDlg::CMergeFontsDlg(AFXHost* parent) : AFXDialog(27556, parent) {}
 
 CMergeFontsDlg::~CMergeFontsDlg() = default;
 
-CMergeFontsDlg::Remembered& CMergeFontsDlg::Choices() {
-  static Remembered choices;
-  return choices;
-}
+CMergeFontsDlg::Remembered& CMergeFontsDlg::Choices() { return TheFontDialogsState().mergeFonts; }
 
 LRESULT CMergeFontsDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (message == uint32_t(msg_LCLCSelectionChanged)) {
@@ -150,10 +148,7 @@ CAssignMaskDlg::CAssignMaskDlg(AFXHost* parent) : AFXDialog(522, parent) {}
 
 CAssignMaskDlg::~CAssignMaskDlg() = default;
 
-CAssignMaskDlg::Remembered& CAssignMaskDlg::Choices() {
-  static Remembered choices;
-  return choices;
-}
+CAssignMaskDlg::Remembered& CAssignMaskDlg::Choices() { return TheFontDialogsState().assignMask; }
 
 LRESULT CAssignMaskDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (message == uint32_t(msg_LCLCSelectionChanged)) {

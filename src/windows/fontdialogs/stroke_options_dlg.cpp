@@ -11,6 +11,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/fchart.h"
 
@@ -44,10 +45,7 @@ uint32_t ExpandStrokeAction(int32_t layer, GLYPH* g, FONT* font, int test, const
 
 }  // namespace
 
-STROKEEXPANSION& StrokeExpansion() {
-  static STROKEEXPANSION settings;
-  return settings;
-}
+STROKEEXPANSION& StrokeExpansion() { return TheFontDialogsState().strokeExpansion; }
 
 uint32_t StrokeHalfWidths() {
   const STROKEEXPANSION& s = StrokeExpansion();

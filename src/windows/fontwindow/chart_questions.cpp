@@ -8,6 +8,7 @@
 #include "framework/afx_host.h"
 #include "model/font/font.h"
 #include "platform/bundle.h"
+#include "windows/fontwindow/fontwindow_state.h"
 #include "windows/fontwindow/symbols_dialog.h"
 
 namespace {
@@ -85,16 +86,15 @@ bool AskDeleteGlyphs(int32_t count) {
 constexpr ChartQuestionTable kDefaultQuestions{AskOverlap,        ShowMessage,     AskChangeUnitsPerEm,
                                                AskComponents,     nullptr,         AskDropOriginalTables,
                                                AskLargeSelection, AskDeleteGlyphs, nullptr};
-ChartQuestionTable gQuestions = kDefaultQuestions;
 
 }  // namespace
 
-ChartQuestionTable& ChartQuestions() { return gQuestions; }
-void ResetChartQuestions() { gQuestions = kDefaultQuestions; }
+ChartQuestionTable& ChartQuestions() { return TheFontWindowState().questions; }
+ChartQuestionTable DefaultChartQuestions() { return kDefaultQuestions; }
 
 int ConfirmOriginalOpenTypeTables(FONT* font) {
   if (!font || font->storedTables.count == 0 || !font->RemoveBinaryLayoutTables(true)) return 1;
-  if (!gQuestions.dropOriginalTables || !gQuestions.dropOriginalTables()) return 0;
+  if (!ChartQuestions().dropOriginalTables || !ChartQuestions().dropOriginalTables()) return 0;
   font->RemoveBinaryLayoutTables(false);
   return 1;
 }

@@ -49,9 +49,10 @@ struct ChartQuestionTable {
   // After Paste and Append placed glyphs (the automatic name suffix).
   void (*afterPaste)(FCHART* window);
 };
+// The table (the font window's state record), and its start: the
+// program's message boxes.
 ChartQuestionTable& ChartQuestions();
-// The questions back to the program's message boxes (tests).
-void ResetChartQuestions();
+ChartQuestionTable DefaultChartQuestions();
 
 // 1 to go on with a command that changes glyphs, 0 to stop: a font that
 // keeps original binary OpenType layout tables asks whether to drop them.

@@ -413,10 +413,12 @@ constexpr ChartRow kChartCommands[] = {
     {ID_FILE_CLOSE, [](ChartContext& c, uint32_t) { c.window->PostMessage(WM_CLOSE, 0, 0); }},
     {ID_EDIT_SELECT_ALL, SelectAllCells},
     {ID_EDIT_INVERTSELECTOIN, InvertCells},
+    // The main frame runs the dialog: off while none is registered.
     {ID_FILE_FONTINFO,
      [](ChartContext&, uint32_t) {
        if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x9000041F, 2002, -1);
-     }},
+     },
+     [](ChartContext&, uint32_t) { return HasFrameDialog(FrameDialogKind::kFontInfo); }},
     // Printing is not here yet.
     {ID_FILE_PRINT, nullptr, Never},
     // The glyph clipboard.

@@ -17,21 +17,20 @@
 #include "windows/fontwindow/chart_panels.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
+#include "windows/fontwindow/fontwindow_state.h"
 
 namespace {
 
 // The lists of ranges and code pages are read when a window first needs
 // them, and let go with the last window when it was a window that read
-// them.
-bool gRangesRead = false, gCodePagesRead = false;
-int32_t gWindows = 0;
-
+// them (the font window's state record).
 void LoadMappingLists() {
+  FontWindowState& state = TheFontWindowState();
   if (UnicodeRanges().count == 0) {
     const std::vector<std::string> files = DataDomainFiles("Data", "uranges.dat");
-    if (!files.empty()) gRangesRead = LoadUnicodeRanges(files.front().c_str()) != 0;
+    if (!files.empty()) state.rangesRead = LoadUnicodeRanges(files.front().c_str()) != 0;
   }
-  if (CodePageCount() == 0) gCodePagesRead = LoadCodePages() != 0 || CodePageCount() > 0;
+  if (CodePageCount() == 0) state.codePagesRead = LoadCodePages() != 0 || CodePageCount() > 0;
 }
 
 // Tabs in a code page's name go to the next multiple of six columns.
@@ -306,9 +305,10 @@ void FCHART::ShowPanels() {
 }
 
 void FCHART::CountWindow(bool opened) {
-  gWindows += opened ? 1 : -1;
-  if (gWindows > 0) return;
-  if (gCodePagesRead) FreeCodePages();
-  if (gRangesRead) FreeUnicodeRanges();
-  gCodePagesRead = gRangesRead = false;
+  FontWindowState& state = TheFontWindowState();
+  state.openWindows += opened ? 1 : -1;
+  if (state.openWindows > 0) return;
+  if (state.codePagesRead) FreeCodePages();
+  if (state.rangesRead) FreeUnicodeRanges();
+  state.codePagesRead = state.rangesRead = false;
 }

@@ -30,12 +30,10 @@
 #include "windows/chart_cell_size.h"
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/chart_file_commands.h"
+#include "windows/fontwindow/fontwindow_state.h"
 #include "windows/fontwindow/note_dialog.h"
 
 namespace {
-
-ChartCaptionHook gCaptionHook = nullptr;
-ChartPaintHook gPaintHook = nullptr;
 
 constexpr COLORWORD Rgb(uint8_t r, uint8_t g, uint8_t b) { return MakeColorWord(255, r, g, b); }
 constexpr COLORWORD kWhite = Rgb(255, 255, 255);
@@ -149,11 +147,11 @@ uint32_t PlaceholderCode(FONT* font, int32_t cell, bool inRange) {
 
 }  // namespace
 
-void SetChartCaptionHook(ChartCaptionHook hook) { gCaptionHook = hook; }
-ChartCaptionHook GetChartCaptionHook() { return gCaptionHook; }
-void SetChartPaintHook(ChartPaintHook hook) { gPaintHook = hook; }
+void SetChartCaptionHook(ChartCaptionHook hook) { TheFontWindowState().captionHook = hook; }
+ChartCaptionHook GetChartCaptionHook() { return TheFontWindowState().captionHook; }
+void SetChartPaintHook(ChartPaintHook hook) { TheFontWindowState().paintHook = hook; }
 void ChartPaintHookForTests(bool starting) {
-  if (gPaintHook) gPaintHook(starting);
+  if (ChartPaintHook hook = TheFontWindowState().paintHook) hook(starting);
 }
 
 void DropCellPictures(FONT* font) {
@@ -225,9 +223,10 @@ std::string ChartCaptionText(FONT* font, int32_t cell, int32_t mode) {
       return text;
     }
     case 10: {
-      if (!gCaptionHook) return Number("%lld", index);
+      const ChartCaptionHook captionHook = TheFontWindowState().captionHook;
+      if (!captionHook) return Number("%lld", index);
       std::string text;
-      return gCaptionHook(font, index, &text) ? Cut(text) : "---";
+      return captionHook(font, index, &text) ? Cut(text) : "---";
     }
     default:
       return Number("%lld", cell);
@@ -343,7 +342,7 @@ bool CFontChart::HasOutline(const GLYPH* glyph, const FONT* f) {
 // ---- Painting -------------------------------------------------------------
 
 intptr_t CFontChart::BeginDrawCells(AFXDC&) {
-  if (gPaintHook) gPaintHook(true);
+  if (ChartPaintHook hook = TheFontWindowState().paintHook) hook(true);
   auto* cache = new CChartPaintCache;
   cache->caption.CreateFontIndirect(captionFont);
   return reinterpret_cast<intptr_t>(cache);
@@ -351,7 +350,7 @@ intptr_t CFontChart::BeginDrawCells(AFXDC&) {
 
 void CFontChart::EndDrawCells(AFXDC&, intptr_t value) {
   delete reinterpret_cast<CChartPaintCache*>(value);
-  if (gPaintHook) gPaintHook(false);
+  if (ChartPaintHook hook = TheFontWindowState().paintHook) hook(false);
 }
 
 void CFontChart::DrawPicture(AFXDC&, GLYPH* g, int32_t x, int32_t y, COLORWORD ink, COLORWORD paper, intptr_t value) {

@@ -7,11 +7,9 @@
 #include "platform/kit/l_window.h"
 #include "platform/kit/nav_services.h"
 #include "platform/text_encoding.h"
+#include "windows/fontwindow/fontwindow_state.h"
 
 namespace {
-
-// One warning tag at a time, whichever dialog shows it.
-bool gWarningShown = false;
 
 LPane* NamePane(WindowRef window) {
   LWindow* w = window ? LWindow::FetchWindowObject(window) : nullptr;
@@ -20,7 +18,7 @@ LPane* NamePane(WindowRef window) {
 
 }  // namespace
 
-bool EncodingNameWarningShown() { return gWarningShown; }
+bool EncodingNameWarningShown() { return TheFontWindowState().encodingWarningShown; }
 
 CSaveEncodingDialog::CSaveEncodingDialog(const char* defaultExtension, uint32_t flags, const char* filter,
                                          AFXHost* parent)
@@ -64,7 +62,9 @@ void CSaveEncodingDialog::OnStarted(NavCBRecPtr params) {
 bool CSaveEncodingDialog::CheckName() {
   GetItemText(kEncodingNameField, name);
   const bool valid = name.IsValidUtf8();
-  if (!valid && !gWarningShown) {
+  // One warning tag at a time, whichever dialog shows it.
+  bool& warningShown = TheFontWindowState().encodingWarningShown;
+  if (!valid && !warningShown) {
     HMHelpContentRec tag;
     tag.content[kHMMinimumContentIndex].contentType = kHMCFStringContent;
     tag.content[kHMMinimumContentIndex].tagString =
@@ -79,17 +79,17 @@ bool CSaveEncodingDialog::CheckName() {
       tag.absHotRect = Rect{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
     }
     HMDisplayTag(&tag);
-    gWarningShown = true;
-  } else if (valid && gWarningShown) {
+    warningShown = true;
+  } else if (valid && warningShown) {
     HMHideTag();
-    gWarningShown = false;
+    warningShown = false;
   }
   // A name that is not text, or no name, cannot be saved.
   if (context_) {
     NavActionState state = valid && !name.IsEmpty() ? kNavNormalState : kNavDontSaveState;
     NavCustomControl(context_, kNavCtlSetActionState, &state);
   }
-  return gWarningShown;
+  return warningShown;
 }
 
 void CSaveEncodingDialog::OnEvent(NavCBRecPtr params) {
@@ -102,9 +102,9 @@ int CSaveEncodingDialog::OnAccept() {
   GetItemText(kEncodingNameField, name);
   const std::string text(vx::Utf8Prefix(name.c_str(), 255));
   encodingName = text.c_str();
-  if (gWarningShown) {
+  if (bool& warningShown = TheFontWindowState().encodingWarningShown; warningShown) {
     HMHideTag();
-    gWarningShown = false;
+    warningShown = false;
   }
   if (text.empty()) {
     AfxMessageBoxID("IDSD_ENCODING_NAME_IS_EMPTY", 16);

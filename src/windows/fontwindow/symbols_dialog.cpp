@@ -3,6 +3,7 @@
 
 #include "framework/afx_host.h"
 #include "platform/bundle.h"
+#include "windows/fontwindow/fontwindow_state.h"
 
 namespace {
 
@@ -15,10 +16,7 @@ constexpr int32_t kNewCharCheckBox = 1902;
 
 }  // namespace
 
-int32_t& CSymbolsInFontDlg::CheckValue() {
-  static int32_t value = 1;
-  return value;
-}
+int32_t& CSymbolsInFontDlg::CheckValue() { return TheFontWindowState().symbolsCheck; }
 
 CSymbolsInFontDlg::CSymbolsInFontDlg(AFXHost* parent, const char* message, NAMELIST* list, int32_t resource)
     : AFXDialog(resource < 0 ? kSymbolsDialogLayout : resource, parent), names(list) {
@@ -53,10 +51,7 @@ LRESULT CSymbolsInFontDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lP
   return AFXDialog::WindowProc(message, wParam, lParam);
 }
 
-int32_t& CNewCharWarning::CheckValue() {
-  static int32_t value = 1;
-  return value;
-}
+int32_t& CNewCharWarning::CheckValue() { return TheFontWindowState().newCharCheck; }
 
 CNewCharWarning::CNewCharWarning(AFXHost* parent) : AFXDialog(kNewCharWarningLayout, parent) {}
 

@@ -736,17 +736,17 @@ void CEditWnd::SwitchTemporaryEditTool(bool on) {
   const bool controlSwitch = AfxGetOptionsOrDefaults().ControlSwitch != 0;
   if (tool->isEditTool && !tool->parent) {
     // The default edit tool: only its mode changes.
-    if ((on && !controlSwitch) || (controlSwitch && EditToolMode != 0)) {
-      savedEditMode = EditToolMode;
+    if ((on && !controlSwitch) || (controlSwitch && editToolMode != 0)) {
+      savedEditMode = editToolMode;
       if (controlSwitch) {
-        EditToolMode = 0;
+        editToolMode = 0;
       } else {
-        if (EditToolMode == 6 || (EditToolMode == 5 && tool->tracking)) return;
-        if (EditToolMode != 0) tool->SetTemporaryEdit(1);
-        EditToolMode = 0;
+        if (editToolMode == 6 || (editToolMode == 5 && tool->tracking)) return;
+        if (editToolMode != 0) tool->SetTemporaryEdit(1);
+        editToolMode = 0;
       }
     } else {
-      EditToolMode = savedEditMode;
+      editToolMode = savedEditMode;
       savedEditMode = 0;
       tool->SetTemporaryEdit(0);
     }
@@ -779,7 +779,7 @@ void CEditWnd::SwitchTemporaryEditTool(bool on) {
   savedKindNumber = tool->kind;
   currentTool = edit;
   if (!controlSwitch) {
-    EditToolMode = 0;
+    editToolMode = 0;
     edit->SetTemporaryEdit(1);
   }
   SendToMainFrame(kMsgCanvasTempEdit, 3, 1);

@@ -120,6 +120,11 @@ class CEditWnd : public CDragWnd {
   std::string typeBuffer;
   int64_t lastTypeTime = 0;
   int32_t mainToolKind = 0;
+  // The window's mode of the contour editing tool (0 plain editing, 1 to 3
+  // adding nodes, 4 drawing, 5 knife, 6 eraser, 7 contour pick, 8 to 10
+  // scale, rotate, slant): each glyph window keeps its own. The Command-key
+  // switch sets it to 0 for as long as Command is held (savedEditMode).
+  int32_t editToolMode = 0;
   int32_t savedMainToolKind = 0, savedEditMode = 0, savedKindNumber = 0;
   uint32_t savedViewBits = 0;
   int32_t commandSwitchPending = 0;

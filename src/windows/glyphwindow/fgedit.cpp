@@ -1295,6 +1295,11 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (wParam == 0 && canvas && canvas->HasGlyph() && lParam >= -1 && lParam < canvas->glyph->layers)
         GlyphSelectLayer(this, int32_t(lParam));
       return 0;
+    case kWeightsChanged:
+      // The main frame's weights for the window: the current tool follows
+      // (the hint replacement tool draws its preview again).
+      if (canvas && canvas->currentTool) canvas->currentTool->OnWeightVectorChanged();
+      return 0;
     case kNotifyFontReloaded:
       GlyphMastersChanged(this, int32_t(wParam));
       return 0;

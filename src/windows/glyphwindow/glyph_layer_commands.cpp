@@ -17,11 +17,10 @@
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/glyph_change.h"
+#include "windows/glyphwindow/glyphwindow_state.h"
 #include "windows/glyphwindow/local_bar.h"
 #include "windows/glyphwindow/rulers.h"
 #include "windows/glyphwindow/tool.h"
-
-int16_t g_nMaskToMasterAnswer = 0;
 
 namespace {
 
@@ -157,7 +156,9 @@ int32_t GlyphMaskToMaster(FGEDIT* window) {
   if (!canvas || LayerCaptured()) return 0;
   GLYPH* g = canvas->glyph;
   if (!LayerHasMask(g)) return 0;
-  int answer = g_nMaskToMasterAnswer != 0 ? g_nMaskToMasterAnswer - 1 : 0;
+  // The remembered answer: 0 none, else the answer + 1.
+  int16_t& remembered = TheGlyphWindowState().maskToMasterAnswer;
+  int answer = remembered != 0 ? remembered - 1 : 0;
   const bool shift = IsShiftKeyDown();
   // One-layer copies with their repeated closing points closed.
   const int32_t layer = LayerCurrentLayer(canvas);
@@ -165,11 +166,11 @@ int32_t GlyphMaskToMaster(FGEDIT* window) {
   CONTOUR mask(g->mask, std::min(layer, g->mask->layers - 1), nullptr);
   outline.RemoveClosingLines();
   mask.RemoveClosingLines();
-  if (outline.CompareOutlines(&mask, 1) != 0 && (shift || g_nMaskToMasterAnswer == 0)) {
+  if (outline.CompareOutlines(&mask, 1) != 0 && (shift || remembered == 0)) {
     bool remember = false;
     answer = LayerAskMaskToMaster(window, answer, &remember);
     if (answer < 0) return 0;
-    g_nMaskToMasterAnswer = remember ? int16_t(answer + 1) : 0;
+    remembered = remember ? int16_t(answer + 1) : 0;
   }
   // The glyph may have gone while the question was open.
   canvas = glyph_change::Shown(window);

@@ -17,10 +17,6 @@
 
 class FGEDIT;
 
-// The remembered answer of the mask-to-master question: 0 none, else the
-// answer + 1. Kept until the program ends, never saved.
-extern int16_t g_nMaskToMasterAnswer;
-
 // The family's command: true when `id` belongs to it (then it ran).
 bool GlyphLayerCommand(FGEDIT* window, uint32_t id);
 // Its state: true when `id` belongs to the family, with *enabled and

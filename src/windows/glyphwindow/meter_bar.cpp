@@ -11,12 +11,13 @@
 #include "platform/mac_types.h"
 #include "toolbars/toolbar_manager.h"
 #include "toolbars/toolbar_window.h"
+#include "windows/glyphwindow/glyphwindow_state.h"
 #include "windows/glyphwindow/tool.h"
 
 namespace {
 
 // The bar whose values the field panes show.
-CMeterBar* gBoundBar = nullptr;
+CMeterBar*& BoundBar() { return TheGlyphWindowState().boundMeterBar; }
 
 // A field pane of the meter toolbar: it draws through the bound bar.
 class CMeterFieldPane : public LView {
@@ -25,9 +26,9 @@ class CMeterFieldPane : public LView {
 
  protected:
   void DrawSelf() override {
-    if (!gBoundBar) return;
+    if (!BoundBar()) return;
     const int32_t field = CMeterBar::FieldOfPane(GetPaneID());
-    if (field >= 0) gBoundBar->fields[field].Draw(this);
+    if (field >= 0) BoundBar()->fields[field].Draw(this);
   }
 };
 
@@ -159,7 +160,7 @@ CMeterBar::CMeterBar(AFXHost* owner) : AFXLocalToolbarDialog(-1, owner), record(
 }
 
 CMeterBar::~CMeterBar() {
-  if (gBoundBar == this) gBoundBar = nullptr;
+  if (BoundBar() == this) BoundBar() = nullptr;
 }
 
 int32_t CMeterBar::FieldOfPane(int32_t paneID) {
@@ -184,14 +185,14 @@ void CMeterBar::AttachFields() {
   LPane* bar = FindBarPane();
   if (!bar) return;
   attachedPane = bar;
-  gBoundBar = this;
+  BoundBar() = this;
   for (int32_t i = 0; i < 5; ++i) fields[i].boundPane = bar->FindPaneByID(PaneIDT(kMeterFieldIDs[i]));
 }
 
 void CMeterBar::Redraw() {
   LPane* bar = FindBarPane();
   if (!bar) return;
-  if (bar != attachedPane || gBoundBar != this) AttachFields();
+  if (bar != attachedPane || BoundBar() != this) AttachFields();
   // Each field pane draws itself through this bar on the window's next
   // update.
   for (int32_t i = 0; i < 5; ++i)

@@ -3,19 +3,17 @@
 
 #include <algorithm>
 
+#include "windows/glyphwindow/glyphwindow_state.h"
+
 namespace {
 
 constexpr int32_t kLayoutID = 27379;
 constexpr int32_t kFirstField = 1471, kSecondField = 1472, kSameBox = 2070, kFirstSide = 1473;
 constexpr int32_t kRemoveBox = 2094, kJoinBox = 2095;
 
-PARALLELPATHSETTINGS gParallel;
-
 }  // namespace
 
-PARALLELPATHSETTINGS& ParallelPathSettings() { return gParallel; }
-
-void ResetParallelPathSettings() { gParallel = PARALLELPATHSETTINGS{}; }
+PARALLELPATHSETTINGS& ParallelPathSettings() { return TheGlyphWindowState().parallel; }
 
 uint32_t PackParallelDistances(const PARALLELPATHSETTINGS& s) {
   const int32_t first = std::clamp(s.first, -kParallelDistanceLimit, kParallelDistanceLimit);

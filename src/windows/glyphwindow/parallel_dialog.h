@@ -20,9 +20,8 @@ struct PARALLELPATHSETTINGS {
 };
 inline constexpr int32_t kParallelDistanceLimit = 1000;
 
+// The settings (the glyph window's state record).
 PARALLELPATHSETTINGS& ParallelPathSettings();
-// Back to the values of a program start (tests).
-void ResetParallelPathSettings();
 // The distance pair the parallel path operation takes: the first distance
 // in the low half and the second (the first again with `same`) in the high
 // half, each a signed 16-bit value.

@@ -52,8 +52,6 @@ TOOL* MakeTool(ToolMakerKind kind, CEditWnd* canvas, TOOL* parent, int32_t flags
 }
 void ResetToolMakers() { ToolMakers().fill(nullptr); }
 
-int32_t EditToolMode = 0;
-
 TOOL::TOOL(CEditWnd* owner, TOOL* lender) : canvas(owner), parent(lender) {
   if (canvas) canvas->SetFocus();
 }

@@ -140,6 +140,7 @@ class TOOL {
   virtual bool OnMouseWheel(uint32_t, int32_t, int32_t, int32_t) { return tracking != 0; }
   virtual void InvalidateEdges(int32_t code);
   virtual void OnLayerChanged() {}
+  // The glyph window's weights changed (the main frame's 0x9000041B).
   virtual void OnWeightVectorChanged() {}
   virtual void OnGlyphChanged() {}
   virtual void Nudge(int32_t, int32_t, int32_t) {}
@@ -177,10 +178,6 @@ class TOOL {
   virtual uint32_t SnapAngle(uint32_t origin, uint32_t target, double step);
   virtual bool SnapY(int32_t* y, bool noNodes, uint32_t point);
   virtual bool SnapX(int32_t* x, bool noNodes, uint32_t point);
-  // An empty slot: the meter bar never reports an end of editing.
-  virtual void OnMeterDone() {}
-  // An empty slot for the frame's attention request.
-  virtual void OnAttention(int32_t) {}
   // The canvas's Command-key switch marks the contour editing tool
   // temporary (1) or ends that (0); other tools ignore it.
   virtual void SetTemporaryEdit(int32_t) {}
@@ -197,12 +194,6 @@ class TOOL {
   bool SnapAxis(int32_t* value, bool noNodes, uint32_t point, bool vertical);
 };
 
-// The program-wide mode of the contour editing tool (0 plain editing, 1 to
-// 3 adding nodes, 4 drawing, 5 knife, 6 eraser, 7 contour pick, 8 to 10
-// scale, rotate, slant); the canvas's Command-key switch sets it to 0 for
-// as long as Command is held.
-extern int32_t EditToolMode;
-
 // Makers of tools by kind: the tools library fills the table at start-up
 // (its registration function, which the program's main routine calls),
 // and the canvas and frame make tools only through it. A kind nobody
@@ -211,7 +202,6 @@ enum class ToolMakerKind : int32_t {
   kEdit,         // the contour editing tool (default, temporary)
   kHand,         // flags: 1 started by the space bar
   kZoom,         // flags: 1 temporary (Command-space)
-  kRubberBand,   // flags: the selection mode
   kSelect,       // the rectangle selection sub-tool
   kEraseRect,    // erasing the nodes inside a rectangle
   kEraser,       // the eraser main tool

@@ -32,8 +32,8 @@ uint8_t Combine(uint8_t d, uint8_t s, uint8_t mask, int mode) {
 
 }  // namespace
 
-void BlockTransfer(IMAGE* destination, int dx, int dy, int width, int height, const IMAGE* source, int sx, int sy,
-                   int mode) {
+void BlockTransfer(IMAGE* destination, int dx, int dy, int64_t width, int64_t height, const IMAGE* source, int sx,
+                   int sy, int mode) {
   if (!UsableImage(destination) || !UsableImage(source)) return;
   if (mode != kBltCopy && mode != kBltXor && mode != kBltAnd && mode != kBltOr) return;
   int64_t x0 = sx, y0 = sy, x1 = dx, y1 = dy, w = width, h = height;

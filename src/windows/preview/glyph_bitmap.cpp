@@ -207,7 +207,7 @@ void BitmapFree(PREVIEWBITMAP* bitmap) {
 
 int CompositeLastError() { return Tables().lastError; }
 
-void ResetCompositeTables() { Tables() = CompositeTables{}; }
+void ResetPreviewState() { Tables() = CompositeTables{}; }
 
 int CompositeGlyphBitmap(PREVIEWBITMAP* target, const PREVIEWBITMAP* glyph, int x, int y, uint32_t colour) {
   if (!WellFormed(target) || !WellFormed(glyph)) return Fail(kBitmapBadArgument);

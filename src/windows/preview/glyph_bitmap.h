@@ -53,5 +53,6 @@ void BitmapFree(PREVIEWBITMAP* bitmap);
 int CompositeGlyphBitmap(PREVIEWBITMAP* target, const PREVIEWBITMAP* glyph, int x, int y, uint32_t colour);
 // The last error of the compositor (0 after a success).
 int CompositeLastError();
-// Forgets the saturation and conversion tables (tests start clean).
-void ResetCompositeTables();
+// Forgets the saturation and conversion tables, the preview library's only
+// process-wide state (tests start clean).
+void ResetPreviewState();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/server/server_state.h"
 #include "app/server/vx_server.h"
 #include "base/pack_stream.h"
 #include "base/text_utils.h"
@@ -586,7 +587,7 @@ int32_t AnswerClash(const std::vector<std::string>& names, bool* checked) {
 TEST_F(PartnerServer, ClashingNamesAskTheUserWhoIsCalledForward) {
   ResetProcessManager();
   ClashesSeen() = ClashSeen();
-  VXServer::nameClashDialog = AnswerClash;
+  TheServerState().nameClashDialog = AnswerClash;
   const int f = OpenFont(kUrwSans);
   FONT* font = TheFontList().GetFont(f);
   const int before = font->GlyphCount();
@@ -618,7 +619,7 @@ TEST_F(PartnerServer, ClashingNamesAskTheUserWhoIsCalledForward) {
   EXPECT_EQ(reply.I32(), 9999);
   EXPECT_EQ(reply.I32(), 1);
   EXPECT_EQ(reply.I32(), before + 1);
-  VXServer::nameClashDialog = nullptr;
+  TheServerState().nameClashDialog = nullptr;
   ResetProcessManager();
 }
 
@@ -626,7 +627,7 @@ TEST_F(PartnerServer, TheNameClashDialogDecidesWhatIsAdded) {
   const int f = OpenFont(kDejaVuSansFile);
   FONT* font = TheFontList().GetFont(f);
   const int before = font->GlyphCount();
-  VXServer::nameClashDialog = RunNameClashDialog;
+  TheServerState().nameClashDialog = RunNameClashDialog;
   // Two glyphs named as glyphs of the font: Cancel adds nothing.
   PartnerRequest request;
   for (const char* name : {"A", "B"}) {
@@ -657,7 +658,7 @@ TEST_F(PartnerServer, TheNameClashDialogDecidesWhatIsAdded) {
     EXPECT_EQ(glyph->nodeCount, 0) << name;
   }
   CSymbolsInFontDlg::CheckValue() = 1;
-  VXServer::nameClashDialog = nullptr;
+  TheServerState().nameClashDialog = nullptr;
 }
 
 TEST_F(PartnerServer, HugeAnnouncementIsClosedUnanswered) {

@@ -343,6 +343,9 @@ TEST(GlyphEffects, ImageBlockTransferClipsAtBothImages) {
        "[[0, 0, 0, 0, 0, 0, 0, 1, 1, 0], [0, 0, 0, 0, 0, 0, 0, 1, 1, 0], [0, 0, 0, 0, 0, 0, 0, 0, 0, 0]]"},
       {"d.Clear(0); s.ImageBlt(d, Rect(Point(0, 0), Point(16, 4)), Point(-8, 2)); d.data", "ok"},
       {"[d.GetPixel(x, 2) for x in range(10)], d.GetPixel(0, 1)", "([1, 1, 1, 1, 1, 1, 1, 1, 0, 0], 0)"},
+      // Corners farther apart than an int reaches.
+      {"d.Clear(0); s.ImageBlt(d, Rect(Point(-1, 0), Point(2147483647, 1)), Point(0, 0))", "ok"},
+      {"[d.GetPixel(x, 0) for x in range(10)]", "[0, 1, 1, 1, 1, 1, 1, 1, 1, 1]"},
       {"d.Clear(0); s.ImageBlt(d, Rect(Point(4, 4), Point(0, 0)), Point(0, 0))", "ok"},
       {"d.data", "b'\\x00\\x00\\x00\\x00\\x00\\x00'"},
       {"Image().ImageBlt(d, Rect(), Point())",

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_state.h"
 #include "model/font/glyph_change_scope.h"
 #include "scripting/objects/objects_module.h"
 #include "scripting/objects/vx_font.h"
@@ -83,12 +84,12 @@ class PythonToolTest : public EditToolWindow {
     WriteAll(h.dir.path() / "tools" / "storer.py", kStorer);
     WriteAll(h.dir.path() / "tools" / "noclass.py", "x = 1\n");
     WriteAll(h.dir.path() / "tools" / "broken.py", "class Tool:\n    def __init__(self): raise ValueError('no')\n");
-    ASSERT_TRUE(FMAIN::scripting.start(frame.get(), {(h.dir.path() / "tools").string()}));
+    ASSERT_TRUE(FMAIN::Scripting().start(frame.get(), {(h.dir.path() / "tools").string()}));
   }
   void TearDown() override {
     vx::script::ShutdownScripting();
     EditToolWindow::TearDown();
-    FMAIN::scripting = {};
+    ResetAppState();
   }
   // The glyph window on a 400-unit square, the module chosen and the
   // Python tool made by the window's command.

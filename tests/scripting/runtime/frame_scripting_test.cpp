@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "app/frame_objects.h"
@@ -82,7 +83,7 @@ class FrameScripting : public MainFrameTestWith<FMAIN> {
     h.Close();
     ResetFrameObjects();
     ResetFontList();
-    FMAIN::scripting = {};
+    ResetAppState();
     if (savedData.empty())
       unsetenv("VELTRAX_DATA");
     else
@@ -135,8 +136,8 @@ TEST_F(FrameScripting, WithEnablePythonOffNothingStarts) {
 }
 
 TEST_F(FrameScripting, TheSaveMacroRunsBeforeTheSaveWithThatFontCurrent) {
-  g_realSetCurrentFont = FMAIN::scripting.setCurrentFont;
-  FMAIN::scripting.setCurrentFont = RecordCurrentFont;
+  g_realSetCurrentFont = FMAIN::Scripting().setCurrentFont;
+  FMAIN::Scripting().setCurrentFont = RecordCurrentFont;
   std::vector<FONT*> fonts;
   for (const char* name : {"First", "Second"}) {
     auto* font = new FONT(1);

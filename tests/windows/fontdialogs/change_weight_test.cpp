@@ -20,6 +20,7 @@
 #include "support/font_window_frame.h"
 #include "support/native_test_fonts.h"
 #include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontwindow/chart_questions.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -130,7 +131,7 @@ TEST_F(ChangeWeightCommand, TheDialogsSettingsChangeTheSelectedGlyphs) {
   const int32_t cell = font->CellToGlyphIndexReverse(g);
   w->chart->SetCurrentCell(cell);
   w->chart->SetSelected(cell, true);
-  ChangeWeightSettings() = CHANGEWEIGHTSETTINGS{};
+  ResetFontDialogsState();
   AnswerNextDialog("change_weight.png");
   w->SendMessage(kMsgCommand | 34058, 0, 0);
   h.Run();

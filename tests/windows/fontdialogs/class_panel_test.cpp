@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/fmain.h"
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
@@ -548,10 +549,10 @@ TEST_F(ClassFiles, TheMenuCommandsSaveThroughTheFilePanelLoadADroppedFileAndChec
     const Point p = PaneGlobalPoint(save, 10, 10);
     h.Click(p.h, p.v);
   };
-  FMAIN::panelStarted = RunFilePanelScript;
+  TheAppDialogsState().filePanelStarted = RunFilePanelScript;
   frame->SendMessage(kMsgCommand | 33558, 0, 0);
   h.Run();
-  FMAIN::panelStarted = nullptr;
+  TheAppDialogsState().filePanelStarted = nullptr;
   FilePanelScript() = nullptr;
   const fs::path saved = h.dir.path() / "mine.vxc";
   ASSERT_TRUE(fs::exists(saved));

@@ -19,6 +19,7 @@
 #include "support/system_fonts.h"
 #include "windows/fontdialogs/find_font_dlg.h"
 #include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontdialogs/history_combo_box.h"
 
 namespace fs = std::filesystem;
@@ -55,12 +56,12 @@ class FindFontDialog : public MainFrameTestWith<FMAIN> {
     fs::copy_file(kDejaVuSansFile, root / "sub" / "dejavu-deeper.ttf");
     fs::copy_file("/usr/share/fonts/opentype/urw-base35/C059-Roman.otf", root / "C059-Roman.otf");
     std::ofstream(root / "notes.txt") << "not a font";
-    FindFontRemembered() = {};
+    ResetFontDialogsState();
     FindFontRemembered().folder = root.string();
   }
   void TearDown() override {
     answers.Clear();
-    FindFontRemembered() = {};
+    ResetFontDialogsState();
     MainFrameTestWith<FMAIN>::TearDown();
     ResetFontList();
   }

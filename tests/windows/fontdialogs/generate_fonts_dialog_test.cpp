@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
@@ -26,6 +27,7 @@
 #include "support/modal_answers.h"
 #include "support/temp_dir.h"
 #include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontdialogs/generate_fonts_dlg.h"
 #include "windows/preview/font_preview.h"
 
@@ -96,7 +98,7 @@ class GenerateFontsDialog : public MainFrameTestWith<FMAIN> {
     ResetFontList();
     MainFrameTestWith<FMAIN>::SetUp();
     RegisterFontDialogs();
-    GenerateFontsOptions() = {};
+    ResetFontDialogsState();
     // Two fonts whose files are both called "A", from two folders.
     for (const auto& [sub, source] : {std::pair{"one", kLycian}, {"two", kOgham}}) {
       fs::create_directories(h.dir.path() / sub);
@@ -106,13 +108,15 @@ class GenerateFontsDialog : public MainFrameTestWith<FMAIN> {
     }
     out = h.dir.path() / "out";
     fs::create_directories(out);
-    frameMessageShown = [](const std::string& message, const std::string&) { Messages().push_back(message); };
+    TheAppDialogsState().messageShown = [](const std::string& message, const std::string&) {
+      Messages().push_back(message);
+    };
     Messages().clear();
   }
   void TearDown() override {
     answers.Clear();
-    frameMessageShown = nullptr;
-    GenerateFontsOptions() = {};
+    TheAppDialogsState().messageShown = nullptr;
+    ResetFontDialogsState();
     MainFrameTestWith<FMAIN>::TearDown();
     ResetFontList();
   }

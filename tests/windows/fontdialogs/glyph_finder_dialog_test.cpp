@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/dialogs/get_glyph_dialog.h"
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
@@ -48,7 +49,7 @@ class GlyphFinderDialog : public MainFrameTestWith<FMAIN> {
     ASSERT_EQ(frame->OpenDocument(kDejaVuSansFile, 0, -1), 1);
     font = TheFontList().GetCurrentFont();
     ASSERT_NE(font, nullptr);
-    GetGlyphOptions() = GETGLYPHOPTIONS();
+    ResetAppDialogsState();
   }
   void TearDown() override {
     answers.Clear();

@@ -18,6 +18,7 @@
 #include "support/modal_answers.h"
 #include "support/native_test_fonts.h"
 #include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontdialogs/mask_master_dlg.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/font_chart.h"
@@ -42,7 +43,7 @@ class MaskMaster : public FontWindowFrameTest {
   void SetUp() override {
     RegisterFontDialogs();
     FontWindowFrameTest::SetUp();
-    MaskMasterKeepPoints() = 0;
+    ResetFontDialogsState();
   }
   void TearDown() override {
     answers.Clear();

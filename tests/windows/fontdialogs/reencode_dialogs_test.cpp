@@ -18,6 +18,7 @@
 #include "platform/kit/l_window.h"
 #include "support/font_window_frame.h"
 #include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontdialogs/ot_kerning_dlg.h"
 #include "windows/fontdialogs/reencode_dlg.h"
 #include "windows/fontwindow/fchart.h"
@@ -128,7 +129,7 @@ TEST_F(AssignNames, ACodePageGivesTheGlyphsOfItsCellsItsValues) {
   w->ChooseMappingItem(latin1);
   ASSERT_EQ(font->CellToGlyphIndex(0xA9), c);
   font->SetModified(0);
-  CodePageReencodeOptions() = REENCODEOPTIONS{};
+  ResetFontDialogsState();
 
   CReencodeDlg rows(nullptr);
   ChooseRowInNextDialog("reencode_code_page.png", rows.RowOfCodePage(latin2));
@@ -174,7 +175,7 @@ TEST_F(AssignNames, AnEncodingRenamesTheGlyphsOfItsCodesAndBecomesTheFonts) {
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(font->cellKind, FONT::ckEncoding);
   ASSERT_EQ(font->CellToGlyphIndex(0xA9), q);
-  EncodingReencodeOptions() = REENCODEOPTIONS{};
+  ResetFontDialogsState();
 
   // Cancelled: nothing changes.
   ChooseRowInNextDialog("reencode_names_cancel.png", macRoman + 1, true);
@@ -221,7 +222,7 @@ TEST_F(AssignNames, AUnicodeRangeFontTakesACodePage) {
   w->ChooseMappingItem(latin1);
   w->SetMappingKind(FONT::ckUnicodeRange);
   ASSERT_EQ(font->cellKind, FONT::ckUnicodeRange);
-  CodePageReencodeOptions() = REENCODEOPTIONS{};
+  ResetFontDialogsState();
 
   CReencodeDlg rows(nullptr);
   ChooseRowInNextDialog("reencode_unicode_range.png", rows.RowOfCodePage(latin2));
@@ -238,7 +239,7 @@ TEST_F(AssignNames, AUnicodeRangeFontTakesACodePage) {
 }
 
 TEST_F(AssignNames, TheOpenTypeKerningDialogSaysTheCountsAndKeepsItsOptions) {
-  OTKerningOptions() = OTKERNINGOPTIONS{};
+  ResetFontDialogsState();
   ChooseRowInNextDialog("opentype_kerning.png", -1);
   EXPECT_TRUE(AskOTKerning(frame.get(), 1234, 56));
   EXPECT_TRUE(rowStep_.ran);

@@ -33,6 +33,7 @@
 #include "support/system_fonts.h"
 #include "support/test_document_window.h"
 #include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontdialogs/source_font_dlgs.h"
 
 namespace {
@@ -45,8 +46,7 @@ class SourceFontDialogs : public MainFrameTestWith<FMAIN> {
     ResetFontList();
     MainFrameTestWith<FMAIN>::SetUp();
     RegisterFontDialogs();
-    CMergeFontsDlg::Choices() = {};
-    CAssignMaskDlg::Choices() = {};
+    ResetFontDialogsState();
   }
   void TearDown() override {
     answers.Clear();

@@ -20,6 +20,7 @@
 #include "support/pane_points.h"
 #include "support/profile_popup_probe.h"
 #include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontdialogs/relocate_dlg.h"
 #include "windows/fontdialogs/stroke_options_dlg.h"
 #include "windows/fontwindow/fchart.h"
@@ -33,11 +34,11 @@ class ExpandStrokeCommand : public FontWindowFrameTest {
  protected:
   void SetUp() override {
     RegisterFontDialogs();
-    StrokeExpansion() = STROKEEXPANSION();
+    ResetFontDialogsState();
     FontWindowFrameTest::SetUp();
   }
   void TearDown() override {
-    StrokeExpansion() = STROKEEXPANSION();
+    ResetFontDialogsState();
     FontWindowFrameTest::TearDown();
   }
   // A font whose only glyph "o" is a 200-unit box, selected.

@@ -21,6 +21,7 @@
 #include "support/font_window_frame.h"
 #include "support/native_test_fonts.h"
 #include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontdialogs/fontdialogs_state.h"
 #include "windows/fontdialogs/name_suffix_dlg.h"
 #include "windows/fontdialogs/paste_special_dlg.h"
 #include "windows/fontwindow/chart_clipboard.h"
@@ -82,7 +83,7 @@ TEST_F(FontDialogCommands, AddSuffixRenamesTheSelectedGlyphs) {
   FONT* font = w->GetFont();
   w->chart->SetSelected(font->CellToGlyphIndexReverse(0), true);
   w->chart->SetSelected(font->CellToGlyphIndexReverse(1), true);
-  NameSuffixOptions() = NAMESUFFIXOPTIONS{};
+  ResetFontDialogsState();
   AnswerNextDialog("name_suffix.png");
   w->SendMessage(kMsgCommand | 33957, 0, 0);
   h.Run();
@@ -103,7 +104,7 @@ TEST_F(FontDialogCommands, PasteSpecialTakesThePartsOfTheDialog) {
   ASSERT_TRUE(ChartCopy(from));
   // The dialog opens with the parts of the last time; from another font
   // the glyph-as-component row is not offered, so OK drops its bit.
-  PasteSpecialOptions() = PASTESPECIALOPTIONS{};
+  ResetFontDialogsState();
   PasteSpecialOptions().parts = 1 | 2048;
   const int32_t cellB = target->CellToGlyphIndexReverse(1);
   to->chart->SetCurrentCell(cellB);

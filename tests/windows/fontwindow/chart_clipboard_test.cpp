@@ -344,7 +344,7 @@ TEST_F(ChartClipboard, OneGlyphOfTheGlyphWindowGoesIntoTheCurrentCell) {
 // replaced; Escape keeps the cell, OK replaces the glyph or, with the check
 // box on, keeps the old one in a new cell.
 TEST_F(ChartClipboard, TheOverlapQuestionIsTheNamesDialog) {
-  ResetChartQuestions();
+  ChartQuestions() = DefaultChartQuestions();
   GLYPH one(1);
   one.SetName("ring", false);
   nativetest::AddBox(one, 20, 0, 300, 300);

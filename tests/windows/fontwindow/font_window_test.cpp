@@ -358,6 +358,13 @@ TEST_F(FontWindow, ANewMappingKeepsTheSelectedGlyphsAndProjectsPlaceTheWindow) {
   CCmdUI ui(33209, &enabled, &usesMark, &mark, nullptr);
   window->SendMessage(kMsgCommandState + 33209, 33209, reinterpret_cast<LPARAM>(&ui));
   EXPECT_TRUE(enabled);
+  // Font Info runs the main frame's dialog: off while none is registered.
+  CCmdUI fontInfo(33001, &enabled, &usesMark, &mark, nullptr);
+  window->SendMessage(kMsgCommandState + 33001, 33001, reinterpret_cast<LPARAM>(&fontInfo));
+  EXPECT_FALSE(enabled);
+  RegisterFrameDialog(FrameDialogKind::kFontInfo, [](AFXHost*, FrameDialogRecord&) { return int32_t(900); });
+  window->SendMessage(kMsgCommandState + 33001, 33001, reinterpret_cast<LPARAM>(&fontInfo));
+  EXPECT_TRUE(enabled);
 
   int16_t rect[4] = {0, 0, 0, 0};
   ASSERT_NE(TheFontList().fontWindowRect, nullptr);

@@ -31,6 +31,7 @@
 #include "support/native_test_fonts.h"
 #include "support/temp_dir.h"
 #include "windows/fontwindow/chart_questions.h"
+#include "windows/fontwindow/fontwindow_state.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ class GlyphBitmapCommands : public EditToolWindow {
     ChartQuestions().message = [](const char* key) { asked.push_back(key); };
   }
   void TearDown() override {
-    ResetChartQuestions();
     EditToolWindow::TearDown();
+    ResetFontWindowState();
   }
   void Command(uint32_t id) {
     window->SendMessage(kMsgCommand | id, 0, 0);

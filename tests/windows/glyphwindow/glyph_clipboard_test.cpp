@@ -31,6 +31,7 @@
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/chart_questions.h"
 #include "windows/fontwindow/font_chart.h"
+#include "windows/fontwindow/fontwindow_state.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ class GlyphClipboard : public EditToolWindow {
     GlyphClipAnswers::Install();
   }
   void TearDown() override {
-    ResetChartQuestions();
     EditToolWindow::TearDown();
+    ResetFontWindowState();
   }
   // The font (the list's from now on) in a font window of its own.
   FCHART* ShowFont(FONT* font, const char* file) {
@@ -320,7 +321,7 @@ TEST_F(GlyphClipboard, AGlyphDroppedFromAnotherFontSwitchesTheWindowToThatFont) 
 // The program's own parts dialog, from a glyph of the font the block came
 // from: the glyph-as-component row is offered, OK pastes the chosen parts.
 TEST_F(GlyphClipboard, PasteSpecialAsksThePartsDialog) {
-  ResetChartQuestions();
+  ChartQuestions() = DefaultChartQuestions();
   RegisterFontDialogs();
   FCHART* w = ShowFont(NewFont(1000, 1, {"A", "B"}), "same.kzd");
   ASSERT_NE(w, nullptr);

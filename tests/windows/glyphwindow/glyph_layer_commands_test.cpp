@@ -17,6 +17,7 @@
 #include "support/edit_tool_window.h"
 #include "support/modal_answers.h"
 #include "support/native_test_fonts.h"
+#include "windows/glyphwindow/glyphwindow_state.h"
 
 namespace {
 
@@ -38,12 +39,12 @@ std::vector<int> LayerTestPoints(const CONTOUR* c, int layer) {
 class GlyphLayerCommands : public EditToolWindow {
  protected:
   void SetUp() override {
-    g_nMaskToMasterAnswer = 0;
+    ResetGlyphWindowState();
     EditToolWindow::SetUp();
   }
   void TearDown() override {
     EditToolWindow::TearDown();
-    g_nMaskToMasterAnswer = 0;
+    ResetGlyphWindowState();
   }
   // A two-master font of boxes "A" and "B" ("B" with a mask of another
   // box) in a glyph window showing `name`.
@@ -142,7 +143,7 @@ TEST_F(GlyphLayerCommands, MaskToMasterAsksAgainOnlyWithShiftOnceAnAnswerIsRemem
   answers.Answer("mask_to_master.png", {kLayerKeyReturn}, "", 0.2, clickRemember);
   Command(ID_ACTION_MASKTOMASTER);
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(g_nMaskToMasterAnswer, 2);
+  EXPECT_EQ(TheGlyphWindowState().maskToMasterAnswer, 2);
   EXPECT_EQ(LayerTestPoints(glyph, 0), mask0);
   EXPECT_EQ(RecordedSteps(), 1);
 
@@ -163,7 +164,7 @@ TEST_F(GlyphLayerCommands, MaskToMasterAsksAgainOnlyWithShiftOnceAnAnswerIsRemem
   h.Run();
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(RecordedSteps(), 2);
-  EXPECT_EQ(g_nMaskToMasterAnswer, 2);
+  EXPECT_EQ(TheGlyphWindowState().maskToMasterAnswer, 2);
 }
 
 TEST_F(GlyphLayerCommands, MastersThatCannotBeMatchedStayAsTheyWere) {

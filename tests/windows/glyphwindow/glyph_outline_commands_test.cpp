@@ -22,6 +22,7 @@
 #include "support/edit_tool_window.h"
 #include "support/modal_answers.h"
 #include "support/native_test_fonts.h"
+#include "windows/glyphwindow/glyphwindow_state.h"
 #include "windows/glyphwindow/parallel_dialog.h"
 
 namespace {
@@ -261,7 +262,7 @@ TEST_F(GlyphOutlineCommands, BothSidesOfAnOpenContourJoinedMakeOneClosedContour)
     nativetest::AddNode(g, 0x01, {300, 100});
     nativetest::AddNode(g, 0x01, {300, 400});
   });
-  ResetParallelPathSettings();
+  ResetGlyphWindowState();
   PARALLELPATHSETTINGS& s = ParallelPathSettings();
   s.first = 20;
   s.side = 2;
@@ -276,7 +277,7 @@ TEST_F(GlyphOutlineCommands, BothSidesOfAnOpenContourJoinedMakeOneClosedContour)
   EXPECT_EQ(glyph->GetNode(3)->header & 0xFF, nLINE);
   EXPECT_TRUE(glyph->GetNode(0)->IsSelected());
   EXPECT_EQ(RecordedSteps(), 1);
-  ResetParallelPathSettings();
+  ResetGlyphWindowState();
 }
 
 TEST_F(GlyphOutlineCommands, AutohintOnHGivesTheHintersHints) {

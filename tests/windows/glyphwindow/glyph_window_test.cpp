@@ -405,6 +405,25 @@ TEST_F(GlyphWindow, SubToolsHandTheCanvasBackToTheirParent) {
   EXPECT_FALSE(enabled || checked);
 }
 
+// Weights the Vectors panel gives reach the active glyph window's tool
+// through the main frame.
+TEST_F(GlyphWindow, TheCurrentToolHearsNewWeights) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenG();
+  ASSERT_NE(window, nullptr);
+  struct WeightsTool : TOOL {
+    using TOOL::TOOL;
+    void OnWeightVectorChanged() override { ++heard; }
+    int heard = 0;
+  };
+  auto* tool = new WeightsTool(window->canvas, nullptr);
+  window->canvas->DestroyTools();
+  window->canvas->SetCurrentTool(tool);
+  WEIGHTVECTOR weights(1);
+  frame->SendMessage(kWeightsChanged, 2, reinterpret_cast<LPARAM>(&weights));
+  EXPECT_EQ(tool->heard, 1);
+}
+
 TEST_F(GlyphWindow, SpaceAndPressStartTheHandToolAndBringThePreviousToolBack) {
   if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   FGEDIT* window = OpenG();

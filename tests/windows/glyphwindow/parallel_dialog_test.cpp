@@ -12,19 +12,20 @@
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
 #include "support/pane_points.h"
+#include "windows/glyphwindow/glyphwindow_state.h"
 
 namespace {
 
 class ParallelDialog : public MainFrameTestWith<FMAIN> {
  protected:
   void SetUp() override {
-    ResetParallelPathSettings();
+    ResetGlyphWindowState();
     MainFrameTestWith<FMAIN>::SetUp();
   }
   void TearDown() override {
     answers.Clear();
     MainFrameTestWith<FMAIN>::TearDown();
-    ResetParallelPathSettings();
+    ResetGlyphWindowState();
   }
   void ClickItem(CParallelDlg& dialog, int32_t id) {
     AFXHost* item = dialog.GetDlgItem(id);

@@ -22,8 +22,8 @@ struct OwnedBitmap {
 
 class CompositeTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetCompositeTables(); }
-  void TearDown() override { ResetCompositeTables(); }
+  void SetUp() override { ResetPreviewState(); }
+  void TearDown() override { ResetPreviewState(); }
 };
 
 TEST_F(CompositeTest, CreateRejectsBadArguments) {

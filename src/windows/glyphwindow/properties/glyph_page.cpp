@@ -23,6 +23,7 @@
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/properties/glyph_class_dlg.h"
+#include "windows/glyphwindow/properties/properties_state.h"
 
 namespace {
 
@@ -81,8 +82,6 @@ int32_t ReadCount(const std::string& text) {
 int32_t ClassOf(const GLYPH* g) { return g && g->otdata ? g->otdata->glyphClass : 0; }
 
 }  // namespace
-
-int32_t CGlyphProp::allowDuplicates = 0;
 
 std::vector<uint32_t> ParseUnicodeList(const std::string& text) {
   const std::string limited = text.substr(0, kMaxUnicodeText);
@@ -153,7 +152,7 @@ void CGlyphProp::ReadControls() {
   ligatureText = FieldText(kLigatureField);
   ligatureCount = std::clamp(ReadCount(ligatureText), 1, kMaxLigatureCount);
   glyphClass = std::max(0, Check(kClassPopup) - 1);
-  allowDuplicates = Check(kDuplicatesBox) ? 1 : 0;
+  ThePropertiesState().allowDuplicates = Check(kDuplicatesBox) ? 1 : 0;
 }
 
 void CGlyphProp::PushControls() {
@@ -163,7 +162,7 @@ void CGlyphProp::PushControls() {
   SetFieldText(kNoteField, note);
   SetFieldText(kLigatureField, ligatureText);
   if (glyphClass >= 0) SetCheck(kClassPopup, glyphClass + 1);
-  SetCheck(kDuplicatesBox, allowDuplicates);
+  SetCheck(kDuplicatesBox, ThePropertiesState().allowDuplicates);
 }
 
 void CGlyphProp::Update(FGEDIT*, intptr_t, int32_t) {
@@ -262,7 +261,7 @@ bool CGlyphProp::ValuesTaken() {
 }
 
 void CGlyphProp::UpdateButtons() {
-  const bool free = allowDuplicates || !ValuesTaken();
+  const bool free = ThePropertiesState().allowDuplicates || !ValuesTaken();
   Enable(kApplyButton, font && free);
   Enable(kAutoUnicodeButton, font && !name.empty());
   Enable(kAutoNameButton, font && !name.empty());

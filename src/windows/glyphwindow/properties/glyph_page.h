@@ -42,8 +42,6 @@ class CGlyphProp : public CParentProperty {
   // button 1013 its picture and the panel the page's new size.
   void SetExpanded(bool on);
 
-  static int32_t allowDuplicates;  // check box 1753, for every glyph page
-
   int32_t glyphIndex = -1;
   AFXHost* selectionSource = nullptr;  // a font window in multi mode
   int32_t fontIndex = -1;

@@ -179,7 +179,7 @@ CPropNone::CPropNone() : CParentProperty(kNoneTemplate) {}
 void CPropNone::Update(FGEDIT*, intptr_t, int32_t) {
   if (!HasWindow()) return;
   SetItemText(kNoneText,
-              SmallPageText(FMAIN::scripting.start ? "IDSD_PYTHON_IS_INSTALLED" : "IDSD_PYTHON_IS_NOT_INSTALLED"));
+              SmallPageText(FMAIN::Scripting().start ? "IDSD_PYTHON_IS_INSTALLED" : "IDSD_PYTHON_IS_NOT_INSTALLED"));
 }
 
 LRESULT CPropNone::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -35,6 +35,7 @@
 #include "windows/glyphwindow/properties/element_pages.h"
 #include "windows/glyphwindow/properties/glyph_page.h"
 #include "windows/glyphwindow/properties/node_page.h"
+#include "windows/glyphwindow/properties/properties_state.h"
 
 namespace {
 
@@ -45,9 +46,16 @@ constexpr uint16_t kReturnKey = 36, kEscapeKey = 53;
 
 class PropertiesPanel : public GlyphWindowTestWith<FMAIN> {
  protected:
+  // The duplicates box is remembered for every glyph page: each test
+  // starts with it clear.
   void SetUp() override {
+    ResetPropertiesState();
     GlyphWindowTestWith<FMAIN>::SetUp();
     RegisterPropertyPanel();
+  }
+  void TearDown() override {
+    GlyphWindowTestWith<FMAIN>::TearDown();
+    ResetPropertiesState();
   }
   FGEDIT* Open(const char* name) {
     FGEDIT* window = this->OpenDejaVuGlyph(name);

@@ -1,0 +1,21 @@
+#include "programs/window_parts.h"
+
+#include "app/server/server_state.h"
+#include "scripting/runtime/frame_scripting.h"
+#include "tools/view_tools.h"
+#include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/fontwindow/symbols_dialog.h"
+#include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/properties/property_panel.h"
+
+void RegisterWindowParts() {
+  RegisterFontWindow();
+  RegisterFontDialogs();
+  RegisterGlyphWindow();
+  RegisterPropertyPanel();
+  RegisterTools();
+  TheServerState().nameClashDialog = RunNameClashDialog;
+  // The frame's scripting hooks and the Python tool's maker.
+  vx::script::InstallFrameScripting();
+}
