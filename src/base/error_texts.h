@@ -90,7 +90,9 @@
   /* a format this reader does not know */                                                 \
   X(OT_ERR_UNSUPPORTED, -101, "a subtable has a format that is not supported")             \
   /* counts that contradict each other or the table */                                     \
-  X(OT_ERR_COUNTS, -200, "the table's counts are inconsistent")
+  X(OT_ERR_COUNTS, -200, "the table's counts are inconsistent")                            \
+  /* rules that would hold more glyphs than a table of its size can mean */                \
+  X(OT_ERR_TOO_MANY_GLYPHS, -201, "its rules would hold more glyphs than the table's size allows")
 
 // The sfnt object tree (a byte in every object; a table that fails also
 // says where and why, see TTF_TABLE::Fail).

@@ -2,6 +2,7 @@
 // the named glyph classes, and the font's feature code as text blocks.
 #pragma once
 
+#include <algorithm>
 #include <istream>
 #include <map>
 #include <memory>
@@ -56,12 +57,19 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   int32_t lastMarkFilteringSet = -1;  // with the flag: the set last written, -1 none
   int32_t nestingDepth = 0;           // guards lookups that reach themselves through contexts
   // Glyph references one table may still create. Offsets may point many
-  // times at one large coverage; past this a table is taken as forged
-  // (OT_EXCEPTION -200) instead of exhausting memory.
+  // times at one large coverage, and a class of rules may stand for most
+  // of the font: the work on a table is bounded by its size, as shapers
+  // bound theirs, and by a ceiling. The lookup that would pass the budget
+  // is taken as damaged (OT_EXCEPTION OT_ERR_TOO_MANY_GLYPHS) and left out,
+  // instead of the reading exhausting time and memory.
   static constexpr size_t kGlyphBudget = size_t(8) << 20;
+  static constexpr size_t kGlyphsPerByte = 64, kSmallTableBudget = size_t(1) << 18;
+  static size_t GlyphBudgetFor(uint32_t tableSize) {
+    return std::clamp(size_t(tableSize) * kGlyphsPerByte, kSmallTableBudget, kGlyphBudget);
+  }
   size_t glyphBudget = kGlyphBudget;
   void SpendGlyphs(size_t n) {
-    if (n > glyphBudget) throw OT_EXCEPTION(OT_ERR_COUNTS);
+    if (n > glyphBudget) throw OT_EXCEPTION(OT_ERR_TOO_MANY_GLYPHS);
     glyphBudget -= n;
   }
 
@@ -73,6 +81,11 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   // and registers them as named classes; 0 or a negative code.
   int32_t ReadGDEF(uint8_t* bytes, uint32_t size, const OT_GLYPHSOURCE* font);
   int32_t ReadLookupList(uint32_t offset, const OT_GLYPHSOURCE* font);
+  // One lookup of the list at `pos`; throws OT_EXCEPTION when it is damaged.
+  void ReadLookup(OT_LOOKUP& lookup, uint32_t pos, const OT_GLYPHSOURCE* font);
+  // The lookups of the table last read that were damaged and left out
+  // (without rules): their index in the table and the reader's code.
+  std::vector<std::pair<int32_t, int32_t>> damagedLookups;
   int32_t ReadFeatureList(uint32_t offset);
   int32_t ReadScriptList(uint32_t offset);
   void ReadLangSys(OT_LANGUAGE& language, uint32_t offset);

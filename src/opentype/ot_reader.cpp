@@ -122,7 +122,8 @@ OT_DATA::~OT_DATA() {
 int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const OT_GLYPHSOURCE* font) {
   SetData(bytes, size);
   tableKind = kind;
-  glyphBudget = kGlyphBudget;
+  glyphBudget = GlyphBudgetFor(size);
+  damagedLookups.clear();
   // Raw feature indices of this table follow those of the tables read
   // before, so the two never share entries of the index map.
   featureBase = int32_t(featureIndexMap.size());
@@ -147,7 +148,7 @@ int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const O
 
 int32_t OT_DATA::ReadGDEF(uint8_t* bytes, uint32_t size, const OT_GLYPHSOURCE* font) {
   SetData(bytes, size);
-  glyphBudget = kGlyphBudget;
+  glyphBudget = GlyphBudgetFor(size);
   // A second GDEF replaces the first: drop the class records of the old lists.
   std::set<const OT_COVERAGE*> old;
   for (auto& c : markAttachClasses) old.insert(c.get());
@@ -223,37 +224,54 @@ std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(uint16_t kind, uint1
   return nullptr;
 }
 
+void OT_DATA::ReadLookup(OT_LOOKUP& lookup, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  lookup.lookupType = ReadU16(pos);
+  lookup.lookupFlag = ReadU16();
+  const uint16_t subCount = ReadU16();
+  const uint16_t typeRead = lookup.lookupType;
+  const uint16_t extension = tableKind == OT_KIND_GPOS ? 9 : 7;
+  for (uint16_t s = 0; s < subCount; ++s) {
+    uint32_t sub = pos + ReadU16(pos + 6 + 2u * s);
+    if (typeRead == extension) {
+      ReadU16(sub);  // format
+      const uint16_t type = ReadU16();
+      // An extension names one of the other types, the same for all its
+      // subtables.
+      if (type == 0 || type == extension || type > 9 || (tableKind == OT_KIND_GSUB && type > 8) ||
+          (s > 0 && type != lookup.lookupType))
+        throw OT_EXCEPTION(OT_ERR_UNSUPPORTED);
+      lookup.lookupType = type;
+      uint32_t ext = ReadU32();
+      if (ext > length - sub) throw OT_EXCEPTION(OT_ERR_READ_PAST_END);
+      sub += ext;
+    }
+    auto subtable = CreateSubtable(tableKind, lookup.lookupType);
+    if (!subtable) continue;
+    subtable->Read(*this, sub, font);
+    lookup.subtables.push_back(std::move(subtable));
+    lookup.subtables.back()->RegisterClasses(*this);
+  }
+  if (lookup.lookupFlag & OT_FLAG_USE_MARK_FILTERING_SET) lookup.markFilteringSet = ReadU16(pos + 6 + 2u * subCount);
+}
+
 int32_t OT_DATA::ReadLookupList(uint32_t offset, const OT_GLYPHSOURCE* font) {
   size_t classMark = classRecords.size();
   try {
     uint16_t count = ReadU16(offset);
     for (uint16_t i = 0; i < count; ++i) {
       classMark = classRecords.size();
-      uint32_t pos = offset + ReadU16(offset + 2 + 2u * i);
       auto lookup = std::make_unique<OT_LOOKUP>();
       lookup->tableKind = tableKind;
-      lookup->lookupType = ReadU16(pos);
-      lookup->lookupFlag = ReadU16();
-      uint16_t subCount = ReadU16();
-      const uint16_t typeRead = lookup->lookupType;
-      const uint16_t extension = tableKind == OT_KIND_GPOS ? 9 : 7;
-      for (uint16_t s = 0; s < subCount; ++s) {
-        uint32_t sub = pos + ReadU16(pos + 6 + 2u * s);
-        if (typeRead == extension) {
-          ReadU16(sub);  // format
-          lookup->lookupType = ReadU16();
-          uint32_t ext = ReadU32();
-          if (ext > length - sub) throw OT_EXCEPTION(OT_ERR_READ_PAST_END);
-          sub += ext;
-        }
-        auto subtable = CreateSubtable(tableKind, lookup->lookupType);
-        if (!subtable) continue;
-        subtable->Read(*this, sub, font);
-        lookup->subtables.push_back(std::move(subtable));
-        lookup->subtables.back()->RegisterClasses(*this);
+      try {
+        ReadLookup(*lookup, offset + ReadU16(offset + 2 + 2u * i), font);
+      } catch (OT_EXCEPTION& e) {
+        // A damaged lookup is left out: it keeps its place without rules,
+        // so that the features and contextual rules that name the others
+        // by index still find them. So are the classes it registered.
+        classRecords.resize(classMark);
+        lookup->subtables.clear();
+        damagedLookups.push_back({int32_t(i), e.code});
       }
-      if (lookup->lookupFlag & OT_FLAG_USE_MARK_FILTERING_SET)
-        lookup->markFilteringSet = ReadU16(pos + 6 + 2u * subCount);
       static const char kGpos[] = "spcblmtxU", kGsub[] = "smaltxUU";
       uint16_t t = lookup->lookupType;
       char letter = 'U';
@@ -265,10 +283,9 @@ int32_t OT_DATA::ReadLookupList(uint32_t offset, const OT_GLYPHSOURCE* font) {
       lookups.push_back(std::move(lookup));
     }
   } catch (OT_EXCEPTION& e) {
-    // The lookup being read is discarded: so are the classes it registered.
-    classRecords.resize(classMark);
     return OnReadError(&e.code);
   } catch (...) {
+    // The lookup being read is discarded: so are the classes it registered.
     classRecords.resize(classMark);
     return -1;
   }

@@ -1,11 +1,16 @@
 #include "platform/user_folders.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace vx {
@@ -42,8 +47,48 @@ fs::path TempBaseDir() {
   return fs::path("/tmp");
 }
 
+bool PrivateTempDirOwner(std::string_view name, pid_t* owner) {
+  if (!name.starts_with("veltrax") && !name.starts_with("vx")) return false;
+  // "-XXXXXX" at the end, the process number before it, the prefix before
+  // that ending in something other than a digit.
+  constexpr size_t kUnique = 7;
+  if (name.size() <= kUnique + 2 || name[name.size() - kUnique] != '-') return false;
+  for (size_t i = name.size() - kUnique + 1; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  size_t digits = name.size() - kUnique;
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+  const size_t count = name.size() - kUnique - digits;
+  if (count == 0 || count > 9 || digits == 0) return false;
+  const pid_t pid = pid_t(std::stol(std::string(name.substr(digits, count))));
+  if (pid <= 0) return false;
+  if (owner) *owner = pid;
+  return true;
+}
+
+void RemoveStaleTempDirs() {
+  std::error_code ec;
+  const fs::path base = TempBaseDir();
+  const pid_t self = getpid();
+  for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+    pid_t owner = 0;
+    const std::string name = it->path().filename().string();
+    if (!PrivateTempDirOwner(name, &owner) || owner == self) continue;
+    // Only the user's own real folders, of processes that are gone (a
+    // process of that number that lives, whoever it is, keeps its folder).
+    struct stat st;
+    if (lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) continue;
+    if (kill(owner, 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    fs::remove_all(it->path(), removeError);
+  }
+}
+
 fs::path MakePrivateTempDir(const std::string& prefix, std::error_code& ec) {
-  std::string pattern = (TempBaseDir() / (prefix + "XXXXXX")).string();
+  // The folders of processes that were killed before they could remove
+  // theirs go when this process makes its first.
+  static std::once_flag swept;
+  std::call_once(swept, RemoveStaleTempDirs);
+  std::string pattern = (TempBaseDir() / (prefix + std::to_string(getpid()) + "-XXXXXX")).string();
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   // mkdtemp makes the folder with mode 0700 and a name no one else holds.

@@ -3,8 +3,11 @@
 // (Application Support, Preferences, temporary items).
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace vx {
@@ -23,8 +26,18 @@ std::filesystem::path UserFontsDir();
 // $TMPDIR when it names a folder, else /tmp.
 std::filesystem::path TempBaseDir();
 
-// A new private folder (mode 0700, unique name "<prefix>XXXXXX") made with
-// mkdtemp under TempBaseDir(); empty with `ec` set when it cannot be made.
+// A new private folder (mode 0700, unique name "<prefix><pid>-XXXXXX")
+// made with mkdtemp under TempBaseDir(); empty with `ec` set when it cannot
+// be made. The prefixes start with "veltrax" or "vx" and end in something
+// other than a digit. The first call of a process removes the user's
+// folders of such names whose process is gone (killed before it could
+// remove its own).
 std::filesystem::path MakePrivateTempDir(const std::string& prefix, std::error_code& ec);
+
+// Whether `name` is that of a folder MakePrivateTempDir makes, and the
+// number of the process that made it.
+bool PrivateTempDirOwner(std::string_view name, pid_t* owner);
+// Removes the folders of that kind under TempBaseDir() whose process is gone.
+void RemoveStaleTempDirs();
 
 }  // namespace vx

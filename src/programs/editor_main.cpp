@@ -4,6 +4,7 @@
 // drawing and sound libraries, the transformations and the glyph and font
 // objects scripts see. Opening and converting stay in `veltrax`, whose start
 // is the loader's work for far fewer libraries.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,6 +38,9 @@ void PrepareWindowProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A save past the file-size limit fails with a message and removes its
+  // temporary file, instead of the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Glyphs without hints are hinted in the embedded interpreter (started
   // only when one needs it) while the job is small.
   vx::script::InstallInterpreterHinter();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -307,6 +308,11 @@ int RunEditor(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails with EFBIG, which the writers
+  // report (naming the file) and after which they remove their temporary
+  // file, instead of the signal ending the program between the two. The
+  // editor, which this program may become, inherits it.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Glyphs without hints are hinted in this process by psautohint's
   // library (loaded on the first such glyph), the pool's children when it
   // cannot be loaded. No script runs in this program, so it does not link

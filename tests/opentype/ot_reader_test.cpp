@@ -308,7 +308,8 @@ TEST(LayoutReader, LookupFlagsFindTheirMarkSetsInGDEF) {
 }
 
 // Damaged hand-made tables: each fails with its code, keeps what was read
-// before the fault, and leaves nothing dangling.
+// before the fault, and leaves nothing dangling. A damaged lookup is left
+// out alone: it keeps its place without rules, and the table is read on.
 TEST(LayoutReaderFailures, DamagedTablesFailWithTheirCodes) {
   struct Case {
     const char* what;
@@ -365,14 +366,22 @@ TEST(LayoutReaderFailures, DamagedTablesFailWithTheirCodes) {
   for (Case& c : cases) {
     OT_DATA data;
     int32_t code = data.ReadTable(c.table.data.data(), uint32_t(c.table.size()), c.kind, nullptr);
-    EXPECT_EQ(code, c.code) << c.what;
+    if (c.code == OT_ERR_BAD_FEATURE_INDEX) {
+      EXPECT_EQ(code, c.code) << c.what;
+    } else {
+      EXPECT_EQ(code, 0) << c.what;
+      EXPECT_EQ(data.damagedLookups, (std::vector<std::pair<int32_t, int32_t>>{{0, c.code}})) << c.what;
+      ASSERT_EQ(data.lookups.size(), 1u) << c.what;
+      EXPECT_TRUE(data.lookups[0]->subtables.empty()) << c.what;
+    }
     data.NameClasses();  // registered classes of a discarded lookup must be gone
     data.BuildFeatureCode(true);
   }
 }
 
 // Thousands of lookups whose subtables all point at one coverage of every
-// glyph id: refused once the glyph budget of the table is spent.
+// glyph id: those past the glyph budget of the table (a few dozen times
+// its size) are left out.
 TEST(LayoutReaderFailures, SharedHugeCoverageIsRefused) {
   LayoutTable t;
   Bytes& b = t.b;
@@ -396,8 +405,102 @@ TEST(LayoutReaderFailures, SharedHugeCoverageIsRefused) {
   for (uint16_t i = 0; i < count; ++i) b.Patch(subHoles[i], lookups[i]);
   b.U16s({1, 6, 1, 2, 1, 0, 0xFFFF, 0});
   OT_DATA data;
-  EXPECT_EQ(data.ReadTable(b.data.data(), uint32_t(b.size()), OT_KIND_GSUB, nullptr), OT_ERR_COUNTS);
-  EXPECT_GT(data.lookups.size(), 10u);  // the lookups before the limit stay
+  EXPECT_EQ(data.ReadTable(b.data.data(), uint32_t(b.size()), OT_KIND_GSUB, nullptr), 0);
+  ASSERT_EQ(data.lookups.size(), size_t(count));
+  size_t kept = 0;
+  while (kept < count && !data.lookups[kept]->subtables.empty()) ++kept;
+  EXPECT_GT(kept, 10u);  // the lookups before the limit stay
+  EXPECT_LT(kept, 100u);
+  ASSERT_EQ(data.damagedLookups.size(), count - kept);
+  EXPECT_EQ(data.damagedLookups[0], std::make_pair(int32_t(kept), int32_t(OT_ERR_TOO_MANY_GLYPHS)));
+}
+
+// Damaged context records of the kinds that made whole conversions slow:
+// a thousand chaining subtables of format 3 that all cover one range of
+// 6,000 glyphs, a lookup record at sequence index 65,535, and extension
+// subtables of the types 0 and 9 (none a GSUB lookup can have) or of two
+// types in one lookup. The reading stays within a budget proportional to
+// the table, and only the damaged lookups are left out.
+TEST(LayoutReaderFailures, DamagedContextLookupsAreLeftOutWithinABudget) {
+  LayoutTable t;
+  Bytes& b = t.b;
+  b.Patch(t.scriptHole, 0);
+  b.U16(0);
+  b.Patch(t.featureHole, 0);
+  b.U16(0);
+  const size_t list = b.size();
+  b.Patch(t.lookupHole, 0);
+  const uint16_t kLookups = 6;
+  b.U16(kLookups);
+  std::vector<size_t> lookupHoles;
+  for (int i = 0; i < kLookups; ++i) lookupHoles.push_back(b.Hole());
+  // 0: a single substitution the others name (glyph 5 by 6).
+  b.Patch(lookupHoles[0], list);
+  size_t at = b.size();
+  b.U16s({1, 0, 1});
+  size_t sub = b.Hole();
+  b.Patch(sub, at);
+  b.U16s({1, 6, 1, 1, 1, 5});
+  // 1: a chaining context of format 3 whose record stands at index 65535.
+  b.Patch(lookupHoles[1], list);
+  at = b.size();
+  b.U16s({6, 0, 1});
+  sub = b.Hole();
+  b.Patch(sub, at);
+  const size_t chained = b.size();
+  b.U16s({3, 0, 1});
+  const size_t inputHole = b.Hole();
+  b.U16s({0, 1, 0xFFFF, 0});
+  b.Patch(inputHole, chained);
+  b.U16s({1, 1, 5});
+  // 2: a thousand such subtables over one coverage of glyphs 1..6000.
+  b.Patch(lookupHoles[2], list);
+  at = b.size();
+  const uint16_t kSubtables = 1000;
+  b.U16s({6, 0, kSubtables});
+  std::vector<size_t> subHoles;
+  for (int i = 0; i < kSubtables; ++i) subHoles.push_back(b.Hole());
+  const size_t wide = b.size();
+  b.U16s({3, 0, 1});
+  const size_t wideInput = b.Hole();
+  b.U16s({0, 1, 0, 0});
+  b.Patch(wideInput, wide);
+  b.U16s({2, 1, 1, 6000, 0});
+  for (size_t k = 0; k < subHoles.size(); ++k) vx::PutU16BE(b.data.data() + subHoles[k], uint16_t(wide - at));
+  // 3, 4: extensions of the types 0 and 9; 5: of types 1 and then 6.
+  for (const std::vector<uint16_t>& types : std::vector<std::vector<uint16_t>>{{0}, {9}, {1, 6}}) {
+    b.Patch(lookupHoles[size_t(3 + (types[0] == 0 ? 0 : types[0] == 9 ? 1 : 2))], list);
+    at = b.size();
+    b.U16s({7, 0, uint16_t(types.size())});
+    std::vector<size_t> holes;
+    for (size_t k = 0; k < types.size(); ++k) holes.push_back(b.Hole());
+    for (size_t k = 0; k < types.size(); ++k) {
+      b.Patch(holes[k], at);
+      b.U16s({1, types[k]});
+      b.U32(8);
+      b.U16s({1, 6, 1, 1, 1, 5});  // a single substitution, as above
+    }
+  }
+  ASSERT_LT(b.size(), 5000u);
+
+  OT_DATA data;
+  ASSERT_EQ(data.ReadTable(b.data.data(), uint32_t(b.size()), OT_KIND_GSUB, nullptr), 0);
+  ASSERT_EQ(data.lookups.size(), size_t(kLookups));
+  EXPECT_EQ(data.lookups[0]->subtables.size(), 1u);
+  EXPECT_EQ(data.lookups[1]->subtables.size(), 1u);  // the record past the input is the writer's to skip
+  EXPECT_EQ(
+      data.damagedLookups,
+      (std::vector<std::pair<int32_t, int32_t>>{
+          {2, OT_ERR_TOO_MANY_GLYPHS}, {3, OT_ERR_UNSUPPORTED}, {4, OT_ERR_UNSUPPORTED}, {5, OT_ERR_UNSUPPORTED}}));
+  for (int i = 2; i < kLookups; ++i) EXPECT_TRUE(data.lookups[size_t(i)]->subtables.empty()) << i;
+  // What was read stays within the budget of a table of this size.
+  size_t glyphs = 0;
+  for (const auto& lookup : data.lookups)
+    for (const auto& subtable : lookup->subtables)
+      subtable->ForEachGlyphList([&](OT_COVERAGE& c) { glyphs += size_t(c.Count()); });
+  EXPECT_LE(glyphs, OT_DATA::GlyphBudgetFor(uint32_t(b.size())));
+  data.NameClasses();
+  data.BuildFeatureCode(true);
 }
 
 TEST(LayoutReaderFailures, TruncatedAndCorruptedRealTablesNeverCrash) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace fs = std::filesystem;
 using namespace vx;
@@ -70,6 +75,44 @@ TEST(UserFolders, PrivateTempFoldersAreUniqueAndClosed) {
   ASSERT_EQ(stat(a.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // The name carries the process that made it.
+  pid_t owner = 0;
+  EXPECT_TRUE(PrivateTempDirOwner(a.filename().string(), &owner)) << a;
+  EXPECT_EQ(owner, getpid());
   fs::remove(a);
   fs::remove(b);
+}
+
+// The folders of processes killed before they removed theirs go at the next
+// start; those of living processes, other names, and what a link of such a
+// name points to stay.
+TEST(UserFolders, StaleFoldersOfProcessesThatAreGoneAreRemoved) {
+  char pattern[] = "/tmp/vxstaleXXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  const fs::path base = pattern;
+  ScopedEnv tmp("TMPDIR", pattern);
+  // A process number that is free: a child that has ended and been reaped.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), alive = std::to_string(getppid());
+  const fs::path elsewhere = base / "elsewhere";
+  fs::create_directories(elsewhere);
+  for (const std::string& name : {"veltrax-" + dead + "-Ab12Cd", "vx-otf-" + dead + "-x9Y8z7", "vxs" + dead + "-aaaaaa",
+                                  "veltrax-" + alive + "-Ab12Cd", std::string("vx-otf-keep"),
+                                  "other-" + dead + "-Ab12Cd", "veltrax-" + dead + "-Ab12"}) {
+    fs::create_directories(base / name / "inner");
+    std::ofstream(base / name / "inner" / "file") << "x";
+  }
+  std::ofstream(elsewhere / "file") << "x";
+  fs::create_directory_symlink(elsewhere, base / ("vx-otf-" + dead + "-linked"));
+  RemoveStaleTempDirs();
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(base)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"elsewhere", "veltrax-" + alive + "-Ab12Cd", "vx-otf-keep",
+                                         "other-" + dead + "-Ab12Cd", "veltrax-" + dead + "-Ab12",
+                                         "vx-otf-" + dead + "-linked"}));
+  EXPECT_TRUE(fs::exists(elsewhere / "file"));
+  fs::remove_all(base);
 }

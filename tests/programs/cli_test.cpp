@@ -459,10 +459,12 @@ TEST_F(Cli, DamagedOpenTypeTables) {
 
 // The reason a reader or writer gave reaches the message: a write that runs
 // out of space (the old file stays, no temporary file is left), a damaged
-// Type 1 font, a file that cannot be read.
+// Type 1 font, a file that cannot be read. The program is started as a
+// shell starts it, with the file-size limit's signal at its default, which
+// would end it in the middle of the write.
 TEST_F(Cli, MessagesSayWhy) {
   const fs::path source = dir / "font.kzd";
-  for (const char* name : {"full.kzd", "full.pfb"}) {
+  for (const char* name : {"full.kzd", "full.pfb", "full.ttf", "full.otf"}) {
     SCOPED_TRACE(name);
     const fs::path out = dir / name;
     std::ofstream(out) << "keep me";
@@ -470,10 +472,12 @@ TEST_F(Cli, MessagesSayWhy) {
     Outcome r;
     {
       FileSizeLimit full(512);
-      r = Exec({"convert", source.string(), out.string()});
+      r = Exec({"convert", source.string(), out.string()}, true);
     }
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("The output file was left as it was; the font could not be written: "), std::string::npos)
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("veltrax: " + out.string() +
+                         ": The output file was left as it was; the font could not be written: "),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(ReadAll(out), "keep me");
     EXPECT_EQ(FilesIn(dir), files);

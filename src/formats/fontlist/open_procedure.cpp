@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rounding.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/file_results.h"
@@ -135,7 +136,9 @@ void Type1Defaults(FONT* font, bool flex, const OPTIONS& options) {
   tt.os2_y_strikeout_size = 50;
   tt.os2_s_typo_ascender = m.ascender;
   tt.os2_s_typo_descender = m.descender;
-  tt.os2_s_typo_line_gap = int32_t(std::ceil((m.ascender - m.descender) * 0.075 - 0.5));
+  // The lines may come from a metrics file beside the font: their
+  // difference is taken in doubles, where no value can overflow.
+  tt.os2_s_typo_line_gap = RoundToLong((double(m.ascender) - m.descender) * 0.075);
   const bool symbol = font->info.ms_charset == 2;
   tt.os2_ul_code_page_range1 = symbol ? 31 : 1;
   tt.os2_ul_unicode_range[0] = symbol ? 0 : 1;

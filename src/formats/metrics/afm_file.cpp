@@ -154,6 +154,13 @@ int ScanInt(const std::string& s) {
 // nearest unit; a word that is no number gives 0.
 int32_t ScanMetric(const std::string& s) { return RoundToLong(std::strtod(s.c_str(), nullptr)); }
 
+// A font-wide line or measure, held within the 16 bits every font format
+// stores it in: a damaged file's extreme value cannot reach the arithmetic
+// of the lines (line gaps, heights) beyond that.
+int16_t ScanMetric16(const std::string& s) {
+  return static_cast<int16_t>(std::clamp<int32_t>(ScanMetric(s), INT16_MIN, INT16_MAX));
+}
+
 bool IsNotdef(const char* name) { return name && std::strcmp(name, ".notdef") == 0; }
 
 }  // namespace
@@ -432,22 +439,22 @@ int ReadAFM(FONTINFO* rec, const char* path) {
         if (b.is_fixed_pitch) b.panose[3] = 9;
         break;
       case kwUnderlinePosition:
-        b.underline_position = static_cast<int16_t>(std::clamp<int32_t>(ScanMetric(nextWord()), INT16_MIN, INT16_MAX));
+        b.underline_position = ScanMetric16(nextWord());
         break;
       case kwUnderlineThickness:
-        b.underline_thickness = static_cast<int16_t>(std::clamp<int32_t>(ScanMetric(nextWord()), INT16_MIN, INT16_MAX));
+        b.underline_thickness = ScanMetric16(nextWord());
         break;
       case kwCapHeight:
-        m.cap_height = ScanMetric(nextWord());
+        m.cap_height = ScanMetric16(nextWord());
         break;
       case kwXHeight:
-        m.x_height = ScanMetric(nextWord());
+        m.x_height = ScanMetric16(nextWord());
         break;
       case kwDescender:
-        m.descender = ScanMetric(nextWord());
+        m.descender = ScanMetric16(nextWord());
         break;
       case kwAscender:
-        m.ascender = ScanMetric(nextWord());
+        m.ascender = ScanMetric16(nextWord());
         break;
       case kwEncodingScheme: {
         const std::string s = nextWord();

@@ -362,7 +362,7 @@ void KzdOlderState::Finish() {
   info.upm = 1000;
   tt.os2_s_typo_ascender = m.ascender;
   tt.os2_s_typo_descender = m.descender;
-  tt.os2_s_typo_line_gap = RoundToLong((m.ascender - m.descender) * 0.075);
+  tt.os2_s_typo_line_gap = RoundToLong((double(m.ascender) - m.descender) * 0.075);
   FontStyleFromWeight(&info);
   const ENCODING* e = font->encoding;
   for (int i = 0; i < font->GlyphCount(); ++i) {

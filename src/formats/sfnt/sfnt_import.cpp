@@ -6,6 +6,9 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "formats/sfnt/cff_reader.h"
 #include "formats/sfnt/variation_tables.h"
@@ -25,6 +28,21 @@ namespace {
 
 void Skip(SFNTIMPORTNOTES* notes, const char* table, const char* why) {
   if (notes) notes->skipped.push_back(std::string("the ") + table + " table is damaged (" + why + ") and was left out");
+}
+
+// The lookups of a layout table that were left out, by their index in the
+// table, with the reason of the first.
+std::string DamagedLookupsNote(const char* table, const std::vector<std::pair<int32_t, int32_t>>& lookups) {
+  constexpr size_t kListed = 8;
+  std::string which;
+  for (size_t i = 0; i < lookups.size() && i < kListed; ++i) {
+    if (i > 0) which += i + 1 == std::min(lookups.size(), kListed) && lookups.size() <= kListed ? " and " : ", ";
+    which += std::to_string(lookups[i].first);
+  }
+  if (lookups.size() > kListed) which += " and " + std::to_string(lookups.size() - kListed) + " more";
+  return std::string("the ") + table + " table is damaged (" + OT_ErrorText(lookups[0].second) + "): its " +
+         (lookups.size() == 1 ? "lookup " : "lookups ") + which + (lookups.size() == 1 ? " was" : " were") +
+         " left out";
 }
 
 // The font's glyphs as the layout reader sees them: a glyph takes a name
@@ -311,6 +329,7 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
     const uint16_t kind = tag[2] == 'O' ? OT_KIND_GPOS : OT_KIND_GSUB;
     const int32_t r = data->ReadTable(bytes.data(), uint32_t(bytes.size()), kind, &glyphs);
     if (r < 0) Skip(notes, tag, OT_ErrorText(r));
+    if (!data->damagedLookups.empty() && notes) notes->skipped.push_back(DamagedLookupsNote(tag, data->damagedLookups));
     if (kind == OT_KIND_GPOS && options.TTIReadKernFeature) ImportKernFeature(font, *data, nullptr, nullptr);
   }
   data->SetData(nullptr, 0);

@@ -51,8 +51,8 @@ void Place(const SEACDATA& s, GLYPH* g) {
     for (int p = 0; p < n->PointCount(); ++p)
       for (int l = 0; l < L; ++l) {
         const SP d = SP::FromPacked(s.shift[l]);
-        n->SetXY(p, l, L, Wrap16(RoundToLong(n->X(p, l, L) * s.scale[l][0]) + d.x),
-                 Wrap16(RoundToLong(n->Y(p, l, L) * s.scale[l][1]) + d.y));
+        n->SetXY(p, l, L, PlacedCoordinate(n->X(p, l, L), s.scale[l][0], d.x),
+                 PlacedCoordinate(n->Y(p, l, L), s.scale[l][1], d.y));
       }
   }
   if (g->hints) {
@@ -64,10 +64,10 @@ void Place(const SEACDATA& s, GLYPH* g) {
           SHINT& h = arr->data[static_cast<size_t>(i) * n + l];
           const double sc = kind == 1 ? s.scale[l][1] : s.scale[l][0];
           const int d = kind == 1 ? SP::FromPacked(s.shift[l]).y : SP::FromPacked(s.shift[l]).x;
-          const int p = RoundToLong(h.position * sc);
-          const int w = RoundToLong((h.position + h.width) * sc) - p;
-          h.position = Wrap16(d + p);
-          h.width = Wrap16(w);
+          const int64_t p = RoundToLong(h.position * sc);
+          const int64_t end = RoundToLong((h.position + h.width) * sc);
+          h.position = Saturate16(d + p);
+          h.width = Saturate16(end - p);
         }
     }
   }

@@ -214,8 +214,7 @@ void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, B
     BoxAcc part;
     BoxOfNodes(src, part, [&](const NODE* n, uint32_t* pts) {
       for (int p = 0; p < n->PointCount(); ++p) {
-        const SP placed(Wrap16(RoundToLong(n->X(p, l, L) * sx) + shift.x),
-                        Wrap16(RoundToLong(n->Y(p, l, L) * sy) + shift.y));
+        const SP placed(PlacedCoordinate(n->X(p, l, L), sx, shift.x), PlacedCoordinate(n->Y(p, l, L), sy, shift.y));
         pts[p] = SlantPoint(placed.Get(), slant);
       }
     });
@@ -312,8 +311,8 @@ __RECT<short> GLYPH::AccumulateComponentsBox(DRAWPARAMS* params, const EXARRAY<G
         for (int p = 0; p < n.PointCount(); ++p)
           for (int l = 0; l < L && l < 16; ++l) {
             const SP sh = SP::FromPacked(s.shift[l]);
-            n.SetXY(p, l, L, RoundToLong(n.X(p, l, L) * s.scale[l][0]) + sh.x,
-                    RoundToLong(n.Y(p, l, L) * s.scale[l][1]) + sh.y);
+            n.SetXY(p, l, L, PlacedCoordinate(n.X(p, l, L), s.scale[l][0], sh.x),
+                    PlacedCoordinate(n.Y(p, l, L), s.scale[l][1], sh.y));
           }
         params->AddNodeToRect(&n, L, slant);
       }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/exarray.h"
+#include "base/rounding.h"
 
 class GLYPH;
 
@@ -38,6 +39,14 @@ struct SEACDATA {
   void DoubleLayers(int n);
   void ReorderLayers(const int* map, int n);
 };
+
+// A coordinate `v` of a component's base glyph where the component places
+// it: scaled, rounded and shifted in 64 bits, and held to the 16-bit range
+// of glyph coordinates, so that a damaged file's scale or offset cannot
+// overflow on the way. The boxes and the decomposed copies agree on it.
+inline int16_t PlacedCoordinate(int v, double scale, int shift) {
+  return Saturate16(int64_t(RoundToLong(v * scale)) + shift);
+}
 
 // An empty component array whose new records are cleared components.
 inline EXARRAY<SEACDATA>* NewComponentArray() {

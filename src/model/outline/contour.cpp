@@ -474,7 +474,12 @@ NODE* CONTOUR::AppendNode(const NODE* record) {
   }
   NODE* dest = reinterpret_cast<NODE*>(reinterpret_cast<char*>(buffer) + used);
   std::memmove(dest, record, static_cast<size_t>(size));
-  if (indexValid && nodeIndex) *nodeIndex->GetAt(nodeCount) = used / 2;
+  if (indexValid && nodeIndex) {
+    // The index grows by half its size, as the buffer does: by its own
+    // small step it was copied whole every few nodes of a long outline.
+    if (nodeCount >= nodeIndex->capacity) nodeIndex->Grow(std::max(nodeIndex->count / 2, 64));
+    *nodeIndex->GetAt(nodeCount) = used / 2;
+  }
   used += size;
   ++nodeCount;
   lastNode = dest;
@@ -553,7 +558,10 @@ void CONTOUR::DeleteNode(int i) {
     nodeIndex->RemoveAt(i, 1, false);
     for (int k = i; k < nodeCount; ++k) nodeIndex->data[k] -= size / 2;
   }
-  Compact(true);
+  // The buffer shrinks only once it is more than half empty: an outline
+  // built by appending, that drops the closing node of each contour, would
+  // otherwise be shrunk and grown again (copied whole) at every contour.
+  if (capacity - used > std::max(used, growStep)) Compact(true);
   base = reinterpret_cast<char*>(buffer);
   if (wasLast || lastOff < 0 || !buffer)
     lastNode = nullptr;

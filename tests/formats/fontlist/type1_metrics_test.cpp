@@ -189,3 +189,27 @@ TEST_F(Type1Metrics, ExportedMetricsKeepTheNameTheUserChose) {
   }
   EXPECT_NE(ReadAll(out / "W.AFM").find("StartKernPairs 3838"), std::string::npos);
 }
+
+// A damaged AFM beside the font with lines far beyond any font's: they are
+// held to the 16 bits fonts store them in, and the values the Type 1
+// defaults derive from them (the typographic line gap) come out without
+// overflowing on the way.
+TEST_F(Type1Metrics, ExtremeLinesOfADamagedAfmAreHeldToSixteenBits) {
+  fs::create_directories(dir / "extreme");
+  fs::copy_file(kUrwBase35 / "NimbusSans-Regular.t1", dir / "extreme" / "NimbusSans-Regular.t1");
+  WriteAll(dir / "extreme" / "NimbusSans-Regular.afm",
+           "StartFontMetrics 2.0\nFontName NimbusSans-Regular\nAscender 2147483647\nDescender -317\n"
+           "CapHeight 1e30\nXHeight -99999999999\nUnderlinePosition -4e9\nStartCharMetrics 0\n"
+           "EndCharMetrics\nEndFontMetrics\n");
+  OPENFONTLIST& list = TheFontList();
+  list.interactive = 0;
+  ASSERT_EQ(list.OpenFont((dir / "extreme" / "NimbusSans-Regular.t1").c_str(), nullptr, -1), 0);
+  const FONT* font = list.GetCurrentFont();
+  const MASTERRECORD& m = font->masters.masters[0];
+  EXPECT_EQ(m.ascender, 32767);
+  EXPECT_EQ(m.descender, -317);
+  EXPECT_EQ(m.cap_height, 32767);
+  EXPECT_EQ(m.x_height, -32768);
+  EXPECT_EQ(font->info.underline_position, -32768);
+  EXPECT_EQ(font->ttInfo.os2_s_typo_line_gap, 2481);  // (32767 + 317) * 0.075, rounded
+}

@@ -52,6 +52,41 @@ TEST(Components, TransformedGlyphRoundsAndPlacesHints) {
   EXPECT_EQ(s.GetTransformedGlyph(nullptr), nullptr);
 }
 
+// A component scaled and shifted beyond the 16-bit coordinates (as a
+// damaged file may place one): its box, its placed copy and its hints stop
+// at the ends of the range instead of overflowing, and the box and the
+// copy agree.
+TEST(Components, PlacementsBeyondTheCoordinateRangeStopAtItsEnds) {
+  Font font;
+  GLYPH* base = font.Add(new GLYPH(1));
+  Add(*base, Pt(nMOVE, 1000, 3));
+  Add(*base, Pt(nLINE, -1000, -3));
+  Add(*base, Pt(nLINE, 0, 1));
+  SHINT h{100, 20};
+  base->GetHints()->AddHint(2, &h);
+  GLYPH* composite = font.Add(new GLYPH(1));
+  composite->components = NewComponentArray();
+  const SEACDATA part = Component(0, 1024, -1024, 4e6, 1e300);
+  composite->components->Append(&part, 1);
+
+  __RECT<short> box;
+  composite->GetBoundingBox(0, &box, &font.glyphs);
+  EXPECT_EQ(box, __RECT<short>(-32768, -32768, 32767, 32767));
+  std::unique_ptr<GLYPH> placed(part.GetTransformedGlyph(&font.glyphs));
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->GetNode(0)->GetPoint(0, 0, 1), PackShortPoint(32767, 32767));
+  EXPECT_EQ(placed->GetNode(1)->GetPoint(0, 0, 1), PackShortPoint(-32768, -32768));
+  __RECT<short> placedBox;
+  placed->GetBoundingBox(0, &placedBox);
+  EXPECT_EQ(placedBox, box);
+  EXPECT_EQ(placed->hints->Hint(2, 0)->position, 32767);
+  GLYPH flat(*composite);
+  flat.Decompose(&font.glyphs, 1);
+  __RECT<short> flatBox;
+  flat.GetBoundingBox(0, &flatBox);
+  EXPECT_EQ(flatBox, box);
+}
+
 // Real glyphs: the composite decomposes to its parts transformed by hand,
 // and its box is the union of theirs.
 TEST(Components, DecomposeMatchesPartsTransformedByHand) {

@@ -196,3 +196,40 @@ TEST(ContourStorage, AppendingOwnRecordsSurvivesGrowth) {
   EXPECT_EQ(c.nodeCount, 21);
   EXPECT_EQ(c.GetNode(20)->X(2, 15, 16), 3);
 }
+
+// An outline built as the outline iterators build one: contour after
+// contour appended, the node that repeats a contour's start dropped at its
+// close, and nodes looked up by index on the way. The buffer and the node
+// index are reallocated a few times for the whole outline (their copies
+// cost linear time together), not at every contour or every few nodes.
+TEST(ContourStorage, BuildingALongOutlineReallocatesRarely) {
+  CONTOUR c(1);
+  c.BuildNodeIndex();
+  int bufferChanges = 0, indexChanges = 0;
+  int capacity = c.capacity, indexCapacity = c.nodeIndex->capacity;
+  for (int k = 0; k < 3000; ++k) {
+    const int x = (k % 50) * 40, y = (k / 50) * 40;
+    const int start = c.nodeCount;
+    for (const NODE& n :
+         {Pt(nMOVE, x, y), Pt(nLINE, x + 20, y), Pt(nLINE, x + 20, y + 20), Pt(nLINE, x, y + 20), Pt(nLINE, x, y)}) {
+      c.AppendNode(&n);
+      bufferChanges += c.capacity != capacity;
+      indexChanges += c.nodeIndex->capacity != indexCapacity;
+      capacity = c.capacity, indexCapacity = c.nodeIndex->capacity;
+    }
+    ASSERT_EQ(c.GetNode(start + 1)->X(0, 0, 1), x + 20);
+    c.RemoveLastNode();
+    bufferChanges += c.capacity != capacity;
+    indexChanges += c.nodeIndex->capacity != indexCapacity;
+    capacity = c.capacity, indexCapacity = c.nodeIndex->capacity;
+  }
+  ASSERT_EQ(c.nodeCount, 12000);
+  EXPECT_TRUE(c.indexValid);
+  EXPECT_EQ(c.GetNode(11999)->Y(0, 0, 1), 59 * 40 + 20);
+  EXPECT_LT(bufferChanges, 40);
+  EXPECT_LT(indexChanges, 40);
+  // What is left after removals is given back once the buffer is more
+  // than half empty.
+  while (c.nodeCount > 100) c.RemoveLastNode();
+  EXPECT_LE(c.capacity, 2 * c.used + c.growStep);
+}
