@@ -17,6 +17,12 @@ The program's preference record is read (AfxGetOptions) and set only at the
 program's edges, the folders of group 6 and above; below them readers,
 writers and algorithms are handed the preferences by their callers. The two
 files that define the record's accessors are the exception.
+
+The program's window messages (the codes 0x900xxxxx) are declared once, in
+framework/window_messages.def (its header makes the enum): a code written
+as a number anywhere else in src/, as a definition or as a literal, is
+refused; comments may name it. The list lies in the framework, so the
+include rule keeps it from the folders below the window layer.
 """
 import os
 import re
@@ -26,12 +32,15 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 # Comments and string literals, which may name the accessors freely.
 COMMENT_OR_STRING = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
 PREFERENCE_ACCESS = re.compile(r"\bAfx[GS]etOptions\w*\b")
+MESSAGE_CODE = re.compile(r"\b0[xX]900[0-9A-Fa-f]{5}[uUlL]*\b")
 
 NO_WINDOW_GROUPS = (2, 3, 4)
 # The lowest group that may reach the program's preference record, and the
 # files that define its accessors.
 EDGE_GROUP = 6
 OPTIONS_HOME = ("framework/settings/options.h", "framework/settings/options.cpp")
+# The list of the window messages and the header made from it.
+MESSAGES_HOME = ("framework/window_messages.def", "framework/window_messages.h")
 
 
 def read_layers(path):
@@ -58,6 +67,11 @@ def layer_of(relpath, layers):
     return None
 
 
+def without_comments(text):
+    """The text with its comments blanked; string literals stay."""
+    return COMMENT_OR_STRING.sub(lambda m: m.group(0) if m.group(0)[0] in "\"'" else " ", text)
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     src = os.path.join(root, "src")
@@ -66,7 +80,7 @@ def main():
     for dirpath, dirs, files in os.walk(src):
         dirs.sort()  # the same report on every file system
         for name in sorted(files):
-            if not name.endswith((".h", ".hpp", ".cpp", ".c", ".inl")):
+            if not name.endswith((".h", ".hpp", ".cpp", ".c", ".inl", ".def")):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, src)
@@ -76,6 +90,11 @@ def main():
                 continue
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
+            if rel not in MESSAGES_HOME:
+                for code in sorted(set(MESSAGE_CODE.findall(without_comments(text)))):
+                    problems.append(
+                        f"{rel}: writes the window message code {code}, which only "
+                        f"{MESSAGES_HOME[0]} may declare: use the list's name")
             if own[1] < EDGE_GROUP and rel not in OPTIONS_HOME:
                 code = COMMENT_OR_STRING.sub(" ", text)
                 for name in sorted(set(PREFERENCE_ACCESS.findall(code))):
@@ -102,7 +121,8 @@ def main():
         print(f"{len(problems)} layering problem(s)")
         return 1
     print("layering: every include goes to the same folder or one listed before it, "
-          "and only the program's edges reach the preference record")
+          "only the program's edges reach the preference record, "
+          "and every window message code stands in its one list")
     return 0
 
 

@@ -59,6 +59,11 @@ class GLYPH;
 class WEIGHTVECTOR;
 class CPMSupport;
 class VXStatusBar;
+enum class FontListEvent : int32_t;
+
+// The message that a report of the open-font list becomes: the main frame's
+// notifier of the list (frame_questions.cpp) sends it to the frame.
+MSG_RECORD FontListMessage(FontListEvent event, intptr_t value, intptr_t datum);
 
 // The user-toolbar commands and the workspace commands are answered as
 // ranges.

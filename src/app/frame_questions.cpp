@@ -1,8 +1,8 @@
 // The main frame's answers to the open and generate procedures: the
-// open-font list's notifier (its notifications reach the main frame) and
-// glyph listener (the fonts' glyph changes reach it too), and the dialogs
-// behind the procedures' questions. The encoding question and the Type 1
-// text editor are their own dialogs' to set.
+// open-font list's notifier (its reports reach the main frame as messages)
+// and glyph listener (the fonts' glyph changes reach it too), and the
+// dialogs behind the procedures' questions. The encoding question and the
+// Type 1 text editor are their own dialogs' to set.
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,12 +15,14 @@
 #include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
+#include "framework/window_messages.h"
 
 namespace {
 
-intptr_t NotifyMainFrame(uint32_t message, intptr_t wParam, intptr_t lParam) {
+intptr_t NotifyMainFrame(FontListEvent event, intptr_t value, intptr_t datum) {
   FMAIN* frame = AfxGetMainFrame();
-  return frame ? frame->SendMessage(message, WPARAM(wParam), LPARAM(lParam)) : 0;
+  const MSG_RECORD m = FontListMessage(event, value, datum);
+  return frame ? frame->SendMessage(m.message, m.wParam, m.lParam) : 0;
 }
 
 // A question of the message box: 900 for the first button.
@@ -130,6 +132,26 @@ void ChooseCustomTables(FONT* font, std::vector<uint32_t>* leftOut) {
 }
 
 }  // namespace
+
+MSG_RECORD FontListMessage(FontListEvent event, intptr_t value, intptr_t datum) {
+  switch (event) {
+    case FontListEvent::kCurrentFontChanged:
+      return {kMsgFrameSetting, kSettingCurrentFont, value};
+    case FontListEvent::kCompilerOutput:
+      return {kMsgOutputText, 0, datum};
+    case FontListEvent::kKernFeatureRebuilt:
+      return {kMsgPanelCommand, kPanelOpenTypeFont, -1};
+    case FontListEvent::kOpenFontInfo:
+      return {kMsgPanelCommand, kPanelFontInfo, -1};
+    case FontListEvent::kGlyphChangedInGeneration:
+      return {kMsgGlyphMoved, value, datum};
+    case FontListEvent::kCellViewQuestion:
+      return {kMsgFrameQuery, kQueryCellView, value};
+    case FontListEvent::kRunProject:
+      return {kMsgRunScript, 0, datum};
+  }
+  return {};
+}
 
 void FMAIN::InstallOpenQuestions() {
   TheFontList().notifier = NotifyMainFrame;

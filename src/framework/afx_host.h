@@ -51,6 +51,10 @@ enum : uint32_t {
   WM_CHAR = 0xF000004A,
   WM_INITDIALOG = 0xF0000051,
   WM_COMMAND = 0xF0000052,
+  // A scroll bar's or a slider's notification to its parent: the code in
+  // the low word of wParam, the thumb's value in the high word.
+  WM_HSCROLL = 0xF0000054,
+  WM_VSCROLL = 0xF0000055,
   WM_MOUSEWHEEL = 0xF000005B,
   WM_MOUSEMOVE = 0xF000005C,
   WM_LBUTTONDOWN = 0xF000005D,
@@ -71,8 +75,11 @@ enum : uint32_t {
   // A menu is about to show: wParam its command (a pop-up's ID).
   WM_MENUFONT = 0xF00000B6,
   WM_RUN_ENDED = 0xF00000B7,
+  // Control notifications: the kind plus the control's ID (low 16 bits).
   kMsgControlNotify = 0xE0010000,
   kMsgTextChanged = 0xE0020000,
+  // The second notification some buttons send after kMsgControlNotify.
+  kMsgButtonNotify = 0xE0060000,
   kMsgReflected = 0xD0000000,
   kMsgCommand = 0xC0000000,
   kMsgCommandState = 0xB0000000,

@@ -212,9 +212,9 @@ int Convert(const char* in, const char* out, bool instance) {
   for (const std::string& note : list.openNotes) std::fprintf(stderr, "veltrax: %s: %s\n", in, note.c_str());
   // The compiler's errors of an OpenType output are shown; its notes and
   // warnings are not.
-  list.notifier = [](uint32_t message, intptr_t, intptr_t lParam) -> intptr_t {
-    const char* text = reinterpret_cast<const char*>(lParam);
-    if (message == 0x9000042A && text &&
+  list.notifier = [](FontListEvent event, intptr_t, intptr_t datum) -> intptr_t {
+    const char* text = reinterpret_cast<const char*>(datum);
+    if (event == FontListEvent::kCompilerOutput && text &&
         (std::strncmp(text, "[ERROR]", 7) == 0 || std::strncmp(text, "[FATAL]", 7) == 0 ||
          std::strncmp(text, "ERROR", 5) == 0))
       std::fputs(text, stderr);

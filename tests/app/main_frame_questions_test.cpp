@@ -519,4 +519,31 @@ TEST_F(MainFrameQuestions, TrueTypeWithAKernFeatureToCompileOffersToRebuildIt) {
   EXPECT_NE(kernText().find("-80"), std::string::npos) << kernText();
 }
 
+// Each report of the open-font list reaches the main frame as the message
+// (and words) the frame handles for it.
+TEST(FontListReports, BecomeTheMainFrameMessagesOfTheirMeaning) {
+  constexpr intptr_t kDatum = 0x5A5A;
+  const struct {
+    FontListEvent event;
+    intptr_t value, datum;
+    uint32_t message;
+    WPARAM wParam;
+    LPARAM lParam;
+  } cases[] = {
+      {FontListEvent::kCurrentFontChanged, 3, 0, 0x90000420, 104, 3},  // setting: the current font
+      {FontListEvent::kCompilerOutput, 0, kDatum, 0x9000042A, 0, kDatum},
+      {FontListEvent::kKernFeatureRebuilt, 0, 0, 0x9000041F, 2033, -1},  // panel command
+      {FontListEvent::kOpenFontInfo, 0, 0, 0x9000041F, 2002, -1},
+      {FontListEvent::kGlyphChangedInGeneration, 5, kDatum, 0x90000428, 5, kDatum},
+      {FontListEvent::kCellViewQuestion, 2, 0, 0x9000041E, 1003, 2},  // question
+      {FontListEvent::kRunProject, 0, kDatum, 0x9000042D, 0, kDatum},
+  };
+  for (const auto& c : cases) {
+    const MSG_RECORD m = FontListMessage(c.event, c.value, c.datum);
+    EXPECT_EQ(m.message, c.message) << int(c.event);
+    EXPECT_EQ(m.wParam, c.wParam) << int(c.event);
+    EXPECT_EQ(m.lParam, c.lParam) << int(c.event);
+  }
+}
+
 }  // namespace

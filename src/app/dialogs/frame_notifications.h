@@ -62,6 +62,9 @@ inline constexpr int32_t kPanelFontListChanged = 2041;
 // its meter bar, up to date after they were opened or moved.
 inline constexpr int32_t kPanelLocalBarChanged = 2046;
 inline constexpr int32_t kPanelMeterBarChanged = 2047;
+// The panel commands that open Font Info on a font (lParam its index, -1
+// the current font) and that give the OpenType panels the font again.
+inline constexpr int32_t kPanelFontInfo = 2002, kPanelOpenTypeFont = 2033;
 // The panel command of the macro bar's restart of the scripting runtime.
 inline constexpr int32_t kPanelRestartScripting = 2012;
 // Questions of 0x9000041E: the font window of a font (lParam the index)

@@ -106,7 +106,8 @@ FONT::GlyphEventFunc g_previousNotice = nullptr;
 
 // A glyph changed during generation is announced to the main frame.
 void GlyphNotice(int code, FONT* font, intptr_t glyph) {
-  if (code == 2) TheFontList().Notify(0x90000428, glyph, reinterpret_cast<intptr_t>(font));
+  if (code == 2)
+    TheFontList().Notify(FontListEvent::kGlyphChangedInGeneration, glyph, reinterpret_cast<intptr_t>(font));
   if (g_previousNotice) g_previousNotice(code, font, glyph);
 }
 
@@ -224,7 +225,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
   }
   switch (FileKind(kind)) {
     case FileKind::kNative: {
-      int cellView = index >= 0 ? int(Notify(0x9000041E, 1003, index)) : -1;
+      int cellView = index >= 0 ? int(Notify(FontListEvent::kCellViewQuestion, index)) : -1;
       if (!notifier) cellView = -1;
       bool backup = Preferences().Backup != 0;
       std::string why;
@@ -373,7 +374,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         const int fontInfo = questions.askOpenTypeUnitsPerEm(font, &doNotShow);
         questions.skipOtUpmWarning = doNotShow;
         if (fontInfo) {
-          Notify(0x9000041F, 2002, -1);
+          Notify(FontListEvent::kOpenFontInfo);
           return kGenerateOpenFontInfo;
         }
       }

@@ -254,7 +254,7 @@ int OPENFONTLIST::IndexOf(const FONT* font) {
 
 void OPENFONTLIST::SetCurrent(int index) {
   if (index < 0 || announced < 0 || index == announced) return;
-  Notify(0x90000420, 104, index);
+  Notify(FontListEvent::kCurrentFontChanged, index);
   announced = index;
 }
 
@@ -285,7 +285,7 @@ void OPENFONTLIST::CompilerMessage(void*, int level, const char* text) {
   if (!text) return;
   static const char* const kPrefixes[] = {"[NOTE] ", "[WARNING] ", "[ERROR] ", "[FATAL] "};
   std::string line = (level >= 0 && level <= 3 ? kPrefixes[level] : "") + std::string(text) + "\n";
-  TheFontList().Notify(0x9000042A, 0, reinterpret_cast<intptr_t>(line.c_str()));
+  TheFontList().Notify(FontListEvent::kCompilerOutput, 0, reinterpret_cast<intptr_t>(line.c_str()));
 }
 
 void ConvertToUTF8(const char* text, char* out, size_t size) {

@@ -22,6 +22,20 @@
 
 class FONT;
 
+// What the list reports to the program while it opens, generates and
+// chooses the current font; the window layer's notifier turns each report
+// into its message to the main frame. Each report carries a value and a
+// pointer-sized datum as noted (unnamed: 0).
+enum class FontListEvent : int32_t {
+  kCurrentFontChanged,        // value: the index of the font a batch operation now works on
+  kCompilerOutput,            // datum: a line of the feature compiler's output (const char*)
+  kKernFeatureRebuilt,        // the OpenType panels take the font again
+  kOpenFontInfo,              // the user asked for Font Info instead of generating
+  kGlyphChangedInGeneration,  // value: glyph index; datum: the font
+  kCellViewQuestion,          // value: font index; answers its font window's cell view, -1 without one
+  kRunProject,                // datum: the path of a project file, which the program runs
+};
+
 struct FONTSLOT {
   uint32_t savedAt = 0;
   uint16_t flags = 0;  // bit 0: the font is in memory
@@ -56,8 +70,9 @@ struct FONTSLOT {
 class OPENFONTLIST {
  public:
   static constexpr int kMaxLoaded = 2048;
-  // Main-frame notifications (message, wParam, lParam).
-  using Notifier = intptr_t (*)(uint32_t message, intptr_t wParam, intptr_t lParam);
+  // The program's notifier of the list's reports (value, datum: see
+  // FontListEvent); its answer is the report's.
+  using Notifier = intptr_t (*)(FontListEvent event, intptr_t value, intptr_t datum);
 
   int32_t current = -1;
   int32_t interactive = 1;
@@ -165,8 +180,8 @@ class OPENFONTLIST {
   // main frame's output panel.
   static void CompilerMessage(void* context, int level, const char* text);
 
-  intptr_t Notify(uint32_t message, intptr_t wParam, intptr_t lParam) const {
-    return notifier ? notifier(message, wParam, lParam) : 0;
+  intptr_t Notify(FontListEvent event, intptr_t value = 0, intptr_t datum = 0) const {
+    return notifier ? notifier(event, value, datum) : 0;
   }
 
  private:

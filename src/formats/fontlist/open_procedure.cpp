@@ -468,7 +468,7 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       // The main frame runs a project as a script; without one nobody
       // would, and the file would seem opened when nothing happened.
       if (!notifier) return fail(kNotSupported, "project files are run only by the application");
-      Notify(0x9000042D, 0, reinterpret_cast<intptr_t>(path));
+      Notify(FontListEvent::kRunProject, 0, reinterpret_cast<intptr_t>(path));
       *code = kOpenHandled;
       return nullptr;
     case FileKind::kIkOutline:

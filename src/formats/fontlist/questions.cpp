@@ -75,6 +75,6 @@ int OPENFONTLIST::AskRebuildKernFeature(FONT* font, int index) {
   std::unique_ptr<OT_FEATURE_INFO> built = MakeKernFeature(font, flags, -1, &font->info.weight_vector);
   if (!built) return 0;
   data->featureBlocks[size_t(block)]->SetName(built->Name());
-  Notify(0x9000041F, 2033, -1);
+  Notify(FontListEvent::kKernFeatureRebuilt);
   return 1;
 }

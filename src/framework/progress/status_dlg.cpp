@@ -9,8 +9,6 @@ CStatusDlg::Observer g_observer = nullptr;
 CStatusDlg::Notifier g_notifier = nullptr;
 void (*g_pump)() = nullptr;
 
-constexpr uint32_t kProgressMessage = 0x90000402;
-
 void Tell(CStatusDlg::Event event) {
   if (g_observer && g_instance) g_observer(event, *g_instance);
 }
@@ -49,7 +47,7 @@ void CStatusDlg::Begin(int32_t* cancelFlag) {
   d->ShowPercent(0);
   d->low = 0;
   d->high = 100;
-  if (g_notifier) g_notifier(kProgressMessage, 1, reinterpret_cast<intptr_t>(d));
+  if (g_notifier) g_notifier(true, d);
 }
 
 void CStatusDlg::End() {
@@ -61,7 +59,7 @@ void CStatusDlg::End() {
     d->cancel = &d->ownCancel;
   }
   --d->count;
-  if (g_notifier) g_notifier(kProgressMessage, 0, 0);
+  if (g_notifier) g_notifier(false, nullptr);
 }
 
 void CStatusDlg::SetTextId(const char* id) { SetTitle(id); }

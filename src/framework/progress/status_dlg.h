@@ -18,8 +18,10 @@ class CStatusDlg {
   // What an observer is told.
   enum Event { evOpened, evClosed, evTitle, evText, evPercent, evIndeterminate, evPump };
   using Observer = void (*)(Event event, const CStatusDlg& dialog);
-  // The main frame's notification hook (message, wParam, lParam).
-  using Notifier = void (*)(uint32_t message, intptr_t wParam, intptr_t lParam);
+  // The program's hook of the progress levels: told with true and the
+  // dialog when a level opens, with false and null when one closes (while
+  // a level is open, the program refuses to close fonts).
+  using Notifier = void (*)(bool levelOpened, const CStatusDlg* dialog);
 
   static void Create();
   static void Close();

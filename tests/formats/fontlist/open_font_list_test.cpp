@@ -312,8 +312,8 @@ TEST_F(NativeFiles, SetCurrentAnnouncesOnlyInBatches) {
   static int calls;
   calls = 0;
   OPENFONTLIST& list = TheFontList();
-  list.notifier = [](uint32_t message, intptr_t, intptr_t) -> intptr_t {
-    calls += message == 0x90000420;
+  list.notifier = [](FontListEvent event, intptr_t, intptr_t) -> intptr_t {
+    calls += event == FontListEvent::kCurrentFontChanged;
     return 0;
   };
   list.SetCurrent(2);
@@ -393,8 +393,8 @@ TEST(GenerateServices, TextAndCompilerCallbacks) {
 
   static std::string line;
   ResetFontList();
-  TheFontList().notifier = [](uint32_t message, intptr_t, intptr_t text) -> intptr_t {
-    if (message == 0x9000042A) line = reinterpret_cast<const char*>(text);
+  TheFontList().notifier = [](FontListEvent event, intptr_t, intptr_t text) -> intptr_t {
+    if (event == FontListEvent::kCompilerOutput) line = reinterpret_cast<const char*>(text);
     return 0;
   };
   OPENFONTLIST::CompilerMessage(nullptr, 2, "bad rule");

@@ -49,8 +49,8 @@ class OpenTypeGenerate : public testing::Test {
   // The compiler's messages are collected from the list (made anew by
   // ResetFontList).
   static void Listen() {
-    TheFontList().notifier = [](uint32_t message, intptr_t, intptr_t text) -> intptr_t {
-      if (message == 0x9000042A) g_messages.push_back(reinterpret_cast<const char*>(text));
+    TheFontList().notifier = [](FontListEvent event, intptr_t, intptr_t text) -> intptr_t {
+      if (event == FontListEvent::kCompilerOutput) g_messages.push_back(reinterpret_cast<const char*>(text));
       return 0;
     };
   }
