@@ -23,6 +23,7 @@
 #include "framework/application.h"
 #include "framework/event_loop.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
@@ -102,7 +103,7 @@ struct GlyphProgram : ScreenProgram {
     FONT* font = TheFontList().GetFont(0);
     int index = -1;
     if (!font || !font->FindGlyphByName("g", &index, 0)) return false;
-    frame->SendMessage(kOpenNewGlyphWindowMsg, WPARAM(index), 0);
+    frame->SendMessage(kMsgOpenNewGlyphWindow, WPARAM(index), 0);
     RunEventLoop();
     for (AFXMDIWindow* w : AfxDocumentWindows())
       if (auto* g = dynamic_cast<FGEDIT*>(w)) window = g;

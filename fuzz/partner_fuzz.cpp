@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/server/vx_server_request.h"
+#include "framework/afx_host.h"
 #include "fuzz_input.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -40,7 +41,7 @@ class FuzzHost : public VXServerHost {
   }
   int CurrentFontIndex() override { return fonts.empty() ? -1 : 0; }
   intptr_t SendToFrame(uint32_t message, intptr_t wParam, intptr_t) override {
-    if (message == kServerFrameCommand && wParam == kServerNewFontCommand && fonts.size() < 8)
+    if (message == WM_COMMAND && wParam == kServerNewFontCommand && fonts.size() < 8)
       fonts.emplace_back(MakeFont(1, 1000));
     return 0;
   }

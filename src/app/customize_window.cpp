@@ -15,6 +15,7 @@
 #include "framework/drag_drop_mixin.h"
 #include "framework/print_support.h"
 #include "framework/settings/profile_store.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "framework/workspace.h"
 #include "platform/byte_order.h"
@@ -1192,7 +1193,7 @@ void CCustomizeWindow::Reset(bool ask) {
       manager->CloseToolbar(bar, false);
   }
   // 4. Bars back to their records, the lists afresh.
-  if (frame_) frame_->SendMessage(kPanelCommand, 2048, 0);
+  if (frame_) frame_->SendMessage(kMsgPanelCommand, 2048, 0);
   if (manager) manager->ResetUserToolbars();
   edited_.clear();
   if (frame_) frame_->SwitchMainMenuBar();
@@ -1205,8 +1206,8 @@ void CCustomizeWindow::Reset(bool ask) {
   FillToolbarList();
   if (commands_) commands_->BuildKeyIndex();
   if (frame_) {
-    frame_->SendMessage(kPanelCommand, 2020, 0);
-    frame_->SendMessage(kPanelCommand, 2021, 0);
+    frame_->SendMessage(kMsgPanelCommand, 2020, 0);
+    frame_->SendMessage(kMsgPanelCommand, 2021, 0);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "framework/settings/options.h"
 #include "framework/settings/shared_files.h"
 #include "framework/submenus.h"
+#include "framework/window_messages.h"
 #include "graphics/stock_objects.h"
 #include "model/encoding/aliases.h"
 #include "model/encoding/data_files.h"
@@ -285,10 +286,10 @@ bool FMAIN::SaveCurrentWorkspace(std::string* error) {
 void FMAIN::OnScriptChangedFont(FONT* font) {
   for (AFXMDIWindow* doc : std::vector<AFXMDIWindow*>(AfxDocumentWindows())) {
     if (!AfxIsLiveHost(doc)) continue;
-    doc->SendMessage(kNotifyGlyphsRenumbered, WPARAM(-1), reinterpret_cast<LPARAM>(font));
+    doc->SendMessage(kMsgGlyphsReordered, WPARAM(-1), reinterpret_cast<LPARAM>(font));
     doc->Invalidate();
   }
-  SendMessage(kNotifySelectionChanged, 1, 0);
+  SendMessage(kMsgSelectionChanged, 1, 0);
 }
 
 AFXMDIWindow* FMAIN::NewDocumentWindow() {

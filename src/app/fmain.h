@@ -139,7 +139,7 @@ class FMAIN : public VXFrameWnd {
   void OnFileOpenInstalled();
   void OnFileNew();
   void OnFileRevert();
-  // The kind of a document window (0x9000040F), 0 for none.
+  // The kind of a document window (kMsgQueryWindowKind), 0 for none.
   static int32_t WindowKind(AFXHost* window);
 
   // ---- Saving and closing (fmain_save.cpp) ----
@@ -175,7 +175,7 @@ class FMAIN : public VXFrameWnd {
   // The active document window changed (none: no document window is
   // left): its font becomes current and the status panes follow its kind.
   LRESULT OnActiveWindowChanged(WPARAM none, LPARAM window);
-  // The answers of 0x9000041E.
+  // The answers of kMsgFrameQuery.
   LRESULT Query(WPARAM question, LPARAM argument);
   // Opens or brings forward a glyph window of the font on the glyph.
   LRESULT OpenGlyphWindow(WPARAM glyph, LPARAM font);
@@ -263,7 +263,7 @@ class FMAIN : public VXFrameWnd {
   // Called by the interpreter's heartbeat while a script runs.
   void ScriptHeartbeat();
   // A script changed an option: the windows redraw; a grid step goes to
-  // the active glyph window (kNotifyGridStep, wParam the axis, lParam the
+  // the active glyph window (kMsgGridStepChanged, wParam the axis, lParam the
   // step).
   void OnScriptOptionsChanged();
   void OnScriptGridChanged(int axis, int step);
@@ -465,7 +465,7 @@ class FMAIN : public VXFrameWnd {
   // The menu bar and the lists of dynamic items again after menus changed.
   void SwitchMainMenuBar();
   // The remembered shown state of a panel by its setting number (11 to
-  // 25 of 0x90000420).
+  // 25 of kMsgFrameSetting).
   int32_t RememberedPanelState(int32_t setting) const;
   // The notifications of the program (fmain_notify.cpp): true with
   // `result` set when the code is one the main frame handles.
@@ -501,7 +501,7 @@ class FMAIN : public VXFrameWnd {
   AFXMDIWindow* GetActiveMetricsWindow() const;
   // The active window's current glyph, else the option "DefaultGlyph".
   int32_t GetCurrentGlyphIndex();
-  // The active document window's current glyph (0x90000404), -1 without one.
+  // The active document window's current glyph (kMsgQueryCurrentGlyph), -1 without one.
   LRESULT OnQueryCurrentGlyph(WPARAM wParam, LPARAM lParam);
   // The current glyph of the active document window in the current font,
   // null when there is none.

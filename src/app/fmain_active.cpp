@@ -7,6 +7,7 @@
 
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "platform/bundle.h"
@@ -39,7 +40,7 @@ LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {
     if (PanelShown(FramePanel::kProperties)) UpdatePropertiesPanel(21, 0);
     return 0;
   }
-  const int32_t index = int32_t(window->SendMessage(kQueryFontIndex));
+  const int32_t index = int32_t(window->SendMessage(kMsgQueryFontIndex));
   if (index >= 0 && index < list.Count()) {
     list.current = index;
     list.SetCurrent(index);
@@ -49,19 +50,19 @@ LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {
   switch (kind) {
     case kMetricsWindowKind:
     case kFontWindowKind:
-      BroadcastToDocuments(kPanelCommand, kPanelCurrentFont, LPARAM(list.Count() > 0 ? list.current : -1));
+      BroadcastToDocuments(kMsgPanelCommand, kPanelCurrentFont, LPARAM(list.Count() > 0 ? list.current : -1));
       ShowPanel(FramePanel::kPrimitives, false);
       ShowPanel(FramePanel::kELayers, false);
       HideEditAndPaintBars();
       statusPanes_ = kFontWindowPanes;
       break;
     case kGlyphWindowKind:
-      BroadcastToDocuments(kPanelCommand, kPanelCurrentFont, LPARAM(list.Count() > 0 ? list.current : -1));
+      BroadcastToDocuments(kMsgPanelCommand, kPanelCurrentFont, LPARAM(list.Count() > 0 ? list.current : -1));
       RestoreEditAndPaintBars();
       ShowPanel(FramePanel::kPrimitives, font && RememberedPanelState(13));
       ShowPanel(FramePanel::kELayers, font && RememberedPanelState(19));
       statusPanes_ = kGlyphWindowPanes;
-      window->PostMessage(kPanelCommand, kPanelRefresh, 0);
+      window->PostMessage(kMsgPanelCommand, kPanelRefresh, 0);
       break;
     default:
       return 0;
@@ -71,10 +72,10 @@ LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {
   AttachVectorsPanel(font, window);
   // The classes panel follows the current font.
   if (AFXHost* classes = Panel(FramePanel::kClasses); classes && AfxIsLiveHost(classes))
-    classes->SendMessage(kSetFontIndex, WPARAM(font ? list.current : -1), 0);
+    classes->SendMessage(kMsgSetFontIndex, WPARAM(font ? list.current : -1), 0);
   // So does the code-point map.
   if (AFXHost* map = Panel(FramePanel::kCoverageMap); map && AfxIsLiveHost(map))
-    map->SendMessage(kSetFontIndex, WPARAM(font ? list.current : -1), 0);
+    map->SendMessage(kMsgSetFontIndex, WPARAM(font ? list.current : -1), 0);
   if (kind != kGlyphWindowKind) UpdatePropertiesPanel(0, 0);
   return 0;
 }
@@ -93,7 +94,7 @@ LRESULT FMAIN::Query(WPARAM question, LPARAM argument) {
       // The Layers page's master and the Vectors page's value are the
       // panels' own answers.
       if (AFXHost* panel = Panel(question == 5 ? FramePanel::kLayers : FramePanel::kVectors))
-        return panel->SendMessage(kFrameQuery, question, argument);
+        return panel->SendMessage(kMsgFrameQuery, question, argument);
       return -1;
     case kQueryDesignPosition:
       return CurrentDesignPosition(reinterpret_cast<double*>(argument)) ? 1 : 0;
@@ -115,7 +116,7 @@ LRESULT FMAIN::Query(WPARAM question, LPARAM argument) {
       return WindowKind(active) == kFontWindowKind && activeDocument ? activeDocument->SelectedCellCount() : 0;
     case 17:
       if (!PanelShown(FramePanel::kClasses)) return -1;
-      return Panel(FramePanel::kClasses)->SendMessage(kFrameQuery, question, argument);
+      return Panel(FramePanel::kClasses)->SendMessage(kMsgFrameQuery, question, argument);
     case 18: {
       auto* doc = dynamic_cast<FrameDocument*>(FindFontWindow(int32_t(argument)));
       return doc ? reinterpret_cast<LRESULT>(doc->SelectionSet()) : 0;
@@ -136,7 +137,7 @@ LRESULT FMAIN::Query(WPARAM question, LPARAM argument) {
     case 1006:
       // Values of the active glyph window's current tool.
       if (AFXMDIWindow* glyphWindow = GetActiveGlyphWindow())
-        return glyphWindow->SendMessage(kFrameQuery, question, argument);
+        return glyphWindow->SendMessage(kMsgFrameQuery, question, argument);
       return -1;
     case 1007:
       return WindowKind(active) == kFontWindowKind && activeDocument &&
@@ -165,9 +166,9 @@ bool FMAIN::CurrentDesignPosition(double* out) {
   // of the font tells where the font is looked at.
   AFXMDIWindow* window = FindDocumentWindow([index](AFXMDIWindow* w) {
     const int32_t kind = WindowKind(w);
-    return kind != 0 && kind != kFontWindowKind && int32_t(w->SendMessage(kQueryFontIndex)) == index;
+    return kind != 0 && kind != kFontWindowKind && int32_t(w->SendMessage(kMsgQueryFontIndex)) == index;
   });
-  const auto* weights = window ? reinterpret_cast<const WEIGHTVECTOR*>(window->SendMessage(kQueryWeights)) : nullptr;
+  const auto* weights = window ? reinterpret_cast<const WEIGHTVECTOR*>(window->SendMessage(kMsgQueryWeights)) : nullptr;
   if (!weights) return false;
   double position[kMaxAxes];
   font->design->WeightsToDesign(*weights, position);
@@ -177,12 +178,12 @@ bool FMAIN::CurrentDesignPosition(double* out) {
 
 LRESULT FMAIN::OpenGlyphWindow(WPARAM glyph, LPARAM font) {
   for (AFXMDIWindow* w : AfxDocumentWindows())
-    if (WindowKind(w) == kGlyphWindowKind && int32_t(w->SendMessage(kQueryFontIndex)) == int32_t(font)) {
+    if (WindowKind(w) == kGlyphWindowKind && int32_t(w->SendMessage(kMsgQueryFontIndex)) == int32_t(font)) {
       if (auto* doc = dynamic_cast<FrameDocument*>(w)) doc->Expand();
       w->ShowWindow(1);
-      w->SendMessage(kSelectGlyph, glyph, 0);
+      w->SendMessage(kMsgSelectGlyph, glyph, 0);
       w->ActivateFrame();
-      w->SendMessage(kPanelCommand, kPanelRefresh, 0);
+      w->SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
       return 0;
     }
   OpenNewGlyphWindow(int32_t(glyph), int32_t(font), -1, nullptr);

@@ -13,6 +13,7 @@
 #include "app/macro_bar_window.h"
 #include "framework/menu_tree.h"
 #include "framework/submenus.h"
+#include "framework/window_messages.h"
 #include "framework/workspace.h"
 #include "platform/data_dir.h"
 #include "toolbars/toolbar_manager.h"
@@ -155,17 +156,17 @@ constexpr uint32_t kMeterBar = 209, kLocalBar = 210, kLocalBarMM = 211;
 int32_t FMAIN::OnToolbarClosed(uint32_t number) {
   switch (number) {
     case kMacroBarNumber:
-      SendMessage(kPanelCommand, kPanelBuildMacroBar, 0);
+      SendMessage(kMsgPanelCommand, kPanelBuildMacroBar, 0);
       break;
     case kStatusBarNumber:
-      SendMessage(kPanelCommand, kPanelStatusPanes, 0);
+      SendMessage(kMsgPanelCommand, kPanelStatusPanes, 0);
       break;
     case kLocalBar:
     case kLocalBarMM:
-      SendMessage(kPanelCommand, kPanelLocalBarChanged, 0);
+      SendMessage(kMsgPanelCommand, kPanelLocalBarChanged, 0);
       break;
     case kMeterBar:
-      SendMessage(kPanelCommand, kPanelMeterBarChanged, 0);
+      SendMessage(kMsgPanelCommand, kPanelMeterBarChanged, 0);
       break;
     default:
       break;
@@ -194,7 +195,7 @@ int32_t FMAIN::OnMacroBarMenu(uint32_t number, LPARAM bar) {
       break;
     case kLocalBar:
     case kLocalBarMM:
-      SendMessage(kPanelCommand, kPanelLocalBarChanged, 0);
+      SendMessage(kMsgPanelCommand, kPanelLocalBarChanged, 0);
       break;
     default:
       break;

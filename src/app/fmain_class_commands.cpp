@@ -10,6 +10,7 @@
 #include "app/fmain.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 
 namespace {
@@ -74,6 +75,6 @@ void FMAIN::AutoKerningClasses(int32_t index) {
   GenerateKerningClasses(font, options);
   font->SetModified(1);
   const int32_t fontIndex = index < 0 ? (list.Count() > 0 ? list.current : -1) : index;
-  SendMessage(kPanelCommand, kPanelClassesChanged, LPARAM(fontIndex));
-  SendMessage(kNotifyFontChanged, WPARAM(fontIndex), 32);
+  SendMessage(kMsgPanelCommand, kPanelClassesChanged, LPARAM(fontIndex));
+  SendMessage(kMsgFontChanged, WPARAM(fontIndex), 32);
 }

@@ -12,6 +12,7 @@
 #include "app/fonts_panel.h"
 #include "app/frame_codes.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
@@ -141,13 +142,13 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
     // A shown classes panel takes the current font now (force and now).
     if (show && row->panel == FramePanel::kCollection)
       if (AFXHost* classes = Panel(FramePanel::kClasses); classes && AfxIsLiveHost(classes))
-        classes->SendMessage(kSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 3);
+        classes->SendMessage(kMsgSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 3);
     // So does a shown code-point map; the Masters panel takes the active
     // window's design and master.
     if (show && row->panel == FramePanel::kMapFrame)
       if (AFXHost* map = Panel(FramePanel::kCoverageMap); map && AfxIsLiveHost(map))
-        map->SendMessage(kSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 0);
-    if (show && row->panel == FramePanel::kLayers) host->SendMessage(kPanelCommand, kPanelRefresh, 0);
+        map->SendMessage(kMsgSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 0);
+    if (show && row->panel == FramePanel::kLayers) host->SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
     if (show && row->panel == FramePanel::kFonts) RefreshFontsPanel();
     return true;
   }
@@ -244,7 +245,7 @@ bool FMAIN::UpdateFrameCommand(uint32_t command, CCmdUI* ui) {
     case ID_WINDOW_MANAGER:
       return state(fontOpen);
     case ID_NEW_GLYPHEDIT:
-      return state(font && active && active->SendMessage(kQueryCurrentGlyph) >= 0 &&
+      return state(font && active && active->SendMessage(kMsgQueryCurrentGlyph) >= 0 &&
                    HasFrameObject(FrameObjectKind::kGlyphWindow));
     case ID_VIEW_MDI_TABS:
       // Marked by the flag, never enabled in menus.

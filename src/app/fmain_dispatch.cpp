@@ -14,6 +14,7 @@
 #include "framework/event_loop.h"
 #include "framework/font_dialog.h"
 #include "framework/mru_list.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "model/font/font.h"
 #include "platform/data_dir.h"
@@ -138,46 +139,46 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case WM_MENUFONT:
       *result = OnMacroAssignMenu(uint32_t(wParam));
       return true;
-    case kNotifyScriptBusy:
+    case kMsgBusyLock:
       *result = OnScriptBusy(wParam);
       return true;
-    case kRunMacroMsg:
-    case kRunScriptMsg:
-    case kOutputText:
+    case kMsgRunMacro:
+    case kMsgRunScript:
+    case kMsgOutputText:
       *result = OnScriptMessage(message, wParam, lParam);
       return true;
-    case kSetFontIndex:
+    case kMsgSetFontIndex:
       *result = ActivateFontWindow(wParam);
       return true;
-    case kNotifyCloseFont:
+    case kMsgCloseFont:
       // Closing a font by its window: with the question, the window as asked.
       *result = CloseFont(int32_t(wParam), lParam != 0, false);
       return true;
-    case kNewFontAdded:
+    case kMsgFontAdded:
       AddRecentFileAndSelect(nullptr);
       OpenFontWindow();
       *result = -1;
       return true;
-    case kOpenDocumentMsg:
+    case kMsgOpenDocument:
       OpenDocument(reinterpret_cast<const char*>(lParam), uint32_t(wParam) & 0xFFFF, -1);
       *result = 0;
       return true;
     case kStatusMessage:
       *result = SetStatusMessage(wParam, lParam);
       return true;
-    case kNotifyActiveWindow:
+    case kMsgActiveWindowChanged:
       *result = OnActiveWindowChanged(wParam, lParam);
       return true;
-    case kGetCurrentFontIndex:
+    case kMsgQueryCurrentFontIndex:
       *result = TheFontList().Count() > 0 ? TheFontList().current : -1;
       return true;
-    case kGetFontByIndex:
+    case kMsgQueryFontByIndex:
       *result = reinterpret_cast<LRESULT>(TheFontList().GetFont(int32_t(wParam)));
       return true;
-    case kOpenGlyphWindowMsg:
+    case kMsgOpenGlyphWindow:
       *result = OpenGlyphWindow(wParam, lParam);
       return true;
-    case kFrameSetting:
+    case kMsgFrameSetting:
       // The announced current font; the other settings are the panels'.
       if (int32_t(wParam) != kSettingCurrentFont) {
         *result = OnSetting(wParam, lParam);
@@ -186,10 +187,10 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
       if (lParam >= 0 && lParam < TheFontList().Count()) TheFontList().current = int32_t(lParam);
       *result = 1;
       return true;
-    case kFrameQuery:
+    case kMsgFrameQuery:
       *result = Query(wParam, lParam);
       return true;
-    case kPanelCommand:
+    case kMsgPanelCommand:
       // The macro bar's restart; Option held also reloads the data tables.
       if (int32_t(wParam) == kPanelRestartScripting) {
         RestartScripting(IsOptionDown());
@@ -210,7 +211,7 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
         // A page changed its height: the Properties panel's frame takes
         // the size of its current page.
         AFXHost* panel = Panel(FramePanel::kProperties);
-        if (panel && AfxIsLiveHost(panel)) panel->SendMessage(kPanelCommand, kPanelFitProperties, 0);
+        if (panel && AfxIsLiveHost(panel)) panel->SendMessage(kMsgPanelCommand, kPanelFitProperties, 0);
         *result = 0;
         return true;
       }
@@ -231,17 +232,17 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
       }
       // The refresh after a modal dialog is the active document window's.
       if (int32_t(wParam) != kPanelRefresh) return false;
-      if (AFXMDIWindow* active = GetActiveMDIWindow()) active->SendMessage(kPanelCommand, wParam, lParam);
+      if (AFXMDIWindow* active = GetActiveMDIWindow()) active->SendMessage(kMsgPanelCommand, wParam, lParam);
       *result = 0;
       return true;
-    case kSaveUIState:
+    case kMsgSaveUIState:
       // The workspace writer is about to write the panels: their places,
       // and the glued frames' placements, are stored first.
       SavePanelPlaces();
       for (FramePanel glued : {FramePanel::kCollection, FramePanel::kFonts})
         if (AFXHost* host = Panel(glued); host && AfxIsLiveHost(host)) SaveWindowPlacement(host);
       // The document windows store their own bars' states.
-      BroadcastToDocuments(kSaveUIState, 0, 0);
+      BroadcastToDocuments(kMsgSaveUIState, 0, 0);
       *result = 0;
       return true;
     default:

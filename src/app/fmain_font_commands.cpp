@@ -14,6 +14,7 @@
 #include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/legacy/bdf_font.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 
@@ -56,7 +57,7 @@ void FMAIN::ImportBDFFile(const std::string& path) {
   };
   const BDFIMPORTRESULT result = ImportBDFBackgrounds(font, *bdf, questions);
   if (result.refused) return;
-  SendMessage(kNotifyFontChanged, WPARAM(TheFontList().Count() > 0 ? TheFontList().current : -1),
+  SendMessage(kMsgFontChanged, WPARAM(TheFontList().Count() > 0 ? TheFontList().current : -1),
               result.created > 0 ? 2 : 0);
 }
 

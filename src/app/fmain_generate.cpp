@@ -15,6 +15,7 @@
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/file_ref.h"
@@ -61,7 +62,7 @@ void FMAIN::GenerateFont(int32_t index) {
   panel.title = FrameText("IDSD_GENERATE_FONT");
   if (const char* folder = GetStoredDirectory("FontSave")) panel.initialFolder = folder;
   if (panel.DoModal() == 900) GenerateFontFile(index, panel.GetPathName(), panel.GetFileKind(), panel.install);
-  SendMessage(kPanelCommand, kPanelRefresh, 0);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 int FMAIN::GenerateFontFile(int32_t index, const std::string& path, int32_t format, bool install) {
@@ -92,7 +93,7 @@ int FMAIN::WriteFontFile(int32_t index, const std::string& path, int32_t format,
                  FailureText(GenerateResultKey(result), list.failureDetail), "IDSD_OK", nullptr);
     list.failureDetail.clear();
   }
-  SendMessage(kNotifyFontChanged, WPARAM(index), 0);
+  SendMessage(kMsgFontChanged, WPARAM(index), 0);
   return result;
 }
 

@@ -18,6 +18,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
+#include "framework/window_messages.h"
 #include "model/encoding/encoding.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
@@ -94,18 +95,18 @@ void FMAIN::GenerateNamesOrUnicode(bool unicode) {
   auto makeDefault = [&] {
     if (CProfileStore* store = AfxGetProfileStore())
       store->WriteString("Options", "NamesFileName", dialog.chosenTable.c_str());
-    SendMessageToDescendants(kRefreshAll, 0, 0, true);
+    SendMessageToDescendants(kMsgRefreshAll, 0, 0, true);
   };
   if (answer != 900) {
     if (dialog.makeDefault && otherTable && LoadNameTable(dialog.chosenTable)) makeDefault();
-    SendMessage(kPanelCommand, kPanelRefresh, 0);
+    SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
     return;
   }
   // A chosen table that cannot be read would leave the glyphs without
   // names or values: the stored one comes back and the font is left alone.
   if (otherTable && !LoadNameTable(dialog.chosenTable)) {
     LoadNameTable(stored);
-    SendMessage(kPanelCommand, kPanelRefresh, 0);
+    SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
     return;
   }
   std::vector<uint32_t> selection;
@@ -126,24 +127,24 @@ void FMAIN::GenerateNamesOrUnicode(bool unicode) {
   // values move the cells of a Unicode-mapped one.
   if (!unicode && !font->IsUnicodeMapped()) {
     font->MapCellsByEncoding();
-    SendMessage(kNotifyFontChanged, WPARAM(index), 0);
+    SendMessage(kMsgFontChanged, WPARAM(index), 0);
   } else if (unicode && font->IsUnicodeMapped()) {
     font->RebuildCellMap();
-    SendMessage(kNotifyFontChanged, WPARAM(index), 0);
+    SendMessage(kMsgFontChanged, WPARAM(index), 0);
   }
-  SendMessage(kPanelCommand, kPanelRefresh, 0);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 void FMAIN::OnRenameGlyph() {
-  const int32_t index = int32_t(SendMessage(kGetCurrentFontIndex, 0, 0));
-  const int32_t glyph = int32_t(SendMessage(kQueryCurrentGlyphMsg, 0, 0));
+  const int32_t index = int32_t(SendMessage(kMsgQueryCurrentFontIndex, 0, 0));
+  const int32_t glyph = int32_t(SendMessage(kMsgQueryActiveGlyph, 0, 0));
   FONT* font = TheFontList().GetFont(index);
   if (index < 0 || glyph < 0 || !font || !font->GetGlyph(glyph)) return;
   CRenameGlyph dialog(this);
   dialog.font = font;
   dialog.glyph = glyph;
-  if (dialog.DoModal() == 900) SendMessage(kNotifyFontChanged, WPARAM(index), 0);
-  SendMessage(kPanelCommand, kPanelRefresh, 0);
+  if (dialog.DoModal() == 900) SendMessage(kMsgFontChanged, WPARAM(index), 0);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 void FMAIN::OnClearUnicode() {
@@ -155,8 +156,8 @@ void FMAIN::OnClearUnicode() {
   font->ClearAllUnicodes();
   font->SetModified(1);
   if (font->IsUnicodeMapped()) font->RebuildCellMap();
-  SendMessage(kNotifyFontChanged, WPARAM(TheFontList().current), 0);
-  SendMessage(kPanelCommand, kPanelRefresh, 0);
+  SendMessage(kMsgFontChanged, WPARAM(TheFontList().current), 0);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 void FMAIN::AddGlyphs(const std::string& list, int32_t index, const std::string& suffix) {
@@ -166,7 +167,7 @@ void FMAIN::AddGlyphs(const std::string& list, int32_t index, const std::string&
   dialog.list = list;
   dialog.suffix = suffix;
   if (dialog.DoModal() != 900 || ListedNames(dialog.list).empty()) {
-    SendMessage(kPanelCommand, kPanelRefresh, 0);
+    SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
     return;
   }
   const ADDGLYPHOPTIONS& o = dialog.options;
@@ -184,7 +185,7 @@ void FMAIN::AddGlyphs(const std::string& list, int32_t index, const std::string&
     }
     font->AddGlyph(glyph, taken && o.dropCodes ? 8u : 0u);
   }
-  SendMessage(kNotifyFontChanged, WPARAM(index < 0 ? TheFontList().current : index), 2);
+  SendMessage(kMsgFontChanged, WPARAM(index < 0 ? TheFontList().current : index), 2);
 }
 
 void FMAIN::OnGetGlyph() {
@@ -193,12 +194,12 @@ void FMAIN::OnGetGlyph() {
   if (!font || !active) return;
   CGetGlyphDlg dialog(this);
   dialog.font = font;
-  dialog.fontIndex = int32_t(SendMessage(kGetCurrentFontIndex, 0, 0));
-  dialog.fontWindowPresent = SendMessage(kFrameQuery, kQueryFontWindow, dialog.fontIndex) != 0;
+  dialog.fontIndex = int32_t(SendMessage(kMsgQueryCurrentFontIndex, 0, 0));
+  dialog.fontWindowPresent = SendMessage(kMsgFrameQuery, kQueryFontWindow, dialog.fontIndex) != 0;
   if (dialog.DoModal() != 900) return;
   const int32_t mode = dialog.options.mode;
   if (dialog.found >= 0 || !dialog.options.create || mode > 3) {
-    active->SendMessage(kSelectGlyph, WPARAM(dialog.found), 0);
+    active->SendMessage(kMsgSelectGlyph, WPARAM(dialog.found), 0);
     return;
   }
   const std::string text = dialog.text.substr(0, 254);
@@ -249,7 +250,7 @@ void FMAIN::OnGetGlyph() {
   }
   const int32_t index = font->AddGlyph(glyph, 0);
   font->RebuildCellMap();
-  SendMessage(kNotifyFontChanged, WPARAM(TheFontList().Count() > 0 ? TheFontList().current : -1), 0);
-  active->SendMessage(kSelectGlyph, WPARAM(index), 0);
-  active->SendMessage(kPanelCommand, kPanelRefresh, 0);
+  SendMessage(kMsgFontChanged, WPARAM(TheFontList().Count() > 0 ? TheFontList().current : -1), 0);
+  active->SendMessage(kMsgSelectGlyph, WPARAM(index), 0);
+  active->SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }

@@ -10,6 +10,7 @@
 #include "app/font_command_codes.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/print_support.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "model/font/font.h"
 #include "opentype/font_layout.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-// Panel command (0x9000041F): the OpenType panel takes the font again.
+// Panel command (kMsgPanelCommand): the OpenType panel takes the font again.
 constexpr int32_t kPanelOpenTypeFont = 2033;
 constexpr const char* kManualFile = "Veltrax Corvale 5 Manual.pdf";
 
@@ -35,8 +36,8 @@ void FMAIN::OnUpdateKernFeature() {
     return;
   EXARRAY<CLASSFLAGS> flags;
   font->GetClassFlags(flags);
-  const int32_t layer = int32_t(active->SendMessage(kQueryMaster, 1, 0));
-  const auto* weights = reinterpret_cast<const WEIGHTVECTOR*>(active->SendMessage(kQueryWeights, 0, 0));
+  const int32_t layer = int32_t(active->SendMessage(kMsgQueryMaster, 1, 0));
+  const auto* weights = reinterpret_cast<const WEIGHTVECTOR*>(active->SendMessage(kMsgQueryWeights, 0, 0));
   std::unique_ptr<OT_FEATURE_INFO> made = MakeKernFeature(font, flags, layer, layer < 0 ? weights : nullptr);
   if (!made) return;
   OT_DATA* data = FontLayoutData(font, true);
@@ -47,7 +48,7 @@ void FMAIN::OnUpdateKernFeature() {
     data->featureBlocks[size_t(at)]->SetName(std::string(made->name));
   // The feature code is saved with the font: closing must not lose it.
   font->SetModified(1);
-  SendMessage(kPanelCommand, kPanelOpenTypeFont, -1);
+  SendMessage(kMsgPanelCommand, kPanelOpenTypeFont, -1);
 }
 
 int32_t FMAIN::OnFilePageSetup() { return PrintRecord().PrintDialog(this); }

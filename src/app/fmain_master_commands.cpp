@@ -16,6 +16,7 @@
 #include "app/frame_objects.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/progress/status_dlg.h"
+#include "framework/window_messages.h"
 #include "geometry/contours/curve_conversion.h"
 #include "geometry/quality/master_layers.h"
 #include "model/font/font.h"
@@ -90,11 +91,11 @@ void FMAIN::OnAddAxis() {
   if (dialog.DoModal() != 900 ||
       FrameMessage(this, FrameText("IDS_NEW_AXIS"), FrameFormat("IDSD_NEW_AXIS", dialog.fullName), "IDS_YES",
                    "IDS_NO") != 900) {
-    SendMessage(kPanelCommand, kPanelRefresh, 0);
+    SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
     return;
   }
   AFXHost* layersPanel = Panel(FramePanel::kLayers);
-  const int32_t shownMaster = layersPanel ? int32_t(layersPanel->SendMessage(kQueryMaster)) : 0;
+  const int32_t shownMaster = layersPanel ? int32_t(layersPanel->SendMessage(kMsgQueryMaster)) : 0;
   const bool convert =
       FontHasOffCurvePoints(*font) && FrameMessage(this, FrameText("IDS_2ND_CONVERT"),
                                                    FrameText("IDS_2ND_CONVERT_QUESTION"), "IDS_YES", "IDS_NO") == 900;
@@ -116,7 +117,7 @@ void FMAIN::OnAddAxis() {
     CStatusDlg::End();
   }
   if (!font->DefineAxis(dialog.fullName.c_str())) {
-    SendMessage(kPanelCommand, kPanelRefresh, 0);
+    SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
     return;
   }
   if (font->design && font->design->axisCount > 0)
@@ -124,17 +125,17 @@ void FMAIN::OnAddAxis() {
       std::snprintf(axis->name, sizeof axis->name, "%s", dialog.fullName.c_str());
       std::snprintf(axis->shortName, sizeof axis->shortName, "%s", dialog.shortName.c_str());
     }
-  SendMessage(kNotifyFontChanged, WPARAM(fontIndex), 0);
-  BroadcastToDocuments(kNotifyFontReloaded, WPARAM(fontIndex), 0);
+  SendMessage(kMsgFontChanged, WPARAM(fontIndex), 0);
+  BroadcastToDocuments(kMsgFontMastersChanged, WPARAM(fontIndex), 0);
   const int32_t master = std::clamp(shownMaster, 0, font->LayerCount() - 1);
-  if (layersPanel && AfxIsLiveHost(layersPanel)) layersPanel->SendMessage(kSetMaster, 0, master);
-  SendMessage(kSetMaster, 0, master);
+  if (layersPanel && AfxIsLiveHost(layersPanel)) layersPanel->SendMessage(kMsgSetMaster, 0, master);
+  SendMessage(kMsgSetMaster, 0, master);
   AFXMDIWindow* active = GetActiveMDIWindow();
   if (active && WindowKind(active) != kFontWindowKind) {
     if (!PanelShown(FramePanel::kLayers)) ExecuteFrameCommand(ID_SHOW_LAYERS, 0);
     if (!PanelShown(FramePanel::kVectors)) ExecuteFrameCommand(ID_SHOW_AXIS, 0);
   }
-  SendMessage(kPanelCommand, kPanelRefresh, 0);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 void FMAIN::OnAssignMaster() {
@@ -146,8 +147,8 @@ void FMAIN::OnAssignMaster() {
   const int answer = dialog.DoModal();
   const FONT* source = TheFontList().GetFont(dialog.sourceFont);
   if (answer == 900 && source) AssignMasterFrom(target, *source, dialog.targetMaster, &dialog.weights, dialog.flags);
-  if (answer == 900 && source) SendMessage(kNotify3F9, WPARAM(-1), LPARAM(targetIndex));
-  SendMessage(kPanelCommand, kPanelRefresh, 0);
+  if (answer == 900 && source) SendMessage(kMsgFontGlyphChanged, WPARAM(-1), LPARAM(targetIndex));
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 void FMAIN::AssignMasterFrom(FONT* target, const FONT& source, int32_t master, const WEIGHTVECTOR* weights,
@@ -190,10 +191,10 @@ void FMAIN::OnRearrangeMasters() {
     // The order the masters have already changes nothing and tells nobody.
     if (!same) {
       font->RearrangeMasters(dialog.order.data());
-      SendMessage(kNotifyFontChanged, WPARAM(TheFontList().current), 0);
+      SendMessage(kMsgFontChanged, WPARAM(TheFontList().current), 0);
     }
   }
-  SendMessage(kPanelCommand, kPanelRefresh, 0);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 void FMAIN::OnRemoveAxis() {
@@ -203,21 +204,21 @@ void FMAIN::OnRemoveAxis() {
   CRemoveAxisDlg dialog(this);
   dialog.SetFont(font);
   if (dialog.DoModal() != 900 || dialog.GetAxis() < 0 || dialog.GetAxis() >= font->design->axisCount) {
-    SendMessage(kPanelCommand, kPanelRefresh, 0);
+    SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
     return;
   }
   const MMAXIS* axis = font->design->axes[dialog.GetAxis()];
   const std::string name = axis ? axis->name : "";
   if (FrameMessage(this, FrameText("IDSD_REMOVE_AXIS"), FrameFormat("IDS_DELETE_AXIS", name), "IDS_YES", "IDS_NO") !=
       900) {
-    SendMessage(kPanelCommand, kPanelRefresh, 0);
+    SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
     return;
   }
   AFXHost* layersPanel = Panel(FramePanel::kLayers);
-  const int32_t shownMaster = layersPanel ? int32_t(layersPanel->SendMessage(kQueryMaster)) : 0;
+  const int32_t shownMaster = layersPanel ? int32_t(layersPanel->SendMessage(kMsgQueryMaster)) : 0;
   font->DeleteAxis(dialog.GetAxis(), dialog.GetPosition());
-  SendMessage(kNotifyFontChanged, WPARAM(fontIndex), 0);
-  BroadcastToDocuments(kNotifyFontReloaded, WPARAM(fontIndex), 0);
+  SendMessage(kMsgFontChanged, WPARAM(fontIndex), 0);
+  BroadcastToDocuments(kMsgFontMastersChanged, WPARAM(fontIndex), 0);
   // One master left: nothing for the Layers and Vectors panels to show.
   if (font->LayerCount() == 1) {
     if (PanelShown(FramePanel::kLayers)) ExecuteFrameCommand(ID_SHOW_LAYERS, 0);
@@ -226,9 +227,9 @@ void FMAIN::OnRemoveAxis() {
   // The master shown stays when it still exists, else the last one.
   const int32_t master = std::clamp(shownMaster, 0, font->LayerCount() - 1);
   layersPanel = Panel(FramePanel::kLayers);
-  if (layersPanel && AfxIsLiveHost(layersPanel)) layersPanel->SendMessage(kSetMaster, 0, master);
-  SendMessage(kSetMaster, 0, master);
-  SendMessage(kPanelCommand, kPanelRefresh, 0);
+  if (layersPanel && AfxIsLiveHost(layersPanel)) layersPanel->SendMessage(kMsgSetMaster, 0, master);
+  SendMessage(kMsgSetMaster, 0, master);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 void FMAIN::OnGenerateInstance() {
@@ -246,7 +247,7 @@ void FMAIN::OnGenerateInstance() {
       OpenFontWindow();
     }
   }
-  SendMessage(kPanelCommand, kPanelRefresh, 0);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 void FMAIN::OnMergeFonts() {
@@ -267,10 +268,10 @@ void FMAIN::OnMergeFonts() {
       font->RemoveBinaryLayoutTables(false);
       font->MergeFonts(source, record.flags);
       font->modified = 1;
-      SendMessage(kNotifyFontChanged, WPARAM(TheFontList().current), 2);
+      SendMessage(kMsgFontChanged, WPARAM(TheFontList().current), 2);
     }
   }
-  SendMessage(kPanelCommand, kPanelRefresh, 0);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 void FMAIN::OnAssignMask() {
@@ -306,7 +307,7 @@ void FMAIN::OnAssignMask() {
     if (all) font->RebuildCellMap(*options_);
     GLYPHCHANGE::End(font, -1);
   }
-  SendMessage(kPanelCommand, kPanelRefresh, 0);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 void FMAIN::OnModifyAxisNames() {
@@ -317,11 +318,11 @@ void FMAIN::OnModifyAxisNames() {
   dialog.SetFont(font);
   if (dialog.DoModal() == 900 && dialog.Design()) {
     AFXHost* layersPanel = Panel(FramePanel::kLayers);
-    const int32_t shownMaster = layersPanel ? int32_t(layersPanel->SendMessage(kQueryMaster)) : 0;
+    const int32_t shownMaster = layersPanel ? int32_t(layersPanel->SendMessage(kMsgQueryMaster)) : 0;
     font->design->Assign(*dialog.Design());
-    SendMessage(kNotifyFontChanged, WPARAM(fontIndex), 0);
-    BroadcastToDocuments(kNotifyFontReloaded, WPARAM(fontIndex), 0);
-    SendMessage(kSetMaster, 0, std::clamp(shownMaster, 0, font->LayerCount() - 1));
+    SendMessage(kMsgFontChanged, WPARAM(fontIndex), 0);
+    BroadcastToDocuments(kMsgFontMastersChanged, WPARAM(fontIndex), 0);
+    SendMessage(kMsgSetMaster, 0, std::clamp(shownMaster, 0, font->LayerCount() - 1));
   }
-  SendMessage(kPanelCommand, kPanelRefresh, 0);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }

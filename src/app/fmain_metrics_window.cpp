@@ -8,6 +8,7 @@
 #include "app/metrics_window_text.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
@@ -49,7 +50,7 @@ std::string TextOfActiveWindow(const FONT* font, AFXMDIWindow* active) {
       return text;
     }
     case kGlyphWindowKind: {
-      const int32_t g = int32_t(active->SendMessage(kQueryCurrentGlyph));
+      const int32_t g = int32_t(active->SendMessage(kMsgQueryCurrentGlyph));
       const GLYPH* glyph = font->GetGlyph(g);
       if (!glyph) return {};
       const int32_t cell = font->CellToGlyphIndexReverse(g);
@@ -66,7 +67,7 @@ AFXHost* FMAIN::OnNewMetricsWindow() {
   OPENFONTLIST& list = TheFontList();
   if (list.Count() == 0) return nullptr;
   AFXHost* layers = Panel(FramePanel::kLayers);
-  const int32_t master = layers && AfxIsLiveHost(layers) ? int32_t(layers->SendMessage(kQueryMaster)) : -1;
+  const int32_t master = layers && AfxIsLiveHost(layers) ? int32_t(layers->SendMessage(kMsgQueryMaster)) : -1;
   const int32_t fontIndex = list.GetCurrentFont() ? list.current : -1;
   FONT* font = list.GetFont(fontIndex);
   // The text comes from the window that was active before the new one.
@@ -74,12 +75,12 @@ AFXHost* FMAIN::OnNewMetricsWindow() {
   const std::string title = vx::BundleCopyLocalizedString("IDSD_METRICS_WINDOW_TITLE", "Metrics");
   AFXHost* window = MakeFrameObject(FrameObjectKind::kMetricsWindow, this, title.c_str(), kMetricsWindowStyle);
   if (!window) return nullptr;
-  window->SendMessage(kSetFontIndex, WPARAM(fontIndex), 0);
+  window->SendMessage(kMsgSetFontIndex, WPARAM(fontIndex), 0);
   if (auto* document = dynamic_cast<FrameDocument*>(window)) document->SetMetricsText(text);
-  if (master >= 0 && options_->SyncronizeMasters) window->SendMessage(kSetMaster, 0, master);
+  if (master >= 0 && options_->SyncronizeMasters) window->SendMessage(kMsgSetMaster, 0, master);
   window->ShowWindow(5);
   AttachLayersPanel(font, window);
   AttachVectorsPanel(font, window);
-  if (!options_->PreviewFocusString) window->PostMessage(kPanelCommand, kPanelRefresh, 0);
+  if (!options_->PreviewFocusString) window->PostMessage(kMsgPanelCommand, kPanelRefresh, 0);
   return window;
 }

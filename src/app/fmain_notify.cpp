@@ -9,13 +9,14 @@
 #include "app/frame_codes.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 
 namespace {
 
-// Settings of 0x90000420 that enable the Layers page's two groups of
+// Settings of kMsgFrameSetting that enable the Layers page's two groups of
 // controls and the Primitives page's main control.
 constexpr int32_t kSettingLayersFirstGroup = 1, kSettingLayersSecondGroup = 2, kSettingPrimitives = 3;
 constexpr int32_t kSettingSelectCell = 15, kSettingShowClass = 22, kSettingFontWindow = 24, kSettingStatusPanes = 102,
@@ -132,83 +133,83 @@ bool FMAIN::DispatchNotification(uint32_t message, WPARAM wParam, LPARAM lParam,
       if (AFXHost* host = Panel(panel); host && AfxIsLiveHost(host)) host->SendMessage(message, wParam, lParam);
   };
   switch (message) {
-    case kNotify3EA:
-    case kNotify417:
+    case kMsgUnusedNotice:
+    case kMsgToolEventDone:
       return true;
-    case kGlyphChanged:
+    case kMsgGlyphEdited:
       BroadcastToDocuments(message, wParam, lParam);
       if (lParam) tellPanels({FramePanel::kClasses, FramePanel::kOpenTypeSample});
       if (PanelShown(FramePanel::kProperties) && propertiesPage_ == 4)
-        Panel(FramePanel::kProperties)->SendMessage(kUpdateProperties, 0, 0);
+        Panel(FramePanel::kProperties)->SendMessage(kMsgUpdateProperties, 0, 0);
       tellPanels({FramePanel::kTransformation});
       return true;
-    case kGlyphsChanged:
+    case kMsgGlyphChanging:
       BroadcastToDocuments(message, wParam, lParam);
       tellPanels({FramePanel::kTransformation});
       return true;
-    case kActivateFontNotify:
+    case kMsgToolDone:
       OnSetting(kSettingPrimitives, 1);
       if (AFXMDIWindow* active = GetActiveMDIWindow()) active->SendMessage(message, wParam, lParam);
       return true;
-    case kNotify3F5:
-    case kNotify421:
-    case kNotify422:
-    case kNotify428:
-    case kNotify432:
-    case kNotify433:
+    case kMsgFontReplaced:
+    case kMsgGlyphRenamed:
+    case kMsgGlyphDeleted:
+    case kMsgGlyphMoved:
+    case kMsgGlyphEditsBegin:
+    case kMsgGlyphEditsEnd:
       BroadcastToDocuments(message, wParam, lParam);
       return true;
-    case kGetCurrentFontObject:
+    case kMsgQueryCurrentFont:
       *result = reinterpret_cast<LRESULT>(CurrentFont());
       return true;
-    case kQueryCurrentGlyphMsg:
+    case kMsgQueryActiveGlyph:
       *result = OnQueryCurrentGlyph(wParam, lParam);
       return true;
-    case kNotify3F9:
-    case kNotify434:
+    case kMsgFontGlyphChanged:
+    case kMsgBatchGlyphEdited:
       BroadcastToDocuments(message, wParam, lParam);
       tellPanels({FramePanel::kClasses, FramePanel::kOpenTypeSample});
-      if (message == kNotify3F9) tellPanels({FramePanel::kTransformation});
+      if (message == kMsgFontGlyphChanged) tellPanels({FramePanel::kTransformation});
       return true;
-    case kNotify436:
-    case kNotify437:
+    case kMsgGlyphMetricsChanged:
+    case kMsgGlyphKerningChanged:
       BroadcastToDocuments(message, wParam, lParam);
       tellPanels({FramePanel::kOpenTypeSample});
       return true;
-    case kNotify42F:
+    case kMsgGlyphMarkChanged:
       BroadcastToDocuments(message, wParam, lParam);
       if (lParam) tellPanels({FramePanel::kClasses});
       return true;
-    case kGlyphWindowRefresh:
-    case kGlyphWindowNotify42B:
+    case kMsgRevertToolEdit:
+    case kMsgCanvasNotice:
       if (AFXMDIWindow* glyphWindow = GetActiveGlyphWindow()) glyphWindow->SendMessage(message, wParam, lParam);
       return true;
-    case kUpdateProperties:
+    case kMsgUpdateProperties:
       *result = UpdatePropertiesPanel(wParam, lParam);
       return true;
-    case kToolChanged:
+    case kMsgApplyProperties:
       // The page of the glyph window's tool follows, unless the panel is
       // being rebuilt.
       if (!propertiesSwitching_ && PanelShown(FramePanel::kProperties) && GetActiveGlyphWindow())
         Panel(FramePanel::kProperties)->SendMessage(message, wParam, lParam);
       return true;
-    case kSelectGlyph:
-      if (AFXMDIWindow* active = GetActiveMDIWindow()) active->SendMessage(kSelectGlyph, wParam, 0);
+    case kMsgSelectGlyph:
+      if (AFXMDIWindow* active = GetActiveMDIWindow()) active->SendMessage(kMsgSelectGlyph, wParam, 0);
       return true;
-    case kNotifyFontChanged:
+    case kMsgFontChanged:
       *result = OnFontChanged(wParam, lParam);
       return true;
-    case kRefreshAll:
-    case kNotifyGlyphsRenumbered:
+    case kMsgRefreshAll:
+    case kMsgGlyphsReordered:
       SendMessageToDescendants(message, wParam, lParam, true);
       return true;
-    case kStatusValue:
+    case kMsgStatusText:
       if (intptr_t(wParam) != -1) *result = SetStatusMessage(wParam, lParam);
       return true;
-    case kSetMaster:
+    case kMsgSetMaster:
       *result = OnSetMaster(wParam, lParam);
       return true;
-    case kWeightsChanged: {
+    case kMsgWeightsChanged: {
       // Origin 0 from the main frame, 1 from a document window (the
       // Vectors panel shows the weights), 2 from the Vectors panel.
       if (wParam != 2) tellPanels({FramePanel::kFeaturePreview});
@@ -222,21 +223,21 @@ bool FMAIN::DispatchNotification(uint32_t message, WPARAM wParam, LPARAM lParam,
         *result = active->SendMessage(message, wParam, lParam);
       return true;
     }
-    case kLayerNotify:
+    case kMsgVisibleMasters:
       if (lParam) {
         if (AFXMDIWindow* glyphWindow = GetActiveGlyphWindow())
           *result = glyphWindow->SendMessage(message, wParam, lParam);
       } else if (AFXHost* layers = Panel(FramePanel::kLayers)) {
-        layers->SendMessage(kSetMaster, 0, LPARAM(wParam));
+        layers->SendMessage(kMsgSetMaster, 0, LPARAM(wParam));
       }
       return true;
-    case kOpenNewGlyphWindowMsg:
+    case kMsgOpenNewGlyphWindow:
       OpenNewGlyphWindow(int32_t(wParam), int32_t(lParam), -1, nullptr);
       return true;
-    case kRouteToPanels:
+    case kMsgRouteToPanels:
       *result = RouteCommandToPanels(wParam, lParam);
       return true;
-    case kNotifySelectionChanged: {
+    case kMsgSelectionChanged: {
       // A document window was activated (1).
       if (wParam != 1) return true;
       UpdatePropertiesPanel(0, 0);
@@ -262,9 +263,10 @@ void FMAIN::OnFontGlyphEvent(int code, FONT* font, intptr_t data) {
   // A glyph window's change names its canvas; a change of a small run names
   // each glyph apart; any other names the font.
   if (notice->source)
-    frame->SendMessage(kGlyphChanged, WPARAM(notice->glyph), reinterpret_cast<LPARAM>(notice->source));
+    frame->SendMessage(kMsgGlyphEdited, WPARAM(notice->glyph), reinterpret_cast<LPARAM>(notice->source));
   else
-    frame->SendMessage(notice->inRun ? kNotify434 : kNotify3F9, WPARAM(notice->glyph), reinterpret_cast<LPARAM>(font));
+    frame->SendMessage(notice->inRun ? kMsgBatchGlyphEdited : kMsgFontGlyphChanged, WPARAM(notice->glyph),
+                       reinterpret_cast<LPARAM>(font));
 }
 
 LRESULT FMAIN::OnFontChanged(WPARAM wParam, LPARAM lParam) {
@@ -282,8 +284,8 @@ LRESULT FMAIN::OnFontChanged(WPARAM wParam, LPARAM lParam) {
   for (int pass = 0; pass < 2; ++pass)
     for (AFXHost* w : windows)
       if (AfxIsLiveHost(w) && (WindowKind(w) == kFontWindowKind) == (pass == 0))
-        w->SendMessage(kNotifyFontChanged, wParam, lParam);
-  PostMessage(kNotifySelectionChanged, 1, 0);
+        w->SendMessage(kMsgFontChanged, wParam, lParam);
+  PostMessage(kMsgSelectionChanged, 1, 0);
   if (flags == kFontChangedWindowsOnly8 || flags == kFontChangedWindowsOnly64) return 0;
   if (index != list.current) return 0;
   UpdatePropertiesPanel(0, 0);
@@ -294,7 +296,7 @@ LRESULT FMAIN::OnFontChanged(WPARAM wParam, LPARAM lParam) {
     if ((flags & kFontChangedKeepOpenType) && (panel == FramePanel::kOpenTypeDialog || panel == FramePanel::kClasses))
       continue;
     if (AFXHost* host = Panel(panel); host && AfxIsLiveHost(host))
-      host->SendMessage(kNotifyFontChanged, WPARAM(index), lParam);
+      host->SendMessage(kMsgFontChanged, WPARAM(index), lParam);
   }
   return 0;
 }
@@ -338,12 +340,12 @@ LRESULT FMAIN::UpdatePropertiesPanel(WPARAM wParam, LPARAM value) {
   }
   if (!panel) {
     // Without the panel the glyph window only clears its canvas's element.
-    if (glyphWindow) glyphWindow->SendMessage(kUpdateProperties, 0, 0);
+    if (glyphWindow) glyphWindow->SendMessage(kMsgUpdateProperties, 0, 0);
     return 0;
   }
-  if (kind != 17 && !keep) SendMessage(kToolChanged, 0, 0);
+  if (kind != 17 && !keep) SendMessage(kMsgApplyProperties, 0, 0);
   propertiesSwitching_ = true;
-  if (glyphWindow && kind != 17) glyphWindow->SendMessage(kUpdateProperties, WPARAM(kind), value);
+  if (glyphWindow && kind != 17) glyphWindow->SendMessage(kMsgUpdateProperties, WPARAM(kind), value);
   const PROPERTIESPAGE page = PropertiesPageOf(kind);
   if (page.page < 0) {
     panel->ShowWindow(0);
@@ -354,7 +356,7 @@ LRESULT FMAIN::UpdatePropertiesPanel(WPARAM wParam, LPARAM value) {
   propertiesPage_ = page.page;
   // The panel picks and fills the page of the kind and gives it the focus
   // where the kind asks for it.
-  panel->SendMessage(kUpdateProperties, WPARAM(kind), value);
+  panel->SendMessage(kMsgUpdateProperties, WPARAM(kind), value);
   propertiesSwitching_ = false;
   return 0;
 }
@@ -369,11 +371,12 @@ LRESULT FMAIN::OnSetting(WPARAM wParam, LPARAM value) {
       intptr_t& last = lastLayerGroups_[size_t(number - 1)];
       if (!layers || last == value) return 0;
       last = value;
-      layers->SendMessage(kFrameSetting, wParam, value);
+      layers->SendMessage(kMsgFrameSetting, wParam, value);
       return 0;
     }
     case kSettingPrimitives:
-      if (AFXHost* primitives = Panel(FramePanel::kPrimitives)) primitives->SendMessage(kFrameSetting, wParam, value);
+      if (AFXHost* primitives = Panel(FramePanel::kPrimitives))
+        primitives->SendMessage(kMsgFrameSetting, wParam, value);
       return 0;
     case 11:
     case 12:
@@ -404,14 +407,14 @@ LRESULT FMAIN::OnSetting(WPARAM wParam, LPARAM value) {
       // The collection window comes up when its classes panel is hidden;
       // the panel selects the class.
       if (!PanelShown(FramePanel::kClasses)) ShowPanel(FramePanel::kCollection, true);
-      if (AFXHost* classes = Panel(FramePanel::kClasses)) classes->SendMessage(kFrameSetting, wParam, value);
+      if (AFXHost* classes = Panel(FramePanel::kClasses)) classes->SendMessage(kMsgFrameSetting, wParam, value);
       return 0;
     case kSettingPreviewText:
-      if (AFXHost* preview = Panel(FramePanel::kFeaturePreview)) preview->SendMessage(kFrameSetting, wParam, value);
+      if (AFXHost* preview = Panel(FramePanel::kFeaturePreview)) preview->SendMessage(kMsgFrameSetting, wParam, value);
       return 0;
     case kSettingFontWindow:
       if (AFXHost* chart = FindFontWindow(int32_t(value)); chart && int32_t(value) >= 0)
-        chart->SendMessage(kFrameSetting, wParam, value);
+        chart->SendMessage(kMsgFrameSetting, wParam, value);
       return 0;
     case kSettingStatusPanes:
       statusPanes_ = value == 1 ? std::vector<uint32_t>{kStatusMessagePane, ID_INDICATOR_COMPONAME,
@@ -446,13 +449,13 @@ void FMAIN::SetGlyphWindowWord(int32_t number, uint32_t value) {
     if (doc && PanelShown(FramePanel::kProperties) && (word & LockBitOfToolKind(doc->ToolKind())))
       UpdatePropertiesPanel(0, 0);
   }
-  glyphWindow->SendMessage(kFrameSetting, WPARAM(number), LPARAM(word));
+  glyphWindow->SendMessage(kMsgFrameSetting, WPARAM(number), LPARAM(word));
 }
 
 LRESULT FMAIN::RouteCommandToPanels(WPARAM command, LPARAM value) {
   for (FramePanel panel : {FramePanel::kOpenTypeDialog, FramePanel::kClasses, FramePanel::kAnchors,
                            FramePanel::kFeaturePreview, FramePanel::kCoverageMap})
     if (AFXHost* host = Panel(panel); host && AfxIsLiveHost(host))
-      if (host->SendMessage(kPanelCommandOffer, command, value)) return 1;
+      if (host->SendMessage(WM_COMMAND, command, value)) return 1;
   return 0;
 }

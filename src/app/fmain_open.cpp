@@ -17,6 +17,7 @@
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 
 namespace {
@@ -35,7 +36,7 @@ std::string FolderOf(const std::string& path) { return std::filesystem::path(pat
 }  // namespace
 
 int32_t FMAIN::WindowKind(AFXHost* window) {
-  return window && AfxIsLiveHost(window) ? int32_t(window->SendMessage(kQueryWindowKind)) : 0;
+  return window && AfxIsLiveHost(window) ? int32_t(window->SendMessage(kMsgQueryWindowKind)) : 0;
 }
 
 void FMAIN::BroadcastToDocuments(uint32_t code, WPARAM wParam, LPARAM lParam) {
@@ -110,7 +111,7 @@ void FMAIN::AddRecentFileAndSelect(const char* path) {
   }
   OPENFONTLIST& list = TheFontList();
   list.SetCurrent(list.Count() - 1);
-  BroadcastToDocuments(kPanelCommand, kPanelFontListChanged, 0);
+  BroadcastToDocuments(kMsgPanelCommand, kPanelFontListChanged, 0);
 }
 
 AFXHost* FMAIN::OpenFontWindow() {
@@ -121,11 +122,11 @@ AFXHost* FMAIN::OpenFontWindow() {
   AFXHost* window = MakeFrameObject(FrameObjectKind::kFontWindow, this, FrameText("IDSD_23").c_str(), style);
   if (!window) return nullptr;
   OPENFONTLIST& list = TheFontList();
-  window->SendMessage(kSetFontIndex, WPARAM(list.Count() > 0 ? list.current : -1), 0);
-  window->SendMessage(kDefaultGlyphOption, WPARAM(options_->DefaultGlyph), 0);
+  window->SendMessage(kMsgSetFontIndex, WPARAM(list.Count() > 0 ? list.current : -1), 0);
+  window->SendMessage(kMsgDefaultGlyph, WPARAM(options_->DefaultGlyph), 0);
   if (FONT* font = list.Count() > 0 ? list.GetCurrentFont() : nullptr) font->changed = FontWindowFontChanged;
   window->ShowWindow(5);
-  window->SendMessage(kPanelCommand, kPanelRefresh, 0);
+  window->SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
   RefreshFontsPanel();
   return window;
 }
@@ -135,7 +136,7 @@ AFXHost* FMAIN::FindFontWindow(int32_t index) {
   if (index < 0) index = list.Count() > 0 ? list.current : -1;
   if (index < 0) return nullptr;
   return FindDocumentWindow([index](AFXMDIWindow* w) {
-    return WindowKind(w) == kFontWindowKind && int32_t(w->SendMessage(kQueryFontIndex)) == index;
+    return WindowKind(w) == kFontWindowKind && int32_t(w->SendMessage(kMsgQueryFontIndex)) == index;
   });
 }
 
@@ -233,8 +234,8 @@ void FMAIN::OnFileRevert() {
   font->SetModified(0);
   font->ClearGlyphModifiedFlags();
   font->InvalidateNameIndex();
-  if (AFXMDIWindow* active = GetActiveMDIWindow()) active->SendMessage(kSetFontIndex, WPARAM(index), 0);
-  SendMessage(kNotifyFontChanged, WPARAM(index), 2);
-  BroadcastToDocuments(kNotifyFontReloaded, WPARAM(index), 0);
-  SendMessage(kSetMaster, 0, 0);
+  if (AFXMDIWindow* active = GetActiveMDIWindow()) active->SendMessage(kMsgSetFontIndex, WPARAM(index), 0);
+  SendMessage(kMsgFontChanged, WPARAM(index), 2);
+  BroadcastToDocuments(kMsgFontMastersChanged, WPARAM(index), 0);
+  SendMessage(kMsgSetMaster, 0, 0);
 }

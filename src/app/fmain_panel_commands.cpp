@@ -1,5 +1,5 @@
 // The panel commands that panels, bars and windows send the main frame
-// (0x9000041F with the command number and one argument) beyond the
+// (kMsgPanelCommand with the command number and one argument) beyond the
 // restart, the refresh and the font-level ones: the status bar's panes,
 // the macro bar, the Vectors panel, the Transformation panel's running
 // values and its showing, relays to the document windows, a glyph
@@ -18,6 +18,7 @@
 #include "app/frame_codes.h"
 #include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
@@ -64,7 +65,7 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
       return true;
     }
     if (!active) return false;
-    *master = int32_t(active->SendMessage(kQueryMaster));
+    *master = int32_t(active->SendMessage(kMsgQueryMaster));
     return true;
   };
   switch (command) {
@@ -82,7 +83,7 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
       if (auto* doc = dynamic_cast<FrameDocument*>(active);
           argument < 0 && doc && WindowKind(active) == kMetricsWindowKind &&
           (doc->MetricsTextMode() == 0 || doc->MetricsTextMode() == 3))
-        weights = reinterpret_cast<const WEIGHTVECTOR*>(active->SendMessage(kQueryWeights));
+        weights = reinterpret_cast<const WEIGHTVECTOR*>(active->SendMessage(kMsgQueryWeights));
       SaveMetrics(master, weights);
       return true;
     }
@@ -100,7 +101,7 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
       OPENFONTLIST& list = TheFontList();
       list.AddFont(font, nullptr);
       list.current = list.Count() - 1;
-      SendMessage(kNewFontAdded, 0, 0);
+      SendMessage(kMsgFontAdded, 0, 0);
       return true;
     }
     case kPanelMoveWindowItem:
@@ -125,7 +126,7 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
       // A running transformation's page and values, for the Transformation
       // panel when there is one.
       if (AFXHost* panel = Panel(FramePanel::kTransformation); panel && AfxIsLiveHost(panel))
-        panel->SendMessage(kPanelCommand, WPARAM(command), argument);
+        panel->SendMessage(kMsgPanelCommand, WPARAM(command), argument);
       return true;
     case kPanelShowTransformation:
       // The transformation command of a window's menu: the Transformation
@@ -134,18 +135,18 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
         ShowPanel(FramePanel::kTransformation, true);
         rememberedPanels_[size_t(kTransformationPanelSetting)] = 1;
       }
-      if (active) active->SendMessage(kPanelCommand, kPanelRefresh, 0);
+      if (active) active->SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
       return true;
     case kPanelLocalBarChanged:
     case kPanelMeterBarChanged:
       // The active glyph window's own bars.
       if (AFXMDIWindow* glyphWindow = GetActiveGlyphWindow())
-        glyphWindow->SendMessage(kPanelCommand, WPARAM(command), argument);
+        glyphWindow->SendMessage(kMsgPanelCommand, WPARAM(command), argument);
       return true;
     case kPanelInsertPrimitive:
       // The primitives panel's choice goes to the active glyph window.
       if (AFXMDIWindow* glyphWindow = GetActiveGlyphWindow())
-        glyphWindow->SendMessage(kPanelCommand, WPARAM(command), argument);
+        glyphWindow->SendMessage(kMsgPanelCommand, WPARAM(command), argument);
       return true;
     case kPanelShowInFontWindow:
       ShowFontWindowOfActiveGlyph();
@@ -155,7 +156,7 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
       return true;
     case kPanelRelayFirst:
     case kPanelRelayLast:
-      for (AFXHost* window : DocumentWindowsInOrder()) window->SendMessage(kPanelCommand, WPARAM(command), argument);
+      for (AFXHost* window : DocumentWindowsInOrder()) window->SendMessage(kMsgPanelCommand, WPARAM(command), argument);
       return true;
     case kPanelClearStatus:
       statusPanes_.clear();
@@ -172,7 +173,7 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
       // The Layers panel takes the glyph windows' words from the options
       // again, or its mask mode.
       if (AFXHost* layers = Panel(FramePanel::kELayers); layers && AfxIsLiveHost(layers))
-        layers->SendMessage(kPanelCommand, WPARAM(command), argument);
+        layers->SendMessage(kMsgPanelCommand, WPARAM(command), argument);
       return true;
     default:
       return false;
@@ -192,9 +193,9 @@ void FMAIN::FontInfo(int32_t index) {
 void FMAIN::ShowFontWindowOfActiveGlyph() {
   AFXMDIWindow* active = GetActiveMDIWindow();
   if (!active) return;
-  const int32_t font = int32_t(active->SendMessage(kQueryFontIndex));
+  const int32_t font = int32_t(active->SendMessage(kMsgQueryFontIndex));
   if (font < 0) return;
-  const int32_t glyph = int32_t(active->SendMessage(kQueryCurrentGlyph));
+  const int32_t glyph = int32_t(active->SendMessage(kMsgQueryCurrentGlyph));
   AFXHost* chart = FindFontWindow(font);
   if (!chart) return;
   ActivateFontWindow(WPARAM(font));
@@ -209,7 +210,7 @@ void FMAIN::AddComponentToChosenGlyphs(int32_t component) {
   if (WindowKind(active) == kFontWindowKind) {
     if (auto* doc = dynamic_cast<FrameDocument*>(active)) glyphs = doc->GlyphsOfChosenCells();
   } else {
-    const int32_t current = int32_t(active->SendMessage(kQueryCurrentGlyph));
+    const int32_t current = int32_t(active->SendMessage(kMsgQueryCurrentGlyph));
     if (current < 0) return;
     glyphs.push_back(current);
   }
@@ -224,7 +225,7 @@ void FMAIN::AddComponentToChosenGlyphs(int32_t component) {
     glyph->AddComponent(nullptr, component, font->glyphs, nullptr, 0);
     glyph->InvalidateCaches();
   }
-  if (AfxIsLiveHost(active)) active->SendMessage(kPanelCommand, kPanelRefresh, 0);
+  if (AfxIsLiveHost(active)) active->SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 void FMAIN::CloseGlyphWindowsOfSelection(LPARAM argument) {
@@ -235,13 +236,13 @@ void FMAIN::CloseGlyphWindowsOfSelection(LPARAM argument) {
   AFXHost* fontWindow = named ? sender : GetActiveMDIWindow();
   auto* selection = dynamic_cast<FrameDocument*>(fontWindow);
   if (!selection || WindowKind(fontWindow) != kFontWindowKind) return;
-  const int32_t font = int32_t(fontWindow->SendMessage(kQueryFontIndex));
+  const int32_t font = int32_t(fontWindow->SendMessage(kMsgQueryFontIndex));
   // Glyph numbers of another font say nothing about this selection.
   if (font < 0 || (!named && int32_t(argument) != font)) return;
   std::vector<AFXHost*> closing;
   for (AFXMDIWindow* w : AfxDocumentWindows())
-    if (WindowKind(w) == kGlyphWindowKind && int32_t(w->SendMessage(kQueryFontIndex)) == font &&
-        selection->IsGlyphCellSelected(int32_t(w->SendMessage(kQueryCurrentGlyph))))
+    if (WindowKind(w) == kGlyphWindowKind && int32_t(w->SendMessage(kMsgQueryFontIndex)) == font &&
+        selection->IsGlyphCellSelected(int32_t(w->SendMessage(kMsgQueryCurrentGlyph))))
       closing.push_back(w);
   for (AFXHost* w : closing)
     if (AfxIsLiveHost(w)) w->SendMessage(WM_CLOSE, 0, 0);
@@ -290,5 +291,5 @@ void FMAIN::OpenMetrics(int32_t master) {
   const std::string path = panel.GetPathName();
   SetStoredDirectory(fs::path(path).parent_path().c_str(), "MetricsOpen");
   if (ReadMetricsFile(TheFontList().current, path, master))
-    SendMessage(kNotifyFontChanged, WPARAM(TheFontList().current), 0);
+    SendMessage(kMsgFontChanged, WPARAM(TheFontList().current), 0);
 }

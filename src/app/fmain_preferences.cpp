@@ -8,6 +8,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
+#include "framework/window_messages.h"
 #include "graphics/stock_objects.h"
 #include "model/encoding/glyph_groups.h"
 #include "model/encoding/name_table.h"
@@ -28,7 +29,7 @@ void FMAIN::RunPreferences(int32_t page) {
   RunFrameDialog(FrameDialogKind::kPreferences, this, record);
   if (record.answer == 901) {
     *options_ = before;
-    if (record.appliedWhileOpen) SendMessageToDescendants(kRefreshAll, 0, 0, true);
+    if (record.appliedWhileOpen) SendMessageToDescendants(kMsgRefreshAll, 0, 0, true);
     return;
   }
   if (GLYPHGROUPS::global) GLYPHGROUPS::global->Load("groups.txt");
@@ -41,7 +42,7 @@ void FMAIN::RunPreferences(int32_t page) {
   auto rebuilt = std::make_unique<CStockObjects>(*options_);
   SetStockObjects(rebuilt.get());
   stockObjects_ = std::move(rebuilt);
-  SendMessageToDescendants(kRefreshAll, 0, 0, true);
+  SendMessageToDescendants(kMsgRefreshAll, 0, 0, true);
   options_->Save();
   if (FONT* font = CurrentFont()) {
     if (font->exportOptions) {

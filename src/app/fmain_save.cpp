@@ -18,6 +18,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/native/native_save.h"
 #include "framework/application.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 
 namespace fs = std::filesystem;
@@ -102,7 +103,7 @@ void FMAIN::SaveFont(int32_t index) {
     return;
   }
   StrAssign(&font->filePath, document.c_str());
-  SendMessage(kNotifyFontChanged, WPARAM(index), 256);
+  SendMessage(kMsgFontChanged, WPARAM(index), 256);
   list.MarkSaved(index);
   font->SetModified(0);
   font->ClearGlyphModifiedFlags();
@@ -113,7 +114,7 @@ void FMAIN::OnFileSaveAll() {
   const int32_t remembered = list.Count() > 0 ? list.current : -1;
   list.announced = remembered;
   for (int32_t i = 0; i < list.Count(); ++i) SaveFont(i);
-  if (list.announced != remembered) SendMessage(kFrameSetting, kSettingCurrentFont, LPARAM(remembered));
+  if (list.announced != remembered) SendMessage(kMsgFrameSetting, kSettingCurrentFont, LPARAM(remembered));
   if (remembered >= 0 && remembered < list.Count()) list.current = remembered;
   list.announced = -1;
 }
@@ -142,9 +143,9 @@ void FMAIN::SaveFontAs(int32_t index) {
                    "IDSD_OK", nullptr);
       list.failureDetail.clear();
     }
-    SendMessage(kNotifyFontChanged, WPARAM(index), 0);
+    SendMessage(kMsgFontChanged, WPARAM(index), 0);
   }
-  SendMessage(kPanelCommand, kPanelRefresh, 0);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 int FMAIN::AskSaveBeforeClose(int32_t index) {
@@ -177,7 +178,7 @@ int FMAIN::CloseFont(int32_t index, bool closeWindow, bool noQuestion) {
   index = list.IndexOf(font);
   if (index < 0) return 1;
   AFXHost* window = FindFontWindow(index);
-  SendMessageToDescendants(kNotifyCloseFont, WPARAM(index), 0, true);
+  SendMessageToDescendants(kMsgCloseFont, WPARAM(index), 0, true);
   if (closeWindow && window && AfxIsLiveHost(window)) window->DestroyWindow();
   list.RemoveFont(index);
   RefreshFontsPanel();

@@ -18,6 +18,7 @@
 #include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
+#include "framework/window_messages.h"
 #include "model/encoding/aliases.h"
 #include "model/encoding/encoding.h"
 #include "model/encoding/glyph_groups.h"
@@ -52,9 +53,9 @@ void FMAIN::OnFirstTick() {
 }
 
 void FMAIN::TellMacrosRebuilt() {
-  BroadcastToDocuments(kPanelCommand, kPanelMacrosRebuilt, 0);
+  BroadcastToDocuments(kMsgPanelCommand, kPanelMacrosRebuilt, 0);
   if (AFXHost* fonts = Panel(FramePanel::kFonts); fonts && AfxIsLiveHost(fonts))
-    fonts->SendMessage(kPanelCommand, kPanelMacrosRebuilt, 0);
+    fonts->SendMessage(kMsgPanelCommand, kPanelMacrosRebuilt, 0);
 }
 
 void FMAIN::StartScripting() {
@@ -220,7 +221,7 @@ void FMAIN::OnScriptOptionsChanged() {
 void FMAIN::OnScriptGridChanged(int axis, int step) {
   AFXMDIWindow* active = GetActiveMDIWindow();
   if (active && WindowKind(active) == kGlyphWindowKind)
-    active->SendMessage(kNotifyGridStep, WPARAM(axis), LPARAM(step));
+    active->SendMessage(kMsgGridStepChanged, WPARAM(axis), LPARAM(step));
 }
 
 void FMAIN::ReloadDataTables() {
@@ -234,10 +235,10 @@ void FMAIN::ReloadDataTables() {
 
 LRESULT FMAIN::OnScriptMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kRunMacroMsg:
+    case kMsgRunMacro:
       RunEventMacro(int32_t(wParam));
       break;
-    case kRunScriptMsg: {
+    case kMsgRunScript: {
       if (!lParam) break;
       const std::string path = reinterpret_cast<const char*>(lParam);
       // A project file is read, never run: one from elsewhere could hold
@@ -250,7 +251,7 @@ LRESULT FMAIN::OnScriptMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
       RunScriptFile(path);
       break;
     }
-    case kOutputText:
+    case kMsgOutputText:
       if (wParam)
         ClearOutput();
       else if (lParam)

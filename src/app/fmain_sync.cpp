@@ -8,6 +8,7 @@
 #include "app/frame_codes.h"
 #include "base/weight_vector.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "platform/bundle.h"
@@ -41,13 +42,13 @@ AFXMDIWindow* FMAIN::GetActiveMetricsWindow() const {
 
 int32_t FMAIN::GetCurrentGlyphIndex() {
   AFXMDIWindow* active = GetActiveMDIWindow();
-  if (active && CurrentFont()) return int32_t(active->SendMessage(kQueryCurrentGlyph));
+  if (active && CurrentFont()) return int32_t(active->SendMessage(kMsgQueryCurrentGlyph));
   return options_->DefaultGlyph;
 }
 
 LRESULT FMAIN::OnQueryCurrentGlyph(WPARAM wParam, LPARAM lParam) {
   AFXMDIWindow* active = GetActiveMDIWindow();
-  return active ? active->SendMessage(kQueryCurrentGlyph, wParam, lParam) : -1;
+  return active ? active->SendMessage(kMsgQueryCurrentGlyph, wParam, lParam) : -1;
 }
 
 GLYPH* FMAIN::GetCurrentGlyph() {
@@ -60,11 +61,11 @@ GLYPH* FMAIN::GetCurrentGlyph() {
 
 LRESULT FMAIN::OnSetMaster(WPARAM fromWindow, LPARAM master) {
   if (fromWindow)
-    if (AFXHost* layers = Panel(FramePanel::kLayers)) layers->SendMessage(kSetMaster, 0, master);
+    if (AFXHost* layers = Panel(FramePanel::kLayers)) layers->SendMessage(kMsgSetMaster, 0, master);
   AFXMDIWindow* active = GetActiveMDIWindow();
   if (!active) return 0;
   if (options_->SyncronizeMasters) {
-    const int32_t fontIndex = int32_t(active->SendMessage(kQueryFontIndex));
+    const int32_t fontIndex = int32_t(active->SendMessage(kMsgQueryFontIndex));
     const FONT* font = TheFontList().GetFont(fontIndex);
     // All weight on the master, for the windows that show a blend.
     WEIGHTVECTOR weights(font ? font->LayerCount() : 1);
@@ -74,12 +75,12 @@ LRESULT FMAIN::OnSetMaster(WPARAM fromWindow, LPARAM master) {
     const std::vector<AFXMDIWindow*> windows = AfxDocumentWindows();
     for (AFXMDIWindow* w : windows) {
       if (!AfxIsLiveHost(w) || (fromWindow && w == active)) continue;
-      if (int32_t(w->SendMessage(kQueryFontIndex)) != fontIndex) continue;
-      w->SendMessage(kSetMaster, 0, master);
-      if (vectorsValue != 0) w->SendMessage(kWeightsChanged, 0, reinterpret_cast<LPARAM>(&weights));
+      if (int32_t(w->SendMessage(kMsgQueryFontIndex)) != fontIndex) continue;
+      w->SendMessage(kMsgSetMaster, 0, master);
+      if (vectorsValue != 0) w->SendMessage(kMsgWeightsChanged, 0, reinterpret_cast<LPARAM>(&weights));
     }
   } else if (!fromWindow) {
-    active->SendMessage(kSetMaster, 0, master);
+    active->SendMessage(kMsgSetMaster, 0, master);
   }
   return 0;
 }
@@ -92,11 +93,11 @@ void FMAIN::StepMaster(int32_t step) {
   const FONT* font = CurrentFont();
   AFXMDIWindow* active = GetActiveMDIWindow();
   if (!font || !active || WindowKind(active) == kFontWindowKind) return;
-  const int32_t master = int32_t(active->SendMessage(kQueryMaster));
+  const int32_t master = int32_t(active->SendMessage(kMsgQueryMaster));
   if (master < 0) return;
   // Past the last master comes the first, before the first the last.
   const int32_t count = std::max(1, font->LayerCount());
-  SendMessage(kSetMaster, 0, ((master + step) % count + count) % count);
+  SendMessage(kMsgSetMaster, 0, ((master + step) % count + count) % count);
 }
 
 AFXHost* FMAIN::OpenNewGlyphWindow(int32_t glyph, int32_t font, int32_t master, const WEIGHTVECTOR* weights) {
@@ -106,17 +107,17 @@ AFXHost* FMAIN::OpenNewGlyphWindow(int32_t glyph, int32_t font, int32_t master, 
   const std::string title = vx::BundleCopyLocalizedString("IDSD_20", "Glyph");
   AFXHost* window = MakeFrameObject(FrameObjectKind::kGlyphWindow, this, title.c_str(), style);
   if (!window) return nullptr;
-  window->SendMessage(kSetFontIndex, WPARAM(font), 0);
-  window->SendMessage(kSelectGlyph, WPARAM(glyph), 0);
-  window->SendMessage(kPanelCommand, kPanelRefresh, 0);
+  window->SendMessage(kMsgSetFontIndex, WPARAM(font), 0);
+  window->SendMessage(kMsgSelectGlyph, WPARAM(glyph), 0);
+  window->SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
   if (master >= 0) {
-    window->SendMessage(kSetMaster, 0, master);
+    window->SendMessage(kMsgSetMaster, 0, master);
   } else if (weights) {
-    window->SendMessage(kWeightsChanged, 0, reinterpret_cast<LPARAM>(weights));
-    SendMessage(kWeightsChanged, 1, reinterpret_cast<LPARAM>(weights));
+    window->SendMessage(kMsgWeightsChanged, 0, reinterpret_cast<LPARAM>(weights));
+    SendMessage(kMsgWeightsChanged, 1, reinterpret_cast<LPARAM>(weights));
   }
   window->ShowWindow(5);
-  if (AFXHost* layers = Panel(FramePanel::kLayers)) layers->SendMessage(kPanelCommand, kPanelRefresh, 0);
+  if (AFXHost* layers = Panel(FramePanel::kLayers)) layers->SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
   return window;
 }
 
@@ -131,7 +132,7 @@ void FMAIN::AttachLayersPanel(FONT* font, AFXHost* window) {
   if (!layers || !AfxIsLiveHost(layers) || !window) return;
   ShowPanel(FramePanel::kLayers,
             WindowKind(window) != kFontWindowKind && RememberedPanelState(12) && font && font->LayerCount() >= 2);
-  layers->SendMessage(kSetMaster, 0, window->SendMessage(kQueryMaster));
+  layers->SendMessage(kMsgSetMaster, 0, window->SendMessage(kMsgQueryMaster));
 }
 
 void FMAIN::AttachVectorsPanel(FONT* font, AFXHost* window) {
@@ -141,7 +142,7 @@ void FMAIN::AttachVectorsPanel(FONT* font, AFXHost* window) {
   // A font window shows the feature preview's weights, which that panel
   // gives itself.
   if (WindowKind(window) != kFontWindowKind)
-    vectors->SendMessage(kWeightsChanged, 1, window->SendMessage(kQueryWeights));
+    vectors->SendMessage(kMsgWeightsChanged, 1, window->SendMessage(kMsgQueryWeights));
 }
 
 void FMAIN::HideEditAndPaintBars() {

@@ -24,6 +24,7 @@
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
 #include "framework/submenus.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "framework/windows.h"
 #include "platform/carbon/carbon_menus.h"
@@ -325,12 +326,12 @@ void FMAIN::OnClose() {
     }
     letGo.push_back(list.GetFont(i));
   }
-  if (cancelled && list.current != remembered) SendMessage(kFrameSetting, kSettingCurrentFont, LPARAM(remembered));
+  if (cancelled && list.current != remembered) SendMessage(kMsgFrameSetting, kSettingCurrentFont, LPARAM(remembered));
   for (auto it = letGo.rbegin(); it != letGo.rend(); ++it)
     if (int32_t index = list.IndexOf(*it); index >= 0) CloseFont(index, true, true);
   if (cancelled) return;
   NotifyScriptCurrentFont(nullptr);
-  SendMessageToDescendants(kPanelCommand, kPanelFrameClosing, 0, true);
+  SendMessageToDescendants(kMsgPanelCommand, kPanelFrameClosing, 0, true);
   options_->Save();
   SavePanelPlaces();
   if (AFXToolbarServices* services = AfxGetToolbarServices()) services->SaveLayout();
@@ -458,8 +459,8 @@ void FMAIN::OnApplyWorkspace(uint32_t command) {
   }
   SwitchMainMenuBar();
   RestorePanelPlaces();
-  SendMessage(kPanelCommand, 2020, 0);
-  SendMessage(kPanelCommand, 2021, 0);
+  SendMessage(kMsgPanelCommand, 2020, 0);
+  SendMessage(kMsgPanelCommand, 2021, 0);
 }
 
 uint32_t FMAIN::UserToolbarNumber(int32_t k) {

@@ -7,7 +7,7 @@
 
 #include "framework/command_ids.h"
 
-// Panel commands (0x9000041F): automatic classes for the current font;
+// Panel commands (kMsgPanelCommand): automatic classes for the current font;
 // Rename Glyph; Add Glyphs for the current font with the list and suffix of
 // the ADDGLYPHSREQUEST the argument points to (null: both empty).
 inline constexpr int32_t kPanelAutoClasses = 2042;

@@ -15,6 +15,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/project_file.h"
 #include "framework/settings/macro_registry.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/file_access.h"
@@ -87,8 +88,8 @@ FONTSTREEITEM* CFontsDlg::FindFontItem(int32_t font) const {
 std::string CFontsDlg::WindowText(AFXHost* window) const {
   switch (FMAIN::WindowKind(window)) {
     case kGlyphWindowKind: {
-      const int32_t font = int32_t(window->SendMessage(kQueryFontIndex));
-      const int32_t glyph = int32_t(window->SendMessage(kQueryCurrentGlyph));
+      const int32_t font = int32_t(window->SendMessage(kMsgQueryFontIndex));
+      const int32_t glyph = int32_t(window->SendMessage(kMsgQueryCurrentGlyph));
       const FONT* f = TheFontList().GetFont(font);
       const GLYPH* g = f && glyph >= 0 && glyph < f->GlyphCount() ? f->GetGlyph(glyph) : nullptr;
       return g && g->name && *g->name ? std::string(g->name) : "[empty]";
@@ -127,7 +128,7 @@ void CFontsDlg::AddFontItem(int32_t font) {
   Insert(group, std::move(item));
   group->expanded = true;
   for (AFXMDIWindow* window : AfxDocumentWindows())
-    if (AfxIsLiveHost(window) && int32_t(window->SendMessage(kQueryFontIndex)) == font) AddWindowItem(window, font);
+    if (AfxIsLiveHost(window) && int32_t(window->SendMessage(kMsgQueryFontIndex)) == font) AddWindowItem(window, font);
   UpdateTotal();
 }
 
@@ -206,12 +207,12 @@ void CFontsDlg::ActivateSelection() {
   if (AFXHost* window = GetSelectedWindow()) {
     if (AfxIsLiveHost(window)) {
       window->ActivateFrame();
-      window->SendMessage(kPanelCommand, kPanelRefresh, 0);
+      window->SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
     }
     return;
   }
   const int32_t font = GetSelectedFontIndex();
-  if (font >= 0) frame_->SendMessage(kSetFontIndex, WPARAM(font), 0);
+  if (font >= 0) frame_->SendMessage(kMsgSetFontIndex, WPARAM(font), 0);
 }
 
 void CFontsDlg::CloseSelection() {
@@ -227,7 +228,7 @@ void CFontsDlg::CloseSelection() {
   }
   if (selected->level == FONTSTREEITEM::kFont) {
     const int32_t font = int32_t(selected->data);
-    frame_->SendMessage(kNotifyCloseFont, WPARAM(font), 1);
+    frame_->SendMessage(kMsgCloseFont, WPARAM(font), 1);
     Rebuild();
     return;
   }
@@ -237,7 +238,7 @@ void CFontsDlg::CloseSelection() {
   std::vector<int32_t> fonts;
   for (const auto& item : selected->children) fonts.push_back(int32_t(item->data));
   for (size_t i = 0; i < fonts.size(); ++i) {
-    if (frame_->SendMessage(kNotifyCloseFont, WPARAM(fonts[i]), 1) != 1) continue;
+    if (frame_->SendMessage(kMsgCloseFont, WPARAM(fonts[i]), 1) != 1) continue;
     for (size_t j = i + 1; j < fonts.size(); ++j)
       if (fonts[j] >= fonts[i]) --fonts[j];
   }
@@ -333,7 +334,7 @@ bool CFontsDlg::OnCommand(uint32_t command) {
 
 void CFontsDlg::FontInfo() {
   const int32_t font = GetSelectedFontIndex();
-  if (font >= 0 && TheFontList().GetFont(font)) frame_->SendMessage(kPanelCommand, kPanelFontInfo, font);
+  if (font >= 0 && TheFontList().GetFont(font)) frame_->SendMessage(kMsgPanelCommand, kPanelFontInfo, font);
 }
 
 bool CFontsDlg::CanAppend() const {
@@ -356,7 +357,7 @@ void CFontsDlg::AppendFont() {
     if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
   if (FrameMessage(frame_, text, FrameText("IDSD_DO_YOU_WANT_TO_CONTINUE"), "IDS_YES", "IDS_NO") != 900) return;
   into->MergeFonts(from, 0);
-  frame_->SendMessage(kNotifyFontChanged, WPARAM(current), 2);
+  frame_->SendMessage(kMsgFontChanged, WPARAM(current), 2);
 }
 
 void CFontsDlg::SaveProject() {
@@ -385,7 +386,7 @@ void CFontsDlg::OpenProject() {
 bool CFontsDlg::RunPanelMacro(int32_t n) {
   const int32_t record = FindNthRecordWithKey(AfxGetMacroTable(), kFontsPanelMacroKey, n);
   if (record < 0) return false;
-  frame_->SendMessage(kRunMacroMsg, WPARAM(record), 0);
+  frame_->SendMessage(kMsgRunMacro, WPARAM(record), 0);
   return true;
 }
 

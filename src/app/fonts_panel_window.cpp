@@ -9,6 +9,7 @@
 #include "app/frame_codes.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
+#include "framework/window_messages.h"
 #include "platform/carbon/carbon_menus.h"
 
 namespace {
@@ -178,7 +179,7 @@ LRESULT CFontsPanelView::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPar
   switch (message) {
     case kMsgControlNotify | uint32_t(kMacroButtonID):
       return RunCommand(ID_FONTS_MACRO) ? 1 : 0;
-    case kPanelCommand:
+    case kMsgPanelCommand:
       if (wParam != kMacroListsRebuilt) return CPanelDlg::WindowProc(message, wParam, lParam);
       FillMacroButton();
       return 1;
@@ -240,8 +241,8 @@ LRESULT CFontsFrame::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       CFontsDlg::IsPanelCommand(command) ||
       (kind == kMsgCommand && command >= kFirstFontsMacroCommand && command <= kLastFontsMacroCommand);
   if (panel && (((kind == kMsgCommand || kind == kMsgCommandState || kind == kMsgStateHandler) && panelCommand) ||
-                message == kPanelCommand || message == kPanelCommandOffer)) {
-    if (message == kPanelCommandOffer) {
+                message == kMsgPanelCommand || message == WM_COMMAND)) {
+    if (message == WM_COMMAND) {
       // The main frame offers a command the panel may take.
       if (!CFontsDlg::IsPanelCommand(uint32_t(wParam))) return 0;
       return panel->SendMessage(kMsgCommand | uint32_t(wParam), 0, lParam);

@@ -6,8 +6,8 @@
 // main frame then goes on as without that object.
 //
 // A document window is a host that answers the program's notifications
-// (window kind 0x9000040F, font index 0x90000403, current glyph
-// 0x90000404, master 0x90000405, weights 0x90000406) and, where the main
+// (window kind kMsgQueryWindowKind, font index kMsgQueryFontIndex, current glyph
+// kMsgQueryCurrentGlyph, master kMsgQueryMaster, weights kMsgQueryWeights) and, where the main
 // frame calls it directly, the operations of FrameDocument.
 #pragma once
 
@@ -22,7 +22,7 @@ class FMAIN;
 class FONT;
 class OPTIONS;
 
-// Window kinds: the answer of a document window to 0x9000040F.
+// Window kinds: the answer of a document window to kMsgQueryWindowKind.
 enum : int32_t {
   kGlyphWindowKind = 1971,
   kMetricsWindowKind = 1972,

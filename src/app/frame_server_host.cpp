@@ -14,6 +14,7 @@
 #include "app/server/vx_server.h"
 #include "app/server/vx_server_request.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
 #include "framework/windows.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -23,13 +24,13 @@
 namespace {
 
 bool ShowsFont(AFXHost* window, int font) {
-  return AfxIsLiveHost(window) && int32_t(window->SendMessage(kQueryFontIndex)) == font;
+  return AfxIsLiveHost(window) && int32_t(window->SendMessage(kMsgQueryFontIndex)) == font;
 }
 
 AFXHost* FirstFontWindow(int font, bool withCurrentGlyph) {
   for (AFXHost* w : FMAIN::DocumentWindowsInOrder()) {
     if (FMAIN::WindowKind(w) != kFontWindowKind || !ShowsFont(w, font)) continue;
-    if (withCurrentGlyph && int32_t(w->SendMessage(kQueryCurrentGlyph)) == -1) continue;
+    if (withCurrentGlyph && int32_t(w->SendMessage(kMsgQueryCurrentGlyph)) == -1) continue;
     return w;
   }
   return nullptr;
@@ -49,13 +50,13 @@ class FrameServerHost : public VXServerHost {
   }
   void SelectGlyphInFontWindows(int font, int glyph) override {
     AFXHost* first = FirstFontWindow(font, false);
-    if (first) first->SendMessage(kSelectGlyph, WPARAM(glyph), 0);
+    if (first) first->SendMessage(kMsgSelectGlyph, WPARAM(glyph), 0);
     AFXHost* active = GetActiveMDIWindow();
-    if (active && active != first && ShowsFont(active, font)) active->SendMessage(kSelectGlyph, WPARAM(glyph), 0);
+    if (active && active != first && ShowsFont(active, font)) active->SendMessage(kMsgSelectGlyph, WPARAM(glyph), 0);
   }
   int CurrentGlyphOfFontWindows(int font) override {
     AFXHost* w = FirstFontWindow(font, true);
-    return w ? int32_t(w->SendMessage(kQueryCurrentGlyph)) : -1;
+    return w ? int32_t(w->SendMessage(kMsgQueryCurrentGlyph)) : -1;
   }
   void BringFontWindowForward(int font) override {
     if (AFXHost* w = FirstFontWindow(font, false)) w->ActivateFrame();

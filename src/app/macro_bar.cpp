@@ -17,6 +17,7 @@
 #include "controls/panels/property_sheet.h"
 #include "framework/settings/macro_registry.h"
 #include "framework/settings/profile_store.h"
+#include "framework/window_messages.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/file_access.h"
 #include "platform/kit/controls.h"
@@ -266,7 +267,7 @@ void FMAIN::OnMacroCallEdit(bool optionHeld) {
       OpenDocumentWithApp(options_->ExtPythonEditor, path.c_str()) == 0)
     return;
   // The macro editor opens the file (its frame comes from the frame table).
-  SendMessage(kOpenDocumentMsg, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  SendMessage(kMsgOpenDocument, 0, reinterpret_cast<LPARAM>(path.c_str()));
 }
 
 void FMAIN::AssignMacroSlot(int32_t slot) {

@@ -8,6 +8,7 @@
 
 #include "framework/code_panes.h"
 #include "framework/string_utils.h"
+#include "framework/window_messages.h"
 #include "platform/bundle.h"
 #include "platform/carbon/unicode_text.h"
 #include "platform/kit/l_stream.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kStatusTextMessage = 0x90000416;
 FIEFontList* gFontList = nullptr;
 
 std::string FamilyName(FIEFontList* list, uint32_t family) {
@@ -137,12 +137,12 @@ const std::vector<int32_t>& CFontDialog::StandardSizes() {
 FIEFontList* CFontDialog::CacheFontList() {
   AFXHost* main = AfxGetMainWnd();
   std::string status = vx::BundleCopyLocalizedString("IDSD_CACHING_ATSUI_FONTS", "IDSD_CACHING_ATSUI_FONTS");
-  if (main) main->SendMessage(kStatusTextMessage, 0, reinterpret_cast<LPARAM>(status.c_str()));
+  if (main) main->SendMessage(kMsgStatusText, 0, reinterpret_cast<LPARAM>(status.c_str()));
   if (!gFontList)
     gFontList = FIE_CreateFontList();
   else
     FIE_RefreshFontList(gFontList);
-  if (main) main->SendMessage(kStatusTextMessage, 0, reinterpret_cast<LPARAM>(""));
+  if (main) main->SendMessage(kMsgStatusText, 0, reinterpret_cast<LPARAM>(""));
   return gFontList;
 }
 

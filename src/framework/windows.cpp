@@ -11,6 +11,7 @@
 #include "framework/settings/profile_store.h"
 #include "framework/toolbar_services.h"
 #include "framework/window_handlers.h"
+#include "framework/window_messages.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 
@@ -23,7 +24,6 @@ AFXMDIWindow* gNext = nullptr;
 
 constexpr const char* kPlacementSection = "AFXWindowPos";
 // To the main frame: (0, window) a document window became active; (1, 0) none is left.
-constexpr uint32_t kMsgActiveDocumentChanged = 0x9000040E;
 
 std::string PlacementKey(int32_t id, const char* name) {
   char key[64];
@@ -263,9 +263,9 @@ LRESULT AFXMDIWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
     AFXHost* main = AfxGetMainWnd();
     if (main && main != this) {
       if (wParam)
-        main->SendMessage(kMsgActiveDocumentChanged, 0, reinterpret_cast<LPARAM>(this));
+        main->SendMessage(kMsgActiveWindowChanged, 0, reinterpret_cast<LPARAM>(this));
       else if (lParam == 0 && gActiveWord == 0)
-        main->SendMessage(kMsgActiveDocumentChanged, 1, 0);
+        main->SendMessage(kMsgActiveWindowChanged, 1, 0);
     }
     return AFXWindow::WindowProc(message, wParam, lParam);
   }

@@ -12,6 +12,7 @@
 #include "framework/afx_host.h"
 #include "framework/settings/app_preferences.h"
 #include "framework/toolbar_services.h"
+#include "framework/window_messages.h"
 #include "framework/workspace.h"
 #include "platform/byte_order.h"
 #include "platform/text_encoding.h"
@@ -62,7 +63,6 @@ enum Keyword : int32_t {
 
 constexpr const char* kPanelNames[] = {"Properties",     "Layers",  "Primitives", "ELayers",
                                        "Transformation", "Vectors", "MapFrame"};
-constexpr uint32_t kMsgBeforePanelsWritten = 0x90000439u;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSkipped(char c) { return c == ' ' || (static_cast<unsigned char>(c) < 32); }
@@ -584,7 +584,7 @@ class Writer {
   }
 
   void WritePanels() {
-    if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgBeforePanelsWritten, 0, 0);
+    SendToMainWindow(kMsgSaveUIState, 0, 0);
     Line("@PANELS");
     Line("BEGIN");
     CAppPreferences* prefs = AfxGetAppPreferences();

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgBitmapUndo = 0x900003FE;  // to the main frame
 constexpr uint32_t kBitmapKeyLeft = 123, kBitmapKeyRight = 124, kBitmapKeyDown = 125, kBitmapKeyUp = 126;
 constexpr int32_t kHandleTolerance = 5;
 
@@ -44,7 +43,7 @@ void KeepAspect(const int16_t fixed[2], int32_t p[2], int32_t w, int32_t h) {
 }  // namespace
 
 BITMAPTOOL::BITMAPTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
-  ToolSendToFrame(canvas, kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  ToolSendToFrame(canvas, kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(canvas));
   kind = kToolKindBitmap;
   active = 1;
   ChooseCursor();
@@ -58,7 +57,7 @@ BITMAPTOOL::BITMAPTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
 
 BITMAPTOOL::~BITMAPTOOL() {
   if (handle >= 0 && AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   canvas->Invalidate();
 }
 
@@ -236,7 +235,7 @@ void BITMAPTOOL::OnCommand(uint32_t id, int32_t) {
 }
 
 void BITMAPTOOL::Finish() {
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   TOOL::Finish();
 }
 
@@ -251,7 +250,7 @@ void BITMAPTOOL::OnEscape() {
     return;
   }
   // The glyph window undoes the change; the undo ends the tool.
-  ToolSendToMain(kMsgBitmapUndo, 0, 0);
+  SendToMainWindow(kMsgRevertToolEdit, 0, 0);
 }
 
 void BITMAPTOOL::GetOptionState(uint32_t id, bool* enabled, bool* checked) {
@@ -332,7 +331,7 @@ void BITMAPTOOL::ShowContextMenu(uint32_t point) {
   request.submenu = 0;
   request.menu = IDR_TOOL_BITMAP;
   request.own = 0;
-  ToolSendToFrame(canvas, kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+  ToolSendToFrame(canvas, kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
 }
 
 int32_t BITMAPTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) {
@@ -352,7 +351,7 @@ int32_t BITMAPTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, 
   info.dy = b[1] - a[1];
   ToolMeterOrigin(canvas, &info);
   info.fields = 1 | 2 | 4 | 8;
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 3;
 }
 

@@ -36,14 +36,6 @@ enum : uint32_t {
   kSeacKeyDown = 0x7D,
   kSeacKeyUp = 0x7E,
 };
-enum : uint32_t {
-  kMsgSeacPanelShown = 0x9000041E,    // to the main frame: 1011, is the properties panel shown
-  kMsgSeacStatusSet = 0x90000420,     // to the main frame: 102, component indicators on or off
-  kMsgSeacToolEnded = 0x900003F3,     // to the frame
-  kMsgSeacCancelChange = 0x900003FE,  // to the main frame
-  kMsgSeacCurrentFont = 0x9000040D,   // to the main frame: the current font's index
-  kMsgSeacOpenGlyph = 0x90000425,     // to the main frame: glyph index, font index
-};
 
 int32_t SeacRound(double v) { return int32_t(std::ceil(v - 0.5)); }
 int16_t Wrap16(int32_t v) { return int16_t(uint16_t(uint32_t(v))); }
@@ -69,11 +61,11 @@ SEACTOOL::SEACTOOL(CEditWnd* owner, TOOL* lender, const std::vector<int32_t>& co
     : TOOL(owner, lender), selection(components) {
   startGlyph = canvas->glyph;
   if (!selection.empty()) current = selection.front();
-  ToolSendToMain(kMsgToolPanelShow, 2038, 0);
+  SendPanelCommand(2038, 0);
   tracking = 1;
   ChooseCursor();
   RefreshCursor();
-  ToolSendToMain(kMsgSeacStatusSet, 102, 1);
+  SendFrameSetting(102, 1);
   arrowHeld = 0;
   state = kIdle;
   changeOpen = 0;
@@ -95,9 +87,9 @@ SEACTOOL::SEACTOOL(CEditWnd* owner, TOOL* lender, const std::vector<int32_t>& co
 SEACTOOL::~SEACTOOL() {
   if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
   canvas->Invalidate();
-  ToolPostToMain(kMsgToolDone, 0, 0);
-  ToolSendToMain(kMsgSeacStatusSet, 102, 0);
-  ToolSendToFrame(canvas, kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  PostToMainWindow(kMsgToolDone, 0, 0);
+  SendFrameSetting(102, 0);
+  ToolSendToFrame(canvas, kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(canvas));
 }
 
 void SEACTOOL::End() {
@@ -106,7 +98,7 @@ void SEACTOOL::End() {
     if (GLYPH* g = Glyph()) ClearEditProblems(g);
   }
   canvas->Invalidate();
-  ToolSendToFrame(canvas, kMsgSeacToolEnded, 0, 0);
+  ToolSendToFrame(canvas, kMsgCloseToolPanel, 0, 0);
   Finish();
 }
 
@@ -121,7 +113,7 @@ bool SEACTOOL::EndIfGlyphSwitched() {
 
 void SEACTOOL::OnEscape() {
   if (changeOpen)
-    ToolSendToMain(kMsgSeacCancelChange, 0, 0);
+    SendToMainWindow(kMsgRevertToolEdit, 0, 0);
   else
     OnReturn();
 }
@@ -254,8 +246,8 @@ void SEACTOOL::InformPanel(bool always) {
   if (!g) return;
   if (!always && g->secondKind != kElementComponent) return;
   AFXHost* main = AfxGetMainWnd();
-  if (!main || main->SendMessage(kMsgSeacPanelShown, 1011, 0) == 0) return;
-  ToolSendToFrame(canvas, kMsgToolProperties, kElementComponent, selection.size() == 1 ? current : -1);
+  if (!main || main->SendMessage(kMsgFrameQuery, 1011, 0) == 0) return;
+  ToolSendToFrame(canvas, kMsgUpdateProperties, kElementComponent, selection.size() == 1 ? current : -1);
   canvas->SetFocus();
 }
 
@@ -533,7 +525,7 @@ void SEACTOOL::ShowContextMenu(uint32_t point) {
   request.submenu = 0;
   request.menu = IDR_TOOL_COMPONENT;
   request.own = 0;
-  ToolSendToFrame(canvas, kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+  ToolSendToFrame(canvas, kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
 }
 
 int32_t SEACTOOL::OnChildReport(int32_t code, const void* data) {
@@ -680,7 +672,7 @@ int32_t SEACTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, ch
   info.dx = SeacRound(r->scale[layer][0] * 100.0);
   info.dy = SeacRound(r->scale[layer][1] * 100.0);
   info.fields = 15;
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 12;
 }
 
@@ -812,7 +804,7 @@ void SEACTOOL::OnCommand(uint32_t id, int32_t) {
       RemoveSelected(false);
       return;
     case ID_SEACMENU_PROPERTIES:
-      if (state == kIdle) ToolSendToFrame(canvas, kMsgToolProperties, kElementComponent, current);
+      if (state == kIdle) ToolSendToFrame(canvas, kMsgUpdateProperties, kElementComponent, current);
       return;
     default:
       return;
@@ -902,8 +894,8 @@ void SEACTOOL::OpenComponent() {
   const SEACDATA* r = selection.size() == 1 ? Record(current) : nullptr;
   if (!r) return;
   AFXHost* main = AfxGetMainWnd();
-  const LRESULT font = main ? main->SendMessage(kMsgSeacCurrentFont, 0, 0) : -1;
-  ToolSendToMain(kMsgSeacOpenGlyph, WPARAM(r->index), font);
+  const LRESULT font = main ? main->SendMessage(kMsgQueryCurrentFontIndex, 0, 0) : -1;
+  SendToMainWindow(kMsgOpenNewGlyphWindow, WPARAM(r->index), font);
 }
 
 void SEACTOOL::MakeFirst() {

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgClickToolEnds = 0x900003F3;    // to the frame
-constexpr uint32_t kMsgClickToolCancel = 0x900003FE;  // to the main frame
 constexpr uint32_t kStartToolHides = kViewVectors | kViewConnections | kViewPositions;
 
 TOOL* MakeReverse(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t) { return new INVERTTOOL(canvas, parent); }
@@ -44,7 +42,7 @@ int32_t ClickToolContourCount(const GLYPH* g) {
 // ---- ONECLICKTOOL ------------------------------------------------------------------------
 
 ONECLICKTOOL::ONECLICKTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
-  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
 }
 
 void ONECLICKTOOL::Click(uint32_t point, bool context) {
@@ -76,13 +74,13 @@ int32_t ONECLICKTOOL::OnLButtonDblClk(uint32_t, uint32_t) {
 }
 
 void ONECLICKTOOL::Finish() {
-  ToolSendToFrame(canvas, kMsgClickToolEnds, 0, 0);
+  ToolSendToFrame(canvas, kMsgCloseToolPanel, 0, 0);
   TOOL::Finish();
 }
 
 void ONECLICKTOOL::OnReturn() {
   done = 1;
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   Finish();
 }
 
@@ -92,7 +90,7 @@ void ONECLICKTOOL::OnEscape() {
     OnReturn();
     return;
   }
-  ToolSendToMain(kMsgClickToolCancel, 0, 0);
+  SendToMainWindow(kMsgRevertToolEdit, 0, 0);
 }
 
 void ONECLICKTOOL::GetModeState(uint32_t, bool* enabled, bool* checked) {
@@ -112,7 +110,7 @@ INVERTTOOL::INVERTTOOL(CEditWnd* owner, TOOL* lender) : ONECLICKTOOL(owner, lend
 }
 
 INVERTTOOL::~INVERTTOOL() {
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   active = 0;
   canvas->Invalidate();
 }
@@ -153,7 +151,7 @@ STARTPOINTTOOL::~STARTPOINTTOOL() {
   active = 0;
   RestoreView();
   canvas->Invalidate();
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
 }
 
 void STARTPOINTTOOL::RestoreView() {
@@ -184,7 +182,7 @@ int32_t STARTPOINTTOOL::ApplyContextClick(int32_t node, int32_t, double, uint32_
   request.menu = IDR_TOOL_SETSTARTPOINT;
   request.submenu = 0;
   request.own = 1;
-  ToolSendToFrame(canvas, kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+  ToolSendToFrame(canvas, kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
   return 1;
 }
 

@@ -63,7 +63,7 @@ CURVETOOL::CURVETOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   layer = std::max(canvas->drawParams.layer, 0);
 }
 
-CURVETOOL::~CURVETOOL() { ToolPostToMain(kMsgToolDone, 0, 0); }
+CURVETOOL::~CURVETOOL() { PostToMainWindow(kMsgToolDone, 0, 0); }
 
 void CURVETOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   if (!canvas->HasGlyph()) return;
@@ -187,7 +187,7 @@ void CURVETOOL::Paint(AFXDC* dc) {
 }
 
 void CURVETOOL::Finish() {
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   TOOL::Finish();
 }
 

@@ -9,6 +9,7 @@
 #include "base/curve.h"
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "geometry/contours/contour_cuts.h"
 #include "geometry/contours/segment_conversion.h"
@@ -37,13 +38,6 @@ constexpr int16_t kEditCursors[24] = {183, 187, 188, 195, 224, 142, 151, 202, 20
 constexpr int16_t kEditOwnCursor = 178;
 constexpr uint32_t kContourDragFlag = 0x1000;
 
-constexpr uint32_t kEditMsgCurrentFontIndex = 0x9000040D;  // to the main frame: answers the current font's index
-constexpr uint32_t kEditMsgFontChanged = 0x90000411;       // to the main frame: font index, flags
-
-void EditSendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
-}
-
 }  // namespace
 
 void ClearEditProblems(GLYPH* g) {
@@ -63,7 +57,7 @@ TOOL* MakeEditTool(CEditWnd* canvas, TOOL* parent, int32_t flags, uint32_t) {
 
 EDITTOOL::EDITTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   isEditTool = 1;
-  EditSendToMain(kMsgEditElement, kElementCanvas, reinterpret_cast<LPARAM>(canvas));
+  UpdateProperties(kElementCanvas, reinterpret_cast<LPARAM>(canvas));
   ChooseCursor();
   RefreshCursor();
   menuElementKind = 0;
@@ -122,10 +116,10 @@ void EDITTOOL::PostSelectionUndo() {
 
 void EDITTOOL::SendChanged() { GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas); }
 
-void EDITTOOL::SendElement(int32_t kind, intptr_t index) { EditSendToMain(kMsgEditElement, WPARAM(kind), index); }
+void EDITTOOL::SendElement(int32_t kind, intptr_t index) { UpdateProperties(kind, index); }
 
 void EDITTOOL::SendPanels(int32_t code, intptr_t value) {
-  if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgEditPanels, WPARAM(code), value);
+  if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgPanelCommand, WPARAM(code), value);
 }
 
 // The canvas's choice of the glyph's current element: a node, one of its
@@ -794,7 +788,7 @@ void EDITTOOL::AddAnchorAt(uint32_t flags, uint32_t point) {
   if (!(canvas->viewFlags & kViewOpenType)) {
     canvas->viewFlags |= kViewOpenType;
     if (OPTIONS* o = AfxGetOptions()) o->PaintStyleEx = int32_t(canvas->viewFlags & kStoredViewBits);
-    EditSendToMain(kMsgEditPanels, 2013, 0);
+    SendPanelCommand(2013, 0);
   }
   static constexpr const char* kNames[4] = {"top", "bottom", "left", "right"};
   static constexpr const char* kMarkNames[4] = {"_top", "_bottom", "left", "right"};
@@ -814,12 +808,12 @@ void EDITTOOL::AddAnchorAt(uint32_t flags, uint32_t point) {
   a->SetAllLayersFromCoords();
   canvas->Invalidate();
   SendChanged();
-  EditSendToMain(kMsgEditPanels, 2015, canvas->glyphIndex);
+  SendPanelCommand(2015, canvas->glyphIndex);
   SendElement(kElementNone, 0);
 }
 
 void EDITTOOL::OnEscape() {
-  EditSendToMain(kMsgEditElement, 0, reinterpret_cast<LPARAM>(canvas));
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
   if (canvas->HasGlyph()) {
     ResetCurrentElement();
     canvas->Invalidate();
@@ -913,8 +907,8 @@ void EDITTOOL::FontLineReport(const HLINERESULT& line) {
   if (line.lineId == -1) {
     font->measurement = value;
     AFXHost* main = AfxGetMainWnd();
-    const LRESULT current = main ? main->SendMessage(kEditMsgCurrentFontIndex, 0, 0) : 0;
-    EditSendToMain(kEditMsgFontChanged, WPARAM(current), 16);
+    const LRESULT current = main ? main->SendMessage(kMsgQueryCurrentFontIndex, 0, 0) : 0;
+    NotifyFontChanged(current, 16);
     return;
   }
   if (line.lineId >= -5 && line.lineId <= -2) {

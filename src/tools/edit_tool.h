@@ -6,7 +6,7 @@
 // The glyph window's own edit mode (CEditWnd::editToolMode) chooses
 // between plain editing and the modes that add, draw, cut, erase, pick and
 // transform. Every gesture that changes the glyph is one change of the
-// model (GLYPHCHANGE): begun before its first change, 0x900003EF while the
+// model (GLYPHCHANGE): begun before its first change, kMsgGlyphChanging while the
 // drag runs, ended after it.
 //
 // edit_tool.cpp holds the data, the press dispatch and the reports;
@@ -89,11 +89,6 @@ class BadLinkOrHint : public std::exception {
 };
 
 // The messages of the edit tool.
-enum : uint32_t {
-  kMsgEditChanging = 0x900003EF,  // to the main frame: glyph index, canvas (a drag runs)
-  kMsgEditElement = 0x90000400,   // to the main frame: element kind, index
-  kMsgEditPanels = 0x9000041F,    // to the frame: sub-code, value
-};
 // The smallest size of the meter texts GetMeterInfo writes.
 inline constexpr int32_t kMeterTextSize = 32;
 // The undo value of a change of the selection alone.

@@ -37,12 +37,6 @@
 namespace {
 
 // Messages to the main frame.
-enum : uint32_t {
-  kMsgCurrentFontIndex = 0x9000040D,
-  kMsgFontChanged = 0x90000411,
-  kMsgRefreshAll = 0x90000413,
-  kMsgOpenComponent = 0x90000425,
-};
 constexpr int32_t kPanelAnchorView = 2013;
 constexpr int32_t kPanelAnchors = 2015;
 
@@ -67,7 +61,7 @@ constexpr uint16_t kAnchorColours[5] = {1, 80, 170, 210, 130};
 
 LRESULT CurrentFontIndex() {
   AFXHost* main = AfxGetMainWnd();
-  return main ? main->SendMessage(kMsgCurrentFontIndex, 0, 0) : 0;
+  return main ? main->SendMessage(kMsgQueryCurrentFontIndex, 0, 0) : 0;
 }
 
 bool IsNodeKind(int32_t kind) { return kind == kElementNode || kind == kElementNodePoint || kind == kElementSelection; }
@@ -435,7 +429,7 @@ struct EDITTOOL::MenuCommands {
   static void OpenComponent(Context& c, uint32_t) {
     const int32_t target = c.g->components->data[c.index].index;
     const LRESULT font = CurrentFontIndex();
-    ToolSendToMain(kMsgOpenComponent, WPARAM(target), font);
+    SendToMainWindow(kMsgOpenNewGlyphWindow, WPARAM(target), font);
     c.toolGone = true;
   }
   static void NextPoint(Context& c, uint32_t id) {
@@ -768,7 +762,7 @@ void EDITTOOL::FontGuideMetric(uint32_t id, int32_t index) {
     const int32_t value = int32_t(std::lround(1000.0 / std::max<int>(f->info.upm, 1) * position));
     if (fit == value) return;
     fit = value;
-    ToolSendToMain(kMsgRefreshAll, 0, 0);
+    SendToMainWindow(kMsgRefreshAll, 0, 0);
     return;
   }
   MASTERRECORD& r = f->masters.masters[master];
@@ -779,7 +773,7 @@ void EDITTOOL::FontGuideMetric(uint32_t id, int32_t index) {
   if (value == position) return;
   value = position;
   const LRESULT font = CurrentFontIndex();
-  ToolSendToMain(kMsgFontChanged, WPARAM(font), 0);
+  NotifyFontChanged(font, 0);
 }
 
 // Whether the width of hint `index` is not yet one of the master's

@@ -9,6 +9,7 @@
 
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "geometry/contours/contour_cuts.h"
 #include "geometry/contours/segment_conversion.h"
@@ -29,10 +30,6 @@ namespace {
 constexpr double kDragStep45 = 0.7853981633973;
 constexpr double kDragStep90 = 1.5707963267946;
 constexpr uint16_t kDragFromEditTool = 0x0100;
-
-void DragSendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
-}
 
 // The two lines of the cross-hair through a font point, across the canvas.
 void InvalidateCrossHair(CEditWnd* canvas, uint32_t fontPoint) {
@@ -313,7 +310,7 @@ void EDITTOOL::DragMove(uint32_t flags, uint32_t point) {
   }
   AutoScroll(eventPoint, false, false);
   canvas->UpdateWindow();
-  DragSendToMain(kMsgEditChanging, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  NotifyGlyphChanging(canvas->glyphIndex, canvas);
 }
 
 void EDITTOOL::OnLButtonUp(uint32_t flags, uint32_t point) {

@@ -8,6 +8,7 @@
 #include "framework/afx_host.h"
 #include "framework/command_ids.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "geometry/contours/contour_cuts.h"
 #include "geometry/editing/glyph_hit_test.h"
@@ -37,8 +38,6 @@ enum : uint32_t {
   kKeyUp = 126,
 };
 constexpr uint32_t kReissuedPress = 0x1000;
-constexpr uint32_t kMsgSelectionCleared = 0x90000415;
-constexpr uint32_t kMsgOpenGlyph = 0x90000408;
 // The frame's command that trades the mask and the outline.
 // The frame's notice that toggles the background image tool.
 constexpr int32_t kPanelsBitmapTool = 2003;
@@ -49,7 +48,7 @@ bool KeyHeld(uint32_t key) { return (GetAsyncKeyState(int32_t(key)) & 0x8000) !=
 int32_t ClampedSum(int32_t v, int32_t d) { return std::clamp(v + d, int32_t(INT16_MIN), int32_t(INT16_MAX)); }
 
 void SendMeter(CEditWnd* canvas, const METERINFO* info) {
-  if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgToolMeter, 1, reinterpret_cast<LPARAM>(info));
+  if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(info));
 }
 
 }  // namespace
@@ -312,7 +311,7 @@ int32_t EDITTOOL::OnLButtonDblClk(uint32_t flags, uint32_t point) {
         ResetCurrentElement();
         canvas->Invalidate();
       }
-      if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgSelectionCleared, 0, 0);
+      if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgSelectTransformTool, 0, 0);
       return 1;
     }
     if (onNode && !shift) {
@@ -351,7 +350,7 @@ int32_t EDITTOOL::OnLButtonDblClk(uint32_t flags, uint32_t point) {
     const int32_t master =
         HitTestOtherLayers(g, Params(), AfxGetOptionsOrDefaults().EditHitDistance, ToDevicePacked(point), nullptr);
     if (master >= 0) {
-      if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgToolContextMenu, 3, master);
+      if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgFrameRequest, 3, master);
       return 1;
     }
   }
@@ -392,7 +391,7 @@ bool EDITTOOL::DoubleClickBeside(uint32_t flags, uint32_t point) {
   // The group members drawn beside (or over) the glyph: a double click on
   // one opens it.
   if (const int32_t member = GroupMemberAt(point); member >= 0) {
-    if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgOpenGlyph, WPARAM(member), 0);
+    SendToMainWindow(kMsgSelectGlyph, WPARAM(member), 0);
     return true;
   }
   // The neighbours: each stands in the band of its own advance beside the
@@ -462,7 +461,7 @@ int EDITTOOL::NeighbourAt(uint32_t fontPoint) const {
 void EDITTOOL::OpenNeighbour(int side) {
   const int32_t index = side == 0 ? canvas->leftNeighbourIndex : canvas->rightNeighbourIndex;
   if (index < 0) return;
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgOpenGlyph, WPARAM(index), 0);
+  SendToMainWindow(kMsgSelectGlyph, WPARAM(index), 0);
 }
 
 // The find-glyphs dialog, picking only: the glyph found becomes the
@@ -635,8 +634,7 @@ bool EDITTOOL::WantsRightButton(uint32_t flags, uint32_t point) {
       request.submenu = ElementSubmenu(kind);
       request.menu = IDR_TOOLSMENU;
       request.own = 0;
-      if (AFXHost* frame = canvas->Frame())
-        frame->SendMessage(kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+      if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
       return true;
     }
   }
@@ -736,7 +734,7 @@ void EDITTOOL::RequestElementMenu() {
   request.submenu = submenu;
   request.menu = IDR_TOOLSMENU;
   request.own = 0;
-  if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+  if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
 }
 
 void EDITTOOL::OnSpace(int32_t value) {

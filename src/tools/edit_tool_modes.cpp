@@ -7,6 +7,7 @@
 
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "geometry/contours/contour_cuts.h"
 #include "geometry/contours/contour_direction.h"
@@ -28,10 +29,6 @@
 namespace {
 
 constexpr double kModeStep45 = 0.7853981633973;
-
-void ModeSendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
-}
 
 int16_t EditRoundUnit(double v) { return int16_t(std::clamp(std::lround(v), -32768L, 32767L)); }
 
@@ -351,7 +348,7 @@ void EDITTOOL::DrawMove(uint32_t flags, uint32_t point) {
   g->ClearTrueTypeData();
   canvas->InvalidateEditRect();
   AutoScroll(point, false, false);
-  ModeSendToMain(kMsgEditChanging, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  NotifyGlyphChanging(canvas->glyphIndex, canvas);
 }
 
 void EDITTOOL::DrawRelease() {
@@ -469,7 +466,7 @@ void EDITTOOL::EraseAt(uint32_t point) {
   ClearEditProblems(g);
   ResetCurrentElement();
   canvas->InvalidateEditRect();
-  ModeSendToMain(kMsgEditChanging, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  NotifyGlyphChanging(canvas->glyphIndex, canvas);
 }
 
 // ---- Mode 7: contour pick ------------------------------------------------------------
@@ -627,7 +624,7 @@ void EDITTOOL::TransformMove(uint32_t flags, uint32_t point) {
   g->ClearTrueTypeData();
   canvas->Invalidate();
   AutoScroll(point, false, false);
-  ModeSendToMain(kMsgEditChanging, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  NotifyGlyphChanging(canvas->glyphIndex, canvas);
 }
 
 void EDITTOOL::TransformRelease() {

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgEnvelopeUndo = 0x900003FE;  // to the main frame
 constexpr int32_t kEnvelopeMargin = 20;
 
 WarpPresetPanel& EnvelopePresetPanel() { return TheToolsState().warpPresetPanel; }
@@ -46,7 +45,7 @@ ENVELOPETOOL::ENVELOPETOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) 
 
 ENVELOPETOOL::~ENVELOPETOOL() {
   if (dragIndex >= 0 && AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   source.reset();
   wholeSource.reset();
   canvas->Invalidate();
@@ -201,7 +200,7 @@ void ENVELOPETOOL::OnEscape() {
     return;
   }
   // The glyph window undoes the change; the undo ends the tool.
-  ToolSendToMain(kMsgEnvelopeUndo, 0, 0);
+  SendToMainWindow(kMsgRevertToolEdit, 0, 0);
 }
 
 void ENVELOPETOOL::GetOptionState(uint32_t id, bool* enabled, bool* checked) {
@@ -221,7 +220,7 @@ void ENVELOPETOOL::ShowContextMenu(uint32_t point) {
   request.submenu = 0;
   request.menu = IDR_TOOL_ENVELOPE;
   request.own = 0;
-  ToolSendToFrame(canvas, kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+  ToolSendToFrame(canvas, kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
 }
 
 void ENVELOPETOOL::Paint(AFXDC* dc) {

@@ -5,6 +5,7 @@
 
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "graphics/afxdc.h"
 #include "graphics/stock_objects.h"
@@ -15,12 +16,6 @@
 #include "windows/glyphwindow/edit_wnd.h"
 
 namespace {
-
-constexpr uint32_t kEraseChanging = 0x900003EF;
-
-void EraseToolToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
-}
 
 bool BoxInsideClient(CEditWnd* canvas, uint32_t point) {
   Rect r;
@@ -219,8 +214,8 @@ int32_t ERASERECTTOOL::NotifyOwner() {
 // ---- ERASETOOL ------------------------------------------------------------------------
 
 ERASETOOL::ERASETOOL(CEditWnd* owner) : TOOL(owner, nullptr) {
-  EraseToolToMain(0x9000041F, 2038, 0);
-  EraseToolToMain(0x90000400, 0, reinterpret_cast<LPARAM>(canvas));
+  SendPanelCommand(2038, 0);
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
   cursorId = 138;
   RefreshCursor();
   StartTimer();
@@ -267,7 +262,7 @@ void ERASETOOL::EraseAt(uint32_t point) {
   const int32_t size = AfxGetOptionsOrDefaults().EraseSize;
   const int32_t h = CanvasH(point), v = CanvasV(point);
   EraseDevice(Rect{int16_t(v - size), int16_t(h - size), int16_t(v + size), int16_t(h + size)});
-  EraseToolToMain(kEraseChanging, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  NotifyGlyphChanging(canvas->glyphIndex, canvas);
 }
 
 void ERASETOOL::OnLButtonDown(uint32_t flags, uint32_t point) {

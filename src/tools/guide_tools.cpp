@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgFontGuidesChanged = 0x9000040D;
-constexpr uint32_t kMsgFontGuidesRedraw = 0x90000411;
-
 int16_t GuideClamp(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
 // The value at coordinate c of the line through (c1, p1) and (c2, p2).
@@ -77,7 +74,7 @@ HGUIDELINETOOL::~HGUIDELINETOOL() {
 }
 
 void HGUIDELINETOOL::Construct() {
-  ToolSendToMain(kMsgToolPanelShow, 2038, 2);
+  SendPanelCommand(2038, 2);
   fontLevel = canvas->font && guides == canvas->font->guides;
   if (isNew) changeBegun = 1;
   // The guide's own colour, else the preference of its level, lightened.
@@ -124,7 +121,7 @@ void HGUIDELINETOOL::BeginChange() {
   if (changeBegun) return;
   changeBegun = 1;
   ToolWillChange(canvas);
-  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
 }
 
 void HGUIDELINETOOL::BeginDrag() {
@@ -239,8 +236,8 @@ void HGUIDELINETOOL::Commit() {
     InvalidateFeedback();
   } else {
     AFXHost* main = AfxGetMainWnd();
-    const LRESULT r = main ? main->SendMessage(kMsgFontGuidesChanged, 0, 0) : 0;
-    ToolSendToMain(kMsgFontGuidesRedraw, WPARAM(r), 8);
+    const LRESULT r = main ? main->SendMessage(kMsgQueryCurrentFontIndex, 0, 0) : 0;
+    NotifyFontChanged(r, 8);
   }
 }
 
@@ -334,15 +331,15 @@ int32_t HGUIDELINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* tex
     info.fields = isNew ? 33 : 37;
   }
   info.angle = Angle();
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 12;
 }
 
 // ---- TWOGUIDETOOL ------------------------------------------------------------------------
 
 TWOGUIDETOOL::TWOGUIDETOOL(CEditWnd* owner, TOOL* lender, GLYPHGUIDES* container) : TOOL(owner, lender) {
-  ToolSendToMain(kMsgToolPanelShow, 2038, 2);
-  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  SendPanelCommand(2038, 2);
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
   GLYPH* g = canvas->glyph;
   guides = container ? container : g ? g->GetGuides() : nullptr;
   if (!guides) return;

@@ -88,7 +88,7 @@ HHINTTOOL::HHINTTOOL(CEditWnd* owner, TOOL* lender, int32_t hintIndex, GLYPHHINT
       edge(grabbedEdge),
       isNew(newHint),
       forceNodeSnap(nodeSnap) {
-  ToolSendToMain(kMsgToolPanelShow, 2038, 3);
+  SendPanelCommand(2038, 3);
   kind = lender ? lender->kind : kToolKindOther;
   if (isNew) changeBegun = 1;
   ChooseCursor();
@@ -112,7 +112,7 @@ void HHINTTOOL::BeginChange() {
   if (changeBegun) return;
   changeBegun = 1;
   ToolWillChange(canvas);
-  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
 }
 
 void HHINTTOOL::BeginDrag() {
@@ -244,7 +244,7 @@ int32_t HHINTTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
     info.fields = 21;
   }
   info.length = h->width;
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 12;
 }
 
@@ -279,7 +279,7 @@ HLINKTOOL::~HLINKTOOL() = default;
 
 void HLINKTOOL::Construct(int32_t end, int32_t isNewLink) {
   kind = kToolKindHintLink;
-  ToolSendToMain(kMsgToolPanelShow, 2038, 3);
+  SendPanelCommand(2038, 3);
   ResetMode(end, isNewLink);
   if (!tracking) {
     // Waiting for the first click: no capture, no timer.
@@ -322,7 +322,7 @@ void HLINKTOOL::BeginChange() {
   if (changeBegun) return;
   changeBegun = 1;
   ToolWillChange(canvas);
-  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
 }
 
 void HLINKTOOL::BeginDrag() {
@@ -506,7 +506,7 @@ void HLINKTOOL::Commit() {
   HintToolNotify(parent, 101);
   if (g) g->UpdateHintReplaceFlags();
   ToolChanged(canvas);
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   InvalidateFeedback();
 }
 
@@ -534,7 +534,7 @@ void HLINKTOOL::DeleteItem() {
 void HLINKTOOL::CancelLink() {
   StopTimer();
   if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   Finish();
 }
 
@@ -616,6 +616,6 @@ int32_t HLINKTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
   info.y = hint.position;
   info.dy = hint.width;
   info.fields = 10;
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 12;
 }

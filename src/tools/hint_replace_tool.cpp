@@ -27,7 +27,6 @@
 namespace {
 
 constexpr uint32_t kHintReplaceViewFlag = 0x01000000;
-constexpr uint32_t kMsgGlyphWindowToolDone = 0x900003F3;  // to the glyph window
 constexpr int32_t kEdgeHHint = 4, kEdgeVHint = 5, kEdgeHLink = 12, kEdgeVLink = 13;
 constexpr int32_t kHitTolerance = 3;
 
@@ -60,7 +59,7 @@ bool RangesOverlap(int a0, int a1, int b0, int b1) { return a0 <= b1 && b0 <= a1
 void SetHintReplaceQuestion(HintReplaceQuestion question) { TheToolsState().hintReplaceQuestion = question; }
 
 HINTREPLACETOOL::HINTREPLACETOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
-  ToolSendToMain(kMsgToolPanelShow, 2038, 3);
+  SendPanelCommand(2038, 3);
   ChooseCursor();
   RefreshCursor();
   ppem = std::clamp<int32_t>(AfxGetOptionsOrDefaults().ATMPPM, 2, 128);
@@ -77,8 +76,8 @@ HINTREPLACETOOL::~HINTREPLACETOOL() {
   if (engine) FIE_DisposeContext(engine);
   std::error_code ec;
   if (!tempFolder.empty()) std::filesystem::remove_all(tempFolder, ec);
-  ToolSendToFrame(canvas, kMsgGlyphWindowToolDone, 0, 0);
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  ToolSendToFrame(canvas, kMsgCloseToolPanel, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   canvas->viewFlags &= ~kHintReplaceViewFlag;
   canvas->Invalidate();
 }
@@ -253,7 +252,7 @@ void HINTREPLACETOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   double t = 1.0;
   int node = HitTest(g, p, kHitTolerance, device, kHitNodes | kHitSegments, &part, &t, -1);
   if (node >= 0) {
-    ToolSendToFrame(canvas, kMsgToolProperties, 0, 0);
+    ToolSendToFrame(canvas, kMsgUpdateProperties, 0, 0);
     // The closing segment of a contour belongs to its last node.
     if (t < 1.0 && g->GetNode(node)->Type() == nMOVE) node = g->GetContourEnd(node);
     currentSet = SetOfNode(node);
@@ -262,7 +261,7 @@ void HINTREPLACETOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
     return;
   }
   if (!(canvas->viewFlags & kViewHints)) {
-    ToolSendToFrame(canvas, kMsgToolProperties, 0, 0);
+    ToolSendToFrame(canvas, kMsgUpdateProperties, 0, 0);
     return;
   }
   const bool command = (flags & kToolCommandKey) || IsCommandKeyDown();
@@ -271,7 +270,7 @@ void HINTREPLACETOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
     const int i = g->hints->HitTestHint(*p, device, kHitTolerance, kind, &edge, nullptr);
     if (i < 0) continue;
     if (command) {
-      ToolSendToFrame(canvas, kMsgToolProperties, kind == 1 ? kEdgeHHint : kEdgeVHint, i);
+      ToolSendToFrame(canvas, kMsgUpdateProperties, kind == 1 ? kEdgeHHint : kEdgeVHint, i);
       return;
     }
     ToolWillChange(canvas, 0);
@@ -284,7 +283,7 @@ void HINTREPLACETOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
     const int i = g->hints->HitTestLink(g, *p, device, kHitTolerance, kind, &edge, nullptr);
     if (i < 0) continue;
     if (command) {
-      ToolSendToFrame(canvas, kMsgToolProperties, kind == 1 ? kEdgeHLink : kEdgeVLink, i);
+      ToolSendToFrame(canvas, kMsgUpdateProperties, kind == 1 ? kEdgeHLink : kEdgeVLink, i);
       return;
     }
     ToolWillChange(canvas, 0);
@@ -303,7 +302,7 @@ void HINTREPLACETOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
     }
     return;
   }
-  ToolSendToFrame(canvas, kMsgToolProperties, 0, 0);
+  ToolSendToFrame(canvas, kMsgUpdateProperties, 0, 0);
 }
 
 void HINTREPLACETOOL::SendMenu(uint32_t point, int32_t submenu, int32_t menu) {
@@ -311,7 +310,7 @@ void HINTREPLACETOOL::SendMenu(uint32_t point, int32_t submenu, int32_t menu) {
   lastMenu.point = point;
   lastMenu.submenu = submenu;
   lastMenu.menu = menu;
-  ToolSendToFrame(canvas, kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&lastMenu));
+  ToolSendToFrame(canvas, kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&lastMenu));
 }
 
 void HINTREPLACETOOL::OnRButtonDown(uint32_t flags, uint32_t point) {
@@ -432,7 +431,7 @@ void HINTREPLACETOOL::OnCommand(uint32_t id, int32_t) {
       if (edgeKind == kEdgeVHint) index = selectedV;
       if (edgeKind == kEdgeHLink) index = selectedH - hints->HintCount(1);
       if (edgeKind == kEdgeVLink) index = selectedV - hints->HintCount(2);
-      ToolSendToFrame(canvas, kMsgToolProperties, WPARAM(std::max(edgeKind, 0)), edgeKind < 0 ? 0 : index);
+      ToolSendToFrame(canvas, kMsgUpdateProperties, WPARAM(std::max(edgeKind, 0)), edgeKind < 0 ? 0 : index);
       return;
     }
     case ID_HINT_REVERSE: {
@@ -623,8 +622,8 @@ void HINTREPLACETOOL::OnReturn() {
   // the glyph redraws, this one too, and the classes panel reads its rows
   // of the font again.
   GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas->font);
-  ToolPostToMain(kMsgToolDone, 0, 0);
-  ToolSendToFrame(canvas, kMsgGlyphWindowToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
+  ToolSendToFrame(canvas, kMsgCloseToolPanel, 0, 0);
   Finish();
 }
 

@@ -11,7 +11,7 @@
 
 HGUIDETOOL::HGUIDETOOL(CEditWnd* owner, TOOL* lender, int32_t itemIndex) : TOOL(owner, lender) {
   savedValue[0] = savedValue[1] = SHINT{0, 21};
-  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
   kind = lender ? lender->kind : kToolKindOther;
   tracking = 1;
   index = itemIndex;

@@ -38,7 +38,7 @@ METERTOOL::METERTOOL(CEditWnd* owner, TOOL* lender, const uint32_t* startPoint) 
   cursorId = 128;
   RefreshCursor();
   frame = canvas->Frame();
-  if (AfxGetOptionsOrDefaults().ShowMeterPanel && frame) frame->SendMessage(kMsgToolPanelShow, 2010, 0);
+  if (AfxGetOptionsOrDefaults().ShowMeterPanel && frame) frame->SendMessage(kMsgPanelCommand, 2010, 0);
   if (startPoint) {
     temporary = 1;
     Begin(*startPoint);
@@ -52,7 +52,7 @@ void METERTOOL::ChooseCursor() {
 void METERTOOL::SendMeasurement() {
   MeasureLine(start, end, &record,
               canvas->glyph ? PackShortPoint(canvas->glyph->rpoint[0], canvas->glyph->rpoint[1]) : 0);
-  if (frame) frame->SendMessage(kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&record));
+  if (frame) frame->SendMessage(kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&record));
 }
 
 void METERTOOL::InvalidateFeedback() {
@@ -159,14 +159,14 @@ void METERTOOL::OnRButtonUp(uint32_t, uint32_t point) {
   if (end == start) {
     // No drag: the canvas's own menu, as for any tool.
     Stop();
-    ToolSendToFrame(canvas, kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+    ToolSendToFrame(canvas, kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
     return;
   }
   // The measurement stays for the menu's commands.
   request.menu = IDR_TOOL_METER;
   request.submenu = 0;
   request.own = 1;
-  ToolSendToFrame(canvas, kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+  ToolSendToFrame(canvas, kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
 }
 
 void METERTOOL::OnMenuPopup() {
@@ -243,7 +243,7 @@ void METERTOOL::OnCommand(uint32_t id, int32_t) {
       OTGLYPHDATA* ot = g->GetOTData();
       if (!(canvas->viewFlags & kViewOpenType)) {
         canvas->viewFlags |= kViewOpenType;
-        ToolSendToMain(kMsgToolPanelShow, 2013, 0);
+        SendPanelCommand(2013, 0);
       }
       char name[64];
       std::snprintf(name, sizeof name, "anchor%d", int(ot->anchors.count));
@@ -256,8 +256,8 @@ void METERTOOL::OnCommand(uint32_t id, int32_t) {
         a->y.value = Saturate16(ey);
       }
       ToolChanged(canvas);
-      ToolSendToMain(kMsgToolPanelShow, 2015, reinterpret_cast<LPARAM>(frame));
-      ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+      SendPanelCommand(2015, reinterpret_cast<LPARAM>(frame));
+      UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
       canvas->Invalidate();
       return;
     }

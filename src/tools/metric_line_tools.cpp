@@ -108,8 +108,8 @@ void MeasureLine(uint32_t a, uint32_t b, METERINFO* info, uint32_t origin) {
 // ---- MARGINTOOL ------------------------------------------------------------------------
 
 MARGINTOOL::MARGINTOOL(CEditWnd* owner, TOOL* lender, int32_t lineMask) : DRAGTOOL(owner, lender), mask(lineMask) {
-  ToolSendToMain(kMsgToolPanelShow, 2038, 1);
-  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  SendPanelCommand(2038, 1);
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
   layer = MetricToolLayer(canvas);
   if (GLYPH* g = canvas->glyph) {
     x = mask == 2 ? g->metrics[layer][0] : 0;
@@ -216,15 +216,15 @@ int32_t MARGINTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, 
   info.x = x;
   info.dx = mask == 2 ? x - advance : advance - x;
   info.fields = 5;
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 1;
 }
 
 // ---- BASELINETOOL ------------------------------------------------------------------------
 
 BASELINETOOL::BASELINETOOL(CEditWnd* owner, TOOL* lender, int32_t lineMask) : DRAGTOOL(owner, lender), mask(lineMask) {
-  ToolSendToMain(kMsgToolPanelShow, 2038, 1);
-  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  SendPanelCommand(2038, 1);
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
   layer = MetricToolLayer(canvas);
   if (const GLYPH* g = canvas->glyph) {
     if (mask == 8) y = g->metrics[layer][1];
@@ -292,14 +292,14 @@ int32_t BASELINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1
   info.y = y;
   info.dy = y;
   info.fields = 10;
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 2;
 }
 
 // ---- CARETTOOL ------------------------------------------------------------------------
 
 CARETTOOL::CARETTOOL(CEditWnd* owner, TOOL* lender, int32_t index) : DRAGTOOL(owner, lender), caretIndex(index) {
-  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
   layer = MetricToolLayer(canvas);
   const GLYPH* g = canvas->glyph;
   if (!g || !g->otdata || index < 0 || index >= g->otdata->carets.count) return;
@@ -372,7 +372,7 @@ int32_t CARETTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
   info.x = x;
   info.dx = x - startX;
   info.fields = 5;
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 1;
 }
 
@@ -439,7 +439,7 @@ int32_t HLINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
     info.dy = y - partner;
     info.fields = 10;
   }
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 2;
 }
 
@@ -447,7 +447,7 @@ int32_t HLINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
 
 LINETOOL::LINETOOL(CEditWnd* owner, TOOL* lender, int16_t cursor, const uint32_t* startPoint, bool active)
     : DRAGTOOL(owner, lender) {
-  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
   if (startPoint) start = end = SnappedFontPointAt(*startPoint);
   cursorId = cursor;
   RefreshCursor();
@@ -523,6 +523,6 @@ int32_t LINETOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, ch
   METERINFO info;
   MeasureLine(start, end, &info,
               canvas->glyph ? PackShortPoint(canvas->glyph->rpoint[0], canvas->glyph->rpoint[1]) : 0);
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 3;
 }

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgMorphFrameDone = 0x900003F3;   // to the glyph window
-constexpr uint32_t kMsgMorphPanelTitle = 0x900003F2;  // to the glyph window: 203, title
 constexpr uint16_t kMorphSelectedBit = 0x0400;
 
 TOOL* MakeMorph(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t) { return new MORPHTOOL(canvas, parent); }
@@ -35,14 +33,14 @@ void SetMorphSetDialog(MorphSetDialog dialog) { TheToolsState().morphSetDialog =
 
 MORPHTOOL::MORPHTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   linkCount = 0;
-  ToolSendToMain(kMsgToolPanelShow, 2038, 0);
-  ToolSendToFrame(canvas, kMsgToolProperties, 0, 0);
+  SendPanelCommand(2038, 0);
+  ToolSendToFrame(canvas, kMsgUpdateProperties, 0, 0);
   kind = kToolKindInterpolate;
   glyph = canvas->glyph;
   previewGlyph = std::make_unique<GLYPH>(1);
   layer = std::max(canvas->drawParams.layer, 0);
   static const char kPanelTitle[] = "IDS_INTERPOLATE_PANEL";
-  ToolSendToFrame(canvas, kMsgMorphPanelTitle, 203, reinterpret_cast<LPARAM>(kPanelTitle));
+  ToolSendToFrame(canvas, kMsgOpenToolPanel, 203, reinterpret_cast<LPARAM>(kPanelTitle));
   hovered = -1;
   cursorId = 174;
   savedViewFlags = canvas->viewFlags;
@@ -57,8 +55,8 @@ MORPHTOOL::MORPHTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
 MORPHTOOL::~MORPHTOOL() {
   if (dragging && AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
   if (!applied) Apply();
-  ToolPostToMain(kMsgToolDone, 0, 0);
-  ToolSendToFrame(canvas, kMsgMorphFrameDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
+  ToolSendToFrame(canvas, kMsgCloseToolPanel, 0, 0);
   previewGlyph.reset();
   if (AfxGetOptionsOrDefaults().PaintAutoView && canvas->viewFlags == setViewFlags) {
     canvas->viewFlags = savedViewFlags;
@@ -164,7 +162,7 @@ void MORPHTOOL::OnLButtonDown(uint32_t, uint32_t point) {
     canvas->Invalidate();
     return;
   }
-  ToolSendToFrame(canvas, kMsgToolProperties, 0, 0);
+  ToolSendToFrame(canvas, kMsgUpdateProperties, 0, 0);
   if (TOOL* select = MakeTool(ToolMakerKind::kSelect, canvas, this, 1, point)) canvas->SetCurrentTool(select);
 }
 
@@ -265,8 +263,8 @@ void MORPHTOOL::OnCommand(uint32_t id, int32_t) {
 }
 
 void MORPHTOOL::Finish() {
-  ToolPostToMain(kMsgToolDone, 0, 0);
-  ToolSendToFrame(canvas, kMsgMorphFrameDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
+  ToolSendToFrame(canvas, kMsgCloseToolPanel, 0, 0);
   TOOL::Finish();
 }
 
@@ -314,7 +312,7 @@ void MORPHTOOL::ShowContextMenu(uint32_t point) {
   request.point = point;
   request.submenu = 0;
   request.menu = menuNode < 0 ? IDR_TOOL_INTERPOLATE : IDR_TOOL_MORPH;
-  ToolSendToFrame(canvas, kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+  ToolSendToFrame(canvas, kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
 }
 
 int32_t MORPHTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, char* text2) {
@@ -336,7 +334,7 @@ int32_t MORPHTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, c
     info.y = int32_t(f.y);
     info.fields = 3;
   }
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return answer;
 }
 

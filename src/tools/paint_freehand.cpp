@@ -795,7 +795,7 @@ void TEXTSUBTOOL::PlaceText() {
   CommitShape(0, this);
   canvas->Invalidate();
   ToolChanged(canvas);
-  if (AfxGetOptionsOrDefaults().PaintAutoTransform) ToolSendToFrame(canvas, kMsgPaintTransformRefresh, 0, 0);
+  if (AfxGetOptionsOrDefaults().PaintAutoTransform) ToolSendToFrame(canvas, kMsgSelectTransformTool, 0, 0);
 }
 
 void TEXTSUBTOOL::EmitShape(CONTOUR_ITERATOR* sink) { EmitPaintText(sink, fontId, size, text, insertion); }

@@ -127,7 +127,7 @@ void SUBTOOL::EndGesture() {
   if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
   canvas->Invalidate();
   ToolChanged(canvas);
-  if (AfxGetOptionsOrDefaults().PaintAutoTransform) ToolSendToFrame(canvas, kMsgPaintTransformRefresh, 0, 0);
+  if (AfxGetOptionsOrDefaults().PaintAutoTransform) ToolSendToFrame(canvas, kMsgSelectTransformTool, 0, 0);
 }
 
 void SUBTOOL::CommitShape(uint32_t flags, PAINTSHAPE* shape) {
@@ -489,7 +489,7 @@ int32_t RECTCORESUBTOOL::GetMeterInfo(int32_t* x, int32_t* y) {
   info.dx = std::abs(end.x - start.x) * (fromCentre ? 2 : 1);
   info.dy = std::abs(end.y - start.y) * (fromCentre ? 2 : 1);
   info.fields = busy ? 15 : 3;
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 3;
 }
 

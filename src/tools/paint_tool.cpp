@@ -66,7 +66,7 @@ PAINTTOOL::PAINTTOOL(CEditWnd* owner, TOOL* lender, int32_t kind) : TOOL(owner, 
     if (PaintingViewFlags()) {
       canvas->viewFlags = *PaintingViewFlags();
       canvas->Invalidate();
-      ToolSendToMain(kMsgToolPanelShow, kPanelViewFlags, 0);
+      SendPanelCommand(kPanelViewFlags, 0);
     }
     PaintingViewFlags() = canvas->viewFlags;
   }
@@ -90,7 +90,7 @@ PAINTTOOL::~PAINTTOOL() {
       if (canvas->viewFlags != savedViewFlags) {
         canvas->viewFlags = savedViewFlags;
         canvas->Invalidate();
-        ToolSendToMain(kMsgToolPanelShow, kPanelViewFlags, 0);
+        SendPanelCommand(kPanelViewFlags, 0);
       }
     } else {
       // A view chosen while painting is the painting view next time.

@@ -14,7 +14,6 @@ class CPaintOptions;
 
 // To the glyph-window frame after a painted change when the preference
 // PaintAutoTransform is on: the transformation panel takes the new outline.
-inline constexpr uint32_t kMsgPaintTransformRefresh = 0x90000415;
 
 // Subtool kinds.
 enum : int32_t {

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgCanvasClick = 0xF000005D;  // a left press handed on to the canvas
-
 // The area of a marker and its label around a device point.
 void PointInvalidateAround(CEditWnd* canvas, int32_t h, int32_t v, int32_t left, int32_t top, int32_t right,
                            int32_t bottom) {
@@ -75,7 +73,7 @@ void PointDrawLabel(AFXDC* dc, const LONGRECT& r, const char* text, COLORWORD fo
 // ---- ZEROTOOL --------------------------------------------------------------------------
 
 ZEROTOOL::ZEROTOOL(CEditWnd* owner, TOOL* lender) : DRAGTOOL(owner, lender) {
-  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
   const GLYPH* g = canvas->glyph;
   if (!g) return;
   saved = PackShortPoint(g->rpoint[0], g->rpoint[1]);
@@ -154,7 +152,7 @@ int32_t ZEROTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char* text1, ch
 // ---- ANCHORTOOL ------------------------------------------------------------------------
 
 ANCHORTOOL::ANCHORTOOL(CEditWnd* owner, TOOL* lender, int32_t index) : DRAGTOOL(owner, lender), anchorIndex(index) {
-  ToolSendToMain(kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
   const GLYPH* g = canvas->glyph;
   if (!g || !g->otdata || index < 0 || index >= g->otdata->anchors.count) return;
   layer = std::clamp(canvas->drawParams.layer, 0, std::min(g->layers, 16) - 1);
@@ -220,7 +218,7 @@ void ANCHORTOOL::OnRButtonDown(uint32_t, uint32_t) {
   if (GLYPH* g = canvas->glyph; g && g->otdata) g->otdata->RemoveAnchor(anchorIndex);
   ReleaseCanvas();
   ToolChanged(canvas);
-  ToolSendToMain(kMsgToolPanelShow, 2015, reinterpret_cast<LPARAM>(canvas->Frame()));
+  SendPanelCommand(2015, reinterpret_cast<LPARAM>(canvas->Frame()));
   if (parent) parent->OnChildReport(103, nullptr);
   Finish();
 }
@@ -291,7 +289,7 @@ void POSITIONTOOL::End() {
 
 void POSITIONTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
   // The press goes on to the tool beneath once this one is gone.
-  canvas->PostMessage(kMsgCanvasClick, flags, point);
+  canvas->PostMessage(WM_LBUTTONDOWN, flags, point);
   End();
 }
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgOpenToolPanel = 0x900003F2;   // to the frame: layout, title
-constexpr uint32_t kMsgCloseToolPanel = 0x900003F3;  // to the frame
 // The snap distance of a dragged handle, in pixels, whatever the
 // preferences' hit distance.
 constexpr int kPrimitiveSnapPixels = 3;
@@ -65,7 +63,7 @@ PRIMITIVETOOL::PRIMITIVETOOL(CEditWnd* owner, TOOL* lender, PRIM_BASE* shape, ui
 
 PRIMITIVETOOL::~PRIMITIVETOOL() {
   ToolSendToFrame(canvas, kMsgCloseToolPanel, 0, 0);
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   ReleaseDrawing();
   canvas->Invalidate();
 }
@@ -160,7 +158,7 @@ void PRIMITIVETOOL::DrawHandles(AFXDC* dc) {
 }
 
 void PRIMITIVETOOL::Finish() {
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   ToolSendToFrame(canvas, kMsgCloseToolPanel, 0, 0);
   TOOL::Finish();
 }

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgGlyphWindowRefresh = 0x900003FE;  // to the main frame: undo the change so far
 constexpr int kMarkerReference = 1, kMarkerPicked = 2;
 
 TOOL* MakeSet(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t) { return new SETTOOL(canvas, parent); }
@@ -21,7 +20,7 @@ TOOL* MakeSet(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t) { return new SE
 }  // namespace
 
 SETTOOL::SETTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
-  ToolSendToMain(kMsgToolPanelShow, 2038, 0);
+  SendPanelCommand(2038, 0);
   kind = kToolKindNumeric;
   ChooseCursor();
   RefreshCursor();
@@ -35,7 +34,7 @@ SETTOOL::SETTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
 }
 
 SETTOOL::~SETTOOL() {
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   if (AfxGetOptionsOrDefaults().PaintAutoView && canvas->viewFlags == startViewFlags) {
     canvas->viewFlags = savedViewFlags;
     canvas->Invalidate();
@@ -110,7 +109,7 @@ void SETTOOL::Paint(AFXDC* dc) {
 }
 
 void SETTOOL::Finish() {
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   TOOL::Finish();
 }
 
@@ -122,7 +121,7 @@ void SETTOOL::OnReturn() {
 
 void SETTOOL::OnEscape() {
   if (changeOpen)
-    ToolSendToMain(kMsgGlyphWindowRefresh, 0, 0);
+    SendToMainWindow(kMsgRevertToolEdit, 0, 0);
   else
     OnReturn();
 }
@@ -133,7 +132,7 @@ void SETTOOL::GetModeState(uint32_t, bool* enabled, bool* checked) {
 }
 
 int32_t SETTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char*, char*) {
-  ToolSendToFrame(canvas, kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  ToolSendToFrame(canvas, kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(canvas));
   if (!MouseOverCanvas()) return 0;
   const uint32_t mouse = MouseCanvasPoint();
   const LONGPOINT f = canvas->viewMap.ToFontXY(CanvasH(mouse), CanvasV(mouse));
@@ -156,7 +155,7 @@ int32_t SETTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char*, char*) {
   else
     info.angle = std::atan2(double(info.dy), double(info.dx)) * 180.0 / M_PI;
   info.fields = 63;
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 3;
 }
 

@@ -122,7 +122,7 @@ void ShowSketchBar(bool show) {
 }  // namespace
 
 ICTOOL::ICTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
-  ToolSendToFrame(canvas, kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  ToolSendToFrame(canvas, kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(canvas));
   tracking = 1;
   ShowSketchBar(true);
   cursorId = 223;
@@ -143,7 +143,7 @@ void ICTOOL::RestoreView() {
   if (canvas->viewFlags == toolViewFlags) canvas->viewFlags = savedViewFlags;
   tracking = 0;
   canvas->Invalidate();
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
 }
 
 // ---- Storage ----------------------------------------------------------------------------
@@ -593,7 +593,7 @@ void ICTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
       canvas->SetCapture();
       StartTimer();
     } else {
-      ToolSendToFrame(canvas, kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+      ToolSendToFrame(canvas, kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(canvas));
       if (TOOL* band = MakeTool(ToolMakerKind::kSelect, canvas, this, 1, point)) canvas->SetCurrentTool(band);
     }
     return;
@@ -897,11 +897,11 @@ void ICTOOL::OnRButtonDown(uint32_t, uint32_t point) {
       return;
     }
     if (HitPoint(point, -1) < 0 && HitSegment(point, false, nullptr) < 0)
-      ToolSendToFrame(canvas, kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+      ToolSendToFrame(canvas, kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
     return;
   }
   if (transforming) {
-    ToolSendToFrame(canvas, kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+    ToolSendToFrame(canvas, kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
     return;
   }
   if (dragIndex >= 0) {
@@ -1019,7 +1019,7 @@ void ICTOOL::OnCommand(uint32_t id, int32_t) {
       ReplaceOutline(id == ID_IC_ADD_TO_OUTLINE);
       break;
     case ID_IC_CLOSE:
-      ToolPostToMain(WM_COMMAND, ID_TOOL_EDIT, 0);
+      PostToMainWindow(WM_COMMAND, ID_TOOL_EDIT, 0);
       break;
     default:
       break;
@@ -1168,7 +1168,7 @@ bool ICTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t) {
 }
 
 void ICTOOL::ShowToolPanel(int32_t show) {
-  ToolSendToFrame(canvas, kMsgToolPanel, WPARAM(show), 0);
+  ToolSendToFrame(canvas, kMsgShowToolPanel, WPARAM(show), 0);
   ShowSketchBar(show != 0);
   if (parent) parent->ShowToolPanel(show);
 }

@@ -9,6 +9,7 @@
 
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "graphics/stock_objects.h"
 #include "model/font/glyph_change_scope.h"
@@ -17,18 +18,7 @@
 #include "windows/glyphwindow/tool.h"
 
 // Messages of the tools beside those of tool.h.
-enum : uint32_t {
-  kMsgToolProperties = 0x90000400,  // to the main frame: element kind, canvas
-  kMsgToolChanging = 0x900003EF,    // the same while a drag goes on
-  kMsgToolPanelShow = 0x9000041F,   // to the main frame: panel code, argument
-};
 
-inline void ToolSendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
-}
-inline void ToolPostToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (AFXHost* main = AfxGetMainWnd()) main->PostMessage(message, wParam, lParam);
-}
 inline LRESULT ToolSendToFrame(const CEditWnd* canvas, uint32_t message, WPARAM wParam, LPARAM lParam) {
   AFXHost* frame = canvas ? canvas->Frame() : nullptr;
   return frame ? frame->SendMessage(message, wParam, lParam) : 0;
@@ -51,7 +41,7 @@ inline void ToolReportPointToMeter(const CEditWnd* canvas, int32_t x, int32_t y,
   info.y = y;
   ToolMeterOrigin(canvas, &info);
   info.fields = 3;
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
 }
 // A tool's change of the canvas's glyph spans its events: the undo step
 // (and the font's modified mark) before its first change, the windows told
@@ -73,8 +63,8 @@ inline DRAWPARAMS* ToolDrawParams(CEditWnd* canvas) {
 // What a tool that takes over the canvas tells first: the panels refresh
 // (through the main frame) and the frame's properties follow the canvas.
 inline void ToolAnnounce(CEditWnd* canvas) {
-  ToolSendToMain(kMsgToolPanelShow, 2038, 0);
-  ToolSendToFrame(canvas, kMsgToolProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  SendPanelCommand(2038, 0);
+  ToolSendToFrame(canvas, kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(canvas));
 }
 
 // A stock pen by number; the first stock pen where the table has none, so

@@ -28,8 +28,6 @@ enum : uint32_t {
   kTransformKeyUp = 126,
   kTransformKeySpace = 49,
 };
-constexpr uint32_t kMsgTransformToolEnds = 0x900003F3;  // to the frame
-constexpr uint32_t kMsgTransformToolUndo = 0x900003FE;  // to the main frame
 constexpr int16_t kTransformOwnCursor = 216;
 // Fifteen degrees, the step of the Shift constraints.
 constexpr double kTransformAngleStep = 0.2617993877991;
@@ -60,7 +58,7 @@ bool DoubledCentre(LONGPOINT c, uint32_t* packed) {
 
 void SendPanelValues(double a, double b) {
   const double values[2] = {a, b};
-  ToolSendToMain(kMsgToolPanelShow, kTransformPanelValues, reinterpret_cast<LPARAM>(values));
+  SendPanelCommand(kTransformPanelValues, reinterpret_cast<LPARAM>(values));
 }
 
 }  // namespace
@@ -96,8 +94,8 @@ TRANSFORMTOOL::TRANSFORMTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender
 TRANSFORMTOOL::~TRANSFORMTOOL() {
   source.reset();
   if (AFXHost::GetCapture() == canvas) AFXHost::ReleaseCapture();
-  ToolSendToFrame(canvas, kMsgTransformToolEnds, 0, 0);
-  ToolPostToMain(kMsgToolDone, 0, 0);
+  ToolSendToFrame(canvas, kMsgCloseToolPanel, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
   HideFeedback();
 }
 
@@ -253,7 +251,7 @@ void TRANSFORMTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
     default:
       break;
   }
-  ToolSendToMain(kMsgToolPanelShow, kTransformPanelPage, page);
+  SendPanelCommand(kTransformPanelPage, page);
   canvas->SetCapture();
   std::copy(std::begin(handles), std::end(handles), std::begin(savedHandles));
   std::copy(std::begin(deviceHandles), std::end(deviceHandles), std::begin(invalidatedHandles));
@@ -417,7 +415,7 @@ void TRANSFORMTOOL::ApplyTransform(LONGPOINT centre) {
     case 3:
       if (!DoubledCentre(centre, &reference)) break;
       ApplyToNodes(ScalePointCallback, factors, reference);
-      ToolSendToMain(kMsgToolPanelShow, kTransformPanelValues, reinterpret_cast<LPARAM>(factors));
+      SendPanelCommand(kTransformPanelValues, reinterpret_cast<LPARAM>(factors));
       break;
     case 4:
     case 8: {
@@ -609,15 +607,15 @@ void TRANSFORMTOOL::ShowCursor() {
 
 void TRANSFORMTOOL::OnReturn() {
   done = 1;
-  ToolPostToMain(kMsgToolDone, 0, 0);
-  ToolSendToFrame(canvas, kMsgTransformToolEnds, 0, 0);
+  PostToMainWindow(kMsgToolDone, 0, 0);
+  ToolSendToFrame(canvas, kMsgCloseToolPanel, 0, 0);
   Finish();
 }
 
 void TRANSFORMTOOL::OnEscape() {
   done = 1;
   // The glyph window undoes the tool's change, which re-initialises it.
-  if (transformBegun) ToolSendToMain(kMsgTransformToolUndo, 0, 0);
+  if (transformBegun) SendToMainWindow(kMsgRevertToolEdit, 0, 0);
   OnReturn();
 }
 
@@ -671,7 +669,7 @@ int32_t TRANSFORMTOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char*, cha
     default:
       break;
   }
-  ToolSendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  ToolSendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 3;
 }
 

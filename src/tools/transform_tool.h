@@ -9,7 +9,7 @@
 //
 // Handles are in font units (y up); their canvas positions are kept beside
 // them. The transformation's values go to the transform panel through the
-// main frame (0x9000041F: 2024 the page at a press, 2023 the values of each
+// main frame (kMsgPanelCommand: 2024 the page at a press, 2023 the values of each
 // step); Escape after a change asks the glyph window to undo it.
 #pragma once
 
@@ -25,7 +25,7 @@ class CONTOUR;
 class DRAWPARAMS;
 class GLYPH;
 
-// The panel codes of 0x9000041F the tool sends the main frame.
+// The panel codes of kMsgPanelCommand the tool sends the main frame.
 enum : int32_t {
   kTransformPanelValues = 2023,  // pointer to two doubles
   kTransformPanelPage = 2024,    // 2 scale, 1 rotation, 3 slant, 0 move and centre

@@ -6,6 +6,7 @@
 
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "tools/bitmap_tool.h"
 #include "tools/component_tool.h"
@@ -90,7 +91,7 @@ void HANDTOOL::OnMouseMove(uint32_t, uint32_t point) {
   canvas->viewMap.originY += dy;
   canvas->ScrollWindow(dx, dy);
   canvas->UpdateWindow();
-  if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgToolRulers, dx && dy ? 4 : dx ? 5 : 6, 0);
+  if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgRulerNotice, dx && dy ? 4 : dx ? 5 : 6, 0);
 }
 
 void HANDTOOL::OnLButtonUp(uint32_t, uint32_t) {

@@ -104,10 +104,6 @@ extern TRANSFORMNOTIFY TransformNotify;
 intptr_t SendTransformMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
 
 // Messages of the actions and the runs.
-enum : uint32_t {
-  kMsgBulkBegin = 0x90000432,
-  kMsgBulkEnd = 0x90000433,
-};
 
 // The random numbers of the random-based kinds (RANDOM, ENVELOPE with its
 // random flag, ADDNODES jitter): one generator, seeded once per run (and by

@@ -17,6 +17,7 @@
 #include "formats/mac/suitcase_export.h"
 #include "framework/progress/status_dlg.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/font_naming.h"
 #include "model/font/glyph_change_scope.h"
@@ -145,7 +146,7 @@ TRANSFORMRESULT RunOnCurrentFont(TRANSFORMCONTEXT& c) {
   const int total = count * program.count;
   const int step = std::max(total / 200, 10);
   RUNPROGRESS progress(count > 2, total);
-  SendTransformMessage(kMsgBulkBegin, 0, FontParam(font));
+  SendTransformMessage(kMsgGlyphEditsBegin, 0, FontParam(font));
   GLYPHCHANGES changes(font, total);
   const int layer = c.layerChoice - 1;
   int k = 0;
@@ -176,7 +177,7 @@ TRANSFORMRESULT RunOnCurrentFont(TRANSFORMCONTEXT& c) {
     }
   }
   changes.Finish();
-  if (changes.TellsEachGlyph()) SendTransformMessage(kMsgBulkEnd, 0, FontParam(font));
+  if (changes.TellsEachGlyph()) SendTransformMessage(kMsgGlyphEditsEnd, 0, FontParam(font));
   return r;
 }
 

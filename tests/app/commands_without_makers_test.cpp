@@ -10,6 +10,7 @@
 #include "app/frame_codes.h"
 #include "app/frame_objects.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "platform/carbon/carbon_menus.h"
@@ -97,7 +98,7 @@ TEST_F(CommandsWithoutMakers, ACommandIsOffWhileItsDialogOrWindowHasNoMaker) {
   window->fontIndex = 0;
   window->glyph = 0;
   window->ActivateFrame();
-  frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(window));
+  frame->SendMessage(kMsgActiveWindowChanged, 0, reinterpret_cast<LPARAM>(window));
   h.Run();
 
   for (const CommandMaker& row : kCommandMakers) Register(row.kind, true);

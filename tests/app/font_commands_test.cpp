@@ -24,6 +24,7 @@
 #include "controls/buttons/combo_box.h"
 #include "controls/lists/list_ctrl.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
@@ -537,7 +538,7 @@ class NewMetricsWindow : public FontCommands {
     auto* w = static_cast<TestDocumentWindow*>(MakeFrameObject(kind, frame.get(), "W", 0));
     w->fontIndex = 0;
     w->ActivateFrame();
-    frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(w));
+    frame->SendMessage(kMsgActiveWindowChanged, 0, reinterpret_cast<LPARAM>(w));
     h.Run();
     return w;
   }

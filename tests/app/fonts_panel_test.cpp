@@ -20,6 +20,7 @@
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/kit/l_commander.h"
@@ -195,7 +196,7 @@ class MacroSpyFrame : public FMAIN {
  public:
   using FMAIN::FMAIN;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kRunMacroMsg) ran.push_back(int32_t(wParam));
+    if (message == kMsgRunMacro) ran.push_back(int32_t(wParam));
     return FMAIN::WindowProc(message, wParam, lParam);
   }
   std::vector<int32_t> ran;

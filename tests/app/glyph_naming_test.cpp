@@ -19,6 +19,7 @@
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/profile_store.h"
+#include "framework/window_messages.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -193,7 +194,7 @@ TEST_F(GlyphNaming, RenameGlyphAndThePanelCommands) {
   window->fontIndex = 0;
   window->glyph = 2;
   window->ActivateFrame();
-  frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(window));
+  frame->SendMessage(kMsgActiveWindowChanged, 0, reinterpret_cast<LPARAM>(window));
   h.Run();
   // A name another glyph has: that one takes a variant; the value moves.
   auto setFields = [](const char* name, const char* values) {
@@ -218,12 +219,12 @@ TEST_F(GlyphNaming, RenameGlyphAndThePanelCommands) {
   // nothing (panel command 2005 runs the same dialog).
   answers.Answer("", {36}, "", 0.2, setFields("D", "00Q1"));
   answers.Answer("", {53}, "", 0.4);
-  frame->SendMessage(kPanelCommand, kPanelRenameGlyph, 0);
+  frame->SendMessage(kMsgPanelCommand, kPanelRenameGlyph, 0);
   EXPECT_STREQ(font->GetGlyph(2)->name, "B");
   // Panel command 2034: the Add Glyphs dialog with the list given.
   const ADDGLYPHSREQUEST request{"x y", ""};
   answers.Answer("", {36});
-  frame->SendMessage(kPanelCommand, kPanelAddGlyphs, reinterpret_cast<LPARAM>(&request));
+  frame->SendMessage(kMsgPanelCommand, kPanelAddGlyphs, reinterpret_cast<LPARAM>(&request));
   ASSERT_EQ(font->GlyphCount(), 5);
   EXPECT_STREQ(font->GetGlyph(4)->name, "y");
 }

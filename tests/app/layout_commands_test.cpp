@@ -18,6 +18,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/print_support.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
@@ -59,7 +60,7 @@ class LayoutCommands : public MainFrameTestWith<FMAIN> {
     auto* window = static_cast<TestDocumentWindow*>(MakeFrameObject(FrameObjectKind::kFontWindow, frame.get(), "F", 0));
     window->fontIndex = 0;
     window->ActivateFrame();
-    frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(window));
+    frame->SendMessage(kMsgActiveWindowChanged, 0, reinterpret_cast<LPARAM>(window));
     h.Run();
     return TheFontList().GetFont(0);
   }
@@ -158,16 +159,16 @@ TEST_F(LayoutCommands, PreferencesApplyOnOkAndComeBackOnCancel) {
   // Cancel after changes applied while open: the options as they were,
   // the windows refreshed.
   Stub() = {901, before + 7, true};
-  const int refreshes = window->Count(kRefreshAll);
+  const int refreshes = window->Count(kMsgRefreshAll);
   frame->SendMessage(kMsgCommand | uint32_t(ID_TOOLS_OPTIONS), 0, 0);
   EXPECT_EQ(options->FitAscender, before);
-  EXPECT_EQ(window->Count(kRefreshAll), refreshes + 1);
+  EXPECT_EQ(window->Count(kMsgRefreshAll), refreshes + 1);
   EXPECT_EQ(Stub().pageSeen, -1);
   EXPECT_EQ(font->exportOptions, nullptr);
   // OK (through the panel command and its page): the font gets export
   // options from the preferences.
   Stub() = {900, 880, false};
-  frame->SendMessage(kPanelCommand, kPanelPreferences, 3);
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 3);
   EXPECT_EQ(Stub().pageSeen, 3);
   EXPECT_EQ(options->FitAscender, 880);
   ASSERT_NE(font->exportOptions, nullptr);

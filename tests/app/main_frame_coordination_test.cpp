@@ -17,6 +17,7 @@
 #include "base/weight_vector.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/font/mm_design.h"
@@ -34,9 +35,9 @@ class CoordinationPanel : public AFXWindow {
  public:
   using AFXWindow::AFXWindow;
   LRESULT WindowProc(uint32_t message, WPARAM w, LPARAM l) override {
-    if ((message & 0xF0000000u) == 0x90000000u || message == kPanelCommandOffer) received.push_back(message);
-    if (message == kPanelCommandOffer) return handles ? 1 : 0;
-    if (message == kFrameQuery) return answer;
+    if ((message & 0xF0000000u) == 0x90000000u || message == WM_COMMAND) received.push_back(message);
+    if (message == WM_COMMAND) return handles ? 1 : 0;
+    if (message == kMsgFrameQuery) return answer;
     return AFXWindow::WindowProc(message, w, l);
   }
   int Count(uint32_t message) const { return int(std::count(received.begin(), received.end(), message)); }
@@ -85,7 +86,7 @@ class MainFrameCoordination : public MainFrameTestWith<FMAIN> {
   }
   void Activate(TestDocumentWindow* w) {
     w->ActivateFrame();
-    frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(w));
+    frame->SendMessage(kMsgActiveWindowChanged, 0, reinterpret_cast<LPARAM>(w));
     h.Run();
   }
   CoordinationPanel* Panel(FMAIN::FramePanel kind, bool shown) {
@@ -241,8 +242,9 @@ TEST_F(MainFrameCoordination, NotificationsReachEveryDocumentOnceInBroadcastOrde
       if (r.message == code) s = r.sequence;
     return s;
   };
-  for (uint32_t code : {kNotify3F5, kNotify421, kNotify422, kNotify428, kNotify432, kNotify433, kGlyphChanged,
-                        kGlyphsChanged, kNotify3F9, kNotify42F, kNotify434, kNotify436, kNotify437}) {
+  for (uint32_t code : {kMsgFontReplaced, kMsgGlyphRenamed, kMsgGlyphDeleted, kMsgGlyphMoved, kMsgGlyphEditsBegin,
+                        kMsgGlyphEditsEnd, kMsgGlyphEdited, kMsgGlyphChanging, kMsgFontGlyphChanged,
+                        kMsgGlyphMarkChanged, kMsgBatchGlyphEdited, kMsgGlyphMetricsChanged, kMsgGlyphKerningChanged}) {
     frame->SendMessage(code, 1, 0);
     for (TestDocumentWindow* w : {glyphWindow, metrics, chart}) EXPECT_EQ(w->Count(code), 1) << std::hex << code;
     // The active window hears it first.
@@ -256,22 +258,22 @@ TEST_F(MainFrameCoordination, NotificationsReachEveryDocumentOnceInBroadcastOrde
   CoordinationPanel* properties = Panel(FMAIN::FramePanel::kProperties, true);
   CoordinationPanel* classes = Panel(FMAIN::FramePanel::kClasses, true);
   CoordinationPanel* anchors = Panel(FMAIN::FramePanel::kAnchors, true);
-  frame->SendMessage(kNotifyFontChanged, WPARAM(-1), 0);
-  EXPECT_LT(sequenceOf(chart, kNotifyFontChanged), sequenceOf(metrics, kNotifyFontChanged));
-  EXPECT_EQ(glyphWindow->Count(kNotifyFontChanged), 1);
-  EXPECT_EQ(classes->Count(kNotifyFontChanged), 1);
+  frame->SendMessage(kMsgFontChanged, WPARAM(-1), 0);
+  EXPECT_LT(sequenceOf(chart, kMsgFontChanged), sequenceOf(metrics, kMsgFontChanged));
+  EXPECT_EQ(glyphWindow->Count(kMsgFontChanged), 1);
+  EXPECT_EQ(classes->Count(kMsgFontChanged), 1);
   const struct {
     LPARAM flags;
     int properties, classes, anchors;
   } fanOut[] = {{8, 0, 0, 0}, {64, 0, 0, 0}, {32, 1, 0, 0}, {4, 1, 0, 1}, {2, 1, 1, 1}};
   for (const auto& row : fanOut) {
     for (CoordinationPanel* p : {properties, classes, anchors}) p->received.clear();
-    const int before = chart->Count(kNotifyFontChanged);
-    frame->SendMessage(kNotifyFontChanged, 0, row.flags);
-    EXPECT_EQ(chart->Count(kNotifyFontChanged), before + 1) << row.flags;
-    EXPECT_EQ(properties->Count(kUpdateProperties) > 0, row.properties != 0) << row.flags;
-    EXPECT_EQ(classes->Count(kNotifyFontChanged), row.classes) << row.flags;
-    EXPECT_EQ(anchors->Count(kNotifyFontChanged), row.anchors) << row.flags;
+    const int before = chart->Count(kMsgFontChanged);
+    frame->SendMessage(kMsgFontChanged, 0, row.flags);
+    EXPECT_EQ(chart->Count(kMsgFontChanged), before + 1) << row.flags;
+    EXPECT_EQ(properties->Count(kMsgUpdateProperties) > 0, row.properties != 0) << row.flags;
+    EXPECT_EQ(classes->Count(kMsgFontChanged), row.classes) << row.flags;
+    EXPECT_EQ(anchors->Count(kMsgFontChanged), row.anchors) << row.flags;
   }
 
   // The fonts of the list tell the windows of their glyph changes through
@@ -285,75 +287,75 @@ TEST_F(MainFrameCoordination, NotificationsReachEveryDocumentOnceInBroadcastOrde
   const int view = 0;
   const auto fontWord = reinterpret_cast<intptr_t>(font);
   { GLYPHCHANGE change(font, 1, 0, &view); }
-  EXPECT_EQ(lastHeard(kGlyphChanged), std::make_pair(intptr_t(1), reinterpret_cast<intptr_t>(&view)));
+  EXPECT_EQ(lastHeard(kMsgGlyphEdited), std::make_pair(intptr_t(1), reinterpret_cast<intptr_t>(&view)));
   { GLYPHCHANGE change(font, 0); }
-  EXPECT_EQ(lastHeard(kNotify3F9), std::make_pair(intptr_t(0), fontWord));
+  EXPECT_EQ(lastHeard(kMsgFontGlyphChanged), std::make_pair(intptr_t(0), fontWord));
   {
     GLYPHCHANGES run(font, 2);
     run.End(1);
   }
-  EXPECT_EQ(lastHeard(kNotify434), std::make_pair(intptr_t(1), fontWord));
+  EXPECT_EQ(lastHeard(kMsgBatchGlyphEdited), std::make_pair(intptr_t(1), fontWord));
   {
     GLYPHCHANGES run(font, GLYPHCHANGES::kMostSingleNotices + 1);
     run.End(1);
   }
-  EXPECT_EQ(lastHeard(kNotify3F9), std::make_pair(intptr_t(-1), fontWord));
+  EXPECT_EQ(lastHeard(kMsgFontGlyphChanged), std::make_pair(intptr_t(-1), fontWord));
 
   // Setting 15 selects a glyph's cell in the active font window; the whole
   // font's value empties the selection.
   Activate(chart);
-  frame->SendMessage(kFrameSetting, 15, 1);
-  frame->SendMessage(kFrameSetting, 15, 0);
+  frame->SendMessage(kMsgFrameSetting, 15, 1);
+  frame->SendMessage(kMsgFrameSetting, 15, 0);
   EXPECT_EQ(chart->selected, (std::vector<int32_t>{1, 0}));
-  EXPECT_EQ(frame->SendMessage(kFrameQuery, 16, 0), 2);
-  EXPECT_EQ(frame->SendMessage(kFrameQuery, 1007, 1), 1);
-  frame->SendMessage(kFrameSetting, 15, 0x10001);
+  EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, 16, 0), 2);
+  EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, 1007, 1), 1);
+  frame->SendMessage(kMsgFrameSetting, 15, 0x10001);
   EXPECT_EQ(chart->selected, (std::vector<int32_t>{1}));
-  frame->SendMessage(kFrameSetting, 15, 0x1FFFF);
+  frame->SendMessage(kMsgFrameSetting, 15, 0x1FFFF);
   EXPECT_TRUE(chart->selected.empty());
   // Remembered panel states.
-  frame->SendMessage(kFrameSetting, 13, 1);
+  frame->SendMessage(kMsgFrameSetting, 13, 1);
   EXPECT_EQ(frame->RememberedPanelState(13), 1);
 }
 
 TEST_F(MainFrameCoordination, QueriesAndRoutingWithoutAndWithPanels) {
-  EXPECT_EQ(frame->SendMessage(kQueryCurrentGlyphMsg, 0, 0), -1);
-  EXPECT_EQ(frame->SendMessage(kGetCurrentFontObject), 0);
-  EXPECT_EQ(frame->SendMessage(kNotifyFontChanged, WPARAM(-1), 0), 0);  // no font: nothing
+  EXPECT_EQ(frame->SendMessage(kMsgQueryActiveGlyph, 0, 0), -1);
+  EXPECT_EQ(frame->SendMessage(kMsgQueryCurrentFont), 0);
+  EXPECT_EQ(frame->SendMessage(kMsgFontChanged, WPARAM(-1), 0), 0);  // no font: nothing
   const struct {
     WPARAM question;
     LRESULT withoutPanels;
   } noPanels[] = {{1, 0}, {2, 0}, {5, -1}, {6, -1}, {9, 0}, {17, -1}, {1005, -1}, {1008, 0}, {1011, 0}, {8, 0}};
   for (const auto& q : noPanels)
-    EXPECT_EQ(frame->SendMessage(kFrameQuery, q.question, 0), q.withoutPanels) << q.question;
-  EXPECT_EQ(frame->SendMessage(kRouteToPanels, 33000, 0), 0);
+    EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, q.question, 0), q.withoutPanels) << q.question;
+  EXPECT_EQ(frame->SendMessage(kMsgRouteToPanels, 33000, 0), 0);
 
   CoordinationPanel* layers = Panel(FMAIN::FramePanel::kLayers, true);
   layers->answer = 2;
   Panel(FMAIN::FramePanel::kVectors, false)->answer = 7;
-  EXPECT_EQ(frame->SendMessage(kFrameQuery, 1, 0), 1);
-  EXPECT_EQ(frame->SendMessage(kFrameQuery, 2, 0), 0);
-  EXPECT_EQ(frame->SendMessage(kFrameQuery, 5, 0), 2);
-  EXPECT_EQ(frame->SendMessage(kFrameQuery, 6, 0), 7);
+  EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, 1, 0), 1);
+  EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, 2, 0), 0);
+  EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, 5, 0), 2);
+  EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, 6, 0), 7);
 
   // The first panel that takes a command keeps it from the others.
   CoordinationPanel* openType = Panel(FMAIN::FramePanel::kOpenTypeDialog, true);
   CoordinationPanel* classes = Panel(FMAIN::FramePanel::kClasses, true);
   CoordinationPanel* coverage = Panel(FMAIN::FramePanel::kCoverageMap, true);
-  EXPECT_EQ(frame->SendMessage(kRouteToPanels, 33000, 0), 0);
-  EXPECT_EQ(coverage->Count(kPanelCommandOffer), 1);
+  EXPECT_EQ(frame->SendMessage(kMsgRouteToPanels, 33000, 0), 0);
+  EXPECT_EQ(coverage->Count(WM_COMMAND), 1);
   openType->handles = true;
   classes->received.clear();
-  EXPECT_EQ(frame->SendMessage(kRouteToPanels, 33000, 0), 1);
-  EXPECT_EQ(classes->Count(kPanelCommandOffer), 0);
+  EXPECT_EQ(frame->SendMessage(kMsgRouteToPanels, 33000, 0), 1);
+  EXPECT_EQ(classes->Count(WM_COMMAND), 0);
 
   // Setting 22 brings up the collection window for a hidden classes panel,
   // which then selects the class.
   CoordinationPanel* collection = Panel(FMAIN::FramePanel::kCollection, false);
   classes->ShowWindow(0);
-  frame->SendMessage(kFrameSetting, 22, 3);
+  frame->SendMessage(kMsgFrameSetting, 22, 3);
   EXPECT_TRUE(collection->IsWindowVisible());
-  EXPECT_EQ(classes->Count(kFrameSetting), 1);
+  EXPECT_EQ(classes->Count(kMsgFrameSetting), 1);
 }
 
 TEST_F(MainFrameCoordination, PropertiesPagesFollowTheSelectionKind) {
@@ -361,13 +363,13 @@ TEST_F(MainFrameCoordination, PropertiesPagesFollowTheSelectionKind) {
   TestDocumentWindow* w = Window(FrameObjectKind::kGlyphWindow, 0, 0);
   Activate(w);
   // Without the panel the glyph window is asked to show its own.
-  frame->SendMessage(kUpdateProperties, 11, 0);
-  EXPECT_EQ(w->Count(kUpdateProperties), 1);
+  frame->SendMessage(kMsgUpdateProperties, 11, 0);
+  EXPECT_EQ(w->Count(kMsgUpdateProperties), 1);
   EXPECT_EQ(frame->PropertiesPage(), -1);
 
   CoordinationPanel* panel = Panel(FMAIN::FramePanel::kProperties, false);
   // Kind 17 while the panel is hidden does nothing.
-  frame->SendMessage(kUpdateProperties, 17, 0);
+  frame->SendMessage(kMsgUpdateProperties, 17, 0);
   EXPECT_FALSE(panel->IsWindowVisible());
   EXPECT_EQ(frame->PropertiesPage(), -1);
   const struct {
@@ -387,19 +389,19 @@ TEST_F(MainFrameCoordination, PropertiesPagesFollowTheSelectionKind) {
       {14, 4, "IDS_PCAP_GLYPH"},
   };
   for (const auto& row : rows) {
-    frame->SendMessage(kUpdateProperties, WPARAM(row.kind), 0);
+    frame->SendMessage(kMsgUpdateProperties, WPARAM(row.kind), 0);
     EXPECT_TRUE(panel->IsWindowVisible()) << row.kind;
     EXPECT_EQ(frame->PropertiesPage(), row.page) << row.kind;
     EXPECT_EQ(frame->PropertiesCaption(), row.caption) << row.kind;
   }
   // A kind without a page hides the panel.
-  frame->SendMessage(kUpdateProperties, 18, 0);
+  frame->SendMessage(kMsgUpdateProperties, 18, 0);
   EXPECT_FALSE(panel->IsWindowVisible());
   // Without a current glyph only the glyph page is offered.
   w->glyph = -1;
-  frame->SendMessage(kUpdateProperties, 1, 0);
+  frame->SendMessage(kMsgUpdateProperties, 1, 0);
   EXPECT_FALSE(panel->IsWindowVisible());
-  frame->SendMessage(kUpdateProperties, 14, 0);
+  frame->SendMessage(kMsgUpdateProperties, 14, 0);
   EXPECT_TRUE(panel->IsWindowVisible());
   EXPECT_EQ(frame->PropertiesPage(), 4);
 }
@@ -425,10 +427,10 @@ TEST_F(MainFrameCoordination, MastersOfTheWindowsOfOneFontMoveTogetherWhenAsked)
   for (const auto& row : rows) {
     options->SyncronizeMasters = row.sync;
     for (TestDocumentWindow* w : {glyphs, metrics, other}) w->log.clear();
-    frame->SendMessage(kSetMaster, row.fromWindow, 2);
-    EXPECT_EQ(glyphs->Count(kSetMaster), row.active) << row.sync << row.fromWindow;
-    EXPECT_EQ(metrics->Count(kSetMaster), row.sameFont) << row.sync << row.fromWindow;
-    EXPECT_EQ(other->Count(kSetMaster), row.otherFont) << row.sync << row.fromWindow;
+    frame->SendMessage(kMsgSetMaster, row.fromWindow, 2);
+    EXPECT_EQ(glyphs->Count(kMsgSetMaster), row.active) << row.sync << row.fromWindow;
+    EXPECT_EQ(metrics->Count(kMsgSetMaster), row.sameFont) << row.sync << row.fromWindow;
+    EXPECT_EQ(other->Count(kMsgSetMaster), row.otherFont) << row.sync << row.fromWindow;
   }
   // The weights follow unless the Vectors panel's value is 0 (without the
   // panel it is -1).
@@ -437,8 +439,8 @@ TEST_F(MainFrameCoordination, MastersOfTheWindowsOfOneFontMoveTogetherWhenAsked)
   for (LRESULT value : {LRESULT(0), LRESULT(1)}) {
     vectors->answer = value;
     metrics->log.clear();
-    frame->SendMessage(kSetMaster, 1, 3);
-    ASSERT_EQ(metrics->Count(kWeightsChanged), value ? 1 : 0);
+    frame->SendMessage(kMsgSetMaster, 1, 3);
+    ASSERT_EQ(metrics->Count(kMsgWeightsChanged), value ? 1 : 0);
     if (value) {
       EXPECT_EQ(reinterpret_cast<const WEIGHTVECTOR*>(metrics->log.back().lParam)->count, 4);
     }
@@ -457,13 +459,13 @@ TEST_F(MainFrameCoordination, MastersOfTheWindowsOfOneFontMoveTogetherWhenAsked)
     glyphs->master = step.from;
     glyphs->log.clear();
     Command(step.command);
-    ASSERT_EQ(glyphs->Count(kSetMaster), 1);
+    ASSERT_EQ(glyphs->Count(kMsgSetMaster), 1);
     EXPECT_EQ(glyphs->log.back().lParam, step.to) << step.from;
   }
   glyphs->master = -1;
   glyphs->log.clear();
   Command(ID_ACTION_SCROLL_MASTERS);
-  EXPECT_EQ(glyphs->Count(kSetMaster), 0);
+  EXPECT_EQ(glyphs->Count(kMsgSetMaster), 0);
 
   // A new glyph window from the command opens on the current glyph.
   glyphs->glyph = 0;
@@ -476,7 +478,7 @@ TEST_F(MainFrameCoordination, MastersOfTheWindowsOfOneFontMoveTogetherWhenAsked)
 
 TEST_F(MainFrameCoordination, DesignPositionIsWhereTheCurrentFontsFirstWindowBesidesTheChartLooks) {
   double position[kMaxAxes] = {-1, -1, -1, -1};
-  const auto ask = [&] { return frame->SendMessage(kFrameQuery, kQueryDesignPosition, LPARAM(position)); };
+  const auto ask = [&] { return frame->SendMessage(kMsgFrameQuery, kQueryDesignPosition, LPARAM(position)); };
   EXPECT_EQ(ask(), 0);  // no font
   FONT* font = AddFont(1, 0, {"A"});
   ASSERT_EQ(font->DefineAxis("Weight"), 1);  // two masters, 0 to 1000
@@ -499,7 +501,7 @@ TEST_F(MainFrameCoordination, DesignPositionIsWhereTheCurrentFontsFirstWindowBes
   EXPECT_EQ(ask(), 1);
   EXPECT_DOUBLE_EQ(position[0], 750);
   EXPECT_EQ(position[1], 0);
-  EXPECT_EQ(frame->SendMessage(kFrameQuery, kQueryDesignPosition, 0), 1);
+  EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, kQueryDesignPosition, 0), 1);
 }
 
 TEST_F(MainFrameCoordination, PanelsAndBarsFollowTheActiveWindow) {
@@ -510,7 +512,7 @@ TEST_F(MainFrameCoordination, PanelsAndBarsFollowTheActiveWindow) {
   CoordinationPanel* vectors = Panel(P::kVectors, false);
   CoordinationPanel* primitives = Panel(P::kPrimitives, false);
   CoordinationPanel* editLayers = Panel(P::kELayers, false);
-  for (WPARAM setting : {11, 12, 13, 19}) frame->SendMessage(kFrameSetting, setting, 1);
+  for (WPARAM setting : {11, 12, 13, 19}) frame->SendMessage(kMsgFrameSetting, setting, 1);
   TestDocumentWindow* glyphs = Window(FrameObjectKind::kGlyphWindow, 0, 0);
   TestDocumentWindow* chart = Window(FrameObjectKind::kFontWindow, 0);
   TestDocumentWindow* single = Window(FrameObjectKind::kGlyphWindow, 1, 0);
@@ -528,7 +530,7 @@ TEST_F(MainFrameCoordination, PanelsAndBarsFollowTheActiveWindow) {
     if (row.window)
       Activate(row.window);
     else
-      frame->SendMessage(kNotifyActiveWindow, 1, 0);
+      frame->SendMessage(kMsgActiveWindowChanged, 1, 0);
     const int32_t kind = row.window ? row.window->kind : 0;
     EXPECT_EQ(layers->IsWindowVisible(), row.layers) << kind;
     EXPECT_EQ(vectors->IsWindowVisible(), row.vectors) << kind;
@@ -536,7 +538,7 @@ TEST_F(MainFrameCoordination, PanelsAndBarsFollowTheActiveWindow) {
     EXPECT_EQ(editLayers->IsWindowVisible(), row.editLayers) << kind;
   }
   // The Layers panel took the glyph window's master.
-  EXPECT_GE(layers->Count(kSetMaster), 1);
+  EXPECT_GE(layers->Count(kMsgSetMaster), 1);
 
   // "HideToolbars": the edit bar closes with the last document window and
   // comes back with a glyph window; the paint bar, closed before, stays so.
@@ -544,7 +546,7 @@ TEST_F(MainFrameCoordination, PanelsAndBarsFollowTheActiveWindow) {
   Activate(glyphs);
   CToolbarManager* bars = AfxGetToolbarManager();
   bars->ShowToolbar(nullptr, 26037, 128, true, 0);
-  frame->SendMessage(kNotifyActiveWindow, 1, 0);
+  frame->SendMessage(kMsgActiveWindowChanged, 1, 0);
   EXPECT_EQ(bars->FindToolbarObject(26037, 0, nullptr), nullptr);
   Activate(chart);
   Activate(glyphs);
@@ -558,19 +560,19 @@ TEST_F(MainFrameCoordination, AWindowsTransformationRequestShowsThePanelWithoutT
   Activate(glyphs);
   const auto refreshes = [&] {
     return std::count_if(glyphs->log.begin(), glyphs->log.end(), [](const TestDocumentWindow::Received& r) {
-      return r.message == kPanelCommand && r.wParam == WPARAM(kPanelRefresh);
+      return r.message == kMsgPanelCommand && r.wParam == WPARAM(kPanelRefresh);
     });
   };
   // Without the panel the request is still taken, and the window gets its
   // focus back.
   glyphs->log.clear();
-  EXPECT_EQ(frame->SendMessage(kPanelCommand, 2027, -1), 0);
+  EXPECT_EQ(frame->SendMessage(kMsgPanelCommand, 2027, -1), 0);
   EXPECT_EQ(refreshes(), 1);
   EXPECT_FALSE(State(ID_SHOW_TRANSFORMATION).marked);
 
   CoordinationPanel* transformation = Panel(FMAIN::FramePanel::kTransformation, false);
   for (int request = 0; request < 2; ++request) {
-    frame->SendMessage(kPanelCommand, 2027, -1);
+    frame->SendMessage(kMsgPanelCommand, 2027, -1);
     EXPECT_TRUE(transformation->IsWindowVisible()) << request;
     EXPECT_TRUE(State(ID_SHOW_TRANSFORMATION).marked) << request;
   }
@@ -587,7 +589,7 @@ TEST_F(MainFrameCoordination, AWindowsTransformationRequestShowsThePanelWithoutT
 TEST_F(MainFrameCoordination, PanelCommandsAddAFontAndCloseTheSelectedGlyphsWindows) {
   AddFont(1, 0, {"a", "b"});
   auto* made = new FONT(1);
-  frame->SendMessage(kPanelCommand, 2017, reinterpret_cast<LPARAM>(made));
+  frame->SendMessage(kMsgPanelCommand, 2017, reinterpret_cast<LPARAM>(made));
   h.Run();
   ASSERT_EQ(TheFontList().Count(), 2);
   EXPECT_EQ(TheFontList().GetFont(1), made);
@@ -599,7 +601,7 @@ TEST_F(MainFrameCoordination, PanelCommandsAddAFontAndCloseTheSelectedGlyphsWind
   TestDocumentWindow* otherFont = Window(FrameObjectKind::kGlyphWindow, 1, 0);
   chart->selected = {0};
   Activate(chart);
-  frame->SendMessage(kPanelCommand, 2049, 0);
+  frame->SendMessage(kMsgPanelCommand, 2049, 0);
   h.Run();
   const std::vector<TestDocumentWindow*>& open = TestDocumentWindows();
   auto isOpen = [&](TestDocumentWindow* w) { return std::find(open.begin(), open.end(), w) != open.end(); };

@@ -14,6 +14,7 @@
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "platform/data_dir.h"
 #include "platform/kit/kit_types.h"
@@ -119,7 +120,7 @@ TEST_F(MainFrameLife, StateQueriesFallBackThroughTheHandledQuery) {
   EXPECT_FALSE(Enabled(ID_FILE_REVERT));
   EXPECT_TRUE(Enabled(ID_FILE_NEW));
   // Handled, and answered 0 all the same.
-  EXPECT_EQ(frame->SendMessage(kSaveUIState, 0, 0), 0);
+  EXPECT_EQ(frame->SendMessage(kMsgSaveUIState, 0, 0), 0);
 }
 
 TEST_F(MainFrameLife, ModalDialogsAndRunningScriptsHoldCommandsBack) {
@@ -133,14 +134,14 @@ TEST_F(MainFrameLife, ModalDialogsAndRunningScriptsHoldCommandsBack) {
   EXPECT_TRUE(frame->pendingDocuments.empty());
   AfxLeaveModal();
 
-  frame->SendMessage(kNotifyScriptBusy, 1, 0);
+  frame->SendMessage(kMsgBusyLock, 1, 0);
   EXPECT_EQ(frame->ScriptCounter(), 1);
   EXPECT_FALSE(Enabled(ID_FILE_CLOSEALL));
   EXPECT_EQ(frame->SendMessage(WM_COMMAND, ID_FILE_CLOSEALL, 0), 0);
   EXPECT_EQ(TheFontList().Count(), 1);
   EXPECT_TRUE(Enabled(ID_FILE_SAVE));
-  frame->SendMessage(kNotifyScriptBusy, 0, 0);
-  frame->SendMessage(kNotifyScriptBusy, 0, 0);
+  frame->SendMessage(kMsgBusyLock, 0, 0);
+  frame->SendMessage(kMsgBusyLock, 0, 0);
   EXPECT_EQ(frame->ScriptCounter(), 0);
   EXPECT_TRUE(Enabled(ID_FILE_CLOSEALL));
   EXPECT_TRUE(frame->GetApplicationObject()->ObeyCommand(CommandT(ID_FILE_CLOSEALL), nullptr));
@@ -206,17 +207,17 @@ TEST_F(MainFrameLife, TheActiveWindowSetsTheCurrentFontAndTheStatusPanesAndQueri
   };
   for (const auto& row : rows) {
     row.window->ActivateFrame();
-    frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(row.window));
+    frame->SendMessage(kMsgActiveWindowChanged, 0, reinterpret_cast<LPARAM>(row.window));
     h.Run();
-    EXPECT_EQ(frame->SendMessage(kGetCurrentFontIndex), row.current) << row.window->kind;
+    EXPECT_EQ(frame->SendMessage(kMsgQueryCurrentFontIndex), row.current) << row.window->kind;
     EXPECT_EQ(frame->StatusPanes(), row.panes) << row.window->kind;
-    EXPECT_EQ(frame->SendMessage(kFrameQuery, 16, 0), row.query16) << row.window->kind;
-    EXPECT_EQ(frame->SendMessage(kFrameQuery, 19, 0) != 0, row.window == glyphs) << row.window->kind;
-    EXPECT_EQ(frame->SendMessage(kFrameQuery, 12, 0), reinterpret_cast<LRESULT>(row.window));
+    EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, 16, 0), row.query16) << row.window->kind;
+    EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, 19, 0) != 0, row.window == glyphs) << row.window->kind;
+    EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, 12, 0), reinterpret_cast<LRESULT>(row.window));
     // Every document window hears which font is current.
     EXPECT_EQ(chart->log.back().lParam, row.current);
   }
-  frame->SendMessage(kNotifyActiveWindow, 1, 0);
+  frame->SendMessage(kMsgActiveWindowChanged, 1, 0);
   EXPECT_EQ(frame->StatusPanes(), std::vector<uint32_t>{55555});
 
   const struct {
@@ -234,16 +235,16 @@ TEST_F(MainFrameLife, TheActiveWindowSetsTheCurrentFontAndTheStatusPanesAndQueri
       {4711, 0, 0},
   };
   for (const auto& q : queries)
-    EXPECT_EQ(frame->SendMessage(kFrameQuery, q.question, q.argument), q.answer) << q.question;
-  EXPECT_EQ(frame->SendMessage(kGetFontByIndex, 1), reinterpret_cast<LRESULT>(fonts[1]));
-  EXPECT_EQ(frame->SendMessage(kGetFontByIndex, 2), 0);
+    EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, q.question, q.argument), q.answer) << q.question;
+  EXPECT_EQ(frame->SendMessage(kMsgQueryFontByIndex, 1), reinterpret_cast<LRESULT>(fonts[1]));
+  EXPECT_EQ(frame->SendMessage(kMsgQueryFontByIndex, 2), 0);
 
   // A glyph window of the font comes forward on the glyph; another font
   // gets a new one.
-  frame->SendMessage(kOpenGlyphWindowMsg, 3, 1);
+  frame->SendMessage(kMsgOpenGlyphWindow, 3, 1);
   EXPECT_EQ(glyphs->glyph, 3);
   EXPECT_EQ(TestDocumentWindows().size(), 3u);
-  frame->SendMessage(kOpenGlyphWindowMsg, 5, 0);
+  frame->SendMessage(kMsgOpenGlyphWindow, 5, 0);
   ASSERT_EQ(TestDocumentWindows().size(), 4u);
   EXPECT_EQ(TestDocumentWindows()[3]->kind, kGlyphWindowKind);
   EXPECT_EQ(TestDocumentWindows()[3]->fontIndex, 0);

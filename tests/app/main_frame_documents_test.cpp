@@ -16,6 +16,7 @@
 #include "app/fmain.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "platform/kit/l_window.h"
 #include "platform/process.h"
@@ -125,7 +126,7 @@ TEST_F(MainFrameDocuments, TypedQuotedAndDroppedPathsOpenOnePerTick) {
   const std::string font = Copy(t1, "Nimbus.t1");
   Copy(kUrwBase35 / "NimbusSans-Regular.afm", "Nimbus.afm");
   const std::string quoted = "\"" + font + "\"";
-  EXPECT_EQ(frame->SendMessage(kOpenDocumentMsg, 3, reinterpret_cast<LPARAM>(quoted.c_str())), 0);
+  EXPECT_EQ(frame->SendMessage(kMsgOpenDocument, 3, reinterpret_cast<LPARAM>(quoted.c_str())), 0);
   ASSERT_EQ(TheFontList().Count(), 1);
   EXPECT_EQ(std::string(TheFontList().GetFont(0)->filePath), font);
   EXPECT_GT(TheFontList().GetFont(0)->GlyphCount(), 200);

@@ -20,6 +20,7 @@
 #include "framework/font_dialog.h"
 #include "framework/mru_list.h"
 #include "framework/settings/shared_files.h"
+#include "framework/window_messages.h"
 #include "model/encoding/encoding.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
@@ -270,7 +271,7 @@ class GlyphListDoc : public AFXMDIWindow {
   using AFXMDIWindow::AFXMDIWindow;
   std::vector<LPARAM> fonts;
   LRESULT WindowProc(uint32_t message, WPARAM w, LPARAM l) override {
-    if (message == kNotifyGlyphsRenumbered) fonts.push_back(l);
+    if (message == kMsgGlyphsReordered) fonts.push_back(l);
     return AFXMDIWindow::WindowProc(message, w, l);
   }
 };

@@ -9,6 +9,7 @@
 
 #include "app/fmain.h"
 #include "app/macro_bar_window.h"
+#include "framework/window_messages.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/controls.h"
 #include "support/app_harness.h"
@@ -121,7 +122,7 @@ TEST_F(MainWindowBarsTest, TheStatusBarShowsTheFramesPanesAndMessageAndGetsThemA
   frame->SendMessage(0xF0000093, 0, reinterpret_cast<LPARAM>(text.c_str()));
   h.Run();  // a message alone asks for an idle pass
   EXPECT_EQ(status->GetMessageText(), text);
-  frame->SendMessage(kFrameSetting, 102, 1);  // the glyph window's set with the component name
+  frame->SendMessage(kMsgFrameSetting, 102, 1);  // the glyph window's set with the component name
   AfxSetIdlePending();
   h.Run();
   const std::vector<uint32_t> glyphSet{55555, 22035, 35002, 35003};
@@ -151,7 +152,7 @@ namespace {
 class PanelRecordingFrame : public FMAIN {
  public:
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kPanelCommand) panelCommands.push_back(int32_t(wParam));
+    if (message == kMsgPanelCommand) panelCommands.push_back(int32_t(wParam));
     return FMAIN::WindowProc(message, wParam, lParam);
   }
   std::vector<int32_t> panelCommands;

@@ -16,6 +16,7 @@
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
 #include "framework/windows.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -186,8 +187,8 @@ TEST_F(MetricsFiles, PanelCommandsSaveTheMetricsThroughThePanel) {
   EXPECT_TRUE(MetricsMessages().empty());
   // Without a font nothing runs.
   ResetFontList();
-  frame->SendMessage(kPanelCommand, 2018, 0);
-  frame->SendMessage(kPanelCommand, 2032, 0);
+  frame->SendMessage(kMsgPanelCommand, 2018, 0);
+  frame->SendMessage(kMsgPanelCommand, 2032, 0);
   h.Run();
   EXPECT_TRUE(MetricsMessages().empty());
 }
@@ -292,13 +293,13 @@ TEST_F(MetricsFiles, AMetricsWindowInATextModeSavesItsInstance) {
   } cases[] = {{0, 576}, {3, 576}, {1, 501}, {2, 501}};
   for (const auto& c : cases) {
     window->textMode = c.mode;
-    frame->SendMessage(kPanelCommand, 2032, -1);
+    frame->SendMessage(kMsgPanelCommand, 2032, -1);
     h.Run();
     EXPECT_EQ(widthOfB(), c.width) << "text mode " << c.mode;
   }
   // A master given outright is that master's.
   window->textMode = 0;
-  frame->SendMessage(kPanelCommand, 2032, 1);
+  frame->SendMessage(kMsgPanelCommand, 2032, 1);
   EXPECT_EQ(widthOfB(), 601);
   TheAppDialogsState().filePanelStarted = nullptr;
   EXPECT_TRUE(MetricsMessages().empty()) << MetricsMessages()[0];

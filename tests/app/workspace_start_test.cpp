@@ -20,6 +20,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/profile_store.h"
 #include "framework/submenus.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/data_dir.h"
@@ -361,7 +362,7 @@ TEST_F(WorkspaceStartTest, AnExportLetsTheFramesAndTheDocumentWindowsStoreTheirS
   store.ClearSection("AFXWindowPos");
   std::string error;
   ASSERT_TRUE(frame->ExportWorkspace(h.dir.path() / "state.rc", &error)) << error;
-  EXPECT_EQ(window->Count(kSaveUIState), 1);
+  EXPECT_EQ(window->Count(kMsgSaveUIState), 1);
   // The fonts panel's frame has its placement stored, whether or not it
   // was ever closed.
   const std::string text = ReadAll(h.dir.path() / "state.rc");

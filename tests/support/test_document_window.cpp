@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/fmain.h"
+#include "framework/window_messages.h"
 
 namespace {
 
@@ -27,20 +28,20 @@ TestDocumentWindow::~TestDocumentWindow() {
 
 LRESULT TestDocumentWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kQueryWindowKind:
+    case kMsgQueryWindowKind:
       return kind;
-    case kQueryFontIndex:
+    case kMsgQueryFontIndex:
       return fontIndex;
-    case kQueryCurrentGlyph:
+    case kMsgQueryCurrentGlyph:
       return glyph;
-    case kQueryMaster:
+    case kMsgQueryMaster:
       return master;
-    case kQueryWeights:
+    case kMsgQueryWeights:
       return weights;
-    case kSetFontIndex:
+    case kMsgSetFontIndex:
       fontIndex = int32_t(wParam);
       return 1;
-    case kSelectGlyph:
+    case kMsgSelectGlyph:
       glyph = int32_t(wParam);
       return 1;
     default:

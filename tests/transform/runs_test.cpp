@@ -11,6 +11,7 @@
 
 #include "base/text_utils.h"
 #include "formats/mac/suitcase_export.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
@@ -139,11 +140,11 @@ TEST_F(Runs, SmallRunsAnnounceEachGlyph) {
     c.kind = ttAllGlyphs;
     RunOnCurrentFont(c);
     EXPECT_EQ(Count(kToldRunGlyph), n == 15 ? 15 : 0);
-    EXPECT_EQ(Count(kMsgBulkEnd), n == 15 ? 1 : 0);
+    EXPECT_EQ(Count(kMsgGlyphEditsEnd), n == 15 ? 1 : 0);
     EXPECT_EQ(Count(kToldGlyph), n == 15 ? 0 : 1);
     EXPECT_EQ(font.undo->count, n);
     font.glyphEvent = nullptr;
-    EXPECT_EQ(Count(kMsgBulkBegin), 1);
+    EXPECT_EQ(Count(kMsgGlyphEditsBegin), 1);
   }
 }
 

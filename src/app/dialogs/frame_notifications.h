@@ -11,12 +11,9 @@
 // Notifications of a changed glyph list: the glyphs were renumbered
 // (wParam a glyph or -1, lParam the font), then the selection changed
 // (wParam 1, lParam 0).
-inline constexpr uint32_t kNotifyGlyphsRenumbered = 0x90000430;
-inline constexpr uint32_t kNotifySelectionChanged = 0x90001F41;
 // Selects glyphs in a font window (lParam a GLYPHSELECTION*): the cells of
 // the glyphs are selected, the current glyph's cell becomes the current
 // cell, and the earlier selection is cleared unless extended.
-inline constexpr uint32_t kSelectGlyphList = 0x90000445;
 struct GLYPHSELECTION {
   const std::vector<int32_t>* glyphs = nullptr;
   int32_t current = -1;
@@ -24,35 +21,6 @@ struct GLYPHSELECTION {
 };
 
 // The program's notifications that the main frame handles or sends.
-enum : uint32_t {
-  kNotifyFontReloaded = 0x900003FA,
-  kNotifyScriptBusy = 0x90000402,
-  kQueryFontIndex = 0x90000403,
-  kQueryCurrentGlyph = 0x90000404,
-  kQueryMaster = 0x90000405,
-  kQueryWeights = 0x90000406,
-  kSetFontIndex = 0x90000407,
-  kSelectGlyph = 0x90000408,
-  kNotifyCloseFont = 0x90000409,
-  kQueryWindowKind = 0x9000040F,
-  kNotifyFontChanged = 0x90000411,
-  kGetFontByIndex = 0x9000040B,
-  kGetCurrentFontIndex = 0x9000040D,
-  kNotifyActiveWindow = 0x9000040E,
-  kOpenGlyphWindowMsg = 0x90000414,
-  kSetMaster = 0x9000041A,
-  kFrameQuery = 0x9000041E,
-  kPanelCommand = 0x9000041F,
-  kFrameSetting = 0x90000420,
-  kDefaultGlyphOption = 0x90000424,
-  kNewFontAdded = 0x90000427,
-  kOpenDocumentMsg = 0x90000429,
-  kSaveUIState = 0x90000439,
-  kOutputText = 0x9000042A,
-  kRunMacroMsg = 0x9000042C,
-  kRunScriptMsg = 0x9000042D,
-  kNotifyGridStep = 0x90000441,
-};
 
 // The panel command that asks the active document window to refresh, and
 // the one that tells the document windows that the font list changed.
@@ -67,7 +35,7 @@ inline constexpr int32_t kPanelMeterBarChanged = 2047;
 inline constexpr int32_t kPanelFontInfo = 2002, kPanelOpenTypeFont = 2033;
 // The panel command of the macro bar's restart of the scripting runtime.
 inline constexpr int32_t kPanelRestartScripting = 2012;
-// Questions of 0x9000041E: the font window of a font (lParam the index)
+// Questions of kMsgFrameQuery: the font window of a font (lParam the index)
 // and its cell view (handed to the native writer); the design position the
 // current font is looked at (lParam four doubles to fill; answers 1 when
 // there is one); the active document window.
@@ -75,9 +43,9 @@ inline constexpr int32_t kQueryFontWindow = 14;
 inline constexpr int32_t kQueryDesignPosition = 9;
 inline constexpr int32_t kQueryActiveDocument = 12;
 inline constexpr int32_t kQueryCellView = 1003;
-// The setting of 0x90000420 that announces the current font.
+// The setting of kMsgFrameSetting that announces the current font.
 inline constexpr int32_t kSettingCurrentFont = 104;
-// The settings of 0x90000420 that set the active glyph window's view, snap
+// The settings of kMsgFrameSetting that set the active glyph window's view, snap
 // and lock words (the main frame passes the canvas's word on with the same
 // message and number).
 inline constexpr int32_t kSettingViewWord = 16, kSettingSnapWord = 17, kSettingLockWord = 18;

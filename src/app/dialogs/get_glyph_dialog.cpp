@@ -12,6 +12,7 @@
 #include "base/weight_vector.h"
 #include "framework/settings/options.h"
 #include "framework/text_list.h"
+#include "framework/window_messages.h"
 #include "framework/windows.h"
 #include "model/encoding/encoding.h"
 #include "model/encoding/name_table.h"
@@ -429,7 +430,7 @@ void CGetGlyphDlg::Search() {
     double position[kMaxAxes] = {};
     AFXHost* main = AfxGetMainWnd();
     if (options.mode >= 4 && font->design && main &&
-        main->SendMessage(kFrameQuery, kQueryDesignPosition, reinterpret_cast<LPARAM>(position)) != 0) {
+        main->SendMessage(kMsgFrameQuery, kQueryDesignPosition, reinterpret_cast<LPARAM>(position)) != 0) {
       font->design->GetWeightVector(position, weights);
       query.weights = &weights;
     }
@@ -543,10 +544,10 @@ void CGetGlyphDlg::SelectFound(bool extend) {
   if (fontWindowPresent && font) {
     AFXHost* main = AfxGetMainWnd();
     auto* window =
-        main ? reinterpret_cast<AFXHost*>(main->SendMessage(kFrameQuery, kQueryFontWindow, fontIndex)) : nullptr;
+        main ? reinterpret_cast<AFXHost*>(main->SendMessage(kMsgFrameQuery, kQueryFontWindow, fontIndex)) : nullptr;
     if (window) {
       GLYPHSELECTION selection{&matches.glyphs, SelectedGlyph(), extend};
-      window->SendMessage(kSelectGlyphList, 0, reinterpret_cast<LPARAM>(&selection));
+      window->SendMessage(kMsgSelectGlyphList, 0, reinterpret_cast<LPARAM>(&selection));
     }
   }
   options.create = 0;
@@ -562,8 +563,8 @@ void CGetGlyphDlg::MarkFound() {
     font->SetModified(1);
     // The active document window and the font's window show the marks.
     if (AFXHost* main = AfxGetMainWnd()) {
-      auto* active = reinterpret_cast<AFXHost*>(main->SendMessage(kFrameQuery, kQueryActiveDocument, 0));
-      auto* chart = reinterpret_cast<AFXHost*>(main->SendMessage(kFrameQuery, kQueryFontWindow, fontIndex));
+      auto* active = reinterpret_cast<AFXHost*>(main->SendMessage(kMsgFrameQuery, kQueryActiveDocument, 0));
+      auto* chart = reinterpret_cast<AFXHost*>(main->SendMessage(kMsgFrameQuery, kQueryFontWindow, fontIndex));
       if (active) active->Invalidate();
       if (chart && chart != active) chart->Invalidate();
     }

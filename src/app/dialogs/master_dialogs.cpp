@@ -47,7 +47,6 @@ enum : int32_t {
 
 // A horizontal scroll bar's notification: the code in the low word, the
 // thumb's value in the high word.
-constexpr uint32_t kScrollHorizontal = 0xF0000054;
 // The menu whose items the axis-type box offers.
 constexpr int16_t kAxisTypesMenu = 27537;
 
@@ -191,7 +190,7 @@ LRESULT CRemoveAxisDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
     case uint32_t(msg_LCLCSelectionChanged):
       ChooseAxis(axes_.GetCurSel());
       return 1;
-    case kScrollHorizontal:
+    case WM_HSCROLL:
       Scroll(int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
       return 1;
     case kMsgControlNotify | uint32_t(kRemovePositionField):

@@ -11,6 +11,7 @@
 #include "app/server/vx_server_streams.h"
 #include "formats/native/kzd_file.h"
 #include "formats/sfnt/tth_interpreter.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 
@@ -288,7 +289,7 @@ void ReceiveDocumentOp(VXServerHost& host, SfntReader& r, SfntWriter& w) {
     w.U32(uint32_t(answered));
   }
   if (answered >= 0) {
-    host.SendToFrame(kServerFontChanged, answered, 0);
-    host.SendToFrame(kServerSetFontIndex, answered, 0);
+    host.SendToFrame(kMsgFontChanged, answered, 0);
+    host.SendToFrame(kMsgSetFontIndex, answered, 0);
   }
 }

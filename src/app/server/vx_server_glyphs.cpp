@@ -8,6 +8,7 @@
 
 #include "app/server/vx_server_streams.h"
 #include "base/pack_stream.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_stream.h"
@@ -314,7 +315,7 @@ void AddGlyphsAskingOp(VXServerHost& host, SfntReader& r, SfntWriter& w) {
     w.U32(uint32_t(index));
     WriteCountedString(w, now && now->name ? now->name : "");
   }
-  if (notify) host.SendToFrame(kServerFontChanged, f, 0);
+  if (notify) host.SendToFrame(kMsgFontChanged, f, 0);
 }
 
 void GlyphSearchOp(VXServerHost& host, SfntReader& r, SfntWriter& w) {
@@ -401,7 +402,7 @@ void AddOrInsertGlyphsOp(VXServerHost& host, SfntReader& r, SfntWriter& w) {
   const uint8_t notify = r.U8();
   if (r.Failed()) return;
   if (f < 0 || f >= host.FontCount()) {
-    host.SendToFrame(kServerFrameCommand, kServerNewFontCommand, 0);
+    host.SendToFrame(WM_COMMAND, kServerNewFontCommand, 0);
     f = host.CurrentFontIndex();
     at = -1;
   }
@@ -436,9 +437,9 @@ void AddOrInsertGlyphsOp(VXServerHost& host, SfntReader& r, SfntWriter& w) {
     w.U32(uint32_t(index));
   }
   if (notify) {
-    host.SendToFrame(kServerFontChanged, f, 0);
-    host.SendToFrame(kServerSetFontIndex, f, 0);
-    host.SendToFrame(kServerSelectGlyph, first, 0);
+    host.SendToFrame(kMsgFontChanged, f, 0);
+    host.SendToFrame(kMsgSetFontIndex, f, 0);
+    host.SendToFrame(kMsgSelectGlyph, first, 0);
   }
 }
 
@@ -446,7 +447,7 @@ std::vector<uint8_t> DropServerGlyphs(VXServerHost& host, const uint8_t* data, s
   SfntWriter w;
   int f = host.CurrentFontIndex();
   if (f < 0) {
-    host.SendToFrame(kServerFrameCommand, kServerNewFontCommand, 0);
+    host.SendToFrame(WM_COMMAND, kServerNewFontCommand, 0);
     f = host.CurrentFontIndex();
   }
   FONT* font = f >= 0 ? host.GetFont(f) : nullptr;
@@ -486,8 +487,8 @@ std::vector<uint8_t> DropServerGlyphs(VXServerHost& host, const uint8_t* data, s
     w.U8(uint8_t(name.size()));
     w.Bytes(name.data(), name.size());
   }
-  host.SendToFrame(kServerFontChanged, f, 0);
-  host.SendToFrame(kServerSetFontIndex, f, 0);
-  host.SendToFrame(kServerSelectGlyph, first, 0);
+  host.SendToFrame(kMsgFontChanged, f, 0);
+  host.SendToFrame(kMsgSetFontIndex, f, 0);
+  host.SendToFrame(kMsgSelectGlyph, first, 0);
   return std::move(w.bytes);
 }

@@ -9,6 +9,7 @@
 
 #include "app/server/vx_server_streams.h"
 #include "base/text_utils.h"
+#include "framework/window_messages.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 
@@ -336,7 +337,7 @@ bool RunOperation(VXServerHost& host, int32_t op, SfntReader& r, SfntWriter& w) 
     case 7: {
       const int32_t f = r.S32();
       const int32_t g = r.S32();
-      if (!r.Failed()) host.SendToFrame(kServerNotifyGlyphChanged, g, reinterpret_cast<intptr_t>(host.GetFont(f)));
+      if (!r.Failed()) host.SendToFrame(kMsgFontGlyphChanged, g, reinterpret_cast<intptr_t>(host.GetFont(f)));
       break;
     }
     case 8:
@@ -352,11 +353,11 @@ bool RunOperation(VXServerHost& host, int32_t op, SfntReader& r, SfntWriter& w) 
     }
     case 11: {
       const int32_t f = r.S32();
-      if (!r.Failed()) host.SendToFrame(kServerFontChanged, f, 0);
+      if (!r.Failed()) host.SendToFrame(kMsgFontChanged, f, 0);
       break;
     }
     case 12:
-      host.SendToFrame(kServerFrameCommand, kServerNewFontCommand, 0);
+      host.SendToFrame(WM_COMMAND, kServerNewFontCommand, 0);
       w.U32(uint32_t(host.CurrentFontIndex()));
       break;
     case 13: {
@@ -425,7 +426,7 @@ bool RunOperation(VXServerHost& host, int32_t op, SfntReader& r, SfntWriter& w) 
     case 22: {
       const int32_t f = r.S32();
       const int32_t g = r.S32();
-      if (!r.Failed()) host.SendToFrame(kServerOpenGlyphWindow, g, f);
+      if (!r.Failed()) host.SendToFrame(kMsgOpenGlyphWindow, g, f);
       break;
     }
     case 23:

@@ -53,13 +53,7 @@ class VXServerHost {
 };
 
 // The messages the requests send to the main frame.
-inline constexpr uint32_t kServerFrameCommand = 0xF0000052;
 inline constexpr uint32_t kServerNewFontCommand = 2;
-inline constexpr uint32_t kServerNotifyGlyphChanged = 0x900003F9;
-inline constexpr uint32_t kServerSetFontIndex = 0x90000407;
-inline constexpr uint32_t kServerSelectGlyph = 0x90000408;
-inline constexpr uint32_t kServerFontChanged = 0x90000411;
-inline constexpr uint32_t kServerOpenGlyphWindow = 0x90000414;
 
 // The reply's operation marker and the answer of the version check.
 inline constexpr int32_t kServerMarker = 9999;

@@ -306,7 +306,7 @@ void CScrollBar::OnControlMessage(MessageT message, void* ioParam) {
   }
   SDimension16 size;
   control->GetFrameSize(size);
-  const uint32_t notification = size.height > size.width ? 0xF0000055u : 0xF0000054u;
+  const uint32_t notification = size.height > size.width ? WM_VSCROLL : WM_HSCROLL;
   const WPARAM w = WPARAM((uint32_t(control->GetValue()) << 16) | 4u);
   SendToParent(notification, w, reinterpret_cast<LPARAM>(this));
   (void)ioParam;

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgFontIndexQuery = 0x90000403;
 constexpr int32_t kSubMoved = 2015;
 constexpr int32_t kSubFileDropped = 2001;
 constexpr int32_t kSubAddGlyph = 10001;
@@ -549,7 +548,7 @@ LRESULT CCollectListCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPa
       dropSource = nullptr;
       if (!source) return 0;
       if (intptr_t(wParam) == 2) {
-        const int32_t index = int32_t(source->SendMessage(kMsgFontIndexQuery, 0, 0));
+        const int32_t index = int32_t(source->SendMessage(kMsgQueryFontIndex, 0, 0));
         const int32_t first = int32_t(source->SendMessage(kMsgDragQuery, 2, 0));
         const int32_t last = int32_t(source->SendMessage(kMsgDragQuery, 4, 0));
         FONT* from = TheFontList().GetFont(index);

@@ -13,11 +13,11 @@
 #include "controls/dragdrop/host_drag.h"
 #include "controls/image_list.h"
 #include "controls/lists/list_box.h"
+#include "framework/window_messages.h"
 
 class FONT;
 
 // The owner's notification of a drag list (wParam a sub-code).
-inline constexpr uint32_t kMsgPanelCommand = 0x9000041F;
 
 class CDragListCtrl : public CListCtrl, public CHostDragSource {
  public:

@@ -1,6 +1,7 @@
 // The drag-source statics.
 #include "controls/dragdrop/drag_static.h"
 
+#include "framework/window_messages.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/kit/l_pane.h"
 #include "platform/qd/port.h"

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/kit/l_pane.h"

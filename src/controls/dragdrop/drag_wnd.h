@@ -15,7 +15,6 @@
 inline constexpr uint32_t kDragTimer = 111;
 inline constexpr uint32_t kDragTimerMilliseconds = 150;
 // The mouse rests over an accepting target (each tick of the drag timer).
-inline constexpr uint32_t kMsgDragTick = 0x90004020;
 
 // A press on an item that the window may drag out (a selected cell of a
 // grid or a strip): it becomes the drag of the item once the mouse has

@@ -1,6 +1,7 @@
 // The source's side of the host drag protocol.
 #include "controls/dragdrop/host_drag.h"
 
+#include "framework/window_messages.h"
 #include "platform/carbon/cursors.h"
 #include "platform/kit/l_pane.h"
 #include "platform/qd/port.h"
@@ -81,5 +82,5 @@ LRESULT CHostDragSource::FinishHostDrag(AFXHost* source, Point global, bool canc
 }
 
 void CHostDragSource::NotifyHostCancel() {
-  if (accepted && target) target->SendMessage(kMsgDragCancel, 0, 0);
+  if (accepted && target) target->SendMessage(kMsgDragTick, 0, 0);
 }

@@ -10,16 +10,6 @@
 
 #include "framework/afx_host.h"
 
-enum : uint32_t {
-  kMsgDragAccept = 0x90004001,  // wParam the drag data, lParam the source: answer 12345 to take it
-  kMsgDragEnter = 0x90004002,   // lParam the source
-  kMsgDragLeave = 0x90004003,   // lParam the point in the target's coordinates
-  kMsgDragOver = 0x90004004,    // lParam the point in the target's coordinates
-  kMsgDragQuery = 0x90004008,   // wParam a kind of question to the source
-  kMsgDragDrop = 0x90004010,    // wParam the drag data, lParam the drop data
-  kMsgDragCancel = 0x90004020,
-  kMsgDragEnd = 0x90004040,  // lParam the source
-};
 inline constexpr LRESULT kDragAccepted = 12345;
 
 class LPane;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "framework/window_messages.h"
 #include "platform/carbon/cursors.h"
 #include "platform/kit/l_pane.h"
 #include "platform/qd/pattern.h"

@@ -1,7 +1,7 @@
 // CSplitterBar: a thin host between two sibling hosts of a window. Dragging
 // it shows a grey outline in the screen's overlay; on release the bar
 // moves (within its limits), the two neighbours are resized to meet it and
-// the parent hears 0x900003E8. Subclasses act after a move in
+// the parent hears kMsgSplitterMoved. Subclasses act after a move in
 // OnSplitterMoved.
 #pragma once
 
@@ -10,8 +10,6 @@
 
 #include "controls/panels/global_port.h"
 #include "framework/afx_host.h"
-
-inline constexpr uint32_t kMsgSplitterMoved = 0x900003E8;
 
 class CSplitterBar : public AFXHost {
  public:

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "framework/afx_host.h"
+#include "framework/window_messages.h"
 #include "scripting/py_support.h"
 #include "scripting/runtime/script_runtime.h"
 
 namespace {
 
-constexpr uint32_t kMsgFrameQuery = 0x9000041E;
 constexpr int32_t kQueryScriptToolModule = 13;
-constexpr uint32_t kMsgOutputText = 0x9000042A;
 constexpr int16_t kPythonToolCursor = 143;
 
 // The module, its dictionary and the class of the last tool made: one set

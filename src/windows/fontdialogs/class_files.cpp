@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgFontChangedFiles = 0x90000411;
 constexpr int32_t kChangedGlyphs = 2, kChangedClasses = 32;
 constexpr int32_t kFontClassSelectLayout = 28424;
 // A class file is text a person wrote or a program of ours saved: a
@@ -36,9 +35,7 @@ constexpr const char* kClassFilter = "Class files (*.vxc)|*.vxc||";
 
 std::string FileText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
 
-void TellFrame(int32_t fontIndex, int32_t kind) {
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgFontChangedFiles, WPARAM(fontIndex), kind);
-}
+void TellFrame(int32_t fontIndex, int32_t kind) { NotifyFontChanged(fontIndex, kind); }
 
 // The question of the loader and of reset: Yes, No and one check box.
 int32_t AskWithCheck(const char* message, const char* checkCaption, int32_t* checked) {

@@ -29,12 +29,6 @@
 namespace {
 
 // The notifications the panel sends and hears.
-constexpr uint32_t kMsgFontChanged = 0x90000411;
-constexpr uint32_t kMsgFrameSetting = 0x90000420;
-constexpr uint32_t kMsgSelectGlyph = 0x90000408;
-constexpr uint32_t kMsgOpenGlyph = 0x90000414;
-constexpr uint32_t kMsgGlyphsChanged = 0x900003F9;
-constexpr uint32_t kMsgGlyphChanged = 0x900003EE;
 constexpr int32_t kChangedNoPanels = 32;
 constexpr int32_t kSettingSelectCell = 15;
 constexpr int32_t kSettingShowClass = 22;
@@ -43,7 +37,7 @@ constexpr int32_t kCollectFrameClosed = 20;
 constexpr int32_t kMarkColour = 245;
 constexpr int32_t kClassNameMax = 63;
 
-// The sub-codes of 0x9000041F the panel's lists send it.
+// The sub-codes of kMsgPanelCommand the panel's lists send it.
 enum : int32_t {
   kSubLoadFile = 2001,
   kSubRowMoved = 2015,
@@ -765,7 +759,7 @@ void CClassDlg::MarkGlyphs() {
     if (GLYPH* glyph = font->GetGlyph(g)) glyph->mark = kMarkColour;
   // Marks are changes a close must not lose (no undo step).
   font->SetModified(1);
-  TellMain(kMsgGlyphsChanged, WPARAM(-1), reinterpret_cast<LPARAM>(font));
+  TellMain(kMsgFontGlyphChanged, WPARAM(-1), reinterpret_cast<LPARAM>(font));
 }
 
 // ---- Layout ----------------------------------------------------------------------------
@@ -950,7 +944,7 @@ LRESULT CClassDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     return CPanelDlg::WindowProc(message, wParam, lParam);
   }
   switch (message) {
-    case kPanelCommandOffer:
+    case WM_COMMAND:
       // The main frame offers the commands of the classes panel.
       {
         int unused = -1;
@@ -983,19 +977,19 @@ LRESULT CClassDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         default:
           return CPanelDlg::WindowProc(message, wParam, lParam);
       }
-    case kSetFontIndex:
+    case kMsgSetFontIndex:
       // lParam: 1 force, 2 now (the frame was just shown).
       SetFont(TheFontList().GetFont(int32_t(wParam)), int(lParam & 1), int(lParam & 2));
       return 1;
-    case kNotifyFontChanged:
+    case kMsgFontChanged:
       if (font && TheFontList().GetFont(int32_t(wParam) < 0 ? TheFontList().current : int32_t(wParam)) == font)
         SetFont(font, 1, 0);
       return 0;
-    case kNotifyCloseFont:
+    case kMsgCloseFont:
       DetachFont(TheFontList().GetFont(int32_t(wParam)));
       return 0;
-    case kMsgGlyphChanged:
-    case kMsgGlyphsChanged:
+    case kMsgGlyphEdited:
+    case kMsgFontGlyphChanged:
       RefreshGlyph(reinterpret_cast<FONT*>(lParam), int32_t(wParam));
       return 0;
     case kMsgFrameSetting:
@@ -1053,7 +1047,7 @@ LRESULT CClassDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     const auto* notice = reinterpret_cast<const LCLC_Notify*>(lParam);
     const int32_t row = notice ? int32_t(notice->w[3]) : -1;
     if (font && row >= 0 && row < glyphList.GetItemCount())
-      TellMain(kMsgOpenGlyph, WPARAM(glyphList.GetItemData(row) & 0xFFFF), fontIndex);
+      TellMain(kMsgOpenGlyphWindow, WPARAM(glyphList.GetItemData(row) & 0xFFFF), fontIndex);
     return 1;
   }
   if (message == reflected(kLVNColumnClick)) {

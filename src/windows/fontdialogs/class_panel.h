@@ -5,7 +5,7 @@
 // metrics flags, selecting and marking the classes' glyphs in the font
 // window, and the class files (load, save, reset, check, import; in
 // class_files.cpp). Every change goes into the font at once, marks it
-// modified and is announced to the main frame (0x90000411 with 32).
+// modified and is announced to the main frame (kMsgFontChanged with 32).
 // CClassListCtrl is its class list with the flag boxes; CCollectFrame the
 // floating frame that holds the panel for the main frame.
 #pragma once
@@ -206,7 +206,7 @@ class CClassDlg : public CPanelDlg {
 };
 
 // The floating frame of the classes panel (an AFXMiniGluedWindow that
-// only hides when closed and tells the main frame 0x90000420 with 20).
+// only hides when closed and tells the main frame kMsgFrameSetting with 20).
 class CCollectFrame : public AFXMiniGluedWindow {
  public:
   explicit CCollectFrame(AFXHost* parent) : AFXMiniGluedWindow(parent) {}

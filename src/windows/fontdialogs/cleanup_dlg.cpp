@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int32_t kRefitBox = 2307, kExtremesBox = 2306, kLevelSlider = 2305, kFineLabel = 1945, kCoarseLabel = 1946;
-constexpr uint32_t kLevelSliderMoved = 0xF0000054;
 // The sample's option word: outlines with their nodes.
 constexpr uint32_t kShowNodes = 0x01;
 
@@ -49,7 +48,7 @@ bool CleanUpGlyph(GLYPH* glyph, const FONT* font, int32_t layer, const CLEANUPSE
 CCleanUpDlg::CCleanUpDlg(AFXHost* parent) : AFXDialog(27472, parent), sample(std::make_unique<CSampleWnd>()) {}
 
 LRESULT CCleanUpDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (message == kLevelSliderMoved) {
+  if (message == WM_HSCROLL) {
     OnSettingsChanged();
     return 1;
   }

@@ -14,6 +14,7 @@
 #include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/file_filters.h"
+#include "framework/window_messages.h"
 #include "platform/bundle.h"
 #include "platform/kit/l_pane.h"
 #include "platform/typeservices/type_services.h"
@@ -42,8 +43,6 @@ constexpr uint32_t kFindPreviewID = 10;
 
 // The dialog's own messages: the walk, run from the event loop, and the
 // end of filling the list.
-constexpr uint32_t kRunWalk = 0x90000003;
-constexpr uint32_t kListFilled = 0x90000001;
 constexpr uint32_t kWalkTimer = 1, kCountsTimer = 2;
 constexpr uint32_t kFontKindList = 153;
 constexpr const char* kHistorySection = "Directories";
@@ -164,10 +163,10 @@ LRESULT CFindFontDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
     case kMsgReflected + (uint32_t(kLVNColumnClick) << 16) + kFindResultList:
       if (!searching_ && lParam) SortByColumn(int32_t(reinterpret_cast<const LCLC_Notify*>(lParam)->w[4]));
       return 1;
-    case kRunWalk:
+    case kMsgFindFontsWalk:
       RunWalk();
       return 1;
-    case kListFilled:
+    case kMsgFindFontsFilled:
       KillTimer(kWalkTimer);
       statusText.clear();
       if (AFXHost* status = Item(kFindStatusField)) status->SetWindowText("");
@@ -245,7 +244,7 @@ void CFindFontDlg::OnSearchButton() {
   searching_ = true;
   EnableControls();
   SetTimer(kWalkTimer, 250);
-  PostMessage(kRunWalk, 0, 0);
+  PostMessage(kMsgFindFontsWalk, 0, 0);
 }
 
 void CFindFontDlg::RunWalk() {
@@ -277,7 +276,7 @@ void CFindFontDlg::RunWalk() {
     return;
   }
   FillList();
-  PostMessage(kListFilled, 0, 0);
+  PostMessage(kMsgFindFontsFilled, 0, 0);
 }
 
 void CFindFontDlg::FillList() {
@@ -377,7 +376,7 @@ void CFindFontDlg::OpenSelected() {
   }
   if (AFXHost* frame = AfxGetMainFrame())
     for (const std::string& path : paths)
-      frame->SendMessage(kOpenDocumentMsg, 1, reinterpret_cast<LPARAM>(path.c_str()));
+      frame->SendMessage(kMsgOpenDocument, 1, reinterpret_cast<LPARAM>(path.c_str()));
   searching_ = false;
   EnableControls();
   SetFocus();

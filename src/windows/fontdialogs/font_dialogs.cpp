@@ -38,7 +38,7 @@ void SuffixAfterPaste(FCHART* window) {
   if (NameSuffixOptions().afterPaste) RunAddSuffixCommand(window);
 }
 
-// The main frame's remembered shown states of the panels (0x90000420).
+// The main frame's remembered shown states of the panels (kMsgFrameSetting).
 constexpr int32_t kMastersState = 12, kEditLayersState = 19, kMapFrameState = 23;
 
 AFXHost* MakeMastersPanel(FMAIN* frame, const char*, uint32_t) {

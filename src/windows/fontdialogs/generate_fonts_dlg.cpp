@@ -16,6 +16,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_pane.h"
@@ -231,7 +232,7 @@ LRESULT CGenerateFontsDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lP
       EnableSuffix();
       return 1;
     case kMsgControlNotify | kOptionsButton:
-      if (AFXHost* frame = AfxGetMainFrame()) frame->SendMessage(kPanelCommand, kPanelPreferences, 0);
+      if (AFXHost* frame = AfxGetMainFrame()) frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 0);
       return 1;
     case kItemStateChanged:
       // A row just checked becomes the one selected, and shown.
@@ -361,7 +362,7 @@ void CGenerateFontsDlg::OnOK() {
 
   FMAIN* frame = AfxGetMainFrame();
   OPENFONTLIST& fonts = TheFontList();
-  const int32_t kept = frame ? int32_t(frame->SendMessage(kGetCurrentFontIndex, 0, 0)) : fonts.current;
+  const int32_t kept = frame ? int32_t(frame->SendMessage(kMsgQueryCurrentFontIndex, 0, 0)) : fonts.current;
   fonts.announced = kept;
   const BATCHFORMAT& format = BatchFormat(options.format);
   for (const Job& job : jobs) {
@@ -380,7 +381,7 @@ void CGenerateFontsDlg::OnOK() {
               : fonts.GenerateFontFile(fonts.GetFont(job.font), path.c_str(), format.flag, format.code, job.font);
     if (result == 0) written.push_back(path);
   }
-  if (fonts.announced != kept && frame) frame->SendMessage(kFrameSetting, kSettingCurrentFont, LPARAM(kept));
+  if (fonts.announced != kept && frame) frame->SendMessage(kMsgFrameSetting, kSettingCurrentFont, LPARAM(kept));
   fonts.announced = -1;
   EndDialog(900);
 }

@@ -11,6 +11,7 @@
 #include "app/frame_objects.h"
 #include "framework/application.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
@@ -96,9 +97,6 @@ constexpr int32_t kMarkedBoxes[4] = {1752, 1781, 1784, 1787};
 // The layer a mode switches on (metrics, guides, hints).
 constexpr int32_t kMetricsBox = 1752, kMetricsDetailBox = 1751, kGuidesBox = 1781, kHintsBox = 1784;
 
-constexpr uint32_t kMsgUpdateProperties = 0x90000400;
-constexpr uint32_t kMsgCurrentFont = 0x900003F7;
-constexpr uint32_t kMsgCurrentGlyph = 0x900003F8;
 constexpr int32_t kAskActiveWindow = 12;
 constexpr int32_t kPanelRefreshLayers = 2013, kPanelGlyphWindowChanged = 2015, kPanelMaskMode = 2038;
 
@@ -217,14 +215,9 @@ void EditLayers::UpdateHeader(Column column, bool togglesCount) {
   if (header[column] == 2) remembered[column] = word & all;
 }
 
-void EditLayers::Announce(Column column) {
-  if (AFXHost* main = AfxGetMainWnd())
-    main->SendMessage(kFrameSetting, WPARAM(kSubCodes[column]), LPARAM(BuildWord(column)));
-}
+void EditLayers::Announce(Column column) { SendFrameSetting(kSubCodes[column], BuildWord(column)); }
 
-void EditLayers::PostChanged() {
-  if (AFXHost* main = AfxGetMainWnd()) main->PostMessage(kPanelCommand, kPanelRefresh, 0);
-}
+void EditLayers::PostChanged() { PostToMainWindow(kMsgPanelCommand, kPanelRefresh, 0); }
 
 void EditLayers::SetWords(const uint32_t* show, const uint32_t* snap, const uint32_t* lock) {
   UpdateMaskIndicators();
@@ -280,16 +273,16 @@ void EditLayers::OnHeader(Column column) {
 
 AFXHost* EditLayers::ActiveGlyphWindow() const {
   AFXHost* main = AfxGetMainWnd();
-  auto* active = main ? reinterpret_cast<AFXHost*>(main->SendMessage(kFrameQuery, kAskActiveWindow, 0)) : nullptr;
+  auto* active = main ? reinterpret_cast<AFXHost*>(main->SendMessage(kMsgFrameQuery, kAskActiveWindow, 0)) : nullptr;
   if (!active || !AfxIsLiveHost(active)) return nullptr;
-  return active->SendMessage(kQueryWindowKind) == kGlyphWindowKind ? active : nullptr;
+  return active->SendMessage(kMsgQueryWindowKind) == kGlyphWindowKind ? active : nullptr;
 }
 
 GLYPH* EditLayers::CurrentGlyph(FONT** font, int32_t* index) const {
   AFXHost* main = AfxGetMainWnd();
   if (!main) return nullptr;
-  auto* f = reinterpret_cast<FONT*>(main->SendMessage(kMsgCurrentFont));
-  const int32_t g = int32_t(main->SendMessage(kMsgCurrentGlyph));
+  auto* f = reinterpret_cast<FONT*>(main->SendMessage(kMsgQueryCurrentFont));
+  const int32_t g = int32_t(main->SendMessage(kMsgQueryActiveGlyph));
   if (!f || g < 0 || g >= f->GlyphCount()) return nullptr;
   if (font) *font = f;
   if (index) *index = g;
@@ -519,7 +512,7 @@ LRESULT EditLayers::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     OnModeListCheck();
     return 1;
   }
-  if (message == kPanelCommand) {
+  if (message == kMsgPanelCommand) {
     switch (int32_t(wParam)) {
       case kPanelRefreshLayers:
       case kPanelGlyphWindowChanged:

@@ -3,7 +3,7 @@
 // thirteen kinds of glyph data, whether each is shown, snapped to and
 // locked, with five display toggles. It keeps three words (show, snap,
 // lock), one bit per box, and announces each change of a word to the main
-// frame (0x90000420 with 16, 17 or 18), which hands it to the glyph
+// frame (kMsgFrameSetting with 16, 17 or 18), which hands it to the glyph
 // windows. Entering or leaving the mask mode exchanges the current glyph's
 // outline and mask.
 #pragma once

@@ -8,6 +8,7 @@
 #include "app/frame_codes.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "platform/kit/l_pane.h"
 #include "windows/preview/host_geometry.h"
@@ -165,17 +166,17 @@ LRESULT CMapDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   switch (message) {
-    case kPanelCommandOffer: {
+    case WM_COMMAND: {
       // The main frame offers the commands the panels may take.
       int check = -1;
       if (CommandState(uint32_t(wParam), &check) <= 0) return 0;
       return SendMessage(kMsgCommand | uint32_t(wParam), 0, lParam);
     }
-    case kSetFontIndex:
-    case kNotifyFontChanged:
+    case kMsgSetFontIndex:
+    case kMsgFontChanged:
       FollowCurrentFont();
       return 0;
-    case kNotifyCloseFont:
+    case kMsgCloseFont:
       if (map->font && TheFontList().GetFont(int32_t(wParam)) == map->font) {
         map->SetFont(nullptr);
         UpdateCommandStates();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/window_messages.h"
 #include "graphics/afxdc.h"
 #include "graphics/color_word.h"
 #include "model/encoding/code_page.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgShowMapGlyph = 0x90000408;
 constexpr uint32_t kNoUnicode = 0xFFFFFFFFu;
 
 std::string MapText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
@@ -263,7 +263,7 @@ void CMapMapWnd::OnLButtonUp(Point) {
   if ((value & 0xFFFF) == 0xFFFF || !font) return;
   const int glyph = font->FindGlyphByUnicode(unicode);
   if (glyph < 0) return;
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgShowMapGlyph, WPARAM(glyph), 0);
+  SendToMainWindow(kMsgSelectGlyph, WPARAM(glyph), 0);
 }
 
 void CMapMapWnd::OnPaint() {

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int32_t kMarkOnBox = 4, kValueField = 2192, kSlider = 2190, kSwatchPlace = 2191, kSwatchID = 2001;
-constexpr uint32_t kHueSliderMoved = 0xF0000054;
 
 }  // namespace
 
@@ -38,7 +37,7 @@ LRESULT CMarkWnd::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 CMarkDlg::CMarkDlg(AFXHost* parent) : AFXDialog(28402, parent) {}
 
 LRESULT CMarkDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (message == kHueSliderMoved) {
+  if (message == WM_HSCROLL) {
     OnSliderMoved();
     return 1;
   }

@@ -10,15 +10,13 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "platform/kit/l_pane.h"
 #include "windows/fontdialogs/panel_frame.h"
 
 namespace {
 
-constexpr uint32_t kMsgChooseMaster = 0x9000041A;
-constexpr uint32_t kMsgShownMasters = 0x9000041C;
-constexpr uint32_t kMsgScrollVertical = 0xF0000055;
 constexpr int32_t kAskAnnounceWeights = 6;
 constexpr int32_t kSettingShowBoxes = 1, kSettingMasterButtons = 2;
 constexpr int32_t kAskMaster = 5;
@@ -51,9 +49,7 @@ void CLayersList::TellMain(uint32_t message, intptr_t wParam, intptr_t lParam) {
   if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, WPARAM(wParam), LPARAM(lParam));
 }
 
-void CLayersList::PostChanged() {
-  if (AFXHost* main = AfxGetMainWnd()) main->PostMessage(kPanelCommand, kPanelRefresh, 0);
-}
+void CLayersList::PostChanged() { PostToMainWindow(kMsgPanelCommand, kPanelRefresh, 0); }
 
 void CLayersList::NameButtons() {
   for (int32_t r = 0; r < kRows; ++r)
@@ -143,11 +139,11 @@ void CLayersList::EnableMasterButtons(bool on) {
 void CLayersList::AnnounceWeights() {
   if (!design || currentMaster < 0) return;
   AFXHost* main = AfxGetMainWnd();
-  if (!main || main->SendMessage(kFrameQuery, kAskAnnounceWeights, 0) == 0) return;
+  if (!main || main->SendMessage(kMsgFrameQuery, kAskAnnounceWeights, 0) == 0) return;
   WEIGHTVECTOR weights(masterCount);
   if (currentMaster < masterCount) weights.SetSingleMaster(currentMaster);
-  main->SendMessage(kWeightsChanged, 2, reinterpret_cast<LPARAM>(&weights));
-  main->SendMessage(kWeightsChanged, 1, reinterpret_cast<LPARAM>(&weights));
+  main->SendMessage(kMsgWeightsChanged, 2, reinterpret_cast<LPARAM>(&weights));
+  main->SendMessage(kMsgWeightsChanged, 1, reinterpret_cast<LPARAM>(&weights));
 }
 
 void CLayersList::OnMasterButton(int32_t row) {
@@ -158,7 +154,7 @@ void CLayersList::OnMasterButton(int32_t row) {
   currentMaster = firstShown + row;
   AnnounceWeights();
   reentrant = 1;
-  TellMain(kMsgChooseMaster, 0, currentMaster);
+  TellMain(kMsgSetMaster, 0, currentMaster);
   reentrant = 0;
   PostChanged();
 }
@@ -171,7 +167,7 @@ void CLayersList::OnShowBox() {
     shownMask = show[r] ? (shownMask | bit) : (shownMask & ~bit);
   }
   if (OPTIONS* o = AfxGetOptions()) o->HideAllLayers = processed == 0 ? 1 : 0;
-  TellMain(kMsgShownMasters, intptr_t(shownMask), 1);
+  TellMain(kMsgVisibleMasters, intptr_t(shownMask), 1);
   PostChanged();
 }
 
@@ -179,7 +175,7 @@ void CLayersList::OnHideAll() {
   std::fill(std::begin(show), std::end(show), 0);
   shownMask = 0;
   RefreshControls();
-  TellMain(kMsgShownMasters, 0, 1);
+  TellMain(kMsgVisibleMasters, 0, 1);
   if (OPTIONS* o = AfxGetOptions()) o->HideAllLayers = 1;
   PostChanged();
 }
@@ -188,7 +184,7 @@ void CLayersList::OnShowAll() {
   std::fill(std::begin(show), std::end(show), 1);
   shownMask = 0xFFFF;
   RefreshControls();
-  TellMain(kMsgShownMasters, 0xFFFF, 1);
+  TellMain(kMsgVisibleMasters, 0xFFFF, 1);
   if (OPTIONS* o = AfxGetOptions()) o->HideAllLayers = 0;
   PostChanged();
 }
@@ -197,7 +193,7 @@ void CLayersList::OnSynchronise() {
   ReadControls();
   if (OPTIONS* o = AfxGetOptions()) o->SyncronizeMasters = synchronise;
   reentrant = 1;
-  TellMain(kMsgChooseMaster, 0, currentMaster);
+  TellMain(kMsgSetMaster, 0, currentMaster);
   reentrant = 0;
 }
 
@@ -251,8 +247,8 @@ void CLayersList::Refresh() {
     EnableMasterButtons(true);
   }
   AFXHost* main = AfxGetMainWnd();
-  auto* active = main ? reinterpret_cast<AFXHost*>(main->SendMessage(kFrameQuery, 12, 0)) : nullptr;
-  if (active) SetCurrentMaster(int32_t(active->SendMessage(kQueryMaster)));
+  auto* active = main ? reinterpret_cast<AFXHost*>(main->SendMessage(kMsgFrameQuery, 12, 0)) : nullptr;
+  if (active) SetCurrentMaster(int32_t(active->SendMessage(kMsgQueryMaster)));
   SetShownMask(shownMask);
 }
 
@@ -320,28 +316,28 @@ void CLayersList::OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifier
 
 LRESULT CLayersList::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kMsgScrollVertical:
+    case WM_VSCROLL:
       OnScroll(int32_t(wParam & 0xFFFF), int32_t(uint32_t(wParam) >> 16));
       return 1;
-    case kSetMaster:
+    case kMsgSetMaster:
       SetCurrentMaster(int32_t(lParam));
       return 0;
-    case kQueryMaster:
+    case kMsgQueryMaster:
       return currentMaster;
-    case kFrameQuery:
+    case kMsgFrameQuery:
       if (int32_t(wParam) == kAskMaster) return currentMaster;
       return CPanelDlg::WindowProc(message, wParam, lParam);
-    case kFrameSetting:
+    case kMsgFrameSetting:
       if (int32_t(wParam) == kSettingShowBoxes) EnableShowBoxes(lParam != 0);
       if (int32_t(wParam) == kSettingMasterButtons) EnableMasterButtons(lParam != 0);
       return 0;
-    case kPanelCommand:
+    case kMsgPanelCommand:
       if (int32_t(wParam) == kPanelRefresh) {
         Refresh();
         return 1;
       }
       return CPanelDlg::WindowProc(message, wParam, lParam);
-    case kNotifyFontChanged:
+    case kMsgFontChanged:
       Refresh();
       return 0;
     default:

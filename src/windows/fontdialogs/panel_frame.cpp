@@ -7,6 +7,7 @@
 
 #include "app/fmain.h"
 #include "app/frame_codes.h"
+#include "framework/window_messages.h"
 #include "platform/bundle.h"
 #include "platform/kit/l_pane.h"
 #include "platform/kit/l_view.h"
@@ -66,12 +67,12 @@ void CPanelFrame::FitToPage() {
 
 void CPanelFrame::OnClose() {
   ShowWindow(0);
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kFrameSetting, WPARAM(stateNumber), 0);
+  SendFrameSetting(stateNumber, 0);
 }
 
 LRESULT CPanelFrame::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   // The program's notifications and command offers are the page's.
-  if (page && ((message & 0xF0000000u) == 0x90000000u || message == kPanelCommandOffer))
+  if (page && ((message & 0xF0000000u) == kWindowMessageClass || message == WM_COMMAND))
     return page->SendMessage(message, wParam, lParam);
   return AFXMiniWindow::WindowProc(message, wParam, lParam);
 }

@@ -1,7 +1,7 @@
 // CPanelFrame: the floating frame of one of the main frame's panels (the
 // Masters, Layers and code-point map panels). It holds its page, made from
 // the page's layout, sizes itself to it, only hides when closed (telling
-// the main frame, 0x90000420 with the panel's state number and 0), and
+// the main frame, kMsgFrameSetting with the panel's state number and 0), and
 // passes the program's notifications and the command offers it is sent on
 // to its page, so that the main frame can address the panel by its frame.
 #pragma once

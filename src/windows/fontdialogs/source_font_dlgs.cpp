@@ -28,7 +28,6 @@ constexpr int32_t kAxisBar[] = {1327, 1330, 1332, 1334}, kAxisField[] = {1328, 1
                   kAxisLabel[] = {1337, 1338, 1339, 1340};
 // The numeric fields' limits.
 constexpr int32_t kLeastAxisValue = -500, kMostAxisValue = 1500;
-constexpr uint32_t kScrollHorizontal = 0xF0000054;
 
 std::string ListName(const FONT& font) {
   for (const char* name : {font.info.font_name, font.info.full_name, font.info.family_name})
@@ -172,7 +171,7 @@ LRESULT CAssignMaskDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
     EnableAxisRows();
     return 1;
   }
-  if (message == kScrollHorizontal) {
+  if (message == WM_HSCROLL) {
     for (int row = 0; row < kAxisRows; ++row)
       if (lParam == reinterpret_cast<LPARAM>(&bars_[row]))
         ScrollAxis(row, int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));

@@ -7,6 +7,7 @@
 
 #include "controls/buttons/control_wrappers.h"
 #include "framework/event_loop.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "graphics/afxdc.h"
 #include "platform/carbon/carbon_events.h"
@@ -141,9 +142,7 @@ void CCellChart::SelectRange(int32_t first, int32_t last) {
   AddRange(first, last);
 }
 
-void CCellChart::NotifySelection(LPARAM lParam) {
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgSelectionChanged, 1, lParam);
-}
+void CCellChart::NotifySelection(LPARAM lParam) { SendToMainWindow(kMsgSelectionChanged, 1, lParam); }
 
 void CCellChart::SetCurrentCell(int32_t cell) {
   if (count <= 0) return;
@@ -840,7 +839,7 @@ LRESULT CCellChart::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       SetHandled(true);
       OnTypedChar(uint32_t(wParam) & 0xFF);
       return 1;
-    case 0xF0000055:  // vertical scroll: code in the low half, thumb position in the high
+    case WM_VSCROLL:  // vertical scroll: code in the low half, thumb position in the high
       OnVScroll(int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
       return 1;
     case WM_MOUSEMOVE:

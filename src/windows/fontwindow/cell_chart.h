@@ -16,7 +16,7 @@
 class AFXDC;
 class CScrollBar;
 
-// Selection questions (0x90004008) one grid asks the grid it drags from.
+// Selection questions (kMsgDragQuery) one grid asks the grid it drags from.
 enum : int32_t {
   kDragQueryOffset = 1,
   kDragQueryFirst = 2,
@@ -27,7 +27,6 @@ enum : int32_t {
 };
 
 // The selection notification to the main frame (wParam 1, lParam 0).
-inline constexpr uint32_t kMsgSelectionChanged = 0x90001F41;
 // The autoscroll timer while the button is held.
 inline constexpr uint32_t kAutoscrollTimer = 1;
 

@@ -12,6 +12,7 @@
 #include "formats/legacy/template_font.h"
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -162,7 +163,6 @@ int32_t CreateCellGlyph(FONT* font, int32_t cell, uint32_t flags, const LOGFONT*
   }
   font->SetModified(1);
   const int32_t index = font->PlaceGlyph(cell, glyph, (flags & kCellGlyphInPlace) ? 8 : 0);
-  if (index >= 0)
-    if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x900003F9, WPARAM(index), reinterpret_cast<LPARAM>(font));
+  if (index >= 0) NotifyFontGlyphChanged(index, font);
   return index;
 }

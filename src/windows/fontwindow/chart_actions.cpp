@@ -9,6 +9,7 @@
 #include "formats/postscript/autohint.h"
 #include "framework/progress/status_dlg.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "geometry/editing/glyph_operations.h"
 #include "geometry/fitting/bitmap_tracer.h"
 #include "geometry/quality/outline_optimizer.h"
@@ -381,11 +382,6 @@ constexpr ChartActionEntry kActions[] = {
     {ID_ACTION_OPTIMIZE, ActOptimize, kNodes | kComponents},
 };
 
-LRESULT ToMainFrame(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  AFXHost* main = AfxGetMainWnd();
-  return main ? main->SendMessage(message, wParam, lParam) : 0;
-}
-
 // The dialog commands registered (few: a short list).
 struct DialogCommand {
   uint32_t command;
@@ -449,7 +445,7 @@ int ConfirmChartAction(FCHART* window, int32_t count, bool ask) {
   CStatusDlg::SetTextId("IDSD_PROCESSING");
   CStatusDlg::SetText2Id("IDSD_WORKING");
   CStatusDlg::SetRange(0, count);
-  ToMainFrame(0x90000432, 0, 0);
+  SendToMainWindow(kMsgGlyphEditsBegin, 0, 0);
   return 2;
 }
 
@@ -485,7 +481,7 @@ int32_t ApplyToSelection(FCHART* window, ChartGlyphAction action, const void* pa
   changes.Finish();
   if (run == 2) {
     CStatusDlg::End();
-    ToMainFrame(0x90000433, 0, reinterpret_cast<LPARAM>(font));
+    SendToMainWindow(kMsgGlyphEditsEnd, 0, reinterpret_cast<LPARAM>(font));
   }
   if (!changes.TellsEachGlyph()) {
     DropCellPictures(font);

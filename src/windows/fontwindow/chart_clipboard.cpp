@@ -10,6 +10,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/clipboard.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/font/glyph_transfer.h"
@@ -29,16 +30,11 @@ constexpr uint32_t kPartsByName = 0x4000;
 constexpr unsigned kPlaceNew = 16;
 constexpr unsigned kPlaceReplace = 8;
 
-LRESULT SendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  AFXHost* main = AfxGetMainWnd();
-  return main ? main->SendMessage(message, wParam, lParam) : 0;
-}
-
 // Tells the windows that glyphs changed: one notice a glyph, or one for all.
-void NotifyGlyphs(FCHART* window, const std::vector<int>& indices, uint32_t message = 0x900003F9) {
+void NotifyGlyphs(FCHART* window, const std::vector<int>& indices, uint32_t message = kMsgFontGlyphChanged) {
   auto send = [&](int g) {
     if (AfxGetMainWnd())
-      SendToMain(message, WPARAM(g), LPARAM(window->fontNumber));
+      SendToMainWindow(message, WPARAM(g), LPARAM(window->fontNumber));
     else
       window->SendMessage(message, WPARAM(g), LPARAM(window->fontNumber));
   };
@@ -170,7 +166,7 @@ GLYPH* FitPastedGlyph(GLYPHTRANSFER& t, GLYPH* g, FONT* font, const ClipBlock& b
 // Whether TrueType data of the source may come over.
 bool TrueTypeAnswer(const FONT* source, const FONT* font) {
   if (!source || source == font) return false;
-  return AfxGetMainWnd() ? SendToMain(kFrameQuery, 10, reinterpret_cast<LPARAM>(source)) == 1 : true;
+  return AfxGetMainWnd() ? AskMainFrame(10, reinterpret_cast<LPARAM>(source)) == 1 : true;
 }
 
 std::string GlyphName(const GLYPH* g) { return g && g->name ? g->name : ""; }
@@ -281,7 +277,7 @@ FONT* OpenFontOfBlock(uint32_t token) {
   for (int i = 0; i < list.Count(); ++i) {
     FONT* f = list.GetFont(i);
     if (!f || f->transferToken != token) continue;
-    if (AfxGetMainWnd() && SendToMain(kFrameQuery, 1012, reinterpret_cast<LPARAM>(f)) == 0) return nullptr;
+    if (AfxGetMainWnd() && AskMainFrame(1012, reinterpret_cast<LPARAM>(f)) == 0) return nullptr;
     return f;
   }
   return nullptr;
@@ -360,7 +356,7 @@ bool ChartPaste(FCHART* window) {
   t.FinishSecondPass();
   NotifyGlyphs(window, placed);
   AfterPlacing(window, font);
-  SendToMain(kPanelCommand, 2014, reinterpret_cast<LPARAM>(window));
+  SendPanelCommand(2014, reinterpret_cast<LPARAM>(window));
   SelectCells(chart, targets);
   if (ChartQuestions().afterPaste) ChartQuestions().afterPaste(window);
   return true;
@@ -390,8 +386,8 @@ bool ChartAppend(FCHART* window) {
   }
   t.FinishSecondPass();
   AfterPlacing(window, font);
-  SendToMain(kNotifyFontChanged, WPARAM(window->fontNumber), 6);
-  SendToMain(kPanelCommand, 2014, reinterpret_cast<LPARAM>(window));
+  NotifyFontChanged(window->fontNumber, 6);
+  SendPanelCommand(2014, reinterpret_cast<LPARAM>(window));
   // The appended glyphs are the selection the suffix command renames.
   if (ChartQuestions().afterPaste) {
     std::vector<int32_t> appended;
@@ -459,7 +455,7 @@ bool ChartPasteSpecial(FCHART* window) {
   }
   if (targets.empty()) return false;
 
-  SendToMain(0x90000432, 0, reinterpret_cast<LPARAM>(font));
+  SendToMainWindow(kMsgGlyphEditsBegin, 0, reinterpret_cast<LPARAM>(font));
   GLYPHCHANGES changes(font, int(targets.size()));
   std::vector<bool> remapped(size_t(t.glyphs.count), false);
   for (size_t i = 0; i < targets.size(); ++i) {
@@ -490,7 +486,7 @@ bool ChartPasteSpecial(FCHART* window) {
   ClearTargets(t);
   t.FinishSecondPass();
   changes.Finish();
-  if (changes.TellsEachGlyph()) SendToMain(0x90000433, 0, reinterpret_cast<LPARAM>(font));
+  if (changes.TellsEachGlyph()) SendToMainWindow(kMsgGlyphEditsEnd, 0, reinterpret_cast<LPARAM>(font));
   font->SetModified(1);
   for (int g : targets) chart->InvalidateGlyph(g);
   AfterPlacing(window, font);
@@ -667,7 +663,7 @@ bool ChartDropCells(CFontChart* target, CFontChart* source, int32_t dropCell, ui
     target->SetCellCount(font->lastCell + 1, false, false);
   }
   auto* window = dynamic_cast<FCHART*>(target->GetParent());
-  SendToMain(kNotifyFontChanged, WPARAM(window ? window->fontNumber : -1), 4);
+  NotifyFontChanged(window ? window->fontNumber : -1, 4);
   font->SetModified(1);
   target->DeselectAll();
   if (newAtEnd) {

@@ -14,6 +14,7 @@
 #include "formats/legacy/template_font.h"
 #include "framework/file_dialog.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "graphics/picture_files.h"
 #include "model/encoding/data_files.h"
 #include "model/encoding/encoding.h"
@@ -65,9 +66,9 @@ std::string ProposedEPSName(const GLYPH* g) {
 void FontChangeCallback(int code, FONT* font, intptr_t glyph) {
   uint32_t message = 0;
   if (code == FONT::geGlyphRemoved)
-    message = 0x90000422;
+    message = kMsgGlyphDeleted;
   else if (code == FONT::geGlyphsRenumbered)
-    message = 0x90000430;
+    message = kMsgGlyphsReordered;
   else
     return;
   TellMainFrame(message, WPARAM(glyph), reinterpret_cast<LPARAM>(font));

@@ -17,8 +17,8 @@ class FCHART;
 class FONT;
 
 // The font's glyph event callback while the font window changes its glyph
-// list: a removed glyph (code 1) sends 0x90000422 (glyph, font) and
-// renumbered glyphs (code 3) 0x90000430 (glyph, font) to the main frame,
+// list: a removed glyph (code 1) sends kMsgGlyphDeleted (glyph, font) and
+// renumbered glyphs (code 3) kMsgGlyphsReordered (glyph, font) to the main frame,
 // each followed by the selection notice; other codes do nothing.
 void FontChangeCallback(int code, FONT* font, intptr_t glyph);
 

@@ -12,6 +12,7 @@
 #include "controls/panels/field_helpers.h"
 #include "framework/file_dialog.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "graphics/picture_files.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -27,11 +28,6 @@
 namespace {
 
 bool IsNotdef(const GLYPH* g) { return g && g->name && std::strcmp(g->name, ".notdef") == 0; }
-
-LRESULT SendToMainFrame(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  AFXHost* main = AfxGetMainWnd();
-  return main ? main->SendMessage(message, wParam, lParam) : 0;
-}
 
 }  // namespace
 
@@ -72,11 +68,11 @@ int32_t ChartSetMark(FCHART* window, uint16_t mark) {
   if (int32_t(changed.size()) <= kChartMostSingleNotices) {
     for (int32_t cell : changed) {
       chart->InvalidateCell(cell);
-      SendToMainFrame(0x9000042F, WPARAM(cell), reinterpret_cast<LPARAM>(font));
+      SendToMainWindow(kMsgGlyphMarkChanged, WPARAM(cell), reinterpret_cast<LPARAM>(font));
     }
   } else {
     chart->Invalidate();
-    SendToMainFrame(0x9000042F, WPARAM(-1), reinterpret_cast<LPARAM>(font));
+    SendToMainWindow(kMsgGlyphMarkChanged, WPARAM(-1), reinterpret_cast<LPARAM>(font));
   }
   return int32_t(changed.size());
 }
@@ -141,7 +137,7 @@ bool ChartSortGlyphs(FCHART* window, GlyphOrder kind) {
   font->ReorderGlyphs(order.data());
   font->SetModified(1);
   if (AfxGetMainWnd())
-    SendToMainFrame(kNotifyFontChanged, WPARAM(window->fontNumber), 6);
+    NotifyFontChanged(window->fontNumber, 6);
   else
     window->RefreshCells();
   return true;
@@ -176,14 +172,14 @@ bool ChartDelete(FCHART* window, bool cut) {
     const int32_t count = CountGlyphsToDelete(window);
     ChartQuestionTable& q = ChartQuestions();
     if (count > 0 && (!q.deleteGlyphs || !q.deleteGlyphs(count))) return false;
-    SendToMainFrame(kPanelCommand, 2049, reinterpret_cast<LPARAM>(window));
+    SendPanelCommand(2049, reinterpret_cast<LPARAM>(window));
   }
   const int32_t first = chart->GetFirstSelected();
   // The main frame hears of every glyph removed and renumbered on the way.
   const FONT::GlyphEventFunc previous = font->glyphEvent;
   font->glyphEvent = FontChangeCallback;
   font->DeleteCells(0, chart->count - 1, chart->selection.data());
-  SendToMainFrame(kNotifyFontChanged, WPARAM(window->fontNumber), 6);
+  NotifyFontChanged(window->fontNumber, 6);
   font->glyphEvent = previous;
   if (cut) chart->DeselectAll();
   font->SetModified(1);
@@ -194,7 +190,7 @@ bool ChartDelete(FCHART* window, bool cut) {
   chart->DeselectAll();
   if (chart->count > 0) chart->SetSelected(chart->currentCell, true);
   chart->NotifySelection();
-  SendToMainFrame(kPanelCommand, 2014, reinterpret_cast<LPARAM>(window));
+  SendPanelCommand(2014, reinterpret_cast<LPARAM>(window));
   return true;
 }
 
@@ -215,7 +211,7 @@ int32_t ChartUndo(FCHART* window, bool redo) {
     if (!state) continue;
     g->Assign(state.get());
     ++changed;
-    SendToMainFrame(0x900003F9, WPARAM(index), reinterpret_cast<LPARAM>(font));
+    NotifyFontGlyphChanged(index, font);
     chart->InvalidateGlyph(index);
   }
   return changed;
@@ -297,7 +293,7 @@ int32_t ChartAddSuffix(FCHART* window, const std::string& suffix, bool replace) 
   }
   if (!glyphs.empty()) {
     font->SetModified(1);
-    SendToMainFrame(kNotifyFontChanged, WPARAM(window->fontNumber), 2);
+    NotifyFontChanged(window->fontNumber, 2);
     chart->Invalidate();
   }
   return int32_t(glyphs.size());
@@ -319,7 +315,7 @@ int32_t ChartCreateGlyphs(FCHART* window) {
   if (made > 0) {
     font->SetModified(1);
     chart->SetCellCount(font->lastCell + 1, false, true);
-    SendToMainFrame(kNotifyFontChanged, WPARAM(window->fontNumber), 2);
+    NotifyFontChanged(window->fontNumber, 2);
   }
   return made;
 }

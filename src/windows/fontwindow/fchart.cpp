@@ -13,6 +13,7 @@
 #include "framework/command_ids.h"
 #include "framework/command_rows.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
@@ -382,7 +383,7 @@ void DeselectCells(ChartContext& c, uint32_t) {
 void OpenCurrentGlyph(ChartContext& c, uint32_t id) {
   if (c.font && c.chart)
     if (AFXHost* main = AfxGetMainWnd())
-      main->SendMessage(id == ID_FONT_OPENEDITWINDOW ? 0x90000425 : 0x90000414,
+      main->SendMessage(id == ID_FONT_OPENEDITWINDOW ? kMsgOpenNewGlyphWindow : kMsgOpenGlyphWindow,
                         WPARAM(c.font->CellToGlyphIndex(c.chart->currentCell)), WPARAM(c.window->fontNumber));
 }
 
@@ -414,10 +415,7 @@ constexpr ChartRow kChartCommands[] = {
     {ID_EDIT_SELECT_ALL, SelectAllCells},
     {ID_EDIT_INVERTSELECTOIN, InvertCells},
     // The main frame runs the dialog: off while none is registered.
-    {ID_FILE_FONTINFO,
-     [](ChartContext&, uint32_t) {
-       if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x9000041F, 2002, -1);
-     },
+    {ID_FILE_FONTINFO, [](ChartContext&, uint32_t) { SendPanelCommand(2002, -1); },
      [](ChartContext&, uint32_t) { return HasFrameDialog(FrameDialogKind::kFontInfo); }},
     // Printing is not here yet.
     {ID_FILE_PRINT, nullptr, Never},
@@ -584,11 +582,11 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case 0xE0068373:
       ToggleExpanded();
       return 1;
-    case 0x900003EE:
-    case 0x900003F9:
-    case 0x90000434:
+    case kMsgGlyphEdited:
+    case kMsgFontGlyphChanged:
+    case kMsgBatchGlyphEdited:
       if (!chart || !font) return 0;
-      if (message == 0x900003EE || LPARAM(fontNumber) == lParam || reinterpret_cast<FONT*>(lParam) == font) {
+      if (message == kMsgGlyphEdited || LPARAM(fontNumber) == lParam || reinterpret_cast<FONT*>(lParam) == font) {
         if (int32_t(wParam) < 0) {
           DropCellPictures(font);
           chart->Refresh();
@@ -597,18 +595,18 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         }
       }
       return 0;
-    case kQueryFontIndex:
+    case kMsgQueryFontIndex:
       return wParam == 0 ? LRESULT(fontNumber) : reinterpret_cast<LRESULT>(font);
-    case kQueryCurrentGlyph:
+    case kMsgQueryCurrentGlyph:
       return font && chart && chart->count > 0 ? font->CellToGlyphIndex(chart->currentCell) : -1;
-    case kQueryMaster:
+    case kMsgQueryMaster:
       return currentLayer;
-    case kQueryWeights:
+    case kMsgQueryWeights:
       return 0;
-    case kSetFontIndex:
+    case kMsgSetFontIndex:
       SetFontIndex(int32_t(wParam));
       return 1;
-    case kNotifyCloseFont:
+    case kMsgCloseFont:
       if (int32_t(wParam) == -1 || int32_t(wParam) == fontNumber) {
         fontNumber = -1;
         if (chart) chart->SetFont(nullptr);
@@ -617,7 +615,7 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       if (int32_t(wParam) < fontNumber) --fontNumber;
       return 0;
-    case kNotifyFontChanged:
+    case kMsgFontChanged:
       if (int32_t(wParam) != -1 && int32_t(wParam) != fontNumber) return 0;
       UpdateTitle();
       if (!chart) return 0;
@@ -627,20 +625,20 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         RefreshCells();
       }
       return 0;
-    case kNotifyGlyphsRenumbered:
+    case kMsgGlyphsReordered:
       if (font && chart && (reinterpret_cast<FONT*>(lParam) == font || lParam == 0)) {
         font->RebuildCellMap(AfxGetOptionsOrDefaults());
         chart->SetCellCount(font->lastCell + 1, false, false);
         chart->Refresh();
       }
       return 0;
-    case kSelectGlyph:
+    case kMsgSelectGlyph:
       if (font && chart && int32_t(wParam) >= 0) {
         const int32_t cell = font->CellToGlyphIndexReverse(int32_t(wParam));
         if (cell >= 0) chart->SetCurrentCell(cell);
       }
       return 1;
-    case kSelectGlyphList:
+    case kMsgSelectGlyphList:
       if (font && chart && lParam) {
         const auto& selection = *reinterpret_cast<const GLYPHSELECTION*>(lParam);
         if (!selection.extend) chart->DeselectAll();
@@ -662,27 +660,25 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
           }
         const int32_t current = cellFor(selection.current);
         if (current >= 0) chart->SetCurrentCell(current);
-        if (any)
-          if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kNotifySelectionChanged, 1, 0);
+        if (any) SendToMainWindow(kMsgSelectionChanged, 1, 0);
       }
       return 1;
-    case kQueryWindowKind:
+    case kMsgQueryWindowKind:
       return kFontWindowKindAnswer;
-    case kFrameQuery:
+    case kMsgFrameQuery:
       if (wParam == 1002) return chart ? chart->dropBetweenFonts : 0;
       if (wParam == 1003) return lParam == fontNumber && font ? font->encodingId : -1;
       return 0;
-    case kPanelCommand:
+    case kMsgPanelCommand:
       if (wParam == kPanelRefresh && chart && chart->IsWindowVisible()) chart->SetFocus();
       return 0;
-    case kDefaultGlyphOption:
+    case kMsgDefaultGlyph:
       if (chart && chart->count > 0) chart->SetCurrentCell(int32_t(wParam));
       return 1;
-    case 0x90000417:
-      if (AFXHost* main = AfxGetMainWnd())
-        main->SendMessage(0x90000416, 0, reinterpret_cast<LPARAM>("IDS_HELP_FONTCHART"));
+    case kMsgToolEventDone:
+      ShowStatusText("IDS_HELP_FONTCHART");
       return 1;
-    case kOpenGlyphWindowMsg:  // a cell opened (double click, Return)
+    case kMsgOpenGlyphWindow:  // a cell opened (double click, Return)
       if (font && chart) {
         const int32_t cell = int32_t(wParam);
         int32_t index = font->CellToGlyphIndex(cell);
@@ -691,18 +687,18 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
           index = CreateCellGlyph(font, cell, kCellGlyphComposite, &chart->templateFont, AfxGetOptionsOrDefaults());
         if (index >= 0) {
           chart->Refresh();
-          if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kOpenGlyphWindowMsg, WPARAM(index), fontNumber);
+          SendToMainWindow(kMsgOpenGlyphWindow, WPARAM(index), fontNumber);
         }
         chart->NotifySelection();
       }
       return 1;
-    case 0x90000438:
-    case 0x90000439:
+    case kMsgPanelsPlaced:
+    case kMsgSaveUIState:
       return 0;
-    case kNotifySelectionChanged:
+    case kMsgSelectionChanged:
       UpdateSelectionStatus(wParam, lParam);
       return 0;
-    case 0x90000413:
+    case kMsgRefreshAll:
       if (chart) chart->OnOptionsChanged();
       return 0;
     case WM_OPENDOCUMENTS:
@@ -711,7 +707,7 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CLOSE: {
       AFXHost* main = AfxGetMainWnd();
-      if (main && fontNumber >= 0 && main->SendMessage(kNotifyCloseFont, WPARAM(fontNumber), 0) == 0) return 0;
+      if (main && fontNumber >= 0 && main->SendMessage(kMsgCloseFont, WPARAM(fontNumber), 0) == 0) return 0;
       return AFXMDIWindow::WindowProc(message, wParam, lParam);
     }
     default:

@@ -21,7 +21,7 @@ class CScrollBar;
 class CButton;
 class FONT;
 
-// The window kind of the font window (0x9000040F).
+// The window kind of the font window (kMsgQueryWindowKind).
 inline constexpr int32_t kFontWindowKindAnswer = 1973;
 // The expand button's control identifier.
 inline constexpr int32_t kExpandButtonID = 0x8373;

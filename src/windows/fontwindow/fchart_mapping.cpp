@@ -8,6 +8,7 @@
 
 #include "app/fmain.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "model/encoding/code_page.h"
 #include "model/encoding/data_folders.h"
@@ -258,7 +259,7 @@ void FCHART::ShowNewMapping() {
   chart->EnsureVisible(chart->currentCell, chart->currentCell);
   FillMappingList();
   if (headerPanel) headerPanel->ShowEncoding(CurrentMappingItem());
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x90000411, WPARAM(intptr_t(fontNumber)), 4);
+  NotifyFontChanged(intptr_t(fontNumber), 4);
   chart->NotifySelection();
 }
 

@@ -13,6 +13,7 @@
 #include "framework/drag_drop_mixin.h"
 #include "framework/event_loop.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "graphics/afxdc.h"
 #include "graphics/ext_gworld.h"
@@ -575,7 +576,7 @@ void CFontChart::DrawMarkers(GLYPH* g, int32_t boxLeft, int32_t boxTop, intptr_t
 // ---- Input -----------------------------------------------------------------
 
 void CFontChart::OnMouseMoved(uint32_t modifiers, Point point) {
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x90000416, 0, reinterpret_cast<LPARAM>("IDS_HELP_FONTCHART"));
+  ShowStatusText("IDS_HELP_FONTCHART");
   CCellChart::OnMouseMoved(modifiers, point);
 }
 
@@ -634,7 +635,7 @@ void CFontChart::FindByTypedText(const char* prefix) {
     }
     if (best >= 0) {
       if (AFXHost* main = AfxGetMainWnd()) {
-        main->SendMessage(0x90000408, WPARAM(best), 0);
+        main->SendMessage(kMsgSelectGlyph, WPARAM(best), 0);
       } else if (const int32_t cell = font->CellToGlyphIndexReverse(best); cell >= 0) {
         SetCurrentCell(cell);
       }
@@ -656,12 +657,13 @@ LRESULT CFontChart::AcceptsDrag(intptr_t kind, AFXHost* source) {
   dropBetweenFonts = 0;
   (void)kind;
   if (!source || !font) return 0;
-  const intptr_t sourceFont = source->SendMessage(0x90000403, 0, 0);
-  const intptr_t ownFont = SendMessage(0x90000403, 0, 0);
+  const intptr_t sourceFont = source->SendMessage(kMsgQueryFontIndex, 0, 0);
+  const intptr_t ownFont = SendMessage(kMsgQueryFontIndex, 0, 0);
   const bool command = (GetCurrentKeyModifiers() & 0x100) != 0;
   if ((!command || font->cellKind == FONT::ckGlyphIndex) && sourceFont == ownFont) return kDragAccepted;
   AFXHost* main = AfxGetMainWnd();
-  auto* other = main ? reinterpret_cast<FONT*>(main->SendMessage(0x9000040B, WPARAM(sourceFont), 0)) : nullptr;
+  auto* other =
+      main ? reinterpret_cast<FONT*>(main->SendMessage(kMsgQueryFontByIndex, WPARAM(sourceFont), 0)) : nullptr;
   if (!other) return 0;
   if (other->LayerCount() == font->LayerCount() || other->LayerCount() <= 1) {
     dropBetweenFonts = 1;
@@ -686,10 +688,10 @@ void CFontChart::OnDoubleClick(uint32_t modifiers, Point point) {
   const int index = font ? font->CellToGlyphIndex(currentCell) : -1;
   AFXHost* main = AfxGetMainWnd();
   if (index >= 0 && main && ((modifiers & 0x100) || (setting & 2))) {
-    main->SendMessage(0x90000425, WPARAM(index), reinterpret_cast<LPARAM>(GetParent()));
+    main->SendMessage(kMsgOpenNewGlyphWindow, WPARAM(index), reinterpret_cast<LPARAM>(GetParent()));
     return;
   }
-  if (GetParent()) GetParent()->SendMessage(0x90000414, WPARAM(currentCell), 0);
+  if (GetParent()) GetParent()->SendMessage(kMsgOpenGlyphWindow, WPARAM(currentCell), 0);
 }
 
 void CFontChart::OnDropFiles(std::vector<AFXFileFlavor>& files, Point portPoint) {
@@ -719,14 +721,14 @@ void CFontChart::OnDropFiles(std::vector<AFXFileFlavor>& files, Point portPoint)
 
 LRESULT CFontChart::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case 0x90000403:
+    case kMsgQueryFontIndex:
       return GetParent() ? GetParent()->SendMessage(message, wParam, lParam) : -1;
-    case 0x9000040F:
+    case kMsgQueryWindowKind:
       return kFontChartKind;
-    case 0x90000413:
+    case kMsgRefreshAll:
       OnOptionsChanged();
       return 1;
-    case 0x9000041E:
+    case kMsgFrameQuery:
       return wParam == 1002 ? dropBetweenFonts : 0;
     case kMsgDragEnter:
       if (GetParent()) GetParent()->SelectWindow();

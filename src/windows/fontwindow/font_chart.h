@@ -19,7 +19,7 @@
 class FONT;
 class GLYPH;
 
-// Window kind of the chart (0x9000040F).
+// Window kind of the chart (kMsgQueryWindowKind).
 inline constexpr int32_t kFontChartKind = 1974;
 
 // The text of caption mode 10: set by the scripting library, which asks the

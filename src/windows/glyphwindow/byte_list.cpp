@@ -6,6 +6,7 @@
 #include "app/fmain.h"
 #include "framework/event_loop.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "graphics/afxdc.h"
 #include "graphics/stock_objects.h"
@@ -200,7 +201,7 @@ void CByteList::OnLButtonUp(uint32_t, Point point) {
   const bool panned = panning != 0;
   panning = 0;
   if (panned) return;
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kNotifySelectionChanged, 11, stripId);
+  SendToMainWindow(kMsgSelectionChanged, 11, stripId);
   OnMouseSelected();
 }
 

@@ -12,6 +12,7 @@
 #include "framework/application.h"
 #include "framework/event_loop.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "geometry/editing/glyph_view.h"
 #include "graphics/afxdc.h"
@@ -44,10 +45,6 @@ constexpr uint32_t kKeyEscape = 53;
 constexpr uint32_t kKeyReturn = 36;
 constexpr uint32_t kKeyEnter = 76;
 constexpr uint32_t kKeyCommand = 55;
-
-void SendToMainFrame(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
-}
 
 uint32_t CanvasPointOf(LPARAM lParam) {
   const Point p = PointFromParam(lParam);
@@ -291,7 +288,7 @@ void CEditWnd::CommitAnchorRename(const std::string& text) {
   a.SetName(name.c_str());
   invalidateLabel();
   InvalidateEditRect();
-  SendToMainFrame(kMsgCanvasPanelRefresh, kPanelAnchors, reinterpret_cast<LPARAM>(Frame()));
+  SendPanelCommand(kPanelAnchors, reinterpret_cast<LPARAM>(Frame()));
 }
 
 void CEditWnd::ShowNode(int32_t node, int32_t part, bool middle) {
@@ -391,7 +388,7 @@ void CEditWnd::Scroll(int32_t dx, int32_t dy) {
                           {client.top, client.left, client.bottom, int16_t(client.left + 38)},
                           {client.top, int16_t(client.right - 38), client.bottom, client.right}};
   for (const Rect& r : strips) InvalidateClientArea(r);
-  if ((dx || dy) && Frame()) Frame()->SendMessage(kMsgToolZoomChanged, 0, 0);
+  if ((dx || dy) && Frame()) Frame()->SendMessage(kMsgViewChanged, 0, 0);
 }
 
 void CEditWnd::ZoomAt(uint32_t point, bool showNode) {
@@ -406,8 +403,8 @@ void CEditWnd::ZoomAt(uint32_t point, bool showNode) {
     Invalidate();
   }
   if (Frame()) {
-    Frame()->SendMessage(kMsgToolZoomChanged, 0, 0);
-    Frame()->SendMessage(kMsgCanvasPanelRefresh, 2007, 0);
+    Frame()->SendMessage(kMsgViewChanged, 0, 0);
+    Frame()->SendMessage(kMsgPanelCommand, 2007, 0);
   }
 }
 
@@ -422,8 +419,8 @@ void CEditWnd::ZoomOutAt(uint32_t point) {
     Invalidate();
   }
   if (Frame()) {
-    Frame()->SendMessage(kMsgToolZoomChanged, 0, 0);
-    Frame()->SendMessage(kMsgCanvasPanelRefresh, 2007, 0);
+    Frame()->SendMessage(kMsgViewChanged, 0, 0);
+    Frame()->SendMessage(kMsgPanelCommand, 2007, 0);
   }
 }
 
@@ -431,7 +428,7 @@ void CEditWnd::GoToCharacter(uint32_t character) {
   if (!font) return;
   int32_t index = font->FindGlyphByUnicode(character);
   if (index < 0) index = font->CellToGlyphIndex(int32_t(character));
-  if (index >= 0) SendToMainFrame(kMsgCanvasOpenGlyph, index, 0);
+  if (index >= 0) SendToMainWindow(kMsgSelectGlyph, index, 0);
 }
 
 void CEditWnd::TypeAhead(const std::string& text) {
@@ -445,7 +442,7 @@ void CEditWnd::TypeAhead(const std::string& text) {
   }
   const int32_t found = FindGlyphByTypedName(font, text);
   if (found >= 0) {
-    SendToMainFrame(kMsgCanvasOpenGlyph, found, 0);
+    SendToMainWindow(kMsgSelectGlyph, found, 0);
     return;
   }
   // Nothing begins so: start again from the last character typed.
@@ -460,7 +457,7 @@ void CEditWnd::ContextMenuAtCursor() {
   ScreenToClient(&p);
   TOOLMENUREQUEST request;
   request.point = PackCanvasPoint(p.h, p.v);
-  if (Frame()) Frame()->SendMessage(kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+  if (Frame()) Frame()->SendMessage(kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
 }
 
 // ---- Events ----------------------------------------------------------------------
@@ -468,7 +465,7 @@ void CEditWnd::ContextMenuAtCursor() {
 void CEditWnd::AfterToolEvent(bool refreshPanels) {
   // The tool called may have finished or pushed another: read it again.
   if (currentTool) currentTool->UpdateStatus();
-  if (refreshPanels) SendToMainFrame(kMsgCanvasRefreshPanels, 0, 0);
+  if (refreshPanels) SendToMainWindow(kMsgToolEventDone, 0, 0);
 }
 
 void CEditWnd::OnLButtonDown(uint32_t flags, uint32_t point) {
@@ -570,7 +567,7 @@ void CEditWnd::OnRButtonDown(uint32_t flags, uint32_t point) {
     OpenNoteDialog(true, &mouse);
     return;
   }
-  if (!HasGlyph() && Frame()) Frame()->SendMessage(kMsgCanvasProperties, 22, reinterpret_cast<LPARAM>(this));
+  if (!HasGlyph() && Frame()) Frame()->SendMessage(kMsgUpdateProperties, 22, reinterpret_cast<LPARAM>(this));
   const LONGPOINT f = viewMap.ToFontXY(CanvasH(point), CanvasV(point));
   lastRightClick = PackShortPoint(int32_t(f.x), int32_t(f.y));
   SetFocus();
@@ -583,7 +580,7 @@ void CEditWnd::OnRButtonDown(uint32_t flags, uint32_t point) {
   }
   TOOLMENUREQUEST request;
   request.point = point;
-  if (Frame()) Frame()->SendMessage(kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+  if (Frame()) Frame()->SendMessage(kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
 }
 
 void CEditWnd::OnRButtonUp(uint32_t flags, uint32_t point) {
@@ -601,7 +598,7 @@ void CEditWnd::OnRButtonDblClk(uint32_t flags, uint32_t point) {
 
 void CEditWnd::OnMouseMove(uint32_t flags, uint32_t point) {
   if (!ToolAndGlyph()) {
-    SendToMainFrame(kMsgToolStatus, reinterpret_cast<WPARAM>("IDST_DEFAULT"), 0);
+    ShowStatusKey("IDST_DEFAULT");
     return;
   }
   currentTool->OnMouseMove(flags, point);
@@ -622,7 +619,7 @@ void CEditWnd::OnMouseWheel(uint32_t flags, int32_t delta, Point global) {
   } else if (flags & kToolCommandKey) {
     if (frame) frame->SendMessage(kMsgCommand | (delta >= 0 ? ID_AB_PREV : ID_AB_NEXT), 0, 0);
   } else if (frame) {
-    frame->SendMessage(flags & kToolShiftKey ? kMsgScrollH : kMsgScrollV, delta >= 0 ? 2 : 3, 0);
+    frame->SendMessage(flags & kToolShiftKey ? WM_HSCROLL : WM_VSCROLL, delta >= 0 ? 2 : 3, 0);
   }
 }
 
@@ -673,7 +670,7 @@ void CEditWnd::OnKeyDown(uint32_t key, uint32_t low, uint32_t high) {
     }
     if (currentTool && currentTool->secondaryId != 31 && currentTool->secondaryId != 27 &&
         GetAsyncKeyState(kKeySpace) && !shift) {
-      if (Frame()) Frame()->SendMessage(kMsgToolContextMenu, 1, 0);
+      if (Frame()) Frame()->SendMessage(kMsgFrameRequest, 1, 0);
       return;
     }
   } else if (o.ControlSwitch) {
@@ -681,7 +678,7 @@ void CEditWnd::OnKeyDown(uint32_t key, uint32_t low, uint32_t high) {
   }
   if (previewing) return;
   if (currentTool) currentTool->UpdateStatus();
-  SendToMainFrame(kMsgCanvasRefreshPanels, 0, 0);
+  SendToMainWindow(kMsgToolEventDone, 0, 0);
   if (!currentTool) return;
   if (key == kKeyEscape) {
     currentTool->OnEscape();
@@ -757,11 +754,11 @@ void CEditWnd::SwitchTemporaryEditTool(bool on) {
     // A pushed temporary edit tool gives the canvas back.
     if (on && !controlSwitch) return;
     tool->Finish();
-    SendToMainFrame(kMsgCanvasTempEdit, 3, !currentTool || currentTool->kind == 0 ? 1 : 0);
+    SendFrameSetting(3, !currentTool || currentTool->kind == 0 ? 1 : 0);
     mainToolKind = savedMainToolKind;
     if (currentTool) currentTool->suspended = 0;
     viewFlags |= savedViewBits;
-    if (Frame()) Frame()->SendMessage(kMsgCanvasProperties, 0, reinterpret_cast<LPARAM>(this));
+    if (Frame()) Frame()->SendMessage(kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(this));
     if (glyph) glyph->ResetHandle();
     Invalidate();
     savedKindNumber = 0;
@@ -782,7 +779,7 @@ void CEditWnd::SwitchTemporaryEditTool(bool on) {
     editToolMode = 0;
     edit->SetTemporaryEdit(1);
   }
-  SendToMainFrame(kMsgCanvasTempEdit, 3, 1);
+  SendFrameSetting(3, 1);
   mainToolKind = 1;
   Invalidate();
 }
@@ -1054,11 +1051,11 @@ LRESULT CEditWnd::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       const auto* files = reinterpret_cast<const std::vector<AFXFileFlavor>*>(lParam);
       return files && !files->empty() ? OnDropFile(files->front().path) : 0;
     }
-    case 0x90004001:
-    case 0x90004002:
-    case 0x90004003:
-    case 0x90004010:
-    case 0x90004040:
+    case kMsgDragAccept:
+    case kMsgDragEnter:
+    case kMsgDragLeave:
+    case kMsgDragDrop:
+    case kMsgDragEnd:
       return Frame() ? Frame()->SendMessage(message, wParam, lParam) : 0;
     default:
       return CDragWnd::WindowProc(message, wParam, lParam);

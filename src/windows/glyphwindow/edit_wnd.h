@@ -84,15 +84,6 @@ inline constexpr uint32_t kStoredSnapBits = 0x3FFu;
 inline constexpr uint32_t kStoredLockBits = 0x7F7u;
 
 // Messages of the canvas.
-enum : uint32_t {
-  kMsgCanvasRefreshPanels = 0x90000417,  // to the main frame after a tool event
-  kMsgCanvasOpenGlyph = 0x90000408,      // to the main frame: glyph index
-  kMsgCanvasProperties = 0x90000400,     // to the frame: 22, canvas
-  kMsgCanvasPanelRefresh = 0x9000041F,   // to the frame: 2007 after a zoom
-  kMsgCanvasTempEdit = 0x90000420,       // to the main frame: 3, up
-  kMsgScrollH = 0xF0000054,              // to the frame: 2 or 3
-  kMsgScrollV = 0xF0000055,
-};
 // The zoom limits of one step in and out.
 inline constexpr double kMaxZoomScale = 7.0;
 inline constexpr double kMinZoomScale = 0.05;

@@ -16,6 +16,7 @@
 #include "framework/menu_tree.h"
 #include "framework/settings/options.h"
 #include "framework/submenus.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "framework/workspace.h"
 #include "geometry/editing/glyph_view.h"
@@ -54,8 +55,6 @@ constexpr uint32_t kExpandButtonNotice = 0xE00182F6;
 // The main frame: a toolbar was built (number); store the bars' visibility;
 // show the local bar (show, from activation).
 constexpr uint32_t kMsgToolbarBuilt = 0x2AD6;
-constexpr uint32_t kMsgSaveBars = 0x90000439;
-constexpr uint32_t kMsgShowLocalBar = 0x90000431;
 
 int32_t RoundHalfUp(double v) { return int32_t(std::ceil(v - 0.5)); }
 
@@ -628,7 +627,7 @@ void FGEDIT::ToggleFlag(int32_t word, uint32_t bit) {
       if (o) o->LockStyleEx = int32_t(canvas->lockFlags & kStoredLockBits);
       break;
   }
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kPanelCommand, 2013, 0);
+  SendPanelCommand(2013, 0);
 }
 
 void FGEDIT::StepGlyph(int32_t delta) {
@@ -744,9 +743,7 @@ void FGEDIT::ShowToolFrame(bool show) {
   if (toolFrame && AfxIsLiveHost(toolFrame)) toolFrame->ShowWindow(show ? 8 : 0);
 }
 
-void FGEDIT::NotifyToolChanged() {
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x90000420, 3, canvas && canvas->GetToolKind() != 0 ? 0 : 1);
-}
+void FGEDIT::NotifyToolChanged() { SendFrameSetting(3, canvas && canvas->GetToolKind() != 0 ? 0 : 1); }
 
 void FGEDIT::SelectEditTool(int32_t subtool) {
   if (!canvas) return;
@@ -870,9 +867,10 @@ void FGEDIT::RestoreShownGlyph(bool redo) {
   canvas->Invalidate();
   UpdateTitle();
   if (AFXHost* main = AfxGetMainWnd()) {
-    main->SendMessage(kGlyphChanged, WPARAM(index), reinterpret_cast<LPARAM>(static_cast<CEditWnd*>(canvas)));
-    main->SendMessage(kPanelCommand, 2015, reinterpret_cast<LPARAM>(this));
-    for (const int32_t other : moved) main->SendMessage(kNotify3F9, WPARAM(other), reinterpret_cast<LPARAM>(font));
+    main->SendMessage(kMsgGlyphEdited, WPARAM(index), reinterpret_cast<LPARAM>(static_cast<CEditWnd*>(canvas)));
+    main->SendMessage(kMsgPanelCommand, 2015, reinterpret_cast<LPARAM>(this));
+    for (const int32_t other : moved)
+      main->SendMessage(kMsgFontGlyphChanged, WPARAM(other), reinterpret_cast<LPARAM>(font));
   }
 }
 
@@ -986,7 +984,7 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
   if (level >= 0) {
     if (!canvas || !canvas->HasGlyph()) return 1;
     SetZoomLevel(level);
-    SendMessage(kPanelCommand, 2007, level);
+    SendMessage(kMsgPanelCommand, 2007, level);
     return 1;
   }
   if (const FlagCommand* f = FindFlagCommand(id)) {
@@ -1170,23 +1168,23 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       if (canvas && canvas->IsWindowVisible()) canvas->SetFocus();
       return AFXMDIWindow::WindowProc(message, wParam, lParam);
-    case kQueryWindowKind:
+    case kMsgQueryWindowKind:
       return kGlyphWindowKindAnswer;
-    case kQueryFontIndex:
+    case kMsgQueryFontIndex:
       return wParam == 0 ? LRESULT(fontNumber) : reinterpret_cast<LRESULT>(font);
-    case kQueryCurrentGlyph:
+    case kMsgQueryCurrentGlyph:
       return canvas && canvas->HasGlyph() ? canvas->glyphIndex : -1;
-    case kQueryMaster:
+    case kMsgQueryMaster:
       return canvas ? std::max(canvas->drawParams.layer, 0) : 0;
-    case kQueryWeights:
+    case kMsgQueryWeights:
       return 0;
-    case kSetFontIndex:
+    case kMsgSetFontIndex:
       SetFontIndex(int32_t(wParam));
       return 1;
-    case kSelectGlyph:
+    case kMsgSelectGlyph:
       SelectGlyph(int32_t(wParam));
       return 1;
-    case kNotifyCloseFont:
+    case kMsgCloseFont:
       if (int32_t(wParam) == -1 || int32_t(wParam) == fontNumber) {
         // The window stays, empty.
         if (canvas) {
@@ -1202,44 +1200,44 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       if (int32_t(wParam) < fontNumber) --fontNumber;
       return 0;
-    case kNotifyFontChanged:
+    case kMsgFontChanged:
       if (int32_t(wParam) != -1 && int32_t(wParam) != fontNumber) return 0;
       if (canvas && font) canvas->SetGlyph(font, canvas->glyphIndex);
       UpdateTitle();
       // Masters may have come or gone: the local bar's toolbar follows.
       if (localBarVisible) RefreshBarsForFont();
       return 0;
-    case kNotify422:
+    case kMsgGlyphDeleted:
       OnGlyphDeleted(int32_t(wParam), reinterpret_cast<const FONT*>(lParam));
       return 0;
-    case kNotifyGlyphsRenumbered:
+    case kMsgGlyphsReordered:
       OnGlyphsReordered(reinterpret_cast<const FONT*>(lParam));
       return 0;
-    case 0x900003EE:
-    case 0x900003EF:
+    case kMsgGlyphEdited:
+    case kMsgGlyphChanging:
       // The strip's cells of the glyph show the change, this canvas's own
       // changes included.
-      if (strip && stripShown && message == 0x900003EE) strip->InvalidateGlyph(int32_t(wParam));
-      if (marks && message == 0x900003EE && canvas && int32_t(wParam) == canvas->glyphIndex) marks->Invalidate();
+      if (strip && stripShown && message == kMsgGlyphEdited) strip->InvalidateGlyph(int32_t(wParam));
+      if (marks && message == kMsgGlyphEdited && canvas && int32_t(wParam) == canvas->glyphIndex) marks->Invalidate();
       if (canvas && canvas->HasGlyph() && int32_t(wParam) == canvas->glyphIndex &&
           reinterpret_cast<CEditWnd*>(lParam) != canvas)
         canvas->Invalidate();
       return 0;
-    case kFrameSetting:
+    case kMsgFrameSetting:
       TakeFrameWord(int32_t(wParam), uint32_t(lParam));
       return 0;
-    case kGlyphWindowRefresh:
+    case kMsgRevertToolEdit:
       // A tool's Escape: its change so far is undone.
       UndoGlyph();
       if (canvas) canvas->Invalidate();
       return 0;
-    case kNotifyGridStep:
+    case kMsgGridStepChanged:
       if (canvas && (wParam == 0 || wParam == 1) && lParam > 0) {
         canvas->gridStep[wParam] = int16_t(std::min<LPARAM>(lParam, 32767));
         if (canvas->viewFlags & kViewGrid) canvas->Invalidate();
       }
       return 0;
-    case kUpdateProperties:
+    case kMsgUpdateProperties:
       // The canvas's "nothing current" goes to the main frame, which makes
       // the glyph current here and shows it in the Properties panel.
       if (wParam == 22) {
@@ -1248,24 +1246,24 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         canvas->SetCurrentElement(int32_t(wParam), intptr_t(lParam));
       }
       return 0;
-    case kPanelCommand:
+    case kMsgPanelCommand:
       if (wParam == kPanelRefresh && canvas && canvas->IsWindowVisible()) canvas->SetFocus();
       if (wParam == kPanelInsertPrimitive) StartPrimitive(int32_t(lParam));
       // The main window opened or moved the local bar or the meter bar.
       if (wParam == kPanelLocalBarChanged) RefreshBarsForFont();
       if (wParam == kPanelMeterBarChanged) SendMessage(kMsgToolbarBuilt, kMeterToolbar, 0);
       return 0;
-    case kMsgScrollV:
-    case kMsgScrollH:
-      OnScroll(message == kMsgScrollV, int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      OnScroll(message == WM_VSCROLL, int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
       return 1;
-    case 0x900003F2:
+    case kMsgOpenToolPanel:
       OpenToolFrame(wParam, reinterpret_cast<const char*>(lParam));
       return 0;
-    case 0x900003F3:
+    case kMsgCloseToolPanel:
       CloseToolFrame();
       return 0;
-    case kMsgToolMeter:
+    case kMsgMeterInfo:
       OnMeterInfo(reinterpret_cast<const METERINFO*>(lParam));
       return 0;
     case kMsgToolbarBuilt:
@@ -1274,33 +1272,33 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         meterBar->UpdateValues();
       }
       return 0;
-    case kMsgSaveBars:
+    case kMsgSaveUIState:
       SaveBarVisibility();
       return 0;
     case kMsgShowLocalBar:
       ShowLocalBar(wParam != 0, lParam != 0);
       return 0;
-    case kMsgToolPanel:
+    case kMsgShowToolPanel:
       ShowToolFrame(wParam != 0);
       return 0;
-    case kMsgToolZoomChanged:
+    case kMsgViewChanged:
       UpdateScrollBars(7);
       return 0;
-    case kMsgToolRulers:
+    case kMsgRulerNotice:
       if (wParam >= 4 && wParam <= 6 && AfxGetOptionsOrDefaults().EditFollowScroll)
         UpdateScrollBars(wParam == 4 ? 3 : wParam == 5 ? 1 : 2);
       return 0;
-    case kSetMaster:
+    case kMsgSetMaster:
       // The main frame's choice of master (its origin 0).
       if (wParam == 0 && canvas && canvas->HasGlyph() && lParam >= -1 && lParam < canvas->glyph->layers)
         GlyphSelectLayer(this, int32_t(lParam));
       return 0;
-    case kWeightsChanged:
+    case kMsgWeightsChanged:
       // The main frame's weights for the window: the current tool follows
       // (the hint replacement tool draws its preview again).
       if (canvas && canvas->currentTool) canvas->currentTool->OnWeightVectorChanged();
       return 0;
-    case kNotifyFontReloaded:
+    case kMsgFontMastersChanged:
       GlyphMastersChanged(this, int32_t(wParam));
       return 0;
     case kMsgAnchorNamed:
@@ -1313,10 +1311,10 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kMsgDragDrop:
       return GlyphDrop(this, int32_t(wParam), intptr_t(lParam));
-    case kRefreshAll:
+    case kMsgRefreshAll:
       GlyphStripSettingsChanged(this);
       return 0;
-    case kMsgToolContextMenu:
+    case kMsgFrameRequest:
       // The local bar's zoom pop-up picked step n (1, n) and its masters
       // pop-up master n (3, n).
       if (wParam == 1 && lParam > 0 && lParam < kZoomLevels) {

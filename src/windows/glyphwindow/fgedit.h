@@ -32,7 +32,7 @@ class CScrollBar;
 class FONT;
 class WGEDIT;
 
-// The window kind of the glyph window (0x9000040F).
+// The window kind of the glyph window (kMsgQueryWindowKind).
 inline constexpr int32_t kGlyphWindowKindAnswer = 1971;
 // The kind of an undo step a tool records for its own temporary state: an
 // undo or redo of it ends the current tool.
@@ -83,7 +83,7 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   // Inverts a bit of a flag word, stores the word and redraws.
   void ToggleFlag(int32_t word, uint32_t bit);
   // The canvas takes a flag word the main frame set (its settings 16 view,
-  // 17 snap, 18 lock of 0x90000420).
+  // 17 snap, 18 lock of kMsgFrameSetting).
   void TakeFrameWord(int32_t number, uint32_t word);
   // The next (delta 1) or previous (-1) cell of the strip that holds a
   // glyph; without a current cell, the neighbour in glyph order. Nothing
@@ -163,7 +163,7 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void RemoveMeterPanel();
   // A tool's measurement (null: nothing changes).
   void OnMeterInfo(const METERINFO* info);
-  // A tool's context menu (0x90003FAE, code 2).
+  // A tool's context menu (kMsgFrameRequest, code 2).
   void ShowToolMenu(const TOOLMENUREQUEST& request);
   // The bar visibilities into "Local_BarVisible" and "Meter_BarVisible".
   void SaveBarVisibility();

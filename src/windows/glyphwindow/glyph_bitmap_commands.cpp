@@ -35,7 +35,6 @@
 namespace bitmap_commands {
 
 using glyph_change::Changed;
-using glyph_change::SendToMain;
 using glyph_change::Shown;
 using glyph_change::WillChange;
 using glyph_change::WorkLayer;

@@ -10,11 +10,6 @@
 
 namespace glyph_change {
 
-LRESULT SendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  AFXHost* main = AfxGetMainWnd();
-  return main ? main->SendMessage(message, wParam, lParam) : 0;
-}
-
 CEditWnd* Shown(FGEDIT* window) {
   return window && window->canvas && window->canvas->HasGlyph() ? window->canvas : nullptr;
 }

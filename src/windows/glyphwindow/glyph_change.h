@@ -15,7 +15,6 @@ class FGEDIT;
 
 namespace glyph_change {
 
-LRESULT SendToMain(uint32_t message, WPARAM wParam, LPARAM lParam);
 // The window's canvas when it shows a glyph, else null.
 CEditWnd* Shown(FGEDIT* window);
 // The canvas's layer; a blend shown (negative layer) works on layer 0.

@@ -15,6 +15,7 @@
 #include "framework/afx_host.h"
 #include "framework/clipboard.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "geometry/contours/outline_signature.h"
 #include "geometry/editing/outline_selection.h"
@@ -35,10 +36,6 @@
 
 namespace {
 
-enum : uint32_t {
-  kMsgClipElement = 0x90000400,    // to the frame: element kind, value
-  kMsgClipFontIndex = 0x90000403,  // to a drag source: its font's index
-};
 constexpr uint16_t kClipSelectionUndo = kUndoNoModify;
 // The scrap format number of EPS text.
 constexpr uint32_t kEPSScrapNumber = 4;
@@ -402,7 +399,7 @@ int32_t GlyphCutNodes(FGEDIT* window) {
   const int32_t layer = glyph_change::WorkLayer(canvas);
   CutSelection(canvas->glyph, &layer);
   canvas->glyph->InvalidateCaches();
-  window->SendMessage(kMsgClipElement, 0, reinterpret_cast<LPARAM>(canvas));
+  window->SendMessage(kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(canvas));
   Changed(canvas);
   return 1;
 }
@@ -518,7 +515,7 @@ int32_t GlyphPasteSpecial(FGEDIT* window) {
   if (parts & (kPartLeftKerning | kPartRightKerning)) PasteKerning(font, shown, canvas->glyphIndex, pasted, parts);
   shown->InvalidateCaches();
   Changed(canvas);
-  window->SendMessage(kMsgClipElement, 0, reinterpret_cast<LPARAM>(canvas));
+  window->SendMessage(kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(canvas));
   return 1;
 }
 
@@ -545,7 +542,7 @@ int32_t GlyphSelectAll(FGEDIT* window) {
     g->SelectAll();
     g->ResetHandle();
     Changed(canvas);
-    window->SendMessage(kMsgClipElement, 0, reinterpret_cast<LPARAM>(canvas));
+    window->SendMessage(kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(canvas));
     return 1;
   }
   if (g->components && g->components->count > 0) {
@@ -588,8 +585,8 @@ int32_t GlyphDrop(FGEDIT* window, int32_t kind, intptr_t value) {
   FONT* sourceFont = nullptr;
   int32_t sourceIndex = -1;
   if (source && AfxIsLiveHost(source)) {
-    sourceIndex = int32_t(source->SendMessage(kMsgClipFontIndex, 0, 0));
-    sourceFont = reinterpret_cast<FONT*>(glyph_change::SendToMain(kGetFontByIndex, WPARAM(sourceIndex), 0));
+    sourceIndex = int32_t(source->SendMessage(kMsgQueryFontIndex, 0, 0));
+    sourceFont = reinterpret_cast<FONT*>(SendToMainWindow(kMsgQueryFontByIndex, WPARAM(sourceIndex), 0));
   }
   const bool command = IsCommandKeyDown();
   if (sourceFont && sourceFont != window->GetFont()) {

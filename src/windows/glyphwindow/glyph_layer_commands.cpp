@@ -8,6 +8,7 @@
 #include "controls/panels/msg_dlg.h"
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "geometry/editing/outline_selection.h"
 #include "geometry/quality/master_layers.h"
@@ -24,11 +25,6 @@
 
 namespace {
 
-enum : uint32_t {
-  kLayerMsgElement = 0x90000400,      // to the main frame: element kind, value
-  kLayerMsgLayerPicked = 0x9000041A,  // to the main frame: 1, layer
-  kLayerMsgPanelNotice = 0x9000041F,  // to the main frame: sub-code, value
-};
 // The main frame's notice that the glyph's structure changed.
 constexpr int32_t kLayerStructureChanged = 2015;
 // The element kinds the properties panel shows for a layer change.
@@ -91,11 +87,11 @@ void GlyphSelectLayer(FGEDIT* window, int32_t layer) {
   // The properties panel keeps what is current, now in the new layer.
   const GLYPH* g = canvas->glyph;
   if (g && g->HasActiveHandle())
-    glyph_change::SendToMain(kLayerMsgElement, kLayerElementHandle, g->secondNode);
+    UpdateProperties(kLayerElementHandle, g->secondNode);
   else if (g && g->secondNode >= 0 && g->secondKind == kLayerElementComponent)
-    glyph_change::SendToMain(kLayerMsgElement, kLayerElementComponent, g->secondNode);
+    UpdateProperties(kLayerElementComponent, g->secondNode);
   else
-    glyph_change::SendToMain(kLayerMsgElement, kLayerElementGlyph, reinterpret_cast<LPARAM>(canvas));
+    UpdateProperties(kLayerElementGlyph, reinterpret_cast<LPARAM>(canvas));
   if (window->GetFont() && window->localBar) {
     CToolbarManager* manager = AfxGetToolbarManager();
     CComboBox* masters = window->localBar->MastersPopup();
@@ -104,7 +100,7 @@ void GlyphSelectLayer(FGEDIT* window, int32_t layer) {
       masters->SetCurSel(layer);
   }
   if (layer != old) {
-    glyph_change::SendToMain(kLayerMsgLayerPicked, 1, layer);
+    SendToMainWindow(kMsgSetMaster, 1, layer);
     if (canvas->currentTool) canvas->currentTool->OnLayerChanged();
   }
   if (window->hRuler) window->hRuler->Invalidate();
@@ -200,12 +196,12 @@ int32_t GlyphExchangeMask(FGEDIT* window) {
   CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || LayerCaptured()) return 0;
   glyph_change::WillChange(canvas);
-  window->SendMessage(kLayerMsgElement, 0, reinterpret_cast<LPARAM>(canvas));
+  window->SendMessage(kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(canvas));
   GLYPH::SwapMask(canvas->glyph, 0, LayerMaskMetricsOn() ? 1 : 0);
   canvas->glyph->InvalidateCaches();
   canvas->BuildNeighbours();
   glyph_change::Changed(canvas);
-  glyph_change::SendToMain(kLayerMsgPanelNotice, kLayerStructureChanged, reinterpret_cast<LPARAM>(window));
+  SendPanelCommand(kLayerStructureChanged, reinterpret_cast<LPARAM>(window));
   return 1;
 }
 
@@ -214,13 +210,13 @@ int32_t GlyphChangeMask(FGEDIT* window) {
   if (!canvas || LayerCaptured()) return 0;
   GLYPH* g = canvas->glyph;
   glyph_change::WillChange(canvas);
-  window->SendMessage(kLayerMsgElement, 0, reinterpret_cast<LPARAM>(canvas));
+  window->SendMessage(kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(canvas));
   // The outline that becomes the mask keeps its components' shapes.
   if (!g->maskShown) g->Decompose(canvas->font->glyphs, 7);
   GLYPH::SwapMask(g, 1, LayerMaskMetricsOn() ? 1 : 0);
   g->InvalidateCaches();
   glyph_change::Changed(canvas);
-  glyph_change::SendToMain(kLayerMsgPanelNotice, kLayerStructureChanged, reinterpret_cast<LPARAM>(window));
+  SendPanelCommand(kLayerStructureChanged, reinterpret_cast<LPARAM>(window));
   return 1;
 }
 

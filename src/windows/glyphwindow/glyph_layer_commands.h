@@ -26,7 +26,7 @@ bool GlyphLayerState(FGEDIT* window, uint32_t id, bool* enabled, int* checked);
 // The edited layer (-1: the blend of all masters), from the local bar's
 // masters pop-up or the main frame.
 void GlyphSelectLayer(FGEDIT* window, int32_t layer);
-// The masters of font `fontIndex` changed (0x900003FA).
+// The masters of font `fontIndex` changed (kMsgFontMastersChanged).
 void GlyphMastersChanged(FGEDIT* window, int32_t fontIndex);
 
 // The commands one by one; each answers 1 when it changed something.

@@ -9,6 +9,7 @@
 
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/encoding/glyph_groups.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -22,11 +23,6 @@
 
 namespace {
 
-enum : uint32_t {
-  kNavMsgElement = 0x90000400,      // to the main frame: element kind, value
-  kNavMsgPanelNotice = 0x9000041F,  // to the main frame: sub-code, value
-  kNavMsgBarSetting = 0x90000420,   // to the main frame: 16, the new view word
-};
 constexpr int32_t kNavOpenPreferences = 2004, kNavShowInFontWindow = 2009, kNavStructureChanged = 2015,
                   kNavOneAction = 2027;
 constexpr int32_t kNavElementMetrics = 7, kNavElementSelection = 11;
@@ -127,12 +123,12 @@ int32_t GlyphAddAnchor(FGEDIT* window) {
   // The anchors come into view (the view word stored as its toggle does).
   if (!(canvas->viewFlags & kViewOpenType)) {
     window->ToggleFlag(0, kViewOpenType);
-    glyph_change::SendToMain(kNavMsgBarSetting, 16, LPARAM(canvas->viewFlags));
+    SendFrameSetting(16, canvas->viewFlags);
   }
   glyph_change::Changed(canvas);
   // Its name is typed where it stands.
   canvas->BeginAnchorRename(g->otdata->anchors.count - 1);
-  glyph_change::SendToMain(kNavMsgPanelNotice, kNavStructureChanged, reinterpret_cast<LPARAM>(window));
+  SendPanelCommand(kNavStructureChanged, reinterpret_cast<LPARAM>(window));
   return 1;
 }
 
@@ -178,7 +174,7 @@ int32_t GlyphAnchorNamed(FGEDIT* window, const std::string& typed) {
   canvas->Invalidate();
   if (changed) {
     GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas);
-    glyph_change::SendToMain(kNavMsgPanelNotice, kNavStructureChanged, reinterpret_cast<LPARAM>(window));
+    SendPanelCommand(kNavStructureChanged, reinterpret_cast<LPARAM>(window));
   }
   return changed;
 }
@@ -218,20 +214,20 @@ bool GlyphNavigationCommand(FGEDIT* window, uint32_t id) {
       GlyphEditNote(window, false);
       return true;
     case ID_TOOLS_OPTIONS:
-      glyph_change::SendToMain(kNavMsgPanelNotice, kNavOpenPreferences, -1);
+      SendPanelCommand(kNavOpenPreferences, -1);
       return true;
     case ID_GLYPH_SHOWINFONTWINDOW:
-      if (glyph_change::Shown(window)) glyph_change::SendToMain(kNavMsgPanelNotice, kNavShowInFontWindow, 0);
+      if (glyph_change::Shown(window)) SendPanelCommand(kNavShowInFontWindow, 0);
       return true;
     case ID_ACTION_ONEACTION:
-      if (glyph_change::Shown(window)) glyph_change::SendToMain(kNavMsgPanelNotice, kNavOneAction, -1);
+      if (glyph_change::Shown(window)) SendPanelCommand(kNavOneAction, -1);
       return true;
     case ID_ELEMENT_SELECTIONINFO:
       if (CEditWnd* canvas = glyph_change::Shown(window); canvas && canvas->glyph->IsAnySelected())
-        glyph_change::SendToMain(kNavMsgElement, kNavElementSelection, 0);
+        UpdateProperties(kNavElementSelection, 0);
       return true;
     case ID_ACTION_METRICS_PROPERTIES:
-      if (glyph_change::Shown(window)) glyph_change::SendToMain(kNavMsgElement, kNavElementMetrics, 0);
+      if (glyph_change::Shown(window)) UpdateProperties(kNavElementMetrics, 0);
       return true;
     case ID_TTH_LAYERS:
       return true;

@@ -16,7 +16,6 @@ class CCmdUI;
 class FGEDIT;
 
 // The canvas's in-place editor reports a typed anchor name (0, text).
-inline constexpr uint32_t kMsgAnchorNamed = 0x9000043B;
 
 // The family's command: true when `id` belongs to it (then it ran).
 bool GlyphNavigationCommand(FGEDIT* window, uint32_t id);

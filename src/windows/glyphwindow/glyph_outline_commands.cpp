@@ -14,6 +14,7 @@
 #include "framework/afx_host.h"
 #include "framework/command_rows.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "geometry/contours/start_nodes.h"
 #include "geometry/editing/glyph_operations.h"
@@ -44,15 +45,9 @@
 namespace outline_commands {
 
 using glyph_change::Changed;
-using glyph_change::SendToMain;
 using glyph_change::Shown;
 using glyph_change::WillChange;
 using glyph_change::WorkLayer;
-
-enum : uint32_t {
-  kMsgElement = 0x90000400,       // to the main frame: element kind, value
-  kMsgGlyphsChanged = 0x90000411  // to the main frame: glyph (-1 all), what
-};
 
 bool OutlineLocked(const CEditWnd* canvas) { return (canvas->lockFlags & kLockOutline) != 0; }
 bool Captured() { return AFXHost::GetCapture() != nullptr; }
@@ -209,7 +204,7 @@ int32_t ExpandStrokeCommand(FGEDIT* window) {
   } else {
     // Without a selection every contour is stroked; with one, the others
     // come back unchanged.
-    SendToMain(kMsgElement, 0, reinterpret_cast<LPARAM>(canvas));
+    UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
     StrokeGlyph(g, layer, nullptr, StrokeHalfWidths(), false);
   }
   Changed(canvas);
@@ -385,7 +380,7 @@ int32_t RunParallelCopies(FGEDIT* window) {
     }
   }
   WillChange(canvas);
-  SendToMain(kMsgElement, 0, reinterpret_cast<LPARAM>(canvas));
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
   g->InvalidateCaches();
   g->ResetHandle();
   g->CONTOUR::Assign(&kept);
@@ -495,7 +490,7 @@ int32_t RunConvertToComponent(FGEDIT* window) {
     if (made) {
       made->CONTOUR::Assign(&taken);
       made->UnselectAll();
-      SendToMain(kMsgGlyphsChanged, WPARAM(-1), 2);
+      NotifyFontChanged(-1, 2);
     }
   }
   if (index < 0) return 0;
@@ -514,7 +509,7 @@ int32_t RunConvertToComponent(FGEDIT* window) {
   if (!g->components) g->components = NewComponentArray();
   g->components->Append(&component, 1);
   Changed(canvas);
-  SendToMain(kMsgElement, 0, reinterpret_cast<LPARAM>(canvas));
+  UpdateProperties(0, reinterpret_cast<LPARAM>(canvas));
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "framework/afx_host.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
@@ -51,8 +52,8 @@ void OpenStripGlyph(FGEDIT* window) {
   AFXHost* main = AfxGetMainWnd();
   if (!main) return;
   const int32_t index = strip->font->CellToGlyphIndex(strip->selected);
-  const LRESULT fontIndex = main->SendMessage(kGetCurrentFontIndex, 0, 0);
-  main->SendMessage(kOpenNewGlyphWindowMsg, WPARAM(index), LPARAM(fontIndex));
+  const LRESULT fontIndex = main->SendMessage(kMsgQueryCurrentFontIndex, 0, 0);
+  main->SendMessage(kMsgOpenNewGlyphWindow, WPARAM(index), LPARAM(fontIndex));
 }
 
 bool GlyphStripCommand(FGEDIT* window, uint32_t id) {
@@ -68,7 +69,7 @@ bool GlyphStripCommand(FGEDIT* window, uint32_t id) {
     case ID_GLYPHBAR_SHOWCAPTION:
       if (strip) {
         strip->ShowCaptions(!strip->CaptionsShown());
-        window->SendMessage(kRefreshAll, 0, 0);
+        window->SendMessage(kMsgRefreshAll, 0, 0);
       }
       return true;
     case ID_GLYPHBAR_SHOWADDITIONALMARKS:

@@ -7,6 +7,7 @@
 #include "framework/menu_tree.h"
 #include "framework/settings/options.h"
 #include "framework/submenus.h"
+#include "framework/window_messages.h"
 #include "framework/workspace.h"
 #include "graphics/afxdc.h"
 #include "model/font/font.h"
@@ -73,14 +74,14 @@ void CGlyphsBar::DrawCell(AFXDC& dc, const Rect& rect, int32_t index, bool isSel
   if (!font || !context) return;
   // The cell of the canvas's glyph is the chart's selected cell, the
   // strip's own selection the chart's current one.
-  const int32_t shownGlyph = frame ? int32_t(frame->SendMessage(kMsgStripShownGlyph, 0, 0)) : -1;
+  const int32_t shownGlyph = frame ? int32_t(frame->SendMessage(kMsgQueryCurrentGlyph, 0, 0)) : -1;
   const bool shown = shownGlyph >= 0 && font->CellToGlyphIndex(index) == shownGlyph;
   painter_.captionMode = captionMode;
   painter_.DrawCell(dc, rect, index, isSelected, shown, context);
 }
 
 void CGlyphsBar::ShowGlyph(int32_t glyphIndex) {
-  if (frame && glyphIndex >= 0) frame->SendMessage(kSelectGlyph, WPARAM(glyphIndex), 0);
+  if (frame && glyphIndex >= 0) frame->SendMessage(kMsgSelectGlyph, WPARAM(glyphIndex), 0);
 }
 
 void CGlyphsBar::OnMouseSelected() {

@@ -15,7 +15,6 @@
 class FONT;
 
 // The strip's question to its frame: the glyph index shown in the canvas.
-inline constexpr uint32_t kMsgStripShownGlyph = 0x90000404;
 
 class CGlyphsBar : public CByteList {
  public:

@@ -6,6 +6,7 @@
 
 #include "framework/application.h"
 #include "framework/settings/profile_store.h"
+#include "framework/window_messages.h"
 #include "framework/windows.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -95,14 +96,14 @@ int DGEDIT::OnInitDialog() {
 
 void DGEDIT::OnZoomChanged() {
   if (!owner || !zoom.GetPane()) return;
-  owner->SendMessage(kMsgLocalBarChoice, 1, zoom.GetCurSel());
+  owner->SendMessage(kMsgFrameRequest, 1, zoom.GetCurSel());
 }
 
 void DGEDIT::OnMasterChanged() {
   if (!owner || !masters.GetPane()) return;
   const int32_t index = masters.GetCurSel();
-  owner->SendMessage(kMsgLocalBarChoice, 3, index);
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgMasterPicked, 1, index);
+  owner->SendMessage(kMsgFrameRequest, 3, index);
+  SendToMainWindow(kMsgSetMaster, 1, index);
 }
 
 LRESULT DGEDIT::OnOwnerValue(int32_t code, intptr_t value) {
@@ -199,7 +200,7 @@ void FGEDIT::ShowLocalBar(bool show, bool fromActivation) {
 void FGEDIT::ToggleLocalBar() {
   localBarVisible = localBarVisible ? 0 : 1;
   if (localBarVisible) {
-    SendMessage(0x90000431, 1, 0);
+    SendMessage(kMsgShowLocalBar, 1, 0);
   } else if (CToolbarManager* manager = AfxGetToolbarManager()) {
     for (uint32_t n : {IDD_TOOLBAR_LOCAL, IDD_TOOLBAR_LOCAL_MM})
       if (CToolbarObject* bar = manager->FindToolbarObject(n, 0, nullptr)) manager->CloseToolbar(bar, true);

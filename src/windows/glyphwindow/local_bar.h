@@ -23,10 +23,7 @@ class LPane;
 inline constexpr int32_t kZoomPopupID = 182;
 inline constexpr int32_t kMastersPopupID = 1201;
 // Values from the owner (code, value) and choices to it (1 zoom, 3 master).
-inline constexpr uint32_t kMsgLocalBarValue = 0x90003FAD;
-inline constexpr uint32_t kMsgLocalBarChoice = 0x90003FAE;
 // To the main frame after a master was picked (1, master).
-inline constexpr uint32_t kMsgMasterPicked = 0x9000041A;
 
 class DGEDIT : public AFXDialog {
  public:

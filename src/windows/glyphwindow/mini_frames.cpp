@@ -5,11 +5,10 @@
 
 #include "framework/dialogs.h"
 #include "framework/toolbar_services.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 
 namespace {
-
-constexpr uint32_t kFramePanelQuery = 0x9000041E;
 
 // The distance d of `a` from `b` when it is within the snap distance.
 bool NearEdge(int32_t a, int32_t b, int32_t* d) {
@@ -67,9 +66,9 @@ void CMiniFrameBase::AdjustMovingRect(Rect* global) {
   AfxGetFreeDesktopRect(nullptr, &freeArea, nullptr);
   MoveRectBy(&freeArea, -origin.h, -origin.v);
   std::vector<Rect> panels;
-  const intptr_t last = main->SendMessage(kFramePanelQuery, 1008, 0);
+  const intptr_t last = main->SendMessage(kMsgFrameQuery, 1008, 0);
   for (intptr_t i = last; i >= 0; --i) {
-    auto* panel = reinterpret_cast<AFXHost*>(main->SendMessage(kFramePanelQuery, 1009, i));
+    auto* panel = reinterpret_cast<AFXHost*>(main->SendMessage(kMsgFrameQuery, 1009, i));
     if (!panel || panel == this || !panel->IsWindowVisible()) continue;
     Rect outer;
     panel->GetWindowRect(&outer);
@@ -128,8 +127,7 @@ void CTTFrame::OnSizeChanged(int32_t width, int32_t height) {
 
 void CTTFrame::OnClose() {
   ShowWindow(0);
-  if (closeNotification)
-    if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(0x90000420, closeNotification, 0);
+  if (closeNotification) SendFrameSetting(closeNotification, 0);
   if (content && closeMessage) content->SendMessage(closeMessage, 0, 0);
 }
 

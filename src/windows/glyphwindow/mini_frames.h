@@ -54,7 +54,7 @@ class CTTFrame : public CMiniFrameBase {
   void OnClose() override;
   void OnSizeChanged(int32_t width, int32_t height);
 
-  uint32_t closeNotification = 0;  // with 0x90000420 to the main frame
+  uint32_t closeNotification = 0;  // with kMsgFrameSetting to the main frame
   uint32_t closeMessage = 0;       // to the content
   int32_t fitContent = 0;
   int16_t insets[4] = {0, 0, 0, 0};  // top, left, bottom, right

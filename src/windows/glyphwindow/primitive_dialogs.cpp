@@ -7,6 +7,7 @@
 #include "app/frame_objects.h"
 #include "framework/afx_host.h"
 #include "framework/text_list.h"
+#include "framework/window_messages.h"
 #include "framework/windows.h"
 #include "platform/bundle.h"
 #include "windows/glyphwindow/mini_frames.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int32_t kPrimList = 1460;
 constexpr int32_t kPrimInsert = 1461;
-constexpr int32_t kPanelCommandMessage = 0x9000041F;
 
 // Return confirms and Escape cancels whichever button a layout lists first.
 void ConfirmAndCancelKeys(AFXDialog* dialog) {
@@ -56,7 +56,7 @@ int CPrimWindow::OnInitDialog() {
 
 void CPrimWindow::OnInsert() {
   UpdateData(true);
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kPanelCommandMessage, kPanelInsertPrimitive, selection);
+  SendPanelCommand(kPanelInsertPrimitive, selection);
 }
 
 void CPrimWindow::OnListDoubleClick() {

@@ -9,6 +9,7 @@
 
 #include "framework/command_ids.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "geometry/editing/glyph_hit_test.h"
 #include "model/font/font.h"
@@ -22,10 +23,6 @@ namespace {
 std::array<ToolMaker, size_t(ToolMakerKind::kCount)>& ToolMakers() {
   static std::array<ToolMaker, size_t(ToolMakerKind::kCount)> makers{};
   return makers;
-}
-
-void SendToMain(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(message, wParam, lParam);
 }
 
 void SendToFrame(CEditWnd* canvas, uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -85,7 +82,7 @@ void TOOL::GetIndicatorText(char* text, int32_t size) {
   (void)size;
 }
 
-void TOOL::UpdateStatus() { SendToMain(kMsgToolStatus, reinterpret_cast<WPARAM>(GetStatusKey()), 0); }
+void TOOL::UpdateStatus() { ShowStatusKey(GetStatusKey()); }
 
 void TOOL::InvalidateEdges(int32_t) {
   if (!canvas->HasGlyph()) return;
@@ -119,7 +116,7 @@ void TOOL::InvalidateEdges(int32_t) {
 void TOOL::OnSpace(int32_t) { ShowContextMenu(MouseCanvasPoint()); }
 
 void TOOL::ShowToolPanel(int32_t show) {
-  SendToFrame(canvas, kMsgToolPanel, show, 0);
+  SendToFrame(canvas, kMsgShowToolPanel, show, 0);
   if (parent) parent->ShowToolPanel(show);
 }
 
@@ -146,7 +143,7 @@ int32_t TOOL::OnChildReport(int32_t code, const void* data) {
       if (canvas->drawParams.SelectNodesInRect(g, device, add ? 1 : 0, 0) > 0) {
         METERINFO info;
         info.fields = 60;
-        SendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+        SendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
         canvas->Invalidate();
         return 1;
       }
@@ -166,8 +163,8 @@ int32_t TOOL::OnChildReport(int32_t code, const void* data) {
         canvas->viewMap.Fit(__RECT<long>(client.left, client.top, client.right, client.bottom), __RECT<long>(a, b),
                             true, VIEWMAP::kCenterX | VIEWMAP::kCenterY | VIEWMAP::kNoScaleLimits, true, false, 1.0);
         canvas->Invalidate();
-        SendToFrame(canvas, kMsgToolZoomChanged, 0, 0);
-        if (AFXHost* main = AfxGetMainWnd()) main->PostMessage(kMsgToolDone, 0, 0);
+        SendToFrame(canvas, kMsgViewChanged, 0, 0);
+        PostToMainWindow(kMsgToolDone, 0, 0);
       } else {
         canvas->ZoomAt(PackCanvasPoint((CanvasH(corners[0]) + CanvasH(corners[1])) / 2,
                                        (CanvasV(corners[0]) + CanvasV(corners[1])) / 2),
@@ -178,7 +175,7 @@ int32_t TOOL::OnChildReport(int32_t code, const void* data) {
     case 101:
     case 102:
     case 103:
-      SendToFrame(canvas, kMsgToolRulers, code - 100, 0);
+      SendToFrame(canvas, kMsgRulerNotice, code - 100, 0);
       return 1;
     default:
       return 1;
@@ -203,7 +200,7 @@ void TOOL::Finish() {
     RefreshCursor();
   }
   owner->SetCurrentTool(lender);
-  if (lender) SendToMain(kMsgToolStatus, reinterpret_cast<WPARAM>(lender->GetStatusKey()), 0);
+  if (lender) ShowStatusKey(lender->GetStatusKey());
   delete this;
 }
 
@@ -221,7 +218,7 @@ void TOOL::GetModeState(uint32_t id, bool* enabled, bool* checked) {
 void TOOL::ShowContextMenu(uint32_t point) {
   TOOLMENUREQUEST request;
   request.point = point;
-  SendToFrame(canvas, kMsgToolContextMenu, 2, reinterpret_cast<LPARAM>(&request));
+  SendToFrame(canvas, kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&request));
 }
 
 void TOOL::SnapToFontLines(uint32_t* fontPoint, uint32_t point) {
@@ -264,7 +261,7 @@ int32_t TOOL::GetMeterInfo(int32_t* value1, int32_t* value2, char*, char*) {
     info.originY = canvas->glyph->rpoint[1];
   }
   info.fields = 3;
-  SendToFrame(canvas, kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&info));
+  SendToFrame(canvas, kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&info));
   return 3;
 }
 
@@ -297,7 +294,7 @@ bool TOOL::AutoScroll(uint32_t point, bool useMouse, bool updateNow) {
   const Rect inner{int16_t(r.top + 1), int16_t(r.left + 1), r.bottom, r.right};
   canvas->ScrollWindow(dx, dy, &inner, &inner);
   if (updateNow) canvas->UpdateWindow();
-  SendToFrame(canvas, kMsgToolRulers, dx && dy ? 4 : dx ? 5 : 6, 0);
+  SendToFrame(canvas, kMsgRulerNotice, dx && dy ? 4 : dx ? 5 : 6, 0);
   return true;
 }
 

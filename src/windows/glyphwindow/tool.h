@@ -55,15 +55,6 @@ inline constexpr uint32_t kToolTimerMilliseconds = 100;
 inline constexpr uint32_t kViewAutoScrolling = 0x40000000;
 
 // Messages the tools send.
-enum : uint32_t {
-  kMsgToolRulers = 0x900003EB,       // to the frame: 1..3 ruler parts, 4..6 after an autoscroll
-  kMsgToolZoomChanged = 0x900003E9,  // to the frame
-  kMsgToolDone = 0x900003F0,         // posted to the main frame
-  kMsgToolMeter = 0x900003F1,        // to the frame: 1, METERINFO*
-  kMsgToolStatus = 0x90000416,       // to the main frame: status key, 0
-  kMsgToolPanel = 0x90000426,        // to the frame: show, 0
-  kMsgToolContextMenu = 0x90003FAE,  // to the frame: 2, TOOLMENUREQUEST*
-};
 
 // Packing of canvas and font points.
 constexpr uint32_t PackCanvasPoint(int32_t h, int32_t v) {
@@ -140,7 +131,7 @@ class TOOL {
   virtual bool OnMouseWheel(uint32_t, int32_t, int32_t, int32_t) { return tracking != 0; }
   virtual void InvalidateEdges(int32_t code);
   virtual void OnLayerChanged() {}
-  // The glyph window's weights changed (the main frame's 0x9000041B).
+  // The glyph window's weights changed (the main frame's kMsgWeightsChanged).
   virtual void OnWeightVectorChanged() {}
   virtual void OnGlyphChanged() {}
   virtual void Nudge(int32_t, int32_t, int32_t) {}

@@ -9,6 +9,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/sfnt/name_table.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "graphics/afxdc.h"
 #include "graphics/stock_objects.h"
@@ -23,7 +24,6 @@
 namespace {
 
 // The message that asks the main frame to show a glyph.
-constexpr uint32_t kMsgShowGlyph = 0x90000408;
 // The hand that shows while the text is dragged.
 constexpr int16_t kDragCursor = 172;
 
@@ -398,7 +398,7 @@ void CFontPreview::PickGlyphAt(uint32_t, Point p) {
   if (!picking || waterfall) return;
   const int item = HitTest(p.h, p.v);
   if (item < 0 || OnGlyphClick(item) != 0) return;
-  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgShowGlyph, WPARAM(items[item].glyph), 0);
+  SendToMainWindow(kMsgSelectGlyph, WPARAM(items[item].glyph), 0);
 }
 
 int CFontPreview::HitTest(int x, int y) {

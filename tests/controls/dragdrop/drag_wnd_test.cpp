@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/dialogs.h"
+#include "framework/window_messages.h"
 #include "support/app_harness.h"
 #include "support/pane_points.h"
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/dialogs.h"
+#include "framework/window_messages.h"
 #include "support/app_harness.h"
 #include "support/pane_points.h"
 

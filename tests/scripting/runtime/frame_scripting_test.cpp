@@ -23,6 +23,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
 #include "framework/settings/shared_files.h"
+#include "framework/window_messages.h"
 #include "framework/windows.h"
 #include "model/font/font.h"
 #include "platform/carbon/carbon_menus.h"
@@ -200,7 +201,7 @@ TEST_F(FrameScripting, ThreeRestartsKeepTheRuntimeWorking) {
   Tick();
   for (int i = 0; i < 3; ++i) {
     frame->ClearOutput();
-    frame->SendMessage(kPanelCommand, kPanelRestartScripting, 0);
+    frame->SendMessage(kMsgPanelCommand, kPanelRestartScripting, 0);
     ASSERT_TRUE(vx::script::IsScriptingRunning());
     EXPECT_EQ(frame->OutputLines(), (std::vector<std::string>{"init ran"}));
   }
@@ -218,7 +219,7 @@ TEST_F(FrameScripting, OptionsAScriptSetsReachTheActiveGlyphWindow) {
   Run("grid.py", "options.EditGridX = 25\noptions.EditGridY = 7\n");
   std::vector<std::pair<WPARAM, LPARAM>> steps;
   for (const auto& r : glyphWindow->log)
-    if (r.message == kNotifyGridStep) steps.push_back({r.wParam, r.lParam});
+    if (r.message == kMsgGridStepChanged) steps.push_back({r.wParam, r.lParam});
   EXPECT_EQ(steps, (std::vector<std::pair<WPARAM, LPARAM>>{{0, 25}, {1, 7}}));
   glyphWindow->DestroyWindow();
 }

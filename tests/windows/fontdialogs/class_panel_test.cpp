@@ -47,8 +47,8 @@ constexpr uint32_t kShift = 0x200;
 class RecordingFrame : public FMAIN {
  public:
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kFrameSetting) settings.emplace_back(int32_t(wParam), int32_t(lParam));
-    if (message == kNotifyFontChanged) fontChanges.emplace_back(int32_t(wParam), int32_t(lParam));
+    if (message == kMsgFrameSetting) settings.emplace_back(int32_t(wParam), int32_t(lParam));
+    if (message == kMsgFontChanged) fontChanges.emplace_back(int32_t(wParam), int32_t(lParam));
     return FMAIN::WindowProc(message, wParam, lParam);
   }
   std::vector<std::pair<int32_t, int32_t>> settings, fontChanges;
@@ -167,20 +167,20 @@ TEST_F(ClassPanel, FollowsTheCurrentFontAndListsItsClassesByKind) {
   // notice of another font leaves the panel alone.
   FONT* other = Show(MakeClassFont(), "other.vxf");
   other->ClearClasses();
-  frame->SendMessage(kSetFontIndex, 0, 0);
-  panel->SendMessage(kSetFontIndex, 1, 1);
+  frame->SendMessage(kMsgSetFontIndex, 0, 0);
+  panel->SendMessage(kMsgSetFontIndex, 1, 1);
   EXPECT_EQ(panel->font, other);
   EXPECT_EQ(panel->RowCount(), 0);
   // A change of another font leaves the panel as it was; one of its own
   // font refills it.
   panel->SetFont(font, 1, 1);
   font->AddClass("liga: period");
-  panel->SendMessage(kNotifyFontChanged, 1, 2);
+  panel->SendMessage(kMsgFontChanged, 1, 2);
   EXPECT_EQ(panel->RowCount(), 4);
-  panel->SendMessage(kNotifyFontChanged, 0, 2);
+  panel->SendMessage(kMsgFontChanged, 0, 2);
   EXPECT_EQ(panel->RowCount(), 5);
   // A closing font is forgotten.
-  panel->SendMessage(kNotifyCloseFont, 0, 0);
+  panel->SendMessage(kMsgCloseFont, 0, 0);
   EXPECT_EQ(panel->font, nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "app/frame_objects.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "support/app_harness.h"
@@ -52,7 +53,7 @@ class PanelsFrame : public FMAIN {
       case kPanelsShownMasters:
       case kPanelsShowGlyph:
       case kPanelsGlyphsChanged:
-      case kFrameSetting:
+      case kMsgFrameSetting:
         notices.push_back({message, intptr_t(wParam), intptr_t(lParam)});
         break;
       case kPanelsCurrentFont:
@@ -270,8 +271,8 @@ TEST_F(FontPanels, MastersPanelScrollsTwelveMastersAndTellsTheFrameItsChoices) {
   EXPECT_EQ(frame->Of(kPanelsChooseMaster), (std::vector<PanelNotice>{{kPanelsChooseMaster, 0, 7}}));
   EXPECT_EQ(panel->GetCurrentMaster(), 7);
   // The main frame reaches the panel through its frame.
-  EXPECT_EQ(frame->Panel(FMAIN::FramePanel::kLayers)->SendMessage(kQueryMaster), 7);
-  frame->Panel(FMAIN::FramePanel::kLayers)->SendMessage(kSetMaster, 0, 2);
+  EXPECT_EQ(frame->Panel(FMAIN::FramePanel::kLayers)->SendMessage(kMsgQueryMaster), 7);
+  frame->Panel(FMAIN::FramePanel::kLayers)->SendMessage(kMsgSetMaster, 0, 2);
   EXPECT_EQ(panel->GetCurrentMaster(), 2);
 
   // Three masters, none shown: ticking row 1 shows master 1 alone.
@@ -330,7 +331,7 @@ TEST_F(FontPanels, LayersPanelBuildsItsWordsAndCyclesItsHeaders) {
   panel->OnColumnBox(EditLayers::kShow);
   EXPECT_EQ(panel->BuildWord(EditLayers::kShow), 0xBDF880u);
   EXPECT_EQ(panel->HeaderState(EditLayers::kShow), 1);
-  EXPECT_EQ(frame->Of(kFrameSetting).back(), (PanelNotice{kFrameSetting, 16, 0xBDF880}));
+  EXPECT_EQ(frame->Of(kMsgFrameSetting).back(), (PanelNotice{kMsgFrameSetting, 16, 0xBDF880}));
   panel->Box(2269) = 1;
   panel->UpdateData(false);
   panel->OnColumnBox(EditLayers::kShow);
@@ -347,7 +348,7 @@ TEST_F(FontPanels, LayersPanelBuildsItsWordsAndCyclesItsHeaders) {
     words.push_back(panel->BuildWord(EditLayers::kSnap));
   }
   EXPECT_EQ(words, (std::vector<uint32_t>{0, 0x3FF, 0x005, 0}));
-  EXPECT_EQ(frame->Of(kFrameSetting).back(), (PanelNotice{kFrameSetting, 17, 0}));
+  EXPECT_EQ(frame->Of(kMsgFrameSetting).back(), (PanelNotice{kMsgFrameSetting, 17, 0}));
   // The lock header from none gives all its bits.
   const uint32_t none = 0;
   panel->SetWords(nullptr, nullptr, &none);
@@ -438,9 +439,9 @@ TEST_F(FontPanels, LayersPanelModeListChoosesModesAndMirrorsTheirLayers) {
   modes.ClickMark(1);
   EXPECT_EQ(panel->Box(1752), 1 - metrics);
   EXPECT_EQ(modes.Mark(1), 1 - metrics);
-  ASSERT_FALSE(frame->Of(kFrameSetting).empty());
-  EXPECT_EQ(frame->Of(kFrameSetting).back(),
-            (PanelNotice{kFrameSetting, 16, intptr_t(panel->BuildWord(EditLayers::kShow))}));
+  ASSERT_FALSE(frame->Of(kMsgFrameSetting).empty());
+  EXPECT_EQ(frame->Of(kMsgFrameSetting).back(),
+            (PanelNotice{kMsgFrameSetting, 16, intptr_t(panel->BuildWord(EditLayers::kShow))}));
   EXPECT_EQ(panel->Mode(), EditLayers::kOutline) << "a mark chooses no mode";
 
   // Mask mode exchanges outline and mask once, as one change of the glyph.
@@ -461,19 +462,19 @@ TEST_F(FontPanels, LayersPanelModeListChoosesModesAndMirrorsTheirLayers) {
   // The glyph windows' mode requests reach the panel through the main
   // frame (panel command 2038), while auto-select is on.
   panel->autoSelect = 1;
-  frame->SendMessage(kPanelCommand, 2038, EditLayers::kGuides);
+  frame->SendMessage(kMsgPanelCommand, 2038, EditLayers::kGuides);
   EXPECT_EQ(panel->Mode(), EditLayers::kGuides);
   EXPECT_EQ(modes.SelectedRow(), EditLayers::kGuides);
   EXPECT_EQ(modes.list->GetItemState(EditLayers::kGuides, 3), 3u) << "selected and focused";
   panel->autoSelect = 0;
-  frame->SendMessage(kPanelCommand, 2038, EditLayers::kMetrics);
+  frame->SendMessage(kMsgPanelCommand, 2038, EditLayers::kMetrics);
   EXPECT_EQ(panel->Mode(), EditLayers::kGuides);
 
   // Auto-select unlocks everything.
   panel->SetDlgItemValue(EditLayers::kAutoSelect, 1);
   panel->OnAutoSelect();
   EXPECT_EQ(panel->BuildWord(EditLayers::kLock), 0u);
-  EXPECT_EQ(frame->Of(kFrameSetting).back(), (PanelNotice{kFrameSetting, 18, 0}));
+  EXPECT_EQ(frame->Of(kMsgFrameSetting).back(), (PanelNotice{kMsgFrameSetting, 18, 0}));
 
   // Compact, the panel is shorter than expanded.
   panel->expanded = 1;

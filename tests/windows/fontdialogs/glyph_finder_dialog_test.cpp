@@ -18,6 +18,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/legacy/template_font.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
@@ -155,7 +156,7 @@ TEST_F(GlyphFinderDialog, MarkRedrawsTheActiveWindow) {
   window->CreateMDI("A", 0x10000000u, Rect{200, 860, 400, 1020}, frame.get(), kDocumentWindowID);
   window->fontIndex = 0;
   window->ActivateFrame();
-  frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(window));
+  frame->SendMessage(kMsgActiveWindowChanged, 0, reinterpret_cast<LPARAM>(window));
   h.Run();
   RgnHandle update = NewRgn();
   const auto pending = [&] {
@@ -251,7 +252,7 @@ TEST_F(GlyphFinderDialog, WidthsAreThoseWhereTheFontIsLookedAt) {
   window->fontIndex = TheFontList().Count() - 1;
   window->weights = reinterpret_cast<intptr_t>(&instance);
   window->ActivateFrame();
-  frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(window));
+  frame->SendMessage(kMsgActiveWindowChanged, 0, reinterpret_cast<LPARAM>(window));
   h.Run();
   ASSERT_EQ(TheFontList().GetCurrentFont(), mm);
   const auto widthEquals = [&](const char* width) {

@@ -18,6 +18,7 @@
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/dialogs.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/font/tt_info.h"
@@ -81,7 +82,7 @@ class SourceFontDialogs : public MainFrameTestWith<FMAIN> {
     auto* w = static_cast<TestDocumentWindow*>(MakeFrameObject(FrameObjectKind::kFontWindow, frame.get(), "W", 0));
     w->fontIndex = 0;
     w->ActivateFrame();
-    frame->SendMessage(kNotifyActiveWindow, 0, reinterpret_cast<LPARAM>(w));
+    frame->SendMessage(kMsgActiveWindowChanged, 0, reinterpret_cast<LPARAM>(w));
     h.Run();
     return w;
   }

@@ -18,6 +18,7 @@
 
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
@@ -294,9 +295,9 @@ TEST_F(ChartActions, DeleteClosesTheGlyphWindowsOfTheSelectedGlyphsBeforeTheGlyp
   // font that window shows.
   kept->glyph = 1;  // glyph 3 became glyph 1
   SelectGlyphs(w, 1, 1);
-  frame->SendMessage(kPanelCommand, 2049, 1);
+  frame->SendMessage(kMsgPanelCommand, 2049, 1);
   EXPECT_TRUE(IsOpen(kept));
-  frame->SendMessage(kPanelCommand, 2049, 0);
+  frame->SendMessage(kMsgPanelCommand, 2049, 0);
   EXPECT_FALSE(IsOpen(kept));
   EXPECT_TRUE(IsOpen(otherFont));
 }
@@ -310,24 +311,24 @@ TEST_F(ChartActions, AComponentGoesToTheChosenGlyphsButNeverIntoItself) {
   font->SetModified(0);
   // The selected cells, the component's own among them.
   SelectGlyphs(w, 0, 3);
-  frame->SendMessage(kPanelCommand, 2025, 0);
+  frame->SendMessage(kMsgPanelCommand, 2025, 0);
   EXPECT_EQ(ComponentsOf(font->GetGlyph(0)), std::vector<int>{});
   for (int g : {1, 2, 3}) EXPECT_EQ(ComponentsOf(font->GetGlyph(g)), std::vector<int>{0}) << g;
   EXPECT_EQ(ComponentsOf(font->GetGlyph(4)), std::vector<int>{});
   EXPECT_TRUE(font->modified);
   // Glyph 1 now has an outline and a component: it cannot be one.
   SelectGlyphs(w, 4, 4);
-  frame->SendMessage(kPanelCommand, 2025, 1);
+  frame->SendMessage(kMsgPanelCommand, 2025, 1);
   EXPECT_EQ(ComponentsOf(font->GetGlyph(4)), std::vector<int>{});
   // Glyph 3 is made of glyph 0 alone: adding it to glyph 0 would copy
   // glyph 0 into itself.
   SelectGlyphs(w, 0, 0);
-  frame->SendMessage(kPanelCommand, 2025, 3);
+  frame->SendMessage(kMsgPanelCommand, 2025, 3);
   EXPECT_EQ(ComponentsOf(font->GetGlyph(0)), std::vector<int>{});
   // Nothing selected: the current cell's glyph.
   w->chart->DeselectAll();
   w->chart->currentCell = font->CellToGlyphIndexReverse(4);
-  frame->SendMessage(kPanelCommand, 2025, 0);
+  frame->SendMessage(kMsgPanelCommand, 2025, 0);
   EXPECT_EQ(ComponentsOf(font->GetGlyph(4)), std::vector<int>{0});
 
   // Another window: its current glyph, and the window hears of the change
@@ -336,16 +337,16 @@ TEST_F(ChartActions, AComponentGoesToTheChosenGlyphsButNeverIntoItself) {
   h.Run();
   auto refreshes = [&] {
     return std::count_if(glyphWindow->log.begin(), glyphWindow->log.end(), [](const TestDocumentWindow::Received& r) {
-      return r.message == kPanelCommand && r.wParam == 2006;
+      return r.message == kMsgPanelCommand && r.wParam == 2006;
     });
   };
   const auto refreshed = refreshes();
-  frame->SendMessage(kPanelCommand, 2025, 5);
+  frame->SendMessage(kMsgPanelCommand, 2025, 5);
   EXPECT_EQ(ComponentsOf(font->GetGlyph(2)), (std::vector<int>{0, 5}));
   EXPECT_EQ(glyphWindow->Count(0x900003F9), 1);
   EXPECT_EQ(refreshes(), refreshed + 1);
   glyphWindow->glyph = -1;
-  frame->SendMessage(kPanelCommand, 2025, 5);
+  frame->SendMessage(kMsgPanelCommand, 2025, 5);
   EXPECT_EQ(refreshes(), refreshed + 1);
 }
 
@@ -363,7 +364,7 @@ TEST_F(ChartActions, AComponentGivesAnEmptySelectedCellItsGlyph) {
   ASSERT_LT(font->CellToGlyphIndex(emptyCell), 0);
   w->chart->DeselectAll();
   w->chart->SetSelected(emptyCell, true);
-  frame->SendMessage(kPanelCommand, 2025, 1);
+  frame->SendMessage(kMsgPanelCommand, 2025, 1);
   ASSERT_EQ(font->GlyphCount(), 3);
   const int made = font->CellToGlyphIndex(emptyCell);
   ASSERT_GE(made, 0);

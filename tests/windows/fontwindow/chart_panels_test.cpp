@@ -18,6 +18,7 @@
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/encoding/code_page.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
@@ -239,7 +240,7 @@ TEST_F(ChartPanels, ANewMappingReachesTheFontsOtherWindows) {
     h.Run();
     bool told = false;
     for (const TestDocumentWindow::Received& r : glyph->log)
-      told |= r.message == kNotifyFontChanged && int32_t(r.wParam) == 0 && r.lParam == 4;
+      told |= r.message == kMsgFontChanged && int32_t(r.wParam) == 0 && r.lParam == 4;
     EXPECT_TRUE(told);
   }
   glyph->DestroyWindow();

@@ -17,6 +17,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/legacy/template_font.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
@@ -97,8 +98,8 @@ TEST_F(FontWindow, DejaVuSansShowsItsCellsWithPicturesSelectionAndCaptions) {
   FONT* font = window->GetFont();
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->GlyphCount(), 6253);
-  EXPECT_EQ(window->SendMessage(kQueryWindowKind), 1973);
-  EXPECT_EQ(chart->SendMessage(kQueryWindowKind), 1974);
+  EXPECT_EQ(window->SendMessage(kMsgQueryWindowKind), 1973);
+  EXPECT_EQ(chart->SendMessage(kMsgQueryWindowKind), 1974);
   EXPECT_EQ(chart->cellWidth, 37);
   EXPECT_EQ(chart->cellHeight, 38);
   EXPECT_EQ(chart->count, font->lastCell + 1);
@@ -340,11 +341,11 @@ TEST_F(FontWindow, ANewMappingKeepsTheSelectedGlyphsAndProjectsPlaceTheWindow) {
   const int ga = font->CellToGlyphIndex(a), gz = font->CellToGlyphIndex(z);
   // The status line: two Unicode values in full, a third as "...".
   GLYPH* glyphA = font->GetGlyph(ga);
-  window->SendMessage(kNotifySelectionChanged, 1, 0);
+  window->SendMessage(kMsgSelectionChanged, 1, 0);
   EXPECT_EQ(window->StatusText(), "A (0041): 2 of 6253 glyphs selected");
   glyphA->AddUnicode(0x391);
   glyphA->AddUnicode(0x410);
-  window->SendMessage(kNotifySelectionChanged, 1, 0);
+  window->SendMessage(kMsgSelectionChanged, 1, 0);
   EXPECT_EQ(window->StatusText(), "A (0041, 0391, ...): 2 of 6253 glyphs selected");
   window->SendMessage(kMsgCommand + 33209, 0, 0);  // by glyph index
   EXPECT_EQ(font->cellKind, FONT::ckGlyphIndex);
@@ -490,7 +491,7 @@ TEST_F(FontWindowPair, AGlyphAScriptAddedShowsInTheOpenWindow) {
   // Opening an empty cell makes its glyph, half an em wide.
   int32_t empty = 0;
   while (empty < 255 && font->CellToGlyphIndex(empty) >= 0) ++empty;
-  window->SendMessage(kOpenGlyphWindowMsg, empty, 0);
+  window->SendMessage(kMsgOpenGlyphWindow, empty, 0);
   EXPECT_EQ(font->GlyphCount(), before + 2);
   const int made = font->CellToGlyphIndex(empty);
   ASSERT_GE(made, 0);

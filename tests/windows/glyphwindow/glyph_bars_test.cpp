@@ -17,6 +17,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
 #include "framework/settings/profile_store.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
@@ -43,7 +44,7 @@ namespace {
 std::vector<std::string> gBarLog;
 struct LoggingHost : AFXHost {
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kMsgLocalBarChoice)
+    if (message == kMsgFrameRequest)
       gBarLog.push_back("window " + std::to_string(wParam) + " " + std::to_string(lParam));
     return AFXHost::WindowProc(message, wParam, lParam);
   }
@@ -52,7 +53,7 @@ struct LoggingHost : AFXHost {
 // The main frame, logging the masters picked in a local bar.
 struct BarsFrame : FMAIN {
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kMsgMasterPicked) gBarLog.push_back("main " + std::to_string(wParam) + " " + std::to_string(lParam));
+    if (message == kMsgSetMaster) gBarLog.push_back("main " + std::to_string(wParam) + " " + std::to_string(lParam));
     return FMAIN::WindowProc(message, wParam, lParam);
   }
 };
@@ -95,11 +96,11 @@ TEST_F(GlyphBarsTest, TheMeterBarTakesTheFieldsItsFlagsNameAndGreysInvalidValues
   METERINFO first;
   first.x = 11, first.y = 22, first.dx = 33, first.dy = 44, first.originX = 1, first.originY = 2;
   first.length = 5.5, first.angle = 6.5, first.fields = 0x3F;
-  window->SendMessage(kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&first));
+  window->SendMessage(kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&first));
   METERINFO next;
   next.x = 100, next.y = 200, next.dx = 300, next.dy = 400, next.originX = 7, next.originY = 8;
   next.length = 9.25, next.angle = 10.5, next.fields = 0x15;
-  window->SendMessage(kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&next));
+  window->SendMessage(kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&next));
   const METERRECORD& r = *window->meterBar->record;
   // x, dx and the length follow; y, dy and the angle stay; the reference
   // point is always taken.
@@ -133,10 +134,10 @@ TEST_F(GlyphBarsTest, TheMeterBarTakesTheFieldsItsFlagsNameAndGreysInvalidValues
   // null record changes nothing.
   METERINFO relative = next;
   relative.fields = 0x4F;
-  window->SendMessage(kMsgToolMeter, 1, reinterpret_cast<LPARAM>(&relative));
+  window->SendMessage(kMsgMeterInfo, 1, reinterpret_cast<LPARAM>(&relative));
   EXPECT_STREQ(f[0].topText.c_str(), "-200");
   EXPECT_STREQ(f[1].topText.c_str(), "93");
-  window->SendMessage(kMsgToolMeter, 1, 0);
+  window->SendMessage(kMsgMeterInfo, 1, 0);
   EXPECT_EQ(window->meterBar->record->x, 100);
 
   // The visibility is stored: shown while the toolbar is open.
@@ -180,8 +181,8 @@ TEST_F(GlyphBarsTest, TheLocalBarShowsZoomStepsAndSendsAPickedMaster) {
   if (!font->design) font->design = new MMDESIGN;
   const int32_t sideBefore = manager->FindToolbarObject(IDD_TOOLBAR_LOCAL, 0, nullptr)->GetDockSide();
   font->design->masterCount = 2;
-  frame->SendMessage(kNotifyFontChanged, 0, 0);
-  window->SendMessage(kNotifyFontChanged, 0, 0);
+  frame->SendMessage(kMsgFontChanged, 0, 0);
+  window->SendMessage(kMsgFontChanged, 0, 0);
   h.Run();
   EXPECT_EQ(manager->FindToolbarObject(IDD_TOOLBAR_LOCAL, 0, nullptr), nullptr);
   CToolbarObject* mm = manager->FindToolbarObject(IDD_TOOLBAR_LOCAL_MM, 0, nullptr);

@@ -14,6 +14,7 @@
 
 #include "app/dialogs/frame_notifications.h"
 #include "formats/eps/eps_file.h"
+#include "framework/window_messages.h"
 #include "graphics/color_word.h"
 #include "graphics/pixmap.h"
 #include "graphics/png_io.h"
@@ -169,7 +170,7 @@ TEST_F(GlyphChangePaths, EachPathIsOneStepOneMarkAndANotice) {
   ExpectOneChange("a component added by the main frame", [&] {
     window->SelectWindow();
     h.Run();
-    frame->SendMessage(kPanelCommand, kAddComponentCommand, component);
+    frame->SendMessage(kMsgPanelCommand, kAddComponentCommand, component);
   });
   ExpectOneChange("a transformation of the current glyph", [&] {
     TRANSFORMCONTEXT c;

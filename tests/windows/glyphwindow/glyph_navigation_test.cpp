@@ -14,6 +14,7 @@
 
 #include "framework/settings/options.h"
 #include "framework/toolbar_services.h"
+#include "framework/window_messages.h"
 #include "graphics/color_word.h"
 #include "graphics/stock_objects.h"
 #include "model/encoding/glyph_groups.h"

@@ -24,6 +24,7 @@
 #include "framework/dialogs.h"
 #include "framework/settings/options.h"
 #include "framework/toolbar_services.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
@@ -101,7 +102,7 @@ TEST_F(GlyphWindow, DoubleClickOnGOfDejaVuSansShowsTheGlyphWithItsMetrics) {
   if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   FGEDIT* window = OpenG();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->SendMessage(kQueryWindowKind), 1971);
+  EXPECT_EQ(window->SendMessage(kMsgQueryWindowKind), 1971);
   CEditWnd* canvas = window->canvas;
   ASSERT_TRUE(canvas->HasGlyph());
   EXPECT_STREQ(canvas->glyph->name, "g");
@@ -301,7 +302,7 @@ TEST_F(GlyphWindow, FlagWordsAreStoredWithoutToolStatesAndReadMasked) {
   EXPECT_EQ(uint32_t(o->PaintStyleEx) & 0x01000200u, 0u);
   // A second window opens with the last words.
   const uint32_t view = canvas->viewFlags & kStoredViewBits, snap = canvas->snapFlags, lock = canvas->lockFlags;
-  frame->SendMessage(kOpenNewGlyphWindowMsg, canvas->glyphIndex, window->fontNumber);
+  frame->SendMessage(kMsgOpenNewGlyphWindow, canvas->glyphIndex, window->fontNumber);
   h.Run();
   FGEDIT* second = GlyphWindowShown();
   ASSERT_NE(second, window);
@@ -420,7 +421,7 @@ TEST_F(GlyphWindow, TheCurrentToolHearsNewWeights) {
   window->canvas->DestroyTools();
   window->canvas->SetCurrentTool(tool);
   WEIGHTVECTOR weights(1);
-  frame->SendMessage(kWeightsChanged, 2, reinterpret_cast<LPARAM>(&weights));
+  frame->SendMessage(kMsgWeightsChanged, 2, reinterpret_cast<LPARAM>(&weights));
   EXPECT_EQ(tool->heard, 1);
 }
 
@@ -581,7 +582,7 @@ TEST_F(GlyphWindow, UndoAndRedoRestoreTheShownGlyphInPlace) {
   g->metrics[0][0] = int16_t(width + 200);
   TOOL* over = new TOOL(canvas, main);
   canvas->SetCurrentTool(over);
-  frame->SendMessage(kGlyphWindowRefresh, 0, 0);
+  frame->SendMessage(kMsgRevertToolEdit, 0, 0);
   EXPECT_EQ(g->metrics[0][0], width + 100);
   EXPECT_EQ(canvas->currentTool, over);
   // Nothing left to undo: one beep, nothing changed.
@@ -730,7 +731,7 @@ TEST_F(GlyphWindow, TheStripsContextMenuSetsCaptionsMarksAndOpensItsGlyph) {
   window->SendMessage(kMsgCommand | ID_GLYPHBAR_SHOWADDITIONALMARKS, 0, 0);
   EXPECT_NE(strip->MarksShown(), marks);
   // A settings refresh keeps the captions the command chose.
-  window->SendMessage(kRefreshAll, 0, 0);
+  window->SendMessage(kMsgRefreshAll, 0, 0);
   EXPECT_TRUE(strip->CaptionsShown());
 
   // The strip's glyph in a second window.
@@ -914,22 +915,22 @@ TEST_F(GlyphWindow, ScrollBarsFollowTheViewAndStopAtTheirEnds) {
 
   // At the start a line back changes nothing and redraws nothing; a line
   // forward moves the view by the line step.
-  window->SendMessage(kMsgScrollH, 6, 0);
+  window->SendMessage(WM_HSCROLL, 6, 0);
   EXPECT_EQ(window->hBar->GetScrollPos(), low);
   h.Run();
   const int32_t x = canvas->viewMap.originX;
-  window->SendMessage(kMsgScrollH, 0, 0);
+  window->SendMessage(WM_HSCROLL, 0, 0);
   EXPECT_EQ(canvas->viewMap.originX, x);
   EXPECT_EQ(window->hBar->GetScrollPos(), low);
   RgnHandle pending = NewRgn();
   GetWindowRegion(canvas->GetWindow()->GetMacWindow(), kWindowUpdateRgn, pending);
   EXPECT_TRUE(EmptyRgn(pending)) << "a line back at the start redraws nothing";
   DisposeRgn(pending);
-  window->SendMessage(kMsgScrollH, 1, 0);
+  window->SendMessage(WM_HSCROLL, 1, 0);
   EXPECT_EQ(window->hBar->GetScrollPos(), low + window->lineStep[0]);
   EXPECT_NEAR(x - canvas->viewMap.originX, window->lineStep[0] * canvas->viewMap.scaleX, 1);
   // The bar's own thumb sends the position.
-  window->SendMessage(kMsgScrollH, WPARAM((uint32_t(uint16_t(int16_t(high))) << 16) | 4u), 0);
+  window->SendMessage(WM_HSCROLL, WPARAM((uint32_t(uint16_t(int16_t(high))) << 16) | 4u), 0);
   EXPECT_EQ(window->hBar->GetScrollPos(), high);
   // Within a pixel's worth of units: the origin is a whole pixel.
   EXPECT_NEAR(-canvas->viewMap.originX / canvas->viewMap.scaleX, high, 1 / canvas->viewMap.scaleX);
@@ -1182,7 +1183,7 @@ TEST_F(GlyphWindow, TheEraserFramesItsRectangleWholeBelowTheStripAndPanel) {
   // A change of the glyph drops its strip picture, and the strip draws it
   // anew.
   ASSERT_NE(canvas->glyph->cellPixels, nullptr);
-  frame->SendMessage(kGlyphChanged, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  frame->SendMessage(kMsgGlyphEdited, WPARAM(canvas->glyphIndex), reinterpret_cast<LPARAM>(canvas));
   EXPECT_EQ(canvas->glyph->cellPixels, nullptr);
   h.Run();
   EXPECT_NE(canvas->glyph->cellPixels, nullptr);
@@ -1199,14 +1200,14 @@ TEST_F(GlyphWindow, TheWindowFollowsItsGlyphThroughDeletionsAndClosesWithIt) {
   const LPARAM which = reinterpret_cast<LPARAM>(font);
   // One earlier glyph deleted: the index moves, the glyph stays.
   font->DeleteGlyphs(0, 0);
-  frame->SendMessage(kNotify422, 0, which);
+  frame->SendMessage(kMsgGlyphDeleted, 0, which);
   EXPECT_EQ(canvas->glyphIndex, index - 1);
   // Another font's deletion changes nothing.
-  frame->SendMessage(kNotify422, 0, 0);
+  frame->SendMessage(kMsgGlyphDeleted, 0, 0);
   EXPECT_EQ(canvas->glyphIndex, index - 1);
   // A script deleted several glyphs: the window stays on "g".
   font->DeleteGlyphs(1, 3);
-  frame->SendMessage(kNotifyGlyphsRenumbered, WPARAM(-1), which);
+  frame->SendMessage(kMsgGlyphsReordered, WPARAM(-1), which);
   h.Run();
   ASSERT_EQ(GlyphWindowShown(), window);
   EXPECT_EQ(canvas->glyphIndex, index - 4);
@@ -1215,7 +1216,7 @@ TEST_F(GlyphWindow, TheWindowFollowsItsGlyphThroughDeletionsAndClosesWithIt) {
   // The shown glyph deleted: the window lets go of it at once and closes.
   const int32_t shown = canvas->glyphIndex;
   font->DeleteGlyphs(shown, shown);
-  frame->SendMessage(kNotify422, WPARAM(shown), which);
+  frame->SendMessage(kMsgGlyphDeleted, WPARAM(shown), which);
   EXPECT_FALSE(canvas->HasGlyph());
   h.Run();
   EXPECT_EQ(GlyphWindowShown(), nullptr);

@@ -13,6 +13,7 @@
 #include "app/frame_codes.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
+#include "framework/window_messages.h"
 #include "graphics/afxdc.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -244,7 +245,7 @@ TEST_F(RulersTest, PressesWithoutAGlyphDoNothing) {
   if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   FGEDIT* window = Open("H");
   ASSERT_NE(window, nullptr);
-  frame->SendMessage(kNotifyCloseFont, 0, 0);
+  frame->SendMessage(kMsgCloseFont, 0, 0);
   h.Run();
   ASSERT_FALSE(window->canvas->HasGlyph());
   Press(window->hRuler, 60, 5, 0x100);

@@ -13,6 +13,7 @@
 #include "controls/dragdrop/host_drag.h"
 #include "framework/application.h"
 #include "framework/dialogs.h"
+#include "framework/window_messages.h"
 #include "graphics/stock_objects.h"
 #include "support/app_harness.h"
 #include "support/pane_points.h"

@@ -10,6 +10,7 @@
 
 #include "controls/buttons/combo_box.h"
 #include "controls/lists/list_ctrl.h"
+#include "framework/window_messages.h"
 #include "graphics/color_word.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
@@ -180,12 +181,12 @@ void CGuideProp::Apply(FGEDIT* window, int32_t mode) {
 LRESULT CGuideProp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (message == kMsgControlNotify + kGuideDefaultColor) {
     Enable(kGuideColor, !Check(kGuideDefaultColor));
-    TellMain(kMsgPropApply, 0, 0);
+    TellMain(kMsgApplyProperties, 0, 0);
     return 1;
   }
   if (message == kMsgControlNotify + kGuideColor) {
     // A colour chosen in the button's dialog.
-    TellMain(kMsgPropApply, 0, 0);
+    TellMain(kMsgApplyProperties, 0, 0);
     return 1;
   }
   return CParentProperty::WindowProc(message, wParam, lParam);
@@ -516,7 +517,7 @@ void CPropComponent::ApplyValues() {
 
 void CPropComponent::OnReturn() {
   ApplyValues();
-  TellMain(kMsgPropPanelCommand, kPropFocusCanvas, 0);
+  TellMain(kMsgPanelCommand, kPropFocusCanvas, 0);
 }
 
 LRESULT CPropComponent::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -10,6 +10,7 @@
 #include "app/frame_objects.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
+#include "framework/window_messages.h"
 #include "framework/windows.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
@@ -142,7 +143,7 @@ void CGlyphProp::SetExpanded(bool on) {
   if (auto* button = dynamic_cast<LBevelButton*>(FindChildPane(kExpandButton)))
     button->SetContentIcon(on ? kExpandedIcon : kCollapsedIcon);
   // The panel's frame takes the page's new height through the main frame.
-  TellMain(kMsgPropPanelCommand, kPropHeightChanged, 0);
+  TellMain(kMsgPanelCommand, kPropHeightChanged, 0);
 }
 
 void CGlyphProp::ReadControls() {
@@ -167,14 +168,14 @@ void CGlyphProp::PushControls() {
 
 void CGlyphProp::Update(FGEDIT*, intptr_t, int32_t) {
   if (!HasWindow()) return;
-  fontIndex = int32_t(TellMain(kGetCurrentFontIndex, 0, 0));
-  font = reinterpret_cast<FONT*>(TellMain(kGetCurrentFontObject, 0, 0));
+  fontIndex = int32_t(TellMain(kMsgQueryCurrentFontIndex, 0, 0));
+  font = reinterpret_cast<FONT*>(TellMain(kMsgQueryCurrentFont, 0, 0));
   fontName = font && font->info.font_name ? font->info.font_name : std::string();
   AFXMDIWindow* front = AfxActiveDocumentWindow();
   auto* document = dynamic_cast<FrameDocument*>(front);
-  const bool fontWindow = front && front->SendMessage(kQueryWindowKind) == kFontWindowKind;
+  const bool fontWindow = front && front->SendMessage(kMsgQueryWindowKind) == kFontWindowKind;
   selectionSource = fontWindow && document && document->SelectedCellCount() >= 2 ? front : nullptr;
-  glyphIndex = font ? int32_t(TellMain(kQueryCurrentGlyphMsg, 0, 0)) : -1;
+  glyphIndex = font ? int32_t(TellMain(kMsgQueryActiveGlyph, 0, 0)) : -1;
   GLYPH* g = font && glyphIndex >= 0 && glyphIndex < font->GlyphCount() ? font->GetGlyph(glyphIndex) : nullptr;
   name.clear();
   unicodes.clear();
@@ -343,12 +344,12 @@ void CGlyphProp::ApplyAll() {
       font->RebuildCellMap();
     }
   }
-  TellMain(kNotifyFontChanged, WPARAM(fontIndex), 0);
+  TellMain(kMsgFontChanged, WPARAM(fontIndex), 0);
 }
 
 void CGlyphProp::OnReturn() {
   ApplyAll();
-  TellMain(kMsgPropPanelCommand, kPropFocusCanvas, 0);
+  TellMain(kMsgPanelCommand, kPropFocusCanvas, 0);
 }
 
 LRESULT CGlyphProp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -377,7 +378,7 @@ LRESULT CGlyphProp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       CGlyphClassDlg dialog(AfxGetMainWnd());
       dialog.font = font;
       dialog.glyph = font->GetGlyph(glyphIndex);
-      if (dialog.DoModal() == 900) TellMain(kMsgPropPanelCommand, kPropClassesChanged, -1);
+      if (dialog.DoModal() == 900) TellMain(kMsgPanelCommand, kPropClassesChanged, -1);
       return 1;
     }
     case kClassPopup:

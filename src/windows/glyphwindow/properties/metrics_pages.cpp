@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/fmain.h"
+#include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
@@ -82,7 +83,7 @@ void CPropSelection::ClearSelection() {
   window->canvas->Invalidate();
   GLYPHCHANGE::End(window->canvas->font, window->canvas->glyphIndex, window->canvas);
   // The panel turns to the glyph page.
-  TellMain(kMsgPropElement, 0, reinterpret_cast<LPARAM>(window->canvas));
+  TellMain(kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(window->canvas));
 }
 
 LRESULT CPropSelection::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

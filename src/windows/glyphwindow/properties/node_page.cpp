@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/window_messages.h"
 #include "geometry/editing/node_drag.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
@@ -255,7 +256,7 @@ void CNodeProp::Apply(FGEDIT* w, int32_t) {
 
 void CNodeProp::OnReturn() {
   shownMode = Check(kControlPointBox) ? 1 : 0;
-  TellMain(kMsgPropApply, 1, 0);
+  TellMain(kMsgApplyProperties, 1, 0);
 }
 
 void CNodeProp::Retract(int32_t side) {
@@ -285,7 +286,7 @@ LRESULT CNodeProp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kSelectedBox:
     case kNodePopup:
       shownMode = controlPointMode;
-      TellMain(kMsgPropApply, 0, 0);
+      TellMain(kMsgApplyProperties, 0, 0);
       return 1;
     case kAbsoluteRadio:
       ChangePositionMode(0);
@@ -300,7 +301,7 @@ LRESULT CNodeProp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       const int32_t on = Check(kControlPointBox) ? 1 : 0;
       // Pending values go in under the mode they were typed in.
       SetCheck(kControlPointBox, controlPointMode);
-      TellMain(kMsgPropApply, 0, 0);
+      TellMain(kMsgApplyProperties, 0, 0);
       SetCheck(kControlPointBox, on);
       ReadControls();
       SetControlPointMode(on != 0, false);
@@ -314,7 +315,7 @@ LRESULT CNodeProp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       const int i = g->secondNode, n = g->nodeCount;
       const int to = int32_t(message & 0xFFFFu) == kPrevButton ? (i <= 0 ? n - 1 : i - 1) : (i >= n - 1 ? 0 : i + 1);
       g->secondValue = 0;
-      TellMain(kMsgPropElement, 1, to);
+      TellMain(kMsgUpdateProperties, 1, to);
       return 1;
     }
     case kRetractIn:

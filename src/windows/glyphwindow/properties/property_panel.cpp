@@ -9,6 +9,7 @@
 #include "controls/buttons/spin_box.h"
 #include "framework/message_source.h"
 #include "framework/settings/profile_store.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
@@ -92,7 +93,7 @@ PROPERTYCHOICE PropertyChoiceOf(int32_t kind) {
 
 FGEDIT* FrontGlyphWindow() {
   AFXMDIWindow* active = AfxActiveDocumentWindow();
-  if (!active || !AfxIsLiveHost(active) || active->SendMessage(kQueryWindowKind) != kGlyphWindowKind) return nullptr;
+  if (!active || !AfxIsLiveHost(active) || active->SendMessage(kMsgQueryWindowKind) != kGlyphWindowKind) return nullptr;
   return dynamic_cast<FGEDIT*>(active);
 }
 
@@ -117,9 +118,9 @@ LRESULT CParentProperty::TellMain(uint32_t message, WPARAM wParam, LPARAM lParam
   return main ? main->SendMessage(message, wParam, lParam) : 0;
 }
 
-void CParentProperty::OnReturn() { TellMain(kMsgPropApply, 1, 0); }
+void CParentProperty::OnReturn() { TellMain(kMsgApplyProperties, 1, 0); }
 
-void CParentProperty::OnFieldDone(int32_t) { TellMain(kMsgPropApply, 0, 0); }
+void CParentProperty::OnFieldDone(int32_t) { TellMain(kMsgApplyProperties, 0, 0); }
 
 int CParentProperty::PreTranslateMessage(MSG_RECORD* record) {
   if (record && record->message == WM_KEYDOWN) {
@@ -129,7 +130,7 @@ int CParentProperty::PreTranslateMessage(MSG_RECORD* record) {
       return 1;
     }
     if (key == kKeyEscapeCode) {
-      TellMain(kMsgPropPanelCommand, kPropFocusCanvas, 0);
+      TellMain(kMsgPanelCommand, kPropFocusCanvas, 0);
       // The page's parent is the panel, whose parent is the frame.
       if (AFXHost* panel = GetParent())
         if (AFXHost* frame = panel->GetParent()) frame->ShowWindow(0);
@@ -238,10 +239,10 @@ void CPropertyPanel::OnClose() {
 
 LRESULT CPropertyPanel::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kMsgPropElement:
+    case kMsgUpdateProperties:
       ShowElement(int32_t(wParam), intptr_t(lParam));
       return 0;
-    case kMsgPropApply:
+    case kMsgApplyProperties:
       ApplyCurrent(wParam != 0);
       return 0;
     default:
@@ -380,10 +381,10 @@ void CPropertyFrame::OnClose() {
 
 LRESULT CPropertyFrame::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kMsgPropElement:
-    case kMsgPropApply:
+    case kMsgUpdateProperties:
+    case kMsgApplyProperties:
       return panel ? panel->SendMessage(message, wParam, lParam) : 0;
-    case kMsgPropPanelCommand:
+    case kMsgPanelCommand:
       // The main frame's refit after a page changed its height.
       if (int32_t(wParam) == kPropHeightChanged && panel) panel->FitFrame();
       return 0;

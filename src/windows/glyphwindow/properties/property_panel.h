@@ -1,8 +1,8 @@
 // The glyph Properties panel: the floating frame (CPropertyFrame) that holds
 // the panel proper (CPropertyPanel), which owns the thirteen pages and shows
 // one at a time, and the base of every page (CParentProperty). The main
-// frame hands the panel the element that became current (0x90000400) and
-// asks it to write the edited page back (0x90000401); RegisterPropertyPanel
+// frame hands the panel the element that became current (kMsgUpdateProperties) and
+// asks it to write the edited page back (kMsgApplyProperties); RegisterPropertyPanel
 // gives the main frame the frame's maker.
 #pragma once
 
@@ -20,13 +20,7 @@ class GLYPH;
 class LPane;
 
 // Messages between the pages, the panel and the main frame.
-enum : uint32_t {
-  kMsgPropElement = 0x90000400,       // element kind, value
-  kMsgPropApply = 0x90000401,         // focus the canvas afterwards, 0
-  kMsgPropFontChanged = 0x90000411,   // font index, kind of change
-  kMsgPropPanelCommand = 0x9000041F,  // sub-code, value
-};
-// Sub-codes of 0x9000041F the pages send.
+// Sub-codes of kMsgPanelCommand the pages send.
 inline constexpr int32_t kPropFocusCanvas = 2006, kPropClassesChanged = 2014, kPropHeightChanged = 2026;
 // The kind that only shows the panel and focuses its page.
 inline constexpr int32_t kPropShowKind = 65535;

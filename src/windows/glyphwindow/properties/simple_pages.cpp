@@ -6,6 +6,7 @@
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -158,7 +159,7 @@ void CLineProp::Apply(FGEDIT* window, int32_t) {
   font->SetModified(1);
   if (code == 0) {
     font->measurement = value;
-    TellMain(kMsgPropFontChanged, WPARAM(fontIndex), 16);
+    TellMain(kMsgFontChanged, WPARAM(fontIndex), 16);
     return;
   }
   if (code >= 2 && code <= 5) {
@@ -169,7 +170,7 @@ void CLineProp::Apply(FGEDIT* window, int32_t) {
       *field = value;
     }
   }
-  TellMain(kMsgPropFontChanged, WPARAM(fontIndex), 0);
+  TellMain(kMsgFontChanged, WPARAM(fontIndex), 0);
 }
 
 // ---- Empty page ---------------------------------------------------------------------------
@@ -188,7 +189,7 @@ LRESULT CPropNone::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   if (message == kMsgControlNotify + kNoneOpenButton) {
-    if (AFXHost* main = AfxGetMainWnd()) main->PostMessage(kPanelCommandOffer, kFileOpenCommand, 0);
+    if (AFXHost* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, kFileOpenCommand, 0);
     return 1;
   }
   return CParentProperty::WindowProc(message, wParam, lParam);
