@@ -501,7 +501,8 @@ class FMAIN : public VXFrameWnd {
   AFXMDIWindow* GetActiveMetricsWindow() const;
   // The active window's current glyph, else the option "DefaultGlyph".
   int32_t GetCurrentGlyphIndex();
-  // The active document window's current glyph (kMsgQueryCurrentGlyph), -1 without one.
+  // The active document window's current glyph (kMsgQueryCurrentGlyph), -1
+  // without one.
   LRESULT OnQueryCurrentGlyph(WPARAM wParam, LPARAM lParam);
   // The current glyph of the active document window in the current font,
   // null when there is none.

@@ -35,9 +35,10 @@ constexpr uint32_t kFontCommands[] = {ID_ACTION_OPEN_BITMAPFONT};
 
 bool InRange(uint32_t command, uint32_t first, uint32_t last) { return command >= first && command <= last; }
 
-// Control notifications of the edit and contour tool buttons.
-constexpr uint32_t kEditToolNotify = 0xE006804F;
-constexpr uint32_t kContourToolNotify = 0xE0068087;
+// The second notifications of the edit and contour tool buttons
+// (ID_TOOL_EDIT 0x804F, ID_TOOL_CONTOUR 0x8087).
+constexpr uint32_t kEditToolNotify = kMsgButtonNotify + 0x804F;
+constexpr uint32_t kContourToolNotify = kMsgButtonNotify + 0x8087;
 constexpr uint32_t kFrameMessage8D = 0xF000008D;
 constexpr uint32_t kStatusMessage = 0xF0000093;
 // The panel command that sizes the Properties panel to its current page.

@@ -18,8 +18,6 @@
 
 namespace {
 
-// Panel command (kMsgPanelCommand): the OpenType panel takes the font again.
-constexpr int32_t kPanelOpenTypeFont = 2033;
 constexpr const char* kManualFile = "Veltrax Corvale 5 Manual.pdf";
 
 }  // namespace

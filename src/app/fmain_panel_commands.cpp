@@ -29,7 +29,6 @@ namespace {
 
 enum : int32_t {
   kPanelInsertPrimitive = 2001,
-  kPanelFontInfo = 2002,
   kPanelAddFont = 2017,
   kPanelMoveWindowItem = 2040,
   kPanelShowInFontWindow = 2009,

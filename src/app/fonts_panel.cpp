@@ -25,9 +25,6 @@ namespace {
 // The key of section "Directories" under which both project panels start.
 constexpr const char* kProjectsKey = "Projects";
 
-// The panel command that opens Font Info on a font.
-constexpr int32_t kPanelFontInfo = 2002;
-
 // The folder a project panel starts in: the stored project's.
 std::string ProjectFolder() {
   const char* stored = GetStoredDirectory(kProjectsKey);

@@ -1,8 +1,7 @@
-// The program's notification codes that the main frame's notification
-// handlers, its command handlers and its master synchronisation use beyond
-// those fmain.h names: glyph and font changes, the Properties panel, the
-// relays to the document windows, and the panel commands and questions
-// those handlers send.
+// The codes that the main frame's notification handlers, its command
+// handlers and its master synchronisation use beyond those fmain.h names:
+// the user toolbars, the frame's commands and the Properties panel's
+// requests. Its messages are those of framework/window_messages.h.
 #pragma once
 
 #include <cstdint>

@@ -6,9 +6,10 @@
 // main frame then goes on as without that object.
 //
 // A document window is a host that answers the program's notifications
-// (window kind kMsgQueryWindowKind, font index kMsgQueryFontIndex, current glyph
-// kMsgQueryCurrentGlyph, master kMsgQueryMaster, weights kMsgQueryWeights) and, where the main
-// frame calls it directly, the operations of FrameDocument.
+// (window kind kMsgQueryWindowKind, font index kMsgQueryFontIndex, current
+// glyph kMsgQueryCurrentGlyph, master kMsgQueryMaster, weights
+// kMsgQueryWeights) and, where the main frame calls it directly, the
+// operations of FrameDocument.
 #pragma once
 
 #include <cstdint>

@@ -135,14 +135,13 @@ const std::vector<int32_t>& CFontDialog::StandardSizes() {
 }
 
 FIEFontList* CFontDialog::CacheFontList() {
-  AFXHost* main = AfxGetMainWnd();
   std::string status = vx::BundleCopyLocalizedString("IDSD_CACHING_ATSUI_FONTS", "IDSD_CACHING_ATSUI_FONTS");
-  if (main) main->SendMessage(kMsgStatusText, 0, reinterpret_cast<LPARAM>(status.c_str()));
+  ShowStatusText(status.c_str());
   if (!gFontList)
     gFontList = FIE_CreateFontList();
   else
     FIE_RefreshFontList(gFontList);
-  if (main) main->SendMessage(kMsgStatusText, 0, reinterpret_cast<LPARAM>(""));
+  ShowStatusText("");
   return gFontList;
 }
 

@@ -23,7 +23,6 @@ intptr_t gActiveWord = 0;
 AFXMDIWindow* gNext = nullptr;
 
 constexpr const char* kPlacementSection = "AFXWindowPos";
-// To the main frame: (0, window) a document window became active; (1, 0) none is left.
 
 std::string PlacementKey(int32_t id, const char* name) {
   char key[64];

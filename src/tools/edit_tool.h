@@ -88,7 +88,6 @@ class BadLinkOrHint : public std::exception {
   const char* text_;
 };
 
-// The messages of the edit tool.
 // The smallest size of the meter texts GetMeterInfo writes.
 inline constexpr int32_t kMeterTextSize = 32;
 // The undo value of a change of the selection alone.

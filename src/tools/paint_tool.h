@@ -12,9 +12,6 @@
 
 class CPaintOptions;
 
-// To the glyph-window frame after a painted change when the preference
-// PaintAutoTransform is on: the transformation panel takes the new outline.
-
 // Subtool kinds.
 enum : int32_t {
   kPaintNone = 0,

@@ -17,8 +17,6 @@
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/tool.h"
 
-// Messages of the tools beside those of tool.h.
-
 inline LRESULT ToolSendToFrame(const CEditWnd* canvas, uint32_t message, WPARAM wParam, LPARAM lParam) {
   AFXHost* frame = canvas ? canvas->Frame() : nullptr;
   return frame ? frame->SendMessage(message, wParam, lParam) : 0;

@@ -8,8 +8,8 @@
 // drag to it, so rounding never accumulates. The arrow keys nudge.
 //
 // Handles are in font units (y up); their canvas positions are kept beside
-// them. The transformation's values go to the transform panel through the
-// main frame (kMsgPanelCommand: 2024 the page at a press, 2023 the values of each
+// them. The transformation's values go to the transform panel through the main
+// frame (kMsgPanelCommand: 2024 the page at a press, 2023 the values of each
 // step); Escape after a change asks the glyph window to undo it.
 #pragma once
 

@@ -103,8 +103,6 @@ using TRANSFORMNOTIFY = intptr_t (*)(uint32_t message, intptr_t wParam, intptr_t
 extern TRANSFORMNOTIFY TransformNotify;
 intptr_t SendTransformMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
 
-// Messages of the actions and the runs.
-
 // The random numbers of the random-based kinds (RANDOM, ENVELOPE with its
 // random flag, ADDNODES jitter): one generator, seeded once per run (and by
 // tests), giving 0 .. 2147483647 like the C library's rand().

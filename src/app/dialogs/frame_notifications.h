@@ -1,26 +1,21 @@
-// The program's messages between the main frame, its document windows and
-// its dialogs: the notifications and questions the main frame handles or
-// sends, the panel commands, and the questions and settings they carry.
-// The main frame's header includes them; a dialog that asks the frame
-// includes only these.
+// What the program's messages between the main frame, its document windows
+// and its dialogs carry (the messages themselves are those of
+// framework/window_messages.h): the glyph list a font window selects, the
+// panel commands, and the questions and settings of the main frame.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-// Notifications of a changed glyph list: the glyphs were renumbered
-// (wParam a glyph or -1, lParam the font), then the selection changed
-// (wParam 1, lParam 0).
-// Selects glyphs in a font window (lParam a GLYPHSELECTION*): the cells of
-// the glyphs are selected, the current glyph's cell becomes the current
-// cell, and the earlier selection is cleared unless extended.
+// kMsgSelectGlyphList selects glyphs in a font window (lParam a
+// GLYPHSELECTION*): the cells of the glyphs are selected, the current
+// glyph's cell becomes the current cell, and the earlier selection is
+// cleared unless extended.
 struct GLYPHSELECTION {
   const std::vector<int32_t>* glyphs = nullptr;
   int32_t current = -1;
   bool extend = false;
 };
-
-// The program's notifications that the main frame handles or sends.
 
 // The panel command that asks the active document window to refresh, and
 // the one that tells the document windows that the font list changed.
@@ -45,7 +40,7 @@ inline constexpr int32_t kQueryActiveDocument = 12;
 inline constexpr int32_t kQueryCellView = 1003;
 // The setting of kMsgFrameSetting that announces the current font.
 inline constexpr int32_t kSettingCurrentFont = 104;
-// The settings of kMsgFrameSetting that set the active glyph window's view, snap
-// and lock words (the main frame passes the canvas's word on with the same
-// message and number).
+// The settings of kMsgFrameSetting that set the active glyph window's view,
+// snap and lock words (the main frame passes the canvas's word on with the
+// same message and number).
 inline constexpr int32_t kSettingViewWord = 16, kSettingSnapWord = 17, kSettingLockWord = 18;

@@ -45,8 +45,6 @@ enum : int32_t {
   kEditShortButton = 1324,
 };
 
-// A horizontal scroll bar's notification: the code in the low word, the
-// thumb's value in the high word.
 // The menu whose items the axis-type box offers.
 constexpr int16_t kAxisTypesMenu = 27537;
 

@@ -52,7 +52,7 @@ class VXServerHost {
   virtual int AddReceivedFont(FONT* font) = 0;
 };
 
-// The messages the requests send to the main frame.
+// The command (WM_COMMAND) the requests send the main frame for a new font.
 inline constexpr uint32_t kServerNewFontCommand = 2;
 
 // The reply's operation marker and the answer of the version check.

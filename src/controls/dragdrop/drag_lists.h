@@ -17,8 +17,6 @@
 
 class FONT;
 
-// The owner's notification of a drag list (wParam a sub-code).
-
 class CDragListCtrl : public CListCtrl, public CHostDragSource {
  public:
   static constexpr uint32_t kDragTimer = 111;
@@ -113,5 +111,6 @@ class CCollectListCtrl : public CDragListCtrl {
   // Makes (or, for an index, remakes) the glyph's pair of pictures; the
   // index of the pictures, -1 when none could be made.
   int32_t MakePictures(int32_t glyphIndex, int32_t replace = -1);
+  // The owner's notification (kMsgPanelCommand, wParam a sub-code).
   void Tell(int32_t code, intptr_t value) { SendToParent(kMsgPanelCommand, WPARAM(code), LPARAM(value)); }
 };

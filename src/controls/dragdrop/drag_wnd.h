@@ -14,7 +14,6 @@
 // The source's drag timer and its interval.
 inline constexpr uint32_t kDragTimer = 111;
 inline constexpr uint32_t kDragTimerMilliseconds = 150;
-// The mouse rests over an accepting target (each tick of the drag timer).
 
 // A press on an item that the window may drag out (a selected cell of a
 // grid or a strip): it becomes the drag of the item once the mouse has

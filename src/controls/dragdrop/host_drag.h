@@ -1,14 +1,16 @@
-// The host drag protocol: a source (a static or a list row) drags a piece
-// of data onto another host of the program without the system's drag
-// manager. It holds the mouse, finds the host under the pointer and asks
-// it with program messages; a host becomes a drop target by answering the
-// question with 12345. CHostDragSource is the source's side, shared by the
-// drag statics and the drag lists; the hooks choose cursor and feedback.
+// The host drag protocol: a source (a static or a list row) drags a piece of
+// data onto another host of the program without the system's drag manager. It
+// holds the mouse, finds the host under the pointer and asks it with program
+// messages (kMsgDragAccept ... kMsgDragEnd of framework/window_messages.h); a
+// host becomes a drop target by answering kMsgDragAccept with kDragAccepted.
+// CHostDragSource is the source's side, shared by the drag statics and the
+// drag lists; the hooks choose cursor and feedback.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/afx_host.h"
+#include "framework/window_messages.h"
 
 inline constexpr LRESULT kDragAccepted = 12345;
 

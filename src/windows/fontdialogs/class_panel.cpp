@@ -28,7 +28,7 @@
 
 namespace {
 
-// The notifications the panel sends and hears.
+// The kinds of change, settings and values the panel's messages carry.
 constexpr int32_t kChangedNoPanels = 32;
 constexpr int32_t kSettingSelectCell = 15;
 constexpr int32_t kSettingShowClass = 22;

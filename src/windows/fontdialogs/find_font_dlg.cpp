@@ -41,8 +41,6 @@ constexpr uint32_t kFindCountsText = 2258;
 constexpr uint32_t kFindPreviewPlace = 2085;
 constexpr uint32_t kFindPreviewID = 10;
 
-// The dialog's own messages: the walk, run from the event loop, and the
-// end of filling the list.
 constexpr uint32_t kWalkTimer = 1, kCountsTimer = 2;
 constexpr uint32_t kFontKindList = 153;
 constexpr const char* kHistorySection = "Directories";

@@ -4,8 +4,8 @@
 // with the master's name that makes the master current; hide all, show all
 // and a synchronise box below. The main frame gives it the design, the
 // shown-masters mask and the current master, and hears the user's choices
-// (kMsgSetMaster master, kMsgWeightsChanged weights, kMsgVisibleMasters mask, and a posted
-// kMsgPanelCommand 2006 after each change).
+// (kMsgSetMaster master, kMsgWeightsChanged weights, kMsgVisibleMasters
+// mask, and a posted kMsgPanelCommand 2006 after each change).
 #pragma once
 
 #include <cstdint>

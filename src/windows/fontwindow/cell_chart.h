@@ -26,7 +26,6 @@ enum : int32_t {
   kDragQueryCount = 6,
 };
 
-// The selection notification to the main frame (wParam 1, lParam 0).
 // The autoscroll timer while the button is held.
 inline constexpr uint32_t kAutoscrollTimer = 1;
 

@@ -18,8 +18,8 @@ class FONT;
 
 // The font's glyph event callback while the font window changes its glyph
 // list: a removed glyph (code 1) sends kMsgGlyphDeleted (glyph, font) and
-// renumbered glyphs (code 3) kMsgGlyphsReordered (glyph, font) to the main frame,
-// each followed by the selection notice; other codes do nothing.
+// renumbered glyphs (code 3) kMsgGlyphsReordered (glyph, font) to the main
+// frame, each followed by the selection notice; other codes do nothing.
 void FontChangeCallback(int code, FONT* font, intptr_t glyph);
 
 // Files dropped on `cell` (the k-th file goes to cell + k): a picture that

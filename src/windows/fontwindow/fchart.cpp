@@ -579,7 +579,7 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (chart && chart->IsWindowVisible()) chart->SetFocus();
       return AFXMDIWindow::WindowProc(message, wParam, lParam);
     case kMsgControlNotify + (kExpandButtonID & 0xFFFF):
-    case 0xE0068373:
+    case kMsgButtonNotify + (kExpandButtonID & 0xFFFF):
       ToggleExpanded();
       return 1;
     case kMsgGlyphEdited:

@@ -14,8 +14,6 @@
 
 class FONT;
 
-// The strip's question to its frame: the glyph index shown in the canvas.
-
 class CGlyphsBar : public CByteList {
  public:
   explicit CGlyphsBar(AFXHost* parent = nullptr);

@@ -22,9 +22,6 @@ class LPane;
 // The pop-ups' controls.
 inline constexpr int32_t kZoomPopupID = 182;
 inline constexpr int32_t kMastersPopupID = 1201;
-// Values from the owner (code, value) and choices to it (1 zoom, 3 master).
-// To the main frame after a master was picked (1, master).
-
 class DGEDIT : public AFXDialog {
  public:
   explicit DGEDIT(AFXHost* parent = nullptr);

@@ -54,8 +54,6 @@ inline constexpr uint32_t kToolTimerMilliseconds = 100;
 // drawn then).
 inline constexpr uint32_t kViewAutoScrolling = 0x40000000;
 
-// Messages the tools send.
-
 // Packing of canvas and font points.
 constexpr uint32_t PackCanvasPoint(int32_t h, int32_t v) {
   return (uint32_t(uint16_t(int16_t(h))) << 16) | uint16_t(int16_t(v));

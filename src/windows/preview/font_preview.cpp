@@ -23,7 +23,6 @@
 
 namespace {
 
-// The message that asks the main frame to show a glyph.
 // The hand that shows while the text is dragged.
 constexpr int16_t kDragCursor = 172;
 

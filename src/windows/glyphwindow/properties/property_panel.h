@@ -1,9 +1,10 @@
 // The glyph Properties panel: the floating frame (CPropertyFrame) that holds
 // the panel proper (CPropertyPanel), which owns the thirteen pages and shows
 // one at a time, and the base of every page (CParentProperty). The main
-// frame hands the panel the element that became current (kMsgUpdateProperties) and
-// asks it to write the edited page back (kMsgApplyProperties); RegisterPropertyPanel
-// gives the main frame the frame's maker.
+// frame hands the panel the element that became current
+// (kMsgUpdateProperties) and asks it to write the edited page back
+// (kMsgApplyProperties); RegisterPropertyPanel gives the main frame the
+// frame's maker.
 #pragma once
 
 #include <array>
@@ -19,7 +20,6 @@ class FONT;
 class GLYPH;
 class LPane;
 
-// Messages between the pages, the panel and the main frame.
 // Sub-codes of kMsgPanelCommand the pages send.
 inline constexpr int32_t kPropFocusCanvas = 2006, kPropClassesChanged = 2014, kPropHeightChanged = 2026;
 // The kind that only shows the panel and focuses its page.
