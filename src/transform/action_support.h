@@ -61,24 +61,6 @@ class NODEINDEXGUARD {
   bool built_;
 };
 
-// A nested hint change around an outline rebuild (links become hints and
-// come back afterwards).
-class HINTCHANGE {
- public:
-  explicit HINTCHANGE(GLYPH* g) : g_(g), open_(g && g->hints) {
-    if (open_) g_->hints->BeginChange(g_);
-  }
-  ~HINTCHANGE() {
-    if (open_ && g_->hints) g_->hints->EndChange(g_);
-  }
-  HINTCHANGE(const HINTCHANGE&) = delete;
-  HINTCHANGE& operator=(const HINTCHANGE&) = delete;
-
- private:
-  GLYPH* g_;
-  bool open_;
-};
-
 // Links turned into hints for good, before outline changes.
 inline void LinksToHints(GLYPH* g) {
   if (g->hints) g->hints->ConvertLinksToHints(g);

@@ -16,28 +16,6 @@
 #include "model/glyph/glyph_hints.h"
 #include "model/outline/node.h"
 
-namespace {
-
-// A hints change around an outline rebuild, opened only when the glyph
-// has hints: links become hints for the rebuild and links again after it.
-class OPERATIONHINTS {
- public:
-  explicit OPERATIONHINTS(GLYPH* g) : g_(g), open_(g->hints != nullptr) {
-    if (open_) g_->hints->BeginChange(g_);
-  }
-  ~OPERATIONHINTS() {
-    if (open_ && g_->hints) g_->hints->EndChange(g_);
-  }
-  OPERATIONHINTS(const OPERATIONHINTS&) = delete;
-  OPERATIONHINTS& operator=(const OPERATIONHINTS&) = delete;
-
- private:
-  GLYPH* g_;
-  bool open_;
-};
-
-}  // namespace
-
 void ReverseGlyphContours(GLYPH* g) {
   g->ResetHandle();
   g->ReverseAllContours();
@@ -121,7 +99,7 @@ bool DecomposeGlyph(GLYPH* g, const EXARRAY<GLYPH*>* glyphs) {
 
 void RelocateGlyphStartPoints(GLYPH* g, int layer, int corner) {
   {
-    OPERATIONHINTS change(g);
+    HINTCHANGE change(g);
     AutoStartPoints(g, layer, corner, 1, 0);
   }
   g->UpdateHintReplaceFlags();
@@ -130,7 +108,7 @@ void RelocateGlyphStartPoints(GLYPH* g, int layer, int corner) {
 void OptimizeGlyph(GLYPH* g, int layer, OUTLINE_OPTIMIZER& optimizer, bool selectedContours) {
   g->ResetHandle();
   {
-    OPERATIONHINTS change(g);
+    HINTCHANGE change(g);
     if (!selectedContours || !g->IsAnySelected()) {
       if (g->nodeCount > 0 && optimizer.SetGlyph(g)) optimizer.Run(layer);
     } else {

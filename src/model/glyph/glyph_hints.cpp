@@ -1172,3 +1172,11 @@ void GLYPHGUIDES::ReorderLayers(const int* order) {
   ReorderIn(hguides, layers, order);
   ReorderIn(vguides, layers, order);
 }
+
+HINTCHANGE::HINTCHANGE(GLYPH* g) : g_(g), open_(g && g->hints) {
+  if (open_) g_->hints->BeginChange(g_);
+}
+
+HINTCHANGE::~HINTCHANGE() {
+  if (open_ && g_->hints) g_->hints->EndChange(g_);
+}

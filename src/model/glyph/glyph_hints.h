@@ -116,6 +116,20 @@ struct GUIDENAME {
   int32_t number = -1;
 };
 
+// A hints change around an outline rebuild, opened only when the glyph has
+// hints: links become hints for the rebuild and links again after it.
+class HINTCHANGE {
+ public:
+  explicit HINTCHANGE(GLYPH* g);
+  ~HINTCHANGE();
+  HINTCHANGE(const HINTCHANGE&) = delete;
+  HINTCHANGE& operator=(const HINTCHANGE&) = delete;
+
+ private:
+  GLYPH* g_;
+  bool open_;
+};
+
 class GLYPHGUIDES {
  public:
   int32_t layers;
