@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/glyph/glyph.h"
-#include "tools/paint_subtools.h"
+#include "tools/paint/paint_subtools.h"
 
 namespace {
 

@@ -6,7 +6,7 @@ pixels square and centres its picture, so 16 pixels leave a clear margin
 inside the button's frame.
 
 Command names become numbers as the program's built-in names table has them
-(src/framework/command_names.cpp): every row names its identifier, and the
+(src/framework/commands/command_list.h): every row names its identifier, and the
 row loaded last gives an identifier its name.
 
 The drawings are made here with a small supersampling rasterizer: shapes are
@@ -1143,10 +1143,21 @@ DRAWINGS = {
 def command_numbers(root):
     """Name -> identifier as the program's names table leaves them: the last
     row of an identifier names it."""
-    text = open(os.path.join(root, "src", "framework", "command_names.cpp"), encoding="utf-8").read()
+    folder = os.path.join(root, "src", "framework", "commands")
+    text = open(os.path.join(folder, "command_names.cpp"), encoding="utf-8").read()
+    rows = open(os.path.join(folder, "command_list.h"), encoding="utf-8").read()
+    kit = open(os.path.join(root, "src", "platform", "kit", "kit_command_list.h"), encoding="utf-8").read()
+    # The kit's and the program's rows stand where the names table includes
+    # their lists.
+    text = text.replace('#include "platform/kit/kit_command_list.h"', kit)
+    text = text.replace('#include "framework/commands/command_list.h"', rows)
     kept = {}
-    for number, name in re.findall(r'\{(\d+), "([A-Za-z_0-9]+)"', text):
-        kept[int(number)] = name
+    row = r'\{(\d+), "([A-Za-z_0-9]+)"|VX_(?:KIT_)?COMMAND\((\w+), (\d+)'
+    for match in re.finditer(row, text):
+        if match.group(1):
+            kept[int(match.group(1))] = match.group(2)
+        else:
+            kept[int(match.group(4))] = match.group(3)
     return {name: number for number, name in kept.items()}
 
 

@@ -35,7 +35,7 @@
 #include "app/vx_frame_wnd.h"
 #include "base/ref_string.h"
 #include "framework/afx_commands.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/windows.h"
 #include "framework/workspace.h"

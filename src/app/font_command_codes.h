@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 
 // Panel commands (kMsgPanelCommand): automatic classes for the current font;
 // Rename Glyph; Add Glyphs for the current font with the list and suffix of

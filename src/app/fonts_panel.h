@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 
 class AFXHost;
 class FMAIN;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/toolbar_services.h"
 
 enum : uint32_t {

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "controls/buttons/combo_wrappers.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
 
 class FMAIN;

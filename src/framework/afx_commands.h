@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/command_names.h"
+#include "framework/commands/command_names.h"
 #include "framework/shortcuts.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/kit/kit_types.h"

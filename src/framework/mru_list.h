@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
 #include "framework/submenus.h"
 #include "platform/carbon/carbon_menus.h"

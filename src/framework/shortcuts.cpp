@@ -10,7 +10,7 @@
 #include <string>
 
 #include "framework/afx_commands.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/settings/app_preferences.h"
 #include "framework/submenus.h"
 #include "framework/windows.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "platform/mac_types.h"
 #include "platform/qd_color.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/server/server_state.h"
 #include "scripting/runtime/frame_scripting.h"
+#include "tools/paint/paint_tool.h"
 #include "tools/view_tools.h"
 #include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontwindow/fchart.h"
@@ -15,6 +16,7 @@ void RegisterWindowParts() {
   RegisterGlyphWindow();
   RegisterPropertyPanel();
   RegisterTools();
+  RegisterPaintTool();
   TheServerState().nameClashDialog = RunNameClashDialog;
   // The frame's scripting hooks and the Python tool's maker.
   vx::script::InstallFrameScripting();

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "framework/command_ids.h"
-#include "framework/command_names.h"
+#include "framework/commands/command_ids.h"
+#include "framework/commands/command_names.h"
 
 namespace vx::script {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "framework/afx_host.h"
-#include "framework/command_names.h"
+#include "framework/commands/command_names.h"
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/icon_refs.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "framework/afx_host.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "geometry/editing/glyph_hit_test.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "platform/mac_types.h"
 #include "windows/glyphwindow/tool.h"
 

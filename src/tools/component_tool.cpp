@@ -10,7 +10,7 @@
 
 #include "base/pack_stream.h"
 #include "framework/clipboard.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/settings/options.h"
 #include "geometry/editing/glyph_hit_test.h"
 #include "graphics/afxdc.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "windows/glyphwindow/glyph_clipboard.h"
 #include "windows/glyphwindow/tool.h"
 

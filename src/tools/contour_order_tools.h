@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "windows/glyphwindow/tool.h"
 
 class ONECLICKTOOL : public TOOL {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "framework/afx_host.h"
-#include "framework/command_ids.h"
-#include "framework/command_rows.h"
+#include "framework/commands/command_ids.h"
+#include "framework/commands/command_rows.h"
 #include "framework/settings/options.h"
 #include "geometry/boolean/glyph_overlap.h"
 #include "geometry/contours/contour_cuts.h"

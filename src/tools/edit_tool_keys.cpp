@@ -6,7 +6,7 @@
 
 #include "app/dialogs/get_glyph_dialog.h"
 #include "framework/afx_host.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"

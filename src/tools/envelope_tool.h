@@ -13,7 +13,7 @@
 #include "base/curve.h"
 #include "base/point.h"
 #include "base/rect.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "windows/glyphwindow/tool.h"
 
 class CONTOUR;

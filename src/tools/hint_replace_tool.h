@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/glyph/image.h"
 #include "tools/measure_tool.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "tools/drag_tool.h"
 
 class AFXHost;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "windows/glyphwindow/tool.h"
 
 class GLYPH;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "geometry/editing/glyph_hit_test.h"
 #include "graphics/afxdc.h"
 #include "graphics/ext_gworld.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/clipboard.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/window_services.h"
 #include "geometry/editing/glyph_hit_test.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/view_map.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "geometry/fitting/sketch_curves.h"
 #include "windows/glyphwindow/tool.h"
 

@@ -19,7 +19,6 @@
 #include "tools/hint_replace_tool.h"
 #include "tools/measure_tool.h"
 #include "tools/morph_tool.h"
-#include "tools/paint_tool.h"
 #include "tools/primitive_tool.h"
 #include "tools/set_tool.h"
 #include "tools/sketch_tool.h"
@@ -209,5 +208,4 @@ void RegisterTools() {
   RegisterMorphTool();
   RegisterPrimitiveTool();
   RegisterSetTool();
-  RegisterPaintTool();
 }

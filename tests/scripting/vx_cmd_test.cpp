@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "framework/command_names.h"
+#include "framework/commands/command_names.h"
 #include "script_env.h"
 #include "scripting/vx_cmd_table.h"
 

@@ -12,6 +12,7 @@
 #include "support/app_harness.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
+#include "tools/paint/paint_tool.h"
 #include "tools/view_tools.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -28,6 +29,7 @@ class GlyphWindowTestWith : public MainFrameTestWith<Frame> {
     RegisterFontWindow();
     RegisterGlyphWindow();
     RegisterTools();
+    RegisterPaintTool();
     MainFrameTestWith<Frame>::SetUp();
   }
   void TearDown() override {

@@ -14,7 +14,7 @@
 
 #include "controls/panels/control_classes.h"
 #include "framework/afx_host.h"
-#include "framework/command_names.h"
+#include "framework/commands/command_names.h"
 #include "platform/exception.h"
 #include "platform/kit/layout.h"
 #include "platform/kit/registrar.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/text_list.h"
 #include "model/glyph/glyph.h"
 #include "support/edit_tool_window.h"

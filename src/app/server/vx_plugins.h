@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/submenus.h"
 
 // The Tools menu item that opens the partners' settings, and the commands

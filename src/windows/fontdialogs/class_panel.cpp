@@ -14,7 +14,7 @@
 #include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/settings/profile_store.h"
 #include "framework/window_services.h"
 #include "model/glyph/glyph.h"

@@ -21,7 +21,7 @@
 #include "controls/dragdrop/drag_lists.h"
 #include "controls/panels/panel_dlg.h"
 #include "controls/text/edit_wrappers.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/windows.h"
 #include "model/font/font.h"
 

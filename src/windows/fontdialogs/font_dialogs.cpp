@@ -5,7 +5,7 @@
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "app/frame_objects.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "windows/fontdialogs/change_weight_dlg.h"
 #include "windows/fontdialogs/class_panel.h"
 #include "windows/fontdialogs/cleanup_dlg.h"

@@ -12,7 +12,7 @@
 #include "controls/buttons/control_wrappers.h"
 #include "controls/panels/panel_dlg.h"
 #include "controls/text/edit_wrappers.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "windows/fontdialogs/map_map_wnd.h"
 
 class CMapDlg : public CPanelDlg {

@@ -14,7 +14,7 @@
 
 #include "base/view_map.h"
 #include "controls/dragdrop/drag_wnd.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "model/glyph/draw_params.h"
 
 class AFXDC;

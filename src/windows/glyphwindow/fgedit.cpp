@@ -11,7 +11,7 @@
 #include "controls/buttons/control_wrappers.h"
 #include "controls/dragdrop/host_drag.h"
 #include "formats/fontlist/open_font_list.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
 #include "framework/menu_tree.h"
 #include "framework/settings/options.h"

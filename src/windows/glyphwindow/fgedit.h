@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/frame_objects.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/windows.h"
 
 struct METERINFO;

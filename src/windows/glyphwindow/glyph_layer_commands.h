@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 
 class FGEDIT;
 

@@ -10,7 +10,7 @@
 
 #include "app/font_command_codes.h"
 #include "app/frame_codes.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 
 class CCmdUI;
 class FGEDIT;

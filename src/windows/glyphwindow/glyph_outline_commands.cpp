@@ -12,7 +12,7 @@
 #include "app/dialogs/get_glyph_dialog.h"
 #include "formats/postscript/autohint.h"
 #include "framework/afx_host.h"
-#include "framework/command_rows.h"
+#include "framework/commands/command_rows.h"
 #include "framework/settings/options.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"

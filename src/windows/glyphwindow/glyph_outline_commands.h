@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 
 class FGEDIT;
 class FONT;

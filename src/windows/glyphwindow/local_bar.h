@@ -14,7 +14,7 @@
 
 #include "controls/buttons/combo_wrappers.h"
 #include "controls/tool_tip_ctrl.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
 
 class LPane;

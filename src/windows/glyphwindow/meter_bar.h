@@ -15,7 +15,7 @@
 #include "base/ref_string.h"
 #include "controls/image_list.h"
 #include "controls/panels/property_sheet.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "graphics/color_word.h"
 
 class LPane;

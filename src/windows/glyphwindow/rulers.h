@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "framework/afx_host.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 
 class AFXDC;
 class FGEDIT;

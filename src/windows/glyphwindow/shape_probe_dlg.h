@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
 
 class SP_BASE;

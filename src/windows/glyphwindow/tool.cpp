@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"

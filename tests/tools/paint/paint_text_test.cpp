@@ -2,7 +2,7 @@
 // boundary, the font description, the outlines of "Ag" in DejaVu Sans
 // against FreeType's, and the text subtool and the options dialog run
 // through their dialogs (shot into VX_DIALOG_SHOTS when it is set).
-#include "tools/paint_text.h"
+#include "tools/paint/paint_text.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "support/outline_area.h"
 #include "support/outline_builder.h"
 #include "support/system_fonts.h"
-#include "tools/paint_tool.h"
+#include "tools/paint/paint_tool.h"
 
 namespace {
 

@@ -10,6 +10,6 @@
 
 #define VX_COMMAND(name, id, flags) inline constexpr uint32_t name = id;
 #define VX_UNNAMED_COMMAND(name, id) inline constexpr uint32_t name = id;
-#include "framework/command_list.h"
+#include "framework/commands/command_list.h"
 #undef VX_UNNAMED_COMMAND
 #undef VX_COMMAND

@@ -1,5 +1,5 @@
 // The paint tool's text: its dialog and the character outlines.
-#include "tools/paint_text.h"
+#include "tools/paint/paint_text.h"
 
 #include <algorithm>
 #include <array>

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "framework/afx_commands.h"
-#include "framework/command_ids.h"
-#include "framework/command_names.h"
+#include "framework/commands/command_ids.h"
+#include "framework/commands/command_names.h"
 #include "platform/carbon/app_resources.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/l_menu.h"
@@ -96,7 +96,7 @@ TEST(CommandConstants, AgreeWithTheNamesTable) {
   } constants[] = {
 #define VX_COMMAND(name, id, flags) {#name, name, true},
 #define VX_UNNAMED_COMMAND(name, id) {#name, name, false},
-#include "framework/command_list.h"
+#include "framework/commands/command_list.h"
 #undef VX_UNNAMED_COMMAND
 #undef VX_COMMAND
   };

@@ -1,5 +1,5 @@
 // The paint options dialog.
-#include "tools/paint_options.h"
+#include "tools/paint/paint_options.h"
 
 #include "framework/windows.h"
 

@@ -1,6 +1,6 @@
 // The paint subtools' base, the shared commit, the brushes, the straight
 // strokes and the two-corner shapes.
-#include "tools/paint_subtools.h"
+#include "tools/paint/paint_subtools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +19,8 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/outline/outline_iterators.h"
-#include "tools/paint_math.h"
-#include "tools/paint_tool.h"
+#include "tools/paint/paint_math.h"
+#include "tools/paint/paint_tool.h"
 #include "tools/tool_messages.h"
 #include "windows/glyphwindow/edit_wnd.h"
 

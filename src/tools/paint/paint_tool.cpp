@@ -1,5 +1,5 @@
 // The paint tool.
-#include "tools/paint_tool.h"
+#include "tools/paint/paint_tool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "framework/afx_host.h"
-#include "framework/command_ids.h"
+#include "framework/commands/command_ids.h"
 #include "framework/settings/options.h"
 #include "model/glyph/flattener.h"
 #include "model/glyph/glyph.h"
-#include "tools/paint_options.h"
+#include "tools/paint/paint_options.h"
 #include "tools/sketch_tool.h"
 #include "tools/tool_messages.h"
 #include "tools/tools_state.h"

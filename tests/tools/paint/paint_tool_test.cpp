@@ -3,7 +3,7 @@
 // the ellipse's nodes), a round-brush stroke against the pen engine, the
 // automatic colour, the lasso, the pencil, the polygon, the subtool and
 // preset commands, and the options' limits.
-#include "tools/paint_tool.h"
+#include "tools/paint/paint_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "support/outline_area.h"
 #include "support/outline_builder.h"
 #include "support/profile_popup_probe.h"
-#include "tools/paint_options.h"
+#include "tools/paint/paint_options.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "tools/paint_subtools.h"
+#include "tools/paint/paint_subtools.h"
 #include "windows/glyphwindow/tool.h"
 
 class CPaintOptions;

@@ -1,5 +1,5 @@
 // The built-in names tables and the lookups over them.
-#include "framework/command_names.h"
+#include "framework/commands/command_names.h"
 
 #include <strings.h>
 
@@ -68,7 +68,7 @@ constexpr SCommandNameRow kStandardNames[] = {
 constexpr SCommandNameRow kProgramNames[] = {
 #define VX_COMMAND(name, id, flags) {id, #name, flags},
 #define VX_UNNAMED_COMMAND(name, id)
-#include "framework/command_list.h"
+#include "framework/commands/command_list.h"
 #undef VX_UNNAMED_COMMAND
 #undef VX_COMMAND
 };
