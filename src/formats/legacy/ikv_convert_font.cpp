@@ -38,6 +38,8 @@ void SetText(char** field, const ikv_Atom* object) {
 bool Empty(const char* s) { return !s || !*s; }
 
 // A glyph's own character number, kept beside the font while it is built.
+constexpr int64_t kLastCharacterNumber = 0x10FFFF;
+
 int32_t CharNumber(const std::vector<int32_t>& numbers, int g) {
   return g >= 0 && size_t(g) < numbers.size() ? numbers[size_t(g)] : -1;
 }
@@ -246,7 +248,10 @@ FONT* IKVREADER::ConvertFont(ikv_TagDict* container) {
           if (!c) continue;
           GLYPH* g = ConvertCharacter(c);
           if (next >= glyphToChar.size()) glyphToChar.resize(next + 1, -1);
-          glyphToChar[next++] = int32_t(chars->tags[k]);
+          // A character number past Unicode's last is damage: the glyph
+          // stays without a character rather than sizing the character map.
+          const int64_t number = int64_t(chars->tags[k]);
+          glyphToChar[next++] = number >= 0 && number <= kLastCharacterNumber ? int32_t(number) : -1;
           AppendGlyph(font.get(), g);
         }
         break;

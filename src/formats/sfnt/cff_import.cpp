@@ -490,14 +490,16 @@ int CFF_READER::ReadCharset(int n) {
     return 0;
   }
   charsetEntries_ = size_t(n);
+  // A negative offset is damage, not a place in the table.
+  if (charsetOffset_ < 0) return kCffBadIndex;
   uint64_t pos = uint64_t(charsetOffset_);
   auto u8 = [&](uint32_t& v) {
-    if (pos + 1 > size_) return false;
+    if (pos >= size_) return false;
     v = table_[pos++];
     return true;
   };
   auto u16 = [&](uint32_t& v) {
-    if (pos + 2 > size_) return false;
+    if (size_ < 2 || pos > size_ - 2) return false;
     v = uint32_t((table_[pos] << 8) | table_[pos + 1]);
     pos += 2;
     return true;
@@ -534,7 +536,7 @@ void CFF_READER::ReadEncoding(int n) {
   for (int c = 0; c < 256; ++c) e.SetName(c, nullptr);
   uint64_t pos = uint64_t(encodingOffset_);
   auto u8 = [&](uint32_t& v) {
-    if (pos + 1 > size_) return false;
+    if (pos >= size_) return false;
     v = table_[pos++];
     return true;
   };

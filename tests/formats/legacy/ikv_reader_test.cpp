@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "model/glyph/glyph.h"
 #include "support/ikv_fixtures.h"
 #include "support/outline_text.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -147,4 +150,16 @@ TEST_F(Inkvale, DamagedFilesFailCleanly) {
       Name(flipped);
     }
   }
+}
+
+// A damaged character number (found by fuzzing: about 2^31) leaves its glyph
+// without a character instead of sizing the character map by it.
+TEST_F(Inkvale, ACharacterNumberPastUnicodeSizesNothing) {
+  std::ifstream in(VX_FIXTURES_DIR "/formats/legacy/huge_character_number.ikv", std::ios::binary);
+  ASSERT_TRUE(in);
+  Source s(std::string(std::istreambuf_iterator<char>(in), {}));
+  IKVREADER reader(&s.file);
+  std::unique_ptr<FONT> font(reader.ImportFont());
+  EXPECT_LE(reader.charToGlyph.size(), size_t(0x110000));
+  EXPECT_LE(reader.highestChar, 0x10FFFF);
 }
