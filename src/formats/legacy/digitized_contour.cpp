@@ -4,12 +4,13 @@
 #include <cstdlib>
 
 #include "base/curve_fitting.h"
+#include "base/rounding.h"
 #include "formats/legacy/digitized.h"
 #include "model/outline/contour.h"
 
 namespace {
 
-int32_t Round(double v) { return int32_t(std::ceil(v - 0.5)); }
+int32_t Round(double v) { return RoundToLong(v); }
 
 DOUBLEPOINT Normal(DOUBLEPOINT v) { return {-v.y, v.x}; }
 int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }

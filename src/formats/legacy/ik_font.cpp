@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "base/rounding.h"
 #include "base/text_utils.h"
 #include "formats/legacy/digitized.h"
 #include "geometry/contours/contour_direction.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-int32_t Round(double v) { return int32_t(std::ceil(v - 0.5)); }
+int32_t Round(double v) { return RoundToLong(v); }
 
 // The built-in table: runs of "first-last: names" (or "number: name"),
 // numbers rising by one per name.

@@ -8,13 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "base/rounding.h"
 #include "formats/legacy/ikv_reader.h"
 #include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
 
 namespace {
 
-int32_t Round(double v) { return int32_t(std::ceil(v - 0.5)); }
+int32_t Round(double v) { return RoundToLong(v); }
 
 // The bits first to last (inclusive) of a row; bit 0 is the most
 // significant bit of byte 0. Bits beyond the row are left alone.

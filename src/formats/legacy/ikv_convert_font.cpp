@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "base/rounding.h"
 #include "base/text_utils.h"
 #include "formats/legacy/ikv_reader.h"
 #include "formats/native/pclt_record.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-int32_t Round(double v) { return int32_t(std::ceil(v - 0.5)); }
+int32_t Round(double v) { return RoundToLong(v); }
 
 ikv_TagDict* AsDict(ikv_Atom* a, IKVCLASS c) { return a && a->Is(c) ? static_cast<ikv_TagDict*>(a) : nullptr; }
 ikv_List* AsList(ikv_Atom* a, IKVCLASS c) { return a && a->Is(c) ? static_cast<ikv_List*>(a) : nullptr; }

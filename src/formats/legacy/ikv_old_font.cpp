@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rounding.h"
 #include "base/text_utils.h"
 #include "formats/legacy/ikv_reader.h"
 #include "formats/sfnt/ttf_file.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-int32_t Round(double v) { return int32_t(std::ceil(v - 0.5)); }
+int32_t Round(double v) { return RoundToLong(v); }
 
 // A bounded view of one record's bytes; a read past its end is a format
 // error of the file.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/rounding.h"
 #include "formats/sfnt/ttf_file.h"
 #include "model/encoding/encoding.h"
 #include "platform/byte_order.h"
@@ -752,9 +753,9 @@ ikv_Atom* IKVREADER::ReadAtom(uint32_t cls, uint32_t id) {
   return nullptr;
 }
 
-int32_t IKVREADER::Scaled(int32_t v) const { return int32_t(std::ceil(v / 65536.0 * scale - 0.5)); }
+int32_t IKVREADER::Scaled(int32_t v) const { return RoundToLong(v / 65536.0 * scale); }
 
 int32_t IKVREADER::ScaledValue(const ikv_TagDict* d, size_t i) const {
   const int32_t v = int32_t(d->values[i]);
-  return d->types[i] == 2 ? Scaled(v) : int32_t(std::ceil(v * scale - 0.5));
+  return d->types[i] == 2 ? Scaled(v) : RoundToLong(v * scale);
 }

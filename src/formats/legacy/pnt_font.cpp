@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/rounding.h"
 #include "base/text_utils.h"
 #include "formats/legacy/digitized.h"
 #include "geometry/contours/contour_direction.h"
@@ -23,7 +24,7 @@ constexpr int kSlots = 750;
 constexpr int kBias = 20000;
 constexpr int kMaxPoints = 500;
 
-int32_t Round(double v) { return int32_t(std::ceil(v - 0.5)); }
+int32_t Round(double v) { return RoundToLong(v); }
 
 // Statuses of reading one slot.
 enum { kPntOk = 0, kPntNoFile = -1, kPntBeyond = -2, kPntNestedComposite = -4, kPntBadBlock = -5, kPntEmpty = -6 };
