@@ -1,9 +1,11 @@
 // The texts the program ships and shows: they name the keys a person
 // presses on this system (the key map reads Ctrl as the command key, Alt as
-// the option key and Super as the control key), and the status bar is
-// never handed a string's key in place of its text.
+// the option key and Super as the control key), the status bar is never
+// handed a string's key in place of its text, and a label of one line is
+// wide enough for its text.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -11,7 +13,9 @@
 #include <vector>
 
 #include "platform/bundle.h"
+#include "platform/carbon/appearance.h"
 #include "platform/data_dir.h"
+#include "platform/kit/layout.h"
 #include "support/file_contents.h"
 #include "test_paths.h"
 
@@ -101,6 +105,37 @@ TEST(ShownTexts, StatusBarKeysResolveAndNoKeyIsShownAsText) {
   EXPECT_GT(keys, 0u);  // the scan saw the tools' keys
   EXPECT_EQ(unresolved, std::vector<std::string>{});
   EXPECT_EQ(asText, std::vector<std::string>{});
+}
+
+// Every static text of one line in the shipped layouts shows its whole
+// text in the interface font ("Right sidebearing:" lost its last letters
+// in a label 96 pixels wide).
+void CollectCutLabels(const LayoutNode& node, const std::string& table, const std::string& file,
+                      std::vector<std::string>* cut) {
+  if (node.kind == "pane" && node.Get("class") == "stxt" && !node.Get("title").empty() && !node.Get("width").empty()) {
+    const int32_t width = std::atoi(node.Get("width").c_str());
+    const std::string height = node.Get("height");
+    const bool oneLine = height.empty() || std::atoi(height.c_str()) < 2 * kThemeLineHeight;
+    const std::string text = vx::BundleCopyLocalizedString(node.Get("title"), node.Get("title"), table);
+    if (oneLine && ThemeTextWidth(text) > width)
+      cut->push_back(file + ": \"" + text + "\" " + std::to_string(ThemeTextWidth(text)) + " > " +
+                     std::to_string(width));
+  }
+  for (const LayoutNode& child : node.children) CollectCutLabels(child, table, file, cut);
+}
+
+TEST(ShownTexts, LabelsOfOneLineAreWideEnoughForTheirText) {
+  ASSERT_GT(ThemeTextWidth("Right sidebearing:"), 96);  // measured in the interface font
+  std::vector<std::string> cut;
+  for (const auto& entry : fs::directory_iterator(vx::ApplicationDataDir() / "layouts")) {
+    LayoutNode root;
+    std::string error;
+    ASSERT_TRUE(ParseLayout(ReadAll(entry.path()), root, &error)) << entry.path() << ": " << error;
+    // The table the layout takes its texts from.
+    const std::string table = root.Get("strings", std::string(vx::kDefaultStringTable));
+    CollectCutLabels(root, table, entry.path().filename().string(), &cut);
+  }
+  EXPECT_EQ(cut, std::vector<std::string>{});
 }
 
 }  // namespace
