@@ -346,7 +346,11 @@ CToolbarObject* CToolbarManager::CreateToolbarObjectAt(CToolbarView* view, int32
   bar->h = h;
   bar->v = v;
   view->bars_.push_back(bar);
-  bar->LoadFromPrefs();
+  // A bar the workspace describes but no record stores yet (one a tool
+  // opens, such as the sketch tool's) keeps its description as its default
+  // record: the workspace written at quit is made from the records, and a
+  // bar missing there came back empty at the next start.
+  if (!bar->LoadFromPrefs() && described) bar->SaveToPrefs(true);
   return bar;
 }
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr uint32_t kToolsBar = 26037;
+constexpr uint32_t kToolsBar = 26037, kSketchBar = 26119;
 
 // The buttons of the Tools bar in the workspace's order, and what a click
 // on each changes in the glyph window.
@@ -155,6 +155,12 @@ class ToolsBarRestartTest : public ::testing::TestWithParam<Start> {
       h.Run();
       AfxSetIdlePending();
       h.Run();
+      // The sketch tool opens its own bar of twelve subtools.
+      if (tool.command == ID_TOOL_DRAW) {
+        CToolbarObject* sketch = AfxGetToolbarManager()->FindToolbarObject(kSketchBar, 0, nullptr);
+        ASSERT_TRUE(sketch);
+        EXPECT_EQ(sketch->items.size(), 12u);
+      }
       switch (tool.effect) {
         case Effect::kMarked:
           buttons = ToolButtons(&window);
