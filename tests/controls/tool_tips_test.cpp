@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <string>
 
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_menus.h"
@@ -139,6 +141,7 @@ TEST_F(ToolTipsTest, ATipShowsItsWholeTextInTheFontItWasMeasuredIn) {
   Rect bounds;
   GetWindowBounds(tip->GetMacWindow(), kWindowContentRgn, &bounds);
   const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+  if (const char* folder = std::getenv("VX_TIP_SHOTS")) h_.backend.Screenshot(std::string(folder) + "/tool-tip.png");
   // The text inside the frame, as the font draws it alone: every letter,
   // the descender of the g too.
   const Rect shown = InkBox(width - 2, height - 2, [&](int x, int y) {
