@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/fmain.h"
 #include "app/fonts_panel.h"
@@ -193,6 +194,19 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
       else
         UpdatePropertiesPanel(14, 0);
       return true;
+    case ID_FILE_FONTINFO:
+      // Whichever window is in front: the current font's information.
+      FontInfo(-1);
+      return true;
+    case ID_WINDOW_CLOSEALLGLYPHEDIT: {
+      // Collected first: each closes and leaves the list of windows.
+      std::vector<AFXMDIWindow*> glyphWindows;
+      for (AFXMDIWindow* w : AfxDocumentWindows())
+        if (WindowKind(w) == kGlyphWindowKind) glyphWindows.push_back(w);
+      for (AFXMDIWindow* w : glyphWindows)
+        if (AfxIsLiveHost(w)) w->SendMessage(WM_CLOSE, 0, 0);
+      return true;
+    }
     case ID_WINDOW_MANAGER:
     case ID_SHIFTTAB_KEY:
     case ID_HELP_KEYBOARDSHORTCUTS:
@@ -244,6 +258,13 @@ bool FMAIN::UpdateFrameCommand(uint32_t command, CCmdUI* ui) {
       return state(HasFrameDialog(FrameDialogKind::kFindFontFiles));
     case ID_WINDOW_MANAGER:
       return state(fontOpen);
+    case ID_FILE_FONTINFO:
+      return state(font && HasFrameDialog(FrameDialogKind::kFontInfo));
+    case ID_WINDOW_CLOSEALLGLYPHEDIT: {
+      const auto& windows = AfxDocumentWindows();
+      return state(std::any_of(windows.begin(), windows.end(),
+                               [](AFXMDIWindow* w) { return WindowKind(w) == kGlyphWindowKind; }));
+    }
     case ID_NEW_GLYPHEDIT:
       return state(font && active && active->SendMessage(kMsgQueryCurrentGlyph) >= 0 &&
                    HasFrameObject(FrameObjectKind::kGlyphWindow));

@@ -9,6 +9,7 @@
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_windows.h"
+#include "platform/carbon/help_tags.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/shapes.h"
 
@@ -122,8 +123,11 @@ void CToolTip::DrawSelf() {
   const RGBColor yellow{0xFF00, 0xFF00, 0x9900};
   FillThemeRect(frame, yellow);
   FrameThemeRect(frame, RGBColor{0, 0, 0});
-  Rect inside{int16_t(frame.top + 1), int16_t(frame.left + 3), int16_t(frame.bottom - 1), int16_t(frame.right - 3)};
-  DrawThemeTextBox(text_, inside, RGBColor{0, 0, 0});
+  // In the font and size the tip was measured in (Place), so the text
+  // fills the tip without being cut.
+  FontInfo info;
+  FetchFontInfo(font_, size_, 0, &info);
+  DrawThemeText(text_, frame.left + 3, frame.top + 1 + info.ascent + info.leading, RGBColor{0, 0, 0}, font_, size_);
 }
 
 CToolTipAttachment::CToolTipAttachment(LPane* pane)
@@ -157,6 +161,8 @@ int RemovePaneToolTip(LPane* pane) {
 }
 
 void ShowTipAtPoint(Point global) {
+  // A menu would cover the tip.
+  if (HMIsMenuOpen()) return;
   WindowRef window = nullptr;
   if (FindWindow(global, &window) == 0 || !window) return;
   LWindow* kit = LWindow::FetchWindowObject(window);

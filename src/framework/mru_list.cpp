@@ -152,7 +152,18 @@ void AFXWinMenu::Refill() {
 }
 
 void AFXWinMenu::Update() {
-  if (!AfxWindowListChanged()) return;
+  // A window that shows another document keeps its place in the list but
+  // takes another title.
+  bool retitled = false;
+  if (!AfxWindowListChanged())
+    for (int32_t i = 0; i < count_ && !retitled; ++i) {
+      const uint32_t at = items_[size_t(i)].data;
+      if (at >= windows_.size()) continue;
+      const AFXMDIWindow* w = windows_[at];
+      const std::string title = w->GetWindow() ? GetWindowTitle(w->GetWindow()->GetMacWindow()) : std::string();
+      retitled = items_[size_t(i)].text != WindowMenuTitle(title);
+    }
+  if (!AfxWindowListChanged() && !retitled) return;
   AfxSetWindowListChanged(false);
   Refill();
   InvalMenuBar();

@@ -2,8 +2,10 @@
 #include "toolbars/toolbar_manager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "framework/afx_host.h"
+#include "framework/settings/profile_store.h"
 #include "framework/window_handlers.h"
 #include "platform/carbon/appearance.h"
 #include "platform/exception.h"
@@ -26,6 +28,18 @@ void SendToolbarNotice(uint32_t message, intptr_t wParam, intptr_t lParam) {
 }
 
 namespace {
+
+// Whether either section of the toolbar records holds a value for the bar,
+// usable or not.
+bool RecordStored(uint32_t number) {
+  CProfileStore* store = AfxGetProfileStore();
+  if (!store) return true;
+  const std::string key = std::to_string(number);
+  for (const char* section : {"Toolbars:User", "Toolbars:Default"})
+    for (int32_t i = 0, n = store->GetKeyCount(section); i < n; ++i)
+      if (key == store->GetKeyName(section, i).c_str()) return true;
+  return false;
+}
 
 // The dock side a workspace file's dock state names.
 int32_t DockSideOf(int32_t state) {
@@ -361,6 +375,14 @@ CToolbarObject* CToolbarManager::ShowToolbar(void* owner, uint32_t number, int32
   CToolbarView* view = FindOrCreateDockView(owner, side, false);
   if (!view) view = FindOrCreateDockView(owner, side, true);
   CToolbarObject* bar = CreateToolbarObjectAt(view, 0, 0, number);
+  // A bar the workspace describes but no record stores yet (one a tool
+  // opens, such as the sketch tool's) keeps its description as its default
+  // record: the workspace written at quit is made from the records, and a
+  // bar missing there came back empty at the next start.
+  const uint32_t resource = ResourceNumberOf(number);
+  const bool described = std::any_of(bars_.begin(), bars_.end(),
+                                     [&](const auto& b) { return !b->container_ && b->GetNumber() == resource; });
+  if (described && !RecordStored(number)) bar->SaveToPrefs(true);
   bar->shown_ = visible;
   view->visible = visible;
   lastPlaces_[number].side = bar->GetDockSide();

@@ -298,8 +298,13 @@ void EDITTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
     PickContour(pickedContour, flags, true);
     return;
   }
-  // Nothing hit: a rubber band selects.
+  // Nothing hit: a rubber band selects. Without Shift the current node
+  // goes, and with it the coordinate label drawn beside it.
   SendElement(kElementNone, 0);
+  if (!ShiftDown(flags) && canvas->glyph->currentNode >= 0) {
+    canvas->InvalidateEditRect();
+    ResetCurrentElement();
+  }
   if (outlineLocked) return;
   if (TOOL* band = MakeTool(ToolMakerKind::kSelect, canvas, this, 1, point)) canvas->SetCurrentTool(band);
 }

@@ -498,4 +498,29 @@ TEST_F(EditDragTest, ANodeDragRedrawnInPartShowsWhatAFullRedrawShows) {
   o->EditShowPosition = shown;
 }
 
+// A click on a node shows its coordinate label; a click on the empty
+// canvas deselects it and the label goes with it: the picture is the one
+// a full redraw gives.
+TEST_F(EditDragTest, TheCoordinateLabelGoesWhenTheNodeIsDeselected) {
+  OPTIONS* o = AfxGetOptions();
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(o->EditShowPosition, 1);  // the label of the current node
+  ASSERT_NE(OpenGlyph("H"), nullptr);
+  const std::vector<uint32_t> before = CanvasPixels();
+  const Point node = AtNode(2);
+  Down(node);
+  Up(node);
+  h.Run();
+  ASSERT_EQ(glyph->currentNode, 2);
+  EXPECT_NE(CanvasPixels(), before);  // marked, with its label
+  // Far from the outline: nothing is hit there.
+  const Point empty = At(-400, -150);
+  Down(empty);
+  Up(empty);
+  h.Run();
+  EXPECT_EQ(glyph->currentNode, -1);
+  EXPECT_EQ(PixelsBesideAFullRedraw(), 0);
+  EXPECT_EQ(CanvasPixels(), before);
+}
+
 }  // namespace

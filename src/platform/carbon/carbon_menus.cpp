@@ -10,6 +10,7 @@
 #include "platform/bundle.h"
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_windows.h"
+#include "platform/carbon/help_tags.h"
 #include "platform/carbon/icon_refs.h"
 #include "platform/display/backend.h"
 #include "platform/qd/shapes.h"
@@ -309,6 +310,7 @@ class Session {
     level.bounds = {x, y, x + level.layout.width, y + level.layout.height};
     RetainMenu(menu);
     levels_.push_back(level);
+    HMMenuOpened();
     Redraw(levels_.size() - 1);
   }
 
@@ -322,6 +324,7 @@ class Session {
       if (IsValidMenu(level.menu)) SendMenuEvent(level.menu, kEventMenuClosed);
       ReleaseMenu(level.menu);
       levels_.pop_back();
+      HMMenuClosed();
     }
   }
 

@@ -11,6 +11,7 @@ struct TagState {
   WindowRef window = nullptr;
   std::string text;
   bool displayed = true;
+  int32_t openMenus = 0;
 };
 
 TagState& T() {
@@ -44,7 +45,7 @@ OSStatus HMDisplayTag(const HMHelpContentRec* content) {
     return paramErr;
   HMHideTag();
   TagState& t = T();
-  if (!t.displayed) return noErr;
+  if (!t.displayed || t.openMenus > 0) return noErr;
   t.text = content->content[kHMMinimumContentIndex].tagString;
   const int32_t width = ThemeTextWidth(t.text, 0, kTagSize) + 9, height = 18;
   const Rect& hot = content->absHotRect;
@@ -98,3 +99,16 @@ OSStatus HMSetHelpTagsDisplayed(Boolean display) {
 Boolean HMAreHelpTagsDisplayed() { return T().displayed; }
 
 WindowRef HMGetTagWindow() { return IsValidWindowPtr(T().window) ? T().window : nullptr; }
+
+void HMMenuOpened() {
+  ++T().openMenus;
+  HMHideTag();
+  for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w))
+    if (GetWindowClass(w) == kHelpWindowClass && IsWindowVisible(w)) HideWindow(w);
+}
+
+void HMMenuClosed() {
+  if (T().openMenus > 0) --T().openMenus;
+}
+
+bool HMIsMenuOpen() { return T().openMenus > 0; }

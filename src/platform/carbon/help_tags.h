@@ -42,3 +42,10 @@ OSStatus HMSetHelpTagsDisplayed(Boolean display);
 Boolean HMAreHelpTagsDisplayed();
 // The window of the tag shown now, or none.
 WindowRef HMGetTagWindow();
+// Menus open over every window, help windows included: a tag or tip left
+// under a menu would be covered by it. The menus say when one opens and
+// when it closes again; an opening menu hides every help window, and no
+// tag shows while a menu is open (callers of their own tips ask first).
+void HMMenuOpened();
+void HMMenuClosed();
+bool HMIsMenuOpen();

@@ -676,7 +676,7 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (chart && chart->count > 0) chart->SetCurrentCell(int32_t(wParam));
       return 1;
     case kMsgToolEventDone:
-      ShowStatusText("IDS_HELP_FONTCHART");
+      ShowStatusKey("IDS_HELP_FONTCHART");
       return 1;
     case kMsgOpenGlyphWindow:  // a cell opened (double click, Return)
       if (font && chart) {

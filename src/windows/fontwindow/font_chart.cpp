@@ -576,7 +576,7 @@ void CFontChart::DrawMarkers(GLYPH* g, int32_t boxLeft, int32_t boxTop, intptr_t
 // ---- Input -----------------------------------------------------------------
 
 void CFontChart::OnMouseMoved(uint32_t modifiers, Point point) {
-  ShowStatusText("IDS_HELP_FONTCHART");
+  ShowStatusKey("IDS_HELP_FONTCHART");
   CCellChart::OnMouseMoved(modifiers, point);
 }
 

@@ -23,6 +23,19 @@ namespace {
 
 // The band of the advance and the labels' box colour.
 constexpr COLORWORD kRulerBandColour = RGB(245, 245, 240);
+
+// The ruler font's numbers, drawn by an outline font here, are read at 1x
+// only from 8 points up; the vertical ruler still holds "-1500" at that
+// size.
+constexpr int16_t kLeastLabelSize = 8;
+const TextTraitsRecord* LabelFont() {
+  static TextTraitsRecord font;
+  const TextTraitsRecord* stock = StockFont(10);
+  if (!stock) return nullptr;
+  font = *stock;
+  font.size = std::max(font.size, kLeastLabelSize);
+  return &font;
+}
 constexpr int32_t kNewHintWidth = 21;
 // The lock bit a whole-font guide releases.
 constexpr uint32_t kLockFontGuides = 0x40;
@@ -189,7 +202,7 @@ void HRULER::Draw(AFXDC& dc, const Rect& c) {
     const VIEWMAP& v = canvas->viewMap;
     // The ruler's columns are the canvas's columns.
     const int32_t u0 = v.ToFontX(left), u1 = v.ToFontX(right);
-    dc.SelectFont(StockFont(10));
+    dc.SelectFont(LabelFont());
     const int32_t x0 = v.ToDeviceX(0);
     const int32_t x1 = v.ToDeviceX(canvas->glyph->metrics[ShownLayer(canvas)][0]);
     if (x1 > x0) dc.FillSolidRect(RectLTRB(x0, top + 1, x1, bottom - 1), kRulerBandColour);
@@ -235,7 +248,7 @@ void VRULER::Draw(AFXDC& dc, const Rect& c) {
     if (yAdvance != y0)
       dc.FillSolidRect(RectLTRB(left + 1, std::min(yAdvance, yOrigin), right - 1, std::max(yAdvance, yOrigin)),
                        kRulerBandColour);
-    dc.SelectFont(StockFont(10));
+    dc.SelectFont(LabelFont());
     const RulerSpacing s = ComputeRulerSpacing(v, true);
     // From the top row (the larger font y) downward.
     const int32_t uTop = std::max(v.ToFontY(top), v.ToFontY(bottom));

@@ -211,6 +211,18 @@ TEST_F(FontWindow, ClicksKeysAndTypingChangeTheSelection) {
   EXPECT_EQ(std::strlen(chart->typedPrefix), 63u);
 }
 
+TEST_F(FontWindow, TheMouseOverTheCellsShowsTheChartsHelpInTheStatusBar) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FCHART* window = OpenDejaVu(false);
+  ASSERT_NE(window, nullptr);
+  const Point p = CellPoint(window->chart, 3, 5, 5);
+  h.Mouse(vx::display::InputEvent::kMouseMove, p.h, p.v);
+  h.Run();
+  // The string's text, never its key.
+  EXPECT_EQ(frame->StatusMessage(),
+            "Click a cell to select it, double-click to open its glyph; drag cells to move or copy them.");
+}
+
 TEST_F(FontWindow, AClickBelowTheLastCellDeselectsAndSpaceDragScrolls) {
   auto* font = new FONT(1);
   font->MapCellsByEncoding();

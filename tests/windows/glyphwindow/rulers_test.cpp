@@ -149,6 +149,44 @@ TEST_F(RulersTest, TheHorizontalRulerShowsTheAdvanceBandAndBlackTicksInsideIt) {
   if (keep) h.screen->Screenshot(keep);
 }
 
+// The numbers of both rulers are read at 1x: their digits stand at least
+// six pixels high, and whole inside their ruler.
+TEST_F(RulersTest, TheRulersNumbersAreLegibleAtOneToOne) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = Open("H");
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->hRuler && window->vRuler);
+  struct Ruler {
+    AFXHost* host;
+    const char* name;
+  } rulers[] = {{window->hRuler, "horizontal"}, {window->vRuler, "vertical"}};
+  for (const Ruler& r : rulers) {
+    SCOPED_TRACE(r.name);
+    Rect frame;
+    r.host->GetWindowRect(&frame);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    // The tallest run of dark pixels down one column that ends inside the
+    // ruler: the ticks of the horizontal ruler run on to its edge, those
+    // of the vertical ruler are one pixel high; what is left is digits.
+    int tallest = 0;
+    for (int x = 1; x + 1 < width; ++x) {
+      int run = 0;
+      for (int y = 1; y + 1 < height; ++y) {
+        const Point p = Global(r.host, x, y);
+        const uint32_t c = h.PixelAt(p.h, p.v) & 0xFFFFFF;
+        const bool dark = ((c >> 16) & 0xFF) < 160 && ((c >> 8) & 0xFF) < 160 && (c & 0xFF) < 160;
+        if (dark) {
+          ++run;
+        } else {
+          tallest = std::max(tallest, run);
+          run = 0;
+        }
+      }
+    }
+    EXPECT_GE(tallest, 6);
+  }
+}
+
 TEST_F(RulersTest, PressesMakeGuidesAndHintsAtTheCanvasEdgeAndHandThemOver) {
   if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   FGEDIT* window = Open("H");
