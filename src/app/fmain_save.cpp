@@ -20,6 +20,7 @@
 #include "framework/application.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
+#include "platform/user_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +37,18 @@ bool SameFile(const std::string& a, const std::string& b) {
   std::free(ra);
   std::free(rb);
   return same;
+}
+
+// The folder Save As starts in for a font read from `source`: beside it,
+// unless the user may not write there or it holds the system's fonts; then
+// the user's documents folder.
+std::string SaveAsFolder(const std::string& source) {
+  const fs::path folder = fs::path(source).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && fs::is_directory(folder, ec) && access(folder.c_str(), W_OK) == 0 &&
+      !vx::IsSystemFontFolder(folder))
+    return folder.string();
+  return vx::UserDirsFolder("DOCUMENTS", "Documents").string();
 }
 
 }  // namespace
@@ -125,12 +138,17 @@ void FMAIN::SaveFontAs(int32_t index) {
   if (index < 0) index = list.current;
   FONT* font = list.GetFont(index);
   if (!font) return;
-  std::string name =
-      font->filePath && *font->filePath ? fs::path(font->filePath).filename().string() : FontNameForFile(font);
+  // A font read from a file is proposed under the file's name with the
+  // document's extension in place of the file's own ("DejaVuSans.kzd").
+  const bool fromFile = font->filePath && *font->filePath;
+  std::string name = fromFile ? fs::path(font->filePath).stem().string() : FontNameForFile(font);
   list.SetCurrent(index);
   CFramePanel panel(false, "kzd", name.c_str(), 0x880046u, nullptr, this);
   panel.title = FrameText("IDSD_SAVE_FONT_AS_KZD");
-  if (const char* folder = GetStoredDirectory("FontSave")) panel.initialFolder = folder;
+  if (fromFile)
+    panel.initialFolder = SaveAsFolder(font->filePath);
+  else if (const char* folder = GetStoredDirectory("FontSave"))
+    panel.initialFolder = folder;
   if (panel.DoModal() == 900) {
     const std::string path = panel.GetPathName();
     SetStoredDirectory(fs::path(path).parent_path().c_str(), "FontSave");

@@ -337,7 +337,9 @@ void AfxSetUserIdleHandlers(AfxUserIdleStart start, AfxUserIdleStop stop) {
 
 void AfxInstallUserIdleTimer() {
   if (gUserIdle.holders++ > 0) return;
-  InstallEventLoopIdleTimer(GetMainEventLoop(), 2.0 / 3.0, 2.0 / 3.0, AFXMainFrameWndHandler::UserIdleTimer, nullptr,
+  // Only the start and the stop are heard: no interval, so that a person
+  // at rest does not wake the program.
+  InstallEventLoopIdleTimer(GetMainEventLoop(), 2.0 / 3.0, 0, AFXMainFrameWndHandler::UserIdleTimer, nullptr,
                             &gUserIdle.timer);
 }
 

@@ -36,6 +36,8 @@ constexpr EventTypeSpec kBoundsEvents[] = {{kEventClassWindow, kEventWindowBound
 constexpr uint32_t kControlKeys = 0x9000;
 constexpr uint32_t kControlBit = 0x1000;
 constexpr uint32_t kShiftBit = 0x0200;
+constexpr uint32_t kCommandBit = 0x0100;
+constexpr uint32_t kOptionBit = 0x0800;
 
 template <class T>
 T EventValue(EventRef event, EventParamName name, EventParamType type, T otherwise) {
@@ -330,6 +332,16 @@ OSStatus AFXWindowEventHandlers::OnWheel(EventHandlerCallRef, EventRef event, vo
   if (axis == 0) modifiers |= kShiftBit;  // a sideways wheel scrolls as Shift and the wheel do
   const Point global = EventPoint(event);
   AFXHost* host = AFXHost::HostFromPoint(global);
+  // A list or scroller inside the host's pane scrolls itself; the host
+  // hears of the wheel when none of them takes it.
+  // (Command, Option and Control with the wheel mean something else: zoom.)
+  if (!(modifiers & (kCommandBit | kOptionBit | kControlBit))) {
+    WindowRef hit = nullptr;
+    if (FindWindow(global, &hit) == inContent)
+      if (LWindow* window = LWindow::FetchWindowObject(hit);
+          window && window->WheelAt(global, delta, (modifiers & kShiftBit) != 0, host ? host->GetPane() : nullptr))
+        return noErr;
+  }
   if (!host) return eventNotHandledErr;
   host->SendMessage(WM_MOUSEWHEEL, WPARAM((uint32_t(delta) << 16) | (modifiers & 0xFFFF)), MakePointParam(global));
   AfxSetIdlePending();

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,42 @@ fs::path TempBaseDir() {
   std::error_code ec;
   if (const char* t = std::getenv("TMPDIR"); t && *t == '/' && fs::is_directory(t, ec)) return fs::path(t);
   return fs::path("/tmp");
+}
+
+fs::path UserDirsFolder(const std::string& key, const char* fallback) {
+  const fs::path home = HomeDir();
+  const std::string variable = "XDG_" + key + "_DIR";
+  std::string named;
+  if (const char* env = std::getenv(variable.c_str()); env && *env) named = env;
+  if (named.empty()) {
+    // Lines such as XDG_DOCUMENTS_DIR="$HOME/Documents".
+    std::ifstream dirs(XdgDir("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
+    const std::string start = variable + "=\"";
+    for (std::string line; std::getline(dirs, line);) {
+      if (line.rfind(start, 0) != 0 || line.size() < start.size() + 1 || line.back() != '"') continue;
+      named = line.substr(start.size(), line.size() - start.size() - 1);
+      if (named.rfind("$HOME", 0) == 0) named = home.string() + named.substr(5);
+    }
+  }
+  const fs::path folder = named.empty() ? home / fallback : fs::path(named);
+  std::error_code ec;
+  return fs::is_directory(folder, ec) ? folder : home;
+}
+
+bool IsSystemFontFolder(const fs::path& folder) {
+  static const char* const kFontRoots[] = {
+      "/usr/share/fonts",         "/usr/local/share/fonts", "/usr/share/X11/fonts", "/usr/lib/X11/fonts",
+      "/usr/X11R6/lib/X11/fonts", "/usr/share/texmf",       "/usr/share/texlive",   "/var/lib/defoma",
+  };
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(folder, ec);
+  if (ec) real = folder.lexically_normal();
+  const std::string path = real.string();
+  for (const char* root : kFontRoots) {
+    const std::string_view r(root);
+    if (path.rfind(r, 0) == 0 && (path.size() == r.size() || path[r.size()] == '/')) return true;
+  }
+  return false;
 }
 
 bool PrivateTempDirOwner(std::string_view name, pid_t* owner) {

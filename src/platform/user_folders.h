@@ -25,6 +25,15 @@ std::filesystem::path UserCacheDir();
 std::filesystem::path UserFontsDir();
 // $TMPDIR when it names a folder, else /tmp.
 std::filesystem::path TempBaseDir();
+// One of the user's folders the desktop names in user-dirs.dirs: `key` is
+// "DESKTOP", "DOCUMENTS"... ($XDG_<key>_DIR in the environment first, then
+// $XDG_CONFIG_HOME/user-dirs.dirs), else ~/<fallback>; the home folder when
+// the folder so named is not there.
+std::filesystem::path UserDirsFolder(const std::string& key, const char* fallback);
+// Whether a folder is (or is inside) one where the system's packages put
+// fonts (/usr/share/fonts and its kin): no place for the user's files,
+// whoever may write there.
+bool IsSystemFontFolder(const std::filesystem::path& folder);
 
 // A new private folder (mode 0700, unique name "<prefix><pid>-XXXXXX")
 // made with mkdtemp under TempBaseDir(); empty with `ec` set when it cannot

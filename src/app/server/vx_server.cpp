@@ -26,7 +26,6 @@
 namespace {
 
 constexpr const char* kSocketVariable = "VELTRAX_PARTNER_SOCKET";
-constexpr double kPollSeconds = 0.02;
 // Bytes taken from one peer in one pass, so that a large request leaves
 // the interface time to breathe.
 constexpr size_t kReadPerPass = 1u << 20;
@@ -104,6 +103,7 @@ DescType ParameterType(uint32_t id) {
 }
 
 void PollTimer(EventLoopTimerRef, void* server) { static_cast<VXServer*>(server)->Poll(0); }
+void PollReady(EventLoopDescriptorRef, short, void* server) { static_cast<VXServer*>(server)->Poll(0); }
 
 // A folder only this user can enter: made 0700, or found so and ours.
 bool PrivateFolder(const std::filesystem::path& folder) {
@@ -154,7 +154,41 @@ struct VXServer::Connection {
   std::vector<uint8_t> out;
   size_t sent = 0;
   bool peerDone = false;
+  EventLoopDescriptorRef watch = nullptr;
+
+  // A whole request waits in `in`.
+  bool HasRequest() const { return in.size() >= 8 && in.size() - 8 >= vx::GetU32BE(in.data() + 4); }
 };
+
+void VXServer::Watch() {
+  if (listenFd_ < 0) return;
+  // While a request is served (a dialog of it runs the loop) nothing more
+  // is taken: the sockets wake nobody meanwhile.
+  const short listen = serving_ ? 0 : POLLIN;
+  if (!listenWatch_)
+    InstallEventLoopDescriptor(GetMainEventLoop(), listenFd_, listen, PollReady, this, &listenWatch_);
+  else
+    SetEventLoopDescriptorEvents(listenWatch_, listen);
+  bool waiting = false;
+  for (auto& c : connections_) {
+    // A peer that said all it will say stays readable: it is watched only
+    // for the room its reply needs.
+    short events = c->out.empty() ? 0 : POLLOUT;
+    if (!c->peerDone && !c->HasRequest()) events |= POLLIN;
+    if (serving_) events = 0;
+    if (!c->watch)
+      InstallEventLoopDescriptor(GetMainEventLoop(), c->fd, events, PollReady, this, &c->watch);
+    else
+      SetEventLoopDescriptorEvents(c->watch, events);
+    waiting = waiting || (c->HasRequest() && c->out.empty());
+  }
+  if (timer_) SetEventLoopTimerNextFireTime(timer_, waiting && !serving_ ? 0 : kEventDurationForever);
+}
+
+void VXServer::Unwatch(Connection& c) {
+  if (c.watch) RemoveEventLoopDescriptor(c.watch);
+  c.watch = nullptr;
+}
 
 VXServer* VXServer::Get() { return TheServerState().server; }
 
@@ -169,12 +203,20 @@ VXServer::VXServer(std::unique_ptr<VXServerHost> host)
   for (const HandlerRow& row : kHandlers)
     AEInstallEventHandler(kVeltraxEventClass, row.id, NewAEEventHandlerUPP(row.proc), SRefCon(host_.get()), false);
   OpenSocket();
-  if (listenFd_ >= 0) InstallEventLoopTimer(GetMainEventLoop(), kPollSeconds, kPollSeconds, PollTimer, this, &timer_);
+  if (listenFd_ < 0) return;
+  // The loop wakes for the sockets; the timer only brings back a request
+  // already read while another was served.
+  InstallEventLoopTimer(GetMainEventLoop(), 0, 0, PollTimer, this, &timer_);
+  SetEventLoopTimerNextFireTime(timer_, kEventDurationForever);
+  Watch();
 }
 
 VXServer::~VXServer() {
   if (timer_) RemoveEventLoopTimer(timer_);
   timer_ = nullptr;
+  for (auto& c : connections_) Unwatch(*c);
+  if (listenWatch_) RemoveEventLoopDescriptor(listenWatch_);
+  listenWatch_ = nullptr;
   CloseSocket();
   for (const HandlerRow& row : kHandlers) AERemoveEventHandler(kVeltraxEventClass, row.id, row.proc, false);
   if (TheServerState().server == this) TheServerState().server = nullptr;
@@ -245,7 +287,7 @@ bool VXServer::ReadFrom(Connection& c) {
   while (taken < kReadPerPass) {
     // A whole request waits: the next is read once it was served, so that a
     // peer sending many requests at once fills no memory.
-    if (c.in.size() >= 8 && c.in.size() - 8 >= vx::GetU32BE(c.in.data() + 4)) break;
+    if (c.HasRequest()) break;
     const ssize_t n = recv(c.fd, buffer, std::min(sizeof buffer, kReadPerPass - taken), 0);
     if (n > 0) {
       c.in.insert(c.in.end(), buffer, buffer + n);
@@ -321,18 +363,21 @@ void VXServer::Poll(int milliseconds) {
   std::vector<pollfd> fds;
   fds.push_back({listenFd_, POLLIN, 0});
   for (auto& c : connections_) fds.push_back({c->fd, short(POLLIN | (c->out.empty() ? 0 : POLLOUT)), 0});
-  if (poll(fds.data(), fds.size(), milliseconds) <= 0) return;
+  const bool waiting =
+      std::any_of(connections_.begin(), connections_.end(), [](auto& c) { return c->HasRequest() && c->out.empty(); });
+  if (poll(fds.data(), fds.size(), waiting ? 0 : milliseconds) <= 0 && !waiting) return;
   if (fds[0].revents & POLLIN) Accept();
   serving_ = true;
+  Watch();
   for (size_t i = 0; i < connections_.size();) {
     Connection& c = *connections_[i];
     bool keep = ReadFrom(c);
-    // One request a peer a pass: the others wait for the next tick.
+    // One request a peer a pass: the others wait for the next pass.
     if (keep && c.out.empty()) ServeOne(c);
     if (keep) keep = Flush(c);
-    const bool finished =
-        c.peerDone && c.out.empty() && (c.in.size() < 8 || c.in.size() - 8 < vx::GetU32BE(c.in.data() + 4));
+    const bool finished = c.peerDone && c.out.empty() && !c.HasRequest();
     if (!keep || finished) {
+      Unwatch(c);
       close(c.fd);
       connections_.erase(connections_.begin() + long(i));
       continue;
@@ -340,4 +385,5 @@ void VXServer::Poll(int milliseconds) {
     ++i;
   }
   serving_ = false;
+  Watch();
 }

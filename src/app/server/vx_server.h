@@ -12,8 +12,8 @@
 // the direct parameter's bytes; the reply is a big-endian int32 status, a
 // length and the reply's '----' bytes (a 'long' answer as a big-endian
 // int32). Requests become in-process Apple events served one at a time on
-// the main thread, from a timer of the event loop; sockets never block,
-// so a partner that sends half a request holds up nobody.
+// the main thread, when the event loop finds a socket ready; sockets never
+// block, so a partner that sends half a request holds up nobody.
 //
 // Only the user may connect: the socket's folder is 0700, a peer whose
 // credentials name another user is closed unanswered, and so is one that
@@ -82,6 +82,10 @@ class VXServer {
   bool ReadFrom(Connection& c);
   bool ServeOne(Connection& c);
   bool Flush(Connection& c);
+  // Tells the loop which sockets to wake for (and whether a request read
+  // already waits); nothing while a request is served.
+  void Watch();
+  void Unwatch(Connection& c);
   std::vector<uint8_t> Dispatch(uint32_t id, const std::vector<uint8_t>& data);
 
   std::unique_ptr<CPluginsMenu> plugins_;
@@ -92,5 +96,6 @@ class VXServer {
   int listenFd_ = -1;
   std::vector<std::unique_ptr<Connection>> connections_;
   EventLoopTimerRef timer_ = nullptr;
+  EventLoopDescriptorRef listenWatch_ = nullptr;
   bool serving_ = false;
 };

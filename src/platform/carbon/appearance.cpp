@@ -131,6 +131,25 @@ void FrameThemeRect(const Rect& r, const RGBColor& color) {
   FrameRect(&r);
 }
 
+void DrawThemeArrow(const Rect& box, ThemeArrowOrientation orientation, const RGBColor& color) {
+  RGBForeColor(&color);
+  const bool vertical = orientation == kThemeArrowUp || orientation == kThemeArrowDown;
+  // Rows (or columns) one point deep, each two shorter than the last: a
+  // triangle four deep and seven wide, whatever the box's size.
+  constexpr int kDepth = 4;
+  const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+  for (int i = 0; i < kDepth; ++i) {
+    // Row i counts from the base (wide) to the tip.
+    const bool tipFirst = orientation == kThemeArrowUp || orientation == kThemeArrowLeft;
+    const int along = (tipFirst ? kDepth - 1 - i : i) - kDepth / 2;
+    const int half = kDepth - 1 - i;
+    const Rect row =
+        vertical ? Rect{int16_t(cy + along), int16_t(cx - half), int16_t(cy + along + 1), int16_t(cx + half + 1)}
+                 : Rect{int16_t(cy - half), int16_t(cx + along), int16_t(cy + half + 1), int16_t(cx + along + 1)};
+    PaintRect(&row);
+  }
+}
+
 void DrawThemeFocusRect(const Rect& r, bool hasFocus) {
   if (!hasFocus) return;
   Rect ring{int16_t(r.top - 2), int16_t(r.left - 2), int16_t(r.bottom + 2), int16_t(r.right + 2)};

@@ -36,6 +36,10 @@ inline constexpr RGBColor kThemeTextInactive{0x6666, 0x6666, 0x6666};
 inline constexpr RGBColor kThemeSelection{0x3333, 0x6666, 0xCCCC};
 inline constexpr RGBColor kThemeFocus{0x5555, 0x8888, 0xDDDD};
 inline constexpr RGBColor kThemeWhite{0xFFFF, 0xFFFF, 0xFFFF};
+// A scroll bar's track, and its thumb at rest and while it is dragged.
+inline constexpr RGBColor kThemeScrollTrack{0xDCDC, 0xDCDC, 0xDCDC};
+inline constexpr RGBColor kThemeScrollThumb{0x9999, 0x9999, 0x9999};
+inline constexpr RGBColor kThemeScrollThumbPressed{0x6666, 0x6666, 0x6666};
 
 // Width of UTF-8 text in a font (0: the system font) and size (0: 12).
 int32_t ThemeTextWidth(const std::string& utf8, int16_t font = 0, int16_t size = 0);
@@ -54,6 +58,11 @@ inline constexpr int32_t kThemeLineHeight = 16;
 std::vector<std::string> WrapThemeText(const std::string& utf8, int32_t width, int16_t face = 0);
 void FillThemeRect(const Rect& r, const RGBColor& color);
 void FrameThemeRect(const Rect& r, const RGBColor& color);
+// A small solid triangle centred in a box, pointing one way (the arrows
+// at the ends of a scroll bar).
+using ThemeArrowOrientation = UInt16;
+enum : ThemeArrowOrientation { kThemeArrowLeft = 0, kThemeArrowDown = 1, kThemeArrowRight = 2, kThemeArrowUp = 3 };
+void DrawThemeArrow(const Rect& box, ThemeArrowOrientation orientation, const RGBColor& color);
 // The keyboard-focus ring around a rectangle.
 void DrawThemeFocusRect(const Rect& r, bool hasFocus);
 // A button face: raised, or pressed while the mouse holds it.

@@ -2,6 +2,8 @@
 // the input state of the event platform.
 #include "platform/carbon/carbon_events.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -62,6 +64,15 @@ struct OpaqueEventLoopTimerRef {
   EventTime idleStartedAt = 0;
 };
 
+struct OpaqueEventLoopDescriptorRef {
+  int fd = -1;
+  short events = 0;
+  EventLoopDescriptorUPP proc = nullptr;
+  void* userData = nullptr;
+  bool running = false;
+  bool removed = false;
+};
+
 namespace {
 
 constexpr EventTime kNever = std::numeric_limits<double>::infinity();
@@ -89,6 +100,8 @@ struct State {
   std::function<EventTargetRef()> focusResolver;
   std::function<OSStatus(EventRef)> router;
   std::vector<std::unique_ptr<OpaqueEventLoopTimerRef>> timers;
+  std::vector<std::unique_ptr<OpaqueEventLoopDescriptorRef>> descriptors;
+  uint64_t wakes = 0;
   std::vector<EventLoopScope*> loops;  // outermost first
   EventLoopScope* applicationLoop = nullptr;
   int receiveDepth = 0;
@@ -817,13 +830,51 @@ void FireDueTimers() {
                  s.timers.end());
 }
 
+// The watched descriptors as poll(2) wants them, in the order of the
+// watches (one entry each). A watch that waits for nothing has no
+// descriptor there: poll would still report its hang-up or error, and the
+// wait would end at once, again and again.
+std::vector<pollfd> WatchedDescriptors() {
+  std::vector<pollfd> fds;
+  for (auto& d : S().descriptors) {
+    const short events = d->removed || d->running ? 0 : d->events;
+    fds.push_back(pollfd{events ? d->fd : -1, events, 0});
+  }
+  return fds;
+}
+
+// Runs the procedures of the watches whose descriptors came ready; true
+// when one ran.
+bool RunReadyDescriptors(const std::vector<pollfd>& fds) {
+  State& s = S();
+  std::vector<std::pair<EventLoopDescriptorRef, short>> ready;
+  for (size_t i = 0; i < fds.size() && i < s.descriptors.size(); ++i)
+    if (fds[i].revents != 0 && fds[i].events != 0) ready.emplace_back(s.descriptors[i].get(), fds[i].revents);
+  for (const auto& [d, revents] : ready) {
+    // An earlier procedure may have removed this watch (and freed it).
+    const bool live =
+        std::any_of(s.descriptors.begin(), s.descriptors.end(), [&](auto& p) { return p.get() == d && !p->removed; });
+    if (!live || d->running) continue;
+    d->running = true;
+    d->proc(d, revents, d->userData);
+    d->running = false;
+  }
+  s.descriptors.erase(
+      std::remove_if(s.descriptors.begin(), s.descriptors.end(), [](auto& d) { return d->removed && !d->running; }),
+      s.descriptors.end());
+  return !ready.empty();
+}
+
 // Waits until `until` at most for input; answers false when, under the
-// test clock, nothing could come any more.
+// test clock, nothing could come any more. The screen's input, the watched
+// descriptors and the next timer end one wait together.
 bool WaitForInput(EventTime until) {
   State& s = S();
   if (s.presenter) s.presenter();
+  ++s.wakes;
   EventTime now = Now();
   EventTime wake = std::min(until, NextTimerTime());
+  std::vector<pollfd> fds = WatchedDescriptors();
   if (s.testClock) {
     if (s.backend) {
       vx::display::InputEvent in;
@@ -832,6 +883,7 @@ bool WaitForInput(EventTime until) {
         return true;
       }
     }
+    if (!fds.empty() && poll(fds.data(), nfds_t(fds.size()), 0) > 0 && RunReadyDescriptors(fds)) return true;
     if (wake <= s.testHorizon) {
       s.testNow = std::max(now, wake);
       return true;
@@ -841,17 +893,16 @@ bool WaitForInput(EventTime until) {
     return false;
   }
   EventTime wait = std::max(0.0, wake - now);
+  // With no timer due the wait still ends once a second.
   int32_t ms = wake == kNever ? 1000 : int32_t(std::min(1000.0, std::ceil(wait * 1000)));
-  vx::display::InputEvent in;
-  if (s.backend && std::string(s.backend->Name()) != "headless") {
-    if (s.backend->WaitEvent(in, ms)) AcceptInput(in);
-    return true;
+  if (s.backend) {
+    s.backend->WaitReady(fds, ms);
+  } else if (fds.empty()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 50)));
+  } else {
+    poll(fds.data(), nfds_t(fds.size()), std::min(ms, 50));
   }
-  if (s.backend && s.backend->WaitEvent(in, 0)) {
-    AcceptInput(in);
-    return true;
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 50)));
+  RunReadyDescriptors(fds);
   return true;
 }
 
@@ -1035,6 +1086,51 @@ OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterv
   if (t->idleProc) t->idleStarted = false;
   return noErr;
 }
+
+// Descriptors --------------------------------------------------------------
+
+namespace {
+
+OpaqueEventLoopDescriptorRef* FindDescriptor(EventLoopDescriptorRef watch) {
+  for (auto& d : S().descriptors)
+    if (d.get() == watch && !d->removed) return d.get();
+  return nullptr;
+}
+
+}  // namespace
+
+OSStatus InstallEventLoopDescriptor(EventLoopRef, int fd, short events, EventLoopDescriptorUPP proc, void* userData,
+                                    EventLoopDescriptorRef* outWatch) {
+  if (fd < 0 || !proc) return paramErr;
+  auto d = std::make_unique<OpaqueEventLoopDescriptorRef>();
+  d->fd = fd;
+  d->events = events;
+  d->proc = proc;
+  d->userData = userData;
+  if (outWatch) *outWatch = d.get();
+  S().descriptors.push_back(std::move(d));
+  return noErr;
+}
+
+OSStatus SetEventLoopDescriptorEvents(EventLoopDescriptorRef watch, short events) {
+  OpaqueEventLoopDescriptorRef* d = FindDescriptor(watch);
+  if (!d) return paramErr;
+  d->events = events;
+  return noErr;
+}
+
+OSStatus RemoveEventLoopDescriptor(EventLoopDescriptorRef watch) {
+  OpaqueEventLoopDescriptorRef* d = FindDescriptor(watch);
+  if (!d) return paramErr;
+  d->removed = true;
+  if (!d->running) {
+    auto& all = S().descriptors;
+    all.erase(std::remove_if(all.begin(), all.end(), [&](auto& p) { return p.get() == d; }), all.end());
+  }
+  return noErr;
+}
+
+uint64_t EventLoopWakeCount() { return S().wakes; }
 
 // Time and input state ---------------------------------------------------
 

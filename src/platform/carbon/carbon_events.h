@@ -40,6 +40,7 @@ using EventMouseButton = UInt16;
 // The mouse buttons a mouse event names.
 inline constexpr EventMouseButton kEventMouseButtonPrimary = 1, kEventMouseButtonSecondary = 2;
 using EventMouseWheelAxis = UInt16;
+inline constexpr EventMouseWheelAxis kEventMouseWheelAxisX = 0, kEventMouseWheelAxisY = 1;
 using KeyMap = UInt32[4];
 
 struct EventTypeSpec {
@@ -362,6 +363,24 @@ OSStatus InstallEventLoopIdleTimer(EventLoopRef loop, EventTimerInterval fireDel
 OSStatus RemoveEventLoopTimer(EventLoopTimerRef timer);
 // The next fire after `delay` from now (kEventDurationForever: never).
 OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterval delay);
+
+// Descriptors the loop watches besides the screen (a socket, a pipe).
+// While one is ready for its `events` (poll(2) bits) the loop's wait ends
+// and `proc` runs with the bits that came, from inside ReceiveNextEvent as
+// timers do. The loop waits once for all of them, the screen's input and
+// the next timer together, so a program with nothing to do sleeps. A
+// watch with no events waits for nothing; a watch does not run again
+// while its own procedure runs.
+struct OpaqueEventLoopDescriptorRef;
+using EventLoopDescriptorRef = OpaqueEventLoopDescriptorRef*;
+using EventLoopDescriptorUPP = void (*)(EventLoopDescriptorRef, short revents, void* userData);
+OSStatus InstallEventLoopDescriptor(EventLoopRef loop, int fd, short events, EventLoopDescriptorUPP proc,
+                                    void* userData, EventLoopDescriptorRef* outWatch);
+OSStatus SetEventLoopDescriptorEvents(EventLoopDescriptorRef watch, short events);
+OSStatus RemoveEventLoopDescriptor(EventLoopDescriptorRef watch);
+// How often the loop's waits ended so far (a wake-up each): a program at
+// rest wakes only for its timers.
+uint64_t EventLoopWakeCount();
 
 // Time.
 EventTime GetCurrentEventTime();

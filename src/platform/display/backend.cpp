@@ -1,9 +1,11 @@
 #include "platform/display/backend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/data_dir.h"
 #include "platform/qd/png_file.h"
@@ -143,6 +145,16 @@ bool HeadlessBackend::WaitEvent(InputEvent& event, int32_t) {
     shown_.assign(size_t(screen_->PixelWidth()) * size_t(screen_->PixelHeight()), 0);
   }
   return true;
+}
+
+void HeadlessBackend::WaitReady(std::vector<pollfd>& fds, int32_t timeoutMs) {
+  for (pollfd& p : fds) p.revents = 0;
+  if (!queue_.empty()) return;
+  const int32_t ms = timeoutMs < 0 ? 50 : std::min(timeoutMs, 50);
+  if (fds.empty())
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  else
+    poll(fds.data(), nfds_t(fds.size()), ms);
 }
 
 void HeadlessBackend::SetCursor(const CursorImage* cursor) {

@@ -5,6 +5,8 @@
 // Control), the secondary button for a right click, and typed text as UTF-8.
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -111,6 +113,10 @@ class Backend {
   virtual void Present() = 0;
   // The next event within timeoutMs (0: do not wait); false when none came.
   virtual bool WaitEvent(InputEvent& event, int32_t timeoutMs) = 0;
+  // Sleeps until input waits, one of `fds` is ready (their revents are set)
+  // or timeoutMs passed (negative: no end); the input stays for WaitEvent.
+  // One wait covers the screen's connection and the descriptors.
+  virtual void WaitReady(std::vector<pollfd>& fds, int32_t timeoutMs) = 0;
   // Shows a cursor (the standard arrow for none).
   virtual void SetCursor(const CursorImage* cursor) = 0;
   // Hides or shows the cursor, whichever it is.
@@ -151,6 +157,9 @@ class HeadlessBackend : public Backend {
   Screen& GetScreen() override { return *screen_; }
   void Present() override;
   bool WaitEvent(InputEvent& event, int32_t timeoutMs) override;
+  // Queued input ends the wait at once; else the descriptors are watched
+  // for at most 50 ms, as nothing else can queue input meanwhile.
+  void WaitReady(std::vector<pollfd>& fds, int32_t timeoutMs) override;
   void SetCursor(const CursorImage* cursor) override;
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   void SetTextInputRect(const IRect& rect) override { textInputRect_ = rect; }

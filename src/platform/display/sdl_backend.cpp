@@ -5,6 +5,7 @@
 // the rectangles that changed are sent to the display: no renderer, no
 // texture and no GPU threads, and nothing at all while nothing changes.
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cmath>
@@ -111,6 +112,34 @@ class SdlBackend : public Backend {
     }
   }
 
+  void WaitReady(std::vector<pollfd>& fds, int32_t timeoutMs) override {
+    for (pollfd& p : fds) p.revents = 0;
+    // Whatever the X connection delivered is read first: Xlib may hold
+    // events already taken from the socket, which a wait on it would not see.
+    SDL_PumpEvents();
+    lastPump_ = SDL_GetTicks64();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    const int display = DisplayDescriptor();
+    if (display < 0) {
+      // No connection to watch (another video driver): SDL waits, in short
+      // steps when descriptors wait too.
+      const int32_t step = fds.empty() ? timeoutMs : timeoutMs < 0 ? 20 : std::min(timeoutMs, 20);
+      if (!fds.empty() && poll(fds.data(), nfds_t(fds.size()), 0) > 0) return;
+      // With no event to fill in, SDL leaves what came in its queue.
+      step < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, step);
+      if (!fds.empty()) poll(fds.data(), nfds_t(fds.size()), 0);
+      return;
+    }
+    fds.push_back(pollfd{display, POLLIN, 0});
+    const int ready = poll(fds.data(), nfds_t(fds.size()), timeoutMs);
+    const bool input = ready > 0 && fds.back().revents != 0;
+    fds.pop_back();
+    if (input) {
+      SDL_PumpEvents();
+      lastPump_ = SDL_GetTicks64();
+    }
+  }
+
   void SetCursor(const CursorImage* cursor) override {
     if (cursor_) SDL_FreeCursor(cursor_);
     cursor_ = nullptr;
@@ -183,6 +212,14 @@ class SdlBackend : public Backend {
     cursor_ = nullptr;
     window_ = nullptr;
     initialised_ = false;
+    displayFd_ = -2;
+  }
+
+  // The X connection's descriptor; -1 under another driver.
+  int DisplayDescriptor() {
+    if (displayFd_ != -2) return displayFd_;
+    displayFd_ = XDescriptorOfWindow(window_);
+    return displayFd_;
   }
 
   // The window's size in pixels.
@@ -336,6 +373,7 @@ class SdlBackend : public Backend {
   bool exposed_ = false;
   bool shown_ = false;
   uint64_t lastPump_ = 0;  // SDL's milliseconds
+  int displayFd_ = -2;     // -2: not asked yet
   int32_t scale_ = 1;
   SDL_Window* window_ = nullptr;
   SDL_Cursor* cursor_ = nullptr;

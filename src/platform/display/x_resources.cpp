@@ -2,6 +2,8 @@
 // on its own in the grouped build.
 #include "platform/display/x_resources.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 namespace vx::display {
@@ -33,6 +35,14 @@ std::string XResourceValue(const std::string& resources, const std::string& name
     return line.substr(first, last + 1 - first);
   }
   return {};
+}
+
+int XDescriptorOfWindow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+    return -1;
+  return ConnectionNumber(info.info.x11.display);
 }
 
 }  // namespace vx::display

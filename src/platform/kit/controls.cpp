@@ -613,10 +613,23 @@ Rect LScrollBar::Track() const {
                     : Rect{r.top, int16_t(r.left + a), r.bottom, int16_t(r.right - a)};
 }
 
+int32_t LScrollBar::ThumbLength() const {
+  const Rect t = Track();
+  const int32_t length = Vertical() ? t.bottom - t.top : t.right - t.left;
+  const int32_t least = std::min<int32_t>(length, 16);
+  if (slider_) return least;
+  // As much of the track as the page is of the whole: a long image, a
+  // short thumb.
+  const int64_t range = int64_t(max_) - min_;
+  const int32_t page = std::max<int32_t>(1, page_);
+  const int32_t share = range > 0 ? int32_t(int64_t(length) * page / (range + page)) : length;
+  return std::clamp(share, least, length);
+}
+
 Rect LScrollBar::Thumb() const {
   Rect t = Track();
   int32_t length = Vertical() ? t.bottom - t.top : t.right - t.left;
-  int32_t thumb = std::min<int32_t>(length, 16);
+  int32_t thumb = ThumbLength();
   int32_t range = max_ - min_;
   int32_t at = range > 0 ? int32_t(int64_t(value_ - min_) * (length - thumb) / range) : 0;
   return Vertical() ? Rect{int16_t(t.top + at), t.left, int16_t(t.top + at + thumb), t.right}
@@ -625,8 +638,7 @@ Rect LScrollBar::Thumb() const {
 
 int32_t LScrollBar::ValueAt(Point portPt, int32_t grab) const {
   Rect t = Track();
-  int32_t length = (Vertical() ? t.bottom - t.top : t.right - t.left) -
-                   std::min<int32_t>(16, Vertical() ? t.bottom - t.top : t.right - t.left);
+  int32_t length = (Vertical() ? t.bottom - t.top : t.right - t.left) - ThumbLength();
   int32_t pos = (Vertical() ? portPt.v - t.top : portPt.h - t.left) - grab;
   if (length <= 0) return min_;
   return min_ + int32_t((int64_t(std::clamp(pos, 0, length)) * (max_ - min_) + length / 2) / length);
@@ -699,10 +711,30 @@ bool LScrollBar::TrackHotSpot(int16_t hotSpot, Point portPt, int16_t) {
 
 void LScrollBar::DrawSelf() {
   Rect r = Frame(*this);
-  FillThemeRect(r, slider_ ? kThemeWhite : kThemeFace);
+  if (slider_) {
+    FillThemeRect(r, kThemeWhite);
+    FrameThemeRect(r, kThemeEdge);
+    DrawThemeButtonFace(Thumb(), tracking_, IsEnabled(), true);
+    return;
+  }
+  // A scroll bar: a sunken track, an arrow at each end, and a thumb dark
+  // enough to find at a glance (none while everything is in sight).
+  FillThemeRect(r, kThemeScrollTrack);
   FrameThemeRect(r, kThemeEdge);
-  Rect th = Thumb();
-  DrawThemeButtonFace(th, tracking_, IsEnabled(), slider_);
+  const bool live = IsEnabled() && max_ > min_;
+  const RGBColor& ink = live ? kThemeText : kThemeTextDisabled;
+  const int16_t a = int16_t(ArrowLength());
+  if (Vertical()) {
+    DrawThemeArrow(Rect{r.top, r.left, int16_t(r.top + a), r.right}, kThemeArrowUp, ink);
+    DrawThemeArrow(Rect{int16_t(r.bottom - a), r.left, r.bottom, r.right}, kThemeArrowDown, ink);
+  } else {
+    DrawThemeArrow(Rect{r.top, r.left, r.bottom, int16_t(r.left + a)}, kThemeArrowLeft, ink);
+    DrawThemeArrow(Rect{r.top, int16_t(r.right - a), r.bottom, r.right}, kThemeArrowRight, ink);
+  }
+  if (!live) return;
+  const Rect t = Thumb();
+  const Rect th{int16_t(t.top + 2), int16_t(t.left + 2), int16_t(t.bottom - 2), int16_t(t.right - 2)};
+  FillThemeRect(th, tracking_ ? kThemeScrollThumbPressed : kThemeScrollThumb);
 }
 
 // Tabs ------------------------------------------------------------------------

@@ -288,6 +288,8 @@ class LScrollBar : public LControlPane {
   bool Vertical() const { return frameSize_.height > frameSize_.width; }
   int32_t ArrowLength() const { return slider_ ? 0 : 15; }
   Rect Track() const;
+  // Along the track: at least 16 points, else the page's share of it.
+  int32_t ThumbLength() const;
   Rect Thumb() const;
   int32_t ValueAt(Point portPt, int32_t grab) const;
   int32_t page_ = 10;

@@ -99,6 +99,13 @@ class LPane : public virtual LAttachable, public DrawingPane {
   virtual void MouseEnter(Point portPt, const EventRecord& event) { (void)portPt, (void)event; }
   virtual void MouseLeave() {}
   virtual void MouseWithin(Point portPt, const EventRecord& event) { (void)portPt, (void)event; }
+  // The mouse wheel turned `notches` (positive: away from the person, to see
+  // what is above) over the pane or one of its sub panes; false passes it
+  // on to the superview. A list or scroller scrolls.
+  virtual bool WheelSelf(int32_t notches, bool horizontal) {
+    (void)notches, (void)horizontal;
+    return false;
+  }
   // The pane that the mouse was last over (cleared when it dies).
   static LPane* GetLastPaneMoused() { return sLastPaneMoused; }
   static void SetLastPaneMoused(LPane* pane) { sLastPaneMoused = pane; }

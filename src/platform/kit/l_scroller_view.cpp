@@ -118,6 +118,22 @@ void LScrollerView::ListenToMessage(MessageT message, void* ioParam) {
   adjusting_ = false;
 }
 
+bool LScrollerView::WheelSelf(int32_t notches, bool horizontal) {
+  if (!scrolling_) return false;
+  SPoint32 unit;
+  scrolling_->GetScrollUnit(unit);
+  const int32_t step = horizontal ? unit.h : unit.v;
+  const int32_t line = std::max<int32_t>(1, (16 + step - 1) / step) * step;
+  const int32_t distance = -notches * 3 * line;
+  SPoint32 before, after;
+  scrolling_->GetScrollPosition(before);
+  scrolling_->ScrollPinnedImageBy(horizontal ? distance : 0, horizontal ? 0 : distance, true);
+  scrolling_->GetScrollPosition(after);
+  AdjustScrollBars();
+  // A view that cannot move that way leaves the wheel to the views around.
+  return before.h != after.h || before.v != after.v;
+}
+
 void LScrollerView::DrawSelf() {
   // The corner between the bars.
   if (!hBar_ || !vBar_) return;

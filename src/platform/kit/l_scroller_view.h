@@ -1,7 +1,7 @@
 // A scroller: a view that holds one scrolled view and scroll bars along its
 // right and bottom edges. The bars follow the scrolled view's image and
-// scroll position (in its scroll units), and moving a bar scrolls the
-// view, live while the thumb is dragged.
+// scroll position (in its scroll units), and moving a bar or turning the
+// mouse wheel scrolls the view, live while the thumb is dragged.
 #pragma once
 
 #include "platform/kit/controls.h"
@@ -27,6 +27,9 @@ class LScrollerView : public LView, public LListener {
   void SubImageChanged(LView* sub) override;
   void ResizeFrameBy(int16_t dw, int16_t dh, bool refresh) override;
   void ListenToMessage(MessageT message, void* ioParam) override;
+  // The wheel scrolls the view three lines (of at least 16 points, or of
+  // its scroll unit) a notch, within its image.
+  bool WheelSelf(int32_t notches, bool horizontal) override;
 
   static constexpr int16_t kBarWidth = 15;
 

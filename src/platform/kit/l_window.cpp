@@ -13,6 +13,7 @@ constexpr EventTypeSpec kWindowEvents[] = {
     {kEventClassWindow, kEventWindowDrawContent},   {kEventClassWindow, kEventWindowClickContentRgn},
     {kEventClassWindow, kEventWindowActivated},     {kEventClassWindow, kEventWindowDeactivated},
     {kEventClassWindow, kEventWindowBoundsChanged}, {kEventClassWindow, kEventWindowClose},
+    {kEventClassMouse, kEventMouseWheelMoved},
 };
 
 }  // namespace
@@ -200,7 +201,27 @@ OSStatus LWindow::HandleWindowEvent(EventHandlerCallRef, EventRef event, void* d
     case kEventWindowClose:
       self->AttemptClose();
       return noErr;
+    case kEventMouseWheelMoved: {
+      if (GetEventClass(event) != kEventClassMouse) return eventNotHandledErr;
+      Point where{};
+      EventMouseWheelAxis axis = kEventMouseWheelAxisY;
+      SInt32 delta = 0;
+      GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof where, nullptr, &where);
+      GetEventParameter(event, kEventParamMouseWheelAxis, typeMouseWheelAxis, nullptr, sizeof axis, nullptr, &axis);
+      GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta);
+      if (delta == 0 || (axis != kEventMouseWheelAxisX && axis != kEventMouseWheelAxisY)) return eventNotHandledErr;
+      return self->WheelAt(where, delta, axis == kEventMouseWheelAxisX) ? OSStatus(noErr)
+                                                                        : OSStatus(eventNotHandledErr);
+    }
     default:
       return eventNotHandledErr;
   }
+}
+
+bool LWindow::WheelAt(Point global, int32_t notches, bool horizontal, const LPane* stopAt) {
+  Point port = global;
+  GlobalToPortPoint(port);
+  for (LPane* p = FindDeepSubPaneContaining(port.h, port.v); p && p != stopAt && p != this; p = p->GetSuperView())
+    if (p->IsVisible() && p->IsEnabled() && p->WheelSelf(notches, horizontal)) return true;
+  return false;
 }

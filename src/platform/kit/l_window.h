@@ -49,6 +49,10 @@ class LWindow : public LView, public LCommander {
   // it, or the window itself, hears of it (MouseEnter, MouseWithin), and the
   // pane it left gets MouseLeave.
   virtual void MouseMoved(Point global, const EventRecord& record);
+  // The wheel turned over a global point: the pane under it and then each
+  // view around it, up to (not including) `stopAt`, are offered it until
+  // one takes it (WheelSelf); false when none did.
+  bool WheelAt(Point global, int32_t notches, bool horizontal, const LPane* stopAt = nullptr);
 
  protected:
   void ActivateSelf() override;

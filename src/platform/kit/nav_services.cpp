@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -14,6 +13,7 @@
 #include "platform/file_access.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/dialog_keys.h"
+#include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/layout.h"
@@ -36,12 +36,20 @@ enum : PaneIDT {
   kSortPopup = 9,
   kNewFolderButton = 10,
   kPreviewArea = 11,
+  kPathField = 12,
   kActionButton = 900,
   kCancelButton = 901,
 };
 // What the file list broadcasts besides its value message (selection
 // changed): an item opened by a double click.
 constexpr MessageT kListOpenMessage = FourCC("nOpn");
+// The list's scroll bar.
+constexpr MessageT kListScrollMessage = FourCC("nScr");
+constexpr ResIDT kNavMessageLayout = 32005;
+// Rows a notch of the wheel scrolls.
+constexpr int kWheelRows = 3;
+// Ticks between two typed characters that still extend the name being typed.
+constexpr UInt32 kTypeAheadTicks = 60;
 constexpr MenuID kWhereMenuID = 32000;
 constexpr MenuID kSortMenuID = 32001;
 // The orders of the sort pop-up, in its order.
@@ -79,23 +87,7 @@ void SortEntries(std::vector<Entry>& entries, int order) {
 
 // The desktop folder: XDG_DESKTOP_DIR (from the environment or the user's
 // user-dirs.dirs), else ~/Desktop, else the home folder.
-std::string DesktopFolder() {
-  const std::string home = vx::HomeDir().string();
-  std::string desktop;
-  if (const char* env = std::getenv("XDG_DESKTOP_DIR"); env && *env) desktop = env;
-  if (desktop.empty()) {
-    std::ifstream dirs(vx::UserConfigDir() / "user-dirs.dirs");
-    for (std::string line; std::getline(dirs, line);) {
-      const std::string key = "XDG_DESKTOP_DIR=\"";
-      if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
-      desktop = line.substr(key.size(), line.size() - key.size() - 1);
-      if (desktop.rfind("$HOME", 0) == 0) desktop = home + desktop.substr(5);
-    }
-  }
-  if (desktop.empty()) desktop = home + "/Desktop";
-  std::error_code ec;
-  return fs::is_directory(desktop, ec) ? desktop : home;
-}
+std::string DesktopFolder() { return vx::UserDirsFolder("DESKTOP", "Desktop").string(); }
 
 // A name a new folder may take: not empty, no path, not "." or "..".
 bool IsPlainName(const std::string& name) {
@@ -109,18 +101,50 @@ Rect FrameOf(const LPane& pane) {
   return r;
 }
 
+// Whether `text` starts with `prefix`, letter case aside (ASCII letters).
+bool StartsWithAnyCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b));
+         });
+}
+
 // The list of a folder's items: one row each, folders marked; a click
 // selects (Shift extends, Ctrl toggles where several may be chosen), a
-// double click opens, the arrow keys move the selection.
-class NavFileList : public LControlPane, public LCommander {
+// double click opens, the arrow keys move the selection, and typing the
+// start of a name selects the first item so named. A scroll bar at its
+// side (when the dialog gives it one) and the wheel scroll it.
+class NavFileList : public LControlPane, public LCommander, public LListener {
  public:
   explicit NavFileList(LStream* stream) : LControlPane(stream), LCommander(GetDefaultCommander()) {}
+
+  // Typing that starts a path ("/" or "~") goes to whoever this names.
+  std::function<void(const std::string&)> typePath;
 
   void SetEntries(std::vector<Entry> entries) {
     entries_ = std::move(entries);
     selected_.assign(entries_.size(), false);
     top_ = 0;
     anchor_ = -1;
+    typed_.clear();
+    SyncBar();
+    Refresh();
+  }
+  void AttachBar(LScrollBar* bar) {
+    bar_ = bar;
+    bar_->AddListener(this);
+    SyncBar();
+  }
+  int Top() const { return top_; }
+  int VisibleRows() const {
+    Rect r = FrameOf(*this);
+    return std::max(1, (r.bottom - r.top - 2) / kRowHeight);
+  }
+  void ScrollTo(int top) {
+    const int most = std::max(0, int(entries_.size()) - VisibleRows());
+    top = std::clamp(top, 0, most);
+    if (top == top_) return;
+    top_ = top;
+    SyncBar();
     Refresh();
   }
   const std::vector<Entry>& Entries() const { return entries_; }
@@ -161,6 +185,39 @@ class NavFileList : public LControlPane, public LCommander {
     if (row >= 0) ShowRow(row);
     Refresh();
     BroadcastMessage(valueMessage_, this);
+  }
+
+  bool HandleTextInput(const std::string& utf8) override {
+    if (utf8.empty() || uint8_t(utf8[0]) < 0x20) return LCommander::HandleTextInput(utf8);
+    const UInt32 now = TickCount();
+    if (now - typedAt_ > kTypeAheadTicks) typed_.clear();
+    typedAt_ = now;
+    // No name holds a slash: one starts a path whatever was typed before;
+    // so does "~" at the start.
+    if ((utf8[0] == '/' || (utf8[0] == '~' && typed_.empty())) && typePath) {
+      typed_.clear();
+      typePath(utf8);
+      return true;
+    }
+    typed_ += utf8;
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].enabled && StartsWithAnyCase(entries_[i].display, typed_)) {
+        Select(int(i), false, false);
+        return true;
+      }
+    SysBeep(1);
+    return true;
+  }
+
+  bool WheelSelf(int32_t notches, bool horizontal) override {
+    if (horizontal) return false;
+    const int before = top_;
+    ScrollTo(top_ - notches * kWheelRows);
+    return top_ != before;
+  }
+
+  void ListenToMessage(MessageT message, void* ioParam) override {
+    if (message == kListScrollMessage && ioParam && !syncing_) ScrollTo(*static_cast<int32_t*>(ioParam));
   }
 
   bool HandleKeyPress(const EventRecord& event) override {
@@ -215,14 +272,31 @@ class NavFileList : public LControlPane, public LCommander {
 
  private:
   void ShowRow(int row) {
-    Rect r = FrameOf(*this);
-    const int visible = std::max(1, (r.bottom - r.top - 2) / kRowHeight);
+    const int visible = VisibleRows();
     if (row < top_) top_ = row;
     if (row >= top_ + visible) top_ = row - visible + 1;
+    SyncBar();
+  }
+
+  // The bar shows where the rows in sight are, and is dimmed when all are.
+  void SyncBar() {
+    if (!bar_) return;
+    syncing_ = true;
+    const int most = std::max(0, int(entries_.size()) - VisibleRows());
+    bar_->SetMaxValue(std::max(most, top_));
+    bar_->SetPageSize(std::max(1, VisibleRows() - 1));
+    bar_->SetValue(top_);
+    most > 0 ? bar_->Enable() : bar_->Disable();
+    bar_->Refresh();
+    syncing_ = false;
   }
 
   std::vector<Entry> entries_;
   std::vector<bool> selected_;
+  LScrollBar* bar_ = nullptr;
+  bool syncing_ = false;
+  std::string typed_;
+  UInt32 typedAt_ = 0;
   int top_ = 0;
   int anchor_ = -1;
   bool multiple_ = false;
@@ -313,6 +387,40 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// A message the person acknowledges with OK (data/layouts 32005): `text`
+// with its %s replaced by `detail`.
+void TellUser(const char* key, const char* text, const std::string& detail) {
+  std::string message = Text(key, text);
+  if (size_t at = message.find("%s"); at != std::string::npos) message.replace(at, 2, detail);
+  std::string error;
+  Question q;
+  q.window =
+      dynamic_cast<LWindow*>(CreateFromLayout(kNavMessageLayout, LCommander::GetTopCommander(), nullptr, &error));
+  if (!q.window) {
+    SysBeep(1);
+    return;
+  }
+  if (LPane* pane = q.window->FindPaneByID(kMessagePane)) pane->SetText(message);
+  auto* ok = dynamic_cast<LControl*>(q.window->FindPaneByID(kActionButton));
+  if (ok) ok->AddListener(&q);
+  q.window->AddAttachment(new LDialogKeys(ok, ok));
+  q.window->Show();
+  q.window->Select();
+  RunAppModalLoopForWindow(q.window->GetMacWindow());
+  delete q.window;
+}
+
+// A path as typed: "~" at its start is the home folder, a relative path
+// starts in `folder`; "." and ".." steps are taken without asking the disk.
+std::string ResolveTypedPath(const std::string& typed, const std::string& folder) {
+  std::string path = typed;
+  if (path == "~" || path.rfind("~/", 0) == 0) path = vx::HomeDir().string() + path.substr(1);
+  if (path.empty() || path[0] != '/') path = Join(folder, path);
+  std::string normal = fs::path(path).lexically_normal().string();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
 }  // namespace
 
 struct OpaqueNavDialogRef;
@@ -351,6 +459,7 @@ struct OpaqueNavDialogRef : LListener {
   LWindow* window = nullptr;
   NavFileList* list = nullptr;
   LEditText* nameField = nullptr;
+  LEditText* pathField = nullptr;
   LPopupButton* where = nullptr;
   LView* custom = nullptr;
   LControl* action = nullptr;
@@ -443,6 +552,7 @@ struct OpaqueNavDialogRef : LListener {
     if (vx::KindOfPath(folder) != vx::PathKind::kFolder) return false;
     location = fs::path(folder).lexically_normal().string();
     if (location.size() > 1 && location.back() == '/') location.pop_back();
+    if (pathField) pathField->SetText("");
     Relist();
     Callback(kNavCBNewLocation);
     return true;
@@ -466,7 +576,8 @@ struct OpaqueNavDialogRef : LListener {
     } else if (kind == kChooseFolder) {
       can = !(actionState & kNavDontChooseState);
     } else {
-      can = list && !list->Selection().empty() && !(actionState & kNavDontOpenState);
+      const bool typed = pathField && !pathField->GetText().empty();
+      can = list && (typed || !list->Selection().empty()) && !(actionState & kNavDontOpenState);
     }
     can ? action->Enable() : action->Disable();
     action->Refresh();
@@ -485,13 +596,41 @@ struct OpaqueNavDialogRef : LListener {
       AEPutPtr(&r.selection, 0, typeFSRef, &ref, Size(sizeof ref));
     };
     if (kind == kPutFile) {
-      const std::string name = nameField ? nameField->GetText() : saveName;
-      if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-          (actionState & kNavDontSaveState)) {
+      std::string name = nameField ? nameField->GetText() : saveName;
+      if (name.empty() || (actionState & kNavDontSaveState)) {
         SysBeep(1);
         return;
       }
-      const std::string target = Join(location, name);
+      // A name with a path in it ("fonts/Book.kzd", "~/x.kzd", "/tmp/")
+      // saves into the folder it names, which must be there.
+      std::string folder = location;
+      if (name.find('/') != std::string::npos || name[0] == '~') {
+        const std::string path = ResolveTypedPath(name, location);
+        if (name.back() == '/' || vx::KindOfPath(path) == vx::PathKind::kFolder) {
+          if (!GoTo(path)) TellUser("AFX_NAV_NO_FOLDER", "The folder \xe2\x80\x9c%s\xe2\x80\x9d does not exist.", path);
+          return;
+        }
+        folder = fs::path(path).parent_path().string();
+        name = fs::path(path).filename().string();
+        if (vx::KindOfPath(folder) != vx::PathKind::kFolder) {
+          TellUser("AFX_NAV_NO_FOLDER", "The folder \xe2\x80\x9c%s\xe2\x80\x9d does not exist.", folder);
+          return;
+        }
+        // "fonts/" typed over the selected stem leaves "fonts/.kzd": the
+        // folder is meant, and the proposed name comes back there.
+        if (nameField && name.size() > 1 && name[0] == '.' && name.find('.', 1) == std::string::npos) {
+          GoTo(folder);
+          nameField->SetText(options.saveFileName.empty() ? name : options.saveFileName);
+          SelectBaseName();
+          UpdateAction();
+          return;
+        }
+      }
+      if (!IsPlainName(name)) {
+        TellUser("AFX_NAV_BAD_NAME", "\xe2\x80\x9c%s\xe2\x80\x9d cannot be the name of a file.", name);
+        return;
+      }
+      const std::string target = Join(folder, name);
       if (const vx::PathKind there = vx::KindOfPath(target); there != vx::PathKind::kNone) {
         if (there == vx::PathKind::kFolder) {  // a folder's name: go into it rather than over it
           GoTo(target);
@@ -502,10 +641,29 @@ struct OpaqueNavDialogRef : LListener {
       }
       saveName = name;
       r.saveFileName = name;
+      location = folder;
       add(location);
     } else if (kind == kChooseFolder) {
       std::vector<std::string> folders = SelectedPaths(true);
       add(folders.empty() ? location : folders.front());
+    } else if (pathField && !pathField->GetText().empty()) {
+      // A typed path: a folder is shown, a file is the answer.
+      const std::string path = ResolveTypedPath(pathField->GetText(), location);
+      const vx::PathKind there = vx::KindOfPath(path);
+      if (there == vx::PathKind::kFolder) {
+        GoTo(path);
+        return;
+      }
+      if (there == vx::PathKind::kNone) {
+        TellUser("AFX_NAV_NOT_FOUND", "\xe2\x80\x9c%s\xe2\x80\x9d cannot be found.", pathField->GetText());
+        return;
+      }
+      if (kind == kChooseFolder || (actionState & kNavDontOpenState)) {
+        SysBeep(1);
+        return;
+      }
+      location = fs::path(path).parent_path().string();
+      add(path);
     } else {
       std::vector<std::string> files = SelectedPaths(false);
       if (files.empty()) {
@@ -540,6 +698,7 @@ struct OpaqueNavDialogRef : LListener {
       std::vector<std::string> up = Ancestors();
       if (item > 1 && item <= int32_t(up.size())) GoTo(up[size_t(item - 1)]);
     } else if (message == kFileList) {
+      ShowSelectionInPathField();
       UpdateAction();
       if (preview) preview->Refresh();
       Callback(kNavCBSelectEntry);
@@ -556,9 +715,49 @@ struct OpaqueNavDialogRef : LListener {
       Relist();
     } else if (message == kNewFolderButton) {
       MakeNewFolder();
-    } else if (message == kNameField) {
+    } else if (message == kNameField || message == kPathField) {
       UpdateAction();
     }
+  }
+
+  // One item chosen in the list: its name is the path field's text, so
+  // that Return opens what the field shows; several or none: nothing.
+  void ShowSelectionInPathField() {
+    if (!pathField || !list) return;
+    const std::vector<int> rows = list->Selection();
+    adjusting = true;
+    pathField->SetText(rows.size() == 1 ? list->Entries()[size_t(rows[0])].display : std::string());
+    adjusting = false;
+  }
+
+  // The path field (of the open and choose dialogs) takes the person's
+  // typing once it starts a path in the list.
+  void StartTypedPath(const std::string& start) {
+    if (!pathField) return;
+    LCommander::SwitchTarget(pathField);
+    pathField->SetText(start);
+    pathField->SetSelection(int32_t(start.size()), int32_t(start.size()));
+    UpdateAction();
+  }
+
+  // A scroll bar along the list's right side, in the list's own room.
+  void AddListBar() {
+    LView* super = list->GetSuperView();
+    if (!super) return;
+    SDimension16 size;
+    list->GetFrameSize(size);
+    const SPoint32 at = list->GetFrameLocationInSuper();
+    constexpr int16_t kBar = LScrollerView::kBarWidth;
+    list->ResizeFrameBy(-kBar, 0, false);
+    SPaneInfo info;
+    info.superView = super;
+    info.paneID = PaneIDT_Unspecified;
+    info.left = at.h + size.width - kBar;
+    info.top = at.v;
+    info.width = kBar;
+    info.height = size.height;
+    info.bindings = {false, true, true, true};
+    list->AttachBar(new LScrollBar(info, kListScrollMessage, 0, 0, 0));
   }
 
   // A folder made in the one shown, under a name the person gives, and
@@ -698,6 +897,7 @@ struct OpaqueNavDialogRef : LListener {
     }
     list = dynamic_cast<NavFileList*>(window->FindPaneByID(kFileList));
     nameField = dynamic_cast<LEditText*>(window->FindPaneByID(kNameField));
+    pathField = dynamic_cast<LEditText*>(window->FindPaneByID(kPathField));
     where = dynamic_cast<LPopupButton*>(window->FindPaneByID(kWherePopup));
     custom = dynamic_cast<LView*>(window->FindPaneByID(kCustomArea));
     action = dynamic_cast<LControl*>(window->FindPaneByID(kActionButton));
@@ -708,6 +908,9 @@ struct OpaqueNavDialogRef : LListener {
     }
     list->SetMultiple(kind == kGetFile && (options.optionFlags & kNavAllowMultipleFiles));
     SetUpBrowsingControls();
+    AddListBar();
+    list->typePath = [this](const std::string& start) { StartTypedPath(start); };
+    if (pathField) pathField->AddListener(this);
     for (LBroadcaster* b : std::initializer_list<LBroadcaster*>{list, action, cancel}) b->AddListener(this);
     if (where) where->AddListener(this);
     if (nameField) nameField->AddListener(this);
@@ -789,6 +992,7 @@ struct OpaqueNavDialogRef : LListener {
     window = nullptr;
     list = nullptr;
     nameField = nullptr;
+    pathField = nullptr;
     where = nullptr;
     custom = nullptr;
     sort = nullptr;

@@ -254,6 +254,21 @@ TEST_F(ListBoxTest, AReportListMadeAtRunTimeSitsInAScroller) {
   ASSERT_NE(scroller, nullptr);
   EXPECT_TRUE(scroller->GetVerticalBar()->IsVisible());
   EXPECT_FALSE(scroller->GetHorizontalBar()->IsVisible());
+  // The wheel over the rows scrolls them, and the bar follows.
+  for (int i = 1; i < 60; ++i) report.InsertItem(i, ("row " + std::to_string(i)).c_str());
+  h_.Run();
+  Rect rows;
+  report.GetList()->CalcPortFrameRect(rows);
+  Point over{int16_t(rows.top + 40), int16_t(rows.left + 20)};
+  report.GetList()->PortToGlobalPoint(over);
+  vx::display::InputEvent wheel = MouseInput(vx::display::InputEvent::kWheel, over.h, over.v, 0, 0);
+  wheel.wheelY = -1;  // towards the person: further down the list
+  h_.backend.PushEvent(wheel);
+  h_.Run();
+  SPoint32 scrolled;
+  report.GetList()->GetScrollPosition(scrolled);
+  EXPECT_GT(scrolled.v, 0);
+  EXPECT_GT(scroller->GetVerticalBar()->GetValue(), 0);
   report.ModifyStyle(kLCLCViewMask, kLCLCListView);
   EXPECT_EQ(report.GetList()->GetTitlePane(), nullptr);
   EXPECT_FALSE(scroller->GetVerticalBar()->IsVisible()) << "list views scroll sideways";

@@ -1,7 +1,10 @@
 // The event platform: handler chains, the queue and its input, nested loops,
 // timers on the test clock and mouse tracking.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -358,6 +361,65 @@ TEST_F(EventsTest, TimersFireOnTheTestClock) {
   Drain();
   EXPECT_EQ(ReceiveNextEvent(0, nullptr, kEventDurationForever, true, nullptr), eventLoopTimedOutErr);
   EXPECT_EQ(idle.idle, (std::vector<int>{1, 2, 2, 3, 1}));
+}
+
+void CountTick(EventLoopTimerRef, void* data) { ++*static_cast<int*>(data); }
+
+struct PipeWatch {
+  int fds[2] = {-1, -1};
+  std::vector<std::string> heard;
+  bool removeSelf = false;
+  EventLoopDescriptorRef watch = nullptr;
+};
+
+void ReadPipe(EventLoopDescriptorRef self, short revents, void* data) {
+  auto* p = static_cast<PipeWatch*>(data);
+  char buffer[16];
+  const ssize_t n = (revents & POLLIN) ? read(p->fds[0], buffer, sizeof buffer) : 0;
+  p->heard.emplace_back(buffer, size_t(std::max<ssize_t>(n, 0)));
+  if (p->removeSelf) RemoveEventLoopDescriptor(self);
+}
+
+// A watched descriptor ends the loop's wait when it is ready, under either
+// clock; the wait ends otherwise only for timers, and a watch without
+// events (or removed by its own procedure) is quiet.
+TEST_F(EventsTest, ReadyDescriptorsWakeTheLoopAndQuietOnesDoNot) {
+  for (bool testClock : {true, false}) {
+    SCOPED_TRACE(testClock);
+    if (!testClock) UseRealEventClock();
+    PipeWatch p;
+    ASSERT_EQ(pipe(p.fds), 0);
+    ASSERT_EQ(InstallEventLoopDescriptor(GetMainEventLoop(), p.fds[0], POLLIN, ReadPipe, &p, &p.watch), noErr);
+    int ticks = 0;
+    EventLoopTimerRef timer = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.05, 0.05, CountTick, &ticks, &timer);
+    AllowTestEventClock(1);
+    const uint64_t before = EventLoopWakeCount();
+    ReceiveNextEvent(0, nullptr, 0.3, true, nullptr);
+    // Only the timer woke the loop: six times in 0.3 s, the deadline once.
+    EXPECT_GE(ticks, 1);
+    EXPECT_LE(EventLoopWakeCount() - before, 8u);
+    EXPECT_TRUE(p.heard.empty());
+
+    ASSERT_EQ(write(p.fds[1], "ab", 2), 2);
+    ReceiveNextEvent(0, nullptr, 0.01, true, nullptr);
+    EXPECT_EQ(p.heard, std::vector<std::string>{"ab"});
+
+    SetEventLoopDescriptorEvents(p.watch, 0);
+    ASSERT_EQ(write(p.fds[1], "c", 1), 1);
+    ReceiveNextEvent(0, nullptr, 0.1, true, nullptr);
+    EXPECT_EQ(p.heard.size(), 1u);
+    SetEventLoopDescriptorEvents(p.watch, POLLIN);
+    p.removeSelf = true;
+    ReceiveNextEvent(0, nullptr, 0.01, true, nullptr);
+    ASSERT_EQ(write(p.fds[1], "d", 1), 1);
+    ReceiveNextEvent(0, nullptr, 0.1, true, nullptr);
+    EXPECT_EQ(p.heard, (std::vector<std::string>{"ab", "c"}));
+    EXPECT_EQ(RemoveEventLoopDescriptor(p.watch), paramErr);
+    RemoveEventLoopTimer(timer);
+    close(p.fds[0]);
+    close(p.fds[1]);
+  }
 }
 
 // A StillDown loop inside a modal-style loop: it sees each move, a timer

@@ -17,8 +17,10 @@
 #include "platform/data_dir.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_event_dispatcher.h"
+#include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/registrar.h"
+#include "support/shown_window_texts.h"
 #include "support/temp_dir.h"
 #include "support/window_harness.h"
 
@@ -238,26 +240,28 @@ TEST_F(NavServicesTest, SeveralFilesTheWherePopupAndCancel) {
   NavDialogDispose(d);
 }
 
-// Saving: the name's stem is selected so typing replaces it; a name with a
-// slash is refused; an existing file is replaced only when the person says
-// so in the question that comes up.
+// Saving: the name's stem is selected so typing replaces it; a name whose
+// path names a folder that is not there is refused with a message; an
+// existing file is replaced only when the person says so in the question
+// that comes up.
 TEST_F(NavServicesTest, SaveDialogTakesTheNameAndAsksBeforeReplacing) {
   NavDialogRef d = nullptr;
   NavDialogCreationOptions o = Options();
   o.saveFileName = "Untitled.kzd";
   ASSERT_EQ(NavCreatePutFileDialog(&o, FourCC("KZD "), FourCC("Vltx"), Callback, &script_, &d), noErr);
   StartIn(d, dir_.path());
-  const int beeps = SysBeepCount();
+  ShownWindowTexts messages;
   script_.onStart = [&](NavCBRecPtr rec) {
     LWindow* w = Window(rec);
     EXPECT_EQ(w->GetText(), "Save");
     EXPECT_EQ(w->FindPaneByID(900)->GetText(), "Save");
     h_.Type("x/y");
-    Click(Button(w, 900));  // refused: a name holds no slash
+    Click(Button(w, 900));  // refused: there is no folder x
   };
   ASSERT_EQ(NavDialogRun(d), noErr);
   EXPECT_EQ(NavDialogGetUserAction(d), kNavUserActionCancel) << "the loop ran out of input unanswered";
-  EXPECT_GT(SysBeepCount(), beeps);
+  ASSERT_EQ(messages.texts.size(), 1u);
+  EXPECT_EQ(messages.texts[0], "The folder \u201c" + (dir_.path() / "x").string() + "\u201d does not exist.");
   EXPECT_EQ(NavDialogGetSaveFileName(d), "x/y.kzd") << "typing replaced the selected stem";
   NavDialogDispose(d);
 
@@ -301,6 +305,133 @@ TEST_F(NavServicesTest, SaveDialogTakesTheNameAndAsksBeforeReplacing) {
   EXPECT_TRUE(reply.replacing);
   EXPECT_EQ(reply.saveFileName, "a.kzd");
   EXPECT_EQ(Paths(reply), std::vector<std::string>{dir_.path().string()});
+  NavDialogDispose(d);
+}
+
+// A path typed in the open dialog's path field (or started by typing "/"
+// in the list): a folder is shown, a file is the answer even where the
+// filter hides it, and one that is not there gets a message.
+TEST_F(NavServicesTest, OpenDialogTakesATypedPath) {
+  const std::string fonts = (dir_.path() / "Fonts").string();
+  struct Case {
+    std::vector<std::string> typed;  // each followed by Return
+    bool inField;                    // typed into the path field, else into the list
+    std::string answer;              // empty: cancelled
+    std::string message;
+  } cases[] = {
+      {{fonts + "/e.pfb"}, false, fonts + "/e.pfb", ""},
+      {{"Fonts", "../Fonts/./c.kzd"}, true, fonts + "/c.kzd", ""},
+      {{"Fonts/none.kzd"}, true, "", "\u201cFonts/none.kzd\u201d cannot be found."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.back());
+    ShownWindowTexts shown;
+    NavDialogRef d = nullptr;
+    NavDialogCreationOptions o = Options();
+    ASSERT_EQ(NavCreateGetFileDialog(&o, nullptr, Callback, nullptr, KzdOnly, &script_, &d), noErr);
+    StartIn(d, dir_.path());
+    script_.onStart = [&](NavCBRecPtr rec) {
+      LWindow* w = Window(rec);
+      ASSERT_NE(w->FindPaneByID(12), nullptr);
+      EXPECT_EQ(w->FindPaneByID(13)->GetText(), "Path:");
+      if (c.inField) Click(At(w->FindPaneByID(12), 10, 8));
+      for (const std::string& typed : c.typed) {
+        h_.Type(typed);
+        h_.Key(0x24);
+      }
+      h_.Key(0x24);  // closes the message, if one came
+      h_.Key(0x35);
+    };
+    ASSERT_EQ(NavDialogRun(d), noErr);
+    h_.Run();  // what the dialog left unread goes nowhere
+    NavReplyRecord reply;
+    if (c.answer.empty()) {
+      EXPECT_EQ(NavDialogGetUserAction(d), kNavUserActionCancel);
+    } else {
+      ASSERT_EQ(NavDialogGetReply(d, &reply), noErr);
+      EXPECT_EQ(Paths(reply), std::vector<std::string>{c.answer});
+    }
+    EXPECT_EQ(shown.texts, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    NavDialogDispose(d);
+  }
+}
+
+// The list's scroll bar: its pane in the window.
+LScrollBar* ListBar(LWindow* w) {
+  std::vector<LPane*> panes(w->GetSubPanes().begin(), w->GetSubPanes().end());
+  for (size_t i = 0; i < panes.size(); ++i) {
+    if (auto* bar = dynamic_cast<LScrollBar*>(panes[i])) return bar;
+    if (auto* v = dynamic_cast<LView*>(panes[i]))
+      panes.insert(panes.end(), v->GetSubPanes().begin(), v->GetSubPanes().end());
+  }
+  return nullptr;
+}
+
+// A long folder: the list has a scroll bar whose thumb follows the rows in
+// sight; the wheel scrolls three rows a notch; typing the start of a name
+// selects the first item so named (letter case aside), and a pause starts
+// a new name. Also the screenshot of the dialog with its path field.
+TEST_F(NavServicesTest, LongListsScrollByWheelAndBarAndTypingFindsNames) {
+  for (int i = 0; i < 40; ++i) dir_.Write("many/f" + std::to_string(10 + i) + ".kzd", "x");
+  dir_.Write("many/Zeta.kzd", "x");
+  NavDialogRef d = nullptr;
+  NavDialogCreationOptions o = Options();
+  ASSERT_EQ(NavCreateGetFileDialog(&o, nullptr, Callback, nullptr, nullptr, &script_, &d), noErr);
+  StartIn(d, dir_.path() / "many");
+  struct Seen {
+    int max = 0, afterZ = 0, afterWheel = 0;
+    bool enabled = false;
+  } seen;
+  std::vector<std::string> chosen;
+  auto selection = [&](NavDialogRef dialog) {
+    AEDescList list;
+    NavCustomControl(dialog, kNavCtlGetSelection, &list);
+    NavReplyRecord r;
+    r.selection = list;
+    const std::vector<std::string> paths = Paths(r);
+    chosen.push_back(paths.empty() ? "" : fs::path(paths[0]).filename().string());
+  };
+  script_.onStart = [&](NavCBRecPtr rec) {
+    LWindow* w = Window(rec);
+    LScrollBar* bar = ListBar(w);
+    ASSERT_NE(bar, nullptr);
+    seen.max = bar->GetMaxValue();
+    seen.enabled = bar->IsEnabled();
+    h_.Type("z");
+    h_.Run();
+    selection(rec->context);
+    seen.afterZ = bar->GetValue();
+    InputEvent wheel = MouseInput(InputEvent::kWheel, Row(w, 2).h, Row(w, 2).v, 0, 0);
+    wheel.wheelY = 2;  // two notches away from the person: up
+    h_.backend.PushEvent(wheel);
+    h_.Run();
+    seen.afterWheel = bar->GetValue();
+    AdvanceTestEventClock(1.5);
+    h_.Type("F1");
+    h_.Type("9");
+    h_.Run();
+    selection(rec->context);
+    AdvanceTestEventClock(1.5);
+    h_.Type("f2");
+    h_.Run();
+    selection(rec->context);
+    // A path typed in the list goes to the path field, in place of the
+    // chosen name it showed; the screenshot shows it there.
+    EXPECT_EQ(w->FindPaneByID(12)->GetText(), "f20.kzd");
+    h_.Type("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    h_.Run();
+    EXPECT_EQ(w->FindPaneByID(12)->GetText(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
+      h_.backend.Screenshot((fs::path(folder) / "open-dialog-path-field.png").string());
+    h_.Key(0x35);
+  };
+  ASSERT_EQ(NavDialogRun(d), noErr);
+  // 41 names, 14 rows in sight.
+  EXPECT_TRUE(seen.enabled);
+  EXPECT_EQ(seen.max, 41 - 14);
+  EXPECT_EQ(seen.afterZ, 41 - 14) << "the row typed to is scrolled into sight";
+  EXPECT_EQ(seen.afterWheel, 41 - 14 - 6);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"Zeta.kzd", "f19.kzd", "f20.kzd"}));
   NavDialogDispose(d);
 }
 
@@ -378,14 +509,15 @@ TEST_F(NavServicesTest, SortingPreviewAndTheDesktop) {
   EXPECT_EQ(desktop, (dir_.path() / "Fonts").string());
   NavDialogDispose(d);
 
-  // Without a preview procedure the list is as wide as the dialog.
+  // Without a preview procedure the list and its scroll bar are as wide as
+  // the dialog.
   ASSERT_EQ(NavCreateGetFileDialog(&o, nullptr, Callback, nullptr, nullptr, &script_, &d), noErr);
   script_.onStart = [&](NavCBRecPtr rec) {
     LWindow* w = Window(rec);
     EXPECT_FALSE(w->FindPaneByID(11)->IsVisible());
     SDimension16 size;
     w->FindPaneByID(6)->GetFrameSize(size);
-    EXPECT_EQ(size.width, 480);
+    EXPECT_EQ(size.width, 480 - LScrollerView::kBarWidth);
     h_.Key(0x35);
   };
   ASSERT_EQ(NavDialogRun(d), noErr);

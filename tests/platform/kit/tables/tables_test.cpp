@@ -161,6 +161,27 @@ TEST_F(TablesTest, AScrollerFollowsItsViewAndItsBarScrollsTheView) {
   ClickAt(table, 10, 5);
   EXPECT_EQ(table->GetFirstSelectedCell().row, TableIndexT(pos.v / 18 + 1));
 
+  // The wheel over the view scrolls three rows a notch, up (positive) or
+  // down, and stops at the ends; the bar follows.
+  const Point over = Global(table, 30, 30);
+  for (const auto& [notches, rows] : {std::pair{1, -3}, {-2, 6}, {-100, 0}, {100, 0}}) {
+    SCOPED_TRACE(notches);
+    InputEvent wheel = MouseInput(InputEvent::kWheel, over.h, over.v, 0, 0);
+    wheel.wheelY = notches;
+    table->GetScrollPosition(pos);
+    const int32_t from = pos.v;
+    h_.backend.PushEvent(wheel);
+    h_.Run();
+    table->GetScrollPosition(pos);
+    if (notches == -100)
+      EXPECT_EQ(pos.v, 50 * 18 - 120);
+    else if (notches == 100)
+      EXPECT_EQ(pos.v, 0);
+    else
+      EXPECT_EQ(pos.v, from + rows * 18);
+    EXPECT_EQ(bar->GetValue(), pos.v / 18);
+  }
+
   // Resizing the window resizes the scroller's view through the bindings.
   scroller->SetFrameBinding({true, true, true, true});
   Rect content;
