@@ -69,7 +69,7 @@ class PntFile {
       g.dy = vx::GetS16LE(e + 8);
       g.left = vx::GetS16LE(e + 10);
       g.right = vx::GetS16LE(e + 12);
-      int lb, wb, rb, la, wa, ra;
+      int lb = 0, wb = 0, rb = 0, la = 0, wa = 0, ra = 0;
       const int s1 = Metrics(g.base, &lb, &wb, &rb), s2 = Metrics(g.accent, &la, &wa, &ra);
       if (s1 != kPntOk) return s1;
       if (s2 != kPntOk) return s2;
