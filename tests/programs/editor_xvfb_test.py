@@ -175,11 +175,13 @@ def main():
         for _ in range(2):
             proc = run(veltrax, env, [], log)
             window = window_of(proc)
-            empty = screen.settled()
             # The first start fills the work area (here the whole screen,
             # without a window manager); the second keeps that size.
-            if size_of(window) != (empty[0], empty[1]):
-                fail("the editor's window is %dx%d on a %dx%d screen" % (*size_of(window), empty[0], empty[1]))
+            display_size = tuple(int(v) for v in subprocess.run(
+                ["xdotool", "getdisplaygeometry"], env=env, capture_output=True, text=True, check=True).stdout.split())
+            if size_of(window) != display_size:
+                fail("the editor's window is %dx%d on a %dx%d screen" % (*size_of(window), *display_size))
+            empty = screen.settled()
             quit_cleanly(proc, xdo, "the empty editor")
         screen.keep(empty, "editor_empty.png")
 

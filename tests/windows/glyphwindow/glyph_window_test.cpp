@@ -1270,6 +1270,8 @@ TEST_F(GlyphWindow, DocumentsOpenAtTheirOwnPlaceAndNewWindowsUseTheFrame) {
   FGEDIT* glyphs = DoubleClickGlyphCell(chart, "g");
   ASSERT_NE(glyphs, nullptr);
   EXPECT_TRUE(usesTheFrame(glyphs));
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((fs::path(folder) / "new_glyph_window.png").string());
 
   // The document's window, moved and sized, comes back there when the
   // document opens again; a new font opens at the frame's size instead.
