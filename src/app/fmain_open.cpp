@@ -11,6 +11,7 @@
 
 #include "app/dialogs/frame_file_panel.h"
 #include "app/dialogs/frame_messages.h"
+#include "app/document_placement.h"
 #include "app/fmain.h"
 #include "base/text_utils.h"
 #include "controls/panels/field_helpers.h"
@@ -122,6 +123,8 @@ AFXHost* FMAIN::OpenFontWindow() {
   AFXHost* window = MakeFrameObject(FrameObjectKind::kFontWindow, this, FrameText("IDSD_23").c_str(), style);
   if (!window) return nullptr;
   OPENFONTLIST& list = TheFontList();
+  FONT* shown = list.Count() > 0 ? list.GetCurrentFont() : nullptr;
+  PlaceDocumentWindow(window, shown ? shown->filePath : nullptr);
   window->SendMessage(kMsgSetFontIndex, WPARAM(list.Count() > 0 ? list.current : -1), 0);
   window->SendMessage(kMsgDefaultGlyph, WPARAM(options_->DefaultGlyph), 0);
   if (FONT* font = list.Count() > 0 ? list.GetCurrentFont() : nullptr) font->changed = FontWindowFontChanged;

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/dialogs/frame_dialogs.h"
 #include "app/dialogs/frame_file_panel.h"
 #include "app/dialogs/frame_messages.h"
+#include "app/document_placement.h"
 #include "app/fmain.h"
 #include "base/text_utils.h"
 #include "controls/panels/field_helpers.h"
@@ -196,8 +198,19 @@ int FMAIN::CloseFont(int32_t index, bool closeWindow, bool noQuestion) {
   index = list.IndexOf(font);
   if (index < 0) return 1;
   AFXHost* window = FindFontWindow(index);
+  RememberDocumentPlacement(window, font->filePath);
+  // Closed with its windows, the font takes every window that shows it
+  // (glyph and metrics windows too), found before the notice empties them.
+  std::vector<AFXHost*> windows;
+  if (closeWindow)
+    for (AFXHost* w : DocumentWindowsInOrder())
+      if (const int32_t kind = WindowKind(w);
+          w == window || ((kind == kGlyphWindowKind || kind == kMetricsWindowKind || kind == kFontWindowKind) &&
+                          int32_t(w->SendMessage(kMsgQueryFontIndex)) == index))
+        windows.push_back(w);
   SendMessageToDescendants(kMsgCloseFont, WPARAM(index), 0, true);
-  if (closeWindow && window && AfxIsLiveHost(window)) window->DestroyWindow();
+  for (AFXHost* w : windows)
+    if (AfxIsLiveHost(w)) w->DestroyWindow();
   list.RemoveFont(index);
   RefreshFontsPanel();
   return 1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/document_placement.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "base/weight_vector.h"
@@ -107,6 +108,7 @@ AFXHost* FMAIN::OpenNewGlyphWindow(int32_t glyph, int32_t font, int32_t master, 
   const std::string title = vx::BundleCopyLocalizedString("IDSD_20", "Glyph");
   AFXHost* window = MakeFrameObject(FrameObjectKind::kGlyphWindow, this, title.c_str(), style);
   if (!window) return nullptr;
+  PlaceDocumentWindow(window, nullptr);
   window->SendMessage(kMsgSetFontIndex, WPARAM(font), 0);
   window->SendMessage(kMsgSelectGlyph, WPARAM(glyph), 0);
   window->SendMessage(kMsgPanelCommand, kPanelRefresh, 0);

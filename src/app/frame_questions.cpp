@@ -143,8 +143,6 @@ MSG_RECORD FontListMessage(FontListEvent event, intptr_t value, intptr_t datum) 
       return {kMsgPanelCommand, kPanelOpenTypeFont, -1};
     case FontListEvent::kOpenFontInfo:
       return {kMsgPanelCommand, kPanelFontInfo, -1};
-    case FontListEvent::kGlyphChangedInGeneration:
-      return {kMsgGlyphMoved, value, datum};
     case FontListEvent::kCellViewQuestion:
       return {kMsgFrameQuery, kQueryCellView, value};
     case FontListEvent::kRunProject:

@@ -13,11 +13,16 @@
 #include "framework/application.h"
 #include "framework/event_loop.h"
 #include "framework/resource_flippers.h"
+#include "framework/settings/profile_store.h"
 #include "graphics/afxdc.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/start/platform_start.h"
 
 namespace {
+
+// The size of the program's window in points, kept between runs.
+constexpr const char* kScreenWidthKey = "ScreenWidth";
+constexpr const char* kScreenHeightKey = "ScreenHeight";
 
 struct ScreenshotJob {
   vx::display::Backend* backend = nullptr;
@@ -64,6 +69,10 @@ int RunWindowApplication(const WindowAppOptions& options) {
     InitKit();
     AfxSetTextScrapInit(TE32KInitScrap);
     if (InitStartupPaths(&app.GetProfileStore())) {
+      // The window as the person last left it; a first start fills the
+      // desktop's work area.
+      CProfileStore& store = app.GetProfileStore();
+      backend->PlaceWindow(store.GetInt("General", kScreenWidthKey, 0), store.GetInt("General", kScreenHeightKey, 0));
       FMAIN mainFrame;
       mainFrame.QueueDocuments(options.documents);
       ScreenshotJob job;
@@ -77,6 +86,9 @@ int RunWindowApplication(const WindowAppOptions& options) {
       RunMainWindow(&app, &mainFrame);
       if (job.timer) RemoveEventLoopTimer(job.timer);
       status = job.status;
+      store.WriteInt("General", kScreenWidthKey, backend->GetScreen().Width());
+      store.WriteInt("General", kScreenHeightKey, backend->GetScreen().Height());
+      store.Flush();
     }
   }
   DisposeSharedOffscreenWorld();

@@ -268,7 +268,9 @@ void AFXHost::SendMessageToDescendants(uint32_t message, WPARAM wParam, LPARAM l
 LRESULT AFXHost::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
-      OnDestroy();
+      // With a host in lParam it is a child's notice of its own end (sent
+      // by DestroyWindow), not this host's.
+      if (lParam == 0 || lParam == reinterpret_cast<LPARAM>(this)) OnDestroy();
       return 1;
     case WM_CLOSE:
       OnClose();

@@ -27,10 +27,12 @@ namespace {
 
 enum : uint32_t {
   kKeyTab = 48,
+  kKeyBackspace = 51,
   kKeyCommandKey = 55,
   kKeyShiftKey = 56,
   kKeyOptionKey = 58,
   kKeyPageUp = 116,
+  kKeyForwardDelete = 117,
   kKeyPageDown = 121,
   kKeyLeft = 123,
   kKeyRight = 124,
@@ -82,6 +84,14 @@ void EDITTOOL::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t modifiers) {
     case kKeyShiftKey:
     case kKeyOptionKey:
       ShowCursor();
+      return;
+    case kKeyBackspace:
+    case kKeyForwardDelete:
+      // Either key is the window's Delete (with a modifier it is a
+      // shortcut of its own, which the menus took first).
+      if (!command && !shift && !OptionDown(modifiers))
+        if (AFXHost* frame = canvas->Frame()) frame->SendMessage(kMsgCommand | ID_EDIT_DELETE, 0, 0);
+      keyHandled = 1;
       return;
     case kKeyPageUp:
     case kKeyPageDown: {

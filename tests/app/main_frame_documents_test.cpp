@@ -3,7 +3,8 @@
 // second open bringing the first window forward; saving beside the font
 // with a backup, a failed save keeping the files and the modified font,
 // the case of file names; closing with the save question; generating the
-// four kinds of font file and trying one as a font of this process.
+// four kinds of font file, leaving the open font as it was, and trying one
+// as a font of this process.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "app/fmain.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/native/native_save.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "platform/kit/l_window.h"
@@ -301,6 +303,33 @@ TEST_F(MainFrameDocuments, GenerateWritesEveryKindThatOtherReadersAccept) {
       EXPECT_NE(text.find("/CharStrings"), std::string::npos) << k.name;
       EXPECT_NE(text.find("/A {"), std::string::npos) << k.name;
     }
+  }
+  EXPECT_TRUE(ShownFrameMessages().empty());
+}
+
+TEST_F(MainFrameDocuments, GeneratingEveryKindLeavesTheOpenFontAsItWasAndUnmodified) {
+  // DejaVu Sans has no PostScript zones, and what each format puts in
+  // order first (glyph order, added glyphs, zones, hints, boxes) would
+  // show in the font's own document.
+  ASSERT_EQ(frame->OpenDocument(Copy(kDejaVuSansFile, "Sans.ttf").c_str(), 3, -1), 1);
+  TheFontList().interactive = 0;
+  FONT* font = TheFontList().GetFont(0);
+  ASSERT_EQ(font->modified, 0);
+  const int steps = font->undo->count;
+  auto document = [&] {
+    const fs::path saved = h.dir.path() / "state.kzd";
+    std::string why;
+    EXPECT_TRUE(SaveNativeDocument(font, saved.c_str(), -1, false, &why)) << why;
+    return ReadAll(saved);
+  };
+  const std::string before = document();
+  for (const auto& [format, name] : {std::pair{1, "out.pfb"}, {2, "out.pfa"}, {3, "out.ttf"}, {6, "out.otf"}}) {
+    ASSERT_EQ(frame->GenerateFontFile(0, (h.dir.path() / name).string(), format, false), 0)
+        << name << TheFontList().failureDetail;
+    h.Run();
+    EXPECT_EQ(font->modified, 0) << name;
+    EXPECT_EQ(font->undo->count, steps) << name;
+    EXPECT_TRUE(document() == before) << name;
   }
   EXPECT_TRUE(ShownFrameMessages().empty());
 }

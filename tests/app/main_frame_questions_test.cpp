@@ -534,7 +534,6 @@ TEST(FontListReports, BecomeTheMainFrameMessagesOfTheirMeaning) {
       {FontListEvent::kCompilerOutput, 0, kDatum, 0x9000042A, 0, kDatum},
       {FontListEvent::kKernFeatureRebuilt, 0, 0, 0x9000041F, 2033, -1},  // panel command
       {FontListEvent::kOpenFontInfo, 0, 0, 0x9000041F, 2002, -1},
-      {FontListEvent::kGlyphChangedInGeneration, 5, kDatum, 0x90000428, 5, kDatum},
       {FontListEvent::kCellViewQuestion, 2, 0, 0x9000041E, 1003, 2},  // question
       {FontListEvent::kRunProject, 0, kDatum, 0x9000042D, 0, kDatum},
   };

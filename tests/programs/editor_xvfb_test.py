@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The editor as a new user meets it, on a virtual X server driven by
 xdotool: started with an empty home, then with DejaVu Sans on the command
-line; a double click on a cell near the middle of the font window opens a
+line; the window fills the screen at the first start and keeps its size at
+the next; a double click on a cell near the middle of the font window opens a
 glyph window, whose glyph shows more ink at 200 % than at 50 % (zoomed by
 the keys Ctrl-4 and Ctrl-6); Ctrl-W closes it and Ctrl-Q quits cleanly.
 The screen is read with xwd. Exits 77 (skipped) when Xvfb, xdotool or xwd
@@ -160,13 +161,26 @@ def main():
         if found.returncode != 0 or not found.stdout.split():
             fail("no window of the editor")
         xdo("windowfocus", "--sync", found.stdout.split()[0])
+        return found.stdout.split()[0]
+
+    def size_of(window):
+        shown = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=env, capture_output=True,
+                               text=True, check=True).stdout.split()
+        values = dict(line.split("=", 1) for line in shown if "=" in line)
+        return int(values["WIDTH"]), int(values["HEIGHT"])
 
     try:
         # First the empty editor, to know the screen without the font: twice,
         # as the first run of a new user stores the bars' places it found.
         for _ in range(2):
             proc = run(veltrax, env, [], log)
-            window_of(proc)
+            window = window_of(proc)
+            # The first start fills the work area (here the whole screen,
+            # without a window manager); the second keeps that size.
+            display_size = tuple(int(v) for v in subprocess.run(
+                ["xdotool", "getdisplaygeometry"], env=env, capture_output=True, text=True, check=True).stdout.split())
+            if size_of(window) != display_size:
+                fail("the editor's window is %dx%d on a %dx%d screen" % (*size_of(window), *display_size))
             empty = screen.settled()
             quit_cleanly(proc, xdo, "the empty editor")
         screen.keep(empty, "editor_empty.png")

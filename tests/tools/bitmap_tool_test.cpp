@@ -77,7 +77,8 @@ TEST_F(BitmapToolTest, DraggingCornersScalesAndShiftKeepsTheAspect) {
   const std::vector<int16_t> p = Placement();
   EXPECT_EQ(p[0], 100);
   EXPECT_EQ(p[1], 100);
-  EXPECT_EQ((p[2] - p[0]) * 20, (p[3] - p[1]) * 40) << p[2] << " " << p[3];
+  // (The corners are whole font units: the height may be one unit off.)
+  EXPECT_LE(std::abs((p[2] - p[0]) * 20 - (p[3] - p[1]) * 40), 40) << p[2] << " " << p[3];
   EXPECT_NEAR(p[2], 700, pixel);
   // Dragging the inside moves both corners by the pointer's way, keeping
   // the size.

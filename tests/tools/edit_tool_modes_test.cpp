@@ -56,7 +56,9 @@ TEST_F(EditModeTest, AddedNodesLieOnTheCurveOfO) {
     const NODE* added = glyph->GetNode(i);
     EXPECT_EQ(added->Type(), c.type) << c.mode;
     EXPECT_EQ((added->header & nALIGNMASK) == nSMOOTH, c.smooth) << c.mode;
-    EXPECT_LT(DistanceToCurve(curve, added->X(0, 0, 1), added->Y(0, 0, 1)), 0.5) << c.mode;
+    // The node lies on the curve to within its rounding to whole font units
+    // (half the diagonal of a unit).
+    EXPECT_LT(DistanceToCurve(curve, added->X(0, 0, 1), added->Y(0, 0, 1)), 0.71) << c.mode;
     EXPECT_EQ(UndoSteps(), 1) << c.mode;
     window->UndoGlyph();
     EXPECT_EQ(glyph->nodeCount, nodes);

@@ -12,6 +12,7 @@
 #include "base/text_utils.h"
 #include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/file_results.h"
+#include "formats/fontlist/generation_copy.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
 #include "formats/mac/lwfn.h"
@@ -101,36 +102,6 @@ SFNTTABLES ExporterTablesForOpenType(FONT* font, const EXPORTOPTIONS& options, c
   return tables;
 }
 
-// The font's own listener, still told everything while generation listens.
-FONT::GlyphEventFunc g_previousNotice = nullptr;
-
-// A glyph changed during generation is announced to the main frame.
-void GlyphNotice(int code, FONT* font, intptr_t glyph) {
-  if (code == 2)
-    TheFontList().Notify(FontListEvent::kGlyphChangedInGeneration, glyph, reinterpret_cast<intptr_t>(font));
-  if (g_previousNotice) g_previousNotice(code, font, glyph);
-}
-
-// The notice callback stays installed for the duration of one generation.
-class NoticeGuard {
- public:
-  explicit NoticeGuard(FONT* font) : font_(font), old_(font->glyphEvent), chained_(g_previousNotice) {
-    if (old_ != GlyphNotice) g_previousNotice = old_;
-    font->glyphEvent = GlyphNotice;
-  }
-  ~NoticeGuard() {
-    font_->glyphEvent = old_;
-    g_previousNotice = chained_;
-  }
-  NoticeGuard(const NoticeGuard&) = delete;
-  NoticeGuard& operator=(const NoticeGuard&) = delete;
-
- private:
-  FONT* font_;
-  FONT::GlyphEventFunc old_;
-  FONT::GlyphEventFunc chained_;
-};
-
 // The metrics files beside a generated Type 1 font: PFM and AFM as the
 // options ask, and an INF file for a font written as one instance. A font
 // generated as a multiple-master font with several masters gets its master
@@ -170,21 +141,6 @@ std::vector<int32_t> EncodingGlyphList(const FONT* font) {
   return list;
 }
 
-// A field of the font changed for one generation only; the font keeps its
-// own value afterwards.
-template <class T>
-class RestoreOnExit {
- public:
-  explicit RestoreOnExit(T& field) : field_(field), value_(field) {}
-  ~RestoreOnExit() { field_ = value_; }
-  RestoreOnExit(const RestoreOnExit&) = delete;
-  RestoreOnExit& operator=(const RestoreOnExit&) = delete;
-
- private:
-  T& field_;
-  T value_;
-};
-
 // The glyph preparation of Type 1 output: ".notdef" stays where it is,
 // average widths and bounding boxes are measured, a space is added unless
 // the settings say otherwise, and zones are found when the font is to be
@@ -207,7 +163,6 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
     return failure;
   };
   if (!font) return kGenerateNoFont;
-  NoticeGuard notices(font);
   if (kind < 0) kind = KindFromExtension(path);
   if (kind == KindNumber(FileKind::kMultipleMasterPfb) || kind == KindNumber(FileKind::kMultipleMasterPfa)) {
     const bool pfb = kind == KindNumber(FileKind::kMultipleMasterPfb);
@@ -250,7 +205,11 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         options = *font->exportOptions;
       else
         options.LoadDefaults(preferences);
-      PrepareForGeneration(font, Type1PreparationFlags(options), preferences);
+      // The open font answers the questions; a copy is put in order and
+      // written (the character set and angle chosen hold for this file).
+      GENERATIONCOPY copy(font);
+      FONT* const work = copy.get();
+      PrepareForGeneration(work, Type1PreparationFlags(options), preferences);
       uint32_t flags = 0;
       if (interactive) {
         const int answer = CheckOpenContours(font, index);
@@ -260,24 +219,22 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       // Encoding choice 3 is written as choice 2 when the font's cells
       // follow an encoding.
       int encoding = options.T1Encoding;
-      if (encoding == 3 && font->cellKind == FONT::ckEncoding) encoding = 2;
+      if (encoding == 3 && work->cellKind == FONT::ckEncoding) encoding = 2;
       flags |= uint32_t(encoding) & T1ESTREAM::kEncodingMask;
-      // The character set chosen below holds for this file only.
-      RestoreOnExit<uint16_t> charset(font->info.ms_charset);
       OPENQUESTIONS& questions = OpenQuestions();
-      if (interactive && encoding != 1 && font->encodingId != 1 && font->encodingId != 2 && font->encodingId != 8 &&
-          font->info.ms_charset == 0 && questions.askEncodingExport) {
+      if (interactive && encoding != 1 && work->encodingId != 1 && work->encodingId != 2 && work->encodingId != 8 &&
+          work->info.ms_charset == 0 && questions.askEncodingExport) {
         int choice = -1, chosen = 0;
         if (!questions.askEncodingExport(font, &choice, &chosen)) return fail(kGenerateFailed, "cancelled");
-        if (choice == 0) font->info.ms_charset = 200;
-        if (choice == 1) font->info.ms_charset = 2;
-        if (choice == 2) font->info.ms_charset = uint16_t(chosen);
+        if (choice == 0) work->info.ms_charset = 200;
+        if (choice == 1) work->info.ms_charset = 2;
+        if (choice == 2) work->info.ms_charset = uint16_t(chosen);
       }
       if (options.T1Autohint & 1) flags |= T1ESTREAM::kAutohint;
       if (!preferences.AutohintingRemoveHints) flags |= T1ESTREAM::kAutohintKeepHints;
       if (options.T1FSType) flags |= T1ESTREAM::kFSType;
       if (options.T1Sort) flags |= T1ESTREAM::kSortCharStrings;
-      if (font->info.export_flag && (!mmFlag || font->LayerCount() == 1)) flags |= T1ESTREAM::kFlex;
+      if (work->info.export_flag && (!mmFlag || work->LayerCount() == 1)) flags |= T1ESTREAM::kFlex;
       if (preferences.T1UseTrademarkName) flags |= T1ESTREAM::kTrademarkCopyright;
       flags |= 0x800;
       if (interactive) {
@@ -286,19 +243,15 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         CStatusDlg::SetText2Id("IDSD_WORKING");
       }
       std::vector<int32_t> glyphList;
-      if (preferences.T1ExportEncoding && font->encoding) glyphList = EncodingGlyphList(font);
+      if (preferences.T1ExportEncoding && work->encoding) glyphList = EncodingGlyphList(work);
+      // An italic font whose angle was never set is written leaning by -12
+      // degrees, in the font file and in its metrics files alike.
+      if (work->info.italic_angle == 0.0 && (work->info.font_style & 0x01)) work->info.italic_angle = -12.0;
+      const T1ESTREAM::TextEditFn terminal = interactive && options.T1Terminal ? questions.editType1Text : nullptr;
       std::string why;
-      bool ok;
-      {
-        // An italic font whose angle was never set is written leaning by
-        // -12 degrees, in the font file and in its metrics files alike.
-        RestoreOnExit<double> angle(font->info.italic_angle);
-        if (font->info.italic_angle == 0.0 && (font->info.font_style & 0x01)) font->info.italic_angle = -12.0;
-        const T1ESTREAM::TextEditFn terminal = interactive && options.T1Terminal ? questions.editType1Text : nullptr;
-        ok = WriteType1File(font, path, FileKind(kind) == FileKind::kType1Text, flags, &why,
-                            glyphList.empty() ? nullptr : glyphList.data(), terminal, mmFlag != 0);
-        if (ok) WriteType1Metrics(font, path, options, flags, mmFlag != 0, preferences);
-      }
+      const bool ok = WriteType1File(work, path, FileKind(kind) == FileKind::kType1Text, flags, &why,
+                                     glyphList.empty() ? nullptr : glyphList.data(), terminal, mmFlag != 0);
+      if (ok) WriteType1Metrics(work, path, options, flags, mmFlag != 0, preferences);
       if (interactive) CStatusDlg::End();
       return ok ? 0 : fail(kGenerateFailed, why);
     }
@@ -383,14 +336,19 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         if (answer == 0x1000) return kGenerateCancelled;
         if (answer == 3) job.type1Flags |= T1ESTREAM::kSkipOpenContours;
       }
+      // The open font answers the questions; a copy is put in order and
+      // written. Its layout data is the open font's, so a kern feature the
+      // user rebuilds below is the one written.
+      GENERATIONCOPY copy(font);
+      FONT* const work = copy.get();
       unsigned prepare = 48;
       CProfileStore* store = AfxGetProfileStore();
       // A font whose codes came from a font file's cmap is written with the
       // glyphs and codes it was read with: no space is added to it.
-      if ((!store || store->GetInt("Options", "GenerateSpace", 1) != 0) && !(font->ttInfo.head_flags & kTTCmapRead))
+      if ((!store || store->GetInt("Options", "GenerateSpace", 1) != 0) && !(work->ttInfo.head_flags & kTTCmapRead))
         prepare |= 8;
       if (options.T1Autohint & 2) prepare |= 1;
-      PrepareForGeneration(font, prepare, preferences);
+      PrepareForGeneration(work, prepare, preferences);
       if (interactive && options.TTEWriteKernTable && !options.TTENoReorder && questions.askKeepOrderForKernTable) {
         SetCurrent(index);
         if (questions.askKeepOrderForKernTable(font)) options.TTENoReorder = 1;
@@ -404,7 +362,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         if (this->preferences) this->preferences->TTEFontNames = 0;
       }
       job.preferBinary = !interactive;
-      const unsigned sources = OpenTypeLayoutSources(font, job);
+      const unsigned sources = OpenTypeLayoutSources(work, job);
       if (interactive && (sources & kOtfBinaryLayout) && (sources & (kOtfCompiledFeatures | kOtfKernFeature)) &&
           questions.askBinaryLayout) {
         SetCurrent(index);
@@ -412,12 +370,12 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       }
       if (interactive && (sources & kOtfCompiledFeatures) && !UsesBinaryLayout(sources, job))
         AskRebuildKernFeature(font, index);
-      job.unicodeMode = (options.TTEExportUnicode & 1) || font->cellKind == FONT::ckGlyphIndex;
-      if (interactive && job.unicodeMode && font->cellKind != FONT::ckGlyphIndex && questions.askUnicodeMode) {
+      job.unicodeMode = (options.TTEExportUnicode & 1) || work->cellKind == FONT::ckGlyphIndex;
+      if (interactive && job.unicodeMode && work->cellKind != FONT::ckGlyphIndex && questions.askUnicodeMode) {
         int values = 0;
-        for (int i = 0; i < font->GlyphCount(); ++i)
-          if (const GLYPH* g = font->GetGlyph(i)) values += g->UnicodeCount();
-        if (values < font->GlyphCount() / 5 && !questions.askUnicodeMode(font)) job.unicodeMode = false;
+        for (int i = 0; i < work->GlyphCount(); ++i)
+          if (const GLYPH* g = work->GetGlyph(i)) values += g->UnicodeCount();
+        if (values < work->GlyphCount() / 5 && !questions.askUnicodeMode(font)) job.unicodeMode = false;
       }
       if (interactive && preferences.TTEStoreTables && questions.chooseCustomTables &&
           ChoosableStoredTableCount(font) > 0) {
@@ -436,12 +394,12 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       std::string why;
       int leftOutLookups = 0;
       job.leftOutLookups = &leftOutLookups;
-      const int result = GenerateOpenTypeFont(font, path, job, &why);
+      const int result = GenerateOpenTypeFont(work, path, job, &why);
       if (interactive) CStatusDlg::End();
       if (result != 0) return fail(kGenerateFailed, why);
       NoteLeftOutLookups(leftOutLookups);
       // A signing failure is shown by the signing step; the font stands.
-      SignGeneratedFont(font, path);
+      SignGeneratedFont(work, path);
       return 0;
     }
     case FileKind::kTrueType:

@@ -27,13 +27,12 @@ class FONT;
 // into its message to the main frame. Each report carries a value and a
 // pointer-sized datum as noted (unnamed: 0).
 enum class FontListEvent : int32_t {
-  kCurrentFontChanged,        // value: the index of the font a batch operation now works on
-  kCompilerOutput,            // datum: a line of the feature compiler's output (const char*)
-  kKernFeatureRebuilt,        // the OpenType panels take the font again
-  kOpenFontInfo,              // the user asked for Font Info instead of generating
-  kGlyphChangedInGeneration,  // value: glyph index; datum: the font
-  kCellViewQuestion,          // value: font index; answers its font window's cell view, -1 without one
-  kRunProject,                // datum: the path of a project file, which the program runs
+  kCurrentFontChanged,  // value: the index of the font a batch operation now works on
+  kCompilerOutput,      // datum: a line of the feature compiler's output (const char*)
+  kKernFeatureRebuilt,  // the OpenType panels take the font again
+  kOpenFontInfo,        // the user asked for Font Info instead of generating
+  kCellViewQuestion,    // value: font index; answers its font window's cell view, -1 without one
+  kRunProject,          // datum: the path of a project file, which the program runs
 };
 
 struct FONTSLOT {

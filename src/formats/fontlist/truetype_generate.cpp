@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/fontlist/file_results.h"
+#include "formats/fontlist/generation_copy.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
 #include "formats/otf/otf_generate.h"
@@ -72,10 +73,14 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     if (autoSlant) flags |= vx::kTTESlant;
   }
 
-  PrepareForGeneration(font, (font->ttInfo.head_flags & 0x40000) ? 104 : 32, preferences);
-  bool unicode = (options.TTEExportUnicode & 1) || font->cellKind == FONT::ckGlyphIndex;
-  if (interactive && unicode && font->cellKind != FONT::ckGlyphIndex && !questions.skipUnicodeQuestion &&
-      questions.askTrueTypeUnicodeMode && UnicodeValueCount(font) < font->GlyphCount() / 3) {
+  // The questions above and below are asked of the open font; everything
+  // else works on a copy that generation may put in order for the format.
+  GENERATIONCOPY copy(font);
+  FONT* const work = copy.get();
+  PrepareForGeneration(work, (work->ttInfo.head_flags & 0x40000) ? 104 : 32, preferences);
+  bool unicode = (options.TTEExportUnicode & 1) || work->cellKind == FONT::ckGlyphIndex;
+  if (interactive && unicode && work->cellKind != FONT::ckGlyphIndex && !questions.skipUnicodeQuestion &&
+      questions.askTrueTypeUnicodeMode && UnicodeValueCount(work) < work->GlyphCount() / 3) {
     SetCurrent(index);
     int doNotShow = questions.skipUnicodeQuestion;
     if (!questions.askTrueTypeUnicodeMode(font, &doNotShow)) unicode = false;
@@ -88,7 +93,7 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
   }
   // Unlike the OpenType branch, going on leaves the name-record
   // preference as it is.
-  if (interactive && options.TTEFontNames == 2 && font->ttInfo.names.count == 0 &&
+  if (interactive && options.TTEFontNames == 2 && work->ttInfo.names.count == 0 &&
       questions.askContinueWithoutNameRecords) {
     SetCurrent(index);
     if (!questions.askContinueWithoutNameRecords(font)) return kGenerateCancelled;
@@ -101,13 +106,13 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
       if (const CODEPAGE* cp = CodePageAt(page)) codePage = cp->table + 1;
   }
   if (interactive && !questions.skipUpmWarning && questions.askTrueTypeUnitsPerEm &&
-      KeepsInstructionsOfOtherUnits(font, options)) {
+      KeepsInstructionsOfOtherUnits(work, options)) {
     SetCurrent(index);
     if (questions.askTrueTypeUnitsPerEm(font)) {
       // Dropped for this font; for every font that follows the preferences
       // when it has no export options of its own.
       options.TTEKeep = 0;
-      if (!font->exportOptions && this->preferences) this->preferences->TTEKeep = 0;
+      if (!work->exportOptions && this->preferences) this->preferences->TTEKeep = 0;
     }
   }
   if (options.TTEWriteBitmaps) flags |= vx::kTTEBitmaps;
@@ -123,40 +128,40 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     if (stat(preferences.CacheTTPath, &st) == 0) flags |= vx::kTTENoDeviceMetrics;
   }
   if (options.CopyHDMXData) flags |= vx::kTTEComponentMetrics;
-  if (options.TTEWriteKernTable && !(font->ttInfo.head_flags & kTTNoKernTable)) flags |= vx::kTTEKernTable;
+  if (options.TTEWriteKernTable && !(work->ttInfo.head_flags & kTTNoKernTable)) flags |= vx::kTTEKernTable;
 
   // Stored binary layout tables can be used only while the glyph order
   // stays (their glyph indices remain valid). Against features to compile
   // the user chooses; without a question they win.
-  const bool compiled = preferences.OTCompileFeatures && preferences.TTEExportOT && HasFeatureCode(font);
-  const bool kernFeature = options.TTEWriteKernFeature && font->CountKerningPairs(0) > 0;
-  bool binary = preferences.TTEExportOT && options.TTENoReorder && HasStoredLayout(font);
+  const bool compiled = preferences.OTCompileFeatures && preferences.TTEExportOT && HasFeatureCode(work);
+  const bool kernFeature = options.TTEWriteKernFeature && work->CountKerningPairs(0) > 0;
+  bool binary = preferences.TTEExportOT && options.TTENoReorder && HasStoredLayout(work);
   if (binary && (compiled || kernFeature) && interactive && questions.askBinaryLayout) {
     SetCurrent(index);
     binary = questions.askBinaryLayout(font) != 0;
   }
-  if (binary || !preferences.OTCompileFeatures || !HasFeatureCode(font)) flags &= ~uint32_t(vx::kTTEFeatures);
+  if (binary || !preferences.OTCompileFeatures || !HasFeatureCode(work)) flags &= ~uint32_t(vx::kTTEFeatures);
   std::vector<uint32_t> leftOutTables;
   if (interactive && preferences.TTEStoreTables && questions.chooseCustomTables &&
-      ChoosableStoredTableCount(font) > 0) {
+      ChoosableStoredTableCount(work) > 0) {
     SetCurrent(index);
     questions.chooseCustomTables(font, &leftOutTables);
   }
 
   // The glyphs of a code-page font: ".notdef", then the glyph of each code.
   std::vector<int32_t> glyphList;
-  if ((options.TTEExportUnicode & 0x8000) && unicode && font->IsUnicodeMapped() && codePage) {
+  if ((options.TTEExportUnicode & 0x8000) && unicode && work->IsUnicodeMapped() && codePage) {
     glyphList.push_back(0);
-    std::vector<bool> listed(size_t(font->GlyphCount()), false);
+    std::vector<bool> listed(size_t(work->GlyphCount()), false);
     int g = -1;
-    if (font->FindGlyphByName(".notdef", &g, 1) && g >= 0) {
+    if (work->FindGlyphByName(".notdef", &g, 1) && g >= 0) {
       glyphList.push_back(g);
       listed[size_t(g)] = true;
     }
     for (int c = 0; c < 256; ++c) {
       const int32_t u = codePage[c];
-      const int glyph = u >= 0 && u < 0xFFFF ? font->UnicodeToGlyphIndex(uint32_t(u)) : -1;
-      if (glyph < 0 || glyph >= font->GlyphCount() || listed[size_t(glyph)]) continue;
+      const int glyph = u >= 0 && u < 0xFFFF ? work->UnicodeToGlyphIndex(uint32_t(u)) : -1;
+      if (glyph < 0 || glyph >= work->GlyphCount() || listed[size_t(glyph)]) continue;
       listed[size_t(glyph)] = true;
       glyphList.push_back(glyph);
     }
@@ -168,10 +173,10 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
 
   // A multiple-master font is written as its current instance.
   std::unique_ptr<FONT> instance;
-  FONT* source = font;
-  if (font->LayerCount() >= 2) {
+  FONT* source = work;
+  if (work->LayerCount() >= 2) {
     FONT* made = nullptr;
-    font->GenerateInstance(&made, font->info.weight_vector, true, nullptr);
+    work->GenerateInstance(&made, work->info.weight_vector, true, nullptr);
     if (!made) return kGenerateFailed;
     instance.reset(made);
     source = made;
@@ -205,6 +210,6 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
   }
   NoteLeftOutLookups(context.leftOutLookups);
   // A signing failure is shown by the signing step; the font stands.
-  SignGeneratedFont(font, path);
+  SignGeneratedFont(work, path);
   return 0;
 }

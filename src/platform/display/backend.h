@@ -133,6 +133,13 @@ class Backend {
   // The smallest size in points the person can make the screen (the menu
   // bar's width, say).
   virtual void SetMinimumSize(int32_t width, int32_t height) = 0;
+  // Sizes the window before it first shows: width x height points, kept
+  // within the desktop's work area, or the whole work area (the desktop
+  // less its panels) for 0 by 0. The memory screen keeps its size.
+  virtual void PlaceWindow(int32_t width, int32_t height) {
+    (void)width;
+    (void)height;
+  }
   // Brings the window in front of other programs' windows.
   virtual void Raise() {}
   // Asks the person to come back to the program (the window flashes or is

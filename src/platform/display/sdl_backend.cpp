@@ -61,6 +61,27 @@ class SdlBackend : public Backend {
 
   Screen& GetScreen() override { return *screen_; }
 
+  void PlaceWindow(int32_t width, int32_t height) override {
+    if (!window_ || shown_) return;
+    SDL_Rect area{0, 0, 0, 0};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0) return;
+    if (width <= 0 || height <= 0) {
+      SDL_SetWindowPosition(window_, area.x, area.y);
+      SDL_SetWindowSize(window_, area.w, area.h);
+      // A window manager fits the maximized window and its frame into the
+      // work area itself.
+      SDL_MaximizeWindow(window_);
+    } else {
+      SDL_SetWindowSize(window_, std::min(width * scale_, area.w), std::min(height * scale_, area.h));
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+    int w = 0, h = 0;
+    PixelSize(&w, &h);
+    screen_->Resize(std::max(1, w / scale_), std::max(1, h / scale_));
+    ClearSurface();
+  }
+
   void Present() override {
     if (!screen_ || !window_) return;
     std::vector<IRect> changed = screen_->Compose();

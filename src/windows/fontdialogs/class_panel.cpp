@@ -1003,6 +1003,8 @@ LRESULT CClassDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       LayOut(int32_t(lParam & 0xFFFF), int32_t((lParam >> 16) & 0xFFFF));
       return 0;
     case WM_DESTROY:
+      // A child's notice of its end leaves the panel as it is.
+      if (lParam != 0 && lParam != reinterpret_cast<LPARAM>(this)) return 1;
       StoreListWidth();
       return CPanelDlg::WindowProc(message, wParam, lParam);
     default:

@@ -1001,6 +1001,8 @@ LRESULT CEditWnd::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       SetTimer(kCommandWatchTimer, 100);
       return CDragWnd::WindowProc(message, wParam, lParam);
     case WM_DESTROY:
+      // A child's notice of its end leaves the canvas as it is.
+      if (lParam != 0 && lParam != reinterpret_cast<LPARAM>(this)) return 1;
       KillTimer(kCommandWatchTimer);
       if (placeEdit) placeEdit->Cancel();
       DestroyTools();

@@ -18,6 +18,7 @@
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "geometry/contours/outline_signature.h"
+#include "geometry/editing/node_deletion.h"
 #include "geometry/editing/outline_selection.h"
 #include "graphics/picture_files.h"
 #include "model/font/font.h"
@@ -49,6 +50,11 @@ bool Captured() { return AFXHost::GetCapture() != nullptr; }
 
 using glyph_change::Changed;
 using glyph_change::WillChange;
+
+// The kinds of the glyph's active handle that Delete removes without a
+// selection (a whole node is kind 1): a control point and a segment.
+constexpr uint16_t kDeleteNodePoint = 17;
+constexpr uint16_t kDeleteSegment = 18;
 
 bool Offers(uint32_t flavour) { return IsClipboardFormatAvailable(false, ClipFormat(flavour)); }
 bool OffersEPS() {
@@ -404,6 +410,35 @@ int32_t GlyphCutNodes(FGEDIT* window) {
   return 1;
 }
 
+int32_t GlyphDeleteSelection(FGEDIT* window) {
+  CEditWnd* canvas = glyph_change::Shown(window);
+  if (!canvas || Captured() || OutlineLocked(canvas) || canvas->GetToolKind() != 0) return 0;
+  GLYPH* g = canvas->glyph;
+  const bool selection = g->IsAnySelected();
+  if (!selection && !g->HasActiveHandle()) return 0;
+  {
+    glyph_change::CanvasChange change(canvas);
+    DRAWPARAMS* params = &canvas->drawParams;
+    if (selection) {
+      // The shape is kept by merging the curves around each node, unless
+      // the preference asks to leave the contours open where they were.
+      if (AfxGetOptionsOrDefaults().EditDeleteAlt)
+        CutSelectedNodes(g, params);
+      else
+        DeleteSelectedNodes(g);
+    } else if (g->secondKind == kDeleteSegment) {
+      CutSegmentBefore(g, params, g->secondNode);
+    } else {
+      // A node, or one of its control points (parts 1 and 2).
+      g->DeleteNode(params, g->secondNode, g->secondKind == kDeleteNodePoint ? g->secondValue : 0);
+    }
+    g->ResetHandle();
+    g->InvalidateCaches();
+  }
+  window->SendMessage(kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(canvas));
+  return 1;
+}
+
 bool GlyphCanPaste(FGEDIT* window) {
   CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || OutlineLocked(canvas) || !OpenClipboard(false)) return false;
@@ -643,6 +678,10 @@ bool GlyphClipboardCommand(FGEDIT* window, uint32_t id) {
     case ID_ACTION_CUT:
       GlyphCutNodes(window);
       return true;
+    case ID_EDIT_DELETE:
+    case ID_ACTION_DELETE:
+      GlyphDeleteSelection(window);
+      return true;
     case ID_EDIT_PASTE:
     case ID_ACTION_PASTE:
       GlyphPaste(window);
@@ -688,6 +727,10 @@ bool GlyphClipboardState(FGEDIT* window, uint32_t id, bool* enabled) {
     case ID_EDIT_CUT:
     case ID_ACTION_CUT:
       on = g && g->IsAnySelected();
+      break;
+    case ID_EDIT_DELETE:
+    case ID_ACTION_DELETE:
+      on = g && !OutlineLocked(canvas) && canvas->GetToolKind() == 0 && (g->IsAnySelected() || g->HasActiveHandle());
       break;
     case ID_EDIT_PASTE:
     case ID_ACTION_PASTE:

@@ -1,5 +1,5 @@
-// The glyph window's clipboard and drops: copy and cut of the selected
-// nodes ('VxSl' node records followed by the layer, with their EPS text
+// The glyph window's clipboard and drops: copy, cut and delete of the
+// selected nodes ('VxSl' node records followed by the layer, with their EPS text
 // beside), copy and paste of the whole glyph ('VxGl'), the paste that takes
 // a glyph block ('VxC4'), an outline fragment, EPS text or components
 // ('VxCp', 'VxCc'), Paste Special of parts of a copied glyph, insertion of
@@ -32,6 +32,9 @@ bool GlyphClipboardState(FGEDIT* window, uint32_t id, bool* enabled);
 // The commands one by one; each answers 1 when it did something.
 int32_t GlyphCopyNodes(FGEDIT* window);
 int32_t GlyphCutNodes(FGEDIT* window);
+// Delete: the selected nodes, or without a selection the node, control
+// point or segment of the glyph's active handle; one undo step.
+int32_t GlyphDeleteSelection(FGEDIT* window);
 bool GlyphCanPaste(FGEDIT* window);
 int32_t GlyphPaste(FGEDIT* window);
 int32_t GlyphCopyGlyph(FGEDIT* window);

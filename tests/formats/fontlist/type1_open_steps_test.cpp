@@ -328,14 +328,12 @@ TEST_F(Type1OpenSteps, GeneratingPreparesTheGlyphs) {
     const int count = font->GlyphCount();
     const fs::path out = dir / c.folder / "out.pfa";
     ASSERT_EQ(TheFontList().GenerateFontFile(font, out.c_str(), 0, -1, 0), 0);
-    // The preparation stays with the font: the space it added and the
-    // zones it found.
-    EXPECT_EQ(font->GlyphCount(), count + (c.space ? 1 : 0));
-    EXPECT_EQ(font->GetGlyphByName("space") != nullptr, c.space);
-    if (c.space) {
-      EXPECT_EQ(UnicodeOf(font, "space"), 0x20u);
-    }
-    EXPECT_EQ(font->info.blue_values_num > 0, c.zones);
+    // The space it added and the zones it found are the file's: the open
+    // font stays as it was.
+    EXPECT_EQ(font->GlyphCount(), count);
+    EXPECT_EQ(font->GetGlyphByName("space"), nullptr);
+    EXPECT_EQ(font->info.blue_values_num, 0);
+    EXPECT_EQ(font->modified, 0);
     const std::string text = Disassemble(out);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find("/space ") != std::string::npos, c.space);

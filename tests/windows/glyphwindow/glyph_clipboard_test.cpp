@@ -3,13 +3,15 @@
 // their EPS text read back; a glyph block of the font window pasted into a
 // four-master font; Paste Special between fonts of other units per em;
 // components copied by the component tool and pasted; a glyph dropped from
-// another font's window.
+// another font's window; Delete, Backspace and the Edit menu's Delete, Cut
+// and Copy of nodes and contours selected by clicks.
 #include "windows/glyphwindow/glyph_clipboard.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -22,6 +24,7 @@
 #include "graphics/picture_files.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/seac_data.h"
+#include "platform/kit/l_commander.h"
 #include "support/edit_tool_window.h"
 #include "support/modal_answers.h"
 #include "support/native_test_fonts.h"
@@ -35,7 +38,8 @@
 
 namespace {
 
-constexpr uint16_t kKeyA = 0, kKeyC = 8, kKeyV = 9, kKeyX = 7;
+constexpr uint16_t kKeyA = 0, kKeyC = 8, kKeyV = 9, kKeyX = 7, kKeyZ = 6;
+constexpr uint16_t kKeyBackspace = 51, kKeyForwardDelete = 117;
 
 std::vector<std::pair<int, int>> LayerPoints(const CONTOUR* g, int layer = 0, int first = 0) {
   std::vector<std::pair<int, int>> out;
@@ -123,6 +127,24 @@ class GlyphClipboard : public EditToolWindow {
     h.Run();
     h.Key(code, kModCommand | more);
     h.Run();
+  }
+  // A menu command's state and its choice, asked of the command target as
+  // the menu bar asks.
+  bool MenuEnabled(CommandT command) {
+    bool enabled = false, usesMark = false;
+    UInt16 mark = 0;
+    Str255 name = {};
+    LCommander::GetTarget()->ProcessCommandStatus(command, enabled, usesMark, mark, name);
+    return enabled;
+  }
+  void ChooseMenu(CommandT command) {
+    LCommander::GetTarget()->ProcessCommand(command, nullptr);
+    h.Run();
+  }
+  int ContourCount() const {
+    int count = 0;
+    for (int i = 0; i < glyph->nodeCount; ++i) count += glyph->GetNode(i)->Type() == nMOVE;
+    return count;
   }
   void CopyCell(FCHART* w, const char* name) {
     FONT* font = w->GetFont();
@@ -389,6 +411,86 @@ TEST_F(GlyphClipboard, APictureOnTheClipboardBecomesTheBackground) {
   EXPECT_EQ(glyph->image.height, 30);
   EXPECT_TRUE(canvas->viewFlags & kViewBackground);
   EXPECT_EQ(RecordedSteps(), 1) << "the picture reader's step is the paste's";
+}
+
+TEST_F(GlyphClipboard, DeleteBackspaceAndTheMenuDeleteClickedNodesInOneUndoStep) {
+  if (!OpenGlyph("O")) GTEST_SKIP() << "no Nimbus Sans";
+  const std::vector<std::pair<int, int>> o = LayerPoints(glyph);
+  const int nodes = glyph->nodeCount, contours = ContourCount();
+  FONT* font = window->GetFont();
+  const struct {
+    const char* how;
+    uint32_t click;  // Shift selects the node; a plain click makes it current
+    std::function<void()> run;
+  } ways[] = {
+      {"Backspace", kModShift, [&] { h.Key(kKeyBackspace); }},
+      {"forward Delete", kModShift, [&] { h.Key(kKeyForwardDelete); }},
+      {"Edit > Delete", kModShift, [&] { ChooseMenu(ID_EDIT_DELETE); }},
+      {"Delete on the current node", 0, [&] { h.Key(kKeyForwardDelete); }},
+  };
+  for (const auto& way : ways) {
+    font->SetModified(0);
+    glyph->UnselectAll();
+    glyph->ResetHandle();
+    window->SelectWindow();
+    h.Run();
+    EXPECT_FALSE(MenuEnabled(ID_EDIT_DELETE)) << way.how;
+    Down(AtNode(2), way.click);
+    Up(AtNode(2), way.click);
+    h.Run();
+    const bool selected = glyph->GetNode(2)->IsSelected();
+    ASSERT_TRUE(way.click ? selected : glyph->HasActiveHandle()) << way.how;
+    // Cut and Copy take a selection; Delete a selection or the current node.
+    EXPECT_TRUE(MenuEnabled(ID_EDIT_DELETE)) << way.how;
+    EXPECT_EQ(MenuEnabled(ID_EDIT_CUT), selected) << way.how;
+    EXPECT_EQ(MenuEnabled(ID_EDIT_COPY), selected) << way.how;
+    way.run();
+    h.Run();
+    glyph = canvas->glyph;
+    EXPECT_EQ(glyph->nodeCount, nodes - 1) << way.how;
+    EXPECT_EQ(ContourCount(), contours) << way.how;
+    EXPECT_TRUE(font->modified) << way.how;
+    // One step: one Undo brings the node back.
+    CommandKey(kKeyZ);
+    glyph = canvas->glyph;
+    EXPECT_EQ(LayerPoints(glyph), o) << way.how;
+  }
+}
+
+TEST_F(GlyphClipboard, AContourSelectedByADoubleClickIsDeletedOrCutWhole) {
+  if (!OpenGlyph("O")) GTEST_SKIP() << "no Nimbus Sans";
+  ASSERT_EQ(ContourCount(), 2);
+  int inner = 1;
+  while (glyph->GetNode(inner)->Type() != nMOVE) ++inner;
+  const int innerNodes = glyph->GetContourEnd(inner) - inner + 1;
+  const int nodes = glyph->nodeCount;
+  for (const bool cut : {false, true}) {
+    glyph->UnselectAll();
+    // A double click on a segment of the inner contour selects it.
+    const uint32_t middle = glyph->PointOnSegment(0, nullptr, inner + 1, 0, 0.5);
+    const Point at = At(PackedX(middle), PackedY(middle));
+    DoubleClick(at);
+    Up(at);
+    h.Run();
+    for (int i = inner; i < inner + innerNodes; ++i) ASSERT_TRUE(glyph->GetNode(i)->IsSelected()) << i;
+    const int steps = RecordedSteps();
+    if (cut)
+      CommandKey(kKeyX);
+    else
+      h.Key(kKeyForwardDelete);
+    h.Run();
+    glyph = canvas->glyph;
+    EXPECT_EQ(ContourCount(), 1) << cut;
+    EXPECT_EQ(glyph->nodeCount, nodes - innerNodes) << cut;
+    EXPECT_EQ(RecordedSteps(), steps + 1) << cut;
+    CommandKey(kKeyZ);
+    glyph = canvas->glyph;
+    EXPECT_EQ(ContourCount(), 2) << cut;
+  }
+  // The cut contour is on the clipboard.
+  OpenClipboard(false);
+  EXPECT_TRUE(IsClipboardFormatAvailable(false, ClipFormat(uint32_t(kNodeSelectionFlavor))));
+  CloseClipboard();
 }
 
 }  // namespace

@@ -1222,4 +1222,76 @@ TEST_F(GlyphWindow, TheWindowFollowsItsGlyphThroughDeletionsAndClosesWithIt) {
   EXPECT_EQ(GlyphWindowShown(), nullptr);
 }
 
+TEST_F(GlyphWindow, CloseAllClosesEveryWindowOfEveryFontAndDroppedFilesStillOpen) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_NE(OpenG(), nullptr);
+  // A second font with a glyph window of its own; the first tick has run.
+  const fs::path second = h.dir.path() / "Second.ttf";
+  fs::copy_file(kDejaVuSansFile, second);
+  ASSERT_EQ(frame->OpenDocument(second.c_str(), 1, -1), 1);
+  frame->OpenGlyphWindow(WPARAM(TheFontList().GetFont(1)->FindGlyphByUnicode('h')), 1);
+  h.RunFor(0.6);
+  ASSERT_EQ(AfxDocumentWindows().size(), 4u);
+
+  frame->SendMessage(WM_COMMAND, ID_FILE_CLOSEALL, -1);
+  h.Run();
+  EXPECT_EQ(TheFontList().Count(), 0);
+  EXPECT_TRUE(AfxDocumentWindows().empty());
+
+  // A dropped file (as a recent-file item) is queued and opened by the
+  // housekeeping tick, with its font window.
+  vx::display::InputEvent drop;
+  drop.kind = vx::display::InputEvent::kFileDrop;
+  drop.text = second.string();
+  h.Push(drop);
+  h.RunFor(1.0);
+  ASSERT_EQ(TheFontList().Count(), 1);
+  ASSERT_EQ(AfxDocumentWindows().size(), 1u);
+  EXPECT_NE(dynamic_cast<FCHART*>(AfxDocumentWindows()[0]), nullptr);
+}
+
+TEST_F(GlyphWindow, DocumentsOpenAtTheirOwnPlaceAndNewWindowsUseTheFrame) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  Rect free;
+  AfxGetFreeDesktopRect(nullptr, &free, nullptr);
+  auto usesTheFrame = [&](AFXHost* w) {
+    Rect r;
+    w->GetWindowRect(&r);
+    return r.right - r.left >= (free.right - free.left) * 2 / 3 && r.bottom - r.top >= (free.bottom - free.top) * 2 / 3;
+  };
+  const fs::path file = h.dir.path() / "Sans.ttf";
+  fs::copy_file(kDejaVuSansFile, file);
+  ASSERT_EQ(frame->OpenDocument(file.c_str(), 1, -1), 1);
+  h.Run();
+  ASSERT_EQ(AfxDocumentWindows().size(), 1u);
+  auto* chart = dynamic_cast<FCHART*>(AfxDocumentWindows()[0]);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(usesTheFrame(chart));
+  FGEDIT* glyphs = DoubleClickGlyphCell(chart, "g");
+  ASSERT_NE(glyphs, nullptr);
+  EXPECT_TRUE(usesTheFrame(glyphs));
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((fs::path(folder) / "new_glyph_window.png").string());
+
+  // The document's window, moved and sized, comes back there when the
+  // document opens again; a new font opens at the frame's size instead.
+  const Rect own{int16_t(free.top + 40), int16_t(free.left + 60), int16_t(free.top + 340), int16_t(free.left + 560)};
+  chart->MoveWindow(own);
+  h.Run();
+  frame->SendMessage(WM_COMMAND, ID_FILE_CLOSEALL, -1);
+  h.Run();
+  ASSERT_TRUE(AfxDocumentWindows().empty());
+  ASSERT_EQ(frame->OpenDocument(file.c_str(), 1, -1), 1);
+  h.Run();
+  ASSERT_EQ(AfxDocumentWindows().size(), 1u);
+  Rect back;
+  AfxDocumentWindows()[0]->GetWindowRect(&back);
+  EXPECT_TRUE(back.left == own.left && back.top == own.top && back.right == own.right && back.bottom == own.bottom)
+      << back.left << "," << back.top << " " << back.right << "," << back.bottom;
+  frame->SendMessage(WM_COMMAND, ID_FILE_NEW, -1);
+  h.Run();
+  ASSERT_EQ(AfxDocumentWindows().size(), 2u);
+  EXPECT_TRUE(usesTheFrame(AfxDocumentWindows()[1]));
+}
+
 }  // namespace
