@@ -81,6 +81,8 @@ int FMAIN::OpenDocument(const char* path, uint32_t flags, int16_t face) {
     return 1;
   }
   if (result < 0) {
+    // A file of no known kind gets no detail from a reader: name the file.
+    if (result == kOpenNoKind && list.failureDetail.empty()) list.failureDetail = file;
     ShowOpenError(result);
     return 0;
   }
@@ -92,7 +94,7 @@ int FMAIN::OpenDocument(const char* path, uint32_t flags, int16_t face) {
 }
 
 void FMAIN::ShowOpenError(int code) {
-  if (code >= 0 || code == kOpenNoKind || code == kOpenHandled) return;
+  if (code >= 0 || code == kOpenHandled) return;
   OPENFONTLIST& list = TheFontList();
   const std::string detail = FailureText(OpenResultKey(code), list.failureDetail);
   list.failureDetail.clear();

@@ -119,7 +119,7 @@ FONT* Open(const char* path, int* code) {
 }
 
 int OpenFailure(int code, const char* path) {
-  return Fail(code == kOpenNoKind ? "IDSD_UNKNOWN_KIND" : OpenResultKey(code), path);
+  return Fail(OpenResultKey(code), path);
 }
 
 int Info(const char* path) {
