@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -569,6 +570,82 @@ TEST_F(Cli, WrongFilesAreNamedForWhatTheyAre) {
   EXPECT_EQ(full.out, "saved 0\n") << full.err;
   EXPECT_FALSE(fs::exists(dir / "big.kzd"));
   EXPECT_EQ(FilesIn(dir), files);
+}
+
+// Feature code beside a Type 1 font that the compiler refuses stops the
+// conversion to either OpenType flavour alike, writing nothing, and the
+// compiler's messages name the user's file and line, not the text the
+// program staged for the compiler.
+TEST_F(Cli, RefusedFeatureCodeFailsEveryRouteAndNamesItsLine) {
+  ASSERT_EQ(Exec({"convert", (dir / "font.kzd").string(), (dir / "f.pfb").string()}).status, 0);
+  std::ofstream(dir / "f.fea")
+      << "languagesystem DFLT dflt;\n\n# the ligatures\nfeature liga {\n"
+         "  # none of these glyphs is in the font\n  sub nosuchglyph by nosuchother;\n} liga;\n";
+  for (const char* name : {"out.otf", "out.ttf"}) {
+    SCOPED_TRACE(name);
+    const Outcome r = Exec({"convert", (dir / "f.pfb").string(), (dir / name).string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_FALSE(fs::exists(dir / name));
+    EXPECT_NE(r.err.find("Glyph \"nosuchglyph\" not in font. [" + (dir / "f.fea").string() + " 6]"), std::string::npos)
+        << r.err;
+    for (const char* staged : {"export.fea", "font.fea", "features.fea"})
+      EXPECT_EQ(r.err.find(staged), std::string::npos) << r.err;
+  }
+}
+
+// Files are read whole only when they are regular files within a bound no
+// real file of their kind reaches: a device, a pipe or a 5 GB file (sparse
+// here) is refused with the reason before any memory is taken, whether it
+// is the font, a companion beside it (the font opens without it, and the
+// note says why) or a script. A script is UTF-8 text without NUL bytes, as
+// the interpreter requires of source files: nothing of another one runs.
+TEST_F(Cli, OnlyRegularFilesWithinTheirBoundAreRead) {
+  const auto sparse = [&](const std::string& name) {
+    std::ofstream(dir / name).close();
+    fs::resize_file(dir / name, uintmax_t(5) << 30);
+    return (dir / name).string();
+  };
+  const auto zero = [&](const std::string& name) {
+    fs::create_symlink("/dev/zero", dir / name);
+    return (dir / name).string();
+  };
+  std::ofstream(dir / "nul.py", std::ios::binary) << std::string("print('before')\0print('after')\n", 31);
+  std::ofstream(dir / "latin.py", std::ios::binary) << "print('caf\xe9')\n";
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } refused[] = {
+      {{"info", zero("zero.pfb")}, "not a regular file"},
+      {{"info", sparse("big.pfb")}, "more than 64 MB"},
+      {{"info", zero("zero.ik")}, "not a regular file"},
+      {{"info", sparse("big.pnt")}, "more than 16 MB"},
+      {{"script", zero("zero.py")}, "zero.py cannot be read: it is not a regular file"},
+      {{"script", sparse("big.py")}, "more than 16 MB"},
+      {{"script", (dir / "nul.py").string()}, "nul.py holds a NUL byte (at byte 15)"},
+      {{"script", (dir / "latin.py").string()}, "latin.py is not UTF-8 text"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.args[1]);
+    const Outcome r = Exec(c.args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+
+  ASSERT_EQ(Exec({"convert", (dir / "font.kzd").string(), (dir / "good.pfb").string()}).status, 0);
+  fs::remove(dir / "good.afm");
+  sparse("good.afm");
+  ASSERT_EQ(mkfifo((dir / "good.fea").c_str(), 0600), 0);
+  const Outcome companions = Exec({"convert", (dir / "good.pfb").string(), (dir / "copy.kzd").string()});
+  EXPECT_EQ(companions.status, 0) << companions.err;
+  EXPECT_NE(
+      companions.err.find("the metrics file " + (dir / "good.afm").string() + " is not read: it holds more than 64 MB"),
+      std::string::npos)
+      << companions.err;
+  EXPECT_NE(
+      companions.err.find("the feature file " + (dir / "good.fea").string() + " is not read: it is not a regular file"),
+      std::string::npos)
+      << companions.err;
 }
 
 // A multiple-master document goes to .pfb as a multiple-master font with
