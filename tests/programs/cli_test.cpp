@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -590,6 +591,90 @@ TEST_F(Cli, RefusedFeatureCodeFailsEveryRouteAndNamesItsLine) {
         << r.err;
     for (const char* staged : {"export.fea", "font.fea", "features.fea"})
       EXPECT_EQ(r.err.find(staged), std::string::npos) << r.err;
+  }
+}
+
+// A conversion ended by SIGTERM or SIGINT in the middle (here while the
+// OpenType compiler runs) ends by that signal and leaves the old output as
+// it was and nothing else: no temporary file beside the output, none of
+// its private folders in the temporary folder.
+TEST_F(Cli, AnInterruptedConversionLeavesOnlyTheOldOutput) {
+  ASSERT_EQ(Exec({"convert", (dir / "font.kzd").string(), (dir / "f.pfb").string()}).status, 0);
+  const fs::path temp = dir / "tmp";
+  fs::create_directories(temp);
+  std::ofstream(dir / "out.otf") << "keep me";
+  std::vector<std::string> envStrings = {"TMPDIR=" + temp.string()};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "TMPDIR=", 7) != 0) envStrings.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    std::vector<std::string> args = {program, "convert", (dir / "f.pfb").string(), (dir / "out.otf").string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // Both at their defaults, as a shell starts a command in the foreground.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    ASSERT_EQ(spawned, 0);
+    // The signal comes once the compiler's private folder is there.
+    bool sent = false;
+    int status = 0;
+    for (int tick = 0; tick < 60000 && !sent; ++tick) {
+      for (const auto& entry : fs::directory_iterator(temp))
+        if (entry.path().filename().string().rfind("vx-otf-", 0) == 0) sent = kill(pid, signal) == 0;
+      if (!sent) usleep(1000);
+    }
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(ReadAll(dir / "out.otf"), "keep me");
+    EXPECT_TRUE(fs::is_empty(temp));
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_NE(entry.path().filename().string().rfind(".out.otf", 0), 0u) << entry.path();
+  }
+}
+
+// Two conversions of different fonts to one .pfb at once leave the font
+// and its metrics files as one set from one of them, and no lock file.
+TEST_F(Cli, ConversionsToOneFontAtOnceWriteWholeSets) {
+  const fs::path t1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+  if (!fs::exists(t1)) GTEST_SKIP() << "no URW fonts";
+  fs::copy_file(t1, dir / "nimbus.t1");
+  const std::string out = (dir / "same.pfb").string();
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<pid_t> children;
+    for (const char* source : {"font.kzd", "nimbus.t1"}) {
+      std::vector<std::string> args = {program, "convert", (dir / source).string(), out};
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      pid_t pid = 0;
+      ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+      children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const std::string name =
+        ReadAll(out).find("/FontName /Veltrax-Test") != std::string::npos ? "Veltrax-Test" : "NimbusSans-Regular";
+    EXPECT_NE(ReadAll(dir / "same.afm").find("FontName " + name + "\r\n"), std::string::npos) << name;
+    EXPECT_NE(ReadAll(dir / "same.inf").find("FontName (" + name + ")"), std::string::npos) << name;
+    EXPECT_FALSE(fs::exists(dir / ".same.pfb.lock"));
   }
 }
 

@@ -36,6 +36,7 @@
 #include "model/font/name_codes.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/seac_data.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -295,6 +296,9 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         RestoreOnExit<double> angle(font->info.italic_angle);
         if (font->info.italic_angle == 0.0 && (font->info.font_style & 0x01)) font->info.italic_angle = -12.0;
         const T1ESTREAM::TextEditFn terminal = interactive && options.T1Terminal ? questions.editType1Text : nullptr;
+        // The font and its metrics files go out as one set: another process
+        // writing the same font meanwhile would leave them from two fonts.
+        const vx::FileSetLock set(path);
         ok = WriteType1File(font, path, FileKind(kind) == FileKind::kType1Text, flags, &why,
                             glyphList.empty() ? nullptr : glyphList.data(), terminal, mmFlag != 0);
         if (ok) WriteType1Metrics(font, path, options, flags, mmFlag != 0, preferences);
