@@ -82,6 +82,8 @@ int FMAIN::OpenDocument(const char* path, uint32_t flags, int16_t face) {
     return 1;
   }
   if (result < 0) {
+    // A file of no known kind gets no detail from a reader: name the file.
+    if (result == kOpenNoKind && list.failureDetail.empty()) list.failureDetail = file;
     ShowOpenError(result);
     return 0;
   }
@@ -93,7 +95,7 @@ int FMAIN::OpenDocument(const char* path, uint32_t flags, int16_t face) {
 }
 
 void FMAIN::ShowOpenError(int code) {
-  if (code >= 0 || code == kOpenNoKind || code == kOpenHandled) return;
+  if (code >= 0 || code == kOpenHandled) return;
   OPENFONTLIST& list = TheFontList();
   const std::string detail = FailureText(OpenResultKey(code), list.failureDetail);
   list.failureDetail.clear();

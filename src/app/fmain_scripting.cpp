@@ -25,7 +25,6 @@
 #include "model/font/font.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/data_dir.h"
-#include "platform/file_access.h"
 
 FMAIN::ScriptingHooks& FMAIN::Scripting() { return TheAppState().scripting; }
 
@@ -167,9 +166,12 @@ void FMAIN::RunScriptFile(const std::string& path) {
   BeginScriptRun();
   pendingOutput_.clear();
   currentScriptPath_ = path;
-  std::string text;
-  // An empty or unreadable file runs nothing, but the run starts and ends.
-  if (vx::ReadWholeFile(path, &text) && !text.empty() && Scripting().runText)
+  std::string text, why;
+  // An empty file runs nothing, but the run starts and ends; one that is
+  // no script says why in the output.
+  if (!ReadScriptFile(path, &text, &why))
+    AppendOutputText("veltrax: " + why + "\n");
+  else if (!text.empty() && Scripting().runText)
     Scripting().runText(WithLineFeeds(text), path);
   EndScriptRun();
 }

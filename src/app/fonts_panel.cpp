@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/dialogs/frame_file_panel.h"
 #include "app/dialogs/frame_messages.h"
@@ -16,6 +18,7 @@
 #include "formats/fontlist/project_file.h"
 #include "framework/settings/macro_registry.h"
 #include "framework/window_messages.h"
+#include "framework/window_services.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/file_access.h"
@@ -32,6 +35,43 @@ std::string ProjectFolder() {
   const std::filesystem::path path(stored);
   std::error_code error;
   return std::filesystem::is_directory(path, error) ? path.string() : path.parent_path().string();
+}
+
+// The projects being opened, outermost first: a project that opens itself,
+// directly or through others, is refused instead of opening without end.
+std::vector<std::string> projectsOpening;
+
+struct ProjectOpening {
+  explicit ProjectOpening(std::string path) { projectsOpening.push_back(std::move(path)); }
+  ~ProjectOpening() { projectsOpening.pop_back(); }
+  ProjectOpening(const ProjectOpening&) = delete;
+  ProjectOpening& operator=(const ProjectOpening&) = delete;
+};
+
+// One file has one name here, however the project named it.
+std::string ProjectIdentity(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+  if (error) canonical = std::filesystem::absolute(path, error);
+  return error ? path : canonical.string();
+}
+
+// A stored window place (left, top, right, bottom) made to fit the screen
+// of today: no larger than the screen and moved onto it. The file may come
+// from a larger screen or from elsewhere, and the window code works in
+// 16-bit coordinates.
+Rect PlaceOnScreen(const int32_t stored[4]) {
+  const Rect screen = GetScreenBoundsAt(Point{0, 0});
+  auto fit = [](int64_t low, int64_t high, int64_t first, int64_t last, int16_t* outLow, int16_t* outHigh) {
+    const int64_t size = std::min(high - low, last - first);
+    low = std::clamp(low, first, last - size);
+    *outLow = int16_t(low);
+    *outHigh = int16_t(low + size);
+  };
+  Rect r{};
+  fit(stored[0], stored[2], screen.left, screen.right, &r.left, &r.right);
+  fit(stored[1], stored[3], screen.top, screen.bottom, &r.top, &r.bottom);
+  return r;
 }
 
 // The pictures of the tree's items.
@@ -397,13 +437,20 @@ bool FMAIN::SaveProject(const std::string& path, std::string* error) {
 }
 
 bool FMAIN::OpenProject(const std::string& path, std::string* error) {
-  std::string text;
-  if (!vx::ReadWholeFile(path, &text)) {
-    if (error) *error = "the project " + path + " cannot be read";
+  const std::string identity = ProjectIdentity(path);
+  if (std::find(projectsOpening.begin(), projectsOpening.end(), identity) != projectsOpening.end()) {
+    if (error) *error = "the project " + path + " opens itself";
+    return false;
+  }
+  const ProjectOpening opening(identity);
+  // A project lists a few paths a line each: far below this.
+  constexpr size_t kProjectFileLimit = size_t(16) << 20;
+  std::string text, why;
+  if (!vx::ReadUserFile(path, &text, &why, kProjectFileLimit)) {
+    if (error) *error = "the project " + path + " cannot be read: " + why;
     return false;
   }
   std::vector<PROJECTSTEP> steps;
-  std::string why;
   if (!ReadProjectText(text, &steps, &why)) {
     if (error) *error = "the project " + path + " is refused: " + why;
     return false;
@@ -424,11 +471,8 @@ bool FMAIN::OpenProject(const std::string& path, std::string* error) {
       case PROJECTSTEP::kPlaceWindow: {
         AFXHost* window = FindFontWindow(step.font);
         if (!window) break;
-        Rect r;
-        r.left = int16_t(step.rect[0]);
-        r.top = int16_t(step.rect[1]);
-        r.right = int16_t(step.rect[2]);
-        r.bottom = int16_t(step.rect[3]);
+        if (step.rect[2] <= step.rect[0] || step.rect[3] <= step.rect[1]) break;
+        const Rect r = PlaceOnScreen(step.rect);
         if (r.right > r.left && r.bottom > r.top) window->MoveWindow(r);
         break;
       }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/fmain.h"
 #include "app/veltrax_app.h"
 #include "controls/text/te32k.h"
@@ -29,21 +30,46 @@ struct ScreenshotJob {
   FMAIN* frame = nullptr;
   std::string path;
   int status = 0;
+  bool written = false;
   EventLoopTimerRef timer = nullptr;
 };
 
+// The job of the run, for the message boxes' observer (a plain function).
+ScreenshotJob* runningJob = nullptr;
+
+// Nobody answers a message box in a screenshot run: its text goes to
+// stderr, and the run ends with a failure once the box is in the picture.
+void ReportMessage(const std::string& message, const std::string& question) {
+  std::fprintf(stderr, "veltrax: %s%s%s\n", message.c_str(), question.empty() ? "" : " ", question.c_str());
+  if (runningJob) runningJob->status = 1;
+}
+
+// Ends the modal loop that runs now, if any, and the application's loop
+// below it.
+void EndRun() {
+  if (WindowRef modal = GetModalWindow()) QuitAppModalLoopForWindow(modal);
+  QuitApplicationEventLoop();
+}
+
 // Fires until the queued documents are open, nothing waits in the queue
-// and no idle work is pending, then writes the screen and ends the loop.
+// and no idle work is pending, or until a modal window waits for an answer,
+// then writes the screen once and ends the loops. It keeps firing after
+// that, ending whatever modal loop the code after the first one starts.
 void TakeScreenshotWhenIdle(EventLoopTimerRef, void* data) {
   auto* job = static_cast<ScreenshotJob*>(data);
-  if (!job->frame->pendingDocuments.empty() || GetNumEventsInQueue(GetMainEventQueue()) > 0 || AfxIdlePending()) return;
+  if (job->written) return EndRun();
+  const bool waiting = GetModalWindow() != nullptr;
+  if (GetNumEventsInQueue(GetMainEventQueue()) > 0) return;
+  if (!waiting && (!job->frame->pendingDocuments.empty() || AfxIdlePending())) return;
   UpdateAndPresent();
   std::string error;
   if (!job->backend->Screenshot(job->path, &error)) {
     std::fprintf(stderr, "veltrax: %s: the screenshot cannot be written: %s\n", job->path.c_str(), error.c_str());
     job->status = 1;
   }
-  QuitApplicationEventLoop();
+  job->written = true;
+  if (waiting) job->status = 1;
+  EndRun();
 }
 
 }  // namespace
@@ -79,12 +105,17 @@ int RunWindowApplication(const WindowAppOptions& options) {
       job.backend = backend.get();
       job.frame = &mainFrame;
       job.path = options.screenshot;
-      if (!job.path.empty())
+      if (!job.path.empty()) {
+        runningJob = &job;
+        TheAppDialogsState().messageShown = ReportMessage;
         mainFrame.onLoopStarted = [&job] {
           InstallEventLoopTimer(GetMainEventLoop(), 0.05, 0.05, TakeScreenshotWhenIdle, &job, &job.timer);
         };
+      }
       RunMainWindow(&app, &mainFrame);
       if (job.timer) RemoveEventLoopTimer(job.timer);
+      if (runningJob) TheAppDialogsState().messageShown = nullptr;
+      runningJob = nullptr;
       status = job.status;
       store.WriteInt("General", kScreenWidthKey, backend->GetScreen().Width());
       store.WriteInt("General", kScreenHeightKey, backend->GetScreen().Height());

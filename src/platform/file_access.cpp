@@ -5,14 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace vx {
 
 namespace {
 
 // Reads the file into any byte container; one body for both forms.
+// With `regularOnly` anything but a regular file fails with ENODEV, and the
+// open does not wait for a pipe's writer.
 template <typename Bytes>
-bool ReadInto(const std::filesystem::path& path, Bytes* bytes, int* error, size_t limit) {
+bool ReadInto(const std::filesystem::path& path, Bytes* bytes, int* error, size_t limit, bool regularOnly = false) {
   bytes->clear();
   auto fail = [&](int reason) {
     bytes->clear();
@@ -20,7 +24,7 @@ bool ReadInto(const std::filesystem::path& path, Bytes* bytes, int* error, size_
     if (error) *error = reason;
     return false;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
   if (fd < 0) return fail(errno);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -31,6 +35,10 @@ bool ReadInto(const std::filesystem::path& path, Bytes* bytes, int* error, size_
   if (S_ISDIR(st.st_mode)) {
     ::close(fd);
     return fail(EISDIR);
+  }
+  if (regularOnly && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(ENODEV);
   }
   // The size is only a hint: some files report none, others grow.
   if (S_ISREG(st.st_mode) && st.st_size > 0) {
@@ -77,6 +85,45 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string* bytes, int* e
 
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes, int* error, size_t limit) {
   return ReadInto(path, bytes, error, limit);
+}
+
+namespace {
+
+std::string UserFileReason(int error, size_t limit) {
+  if (error == ENODEV) return "it is not a regular file";
+  if (error == EFBIG) {
+    const bool megabytes = limit % (size_t(1) << 20) == 0;
+    return "it holds more than " + std::to_string(megabytes ? limit >> 20 : limit) + (megabytes ? " MB" : " bytes") +
+           ", more than any such file";
+  }
+  return std::strerror(error);
+}
+
+template <typename Bytes>
+bool ReadUserInto(const std::filesystem::path& path, Bytes* bytes, std::string* why, size_t limit) {
+  int error = 0;
+  if (ReadInto(path, bytes, &error, limit, true)) return true;
+  if (why) *why = UserFileReason(error, limit);
+  return false;
+}
+
+}  // namespace
+
+bool ReadUserFile(const std::filesystem::path& path, std::string* bytes, std::string* why, size_t limit) {
+  return ReadUserInto(path, bytes, why, limit);
+}
+
+bool ReadUserFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes, std::string* why, size_t limit) {
+  return ReadUserInto(path, bytes, why, limit);
+}
+
+std::string UserFileProblem(const std::filesystem::path& path, size_t limit) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return UserFileReason(ENODEV, limit);
+  if (uint64_t(st.st_size) > limit) return UserFileReason(EFBIG, limit);
+  return "";
 }
 
 }  // namespace vx

@@ -32,4 +32,18 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string* bytes, int* e
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes, int* error = nullptr,
                    size_t limit = kAnyFileSize);
 
+// Reads a file a user named (a font, its companion files, a script) as
+// ReadWholeFile does, but only a regular file: a device or a pipe could
+// give bytes without end, or none for ever. A file of more than `limit`
+// bytes, which no real file of its kind reaches, is refused before
+// anything is read. False on failure, with `*why` (when given) the reason
+// as a sentence part: "it is not a regular file", "it holds more than
+// 64 MB, more than any such file", or the system's reason.
+bool ReadUserFile(const std::filesystem::path& path, std::string* bytes, std::string* why, size_t limit);
+bool ReadUserFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes, std::string* why, size_t limit);
+
+// The reason ReadUserFile would give for the file without reading it; ""
+// when it may be read.
+std::string UserFileProblem(const std::filesystem::path& path, size_t limit);
+
 }  // namespace vx

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/signal_cleanup.h"
+
 namespace vx {
 
 namespace fs = std::filesystem;
@@ -36,6 +38,7 @@ SafeFile::SafeFile(const fs::path& target, int mode) : target_(target), mode_(mo
     return;
   }
   temp_ = name.data();
+  signalSlot_ = RememberTemporaryFile(temp_.c_str());
 }
 
 SafeFile::~SafeFile() { Discard(); }
@@ -124,6 +127,8 @@ bool SafeFile::Commit() {
     return false;
   }
   committed_ = true;
+  ForgetTemporaryFile(signalSlot_);
+  signalSlot_ = -1;
   // The rename itself reaches the disk with the folder's entry.
   fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
   int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -138,8 +143,46 @@ void SafeFile::Discard() {
   int saved = errno;
   if (fd_ >= 0) CloseStream();
   if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
+  ForgetTemporaryFile(signalSlot_);
+  signalSlot_ = -1;
   temp_.clear();
   errno = saved;
+}
+
+FileSetLock::FileSetLock(const fs::path& target) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  path_ = (folder / ("." + target.filename().string() + ".lock")).string();
+  // The holder removes the file when it is done: a lock taken on a file
+  // that is no longer the one at the path locks nothing, and is taken anew.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    // A record lock belongs to the process: a child forked meanwhile (a
+    // helper process) does not hold it on, as it would a flock().
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    int locked;
+    do {
+      locked = fcntl(fd, F_SETLKW, &whole);
+    } while (locked != 0 && errno == EINTR);
+    struct stat held, now;
+    if (locked == 0 && fstat(fd, &held) == 0 && ::stat(path_.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
+        held.st_dev == now.st_dev) {
+      fd_ = fd;
+      signalSlot_ = RememberTemporaryFile(path_.c_str());
+      return;
+    }
+    ::close(fd);
+    if (locked != 0) return;
+  }
+}
+
+FileSetLock::~FileSetLock() {
+  if (fd_ < 0) return;
+  unlink(path_.c_str());
+  ForgetTemporaryFile(signalSlot_);
+  ::close(fd_);
 }
 
 std::string WriteFileAtomically(const fs::path& file, std::string_view bytes, int mode) {

@@ -62,6 +62,8 @@ class SafeFile {
 
   std::filesystem::path target_;
   std::string temp_;
+  // The temporary file's place in the table of those a signal removes.
+  int signalSlot_ = -1;
   int mode_;
   int fd_ = -1;
   std::FILE* file_ = nullptr;
@@ -70,6 +72,26 @@ class SafeFile {
   bool committed_ = false;
   std::string error_;
   int errno_ = 0;
+};
+
+// Keeps other processes from writing the same set of files at once (a font
+// and the metrics files beside it), so that the set on the disk comes whole
+// from one of them. Held from construction to destruction by way of a
+// hidden file beside `target` (".<name>.lock"), which is removed when the
+// lock is released. Without a lock (the folder cannot be written, say) the
+// writers go on: each file is still replaced whole.
+class FileSetLock {
+ public:
+  explicit FileSetLock(const std::filesystem::path& target);
+  ~FileSetLock();
+  FileSetLock(const FileSetLock&) = delete;
+  FileSetLock& operator=(const FileSetLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  int signalSlot_ = -1;
 };
 
 // Writes `bytes` as the whole new content of `file` through a SafeFile.

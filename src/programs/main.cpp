@@ -37,6 +37,7 @@
 #include "platform/data_dir.h"
 #include "platform/file_access.h"
 #include "platform/platform_info.h"
+#include "platform/signal_cleanup.h"
 #include "transform/transform_command.h"
 
 namespace {
@@ -118,9 +119,7 @@ FONT* Open(const char* path, int* code) {
   return *code == 0 ? list.GetCurrentFont() : nullptr;
 }
 
-int OpenFailure(int code, const char* path) {
-  return Fail(code == kOpenNoKind ? "IDSD_UNKNOWN_KIND" : OpenResultKey(code), path);
-}
+int OpenFailure(int code, const char* path) { return Fail(OpenResultKey(code), path); }
 
 int Info(const char* path) {
   int code;
@@ -313,6 +312,9 @@ int main(int argc, char** argv) {
   // file, instead of the signal ending the program between the two. The
   // editor, which this program may become, inherits it.
   std::signal(SIGXFSZ, SIG_IGN);
+  // An interrupted or stopped command leaves no temporary file beside its
+  // output and no private folder behind (the old output stays as it was).
+  vx::RemoveTemporariesOnSignals();
   // Glyphs without hints are hinted in this process by psautohint's
   // library (loaded on the first such glyph), the pool's children when it
   // cannot be loaded. No script runs in this program, so it does not link

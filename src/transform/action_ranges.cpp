@@ -6,9 +6,14 @@
 // a bound that keeps it proportional to the glyph.
 #include "transform/action_ranges.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "transform/action_base.h"
@@ -118,21 +123,87 @@ std::string ParameterRangeError(const char* action, const char* parameter, doubl
          Number(high);
 }
 
+std::vector<std::string_view> ActionParameterFields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  size_t at = 0;
+  const auto blank = [&](size_t i) { return std::isspace(static_cast<unsigned char>(text[i])) != 0; };
+  while (at < text.size()) {
+    while (at < text.size() && blank(at)) ++at;
+    const size_t start = at;
+    while (at < text.size() && !blank(at)) ++at;
+    if (at > start) fields.push_back(text.substr(start, at - start));
+  }
+  return fields;
+}
+
+namespace {
+
+// A whole field read by strtod, strtol or strtoul (base 10 or 16); false
+// when the field holds anything after the number or an integer is beyond
+// its type.
+bool WholeReal(std::string_view field, double* value) {
+  const std::string s(field);
+  char* end = nullptr;
+  *value = std::strtod(s.c_str(), &end);
+  return end != s.c_str() && *end == 0;
+}
+
+bool WholeInteger(std::string_view field, int base, bool isUnsigned, long long* value) {
+  const std::string s(field);
+  char* end = nullptr;
+  errno = 0;
+  if (isUnsigned) {
+    const unsigned long long v = std::strtoull(s.c_str(), &end, base);
+    if (v > UINT_MAX) return false;
+    *value = static_cast<long long>(v);
+  } else {
+    *value = std::strtoll(s.c_str(), &end, base);
+    if (*value < INT_MIN || *value > INT_MAX) return false;
+  }
+  return errno == 0 && end != s.c_str() && *end == 0;
+}
+
+}  // namespace
+
+int ScanActionParameters(const char* text, const char* format, ...) {
+  const std::vector<std::string_view> fields = ActionParameterFields(text ? text : "");
+  va_list args;
+  va_start(args, format);
+  int stored = 0;
+  for (const char* f = format; *f; ++f) {
+    if (*f != '%') continue;
+    const char conversion = *++f;
+    if (size_t(stored) >= fields.size()) break;
+    const std::string_view field = fields[size_t(stored)];
+    double real = 0;
+    long long integer = 0;
+    if (conversion == 'f' && WholeReal(field, &real)) {
+      *va_arg(args, float*) = static_cast<float>(real);
+    } else if (conversion == 'd' && WholeInteger(field, 10, false, &integer)) {
+      *va_arg(args, int*) = static_cast<int>(integer);
+    } else if (conversion == 'x' && WholeInteger(field, 16, true, &integer)) {
+      *va_arg(args, unsigned*) = static_cast<unsigned>(integer);
+    } else {
+      break;
+    }
+    ++stored;
+  }
+  va_end(args);
+  return stored;
+}
+
 std::string ActionParameterError(int kind, const char* actionName, const char* text) {
   const std::vector<ACTIONPARAMRANGE> ranges = ActionParameterRanges(kind);
-  const char* p = text ? text : "";
-  for (const ACTIONPARAMRANGE& r : ranges) {
-    while (*p == ' ' || *p == '\t') ++p;
-    const char* token = p;
-    while (*p && *p != ' ' && *p != '\t') ++p;
-    if (p == token) break;
+  const std::vector<std::string_view> fields = ActionParameterFields(text ? text : "");
+  for (size_t i = 0; i < ranges.size() && i < fields.size(); ++i) {
+    const ACTIONPARAMRANGE& r = ranges[i];
     if (!r.name) continue;
-    const std::string field(token, p);
-    char* end = nullptr;
-    const double v = std::strtod(field.c_str(), &end);
-    if (end == field.c_str()) break;  // not a number: the kind's own reading decides
+    double v = 0;
+    // Not a number: the kinds' reading stops at this field as well.
+    if (!WholeReal(fields[i], &v)) break;
     // A value beyond a double reads as infinity: outside as well.
-    if (std::isnan(v)) return std::string(actionName) + ": " + r.name + " " + field + " is not a number";
+    if (std::isnan(v))
+      return std::string(actionName) + ": " + r.name + " " + std::string(fields[i]) + " is not a number";
     std::string error = ParameterRangeError(actionName, r.name, v, r.low, r.high);
     if (!error.empty()) return error;
   }

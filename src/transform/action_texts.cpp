@@ -1,5 +1,6 @@
 // The kinds' constructors with their defaults, their parameter texts (read
-// with scanf forms tried in turn, written in the first, longest form) and
+// with scanf-like forms tried in turn, over the fields the range check
+// sees, written in the first, longest form) and
 // their one-line descriptions.
 #include <algorithm>
 #include <climits>
@@ -9,6 +10,7 @@
 
 #include "framework/settings/options.h"
 #include "transform/action_kinds.h"
+#include "transform/action_ranges.h"
 #include "transform/action_support.h"
 
 namespace {
@@ -58,9 +60,9 @@ OPTIONS* Options() { return AfxGetOptions(); }
 ACTION_SHIFT::ACTION_SHIFT(void* h) : ACTION_BASE(akShift, 532, "IDSA_SHIFT", "IDSA_SHIFT_L", acOutline, h) {}
 void ACTION_SHIFT::ParseParameters(const char* text) {
   float a, b, c;
-  if (std::sscanf(text, " %f %f %f", &a, &b, &c) == 3) {
+  if (ScanActionParameters(text, " %f %f %f", &a, &b, &c) == 3) {
     x = Trunc16(a), y = Trunc16(b), maskFlag = Trunc(c);
-  } else if (std::sscanf(text, " %f %f", &a, &b) == 2) {
+  } else if (ScanActionParameters(text, " %f %f", &a, &b) == 2) {
     x = Trunc16(a), y = Trunc16(b), maskFlag = 0;
   }
 }
@@ -76,9 +78,9 @@ CRefString ACTION_SHIFT::GetDescription() {
 ACTION_MIRROR::ACTION_MIRROR(void* h) : ACTION_BASE(akMirror, 542, "IDSA_MIRROR", "IDSA_MIRROR_L", acOutline, h) {}
 void ACTION_MIRROR::ParseParameters(const char* text) {
   int a, b, c;
-  if (std::sscanf(text, " %d %d %d", &a, &b, &c) == 3) {
+  if (ScanActionParameters(text, " %d %d %d", &a, &b, &c) == 3) {
     horizontal = a, vertical = b, sidebearing = c;
-  } else if (std::sscanf(text, " %d %d", &a, &b) == 2) {
+  } else if (ScanActionParameters(text, " %d %d", &a, &b) == 2) {
     horizontal = a, vertical = b, sidebearing = 0;
   }
 }
@@ -101,11 +103,11 @@ void ACTION_SCALE::ParseParameters(const char* text) {
   float a, b;
   int c, d, e;
   auto factor = [](float v) { return std::ceil(double(v) * 1000 - 0.5) / 1000; };
-  if (std::sscanf(text, " %f %f %d %d %d", &a, &b, &c, &d, &e) == 5) {
+  if (ScanActionParameters(text, " %f %f %d %d %d", &a, &b, &c, &d, &e) == 5) {
     sx = factor(a), sy = factor(b), hints = c, centre = d, metrics = e;
-  } else if (std::sscanf(text, " %f %f %d %d", &a, &b, &c, &d) == 4) {
+  } else if (ScanActionParameters(text, " %f %f %d %d", &a, &b, &c, &d) == 4) {
     sx = factor(a), sy = factor(b), hints = c, centre = d, metrics = 0;
-  } else if (std::sscanf(text, " %f %f %d", &a, &b, &c) == 3) {
+  } else if (ScanActionParameters(text, " %f %f %d", &a, &b, &c) == 3) {
     sx = factor(a), sy = factor(b), hints = c, centre = 0, metrics = 0;
   }
 }
@@ -128,7 +130,7 @@ ACTION_ROTATE::ACTION_ROTATE(void* h)
 void ACTION_ROTATE::ParseParameters(const char* text) {
   float d;
   int c, m, px, py;
-  if (std::sscanf(text, " %f %d %d %d %d", &d, &c, &m, &px, &py) == 5) {
+  if (ScanActionParameters(text, " %f %d %d %d %d", &d, &c, &m, &px, &py) == 5) {
     angle = double(d) * kPi / 180, clockwise = c, centre = m, cx = int16_t(px), cy = int16_t(py);
   }
 }
@@ -153,9 +155,9 @@ ACTION_SLANT::ACTION_SLANT(void* h)
 void ACTION_SLANT::ParseParameters(const char* text) {
   float d;
   int a, b;
-  if (std::sscanf(text, " %f %d %d", &d, &a, &b) == 3) {
+  if (ScanActionParameters(text, " %f %d %d", &d, &a, &b) == 3) {
     angle = double(d) * kPi / 180, direction = a, centre = b;
-  } else if (std::sscanf(text, " %f %d", &d, &a) == 2) {
+  } else if (ScanActionParameters(text, " %f %d", &d, &a) == 2) {
     angle = double(d) * kPi / 180, direction = a, centre = 0;
   }
 }
@@ -172,7 +174,7 @@ CRefString ACTION_SLANT::GetDescription() {
 ACTION_REMOVE::ACTION_REMOVE(void* h) : ACTION_BASE(akRemove, 533, "IDSA_REMOVE", "IDSA_REMOVE_L", acHinting, h) {}
 void ACTION_REMOVE::ParseParameters(const char* text) {
   unsigned a;
-  if (std::sscanf(text, " %x", &a) == 1) mask = int32_t(a);
+  if (ScanActionParameters(text, " %x", &a) == 1) mask = int32_t(a);
 }
 CRefString ACTION_REMOVE::FormatParameters() { return Text("%.4X", unsigned(mask)); }
 CRefString ACTION_REMOVE::GetDescription() {
@@ -223,7 +225,7 @@ ACTION_REVERSE_ALL::ACTION_REVERSE_ALL(void* h)
     : ACTION_BASE(akReverseAll, 561, "IDSA_REVERSE", "IDSA_REVERSE_L", acOutline, h) {}
 void ACTION_REVERSE_ALL::ParseParameters(const char* text) {
   int a;
-  if (std::sscanf(text, " %d", &a) == 1) mode = a;
+  if (ScanActionParameters(text, " %d", &a) == 1) mode = a;
 }
 CRefString ACTION_REVERSE_ALL::FormatParameters() { return Text("%.4X", unsigned(mode)); }
 CRefString ACTION_REVERSE_ALL::GetDescription() {
@@ -238,9 +240,9 @@ CRefString ACTION_REVERSE_ALL::GetDescription() {
 ACTION_WIDTH::ACTION_WIDTH(void* h) : ACTION_BASE(akWidth, 534, "IDSA_WIDTH", "IDSA_WIDTH_L", acMetrics, h) {}
 void ACTION_WIDTH::ParseParameters(const char* text) {
   int a, b, c;
-  if (std::sscanf(text, " %d %d %d", &a, &b, &c) == 3) {
+  if (ScanActionParameters(text, " %d %d %d", &a, &b, &c) == 3) {
     width = a, mode = b, maskFlag = c;
-  } else if (std::sscanf(text, " %d %d", &a, &b) == 2) {
+  } else if (ScanActionParameters(text, " %d %d", &a, &b) == 2) {
     width = a, mode = b, maskFlag = 0;
   }
 }
@@ -260,7 +262,7 @@ ACTION_BEARING::ACTION_BEARING(void* h)
 void ACTION_BEARING::ParseParameters(const char* text) {
   float l, r, lm, rm, h1, h2;
   int m, mk, c;
-  const int n = std::sscanf(text, " %f %f %f %f %d %f %f %d %d", &l, &r, &lm, &rm, &m, &h1, &h2, &mk, &c);
+  const int n = ScanActionParameters(text, " %f %f %f %f %d %f %f %d %d", &l, &r, &lm, &rm, &m, &h1, &h2, &mk, &c);
   switch (n) {
     case 9:
     case 8:
@@ -303,7 +305,7 @@ ACTION_AUTOSPACING::ACTION_AUTOSPACING(void* h)
     : ACTION_BASE(akAutoSpacing, 547, "IDSA_AUTOSPACE", "IDSA_AUTOSPACE_L", acMetrics, h) {}
 void ACTION_AUTOSPACING::ParseParameters(const char* text) {
   float a, b;
-  if (std::sscanf(text, " %f %f", &a, &b) == 2) {
+  if (ScanActionParameters(text, " %f %f", &a, &b) == 2) {
     spacing = std::clamp(Trunc(a), 0, 4), proportion = std::clamp(Trunc(b), 0, 4);
   }
 }
@@ -319,7 +321,7 @@ ACTION_BOLD::ACTION_BOLD(void* hd) : ACTION_BASE(akBold, 536, "IDSA_BOLD", "IDSA
 void ACTION_BOLD::ParseParameters(const char* text) {
   float a, b;
   int c, d, e;
-  if (std::sscanf(text, " %f %f %d %d %d", &a, &b, &c, &d, &e) == 5) {
+  if (ScanActionParameters(text, " %f %f %d %d %d", &a, &b, &c, &d, &e) == 5) {
     h = Trunc16(a), v = Trunc16(b), keepHeight = c, rFlag = d, style = e;
   }
 }
@@ -338,7 +340,7 @@ CRefString ACTION_BOLD::GetDescription() {
 ACTION_COLLEGE::ACTION_COLLEGE(void* h) : ACTION_BASE(akCollege, 543, "IDSA_COLLEGE", "IDSA_COLLEGE_L", acEffects, h) {}
 void ACTION_COLLEGE::ParseParameters(const char* text) {
   float a, b;
-  if (std::sscanf(text, " %f %f", &a, &b) == 2) first = Trunc(a), second = Trunc(b);
+  if (ScanActionParameters(text, " %f %f", &a, &b) == 2) first = Trunc(a), second = Trunc(b);
 }
 CRefString ACTION_COLLEGE::FormatParameters() { return Text("%d %d", first, second); }
 CRefString ACTION_COLLEGE::GetDescription() {
@@ -354,7 +356,7 @@ ACTION_SHADOW::ACTION_SHADOW(int kind, const char* nameId, const char* longNameI
 ACTION_3D::ACTION_3D(void* h) : ACTION_SHADOW(ak3D, "IDSA_EXTRUDE", "IDSA_EXTRUDE_L", h) {}
 void ACTION_SHADOW::ParseParameters(const char* text) {
   float a, b, c;
-  if (std::sscanf(text, " %f %f %f", &a, &b, &c) == 3) x = Trunc16(a), y = Trunc16(b), width = Trunc(c);
+  if (ScanActionParameters(text, " %f %f %f", &a, &b, &c) == 3) x = Trunc16(a), y = Trunc16(b), width = Trunc(c);
 }
 CRefString ACTION_SHADOW::FormatParameters() { return Text("%d %d %d", x, y, width); }
 CRefString ACTION_SHADOW::GetDescription() {
@@ -372,7 +374,7 @@ CRefString ACTION_3D::GetDescription() {
 ACTION_3DROTATE::ACTION_3DROTATE(void* h) : ACTION_BASE(ak3DRotate, 540, "IDSA_3D", "IDSA_3D_L", acEffects, h) {}
 void ACTION_3DROTATE::ParseParameters(const char* text) {
   float a, b;
-  if (std::sscanf(text, " %f %f", &a, &b) == 2) yAngle = a, zAngle = b;
+  if (ScanActionParameters(text, " %f %f", &a, &b) == 2) yAngle = a, zAngle = b;
 }
 CRefString ACTION_3DROTATE::FormatParameters() { return Text("%f %f", yAngle, zAngle); }
 CRefString ACTION_3DROTATE::GetDescription() {
@@ -388,7 +390,7 @@ ACTION_GRADIENT::ACTION_GRADIENT(void* h)
       upper(Options() ? Options()->FitAscender : 1000) {}
 void ACTION_GRADIENT::ParseParameters(const char* text) {
   float a, b, c, d, e;
-  if (std::sscanf(text, " %f %f %f %f %f", &a, &b, &c, &d, &e) == 5)
+  if (ScanActionParameters(text, " %f %f %f %f %f", &a, &b, &c, &d, &e) == 5)
     lower = Trunc(a), upper = Trunc(b), steps = Trunc(c), direction = Trunc(d), spare = Trunc(e);
 }
 CRefString ACTION_GRADIENT::FormatParameters() { return Text("%d %d %d %d %d", lower, upper, steps, direction, spare); }
@@ -403,7 +405,7 @@ CRefString ACTION_GRADIENT::GetDescription() {
 ACTION_RANDOM::ACTION_RANDOM(void* hd) : ACTION_BASE(akRandom, 564, "IDSA_RANDOM", "IDSA_RANDOM_L", acEffects, hd) {}
 void ACTION_RANDOM::ParseParameters(const char* text) {
   float a, b;
-  if (std::sscanf(text, " %f %f", &a, &b) == 2) h = Trunc16(a), v = Trunc16(b);
+  if (ScanActionParameters(text, " %f %f", &a, &b) == 2) h = Trunc16(a), v = Trunc16(b);
 }
 CRefString ACTION_RANDOM::FormatParameters() { return Text("%d %d", h, v); }
 CRefString ACTION_RANDOM::GetDescription() {
@@ -417,7 +419,7 @@ ACTION_ENVELOPE::ACTION_ENVELOPE(void* h)
     : ACTION_BASE(akEnvelope, 551, "IDSA_ENVELOPE", "IDSA_ENVELOPE_L", acEffects, h) {}
 void ACTION_ENVELOPE::ParseParameters(const char* text) {
   float a, b, c;
-  if (std::sscanf(text, " %f %f %f", &a, &b, &c) == 3) preset = Trunc(a), amount = Trunc(b), random = Trunc(c);
+  if (ScanActionParameters(text, " %f %f %f", &a, &b, &c) == 3) preset = Trunc(a), amount = Trunc(b), random = Trunc(c);
 }
 CRefString ACTION_ENVELOPE::FormatParameters() { return Text("%d %d %d", preset, amount, random); }
 CRefString ACTION_ENVELOPE::GetDescription() {
@@ -432,7 +434,7 @@ ACTION_OPTIMIZE::ACTION_OPTIMIZE(void* h)
     : ACTION_BASE(akOptimize, 27284, "IDSA_OPTIMIZE", "IDSA_OPTIMIZE_L", acOutline, h) {}
 void ACTION_OPTIMIZE::ParseParameters(const char* text) {
   int a, b;
-  if (std::sscanf(text, " %d %d", &a, &b) == 2) first = a, second = b;
+  if (ScanActionParameters(text, " %d %d", &a, &b) == 2) first = a, second = b;
 }
 CRefString ACTION_OPTIMIZE::FormatParameters() { return Text("%d %d", first, second); }
 CRefString ACTION_OPTIMIZE::GetDescription() {
@@ -446,9 +448,9 @@ ACTION_ADJUST::ACTION_ADJUST(void* h) : ACTION_BASE(akAdjust, 27310, "IDSA_ADJUS
 void ACTION_ADJUST::ParseParameters(const char* text) {
   unsigned a;
   int b, c, d, e;
-  if (std::sscanf(text, " %x %d %d %d %d", &a, &b, &c, &d, &e) == 5) {
+  if (ScanActionParameters(text, " %x %d %d %d %d", &a, &b, &c, &d, &e) == 5) {
     parts = int16_t(a), value = b, percent = c, maskFlag = d, compensate = e;
-  } else if (std::sscanf(text, " %x %d %d %d", &a, &b, &c, &d) == 4) {
+  } else if (ScanActionParameters(text, " %x %d %d %d", &a, &b, &c, &d) == 4) {
     parts = int16_t(a), value = b, percent = c, maskFlag = d, compensate = 1;
   }
 }
@@ -467,7 +469,7 @@ CRefString ACTION_ADJUST::GetDescription() {
 ACTION_BLEND::ACTION_BLEND(void* h) : ACTION_BASE(akBlend, 27368, "IDSA_BLEND", "IDSA_BLEND_L", acOutline, h) {}
 void ACTION_BLEND::ParseParameters(const char* text) {
   float a;
-  if (std::sscanf(text, " %f", &a) == 1) percentage = Trunc(a);
+  if (ScanActionParameters(text, " %f", &a) == 1) percentage = Trunc(a);
 }
 CRefString ACTION_BLEND::FormatParameters() { return Text("%d", percentage); }
 CRefString ACTION_BLEND::GetDescription() {
@@ -481,7 +483,7 @@ ACTION_PARALLEL::ACTION_PARALLEL(void* h)
     : ACTION_BASE(akParallel, 568, "IDSA_PARALLEL", "IDSA_PARALLEL_L", acEffects, h) {}
 void ACTION_PARALLEL::ParseParameters(const char* text) {
   int a, b, c, d, e;
-  if (std::sscanf(text, " %d %d %d %d %d", &a, &b, &c, &d, &e) == 5)
+  if (ScanActionParameters(text, " %d %d %d %d %d", &a, &b, &c, &d, &e) == 5)
     x = int16_t(a), y = int16_t(b), side = c, connect = d, replace = e;
 }
 CRefString ACTION_PARALLEL::FormatParameters() { return Text("%d %d %d %d %d", x, y, side, connect, replace); }
@@ -496,7 +498,7 @@ CRefString ACTION_PARALLEL::GetDescription() {
 ACTION_EXPAND::ACTION_EXPAND(void* h) : ACTION_BASE(akExpand, 566, "IDSA_EXPAND", "IDSA_EXPAND_L", acEffects, h) {}
 void ACTION_EXPAND::ParseParameters(const char* text) {
   int a, b, c, d, e, f;
-  if (std::sscanf(text, " %d %d %d %d %d %d", &a, &b, &c, &d, &e, &f) == 6)
+  if (ScanActionParameters(text, " %d %d %d %d %d %d", &a, &b, &c, &d, &e, &f) == 6)
     width = a, angle = b, size = c, penMode = d, style1 = e, style2 = f;
 }
 CRefString ACTION_EXPAND::FormatParameters() {
@@ -513,7 +515,8 @@ ACTION_ADDNODES::ACTION_ADDNODES(void* h)
     : ACTION_BASE(akAddNodes, 567, "IDSA_ADDNODES", "IDSA_ADDNODES_L", acEffects, h) {}
 void ACTION_ADDNODES::ParseParameters(const char* text) {
   float a, b, c;
-  if (std::sscanf(text, " %f %f %f", &a, &b, &c) == 3) step = Trunc(a), random = Trunc(b), linesOnly = Trunc(c);
+  if (ScanActionParameters(text, " %f %f %f", &a, &b, &c) == 3)
+    step = Trunc(a), random = Trunc(b), linesOnly = Trunc(c);
 }
 CRefString ACTION_ADDNODES::FormatParameters() { return Text("%d %d %d", step, random, linesOnly); }
 CRefString ACTION_ADDNODES::GetDescription() {
@@ -529,7 +532,7 @@ ACTION_CLEANUP::ACTION_CLEANUP(void* h) : ACTION_BASE(akCleanup, 27473, nullptr,
 }
 void ACTION_CLEANUP::ParseParameters(const char* text) {
   int a, b;
-  if (std::sscanf(text, " %d %d", &a, &b) == 2) extra = a, preset = b, fitting = b > 0 ? 1 : 0;
+  if (ScanActionParameters(text, " %d %d", &a, &b) == 2) extra = a, preset = b, fitting = b > 0 ? 1 : 0;
 }
 CRefString ACTION_CLEANUP::FormatParameters() { return Text("%d %d", extra, fitting ? preset : 0); }
 CRefString ACTION_CLEANUP::GetDescription() {

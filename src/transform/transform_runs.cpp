@@ -408,7 +408,7 @@ std::vector<TRANSFORMFILERESULT> RunOnFontFiles(const TRANSFORMBATCH& batch,
         if (code == 0) index = list.Count() - 1;
         FONT* font = code == 0 && index >= 0 ? list.GetFont(index) : nullptr;
         if (!font) {
-          fr.message = FailureText(code == kOpenNoKind ? "IDSD_UNKNOWN_KIND" : OpenResultKey(code), list.failureDetail);
+          fr.message = FailureText(OpenResultKey(code), list.failureDetail);
         } else {
           for (int g = 0; g < font->GlyphCount(); ++g) {
             if (g % 20 == 0) CStatusDlg::PumpEvents();

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/fmain.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_services.h"
 #include "model/font/font.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
+#include "support/frame_recorders.h"
+#include "support/system_fonts.h"
 #include "support/test_document_window.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +94,62 @@ TEST_F(Projects, ACancelledQuestionEndsTheOpenWithNothingDone) {
   h.Key(53);  // Cancel
   EXPECT_FALSE(frame->OpenProject(project.string(), &error));
   EXPECT_EQ(OpenNames(), (std::vector<std::string>{"Modified"}));
+}
+
+// A stored window place from a larger screen or from elsewhere is made to
+// fit the screen: no larger than it and moved onto it, its size kept where
+// it fits.
+TEST_F(Projects, StoredWindowPlacesAreFittedToTheScreen) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  fs::copy_file(kDejaVuSansFile, h.dir.path() / "Sans.ttf");
+  const Rect screen = GetScreenBoundsAt(Point{0, 0});
+  const struct {
+    const char* place;
+    Rect expected;  // top, left, bottom, right
+  } cases[] = {
+      {"10, 30, 32767, 400", {30, screen.left, 400, screen.right}},
+      {"-99999, -99999, 99999999, 99999999", screen},
+      {"5000, 100, 5300, 300", {100, int16_t(screen.right - 300), 300, screen.right}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.place);
+    const fs::path project = h.dir.path() / "placed.vxw";
+    WriteAll(project, "vx.Open(r\"" + (h.dir.path() / "Sans.ttf").string() + "\")\nvx.SetFontWindow(-1,  Rect(" +
+                          c.place + "), 0)\n");
+    std::string error;
+    ASSERT_TRUE(frame->OpenProject(project.string(), &error)) << error;
+    AFXHost* window = frame->FindFontWindow(-1);
+    ASSERT_NE(window, nullptr);
+    Rect r;
+    window->GetWindowRect(&r);
+    EXPECT_EQ(r.left, c.expected.left);
+    EXPECT_EQ(r.top, c.expected.top);
+    EXPECT_EQ(r.right, c.expected.right);
+    EXPECT_EQ(r.bottom, c.expected.bottom);
+  }
+}
+
+// A project that opens itself, directly or through another project under
+// another spelling of its name, is refused where it would open again: its
+// message says so and the outer opening ends.
+TEST_F(Projects, AProjectThatOpensItselfIsRefusedWhereItWouldOpenAgain) {
+  const fs::path d = h.dir.path();
+  const auto opens = [](const fs::path& path) { return "vx.Open(r\"" + path.string() + "\")\n"; };
+  WriteAll(d / "self.vxw", opens(d / "self.vxw"));
+  WriteAll(d / "a.vxw", opens(d / "b.vxw"));
+  WriteAll(d / "b.vxw", opens(d / "." / "a.vxw"));
+  TheAppDialogsState().messageShown = RecordFrameMessage;
+  for (const char* name : {"self.vxw", "a.vxw"}) {
+    SCOPED_TRACE(name);
+    ShownFrameMessages().clear();
+    h.Key(36);  // the message's OK
+    std::string error;
+    EXPECT_TRUE(frame->OpenProject((d / name).string(), &error)) << error;
+    ASSERT_EQ(ShownFrameMessages().size(), 1u);
+    EXPECT_NE(ShownFrameMessages()[0].find(std::string(name) + " opens itself"), std::string::npos)
+        << ShownFrameMessages()[0];
+  }
+  TheAppDialogsState().messageShown = nullptr;
 }
 
 }  // namespace

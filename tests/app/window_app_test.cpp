@@ -27,8 +27,10 @@
 #include "platform/kit/l_window.h"
 #include "platform/qd/font_engine.h"
 #include "support/app_harness.h"
+#include "support/file_contents.h"
 #include "support/temp_dir.h"
 #include "support/test_document_window.h"
+#include "support/test_files.h"
 #include "test_paths.h"
 
 extern char** environ;
@@ -163,6 +165,63 @@ TEST(WindowApp, AScreenshotTakesTheFontsToOpen) {
   std::filesystem::remove(shot);
   EXPECT_EQ(RunProgram({"--screenshot", shot, font, (dir.path() / "none.ttf").string()}, env), 2);
   EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
+// Runs the program as RunProgram does and gives its output and error
+// output together.
+int RunProgramTelling(const std::vector<std::string>& args, const std::vector<std::string>& extra, std::string* said) {
+  std::vector<std::string> all = {"/usr/bin/env"};
+  all.insert(all.end(), extra.begin(), extra.end());
+  all.insert(all.end(), {"/usr/bin/timeout", "60", VX_VELTRAX_BIN});
+  all.insert(all.end(), args.begin(), args.end());
+  return RunStatus(all, said);
+}
+
+// Nobody answers a message in a screenshot run: a file that does not open
+// (a damaged font, a file of no known kind, a project that opens itself)
+// puts its message on stderr and in the picture, written once, and the run
+// ends with status 1 instead of waiting for ever; a project that places
+// its window far beyond the screen opens on the screen.
+TEST(WindowApp, AScreenshotRunEndsAtAMessageAndSaysIt) {
+  TempDir dir;
+  const std::vector<std::string> env = {"VELTRAX_DISPLAY=headless", "XDG_CONFIG_HOME=" + dir.path().string(),
+                                        "XDG_DATA_HOME=" + dir.path().string()};
+  const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
+  const std::filesystem::path d = dir.path();
+  const auto opens = [](const std::filesystem::path& path) { return "vx.Open(r\"" + path.string() + "\")\n"; };
+  WriteAll(d / "damaged.ttf", ReadAll(font).substr(0, 300));
+  WriteAll(d / "glyphs.bdf", "STARTFONT 2.1\nFONT -x-y\nENDFONT\n");
+  WriteAll(d / "self.vxw", opens(d / "self.vxw"));
+  // a.vxw opens b.vxw, which names a.vxw another way.
+  WriteAll(d / "a.vxw", opens(d / "b.vxw"));
+  WriteAll(d / "b.vxw", opens(d / "." / "a.vxw"));
+  WriteAll(d / "far.vxw", opens(font) + "vx.SetFontWindow(-1,  Rect(10, 20, 32767, 400), 0)\n" +
+                              "vx.SetFontWindow(-1,  Rect(-99999, -99999, 99999999, 99999999), 0)\n");
+  const struct {
+    const char* file;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"damaged.ttf", 1, "TrueType"},
+      {"glyphs.bdf", 1, "glyphs.bdf"},
+      {"self.vxw", 1, "opens itself"},
+      {"a.vxw", 1, "opens itself"},
+      {"far.vxw", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string shot = (dir.path() / "shot.png").string();
+    std::string said;
+    EXPECT_EQ(RunProgramTelling({"--screenshot", shot, (d / c.file).string()}, env, &said), c.status) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    std::string error;
+    EXPECT_NE(ReadPNGFile(shot, &error), nullptr) << error;
+    // Nothing but the picture was left beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(d))
+      EXPECT_NE(entry.path().filename().string().rfind(".shot.png", 0), 0u) << entry.path();
+    std::filesystem::remove(shot);
+  }
 }
 
 class MainFrameTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "platform/file_access.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,6 +110,46 @@ TEST(FileAccess, ReadWholeFileReadsEverythingUpToTheLimit) {
   EXPECT_FALSE(vx::ReadWholeFile("/proc/self/status", &text, &error, 16));
   EXPECT_EQ(error, EFBIG);
   EXPECT_EQ(text, "");
+}
+
+// Files a user names are read only when regular and within their kind's
+// bound: a device or a pipe (one without a writer would block the open) is
+// refused before any byte is read, a large file by its size, each with a
+// reason; the check alone gives the same reason.
+TEST(FileAccess, UserFilesAreRegularAndBounded) {
+  TempDir dir;
+  WriteAll(dir.path() / "font", std::string(2000, 'x'));
+  ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir.path() / "zero.pfb");
+  fs::create_directory(dir.path() / "folder");
+  const struct {
+    fs::path path;
+    size_t limit;
+    const char* why;
+  } cases[] = {
+      {dir.path() / "font", 2000, ""},
+      {dir.path() / "font", 1999, "more than 1999 bytes"},
+      {dir.path() / "font", size_t(1) << 30, ""},
+      {"/dev/zero", size_t(1) << 20, "not a regular file"},
+      {dir.path() / "zero.pfb", size_t(1) << 20, "not a regular file"},
+      {dir.path() / "pipe", size_t(1) << 20, "not a regular file"},
+      {dir.path() / "folder", size_t(1) << 20, "directory"},
+      {dir.path() / "missing", size_t(1) << 20, "No such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string() + " " + std::to_string(c.limit));
+    std::string text, why;
+    const bool read = vx::ReadUserFile(c.path, &text, &why, c.limit);
+    EXPECT_EQ(read, *c.why == 0);
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    EXPECT_EQ(text.size(), read ? 2000u : 0u);
+    EXPECT_EQ(vx::UserFileProblem(c.path, c.limit), why);
+  }
+  std::vector<uint8_t> bytes;
+  std::string why;
+  EXPECT_FALSE(vx::ReadUserFile(dir.path() / "font", &bytes, &why, size_t(1) << 10));
+  EXPECT_EQ(why, "it holds more than 1024 bytes, more than any such file");
+  EXPECT_EQ(vx::UserFileProblem(dir.path() / "font", size_t(1) << 20), "");
 }
 
 }  // namespace

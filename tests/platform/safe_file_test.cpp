@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -145,6 +147,33 @@ TEST(SafeFile, MissingFolderIsReported) {
   EXPECT_NE(vx::WriteFileAtomically(path, "x"), "");
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(EntriesIn(tmp.path()), 0);
+}
+
+// A set of files locked by one process is not written by another until it
+// is released; each taker waits its turn, and no lock file stays behind.
+TEST(FileSetLock, AnotherProcessWaitsUntilTheSetIsReleased) {
+  TempDir tmp;
+  const fs::path font = tmp.path() / "font.pfb", turn = tmp.path() / "second";
+  pid_t child;
+  {
+    const vx::FileSetLock first(font);
+    ASSERT_TRUE(first.Held());
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      {
+        const vx::FileSetLock second(font);
+        std::ofstream(turn) << (second.Held() ? "held" : "not held");
+      }
+      _exit(0);
+    }
+    usleep(300000);
+    EXPECT_FALSE(fs::exists(turn));  // still waiting
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(ReadAll(turn), "held");
+  EXPECT_EQ(EntriesIn(tmp.path()), 1);  // the lock file went with each release
 }
 
 }  // namespace

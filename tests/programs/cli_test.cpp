@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -569,6 +571,166 @@ TEST_F(Cli, WrongFilesAreNamedForWhatTheyAre) {
   EXPECT_EQ(full.out, "saved 0\n") << full.err;
   EXPECT_FALSE(fs::exists(dir / "big.kzd"));
   EXPECT_EQ(FilesIn(dir), files);
+}
+
+// Feature code beside a Type 1 font that the compiler refuses stops the
+// conversion to either OpenType flavour alike, writing nothing, and the
+// compiler's messages name the user's file and line, not the text the
+// program staged for the compiler.
+TEST_F(Cli, RefusedFeatureCodeFailsEveryRouteAndNamesItsLine) {
+  ASSERT_EQ(Exec({"convert", (dir / "font.kzd").string(), (dir / "f.pfb").string()}).status, 0);
+  std::ofstream(dir / "f.fea")
+      << "languagesystem DFLT dflt;\n\n# the ligatures\nfeature liga {\n"
+         "  # none of these glyphs is in the font\n  sub nosuchglyph by nosuchother;\n} liga;\n";
+  for (const char* name : {"out.otf", "out.ttf"}) {
+    SCOPED_TRACE(name);
+    const Outcome r = Exec({"convert", (dir / "f.pfb").string(), (dir / name).string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_FALSE(fs::exists(dir / name));
+    EXPECT_NE(r.err.find("Glyph \"nosuchglyph\" not in font. [" + (dir / "f.fea").string() + " 6]"), std::string::npos)
+        << r.err;
+    for (const char* staged : {"export.fea", "font.fea", "features.fea"})
+      EXPECT_EQ(r.err.find(staged), std::string::npos) << r.err;
+  }
+}
+
+// A conversion ended by SIGTERM or SIGINT in the middle (here while the
+// OpenType compiler runs) ends by that signal and leaves the old output as
+// it was and nothing else: no temporary file beside the output, none of
+// its private folders in the temporary folder.
+TEST_F(Cli, AnInterruptedConversionLeavesOnlyTheOldOutput) {
+  ASSERT_EQ(Exec({"convert", (dir / "font.kzd").string(), (dir / "f.pfb").string()}).status, 0);
+  const fs::path temp = dir / "tmp";
+  fs::create_directories(temp);
+  std::ofstream(dir / "out.otf") << "keep me";
+  std::vector<std::string> envStrings = {"TMPDIR=" + temp.string()};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "TMPDIR=", 7) != 0) envStrings.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    std::vector<std::string> args = {program, "convert", (dir / "f.pfb").string(), (dir / "out.otf").string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // Both at their defaults, as a shell starts a command in the foreground.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    ASSERT_EQ(spawned, 0);
+    // The signal comes once the compiler's private folder is there.
+    bool sent = false;
+    int status = 0;
+    for (int tick = 0; tick < 60000 && !sent; ++tick) {
+      for (const auto& entry : fs::directory_iterator(temp))
+        if (entry.path().filename().string().rfind("vx-otf-", 0) == 0) sent = kill(pid, signal) == 0;
+      if (!sent) usleep(1000);
+    }
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(ReadAll(dir / "out.otf"), "keep me");
+    EXPECT_TRUE(fs::is_empty(temp));
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_NE(entry.path().filename().string().rfind(".out.otf", 0), 0u) << entry.path();
+  }
+}
+
+// Two conversions of different fonts to one .pfb at once leave the font
+// and its metrics files as one set from one of them, and no lock file.
+TEST_F(Cli, ConversionsToOneFontAtOnceWriteWholeSets) {
+  const fs::path t1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+  if (!fs::exists(t1)) GTEST_SKIP() << "no URW fonts";
+  fs::copy_file(t1, dir / "nimbus.t1");
+  const std::string out = (dir / "same.pfb").string();
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<pid_t> children;
+    for (const char* source : {"font.kzd", "nimbus.t1"}) {
+      std::vector<std::string> args = {program, "convert", (dir / source).string(), out};
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      pid_t pid = 0;
+      ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+      children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const std::string name =
+        ReadAll(out).find("/FontName /Veltrax-Test") != std::string::npos ? "Veltrax-Test" : "NimbusSans-Regular";
+    EXPECT_NE(ReadAll(dir / "same.afm").find("FontName " + name + "\r\n"), std::string::npos) << name;
+    EXPECT_NE(ReadAll(dir / "same.inf").find("FontName (" + name + ")"), std::string::npos) << name;
+    EXPECT_FALSE(fs::exists(dir / ".same.pfb.lock"));
+  }
+}
+
+// Files are read whole only when they are regular files within a bound no
+// real file of their kind reaches: a device, a pipe or a 5 GB file (sparse
+// here) is refused with the reason before any memory is taken, whether it
+// is the font, a companion beside it (the font opens without it, and the
+// note says why) or a script. A script is UTF-8 text without NUL bytes, as
+// the interpreter requires of source files: nothing of another one runs.
+TEST_F(Cli, OnlyRegularFilesWithinTheirBoundAreRead) {
+  const auto sparse = [&](const std::string& name) {
+    std::ofstream(dir / name).close();
+    fs::resize_file(dir / name, uintmax_t(5) << 30);
+    return (dir / name).string();
+  };
+  const auto zero = [&](const std::string& name) {
+    fs::create_symlink("/dev/zero", dir / name);
+    return (dir / name).string();
+  };
+  std::ofstream(dir / "nul.py", std::ios::binary) << std::string("print('before')\0print('after')\n", 31);
+  std::ofstream(dir / "latin.py", std::ios::binary) << "print('caf\xe9')\n";
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } refused[] = {
+      {{"info", zero("zero.pfb")}, "not a regular file"},
+      {{"info", sparse("big.pfb")}, "more than 64 MB"},
+      {{"info", zero("zero.ik")}, "not a regular file"},
+      {{"info", sparse("big.pnt")}, "more than 16 MB"},
+      {{"script", zero("zero.py")}, "zero.py cannot be read: it is not a regular file"},
+      {{"script", sparse("big.py")}, "more than 16 MB"},
+      {{"script", (dir / "nul.py").string()}, "nul.py holds a NUL byte (at byte 15)"},
+      {{"script", (dir / "latin.py").string()}, "latin.py is not UTF-8 text"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.args[1]);
+    const Outcome r = Exec(c.args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+
+  ASSERT_EQ(Exec({"convert", (dir / "font.kzd").string(), (dir / "good.pfb").string()}).status, 0);
+  fs::remove(dir / "good.afm");
+  sparse("good.afm");
+  ASSERT_EQ(mkfifo((dir / "good.fea").c_str(), 0600), 0);
+  const Outcome companions = Exec({"convert", (dir / "good.pfb").string(), (dir / "copy.kzd").string()});
+  EXPECT_EQ(companions.status, 0) << companions.err;
+  EXPECT_NE(
+      companions.err.find("the metrics file " + (dir / "good.afm").string() + " is not read: it holds more than 64 MB"),
+      std::string::npos)
+      << companions.err;
+  EXPECT_NE(
+      companions.err.find("the feature file " + (dir / "good.fea").string() + " is not read: it is not a regular file"),
+      std::string::npos)
+      << companions.err;
 }
 
 // A multiple-master document goes to .pfb as a multiple-master font with

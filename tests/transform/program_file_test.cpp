@@ -170,6 +170,9 @@ TEST_F(ProgramFile, ValuesOutsideTheirRangeAreRefusedByName) {
       {"33 : ff 2147483647 0 0 1", "value 2147483647 is outside -16000..16000"},
       {"37 : 0 0 1", "step 0 is outside 1..16000"},
       {"3 : nan 0 0 0 0", "angle nan is not a number"},
+      // Every white space the reading takes separates values for the check too.
+      {"27 : 0\v1000\v2147483647\v0\v10", "steps 2147483647 is outside 0..1000"},
+      {"0 :\f2147483647\f0\r0", "x offset 2147483647 is outside -16000..16000"},
   };
   for (const Case& c : cases) {
     SetProgram({{18, "640 1 0"}});

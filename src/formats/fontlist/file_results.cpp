@@ -7,9 +7,10 @@
 const char* OpenResultKey(int code) {
   switch (code) {
     case 0:
-    case kOpenNoKind:
     case kOpenHandled:
       return "";
+    case kOpenNoKind:
+      return "IDSD_UNKNOWN_KIND";
     case kOpenFileError:
       return "IDSE_FILEERROR";
     case kOpenNativeError:

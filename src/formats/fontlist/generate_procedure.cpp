@@ -37,6 +37,7 @@
 #include "model/font/name_codes.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/seac_data.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -249,9 +250,15 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       if (work->info.italic_angle == 0.0 && (work->info.font_style & 0x01)) work->info.italic_angle = -12.0;
       const T1ESTREAM::TextEditFn terminal = interactive && options.T1Terminal ? questions.editType1Text : nullptr;
       std::string why;
-      const bool ok = WriteType1File(work, path, FileKind(kind) == FileKind::kType1Text, flags, &why,
-                                     glyphList.empty() ? nullptr : glyphList.data(), terminal, mmFlag != 0);
-      if (ok) WriteType1Metrics(work, path, options, flags, mmFlag != 0, preferences);
+      bool ok;
+      {
+        // The font and its metrics files go out as one set: another process
+        // writing the same font meanwhile would leave them from two fonts.
+        const vx::FileSetLock set(path);
+        ok = WriteType1File(work, path, FileKind(kind) == FileKind::kType1Text, flags, &why,
+                            glyphList.empty() ? nullptr : glyphList.data(), terminal, mmFlag != 0);
+        if (ok) WriteType1Metrics(work, path, options, flags, mmFlag != 0, preferences);
+      }
       if (interactive) CStatusDlg::End();
       return ok ? 0 : fail(kGenerateFailed, why);
     }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "formats/mac/suitcase_export.h"
 #include "formats/metrics/metrics_files.h"
 #include "formats/native/kzd_file.h"
+#include "formats/otf/feature_compiler.h"
 #include "formats/postscript/default_features.h"
 #include "formats/postscript/t1_font_import.h"
 #include "formats/sfnt/ttf.h"
@@ -42,6 +44,7 @@
 #include "model/glyph/seac_data.h"
 #include "opentype/font_layout.h"
 #include "platform/byte_order.h"
+#include "platform/file_access.h"
 #include "platform/finder_info.h"
 #include "platform/resource_map.h"
 
@@ -164,21 +167,19 @@ void Type1Defaults(FONT* font, bool flex, const OPTIONS& options) {
   if (font->info.is_fixed_pitch) font->info.panose[3] = 9;
 }
 
-// The feature file of the same name beside a Type 1 font, when there is one.
-void ReadFeatureFileBeside(FONT* font, const char* path) {
-  std::string fea(path);
-  const size_t slash = fea.rfind('/');
-  const size_t dot = fea.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) fea.resize(dot);
-  fea += ".fea";
-  std::ifstream in(fea, std::ios::binary);
-  if (!in) return;
-  in.seekg(0, std::ios::end);
-  const std::streamoff length = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (length < 0) return;
+// The feature file of the same name beside a Type 1 font, when there is
+// one; one that cannot be read is named in the notes.
+void ReadFeatureFileBeside(FONT* font, const char* path, std::vector<std::string>* notes) {
+  const std::string fea = FeatureFileBeside(path);
+  if (!vx::FileExists(fea)) return;
+  std::string text, why;
+  if (!vx::ReadUserFile(fea, &text, &why, kFeatureFileLimit)) {
+    notes->push_back("the feature file " + fea + " is not read: " + why);
+    return;
+  }
+  std::istringstream in(text);
   FontLayoutData(font, true);
-  FontReadFeatureCode(font, in, size_t(length));
+  FontReadFeatureCode(font, in, text.size());
 }
 
 // The widths, kerning and vertical metrics of the metrics files beside a
@@ -186,7 +187,15 @@ void ReadFeatureFileBeside(FONT* font, const char* path) {
 // glyphs of every master, and so is a line the files give as 0 (URW's AFM
 // files say "Ascender 0" and "Descender 0"), which no font really has.
 // Runs before the defaults, which derive values from the vertical metrics.
-void ReadType1Metrics(FONT* font, const char* path) {
+void ReadType1Metrics(FONT* font, const char* path, std::vector<std::string>* notes) {
+  // A metrics file beside the font that is too large or no regular file
+  // reads as missing; the notes say so.
+  for (const char* extension : {".afm", ".pfm", ".inf", ".mmm"}) {
+    const std::string beside = std::filesystem::path(path).replace_extension(extension).string();
+    if (!vx::FileExists(beside)) continue;
+    if (const std::string why = vx::UserFileProblem(beside, kMetricsFileLimit); !why.empty())
+      notes->push_back("the metrics file " + beside + " is not read: " + why);
+  }
   const bool read = ImportType1Metrics(font, path, -1) == 0;
   for (int m = 0; m < font->LayerCount(); ++m) {
     const MASTERRECORD& r = font->masters.masters[m];
@@ -323,13 +332,21 @@ std::string TemporaryFontFile(const std::vector<uint8_t>& bytes, const char* ext
   return name.data();
 }
 
+// The character file beside an IK or PNT font; empty (the default table)
+// when it cannot be read or is no file of its size.
+std::string CharacterFileText(const std::string& path) {
+  std::string text;
+  if (path.empty() || !vx::ReadUserFile(path, &text, nullptr, kDigitizedFileLimit)) text.clear();
+  return text;
+}
+
 }  // namespace
 
 FONT* OPENFONTLIST::ReadOlderOutlineFont(const char* path, FileKind kind, int* code) {
   const bool ik = kind == FileKind::kIkOutline;
-  if (access(path, R_OK) != 0) {
+  if (std::string why = vx::UserFileProblem(path, kDigitizedFileLimit); !why.empty() || access(path, R_OK) != 0) {
     *code = kOpenFileError;
-    failureDetail = std::strerror(errno);
+    failureDetail = why.empty() ? std::strerror(errno) : why;
     return nullptr;
   }
   // The character file beside the font, or the one the user names.
@@ -361,16 +378,16 @@ FONT* OPENFONTLIST::ReadOlderOutlineFont(const char* path, FileKind kind, int* c
   int ok;
   if (ik) {
     std::vector<CHARDEF> table;
-    std::ifstream in(characters, std::ios::binary);
-    if (characters.empty() || !in || !ReadIkCharTable(in, &table)) {
+    std::istringstream in(CharacterFileText(characters));
+    if (characters.empty() || !ReadIkCharTable(in, &table)) {
       table.clear();
       LoadDefaultIkCharTable(&table);
     }
     ok = ImportIkFont(path, &font, 0, &table, Preferences().TTIScale1000 != 0);
   } else {
     std::vector<CHARLISTENTRY> list;
-    std::ifstream in(characters, std::ios::binary);
-    const bool named = !characters.empty() && in && ReadPntCharList(in, &list);
+    std::istringstream in(CharacterFileText(characters));
+    const bool named = !characters.empty() && ReadPntCharList(in, &list);
     ok = ImportPntFont(path, &font, 0, named ? &list : nullptr);
   }
   if (!ok || !font) {
@@ -441,7 +458,7 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
     case FileKind::kMultipleMasterPfb:
     case FileKind::kMultipleMasterPfa: {
       T1IMPORT reader(path);
-      if (!reader.IsOpen()) return fail(kOpenFileError, systemError());
+      if (!reader.IsOpen()) return fail(kOpenFileError, reader.OpenFailure());
       if (interactive) {
         CStatusDlg::Begin();
         CStatusDlg::SetText2Id("IDSD_IMPORTING_FONT");
@@ -453,8 +470,8 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       if (!font)
         return fail(reader.error == kType1IntermediateMasters ? kOpenIntermediateMasters : kOpenType1Error,
                     Type1ImportErrorText(reader.error));
-      ReadType1Metrics(font, path);
-      ReadFeatureFileBeside(font, path);
+      ReadType1Metrics(font, path, &openNotes);
+      ReadFeatureFileBeside(font, path, &openNotes);
       Type1Defaults(font, reader.flexUsed != 0, Preferences());
       break;
     }

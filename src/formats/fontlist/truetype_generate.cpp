@@ -199,7 +199,7 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
   if (status != vx::kTTEOk) {
     // Nothing was written; the old file stays as it was.
     if (context.cancelled) return kGenerateCancelled;
-    failureDetail = "the TrueType font could not be built";
+    failureDetail = context.stopReason.empty() ? "the TrueType font could not be built" : context.stopReason;
     return kGenerateFailed;
   }
   const std::string error = vx::WriteFileAtomically(

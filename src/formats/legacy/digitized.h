@@ -84,6 +84,11 @@ class DIGITIZEDREADER {
 // the turn sign. start and end receive (cosine, sine) of each tangent.
 int TurnTest(DOUBLEPOINT u, DOUBLEPOINT t0, DOUBLEPOINT t1, double start[2], double end[2]);
 
+// The most bytes an IK or PNT file, or its character file, may hold: far
+// beyond any real one (a font of these formats is at most a few hundred
+// kilobytes).
+inline constexpr size_t kDigitizedFileLimit = size_t(16) << 20;
+
 // IK files. `scaleTo1000` (the preference "TTIScale1000") scales the font
 // to 1000 units per em; otherwise an em above 5000 is scaled to 5000.
 int ImportIkFont(const char* path, FONT** font, int16_t unused, const std::vector<CHARDEF>* table,

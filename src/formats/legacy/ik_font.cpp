@@ -243,7 +243,7 @@ int DIGITIZEDREADER::ReadIk(const std::vector<uint8_t>& file, FONT** out, const 
 
 int ImportIkFont(const char* path, FONT** font, int16_t, const std::vector<CHARDEF>* table, bool scaleTo1000) {
   std::vector<uint8_t> bytes;
-  if (!path || !font || !vx::ReadWholeFile(path, &bytes)) return 0;
+  if (!path || !font || !vx::ReadUserFile(path, &bytes, nullptr, kDigitizedFileLimit)) return 0;
   DIGITIZEDREADER reader;
   return reader.ReadIk(bytes, font, table, scaleTo1000);
 }

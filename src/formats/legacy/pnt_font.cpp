@@ -229,7 +229,7 @@ int DIGITIZEDREADER::ReadPnt(const std::vector<uint8_t>& file, FONT** out, const
 
 int ImportPntFont(const char* path, FONT** font, int16_t, const std::vector<CHARLISTENTRY>* list) {
   std::vector<uint8_t> bytes;
-  if (!path || !font || !vx::ReadWholeFile(path, &bytes)) return 0;
+  if (!path || !font || !vx::ReadUserFile(path, &bytes, nullptr, kDigitizedFileLimit)) return 0;
   DIGITIZEDREADER reader;
   return reader.ReadPnt(bytes, font, list);
 }

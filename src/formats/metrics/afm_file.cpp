@@ -18,6 +18,7 @@
 #include "base/rounding.h"
 #include "base/text_utils.h"
 #include "formats/metrics/metrics_files.h"
+#include "platform/file_access.h"
 #include "platform/safe_file.h"
 
 namespace {
@@ -361,6 +362,7 @@ int WriteAFM(const FONTINFO* rec, const char* path, uint16_t flags) {
 
 int ReadAFM(FONTINFO* rec, const char* path) {
   FONTINFO& r = *rec;
+  if (!path || !vx::UserFileProblem(path, kMetricsFileLimit).empty()) return 1;
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) return 1;  // unreadable: fail, so no caller applies an empty record
   FONTINFOBLOCK& b = r;

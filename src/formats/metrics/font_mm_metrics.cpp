@@ -58,7 +58,7 @@ std::string Trimmed(std::string s) {
 
 int ReadBinaryMetrics(FONT* font, const char* path, unsigned what) {
   MMMFILE f;
-  if (!path || !vx::ReadWholeFile(path, &f.bytes) || f.bytes.empty()) return -1;
+  if (!path || !vx::ReadUserFile(path, &f.bytes, nullptr, kMetricsFileLimit) || f.bytes.empty()) return -1;
   // Everything the file claims is checked before anything of the font
   // changes: the header, the master count, and each section's extent.
   if (!f.Has(0, kHeaderSize)) return -1;

@@ -3,6 +3,7 @@
 // metrics of a font, and writing and finding them beside a font file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/settings/options_fwd.h"
@@ -17,6 +18,10 @@ class WEIGHTVECTOR;
 // a character, the PFM reader when the file's character range is empty; the
 // INF reader 1 when the file cannot be opened.
 int WriteAFM(const FONTINFO* rec, const char* path, uint16_t flags);
+// The most bytes a metrics file a reader takes may hold, far beyond any
+// real one; a larger file, or anything but a regular file, is not read.
+inline constexpr size_t kMetricsFileLimit = size_t(64) << 20;
+
 int ReadAFM(FONTINFO* rec, const char* path);
 int WriteINF(const FONTINFO* rec, const char* path, uint16_t flags);
 int ReadINF(FONTINFO* rec, const char* path);

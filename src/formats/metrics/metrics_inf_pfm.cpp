@@ -126,7 +126,7 @@ int WriteINF(const FONTINFO* rec, const char* path, uint16_t flags) {
 int ReadINF(FONTINFO* rec, const char* path) {
   FONTINFO& r = *rec;
   std::string text;
-  if (!path || !vx::ReadWholeFile(path, &text)) return 1;
+  if (!path || !vx::ReadUserFile(path, &text, nullptr, kMetricsFileLimit)) return 1;
   FONTINFOBLOCK& b = r;
   b.panose[0] = 2;
   size_t p = 0;
@@ -337,7 +337,7 @@ int WritePFM(const FONTINFO* rec, const char* path, uint16_t flags, const OPTION
 int ReadPFM(FONTINFO* rec, const char* path) {
   FONTINFO& r = *rec;
   std::vector<uint8_t> f;
-  if (!path || !vx::ReadWholeFile(path, &f)) return 1;
+  if (!path || !vx::ReadUserFile(path, &f, nullptr, kMetricsFileLimit)) return 1;
   if (f.size() < 117) return 1;
   auto u16 = [&](size_t o) -> int { return o + 2 <= f.size() ? vx::GetU16LE(f.data() + o) : 0; };
   auto s16 = [&](size_t o) -> int { return static_cast<int16_t>(u16(o)); };

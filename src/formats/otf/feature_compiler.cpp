@@ -132,6 +132,19 @@ std::string StubType1Font(const std::string& fontName, const std::vector<std::st
   return out;
 }
 
+// The lines of a text without their surrounding blanks.
+std::vector<std::string> TrimmedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t b = line.find_first_not_of(" \t\r");
+    const size_t e = line.find_last_not_of(" \t\r");
+    lines.push_back(b == std::string::npos ? std::string() : line.substr(b, e - b + 1));
+  }
+  return lines;
+}
+
 }  // namespace
 
 // ---- PathNames ----
@@ -203,6 +216,39 @@ std::string FindToolPath(const char* name, bool required, std::string* message) 
 }
 
 // ---- the host ----
+
+std::string FeatureFileBeside(const std::string& fontPath) {
+  return fs::path(fontPath).replace_extension(".fea").string();
+}
+
+void FEATURECOMPILER::NoteFeatureSource(const FONT* font) {
+  sourcePath_.clear();
+  sourceLines_.clear();
+  if (!font || !font->filePath || !*font->filePath) return;
+  const std::string path = FeatureFileBeside(font->filePath);
+  std::string text;
+  if (!vx::FileExists(path) || !vx::ReadUserFile(path, &text, nullptr, kFeatureFileLimit)) return;
+  sourcePath_ = path;
+  sourceLines_ = TrimmedLines(text);
+}
+
+std::string FEATURECOMPILER::PlaceInSource(const std::string& text, const std::string& stagedName) const {
+  std::string file;
+  int32_t line = 0;
+  Where(text, &file, &line);
+  if (sourcePath_.empty() || file != stagedName || line <= 0) return text;
+  // The code is written again from the font, so its lines move; the line
+  // of the same text nearest the staged one is taken.
+  std::string place = "the feature code made from " + sourcePath_ + ", line " + std::to_string(line);
+  const std::string& staged = size_t(line) <= stagedLines_.size() ? stagedLines_[size_t(line) - 1] : std::string();
+  size_t best = 0;
+  for (size_t i = 0; !staged.empty() && i < sourceLines_.size(); ++i)
+    if (sourceLines_[i] == staged && (best == 0 || std::labs(long(i + 1) - line) < std::labs(long(best) - line)))
+      best = i + 1;
+  if (best > 0) place = sourcePath_ + " " + std::to_string(best);
+  const size_t open = text.rfind('[');
+  return text.substr(0, open + 1) + place + "]";
+}
 
 FEATURECOMPILER* FEATURECOMPILER::Create(const char* programName, const char* featureFolder) {
   auto* host = new FEATURECOMPILER();
@@ -299,6 +345,7 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
   // The table blocks follow the caller's text, so that its line numbers
   // stay those of the messages.
   if (!resolved.empty() && resolved.back() != '\n') resolved += '\n';
+  stagedLines_ = TrimmedLines(resolved + tables);
   if (!WriteAll(folder_ / kFeatureName, resolved + tables))
     Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + (folder_ / kFeatureName).string() + "]");
 }
@@ -339,6 +386,7 @@ bool FEATURECOMPILER::Run(const FEATUREMESSAGE& sink, const std::vector<std::str
       text.replace(begin, found + std::strlen(kFeatureName) - begin, own);
       at = begin + own.size();
     }
+    text = PlaceInSource(text, own);
     if (type >= 2 && ErrorLine == 0) Where(text, &ErrorFile, &ErrorLine);
     if (type >= 2) failed = true;
     Report(sink, type, text);
@@ -362,6 +410,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   if (featurePath) vx::ReadWholeFile(featurePath, &userText);
   const std::string fontFolder = font->filePath ? FolderOf(font->filePath) : "";
   const std::string tables = FontTablesFeatureText(font, userText, preferences);
+  NoteFeatureSource(font);
   StageFeatures(sink, featurePath, tables, fontFolder);
 
   // Glyph order, Unicode values and menu names. The input calls glyphs by
@@ -529,6 +578,7 @@ int FEATURECOMPILER::CollectTables(int, FONT* font, const char* featurePath, FEA
   std::string fontName = font->info.font_name && *font->info.font_name ? font->info.font_name : "Untitled";
   fontName = PostScriptNameCandidate(fontName.substr(0, 254), "Regular");
   if (fontName.empty()) fontName = "Untitled";
+  NoteFeatureSource(font);
   StageFeatures(sink_, featurePath, "", font->filePath ? FolderOf(font->filePath) : "");
   if (!WriteAll(folder_ / kStubName, StubType1Font(fontName, names)) || !WriteAll(folder_ / kGlyphOrderName, goadb))
     Fatal(sink_, "file error <" + std::string(std::strerror(errno)) + "> [" + folder_.string() + "]");

@@ -7,6 +7,7 @@
 // text into GSUB, GPOS and GDEF tables for another writer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,13 @@ enum : uint16_t {
   kOtfOldContextRule = 1,  // no counterpart in the compiler; accepted and ignored
   kOtfUnicodeMode = 2,     // the cmap follows the glyphs' Unicode values, not their names
 };
+
+// The feature file of the same name beside a font file ("Font.pfb" ->
+// "Font.fea"), which opening the font reads into its feature code.
+std::string FeatureFileBeside(const std::string& fontPath);
+
+// The most bytes a feature file may hold, far beyond any real one.
+inline constexpr size_t kFeatureFileLimit = size_t(64) << 20;
 
 class FEATURECOMPILER {
  public:
@@ -102,11 +110,23 @@ class FEATURECOMPILER {
                      const std::string& fontFolder);
   // Runs the compiler on the staged files; the messages go to the sink.
   bool Run(const FEATUREMESSAGE& sink, const std::vector<std::string>& arguments);
+  // Takes the feature file beside the font's file, when it has one, as the
+  // file the font's feature code came from.
+  void NoteFeatureSource(const FONT* font);
+  // A message's place "[<staged name> N]" given back in the file the font's
+  // feature code came from: its line of the same text, else the line of
+  // the code made from it.
+  std::string PlaceInSource(const std::string& text, const std::string& stagedName) const;
 
   std::string programName_;
   std::filesystem::path folder_;
   std::string includeFolders_[3];
   std::string mainFeaturePath_;
+  // The staged main feature text by line, and the file the font's feature
+  // code came from with its lines (none: messages name the staged text).
+  std::vector<std::string> stagedLines_;
+  std::string sourcePath_;
+  std::vector<std::string> sourceLines_;
   std::vector<std::string> addedGlyphs_;
   FEATUREMESSAGE sink_;
   int maxContext_ = 0;

@@ -46,7 +46,7 @@ T1IMPORT::T1IMPORT(const char* filePath) {
   if (filePath) {
     std::snprintf(path, sizeof(path), "%s", filePath);
     std::vector<uint8_t> bytes;
-    opened_ = vx::ReadWholeFile(filePath, &bytes);
+    opened_ = vx::ReadUserFile(filePath, &bytes, &openFailure_, kFileLimit);
     if (opened_) LoadSegments(bytes.data(), bytes.size());
   }
   Reset();

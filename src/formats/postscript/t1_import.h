@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -95,8 +96,14 @@ class T1IMPORT {
   char* stringBuffer = nullptr;  // kStringSize bytes
   char skipToken[kTokenSize] = {};
 
+  // The most bytes a Type 1 font file may hold: far beyond any real font
+  // (the largest, with thousands of glyphs, stay under a few megabytes).
+  static constexpr size_t kFileLimit = size_t(64) << 20;
+
   // Stream.
   bool IsOpen() const { return opened_; }
+  // Why the file could not be read when it is not open.
+  const std::string& OpenFailure() const { return openFailure_; }
   bool AtEnd() const { return pos_ >= data_.size(); }
   size_t StreamSize() const { return data_.size(); }
 
@@ -156,6 +163,7 @@ class T1IMPORT {
   std::vector<std::pair<size_t, size_t>> binaryRanges_;  // flat ranges of PFB type-2 segments
   size_t pos_ = 0;
   bool opened_ = false;
+  std::string openFailure_;
   bool segmented_ = false;
   bool segmentError_ = false;
   bool pushedBack_ = false;

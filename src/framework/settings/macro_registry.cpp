@@ -14,6 +14,7 @@
 #include "framework/settings/shared_files.h"
 #include "framework/settings/system_services.h"
 #include "platform/file_access.h"
+#include "platform/text_encoding.h"
 
 namespace fs = std::filesystem;
 
@@ -139,6 +140,24 @@ bool ReadMacroTitle(const char* path, char* title, size_t size) {
     return true;
   }
   StrCopyN(title, BaseName(path).c_str(), size);
+  return false;
+}
+
+bool ReadScriptFile(const std::string& path, std::string* text, std::string* why) {
+  constexpr size_t kScriptFileLimit = size_t(16) << 20;
+  std::string reason;
+  if (!vx::ReadUserFile(path, text, &reason, kScriptFileLimit)) {
+    *why = path + " cannot be read: " + reason;
+    return false;
+  }
+  if (const size_t nul = text->find('\0'); nul != std::string::npos) {
+    *why = path + " holds a NUL byte (at byte " + std::to_string(nul) + "): it is no script";
+  } else if (!vx::IsValidUtf8(*text)) {
+    *why = path + " is not UTF-8 text: scripts are read as UTF-8";
+  } else {
+    return true;
+  }
+  text->clear();
   return false;
 }
 

@@ -50,6 +50,12 @@ std::vector<std::string> MacroFolderList();
 // the reason, or "" for a folder that may be read. A missing folder is "".
 std::string MacroFolderRefusal(const std::string& folder);
 
+// Reads a script file a user runs: a regular file of at most 16 MB of UTF-8
+// text without NUL bytes, as the interpreter itself requires of a source
+// file (it would otherwise run the text up to the NUL, or a mis-decoded
+// one). False with the reason in `why`.
+bool ReadScriptFile(const std::string& path, std::string* text, std::string* why);
+
 // Reads the event macros of every Macros folder; a Macros, "system" or
 // category folder that MacroFolderRefusal turns down is skipped, with its
 // reason in `refused`.

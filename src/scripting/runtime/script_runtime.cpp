@@ -11,7 +11,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/file_access.h"
+#include "framework/settings/macro_registry.h"
 #include "platform/text_encoding.h"
 #include "scripting/py_support.h"
 #include "scripting/runtime/embedded_python.h"
@@ -406,9 +406,9 @@ void WriteScriptError(std::string_view text) {
 }
 
 ScriptResult RunScriptFile(const std::string& path, const std::vector<std::string>& args) {
-  std::string text;
-  if (!vx::ReadWholeFile(path, &text)) {
-    if (g_hooks.err) g_hooks.err("veltrax: cannot read " + path + "\n");
+  std::string text, why;
+  if (!ReadScriptFile(path, &text, &why)) {
+    if (g_hooks.err) g_hooks.err("veltrax: " + why + "\n");
     return {ScriptStatus::kError, 1};
   }
   if (g_running && !g_busy) {

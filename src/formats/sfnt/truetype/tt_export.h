@@ -150,6 +150,9 @@ class TT_EXPORT_CONTEXT {
   std::string fullName;
   // Set when the progress callback stopped the export.
   bool cancelled = false;
+  // Why a stage stopped the export, when the user must learn it (a
+  // sentence part: "the feature code could not be compiled").
+  std::string stopReason;
   // Set when some glyph's hinted advance differs from its linear one.
   bool advanceChanges = false;
   // Whether stored instructions are kept (settled by the hinting decision).

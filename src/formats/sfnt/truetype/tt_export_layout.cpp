@@ -247,6 +247,13 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
                                            [](const auto& b) { return b && !OpenTypeTagEquals(b->tag, "MORT"); }));
   if (!prefs.TTEExportOT || !(kern || (features && blocks))) return;
 
+  // Layout that cannot be compiled stops the export, as it stops an
+  // OpenType one: a font written without it would lose the user's
+  // features with nothing to show for it.
+  const auto stop = [&](const char* why) {
+    context.result = kTTEStopped;
+    context.stopReason = why;
+  };
   FEATURECOMPILER* host = nullptr;
   const FEATUREMESSAGE sink = [&](int type, const std::string& text) {
     if (context.log) context.log(type, text);
@@ -255,7 +262,7 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     host = FEATURECOMPILER::CreateForFont(context.featureFolder.c_str(), sink);
   } catch (...) {
     if (context.log) context.log(2, "no temporary folder for the feature compiler");
-    return;
+    return stop("there is no temporary folder for the feature compiler");
   }
   struct Release {
     FEATURECOMPILER* host;
@@ -268,16 +275,16 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
   {
     std::ofstream out(path, std::ios::binary);
     out << text;
-    if (!out.flush()) return;
+    if (!out.flush()) return stop("the feature code could not be written for the compiler");
   }
   FEATURETABLES tables;
   try {
     if (!host->CollectTables(0, font, path.c_str(), &tables, prefs.OTOldContextRule, context.order.data(),
                              int(context.order.size())))
-      return;
+      return stop("the feature code could not be compiled");
   } catch (...) {
     // The compiler has reported the failure through the sink.
-    return;
+    return stop("the feature code could not be compiled");
   }
   if (auto* os2 = ttf->Get<OS2TABLE>(kOS2)) os2->usMaxContext = uint16_t(host->CompilerCall());
   context.leftOutLookups = host->LeftOutLookups();
