@@ -38,10 +38,21 @@ def read_screen(path):
     fields = struct.unpack(">25I", data[:100])
     header_size, pixmap_format, bpp, bytes_per_line = fields[0], fields[2], fields[11], fields[12]
     width, height, byte_order, ncolors = fields[4], fields[5], fields[7], fields[19]
-    if pixmap_format != 2 or bpp != 8 * STEP or byte_order != 0:
+    if pixmap_format != 2 or bpp not in (24, 32) or byte_order != 0:
         fail("unexpected xwd format %d/%d/%d" % (pixmap_format, bpp, byte_order))
     start = header_size + ncolors * 12
-    rows = [data[start + y * bytes_per_line:start + y * bytes_per_line + width * STEP] for y in range(height)]
+    if bpp == 24:
+        rows = [data[start + y * bytes_per_line:start + y * bytes_per_line + width * STEP] for y in range(height)]
+        return width, height, rows
+    # The server may also hand the 24-bit screen back padded to 32 bits a
+    # pixel: drop the pad.
+    rows = []
+    for y in range(height):
+        raw = data[start + y * bytes_per_line:start + y * bytes_per_line + width * 4]
+        row = bytearray(width * STEP)
+        for k in range(STEP):
+            row[k::STEP] = raw[k::4]
+        rows.append(bytes(row))
     return width, height, rows
 
 
