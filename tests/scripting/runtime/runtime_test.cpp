@@ -110,11 +110,15 @@ TEST(ScriptRuntime, AnEmptyScriptFileRunsAndAnUnreadableOneFails) {
   vxtest::ClearOutput();
   EXPECT_EQ(vx::script::RunScriptFile((dir / "empty.py").string(), {}).status, ScriptStatus::kOk);
   EXPECT_EQ(vxtest::Output().err, "");
-  for (const char* unreadable : {"missing.py", ""}) {  // no file, and the folder itself
+  const struct {
+    const char* name;
+    const char* why;
+  } unreadable[] = {{"missing.py", "No such file or directory"}, {"", "Is a directory"}};  // the folder itself
+  for (const auto& u : unreadable) {
     vxtest::ClearOutput();
-    const std::string path = (dir / unreadable).string();
+    const std::string path = (dir / u.name).string();
     EXPECT_EQ(vx::script::RunScriptFile(path, {}).status, ScriptStatus::kError) << path;
-    EXPECT_EQ(vxtest::Output().err, "veltrax: cannot read " + path + "\n");
+    EXPECT_EQ(vxtest::Output().err, "veltrax: " + path + " cannot be read: " + u.why + "\n");
   }
   std::filesystem::remove_all(dir, ec);
 }
