@@ -1068,15 +1068,24 @@ OSStatus InstallEventLoopIdleTimer(EventLoopRef, EventTimerInterval fireDelay, E
   return AddTimer(std::move(t), outTimer);
 }
 
+namespace {
+
+// Marks an entry of a timer or watch list removed; it leaves the list at
+// once unless its handler is running, which drops it when it returns.
+template <class Entry>
+OSStatus RemoveListEntry(std::vector<std::unique_ptr<Entry>>& list, Entry* entry, bool busy) {
+  if (!entry) return paramErr;
+  entry->removed = true;
+  if (!busy)
+    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == entry; }), list.end());
+  return noErr;
+}
+
+}  // namespace
+
 OSStatus RemoveEventLoopTimer(EventLoopTimerRef timer) {
   OpaqueEventLoopTimerRef* t = FindTimer(timer);
-  if (!t) return paramErr;
-  t->removed = true;
-  if (!t->firing) {
-    auto& timers = S().timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](auto& p) { return p.get() == t; }), timers.end());
-  }
-  return noErr;
+  return RemoveListEntry(S().timers, t, t && t->firing);
 }
 
 OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterval delay) {
@@ -1121,13 +1130,7 @@ OSStatus SetEventLoopDescriptorEvents(EventLoopDescriptorRef watch, short events
 
 OSStatus RemoveEventLoopDescriptor(EventLoopDescriptorRef watch) {
   OpaqueEventLoopDescriptorRef* d = FindDescriptor(watch);
-  if (!d) return paramErr;
-  d->removed = true;
-  if (!d->running) {
-    auto& all = S().descriptors;
-    all.erase(std::remove_if(all.begin(), all.end(), [&](auto& p) { return p.get() == d; }), all.end());
-  }
-  return noErr;
+  return RemoveListEntry(S().descriptors, d, d && d->running);
 }
 
 uint64_t EventLoopWakeCount() { return S().wakes; }
