@@ -178,8 +178,19 @@ int FMAIN::CloseFont(int32_t index, bool closeWindow, bool noQuestion) {
   index = list.IndexOf(font);
   if (index < 0) return 1;
   AFXHost* window = FindFontWindow(index);
+  // The panels let go of the font and of what was typed for it before any
+  // window is told (closing a window makes another current, and the
+  // panels would apply their edits on the way), and again once the windows
+  // are gone (a panel may have shown the font once more meanwhile).
+  auto tellPanels = [&] {
+    for (size_t panel = 0; panel < size_t(FramePanel::kCount); ++panel)
+      if (AFXHost* host = Panel(FramePanel(panel)); host && AfxIsLiveHost(host))
+        host->SendMessage(kMsgCloseFont, WPARAM(index), 0);
+  };
+  tellPanels();
   SendMessageToDescendants(kMsgCloseFont, WPARAM(index), 0, true);
   if (closeWindow && window && AfxIsLiveHost(window)) window->DestroyWindow();
+  tellPanels();
   list.RemoveFont(index);
   RefreshFontsPanel();
   return 1;
