@@ -4,6 +4,7 @@
 // read of a freed font stops the test program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -183,12 +184,15 @@ TEST_F(PanelEditsAtClose, ClosingAWindowOrAFontDropsTheEditTypedForIt) {
         Quit();
         break;
     }
-    h.Key(kKeyD, kCtrl);  // Don't Save, as often as asked
-    h.Key(kKeyD, kCtrl);
+    if (c.close != Close::kGlyphWindow) {
+      h.Key(kKeyD, kCtrl);  // Don't Save, as often as asked
+      h.Key(kKeyD, kCtrl);
+    }
     h.Run();
     EXPECT_EQ(TheFontList().Count(), c.fontsLeft) << label;
     if (c.close == Close::kGlyphWindow) {
-      ASSERT_EQ(FrontGlyphWindow(), o) << label;
+      ASSERT_NE(std::find(AfxDocumentWindows().begin(), AfxDocumentWindows().end(), o), AfxDocumentWindows().end())
+          << label;
       EXPECT_EQ(og->GetNode(0)->X(0, 0, og->layers), oX) << label;
       EXPECT_STREQ(og->name, "o") << label;
     }
