@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 4
 CMAKE_GEN   := -G Ninja
 
-.PHONY: all deps build build-test build-release build-fuzz test run bench fuzz clean check-fonts
+.PHONY: all deps build build-test build-release build-fuzz test run bench fuzz clean check-fonts monkey
 
 all: build
 
@@ -58,6 +58,15 @@ CHECK_FONTS ?=
 check-fonts: build-release
 	@VELTRAX_DATA=$(CURDIR)/data /usr/bin/python3 tools/check_fonts.py --veltrax $(RELEASE_DIR)/veltrax \
 	  --jobs $(JOBS) $(CHECK_FONTS)
+
+# Random clicks, drags and keys to the editor of the sanitizer build under
+# a virtual X server for MONKEY_SECONDS (DejaVu Sans open); any sanitizer
+# report fails it. MONKEY_SEED repeats a run. Not part of `make test`.
+MONKEY_SECONDS ?= 300
+MONKEY_SEED ?=
+monkey: build-test
+	@VELTRAX_DATA=$(CURDIR)/data /usr/bin/python3 tests/programs/monkey.py $(TEST_DIR)/veltrax \
+	  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf $(MONKEY_SECONDS) $(MONKEY_SEED)
 
 # The libFuzzer targets (clang, apart from the main build; see fuzz/).
 build-fuzz: deps

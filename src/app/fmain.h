@@ -423,6 +423,14 @@ class FMAIN : public VXFrameWnd {
   // "General" section.
   void SavePanelPlaces();
   void RestorePanelPlaces();
+  // Shows a panel (ShowWindow's code). The first time it shows without a
+  // place saved from an earlier run, it takes its own place beside the
+  // front document window, off the panels shown.
+  void RevealPanel(FramePanel panel, int code);
+  // Moves a panel to its own place beside the front window (again, once a
+  // panel that fits its page has its size).
+  void PlacePanelBeside(FramePanel panel);
+  bool PanelHasSavedPlace(FramePanel panel) const;
   // Applies the workspace file of the workspace command (ID_WS_1 + its index
   // in WorkspaceFiles()) after a question; writes the current workspace to
   // a file the person names (a file that cannot be written shows a message).
@@ -527,6 +535,10 @@ class FMAIN : public VXFrameWnd {
 
  private:
   std::array<AFXHost*, size_t(FramePanel::kCount)> panels_{};
+  // The panels that took their first place this run.
+  std::array<bool, size_t(FramePanel::kCount)> panelsPlaced_{};
+  // The Properties panel fits its page after it shows: placed again then.
+  bool propertiesPlacePending_ = false;
   std::array<int32_t, 26> rememberedPanels_{};
   std::array<intptr_t, 3> lastLayerGroups_{-1, -1, -1};
   // The floating windows shown (queries 1008 and 1009).

@@ -138,7 +138,10 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
     AFXHost* host = Panel(row->panel);
     if (!host || !AfxIsLiveHost(host)) return true;
     const bool show = !PanelShown(row->panel);
-    host->ShowWindow(show ? 5 : 0);
+    if (show)
+      RevealPanel(row->panel, 5);
+    else
+      host->ShowWindow(0);
     if (row->setting) rememberedPanels_[size_t(row->setting)] = show ? 1 : 0;
     // A shown classes panel takes the current font now (force and now).
     if (show && row->panel == FramePanel::kCollection)

@@ -314,7 +314,7 @@ LRESULT FMAIN::UpdatePropertiesPanel(WPARAM wParam, LPARAM value) {
   if (kind == kPropertiesShow) {
     if (!panel) panel = MakePropertiesPanel();
     if (panel) {
-      panel->ShowWindow(1);
+      RevealPanel(FramePanel::kProperties, 1);
       panel->SetFocus();
     }
     return 0;
@@ -336,7 +336,7 @@ LRESULT FMAIN::UpdatePropertiesPanel(WPARAM wParam, LPARAM value) {
   if (kind == 17 && !PanelShown(FramePanel::kProperties)) return 0;
   if (kind != 0 && kind != kPropertiesEmpty && kind != 17) {
     if (!panel) panel = MakePropertiesPanel();
-    if (panel) panel->ShowWindow(1);
+    if (panel) RevealPanel(FramePanel::kProperties, 1);
   }
   if (!panel) {
     // Without the panel the glyph window only clears its canvas's element.
@@ -358,6 +358,12 @@ LRESULT FMAIN::UpdatePropertiesPanel(WPARAM wParam, LPARAM value) {
   // where the kind asks for it.
   panel->SendMessage(kMsgUpdateProperties, WPARAM(kind), value);
   propertiesSwitching_ = false;
+  // Shown for the first time, the panel takes its place again once its
+  // page has given it its size.
+  if (propertiesPlacePending_ && PanelShown(FramePanel::kProperties)) {
+    propertiesPlacePending_ = false;
+    PlacePanelBeside(FramePanel::kProperties);
+  }
   return 0;
 }
 

@@ -199,6 +199,15 @@ int FMAIN::CloseFont(int32_t index, bool closeWindow, bool noQuestion) {
   if (index < 0) return 1;
   AFXHost* window = FindFontWindow(index);
   RememberDocumentPlacement(window, font->filePath);
+  // The panels let go of the font and of what was typed for it before any
+  // window is told (closing a window makes another current, and the
+  // panels would apply their edits on the way), and again once the windows
+  // are gone (a panel may have shown the font once more meanwhile).
+  auto tellPanels = [&] {
+    for (size_t panel = 0; panel < size_t(FramePanel::kCount); ++panel)
+      if (AFXHost* host = Panel(FramePanel(panel)); host && AfxIsLiveHost(host))
+        host->SendMessage(kMsgCloseFont, WPARAM(index), 0);
+  };
   // Closed with its windows, the font takes every window that shows it
   // (glyph and metrics windows too), found before the notice empties them.
   std::vector<AFXHost*> windows;
@@ -208,9 +217,11 @@ int FMAIN::CloseFont(int32_t index, bool closeWindow, bool noQuestion) {
           w == window || ((kind == kGlyphWindowKind || kind == kMetricsWindowKind || kind == kFontWindowKind) &&
                           int32_t(w->SendMessage(kMsgQueryFontIndex)) == index))
         windows.push_back(w);
+  tellPanels();
   SendMessageToDescendants(kMsgCloseFont, WPARAM(index), 0, true);
   for (AFXHost* w : windows)
     if (AfxIsLiveHost(w)) w->DestroyWindow();
+  tellPanels();
   list.RemoveFont(index);
   RefreshFontsPanel();
   return 1;

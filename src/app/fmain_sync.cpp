@@ -126,7 +126,10 @@ AFXHost* FMAIN::OpenNewGlyphWindow(int32_t glyph, int32_t font, int32_t master, 
 void FMAIN::ShowPanel(FramePanel panel, bool show) {
   AFXHost* host = Panel(panel);
   if (!host || !AfxIsLiveHost(host) || host->IsWindowVisible() == show) return;
-  host->ShowWindow(show ? 5 : 0);
+  if (show)
+    RevealPanel(panel, 5);
+  else
+    host->ShowWindow(0);
 }
 
 void FMAIN::AttachLayersPanel(FONT* font, AFXHost* window) {

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/dialogs/frame_dialogs.h"
 #include "app/dialogs/frame_file_panel.h"
@@ -92,6 +93,57 @@ OSStatus OnQuitRequested(EventHandlerCallRef, EventRef, void* data) {
   if (AfxModalCount() > 0) return userCanceledErr;
   frame->SendMessage(WM_CLOSE);
   return frame->Closed() ? OSStatus(noErr) : OSStatus(userCanceledErr);
+}
+
+// A panel that is a window of its own, not a page inside another panel.
+bool OwnsWindow(AFXHost* host) {
+  return host->GetWindow() && static_cast<LPane*>(host->GetWindow()) == host->GetPane();
+}
+
+// The place of a panel of w by h pixels first shown: beside the front
+// window (right, else left), at its top or below a panel already there,
+// inside the free desktop and over no panel shown; failing that, where it
+// covers part of the window but still no panel; failing that, at the
+// window's right edge.
+Rect PanelPlaceBeside(const Rect& front, const Rect& free, const std::vector<Rect>& shown, int32_t w, int32_t h) {
+  constexpr int32_t kGap = 4;
+  std::vector<int32_t> xs{front.right + kGap, front.left - kGap - w}, ys{front.top};
+  for (const Rect& r : shown) {
+    xs.push_back(r.left);
+    xs.push_back(r.right + kGap);
+    xs.push_back(r.left - kGap - w);
+    ys.push_back(r.bottom + kGap);
+  }
+  xs.push_back(free.right - w);
+  xs.push_back(free.left);
+  ys.push_back(front.bottom + kGap);
+  ys.push_back(free.top);
+  // The window's top first, then downwards, then what lies above it.
+  std::sort(ys.begin(), ys.end(),
+            [&](int32_t a, int32_t b) { return std::pair(a < front.top, a) < std::pair(b < front.top, b); });
+  auto meets = [](const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (bool besideOnly : {true, false})
+    for (int32_t x : xs)
+      for (int32_t y : ys) {
+        const Rect r{int16_t(y), int16_t(x), int16_t(y + h), int16_t(x + w)};
+        if (r.left < free.left || r.top < free.top || r.right > free.right || r.bottom > free.bottom) continue;
+        if (besideOnly && meets(r, front)) continue;
+        if (std::none_of(shown.begin(), shown.end(), [&](const Rect& s) { return meets(r, s); })) return r;
+      }
+  // A crowded screen: cascaded from the window's top right corner, so that
+  // no two panels hide each other wholly.
+  Rect r{int16_t(front.top), int16_t(front.right - w), int16_t(front.top + h), int16_t(front.right)};
+  for (int32_t step = 0; step < 32; ++step) {
+    Rect at = r;
+    OffsetRect(&at, int16_t(22 * step), int16_t(22 * step));
+    ClampPlacement(&at, free);
+    if (std::none_of(shown.begin(), shown.end(), [&](const Rect& s) { return s.left == at.left && s.top == at.top; }))
+      return at;
+  }
+  ClampPlacement(&r, free);
+  return r;
 }
 
 }  // namespace
@@ -355,6 +407,51 @@ void FMAIN::SavePanelPlaces() {
     store->WriteInt("General", (stem + "PosY").c_str(), frame.top);
     store->WriteInt("General", (stem + "State").c_str(), PanelShown(place.panel) ? 1 : 0);
   }
+}
+
+bool FMAIN::PanelHasSavedPlace(FramePanel panel) const {
+  for (const PANELPLACE& place : kPanelPlaces)
+    if (place.panel == panel) {
+      CProfileStore* store = Store();
+      return store && store->GetInt("General", (std::string(place.stem) + "PosX").c_str(), kNoPlace) != kNoPlace;
+    }
+  // The glued panels keep their window placements.
+  auto* glued = dynamic_cast<AFXMiniGluedWindow*>(Panel(panel));
+  return glued && AfxIsLiveHost(glued) && HasSavedWindowPlacement(glued->GetPaneID());
+}
+
+void FMAIN::PlacePanelBeside(FramePanel panel) {
+  AFXHost* host = Panel(panel);
+  if (!host || !AfxIsLiveHost(host)) return;
+  std::vector<Rect> shown;
+  for (AFXHost* other : panels_)
+    if (other && other != host && AfxIsLiveHost(other) && OwnsWindow(other) && other->IsWindowVisible()) {
+      Rect r{};
+      other->GetWindowRect(&r);
+      shown.push_back(r);
+    }
+  Rect front{}, free{}, size{};
+  AfxGetFreeDesktopRect(nullptr, &free, nullptr);
+  if (AFXMDIWindow* document = AfxActiveDocumentWindow())
+    document->GetWindowRect(&front);
+  else
+    front = Rect{free.top, free.right, free.top, free.right};
+  host->GetWindowRect(&size);
+  host->MoveWindow(PanelPlaceBeside(front, free, shown, size.right - size.left, size.bottom - size.top));
+}
+
+void FMAIN::RevealPanel(FramePanel panel, int code) {
+  AFXHost* host = Panel(panel);
+  if (!host || !AfxIsLiveHost(host)) return;
+  bool& placed = panelsPlaced_[size_t(panel)];
+  if (!placed && !host->IsWindowVisible() && OwnsWindow(host)) {
+    placed = true;
+    if (!PanelHasSavedPlace(panel)) {
+      PlacePanelBeside(panel);
+      propertiesPlacePending_ = panel == FramePanel::kProperties;
+    }
+  }
+  host->ShowWindow(code);
 }
 
 void FMAIN::RestorePanelPlaces() {

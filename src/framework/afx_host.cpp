@@ -791,9 +791,14 @@ void AFXHost::ShowWindow(int code) {
   if (HasOwnWindow()) {
     WindowRef w = window_->GetMacWindow();
     bool visible = ::IsWindowVisible(w);
+    // A window shown or hidden changes what the commands' states say (a
+    // panel's toggle button): the next idle pass asks them again.
     switch (code) {
       case 0:
-        if (visible) window_->Hide();
+        if (visible) {
+          window_->Hide();
+          AfxSetIdlePending();
+        }
         return;
       case 6:
         if (visible) CollapseWindow(w, true);
@@ -805,6 +810,7 @@ void AFXHost::ShowWindow(int code) {
         if (!visible) {
           window_->Show();
           window_->Refresh();
+          AfxSetIdlePending();
         }
         return;
       case 3:
@@ -821,6 +827,7 @@ void AFXHost::ShowWindow(int code) {
         window_->Show();
         window_->Select();
         window_->Refresh();
+        AfxSetIdlePending();
         return;
     }
   }

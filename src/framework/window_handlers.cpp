@@ -424,16 +424,37 @@ void AFXWindowHandler::AttemptClose() {
   LWindow::AttemptClose();
 }
 
+LCommander* AFXWindowHandler::DocumentCommander() {
+  if (!(kitAttributes_ & windAttr_Floating) || (kitAttributes_ & windAttr_Modal)) return nullptr;
+  AFXHost* document = AfxGetActiveDocumentHost();
+  LCommander* c = document && AfxIsLiveHost(document) ? document->GetWindow() : nullptr;
+  if (!c || c == this) return nullptr;
+  // The commander that has the keyboard when the document window is in
+  // front.
+  while (c->GetLatentSub()) c = c->GetLatentSub();
+  return c;
+}
+
 bool AFXWindowHandler::ObeyCommand(CommandT command, void* ioParam) {
   bool handled;
   bool r = HostCommand(GetHost(), command, ioParam, &handled);
   if (handled) return r;
+  // A floating panel hands the commands it has no use for to the front
+  // document window, whose chain ends at the application as the panel's
+  // does.
+  if (command >= 0 && command < 0x10000)
+    if (LCommander* document = DocumentCommander()) return document->ProcessCommand(command, ioParam);
   return LWindow::ObeyCommand(command, ioParam);
 }
 
 void AFXWindowHandler::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark,
                                          unsigned char* name) {
   if (HostCommandStatus(GetHost(), command, enabled, usesMark, mark, name)) return;
+  if (command >= 0 && command < 0x10000)
+    if (LCommander* document = DocumentCommander()) {
+      document->ProcessCommandStatus(command, enabled, usesMark, mark, name);
+      return;
+    }
   LWindow::FindCommandStatus(command, enabled, usesMark, mark, name);
 }
 
@@ -588,15 +609,31 @@ AFXView::~AFXView() {
   link_.PaneGone(this);
 }
 
+LCommander* AFXView::DocumentCommander() {
+  // A view whose commands pass through its window leaves them to it.
+  auto* window = dynamic_cast<AFXWindowHandler*>(GetWindow());
+  if (!window) return nullptr;
+  for (LCommander* c = GetSuperCommander(); c; c = c->GetSuperCommander())
+    if (c == window) return nullptr;
+  return window->DocumentCommander();
+}
+
 bool AFXView::ObeyCommand(CommandT command, void* ioParam) {
   bool handled;
   bool r = HostCommand(GetHost(), command, ioParam, &handled);
   if (handled) return r;
+  if (command >= 0 && command < 0x10000)
+    if (LCommander* document = DocumentCommander()) return document->ProcessCommand(command, ioParam);
   return LCommander::ObeyCommand(command, ioParam);
 }
 
 void AFXView::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) {
   if (HostCommandStatus(GetHost(), command, enabled, usesMark, mark, name)) return;
+  if (command >= 0 && command < 0x10000)
+    if (LCommander* document = DocumentCommander()) {
+      document->ProcessCommandStatus(command, enabled, usesMark, mark, name);
+      return;
+    }
   LCommander::FindCommandStatus(command, enabled, usesMark, mark, name);
 }
 

@@ -119,6 +119,10 @@ class AFXWindowHandler : public LToolbarWindow, public AFXMessageSource, public 
   void FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) override;
   bool HandleKeyPress(const EventRecord& event) override;
   bool AllowBeTarget(LCommander* newTarget) override;
+  // Where a floating panel's commands go when neither it nor what it holds
+  // takes them: the commander of the front document window that would have
+  // the keyboard (null for other windows, or with no document window).
+  LCommander* DocumentCommander();
   uint32_t KitAttributes() const { return kitAttributes_; }
   // The window's frame insets: left, top, right, bottom.
   void GetFrameInsets(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom) const;
@@ -172,6 +176,9 @@ class AFXView : public LView, public LCommander, public AFXMessageSource, public
   AFXView(AFXHost* host, const SPaneInfo& pane, const SViewInfo& view, LCommander* super);
   ~AFXView() override;
   AFXHost* GetHost() const { return link_.Host(); }
+  // The front document window's commander, for a view in a floating
+  // panel whose commands do not pass through the panel's window.
+  LCommander* DocumentCommander();
   bool ObeyCommand(CommandT command, void* ioParam) override;
   void FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) override;
   bool HandleKeyPress(const EventRecord& event) override;

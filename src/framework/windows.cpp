@@ -401,6 +401,12 @@ int LoadWindowPlacement(int32_t id, Rect* rect, int32_t* state) {
   return 1;
 }
 
+bool HasSavedWindowPlacement(int32_t id) {
+  CProfileStore* store = AfxGetProfileStore();
+  constexpr int32_t kNone = INT32_MIN;
+  return store && store->GetInt(kPlacementSection, PlacementKey(id, "Left").c_str(), kNone) != kNone;
+}
+
 void SaveWindowPlacement(AFXHost* window) {
   CProfileStore* store = AfxGetProfileStore();
   if (!window || !store || !window->GetPane()) return;

@@ -113,6 +113,8 @@ AFXMDIWindow* GetActiveMDIWindow();
 AFXMDIWindow* GetNextMDIWindow(AFXHost* host);
 
 int LoadWindowPlacement(int32_t id, Rect* rect, int32_t* state);
+// Whether the settings hold a placement saved for the window of that id.
+bool HasSavedWindowPlacement(int32_t id);
 void SaveWindowPlacement(AFXHost* window);
 // Brings a rectangle read from the settings back onto the free desktop:
 // at least 50 by 50, at most the desktop, inside it.

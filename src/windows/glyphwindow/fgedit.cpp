@@ -563,6 +563,11 @@ void FGEDIT::SelectGlyph(int32_t index) {
   if (changed) RecalcView();
   UpdateTitle();
   SyncStrip();
+  // The Properties panel shows the glyph of the window in front: moved to
+  // another glyph, that window's panel page is the new glyph's.
+  if (changed && AfxActiveDocumentWindow() == this)
+    if (AFXHost* main = AfxGetMainWnd())
+      main->SendMessage(kMsgUpdateProperties, 0, reinterpret_cast<LPARAM>(static_cast<CEditWnd*>(canvas)));
 }
 
 void FGEDIT::UpdateTitle() {

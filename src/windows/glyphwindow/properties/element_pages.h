@@ -103,6 +103,9 @@ class CPropComponent : public CParentProperty {
   // named glyph of the font but composites, "uniXXXX" names, names that
   // begin with "_" and the null glyphs.
   void FillGlyphList(const FONT* font);
+  void ForgetFont(const FONT* gone) override {
+    if (listedFont == gone) listedFont = nullptr;
+  }
 
   FGEDIT* window = nullptr;
   int32_t component = -1;

@@ -289,6 +289,13 @@ void CGlyphProp::NameFromUnicodes() {
   UpdateButtons();
 }
 
+void CGlyphProp::ForgetFont(const FONT* gone) {
+  if (font != gone) return;
+  font = nullptr;
+  glyphIndex = -1;
+  selectionSource = nullptr;
+}
+
 void CGlyphProp::Apply(FGEDIT*, int32_t) {
   if (!font || !HasWindow()) return;
   ReadControls();

@@ -24,6 +24,7 @@ class CGlyphProp : public CParentProperty {
   void Apply(FGEDIT* window, int32_t mode) override;
   void Update(FGEDIT* window, intptr_t value, int32_t mode) override;
   void OnReturn() override;
+  void ForgetFont(const FONT* gone) override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
   void ReadControls();

@@ -7,6 +7,7 @@
 #include "app/fmain.h"
 #include "app/frame_objects.h"
 #include "controls/buttons/spin_box.h"
+#include "formats/fontlist/open_font_list.h"
 #include "framework/message_source.h"
 #include "framework/settings/profile_store.h"
 #include "framework/window_messages.h"
@@ -245,6 +246,9 @@ LRESULT CPropertyPanel::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
     case kMsgApplyProperties:
       ApplyCurrent(wParam != 0);
       return 0;
+    case kMsgCloseFont:
+      ForgetFont(int32_t(wParam));
+      return 0;
     default:
       return AFXDialog::WindowProc(message, wParam, lParam);
   }
@@ -325,9 +329,22 @@ void CPropertyPanel::ShowElement(int32_t kind, intptr_t value) {
     if (mode == 1) --value;
   }
   if (!SwitchTo(choice.page, choice.caption)) return;
+  filledWindow = AFXHostLink(window);
+  filledGlyph = window && window->canvas ? window->canvas->glyphIndex : -1;
   current->SetHandleKind(g ? g->secondKind : 0);
   current->Update(window, value, mode);
   if (choice.focus && current->HasWindow()) current->SetFocus();
+}
+
+void CPropertyPanel::ForgetFont(int32_t index) {
+  OPENFONTLIST& list = TheFontList();
+  for (int32_t i = 0; i < list.Count(); ++i)
+    if (index == -1 || i == index)
+      for (CParentProperty* page : pages)
+        if (page) page->ForgetFont(list.GetFont(i));
+  // Values typed for the element of a glyph of that font go with it.
+  auto* window = dynamic_cast<FGEDIT*>(filledWindow.Host());
+  if (!window || index == -1 || window->GetFont() == list.GetFont(index)) filledWindow = AFXHostLink(nullptr);
 }
 
 void CPropertyPanel::ApplyCurrent(bool focusCanvas) {
@@ -336,6 +353,12 @@ void CPropertyPanel::ApplyCurrent(bool focusCanvas) {
   GLYPH* g = WindowGlyph(window);
   const int32_t kind = g ? g->secondKind : 0;
   const PROPERTYCHOICE choice = PropertyChoiceOf(kind);
+  // An element page's values were typed for the element of one glyph in
+  // one window: shown with another glyph, or after that window went, they
+  // are dropped. The glyph page keeps its own font and glyph.
+  if (choice.page != kPageGlyph &&
+      (filledWindow.Host() != window || !window->canvas || window->canvas->glyphIndex != filledGlyph))
+    return;
   int32_t mode = 0;
   if (kind == 2 || kind == 4 || kind == 12 || kind == 15) mode = 1;
   if (kind == 3 || kind == 5 || kind == 13 || kind == 16) mode = 2;
@@ -383,6 +406,7 @@ LRESULT CPropertyFrame::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
   switch (message) {
     case kMsgUpdateProperties:
     case kMsgApplyProperties:
+    case kMsgCloseFont:
       return panel ? panel->SendMessage(message, wParam, lParam) : 0;
     case kMsgPanelCommand:
       // The main frame's refit after a page changed its height.

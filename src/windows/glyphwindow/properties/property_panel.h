@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/dialogs.h"
+#include "framework/window_handlers.h"
 #include "windows/glyphwindow/mini_frames.h"
 
 class CEditWnd;
@@ -68,6 +69,9 @@ class CParentProperty : public AFXDialog {
   // Fills the controls from element `value` of the glyph in `window`.
   virtual void Update(FGEDIT* window, intptr_t value, int32_t mode) { (void)window, (void)value, (void)mode; }
   virtual void SetHandleKind(int32_t kind) { handleKind = kind; }
+  // The font is about to be closed: the page lets go of it and of any
+  // value typed for it and not applied.
+  virtual void ForgetFont(const FONT* font) { (void)font; }
   // Return or Enter: apply and give the glyph window the keyboard focus.
   virtual void OnReturn();
 
@@ -122,6 +126,9 @@ class CPropertyPanel : public AFXDialog {
   bool SwitchTo(int32_t number, const char* caption);
   // Sizes the frame to the current page (after a page changed its height).
   void FitFrame();
+  // Font `index` of the open-font list is about to be closed: every page
+  // drops what was typed for it.
+  void ForgetFont(int32_t index);
 
   CParentProperty* Page(int32_t number) const {
     return number >= 1 && number <= kPropertyPageCount ? pages[size_t(number - 1)] : nullptr;
@@ -130,6 +137,10 @@ class CPropertyPanel : public AFXDialog {
   CParentProperty* current = nullptr;
   Rect clientRect{0, 0, 0, 0};
   int32_t currentNumber = 0;
+  // The glyph window and glyph the shown element page was filled for: its
+  // typed values belong to them and to no other.
+  AFXHostLink filledWindow{nullptr};
+  int32_t filledGlyph = -1;
   std::array<CParentProperty*, kPropertyPageCount> pages{};  // owned
 };
 
