@@ -80,9 +80,15 @@ TEST_F(PanelPlaces, PanelsOpenBesideTheFrontWindowAndOffEachOther) {
   if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   FGEDIT* window = OpenDejaVuGlyph("o");
   ASSERT_NE(window, nullptr);
-  const Rect front = Bounds(window);
   Rect free{};
   AfxGetFreeDesktopRect(nullptr, &free, nullptr);
+  // A new document window fills the work area; narrowed, it leaves room
+  // for the panels on its right.
+  Rect narrowed = Bounds(window);
+  narrowed.right = int16_t(narrowed.left + (free.right - free.left) / 2);
+  window->MoveWindow(narrowed);
+  h.Run();
+  const Rect front = Bounds(window);
   for (uint32_t command : kPanelCommands) {
     frame->SendMessage(WM_COMMAND, command, -1);
     h.Run();
