@@ -187,12 +187,14 @@ LRESULT AFXDialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 }
 
 int AFXDialog::PreTranslateMessage(MSG_RECORD* record) {
-  if (!record || record->message != WM_KEYDOWN || record->wParam != 48) return 0;
+  if (!record || record->message != WM_KEYDOWN) return 0;
   uint32_t modifiers = uint32_t(record->lParam) >> 16;
-  if (modifiers & (0x0100 | 0x0800 | 0x1000)) return 0;
-  if (!window_) return 0;
-  AFXTabGroup(window_).RotateTarget((modifiers & 0x0200) != 0);
-  return 1;
+  if (record->wParam == 48 && !(modifiers & (0x0100 | 0x0800 | 0x1000)) && window_) {
+    AFXTabGroup(window_).RotateTarget((modifiers & 0x0200) != 0);
+    return 1;
+  }
+  // A modeless panel has no shortcuts of its own: the main frame's run.
+  return inModal_ || OverModalRun() ? 0 : AFXHost::PreTranslateMessage(record);
 }
 
 bool AFXDialog::OverModalRun() const {

@@ -2,6 +2,7 @@
 // Carbon handlers.
 #include "framework/event_loop.h"
 
+#include <optional>
 #include <vector>
 
 #include "framework/afx_commands.h"
@@ -35,6 +36,13 @@ struct LoopState {
   bool fellThrough = false;
   bool suppress = false;
   EventRef keyEvent = nullptr;
+  // What the shortcut command run for the key being handled answered
+  // (-1: none ran yet). A key can be offered for translation more than once
+  // (a modeless panel hands it to the main frame, and the application asks
+  // the target's window again when that answer is "not handled"); its
+  // command runs only the first time.
+  int shortcutAnswer = -1;
+  int keyDepth = 0;
   // The Command-Space event the dispatcher's hook already routed: the
   // application's key handler passes it on instead of routing it twice.
   EventRef hooked = nullptr;
@@ -160,8 +168,23 @@ bool HandleKey(EventRef event, uint8_t character, uint16_t keyCode, uint32_t mod
   record.message = isDown ? WM_KEYDOWN : WM_KEYUP;
   record.wParam = keyCode;
   record.lParam = LPARAM((modifiers << 16) | (isDown && isRepeat ? 1u : 0u));
-  EventRef outer = s.keyEvent;
-  s.keyEvent = event;
+  // The key's own state, restored when a nested loop's key is done.
+  struct KeyScope {
+    LoopState& s;
+    EventRef outer;
+    int outerAnswer;
+    KeyScope(LoopState& state, EventRef event) : s(state), outer(state.keyEvent), outerAnswer(state.shortcutAnswer) {
+      s.keyEvent = event;
+      s.shortcutAnswer = -1;
+      ++s.keyDepth;
+    }
+    ~KeyScope() {
+      s.keyEvent = outer;
+      s.shortcutAnswer = outerAnswer;
+      --s.keyDepth;
+    }
+  };
+  std::optional<KeyScope> scope(std::in_place, s, event);
   bool consumed = false;
   LCommander* target = GetKeyTarget();
   if (AFXHost* capture = AFXHost::GetCapture()) {
@@ -182,7 +205,7 @@ bool HandleKey(EventRef event, uint8_t character, uint16_t keyCode, uint32_t mod
     if (!isDown && !consumed) consumed = target->ProcessCommand(kCmdMessage, &record);
     if (!consumed && synthetic) consumed = target->ProcessKeyPress(kit);
   }
-  s.keyEvent = outer;
+  scope.reset();
   if (consumed) {
     AfxSetIdlePending();
     if (AFXMainFrameWndHandler* app = AfxGetAppObject()) app->IdlePass();
@@ -193,14 +216,19 @@ bool HandleKey(EventRef event, uint8_t character, uint16_t keyCode, uint32_t mod
 bool RunShortcutCommand(CommandT command) {
   LCommander* target = GetKeyTarget();
   if (!target) return false;
+  LoopState& s = L();
+  if (s.keyDepth > 0 && s.shortcutAnswer >= 0) return s.shortcutAnswer != 0;
   AfxSetFellThrough(false);
   bool enabled = false, usesMark = false;
   UInt16 mark = 0;
   Str255 name;
   name[0] = 0;
   target->ProcessCommandStatus(command, enabled, usesMark, mark, name);
-  if (enabled) target->ProcessCommand(command, nullptr);
-  return !AfxFellThrough();
+  if (!enabled) return true;
+  target->ProcessCommand(command, nullptr);
+  const bool handled = !AfxFellThrough();
+  if (s.keyDepth > 0) s.shortcutAnswer = handled ? 1 : 0;
+  return handled;
 }
 
 int TranslateShortcutInContext(const SShortcutDef* table, int32_t rowCount, MSG_RECORD* record) {

@@ -312,6 +312,36 @@ TEST_F(ApplicationTest, CommandSpaceRunsTheKeyRoutineOnceAndStillReachesTheSyste
   h.Finish();
 }
 
+// A key offered to the main frame's shortcuts twice (as a modeless panel's
+// key is: the panel hands it on, and the application asks the target's
+// window again when the first answer was "not handled") runs its command
+// once, also when something the command set off found no taker.
+TEST_F(ApplicationTest, AKeyRunsItsShortcutCommandOnceWhenANestedCommandFellThrough) {
+  struct Frame : TestFrame {
+    int runs = 0;
+    LRESULT WindowProc(uint32_t message, WPARAM w, LPARAM l) override {
+      if (message == kMsgCommand + kStateCommand) {
+        ++runs;
+        AfxSetFellThrough(true);
+        return 1;
+      }
+      return TestFrame::WindowProc(message, w, l);
+    }
+    int PreTranslateMessage(MSG_RECORD* record) override {
+      AFXMainFrameWnd::PreTranslateMessage(record);
+      return AFXMainFrameWnd::PreTranslateMessage(record);
+    }
+  } frame;
+  h.Start(&frame);
+  h.Key(1, 0x0100);  // Ctrl+S, the State item's key
+  h.Run();
+  EXPECT_EQ(frame.runs, 1);
+  h.Key(1, 0x0100);  // each new key runs it again, once
+  h.Run();
+  EXPECT_EQ(frame.runs, 2);
+  h.Finish();
+}
+
 TEST_F(ApplicationTest, DroppedFilesReachTheMainFrameAsOpenDocuments) {
   TestFrame frame;
   h.Start(&frame);

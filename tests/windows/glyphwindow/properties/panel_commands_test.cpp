@@ -8,6 +8,7 @@
 #include <string>
 
 #include "controls/buttons/spin_box.h"
+#include "controls/text/clipboard_text.h"
 #include "framework/application.h"
 #include "model/font/font.h"
 #include "model/font/undo_history.h"
@@ -23,7 +24,9 @@ namespace panel_commands {
 
 namespace fs = std::filesystem;
 
-constexpr uint16_t kReturnKey = 36;
+constexpr uint16_t kReturnKey = 36, kKeyA = 0, kKeyC = 8, kKeyW = 13, kKeyZ = 6, kKeyRightBracket = 30, kKeyQ = 12,
+                   kKeyD = 2;
+constexpr uint32_t kCtrl = 0x0100;
 constexpr int32_t kNodeXField = 1141, kNameField = 1156;
 
 class PanelCommands : public GlyphWindowTestWith<FMAIN> {
@@ -53,6 +56,17 @@ class PanelCommands : public GlyphWindowTestWith<FMAIN> {
     if (!panel || !panel->panel || !panel->panel->current) return nullptr;
     auto* spin = dynamic_cast<CMESpinBox*>(panel->panel->current->FindChildPane(kNodeXField));
     return spin ? spin->GetField() : nullptr;
+  }
+  // Node 0 of the glyph moved to x in the panel's field, confirmed with
+  // Return; the field then takes the keyboard again.
+  void MoveNodeInField(LEditText* field, int32_t x) {
+    LCommander::SwitchTarget(field);
+    field->SelectAll();
+    h.Type(std::to_string(x));
+    h.Key(kReturnKey);
+    h.Run();
+    LCommander::SwitchTarget(field);
+    h.Run();
   }
   static std::string GlyphName(FGEDIT* window) { return window->canvas->glyph->name; }
   static int GlyphIndex(FGEDIT* window, const char* name) {
@@ -96,6 +110,106 @@ TEST_F(PanelCommands, APanelsFieldPassesTheCommandsItDoesNotTakeToTheGlyphWindow
   LCommander::GetTarget()->ProcessCommand(CommandT(ID_TOOL_UNDO), nullptr);
   h.Run();
   EXPECT_EQ(window->canvas->glyph->GetNode(0)->X(0, 0, window->canvas->glyph->layers), x);
+}
+
+// The menu shortcuts typed while a panel's field has the keyboard run in
+// the front glyph window, each exactly once.
+TEST_F(PanelCommands, ShortcutsTypedInAPanelsFieldActOnceOnTheGlyphWindow) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenDejaVuGlyph("o");
+  ASSERT_NE(window, nullptr);
+  LEditText* field = NodeXField();
+  ASSERT_NE(field, nullptr);
+  GLYPH* g = window->canvas->glyph;
+  const int32_t x = g->GetNode(0)->X(0, 0, g->layers);
+  MoveNodeInField(field, x + 5);
+  MoveNodeInField(field, x + 9);
+  ASSERT_EQ(g->GetNode(0)->X(0, 0, g->layers), x + 9);
+  ASSERT_EQ(LCommander::GetTarget(), field);
+
+  h.Key(kKeyZ, kCtrl);
+  h.Run();
+  EXPECT_EQ(g->GetNode(0)->X(0, 0, g->layers), x + 5) << "Ctrl+Z undoes one step";
+
+  // A second glyph window in front; Ctrl+W from the panel closes it alone,
+  // whichever of the panel's commanders has the keyboard.
+  FONT* font = window->GetFont();
+  int index = -1;
+  ASSERT_TRUE(font->FindGlyphByName("n", &index, 0));
+  auto* panel = dynamic_cast<CPropertyFrame*>(frame->Panel(FMAIN::FramePanel::kProperties));
+  ASSERT_NE(panel, nullptr);
+  const std::function<LCommander*()> holders[] = {
+      [&] { return static_cast<LCommander*>(NodeXField()); },
+      [&] { return NodeXField() ? panel->panel->current->GetCommander() : nullptr; },
+      [&] { return NodeXField() ? panel->panel->GetCommander() : nullptr; },
+  };
+  // The later rounds leave a value typed in the field and not applied.
+  for (size_t i = 0; i < 2 * std::size(holders); ++i) {
+    frame->OpenNewGlyphWindow(index, 0, -1, nullptr);
+    h.Run();
+    ASSERT_EQ(AfxDocumentWindows().size(), 3u) << i;  // the font window and two glyph windows
+    ASSERT_NE(AfxActiveDocumentWindow(), window) << i;
+    if (i >= std::size(holders)) {
+      LEditText* typed = NodeXField();
+      ASSERT_NE(typed, nullptr) << i;
+      LCommander::SwitchTarget(typed);
+      typed->SelectAll();
+      h.Type("77");
+    }
+    LCommander* holder = holders[i % std::size(holders)]();
+    ASSERT_NE(holder, nullptr) << i;
+    LCommander::SwitchTarget(holder);
+    ASSERT_EQ(LCommander::GetTarget(), holder) << i;
+    h.Key(kKeyW, kCtrl);
+    h.Run();
+    EXPECT_EQ(AfxDocumentWindows().size(), 2u) << i;
+    ASSERT_EQ(AfxActiveDocumentWindow(), window) << i;
+  }
+
+  ASSERT_NE(field = NodeXField(), nullptr);
+  LCommander::SwitchTarget(field);
+  h.Key(kKeyRightBracket, kCtrl);
+  h.Run();
+  EXPECT_EQ(GlyphName(window), "p") << "Ctrl+] moves on by one glyph";
+
+  // Ctrl+Q quits: the question about the changed font comes, and Don't
+  // Save ends the program.
+  ASSERT_NE(field = NodeXField(), nullptr);
+  LCommander::SwitchTarget(field);
+  h.Key(kKeyQ, kCtrl);
+  h.Key(kKeyD, kCtrl);  // Don't Save
+  h.Run();
+  EXPECT_TRUE(frame->Closed());
+}
+
+// A field's own editing keys edit the field: Ctrl+A selects its text (not
+// the glyph's nodes) and Ctrl+C copies the selected text.
+TEST_F(PanelCommands, APanelsFieldTakesItsOwnEditingKeys) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenDejaVuGlyph("o");
+  ASSERT_NE(window, nullptr);
+  LEditText* field = NodeXField();
+  ASSERT_NE(field, nullptr);
+  GLYPH* g = window->canvas->glyph;
+  const int selectedBefore = g->CountSelected(nullptr);
+  LCommander::SwitchTarget(field);
+  field->SetText("1234");
+  field->SetSelection(2, 2);
+  h.Run();
+  h.Key(kKeyA, kCtrl);
+  h.Run();
+  int32_t start = -1, end = -1;
+  field->GetSelection(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 4);
+  EXPECT_EQ(g->CountSelected(nullptr), selectedBefore);
+
+  WriteClipboardText("");
+  h.Key(kKeyC, kCtrl);
+  h.Run();
+  std::string copied;
+  EXPECT_TRUE(ReadClipboardText(&copied));
+  EXPECT_EQ(copied, "1234");
 }
 
 // The Glyph page shows the glyph the front window shows, whichever way the
