@@ -163,8 +163,10 @@ TEST_F(PanelEditsAtClose, ClosingAWindowOrAFontDropsTheEditTypedForIt) {
     const int32_t oX = og->GetNode(0)->X(0, 0, og->layers);
     int n = -1;
     dejaVu->FindGlyphByName("n", &n, 0);
-    frame->OpenGlyphWindow(WPARAM(n), LPARAM(TheFontList().IndexOf(dejaVu)));
+    // A second window (opening the glyph plainly would show it in o's).
+    frame->OpenNewGlyphWindow(n, TheFontList().IndexOf(dejaVu), -1, nullptr);
     h.Run();
+    ASSERT_NE(FrontGlyphWindow(), o) << label;
     ASSERT_EQ(FrontGlyphWindow()->canvas->glyphIndex, n) << label;
     frame->SendMessage(0x90000400, WPARAM(c.kind), 0);  // the element a tool makes current
     h.Run();
