@@ -563,6 +563,8 @@ class FMAIN : public VXFrameWnd {
   bool ExecuteCommand(uint32_t command, LPARAM lParam);
   bool UpdateCommand(uint32_t command, CCmdUI* ui);
   void OnTimer(uint32_t id);
+  void ArmHousekeeping();
+  void SyncMacroBar();
   void OnOpenDocuments(LPARAM files);
   LRESULT OnScriptBusy(WPARAM start);
   LRESULT SetStatusMessage(WPARAM key, LPARAM text);
@@ -687,6 +689,9 @@ class FMAIN : public VXFrameWnd {
   int32_t lastGenerateFormat_ = -1;
   int32_t scriptCounter_ = 0;
   int32_t ticks_ = 0;
+  // The housekeeping tick runs only while it has work: the first pass
+  // after the run starts, and documents waiting to open.
+  bool housekeepingArmed_ = false;
   EventLoopTimerRef fontListTimer_ = nullptr;
   bool ownsNameData_ = false;
   bool ownsEncodings_ = false;

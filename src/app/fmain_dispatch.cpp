@@ -444,9 +444,8 @@ void FMAIN::SetScriptRunning(bool running) {
 }
 
 void FMAIN::OnLoopStarted() {
-  // The housekeeping tick runs from the run start until the frame goes.
-  SetTimer(kHousekeepingTimer, kHousekeepingMilliseconds);
   ticks_ = 0;
+  ArmHousekeeping();
   // The installed-font list grows with the fonts installed (thousands, on
   // a type designer's machine): it is built once the window has shown its
   // first picture, which the loop draws before it waits for the timer.
@@ -465,19 +464,36 @@ void FMAIN::OnLoopStarted() {
 void FMAIN::OnDestroy() {
   frameAlive_ = false;
   KillTimer(kHousekeepingTimer);
+  housekeepingArmed_ = false;
   VXFrameWnd::OnDestroy();
+}
+
+void FMAIN::ArmHousekeeping() {
+  if (housekeepingArmed_ || !frameAlive_) return;
+  housekeepingArmed_ = true;
+  SetTimer(kHousekeepingTimer, kHousekeepingMilliseconds);
+}
+
+void FMAIN::SyncMacroBar() {
+  // The macro bar's panes are made again whenever its window is laid out,
+  // and the bar comes and goes with a workspace or a stored layout.
+  if (CMacroBarDlg::FindBarPane() != (macroBar_ ? macroBar_->GetPane() : nullptr)) FillMacroBarMenus();
 }
 
 void FMAIN::OnTimer(uint32_t id) {
   if (id != kHousekeepingTimer) return;
   if (ticks_++ == 0) {
     OnFirstTick();
-    return;
+  } else {
+    SyncMacroBar();
+    OpenNextPendingDocument();
   }
-  // The macro bar's panes are made again whenever its window is laid out,
-  // and the bar comes and goes with a workspace or a stored layout.
-  if (CMacroBarDlg::FindBarPane() != (macroBar_ ? macroBar_->GetPane() : nullptr)) FillMacroBarMenus();
-  OpenNextPendingDocument();
+  // An idle editor is not woken: the tick comes back when documents are
+  // queued.
+  if (pendingDocuments.empty() && housekeepingArmed_) {
+    housekeepingArmed_ = false;
+    KillTimer(kHousekeepingTimer);
+  }
 }
 
 void FMAIN::OnOpenDocuments(LPARAM files) {
@@ -490,5 +506,7 @@ void FMAIN::OnOpenDocuments(LPARAM files) {
 
 void FMAIN::QueueDocuments(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) pendingDocuments.push_back(path.substr(0, 2047));
+  // Before the run starts the first tick is armed with it.
+  if (!pendingDocuments.empty() && ticks_ > 0) ArmHousekeeping();
   AfxSetIdlePending();
 }

@@ -556,6 +556,7 @@ void FMAIN::OnApplyWorkspace(uint32_t command) {
   }
   SwitchMainMenuBar();
   RestorePanelPlaces();
+  SyncMacroBar();
   SendMessage(kMsgPanelCommand, 2020, 0);
   SendMessage(kMsgPanelCommand, 2021, 0);
 }

@@ -3,6 +3,8 @@
 // socket or the screen, which it waits on together with the timers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/carbon/carbon_events.h"
 #include "support/glyph_window_frame.h"
 
@@ -25,6 +27,21 @@ TEST_F(IdleFrame, AtRestTheLoopWakesFewerThanFiveTimesASecond) {
   EXPECT_LT(QuietWakes(), 50u) << "no font";
   ASSERT_NE(OpenDejaVuGlyph("g"), nullptr);
   EXPECT_LT(QuietWakes(), 50u) << "DejaVu Sans in a font and a glyph window";
+}
+
+// Once the first pass after the start is done and no document waits to
+// open, nothing of the program's own wakes the loop; a queued document
+// brings the housekeeping tick back until it is open.
+TEST_F(IdleFrame, TheHousekeepingTickRunsOnlyWhileItHasWork) {
+  const char* serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+  if (!std::filesystem::exists(serif)) GTEST_SKIP() << "no DejaVu Serif";
+  ASSERT_NE(OpenDejaVuGlyph("g"), nullptr);
+  EXPECT_LE(QuietWakes(), 3u) << "DejaVu Sans open";
+  const size_t fonts = TheFontList().Count();
+  frame->QueueDocuments({serif});
+  h.RunFor(2);
+  EXPECT_EQ(TheFontList().Count(), fonts + 1) << "the queued font opened";
+  EXPECT_LE(QuietWakes(), 3u) << "and the tick stopped again";
 }
 
 }  // namespace
