@@ -290,9 +290,11 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   strings = std::move(kept);
 
   // The Top DICT again, every offset in five bytes so that its length no
-  // longer depends on them; the data after the global subroutines moves by
-  // the growth of the String INDEX and the Top DICT, and the new charset
-  // (format 0) goes to the end.
+  // longer depends on them; the new charset (format 0) follows the global
+  // subroutines, and the data after them moves by the growth of the String
+  // INDEX, the Top DICT and the charset. The charset does not end the
+  // table: HarfBuzz (6.0) checks one entry past a format 0 charset, and a
+  // table that ended there was one it refused, its glyphs drawn blank.
   auto build = [&](int64_t shift, uint32_t charset) {
     std::vector<uint8_t> dict;
     for (const DictEntry& e : top) {
@@ -334,24 +336,26 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   if (!hasCharset) top.push_back(DictEntry{{29, 0, 0, 0, 0}, {0}, 15});
 
   const std::vector<uint8_t> strIndex = MakeIndex(strings);
+  std::vector<uint8_t> charsetBytes{0};
+  for (size_t g = 1; g < glyphs; ++g) {
+    charsetBytes.push_back(uint8_t(sids[g] >> 8));
+    charsetBytes.push_back(uint8_t(sids[g]));
+  }
   const size_t dictLength = build(0, 0).size();
   const size_t topLength =
       MakeIndex({std::string(dictLength, '\0')}).size();  // the Top DICT INDEX, whatever the offsets in it
-  const uint32_t newRest = uint32_t(topStart + topLength + strIndex.size() + (restStart - gsubrStart));
+  const uint32_t charset = uint32_t(topStart + topLength + strIndex.size() + (restStart - gsubrStart));
+  const uint32_t newRest = uint32_t(charset + charsetBytes.size());
   const int64_t shift = int64_t(newRest) - int64_t(restStart);
-  const uint32_t charset = uint32_t(newRest + (size - restStart));
   const std::vector<uint8_t> dict = build(shift, charset);
 
   std::vector<uint8_t> out(t, t + topStart);
   const std::vector<uint8_t> topIdx = MakeIndex({std::string(dict.begin(), dict.end())});
   out.insert(out.end(), topIdx.begin(), topIdx.end());
   out.insert(out.end(), strIndex.begin(), strIndex.end());
-  out.insert(out.end(), t + gsubrStart, t + size);
-  out.push_back(0);
-  for (size_t g = 1; g < glyphs; ++g) {
-    out.push_back(uint8_t(sids[g] >> 8));
-    out.push_back(uint8_t(sids[g]));
-  }
+  out.insert(out.end(), t + gsubrStart, t + restStart);
+  out.insert(out.end(), charsetBytes.begin(), charsetBytes.end());
+  out.insert(out.end(), t + restStart, t + size);
   cff = std::move(out);
   return true;
 }

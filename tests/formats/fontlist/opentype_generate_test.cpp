@@ -23,6 +23,7 @@
 #include "platform/data_dir.h"
 #include "support/freetype_font.h"
 #include "support/glyph_shapes.h"
+#include "support/harfbuzz_reading.h"
 #include "support/system_fonts.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -172,6 +173,7 @@ TEST_F(OpenTypeGenerate, Type1FontsBecomeOpenTypeFontsWithTheirOutlinesAndKernin
         << TheFontList().failureDetail << Messages();
     std::string ots;
     EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &ots), 0) << ots;
+    EXPECT_EQ(HarfBuzzReadingDifference(out), "") << out;
     EXPECT_EQ(RunStatus({kAfdko + "spot", "-t", "name,OS/2,hhea,head,cmap,GPOS", out}), 0);
     const std::string tables = FontToolsTables(out);
     EXPECT_NE(tables.find("CFF "), std::string::npos) << tables;
@@ -299,6 +301,7 @@ TEST_F(OpenTypeGenerate, TrueTypeFontBecomesOpenTypeFontWithItsOutlinesAndLayout
   ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
   std::string report;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
   EXPECT_EQ(RunStatus({kAfdko + "spot", "-t", "name,OS/2,hhea,head,cmap,GSUB,GPOS", out}, &report), 0) << report;
   const std::string tables = FontToolsTables(out);
   for (const char* tag : {"CFF ", "GDEF", "GPOS", "GSUB"}) EXPECT_NE(tables.find(tag), std::string::npos) << tables;
@@ -396,6 +399,7 @@ TEST_F(OpenTypeGenerate, KernAndCmapTablesOfTheTrueTypeExporter) {
       << TheFontList().failureDetail << Messages();
   std::string ots;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &ots), 0) << ots;
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
   // (Debian's spot crashes on any kern table, DejaVu's own too.)
   EXPECT_EQ(RunStatus({kAfdko + "spot", "-t", "cmap", out}), 0);
   const std::string pairs = AfmPairs(kUrwBase35 / "NimbusSans-Regular.afm");
@@ -587,6 +591,7 @@ fb.save(sys.argv[1])
   ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
   std::string report;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
   const std::string dump = R"(
 import sys
 from fontTools.ttLib import TTFont
