@@ -401,10 +401,13 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       std::string why;
       int leftOutLookups = 0;
       job.leftOutLookups = &leftOutLookups;
+      std::vector<std::pair<std::string, std::string>> replacedNames;
+      job.replacedNames = &replacedNames;
       const int result = GenerateOpenTypeFont(work, path, job, &why);
       if (interactive) CStatusDlg::End();
       if (result != 0) return fail(kGenerateFailed, why);
       NoteLeftOutLookups(leftOutLookups);
+      NoteReplacedGlyphNames(replacedNames);
       // A signing failure is shown by the signing step; the font stands.
       SignGeneratedFont(work, path);
       return 0;
@@ -431,6 +434,17 @@ void OPENFONTLIST::NoteLeftOutLookups(int count) {
   const std::string note = std::to_string(count) + (count == 1 ? " lookup was" : " lookups were") +
                            " left out: the feature code holds mark attachment and contextual positioning as "
                            "comments only";
+  generateNotes.push_back(note);
+  CompilerMessage(nullptr, 0, note.c_str());
+}
+
+void OPENFONTLIST::NoteReplacedGlyphNames(const std::vector<std::pair<std::string, std::string>>& replaced) {
+  if (replaced.empty()) return;
+  std::string note = std::to_string(replaced.size()) +
+                     (replaced.size() == 1 ? " glyph name was" : " glyph names were") +
+                     " replaced, as no PostScript name can spell them:";
+  for (const auto& [own, written] : replaced) note += " \"" + own + "\" -> " + written + ";";
+  note.pop_back();
   generateNotes.push_back(note);
   CompilerMessage(nullptr, 0, note.c_str());
 }

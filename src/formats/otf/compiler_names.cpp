@@ -1,5 +1,7 @@
 #include "formats/otf/compiler_names.h"
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "formats/sfnt/cff_reader.h"
@@ -11,7 +13,19 @@ namespace {
 
 bool IsFinalStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.'; }
 
+// Characters the compiler keeps in a glyph name of its Type 1 input and of
+// the working column of its glyph order file: others cut the name short
+// ("a;b" -> "a") or leave the glyph out of the order it was given. ("#"
+// is read, but starts a comment in feature text; see below.)
+bool IsWorkingChar(char c) { return IsFinalStart(c) || (c >= '0' && c <= '9') || (c && std::strchr("*+-:^~#", c)); }
+
+bool IsPostScriptChar(char c) { return c > 32 && c < 127 && !std::strchr("()<>[]{}/%", c); }
+
 }  // namespace
+
+bool IsPostScriptGlyphName(const std::string& name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), IsPostScriptChar);
+}
 
 bool IsFinalGlyphName(const std::string& name) {
   if (name.empty() || name.size() > 63 || !IsFinalStart(name[0])) return false;
@@ -61,9 +75,32 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     // A name with "#" (a comment in feature text, so no feature names the
     // glyph by it) that no alias covers goes to the compiler as its stand-in
     // too: the order file would skip it and the glyph would leave its place.
-    if (alias == aliases.end() && working.find('#') != std::string::npos) working = final;
-    if (working != real) out.realNames[working] = real;
-    if (final != real) out.realNames[final] = real;
+    // So does a name of characters the compiler does not keep.
+    if (alias == aliases.end() &&
+        (working.find('#') != std::string::npos || !std::all_of(working.begin(), working.end(), IsWorkingChar)))
+      working = final;
+    // A name no PostScript name can spell is written as its alias, else as
+    // itself with "_" for each character it cannot hold, made unique.
+    std::string written = real;
+    if (!IsPostScriptGlyphName(real)) {
+      if (alias != aliases.end() && IsPostScriptGlyphName(alias->second)) {
+        written = alias->second;
+      } else {
+        std::string base;
+        for (char c : real) base += IsPostScriptChar(c) ? c : '_';
+        base.resize(std::min<size_t>(base.size(), 63));
+        std::set<std::string>& names = takenNames();
+        written = base;
+        for (int n = 1; names.count(written); ++n) {
+          const std::string suffix = "_" + std::to_string(n);
+          written = base.substr(0, 63 - suffix.size()) + suffix;
+        }
+        names.insert(written);
+      }
+      out.replaced.emplace_back(real, written);
+    }
+    if (working != real) out.realNames[working] = written;
+    if (final != real) out.realNames[final] = written;
     out.working[size_t(i)] = std::move(working);
     out.final[size_t(i)] = std::move(final);
   }

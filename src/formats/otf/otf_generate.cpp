@@ -598,5 +598,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     if (image.empty()) return fail("the compiled font could not be read back");
   }
   const std::string error = vx::WriteFileAtomically(path, image);
-  return error.empty() ? 0 : fail(error);
+  if (!error.empty()) return fail(error);
+  if (job.replacedNames) *job.replacedNames = CompilerGlyphNames(font).replaced;
+  return 0;
 }

@@ -604,3 +604,88 @@ print(' '.join('U+%04X=%s' % c for c in sorted(f.getBestCmap().items())))
 }
 
 }  // namespace
+
+namespace {
+
+// Glyph names the compiler cannot read (a space, ";", "?", "|") or that no
+// PostScript name can spell (a space, ">", "("): every glyph comes back in
+// its place with its code and outline, directly and through the native
+// document; names a CFF table cannot carry are replaced by unique names,
+// which the note lists.
+TEST_F(OpenTypeGenerate, GlyphsOfEveryNameComeBack) {
+  const std::string source = dir / "Names.otf";
+  const std::string script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+order = ['.notdef', 'A', 'glyph 27', 'glyph 28', 'glyph', 'uniFB3;', 'q?', 'x>y', 'x_y', 'a|b', 'p(q']
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(order)
+fb.setupCharacterMap({0x41 + i: g for i, g in enumerate(order[1:])})
+charStrings = {}
+for i, g in enumerate(order):
+    pen = T2CharStringPen(600, None)
+    pen.moveTo((50, 0)); pen.lineTo((50, 100 + 50 * i)); pen.lineTo((500, 700)); pen.closePath()
+    charStrings[g] = pen.getCharString()
+fb.setupCFF('Names', {'FullName': 'Names'}, charStrings, {})
+fb.setupHorizontalMetrics({g: (600, 50) for g in order})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Names', 'styleName': 'Regular'})
+fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+fb.setupPost()
+fb.save(sys.argv[1])
+)";
+  ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
+  // Glyph order, the cmap by glyph identifier and each glyph's height.
+  const std::string dump = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.boundsPen import BoundsPen
+f = TTFont(sys.argv[1])
+order = f.getGlyphOrder()
+print(' '.join(order))
+print(' '.join('%04X=%d' % (c, order.index(g)) for c, g in sorted(f.getBestCmap().items())))
+gs = f.getGlyphSet()
+def height(g):
+    pen = BoundsPen(gs)
+    gs[g].draw(pen)
+    return str(pen.bounds[3] if pen.bounds else None)
+print(' '.join(height(g) for g in order))
+)";
+  const std::string own = RunCapture({"/usr/bin/python3", "-c", dump, source});
+  ASSERT_FALSE(own.empty());
+  const std::string expected =
+      ".notdef A glyph_27 glyph_28 glyph uniFB3; q? x_y_1 x_y a|b p_q\n" + own.substr(own.find('\n') + 1);
+  for (const bool throughNative : {false, true}) {
+    SCOPED_TRACE(throughNative ? "through .kzd" : "direct");
+    TheFontList().interactive = 0;
+    int index = -1;
+    ASSERT_EQ(TheFontList().OpenFont(source.c_str(), &index, -1), 0) << TheFontList().failureDetail;
+    if (throughNative) {
+      const std::string native = dir / "Names.kzd";
+      ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, native.c_str(), 0, -1), 0)
+          << TheFontList().failureDetail;
+      ResetFontList();
+      Listen();
+      TheFontList().interactive = 0;
+      ASSERT_EQ(TheFontList().OpenFont(native.c_str(), &index, -1), 0) << TheFontList().failureDetail;
+    }
+    const std::string out = dir / (throughNative ? "Names2.otf" : "Names1.otf");
+    OPENFONTLIST& list = TheFontList();
+    ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", dump, out}), expected);
+    std::string report;
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+    EXPECT_EQ(RunStatus({kAfdko + "tx", "-dump", "-4", "-g", "glyph_27,uniFB3;,a|b", out}, &report), 0) << report;
+    EXPECT_NE(report.find("{uniFB3;,"), std::string::npos) << report.substr(0, 400);
+    EXPECT_EQ(HarfBuzzReadingDifference(out), "");
+    ASSERT_EQ(list.generateNotes.size(), 1u);
+    EXPECT_EQ(list.generateNotes[0],
+              "4 glyph names were replaced, as no PostScript name can spell them: \"glyph 27\" -> glyph_27; "
+              "\"glyph 28\" -> glyph_28; \"x>y\" -> x_y_1; \"p(q\" -> p_q");
+    ResetFontList();
+    Listen();
+  }
+}
+
+}  // namespace
