@@ -403,11 +403,21 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       job.leftOutLookups = &leftOutLookups;
       std::vector<std::pair<std::string, std::string>> replacedNames;
       job.replacedNames = &replacedNames;
+      int hintReplacementsLeftOut = 0;
+      job.hintReplacementsLeftOut = &hintReplacementsLeftOut;
       const int result = GenerateOpenTypeFont(work, path, job, &why);
       if (interactive) CStatusDlg::End();
       if (result != 0) return fail(kGenerateFailed, why);
       NoteLeftOutLookups(leftOutLookups);
       NoteReplacedGlyphNames(replacedNames);
+      if (hintReplacementsLeftOut > 0) {
+        const std::string note = std::to_string(hintReplacementsLeftOut) +
+                                 (hintReplacementsLeftOut == 1 ? " glyph keeps" : " glyphs keep") +
+                                 " one hint set throughout: the OpenType compiler takes no more hint-replacement "
+                                 "subroutines";
+        generateNotes.push_back(note);
+        CompilerMessage(nullptr, 0, note.c_str());
+      }
       // A signing failure is shown by the signing step; the font stands.
       SignGeneratedFont(work, path);
       return 0;

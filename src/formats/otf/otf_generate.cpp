@@ -109,10 +109,12 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
 // private folder. It is a scratch file, read once and removed with the
 // folder, so it goes without the flushes to disk that replacing a user's
 // file takes (WriteType1File).
-bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std::string* message) {
+bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std::string* message,
+                       int* hintReplacementsLeftOut) {
   T1ESTREAM out(path.c_str(), 0);
   const bool ok = out.is_open() && out.WriteInstance(font, flags, nullptr, nullptr) != 0;
   const int error = out.error;
+  *hintReplacementsLeftOut = out.hintReplacementsLeftOut;
   out.close();
   if (ok && !out.fail()) return true;
   *message = error == T1ESTREAM::errOverflow ? "a glyph is too complex for a Type 1 charstring"
@@ -421,9 +423,10 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   const std::string type1 = (host->Folder() / "font.pfb").string();
   std::string message;
   bool written;
+  int hintReplacementsLeftOut = 0;
   {
     CompilerNamesInFont names(font);
-    written = WriteScratchType1(font, type1, flags, &message);
+    written = WriteScratchType1(font, type1, flags, &message, &hintReplacementsLeftOut);
   }
   if (!written) return fail(message);
 
@@ -600,5 +603,6 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   const std::string error = vx::WriteFileAtomically(path, image);
   if (!error.empty()) return fail(error);
   if (job.replacedNames) *job.replacedNames = CompilerGlyphNames(font).replaced;
+  if (job.hintReplacementsLeftOut) *job.hintReplacementsLeftOut = hintReplacementsLeftOut;
   return 0;
 }

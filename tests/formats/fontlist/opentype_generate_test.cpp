@@ -689,3 +689,73 @@ print(' '.join(height(g) for g in order))
 }
 
 }  // namespace
+
+namespace {
+
+// The compiler calls no subroutine numbered past 32,000, and every hint
+// set a glyph switches to is one: a font of 34,400 such sets (CJK fonts have
+// hundreds of thousands) is written, the glyphs up to the limit with their
+// hint replacement, the later ones each with one hint set, which the note
+// counts.
+TEST_F(OpenTypeGenerate, FontOfMoreHintSetsThanTheCompilerCallsIsWritten) {
+  const std::string source = dir / "Hints.otf", out = dir / "Hints2.otf";
+  // 8,600 glyphs of five rectangles, each under its own hint set: a stem
+  // across it and a vertical stem at a place of the glyph's own.
+  const std::string script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.misc.psCharStrings import T2CharString
+names = ['.notdef'] + ['g%05d' % i for i in range(1, 8600)]
+charStrings = {}
+for i, g in enumerate(names):
+    q, x = (i // 400) % 80, 100 + i % 400
+    ys = [j * 100 + q for j in range(5)]
+    prog = [ys[0], 20] + sum([[ys[j] - ys[j - 1] - 20, 20] for j in range(1, 5)], []) + ['hstemhm', x, 20, 'vstemhm']
+    prog += ['hintmask', bytes([0x80]), 50, ys[0], 'rmoveto', 20, 0, 0, 20, -20, 0, 'rlineto']
+    px, py = 50, ys[0]
+    for j in range(1, 5):
+        prog += ['hintmask', bytes([(0x80 >> j) | 0x04]), x - px, ys[j] - py, 'rmoveto', 20, 0, 0, 20, -20, 0, 'rlineto']
+        px, py = x, ys[j]
+    charStrings[g] = T2CharString(program=prog + ['endchar'])
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(names)
+fb.setupCharacterMap({0x4E00 + i: names[i] for i in range(1, len(names))})
+fb.setupCFF('Hints', {'FullName': 'Hints'}, charStrings, {})
+fb.setupHorizontalMetrics({g: (600, 50) for g in names})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Hints', 'styleName': 'Regular'})
+fb.setupOS2()
+fb.setupPost()
+fb.save(sys.argv[1])
+)";
+  ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
+  OPENFONTLIST& list = TheFontList();
+  list.interactive = 0;
+  int index = -1;
+  ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
+  ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+  std::string report;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                        "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                        "print(len(f.getGlyphOrder()), len(f.getBestCmap()))",
+                        out}),
+            "8600 8599\n");
+  // tx shows each hint set a glyph switches to as "newhints".
+  auto hintSets = [&](const char* glyph) {
+    const std::string dump = RunCapture({kAfdko + "tx", "-dump", "-6", "-g", glyph, out});
+    int n = 0;
+    for (size_t at = dump.find("newhints"); at != std::string::npos; at = dump.find("newhints", at + 1)) ++n;
+    return std::to_string(n) + (dump.find(" hstem") != std::string::npos ? " hinted" : " unhinted");
+  };
+  EXPECT_EQ(hintSets("g00010"), "5 hinted");
+  EXPECT_EQ(hintSets("g08599"), "0 hinted");
+  ASSERT_EQ(list.generateNotes.size(), 1u);
+  const std::string& note = list.generateNotes[0];
+  const int kept = std::atoi(note.c_str());
+  EXPECT_TRUE(kept > 0 && kept < 1000) << note;
+  EXPECT_NE(note.find(" glyphs keep one hint set throughout"), std::string::npos) << note;
+}
+
+}  // namespace
