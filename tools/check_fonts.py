@@ -8,7 +8,8 @@ outlines (area and bounds of every glyph, and the unhinted 128-pixel raster
 of those that differ), vertical metrics, glyph names,
 cmap, header and OS/2 fields, names, and the source's tables (less those the
 target format cannot hold), HarfBuzz's shaping of sample texts of every
-script the font maps, with each of its layout features, and (TrueType to
+script the font maps, with each of its layout features, HarfBuzz's glyph names and extents
+where the source has them, and (TrueType to
 TrueType with the font's own programs) the hinted rendering at 9 to 40 ppem.
 It prints one line per font and route that lost something, then a summary
 table.
@@ -294,6 +295,9 @@ def compare_type1(src_path, out_path):
   for code, name in freetype_unicodes(src_path).items():
     claims.setdefault(code, set()).add(name)
   cmap = dst.getBestCmap() or {}
+  unread = harfbuzz_unnamed(out_path, sorted(cmap))
+  if unread:
+    found["harfbuzz"] = unread
   wrong = sorted(c for c in set(claims) | set(cmap) if cmap.get(c) not in claims.get(c, ()))
   if wrong:
     found["cmap"] = "%d of %d codes differ, e.g. %s" % (len(wrong), len(claims), ", ".join(
@@ -359,6 +363,9 @@ def compare(src_path, out_path, dst_ext):
   shaping = shaping_differs(src_path, out_path, src)
   if shaping:
     found["shaping"] = shaping
+  unread = harfbuzz_unread(src_path, out_path, src)
+  if unread:
+    found["harfbuzz"] = unread
   if "glyf" in src and "glyf" in dst and "fpgm" in src:
     hinting = hinted_rendering_differs(src_path, out_path, src)
     if hinting:
@@ -422,6 +429,49 @@ def shaping_differs(src_path, out_path, src):
         return "%s: %r" % (features or "default features", lines[line][:24] if line < len(lines) else "")
   finally:
     os.unlink(text.name)
+  return None
+
+
+def harfbuzz_glyphs(path, codes):
+  """hb-shape's glyph names and whether each has a box, one per code (the
+  fallback shaper substitutes nothing)."""
+  args = [HB_SHAPE, "--shapers=fallback", "--show-extents", "--no-positions", "--no-clusters",
+          "--unicodes=" + ",".join("U+%04X" % c for c in codes), path]
+  line = subprocess.run(args, capture_output=True, text=True).stdout.strip()
+  return [(m.group(1), m.group(2) != "0,0,0,0") for m in re.finditer(r"(.*?)<(-?\d+,-?\d+,-?\d+,-?\d+)>[|\]]",
+                                                                        line[1:])]
+
+
+def harfbuzz_unread(src_path, out_path, src, limit=96):
+  """The first of the source's first `limit` mapped characters whose glyph
+  HarfBuzz names or draws in the source but not in the written font (a
+  table HarfBuzz refuses: its glyphs come as gidN without outlines), or
+  None."""
+  if not os.path.exists(HB_SHAPE):
+    return None
+  codes = sorted((src.getBestCmap() or {}).keys())[:limit]
+  if not codes:
+    return None
+  a, b = harfbuzz_glyphs(src_path, codes), harfbuzz_glyphs(out_path, codes)
+  if len(a) != len(b):
+    return "%d glyphs shaped instead of %d" % (len(b), len(a))
+  for code, (name_a, box_a), (name_b, box_b) in zip(codes, a, b):
+    if re.fullmatch(r"gid\d+", name_b) and not re.fullmatch(r"gid\d+", name_a):
+      return "U+%04X: %s without its name (%s)" % (code, name_b, name_a)
+    if box_a and not box_b:
+      return "U+%04X: %s without extents" % (code, name_b)
+  return None
+
+
+def harfbuzz_unnamed(path, codes, limit=96):
+  """The first mapped character whose glyph HarfBuzz cannot name in a font
+  that names every glyph (CFF outlines), or None."""
+  if not os.path.exists(HB_SHAPE) or not codes or not path.lower().endswith(".otf"):
+    return None
+  codes = codes[:limit]
+  for code, (name, _) in zip(codes, harfbuzz_glyphs(path, codes)):
+    if re.fullmatch(r"gid\d+", name):
+      return "U+%04X: %s without its name" % (code, name)
   return None
 
 
@@ -548,7 +598,7 @@ def main():
 def print_table(results):
   columns = ["fonts", "converted", "ots", "outline changed", "vertical metrics equal", "glyph names equal",
              "cmap equal", "fields equal", "name records kept", "tables kept", "kern added", "shaping equal",
-             "hinting equal"]
+             "hinting equal", "HarfBuzz reads"]
   print()
   print("| route | " + " | ".join(columns) + " |")
   print("|---" * (len(columns) + 1) + "|")
@@ -572,6 +622,7 @@ def print_table(results):
         sum("kern" in f for f in done),
         sum("shaping" not in f for f in done),
         sum("hinting" not in f for f in done),
+        sum("harfbuzz" not in f for f in done),
     ]
     print("| %s | %s |" % (ROUTE_TITLES[route], " | ".join(str(c) for c in counts)))
 

@@ -2,8 +2,9 @@
 // command line, with no edit, on the routes a type designer takes (.ttf and
 // .otf to themselves and to each other, and through .kzd): the written font
 // must hold what the source held. tools/check_fonts.py compares the two
-// (fontTools reads both, ots-sanitize checks the output); `make check-fonts`
-// runs the same comparison over every installed font.
+// (fontTools reads both, ots-sanitize checks the output, HarfBuzz shapes
+// both); `make check-fonts` runs the same comparison over every installed
+// font.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -178,6 +179,9 @@ TEST_P(FontRoutes, WrittenFontHoldsWhatTheSourceHeld) {
   const std::string tool = std::string(VX_FIXTURES_DIR) + "/../../tools/check_fonts.py";
   ASSERT_EQ(RunRouteProgram({"/usr/bin/python3", tool, "--compare", c.source, current}, &text), 0) << text;
   for (const char* what : c.absent) EXPECT_EQ(text.find(what), std::string::npos) << what << " in:\n" << text;
+  // On every route HarfBuzz names and draws the glyphs it named and drew in
+  // the source.
+  EXPECT_EQ(text.find("harfbuzz:"), std::string::npos) << text;
   fs::remove_all(dir);
 }
 

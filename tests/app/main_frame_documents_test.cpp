@@ -28,6 +28,7 @@
 #include "support/file_size_limit.h"
 #include "support/frame_recorders.h"
 #include "support/freetype_font.h"
+#include "support/harfbuzz_reading.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "support/test_document_window.h"
@@ -297,6 +298,7 @@ TEST_F(MainFrameDocuments, GenerateWritesEveryKindThatOtherReadersAccept) {
     if (k.format == 3 || k.format == 6) {
       std::string out, why;
       EXPECT_EQ(vx::RunProgram({"/usr/bin/ots-sanitize", path}, &out, &why), 0) << k.name << out << why;
+      EXPECT_EQ(HarfBuzzReadingDifference(path), "") << k.name;
     } else {
       std::string text, why;
       ASSERT_EQ(vx::RunProgram({"/usr/bin/t1disasm", path}, &text, &why), 0) << k.name << why;

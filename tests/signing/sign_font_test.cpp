@@ -19,6 +19,7 @@
 #include "formats/sfnt/ttf_file.h"
 #include "signing/sign_font.h"
 #include "support/file_contents.h"
+#include "support/harfbuzz_reading.h"
 #include "support/signing_keys.h"
 #include "test_paths.h"
 
@@ -110,6 +111,7 @@ TEST_F(SignFontTest, SignedFontsVerifyAndStayValid) {
         << smime;
     std::string ots;
     EXPECT_EQ(RunStatus({"ots-sanitize", out, Path("ots.out")}, &ots), 0) << c.name << ": " << ots;
+    EXPECT_EQ(HarfBuzzReadingDifference(out), "") << c.name;
     EXPECT_TRUE(FreeTypeLoads(out)) << c.name;
     std::string tt;
     ASSERT_EQ(RunStatus({"/usr/bin/python3", "-c",

@@ -401,10 +401,23 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       std::string why;
       int leftOutLookups = 0;
       job.leftOutLookups = &leftOutLookups;
+      std::vector<std::pair<std::string, std::string>> replacedNames;
+      job.replacedNames = &replacedNames;
+      int hintReplacementsLeftOut = 0;
+      job.hintReplacementsLeftOut = &hintReplacementsLeftOut;
       const int result = GenerateOpenTypeFont(work, path, job, &why);
       if (interactive) CStatusDlg::End();
       if (result != 0) return fail(kGenerateFailed, why);
       NoteLeftOutLookups(leftOutLookups);
+      NoteReplacedGlyphNames(replacedNames);
+      if (hintReplacementsLeftOut > 0) {
+        const std::string note = std::to_string(hintReplacementsLeftOut) +
+                                 (hintReplacementsLeftOut == 1 ? " glyph keeps" : " glyphs keep") +
+                                 " one hint set throughout: the OpenType compiler takes no more hint-replacement "
+                                 "subroutines";
+        generateNotes.push_back(note);
+        CompilerMessage(nullptr, 0, note.c_str());
+      }
       // A signing failure is shown by the signing step; the font stands.
       SignGeneratedFont(work, path);
       return 0;
@@ -431,6 +444,17 @@ void OPENFONTLIST::NoteLeftOutLookups(int count) {
   const std::string note = std::to_string(count) + (count == 1 ? " lookup was" : " lookups were") +
                            " left out: the feature code holds mark attachment and contextual positioning as "
                            "comments only";
+  generateNotes.push_back(note);
+  CompilerMessage(nullptr, 0, note.c_str());
+}
+
+void OPENFONTLIST::NoteReplacedGlyphNames(const std::vector<std::pair<std::string, std::string>>& replaced) {
+  if (replaced.empty()) return;
+  std::string note = std::to_string(replaced.size()) +
+                     (replaced.size() == 1 ? " glyph name was" : " glyph names were") +
+                     " replaced, as no PostScript name can spell them:";
+  for (const auto& [own, written] : replaced) note += " \"" + own + "\" -> " + written + ";";
+  note.pop_back();
   generateNotes.push_back(note);
   CompilerMessage(nullptr, 0, note.c_str());
 }

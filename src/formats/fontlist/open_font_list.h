@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/fontlist/file_kinds.h"
@@ -156,6 +157,9 @@ class OPENFONTLIST {
   int GenerateTrueTypeFile(FONT* font, const char* path, int index);
   // Adds the note of `count` lookups left out (none for 0).
   void NoteLeftOutLookups(int count);
+  // Adds the note of glyph names the written font could not carry, each
+  // with the name written in its place (none for an empty list).
+  void NoteReplacedGlyphNames(const std::vector<std::pair<std::string, std::string>>& replaced);
   // The signing step of generated TrueType and OpenType files: with the
   // DSIG_Use preference on, signs the file at `path` in place (through a
   // private temporary file beside it, renamed over it only when signed).

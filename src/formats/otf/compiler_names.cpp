@@ -1,5 +1,7 @@
 #include "formats/otf/compiler_names.h"
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "formats/sfnt/cff_reader.h"
@@ -11,7 +13,19 @@ namespace {
 
 bool IsFinalStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.'; }
 
+// Characters the compiler keeps in a glyph name of its Type 1 input and of
+// the working column of its glyph order file: others cut the name short
+// ("a;b" -> "a") or leave the glyph out of the order it was given. ("#"
+// is read, but starts a comment in feature text; see below.)
+bool IsWorkingChar(char c) { return IsFinalStart(c) || (c >= '0' && c <= '9') || (c && std::strchr("*+-:^~#", c)); }
+
+bool IsPostScriptChar(char c) { return c > 32 && c < 127 && !std::strchr("()<>[]{}/%", c); }
+
 }  // namespace
+
+bool IsPostScriptGlyphName(const std::string& name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), IsPostScriptChar);
+}
 
 bool IsFinalGlyphName(const std::string& name) {
   if (name.empty() || name.size() > 63 || !IsFinalStart(name[0])) return false;
@@ -61,9 +75,32 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     // A name with "#" (a comment in feature text, so no feature names the
     // glyph by it) that no alias covers goes to the compiler as its stand-in
     // too: the order file would skip it and the glyph would leave its place.
-    if (alias == aliases.end() && working.find('#') != std::string::npos) working = final;
-    if (working != real) out.realNames[working] = real;
-    if (final != real) out.realNames[final] = real;
+    // So does a name of characters the compiler does not keep.
+    if (alias == aliases.end() &&
+        (working.find('#') != std::string::npos || !std::all_of(working.begin(), working.end(), IsWorkingChar)))
+      working = final;
+    // A name no PostScript name can spell is written as its alias, else as
+    // itself with "_" for each character it cannot hold, made unique.
+    std::string written = real;
+    if (!IsPostScriptGlyphName(real)) {
+      if (alias != aliases.end() && IsPostScriptGlyphName(alias->second)) {
+        written = alias->second;
+      } else {
+        std::string base;
+        for (char c : real) base += IsPostScriptChar(c) ? c : '_';
+        base.resize(std::min<size_t>(base.size(), 63));
+        std::set<std::string>& names = takenNames();
+        written = base;
+        for (int n = 1; names.count(written); ++n) {
+          const std::string suffix = "_" + std::to_string(n);
+          written = base.substr(0, 63 - suffix.size()) + suffix;
+        }
+        names.insert(written);
+      }
+      out.replaced.emplace_back(real, written);
+    }
+    if (working != real) out.realNames[working] = written;
+    if (final != real) out.realNames[final] = written;
     out.working[size_t(i)] = std::move(working);
     out.final[size_t(i)] = std::move(final);
   }
@@ -290,9 +327,11 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   strings = std::move(kept);
 
   // The Top DICT again, every offset in five bytes so that its length no
-  // longer depends on them; the data after the global subroutines moves by
-  // the growth of the String INDEX and the Top DICT, and the new charset
-  // (format 0) goes to the end.
+  // longer depends on them; the new charset (format 0) follows the global
+  // subroutines, and the data after them moves by the growth of the String
+  // INDEX, the Top DICT and the charset. The charset does not end the
+  // table: HarfBuzz (6.0) checks one entry past a format 0 charset, and a
+  // table that ended there was one it refused, its glyphs drawn blank.
   auto build = [&](int64_t shift, uint32_t charset) {
     std::vector<uint8_t> dict;
     for (const DictEntry& e : top) {
@@ -334,24 +373,26 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   if (!hasCharset) top.push_back(DictEntry{{29, 0, 0, 0, 0}, {0}, 15});
 
   const std::vector<uint8_t> strIndex = MakeIndex(strings);
+  std::vector<uint8_t> charsetBytes{0};
+  for (size_t g = 1; g < glyphs; ++g) {
+    charsetBytes.push_back(uint8_t(sids[g] >> 8));
+    charsetBytes.push_back(uint8_t(sids[g]));
+  }
   const size_t dictLength = build(0, 0).size();
   const size_t topLength =
       MakeIndex({std::string(dictLength, '\0')}).size();  // the Top DICT INDEX, whatever the offsets in it
-  const uint32_t newRest = uint32_t(topStart + topLength + strIndex.size() + (restStart - gsubrStart));
+  const uint32_t charset = uint32_t(topStart + topLength + strIndex.size() + (restStart - gsubrStart));
+  const uint32_t newRest = uint32_t(charset + charsetBytes.size());
   const int64_t shift = int64_t(newRest) - int64_t(restStart);
-  const uint32_t charset = uint32_t(newRest + (size - restStart));
   const std::vector<uint8_t> dict = build(shift, charset);
 
   std::vector<uint8_t> out(t, t + topStart);
   const std::vector<uint8_t> topIdx = MakeIndex({std::string(dict.begin(), dict.end())});
   out.insert(out.end(), topIdx.begin(), topIdx.end());
   out.insert(out.end(), strIndex.begin(), strIndex.end());
-  out.insert(out.end(), t + gsubrStart, t + size);
-  out.push_back(0);
-  for (size_t g = 1; g < glyphs; ++g) {
-    out.push_back(uint8_t(sids[g] >> 8));
-    out.push_back(uint8_t(sids[g]));
-  }
+  out.insert(out.end(), t + gsubrStart, t + restStart);
+  out.insert(out.end(), charsetBytes.begin(), charsetBytes.end());
+  out.insert(out.end(), t + restStart, t + size);
   cff = std::move(out);
   return true;
 }

@@ -5,12 +5,15 @@
 // order file takes as a final name only letters, digits, "_" and "." (not
 // starting with a digit) and skips any other line, which would move the
 // glyph out of its place; such glyphs get a stand-in final name there, and
-// the real name goes into the compiled CFF table afterwards.
+// the real name goes into the compiled CFF table afterwards. The compiler
+// reads fewer characters still in its Type 1 input and working names: a
+// name with others ("a;b", "glyph 27") goes to it under its stand-in too.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FONT;
@@ -20,9 +23,14 @@ struct COMPILERNAMES {
   // feature text (its alias, else its own name; empty for a glyph without
   // a name), and the final name of its glyph order line.
   std::vector<std::string> working, final;
-  // A name the compiled font may carry (working or final) -> the glyph's
-  // own name, for the glyphs where they differ.
+  // A name the compiled font may carry (working or final) -> the name the
+  // glyph is written with (its own, else the one of `replaced`), for the
+  // glyphs where they differ.
   std::map<std::string, std::string> realNames;
+  // The glyphs' own names that no PostScript name can spell (a space, a
+  // delimiter such as ">", a byte past ASCII) with the unique names written
+  // in their place, in glyph order.
+  std::vector<std::pair<std::string, std::string>> replaced;
 };
 
 // A glyph marked in `standIn` gets a stand-in final name even when its own
@@ -31,6 +39,10 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn = 
 
 // Whether the glyph order file takes the name as a final name.
 bool IsFinalGlyphName(const std::string& name);
+
+// Whether the name is a PostScript name (printable ASCII without white
+// space or delimiters), which a CFF table can carry as a glyph name.
+bool IsPostScriptGlyphName(const std::string& name);
 
 // The glyph names of a CFF table (not CID-keyed) by glyph identifier;
 // false when the table cannot be read.

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 
 #include "formats/otf/compiler_names.h"
 #include "formats/postscript/t1_estream.h"
+#include "formats/sfnt/cff_reader.h"
 #include "formats/sfnt/name_table.h"
 #include "formats/sfnt/tt_import.h"
 #include "framework/settings/options.h"
@@ -109,10 +111,12 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
 // private folder. It is a scratch file, read once and removed with the
 // folder, so it goes without the flushes to disk that replacing a user's
 // file takes (WriteType1File).
-bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std::string* message) {
+bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std::string* message,
+                       int* hintReplacementsLeftOut) {
   T1ESTREAM out(path.c_str(), 0);
   const bool ok = out.is_open() && out.WriteInstance(font, flags, nullptr, nullptr) != 0;
   const int error = out.error;
+  *hintReplacementsLeftOut = out.hintReplacementsLeftOut;
   out.close();
   if (ok && !out.fail()) return true;
   *message = error == T1ESTREAM::errOverflow ? "a glyph is too complex for a Type 1 charstring"
@@ -227,6 +231,16 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
   }
   out.insert(out.end(), strings.begin(), strings.end());
   return out;
+}
+
+// The glyphs whose compiler names are none of the CFF standard strings.
+size_t NonStandardGlyphNameCount(FONT* font) {
+  std::set<std::string> standard;
+  for (int sid = 0; sid < 391; ++sid)
+    if (const char* name = vx::CffStandardString(sid)) standard.insert(name);
+  size_t count = 0;
+  for (const std::string& name : CompilerGlyphNames(font).final) count += !name.empty() && !standard.count(name);
+  return count;
 }
 
 }  // namespace
@@ -421,9 +435,10 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   const std::string type1 = (host->Folder() / "font.pfb").string();
   std::string message;
   bool written;
+  int hintReplacementsLeftOut = 0;
   {
     CompilerNamesInFont names(font);
-    written = WriteScratchType1(font, type1, flags, &message);
+    written = WriteScratchType1(font, type1, flags, &message, &hintReplacementsLeftOut);
   }
   if (!written) return fail(message);
 
@@ -452,6 +467,15 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   } catch (int) {
     if (job.sink)
       job.sink(-1, "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved.");
+    // A CFF table that names its glyphs gives each name outside the
+    // standard strings a 16-bit string id, shared with the font's own
+    // strings; the compiler stops past that ("INDEX bounds"). Only a
+    // CID-keyed table, which names no glyphs, holds such a font.
+    const size_t named = NonStandardGlyphNameCount(font);
+    if (named + 391 + 8 > 0xFFFF)
+      return fail("the OpenType compiler failed: " + std::to_string(named) +
+                  " glyph names are more than a CFF table that names its glyphs can hold; a font of so many "
+                  "glyphs needs a CID-keyed table, which is not written");
     return fail("the OpenType compiler failed");
   }
   if (job.leftOutLookups) *job.leftOutLookups = featurePath.empty() ? 0 : host->LeftOutLookups();
@@ -598,5 +622,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     if (image.empty()) return fail("the compiled font could not be read back");
   }
   const std::string error = vx::WriteFileAtomically(path, image);
-  return error.empty() ? 0 : fail(error);
+  if (!error.empty()) return fail(error);
+  if (job.replacedNames) *job.replacedNames = CompilerGlyphNames(font).replaced;
+  if (job.hintReplacementsLeftOut) *job.hintReplacementsLeftOut = hintReplacementsLeftOut;
+  return 0;
 }

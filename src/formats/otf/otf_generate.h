@@ -43,6 +43,12 @@ struct OTFGENERATION {
   // When given, gets the number of lookups of the compiled feature text
   // that it holds only as comments, which the font written lacks.
   int* leftOutLookups = nullptr;
+  // When given, gets the glyph names the font's CFF table cannot carry with
+  // the names written in their place (see COMPILERNAMES::replaced).
+  std::vector<std::pair<std::string, std::string>>* replacedNames = nullptr;
+  // When given, gets the number of glyphs written without their hint
+  // replacement: the compiler calls no subroutine numbered past 32,000.
+  int* hintReplacementsLeftOut = nullptr;
 };
 
 // Where the layout of an OpenType font can come from.

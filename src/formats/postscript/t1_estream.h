@@ -101,6 +101,10 @@ class T1ESTREAM : public std::ofstream {
   std::vector<std::vector<int32_t>> hintSubrLists;
   // Hint-replacement subroutines by their bytes (before encryption).
   std::unordered_map<std::string, int32_t> sharedHintSubrs;
+  // With kCompilerStrings: the glyphs written without their hint
+  // replacement, whose subroutines would be numbered past what the
+  // compiler reads.
+  int32_t hintReplacementsLeftOut = 0;
   std::vector<GLYPH*> prepared;
   std::vector<char> owned;
   int32_t flexThreshold = 0;

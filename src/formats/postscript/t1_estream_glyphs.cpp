@@ -103,6 +103,10 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       glyphs.push_back(gi);
     }
   std::vector<std::vector<std::string>> setBytes(static_cast<size_t>(maxIndex));
+  // For the compiler: the hint block of a glyph whose replacement cannot
+  // be written (its first set that has stems), see below.
+  const bool capped = (options & kCompilerStrings) != 0;
+  std::vector<std::vector<uint8_t>> firstSetBlocks(capped ? static_cast<size_t>(maxIndex) : 0);
   ParallelFor(static_cast<int>(glyphs.size()), 64, [&](int begin, int end) {
     T1CHARSTRING cs;
     cs.Init(multipleMaster ? masterCount : 1);
@@ -150,6 +154,14 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       cs.hCandidates = cs.vCandidates = 0;
       EncodeHintSet(cs, src, table, sets[0], 0);
       hintBlocks[static_cast<size_t>(gi)].assign(cs.buffer, cs.buffer + cs.Length());
+      if (capped && setCount > 1) {
+        size_t first = 0;
+        while (first + 1 < setCount && sets[first].empty()) ++first;
+        cs.Empty();
+        cs.hCandidates = cs.vCandidates = 0;
+        EncodeHintSet(cs, src, table, sets[first], 0);
+        firstSetBlocks[static_cast<size_t>(gi)].assign(cs.buffer, cs.buffer + cs.Length());
+      }
       for (size_t set = 1; set < setCount; ++set) {
         cs.Empty();
         cs.hCandidates = cs.vCandidates = 0;
@@ -162,11 +174,27 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       cs.sideBearings = nullptr;
     }
   });
+  // The compiler reads no charstring number past 32,000 (but as an operand
+  // of div, which gives no integer past 32,767), so no later subroutine can
+  // be called. A glyph whose sets would need one keeps the first set that
+  // has stems for its whole outline, and is counted.
+  constexpr int32_t kCompilerLastSubr = 32000;
+  hintReplacementsLeftOut = 0;
   for (int32_t gi : indices) {
     if (gi < 0) continue;
     std::vector<int32_t>& list = hintSubrLists[static_cast<size_t>(gi)];
     list.clear();  // a glyph listed twice
-    for (const std::string& bytes : setBytes[static_cast<size_t>(gi)]) {
+    const std::vector<std::string>& glyphSets = setBytes[static_cast<size_t>(gi)];
+    if (capped && !glyphSets.empty()) {
+      int32_t added = 0;
+      for (const std::string& bytes : glyphSets) added += sharedHintSubrs.count(bytes) == 0;
+      if (subrs.count + added - 1 > kCompilerLastSubr) {
+        hintBlocks[static_cast<size_t>(gi)] = firstSetBlocks[static_cast<size_t>(gi)];
+        ++hintReplacementsLeftOut;
+        continue;
+      }
+    }
+    for (const std::string& bytes : glyphSets) {
       auto [at, added] = sharedHintSubrs.try_emplace(bytes, subrs.count);
       if (added) AddSubr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
       list.push_back(at->second);

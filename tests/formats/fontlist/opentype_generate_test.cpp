@@ -23,6 +23,7 @@
 #include "platform/data_dir.h"
 #include "support/freetype_font.h"
 #include "support/glyph_shapes.h"
+#include "support/harfbuzz_reading.h"
 #include "support/system_fonts.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -172,6 +173,7 @@ TEST_F(OpenTypeGenerate, Type1FontsBecomeOpenTypeFontsWithTheirOutlinesAndKernin
         << TheFontList().failureDetail << Messages();
     std::string ots;
     EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &ots), 0) << ots;
+    EXPECT_EQ(HarfBuzzReadingDifference(out), "") << out;
     EXPECT_EQ(RunStatus({kAfdko + "spot", "-t", "name,OS/2,hhea,head,cmap,GPOS", out}), 0);
     const std::string tables = FontToolsTables(out);
     EXPECT_NE(tables.find("CFF "), std::string::npos) << tables;
@@ -299,6 +301,7 @@ TEST_F(OpenTypeGenerate, TrueTypeFontBecomesOpenTypeFontWithItsOutlinesAndLayout
   ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
   std::string report;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
   EXPECT_EQ(RunStatus({kAfdko + "spot", "-t", "name,OS/2,hhea,head,cmap,GSUB,GPOS", out}, &report), 0) << report;
   const std::string tables = FontToolsTables(out);
   for (const char* tag : {"CFF ", "GDEF", "GPOS", "GSUB"}) EXPECT_NE(tables.find(tag), std::string::npos) << tables;
@@ -396,6 +399,7 @@ TEST_F(OpenTypeGenerate, KernAndCmapTablesOfTheTrueTypeExporter) {
       << TheFontList().failureDetail << Messages();
   std::string ots;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &ots), 0) << ots;
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
   // (Debian's spot crashes on any kern table, DejaVu's own too.)
   EXPECT_EQ(RunStatus({kAfdko + "spot", "-t", "cmap", out}), 0);
   const std::string pairs = AfmPairs(kUrwBase35 / "NimbusSans-Regular.afm");
@@ -587,6 +591,7 @@ fb.save(sys.argv[1])
   ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
   std::string report;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
   const std::string dump = R"(
 import sys
 from fontTools.ttLib import TTFont
@@ -596,6 +601,161 @@ print(' '.join('U+%04X=%s' % c for c in sorted(f.getBestCmap().items())))
 )";
   EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", dump, out}), RunCapture({"/usr/bin/python3", "-c", dump, source}));
   EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", dump, out}), ".notdef A B uni00A0\nU+0041=A U+0042=B\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Glyph names the compiler cannot read (a space, ";", "?", "|") or that no
+// PostScript name can spell (a space, ">", "("): every glyph comes back in
+// its place with its code and outline, directly and through the native
+// document; names a CFF table cannot carry are replaced by unique names,
+// which the note lists.
+TEST_F(OpenTypeGenerate, GlyphsOfEveryNameComeBack) {
+  const std::string source = dir / "Names.otf";
+  const std::string script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+order = ['.notdef', 'A', 'glyph 27', 'glyph 28', 'glyph', 'uniFB3;', 'q?', 'x>y', 'x_y', 'a|b', 'p(q']
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(order)
+fb.setupCharacterMap({0x41 + i: g for i, g in enumerate(order[1:])})
+charStrings = {}
+for i, g in enumerate(order):
+    pen = T2CharStringPen(600, None)
+    pen.moveTo((50, 0)); pen.lineTo((50, 100 + 50 * i)); pen.lineTo((500, 700)); pen.closePath()
+    charStrings[g] = pen.getCharString()
+fb.setupCFF('Names', {'FullName': 'Names'}, charStrings, {})
+fb.setupHorizontalMetrics({g: (600, 50) for g in order})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Names', 'styleName': 'Regular'})
+fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+fb.setupPost()
+fb.save(sys.argv[1])
+)";
+  ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
+  // Glyph order, the cmap by glyph identifier and each glyph's height.
+  const std::string dump = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.boundsPen import BoundsPen
+f = TTFont(sys.argv[1])
+order = f.getGlyphOrder()
+print(' '.join(order))
+print(' '.join('%04X=%d' % (c, order.index(g)) for c, g in sorted(f.getBestCmap().items())))
+gs = f.getGlyphSet()
+def height(g):
+    pen = BoundsPen(gs)
+    gs[g].draw(pen)
+    return str(pen.bounds[3] if pen.bounds else None)
+print(' '.join(height(g) for g in order))
+)";
+  const std::string own = RunCapture({"/usr/bin/python3", "-c", dump, source});
+  ASSERT_FALSE(own.empty());
+  const std::string expected =
+      ".notdef A glyph_27 glyph_28 glyph uniFB3; q? x_y_1 x_y a|b p_q\n" + own.substr(own.find('\n') + 1);
+  for (const bool throughNative : {false, true}) {
+    SCOPED_TRACE(throughNative ? "through .kzd" : "direct");
+    TheFontList().interactive = 0;
+    int index = -1;
+    ASSERT_EQ(TheFontList().OpenFont(source.c_str(), &index, -1), 0) << TheFontList().failureDetail;
+    if (throughNative) {
+      const std::string native = dir / "Names.kzd";
+      ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, native.c_str(), 0, -1), 0)
+          << TheFontList().failureDetail;
+      ResetFontList();
+      Listen();
+      TheFontList().interactive = 0;
+      ASSERT_EQ(TheFontList().OpenFont(native.c_str(), &index, -1), 0) << TheFontList().failureDetail;
+    }
+    const std::string out = dir / (throughNative ? "Names2.otf" : "Names1.otf");
+    OPENFONTLIST& list = TheFontList();
+    ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", dump, out}), expected);
+    std::string report;
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+    EXPECT_EQ(RunStatus({kAfdko + "tx", "-dump", "-4", "-g", "glyph_27,uniFB3;,a|b", out}, &report), 0) << report;
+    EXPECT_NE(report.find("{uniFB3;,"), std::string::npos) << report.substr(0, 400);
+    EXPECT_EQ(HarfBuzzReadingDifference(out), "");
+    ASSERT_EQ(list.generateNotes.size(), 1u);
+    EXPECT_EQ(list.generateNotes[0],
+              "4 glyph names were replaced, as no PostScript name can spell them: \"glyph 27\" -> glyph_27; "
+              "\"glyph 28\" -> glyph_28; \"x>y\" -> x_y_1; \"p(q\" -> p_q");
+    ResetFontList();
+    Listen();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The compiler calls no subroutine numbered past 32,000, and every hint
+// set a glyph switches to is one: a font of 34,400 such sets (CJK fonts have
+// hundreds of thousands) is written, the glyphs up to the limit with their
+// hint replacement, the later ones each with one hint set, which the note
+// counts.
+TEST_F(OpenTypeGenerate, FontOfMoreHintSetsThanTheCompilerCallsIsWritten) {
+  const std::string source = dir / "Hints.otf", out = dir / "Hints2.otf";
+  // 8,600 glyphs of five rectangles, each under its own hint set: a stem
+  // across it and a vertical stem at a place of the glyph's own.
+  const std::string script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.misc.psCharStrings import T2CharString
+names = ['.notdef'] + ['g%05d' % i for i in range(1, 8600)]
+charStrings = {}
+for i, g in enumerate(names):
+    q, x = (i // 400) % 80, 100 + i % 400
+    ys = [j * 100 + q for j in range(5)]
+    prog = [ys[0], 20] + sum([[ys[j] - ys[j - 1] - 20, 20] for j in range(1, 5)], []) + ['hstemhm', x, 20, 'vstemhm']
+    prog += ['hintmask', bytes([0x80]), 50, ys[0], 'rmoveto', 20, 0, 0, 20, -20, 0, 'rlineto']
+    px, py = 50, ys[0]
+    for j in range(1, 5):
+        prog += ['hintmask', bytes([(0x80 >> j) | 0x04]), x - px, ys[j] - py, 'rmoveto', 20, 0, 0, 20, -20, 0, 'rlineto']
+        px, py = x, ys[j]
+    charStrings[g] = T2CharString(program=prog + ['endchar'])
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(names)
+fb.setupCharacterMap({0x4E00 + i: names[i] for i in range(1, len(names))})
+fb.setupCFF('Hints', {'FullName': 'Hints'}, charStrings, {})
+fb.setupHorizontalMetrics({g: (600, 50) for g in names})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Hints', 'styleName': 'Regular'})
+fb.setupOS2()
+fb.setupPost()
+fb.save(sys.argv[1])
+)";
+  ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
+  OPENFONTLIST& list = TheFontList();
+  list.interactive = 0;
+  int index = -1;
+  ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
+  ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+  std::string report;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                        "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                        "print(len(f.getGlyphOrder()), len(f.getBestCmap()))",
+                        out}),
+            "8600 8599\n");
+  // tx shows each hint set a glyph switches to as "newhints".
+  auto hintSets = [&](const char* glyph) {
+    const std::string dump = RunCapture({kAfdko + "tx", "-dump", "-6", "-g", glyph, out});
+    int n = 0;
+    for (size_t at = dump.find("newhints"); at != std::string::npos; at = dump.find("newhints", at + 1)) ++n;
+    return std::to_string(n) + (dump.find(" hstem") != std::string::npos ? " hinted" : " unhinted");
+  };
+  EXPECT_EQ(hintSets("g00010"), "5 hinted");
+  EXPECT_EQ(hintSets("g08599"), "0 hinted");
+  ASSERT_EQ(list.generateNotes.size(), 1u);
+  const std::string& note = list.generateNotes[0];
+  const int kept = std::atoi(note.c_str());
+  EXPECT_TRUE(kept > 0 && kept < 1000) << note;
+  EXPECT_NE(note.find(" glyphs keep one hint set throughout"), std::string::npos) << note;
 }
 
 }  // namespace

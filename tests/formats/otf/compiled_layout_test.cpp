@@ -20,6 +20,7 @@
 #include "platform/data_dir.h"
 #include "support/file_contents.h"
 #include "support/glyph_shapes.h"
+#include "support/harfbuzz_reading.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "test_paths.h"
@@ -205,6 +206,7 @@ TEST_P(CompiledLayout, OpenTypeFontCarriesTheCompiledLookupsAndTheRealNames) {
   ASSERT_EQ(GenerateOpenTypeFont(font, out.c_str(), job, &why), 0) << why << messages;
   std::string report;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
   EXPECT_EQ(RunStatus({kAfdko + "spot", "-t", "name,OS/2,cmap,GSUB,GPOS", out}, &report), 0) << report;
   EXPECT_EQ(RunStatus({kAfdko + "tx", "-dump", "-0", out}, &report), 0) << report;
   const std::string tables = FontToolsTables(out);
@@ -295,6 +297,7 @@ TEST_P(CompiledLayout, StoredTablesKeepTheirTagsAndLeaveLayoutAndSignatureOut) {
   ASSERT_EQ(GenerateOpenTypeFont(font, out.c_str(), job, &why), 0) << why << messages;
   std::string report;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
   EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
                         "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
                         "print(f.reader['vxTs'], 'sTxv' in f, 'DSIG' in f, f['GPOS'].table.LookupList is not None)",

@@ -11,6 +11,7 @@
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "support/file_contents.h"
+#include "support/harfbuzz_reading.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 
@@ -185,6 +186,9 @@ TEST(RenameCffGlyphs, NamesChangeAndEverythingElseStays) {
   EXPECT_EQ(RunStatus({"/usr/libexec/afdko/tx", "-dump", "-4", "-g", "A#1,b+2", out}, &report), 0) << report;
   EXPECT_TRUE(Has(report, "{A#1,") && Has(report, "{b+2,")) << report.substr(0, 400);
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  // HarfBuzz checks one entry past a format 0 charset: the new charset
+  // must not end the table, or it takes none of the font's outlines.
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
 
   // Every glyph renamed: the old names leave the String INDEX (a font of
   // 40,000 glyphs would otherwise need more string ids than a CFF has), and
@@ -206,6 +210,7 @@ TEST(RenameCffGlyphs, NamesChangeAndEverythingElseStays) {
   EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", counts, source, every}),
             "True True [True, True, True, True, True, True]\n");
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", every}, &report), 0) << report;
+  EXPECT_EQ(HarfBuzzReadingDifference(every), "");
   EXPECT_EQ(RunStatus({"/usr/libexec/afdko/tx", "-dump", "-0", every}, &report), 0) << report.substr(0, 400);
 
   // 33,000 glyphs, all renamed: old and new names together would need more

@@ -16,6 +16,7 @@
 #include "model/font/name_codes.h"
 #include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
+#include "support/harfbuzz_reading.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 
@@ -107,6 +108,7 @@ TEST_P(OtfCmap, CodesComeFromTheGlyphsBeforeTheirNames) {
   ASSERT_EQ(GenerateOpenTypeFont(font, out.c_str(), job, &why), 0) << why;
   std::string report;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
   EXPECT_EQ(CmapAndOrder(out), std::string(GetParam().cmap) + ".notdef uni0042 uniD800 A a null null.alt\n");
   ENCODINGLIBRARY::Clear();
 }
