@@ -470,6 +470,8 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       if (!font)
         return fail(reader.error == kType1IntermediateMasters ? kOpenIntermediateMasters : kOpenType1Error,
                     Type1ImportErrorText(reader.error));
+      for (const std::string& name : reader.duplicateNames)
+        openNotes.push_back("CharStrings defines " + name + " more than once: the last definition is kept");
       ReadType1Metrics(font, path, &openNotes);
       ReadFeatureFileBeside(font, path, &openNotes);
       Type1Defaults(font, reader.flexUsed != 0, Preferences());
