@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <type_traits>
 #include <vector>
@@ -728,7 +729,12 @@ bool ReadVdmx(TTINFO& tt, PACKSTREAM& s) {
   return true;
 }
 
-bool WriteValues(const TTINFO& tt, PACKSTREAM& s) {
+// Tag 98 of the values holds the font's style as it is, 0 included: a
+// document without it (written before the tag existed, or by an older
+// program, where 0 meant "not set") reads a style of 0 as regular.
+constexpr int kHeldStyleTag = 98;
+
+bool WriteValues(const TTINFO& tt, uint32_t style, PACKSTREAM& s) {
   WriteValueFields(s, tt, kValueFieldsHead);
   s.WriteByte(86);
   s.WriteNumber(int32_t(tt.head_creation[0]));
@@ -745,11 +751,15 @@ bool WriteValues(const TTINFO& tt, PACKSTREAM& s) {
   s.WriteByte(84);
   s.WriteNumber(int32_t(tt.os2_ul_code_page_range1));
   s.WriteNumber(int32_t(tt.os2_ul_code_page_range2));
+  // Last: a reader that does not know the tag ends the record here.
+  s.WriteByte(kHeldStyleTag);
+  s.WriteNumber(int32_t(style));
   s.WriteByte(50);
   return s.IsWithinLimit();
 }
 
-bool ReadValues(TTINFO& tt, PACKSTREAM& s) {
+// The values record; a style held by tag 98 goes to *style.
+bool ReadValues(TTINFO& tt, PACKSTREAM& s, std::optional<uint32_t>* style) {
   while (s.Remaining() > 0) {
     const int tag = s.ReadByte();
     if (tag == 50) break;
@@ -769,6 +779,10 @@ bool ReadValues(TTINFO& tt, PACKSTREAM& s) {
       int32_t v;
       if (!kzd::Number(s, v)) return false;
       tt.head_creation[tag - 86] = uint32_t(v);
+    } else if (tag == kHeldStyleTag) {
+      int32_t v;
+      if (!kzd::Number(s, v)) return false;
+      *style = uint32_t(v);
     } else if (const vx::FIELD* f = FindValueField(tag)) {
       int32_t v;
       if (!kzd::Number(s, v)) return false;
@@ -907,7 +921,8 @@ int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
     }
     ok = w.WriteRecord(kzdGasp, gasp.data(), uint32_t(gasp.size()));
   }
-  ok = ok && WritePacked(w, kzdTTValues, [&](PACKSTREAM& s) { return kzdfont::WriteValues(tt, s); }) &&
+  ok = ok &&
+       WritePacked(w, kzdTTValues, [&](PACKSTREAM& s) { return kzdfont::WriteValues(tt, font.info.font_style, s); }) &&
        WritePacked(w, kzdVdmx, [&](PACKSTREAM& s) { return kzdfont::WriteVdmx(tt, s); }) &&
        WriteNumbers(w, font, {kzdHheaLineGap, kzdHheaAscender, kzdHheaDescender}) &&
        WritePacked(w, kzdStemThresholds, [&](PACKSTREAM& s) { return kzdfont::WriteStemThresholds(tt, s); }) &&
@@ -972,7 +987,8 @@ bool ReadNumber(KZDREADER& r, FONT& font, int id, uint32_t length) {
 }
 
 // Applies one record of the font information section; false on failure.
-bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& masterCount) {
+bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& masterCount,
+                    std::optional<uint32_t>& heldStyle) {
   // A record this reader does not know.
   if (!IsInfoRecord(id)) return r.Skip(length) != 0;
   FONTINFOBLOCK& b = font.info;
@@ -1136,7 +1152,7 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       return true;
     }
     case kzdTTValues:
-      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadValues(tt, s); });
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadValues(tt, s, &heldStyle); });
     case kzdVdmx:
       return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadVdmx(tt, s); });
     case kzdStemThresholds:
@@ -1239,6 +1255,7 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
 
 int ReadFontInfoSection(KZDREADER& r, FONT& font) {
   int masterCount = 1;
+  std::optional<uint32_t> heldStyle;
   font.design->masterCount = 1;
   for (;;) {
     int id;
@@ -1249,7 +1266,7 @@ int ReadFontInfoSection(KZDREADER& r, FONT& font) {
       if (!r.Skip(length)) return 0;
       break;
     }
-    if (!ReadInfoRecord(r, font, id, length, masterCount)) return 0;
+    if (!ReadInfoRecord(r, font, id, length, masterCount, heldStyle)) return 0;
   }
   font.savedWeights.Copy(&font.info.weight_vector);
   font.UpdateKeyGlyphClasses();
@@ -1257,7 +1274,10 @@ int ReadFontInfoSection(KZDREADER& r, FONT& font) {
   const int zones = tt.top_zones.count + tt.bottom_zones.count;
   for (int i = tt.zone_deltas.count - 1; i >= 0; --i)
     if (tt.zone_deltas.data[i].zone >= zones) tt.zone_deltas.RemoveAt(i);
-  if (font.info.font_style == 0) font.info.font_style = 64;
+  if (heldStyle)
+    font.info.font_style = *heldStyle;
+  else if (font.info.font_style == 0)
+    font.info.font_style = 64;
   return r.IsOk() ? 1 : 0;
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -214,8 +215,9 @@ bool ReadStemExtras(TTINFO& tt, PACKSTREAM& s);
 bool ReadOldStems(TTINFO& tt, PACKSTREAM& s);     // 1266
 bool WriteVdmx(const TTINFO& tt, PACKSTREAM& s);  // 1271
 bool ReadVdmx(TTINFO& tt, PACKSTREAM& s);
-bool WriteValues(const TTINFO& tt, PACKSTREAM& s);  // 1264
-bool ReadValues(TTINFO& tt, PACKSTREAM& s);
+// The values record also holds the font's style (tag 98), 0 included.
+bool WriteValues(const TTINFO& tt, uint32_t style, PACKSTREAM& s);  // 1264
+bool ReadValues(TTINFO& tt, PACKSTREAM& s, std::optional<uint32_t>* style);
 bool WriteDeltas(const TTINFO& tt, PACKSTREAM& s);  // 1273
 bool ReadDeltas(TTINFO& tt, PACKSTREAM& s);
 bool WriteInstances(const FONT& font, PACKSTREAM& s);  // 1254

@@ -214,6 +214,7 @@ TEST(FontRecords, InformationFieldsFollowTheirRecordRules) {
   font.info.pcl_id = -1;
   font.info.vp_id = -1;
   font.info.weight_code = -1;
+  font.info.font_style = 0;  // no style bit at all (fsSelection 0), not "unset"
   std::ostringstream out;
   KZDWRITER w(out);
   ASSERT_EQ(WriteFontInfoSection(w, font), 1);
@@ -231,6 +232,7 @@ TEST(FontRecords, InformationFieldsFollowTheirRecordRules) {
   ASSERT_EQ(ReadFontInfoSection(r, back), 1);
   EXPECT_EQ(back.info.pcl_id, font.info.pcl_id);
   EXPECT_EQ(back.info.weight_code, -1);
+  EXPECT_EQ(back.info.font_style, 0u);
 
   struct Case {
     const char* what;
@@ -262,6 +264,9 @@ TEST(FontRecords, InformationFieldsFollowTheirRecordRules) {
        Record(1255, Packed({1, 500, 12}) + Packed({0}) + Packed({0})) + Record(1273, Packed({2, 0, 10, 8, 1, 10, 8})),
        [](const FONT& f) { return f.ttInfo.zone_deltas.count == 1 && f.ttInfo.zone_deltas.data[0].zone == 0; }},
       {"style 0 becomes regular", Record(1267, U16(0)), [](const FONT& f) { return f.info.font_style == 64; }},
+      {"style 0 held by the values stays 0",
+       Record(1267, U16(0)) + Record(1264, Bytes(1, char(98)) + Packed({0}) + Bytes(1, char(50))),
+       [](const FONT& f) { return f.info.font_style == 0; }},
       {"unknown record skipped", Record(1999, "junk") + Record(1135, U16(2048)),
        [](const FONT& f) { return f.info.upm == 2048; }},
       {"fixed pitch as an older long", Record(1034, U32(0x00010001)),
