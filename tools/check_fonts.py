@@ -718,7 +718,15 @@ def afm_values(path):
   """Header values, per-glyph width and box, and kerning pairs of an AFM file."""
   from fontTools import afmLib
   afm = afmLib.AFM(path)
-  header = {k: v for k, v in afm._attrs.items() if k not in ("Comment", "FontName", "Notice", "FullName")}
+  def value(v):
+    # "0.00" and "0" are one number; other texts stay texts.
+    try:
+      return float(v)
+    except (TypeError, ValueError):
+      return v
+
+  header = {k: value(v) for k, v in afm._attrs.items()
+            if k not in ("Comment", "FontName", "Notice", "FullName", "EndTrackKern")}
   chars = {name: (c[1], tuple(c[2])) for name, c in afm._chars.items()}
   return header, chars, dict(afm._kerning)
 
@@ -735,7 +743,10 @@ def compare_afm(src_afm, out_afm):
   # from the font, such as StdHW, are not losses).
   diff = dict_differences(ha, {k: hb.get(k) for k in ha})
   lost = sorted(set(ca) ^ set(cb))
-  changed = sorted(n for n in set(ca) & set(cb) if ca[n] != cb[n])
+  # Widths exactly; boxes within a unit, which is how far the rounding of
+  # curve extremes of one tool and another part.
+  changed = sorted(n for n in set(ca) & set(cb) if ca[n][0] != cb[n][0] or
+                   max(abs(x - y) for x, y in zip(ca[n][1], cb[n][1])) > 1)
   kern = sorted(p for p in set(ka) | set(kb) if not same_value(ka.get(p), kb.get(p)))
   parts = []
   if diff:

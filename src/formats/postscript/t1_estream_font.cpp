@@ -570,6 +570,10 @@ void T1ESTREAM::WriteEncoding(FONT* font) {
   const uint32_t e = options & kEncodingMask;
   const int kind = font->encodingId;
   bool standard = kind == 2 || (kind == 4 && (options & kEncodingSwap)) || (kind == 1 && !(options & kEncodingSwap));
+  // A Type 1 font read with an array (the reader keeps it as the font's
+  // custom encoding) is written with it: a library encoding that covers its
+  // names would declare glyphs the font lacks.
+  if (font->type1Kept.known && font->customEncoding) standard = false;
   if (e == 3)
     standard = false;
   else if (font->IsUnicodeMapped())

@@ -551,6 +551,7 @@ void IMPORTSTATE::HandleKey(int key) {
         (kw == kwUnderlinePosition ? info.underline_position : info.underline_thickness) =
             static_cast<int16_t>(t.ReadInt());
         underlineSeen[kw == kwUnderlinePosition ? 0 : 1] = true;
+        t.underlineRead[kw == kwUnderlinePosition ? 0 : 1] = true;
       }
       t.SkipTo("def");
       break;

@@ -135,6 +135,9 @@ class T1IMPORT {
   // glyph appended to `glyphs`; ends with errFinished, or errCharStrings
   // when the file ends inside the dictionary.
   bool ReadCharStrings(EXARRAY<GLYPH*>& glyphs);
+  // Whether FontInfo gave UnderlinePosition and UnderlineThickness: a
+  // metrics file beside the font does not replace them.
+  bool underlineRead[2] = {false, false};
   // Names that CharStrings defines more than once (the last definition is
   // the glyph), in the order they were first found again.
   std::vector<std::string> duplicateNames;

@@ -1,11 +1,13 @@
 // A Type 1 font made for the tests (tests/fixtures/formats/type1, put
-// together by t1asm) opened and written as .pfb, .otf and .ttf: outlines
-// drawn with fractional moves, a glyph defined twice, no space glyph and
-// fractional private values come back as the font held them, read by
-// FreeType, fontTools and t1disasm.
+// together by t1asm, with its AFM file beside it) opened and written as
+// .pfb, .otf and .ttf: outlines drawn with fractional moves, a glyph defined
+// twice, no space glyph, fractional private values, an encoding array of
+// standard codes and FontInfo's underline come back as the font held them,
+// read by FreeType, fontTools and t1disasm.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@ class Type1MadeFont : public testing::Test {
     source = dir / "fidelity.pfb";
     ASSERT_EQ(RunStatus({"/usr/bin/t1asm", "-b", VX_FIXTURES_DIR "/formats/type1/fidelity.t1text", source.string()}),
               0);
+    fs::copy_file(VX_FIXTURES_DIR "/formats/type1/fidelity.afm", dir / "fidelity.afm");
     ResetFontList();
     TheFontList().interactive = 0;
     options.T1Autohint = 0;
@@ -90,6 +93,7 @@ TEST_F(Type1MadeFont, OutlinesAndGlyphSetAsTheFontHeldThem) {
     const std::vector<std::string> want{".notdef", ".null", "A", "B"};
     std::vector<std::string> got = view.names;
     if (out.extension() == ".ttf") got.erase(std::remove(got.begin(), got.end(), "NULL"), got.end());
+    std::sort(got.begin(), got.end());  // the order is the writer's
     EXPECT_EQ(got, want) << out;
     EXPECT_EQ(view.a.xMin, 50) << out;
     EXPECT_EQ(view.a.xMax, 154) << out;
@@ -103,7 +107,7 @@ TEST_F(Type1MadeFont, OutlinesAndGlyphSetAsTheFontHeldThem) {
       "f = TTFont(sys.argv[1]); gs = f.getGlyphSet()\n"
       "for n in ('A', 'B'):\n"
       "  p = BoundsPen(gs); gs[n].draw(p); print(n, *p.bounds)\n"
-      "print(' '.join(f.getGlyphOrder()))\n";
+      "print(' '.join(sorted(f.getGlyphOrder())))\n";
   const std::string text = RunCapture({"/usr/bin/python3", "-c", script, (dir / "out.otf").string()});
   if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
   EXPECT_EQ(text, "A 50 50 154 150\nB 50 0 350 300\n.notdef .null A B\n");
@@ -126,6 +130,28 @@ TEST_F(Type1MadeFont, PrivateFractionsAreWrittenAsHeld) {
   const std::string text = RunCapture({"/usr/bin/python3", "-c", script, pfb.string()});
   if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
   EXPECT_EQ(text, "[50.5] [80.25] [50.5, 61] [80.25, 90]\n");
+}
+
+// The encoding array names only A and B, at their standard codes: it is
+// written as that array, not as StandardEncoding (which would give C and
+// the rest to glyphs the font lacks). FontInfo's underline (-100, 50) is
+// the font's, not the AFM file's (-150, 60).
+TEST_F(Type1MadeFont, EncodingArrayAndUnderlineAsTheFontHeldThem) {
+  const fs::path pfb = dir / "out.pfb";
+  const std::string dis = RunCapture({"/usr/bin/t1disasm", pfb.string()});
+  ASSERT_FALSE(dis.empty());
+  EXPECT_EQ(dis.find("StandardEncoding"), std::string::npos);
+  EXPECT_NE(dis.find("/UnderlinePosition -100 def"), std::string::npos);
+  EXPECT_NE(dis.find("/UnderlineThickness 50 def"), std::string::npos);
+  const std::string script =
+      "import sys\n"
+      "from fontTools.t1Lib import T1Font\n"
+      "t = T1Font(sys.argv[1]); t.parse(); e = t['Encoding']\n"
+      "print(sorted((c, n) for c, n in enumerate(e) if n != '.notdef'))\n"
+      "print(t['FontInfo']['UnderlinePosition'], t['FontInfo']['UnderlineThickness'])\n";
+  const std::string text = RunCapture({"/usr/bin/python3", "-c", script, pfb.string()});
+  if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
+  EXPECT_EQ(text, "[(65, 'A'), (66, 'B')]\n-100 50\n");
 }
 
 }  // namespace
