@@ -795,6 +795,77 @@ bool ReadValues(TTINFO& tt, PACKSTREAM& s, std::optional<uint32_t>* style) {
   return true;
 }
 
+// Flags, the two snap counts, then FontInfo's and the font dictionary's
+// other entries and the arrays with fractions, each a count and its items
+// (strings; the fractions' values as text, which keeps every digit).
+bool WriteType1Kept(const FONT& font, PACKSTREAM& s) {
+  const TYPE1KEPT& k = font.type1Kept;
+  int32_t flags = 0, bit = 1;
+  for (bool on : {k.known, k.fsType, k.blueShift, k.blueFuzz, k.stdHW, k.stdVW, k.forceBold, k.forceBoldThreshold}) {
+    if (on) flags |= bit;
+    bit <<= 1;
+  }
+  s.WriteNumber(flags);
+  s.WriteNumber(k.stemSnapH);
+  s.WriteNumber(k.stemSnapV);
+  for (const auto* entries : {&k.fontInfo, &k.fontDict}) {
+    s.WriteNumber(int32_t(entries->size()));
+    for (const auto& [key, value] : *entries) {
+      s.WriteString(key.c_str());
+      s.WriteString(value.c_str());
+    }
+  }
+  s.WriteNumber(int32_t(k.fractions.size()));
+  for (const auto& [key, values] : k.fractions) {
+    s.WriteString(key.c_str());
+    s.WriteNumber(int32_t(values.size()));
+    for (double v : values) {
+      char text[32];
+      std::snprintf(text, sizeof(text), "%.17g", v);
+      s.WriteString(text);
+    }
+  }
+  return s.IsWithinLimit();
+}
+
+bool ReadType1Kept(FONT& font, PACKSTREAM& s) {
+  TYPE1KEPT k;
+  int32_t flags = 0, snapH = 0, snapV = 0, count = 0;
+  if (!kzd::Number(s, flags) || !kzd::Number(s, snapH) || !kzd::Number(s, snapV)) return false;
+  int bit = 1;
+  for (bool* on :
+       {&k.known, &k.fsType, &k.blueShift, &k.blueFuzz, &k.stdHW, &k.stdVW, &k.forceBold, &k.forceBoldThreshold}) {
+    *on = (flags & bit) != 0;
+    bit <<= 1;
+  }
+  k.stemSnapH = int8_t(std::clamp(snapH, -1, 12));
+  k.stemSnapV = int8_t(std::clamp(snapV, -1, 12));
+  std::vector<char> text(4096);
+  auto string = [&]() {
+    s.ReadString(text.data(), int32_t(text.size()) - 1);
+    return std::string(text.data());
+  };
+  for (auto* entries : {&k.fontInfo, &k.fontDict}) {
+    if (!kzd::Count(s, count, 2)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+      std::string key = string();
+      entries->emplace_back(std::move(key), string());
+    }
+  }
+  if (!kzd::Count(s, count, 2)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    std::string key = string();
+    int32_t n = 0;
+    if (!kzd::Count(s, n, 1)) return false;
+    std::vector<double> values;
+    for (int32_t j = 0; j < n; ++j) values.push_back(std::strtod(string().c_str(), nullptr));
+    k.fractions.emplace_back(std::move(key), std::move(values));
+  }
+  if (!s.IsWithinLimit()) return false;
+  font.type1Kept = std::move(k);
+  return true;
+}
+
 bool WriteDeltas(const TTINFO& tt, PACKSTREAM& s) {
   s.WriteNumber(tt.zone_deltas.count);
   for (int i = 0; i < tt.zone_deltas.count; ++i) {
@@ -946,6 +1017,8 @@ int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
        WriteU16(w, kzdAuxWord, uint32_t(font.auxWord));
   if (ok && font.customData) ok = w.WriteStringRecord(kzdCustomData, font.customData);
   if (ok && font.customDict) ok = w.WriteStringRecord(kzdCustomDict, font.customDict);
+  if (ok && font.type1Kept.known)
+    ok = WritePacked(w, kzdType1Kept, [&](PACKSTREAM& s) { return kzdfont::WriteType1Kept(font, s); });
   ok = ok && WriteU32(w, kzdAuxFlag, font.auxFlag ? 1u : 0u) &&
        WriteBlock(w, kzdAuxBlock, font.auxBlock, uint32_t(font.auxBlockBytes)) &&
        WriteBlock(w, kzdClassMetricsFlags, font.classMetricsFlags, uint32_t(font.classMetricsFlagsBytes)) &&
@@ -1214,6 +1287,8 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       return r.ReadString(&font.customData, length) != 0;
     case kzdCustomDict:
       return r.ReadString(&font.customDict, length) != 0;
+    case kzdType1Kept:
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadType1Kept(font, s); });
     case kzdAuxFlag:
       if (length != 4) return r.Skip(length) != 0;
       if (!ReadLow(r, length, 4, v)) return false;

@@ -154,4 +154,28 @@ TEST_F(Type1MadeFont, EncodingArrayAndUnderlineAsTheFontHeldThem) {
   EXPECT_EQ(text, "[(65, 'A'), (66, 'B')]\n-100 50\n");
 }
 
+// Through the native document the font comes back as the direct route
+// writes it: no space, the fractions, no BlueShift or BlueFuzz it lacked,
+// the encoding array and the underline; the disassembled fonts are equal.
+TEST_F(Type1MadeFont, NativeDocumentKeepsWhatTheDirectRouteKeeps) {
+  const fs::path kzd = dir / "out.kzd", again = dir / "again.pfb";
+  ASSERT_EQ(TheFontList().GenerateFontFile(TheFontList().GetCurrentFont(), kzd.c_str(), 0, -1, 0), 0);
+  ResetFontList();
+  TheFontList().interactive = 0;
+  TheFontList().preferences = &options;
+  int index = -1;
+  ASSERT_EQ(TheFontList().OpenFont(kzd.c_str(), &index, -1), 0);
+  ASSERT_EQ(TheFontList().GenerateFontFile(TheFontList().GetCurrentFont(), again.c_str(), 0, -1, 0), 0);
+  // The fonts as t1disasm prints them, less the line of the time written.
+  auto text = [](const fs::path& file) {
+    std::string out = RunCapture({"/usr/bin/t1disasm", file.string()});
+    const size_t date = out.find("%%CreationDate:");
+    if (date != std::string::npos) out.erase(date, out.find('\n', date) - date);
+    return out;
+  };
+  const std::string direct = text(dir / "out.pfb");
+  ASSERT_FALSE(direct.empty());
+  EXPECT_EQ(text(again), direct);
+}
+
 }  // namespace

@@ -169,6 +169,14 @@ TEST(FontRecords, Type1FontRoundTripsDeeplyAndByteForByte) {
   layout->ReadFeatureCode(
       std::string("languagesystem DFLT dflt;\n\nfeature liga {\n  sub f i by fi;\n} liga;\n"
                   "feature kern {\n  pos A V -50;\n} kern;\n"));
+  // What the Type 1 reader kept beyond the model.
+  TYPE1KEPT& kept = font->type1Kept;
+  kept = TYPE1KEPT();
+  kept.known = kept.fsType = kept.forceBoldThreshold = true;
+  kept.stemSnapH = 0;
+  kept.fontInfo = {{"/ascent", "750"}, {"/Empty", ""}};
+  kept.fontDict = {{"/StrokeWidth", "0"}};
+  kept.fractions = {{"/StdHW", {105.846}}, {"/StemSnapV", {80.25, 0.1 + 0.2}}};
 
   const Bytes first = WriteDocument(*font);
   FONT back(0);
@@ -183,6 +191,13 @@ TEST(FontRecords, Type1FontRoundTripsDeeplyAndByteForByte) {
   const auto* backLayout = dynamic_cast<const OT_DATA*>(back.otData);
   ASSERT_TRUE(backLayout);
   EXPECT_EQ(backLayout->FindFeature("kern"), 1);
+  const TYPE1KEPT& k = back.type1Kept;
+  EXPECT_TRUE(k.known && k.fsType && k.forceBoldThreshold && !k.blueShift && !k.blueFuzz && !k.forceBold);
+  EXPECT_EQ(k.stemSnapH, 0);
+  EXPECT_EQ(k.stemSnapV, -1);
+  EXPECT_EQ(k.fontInfo, kept.fontInfo);
+  EXPECT_EQ(k.fontDict, kept.fontDict);
+  EXPECT_EQ(k.fractions, kept.fractions);  // every digit
   const Bytes second = WriteDocument(back);
   size_t at = 0;
   while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
