@@ -6,7 +6,8 @@ X -> .kzd -> X. For every written font it checks that the conversion ran,
 that ots-sanitize accepts the result, and that what the font holds came back:
 outlines (area and bounds of every glyph, and the unhinted 128-pixel raster
 of those that differ), vertical metrics, glyph names,
-cmap, header and OS/2 fields, names, and the source's tables (less those the
+cmap, header and OS/2 fields, names, hmtx's left side bearings against the
+glyphs' bounds, and the source's tables (less those the
 target format cannot hold), HarfBuzz's shaping of sample texts of every
 script the font maps, with each of its layout features, and (TrueType to
 TrueType with the font's own programs) the hinted rendering at 9 to 40 ppem.
@@ -186,6 +187,24 @@ def glyph_shapes(f):
   return shapes
 
 
+def hmtx_off_bounds(font):
+  """Glyphs whose hmtx left side bearing is a unit or more away from their
+  xMin (fontTools' exact bounds: a CFF outline's may be fractional)."""
+  if "hmtx" not in font:
+    return []
+  gs = font.getGlyphSet()
+  off = []
+  for name in font.getGlyphOrder():
+    pen = BoundsPen(gs)
+    try:
+      gs[name].draw(pen)
+    except Exception:  # a glyph the reader cannot draw is counted elsewhere
+      continue
+    if pen.bounds is not None and abs(font["hmtx"][name][1] - pen.bounds[0]) >= 1:
+      off.append(name)
+  return off
+
+
 def shapes_differ(a, b, upem):
   pixel = upem / 128.0
   (area_a, box_a), (area_b, box_b) = a, b
@@ -353,6 +372,9 @@ def compare(src_path, out_path, dst_ext):
     found["tables"] = " ".join(lost)
   if "kern" in dst and "kern" not in src:
     found["kern"] = "kern table added"
+  off = hmtx_off_bounds(dst)
+  if off:
+    found["hmtx"] = "%d bearings off their glyph's xMin, e.g. %s" % (len(off), " ".join(off[:5]))
   if len(src_order) == len(dst_order):
     upem = src["head"].unitsPerEm
     sa, sb = glyph_shapes(src), glyph_shapes(dst)
@@ -563,7 +585,7 @@ def main():
 def print_table(results):
   columns = ["fonts", "converted", "ots", "outline changed", "vertical metrics equal", "glyph names equal",
              "cmap equal", "fields equal", "name records kept", "tables kept", "kern added", "shaping equal",
-             "hinting equal"]
+             "hinting equal", "hmtx on bounds"]
   if not any(r in ("ttf", "otf", "ttf-otf", "otf-ttf", "kzd") for _, r, _ in results):
     return
   print()
@@ -591,6 +613,7 @@ def print_table(results):
         sum("kern" in f for f in done),
         sum("shaping" not in f for f in done),
         sum("hinting" not in f for f in done),
+        sum("hmtx" not in f for f in done),
     ]
     print("| %s | %s |" % (ROUTE_TITLES[route], " | ".join(str(c) for c in counts)))
 
@@ -792,6 +815,9 @@ def compare_type1_route(src_path, out_path):
     else:
       dst = TTFont(out_path, lazy=True)
       names_b = set(dst.getGlyphOrder())
+      off = hmtx_off_bounds(dst)
+      if off:
+        found["hmtx"] = "%d bearings off their glyph's xMin, e.g. %s" % (len(off), " ".join(off[:5]))
       if ext == ".otf":
         info_b, private_b = cff_dicts(out_path)
         diff = dict_differences(info_a, info_b, CFF_FONTINFO)
@@ -821,7 +847,7 @@ def print_type1_table(results):
   if not rows_all:
     return
   columns = ["fonts", "converted", "raster equal", "glyph names equal", "FontInfo equal", "Private equal",
-             "Encoding equal", "AFM equal"]
+             "Encoding equal", "AFM equal", "hmtx on bounds"]
   print()
   print("| Type 1 route | " + " | ".join(columns) + " |")
   print("|---" * (len(columns) + 1) + "|")
@@ -831,14 +857,18 @@ def print_type1_table(results):
       continue
     done = [f for f in rows if not {"convert", "read", "source"} & set(f)]
     counts = [len(rows), len(done)] + [
-        sum(key not in f for f in done) for key in ("outline", "names", "fontinfo", "private", "encoding", "afm")
+        sum(key not in f for f in done)
+        for key in ("outline", "names", "fontinfo", "private", "encoding", "afm", "hmtx")
     ]
     # Values a target cannot hold are not counted: .ttf keeps no Type 1
-    # dictionaries, and .otf no Encoding array or AFM file.
+    # dictionaries, .otf no Encoding array or AFM file, and a Type 1 font
+    # no hmtx.
     if route == "t1-ttf":
-      counts[4:] = ["–"] * 4
+      counts[4:8] = ["–"] * 4
     elif route == "t1-otf":
-      counts[6:] = ["–"] * 2
+      counts[6:8] = ["–"] * 2
+    else:
+      counts[8] = "–"
     print("| %s | %s |" % (TYPE1_ROUTE_TITLES[route], " | ".join(str(c) for c in counts)))
 
 
