@@ -52,7 +52,8 @@ bench: deps
 
 # Every installed font of the font packages opened and generated again on
 # each route (.ttf and .otf to themselves and to each other, and through
-# .kzd), compared with its source; a summary table at the end. Not part of
+# .kzd; Type 1 .pfb and .pfa to themselves, .otf, .ttf and through .kzd),
+# compared with its source; a summary table per kind at the end. Not part of
 # `make test`: it takes long. CHECK_FONTS narrows it to files or folders.
 CHECK_FONTS ?=
 check-fonts: build-release

@@ -6,7 +6,8 @@ X -> .kzd -> X. For every written font it checks that the conversion ran,
 that ots-sanitize accepts the result, and that what the font holds came back:
 outlines (area and bounds of every glyph, and the unhinted 128-pixel raster
 of those that differ), vertical metrics, glyph names,
-cmap, header and OS/2 fields, names, and the source's tables (less those the
+cmap, header and OS/2 fields, names, hmtx's left side bearings against the
+glyphs' bounds, and the source's tables (less those the
 target format cannot hold), HarfBuzz's shaping of sample texts of every
 script the font maps, with each of its layout features, HarfBuzz's glyph names and extents
 where the source has them, and (TrueType to
@@ -22,6 +23,14 @@ With --results, every finished job is added to FILE as one JSON line, so a
 run that is stopped early still gives its table (--table FILE). The jobs run
 in a fixed shuffled order, so that part of a run covers every folder and
 route alike.
+
+Type 1 fonts (.pfb and .pfa, with the .afm beside them when there is one)
+take their own routes: .pfb -> .pfb, .pfb -> .otf, .pfb -> .ttf and
+.pfb -> .kzd -> .pfb (.pfa likewise). There every glyph is rastered at
+100 ppem by name in both fonts, and the FontInfo, Private and Encoding
+values (as fontTools' PostScript reader gives them) and the AFM values
+(header, widths, bounding boxes and kerning) are compared where the target
+holds them; a table per route follows the sfnt one.
 
 A Type 1 SOURCE (.t1, .pfb, .pfa) has no cmap to compare with: the written
 font must then map the characters its glyph names give (the Adobe Glyph List,
@@ -89,7 +98,8 @@ STANDARD_FONTS = [
     "/usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf",
 ]
 
-DEFAULT_DIRS = ["/usr/share/fonts/truetype", "/usr/share/fonts/opentype", "/usr/share/texmf/fonts/opentype"]
+DEFAULT_DIRS = ["/usr/share/fonts/truetype", "/usr/share/fonts/opentype", "/usr/share/texmf/fonts/opentype",
+                "/usr/share/fonts/type1", "/usr/share/fonts/X11/Type1", "/usr/share/texmf/fonts/type1"]
 OTS = "/usr/bin/ots-sanitize"
 
 # Tables that only one outline format holds, and those every generation
@@ -101,6 +111,8 @@ DROPPED = {"DSIG"}
 
 def route_list(path):
   ext = os.path.splitext(path)[1].lower()
+  if ext in TYPE1_ROUTE_EXTS:
+    return type1_route_list(path)
   if ext == ".ttf":
     return [("ttf", ".ttf", [".ttf"]), ("ttf-otf", ".ttf", [".otf"]), ("kzd", ".ttf", [".kzd", ".ttf"])]
   if ext == ".otf":
@@ -174,6 +186,24 @@ def glyph_shapes(f):
       area, bounds = -1.0, None
     shapes.append((area, bounds))
   return shapes
+
+
+def hmtx_off_bounds(font):
+  """Glyphs whose hmtx left side bearing is a unit or more away from their
+  xMin (fontTools' exact bounds: a CFF outline's may be fractional)."""
+  if "hmtx" not in font:
+    return []
+  gs = font.getGlyphSet()
+  off = []
+  for name in font.getGlyphOrder():
+    pen = BoundsPen(gs)
+    try:
+      gs[name].draw(pen)
+    except Exception:  # a glyph the reader cannot draw is counted elsewhere
+      continue
+    if pen.bounds is not None and abs(font["hmtx"][name][1] - pen.bounds[0]) >= 1:
+      off.append(name)
+  return off
 
 
 def shapes_differ(a, b, upem):
@@ -346,6 +376,9 @@ def compare(src_path, out_path, dst_ext):
     found["tables"] = " ".join(lost)
   if "kern" in dst and "kern" not in src:
     found["kern"] = "kern table added"
+  off = hmtx_off_bounds(dst)
+  if off:
+    found["hmtx"] = "%d bearings off their glyph's xMin, e.g. %s" % (len(off), " ".join(off[:5]))
   if len(src_order) == len(dst_order):
     upem = src["head"].unitsPerEm
     sa, sb = glyph_shapes(src), glyph_shapes(dst)
@@ -522,6 +555,8 @@ def run_route(job):
         lines = (proc.stderr or proc.stdout).strip().splitlines()
         return path, name, {"convert": lines[-1] if lines else "exit %d" % proc.returncode}
       current = out
+    if name.startswith("t1"):
+      return path, name, compare_type1_route(path, current)
     findings = {}
     ots = subprocess.run([OTS, current], capture_output=True, text=True)
     if ots.returncode != 0:
@@ -550,7 +585,7 @@ def main():
   ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
   ap.add_argument("--veltrax")
   ap.add_argument("--jobs", type=int, default=3)
-  ap.add_argument("--routes", default="ttf,otf,ttf-otf,otf-ttf,kzd")
+  ap.add_argument("--routes", default="ttf,otf,ttf-otf,otf-ttf,kzd," + ",".join(TYPE1_ROUTES))
   ap.add_argument("--standard", action="store_true", help="the fonts of STANDARD_FONTS alone")
   ap.add_argument("--results", help="add each finished job to this file as a JSON line")
   ap.add_argument("--table", help="print the summary table of a results file and stop")
@@ -560,6 +595,7 @@ def main():
     with open(args.table, encoding="utf-8") as f:
       results = [tuple(json.loads(line)) for line in f if line.strip()]
     print_table(results)
+    print_type1_table(results)
     return 0
   if not args.veltrax:
     ap.error("--veltrax is needed to run the routes")
@@ -568,7 +604,7 @@ def main():
   for p in paths:
     if os.path.isdir(p):
       for root, _, files in os.walk(p):
-        fonts += [os.path.join(root, f) for f in files if f.lower().endswith((".ttf", ".otf"))]
+        fonts += [os.path.join(root, f) for f in files if f.lower().endswith((".ttf", ".otf") + TYPE1_ROUTE_EXTS)]
     elif os.path.exists(p):
       fonts.append(p)
   fonts = sorted(set(os.path.realpath(f) for f in fonts))
@@ -591,6 +627,7 @@ def main():
   if log:
     log.close()
   print_table(results)
+  print_type1_table(results)
   bad = sum(1 for _, _, f in results if f)
   return 1 if bad else 0
 
@@ -598,11 +635,15 @@ def main():
 def print_table(results):
   columns = ["fonts", "converted", "ots", "outline changed", "vertical metrics equal", "glyph names equal",
              "cmap equal", "fields equal", "name records kept", "tables kept", "kern added", "shaping equal",
-             "hinting equal", "HarfBuzz reads"]
+             "hinting equal", "HarfBuzz reads", "hmtx on bounds"]
+  if not any(r in ("ttf", "otf", "ttf-otf", "otf-ttf", "kzd") for _, r, _ in results):
+    return
   print()
   print("| route | " + " | ".join(columns) + " |")
   print("|---" * (len(columns) + 1) + "|")
   order = ["ttf", "otf", "ttf-otf", "otf-ttf", "kzd"]
+  if not any(r in order for _, r, _ in results):
+    return
   for route in order:
     rows = [f for _, r, f in results if r == route]
     if not rows:
@@ -623,8 +664,264 @@ def print_table(results):
         sum("shaping" not in f for f in done),
         sum("hinting" not in f for f in done),
         sum("harfbuzz" not in f for f in done),
+        sum("hmtx" not in f for f in done),
     ]
     print("| %s | %s |" % (ROUTE_TITLES[route], " | ".join(str(c) for c in counts)))
+
+# ---------------------------------------------------------------- Type 1
+
+TYPE1_ROUTE_EXTS = (".pfb", ".pfa")
+TYPE1_ROUTES = ["t1", "t1-otf", "t1-ttf", "t1-kzd"]
+TYPE1_ROUTE_TITLES = {"t1": "Type 1 → Type 1", "t1-otf": "Type 1 → .otf", "t1-ttf": "Type 1 → .ttf",
+                      "t1-kzd": "Type 1 via .kzd"}
+T1_PPEM = 100
+# FontInfo entries an OpenType font carries too (in its CFF top dictionary),
+# and the Private entries every CFF font holds as the Type 1 font did.
+CFF_FONTINFO = ("version", "Notice", "Copyright", "FullName", "FamilyName", "Weight", "ItalicAngle", "isFixedPitch",
+                "UnderlinePosition", "UnderlineThickness")
+CFF_PRIVATE = ("BlueValues", "OtherBlues", "FamilyBlues", "FamilyOtherBlues", "BlueScale", "BlueShift", "BlueFuzz",
+               "StdHW", "StdVW", "StemSnapH", "StemSnapV", "ForceBold")
+# Private entries that are the format's plumbing, not the font's values.
+T1_PRIVATE_PLUMBING = {"RD", "ND", "NP", "-|", "|-", "|", "Subrs", "OtherSubrs", "password", "MinFeature", "lenIV",
+                       "UniqueID"}
+
+
+def type1_route_list(path):
+  ext = os.path.splitext(path)[1].lower()
+  return [("t1", ext, [ext]), ("t1-otf", ext, [".otf"]), ("t1-ttf", ext, [".ttf"]), ("t1-kzd", ext, [".kzd", ext])]
+
+
+def ps_string(value):
+  """A string value as PostScript reads it: fontTools keeps the escapes."""
+  if not isinstance(value, str) or "\\" not in value:
+    return value
+  out, i = [], 0
+  escapes = {"n": "\n", "r": "\r", "t": "\t", "b": "\b", "f": "\f", "\\": "\\", "(": "(", ")": ")"}
+  while i < len(value):
+    c = value[i]
+    if c == "\\" and i + 1 < len(value):
+      m = re.match(r"[0-7]{1,3}", value[i + 1:])
+      if m:
+        out.append(chr(int(m.group(0), 8) & 0xFF))
+        i += 1 + len(m.group(0))
+        continue
+      out.append(escapes.get(value[i + 1], value[i + 1]))
+      i += 2
+      continue
+    out.append(c)
+    i += 1
+  return "".join(out)
+
+
+def type1_dicts(path):
+  """FontInfo, Private and Encoding of a Type 1 font as fontTools reads it."""
+  t1 = T1Font(path)
+  t1.parse()
+  font = t1.font
+  info = {k: ps_string(v) for k, v in font.get("FontInfo", {}).items()}
+  private = {k: v for k, v in font["Private"].items() if k not in T1_PRIVATE_PLUMBING}
+  encoding = list(font.get("Encoding") or [])
+  return info, private, encoding, set(font["CharStrings"].keys())
+
+
+def cff_dicts(path):
+  """The same values of the CFF table of an OpenType font."""
+  f = TTFont(path)
+  cff = f["CFF "].cff
+  top = cff[cff.fontNames[0]]
+  info = {k: getattr(top, k) for k in CFF_FONTINFO if hasattr(top, k)}
+  # StdHW and StdVW are numbers in CFF, one-value arrays in Type 1.
+  private = {k: ([v] if k in ("StdHW", "StdVW") else v)
+             for k, v in ((k, getattr(top.Private, k)) for k in CFF_PRIVATE if hasattr(top.Private, k))}
+  return info, private
+
+
+# What a CFF reader takes for a Private entry that is absent (fontTools
+# gives these values for entries the table does not hold).
+CFF_PRIVATE_DEFAULTS = {"BlueScale": 0.039625, "BlueShift": 7, "BlueFuzz": 1, "ForceBold": 0}
+
+
+def same_value(a, b):
+  if isinstance(a, (list, tuple)) and isinstance(b, (list, tuple)):
+    return len(a) == len(b) and all(same_value(x, y) for x, y in zip(a, b))
+  if isinstance(a, (int, float)) and isinstance(b, (int, float)) and not isinstance(a, bool):
+    return abs(a - b) < 1e-6
+  return a == b
+
+
+def dict_differences(a, b, keys=None):
+  keys = sorted(set(a) | set(b)) if keys is None else [k for k in keys if k in a or k in b]
+  return ["%s %s→%s" % (k, a.get(k, "none"), b.get(k, "none")) for k in keys if not same_value(a.get(k), b.get(k))]
+
+
+def name_rasters(path, names):
+  """The unhinted 100-pixel coverage of the named glyphs, by name."""
+  face = freetype.Face(path)
+  face.set_pixel_sizes(0, T1_PPEM)
+  index = {}
+  for gid in range(face.num_glyphs):
+    try:
+      # A name defined twice is the glyph of its last definition, as in
+      # a PostScript interpreter (FreeType's name lookup takes the first).
+      index[face.get_glyph_name(gid).decode("latin-1")] = gid
+    except freetype.FT_Exception:
+      break
+  out = {}
+  for name in names:
+    if name in index:
+      try:
+        out[name] = glyph_raster(face, index[name])
+      except freetype.FT_Exception:
+        out[name] = None
+  return out
+
+
+def raster_changed(ra, rb):
+  """Whether a pixel's coverage differs by half or more away from the glyph's edges."""
+  if ra is None or rb is None:
+    return ra is not rb
+
+  def edge(r, x, y):
+    return any(0 < r.get(p, 0) < 255 for p in ((x, y), (x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)))
+
+  return any(
+      abs(ra.get(p, 0) - rb.get(p, 0)) >= 128 and not (edge(ra, *p) or edge(rb, *p)) for p in set(ra) | set(rb))
+
+
+def afm_values(path):
+  """Header values, per-glyph width and box, and kerning pairs of an AFM file."""
+  from fontTools import afmLib
+  afm = afmLib.AFM(path)
+  def value(v):
+    # "0.00" and "0" are one number; other texts stay texts.
+    try:
+      return float(v)
+    except (TypeError, ValueError):
+      return v
+
+  header = {k: value(v) for k, v in afm._attrs.items()
+            if k not in ("Comment", "FontName", "Notice", "FullName", "EndTrackKern")}
+  chars = {name: (c[1], tuple(c[2])) for name, c in afm._chars.items()}
+  return header, chars, dict(afm._kerning)
+
+
+def compare_afm(src_afm, out_afm):
+  found = {}
+  if not os.path.exists(out_afm):
+    return {"afm": "no AFM written"}
+  try:
+    (ha, ca, ka), (hb, cb, kb) = afm_values(src_afm), afm_values(out_afm)
+  except Exception as e:  # an AFM fontTools cannot read
+    return {"afm": repr(e)}
+  # The source's header values, lost or changed (values a written AFM adds
+  # from the font, such as StdHW, are not losses).
+  diff = dict_differences(ha, {k: hb.get(k) for k in ha})
+  lost = sorted(set(ca) ^ set(cb))
+  # Widths exactly; boxes within a unit, which is how far the rounding of
+  # curve extremes of one tool and another part.
+  changed = sorted(n for n in set(ca) & set(cb) if ca[n][0] != cb[n][0] or
+                   max(abs(x - y) for x, y in zip(ca[n][1], cb[n][1])) > 1)
+  kern = sorted(p for p in set(ka) | set(kb) if not same_value(ka.get(p), kb.get(p)))
+  parts = []
+  if diff:
+    parts.append(", ".join(diff[:4]))
+  if lost:
+    parts.append("%d glyphs only in one, e.g. %s" % (len(lost), " ".join(lost[:4])))
+  if changed:
+    parts.append("%d widths or boxes, e.g. %s" % (len(changed), " ".join(changed[:4])))
+  if kern:
+    parts.append("%d KPX pairs, e.g. %s" % (len(kern), " ".join("%s/%s" % p for p in kern[:3])))
+  if parts:
+    found["afm"] = "; ".join(parts)
+  return found
+
+
+def compare_type1_route(src_path, out_path):
+  """What a written font lost of its Type 1 source."""
+  found = {}
+  try:
+    info_a, private_a, encoding_a, names = type1_dicts(src_path)
+  except Exception as e:  # a source fontTools cannot parse is left out
+    return {"source": repr(e)}
+  ext = os.path.splitext(out_path)[1].lower()
+  try:
+    if ext in TYPE1_ROUTE_EXTS:
+      info_b, private_b, encoding_b, names_b = type1_dicts(out_path)
+      diff = dict_differences(info_a, info_b)
+      if diff:
+        found["fontinfo"] = ", ".join(diff[:5])
+      diff = dict_differences(private_a, private_b)
+      if diff:
+        found["private"] = ", ".join(diff[:5])
+      codes = [c for c in range(max(len(encoding_a), len(encoding_b)))
+               if (encoding_a[c] if c < len(encoding_a) else ".notdef") !=
+               (encoding_b[c] if c < len(encoding_b) else ".notdef")]
+      if codes:
+        found["encoding"] = "%d codes, e.g. %s" % (len(codes), ", ".join(
+            "%d %s→%s" % (c, encoding_a[c] if c < len(encoding_a) else "-", encoding_b[c] if c < len(encoding_b) else "-")
+            for c in codes[:4]))
+      src_afm = os.path.splitext(src_path)[0] + ".afm"
+      if os.path.exists(src_afm):
+        found.update(compare_afm(src_afm, os.path.splitext(out_path)[0] + ".afm"))
+    else:
+      dst = TTFont(out_path, lazy=True)
+      names_b = set(dst.getGlyphOrder())
+      off = hmtx_off_bounds(dst)
+      if off:
+        found["hmtx"] = "%d bearings off their glyph's xMin, e.g. %s" % (len(off), " ".join(off[:5]))
+      if ext == ".otf":
+        info_b, private_b = cff_dicts(out_path)
+        diff = dict_differences(info_a, info_b, CFF_FONTINFO)
+        if diff:
+          found["fontinfo"] = ", ".join(diff[:5])
+        private_a = dict(CFF_PRIVATE_DEFAULTS, **private_a)
+        private_a["ForceBold"] = int(bool(private_a["ForceBold"]))
+        private_b["ForceBold"] = int(bool(private_b.get("ForceBold", 0)))
+        diff = dict_differences(private_a, private_b, CFF_PRIVATE)
+        if diff:
+          found["private"] = ", ".join(diff[:5])
+  except Exception as e:  # a font fontTools cannot read is a failed conversion too
+    return {"read": repr(e)}
+  if names != names_b:
+    lost, added = sorted(names - names_b), sorted(names_b - names)
+    found["names"] = "%d lost, %d added, e.g. %s" % (len(lost), len(added), " ".join((lost + added)[:6]))
+  common = sorted(names & names_b)
+  ra, rb = name_rasters(src_path, common), name_rasters(out_path, common)
+  changed = [n for n in common if raster_changed(ra.get(n), rb.get(n))]
+  if changed:
+    found["outline"] = "%d glyphs at %d ppem, e.g. %s" % (len(changed), T1_PPEM, " ".join(changed[:5]))
+  return found
+
+
+def print_type1_table(results):
+  rows_all = [(r, f) for _, r, f in results if r in TYPE1_ROUTES]
+  if not rows_all:
+    return
+  columns = ["fonts", "converted", "raster equal", "glyph names equal", "FontInfo equal", "Private equal",
+             "Encoding equal", "AFM equal", "hmtx on bounds"]
+  print()
+  print("| Type 1 route | " + " | ".join(columns) + " |")
+  print("|---" * (len(columns) + 1) + "|")
+  for route in TYPE1_ROUTES:
+    rows = [f for r, f in rows_all if r == route]
+    if not rows:
+      continue
+    done = [f for f in rows if not {"convert", "read", "source"} & set(f)]
+    counts = [len(rows), len(done)] + [
+        sum(key not in f for f in done)
+        for key in ("outline", "names", "fontinfo", "private", "encoding", "afm", "hmtx")
+    ]
+    # Values a target cannot hold are not counted: .ttf keeps no Type 1
+    # dictionaries, .otf no Encoding array or AFM file, and a Type 1 font
+    # no hmtx.
+    if route == "t1-ttf":
+      counts[4:8] = ["–"] * 4
+    elif route == "t1-otf":
+      counts[6:8] = ["–"] * 2
+    else:
+      counts[8] = "–"
+    print("| %s | %s |" % (TYPE1_ROUTE_TITLES[route], " | ".join(str(c) for c in counts)))
+
 
 if __name__ == "__main__":
   sys.exit(main())

@@ -142,14 +142,22 @@ std::vector<int32_t> EncodingGlyphList(const FONT* font) {
   return list;
 }
 
-// The glyph preparation of Type 1 output: ".notdef" stays where it is,
-// average widths and bounding boxes are measured, a space is added unless
-// the settings say otherwise, and zones are found when the font is to be
-// autohinted.
-unsigned Type1PreparationFlags(const EXPORTOPTIONS& options) {
-  unsigned flags = 176;
+// Whether generation adds a space glyph to a font that has none: unless
+// the settings say otherwise, and never to a font read from a font file
+// (a cmap's codes or a Type 1 font's CharStrings), which is written with
+// the glyphs it was read with.
+bool AddsSpace(const FONT* work) {
+  if ((work->ttInfo.head_flags & kTTCmapRead) || work->type1Kept.known) return false;
   CProfileStore* store = AfxGetProfileStore();
-  if (!store || store->GetInt("Options", "GenerateSpace", 1) != 0) flags |= 8;
+  return !store || store->GetInt("Options", "GenerateSpace", 1) != 0;
+}
+
+// The glyph preparation of Type 1 output: ".notdef" stays where it is,
+// average widths and bounding boxes are measured, a space is added as
+// AddsSpace says, and zones are found when the font is to be autohinted.
+unsigned Type1PreparationFlags(const FONT* work, const EXPORTOPTIONS& options) {
+  unsigned flags = 176;
+  if (AddsSpace(work)) flags |= 8;
   if (options.T1Autohint & 1) flags |= 1;
   return flags;
 }
@@ -210,7 +218,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       // written (the character set and angle chosen hold for this file).
       GENERATIONCOPY copy(font);
       FONT* const work = copy.get();
-      PrepareForGeneration(work, Type1PreparationFlags(options), preferences);
+      PrepareForGeneration(work, Type1PreparationFlags(work, options), preferences);
       uint32_t flags = 0;
       if (interactive) {
         const int answer = CheckOpenContours(font, index);
@@ -349,11 +357,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       GENERATIONCOPY copy(font);
       FONT* const work = copy.get();
       unsigned prepare = 48;
-      CProfileStore* store = AfxGetProfileStore();
-      // A font whose codes came from a font file's cmap is written with the
-      // glyphs and codes it was read with: no space is added to it.
-      if ((!store || store->GetInt("Options", "GenerateSpace", 1) != 0) && !(work->ttInfo.head_flags & kTTCmapRead))
-        prepare |= 8;
+      if (AddsSpace(work)) prepare |= 8;
       if (options.T1Autohint & 2) prepare |= 1;
       PrepareForGeneration(work, prepare, preferences);
       if (interactive && options.TTEWriteKernTable && !options.TTENoReorder && questions.askKeepOrderForKernTable) {

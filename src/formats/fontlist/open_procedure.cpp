@@ -187,7 +187,7 @@ void ReadFeatureFileBeside(FONT* font, const char* path, std::vector<std::string
 // glyphs of every master, and so is a line the files give as 0 (URW's AFM
 // files say "Ascender 0" and "Descender 0"), which no font really has.
 // Runs before the defaults, which derive values from the vertical metrics.
-void ReadType1Metrics(FONT* font, const char* path, std::vector<std::string>* notes) {
+void ReadType1Metrics(FONT* font, const char* path, const T1IMPORT& reader, std::vector<std::string>* notes) {
   // A metrics file beside the font that is too large or no regular file
   // reads as missing; the notes say so.
   for (const char* extension : {".afm", ".pfm", ".inf", ".mmm"}) {
@@ -196,7 +196,12 @@ void ReadType1Metrics(FONT* font, const char* path, std::vector<std::string>* no
     if (const std::string why = vx::UserFileProblem(beside, kMetricsFileLimit); !why.empty())
       notes->push_back("the metrics file " + beside + " is not read: " + why);
   }
+  // The underline of the font's own FontInfo stays: the metrics file's is
+  // in thousandths of the em, and each file keeps its own value.
+  const int16_t underline[2] = {font->info.underline_position, font->info.underline_thickness};
   const bool read = ImportType1Metrics(font, path, -1) == 0;
+  if (reader.underlineRead[0]) font->info.underline_position = underline[0];
+  if (reader.underlineRead[1]) font->info.underline_thickness = underline[1];
   for (int m = 0; m < font->LayerCount(); ++m) {
     const MASTERRECORD& r = font->masters.masters[m];
     const unsigned zero = (r.ascender == 0 ? 1 : 0) | (r.descender == 0 ? 2 : 0) | (r.x_height == 0 ? 4 : 0) |
@@ -470,7 +475,9 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
       if (!font)
         return fail(reader.error == kType1IntermediateMasters ? kOpenIntermediateMasters : kOpenType1Error,
                     Type1ImportErrorText(reader.error));
-      ReadType1Metrics(font, path, &openNotes);
+      for (const std::string& name : reader.duplicateNames)
+        openNotes.push_back("CharStrings defines " + name + " more than once: the last definition is kept");
+      ReadType1Metrics(font, path, reader, &openNotes);
       ReadFeatureFileBeside(font, path, &openNotes);
       Type1Defaults(font, reader.flexUsed != 0, Preferences());
       break;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <type_traits>
 #include <vector>
@@ -728,7 +729,12 @@ bool ReadVdmx(TTINFO& tt, PACKSTREAM& s) {
   return true;
 }
 
-bool WriteValues(const TTINFO& tt, PACKSTREAM& s) {
+// Tag 98 of the values holds the font's style as it is, 0 included: a
+// document without it (written before the tag existed, or by an older
+// program, where 0 meant "not set") reads a style of 0 as regular.
+constexpr int kHeldStyleTag = 98;
+
+bool WriteValues(const TTINFO& tt, uint32_t style, PACKSTREAM& s) {
   WriteValueFields(s, tt, kValueFieldsHead);
   s.WriteByte(86);
   s.WriteNumber(int32_t(tt.head_creation[0]));
@@ -745,11 +751,15 @@ bool WriteValues(const TTINFO& tt, PACKSTREAM& s) {
   s.WriteByte(84);
   s.WriteNumber(int32_t(tt.os2_ul_code_page_range1));
   s.WriteNumber(int32_t(tt.os2_ul_code_page_range2));
+  // Last: a reader that does not know the tag ends the record here.
+  s.WriteByte(kHeldStyleTag);
+  s.WriteNumber(int32_t(style));
   s.WriteByte(50);
   return s.IsWithinLimit();
 }
 
-bool ReadValues(TTINFO& tt, PACKSTREAM& s) {
+// The values record; a style held by tag 98 goes to *style.
+bool ReadValues(TTINFO& tt, PACKSTREAM& s, std::optional<uint32_t>* style) {
   while (s.Remaining() > 0) {
     const int tag = s.ReadByte();
     if (tag == 50) break;
@@ -769,6 +779,10 @@ bool ReadValues(TTINFO& tt, PACKSTREAM& s) {
       int32_t v;
       if (!kzd::Number(s, v)) return false;
       tt.head_creation[tag - 86] = uint32_t(v);
+    } else if (tag == kHeldStyleTag) {
+      int32_t v;
+      if (!kzd::Number(s, v)) return false;
+      *style = uint32_t(v);
     } else if (const vx::FIELD* f = FindValueField(tag)) {
       int32_t v;
       if (!kzd::Number(s, v)) return false;
@@ -778,6 +792,77 @@ bool ReadValues(TTINFO& tt, PACKSTREAM& s) {
       break;  // an unknown tag ends the record
     }
   }
+  return true;
+}
+
+// Flags, the two snap counts, then FontInfo's and the font dictionary's
+// other entries and the arrays with fractions, each a count and its items
+// (strings; the fractions' values as text, which keeps every digit).
+bool WriteType1Kept(const FONT& font, PACKSTREAM& s) {
+  const TYPE1KEPT& k = font.type1Kept;
+  int32_t flags = 0, bit = 1;
+  for (bool on : {k.known, k.fsType, k.blueShift, k.blueFuzz, k.stdHW, k.stdVW, k.forceBold, k.forceBoldThreshold}) {
+    if (on) flags |= bit;
+    bit <<= 1;
+  }
+  s.WriteNumber(flags);
+  s.WriteNumber(k.stemSnapH);
+  s.WriteNumber(k.stemSnapV);
+  for (const auto* entries : {&k.fontInfo, &k.fontDict}) {
+    s.WriteNumber(int32_t(entries->size()));
+    for (const auto& [key, value] : *entries) {
+      s.WriteString(key.c_str());
+      s.WriteString(value.c_str());
+    }
+  }
+  s.WriteNumber(int32_t(k.fractions.size()));
+  for (const auto& [key, values] : k.fractions) {
+    s.WriteString(key.c_str());
+    s.WriteNumber(int32_t(values.size()));
+    for (double v : values) {
+      char text[32];
+      std::snprintf(text, sizeof(text), "%.17g", v);
+      s.WriteString(text);
+    }
+  }
+  return s.IsWithinLimit();
+}
+
+bool ReadType1Kept(FONT& font, PACKSTREAM& s) {
+  TYPE1KEPT k;
+  int32_t flags = 0, snapH = 0, snapV = 0, count = 0;
+  if (!kzd::Number(s, flags) || !kzd::Number(s, snapH) || !kzd::Number(s, snapV)) return false;
+  int bit = 1;
+  for (bool* on :
+       {&k.known, &k.fsType, &k.blueShift, &k.blueFuzz, &k.stdHW, &k.stdVW, &k.forceBold, &k.forceBoldThreshold}) {
+    *on = (flags & bit) != 0;
+    bit <<= 1;
+  }
+  k.stemSnapH = int8_t(std::clamp(snapH, -1, 12));
+  k.stemSnapV = int8_t(std::clamp(snapV, -1, 12));
+  std::vector<char> text(4096);
+  auto string = [&]() {
+    s.ReadString(text.data(), int32_t(text.size()) - 1);
+    return std::string(text.data());
+  };
+  for (auto* entries : {&k.fontInfo, &k.fontDict}) {
+    if (!kzd::Count(s, count, 2)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+      std::string key = string();
+      entries->emplace_back(std::move(key), string());
+    }
+  }
+  if (!kzd::Count(s, count, 2)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    std::string key = string();
+    int32_t n = 0;
+    if (!kzd::Count(s, n, 1)) return false;
+    std::vector<double> values;
+    for (int32_t j = 0; j < n; ++j) values.push_back(std::strtod(string().c_str(), nullptr));
+    k.fractions.emplace_back(std::move(key), std::move(values));
+  }
+  if (!s.IsWithinLimit()) return false;
+  font.type1Kept = std::move(k);
   return true;
 }
 
@@ -907,7 +992,8 @@ int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
     }
     ok = w.WriteRecord(kzdGasp, gasp.data(), uint32_t(gasp.size()));
   }
-  ok = ok && WritePacked(w, kzdTTValues, [&](PACKSTREAM& s) { return kzdfont::WriteValues(tt, s); }) &&
+  ok = ok &&
+       WritePacked(w, kzdTTValues, [&](PACKSTREAM& s) { return kzdfont::WriteValues(tt, font.info.font_style, s); }) &&
        WritePacked(w, kzdVdmx, [&](PACKSTREAM& s) { return kzdfont::WriteVdmx(tt, s); }) &&
        WriteNumbers(w, font, {kzdHheaLineGap, kzdHheaAscender, kzdHheaDescender}) &&
        WritePacked(w, kzdStemThresholds, [&](PACKSTREAM& s) { return kzdfont::WriteStemThresholds(tt, s); }) &&
@@ -931,6 +1017,8 @@ int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
        WriteU16(w, kzdAuxWord, uint32_t(font.auxWord));
   if (ok && font.customData) ok = w.WriteStringRecord(kzdCustomData, font.customData);
   if (ok && font.customDict) ok = w.WriteStringRecord(kzdCustomDict, font.customDict);
+  if (ok && font.type1Kept.known)
+    ok = WritePacked(w, kzdType1Kept, [&](PACKSTREAM& s) { return kzdfont::WriteType1Kept(font, s); });
   ok = ok && WriteU32(w, kzdAuxFlag, font.auxFlag ? 1u : 0u) &&
        WriteBlock(w, kzdAuxBlock, font.auxBlock, uint32_t(font.auxBlockBytes)) &&
        WriteBlock(w, kzdClassMetricsFlags, font.classMetricsFlags, uint32_t(font.classMetricsFlagsBytes)) &&
@@ -972,7 +1060,8 @@ bool ReadNumber(KZDREADER& r, FONT& font, int id, uint32_t length) {
 }
 
 // Applies one record of the font information section; false on failure.
-bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& masterCount) {
+bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& masterCount,
+                    std::optional<uint32_t>& heldStyle) {
   // A record this reader does not know.
   if (!IsInfoRecord(id)) return r.Skip(length) != 0;
   FONTINFOBLOCK& b = font.info;
@@ -1136,7 +1225,7 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       return true;
     }
     case kzdTTValues:
-      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadValues(tt, s); });
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadValues(tt, s, &heldStyle); });
     case kzdVdmx:
       return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadVdmx(tt, s); });
     case kzdStemThresholds:
@@ -1198,6 +1287,8 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       return r.ReadString(&font.customData, length) != 0;
     case kzdCustomDict:
       return r.ReadString(&font.customDict, length) != 0;
+    case kzdType1Kept:
+      return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadType1Kept(font, s); });
     case kzdAuxFlag:
       if (length != 4) return r.Skip(length) != 0;
       if (!ReadLow(r, length, 4, v)) return false;
@@ -1239,6 +1330,7 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
 
 int ReadFontInfoSection(KZDREADER& r, FONT& font) {
   int masterCount = 1;
+  std::optional<uint32_t> heldStyle;
   font.design->masterCount = 1;
   for (;;) {
     int id;
@@ -1249,7 +1341,7 @@ int ReadFontInfoSection(KZDREADER& r, FONT& font) {
       if (!r.Skip(length)) return 0;
       break;
     }
-    if (!ReadInfoRecord(r, font, id, length, masterCount)) return 0;
+    if (!ReadInfoRecord(r, font, id, length, masterCount, heldStyle)) return 0;
   }
   font.savedWeights.Copy(&font.info.weight_vector);
   font.UpdateKeyGlyphClasses();
@@ -1257,7 +1349,10 @@ int ReadFontInfoSection(KZDREADER& r, FONT& font) {
   const int zones = tt.top_zones.count + tt.bottom_zones.count;
   for (int i = tt.zone_deltas.count - 1; i >= 0; --i)
     if (tt.zone_deltas.data[i].zone >= zones) tt.zone_deltas.RemoveAt(i);
-  if (font.info.font_style == 0) font.info.font_style = 64;
+  if (heldStyle)
+    font.info.font_style = *heldStyle;
+  else if (font.info.font_style == 0)
+    font.info.font_style = 64;
   return r.IsOk() ? 1 : 0;
 }
 

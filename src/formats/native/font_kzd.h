@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,7 +122,8 @@ struct TTINFO;
   X(kzdClassKerningFlags, 2026)     \
   X(kzdAuxFlag, 2030)               \
   X(kzdMeasurement, 2032)           \
-  X(kzdCustomDict, 2033)
+  X(kzdCustomDict, 2033)            \
+  X(kzdType1Kept, 2040)
 
 #define VX_KZD_ENUMERATOR(name, id) name = id,
 enum KzdInfoRecord : int { VX_KZD_INFO_RECORDS(VX_KZD_ENUMERATOR) };
@@ -214,10 +216,14 @@ bool ReadStemExtras(TTINFO& tt, PACKSTREAM& s);
 bool ReadOldStems(TTINFO& tt, PACKSTREAM& s);     // 1266
 bool WriteVdmx(const TTINFO& tt, PACKSTREAM& s);  // 1271
 bool ReadVdmx(TTINFO& tt, PACKSTREAM& s);
-bool WriteValues(const TTINFO& tt, PACKSTREAM& s);  // 1264
-bool ReadValues(TTINFO& tt, PACKSTREAM& s);
+// The values record also holds the font's style (tag 98), 0 included.
+bool WriteValues(const TTINFO& tt, uint32_t style, PACKSTREAM& s);  // 1264
+bool ReadValues(TTINFO& tt, PACKSTREAM& s, std::optional<uint32_t>* style);
 bool WriteDeltas(const TTINFO& tt, PACKSTREAM& s);  // 1273
 bool ReadDeltas(TTINFO& tt, PACKSTREAM& s);
+// What a Type 1 font was read with beyond the model (TYPE1KEPT).
+bool WriteType1Kept(const FONT& font, PACKSTREAM& s);  // 2040
+bool ReadType1Kept(FONT& font, PACKSTREAM& s);
 bool WriteInstances(const FONT& font, PACKSTREAM& s);  // 1254
 bool ReadInstances(FONT& font, PACKSTREAM& s);
 }  // namespace kzdfont

@@ -133,6 +133,10 @@ int KZDWRITER::WriteGlyphRecords(GLYPH* g) {
     WriteGuideNames(*g->guides, BeginPacked());
     if (!WritePackedRecord(2031)) return 0;
   }
+  // A glyph read from a font file without hints, still as it was read: it
+  // is generated without them again. Last, after its outline and hints.
+  static const uint8_t kNoBody = 0;
+  if (g->UnhintedAsRead() && !WriteRecord(2036, &kNoBody, 0)) return 0;
   return IsOk() ? 1 : 0;
 }
 

@@ -318,6 +318,9 @@ int KzdReadState::GlyphRecord(int id, uint32_t n) {
         g->components->data[i / 2].flags = vx::GetU16LE(&bytes[i]);
       return 1;
     }
+    case 2036:
+      g->MarkReadWithoutHints();
+      return n == 0 || r.Skip(n) ? 1 : 0;
     case 2017:
       return r.ReadString(&g->note, n);
     case 2034:
@@ -480,7 +483,7 @@ int KzdReadState::TopRecord(int id, uint32_t n) {
       return 1;
     }
     default:
-      if ((id >= 2007 && id <= 2035) || id == 1250 || id == 1253) return GlyphRecord(id, n);
+      if ((id >= 2007 && id <= 2036) || id == 1250 || id == 1253) return GlyphRecord(id, n);
       return r.Skip(n);
   }
 }

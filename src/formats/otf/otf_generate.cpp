@@ -350,6 +350,48 @@ SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order) 
   return tables;
 }
 
+// hmtx with each glyph's left side bearing its own xMin, and hhea's
+// summaries to match: the compiler takes the bearings from bounds of its
+// own that fall one unit short of most glyphs. The advances stay as
+// compiled. Empty when the tables cannot be read or nothing changes.
+SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const std::vector<int32_t>& order) {
+  std::vector<uint8_t> hhea = SfntTableBytes(image, "hhea"), hmtx = SfntTableBytes(image, "hmtx");
+  const std::vector<uint8_t> head = SfntTableBytes(image, "head");
+  // Only where the outlines are the font's own: one master, in its units.
+  if (hhea.size() < 36 || head.size() < 54 || font->LayerCount() != 1 || vx::GetU16BE(&head[18]) != font->UnitsPerEm())
+    return {};
+  const size_t longCount = vx::GetU16BE(&hhea[34]), glyphs = order.size();
+  if (longCount < 1 || longCount > glyphs || hmtx.size() < 4 * longCount + 2 * (glyphs - longCount)) return {};
+  auto at = [&](size_t gid) { return gid < longCount ? 4 * gid + 2 : 4 * longCount + 2 * (gid - longCount); };
+  bool changed = false;
+  int32_t minLeft = 32767, minRight = 32767, extent = -32768;
+  for (size_t gid = 0; gid < glyphs; ++gid) {
+    const int advance = vx::GetU16BE(&hmtx[4 * std::min(gid, longCount - 1)]);
+    const GLYPH* g = order[gid] >= 0 ? font->GetGlyph(order[gid]) : nullptr;
+    __RECT<short> box;
+    if (g) g->GetBoundingBox(0, &box, font->glyphs);
+    if (!g || box.IsEmpty()) continue;
+    const int16_t left = box.left;
+    if (int16_t(vx::GetU16BE(&hmtx[at(gid)])) != left) {
+      vx::PutU16BE(&hmtx[at(gid)], uint16_t(left));
+      changed = true;
+    }
+    minLeft = std::min<int32_t>(minLeft, left);
+    minRight = std::min<int32_t>(minRight, advance - box.right);
+    extent = std::max<int32_t>(extent, box.right);
+  }
+  if (!changed) return {};
+  if (minLeft != 32767) {
+    vx::PutU16BE(&hhea[12], uint16_t(int16_t(minLeft)));
+    vx::PutU16BE(&hhea[14], uint16_t(int16_t(minRight)));
+    vx::PutU16BE(&hhea[16], uint16_t(int16_t(extent)));
+  }
+  SFNTTABLES tables;
+  tables.emplace_back(Tag("hhea"), std::move(hhea));
+  tables.emplace_back(Tag("hmtx"), std::move(hmtx));
+  return tables;
+}
+
 std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables) {
   std::vector<uint8_t> bytes(image.begin(), image.end());
   vx::TTF_FILE_RAM input(bytes.data(), int32_t(bytes.size()));
@@ -531,6 +573,12 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     const std::vector<int32_t> order = CompiledGlyphOrder(font, image);
     if (order.empty()) return fail("the compiled font could not be read back");
     for (auto& table : VerticalMetricsTables(font, order)) patches.push_back(std::move(table));
+  }
+  // Left side bearings from the glyphs' own bounds.
+  {
+    const std::vector<int32_t> order = CompiledGlyphOrder(font, image);
+    if (order.empty()) return fail("the compiled font could not be read back");
+    for (auto& table : HorizontalMetricsTables(font, image, order)) patches.push_back(std::move(table));
   }
   // The font's grid-fitting ranges (gasp) hold for CFF outlines too.
   if (tt.gasp && tt.gasp_count > 0 && font->FindStoredTable("gasp") < 0) {

@@ -157,6 +157,23 @@ void T1ESTREAM::WriteIntArray(const int32_t* values, int count, int stride, int3
   WriteText("]");
 }
 
+void T1ESTREAM::WriteHeldArray(const FONT* font, const char* key, const int32_t* values, int count, int32_t low,
+                               int32_t high) {
+  for (const auto& [name, held] : font->type1Kept.fractions) {
+    if (name != key || held.size() != size_t(std::max(count, 0))) continue;
+    std::vector<int32_t> whole, now(values, values + count);
+    for (double v : held) whole.push_back(static_cast<int32_t>(v));
+    std::sort(whole.begin(), whole.end());
+    std::sort(now.begin(), now.end());
+    if (whole != now) break;
+    WriteText("[ ");
+    for (double v : held) WriteNumber(v, "%.10g");
+    WriteText("]");
+    return;
+  }
+  WriteIntArray(values, count, 1, low, high);
+}
+
 void T1ESTREAM::WriteStringDef(const char* text) {
   std::string bytes = PostScriptBytes(text ? text : "");
   if (bytes.size() > 65535) bytes.resize(65535);

@@ -132,6 +132,10 @@ class T1ESTREAM : public std::ofstream {
   void WriteNumber(double value, const char* format, bool newline = false);
   void WriteBool(bool value, bool newline = false);
   void WriteIntArray(const int32_t* values, int count, int stride, int32_t low, int32_t high);
+  // The array of a private entry: as the font held it where the values are
+  // the whole parts of the fractions it was read with (in any order), else
+  // as WriteIntArray writes them.
+  void WriteHeldArray(const FONT* font, const char* key, const int32_t* values, int count, int32_t low, int32_t high);
   void WriteStringDef(const char* text);
 
   // File structure.

@@ -570,6 +570,10 @@ void T1ESTREAM::WriteEncoding(FONT* font) {
   const uint32_t e = options & kEncodingMask;
   const int kind = font->encodingId;
   bool standard = kind == 2 || (kind == 4 && (options & kEncodingSwap)) || (kind == 1 && !(options & kEncodingSwap));
+  // A Type 1 font read with an array (the reader keeps it as the font's
+  // custom encoding) is written with it: a library encoding that covers its
+  // names would declare glyphs the font lacks.
+  if (font->type1Kept.known && font->customEncoding) standard = false;
   if (e == 3)
     standard = false;
   else if (font->IsUnicodeMapped())
@@ -630,7 +634,7 @@ void T1ESTREAM::WritePrivate(FONT* font) {
   for (const auto& z : zones) {
     if (z.count <= 0) continue;
     WriteToken(z.key);
-    WriteIntArray(z.values, std::min(z.count, z.capacity), 1, -4000, 4000);
+    WriteHeldArray(font, z.key, z.values, std::min(z.count, z.capacity), -4000, 4000);
     WriteToken(" ND", true);
   }
   WriteToken("/BlueScale");
@@ -662,19 +666,28 @@ void T1ESTREAM::WritePrivate(FONT* font) {
   // A standard stem of 0 that the font was read with (merging drops it)
   // is written again.
   if (hStemCount > 0 || (kept.stdHW && info.stem_snap_h_num > 0)) {
-    WriteText("/StdHW [ ");
-    WriteClampedInt(firstStem(true), 0, 1000);
-    WriteToken("] ND", true);
+    const int32_t stem = std::clamp(firstStem(true), 0, 1000);
+    WriteToken("/StdHW");
+    WriteHeldArray(font, "/StdHW", &stem, 1, 0, 1000);
+    WriteToken(" ND", true);
   }
   if (vStemCount > 0 || (kept.stdVW && info.stem_snap_v_num > 0)) {
-    WriteText("/StdVW [ ");
-    WriteClampedInt(firstStem(false), 0, 1000);
-    WriteToken("] ND", true);
+    const int32_t stem = std::clamp(firstStem(false), 0, 1000);
+    WriteToken("/StdVW");
+    WriteHeldArray(font, "/StdVW", &stem, 1, 0, 1000);
+    WriteToken(" ND", true);
   }
   // A font read without ForceBold gets none while it is still false.
   if (!kept.known || kept.forceBold || r.force_bold != 0) {
     WriteToken("/ForceBold");
     WriteBool(r.force_bold != 0);
+    WriteToken("def", true);
+  }
+  // The threshold of a font read with one (a multiple-master font writes
+  // its own with the blends).
+  if (kept.forceBoldThreshold && !(masterCount > 1 && multipleMaster)) {
+    WriteToken("/ForceBoldThreshold");
+    WriteNumber(font->masters.forceBoldThreshold, "%.10g");
     WriteToken("def", true);
   }
   WriteToken("/password 5839 def", true);
@@ -695,7 +708,7 @@ void T1ESTREAM::WritePrivate(FONT* font) {
       return;
     }
     WriteToken(key);
-    WriteIntArray(values, count, 1, -4000, 4000);
+    WriteHeldArray(font, key, values, count, -4000, 4000);
     WriteToken(" ND", true);
   };
   snap("/StemSnapH", r.stem_snap_h, hStemCount, kept.stemSnapH);

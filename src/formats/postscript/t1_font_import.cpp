@@ -76,6 +76,25 @@ struct IMPORTSTATE {
   int32_t counters[16] = {};
 
   int Masters() const { return t.masterCount; }
+
+  // A flat number array of the private dictionary into `ints` (whole parts,
+  // as strtol reads them); one that holds fractions is kept as read under
+  // the entry's key (`token`).
+  bool ReadKeptArray() {
+    const std::string key = token;
+    if (!t.ReadRealArray(reals, kArrayValues, counters) && t.error) return false;
+    const int n = std::clamp<int32_t>(counters[0], 0, kArrayValues);
+    bool fractional = false;
+    for (int i = 0; i < n; ++i) {
+      const double v = std::clamp(reals[i], double(INT32_MIN), double(INT32_MAX));
+      ints[i] = static_cast<int32_t>(v);
+      fractional = fractional || v != double(ints[i]);
+    }
+    auto& kept = font->type1Kept.fractions;
+    std::erase_if(kept, [&](const auto& e) { return e.first == key; });
+    if (fractional) kept.emplace_back(key, std::vector<double>(reals, reals + n));
+    return true;
+  }
   MASTERRECORD& M(int m) { return font->masters.masters[m]; }
 
   // An integer array per master into field (capacity values per master).
@@ -83,7 +102,7 @@ struct IMPORTSTATE {
   template <class F>
   void ReadPerMasterInts(F field, int capacity, int32_t* count) {
     if (!inBlend) {
-      if (!t.ReadIntArray(ints, kArrayValues, counters) && t.error) return;
+      if (!ReadKeptArray()) return;
       const int n = counters[0];
       if (n > capacity) {
         t.error = T1IMPORT::errArrayCapacity;
@@ -400,7 +419,10 @@ void IMPORTSTATE::HandleKey(int key) {
     case kwStdHW:
     case kwStdVW:
       if (!ignoring) {
-        t.ReadIntArray(ints, kArrayValues, counters);
+        if (inBlend)
+          t.ReadIntArray(ints, kArrayValues, counters);
+        else
+          ReadKeptArray();
         int32_t* std = kw == kwStdHW ? stdHW : stdVW;
         if (inBlend) {
           for (int m = 0; m < Masters() && m < counters[0] + counters[1] * counters[0]; ++m) std[m] = ints[m];
@@ -435,7 +457,10 @@ void IMPORTSTATE::HandleKey(int key) {
       t.SkipDefinition();
       break;
     case kwForceBoldThreshold:
-      if (!ignoring) font->masters.forceBoldThreshold = t.ReadReal();
+      if (!ignoring) {
+        font->masters.forceBoldThreshold = t.ReadReal();
+        font->type1Kept.forceBoldThreshold = true;
+      }
       t.SkipDefinition();
       break;
     case kwLanguageGroup:
@@ -526,6 +551,7 @@ void IMPORTSTATE::HandleKey(int key) {
         (kw == kwUnderlinePosition ? info.underline_position : info.underline_thickness) =
             static_cast<int16_t>(t.ReadInt());
         underlineSeen[kw == kwUnderlinePosition ? 0 : 1] = true;
+        t.underlineRead[kw == kwUnderlinePosition ? 0 : 1] = true;
       }
       t.SkipTo("def");
       break;

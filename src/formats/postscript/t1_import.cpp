@@ -522,6 +522,7 @@ bool T1IMPORT::ReadCharStrings(EXARRAY<GLYPH*>& glyphs) {
   // at once, instead of a larger copy of the records per glyph.
   seacs.Grow(std::min<int32_t>(count, 65536) - seacs.count);
   std::vector<uint8_t> bytes;
+  std::unordered_map<std::string, int32_t> byName;
   for (int32_t i = 0; i < count && !error; ++i) {
     if (!ReadToken(name)) break;
     if (strcasecmp(name, "end") == 0) {
@@ -540,7 +541,19 @@ bool T1IMPORT::ReadCharStrings(EXARRAY<GLYPH*>& glyphs) {
         g->MarkSmoothNodes(0);
         g->UpdateHintReplaceFlags();
         g->MarkReadWithoutHints();
-        *glyphs.GetAt(glyphs.count) = g;
+        // A name defined again replaces its glyph, as "def" in the
+        // dictionary does: the last definition, at the first one's place.
+        const auto [at, fresh] = byName.try_emplace(name + 1, glyphs.count);
+        if (fresh) {
+          *glyphs.GetAt(glyphs.count) = g;
+        } else {
+          if (std::find(duplicateNames.begin(), duplicateNames.end(), name + 1) == duplicateNames.end())
+            duplicateNames.emplace_back(name + 1);
+          delete glyphs.data[at->second];
+          glyphs.data[at->second] = g;
+          *seacs.GetAt(at->second) = *seacs.GetAt(glyphs.count);
+          *seacs.GetAt(glyphs.count) = T1SEACINFO{};
+        }
       } else if (stack.error == gerrRange) {
         // Wrapped coordinates would open as a different drawing: the font
         // is refused with the reason.

@@ -45,6 +45,9 @@ struct T1STACK {
   int32_t blendCount;
   int16_t error;
   int32_t values[kMaxOperands];
+  // Each operand's exact value: a quotient of div keeps its fraction here
+  // while `values` holds it rounded.
+  double exact[kMaxOperands];
   int32_t blendPos[kMaxBlends];
   int32_t masterValues[16][kMaxBlends];
 };
@@ -132,6 +135,12 @@ class T1IMPORT {
   // glyph appended to `glyphs`; ends with errFinished, or errCharStrings
   // when the file ends inside the dictionary.
   bool ReadCharStrings(EXARRAY<GLYPH*>& glyphs);
+  // Whether FontInfo gave UnderlinePosition and UnderlineThickness: a
+  // metrics file beside the font does not replace them.
+  bool underlineRead[2] = {false, false};
+  // Names that CharStrings defines more than once (the last definition is
+  // the glyph), in the order they were first found again.
+  std::vector<std::string> duplicateNames;
 
   // Charstring interpreter.
   bool BuildGlyph(const uint8_t* bytes, int size, int glyphIndex, int layers, GLYPH** out);
@@ -150,7 +159,9 @@ class T1IMPORT {
 
   // Interpreter helpers.
   void Push(int32_t v);
-  int32_t Arg(int i, int m) const;  // operand i (1 = top) for master m
+  int32_t Arg(int i, int m) const;      // operand i (1 = top) for master m
+  double ExactArg(int i, int m) const;  // the same with a quotient's fraction
+  int BlendAt(int pos) const;
   void DropArgs(int n);
   int32_t Pop();
   void BlendArgs(int n);
@@ -171,7 +182,11 @@ class T1IMPORT {
 
   int layers_ = 1;
   int16_t cur_[16][2] = {};
+  // The current point before rounding: moves by quotients of div add up
+  // exactly, so that each point is its true position rounded once.
+  double exact_[16][2] = {};
   int16_t sb_[16][2] = {};
+  double exactSb_[16][2] = {};
   int32_t flexOn_ = 0;
   int32_t flexCount_ = 0;
   int16_t flexPts_[8][16][2] = {};

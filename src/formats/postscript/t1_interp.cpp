@@ -48,16 +48,30 @@ void T1IMPORT::Push(int32_t v) {
     stack.error = gerrOverflow;
     return;
   }
+  stack.exact[stack.count] = v;
   stack.values[stack.count++] = v;
+}
+
+// The blend record of the operand at stack position pos, -1 for none.
+int T1IMPORT::BlendAt(int pos) const {
+  if (layers_ > 1)
+    for (int j = stack.blendCount - 1; j >= 0; --j)
+      if (stack.blendPos[j] == pos) return j;
+  return -1;
 }
 
 int32_t T1IMPORT::Arg(int i, int m) const {
   const int pos = stack.count - i;
   if (pos < 0) return 0;
-  if (layers_ > 1)
-    for (int j = stack.blendCount - 1; j >= 0; --j)
-      if (stack.blendPos[j] == pos) return stack.masterValues[m][j];
-  return stack.values[pos];
+  const int j = BlendAt(pos);
+  return j >= 0 ? stack.masterValues[m][j] : stack.values[pos];
+}
+
+double T1IMPORT::ExactArg(int i, int m) const {
+  const int pos = stack.count - i;
+  if (pos < 0) return 0;
+  const int j = BlendAt(pos);
+  return j >= 0 ? stack.masterValues[m][j] : stack.exact[pos];
 }
 
 void T1IMPORT::DropArgs(int n) {
@@ -135,8 +149,16 @@ void T1IMPORT::AddNode(uint16_t type, const int16_t (*pts)[16][2], int npts) {
 void T1IMPORT::AddHint(int kind, int iPos, int iWidth) {
   SHINT h[16];
   for (int l = 0; l < layers_; ++l) {
-    const int sb = kind == 1 ? sb_[l][1] : sb_[l][0];
-    const int64_t position = int64_t(Arg(iPos, l)) + sb, width = Arg(iWidth, l);
+    // Both edges rounded once from their exact places, so that a stem
+    // given by quotients keeps its edges where the outline has them.
+    const double sb = kind == 1 ? exactSb_[l][1] : exactSb_[l][0];
+    const double low = ExactArg(iPos, l) + sb, high = low + ExactArg(iWidth, l);
+    if (!(std::abs(low) < 1e9 && std::abs(high) < 1e9)) {
+      stack.error = gerrRange;
+      return;
+    }
+    const int64_t position = int64_t(std::floor(low + 0.5));
+    const int64_t width = int64_t(std::floor(high + 0.5)) - position;
     if (position < INT16_MIN || position > INT16_MAX || width < INT16_MIN || width > INT16_MAX) {
       stack.error = gerrRange;
       return;
@@ -186,6 +208,8 @@ bool T1IMPORT::BuildGlyph(const uint8_t* bytes, int size, int glyphIndex, int la
   std::memset(&stack, 0, sizeof(stack));
   std::memset(cur_, 0, sizeof(cur_));
   std::memset(sb_, 0, sizeof(sb_));
+  std::memset(exact_, 0, sizeof(exact_));
+  std::memset(exactSb_, 0, sizeof(exactSb_));
   flexOn_ = flexCount_ = 0;
   replaceList.count = 0;
   replaceCount = 0;
@@ -232,9 +256,26 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
     }
     return static_cast<int16_t>(v);
   };
-  auto moveBy = [&](int l, int32_t dx, int32_t dy) {
-    cur_[l][0] = coordinate(int64_t(cur_[l][0]) + dx);
-    cur_[l][1] = coordinate(int64_t(cur_[l][1]) + dy);
+  // Rounded to the nearest unit, halves upward, on both sides of zero.
+  auto rounded = [&](double v) {
+    if (!(std::abs(v) < 1e9)) {
+      stack.error = gerrRange;
+      return int64_t(0);
+    }
+    return int64_t(std::floor(v + 0.5));
+  };
+  // Moves by the operands' exact values; the point is rounded once.
+  auto moveBy = [&](int l, double dx, double dy) {
+    exact_[l][0] += dx;
+    exact_[l][1] += dy;
+    cur_[l][0] = coordinate(rounded(exact_[l][0]));
+    cur_[l][1] = coordinate(rounded(exact_[l][1]));
+  };
+  auto startAt = [&](int l, double x, double y) {
+    exact_[l][0] = exactSb_[l][0] = x;
+    exact_[l][1] = exactSb_[l][1] = y;
+    cur_[l][0] = sb_[l][0] = coordinate(rounded(x));
+    cur_[l][1] = sb_[l][1] = coordinate(rounded(y));
   };
   auto curPoint = [&](int slot) {
     for (int l = 0; l < L; ++l) std::memcpy(pts[slot][l], cur_[l], sizeof(cur_[l]));
@@ -242,7 +283,7 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
   // Curve from three (dx, dy) operand pairs per layer, given as functions.
   auto curve = [&](auto delta) {
     for (int l = 0; l < L; ++l) {
-      int32_t d[6];
+      double d[6];
       delta(l, d);
       moveBy(l, d[0], d[1]);
       std::memcpy(pts[1][l], cur_[l], sizeof(cur_[l]));
@@ -280,11 +321,11 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
         if (!need(b == 21 ? 2 : 1)) break;
         for (int l = 0; l < L; ++l) {
           if (b == 21)
-            moveBy(l, Arg(2, l), Arg(1, l));
+            moveBy(l, ExactArg(2, l), ExactArg(1, l));
           else if (b == 22)
-            moveBy(l, Arg(1, l), 0);
+            moveBy(l, ExactArg(1, l), 0);
           else
-            moveBy(l, 0, Arg(1, l));
+            moveBy(l, 0, ExactArg(1, l));
         }
         DropArgs(b == 21 ? 2 : 1);
         if (!flexOn_) {
@@ -298,11 +339,11 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
         if (!need(b == 5 ? 2 : 1)) break;
         for (int l = 0; l < L; ++l) {
           if (b == 5)
-            moveBy(l, Arg(2, l), Arg(1, l));
+            moveBy(l, ExactArg(2, l), ExactArg(1, l));
           else if (b == 6)
-            moveBy(l, Arg(1, l), 0);
+            moveBy(l, ExactArg(1, l), 0);
           else
-            moveBy(l, 0, Arg(1, l));
+            moveBy(l, 0, ExactArg(1, l));
         }
         DropArgs(b == 5 ? 2 : 1);
         curPoint(0);
@@ -310,22 +351,24 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
         break;
       case 8:  // rrcurveto
         if (!need(6)) break;
-        curve([&](int l, int32_t* d) {
-          for (int i = 0; i < 6; ++i) d[i] = Arg(6 - i, l);
+        curve([&](int l, double* d) {
+          for (int i = 0; i < 6; ++i) d[i] = ExactArg(6 - i, l);
         });
         DropArgs(6);
         break;
       case 30:  // vhcurveto dy1 dx2 dy2 dx3
         if (!need(4)) break;
-        curve([&](int l, int32_t* d) {
-          d[0] = 0, d[1] = Arg(4, l), d[2] = Arg(3, l), d[3] = Arg(2, l), d[4] = Arg(1, l), d[5] = 0;
+        curve([&](int l, double* d) {
+          d[0] = 0, d[1] = ExactArg(4, l), d[2] = ExactArg(3, l), d[3] = ExactArg(2, l), d[4] = ExactArg(1, l),
+          d[5] = 0;
         });
         DropArgs(4);
         break;
       case 31:  // hvcurveto dx1 dx2 dy2 dy3
         if (!need(4)) break;
-        curve([&](int l, int32_t* d) {
-          d[0] = Arg(4, l), d[1] = 0, d[2] = Arg(3, l), d[3] = Arg(2, l), d[4] = 0, d[5] = Arg(1, l);
+        curve([&](int l, double* d) {
+          d[0] = ExactArg(4, l), d[1] = 0, d[2] = ExactArg(3, l), d[3] = ExactArg(2, l), d[4] = 0,
+          d[5] = ExactArg(1, l);
         });
         DropArgs(4);
         break;
@@ -339,11 +382,9 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
       case 13:  // hsbw sbx wx
         if (!need(2)) break;
         for (int l = 0; l < L; ++l) {
-          const int32_t sbx = Arg(2, l);
           tempGlyph->SetAdvance(l, Arg(1, l), 0);
-          cur_[l][0] = sb_[l][0] = coordinate(sbx);
-          cur_[l][1] = sb_[l][1] = 0;
-          if (seac) seac->sbx[l] = static_cast<int16_t>(sbx);
+          startAt(l, ExactArg(2, l), 0);
+          if (seac) seac->sbx[l] = sb_[l][0];
         }
         if (seac) seac->seac = 0;
         DropArgs(2);
@@ -383,8 +424,7 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
             if (!need(4)) break;
             for (int l = 0; l < L; ++l) {
               tempGlyph->SetAdvance(l, Arg(2, l), Arg(1, l));
-              cur_[l][0] = sb_[l][0] = coordinate(Arg(4, l));
-              cur_[l][1] = sb_[l][1] = coordinate(Arg(3, l));
+              startAt(l, ExactArg(4, l), ExactArg(3, l));
               if (seac) seac->sbx[l] = sb_[l][0];
             }
             if (seac) seac->seac = 0;
@@ -401,18 +441,20 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
               stack.error = gerrDiv;
               break;
             }
-            const int32_t a = stack.values[stack.count - 2];
-            const int32_t d = stack.values[stack.count - 1];
+            const double a = stack.exact[stack.count - 2];
+            const double d = stack.exact[stack.count - 1];
             if (d == 0) {
               stack.error = gerrDiv;
               break;
             }
             DropArgs(2);
-            // Rounded to the nearest unit, halves upward, on both sides of
-            // zero: -90589 1024 div is -88 (-88.47), not -87, so a side
-            // bearing made this way puts the outline where the exact value
-            // does (FreeType rounds the same way).
-            Push(static_cast<int32_t>(std::floor(double(a) / double(d) + 0.5)));
+            // The quotient keeps its fraction for the moves; where a whole
+            // number is needed it is rounded to the nearest unit, halves
+            // upward, on both sides of zero: -90589 1024 div is -88
+            // (-88.47), not -87 (FreeType rounds the same way).
+            const double q = a / d;
+            Push(static_cast<int32_t>(std::clamp(std::floor(q + 0.5), double(INT32_MIN), double(INT32_MAX))));
+            stack.exact[stack.count - 1] = q;
             break;
           }
           case 16: {  // callothersubr

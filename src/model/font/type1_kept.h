@@ -13,8 +13,13 @@ struct TYPE1KEPT {
   bool known = false;  // filled by the Type 1 reader
   bool fsType = false, blueShift = false, blueFuzz = false, stdHW = false, stdVW = false;
   bool forceBold = false;
+  bool forceBoldThreshold = false;
   // Values of StemSnapH and StemSnapV as read; -1 when the entry was absent.
   int8_t stemSnapH = -1, stemSnapV = -1;
+  // Number arrays of the private dictionary (zones and stems) that held
+  // fractions, as read: the model keeps their whole parts, and the writer
+  // gives the fractions back while those parts are unchanged.
+  std::vector<std::pair<std::string, std::vector<double>>> fractions;
   // Other entries of FontInfo and of the font dictionary: the key with its
   // slash and the value's tokens up to "def" ("/ascent", "750").
   std::vector<std::pair<std::string, std::string>> fontInfo, fontDict;

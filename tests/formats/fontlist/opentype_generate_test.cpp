@@ -287,6 +287,24 @@ print('kept' if not moved else ' '.join(moved[:8]))
 // stays (the binary layout tables kept from the source name glyphs by
 // index), and the lookups, the kern feature's pair values among them, equal
 // the source's.
+// "same different" for the glyphs whose CFF outline has whole-unit bounds
+// (fontTools' exact bounds): whether hmtx's left side bearing is the xMin.
+std::string HmtxBearingsAgainstBounds(const std::string& font) {
+  const std::string script = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.boundsPen import BoundsPen
+f = TTFont(sys.argv[1]); gs = f.getGlyphSet(); same = other = 0
+for n in f.getGlyphOrder():
+    p = BoundsPen(gs); gs[n].draw(p)
+    if p.bounds is None or p.bounds[0] != int(p.bounds[0]): continue
+    if f['hmtx'][n][1] == p.bounds[0]: same += 1
+    else: other += 1
+print(same, other)
+)";
+  return RunCapture({"/usr/bin/python3", "-c", script, font});
+}
+
 TEST_F(OpenTypeGenerate, TrueTypeFontBecomesOpenTypeFontWithItsOutlinesAndLayout) {
   const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   if (!fs::exists(ttf)) GTEST_SKIP() << "no DejaVu Sans";
@@ -312,6 +330,16 @@ TEST_F(OpenTypeGenerate, TrueTypeFontBecomesOpenTypeFontWithItsOutlinesAndLayout
   ASSERT_TRUE(source.ok() && written.ok());
   EXPECT_EQ(written.GlyphCount(), source.GlyphCount());
   EXPECT_GT(CompareGlyphShapes(source, written, 7), 500);
+  // The compiler put most bearings one unit left of the outline (5,063 of
+  // DejaVu Sans' glyphs); the font's own bounds replace them. One glyph
+  // (uni0540) keeps a bearing a unit short: the model's box of one of its
+  // curves ends a unit beyond fontTools' exact extreme.
+  std::istringstream bearings(HmtxBearingsAgainstBounds(out));
+  int same = 0, other = -1;
+  bearings >> same >> other;
+  EXPECT_GT(same, 5000);
+  EXPECT_GE(other, 0);
+  EXPECT_LE(other, 2);
 
   const std::string layout = CompareLayout(ttf, out);
   EXPECT_NE(layout.find("compared "), std::string::npos) << layout;

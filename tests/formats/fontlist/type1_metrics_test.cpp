@@ -210,6 +210,8 @@ TEST_F(Type1Metrics, ExtremeLinesOfADamagedAfmAreHeldToSixteenBits) {
   EXPECT_EQ(m.descender, -317);
   EXPECT_EQ(m.cap_height, 32767);
   EXPECT_EQ(m.x_height, -32768);
-  EXPECT_EQ(font->info.underline_position, -32768);
+  // The font's FontInfo gives the underline; the file's damaged one does
+  // not replace it.
+  EXPECT_EQ(font->info.underline_position, -151);
   EXPECT_EQ(font->ttInfo.os2_s_typo_line_gap, 2481);  // (32767 + 317) * 0.075, rounded
 }

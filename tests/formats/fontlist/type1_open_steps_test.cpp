@@ -326,18 +326,24 @@ TEST_F(Type1OpenSteps, GeneratingPreparesTheGlyphs) {
     ASSERT_EQ(font->GetGlyphByName("space"), nullptr);
     font->info.blue_values_num = 0;
     const int count = font->GlyphCount();
-    const fs::path out = dir / c.folder / "out.pfa";
-    ASSERT_EQ(TheFontList().GenerateFontFile(font, out.c_str(), 0, -1, 0), 0);
-    // The space it added and the zones it found are the file's: the open
-    // font stays as it was.
-    EXPECT_EQ(font->GlyphCount(), count);
-    EXPECT_EQ(font->GetGlyphByName("space"), nullptr);
-    EXPECT_EQ(font->info.blue_values_num, 0);
-    EXPECT_EQ(font->modified, 0);
-    const std::string text = Disassemble(out);
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.find("/space ") != std::string::npos, c.space);
-    EXPECT_EQ(text.find("/BlueValues [") != std::string::npos, c.zones);
+    // As read, the font is written with the glyphs it had, whatever the
+    // setting; a font that was not read from a Type 1 file gets the space
+    // the setting asks for.
+    for (const bool read : {true, false}) {
+      if (!read) font->type1Kept = TYPE1KEPT();
+      const fs::path out = dir / c.folder / (read ? "read.pfa" : "out.pfa");
+      ASSERT_EQ(TheFontList().GenerateFontFile(font, out.c_str(), 0, -1, 0), 0);
+      // The space it added and the zones it found are the file's: the open
+      // font stays as it was.
+      EXPECT_EQ(font->GlyphCount(), count);
+      EXPECT_EQ(font->GetGlyphByName("space"), nullptr);
+      EXPECT_EQ(font->info.blue_values_num, 0);
+      EXPECT_EQ(font->modified, 0);
+      const std::string text = Disassemble(out);
+      ASSERT_FALSE(text.empty());
+      EXPECT_EQ(text.find("/space ") != std::string::npos, c.space && !read) << read;
+      EXPECT_EQ(text.find("/BlueValues [") != std::string::npos, c.zones) << read;
+    }
   }
 }
 

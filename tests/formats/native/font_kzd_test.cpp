@@ -169,6 +169,14 @@ TEST(FontRecords, Type1FontRoundTripsDeeplyAndByteForByte) {
   layout->ReadFeatureCode(
       std::string("languagesystem DFLT dflt;\n\nfeature liga {\n  sub f i by fi;\n} liga;\n"
                   "feature kern {\n  pos A V -50;\n} kern;\n"));
+  // What the Type 1 reader kept beyond the model.
+  TYPE1KEPT& kept = font->type1Kept;
+  kept = TYPE1KEPT();
+  kept.known = kept.fsType = kept.forceBoldThreshold = true;
+  kept.stemSnapH = 0;
+  kept.fontInfo = {{"/ascent", "750"}, {"/Empty", ""}};
+  kept.fontDict = {{"/StrokeWidth", "0"}};
+  kept.fractions = {{"/StdHW", {105.846}}, {"/StemSnapV", {80.25, 0.1 + 0.2}}};
 
   const Bytes first = WriteDocument(*font);
   FONT back(0);
@@ -183,6 +191,13 @@ TEST(FontRecords, Type1FontRoundTripsDeeplyAndByteForByte) {
   const auto* backLayout = dynamic_cast<const OT_DATA*>(back.otData);
   ASSERT_TRUE(backLayout);
   EXPECT_EQ(backLayout->FindFeature("kern"), 1);
+  const TYPE1KEPT& k = back.type1Kept;
+  EXPECT_TRUE(k.known && k.fsType && k.forceBoldThreshold && !k.blueShift && !k.blueFuzz && !k.forceBold);
+  EXPECT_EQ(k.stemSnapH, 0);
+  EXPECT_EQ(k.stemSnapV, -1);
+  EXPECT_EQ(k.fontInfo, kept.fontInfo);
+  EXPECT_EQ(k.fontDict, kept.fontDict);
+  EXPECT_EQ(k.fractions, kept.fractions);  // every digit
   const Bytes second = WriteDocument(back);
   size_t at = 0;
   while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
@@ -214,6 +229,7 @@ TEST(FontRecords, InformationFieldsFollowTheirRecordRules) {
   font.info.pcl_id = -1;
   font.info.vp_id = -1;
   font.info.weight_code = -1;
+  font.info.font_style = 0;  // no style bit at all (fsSelection 0), not "unset"
   std::ostringstream out;
   KZDWRITER w(out);
   ASSERT_EQ(WriteFontInfoSection(w, font), 1);
@@ -231,6 +247,7 @@ TEST(FontRecords, InformationFieldsFollowTheirRecordRules) {
   ASSERT_EQ(ReadFontInfoSection(r, back), 1);
   EXPECT_EQ(back.info.pcl_id, font.info.pcl_id);
   EXPECT_EQ(back.info.weight_code, -1);
+  EXPECT_EQ(back.info.font_style, 0u);
 
   struct Case {
     const char* what;
@@ -262,6 +279,9 @@ TEST(FontRecords, InformationFieldsFollowTheirRecordRules) {
        Record(1255, Packed({1, 500, 12}) + Packed({0}) + Packed({0})) + Record(1273, Packed({2, 0, 10, 8, 1, 10, 8})),
        [](const FONT& f) { return f.ttInfo.zone_deltas.count == 1 && f.ttInfo.zone_deltas.data[0].zone == 0; }},
       {"style 0 becomes regular", Record(1267, U16(0)), [](const FONT& f) { return f.info.font_style == 64; }},
+      {"style 0 held by the values stays 0",
+       Record(1267, U16(0)) + Record(1264, Bytes(1, char(98)) + Packed({0}) + Bytes(1, char(50))),
+       [](const FONT& f) { return f.info.font_style == 0; }},
       {"unknown record skipped", Record(1999, "junk") + Record(1135, U16(2048)),
        [](const FONT& f) { return f.info.upm == 2048; }},
       {"fixed pitch as an older long", Record(1034, U32(0x00010001)),

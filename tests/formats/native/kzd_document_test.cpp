@@ -385,3 +385,25 @@ TEST(KzdDocument, TextsSurviveSaveAndOpenByteForByte) {
     EXPECT_EQ(got, want) << text;
   }
 }
+
+// A glyph read from a font file without hints keeps saying so through the
+// document while its outline is as read (it is generated without hints
+// again); one edited since has no such mark to carry.
+TEST(KzdDocument, GlyphsReadWithoutHintsStaySo) {
+  FONT f(1);
+  for (const char* name : {"a", "b"}) {
+    GLYPH* g = new GLYPH(1);
+    g->SetName(name, false);
+    AddRect(*g, 10, 0, 200, 300);
+    g->MarkReadWithoutHints();
+    f.glyphs->Append(&g, 1);
+  }
+  AddNode(*f.GetGlyph(1), 0x01, {100, 400});  // edited after reading
+  ASSERT_TRUE(f.GetGlyph(0)->UnhintedAsRead());
+  ASSERT_FALSE(f.GetGlyph(1)->UnhintedAsRead());
+  std::unique_ptr<FONT> back(ReadFromBytes(WriteToBytes(&f)));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->GlyphCount(), 2);
+  EXPECT_TRUE(back->GetGlyph(0)->UnhintedAsRead());
+  EXPECT_FALSE(back->GetGlyph(1)->UnhintedAsRead());
+}
