@@ -405,6 +405,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       if (interactive) CStatusDlg::End();
       if (result != 0) return fail(kGenerateFailed, why);
       NoteLeftOutLookups(leftOutLookups);
+      NoteInstanceWritten(work);
       // A signing failure is shown by the signing step; the font stands.
       SignGeneratedFont(work, path);
       return 0;
@@ -431,6 +432,17 @@ void OPENFONTLIST::NoteLeftOutLookups(int count) {
   const std::string note = std::to_string(count) + (count == 1 ? " lookup was" : " lookups were") +
                            " left out: the feature code holds mark attachment and contextual positioning as "
                            "comments only";
+  generateNotes.push_back(note);
+  CompilerMessage(nullptr, 0, note.c_str());
+}
+
+void OPENFONTLIST::NoteInstanceWritten(const FONT* font) {
+  if (!font || font->LayerCount() < 2) return;
+  const std::string note = "the font has " + std::to_string(font->LayerCount()) +
+                           " masters: it was written as one instance, at its current weights, without variation "
+                           "tables (a variable font read from a file starts at the blend of its corner masters "
+                           "nearest its default location, which is the default instance only where each axis's "
+                           "default is one of its ends)";
   generateNotes.push_back(note);
   CompilerMessage(nullptr, 0, note.c_str());
 }

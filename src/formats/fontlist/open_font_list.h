@@ -156,6 +156,8 @@ class OPENFONTLIST {
   int GenerateTrueTypeFile(FONT* font, const char* path, int index);
   // Adds the note of `count` lookups left out (none for 0).
   void NoteLeftOutLookups(int count);
+  // Notes that a font of several masters was written as one instance.
+  void NoteInstanceWritten(const FONT* font);
   // The signing step of generated TrueType and OpenType files: with the
   // DSIG_Use preference on, signs the file at `path` in place (through a
   // private temporary file beside it, renamed over it only when signed).
