@@ -750,15 +750,19 @@ int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
   const std::map<uint32_t, uint16_t> unicode = UnicodeMap(written);
   // The source's glyph indices still name the same glyphs when its Unicode
   // map, passed through them, is the written one.
-  bool trusted = true;
+  // A source without a Unicode map (a symbol font) gives nothing to check
+  // by, and is not trusted.
+  bool trusted = true, checked = false;
   for (const auto& [code, g] : UnicodeMap(from)) {
     const auto w = unicode.find(code);
     if (g == 0) continue;
+    checked = true;
     if (w == unicode.end() || glyph(g) != int32_t(w->second)) {
       trusted = false;
       break;
     }
   }
+  trusted = trusted && checked;
   auto remap = [&](uint32_t g) -> uint16_t {
     const int32_t to = g ? glyph(g) : 0;
     return to > 0 && to < 0xFFFF ? uint16_t(to) : 0;

@@ -100,8 +100,9 @@ class cmapTABLE : public TTF_TABLE {
 // of an older encoding the written cmap holds maps as the source's did; one
 // of a Unicode encoding that it holds in another of formats 0, 4 and 6 takes
 // the source's format where that can hold its map. The source's glyph indices
-// are trusted only while its Unicode map, passed through `glyph`, is the
-// written one; otherwise only the Unicode subtables are added. Returns the
+// are trusted only while its Unicode map (which a symbol font lacks), passed
+// through `glyph`, is the written one; otherwise only the Unicode subtables
+// are added. Returns the
 // number of subtables added or changed.
 int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
                        const std::function<int32_t(uint32_t)>& glyph);
