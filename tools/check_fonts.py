@@ -8,7 +8,8 @@ outlines (area and bounds of every glyph, and the unhinted 128-pixel raster
 of those that differ), vertical metrics, glyph names,
 cmap, header and OS/2 fields, names, hmtx's left side bearings against the
 glyphs' bounds, and the source's tables (less those the
-target format cannot hold), HarfBuzz's shaping of sample texts of every
+target format cannot hold), the cmap's subtables, variation sequences (cmap
+format 14), kern table pairs and the glyph count, HarfBuzz's shaping of sample texts of every
 script the font maps, with each of its layout features, HarfBuzz's glyph names and extents
 where the source has them, and (TrueType to
 TrueType with the font's own programs) the hinted rendering at 9 to 40 ppem.
@@ -393,6 +394,7 @@ def compare(src_path, out_path, dst_ext):
       found["outline"] = "%d glyphs, e.g. %s" % (len(changed), " ".join(changed[:5]))
   else:
     found["outline"] = "glyph count differs"
+  found.update(sfnt_inventory(src, dst, dst_ext))
   shaping = shaping_differs(src_path, out_path, src)
   if shaping:
     found["shaping"] = shaping
@@ -403,6 +405,54 @@ def compare(src_path, out_path, dst_ext):
     hinting = hinted_rendering_differs(src_path, out_path, src)
     if hinting:
       found["hinting"] = hinting
+  return found
+
+
+def cmap_subtables(f):
+  """The cmap's subtables as (platform, encoding, format) triples."""
+  return set((t.platformID, t.platEncID, t.format) for t in f["cmap"].tables) if "cmap" in f else set()
+
+
+def variation_sequences(f):
+  """The format 14 sequences as (base, selector, glyph name or None for the default glyph)."""
+  out = set()
+  for t in f["cmap"].tables if "cmap" in f else []:
+    if t.format == 14:
+      for selector, entries in t.uvsDict.items():
+        out.update((base, selector, name) for base, name in entries)
+  return out
+
+
+def kern_pairs(f):
+  """The pairs of the kern table's format 0 subtables, by glyph names (the first value of a pair wins)."""
+  pairs = {}
+  if "kern" in f:
+    for sub in f["kern"].kernTables:
+      if getattr(sub, "format", None) == 0:
+        for pair, value in sub.kernTable.items():
+          pairs.setdefault(pair, value)
+  return pairs
+
+
+def sfnt_inventory(src, dst, dst_ext):
+  """What a route lost of what every sfnt font holds: cmap subtables,
+  variation sequences, kern table pairs and the glyph count."""
+  found = {}
+  lost = sorted(cmap_subtables(src) - cmap_subtables(dst))
+  if lost:
+    found["cmap subtables"] = "lost " + ", ".join("%d/%d/%d" % t for t in lost)
+  va, vb = variation_sequences(src), variation_sequences(dst)
+  if va != vb:
+    diff = sorted(va ^ vb, key=lambda s: (s[0], s[1], s[2] or ""))
+    found["variation sequences"] = "%d of %d differ, e.g. %s" % (len(diff), len(va), ", ".join(
+        "U+%04X U+%04X %s" % s for s in diff[:3]))
+  ka, kb = kern_pairs(src), kern_pairs(dst)
+  if ka != kb:
+    changed = sum(1 for p in ka if kb.get(p) != ka[p]) + sum(1 for p in kb if p not in ka)
+    found["kern pairs"] = "%d → %d pairs, %d differ" % (len(ka), len(kb), changed)
+  na, nb = len(src.getGlyphOrder()), len(dst.getGlyphOrder())
+  if na != nb:
+    found["glyph count"] = "%d → %d" % (na, nb)
   return found
 
 
@@ -635,7 +685,8 @@ def main():
 def print_table(results):
   columns = ["fonts", "converted", "ots", "outline changed", "vertical metrics equal", "glyph names equal",
              "cmap equal", "fields equal", "name records kept", "tables kept", "kern added", "shaping equal",
-             "hinting equal", "HarfBuzz reads", "hmtx on bounds"]
+             "hinting equal", "HarfBuzz reads", "hmtx on bounds", "cmap subtables kept",
+             "variation sequences equal", "kern pairs equal", "glyph count equal"]
   if not any(r in ("ttf", "otf", "ttf-otf", "otf-ttf", "kzd") for _, r, _ in results):
     return
   print()
@@ -665,6 +716,10 @@ def print_table(results):
         sum("hinting" not in f for f in done),
         sum("harfbuzz" not in f for f in done),
         sum("hmtx" not in f for f in done),
+        sum("cmap subtables" not in f for f in done),
+        sum("variation sequences" not in f for f in done),
+        sum("kern pairs" not in f for f in done),
+        sum("glyph count" not in f for f in done),
     ]
     print("| %s | %s |" % (ROUTE_TITLES[route], " | ".join(str(c) for c in counts)))
 

@@ -111,6 +111,12 @@ void AATKerningReader::Import(FONT* font, OT_DATA& data, int variation, int& cla
       header = 6;
       format = coverage >> 8;
       horizontal = coverage & 1;
+      // A pair list of more than 10,920 pairs wraps the 16-bit length: a
+      // length that is the pairs' own modulo 65,536 counts as theirs.
+      if (format == 0 && uint64_t(start) + header + 8 <= this->length) {
+        const uint64_t full = header + 8 + 6ull * ReadU16(start + header);
+        if (full > 0xFFFF && (full & 0xFFFF) == length && start + full <= this->length) length = uint32_t(full);
+      }
     }
     // A subtable shorter than its header would never end the walk.
     if (length < header || length > this->length - start) throw OT_EXCEPTION(OT_ERR_COUNTS);

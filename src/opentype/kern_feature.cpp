@@ -7,6 +7,10 @@ namespace {
 
 constexpr int32_t kPairsPerSubtable = 5000;
 constexpr int32_t kClassPairsPerSubtable = 1250;
+// Past this many pairs the subtables of one lookup may lie more than 64 KiB
+// from it: the pairs go in a lookup of extension subtables, whose offsets
+// have 32 bits.
+constexpr int32_t kPairsBeforeExtension = 2 * kPairsPerSubtable;
 
 bool IsKerningClass(const KERN_CLASS& c) { return !c.name.empty() && c.name[0] == '_'; }
 
@@ -17,14 +21,13 @@ class Generator {
   explicit Generator(KERN_SOURCE& s) : src_(s) {}
 
   std::string Run() {
-    out_ << "feature kern {\n";
     Prepare();
     GlyphPairs();
     LeftClasses();
     RightClasses();
     ClassPairs();
-    out_ << "} kern;\n";
-    return out_.str();
+    if (total_ <= kPairsBeforeExtension) return "feature kern {\n" + out_.str() + "} kern;\n";
+    return "feature kern {\n lookup kern_pairs useExtension {\n" + out_.str() + " } kern_pairs;\n} kern;\n";
   }
 
  private:
@@ -47,6 +50,7 @@ class Generator {
   // count passes the limit, unless the section has not written a line yet.
   void Count(int32_t increment) {
     count_ += increment;
+    total_ += increment;
     if (count_ > kPairsPerSubtable && sectionLines_ > 0) {
       out_ << "   subtable;\n";
       count_ = 0;
@@ -177,6 +181,7 @@ class Generator {
   std::map<int32_t, int32_t> leftKeys_, rightKeys_;
   std::map<uint32_t, int32_t> covered_;
   int32_t count_ = 0;
+  int32_t total_ = 0;
   int32_t sectionLines_ = 0;
 };
 

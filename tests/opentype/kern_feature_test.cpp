@@ -71,10 +71,13 @@ TEST(KernFeature, SubtableBreaksAfterFiveThousandPairs) {
   Kerning k({"a", "b"});
   for (int i = 0; i < 10002; ++i) k.Pair("a", "b", i % 7 + 1);
   std::string text = k.Text();
-  // 5000 lines, a break, 5001 lines, a break, the rest.
+  // Past 10,000 pairs they go in a lookup of extension subtables (whose
+  // offsets reach past 64 KiB): 5000 lines, a break, 5001 lines, a break,
+  // the rest.
+  EXPECT_EQ(text.rfind("feature kern {\n lookup kern_pairs useExtension {\n", 0), 0u);
   size_t first = text.find("   subtable;\n");
   ASSERT_NE(first, std::string::npos);
-  EXPECT_EQ(std::count(text.begin(), text.begin() + long(first), '\n'), 1 + 5000);
+  EXPECT_EQ(std::count(text.begin(), text.begin() + long(first), '\n'), 2 + 5000);
   size_t second = text.find("   subtable;\n", first + 1);
   ASSERT_NE(second, std::string::npos);
   EXPECT_EQ(std::count(text.begin() + long(first), text.begin() + long(second), '\n'), 1 + 5001);

@@ -422,6 +422,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         generateNotes.push_back(note);
         CompilerMessage(nullptr, 0, note.c_str());
       }
+      NoteInstanceWritten(work);
       // A signing failure is shown by the signing step; the font stands.
       SignGeneratedFont(work, path);
       return 0;
@@ -459,6 +460,17 @@ void OPENFONTLIST::NoteReplacedGlyphNames(const std::vector<std::pair<std::strin
                      " replaced, as no PostScript name can spell them:";
   for (const auto& [own, written] : replaced) note += " \"" + own + "\" -> " + written + ";";
   note.pop_back();
+  generateNotes.push_back(note);
+  CompilerMessage(nullptr, 0, note.c_str());
+}
+
+void OPENFONTLIST::NoteInstanceWritten(const FONT* font) {
+  if (!font || font->LayerCount() < 2) return;
+  const std::string note = "the font has " + std::to_string(font->LayerCount()) +
+                           " masters: it was written as one instance, at its current weights, without variation "
+                           "tables (a variable font read from a file starts at the blend of its corner masters "
+                           "nearest its default location, which is the default instance only where each axis's "
+                           "default is one of its ends)";
   generateNotes.push_back(note);
   CompilerMessage(nullptr, 0, note.c_str());
 }

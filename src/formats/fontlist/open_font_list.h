@@ -160,6 +160,8 @@ class OPENFONTLIST {
   // Adds the note of glyph names the written font could not carry, each
   // with the name written in its place (none for an empty list).
   void NoteReplacedGlyphNames(const std::vector<std::pair<std::string, std::string>>& replaced);
+  // Notes that a font of several masters was written as one instance.
+  void NoteInstanceWritten(const FONT* font);
   // The signing step of generated TrueType and OpenType files: with the
   // DSIG_Use preference on, signs the file at `path` in place (through a
   // private temporary file beside it, renamed over it only when signed).

@@ -209,6 +209,7 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     return kGenerateFailed;
   }
   NoteLeftOutLookups(context.leftOutLookups);
+  NoteInstanceWritten(work);
   // A signing failure is shown by the signing step; the font stands.
   SignGeneratedFont(work, path);
   return 0;

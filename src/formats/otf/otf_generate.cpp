@@ -13,8 +13,10 @@
 #include "formats/otf/compiler_names.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/sfnt/cff_reader.h"
+#include "formats/sfnt/cmap_table.h"
 #include "formats/sfnt/name_table.h"
 #include "formats/sfnt/tt_import.h"
+#include "formats/sfnt/variation_tables.h"
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
@@ -131,7 +133,8 @@ bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std:
 // equal to the family and style), and the English typographic and
 // Mac-compatible names a font read from a file had (`mode` is the export
 // option of font names: 1 the made names only, 2 the font's own only); the
-// font's own subfamily names replace the compiler's. Empty when nothing
+// font's own subfamily names replace the compiler's, and a font read
+// without Macintosh names loses the compiler's. Empty when nothing
 // changes or the table is not one this reads (format 0, 16-bit offsets).
 std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& name, const FONT& font, int mode) {
   const TTINFO& tt = font.ttInfo;
@@ -154,13 +157,13 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
   // the same ids.
   bool changed = false;
   auto add = [&](uint16_t pid, uint16_t eid, uint16_t lid, uint16_t nid, const std::u32string& text, bool replace) {
-    if (text.empty() || !(pid == 3 || (pid == 1 && eid == 0))) return;
+    if (text.empty() || !(pid == 0 || pid == 3 || (pid == 1 && eid == 0))) return;
     const auto present = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
       return e.pid == pid && e.eid == eid && e.lid == lid && e.nid == nid;
     });
     if (present != entries.end() && !replace) return;
     std::vector<uint8_t> bytes;
-    if (pid == 3) {
+    if (pid != 1) {
       auto unit = [&](uint32_t v) {
         bytes.push_back(uint8_t(v >> 8));
         bytes.push_back(uint8_t(v));
@@ -209,6 +212,13 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
       add(1, 0, 0, nid, NameCharacters(text), false);
     }
     add(1, 0, 0, 18, NameCharacters(info.mac_compatible), false);
+  }
+  // A font read without Macintosh names is written without them.
+  if (tt.head_flags & vx::kTTNoMacNames) {
+    const size_t before = entries.size();
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return e.pid == 1; }),
+                  entries.end());
+    changed = changed || entries.size() != before;
   }
   if (!changed) return {};
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -531,8 +541,13 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       const TT_CUSTOM_TABLE* t = font->storedTables.data[i];
       // Stored tags keep their first character in the lowest byte; the
       // file's are the other way round.
-      if (!t || !t->data || !t->length || IsLayoutTag(t->FileTag())) continue;
-      if (!job.preferences->TTEStoreTables && vx::IsInterpretedTable(t->FileTag())) continue;
+      // The cmap the font was read with gives only the subtables the
+      // compiler's lacks (below).
+      if (!t || !t->data || !t->length || IsLayoutTag(t->FileTag()) || t->FileTag() == Tag("cmap")) continue;
+      if (!job.preferences->TTEStoreTables && vx::IsInterpretedTable(t->FileTag()) && !vx::IsKeptAsRead(t->FileTag()))
+        continue;
+      // Apple's morph tables name glyphs by index.
+      if ((t->FileTag() == Tag("morx") || t->FileTag() == Tag("feat")) && !options.TTENoReorder) continue;
       if (std::find(job.leftOutTables.begin(), job.leftOutTables.end(), t->FileTag()) != job.leftOutTables.end())
         continue;
       patches.emplace_back(t->FileTag(), std::vector<uint8_t>(t->data, t->data + t->length));
@@ -550,8 +565,9 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
             job.sink(-1, std::string("ERROR: the font's ") + tag + " table has lookups that call themselves: " + cycle);
           return fail(std::string("the font's ") + tag + " table has lookups that call themselves: " + cycle);
         }
-      patches.emplace_back(Tag(tag),
-                           t && t->data ? std::vector<uint8_t>(t->data, t->data + t->length) : std::vector<uint8_t>());
+      patches.emplace_back(Tag(tag), !t || !t->data  ? std::vector<uint8_t>()
+                                     : tag[1] == 'D' ? vx::WithoutVariationStore(t->data, t->length)
+                                                     : std::vector<uint8_t>(t->data, t->data + t->length));
     }
   }
   // The exporter's kern table, and its cmap from the font's own cmap
@@ -564,6 +580,31 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     if (order.empty()) return fail("the compiled font could not be read back");
     for (auto& table : job.extraTables(font, order, kernTable, cmapTable))
       if (!table.second.empty()) patches.push_back(std::move(table));
+  }
+  // The subtables of the cmap the font was read with that the compiled one
+  // lacks (Macintosh and older encodings, variation sequences), through the
+  // compiled glyph order.
+  if (const int at = font->FindStoredTable("cmap");
+      at >= 0 && font->storedTables.data[at]->data &&
+      std::find(job.leftOutTables.begin(), job.leftOutTables.end(), Tag("cmap")) == job.leftOutTables.end()) {
+    const TT_CUSTOM_TABLE* stored = font->storedTables.data[at];
+    const std::vector<int32_t> order = CompiledGlyphOrder(font, image);
+    if (order.empty()) return fail("the compiled font could not be read back");
+    std::vector<int32_t> compiledId(size_t(font->GlyphCount()), -1);
+    for (size_t id = 0; id < order.size(); ++id)
+      if (order[id] >= 0 && order[id] < font->GlyphCount()) compiledId[size_t(order[id])] = int32_t(id);
+    const auto patched =
+        std::find_if(patches.begin(), patches.end(), [](const auto& p) { return p.first == Tag("cmap"); });
+    vx::cmapTABLE cmap;
+    if (cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap")) &&
+        vx::AddSourceSubtables(cmap, std::vector<uint8_t>(stored->data, stored->data + stored->length),
+                               [&](uint32_t g) { return g < compiledId.size() ? compiledId[g] : -1; }) > 0) {
+      std::vector<uint8_t> bytes = cmap.Encode().bytes;
+      if (patched != patches.end())
+        patched->second = std::move(bytes);
+      else
+        patches.emplace_back(Tag("cmap"), std::move(bytes));
+    }
   }
   const TTINFO& tt = font->ttInfo;
   // Vertical metrics, which the compiler makes only for CID fonts, for a

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace vx {
@@ -538,6 +540,10 @@ void cmapTABLE::AddSubtable(TTcmapSubtable* sub) {
 int cmapTABLE::Read() {
   std::vector<uint8_t> b;
   if (!ReadTableBytes(b)) return 0;
+  return Decode(b);
+}
+
+int cmapTABLE::Decode(const std::vector<uint8_t>& b) {
   DeleteChildren();
   SfntReader r(b);
   version = r.U16();
@@ -575,6 +581,10 @@ int cmapTABLE::Read() {
 
 int cmapTABLE::Write() {
   if (!BeginWrite()) return 0;
+  return WriteBuffer(Encode());
+}
+
+SfntWriter cmapTABLE::Encode() {
   struct Pair {
     TTcmapTable* rec;
     TTcmapSubtable* sub;
@@ -599,7 +609,250 @@ int cmapTABLE::Write() {
     w.PutU16At(at + 2, pairs[i].rec->encodingID);
     w.PutU32At(at + 4, pairs[i].sub->offset);
   }
-  return WriteBuffer(w);
+  return w;
+}
+
+// ---------------------------------------------------- the source's subtables
+
+namespace {
+
+bool IsUnicodeEncoding(uint16_t platform, uint16_t encoding) {
+  return (platform == 0 && encoding != 5) || (platform == 3 && (encoding == 1 || encoding == 10));
+}
+
+// A cmap's Unicode map, code to glyph, from its Unicode subtables (the
+// first subtable to map a code wins, the full-range ones first).
+std::map<uint32_t, uint16_t> UnicodeMap(const cmapTABLE& cmap) {
+  std::map<uint32_t, uint16_t> out;
+  std::vector<const TTcmapSubtable*> subs;
+  for (int32_t i = 0; i < cmap.ChildCount(); ++i) {
+    const TTcmapSubtable* sub = cmap.Subtable(i);
+    for (int32_t j = 0; j < sub->ChildCount(); ++j)
+      if (IsUnicodeEncoding(sub->Encoding(j)->platformID, sub->Encoding(j)->encodingID)) {
+        subs.push_back(sub);
+        break;
+      }
+  }
+  std::stable_sort(subs.begin(), subs.end(),
+                   [](const TTcmapSubtable* a, const TTcmapSubtable* b) { return a->format == 12 && b->format != 12; });
+  for (const TTcmapSubtable* sub : subs) {
+    if (sub->format == 12) {
+      for (const CmapGroup& g : sub->groups)
+        for (uint64_t c = g.startCharCode; c <= g.endCharCode && c <= 0x10FFFF; ++c)
+          out.emplace(uint32_t(c), uint16_t(g.startGlyphID + (c - g.startCharCode)));
+    } else if (sub->rawBytes.empty()) {
+      for (uint32_t c = 0; c < sub->glyphMap.size(); ++c)
+        if (sub->glyphMap[c]) out.emplace(c, sub->glyphMap[c]);
+    }
+  }
+  return out;
+}
+
+std::vector<CmapGroup> GroupsOf(const std::map<uint32_t, uint16_t>& map) {
+  std::vector<CmapGroup> groups;
+  for (const auto& [code, glyph] : map) {
+    if (!glyph) continue;
+    if (!groups.empty()) {
+      CmapGroup& g = groups.back();
+      if (code == g.endCharCode + 1 && glyph == g.startGlyphID + (code - g.startCharCode)) {
+        g.endCharCode = code;
+        continue;
+      }
+    }
+    groups.push_back({code, code, glyph});
+  }
+  return groups;
+}
+
+// Whether a map of codes below 65,536 fits the format (0: codes and glyphs
+// below 256).
+bool Fits(const std::vector<uint16_t>& map, uint16_t format) {
+  if (format != 0) return format == 4 || format == 6;
+  for (uint32_t c = 0; c < map.size(); ++c)
+    if (map[c] && (c >= 256 || map[c] >= 256)) return false;
+  return true;
+}
+
+// A format 14 subtable with its non-default glyphs passed through `glyph`;
+// empty when nothing is left.
+std::vector<uint8_t> RemapSequences(const std::vector<uint8_t>& bytes, const std::function<int32_t(uint32_t)>& glyph) {
+  SfntReader r(bytes);
+  r.Seek(6);
+  const uint32_t count = r.U32();
+  struct Selector {
+    uint32_t selector;
+    std::vector<std::pair<uint32_t, uint8_t>> ranges;
+    std::vector<std::pair<uint32_t, uint16_t>> mappings;
+  };
+  std::vector<Selector> selectors;
+  auto u24 = [](SfntReader& in) { return (uint32_t(in.U16()) << 8) | in.U8(); };
+  // Each record of the counted list at `offset` (none at 0), `size` bytes
+  // each, handed to `take`.
+  auto eachRecord = [&](uint32_t offset, uint32_t size, const std::function<void(SfntReader&)>& take) {
+    if (!offset) return;
+    SfntReader list = r;
+    list.Seek(offset);
+    const uint32_t n = list.U32();
+    for (uint32_t k = 0; k < n && list.Has(size); ++k) take(list);
+  };
+  for (uint32_t i = 0; i < count && !r.Failed(); ++i) {
+    Selector s{u24(r), {}, {}};
+    const uint32_t defaults = r.U32(), others = r.U32();
+    eachRecord(defaults, 4, [&](SfntReader& d) {
+      const uint32_t start = u24(d);
+      s.ranges.push_back({start, d.U8()});
+    });
+    eachRecord(others, 5, [&](SfntReader& m) {
+      const uint32_t code = u24(m);
+      const int32_t g = glyph(m.U16());
+      if (g > 0 && g < 0x10000) s.mappings.push_back({code, uint16_t(g)});
+    });
+    if (!s.ranges.empty() || !s.mappings.empty()) selectors.push_back(std::move(s));
+  }
+  if (selectors.empty()) return {};
+  SfntWriter w;
+  w.U16(14);
+  w.U32(0);
+  w.U32(uint32_t(selectors.size()));
+  auto put24 = [&](uint32_t v) {
+    w.U16(uint16_t(v >> 8));
+    w.U8(uint8_t(v));
+  };
+  const size_t records = w.Size();
+  w.Zeros(11 * selectors.size());
+  for (size_t i = 0; i < selectors.size(); ++i) {
+    const Selector& s = selectors[i];
+    const size_t at = records + 11 * i;
+    w.bytes[at] = uint8_t(s.selector >> 16);
+    w.bytes[at + 1] = uint8_t(s.selector >> 8);
+    w.bytes[at + 2] = uint8_t(s.selector);
+    if (!s.ranges.empty()) {
+      w.PutU32At(at + 3, uint32_t(w.Size()));
+      w.U32(uint32_t(s.ranges.size()));
+      for (const auto& [start, more] : s.ranges) put24(start), w.U8(more);
+    }
+    if (!s.mappings.empty()) {
+      w.PutU32At(at + 7, uint32_t(w.Size()));
+      w.U32(uint32_t(s.mappings.size()));
+      for (const auto& [code, g] : s.mappings) put24(code), w.U16(g);
+    }
+  }
+  w.PutU32At(2, uint32_t(w.Size()));
+  return w.bytes;
+}
+
+}  // namespace
+
+int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
+                       const std::function<int32_t(uint32_t)>& glyph) {
+  cmapTABLE from;
+  if (source.empty() || !from.Decode(source)) return 0;
+  const std::map<uint32_t, uint16_t> unicode = UnicodeMap(written);
+  // The source's glyph indices still name the same glyphs when its Unicode
+  // map, passed through them, is the written one.
+  // A source without a Unicode map (a symbol font) gives nothing to check
+  // by, and is not trusted.
+  bool trusted = true, checked = false;
+  for (const auto& [code, g] : UnicodeMap(from)) {
+    const auto w = unicode.find(code);
+    if (g == 0) continue;
+    checked = true;
+    if (w == unicode.end() || glyph(g) != int32_t(w->second)) {
+      trusted = false;
+      break;
+    }
+  }
+  trusted = trusted && checked;
+  auto remap = [&](uint32_t g) -> uint16_t {
+    const int32_t to = g ? glyph(g) : 0;
+    return to > 0 && to < 0xFFFF ? uint16_t(to) : 0;
+  };
+  int changed = 0;
+  for (int32_t i = 0; i < from.ChildCount(); ++i) {
+    const TTcmapSubtable* src = from.Subtable(i);
+    TTcmapSubtable* made = nullptr;
+    for (int32_t j = 0; j < src->ChildCount(); ++j) {
+      const uint16_t platform = src->Encoding(j)->platformID, encoding = src->Encoding(j)->encodingID;
+      const bool isUnicode = IsUnicodeEncoding(platform, encoding);
+      if (TTcmapSubtable* have = cmapTABLE::FindSubtable(&written, platform, encoding)) {
+        // Only a subtable of this record alone changes; one that other
+        // records share stays as made.
+        const bool own = have->ChildCount() == 1 && have->rawBytes.empty() && have->format != 12;
+        if (own && trusted && !isUnicode && src->rawBytes.empty() && src->format <= 6 && src->format % 2 == 0) {
+          // An encoding the glyphs' Unicode values cannot give (the
+          // Macintosh one of a font whose glyphs are those it was read
+          // with) maps as the source's did.
+          std::vector<uint16_t> map(src->glyphMap.size(), 0);
+          for (uint32_t c = 0; c < map.size(); ++c) map[c] = remap(src->glyphMap[c]);
+          if (have->format == src->format && have->glyphMap == map) continue;
+          if (!Fits(map, src->format)) continue;
+          have->SetFormat(src->format);
+          have->language = src->language;
+          std::copy(std::begin(src->leadByte), std::end(src->leadByte), std::begin(have->leadByte));
+          have->glyphMap = std::move(map);
+        } else if (own && have->format != src->format && Fits(have->glyphMap, src->format) &&
+                   (src->format == 0 || src->format == 4 || src->format == 6)) {
+          std::vector<uint16_t> map = std::move(have->glyphMap);
+          have->SetFormat(src->format);
+          map.resize(have->glyphMap.size());
+          have->glyphMap = std::move(map);
+        } else {
+          continue;
+        }
+        written.state = ttsChanged;
+        ++changed;
+        continue;
+      }
+      if (made) {
+        made->AddEncoding(platform, encoding);
+        continue;
+      }
+      auto sub = std::make_unique<TTcmapSubtable>();
+      if (src->format == 14) {
+        if (!trusted) continue;
+        sub->format = 14;
+        sub->rawBytes = RemapSequences(src->rawBytes, glyph);
+        if (sub->rawBytes.empty()) continue;
+      } else if (src->format == 12) {
+        std::map<uint32_t, uint16_t> map;
+        if (isUnicode) {
+          map = unicode;
+        } else if (trusted) {
+          for (const CmapGroup& g : src->groups)
+            for (uint64_t c = g.startCharCode; c <= g.endCharCode && c <= 0x10FFFF; ++c)
+              map.emplace(uint32_t(c), remap(uint32_t(g.startGlyphID + (c - g.startCharCode))));
+        } else {
+          continue;
+        }
+        sub->format = 12;
+        sub->language = src->language;
+        sub->groups = GroupsOf(map);
+        sub->mapSize = uint32_t(sub->groups.size());
+      } else if (src->rawBytes.empty() && (src->format <= 6 && src->format % 2 == 0)) {
+        sub->SetFormat(src->format);
+        sub->language = src->language;
+        if (isUnicode) {
+          for (const auto& [code, g] : unicode)
+            if (code < sub->glyphMap.size() && (src->format != 0 || g < 256)) sub->glyphMap[code] = g;
+        } else if (trusted) {
+          std::copy(std::begin(src->leadByte), std::end(src->leadByte), std::begin(sub->leadByte));
+          for (uint32_t c = 0; c < src->glyphMap.size() && c < sub->glyphMap.size(); ++c) {
+            const uint16_t g = remap(src->glyphMap[c]);
+            sub->glyphMap[c] = src->format == 0 && g >= 256 ? 0 : g;
+          }
+        } else {
+          continue;
+        }
+      } else {
+        continue;
+      }
+      made = sub.release();
+      written.AddSubtable(made);
+      made->AddEncoding(platform, encoding);
+      ++changed;
+    }
+  }
+  return changed;
 }
 
 }  // namespace vx

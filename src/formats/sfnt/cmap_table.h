@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "formats/sfnt/tt_object.h"
@@ -78,6 +79,10 @@ class cmapTABLE : public TTF_TABLE {
   int Read() override;
   int Write() override;
   int Reset() override;
+  // Read and Write on bytes: the subtables of a cmap table's bytes (1, or 0
+  // with the table's failure set), and the table's bytes.
+  int Decode(const std::vector<uint8_t>& bytes);
+  SfntWriter Encode();
 
   static TTcmapSubtable* FindSubtable(const cmapTABLE* cmap, uint16_t platform, uint16_t encoding);
   TTcmapSubtable* GetOrAddSubtable(uint16_t platform, uint16_t encoding, uint16_t format);
@@ -86,6 +91,21 @@ class cmapTABLE : public TTF_TABLE {
 
   uint16_t version = 0;
 };
+
+// The subtables of a font's source cmap (`source`, the table's bytes) that
+// the written cmap lacks are added to it: those of the Unicode encodings
+// filled from the written cmap's own Unicode map, the others (Macintosh
+// and older encodings, variation sequences) with the source's glyph indices
+// passed through `glyph` (negative: the glyph is not written). A subtable
+// of an older encoding the written cmap holds maps as the source's did; one
+// of a Unicode encoding that it holds in another of formats 0, 4 and 6 takes
+// the source's format where that can hold its map. The source's glyph indices
+// are trusted only while its Unicode map (which a symbol font lacks), passed
+// through `glyph`, is the written one; otherwise only the Unicode subtables
+// are added. Returns the
+// number of subtables added or changed.
+int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
+                       const std::function<int32_t(uint32_t)>& glyph);
 
 // Format 4 segments as the writer builds them, for tests.
 struct CmapSegment {

@@ -88,8 +88,12 @@ int kernTABLE::Read() {
       sub->searchRange = r.U16();
       sub->entrySelector = r.U16();
       sub->rangeShift = r.U16();
-      // A 16-bit length wraps for large subtables; the pairs are bounded by
-      // both the length and the table's bytes.
+      // A 16-bit length wraps for subtables of more than 10,920 pairs: a
+      // length that is the pairs' own modulo 65,536 counts as theirs.
+      // Otherwise the pairs are bounded by both the length and the table's
+      // bytes.
+      const uint64_t full = headerSize + 8 + 6ull * n;
+      if (!apple && full > 0xFFFF && (full & 0xFFFF) == len && r.Has(6ull * n)) len = uint32_t(full);
       uint32_t byLength = (uint32_t(len) - uint32_t(headerSize) - 8u) / 6u;
       if (len >= headerSize + 8 && byLength < n) n = uint16_t(byLength);
       if (!r.Has(uint64_t(n) * 6)) n = uint16_t(r.Remaining() / 6);
@@ -99,8 +103,8 @@ int kernTABLE::Read() {
       if (r.Failed()) return SetShortFailure(r, "the pair count and search fields of " + which());
       if (len < headerSize) break;
     }
-    // The next subtable follows after the length; a wrapped 16-bit length
-    // of the last subtable is not followed.
+    // The next subtable follows after the length (the pairs' own where it
+    // wrapped); any other length past the table's end is not followed.
     uint64_t next = uint64_t(start) + len;
     if (len < headerSize || next > r.Size()) break;
     r.Seek(next);

@@ -10,6 +10,10 @@
 
 namespace vx {
 
+// A mark in TTINFO::head_flags: the font was read from a font file whose
+// name table has no Macintosh records; generation adds none.
+constexpr uint32_t kTTNoMacNames = 0x1000000;
+
 class TTNameRecord : public TTObject {
  public:
   TTNameRecord() = default;

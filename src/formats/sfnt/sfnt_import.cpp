@@ -77,10 +77,15 @@ void ReadVerticalMetrics(const OTF_READER& reader, FONT* font) {
     const int16_t tsb = int16_t(GetU16BE(vmtx.data() + pos));
     pos += 2;
     GLYPH* glyph = font->GetGlyph(g);
-    if (!glyph || !(glyph->Present(1) || glyph->Present(32))) continue;
-    __RECT<short> box;
-    glyph->GetBoundingBox(0, &box, font->glyphs);
-    const int yMax = std::max(box.top, box.bottom);
+    if (!glyph) continue;
+    // A glyph without outlines (a space) has its advance all the same,
+    // measured from a top at 0.
+    int yMax = 0;
+    if (glyph->Present(1) || glyph->Present(32)) {
+      __RECT<short> box;
+      glyph->GetBoundingBox(0, &box, font->glyphs);
+      yMax = std::max(box.top, box.bottom);
+    }
     const uint32_t old = glyph->GetAdvance(0, nullptr);
     if (advance) {
       glyph->SetAdvance(0, PackedX(old), tsb + yMax);

@@ -122,6 +122,8 @@ bool IsInterpretedTable(uint32_t tag) {
   return false;
 }
 
+bool IsKeptAsRead(uint32_t tag) { return tag == FourCC("cmap") || tag == FourCC("morx") || tag == FourCC("feat"); }
+
 TT_IMPORTER::TT_IMPORTER(const char* p) : path(p ? p : "") {
   if (path.size() > 255) path.resize(255);
   auto* f = new TTF_FILE_BUFFERED(p ? p : "", O_RDONLY);
@@ -261,6 +263,9 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
       if (Autohint(font, progress) != kTTImportOk) return fail(kTTImportCancelled);
     }
     if (flags & kTTIRemoveEmpty) RemoveEmptyGlyphs(font);
+  } else {
+    // A CFF font's kern table holds its pairs as a TrueType font's does.
+    ImportKernPairs(font);
   }
   font->masters.masters[0].force_bold = (font->info.font_style & 32) ? 1 : 0;
   if (!(flags & kTTIKeepHints)) tt.ScaleToUnitsPerEm(font->info.upm);
@@ -276,6 +281,12 @@ void TT_IMPORTER::ImportNames(FONT* font) {
   TTINFO& tt = font->ttInfo;
   auto* name = Usable<nameTABLE>(ttf_.get(), kname);
   const int fontNames = Preferences().TTIFontNames;
+  tt.head_flags &= ~kTTNoMacNames;
+  if (name && std::none_of(name->children.begin(), name->children.end(), [](const TTObject* c) {
+        const auto* r = dynamic_cast<const TTNameRecord*>(c);
+        return r && r->platformID == kPlatformMac;
+      }))
+    tt.head_flags |= kTTNoMacNames;
   if (name && fontNames != 1) {
     for (int32_t i = 0; i < name->ChildCount(); ++i) {
       const TTNameRecord* r = name->Record(i);
@@ -381,6 +392,13 @@ void TT_IMPORTER::ImportFontInfo(FONT* font, uint32_t flags) {
     while (n > 0 && os2->achVendID[n - 1] <= 32) --n;
     std::memset(info.vendor, ' ', 4);
     std::memcpy(info.vendor, os2->achVendID, n);
+  }
+  // Vertical metrics are written back for glyf and CFF outlines alike.
+  if (ttf_->Table(kvhea)) tt.head_flags |= kTTHasVerticalMetrics;
+  if (auto* vhea = Usable<vheaTABLE>(ttf_.get(), kvhea)) {
+    tt.vhea_ascender = vhea->ascender;
+    tt.vhea_descender = vhea->descender;
+    tt.vhea_line_gap = vhea->lineGap;
   }
   if (flags & kTTIKeepHints) ImportHintingTables(font);
   // A CFF font's grid-fitting ranges hold for its outlines in any format.
@@ -531,12 +549,6 @@ void TT_IMPORTER::ImportHintingTables(FONT* font) {
   tt.head_font_direction_hint = uint32_t(int32_t(head->fontDirectionHint));
   tt.head_flags |= 0x10000;
   tt.head_flags &= ~0x40000u;
-  if (ttf_->Table(kvhea)) tt.head_flags |= kTTHasVerticalMetrics;
-  if (auto* vhea = Usable<vheaTABLE>(ttf_.get(), kvhea)) {
-    tt.vhea_ascender = vhea->ascender;
-    tt.vhea_descender = vhea->descender;
-    tt.vhea_line_gap = vhea->lineGap;
-  }
   auto* hdmx = Usable<hdmxTABLE>(ttf_.get(), khdmx);
   if (hdmx && !hdmx->records.empty()) {
     const size_t n = std::min<size_t>(hdmx->records.size(), 255);
@@ -560,7 +572,7 @@ void TT_IMPORTER::ImportStoredTables(FONT* font, uint32_t flags) {
     if (!t || t->sourceLength == 0) continue;
     const uint32_t tag = t->tag;
     const bool layout = tag == FourCC("GDEF") || tag == FourCC("GPOS") || tag == FourCC("GSUB");
-    if (!all && !layout && IsInterpretedTable(tag)) continue;
+    if (!all && !layout && IsInterpretedTable(tag) && !IsKeptAsRead(tag)) continue;
     if (IsRebuiltTable(tag)) continue;
     if (tag == FourCC("mort") && morphsRead) continue;
     std::vector<uint8_t> bytes(t->sourceLength);

@@ -62,6 +62,12 @@ bool IsRebuiltTable(uint32_t tag);
 // has no place there: it is stored as read and written back as it is.
 bool IsInterpretedTable(uint32_t tag);
 
+// Interpreted tables that are stored as read all the same, to be written
+// back: Apple's morx and feat, which HarfBuzz shapes with before the GSUB
+// made from them (written while the glyph order stays), and the cmap, whose
+// subtables the export does not make are taken from it.
+bool IsKeptAsRead(uint32_t tag);
+
 class TT_IMPORTER {
  public:
   // Opens a path (a small file is read whole into memory).

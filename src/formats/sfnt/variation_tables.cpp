@@ -217,8 +217,29 @@ void FVAR_TABLE::Read(TTF_FILE* given) {
     design->map[a][0] = {x.minValue, 0.0};
     design->map[a][1] = {x.maxValue, 1.0};
   }
-  font->info.weight_vector.Init(font->LayerCount());
-  font->info.weight_vector.SetEqual();
+  // The font stands at its default location: on each axis the weight of
+  // the minimum and maximum masters that gives the default value. Exact
+  // where the default is an end of its axis (that master's outline is the
+  // default one); within an axis the masters' blend only approaches it.
+  WEIGHTVECTOR& weights = font->info.weight_vector;
+  weights.Init(font->LayerCount());
+  for (int m = 0; m < weights.count; ++m) {
+    double w = 1.0;
+    for (int a = 0; a < design->axisCount && size_t(a) < axes.size(); ++a) {
+      const FVAR_AXIS& x = axes[size_t(a)];
+      const double t = x.maxValue > x.minValue
+                           ? std::clamp((x.defaultValue - x.minValue) / (x.maxValue - x.minValue), 0.0, 1.0)
+                           : 0.0;
+      w *= ((m >> a) & 1) ? t : 1.0 - t;
+    }
+    weights.h[m] = weights.v[m] = w;
+  }
+}
+
+std::vector<uint8_t> WithoutVariationStore(const uint8_t* gdef, uint32_t length) {
+  std::vector<uint8_t> out(gdef, gdef + length);
+  if (length >= 18 && GetU32BE(gdef) == 0x00010003) std::fill(out.begin() + 14, out.begin() + 18, uint8_t(0));
+  return out;
 }
 
 // ---------------------------------------------------------------------- gvar

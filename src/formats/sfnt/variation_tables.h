@@ -30,6 +30,11 @@ struct FVAR_AXIS {
   uint16_t flags, nameID;
 };
 
+// A GDEF table's bytes without its variation store (version 1.3): the
+// fonts written are never variable, and a store without 'fvar' makes the
+// font invalid. Other tables come back as they are.
+std::vector<uint8_t> WithoutVariationStore(const uint8_t* gdef, uint32_t length);
+
 class FVAR_TABLE : public OTF_TABLE {
  public:
   FVAR_TABLE(OTF_FONT* owner, FONT* font) : OTF_TABLE(MakeTag("fvar"), owner), font(font) {}

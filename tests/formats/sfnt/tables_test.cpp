@@ -155,7 +155,8 @@ TEST(kernTABLE, EmptySubtableHeader) {
 }
 
 TEST(kernTABLE, WrappedLengthAndAppleLayout) {
-  // 12000 pairs: the 16-bit length wrapped to (12000*6+14) mod 65536.
+  // 12000 pairs: the 16-bit length wrapped to (12000*6+14) mod 65536, which
+  // is the pairs' own length modulo 65536: every pair is read.
   SfntWriter w;
   w.U16(0), w.U16(1);
   w.U16(0), w.U16(uint16_t(12000 * 6 + 14)), w.U16(0x0001);
@@ -165,7 +166,8 @@ TEST(kernTABLE, WrappedLengthAndAppleLayout) {
   TTF_FILE_RAM in(w.bytes.data(), int32_t(w.Size()));
   auto t = ReadTable<kernTABLE>(font, w.bytes, in);
   ASSERT_EQ(t->ChildCount(), 1);
-  EXPECT_EQ(t->Subtable(0)->nPairs, (uint16_t(12000 * 6 + 14) - 14) / 6);
+  EXPECT_EQ(t->Subtable(0)->nPairs, 12000);
+  EXPECT_EQ(t->Subtable(0)->pairs.back().left, 11999);
 
   SfntWriter a;  // Apple: version 1.0, two subtables, one vertical (dropped)
   a.U32(0x00010000), a.U32(2);

@@ -3,6 +3,8 @@
 // cells (or built from the font's stored cmap records), and the font's
 // kerning pairs as format 0 kern subtables.
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "base/rounding.h"
@@ -65,11 +67,31 @@ uint32_t Windows1252(int cell) {
 
 }  // namespace
 
+// The subtables of the cmap the font was read with that the export did not
+// make: the source's glyph indices are the font's own.
+void KeepSourceSubtables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
+  const int at = font->FindStoredTable("cmap");
+  auto* cmap = ttf->Get<cmapTABLE>(kcmap);
+  if (at < 0 || !cmap || !font->storedTables.data[at]->data) return;
+  if (std::find(context.leftOutTables.begin(), context.leftOutTables.end(), FourCC("cmap")) !=
+      context.leftOutTables.end())
+    return;
+  const TT_CUSTOM_TABLE* stored = font->storedTables.data[at];
+  const int32_t count = font->GlyphCount();
+  AddSourceSubtables(*cmap, std::vector<uint8_t>(stored->data, stored->data + stored->length),
+                     [&](uint32_t g) { return int32_t(g) < count ? context.Generated(int32_t(g)) : -1; });
+}
+
 void ExportCmap(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf, const int32_t* exportCodePage) {
   if ((font->exportFlags & 4) && font->ttInfo.cmaps.count > 0) {
     BuildCmapFromStoredRecords(context, font, ttf);
     return;
   }
+  ExportUnicodeCmap(context, font, ttf, exportCodePage);
+  if (!(context.flags & kTTETestFont)) KeepSourceSubtables(context, font, ttf);
+}
+
+void ExportUnicodeCmap(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf, const int32_t* exportCodePage) {
   auto* cmap = ttf->Get<cmapTABLE>(kcmap);
   if (!cmap) return;
   cmap->Reset();
@@ -300,6 +322,20 @@ void BuildKernTable(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
                              table ? 256 : 0, nullptr, 0);
     for (int i = 0; i < list.count; ++i)
       pairs.push_back({list.data[i].left, list.data[i].right, list.data[i].values[0]});
+    // The limit on the pairs made from classes leaves out none of the
+    // font's own pairs (those of the kern table it was read with).
+    if ((prefs.ExpandKernFlags & 16) && list.count >= prefs.ExpandKernCount) {
+      std::set<std::pair<int32_t, int32_t>> listed;
+      for (const Pair& p : pairs) listed.insert({p.left, p.right});
+      for (int g = 0; g < font->GlyphCount(); ++g) {
+        const GLYPH* glyph = font->GetGlyph(g);
+        if (!glyph) continue;
+        for (int k = 0; k < glyph->KerningPairCount(); ++k) {
+          const int v = glyph->GetKerningValue(k, 0, nullptr);
+          if (v != 0 && !listed.count({g, glyph->kernRight.data[k]})) pairs.push_back({g, glyph->kernRight.data[k], v});
+        }
+      }
+    }
   }
   if (pairs.empty()) return;
   std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {

@@ -19,6 +19,7 @@
 #include "formats/sfnt/sfnt_catalogues.h"
 #include "formats/sfnt/truetype/tt_export.h"
 #include "formats/sfnt/truetype/tt_export_stages.h"
+#include "formats/sfnt/variation_tables.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "opentype/font_layout.h"
@@ -329,6 +330,8 @@ void ExportStoredTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     // Nor does it replace the hinting programs or gasp made for this file.
     const int known = FindKnownTable(tag);
     if (known >= 0 && known != kGDEF && known != kGPOS && known != kGSUB && ttf->HasContents(known)) continue;
+    // Apple's morph tables name glyphs by index.
+    if ((tag == FourCC("morx") || tag == FourCC("feat")) && !keepOrder) continue;
     if (tag == FourCC("GDEF") && !(keepOrder && prefs.TTEExportOT && prefs.OTWriteGDEF && !context.madeGDEF)) continue;
     if (tag == FourCC("GPOS") && !(keepOrder && prefs.TTEExportOT && !context.madeGPOS)) continue;
     if (tag == FourCC("GSUB") && !(keepOrder && prefs.TTEExportOT && !context.madeGSUB)) continue;
@@ -342,6 +345,11 @@ void ExportStoredTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
         context.result = kTTEStopped;
         return;
       }
+    if (tag == FourCC("GDEF") && t->data) {
+      const std::vector<uint8_t> gdef = WithoutVariationStore(t->data, t->length);
+      PutRawTable(ttf, tag, gdef.data(), uint32_t(gdef.size()));
+      continue;
+    }
     PutRawTable(ttf, tag, t->data, t->data ? t->length : 0);
   }
 }

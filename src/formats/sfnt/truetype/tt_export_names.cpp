@@ -154,6 +154,11 @@ void ExportNames(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
       name->AddString(r->pid, r->eid, r->lid, r->nid, text.data());
     }
   }
+  // A font read without Macintosh names is written without them: the
+  // records made above served as the Windows ones' pattern.
+  if (!test && (font->ttInfo.head_flags & kTTNoMacNames))
+    for (int32_t i = name->ChildCount(); i-- > 0;)
+      if (name->Record(i)->platformID == 1) name->RemoveRecord(i);
 }
 
 void ExportHeaderTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {

@@ -25,8 +25,12 @@ double TrueTypeValueRatio(const FONT* font, const TTF* ttf);
 void ExportNames(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf);
 // post, head, OS/2, hhea and gasp before the character map.
 void ExportHeaderTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf);
-// The generated character map (or the one from the stored records).
+// The generated character map (or the one from the stored records), with
+// the subtables of the cmap the font was read with that it lacks.
 void ExportCmap(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf, const int32_t* exportCodePage);
+// The character map generated from the glyphs' Unicode values or the
+// font's encoding cells.
+void ExportUnicodeCmap(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf, const int32_t* exportCodePage);
 // OS/2 ranges and derived values, the caret slope and vertical metrics.
 void ExportDerivedValues(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf);
 // VDMX for 8 to 255 ppem.

@@ -1,0 +1,271 @@
+// Small fonts made for each fault, read from .ttf and .otf files and
+// written again on every route (.ttf and .otf to either, and through .kzd):
+// what a font holds comes back as fontTools, HarfBuzz and the OpenType
+// sanitizer read it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/fontlist/open_font_list.h"
+#include "framework/settings/options.h"
+#include "model/encoding/encoding.h"
+#include "platform/data_dir.h"
+#include "support/temp_dir.h"
+#include "support/test_files.h"
+#include "test_paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kMakeFonts = std::string(VX_FIXTURES_DIR) + "/formats/sfnt/make_route_fonts.py";
+const std::string kCompiler = "/usr/libexec/afdko/makeotfexe";
+const std::string kHbShape = "/usr/bin/hb-shape";
+const std::string kOts = "/usr/bin/ots-sanitize";
+
+class SfntRoutes : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fixtures_ = std::make_unique<TempDir>();
+    made_ = RunStatus({"/usr/bin/python3", kMakeFonts, fixtures_->path().string()}) == 0;
+  }
+  static void TearDownTestSuite() { fixtures_.reset(); }
+  void SetUp() override {
+    if (!made_ || !fs::exists(kCompiler) || !fs::exists(kHbShape) || !fs::exists(kOts))
+      GTEST_SKIP() << "no fontTools, AFDKO, HarfBuzz or ots";
+    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
+    Reset();
+  }
+  void TearDown() override {
+    ResetFontList();
+    ENCODINGLIBRARY::Clear();
+  }
+  void Reset() {
+    ResetFontList();
+    TheFontList().interactive = 0;
+    TheFontList().preferences = &prefs_;
+  }
+  static std::string Source(const std::string& name) { return (fixtures_->path() / name).string(); }
+  // The source opened and written as `ext` (".ttf", ".otf", or ".kzd"
+  // for the source's own format through a native document); the written
+  // path, or empty with the failure recorded.
+  std::string Convert(const std::string& name, const std::string& ext) {
+    Reset();
+    int index = -1;
+    if (TheFontList().OpenFont(Source(name).c_str(), &index, -1) != 0) {
+      ADD_FAILURE() << "cannot open " << name;
+      return {};
+    }
+    std::string target = ext;
+    if (ext == ".kzd") {
+      const std::string native = (dir_ / "font.kzd").string();
+      if (TheFontList().GenerateFont(TheFontList().current, native.c_str(), 0, -1) != 0) {
+        ADD_FAILURE() << "cannot write " << native << ": " << TheFontList().failureDetail;
+        return {};
+      }
+      Reset();
+      if (TheFontList().OpenFont(native.c_str(), &index, -1) != 0) {
+        ADD_FAILURE() << "cannot open " << native;
+        return {};
+      }
+      target = fs::path(name).extension().string();
+    }
+    const std::string out = (dir_ / ("out" + std::to_string(++written_) + target)).string();
+    if (TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1) != 0) {
+      ADD_FAILURE() << "cannot write " << out << ": " << TheFontList().failureDetail;
+      return {};
+    }
+    std::string report;
+    EXPECT_EQ(RunStatus({kOts, out}, &report), 0) << report;
+    return out;
+  }
+  // What a Python script prints of one font.
+  static std::string Inspect(const char* script, const std::string& font) {
+    return RunCapture({"/usr/bin/python3", "-c", script, font});
+  }
+
+  static std::unique_ptr<TempDir> fixtures_;
+  static bool made_;
+  OPTIONS prefs_;
+  TempDir dir_;
+  int written_ = 0;
+};
+
+std::unique_ptr<TempDir> SfntRoutes::fixtures_;
+bool SfntRoutes::made_ = false;
+
+const char* const kRoutes[][2] = {{"cmaps.ttf", ".ttf"}, {"cmaps.ttf", ".otf"}, {"cmaps.ttf", ".kzd"},
+                                  {"cmaps.otf", ".otf"}, {"cmaps.otf", ".ttf"}, {"cmaps.otf", ".kzd"}};
+
+// Every cmap subtable of the source comes back on every route, the
+// Macintosh one of format 0 and the variation sequences (format 14)
+// among them, each mapping what the source's did (fontTools); HarfBuzz
+// takes the variation sequence to the variant glyph (6) and the default one
+// to the base glyph (5).
+TEST_F(SfntRoutes, EveryCmapSubtableAndVariationSequenceComesBack) {
+  const char* const cmaps = R"(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+for t in sorted(f['cmap'].tables, key=lambda t: (t.platformID, t.platEncID)):
+    m = sorted(t.uvsDict.items()) if t.format == 14 else sorted(t.cmap.items())
+    print(t.platformID, t.platEncID, t.format, m)
+)";
+  for (const auto& route : kRoutes) {
+    SCOPED_TRACE(std::string(route[0]) + " -> " + route[1]);
+    const std::string out = Convert(route[0], route[1]);
+    if (out.empty()) continue;
+    EXPECT_EQ(Inspect(cmaps, out), Inspect(cmaps, Source(route[0])));
+    auto shaped = [](const std::string& font) {
+      return RunCapture({kHbShape, "--no-glyph-names", "--no-positions", "--no-clusters", font,
+                         "\xE4\xB8\x80\xEF\xB8\x80\xE4\xB8\x80\xF3\xA0\x84\x80"});
+    };
+    EXPECT_EQ(shaped(out), "[6|5]\n");
+  }
+}
+
+// A kern subtable of more than 10,920 pairs, whose 16-bit length wraps, is
+// read whole and written as several subtables: every pair comes back
+// (fontTools), and HarfBuzz places a pair from past the wrapped length as
+// the source places it. The kern table of a CFF font without GPOS stays too.
+TEST_F(SfntRoutes, EveryKernPairComesBack) {
+  const char* const pairs = R"(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+pairs = {}
+for t in f['kern'].kernTables:
+    for k, v in t.kernTable.items():
+        pairs.setdefault(k, v)
+print(len(pairs), sorted(pairs.items())[::997])
+)";
+  // The sum of the advances HarfBuzz gives a line of pairs: the source's
+  // kern table splits a value between the two glyphs, GPOS puts it on the
+  // first.
+  const char* const advances = R"(
+import subprocess, sys
+text = ''.join(chr(0x100 + g - 1) for g in (121, 1, 125, 60, 129, 99)) if 'big' in sys.argv[2] else 'AVATAR To'
+out = subprocess.run(['/usr/bin/hb-shape', '--output-format=json', sys.argv[1], text], capture_output=True, text=True).stdout
+import json
+print(sum(g['ax'] for g in json.loads(out)))
+)";
+  const char* const cases[][2] = {{"bigkern.ttf", ".ttf"}, {"bigkern.ttf", ".otf"}, {"bigkern.ttf", ".kzd"},
+                                  {"kern.otf", ".otf"},    {"kern.otf", ".ttf"},    {"kern.otf", ".kzd"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c[0]) + " -> " + c[1]);
+    const std::string out = Convert(c[0], c[1]);
+    if (out.empty()) continue;
+    EXPECT_EQ(Inspect(pairs, out), Inspect(pairs, Source(c[0])));
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", advances, out, c[0]}),
+              RunCapture({"/usr/bin/python3", "-c", advances, Source(c[0]), c[0]}));
+  }
+}
+
+// A font whose name table has Unicode-platform records and no Macintosh
+// ones comes back so on every route: the Unicode records stay (fontTools),
+// and FreeType finds no Macintosh record.
+TEST_F(SfntRoutes, NameRecordsKeepTheirPlatforms) {
+  const char* const unicode = R"(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+print(sorted((n.nameID, n.platEncID, n.toUnicode()) for n in f['name'].names if n.platformID == 0))
+)";
+  const char* const platforms = R"(
+import sys, freetype
+face = freetype.Face(sys.argv[1])
+print(sorted(set(face.get_sfnt_name(i).platform_id for i in range(face.sfnt_name_count))))
+)";
+  const char* const cases[][2] = {{"names.ttf", ".ttf"}, {"names.ttf", ".otf"}, {"names.ttf", ".kzd"},
+                                  {"names.otf", ".otf"}, {"names.otf", ".ttf"}, {"names.otf", ".kzd"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c[0]) + " -> " + c[1]);
+    const std::string out = Convert(c[0], c[1]);
+    if (out.empty()) continue;
+    EXPECT_EQ(Inspect(unicode, out), Inspect(unicode, Source(c[0])));
+    EXPECT_EQ(Inspect(platforms, out), "[0, 3]\n");
+  }
+}
+
+// Apple's morx and feat tables come back as read while the glyph order
+// stays (fontTools), and HarfBuzz, which shapes with morx before GSUB,
+// makes the ligature and small capitals of the source's morx.
+TEST_F(SfntRoutes, AppleMorphTablesComeBack) {
+  const char* const tables = R"(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+print([f.reader[t] if t in f.reader.tables else None for t in ('morx', 'feat')])
+)";
+  for (const char* ext : {".ttf", ".otf", ".kzd"}) {
+    SCOPED_TRACE(std::string("aat.ttf -> ") + ext);
+    const std::string out = Convert("aat.ttf", ext);
+    if (out.empty()) continue;
+    EXPECT_EQ(Inspect(tables, out), Inspect(tables, Source("aat.ttf")));
+    auto shaped = [](const std::string& font) {
+      return RunCapture({kHbShape, "--no-glyph-names", "--no-positions", "--no-clusters", font, "fia"});
+    };
+    EXPECT_EQ(shaped(out), shaped(Source("aat.ttf")));
+  }
+}
+
+// A variable font is written as one instance with no variation data left
+// behind: no fvar, gvar or STAT, and GDEF without its variation store
+// (fontTools; the sanitizer rejects a store without fvar), FreeType sees no
+// axes, and the conversion says so.
+TEST_F(SfntRoutes, VariableFontIsWrittenAsOneInstanceAndSaysSo) {
+  const char* const variations = R"(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+print([t for t in ('fvar', 'gvar', 'avar', 'HVAR', 'MVAR', 'STAT', 'cvar') if t in f], f['GDEF'].table.VarStore)
+)";
+  const char* const axes = R"(
+import sys, freetype
+print(freetype.Face(sys.argv[1]).has_multiple_masters)
+)";
+  for (const char* ext : {".ttf", ".otf"}) {
+    SCOPED_TRACE(std::string("variable.ttf -> ") + ext);
+    const std::string out = Convert("variable.ttf", ext);
+    if (out.empty()) continue;
+    EXPECT_EQ(Inspect(variations, out), "[] None\n");
+    EXPECT_EQ(Inspect(axes, out), "False\n");
+    ASSERT_EQ(TheFontList().generateNotes.size(), 1u);
+    EXPECT_NE(TheFontList().generateNotes[0].find("written as one instance"), std::string::npos);
+  }
+}
+
+// Vertical metrics come back on every route, from glyf and CFF sources
+// alike: the vertical header's line values and each glyph's advance height
+// (fontTools), and the vertical advances FreeType lays glyphs out with.
+TEST_F(SfntRoutes, VerticalMetricsComeBack) {
+  const char* const metrics = R"(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+v = f['vhea']
+print(v.ascent, v.descent, v.lineGap, sorted((n, m[0]) for n, m in f['vmtx'].metrics.items()))
+)";
+  const char* const advances = R"(
+import sys, freetype
+face = freetype.Face(sys.argv[1])
+face.set_char_size(1000 * 64)
+out = []
+for g in range(face.num_glyphs):
+    face.load_glyph(g, freetype.FT_LOAD_NO_SCALE | freetype.FT_LOAD_VERTICAL_LAYOUT)
+    out.append(face.glyph.metrics.vertAdvance)
+print(out)
+)";
+  for (const auto& route : kRoutes) {
+    SCOPED_TRACE(std::string(route[0]) + " -> " + route[1]);
+    const std::string out = Convert(route[0], route[1]);
+    if (out.empty()) continue;
+    EXPECT_EQ(Inspect(metrics, out), Inspect(metrics, Source(route[0])));
+    EXPECT_EQ(Inspect(advances, out), Inspect(advances, Source(route[0])));
+  }
+}
+
+}  // namespace
