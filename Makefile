@@ -37,9 +37,12 @@ build-test: deps
 # The tests, with every fuzz target run for FUZZ_TEST_SECONDS over its
 # seeds and changed copies of them, with a fixed random seed (the same short
 # run each time). These short runs use the test build (fuzz/replay.cmake);
-# `make fuzz` builds the targets with libFuzzer.
+# `make fuzz` builds the targets with libFuzzer. AddressSanitizer holds
+# back the last 32 MB freed, not 256: with the larger quarantine every
+# allocation of a font conversion took fresh pages, whose faults and shadow
+# poisoning were a quarter to a half of a real-font test's time.
 test: build-test
-	@cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	@cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=32 UBSAN_OPTIONS=print_stacktrace=1 \
 	  FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) FUZZ_SEED=1 ctest --output-on-failure -j $(JOBS)
 
 run: build-release
