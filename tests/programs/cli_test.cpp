@@ -193,6 +193,8 @@ TEST_F(Cli, Type1ThroughNativeDocument) {
     EXPECT_EQ(dis.status, 0) << dis.err;
     EXPECT_NE(dis.out.find("/FontName /C059-Roman"), std::string::npos);
     EXPECT_NE(dis.out.find("/Agrave"), std::string::npos);
+    // The standard encoding it was read with, not the font's own array.
+    EXPECT_NE(dis.out.find("/Encoding StandardEncoding def"), std::string::npos);
   }
   program = saved;
 }

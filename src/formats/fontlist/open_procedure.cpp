@@ -163,7 +163,11 @@ void Type1Defaults(FONT* font, bool flex, const OPTIONS& options) {
     for (int i = 0; i < font->GlyphCount(); ++i)
       if (GLYPH* g = font->GetGlyph(i)) g->Decompose(font->glyphs, 7);
 
+  // FontInfo's isFixedPitch stays as the font says it (a Courier whose
+  // glyphs are all one width may say false); Panose is computed.
+  const uint32_t fixedPitch = font->info.is_fixed_pitch;
   font->AutoPanose();
+  font->info.is_fixed_pitch = fixedPitch;
   if (font->info.is_fixed_pitch) font->info.panose[3] = 9;
 }
 

@@ -18,6 +18,7 @@
 #include "base/rounding.h"
 #include "base/text_utils.h"
 #include "formats/metrics/metrics_files.h"
+#include "model/font/font.h"
 #include "platform/file_access.h"
 #include "platform/safe_file.h"
 
@@ -165,6 +166,41 @@ int16_t ScanMetric16(const std::string& s) {
 bool IsNotdef(const char* name) { return name && std::strcmp(name, ".notdef") == 0; }
 
 }  // namespace
+
+namespace {
+
+// Each value as text: the version as written, the pitch 0 or 1, the angle
+// with every digit.
+const char* const kMetricsFileKeys[] = {"Version", "IsFixedPitch", "ItalicAngle"};
+
+std::string MetricsValueText(const FONTINFOBLOCK& b, const std::string& key) {
+  if (key == "Version") return b.version ? b.version : "";
+  if (key == "IsFixedPitch") return b.is_fixed_pitch ? "1" : "0";
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", b.italic_angle);
+  return text;
+}
+
+}  // namespace
+
+void KeepMetricsFileValues(FONT& font, const FONTINFOBLOCK& file) {
+  auto& held = font.type1Kept.metrics;
+  held.clear();
+  for (const char* key : kMetricsFileKeys)
+    held.push_back({key, MetricsValueText(file, key), MetricsValueText(font.info, key)});
+}
+
+void RestoreMetricsFileValues(FONTINFOBLOCK& record, const FONT& font) {
+  for (const auto& held : font.type1Kept.metrics) {
+    if (MetricsValueText(font.info, held.key) != held.font) continue;
+    if (held.key == "Version")
+      StrAssign(&record.version, held.file.c_str());
+    else if (held.key == "IsFixedPitch")
+      record.is_fixed_pitch = held.file == "1" ? 1 : 0;
+    else if (held.key == "ItalicAngle")
+      record.italic_angle = std::strtod(held.file.c_str(), nullptr);
+  }
+}
 
 void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& b, const char* weight, const char* eol) {
   auto line = [&](const std::string& s) { out += s + eol; };

@@ -9,6 +9,8 @@
 
 #include "model/font/font_info.h"
 
+struct FONT;
+
 // The naming lines that AFM and master metrics files share, from the
 // copyright comment to the italic angle; no weight line for a null weight.
 void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& block, const char* weight, const char* eol);
@@ -35,3 +37,10 @@ struct CHARCODES {
   std::vector<int> order;
 };
 CHARCODES AssignCharCodes(const FONTINFO& record, const ENCODING& table);
+
+// The values an AFM file holds beside the font's FontInfo (Version,
+// IsFixedPitch, ItalicAngle), kept with the font when the file is read
+// beside it, and given back to a record made from the font for writing
+// metrics where the font's own value is still the one it was read with.
+void KeepMetricsFileValues(FONT& font, const FONTINFOBLOCK& file);
+void RestoreMetricsFileValues(FONTINFOBLOCK& record, const FONT& font);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/text_utils.h"
+#include "formats/metrics/afm_file.h"
 #include "formats/metrics/metrics_files.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -36,6 +37,7 @@ int ImportType1Metrics(FONT* font, const char* path, int master) {
     result = ReadPFM(&record, found.string().c_str());
   } else {
     result = ReadAFM(&record, found.string().c_str());
+    if (result == 0) KeepMetricsFileValues(*font, record);
     // An AFM file names no style bits: the font's own stay unless an INF
     // file beside it gives them.
     record.font_style = font->info.font_style;

@@ -709,6 +709,7 @@ int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master
     weights.SetSingleMaster(std::min(master, M - 1));
   }
   FONTINFO record(font, &weights, false, preferences);
+  RestoreMetricsFileValues(record, *font);
   StrAssign(&record.menu_name, menu.c_str());
   StrAssign(&record.font_name, fontName.c_str());
   int result = -1;

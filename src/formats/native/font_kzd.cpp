@@ -796,12 +796,14 @@ bool ReadValues(TTINFO& tt, PACKSTREAM& s, std::optional<uint32_t>* style) {
 }
 
 // Flags, the two snap counts, then FontInfo's and the font dictionary's
-// other entries and the arrays with fractions, each a count and its items
-// (strings; the fractions' values as text, which keeps every digit).
+// other entries, the arrays with fractions, the code after snap arrays and
+// the metrics file's values, each a count and its items (strings; the
+// fractions' values as text, which keeps every digit).
 bool WriteType1Kept(const FONT& font, PACKSTREAM& s) {
   const TYPE1KEPT& k = font.type1Kept;
   int32_t flags = 0, bit = 1;
-  for (bool on : {k.known, k.fsType, k.blueShift, k.blueFuzz, k.stdHW, k.stdVW, k.forceBold, k.forceBoldThreshold}) {
+  for (bool on :
+       {k.known, k.fsType, k.blueShift, k.blueFuzz, k.stdHW, k.stdVW, k.forceBold, k.forceBoldThreshold, k.blueScale}) {
     if (on) flags |= bit;
     bit <<= 1;
   }
@@ -825,6 +827,16 @@ bool WriteType1Kept(const FONT& font, PACKSTREAM& s) {
       s.WriteString(text);
     }
   }
+  s.WriteNumber(int32_t(k.arrayCode.size()));
+  for (const auto& held : k.arrayCode) {
+    s.WriteString(held.key.c_str());
+    s.WriteNumber(int32_t(held.values.size()));
+    for (int32_t v : held.values) s.WriteNumber(v);
+    s.WriteString(held.code.c_str());
+  }
+  s.WriteNumber(int32_t(k.metrics.size()));
+  for (const auto& held : k.metrics)
+    for (const std::string* text : {&held.key, &held.file, &held.font}) s.WriteString(text->c_str());
   return s.IsWithinLimit();
 }
 
@@ -833,8 +845,8 @@ bool ReadType1Kept(FONT& font, PACKSTREAM& s) {
   int32_t flags = 0, snapH = 0, snapV = 0, count = 0;
   if (!kzd::Number(s, flags) || !kzd::Number(s, snapH) || !kzd::Number(s, snapV)) return false;
   int bit = 1;
-  for (bool* on :
-       {&k.known, &k.fsType, &k.blueShift, &k.blueFuzz, &k.stdHW, &k.stdVW, &k.forceBold, &k.forceBoldThreshold}) {
+  for (bool* on : {&k.known, &k.fsType, &k.blueShift, &k.blueFuzz, &k.stdHW, &k.stdVW, &k.forceBold,
+                   &k.forceBoldThreshold, &k.blueScale}) {
     *on = (flags & bit) != 0;
     bit <<= 1;
   }
@@ -860,6 +872,25 @@ bool ReadType1Kept(FONT& font, PACKSTREAM& s) {
     std::vector<double> values;
     for (int32_t j = 0; j < n; ++j) values.push_back(std::strtod(string().c_str(), nullptr));
     k.fractions.emplace_back(std::move(key), std::move(values));
+  }
+  if (!kzd::Count(s, count, 3)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    TYPE1KEPT::ArrayCode held;
+    held.key = string();
+    int32_t n = 0, v = 0;
+    if (!kzd::Count(s, n, 1)) return false;
+    for (int32_t j = 0; j < n; ++j) {
+      if (!kzd::Number(s, v)) return false;
+      held.values.push_back(v);
+    }
+    held.code = string();
+    k.arrayCode.push_back(std::move(held));
+  }
+  if (!kzd::Count(s, count, 3)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    TYPE1KEPT::MetricsValue held;
+    for (std::string* text : {&held.key, &held.file, &held.font}) *text = string();
+    k.metrics.push_back(std::move(held));
   }
   if (!s.IsWithinLimit()) return false;
   font.type1Kept = std::move(k);

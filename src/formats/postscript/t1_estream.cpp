@@ -159,19 +159,34 @@ void T1ESTREAM::WriteIntArray(const int32_t* values, int count, int stride, int3
 
 void T1ESTREAM::WriteHeldArray(const FONT* font, const char* key, const int32_t* values, int count, int32_t low,
                                int32_t high) {
+  std::vector<int32_t> now(values, values + std::max(count, 0));
+  std::sort(now.begin(), now.end());
+  auto unchanged = [&](std::vector<int32_t> read) {
+    std::sort(read.begin(), read.end());
+    return read == now;
+  };
+  bool written = false;
   for (const auto& [name, held] : font->type1Kept.fractions) {
-    if (name != key || held.size() != size_t(std::max(count, 0))) continue;
-    std::vector<int32_t> whole, now(values, values + count);
+    if (name != key) continue;
+    std::vector<int32_t> whole;
     for (double v : held) whole.push_back(static_cast<int32_t>(v));
-    std::sort(whole.begin(), whole.end());
-    std::sort(now.begin(), now.end());
-    if (whole != now) break;
+    if (!unchanged(whole)) break;
     WriteText("[ ");
     for (double v : held) WriteNumber(v, "%.10g");
     WriteText("]");
-    return;
+    written = true;
+    break;
   }
-  WriteIntArray(values, count, 1, low, high);
+  if (!written) WriteIntArray(values, count, 1, low, high);
+  // The code that followed the array in the font read, which the compiler
+  // of OpenType fonts cannot run.
+  if (options & kCompilerStrings) return;
+  for (const auto& held : font->type1Kept.arrayCode) {
+    if (held.key != key || !unchanged(held.values)) continue;
+    WriteText(" ");
+    WriteText(held.code.c_str());
+    break;
+  }
 }
 
 void T1ESTREAM::WriteStringDef(const char* text) {

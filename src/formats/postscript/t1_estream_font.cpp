@@ -597,7 +597,13 @@ void T1ESTREAM::WriteEncoding(FONT* font) {
       char unnamed[16];
       if (!n) n = FormatUnnamedGlyph(unnamed, code);
       int index = -1;
-      if (!font->FindGlyphByName(n, &index, 0)) continue;
+      // A name the array read gave this code stays without its glyph
+      // (".null" at 8 in fonts that have none): it was the font's. A cell
+      // the array left empty has the name made for it ("_0008").
+      const char* read = font->type1Kept.known && font->customEncoding ? font->customEncoding->GetName(code) : nullptr;
+      const bool readName =
+          read && std::strcmp(read, n) == 0 && std::strcmp(read, FormatUnnamedGlyph(unnamed, code)) != 0;
+      if (!font->FindGlyphByName(n, &index, 0) && !readName) continue;
       name = NameToken(n);
     } else {
       const GLYPH* g = font->GetGlyph(font->GlyphIndexForCharCode(static_cast<uint32_t>(code)));
@@ -637,11 +643,13 @@ void T1ESTREAM::WritePrivate(FONT* font) {
     WriteHeldArray(font, z.key, z.values, std::min(z.count, z.capacity), -4000, 4000);
     WriteToken(" ND", true);
   }
-  WriteToken("/BlueScale");
-  WriteNumber(r.blue_scale, "%.15g");
-  WriteToken("def", true);
-  // A font read without BlueShift or BlueFuzz gets none while the value is
-  // still the default one (7 and 1) the reader gave it.
+  // A font read without BlueScale, BlueShift or BlueFuzz gets none while
+  // the value is still the default one (0.039625, 7 and 1) the reader gave it.
+  if (!kept.known || kept.blueScale || r.blue_scale != 0.039625) {
+    WriteToken("/BlueScale");
+    WriteNumber(r.blue_scale, "%.15g");
+    WriteToken("def", true);
+  }
   if (!kept.known || kept.blueShift || r.blue_shift != 7) {
     WriteToken("/BlueShift");
     WriteClampedInt(r.blue_shift, 0, 100);

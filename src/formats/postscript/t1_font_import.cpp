@@ -95,6 +95,24 @@ struct IMPORTSTATE {
     if (fractional) kept.emplace_back(key, std::vector<double>(reals, reals + n));
     return true;
   }
+  // The tokens between a value and its "def" (or ND), which is read too:
+  // code that computes the value in an interpreter, or nothing but an
+  // access word.
+  std::string ReadCodeToDefinition() {
+    std::string code;
+    bool accessOnly = true;
+    int depth = 0;
+    while (t.ReadToken(t.skipToken)) {
+      const char* w = t.skipToken;
+      if (w[0] == '{') ++depth;
+      if (w[0] == '}' && depth > 0) --depth;
+      if (depth == 0 && (strcasecmp(w, "def") == 0 || strcasecmp(w, t.endToken) == 0)) break;
+      accessOnly = accessOnly && (std::strcmp(w, "readonly") == 0 || std::strcmp(w, "noaccess") == 0);
+      if (!code.empty()) code += ' ';
+      code += w;
+    }
+    return accessOnly ? std::string() : code;
+  }
   MASTERRECORD& M(int m) { return font->masters.masters[m]; }
 
   // An integer array per master into field (capacity values per master).
@@ -402,6 +420,7 @@ void IMPORTSTATE::HandleKey(int key) {
         const double v = t.ReadReal();
         for (auto& r : font->masters.masters) r.blue_scale = v;
       }
+      font->type1Kept.blueScale = true;
       t.SkipDefinition();
       break;
     case kwBlueShift:
@@ -439,8 +458,18 @@ void IMPORTSTATE::HandleKey(int key) {
       if (!ignoring) {
         ReadPerMasterInts([kw](MASTERRECORD& r) { return kw == kwStemSnapH ? r.stem_snap_h : r.stem_snap_v; }, 12,
                           kw == kwStemSnapH ? &info.stem_snap_h_num : &info.stem_snap_v_num);
-        (kw == kwStemSnapH ? font->type1Kept.stemSnapH : font->type1Kept.stemSnapV) = static_cast<int8_t>(
-            std::clamp<int32_t>(kw == kwStemSnapH ? info.stem_snap_h_num : info.stem_snap_v_num, 0, 12));
+        const int32_t n = kw == kwStemSnapH ? info.stem_snap_h_num : info.stem_snap_v_num;
+        (kw == kwStemSnapH ? font->type1Kept.stemSnapH : font->type1Kept.stemSnapV) =
+            static_cast<int8_t>(std::clamp<int32_t>(n, 0, 12));
+        if (!inBlend && !t.error) {
+          std::string code = ReadCodeToDefinition();
+          auto& held = font->type1Kept.arrayCode;
+          const std::string key = kw == kwStemSnapH ? "/StemSnapH" : "/StemSnapV";
+          std::erase_if(held, [&](const auto& e) { return e.key == key; });
+          const int32_t* first = kw == kwStemSnapH ? M(0).stem_snap_h : M(0).stem_snap_v;
+          if (!code.empty()) held.push_back({key, std::vector<int32_t>(first, first + std::clamp(n, 0, 12)), code});
+          break;
+        }
       }
       t.SkipDefinition();
       break;

@@ -14,12 +14,30 @@ struct TYPE1KEPT {
   bool fsType = false, blueShift = false, blueFuzz = false, stdHW = false, stdVW = false;
   bool forceBold = false;
   bool forceBoldThreshold = false;
+  bool blueScale = false;
   // Values of StemSnapH and StemSnapV as read; -1 when the entry was absent.
   int8_t stemSnapH = -1, stemSnapV = -1;
   // Number arrays of the private dictionary (zones and stems) that held
   // fractions, as read: the model keeps their whole parts, and the writer
   // gives the fractions back while those parts are unchanged.
   std::vector<std::pair<std::string, std::vector<double>>> fractions;
+  // Code that followed a stem snap array before its "def", as read: URW's
+  // fonts follow StemSnapH with a test that gives interpreters a shorter
+  // array. The key, the array's whole values and the code's tokens; the
+  // code is written again while the array is unchanged.
+  struct ArrayCode {
+    std::string key;
+    std::vector<int32_t> values;
+    std::string code;
+  };
+  std::vector<ArrayCode> arrayCode;
+  // Values of the metrics file read beside the font (Version, IsFixedPitch,
+  // ItalicAngle), each with the font's own value at the time: a metrics
+  // file written gives the file's value back while the font's is unchanged.
+  struct MetricsValue {
+    std::string key, file, font;
+  };
+  std::vector<MetricsValue> metrics;
   // Other entries of FontInfo and of the font dictionary: the key with its
   // slash and the value's tokens up to "def" ("/ascent", "750").
   std::vector<std::pair<std::string, std::string>> fontInfo, fontDict;

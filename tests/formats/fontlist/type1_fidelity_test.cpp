@@ -275,12 +275,11 @@ TEST_F(Type1Fidelity, RoundTripsKeepEncodingDictionariesKerningAndPoints) {
       const auto ka = AfmValues(s.afm), kb = AfmValues(copy.parent_path() / "out.afm");
       int changed = 0;
       for (const auto& [key, value] : ka) {
-        // The angle is the font's own (URW's AFM files round it to whole
-        // degrees), with every digit it has.
+        // The angle is the AFM file's own (URW's round the font's -15.5 to
+        // -15), with every digit it has: each file keeps its value.
         const bool angle = key == "ItalicAngle";
         auto it = kb.find(key);
-        const double expected =
-            angle ? std::strtod(t1disasm::Value(a, "ItalicAngle").c_str(), nullptr) : std::ceil(value - 0.5);
+        const double expected = angle ? value : std::ceil(value - 0.5);
         if (expected != 0 && (it == kb.end() || std::fabs(it->second - expected) > (angle ? 1e-6 : 0.0)))
           if (++changed <= 3)
             ADD_FAILURE() << key << ": " << value << " -> "

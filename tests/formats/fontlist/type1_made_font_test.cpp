@@ -1,20 +1,26 @@
 // A Type 1 font made for the tests (tests/fixtures/formats/type1, put
 // together by t1asm, with its AFM file beside it) opened and written as
 // .pfb, .otf and .ttf: outlines drawn with fractional moves, a glyph defined
-// twice, no space glyph, fractional private values, an encoding array of
-// standard codes and FontInfo's underline come back as the font held them,
-// read by FreeType, fontTools and t1disasm.
+// twice, no space glyph, fractional private values and the code after a
+// snap array, an encoding array of standard codes, FontInfo's underline and
+// the AFM file's own values come back as the files held them, read by
+// FreeType, fontTools and t1disasm; variants made by editing the source
+// text before t1asm show the rest.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
+#include "model/font/export_options.h"
 #include "model/font/font.h"
+#include "support/file_contents.h"
 #include "support/freetype_font.h"
 #include "support/test_files.h"
 #include "test_paths.h"
@@ -31,9 +37,13 @@ class Type1MadeFont : public testing::Test {
     ASSERT_TRUE(mkdtemp(pattern));
     dir = pattern;
     source = dir / "fidelity.pfb";
-    ASSERT_EQ(RunStatus({"/usr/bin/t1asm", "-b", VX_FIXTURES_DIR "/formats/type1/fidelity.t1text", source.string()}),
-              0);
-    fs::copy_file(VX_FIXTURES_DIR "/formats/type1/fidelity.afm", dir / "fidelity.afm");
+    std::string text = ReadAll(VX_FIXTURES_DIR "/formats/type1/fidelity.t1text");
+    EditSource(text);
+    WriteAll(dir / "fidelity.t1text", text);
+    ASSERT_EQ(RunStatus({"/usr/bin/t1asm", "-b", (dir / "fidelity.t1text").string(), source.string()}), 0);
+    std::string metrics = ReadAll(VX_FIXTURES_DIR "/formats/type1/fidelity.afm");
+    EditMetrics(metrics);
+    WriteAll(dir / "fidelity.afm", metrics);
     ResetFontList();
     TheFontList().interactive = 0;
     options.T1Autohint = 0;
@@ -49,6 +59,19 @@ class Type1MadeFont : public testing::Test {
       outputs.push_back(out);
     }
   }
+  // A variant of the made font, edited before t1asm puts it together.
+  virtual void EditSource(std::string&) {}
+  virtual void EditMetrics(std::string&) {}
+  // The font written as .pfb with its AFM file beside it.
+  void WriteWithMetrics(FONT* font, const fs::path& pfb) {
+    fs::create_directories(pfb.parent_path());
+    delete font->exportOptions;
+    font->exportOptions = new EXPORTOPTIONS();
+    font->exportFlags = 2;  // the options are meant for Type 1 output
+    font->exportOptions->T1AFM = 1;
+    ASSERT_EQ(TheFontList().GenerateFontFile(font, pfb.c_str(), 0, -1, 0), 0);
+  }
+  void ExpectNativeDocumentKeepsDirectRoute();
   void TearDown() override {
     ResetFontList();
     std::error_code ec;
@@ -79,6 +102,18 @@ MadeFontView ViewOf(const fs::path& file) {
     FT_Outline_Get_CBox(&ft.face()->glyph->outline, box);
   }
   return view;
+}
+
+// The named codes of a Type 1 file's encoding and its FontInfo underline,
+// as fontTools reads them; empty without fontTools.
+std::string EncodingAndUnderline(const fs::path& pfb) {
+  const std::string script =
+      "import sys\n"
+      "from fontTools.t1Lib import T1Font\n"
+      "t = T1Font(sys.argv[1]); t.parse(); e = t['Encoding']\n"
+      "print(sorted((c, n) for c, n in enumerate(e) if n != '.notdef'))\n"
+      "print(t['FontInfo']['UnderlinePosition'], t['FontInfo']['UnderlineThickness'])\n";
+  return RunCapture({"/usr/bin/python3", "-c", script, pfb.string()});
 }
 
 // Ten moves of 52/5 unit end at 154, where the source's quotients put the
@@ -113,23 +148,29 @@ TEST_F(Type1MadeFont, OutlinesAndGlyphSetAsTheFontHeldThem) {
   EXPECT_EQ(text, "A 50 50 154 150\nB 50 0 350 300\n.notdef .null A B\n");
 }
 
-// Fractional standard stems and snap values are written as held; t1disasm
-// shows the text and fontTools' PostScript reader the values.
-TEST_F(Type1MadeFont, PrivateFractionsAreWrittenAsHeld) {
+// Fractional standard stems and snap values are written as held, and so
+// is the code after StemSnapH that gives interpreters [50.5 61] (not into
+// the scratch font of the OpenType compiler, which cannot run it); the
+// blue values the font did not have stay out. t1disasm shows the text and
+// fontTools' PostScript reader the values.
+TEST_F(Type1MadeFont, PrivateValuesAreWrittenAsHeld) {
   const fs::path pfb = dir / "out.pfb";
   const std::string dis = RunCapture({"/usr/bin/t1disasm", pfb.string()});
   ASSERT_FALSE(dis.empty());
-  for (const char* entry : {"/StdHW [ 50.5 ]", "/StdVW [ 80.25 ]", "/StemSnapH [ 50.5 61 ]", "/StemSnapV [ 80.25 90 ]",
-                            "/BlueValues [ -12 0 700 712 ]"})
+  for (const char* entry :
+       {"/StdHW [ 50.5 ]", "/StdVW [ 80.25 ]", "/StemSnapH [ 50.5 61 70 ] systemdict /internaldict known { 1183615869",
+        "{ pop [ 50.5 61 ] } if", "/StemSnapV [ 80.25 90 ]", "/BlueValues [ -12 0 700 712 ]"})
     EXPECT_NE(dis.find(entry), std::string::npos) << entry;
+  for (const char* absent : {"/BlueScale", "/BlueShift", "/BlueFuzz"})
+    EXPECT_EQ(dis.find(absent), std::string::npos) << absent;
   const std::string script =
       "import sys\n"
       "from fontTools.t1Lib import T1Font\n"
       "t = T1Font(sys.argv[1]); t.parse(); p = t['Private']\n"
-      "print(p['StdHW'], p['StdVW'], p['StemSnapH'], p['StemSnapV'])\n";
+      "print(p['StdHW'], p['StdVW'], p['StemSnapH'], p['StemSnapV'], sorted(k for k in p if k.startswith('Blue')))\n";
   const std::string text = RunCapture({"/usr/bin/python3", "-c", script, pfb.string()});
   if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
-  EXPECT_EQ(text, "[50.5] [80.25] [50.5, 61] [80.25, 90]\n");
+  EXPECT_EQ(text, "[50.5] [80.25] [50.5, 61] [80.25, 90] ['BlueValues']\n");
 }
 
 // The encoding array names only A and B, at their standard codes: it is
@@ -143,29 +184,96 @@ TEST_F(Type1MadeFont, EncodingArrayAndUnderlineAsTheFontHeldThem) {
   EXPECT_EQ(dis.find("StandardEncoding"), std::string::npos);
   EXPECT_NE(dis.find("/UnderlinePosition -100 def"), std::string::npos);
   EXPECT_NE(dis.find("/UnderlineThickness 50 def"), std::string::npos);
-  const std::string script =
-      "import sys\n"
-      "from fontTools.t1Lib import T1Font\n"
-      "t = T1Font(sys.argv[1]); t.parse(); e = t['Encoding']\n"
-      "print(sorted((c, n) for c, n in enumerate(e) if n != '.notdef'))\n"
-      "print(t['FontInfo']['UnderlinePosition'], t['FontInfo']['UnderlineThickness'])\n";
-  const std::string text = RunCapture({"/usr/bin/python3", "-c", script, pfb.string()});
+  const std::string text = EncodingAndUnderline(pfb);
   if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
   EXPECT_EQ(text, "[(65, 'A'), (66, 'B')]\n-100 50\n");
 }
 
+// The font and its AFM file disagree on the version and the italic angle:
+// a .pfb written with its AFM gives each file its own value (t1disasm
+// shows FontInfo, fontTools' AFM reader the AFM's).
+TEST_F(Type1MadeFont, FontAndMetricsFileKeepTheirOwnValues) {
+  const fs::path pfb = dir / "metrics" / "out.pfb";
+  WriteWithMetrics(TheFontList().GetCurrentFont(), pfb);
+  const std::string dis = RunCapture({"/usr/bin/t1disasm", pfb.string()});
+  ASSERT_FALSE(dis.empty());
+  EXPECT_NE(dis.find("/version (001.000)"), std::string::npos);
+  EXPECT_NE(dis.find("/ItalicAngle 0 def"), std::string::npos);
+  const std::string afm = ReadAll(dir / "metrics" / "out.afm");
+  EXPECT_NE(afm.find("Version 1.0 [made]\r\n"), std::string::npos) << afm;
+  EXPECT_NE(afm.find("ItalicAngle -1.5\r\n"), std::string::npos) << afm;
+  const std::string script =
+      "import sys\n"
+      "from fontTools.afmLib import AFM\n"
+      "a = AFM(sys.argv[1]); print(a.Version, a.ItalicAngle, a.IsFixedPitch)\n";
+  const std::string text = RunCapture({"/usr/bin/python3", "-c", script, (dir / "metrics" / "out.afm").string()});
+  if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
+  EXPECT_EQ(text, "1.0 [made] -1.5 false\n");
+}
+
+// All glyphs of one width in a font that says isFixedPitch false (as some
+// Courier variants do): FontInfo says false again.
+class Type1MadeMonoFont : public Type1MadeFont {
+ protected:
+  void EditSource(std::string& text) override {
+    for (auto [from, to] : {std::pair{"0 500 hsbw", "0 600 hsbw"},
+                            {"0 0 hsbw", "0 600 hsbw"},
+                            {"50 300 hsbw", "50 600 hsbw"},
+                            {"50 400 hsbw", "50 600 hsbw"}})
+      for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+        text.replace(at, std::strlen(from), to);
+  }
+};
+
+TEST_F(Type1MadeMonoFont, FixedPitchAsTheFontSaysIt) {
+  EXPECT_EQ(TheFontList().GetCurrentFont()->info.is_fixed_pitch, 0u);
+  const std::string dis = RunCapture({"/usr/bin/t1disasm", (dir / "out.pfb").string()});
+  ASSERT_FALSE(dis.empty());
+  EXPECT_NE(dis.find("0 600 hsbw"), std::string::npos);
+  EXPECT_NE(dis.find("/isFixedPitch false def"), std::string::npos);
+}
+
+// The encoding array names .null at 8, a glyph the font does not have:
+// the array is written as the font had it, that entry included (fontTools
+// reads it).
+class Type1MadeFontWithoutNull : public Type1MadeFont {
+ protected:
+  void EditSource(std::string& text) override {
+    const size_t glyph = text.find("/.null {");
+    ASSERT_NE(glyph, std::string::npos);
+    text.erase(glyph, text.find("} ND", glyph) + 4 - glyph);
+    const size_t a = text.find("dup 65 /A put");
+    ASSERT_NE(a, std::string::npos);
+    text.insert(a, "dup 8 /.null put\n");
+  }
+};
+
+TEST_F(Type1MadeFontWithoutNull, EncodingEntryOfAnAbsentGlyphStays) {
+  const fs::path pfb = dir / "out.pfb";
+  const std::string dis = RunCapture({"/usr/bin/t1disasm", pfb.string()});
+  ASSERT_FALSE(dis.empty());
+  EXPECT_NE(dis.find("dup 8 /.null put"), std::string::npos);
+  EXPECT_EQ(dis.find("/.null {"), std::string::npos);
+  const std::string text = EncodingAndUnderline(pfb);
+  if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
+  EXPECT_EQ(text, "[(8, '.null'), (65, 'A'), (66, 'B')]\n-100 50\n");
+}
+
 // Through the native document the font comes back as the direct route
-// writes it: no space, the fractions, no BlueShift or BlueFuzz it lacked,
-// the encoding array and the underline; the disassembled fonts are equal.
-TEST_F(Type1MadeFont, NativeDocumentKeepsWhatTheDirectRouteKeeps) {
-  const fs::path kzd = dir / "out.kzd", again = dir / "again.pfb";
-  ASSERT_EQ(TheFontList().GenerateFontFile(TheFontList().GetCurrentFont(), kzd.c_str(), 0, -1, 0), 0);
+// writes it: no space, the fractions and the code after StemSnapH, no blue
+// values it lacked, the encoding and the underline; the disassembled fonts
+// are equal, and so are their AFM files (but for comments).
+void Type1MadeFont::ExpectNativeDocumentKeepsDirectRoute() {
+  const fs::path kzd = dir / "out.kzd";
+  FONT* font = TheFontList().GetCurrentFont();
+  ASSERT_EQ(TheFontList().GenerateFontFile(font, kzd.c_str(), 0, -1, 0), 0);
+  WriteWithMetrics(font, dir / "direct" / "out.pfb");
   ResetFontList();
   TheFontList().interactive = 0;
   TheFontList().preferences = &options;
   int index = -1;
   ASSERT_EQ(TheFontList().OpenFont(kzd.c_str(), &index, -1), 0);
-  ASSERT_EQ(TheFontList().GenerateFontFile(TheFontList().GetCurrentFont(), again.c_str(), 0, -1, 0), 0);
+  WriteWithMetrics(TheFontList().GetCurrentFont(), dir / "again" / "out.pfb");
   // The fonts as t1disasm prints them, less the line of the time written.
   auto text = [](const fs::path& file) {
     std::string out = RunCapture({"/usr/bin/t1disasm", file.string()});
@@ -173,9 +281,45 @@ TEST_F(Type1MadeFont, NativeDocumentKeepsWhatTheDirectRouteKeeps) {
     if (date != std::string::npos) out.erase(date, out.find('\n', date) - date);
     return out;
   };
-  const std::string direct = text(dir / "out.pfb");
+  const std::string direct = text(dir / "direct" / "out.pfb");
   ASSERT_FALSE(direct.empty());
-  EXPECT_EQ(text(again), direct);
+  EXPECT_EQ(text(dir / "again" / "out.pfb"), direct);
+  auto metrics = [](const fs::path& file) {
+    std::string out, line;
+    std::istringstream in(ReadAll(file));
+    while (std::getline(in, line))
+      if (line.rfind("Comment", 0) != 0) out += line + "\n";
+    return out;
+  };
+  const std::string afm = metrics(dir / "direct" / "out.afm");
+  ASSERT_FALSE(afm.empty());
+  EXPECT_EQ(metrics(dir / "again" / "out.afm"), afm);
+}
+
+TEST_F(Type1MadeFont, NativeDocumentKeepsWhatTheDirectRouteKeeps) { ExpectNativeDocumentKeepsDirectRoute(); }
+
+// The same font with StandardEncoding: written so by both routes, with an
+// AFM that says AdobeStandardEncoding.
+class Type1MadeStandardFont : public Type1MadeFont {
+ protected:
+  void EditSource(std::string& text) override {
+    const size_t from = text.find("/Encoding 256 array"), to = text.find("readonly def", from);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    text.replace(from, to + 12 - from, "/Encoding StandardEncoding def");
+  }
+  void EditMetrics(std::string& text) override {
+    const size_t at = text.find("FontSpecific");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 12, "AdobeStandardEncoding");
+  }
+};
+
+TEST_F(Type1MadeStandardFont, NativeDocumentKeepsTheStandardEncoding) {
+  ExpectNativeDocumentKeepsDirectRoute();
+  EXPECT_NE(
+      RunCapture({"/usr/bin/t1disasm", (dir / "again" / "out.pfb").string()}).find("/Encoding StandardEncoding def"),
+      std::string::npos);
+  EXPECT_NE(ReadAll(dir / "again" / "out.afm").find("EncodingScheme AdobeStandardEncoding"), std::string::npos);
 }
 
 }  // namespace
