@@ -55,6 +55,7 @@ import tempfile
 import freetype
 
 from fontTools.pens.areaPen import AreaPen
+from fontTools.pens.basePen import BasePen
 from fontTools.pens.boundsPen import BoundsPen
 from fontTools.agl import LEGACY_AGL2UV
 from fontTools.t1Lib import T1Font
@@ -171,22 +172,61 @@ def name_records(f):
              for n in f["name"].names if n.nameID < 256 and n.nameID not in (3, 5))
 
 
-def glyph_shapes(f):
-  """Absolute area and bounds of every glyph by glyph id."""
+class _OutlineRecorder(BasePen):
+  """A glyph's outline with its components decomposed, as the segments a
+  BasePen hands its subclasses, so that it can be drawn into several pens
+  after decoding it once."""
+
+  def __init__(self, glyph_set):
+    super().__init__(glyph_set)
+    self.calls = []
+
+  def _moveTo(self, p):
+    self.calls.append(("moveTo", (p,)))
+
+  def _lineTo(self, p):
+    self.calls.append(("lineTo", (p,)))
+
+  def _curveToOne(self, p1, p2, p3):
+    self.calls.append(("curveTo", (p1, p2, p3)))
+
+  def _qCurveToOne(self, p1, p2):
+    self.calls.append(("qCurveTo", (p1, p2)))
+
+  def _closePath(self):
+    self.calls.append(("closePath", ()))
+
+  def _endPath(self):
+    self.calls.append(("endPath", ()))
+
+
+def glyph_measures(f):
+  """Absolute area and bounds of every glyph in glyph order, each glyph
+  decoded once (kept with the font); (-1.0, None) for a glyph the reader
+  cannot draw."""
+  cached = getattr(f, "_vx_glyph_measures", None)
+  if cached is not None:
+    return cached
   gs = f.getGlyphSet()
   shapes = []
   for name in f.getGlyphOrder():
-    area, bounds = 0.0, None
     try:
-      pen = AreaPen(gs)
-      gs[name].draw(pen)
-      bpen = BoundsPen(gs)
-      gs[name].draw(bpen)
-      area, bounds = abs(pen.value), bpen.bounds
+      recorder = _OutlineRecorder(gs)
+      gs[name].draw(recorder)
+      pen, bpen = AreaPen(), BoundsPen(None)
+      for call, args in recorder.calls:
+        getattr(pen, call)(*args)
+        getattr(bpen, call)(*args)
+      shapes.append((abs(pen.value), bpen.bounds))
     except Exception:  # a glyph the reader cannot draw counts as changed
-      area, bounds = -1.0, None
-    shapes.append((area, bounds))
+      shapes.append((-1.0, None))
+  f._vx_glyph_measures = shapes
   return shapes
+
+
+def glyph_shapes(f):
+  """Absolute area and bounds of every glyph by glyph id."""
+  return glyph_measures(f)
 
 
 def hmtx_off_bounds(font):
@@ -194,15 +234,11 @@ def hmtx_off_bounds(font):
   xMin (fontTools' exact bounds: a CFF outline's may be fractional)."""
   if "hmtx" not in font:
     return []
-  gs = font.getGlyphSet()
   off = []
-  for name in font.getGlyphOrder():
-    pen = BoundsPen(gs)
-    try:
-      gs[name].draw(pen)
-    except Exception:  # a glyph the reader cannot draw is counted elsewhere
+  for name, (area, bounds) in zip(font.getGlyphOrder(), glyph_measures(font)):
+    if area < 0:  # a glyph the reader cannot draw is counted elsewhere
       continue
-    if pen.bounds is not None and abs(font["hmtx"][name][1] - pen.bounds[0]) >= 1:
+    if bounds is not None and abs(font["hmtx"][name][1] - bounds[0]) >= 1:
       off.append(name)
   return off
 

@@ -29,6 +29,7 @@
 #include "render/glyph_raster.h"
 #include "render/glyph_ref.h"
 #include "support/freetype_font.h"
+#include "support/mono_compare.h"
 
 namespace {
 
@@ -100,32 +101,6 @@ VIEWMAP FittedView(GLYPH* g, int width, int height, int upm, const WEIGHTVECTOR*
     FitGlyphView(g, &p, 100, &device, nullptr, 0, upm);
   }
   return v;
-}
-
-// Differences of a 1-bit picture from the oracle: all, and those off the
-// oracle's edges (no pixel of the other colour within `reach`; pixels near
-// the picture's border, where glyphs larger than the cell are cut, count
-// as edges), with the number of the oracle's edge pixels (reach 1).
-struct Diff {
-  int total = 0, inner = 0, edges = 0;
-};
-Diff CompareMono(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& oracle, int w, int h, int reach = 1) {
-  Diff d;
-  auto at = [&](int c, int r) { return (c < 0 || r < 0 || c >= w || r >= h) ? -1 : int(oracle[size_t(r * w + c)]); };
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c) {
-      bool border = false;
-      for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc) border = border || at(c + dc, r + dr) != at(c, r);
-      d.edges += border;
-      if (int(ours[size_t(r * w + c)]) == at(c, r)) continue;
-      ++d.total;
-      bool edge = false;
-      for (int dr = -reach; dr <= reach; ++dr)
-        for (int dc = -reach; dc <= reach; ++dc) edge = edge || at(c + dc, r + dr) != at(c, r);
-      if (!edge) ++d.inner;
-    }
-  return d;
 }
 
 struct Source {
@@ -243,12 +218,12 @@ TEST_F(GlyphRasterTest, GreyCoverageAndCellPlanesMatchFreeType) {
 // before they reach it; FreeType's drop-out rule is not ours, so one pixel
 // kept for a feature thinner than a pixel may stand alone): at most 12 per
 // glyph, or for dense small glyphs a third of the edge pixels.
-bool ScanWithinBounds(const Diff& d) { return d.inner <= 1 && d.total <= std::max(12, d.edges * 35 / 100); }
+bool ScanWithinBounds(const MonoDiff& d) { return d.inner <= 1 && d.total <= std::max(12, d.edges * 35 / 100); }
 // The filled polygon is coarser: its vertices are whole device pixels, so
 // an edge may move by a pixel and the tiny squares of the shade glyphs by
 // two. Within two pixels of the oracle's edges, all but 16 pixels; at most
 // 24 per glyph or a third of the edge pixels.
-bool PolygonWithinBounds(const Diff& d) { return d.inner <= 16 && d.total <= std::max(24, d.edges * 35 / 100); }
+bool PolygonWithinBounds(const MonoDiff& d) { return d.inner <= 16 && d.total <= std::max(24, d.edges * 35 / 100); }
 
 TEST_F(GlyphRasterTest, MonochromeRastersDifferOnlyAtEdges) {
   auto sources = Sources();
@@ -270,7 +245,7 @@ TEST_F(GlyphRasterTest, MonochromeRastersDifferOnlyAtEdges) {
           for (int c = 0; c < size; ++c)
             ours[size_t(r * size + c)] = (bits[size_t(r * rowBytes + c / 8)] >> (7 - c % 8)) & 1;
         std::free(bits);
-        Diff d = CompareMono(ours, oracle, size, size);
+        MonoDiff d = CompareMono(ours, oracle, size, size);
         EXPECT_TRUE(ScanWithinBounds(d)) << s.label << " glyph " << gid << " at " << size << ": " << d.total << " ("
                                          << d.inner << " inside) of " << d.edges;
         worstScan = std::max(worstScan, d.total);

@@ -12,6 +12,7 @@
 #include "model/outline/contour_iterator.h"
 #include "model/outline/to_bspline.h"
 #include "support/freetype_font.h"
+#include "support/outline_distance.h"
 #include "support/outline_text.h"
 
 namespace {
@@ -61,20 +62,6 @@ std::vector<Poly> Sample(const CONTOUR& c, int layer) {
   for (Poly& p : s.contours)
     if (std::any_of(p.begin(), p.end(), [&](DOUBLEPOINT q) { return q != p[0]; })) out.push_back(std::move(p));
   return out;
-}
-
-double DistanceToPolyline(DOUBLEPOINT p, const Poly& poly) {
-  double best = 1e300;
-  for (size_t k = 0; k + 1 < poly.size(); ++k) {
-    const DOUBLEPOINT a = poly[k], b = poly[k + 1];
-    const DOUBLEPOINT ab = b - a;
-    const double len = ab.x * ab.x + ab.y * ab.y;
-    double t = len > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    best = std::min(best, DOUBLEPOINT::Distance(p, a + ab * t));
-  }
-  if (poly.size() == 1) best = DOUBLEPOINT::Distance(p, poly[0]);
-  return best;
 }
 
 // The largest distance, either way, between matching contours of two
