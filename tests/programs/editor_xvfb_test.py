@@ -86,6 +86,18 @@ class Screen:
             last = now
         fail("the screen never settled")
 
+    def after(self, before, seconds=60):
+        """The settled screen once it differs from `before` by more than a
+        caret's worth of pixels: a loaded machine may take longer than one
+        look to start drawing what an input asked for. The screen as it is
+        when nothing changed within `seconds`."""
+        end = time.time() + seconds
+        while time.time() < end:
+            if changed(before, self.grab(), limit=50) > 50:
+                break
+            time.sleep(0.25)
+        return self.settled()
+
     def keep(self, shot, name):
         folder = os.environ.get("VX_XVFB_SHOTS")
         if folder:
@@ -221,14 +233,14 @@ def main():
             fail("the font window shows no glyph")
         xdo("mousemove", str(best[1]), str(best[2]))
         xdo("click", "--repeat", "2", "--delay", "60", "1")
-        opened = screen.settled()
+        opened = screen.after(chart)
         if changed(chart, opened) < 20000:
             fail("the double click opened no glyph window")
 
         xdo("key", "ctrl+4")
-        small = screen.settled()
+        small = screen.after(opened)
         xdo("key", "ctrl+6")
-        large = screen.settled()
+        large = screen.after(small)
         screen.keep(small, "editor_glyph_50.png")
         screen.keep(large, "editor_glyph_200.png")
         glyph_box = changed_box(small, large)
@@ -242,7 +254,7 @@ def main():
                  (ink(small, glyph_box), ink(large, glyph_box)))
 
         xdo("key", "ctrl+w")
-        closed = screen.settled()
+        closed = screen.after(large)
         if changed(closed, chart) > changed(large, chart) // 4:
             fail("Ctrl-W did not close the glyph window")
         quit_cleanly(proc, xdo, "the editor with the font")
