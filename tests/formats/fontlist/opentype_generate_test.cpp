@@ -722,9 +722,8 @@ namespace {
 
 // The compiler calls no subroutine numbered past 32,000, and every hint
 // set a glyph switches to is one: a font of 34,400 such sets (CJK fonts have
-// hundreds of thousands) is written, the glyphs up to the limit with their
-// hint replacement, the later ones each with one hint set, which the note
-// counts.
+// hundreds of thousands) is written with every glyph's hint replacement,
+// the sets past the limit carried in the glyphs' own charstrings.
 TEST_F(OpenTypeGenerate, FontOfMoreHintSetsThanTheCompilerCallsIsWritten) {
   const std::string source = dir / "Hints.otf", out = dir / "Hints2.otf";
   // 8,600 glyphs of five rectangles, each under its own hint set: a stem
@@ -778,12 +777,9 @@ fb.save(sys.argv[1])
     return std::to_string(n) + (dump.find(" hstem") != std::string::npos ? " hinted" : " unhinted");
   };
   EXPECT_EQ(hintSets("g00010"), "5 hinted");
-  EXPECT_EQ(hintSets("g08599"), "0 hinted");
-  ASSERT_EQ(list.generateNotes.size(), 1u);
-  const std::string& note = list.generateNotes[0];
-  const int kept = std::atoi(note.c_str());
-  EXPECT_TRUE(kept > 0 && kept < 1000) << note;
-  EXPECT_NE(note.find(" glyphs keep one hint set throughout"), std::string::npos) << note;
+  EXPECT_EQ(hintSets("g08599"), "5 hinted");
+  EXPECT_EQ(hintSets("g08000"), "5 hinted");
+  EXPECT_TRUE(list.generateNotes.empty()) << list.generateNotes[0];
 }
 
 }  // namespace
