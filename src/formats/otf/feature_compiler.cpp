@@ -524,9 +524,8 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   if ((!cid && !WriteAll(folder_ / kGlyphOrderName, goadb)) || !WriteAll(folder_ / kMenuNamesName, menu))
     Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + folder_.string() + "]");
 
-  std::vector<std::string> args =
-      cid ? StageCidFont(sink, font, glyphNames.working, codes, psName)
-          : std::vector<std::string>{"-f", input.string(), "-gf", kGlyphOrderName};
+  std::vector<std::string> args = cid ? StageCidFont(sink, font, glyphNames.working, codes, psName)
+                                      : std::vector<std::string>{"-f", input.string(), "-gf", kGlyphOrderName};
   for (const char* arg : {"-o", kOutputName, "-mf", kMenuNamesName, "-overrideMenuNames"}) args.push_back(arg);
   if (featurePath || !tables.empty()) {
     args.push_back("-ff");
@@ -598,10 +597,10 @@ std::string CidInfoVersion(const char* text) {
 // Whether a word of feature text is one of the syntax's own, never a
 // glyph: the words after which a name is a tag or a lookup's name.
 bool NamesNoGlyph(const std::string& word) {
-  static const std::set<std::string> kWords = {"feature", "lookup",  "script", "language", "languagesystem",
-                                               "table",   "}",       "anon",   "anonymous", "markClass",
-                                               "name",    "nameid",  "featureNames", "cvParameters", "parameters",
-                                               "sizemenuname", "useExtension", "include"};
+  static const std::set<std::string> kWords = {
+      "feature",    "lookup",       "script",       "language", "languagesystem", "table",        "}",
+      "anon",       "anonymous",    "markClass",    "name",     "nameid",         "featureNames", "cvParameters",
+      "parameters", "sizemenuname", "useExtension", "include"};
   return kWords.count(word) != 0;
 }
 
@@ -700,10 +699,14 @@ std::vector<std::string> FEATURECOMPILER::StageCidFont(const FEATUREMESSAGE& sin
   const std::string cmapName = CidInfoText(psName.c_str(), "Untitled") + "-UTF32-H";
   std::string cmap =
       "%!PS-Adobe-3.0 Resource-CMap\n%%DocumentNeededResources: ProcSet (CIDInit)\n"
-      "%%IncludeResource: ProcSet (CIDInit)\n%%BeginResource: CMap (" + cmapName + ")\n%%EndComments\n\n"
+      "%%IncludeResource: ProcSet (CIDInit)\n%%BeginResource: CMap (" +
+      cmapName +
+      ")\n%%EndComments\n\n"
       "/CIDInit /ProcSet findresource begin\n\n12 dict begin\n\nbegincmap\n\n"
       "/CIDSystemInfo 3 dict dup begin\n  /Registry (Adobe) def\n  /Ordering (Identity) def\n"
-      "  /Supplement 0 def\nend def\n\n/CMapName /" + cmapName + " def\n/CMapVersion 1.000 def\n"
+      "  /Supplement 0 def\nend def\n\n/CMapName /" +
+      cmapName +
+      " def\n/CMapVersion 1.000 def\n"
       "/CMapType 1 def\n\n/WMode 0 def\n\n1 begincodespacerange\n  <00000000> <0010FFFF>\n"
       "endcodespacerange\n";
   for (size_t at = 0; at < map.size(); at += 100) {
@@ -718,13 +721,12 @@ std::vector<std::string> FEATURECOMPILER::StageCidFont(const FEATUREMESSAGE& sin
   }
   cmap += "\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n\n%%EndResource\n%%EOF\n";
   const FONTINFOBLOCK& info = font->info;
-  const std::string cidInfo =
-      "FontName     (" + CidInfoText(psName.c_str(), "Untitled") + ")\nFullName     (" +
-      CidInfoText(info.full_name, "Untitled") + ")\nFamilyName   (" + CidInfoText(info.family_name, "Untitled") +
-      ")\nWeight       (" + CidInfoText(info.weight, "Regular") + ")\nversion      (" +
-      CidInfoVersion(info.version) +
-      ")\nRegistry     (Adobe)\nOrdering     (Identity)\nSupplement   0\nAdobeCopyright  (" +
-      CidInfoText(info.notice, " ") + ")\n";
+  const std::string cidInfo = "FontName     (" + CidInfoText(psName.c_str(), "Untitled") + ")\nFullName     (" +
+                              CidInfoText(info.full_name, "Untitled") + ")\nFamilyName   (" +
+                              CidInfoText(info.family_name, "Untitled") + ")\nWeight       (" +
+                              CidInfoText(info.weight, "Regular") + ")\nversion      (" + CidInfoVersion(info.version) +
+                              ")\nRegistry     (Adobe)\nOrdering     (Identity)\nSupplement   0\nAdobeCopyright  (" +
+                              CidInfoText(info.notice, " ") + ")\n";
   constexpr const char* kCmapName = "unicode.cmap";
   constexpr const char* kCidInfoName = "cidfontinfo";
   constexpr const char* kCidFontName = "cid.ps";

@@ -129,8 +129,7 @@ class FEATURECOMPILER {
   // glyph, and points the staged feature text's glyph names at the CIDs;
   // fills cidOrder_. Gives the compiler's arguments for the input; throws
   // after reporting a failure.
-  std::vector<std::string> StageCidFont(const FEATUREMESSAGE& sink, FONT* font,
-                                        const std::vector<std::string>& working,
+  std::vector<std::string> StageCidFont(const FEATUREMESSAGE& sink, FONT* font, const std::vector<std::string>& working,
                                         const std::vector<std::vector<uint32_t>>& codes, const std::string& psName);
   // Takes the feature file beside the font's file, when it has one, as the
   // file the font's feature code came from.

@@ -505,12 +505,20 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     if (!cidKeyed) {
       written = WriteScratchType1(font, type1, flags, &message);
     } else {
+      // .notdef, which becomes CID 0, goes into the first part wherever the
+      // font has it.
+      int notdef = -1;
+      for (int i = 0; i < font->GlyphCount() && notdef < 0; ++i)
+        if (const GLYPH* g = font->GetGlyph(i); g && g->name && std::strcmp(g->name, ".notdef") == 0) notdef = i;
       constexpr int kPartGlyphs = 30000;
       std::vector<std::pair<std::string, std::vector<int32_t>>> parts;
       for (int first = 0; first < font->GlyphCount() && written; first += kPartGlyphs) {
         std::vector<int32_t> glyphs;
-        for (int i = first; i < std::min(font->GlyphCount(), first + kPartGlyphs); ++i) glyphs.push_back(i);
-        const std::string path = parts.empty() ? type1 : (host->Folder() / ("font" + std::to_string(parts.size()) + ".pfb")).string();
+        if (first == 0 && notdef >= 0) glyphs.push_back(notdef);
+        for (int i = first; i < std::min(font->GlyphCount(), first + kPartGlyphs); ++i)
+          if (i != notdef) glyphs.push_back(i);
+        const std::string path =
+            parts.empty() ? type1 : (host->Folder() / ("font" + std::to_string(parts.size()) + ".pfb")).string();
         written = WriteScratchType1(font, path, flags, &message, &glyphs);
         parts.emplace_back(path, std::move(glyphs));
       }

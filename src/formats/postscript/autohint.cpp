@@ -558,8 +558,7 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez)
   // it is not, the glyphs held go to the children with the rest.
   // The cores are counted as a job's first glyph is held.
   if (heldOrder_.empty()) oneCore_ = vx::UsableCores() <= 1;
-  if (allowLocal && g_localHinter.load() && !AnyChildRunning() &&
-      (oneCore_ || heldLoad_ + bez.size() <= kSpreadLoad)) {
+  if (allowLocal && g_localHinter.load() && !AnyChildRunning() && (oneCore_ || heldLoad_ + bez.size() <= kSpreadLoad)) {
     held_.emplace(key, bez.size());
     heldOrder_.push_back(key);
     heldLoad_ += bez.size();

@@ -783,3 +783,78 @@ fb.save(sys.argv[1])
 }
 
 }  // namespace
+
+namespace {
+
+// A CFF table names at most some 65,100 glyphs of their own: a font of
+// 65,200 glyphs is written CID-keyed (glyph identifiers as the font's
+// order, codes from its cmap, kerning compiled against the CIDs), and the
+// note says its names are not kept.
+TEST_F(OpenTypeGenerate, FontOfMoreGlyphsThanACffTableNamesIsWrittenCidKeyed) {
+  const std::string source = dir / "Many.ttf", out = dir / "Many.otf";
+  const std::string script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
+names = ['.notdef'] + ['g%05d' % i for i in range(1, 65200)]
+empty = TTGlyphPen(None).glyph()
+def square(x):
+    pen = TTGlyphPen(None)
+    pen.moveTo((x, 0)); pen.lineTo((x, 500)); pen.lineTo((x + 400, 500)); pen.lineTo((x + 400, 0)); pen.closePath()
+    return pen.glyph()
+drawn = {1: 50, 2: 60, 40000: 70, 65199: 80}
+glyphs = {g: square(drawn[i]) if i in drawn else empty for i, g in enumerate(names)}
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(names)
+cmap = {0x4E00 + i - 1: names[i] for i in range(1, 20001)}
+cmap[0x20000] = names[65199]
+cmap[0x41] = names[40000]
+fb.setupCharacterMap(cmap)
+fb.setupGlyf(glyphs)
+fb.setupHorizontalMetrics({g: (600 if i % 3 else 500, glyphs[g].xMin if hasattr(glyphs[g], 'xMin') else 0) for i, g in enumerate(names)})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Many', 'styleName': 'Regular'})
+fb.setupOS2()
+fb.setupPost()
+kern = newTable('kern')
+kern.version = 0
+sub = KernTable_format_0()
+sub.version, sub.coverage, sub.format = 0, 1, 0
+sub.kernTable = {(names[1], names[2]): -100}
+kern.kernTables = [sub]
+fb.font['kern'] = kern
+fb.save(sys.argv[1])
+)";
+  ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
+  OPENFONTLIST& list = TheFontList();
+  list.interactive = 0;
+  int index = -1;
+  ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
+  ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+  std::string report;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
+  // The glyphs in the font's order, CID-keyed, with the source's codes and
+  // advances.
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                        "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                        "cff = f['CFF '].cff\norder = f.getGlyphOrder()\ncmap = f.getBestCmap()\n"
+                        "mtx = f['hmtx'].metrics\n"
+                        "print(cff[0].ROS, len(order), len(cmap), order.index(cmap[0x4E01]), "
+                        "order.index(cmap[0x41]), order.index(cmap[0x20000]), mtx[order[3]][0], mtx[order[4]][0])",
+                        out}),
+            "('Adobe', 'Identity', 0) 65200 20002 2 40000 65199 500 600\n");
+  // The kerning pair, compiled against the CIDs, moves the second glyph.
+  const std::string shaped = RunCapture({"/usr/bin/hb-shape", "--no-glyph-names", out, "\xE4\xB8\x80\xE4\xB8\x81"});
+  EXPECT_EQ(shaped, "[1=0+500|2=1+600]\n") << shaped;
+  // The glyphs drawn keep their outlines where their identifiers say.
+  const std::string drawn = RunCapture({kAfdko + "tx", "-dump", "-6", "-g", "40000", out});
+  EXPECT_NE(drawn.find("70 0 move"), std::string::npos) << drawn.substr(0, 400);
+  ASSERT_EQ(list.generateNotes.size(), 1u);
+  EXPECT_EQ(list.generateNotes[0],
+            "the font was written CID-keyed, its 65200 glyphs without names: a CFF table cannot name so many glyphs");
+}
+
+}  // namespace

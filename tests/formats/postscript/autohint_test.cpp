@@ -413,7 +413,7 @@ TEST(Autohint, SmallJobsAreHintedInProcessLargeOnesByChildren) {
     int unhinted;
     bool serves;
     bool childStarted;
-    int local;  // glyphs the local hinter answers beyond those of the font as it is (-1: any number)
+    int local;             // glyphs the local hinter answers beyond those of the font as it is (-1: any number)
     bool oneCore = false;  // written on one core of those the test may use
   };
   const CASE cases[] = {
