@@ -526,7 +526,10 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
 
   std::vector<std::string> args = cid ? StageCidFont(sink, font, glyphNames.working, codes, psName)
                                       : std::vector<std::string>{"-f", input.string(), "-gf", kGlyphOrderName};
-  for (const char* arg : {"-o", kOutputName, "-mf", kMenuNamesName, "-overrideMenuNames"}) args.push_back(arg);
+  // The compiler's warnings about the hints of the staged font ("unhinted
+  // glyph") are left out: each costs it a search through all glyphs, so a
+  // large unhinted font took it a time growing with the square of its size.
+  for (const char* arg : {"-o", kOutputName, "-mf", kMenuNamesName, "-overrideMenuNames", "-shw"}) args.push_back(arg);
   if (featurePath || !tables.empty()) {
     args.push_back("-ff");
     args.push_back(kFeatureName);

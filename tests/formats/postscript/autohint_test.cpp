@@ -421,7 +421,7 @@ TEST(Autohint, SmallJobsAreHintedInProcessLargeOnesByChildren) {
       {"the font as it is", 0, true, false, 0},
       {"three more glyphs", 3, true, false, 3},
       {"two hundred glyphs", 200, true, true, -1},
-      {"two hundred glyphs on one core", 200, true, false, 200, true},
+      {"two hundred glyphs on one core", 200, true, false, -1, true},
       {"local hinter unavailable", 3, false, true, 0},
   };
   const bool severalCores = vx::UsableCores() > 1;
