@@ -495,7 +495,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   // that the compiler stops ("INDEX bounds"). Such a font is written
   // CID-keyed: its glyphs go by identifier. The compiler's Type 1 reader
   // holds no more names than that either, so the font is staged in parts
-  // that the CID font is merged from.
+  // that the CID font is merged from; small ones, as the merger looks each
+  // glyph up in its part's list (a time growing with the part's square).
   const bool cidKeyed = NonStandardGlyphNameCount(font) + 391 + 8 > 0xFFFF;
   const std::string type1 = (host->Folder() / "font.pfb").string();
   std::string message;
@@ -510,7 +511,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       int notdef = -1;
       for (int i = 0; i < font->GlyphCount() && notdef < 0; ++i)
         if (const GLYPH* g = font->GetGlyph(i); g && g->name && std::strcmp(g->name, ".notdef") == 0) notdef = i;
-      constexpr int kPartGlyphs = 30000;
+      constexpr int kPartGlyphs = 4000;
       std::vector<std::pair<std::string, std::vector<int32_t>>> parts;
       for (int first = 0; first < font->GlyphCount() && written; first += kPartGlyphs) {
         std::vector<int32_t> glyphs;
