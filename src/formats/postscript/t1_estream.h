@@ -105,7 +105,6 @@ class T1ESTREAM : public std::ofstream {
   // (their stems), for glyphs whose subroutines would be numbered past
   // what the compiler reads; the glyph's list then holds -2 - k for set k.
   std::vector<std::vector<std::string>> inlineHintSets;
-  int32_t hintSetsInline = 0;  // glyphs written so
   std::vector<GLYPH*> prepared;
   std::vector<char> owned;
   int32_t flexThreshold = 0;

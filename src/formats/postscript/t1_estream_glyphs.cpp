@@ -187,7 +187,6 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
           inlined.push_back(bytes.substr(4, bytes.size() - 5));
           list.push_back(-1 - static_cast<int32_t>(inlined.size()));
         }
-        ++hintSetsInline;
         continue;
       }
     }
