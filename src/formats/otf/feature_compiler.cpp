@@ -699,7 +699,10 @@ std::vector<std::string> FEATURECOMPILER::StageCidFont(const FEATUREMESSAGE& sin
     if (cidOrder_[id] >= 0 && size_t(cidOrder_[id]) < codes.size())
       for (uint32_t v : codes[size_t(cidOrder_[id])]) map.emplace_back(v, int32_t(id));
   std::sort(map.begin(), map.end());
-  const std::string cmapName = CidInfoText(psName.c_str(), "Untitled") + "-UTF32-H";
+  // The CMap's name is a PostScript name of its own (no reader looks it up).
+  std::string cmapName = CidInfoText(psName.c_str(), "Untitled") + "-UTF32-H";
+  for (char& c : cmapName)
+    if (!std::isalnum(uint8_t(c)) && c != '-' && c != '_' && c != '.') c = '_';
   std::string cmap =
       "%!PS-Adobe-3.0 Resource-CMap\n%%DocumentNeededResources: ProcSet (CIDInit)\n"
       "%%IncludeResource: ProcSet (CIDInit)\n%%BeginResource: CMap (" +
