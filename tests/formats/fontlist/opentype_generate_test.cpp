@@ -858,3 +858,48 @@ fb.save(sys.argv[1])
 }
 
 }  // namespace
+
+namespace {
+
+// The glyph order file lists only the glyphs up to the last one that needs
+// a line (an alias, codes its name does not spell, or more than one): the
+// glyphs after it, named by their codes, keep their places, names and
+// codes all the same.
+TEST_F(OpenTypeGenerate, GlyphOrderAndCodesStayWithAShortGlyphOrderFile) {
+  const std::string source = dir / "Order.ttf", out = dir / "Order.otf";
+  const std::string script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+names = ['.notdef', 'uni4E00', 'uni4E01', 'A', 'uni4E02', 'u1F600', 'a.alt', 'uni4E03', 'uni4E06', 'uni4E05',
+         'space', 'u1F601', 'uni4E07']
+def square(x):
+    pen = TTGlyphPen(None)
+    pen.moveTo((x, 0)); pen.lineTo((x, 500)); pen.lineTo((x + 400, 500)); pen.lineTo((x + 400, 0)); pen.closePath()
+    return pen.glyph()
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(names)
+fb.setupCharacterMap({0x4E00: 'uni4E00', 0x4E01: 'uni4E01', 0x41: 'A', 0x4E02: 'uni4E02', 0x4E10: 'uni4E02',
+                      0x1F600: 'u1F600', 0x4E04: 'uni4E03', 0x20: 'space', 0x4E05: 'uni4E05', 0x1F601: 'u1F601',
+                      0x4E16: 'uni4E06', 0x4E07: 'uni4E07'})
+fb.setupGlyf({g: square(10 * i) for i, g in enumerate(names)})
+fb.setupHorizontalMetrics({g: (600, 10 * i) for i, g in enumerate(names)})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Order', 'styleName': 'Regular'})
+fb.setupOS2()
+fb.setupPost()
+fb.save(sys.argv[1])
+)";
+  ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
+  OPENFONTLIST& list = TheFontList();
+  list.interactive = 0;
+  int index = -1;
+  ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
+  ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+  const std::string dump =
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+      "print(' '.join(f.getGlyphOrder()))\nprint(sorted((hex(u), g) for u, g in f.getBestCmap().items()))";
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", dump, out}), RunCapture({"/usr/bin/python3", "-c", dump, source}));
+}
+
+}  // namespace
