@@ -1,7 +1,7 @@
 // Whole generation procedures, as `veltrax convert IN OUT` runs them: open
 // the font, then generate it through the open-font list. TrueType to
 // TrueType, OpenType to OpenType, TrueType to OpenType and Type 1 to PFB,
-// on DejaVu Sans, NimbusSans and synthetic fonts of 1k, 4k, 16k and 64k
+// on DejaVu Sans, NimbusSans, EB Garamond and synthetic fonts of 1k, 4k, 16k and 64k
 // glyphs; and TrueType to TrueType of a font with 10k, 100k and 1M kerning
 // pairs. Each reports its time per glyph (or per pair) and a fit of its
 // time against the count; the kerning cases also report the peak memory
@@ -14,6 +14,11 @@
 // autohinting of unhinted glyphs (the TrueType export's and the Type 1
 // writer's), which the synthetic fonts would otherwise get throughout.
 //
+// The OpenType cases report compiler_share, the part of their wall time
+// spent in the AFDKO programs (the compiler, and the font merger of a
+// CID-keyed font), so 1 / compiler_share compares a generation with the
+// compiler's own run on the very same inputs.
+//
 // workers is the number of cores the pools are sized from, hinter_children
 // the size of the autohinter pool, threads the threads of the process at
 // the end of the case: under `taskset -c 0` they are 1, 1 and 1.
@@ -21,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +35,7 @@
 
 #include "bench_workspace.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/otf/feature_compiler.h"
 #include "formats/postscript/autohint.h"
 #include "framework/settings/options.h"
 #include "platform/cpu_count.h"
@@ -41,6 +48,7 @@ namespace {
 const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const fs::path kNimbusT1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
 const fs::path kNimbusOtf = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+const fs::path kGaramond = "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf";
 const std::string kTx = "/usr/libexec/afdko/tx";
 
 // The folder the synthetic fonts are kept in, beside the program.
@@ -151,8 +159,15 @@ void TimeConversion(benchmark::State& state, const fs::path& source, const char*
   // One conversion first, untimed: it starts the autohinter children that
   // later ones find running, as every font after the first of one run does.
   if (!Convert(source, out, &why)) return state.SkipWithError(why.c_str());
-  for (auto _ : state)
+  const double compilerBefore = FEATURECOMPILER::CompilerSeconds;
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     if (!Convert(source, out, &why)) return state.SkipWithError(why.c_str());
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (std::string(ext) == "otf" && total > 0)
+    state.counters["compiler_share"] = (FEATURECOMPILER::CompilerSeconds - compilerBefore) / total;
   state.counters[per] =
       benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["workers"] = vx::UsableCores();
@@ -172,10 +187,12 @@ void BM_DejaVuTrueTypeToTrueType(benchmark::State& state) { NamedFont(state, kDe
 void BM_DejaVuTrueTypeToOpenType(benchmark::State& state) { NamedFont(state, kDejaVu, "otf", 6253); }
 void BM_NimbusOpenTypeToOpenType(benchmark::State& state) { NamedFont(state, kNimbusOtf, "otf", 855); }
 void BM_NimbusType1ToPfb(benchmark::State& state) { NamedFont(state, kNimbusT1, "pfb", 855); }
+void BM_GaramondOpenTypeToOpenType(benchmark::State& state) { NamedFont(state, kGaramond, "otf", 3080); }
 BENCHMARK(BM_DejaVuTrueTypeToTrueType)->Args({0, 1})->Args({0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DejaVuTrueTypeToOpenType)->Args({0, 1})->Args({0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NimbusOpenTypeToOpenType)->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NimbusType1ToPfb)->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GaramondOpenTypeToOpenType)->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Synthetic fonts: the first argument is the glyph count.
 void Synthetic(benchmark::State& state, const char* from, const char* to) {

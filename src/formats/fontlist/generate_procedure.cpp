@@ -407,18 +407,16 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       job.leftOutLookups = &leftOutLookups;
       std::vector<std::pair<std::string, std::string>> replacedNames;
       job.replacedNames = &replacedNames;
-      int hintReplacementsLeftOut = 0;
-      job.hintReplacementsLeftOut = &hintReplacementsLeftOut;
+      bool cidKeyed = false;
+      job.cidKeyed = &cidKeyed;
       const int result = GenerateOpenTypeFont(work, path, job, &why);
       if (interactive) CStatusDlg::End();
       if (result != 0) return fail(kGenerateFailed, why);
       NoteLeftOutLookups(leftOutLookups);
       NoteReplacedGlyphNames(replacedNames);
-      if (hintReplacementsLeftOut > 0) {
-        const std::string note = std::to_string(hintReplacementsLeftOut) +
-                                 (hintReplacementsLeftOut == 1 ? " glyph keeps" : " glyphs keep") +
-                                 " one hint set throughout: the OpenType compiler takes no more hint-replacement "
-                                 "subroutines";
+      if (cidKeyed) {
+        const std::string note = "the font was written CID-keyed, its " + std::to_string(work->GlyphCount()) +
+                                 " glyphs without names: a CFF table cannot name so many glyphs";
         generateNotes.push_back(note);
         CompilerMessage(nullptr, 0, note.c_str());
       }

@@ -11,10 +11,12 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "formats/otf/compiler_names.h"
 #include "formats/otf/otf_generate.h"
 #include "formats/postscript/t1_crypt.h"
+#include "model/encoding/encoding.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/font/name_codes.h"
@@ -422,7 +424,10 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   // yet. A glyph still left without a code is listed under a stand-in final
   // name, since the compiler would otherwise take a code from its name
   // (a.alt -> U+0061) and find it mapped twice.
-  const bool unicode = flags2 & kOtfUnicodeMode;
+  // A CID-keyed font takes its codes from the Unicode CMap only.
+  const bool cid = flags2 & kOtfCidKeyed;
+  const bool unicode = (flags2 & kOtfUnicodeMode) || cid;
+  cidOrder_.clear();
   std::vector<std::vector<uint32_t>> codes(size_t(std::max(font->GlyphCount(), 0)));
   std::vector<bool> standIn(codes.size(), false);
   if (unicode) {
@@ -461,19 +466,48 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
     }
     if (more) glyphNames = CompilerGlyphNames(font, &standIn);
   }
-  std::string goadb, psName;
-  for (int i = 0; i < font->GlyphCount(); ++i) {
-    const GLYPH* g = font->GetGlyph(i);
-    if (!g || glyphNames.working[size_t(i)].empty()) continue;
-    goadb += glyphNames.final[size_t(i)] + "\t" + glyphNames.working[size_t(i)];
-    for (size_t u = 0; u < codes[size_t(i)].size(); ++u) {
-      char code[16];
-      const uint32_t v = codes[size_t(i)][u];
-      std::snprintf(code, sizeof code, v > 0xFFFF ? "u%04X" : "uni%04X", v);
-      goadb += (u ? "," : "\t") + std::string(code);
-    }
-    goadb += "\n";
+  // The compiler looks every glyph up in the order file by a linear
+  // search, so the file holds only the glyphs it has to say something
+  // about: an alias, or codes other than the one the name spells in the
+  // very form written here (uni0041, u1F600). The others keep their names
+  // and the code their name gives. Where the order is kept, the glyphs the
+  // file lists come first and the compiler puts the rest in its own order:
+  // .notdef, the glyphs of the standard encoding's names, then the others
+  // as the Type 1 input lists them (the font's order). So the file lists
+  // every glyph up to the last one that needs a line or that the compiler
+  // would move, and leaves out the rest.
+  const size_t glyphCount = size_t(std::max(font->GlyphCount(), 0));
+  std::vector<std::string> lines(glyphCount);
+  size_t listedCount = 0;  // with the order kept: glyphs 0 to listedCount - 1 are listed
+  std::set<std::string> standardNames;
+  if (flags & kOtfNoReorder) {
+    ENCODING standard;
+    ENCODINGLIBRARY::GetStandardEncoding(standard);
+    for (int code = 0; code < standard.Count(); ++code)
+      if (const char* name = standard.GetName(code)) standardNames.insert(name);
   }
+  for (size_t i = 0; i < glyphCount; ++i) {
+    const GLYPH* g = font->GetGlyph(int(i));
+    const std::string& working = glyphNames.working[i];
+    if (!g || working.empty()) continue;
+    std::string& line = lines[i];
+    line = glyphNames.final[i] + "\t" + working;
+    std::string spelled;
+    for (size_t u = 0; u < codes[i].size(); ++u) {
+      char code[16];
+      const uint32_t v = codes[i][u];
+      std::snprintf(code, sizeof code, v > 0xFFFF ? "u%04X" : "uni%04X", v);
+      line += (u ? "," : "\t") + std::string(code);
+      spelled = u == 0 ? code : "";
+    }
+    line += "\n";
+    const bool needed = glyphNames.final[i] != working || (unicode && spelled != working) || working == ".notdef";
+    if (needed || standardNames.count(working)) listedCount = i + 1;
+    if (!needed && !(flags & kOtfNoReorder)) line.clear();
+  }
+  std::string goadb, psName;
+  for (size_t i = 0; i < glyphCount && !cid; ++i)
+    if (!(flags & kOtfNoReorder) || i < listedCount) goadb += lines[i];
   const std::vector<std::string> names = [&] {
     std::string family = font->info.family_name && *font->info.family_name             ? font->info.family_name
                          : font->info.pref_family_name && *font->info.pref_family_name ? font->info.pref_family_name
@@ -487,11 +521,15 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
                                                          : PostScriptNameCandidate(names[0], names[1]);
   const std::string menu = "[" + psName + "]\n\tf=" + names[0] + "\n\ts=" + names[1] + "\n";
   const fs::path input = fs::absolute(type1Path);
-  if (!WriteAll(folder_ / kGlyphOrderName, goadb) || !WriteAll(folder_ / kMenuNamesName, menu))
+  if ((!cid && !WriteAll(folder_ / kGlyphOrderName, goadb)) || !WriteAll(folder_ / kMenuNamesName, menu))
     Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + folder_.string() + "]");
 
-  std::vector<std::string> args{"-f",           input.string(),      "-o", kOutputName, "-gf", kGlyphOrderName, "-mf",
-                                kMenuNamesName, "-overrideMenuNames"};
+  std::vector<std::string> args = cid ? StageCidFont(sink, font, glyphNames.working, codes, psName)
+                                      : std::vector<std::string>{"-f", input.string(), "-gf", kGlyphOrderName};
+  // The compiler's warnings about the hints of the staged font ("unhinted
+  // glyph") are left out: each costs it a search through all glyphs, so a
+  // large unhinted font took it a time growing with the square of its size.
+  for (const char* arg : {"-o", kOutputName, "-mf", kMenuNamesName, "-overrideMenuNames", "-shw"}) args.push_back(arg);
   if (featurePath || !tables.empty()) {
     args.push_back("-ff");
     args.push_back(kFeatureName);
@@ -499,7 +537,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   args.push_back(flags & kOtfSubroutinize ? "-S" : "-nS");
   // The compiler keeps an order only from the glyph order file; left to
   // itself it puts the encoded glyphs first.
-  if (flags & kOtfNoReorder) args.push_back("-ga");
+  if ((flags & kOtfNoReorder) && !cid) args.push_back("-ga");
   // The OS/2 version a font was read with, and the bits of its fsSelection
   // that the compiler sets only when asked (typographic metrics, WWS,
   // oblique).
@@ -521,7 +559,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   if (!Run(sink, args)) throw 1;
   std::string bytes;
   if (!vx::ReadWholeFile(folder_ / kOutputName, &bytes) || bytes.size() < 12) Fatal(sink, "Output file error: 0\n");
-  if (!glyphNames.realNames.empty()) {
+  if (!glyphNames.realNames.empty() && !cid) {
     std::vector<uint8_t> cff = SfntTableBytes(bytes, "CFF ");
     if (!RenameCffGlyphs(cff, glyphNames.realNames)) Fatal(sink, "the compiled glyph names cannot be replaced");
     bytes = PatchSfntTables(bytes, {{uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', cff}});
@@ -530,6 +568,212 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   const std::vector<uint8_t> os2 = SfntTableBytes(bytes, "OS/2");
   maxContext_ = os2.size() >= 96 ? os2[94] << 8 | os2[95] : 0;
   return bytes;
+}
+
+namespace {
+
+// A text for a PostScript string of the CID font information: printable
+// ASCII without the string's delimiters, never empty.
+std::string CidInfoText(const char* text, const char* otherwise) {
+  std::string out;
+  for (const char* c = text ? text : ""; *c && out.size() < 255; ++c)
+    if (*c >= 0x20 && *c < 0x7F && *c != '(' && *c != ')' && *c != '\\') out += *c;
+  return out.empty() ? otherwise : out;
+}
+
+// The first number with a fraction in a version text ("Version 2.004;
+// ..." -> 2.004), which the CID font information takes; else 1.000.
+std::string CidInfoVersion(const char* text) {
+  const std::string version = text ? text : "";
+  for (size_t at = 0; at < version.size(); ++at) {
+    if (!std::isdigit(uint8_t(version[at])) || (at > 0 && std::isdigit(uint8_t(version[at - 1])))) continue;
+    size_t end = at;
+    while (end < version.size() && std::isdigit(uint8_t(version[end]))) ++end;
+    if (end + 1 >= version.size() || version[end] != '.' || !std::isdigit(uint8_t(version[end + 1]))) continue;
+    ++end;
+    while (end < version.size() && std::isdigit(uint8_t(version[end]))) ++end;
+    return version.substr(at, end - at);
+  }
+  return "1.000";
+}
+
+// Whether a word of feature text is one of the syntax's own, never a
+// glyph: the words after which a name is a tag or a lookup's name.
+bool NamesNoGlyph(const std::string& word) {
+  static const std::set<std::string> kWords = {
+      "feature",    "lookup",       "script",       "language", "languagesystem", "table",        "}",
+      "anon",       "anonymous",    "markClass",    "name",     "nameid",         "featureNames", "cvParameters",
+      "parameters", "sizemenuname", "useExtension", "include"};
+  return kWords.count(word) != 0;
+}
+
+}  // namespace
+
+// The feature text with each glyph name the map holds as "\CID": a CID
+// font's glyphs have no names. Comments, strings, class names (@...) and
+// the names after words that name no glyph stay as they are.
+std::string CidFeatureText(const std::string& text, const std::unordered_map<std::string, int32_t>& cids) {
+  std::string out;
+  out.reserve(text.size());
+  std::string previous;  // the last word or brace
+  auto wordChar = [](char c) { return std::isalnum(uint8_t(c)) || c == '_' || c == '.' || c == '-' || c == '\\'; };
+  for (size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    if (c == '#') {
+      const size_t end = text.find('\n', at);
+      const size_t stop = end == std::string::npos ? text.size() : end;
+      out.append(text, at, stop - at);
+      at = stop;
+    } else if (c == '"') {
+      const size_t end = text.find('"', at + 1);
+      const size_t stop = end == std::string::npos ? text.size() : end + 1;
+      out.append(text, at, stop - at);
+      at = stop;
+    } else if (c == '@') {
+      size_t stop = at + 1;
+      while (stop < text.size() && wordChar(text[stop])) ++stop;
+      out.append(text, at, stop - at);
+      previous = text.substr(at, stop - at);
+      at = stop;
+    } else if (wordChar(c)) {
+      size_t stop = at;
+      while (stop < text.size() && wordChar(text[stop])) ++stop;
+      std::string word = text.substr(at, stop - at);
+      const std::string name = word[0] == '\\' ? word.substr(1) : word;
+      const auto found = cids.find(name);
+      const size_t dash = name.find('-');
+      const auto first = dash == std::string::npos ? cids.end() : cids.find(name.substr(0, dash));
+      const auto last = dash == std::string::npos ? cids.end() : cids.find(name.substr(dash + 1));
+      if (NamesNoGlyph(previous) || std::isdigit(uint8_t(name[0])))
+        out += word;
+      else if (found != cids.end())
+        out += "\\" + std::to_string(found->second);
+      else if (first != cids.end() && last != cids.end())  // a range of glyphs
+        out += "\\" + std::to_string(first->second) + "-\\" + std::to_string(last->second);
+      else
+        out += word;
+      previous = word;
+      at = stop;
+    } else {
+      if (c == '}' || c == ';' || c == '{') previous = std::string(1, c);
+      out += c;
+      ++at;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> FEATURECOMPILER::StageCidFont(const FEATUREMESSAGE& sink, FONT* font,
+                                                       const std::vector<std::string>& working,
+                                                       const std::vector<std::vector<uint32_t>>& codes,
+                                                       const std::string& psName) {
+  if (cidParts_.empty()) Fatal(sink, "no font to make a CID-keyed font of");
+  // CID 0 is .notdef (the font's, else the one the writer added to the
+  // first part); the other glyphs follow in the font's order.
+  cidOrder_.assign(1, -1);
+  std::unordered_map<std::string, int32_t> cids{{".notdef", 0}};
+  for (size_t i = 0; i < working.size(); ++i) {
+    if (working[i].empty()) continue;
+    if (working[i] == ".notdef") {
+      cidOrder_[0] = int32_t(i);
+      continue;
+    }
+    cids.emplace(working[i], int32_t(cidOrder_.size()));
+    cidOrder_.push_back(int32_t(i));
+  }
+  // One alias file per part: the CIDs of the glyphs it holds (the first
+  // part gives .notdef).
+  std::vector<std::string> aliases;
+  for (size_t part = 0; part < cidParts_.size(); ++part) {
+    std::string alias = part == 0 ? "mergefonts\n0\t.notdef\n" : "mergefonts\n";
+    for (int32_t gi : cidParts_[part].second) {
+      if (gi < 0 || size_t(gi) >= working.size() || working[size_t(gi)].empty() || working[size_t(gi)] == ".notdef")
+        continue;
+      alias += std::to_string(cids[working[size_t(gi)]]) + "\t" + working[size_t(gi)] + "\n";
+    }
+    aliases.push_back(std::move(alias));
+  }
+  // The Unicode CMap: each code of a glyph to its CID, in code order.
+  std::vector<std::pair<uint32_t, int32_t>> map;
+  for (size_t id = 0; id < cidOrder_.size(); ++id)
+    if (cidOrder_[id] >= 0 && size_t(cidOrder_[id]) < codes.size())
+      for (uint32_t v : codes[size_t(cidOrder_[id])]) map.emplace_back(v, int32_t(id));
+  std::sort(map.begin(), map.end());
+  // The CMap's name is a PostScript name of its own (no reader looks it up).
+  std::string cmapName = CidInfoText(psName.c_str(), "Untitled") + "-UTF32-H";
+  for (char& c : cmapName)
+    if (!std::isalnum(uint8_t(c)) && c != '-' && c != '_' && c != '.') c = '_';
+  std::string cmap =
+      "%!PS-Adobe-3.0 Resource-CMap\n%%DocumentNeededResources: ProcSet (CIDInit)\n"
+      "%%IncludeResource: ProcSet (CIDInit)\n%%BeginResource: CMap (" +
+      cmapName +
+      ")\n%%EndComments\n\n"
+      "/CIDInit /ProcSet findresource begin\n\n12 dict begin\n\nbegincmap\n\n"
+      "/CIDSystemInfo 3 dict dup begin\n  /Registry (Adobe) def\n  /Ordering (Identity) def\n"
+      "  /Supplement 0 def\nend def\n\n/CMapName /" +
+      cmapName +
+      " def\n/CMapVersion 1.000 def\n"
+      "/CMapType 1 def\n\n/WMode 0 def\n\n1 begincodespacerange\n  <00000000> <0010FFFF>\n"
+      "endcodespacerange\n";
+  for (size_t at = 0; at < map.size(); at += 100) {
+    const size_t n = std::min<size_t>(100, map.size() - at);
+    cmap += std::to_string(n) + " begincidchar\n";
+    for (size_t k = at; k < at + n; ++k) {
+      char line[32];
+      std::snprintf(line, sizeof line, "<%08X> %d\n", map[k].first, map[k].second);
+      cmap += line;
+    }
+    cmap += "endcidchar\n";
+  }
+  cmap += "\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n\n%%EndResource\n%%EOF\n";
+  const FONTINFOBLOCK& info = font->info;
+  const std::string cidInfo = "FontName     (" + CidInfoText(psName.c_str(), "Untitled") + ")\nFullName     (" +
+                              CidInfoText(info.full_name, "Untitled") + ")\nFamilyName   (" +
+                              CidInfoText(info.family_name, "Untitled") + ")\nWeight       (" +
+                              CidInfoText(info.weight, "Regular") + ")\nversion      (" + CidInfoVersion(info.version) +
+                              ")\nRegistry     (Adobe)\nOrdering     (Identity)\nSupplement   0\nAdobeCopyright  (" +
+                              CidInfoText(info.notice, " ") + ")\n";
+  constexpr const char* kCmapName = "unicode.cmap";
+  constexpr const char* kCidInfoName = "cidfontinfo";
+  constexpr const char* kCidFontName = "cid.ps";
+  const std::string merger = fs::path(kMakeOtf).parent_path() / "mergefonts";
+  std::vector<std::string> argv{vx::FileExists(merger) ? merger : "mergefonts", "-cid", kCidInfoName, kCidFontName};
+  bool written = WriteAll(folder_ / kCmapName, cmap) && WriteAll(folder_ / kCidInfoName, cidInfo);
+  for (size_t part = 0; part < aliases.size() && written; ++part) {
+    const std::string name = "part" + std::to_string(part) + ".alias";
+    written = WriteAll(folder_ / name, aliases[part]);
+    argv.push_back(name);
+    argv.push_back(cidParts_[part].first);
+  }
+  if (!written) Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + folder_.string() + "]");
+  // The staged feature text calls the glyphs by CID.
+  if (std::string text; vx::ReadWholeFile(folder_ / kFeatureName, &text)) {
+    text = CidFeatureText(text, cids);
+    stagedLines_ = TrimmedLines(text);
+    if (!WriteAll(folder_ / kFeatureName, text))
+      Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + (folder_ / kFeatureName).string() + "]");
+  }
+  // AFDKO's font merger makes the CID font: its reports of unhinted glyphs
+  // are no failure, so only its status counts.
+  vx::ProgramOptions options;
+  options.folder = folder_.string();
+  options.timeLimitSeconds = timeLimitSeconds;
+  options.collectErrors = true;
+  std::string output, why;
+  const auto start = std::chrono::steady_clock::now();
+  const int status = vx::RunProgram(argv, options, &output, &why);
+  CompilerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (status != 0 || !vx::FileExists(folder_ / kCidFontName)) {
+    // Its reports end with what stopped it.
+    std::string said;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("unhinted") == std::string::npos && line.find("hint overlap") == std::string::npos &&
+          line.find(" --- ") == std::string::npos && !line.empty())
+        said = said.size() > 1000 ? said : said + (said.empty() ? "" : "; ") + line;
+    Fatal(sink, "the CID-keyed font could not be made: " + (said.empty() ? why : said));
+  }
+  return {"-f", kCidFontName, "-ch", kCmapName};
 }
 
 void FEATURECOMPILER::WriteOTF(int /*readerValue*/, const FEATUREMESSAGE& sink, FONT* font, const char* type1Path,

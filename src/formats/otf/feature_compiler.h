@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/settings/options_fwd.h"
@@ -35,6 +36,10 @@ enum : uint16_t {
 enum : uint16_t {
   kOtfOldContextRule = 1,  // no counterpart in the compiler; accepted and ignored
   kOtfUnicodeMode = 2,     // the cmap follows the glyphs' Unicode values, not their names
+  // A CID-keyed font (glyphs without names, CID = glyph identifier): for
+  // glyph sets whose names a CFF table cannot hold. The cmap follows the
+  // glyphs' Unicode values.
+  kOtfCidKeyed = 4,
 };
 
 // The feature file of the same name beside a font file ("Font.pfb" ->
@@ -79,6 +84,15 @@ class FEATURECOMPILER {
   // 1 after a compile; throws the integer 1 when the compile fails.
   int CollectTables(int ignored, FONT* font, const char* featurePath, FEATURETABLES* result, int compileFlag,
                     const int32_t* map, int mapLength);
+  // The staged Type 1 files of a CID-keyed build, each with the font
+  // glyphs it holds (the compiler's Type 1 reader names at most 65,535
+  // glyphs, so a large font is staged in parts); BuildOTF with kOtfCidKeyed
+  // merges them.
+  void SetCidParts(std::vector<std::pair<std::string, std::vector<int32_t>>> parts) { cidParts_ = std::move(parts); }
+  // The font glyph index of each glyph identifier of the last CID-keyed
+  // build (-1: the .notdef the Type 1 writer added); empty after a
+  // name-keyed one.
+  const std::vector<int32_t>& CidOrder() const { return cidOrder_; }
   // The OS/2 maximum context of the last compile, 0 when none was computed.
   int CompilerCall() const { return maxContext_; }
   // The lookups of the last feature text compiled that the text holds only
@@ -110,6 +124,13 @@ class FEATURECOMPILER {
                      const std::string& fontFolder);
   // Runs the compiler on the staged files; the messages go to the sink.
   bool Run(const FEATUREMESSAGE& sink, const std::vector<std::string>& arguments);
+  // Merges the staged Type 1 parts into a CID-keyed font (the font's glyph
+  // order, .notdef first) with the Unicode CMap of the codes given per
+  // glyph, and points the staged feature text's glyph names at the CIDs;
+  // fills cidOrder_. Gives the compiler's arguments for the input; throws
+  // after reporting a failure.
+  std::vector<std::string> StageCidFont(const FEATUREMESSAGE& sink, FONT* font, const std::vector<std::string>& working,
+                                        const std::vector<std::vector<uint32_t>>& codes, const std::string& psName);
   // Takes the feature file beside the font's file, when it has one, as the
   // file the font's feature code came from.
   void NoteFeatureSource(const FONT* font);
@@ -131,7 +152,13 @@ class FEATURECOMPILER {
   FEATUREMESSAGE sink_;
   int maxContext_ = 0;
   int leftOutLookups_ = 0;
+  std::vector<int32_t> cidOrder_;
+  std::vector<std::pair<std::string, std::vector<int32_t>>> cidParts_;
 };
+
+// Feature text for a CID-keyed font: every glyph name the map holds (a
+// name the text uses as a glyph) written as "\CID".
+std::string CidFeatureText(const std::string& text, const std::unordered_map<std::string, int32_t>& cids);
 
 // The folder of the named tool in the PathNames files ($HOME/lib/PathNames,
 // then $FONTTOOLSPATH/etc/share/PathNames); empty when neither has it. With

@@ -114,11 +114,17 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
 // folder, so it goes without the flushes to disk that replacing a user's
 // file takes (WriteType1File).
 bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std::string* message,
-                       int* hintReplacementsLeftOut) {
+                       const std::vector<int32_t>* glyphs = nullptr) {
   T1ESTREAM out(path.c_str(), 0);
+  // Only the glyphs listed, when a list is given.
+  std::vector<int32_t> list;
+  if (glyphs) {
+    list.push_back(int32_t(glyphs->size()));
+    list.insert(list.end(), glyphs->begin(), glyphs->end());
+    out.glyphList = list.data();
+  }
   const bool ok = out.is_open() && out.WriteInstance(font, flags, nullptr, nullptr) != 0;
   const int error = out.error;
-  *hintReplacementsLeftOut = out.hintReplacementsLeftOut;
   out.close();
   if (ok && !out.fail()) return true;
   *message = error == T1ESTREAM::errOverflow ? "a glyph is too complex for a Type 1 charstring"
@@ -484,13 +490,41 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   if (options.TTEDecompose) flags |= T1ESTREAM::kDecompose;
   if (job.preferences->T1UseTrademarkName) flags |= T1ESTREAM::kTrademarkCopyright;
   flags |= job.type1Flags | T1ESTREAM::kCompilerStrings;
+  // A CFF table that names its glyphs gives each name outside the standard
+  // strings a 16-bit string id, shared with the font's own strings; past
+  // that the compiler stops ("INDEX bounds"). Such a font is written
+  // CID-keyed: its glyphs go by identifier. The compiler's Type 1 reader
+  // holds no more names than that either, so the font is staged in parts
+  // that the CID font is merged from; small ones, as the merger looks each
+  // glyph up in its part's list (a time growing with the part's square).
+  const bool cidKeyed = NonStandardGlyphNameCount(font) + 391 + 8 > 0xFFFF;
   const std::string type1 = (host->Folder() / "font.pfb").string();
   std::string message;
-  bool written;
-  int hintReplacementsLeftOut = 0;
+  bool written = true;
   {
     CompilerNamesInFont names(font);
-    written = WriteScratchType1(font, type1, flags, &message, &hintReplacementsLeftOut);
+    if (!cidKeyed) {
+      written = WriteScratchType1(font, type1, flags, &message);
+    } else {
+      // .notdef, which becomes CID 0, goes into the first part wherever the
+      // font has it.
+      int notdef = -1;
+      for (int i = 0; i < font->GlyphCount() && notdef < 0; ++i)
+        if (const GLYPH* g = font->GetGlyph(i); g && g->name && std::strcmp(g->name, ".notdef") == 0) notdef = i;
+      constexpr int kPartGlyphs = 4000;
+      std::vector<std::pair<std::string, std::vector<int32_t>>> parts;
+      for (int first = 0; first < font->GlyphCount() && written; first += kPartGlyphs) {
+        std::vector<int32_t> glyphs;
+        if (first == 0 && notdef >= 0) glyphs.push_back(notdef);
+        for (int i = first; i < std::min(font->GlyphCount(), first + kPartGlyphs); ++i)
+          if (i != notdef) glyphs.push_back(i);
+        const std::string path =
+            parts.empty() ? type1 : (host->Folder() / ("font" + std::to_string(parts.size()) + ".pfb")).string();
+        written = WriteScratchType1(font, path, flags, &message, &glyphs);
+        parts.emplace_back(path, std::move(glyphs));
+      }
+      host->SetCidParts(std::move(parts));
+    }
   }
   if (!written) return fail(message);
 
@@ -508,6 +542,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   }
 
   uint16_t words[2] = {0, 0};
+  if (cidKeyed) words[1] |= kOtfCidKeyed;
   if (options.TTENoReorder) words[0] |= kOtfNoReorder;
   if (options.TTESubrize) words[0] |= kOtfSubroutinize;
   if (job.preferences->OTOldContextRule) words[1] |= kOtfOldContextRule;
@@ -519,18 +554,17 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   } catch (int) {
     if (job.sink)
       job.sink(-1, "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved.");
-    // A CFF table that names its glyphs gives each name outside the
-    // standard strings a 16-bit string id, shared with the font's own
-    // strings; the compiler stops past that ("INDEX bounds"). Only a
-    // CID-keyed table, which names no glyphs, holds such a font.
-    const size_t named = NonStandardGlyphNameCount(font);
-    if (named + 391 + 8 > 0xFFFF)
-      return fail("the OpenType compiler failed: " + std::to_string(named) +
-                  " glyph names are more than a CFF table that names its glyphs can hold; a font of so many "
-                  "glyphs needs a CID-keyed table, which is not written");
     return fail("the OpenType compiler failed");
   }
   if (job.leftOutLookups) *job.leftOutLookups = featurePath.empty() ? 0 : host->LeftOutLookups();
+
+  // The font glyph of each compiled glyph identifier, found once.
+  std::vector<int32_t> compiledOrder;
+  auto orderOfCompiled = [&]() -> const std::vector<int32_t>& {
+    if (compiledOrder.empty()) compiledOrder = cidKeyed ? host->CidOrder() : CompiledGlyphOrder(font, image);
+    return compiledOrder;
+  };
+  if (job.cidKeyed) *job.cidKeyed = cidKeyed;
 
   // Tables the compiler does not make: the font's stored tables, and its
   // binary layout tables when they were chosen.
@@ -576,7 +610,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
                          !(font->ttInfo.head_flags & kTTNoKernTable);
   const bool cmapTable = options.TTENoReorder && (font->exportFlags & 4) && font->ttInfo.cmaps.count > 0;
   if (job.extraTables && (kernTable || cmapTable)) {
-    const std::vector<int32_t> order = CompiledGlyphOrder(font, image);
+    const std::vector<int32_t>& order = orderOfCompiled();
     if (order.empty()) return fail("the compiled font could not be read back");
     for (auto& table : job.extraTables(font, order, kernTable, cmapTable))
       if (!table.second.empty()) patches.push_back(std::move(table));
@@ -588,7 +622,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       at >= 0 && font->storedTables.data[at]->data &&
       std::find(job.leftOutTables.begin(), job.leftOutTables.end(), Tag("cmap")) == job.leftOutTables.end()) {
     const TT_CUSTOM_TABLE* stored = font->storedTables.data[at];
-    const std::vector<int32_t> order = CompiledGlyphOrder(font, image);
+    const std::vector<int32_t>& order = orderOfCompiled();
     if (order.empty()) return fail("the compiled font could not be read back");
     std::vector<int32_t> compiledId(size_t(font->GlyphCount()), -1);
     for (size_t id = 0; id < order.size(); ++id)
@@ -611,13 +645,13 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   // font read with them.
   if ((tt.head_flags & kTTHasVerticalMetrics) && font->FindStoredTable("vhea") < 0 &&
       font->FindStoredTable("vmtx") < 0) {
-    const std::vector<int32_t> order = CompiledGlyphOrder(font, image);
+    const std::vector<int32_t>& order = orderOfCompiled();
     if (order.empty()) return fail("the compiled font could not be read back");
     for (auto& table : VerticalMetricsTables(font, order)) patches.push_back(std::move(table));
   }
   // Left side bearings from the glyphs' own bounds.
   {
-    const std::vector<int32_t> order = CompiledGlyphOrder(font, image);
+    const std::vector<int32_t>& order = orderOfCompiled();
     if (order.empty()) return fail("the compiled font could not be read back");
     for (auto& table : HorizontalMetricsTables(font, image, order)) patches.push_back(std::move(table));
   }
@@ -712,7 +746,6 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   }
   const std::string error = vx::WriteFileAtomically(path, image);
   if (!error.empty()) return fail(error);
-  if (job.replacedNames) *job.replacedNames = CompilerGlyphNames(font).replaced;
-  if (job.hintReplacementsLeftOut) *job.hintReplacementsLeftOut = hintReplacementsLeftOut;
+  if (job.replacedNames && !cidKeyed) *job.replacedNames = CompilerGlyphNames(font).replaced;
   return 0;
 }

@@ -46,9 +46,9 @@ struct OTFGENERATION {
   // When given, gets the glyph names the font's CFF table cannot carry with
   // the names written in their place (see COMPILERNAMES::replaced).
   std::vector<std::pair<std::string, std::string>>* replacedNames = nullptr;
-  // When given, gets the number of glyphs written without their hint
-  // replacement: the compiler calls no subroutine numbered past 32,000.
-  int* hintReplacementsLeftOut = nullptr;
+  // When given, tells whether the font was written CID-keyed (its glyphs
+  // without names): more glyph names than a CFF table can hold.
+  bool* cidKeyed = nullptr;
 };
 
 // Where the layout of an OpenType font can come from.

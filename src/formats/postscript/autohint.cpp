@@ -552,9 +552,13 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez)
     return;
   }
   if (held_.count(key)) return;
-  // Held back for the local hinter while the job is small; once it is not,
-  // the glyphs held go to the children with the rest.
-  if (allowLocal && g_localHinter.load() && !AnyChildRunning() && heldLoad_ + bez.size() <= kSpreadLoad) {
+  // Held back for the local hinter while the job is small, or whatever its
+  // size when the process has one core only (a child would only take turns
+  // with the writer on it, and its start costs more than it hints); once
+  // it is not, the glyphs held go to the children with the rest.
+  // The cores are counted as a job's first glyph is held.
+  if (heldOrder_.empty()) oneCore_ = vx::UsableCores() <= 1;
+  if (allowLocal && g_localHinter.load() && !AnyChildRunning() && (oneCore_ || heldLoad_ + bez.size() <= kSpreadLoad)) {
     held_.emplace(key, bez.size());
     heldOrder_.push_back(key);
     heldLoad_ += bez.size();

@@ -20,7 +20,8 @@
 // wait and are hinted at Run time by the local hinter, a hinter in this
 // process that a higher layer installs (the program's embedded
 // interpreter). Only beyond that, or when no local hinter is installed or
-// it cannot serve, are children started. Both give the same answer.
+// it cannot serve, are children started; a process that may use one core
+// only hints every job locally. Both give the same answer.
 #pragma once
 
 #include <sys/types.h>
@@ -162,6 +163,7 @@ class AUTOHINTPROCESS {
   std::unordered_map<std::string, size_t> held_;
   std::deque<std::string> heldOrder_;
   size_t heldLoad_ = 0;
+  bool oneCore_ = false;  // the process may use one core: every glyph is held
   int childStarts_ = 0;
   int localAnswers_ = 0;
 };

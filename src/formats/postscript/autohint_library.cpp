@@ -2,9 +2,14 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -125,6 +130,97 @@ void* LoadModule(const std::string& path, std::string* why) {
   return handle;
 }
 
+// The hinter's log: LogMsg formats every message it makes (some four
+// hundred a glyph, most with floating-point numbers) before it hands the
+// text to a report hook, which is unset here; that formatting is about
+// three quarters of the hinter's processor time. The module's two
+// formatting imports are pointed at these functions, which leave an empty
+// text for a call from LogMsg and format every other (the hinter's writing
+// of its answer) with the C library's own function. The children get the
+// same from a preloaded library (hinter_log/quiet_log.c).
+using CheckedFormatFn = int (*)(char*, size_t, int, size_t, const char*, va_list);
+const char* g_logStart = nullptr;
+const char* g_logEnd = nullptr;
+CheckedFormatFn g_format = nullptr;
+
+bool FromHinterLog(const void* caller) {
+  const char* at = static_cast<const char*>(caller);
+  return at >= g_logStart && at < g_logEnd;
+}
+
+int QuietSnprintfChk(char* s, size_t maxlen, int flag, size_t slen, const char* format, ...) {
+  if (FromHinterLog(__builtin_return_address(0))) {
+    if (s && maxlen) s[0] = 0;
+    return 0;
+  }
+  va_list ap;
+  va_start(ap, format);
+  const int n = g_format(s, maxlen, flag, slen, format, ap);
+  va_end(ap);
+  return n;
+}
+
+int QuietVsnprintfChk(char* s, size_t maxlen, int flag, size_t slen, const char* format, va_list ap) {
+  if (FromHinterLog(__builtin_return_address(0))) {
+    if (s && maxlen) s[0] = 0;
+    return 0;
+  }
+  return g_format(s, maxlen, flag, slen, format, ap);
+}
+
+// Points the module's imports of the two formatting functions at the quiet
+// ones. Nothing changes when LogMsg, the imports or the C library's
+// function are not found, or their table cannot be written (the hinter
+// then formats its messages, with the same hints).
+void QuietHinterLog(void* handle) {
+#if !defined(__x86_64__)
+  (void)handle;
+  return;
+#endif
+  void* log = dlsym(handle, "LogMsg");
+  Dl_info info{};
+  const ElfW(Sym)* symbol = nullptr;
+  g_format = reinterpret_cast<CheckedFormatFn>(dlsym(RTLD_DEFAULT, "__vsnprintf_chk"));
+  link_map* map = nullptr;
+  if (!log || !g_format ||
+      !dladdr1(log, &info, reinterpret_cast<void**>(const_cast<ElfW(Sym)**>(&symbol)), RTLD_DL_SYMENT) || !symbol ||
+      dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld)
+    return;
+  const ElfW(Addr) base = map->l_addr;
+  // The loader has relocated the table addresses of a loaded module's
+  // dynamic section in place; one it has not is relative to its base.
+  auto address = [base](ElfW(Addr) value) { return value < base ? value + base : value; };
+  const ElfW(Rela)* plt = nullptr;
+  size_t pltSize = 0;
+  const ElfW(Sym)* symbols = nullptr;
+  const char* strings = nullptr;
+  for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
+    if (d->d_tag == DT_JMPREL) plt = reinterpret_cast<const ElfW(Rela)*>(address(d->d_un.d_ptr));
+    if (d->d_tag == DT_PLTRELSZ) pltSize = d->d_un.d_val;
+    if (d->d_tag == DT_SYMTAB) symbols = reinterpret_cast<const ElfW(Sym)*>(address(d->d_un.d_ptr));
+    if (d->d_tag == DT_STRTAB) strings = reinterpret_cast<const char*>(address(d->d_un.d_ptr));
+  }
+  if (!plt || !symbols || !strings) return;
+  g_logStart = static_cast<const char*>(info.dli_saddr);
+  g_logEnd = g_logStart + symbol->st_size;
+  const long page = sysconf(_SC_PAGESIZE);
+  for (size_t k = 0; k < pltSize / sizeof(ElfW(Rela)); ++k) {
+    if (ELF64_R_TYPE(plt[k].r_info) != R_X86_64_JUMP_SLOT) continue;
+    const char* name = strings + symbols[ELF64_R_SYM(plt[k].r_info)].st_name;
+    void* quiet = std::strcmp(name, "__snprintf_chk") == 0    ? reinterpret_cast<void*>(&QuietSnprintfChk)
+                  : std::strcmp(name, "__vsnprintf_chk") == 0 ? reinterpret_cast<void*>(&QuietVsnprintfChk)
+                                                              : nullptr;
+    if (!quiet) continue;
+    auto* slot = reinterpret_cast<void**>(base + plt[k].r_offset);
+    // The table is read-only once the module is bound: opened for the
+    // write, then closed again.
+    auto* first = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(slot) & ~uintptr_t(page - 1));
+    if (mprotect(first, size_t(page), PROT_READ | PROT_WRITE) != 0) continue;
+    *slot = quiet;
+    mprotect(first, size_t(page), PROT_READ);
+  }
+}
+
 // Loads the module once; called with the mutex held.
 void Load(LIBRARY& lib) {
   lib.tried = true;
@@ -154,6 +250,7 @@ void Load(LIBRARY& lib) {
     dlclose(handle);
     return;
   }
+  QuietHinterLog(handle);
   lib.where = path;
   lib.loaded = true;
 }

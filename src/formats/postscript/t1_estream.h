@@ -101,10 +101,10 @@ class T1ESTREAM : public std::ofstream {
   std::vector<std::vector<int32_t>> hintSubrLists;
   // Hint-replacement subroutines by their bytes (before encryption).
   std::unordered_map<std::string, int32_t> sharedHintSubrs;
-  // With kCompilerStrings: the glyphs written without their hint
-  // replacement, whose subroutines would be numbered past what the
-  // compiler reads.
-  int32_t hintReplacementsLeftOut = 0;
+  // With kCompilerStrings, per glyph index: the hint sets written inline
+  // (their stems), for glyphs whose subroutines would be numbered past
+  // what the compiler reads; the glyph's list then holds -2 - k for set k.
+  std::vector<std::vector<std::string>> inlineHintSets;
   std::vector<GLYPH*> prepared;
   std::vector<char> owned;
   int32_t flexThreshold = 0;

@@ -103,10 +103,8 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       glyphs.push_back(gi);
     }
   std::vector<std::vector<std::string>> setBytes(static_cast<size_t>(maxIndex));
-  // For the compiler: the hint block of a glyph whose replacement cannot
-  // be written (its first set that has stems), see below.
+  inlineHintSets.assign(static_cast<size_t>(maxIndex), {});
   const bool capped = (options & kCompilerStrings) != 0;
-  std::vector<std::vector<uint8_t>> firstSetBlocks(capped ? static_cast<size_t>(maxIndex) : 0);
   ParallelFor(static_cast<int>(glyphs.size()), 64, [&](int begin, int end) {
     T1CHARSTRING cs;
     cs.Init(multipleMaster ? masterCount : 1);
@@ -154,14 +152,6 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       cs.hCandidates = cs.vCandidates = 0;
       EncodeHintSet(cs, src, table, sets[0], 0);
       hintBlocks[static_cast<size_t>(gi)].assign(cs.buffer, cs.buffer + cs.Length());
-      if (capped && setCount > 1) {
-        size_t first = 0;
-        while (first + 1 < setCount && sets[first].empty()) ++first;
-        cs.Empty();
-        cs.hCandidates = cs.vCandidates = 0;
-        EncodeHintSet(cs, src, table, sets[first], 0);
-        firstSetBlocks[static_cast<size_t>(gi)].assign(cs.buffer, cs.buffer + cs.Length());
-      }
       for (size_t set = 1; set < setCount; ++set) {
         cs.Empty();
         cs.hCandidates = cs.vCandidates = 0;
@@ -176,21 +166,27 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
   });
   // The compiler reads no charstring number past 32,000 (but as an operand
   // of div, which gives no integer past 32,767), so no later subroutine can
-  // be called. A glyph whose sets would need one keeps the first set that
-  // has stems for its whole outline, and is counted.
+  // be called. A glyph whose sets would need one carries them in its own
+  // charstring instead: each switch calls the empty subroutine 3 through
+  // the replacement subroutine 4 and the set's stems follow inline, the
+  // form many Type 1 fonts use and every reader takes.
   constexpr int32_t kCompilerLastSubr = 32000;
-  hintReplacementsLeftOut = 0;
   for (int32_t gi : indices) {
     if (gi < 0) continue;
     std::vector<int32_t>& list = hintSubrLists[static_cast<size_t>(gi)];
     list.clear();  // a glyph listed twice
+    inlineHintSets[static_cast<size_t>(gi)].clear();
     const std::vector<std::string>& glyphSets = setBytes[static_cast<size_t>(gi)];
     if (capped && !glyphSets.empty()) {
       int32_t added = 0;
       for (const std::string& bytes : glyphSets) added += sharedHintSubrs.count(bytes) == 0;
       if (subrs.count + added - 1 > kCompilerLastSubr) {
-        hintBlocks[static_cast<size_t>(gi)] = firstSetBlocks[static_cast<size_t>(gi)];
-        ++hintReplacementsLeftOut;
+        std::vector<std::string>& inlined = inlineHintSets[static_cast<size_t>(gi)];
+        for (const std::string& bytes : glyphSets) {
+          // The subroutine's stems without its lead-in and its return.
+          inlined.push_back(bytes.substr(4, bytes.size() - 5));
+          list.push_back(-1 - static_cast<int32_t>(inlined.size()));
+        }
         continue;
       }
     }
@@ -215,7 +211,7 @@ bool T1ESTREAM::ForEachSwitch(const GLYPH* g, int glyphIndex, Fn fn) const {
   for (int i = 0; i < rep.count && set < list.size(); ++i) {
     if (rep.data[i].type != 255) continue;
     const int32_t s = list[set++];
-    if (s >= 0 && !fn(rep.data[i].index, s)) return false;
+    if (!fn(rep.data[i].index, s)) return false;
   }
   return true;
 }
@@ -224,11 +220,15 @@ bool T1ESTREAM::ForEachSwitch(const GLYPH* g, int glyphIndex, Fn fn) const {
 // subroutine of the hint set that follows it, so no set is left out when
 // two points fall on the same place.
 void T1ESTREAM::HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int value) {
-  auto call = [&cs, value](int32_t at, int32_t s) {
+  auto call = [&, value](int32_t at, int32_t s) {
     if (at != value) return true;
-    cs.PushNumber(s);
+    // A set of its own (see BuildHintSubrs): the empty subroutine, then
+    // the stems.
+    const std::string* inlined = s < 0 ? &inlineHintSets[static_cast<size_t>(glyphIndex)][size_t(-2 - s)] : nullptr;
+    cs.PushNumber(inlined ? 3 : s);
     cs.PushNumber(4);
     cs.Op(10);
+    if (inlined) cs.Bytes(reinterpret_cast<const uint8_t*>(inlined->data()), static_cast<int>(inlined->size()));
     ++cs.hintSubrCounter;
     return true;
   };

@@ -253,7 +253,9 @@ OPT_INT(PreviewProcessFeatures, 0)
 OPT_INT(PreviewShowClassMembers, 1)
 OPT_INT(TTEAddCharacters, 1)
 OPT_INT(TTENoReorder, 1)
-OPT_INT(TTESubrize, 1)
+// Subroutinized .otf output: a smaller CFF table for several times the
+// compiler's time, so only when asked.
+OPT_INT(TTESubrize, 0)
 OPT_INT(TTEDecompose, 1)
 OPT_INT(T1Terminal, 0)
 OPT_INT(AutoSave, 0)

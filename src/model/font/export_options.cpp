@@ -106,7 +106,9 @@ void EXPORTOPTIONS::SetBuiltInDefaults() {
   TTEApplyBBoxSavings = TTEAutoWinAscDesc = TTEAddCharacters = TTEWriteBitmaps = 1;
   CopyHDMXData = 0;
   TTENoReorder = 0;
-  TTESubrize = 1;
+  // The compiler's subroutinizer takes several times its other work, so
+  // a font is subroutinized only when its options ask for it.
+  TTESubrize = 0;
   TTEDecompose = 0;
   TTEExportOT = 1;
   TTEExportVOLT = 0;

@@ -722,9 +722,8 @@ namespace {
 
 // The compiler calls no subroutine numbered past 32,000, and every hint
 // set a glyph switches to is one: a font of 34,400 such sets (CJK fonts have
-// hundreds of thousands) is written, the glyphs up to the limit with their
-// hint replacement, the later ones each with one hint set, which the note
-// counts.
+// hundreds of thousands) is written with every glyph's hint replacement,
+// the sets past the limit carried in the glyphs' own charstrings.
 TEST_F(OpenTypeGenerate, FontOfMoreHintSetsThanTheCompilerCallsIsWritten) {
   const std::string source = dir / "Hints.otf", out = dir / "Hints2.otf";
   // 8,600 glyphs of five rectangles, each under its own hint set: a stem
@@ -778,12 +777,129 @@ fb.save(sys.argv[1])
     return std::to_string(n) + (dump.find(" hstem") != std::string::npos ? " hinted" : " unhinted");
   };
   EXPECT_EQ(hintSets("g00010"), "5 hinted");
-  EXPECT_EQ(hintSets("g08599"), "0 hinted");
+  EXPECT_EQ(hintSets("g08599"), "5 hinted");
+  EXPECT_EQ(hintSets("g08000"), "5 hinted");
+  EXPECT_TRUE(list.generateNotes.empty()) << list.generateNotes[0];
+}
+
+}  // namespace
+
+namespace {
+
+// A CFF table names at most some 65,100 glyphs of their own: a font of
+// 65,200 glyphs is written CID-keyed (glyph identifiers as the font's
+// order, codes from its cmap, kerning compiled against the CIDs), and the
+// note says its names are not kept.
+TEST_F(OpenTypeGenerate, FontOfMoreGlyphsThanACffTableNamesIsWrittenCidKeyed) {
+  const std::string source = dir / "Many.ttf", out = dir / "Many.otf";
+  const std::string script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
+names = ['.notdef'] + ['g%05d' % i for i in range(1, 65200)]
+empty = TTGlyphPen(None).glyph()
+def square(x):
+    pen = TTGlyphPen(None)
+    pen.moveTo((x, 0)); pen.lineTo((x, 500)); pen.lineTo((x + 400, 500)); pen.lineTo((x + 400, 0)); pen.closePath()
+    return pen.glyph()
+drawn = {1: 50, 2: 60, 40000: 70, 65199: 80}
+glyphs = {g: square(drawn[i]) if i in drawn else empty for i, g in enumerate(names)}
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(names)
+cmap = {0x4E00 + i - 1: names[i] for i in range(1, 20001)}
+cmap[0x20000] = names[65199]
+cmap[0x41] = names[40000]
+fb.setupCharacterMap(cmap)
+fb.setupGlyf(glyphs)
+fb.setupHorizontalMetrics({g: (600 if i % 3 else 500, glyphs[g].xMin if hasattr(glyphs[g], 'xMin') else 0) for i, g in enumerate(names)})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Many', 'styleName': 'Regular'})
+fb.setupOS2()
+fb.setupPost()
+kern = newTable('kern')
+kern.version = 0
+sub = KernTable_format_0()
+sub.version, sub.coverage, sub.format = 0, 1, 0
+sub.kernTable = {(names[1], names[2]): -100}
+kern.kernTables = [sub]
+fb.font['kern'] = kern
+fb.save(sys.argv[1])
+)";
+  ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
+  OPENFONTLIST& list = TheFontList();
+  list.interactive = 0;
+  int index = -1;
+  ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
+  ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+  std::string report;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
+  // The glyphs in the font's order, CID-keyed, with the source's codes and
+  // advances.
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                        "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                        "cff = f['CFF '].cff\norder = f.getGlyphOrder()\ncmap = f.getBestCmap()\n"
+                        "mtx = f['hmtx'].metrics\n"
+                        "print(cff[0].ROS, len(order), len(cmap), order.index(cmap[0x4E01]), "
+                        "order.index(cmap[0x41]), order.index(cmap[0x20000]), mtx[order[3]][0], mtx[order[4]][0])",
+                        out}),
+            "('Adobe', 'Identity', 0) 65200 20002 2 40000 65199 500 600\n");
+  // The kerning pair, compiled against the CIDs, moves the second glyph.
+  const std::string shaped = RunCapture({"/usr/bin/hb-shape", "--no-glyph-names", out, "\xE4\xB8\x80\xE4\xB8\x81"});
+  EXPECT_EQ(shaped, "[1=0+500|2=1+600]\n") << shaped;
+  // The glyphs drawn keep their outlines where their identifiers say.
+  const std::string drawn = RunCapture({kAfdko + "tx", "-dump", "-6", "-g", "40000", out});
+  EXPECT_NE(drawn.find("70 0 move"), std::string::npos) << drawn.substr(0, 400);
   ASSERT_EQ(list.generateNotes.size(), 1u);
-  const std::string& note = list.generateNotes[0];
-  const int kept = std::atoi(note.c_str());
-  EXPECT_TRUE(kept > 0 && kept < 1000) << note;
-  EXPECT_NE(note.find(" glyphs keep one hint set throughout"), std::string::npos) << note;
+  EXPECT_EQ(list.generateNotes[0],
+            "the font was written CID-keyed, its 65200 glyphs without names: a CFF table cannot name so many glyphs");
+}
+
+}  // namespace
+
+namespace {
+
+// The glyph order file lists only the glyphs up to the last one that needs
+// a line (an alias, codes its name does not spell, or more than one): the
+// glyphs after it, named by their codes, keep their places, names and
+// codes all the same.
+TEST_F(OpenTypeGenerate, GlyphOrderAndCodesStayWithAShortGlyphOrderFile) {
+  const std::string source = dir / "Order.ttf", out = dir / "Order.otf";
+  const std::string script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+names = ['.notdef', 'uni4E00', 'uni4E01', 'A', 'uni4E02', 'u1F600', 'a.alt', 'uni4E03', 'uni4E06', 'uni4E05',
+         'space', 'u1F601', 'uni4E07']
+def square(x):
+    pen = TTGlyphPen(None)
+    pen.moveTo((x, 0)); pen.lineTo((x, 500)); pen.lineTo((x + 400, 500)); pen.lineTo((x + 400, 0)); pen.closePath()
+    return pen.glyph()
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(names)
+fb.setupCharacterMap({0x4E00: 'uni4E00', 0x4E01: 'uni4E01', 0x41: 'A', 0x4E02: 'uni4E02', 0x4E10: 'uni4E02',
+                      0x1F600: 'u1F600', 0x4E04: 'uni4E03', 0x20: 'space', 0x4E05: 'uni4E05', 0x1F601: 'u1F601',
+                      0x4E16: 'uni4E06', 0x4E07: 'uni4E07'})
+fb.setupGlyf({g: square(10 * i) for i, g in enumerate(names)})
+fb.setupHorizontalMetrics({g: (600, 10 * i) for i, g in enumerate(names)})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Order', 'styleName': 'Regular'})
+fb.setupOS2()
+fb.setupPost()
+fb.save(sys.argv[1])
+)";
+  ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
+  OPENFONTLIST& list = TheFontList();
+  list.interactive = 0;
+  int index = -1;
+  ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
+  ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+  const std::string dump =
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+      "print(' '.join(f.getGlyphOrder()))\nprint(sorted((hex(u), g) for u, g in f.getBestCmap().items()))";
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", dump, out}), RunCapture({"/usr/bin/python3", "-c", dump, source}));
 }
 
 }  // namespace

@@ -182,4 +182,26 @@ TEST(PathNames, LinesMatchByTheirLastPartAndExpandVariables) {
   EXPECT_EQ(MatchPathNamesFile(dir / "missing", "features", out), 1);
 }
 
+// A CID font's feature text calls glyphs by CID: glyph names become
+// "\\CID" wherever they stand for glyphs, and nothing else changes (tags,
+// lookup and class names, comments, strings, numbers).
+TEST(CidFeatureText, GlyphNamesBecomeCids) {
+  const std::unordered_map<std::string, int32_t> cids = {{"A", 1}, {"B", 2}, {"a.alt", 3}, {"kern", 4}, {"uni4E00", 5}};
+  struct Case {
+    const char* text;
+    const char* cid;
+  } cases[] = {
+      {"pos A B -50;", "pos \\1 \\2 -50;"},
+      {"sub A by a.alt;", "sub \\1 by \\3;"},
+      {"@C = [A B \\uni4E00];", "@C = [\\1 \\2 \\5];"},
+      {"feature kern { pos kern A 10; } kern;", "feature kern { pos \\4 \\1 10; } kern;"},
+      {"lookup A { sub B by A; } A;", "lookup A { sub \\2 by \\1; } A;"},
+      {"languagesystem DFLT dflt; # A B\n", "languagesystem DFLT dflt; # A B\n"},
+      {"featureNames { name \"A B\"; };", "featureNames { name \"A B\"; };"},
+      {"pos @A A <0 0 10 0>;", "pos @A \\1 <0 0 10 0>;"},
+      {"sub [A-B] by C;", "sub [\\1-\\2] by C;"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CidFeatureText(c.text, cids), c.cid) << c.text;
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "geometry/contours/contour_direction.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/cpu_count.h"
 #include "support/one_core.h"
 
 namespace {
@@ -393,9 +395,10 @@ std::unique_ptr<FONT> WrittenWithStrippedHints(int unhinted, const std::string& 
 }
 
 // No hinter at all for a font that has its hints; a few unhinted glyphs
-// are hinted in this process, a whole font by children; a local hinter
-// that cannot serve leaves the glyphs to the children. The hints are those
-// the children alone give.
+// are hinted in this process, a whole font by children, or in this process
+// too when it may use one core only; a local hinter that cannot serve
+// leaves the glyphs to the children. The hints are those the children
+// alone give.
 TEST(Autohint, SmallJobsAreHintedInProcessLargeOnesByChildren) {
   if (!HaveHinter() || !std::filesystem::exists(kNimbus)) GTEST_SKIP();
   char dir[] = "/tmp/vxlocalhintXXXXXX";
@@ -410,14 +413,20 @@ TEST(Autohint, SmallJobsAreHintedInProcessLargeOnesByChildren) {
     int unhinted;
     bool serves;
     bool childStarted;
-    int local;  // glyphs the local hinter answers beyond those of the font as it is (-1: any number)
+    int local;             // glyphs the local hinter answers beyond those of the font as it is (-1: any number)
+    bool oneCore = false;  // written on one core of those the test may use
   };
   const CASE cases[] = {
-      {"every glyph hinted", -1, true, false, 0},      {"the font as it is", 0, true, false, 0},
-      {"three more glyphs", 3, true, false, 3},        {"two hundred glyphs", 200, true, true, -1},
+      {"every glyph hinted", -1, true, false, 0},
+      {"the font as it is", 0, true, false, 0},
+      {"three more glyphs", 3, true, false, 3},
+      {"two hundred glyphs", 200, true, true, -1},
+      {"two hundred glyphs on one core", 200, true, false, -1, true},
       {"local hinter unavailable", 3, false, true, 0},
   };
+  const bool severalCores = vx::UsableCores() > 1;
   for (const CASE& c : cases) {
+    if (c.childStarted && !severalCores) continue;  // one core: no child is started
     const std::string path = std::string(dir) + "/local.pfb", refPath = std::string(dir) + "/children.pfb";
     AUTOHINTPROCESS::SetLocalHinter(nullptr);
     std::unique_ptr<FONT> reference = WrittenWithStrippedHints(c.unhinted, refPath);
@@ -427,7 +436,12 @@ TEST(Autohint, SmallJobsAreHintedInProcessLargeOnesByChildren) {
     BackedLocalHinter::serves = c.serves;
     AUTOHINTPROCESS::SetLocalHinter(&BackedLocalHinter::Hint);
     const int startsBefore = shared.ChildStarts(), localBefore = shared.LocalAnswers();
-    std::unique_ptr<FONT> written = WrittenWithStrippedHints(c.unhinted, path);
+    std::unique_ptr<FONT> written;
+    {
+      std::optional<OneCore> pin;
+      if (c.oneCore) pin.emplace();
+      written = WrittenWithStrippedHints(c.unhinted, path);
+    }
     AUTOHINTPROCESS::SetLocalHinter(nullptr);
     ASSERT_TRUE(written) << c.what;
     EXPECT_EQ(shared.ChildStarts() > startsBefore, c.childStarted) << c.what;
