@@ -194,13 +194,20 @@ void QuietHinterLog(void* handle) {
   size_t pltSize = 0;
   const ElfW(Sym)* symbols = nullptr;
   const char* strings = nullptr;
+  bool boundNow = false;
   for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d) {
     if (d->d_tag == DT_JMPREL) plt = reinterpret_cast<const ElfW(Rela)*>(address(d->d_un.d_ptr));
     if (d->d_tag == DT_PLTRELSZ) pltSize = d->d_un.d_val;
     if (d->d_tag == DT_SYMTAB) symbols = reinterpret_cast<const ElfW(Sym)*>(address(d->d_un.d_ptr));
     if (d->d_tag == DT_STRTAB) strings = reinterpret_cast<const char*>(address(d->d_un.d_ptr));
+    if ((d->d_tag == DT_FLAGS && (d->d_un.d_val & DF_BIND_NOW)) ||
+        (d->d_tag == DT_FLAGS_1 && (d->d_un.d_val & DF_1_NOW)))
+      boundNow = true;
   }
-  if (!plt || !symbols || !strings) return;
+  // Only a module bound at load has its table read-only from then on, as
+  // the write below leaves it; a lazily bound one's loader still writes
+  // there, so it is left alone.
+  if (!plt || !symbols || !strings || !boundNow) return;
   g_logStart = static_cast<const char*>(info.dli_saddr);
   g_logEnd = g_logStart + symbol->st_size;
   const long page = sysconf(_SC_PAGESIZE);
