@@ -270,12 +270,6 @@ void* volatile gBelowLargePages = nullptr;
 void GrowHeapInLargePages() {
 #if !defined(__SANITIZE_ADDRESS__)
   constexpr size_t kLarge = size_t(2) << 20, kReserve = size_t(64) << 20;
-  // The threads that share out a font's glyphs allocate from this heap as
-  // well, not from an arena of their own each: a new thread's arena is
-  // fresh pages, and the faults of six of them made a six-core run of a
-  // 6,000-glyph font slower than a one-core run. Each thread keeps a cache
-  // of small blocks, so the one heap is seldom locked.
-  mallopt(M_ARENA_MAX, 1);
   // Large blocks stay in the heap rather than being mapped and unmapped one
   // by one, and freeing gives nothing back before the process ends.
   mallopt(M_MMAP_THRESHOLD, int(kReserve / 2));
