@@ -19,7 +19,8 @@
 // DejaVu Sans and the 16k-glyph font .ttf to .ttf on 2, 4 and 6 cores,
 // each run in turn with the same conversion on one core: cores_ratio is
 // the time on the cores over the time on one (above 1 would be slower with
-// more cores), faults the minor page faults of a run.
+// more cores), cores_cpu and one_core_cpu the processor seconds of a run,
+// faults the minor page faults of a run.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <stdlib.h>
@@ -281,6 +282,8 @@ void BM_ConvertOnCores(benchmark::State& state) {
   state.counters["cores_s"] = wall / n;
   state.counters["one_core_s"] = oneWall / n;
   state.counters["cores_ratio"] = wall / oneWall;
+  state.counters["cores_cpu"] = cpu / n;
+  state.counters["one_core_cpu"] = oneCpu / n;
   state.counters["faults"] = faults / n;
   state.counters["one_core_faults"] = oneFaults / n;
 }
