@@ -8,16 +8,34 @@
 // their processor seconds (user and system, children included), ratio and
 // cpu_ratio veltrax / peer (below 1 is faster). Without FontForge only
 // Veltrax's figures appear.
+//
+// The synthetic fonts of 1k, 4k, 16k and 64k glyphs (bench_fonts.h),
+// .ttf to .ttf beside FontForge, on one core (the program and the peer
+// bound to the first core this benchmark may use) and on all; each case
+// also reports the exponent of Veltrax's time against the glyph count
+// fitted over the counts run so far (exponent, least squares in log-log)
+// and the local one from the count before (local_exponent): 1 is linear.
+//
+// DejaVu Sans and the 16k-glyph font .ttf to .ttf on 2, 4 and 6 cores,
+// each run in turn with the same conversion on one core: cores_ratio is
+// the time on the cores over the time on one (above 1 would be slower with
+// more cores), cores_cpu and one_core_cpu the processor seconds of a run,
+// faults the minor page faults of a run.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench_fonts.h"
 #include "platform/process.h"
 
 namespace fs = std::filesystem;
@@ -45,9 +63,17 @@ double ChildrenCpuSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// One run: wall and processor seconds; false when the program failed.
-bool Timed(const std::vector<std::string>& argv, double* wall, double* cpu, std::string* why) {
-  const double cpu0 = ChildrenCpuSeconds();
+double ChildrenMinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_minflt);
+}
+
+// One run: wall and processor seconds (and minor page faults when asked);
+// false when the program failed.
+bool Timed(const std::vector<std::string>& argv, double* wall, double* cpu, std::string* why,
+           double* faults = nullptr) {
+  const double cpu0 = ChildrenCpuSeconds(), faults0 = ChildrenMinorFaults();
   const auto t0 = std::chrono::steady_clock::now();
   std::string output;
   vx::ProgramOptions options;
@@ -55,6 +81,7 @@ bool Timed(const std::vector<std::string>& argv, double* wall, double* cpu, std:
   const int status = vx::RunProgram(argv, options, &output, why);
   *wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   *cpu += ChildrenCpuSeconds() - cpu0;
+  if (faults) *faults += ChildrenMinorFaults() - faults0;
   if (status != 0 && why->empty()) *why = argv[0] + ": " + output;
   return status == 0;
 }
@@ -125,5 +152,145 @@ void BM_ConvertBesidePeer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ConvertBesidePeer)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// ---------------------------------------------------------------- cores
+
+// The processors this benchmark may run on, in order.
+std::vector<int> AllowedCpus() {
+  std::vector<int> cpus;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) cpus.push_back(c);
+  return cpus;
+}
+
+// This process, and so every program it starts, bound to the first `count`
+// of its processors while the object lives.
+class PINNED {
+ public:
+  explicit PINNED(int count) {
+    CPU_ZERO(&saved_);
+    sched_getaffinity(0, sizeof saved_, &saved_);
+    const std::vector<int> cpus = AllowedCpus();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int i = 0; i < count && i < int(cpus.size()); ++i) CPU_SET(cpus[size_t(i)], &set);
+    sched_setaffinity(0, sizeof set, &set);
+  }
+  ~PINNED() { sched_setaffinity(0, sizeof saved_, &saved_); }
+  PINNED(const PINNED&) = delete;
+  PINNED& operator=(const PINNED&) = delete;
+
+ private:
+  cpu_set_t saved_;
+};
+
+// The fitted exponents of the synthetic cases: Veltrax's seconds per glyph
+// count, for one core (key 1) and for all (key 0).
+std::map<int, std::map<int, double>>& SyntheticTimes() {
+  static std::map<int, std::map<int, double>> times;
+  return times;
+}
+
+// The least-squares slope of log time against log count.
+double FittedExponent(const std::map<int, double>& times) {
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (const auto& [count, seconds] : times) {
+    const double x = std::log(double(count)), y = std::log(seconds);
+    n += 1;
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+  }
+  const double d = n * sxx - sx * sx;
+  return n < 2 || d == 0 ? 0 : (n * sxy - sx * sy) / d;
+}
+
+// The first argument is the glyph count, the second 1 for one core and 0
+// for every core this benchmark may use.
+void BM_SyntheticBesidePeer(benchmark::State& state) {
+  const int glyphs = int(state.range(0)), oneCore = int(state.range(1));
+  std::string why;
+  const fs::path source = bench_fonts::SyntheticFont("ttf", glyphs, 0, &why);
+  if (source.empty()) return state.SkipWithError(why.c_str());
+  const fs::path out = Space().dir / "veltrax.ttf";
+  const fs::path peerOut = Space().dir / "peer.ttf";
+  const bool peer = access(kFontForge, X_OK) == 0;
+  const int cores = oneCore ? 1 : int(AllowedCpus().size());
+  double wall = 0, cpu = 0, peerWall = 0, peerCpu = 0;
+  {
+    const PINNED pinned(cores);
+    for (auto _ : state) {
+      if (!Timed({VX_VELTRAX_BIN, "convert", source.string(), out.string()}, &wall, &cpu, &why))
+        return state.SkipWithError(why.c_str());
+      if (peer && !Timed({kFontForge, "-lang=ff", "-c", "Open($1); Generate($2)", source.string(), peerOut.string()},
+                         &peerWall, &peerCpu, &why))
+        return state.SkipWithError(why.c_str());
+    }
+  }
+  const double n = double(state.iterations());
+  std::map<int, double>& times = SyntheticTimes()[oneCore];
+  times[glyphs] = wall / n;
+  state.counters["cores"] = cores;
+  state.counters["veltrax_s"] = wall / n;
+  state.counters["veltrax_cpu"] = cpu / n;
+  state.counters["exponent"] = FittedExponent(times);
+  const auto here = times.find(glyphs);
+  if (here != times.begin()) {
+    const auto before = std::prev(here);
+    state.counters["local_exponent"] =
+        std::log(here->second / before->second) / std::log(double(here->first) / before->first);
+  }
+  if (peer) {
+    state.counters["peer_s"] = peerWall / n;
+    state.counters["peer_cpu"] = peerCpu / n;
+    state.counters["ratio"] = wall / peerWall;
+    state.counters["cpu_ratio"] = cpu / peerCpu;
+  }
+}
+BENCHMARK(BM_SyntheticBesidePeer)
+    ->ArgsProduct({{1000, 4000, 16000, 64000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The first argument is the number of cores, the second the font: 0 DejaVu
+// Sans, 1 the 16k-glyph synthetic font.
+void BM_ConvertOnCores(benchmark::State& state) {
+  const int cores = int(state.range(0));
+  if (int(AllowedCpus().size()) < cores) return state.SkipWithError("fewer cores than asked");
+  std::string why;
+  const fs::path source =
+      state.range(1) == 0 ? fs::path(kRoutes[2].source) : bench_fonts::SyntheticFont("ttf", 16000, 0, &why);
+  if (source.empty() || !fs::exists(source)) return state.SkipWithError(("no font: " + why).c_str());
+  const fs::path out = Space().dir / "cores.ttf";
+  double wall = 0, cpu = 0, faults = 0, oneWall = 0, oneCpu = 0, oneFaults = 0;
+  const std::vector<std::string> argv = {VX_VELTRAX_BIN, "convert", source.string(), out.string()};
+  for (auto _ : state) {
+    {
+      const PINNED pinned(1);
+      if (!Timed(argv, &oneWall, &oneCpu, &why, &oneFaults)) return state.SkipWithError(why.c_str());
+    }
+    const PINNED pinned(cores);
+    if (!Timed(argv, &wall, &cpu, &why, &faults)) return state.SkipWithError(why.c_str());
+  }
+  const double n = double(state.iterations());
+  state.SetLabel(source.filename().string());
+  state.counters["cores_s"] = wall / n;
+  state.counters["one_core_s"] = oneWall / n;
+  state.counters["cores_ratio"] = wall / oneWall;
+  state.counters["cores_cpu"] = cpu / n;
+  state.counters["one_core_cpu"] = oneCpu / n;
+  state.counters["faults"] = faults / n;
+  state.counters["one_core_faults"] = oneFaults / n;
+}
+BENCHMARK(BM_ConvertOnCores)
+    ->ArgsProduct({{2, 4, 6}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace

@@ -7,12 +7,10 @@
 // time against the count; the kerning cases also report the peak memory
 // the case reached (the process's peak resident size, reset before it).
 //
-// The synthetic fonts come from make_bench_font.py beside this file
-// (DejaVu Sans's outlines, unhinted, under new names; the Type 1 ones from
-// the OpenType ones through `tx`); they are made once and kept in
-// bench-fonts/ beside the program. A second argument of 0 turns off the
-// autohinting of unhinted glyphs (the TrueType export's and the Type 1
-// writer's), which the synthetic fonts would otherwise get throughout.
+// The synthetic fonts come from bench_fonts.h. A second argument of 0
+// turns off the autohinting of unhinted glyphs (the TrueType export's and
+// the Type 1 writer's), which the synthetic fonts would otherwise get
+// throughout.
 //
 // The OpenType cases report compiler_share, the part of their wall time
 // spent in the AFDKO programs (the compiler, and the font merger of a
@@ -33,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_fonts.h"
 #include "bench_workspace.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/otf/feature_compiler.h"
@@ -49,49 +48,8 @@ const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const fs::path kNimbusT1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
 const fs::path kNimbusOtf = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 const fs::path kGaramond = "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf";
-const std::string kTx = "/usr/libexec/afdko/tx";
 
-// The folder the synthetic fonts are kept in, beside the program.
-fs::path FontFolder() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  const fs::path folder = (ec ? fs::temp_directory_path() : self.parent_path()) / "bench-fonts";
-  fs::create_directories(folder, ec);
-  return folder;
-}
-
-bool Run(const std::vector<std::string>& argv, std::string* why) {
-  std::string output;
-  vx::ProgramOptions options;
-  options.collectErrors = true;
-  if (vx::RunProgram(argv, options, &output, why) == 0) return true;
-  *why += output;
-  return false;
-}
-
-// A synthetic font of `glyphs` glyphs and `pairs` kerning pairs: "ttf",
-// "otf" or "pfb"; empty (and `why` set) when it cannot be made.
-fs::path SyntheticFont(const std::string& kind, int glyphs, int pairs, std::string* why) {
-  const fs::path folder = FontFolder();
-  const std::string stem = "bench-" + std::to_string(glyphs) + "-" + std::to_string(pairs);
-  const fs::path path = folder / (stem + "." + kind);
-  if (fs::exists(path)) return path;
-  // Written under a name of its own and renamed, so that a font cut short
-  // is never taken for a made one.
-  const fs::path part = folder / (stem + ".part." + kind);
-  if (kind == "pfb") {
-    const fs::path otf = SyntheticFont("otf", glyphs, pairs, why);
-    if (otf.empty() || !Run({kTx, "-t1", "-pfb", otf.string(), part.string()}, why)) return {};
-  } else if (!Run({"/usr/bin/python3", VX_BENCH_DIR "/make_bench_font.py", kind, std::to_string(glyphs),
-                   std::to_string(pairs), part.string()},
-                  why)) {
-    return {};
-  }
-  std::error_code ec;
-  fs::rename(part, path, ec);
-  if (ec) *why = ec.message();
-  return ec ? fs::path() : path;
-}
+using bench_fonts::SyntheticFont;
 
 // The preferences of a case: the defaults, with the autohinting of
 // unhinted glyphs off when asked. The font list and the program's record

@@ -29,10 +29,12 @@ DP Lerp(DP a, DP b, double t) { return {(1 - t) * a.x + t * b.x, (1 - t) * a.y +
 struct Stepper {
   static constexpr int64_t kOffset = int64_t(1) << 23;
   int64_t N = 1;
+  double Nd = 1;  // N as a double, for Position
   int64_t F[2], D1[2], D2[2], D3[2];
 
   void Init(const CURVE& c, int n) {
     N = int64_t(n) * n * n;
+    Nd = double(N);
     LONGPOINT a = Sub(c.p1, c.p0);
     LONGPOINT b = Sub(Sub(c.p2, c.p1), a);
     LONGPOINT A = AddL(Sub(Sub(c.p3, c.p2), LONGPOINT::Multiply(Sub(c.p2, c.p1), 2)), a);
@@ -51,8 +53,15 @@ struct Stepper {
       D2[k] += D3[k];
     }
   }
-  // The rounded offset from p0.
-  LONGPOINT Position() const { return {int32_t(F[0] / N - kOffset), int32_t(F[1] / N - kOffset)}; }
+  // The rounded offset from p0: F / N, floored. F is positive and below
+  // 2^41 (N at most 40^3, positions within 2^23 of p0), so it is exact as
+  // a double, and a quotient F / N that is no integer lies at least 1 / N
+  // from one, far more than the rounding of the division can move it: the
+  // truncated double quotient is the integer one, at half the cost of a
+  // 64-bit integer division.
+  LONGPOINT Position() const {
+    return {int32_t(int64_t(double(F[0]) / Nd) - kOffset), int32_t(int64_t(double(F[1]) / Nd) - kOffset)};
+  }
   // The unrounded offset, scaled by N: integer differences of these are
   // exact, so the turn of a straight piece comes out exactly 0.
   DP Exact() const { return {double(F[0] - N * kOffset), double(F[1] - N * kOffset)}; }

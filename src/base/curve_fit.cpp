@@ -18,11 +18,15 @@ double Binomial(int n, int k) { return Factorial(n) / (Factorial(k) * Factorial(
 
 // The powers 0 to 5 of a piece's start and length, each as std::pow gives
 // it: taken once per piece instead of at every term (the sums below come out
-// the same to the last bit).
+// the same to the last bit). The powers 0 and 1 are exact, so only the
+// others are asked of std::pow.
 struct PIECEPOWERS {
   double s0[6], h[6];
   PIECEPOWERS(double start, double length) {
-    for (int e = 0; e <= 5; ++e) {
+    s0[0] = h[0] = 1;
+    s0[1] = start;
+    h[1] = length;
+    for (int e = 2; e <= 5; ++e) {
       s0[e] = std::pow(start, e);
       h[e] = std::pow(length, e);
     }
@@ -40,13 +44,39 @@ double BernsteinMoment(int deg, int j, int m, const PIECEPOWERS& p, double h) {
   return h * sum;
 }
 
+// The factors of BernsteinMoment's terms for pieces of degree deg (1 or 3),
+// by k and then j: j! (deg + k + 1)! below, (j + k)! above. All are small
+// factorials or products of them, exact in a double.
+struct MOMENTFACTORS {
+  double above[6][4], below[6][4];
+  explicit MOMENTFACTORS(int deg) {
+    for (int k = 0; k <= 5; ++k)
+      for (int j = 0; j < 4; ++j) {
+        above[k][j] = Factorial(j + k);
+        below[k][j] = j <= deg ? Factorial(j) * Factorial(deg + k + 1) : 1;
+      }
+  }
+};
+
 // The pieces' exact contributions to the sums: P(s) is a Bernstein
-// polynomial in t of degree deg with control points pts.
+// polynomial in t of degree deg (1 or 3) with control points pts. Each term
+// of BernsteinMoment is taken with the same operations in the same order,
+// so the sums are the same to the last bit; the leading product of a term
+// does not depend on j and is formed once, and the terms of the four j are
+// formed side by side (the compiler divides two at a time).
 void AddBernsteinMoments(DP* moments, int deg, const DP* pts, double s0, double h) {
-  const PIECEPOWERS powers(s0, h);
+  static const MOMENTFACTORS linear(1), cubic(3);
+  const MOMENTFACTORS& f = deg == 3 ? cubic : linear;
+  const PIECEPOWERS p(s0, h);
+  const double degFactorial = Factorial(deg);
   for (int m = 1; m <= 5; ++m) {
+    double lead[6];
+    for (int k = 0; k <= m; ++k) lead[k] = Binomial(m, k) * p.s0[m - k] * p.h[k] * degFactorial;
+    double terms[4] = {0, 0, 0, 0};
+    for (int k = 0; k <= m; ++k)
+      for (int j = 0; j < 4; ++j) terms[j] += lead[k] * f.above[k][j] / f.below[k][j];
     DP sum;
-    for (int j = 0; j <= deg; ++j) sum = sum + pts[j] * BernsteinMoment(deg, j, m, powers, h);
+    for (int j = 0; j <= deg; ++j) sum = sum + pts[j] * (h * terms[j]);
     moments[m - 1] = moments[m - 1] + sum * double((m + 1) * (m + 2));
   }
 }

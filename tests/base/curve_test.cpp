@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,52 @@ TEST(Curve, FlattenFarFromTheStart) {
   ASSERT_EQ(k, 40);
   for (int i = 0; i < k; ++i) EXPECT_LE(DP::Distance(Eval(big, rec[i].step / 40.0), DP(rec[i].x, rec[i].y)), 0.75) << i;
   EXPECT_EQ(LP(rec[k - 1].x, rec[k - 1].y), big.p3);
+}
+
+// The flattened points are the curve's points at their steps rounded half
+// up, exactly: computed here in integers, n^3 P(i / n) in the Bernstein
+// form, for curves spanning the whole accepted coordinate range, where the
+// flattening's accumulators are largest.
+TEST(Curve, FlattenRoundsExactlyAcrossTheWholeRange) {
+  constexpr int32_t kLimit = 2097151;
+  const int32_t corners[][8] = {
+      {-kLimit, -kLimit, -kLimit, kLimit, kLimit, kLimit, kLimit, -kLimit},
+      {kLimit, kLimit, -kLimit, kLimit, kLimit, -kLimit, -kLimit, -kLimit},
+      {-kLimit, 0, kLimit, kLimit, -kLimit, -kLimit, kLimit, 1},
+      {0, 0, 1048577, -2000001, -1999999, 2097150, 3, 5},
+  };
+  std::vector<CURVE> curves;
+  for (const auto& q : corners) curves.emplace_back(LP(q[0], q[1]), LP(q[2], q[3]), LP(q[4], q[5]), LP(q[6], q[7]));
+  uint64_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return int32_t(int64_t(seed >> 33) % (2 * kLimit + 1)) - kLimit;
+  };
+  for (int i = 0; i < 200; ++i) {
+    const LP a(next(), next()), b(next(), next()), c(next(), next()), d(next(), next());
+    curves.emplace_back(a, b, c, d);
+  }
+  auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+  constexpr int n = 40;  // curves this long take the most steps
+  constexpr int64_t N = int64_t(n) * n * n;
+  for (const CURVE& c : curves) {
+    FLATTENRECORD rec[kMaxFlattenSteps];
+    const int k = c.FlattenSteps(rec, n);
+    ASSERT_GE(k, 1);
+    for (int r = 0; r < k; ++r) {
+      const int64_t t = rec[r].step, u = n - t;
+      const int64_t w[4] = {u * u * u, 3 * t * u * u, 3 * t * t * u, t * t * t};
+      const LP p[4] = {c.p0, c.p1, c.p2, c.p3};
+      int64_t x = 0, y = 0;
+      for (int j = 0; j < 4; ++j) {
+        x += w[j] * (int64_t(p[j].x) - c.p0.x);
+        y += w[j] * (int64_t(p[j].y) - c.p0.y);
+      }
+      EXPECT_EQ(rec[r].x, c.p0.x + floorDiv(x + N / 2, N)) << r;
+      EXPECT_EQ(rec[r].y, c.p0.y + floorDiv(y + N / 2, N)) << r;
+    }
+    EXPECT_EQ(LP(rec[k - 1].x, rec[k - 1].y), c.p3);
+  }
 }
 
 TEST(Curve, SplittingKeepsHandlesLevel) {

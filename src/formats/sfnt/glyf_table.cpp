@@ -748,17 +748,22 @@ int glyfTABLE::Write() {
   return WriteBuffer(w);
 }
 
+// A glyph's box or record takes a microsecond or two: a thread is given
+// thousands of them, or its start (and, in a short run, its first touch of
+// memory) costs more than it saves.
+constexpr int32_t kRecordsPerThread = 4096;
+
 int glyfTABLE::WriteResident(TTF* file) {
   const int32_t n = ChildCount();
   // Every glyph is in memory: the records are made on several threads, the
   // boxes first (a composite's box reads its components' points, which
   // making their records repacks), then each record apart.
-  ParallelFor(n, 256, [&](int begin, int end) {
+  ParallelFor(n, kRecordsPerThread, [&](int begin, int end) {
     for (int32_t i = begin; i < end; ++i)
       if (TTGLYPH* g = Glyph(i); g->state != ttsRead && !g->boxAsRead) g->ComputeBounds();
   });
   std::vector<SfntWriter> records(size_t(std::max(n, 0)));
-  ParallelFor(n, 256, [&](int begin, int end) {
+  ParallelFor(n, kRecordsPerThread, [&](int begin, int end) {
     for (int32_t i = begin; i < end; ++i)
       if (TTGLYPH* g = Glyph(i); !g->error) g->Encode(records[size_t(i)]);
   });

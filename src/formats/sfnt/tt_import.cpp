@@ -644,7 +644,10 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
     made.clear();
     made.resize(size_t(n));
     if (inMemory) {
-      ParallelFor(n, 128, [&](int begin, int end) {
+      // A glyph converts in a few microseconds: a thread gets thousands,
+      // or its start and the fresh memory it puts the glyphs in cost more
+      // than it saves.
+      ParallelFor(n, 4096, [&](int begin, int end) {
         TT_GLYPH_CONVERSION own(*this);
         for (int k = begin; k < end; ++k) made[size_t(k)] = convert(own, first + k);
       });

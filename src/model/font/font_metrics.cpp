@@ -242,7 +242,8 @@ void FONT::CalcBoundingBox(int master, bool useOs2, bool per1000, const OPTIONS&
       if (glyph->mask && !glyph->mask->indexValid) glyph->mask->BuildNodeIndex();
     }
   std::vector<__RECT<short>> boxes(size_t(count) * span);
-  ParallelFor(count, 256, [&](int begin, int end) {
+  // A glyph's box takes a microsecond or two: a thread gets thousands.
+  ParallelFor(count, 4096, [&](int begin, int end) {
     for (int g = begin; g < end; ++g)
       if (const GLYPH* glyph = GetGlyph(g))
         for (int m = first; m <= last; ++m)

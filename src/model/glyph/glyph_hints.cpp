@@ -16,8 +16,6 @@ int Coord(const CONTOUR* c, int node, int layer, int kind) {
   return kind == 1 ? n->Y(0, layer, c->layers) : n->X(0, layer, c->layers);
 }
 
-bool IsOff(const CONTOUR* c, int node) { return c->GetNode(node)->Type() == nOFF; }
-
 EXARRAY<SHINT>* NewShintArray(int layers) { return new EXARRAY<SHINT>(layers); }
 
 bool SpanEqual(const SHINT& a, const SHINT& b) {
@@ -505,6 +503,20 @@ bool GLYPH::HintToLink(HLINK& out, const GLYPH* glyph, const SHINT* hint, int ki
   const int L = glyph->layers;
   const int l0 = layer < 0 ? 0 : layer, l1 = layer < 0 ? L - 1 : layer;
   if (l0 >= L) return false;
+  // The searches below visit every node several times: the records are
+  // found once, by one walk of the buffer (a list kept for the next call).
+  static thread_local std::vector<const NODE*> nodes;
+  nodes.clear();
+  const uint16_t* at = c->buffer;
+  for (int n = 0; n < c->nodeCount; ++n) {
+    nodes.push_back(reinterpret_cast<const NODE*>(at));
+    at += NODE::Size(*at, L) / 2;
+  }
+  auto isOff = [](int n) { return nodes[size_t(n)]->Type() == nOFF; };
+  auto coord = [L, kind](int n, int l) -> int {
+    const NODE* node = nodes[size_t(n)];
+    return kind == 1 ? node->Y(0, l, L) : node->X(0, l, L);
+  };
   bool ghost21 = true, wide20 = true;
   for (int l = l0; l <= l1; ++l) {
     if (hint[l].width != -21) ghost21 = false;
@@ -512,7 +524,7 @@ bool GLYPH::HintToLink(HLINK& out, const GLYPH* glyph, const SHINT* hint, int ki
   }
   auto distanceTo = [&](int node, auto edgeOf) {
     int d = 100000;
-    for (int l = l0; l <= l1; ++l) d = std::min(d, std::abs(Coord(c, node, l, kind) - edgeOf(l)));
+    for (int l = l0; l <= l1; ++l) d = std::min(d, std::abs(coord(node, l) - edgeOf(l)));
     return d;
   };
   auto firstEdge = [&](int l) { return hint[l].position + (ghost21 ? hint[l].width : 0); };
@@ -520,15 +532,15 @@ bool GLYPH::HintToLink(HLINK& out, const GLYPH* glyph, const SHINT* hint, int ki
   // nearest within 3 units.
   int node1 = -1;
   for (int n = 0; n < c->nodeCount && node1 < 0; ++n) {
-    if (IsOff(c, n)) continue;
+    if (isOff(n)) continue;
     bool exact = true;
-    for (int l = l0; l <= l1 && exact; ++l) exact = Coord(c, n, l, kind) == firstEdge(l);
+    for (int l = l0; l <= l1 && exact; ++l) exact = coord(n, l) == firstEdge(l);
     if (exact) node1 = n;
   }
   if (node1 < 0) {
     int best = 100000;
     for (int n = 0; n < c->nodeCount; ++n) {
-      if (IsOff(c, n)) continue;
+      if (isOff(n)) continue;
       const int d = distanceTo(n, firstEdge);
       if (d < best) {
         best = d;
@@ -554,8 +566,10 @@ bool GLYPH::HintToLink(HLINK& out, const GLYPH* glyph, const SHINT* hint, int ki
   auto score = [&](int n, int ref, int d) {
     double s = 0;
     for (int l = l0; l <= l1; ++l) {
-      const double dx = c->GetNode(n)->X(0, l, L) - c->GetNode(ref)->X(0, l, L);
-      const double dy = c->GetNode(n)->Y(0, l, L) - c->GetNode(ref)->Y(0, l, L);
+      const NODE* a = nodes[size_t(n)];
+      const NODE* b = nodes[size_t(ref)];
+      const double dx = a->X(0, l, L) - b->X(0, l, L);
+      const double dy = a->Y(0, l, L) - b->Y(0, l, L);
       s += dx * dx + dy * dy + d * 100000000.0;
     }
     return s;
@@ -563,7 +577,7 @@ bool GLYPH::HintToLink(HLINK& out, const GLYPH* glyph, const SHINT* hint, int ki
   double best = 1e16;
   int node2 = -1;
   for (int n = 0; n < c->nodeCount; ++n) {
-    if (IsOff(c, n)) continue;
+    if (isOff(n)) continue;
     const int d = distanceTo(n, secondEdge);
     if (d >= 4) continue;
     const double s = score(n, node1, d);
@@ -581,7 +595,7 @@ bool GLYPH::HintToLink(HLINK& out, const GLYPH* glyph, const SHINT* hint, int ki
   }
   auto posEdge = [&](int l) { return static_cast<int>(hint[l].position); };
   for (int n = 0; n < c->nodeCount; ++n) {
-    if (IsOff(c, n)) continue;
+    if (isOff(n)) continue;
     const int d = distanceTo(n, posEdge);
     if (d >= 4) continue;
     const double s = score(n, node2, d);

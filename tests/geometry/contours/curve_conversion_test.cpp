@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +148,39 @@ TEST(ConvertToCubic, DejaVuRunsBecomeCurvesOnTheQuadraticOutline) {
   }
   EXPECT_GT(converted, 1000);
   EXPECT_GT(exactPieces, converted / 4);
+}
+
+// The cubics the conversion makes of DejaVu Sans's glyphs, to the unit:
+// the curves of every generated OpenType font and the autohinter's stems
+// come from them, so a change of speed must not move a single point. The
+// key is an FNV-1a hash of every node's type and points.
+TEST(ConvertToCubic, DejaVuCubicsStayAsTheyWere) {
+  FreeTypeFont font(kDejaVu);
+  ASSERT_TRUE(font.ok());
+  uint64_t key = 0xcbf29ce484222325ULL;
+  auto mix = [&key](int32_t v) {
+    for (int b = 0; b < 4; ++b) {
+      key ^= (uint32_t(v) >> (8 * b)) & 0xFF;
+      key *= 0x100000001b3ULL;
+    }
+  };
+  int nodes = 0;
+  for (int gid = 0; gid < font.GlyphCount(); ++gid) {
+    GLYPH g(1);
+    if (!font.LoadPoints(gid, &g) || g.nodeCount == 0) continue;
+    ConvertToCubic(&g);
+    for (int k = 0; k < g.nodeCount; ++k) {
+      const NODE* n = g.GetNode(k);
+      mix(n->Type());
+      for (int p = 0; p < n->PointCount(); ++p) {
+        mix(n->X(p, 0, 1));
+        mix(n->Y(p, 0, 1));
+      }
+    }
+    nodes += g.nodeCount;
+  }
+  EXPECT_EQ(nodes, 144714);
+  EXPECT_EQ(key, 18060569306034414792ULL);
 }
 
 TEST(ConvertToCubic, SingleQuadraticPieceIsOneCubic) {

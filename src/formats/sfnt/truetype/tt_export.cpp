@@ -153,8 +153,12 @@ struct GLYPH_LOOP {
   void Finish();
 };
 
-// Fewer glyphs than this per thread are not worth a thread.
-constexpr int32_t kGlyphsPerThread = 64;
+// The work a thread must get to pay for itself, in glyphs copied with
+// their own instructions (some microseconds each); a glyph the autohinter
+// hints costs about as much as sixteen of those. Below it a thread's start,
+// and its first touch of the memory it works in, take more than it saves.
+constexpr int64_t kWorkPerThread = 4096;
+constexpr int64_t kAutohintedWork = 16;
 
 void GLYPH_LOOP::Run(TTExportProgress progress) {
   const int32_t n = c.glyphCount;
@@ -166,8 +170,20 @@ void GLYPH_LOOP::Run(TTExportProgress progress) {
     if (early.empty()) early.resize(size_t(n));
     early[size_t(i)].reset(PrepareExportGlyph(c, font, source));
   }
-  int threads = g_threads > 0 ? g_threads : vx::UsableCores();
-  threads = std::clamp(threads, 1, std::max(1, n / kGlyphsPerThread));
+  int threads = 1;
+  if (g_threads > 0) {
+    // As many as asked (tests compare the files), each with some glyphs.
+    threads = std::clamp(g_threads, 1, std::max(1, n / 64));
+  } else {
+    int64_t work = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const GLYPH* g = SourceGlyph(c, font, notdef, i);
+      const bool hinted =
+          g && hinting && autohint && g->nodeCount >= 2 && !(g->instructions && g->instructionLength > 0);
+      work += hinted ? kAutohintedWork : 1;
+    }
+    threads = int(std::clamp<int64_t>(vx::UsableCores(), 1, std::max<int64_t>(1, work / kWorkPerThread)));
+  }
   std::vector<std::unique_ptr<TT_EXPORT_HINTER>> forks;
   for (int t = 1; t < threads; ++t) {
     if (!hinter) {
@@ -278,7 +294,7 @@ void GLYPH_LOOP::Glyph(int32_t i, TT_EXPORT_HINTER* h, TT_GLYPH_HINTING& hinted)
 void GLYPH_LOOP::Finish() {
   // Each glyph's measures are its own; the points they read stay as they
   // are, so the glyphs are shared out among threads again.
-  ParallelFor(glyf->ChildCount(), 256, [this](int begin, int end) {
+  ParallelFor(glyf->ChildCount(), 4096, [this](int begin, int end) {
     for (int32_t i = begin; i < end; ++i) {
       TTGLYPH* tg = glyf->Glyph(i);
       const int origin = size_t(i) < compositeOrigins.size() ? compositeOrigins[size_t(i)] : kNotComposite;
