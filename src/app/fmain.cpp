@@ -235,6 +235,7 @@ FMAIN::~FMAIN() {
   SetToolTipCommandTextSource(nullptr);
   RemoveToolTipTimer();
   if (fontListTimer_) RemoveEventLoopTimer(fontListTimer_);
+  if (documentsTimer_) RemoveEventLoopTimer(documentsTimer_);
   if (quitHandler_) RemoveEventHandler(quitHandler_);
   if (TheAppState().mainFrame == this) TheAppState().mainFrame = nullptr;
   Step("members released");
