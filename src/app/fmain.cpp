@@ -227,7 +227,9 @@ FMAIN::~FMAIN() {
   windowMenu_.reset();
   workspacesMenu_.reset();
   recentFiles_.reset();
-  // The shown menu bar and the popups go before the command table.
+  // The shown menu bar and the popups go before the command table; the
+  // bars it closes are not laid out again.
+  if (CToolbarManager* manager = AfxGetToolbarManager()) manager->BeginShutdown();
   workspace_.reset();
   Step("workspace released");
   TheMetricsTemplates().Clear();
