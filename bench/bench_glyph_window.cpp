@@ -7,6 +7,11 @@
 // transform tool (the whole outline scaled again from its copy) each have
 // a frame's 16 ms. The outline commands on it (overlap removal, the
 // optimiser, a mirror), each with its undo step and redraw, have 100 ms.
+// Beside it, on DejaVu Sans as it is: opening a glyph window on a glyph
+// (made, laid out and drawn on the screen; the window is closed again
+// untimed), and the window's Generate command writing the font as .ttf and
+// as .otf (past its file panel, with the editor's hinter). The whole
+// program's start to a painted font window is in bench_window.cpp.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -31,6 +36,7 @@
 #include "platform/carbon/carbon_windows.h"
 #include "platform/display/backend.h"
 #include "platform/kit/start/platform_start.h"
+#include "scripting/runtime/interpreter_hinter.h"
 #include "support/glyph_fixture.h"
 #include "tools/edit_tool.h"
 #include "tools/transform_tool.h"
@@ -255,5 +261,55 @@ BENCHMARK(GlyphWindowOptimize)->Unit(benchmark::kMillisecond);
 
 void GlyphWindowMirror(benchmark::State& state) { RunOutlineCommand(state, ID_ACTION_HMIRROR); }
 BENCHMARK(GlyphWindowMirror)->Unit(benchmark::kMillisecond);
+
+// Opening a glyph window on a glyph of DejaVu Sans, as a double-click in
+// the font window asks for it, until its first picture is on the screen.
+void GlyphWindowOpen(benchmark::State& state) {
+  GlyphProgram* p = Program(state);
+  if (!p) return;
+  FONT* font = TheFontList().GetFont(0);
+  int index = -1;
+  if (!font->FindGlyphByName("ampersand", &index, 0)) return state.SkipWithError("no ampersand");
+  for (auto _ : state) {
+    p->frame->SendMessage(kMsgOpenNewGlyphWindow, WPARAM(index), 0);
+    RunEventLoop();
+    UpdateAndPresent();
+    state.PauseTiming();
+    FGEDIT* opened = nullptr;
+    for (AFXMDIWindow* w : AfxDocumentWindows())
+      if (auto* g = dynamic_cast<FGEDIT*>(w); g && g != p->window) opened = g;
+    if (!opened) return state.SkipWithError("no glyph window opened");
+    opened->SendMessage(WM_CLOSE, 0, 0);
+    RunEventLoop();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(GlyphWindowOpen)->Unit(benchmark::kMillisecond);
+
+// The window's Generate command on a copy of DejaVu Sans opened beside the
+// glyph window's font: argument 0 writes .ttf, 1 .otf (the feature
+// compiler is a child process: wall-clock time).
+void WindowGenerate(benchmark::State& state) {
+  GlyphProgram* p = Program(state);
+  if (!p) return;
+  static int sans = -1;
+  if (sans < 0) {
+    std::error_code ec;
+    const fs::path copy = p->folder / "Sans.ttf";
+    fs::copy_file(kGlyphBenchFont, copy, fs::copy_options::overwrite_existing, ec);
+    if (ec || p->frame->OpenDocument(copy.c_str(), 1, -1) != 1) return state.SkipWithError("DejaVu Sans not opened");
+    RunEventLoop();
+    sans = TheFontList().Count() - 1;
+    // The editor's autohinter for glyphs without PostScript hints.
+    vx::script::InstallInterpreterHinter();
+  }
+  const bool otf = state.range(0) != 0;
+  const fs::path out = p->folder / (otf ? "out.otf" : "out.ttf");
+  for (auto _ : state)
+    if (p->frame->GenerateFontFile(sans, out.string(), otf ? 6 : 3, false) != 0)
+      return state.SkipWithError("the font was not generated");
+  state.SetLabel(otf ? "DejaVu Sans -> .otf" : "DejaVu Sans -> .ttf");
+}
+BENCHMARK(WindowGenerate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -12,10 +12,21 @@
 //
 // Skipped without Xvfb. The window opens hidden and shows with its first
 // picture, so "shown" is the first paint.
+//
+// Start to a painted font window: `veltrax --screenshot OUT.png FONT`, which
+// starts, opens the font, shows its font window, draws the screen and writes
+// it once idle, then quits; on the memory screen (VELTRAX_DISPLAY=headless)
+// and in an SDL window on Xvfb; for DejaVu Sans and a font of 50,000 glyphs
+// (make_bench_font.py's, kept in bench-fonts/ beside the program). Each run
+// goes in turn with FontForge opening and closing the same font
+// (`fontforge -lang=py -c 'fontforge.open(F).close()'`): veltrax_s and
+// peer_s are wall seconds per run, the _cpu counters processor seconds,
+// ratio and cpu_ratio veltrax / peer (below 1 is faster).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -363,5 +374,133 @@ void BM_InstalledFontList_5000MoreFonts(benchmark::State& state) {
   state.counters["files_opened"] = double(ATSFontFilesOpened() - opened);
 }
 BENCHMARK(BM_InstalledFontList_5000MoreFonts)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- fonts
+
+const char kFontForge[] = "/usr/bin/fontforge";
+const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kLargeFontGlyphs = 50000;
+
+// The synthetic font of `glyphs` glyphs (TrueType, no kerning), made once by
+// make_bench_font.py into bench-fonts/ beside the program under the name the
+// generation benchmark gives it; empty and `why` set when it cannot be made.
+std::string SyntheticTrueType(int glyphs, std::string* why) {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path folder = (ec ? fs::temp_directory_path() : self.parent_path()) / "bench-fonts";
+  fs::create_directories(folder, ec);
+  const std::string stem = "bench-" + std::to_string(glyphs) + "-0";
+  const fs::path path = folder / (stem + ".ttf"), part = folder / (stem + ".part.ttf");
+  if (fs::exists(path)) return path.string();
+  // Made under a name of its own and renamed: a font cut short is never
+  // taken for a made one.
+  pid_t pid = Spawn({"/usr/bin/python3", VX_BENCH_DIR "/make_bench_font.py", "ttf", std::to_string(glyphs), "0",
+                     part.string()},
+                    {});
+  int status = -1;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    *why = "make_bench_font.py failed";
+    return {};
+  }
+  fs::rename(part, path, ec);
+  if (ec) *why = ec.message();
+  return ec ? std::string() : path.string();
+}
+
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One run to its end, its wall and processor seconds added; false when it
+// could not start or failed.
+bool TimedRun(const std::vector<std::string>& args, const std::vector<std::string>& env, double* wall, double* cpu) {
+  const double cpu0 = ChildrenCpuSeconds();
+  const auto start = Clock::now();
+  const pid_t pid = Spawn(args, env);
+  int status = -1;
+  const bool ran = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  *wall += std::chrono::duration<double>(Clock::now() - start).count();
+  *cpu += ChildrenCpuSeconds() - cpu0;
+  return ran;
+}
+
+// Argument 0: DejaVu Sans, 1: the 50,000-glyph font; argument 1: 0 the
+// memory screen, 1 an SDL window on Xvfb.
+void BM_StartToPaintedFontWindow(benchmark::State& state) {
+  std::string why, font = kDejaVuSans;
+  if (state.range(0) == 1) font = SyntheticTrueType(kLargeFontGlyphs, &why);
+  if (font.empty()) return state.SkipWithError(why.c_str());
+  if (!fs::exists(font)) return state.SkipWithError("DejaVu Sans is not installed");
+  std::unique_ptr<VirtualScreen> screen;
+  if (state.range(1) == 1) {
+    screen = std::make_unique<VirtualScreen>();
+    if (screen->display.empty()) return state.SkipWithError("no Xvfb");
+  }
+  std::error_code ec;
+  const fs::path home = vx::MakePrivateTempDir("vx-bench-home-", ec);
+  if (home.empty()) return state.SkipWithError("no temporary folder");
+  std::vector<std::string> env = {"VELTRAX_DATA=" VX_DATA_DIR, "XDG_DATA_HOME=" + home.string(),
+                                  "XDG_CONFIG_HOME=" + home.string(), "XDG_CACHE_HOME=" + home.string()};
+  if (screen) {
+    env.push_back("DISPLAY=" + screen->display);
+    env.push_back("VELTRAX_DISPLAY=sdl");
+    env.push_back("SDL_VIDEODRIVER=x11");
+  } else {
+    env.push_back("VELTRAX_DISPLAY=headless");
+  }
+  const char* other = std::getenv("VX_BENCH_VELTRAX");
+  const std::string program = other && *other ? other : VX_VELTRAX_BIN;
+  const std::vector<std::string> ours = {program, "--screenshot", (home / "shot.png").string(), font};
+  const std::vector<std::string> peer = {kFontForge, "-lang=py", "-c",
+                                         "import fontforge, sys\nfontforge.open(sys.argv[1]).close()", font};
+  const bool withPeer = access(kFontForge, X_OK) == 0;
+  // A first start makes the settings and the caches a later one finds.
+  double wall = 0, cpu = 0, peerWall = 0, peerCpu = 0;
+  if (!TimedRun(ours, env, &wall, &cpu)) {
+    fs::remove_all(home, ec);
+    return state.SkipWithError("veltrax --screenshot failed");
+  }
+  if (withPeer && !TimedRun(peer, {}, &peerWall, &peerCpu)) {
+    fs::remove_all(home, ec);
+    return state.SkipWithError("fontforge failed");
+  }
+  wall = cpu = peerWall = peerCpu = 0;
+  for (auto _ : state) {
+    double one = 0;
+    if (!TimedRun(ours, env, &one, &cpu)) {
+      state.SkipWithError("veltrax --screenshot failed");
+      break;
+    }
+    wall += one;
+    state.SetIterationTime(one);
+    if (withPeer && !TimedRun(peer, {}, &peerWall, &peerCpu)) {
+      state.SkipWithError("fontforge failed");
+      break;
+    }
+  }
+  fs::remove_all(home, ec);
+  const double n = double(std::max<int64_t>(1, state.iterations()));
+  state.SetLabel(std::string(state.range(0) == 1 ? "50,000 glyphs" : "DejaVu Sans") +
+                 (screen ? ", SDL on Xvfb" : ", memory screen"));
+  state.counters["veltrax_s"] = wall / n;
+  state.counters["veltrax_cpu"] = cpu / n;
+  if (withPeer && peerWall > 0) {
+    state.counters["peer_s"] = peerWall / n;
+    state.counters["peer_cpu"] = peerCpu / n;
+    state.counters["ratio"] = wall / peerWall;
+    state.counters["cpu_ratio"] = cpu / peerCpu;
+  }
+}
+BENCHMARK(BM_StartToPaintedFontWindow)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

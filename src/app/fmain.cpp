@@ -227,7 +227,9 @@ FMAIN::~FMAIN() {
   windowMenu_.reset();
   workspacesMenu_.reset();
   recentFiles_.reset();
-  // The shown menu bar and the popups go before the command table.
+  // The shown menu bar and the popups go before the command table; the
+  // bars it closes are not laid out again.
+  if (CToolbarManager* manager = AfxGetToolbarManager()) manager->BeginShutdown();
   workspace_.reset();
   Step("workspace released");
   TheMetricsTemplates().Clear();
@@ -235,6 +237,7 @@ FMAIN::~FMAIN() {
   SetToolTipCommandTextSource(nullptr);
   RemoveToolTipTimer();
   if (fontListTimer_) RemoveEventLoopTimer(fontListTimer_);
+  if (documentsTimer_) RemoveEventLoopTimer(documentsTimer_);
   if (quitHandler_) RemoveEventHandler(quitHandler_);
   if (TheAppState().mainFrame == this) TheAppState().mainFrame = nullptr;
   Step("members released");

@@ -117,8 +117,9 @@ class FMAIN : public VXFrameWnd {
   // 1 when the file was handled (opened, brought forward, given away).
   // Flags: 1 adds the path to the recent files, 4 opens it untitled.
   int OpenDocument(const char* path, uint32_t flags, int16_t face);
-  // Queues paths to open, one per housekeeping tick (the start-up files
-  // and files dropped on the window).
+  // Queues paths to open (the start-up files and files dropped on the
+  // window): once the loop runs, one on each of its passes, so the window
+  // draws between them.
   void QueueDocuments(const std::vector<std::string>& paths);
   // The paths that wait to be opened (also where the recent-files menu
   // puts the path it chose).
@@ -564,6 +565,8 @@ class FMAIN : public VXFrameWnd {
   bool UpdateCommand(uint32_t command, CCmdUI* ui);
   void OnTimer(uint32_t id);
   void ArmHousekeeping();
+  // Opens the queued documents from the loop's next pass on.
+  void ArmDocumentOpening();
   void SyncMacroBar();
   void OnOpenDocuments(LPARAM files);
   LRESULT OnScriptBusy(WPARAM start);
@@ -579,6 +582,10 @@ class FMAIN : public VXFrameWnd {
   // Opening.
   LRESULT ActivateFontWindow(WPARAM index);
   void OpenNextPendingDocument();
+  // The first open event macro (kind 2) with a font the queue opened
+  // current to scripts; a font opened before the runtime is up waits for
+  // its start.
+  void RunOpenMacro(FONT* font);
   // Saving.
   void RunSaveMacro(int32_t index);
   void OnFileSave();
@@ -690,9 +697,15 @@ class FMAIN : public VXFrameWnd {
   int32_t scriptCounter_ = 0;
   int32_t ticks_ = 0;
   // The housekeeping tick runs only while it has work: the first pass
-  // after the run starts, and documents waiting to open.
+  // after the run starts (held back while documents wait to open).
   bool housekeepingArmed_ = false;
+  bool loopStarted_ = false;
   EventLoopTimerRef fontListTimer_ = nullptr;
+  // Fires on the loop's passes while documents wait to open.
+  EventLoopTimerRef documentsTimer_ = nullptr;
+  // Fonts the queue opened before the runtime started, for their open
+  // event macro.
+  std::vector<FONT*> fontsAwaitingOpenMacro_;
   bool ownsNameData_ = false;
   bool ownsEncodings_ = false;
   bool pythonStarted_ = false;

@@ -445,7 +445,11 @@ void FMAIN::SetScriptRunning(bool running) {
 
 void FMAIN::OnLoopStarted() {
   ticks_ = 0;
+  loopStarted_ = true;
   ArmHousekeeping();
+  // Fonts named at the start open once the window has shown its first
+  // picture, before the scripting runtime starts.
+  if (!pendingDocuments.empty()) ArmDocumentOpening();
   // The installed-font list grows with the fonts installed (thousands, on
   // a type designer's machine): it is built once the window has shown its
   // first picture, which the loop draws before it waits for the timer.
@@ -465,6 +469,8 @@ void FMAIN::OnDestroy() {
   frameAlive_ = false;
   KillTimer(kHousekeepingTimer);
   housekeepingArmed_ = false;
+  if (documentsTimer_) RemoveEventLoopTimer(documentsTimer_);
+  documentsTimer_ = nullptr;
   VXFrameWnd::OnDestroy();
 }
 
@@ -480,17 +486,31 @@ void FMAIN::SyncMacroBar() {
   if (CMacroBarDlg::FindBarPane() != (macroBar_ ? macroBar_->GetPane() : nullptr)) FillMacroBarMenus();
 }
 
+void FMAIN::ArmDocumentOpening() {
+  if (documentsTimer_ || !frameAlive_ || !loopStarted_) return;
+  // A short delay: the loop draws the screen before it waits for a timer.
+  InstallEventLoopTimer(
+      GetMainEventLoop(), 0.001, 0.001,
+      [](EventLoopTimerRef, void* data) {
+        auto* frame = static_cast<FMAIN*>(data);
+        // A dialog waits for an answer: the next file waits for it.
+        if (AfxModalCount() > 0) return;
+        frame->OpenNextPendingDocument();
+        if (frame->pendingDocuments.empty() && frame->documentsTimer_) {
+          RemoveEventLoopTimer(frame->documentsTimer_);
+          frame->documentsTimer_ = nullptr;
+        }
+      },
+      this, &documentsTimer_);
+}
+
 void FMAIN::OnTimer(uint32_t id) {
   if (id != kHousekeepingTimer) return;
-  if (ticks_++ == 0) {
-    OnFirstTick();
-  } else {
-    SyncMacroBar();
-    OpenNextPendingDocument();
-  }
-  // An idle editor is not woken: the tick comes back when documents are
-  // queued.
-  if (pendingDocuments.empty() && housekeepingArmed_) {
+  // The fonts named at the start are opened first.
+  if (ticks_ == 0 && !pendingDocuments.empty()) return;
+  if (ticks_++ == 0) OnFirstTick();
+  // An idle editor is not woken: the first pass was the tick's only work.
+  if (housekeepingArmed_) {
     housekeepingArmed_ = false;
     KillTimer(kHousekeepingTimer);
   }
@@ -506,7 +526,7 @@ void FMAIN::OnOpenDocuments(LPARAM files) {
 
 void FMAIN::QueueDocuments(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) pendingDocuments.push_back(path.substr(0, 2047));
-  // Before the run starts the first tick is armed with it.
-  if (!pendingDocuments.empty() && ticks_ > 0) ArmHousekeeping();
+  // Before the run starts they wait for it.
+  if (!pendingDocuments.empty()) ArmDocumentOpening();
   AfxSetIdlePending();
 }

@@ -191,7 +191,9 @@ void FMAIN::OpenNextPendingDocument() {
   if (pendingDocuments.empty()) return;
   const std::string path = pendingDocuments.front();
   pendingDocuments.erase(pendingDocuments.begin());
-  OpenDocument(path.c_str(), 3, -1);
+  OPENFONTLIST& list = TheFontList();
+  const int fonts = list.Count();
+  if (OpenDocument(path.c_str(), 3, -1) == 1 && list.Count() > fonts) RunOpenMacro(list.GetFont(list.Count() - 1));
 }
 
 void FMAIN::OnFileNew() {

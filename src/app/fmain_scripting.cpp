@@ -1,6 +1,7 @@
 // The main frame's side of the scripting runtime: the start on the first
-// housekeeping tick, restart and shutdown, the event macros (start-up, new
-// font, before a save), script files, the output lines, the step callback
+// housekeeping tick (after the fonts named at the start are open), restart
+// and shutdown, the event macros (start-up, a font opened from the queue,
+// before a save), script files, the output lines, the step callback
 // that keeps the interface alive and stops a run, the current font told to
 // scripts, and the options a script changed reaching the windows. The
 // interpreter itself is reached through FMAIN::Scripting().
@@ -37,6 +38,8 @@ constexpr uint32_t kRunTimingTicks = 1500;
 // The panel command that tells the windows the macro lists were rebuilt
 // (and, sent to the main frame, restarts the runtime).
 constexpr int32_t kPanelMacrosRebuilt = 2012;
+// The event macros of an opened font.
+constexpr int32_t kOpenMacroKind = 2;
 
 }  // namespace
 
@@ -47,8 +50,31 @@ void FMAIN::OnFirstTick() {
   BuildMacroBar();
   RunFirstEventMacro(0);
   RunFirstEventMacro(2100);
+  // The fonts named at the start opened before the runtime: scripts see the
+  // current one, and each gets its open macro now.
+  OPENFONTLIST& list = TheFontList();
+  NotifyScriptCurrentFont(list.Count() > 0 ? list.GetCurrentFont() : nullptr);
+  const std::vector<FONT*> opened = std::move(fontsAwaitingOpenMacro_);
+  fontsAwaitingOpenMacro_.clear();
+  for (FONT* font : opened) RunOpenMacro(font);
   TellMacrosRebuilt();
   statusMessage_.clear();
+}
+
+void FMAIN::RunOpenMacro(FONT* font) {
+  if (!pythonStarted_) {
+    // Until the first tick the runtime may still start.
+    if (ticks_ == 0 && font) fontsAwaitingOpenMacro_.push_back(font);
+    return;
+  }
+  OPENFONTLIST& list = TheFontList();
+  // A font closed meanwhile is gone.
+  if (!scriptingOn_ || list.IndexOf(font) < 0) return;
+  const int32_t macro = FindNextRecordWithKey(AfxGetMacroTable(), kOpenMacroKind, true);
+  if (macro < 0) return;
+  NotifyScriptCurrentFont(font);
+  RunEventMacro(macro);
+  NotifyScriptCurrentFont(list.Count() > 0 ? list.GetCurrentFont() : nullptr);
 }
 
 void FMAIN::TellMacrosRebuilt() {

@@ -109,7 +109,7 @@ int RunWindowApplication(const WindowAppOptions& options) {
         runningJob = &job;
         TheAppDialogsState().messageShown = ReportMessage;
         mainFrame.onLoopStarted = [&job] {
-          InstallEventLoopTimer(GetMainEventLoop(), 0.05, 0.05, TakeScreenshotWhenIdle, &job, &job.timer);
+          InstallEventLoopTimer(GetMainEventLoop(), 0.01, 0.01, TakeScreenshotWhenIdle, &job, &job.timer);
         };
       }
       RunMainWindow(&app, &mainFrame);

@@ -14,7 +14,7 @@
 struct WindowAppOptions {
   std::string display;     // "sdl", "headless" or empty for the environment's choice
   std::string screenshot;  // PNG to write once idle (then quit); empty for none
-  // Files to open once the loop runs, one per housekeeping tick; they are
+  // Files to open once the loop runs, one after the other; they are
   // paths, never handed to a shell.
   std::vector<std::string> documents;
   int32_t scale = 0;  // screen pixels per point; 0 for the desktop's

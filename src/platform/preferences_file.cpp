@@ -269,6 +269,10 @@ const PrefDict* PreferencesFile::CopyAppValue(const std::string& name) {
 
 void PreferencesFile::SetAppValue(const std::string& name, PrefDict value) {
   EnsureLoaded();
+  // The same value again leaves the file as it is: a quit that changed
+  // nothing since the last save writes nothing.
+  const auto it = domain_.find(name);
+  if (it != domain_.end() && it->second == value) return;
   domain_[name] = std::move(value);
   dirty_ = true;
 }

@@ -3,7 +3,7 @@
 // configuration folder. This stands in for the per-application preferences
 // of the Mac (read a value, set a value, synchronise).
 //
-// The file is rewritten whole on every synchronisation: a new file is
+// The file is rewritten whole when a change is synchronised: a new file is
 // written beside it, flushed and renamed over the old one, so a crash never
 // leaves a half-written settings file. A file that cannot be parsed is set
 // aside (renamed to "<name>.damaged"), reported, and the defaults are used.

@@ -1,8 +1,9 @@
 // The editor's entry: `veltrax` hands its window cases (no command,
-// --screenshot, font files to open), `transform` and `script` to this
-// program (veltrax-editor, beside it), which alone links the window, PDF,
-// drawing and sound libraries, the transformations and the glyph and font
-// objects scripts see. Opening and converting stay in `veltrax`, whose start
+// --screenshot, font files to open), `script` and the batch transformations
+// whose steps need drawing (the automatic spacing) to this program
+// (veltrax-editor, beside it), which alone links the window, PDF, drawing
+// and sound libraries and the glyph and font objects scripts see. Opening,
+// converting and the other transformations stay in `veltrax`, whose start
 // is the loader's work for far fewer libraries.
 #include <csignal>
 #include <cstdio>
@@ -15,12 +16,14 @@
 #include "app/window_app.h"
 #include "model/font/font.h"
 #include "platform/file_access.h"
+#include "platform/large_page_heap.h"
 #include "programs/window_parts.h"
 #include "scripting/element_ops.h"
 #include "scripting/objects/objects_module.h"
 #include "scripting/runtime/interpreter_hinter.h"
 #include "scripting/runtime/script_command.h"
 #include "scripting/runtime/script_runtime.h"
+#include "transform/metric_services.h"
 #include "transform/transform_command.h"
 
 namespace {
@@ -38,6 +41,11 @@ void PrepareWindowProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Opening a font fills tens of megabytes of heap at once: in large pages,
+  // a few faults instead of thousands.
+  vx::GrowHeapInLargePages();
+  // The transformations' automatic spacing draws the glyphs.
+  InstallMetricServices();
   // A save past the file-size limit fails with a message and removes its
   // temporary file, instead of the signal ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -53,7 +61,7 @@ int main(int argc, char** argv) {
     vx::script::RegisterObjectTypes();
     return vx::script::RunScriptCommand(argv[2], std::vector<std::string>(argv + 3, argv + argc));
   }
-  // `veltrax FILE…`: the window program opens the files, one per tick.
+  // `veltrax FILE…`: the window program opens the files once it shows.
   if (argv[1][0] != '-' && vx::FileExists(argv[1])) {
     PrepareWindowProgram();
     WindowAppOptions options;

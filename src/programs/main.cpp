@@ -1,13 +1,11 @@
 // The program's entry: a command-line front end over the open and generate
-// procedures of the open-font list. The editor itself (its window, the
-// transformations and the glyph and font objects scripts use) is another
-// program beside this one, veltrax-editor: this one links none of the
-// window, PDF, drawing and sound libraries, so a conversion starts without
-// loading them, and hands the window's cases, `transform` and `script` to
-// the editor.
-#include <malloc.h>
+// procedures of the open-font list, and the batch transformations. The
+// editor itself (its window and the glyph and font objects scripts use) is
+// another program beside this one, veltrax-editor: this one links none of the
+// window, PDF, drawing and sound libraries, so a conversion or a batch
+// transformation starts without loading them, and hands the window's cases,
+// `script` and the transformations that need drawing to the editor.
 #include <strings.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +34,7 @@
 #include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
 #include "platform/file_access.h"
+#include "platform/large_page_heap.h"
 #include "platform/platform_info.h"
 #include "platform/signal_cleanup.h"
 #include "transform/transform_command.h"
@@ -253,52 +252,10 @@ void ReportHinting() {
                library, loaded ? "" : "not used: ", where.c_str(), local - library, children);
 }
 
-// The window's cases, transformations and scripts go to the editor beside
+// The window's cases, scripts and transformations that need its drawing
+// libraries go to the editor beside
 // this program, with the same arguments; it replaces this process, so its
 // exit status is the caller's.
-// A conversion's heap grows by a few megabytes within a fraction of a
-// second, and the first touch of each 4 KB page is a fault for the kernel
-// to serve: on a virtual machine about ten microseconds each, a third of a
-// short run. The heap grows once, by more than a run needs, and the range
-// above the next boundary of large pages asks for them, so that a run
-// faults a few times instead of a thousand. Only addresses are reserved:
-// what a run never touches is never taken. (The sanitizers' allocator has
-// its own heap.)
-// (Volatile, like the probe: a block nothing reads may be left out too.)
-void* volatile gBelowLargePages = nullptr;
-
-void GrowHeapInLargePages() {
-#if !defined(__SANITIZE_ADDRESS__)
-  constexpr size_t kLarge = size_t(2) << 20, kReserve = size_t(64) << 20;
-  // Large blocks stay in the heap rather than being mapped and unmapped one
-  // by one, and freeing gives nothing back before the process ends.
-  mallopt(M_MMAP_THRESHOLD, int(kReserve / 2));
-  mallopt(M_TRIM_THRESHOLD, int(kReserve * 2));
-  mallopt(M_TOP_PAD, int(kReserve));
-  // A block larger than what is left at the top makes the heap grow now, by
-  // the block and the pad, and starts where the top did. (Held through a
-  // volatile pointer: a block freed unused may be left out by the compiler.)
-  char* volatile probe = static_cast<char*>(std::malloc(kLarge));
-  const auto* end = static_cast<const char*>(sbrk(0));
-  mallopt(M_TOP_PAD, int(kLarge));
-  if (!probe) return;
-  const auto top = reinterpret_cast<uintptr_t>(static_cast<char*>(probe));
-  const auto brk = reinterpret_cast<uintptr_t>(end);
-  std::free(probe);
-  // Not from the grown heap (the system gave no more to it): nothing to do.
-  if (end == reinterpret_cast<const char*>(-1) || brk <= top || brk - top > kReserve + 2 * kLarge) return;
-  // Growing wrote the new top's header within the first large page above
-  // the boundary, which that makes a small one: the run's blocks start one
-  // large page higher, and what lies below is held by one block that is
-  // never written.
-  const uintptr_t first = ((top + kLarge - 1) & ~(kLarge - 1)) + kLarge;
-  const uintptr_t last = brk & ~(kLarge - 1);
-  if (last < first + 2 * kLarge) return;
-  madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  gBelowLargePages = std::malloc(first - top - 64);
-#endif
-}
-
 int RunEditor(char** argv) {
   const std::filesystem::path program = vx::ExecutableDir() / "veltrax-editor";
   execv(program.c_str(), argv);
@@ -332,7 +289,17 @@ int main(int argc, char** argv) {
     std::printf("Veltrax %s (%s)\n", VX_VERSION, vx::PlatformName());
     return 0;
   }
-  if (std::strcmp(argv[1], "transform") == 0) return RunEditor(argv);
+  // Batch transformations open, change and write fonts as a conversion
+  // does, with none of the window's start; a program with a step that
+  // needs the drawing libraries (the automatic spacing) runs in the editor.
+  if (std::strcmp(argv[1], "transform") == 0) {
+    if (TransformNeedsMissingService(argc - 2, argv + 2)) return RunEditor(argv);
+    vx::GrowHeapInLargePages();
+    const int status = TransformCommand(argc - 2, argv + 2);
+    ReportHinting();
+    LeaveFontListToExit();
+    return status;
+  }
   if (std::strcmp(argv[1], "script") == 0 && argc >= 3) return RunEditor(argv);
   bool info = std::strcmp(argv[1], "info") == 0 && argc == 3;
   const bool instance = argc == 5 && std::strcmp(argv[1], "convert") == 0 && std::strcmp(argv[2], "--instance") == 0;
@@ -344,7 +311,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (info || convert) {
-    GrowHeapInLargePages();
+    vx::GrowHeapInLargePages();
     ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
     // The glyph names give an opened Type 1 font its Unicode values, which
     // the cmap of a generated TrueType or OpenType font is built from.
@@ -364,7 +331,7 @@ int main(int argc, char** argv) {
     ENCODINGLIBRARY::Clear();
     return status;
   }
-  // `veltrax FILE…`: the window program opens the files, one per tick.
+  // `veltrax FILE…`: the window program opens the files once it shows.
   if (argv[1][0] != '-' && vx::FileExists(argv[1])) return RunEditor(argv);
   std::fprintf(stderr, "veltrax: unknown option or command '%s'\n", argv[1]);
   PrintUsage(stderr);

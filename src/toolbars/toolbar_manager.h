@@ -286,6 +286,10 @@ class CToolbarManager : public AFXToolbarServices {
   bool IsEnabled() const { return enabled_; }
   void SetEnabled(bool on) { enabled_ = on; }
   bool IsShuttingDown() const { return state_ == 2; }
+  // The program is quitting: bars closed from now on leave the windows of
+  // the others as they are (each close rebuilt all of them, reading every
+  // icon again).
+  void BeginShutdown() { state_ = 2; }
 
   // The windows (toolbar_window.cpp). Brings the toolbar windows in step
   // with the main window's containers: docked rows laid out along the

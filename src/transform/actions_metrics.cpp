@@ -7,10 +7,9 @@
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/outline/node.h"
-#include "render/auto_spacing.h"
-#include "render/glyph_ref.h"
 #include "transform/action_kinds.h"
 #include "transform/action_support.h"
+#include "transform/metric_services.h"
 
 namespace {
 
@@ -33,6 +32,14 @@ int AverageAdvanceWidth(const FONT* font, int layer, int which) {
 }
 
 }  // namespace
+
+METRICSERVICES MetricServices;
+
+const char* MetricServiceMissing(int kind) {
+  if (kind == akAutoSpacing && !MetricServices.autoSpace)
+    return "the automatic spacing needs the editor's drawing libraries";
+  return nullptr;
+}
 
 int ACTION_WIDTH::Apply(GLYPH* g, FONT* font, int layer) {
   if (!g) return 0;
@@ -140,7 +147,7 @@ int ACTION_ADJUST::Apply(GLYPH* g, FONT* font, int layer) {
 }
 
 int ACTION_AUTOSPACING::Apply(GLYPH* g, FONT* font, int layer) {
-  if (!g) return 0;
+  if (!g || !MetricServices.autoSpace) return 0;
   static const int kDivisors[5] = {40, 25, 15, 8, 5};
   static const double kFactors[5] = {0.1, 0.3, 0.55, 0.73, 1.0};
   const int si = std::clamp(int(spacing), 0, 4), pi = std::clamp(int(proportion), 0, 4);
@@ -153,13 +160,7 @@ int ACTION_AUTOSPACING::Apply(GLYPH* g, FONT* font, int layer) {
       if (base == 0) base = font->UnitsPerEm() / 2;
     }
     const int distance = int(RoundToLong(double(base) / kDivisors[si]));
-    GLYPHREF ref(g);
-    AUTOMETRICSSETTINGS settings;
-    settings.left = settings.right = distance;
-    settings.tolerance = 0.0;
-    settings.whiteSpace = kFactors[pi];
-    settings.preferences = AfxGetOptions();
-    AutoMetricsFromProfile(&ref, &settings, l, font);
+    MetricServices.autoSpace(g, font, l, distance, kFactors[pi]);
   }
   return 1;
 }

@@ -10,9 +10,32 @@
 #include "framework/progress/status_dlg.h"
 #include "model/encoding/encoding.h"
 #include "platform/data_dir.h"
+#include "transform/metric_services.h"
 #include "transform/stroke_services.h"
 #include "transform/transform_program.h"
 #include "transform/transform_runs.h"
+
+namespace {
+
+// What a step of the read program lacks in this process, or null.
+const char* ServiceMissing(int kind) {
+  const char* missing = StrokeServiceMissing(kind);
+  return missing ? missing : MetricServiceMissing(kind);
+}
+
+}  // namespace
+
+bool TransformNeedsMissingService(int argc, char** argv) {
+  std::error_code ec;
+  if (argc < 1 || !std::filesystem::is_regular_file(argv[0], ec)) return false;
+  CRefString name;
+  if (!ReadTransformProgram(argv[0], name, nullptr, nullptr, nullptr)) return false;
+  bool missing = false;
+  for (int i = 0; i < TransformProgram().count && !missing; ++i)
+    missing = ServiceMissing(TransformProgram().data[i]->type) != nullptr;
+  FreeTransformProgram();
+  return missing;
+}
 
 int TransformCommand(int argc, char** argv) {
   if (argc < 1 || std::strcmp(argv[0], "--help") == 0) {
@@ -84,7 +107,7 @@ int TransformCommand(int argc, char** argv) {
     return 1;
   }
   for (int i = 0; i < TransformProgram().count; ++i)
-    if (const char* missing = StrokeServiceMissing(TransformProgram().data[i]->type))
+    if (const char* missing = ServiceMissing(TransformProgram().data[i]->type))
       std::fprintf(stderr, "veltrax: %s: step %d (%s): %s\n", programPath, i + 1,
                    TransformProgram().data[i]->shortName.c_str(), missing);
   ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});

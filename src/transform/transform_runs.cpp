@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <set>
 
+#include "base/name_chars.h"
 #include "base/text_utils.h"
-#include "controls/lists/string_helpers.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/mac/suitcase_export.h"

@@ -123,7 +123,7 @@ TEST_F(MainFrameDocuments, TheOpenPanelOpensWhatReadsAndTellsOnceOfWhatDoesNot) 
   EXPECT_EQ(AfxActiveDocumentWindow(), TestDocumentWindows()[0]);
 }
 
-TEST_F(MainFrameDocuments, TypedQuotedAndDroppedPathsOpenOnePerTick) {
+TEST_F(MainFrameDocuments, TypedQuotedAndDroppedPathsOpenInTurn) {
   const fs::path t1 = kUrwBase35 / "NimbusSans-Regular.t1";
   if (!fs::exists(t1)) GTEST_SKIP() << "no URW fonts";
   const std::string font = Copy(t1, "Nimbus.t1");
@@ -138,8 +138,8 @@ TEST_F(MainFrameDocuments, TypedQuotedAndDroppedPathsOpenOnePerTick) {
   EXPECT_EQ(frame->OpenDocument(("\"" + dejavu).c_str(), 3, -1), 1);
   EXPECT_EQ(TheFontList().Count(), 2);
 
-  // Two dropped files: one per housekeeping tick, after the first tick
-  // (which starts the scripting runtime).
+  // Two dropped files: they wait for the loop's next passes, which open
+  // them in turn, without waiting for a housekeeping tick.
   h.RunFor(0.6);
   const std::string one = Copy(kDejaVuSansFile, "One.ttf"), two = Copy(kDejaVuSansFile, "Two.ttf");
   vx::display::InputEvent drop;
@@ -150,10 +150,9 @@ TEST_F(MainFrameDocuments, TypedQuotedAndDroppedPathsOpenOnePerTick) {
   h.Push(drop);
   h.Run();
   EXPECT_EQ(frame->pendingDocuments.size(), 2u);
-  h.RunFor(0.5);
-  EXPECT_EQ(TheFontList().Count(), 3);
-  h.RunFor(0.5);
+  h.RunFor(0.05);
   ASSERT_EQ(TheFontList().Count(), 4);
+  EXPECT_TRUE(frame->pendingDocuments.empty());
   EXPECT_EQ(std::string(TheFontList().GetFont(2)->filePath), one);
   EXPECT_EQ(std::string(TheFontList().GetFont(3)->filePath), two);
 }

@@ -103,6 +103,18 @@ TEST(PreferencesFile, FreshMachineHasNoValuesAndSavesOnSynchronize) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(std::get<int32_t>(d->at("Shift10")), 12);
   EXPECT_EQ(again.CopyAppValue("options"), nullptr);  // names are exact
+  // The same value set again writes nothing (the file stays the one
+  // written); a changed one does.
+  struct stat before;
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  again.SetAppValue("Options", *d);
+  ASSERT_TRUE(again.Synchronize());
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, before.st_ino);
+  again.SetAppValue("Options", PrefDict{{"Shift10", int32_t(13)}});
+  ASSERT_TRUE(again.Synchronize());
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_NE(st.st_ino, before.st_ino);
 }
 
 TEST(PreferencesFile, DamagedFileIsKeptAsideAndDefaultsAreUsed) {

@@ -1,8 +1,8 @@
 // The two programs: `veltrax`, the command line, loads none of the window,
 // PDF and drawing libraries nor the Python runtime (its start is mostly the
-// loader's work for the libraries it names), and hands the window's cases,
-// transformations and scripts to the editor beside it, saying so when the
-// editor is missing.
+// loader's work for the libraries it names), runs batch transformations
+// itself, and hands the window's cases and scripts to the editor beside
+// it, saying so when the editor is missing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -77,6 +77,9 @@ TEST(ProgramSplit, EditorCasesReachTheEditorOrSayWhyNot) {
   {
     std::ofstream script(dir / "args.py");
     script << "import sys\nprint('arguments', sys.argv[1:])\nsys.exit(3)\n";
+    // The automatic spacing draws the glyphs: only the editor runs it.
+    std::ofstream spacing(dir / "spacing.prg");
+    spacing << "%%VELTRAX TRANSFORMATION: Spacing\n21 : 2 2\n%%END\n";
   }
   // What only the editor answers, through the command line, arguments and
   // exit status unchanged.
@@ -87,9 +90,18 @@ TEST(ProgramSplit, EditorCasesReachTheEditorOrSayWhyNot) {
   };
   const Case cases[] = {
       {{"--screenshot"}, 2, "--screenshot needs the file name"},
-      {{"transform"}, 2, "Usage: veltrax transform"},
       {{"script", (dir / "args.py").string(), "a b", "c"}, 3, "arguments ['a b', 'c']"},
   };
+  // A small font for the transformation that needs the editor.
+  const char* font = "/usr/share/fonts/truetype/noto/NotoSansLycian-Regular.ttf";
+  const bool haveFont = access(font, R_OK) == 0;
+  if (haveFont) {
+    fs::create_directory(dir / "out");
+    const SplitRun spaced = RunSplit({commandLine.string(), "transform", (dir / "spacing.prg").string(), "--to",
+                                      (dir / "out").string(), font});
+    EXPECT_EQ(spaced.status, 0) << spaced.text;
+    EXPECT_TRUE(fs::exists(dir / "out" / "NotoSansLycian-Regular.ttf")) << spaced.text;
+  }
   for (const Case& c : cases) {
     std::vector<std::string> argv{commandLine.string()};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
@@ -98,8 +110,8 @@ TEST(ProgramSplit, EditorCasesReachTheEditorOrSayWhyNot) {
     EXPECT_NE(r.text.find(c.text), std::string::npos) << c.args[0] << ": " << r.text;
   }
   // The command line alone in a folder: the editor's cases fail with a
-  // message naming the program it looked for; the command line's own work
-  // goes on.
+  // message naming the program it looked for; the command line's own work,
+  // transformations included, goes on.
   std::error_code ec;
   fs::create_hard_link(commandLine, dir / "veltrax", ec);
   if (ec) fs::copy_file(commandLine, dir / "veltrax", ec);
@@ -109,6 +121,15 @@ TEST(ProgramSplit, EditorCasesReachTheEditorOrSayWhyNot) {
   EXPECT_NE(alone.text.find("the editor cannot start: " + (dir / "veltrax-editor").string()), std::string::npos)
       << alone.text;
   EXPECT_EQ(RunSplit({(dir / "veltrax").string(), "--version"}).status, 0);
+  const SplitRun transform = RunSplit({(dir / "veltrax").string(), "transform"});
+  EXPECT_EQ(transform.status, 2) << transform.text;
+  EXPECT_NE(transform.text.find("Usage: veltrax transform"), std::string::npos) << transform.text;
+  if (haveFont) {
+    const SplitRun spaced = RunSplit({(dir / "veltrax").string(), "transform", (dir / "spacing.prg").string(), "--to",
+                                      (dir / "out").string(), font});
+    EXPECT_EQ(spaced.status, 1) << spaced.text;
+    EXPECT_NE(spaced.text.find("the editor cannot start"), std::string::npos) << spaced.text;
+  }
   fs::remove_all(dir, ec);
 }
 

@@ -14,6 +14,7 @@
 #include "support/rect_glyph.h"
 #include "transform/action_kinds.h"
 #include "transform/action_ranges.h"
+#include "transform/metric_services.h"
 #include "transform/stroke_services.h"
 #include "transform_test_util.h"
 
@@ -41,6 +42,7 @@ class Actions : public ::testing::Test {
   void SetUp() override {
     Sent().clear();
     TransformNotify = Record;
+    InstallMetricServices();
   }
   void TearDown() override { TransformNotify = nullptr; }
 };
@@ -283,6 +285,15 @@ TEST_F(Actions, AutospacingTakesItsIndicesOnlyInsideTheTables) {
   // Without a font the base width is 500: index 4 gives 500 / 5 = 100 on
   // each side of a closed square (no open side to reduce the distance).
   EXPECT_EQ(Box(*g).left, 100);
+  // Without the metric services (a program that links no drawing) the
+  // kind says so and leaves the glyph as it is.
+  const METRICSERVICES linked = MetricServices;
+  MetricServices = METRICSERVICES{};
+  EXPECT_STREQ(MetricServiceMissing(akAutoSpacing), "the automatic spacing needs the editor's drawing libraries");
+  std::unique_ptr<GLYPH> far(RectGlyph("a", 0, 0, 100, 100, 100));
+  EXPECT_EQ(a->Apply(far.get(), nullptr, -1), 0);
+  EXPECT_EQ(Box(*far).left, 0);
+  MetricServices = linked;
 }
 
 TEST_F(Actions, BlendWithTheMaskGoesHalfway) {

@@ -19,11 +19,6 @@ const char* GetResString(STRINGID id);
 // no blank after it ("AV/A" yes, "AV//" and "/A B" no).
 bool EndsInNameEscape(const char* text);
 
-// Removes every byte below 33 and from 128 on (so any non-ASCII
-// character); with `strict` also DEL and the characters a glyph name may
-// not hold: " ' [ ] ( ) { } _ < > / % and backslash.
-void StripNameChars(CRefString& text, bool strict);
-
 // The data word of a row when the pane is a multi-column list (0 else);
 // setting does nothing on another pane.
 intptr_t ListCtrlGetItemData(LPane* pane, int32_t row);

@@ -107,7 +107,7 @@ bool Backend::Screenshot(const std::string& path, std::string* error) {
           rgba[4 * x + 3] = 255;
         }
       },
-      error);
+      error, true);
 }
 
 // ---------------------------------------------------------------------------

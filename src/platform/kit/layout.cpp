@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <sstream>
 
 #include "platform/bundle.h"
@@ -529,13 +530,35 @@ LView* BuildLayout(const LayoutNode& root, LCommander* super, LView* into, std::
 }
 
 std::filesystem::path FindLayoutFile(ResIDT id) {
+  // The folder's files by their number, listed again only when the folder
+  // or its time of change is another: a start builds some hundred panes
+  // and windows, and listing the folder for each was a tenth of it.
+  struct Listing {
+    std::filesystem::path folder;
+    std::filesystem::file_time_type changed;
+    std::map<ResIDT, std::filesystem::path> files;
+  };
+  static Listing listing;
   std::error_code ec;
-  std::string prefix = std::to_string(id) + "-";
-  for (const auto& entry : std::filesystem::directory_iterator(vx::ApplicationDataDir() / "layouts", ec)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".layout") return entry.path();
+  const std::filesystem::path folder = vx::ApplicationDataDir() / "layouts";
+  const std::filesystem::file_time_type changed = std::filesystem::last_write_time(folder, ec);
+  if (ec) return {};
+  if (folder != listing.folder || changed != listing.changed) {
+    listing.folder = folder;
+    listing.changed = changed;
+    listing.files.clear();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      const std::string name = entry.path().filename().string();
+      const size_t dash = name.find('-', 1);
+      ResIDT number = 0;
+      if (dash == std::string::npos || entry.path().extension() != ".layout") continue;
+      const auto read = std::from_chars(name.data(), name.data() + dash, number);
+      // The first file of a number, as a listing in folder order found it.
+      if (read.ec == std::errc() && read.ptr == name.data() + dash) listing.files.emplace(number, entry.path());
+    }
   }
-  return {};
+  const auto found = listing.files.find(id);
+  return found == listing.files.end() ? std::filesystem::path() : found->second;
 }
 
 LView* CreateFromLayout(ResIDT id, LCommander* super, LView* into, std::string* error) {

@@ -54,7 +54,7 @@ bool ReadPNGImage(const std::string& path, ARGBImage& image, std::string* error,
 }
 
 bool WritePNGImage(const std::string& path, int width, int height, const std::function<void(int, uint8_t*)>& fill,
-                   std::string* error) {
+                   std::string* error, bool quick) {
   if (width <= 0 || height <= 0) {
     SetError(error, "cannot write an empty image");
     return false;
@@ -77,6 +77,10 @@ bool WritePNGImage(const std::string& path, int width, int height, const std::fu
     ok = false;
   } else if (ok) {
     png_init_io(png, file);
+    if (quick) {
+      png_set_compression_level(png, 1);
+      png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    }
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/name_chars.h"
 #include "controls/lists/string_helpers.h"
 #include "support/app_harness.h"
 

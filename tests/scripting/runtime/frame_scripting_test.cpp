@@ -2,13 +2,15 @@
 // starts it and runs the start-up macros; output becomes whole lines; a
 // save macro runs first, with its font current; a busy loop stops on Stop
 // while Close All is refused; a macro folder others may write to is never
-// run; restarts; options a script sets reach the windows; and the macro
-// bar's tables and slots.
+// run; fonts queued at the start open before the runtime and get their
+// open macro once it is up; restarts; options a script sets reach the
+// windows; and the macro bar's tables and slots.
 #include "scripting/runtime/frame_scripting.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -160,6 +162,39 @@ TEST_F(FrameScripting, TheSaveMacroRunsBeforeTheSaveWithThatFontCurrent) {
   EXPECT_EQ(g_notifiedFont, fonts[0]);
   EXPECT_EQ(TheFontList().current, 0);
   EXPECT_TRUE(fs::exists(first));
+  g_realSetCurrentFont = nullptr;
+}
+
+// Files named at the start open as soon as the loop runs, before the
+// runtime starts; once it is up, each gets the open macro with its font
+// current to scripts, and a file dropped later gets it at once.
+TEST_F(FrameScripting, QueuedFontsOpenBeforeTheRuntimeAndGetTheOpenMacroOnceItIsUp) {
+  const char* sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const char* mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  if (!fs::exists(sans) || !fs::exists(mono)) GTEST_SKIP() << "no DejaVu Sans and Sans Mono";
+  g_realSetCurrentFont = FMAIN::Scripting().setCurrentFont;
+  FMAIN::Scripting().setCurrentFont = RecordCurrentFont;
+  WriteAll(Macros() / "system" / "Open.py", "print('open macro ran')\n");
+  auto macroRuns = [&] {
+    const auto& lines = frame->OutputLines();
+    return std::count(lines.begin(), lines.end(), "open macro ran");
+  };
+  frame->QueueDocuments({sans});
+  h.RunFor(0.05);
+  ASSERT_EQ(TheFontList().Count(), 1);
+  EXPECT_TRUE(frame->pendingDocuments.empty());
+  EXPECT_FALSE(frame->ScriptingOn());
+  Tick();
+  ASSERT_TRUE(frame->ScriptingOn());
+  EXPECT_EQ(macroRuns(), 1);
+  EXPECT_EQ(g_notifiedFont, TheFontList().GetFont(0));
+  frame->QueueDocuments({mono});
+  g_notifiedFont = nullptr;
+  h.RunFor(0.05);
+  ASSERT_EQ(TheFontList().Count(), 2);
+  EXPECT_EQ(macroRuns(), 2);
+  EXPECT_EQ(g_notifiedFont, TheFontList().GetFont(1));
+  FMAIN::Scripting().setCurrentFont = g_realSetCurrentFont;
   g_realSetCurrentFont = nullptr;
 }
 

@@ -1,0 +1,52 @@
+#include "platform/large_page_heap.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace vx {
+namespace {
+
+// The block below the large pages, never written (volatile, like the probe:
+// a block nothing reads may be left out by the compiler).
+void* volatile gBelowLargePages = nullptr;
+
+}  // namespace
+
+void GrowHeapInLargePages() {
+#if !defined(__SANITIZE_ADDRESS__)
+  constexpr size_t kLarge = size_t(2) << 20, kReserve = size_t(64) << 20;
+  // Large blocks stay in the heap rather than being mapped and unmapped one
+  // by one, and freeing gives back only what lies free above twice the
+  // reserve.
+  mallopt(M_MMAP_THRESHOLD, int(kReserve / 2));
+  mallopt(M_TRIM_THRESHOLD, int(kReserve * 2));
+  mallopt(M_TOP_PAD, int(kReserve));
+  // A block larger than what is left at the top makes the heap grow now, by
+  // the block and the pad, and starts where the top did. (Held through a
+  // volatile pointer: a block freed unused may be left out by the compiler.)
+  char* volatile probe = static_cast<char*>(std::malloc(kLarge));
+  const auto* end = static_cast<const char*>(sbrk(0));
+  mallopt(M_TOP_PAD, int(kLarge));
+  if (!probe) return;
+  const auto top = reinterpret_cast<uintptr_t>(static_cast<char*>(probe));
+  const auto brk = reinterpret_cast<uintptr_t>(end);
+  std::free(probe);
+  // Not from the grown heap (the system gave no more to it): nothing to do.
+  if (end == reinterpret_cast<const char*>(-1) || brk <= top || brk - top > kReserve + 2 * kLarge) return;
+  // Growing wrote the new top's header within the first large page above
+  // the boundary, which that makes a small one: the run's blocks start one
+  // large page higher, and what lies below is held by one block that is
+  // never written.
+  const uintptr_t first = ((top + kLarge - 1) & ~(kLarge - 1)) + kLarge;
+  const uintptr_t last = brk & ~(kLarge - 1);
+  if (last < first + 2 * kLarge) return;
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  gBelowLargePages = std::malloc(first - top - 64);
+#endif
+}
+
+}  // namespace vx
