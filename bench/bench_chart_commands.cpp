@@ -70,7 +70,7 @@ void MirrorAllWithProgress(benchmark::State& state) {
   int64_t glyphs = 0;
   for (auto _ : state) glyphs += ApplyToSelection(p->window, mirror->action, nullptr);
   state.counters["glyphs"] = benchmark::Counter(double(glyphs), benchmark::Counter::kAvgIterations);
-  ResetChartQuestions();
+  ChartQuestions() = DefaultChartQuestions();
 }
 BENCHMARK(MirrorAllWithProgress)->Unit(benchmark::kMillisecond);
 

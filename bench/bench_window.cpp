@@ -44,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_fonts.h"
 #include "platform/typeservices/type_services.h"
 #include "platform/user_folders.h"
 #include "render/engines/font_list.h"
@@ -381,30 +382,10 @@ const char kFontForge[] = "/usr/bin/fontforge";
 const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kLargeFontGlyphs = 50000;
 
-// The synthetic font of `glyphs` glyphs (TrueType, no kerning), made once by
-// make_bench_font.py into bench-fonts/ beside the program under the name the
-// generation benchmark gives it; empty and `why` set when it cannot be made.
+// The synthetic font of `glyphs` glyphs (TrueType, no kerning), as the
+// generation benchmark makes it; empty and `why` set when it cannot be made.
 std::string SyntheticTrueType(int glyphs, std::string* why) {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  const fs::path folder = (ec ? fs::temp_directory_path() : self.parent_path()) / "bench-fonts";
-  fs::create_directories(folder, ec);
-  const std::string stem = "bench-" + std::to_string(glyphs) + "-0";
-  const fs::path path = folder / (stem + ".ttf"), part = folder / (stem + ".part.ttf");
-  if (fs::exists(path)) return path.string();
-  // Made under a name of its own and renamed: a font cut short is never
-  // taken for a made one.
-  pid_t pid = Spawn({"/usr/bin/python3", VX_BENCH_DIR "/make_bench_font.py", "ttf", std::to_string(glyphs), "0",
-                     part.string()},
-                    {});
-  int status = -1;
-  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    *why = "make_bench_font.py failed";
-    return {};
-  }
-  fs::rename(part, path, ec);
-  if (ec) *why = ec.message();
-  return ec ? std::string() : path.string();
+  return bench_fonts::SyntheticFont("ttf", glyphs, 0, why).string();
 }
 
 double ChildrenCpuSeconds() {
