@@ -1,0 +1,374 @@
+// The metrics window over the program's main frame, used as a person would:
+// a URW font opened with its AFM, glyphs chosen in the font window, the
+// window opened from the Font menu, and the spacing and kerning changed by
+// mouse drags injected on the screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/fmain.h"
+#include "app/fonts_panel.h"
+#include "base/point_helpers.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/commands/command_ids.h"
+#include "framework/settings/options.h"
+#include "framework/window_messages.h"
+#include "model/font/font.h"
+#include "model/font/undo_history.h"
+#include "model/glyph/glyph.h"
+#include "support/app_harness.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/fontwindow/fontwindow_state.h"
+#include "windows/metrics/fpreview.h"
+#include "windows/metrics/glyph_line_view.h"
+
+namespace fs = std::filesystem;
+using vx::display::InputEvent;
+
+namespace {
+
+const fs::path kUrw = "/usr/share/fonts/type1/urw-base35";
+constexpr uint32_t kCommand = 0x100, kOption = 0x800;
+
+int GlyphNamed(const FONT* font, const char* name) {
+  int index = -1;
+  return font->FindGlyphByName(name, &index, 1) ? index : -1;
+}
+
+class MetricsWindow : public MainFrameTestWith<FMAIN> {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    ResetFrameObjects();
+    RegisterFontWindow();
+    RegisterMetricsWindow();
+    MainFrameTestWith<FMAIN>::SetUp();
+  }
+  void TearDown() override {
+    MainFrameTestWith<FMAIN>::TearDown();
+    ResetFontWindowState();
+    ResetFrameObjects();
+    TheFontList().fontWindowRect = nullptr;
+    ResetFontList();
+  }
+
+  // NimbusSans-Regular (.t1 with its .afm) opened as a person opens a file.
+  FONT* OpenNimbus() {
+    const fs::path t1 = kUrw / "NimbusSans-Regular.t1";
+    if (!fs::exists(t1)) return nullptr;
+    fs::copy_file(t1, h.dir.path() / "Nimbus.t1");
+    fs::copy_file(kUrw / "NimbusSans-Regular.afm", h.dir.path() / "Nimbus.afm");
+    if (frame->OpenDocument((h.dir.path() / "Nimbus.t1").c_str(), 3, -1) != 1) return nullptr;
+    h.Run();
+    return TheFontList().GetFont(0);
+  }
+  template <class W>
+  W* Last() {
+    W* found = nullptr;
+    for (AFXMDIWindow* w : AfxDocumentWindows())
+      if (auto* f = dynamic_cast<W*>(w)) found = f;
+    return found;
+  }
+  // A metrics window on the text, filling the work area, in a mode and at
+  // a pixel size.
+  FPREVIEW* OpenOn(FONT* font, const char* text, int32_t mode, int32_t size) {
+    FCHART* chart = Last<FCHART>();
+    if (!chart) return nullptr;
+    chart->SelectGlyphCell(GlyphNamed(font, "A"), false);
+    frame->SendMessage(kMsgCommand | ID_NEW_METRICS, 0, 0);
+    h.Run();
+    FPREVIEW* window = Last<FPREVIEW>();
+    if (!window) return nullptr;
+    window->SetZoomed(true);
+    h.Run();
+    window->SetMetricsText(text);
+    window->SetMode(mode);
+    window->SetPreviewSize(size);
+    h.Run();
+    return window;
+  }
+  // A view point on the screen.
+  Point Screen(WPREVIEW* view, int32_t x, int32_t y) {
+    Point p{int16_t(y), int16_t(x)};
+    view->ClientToScreen(&p);
+    return p;
+  }
+  // A drag from a view point by dx, dy in `steps` moves.
+  void Drag(WPREVIEW* view, int32_t x, int32_t y, int32_t dx, int32_t dy, int steps = 4, uint32_t moveModifiers = 0,
+            uint32_t upModifiers = 0) {
+    const Point from = Screen(view, x, y);
+    h.Mouse(InputEvent::kMouseDown, from.h, from.v);
+    h.Run();
+    if (moveModifiers) h.Modifiers(moveModifiers);
+    for (int s = 1; s <= steps; ++s) {
+      h.Mouse(InputEvent::kMouseMove, from.h + dx * s / steps, from.v + dy * s / steps, 1, moveModifiers);
+      h.Run();
+    }
+    if (upModifiers != moveModifiers) h.Modifiers(upModifiers);
+    h.Mouse(InputEvent::kMouseUp, from.h + dx, from.v + dy, 1, upModifiers);
+    h.Run();
+    if (upModifiers) h.Modifiers(0);
+    h.Run();
+  }
+  int32_t Pair(FONT* font, const char* left, const char* right, int layer = 0) {
+    const GLYPH* g = font->GetGlyph(GlyphNamed(font, left));
+    const int pair = g ? g->FindKerningPair(GlyphNamed(font, right)) : -1;
+    return pair < 0 ? kNoPair : g->GetKerningValue(pair, layer, nullptr);
+  }
+  void Shot(const char* name) {
+    const char* folder = std::getenv("VX_DIALOG_SHOTS");
+    if (folder && *folder) h.screen->Screenshot((fs::path(folder) / name).string());
+  }
+};
+
+TEST_F(MetricsWindow, OpensFromTheFontMenuAndAKerningDragIsOneUndoStep) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FCHART* chart = Last<FCHART>();
+  ASSERT_NE(chart, nullptr);
+  for (const char* name : {"A", "V", "T", "R"}) chart->SelectGlyphCell(GlyphNamed(font, name), true);
+  frame->SendMessage(kMsgCommand | ID_NEW_METRICS, 0, 0);
+  h.Run();
+  FPREVIEW* window = Last<FPREVIEW>();
+  ASSERT_NE(window, nullptr);
+  // The selected cells in cell order, and the window answers as a metrics
+  // window of that font.
+  EXPECT_EQ(window->MetricsText(), "ARTV");
+  EXPECT_EQ(window->SendMessage(kMsgQueryWindowKind), kMetricsWindowKind);
+  EXPECT_EQ(window->SendMessage(kMsgQueryFontIndex, 0), 0);
+  EXPECT_EQ(window->SendMessage(kMsgQueryFontIndex, 1), reinterpret_cast<LRESULT>(font));
+  EXPECT_EQ(window->MetricsTextMode(), 1);
+  // The fonts panel lists the window under its font.
+  CFontsDlg fonts(frame.get());
+  fonts.Rebuild();
+  ASSERT_EQ(fonts.Roots().size(), 1u);
+  bool listed = false;
+  for (const auto& face : fonts.Roots()[0]->children)
+    for (const auto& item : face->children) listed = listed || item->text.rfind("[Metrics", 0) == 0;
+  EXPECT_TRUE(listed);
+
+  window->SetZoomed(true);
+  h.Run();
+  window->SetMetricsText("AVATAR");
+  window->SetMode(2);
+  window->SetPreviewSize(200);
+  h.Run();
+  WPREVIEW* view = window->view;
+  ASSERT_EQ(view->itemCount, 6);
+  EXPECT_EQ(view->items[0].xAdjust, -71);  // the AFM's KPX A V
+  // A click on the V makes A-V the current pair.
+  const PREVIEWRUNITEM v = view->items[1];
+  const Point atV = Screen(view, (v.left + v.right) / 2 + 6, v.baseline - 20);
+  h.Click(atV.h, atV.v);
+  h.Run();
+  ASSERT_EQ(view->current, 0);
+  EXPECT_EQ(window->SendMessage(kMsgQueryCurrentGlyph, 0, 0), GlyphNamed(font, "V"));
+  EXPECT_EQ(window->SendMessage(kMsgQueryCurrentGlyph, 0, 1), GlyphNamed(font, "A"));
+  // 20 pixels right at 200 pixels an em: about 100 units, the handle's
+  // place in font units less the A's right edge.
+  const int32_t handle = view->KerningHandleX();
+  const int32_t dragged = view->viewMap.ToFontX(handle + 20) - view->viewMap.ToFontX(view->items[0].right);
+  EXPECT_NEAR(dragged, -71 + 100, 1);
+  const int32_t stepsBefore = font->undo->count;
+  Drag(view, handle, view->items[0].baseline + view->handleDepth - 4, 20, 0);
+  EXPECT_EQ(Pair(font, "A", "V"), dragged);
+  EXPECT_EQ(font->undo->count, stepsBefore + 1);
+  EXPECT_EQ(view->items[0].xAdjust, dragged);
+  Shot("metrics_window_kerning.png");
+
+  h.Key(6, kCommand);  // Command-Z
+  h.Run();
+  EXPECT_EQ(Pair(font, "A", "V"), -71);
+  EXPECT_FALSE(window->CanUndo(false));
+  // The kerning bar under A-V: blue for a negative pair of no class.
+  const PREVIEWRUNITEM& a = view->items[0];
+  int32_t y = a.lineBottom;
+  if (y - a.baseline >= view->handleDepth - 11 && y - a.baseline <= view->handleDepth)
+    y = a.baseline + view->handleDepth - 12;
+  const Point bar = Screen(view, (a.right + view->items[1].left) / 2, y);
+  EXPECT_EQ(h.PixelAt(bar.h, bar.v) & 0xFFFFFF, 0x0000A0u);
+}
+
+TEST_F(MetricsWindow, RightClickDuringAKerningDragKeepsThePair) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 2, 200);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->SelectItem(0));
+  const Point from = Screen(view, view->KerningHandleX(), view->items[0].baseline + view->handleDepth - 4);
+  h.Mouse(InputEvent::kMouseDown, from.h, from.v);
+  h.Mouse(InputEvent::kMouseMove, from.h + 30, from.v);
+  h.Run();
+  EXPECT_EQ(view->items[0].xAdjust,
+            view->viewMap.ToFontX(from.h - Screen(view, 0, 0).h + 30) - view->viewMap.ToFontX(view->items[0].right));
+  EXPECT_NE(view->items[0].xAdjust, -71);
+  h.Mouse(InputEvent::kMouseDown, from.h + 30, from.v, 2);
+  h.Mouse(InputEvent::kMouseUp, from.h + 30, from.v, 2);
+  h.Mouse(InputEvent::kMouseUp, from.h + 30, from.v);
+  h.Run();
+  EXPECT_EQ(view->dragging, 0);
+  EXPECT_EQ(Pair(font, "A", "V"), -71);
+  EXPECT_EQ(view->items[0].xAdjust, -71);
+}
+
+TEST_F(MetricsWindow, FineKerningStepsOneUnitPerMoveAndTheDeadZoneHolds) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 2, 200);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->SelectItem(0));
+  const int32_t x = view->KerningHandleX(), y = view->items[0].baseline + view->handleDepth - 4;
+  // Two pixels: nothing.
+  Drag(view, x, y, 2, 0, 2);
+  EXPECT_EQ(Pair(font, "A", "V"), -71);
+  // Option held to the release: one unit per move, whatever the distance.
+  Drag(view, x, y, 40, 0, 5, kOption, kOption);
+  EXPECT_EQ(Pair(font, "A", "V"), -71 + 5);
+}
+
+TEST_F(MetricsWindow, SidebearingAndGlyphDragsWriteTheGlyph) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  // 300 pixels an em over 1000 units: 3 pixels are 10 units.
+  FPREVIEW* window = OpenOn(font, "HO", 1, 300);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  const int32_t o = GlyphNamed(font, "O");
+  GLYPH* glyph = font->GetGlyph(o);
+  ASSERT_TRUE(view->SelectItem(1));
+  const PREVIEWRUNITEM before = view->items[1];
+  const int32_t width = PackedX(glyph->GetAdvance(0, nullptr));
+  // The left line 10 units left: the outline 10 right, the width 10 more.
+  Drag(view, before.left, before.baseline + 10, -3, 0);
+  EXPECT_EQ(PackedX(glyph->GetAdvance(0, nullptr)), width + 10);
+  EXPECT_EQ(view->items[1].leftSidebearing, before.leftSidebearing + 10);
+  EXPECT_EQ(view->items[1].rightSidebearing, before.rightSidebearing);
+
+  // The body: 2 pixels change nothing, 3 shift the outline by 10 inside the width.
+  const PREVIEWRUNITEM now = view->items[1];
+  const int32_t body = (now.left + now.right) / 2, high = now.baseline - 100;
+  Drag(view, body, high, 2, 0, 2);
+  EXPECT_EQ(view->items[1].leftSidebearing, now.leftSidebearing);
+  Drag(view, body, high, 3, 0, 3);
+  EXPECT_EQ(view->items[1].leftSidebearing, now.leftSidebearing + 10);
+  EXPECT_EQ(view->items[1].rightSidebearing, now.rightSidebearing - 10);
+  EXPECT_EQ(PackedX(glyph->GetAdvance(0, nullptr)), width + 10);
+  Shot("metrics_window_metrics.png");
+}
+
+TEST_F(MetricsWindow, TheRightLineWithCommandSnapsToTheGrid) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  AfxGetOptions()->EditGridX = 10;
+  // A pixel a unit; the line moved up so that its handles are on the screen.
+  FPREVIEW* window = OpenOn(font, "I", 1, 1000);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  view->ScrollBy(0, 750);
+  ASSERT_TRUE(view->SelectItem(0));
+  const PREVIEWRUNITEM it = view->items[0];
+  const int32_t i = GlyphNamed(font, "I");
+  const int32_t target = 507 - it.advance;
+  Drag(view, it.right, it.baseline + 10, target, 0, 4, kCommand, kCommand);
+  EXPECT_EQ(PackedX(font->GetGlyph(i)->GetAdvance(0, nullptr)), 510);
+  // Without Command the width is the dragged one.
+  view->ScrollBy(0, 0);
+  ASSERT_TRUE(view->SelectItem(0));
+  const PREVIEWRUNITEM again = view->items[0];
+  Drag(view, again.right, again.baseline + 10, 507 - again.advance, 0);
+  EXPECT_EQ(PackedX(font->GetGlyph(i)->GetAdvance(0, nullptr)), 507);
+}
+
+TEST_F(MetricsWindow, TheWheelWithOptionKernsOnlyInKerningMode) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 1, 200);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  const Point at = Screen(view, view->items[0].right, view->items[0].baseline - 30);
+  auto wheel = [&](double dy) {
+    InputEvent e;
+    e.kind = InputEvent::kWheel;
+    e.x = at.h, e.y = at.v;
+    e.wheelY = dy;
+    e.modifiers = kOption;
+    h.Modifiers(kOption);
+    h.Push(e);
+    h.Run();
+    h.Modifiers(0);
+    h.Run();
+  };
+  ASSERT_TRUE(view->SelectItem(0));
+  wheel(-1);
+  EXPECT_EQ(Pair(font, "A", "V"), -71);
+  window->SetMode(2);
+  ASSERT_TRUE(view->SelectItem(0));
+  wheel(-1);
+  EXPECT_EQ(Pair(font, "A", "V"), -70);
+}
+
+TEST_F(MetricsWindow, CommandsFollowTheModeAndTheSizes) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 1, 9);
+  ASSERT_NE(window, nullptr);
+  // Pixel sizes: 9 in gives 11, out from 9 gives 6, raised to 8; 1000 stays.
+  EXPECT_EQ(window->view->previewSize, 9);
+  window->SendMessage(kMsgCommand | ID_TOOL_ZOOMIN);
+  EXPECT_EQ(window->view->previewSize, 11);
+  window->SetPreviewSize(9);
+  window->SendMessage(kMsgCommand | ID_TOOL_ZOOMOUT);
+  EXPECT_EQ(window->view->previewSize, 8);
+  window->SetPreviewSize(1000);
+  window->SendMessage(kMsgCommand | ID_TOOL_ZOOMIN);
+  EXPECT_EQ(window->view->previewSize, 1000);
+  // The mode commands, checked in their mode.
+  window->SendMessage(kMsgCommand | ID_METRICS_EDITKERNING);
+  EXPECT_EQ(window->MetricsTextMode(), 2);
+  bool enabled = false, usesMark = false;
+  uint16_t mark = 0;
+  CCmdUI ui(ID_METRICS_EDITKERNING, &enabled, &usesMark, &mark, nullptr);
+  window->SendMessage(kMsgCommandState | ID_METRICS_EDITKERNING, 0, reinterpret_cast<LPARAM>(&ui));
+  EXPECT_TRUE(enabled);
+  // Printing waits for its issue.
+  CCmdUI print(ID_FILE_PRINT, &enabled, &usesMark, &mark, nullptr);
+  window->SendMessage(kMsgCommandState | ID_FILE_PRINT, 0, reinterpret_cast<LPARAM>(&print));
+  EXPECT_FALSE(enabled);
+  // A zoom preset: zoom mode, the preset checked.
+  window->SendMessage(kMsgCommand | ID_ZOOM_50);
+  EXPECT_EQ(window->view->previewSize, -1);
+  EXPECT_EQ(window->view->zoom, 0.5);
+}
+
+// The view's arithmetic that needs no window.
+TEST(GlyphLineArithmetic, ScrollStepsHandleDepthsAndRectangles) {
+  struct Step {
+    int32_t code, position, minimum, maximum, expected;
+  };
+  const Step steps[] = {
+      {1, 0, 0, 40, 1},       {3, 0, 0, 40, 10},      {1, 0, 0, 1000, 20},  {3, 0, 0, 1000, 100},
+      {0, 0, 0, 1000, 0},     {2, 50, 0, 1000, 0},    {3, 990, 0, 1000, 1000}, {6, 500, -20, 1000, -20},
+      {7, 500, -20, 1000, 1000}, {9, 500, 0, 1000, 500},
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(ScrollRequestPosition(s.code, 0, s.position, s.minimum, s.maximum), s.expected)
+        << "code " << s.code << " at " << s.position;
+  EXPECT_EQ(ScrollRequestPosition(4, 250, 0, 0, 200), 200);
+  EXPECT_EQ(HandleDepthForSize(256), 60);
+  EXPECT_EQ(HandleDepthForSize(100), 30);
+
+  RECT16 r = RECT16::Of(10, 10, 14, 30);
+  r.Deflate(3);
+  EXPECT_TRUE(r.IsEmpty());
+  EXPECT_EQ(r, RECT16::Empty());
+  RECT16 grown = RECT16::Of(10, 10, 20, 20);
+  grown.Inflate(2);
+  EXPECT_EQ(grown, RECT16::Of(8, 8, 22, 22));
+  EXPECT_EQ(RECT16::Union(RECT16::Empty(), grown), grown);
+}
+
+}  // namespace
