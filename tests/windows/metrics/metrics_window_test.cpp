@@ -344,6 +344,101 @@ TEST_F(MetricsWindow, CommandsFollowTheModeAndTheSizes) {
   EXPECT_EQ(window->view->zoom, 0.5);
 }
 
+// Classes _A: A' Aacute and _V: V' W over the AFM's pairs: A-V is the
+// class pair, A-W and Aacute-V follow it, Aacute-W is an exception.
+TEST_F(MetricsWindow, ClassKerningFollowsTheDependMode) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  const int a = GlyphNamed(font, "A"), aacute = GlyphNamed(font, "Aacute"), v = GlyphNamed(font, "V"),
+            w = GlyphNamed(font, "W");
+  font->GetGlyph(a)->RemoveKerningPair(w);
+  font->GetGlyph(aacute)->RemoveKerningPair(v);
+  font->GetGlyph(aacute)->SetKerningPair(w, -20, 0, false, nullptr);
+  font->AddClass("_A: A' Aacute");
+  font->AddClass("_V: V' W");
+  EXARRAY<CLASSFLAGS> flags;
+  font->GetClassFlags(flags);
+  flags.data[0].left = 1;
+  flags.data[1].right = 1;
+  font->SetClassFlags(flags);
+  FPREVIEW* window = OpenOn(font, "AW\u00C1V\u00C1W", 2, 120);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_EQ(view->itemCount, 6);
+  EXPECT_EQ(view->items[0].xAdjust, -71);  // A W by the classes
+  EXPECT_EQ(view->items[2].xAdjust, -71);  // Aacute V
+  EXPECT_EQ(view->items[4].xAdjust, -20);  // the exception
+  // The exception's bar is red, a pair of the classes grey.
+  auto barColour = [&](int i) {
+    const PREVIEWRUNITEM& it = view->items[size_t(i)];
+    int32_t y = it.lineBottom;
+    if (y - it.baseline >= view->handleDepth - 11 && y - it.baseline <= view->handleDepth)
+      y = it.baseline + view->handleDepth - 12;
+    const Point p = Screen(view, (it.right + view->items[size_t(i + 1)].left) / 2, y);
+    return h.PixelAt(p.h, p.v) & 0xFFFFFF;
+  };
+  EXPECT_EQ(barColour(4), 0xFF0000u);
+  EXPECT_EQ(barColour(0), 0x808080u);
+
+  const Point at = Screen(view, 5, view->items[0].baseline - 30);
+  auto nudge = [&](int32_t item) {  // Option and the wheel: one unit more
+    view->SelectItem(item);
+    InputEvent e;
+    e.kind = InputEvent::kWheel;
+    e.x = at.h, e.y = at.v;
+    e.wheelY = -1;
+    e.modifiers = kOption;
+    h.Modifiers(kOption);
+    h.Push(e);
+    h.Run();
+    h.Modifiers(0);
+    h.Run();
+  };
+  struct Case {
+    uint32_t command;  // the depend mode
+    int32_t item;      // the pair nudged
+    int32_t av, aw, aacuteW;
+  };
+  const Case cases[] = {
+      {ID_DEPENDANT_CLASS, 0, -70, kNoPair, -20},      // the class pair changes
+      {ID_DEPENDANT_CLASS, 4, -70, kNoPair, -19},      // an exception kept (PreviewKeepExceptions)
+      {ID_DEPENDANT_EXCEPTION, 0, -70, -69, -19},      // the glyphs get their own pair
+      {ID_DEPENDANT_LOCKED, 2, -70, -69, -19},         // locked: nothing
+  };
+  for (const Case& c : cases) {
+    window->SendMessage(kMsgCommand | c.command);
+    nudge(c.item);
+    SCOPED_TRACE("command " + std::to_string(c.command) + " pair " + std::to_string(c.item));
+    EXPECT_EQ(Pair(font, "A", "V"), c.av);
+    EXPECT_EQ(Pair(font, "A", "W"), c.aw);
+    EXPECT_EQ(Pair(font, "Aacute", "W"), c.aacuteW);
+  }
+  // Locked pairs show their value grey and offer no handle.
+  EXPECT_TRUE(view->PairLocked(2));
+
+  // A drag to 0 keeps a plain pair while the font has classes.
+  window->SendMessage(kMsgCommand | ID_DEPENDANT_CLASS);
+  window->SetMetricsText("AT");
+  h.Run();
+  ASSERT_TRUE(view->SelectItem(0));
+  const int32_t handle = view->KerningHandleX(), y = view->items[0].baseline + view->handleDepth - 4;
+  Drag(view, handle, y, view->items[0].right - handle, 0);
+  EXPECT_EQ(Pair(font, "A", "T"), 0);
+}
+
+TEST_F(MetricsWindow, ADragToZeroDeletesAPlainPairInAFontWithoutClasses) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AT", 2, 120);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->SelectItem(0));
+  EXPECT_EQ(view->items[0].xAdjust, -93);
+  const int32_t handle = view->KerningHandleX(), y = view->items[0].baseline + view->handleDepth - 4;
+  Drag(view, handle, y, view->items[0].right - handle, 0);
+  EXPECT_EQ(Pair(font, "A", "T"), kNoPair);
+}
+
 // The view's arithmetic that needs no window.
 TEST(GlyphLineArithmetic, ScrollStepsHandleDepthsAndRectangles) {
   struct Step {
