@@ -14,6 +14,7 @@
 #include "model/font/undo_history.h"
 #include "base/point_helpers.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/glyph_hints.h"
 #include "windows/metrics/glyph_line_view.h"
 #include "windows/metrics/metrics_runs.h"
 
@@ -72,6 +73,7 @@ void WPREVIEW::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   const bool resent = (flags & kResentPress) != 0;
   pressX = lastX = x;
   pressY = lastY = y;
+  if (!resent && PressGuideOrTable(x, y)) return;
   // The row labels of the value table take no press.
   if (showTable && x < kTableLabelWidth && tableY < y && y < tableY + tableHeight) return;
   int32_t part = kPartNone;
@@ -177,6 +179,11 @@ void WPREVIEW::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   // The modifiers held now, also when the move message lacks them.
   flags |= GetModifiers() & (kCommandBit | kShiftBit | kOptionBit);
   if (!dragging) return;
+  if (tableDrag || dragKind == kDragGuide) {
+    MoveGuideOrTable(x, y);
+    lastX = x, lastY = y;
+    return;
+  }
   if (!Moved() && (std::abs(x - pressX) >= kDeadZone || std::abs(y - pressY) >= kDeadZone)) pressX = -200;
   if (current < 0 || current >= itemCount) return;
   PREVIEWRUNITEM& it = items[size_t(current)];
@@ -278,10 +285,13 @@ void WPREVIEW::MoveKerning(uint32_t flags, int32_t x) {
 }
 
 void WPREVIEW::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
-  (void)x, (void)y;
   if (!dragging) return;
   ReleaseCapture();
   dragging = 0;
+  if (tableDrag || dragKind == kDragGuide) {
+    ReleaseGuideOrTable(x, y);
+    return;
+  }
   const int32_t kind = dragKind;
   if (mode == 3 || current < 0 || !ItemHasGlyph(current)) {
     dragKind = kDragNone;
@@ -387,6 +397,15 @@ void WPREVIEW::OnContextClick(int32_t x, int32_t y) {
     // The drag ends and the pair keeps the value it had before it.
     EndKerningDragWithoutChange();
     return;
+  }
+  if (dragging && dragKind == kDragGuide && font && font->guides && dragGuide >= 0 &&
+      dragGuide < font->guides->Guides(1)->count) {
+    // The guide goes back where it was.
+    font->guides->Guides(1)->GetAt(dragGuide)[std::clamp(layer, 0, font->guides->layers - 1)].position =
+        int16_t(guideBefore);
+    ReleaseCapture();
+    dragging = 0;
+    ReleaseGuideOrTable(x, y);
   }
 }
 

@@ -74,6 +74,7 @@ void WPREVIEW::OnPaint() {
     dc.ReleasePixMap();
     dc.RestoreDC();
     DrawTableAndBand(dc, qd);
+    DrawGuides(dc, qd);
     if (mode != 1 && showKernMarks) DrawKerningBars(dc);
     if ((paintOptions & 0x800) && mode != 3) {
       const int32_t b = CurrentBaseline();

@@ -60,6 +60,7 @@ class WPREVIEW : public AFXHost {
     kDragGlyph = 4,
     kDragGlyphVertical = 5,
     kDragText = 7,
+    kDragGuide = 10,
   };
   // Hit parts.
   enum : int32_t {
@@ -196,6 +197,19 @@ class WPREVIEW : public AFXHost {
   int32_t dragDx = 0, dragDy = 0;
   // The kerning of the current slot when a kerning drag began.
   int32_t dragKernBefore = 0, dragPairKernBefore = kNoPair;
+  // A guide drag: the guide, a new one pulled out of the kerning band
+  // (written into every master), and its position before the drag.
+  int32_t dragGuide = -1;
+  int32_t pullingGuide = 0;
+  int32_t guideBefore = 0;
+  // The value table dragged to the top or the bottom.
+  int32_t tableDrag = 0;
+  int32_t tableDragTop = 0;
+
+  // The global guide (upright in the layer shown) within the hit distance
+  // of a view y, or -1; and the y of a font value on the current line.
+  int32_t HitTestGuide(int32_t y) const;
+  int32_t FontValueY(int32_t value) const;
 
  private:
   AFXHost* owner_;
@@ -205,6 +219,12 @@ class WPREVIEW : public AFXHost {
   void DrawSidebearingHandles(AFXDC& dc);
   void DrawKerningHandle(AFXDC& dc);
   void DrawFrameMode(AFXDC& dc);
+  void DrawGuides(AFXDC& dc, const Rect& client);
+  // Presses, moves and releases of the guides and the table placement;
+  // true when the press was taken.
+  bool PressGuideOrTable(int32_t x, int32_t y);
+  void MoveGuideOrTable(int32_t x, int32_t y);
+  void ReleaseGuideOrTable(int32_t x, int32_t y);
   // Mouse helpers.
   bool Moved() const { return pressX <= -100; }
   void PressMetrics(uint32_t flags, int32_t x, int32_t y, int32_t index, int32_t part, bool resent);

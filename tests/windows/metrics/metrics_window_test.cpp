@@ -439,6 +439,46 @@ TEST_F(MetricsWindow, ADragToZeroDeletesAPlainPairInAFontWithoutClasses) {
   EXPECT_EQ(Pair(font, "A", "T"), kNoPair);
 }
 
+TEST_F(MetricsWindow, AGuidePulledFromTheBandIsInEveryMasterAndTheBoxMovesTheTable) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  font->DefineAxis("weight");
+  ASSERT_EQ(font->LayerCount(), 2);
+  FPREVIEW* window = OpenOn(font, "HO", 1, 300);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  // Out of the kerning band down to 100 units above the baseline.
+  const int32_t band = view->tableTopHeight + view->kernBandHeight / 2;
+  Drag(view, 300, band, 0, view->FontValueY(100) - band);
+  ASSERT_NE(font->guides, nullptr);
+  ASSERT_EQ(font->guides->Guides(1)->count, 1);
+  EXPECT_EQ(font->guides->Guides(1)->GetAt(0)[0].position, 100);
+  EXPECT_EQ(font->guides->Guides(1)->GetAt(0)[1].position, 100);
+  EXPECT_TRUE(view->paintOptions & 0x40000);
+  // Moved in the second master, it moves there only.
+  window->SendMessage(kMsgSetMaster, 0, 1);
+  h.Run();
+  ASSERT_EQ(view->layer, 1);
+  Drag(view, 300, view->FontValueY(100), 0, view->FontValueY(120) - view->FontValueY(100));
+  EXPECT_EQ(font->guides->Guides(1)->count, 1);
+  EXPECT_EQ(font->guides->Guides(1)->GetAt(0)[0].position, 100);
+  EXPECT_EQ(font->guides->Guides(1)->GetAt(0)[1].position, 120);
+
+  // A click on the placement box puts the table at the other end.
+  if (!view->showTable) window->SendMessage(kMsgCommand | ID_EXPAND_COMMAND);
+  h.Run();
+  ASSERT_TRUE(view->showTable);
+  const bool top = view->tableAtTop != 0;
+  Rect client;
+  view->GetClientRect(&client);
+  const Point box = Screen(view, client.right - 8, view->tableY + 8);
+  h.Click(box.h, box.v);
+  h.Run();
+  EXPECT_EQ(view->tableAtTop != 0, !top);
+  EXPECT_EQ(AfxGetOptions()->PreviewPanelTop != 0, !top);
+  EXPECT_EQ(view->tableY, top ? client.bottom - view->tableHeight : 0);
+}
+
 // The view's arithmetic that needs no window.
 TEST(GlyphLineArithmetic, ScrollStepsHandleDepthsAndRectangles) {
   struct Step {

@@ -1,0 +1,144 @@
+// The glyph line's global guides and the value table's placement: a guide
+// pulled out of the kerning band (in every master), a guide dragged (in the
+// master shown), and the table moved to the top or the bottom of the view.
+#include <algorithm>
+#include <cstdlib>
+
+#include "formats/fontlist/open_font_list.h"
+#include "framework/settings/options.h"
+#include "framework/window_messages.h"
+#include "framework/window_services.h"
+#include "graphics/afxdc.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph_hints.h"
+#include "windows/metrics/glyph_line_view.h"
+
+namespace {
+
+constexpr uint32_t kShowGuides = 0x40000;
+constexpr uint32_t kGuidesLocked = 2;
+constexpr int16_t kGuideCursor = 195;
+// What a guide drag tells the font's windows.
+constexpr int32_t kGuidesChanged = 8;
+
+}  // namespace
+
+int32_t WPREVIEW::FontValueY(int32_t value) const { return CurrentBaseline() + RoundPixel(value * viewMap.scaleY); }
+
+int32_t WPREVIEW::HitTestGuide(int32_t y) const {
+  if (!font || !font->guides || !(paintOptions & kShowGuides) || (lockOptions & kGuidesLocked)) return -1;
+  EXARRAY<SHINT>* guides = font->guides->Guides(1);
+  const int32_t l = std::clamp(layer, 0, font->guides->layers - 1);
+  const int32_t distance = AfxGetOptionsOrDefaults().EditHitDistance;
+  for (int32_t i = 0; guides && i < guides->count; ++i) {
+    const SHINT& g = guides->GetAt(i)[l];
+    if (g.width == 0 && std::abs(FontValueY(g.position) - y) <= distance) return i;
+  }
+  return -1;
+}
+
+bool WPREVIEW::PressGuideOrTable(int32_t x, int32_t y) {
+  Rect client{0, 0, 0, 0};
+  GetClientRect(&client);
+  // The placement box at the right end of the table's top row.
+  if (showTable && y >= tableY + 3 && y < tableY + 13 && x > client.right - 15) {
+    tableDrag = 1;
+    dragging = 1;
+    tableDragTop = tableAtTop;
+    SetCapture();
+    Invalidate();
+    return true;
+  }
+  if (mode == 3 || !font) return false;
+  const int32_t hit = HitTestGuide(y);
+  if (hit >= 0) {
+    dragGuide = hit;
+  } else if (showKernBand && y >= tableTopHeight && y <= tableTopHeight + kernBandHeight) {
+    // A new guide out of the kerning band, in every master.
+    pullingGuide = 1;
+    paintOptions |= kShowGuides;
+    if (!font->guides) font->guides = new GLYPHGUIDES(std::max(font->LayerCount(), 1));
+    const int32_t v = RoundPixel((std::max(y, glyphTop + 2) - CurrentBaseline()) / viewMap.scaleY);
+    std::vector<SHINT> values(size_t(font->guides->layers));
+    for (SHINT& s : values) s.position = int16_t(std::clamp(v, -32768, 32767)), s.width = 0;
+    dragGuide = font->guides->AddGuide(1, values.data());
+  } else {
+    return false;
+  }
+  guideBefore = font->guides->Guides(1)->GetAt(dragGuide)[std::clamp(layer, 0, font->guides->layers - 1)].position;
+  dragging = 1;
+  dragKind = kDragGuide;
+  SetCapture();
+  SetAppCursor(kGuideCursor);
+  Invalidate();
+  return true;
+}
+
+void WPREVIEW::MoveGuideOrTable(int32_t x, int32_t y) {
+  if (tableDrag) {
+    if (!Moved() && std::abs(x - pressX) < 3 && std::abs(y - pressY) < 3) return;
+    pressX = -200;
+    Rect client{0, 0, 0, 0};
+    GetClientRect(&client);
+    tableDragTop = y < client.bottom / 2 ? 1 : 0;
+    Invalidate();
+    return;
+  }
+  if (dragKind != kDragGuide || !font || !font->guides || dragGuide < 0 ||
+      dragGuide >= font->guides->Guides(1)->count)
+    return;
+  const int32_t yy = std::max(y, glyphTop + 2);
+  if (!Moved() && std::abs(yy - pressY) < 3) return;
+  pressX = -200;
+  const int32_t v = std::clamp(RoundPixel((yy - CurrentBaseline()) / viewMap.scaleY), -32768, 32767);
+  SHINT* record = font->guides->Guides(1)->GetAt(dragGuide);
+  const int32_t l = std::clamp(layer, 0, font->guides->layers - 1);
+  if (record[l].position == v) return;
+  // A pulled guide stays one guide in every master; an existing one moves
+  // in the master shown.
+  for (int32_t m = 0; m < font->guides->layers; ++m)
+    if (pullingGuide || m == l) record[m].position = int16_t(v);
+  Invalidate();
+}
+
+void WPREVIEW::ReleaseGuideOrTable(int32_t x, int32_t y) {
+  if (tableDrag) {
+    const bool moved = Moved() || std::abs(x - pressX) > 2 || std::abs(y - pressY) > 2;
+    tableDrag = 0;
+    if (moved && tableDragTop == tableAtTop) {
+      Invalidate();
+      return;
+    }
+    tableAtTop = moved ? tableDragTop : !tableAtTop;
+    if (OPTIONS* o = AfxGetOptions()) o->PreviewPanelTop = tableAtTop;
+    RecalcBands();
+    ResetOrigin(false, true);
+    Layout();
+    Invalidate();
+    return;
+  }
+  if (dragKind == kDragGuide) {
+    pullingGuide = 0;
+    dragKind = kDragNone;
+    dragGuide = -1;
+    // Every window showing the font draws the guides again.
+    const int32_t index = TheFontList().IndexOf(font);
+    SendToMainWindow(kMsgFontChanged, WPARAM(index), kGuidesChanged);
+    Invalidate();
+  }
+}
+
+void WPREVIEW::DrawGuides(AFXDC& dc, const Rect& client) {
+  if (!font || !font->guides || !(paintOptions & kShowGuides) || mode == 3) return;
+  EXARRAY<SHINT>* guides = font->guides->Guides(1);
+  const int32_t l = std::clamp(layer, 0, font->guides->layers - 1);
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const COLORWORD colour = RGB(o.ColorGlobalGuide.red, o.ColorGlobalGuide.green, o.ColorGlobalGuide.blue);
+  for (int32_t i = 0; guides && i < guides->count; ++i) {
+    const SHINT& g = guides->GetAt(i)[l];
+    if (g.width != 0) continue;
+    const int32_t y = FontValueY(g.position);
+    if (y < glyphTop + 2 || y > client.bottom - bottomReserved - 2) continue;
+    dc.FillSolidRect(LONGRECT(client.left + 1, y, client.right - 1, y + 1), colour);
+  }
+}
