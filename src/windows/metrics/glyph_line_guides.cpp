@@ -128,6 +128,24 @@ void WPREVIEW::ReleaseGuideOrTable(int32_t x, int32_t y) {
   }
 }
 
+int16_t WPREVIEW::CursorAt(int32_t x, int32_t y) {
+  if (showTable && tableY <= y && y < tableY + tableHeight) return 0;
+  if (mode != 3 && showKernBand && y >= tableTopHeight && y < tableTopHeight + kernBandHeight) return kGuideCursor;
+  if (mode == 0) return 0;
+  if (mode == 3) return 213;
+  if (HitTestGuide(y) >= 0) return kGuideCursor;
+  int32_t part = kPartNone;
+  const int32_t index = HitTestPart(x, y, &part, false);
+  if (index < 0) return 0;
+  if (part == kPartLeft || part == kPartRight) return 224;
+  if (mode == 1 && part == kPartGlyph && index == current) {
+    const int32_t distance = AfxGetOptionsOrDefaults().EditHitDistance;
+    return std::abs(y - items[size_t(index)].baseline) <= distance ? kGuideCursor : 210;
+  }
+  if (mode == 2 && part == kPartGlyph && index == current + 1 && !PairLocked(current)) return 210;
+  return 0;
+}
+
 void WPREVIEW::DrawGuides(AFXDC& dc, const Rect& client) {
   if (!font || !font->guides || !(paintOptions & kShowGuides) || mode == 3) return;
   EXARRAY<SHINT>* guides = font->guides->Guides(1);

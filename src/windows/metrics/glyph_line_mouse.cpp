@@ -59,6 +59,13 @@ LRESULT WPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_MOUSEWHEEL:
       return OnMouseWheel(wParam);
+    case WM_SETCURSOR: {
+      Point mouse;
+      GetCursorPos(&mouse);
+      ScreenToClient(&mouse);
+      SetAppCursor(CursorAt(mouse.h, mouse.v));
+      return 1;
+    }
     case WM_HSCROLL:
     case WM_VSCROLL:
       return 1;

@@ -116,6 +116,8 @@ class WPREVIEW : public AFXHost {
   // part (kPart...).
   int32_t HitTestItem(int32_t x, int32_t y, int32_t line, bool extend);
   int32_t HitTestPart(int32_t x, int32_t y, int32_t* part, bool extend);
+  // The cursor resource over a view point (0: the arrow).
+  int16_t CursorAt(int32_t x, int32_t y);
   // The status text key of the view's state.
   const char* StatusKey() const;
 

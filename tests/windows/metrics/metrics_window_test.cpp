@@ -23,6 +23,7 @@
 #include "windows/fontwindow/fontwindow_state.h"
 #include "windows/metrics/fpreview.h"
 #include "windows/metrics/glyph_line_view.h"
+#include "windows/metrics/value_panel.h"
 
 namespace fs = std::filesystem;
 using vx::display::InputEvent;
@@ -242,6 +243,10 @@ TEST_F(MetricsWindow, SidebearingAndGlyphDragsWriteTheGlyph) {
   ASSERT_TRUE(view->SelectItem(1));
   const PREVIEWRUNITEM before = view->items[1];
   const int32_t width = PackedX(glyph->GetAdvance(0, nullptr));
+  // The cursors say what a press takes: a line, the glyph, its baseline.
+  EXPECT_EQ(view->CursorAt(before.left, before.baseline + 10), 224);
+  EXPECT_EQ(view->CursorAt((before.left + before.right) / 2, before.baseline - 100), 210);
+  EXPECT_EQ(view->CursorAt((before.left + before.right) / 2, before.baseline), 195);
   // The left line 10 units left: the outline 10 right, the width 10 more.
   Drag(view, before.left, before.baseline + 10, -3, 0);
   EXPECT_EQ(PackedX(glyph->GetAdvance(0, nullptr)), width + 10);
@@ -477,6 +482,48 @@ TEST_F(MetricsWindow, AGuidePulledFromTheBandIsInEveryMasterAndTheBoxMovesTheTab
   EXPECT_EQ(view->tableAtTop != 0, !top);
   EXPECT_EQ(AfxGetOptions()->PreviewPanelTop != 0, !top);
   EXPECT_EQ(view->tableY, top ? client.bottom - view->tableHeight : 0);
+}
+
+TEST_F(MetricsWindow, LimitsOfTheTextTheScaleAndThePerModeSettings) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 2, 72);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  // At most 16,384 characters and 4,096 glyphs.
+  window->SetMetricsText(std::string(20000, 'a'));
+  EXPECT_EQ(view->Text().size(), 16384u);
+  EXPECT_EQ(view->slotCount, WPREVIEW::kMaxGlyphs);
+  // Fit heights that enclose nothing keep the scale.
+  window->SetMetricsText("AV");
+  window->SetZoom(1.0);
+  const double scale = view->viewMap.scaleX;
+  ASSERT_GT(scale, 0.0);
+  AfxGetOptions()->FitAscender = AfxGetOptions()->FitDescender = 500;
+  window->SetZoom(2.0);
+  EXPECT_EQ(view->viewMap.scaleX, scale);
+  // Closing in Kerning mode keeps that mode's band setting only.
+  OPTIONS* o = AfxGetOptions();
+  o->MetricsShowBar[1] = 1;
+  if (view->showKernBand) window->SendMessage(kMsgCommand | ID_SHOWBAR_COMMAND);
+  window->SendMessage(kMsgCommand | ID_FILE_CLOSE);
+  h.Run();
+  EXPECT_EQ(o->MetricsShowBar[2], 0);
+  EXPECT_EQ(o->MetricsShowBar[1], 1);
+  EXPECT_EQ(Last<FPREVIEW>(), nullptr);
+}
+
+// Strikeout values: TrueType units to the font's and back, a font without
+// TrueType units counting in its own.
+TEST(ValuePanel, StrikeoutUnitsUseARealRatio) {
+  struct Case {
+    int32_t value, unitsPerEm, trueTypeUnitsPerEm, fontUnits;
+  };
+  const Case cases[] = {{250, 1000, 2048, 122}, {250, 1000, 0, 250}, {102, 2048, 2048, 102}, {-60, 1000, 2000, -30}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DPREVIEW::StrikeoutToFontUnits(c.value, c.unitsPerEm, c.trueTypeUnitsPerEm), c.fontUnits);
+    EXPECT_NEAR(DPREVIEW::StrikeoutToTrueTypeUnits(c.fontUnits, c.unitsPerEm, c.trueTypeUnitsPerEm), c.value, 1);
+  }
 }
 
 // The view's arithmetic that needs no window.
