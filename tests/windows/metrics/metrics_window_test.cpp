@@ -118,6 +118,30 @@ class MetricsWindow : public MainFrameTestWith<FMAIN> {
     const int pair = g ? g->FindKerningPair(GlyphNamed(font, right)) : -1;
     return pair < 0 ? kNoPair : g->GetKerningValue(pair, layer, nullptr);
   }
+  // The colour under the kerning bar of pair i (the bar kept clear of the
+  // handles as the view draws it).
+  uint32_t BarColour(WPREVIEW* view, int i) {
+    const PREVIEWRUNITEM& it = view->items[size_t(i)];
+    int32_t y = it.lineBottom;
+    if (y - it.baseline >= view->handleDepth - 11 && y - it.baseline <= view->handleDepth)
+      y = it.baseline + view->handleDepth - 12;
+    const Point p = Screen(view, (it.right + view->items[size_t(i + 1)].left) / 2, y);
+    return h.PixelAt(p.h, p.v) & 0xFFFFFF;
+  }
+  // One notch of the wheel with Option held, at a view point.
+  void OptionWheel(WPREVIEW* view, int32_t x, int32_t y, double dy) {
+    const Point at = Screen(view, x, y);
+    InputEvent e;
+    e.kind = InputEvent::kWheel;
+    e.x = at.h, e.y = at.v;
+    e.wheelY = dy;
+    e.modifiers = kOption;
+    h.Modifiers(kOption);
+    h.Push(e);
+    h.Run();
+    h.Modifiers(0);
+    h.Run();
+  }
   void Shot(const char* name) {
     const char* folder = std::getenv("VX_DIALOG_SHOTS");
     if (folder && *folder) h.screen->Screenshot((fs::path(folder) / name).string());
@@ -184,12 +208,7 @@ TEST_F(MetricsWindow, OpensFromTheFontMenuAndAKerningDragIsOneUndoStep) {
   EXPECT_EQ(Pair(font, "A", "V"), -71);
   EXPECT_FALSE(window->CanUndo(false));
   // The kerning bar under A-V: blue for a negative pair of no class.
-  const PREVIEWRUNITEM& a = view->items[0];
-  int32_t y = a.lineBottom;
-  if (y - a.baseline >= view->handleDepth - 11 && y - a.baseline <= view->handleDepth)
-    y = a.baseline + view->handleDepth - 12;
-  const Point bar = Screen(view, (a.right + view->items[1].left) / 2, y);
-  EXPECT_EQ(h.PixelAt(bar.h, bar.v) & 0xFFFFFF, 0x0000A0u);
+  EXPECT_EQ(BarColour(view, 0), 0x0000A0u);
 }
 
 TEST_F(MetricsWindow, RightClickDuringAKerningDragKeepsThePair) {
@@ -294,25 +313,12 @@ TEST_F(MetricsWindow, TheWheelWithOptionKernsOnlyInKerningMode) {
   FPREVIEW* window = OpenOn(font, "AV", 1, 200);
   ASSERT_NE(window, nullptr);
   WPREVIEW* view = window->view;
-  const Point at = Screen(view, view->items[0].right, view->items[0].baseline - 30);
-  auto wheel = [&](double dy) {
-    InputEvent e;
-    e.kind = InputEvent::kWheel;
-    e.x = at.h, e.y = at.v;
-    e.wheelY = dy;
-    e.modifiers = kOption;
-    h.Modifiers(kOption);
-    h.Push(e);
-    h.Run();
-    h.Modifiers(0);
-    h.Run();
-  };
   ASSERT_TRUE(view->SelectItem(0));
-  wheel(-1);
+  OptionWheel(view, view->items[0].right, view->items[0].baseline - 30, -1);
   EXPECT_EQ(Pair(font, "A", "V"), -71);
   window->SetMode(2);
   ASSERT_TRUE(view->SelectItem(0));
-  wheel(-1);
+  OptionWheel(view, view->items[0].right, view->items[0].baseline - 30, -1);
   EXPECT_EQ(Pair(font, "A", "V"), -70);
 }
 
@@ -374,30 +380,11 @@ TEST_F(MetricsWindow, ClassKerningFollowsTheDependMode) {
   EXPECT_EQ(view->items[2].xAdjust, -71);  // Aacute V
   EXPECT_EQ(view->items[4].xAdjust, -20);  // the exception
   // The exception's bar is red, a pair of the classes grey.
-  auto barColour = [&](int i) {
-    const PREVIEWRUNITEM& it = view->items[size_t(i)];
-    int32_t y = it.lineBottom;
-    if (y - it.baseline >= view->handleDepth - 11 && y - it.baseline <= view->handleDepth)
-      y = it.baseline + view->handleDepth - 12;
-    const Point p = Screen(view, (it.right + view->items[size_t(i + 1)].left) / 2, y);
-    return h.PixelAt(p.h, p.v) & 0xFFFFFF;
-  };
-  EXPECT_EQ(barColour(4), 0xFF0000u);
-  EXPECT_EQ(barColour(0), 0x808080u);
-
-  const Point at = Screen(view, 5, view->items[0].baseline - 30);
+  EXPECT_EQ(BarColour(view, 4), 0xFF0000u);
+  EXPECT_EQ(BarColour(view, 0), 0x808080u);
   auto nudge = [&](int32_t item) {  // Option and the wheel: one unit more
     view->SelectItem(item);
-    InputEvent e;
-    e.kind = InputEvent::kWheel;
-    e.x = at.h, e.y = at.v;
-    e.wheelY = -1;
-    e.modifiers = kOption;
-    h.Modifiers(kOption);
-    h.Push(e);
-    h.Run();
-    h.Modifiers(0);
-    h.Run();
+    OptionWheel(view, 5, view->items[0].baseline - 30, -1);
   };
   struct Case {
     uint32_t command;  // the depend mode
