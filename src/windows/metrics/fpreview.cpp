@@ -335,7 +335,9 @@ int32_t DependModeOf(uint32_t id) { return id == ID_DEPENDANT_CLASS ? 0 : id == 
 bool Never(MetricsContext&, uint32_t) { return false; }
 bool HasFont(MetricsContext& c, uint32_t) { return c.font != nullptr; }
 bool HasFontWithClasses(MetricsContext& c, uint32_t) { return c.font && c.font->classes.count > 0; }
-bool ZoomChecked(MetricsContext& c, uint32_t id) { return c.view && c.view->previewSize < 0 && c.view->zoom == ZoomOf(id); }
+bool ZoomChecked(MetricsContext& c, uint32_t id) {
+  return c.view && c.view->previewSize < 0 && c.view->zoom == ZoomOf(id);
+}
 bool PaintChecked(MetricsContext& c, uint32_t id) { return c.view && (c.view->paintOptions & PaintBitOf(id)); }
 bool ModeChecked(MetricsContext& c, uint32_t id) { return c.Mode() == ModeOf(id); }
 bool HasCurrentInEditMode(MetricsContext& c, uint32_t) { return c.Mode() >= 1 && c.view && c.view->current >= 0; }

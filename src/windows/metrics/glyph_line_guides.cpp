@@ -84,8 +84,7 @@ void WPREVIEW::MoveGuideOrTable(int32_t x, int32_t y) {
     Invalidate();
     return;
   }
-  if (dragKind != kDragGuide || !font || !font->guides || dragGuide < 0 ||
-      dragGuide >= font->guides->Guides(1)->count)
+  if (dragKind != kDragGuide || !font || !font->guides || dragGuide < 0 || dragGuide >= font->guides->Guides(1)->count)
     return;
   const int32_t yy = std::max(y, glyphTop + 2);
   if (!Moved() && std::abs(yy - pressY) < 3) return;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "base/point_helpers.h"
 #include "framework/commands/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/window_messages.h"
@@ -12,7 +13,6 @@
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/font/undo_history.h"
-#include "base/point_helpers.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "windows/metrics/glyph_line_view.h"
@@ -268,8 +268,8 @@ void WPREVIEW::MoveKerning(uint32_t flags, int32_t x) {
     if (rightToLeft) change = -change;
   } else {
     const int32_t handle = x - grabOffsetX;
-    const int32_t kern =
-        rightToLeft ? viewMap.ToFontX(it.left) - viewMap.ToFontX(handle) : viewMap.ToFontX(handle) - viewMap.ToFontX(it.right);
+    const int32_t kern = rightToLeft ? viewMap.ToFontX(it.left) - viewMap.ToFontX(handle)
+                                     : viewMap.ToFontX(handle) - viewMap.ToFontX(it.right);
     change = kern - it.xAdjust;
   }
   // A value outside 16 bits is refused: the kerning stays.
@@ -309,7 +309,8 @@ void WPREVIEW::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
   const bool allLayers = ((flags | GetModifiers()) & kCommandBit) != 0;
   if (kind == kDragKerning) {
     if (Moved()) StoreKerning(allLayers);
-  } else if (kind == kDragLeft || kind == kDragRight || ((kind == kDragGlyph || kind == kDragGlyphVertical) && Moved())) {
+  } else if (kind == kDragLeft || kind == kDragRight ||
+             ((kind == kDragGlyph || kind == kDragGlyphVertical) && Moved())) {
     StoreMetrics(allLayers);
   }
   dragKind = kDragNone;

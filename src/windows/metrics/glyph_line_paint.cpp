@@ -147,7 +147,8 @@ void WPREVIEW::DrawTableAndBand(AFXDC& dc, const Rect& client) {
         }
         const LONGRECT name(x + 3, y0 + 1, x + 50, y0 + 14);
         CentredText(dc, name, caption, kBlack);
-        if (i == highlighted && current >= 0) dc.InvertRect(LONGRECT(name.left - 2, name.top, name.right + 2, name.bottom));
+        if (i == highlighted && current >= 0)
+          dc.InvertRect(LONGRECT(name.left - 2, name.top, name.right + 2, name.bottom));
         const LONGRECT widthCell(x + 1, y0 + 15, x + 52, y0 + 28);
         dc.FillSolidRect(widthCell, RGB(255, 255, 250));
         CentredText(dc, widthCell, Number(it.advance), kBlack);
@@ -174,8 +175,7 @@ void WPREVIEW::DrawTableAndBand(AFXDC& dc, const Rect& client) {
           COLORWORD fill = it.xAdjust > 0 ? RGB(255, 255, 128) : it.xAdjust < 0 ? RGB(0, 255, 255) : RGB(255, 255, 255);
           if (useClassKerning && it.xAdjust != 0 && governed) fill = RGB(240, 240, 240);
           dc.FillSolidRect(cell, fill);
-          const COLORWORD ink =
-              useClassKerning && governed ? (dependMode == 2 ? kGrey : RGB(255, 0, 0)) : kBlack;
+          const COLORWORD ink = useClassKerning && governed ? (dependMode == 2 ? kGrey : RGB(255, 0, 0)) : kBlack;
           CentredText(dc, cell, Number(it.xAdjust), ink);
         }
         Line(dc, mode == 1 ? kLight : kBlack, cell.right, y0 + 56, cell.right, y0 + 70);
@@ -197,7 +197,8 @@ void WPREVIEW::DrawTableAndBand(AFXDC& dc, const Rect& client) {
       const PREVIEWRUNITEM& it = items[size_t(i)];
       if (it.line != currentLine || it.glyph == -2) continue;
       const bool governed = (slots[size_t(i)].flags & PREVIEWGLYPHSLOT::sfGovernedNext) != 0;
-      const bool continues = i + 1 < itemCount && items[size_t(i + 1)].glyph != -2 && items[size_t(i + 1)].line <= it.line;
+      const bool continues =
+          i + 1 < itemCount && items[size_t(i + 1)].glyph != -2 && items[size_t(i + 1)].line <= it.line;
       int32_t x0 = it.left, x1 = it.right;
       const int32_t kpx = RoundPixel(it.xAdjust * viewMap.scaleX);
       if (it.xAdjust == 0 && continues) {
@@ -208,7 +209,8 @@ void WPREVIEW::DrawTableAndBand(AFXDC& dc, const Rect& client) {
       }
       dc.FillSolidRect(LONGRECT(x0, y, x1, y + h - 1), RGB(255, 255, 224));
       if (it.xAdjust != 0) {
-        const LONGRECT strip = rightToLeft ? RectLTRB(x0 - kpx, y, x0, y + h - 1) : RectLTRB(x1, y, x1 + kpx, y + h - 1);
+        const LONGRECT strip =
+            rightToLeft ? RectLTRB(x0 - kpx, y, x0, y + h - 1) : RectLTRB(x1, y, x1 + kpx, y + h - 1);
         const LONGRECT ordered(std::min(strip.left, strip.right), strip.top, std::max(strip.left, strip.right),
                                strip.bottom);
         const COLORWORD fill = useClassKerning && governed ? kLight

@@ -492,8 +492,8 @@ int32_t WPREVIEW::HitTestPart(int32_t x, int32_t y, int32_t* part, bool extend) 
           return current;
         }
         if (!nearRight) {
-          const bool hasClasses = classes.keyOfCurrent.count > 0 || classes.memberOfCurrent.count > 0 ||
-                                  classes.keyOfNext.count > 0;
+          const bool hasClasses =
+              classes.keyOfCurrent.count > 0 || classes.memberOfCurrent.count > 0 || classes.keyOfNext.count > 0;
           if (hasClasses && x >= centre - 5 && x <= centre + 5 && y >= it.baseline + 10 && y <= it.baseline + 22) {
             *part = kPartClassMark;
             return current;
@@ -519,8 +519,8 @@ int32_t WPREVIEW::HitTestPart(int32_t x, int32_t y, int32_t* part, bool extend) 
             *part = kPartClassMark;
             return current;
           }
-          if ((classes.keyOfNext.count || classes.memberOfNext.count) && x >= nextCentre - 6 &&
-              x <= nextCentre + 6 && y >= it.baseline + 10 && y <= it.baseline + 22) {
+          if ((classes.keyOfNext.count || classes.memberOfNext.count) && x >= nextCentre - 6 && x <= nextCentre + 6 &&
+              y >= it.baseline + 10 && y <= it.baseline + 22) {
             *part = kPartRightClassMark;
             return current;
           }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "framework/window_messages.h"
-#include "windows/metrics/glyph_line_view.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
@@ -78,9 +77,10 @@ int DPREVIEW::OnInitDialog() {
   AFXDialog::OnInitDialog();
   // Until the value lists come the fields only show values, and the
   // sample-text buttons wait for the sample texts.
-  for (int32_t id : std::initializer_list<int32_t>{kLeftID, kRightID, kWidthID, kKernID, kPairCountID, kUnderlinePositionID, kUnderlineThicknessID,
-                     kStrikeoutPositionID, kStrikeoutSizeID, kSampleBoxID, kSampleSpinID, 1231, 1232, 1233,
-                     kLayerPopupID, kUnderlineID, kStrikeoutID})
+  for (int32_t id :
+       std::initializer_list<int32_t>{kLeftID, kRightID, kWidthID, kKernID, kPairCountID, kUnderlinePositionID,
+                                      kUnderlineThicknessID, kStrikeoutPositionID, kStrikeoutSizeID, kSampleBoxID,
+                                      kSampleSpinID, 1231, 1232, 1233, kLayerPopupID, kUnderlineID, kStrikeoutID})
     EnableDlgItem(id, false);
   if (m_sizeBox.GetPane()) {
     m_sizeBox.AddString(vx::BundleCopyLocalizedString("IDS_OOPT_07", "Auto").c_str());
@@ -91,8 +91,7 @@ int DPREVIEW::OnInitDialog() {
 
 void DPREVIEW::ShowSize(int32_t size) {
   if (!m_sizeBox.GetPane()) return;
-  const std::string text =
-      size >= 1 ? std::to_string(size) : vx::BundleCopyLocalizedString("IDSD_AUTO", "Auto");
+  const std::string text = size >= 1 ? std::to_string(size) : vx::BundleCopyLocalizedString("IDSD_AUTO", "Auto");
   m_sizeBox.SetWindowTextUTF8(text.c_str());
 }
 

@@ -392,10 +392,10 @@ TEST_F(MetricsWindow, ClassKerningFollowsTheDependMode) {
     int32_t av, aw, aacuteW;
   };
   const Case cases[] = {
-      {ID_DEPENDANT_CLASS, 0, -70, kNoPair, -20},      // the class pair changes
-      {ID_DEPENDANT_CLASS, 4, -70, kNoPair, -19},      // an exception kept (PreviewKeepExceptions)
-      {ID_DEPENDANT_EXCEPTION, 0, -70, -69, -19},      // the glyphs get their own pair
-      {ID_DEPENDANT_LOCKED, 2, -70, -69, -19},         // locked: nothing
+      {ID_DEPENDANT_CLASS, 0, -70, kNoPair, -20},  // the class pair changes
+      {ID_DEPENDANT_CLASS, 4, -70, kNoPair, -19},  // an exception kept (PreviewKeepExceptions)
+      {ID_DEPENDANT_EXCEPTION, 0, -70, -69, -19},  // the glyphs get their own pair
+      {ID_DEPENDANT_LOCKED, 2, -70, -69, -19},     // locked: nothing
   };
   for (const Case& c : cases) {
     window->SendMessage(kMsgCommand | c.command);
@@ -519,8 +519,8 @@ TEST(GlyphLineArithmetic, ScrollStepsHandleDepthsAndRectangles) {
     int32_t code, position, minimum, maximum, expected;
   };
   const Step steps[] = {
-      {1, 0, 0, 40, 1},       {3, 0, 0, 40, 10},      {1, 0, 0, 1000, 20},  {3, 0, 0, 1000, 100},
-      {0, 0, 0, 1000, 0},     {2, 50, 0, 1000, 0},    {3, 990, 0, 1000, 1000}, {6, 500, -20, 1000, -20},
+      {1, 0, 0, 40, 1},          {3, 0, 0, 40, 10},      {1, 0, 0, 1000, 20},     {3, 0, 0, 1000, 100},
+      {0, 0, 0, 1000, 0},        {2, 50, 0, 1000, 0},    {3, 990, 0, 1000, 1000}, {6, 500, -20, 1000, -20},
       {7, 500, -20, 1000, 1000}, {9, 500, 0, 1000, 500},
   };
   for (const Step& s : steps)
