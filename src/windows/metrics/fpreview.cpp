@@ -46,6 +46,7 @@ bool FPREVIEW::CreateChildren() {
   const Rect viewRect{int16_t(PanelHeight()), 0, client.bottom, client.right};
   if (!view->Create(0x50000000u, viewRect, this, kViewID)) return false;
   if (LPane* pane = view->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+  view->CreateScrollBars();
   panel = new DPREVIEW(this);
   if (!panel->CreateFromResource(kValuePanelLayout, this, true, -1)) {
     delete panel;
@@ -74,7 +75,7 @@ void FPREVIEW::RecalcLayout() {
     else
       view->SetZoom(view->zoom, false);
     view->Layout();
-    view->Invalidate();
+    view->UpdateScrollBars(true, false);
   }
 }
 
@@ -155,7 +156,7 @@ void FPREVIEW::SetPreviewSize(int32_t size) {
   if (OPTIONS* o = AfxGetOptions()) o->PreviewSize = size;
   view->SetPreviewSize(size, true);
   view->Layout();
-  view->Invalidate();
+  view->UpdateScrollBars(true, false);
   if (panel) panel->ShowSize(size);
 }
 

@@ -37,6 +37,7 @@ LRESULT WPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       RecalcBands();
       if (previewSize < 0 && font) SetZoom(zoom, false);
       Layout();
+      UpdateScrollBars(true, false);
       return r;
     }
     case WM_PAINT:
@@ -68,6 +69,7 @@ LRESULT WPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_HSCROLL:
     case WM_VSCROLL:
+      OnScroll(message == WM_VSCROLL, int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
       return 1;
     default:
       return AFXHost::WindowProc(message, wParam, lParam);
@@ -439,11 +441,8 @@ LRESULT WPREVIEW::OnMouseWheel(WPARAM wParam) {
     ChangeMetric(delta >= 0 ? -step : step, 0, false, kUndoMarked);
     return 1;
   }
-  const int32_t page = 40;
-  if (modifiers & kShiftBit)
-    ScrollBy(delta >= 0 ? -page : page, 0);
-  else
-    ScrollBy(0, delta >= 0 ? -page : page);
+  // A page back or forward, sideways with Shift.
+  OnScroll(!(modifiers & kShiftBit), delta >= 0 ? 2 : 3, 0);
   return 1;
 }
 

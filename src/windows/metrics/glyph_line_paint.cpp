@@ -120,6 +120,11 @@ void WPREVIEW::DrawKerningBars(AFXDC& dc) {
 
 void WPREVIEW::DrawTableAndBand(AFXDC& dc, const Rect& client) {
   dc.SaveDC();
+  // Glyphs scrolled past the glyph area are covered by the bands.
+  dc.FillSolidRect(LONGRECT(client.left, 0, client.right, glyphTop - 1), RGB(255, 255, 255));
+  if (!tableAtTop) dc.FillSolidRect(LONGRECT(client.left, tableY, client.right, client.bottom), RGB(255, 255, 255));
+  Line(dc, kBlack, client.left, glyphTop - 1, client.right, glyphTop - 1);
+  if (showKernBand) Line(dc, kGrey, client.left, glyphTop, client.right, glyphTop);
   if (showTable) {
     const int32_t y0 = tableY;
     dc.SelectFont(StockFont(12));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/buttons/control_wrappers.h"
 #include "framework/settings/options.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
@@ -98,7 +99,11 @@ WPREVIEW::WPREVIEW(AFXHost* owner) : AFXHost(nullptr), owner_(owner) {
   RecalcBands();
 }
 
-WPREVIEW::~WPREVIEW() = default;
+// The scroll bars are the view's own hosts.
+WPREVIEW::~WPREVIEW() {
+  delete hBar_;
+  delete vBar_;
+}
 
 int32_t WPREVIEW::ParamsLayer() const {
   if (mode == 0 || mode == 3) return font && font->LayerCount() > 1 ? -1 : 0;
@@ -125,6 +130,7 @@ void WPREVIEW::SetFont(FONT* f) {
     SetZoom(zoom, false);
   Rebuild();
   Layout();
+  UpdateScrollBars(true, true);
 }
 
 void WPREVIEW::SetText(const std::u32string& t) {
@@ -132,7 +138,7 @@ void WPREVIEW::SetText(const std::u32string& t) {
   Rebuild();
   Layout();
   if (current >= itemCount) current = -1;
-  if (GetPane()) Invalidate();
+  UpdateScrollBars(true, false);
 }
 
 void WPREVIEW::SetMode(int32_t newMode) {
@@ -274,7 +280,7 @@ void WPREVIEW::SetZoom(double factor, bool rebuild) {
   if (rebuild) Rebuild();
   ResetOrigin(true, false);
   Layout();
-  if (GetPane()) Invalidate();
+  UpdateScrollBars(true, false);
 }
 
 void WPREVIEW::Zoom(double factor) {
@@ -283,7 +289,7 @@ void WPREVIEW::Zoom(double factor) {
   viewMap.scaleY *= factor;
   viewMap.originY = baselineY = glyphTop - RoundPixel(AfxGetOptionsOrDefaults().FitAscender * viewMap.scaleY);
   Layout();
-  if (GetPane()) Invalidate();
+  UpdateScrollBars(true, false);
 }
 
 void WPREVIEW::ShowKernBand(bool on) {
@@ -293,7 +299,7 @@ void WPREVIEW::ShowKernBand(bool on) {
   viewMap.originY += glyphTop - before;
   baselineY += glyphTop - before;
   Layout();
-  if (GetPane()) Invalidate();
+  UpdateScrollBars(true, false);
 }
 
 void WPREVIEW::ShowTable(bool on) {
@@ -303,16 +309,139 @@ void WPREVIEW::ShowTable(bool on) {
   viewMap.originY += glyphTop - before;
   baselineY += glyphTop - before;
   Layout();
-  if (GetPane()) Invalidate();
+  UpdateScrollBars(true, false);
+}
+
+namespace {
+constexpr int32_t kBarSize = 15;
+constexpr int32_t kHorizontalBarID = 210, kVerticalBarID = 211;
+}  // namespace
+
+void WPREVIEW::CreateScrollBars() {
+  if (hBar_ || !GetPane()) return;
+  hBar_ = new CScrollBar;
+  hBar_->Create(0x50000000u, Rect{0, 0, kBarSize, 100}, this, kHorizontalBarID);
+  vBar_ = new CScrollBar;
+  vBar_->Create(0x50000001u, Rect{0, 0, 100, kBarSize}, this, kVerticalBarID);
+  for (CScrollBar* bar : {hBar_, vBar_}) {
+    if (LPane* pane = bar->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+    bar->ShowScrollBar(false);
+  }
+  PlaceScrollBars();
+}
+
+void WPREVIEW::PlaceScrollBars() {
+  if (!hBar_ || !GetPane()) return;
+  Rect client;
+  GetClientRect(&client);
+  hBar_->MoveWindow(
+      Rect{int16_t(client.bottom - kBarSize), 0, client.bottom, int16_t(client.right - (vScrollShown ? kBarSize : 0))});
+  vBar_->MoveWindow(Rect{int16_t(glyphTop), int16_t(client.right - kBarSize),
+                         int16_t(client.bottom - bottomReserved - (hScrollShown ? kBarSize : 0)), client.right});
+}
+
+int32_t WPREVIEW::LinesHeight(int32_t i) const {
+  if (!font || i < 0 || i > itemCount || itemCount == 0) return 0;
+  i = std::min(i, itemCount - 1);
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const double units = font->UnitsPerEm();
+  const int32_t a = RoundPixel(o.FitAscender * viewMap.scaleY * units / 1000.0);
+  const int32_t d = RoundPixel(units * viewMap.scaleY * o.FitDescender / 1000.0);
+  const int32_t base = items[size_t(i)].baseline;
+  return std::max(base + handleDepth + 10, base + d) - (items[0].baseline + a);
+}
+
+void WPREVIEW::UpdateScrollBars(bool vertical, bool resetHorizontal) {
+  if (!GetPane()) return;
+  Rect client;
+  GetClientRect(&client);
+  const int32_t originX = viewMap.originX, originY = viewMap.originY;
+  if (vertical) {
+    vScrollShown = 0;
+    if (!font || itemCount == 0) {
+      ResetOrigin(false, true);
+    } else {
+      const int32_t available = client.bottom - reservedHeight - 2;
+      const int32_t needed = LinesHeight(itemCount - 1);
+      const int32_t range = needed - available;
+      const int32_t scrolled = baselineY - viewMap.originY;
+      const int32_t position = std::max(std::min(scrolled, range), 0);
+      if (position != scrolled) viewMap.originY = baselineY - position;
+      vScrollShown = viewMap.originY != baselineY || available < needed;
+      if (vScrollShown && vBar_) {
+        vBar_->SetScrollRange(0, std::max(range, position));
+        vBar_->SetScrollPos(position);
+      } else if (!vScrollShown) {
+        ResetOrigin(false, true);
+      }
+    }
+  }
+  hScrollShown = font && client.right < lineWidth + 40;
+  const int32_t range = lineWidth - client.right + 60;
+  const int32_t width = client.right - 20;
+  if (!hScrollShown || resetHorizontal) {
+    ResetOrigin(true, false);
+  } else if (!rightToLeft) {
+    viewMap.originX = std::clamp(viewMap.originX, -range, 20);
+  } else {
+    viewMap.originX = std::min(std::max(viewMap.originX, lineWidth + 20), width);
+  }
+  if (hScrollShown && hBar_) {
+    hBar_->SetScrollRange(-20, range);
+    hBar_->SetScrollPos(rightToLeft ? range + client.right - viewMap.originX - 20 : -viewMap.originX);
+  }
+  if (hBar_) {
+    hBar_->ShowScrollBar(hScrollShown != 0);
+    vBar_->ShowScrollBar(vScrollShown != 0);
+    PlaceScrollBars();
+  }
+  if (viewMap.originX != originX || viewMap.originY != originY) Layout();
+  Invalidate();
 }
 
 bool WPREVIEW::ScrollBy(int32_t dx, int32_t dy) {
   if (dx == 0 && dy == 0) return false;
-  viewMap.originX -= dx;
-  viewMap.originY -= dy;
+  bool moved = false;
+  Rect client{0, 0, 0, 0};
+  if (GetPane()) GetClientRect(&client);
+  if (hScrollShown && hBar_ && dx) {
+    int32_t lo = 0, hi = 0;
+    hBar_->GetScrollRange(&lo, &hi);
+    const int32_t old = hBar_->GetScrollPos(), now = std::clamp(old + dx, lo, std::max(lo, hi));
+    if (now != old) {
+      viewMap.originX = rightToLeft ? client.right - 4 + hi - now - 20 : -now;
+      hBar_->SetScrollPos(now);
+      moved = true;
+    }
+  }
+  if (vScrollShown && vBar_ && dy) {
+    int32_t lo = 0, hi = 0;
+    vBar_->GetScrollRange(&lo, &hi);
+    const int32_t old = vBar_->GetScrollPos(), now = std::clamp(old + dy, lo, std::max(lo, hi));
+    if (now != old) {
+      viewMap.originY -= now - old;
+      vBar_->SetScrollPos(now);
+      moved = true;
+    }
+  }
+  if (!moved) return false;
   Layout();
   if (GetPane()) Invalidate();
   return true;
+}
+
+void WPREVIEW::OnScroll(bool vertical, int32_t code, int32_t thumb) {
+  CScrollBar* bar = vertical ? vBar_ : hBar_;
+  if (!bar || !(vertical ? vScrollShown : hScrollShown)) return;
+  int32_t lo = 0, hi = 0;
+  bar->GetScrollRange(&lo, &hi);
+  const int32_t position = bar->GetScrollPos();
+  const int32_t now = ScrollRequestPosition(code, thumb, position, lo, hi);
+  // From the position the view is at (a thumb moved the bar's own value).
+  if (vertical)
+    ScrollBy(0, now - position);
+  else
+    ScrollBy(now - position, 0);
 }
 
 bool WPREVIEW::ItemHasGlyph(int32_t i) const {

@@ -20,6 +20,7 @@
 #include "windows/preview/glyph_run.h"
 
 class AFXDC;
+class CScrollBar;
 class FONT;
 
 // The rounding of the glyph line: ceil(v - 0.5).
@@ -105,8 +106,17 @@ class WPREVIEW : public AFXHost {
   // Shows or hides the kerning band and the value table.
   void ShowKernBand(bool on);
   void ShowTable(bool on);
-  // Moves the view; answers whether anything moved.
+  // The scroll bars (children of the view, made once it has its pane),
+  // their ranges from the line (the vertical one when asked; the
+  // horizontal origin put back to the start when asked), and the view
+  // moved within them; ScrollBy answers whether anything moved.
+  void CreateScrollBars();
+  void UpdateScrollBars(bool vertical, bool resetHorizontal);
   bool ScrollBy(int32_t dx, int32_t dy);
+  void OnScroll(bool vertical, int32_t code, int32_t thumb);
+  // Pixels from the top of the first line to the bottom of item i's line.
+  int32_t LinesHeight(int32_t i) const;
+  int32_t vScrollShown = 0, hScrollShown = 0;
 
   // Makes an item current (-1: none); false when refused.
   bool SelectItem(int32_t index, int32_t flags = 0);
@@ -215,6 +225,9 @@ class WPREVIEW : public AFXHost {
 
  private:
   AFXHost* owner_;
+  CScrollBar* hBar_ = nullptr;
+  CScrollBar* vBar_ = nullptr;
+  void PlaceScrollBars();
   // Drawing.
   void DrawTableAndBand(AFXDC& dc, const Rect& client);
   void DrawKerningBars(AFXDC& dc);

@@ -500,6 +500,38 @@ TEST_F(MetricsWindow, LimitsOfTheTextTheScaleAndThePerModeSettings) {
   EXPECT_EQ(Last<FPREVIEW>(), nullptr);
 }
 
+TEST_F(MetricsWindow, ALongLineScrollsWithinItsBars) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HO", 1, 72);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  EXPECT_FALSE(view->vScrollShown);
+  // Without a bar nothing scrolls.
+  EXPECT_FALSE(view->ScrollBy(0, 100));
+  window->SetMetricsText(std::string(600, 'H'));
+  h.Run();
+  ASSERT_TRUE(view->vScrollShown);
+  const int32_t top = view->viewMap.originY;
+  // The wheel pages down; far past the end the view stops at the last line.
+  const Point at = Screen(view, 200, 300);
+  InputEvent e;
+  e.kind = InputEvent::kWheel;
+  e.x = at.h, e.y = at.v;
+  e.wheelY = -1;
+  h.Push(e);
+  h.Run();
+  EXPECT_LT(view->viewMap.originY, top);
+  for (int i = 0; i < 200; ++i) view->ScrollBy(0, 100);
+  const PREVIEWRUNITEM& last = view->items[size_t(view->itemCount - 1)];
+  Rect client;
+  view->GetClientRect(&client);
+  EXPECT_LE(last.baseline + view->handleDepth + 10, client.bottom - view->bottomReserved);
+  EXPECT_GT(last.baseline, view->glyphTop);
+  h.Run();
+  Shot("metrics_window_scrolled.png");
+}
+
 // Strikeout values: TrueType units to the font's and back, a font without
 // TrueType units counting in its own.
 TEST(ValuePanel, StrikeoutUnitsUseARealRatio) {
