@@ -7,9 +7,12 @@
 
 #include "base/point_helpers.h"
 #include "framework/commands/command_ids.h"
+#include "framework/menu_tree.h"
 #include "framework/settings/options.h"
+#include "framework/submenus.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
+#include "framework/workspace.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/font/undo_history.h"
@@ -401,7 +404,6 @@ void WPREVIEW::EndKerningDragWithoutChange() {
 }
 
 void WPREVIEW::OnContextClick(int32_t x, int32_t y) {
-  (void)x, (void)y;
   SetFocus();
   if (dragging && dragKind == kDragKerning) {
     // The drag ends and the pair keeps the value it had before it.
@@ -416,7 +418,24 @@ void WPREVIEW::OnContextClick(int32_t x, int32_t y) {
     ReleaseCapture();
     dragging = 0;
     ReleaseGuideOrTable(x, y);
+    return;
   }
+  if (dragging || AFXHost::GetCapture()) return;
+  // The workspace's context menu of the mode (frame mode has none), its
+  // commands for the metrics window.
+  const int32_t menuID = mode == 0   ? IDR_CONTEXT_PREVIEW
+                         : mode == 1 ? IDR_CONTEXT_METRICS
+                         : mode == 2 ? IDR_CONTEXT_KERNING
+                         : mode == 3 ? IDR_CONTEXT_TEXT
+                                     : 0;
+  WORKSPACE* ws = AfxGetWorkspace();
+  AFXMenu* menu = ws && menuID ? ws->FindMenu(menuID) : nullptr;
+  AFXPopup* popup = menu && menu->GetCount() > 0 ? menu->GetPopup(0, true) : nullptr;
+  if (!popup || !owner_) return;
+  Point point{int16_t(y), int16_t(x)};
+  ClientToScreen(&point);
+  AFXContextualMenusMixIn menus;
+  menus.ShowMenu(popup->menu, point, owner_->GetCommander(), true);
 }
 
 void WPREVIEW::OnLButtonDblClk(uint32_t flags, int32_t x, int32_t y) {

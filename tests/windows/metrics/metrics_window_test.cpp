@@ -18,6 +18,7 @@
 #include "model/font/font.h"
 #include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
+#include "platform/carbon/carbon_events.h"
 #include "support/app_harness.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/fontwindow_state.h"
@@ -530,6 +531,47 @@ TEST_F(MetricsWindow, ALongLineScrollsWithinItsBars) {
   EXPECT_GT(last.baseline, view->glyphTop);
   h.Run();
   Shot("metrics_window_scrolled.png");
+}
+
+// A right click without a drag shows the mode's context menu; a look at
+// the screen while it is open, then Escape.
+struct MenuLook {
+  AppHarness* h = nullptr;
+  bool ran = false;
+  uint32_t pixel = 0;
+  int32_t x = 0, y = 0;
+  EventLoopTimerRef timer = nullptr;
+  static void Look(EventLoopTimerRef, void* data) {
+    auto* look = static_cast<MenuLook*>(data);
+    if (look->ran) return;
+    look->ran = true;
+    UpdateAndPresent();
+    look->pixel = look->h->PixelAt(look->x, look->y);
+    const char* folder = std::getenv("VX_DIALOG_SHOTS");
+    if (folder && *folder) look->h->screen->Screenshot((fs::path(folder) / "metrics_window_menu.png").string());
+    look->h->Key(53);  // Escape
+  }
+};
+
+TEST_F(MetricsWindow, ARightClickShowsTheContextMenuOfTheMode) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HO", 1, 72);
+  ASSERT_NE(window, nullptr);
+  const Point at = Screen(window->view, 400, 400);
+  const uint32_t before = h.PixelAt(at.h + 20, at.v + 10);
+  MenuLook look;
+  look.h = &h;
+  look.x = at.h + 20, look.y = at.v + 10;
+  AllowTestEventClock(1.0);
+  InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0, &MenuLook::Look, &look, &look.timer);
+  h.Mouse(InputEvent::kMouseDown, at.h, at.v, 2);
+  h.Mouse(InputEvent::kMouseUp, at.h, at.v, 2);
+  h.Run();
+  RemoveEventLoopTimer(look.timer);
+  EXPECT_TRUE(look.ran);
+  // The menu covered the white glyph area beside the click.
+  EXPECT_NE(look.pixel, before);
 }
 
 // Strikeout values: TrueType units to the font's and back, a font without
