@@ -86,6 +86,16 @@ void WPREVIEW::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   pressX = lastX = x;
   pressY = lastY = y;
   if (!resent && PressGuideOrTable(x, y)) return;
+  // Preview mode: the hand moves the line when it does not fit.
+  if (mode == 0) {
+    if (!hScrollShown && !vScrollShown) return;
+    panning = 1;
+    dragging = 1;
+    panX = x, panY = y;
+    SetCapture();
+    SetAppCursor(172);
+    return;
+  }
   // The row labels of the value table take no press.
   if (showTable && x < kTableLabelWidth && tableY < y && y < tableY + tableHeight) return;
   int32_t part = kPartNone;
@@ -196,6 +206,11 @@ void WPREVIEW::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
     lastX = x, lastY = y;
     return;
   }
+  if (panning) {
+    ScrollBy(hScrollShown ? panX - x : 0, vScrollShown ? panY - y : 0);
+    panX = x, panY = y;
+    return;
+  }
   if (!Moved() && (std::abs(x - pressX) >= kDeadZone || std::abs(y - pressY) >= kDeadZone)) pressX = -200;
   if (current < 0 || current >= itemCount) return;
   PREVIEWRUNITEM& it = items[size_t(current)];
@@ -302,6 +317,10 @@ void WPREVIEW::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
   dragging = 0;
   if (tableDrag || dragKind == kDragGuide) {
     ReleaseGuideOrTable(x, y);
+    return;
+  }
+  if (panning) {
+    panning = 0;
     return;
   }
   const int32_t kind = dragKind;

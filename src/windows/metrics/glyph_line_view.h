@@ -214,6 +214,9 @@ class WPREVIEW : public AFXHost {
   int32_t dragGuide = -1;
   int32_t pullingGuide = 0;
   int32_t guideBefore = 0;
+  // Hand scrolling (Preview mode) and its last point.
+  int32_t panning = 0;
+  int32_t panX = 0, panY = 0;
   // The value table dragged to the top or the bottom.
   int32_t tableDrag = 0;
   int32_t tableDragTop = 0;

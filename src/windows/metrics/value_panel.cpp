@@ -1,7 +1,10 @@
 // The metrics window's value panel.
 #include "windows/metrics/value_panel.h"
 
+#include <strings.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 
@@ -95,6 +98,22 @@ void DPREVIEW::ShowSize(int32_t size) {
   m_sizeBox.SetWindowTextUTF8(text.c_str());
 }
 
+void DPREVIEW::OnSizeBox() {
+  if (!m_sizeBox.GetPane() || !m_owner) return;
+  char text[64] = {};
+  m_sizeBox.GetWindowTextToBuffer(text, int32_t(sizeof text));
+  const std::string automatic = vx::BundleCopyLocalizedString("IDS_OOPT_07", "Auto");
+  if (strncasecmp(text, automatic.c_str(), 4) == 0) {
+    m_owner->SetPreviewSize(-1);
+    ShowSize(-1);
+    return;
+  }
+  // The size dialog of "Other…" comes with the window's dialogs.
+  const std::string other = vx::BundleCopyLocalizedString("IDS_OOPT_05", "Other");
+  if (strncasecmp(text, other.c_str(), 4) == 0) return;
+  m_owner->SetPreviewSize(std::atoi(text));
+}
+
 void DPREVIEW::ShowValues(const WPREVIEW& view) {
   if (!m_sizeBox.GetPane()) return;
   const FONT* font = view.font;
@@ -137,6 +156,10 @@ void DPREVIEW::ShowValues(const WPREVIEW& view) {
 
 LRESULT DPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case uint32_t(kMsgControlNotify) + kSizeBoxID:
+    case 0xE0020000u + kSizeBoxID:
+      OnSizeBox();
+      return 1;
     case uint32_t(kMsgControlNotify) + kMetricsRadioID:
       if (m_owner) m_owner->SetMode(1);
       return 1;

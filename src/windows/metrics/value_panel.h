@@ -29,8 +29,10 @@ class DPREVIEW : public AFXDialog {
   // The values of the view's current item (Metrics: the glyph; Kerning:
   // the pair), its mode on the buttons and the font's pair count.
   void ShowValues(const WPREVIEW& view);
-  // The size box: a pixel size, or the automatic size (negative).
+  // The size box: a pixel size, or the automatic size (negative); and the
+  // size chosen or typed in it (the automatic size: zoom 1).
   void ShowSize(int32_t size);
+  void OnSizeBox();
   // The strikeout values in font units from the TrueType ones and back: a
   // font without TrueType data (units per em 0) counts in its own units.
   static int32_t StrikeoutToFontUnits(int32_t value, int32_t unitsPerEm, int32_t trueTypeUnitsPerEm);

@@ -531,6 +531,23 @@ TEST_F(MetricsWindow, ALongLineScrollsWithinItsBars) {
   EXPECT_GT(last.baseline, view->glyphTop);
   h.Run();
   Shot("metrics_window_scrolled.png");
+
+  // In Preview mode the hand drags the line back up to its start.
+  window->SetMode(0);
+  h.Run();
+  const int32_t scrolledTo = view->viewMap.originY;
+  Drag(view, 300, 300, 0, 150);
+  EXPECT_EQ(view->viewMap.originY, scrolledTo + 150);
+  // The size box: a typed size, and the automatic size (zoom 1).
+  DPREVIEW* panel = window->panel;
+  ASSERT_NE(panel, nullptr);
+  panel->m_sizeBox.SetWindowTextUTF8("36");
+  panel->SendMessage(kMsgControlNotify + 1222);
+  EXPECT_EQ(view->previewSize, 36);
+  panel->m_sizeBox.SetWindowTextUTF8("Auto");
+  panel->SendMessage(kMsgControlNotify + 1222);
+  EXPECT_EQ(view->previewSize, -1);
+  EXPECT_EQ(view->zoom, 1.0);
 }
 
 // A right click without a drag shows the mode's context menu; a look at
