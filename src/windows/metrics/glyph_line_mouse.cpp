@@ -115,8 +115,11 @@ void WPREVIEW::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
     return;
   if (part == kPartClassMark || part == kPartRightClassMark) return;  // the class menus come with the lists
   if (mode == 3) {
+    const int32_t anchor = CaretPosition();
+    const int32_t trailing = caretTrailing;
     SelectItem(index);
-    selFirst = selLast = -1;
+    caretTrailing = trailing;
+    ExtendSelection(anchor, (flags & kShiftBit) != 0);
     dragging = 1;
     dragKind = kDragText;
     SetCapture();
@@ -216,9 +219,17 @@ void WPREVIEW::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   PREVIEWRUNITEM& it = items[size_t(current)];
   switch (dragKind) {
     case kDragText: {
+      const int32_t before = CaretPosition(), trailing = caretTrailing;
       int32_t part = kPartNone;
       const int32_t index = HitTestPart(x, y, &part, true);
-      if (index >= 0 && index != current) SelectItem(index, 4);
+      if (index >= 0 && index + caretTrailing != before) {
+        const int32_t now = caretTrailing;
+        SelectItem(index, 4);
+        caretTrailing = now;
+        ExtendSelection(before, true);
+      } else {
+        caretTrailing = trailing;
+      }
       break;
     }
     case kDragLeft: {
@@ -462,8 +473,20 @@ void WPREVIEW::OnLButtonDblClk(uint32_t flags, int32_t x, int32_t y) {
   int32_t part = kPartNone;
   const int32_t index = HitTestPart(x, y, &part, false);
   if (index < 0 || part != kPartGlyph) return;
-  if (mode != 3 && !(flags & kOptionBit) && owner_)
-    owner_->SendMessage(kMsgOpenGlyphWindow, WPARAM(items[size_t(index)].glyph), 0);
+  if (mode == 3) {
+    // The run of glyphs around the clicked one, up to the items without a
+    // glyph (a line break, an unknown character, .notdef).
+    int32_t first = index, last = index;
+    while (first > 0 && items[size_t(first - 1)].glyph > 0) --first;
+    while (last < itemCount - 1 && items[size_t(last)].glyph > 0) ++last;
+    caretTrailing = 1;
+    selFirst = first;
+    selLast = last + 1;
+    SelectItem(last, 4);
+    Invalidate();
+    return;
+  }
+  if (!(flags & kOptionBit) && owner_) owner_->SendMessage(kMsgOpenGlyphWindow, WPARAM(items[size_t(index)].glyph), 0);
 }
 
 LRESULT WPREVIEW::OnMouseWheel(WPARAM wParam) {

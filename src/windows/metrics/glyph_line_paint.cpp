@@ -83,6 +83,7 @@ void WPREVIEW::OnPaint() {
     if (mode == 1) DrawSidebearingHandles(dc);
     if (mode == 2) DrawKerningHandle(dc);
     if (mode == 4) DrawFrameMode(dc);
+    if (mode == 3) DrawSelection(dc, qd);
     if (mode == 0 && showUnderline) {
       const int32_t position = font->info.underline_position, thickness = font->info.underline_thickness;
       for (int32_t i = 0; i < itemCount; ++i) {
@@ -305,6 +306,24 @@ void WPREVIEW::DrawKerningHandle(AFXDC& dc) {
     dc.DrawText(box, value.c_str(), DT_SINGLELINE, false, 1);
   }
   dc.RestoreDC();
+}
+
+void WPREVIEW::DrawSelection(AFXDC& dc, const Rect& client) {
+  if (selFirst < 0 || selLast < 0 || selFirst > selLast) return;
+  const int32_t areaTop = glyphTop + 2, areaBottom = client.bottom - bottomReserved - 2;
+  for (int32_t i = selFirst; i < selLast && i < itemCount; ++i) {
+    const PREVIEWRUNITEM& it = items[size_t(i)];
+    int32_t left = it.left, right = it.right;
+    if (i + 1 < itemCount && !LineEndsAfter(i)) {
+      if (rightToLeft)
+        left = items[size_t(i + 1)].right;
+      else
+        right = items[size_t(i + 1)].left;
+    }
+    const LONGRECT box(std::max<int32_t>(left, client.left + 2), std::max(it.lineTop, areaTop),
+                       std::min<int32_t>(right, client.right - 2), std::min(it.lineBottom, areaBottom));
+    if (box.left < box.right && box.top < box.bottom) dc.InvertRect(box);
+  }
 }
 
 void WPREVIEW::DrawFrameMode(AFXDC& dc) {

@@ -508,6 +508,32 @@ void WPREVIEW::UpdateClassLists() {
   rules.UpdateClassLists(font, LINEMODE(std::clamp(mode, 0, 4)), glyph, next, classes);
 }
 
+void WPREVIEW::ExtendSelection(int32_t anchor, bool shift) {
+  const int32_t p = CaretPosition();
+  const int32_t first = selFirst, last = selLast;
+  if (!shift) {
+    selFirst = selLast = -1;
+  } else if (selFirst >= 0 && selLast >= 0 && selFirst <= selLast) {
+    if (selFirst == anchor) {
+      if (p < selFirst || p < selLast) {
+        selFirst = p;
+      } else {
+        selFirst = selLast;
+        selLast = p;
+      }
+    } else if (p > selLast || p > selFirst) {
+      selLast = p;
+    } else {
+      selLast = selFirst;
+      selFirst = p;
+    }
+  } else if (p != anchor) {
+    selFirst = std::min(p, anchor);
+    selLast = std::max(p, anchor);
+  }
+  if ((selFirst != first || selLast != last) && GetPane()) Invalidate();
+}
+
 int32_t WPREVIEW::CurrentBaseline() const {
   for (int32_t i = 0; i < itemCount; ++i)
     if (items[size_t(i)].line == currentLine) return items[size_t(i)].baseline;

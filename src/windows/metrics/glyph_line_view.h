@@ -121,6 +121,11 @@ class WPREVIEW : public AFXHost {
   // Makes an item current (-1: none); false when refused.
   bool SelectItem(int32_t index, int32_t flags = 0);
   void UpdateClassLists();
+  // Text mode: the caret position (the current item, plus one after it),
+  // and the selection after the caret moved from `anchor` (Shift extends
+  // it, else it is cleared).
+  int32_t CaretPosition() const { return current < 0 ? -1 : current + (caretTrailing ? 1 : 0); }
+  void ExtendSelection(int32_t anchor, bool shift);
 
   // Hit tests (client pixels): the item under the point, and the item and
   // part (kPart...).
@@ -237,6 +242,7 @@ class WPREVIEW : public AFXHost {
   void DrawSidebearingHandles(AFXDC& dc);
   void DrawKerningHandle(AFXDC& dc);
   void DrawFrameMode(AFXDC& dc);
+  void DrawSelection(AFXDC& dc, const Rect& client);
   void DrawGuides(AFXDC& dc, const Rect& client);
   // Presses, moves and releases of the guides and the table placement;
   // true when the press was taken.

@@ -550,6 +550,38 @@ TEST_F(MetricsWindow, ALongLineScrollsWithinItsBars) {
   EXPECT_EQ(view->zoom, 1.0);
 }
 
+TEST_F(MetricsWindow, TextModeSelectsByDragAndDoubleClick) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HOHO\\nOH", 3, 72);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_EQ(view->itemCount, 7);
+  ASSERT_EQ(view->items[4].glyph, -2);
+  // From before the first glyph to the middle of the third: two selected.
+  const PREVIEWRUNITEM& h0 = view->items[0];
+  const int32_t y = (h0.lineTop + h0.lineBottom) / 2;
+  Drag(view, h0.left + 2, y, view->items[2].left + 2 - (h0.left + 2), 0);
+  EXPECT_EQ(view->selFirst, 0);
+  EXPECT_EQ(view->selLast, 2);
+  // The selection is drawn inverted: the middle of the first H's bar.
+  const Point inside = Screen(view, h0.left + 3, y);
+  EXPECT_NE(h.PixelAt(inside.h, inside.v) & 0xFFFFFF, 0xFFFFFFu);
+  Shot("metrics_window_text.png");
+  // A double click takes the run up to the line break, the break included.
+  const PREVIEWRUNITEM& o = view->items[1];
+  const Point at = Screen(view, (o.left + o.right) / 2, y);
+  InputEvent click = MouseInput(InputEvent::kMouseDown, at.h, at.v);
+  h.Push(click);
+  h.Push(MouseInput(InputEvent::kMouseUp, at.h, at.v));
+  click.clicks = 2;
+  h.Push(click);
+  h.Push(MouseInput(InputEvent::kMouseUp, at.h, at.v));
+  h.Run();
+  EXPECT_EQ(view->selFirst, 0);
+  EXPECT_EQ(view->selLast, 5);
+}
+
 // A right click without a drag shows the mode's context menu; a look at
 // the screen while it is open, then Escape.
 struct MenuLook {
