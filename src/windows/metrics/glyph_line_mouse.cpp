@@ -204,7 +204,7 @@ void WPREVIEW::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
   // The modifiers held now, also when the move message lacks them.
   flags |= GetModifiers() & (kCommandBit | kShiftBit | kOptionBit);
   if (!dragging) return;
-  if (tableDrag || dragKind == kDragGuide) {
+  if (tableDrag || dragKind == kDragGuide || dragKind == kDragMetricLine) {
     MoveGuideOrTable(x, y);
     lastX = x, lastY = y;
     return;
@@ -326,7 +326,7 @@ void WPREVIEW::OnLButtonUp(uint32_t flags, int32_t x, int32_t y) {
   if (!dragging) return;
   ReleaseCapture();
   dragging = 0;
-  if (tableDrag || dragKind == kDragGuide) {
+  if (tableDrag || dragKind == kDragGuide || dragKind == kDragMetricLine) {
     ReleaseGuideOrTable(x, y);
     return;
   }
@@ -440,11 +440,11 @@ void WPREVIEW::OnContextClick(int32_t x, int32_t y) {
     EndKerningDragWithoutChange();
     return;
   }
-  if (dragging && dragKind == kDragGuide && font && font->guides && dragGuide >= 0 &&
-      dragGuide < font->guides->Guides(1)->count) {
-    // The guide goes back where it was.
-    font->guides->Guides(1)->GetAt(dragGuide)[std::clamp(layer, 0, font->guides->layers - 1)].position =
-        int16_t(guideBefore);
+  if (dragging && font && dragGuide >= 0 &&
+      (dragKind == kDragMetricLine ||
+       (dragKind == kDragGuide && font->guides && dragGuide < font->guides->Guides(1)->count))) {
+    // The guide or line goes back where it was.
+    SetDraggedValue(guideBefore);
     ReleaseCapture();
     dragging = 0;
     ReleaseGuideOrTable(x, y);

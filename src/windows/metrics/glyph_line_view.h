@@ -62,6 +62,7 @@ class WPREVIEW : public AFXHost {
     kDragGlyphVertical = 5,
     kDragText = 7,
     kDragGuide = 10,
+    kDragMetricLine = 11,
   };
   // Hit parts.
   enum : int32_t {
@@ -229,6 +230,9 @@ class WPREVIEW : public AFXHost {
   // The global guide (upright in the layer shown) within the hit distance
   // of a view y, or -1; and the y of a font value on the current line.
   int32_t HitTestGuide(int32_t y) const;
+  // The vertical-metric line within the hit distance: 0 the measurement
+  // line, 2 ascender, 3 descender, 4 x-height, 5 caps height; -1 none.
+  int32_t HitTestVerticalMetric(int32_t y) const;
   int32_t FontValueY(int32_t value) const;
 
  private:
@@ -244,6 +248,9 @@ class WPREVIEW : public AFXHost {
   void DrawFrameMode(AFXDC& dc);
   void DrawSelection(AFXDC& dc, const Rect& client);
   void DrawGuides(AFXDC& dc, const Rect& client);
+  // The value a guide or metric-line drag moves, and writing it.
+  int32_t DraggedValue() const;
+  void SetDraggedValue(int32_t value);
   // Presses, moves and releases of the guides and the table placement;
   // true when the press was taken.
   bool PressGuideOrTable(int32_t x, int32_t y);

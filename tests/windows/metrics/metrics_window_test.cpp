@@ -457,6 +457,17 @@ TEST_F(MetricsWindow, AGuidePulledFromTheBandIsInEveryMasterAndTheBoxMovesTheTab
   EXPECT_EQ(font->guides->Guides(1)->GetAt(0)[0].position, 100);
   EXPECT_EQ(font->guides->Guides(1)->GetAt(0)[1].position, 120);
 
+  // With the vertical metrics shown, the x-height of the master shown
+  // moves by 3 pixels up: 10 units, from the pixel the line stood on.
+  window->SendMessage(kMsgCommand | ID_VIEW_VERTICALMETRICS);
+  h.Run();
+  const int32_t xHeight = font->masters.masters[1].x_height, other = font->masters.masters[0].x_height;
+  ASSERT_NE(xHeight, font->masters.masters[1].cap_height);
+  Drag(view, 500, view->FontValueY(xHeight), 0, -3);
+  EXPECT_NEAR(font->masters.masters[1].x_height, xHeight + 10, 2);
+  EXPECT_EQ(view->FontValueY(font->masters.masters[1].x_height), view->FontValueY(xHeight) - 3);
+  EXPECT_EQ(font->masters.masters[0].x_height, other);
+
   // A click on the placement box puts the table at the other end.
   if (!view->showTable) window->SendMessage(kMsgCommand | ID_EXPAND_COMMAND);
   h.Run();
@@ -580,6 +591,37 @@ TEST_F(MetricsWindow, TextModeSelectsByDragAndDoubleClick) {
   h.Run();
   EXPECT_EQ(view->selFirst, 0);
   EXPECT_EQ(view->selLast, 5);
+}
+
+TEST_F(MetricsWindow, GlyphCommandsDeleteAndTheFontClosing) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 2, 72);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->SelectItem(0));
+  // The next glyph replaces the pair's right glyph; the last glyph of the
+  // font is followed by glyph 0, which the previous one turns back from.
+  window->SendMessage(kMsgCommand | ID_AB_NEXT);
+  EXPECT_EQ(view->items[1].glyph, GlyphNamed(font, "V") + 1);
+  window->SetMetricsText("A/" + std::string(font->GetGlyph(font->GlyphCount() - 1)->name));
+  ASSERT_TRUE(view->SelectItem(0));
+  window->SendMessage(kMsgCommand | ID_AB_NEXT);
+  EXPECT_EQ(view->items[1].glyph, 0);
+  window->SendMessage(kMsgCommand | ID_AB_PREV);
+  EXPECT_EQ(view->items[1].glyph, font->GlyphCount() - 1);
+  // Delete removes the current pair's kerning, as one step.
+  window->SetMetricsText("AV");
+  ASSERT_TRUE(view->SelectItem(0));
+  window->SendMessage(kMsgCommand | ID_EDIT_DELETE);
+  EXPECT_EQ(Pair(font, "A", "V"), kNoPair);
+  h.Key(6, kCommand);  // Command-Z
+  h.Run();
+  EXPECT_EQ(Pair(font, "A", "V"), -71);
+  // The font closing closes the window.
+  frame->CloseFont(0, true, true);
+  h.Run();
+  EXPECT_EQ(Last<FPREVIEW>(), nullptr);
 }
 
 // A right click without a drag shows the mode's context menu; a look at
