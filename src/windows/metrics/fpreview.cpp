@@ -587,6 +587,20 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgMetricsRefresh:
       Refresh(int32_t(wParam));
       return 0;
+    case kMsgPanelCommand:
+      // The class kerning expanded into pairs (class kerning off here), or
+      // member pairs removed (class kerning on, exceptions kept), for the
+      // window of that font.
+      if (view && font && reinterpret_cast<FONT*>(lParam) == font) {
+        if (wParam == 2035) SetClassKerning(false);
+        if (wParam == 2036) {
+          view->dependMode = 1;
+          if (OPTIONS* o = AfxGetOptions()) o->PreviewLockDependences = 1;
+          view->useClassKerning = 0;
+          SetClassKerning(true);
+        }
+      }
+      return 0;
     case kMsgMetricsRemovePair:
       RemoveCurrentPair();
       return 1;

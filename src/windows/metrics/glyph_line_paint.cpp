@@ -305,6 +305,17 @@ void WPREVIEW::DrawKerningHandle(AFXDC& dc) {
     dc.SetColors(RGB(255, 255, 255), kBlack);
     dc.DrawText(box, value.c_str(), DT_SINGLELINE, false, 1);
   }
+  // The class marks of the pair: the left glyph's left classes, the right
+  // glyph's right classes (the member picture when it only belongs).
+  if (CPixMap* sheet = StockPixMap(2)) {
+    const PREVIEWRUNITEM& next = items[size_t(current + 1)];
+    if (classes.keyOfCurrent.count || classes.memberOfCurrent.count)
+      dc.DrawPixMapAligned(sheet, (it.left + it.right) / 2, b + 10, classes.memberOfCurrent.count ? 103 : 90, 12, 12,
+                           11, 36, 2);
+    if (classes.keyOfNext.count || classes.memberOfNext.count)
+      dc.DrawPixMapAligned(sheet, (next.left + next.right) / 2, b + 10, classes.memberOfNext.count ? 77 : 64, 12, 12,
+                           11, 36, 2);
+  }
   dc.RestoreDC();
 }
 

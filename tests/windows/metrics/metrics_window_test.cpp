@@ -409,6 +409,19 @@ TEST_F(MetricsWindow, ClassKerningFollowsTheDependMode) {
   // Locked pairs show their value grey and offer no handle.
   EXPECT_TRUE(view->PairLocked(2));
 
+  view->SelectItem(0);
+  h.Run();
+  Shot("metrics_window_classes.png");
+  // Expanding the classes into pairs switches class kerning off here: the
+  // pair Aacute V without a pair of its own has no kerning now.
+  frame->SendMessage(kMsgPanelCommand, 2035, reinterpret_cast<LPARAM>(font));
+  h.Run();
+  EXPECT_EQ(view->useClassKerning, 0);
+  EXPECT_EQ(view->items[2].xAdjust, 0);
+  frame->SendMessage(kMsgPanelCommand, 2036, reinterpret_cast<LPARAM>(font));
+  EXPECT_EQ(view->useClassKerning, 1);
+  EXPECT_EQ(view->dependMode, 1);
+
   // A drag to 0 keeps a plain pair while the font has classes.
   window->SendMessage(kMsgCommand | ID_DEPENDANT_CLASS);
   window->SetMetricsText("AT");
