@@ -67,6 +67,7 @@ void WPREVIEW::OnPaint() {
       } else {
         DrawGlyphRun(&params, &dc, rect, slots.data(), slotCount, font, items.data(), style);
         itemCount = slotCount;
+        MeasureAtMeasurementLine();
       }
     }
     UpdateLineWidth();

@@ -203,7 +203,21 @@ void WPREVIEW::Layout() {
   const LONGRECT rect(client.left, client.top, client.right - 40, client.bottom);
   if (slotCount > 0) DrawGlyphRun(&params, nullptr, rect, slots.data(), slotCount, font, items.data(), style);
   itemCount = slotCount;
+  MeasureAtMeasurementLine();
   UpdateLineWidth();
+}
+
+void WPREVIEW::MeasureAtMeasurementLine() {
+  if (!useMeasurementLine || !font || ParamsLayer() < 0 || font->info.italic_angle != 0) return;
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  for (int32_t i = 0; i < itemCount; ++i) {
+    PREVIEWRUNITEM& it = items[size_t(i)];
+    if (!ItemHasGlyph(i) || it.leftSidebearing == kNoSidebearing) continue;
+    int minX = 1000000, maxX = -999999;
+    font->GetGlyph(it.glyph)->MeasureExtremes(ParamsLayer(), font->measurement, &minX, &maxX, font->glyphs, o);
+    it.leftSidebearing = minX != 1000000 ? minX : kNoSidebearing;
+    it.rightSidebearing = maxX != -999999 ? it.advance - maxX : kNoSidebearing;
+  }
 }
 
 int32_t WPREVIEW::UpdateLineWidth() {

@@ -268,6 +268,9 @@ class WPREVIEW : public AFXHost {
   int32_t CurrentBaseline() const;
   bool LineEndsAfter(int32_t i) const;
   bool ItemHasGlyph(int32_t i) const;
+  // With the measurement line on in an upright font shown in one master:
+  // the items' sidebearings at the font's measurement height.
+  void MeasureAtMeasurementLine();
   int32_t ParamsLayer() const;
   const WEIGHTVECTOR* ParamsWeights() const;
 };

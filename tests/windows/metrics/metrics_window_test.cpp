@@ -637,6 +637,28 @@ TEST_F(MetricsWindow, GlyphCommandsDeleteAndTheFontClosing) {
   EXPECT_EQ(Last<FPREVIEW>(), nullptr);
 }
 
+TEST_F(MetricsWindow, TheMeasurementLineMeasuresTheSidebearingsAtItsHeight) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HO", 1, 72);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  const PREVIEWRUNITEM extremes = view->items[1];
+  // Near the bottom of the O its sides lie further in than its extremes.
+  font->measurement = 40;
+  window->SendMessage(kMsgCommand | ID_OTS_MEASUREMENT);
+  h.Run();
+  ASSERT_EQ(view->useMeasurementLine, 1);
+  EXPECT_GT(view->items[1].leftSidebearing, extremes.leftSidebearing + 50);
+  EXPECT_GT(view->items[1].rightSidebearing, extremes.rightSidebearing + 50);
+  // Above the glyph nothing is measured.
+  font->measurement = 2000;
+  view->Layout();
+  EXPECT_EQ(view->items[1].leftSidebearing, kNoSidebearing);
+  window->SendMessage(kMsgCommand | ID_OTS_MEASUREMENT);
+  EXPECT_EQ(view->items[1].leftSidebearing, extremes.leftSidebearing);
+}
+
 // A right click without a drag shows the mode's context menu; a look at
 // the screen while it is open, then Escape.
 struct MenuLook {
