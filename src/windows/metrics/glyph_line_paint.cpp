@@ -70,6 +70,16 @@ void WPREVIEW::OnPaint() {
         MeasureAtMeasurementLine();
       }
     }
+    // The second line, a line below the text, laid out afresh.
+    if (!secondLineSlots.empty() && itemCount > 0) {
+      VIEWMAP below = viewMap;
+      below.originY = items[size_t(itemCount - 1)].baseline + LineStep();
+      DRAWPARAMS second(ParamsLayer(), ParamsWeights(), paintOptions, &below);
+      PREVIEWSTYLE plain;
+      plain.flags = (rightToLeft ? kRunRightToLeft : 0u) | (flipped ? kRunUpsideDown : 0u);
+      plain.colour = style.colour;
+      DrawGlyphRun(&second, &dc, rect, secondLineSlots.data(), int(secondLineSlots.size()), font, nullptr, plain);
+    }
     UpdateLineWidth();
     dc.CopyPixMapToPort();
     dc.ReleasePixMap();

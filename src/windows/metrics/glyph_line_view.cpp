@@ -9,6 +9,8 @@
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "model/font/font.h"
+#include "model/font/font_info.h"
+#include "model/font/glyph_line_text.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 
@@ -96,6 +98,7 @@ WPREVIEW::WPREVIEW(AFXHost* owner) : AFXHost(nullptr), owner_(owner) {
   weights.Init(1);
   weights.SetSingleMaster(0);
   viewMap.originY = 200;
+  secondLineText = LineTextFromUtf8(o.PreviewSecondLine).substr(0, kMaxCharacters);
   RecalcBands();
 }
 
@@ -186,6 +189,44 @@ void WPREVIEW::Rebuild() {
   for (int i = 0; i < n; ++i) slots[size_t(i)].glyph = glyphs[size_t(i)];
   slotCount = n;
   rules.SlotKerning(font, slots.data(), slotCount, lineMode, useClassKerning != 0, ParamsLayer(), ParamsWeights());
+  BuildSecondLine();
+}
+
+void WPREVIEW::BuildSecondLine() {
+  secondLineSlots.clear();
+  if (!font || font->GlyphCount() == 0 || secondLineText.empty()) return;
+  std::vector<int> glyphs(kMaxGlyphs);
+  const std::u32string zeroEnded = secondLineText + U'\0';
+  const int n = std::clamp(font->ParseGlyphText(glyphs.data(), kMaxGlyphs, zeroEnded.c_str(), nullptr, -1, 1u), 0,
+                           int(kMaxGlyphs));
+  // Only glyphs: unknown characters and line breaks are left out.
+  for (int i = 0; i < n; ++i)
+    if (glyphs[size_t(i)] >= 0) {
+      PREVIEWGLYPHSLOT slot;
+      slot.glyph = glyphs[size_t(i)];
+      secondLineSlots.push_back(slot);
+    }
+  const LINEMODE lineMode = LINEMODE(std::clamp(mode, 0, 4));
+  if (!secondLineSlots.empty())
+    rules.SlotKerning(font, secondLineSlots.data(), int(secondLineSlots.size()), lineMode, useClassKerning != 0,
+                      ParamsLayer(), ParamsWeights());
+}
+
+int32_t WPREVIEW::LineStep() const {
+  if (!font) return 0;
+  // The ascender and descender of the layer shown (or of the blend), and
+  // the TrueType line gap in the font's units.
+  double ascender = 0, descender = 0;
+  const int32_t l = ParamsLayer();
+  for (int32_t m = 0; m < std::max(font->LayerCount(), 1); ++m) {
+    const double w = l >= 0 ? (m == l ? 1.0 : 0.0) : (m < weights.count ? weights.v[m] : 0.0);
+    ascender += w * GetMetricLine(*font, m, 2);
+    descender += w * GetMetricLine(*font, m, 3);
+  }
+  const int32_t trueTypeUnits = font->ttInfo.head_units_per_em;
+  const double gap =
+      trueTypeUnits > 0 ? RoundPixel(font->ttInfo.hhea_line_gap * double(font->UnitsPerEm()) / trueTypeUnits) : 0;
+  return -RoundPixel((RoundPixel(ascender) - RoundPixel(descender) + gap) * viewMap.scaleY);
 }
 
 void WPREVIEW::Layout() {
@@ -376,7 +417,8 @@ void WPREVIEW::UpdateScrollBars(bool vertical, bool resetHorizontal) {
       ResetOrigin(false, true);
     } else {
       const int32_t available = client.bottom - reservedHeight - 2;
-      const int32_t needed = LinesHeight(itemCount - 1);
+      // The second line adds one line step.
+      const int32_t needed = LinesHeight(itemCount - 1) + (secondLineSlots.empty() ? 0 : LineStep());
       const int32_t range = needed - available;
       const int32_t scrolled = baselineY - viewMap.originY;
       const int32_t position = std::max(std::min(scrolled, range), 0);

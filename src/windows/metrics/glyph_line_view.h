@@ -93,8 +93,13 @@ class WPREVIEW : public AFXHost {
   int32_t Mode() const { return mode; }
   void SetLayer(int32_t newLayer);
 
-  // The text to slots, their kerning, and the layout (no drawing).
+  // The text to slots, their kerning, and the layout (no drawing); the
+  // second line's glyphs (the preference PreviewSecondLine), drawn a line
+  // below the text.
   void Rebuild();
+  void BuildSecondLine();
+  // Pixels from one baseline to the next.
+  int32_t LineStep() const;
   void Layout();
   void RecalcBands();
   int32_t UpdateLineWidth();
@@ -199,6 +204,8 @@ class WPREVIEW : public AFXHost {
   int32_t itemCount = 0;
   std::vector<PREVIEWRUNITEM> items;
   int32_t firstChangedSlot = -1;
+  std::u32string secondLineText;
+  std::vector<PREVIEWGLYPHSLOT> secondLineSlots;
   CLASSKERNINGRULES rules;
   CURRENTCLASSES classes;
   int32_t current = -1;

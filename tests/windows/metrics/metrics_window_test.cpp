@@ -4,6 +4,7 @@
 // mouse drags injected on the screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -657,6 +658,29 @@ TEST_F(MetricsWindow, TheMeasurementLineMeasuresTheSidebearingsAtItsHeight) {
   EXPECT_EQ(view->items[1].leftSidebearing, kNoSidebearing);
   window->SendMessage(kMsgCommand | ID_OTS_MEASUREMENT);
   EXPECT_EQ(view->items[1].leftSidebearing, extremes.leftSidebearing);
+}
+
+TEST_F(MetricsWindow, TheSecondLineIsDrawnBelowTheText) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  std::snprintf(AfxGetOptions()->PreviewSecondLine, sizeof AfxGetOptions()->PreviewSecondLine, "%s", "OOOO");
+  FPREVIEW* window = OpenOn(font, "H", 1, 72);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_EQ(view->secondLineSlots.size(), 4u);
+  EXPECT_EQ(view->secondLineSlots[0].glyph, GlyphNamed(font, "O"));
+  // Ink a line step below the H's baseline, in the middle of the first O.
+  const PREVIEWRUNITEM& hItem = view->items[0];
+  const int32_t step = view->LineStep();
+  // About an em at 72 pixels an em.
+  EXPECT_GT(step, 50);
+  EXPECT_LT(step, 110);
+  int32_t dark = 0;
+  for (int32_t y = hItem.baseline + step - 60; y < hItem.baseline + step; ++y) {
+    const Point p = Screen(view, hItem.left + 4, y);
+    dark += (h.PixelAt(p.h, p.v) & 0xFF) < 0x80;
+  }
+  EXPECT_GT(dark, 0);
 }
 
 // A right click without a drag shows the mode's context menu; a look at
