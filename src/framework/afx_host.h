@@ -139,6 +139,14 @@ class CCmdUI {
   unsigned char* m_pText;
 };
 
+// Answers a state query (the record may be null) from a window's command
+// rules: enabled or not, and checked unless check is -1 (no mark).
+inline void AnswerCommandState(CCmdUI* ui, bool enabled, int check) {
+  if (!ui) return;
+  ui->Enable(enabled);
+  if (check >= 0) ui->SetCheck(check);
+}
+
 // A numbered timer of a host: sends WM_TIMER (id, 0) on every firing.
 class AFXHostTimer {
  public:

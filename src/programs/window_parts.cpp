@@ -9,11 +9,13 @@
 #include "windows/fontwindow/symbols_dialog.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/properties/property_panel.h"
+#include "windows/metrics/fpreview.h"
 
 void RegisterWindowParts() {
   RegisterFontWindow();
   RegisterFontDialogs();
   RegisterGlyphWindow();
+  RegisterMetricsWindow();
   RegisterPropertyPanel();
   RegisterTools();
   RegisterPaintTool();

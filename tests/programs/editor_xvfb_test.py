@@ -4,7 +4,8 @@ xdotool: started with an empty home, then with DejaVu Sans on the command
 line; the window fills the screen at the first start and keeps its size at
 the next; a double click on a cell near the middle of the font window opens a
 glyph window, whose glyph shows more ink at 200 % than at 50 % (zoomed by
-the keys Ctrl-4 and Ctrl-6); Ctrl-W closes it and Ctrl-Q quits cleanly.
+the keys Ctrl-4 and Ctrl-6); Ctrl-W closes it; Font > Metrics Window opens a
+metrics window with ink in its glyph line; Ctrl-Q quits cleanly.
 The screen is read with xwd. Exits 77 (skipped) when Xvfb, xdotool or xwd
 or the font is missing. With VX_XVFB_SHOTS set, the screens go there as
 PNG files.
@@ -257,10 +258,41 @@ def main():
         closed = screen.after(large)
         if changed(closed, chart) > changed(large, chart) // 4:
             fail("Ctrl-W did not close the glyph window")
+        # Font > Metrics Window opens a metrics window on the chosen cell:
+        # its glyph line shows the glyph below the value panel. The Font
+        # menu is the fifth of the bar; its sixth row (after four items and
+        # a separator) is the metrics window.
+        xdo("mousemove", "278", "10")
+        xdo("click", "1")
+        menu = screen.settled()
+        menu_box = changed_box(closed, menu)
+        if not menu_box:
+            fail("the Font menu did not open")
+        # The box runs from the highlighted title at the top of the screen.
+        xdo("mousemove", str(menu_box[0] + 60), str(menu_box[1] + 114))
+        xdo("click", "1")
+        # The new window may take a while to come: the screen is read until
+        # it differs from the open menu by a window's worth.
+        end = time.time() + 60
+        while True:
+            metrics = screen.settled()
+            if changed(menu, metrics, limit=20000) > 20000 or time.time() > end:
+                break
+            time.sleep(1)
+        screen.keep(metrics, "editor_metrics.png")
+        metrics_box = changed_box(closed, metrics)
+        if not metrics_box or (metrics_box[2] - metrics_box[0]) * (metrics_box[3] - metrics_box[1]) < 20000:
+            fail("Font > Metrics Window opened no window: %s" % (metrics_box,))
+        # Below the value panel and the bands lies the glyph.
+        line_box = (metrics_box[0], metrics_box[1] + 120, metrics_box[2], metrics_box[3])
+        if ink(metrics, line_box) < 200:
+            fail("the metrics window shows no glyph: %d dark pixels" % ink(metrics, line_box))
+        xdo("key", "ctrl+w")
+        screen.settled()
         quit_cleanly(proc, xdo, "the editor with the font")
         proc = None
         print("the editor under Xvfb: the font opened, a double click showed the glyph, the zoom keys zoomed it, "
-              "Ctrl-W closed it and Ctrl-Q quit")
+              "Ctrl-W closed it, Font > Metrics Window showed the glyph in a line and Ctrl-Q quit")
         return 0
     finally:
         if proc and proc.poll() is None:

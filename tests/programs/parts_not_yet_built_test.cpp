@@ -25,7 +25,6 @@ struct NotYetBuilt {
 // One part a line, so that each issue that builds one takes its line away.
 // clang-format off
 const NotYetBuilt kNotYetBuilt[] = {
-    {FrameObjectKind::kMetricsWindow, "metrics window"},
     {FrameDialogKind::kOpenInstalled, "installed-font chooser"},
     {FrameDialogKind::kFontSample, "font sample window"},
     {FrameDialogKind::kMacExport, "suitcase export dialog"},

@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "model/font/font.h"
+#include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
 
-int RestoreGlyphStep(FONT* font, int index, bool redo, uint16_t* kind, uint32_t* flags) {
-  if (!font || !font->undo || index < 0 || index >= font->GlyphCount()) return 0;
-  GLYPH* g = font->GetGlyph(index);
+int RestoreGlyphStep(FONT* font, int index, bool redo, uint16_t* kind, uint32_t* flags, int* restoredIndex) {
+  const bool marked = index == kUndoLastMarked;
+  if (!font || !font->undo || (!marked && (index < 0 || index >= font->GlyphCount()))) return 0;
+  GLYPH* g = marked ? nullptr : font->GetGlyph(index);
   UNDOFONTDATA data = font->UndoData();
   uint32_t restored = 0;
   uint16_t stepKind = 0;
@@ -16,15 +18,21 @@ int RestoreGlyphStep(FONT* font, int index, bool redo, uint16_t* kind, uint32_t*
   GLYPH* copy =
       redo ? font->undo->Redo(&data, &at, &restored, &stepKind) : font->undo->Undo(&data, g, &at, &restored, &stepKind);
   if (!copy) return 0;
+  if (at < 0 || at >= font->GlyphCount()) {
+    delete copy;
+    return 0;
+  }
+  g = font->GetGlyph(at);
   if (g) {
     g->Assign(copy);
     delete copy;
   } else {
-    font->glyphs->data[index] = copy;
+    font->glyphs->data[at] = copy;
   }
   font->InvalidateNameIndex();
   if (kind) *kind = stepKind;
   if (flags) *flags = restored;
+  if (restoredIndex) *restoredIndex = at;
   return 1;
 }
 

@@ -14,10 +14,12 @@ inline constexpr uint16_t kUndoShiftsComponents = 10002;
 
 // Undoes (or redoes) the last step of glyph `index` from the font's undo
 // list into the glyph, which keeps its address; a missing glyph takes the
-// step's glyph into its slot. 1 when a step was restored; the step's kind
-// goes to *kind and the restore flags (font-wide values changed) to *flags
-// when given.
-int RestoreGlyphStep(FONT* font, int index, bool redo, uint16_t* kind = nullptr, uint32_t* flags = nullptr);
+// step's glyph into its slot. Index kUndoLastMarked takes the most recent
+// marked step (kerning) of any glyph. 1 when a step was restored; the
+// step's kind goes to *kind, the restore flags (font-wide values changed)
+// to *flags and the glyph restored to *restored when given.
+int RestoreGlyphStep(FONT* font, int index, bool redo, uint16_t* kind = nullptr, uint32_t* flags = nullptr,
+                     int* restored = nullptr);
 
 // The glyph's left bound in each of its masters (components included);
 // empty for a glyph without nodes.

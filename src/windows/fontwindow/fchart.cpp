@@ -561,10 +561,7 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     int check = -1;
     const bool enabled = CommandEnabled(message & 0xFFFFu, &known, &check);
     if (known) {
-      if (auto* ui = reinterpret_cast<CCmdUI*>(lParam)) {
-        ui->Enable(enabled);
-        if (check >= 0) ui->SetCheck(check);
-      }
+      AnswerCommandState(reinterpret_cast<CCmdUI*>(lParam), enabled, check);
       return 1;
     }
     return AFXMDIWindow::WindowProc(message, wParam, lParam);

@@ -1154,10 +1154,7 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     int check = -1;
     const bool enabled = CommandEnabled(id, &known, &check);
     if (known) {
-      if (ui) {
-        ui->Enable(enabled);
-        if (check >= 0) ui->SetCheck(check);
-      }
+      AnswerCommandState(ui, enabled, check);
       return 1;
     }
     return AFXMDIWindow::WindowProc(message, wParam, lParam);

@@ -297,6 +297,9 @@ void NudgeGlyphMetrics(FONT* font, int layer, int glyph, int dx, int dy, bool wi
                        int undoKind, RUNCHANGES& changes) {
   GLYPH* g = font ? font->GetGlyph(glyph) : nullptr;
   if (!g || (dx == 0 && dy == 0) || layer < 0 || layer >= g->layers) return;
+  // A width outside 16 bits is refused: the glyph stays as it is.
+  const int64_t widened = int64_t(AdvanceOf(g, layer)) + dx;
+  if ((centred || option || widthToo) && (widened < -32768 || widened > 32767)) return;
   if (undoKind >= 0) changes.WillChange(glyph, undoKind);
   const bool swapped = g->maskShown && g->mask;
   if (swapped) GLYPH::SwapMask(g, 0);

@@ -1,0 +1,646 @@
+// The metrics window.
+#include "windows/metrics/fpreview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/fmain.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/commands/command_ids.h"
+#include "framework/commands/command_rows.h"
+#include "framework/settings/options.h"
+#include "framework/window_messages.h"
+#include "framework/window_services.h"
+#include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
+#include "model/font/glyph_line_text.h"
+#include "model/font/glyph_undo.h"
+#include "model/font/undo_history.h"
+#include "model/glyph/glyph.h"
+#include "platform/bundle.h"
+#include "windows/metrics/glyph_line_view.h"
+#include "windows/metrics/value_panel.h"
+
+namespace {
+
+std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
+
+}  // namespace
+
+FPREVIEW::FPREVIEW(AFXHost* parent) : AFXMDIWindow(parent) {}
+
+// The children are the window's own hosts.
+FPREVIEW::~FPREVIEW() {
+  delete panel;
+  delete view;
+}
+
+FONT* FPREVIEW::GetFont() const { return fontIndex >= 0 ? TheFontList().GetFont(fontIndex) : nullptr; }
+
+int32_t FPREVIEW::PanelHeight() const { return panel ? kValuePanelHeight : 0; }
+
+bool FPREVIEW::CreateChildren() {
+  view = new WPREVIEW(this);
+  Rect client;
+  GetClientRect(&client);
+  const Rect viewRect{int16_t(PanelHeight()), 0, client.bottom, client.right};
+  if (!view->Create(0x50000000u, viewRect, this, kViewID)) return false;
+  if (LPane* pane = view->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+  view->CreateScrollBars();
+  panel = new DPREVIEW(this);
+  if (!panel->CreateFromResource(kValuePanelLayout, this, true, -1)) {
+    delete panel;
+    panel = nullptr;
+  } else {
+    if (LPane* pane = panel->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+    panel->SendMessage(WM_INITDIALOG, 0, 0);
+  }
+  view->RecalcBands();
+  // A new window edits metrics, or kerning when Command is held.
+  SetMode(IsCommandKeyDown() ? 2 : 1, true);
+  RecalcLayout();
+  return true;
+}
+
+void FPREVIEW::RecalcLayout() {
+  Rect client;
+  GetClientRect(&client);
+  const int16_t top = int16_t(std::min<int32_t>(PanelHeight(), client.bottom));
+  if (panel) panel->MoveWindow(Rect{0, 0, top, client.right});
+  if (view) {
+    view->MoveWindow(Rect{top, 0, client.bottom, client.right});
+    view->RecalcBands();
+    if (view->previewSize >= 0)
+      view->SetPreviewSize(view->previewSize, true);
+    else
+      view->SetZoom(view->zoom, false);
+    view->Layout();
+    view->UpdateScrollBars(true, false);
+  }
+}
+
+void FPREVIEW::SetFontIndex(int32_t index) {
+  FONT* font = TheFontList().GetFont(index);
+  fontIndex = font ? index : -1;
+  if (view) view->SetFont(font);
+  UpdateTitle();
+  Refresh(3);
+}
+
+int32_t FPREVIEW::Mode() const { return view ? view->mode : 1; }
+
+void FPREVIEW::LoadModePreferences(int32_t mode) {
+  if (!view || mode < 0 || mode > 3) return;
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  view->showKernBand = o.MetricsShowBar[mode] ? 1 : 0;
+  view->showTable = o.MetricsBarExpanded[mode] ? 1 : 0;
+}
+
+void FPREVIEW::StoreModePreferences(int32_t mode) {
+  OPTIONS* o = AfxGetOptions();
+  if (!view || !o || mode < 0 || mode > 3) return;
+  o->MetricsShowBar[mode] = view->showKernBand;
+  o->MetricsBarExpanded[mode] = view->showTable;
+}
+
+void FPREVIEW::SetMode(int32_t mode, bool force) {
+  if (!view || mode < 0 || mode > 4 || (!force && mode == view->mode)) return;
+  StoreModePreferences(view->mode);
+  LoadModePreferences(mode);
+  view->RecalcBands();
+  view->SetMode(mode);
+  if (view->previewSize >= 0) view->SetPreviewSize(view->previewSize, true);
+  view->Layout();
+  Refresh(3);
+  SendToMainWindow(kMsgSelectionChanged, 1, 0);
+}
+
+void FPREVIEW::SetLayer(int32_t layer) {
+  if (view) view->SetLayer(layer);
+  Refresh(3);
+}
+
+void FPREVIEW::SetText(const std::u32string& text) {
+  if (!view) return;
+  view->SetText(text);
+  Refresh(3);
+}
+
+std::string FPREVIEW::GetLineText() const { return view ? LineTextTo8Bit(view->Text()) : std::string(); }
+
+std::string FPREVIEW::MetricsText() { return GetLineText(); }
+
+void FPREVIEW::SetMetricsText(const std::string& text) { SetText(LineTextFromUtf8(text)); }
+
+int32_t FPREVIEW::MetricsTextMode() { return Mode(); }
+
+void FPREVIEW::UpdateTitle() {
+  std::string title = Text("IDSD_19");
+  if (const FONT* font = GetFont()) {
+    const char* full = font->info.full_name;
+    const char* family = font->info.family_name;
+    title += " - ";
+    title += full && full[0] ? full : family && family[0] ? family : Text("IDSD_UNTITLED").c_str();
+  }
+  SetWindowTextUTF8(title.c_str());
+}
+
+void FPREVIEW::SetPreviewSize(int32_t size) {
+  if (!view) return;
+  if (size < 0) {
+    view->SetZoom(1.0, false);
+    return;
+  }
+  size = std::clamp(size, 8, 1000);
+  if (size == view->previewSize) return;
+  if (OPTIONS* o = AfxGetOptions()) o->PreviewSize = size;
+  view->SetPreviewSize(size, true);
+  view->Layout();
+  view->UpdateScrollBars(true, false);
+  if (panel) panel->ShowSize(size);
+}
+
+void FPREVIEW::SetZoom(double factor) {
+  if (!view) return;
+  view->SetZoom(factor, false);
+  if (panel) panel->ShowSize(-1);
+}
+
+void FPREVIEW::ZoomIn() {
+  if (!view) return;
+  if (view->previewSize >= 1)
+    SetPreviewSize(view->previewSize * 5 / 4);
+  else
+    view->Zoom(1.25);
+}
+
+void FPREVIEW::ZoomOut() {
+  if (!view) return;
+  if (view->previewSize >= 1)
+    SetPreviewSize(view->previewSize * 3 / 4);
+  else
+    view->Zoom(0.8);
+}
+
+void FPREVIEW::Refresh(int32_t what) {
+  (void)what;
+  if (panel && view) panel->ShowValues(*view);
+}
+
+void FPREVIEW::RemoveCurrentPair() {
+  FONT* font = GetFont();
+  if (!view || !font || view->mode != 2 || view->current < 0 || view->current + 1 >= view->itemCount) return;
+  const int32_t left = view->items[size_t(view->current)].glyph, right = view->items[size_t(view->current + 1)].glyph;
+  GLYPH* g = font->GetGlyph(left);
+  if (!g || g->FindKerningPair(right) < 0) return;
+  {
+    GLYPHCHANGE change(font, left, kUndoMarked);
+    g->RemoveKerningPair(right);
+  }
+  view->Rebuild();
+  view->Layout();
+  view->Invalidate();
+  Refresh(4);
+}
+
+// Kerning is undone along the marked steps of any glyph; metrics along the
+// current glyph's own steps.
+bool FPREVIEW::CanUndo(bool redo) const {
+  FONT* font = GetFont();
+  if (!font || !font->undo || !view) return false;
+  if (view->mode == 1) {
+    if (view->current < 0 || view->current >= view->itemCount) return false;
+    const int32_t g = view->items[size_t(view->current)].glyph;
+    return g >= 0 && (redo ? font->undo->CanRedo(g) : font->undo->CanUndo(g));
+  }
+  return redo ? font->undo->CanRedo(kUndoLastMarked) : font->undo->CanUndo(kUndoLastMarked);
+}
+
+void FPREVIEW::UndoOrRedo(bool redo) {
+  FONT* font = GetFont();
+  if (!view || !CanUndo(redo)) return;
+  int32_t index = view->mode == 1 ? view->items[size_t(view->current)].glyph : kUndoLastMarked;
+  int32_t restored = -1;
+  if (!RestoreGlyphStep(font, index, redo, nullptr, nullptr, &restored)) return;
+  GLYPHCHANGE::End(font, restored);
+  view->Rebuild();
+  view->Layout();
+  view->Invalidate();
+  Refresh(3);
+}
+
+void FPREVIEW::SetPaintFlag(bool on, uint32_t bit) {
+  if (!view) return;
+  view->paintOptions = on ? view->paintOptions | bit : view->paintOptions & ~bit;
+  if (OPTIONS* o = AfxGetOptions()) o->PreviewPaintStyle = int32_t(view->paintOptions);
+  view->RecalcBands();
+  view->Layout();
+  view->Invalidate();
+}
+
+void FPREVIEW::SetLockFlag(bool on, uint32_t bit) {
+  if (!view) return;
+  view->lockOptions = on ? view->lockOptions | bit : view->lockOptions & ~bit;
+  if (OPTIONS* o = AfxGetOptions()) o->PreviewLockStyle = int32_t(view->lockOptions);
+}
+
+void FPREVIEW::SetClassKerning(bool on) {
+  if (!view || (view->useClassKerning != 0) == on) return;
+  view->useClassKerning = on ? 1 : 0;
+  if (OPTIONS* o = AfxGetOptions()) o->PreviewShowReferences = view->useClassKerning;
+  if (view->mode != 1) {
+    view->Rebuild();
+    view->Layout();
+  }
+  view->Invalidate();
+}
+
+void FPREVIEW::ReplaceCurrentGlyph(int32_t step) {
+  FONT* font = GetFont();
+  if (!view || !font || view->current < 0 || font->GlyphCount() == 0) return;
+  const int32_t at = view->mode == 2 ? view->current + 1 : view->current;
+  if (at >= view->itemCount) return;
+  const int32_t count = font->GlyphCount();
+  const int32_t glyph = ((view->items[size_t(at)].glyph + step) % count + count) % count;
+  const std::u32string text = ReplaceLineItems(font, view->Text(), at, at, glyph);
+  const int32_t keep = view->current;
+  view->SetText(text);
+  view->SelectItem(keep, 1);
+  SendToMainWindow(kMsgPanelCommand, 2015, 0);
+}
+
+// Named, not anonymous: the rules share a unity build with the other files
+// of the folder.
+namespace metrics_commands {
+
+struct MetricsContext {
+  explicit MetricsContext(FPREVIEW* w) : window(w), view(w->view), font(w->GetFont()) {}
+  FPREVIEW* window;
+  WPREVIEW* view;
+  FONT* font;
+  int32_t Mode() const { return view ? view->mode : 1; }
+};
+using MetricsRow = CommandRow<MetricsContext>;
+
+double ZoomOf(uint32_t id) {
+  switch (id) {
+    case ID_ZOOM_125:
+      return 0.125;
+    case ID_ZOOM_625:
+      return 0.0625;
+    case ID_ZOOM_25:
+      return 0.25;
+    case ID_ZOOM_50:
+      return 0.5;
+    case ID_ZOOM_75:
+      return 0.75;
+    case ID_ZOOM_150:
+      return 1.5;
+    case ID_ZOOM_200:
+      return 2.0;
+    default:
+      return 1.0;
+  }
+}
+
+uint32_t PaintBitOf(uint32_t id) {
+  switch (id) {
+    case ID_TOOL_GUIDES:
+      return 0x40000;
+    case ID_TOOL_NODES:
+      return 0x1;
+    case ID_TOOL_PREVIEW:
+      return 0x100;
+    case ID_VIEW_VERTICALMETRICS:
+      return 0x1000;
+    default:  // ID_TOOL_METRICS
+      return 0x800;
+  }
+}
+
+int32_t ModeOf(uint32_t id) {
+  switch (id) {
+    case ID_METRICS_PREVIEW:
+      return 0;
+    case ID_METRICS_EDITKERNING:
+      return 2;
+    case ID_METRICS_EDITTEXT:
+      return 3;
+    default:  // ID_METRICS_EDITMETRICS
+      return 1;
+  }
+}
+
+int32_t DependModeOf(uint32_t id) { return id == ID_DEPENDANT_CLASS ? 0 : id == ID_DEPENDANT_EXCEPTION ? 1 : 2; }
+
+bool Never(MetricsContext&, uint32_t) { return false; }
+bool HasFont(MetricsContext& c, uint32_t) { return c.font != nullptr; }
+bool HasFontWithClasses(MetricsContext& c, uint32_t) { return c.font && c.font->classes.count > 0; }
+bool ZoomChecked(MetricsContext& c, uint32_t id) {
+  return c.view && c.view->previewSize < 0 && c.view->zoom == ZoomOf(id);
+}
+bool PaintChecked(MetricsContext& c, uint32_t id) { return c.view && (c.view->paintOptions & PaintBitOf(id)); }
+bool ModeChecked(MetricsContext& c, uint32_t id) { return c.Mode() == ModeOf(id); }
+bool HasCurrentInEditMode(MetricsContext& c, uint32_t) { return c.Mode() >= 1 && c.view && c.view->current >= 0; }
+bool DependChecked(MetricsContext& c, uint32_t id) {
+  return c.view && c.view->useClassKerning && c.view->dependMode == DependModeOf(id);
+}
+
+void SetZoom(MetricsContext& c, uint32_t id) { c.window->SetZoom(ZoomOf(id)); }
+void TogglePaint(MetricsContext& c, uint32_t id) {
+  if (c.view) c.window->SetPaintFlag(!(c.view->paintOptions & PaintBitOf(id)), PaintBitOf(id));
+}
+void SetMode(MetricsContext& c, uint32_t id) { c.window->SetMode(ModeOf(id)); }
+void SetDependMode(MetricsContext& c, uint32_t id) {
+  if (!c.view) return;
+  c.view->dependMode = DependModeOf(id);
+  if (OPTIONS* o = AfxGetOptions()) o->PreviewLockDependences = c.view->dependMode;
+  c.view->useClassKerning = 0;  // SetClassKerning applies it again
+  c.window->SetClassKerning(true);
+}
+
+// The commands of the issues that come later (the value lists, the sample
+// texts, automatic runs, printing) are not in the table: the frame leaves
+// them disabled while the window is active.
+constexpr MetricsRow kMetricsCommands[] = {
+    {ID_FILE_CLOSE, [](MetricsContext& c, uint32_t) { c.window->PostMessage(WM_CLOSE, 0, 0); }},
+    // Printing comes with the printing issue.
+    {ID_FILE_PRINT, nullptr, Never},
+    {ID_PREVIEW_PRINT, nullptr, Never},
+    {ID_EDIT_UNDO, [](MetricsContext& c, uint32_t) { c.window->UndoOrRedo(false); },
+     [](MetricsContext& c, uint32_t) { return c.window->CanUndo(false); }},
+    {ID_EDIT_REDO, [](MetricsContext& c, uint32_t) { c.window->UndoOrRedo(true); },
+     [](MetricsContext& c, uint32_t) { return c.window->CanUndo(true); }},
+    {ID_EDIT_DELETE, [](MetricsContext& c, uint32_t) { c.window->SendMessage(kMsgMetricsRemovePair, 0, 0); },
+     [](MetricsContext& c, uint32_t) {
+       return c.font && c.view && c.Mode() == 2 && c.view->current >= 0 &&
+              c.view->slots[size_t(c.view->current)].pairKern != kNoPair;
+     }},
+    {ID_ZOOM_125, SetZoom, HasFont, ZoomChecked},
+    {ID_ZOOM_625, SetZoom, HasFont, ZoomChecked},
+    {ID_ZOOM_25, SetZoom, HasFont, ZoomChecked},
+    {ID_ZOOM_50, SetZoom, HasFont, ZoomChecked},
+    {ID_ZOOM_75, SetZoom, HasFont, ZoomChecked},
+    {ID_ZOOM_100, SetZoom, HasFont, ZoomChecked},
+    {ID_ZOOM_150, SetZoom, HasFont, ZoomChecked},
+    {ID_ZOOM_200, SetZoom, HasFont, ZoomChecked},
+    {ID_TOOL_ZOOMIN, [](MetricsContext& c, uint32_t) { c.window->ZoomIn(); }},
+    {ID_TOOL_ZOOMOUT, [](MetricsContext& c, uint32_t) { c.window->ZoomOut(); }},
+    {ID_TOOL_GUIDES, TogglePaint, HasFont, PaintChecked},
+    {ID_TOOL_NODES, TogglePaint, HasFont, PaintChecked},
+    {ID_TOOL_PREVIEW, TogglePaint, HasFont, PaintChecked},
+    {ID_TOOL_METRICS, TogglePaint, HasFont, PaintChecked},
+    {ID_VIEW_VERTICALMETRICS, TogglePaint, HasFont, PaintChecked},
+    {ID_AB_PREV, [](MetricsContext& c, uint32_t) { c.window->ReplaceCurrentGlyph(-1); }, HasCurrentInEditMode},
+    {ID_AB_NEXT, [](MetricsContext& c, uint32_t) { c.window->ReplaceCurrentGlyph(1); }, HasCurrentInEditMode},
+    {ID_METRICS_EDITMETRICS, SetMode, nullptr, ModeChecked},
+    {ID_METRICS_EDITKERNING, SetMode, nullptr, ModeChecked},
+    {ID_METRICS_PREVIEW, SetMode, nullptr, ModeChecked},
+    {ID_METRICS_EDITTEXT, SetMode, nullptr, ModeChecked},
+    {ID_GLYPH_SHOWINFONTWINDOW, [](MetricsContext&, uint32_t) { SendToMainWindow(kMsgPanelCommand, 2009, 0); },
+     HasFont},
+    {ID_PREVIEW_SAVE,
+     [](MetricsContext& c, uint32_t) {
+       // Preview and Text windows save the metrics of the instance they show.
+       if (c.font && c.view)
+         SendToMainWindow(kMsgPanelCommand, 2032, c.Mode() == 0 || c.Mode() == 3 ? -1 : c.view->layer);
+     },
+     HasFont},
+    {ID_OTS_RTL,
+     [](MetricsContext& c, uint32_t) {
+       if (!c.view) return;
+       c.view->rightToLeft = !c.view->rightToLeft;
+       c.view->ResetOrigin(true, false);
+       c.view->Rebuild();
+       c.view->Layout();
+       c.view->Invalidate();
+     },
+     HasFont, [](MetricsContext& c, uint32_t) { return c.view && c.view->rightToLeft != 0; }},
+    {ID_OTS_FLIP,
+     [](MetricsContext& c, uint32_t) {
+       if (!c.view) return;
+       c.view->flipped = !c.view->flipped;
+       c.view->Invalidate();
+     },
+     HasFont, [](MetricsContext& c, uint32_t) { return c.view && c.view->flipped != 0; }},
+    {ID_EXPAND_COMMAND,
+     [](MetricsContext& c, uint32_t) {
+       if (c.view) c.view->ShowTable(!c.view->showTable);
+     },
+     nullptr, [](MetricsContext& c, uint32_t) { return c.view && c.view->showTable != 0; }},
+    {ID_SHOWBAR_COMMAND,
+     [](MetricsContext& c, uint32_t) {
+       if (c.view) c.view->ShowKernBand(!c.view->showKernBand);
+     },
+     nullptr, [](MetricsContext& c, uint32_t) { return c.view && c.view->showKernBand != 0; }},
+    {ID_LOCK_GUIDES,
+     [](MetricsContext& c, uint32_t) {
+       if (c.view) c.window->SetLockFlag(!(c.view->lockOptions & 2), 2);
+     },
+     HasFont, [](MetricsContext& c, uint32_t) { return c.view && (c.view->lockOptions & 2); }},
+    {ID_LOCK_VERTICALMETRICS,
+     [](MetricsContext& c, uint32_t) {
+       if (c.view) c.window->SetLockFlag(!(c.view->lockOptions & 0x400), 0x400);
+     },
+     HasFont, [](MetricsContext& c, uint32_t) { return c.view && (c.view->lockOptions & 0x400); }},
+    {ID_OTS_MEASUREMENT,
+     [](MetricsContext& c, uint32_t) {
+       if (!c.view) return;
+       c.view->useMeasurementLine = !c.view->useMeasurementLine;
+       c.view->Layout();
+       c.view->Invalidate();
+     },
+     HasFont, [](MetricsContext& c, uint32_t) { return c.view && c.view->useMeasurementLine != 0; }},
+    {ID_DEPENDANT_CLASS, SetDependMode, nullptr, DependChecked},
+    {ID_DEPENDANT_EXCEPTION, SetDependMode, nullptr, DependChecked},
+    {ID_DEPENDANT_LOCKED, SetDependMode, nullptr, DependChecked},
+    {ID_DEPENDANT_OFF, [](MetricsContext& c, uint32_t) { c.window->SetClassKerning(false); }, nullptr,
+     [](MetricsContext& c, uint32_t) { return c.view && !c.view->useClassKerning; }},
+    // The automatic runs and the one-action commands come with later issues.
+    {ID_METRICS_AUTO, nullptr, Never},
+    {ID_PREVIEW_AUTO, nullptr, Never},
+    {ID_OTS_SHOWKERNING, nullptr, Never},
+};
+static_assert(CommandRowsUnique(kMetricsCommands));
+
+}  // namespace metrics_commands
+
+using metrics_commands::kMetricsCommands;
+using metrics_commands::MetricsContext;
+using metrics_commands::MetricsRow;
+
+bool FPREVIEW::CommandEnabled(uint32_t id, bool* known, int* check) {
+  *known = false;
+  *check = -1;
+  if (const MetricsRow* row = FindCommandRow(kMetricsCommands, id)) {
+    *known = true;
+    MetricsContext context(this);
+    *check = row->CheckState(context);
+    return row->IsEnabled(context);
+  }
+  return false;
+}
+
+LRESULT FPREVIEW::OnCommandMessage(uint32_t id) {
+  if (const MetricsRow* row = FindCommandRow(kMetricsCommands, id); row && row->run) {
+    MetricsContext context(this);
+    if (!row->IsEnabled(context)) return 1;
+    row->run(context, id);
+    return 1;
+  }
+  return 0;
+}
+
+LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  FONT* font = GetFont();
+  if ((message & 0xF0000000u) == kMsgCommand) {
+    if (OnCommandMessage(message & 0xFFFFu)) return 1;
+    return AFXMDIWindow::WindowProc(message, wParam, lParam);
+  }
+  if ((message & 0xF0000000u) == kMsgCommandState) {
+    bool known = false;
+    int check = -1;
+    const bool enabled = CommandEnabled(message & 0xFFFFu, &known, &check);
+    if (known) {
+      AnswerCommandState(reinterpret_cast<CCmdUI*>(lParam), enabled, check);
+      return 1;
+    }
+    return AFXMDIWindow::WindowProc(message, wParam, lParam);
+  }
+  switch (message) {
+    case WM_SIZE: {
+      const LRESULT r = AFXMDIWindow::WindowProc(message, wParam, lParam);
+      RecalcLayout();
+      return r;
+    }
+    case WM_SETFOCUS:
+      if (view && view->IsWindowVisible()) view->SetFocus();
+      return AFXMDIWindow::WindowProc(message, wParam, lParam);
+    case kMsgQueryWindowKind:
+      return kMetricsWindowKind;
+    case kMsgQueryFontIndex:
+      return wParam == 0 ? LRESULT(fontIndex) : reinterpret_cast<LRESULT>(font);
+    case kMsgQueryCurrentGlyph: {
+      if (!view || !font || view->current < 0 || view->mode == 0) return -1;
+      const int32_t at = view->mode == 2 && lParam == 0 ? view->current + 1 : view->current;
+      return at < view->itemCount ? view->items[size_t(at)].glyph : -1;
+    }
+    case kMsgQueryMaster:
+      if (!view) return 0;
+      if (wParam == 0) return view->layer;
+      return view->mode == 1 || view->mode == 2 ? view->layer : -1;
+    case kMsgQueryWeights:
+      // The weights of a Preview or Text window's blend.
+      return view && (view->mode == 0 || view->mode == 3) ? reinterpret_cast<LRESULT>(&view->weights) : 0;
+    case kMsgSetFontIndex:
+      SetFontIndex(int32_t(wParam));
+      return 1;
+    case kMsgSetMaster:
+      SetLayer(int32_t(lParam));
+      return 1;
+    case kMsgWeightsChanged:
+      if (view && lParam && font) {
+        view->weights.Copy(reinterpret_cast<const WEIGHTVECTOR*>(lParam));
+        view->Rebuild();
+        view->Layout();
+        view->Invalidate();
+      }
+      return 1;
+    case kMsgSelectGlyph:
+      if (view && font && view->current >= 0 && int32_t(wParam) >= 0 && int32_t(wParam) < font->GlyphCount()) {
+        const int32_t keep = view->current;
+        view->SetText(ReplaceLineItems(font, view->Text(), keep, keep, int32_t(wParam)));
+        view->SelectItem(keep, 1);
+      }
+      return 1;
+    case kMsgCloseFont:
+      if (int32_t(wParam) == -1 || int32_t(wParam) == fontIndex) {
+        ShowWindow(0);
+        fontIndex = -1;
+        if (view) view->SetFont(nullptr);
+        PostMessage(WM_CLOSE, 0, 0);
+        return 1;
+      }
+      if (int32_t(wParam) < fontIndex) --fontIndex;
+      return 0;
+    case kMsgGlyphEdited:
+    case kMsgFontGlyphChanged:
+    case kMsgBatchGlyphEdited:
+    case kMsgGlyphMetricsChanged:
+    case kMsgGlyphKerningChanged:
+    case kMsgFontMastersChanged:
+    case kMsgFontChanged:
+      // The line follows its font, but not in the middle of a drag.
+      if (view && font && !view->dragging) {
+        view->Rebuild();
+        view->Layout();
+        view->Invalidate();
+        Refresh(3);
+      }
+      return 0;
+    case kMsgFontReplaced:
+      if (view && (wParam == 0 || reinterpret_cast<FONT*>(wParam) == font)) {
+        view->SetFont(reinterpret_cast<FONT*>(lParam));
+        Refresh(3);
+      }
+      return 0;
+    case kMsgMetricsRefresh:
+      Refresh(int32_t(wParam));
+      return 0;
+    case kMsgPanelCommand:
+      // The class kerning expanded into pairs (class kerning off here), or
+      // member pairs removed (class kerning on, exceptions kept), for the
+      // window of that font.
+      if (view && font && reinterpret_cast<FONT*>(lParam) == font) {
+        if (wParam == 2035) SetClassKerning(false);
+        if (wParam == 2036) {
+          view->dependMode = 1;
+          if (OPTIONS* o = AfxGetOptions()) o->PreviewLockDependences = 1;
+          view->useClassKerning = 0;
+          SetClassKerning(true);
+        }
+      }
+      return 0;
+    case kMsgMetricsRemovePair:
+      RemoveCurrentPair();
+      return 1;
+    case kMsgOpenGlyphWindow:
+      SendToMainWindow(kMsgOpenGlyphWindow, wParam, fontIndex);
+      return 0;
+    case kMsgFrameQuery:
+      if (wParam == 4) return font != nullptr;
+      if (wParam == 21) return view ? view->useClassKerning : 0;
+      return 0;
+    case kMsgRefreshAll:
+      if (view) {
+        const OPTIONS& o = AfxGetOptionsOrDefaults();
+        view->showClassFlags = o.PreviewHighlightKeyGlyphs ? 1 : 0;
+        view->showKernMarks = o.PreviewKerningIcons ? 1 : 0;
+        view->Rebuild();
+        view->Layout();
+        view->Invalidate();
+      }
+      return 0;
+    case kMsgPanelsPlaced:
+    case kMsgSaveUIState:
+      return 0;
+    case WM_CLOSE:
+      StoreModePreferences(Mode());
+      SendToMainWindow(kMsgPanelCommand, 2030, reinterpret_cast<LPARAM>(this));
+      return AFXMDIWindow::WindowProc(message, wParam, lParam);
+    default:
+      return AFXMDIWindow::WindowProc(message, wParam, lParam);
+  }
+}
+
+AFXHost* MakeMetricsWindow(FMAIN* frame, const char* caption, uint32_t style) {
+  auto* window = new FPREVIEW(frame);
+  if (!window->CreateMDI(caption, 0x10000000u, rectDefault, frame, kDocumentWindowID) || !window->CreateChildren()) {
+    window->DestroyWindow();
+    return nullptr;
+  }
+  if (style & kZoomedWindowStyle) window->SetZoomed(true);
+  return window;
+}
+
+void RegisterMetricsWindow() { RegisterFrameObject(FrameObjectKind::kMetricsWindow, MakeMetricsWindow); }

@@ -1,0 +1,767 @@
+// The metrics window over the program's main frame, used as a person would:
+// a URW font opened with its AFM, glyphs chosen in the font window, the
+// window opened from the Font menu, and the spacing and kerning changed by
+// mouse drags injected on the screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/fmain.h"
+#include "app/fonts_panel.h"
+#include "base/point_helpers.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/commands/command_ids.h"
+#include "framework/settings/options.h"
+#include "framework/window_messages.h"
+#include "model/font/font.h"
+#include "model/font/undo_history.h"
+#include "model/glyph/glyph.h"
+#include "platform/carbon/carbon_events.h"
+#include "support/app_harness.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/fontwindow/fontwindow_state.h"
+#include "windows/metrics/fpreview.h"
+#include "windows/metrics/glyph_line_view.h"
+#include "windows/metrics/value_panel.h"
+
+namespace fs = std::filesystem;
+using vx::display::InputEvent;
+
+namespace {
+
+const fs::path kUrw = "/usr/share/fonts/type1/urw-base35";
+constexpr uint32_t kCommand = 0x100, kOption = 0x800;
+
+int GlyphNamed(const FONT* font, const char* name) {
+  int index = -1;
+  return font->FindGlyphByName(name, &index, 1) ? index : -1;
+}
+
+class MetricsWindow : public MainFrameTestWith<FMAIN> {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    ResetFrameObjects();
+    RegisterFontWindow();
+    RegisterMetricsWindow();
+    MainFrameTestWith<FMAIN>::SetUp();
+  }
+  void TearDown() override {
+    MainFrameTestWith<FMAIN>::TearDown();
+    ResetFontWindowState();
+    ResetFrameObjects();
+    TheFontList().fontWindowRect = nullptr;
+    ResetFontList();
+  }
+
+  // NimbusSans-Regular (.t1 with its .afm) opened as a person opens a file.
+  FONT* OpenNimbus() {
+    const fs::path t1 = kUrw / "NimbusSans-Regular.t1";
+    if (!fs::exists(t1)) return nullptr;
+    fs::copy_file(t1, h.dir.path() / "Nimbus.t1");
+    fs::copy_file(kUrw / "NimbusSans-Regular.afm", h.dir.path() / "Nimbus.afm");
+    if (frame->OpenDocument((h.dir.path() / "Nimbus.t1").c_str(), 3, -1) != 1) return nullptr;
+    h.Run();
+    return TheFontList().GetFont(0);
+  }
+  template <class W>
+  W* Last() {
+    W* found = nullptr;
+    for (AFXMDIWindow* w : AfxDocumentWindows())
+      if (auto* f = dynamic_cast<W*>(w)) found = f;
+    return found;
+  }
+  // A metrics window on the text, filling the work area, in a mode and at
+  // a pixel size.
+  FPREVIEW* OpenOn(FONT* font, const char* text, int32_t mode, int32_t size) {
+    FCHART* chart = Last<FCHART>();
+    if (!chart) return nullptr;
+    chart->SelectGlyphCell(GlyphNamed(font, "A"), false);
+    frame->SendMessage(kMsgCommand | ID_NEW_METRICS, 0, 0);
+    h.Run();
+    FPREVIEW* window = Last<FPREVIEW>();
+    if (!window) return nullptr;
+    window->SetZoomed(true);
+    h.Run();
+    window->SetMetricsText(text);
+    window->SetMode(mode);
+    window->SetPreviewSize(size);
+    h.Run();
+    return window;
+  }
+  // A view point on the screen.
+  Point Screen(WPREVIEW* view, int32_t x, int32_t y) {
+    Point p{int16_t(y), int16_t(x)};
+    view->ClientToScreen(&p);
+    return p;
+  }
+  // A drag from a view point by dx, dy in `steps` moves.
+  void Drag(WPREVIEW* view, int32_t x, int32_t y, int32_t dx, int32_t dy, int steps = 4, uint32_t moveModifiers = 0,
+            uint32_t upModifiers = 0) {
+    const Point from = Screen(view, x, y);
+    h.Mouse(InputEvent::kMouseDown, from.h, from.v);
+    h.Run();
+    if (moveModifiers) h.Modifiers(moveModifiers);
+    for (int s = 1; s <= steps; ++s) {
+      h.Mouse(InputEvent::kMouseMove, from.h + dx * s / steps, from.v + dy * s / steps, 1, moveModifiers);
+      h.Run();
+    }
+    if (upModifiers != moveModifiers) h.Modifiers(upModifiers);
+    h.Mouse(InputEvent::kMouseUp, from.h + dx, from.v + dy, 1, upModifiers);
+    h.Run();
+    if (upModifiers) h.Modifiers(0);
+    h.Run();
+  }
+  int32_t Pair(FONT* font, const char* left, const char* right, int layer = 0) {
+    const GLYPH* g = font->GetGlyph(GlyphNamed(font, left));
+    const int pair = g ? g->FindKerningPair(GlyphNamed(font, right)) : -1;
+    return pair < 0 ? kNoPair : g->GetKerningValue(pair, layer, nullptr);
+  }
+  // The colour under the kerning bar of pair i (the bar kept clear of the
+  // handles as the view draws it).
+  uint32_t BarColour(WPREVIEW* view, int i) {
+    const PREVIEWRUNITEM& it = view->items[size_t(i)];
+    int32_t y = it.lineBottom;
+    if (y - it.baseline >= view->handleDepth - 11 && y - it.baseline <= view->handleDepth)
+      y = it.baseline + view->handleDepth - 12;
+    const Point p = Screen(view, (it.right + view->items[size_t(i + 1)].left) / 2, y);
+    return h.PixelAt(p.h, p.v) & 0xFFFFFF;
+  }
+  // One notch of the wheel with Option held, at a view point.
+  void OptionWheel(WPREVIEW* view, int32_t x, int32_t y, double dy) {
+    const Point at = Screen(view, x, y);
+    InputEvent e;
+    e.kind = InputEvent::kWheel;
+    e.x = at.h, e.y = at.v;
+    e.wheelY = dy;
+    e.modifiers = kOption;
+    h.Modifiers(kOption);
+    h.Push(e);
+    h.Run();
+    h.Modifiers(0);
+    h.Run();
+  }
+  void Shot(const char* name) {
+    const char* folder = std::getenv("VX_DIALOG_SHOTS");
+    if (folder && *folder) h.screen->Screenshot((fs::path(folder) / name).string());
+  }
+};
+
+TEST_F(MetricsWindow, OpensFromTheFontMenuAndAKerningDragIsOneUndoStep) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FCHART* chart = Last<FCHART>();
+  ASSERT_NE(chart, nullptr);
+  for (const char* name : {"A", "V", "T", "R"}) chart->SelectGlyphCell(GlyphNamed(font, name), true);
+  frame->SendMessage(kMsgCommand | ID_NEW_METRICS, 0, 0);
+  h.Run();
+  FPREVIEW* window = Last<FPREVIEW>();
+  ASSERT_NE(window, nullptr);
+  // The selected cells in cell order, and the window answers as a metrics
+  // window of that font.
+  EXPECT_EQ(window->MetricsText(), "ARTV");
+  EXPECT_EQ(window->SendMessage(kMsgQueryWindowKind), kMetricsWindowKind);
+  EXPECT_EQ(window->SendMessage(kMsgQueryFontIndex, 0), 0);
+  EXPECT_EQ(window->SendMessage(kMsgQueryFontIndex, 1), reinterpret_cast<LRESULT>(font));
+  EXPECT_EQ(window->MetricsTextMode(), 1);
+  // The fonts panel lists the window under its font.
+  CFontsDlg fonts(frame.get());
+  fonts.Rebuild();
+  ASSERT_EQ(fonts.Roots().size(), 1u);
+  bool listed = false;
+  for (const auto& face : fonts.Roots()[0]->children)
+    for (const auto& item : face->children) listed = listed || item->text.rfind("[Metrics", 0) == 0;
+  EXPECT_TRUE(listed);
+
+  window->SetZoomed(true);
+  h.Run();
+  window->SetMetricsText("AVATAR");
+  window->SetMode(2);
+  window->SetPreviewSize(200);
+  h.Run();
+  WPREVIEW* view = window->view;
+  ASSERT_EQ(view->itemCount, 6);
+  EXPECT_EQ(view->items[0].xAdjust, -71);  // the AFM's KPX A V
+  // A click on the V makes A-V the current pair.
+  const PREVIEWRUNITEM v = view->items[1];
+  const Point atV = Screen(view, (v.left + v.right) / 2 + 6, v.baseline - 20);
+  h.Click(atV.h, atV.v);
+  h.Run();
+  ASSERT_EQ(view->current, 0);
+  EXPECT_EQ(window->SendMessage(kMsgQueryCurrentGlyph, 0, 0), GlyphNamed(font, "V"));
+  EXPECT_EQ(window->SendMessage(kMsgQueryCurrentGlyph, 0, 1), GlyphNamed(font, "A"));
+  // 20 pixels right at 200 pixels an em: about 100 units, the handle's
+  // place in font units less the A's right edge.
+  const int32_t handle = view->KerningHandleX();
+  const int32_t dragged = view->viewMap.ToFontX(handle + 20) - view->viewMap.ToFontX(view->items[0].right);
+  EXPECT_NEAR(dragged, -71 + 100, 1);
+  const int32_t stepsBefore = font->undo->count;
+  Drag(view, handle, view->items[0].baseline + view->handleDepth - 4, 20, 0);
+  EXPECT_EQ(Pair(font, "A", "V"), dragged);
+  EXPECT_EQ(font->undo->count, stepsBefore + 1);
+  EXPECT_EQ(view->items[0].xAdjust, dragged);
+  Shot("metrics_window_kerning.png");
+
+  h.Key(6, kCommand);  // Command-Z
+  h.Run();
+  EXPECT_EQ(Pair(font, "A", "V"), -71);
+  EXPECT_FALSE(window->CanUndo(false));
+  // The kerning bar under A-V: blue for a negative pair of no class.
+  EXPECT_EQ(BarColour(view, 0), 0x0000A0u);
+}
+
+TEST_F(MetricsWindow, RightClickDuringAKerningDragKeepsThePair) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 2, 200);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->SelectItem(0));
+  const Point from = Screen(view, view->KerningHandleX(), view->items[0].baseline + view->handleDepth - 4);
+  h.Mouse(InputEvent::kMouseDown, from.h, from.v);
+  h.Mouse(InputEvent::kMouseMove, from.h + 30, from.v);
+  h.Run();
+  EXPECT_EQ(view->items[0].xAdjust,
+            view->viewMap.ToFontX(from.h - Screen(view, 0, 0).h + 30) - view->viewMap.ToFontX(view->items[0].right));
+  EXPECT_NE(view->items[0].xAdjust, -71);
+  h.Mouse(InputEvent::kMouseDown, from.h + 30, from.v, 2);
+  h.Mouse(InputEvent::kMouseUp, from.h + 30, from.v, 2);
+  h.Mouse(InputEvent::kMouseUp, from.h + 30, from.v);
+  h.Run();
+  EXPECT_EQ(view->dragging, 0);
+  EXPECT_EQ(Pair(font, "A", "V"), -71);
+  EXPECT_EQ(view->items[0].xAdjust, -71);
+}
+
+TEST_F(MetricsWindow, FineKerningStepsOneUnitPerMoveAndTheDeadZoneHolds) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 2, 200);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->SelectItem(0));
+  const int32_t x = view->KerningHandleX(), y = view->items[0].baseline + view->handleDepth - 4;
+  // Two pixels: nothing.
+  Drag(view, x, y, 2, 0, 2);
+  EXPECT_EQ(Pair(font, "A", "V"), -71);
+  // Option held to the release: one unit per move, whatever the distance.
+  Drag(view, x, y, 40, 0, 5, kOption, kOption);
+  EXPECT_EQ(Pair(font, "A", "V"), -71 + 5);
+}
+
+TEST_F(MetricsWindow, SidebearingAndGlyphDragsWriteTheGlyph) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  // 300 pixels an em over 1000 units: 3 pixels are 10 units.
+  FPREVIEW* window = OpenOn(font, "HO", 1, 300);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  const int32_t o = GlyphNamed(font, "O");
+  GLYPH* glyph = font->GetGlyph(o);
+  ASSERT_TRUE(view->SelectItem(1));
+  const PREVIEWRUNITEM before = view->items[1];
+  const int32_t width = PackedX(glyph->GetAdvance(0, nullptr));
+  // The cursors say what a press takes: a line, the glyph, its baseline.
+  EXPECT_EQ(view->CursorAt(before.left, before.baseline + 10), 224);
+  EXPECT_EQ(view->CursorAt((before.left + before.right) / 2, before.baseline - 100), 210);
+  EXPECT_EQ(view->CursorAt((before.left + before.right) / 2, before.baseline), 195);
+  // The left line 10 units left: the outline 10 right, the width 10 more.
+  Drag(view, before.left, before.baseline + 10, -3, 0);
+  EXPECT_EQ(PackedX(glyph->GetAdvance(0, nullptr)), width + 10);
+  EXPECT_EQ(view->items[1].leftSidebearing, before.leftSidebearing + 10);
+  EXPECT_EQ(view->items[1].rightSidebearing, before.rightSidebearing);
+
+  // The body: 2 pixels change nothing, 3 shift the outline by 10 inside the width.
+  const PREVIEWRUNITEM now = view->items[1];
+  const int32_t body = (now.left + now.right) / 2, high = now.baseline - 100;
+  Drag(view, body, high, 2, 0, 2);
+  EXPECT_EQ(view->items[1].leftSidebearing, now.leftSidebearing);
+  Drag(view, body, high, 3, 0, 3);
+  EXPECT_EQ(view->items[1].leftSidebearing, now.leftSidebearing + 10);
+  EXPECT_EQ(view->items[1].rightSidebearing, now.rightSidebearing - 10);
+  EXPECT_EQ(PackedX(glyph->GetAdvance(0, nullptr)), width + 10);
+  Shot("metrics_window_metrics.png");
+}
+
+TEST_F(MetricsWindow, TheRightLineWithCommandSnapsToTheGrid) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  AfxGetOptions()->EditGridX = 10;
+  // A pixel a unit; the line moved up so that its handles are on the screen.
+  FPREVIEW* window = OpenOn(font, "I", 1, 1000);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  view->ScrollBy(0, 750);
+  ASSERT_TRUE(view->SelectItem(0));
+  const PREVIEWRUNITEM it = view->items[0];
+  const int32_t i = GlyphNamed(font, "I");
+  const int32_t target = 507 - it.advance;
+  Drag(view, it.right, it.baseline + 10, target, 0, 4, kCommand, kCommand);
+  EXPECT_EQ(PackedX(font->GetGlyph(i)->GetAdvance(0, nullptr)), 510);
+  // Without Command the width is the dragged one.
+  view->ScrollBy(0, 0);
+  ASSERT_TRUE(view->SelectItem(0));
+  const PREVIEWRUNITEM again = view->items[0];
+  Drag(view, again.right, again.baseline + 10, 507 - again.advance, 0);
+  EXPECT_EQ(PackedX(font->GetGlyph(i)->GetAdvance(0, nullptr)), 507);
+}
+
+TEST_F(MetricsWindow, TheWheelWithOptionKernsOnlyInKerningMode) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 1, 200);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->SelectItem(0));
+  OptionWheel(view, view->items[0].right, view->items[0].baseline - 30, -1);
+  EXPECT_EQ(Pair(font, "A", "V"), -71);
+  window->SetMode(2);
+  ASSERT_TRUE(view->SelectItem(0));
+  OptionWheel(view, view->items[0].right, view->items[0].baseline - 30, -1);
+  EXPECT_EQ(Pair(font, "A", "V"), -70);
+}
+
+TEST_F(MetricsWindow, CommandsFollowTheModeAndTheSizes) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 1, 9);
+  ASSERT_NE(window, nullptr);
+  // Pixel sizes: 9 in gives 11, out from 9 gives 6, raised to 8; 1000 stays.
+  EXPECT_EQ(window->view->previewSize, 9);
+  window->SendMessage(kMsgCommand | ID_TOOL_ZOOMIN);
+  EXPECT_EQ(window->view->previewSize, 11);
+  window->SetPreviewSize(9);
+  window->SendMessage(kMsgCommand | ID_TOOL_ZOOMOUT);
+  EXPECT_EQ(window->view->previewSize, 8);
+  window->SetPreviewSize(1000);
+  window->SendMessage(kMsgCommand | ID_TOOL_ZOOMIN);
+  EXPECT_EQ(window->view->previewSize, 1000);
+  // The mode commands, checked in their mode.
+  window->SendMessage(kMsgCommand | ID_METRICS_EDITKERNING);
+  EXPECT_EQ(window->MetricsTextMode(), 2);
+  bool enabled = false, usesMark = false;
+  uint16_t mark = 0;
+  CCmdUI ui(ID_METRICS_EDITKERNING, &enabled, &usesMark, &mark, nullptr);
+  window->SendMessage(kMsgCommandState | ID_METRICS_EDITKERNING, 0, reinterpret_cast<LPARAM>(&ui));
+  EXPECT_TRUE(enabled);
+  // Printing waits for its issue.
+  CCmdUI print(ID_FILE_PRINT, &enabled, &usesMark, &mark, nullptr);
+  window->SendMessage(kMsgCommandState | ID_FILE_PRINT, 0, reinterpret_cast<LPARAM>(&print));
+  EXPECT_FALSE(enabled);
+  // A zoom preset: zoom mode, the preset checked.
+  window->SendMessage(kMsgCommand | ID_ZOOM_50);
+  EXPECT_EQ(window->view->previewSize, -1);
+  EXPECT_EQ(window->view->zoom, 0.5);
+}
+
+// Classes _A: A' Aacute and _V: V' W over the AFM's pairs: A-V is the
+// class pair, A-W and Aacute-V follow it, Aacute-W is an exception.
+TEST_F(MetricsWindow, ClassKerningFollowsTheDependMode) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  const int a = GlyphNamed(font, "A"), aacute = GlyphNamed(font, "Aacute"), v = GlyphNamed(font, "V"),
+            w = GlyphNamed(font, "W");
+  font->GetGlyph(a)->RemoveKerningPair(w);
+  font->GetGlyph(aacute)->RemoveKerningPair(v);
+  font->GetGlyph(aacute)->SetKerningPair(w, -20, 0, false, nullptr);
+  font->AddClass("_A: A' Aacute");
+  font->AddClass("_V: V' W");
+  EXARRAY<CLASSFLAGS> flags;
+  font->GetClassFlags(flags);
+  flags.data[0].left = 1;
+  flags.data[1].right = 1;
+  font->SetClassFlags(flags);
+  FPREVIEW* window = OpenOn(font, "AW\u00C1V\u00C1W", 2, 120);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_EQ(view->itemCount, 6);
+  EXPECT_EQ(view->items[0].xAdjust, -71);  // A W by the classes
+  EXPECT_EQ(view->items[2].xAdjust, -71);  // Aacute V
+  EXPECT_EQ(view->items[4].xAdjust, -20);  // the exception
+  // The exception's bar is red, a pair of the classes grey.
+  EXPECT_EQ(BarColour(view, 4), 0xFF0000u);
+  EXPECT_EQ(BarColour(view, 0), 0x808080u);
+  auto nudge = [&](int32_t item) {  // Option and the wheel: one unit more
+    view->SelectItem(item);
+    OptionWheel(view, 5, view->items[0].baseline - 30, -1);
+  };
+  struct Case {
+    uint32_t command;  // the depend mode
+    int32_t item;      // the pair nudged
+    int32_t av, aw, aacuteW;
+  };
+  const Case cases[] = {
+      {ID_DEPENDANT_CLASS, 0, -70, kNoPair, -20},  // the class pair changes
+      {ID_DEPENDANT_CLASS, 4, -70, kNoPair, -19},  // an exception kept (PreviewKeepExceptions)
+      {ID_DEPENDANT_EXCEPTION, 0, -70, -69, -19},  // the glyphs get their own pair
+      {ID_DEPENDANT_LOCKED, 2, -70, -69, -19},     // locked: nothing
+  };
+  for (const Case& c : cases) {
+    window->SendMessage(kMsgCommand | c.command);
+    nudge(c.item);
+    SCOPED_TRACE("command " + std::to_string(c.command) + " pair " + std::to_string(c.item));
+    EXPECT_EQ(Pair(font, "A", "V"), c.av);
+    EXPECT_EQ(Pair(font, "A", "W"), c.aw);
+    EXPECT_EQ(Pair(font, "Aacute", "W"), c.aacuteW);
+  }
+  // Locked pairs show their value grey and offer no handle.
+  EXPECT_TRUE(view->PairLocked(2));
+
+  view->SelectItem(0);
+  h.Run();
+  Shot("metrics_window_classes.png");
+  // Expanding the classes into pairs switches class kerning off here: the
+  // pair Aacute V without a pair of its own has no kerning now.
+  frame->SendMessage(kMsgPanelCommand, 2035, reinterpret_cast<LPARAM>(font));
+  h.Run();
+  EXPECT_EQ(view->useClassKerning, 0);
+  EXPECT_EQ(view->items[2].xAdjust, 0);
+  frame->SendMessage(kMsgPanelCommand, 2036, reinterpret_cast<LPARAM>(font));
+  EXPECT_EQ(view->useClassKerning, 1);
+  EXPECT_EQ(view->dependMode, 1);
+
+  // A drag to 0 keeps a plain pair while the font has classes.
+  window->SendMessage(kMsgCommand | ID_DEPENDANT_CLASS);
+  window->SetMetricsText("AT");
+  h.Run();
+  ASSERT_TRUE(view->SelectItem(0));
+  const int32_t handle = view->KerningHandleX(), y = view->items[0].baseline + view->handleDepth - 4;
+  Drag(view, handle, y, view->items[0].right - handle, 0);
+  EXPECT_EQ(Pair(font, "A", "T"), 0);
+}
+
+TEST_F(MetricsWindow, ADragToZeroDeletesAPlainPairInAFontWithoutClasses) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AT", 2, 120);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->SelectItem(0));
+  EXPECT_EQ(view->items[0].xAdjust, -93);
+  const int32_t handle = view->KerningHandleX(), y = view->items[0].baseline + view->handleDepth - 4;
+  Drag(view, handle, y, view->items[0].right - handle, 0);
+  EXPECT_EQ(Pair(font, "A", "T"), kNoPair);
+}
+
+TEST_F(MetricsWindow, AGuidePulledFromTheBandIsInEveryMasterAndTheBoxMovesTheTable) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  font->DefineAxis("weight");
+  ASSERT_EQ(font->LayerCount(), 2);
+  FPREVIEW* window = OpenOn(font, "HO", 1, 300);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  // Out of the kerning band down to 100 units above the baseline.
+  const int32_t band = view->tableTopHeight + view->kernBandHeight / 2;
+  Drag(view, 300, band, 0, view->FontValueY(100) - band);
+  ASSERT_NE(font->guides, nullptr);
+  ASSERT_EQ(font->guides->Guides(1)->count, 1);
+  EXPECT_EQ(font->guides->Guides(1)->GetAt(0)[0].position, 100);
+  EXPECT_EQ(font->guides->Guides(1)->GetAt(0)[1].position, 100);
+  EXPECT_TRUE(view->paintOptions & 0x40000);
+  // Moved in the second master, it moves there only.
+  window->SendMessage(kMsgSetMaster, 0, 1);
+  h.Run();
+  ASSERT_EQ(view->layer, 1);
+  Drag(view, 300, view->FontValueY(100), 0, view->FontValueY(120) - view->FontValueY(100));
+  EXPECT_EQ(font->guides->Guides(1)->count, 1);
+  EXPECT_EQ(font->guides->Guides(1)->GetAt(0)[0].position, 100);
+  EXPECT_EQ(font->guides->Guides(1)->GetAt(0)[1].position, 120);
+
+  // With the vertical metrics shown, the x-height of the master shown
+  // moves by 3 pixels up: 10 units, from the pixel the line stood on.
+  window->SendMessage(kMsgCommand | ID_VIEW_VERTICALMETRICS);
+  h.Run();
+  const int32_t xHeight = font->masters.masters[1].x_height, other = font->masters.masters[0].x_height;
+  ASSERT_NE(xHeight, font->masters.masters[1].cap_height);
+  Drag(view, 500, view->FontValueY(xHeight), 0, -3);
+  EXPECT_NEAR(font->masters.masters[1].x_height, xHeight + 10, 2);
+  EXPECT_EQ(view->FontValueY(font->masters.masters[1].x_height), view->FontValueY(xHeight) - 3);
+  EXPECT_EQ(font->masters.masters[0].x_height, other);
+
+  // A click on the placement box puts the table at the other end.
+  if (!view->showTable) window->SendMessage(kMsgCommand | ID_EXPAND_COMMAND);
+  h.Run();
+  ASSERT_TRUE(view->showTable);
+  const bool top = view->tableAtTop != 0;
+  Rect client;
+  view->GetClientRect(&client);
+  const Point box = Screen(view, client.right - 8, view->tableY + 8);
+  h.Click(box.h, box.v);
+  h.Run();
+  EXPECT_EQ(view->tableAtTop != 0, !top);
+  EXPECT_EQ(AfxGetOptions()->PreviewPanelTop != 0, !top);
+  EXPECT_EQ(view->tableY, top ? client.bottom - view->tableHeight : 0);
+}
+
+TEST_F(MetricsWindow, LimitsOfTheTextTheScaleAndThePerModeSettings) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 2, 72);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  // At most 16,384 characters and 4,096 glyphs.
+  window->SetMetricsText(std::string(20000, 'a'));
+  EXPECT_EQ(view->Text().size(), 16384u);
+  EXPECT_EQ(view->slotCount, WPREVIEW::kMaxGlyphs);
+  // Fit heights that enclose nothing keep the scale.
+  window->SetMetricsText("AV");
+  window->SetZoom(1.0);
+  const double scale = view->viewMap.scaleX;
+  ASSERT_GT(scale, 0.0);
+  AfxGetOptions()->FitAscender = AfxGetOptions()->FitDescender = 500;
+  window->SetZoom(2.0);
+  EXPECT_EQ(view->viewMap.scaleX, scale);
+  // Closing in Kerning mode keeps that mode's band setting only.
+  OPTIONS* o = AfxGetOptions();
+  o->MetricsShowBar[1] = 1;
+  if (view->showKernBand) window->SendMessage(kMsgCommand | ID_SHOWBAR_COMMAND);
+  window->SendMessage(kMsgCommand | ID_FILE_CLOSE);
+  h.Run();
+  EXPECT_EQ(o->MetricsShowBar[2], 0);
+  EXPECT_EQ(o->MetricsShowBar[1], 1);
+  EXPECT_EQ(Last<FPREVIEW>(), nullptr);
+}
+
+TEST_F(MetricsWindow, ALongLineScrollsWithinItsBars) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HO", 1, 72);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  EXPECT_FALSE(view->vScrollShown);
+  // Without a bar nothing scrolls.
+  EXPECT_FALSE(view->ScrollBy(0, 100));
+  window->SetMetricsText(std::string(600, 'H'));
+  h.Run();
+  ASSERT_TRUE(view->vScrollShown);
+  const int32_t top = view->viewMap.originY;
+  // The wheel pages down; far past the end the view stops at the last line.
+  const Point at = Screen(view, 200, 300);
+  InputEvent e;
+  e.kind = InputEvent::kWheel;
+  e.x = at.h, e.y = at.v;
+  e.wheelY = -1;
+  h.Push(e);
+  h.Run();
+  EXPECT_LT(view->viewMap.originY, top);
+  for (int i = 0; i < 200; ++i) view->ScrollBy(0, 100);
+  const PREVIEWRUNITEM& last = view->items[size_t(view->itemCount - 1)];
+  Rect client;
+  view->GetClientRect(&client);
+  EXPECT_LE(last.baseline + view->handleDepth + 10, client.bottom - view->bottomReserved);
+  EXPECT_GT(last.baseline, view->glyphTop);
+  h.Run();
+  Shot("metrics_window_scrolled.png");
+
+  // In Preview mode the hand drags the line back up to its start.
+  window->SetMode(0);
+  h.Run();
+  const int32_t scrolledTo = view->viewMap.originY;
+  Drag(view, 300, 300, 0, 150);
+  EXPECT_EQ(view->viewMap.originY, scrolledTo + 150);
+  // The size box: a typed size, and the automatic size (zoom 1).
+  DPREVIEW* panel = window->panel;
+  ASSERT_NE(panel, nullptr);
+  panel->m_sizeBox.SetWindowTextUTF8("36");
+  panel->SendMessage(kMsgControlNotify + 1222);
+  EXPECT_EQ(view->previewSize, 36);
+  panel->m_sizeBox.SetWindowTextUTF8("Auto");
+  panel->SendMessage(kMsgControlNotify + 1222);
+  EXPECT_EQ(view->previewSize, -1);
+  EXPECT_EQ(view->zoom, 1.0);
+}
+
+TEST_F(MetricsWindow, TextModeSelectsByDragAndDoubleClick) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HOHO\\nOH", 3, 72);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_EQ(view->itemCount, 7);
+  ASSERT_EQ(view->items[4].glyph, -2);
+  // From before the first glyph to the middle of the third: two selected.
+  const PREVIEWRUNITEM& h0 = view->items[0];
+  const int32_t y = (h0.lineTop + h0.lineBottom) / 2;
+  Drag(view, h0.left + 2, y, view->items[2].left + 2 - (h0.left + 2), 0);
+  EXPECT_EQ(view->selFirst, 0);
+  EXPECT_EQ(view->selLast, 2);
+  // The selection is drawn inverted: the middle of the first H's bar.
+  const Point inside = Screen(view, h0.left + 3, y);
+  EXPECT_NE(h.PixelAt(inside.h, inside.v) & 0xFFFFFF, 0xFFFFFFu);
+  Shot("metrics_window_text.png");
+  // A double click takes the run up to the line break, the break included.
+  const PREVIEWRUNITEM& o = view->items[1];
+  const Point at = Screen(view, (o.left + o.right) / 2, y);
+  InputEvent click = MouseInput(InputEvent::kMouseDown, at.h, at.v);
+  h.Push(click);
+  h.Push(MouseInput(InputEvent::kMouseUp, at.h, at.v));
+  click.clicks = 2;
+  h.Push(click);
+  h.Push(MouseInput(InputEvent::kMouseUp, at.h, at.v));
+  h.Run();
+  EXPECT_EQ(view->selFirst, 0);
+  EXPECT_EQ(view->selLast, 5);
+}
+
+TEST_F(MetricsWindow, GlyphCommandsDeleteAndTheFontClosing) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 2, 72);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->SelectItem(0));
+  // The next glyph replaces the pair's right glyph; the last glyph of the
+  // font is followed by glyph 0, which the previous one turns back from.
+  window->SendMessage(kMsgCommand | ID_AB_NEXT);
+  EXPECT_EQ(view->items[1].glyph, GlyphNamed(font, "V") + 1);
+  window->SetMetricsText("A/" + std::string(font->GetGlyph(font->GlyphCount() - 1)->name));
+  ASSERT_TRUE(view->SelectItem(0));
+  window->SendMessage(kMsgCommand | ID_AB_NEXT);
+  EXPECT_EQ(view->items[1].glyph, 0);
+  window->SendMessage(kMsgCommand | ID_AB_PREV);
+  EXPECT_EQ(view->items[1].glyph, font->GlyphCount() - 1);
+  // Delete removes the current pair's kerning, as one step.
+  window->SetMetricsText("AV");
+  ASSERT_TRUE(view->SelectItem(0));
+  window->SendMessage(kMsgCommand | ID_EDIT_DELETE);
+  EXPECT_EQ(Pair(font, "A", "V"), kNoPair);
+  h.Key(6, kCommand);  // Command-Z
+  h.Run();
+  EXPECT_EQ(Pair(font, "A", "V"), -71);
+  // The font closing closes the window.
+  frame->CloseFont(0, true, true);
+  h.Run();
+  EXPECT_EQ(Last<FPREVIEW>(), nullptr);
+}
+
+TEST_F(MetricsWindow, TheMeasurementLineMeasuresTheSidebearingsAtItsHeight) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HO", 1, 72);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  const PREVIEWRUNITEM extremes = view->items[1];
+  // Near the bottom of the O its sides lie further in than its extremes.
+  font->measurement = 40;
+  window->SendMessage(kMsgCommand | ID_OTS_MEASUREMENT);
+  h.Run();
+  ASSERT_EQ(view->useMeasurementLine, 1);
+  EXPECT_GT(view->items[1].leftSidebearing, extremes.leftSidebearing + 50);
+  EXPECT_GT(view->items[1].rightSidebearing, extremes.rightSidebearing + 50);
+  // Above the glyph nothing is measured.
+  font->measurement = 2000;
+  view->Layout();
+  EXPECT_EQ(view->items[1].leftSidebearing, kNoSidebearing);
+  window->SendMessage(kMsgCommand | ID_OTS_MEASUREMENT);
+  EXPECT_EQ(view->items[1].leftSidebearing, extremes.leftSidebearing);
+}
+
+TEST_F(MetricsWindow, TheSecondLineIsDrawnBelowTheText) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  std::snprintf(AfxGetOptions()->PreviewSecondLine, sizeof AfxGetOptions()->PreviewSecondLine, "%s", "OOOO");
+  FPREVIEW* window = OpenOn(font, "H", 1, 72);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_EQ(view->secondLineSlots.size(), 4u);
+  EXPECT_EQ(view->secondLineSlots[0].glyph, GlyphNamed(font, "O"));
+  // Ink a line step below the H's baseline, in the middle of the first O.
+  const PREVIEWRUNITEM& hItem = view->items[0];
+  const int32_t step = view->LineStep();
+  // About an em at 72 pixels an em.
+  EXPECT_GT(step, 50);
+  EXPECT_LT(step, 110);
+  int32_t dark = 0;
+  for (int32_t y = hItem.baseline + step - 60; y < hItem.baseline + step; ++y) {
+    const Point p = Screen(view, hItem.left + 4, y);
+    dark += (h.PixelAt(p.h, p.v) & 0xFF) < 0x80;
+  }
+  EXPECT_GT(dark, 0);
+}
+
+// A right click without a drag shows the mode's context menu; a look at
+// the screen while it is open, then Escape.
+struct MenuLook {
+  AppHarness* h = nullptr;
+  bool ran = false;
+  uint32_t pixel = 0;
+  int32_t x = 0, y = 0;
+  EventLoopTimerRef timer = nullptr;
+  static void Look(EventLoopTimerRef, void* data) {
+    auto* look = static_cast<MenuLook*>(data);
+    if (look->ran) return;
+    look->ran = true;
+    UpdateAndPresent();
+    look->pixel = look->h->PixelAt(look->x, look->y);
+    const char* folder = std::getenv("VX_DIALOG_SHOTS");
+    if (folder && *folder) look->h->screen->Screenshot((fs::path(folder) / "metrics_window_menu.png").string());
+    look->h->Key(53);  // Escape
+  }
+};
+
+TEST_F(MetricsWindow, ARightClickShowsTheContextMenuOfTheMode) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HO", 1, 72);
+  ASSERT_NE(window, nullptr);
+  const Point at = Screen(window->view, 400, 400);
+  const uint32_t before = h.PixelAt(at.h + 20, at.v + 10);
+  MenuLook look;
+  look.h = &h;
+  look.x = at.h + 20, look.y = at.v + 10;
+  AllowTestEventClock(1.0);
+  InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0, &MenuLook::Look, &look, &look.timer);
+  h.Mouse(InputEvent::kMouseDown, at.h, at.v, 2);
+  h.Mouse(InputEvent::kMouseUp, at.h, at.v, 2);
+  h.Run();
+  RemoveEventLoopTimer(look.timer);
+  EXPECT_TRUE(look.ran);
+  // The menu covered the white glyph area beside the click.
+  EXPECT_NE(look.pixel, before);
+}
+
+// Strikeout values: TrueType units to the font's and back, a font without
+// TrueType units counting in its own.
+TEST(ValuePanel, StrikeoutUnitsUseARealRatio) {
+  struct Case {
+    int32_t value, unitsPerEm, trueTypeUnitsPerEm, fontUnits;
+  };
+  const Case cases[] = {{250, 1000, 2048, 122}, {250, 1000, 0, 250}, {102, 2048, 2048, 102}, {-60, 1000, 2000, -30}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DPREVIEW::StrikeoutToFontUnits(c.value, c.unitsPerEm, c.trueTypeUnitsPerEm), c.fontUnits);
+    EXPECT_NEAR(DPREVIEW::StrikeoutToTrueTypeUnits(c.fontUnits, c.unitsPerEm, c.trueTypeUnitsPerEm), c.value, 1);
+  }
+}
+
+// The view's arithmetic that needs no window.
+TEST(GlyphLineArithmetic, ScrollStepsHandleDepthsAndRectangles) {
+  struct Step {
+    int32_t code, position, minimum, maximum, expected;
+  };
+  const Step steps[] = {
+      {1, 0, 0, 40, 1},          {3, 0, 0, 40, 10},      {1, 0, 0, 1000, 20},     {3, 0, 0, 1000, 100},
+      {0, 0, 0, 1000, 0},        {2, 50, 0, 1000, 0},    {3, 990, 0, 1000, 1000}, {6, 500, -20, 1000, -20},
+      {7, 500, -20, 1000, 1000}, {9, 500, 0, 1000, 500},
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(ScrollRequestPosition(s.code, 0, s.position, s.minimum, s.maximum), s.expected)
+        << "code " << s.code << " at " << s.position;
+  EXPECT_EQ(ScrollRequestPosition(4, 250, 0, 0, 200), 200);
+  EXPECT_EQ(HandleDepthForSize(256), 60);
+  EXPECT_EQ(HandleDepthForSize(100), 30);
+
+  RECT16 r = RECT16::Of(10, 10, 14, 30);
+  r.Deflate(3);
+  EXPECT_TRUE(r.IsEmpty());
+  EXPECT_EQ(r, RECT16::Empty());
+  RECT16 grown = RECT16::Of(10, 10, 20, 20);
+  grown.Inflate(2);
+  EXPECT_EQ(grown, RECT16::Of(8, 8, 22, 22));
+  EXPECT_EQ(RECT16::Union(RECT16::Empty(), grown), grown);
+}
+
+}  // namespace
