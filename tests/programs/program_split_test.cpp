@@ -97,8 +97,8 @@ TEST(ProgramSplit, EditorCasesReachTheEditorOrSayWhyNot) {
   const bool haveFont = access(font, R_OK) == 0;
   if (haveFont) {
     fs::create_directory(dir / "out");
-    const SplitRun spaced = RunSplit({commandLine.string(), "transform", (dir / "spacing.prg").string(), "--to",
-                                      (dir / "out").string(), font});
+    const SplitRun spaced = RunSplit(
+        {commandLine.string(), "transform", (dir / "spacing.prg").string(), "--to", (dir / "out").string(), font});
     EXPECT_EQ(spaced.status, 0) << spaced.text;
     EXPECT_TRUE(fs::exists(dir / "out" / "NotoSansLycian-Regular.ttf")) << spaced.text;
   }
