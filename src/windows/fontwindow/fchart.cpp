@@ -19,6 +19,7 @@
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/text_encoding.h"
+#include "windows/document_commands.h"
 #include "windows/fontwindow/cell_glyph.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/chart_clipboard.h"
@@ -552,20 +553,9 @@ LRESULT FCHART::OnCommandMessage(uint32_t id) {
 
 LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   FONT* font = GetFont();
-  if ((message & 0xF0000000u) == kMsgCommand) {
-    if (OnCommandMessage(message & 0xFFFFu)) return 1;
+  if (RunOrAnswerCommand(this, message, lParam)) return 1;
+  if ((message & 0xF0000000u) == kMsgCommand || (message & 0xF0000000u) == kMsgCommandState)
     return AFXMDIWindow::WindowProc(message, wParam, lParam);
-  }
-  if ((message & 0xF0000000u) == kMsgCommandState) {
-    bool known = false;
-    int check = -1;
-    const bool enabled = CommandEnabled(message & 0xFFFFu, &known, &check);
-    if (known) {
-      AnswerCommandState(reinterpret_cast<CCmdUI*>(lParam), enabled, check);
-      return 1;
-    }
-    return AFXMDIWindow::WindowProc(message, wParam, lParam);
-  }
   switch (message) {
     case WM_SIZE: {
       const LRESULT r = AFXMDIWindow::WindowProc(message, wParam, lParam);

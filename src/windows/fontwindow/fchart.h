@@ -120,6 +120,8 @@ class FCHART : public AFXMDIWindow, public FrameDocument {
   bool fillingLists = false;
 
  private:
+  template <class Window>
+  friend bool RunOrAnswerCommand(Window* window, uint32_t message, LPARAM lParam);
   LRESULT OnCommandMessage(uint32_t id);
   bool CommandEnabled(uint32_t id, bool* known, int* check);
   int32_t StripHeight() const { return expanded ? 0 : 30; }

@@ -18,6 +18,7 @@
 #include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
+#include "windows/document_commands.h"
 #include "windows/metrics/glyph_line_view.h"
 #include "windows/metrics/value_panel.h"
 
@@ -493,20 +494,9 @@ LRESULT FPREVIEW::OnCommandMessage(uint32_t id) {
 
 LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   FONT* font = GetFont();
-  if ((message & 0xF0000000u) == kMsgCommand) {
-    if (OnCommandMessage(message & 0xFFFFu)) return 1;
+  if (RunOrAnswerCommand(this, message, lParam)) return 1;
+  if ((message & 0xF0000000u) == kMsgCommand || (message & 0xF0000000u) == kMsgCommandState)
     return AFXMDIWindow::WindowProc(message, wParam, lParam);
-  }
-  if ((message & 0xF0000000u) == kMsgCommandState) {
-    bool known = false;
-    int check = -1;
-    const bool enabled = CommandEnabled(message & 0xFFFFu, &known, &check);
-    if (known) {
-      AnswerCommandState(reinterpret_cast<CCmdUI*>(lParam), enabled, check);
-      return 1;
-    }
-    return AFXMDIWindow::WindowProc(message, wParam, lParam);
-  }
   switch (message) {
     case WM_SIZE: {
       const LRESULT r = AFXMDIWindow::WindowProc(message, wParam, lParam);

@@ -71,6 +71,8 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   int32_t fontIndex = -1;
 
  private:
+  template <class Window>
+  friend bool RunOrAnswerCommand(Window* window, uint32_t message, LPARAM lParam);
   LRESULT OnCommandMessage(uint32_t id);
   bool CommandEnabled(uint32_t id, bool* known, int* check);
   void LoadModePreferences(int32_t mode);
