@@ -1,6 +1,7 @@
 #include "platform/qd/copy_bits.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,11 @@ void CopyPixels(const PixMap& src, int32_t srcScale, const PixMap& dst, const Gr
   int plainMode = mode & ~ditherCopy;
   bool copy = plainMode == srcCopy && colours.plain;
   bool raw = copy && (SameIndexedFormat(in, out) || (in.Depth() == out.Depth() && in.Depth() >= 16));
+  // Columns one to one between two 32-bit pixmaps: whole words, turned
+  // round between a screen's word order and the colour-word order (on a
+  // little-endian machine; elsewhere pixel by pixel).
+  const bool swap = in.Native() != out.Native();
+  const bool wordRun = raw && in.Depth() == 32 && sw == dw && (!swap || std::endian::native == std::endian::little);
   for (const MacRegion::Band& band : area.bands) {
     for (int32_t y = band.top; y < band.bottom; ++y) {
       int64_t sy = sr.top + (int64_t(y) - dr.top) * sh / dh - srcTop;
@@ -89,6 +95,19 @@ void CopyPixels(const PixMap& src, int32_t srcScale, const PixMap& dst, const Gr
       const uint8_t* srow = in.Row(int32_t(sy));
       uint8_t* drow = out.Row(y);
       for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
+        if (wordRun) {
+          // A screen's words are made opaque, as a pixel's copy makes them.
+          const int64_t offset = sr.left - int64_t(dr.left) - srcLeft;
+          const int32_t x0 = int32_t(std::max<int64_t>(band.xs[k], -offset));
+          const int32_t x1 = int32_t(std::min<int64_t>(band.xs[k + 1], srcW - offset));
+          const uint32_t opaque = out.Native() ? 0xFF000000u : 0;
+          for (int32_t x = x0; x < x1; ++x) {
+            if (!maskAt(x, y)) continue;
+            const uint32_t word = vx_pixels::Load32(srow + 4 * (x + offset));
+            vx_pixels::Store32(drow + 4 * x, (swap ? __builtin_bswap32(word) : word) | opaque);
+          }
+          continue;
+        }
         for (int32_t x = band.xs[k]; x < band.xs[k + 1]; ++x) {
           int64_t sx = sr.left + (int64_t(x) - dr.left) * sw / dw - srcLeft;
           if (sx < 0 || sx >= srcW || !maskAt(x, y)) continue;

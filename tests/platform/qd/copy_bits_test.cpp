@@ -93,6 +93,26 @@ TEST(CopyBitsTest, ConvertsDepthsAndLayouts) {
   EXPECT_EQ(screen.world->portPixMap.baseAddr[3], 0xFF);
 }
 
+// One-to-one copies between 32-bit layouts move whole words: shifted by the
+// rectangles' offset, turned round between the screen's word order and the
+// colour-word order, and not past the source's edge.
+TEST(CopyBitsTest, CopiesRowsOfWordsBetweenLayoutsAtAnOffset) {
+  for (GWorldFlags fromLayout : {GWorldFlags(0), GWorldFlags(kNativeEndianPixMap)}) {
+    for (GWorldFlags toLayout : {GWorldFlags(0), GWorldFlags(kNativeEndianPixMap)}) {
+      Canvas from(32, 4, 1, fromLayout), to(32, 4, 1, toLayout);
+      Put(from, 1, 0, kRed);
+      Put(from, 2, 0, 0x336699);
+      Put(from, 3, 0, 0x102030);
+      Rect s = R(1, 0, 5, 1), d = R(0, 0, 4, 1);
+      CopyBits(&from.world->portPixMap, &to.world->portPixMap, &s, &d, srcCopy, nullptr);
+      EXPECT_EQ(to.At(0, 0), kRed) << fromLayout << " " << toLayout;
+      EXPECT_EQ(to.At(1, 0), 0x336699u) << fromLayout << " " << toLayout;
+      EXPECT_EQ(to.At(2, 0), 0x102030u) << fromLayout << " " << toLayout;
+      EXPECT_EQ(to.At(3, 0), kWhite) << "past the source's edge: " << fromLayout << " " << toLayout;
+    }
+  }
+}
+
 TEST(CopyBitsTest, IntoThePortClipsToItsRegionsAndTheMask) {
   Canvas src(32, 10, 10);
   src.Fill(kRed);
