@@ -335,7 +335,8 @@ SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order) 
   // The values read from a font stay; a font without them is centred on
   // half the em, the descender below the centre line and so negative.
   const TTINFO& tt = font->ttInfo;
-  const bool stored = tt.vhea_ascender != 0 || tt.vhea_descender != 0 || tt.vhea_line_gap != 0;
+  const bool stored = (tt.head_flags & kTTOwnVerticalLineMetrics) || tt.vhea_ascender != 0 || tt.vhea_descender != 0 ||
+                      tt.vhea_line_gap != 0;
   const double ratio = tt.head_units_per_em ? double(upm) / tt.head_units_per_em : 1.0;
   auto scaled = [&](int32_t v) { return int32_t(std::lround(v * ratio)); };
   put16(vhea, stored ? scaled(tt.vhea_ascender) : upm / 2);      // vertTypoAscender
@@ -544,7 +545,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       // The cmap the font was read with gives only the subtables the
       // compiler's lacks (below).
       if (!t || !t->data || !t->length || IsLayoutTag(t->FileTag()) || t->FileTag() == Tag("cmap")) continue;
-      if (!job.preferences->TTEStoreTables && vx::IsInterpretedTable(t->FileTag()) && !vx::IsKeptAsRead(t->FileTag()))
+      if (!job.preferences->TTEStoreTables && vx::IsInterpretedTable(t->FileTag()) && !vx::IsKeptAsRead(t->FileTag()) &&
+          !vx::IsTrueTypeProgramTable(t->FileTag()))
         continue;
       // Apple's morph tables name glyphs by index.
       if ((t->FileTag() == Tag("morx") || t->FileTag() == Tag("feat")) && !options.TTENoReorder) continue;
@@ -687,17 +689,18 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     }
     if (changed) patches.emplace_back(Tag("OS/2"), std::move(os2));
   }
-  // The style bits of head.macStyle past bold and italic (underline,
-  // outline, shadow, condensed, extended) that the font was read with: the
-  // compiler sets only those two.
+  // head.macStyle and fontRevision as the TrueType output writes them: the
+  // compiler takes bold and italic from the style alone, drops the other
+  // style bits, and holds the revision in thousandths.
   {
     std::vector<uint8_t> head = SfntTableBytes(image, "head");
-    if (head.size() >= 54 && (tt.head_mac_style & ~3u) != 0) {
-      const uint16_t compiled = vx::GetU16BE(&head[44]);
-      const uint16_t style = uint16_t((compiled & 3u) | (tt.head_mac_style & ~3u));
-      if (style != compiled) {
+    if (head.size() >= 54) {
+      const uint16_t style = MacStyleToWrite(tt, font->info.font_style);
+      const uint32_t revision = FontRevisionToWrite(tt, font->info.version_major, font->info.version_minor);
+      if (style != vx::GetU16BE(&head[44]) || revision != vx::GetU32BE(&head[4])) {
         head[44] = uint8_t(style >> 8);
         head[45] = uint8_t(style);
+        vx::PutU32BE(&head[4], revision);
         patches.emplace_back(Tag("head"), std::move(head));
       }
     }

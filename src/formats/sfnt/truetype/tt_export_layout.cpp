@@ -19,6 +19,7 @@
 #include "formats/sfnt/sfnt_catalogues.h"
 #include "formats/sfnt/truetype/tt_export.h"
 #include "formats/sfnt/truetype/tt_export_stages.h"
+#include "formats/sfnt/tt_import.h"
 #include "formats/sfnt/variation_tables.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
@@ -327,7 +328,9 @@ void ExportStoredTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     if (std::any_of(std::begin(kBuilt), std::end(kBuilt), [&](uint32_t b) { return b == tag; })) continue;
     if (std::find(context.leftOutTables.begin(), context.leftOutTables.end(), tag) != context.leftOutTables.end())
       continue;
-    // Nor does it replace the hinting programs or gasp made for this file.
+    // Nor does it replace the hinting programs or gasp made for this file;
+    // programs stored beside CFF outlines were not made for glyf ones.
+    if (IsTrueTypeProgramTable(tag)) continue;
     const int known = FindKnownTable(tag);
     if (known >= 0 && known != kGDEF && known != kGPOS && known != kGSUB && ttf->HasContents(known)) continue;
     // Apple's morph tables name glyphs by index.
