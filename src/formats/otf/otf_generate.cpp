@@ -156,8 +156,11 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
   // With `replace`, the record takes the place of the compiler's record of
   // the same ids.
   bool changed = false;
-  auto add = [&](uint16_t pid, uint16_t eid, uint16_t lid, uint16_t nid, const std::u32string& text, bool replace) {
-    if (text.empty() || !(pid == 0 || pid == 3 || (pid == 1 && eid == 0))) return;
+  // The font's own Macintosh records of other scripts (NanumMyeongjo's
+  // Korean ones) are written in their script, as the TrueType output does.
+  auto add = [&](uint16_t pid, uint16_t eid, uint16_t lid, uint16_t nid, const std::u32string& text, bool replace,
+                 bool own = false) {
+    if (text.empty() || !(pid == 0 || pid == 3 || (pid == 1 && (eid == 0 || own)))) return;
     const auto present = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
       return e.pid == pid && e.eid == eid && e.lid == lid && e.nid == nid;
     });
@@ -176,6 +179,9 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
           unit(c);
         }
       }
+    } else if (eid != 0) {
+      const std::string script = vx::MacRecordBytes(eid, lid, text);
+      bytes.assign(script.begin(), script.end());
     } else {
       std::string roman(text.size() + 1, '\0');
       roman.resize(size_t(vx::ConvertFromWideString(roman.data(), text.c_str(), int32_t(roman.size()), false)));
@@ -196,7 +202,7 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
       // The compiler makes the subfamily name (ID 2) from the style menu
       // names (Regular, Italic, Bold, Bold Italic): the font's own one
       // ("Initials", "Semibold Italic", "Book") takes its place.
-      add(own->pid, own->eid, own->lid, own->nid, NameRecordCharacters(*own), own->nid == 2);
+      add(own->pid, own->eid, own->lid, own->nid, NameRecordCharacters(*own), own->nid == 2, true);
     }
   }
   if (mode != 2 && tt.os2_version >= 0) {

@@ -280,8 +280,9 @@ const char* const kFieldRoutes[][2] = {{"fields.ttf", ".ttf"},  {"fields.ttf", "
 
 // Header values the model keeps come back as the source held them on every
 // route: a revision of no whole thousandths and one of 0, a bold or italic
-// macStyle beside a regular fsSelection, a vertical header of zeros, and
-// usMaxContext (fontTools, and AFDKO's spot for the head and vhea words).
+// macStyle beside a regular fsSelection, a vertical header of zeros,
+// usMaxContext, and Macintosh name records of another script (fontTools,
+// FreeType for the records, and AFDKO's spot for the head and vhea words).
 TEST_F(SfntRoutes, HeaderFieldsComeBackAsRead) {
   const char* const fields = R"(
 import sys
@@ -289,6 +290,13 @@ from fontTools.ttLib import TTFont
 f = TTFont(sys.argv[1])
 v = f['vhea']
 print(f['head'].fontRevision, f['head'].macStyle, v.ascent, v.descent, v.lineGap, f['OS/2'].usMaxContext)
+print(sorted((n.nameID, n.langID, n.string) for n in f['name'].names if (n.platformID, n.platEncID) == (1, 3)))
+)";
+  const char* const korean = R"(
+import sys, freetype
+face = freetype.Face(sys.argv[1])
+names = [face.get_sfnt_name(i) for i in range(face.sfnt_name_count)]
+print(sorted((n.name_id, n.language_id, n.string) for n in names if (n.platform_id, n.encoding_id) == (1, 3)))
 )";
   auto spot = [](const std::string& font) {
     std::string lines;
@@ -305,6 +313,7 @@ print(f['head'].fontRevision, f['head'].macStyle, v.ascent, v.descent, v.lineGap
     const std::string out = Convert(route[0], route[1]);
     if (out.empty()) continue;
     EXPECT_EQ(Inspect(fields, out), Inspect(fields, Source(route[0])));
+    EXPECT_EQ(Inspect(korean, out), Inspect(korean, Source(route[0])));
     const std::string words = spot(out);
     EXPECT_NE(words.find("vertTypoLineGap"), std::string::npos) << words;
     EXPECT_EQ(words, spot(Source(route[0])));
