@@ -678,9 +678,9 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
         const std::vector<uint8_t> bytes = patched != patches.end() ? patched->second : SfntTableBytes(image, tag);
         context = std::max(context, BinaryMaxContext(bytes.data(), bytes.size(), tag[1] == 'P'));
       }
-      // A font read with the field keeps its value, as its TrueType output
-      // does.
-      if (tt.os2_version >= 2) context = uint16_t(tt.os2_us_max_context);
+      // A font read with the field keeps its value unless the layout
+      // reaches further, as its TrueType output does.
+      context = std::max<uint16_t>(context, ReadMaxContext(tt));
       if (vx::GetU16BE(&os2[94]) != context) {
         put(94, context);
         changed = true;

@@ -234,6 +234,7 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
   TTINFO& tt = font->ttInfo;
   tt.head_units_per_em = head->unitsPerEm;
   tt.head_mac_style = head->macStyle;
+  tt.head_flags |= kTTOwnMacStyle;
   tt.head_creation[0] = head->createdHigh;
   tt.head_creation[1] = head->createdLow;
 

@@ -546,6 +546,7 @@ void TTINFO::ResetForUnitsPerEm(int n) {
   vhea_line_gap = int16_t(Scaled(vhea_line_gap, r));
   head_units_per_em = uint16_t(n);
   head_mac_style = 0;
+  head_flags &= ~kTTOwnMacStyle;
   head_lowest_rec_ppem = 9;
   head_font_direction_hint = 2;
 }
@@ -700,7 +701,8 @@ uint32_t FontRevisionToWrite(const TTINFO& tt, int major, int minor) {
 }
 
 uint16_t MacStyleToWrite(const TTINFO& tt, uint32_t fontStyle) {
-  if ((fontStyle & 0x21u) == (tt.os2_fs_selection & 0x21u)) return tt.head_mac_style;
+  if ((tt.head_flags & kTTOwnMacStyle) && (fontStyle & 0x21u) == (tt.os2_fs_selection & 0x21u))
+    return tt.head_mac_style;
   uint16_t style = uint16_t(tt.head_mac_style & ~3u);
   if (fontStyle & 0x20) style |= 1;
   if (fontStyle & 0x01) style |= 2;

@@ -22,7 +22,12 @@ constexpr uint32_t kTTNoKernTable = 0x400000;
 // A mark in TTINFO::head_flags: the vertical header's ascender, descender
 // and line gap were read from a font file and are written back as they are,
 // all three 0 included.
-constexpr uint32_t kTTOwnVerticalLineMetrics = 0x800000;
+// (0x800000 and 0x1000000 are marks of the name and cmap records.)
+constexpr uint32_t kTTOwnVerticalLineMetrics = 0x2000000;
+// A mark in TTINFO::head_flags: head_mac_style was read from a font file and
+// stays the one written while the style is the one read (see
+// MacStyleToWrite); a new units per em, which resets it, clears the mark.
+constexpr uint32_t kTTOwnMacStyle = 0x4000000;
 
 struct TTINFO_STEMRECORD {
   uint16_t ppm2, ppm3, ppm4, ppm5, ppm6;  // ppem at which the stem is 2..6 pixels; 0 = not set
@@ -238,16 +243,19 @@ struct TTINFO {
   void ScaleOs2Values(double ratio);
 };
 
+// OS/2 usMaxContext as read (0 for a font read without the field).
+inline uint16_t ReadMaxContext(const TTINFO& tt) { return tt.os2_version >= 2 ? tt.os2_us_max_context : 0; }
 // The version (major, thousandths) a head.fontRevision gives.
 void VersionOfFontRevision(uint32_t revision, uint16_t* major, uint16_t* minor);
 // head.fontRevision for a font of this version: the value read while the
 // version is still the one it gives, else the version in 16.16.
 uint32_t FontRevisionToWrite(const TTINFO& tt, int major, int minor);
 // head.macStyle for a font of this style (FONTINFOBLOCK::font_style, whose
-// 0x20 is bold and 0x01 italic, as fsSelection's): the bits read while the
-// style's bold and italic are still those of the fsSelection read (a bold
-// font may call itself regular in OS/2), else bold and italic from the style
-// and the other bits (underline, outline, shadow...) as read.
+// 0x20 is bold and 0x01 italic, as fsSelection's): the bits read (with
+// kTTOwnMacStyle) while the style's bold and italic are still those of the
+// fsSelection read (a bold font may call itself regular in OS/2), else bold
+// and italic from the style and the other bits (underline, outline,
+// shadow...) as read.
 uint16_t MacStyleToWrite(const TTINFO& tt, uint32_t fontStyle);
 
 // The TrueType name import's escapes: "\\" a backslash; "\" + one character

@@ -288,7 +288,9 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     // The compiler has reported the failure through the sink.
     return stop("the feature code could not be compiled");
   }
-  if (auto* os2 = ttf->Get<OS2TABLE>(kOS2)) os2->usMaxContext = uint16_t(host->CompilerCall());
+  // The value read stays unless the compiled layout reaches further.
+  if (auto* os2 = ttf->Get<OS2TABLE>(kOS2))
+    os2->usMaxContext = uint16_t(std::max<int>(host->CompilerCall(), ReadMaxContext(font->ttInfo)));
   context.leftOutLookups = host->LeftOutLookups();
   if (!tables.gsub.empty()) {
     PutRawTable(ttf, FourCC("GSUB"), tables.gsub.data(), uint32_t(tables.gsub.size()));
