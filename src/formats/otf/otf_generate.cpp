@@ -678,9 +678,10 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
         const std::vector<uint8_t> bytes = patched != patches.end() ? patched->second : SfntTableBytes(image, tag);
         context = std::max(context, BinaryMaxContext(bytes.data(), bytes.size(), tag[1] == 'P'));
       }
-      // A font read with the field keeps its value unless the layout
-      // reaches further, as its TrueType output does.
-      context = std::max<uint16_t>(context, ReadMaxContext(tt));
+      // A font read with the field keeps its value, as its TrueType output
+      // does: beside its own layout tables as it is, beside a compiled
+      // layout unless that reaches further.
+      if (tt.os2_version >= 2) context = binary ? ReadMaxContext(tt) : std::max(context, ReadMaxContext(tt));
       if (vx::GetU16BE(&os2[94]) != context) {
         put(94, context);
         changed = true;
