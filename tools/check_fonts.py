@@ -58,6 +58,7 @@ from fontTools.pens.areaPen import AreaPen
 from fontTools.pens.basePen import BasePen
 from fontTools.pens.boundsPen import BoundsPen
 from fontTools.agl import LEGACY_AGL2UV
+from fontTools.misc.fixedTools import floatToFixed
 from fontTools.t1Lib import T1Font
 from fontTools.ttLib import TTFont
 
@@ -149,7 +150,8 @@ def vertical_metrics(f):
 def other_fields(f):
   out = {}
   head = f["head"]
-  out["fontRevision"] = round(head.fontRevision, 3)
+  # The 16.16 value itself: a revision need not be whole thousandths.
+  out["fontRevision"] = "%s (0x%08X)" % (round(head.fontRevision, 5), floatToFixed(head.fontRevision, 16) & 0xFFFFFFFF)
   out["macStyle"] = head.macStyle
   if "OS/2" in f:
     o = f["OS/2"]
@@ -293,12 +295,24 @@ def raster_faces(src_path, out_path):
   return faces
 
 
+# TrueType programs a CFF font carries: kept in its OpenType output, not
+# made the hinting of the glyf outlines of its TrueType one.
+PROGRAMS = {"fpgm", "prep", "cvt "}
+
+
 def tables_lost(src, dst, dst_ext):
   lost = []
+  cff = "CFF " in src or "CFF2" in src
   for tag in src.keys():
     if tag == "GlyphOrder" or tag in dst or tag in DROPPED:
       continue
-    if dst_ext == ".otf" and tag in ONLY_TT:
+    # An empty table holds nothing, and the sanitizer rejects a font that
+    # lists one (NanumGothic's TSI3): it is left out.
+    if src.reader is not None and tag in src.reader.tables and src.reader.tables[tag].length == 0:
+      continue
+    if dst_ext == ".otf" and tag in ONLY_TT and not (cff and tag in PROGRAMS):
+      continue
+    if dst_ext == ".ttf" and cff and tag in PROGRAMS:
       continue
     if dst_ext == ".ttf" and tag in ONLY_CFF:
       continue

@@ -209,6 +209,13 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     return kGenerateFailed;
   }
   NoteLeftOutLookups(context.leftOutLookups);
+  if (context.unnamedInPost > 0) {
+    const std::string note = std::to_string(context.unnamedInPost) +
+                             (context.unnamedInPost == 1 ? " glyph has" : " glyphs have") +
+                             " no name in the post table, which holds no more than 65,278 names of their own";
+    generateNotes.push_back(note);
+    CompilerMessage(nullptr, 0, note.c_str());
+  }
   NoteInstanceWritten(work);
   // A signing failure is shown by the signing step; the font stands.
   SignGeneratedFont(work, path);

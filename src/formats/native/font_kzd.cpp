@@ -733,6 +733,9 @@ bool ReadVdmx(TTINFO& tt, PACKSTREAM& s) {
 // document without it (written before the tag existed, or by an older
 // program, where 0 meant "not set") reads a style of 0 as regular.
 constexpr int kHeldStyleTag = 98;
+// Tag 99: head.fontRevision as read (16.16), after the style for the same
+// reason.
+constexpr int kFontRevisionTag = 99;
 
 bool WriteValues(const TTINFO& tt, uint32_t style, PACKSTREAM& s) {
   WriteValueFields(s, tt, kValueFieldsHead);
@@ -754,6 +757,8 @@ bool WriteValues(const TTINFO& tt, uint32_t style, PACKSTREAM& s) {
   // Last: a reader that does not know the tag ends the record here.
   s.WriteByte(kHeldStyleTag);
   s.WriteNumber(int32_t(style));
+  s.WriteByte(kFontRevisionTag);
+  s.WriteNumber(int32_t(tt.head_font_revision));
   s.WriteByte(50);
   return s.IsWithinLimit();
 }
@@ -783,6 +788,10 @@ bool ReadValues(TTINFO& tt, PACKSTREAM& s, std::optional<uint32_t>* style) {
       int32_t v;
       if (!kzd::Number(s, v)) return false;
       *style = uint32_t(v);
+    } else if (tag == kFontRevisionTag) {
+      int32_t v;
+      if (!kzd::Number(s, v)) return false;
+      tt.head_font_revision = uint32_t(v);
     } else if (const vx::FIELD* f = FindValueField(tag)) {
       int32_t v;
       if (!kzd::Number(s, v)) return false;

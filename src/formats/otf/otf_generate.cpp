@@ -162,8 +162,11 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
   // With `replace`, the record takes the place of the compiler's record of
   // the same ids.
   bool changed = false;
-  auto add = [&](uint16_t pid, uint16_t eid, uint16_t lid, uint16_t nid, const std::u32string& text, bool replace) {
-    if (text.empty() || !(pid == 0 || pid == 3 || (pid == 1 && eid == 0))) return;
+  // The font's own Macintosh records of other scripts (NanumMyeongjo's
+  // Korean ones) are written in their script, as the TrueType output does.
+  auto add = [&](uint16_t pid, uint16_t eid, uint16_t lid, uint16_t nid, const std::u32string& text, bool replace,
+                 bool own = false) {
+    if (text.empty() || !(pid == 0 || pid == 3 || (pid == 1 && (eid == 0 || own)))) return;
     const auto present = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
       return e.pid == pid && e.eid == eid && e.lid == lid && e.nid == nid;
     });
@@ -182,6 +185,9 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
           unit(c);
         }
       }
+    } else if (eid != 0) {
+      const std::string script = vx::MacRecordBytes(eid, lid, text);
+      bytes.assign(script.begin(), script.end());
     } else {
       std::string roman(text.size() + 1, '\0');
       roman.resize(size_t(vx::ConvertFromWideString(roman.data(), text.c_str(), int32_t(roman.size()), false)));
@@ -202,7 +208,7 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
       // The compiler makes the subfamily name (ID 2) from the style menu
       // names (Regular, Italic, Bold, Bold Italic): the font's own one
       // ("Initials", "Semibold Italic", "Book") takes its place.
-      add(own->pid, own->eid, own->lid, own->nid, NameRecordCharacters(*own), own->nid == 2);
+      add(own->pid, own->eid, own->lid, own->nid, NameRecordCharacters(*own), own->nid == 2, true);
     }
   }
   if (mode != 2 && tt.os2_version >= 0) {
@@ -341,7 +347,8 @@ SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order) 
   // The values read from a font stay; a font without them is centred on
   // half the em, the descender below the centre line and so negative.
   const TTINFO& tt = font->ttInfo;
-  const bool stored = tt.vhea_ascender != 0 || tt.vhea_descender != 0 || tt.vhea_line_gap != 0;
+  const bool stored = (tt.head_flags & kTTOwnVerticalLineMetrics) || tt.vhea_ascender != 0 || tt.vhea_descender != 0 ||
+                      tt.vhea_line_gap != 0;
   const double ratio = tt.head_units_per_em ? double(upm) / tt.head_units_per_em : 1.0;
   auto scaled = [&](int32_t v) { return int32_t(std::lround(v * ratio)); };
   put16(vhea, stored ? scaled(tt.vhea_ascender) : upm / 2);      // vertTypoAscender
@@ -578,7 +585,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       // The cmap the font was read with gives only the subtables the
       // compiler's lacks (below).
       if (!t || !t->data || !t->length || IsLayoutTag(t->FileTag()) || t->FileTag() == Tag("cmap")) continue;
-      if (!job.preferences->TTEStoreTables && vx::IsInterpretedTable(t->FileTag()) && !vx::IsKeptAsRead(t->FileTag()))
+      if (!job.preferences->TTEStoreTables && vx::IsInterpretedTable(t->FileTag()) && !vx::IsKeptAsRead(t->FileTag()) &&
+          !vx::IsTrueTypeProgramTable(t->FileTag()))
         continue;
       // Apple's morph tables name glyphs by index.
       if ((t->FileTag() == Tag("morx") || t->FileTag() == Tag("feat")) && !options.TTENoReorder) continue;
@@ -705,8 +713,9 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
         context = std::max(context, BinaryMaxContext(bytes.data(), bytes.size(), tag[1] == 'P'));
       }
       // A font read with the field keeps its value, as its TrueType output
-      // does.
-      if (tt.os2_version >= 2) context = uint16_t(tt.os2_us_max_context);
+      // does: beside its own layout tables as it is, beside a compiled
+      // layout unless that reaches further.
+      if (tt.os2_version >= 2) context = binary ? ReadMaxContext(tt) : std::max(context, ReadMaxContext(tt));
       if (vx::GetU16BE(&os2[94]) != context) {
         put(94, context);
         changed = true;
@@ -721,17 +730,18 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     }
     if (changed) patches.emplace_back(Tag("OS/2"), std::move(os2));
   }
-  // The style bits of head.macStyle past bold and italic (underline,
-  // outline, shadow, condensed, extended) that the font was read with: the
-  // compiler sets only those two.
+  // head.macStyle and fontRevision as the TrueType output writes them: the
+  // compiler takes bold and italic from the style alone, drops the other
+  // style bits, and holds the revision in thousandths.
   {
     std::vector<uint8_t> head = SfntTableBytes(image, "head");
-    if (head.size() >= 54 && (tt.head_mac_style & ~3u) != 0) {
-      const uint16_t compiled = vx::GetU16BE(&head[44]);
-      const uint16_t style = uint16_t((compiled & 3u) | (tt.head_mac_style & ~3u));
-      if (style != compiled) {
+    if (head.size() >= 54) {
+      const uint16_t style = MacStyleToWrite(tt, font->info.font_style);
+      const uint32_t revision = FontRevisionToWrite(tt, font->info.version_major, font->info.version_minor);
+      if (style != vx::GetU16BE(&head[44]) || revision != vx::GetU32BE(&head[4])) {
         head[44] = uint8_t(style >> 8);
         head[45] = uint8_t(style);
+        vx::PutU32BE(&head[4], revision);
         patches.emplace_back(Tag("head"), std::move(head));
       }
     }

@@ -298,19 +298,23 @@ int nameTABLE::Read() {
 
 namespace {
 
+std::string MacEncodedBytes(uint16_t encodingID, uint16_t languageID, const std::string& text8) {
+  if (text8.empty()) return std::string();
+  uint32_t enc = MacTextEncodingFor(encodingID, languageID);
+  int32_t size = 0;
+  // Encodings without a table are written in Mac Roman with escapes.
+  if (!ConvertToMacEncoding(enc, 0, text8.data(), int32_t(text8.size()), nullptr, &size)) enc = 0;
+  if (!ConvertToMacEncoding(enc, 0, text8.data(), int32_t(text8.size()), nullptr, &size)) return {};
+  std::vector<char> buf(size_t(size) + 1);
+  int32_t cap = size + 1;
+  ConvertToMacEncoding(enc, 0, text8.data(), int32_t(text8.size()), buf.data(), &cap);
+  return std::string(buf.data(), size_t(cap));
+}
+
 // The bytes an 8-bit record is written with.
 std::string MacBytes(const TTNameRecord* rec) {
   if (rec->state == ttsRead && !rec->storage.empty()) return std::string(rec->storage.begin(), rec->storage.end());
-  if (rec->text8.empty()) return std::string();
-  uint32_t enc = MacTextEncodingFor(rec->encodingID, rec->languageID);
-  int32_t size = 0;
-  // Encodings without a table are written in Mac Roman with escapes.
-  if (!ConvertToMacEncoding(enc, 0, rec->text8.data(), int32_t(rec->text8.size()), nullptr, &size)) enc = 0;
-  if (!ConvertToMacEncoding(enc, 0, rec->text8.data(), int32_t(rec->text8.size()), nullptr, &size)) return {};
-  std::vector<char> buf(size_t(size) + 1);
-  int32_t cap = size + 1;
-  ConvertToMacEncoding(enc, 0, rec->text8.data(), int32_t(rec->text8.size()), buf.data(), &cap);
-  return std::string(buf.data(), size_t(cap));
+  return MacEncodedBytes(rec->encodingID, rec->languageID, rec->text8);
 }
 
 std::vector<uint16_t> Utf16Units(const std::u32string& t) {
@@ -332,6 +336,10 @@ std::vector<uint16_t> Utf16Units(const std::u32string& t) {
 }
 
 }  // namespace
+
+std::string MacRecordBytes(uint16_t encodingID, uint16_t languageID, const std::u32string& text) {
+  return MacEncodedBytes(encodingID, languageID, ToUtf8(text));
+}
 
 int nameTABLE::Write() {
   if (!BeginWrite()) return 0;

@@ -82,4 +82,9 @@ int32_t ConvertCharFromWide(char* out, char32_t c, int32_t capacity, bool utf8);
 // or the end) stand for the character of that code.
 std::u32string DecodeNameEscapes(const std::u32string& text);
 
+// The bytes of a Macintosh record (platform 1) of this script and language
+// holding `text`, as the table writes them (Mac Roman with escapes where the
+// script has no table).
+std::string MacRecordBytes(uint16_t encodingID, uint16_t languageID, const std::u32string& text);
+
 }  // namespace vx

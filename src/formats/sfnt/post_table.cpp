@@ -103,6 +103,7 @@ int postTABLE::Read() {
 }
 
 int postTABLE::Write() {
+  leftUnnamed = 0;
   if (!BeginWrite()) return 0;
   TTF* file = File();
   glyfTABLE* glyf = file ? file->Get<glyfTABLE>(kglyf) : nullptr;
@@ -145,7 +146,10 @@ int postTABLE::Write() {
     // Past 32,767 the indices stand in the range the format reserves, which
     // fonts of more than 32,510 names use and every reader takes (the font
     // was read so); only past the field's 65,535 is a glyph left unnamed.
-    if (next > 65535) continue;
+    if (nm.HasText() && next > 65535) {
+      ++leftUnnamed;
+      continue;
+    }
     if (nm.HasText()) {
       // A name longer than its length byte can hold is cut to 255 bytes.
       std::string s = nm.Text().substr(0, 255);

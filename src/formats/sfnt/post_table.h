@@ -34,6 +34,10 @@ class postTABLE : public TTF_TABLE, public postFIELDS {
   // format 3, which names none. Read from the format; the writer of a font
   // chooses it.
   bool glyphNames = true;
+  // The glyphs the last write left unnamed: format 2 numbers the names of
+  // their own from 258 to 65,535, so past 65,278 of them the rest go
+  // without (and readers name them from the cmap or by index).
+  int32_t leftUnnamed = 0;
 };
 
 }  // namespace vx

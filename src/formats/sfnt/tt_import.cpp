@@ -122,6 +122,10 @@ bool IsInterpretedTable(uint32_t tag) {
   return false;
 }
 
+bool IsTrueTypeProgramTable(uint32_t tag) {
+  return tag == FourCC("fpgm") || tag == FourCC("prep") || tag == FourCC("cvt ");
+}
+
 bool IsKeptAsRead(uint32_t tag) { return tag == FourCC("cmap") || tag == FourCC("morx") || tag == FourCC("feat"); }
 
 TT_IMPORTER::TT_IMPORTER(const char* p) : path(p ? p : "") {
@@ -230,6 +234,7 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
   TTINFO& tt = font->ttInfo;
   tt.head_units_per_em = head->unitsPerEm;
   tt.head_mac_style = head->macStyle;
+  tt.head_flags |= kTTOwnMacStyle;
   tt.head_creation[0] = head->createdHigh;
   tt.head_creation[1] = head->createdLow;
 
@@ -396,6 +401,7 @@ void TT_IMPORTER::ImportFontInfo(FONT* font, uint32_t flags) {
   // Vertical metrics are written back for glyf and CFF outlines alike.
   if (ttf_->Table(kvhea)) tt.head_flags |= kTTHasVerticalMetrics;
   if (auto* vhea = Usable<vheaTABLE>(ttf_.get(), kvhea)) {
+    tt.head_flags |= kTTOwnVerticalLineMetrics;
     tt.vhea_ascender = vhea->ascender;
     tt.vhea_descender = vhea->descender;
     tt.vhea_line_gap = vhea->lineGap;
@@ -409,9 +415,8 @@ void TT_IMPORTER::ImportFontInfo(FONT* font, uint32_t flags) {
   std::time_t t = std::time_t(created);
   std::tm tmv{};
   if (gmtime_r(&t, &tmv)) info.year = uint16_t(tmv.tm_year + 1900);
-  info.version_major = uint16_t(head->fontRevision >> 16);
-  // Thousandths, as the export writes them back (2.37 is 2.370, not 2.037).
-  info.version_minor = uint16_t(std::min<long>(RoundToLong((head->fontRevision & 0xFFFF) / 65.535), 999));
+  tt.head_font_revision = head->fontRevision;
+  VersionOfFontRevision(head->fontRevision, &info.version_major, &info.version_minor);
   if (auto* pclt = Usable<pcltTABLE>(ttf_.get(), kPCLT)) {
     (void)pclt;  // The PCL record of the model keeps only its presence here.
   }
@@ -567,12 +572,18 @@ void TT_IMPORTER::ImportStoredTables(FONT* font, uint32_t flags) {
   const OPTIONS& o = Preferences();
   const bool morphsRead = o.TTIReadOT && o.TTIReadBinaryOT && o.OTReadMort;
   const bool all = flags & kTTIStoreTables;
+  // A CFF font's TrueType programs are not hinting the model holds: they
+  // stay as read, for its OpenType output.
+  const bool cff = flags & kTTINoOutlines;
   for (TTObject* child : ttf_->children) {
     auto* t = dynamic_cast<TTF_TABLE*>(child);
+    // An empty table (NanumGothic's TSI3) holds nothing to keep, and the
+    // OpenType sanitizer rejects a font that lists one.
     if (!t || t->sourceLength == 0) continue;
     const uint32_t tag = t->tag;
     const bool layout = tag == FourCC("GDEF") || tag == FourCC("GPOS") || tag == FourCC("GSUB");
-    if (!all && !layout && IsInterpretedTable(tag) && !IsKeptAsRead(tag)) continue;
+    const bool program = cff && IsTrueTypeProgramTable(tag);
+    if (!all && !layout && !program && IsInterpretedTable(tag) && !IsKeptAsRead(tag)) continue;
     if (IsRebuiltTable(tag)) continue;
     if (tag == FourCC("mort") && morphsRead) continue;
     std::vector<uint8_t> bytes(t->sourceLength);

@@ -67,6 +67,9 @@ bool IsInterpretedTable(uint32_t tag);
 // made from them (written while the glyph order stays), and the cmap, whose
 // subtables the export does not make are taken from it.
 bool IsKeptAsRead(uint32_t tag);
+// The TrueType programs (fpgm, prep, cvt): read as the hinting of glyf
+// outlines, kept as read beside CFF outlines.
+bool IsTrueTypeProgramTable(uint32_t tag);
 
 class TT_IMPORTER {
  public:

@@ -1,5 +1,6 @@
 #include "model/font/tt_info.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -317,6 +318,7 @@ void TTINFO::Reset(int u, const TTINFODEFAULTS& defaults) {
   head_flags = defaults.addCharacters ? 0x60000 : 0x20000;
   head_units_per_em = uint16_t(u);
   head_mac_style = 0;
+  head_font_revision = 0;
   cvt_cut_in = 68;
   zoneppm = 48;
   codeppm = 0;
@@ -490,6 +492,7 @@ void TTINFO::Assign(const TTINFO& s, uint32_t parts) {
     head_flags = s.head_flags;
     head_units_per_em = s.head_units_per_em;
     head_mac_style = s.head_mac_style;
+    head_font_revision = s.head_font_revision;
     head_lowest_rec_ppem = s.head_lowest_rec_ppem;
     head_font_direction_hint = s.head_font_direction_hint;
   }
@@ -543,6 +546,7 @@ void TTINFO::ResetForUnitsPerEm(int n) {
   vhea_line_gap = int16_t(Scaled(vhea_line_gap, r));
   head_units_per_em = uint16_t(n);
   head_mac_style = 0;
+  head_flags &= ~kTTOwnMacStyle;
   head_lowest_rec_ppem = 9;
   head_font_direction_hint = 2;
 }
@@ -615,7 +619,8 @@ bool TTINFO::IsEqual(const TTINFO& a, const TTINFO& b) {
          a.os2_ul_code_page_range1 == b.os2_ul_code_page_range1 &&
          a.os2_ul_code_page_range2 == b.os2_ul_code_page_range2 && a.head_flags == b.head_flags &&
          a.head_units_per_em == b.head_units_per_em && a.head_mac_style == b.head_mac_style &&
-         a.head_lowest_rec_ppem == b.head_lowest_rec_ppem && a.head_font_direction_hint == b.head_font_direction_hint &&
+         a.head_font_revision == b.head_font_revision && a.head_lowest_rec_ppem == b.head_lowest_rec_ppem &&
+         a.head_font_direction_hint == b.head_font_direction_hint &&
          std::memcmp(a.os2_ul_unicode_range, b.os2_ul_unicode_range, 16) == 0 &&
          std::memcmp(a.os2_panose, b.os2_panose, 10) == 0 && a.head_creation[0] == b.head_creation[0] &&
          a.head_creation[1] == b.head_creation[1];
@@ -679,4 +684,27 @@ void TTINFO::SetDelta(int zone, int ppem, int delta) {
   }
   TTINFO_DELTARECORD r{uint16_t(zone), uint16_t(ppem), int16_t(delta)};
   zone_deltas.Append(&r, 1);
+}
+
+// Thousandths, as the export writes them (2.37 is 2.370, not 2.037).
+void VersionOfFontRevision(uint32_t revision, uint16_t* major, uint16_t* minor) {
+  *major = uint16_t(revision >> 16);
+  *minor = uint16_t(std::min<long>(RoundToLong((revision & 0xFFFF) / 65.535), 999));
+}
+
+uint32_t FontRevisionToWrite(const TTINFO& tt, int major, int minor) {
+  uint16_t readMajor = 0, readMinor = 0;
+  VersionOfFontRevision(tt.head_font_revision, &readMajor, &readMinor);
+  minor = std::clamp(minor, 0, 999);
+  if (readMajor == major && readMinor == minor) return tt.head_font_revision;
+  return uint32_t(uint16_t(major)) * 65536u + uint32_t(RoundToLong(minor * 65.535));
+}
+
+uint16_t MacStyleToWrite(const TTINFO& tt, uint32_t fontStyle) {
+  if ((tt.head_flags & kTTOwnMacStyle) && (fontStyle & 0x21u) == (tt.os2_fs_selection & 0x21u))
+    return tt.head_mac_style;
+  uint16_t style = uint16_t(tt.head_mac_style & ~3u);
+  if (fontStyle & 0x20) style |= 1;
+  if (fontStyle & 0x01) style |= 2;
+  return style;
 }

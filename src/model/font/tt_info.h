@@ -19,6 +19,15 @@ constexpr uint32_t kTTOwnLineMetrics = 0x200000;
 // legacy kern table; generation adds none (its kerning stays in GPOS, where
 // a kern table beside it would kern runs twice or where GPOS does not).
 constexpr uint32_t kTTNoKernTable = 0x400000;
+// A mark in TTINFO::head_flags: the vertical header's ascender, descender
+// and line gap were read from a font file and are written back as they are,
+// all three 0 included.
+// (0x800000 and 0x1000000 are marks of the name and cmap records.)
+constexpr uint32_t kTTOwnVerticalLineMetrics = 0x2000000;
+// A mark in TTINFO::head_flags: head_mac_style was read from a font file and
+// stays the one written while the style is the one read (see
+// MacStyleToWrite); a new units per em, which resets it, clears the mark.
+constexpr uint32_t kTTOwnMacStyle = 0x4000000;
 
 struct TTINFO_STEMRECORD {
   uint16_t ppm2, ppm3, ppm4, ppm5, ppm6;  // ppem at which the stem is 2..6 pixels; 0 = not set
@@ -162,6 +171,10 @@ struct TTINFO {
   uint32_t head_flags = 0;
   uint16_t head_units_per_em = 0;
   uint16_t head_mac_style = 0;
+  // head.fontRevision (16.16) as read: the font's version in thousandths
+  // cannot hold every value (1.0625, 412.2263), so the read value is written
+  // back while the version still is the one it gives.
+  uint32_t head_font_revision = 0;
   uint16_t cvt_cut_in = 68;  // the ppem value of the hinting (68 by default)
   uint16_t zoneppm = 48;
   uint16_t codeppm = 0;
@@ -169,8 +182,9 @@ struct TTINFO {
   int16_t hhea_line_gap = 0;
   int16_t hhea_ascender = 0;
   int16_t hhea_descender = 0;
-  // The vertical header's typographic values read from a font (all 0 when
-  // none was read: generation then centres them on half the em).
+  // The vertical header's typographic values read from a font (without
+  // kTTOwnVerticalLineMetrics and all 0, generation centres them on half the
+  // em).
   int16_t vhea_ascender = 0, vhea_descender = 0, vhea_line_gap = 0;
   uint32_t head_lowest_rec_ppem = 9;
   uint32_t head_font_direction_hint = 2;
@@ -228,6 +242,21 @@ struct TTINFO {
  private:
   void ScaleOs2Values(double ratio);
 };
+
+// OS/2 usMaxContext as read (0 for a font read without the field).
+inline uint16_t ReadMaxContext(const TTINFO& tt) { return tt.os2_version >= 2 ? tt.os2_us_max_context : 0; }
+// The version (major, thousandths) a head.fontRevision gives.
+void VersionOfFontRevision(uint32_t revision, uint16_t* major, uint16_t* minor);
+// head.fontRevision for a font of this version: the value read while the
+// version is still the one it gives, else the version in 16.16.
+uint32_t FontRevisionToWrite(const TTINFO& tt, int major, int minor);
+// head.macStyle for a font of this style (FONTINFOBLOCK::font_style, whose
+// 0x20 is bold and 0x01 italic, as fsSelection's): the bits read (with
+// kTTOwnMacStyle) while the style's bold and italic are still those of the
+// fsSelection read (a bold font may call itself regular in OS/2), else bold
+// and italic from the style and the other bits (underline, outline,
+// shadow...) as read.
+uint16_t MacStyleToWrite(const TTINFO& tt, uint32_t fontStyle);
 
 // The TrueType name import's escapes: "\\" a backslash; "\" + one character
 // starts hex digits that run to the next backslash, blank, "/" or the end.

@@ -4,14 +4,19 @@
 // sanitizer read it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -266,6 +271,135 @@ print(out)
     EXPECT_EQ(Inspect(metrics, out), Inspect(metrics, Source(route[0])));
     EXPECT_EQ(Inspect(advances, out), Inspect(advances, Source(route[0])));
   }
+}
+
+const char* const kFieldRoutes[][2] = {{"fields.ttf", ".ttf"},  {"fields.ttf", ".otf"},  {"fields.ttf", ".kzd"},
+                                       {"fields.otf", ".otf"},  {"fields.otf", ".ttf"},  {"fields.otf", ".kzd"},
+                                       {"fields0.ttf", ".ttf"}, {"fields0.ttf", ".otf"}, {"fields0.ttf", ".kzd"},
+                                       {"fields0.otf", ".otf"}, {"fields0.otf", ".ttf"}, {"fields0.otf", ".kzd"}};
+
+// Header values the model keeps come back as the source held them on every
+// route: a revision of no whole thousandths and one of 0, a bold or italic
+// macStyle beside a regular fsSelection, a vertical header of zeros,
+// usMaxContext, and Macintosh name records of another script (fontTools,
+// FreeType for the records, and AFDKO's spot for the head and vhea words).
+TEST_F(SfntRoutes, HeaderFieldsComeBackAsRead) {
+  const char* const fields = R"(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+v = f['vhea']
+print(f['head'].fontRevision, f['head'].macStyle, v.ascent, v.descent, v.lineGap, f['OS/2'].usMaxContext)
+print(sorted((n.nameID, n.langID, n.string) for n in f['name'].names if (n.platformID, n.platEncID) == (1, 3)))
+)";
+  const char* const korean = R"(
+import sys, freetype
+face = freetype.Face(sys.argv[1])
+names = [face.get_sfnt_name(i) for i in range(face.sfnt_name_count)]
+print(sorted((n.name_id, n.language_id, n.string) for n in names if (n.platform_id, n.encoding_id) == (1, 3)))
+)";
+  auto spot = [](const std::string& font) {
+    std::string lines;
+    for (const char* table : {"head=2", "vhea=2"}) {
+      std::istringstream out(RunCapture({"/usr/libexec/afdko/spot", "-t", table, font}));
+      for (std::string line; std::getline(out, line);)
+        if (line.rfind("fontRevision", 0) == 0 || line.rfind("macStyle", 0) == 0 || line.rfind("vertTypo", 0) == 0)
+          lines += line + "\n";
+    }
+    return lines;
+  };
+  for (const auto& route : kFieldRoutes) {
+    SCOPED_TRACE(std::string(route[0]) + " -> " + route[1]);
+    const std::string out = Convert(route[0], route[1]);
+    if (out.empty()) continue;
+    EXPECT_EQ(Inspect(fields, out), Inspect(fields, Source(route[0])));
+    EXPECT_EQ(Inspect(korean, out), Inspect(korean, Source(route[0])));
+    const std::string words = spot(out);
+    EXPECT_NE(words.find("vertTypoLineGap"), std::string::npos) << words;
+    EXPECT_EQ(words, spot(Source(route[0])));
+  }
+}
+
+// A CFF font's TrueType prep, which the model does not read, comes back in
+// its OpenType output (fontTools' bytes, and the table directory as AFDKO's
+// spot lists it). An empty table (VTT's TSI3) is left out beside its filled
+// companion: it holds nothing, and the sanitizer (which every output here
+// passes) rejects a font that lists one.
+TEST_F(SfntRoutes, TablesTheModelDoesNotReadComeBack) {
+  // The bytes of the named tables (None: absent), and their directory
+  // entries.
+  const char* const tables = R"(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+print([f.reader[t] if t in f.reader.tables else None for t in sys.argv[2].split()])
+)";
+  auto directory = [](const std::string& font, const std::string& tags) {
+    std::istringstream out(RunCapture({"/usr/libexec/afdko/spot", "-T", font}));
+    std::string kept;
+    for (std::string line; std::getline(out, line);)
+      if (const size_t at = line.find("={'");
+          at != std::string::npos && tags.find(line.substr(at + 3, 4)) != std::string::npos)
+        kept += line.substr(at + 3, 4) + " length " + line.substr(line.rfind(',') + 1) + "\n";
+    return kept;
+  };
+  for (const char* ext : {".otf", ".kzd"}) {
+    SCOPED_TRACE(std::string("programs.otf -> ") + ext);
+    const std::string out = Convert("programs.otf", ext);
+    if (out.empty()) continue;
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", tables, out, "prep"}), "[b'\\xb8\\x01\\xff\\x85']\n");
+    EXPECT_EQ(directory(out, "prep"), "prep length 00000004}\n");
+  }
+  for (const char* ext : {".ttf", ".kzd"}) {
+    SCOPED_TRACE(std::string("vtt.ttf -> ") + ext);
+    const std::string out = Convert("vtt.ttf", ext);
+    if (out.empty()) continue;
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", tables, out, "TSI1 TSI3"}),
+              "[b'/* VTT 6.35 compiler */\\r', None]\n");
+    EXPECT_EQ(directory(out, "TSI1 TSI3"), "TSI1 length 00000018}\n");
+  }
+}
+
+// A font whose glyphs the reader named (post format 3) is written naming
+// every glyph once one is renamed; past the 65,278 names of their own that
+// post's format 2 can number, the rest of 65,535 glyphs are written without
+// a name, and the conversion says how many. Every glyph is still in the
+// file (fontTools, FreeType), and the renamed one has its name.
+TEST_F(SfntRoutes, GlyphsPastThePostTablesNamesAreNoted) {
+  int index = -1;
+  ASSERT_EQ(TheFontList().OpenFont(Source("manynames.ttf").c_str(), &index, -1), 0);
+  FONT* font = TheFontList().GetFont(TheFontList().current);
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->GlyphCount(), 65535);
+  font->GetGlyph(1)->SetName("renamed", true);
+  const std::string out = (dir_ / "manynames.ttf").string();
+  ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  const char* const named = R"(
+import struct, sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+post = f.reader['post']
+indices = struct.unpack('>%dH' % f['maxp'].numGlyphs, post[34:34 + 2 * f['maxp'].numGlyphs])
+print(f['maxp'].numGlyphs, f.getGlyphOrder()[1], indices[1:].count(0))
+)";
+  const std::string read = Inspect(named, out);
+  int glyphs = 0, unnamed = -1;
+  char first[64] = {};
+  ASSERT_EQ(std::sscanf(read.c_str(), "%d %63s %d", &glyphs, first, &unnamed), 3) << read;
+  EXPECT_EQ(glyphs, 65535);
+  EXPECT_STREQ(first, "renamed");
+  const std::string faces = R"(
+import sys, freetype
+face = freetype.Face(sys.argv[1])
+print(face.num_glyphs, face.get_glyph_name(1).decode())
+)";
+  EXPECT_EQ(Inspect(faces.c_str(), out), "65535 renamed\n");
+  std::string note;
+  for (const std::string& n : TheFontList().generateNotes)
+    if (n.find("no name in the post table") != std::string::npos) note = n;
+  ASSERT_FALSE(note.empty());
+  EXPECT_EQ(std::atoi(note.c_str()), unnamed) << note;
+  EXPECT_GT(unnamed, 250);
 }
 
 }  // namespace

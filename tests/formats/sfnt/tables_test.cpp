@@ -320,6 +320,30 @@ TEST(postTABLE, NamesPastTheSignedIndicesStay) {
   for (int i : {1, 32509, 32510, 32511, kCount - 1}) EXPECT_EQ(glyf->Glyph(i)->Name(), "g" + std::to_string(i)) << i;
 }
 
+// Past the 65,278 names of their own that the indices up to 65,535 number,
+// a glyph is left unnamed and counted; a standard name there still is
+// written by its index.
+TEST(postTABLE, NamesPastTheLastIndexAreCounted) {
+  TTF font;
+  auto* glyf = font.Get<glyfTABLE>(kglyf);
+  constexpr int kCount = 65535;
+  glyf->SetGlyphCount(kCount);
+  for (int i = 0; i < kCount; ++i) glyf->Glyph(i)->SetName(i ? "g" + std::to_string(i) : std::string(".notdef"));
+  glyf->Glyph(kCount - 1)->SetName("A");
+  auto* post = font.Get<postTABLE>(kpost);
+  auto bytes = TableBytes(post);
+  ASSERT_EQ(GetU32BE(bytes.data()), 0x00020000u);
+  EXPECT_EQ(post->leftUnnamed, kCount - 2 - 65278);
+  auto index = [&](int glyph) { return GetU16BE(bytes.data() + 34 + 2 * glyph); };
+  EXPECT_EQ(index(65278), 65535);
+  EXPECT_EQ(index(65279), 0);
+  EXPECT_EQ(index(kCount - 1), 36);  // "A"
+  // A table that names fewer glyphs leaves none out.
+  glyf->SetGlyphCount(100);
+  TableBytes(post);
+  EXPECT_EQ(post->leftUnnamed, 0);
+}
+
 TEST(postTABLE, IndicesAndLongNames) {
   SfntWriter w;
   w.U32(0x00020000);

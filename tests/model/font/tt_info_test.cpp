@@ -222,3 +222,45 @@ TEST(TTInfo, CmapPageNamesAndCustomTables) {
   EXPECT_EQ(table.data, nullptr);
   EXPECT_EQ(table.length, 0u);
 }
+
+// The revision read is written while the version is still the one it gives
+// (fractions of no whole thousandths, 0 included); a changed version is
+// written in thousandths.
+TEST(TTInfo, FontRevisionToWrite) {
+  struct Case {
+    uint32_t read;
+    int major, minor;
+    uint32_t written;
+  } cases[] = {
+      {0x00010041, 1, 1, 0x00010041},    // Caladea's 1.001 (65/65536)
+      {0x00021999, 2, 100, 0x00021999},  // Liberation's 2.1
+      {0x00000000, 0, 0, 0x00000000},    // UnBatang's 0
+      {0x00021999, 2, 101, 0x000219DB},  // changed: 2.101
+      {0x00000000, 1, 0, 0x00010000},    // a new font's 1.000
+  };
+  for (const Case& c : cases) {
+    TTINFO tt;
+    tt.head_font_revision = c.read;
+    EXPECT_EQ(FontRevisionToWrite(tt, c.major, c.minor), c.written) << std::hex << c.read;
+    uint16_t major = 0, minor = 0;
+    VersionOfFontRevision(c.read, &major, &minor);
+    if (c.written == c.read) {
+      EXPECT_EQ(major * 1000 + minor, c.major * 1000 + c.minor) << std::hex << c.read;
+    }
+  }
+}
+
+// The macStyle read stays while the style is the one read, even where it
+// disagrees with fsSelection; a changed style, a font never read, or one
+// given new units per em take bold and italic from the style.
+TEST(TTInfo, MacStyleToWrite) {
+  TTINFO tt;
+  tt.head_mac_style = 0x21;                    // bold, condensed
+  tt.os2_fs_selection = 0x40;                  // regular
+  EXPECT_EQ(MacStyleToWrite(tt, 0x40), 0x20);  // not read: from the style
+  tt.head_flags |= kTTOwnMacStyle;
+  EXPECT_EQ(MacStyleToWrite(tt, 0x40), 0x21);
+  EXPECT_EQ(MacStyleToWrite(tt, 0x01), 0x22);  // made italic
+  tt.ResetForUnitsPerEm(2048);
+  EXPECT_EQ(MacStyleToWrite(tt, 0x20), 0x01);
+}

@@ -601,6 +601,7 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
   head->UpdateFromGlyphs();
   try {
     if (!c.output || !ttf->WriteTo(c.output)) c.result = kTTEStopped;
+    if (auto* post = dynamic_cast<postTABLE*>(ttf->Table(kpost))) c.unnamedInPost = post->leftUnnamed;
   } catch (int) {
     if (c.log)
       c.log(3, "<" + c.fullName +

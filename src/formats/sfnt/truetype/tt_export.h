@@ -162,6 +162,9 @@ class TT_EXPORT_CONTEXT {
   // The lookups of the compiled feature text that it holds only as
   // comments, which the font written lacks.
   int leftOutLookups = 0;
+  // The glyphs written without a name in post, whose format 2 numbers no
+  // more names.
+  int32_t unnamedInPost = 0;
 };
 
 // The export. `exportCodePage` is the 256 Unicode values of a code-page

@@ -19,6 +19,7 @@
 #include "formats/sfnt/sfnt_catalogues.h"
 #include "formats/sfnt/truetype/tt_export.h"
 #include "formats/sfnt/truetype/tt_export_stages.h"
+#include "formats/sfnt/tt_import.h"
 #include "formats/sfnt/variation_tables.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
@@ -287,7 +288,9 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     // The compiler has reported the failure through the sink.
     return stop("the feature code could not be compiled");
   }
-  if (auto* os2 = ttf->Get<OS2TABLE>(kOS2)) os2->usMaxContext = uint16_t(host->CompilerCall());
+  // The value read stays unless the compiled layout reaches further.
+  if (auto* os2 = ttf->Get<OS2TABLE>(kOS2))
+    os2->usMaxContext = uint16_t(std::max<int>(host->CompilerCall(), ReadMaxContext(font->ttInfo)));
   context.leftOutLookups = host->LeftOutLookups();
   if (!tables.gsub.empty()) {
     PutRawTable(ttf, FourCC("GSUB"), tables.gsub.data(), uint32_t(tables.gsub.size()));
@@ -327,7 +330,9 @@ void ExportStoredTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     if (std::any_of(std::begin(kBuilt), std::end(kBuilt), [&](uint32_t b) { return b == tag; })) continue;
     if (std::find(context.leftOutTables.begin(), context.leftOutTables.end(), tag) != context.leftOutTables.end())
       continue;
-    // Nor does it replace the hinting programs or gasp made for this file.
+    // Nor does it replace the hinting programs or gasp made for this file;
+    // programs stored beside CFF outlines were not made for glyf ones.
+    if (IsTrueTypeProgramTable(tag)) continue;
     const int known = FindKnownTable(tag);
     if (known >= 0 && known != kGDEF && known != kGPOS && known != kGSUB && ttf->HasContents(known)) continue;
     // Apple's morph tables name glyphs by index.

@@ -179,17 +179,12 @@ void ExportHeaderTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     post->state = ttsChanged;
   }
   if (auto* head = ttf->Get<headTABLE>(khead)) {
-    const int minor = std::min<int>(info.version_minor, 999);
-    head->fontRevision = uint32_t(info.version_major) * 65536u + uint32_t(RoundToLong(minor * 65.535));
+    head->fontRevision = FontRevisionToWrite(tt, info.version_major, info.version_minor);
     uint16_t flags = uint16_t(tt.head_flags & 0xFFFF);
     flags = uint16_t(context.advanceChanges ? (flags | 0x10) : (flags & ~0x10));
     if (!context.keep) flags |= 0x9;
     head->flags = flags;
-    // Bold and italic follow the style; the other bits (underline, outline,
-    // shadow, condensed, extended) stay as read.
-    head->macStyle = uint16_t(tt.head_mac_style & ~3u);
-    if (info.font_style & 0x20) head->macStyle |= 1;
-    if (info.font_style & 0x01) head->macStyle |= 2;
+    head->macStyle = MacStyleToWrite(tt, info.font_style);
     head->lowestRecPPEM = uint16_t(tt.head_lowest_rec_ppem);
     head->fontDirectionHint = int16_t(tt.head_font_direction_hint);
     // The two words in file order, as an imported font keeps them; a date
@@ -363,7 +358,8 @@ void ExportDerivedValues(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     vhea->UpdateFromGlyphs();
     // The values read from a font stay; a font without them is centred on
     // half the em, the descender below the centre line and so negative.
-    const bool stored = tt.vhea_ascender != 0 || tt.vhea_descender != 0 || tt.vhea_line_gap != 0;
+    const bool stored = (tt.head_flags & kTTOwnVerticalLineMetrics) || tt.vhea_ascender != 0 ||
+                        tt.vhea_descender != 0 || tt.vhea_line_gap != 0;
     const double r = TrueTypeValueRatio(font, ttf);
     auto scaled = [&](double v) { return RoundToShort(v * r); };
     vhea->ascender = stored ? scaled(tt.vhea_ascender) : int16_t(upm / 2);       // vertTypoAscender
