@@ -219,6 +219,9 @@ CToolbarObject* CToolbarManager::MakeWorkspaceToolbar(const AFXToolbarBlock& blo
 uint32_t CToolbarManager::ToolbarNumber(const CToolbarObject* bar) const { return bar ? bar->GetNumber() : 0; }
 
 void CToolbarManager::DeleteBar(CToolbarObject* bar) {
+  // Windows catch up on the next pass when a move or a click is under way;
+  // until then their panes must not reach the deleted bar.
+  ForgetBarInWindows(bar);
   if (CToolbarView* view = bar->container_) std::erase(view->bars_, bar);
   std::erase_if(bars_, [&](const auto& b) { return b.get() == bar; });
 }

@@ -345,6 +345,8 @@ class CToolbarManager : public AFXToolbarServices {
   Rect FreeDesktop(const Rect* reference) const;
   Rect FloatingBoundsOf(CToolbarView* view);
   void RetireWindowOf(const CToolbarView* view);
+  // Leaves no pane of a window pointing at a bar being deleted.
+  void ForgetBarInWindows(const CToolbarObject* bar);
   void InstallFullScreenHooks();
   void DeleteView(CToolbarView* view);
   // The live window that an owner pointer names, or null.

@@ -502,6 +502,7 @@ void CToolbarBarPane::DrawSelf() {
   FillFrame(frame, kBarFace);
   RGBForeColor(&kBarEdge);
   FrameRect(&frame);
+  if (!bar_) return;
   // Separators: a short line in the gap before an item that has one.
   for (const CToolbarItem& item : bar_->items) {
     if (!item.separatorBefore) continue;
@@ -806,6 +807,15 @@ void CToolbarManager::RetireWindowOf(const CToolbarView* view) {
   windows_.erase(it);
 }
 
+void CToolbarManager::ForgetBarInWindows(const CToolbarObject* bar) {
+  auto forget = [bar](const CToolbar& window) {
+    for (LPane* p : window.GetContainerPane()->GetSubPanes())
+      if (auto* pane = dynamic_cast<CToolbarBarPane*>(p); pane && pane->GetBar() == bar) pane->ForgetBar();
+  };
+  for (const auto& entry : windows_) forget(*entry.second);
+  for (const auto& window : retired_) forget(*window);
+}
+
 void CToolbarManager::SyncWindows() {
   // Without the window platform the containers are records only.
   if (IsShuttingDown() || !GetWindowManagerBackend()) return;
@@ -888,7 +898,7 @@ void CToolbarManager::UpdateButtonStates() {
   for (const auto& [view, window] : windows_)
     for (LPane* bar : window->GetContainerPane()->GetSubPanes()) {
       auto* pane = dynamic_cast<CToolbarBarPane*>(bar);
-      if (!pane) continue;
+      if (!pane || !pane->GetBar()) continue;
       // A status bar's indicators show their commands' texts.
       if (auto* status = dynamic_cast<VXStatusBar*>(pane->GetBar())) {
         std::vector<std::string> before, after;

@@ -117,6 +117,9 @@ class CToolbarBarPane : public LView {
   explicit CToolbarBarPane(LStream* stream);
   ~CToolbarBarPane() override;
   CToolbarObject* GetBar() const { return bar_; }
+  // The bar is deleted while the windows have yet to catch up: the pane
+  // draws and answers for no bar until it is rebuilt.
+  void ForgetBar() { bar_ = nullptr; }
   // Drags item `index` of the bar through the kit's drag and drop (while
   // customising, or with Command held): dropped on a bar it goes in at
   // that bar's caret, dropped off every bar it is removed, dropped within 4

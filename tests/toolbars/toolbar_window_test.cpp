@@ -454,6 +454,31 @@ TEST_F(ToolbarWindowsTest, APictureButtonLooksDimmedWhileItsCommandIsDisabled) {
   EXPECT_EQ(pixels(), enabled);
 }
 
+// A bar closed while a window's click is under way leaves its window to
+// catch up on the next pass; until then the idle button update and the
+// window's drawing must not reach the deleted bar (random input once found
+// the update reading it).
+TEST_F(ToolbarWindowsTest, ABarClosedDuringAWindowCallIsNotReachedBeforeTheWindowsCatchUp) {
+  Show(101, kDockTop, 2);
+  CToolbarObject* closing = Show(102, kDockTop, 2);
+  ASSERT_TRUE(closing);
+  CToolbar* window = WindowOfBar(101);
+  ASSERT_TRUE(window);
+  ASSERT_EQ(window, WindowOfBar(102));
+  manager->EnterWindowCall();
+  manager->CloseToolbar(closing, false);
+  int forgotten = 0;
+  for (LPane* p : window->GetContainerPane()->GetSubPanes())
+    if (auto* pane = dynamic_cast<CToolbarBarPane*>(p)) forgotten += pane->GetBar() == nullptr;
+  EXPECT_EQ(forgotten, 1);
+  manager->UpdateButtonStates();
+  manager->LeaveWindowCall();
+  h.Run();
+  manager->UpdateButtonStates();
+  EXPECT_TRUE(manager->FindToolbarObject(101, 0, nullptr));
+  EXPECT_FALSE(manager->FindToolbarObject(102, 0, nullptr));
+}
+
 TEST_F(ToolbarWindowsTest, ClickingADockedRowLeavesTheFrontDocumentWindowActive) {
   Show(101, kDockTop, 2);
   WindowRef doc = nullptr;
