@@ -347,22 +347,31 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
   // The table blocks follow the caller's text, so that its line numbers
   // stay those of the messages.
   if (!resolved.empty() && resolved.back() != '\n') resolved += '\n';
-  stagedLines_ = TrimmedLines(resolved + tables);
-  if (!WriteAll(folder_ / kFeatureName, resolved + tables))
+  WriteStagedFeatures(sink, resolved + tables);
+}
+
+void FEATURECOMPILER::WriteStagedFeatures(const FEATUREMESSAGE& sink, const std::string& text) {
+  stagedLines_ = TrimmedLines(text);
+  if (!WriteAll(folder_ / kFeatureName, text))
     Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + (folder_ / kFeatureName).string() + "]");
+}
+
+int FEATURECOMPILER::RunTimed(const std::vector<std::string>& argv, std::string* output, std::string* why) {
+  vx::ProgramOptions options;
+  options.folder = folder_.string();
+  options.timeLimitSeconds = timeLimitSeconds;
+  options.collectErrors = true;
+  const auto start = std::chrono::steady_clock::now();
+  const int status = vx::RunProgram(argv, options, output, why);
+  CompilerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return status;
 }
 
 bool FEATURECOMPILER::Run(const FEATUREMESSAGE& sink, const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{vx::FileExists(kMakeOtf) ? kMakeOtf : "makeotfexe"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  vx::ProgramOptions options;
-  options.folder = folder_.string();
-  options.timeLimitSeconds = timeLimitSeconds;
-  options.collectErrors = true;
   std::string output, why;
-  const auto start = std::chrono::steady_clock::now();
-  const int status = vx::RunProgram(argv, options, &output, &why);
-  CompilerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int status = RunTimed(argv, &output, &why);
   ErrorLine = 0;
   ErrorFile.clear();
   // Names of the staged feature file are given back as the caller's.
@@ -748,21 +757,12 @@ std::vector<std::string> FEATURECOMPILER::StageCidFont(const FEATUREMESSAGE& sin
   if (!written) Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + folder_.string() + "]");
   // The staged feature text calls the glyphs by CID.
   if (std::string text; vx::ReadWholeFile(folder_ / kFeatureName, &text)) {
-    text = CidFeatureText(text, cids);
-    stagedLines_ = TrimmedLines(text);
-    if (!WriteAll(folder_ / kFeatureName, text))
-      Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + (folder_ / kFeatureName).string() + "]");
+    WriteStagedFeatures(sink, CidFeatureText(text, cids));
   }
   // AFDKO's font merger makes the CID font: its reports of unhinted glyphs
   // are no failure, so only its status counts.
-  vx::ProgramOptions options;
-  options.folder = folder_.string();
-  options.timeLimitSeconds = timeLimitSeconds;
-  options.collectErrors = true;
   std::string output, why;
-  const auto start = std::chrono::steady_clock::now();
-  const int status = vx::RunProgram(argv, options, &output, &why);
-  CompilerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int status = RunTimed(argv, &output, &why);
   if (status != 0 || !vx::FileExists(folder_ / kCidFontName)) {
     // Its reports end with what stopped it.
     std::string said;

@@ -115,6 +115,12 @@ class FEATURECOMPILER {
   int timeLimitSeconds = 600;
 
  private:
+  // The staged feature text, written to its file and kept by lines for
+  // the compiler's messages.
+  void WriteStagedFeatures(const FEATUREMESSAGE& sink, const std::string& text);
+  // Runs one of the AFDKO programs in the staging folder, its time added
+  // to CompilerSeconds.
+  int RunTimed(const std::vector<std::string>& argv, std::string* output, std::string* why);
   FEATURECOMPILER() = default;
   void Report(const FEATUREMESSAGE& sink, int type, const std::string& text) const;
   [[noreturn]] void Fatal(const FEATUREMESSAGE& sink, const std::string& text) const;

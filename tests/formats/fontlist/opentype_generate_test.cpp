@@ -60,6 +60,18 @@ class OpenTypeGenerate : public testing::Test {
     ResetFontList();
     ENCODINGLIBRARY::Clear();
   }
+  // Opens a font made by a test and writes it as .otf, which ots passes and
+  // HarfBuzz reads as the source.
+  void GenerateChecked(const std::string& source, const std::string& out) {
+    OPENFONTLIST& list = TheFontList();
+    list.interactive = 0;
+    int index = -1;
+    ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
+    ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+    std::string report;
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
+    EXPECT_EQ(HarfBuzzReadingDifference(out), "");
+  }
   FONT* Open(const std::string& name) {
     // The AFM beside the font brings its kerning.
     fs::copy_file(kUrwBase35 / (name + ".t1"), fs::path(dir.path()) / (name + ".t1"));
@@ -612,14 +624,7 @@ fb.setupPost()
 fb.save(sys.argv[1])
 )";
   ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
-  OPENFONTLIST& list = TheFontList();
-  list.interactive = 0;
-  int index = -1;
-  ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
-  ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
-  std::string report;
-  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
-  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
+  ASSERT_NO_FATAL_FAILURE(GenerateChecked(source, out));
   const std::string dump = R"(
 import sys
 from fontTools.ttLib import TTFont
@@ -756,14 +761,8 @@ fb.setupPost()
 fb.save(sys.argv[1])
 )";
   ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
+  ASSERT_NO_FATAL_FAILURE(GenerateChecked(source, out));
   OPENFONTLIST& list = TheFontList();
-  list.interactive = 0;
-  int index = -1;
-  ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
-  ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
-  std::string report;
-  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
-  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
   EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
                         "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
                         "print(len(f.getGlyphOrder()), len(f.getBestCmap()))",
@@ -828,14 +827,8 @@ fb.font['kern'] = kern
 fb.save(sys.argv[1])
 )";
   ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
+  ASSERT_NO_FATAL_FAILURE(GenerateChecked(source, out));
   OPENFONTLIST& list = TheFontList();
-  list.interactive = 0;
-  int index = -1;
-  ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
-  ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
-  std::string report;
-  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
-  EXPECT_EQ(HarfBuzzReadingDifference(out), "");
   // The glyphs in the font's order, CID-keyed, with the source's codes and
   // advances.
   EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
