@@ -173,8 +173,8 @@ bool CCrystalTextBuffer::InsertTextRaw(CCrystalBufferView* view, int32_t line, i
   last.append(rest);
 
   CInsertContext context(CTextPos{line, ch}, CTextPos{endLine, endChar});
-  NotifyViews(view, &context, count > 0 ? (UPDATE_LINELENGTH | UPDATE_VERTRANGE)
-                                        : (UPDATE_LINELENGTH | UPDATE_SINGLELINE), line);
+  NotifyViews(view, &context, count > 0 ? uint32_t(UPDATE_LINELENGTH | UPDATE_VERTRANGE)
+                                        : uint32_t(UPDATE_LINELENGTH | UPDATE_SINGLELINE), line);
   if (!modified) SetModified(true);
   return true;
 }
@@ -192,8 +192,8 @@ bool CCrystalTextBuffer::DeleteTextRaw(CCrystalBufferView* view, int32_t startLi
     first.append(tail);
   }
   CDeleteContext context(CTextPos{startLine, startChar}, CTextPos{endLine, endChar});
-  NotifyViews(view, &context, startLine != endLine ? (UPDATE_LINELENGTH | UPDATE_VERTRANGE)
-                                                   : (UPDATE_LINELENGTH | UPDATE_SINGLELINE), startLine);
+  NotifyViews(view, &context, startLine != endLine ? uint32_t(UPDATE_LINELENGTH | UPDATE_VERTRANGE)
+                                                   : uint32_t(UPDATE_LINELENGTH | UPDATE_SINGLELINE), startLine);
   if (!modified) SetModified(true);
   return true;
 }
@@ -242,7 +242,7 @@ void CCrystalTextBuffer::PushUndoRecord(bool insertion, CTextPos start, CTextPos
     savedPosition = savedPosition >= int32_t(drop) ? savedPosition - int32_t(drop) : -1;
   }
   SUndoRecord record;
-  record.flags = insertion ? UNDO_INSERT : 0;
+  record.flags = insertion ? uint32_t(UNDO_INSERT) : 0u;
   if (groupStartPending) {
     record.flags |= UNDO_BEGINGROUP;
     groupStartPending = false;
@@ -263,8 +263,10 @@ void CCrystalTextBuffer::OpenUndoGroup(bool mergeWithPrevious) {
 void CCrystalTextBuffer::CloseUndoGroup(CCrystalBufferView* view) {
   if (view && undoPosition > 0) {
     groupStartPending = true;
-    const SUndoRecord& last = undo[size_t(undoPosition - 1)];
-    view->OnEditOperation(last.action, last.text);
+    // Copied: the view may record another change while it is told.
+    const int32_t action = undo[size_t(undoPosition - 1)].action;
+    const std::string text = undo[size_t(undoPosition - 1)].text;
+    view->OnEditOperation(action, text);
   }
   groupOpen = false;
 }

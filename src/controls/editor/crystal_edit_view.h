@@ -1,0 +1,94 @@
+// CCrystalEditView: the code editor's text pane made editable (typing in
+// insert and overwrite modes, line breaks with automatic indentation,
+// backspace and delete, cut, paste, block indent, undo and redo, the
+// replace dialog); CCrystalPythonView adds syntax colouring by kind, and
+// CDragRichEditCtrl takes the program's own drags (glyph names, class
+// entries, files) as text. Every change goes through the buffer's recorded
+// operations with an edit action, so undo follows the person's actions;
+// after each edit the parent is told (kMsgTextChanged plus the control ID).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "controls/editor/crystal_text_view.h"
+
+// Commands of the code editor's window.
+enum : uint32_t {
+  ID_MACRO_CLOSE = 0x82D2,
+};
+
+class CCrystalEditView : public CCrystalTextView {
+ public:
+  explicit CCrystalEditView(AFXHost* parent = nullptr);
+  ~CCrystalEditView() override;
+
+  bool IsEditable() const { return buffer_ && !buffer_->IsReadOnly(); }
+  bool GetOverwriteMode() const { return overwrite_; }
+  void SetOverwriteMode(bool on) { overwrite_ = on; }
+  bool GetAutoIndent() const { return autoIndent_; }
+  void SetAutoIndent(bool on) { autoIndent_ = on; }
+  void SetDisableBSAtSOL(bool disable) { disableBSAtSOL_ = disable; }
+
+  // Typing: one character (UTF-8, or CR for a line break).
+  void OnChar(std::string_view character);
+  bool OnTextInput(const std::string& utf8) override;
+  void DeleteBack();
+  void DeleteForward();
+  void CutSelection();
+  void PasteText();
+  void ReplaceSelectionWith(std::string_view text, int32_t action = CE_ACTION_REPLACE);
+  bool DeleteSelection(int32_t action = CE_ACTION_DELSEL);
+  void IndentOrTab();
+  void UnindentOrBacktab();
+  void UndoEdit();
+  void RedoEdit();
+  virtual void RunReplaceDialog();
+
+  bool OnViewCommand(uint32_t id) override;
+  int QueryCommandState(uint32_t id, int& check, std::string* text = nullptr) override;
+  void OnEditOperation(int32_t action, std::string_view text) override;
+  void ResetViewState() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  // Tells the parent that the text changed.
+  void NotifyTextChanged();
+  // The whole lines of a selection over more than one line (the end line
+  // left out when the selection ends at its start); false without one.
+  bool SelectedBlock(int32_t& first, int32_t& last) const;
+
+  bool overwrite_ = false;
+  bool autoIndent_ = true;
+  bool disableBSAtSOL_ = false;
+};
+
+// The editable view with syntax colouring: Python (1, the default) or the
+// feature-file syntax (2).
+class CCrystalPythonView : public CCrystalEditView {
+ public:
+  explicit CCrystalPythonView(AFXHost* parent = nullptr);
+  bool OnViewCommand(uint32_t id) override;
+  int QueryCommandState(uint32_t id, int& check, std::string* text = nullptr) override;
+};
+
+// The program's own drags dropped on the editor: the kinds it takes and the
+// text each drop inserts.
+class CDragRichEditCtrl : public CCrystalPythonView {
+ public:
+  explicit CDragRichEditCtrl(AFXHost* parent = nullptr) : CCrystalPythonView(parent) {}
+  // Whether a drag of this kind may be dropped here (answered 12345 to the
+  // drag query).
+  virtual bool AcceptsDrag(int32_t kind) const {
+    (void)kind;
+    return false;
+  }
+  // The text a drop of this kind and data inserts (empty: nothing).
+  virtual std::string DropText(int32_t kind, LPARAM data) {
+    (void)kind;
+    (void)data;
+    return {};
+  }
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+};
