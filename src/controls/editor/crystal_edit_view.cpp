@@ -314,13 +314,11 @@ void CCrystalEditView::RedoEdit() {
   NotifyTextChanged();
 }
 
-void CCrystalEditView::RunReplaceDialog() {}
-
 bool CCrystalEditView::OnViewCommand(uint32_t id) {
   switch (id) {
     case ID_EDIT_CUT: CutSelection(); return true;
     case ID_EDIT_PASTE: PasteText(); return true;
-    case ID_EDIT_CLEAR: DeleteForward(); return true;
+    case ID_EDIT_DELETE: DeleteForward(); return true;
     case ID_EDIT_DELETE_BACK: DeleteBack(); return true;
     case ID_EDIT_UNDO: UndoEdit(); return true;
     case ID_EDIT_REDO: RedoEdit(); return true;
@@ -337,7 +335,7 @@ int CCrystalEditView::QueryCommandState(uint32_t id, int& check, std::string* te
   switch (id) {
     case ID_EDIT_CUT: return IsSelection() && IsEditable() ? 1 : 0;
     case ID_EDIT_PASTE: return IsEditable() && ClipboardHasText() ? 1 : 0;
-    case ID_EDIT_CLEAR: return IsEditable() ? 1 : 0;
+    case ID_EDIT_DELETE: return IsEditable() ? 1 : 0;
     case ID_EDIT_UNDO: return buffer_ && buffer_->CanUndo() ? 1 : 0;
     case ID_EDIT_REDO: return buffer_ && buffer_->CanRedo() ? 1 : 0;
     case ID_EDIT_SWITCH_OVRMODE:
@@ -369,7 +367,7 @@ LRESULT CCrystalEditView::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPa
 CCrystalPythonView::CCrystalPythonView(AFXHost* parent) : CCrystalEditView(parent) { syntaxKind_ = SYNTAX_PYTHON; }
 
 bool CCrystalPythonView::OnViewCommand(uint32_t id) {
-  if (id == ID_MACRO_CLOSE) {
+  if (id == ID_MACROEDITOR_CLOSE) {
     // Hides the window the view's parent sits in.
     AFXHost* parent = GetParent();
     AFXHost* window = parent ? parent->GetParent() : nullptr;
@@ -380,7 +378,7 @@ bool CCrystalPythonView::OnViewCommand(uint32_t id) {
 }
 
 int CCrystalPythonView::QueryCommandState(uint32_t id, int& check, std::string* text) {
-  if (id == ID_MACRO_CLOSE) {
+  if (id == ID_MACROEDITOR_CLOSE) {
     check = -1;
     return 1;
   }

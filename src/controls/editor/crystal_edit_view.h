@@ -14,11 +14,6 @@
 
 #include "controls/editor/crystal_text_view.h"
 
-// Commands of the code editor's window.
-enum : uint32_t {
-  ID_MACRO_CLOSE = 0x82D2,
-};
-
 class CCrystalEditView : public CCrystalTextView {
  public:
   explicit CCrystalEditView(AFXHost* parent = nullptr);

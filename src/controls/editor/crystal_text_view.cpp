@@ -126,16 +126,16 @@ const std::vector<CrystalKeyBinding>& CrystalKeyTable() {
       {kKeyInsert, false, kShiftOnly, ID_EDIT_PASTE},
       {'F', true, kCmdOnly, ID_EDIT_FIND},
       {'H', true, kControlOnly, ID_EDIT_REPLACE},
-      {'R', true, kCmdOnly, ID_MACRO_RUN_KEY},
+      {'R', true, kCmdOnly, ID_RUN},
       {kKeyDelete, false, kPlain, ID_EDIT_DELETE_BACK},
       {kKeyDelete, false, kCmdOnly, ID_EDIT_DELETE_WORD_BACK},
       {kKeyDelete, false, kOptionOnly, ID_EDIT_UNDO},
-      {kKeyForwardDelete, false, kPlain, ID_EDIT_CLEAR},
+      {kKeyForwardDelete, false, kPlain, ID_EDIT_DELETE},
       {kKeyForwardDelete, false, kShiftOnly, ID_EDIT_CUT},
       {'X', true, kCmdOnly, ID_EDIT_CUT},
       {'Y', true, kCmdOnly, ID_EDIT_REDO},
       {'Z', true, kCmdOnly, ID_EDIT_UNDO},
-      {kKeyF10, false, kPlain, ID_TOOLS_OPTIONS_KEY},
+      {kKeyF10, false, kPlain, ID_TOOLS_OPTIONS},
       {kKeyF2, false, kPlain, ID_EDIT_GOTO_NEXT_BOOKMARK},
       {kKeyF2, false, kCmdOnly, ID_EDIT_TOGGLE_BOOKMARK},
       {kKeyF2, false, kShiftOnly, ID_EDIT_GOTO_PREV_BOOKMARK},
@@ -1107,11 +1107,11 @@ bool CCrystalTextView::OnViewCommand(uint32_t id) {
       UpdateCaret();
       return true;
     }
-    case ID_MACRO_RUN_KEY:
+    case ID_RUN:
       if (AFXHost* parent = GetParent()) parent->OnCommand(ID_MACRO_RUN, 0);
       return true;
-    case ID_TOOLS_OPTIONS_KEY:
-      if (AFXHost* main = AfxGetMainWnd()) main->OnCommand(ID_TOOLS_OPTIONS_KEY, 0);
+    case ID_TOOLS_OPTIONS:
+      if (AFXHost* main = AfxGetMainWnd()) main->OnCommand(ID_TOOLS_OPTIONS, 0);
       return true;
     case ID_EDIT_FIND: RunFindDialog(); return true;
     case ID_EDIT_REPEAT: FindNext(); return true;
@@ -1194,8 +1194,6 @@ bool CCrystalTextView::OnKeyPress(uint16_t keyCode, uint32_t modifiers) {
   OnCommand(command, 0);
   return true;
 }
-
-void CCrystalTextView::RunFindDialog() {}
 
 void CCrystalTextView::ShowNotFound(const std::string& text) {
   const std::string format = vx::BundleCopyLocalizedString("IDS_EDIT_TEXT_NOT_FOUND", "Cannot find the text \"%s\".");
