@@ -178,8 +178,8 @@ FMAIN::~FMAIN() {
   if (AFXHost* primitives = Panel(FramePanel::kPrimitives); primitives && AfxIsLiveHost(primitives))
     primitives->DestroyWindow();
   AttachPanel(FramePanel::kPrimitives, nullptr);
-  // And the Masters, Layers and map panels' frames.
-  for (FramePanel panel : {FramePanel::kLayers, FramePanel::kELayers, FramePanel::kMapFrame}) {
+  // And the Masters, Layers, map and output panels' frames.
+  for (FramePanel panel : {FramePanel::kLayers, FramePanel::kELayers, FramePanel::kMapFrame, FramePanel::kOutput}) {
     if (AFXHost* host = Panel(panel); host && AfxIsLiveHost(host)) host->DestroyWindow();
     AttachPanel(panel, nullptr);
   }

@@ -70,7 +70,7 @@ struct PANELCOMMAND {
   FrameObjectKind maker = FrameObjectKind::kCount;
 };
 constexpr PANELCOMMAND kFramePanelCommands[] = {
-    {CG_ID_VIEW_MACROOUTPUT, FMAIN::FramePanel::kOutput, 0},
+    {CG_ID_VIEW_MACROOUTPUT, FMAIN::FramePanel::kOutput, 0, FrameObjectKind::kOutputBar},
     {ID_SHOW_LAYERS, FMAIN::FramePanel::kLayers, 12, FrameObjectKind::kMastersFrame},
     {ID_SHOW_AXIS, FMAIN::FramePanel::kVectors, 11},
     {ID_SHOW_PRIMITIVES, FMAIN::FramePanel::kPrimitives, 13, FrameObjectKind::kPrimitivesFrame},

@@ -208,6 +208,12 @@ void FMAIN::AppendOutputText(std::string_view text) {
   while ((at = pendingOutput_.find_first_of("\r\n")) != std::string::npos) {
     outputLines_.push_back(pendingOutput_.substr(0, at));
     if (outputLines_.size() > kMaxOutputLines) outputLines_.erase(outputLines_.begin());
+    // The output panel shows the line as it comes; a hidden panel opens
+    // first when "OpenOutput" asks for it.
+    if (AFXHost* bar = Panel(FramePanel::kOutput); bar && AfxIsLiveHost(bar)) {
+      if (!bar->IsWindowVisible() && AfxGetOptionsOrDefaults().OpenOutput) ShowPanel(FramePanel::kOutput, true);
+      bar->SendMessage(kMsgOutputText, 0, reinterpret_cast<LPARAM>(outputLines_.back().c_str()));
+    }
     // A CR LF pair ends one line.
     size_t next = at + 1;
     if (pendingOutput_[at] == '\r' && next < pendingOutput_.size() && pendingOutput_[next] == '\n') ++next;
@@ -218,6 +224,7 @@ void FMAIN::AppendOutputText(std::string_view text) {
 void FMAIN::ClearOutput() {
   outputLines_.clear();
   pendingOutput_.clear();
+  if (AFXHost* bar = Panel(FramePanel::kOutput); bar && AfxIsLiveHost(bar)) bar->SendMessage(kMsgOutputText, 1, 0);
 }
 
 void FMAIN::SetScriptToolModule(const std::string& name) {

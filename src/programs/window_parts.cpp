@@ -1,6 +1,7 @@
 #include "programs/window_parts.h"
 
 #include "app/server/server_state.h"
+#include "scripting/macro/macro_parts.h"
 #include "scripting/runtime/frame_scripting.h"
 #include "tools/paint/paint_tool.h"
 #include "tools/view_tools.h"
@@ -19,6 +20,7 @@ void RegisterWindowParts() {
   RegisterPropertyPanel();
   RegisterTools();
   RegisterPaintTool();
+  RegisterMacroEnvironment();
   TheServerState().nameClashDialog = RunNameClashDialog;
   // The frame's scripting hooks and the Python tool's maker.
   vx::script::InstallFrameScripting();

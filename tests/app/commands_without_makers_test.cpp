@@ -50,6 +50,7 @@ const CommandMaker kCommandMakers[] = {
     {ID_SHOW_LAYERS, FrameObjectKind::kMastersFrame},
     {ID_SHOW_EDITLAYERS, FrameObjectKind::kEditLayersFrame},
     {ID_TOOLBARS_MAPFRAME, FrameObjectKind::kMapFrame},
+    {CG_ID_VIEW_MACROOUTPUT, FrameObjectKind::kOutputBar},
 };
 
 int32_t AnswerOK(AFXHost*, FrameDialogRecord&) { return 900; }

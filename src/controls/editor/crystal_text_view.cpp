@@ -1022,7 +1022,18 @@ void CCrystalTextView::DrawLineText(AFXDC& dc, const Rect& rect, int32_t line) {
     dc.FillSolidRect(box, paper);
     dc.SelectFont(fonts_[0]->GetFontRecord());
     dc.SetColors(ink, paper);
-    dc.ExtTextOut(x, rect.top, ETO_CLIPPED, &box, shown.data(), int32_t(shown.size()));
+    // Each character in its own cell of the grid, so that the text stays
+    // on the columns the caret and the mouse use whatever the font's
+    // fractional advance.
+    int32_t cx = x;
+    for (size_t k = 0; k < shown.size() && cx < rect.right; cx += cw) {
+      const size_t next = vx::Utf8NextBoundary(shown, k);
+      if (shown[k] != ' ') {
+        const LONGRECT cellBox = RectLTRB(cx, rect.top, std::min<int32_t>(cx + cw, rect.right), rect.bottom);
+        dc.ExtTextOut(cx, rect.top, ETO_CLIPPED, &cellBox, shown.data() + k, int32_t(next - k));
+      }
+      k = next;
+    }
   }
   if (lineEndSelected) {
     const int32_t x = rect.left + (column - offsetChar_) * cw;

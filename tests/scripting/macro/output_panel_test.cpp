@@ -1,0 +1,113 @@
+// The output panel on the program's main frame: made hidden with the main
+// window, shown by the first output and by View > Panels > Output, its text
+// trimmed by whole lines, its commands and their states.
+#include "scripting/macro/output_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/fmain.h"
+#include "app/frame_objects.h"
+#include "framework/window_messages.h"
+#include "scripting/macro/macro_parts.h"
+#include "support/app_harness.h"
+
+namespace {
+
+class OutputPanel : public MainFrameTestWith<FMAIN> {
+ protected:
+  void SetUp() override {
+    RegisterMacroEnvironment();
+    MainFrameTestWith<FMAIN>::SetUp();
+    bar = dynamic_cast<CMacroOutputBar*>(frame->Panel(FMAIN::FramePanel::kOutput));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->text, nullptr);
+  }
+  std::string Text() {
+    std::string t;
+    bar->text->GetText(t);
+    return t;
+  }
+  CMacroOutputBar* bar = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OutputPanel, OutputShowsThePanelAndItsLines) {
+  EXPECT_FALSE(bar->IsWindowVisible());
+  frame->AppendOutputText("hello\nwor");
+  frame->AppendOutputText("ld\r\n");
+  h.Run();
+  EXPECT_TRUE(bar->IsWindowVisible());
+  EXPECT_EQ(Text(), "hello\nworld\n");
+  // The toggle hides and shows it again.
+  frame->OnCommand(CG_ID_VIEW_MACROOUTPUT, 0);
+  h.Run();
+  EXPECT_FALSE(bar->IsWindowVisible());
+  frame->OnCommand(CG_ID_VIEW_MACROOUTPUT, 0);
+  h.Run();
+  EXPECT_TRUE(bar->IsWindowVisible());
+  if (const char* folder = std::getenv("VX_EDITOR_SHOTS")) {
+    for (int i = 0; i < 12; ++i) frame->AppendOutputText("line " + std::to_string(i) + " of the output\n");
+    h.Run();
+    h.screen->Screenshot((std::filesystem::path(folder) / "output-panel.png").string());
+  }
+  // Clearing the output clears the panel.
+  frame->SendMessage(kMsgOutputText, 1, 0);
+  EXPECT_EQ(Text(), "");
+}
+
+TEST_F(OutputPanel, TheTextKeepsItsNewestLinesWhole) {
+  COutputEdit& text = *bar->text;
+  for (int i = 1; i <= 500; ++i) text.AppendLine("line " + std::to_string(i));
+  EXPECT_EQ(text.GetLineCount(), 501);  // 500 lines and the empty one after them
+  EXPECT_EQ(text.GetLineChars(0), "line 1");
+  text.AppendLine("line 501");  // past 500: the oldest 20 go first
+  EXPECT_EQ(text.GetLineCount(), 482);
+  EXPECT_EQ(text.GetLineChars(0), "line 21");
+  EXPECT_EQ(text.GetLineChars(480), "line 501");
+
+  // Line ends: a line of two or more characters loses its trailing ones.
+  text.Clear();
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "\n"}, {"x\n\n", "x\n"}, {"\n", "\n\n"}, {"ab\r\n", "ab\n"}};
+  for (const auto& [line, shown] : cases) {
+    text.Clear();
+    text.AppendLine(line);
+    EXPECT_EQ(Text(), shown) << line;
+  }
+
+  // After 2 MB of output the newest lines are there, whole.
+  text.Clear();
+  const std::string filler(1000, 'y');
+  for (int i = 0; i < 2100; ++i) text.AppendLine(std::to_string(i) + filler);
+  const std::string all = Text();
+  EXPECT_NE(all.find("2099" + filler + "\n"), std::string::npos);
+  EXPECT_LE(text.GetLineCount(), 501);
+  EXPECT_EQ(text.GetLineChars(0).substr(0, 4), std::to_string(2100 - (text.GetLineCount() - 1)));
+}
+
+TEST_F(OutputPanel, CommandsFollowTheTextAndTheSelection) {
+  COutputPanelDlg& panel = *bar->panel;
+  COutputEdit& text = *bar->text;
+  EXPECT_EQ(panel.PanelCommandState(ID_PANEL_CLEAR), 0);
+  EXPECT_EQ(panel.PanelCommandState(ID_PANEL_SELECTALL), 0);
+  EXPECT_EQ(panel.PanelCommandState(ID_PANEL_COPY), 0);
+  EXPECT_EQ(panel.PanelCommandState(ID_MACROEDITOR_CLOSE), 1);
+  text.AppendLine("one");
+  text.AppendLine("two");
+  EXPECT_EQ(panel.PanelCommandState(ID_PANEL_CLEAR), 1);
+  EXPECT_EQ(panel.PanelCommandState(ID_PANEL_DELETE), 0);
+  panel.OnPanelCommand(ID_PANEL_SELECTALL);
+  EXPECT_EQ(panel.PanelCommandState(ID_PANEL_DELETE), 1);
+  text.SetSelection(CTextPos{0, 0}, CTextPos{1, 0});
+  panel.OnPanelCommand(ID_PANEL_DELETE);
+  EXPECT_EQ(Text(), "two\n");
+  panel.OnPanelCommand(ID_PANEL_CLEAR);
+  EXPECT_EQ(Text(), "");
+  bar->ShowWindow(5);
+  panel.OnPanelCommand(ID_MACROEDITOR_CLOSE);
+  EXPECT_FALSE(bar->IsWindowVisible());
+}
