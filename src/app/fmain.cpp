@@ -189,6 +189,8 @@ FMAIN::~FMAIN() {
   if (fontsFrame_ && AfxIsLiveHost(fontsFrame_)) fontsFrame_->DestroyWindow();
   fontsFrame_ = nullptr;
   AttachPanel(FramePanel::kFonts, nullptr);
+  if (macroFrame_ && AfxIsLiveHost(macroFrame_)) macroFrame_->DestroyWindow();
+  macroFrame_ = nullptr;
   RemoveOpenQuestions();
   macroBar_.reset();
   // The macro slots are saved only when scripting ran; the interpreter

@@ -368,6 +368,8 @@ class FMAIN : public VXFrameWnd {
     kCount
   };
   void AttachPanel(FramePanel panel, AFXHost* host) { panels_[size_t(panel)] = host; }
+  // The macro editor, when its library made it.
+  FrameMacroEditor* MacroEditor() const;
   // The fonts panel shows the open fonts again (nothing without it).
   void RefreshFontsPanel();
   AFXHost* Panel(FramePanel panel) const { return panels_[size_t(panel)]; }
@@ -730,6 +732,8 @@ class FMAIN : public VXFrameWnd {
   std::string scriptToolModule_;
   // The fonts panel's frame, which the frame destroys.
   AFXHost* fontsFrame_ = nullptr;
+  // The macro editor's frame (made by its library; null without it).
+  AFXHost* macroFrame_ = nullptr;
   // The macro bar's pop-ups while the bar is shown.
   std::unique_ptr<CMacroBarDlg> macroBar_;
   void BeginScriptRun();

@@ -105,6 +105,7 @@ void FMAIN::CreateMainWindow() {
   MakeFrameObject(FrameObjectKind::kEditLayersFrame, this, nullptr, 0);
   MakeFrameObject(FrameObjectKind::kMapFrame, this, nullptr, 0);
   MakeFrameObject(FrameObjectKind::kOutputBar, this, nullptr, 0);
+  macroFrame_ = MakeFrameObject(FrameObjectKind::kMacroFrame, this, nullptr, 0);
   fontsFrame_ = MakeFontsFrame(this);
   AttachPanel(FramePanel::kFonts, fontsFrame_);
 }

@@ -304,8 +304,15 @@ bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
     case ID_MACROCALL_STOP:
       SetScriptRunning(false);
       return true;
-    case ID_MACROCALL_RUN:
     case ID_TOOLS_MACRORUN:
+      // While the macro editor is shown its text is the macro to run.
+      if (FrameMacroEditor* editor = MacroEditor(); editor && editor->MacroShown()) {
+        editor->RunMacro();
+        return true;
+      }
+      OnMacroCallRun();
+      return true;
+    case ID_MACROCALL_RUN:
       OnMacroCallRun();
       return true;
     case ID_MACROCALL_EDIT:

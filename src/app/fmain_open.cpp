@@ -58,6 +58,10 @@ std::vector<AFXHost*> FMAIN::DocumentWindowsInOrder() {
   return order;
 }
 
+FrameMacroEditor* FMAIN::MacroEditor() const {
+  return macroFrame_ && AfxIsLiveHost(macroFrame_) ? dynamic_cast<FrameMacroEditor*>(macroFrame_) : nullptr;
+}
+
 int FMAIN::OpenDocument(const char* path, uint32_t flags, int16_t face) {
   if (!path || !*path) return 0;
   std::string file(path);
@@ -65,6 +69,10 @@ int FMAIN::OpenDocument(const char* path, uint32_t flags, int16_t face) {
   if (strcasecmp(asPath.extension().c_str(), ".py") == 0) {
     // Macro files go to the macro editor, which the scripting part owns;
     // without the runtime they are left alone.
+    if (FrameMacroEditor* editor = MacroEditor(); editor && ScriptingOn()) {
+      editor->ShowMacroEditor();
+      editor->OpenMacroFile(file);
+    }
     return 0;
   }
   // A path in double quotes is the path inside them.

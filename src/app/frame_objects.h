@@ -54,6 +54,9 @@ enum class FrameObjectKind : int32_t {
   // The output panel's bar (CMacroOutputBar), made hidden once the main
   // window exists; its maker attaches it as the main frame's panel.
   kOutputBar,
+  // The macro editor's frame (CMacroFrame), made hidden once the main
+  // window exists; the main frame reaches it through FrameMacroEditor.
+  kMacroFrame,
   kCount
 };
 
@@ -68,6 +71,20 @@ AFXHost* MakeFrameObject(FrameObjectKind kind, FMAIN* frame, const char* caption
 bool HasFrameObject(FrameObjectKind kind);
 // Forgets every registration (tests).
 void ResetFrameObjects();
+
+// What the main frame calls on the macro editor's frame.
+class FrameMacroEditor {
+ public:
+  virtual ~FrameMacroEditor() = default;
+  // Shows the file in the editor (false: it cannot be read or is empty,
+  // the editor unchanged); OpenMacroFile asks to save changes first.
+  virtual bool LoadMacroFile(const std::string& path) = 0;
+  virtual bool OpenMacroFile(const std::string& path) = 0;
+  // Runs the editor's text (nothing while a script runs).
+  virtual void RunMacro() = 0;
+  virtual bool MacroShown() = 0;
+  virtual void ShowMacroEditor() = 0;
+};
 
 // What the main frame calls on a document window directly.
 class FrameDocument {

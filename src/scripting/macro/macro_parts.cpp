@@ -2,6 +2,10 @@
 #include "scripting/macro/macro_parts.h"
 
 #include "app/frame_objects.h"
+#include "scripting/macro/macro_editor.h"
 #include "scripting/macro/output_panel.h"
 
-void RegisterMacroEnvironment() { RegisterFrameObject(FrameObjectKind::kOutputBar, MakeOutputBar); }
+void RegisterMacroEnvironment() {
+  RegisterFrameObject(FrameObjectKind::kOutputBar, MakeOutputBar);
+  RegisterFrameObject(FrameObjectKind::kMacroFrame, MakeMacroFrame);
+}

@@ -1,0 +1,414 @@
+// The macro editor: its code control, its page and its frame.
+#include "scripting/macro/macro_editor.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "app/fmain.h"
+#include "base/text_utils.h"
+#include "controls/panels/field_helpers.h"
+#include "framework/file_dialog.h"
+#include "framework/message_box.h"
+#include "framework/settings/options.h"
+#include "framework/window_messages.h"
+#include "platform/bundle.h"
+#include "platform/file_access.h"
+#include "platform/safe_file.h"
+#include "platform/text_encoding.h"
+#include "scripting/runtime/script_runtime.h"
+
+namespace {
+
+// The name a macro without a file has in tracebacks.
+constexpr const char* kUnsavedMacroName = "<macro>";
+
+std::string Text(const char* key, const char* fallback) { return vx::BundleCopyLocalizedString(key, fallback); }
+
+}  // namespace
+
+std::string PythonNameList(const std::vector<std::string>& names, bool parenthesise) {
+  std::string out;
+  if (parenthesise) out += '(';
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) out += ',';
+    out += '"';
+    for (unsigned char c : names[i]) {
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+          if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+          } else {
+            out += char(c);
+          }
+      }
+    }
+    out += '"';
+  }
+  if (parenthesise) out += ')';
+  return out;
+}
+
+std::vector<std::string> ClassEntryNames(std::string_view entry) {
+  std::vector<std::string> names;
+  const size_t colon = entry.find(':');
+  if (colon == std::string_view::npos) return names;
+  std::string piece;
+  auto flush = [&] {
+    const size_t b = piece.find_first_not_of(' '), e = piece.find_last_not_of(' ');
+    if (b != std::string::npos) names.push_back(piece.substr(b, e - b + 1));
+    piece.clear();
+  };
+  for (char c : entry.substr(colon + 1)) {
+    if (c == ',' || c == ';' || c == '\t' || c == '\r' || c == '\n' || c == '\'')
+      flush();
+    else
+      piece += c;
+  }
+  flush();
+  return names;
+}
+
+void CTracebackLines::CheckLine() {
+  // `  File "<name>", line <n>, in <where>`: only frames of the macro's own
+  // text count, so an error raised inside a module the macro called still
+  // points at the macro's line that called it.
+  static constexpr std::string_view kFile = "  File \"";
+  std::string_view line = line_;
+  if (line.substr(0, kFile.size()) != kFile) return;
+  line.remove_prefix(kFile.size());
+  const size_t quote = line.find("\", line ");
+  if (quote == std::string_view::npos || line.substr(0, quote) != file_) return;
+  const std::string number(line.substr(quote + 8));
+  const int32_t n = int32_t(std::strtol(number.c_str(), nullptr, 10));
+  if (n > 0) errorLine_ = n;
+}
+
+// ---- CMacroCodeCtrl ----
+
+std::string CMacroCodeCtrl::DropText(int32_t kind, LPARAM data) {
+  // A class entry arrives as its text ("name: a, b").
+  if (kind == 5 && data) {
+    const std::vector<std::string> names = ClassEntryNames(reinterpret_cast<const char*>(data));
+    return names.empty() ? std::string() : PythonNameList(names, true);
+  }
+  return {};
+}
+
+// ---- CMacroDlg ----
+
+CMacroDlg::CMacroDlg(AFXHost* parent) : AFXDialog(kTemplate, parent) {}
+
+CMacroDlg::~CMacroDlg() {
+  if (code) {
+    if (AfxIsLiveHost(code) && code->GetPane()) code->DestroyWindow();
+    delete code;
+    code = nullptr;
+  }
+}
+
+FMAIN* CMacroDlg::Frame() const { return dynamic_cast<FMAIN*>(AfxGetMainWnd()); }
+
+bool CMacroDlg::ScriptingAvailable() const {
+  FMAIN* f = Frame();
+  return f && f->ScriptingOn();
+}
+
+bool CMacroDlg::Running() const {
+  FMAIN* f = Frame();
+  return f && f->ScriptIsRunning();
+}
+
+bool CMacroDlg::HasLines() const {
+  return code && code->GetViewBuffer() && !code->GetViewBuffer()->HasNoLines();
+}
+
+void CMacroDlg::MakeCode() {
+  if (code) return;
+  Rect place{0, 0, 300, 400};
+  if (AFXHost* holder = GetDlgItem(kPlaceholder)) {
+    holder->GetWindowRect(&place);
+    ScreenToClientRect(&place);
+    holder->ShowWindow(0);
+  }
+  code = new CMacroCodeCtrl(nullptr);
+  code->Create(0x10000000u, place, this, kCodeId);
+  code->SetMarginShown(false);
+  const OPTIONS& options = AfxGetOptionsOrDefaults();
+  LOGFONT font;
+  font.lfHeight = 120;
+  font.lfWeight = 400;
+  std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "Courier New", 80);
+  code->SetFont(font);
+  // The margin holds six digits.
+  lineNumberWidth = code->GetCharWidth() * 6 + 8;
+  code->SetLineNumbersShown(false, lineNumberWidth);
+  Layout();
+}
+
+int CMacroDlg::OnInitDialog() {
+  AFXDialog::OnInitDialog();
+  MakeCode();
+  return 1;
+}
+
+void CMacroDlg::Layout() {
+  if (!code) return;
+  Rect client{};
+  GetClientRect(&client);
+  code->MoveWindow(Rect{int16_t(client.top + 9), int16_t(client.left + 9), int16_t(client.bottom - 9),
+                        int16_t(client.right - 9)});
+  code->SendMessage(WM_SIZE, 0, 0);
+}
+
+bool CMacroDlg::LoadMacroFile(const std::string& file) {
+  std::string bytes;
+  if (!vx::ReadWholeFile(file, &bytes) || bytes.empty() || !code) return false;
+  // Macros written on a Mac may be Mac Roman; the runs read them so too.
+  if (!vx::IsValidUtf8(bytes)) bytes = vx::MacRomanToUtf8(bytes);
+  code->SetText(WithLineFeeds(bytes));
+  code->GetViewBuffer()->ClearUndo();
+  code->GetViewBuffer()->MarkSaved();
+  code->SetCursorPos(CTextPos{0, 0});
+  code->SetSelection(CTextPos{0, 0}, CTextPos{0, 0});
+  code->Invalidate();
+  modified = false;
+  path = file;
+  return true;
+}
+
+bool CMacroDlg::OpenMacroFile(const std::string& file) {
+  if (!AskToSave()) return false;
+  return LoadMacroFile(file);
+}
+
+bool CMacroDlg::SaveMacroTo(const std::string& file) {
+  std::string text;
+  code->GetText(text);
+  vx::SafeFile out(file);
+  if (!out.IsOpen() || !out.Write(text) || !out.Commit()) {
+    // Nothing was written: the work stays marked unsaved under its old
+    // path.
+    const std::string message = Text("IDS_MACRO_NOT_SAVED", "The macro could not be saved.") + "\n" + out.Error();
+    AfxMessageBox(message.c_str());
+    return false;
+  }
+  path = file;
+  modified = false;
+  code->GetViewBuffer()->MarkSaved();
+  return true;
+}
+
+bool CMacroDlg::SaveMacro(bool useCurrentPath) {
+  if (!HasLines()) return false;
+  std::string target = useCurrentPath ? path : std::string();
+  if (target.empty()) {
+    CFileDialogEx dialog(false, "py", "", 0, "133", this);
+    if (dialog.DoModal() != 900 || dialog.GetPathName().empty()) return false;
+    target = dialog.GetPathName();
+  }
+  return SaveMacroTo(target);
+}
+
+bool CMacroDlg::AskToSave() {
+  if (!modified) return true;
+  int answer = askAnswer;
+  if (answer == 0)
+    answer = AfxMessageBox(Text("IDSD_DO_YOU_WANT_TO_SAVE_CHANGES", "Do you want to save the changes to the macro?").c_str(),
+                           MB_YESNOCANCEL);
+  if (answer == IDCANCEL) return false;
+  if (answer == IDYES) return SaveMacro(true);
+  return true;
+}
+
+void CMacroDlg::NewMacro() {
+  if (!HasLines() || !AskToSave()) return;
+  code->ClearText();
+  code->GetViewBuffer()->ClearUndo();
+  modified = false;
+  path.clear();
+}
+
+void CMacroDlg::RunMacro() {
+  FMAIN* f = Frame();
+  if (!f || !code || !HasLines() || f->ScriptIsRunning() || !vx::script::IsScriptingRunning()) return;
+  std::string text;
+  code->GetText(text);
+  if (text.empty() || text.back() != '\n') text += '\n';
+  f->SetScriptRunning(true);
+  lastErrorLine = -1;
+  const std::string name = path.empty() ? std::string(kUnsavedMacroName) : path;
+  CTracebackLines traceback(name);
+  auto out = [f](std::string_view piece) {
+    const std::string s(piece);
+    f->SendMessage(kMsgOutputText, 0, reinterpret_cast<LPARAM>(s.c_str()));
+  };
+  int32_t traced = 0;
+  vx::script::ScriptHooks hooks;
+  hooks.out = out;
+  hooks.err = [&](std::string_view piece) { traceback.Feed(piece, out); };
+  hooks.trace = [&](int) {
+    // The interface stays alive (and hears Stop) every 200 lines.
+    if (traced++ % 200 == 0) PumpPendingEvent();
+    return f->ScriptIsRunning() ? 1 : 0;
+  };
+  hooks.pump = [] { PumpPendingEvent(); };
+  vx::script::ScriptHooks saved = vx::script::ExchangeScriptHooks(hooks);
+  vx::script::RunScriptText(text, name);
+  vx::script::FlushScriptOutput();
+  traceback.Finish(out);
+  vx::script::ExchangeScriptHooks(saved);
+  lastErrorLine = traceback.ErrorLine();
+  // The line that raised is selected, the last one too when the text does
+  // not end with a line break.
+  if (lastErrorLine > 0 && lastErrorLine <= code->GetLineCount()) {
+    const int32_t line = lastErrorLine - 1;
+    code->SetSelection(CTextPos{line, 0}, CTextPos{line, code->GetLineLength(line)});
+    code->SetAnchor(CTextPos{line, 0});
+    code->SetCursorPos(CTextPos{line, code->GetLineLength(line)});
+    code->SetSelection(CTextPos{line, 0}, CTextPos{line, code->GetLineLength(line)});
+    code->ScrollIntoView(code->GetCursorPos());
+  }
+  if (AfxIsLiveHost(f) && f->ScriptIsRunning()) f->SetScriptRunning(false);
+}
+
+void CMacroDlg::StopMacro() {
+  if (FMAIN* f = Frame(); f && f->ScriptIsRunning()) f->SetScriptRunning(false);
+}
+
+bool CMacroDlg::OnMacroCommand(uint32_t id) {
+  switch (id) {
+    case ID_MACRO_RUN: RunMacro(); return true;
+    case ID_MACRO_STOP: StopMacro(); return true;
+    case ID_MACRO_NEW: NewMacro(); return true;
+    case ID_MACRO_SAVE: SaveMacro(true); return true;
+    case ID_MACRO_SAVEAS: SaveMacro(false); return true;
+    case ID_MACRO_OPEN: {
+      if (!AskToSave()) return true;
+      CFileDialogEx dialog(true, "py", "", 0, "133", this);
+      if (dialog.DoModal() == 900 && !dialog.GetPathName().empty()) LoadMacroFile(dialog.GetPathName());
+      return true;
+    }
+    case ID_MACRO_SHOWLINENUMBERS:
+      if (code) {
+        const bool on = code->GetMarginWidth() != lineNumberWidth;
+        code->SetLineNumbersShown(on, lineNumberWidth);
+      }
+      return true;
+    case ID_MACROEDITOR_CLOSE:
+      if (AFXHost* frame = GetParent()) frame->SendMessage(WM_CLOSE, 0, 0);
+      return true;
+    default: return false;
+  }
+}
+
+int CMacroDlg::MacroCommandState(uint32_t id, int& check) {
+  check = -1;
+  const bool available = ScriptingAvailable();
+  const bool running = Running();
+  switch (id) {
+    case ID_MACRO_RUN:
+    case ID_MACRO_NEW:
+    case ID_MACRO_SAVE:
+    case ID_MACRO_SAVEAS: return available && HasLines() && !running ? 1 : 0;
+    case ID_MACRO_STOP: return available && running ? 1 : 0;
+    case ID_MACRO_OPEN: return available && !running ? 1 : 0;
+    case ID_MACRO_SHOWLINENUMBERS:
+      check = code && code->GetMarginWidth() == lineNumberWidth ? 1 : 0;
+      return 1;
+    case ID_MACROEDITOR_CLOSE: return 1;
+    default: return -1;
+  }
+}
+
+LRESULT CMacroDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) {
+    const LRESULT r = AFXDialog::WindowProc(message, wParam, lParam);
+    Layout();
+    return r;
+  }
+  if (message == WM_COMMAND && uint32_t(wParam) == kMsgTextChanged + uint32_t(kCodeId)) {
+    if (code && code->GetViewBuffer()) modified = code->GetViewBuffer()->IsModified();
+    return 1;
+  }
+  if (message >= kMsgCommand && message < kMsgCommand + 0x10000) {
+    if (OnMacroCommand(message - kMsgCommand)) return 1;
+  } else if (message >= kMsgCommandState && message < kMsgCommandState + 0x10000) {
+    int check = -1;
+    const int state = MacroCommandState(message - kMsgCommandState, check);
+    if (state >= 0) {
+      AnswerCommandState(reinterpret_cast<CCmdUI*>(lParam), state != 0, check);
+      return 1;
+    }
+  }
+  return AFXDialog::WindowProc(message, wParam, lParam);
+}
+
+// ---- CMacroFrame ----
+
+CMacroFrame::~CMacroFrame() {
+  delete panel;
+  panel = nullptr;
+}
+
+int CMacroFrame::OnCreate(LPARAM lParam) {
+  if (AFXMiniGluedWindow::OnCreate(lParam) < 0) return -1;
+  panel = new CMacroDlg(this);
+  if (!EmbedPanelPage(panel, CMacroDlg::kTemplate, this)) {
+    panel = nullptr;
+    return -1;
+  }
+  panel->MakeCode();
+  SendMessage(WM_SIZE, 0, 0);
+  return 0;
+}
+
+void CMacroFrame::OnClose() {
+  ShowWindow(0);
+  if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgFrameSetting, 14, 0);
+}
+
+void CMacroFrame::ShowMacroEditor() {
+  ShowWindow(5);
+  SelectWindow();
+  if (panel && panel->code) panel->code->SetFocus();
+}
+
+LRESULT CMacroFrame::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) {
+    const LRESULT r = AFXMiniGluedWindow::WindowProc(message, wParam, lParam);
+    if (panel) {
+      Rect client{};
+      GetClientRect(&client);
+      panel->MoveWindow(client);
+      panel->SendMessage(WM_SIZE, 0, 0);
+    }
+    Invalidate();
+    return r;
+  }
+  return AFXMiniGluedWindow::WindowProc(message, wParam, lParam);
+}
+
+AFXHost* MakeMacroFrame(FMAIN* frame, const char*, uint32_t) {
+  if (!frame) return nullptr;
+  auto* editor = new CMacroFrame(frame);
+  const std::string title = Text("IDS_MACRO_CAPTION", "Macro");
+  if (!editor->CreateAtSavedPlace(title.c_str(), 0, 560, 460, frame, 33254) || !editor->panel) {
+    if (AfxIsLiveHost(editor))
+      editor->DestroyWindow();
+    else
+      delete editor;
+    return nullptr;
+  }
+  editor->ShowWindow(0);
+  return editor;
+}
