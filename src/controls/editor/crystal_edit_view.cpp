@@ -18,6 +18,15 @@ void CCrystalEditView::ResetViewState() {
   autoIndent_ = true;
 }
 
+void CCrystalEditView::PlaceCursor(CTextPos pos) { cursor_ = anchor_ = selStart_ = selEnd_ = pos; }
+
+void CCrystalEditView::EditDone() {
+  ScrollIntoView(cursor_);
+  idealCharPos_ = CharToScreenColumn(cursor_.line, cursor_.ch);
+  UpdateCaret();
+  NotifyTextChanged();
+}
+
 void CCrystalEditView::NotifyTextChanged() {
   if (AFXHost* parent = GetParent())
     parent->SendMessage(WM_COMMAND, WPARAM(kMsgTextChanged + (uint32_t(GetPaneID()) & 0xFFFF)),
@@ -29,7 +38,7 @@ bool CCrystalEditView::DeleteSelection(int32_t action) {
   CTextPos s, e;
   GetSelection(s, e);
   buffer_->DeleteText(this, s.line, s.ch, e.line, e.ch, action);
-  cursor_ = anchor_ = selStart_ = selEnd_ = s;
+  PlaceCursor(s);
   UpdateCaret();
   return true;
 }
@@ -46,13 +55,10 @@ void CCrystalEditView::OnChar(std::string_view character) {
     DeleteSelection(CE_ACTION_DELSEL);
     int32_t el = 0, ec = 0;
     buffer_->InsertText(this, cursor_.line, cursor_.ch, "\n", el, ec, CE_ACTION_TYPING);
-    cursor_ = anchor_ = selStart_ = selEnd_ = CTextPos{el, ec};
+    PlaceCursor(CTextPos{el, ec});
     // Closing the group tells OnEditOperation, which indents.
     buffer_->CloseUndoGroup(this);
-    ScrollIntoView(cursor_);
-    idealCharPos_ = CharToScreenColumn(cursor_.line, cursor_.ch);
-    UpdateCaret();
-    NotifyTextChanged();
+    EditDone();
     return;
   }
   if (uint8_t(first) < 32) return;
@@ -65,12 +71,9 @@ void CCrystalEditView::OnChar(std::string_view character) {
   }
   int32_t el = 0, ec = 0;
   buffer_->InsertText(this, cursor_.line, cursor_.ch, character, el, ec, CE_ACTION_TYPING);
-  cursor_ = anchor_ = selStart_ = selEnd_ = CTextPos{el, ec};
+  PlaceCursor(CTextPos{el, ec});
   buffer_->CloseUndoGroup(this);
-  ScrollIntoView(cursor_);
-  idealCharPos_ = CharToScreenColumn(cursor_.line, cursor_.ch);
-  UpdateCaret();
-  NotifyTextChanged();
+  EditDone();
 }
 
 bool CCrystalEditView::OnTextInput(const std::string& utf8) {
@@ -109,7 +112,7 @@ void CCrystalEditView::OnEditOperation(int32_t action, std::string_view text) {
   int32_t el = 0, ec = 0;
   // Its own undo group: the first Undo takes the indent back alone.
   if (buffer_->InsertText(this, cursor_.line, cursor_.ch, indent, el, ec, CE_ACTION_AUTOINDENT)) {
-    cursor_ = anchor_ = selStart_ = selEnd_ = CTextPos{el, ec};
+    PlaceCursor(CTextPos{el, ec});
     UpdateCaret();
   }
 }
@@ -129,11 +132,8 @@ void CCrystalEditView::DeleteBack() {
     return;
   }
   buffer_->DeleteText(this, start.line, start.ch, cursor_.line, cursor_.ch, CE_ACTION_BACKSPACE);
-  cursor_ = anchor_ = selStart_ = selEnd_ = start;
-  ScrollIntoView(cursor_);
-  idealCharPos_ = CharToScreenColumn(cursor_.line, cursor_.ch);
-  UpdateCaret();
-  NotifyTextChanged();
+  PlaceCursor(start);
+  EditDone();
 }
 
 void CCrystalEditView::DeleteForward() {
@@ -149,11 +149,8 @@ void CCrystalEditView::DeleteForward() {
       return;
   }
   buffer_->DeleteText(this, s.line, s.ch, e.line, e.ch, CE_ACTION_DELETE);
-  cursor_ = anchor_ = selStart_ = selEnd_ = s;
-  ScrollIntoView(cursor_);
-  idealCharPos_ = CharToScreenColumn(cursor_.line, cursor_.ch);
-  UpdateCaret();
-  NotifyTextChanged();
+  PlaceCursor(s);
+  EditDone();
 }
 
 void CCrystalEditView::CutSelection() {
@@ -182,12 +179,9 @@ void CCrystalEditView::PasteText() {
   DeleteSelection(CE_ACTION_DELSEL);
   int32_t el = 0, ec = 0;
   buffer_->InsertText(this, cursor_.line, cursor_.ch, lf, el, ec, CE_ACTION_PASTE);
-  cursor_ = anchor_ = selStart_ = selEnd_ = CTextPos{el, ec};
+  PlaceCursor(CTextPos{el, ec});
   buffer_->CloseUndoGroup(this);
-  ScrollIntoView(cursor_);
-  idealCharPos_ = CharToScreenColumn(cursor_.line, cursor_.ch);
-  UpdateCaret();
-  NotifyTextChanged();
+  EditDone();
 }
 
 void CCrystalEditView::ReplaceSelectionWith(std::string_view text, int32_t action) {
@@ -196,12 +190,9 @@ void CCrystalEditView::ReplaceSelectionWith(std::string_view text, int32_t actio
   DeleteSelection(CE_ACTION_DELSEL);
   int32_t el = cursor_.line, ec = cursor_.ch;
   if (!text.empty()) buffer_->InsertText(this, cursor_.line, cursor_.ch, text, el, ec, action);
-  cursor_ = anchor_ = selStart_ = selEnd_ = CTextPos{el, ec};
+  PlaceCursor(CTextPos{el, ec});
   buffer_->CloseUndoGroup(this);
-  ScrollIntoView(cursor_);
-  idealCharPos_ = CharToScreenColumn(cursor_.line, cursor_.ch);
-  UpdateCaret();
-  NotifyTextChanged();
+  EditDone();
 }
 
 bool CCrystalEditView::SelectedBlock(int32_t& first, int32_t& last) const {
@@ -249,12 +240,9 @@ void CCrystalEditView::IndentOrTab() {
   DeleteSelection(CE_ACTION_DELSEL);
   int32_t el = 0, ec = 0;
   buffer_->InsertText(this, cursor_.line, cursor_.ch, "\t", el, ec, CE_ACTION_TYPING);
-  cursor_ = anchor_ = selStart_ = selEnd_ = CTextPos{el, ec};
+  PlaceCursor(CTextPos{el, ec});
   buffer_->CloseUndoGroup(this);
-  ScrollIntoView(cursor_);
-  idealCharPos_ = CharToScreenColumn(cursor_.line, cursor_.ch);
-  UpdateCaret();
-  NotifyTextChanged();
+  EditDone();
 }
 
 void CCrystalEditView::UnindentOrBacktab() {
@@ -294,24 +282,18 @@ void CCrystalEditView::UndoEdit() {
   if (!buffer_ || !buffer_->CanUndo()) return;
   CTextPos pos;
   buffer_->Undo(pos);
-  cursor_ = anchor_ = selStart_ = selEnd_ = ValidPos(pos);
+  PlaceCursor(ValidPos(pos));
   Invalidate();
-  ScrollIntoView(cursor_);
-  idealCharPos_ = CharToScreenColumn(cursor_.line, cursor_.ch);
-  UpdateCaret();
-  NotifyTextChanged();
+  EditDone();
 }
 
 void CCrystalEditView::RedoEdit() {
   if (!buffer_ || !buffer_->CanRedo()) return;
   CTextPos pos;
   buffer_->Redo(pos);
-  cursor_ = anchor_ = selStart_ = selEnd_ = ValidPos(pos);
+  PlaceCursor(ValidPos(pos));
   Invalidate();
-  ScrollIntoView(cursor_);
-  idealCharPos_ = CharToScreenColumn(cursor_.line, cursor_.ch);
-  UpdateCaret();
-  NotifyTextChanged();
+  EditDone();
 }
 
 bool CCrystalEditView::OnViewCommand(uint32_t id) {

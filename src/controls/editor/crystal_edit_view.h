@@ -50,6 +50,10 @@ class CCrystalEditView : public CCrystalTextView {
  protected:
   // Tells the parent that the text changed.
   void NotifyTextChanged();
+  // The cursor, anchor and an empty selection at one place.
+  void PlaceCursor(CTextPos pos);
+  // After an edit: the cursor shown, its column kept, the parent told.
+  void EditDone();
   // The whole lines of a selection over more than one line (the end line
   // left out when the selection ends at its start); false without one.
   bool SelectedBlock(int32_t& first, int32_t& last) const;

@@ -800,7 +800,18 @@ void CCrystalTextView::UpdateView(CCrystalBufferView*, const CUpdateContext* con
     if (parseCookies_.size() != count) parseCookies_.resize(count, -1);
     if (actualLengths_.size() != count) actualLengths_.resize(count, -1);
     std::fill(parseCookies_.begin() + std::min<ptrdiff_t>(line, ptrdiff_t(count)), parseCookies_.end(), -1);
-    if (size_t(line) < count) actualLengths_[size_t(line)] = -1;
+    if (size_t(line) < count) {
+      // The longest line stays known unless this line was it and shrank.
+      const int32_t before = actualLengths_[size_t(line)];
+      actualLengths_[size_t(line)] = -1;
+      if (maxLineLength_ >= 0) {
+        const int32_t after = GetLineScreenLength(line);
+        if (after >= maxLineLength_)
+          maxLineLength_ = after;
+        else if (before < 0 || before >= maxLineLength_)
+          maxLineLength_ = -1;
+      }
+    }
   } else {
     parseCookies_.resize(count, -1);
     actualLengths_.resize(count, -1);
@@ -822,7 +833,7 @@ void CCrystalTextView::UpdateView(CCrystalBufferView*, const CUpdateContext* con
   }
   if (flags & UPDATE_VERTRANGE) RecalcScrollBars();
   if (flags & UPDATE_LINELENGTH) {
-    maxLineLength_ = -1;
+    if (!(flags & UPDATE_SINGLELINE)) maxLineLength_ = -1;
     RecalcScrollBars();
   }
 }

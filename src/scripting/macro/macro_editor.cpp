@@ -2,6 +2,7 @@
 #include "scripting/macro/macro_editor.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,11 +11,13 @@
 #include "app/fmain.h"
 #include "base/text_utils.h"
 #include "controls/panels/field_helpers.h"
+#include "controls/panels/property_sheet.h"
 #include "framework/file_dialog.h"
 #include "framework/message_box.h"
 #include "framework/settings/options.h"
 #include "framework/window_messages.h"
 #include "platform/bundle.h"
+#include "platform/carbon/carbon_events.h"
 #include "platform/file_access.h"
 #include "platform/safe_file.h"
 #include "platform/text_encoding.h"
@@ -281,6 +284,19 @@ void CMacroDlg::RunMacro() {
   if (AfxIsLiveHost(f) && f->ScriptIsRunning()) f->SetScriptRunning(false);
 }
 
+void CMacroDlg::EditExternally() {
+  const OPTIONS& options = AfxGetOptionsOrDefaults();
+  if (!options.EnableExtPythonEditor || !options.ExtPythonEditor[0] || path.empty() || !AskToSave()) return;
+  // The editor's path may come from an imported settings file: it runs only
+  // when it names an executable file, with the macro as its one argument,
+  // never through a shell.
+  std::error_code ec;
+  const std::string editor = options.ExtPythonEditor;
+  if (!std::filesystem::is_regular_file(editor, ec) || access(editor.c_str(), X_OK) != 0 ||
+      OpenDocumentWithApp(editor.c_str(), path.c_str()) != 0)
+    SysBeep(1);
+}
+
 void CMacroDlg::StopMacro() {
   if (FMAIN* f = Frame(); f && f->ScriptIsRunning()) f->SetScriptRunning(false);
 }
@@ -289,6 +305,7 @@ bool CMacroDlg::OnMacroCommand(uint32_t id) {
   switch (id) {
     case ID_MACRO_RUN: RunMacro(); return true;
     case ID_MACRO_STOP: StopMacro(); return true;
+    case ID_MACRO_EDIT: EditExternally(); return true;
     case ID_MACRO_NEW: NewMacro(); return true;
     case ID_MACRO_SAVE: SaveMacro(true); return true;
     case ID_MACRO_SAVEAS: SaveMacro(false); return true;
@@ -319,7 +336,8 @@ int CMacroDlg::MacroCommandState(uint32_t id, int& check) {
     case ID_MACRO_RUN:
     case ID_MACRO_NEW:
     case ID_MACRO_SAVE:
-    case ID_MACRO_SAVEAS: return available && HasLines() && !running ? 1 : 0;
+    case ID_MACRO_SAVEAS:
+    case ID_MACRO_EDIT: return available && HasLines() && !running ? 1 : 0;
     case ID_MACRO_STOP: return available && running ? 1 : 0;
     case ID_MACRO_OPEN: return available && !running ? 1 : 0;
     case ID_MACRO_SHOWLINENUMBERS:
@@ -389,12 +407,15 @@ LRESULT CMacroFrame::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
     if (panel) {
       Rect client{};
       GetClientRect(&client);
+      client.top += 4;
       panel->MoveWindow(client);
       panel->SendMessage(WM_SIZE, 0, 0);
     }
     Invalidate();
     return r;
   }
+  // The status bar's macro-file field asks here and is left as it is.
+  if (message == kMsgCommandState + ID_INDICATOR_MACROFILENAME) return 1;
   return AFXMiniGluedWindow::WindowProc(message, wParam, lParam);
 }
 

@@ -94,6 +94,8 @@ class CMacroDlg : public AFXDialog {
   void NewMacro();
   void RunMacro();
   void StopMacro();
+  // Opens the macro's file in the person's own editor ("ExtPythonEditor").
+  void EditExternally();
   bool OnMacroCommand(uint32_t id);
   int MacroCommandState(uint32_t id, int& check);
   void MakeCode();

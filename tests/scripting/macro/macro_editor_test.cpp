@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
+#include "framework/settings/options.h"
 #include "framework/settings/shared_files.h"
 #include "framework/window_messages.h"
 #include "platform/data_dir.h"
@@ -264,4 +266,27 @@ TEST_F(MacroEditor, AMacroInMacRomanIsReadAsTheRunsReadIt) {
   EXPECT_FALSE(editor->panel->LoadMacroFile((h.dir.path() / "empty.py").string()));
   EXPECT_FALSE(editor->panel->LoadMacroFile((h.dir.path() / "missing.py").string()));
   EXPECT_EQ(Code(), "s = '\xC3\xA9'\n");
+}
+
+TEST_F(MacroEditor, TheOutsideEditorRunsOnlyAsAnExecutableWithTheMacroAsItsArgument) {
+  const fs::path file = h.dir.path() / "ext.py";
+  WriteAll(file, "print(1)\n");
+  ASSERT_TRUE(editor->panel->LoadMacroFile(file.string()));
+  const fs::path marker = h.dir.path() / "args.txt";
+  const fs::path script = h.dir.path() / "ed.sh";
+  WriteAll(script, "#!/bin/sh\nprintf '%s|' \"$@\" > '" + marker.string() + "'\n");
+  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+  OPTIONS* options = AfxGetOptions();
+  ASSERT_NE(options, nullptr);
+  options->EnableExtPythonEditor = 1;
+  // A command line with shell syntax names no file: nothing runs.
+  const std::string injected = script.string() + "; touch " + (h.dir.path() / "pwned").string();
+  std::snprintf(options->ExtPythonEditor, sizeof options->ExtPythonEditor, "%s", injected.c_str());
+  editor->panel->EditExternally();
+  std::snprintf(options->ExtPythonEditor, sizeof options->ExtPythonEditor, "%s", script.c_str());
+  editor->panel->EditExternally();
+  for (int i = 0; i < 200 && !fs::exists(marker); ++i) usleep(10000);
+  usleep(50000);
+  EXPECT_EQ(ReadAll(marker), file.string() + "|");
+  EXPECT_FALSE(fs::exists(h.dir.path() / "pwned"));
 }
