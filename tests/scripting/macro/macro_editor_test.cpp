@@ -290,3 +290,22 @@ TEST_F(MacroEditor, TheOutsideEditorRunsOnlyAsAnExecutableWithTheMacroAsItsArgum
   EXPECT_EQ(ReadAll(marker), file.string() + "|");
   EXPECT_FALSE(fs::exists(h.dir.path() / "pwned"));
 }
+
+TEST_F(MacroEditor, AHundredThousandLineFeatureFileLoadsAndSavesUnchanged) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) {
+    if (i == 777)
+      for (int k = 0; k < 5000; ++k) text += "@cls_" + std::to_string(k % 10) + "abcd";
+    else
+      text += "    sub a" + std::to_string(i) + " by b" + std::to_string(i) + ";";
+    text += '\n';
+  }
+  const fs::path file = h.dir.path() / "big.fea";
+  const fs::path copy = h.dir.path() / "big-copy.fea";
+  WriteAll(file, text);
+  ASSERT_TRUE(editor->panel->LoadMacroFile(file.string()));
+  EXPECT_EQ(editor->panel->code->GetLineCount(), 100001);
+  EXPECT_EQ(editor->panel->code->GetLineLength(777), 50000);
+  ASSERT_TRUE(editor->panel->SaveMacroTo(copy.string()));
+  EXPECT_TRUE(ReadAll(copy) == text);
+}
