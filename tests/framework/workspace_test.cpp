@@ -99,7 +99,9 @@ TEST_F(WorkspaceTest, TheDefaultWorkspaceNamesOnlyKnownCommandsAndMenuBars) {
     } else if (k == 4 && line.find('"') != std::string::npos) {  // MENUITEM with a command
       ++items;
       std::string name = line.substr(line.rfind('\t') + 1);
-      EXPECT_EQ(name.rfind("ID_", 0), 0u) << line;
+      // Command names begin ID_, or CG_ID_ for the few the class wizard
+      // named (the output panel's toggle).
+      EXPECT_TRUE(name.rfind("ID_", 0) == 0 || name.rfind("CG_ID_", 0) == 0) << line;
       EXPECT_NE(LookupCommandID(name), 0u) << line;
     }
   }
