@@ -138,11 +138,15 @@ class MacroEditor : public ::testing::Test {
 }  // namespace
 
 TEST_F(MacroEditor, ANewUserEditsRunsStopsAndSavesAMacro) {
-  // Edit on the macro bar opens the file in the editor's frame.
-  const fs::path file = h.dir.path() / "hello.py";
+  // A macro chosen on the macro bar and Edit pressed: the editor's frame
+  // opens on it.
+  const fs::path file = fs::path(MacroFolderList().at(0)) / "hello.py";
   WriteAll(file, "print('old')\r\n");
+  frame->SendMessage(WM_COMMAND, ID_MACROCALL_REFRESH, -1);
+  ASSERT_EQ(frame->MacroFiles().size(), 1u);
+  frame->selectedMacro = 0;
   EXPECT_FALSE(editor->MacroShown());
-  frame->SendMessage(kMsgOpenDocument, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  frame->SendMessage(uint32_t(kMsgCommand) | ID_MACROCALL_EDIT, 0, 0);
   h.Run();
   EXPECT_TRUE(editor->MacroShown());
   EXPECT_EQ(Code(), "print('old')\n");
