@@ -105,6 +105,7 @@ TEST_F(OutputPanel, CommandsFollowTheTextAndTheSelection) {
   text.SetSelection(CTextPos{0, 0}, CTextPos{1, 0});
   panel.OnPanelCommand(ID_PANEL_DELETE);
   EXPECT_EQ(Text(), "two\n");
+  text.AppendLine("two");
   panel.OnPanelCommand(ID_PANEL_CLEAR);
   EXPECT_EQ(Text(), "");
   bar->ShowWindow(5);
