@@ -28,6 +28,7 @@
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/modal_answers.h"
+#include "support/script_frame.h"
 
 namespace fs = std::filesystem;
 
@@ -81,45 +82,18 @@ TEST(MacroEditorPieces, TheErrorLineIsTheLastFrameOfTheMacrosOwnFile) {
 
 namespace {
 
-class MacroEditor : public ::testing::Test {
+class MacroEditor : public ScriptFrameTest {
  protected:
+  void BeforeStart() override { RegisterMacroEnvironment(); }
   void SetUp() override {
-    vx::script::ShutdownScripting();
-    vx::script::InstallFrameScripting();
-    RegisterMacroEnvironment();
-    ResetFontList();
-    const fs::path data = vx::ApplicationDataDir();
-    const fs::path appData = h.dir.path() / "appdata";
-    fs::create_directories(appData / "Macros");
-    for (const auto& entry : fs::directory_iterator(data))
-      fs::create_symlink(entry.path(), appData / entry.path().filename());
-    fs::create_directories(h.dir.path() / "data" / "veltrax" / "Macros");
-    if (const char* d = std::getenv("VELTRAX_DATA")) savedData = d;
-    setenv("VELTRAX_DATA", appData.c_str(), 1);
-    ASSERT_TRUE(h.Open(1024, 768));
-    files.reset(AfxCreateSharedFilesMgr(&h.app->GetProfileStore()));
-    frame = std::make_unique<FMAIN>();
-    h.Start(frame.get());
-    for (const std::string& f : MacroFolderList()) chmod(f.c_str(), 0755);
-    h.RunFor(0.6);  // the first housekeeping tick starts the runtime
+    ScriptFrameTest::SetUp();
+    if (HasFatalFailure()) return;
+    Tick();
     ASSERT_TRUE(frame->ScriptingOn());
     editor = dynamic_cast<CMacroFrame*>(frame->MacroEditor());
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(editor->panel, nullptr);
     ASSERT_NE(editor->panel->code, nullptr);
-  }
-  void TearDown() override {
-    h.Finish();
-    frame.reset();
-    files.reset();
-    h.Close();
-    ResetFrameObjects();
-    ResetFontList();
-    ResetAppState();
-    if (savedData.empty())
-      unsetenv("VELTRAX_DATA");
-    else
-      setenv("VELTRAX_DATA", savedData.c_str(), 1);
   }
   std::string Code() {
     std::string t;
@@ -128,10 +102,6 @@ class MacroEditor : public ::testing::Test {
   }
   void Select(CTextPos& s, CTextPos& e) { editor->panel->code->GetSelection(s, e); }
 
-  AppHarness h;
-  std::unique_ptr<FMAIN> frame;
-  std::unique_ptr<CSharedFilesMgr> files;
-  std::string savedData;
   CMacroFrame* editor = nullptr;
 };
 

@@ -35,6 +35,7 @@
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/pane_points.h"
+#include "support/script_frame.h"
 #include "support/test_document_window.h"
 
 namespace fs = std::filesystem;
@@ -52,50 +53,8 @@ void RecordCurrentFont(FONT* font) {
   if (g_realSetCurrentFont) g_realSetCurrentFont(font);
 }
 
-class FrameScripting : public MainFrameTestWith<FMAIN> {
+class FrameScripting : public ScriptFrameTest {
  protected:
-  void SetUp() override {
-    // The test program's shared interpreter gives way to the frame's.
-    vx::script::ShutdownScripting();
-    vx::script::InstallFrameScripting();
-    ResetFontList();
-    RegisterTestDocumentWindows();
-    // Two Macros folders: the user's, and one in a copy of the program's
-    // data folder (its entries linked).
-    const fs::path data = vx::ApplicationDataDir();
-    const fs::path appData = h.dir.path() / "appdata";
-    fs::create_directories(appData / "Macros");
-    for (const auto& entry : fs::directory_iterator(data))
-      fs::create_symlink(entry.path(), appData / entry.path().filename());
-    fs::create_directories(h.dir.path() / "data" / "veltrax" / "Macros");
-    if (const char* d = std::getenv("VELTRAX_DATA")) savedData = d;
-    setenv("VELTRAX_DATA", appData.c_str(), 1);
-    // The program's data folders, as the program's start makes them.
-    ASSERT_TRUE(h.Open(1024, 768));
-    files.reset(AfxCreateSharedFilesMgr(&h.app->GetProfileStore()));
-    frame = std::make_unique<FMAIN>();
-    h.Start(frame.get());
-    folders = MacroFolderList();
-    ASSERT_EQ(folders.size(), 2u);
-    for (const std::string& f : folders) chmod(f.c_str(), 0755);
-  }
-  void TearDown() override {
-    h.Finish();
-    frame.reset();
-    files.reset();
-    h.Close();
-    ResetFrameObjects();
-    ResetFontList();
-    ResetAppState();
-    if (savedData.empty())
-      unsetenv("VELTRAX_DATA");
-    else
-      setenv("VELTRAX_DATA", savedData.c_str(), 1);
-  }
-  std::string savedData;
-  std::unique_ptr<CSharedFilesMgr> files;
-  // The first housekeeping tick.
-  void Tick() { h.RunFor(0.6); }
   fs::path Macros(size_t n = 0) { return fs::path(folders.at(n)); }
   std::string Run(const std::string& name, const std::string& text) {
     const fs::path path = h.dir.path() / name;
@@ -103,7 +62,6 @@ class FrameScripting : public MainFrameTestWith<FMAIN> {
     frame->RunScriptFile(path.string());
     return path.string();
   }
-  std::vector<std::string> folders;
 };
 
 TEST_F(FrameScripting, TheFirstTickStartsTheRuntimeAndRunsTheStartUpMacros) {
