@@ -15,6 +15,7 @@
 #include "framework/file_dialog.h"
 #include "framework/message_box.h"
 #include "framework/settings/options.h"
+#include "framework/settings/profile_store.h"
 #include "framework/window_messages.h"
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_events.h"
@@ -24,6 +25,10 @@
 #include "scripting/runtime/script_runtime.h"
 
 namespace {
+
+// Whether the editors show line numbers (read from the settings at each
+// set-up, changed by the command for the rest of the run).
+int32_t g_lineNumbersShown = 0;
 
 // The name a macro without a file has in tracebacks.
 constexpr const char* kUnsavedMacroName = "<macro>";
@@ -152,9 +157,12 @@ void CMacroDlg::MakeCode() {
   font.lfWeight = 400;
   std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "Courier New", 80);
   code->SetFont(font);
-  // The margin holds six digits.
+  // The margin holds six digits. Whether it shows comes from the settings
+  // at each set-up; the command's changes last while the program runs.
   lineNumberWidth = code->GetCharWidth() * 6 + 8;
-  code->SetLineNumbersShown(false, lineNumberWidth);
+  if (CProfileStore* store = AfxGetProfileStore())
+    g_lineNumbersShown = store->GetInt("General", "PythonLineNumbers", g_lineNumbersShown);
+  code->SetLineNumbersShown(g_lineNumbersShown != 0, lineNumberWidth);
   Layout();
 }
 
@@ -318,6 +326,7 @@ bool CMacroDlg::OnMacroCommand(uint32_t id) {
     case ID_MACRO_SHOWLINENUMBERS:
       if (code) {
         const bool on = code->GetMarginWidth() != lineNumberWidth;
+        g_lineNumbersShown = on ? 1 : 0;
         code->SetLineNumbersShown(on, lineNumberWidth);
       }
       return true;

@@ -283,3 +283,18 @@ TEST_F(MacroEditor, AHundredThousandLineFeatureFileLoadsAndSavesUnchanged) {
   ASSERT_TRUE(editor->panel->SaveMacroTo(copy.string()));
   EXPECT_TRUE(ReadAll(copy) == text);
 }
+
+TEST_F(MacroEditor, LineNumbersToggleWithTheWidthMeasuredAtSetUp) {
+  CMacroDlg& dlg = *editor->panel;
+  int check = -1;
+  dlg.MacroCommandState(ID_MACRO_SHOWLINENUMBERS, check);
+  EXPECT_EQ(check, 0);
+  EXPECT_EQ(dlg.code->GetMarginWidth(), 1);
+  dlg.OnMacroCommand(ID_MACRO_SHOWLINENUMBERS);
+  EXPECT_EQ(dlg.code->GetMarginWidth(), dlg.lineNumberWidth);
+  EXPECT_GT(dlg.lineNumberWidth, 6 * 5);
+  dlg.MacroCommandState(ID_MACRO_SHOWLINENUMBERS, check);
+  EXPECT_EQ(check, 1);
+  dlg.OnMacroCommand(ID_MACRO_SHOWLINENUMBERS);
+  EXPECT_EQ(dlg.code->GetMarginWidth(), 1);
+}
