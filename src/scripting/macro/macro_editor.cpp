@@ -101,17 +101,6 @@ void CTracebackLines::CheckLine() {
   if (n > 0) errorLine_ = n;
 }
 
-// ---- CMacroCodeCtrl ----
-
-std::string CMacroCodeCtrl::DropText(int32_t kind, LPARAM data) {
-  // A class entry arrives as its text ("name: a, b").
-  if (kind == 5 && data) {
-    const std::vector<std::string> names = ClassEntryNames(reinterpret_cast<const char*>(data));
-    return names.empty() ? std::string() : PythonNameList(names, true);
-  }
-  return {};
-}
-
 // ---- CMacroDlg ----
 
 CMacroDlg::CMacroDlg(AFXHost* parent) : AFXDialog(kTemplate, parent) {}

@@ -64,10 +64,13 @@ class CTracebackLines {
 class CMacroCodeCtrl : public CDragRichEditCtrl {
  public:
   using CDragRichEditCtrl::CDragRichEditCtrl;
-  // Kind 5: a class entry of the classes list; kinds 2 and 3 (glyph
-  // selections) ask their source.
-  bool AcceptsDrag(int32_t kind) const override { return kind == 2 || kind == 3 || kind == 5; }
-  std::string DropText(int32_t kind, LPARAM data) override;
+  // The program's drags (glyph selections, kinds 2 and 3; class entries,
+  // kind 5) are taken once their sources' questions are answered here; until
+  // then none is accepted, so no drop is silently lost.
+  bool AcceptsDrag(int32_t kind) const override {
+    (void)kind;
+    return false;
+  }
 };
 
 class CMacroDlg : public AFXDialog {
