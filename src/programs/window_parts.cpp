@@ -9,6 +9,7 @@
 #include "windows/fontwindow/symbols_dialog.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/properties/property_panel.h"
+#include "windows/hinting/tt_tool.h"
 #include "windows/metrics/fpreview.h"
 
 void RegisterWindowParts() {
@@ -19,6 +20,7 @@ void RegisterWindowParts() {
   RegisterPropertyPanel();
   RegisterTools();
   RegisterPaintTool();
+  RegisterHintingTool();
   TheServerState().nameClashDialog = RunNameClashDialog;
   // The frame's scripting hooks and the Python tool's maker.
   vx::script::InstallFrameScripting();

@@ -1,0 +1,550 @@
+// The hinting tool: its life with the canvas, the glyph check, the mouse
+// gestures that make commands and the commands of its toolbar.
+#include "windows/hinting/tt_tool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "controls/panels/msg_dlg.h"
+#include "formats/sfnt/ttf_file.h"
+#include "framework/afx_host.h"
+#include "framework/commands/command_ids.h"
+#include "framework/settings/options.h"
+#include "framework/window_messages.h"
+#include "framework/window_services.h"
+#include "geometry/contours/contour_direction.h"
+#include "geometry/contours/curve_conversion.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/glyph_hints.h"
+#include "model/outline/contour_direction.h"
+#include "platform/bundle.h"
+#include "render/engines/fie_context.h"
+#include "toolbars/toolbar_manager.h"
+#include "tools/tool_messages.h"
+#include "windows/glyphwindow/edit_wnd.h"
+#include "windows/glyphwindow/fgedit.h"
+
+namespace {
+
+constexpr int16_t kAlignCursor = 194;
+constexpr uint32_t kHintingToolbar = 26107;
+
+// The mode order of Tab.
+constexpr uint32_t kModeCycle[] = {kTthModeAlign,       kTthModeSingle,      kTthModeDouble,
+                                   kTthModeInterpolate, kTthModeMiddleDelta, kTthModeFinalDelta};
+
+struct ModeRow {
+  uint32_t mode;
+  int16_t cursor;
+  const char* status;
+};
+constexpr ModeRow kModes[] = {
+    {kTthModeAlign, 194, "IDS_TTHS_ALIGN"},
+    {kTthModeSingle, 217, "IDS_TTHS_SINGLELINK_1"},
+    {kTthModeDouble, 218, "IDS_TTHS_DOUBLELINK_1"},
+    {kTthModeInterpolate, 219, "IDS_TTHS_INTERPOLATE_1"},
+    {kTthModeMiddleDelta, 220, "IDS_TTHS_MIDDLEDELTA_1"},
+    {kTthModeFinalDelta, 221, "IDS_TTHS_FINALDELTA_2"},
+    {kTthModeBitmap, 222, "IDS_TTHS_ALIGN"},
+};
+const ModeRow* FindMode(uint32_t mode) {
+  for (const ModeRow& r : kModes)
+    if (r.mode == mode) return &r;
+  return nullptr;
+}
+
+// The contour holding the highest point of layer 0 runs clockwise (the
+// TrueType way) when its signed area is negative.
+bool OuterClockwise(const GLYPH* g) {
+  int top = -1, topY = 0;
+  for (int i = 0; i < g->nodeCount; ++i) {
+    const int y = g->GetNode(i)->Y(0, 0, g->layers);
+    if (top < 0 || y > topY) top = i, topY = y;
+  }
+  return top < 0 || ContourSignedArea2(g, top, 0) < 0;
+}
+
+bool HasCubicCurves(const GLYPH* g) {
+  for (int i = 0; i < g->nodeCount; ++i)
+    if (g->GetNode(i)->Type() == nCURVE) return true;
+  return false;
+}
+
+bool HasOpenContour(const GLYPH* g) {
+  for (int i = 0; i < g->nodeCount; ++i)
+    if (g->GetNode(i)->Type() == nMOVE && (g->GetNode(i)->header & nOPEN)) return true;
+  return false;
+}
+
+std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
+
+TOOL* MakeTrueTypeTool(CEditWnd* canvas, TOOL* parent, int32_t, uint32_t) {
+  auto* tool = new TTTOOL(canvas, parent);
+  // The canvas takes the tool before its first start, whose questions run
+  // a modal loop that may paint the canvas.
+  canvas->SetCurrentTool(tool);
+  tool->Restart(true);
+  return tool;
+}
+
+}  // namespace
+
+bool TTTOOL::failExportForTests = false;
+
+TTTOOLSTATE& TheTTToolState() {
+  static TTTOOLSTATE state;
+  return state;
+}
+
+TTTOOL::TTTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
+  SendPanelCommand(2038, 3);
+  kind = kToolKindTrueType;
+  secondaryId = 5;
+  cursorId = kAlignCursor;
+  RefreshCursor();
+  frameWindow = canvas->Frame();
+  interpreter.ppm = std::clamp<int32_t>(AfxGetOptionsOrDefaults().TTHPPM, 2, 512);
+  engine = FIE_CreateContext();
+  uint8_t colour[6] = {0x28, 0, 0, 0, 0, 0};
+  FIE_SetParameter(engine, FourCC("colr"), sizeof colour, colour);
+  // The hinting toolbar, at its last place.
+  if (CToolbarManager* manager = AfxGetToolbarManager()) manager->ShowToolbar(nullptr, kHintingToolbar, 129, true, 0);
+}
+
+TTTOOL::~TTTOOL() {
+  DiscardTestFont();
+  interpreter.commands.DeleteAll();
+  if (engine) FIE_DisposeContext(engine);
+  engine = nullptr;
+  if (CToolbarManager* manager = AfxGetToolbarManager())
+    if (CToolbarObject* bar = manager->FindToolbarObject(kHintingToolbar, 0, nullptr)) manager->CloseToolbar(bar, true);
+  canvas->Invalidate();
+  PostToMainWindow(kMsgToolDone, 0, 0);
+}
+
+int32_t TTTOOL::Direction() const { return TheTTToolState().direction; }
+
+// ---- Start ------------------------------------------------------------------------------------
+
+void TTTOOL::Restart(bool ask) {
+  ready = 0;
+  CheckGlyph(ask);
+  commandsStored = 0;
+  targetPoint = startPoint = secondPoint = hotPoint = hotPoint2 = -1;
+  hotCommand = hotCommand2 = listCommand = currentZone = -1;
+  pressPoint_ = -1;
+  interpreter.value1 = interpreter.value2 = 0;
+  interpreter.commands.DeleteAll();
+  interpreter.Attach(canvas->glyph, canvas->font);
+  interpreter.LoadGlyphCommands(canvas->glyph);
+  tracking = 0;
+  ready = 1;
+  Update(interpreter.ppm, true, true);
+}
+
+int32_t TTTOOL::CheckGlyph(bool ask) {
+  GLYPH* g = canvas->glyph;
+  if (!g || !canvas->font) return 1;
+  TTTOOLSTATE& state = TheTTToolState();
+  const bool hasNodes = g->nodeCount > 0;
+  const bool wrongDirection = hasNodes && !OuterClockwise(g);
+  const bool cubic = hasNodes && HasCubicCurves(g);
+  const bool mixed = hasNodes && g->components && g->components->count > 0;
+  if (cubic || mixed || (wrongDirection && !state.ignoreDirection)) {
+    if (!state.convertSilently) {
+      if (!ask) return 0;
+      CMsgDlg box(frameWindow ? frameWindow : AfxGetMainWnd(), 27374);
+      std::string text = Text("IDSD_TTH_WARNING");
+      if (cubic) text += Text("IDSD_3RD_ORDER_CURVES_ARE_PRESENT_");
+      if (wrongDirection) text += Text("IDSD_CONTOUR_DIRECTION_IS_WRONG");
+      box.message = text.c_str();
+      box.headline = Text("IDSD_TTH_QUESTION").c_str();
+      box.firstCheckCaption = Text("IDSD_TTH_ALWAYS").c_str();
+      box.secondCheckCaption = Text("IDSD_IGNORE_THE_DIRECTION_WARNING").c_str();
+      box.firstCheck = state.convertSilently;
+      box.secondCheck = state.ignoreDirection;
+      if (box.DoModal() != 900) return 0;
+      state.convertSilently = box.firstCheck;
+      state.ignoreDirection = box.secondCheck;
+    }
+    // One step that ends the tool when it is undone: the glyph comes back
+    // as it was before the tool took it.
+    ToolWillChange(canvas, kUndoStepEndsTool);
+    g->InvalidateCaches();
+    if (g->hints) g->hints->BeginChange(g);
+    if (cubic) ConvertToQuadratic(g);
+    if (wrongDirection && !state.ignoreDirection) CorrectDirections(g, 1);
+    if (g->components && g->components->count > 0) g->Decompose(canvas->font->glyphs, 7);
+    if (g->hints) g->hints->EndChange(g);
+    ToolChanged(canvas);
+    canvas->Invalidate();
+  }
+  if (HasOpenContour(g) && !state.hideOpenContourWarning) {
+    if (!ask) return 0;
+    CMsgDlg box(frameWindow ? frameWindow : AfxGetMainWnd(), 27298);
+    box.message = Text("IDSD_SOME_CONTOURS_IN_THIS_GLYPH_ARE_NOT_CLOSED").c_str();
+    box.headline = Text("IDSD_IT_IS_RECOMMENDED_TO_CLOSE_ANY_OPEN_CONTOURS_OR_REMOVE_THEM").c_str();
+    box.firstCheckCaption = Text("IDSD_DO_NOT_SHOW_THIS_WARNING_ANYMORE").c_str();
+    box.firstCheck = 0;
+    if (box.DoModal() != 900) return 0;
+    state.hideOpenContourWarning = box.firstCheck;
+  }
+  return 1;
+}
+
+// ---- Tool operations --------------------------------------------------------------------------
+
+void TTTOOL::OnUndoBegin(int32_t) {
+  if (!commandsStored && canvas->glyph && canvas->glyph->instructionLength > 0) StoreCommands();
+  DiscardTestFont();
+  interpreter.commands.DeleteAll();
+}
+
+void TTTOOL::OnSuspend() {
+  if (canvas->glyph && canvas->glyph->instructionLength > 0) StoreCommands();
+  commandsStored = 1;
+}
+
+void TTTOOL::StoreCommands() {
+  if (GLYPH* g = canvas->glyph) interpreter.SaveProgram(g);
+}
+
+void TTTOOL::OnGlyphChanged() {
+  Restart(true);
+  canvas->Invalidate();
+}
+
+void TTTOOL::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
+  if (canvas->glyph && key == 0x30) CycleMode(false);
+}
+
+void TTTOOL::ShowToolPanel(int32_t show) {
+  if (parent) parent->ShowToolPanel(show);
+}
+
+bool TTTOOL::GetExtent(__RECT<long>* box) {
+  GLYPH* g = canvas->glyph;
+  if (!g || !box) return false;
+  __RECT<short> r;
+  g->GetBoxWithComponents(ToolDrawParams(canvas), &r, canvas->font ? canvas->font->glyphs : nullptr, 0.0, 0);
+  const int advance = PackedX(g->GetAdvance(0, nullptr));
+  box->left = std::min<long>({r.left, 0, advance});
+  box->right = std::max<long>({r.right, 0, advance});
+  box->top = std::max<long>(r.top, 0);
+  box->bottom = std::min<long>(r.bottom, 0);
+  if (g->nodeCount == 0 && !(g->components && g->components->count)) {
+    box->top = box->bottom = 0;
+  }
+  return true;
+}
+
+void TTTOOL::InvalidateEdges(int32_t) {
+  if (!canvas->glyph || !canvas->font) return;
+  canvas->Invalidate();
+}
+
+void TTTOOL::ChooseCursor() {
+  const ModeRow* row = FindMode(mode);
+  cursorId = row ? row->cursor : kAlignCursor;
+}
+
+const char* TTTOOL::GetStatusKey() {
+  switch (mode) {
+    case kTthModeSingle:
+      return startPoint < 0 ? "IDS_TTHS_SINGLELINK_1" : "IDS_TTHS_SINGLELINK_2";
+    case kTthModeDouble:
+      return startPoint < 0 ? "IDS_TTHS_DOUBLELINK_1" : "IDS_TTHS_DOUBLELINK_2";
+    case kTthModeInterpolate:
+      return startPoint < 0    ? "IDS_TTHS_INTERPOLATE_1"
+             : secondPoint < 0 ? "IDS_TTHS_INTERPOLATE_2"
+                               : "IDS_TTHS_INTERPOLATE_3";
+    default: {
+      const ModeRow* row = FindMode(mode);
+      return row ? row->status : "IDS_TTHS_ALIGN";
+    }
+  }
+}
+
+void TTTOOL::SetMode(uint32_t newMode) {
+  if (newMode == kTthModeBitmap && mode != kTthModeBitmap) modeBeforeBitmap = mode;
+  mode = newMode;
+  startPoint = secondPoint = -1;
+  ChooseCursor();
+  RefreshCursor();
+  ShowStatusKey(GetStatusKey());
+}
+
+bool TTTOOL::CycleMode(bool backwards) {
+  if (!canvas->glyph) return false;
+  constexpr int n = int(sizeof kModeCycle / sizeof kModeCycle[0]);
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (kModeCycle[i] == mode) at = i;
+  if (mode == kTthModeBitmap) {
+    SetMode(kTthModeAlign);
+    canvas->Invalidate();
+  } else if (at >= 0) {
+    SetMode(kModeCycle[(at + (backwards ? n - 1 : 1)) % n]);
+  }
+  return true;
+}
+
+void TTTOOL::SetDirection(int32_t direction) {
+  TTTOOLSTATE& state = TheTTToolState();
+  if (state.direction == direction) return;
+  std::swap(stemChoice, otherStemChoice);
+  state.direction = direction;
+  canvas->Invalidate();
+}
+
+void TTTOOL::GetModeState(uint32_t id, bool* enabled, bool* checked) {
+  bool on = true, check = false;
+  const bool horizontal = Direction() == 1;
+  switch (id) {
+    case ID_TTH_IMAGE:
+      check = showRaster;
+      break;
+    case ID_TTH_GRID:
+      check = showGrid;
+      break;
+    case ID_TTH_CENTER:
+      check = showPixelCentres;
+      break;
+    case ID_TTH_NUMBERS:
+      check = showNumbers;
+      break;
+    case ID_TTH_OUTLINE:
+      check = showOutline;
+      break;
+    case ID_TTH_PROGRAM:
+    case ID_TTH_PREVIEW:
+      // Their panels come with the tool's panels; until then they are off.
+      on = false;
+      break;
+    case kTthModeAlign:
+    case kTthModeSingle:
+    case kTthModeDouble:
+    case kTthModeInterpolate:
+    case kTthModeMiddleDelta:
+    case kTthModeFinalDelta:
+    case kTthModeBitmap:
+      check = id == mode;
+      break;
+    case ID_TTH_VERTICAL_MODE:
+      on = horizontal;
+      check = !horizontal;
+      break;
+    case ID_TTH_HORIZONTAL_MODE:
+      on = !horizontal;
+      check = horizontal;
+      break;
+    default:
+      on = false;
+      break;
+  }
+  if (enabled) *enabled = on;
+  if (checked) *checked = check;
+}
+
+void TTTOOL::GetOptionState(uint32_t id, bool* enabled, bool* checked) {
+  bool on = false;
+  switch (id) {
+    case ID_TTH_VIEW_PPMUP:
+    case ID_TTH_VIEW_PPMDOWN:
+    case ID_TTH_IMPORT_BITMAPS:
+      on = true;
+      break;
+    default:
+      break;
+  }
+  if (enabled) *enabled = on;
+  if (checked) *checked = false;
+}
+
+bool TTTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t) {
+  if (id == 33805 || id == 33806) {
+    SetPPM(interpreter.ppm + (id == 33806 ? 1 : -1));
+    return true;
+  }
+  return false;
+}
+
+bool TTTOOL::GetFrameCommandState(uint32_t id, bool* enabled, bool* checked) {
+  if (id != 33805 && id != 33806) return false;
+  if (enabled) *enabled = true;
+  if (checked) *checked = false;
+  return true;
+}
+
+void TTTOOL::OnCommand(uint32_t id, int32_t) {
+  switch (id) {
+    case ID_TTH_IMAGE:
+      showRaster = !showRaster;
+      break;
+    case ID_TTH_GRID:
+      showGrid = !showGrid;
+      break;
+    case ID_TTH_CENTER:
+      showPixelCentres = !showPixelCentres;
+      break;
+    case ID_TTH_NUMBERS:
+      showNumbers = !showNumbers;
+      break;
+    case ID_TTH_OUTLINE:
+      showOutline = !showOutline;
+      break;
+    case kTthModeAlign:
+    case kTthModeSingle:
+    case kTthModeDouble:
+    case kTthModeInterpolate:
+    case kTthModeMiddleDelta:
+    case kTthModeFinalDelta:
+    case kTthModeBitmap:
+      SetMode(id);
+      break;
+    case ID_TTH_VERTICAL_MODE:
+      SetDirection(0);
+      break;
+    case ID_TTH_HORIZONTAL_MODE:
+      SetDirection(1);
+      break;
+    case ID_TTH_VIEW_PPMUP:
+    case ID_TTH_VIEW_PPMDOWN:
+      SetPPM(interpreter.ppm + (id == ID_TTH_VIEW_PPMUP ? 1 : -1));
+      break;
+    case ID_TTH_IMPORT_BITMAPS:
+      RunImportBitmaps();
+      break;
+    default:
+      return;
+  }
+  canvas->Invalidate();
+}
+
+void TTTOOL::ShowContextMenu(uint32_t point) {
+  lastMenu = TOOLMENUREQUEST{point, 0, 26108, 0};
+  ToolSendToFrame(canvas, kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&lastMenu));
+}
+
+// ---- Points and gestures ----------------------------------------------------------------------
+
+double TTTOOL::UnitsOf64(int32_t v) const {
+  const int p = std::max(interpreter.ppm, 1);
+  return double(v) * interpreter.upm / p / 64.0;
+}
+
+LONGPOINT TTTOOL::PointToDevice(int32_t x64, int32_t y64) const {
+  const int32_t x = int32_t(std::lround(UnitsOf64(x64))) + interpreter.ZeroX();
+  const int32_t y = int32_t(std::lround(UnitsOf64(y64))) + interpreter.ZeroY();
+  return canvas->viewMap.ToDeviceXY(x, y);
+}
+
+void TTTOOL::AddCommands(const std::vector<TTH_BASIC_COMMAND*>& made) {
+  GLYPH* g = canvas->glyph;
+  if (made.empty() || !g) return;
+  ToolWillChange(canvas, 0);
+  for (TTH_BASIC_COMMAND* c : made) interpreter.Append(c);
+  interpreter.SaveProgram(g);
+  ToolChanged(canvas);
+  Update(-1, true, true);
+}
+
+void TTTOOL::OnLButtonDown(uint32_t, uint32_t point) {
+  if (!ready || !canvas->glyph) return;
+  const int32_t problem = HitProblemMarker(point);
+  if (problem >= 0) {
+    ShowMessageAt(point, interpreter.problems[size_t(problem)].id);
+    return;
+  }
+  pressPoint_ = HitPoint(point);
+  pressCanvas_ = point;
+  tracking = pressPoint_ >= 0 && mode != kTthModeAlign;
+  if (pressPoint_ >= 0 && mode != kTthModeAlign) startPoint = pressPoint_;
+}
+
+void TTTOOL::OnMouseMove(uint32_t, uint32_t point) {
+  if (!ready) return;
+  const int32_t hit = HitPoint(point);
+  if (hit != targetPoint) {
+    targetPoint = hit;
+    canvas->Invalidate();
+  }
+}
+
+void TTTOOL::OnLButtonUp(uint32_t, uint32_t point) {
+  if (!ready || !canvas->glyph) return;
+  tracking = 0;
+  const int32_t from = pressPoint_;
+  const int32_t to = HitPoint(point);
+  pressPoint_ = -1;
+  if (from < 0) {
+    startPoint = -1;
+    return;
+  }
+  const bool horizontal = Direction() == 1;
+  const int axis = horizontal ? 0 : 1;
+  auto coordinate = [&](int p) {
+    const TTH_POINT& q = interpreter.baseOutline[size_t(p)];
+    return (axis == 0 ? q.x : q.y) / 64;
+  };
+  // An align of a point: to a zone when vertical and the point lies in one,
+  // else to the grid by the default rounding.
+  auto alignOf = [&](int p) -> TTH_BASIC_COMMAND* {
+    if (!horizontal) {
+      const int y = coordinate(p);
+      for (size_t z = 0; z < interpreter.baseBottomZones.size(); ++z) {
+        const TTH_ZONE& zone = interpreter.baseBottomZones[z];
+        if (y <= zone.position && y >= zone.position - zone.width) return new TTH_COMMAND_ALIGNBOTTOM(p, int(z));
+      }
+      for (size_t z = 0; z < interpreter.baseTopZones.size(); ++z) {
+        const TTH_ZONE& zone = interpreter.baseTopZones[z];
+        if (y >= zone.position && y <= zone.position + zone.width) return new TTH_COMMAND_ALIGNTOP(p, int(z));
+      }
+      return new TTH_COMMAND_ALIGNV(p, alignType);
+    }
+    return new TTH_COMMAND_ALIGNH(p, alignType);
+  };
+  std::vector<TTH_BASIC_COMMAND*> made;
+  switch (mode) {
+    case kTthModeAlign:
+      if (to == from && interpreter.FindAlign(horizontal, from) < 0 &&
+          interpreter.FindMover(horizontal ? 1 : 0, -1, from) < 0)
+        made.push_back(alignOf(from));
+      break;
+    case kTthModeSingle:
+    case kTthModeDouble: {
+      if (to < 0 || to == from) break;
+      const int stem = stemChoice == -2 ? interpreter.MatchStem(std::abs(coordinate(to) - coordinate(from)), horizontal)
+                                        : stemChoice;
+      const int usedStem = stem >= 0 ? stem : (roundNoStem ? -2 : -1);
+      if (mode == kTthModeSingle) {
+        // The start is placed first when nothing places it yet.
+        if (interpreter.FindMover(horizontal ? 1 : 0, -1, from) < 0) made.push_back(alignOf(from));
+        const int rounding = roundDestination ? 0 : -1;
+        made.push_back(horizontal
+                           ? static_cast<TTH_BASIC_COMMAND*>(new TTH_COMMAND_SINGLELINKH(from, to, usedStem, rounding))
+                           : new TTH_COMMAND_SINGLELINKV(from, to, usedStem, rounding));
+      } else {
+        made.push_back(horizontal ? static_cast<TTH_BASIC_COMMAND*>(new TTH_COMMAND_DOUBLELINKH(from, to, usedStem))
+                                  : new TTH_COMMAND_DOUBLELINKV(from, to, usedStem));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  startPoint = -1;
+  AddCommands(made);
+  canvas->Invalidate();
+}
+
+void TTTOOL::OnRButtonDown(uint32_t, uint32_t point) {
+  if (!ready) return;
+  hotPoint = HitPoint(point);
+  ShowContextMenu(point);
+}
+
+void RegisterHintingTool() { RegisterToolMaker(ToolMakerKind::kTrueType, MakeTrueTypeTool); }
