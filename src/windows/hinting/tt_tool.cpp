@@ -135,7 +135,8 @@ void TTTOOL::Restart(bool ask) {
   commandsStored = 0;
   targetPoint = startPoint = secondPoint = hotPoint = hotPoint2 = -1;
   hotCommand = hotCommand2 = listCommand = currentZone = -1;
-  pressPoint_ = -1;
+  dragZone = hotZone = -1;
+  deltaDragMoved = zoneDragMoved = 0;
   interpreter.value1 = interpreter.value2 = 0;
   interpreter.commands.DeleteAll();
   interpreter.Attach(canvas->glyph, canvas->font);
@@ -452,21 +453,142 @@ void TTTOOL::AddCommands(const std::vector<TTH_BASIC_COMMAND*>& made) {
   Update(-1, true, true);
 }
 
-void TTTOOL::OnLButtonDown(uint32_t, uint32_t point) {
-  if (!ready || !canvas->glyph) return;
-  const int32_t problem = HitProblemMarker(point);
-  if (problem >= 0) {
-    ShowMessageAt(point, interpreter.problems[size_t(problem)].id);
-    return;
-  }
-  pressPoint_ = HitPoint(point);
-  pressCanvas_ = point;
-  tracking = pressPoint_ >= 0 && mode != kTthModeAlign;
-  if (pressPoint_ >= 0 && mode != kTthModeAlign) startPoint = pressPoint_;
+LONGPOINT TTTOOL::FontPointOf(uint32_t point) const {
+  LONGPOINT f = canvas->viewMap.ToFontXY(CanvasH(point), CanvasV(point));
+  f.x -= interpreter.ZeroX();
+  f.y -= interpreter.ZeroY();
+  return f;
 }
 
-void TTTOOL::OnMouseMove(uint32_t, uint32_t point) {
+TTH_BASIC_COMMAND* TTTOOL::AlignFor(int32_t p, bool gridOnly) const {
+  if (Direction() == 1) return new TTH_COMMAND_ALIGNH(p, alignType);
+  if (!gridOnly) {
+    const int zone = interpreter.FindZone(interpreter.baseOutline[size_t(p)].y / 64);
+    const int bottoms = int(interpreter.baseBottomZones.size());
+    if (zone >= 0 && zone < bottoms) return new TTH_COMMAND_ALIGNBOTTOM(p, zone);
+    if (zone >= bottoms) return new TTH_COMMAND_ALIGNTOP(p, zone - bottoms);
+  }
+  return new TTH_COMMAND_ALIGNV(p, alignType);
+}
+
+void TTTOOL::SetZoneDeltas(int32_t zone, int32_t delta) {
+  FONT* font = canvas->font;
+  if (!font || zone < 0 || !canvas->glyph) return;
+  // The zone deltas are the font's; the change is announced like the
+  // glyph's own, so that the font is marked and the windows follow.
+  ToolWillChange(canvas, 0);
+  EXARRAY<TTINFO_DELTARECORD>& list = font->ttInfo.zone_deltas;
+  for (int size = deltaFirst; size <= deltaLast; ++size) {
+    int at = -1;
+    for (int i = 0; i < list.count && at < 0; ++i)
+      if (list.data[i].zone == zone && list.data[i].ppem == size) at = i;
+    if (delta == 0) {
+      if (at >= 0) list.RemoveAt(at, 1);
+    } else if (at >= 0) {
+      list.data[at].delta = int16_t(delta);
+    } else {
+      TTINFO_DELTARECORD* d = list.GetAt(list.count);
+      d->zone = uint16_t(zone);
+      d->ppem = uint16_t(size);
+      d->delta = int16_t(delta);
+    }
+  }
+  ToolChanged(canvas);
+  Update(-1, true, true);
+}
+
+int32_t TTTOOL::ZoneDeltaAt(int32_t zone, int32_t size) const {
+  const FONT* font = canvas->font;
+  if (!font) return 0;
+  const EXARRAY<TTINFO_DELTARECORD>& list = font->ttInfo.zone_deltas;
+  for (int i = 0; i < list.count; ++i)
+    if (list.data[i].zone == zone && list.data[i].ppem == size) return list.data[i].delta;
+  return 0;
+}
+
+void TTTOOL::OnLButtonDown(uint32_t, uint32_t point) {
+  if (!ready || !canvas->glyph || tracking) return;
+  pressCanvas_ = point;
+  dragZone = -1;
+  if (mode == kTthModeBitmap) return;
+  // The second stage of an interpolation: the point to interpolate.
+  if (mode == kTthModeInterpolate && secondPoint >= 0) {
+    targetPoint = HitPoint(point);
+    tracking = 1;
+    return;
+  }
+  const int32_t hit = HitPoint(point);
+  if (hit < 0) {
+    const int32_t zone = HitZoneMarker(point);
+    if (zone >= 0) {
+      dragZone = currentZone = zone;
+      zoneDragMoved = 0;
+      zoneDelta = 0;
+      tracking = 1;
+      canvas->Invalidate();
+      return;
+    }
+    const int32_t problem = HitProblemMarker(point);
+    if (problem >= 0) {
+      ShowMessageAt(point, interpreter.problems[size_t(problem)].id);
+      return;
+    }
+    const int zoneAt = interpreter.FindZone(int(FontPointOf(point).y));
+    if (zoneAt >= 0) {
+      currentZone = zoneAt;
+      canvas->Invalidate();
+    }
+    return;
+  }
+  tracking = 1;
+  targetPoint = startPoint = hit;
+  if (mode == kTthModeMiddleDelta || mode == kTthModeFinalDelta) {
+    deltaDragMoved = 0;
+    deltaDragX = deltaDragY = 0;
+    startPoint = -1;
+  } else if (mode == kTthModeAlign) {
+    startPoint = -1;
+  }
+  canvas->Invalidate();
+}
+
+void TTTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
   if (!ready) return;
+  if (!tracking) {
+    // The hover: the point under the mouse is highlighted.
+    const int32_t hit = HitPoint(point);
+    if (hit != hotPoint) {
+      hotPoint = hit;
+      canvas->Invalidate();
+    }
+    return;
+  }
+  const double s = double(interpreter.upm) / std::max(interpreter.ppm, 1);
+  const LONGPOINT f = FontPointOf(point);
+  const bool farEnough =
+      std::hypot(double(CanvasH(point) - CanvasH(pressCanvas_)), double(CanvasV(point) - CanvasV(pressCanvas_))) > 3.0;
+  if (dragZone >= 0) {
+    if (!zoneDragMoved && !farEnough) return;
+    zoneDragMoved = 1;
+    const int bottoms = int(interpreter.baseBottomZones.size());
+    const int position = dragZone < bottoms ? interpreter.baseBottomZones[size_t(dragZone)].position
+                                            : interpreter.baseTopZones[size_t(dragZone - bottoms)].position;
+    zoneDelta = std::clamp(int32_t(std::ceil((f.y - position) * 8 / s - 0.5)), -8, 8);
+    canvas->Invalidate();
+    return;
+  }
+  if (mode == kTthModeMiddleDelta || mode == kTthModeFinalDelta) {
+    if (targetPoint < 0 || (!deltaDragMoved && !farEnough)) return;
+    deltaDragMoved = 1;
+    const TTH_POINT& p = Points()[size_t(targetPoint)];
+    deltaDragX = std::clamp(int32_t(std::ceil(8 / s * (f.x - UnitsOf64(p.x)) - 0.5)), -8, 8);
+    deltaDragY = std::clamp(int32_t(std::ceil(8 / s * (f.y - UnitsOf64(p.y)) - 0.5)), -8, 8);
+    const bool shift = (flags & kToolShiftKey) != 0;
+    if (shift == (AfxGetOptionsOrDefaults().TTToolReverseShift == 0)) (Direction() == 0 ? deltaDragX : deltaDragY) = 0;
+    canvas->Invalidate();
+    return;
+  }
+  if (mode == kTthModeAlign) return;
   const int32_t hit = HitPoint(point);
   if (hit != targetPoint) {
     targetPoint = hit;
@@ -474,76 +596,128 @@ void TTTOOL::OnMouseMove(uint32_t, uint32_t point) {
   }
 }
 
-void TTTOOL::OnLButtonUp(uint32_t, uint32_t point) {
-  if (!ready || !canvas->glyph) return;
-  tracking = 0;
-  const int32_t from = pressPoint_;
-  const int32_t to = HitPoint(point);
-  pressPoint_ = -1;
-  if (from < 0) {
-    startPoint = -1;
+void TTTOOL::OnLButtonUp(uint32_t flags, uint32_t) {
+  if (!ready || !canvas->glyph || !tracking) return;
+  const bool horizontal = Direction() == 1;
+  const bool finalDelta = mode == kTthModeFinalDelta;
+  // The first stage of an interpolation: the two reference points.
+  if (mode == kTthModeInterpolate && secondPoint < 0 && targetPoint >= 0 && targetPoint != startPoint) {
+    secondPoint = targetPoint;
+    targetPoint = -1;
+    tracking = 0;
+    canvas->Invalidate();
     return;
   }
-  const bool horizontal = Direction() == 1;
-  const int axis = horizontal ? 0 : 1;
-  auto coordinate = [&](int p) {
-    const TTH_POINT& q = interpreter.baseOutline[size_t(p)];
-    return (axis == 0 ? q.x : q.y) / 64;
-  };
-  // An align of a point: to a zone when vertical and the point lies in one,
-  // else to the grid by the default rounding.
-  auto alignOf = [&](int p) -> TTH_BASIC_COMMAND* {
-    if (!horizontal) {
-      const int y = coordinate(p);
-      for (size_t z = 0; z < interpreter.baseBottomZones.size(); ++z) {
-        const TTH_ZONE& zone = interpreter.baseBottomZones[z];
-        if (y <= zone.position && y >= zone.position - zone.width) return new TTH_COMMAND_ALIGNBOTTOM(p, int(z));
-      }
-      for (size_t z = 0; z < interpreter.baseTopZones.size(); ++z) {
-        const TTH_ZONE& zone = interpreter.baseTopZones[z];
-        if (y >= zone.position && y <= zone.position + zone.width) return new TTH_COMMAND_ALIGNTOP(p, int(z));
-      }
-      return new TTH_COMMAND_ALIGNV(p, alignType);
-    }
-    return new TTH_COMMAND_ALIGNH(p, alignType);
+  tracking = 0;
+  if ((mode == kTthModeMiddleDelta || mode == kTthModeFinalDelta) && deltaDragMoved) {
+    const int32_t point = targetPoint;
+    deltaDragMoved = 0;
+    targetPoint = -1;
+    ToolWillChange(canvas, 0);
+    SetDelta(true, deltaDragX, point, finalDelta);
+    SetDelta(false, deltaDragY, point, finalDelta);
+    deltaValue = horizontal ? deltaDragX : deltaDragY;
+    interpreter.SaveProgram(canvas->glyph);
+    ToolChanged(canvas);
+    Update(-1, true, true);
+    return;
+  }
+  if (dragZone >= 0) {
+    const int32_t zone = dragZone;
+    const int32_t delta = zoneDragMoved ? zoneDelta : deltaValue;
+    if (zoneDragMoved) deltaValue = zoneDelta;
+    zoneDragMoved = 0;
+    dragZone = -1;
+    SetZoneDeltas(zone, delta);
+    return;
+  }
+  const int32_t target = targetPoint, start = startPoint, second = secondPoint;
+  targetPoint = startPoint = secondPoint = -1;
+  canvas->Invalidate();
+  if (target < 0) return;
+  const bool shift = (flags & kToolShiftKey) != 0, command = (flags & kToolCommandKey) != 0;
+  const int direction = horizontal ? 1 : 0;
+  auto stemFor = [&](int from, int to) {
+    if (shift) return -1;
+    if (stemChoice < -2) return -1;
+    if (stemChoice >= 0) return int(stemChoice);
+    const int axis = horizontal ? 0 : 1;
+    auto at = [&](int p) {
+      const TTH_POINT& q = interpreter.baseOutline[size_t(p)];
+      return (axis == 0 ? q.x : q.y) / 64;
+    };
+    return interpreter.MatchStem(std::abs(at(to) - at(from)), horizontal);
   };
   std::vector<TTH_BASIC_COMMAND*> made;
+  int replaced = -1;
   switch (mode) {
+    case kTthModeMiddleDelta:
+    case kTthModeFinalDelta:
+      // A click: the delta control's shift in the current direction.
+      ToolWillChange(canvas, 0);
+      SetDelta(horizontal, deltaValue, target, finalDelta);
+      interpreter.SaveProgram(canvas->glyph);
+      ToolChanged(canvas);
+      Update(-1, true, true);
+      return;
     case kTthModeAlign:
-      if (to == from && interpreter.FindAlign(horizontal, from) < 0 &&
-          interpreter.FindMover(horizontal ? 1 : 0, -1, from) < 0)
-        made.push_back(alignOf(from));
+      replaced = interpreter.FindAlign(horizontal, target);
+      made.push_back(AlignFor(target, shift));
       break;
-    case kTthModeSingle:
+    case kTthModeSingle: {
+      if (start < 0 || target == start) break;
+      int stem = stemFor(start, target);
+      if (!command && interpreter.FindMover(direction, -1, start) < 0 &&
+          (horizontal || interpreter.FindAlign(false, start) < 0))
+        made.push_back(AlignFor(start, false));
+      if (stem < 0) stem = roundNoStem ? -2 : -1;
+      const int rounding = roundDestination ? alignType : -1;
+      const bool fromOrigin = horizontal && command && start == int(interpreter.outline.size()) - 2;
+      if (horizontal)
+        made.push_back(fromOrigin ? new TTH_COMMAND_SINGLELINKH(start, target, -1, 0)
+                                  : new TTH_COMMAND_SINGLELINKH(start, target, stem, rounding));
+      else
+        made.push_back(new TTH_COMMAND_SINGLELINKV(start, target, stem, rounding));
+      break;
+    }
     case kTthModeDouble: {
-      if (to < 0 || to == from) break;
-      const int stem = stemChoice == -2 ? interpreter.MatchStem(std::abs(coordinate(to) - coordinate(from)), horizontal)
-                                        : stemChoice;
-      const int usedStem = stem >= 0 ? stem : (roundNoStem ? -2 : -1);
-      if (mode == kTthModeSingle) {
-        // The start is placed first when nothing places it yet.
-        if (interpreter.FindMover(horizontal ? 1 : 0, -1, from) < 0) made.push_back(alignOf(from));
-        const int rounding = roundDestination ? 0 : -1;
-        made.push_back(horizontal
-                           ? static_cast<TTH_BASIC_COMMAND*>(new TTH_COMMAND_SINGLELINKH(from, to, usedStem, rounding))
-                           : new TTH_COMMAND_SINGLELINKV(from, to, usedStem, rounding));
-      } else {
-        made.push_back(horizontal ? static_cast<TTH_BASIC_COMMAND*>(new TTH_COMMAND_DOUBLELINKH(from, to, usedStem))
-                                  : new TTH_COMMAND_DOUBLELINKV(from, to, usedStem));
-      }
+      if (start < 0 || target == start) break;
+      const int stem = stemFor(start, target);
+      made.push_back(horizontal ? static_cast<TTH_BASIC_COMMAND*>(new TTH_COMMAND_DOUBLELINKH(start, target, stem))
+                                : new TTH_COMMAND_DOUBLELINKV(start, target, stem));
+      break;
+    }
+    case kTthModeInterpolate: {
+      if (start < 0 || second < 0 || target == start || target == second) break;
+      const int rounding = roundDestination ? alignType : -1;
+      made.push_back(
+          horizontal ? static_cast<TTH_BASIC_COMMAND*>(new TTH_COMMAND_INTERPOLATEH(target, start, second, rounding))
+                     : new TTH_COMMAND_INTERPOLATEV(target, start, second, rounding));
       break;
     }
     default:
       break;
   }
-  startPoint = -1;
+  if (made.empty()) return;
+  // An align takes the place of the point's earlier one.
+  if (replaced >= 0 && made.size() == 1) {
+    ToolWillChange(canvas, 0);
+    delete interpreter.commands.data[replaced];
+    interpreter.commands.data[replaced] = made.front();
+    interpreter.SaveProgram(canvas->glyph);
+    ToolChanged(canvas);
+    Update(-1, true, true);
+    return;
+  }
   AddCommands(made);
-  canvas->Invalidate();
 }
 
 void TTTOOL::OnRButtonDown(uint32_t, uint32_t point) {
   if (!ready) return;
+  if (tracking || deltaDragMoved) return;
   hotPoint = HitPoint(point);
+  hotZone = HitZoneMarker(point);
+  hotZoneDelta = hotZone >= 0 ? ZoneDeltaAt(hotZone, interpreter.ppm) : 0;
   ShowContextMenu(point);
 }
 

@@ -159,6 +159,21 @@ class TTTOOL : public TOOL {
   int32_t ImportBitmapFile(const std::string& path, std::string* message);
   // The import command: the file chosen, imported, a failure shown.
   void RunImportBitmaps();
+  // The font point (minus the grid origin) of a canvas point.
+  LONGPOINT FontPointOf(uint32_t point) const;
+  // A new align of a point in the current direction: to the zone that
+  // holds it (vertical, unless `gridOnly`), else to the grid.
+  TTH_BASIC_COMMAND* AlignFor(int32_t point, bool gridOnly) const;
+  // The font's zone delta of a zone (bottom zones first) at each size of
+  // the delta range (0 removes it), as one announced change.
+  void SetZoneDeltas(int32_t zone, int32_t delta);
+  int32_t ZoneDeltaAt(int32_t zone, int32_t size) const;
+  // The gestures' state: a delta drag, a zone-delta drag, the context
+  // menu's zone; the delta control's value.
+  int32_t deltaDragMoved = 0, deltaDragX = 0, deltaDragY = 0;
+  int32_t dragZone = -1, zoneDragMoved = 0, zoneDelta = 0;
+  int32_t hotZone = -1, hotZoneDelta = 0;
+  int32_t deltaValue = 0;
   // The sizes new deltas are made for.
   int32_t deltaFirst = 12, deltaLast = 12;
 
@@ -211,7 +226,6 @@ class TTTOOL : public TOOL {
   // A new command made by a gesture, inside one glyph change.
   void AddCommands(const std::vector<TTH_BASIC_COMMAND*>& made);
   int32_t Direction() const;
-  int32_t pressPoint_ = -1;
   uint32_t pressCanvas_ = 0;
 };
 

@@ -18,6 +18,7 @@ namespace {
 constexpr COLORWORD kRasterColour = MakeColorWord(0xFF, 0xC8, 0xC8, 0xC8);
 constexpr COLORWORD kGridColour = MakeColorWord(0xFF, 0xE4, 0xE4, 0xF0);
 constexpr COLORWORD kZoneColour = MakeColorWord(0xFF, 0xDD, 0xEE, 0xFF);
+constexpr COLORWORD kZoneMarkerColour = MakeColorWord(0xFF, 0x30, 0x60, 0xC0);
 constexpr COLORWORD kOnColour = MakeColorWord(0xFF, 0x00, 0x00, 0xC0);
 constexpr COLORWORD kOffColour = MakeColorWord(0xFF, 0xC0, 0x40, 0x00);
 constexpr COLORWORD kOutlineColour = MakeColorWord(0xFF, 0x40, 0x40, 0x40);
@@ -49,6 +50,16 @@ void TTTOOL::DrawZones(AFXDC* dc) {
   };
   for (const TTH_ZONE& z : interpreter.baseBottomZones) band(z.position - z.width, z.position);
   for (const TTH_ZONE& z : interpreter.baseTopZones) band(z.position, z.position + z.width);
+  // The zone markers at the left edge, bottom zones first: where a press
+  // starts a zone-delta drag.
+  const int bottoms = int(interpreter.baseBottomZones.size());
+  const int count = bottoms + int(interpreter.baseTopZones.size());
+  for (int k = 0; k < count; ++k) {
+    const TTH_ZONE& z =
+        k < bottoms ? interpreter.baseBottomZones[size_t(k)] : interpreter.baseTopZones[size_t(k - bottoms)];
+    const int32_t x = client.left + 2 + 2 * k, y = int32_t(canvas->viewMap.ToDeviceY(z.position));
+    dc->FillSolidRect(RectLTRB(x - 1, y - 3, x + 2, y + 4), k == currentZone ? kHotColour : kZoneMarkerColour);
+  }
 }
 
 void TTTOOL::DrawRaster(AFXDC* dc) {
@@ -108,8 +119,8 @@ void TTTOOL::DrawPoints(AFXDC* dc) {
   for (int i = 0; i < count; ++i) {
     const LONGPOINT d = PointToDevice(points[size_t(i)].x, points[size_t(i)].y);
     const bool on = points[size_t(i)].type & 1;
-    const COLORWORD colour = i == targetPoint ? kHotColour : on ? kOnColour : kOffColour;
-    const int r = i == targetPoint ? 3 : 2;
+    const COLORWORD colour = i == targetPoint || i == hotPoint ? kHotColour : on ? kOnColour : kOffColour;
+    const int r = i == targetPoint || i == hotPoint ? 3 : 2;
     dc->FillSolidRect(RectLTRB(int32_t(d.x) - r, int32_t(d.y) - r, int32_t(d.x) + r + 1, int32_t(d.y) + r + 1), colour);
     if (showNumbers) {
       std::snprintf(number, sizeof number, "%d", i);

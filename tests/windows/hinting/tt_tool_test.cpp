@@ -472,6 +472,90 @@ TEST_F(TrueTypeToolTest, AProblemMarkerOpensItsMessageBesideIt) {
   EXPECT_EQ(tool->interpreter.commands.count, 2) << "the click made no command";
 }
 
+TEST_F(TrueTypeToolTest, InterpolationsAndDeltasComeFromTheirGestures) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  const HShape s = Shape();
+  const int bottom = NodeAt(s.leftStem[0], 0), top = NodeAt(s.leftStem[0], s.top);
+  const int bar = NodeAt(s.leftStem[1], s.bar[0]);
+  // Interpolation: a drag picks the two references, a click the point.
+  Command(kTthModeInterpolate);
+  DragNodes(bottom, top);
+  EXPECT_EQ(tool->interpreter.commands.count, 0);
+  EXPECT_EQ(tool->secondPoint, top);
+  const int steps = RecordedSteps();
+  Click(bar);
+  ASSERT_EQ(tool->interpreter.commands.count, 1);
+  const TTH_BASIC_COMMAND& c = *tool->interpreter.Command(0);
+  EXPECT_EQ(c.code, kTthInterpolateV);
+  EXPECT_EQ((std::vector<int>{c.params[0], c.params[1], c.params[2]}), (std::vector<int>{bar, bottom, top}));
+  EXPECT_EQ(RecordedSteps(), steps + 1);
+
+  // A middle delta dragged half a pixel up at 12 ppem.
+  Command(kTthModeMiddleDelta);
+  tool->SetPPM(12);
+  h.Run();
+  const double pixel = double(tool->interpreter.upm) / 12 * canvas->viewMap.scaleX;
+  const Point from = AtPoint(top);
+  Down(from);
+  Move(Point{int16_t(from.v - int(pixel / 4)), from.h});
+  Move(Point{int16_t(from.v - int(pixel / 2)), from.h});
+  Up(Point{int16_t(from.v - int(pixel / 2)), from.h});
+  h.Run();
+  int deltas = 0;
+  for (int i = 0; i < tool->interpreter.commands.count; ++i) {
+    const TTH_BASIC_COMMAND& d = *tool->interpreter.Command(i);
+    if (d.code != kTthMiddleDeltaV) continue;
+    ++deltas;
+    EXPECT_EQ(d.params[0], top);
+    EXPECT_NEAR(d.params[1], 4, 1);
+    EXPECT_EQ(d.params[2], 12);
+    EXPECT_EQ(d.params[3], 12);
+  }
+  EXPECT_EQ(deltas, 1);
+
+  // A release that makes nothing records nothing.
+  Command(kTthModeAlign);
+  const int before = RecordedSteps();
+  const Point empty = At(s.rightStem[1] + 150, s.top + 150);
+  Down(empty);
+  Up(empty);
+  h.Run();
+  EXPECT_EQ(RecordedSteps(), before);
+}
+
+TEST_F(TrueTypeToolTest, AZoneDeltaDragMovesTheSecondBottomZoneAtItsSize) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
+  TTINFO& tt = window->GetFont()->ttInfo;
+  ASSERT_GE(tt.bottom_zones.count, 1);
+  *tt.bottom_zones.GetAt(tt.bottom_zones.count) = TTZONE(-200, -185);
+  const int zone = tt.bottom_zones.count - 1;
+  ModalAnswers answers(h);
+  TTTOOL* tool = Choose(&answers, kReturn);
+  ASSERT_NE(tool, nullptr);
+  canvas->FitGlyph();
+  h.Run();
+  tool->SetPPM(12);
+  const int steps = RecordedSteps();
+  frame->told.clear();
+  // The zone's marker, dragged up by a third of a pixel.
+  const int16_t y = int16_t(canvas->viewMap.ToDeviceY(tool->interpreter.baseBottomZones[size_t(zone)].position));
+  const double pixel = double(tool->interpreter.upm) / 12 * canvas->viewMap.scaleX;
+  const Point marker = PaneGlobalPoint(canvas->GetPane(), 2 + 2 * zone, y);
+  ASSERT_EQ(tool->HitZoneMarker(PackCanvasPoint(2 + 2 * zone, y)), zone);
+  Down(marker);
+  Move(Point{int16_t(marker.v - 4), marker.h});
+  Move(Point{int16_t(marker.v - int(pixel / 3)), marker.h});
+  Up(Point{int16_t(marker.v - int(pixel / 3)), marker.h});
+  h.Run();
+  EXPECT_NEAR(tool->ZoneDeltaAt(zone, 12), 3, 1);
+  EXPECT_EQ(tool->ZoneDeltaAt(zone, 13), 0) << "only at its size";
+  EXPECT_EQ(tool->ZoneDeltaAt(0, 12), 0) << "only that zone";
+  EXPECT_EQ(RecordedSteps(), steps + 1) << "announced as a change";
+  EXPECT_FALSE(frame->told.empty());
+  EXPECT_NE(window->GetFont()->modified, 0);
+}
+
 // The test font's path only names it: a file that happens to be there is
 // never the program's to remove.
 TEST_F(TrueTypeToolTest, AFileAtTheTestFontPathSurvivesTheExports) {
