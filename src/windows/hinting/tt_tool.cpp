@@ -12,6 +12,7 @@
 #include "framework/afx_host.h"
 #include "framework/commands/command_ids.h"
 #include "framework/settings/options.h"
+#include "framework/settings/profile_store.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "geometry/contours/contour_direction.h"
@@ -26,6 +27,8 @@
 #include "tools/tool_messages.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/mini_frames.h"
+#include "windows/hinting/tt_options.h"
 
 namespace {
 
@@ -110,6 +113,7 @@ TTTOOL::TTTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   engine = FIE_CreateContext();
   uint8_t colour[6] = {0x28, 0, 0, 0, 0, 0};
   FIE_SetParameter(engine, FourCC("colr"), sizeof colour, colour);
+  CreateOptionsPanel();
   // The hinting toolbar, at its last place.
   if (CToolbarManager* manager = AfxGetToolbarManager()) manager->ShowToolbar(nullptr, kHintingToolbar, 129, true, 0);
 }
@@ -121,8 +125,73 @@ TTTOOL::~TTTOOL() {
   engine = nullptr;
   if (CToolbarManager* manager = AfxGetToolbarManager())
     if (CToolbarObject* bar = manager->FindToolbarObject(kHintingToolbar, 0, nullptr)) manager->CloseToolbar(bar, true);
+  // The panel's place is kept for the next tool.
+  if (optionsFrame && AfxIsLiveHost(optionsFrame)) {
+    Rect place;
+    optionsFrame->GetWindowRect(&place);
+    if (CProfileStore* store = AfxGetProfileStore()) {
+      store->WriteInt("General", "TTH_ContainerPosX", place.left);
+      store->WriteInt("General", "TTH_ContainerPosY", place.top);
+    }
+    optionsFrame->DestroyWindow();
+  }
+  optionsFrame = nullptr;
+  optionsPanel = nullptr;
   canvas->Invalidate();
   PostToMainWindow(kMsgToolDone, 0, 0);
+}
+
+void TTTOOL::CreateOptionsPanel() {
+  Rect view;
+  canvas->GetWindowRect(&view);
+  int32_t x = view.left, y = view.top + 40;
+  if (CProfileStore* store = AfxGetProfileStore()) {
+    x = store->GetInt("General", "TTH_ContainerPosX", x);
+    y = store->GetInt("General", "TTH_ContainerPosY", y);
+  }
+  ClampPanelPosition(&x, &y);
+  auto* frame = new CTTFrame;
+  auto* panel = new CTTH_Options(frame);
+  panel->owner = frameWindow;
+  panel->SetSize(interpreter.ppm);
+  panel->roundingType = alignType;
+  panel->roundDestination = roundDestination;
+  panel->roundWithoutStem = roundNoStem;
+  frame->content = panel;
+  frame->contentResource = kTthOptionsLayout;
+  frame->fixedWidth = kTthOptionsWidth;
+  frame->fixedHeight = kTthOptionsHeight;
+  const Rect place{int16_t(y), int16_t(x), int16_t(y + 60), int16_t(x + 120)};
+  if (!frame->Create(Text("IDS_TT_OPTIONS_PANEL").c_str(), 0x90C80100u, place, AfxGetMainWnd())) return;
+  optionsFrame = frame;
+  optionsPanel = panel;
+  // The frame embeds its content without starting it.
+  panel->SendMessage(WM_INITDIALOG, 0, 0);
+  optionsPos[0] = x;
+  optionsPos[1] = y;
+  frame->ShowWindow(8);
+  canvas->SetFocus();
+}
+
+void TTTOOL::ReadOptionsPanel() {
+  if (!optionsPanel) return;
+  optionsPanel->UpdateData(true);
+  deltaFirst = optionsPanel->deltaFirst;
+  deltaLast = optionsPanel->deltaLast;
+  deltaValue = optionsPanel->delta.value;
+  alignType = optionsPanel->roundingType;
+  roundDestination = optionsPanel->roundDestination;
+  roundNoStem = optionsPanel->roundWithoutStem;
+  stemChoice = optionsPanel->stemMode == 1 ? -1 : -2;
+}
+
+void TTTOOL::UpdateOptionsBitmap() {
+  if (!optionsPanel) return;
+  const int32_t stored = StoredBitmap(interpreter.ppm);
+  if (mode == kTthModeBitmap && stored >= 0)
+    optionsPanel->SetRaster(canvas->glyph->bitmaps.data[stored].image, 1);
+  else
+    optionsPanel->SetRaster(&raster, mode == kTthModeBitmap ? 0 : 1);
 }
 
 int32_t TTTOOL::Direction() const { return TheTTToolState().direction; }
@@ -223,6 +292,7 @@ void TTTOOL::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
 }
 
 void TTTOOL::ShowToolPanel(int32_t show) {
+  if (optionsFrame && AfxIsLiveHost(optionsFrame)) optionsFrame->ShowWindow(show ? 8 : 0);
   if (parent) parent->ShowToolPanel(show);
 }
 
@@ -419,6 +489,16 @@ void TTTOOL::OnCommand(uint32_t id, int32_t) {
     case ID_TTH_IMPORT_BITMAPS:
       RunImportBitmaps();
       break;
+    case kTthRoundingChanged:
+    case kTthStemChanged:
+      ReadOptionsPanel();
+      return;
+    case kTthSizeChanged:
+      if (optionsPanel) {
+        const int size = std::atoi(optionsPanel->sizeText.c_str());
+        if (size > 0) SetPPM(size);
+      }
+      return;
     default:
       return;
   }
@@ -598,6 +678,7 @@ void TTTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
 
 void TTTOOL::OnLButtonUp(uint32_t flags, uint32_t) {
   if (!ready || !canvas->glyph || !tracking) return;
+  ReadOptionsPanel();
   const bool horizontal = Direction() == 1;
   const bool finalDelta = mode == kTthModeFinalDelta;
   // The first stage of an interpolation: the two reference points.
@@ -617,6 +698,7 @@ void TTTOOL::OnLButtonUp(uint32_t flags, uint32_t) {
     SetDelta(true, deltaDragX, point, finalDelta);
     SetDelta(false, deltaDragY, point, finalDelta);
     deltaValue = horizontal ? deltaDragX : deltaDragY;
+    if (optionsPanel) optionsPanel->SetDelta(deltaValue);
     interpreter.SaveProgram(canvas->glyph);
     ToolChanged(canvas);
     Update(-1, true, true);
@@ -626,6 +708,7 @@ void TTTOOL::OnLButtonUp(uint32_t flags, uint32_t) {
     const int32_t zone = dragZone;
     const int32_t delta = zoneDragMoved ? zoneDelta : deltaValue;
     if (zoneDragMoved) deltaValue = zoneDelta;
+    if (zoneDragMoved && optionsPanel) optionsPanel->SetDelta(zoneDelta);
     zoneDragMoved = 0;
     dragZone = -1;
     SetZoneDeltas(zone, delta);

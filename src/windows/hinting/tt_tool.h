@@ -24,6 +24,8 @@
 #include "windows/glyphwindow/tool.h"
 
 class AFXHost;
+class CTTFrame;
+class CTTH_Options;
 class FONT;
 struct FIEContext;
 
@@ -59,6 +61,11 @@ class TTTOOL : public TOOL {
 
   AFXHost* frameWindow = nullptr;
   int32_t ready = 0;
+  // The options panel in its floating frame (owned), and where the frame
+  // stands on the screen.
+  CTTFrame* optionsFrame = nullptr;
+  CTTH_Options* optionsPanel = nullptr;
+  int32_t optionsPos[2] = {0, 0};
   TTH_INTERPRETER interpreter;
   int32_t showGrid = 1;
   int32_t showPixelCentres = 0;
@@ -174,6 +181,12 @@ class TTTOOL : public TOOL {
   int32_t dragZone = -1, zoneDragMoved = 0, zoneDelta = 0;
   int32_t hotZone = -1, hotZoneDelta = 0;
   int32_t deltaValue = 0;
+  // The options panel's bitmap: the raster, or in the bitmap mode the
+  // glyph's stored bitmap at this size when it has one.
+  void UpdateOptionsBitmap();
+  // Takes the delta range and shift, the stem choice and the rounding
+  // from the options panel.
+  void ReadOptionsPanel();
   // The sizes new deltas are made for.
   int32_t deltaFirst = 12, deltaLast = 12;
 
@@ -217,6 +230,7 @@ class TTTOOL : public TOOL {
   TOOLMENUREQUEST lastMenu;
 
  private:
+  void CreateOptionsPanel();
   void DrawRaster(AFXDC* dc);
   void DrawGrid(AFXDC* dc);
   void DrawZones(AFXDC* dc);

@@ -93,6 +93,7 @@ void TTTOOL::Update(int32_t newPpm, bool exportFont, bool refreshProgram) {
   interpreter.RunProgram(interpreter.ppm, false);
   interpreter.TestProgram();
   RenderRaster(&raster, rasterBox);
+  UpdateOptionsBitmap();
   canvas->Invalidate();
 }
 

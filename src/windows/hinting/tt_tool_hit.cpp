@@ -10,6 +10,7 @@
 #include "tools/tool_messages.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/shape_probe_dlg.h"
+#include "windows/hinting/tt_options.h"
 #include "windows/hinting/tt_tool.h"
 
 namespace {
@@ -225,4 +226,5 @@ void TTTOOL::SetPPM(int32_t size) {
   size = std::clamp(size, 2, 128);
   Update(size, false, false);
   deltaFirst = deltaLast = size;
+  if (optionsPanel) optionsPanel->SetSize(size);
 }

@@ -21,6 +21,7 @@
 #include "render/tth_raster.h"
 #include "support/edit_tool_window.h"
 #include "support/modal_answers.h"
+#include "windows/hinting/tt_options.h"
 
 namespace {
 
@@ -554,6 +555,63 @@ TEST_F(TrueTypeToolTest, AZoneDeltaDragMovesTheSecondBottomZoneAtItsSize) {
   EXPECT_EQ(RecordedSteps(), steps + 1) << "announced as a change";
   EXPECT_FALSE(frame->told.empty());
   EXPECT_NE(window->GetFont()->modified, 0);
+}
+
+TEST_F(TrueTypeToolTest, TheDeltaControlPicksShiftsByClickAndDragWithinItsRow) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  ASSERT_NE(tool->optionsPanel, nullptr);
+  CDeltaControl& delta = tool->optionsPanel->delta;
+  ASSERT_GT(delta.cellWidth, 0);
+  const Rect b = delta.bounds;
+  // Seventeen cells fit the width: the +8 cell ends inside the control.
+  EXPECT_LE(delta.CellRect(8).right, b.right);
+  EXPECT_EQ(delta.CellRect(-8).left, b.left);
+  struct Probe {
+    int x, y;
+    bool has;
+    int value;
+  };
+  const int w = delta.cellWidth, mid = (b.top + b.bottom) / 2;
+  const Probe probes[] = {{b.left, mid, true, -8},
+                          {b.left + 8 * w + 1, mid, true, 0},
+                          {b.left + 11 * w + 1, mid, true, 3},
+                          {b.right - 1, mid, true, 8},
+                          {b.right + 200, mid, true, 8},
+                          {b.left + 11 * w, b.top - 8, true, 3},
+                          {b.left + 11 * w, b.top - 9, false, 0},
+                          {b.left + 11 * w, b.bottom + 9, false, 0}};
+  for (const Probe& p : probes) {
+    int32_t v = 99;
+    EXPECT_EQ(delta.ValueAt(p.x, p.y, &v), p.has) << p.x << "," << p.y;
+    if (p.has) {
+      EXPECT_EQ(v, p.value) << p.x << "," << p.y;
+    }
+  }
+  // A click on the third cell right of 0, then a drag far below the row:
+  // back to the press's value; the panel shows the value and the tool
+  // takes it for its deltas.
+  auto at = [&](int x, int y) { return PaneGlobalPoint(delta.GetPane(), x, y); };
+  Down(at(b.left + 11 * w + w / 2, mid));
+  Up(at(b.left + 11 * w + w / 2, mid));
+  h.Run();
+  EXPECT_EQ(delta.value, 3);
+  EXPECT_STREQ(tool->optionsPanel->deltaText.c_str(), "3");
+  Down(at(b.left + 3 * w + w / 2, mid));
+  h.Run();
+  EXPECT_EQ(delta.value, -5);
+  Move(at(b.left + 1 * w, b.bottom + 40));
+  h.Run();
+  EXPECT_EQ(delta.value, 3) << "far below the row: the value the press found";
+  Move(at(b.left + 1 * w + w / 2, mid));
+  h.Run();
+  EXPECT_EQ(delta.value, -7);
+  Up(at(b.left + 1 * w + w / 2, mid));
+  h.Run();
+  tool->ReadOptionsPanel();
+  EXPECT_EQ(tool->deltaValue, -7);
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_options_panel.png").string());
 }
 
 // The test font's path only names it: a file that happens to be there is
