@@ -29,6 +29,7 @@
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/mini_frames.h"
 #include "windows/hinting/tt_options.h"
+#include "windows/hinting/tt_preview.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ TTTOOL::TTTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   uint8_t colour[6] = {0x28, 0, 0, 0, 0, 0};
   FIE_SetParameter(engine, FourCC("colr"), sizeof colour, colour);
   CreateOptionsPanel();
+  CreatePreviewPanel();
   // The hinting toolbar, at its last place.
   if (CToolbarManager* manager = AfxGetToolbarManager()) manager->ShowToolbar(nullptr, kHintingToolbar, 129, true, 0);
 }
@@ -137,6 +139,18 @@ TTTOOL::~TTTOOL() {
   }
   optionsFrame = nullptr;
   optionsPanel = nullptr;
+  if (previewFrame && AfxIsLiveHost(previewFrame)) {
+    Rect place;
+    previewFrame->GetWindowRect(&place);
+    if (CProfileStore* store = AfxGetProfileStore()) {
+      store->WriteInt("General", "TTH_PreviewPosX", place.left);
+      store->WriteInt("General", "TTH_PreviewPosY", place.top);
+      store->WriteInt("General", "TTH_PreviewShow", previewShown);
+    }
+    previewFrame->DestroyWindow();
+  }
+  previewFrame = nullptr;
+  previewPanel = nullptr;
   canvas->Invalidate();
   PostToMainWindow(kMsgToolDone, 0, 0);
 }
@@ -170,6 +184,40 @@ void TTTOOL::CreateOptionsPanel() {
   optionsPos[0] = x;
   optionsPos[1] = y;
   frame->ShowWindow(8);
+  canvas->SetFocus();
+}
+
+void TTTOOL::CreatePreviewPanel() {
+  Rect view;
+  canvas->GetWindowRect(&view);
+  int32_t x = view.left, y = view.top + 100;
+  if (CProfileStore* store = AfxGetProfileStore()) {
+    x = store->GetInt("General", "TTH_PreviewPosX", x);
+    y = store->GetInt("General", "TTH_PreviewPosY", y);
+    previewShown = store->GetInt("General", "TTH_PreviewShow", 0) != 0;
+  }
+  ClampPanelPosition(&x, &y);
+  auto* frame = new CTTFrame;
+  auto* panel = new CTTH_Preview(frame);
+  panel->owner = frameWindow;
+  frame->content = panel;
+  frame->contentResource = kTthPreviewLayout;
+  frame->fixedWidth = kTthPreviewWidth;
+  frame->fixedHeight = kTthPreviewHeight;
+  const Rect place{int16_t(y), int16_t(x), int16_t(y + 60), int16_t(x + 120)};
+  if (!frame->Create(Text("IDS_TT_PREVIEW_PANEL").c_str(), 0x80C80500u, place, AfxGetMainWnd())) return;
+  previewFrame = frame;
+  previewPanel = panel;
+  panel->SendMessage(WM_INITDIALOG, 0, 0);
+  if (previewShown) frame->ShowWindow(8);
+  canvas->SetFocus();
+}
+
+void TTTOOL::ShowPreview(bool show) {
+  if (!previewFrame || !AfxIsLiveHost(previewFrame)) return;
+  previewShown = show ? 1 : 0;
+  previewFrame->ShowWindow(show ? 8 : 0);
+  UpdatePreview();
   canvas->SetFocus();
 }
 
@@ -293,6 +341,7 @@ void TTTOOL::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
 
 void TTTOOL::ShowToolPanel(int32_t show) {
   if (optionsFrame && AfxIsLiveHost(optionsFrame)) optionsFrame->ShowWindow(show ? 8 : 0);
+  if (previewFrame && AfxIsLiveHost(previewFrame) && previewShown) previewFrame->ShowWindow(show ? 8 : 0);
   if (parent) parent->ShowToolPanel(show);
 }
 
@@ -391,9 +440,12 @@ void TTTOOL::GetModeState(uint32_t id, bool* enabled, bool* checked) {
       check = showOutline;
       break;
     case ID_TTH_PROGRAM:
-    case ID_TTH_PREVIEW:
-      // Their panels come with the tool's panels; until then they are off.
+      // The instruction listing comes later; until then it is off.
       on = false;
+      break;
+    case ID_TTH_PREVIEW:
+      on = previewFrame != nullptr;
+      check = previewShown;
       break;
     case kTthModeAlign:
     case kTthModeSingle:
@@ -489,6 +541,12 @@ void TTTOOL::OnCommand(uint32_t id, int32_t) {
     case ID_TTH_IMPORT_BITMAPS:
       RunImportBitmaps();
       break;
+    case ID_TTH_PREVIEW:
+      ShowPreview(!previewShown);
+      break;
+    case kTthSampleChanged:
+      Update(-1, true, false);
+      return;
     case kTthRoundingChanged:
     case kTthStemChanged:
       ReadOptionsPanel();

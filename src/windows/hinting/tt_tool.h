@@ -26,6 +26,7 @@
 class AFXHost;
 class CTTFrame;
 class CTTH_Options;
+class CTTH_Preview;
 class FONT;
 struct FIEContext;
 
@@ -43,6 +44,9 @@ enum : uint32_t {
 // How far a link's bend stands from the middle of its two points, in
 // pixels (right of a vertical link, above a horizontal one).
 inline constexpr int32_t kLinkBow = 12;
+
+// The preview's sample text changed: the test font is made again.
+inline constexpr uint32_t kTthSampleChanged = 40981;
 
 // What every hinting tool shares for the program run (never saved).
 struct TTTOOLSTATE {
@@ -66,6 +70,11 @@ class TTTOOL : public TOOL {
   CTTFrame* optionsFrame = nullptr;
   CTTH_Options* optionsPanel = nullptr;
   int32_t optionsPos[2] = {0, 0};
+  // The preview panel in its frame (owned), shown or not.
+  CTTFrame* previewFrame = nullptr;
+  CTTH_Preview* previewPanel = nullptr;
+  int32_t previewShown = 0;
+  std::vector<int32_t> sampleSlots;
   TTH_INTERPRETER interpreter;
   int32_t showGrid = 1;
   int32_t showPixelCentres = 0;
@@ -184,6 +193,9 @@ class TTTOOL : public TOOL {
   // The options panel's bitmap: the raster, or in the bitmap mode the
   // glyph's stored bitmap at this size when it has one.
   void UpdateOptionsBitmap();
+  // Hands the test font and the size to the preview and redraws it.
+  void UpdatePreview();
+  void ShowPreview(bool show);
   // Takes the delta range and shift, the stem choice and the rounding
   // from the options panel.
   void ReadOptionsPanel();
@@ -231,6 +243,7 @@ class TTTOOL : public TOOL {
 
  private:
   void CreateOptionsPanel();
+  void CreatePreviewPanel();
   void DrawRaster(AFXDC* dc);
   void DrawGrid(AFXDC* dc);
   void DrawZones(AFXDC* dc);
@@ -251,8 +264,10 @@ extern std::string hintingSampleText;
 // sample text (at most 32) and the components of both, with the glyphs'
 // commands compiled, built into `file` under the family name given (the
 // font's own comes back afterwards). Answers the export's result.
+// `slots`, when given, receives for each sample glyph its place among the
+// glyphs after the first two.
 uint32_t BuildHintingTestFont(FONT* font, int32_t glyphIndex, const std::string& sampleText, const std::string& family,
-                              vx::TTF_FILE_RAM* file);
+                              vx::TTF_FILE_RAM* file, std::vector<int32_t>* slots = nullptr);
 // Hands the built font to the engine of a scaler code ('atsu', 'mssc',
 // 'msct', 'free'; other codes read as 'free'); false when refused.
 bool LoadHintingTestFont(FIEContext* engine, const vx::TTF_FILE_RAM& file, uint32_t scaler);

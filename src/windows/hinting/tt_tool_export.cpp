@@ -22,6 +22,7 @@
 #include "render/engines/fie_context.h"
 #include "render/tth_raster.h"
 #include "windows/glyphwindow/edit_wnd.h"
+#include "windows/hinting/tt_preview.h"
 #include "windows/hinting/tt_tool.h"
 
 std::string hintingSampleText = "H@Ox@o";
@@ -77,6 +78,16 @@ void CollectComponents(const FONT* font, int32_t glyph, std::vector<int32_t>* li
 
 }  // namespace
 
+void TTTOOL::UpdatePreview() {
+  if (!previewPanel) return;
+  CTTH_Installed& area = previewPanel->area;
+  area.engineContext = engine;
+  area.installedFontName = testFontReady ? testFontName : std::string();
+  area.sampleSlots = sampleSlots;
+  area.currentPPM = interpreter.ppm;
+  area.Invalidate();
+}
+
 void TTTOOL::Update(int32_t newPpm, bool exportFont, bool refreshProgram) {
   (void)refreshProgram;
   if (exportFont) ExportTestFont();
@@ -94,11 +105,13 @@ void TTTOOL::Update(int32_t newPpm, bool exportFont, bool refreshProgram) {
   interpreter.TestProgram();
   RenderRaster(&raster, rasterBox);
   UpdateOptionsBitmap();
+  UpdatePreview();
   canvas->Invalidate();
 }
 
 void TTTOOL::DiscardTestFont() {
   if (engine) FIE_ResetEngine(engine);
+  if (previewPanel) previewPanel->area.installedFontName.clear();
   testFontFile.reset();
   // The path only names the font: nothing was written there, so nothing
   // is removed there either.
@@ -106,7 +119,8 @@ void TTTOOL::DiscardTestFont() {
 }
 
 uint32_t BuildHintingTestFont(FONT* font, int32_t glyphIndex, const std::string& sampleText, const std::string& family,
-                              vx::TTF_FILE_RAM* file) {
+                              vx::TTF_FILE_RAM* file, std::vector<int32_t>* slots) {
+  if (slots) slots->clear();
   if (!font || glyphIndex < 0 || glyphIndex >= font->GlyphCount() || !file || !file->IsOK()) return vx::kTTENoOutput;
   // The glyph list: 0, the glyph, then the components and sample glyphs.
   std::vector<int32_t> collected;
@@ -115,7 +129,9 @@ uint32_t BuildHintingTestFont(FONT* font, int32_t glyphIndex, const std::string&
   const int count = std::min(font->ParseGlyphText8(sample, 64, sampleText.c_str(), nullptr, glyphIndex), 32);
   for (int k = 0; k < count; ++k) {
     if (sample[k] < 0) continue;
-    if (std::find(collected.begin(), collected.end(), sample[k]) == collected.end()) collected.push_back(sample[k]);
+    auto at = std::find(collected.begin(), collected.end(), sample[k]);
+    if (slots) slots->push_back(int32_t(at - collected.begin()));
+    if (at == collected.end()) collected.push_back(sample[k]);
     CollectComponents(font, sample[k], &collected);
   }
   std::vector<int32_t> list;
@@ -240,14 +256,15 @@ int32_t TTTOOL::ExportTestFont() {
   bool ok = false;
   testFontFile = std::make_unique<vx::TTF_FILE_RAM>(65536);
   if (!failExportForTests && canvas->glyph &&
-      BuildHintingTestFont(canvas->font, canvas->glyphIndex, hintingSampleText, testFontName, testFontFile.get()) ==
-          vx::kTTEOk)
+      BuildHintingTestFont(canvas->font, canvas->glyphIndex, hintingSampleText, testFontName, testFontFile.get(),
+                           &sampleSlots) == vx::kTTEOk)
     ok = LoadHintingTestFont(engine, *testFontFile, AfxGetOptionsOrDefaults().TTFScaler);
   if (!ok) {
     testFontFile.reset();
     ++exportsFailed;
   }
   testFontReady = ok ? 1 : 0;
+  UpdatePreview();
   return ok ? 0 : 1;
 }
 

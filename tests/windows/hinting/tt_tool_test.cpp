@@ -22,6 +22,7 @@
 #include "support/edit_tool_window.h"
 #include "support/modal_answers.h"
 #include "windows/hinting/tt_options.h"
+#include "windows/hinting/tt_preview.h"
 
 namespace {
 
@@ -612,6 +613,80 @@ TEST_F(TrueTypeToolTest, TheDeltaControlPicksShiftsByClickAndDragWithinItsRow) {
   EXPECT_EQ(tool->deltaValue, -7);
   if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
     h.screen->Screenshot((std::filesystem::path(folder) / "tt_options_panel.png").string());
+}
+
+TEST(HintingSamples, LinesEndInCrLfOrBothAndTheFileRoundTrips) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"H@Ox@o\rAV\nTo\r\nxyz", {"H@Ox@o", "AV", "To", "xyz"}},
+      {"\n\n\rone\n\r\r\ntwo\r\n", {"one", "two"}},
+      {"", {}},
+      {std::string(2500, 'a'), {std::string(1024, 'a'), std::string(1024, 'a'), std::string(452, 'a')}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitSampleLines(c.bytes), c.lines) << c.bytes.substr(0, 20);
+  EXPECT_EQ(JoinSampleLines("To", {"H@Ox@o", "To", "AV"}), "To\nH@Ox@o\nAV");
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vx-samples-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "hinting.txt").string();
+  std::string error;
+  ASSERT_TRUE(SaveSampleFile(path, JoinSampleLines("H@Ox@o", {"AV", "To"}), &error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(SplitSampleLines(back), (std::vector<std::string>{"H@Ox@o", "AV", "To"}));
+  // A file that cannot be written is reported; the old one stays.
+  EXPECT_FALSE(SaveSampleFile((dir / "missing" / "hinting.txt").string(), "x", &error));
+  EXPECT_FALSE(error.empty());
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(TrueTypeToolTest, ThePreviewShowsTheSampleLineAndALabelledWaterfall) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  ASSERT_NE(tool->previewPanel, nullptr);
+  EXPECT_EQ(hintingSampleText, "H@Ox@o");
+  EXPECT_EQ(tool->previewShown, 0) << "hidden until asked for";
+  Command(ID_TTH_PREVIEW);
+  EXPECT_EQ(tool->previewShown, 1);
+  CTTH_Installed& area = tool->previewPanel->area;
+  area.Invalidate();
+  h.Run();
+  EXPECT_FALSE(area.installedFontName.empty());
+  // Six sample glyphs, each further right than the one before.
+  ASSERT_EQ(area.sampleX.size(), 7u);
+  for (size_t i = 1; i < area.sampleX.size(); ++i) EXPECT_GT(area.sampleX[i], area.sampleX[i - 1]) << i;
+  ASSERT_EQ(area.columnX.size(), area.ppmList.size() + 1);
+  EXPECT_GT(area.columnX.back(), 2);
+  // Ink in the sample line and in the first waterfall column.
+  Rect client;
+  area.GetClientRect(&client);
+  auto inkIn = [&](int x0, int y0, int x1, int y1) {
+    int ink = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const Point p = PaneGlobalPoint(area.GetPane(), x, y);
+        ink += (h.PixelAt(p.h, p.v) & 0xFFFFFF) == 0;
+      }
+    return ink;
+  };
+  EXPECT_GT(inkIn(area.sampleX[0], 20, area.sampleX[6], 36), 20);
+  EXPECT_GT(inkIn(area.columnX[0], 50, area.columnX[1], 71), 0);
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_preview.png").string());
+
+  // Every size from 1 to 255: the columns stay within their list.
+  std::strcpy(AfxGetOptions()->PreviewPPMs, "0-255");
+  area.ReadSizes();
+  EXPECT_EQ(area.ppmList.size(), 255u);
+  EXPECT_EQ(area.columnX.size(), 256u);
+  area.Invalidate();
+  h.Run();
+  EXPECT_EQ(area.columnX.size(), 256u);
+  Command(ID_TTH_PREVIEW);
+  EXPECT_EQ(tool->previewShown, 0);
 }
 
 // The test font's path only names it: a file that happens to be there is
