@@ -14,7 +14,6 @@
 #include "graphics/gdi_objects.h"
 #include "platform/bundle.h"
 #include "platform/qd_color.h"
-#include "platform/safe_file.h"
 #include "render/engines/fie_context.h"
 #include "windows/hinting/tt_tool.h"
 #include "windows/preview/host_geometry.h"
@@ -23,9 +22,6 @@ namespace {
 
 constexpr int32_t kSampleField = 1545, kPlaceholder = 1531, kAreaId = 2003, kOptionsButton = 1770;
 constexpr size_t kLongestLine = 1024;
-// Write lookups may use the user's level (level 0 in byte 2), which is
-// made when missing (byte 1).
-constexpr uint32_t kUserDataForWriting = 0x00010101;
 
 // Draws a one-bit engine bitmap with its bottom-left corner at (x, bottom).
 void DrawEngineBitmap(AFXDC& dc, const PixMap* bitmap, int32_t x, int32_t bottom, COLORWORD ink) {
@@ -61,28 +57,11 @@ std::vector<std::string> SplitSampleLines(const std::string& bytes) {
   return lines;
 }
 
-std::string JoinSampleLines(const std::string& current, const std::vector<std::string>& lines) {
-  std::string text = current;
-  for (const std::string& l : lines)
-    if (l != current) text += "\n" + l;
-  return text;
-}
-
-bool SaveSampleFile(const std::string& path, const std::string& text, std::string* error) {
-  vx::SafeFile file(path);
-  if (!file.IsOpen() || !file.Write(text) || !file.Commit()) {
-    if (error) *error = file.Error();
-    return false;
-  }
-  return true;
-}
-
-std::string SampleFilePath(bool forWriting) {
+std::string SampleFilePath() {
   const CSharedFilesMgr* files = AfxGetSharedFilesMgr();
   if (!files) return "";
   char path[1024] = {0};
-  if (files->GetDomainPath("Data", "hinting.txt", path, sizeof path, forWriting ? kUserDataForWriting : 0) != noErr)
-    return "";
+  if (files->GetDomainPath("Data", "hinting.txt", path, sizeof path, 0) != noErr) return "";
   return path;
 }
 
@@ -195,20 +174,11 @@ void CTTH_Preview::DoDataExchange(CDataExchange* dx) {
 }
 
 void CTTH_Preview::LoadSamples() {
-  const std::string path = SampleFilePath(false);
+  const std::string path = SampleFilePath();
   if (path.empty()) return;
   std::ifstream in(path, std::ios::binary);
   if (!in) return;
   samples = SplitSampleLines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-}
-
-bool CTTH_Preview::SaveSamples(std::string* error) {
-  const std::string path = SampleFilePath(true);
-  if (path.empty()) {
-    if (error) *error = "no data folder for hinting.txt";
-    return false;
-  }
-  return SaveSampleFile(path, JoinSampleLines(hintingSampleText, samples), error);
 }
 
 LRESULT CTTH_Preview::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -3,7 +3,7 @@
 // preview sizes with their labels (CTTH_Installed), in a floating panel
 // with the sample text (CTTH_Preview). The sample strings live in
 // "hinting.txt", one per line, read from the user's data folder, else the
-// shared one, and written to the user's.
+// shared one.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +21,9 @@ inline constexpr int16_t kTthPreviewWidth = 420, kTthPreviewHeight = 150;
 // empty lines are left out, a line longer than 1024 bytes is cut into
 // pieces of that length.
 std::vector<std::string> SplitSampleLines(const std::string& bytes);
-// The file's text: the current sample first, then the others (the
-// current one left out), parted by LF, without a final line end.
-std::string JoinSampleLines(const std::string& current, const std::vector<std::string>& lines);
-// Writes the text through a temporary file that replaces the old one only
-// once complete; false with the reason when it cannot.
-bool SaveSampleFile(const std::string& path, const std::string& text, std::string* error);
-// Where "hinting.txt" is read (the user's, else the shared one) and
-// written (the user's); empty when the data folders are unknown.
-std::string SampleFilePath(bool forWriting);
+// Where "hinting.txt" is read: the user's, else the shared one; empty when
+// the data folders are unknown.
+std::string SampleFilePath();
 
 class CTTH_Installed : public AFXHost {
  public:
@@ -63,8 +57,6 @@ class CTTH_Preview : public AFXDialog {
 
   // The sample strings of "hinting.txt".
   void LoadSamples();
-  // Writes the current sample and the others back; false with the reason.
-  bool SaveSamples(std::string* error);
 
   AFXHost* owner = nullptr;
   CTTH_Installed area;

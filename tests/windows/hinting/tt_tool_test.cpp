@@ -615,7 +615,7 @@ TEST_F(TrueTypeToolTest, TheDeltaControlPicksShiftsByClickAndDragWithinItsRow) {
     h.screen->Screenshot((std::filesystem::path(folder) / "tt_options_panel.png").string());
 }
 
-TEST(HintingSamples, LinesEndInCrLfOrBothAndTheFileRoundTrips) {
+TEST(HintingSamples, LinesEndInCrLfOrRunsOfThem) {
   struct Case {
     std::string bytes;
     std::vector<std::string> lines;
@@ -627,20 +627,6 @@ TEST(HintingSamples, LinesEndInCrLfOrBothAndTheFileRoundTrips) {
       {std::string(2500, 'a'), {std::string(1024, 'a'), std::string(1024, 'a'), std::string(452, 'a')}},
   };
   for (const Case& c : cases) EXPECT_EQ(SplitSampleLines(c.bytes), c.lines) << c.bytes.substr(0, 20);
-  EXPECT_EQ(JoinSampleLines("To", {"H@Ox@o", "To", "AV"}), "To\nH@Ox@o\nAV");
-
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vx-samples-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "hinting.txt").string();
-  std::string error;
-  ASSERT_TRUE(SaveSampleFile(path, JoinSampleLines("H@Ox@o", {"AV", "To"}), &error)) << error;
-  std::ifstream in(path, std::ios::binary);
-  const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(SplitSampleLines(back), (std::vector<std::string>{"H@Ox@o", "AV", "To"}));
-  // A file that cannot be written is reported; the old one stays.
-  EXPECT_FALSE(SaveSampleFile((dir / "missing" / "hinting.txt").string(), "x", &error));
-  EXPECT_FALSE(error.empty());
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(TrueTypeToolTest, ThePreviewShowsTheSampleLineAndALabelledWaterfall) {
