@@ -127,89 +127,75 @@ TTTOOL::~TTTOOL() {
   engine = nullptr;
   if (CToolbarManager* manager = AfxGetToolbarManager())
     if (CToolbarObject* bar = manager->FindToolbarObject(kHintingToolbar, 0, nullptr)) manager->CloseToolbar(bar, true);
-  // The panel's place is kept for the next tool.
-  if (optionsFrame && AfxIsLiveHost(optionsFrame)) {
-    Rect place;
-    optionsFrame->GetWindowRect(&place);
-    if (CProfileStore* store = AfxGetProfileStore()) {
-      store->WriteInt("General", "TTH_ContainerPosX", place.left);
-      store->WriteInt("General", "TTH_ContainerPosY", place.top);
-    }
-    optionsFrame->DestroyWindow();
-  }
+  // The panels' places are kept for the next tool.
+  if (CProfileStore* store = AfxGetProfileStore()) store->WriteInt("General", "TTH_PreviewShow", previewShown);
+  SavePanelFrame(optionsFrame, "TTH_Container");
+  SavePanelFrame(previewFrame, "TTH_Preview");
   optionsFrame = nullptr;
   optionsPanel = nullptr;
-  if (previewFrame && AfxIsLiveHost(previewFrame)) {
-    Rect place;
-    previewFrame->GetWindowRect(&place);
-    if (CProfileStore* store = AfxGetProfileStore()) {
-      store->WriteInt("General", "TTH_PreviewPosX", place.left);
-      store->WriteInt("General", "TTH_PreviewPosY", place.top);
-      store->WriteInt("General", "TTH_PreviewShow", previewShown);
-    }
-    previewFrame->DestroyWindow();
-  }
   previewFrame = nullptr;
   previewPanel = nullptr;
   canvas->Invalidate();
   PostToMainWindow(kMsgToolDone, 0, 0);
 }
 
-void TTTOOL::CreateOptionsPanel() {
+CTTFrame* TTTOOL::MakePanelFrame(AFXDialog* panel, int32_t layout, const Size& size, const char* key, int32_t dy,
+                                 const char* title, uint32_t style) {
   Rect view;
   canvas->GetWindowRect(&view);
-  int32_t x = view.left, y = view.top + 40;
+  int32_t x = view.left, y = view.top + dy;
   if (CProfileStore* store = AfxGetProfileStore()) {
-    x = store->GetInt("General", "TTH_ContainerPosX", x);
-    y = store->GetInt("General", "TTH_ContainerPosY", y);
+    x = store->GetInt("General", (std::string(key) + "PosX").c_str(), x);
+    y = store->GetInt("General", (std::string(key) + "PosY").c_str(), y);
   }
   ClampPanelPosition(&x, &y);
   auto* frame = new CTTFrame;
-  auto* panel = new CTTH_Options(frame);
+  frame->content = panel;
+  frame->contentResource = layout;
+  frame->fixedWidth = size.width;
+  frame->fixedHeight = size.height;
+  const Rect place{int16_t(y), int16_t(x), int16_t(y + 60), int16_t(x + 120)};
+  if (!frame->Create(Text(title).c_str(), style, place, AfxGetMainWnd())) return nullptr;
+  // The frame embeds its content without starting it.
+  panel->SendMessage(WM_INITDIALOG, 0, 0);
+  return frame;
+}
+
+void TTTOOL::SavePanelFrame(CTTFrame* frame, const char* key) {
+  if (!frame || !AfxIsLiveHost(frame)) return;
+  Rect place;
+  frame->GetWindowRect(&place);
+  if (CProfileStore* store = AfxGetProfileStore()) {
+    store->WriteInt("General", (std::string(key) + "PosX").c_str(), place.left);
+    store->WriteInt("General", (std::string(key) + "PosY").c_str(), place.top);
+  }
+  frame->DestroyWindow();
+}
+
+void TTTOOL::CreateOptionsPanel() {
+  auto* panel = new CTTH_Options(nullptr);
   panel->owner = frameWindow;
   panel->SetSize(interpreter.ppm);
   panel->roundingType = alignType;
   panel->roundDestination = roundDestination;
   panel->roundWithoutStem = roundNoStem;
-  frame->content = panel;
-  frame->contentResource = kTthOptionsLayout;
-  frame->fixedWidth = kTthOptionsWidth;
-  frame->fixedHeight = kTthOptionsHeight;
-  const Rect place{int16_t(y), int16_t(x), int16_t(y + 60), int16_t(x + 120)};
-  if (!frame->Create(Text("IDS_TT_OPTIONS_PANEL").c_str(), 0x90C80100u, place, AfxGetMainWnd())) return;
-  optionsFrame = frame;
+  optionsFrame = MakePanelFrame(panel, kTthOptionsLayout, Size{kTthOptionsWidth, kTthOptionsHeight}, "TTH_Container",
+                                40, "IDS_TT_OPTIONS_PANEL", 0x90C80100u);
+  if (!optionsFrame) return;
   optionsPanel = panel;
-  // The frame embeds its content without starting it.
-  panel->SendMessage(WM_INITDIALOG, 0, 0);
-  optionsPos[0] = x;
-  optionsPos[1] = y;
-  frame->ShowWindow(8);
+  optionsFrame->ShowWindow(8);
   canvas->SetFocus();
 }
 
 void TTTOOL::CreatePreviewPanel() {
-  Rect view;
-  canvas->GetWindowRect(&view);
-  int32_t x = view.left, y = view.top + 100;
-  if (CProfileStore* store = AfxGetProfileStore()) {
-    x = store->GetInt("General", "TTH_PreviewPosX", x);
-    y = store->GetInt("General", "TTH_PreviewPosY", y);
-    previewShown = store->GetInt("General", "TTH_PreviewShow", 0) != 0;
-  }
-  ClampPanelPosition(&x, &y);
-  auto* frame = new CTTFrame;
-  auto* panel = new CTTH_Preview(frame);
+  if (CProfileStore* store = AfxGetProfileStore()) previewShown = store->GetInt("General", "TTH_PreviewShow", 0) != 0;
+  auto* panel = new CTTH_Preview(nullptr);
   panel->owner = frameWindow;
-  frame->content = panel;
-  frame->contentResource = kTthPreviewLayout;
-  frame->fixedWidth = kTthPreviewWidth;
-  frame->fixedHeight = kTthPreviewHeight;
-  const Rect place{int16_t(y), int16_t(x), int16_t(y + 60), int16_t(x + 120)};
-  if (!frame->Create(Text("IDS_TT_PREVIEW_PANEL").c_str(), 0x80C80500u, place, AfxGetMainWnd())) return;
-  previewFrame = frame;
+  previewFrame = MakePanelFrame(panel, kTthPreviewLayout, Size{kTthPreviewWidth, kTthPreviewHeight}, "TTH_Preview", 100,
+                                "IDS_TT_PREVIEW_PANEL", 0x80C80500u);
+  if (!previewFrame) return;
   previewPanel = panel;
-  panel->SendMessage(WM_INITDIALOG, 0, 0);
-  if (previewShown) frame->ShowWindow(8);
+  if (previewShown) previewFrame->ShowWindow(8);
   canvas->SetFocus();
 }
 

@@ -242,6 +242,16 @@ class TTTOOL : public TOOL {
   TOOLMENUREQUEST lastMenu;
 
  private:
+  // A panel in a floating frame at its saved place (the settings <key>PosX
+  // and <key>PosY of "General"; by default below the canvas's top-left
+  // corner by dy), started; null when it cannot be made.
+  struct Size {
+    int16_t width, height;
+  };
+  CTTFrame* MakePanelFrame(class AFXDialog* panel, int32_t layout, const Size& size, const char* key, int32_t dy,
+                           const char* title, uint32_t style);
+  // Keeps a frame's place in the settings and destroys it.
+  void SavePanelFrame(CTTFrame* frame, const char* key);
   void CreateOptionsPanel();
   void CreatePreviewPanel();
   void DrawRaster(AFXDC* dc);
