@@ -10,6 +10,7 @@
 #include "windows/fontwindow/symbols_dialog.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/properties/property_panel.h"
+#include "windows/hinting/tt_tool.h"
 #include "windows/metrics/fpreview.h"
 
 void RegisterWindowParts() {
@@ -21,6 +22,7 @@ void RegisterWindowParts() {
   RegisterTools();
   RegisterPaintTool();
   RegisterMacroEnvironment();
+  RegisterHintingTool();
   TheServerState().nameClashDialog = RunNameClashDialog;
   // The frame's scripting hooks and the Python tool's maker.
   vx::script::InstallFrameScripting();

@@ -55,8 +55,8 @@ struct TTZONE {
   static bool IsEqual(const TTZONE& a, const TTZONE& b);
 };
 
-// A zone correction at one ppem. Zones are numbered top zones first, then
-// the bottom zones.
+// A zone correction at one ppem. Zones are numbered bottom zones first,
+// then the top zones (as the font programs and the hinting tool count them).
 struct TTINFO_DELTARECORD {
   uint16_t zone;
   uint16_t ppem;

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "platform/qd/copy_bits.h"
+#include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/system_color_tables.h"
 #include "platform/user_folders.h"
@@ -107,7 +108,15 @@ int32_t RowsToEngineBitmap(int16_t depth, const Rect& box, int16_t rowsDepth, in
     return -108;
   }
   if (rowsTable) wrap->pmTable = rowsTable;
+  // The copy colours with the current port's colours: black on white, so
+  // that the glyph's pixels do not depend on what was drawn last.
+  GrafPort& port = CurrentPort();
+  const RGBColor fore = port.rgbFgColor, back = port.rgbBkColor;
+  port.rgbFgColor = RGBColor{0, 0, 0};
+  port.rgbBkColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
   CopyBits(wrap, bitmap, &wrap->bounds, &bitmap->bounds, srcCopy, nullptr);
+  port.rgbFgColor = fore;
+  port.rgbBkColor = back;
   DisposeEngineBitmap(wrap);
   *out = bitmap;
   return 0;

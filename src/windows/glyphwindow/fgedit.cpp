@@ -145,7 +145,7 @@ constexpr TemporaryToolCommand kTemporaryToolCommands[] = {
     {ID_OPER_SETNEWSTARTPOINT, kToolKindStartPoint, int32_t(ToolMakerKind::kStartPoint)},
     {ID_OPER_HINTING, kToolKindHintReplace, int32_t(ToolMakerKind::kHintReplace)},
     {ID_OPER_TRANSFORM, kToolKindTransform, int32_t(ToolMakerKind::kTransform)},
-    {ID_OPER_TRUETYPE, kToolKindTrueType, -1},
+    {ID_OPER_TRUETYPE, kToolKindTrueType, int32_t(ToolMakerKind::kTrueType)},
     {ID_OPER_MORPH, kToolKindInterpolate, int32_t(ToolMakerKind::kInterpolate)},
     {ID_OPER_BITMAP, kToolKindBitmap, int32_t(ToolMakerKind::kBitmap)},
     {ID_ACTION_WARP, kToolKindEnvelope, int32_t(ToolMakerKind::kEnvelope)},

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "framework/toolbar_services.h"
 #include "geometry/quality/shapeprobe.h"
 #include "platform/bundle.h"
 
@@ -21,6 +22,13 @@ std::string ProblemText(const STRINGID& id) {
 CShapeProbeDlg::CShapeProbeDlg(AFXHost* owner, const SP_BASE* problem)
     : AFXDialog(kShapeProbeTemplate, owner), problem_(problem) {}
 
+CShapeProbeDlg::CShapeProbeDlg(int32_t templateId, AFXHost* owner, int32_t x, int32_t y, const char* messageKey)
+    : AFXDialog(templateId, owner), positioned_(true), messageKey_(messageKey ? messageKey : "") {
+  Point p{int16_t(y), int16_t(x)};
+  if (owner) owner->ClientToScreen(&p);
+  corner_ = Point{int16_t(p.v + 12), int16_t(p.h + 12)};
+}
+
 int CShapeProbeDlg::OnInitDialog() {
   AFXDialog::OnInitDialog();
   if (problem_) {
@@ -29,6 +37,20 @@ int CShapeProbeDlg::OnInitDialog() {
   }
   SetButtonRole(1, 900);
   SetButtonRole(2, 901);
+  if (positioned_) {
+    SetDlgItemText(kProblemDescriptionText, vx::BundleCopyLocalizedString(messageKey_, messageKey_).c_str());
+    EnableDlgItem(900, false);
+    // On the screen: flipped left of the point when it would leave the
+    // right edge, pulled up from the bottom.
+    Rect outer, screen;
+    GetWindowRect(&outer);
+    AfxGetMainScreenRect(&screen);
+    const int32_t w = outer.right - outer.left, h = outer.bottom - outer.top;
+    int32_t x = corner_.h, y = corner_.v;
+    if (x + w > screen.right) x = x - w - 24;
+    if (y + h > screen.bottom) y = screen.bottom - h - 1;
+    SetWindowPos(x, y, w, h, 2);
+  }
   return 1;
 }
 

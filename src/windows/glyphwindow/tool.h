@@ -229,6 +229,8 @@ enum class ToolMakerKind : int32_t {
   kPaint,
   // The tool of the Python module chosen in the main frame, a main tool.
   kPython,
+  // The visual TrueType hinting tool over the editing tool.
+  kTrueType,
   kCount
 };
 inline constexpr uint32_t kNoToolPoint = 0xFFFFFFFFu;

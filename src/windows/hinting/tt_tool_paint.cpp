@@ -1,0 +1,174 @@
+// The hinting view: the raster at the current size, the pixel grid, the
+// zones at that size, the hinted points with their numbers and the hint
+// commands.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "graphics/afxdc.h"
+#include "graphics/color_word.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "windows/glyphwindow/edit_wnd.h"
+#include "windows/hinting/tt_tool.h"
+
+namespace {
+
+constexpr COLORWORD kRasterColour = MakeColorWord(0xFF, 0xC8, 0xC8, 0xC8);
+constexpr COLORWORD kGridColour = MakeColorWord(0xFF, 0xE4, 0xE4, 0xF0);
+constexpr COLORWORD kZoneColour = MakeColorWord(0xFF, 0xDD, 0xEE, 0xFF);
+constexpr COLORWORD kZoneMarkerColour = MakeColorWord(0xFF, 0x30, 0x60, 0xC0);
+constexpr COLORWORD kOnColour = MakeColorWord(0xFF, 0x00, 0x00, 0xC0);
+constexpr COLORWORD kOffColour = MakeColorWord(0xFF, 0xC0, 0x40, 0x00);
+constexpr COLORWORD kOutlineColour = MakeColorWord(0xFF, 0x40, 0x40, 0x40);
+constexpr COLORWORD kLinkColour = MakeColorWord(0xFF, 0x00, 0x80, 0x80);
+constexpr COLORWORD kAlignColour = MakeColorWord(0xFF, 0x00, 0x90, 0x00);
+constexpr COLORWORD kHotColour = MakeColorWord(0xFF, 0xE0, 0x00, 0x00);
+
+}  // namespace
+
+void TTTOOL::Paint(AFXDC* dc) {
+  if (!ready || !canvas->glyph || !canvas->font) return;
+  dc->SaveDC();
+  DrawZones(dc);
+  if (showRaster) DrawRaster(dc);
+  if (showGrid) DrawGrid(dc);
+  if (showOutline) DrawPoints(dc);
+  DrawCommands(dc);
+  DrawProblems(dc);
+  dc->RestoreDC();
+}
+
+void TTTOOL::DrawZones(AFXDC* dc) {
+  Rect client;
+  canvas->GetClientRect(&client);
+  auto band = [&](int32_t low, int32_t high) {
+    const long y0 = canvas->viewMap.ToDeviceY(high), y1 = canvas->viewMap.ToDeviceY(low);
+    dc->FillSolidRect(RectLTRB(client.left, int32_t(std::min(y0, y1)), client.right, int32_t(std::max(y0, y1)) + 1),
+                      kZoneColour);
+  };
+  for (const TTH_ZONE& z : interpreter.baseBottomZones) band(z.position - z.width, z.position);
+  for (const TTH_ZONE& z : interpreter.baseTopZones) band(z.position, z.position + z.width);
+  // The zone markers at the left edge, bottom zones first: where a press
+  // starts a zone-delta drag.
+  const int bottoms = int(interpreter.baseBottomZones.size());
+  const int count = bottoms + int(interpreter.baseTopZones.size());
+  for (int k = 0; k < count; ++k) {
+    const TTH_ZONE& z =
+        k < bottoms ? interpreter.baseBottomZones[size_t(k)] : interpreter.baseTopZones[size_t(k - bottoms)];
+    const int32_t x = client.left + 2 + 2 * k, y = int32_t(canvas->viewMap.ToDeviceY(z.position));
+    dc->FillSolidRect(RectLTRB(x - 1, y - 3, x + 2, y + 4), k == currentZone ? kHotColour : kZoneMarkerColour);
+  }
+}
+
+void TTTOOL::DrawRaster(AFXDC* dc) {
+  if (!raster.HasContent()) return;
+  const int left = rasterBox[0] / 64, top = rasterBox[1] / 64;
+  for (int j = 0; j < raster.height; ++j)
+    for (int i = 0; i < raster.width; ++i) {
+      if (!raster.GetPixel(i, j)) continue;
+      // Pixel (i, j) spans [left + i, left + i + 1] x [top - j - 1, top - j].
+      const LONGPOINT a = PointToDevice((left + i) * 64, (top - j) * 64);
+      const LONGPOINT b = PointToDevice((left + i + 1) * 64, (top - j - 1) * 64);
+      dc->FillSolidRect(RectLTRB(int32_t(std::min(a.x, b.x)), int32_t(std::min(a.y, b.y)), int32_t(std::max(a.x, b.x)),
+                                 int32_t(std::max(a.y, b.y))),
+                        kRasterColour);
+    }
+}
+
+void TTTOOL::DrawGrid(AFXDC* dc) {
+  Rect client;
+  canvas->GetClientRect(&client);
+  const double pixel = double(interpreter.upm) / std::max(interpreter.ppm, 1) * canvas->viewMap.scaleX;
+  // Too dense a grid is left out.
+  if (pixel < 4) return;
+  const LONGPOINT origin = PointToDevice(0, 0);
+  const double firstX = origin.x - std::floor((origin.x - client.left) / pixel) * pixel;
+  for (double x = firstX; x < client.right; x += pixel) {
+    const int32_t xi = int32_t(std::lround(x));
+    dc->FillSolidRect(RectLTRB(xi, client.top, xi + 1, client.bottom), kGridColour);
+  }
+  const double firstY = origin.y - std::floor((origin.y - client.top) / pixel) * pixel;
+  for (double y = firstY; y < client.bottom; y += pixel) {
+    const int32_t yi = int32_t(std::lround(y));
+    dc->FillSolidRect(RectLTRB(client.left, yi, client.right, yi + 1), kGridColour);
+  }
+  if (showPixelCentres)
+    for (double x = firstX + pixel / 2; x < client.right; x += pixel)
+      for (double y = firstY + pixel / 2; y < client.bottom; y += pixel)
+        dc->FillSolidRect(RectLTRB(int32_t(x), int32_t(y), int32_t(x) + 1, int32_t(y) + 1), kGridColour);
+}
+
+void TTTOOL::DrawPoints(AFXDC* dc) {
+  const std::vector<TTH_POINT>& points = hinted;
+  const int count = int(points.size());
+  const int glyphPoints = std::max(count - 2, 0);
+  // The hinted outline as straight lines between its points, contour by
+  // contour.
+  int start = 0;
+  for (int i = 0; i < glyphPoints; ++i) {
+    const bool last = i + 1 == glyphPoints || (points[size_t(i + 1)].type & 0x10);
+    const LONGPOINT a = PointToDevice(points[size_t(i)].x, points[size_t(i)].y);
+    const TTH_POINT& next = last ? points[size_t(start)] : points[size_t(i + 1)];
+    const LONGPOINT b = PointToDevice(next.x, next.y);
+    dc->AntialiasedLineToPort(int32_t(a.x), int32_t(a.y), int32_t(b.x), int32_t(b.y), kOutlineColour, 60);
+    if (last) start = i + 1;
+  }
+  char number[16];
+  for (int i = 0; i < count; ++i) {
+    const LONGPOINT d = PointToDevice(points[size_t(i)].x, points[size_t(i)].y);
+    const bool on = points[size_t(i)].type & 1;
+    const COLORWORD colour = i == targetPoint || i == hotPoint ? kHotColour : on ? kOnColour : kOffColour;
+    const int r = i == targetPoint || i == hotPoint ? 3 : 2;
+    dc->FillSolidRect(RectLTRB(int32_t(d.x) - r, int32_t(d.y) - r, int32_t(d.x) + r + 1, int32_t(d.y) + r + 1), colour);
+    if (showNumbers) {
+      std::snprintf(number, sizeof number, "%d", i);
+      dc->TextOut(int32_t(d.x) + 4, int32_t(d.y) - 4, number, int32_t(std::strlen(number)));
+    }
+  }
+}
+
+void TTTOOL::DrawProblems(AFXDC* dc) {
+  for (const TTH_PROBLEM& p : interpreter.problems) {
+    const LONGPOINT m = GetCommandMarker(p.command);
+    const int32_t x = int32_t(m.x) + 4, y = int32_t(m.y) + 4;
+    dc->FillSolidRect(RectLTRB(x - 3, y - 3, x + 4, y + 4), kHotColour);
+  }
+}
+
+void TTTOOL::DrawCommands(AFXDC* dc) {
+  const int count = int(hinted.size());
+  auto at = [&](int p) { return PointToDevice(hinted[size_t(p)].x, hinted[size_t(p)].y); };
+  for (int i = 0; i < interpreter.commands.count; ++i) {
+    const TTH_BASIC_COMMAND& c = *interpreter.Command(i);
+    const int p0 = c.params[0], p1 = c.params[1];
+    if (p0 < 0 || p0 >= count) continue;
+    const LONGPOINT a = at(p0);
+    if (c.IsLink() || c.code == kTthInterpolateH || c.code == kTthInterpolateV) {
+      if (p1 < 0 || p1 >= count) continue;
+      const LONGPOINT b = at(p1);
+      // A link bows away from the outline so that it stays visible on a
+      // straight stem.
+      const int32_t mx = int32_t((a.x + b.x) / 2), my = int32_t((a.y + b.y) / 2);
+      const bool vertical = c.GetDirection() == 0;
+      const int32_t bow = kLinkBow;
+      const int32_t cx = vertical ? mx + bow : mx, cy = vertical ? my : my - bow;
+      dc->AntialiasedLineToPort(int32_t(a.x), int32_t(a.y), cx, cy, kLinkColour, 100);
+      dc->MoveToEx(cx, cy);
+      dc->AntialiasedArrowLineToPort(int32_t(b.x), int32_t(b.y), 7.0, kLinkColour);
+    } else if (c.code == kTthAlignTop || c.code == kTthAlignBottom || c.code == kTthAlignH || c.code == kTthAlignV) {
+      // An align: a small triangle below (bottom), above (top) or beside
+      // the point.
+      const int32_t x = int32_t(a.x), y = int32_t(a.y);
+      const int dir = c.code == kTthAlignTop ? -1 : 1;
+      for (int k = 0; k < 5; ++k) {
+        const int32_t row = c.code == kTthAlignH ? x + dir * (6 + k) : y + dir * (6 + k);
+        if (c.code == kTthAlignH)
+          dc->FillSolidRect(RectLTRB(row, y - (4 - k), row + 1, y + (4 - k) + 1), kAlignColour);
+        else
+          dc->FillSolidRect(RectLTRB(x - (4 - k), row, x + (4 - k) + 1, row + 1), kAlignColour);
+      }
+    }
+  }
+}

@@ -1,0 +1,698 @@
+// The TrueType hinting tool on NimbusSans "H" in a real glyph window,
+// picked by the Font menu's command: the conversion question answered by
+// Return, its one undo step that ends the tool, the test font built in
+// memory (checked by the OpenType sanitizer and ttx), and commands made by
+// injected clicks and drags whose stems come out of the rasteriser 'mssc'
+// as wide as the stems scaled and rounded, from 9 to 20 pixels per em.
+#include "windows/hinting/tt_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "formats/sfnt/ttf_file.h"
+#include "framework/settings/options.h"
+#include "platform/process.h"
+#include "render/tth_raster.h"
+#include "support/edit_tool_window.h"
+#include "support/modal_answers.h"
+#include "windows/hinting/tt_options.h"
+#include "windows/hinting/tt_preview.h"
+
+namespace {
+
+constexpr uint32_t kTrueTypeCommand = 32831;
+constexpr uint16_t kReturn = 36, kEscape = 53;
+
+// The edges of NimbusSans "H": its two stems and its crossbar.
+struct HShape {
+  int leftStem[2], rightStem[2], bar[2], top;
+};
+
+class TrueTypeToolTest : public EditToolWindow {
+ protected:
+  void SetUp() override {
+    TheTTToolState() = TTTOOLSTATE{};
+    EditToolWindow::SetUp();
+    RegisterHintingTool();
+    if (OPTIONS* o = AfxGetOptions()) {
+      o->TTFScaler = FourCC("mssc");
+      o->TTHPPM = 12;
+    }
+  }
+  void TearDown() override {
+    TTTOOL::failExportForTests = false;
+    EditToolWindow::TearDown();
+    TheTTToolState() = TTTOOLSTATE{};
+  }
+  TTTOOL* Choose(ModalAnswers* answers, uint16_t key, bool* asked = nullptr) {
+    if (answers)
+      answers->Answer("tt_conversion_question.png", {key}, "", 0.2, [asked] {
+        if (asked) *asked = true;
+      });
+    window->SendMessage(kMsgCommand | kTrueTypeCommand, 0, 0);
+    h.Run();
+    return dynamic_cast<TTTOOL*>(canvas->currentTool);
+  }
+  TTTOOL* OpenAndConvert() {
+    if (!OpenGlyph("H")) return nullptr;
+    ModalAnswers answers(h);
+    TTTOOL* tool = Choose(&answers, kReturn);
+    if (tool) {
+      canvas->FitGlyph();
+      h.Run();
+    }
+    return tool;
+  }
+  HShape Shape() const {
+    std::set<int> xs, ys;
+    for (int i = 0; i < glyph->nodeCount; ++i) {
+      xs.insert(glyph->GetNode(i)->X(0, 0, 1));
+      ys.insert(glyph->GetNode(i)->Y(0, 0, 1));
+    }
+    std::vector<int> x(xs.begin(), xs.end()), y(ys.begin(), ys.end());
+    EXPECT_EQ(x.size(), 4u);
+    EXPECT_EQ(y.size(), 4u);
+    if (x.size() != 4 || y.size() != 4) return {};
+    return HShape{{x[0], x[1]}, {x[2], x[3]}, {y[1], y[2]}, y[3]};
+  }
+  // The node at a font point.
+  int NodeAt(int x, int y) const {
+    for (int i = 0; i < glyph->nodeCount; ++i)
+      if (glyph->GetNode(i)->X(0, 0, 1) == x && glyph->GetNode(i)->Y(0, 0, 1) == y) return i;
+    return -1;
+  }
+  // The screen point where the tool shows point i at its current size.
+  Point AtPoint(int i) const {
+    auto* tool = dynamic_cast<TTTOOL*>(canvas->currentTool);
+    const TTH_POINT& p = tool->Points()[size_t(i)];
+    const LONGPOINT d = tool->PointToDevice(p.x, p.y);
+    return PaneGlobalPoint(canvas->GetPane(), int(d.x), int(d.y));
+  }
+  void Click(int node) {
+    Down(AtPoint(node));
+    Up(AtPoint(node));
+    h.Run();
+  }
+  void DragNodes(int from, int to) {
+    Down(AtPoint(from));
+    Move(AtPoint(to));
+    Up(AtPoint(to));
+    h.Run();
+  }
+  void Command(uint32_t id) {
+    window->SendMessage(kMsgCommand | id, 0, 0);
+    h.Run();
+  }
+};
+
+// The runs of set pixels in a row of an image: (start, length).
+std::vector<std::pair<int, int>> Runs(const IMAGE& image, int row) {
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < image.width; ++x) {
+    if (!image.GetPixel(x, row)) continue;
+    if (!runs.empty() && runs.back().first + runs.back().second == x)
+      ++runs.back().second;
+    else
+      runs.push_back({x, 1});
+  }
+  return runs;
+}
+std::vector<std::pair<int, int>> ColumnRuns(const IMAGE& image, int column) {
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 0; y < image.height; ++y) {
+    if (!image.GetPixel(column, y)) continue;
+    if (!runs.empty() && runs.back().first + runs.back().second == y)
+      ++runs.back().second;
+    else
+      runs.push_back({y, 1});
+  }
+  return runs;
+}
+
+int Scaled(int units, int ppm, int upm) { return std::max(1, int(std::lround(double(units) * ppm / upm))); }
+
+// Whether a raster (with its box) shows the H's stems and bar as wide as
+// scaled and rounded, standing on the baseline.
+bool StemsRight(const IMAGE& image, const int32_t box[4], const HShape& s, int ppm, int upm, std::string* why) {
+  if (!image.HasContent()) {
+    *why = "empty";
+    return false;
+  }
+  if (box[3] != 0) {
+    *why = "bottom at " + std::to_string(box[3]) + "/64";
+    return false;
+  }
+  // A row in the lower stems, a column in the middle of the bar.
+  const int row = image.height - 1 - std::max(0, (s.bar[0] * ppm / upm) / 2);
+  const auto runs = Runs(image, std::clamp(row, 0, image.height - 1));
+  const int wantLeft = Scaled(s.leftStem[1] - s.leftStem[0], ppm, upm);
+  const int wantRight = Scaled(s.rightStem[1] - s.rightStem[0], ppm, upm);
+  if (runs.size() != 2 || runs[0].second != wantLeft || runs[1].second != wantRight) {
+    *why = "stems";
+    for (auto r : runs) *why += " " + std::to_string(r.second);
+    *why += " want " + std::to_string(wantLeft) + " " + std::to_string(wantRight);
+    return false;
+  }
+  const int column = (runs[0].first + runs[0].second + runs[1].first) / 2;
+  const auto bars = ColumnRuns(image, std::clamp(column, 0, image.width - 1));
+  const int wantBar = Scaled(s.bar[1] - s.bar[0], ppm, upm);
+  if (bars.size() != 1 || bars[0].second != wantBar) {
+    *why = "bar";
+    for (auto r : bars) *why += " " + std::to_string(r.second);
+    *why += " want " + std::to_string(wantBar);
+    return false;
+  }
+  return true;
+}
+
+TEST_F(TrueTypeToolTest, TheMenuCommandWarnsConvertsAndItsUndoBringsTheOutlineBack) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
+  const std::vector<uint32_t> before = AllPoints();
+  bool asked = false;
+  ModalAnswers answers(h);
+  TTTOOL* tool = Choose(&answers, kReturn, &asked);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(asked) << "the conversion question ran";
+  EXPECT_EQ(canvas->GetToolKind(), kToolKindTrueType);
+  EXPECT_EQ(tool->secondaryId, 5);
+  EXPECT_NE(AllPoints(), before) << "the contours turned clockwise";
+  EXPECT_EQ(UndoSteps(), 1);
+  EXPECT_EQ(tool->mode, kTthModeAlign);
+  EXPECT_EQ(tool->testFontReady, 1);
+  // Undo brings back the PostScript outline and ends the tool.
+  window->UndoGlyph();
+  h.Run();
+  EXPECT_NE(canvas->GetToolKind(), kToolKindTrueType);
+  glyph = canvas->glyph;
+  EXPECT_EQ(AllPoints(), before);
+}
+
+TEST_F(TrueTypeToolTest, ACancelledQuestionLeavesTheGlyphAndTheToolHintsItAsItIs) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
+  const std::vector<uint32_t> before = AllPoints();
+  ModalAnswers answers(h);
+  TTTOOL* tool = Choose(&answers, kEscape);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(AllPoints(), before);
+  EXPECT_EQ(UndoSteps(), 0);
+  // The same command again ends the tool.
+  Command(kTrueTypeCommand);
+  EXPECT_NE(canvas->GetToolKind(), kToolKindTrueType);
+}
+
+TEST_F(TrueTypeToolTest, GesturesHintTheStemsAsTheRasteriserShowsThem) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  const HShape s = Shape();
+  const int upm = tool->interpreter.upm;
+  // Vertical: the baseline nodes aligned, the bar linked from its bottom
+  // to its top.
+  Click(NodeAt(s.leftStem[0], 0));
+  ASSERT_EQ(tool->interpreter.commands.count, 1);
+  EXPECT_EQ(tool->interpreter.Command(0)->code, kTthAlignBottom) << "the baseline zone";
+  Click(NodeAt(s.rightStem[0], 0));
+  ASSERT_EQ(tool->interpreter.commands.count, 2);
+  Command(kTthModeSingle);
+  DragNodes(NodeAt(s.leftStem[1], s.bar[0]), NodeAt(s.leftStem[1], s.bar[1]));
+  // Horizontal: a link across each stem.
+  Command(ID_TTH_HORIZONTAL_MODE);
+  DragNodes(NodeAt(s.leftStem[0], 0), NodeAt(s.leftStem[1], 0));
+  DragNodes(NodeAt(s.rightStem[0], 0), NodeAt(s.rightStem[1], 0));
+  int links = 0;
+  for (int i = 0; i < tool->interpreter.commands.count; ++i) links += tool->interpreter.Command(i)->IsLink();
+  EXPECT_EQ(links, 3);
+  EXPECT_GT(glyph->instructionLength, 0) << "the commands are in the glyph";
+  ASSERT_EQ(tool->testFontReady, 1);
+
+  // The view at 12 ppem: the bar's link drawn in teal through its bend.
+  tool->Update(12, false, false);
+  canvas->Invalidate();
+  h.Run();
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_tool_view.png").string());
+  {
+    const Point a = AtPoint(NodeAt(s.leftStem[1], s.bar[0])), b = AtPoint(NodeAt(s.leftStem[1], s.bar[1]));
+    const int cx = (a.h + b.h) / 2 + 12, cy = (a.v + b.v) / 2;
+    int teal = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const uint32_t p = h.PixelAt(cx + dx, cy + dy);
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
+        teal += r < 80 && g > 80 && bl > 80 && std::abs(g - bl) < 40;
+      }
+    EXPECT_GT(teal, 0) << "no teal at the link's bend";
+  }
+
+  int unhintedMisses = 0;
+  TTH_INTERPRETER plain(glyph, window->GetFont());
+  for (int ppm = 9; ppm <= 20; ++ppm) {
+    tool->Update(ppm, false, false);
+    std::string why;
+    EXPECT_TRUE(StemsRight(tool->raster, tool->rasterBox, s, ppm, upm, &why)) << ppm << " ppem: " << why;
+    plain.SetPPM(ppm);
+    IMAGE image;
+    int32_t box[4];
+    RenderTthPoints(plain.outline, &image, box);
+    unhintedMisses += !StemsRight(image, box, s, ppm, upm, &why);
+  }
+  std::printf("unhinted raster misses at %d of 12 sizes\n", unhintedMisses);
+  EXPECT_GT(unhintedMisses, 0);
+
+  // The interpreter's own raster, with the export made to fail, shows the
+  // same stems.
+  TTTOOL::failExportForTests = true;
+  for (int ppm : {9, 12, 16, 20}) {
+    tool->Update(ppm, true, false);
+    ASSERT_EQ(tool->testFontReady, 0);
+    std::string why;
+    EXPECT_TRUE(StemsRight(tool->raster, tool->rasterBox, s, ppm, upm, &why)) << ppm << " ppem: " << why;
+  }
+}
+
+TEST_F(TrueTypeToolTest, TheTestFontPassesTheSanitizerAndTtxShowsItsPrograms) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  const HShape s = Shape();
+  const std::string family = window->GetFont()->info.family_name;
+  // The font's gasp ranges, as its Font Info sets them, go with the test font.
+  TTINFO& tt = window->GetFont()->ttInfo;
+  delete[] tt.gasp;
+  tt.gasp = new TTINFO_GASPRECORD[2]{{8, 2}, {0xFFFF, 3}};
+  tt.gasp_count = 2;
+  Command(kTthModeSingle);
+  DragNodes(NodeAt(s.leftStem[1], s.bar[0]), NodeAt(s.leftStem[1], s.bar[1]));
+  ASSERT_EQ(tool->testFontReady, 1);
+  ASSERT_TRUE(tool->testFontFile);
+  const std::string path = (h.dir.path() / "test.ttf").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(tool->testFontFile->GetBuffer()), tool->testFontFile->GetLength());
+  }
+  std::string text, why;
+  if (std::filesystem::exists("/usr/bin/ots-sanitize")) {
+    EXPECT_EQ(vx::RunProgram({"/usr/bin/ots-sanitize", path}, &text, &why), 0) << text << why;
+  }
+  const std::string ttx = (h.dir.path() / "test.ttx").string();
+  ASSERT_EQ(vx::RunProgram({"/usr/bin/python3", "-m", "fontTools.ttx", "-q", "-o", ttx, path}, &text, &why), 0) << why;
+  std::ifstream in(ttx);
+  const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* table : {"<fpgm>", "<prep>", "<cvt>", "<gasp>"})
+    EXPECT_NE(xml.find(table), std::string::npos) << table;
+  // Glyph 1 is the H with its program.
+  const size_t first = xml.find("<TTGlyph name=", xml.find("<glyf>"));
+  const size_t second = xml.find("<TTGlyph name=", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  const size_t end = xml.find("</TTGlyph>", second);
+  const std::string glyph1 = xml.substr(second, end - second);
+  EXPECT_NE(glyph1.find("<instructions>"), std::string::npos);
+  EXPECT_NE(glyph1.find("<assembly>"), std::string::npos);
+  // The font's own family name came back.
+  EXPECT_EQ(std::string(window->GetFont()->info.family_name), family);
+}
+
+TEST_F(TrueTypeToolTest, DeltasAreKeptOneSizeEachAndOnlyTheRangeChanges) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  auto* wide = new TTH_COMMAND_MIDDLEDELTAV(5, 2, 10, 14);
+  tool->interpreter.Append(wide);
+  tool->deltaFirst = tool->deltaLast = 12;
+  auto sizes = [&](int shift) {
+    std::vector<int> out;
+    for (int i = 0; i < tool->interpreter.commands.count; ++i) {
+      const TTH_BASIC_COMMAND& c = *tool->interpreter.Command(i);
+      if (!c.IsDelta()) continue;
+      EXPECT_EQ(c.params[2], c.params[3]) << "one size each";
+      EXPECT_NE(c.params[1], 0);
+      if (c.params[1] == shift) out.push_back(c.params[2]);
+    }
+    return out;
+  };
+  struct Case {
+    int shift;
+    std::vector<int> withTwo, withShift;
+  };
+  const Case cases[] = {{0, {10, 11, 13, 14}, {}}, {3, {10, 11, 13, 14}, {12}}, {-8, {10, 11, 13, 14}, {12}}};
+  for (const Case& c : cases) {
+    tool->SetDelta(false, c.shift, 5, false);
+    EXPECT_EQ(sizes(2), c.withTwo) << c.shift;
+    if (c.shift) {
+      EXPECT_EQ(sizes(c.shift), c.withShift) << c.shift;
+    }
+  }
+  // A range of sizes: each gets its own command.
+  tool->deltaFirst = 16, tool->deltaLast = 18;
+  tool->SetDelta(true, 4, 7, true);
+  int finals = 0;
+  for (int i = 0; i < tool->interpreter.commands.count; ++i)
+    finals += tool->interpreter.Command(i)->code == kTthFinalDeltaH;
+  EXPECT_EQ(finals, 3);
+}
+
+TEST_F(TrueTypeToolTest, SizesClampModesCycleAndPhantomPointsAreHitBelowThemselves) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  for (auto [given, taken] : {std::pair{1, 2}, {200, 128}, {15, 15}, {2, 2}, {128, 128}}) {
+    tool->SetPPM(given);
+    EXPECT_EQ(tool->Ppm(), taken) << given;
+    EXPECT_EQ(tool->deltaFirst, taken);
+    EXPECT_EQ(AfxGetOptions()->TTHPPM, taken);
+  }
+  tool->Update(-1, false, false);
+  EXPECT_EQ(tool->Ppm(), 128) << "-1 keeps the size";
+  tool->SetPPM(12);
+
+  struct Step {
+    uint32_t from;
+    bool backwards;
+    uint32_t to;
+  };
+  const Step steps[] = {{kTthModeAlign, false, kTthModeSingle},    {kTthModeFinalDelta, false, kTthModeAlign},
+                        {kTthModeAlign, true, kTthModeFinalDelta}, {kTthModeInterpolate, false, kTthModeMiddleDelta},
+                        {kTthModeBitmap, false, kTthModeAlign},    {kTthModeBitmap, true, kTthModeAlign}};
+  for (const Step& s : steps) {
+    tool->SetMode(s.from);
+    EXPECT_TRUE(tool->CycleMode(s.backwards));
+    EXPECT_EQ(tool->mode, s.to) << s.from;
+  }
+
+  // The phantom points: at their place and 10 pixels below it.
+  const std::vector<TTH_POINT>& points = tool->Points();
+  const int advance = int(points.size()) - 1;
+  const LONGPOINT d = tool->PointToDevice(points[size_t(advance)].x, points[size_t(advance)].y);
+  struct Probe {
+    int dx, dy, hit;
+  };
+  const Probe probes[] = {{0, 0, advance}, {3, -3, advance}, {0, 10, advance}, {5, 15, advance},
+                          {6, 10, -1},     {0, 16, -1},      {4, 4, -1}};
+  for (const Probe& p : probes)
+    EXPECT_EQ(tool->HitPoint(PackCanvasPoint(int32_t(d.x) + p.dx, int32_t(d.y) + p.dy)), p.hit) << p.dx << "," << p.dy;
+
+  // A command on a phantom point is measured at height 0.
+  TTH_COMMAND_ALIGNV onPhantom(advance, 0);
+  int32_t distance = -1;
+  const int zone = tool->FindNearestZone(onPhantom, &distance);
+  if (!tool->interpreter.baseBottomZones.empty()) {
+    EXPECT_GE(zone, 0);
+    const TTH_ZONE& z = tool->interpreter.baseBottomZones[size_t(std::max(zone, 0))];
+    if (z.position - z.width <= 0 && 0 <= z.position) {
+      EXPECT_EQ(distance, 0);
+    }
+  }
+}
+
+TEST_F(TrueTypeToolTest, ABdfStrikeImportsIntoTheGlyphsAsUndoableChanges) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  const std::string path = (h.dir.path() / "strike.bdf").string();
+  {
+    std::ofstream out(path);
+    out << "STARTFONT 2.1\nFONT -test-h-12\nSIZE 12 72 72\nFONTBOUNDINGBOX 7 9 1 0\nCHARS 1\n"
+           "STARTCHAR H\nENCODING 72\nSWIDTH 722 0\nDWIDTH 9 0\nBBX 7 9 1 0\nBITMAP\n";
+    for (const char* row : {"82", "82", "82", "82", "FE", "82", "82", "82", "82"}) out << row << "\n";
+    out << "ENDCHAR\nENDFONT\n";
+  }
+  tool->SetPPM(16);
+  frame->notices.clear();
+  const int stepsBefore = RecordedSteps();
+  std::string message;
+  ASSERT_EQ(tool->ImportBitmapFile(path, &message), 0) << message;
+  EXPECT_EQ(tool->Ppm(), 12);
+  const int record = tool->StoredBitmap(12);
+  ASSERT_GE(record, 0);
+  const GLYPHBITMAP& b = glyph->bitmaps.data[record];
+  EXPECT_EQ(b.image->width, 7);
+  EXPECT_EQ(b.image->height, 9);
+  EXPECT_EQ(b.advance, 9);
+  // Row 4 from the bottom is the bar; the image's rows run upward.
+  EXPECT_EQ(b.image->GetPixel(3, 4), 1);
+  EXPECT_EQ(b.image->GetPixel(3, 3), 0);
+  EXPECT_EQ(RecordedSteps(), stepsBefore + 1) << "one undo step";
+  EXPECT_NE(window->GetFont()->modified, 0);
+  EXPECT_FALSE(frame->told.empty()) << "the windows were told";
+
+  // A damaged file changes nothing and says why; a missing one too.
+  const std::string bad = (h.dir.path() / "bad.bdf").string();
+  {
+    std::ofstream out(bad);
+    out << "STARTFONT 2.1\nSIZE 12 72 72\nCHARS 1\nSTARTCHAR H\nBBX 30000 30000 0 0\nBITMAP\nFF\n";
+  }
+  const int stepsAfter = RecordedSteps();
+  EXPECT_NE(tool->ImportBitmapFile(bad, &message), 0);
+  EXPECT_FALSE(message.empty());
+  EXPECT_NE(tool->ImportBitmapFile((h.dir.path() / "none.bdf").string(), &message), 0);
+  EXPECT_EQ(RecordedSteps(), stepsAfter);
+}
+
+TEST_F(TrueTypeToolTest, AProblemMarkerOpensItsMessageBesideIt) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  // A point aligned twice: the second align finds it placed already.
+  tool->interpreter.Append(new TTH_COMMAND_ALIGNV(3, 0));
+  tool->interpreter.Append(new TTH_COMMAND_ALIGNV(3, 0));
+  tool->Update(-1, false, false);
+  h.Run();
+  ASSERT_FALSE(tool->interpreter.problems.empty());
+  const TTH_PROBLEM problem = tool->interpreter.problems[0];
+  const LONGPOINT m = tool->GetCommandMarker(problem.command);
+  EXPECT_EQ(tool->HitProblemMarker(PackCanvasPoint(int32_t(m.x) + 4, int32_t(m.y) + 4)), 0);
+  EXPECT_EQ(tool->HitProblemMarker(PackCanvasPoint(int32_t(m.x) + 10, int32_t(m.y) + 10)), -1);
+  bool shown = false;
+  ModalAnswers answers(h);
+  answers.Answer("tt_problem_message.png", {kEscape}, "", 0.2, [&shown] { shown = true; });
+  const Point at = PaneGlobalPoint(canvas->GetPane(), int(m.x) + 4, int(m.y) + 4);
+  Down(at);
+  Up(at);
+  h.Run();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(tool->lastMessage, problem.id);
+  EXPECT_EQ(tool->interpreter.commands.count, 2) << "the click made no command";
+}
+
+TEST_F(TrueTypeToolTest, InterpolationsAndDeltasComeFromTheirGestures) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  const HShape s = Shape();
+  const int bottom = NodeAt(s.leftStem[0], 0), top = NodeAt(s.leftStem[0], s.top);
+  const int bar = NodeAt(s.leftStem[1], s.bar[0]);
+  // Interpolation: a drag picks the two references, a click the point.
+  Command(kTthModeInterpolate);
+  DragNodes(bottom, top);
+  EXPECT_EQ(tool->interpreter.commands.count, 0);
+  EXPECT_EQ(tool->secondPoint, top);
+  const int steps = RecordedSteps();
+  Click(bar);
+  ASSERT_EQ(tool->interpreter.commands.count, 1);
+  const TTH_BASIC_COMMAND& c = *tool->interpreter.Command(0);
+  EXPECT_EQ(c.code, kTthInterpolateV);
+  EXPECT_EQ((std::vector<int>{c.params[0], c.params[1], c.params[2]}), (std::vector<int>{bar, bottom, top}));
+  EXPECT_EQ(RecordedSteps(), steps + 1);
+
+  // A middle delta dragged half a pixel up at 12 ppem.
+  Command(kTthModeMiddleDelta);
+  tool->SetPPM(12);
+  h.Run();
+  const double pixel = double(tool->interpreter.upm) / 12 * canvas->viewMap.scaleX;
+  const Point from = AtPoint(top);
+  Down(from);
+  Move(Point{int16_t(from.v - int(pixel / 4)), from.h});
+  Move(Point{int16_t(from.v - int(pixel / 2)), from.h});
+  Up(Point{int16_t(from.v - int(pixel / 2)), from.h});
+  h.Run();
+  int deltas = 0;
+  for (int i = 0; i < tool->interpreter.commands.count; ++i) {
+    const TTH_BASIC_COMMAND& d = *tool->interpreter.Command(i);
+    if (d.code != kTthMiddleDeltaV) continue;
+    ++deltas;
+    EXPECT_EQ(d.params[0], top);
+    EXPECT_NEAR(d.params[1], 4, 1);
+    EXPECT_EQ(d.params[2], 12);
+    EXPECT_EQ(d.params[3], 12);
+  }
+  EXPECT_EQ(deltas, 1);
+
+  // A release that makes nothing records nothing.
+  Command(kTthModeAlign);
+  const int before = RecordedSteps();
+  const Point empty = At(s.rightStem[1] + 150, s.top + 150);
+  Down(empty);
+  Up(empty);
+  h.Run();
+  EXPECT_EQ(RecordedSteps(), before);
+}
+
+TEST_F(TrueTypeToolTest, AZoneDeltaDragMovesTheSecondBottomZoneAtItsSize) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
+  TTINFO& tt = window->GetFont()->ttInfo;
+  ASSERT_GE(tt.bottom_zones.count, 1);
+  *tt.bottom_zones.GetAt(tt.bottom_zones.count) = TTZONE(-200, -185);
+  const int zone = tt.bottom_zones.count - 1;
+  ModalAnswers answers(h);
+  TTTOOL* tool = Choose(&answers, kReturn);
+  ASSERT_NE(tool, nullptr);
+  canvas->FitGlyph();
+  h.Run();
+  tool->SetPPM(12);
+  const int steps = RecordedSteps();
+  frame->told.clear();
+  // The zone's marker, dragged up by a third of a pixel.
+  const int16_t y = int16_t(canvas->viewMap.ToDeviceY(tool->interpreter.baseBottomZones[size_t(zone)].position));
+  const double pixel = double(tool->interpreter.upm) / 12 * canvas->viewMap.scaleX;
+  const Point marker = PaneGlobalPoint(canvas->GetPane(), 2 + 2 * zone, y);
+  ASSERT_EQ(tool->HitZoneMarker(PackCanvasPoint(2 + 2 * zone, y)), zone);
+  Down(marker);
+  Move(Point{int16_t(marker.v - 4), marker.h});
+  Move(Point{int16_t(marker.v - int(pixel / 3)), marker.h});
+  Up(Point{int16_t(marker.v - int(pixel / 3)), marker.h});
+  h.Run();
+  EXPECT_NEAR(tool->ZoneDeltaAt(zone, 12), 3, 1);
+  EXPECT_EQ(tool->ZoneDeltaAt(zone, 13), 0) << "only at its size";
+  EXPECT_EQ(tool->ZoneDeltaAt(0, 12), 0) << "only that zone";
+  EXPECT_EQ(RecordedSteps(), steps + 1) << "announced as a change";
+  EXPECT_FALSE(frame->told.empty());
+  EXPECT_NE(window->GetFont()->modified, 0);
+}
+
+TEST_F(TrueTypeToolTest, TheDeltaControlPicksShiftsByClickAndDragWithinItsRow) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  ASSERT_NE(tool->optionsPanel, nullptr);
+  CDeltaControl& delta = tool->optionsPanel->delta;
+  ASSERT_GT(delta.cellWidth, 0);
+  const Rect b = delta.bounds;
+  // Seventeen cells fit the width: the +8 cell ends inside the control.
+  EXPECT_LE(delta.CellRect(8).right, b.right);
+  EXPECT_EQ(delta.CellRect(-8).left, b.left);
+  struct Probe {
+    int x, y;
+    bool has;
+    int value;
+  };
+  const int w = delta.cellWidth, mid = (b.top + b.bottom) / 2;
+  const Probe probes[] = {{b.left, mid, true, -8},
+                          {b.left + 8 * w + 1, mid, true, 0},
+                          {b.left + 11 * w + 1, mid, true, 3},
+                          {b.right - 1, mid, true, 8},
+                          {b.right + 200, mid, true, 8},
+                          {b.left + 11 * w, b.top - 8, true, 3},
+                          {b.left + 11 * w, b.top - 9, false, 0},
+                          {b.left + 11 * w, b.bottom + 9, false, 0}};
+  for (const Probe& p : probes) {
+    int32_t v = 99;
+    EXPECT_EQ(delta.ValueAt(p.x, p.y, &v), p.has) << p.x << "," << p.y;
+    if (p.has) {
+      EXPECT_EQ(v, p.value) << p.x << "," << p.y;
+    }
+  }
+  // A click on the third cell right of 0, then a drag far below the row:
+  // back to the press's value; the panel shows the value and the tool
+  // takes it for its deltas.
+  auto at = [&](int x, int y) { return PaneGlobalPoint(delta.GetPane(), x, y); };
+  Down(at(b.left + 11 * w + w / 2, mid));
+  Up(at(b.left + 11 * w + w / 2, mid));
+  h.Run();
+  EXPECT_EQ(delta.value, 3);
+  EXPECT_STREQ(tool->optionsPanel->deltaText.c_str(), "3");
+  Down(at(b.left + 3 * w + w / 2, mid));
+  h.Run();
+  EXPECT_EQ(delta.value, -5);
+  Move(at(b.left + 1 * w, b.bottom + 40));
+  h.Run();
+  EXPECT_EQ(delta.value, 3) << "far below the row: the value the press found";
+  Move(at(b.left + 1 * w + w / 2, mid));
+  h.Run();
+  EXPECT_EQ(delta.value, -7);
+  Up(at(b.left + 1 * w + w / 2, mid));
+  h.Run();
+  tool->ReadOptionsPanel();
+  EXPECT_EQ(tool->deltaValue, -7);
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_options_panel.png").string());
+}
+
+TEST(HintingSamples, LinesEndInCrLfOrRunsOfThem) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"H@Ox@o\rAV\nTo\r\nxyz", {"H@Ox@o", "AV", "To", "xyz"}},
+      {"\n\n\rone\n\r\r\ntwo\r\n", {"one", "two"}},
+      {"", {}},
+      {std::string(2500, 'a'), {std::string(1024, 'a'), std::string(1024, 'a'), std::string(452, 'a')}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitSampleLines(c.bytes), c.lines) << c.bytes.substr(0, 20);
+}
+
+TEST_F(TrueTypeToolTest, ThePreviewShowsTheSampleLineAndALabelledWaterfall) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  ASSERT_NE(tool->previewPanel, nullptr);
+  EXPECT_EQ(hintingSampleText, "H@Ox@o");
+  EXPECT_EQ(tool->previewShown, 0) << "hidden until asked for";
+  Command(ID_TTH_PREVIEW);
+  EXPECT_EQ(tool->previewShown, 1);
+  CTTH_Installed& area = tool->previewPanel->area;
+  area.Invalidate();
+  h.Run();
+  EXPECT_FALSE(area.installedFontName.empty());
+  // Six sample glyphs, each further right than the one before.
+  ASSERT_EQ(area.sampleX.size(), 7u);
+  for (size_t i = 1; i < area.sampleX.size(); ++i) EXPECT_GT(area.sampleX[i], area.sampleX[i - 1]) << i;
+  ASSERT_EQ(area.columnX.size(), area.ppmList.size() + 1);
+  EXPECT_GT(area.columnX.back(), 2);
+  // Ink in the sample line and in the first waterfall column.
+  Rect client;
+  area.GetClientRect(&client);
+  auto inkIn = [&](int x0, int y0, int x1, int y1) {
+    int ink = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const Point p = PaneGlobalPoint(area.GetPane(), x, y);
+        ink += (h.PixelAt(p.h, p.v) & 0xFFFFFF) == 0;
+      }
+    return ink;
+  };
+  EXPECT_GT(inkIn(area.sampleX[0], 20, area.sampleX[6], 36), 20);
+  EXPECT_GT(inkIn(area.columnX[0], 50, area.columnX[1], 71), 0);
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_preview.png").string());
+
+  // Every size from 1 to 255: the columns stay within their list.
+  std::strcpy(AfxGetOptions()->PreviewPPMs, "0-255");
+  area.ReadSizes();
+  EXPECT_EQ(area.ppmList.size(), 255u);
+  EXPECT_EQ(area.columnX.size(), 256u);
+  area.Invalidate();
+  h.Run();
+  EXPECT_EQ(area.columnX.size(), 256u);
+  Command(ID_TTH_PREVIEW);
+  EXPECT_EQ(tool->previewShown, 0);
+}
+
+// The test font's path only names it: a file that happens to be there is
+// never the program's to remove.
+TEST_F(TrueTypeToolTest, AFileAtTheTestFontPathSurvivesTheExports) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  for (int i = 0; i < 100; ++i) {
+    const std::string path = tool->testFontPath;
+    ASSERT_FALSE(path.empty());
+    {
+      std::ofstream out(path);
+      out << "the user's";
+    }
+    tool->exportArmed = 1;
+    EXPECT_EQ(tool->ExportTestFont(), 0);
+    tool->DiscardTestFont();
+    EXPECT_TRUE(std::filesystem::exists(path)) << i;
+    std::filesystem::remove(path);
+  }
+}
+
+}  // namespace
