@@ -38,6 +38,7 @@
 #include "platform/safe_file.h"
 #include "render/glyph_raster.h"
 #include "toolbars/toolbar_manager.h"
+#include "transform/action_base.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ FMAIN::FMAIN()
 }
 
 FMAIN::~FMAIN() {
+  if (TransformNotify == PassTransformNotice) TransformNotify = nullptr;
   if (CToolbarManager* manager = AfxGetToolbarManager()) manager->SetStatusSource(nullptr);
   // Document windows still open go before the frame they belong to.
   for (AFXMDIWindow* doc : std::vector<AFXMDIWindow*>(AfxDocumentWindows()))

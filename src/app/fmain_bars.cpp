@@ -17,6 +17,7 @@
 #include "framework/workspace.h"
 #include "platform/data_dir.h"
 #include "toolbars/toolbar_manager.h"
+#include "transform/action_base.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ void FMAIN::ToggleToolbar(uint32_t number) {
 
 void FMAIN::CreateMainWindow() {
   VXFrameWnd::CreateMainWindow();
+  TransformNotify = PassTransformNotice;
   if (CToolbarManager* manager = AfxGetToolbarManager())
     manager->SetStatusSource([this](VXStatusBar* bar) { ApplyStatus(bar); });
   CreateMainWindowBars();

@@ -1,0 +1,9 @@
+#include "transform/windows/transform_windows.h"
+
+#include "transform/windows/action_panels.h"
+#include "transform/windows/one_action_dialog.h"
+
+void RegisterTransformWindows() {
+  RegisterActionPanels();
+  RegisterOneActionDialog();
+}
