@@ -180,8 +180,9 @@ FMAIN::~FMAIN() {
   if (AFXHost* primitives = Panel(FramePanel::kPrimitives); primitives && AfxIsLiveHost(primitives))
     primitives->DestroyWindow();
   AttachPanel(FramePanel::kPrimitives, nullptr);
-  // And the Masters, Layers and map panels' frames.
-  for (FramePanel panel : {FramePanel::kLayers, FramePanel::kELayers, FramePanel::kMapFrame}) {
+  // And the Masters, Layers, map and Transformation panels' frames.
+  for (FramePanel panel :
+       {FramePanel::kLayers, FramePanel::kELayers, FramePanel::kMapFrame, FramePanel::kTransformation}) {
     if (AFXHost* host = Panel(panel); host && AfxIsLiveHost(host)) host->DestroyWindow();
     AttachPanel(panel, nullptr);
   }

@@ -106,6 +106,7 @@ void FMAIN::CreateMainWindow() {
   MakeFrameObject(FrameObjectKind::kMastersFrame, this, nullptr, 0);
   MakeFrameObject(FrameObjectKind::kEditLayersFrame, this, nullptr, 0);
   MakeFrameObject(FrameObjectKind::kMapFrame, this, nullptr, 0);
+  MakeFrameObject(FrameObjectKind::kTransformationFrame, this, nullptr, 0);
   fontsFrame_ = MakeFontsFrame(this);
   AttachPanel(FramePanel::kFonts, fontsFrame_);
 }

@@ -162,9 +162,13 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
     case kPanelGlyphWindowRefreshed:
     case kPanelLayersMaskMode:
       // The Layers panel takes the glyph windows' words from the options
-      // again, or its mask mode.
+      // again, or its mask mode; the Transformation panel follows the
+      // refreshed glyph window.
       if (AFXHost* layers = Panel(FramePanel::kELayers); layers && AfxIsLiveHost(layers))
         layers->SendMessage(kMsgPanelCommand, WPARAM(command), argument);
+      if (AFXHost* transformation = Panel(FramePanel::kTransformation);
+          command == kPanelGlyphWindowRefreshed && transformation && AfxIsLiveHost(transformation))
+        transformation->SendMessage(kMsgPanelCommand, WPARAM(command), argument);
       return true;
     default:
       return false;

@@ -51,6 +51,9 @@ enum class FrameObjectKind : int32_t {
   kMastersFrame,
   kEditLayersFrame,
   kMapFrame,
+  // The Transformation panel's floating frame, made hidden once the main
+  // window exists; its maker attaches it as the main frame's panel.
+  kTransformationFrame,
   kCount
 };
 

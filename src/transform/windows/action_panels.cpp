@@ -68,12 +68,13 @@ void CTR_Core::OnOK() { TellHost(1); }
 
 void CTR_Core::OnCancel() { TellHost(0); }
 
-void CTR_Core::Popup(CDataExchange* dx, int32_t id, CComboBox& box, std::initializer_list<const char*> keys,
-                     int32_t& index) {
+void BindPopup(AFXDialog* dialog, CDataExchange* dx, int32_t id, CComboBox& box,
+               std::initializer_list<const char*> keys, int32_t& index) {
   DDX_Control(dx, id, box);
   if (box.GetCount() == 0) {
     // The pop-up gets a menu of its own for its items.
-    if (auto* popup = dynamic_cast<LPopupButton*>(FindChildPane(id)); popup && !IsValidMenu(popup->GetMacMenuH())) {
+    if (auto* popup = dynamic_cast<LPopupButton*>(dialog->FindChildPane(id));
+        popup && !IsValidMenu(popup->GetMacMenuH())) {
       MenuRef menu = nullptr;
       CreateNewMenu(0, 0, &menu);
       popup->SetMacMenuH(menu);
@@ -83,6 +84,11 @@ void CTR_Core::Popup(CDataExchange* dx, int32_t id, CComboBox& box, std::initial
     for (const char* key : keys) box.AddString(vx::BundleCopyLocalizedString(key, key).c_str());
   }
   DDX_CBIndex(dx, id, index);
+}
+
+void CTR_Core::Popup(CDataExchange* dx, int32_t id, CComboBox& box, std::initializer_list<const char*> keys,
+                     int32_t& index) {
+  BindPopup(this, dx, id, box, keys, index);
 }
 
 // A real field: a comma typed for the decimal point reads as one, so the

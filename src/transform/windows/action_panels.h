@@ -15,6 +15,11 @@
 #include "framework/dialogs.h"
 #include "transform/windows/effect_list.h"
 
+// A pop-up of a dialog bound to its items (string keys, filled once, in a
+// menu of its own) and its 0-based index.
+void BindPopup(AFXDialog* dialog, CDataExchange* dx, int32_t id, CComboBox& box,
+               std::initializer_list<const char*> keys, int32_t& index);
+
 class CTR_Core : public AFXDialog {
  public:
   CTR_Core(int32_t templateId, AFXHost* parent);

@@ -239,18 +239,22 @@ bool COneAction::Apply(AFXHost* parent, int32_t kind) {
   }
   bool refused = false;
   c.confirmLarge = [&](int count) {
-    CMsgDlg box(parent, 555);
-    CRefString message;
-    message.Format(STRINGID("IDSD_ONE_ACTION"), count);
-    box.message = message;
-    box.headline = Text("IDSD_ONE_ACTION_QUESTION").c_str();
-    box.okCaption = Text("IDS_YES").c_str();
-    box.cancelCaption = Text("IDS_NO").c_str();
-    refused = box.DoModal() == 901;
+    refused = !AskLargeTransformation(parent, count);
     return !refused;
   };
   RunActionsOnFont(c, &action, 1);
   return !refused;
+}
+
+bool AskLargeTransformation(AFXHost* parent, int32_t count) {
+  CMsgDlg box(parent, 555);
+  CRefString message;
+  message.Format(STRINGID("IDSD_ONE_ACTION"), count);
+  box.message = message;
+  box.headline = Text("IDSD_ONE_ACTION_QUESTION").c_str();
+  box.okCaption = Text("IDS_YES").c_str();
+  box.cancelCaption = Text("IDS_NO").c_str();
+  return box.DoModal() != 901;
 }
 
 // The main frame's one-action commands ------------------------------------------------

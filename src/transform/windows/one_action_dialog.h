@@ -61,5 +61,9 @@ class COneAction : public AFXDialog {
   void HideLayerRow();
 };
 
+// The question before a change of more than 128 glyphs, which keeps no
+// undo: true when the person goes on.
+bool AskLargeTransformation(AFXHost* parent, int32_t count);
+
 // Hands the dialog to the main frame's one-action commands.
 void RegisterOneActionDialog();
