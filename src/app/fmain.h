@@ -645,6 +645,7 @@ class FMAIN : public VXFrameWnd {
   bool CanRepeatAction();
   void RepeatAction();
   std::string LastOneActionName();
+  void OnTransformRange();
   // Automatic kerning and metrics classes for the open font (negative: the
   // current font), after the options dialog (fmain_class_commands.cpp).
   void AutoKerningClasses(int32_t index);

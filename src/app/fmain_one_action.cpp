@@ -1,6 +1,6 @@
-// The one-action commands of the main frame: Apply One Action (with the
-// metrics bar's presets), Repeat, and the target both take from the active
-// window. The dialog itself lives with the transformation windows.
+// The transformation commands of the main frame: Apply One Action (with the
+// metrics bar's presets), Repeat, Transform Range, and the target they take
+// from the active window. The dialogs live with the transformation windows.
 #include <string>
 #include <vector>
 
@@ -34,7 +34,7 @@ const ONEACTIONCOMMAND* FindOneActionCommand(uint32_t command) {
 }  // namespace
 
 bool FMAIN::IsOneActionCommand(uint32_t command) {
-  return FindOneActionCommand(command) || command == ID_ACTION_REPEAT;
+  return FindOneActionCommand(command) || command == ID_ACTION_REPEAT || command == ID_ACTION_RANGE;
 }
 
 FrameDialogRecord::ONEACTION FMAIN::FillOneActionTarget() {
@@ -107,9 +107,37 @@ void FMAIN::RepeatAction() {
   RunFrameDialog(FrameDialogKind::kOneAction, this, record);
 }
 
+// The program editor over the active window's glyphs: a metrics window's
+// text is its glyph list (the list alone when no glyph is current); without
+// a font it runs on font files. A run tells the windows of the font.
+void FMAIN::OnTransformRange() {
+  FrameDialogRecord record;
+  FONT* font = CurrentFont();
+  record.font = font;
+  record.answer = 901;
+  record.oneAction = FillOneActionTarget();
+  record.page = -1;
+  AFXMDIWindow* active = GetActiveMDIWindow();
+  // The current glyph too when cells are selected.
+  if (active) record.oneAction.glyph = int32_t(active->SendMessage(kMsgQueryCurrentGlyph, 0, 0));
+  if (font && active && WindowKind(active) == kMetricsWindowKind) {
+    if (auto* document = dynamic_cast<FrameDocument*>(active)) record.text = document->MetricsText();
+    if (record.oneAction.glyph < 0) record.page = 3;
+  }
+  if (!font) record.page = 6;
+  RunFrameDialog(FrameDialogKind::kTransformRange, this, record);
+  if (record.answer == 900 && font)
+    SendMessage(kMsgFontChanged, WPARAM(TheFontList().Count() > 0 ? TheFontList().current : -1), 0);
+  if (active && AfxIsLiveHost(active)) active->SetFocus();
+}
+
 bool FMAIN::ExecuteOneActionCommand(uint32_t command) {
   if (command == ID_ACTION_REPEAT) {
     RepeatAction();
+    return true;
+  }
+  if (command == ID_ACTION_RANGE) {
+    OnTransformRange();
     return true;
   }
   const ONEACTIONCOMMAND* row = FindOneActionCommand(command);
@@ -129,6 +157,10 @@ bool FMAIN::UpdateOneActionCommand(uint32_t command, CCmdUI* ui) {
     else
       text.LoadString(STRINGID("IDSD_REPEAT_ACTION"));
     ui->SetText(text.c_str());
+    return true;
+  }
+  if (command == ID_ACTION_RANGE) {
+    ui->Enable(HasFrameDialog(FrameDialogKind::kTransformRange));
     return true;
   }
   if (!FindOneActionCommand(command)) return false;

@@ -142,6 +142,10 @@ enum class FrameDialogKind : int32_t {
   // action applied without showing the dialog, or only asked for the last
   // applied action's name (`text`, empty when none).
   kOneAction,
+  // The transformation program editor on the target in `oneAction` (its
+  // glyph is the current glyph), with a metrics window's text as the glyph
+  // list (`text`) and the first target kind (`page`, -1: the editor's).
+  kTransformRange,
   kCount
 };
 

@@ -18,11 +18,8 @@
 
 namespace {
 
-constexpr int32_t kTree = 1599, kName = 1409, kAllGlyphs = 2069, kLayerPopup = 1411, kLayerLabel = 1432;
+constexpr int32_t kName = 1409, kAllGlyphs = 2069, kLayerPopup = 1411, kLayerLabel = 1432;
 constexpr int32_t kOK = 900;
-// Tree notifications: selection changed, double click, Return.
-constexpr uint32_t kTreeSelection = 0xDE6D0000u + kTree, kTreeDoubleClick = 0xDFFC0000u + kTree,
-                   kTreeReturn = 0xDFFB0000u + kTree;
 
 std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
 
@@ -36,6 +33,27 @@ std::vector<std::unique_ptr<ACTION_BASE>>& Prototypes() {
 bool Valid(int32_t kind) { return kind >= 0 && kind < kActionKindCount; }
 
 }  // namespace
+
+std::vector<HTREEITEM> FillActionTree(CTreeCtrl& tree, ACTION_BASE* (*prototype)(void* context, int32_t kind),
+                                      void* context, bool descriptions) {
+  static const char* const kCategories[] = {"IDS_TRANS_CONTOUR", "IDS_TRANS_HINTS", "IDS_TRANS_METRICS",
+                                            "IDS_TRANS_EFFECTS"};
+  HTREEITEM roots[4];
+  for (int c = 0; c < 4; ++c) {
+    roots[c] = tree.InsertItemText(Text(kCategories[c]).substr(0, 63).c_str(), TVI_ROOT, TVI_LAST);
+    tree.SetItemData(roots[c], uint32_t(-1));
+  }
+  std::vector<HTREEITEM> items;
+  for (int32_t kind = 0; kind < kActionKindCount; ++kind) {
+    ACTION_BASE* action = prototype(context, kind);
+    const CRefString text = descriptions ? action->GetDescription() : action->shortName;
+    HTREEITEM item = tree.InsertItemText(text.c_str(), roots[std::clamp(action->category, 0, 3)], TVI_LAST);
+    tree.SetItemData(item, uint32_t(kind));
+    items.push_back(item);
+  }
+  for (HTREEITEM root : roots) tree.Expand(root, 2);
+  return items;
+}
 
 ACTION_BASE* OneActionPrototype(int32_t kind) { return Valid(kind) ? Prototypes()[size_t(kind)].get() : nullptr; }
 
@@ -71,7 +89,7 @@ void COneAction::ClosePanelOf(int32_t kind) {
 }
 
 void COneAction::DoDataExchange(CDataExchange* dx) {
-  DDX_Control(dx, kTree, tree);
+  DDX_Control(dx, kActionTree, tree);
   DDX_Text(dx, kName, name);
   DDX_Value(dx, kAllGlyphs, allGlyphs);
   if (FindChildPane(kLayerPopup) && FindChildPane(kLayerPopup)->IsVisible()) {
@@ -83,23 +101,9 @@ void COneAction::DoDataExchange(CDataExchange* dx) {
 int COneAction::OnInitDialog() {
   const int32_t selected = OneActionSelectedKind();
   CDataExchange dx{false, this};
-  DDX_Control(&dx, kTree, tree);
-  static const char* const kCategories[] = {"IDS_TRANS_CONTOUR", "IDS_TRANS_HINTS", "IDS_TRANS_METRICS",
-                                            "IDS_TRANS_EFFECTS"};
-  HTREEITEM roots[4];
-  for (int c = 0; c < 4; ++c) {
-    roots[c] = tree.InsertItemText(Text(kCategories[c]).substr(0, 63).c_str(), TVI_ROOT, TVI_LAST);
-    tree.SetItemData(roots[c], uint32_t(-1));
-  }
-  items.clear();
-  for (int32_t kind = 0; kind < kActionKindCount; ++kind) {
-    ACTION_BASE* action = OneActionPrototype(kind);
-    const int32_t category = std::clamp(action->category, 0, 3);
-    HTREEITEM item = tree.InsertItemText(action->GetDescription().c_str(), roots[category], TVI_LAST);
-    tree.SetItemData(item, uint32_t(kind));
-    items.push_back(item);
-  }
-  for (HTREEITEM root : roots) tree.Expand(root, 2);
+  DDX_Control(&dx, kActionTree, tree);
+  items = FillActionTree(
+      tree, [](void*, int32_t kind) { return OneActionPrototype(kind); }, nullptr, true);
   if (Valid(selected)) tree.SelectItem(items[size_t(selected)]);
   ACTION_BASE* chosen = OneActionPrototype(selected);
   name = chosen ? chosen->longName : CRefString();
@@ -175,11 +179,11 @@ void COneAction::OnPanelAnswer(int32_t answer) {
 
 LRESULT COneAction::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kTreeSelection:
+    case kActionTreeSelection:
       OnSelectionChanged();
       return 1;
-    case kTreeDoubleClick:
-    case kTreeReturn:
+    case kActionTreeDoubleClick:
+    case kActionTreeReturn:
       OnOK();
       return 1;
     case kMsgPanelCommand:

@@ -24,6 +24,19 @@ int32_t& OneActionLastKind();
 // Deletes the prototypes (the program's end; tests).
 void FreeOneActionPrototypes();
 
+// The tree of the kinds (control 1599 of the one-action dialog and the
+// program editor) and its notifications: selection changed, double click,
+// Return.
+inline constexpr int32_t kActionTree = 1599;
+inline constexpr uint32_t kActionTreeSelection = 0xDE6D0000u + kActionTree,
+                          kActionTreeDoubleClick = 0xDFFC0000u + kActionTree,
+                          kActionTreeReturn = 0xDFFB0000u + kActionTree;
+// Fills the tree: the four categories, each kind under its own with the
+// kind as its data (text: the kind's description, or its short name);
+// answers the kinds' items in kind order.
+std::vector<HTREEITEM> FillActionTree(CTreeCtrl& tree, ACTION_BASE* (*prototype)(void* context, int32_t kind),
+                                      void* context, bool descriptions);
+
 class COneAction : public AFXDialog {
  public:
   static constexpr int32_t kLayout = 539;

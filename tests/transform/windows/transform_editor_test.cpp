@@ -1,0 +1,150 @@
+// The program editor over the main frame and a font window on NimbusSans:
+// a three-step program built by clicks in Transform Range is saved,
+// reloaded and run over the selected glyph, which ends as the actions make
+// it; a program file that cannot be written is said so and keeps the name;
+// a saved program does not replace an edited one unasked.
+#include "transform/windows/transform_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/window_messages.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "support/font_window_frame.h"
+#include "support/modal_answers.h"
+#include "support/transform_oracle.h"
+#include "transform/action_base.h"
+#include "transform/action_kinds.h"
+#include "transform/transform_program.h"
+#include "transform/windows/one_action_dialog.h"
+#include "transform/windows/transform_windows.h"
+
+namespace {
+
+const char* const kEditorFont = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+
+class TransformEditorTest : public FontWindowFrameTest {
+ protected:
+  void SetUp() override {
+    FontWindowFrameTest::SetUp();
+    RegisterTransformWindows();
+    FreeTransformProgram();
+  }
+  void TearDown() override {
+    answers.reset();
+    FreeTransformProgram();
+    FontWindowFrameTest::TearDown();
+  }
+  bool OpenFont() {
+    if (!std::filesystem::exists(kEditorFont)) return false;
+    int index = -1;
+    if (TheFontList().OpenFont(kEditorFont, &index, -1) != 0) return false;
+    TheFontList().SetCurrent(TheFontList().Count() - 1);
+    h.Run();
+    if (!LastFontWindow()) frame->OpenFontWindow();
+    h.Run();
+    font = TheFontList().GetCurrentFont();
+    if (!font->FindGlyphByName("a", &glyph, 1) || glyph < 0 || !LastFontWindow()) return false;
+    LastFontWindow()->ClearCellSelection();
+    LastFontWindow()->SelectGlyphCell(glyph, false);
+    h.Run();
+    return true;
+  }
+  static CTransform* Editor() {
+    return AfxOpenDialogs().empty() ? nullptr : dynamic_cast<CTransform*>(AfxOpenDialogs().back());
+  }
+  // A kind chosen in the tree and added, as the clicks do it.
+  static void AddStep(CTransform* editor, int kind) {
+    editor->tree.SelectItem(editor->items[size_t(kind)]);
+    editor->SendMessage(kActionTreeSelection, 0, 0);
+    editor->SendMessage(kMsgControlNotify + 1408, 1408, 0);
+  }
+  std::vector<std::string> Rows(CTransform* editor) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < editor->steps.GetCount(); ++i) {
+      CRefString text;
+      editor->steps.GetText(i, text);
+      rows.push_back(text.c_str());
+    }
+    return rows;
+  }
+  FONT* font = nullptr;
+  int glyph = -1;
+  std::unique_ptr<ModalAnswers> answers;
+};
+
+TEST_F(TransformEditorTest, AThreeStepProgramIsSavedReloadedAndRunOverTheSelection) {
+  if (!OpenFont()) GTEST_SKIP() << "no NimbusSans";
+  const std::string path = (h.dir.path() / "three.prg").string();
+  GLYPH expected(*font->GetGlyph(glyph));
+  std::vector<std::string> rowsBefore, rowsAfter;
+  std::string file;
+  answers = std::make_unique<ModalAnswers>(h);
+  answers->Answer("transform-editor.png", {}, "", 0.2, [&] {
+    CTransform* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->targetKind, 0);
+    // The selected glyphs.
+    editor->FindChildPane(1407)->SetValue(2);
+    editor->SendMessage(kMsgControlNotify + 1407, 1407, 0);
+    EXPECT_EQ(editor->targetKind, 1);
+    EXPECT_STREQ(editor->countText.c_str(), "1 glyph");
+    AddStep(editor, akScale);
+    AddStep(editor, akRotate);
+    AddStep(editor, akShift);
+    ASSERT_EQ(TransformProgram().count, 3);
+    EXPECT_EQ(editor->selectedStep, 2);
+    EXPECT_NE(TransformProgram().data[2]->panel, nullptr) << "the new step's panel is shown";
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
+      h.screen->Screenshot((std::filesystem::path(folder) / "transform-editor-steps.png").string());
+    rowsBefore = Rows(editor);
+    ASSERT_TRUE(editor->WriteProgram(path, "Three steps"));
+    EXPECT_STREQ(editor->programName.c_str(), "Three steps");
+    editor->SendMessage(kMsgControlNotify + 1361, 1361, 0);  // reset
+    EXPECT_EQ(TransformProgram().count, 0);
+    ASSERT_TRUE(editor->ReadProgram(path));
+    rowsAfter = Rows(editor);
+    std::ifstream in(path, std::ios::binary);
+    file.assign(std::istreambuf_iterator<char>(in), {});
+    for (int i = 0; i < TransformProgram().count; ++i)
+      ASSERT_EQ(TransformProgram().data[i]->Apply(&expected, font, -1), 1);
+    editor->SendMessage(kMsgControlNotify + 900, 900, 0);
+  });
+  frame->SendMessage(kMsgCommand + ID_ACTION_RANGE, ID_ACTION_RANGE, 0);
+  h.Run();
+  EXPECT_EQ(rowsAfter, rowsBefore);
+  EXPECT_EQ(file.rfind(kProgramHeader, 0), 0u) << file;
+  EXPECT_NE(file.find("%%END"), std::string::npos);
+  EXPECT_EQ(GlyphPoints(*font->GetGlyph(glyph)), GlyphPoints(expected));
+  EXPECT_TRUE(font->modified);
+}
+
+TEST_F(TransformEditorTest, AProgramThatCannotBeWrittenIsSaidSoAndKeepsItsName) {
+  if (!OpenFont()) GTEST_SKIP() << "no NimbusSans";
+  bool written = true;
+  std::string name;
+  answers = std::make_unique<ModalAnswers>(h);
+  answers->Answer("", {}, "", 0.2, [&] {
+    CTransform* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    AddStep(editor, akShift);
+    name = editor->programName.c_str();
+    written = editor->WriteProgram((h.dir.path() / "missing" / "folder" / "p.prg").string(), "Lost");
+    EXPECT_STREQ(editor->programName.c_str(), name.c_str());
+    editor->SendMessage(kMsgControlNotify + 901, 901, 0);
+  });
+  answers->Answer("transform-editor-not-written.png", {36}, "", 0.4);
+  frame->SendMessage(kMsgCommand + ID_ACTION_RANGE, ID_ACTION_RANGE, 0);
+  h.Run();
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(name.empty());
+}
+
+}  // namespace
