@@ -21,6 +21,7 @@
 #include "transform/transform_runs.h"
 #include "transform/windows/action_panels.h"
 #include "transform/windows/one_action_dialog.h"
+#include "transform/windows/transform_list.h"
 
 namespace fs = std::filesystem;
 
@@ -143,11 +144,7 @@ int CTransform::OnInitDialog() {
     ShowDlgItem(kLayersLabel, 0);
   }
   if (!font) targetKind = ttFontFiles;
-  if (font && !glyphListText.empty()) {
-    std::vector<int> parsed(2048);
-    const int n = font->ParseGlyphText8(parsed.data(), 2048, glyphListText.c_str(), nullptr, -1);
-    glyphList.assign(parsed.begin(), parsed.begin() + std::clamp(n, 0, 2048));
-  }
+  SetGlyphList(glyphListText);
   if (targetKind == ttCurrentGlyph && firstCell >= 0 && lastCell >= 0 && firstCell != lastCell)
     targetKind = ttSelectedGlyphs;
   layerChoice = 0;
@@ -190,8 +187,8 @@ void CTransform::UpdateButtons() {
   EnableDlgItem(kSave, count > 0);
   EnableDlgItem(kUp, selectedStep >= 1);
   EnableDlgItem(kDown, selectedStep >= 0 && selectedStep < count - 1);
-  // The glyph-list and font-files dialogs are not here yet.
-  EnableDlgItem(kList, false);
+  // The font-files dialog is not here yet.
+  EnableDlgItem(kList, targetKind == ttGlyphList || targetKind == ttAllButList);
 }
 
 void CTransform::UpdateTargetText() {
@@ -446,6 +443,26 @@ void CTransform::OnTargetKindChanged() {
 
 void CTransform::OnLayerChanged() { UpdateData(true); }
 
+void CTransform::OnListButton() {
+  UpdateData(true);
+  if (targetKind != ttGlyphList && targetKind != ttAllButList) return;
+  CTransformList list(this, font);
+  list.text = glyphListText.c_str();
+  if (list.DoModal() != 900) return;
+  SetGlyphList(list.text.c_str());
+}
+
+void CTransform::SetGlyphList(const std::string& text) {
+  glyphListText = text;
+  glyphList.clear();
+  if (font && !text.empty()) {
+    std::vector<int> parsed(2048);
+    const int n = font->ParseGlyphText8(parsed.data(), 2048, text.c_str(), nullptr, -1);
+    glyphList.assign(parsed.begin(), parsed.begin() + std::clamp(n, 0, 2048));
+  }
+  UpdateTargetText();
+}
+
 LRESULT CTransform::OnPanelNotify(WPARAM answer) {
   EXARRAY<ACTION_BASE*>& program = TransformProgram();
   if (answer) {
@@ -558,6 +575,9 @@ LRESULT CTransform::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case kMsgControlNotify + kLayers:
       OnLayerChanged();
+      return 1;
+    case kMsgControlNotify + kList:
+      OnListButton();
       return 1;
     default:
       return AFXDialog::WindowProc(message, wParam, lParam);

@@ -58,6 +58,7 @@ class CTransform : public AFXDialog {
   virtual void OnLoadSavedProgram();
   virtual void OnActionTypeSelected();
   virtual void OnLayerChanged();
+  virtual void OnListButton();
   virtual LRESULT OnPanelNotify(WPARAM answer);
 
   // The program written to `path` under `name`: false (after a message)
@@ -68,6 +69,8 @@ class CTransform : public AFXDialog {
   bool ReadProgram(const std::string& path);
   void UpdateButtons();
   void UpdateTargetText();
+  // The glyph list's text, parsed against the font, and the count after.
+  void SetGlyphList(const std::string& text);
   // The selected step's panel values into its action (and its row).
   void TakePanelValues(bool refreshRow);
   void CloseStepPanel(int32_t step);

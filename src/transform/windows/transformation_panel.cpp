@@ -103,6 +103,26 @@ class PANELTRANSFORM : public ACTION_BASE {
 
 }  // namespace
 
+void TRANSFORMATIONSETTINGS::Store(int32_t m, double a, double b) {
+  switch (m) {
+    case tmShift:
+      shiftX = int32_t(a), shiftY = int32_t(b);
+      break;
+    case tmRotate:
+      rotation = a;
+      break;
+    case tmScale:
+      scaleX = a, scaleY = b;
+      break;
+    case tmSlant:
+      slantAngle = a;
+      break;
+    default:
+      mirrorAngle = a;
+      break;
+  }
+}
+
 TRANSFORMATIONSETTINGS& TheTransformationSettings() {
   static TRANSFORMATIONSETTINGS settings;
   return settings;
@@ -229,23 +249,7 @@ void Transformation::SelectMode(int32_t mode) {
   TRANSFORMATIONSETTINGS& s = TheTransformationSettings();
   if (GetPane()) UpdateData(true);
   if (s.previousMode >= 0 && s.previousMode <= 4 && s.previousMode != mode) {
-    switch (s.previousMode) {
-      case tmShift:
-        s.shiftX = int32_t(a), s.shiftY = int32_t(b);
-        break;
-      case tmRotate:
-        s.rotation = a;
-        break;
-      case tmScale:
-        s.scaleX = a, s.scaleY = b;
-        break;
-      case tmSlant:
-        s.slantAngle = a;
-        break;
-      default:
-        s.mirrorAngle = a;
-        break;
-    }
+    s.Store(s.previousMode, a, b);
   }
   s.mode = s.previousMode = mode;
   if (GetPane()) ShowMode();
@@ -399,23 +403,7 @@ void Transformation::Apply() {
   } else {
     return;
   }
-  switch (mode) {
-    case tmShift:
-      s.shiftX = int32_t(a), s.shiftY = int32_t(b);
-      break;
-    case tmRotate:
-      s.rotation = a;
-      break;
-    case tmScale:
-      s.scaleX = a, s.scaleY = b;
-      break;
-    case tmSlant:
-      s.slantAngle = a;
-      break;
-    default:
-      s.mirrorAngle = a;
-      break;
-  }
+  s.Store(mode, a, b);
   AFXDialog::UpdateData(false);
   SendToMainWindow(kMsgPanelCommand, kPanelRefresh, 0);
 }

@@ -23,6 +23,8 @@ struct TRANSFORMATIONSETTINGS {
   double mirrorAngle = 0.0, slantAngle = 0.0, rotation = 0.0, scaleY = 100.0, scaleX = 100.0;
   int32_t centre = 1;
   int32_t previousMode = 1, mode = 1;
+  // The field values (a, b) kept as mode m's settings.
+  void Store(int32_t m, double a, double b);
 };
 TRANSFORMATIONSETTINGS& TheTransformationSettings();
 

@@ -23,6 +23,7 @@
 #include "transform/action_kinds.h"
 #include "transform/transform_program.h"
 #include "transform/windows/one_action_dialog.h"
+#include "transform/windows/transform_list.h"
 #include "transform/windows/transform_windows.h"
 
 namespace {
@@ -145,6 +146,45 @@ TEST_F(TransformEditorTest, AProgramThatCannotBeWrittenIsSaidSoAndKeepsItsName) 
   h.Run();
   EXPECT_FALSE(written);
   EXPECT_FALSE(name.empty());
+}
+
+TEST_F(TransformEditorTest, TheGlyphListIsTypedCountedAndKeptInAFileWrittenWhole) {
+  if (!OpenFont()) GTEST_SKIP() << "no NimbusSans";
+  const std::string path = (h.dir.path() / "list.txt").string();
+  std::string count, reread;
+  bool refused = true;
+  answers = std::make_unique<ModalAnswers>(h);
+  answers->Answer("", {}, "", 0.2, [&] {
+    CTransform* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->FindChildPane(1407)->SetValue(4);  // the glyphs of the list
+    editor->SendMessage(kMsgControlNotify + 1407, 1407, 0);
+    EXPECT_TRUE(editor->FindChildPane(1403)->IsEnabled());
+    editor->SendMessage(kMsgControlNotify + 1403, 1403, 0);
+    count = editor->countText.c_str();
+    editor->SendMessage(kMsgControlNotify + 901, 901, 0);
+  });
+  answers->Answer("transform-glyph-list.png", {}, "", 0.4, [&] {
+    auto* list = AfxOpenDialogs().empty() ? nullptr : dynamic_cast<CTransformList*>(AfxOpenDialogs().back());
+    ASSERT_NE(list, nullptr);
+    list->text = "/a/b/c/a";
+    list->UpdateData(false);
+    ASSERT_TRUE(list->WriteList(path));
+    refused = list->WriteList((h.dir.path() / "no" / "such" / "list.txt").string());
+    list->text = "";
+    list->UpdateData(false);
+    ASSERT_TRUE(list->ReadList(path));
+    list->UpdateData(true);
+    reread = list->text.c_str();
+    list->SendMessage(kMsgControlNotify + 900, 900, 0);
+  });
+  answers->Answer("transform-list-not-written.png", {36}, "", 0.6);
+  frame->SendMessage(kMsgCommand + ID_ACTION_RANGE, ID_ACTION_RANGE, 0);
+  h.Run();
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(reread, "/a/b/c/a");
+  EXPECT_EQ(count, "3 glyphs");
+  EXPECT_FALSE(std::filesystem::exists(h.dir.path() / "no"));
 }
 
 }  // namespace
