@@ -57,8 +57,8 @@ class MainFrameCoordination : public MainFrameTestWith<FMAIN> {
     // (commands without one are tested on their own).
     for (FrameDialogKind kind : {FrameDialogKind::kFindFontFiles, FrameDialogKind::kGenerateFonts})
       RegisterFrameDialog(kind, [](AFXHost*, FrameDialogRecord&) { return int32_t(901); });
-    for (FrameObjectKind kind :
-         {FrameObjectKind::kPropertyFrame, FrameObjectKind::kMastersFrame, FrameObjectKind::kPrimitivesFrame})
+    for (FrameObjectKind kind : {FrameObjectKind::kPropertyFrame, FrameObjectKind::kMastersFrame,
+                                 FrameObjectKind::kPrimitivesFrame, FrameObjectKind::kTransformationFrame})
       RegisterFrameObject(kind, [](FMAIN*, const char*, uint32_t) -> AFXHost* { return nullptr; });
   }
   void TearDown() override {

@@ -21,6 +21,7 @@
 #include "transform/transform_runs.h"
 #include "transform/windows/action_panels.h"
 #include "transform/windows/one_action_dialog.h"
+#include "transform/windows/transform_fonts.h"
 #include "transform/windows/transform_list.h"
 
 namespace fs = std::filesystem;
@@ -187,8 +188,7 @@ void CTransform::UpdateButtons() {
   EnableDlgItem(kSave, count > 0);
   EnableDlgItem(kUp, selectedStep >= 1);
   EnableDlgItem(kDown, selectedStep >= 0 && selectedStep < count - 1);
-  // The font-files dialog is not here yet.
-  EnableDlgItem(kList, targetKind == ttGlyphList || targetKind == ttAllButList);
+  EnableDlgItem(kList, targetKind == ttGlyphList || targetKind == ttAllButList || targetKind == ttFontFiles);
 }
 
 void CTransform::UpdateTargetText() {
@@ -445,6 +445,12 @@ void CTransform::OnLayerChanged() { UpdateData(true); }
 
 void CTransform::OnListButton() {
   UpdateData(true);
+  if (targetKind == ttFontFiles) {
+    CTransformFonts files(this);
+    files.DoModal();
+    UpdateButtons();
+    return;
+  }
   if (targetKind != ttGlyphList && targetKind != ttAllButList) return;
   CTransformList list(this, font);
   list.text = glyphListText.c_str();
@@ -482,8 +488,11 @@ void CTransform::OnOK() {
   TakePanelValues(false);
   EXARRAY<ACTION_BASE*>& program = TransformProgram();
   if (targetKind == ttFontFiles) {
-    // The batch settings come from the font-files dialog; what it refuses
-    // (writing over a source, a suffix that leaves the folder) is shown.
+    CRefString question;
+    question.Format(STRINGID("IDSD_YOU_WILL_APPLY_CURRENT_TRANSFORMATION"), int(TheTransformBatch().fonts.size()));
+    if (Ask(this, question.c_str(), "IDSD_ONE_ACTION_QUESTION") != 900) return;
+    // What the batch refuses (writing over a source, a suffix that leaves
+    // the folder) is shown.
     std::string refused;
     RunOnFontFiles(TheTransformBatch(), [&](const TRANSFORMFILERESULT& r) {
       if (!r.written) refused += r.source + ": " + r.message + "\n";

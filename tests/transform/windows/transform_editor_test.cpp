@@ -18,11 +18,16 @@
 #include "model/glyph/glyph.h"
 #include "support/font_window_frame.h"
 #include "support/modal_answers.h"
+#include "support/test_files.h"
 #include "support/transform_oracle.h"
+#include "test_paths.h"
 #include "transform/action_base.h"
 #include "transform/action_kinds.h"
 #include "transform/transform_program.h"
+#include "transform/transform_runs.h"
+#include "transform/windows/action_panels.h"
 #include "transform/windows/one_action_dialog.h"
+#include "transform/windows/transform_fonts.h"
 #include "transform/windows/transform_list.h"
 #include "transform/windows/transform_windows.h"
 
@@ -185,6 +190,73 @@ TEST_F(TransformEditorTest, TheGlyphListIsTypedCountedAndKeptInAFileWrittenWhole
   EXPECT_EQ(reread, "/a/b/c/a");
   EXPECT_EQ(count, "3 glyphs");
   EXPECT_FALSE(std::filesystem::exists(h.dir.path() / "no"));
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Font files: two URW fonts copied, the program of one shift made in the
+// editor, the files and destination set in the font-files dialog, and OK
+// runs the batch; the command line's transform writes the same files.
+TEST_F(TransformEditorTest, TheFontFilesRunWritesWhatTheCommandLineWrites) {
+  const std::filesystem::path dir = h.dir.path();
+  std::vector<std::string> sources;
+  for (const char* name : {"NimbusSans-Regular.t1", "NimbusRoman-Italic.t1"}) {
+    const std::filesystem::path from = std::filesystem::path("/usr/share/fonts/type1/urw-base35") / name;
+    if (!std::filesystem::exists(from)) GTEST_SKIP() << "no URW fonts";
+    std::filesystem::create_directories(dir / "sources");
+    std::filesystem::copy_file(from, dir / "sources" / name);
+    sources.push_back((dir / "sources" / name).string());
+  }
+  std::filesystem::create_directories(dir / "editor");
+  std::filesystem::create_directories(dir / "command");
+  const std::string program = (dir / "shift.prg").string();
+  TheTransformBatch() = TRANSFORMBATCH();
+  answers = std::make_unique<ModalAnswers>(h);
+  answers->Answer("", {}, "", 0.2, [&] {
+    CTransform* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->targetKind, 6) << "without a font: font files";
+    AddStep(editor, akShift);
+    CTR_Core* panel = TransformProgram().data[0]->panel;
+    ASSERT_NE(panel, nullptr);
+    // 30 typed into x and confirmed, as the panel's Return does.
+    panel->SetDlgItemText(1434, "30");
+    editor->SendMessage(kMsgPanelCommand, 1, 0);
+    EXPECT_STREQ(TransformProgram().data[0]->FormatParameters().c_str(), "30 0 0");
+    ASSERT_TRUE(editor->WriteProgram(program, "Shift"));
+    editor->SendMessage(kMsgControlNotify + 1403, 1403, 0);  // the font files
+    editor->SendMessage(kMsgControlNotify + 900, 900, 0);
+  });
+  answers->Answer("transform-font-files.png", {}, "", 0.4, [&] {
+    auto* files = AfxOpenDialogs().empty() ? nullptr : dynamic_cast<CTransformFonts*>(AfxOpenDialogs().back());
+    ASSERT_NE(files, nullptr);
+    files->AddFontPaths(sources);
+    EXPECT_FALSE(files->FindChildPane(900)->IsEnabled()) << "no destination yet";
+    files->destination = (dir / "editor").string();
+    files->UpdateData(false);
+    files->SendMessage(kMsgControlNotify + 1693, 1693, 0);
+    EXPECT_TRUE(files->FindChildPane(900)->IsEnabled());
+    files->SendMessage(kMsgControlNotify + 900, 900, 0);
+  });
+  answers->Answer("transform-font-files-question.png", {36}, "", 0.6);
+  frame->SendMessage(kMsgCommand + ID_ACTION_RANGE, ID_ACTION_RANGE, 0);
+  h.Run();
+  EXPECT_EQ(TheTransformBatch().fonts, sources);
+  std::string out;
+  ASSERT_EQ(
+      RunStatus({VX_VELTRAX_BIN, "transform", program, "--to", (dir / "command").string(), sources[0], sources[1]},
+                &out),
+      0)
+      << out;
+  for (const char* name : {"NimbusSans-Regular.t1", "NimbusRoman-Italic.t1"}) {
+    ASSERT_TRUE(std::filesystem::exists(dir / "editor" / name)) << name;
+    EXPECT_EQ(FileBytes(dir / "editor" / name), FileBytes(dir / "command" / name)) << name;
+    EXPECT_NE(FileBytes(dir / "editor" / name), FileBytes(dir / "sources" / name)) << name;
+  }
+  TheTransformBatch() = TRANSFORMBATCH();
 }
 
 }  // namespace
