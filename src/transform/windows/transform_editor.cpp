@@ -84,6 +84,7 @@ CTransform::CTransform(AFXHost* parent) : AFXDialog(kLayout, parent) {
   font = reinterpret_cast<FONT*>(SendToMainWindow(kMsgQueryCurrentFont));
   for (int32_t kind = 0; kind < kActionKindCount; ++kind)
     prototypes.emplace_back(ACTION_BASE::Create(kind, static_cast<AFXHost*>(this)));
+  preview = std::make_unique<CTransformPreview>(this);
 }
 
 CTransform::~CTransform() {
@@ -162,15 +163,94 @@ int CTransform::OnInitDialog() {
   const int r = AFXDialog::OnInitDialog();
   SetButtonRole(1, 900);
   EnableDlgItem(kLoad, !saved.empty());
-  EnableDlgItem(kPreview, false);
+  // The preview: a window of its own beside the editor, hidden at first.
+  preview->font = font;
+  preview->onHidden = [this] { UpdateButtons(); };
+  try {
+    if (preview->CreateFromResource(CTransformPreview::kLayout, this, false, -1)) {
+      const TRANSFORMPREVIEWPLACE& place = TheTransformPreviewPlace();
+      Rect frame{};
+      preview->GetWindowRect(&frame);
+      preview->SetWindowPos(place.left, place.top, frame.right - frame.left, frame.bottom - frame.top, 0);
+      preview->ShowWindow(0);
+    }
+  } catch (...) {
+  }
+  FillPreviewGlyphs();
   UpdateTargetText();
   UpdateButtons();
   return r;
 }
 
+void CTransform::RecomputePreview() {
+  if (!preview || !preview->GetPane() || !preview->IsWindowVisible()) return;
+  TakePanelValues(false);
+  preview->Recompute();
+}
+
+void CTransform::FillPreviewGlyphs() {
+  if (!preview || !preview->GetPane() || !font) return;
+  std::vector<int32_t> list;
+  int32_t shown = preview->glyphIndex;
+  const int32_t g = currentCell >= 0 ? font->CellToGlyphIndex(currentCell) : font->CellToGlyphIndex(0);
+  const auto has = [&](int32_t i) { return i >= 0 && i < font->GlyphCount() && font->GetGlyph(i); };
+  switch (targetKind) {
+    case ttCurrentGlyph:
+      if (has(g)) list.push_back(g);
+      shown = g;
+      break;
+    case ttSelectedGlyphs:
+      if (firstCell >= 0 && lastCell >= firstCell) {
+        for (int32_t cell = firstCell; cell <= lastCell; ++cell) {
+          if (selection &&
+              !((size_t(cell) / 32 < selection->size()) && ((*selection)[size_t(cell) / 32] >> (cell % 32)) & 1))
+            continue;
+          if (const int32_t i = font->CellToGlyphIndex(cell); has(i)) list.push_back(i);
+        }
+      } else if (has(shown < 0 ? g : shown)) {
+        list.push_back(shown < 0 ? g : shown);
+      }
+      if (!list.empty() && std::find(list.begin(), list.end(), shown) == list.end()) shown = list.front();
+      break;
+    case ttGlyphList:
+    case ttAllButList:
+      for (int32_t i : glyphList)
+        if (has(i) && std::find(list.begin(), list.end(), i) == list.end()) list.push_back(i);
+      std::sort(list.begin(), list.end());
+      if (std::find(list.begin(), list.end(), shown) == list.end()) shown = list.empty() ? g : glyphList.front();
+      break;
+    default:
+      for (int32_t i = 0; i < font->GlyphCount() && list.size() < 1000; ++i)
+        if (has(i)) list.push_back(i);
+      if (shown < 0) shown = g;
+      break;
+  }
+  preview->SetGlyphChoices(list, shown);
+}
+
+void CTransform::SavePreviewPlacement() {
+  if (!preview || !preview->GetPane()) return;
+  Rect frame{};
+  preview->GetWindowRect(&frame);
+  TRANSFORMPREVIEWPLACE& place = TheTransformPreviewPlace();
+  place.left = frame.left, place.top = frame.top;
+  place.width = frame.right - frame.left, place.height = frame.bottom - frame.top;
+  place.sizeSet = 1;
+  place.details = preview->details;
+  place.Save();
+}
+
+void CTransform::OnShowPreview() {
+  if (!preview || !preview->GetPane()) return;
+  preview->ShowWindow(5);
+  preview->Recompute();
+  UpdateButtons();
+}
+
 void CTransform::Refill() {
   UpdateData(false);
   UpdateButtons();
+  RecomputePreview();
 }
 
 void CTransform::MarkEdited() {
@@ -188,6 +268,7 @@ void CTransform::UpdateButtons() {
   EnableDlgItem(kSave, count > 0);
   EnableDlgItem(kUp, selectedStep >= 1);
   EnableDlgItem(kDown, selectedStep >= 0 && selectedStep < count - 1);
+  EnableDlgItem(kPreview, preview && preview->GetPane() && !preview->IsWindowVisible());
   EnableDlgItem(kList, targetKind == ttGlyphList || targetKind == ttAllButList || targetKind == ttFontFiles);
 }
 
@@ -439,9 +520,13 @@ void CTransform::OnTargetKindChanged() {
   if (!font && targetKind < ttFontFiles) targetKind = ttFontFiles;
   Refill();
   UpdateTargetText();
+  FillPreviewGlyphs();
 }
 
-void CTransform::OnLayerChanged() { UpdateData(true); }
+void CTransform::OnLayerChanged() {
+  UpdateData(true);
+  if (layerChoice > 0 && preview) preview->SetMaster(layerChoice - 1);
+}
 
 void CTransform::OnListButton() {
   UpdateData(true);
@@ -467,12 +552,14 @@ void CTransform::SetGlyphList(const std::string& text) {
     glyphList.assign(parsed.begin(), parsed.begin() + std::clamp(n, 0, 2048));
   }
   UpdateTargetText();
+  FillPreviewGlyphs();
 }
 
 LRESULT CTransform::OnPanelNotify(WPARAM answer) {
   EXARRAY<ACTION_BASE*>& program = TransformProgram();
   if (answer) {
     TakePanelValues(true);
+    RecomputePreview();
     return 0;
   }
   if (selectedStep >= 0 && selectedStep < program.count) {
@@ -484,6 +571,7 @@ LRESULT CTransform::OnPanelNotify(WPARAM answer) {
 }
 
 void CTransform::OnOK() {
+  SavePreviewPlacement();
   UpdateData(true);
   TakePanelValues(false);
   EXARRAY<ACTION_BASE*>& program = TransformProgram();
@@ -532,9 +620,14 @@ void CTransform::OnOK() {
   EndDialog(900);
 }
 
-void CTransform::OnCancel() { EndDialog(901); }
+void CTransform::OnCancel() {
+  SavePreviewPlacement();
+  EndDialog(901);
+}
 
 void CTransform::OnDestroy() {
+  SavePreviewPlacement();
+  if (preview && preview->GetPane()) preview->DestroyWindow();
   EXARRAY<ACTION_BASE*>& program = TransformProgram();
   if (selectedStep >= 0 && selectedStep < program.count) program.data[selectedStep]->ClosePanel();
   AFXDialog::OnDestroy();
@@ -587,6 +680,9 @@ LRESULT CTransform::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case kMsgControlNotify + kList:
       OnListButton();
+      return 1;
+    case kMsgControlNotify + kPreview:
+      OnShowPreview();
       return 1;
     default:
       return AFXDialog::WindowProc(message, wParam, lParam);

@@ -14,6 +14,7 @@
 #include "controls/buttons/combo_wrappers.h"
 #include "controls/lists/list_box.h"
 #include "framework/dialogs.h"
+#include "transform/windows/transform_preview.h"
 
 class ACTION_BASE;
 class FONT;
@@ -59,6 +60,7 @@ class CTransform : public AFXDialog {
   virtual void OnActionTypeSelected();
   virtual void OnLayerChanged();
   virtual void OnListButton();
+  virtual void OnShowPreview();
   virtual LRESULT OnPanelNotify(WPARAM answer);
 
   // The program written to `path` under `name`: false (after a message)
@@ -74,6 +76,10 @@ class CTransform : public AFXDialog {
   // The selected step's panel values into its action (and its row).
   void TakePanelValues(bool refreshRow);
   void CloseStepPanel(int32_t step);
+  // The preview's glyphs for the target kind, and its window's place kept.
+  void FillPreviewGlyphs();
+  void SavePreviewPlacement();
+  void RecomputePreview();
 
   // The context the main frame fills before the run.
   FONT* font = nullptr;
@@ -100,6 +106,7 @@ class CTransform : public AFXDialog {
   CListBox steps;
   CComboBox targets, layers, savedPrograms;
   std::vector<HTREEITEM> items;
+  std::unique_ptr<CTransformPreview> preview;
 
  private:
   void FillSteps();

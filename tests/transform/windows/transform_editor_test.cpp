@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/native/native_save.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -29,7 +30,9 @@
 #include "transform/windows/one_action_dialog.h"
 #include "transform/windows/transform_fonts.h"
 #include "transform/windows/transform_list.h"
+#include "transform/windows/transform_preview.h"
 #include "transform/windows/transform_windows.h"
+#include "windows/preview/sample_wnd.h"
 
 namespace {
 
@@ -47,23 +50,25 @@ class TransformEditorTest : public FontWindowFrameTest {
     FreeTransformProgram();
     FontWindowFrameTest::TearDown();
   }
-  bool OpenFont() {
-    if (!std::filesystem::exists(kEditorFont)) return false;
+  bool OpenFont(const char* name = "a", const char* path = kEditorFont) {
+    if (!std::filesystem::exists(path)) return false;
     int index = -1;
-    if (TheFontList().OpenFont(kEditorFont, &index, -1) != 0) return false;
+    if (TheFontList().OpenFont(path, &index, -1) != 0) return false;
     TheFontList().SetCurrent(TheFontList().Count() - 1);
     h.Run();
     if (!LastFontWindow()) frame->OpenFontWindow();
     h.Run();
     font = TheFontList().GetCurrentFont();
-    if (!font->FindGlyphByName("a", &glyph, 1) || glyph < 0 || !LastFontWindow()) return false;
+    if (!font->FindGlyphByName(name, &glyph, 1) || glyph < 0 || !LastFontWindow()) return false;
     LastFontWindow()->ClearCellSelection();
     LastFontWindow()->SelectGlyphCell(glyph, false);
     h.Run();
     return true;
   }
   static CTransform* Editor() {
-    return AfxOpenDialogs().empty() ? nullptr : dynamic_cast<CTransform*>(AfxOpenDialogs().back());
+    for (AFXDialog* dialog : AfxOpenDialogs())
+      if (auto* editor = dynamic_cast<CTransform*>(dialog)) return editor;
+    return nullptr;
   }
   // A kind chosen in the tree and added, as the clicks do it.
   static void AddStep(CTransform* editor, int kind) {
@@ -192,9 +197,78 @@ TEST_F(TransformEditorTest, TheGlyphListIsTypedCountedAndKeptInAFileWrittenWhole
   EXPECT_FALSE(std::filesystem::exists(h.dir.path() / "no"));
 }
 
+std::string FileBytes(const std::filesystem::path& path);
+
+// The preview of a three-step program: its views differ from the original,
+// the font stays byte for byte what it was (its native document and its
+// undo history) through every recompute, and the run over the glyph leaves
+// it as the last view showed.
+TEST_F(TransformEditorTest, ThePreviewShowsTheStepsAndNeverChangesTheFont) {
+  // "A" is a component of DejaVu Sans's accented capitals.
+  if (!OpenFont("A", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) GTEST_SKIP() << "no DejaVu Sans";
+  int users = 0;
+  for (int i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->components)
+      for (int c = 0; c < g->components->count; ++c) users += g->components->data[c].index == glyph;
+  EXPECT_GT(users, 0);
+  const std::filesystem::path dir = h.dir.path();
+  std::string error;
+  ASSERT_EQ(SaveNativeDocument(font, (dir / "before.kzd").c_str(), -1, false, &error), 1) << error;
+  const int steps = font->undo ? font->undo->count : 0;
+  PointSet lastView;
+  std::vector<std::string> captions;
+  int differing = 0;
+  bool sameDocument = true;
+  answers = std::make_unique<ModalAnswers>(h);
+  answers->Answer("", {}, "", 0.2, [&] {
+    CTransform* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->FindChildPane(1407)->SetValue(2);  // the selected glyph
+    editor->SendMessage(kMsgControlNotify + 1407, 1407, 0);
+    editor->SendMessage(kMsgControlNotify + 1365, 1365, 0);  // the preview
+    CTransformPreview* preview = editor->preview.get();
+    ASSERT_TRUE(preview->IsWindowVisible());
+    EXPECT_FALSE(editor->FindChildPane(1365)->IsEnabled());
+    EXPECT_EQ(preview->glyphIndex, glyph);
+    // Steps whose metrics move the glyph's composites in the font.
+    AddStep(editor, akBearing);
+    AddStep(editor, akScale);
+    AddStep(editor, akWidth);
+    ASSERT_EQ(preview->results.size(), 4u);
+    for (int v = 0; v < 4; ++v) captions.push_back(preview->GetDlgItemText(1459 + v).c_str());
+    const PointSet original = GlyphPoints(*preview->results[0]);
+    for (size_t i = 1; i < preview->results.size(); ++i) differing += GlyphPoints(*preview->results[i]) != original;
+    lastView = GlyphPoints(*preview->results.back());
+    for (int k = 0; k < 3; ++k) preview->Recompute();
+    std::string e;
+    sameDocument = SaveNativeDocument(font, (dir / "after.kzd").c_str(), -1, false, &e) == 1 &&
+                   FileBytes(dir / "after.kzd") == FileBytes(dir / "before.kzd");
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
+      h.screen->Screenshot((std::filesystem::path(folder) / "transform-preview.png").string());
+    editor->SendMessage(kMsgControlNotify + 900, 900, 0);
+  });
+  frame->SendMessage(kMsgCommand + ID_ACTION_RANGE, ID_ACTION_RANGE, 0);
+  h.Run();
+  EXPECT_EQ(captions, (std::vector<std::string>{"Original", "Sidebearings", "Scale", "Set width"}));
+  EXPECT_EQ(differing, 3);
+  EXPECT_TRUE(sameDocument) << "a recompute changed the font";
+  EXPECT_EQ(GlyphPoints(*font->GetGlyph(glyph)), lastView);
+  EXPECT_EQ((font->undo ? font->undo->count : 0), steps + 1) << "the run's one step, none from the preview";
+}
+
 std::string FileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A Type 1 file without its creation date (the clock's second differs
+// between two writers).
+std::string FontBytes(const std::filesystem::path& path) {
+  std::string bytes = FileBytes(path);
+  if (const size_t at = bytes.find("%%CreationDate:"); at != std::string::npos)
+    bytes.erase(at, bytes.find_first_of("\r\n", at) - at);
+  return bytes;
 }
 
 // Font files: two URW fonts copied, the program of one shift made in the
@@ -253,7 +327,7 @@ TEST_F(TransformEditorTest, TheFontFilesRunWritesWhatTheCommandLineWrites) {
       << out;
   for (const char* name : {"NimbusSans-Regular.t1", "NimbusRoman-Italic.t1"}) {
     ASSERT_TRUE(std::filesystem::exists(dir / "editor" / name)) << name;
-    EXPECT_EQ(FileBytes(dir / "editor" / name), FileBytes(dir / "command" / name)) << name;
+    EXPECT_EQ(FontBytes(dir / "editor" / name), FontBytes(dir / "command" / name)) << name;
     EXPECT_NE(FileBytes(dir / "editor" / name), FileBytes(dir / "sources" / name)) << name;
   }
   TheTransformBatch() = TRANSFORMBATCH();
