@@ -37,6 +37,7 @@ enum : int32_t {
   kPanelTransformValues = 2023,
   kPanelTransformPage = 2024,
   kPanelShowTransformation = 2027,
+  kPanelTransformRange = 2011,
   kPanelAttachVectors = 2029,
   kPanelRelayFirst = 2035,
   kPanelRelayLast = 2036,
@@ -127,6 +128,9 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
     case kPanelShowTransformation:
       // A window's transformation command: the one-action dialog.
       OpenOneActionDialog(-1);
+      return true;
+    case kPanelTransformRange:
+      OnTransformRange();
       return true;
     case kPanelLocalBarChanged:
     case kPanelMeterBarChanged:

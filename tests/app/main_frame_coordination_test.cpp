@@ -555,8 +555,8 @@ TEST_F(MainFrameCoordination, PanelsAndBarsFollowTheActiveWindow) {
 }
 
 // A window's transformation request (its Apply One Action) opens the
-// one-action dialog on that window's glyph; the Transformation panel stays
-// as it was.
+// one-action dialog on that window's glyph, and its Transform Range request
+// the program editor; the Transformation panel stays as it was.
 TEST_F(MainFrameCoordination, AWindowsTransformationRequestOpensTheOneActionDialog) {
   AddFont(1, 0, {"A"});
   TestDocumentWindow* glyphs = Window(FrameObjectKind::kGlyphWindow, 0, 0);
@@ -575,6 +575,16 @@ TEST_F(MainFrameCoordination, AWindowsTransformationRequestOpensTheOneActionDial
   EXPECT_FALSE(transformation->IsWindowVisible());
   EXPECT_FALSE(State(ID_SHOW_TRANSFORMATION).marked);
   RegisterFrameDialog(FrameDialogKind::kOneAction, nullptr);
+  // Its Transform Range request runs the program editor on its glyph.
+  static int ranges = 0;
+  ranges = 0;
+  RegisterFrameDialog(FrameDialogKind::kTransformRange, [](AFXHost*, FrameDialogRecord& record) {
+    ranges += record.oneAction.glyph >= 0;
+    return int32_t(901);
+  });
+  EXPECT_EQ(frame->SendMessage(kMsgPanelCommand, 2011, -1), 0);
+  EXPECT_EQ(ranges, 1);
+  RegisterFrameDialog(FrameDialogKind::kTransformRange, nullptr);
 }
 
 // Panel commands that reach the font list and the windows: a font made

@@ -16,6 +16,7 @@
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "support/edit_tool_window.h"
 #include "support/font_window_frame.h"
 #include "support/modal_answers.h"
 #include "support/test_files.h"
@@ -211,6 +212,59 @@ TEST_F(TransformationPanelTest, MoreThan128GlyphsAreAskedFirst) {
   panel->SendMessage(kMsgControlNotify + 1011, 1011, 0);
   h.Run();
   EXPECT_NE(GlyphPoints(*font->GetGlyph(firstGlyph)), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The real panel over a glyph window of NimbusSans "H": the refreshed glyph
+// window sets its apply button (off for a locked outline), and Apply moves
+// the selected nodes only, with one undo step and the glyph window told.
+class TransformationPanelGlyphWindow : public EditToolWindow {
+ protected:
+  Transformation* Panel() {
+    RegisterTransformWindows();
+    TheTransformationSettings() = TRANSFORMATIONSETTINGS();
+    MakeFrameObject(FrameObjectKind::kTransformationFrame, frame.get(), nullptr, 0);
+    frame->SendMessage(kMsgCommand + ID_SHOW_TRANSFORMATION, ID_SHOW_TRANSFORMATION, 0);
+    h.Run();
+    auto* panelFrame = dynamic_cast<CTTFrame*>(frame->Panel(FMAIN::FramePanel::kTransformation));
+    return panelFrame ? dynamic_cast<Transformation*>(panelFrame->content) : nullptr;
+  }
+};
+
+TEST_F(TransformationPanelGlyphWindow, TheApplyButtonFollowsTheLockAndApplyMovesTheSelectedNodes) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
+  Transformation* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  window->SetFocus();
+  h.Run();
+  canvas->lockFlags = kLockOutline;
+  frame->SendMessage(kMsgPanelCommand, 2015, 0);
+  EXPECT_FALSE(panel->FindChildPane(1011)->IsEnabled()) << "a locked outline";
+  canvas->lockFlags = 0;
+  frame->SendMessage(kMsgPanelCommand, 2015, 0);
+  EXPECT_TRUE(panel->FindChildPane(1011)->IsEnabled());
+  // Node 0 alone selected, moved by (25, -10).
+  glyph->UnselectAll();
+  glyph->GetNode(0)->header |= nSELECTED;
+  const int x0 = glyph->GetNode(0)->X(0, 0, 1), y0 = glyph->GetNode(0)->Y(0, 0, 1);
+  const int x1 = glyph->GetNode(1)->X(0, 0, 1), y1 = glyph->GetNode(1)->Y(0, 0, 1);
+  panel->FindChildPane(2029)->SetValue(1);
+  panel->SendMessage(kMsgControlNotify + 2029, 2029, 0);
+  panel->a = 25, panel->b = -10;
+  panel->AFXDialog::UpdateData(false);
+  const int steps = window->GetFont()->undo ? window->GetFont()->undo->count : 0;
+  panel->SendMessage(kMsgControlNotify + 1011, 1011, 0);
+  h.Run();
+  EXPECT_EQ(glyph->GetNode(0)->X(0, 0, 1), x0 + 25);
+  EXPECT_EQ(glyph->GetNode(0)->Y(0, 0, 1), y0 - 10);
+  EXPECT_EQ(glyph->GetNode(1)->X(0, 0, 1), x1);
+  EXPECT_EQ(glyph->GetNode(1)->Y(0, 0, 1), y1);
+  ASSERT_NE(window->GetFont()->undo, nullptr);
+  EXPECT_EQ(window->GetFont()->undo->count, steps + 1);
+  EXPECT_EQ(TheTransformationSettings().shiftX, 25);
 }
 
 }  // namespace
