@@ -34,6 +34,25 @@ bool Valid(int32_t kind) { return kind >= 0 && kind < kActionKindCount; }
 
 }  // namespace
 
+// The layer row hidden: what lies below it moves up by its height and the
+// dialog gets shorter by as much.
+void HideLayerRowOf(AFXDialog* dialog, std::initializer_list<int32_t> below) {
+  LPane* popup = dialog->FindChildPane(kLayerPopup);
+  if (!popup) return;
+  dialog->ShowDlgItem(kLayerPopup, 0);
+  dialog->ShowDlgItem(kLayerLabel, 0);
+  SDimension16 size;
+  popup->GetFrameSize(size);
+  const int32_t rowTop = popup->GetFrameLocationInSuper().v;
+  const int32_t rowHeight = size.height + 8;
+  for (int32_t id : below)
+    if (LPane* pane = dialog->FindChildPane(id); pane && pane->GetFrameLocationInSuper().v > rowTop)
+      pane->MoveBy(0, -rowHeight, true);
+  Rect frame{};
+  dialog->GetWindowRect(&frame);
+  dialog->SetWindowPos(0, 0, frame.right - frame.left, frame.bottom - frame.top - rowHeight, 1);
+}
+
 std::vector<HTREEITEM> FillActionTree(CTreeCtrl& tree, ACTION_BASE* (*prototype)(void* context, int32_t kind),
                                       void* context, bool descriptions) {
   static const char* const kCategories[] = {"IDS_TRANS_CONTOUR", "IDS_TRANS_HINTS", "IDS_TRANS_METRICS",
@@ -125,24 +144,7 @@ int COneAction::OnInitDialog() {
   return r;
 }
 
-// The layer row hidden: what lies below it moves up by its height and the
-// dialog gets shorter by as much.
-void COneAction::HideLayerRow() {
-  LPane* popup = FindChildPane(kLayerPopup);
-  if (!popup) return;
-  ShowDlgItem(kLayerPopup, 0);
-  ShowDlgItem(kLayerLabel, 0);
-  SDimension16 size;
-  popup->GetFrameSize(size);
-  const int32_t rowTop = popup->GetFrameLocationInSuper().v;
-  const int32_t rowHeight = size.height + 8;
-  for (int32_t id : {kAllGlyphs, 900, 901})
-    if (LPane* pane = FindChildPane(id); pane && pane->GetFrameLocationInSuper().v > rowTop)
-      pane->MoveBy(0, -rowHeight, true);
-  Rect frame{};
-  GetWindowRect(&frame);
-  SetWindowPos(0, 0, frame.right - frame.left, frame.bottom - frame.top - rowHeight, 1);
-}
+void COneAction::HideLayerRow() { HideLayerRowOf(this, {kAllGlyphs, 900, 901}); }
 
 void COneAction::OnSelectionChanged() {
   UpdateData(true);

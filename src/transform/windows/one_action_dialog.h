@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "base/ref_string.h"
@@ -36,6 +37,11 @@ inline constexpr uint32_t kActionTreeSelection = 0xDE6D0000u + kActionTree,
 // answers the kinds' items in kind order.
 std::vector<HTREEITEM> FillActionTree(CTreeCtrl& tree, ACTION_BASE* (*prototype)(void* context, int32_t kind),
                                       void* context, bool descriptions);
+
+// Hides the layer row (pop-up 1411 and its label 1432) of a dialog whose
+// font has one master: the controls below it move up and the dialog gets
+// shorter.
+void HideLayerRowOf(AFXDialog* dialog, std::initializer_list<int32_t> below);
 
 class COneAction : public AFXDialog {
  public:

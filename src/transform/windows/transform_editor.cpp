@@ -28,9 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kSteps = 1405, kTypeName = 1409, kTargets = 1407, kLayers = 1411, kLayersLabel = 1432, kCount = 1433,
-                  kSaved = 1547, kLoad = 1548, kPreview = 1365, kList = 1403, kDown = 1360, kUp = 1359, kSave = 1363,
-                  kOpen = 1362, kReset = 1361, kAdd = 1408, kDelete = 1358;
+constexpr int32_t kSteps = 1405, kTypeName = 1409, kTargets = 1407, kLayers = 1411, kCount = 1433, kSaved = 1547,
+                  kLoad = 1548, kPreview = 1365, kList = 1403, kDown = 1360, kUp = 1359, kSave = 1363, kOpen = 1362,
+                  kReset = 1361, kAdd = 1408, kDelete = 1358;
 
 std::string EditorText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
 
@@ -142,8 +142,7 @@ int CTransform::OnInitDialog() {
     layers.AddString(EditorText("IDSD_ALL_LAYERS").c_str());
     for (int32_t m = 0; m < masters; ++m) layers.AddString(font->design->masters[m].name);
   } else {
-    ShowDlgItem(kLayers, 0);
-    ShowDlgItem(kLayersLabel, 0);
+    HideLayerRowOf(this, {kPreview, 900, 901});
   }
   if (!font) targetKind = ttFontFiles;
   SetGlyphList(glyphListText);
