@@ -268,3 +268,47 @@ TEST_F(TransformationPanelGlyphWindow, TheApplyButtonFollowsTheLockAndApplyMoves
 }
 
 }  // namespace
+
+namespace {
+
+// Over a font window, 31 glyphs are each told on their own, 32 as one
+// change of the font.
+TEST_F(TransformationPanelGlyphWindow, ThirtyOneGlyphsAreToldEachAndThirtyTwoAsOne) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
+  Transformation* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  FCHART* chart = nullptr;
+  for (AFXMDIWindow* w : AfxDocumentWindows())
+    if (auto* f = dynamic_cast<FCHART*>(w)) chart = f;
+  ASSERT_NE(chart, nullptr);
+  FONT* font = chart->GetFont();
+  window->DestroyWindow();
+  h.Run();
+  chart->SetFocus();
+  h.Run();
+  panel->FindChildPane(2029)->SetValue(1);
+  panel->SendMessage(kMsgControlNotify + 2029, 2029, 0);
+  for (int n : {31, 32}) {
+    chart->ClearCellSelection();
+    for (int i = 0, chosen = 0; i < font->GlyphCount() && chosen < n; ++i)
+      if (font->GetGlyph(i) && font->GetGlyph(i)->nodeCount) {
+        chart->SelectGlyphCell(i, true);
+        ++chosen;
+      }
+    h.Run();
+    frame->told.clear();
+    panel->a = 5, panel->b = 0;
+    panel->AFXDialog::UpdateData(false);
+    panel->SendMessage(kMsgControlNotify + 1011, 1011, 0);
+    h.Run();
+    int each = 0, whole = 0;
+    for (const auto& t : frame->told) {
+      each += t.message == 0x90000434;
+      whole += t.message == 0x900003F9 && t.glyph == -1;
+    }
+    EXPECT_EQ(each, n == 31 ? 31 : 0) << n;
+    EXPECT_EQ(whole, n == 31 ? 0 : 1) << n;
+  }
+}
+
+}  // namespace
