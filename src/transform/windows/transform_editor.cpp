@@ -11,6 +11,7 @@
 #include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/file_dialog.h"
+#include "framework/settings/options.h"
 #include "framework/settings/shared_files.h"
 #include "framework/text_list.h"
 #include "framework/window_messages.h"
@@ -191,7 +192,8 @@ void CTransform::FillPreviewGlyphs() {
   if (!preview || !preview->GetPane() || !font) return;
   std::vector<int32_t> list;
   int32_t shown = preview->glyphIndex;
-  const int32_t g = currentCell >= 0 ? font->CellToGlyphIndex(currentCell) : font->CellToGlyphIndex(0);
+  // The current cell's glyph, else the preferences' default glyph's.
+  const int32_t g = font->CellToGlyphIndex(currentCell >= 0 ? currentCell : AfxGetOptionsOrDefaults().DefaultGlyph);
   const auto has = [&](int32_t i) { return i >= 0 && i < font->GlyphCount() && font->GetGlyph(i); };
   switch (targetKind) {
     case ttCurrentGlyph:
