@@ -38,6 +38,7 @@
 #include "platform/safe_file.h"
 #include "render/glyph_raster.h"
 #include "toolbars/toolbar_manager.h"
+#include "transform/action_base.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ FMAIN::FMAIN()
 }
 
 FMAIN::~FMAIN() {
+  if (TransformNotify == PassTransformNotice) TransformNotify = nullptr;
   if (CToolbarManager* manager = AfxGetToolbarManager()) manager->SetStatusSource(nullptr);
   // Document windows still open go before the frame they belong to.
   for (AFXMDIWindow* doc : std::vector<AFXMDIWindow*>(AfxDocumentWindows()))
@@ -178,8 +180,9 @@ FMAIN::~FMAIN() {
   if (AFXHost* primitives = Panel(FramePanel::kPrimitives); primitives && AfxIsLiveHost(primitives))
     primitives->DestroyWindow();
   AttachPanel(FramePanel::kPrimitives, nullptr);
-  // And the Masters, Layers, map and output panels' frames.
-  for (FramePanel panel : {FramePanel::kLayers, FramePanel::kELayers, FramePanel::kMapFrame, FramePanel::kOutput}) {
+  // And the Masters, Layers, map, output and Transformation panels' frames.
+  for (FramePanel panel : {FramePanel::kLayers, FramePanel::kELayers, FramePanel::kMapFrame, FramePanel::kOutput,
+                           FramePanel::kTransformation}) {
     if (AFXHost* host = Panel(panel); host && AfxIsLiveHost(host)) host->DestroyWindow();
     AttachPanel(panel, nullptr);
   }

@@ -485,6 +485,9 @@ class FMAIN : public VXFrameWnd {
   // open-font list: the end of a glyph change (FONT::geGlyphChanged)
   // reaches the main frame as the changed notification the windows know.
   static void OnFontGlyphEvent(int code, FONT* font, intptr_t data);
+  // The hook through which actions and transformation runs tell the main
+  // frame of the glyphs they change (TransformNotify while the frame lives).
+  static intptr_t PassTransformNotice(uint32_t message, intptr_t wParam, intptr_t lParam);
   LRESULT OnFontChanged(WPARAM index, LPARAM flags);
   LRESULT UpdatePropertiesPanel(WPARAM kind, LPARAM value);
   // The Properties panel's frame, made (hidden) and attached; null when no
@@ -632,6 +635,19 @@ class FMAIN : public VXFrameWnd {
   bool ExecuteFontCommand(uint32_t command);
   bool UpdateFontCommand(uint32_t command, CCmdUI* ui);
   static bool IsFontCommand(uint32_t command);
+  // Apply One Action, its metrics-bar presets and Repeat
+  // (fmain_one_action.cpp): the target from the active window, the dialog
+  // with a preset kind (-1: the one chosen last), and the repeat of the
+  // last applied action when a window has something to act on.
+  bool ExecuteOneActionCommand(uint32_t command);
+  bool UpdateOneActionCommand(uint32_t command, CCmdUI* ui);
+  static bool IsOneActionCommand(uint32_t command);
+  FrameDialogRecord::ONEACTION FillOneActionTarget();
+  void OpenOneActionDialog(int32_t preset);
+  bool CanRepeatAction();
+  void RepeatAction();
+  std::string LastOneActionName();
+  void OnTransformRange();
   // Automatic kerning and metrics classes for the open font (negative: the
   // current font), after the options dialog (fmain_class_commands.cpp).
   void AutoKerningClasses(int32_t index);

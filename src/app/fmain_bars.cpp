@@ -17,6 +17,7 @@
 #include "framework/workspace.h"
 #include "platform/data_dir.h"
 #include "toolbars/toolbar_manager.h"
+#include "transform/action_base.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ void FMAIN::ToggleToolbar(uint32_t number) {
 
 void FMAIN::CreateMainWindow() {
   VXFrameWnd::CreateMainWindow();
+  TransformNotify = PassTransformNotice;
   if (CToolbarManager* manager = AfxGetToolbarManager())
     manager->SetStatusSource([this](VXStatusBar* bar) { ApplyStatus(bar); });
   CreateMainWindowBars();
@@ -106,6 +108,7 @@ void FMAIN::CreateMainWindow() {
   MakeFrameObject(FrameObjectKind::kMapFrame, this, nullptr, 0);
   MakeFrameObject(FrameObjectKind::kOutputBar, this, nullptr, 0);
   macroFrame_ = MakeFrameObject(FrameObjectKind::kMacroFrame, this, nullptr, 0);
+  MakeFrameObject(FrameObjectKind::kTransformationFrame, this, nullptr, 0);
   fontsFrame_ = MakeFontsFrame(this);
   AttachPanel(FramePanel::kFonts, fontsFrame_);
 }

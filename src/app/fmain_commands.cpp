@@ -79,7 +79,7 @@ constexpr PANELCOMMAND kFramePanelCommands[] = {
     {CG_ID_VIEW_OPENTYPESAMPLE, FMAIN::FramePanel::kOpenTypeSample, 0},
     {ID_SHOW_COLLECTION, FMAIN::FramePanel::kCollection, 0, FrameObjectKind::kCollectFrame},
     {ID_TOOLBARS_MAPFRAME, FMAIN::FramePanel::kMapFrame, 23, FrameObjectKind::kMapFrame},
-    {ID_SHOW_TRANSFORMATION, FMAIN::FramePanel::kTransformation, 25},
+    {ID_SHOW_TRANSFORMATION, FMAIN::FramePanel::kTransformation, 25, FrameObjectKind::kTransformationFrame},
     {ID_SHOW_FONTS, FMAIN::FramePanel::kFonts, 20},
 };
 

@@ -50,7 +50,7 @@ bool FMAIN::ExecutesCommand(uint32_t command) {
   static_assert(std::is_sorted(std::begin(kExecutedCommands), std::end(kExecutedCommands)));
   return std::binary_search(std::begin(kExecutedCommands), std::end(kExecutedCommands), command) ||
          std::find(std::begin(kFontCommands), std::end(kFontCommands), command) != std::end(kFontCommands) ||
-         IsFontCommand(command) || ExecutesFrameCommand(command) ||
+         IsFontCommand(command) || IsOneActionCommand(command) || ExecutesFrameCommand(command) ||
          InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand) ||
          InRange(command, kFirstWorkspaceCommand, kLastWorkspaceCommand) || command == ID_EXPORTWORKSPACE ||
          command == ID_VIEW_CUSTOMIZE;
@@ -328,7 +328,8 @@ bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
         RunMacroSlot(int32_t(command - ID_MACRO_0));
         return true;
       }
-      if (ExecuteFrameCommand(command, lParam) || ExecuteFontCommand(command)) return true;
+      if (ExecuteFrameCommand(command, lParam) || ExecuteFontCommand(command) || ExecuteOneActionCommand(command))
+        return true;
       if (InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand)) {
         OnUserToolbarCommand(command);
         return true;
@@ -413,7 +414,8 @@ bool FMAIN::UpdateCommand(uint32_t command, CCmdUI* ui) {
       ui->Enable(!AfxDocumentWindows().empty());
       return true;
     default:
-      if (UpdateFrameCommand(command, ui) || UpdateFontCommand(command, ui)) return true;
+      if (UpdateFrameCommand(command, ui) || UpdateFontCommand(command, ui) || UpdateOneActionCommand(command, ui))
+        return true;
       if (InRange(command, kFirstUserToolbarCommand, kLastUserToolbarCommand)) {
         OnUpdateUserToolbarCommand(command, ui);
         return true;

@@ -13,6 +13,7 @@
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
+#include "transform/action_base.h"
 
 namespace {
 
@@ -464,4 +465,17 @@ LRESULT FMAIN::RouteCommandToPanels(WPARAM command, LPARAM value) {
     if (AFXHost* host = Panel(panel); host && AfxIsLiveHost(host))
       if (host->SendMessage(WM_COMMAND, command, value)) return 1;
   return 0;
+}
+
+intptr_t FMAIN::PassTransformNotice(uint32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kMsgGlyphWillChange:
+    case kMsgFontGlyphChanged:
+    case kMsgGlyphEditsBegin:
+    case kMsgGlyphEditsEnd:
+    case kMsgBatchGlyphEdited:
+      return SendToMainWindow(message, WPARAM(wParam), LPARAM(lParam));
+    default:
+      return 0;
+  }
 }

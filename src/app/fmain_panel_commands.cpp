@@ -2,7 +2,7 @@
 // (kMsgPanelCommand with the command number and one argument) beyond the
 // restart, the refresh and the font-level ones: the status bar's panes,
 // the macro bar, the Vectors panel, the Transformation panel's running
-// values and its showing, relays to the document windows, a glyph
+// values, a window's one-action request, relays to the document windows, a glyph
 // added as a component, the glyph windows of glyphs about to be deleted,
 // and saving and opening metrics files for the current font.
 #include <filesystem>
@@ -37,6 +37,7 @@ enum : int32_t {
   kPanelTransformValues = 2023,
   kPanelTransformPage = 2024,
   kPanelShowTransformation = 2027,
+  kPanelTransformRange = 2011,
   kPanelAttachVectors = 2029,
   kPanelRelayFirst = 2035,
   kPanelRelayLast = 2036,
@@ -47,9 +48,6 @@ enum : int32_t {
   kPanelAddComponent = 2025,
   kPanelCloseSelectedGlyphWindows = 2049,
 };
-
-// The setting that remembers whether the Transformation panel is shown.
-constexpr int32_t kTransformationPanelSetting = 25;
 
 int32_t MasterCount(const FONT* font) { return font ? font->LayerCount() : 0; }
 
@@ -128,13 +126,11 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
         panel->SendMessage(kMsgPanelCommand, WPARAM(command), argument);
       return true;
     case kPanelShowTransformation:
-      // The transformation command of a window's menu: the Transformation
-      // panel comes up (and is remembered as shown), the window stays active.
-      if (AFXHost* panel = Panel(FramePanel::kTransformation); panel && AfxIsLiveHost(panel)) {
-        ShowPanel(FramePanel::kTransformation, true);
-        rememberedPanels_[size_t(kTransformationPanelSetting)] = 1;
-      }
-      if (active) active->SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
+      // A window's transformation command: the one-action dialog.
+      OpenOneActionDialog(-1);
+      return true;
+    case kPanelTransformRange:
+      OnTransformRange();
       return true;
     case kPanelLocalBarChanged:
     case kPanelMeterBarChanged:
@@ -170,9 +166,13 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
     case kPanelGlyphWindowRefreshed:
     case kPanelLayersMaskMode:
       // The Layers panel takes the glyph windows' words from the options
-      // again, or its mask mode.
+      // again, or its mask mode; the Transformation panel follows the
+      // refreshed glyph window.
       if (AFXHost* layers = Panel(FramePanel::kELayers); layers && AfxIsLiveHost(layers))
         layers->SendMessage(kMsgPanelCommand, WPARAM(command), argument);
+      if (AFXHost* transformation = Panel(FramePanel::kTransformation);
+          command == kPanelGlyphWindowRefreshed && transformation && AfxIsLiveHost(transformation))
+        transformation->SendMessage(kMsgPanelCommand, WPARAM(command), argument);
       return true;
     default:
       return false;

@@ -57,6 +57,9 @@ enum class FrameObjectKind : int32_t {
   // The macro editor's frame (CMacroFrame), made hidden once the main
   // window exists; the main frame reaches it through FrameMacroEditor.
   kMacroFrame,
+  // The Transformation panel's floating frame, made hidden once the main
+  // window exists; its maker attaches it as the main frame's panel.
+  kTransformationFrame,
   kCount
 };
 
@@ -154,6 +157,15 @@ enum class FrameDialogKind : int32_t {
   kAssignMask,
   // Font Info on the font given (`font`).
   kFontInfo,
+  // The one-action dialog on the target in the record's one-action fields
+  // (`oneAction`): run with its preset kind, or (repeat) the last applied
+  // action applied without showing the dialog, or only asked for the last
+  // applied action's name (`text`, empty when none).
+  kOneAction,
+  // The transformation program editor on the target in `oneAction` (its
+  // glyph is the current glyph), with a metrics window's text as the glyph
+  // list (`text`) and the first target kind (`page`, -1: the editor's).
+  kTransformRange,
   kCount
 };
 
@@ -175,6 +187,18 @@ struct FrameDialogRecord {
   uint32_t flags = 0;
   bool fontWindow = false;
   WEIGHTVECTOR weights;
+  // The one-action dialog: what it acts on and how it runs.
+  struct ONEACTION {
+    enum MODE : int32_t { kRun, kRepeat, kLastName };
+    int32_t mode = kRun;
+    int32_t preset = -1;  // the kind chosen at opening (-1: the one chosen last)
+    // Cells first..last of a font window with its selection set (one bit a
+    // cell in 32-bit words; null: every cell), else the glyph `glyph`.
+    int32_t firstCell = -1, lastCell = -1, glyph = -1;
+    const std::vector<uint32_t>* selection = nullptr;
+    int32_t layer = 0;          // 0 every master, k + 1 master k
+    bool maskHandling = false;  // a glyph showing its mask gets its outline back first
+  } oneAction;
 };
 
 // Assign Mask's options: every glyph of the source, glyphs the target lacks

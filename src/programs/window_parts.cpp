@@ -5,6 +5,7 @@
 #include "scripting/runtime/frame_scripting.h"
 #include "tools/paint/paint_tool.h"
 #include "tools/view_tools.h"
+#include "transform/windows/transform_windows.h"
 #include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/symbols_dialog.h"
@@ -23,6 +24,7 @@ void RegisterWindowParts() {
   RegisterPaintTool();
   RegisterMacroEnvironment();
   RegisterHintingTool();
+  RegisterTransformWindows();
   TheServerState().nameClashDialog = RunNameClashDialog;
   // The frame's scripting hooks and the Python tool's maker.
   vx::script::InstallFrameScripting();

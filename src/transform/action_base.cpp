@@ -13,6 +13,10 @@
 
 TRANSFORMNOTIFY TransformNotify = nullptr;
 
+namespace {
+const ACTIONPANELS* gPanels = nullptr;
+}  // namespace
+
 intptr_t SendTransformMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
   return TransformNotify ? TransformNotify(message, wParam, lParam) : 0;
 }
@@ -38,31 +42,52 @@ ACTION_BASE::ACTION_BASE(int kind, int panelResource, const char* nameId, const 
   shortName.LoadString(STRINGID(nameId));
 }
 
-ACTION_BASE::~ACTION_BASE() = default;
+// A panel still open goes with its action (its values are not read).
+ACTION_BASE::~ACTION_BASE() {
+  if (panel && gPanels) gPanels->destroy(panel);
+}
 
 int ACTION_BASE::Apply(GLYPH*, FONT*, int) { return 1; }
 
-// The parameter panels come with the windows; until a kind creates one,
-// ShowPanel has nothing to show.
-CTR_Core* ACTION_BASE::CreatePanel() { return nullptr; }
+void SetActionPanels(const ACTIONPANELS* panels) { gPanels = panels; }
+const ACTIONPANELS* GetActionPanels() { return gPanels; }
+
+CTR_Core* ACTION_BASE::CreatePanel() { return gPanels ? gPanels->create(this) : nullptr; }
 
 CTR_Core* ACTION_BASE::ShowPanel() {
   if (panel) return panel;
-  if (panelId < 0 || !host) return nullptr;
+  if (panelId < 0 || !host || !gPanels) return nullptr;
   panel = CreatePanel();
-  if (panel) WritePanel();
+  if (!panel) return nullptr;
+  WritePanel();
+  if (!gPanels->build(this)) {
+    gPanels->destroy(panel);
+    panel = nullptr;
+  }
   return panel;
 }
 
 void ACTION_BASE::ClosePanel() {
   if (!panel) return;
-  ReadPanel();
+  ReadOpenPanel();
+  CTR_Core* closing = panel;
   panel = nullptr;
+  if (gPanels) gPanels->destroy(closing);
+}
+
+void ACTION_BASE::ReadOpenPanel() {
+  if (!panel || !gPanels) return;
+  gPanels->save(this);
+  ReadPanel();
 }
 
 CRefString ACTION_BASE::GetDescription() { return shortName; }
-void ACTION_BASE::ReadPanel() {}
-void ACTION_BASE::WritePanel() {}
+void ACTION_BASE::ReadPanel() {
+  if (panel && gPanels) gPanels->read(this);
+}
+void ACTION_BASE::WritePanel() {
+  if (panel && gPanels) gPanels->write(this);
+}
 void ACTION_BASE::ParseParameters(const char*) {}
 CRefString ACTION_BASE::FormatParameters() { return CRefString(); }
 

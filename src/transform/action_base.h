@@ -95,7 +95,30 @@ class ACTION_BASE {
 
  protected:
   ACTION_BASE(int kind, int panelResource, const char* nameId, const char* longNameId, int cat, void* hostDialog);
+  // While a panel is open: its controls into its members, and the members
+  // into the parameters, so that a description shows what the panel shows.
+  void ReadOpenPanel();
 };
+
+// The parameter panels come from the windows' library, which fills this
+// table by kind when it starts; until then no kind has a panel. The host
+// of an action with a panel is the host dialog (an AFXHost).
+struct ACTIONPANELS {
+  // The kind's panel object (not yet a window), or null.
+  CTR_Core* (*create)(ACTION_BASE* action);
+  // Parameters into the panel's members, and back with the limits.
+  void (*write)(ACTION_BASE* action);
+  void (*read)(ACTION_BASE* action);
+  // Builds the panel's window inside the host; false when the host has no
+  // window or the panel cannot be built.
+  bool (*build)(ACTION_BASE* action);
+  // The panel's controls into its members.
+  void (*save)(ACTION_BASE* action);
+  // Destroys the panel's window and deletes it.
+  void (*destroy)(CTR_Core* panel);
+};
+void SetActionPanels(const ACTIONPANELS* panels);
+const ACTIONPANELS* GetActionPanels();
 
 // The main frame's notification hook through which actions and runs send
 // their messages (message, wParam, lParam); null sends nothing.

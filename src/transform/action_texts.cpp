@@ -68,6 +68,7 @@ void ACTION_SHIFT::ParseParameters(const char* text) {
 }
 CRefString ACTION_SHIFT::FormatParameters() { return Text("%d %d %d", x, y, maskFlag); }
 CRefString ACTION_SHIFT::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_SHIFT_F"), int(x), int(y));
   if (maskFlag) s += " M";
@@ -86,6 +87,7 @@ void ACTION_MIRROR::ParseParameters(const char* text) {
 }
 CRefString ACTION_MIRROR::FormatParameters() { return Text("%d %d %d", horizontal, vertical, sidebearing); }
 CRefString ACTION_MIRROR::GetDescription() {
+  ReadOpenPanel();
   CRefString s = shortName;
   if (horizontal || vertical) {
     s += " [";
@@ -115,6 +117,7 @@ CRefString ACTION_SCALE::FormatParameters() {
   return Text("%.6g %.6g %d %d %d", sx, sy, Flag(hints), centre, Flag(metrics));
 }
 CRefString ACTION_SCALE::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_SCALE_F"), sx * 100, sy * 100, int(centre));
   s += " ";
@@ -139,6 +142,7 @@ CRefString ACTION_ROTATE::FormatParameters() {
               centre == 3 ? cy : 0);
 }
 CRefString ACTION_ROTATE::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_ROTATE_F"), angle * 180 / kPi);
   s += clockwise ? "CW) " : "CCW) ";
@@ -163,6 +167,7 @@ void ACTION_SLANT::ParseParameters(const char* text) {
 }
 CRefString ACTION_SLANT::FormatParameters() { return Text("%.2f %d %d", angle * 180 / kPi, direction, centre); }
 CRefString ACTION_SLANT::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_SLANT_F"), angle * 180 / kPi);
   s += direction ? "L)" : "R)";
@@ -178,6 +183,7 @@ void ACTION_REMOVE::ParseParameters(const char* text) {
 }
 CRefString ACTION_REMOVE::FormatParameters() { return Text("%.4X", unsigned(mask)); }
 CRefString ACTION_REMOVE::GetDescription() {
+  ReadOpenPanel();
   CRefString s = shortName;
   s += " [";
   s += BothLetter(mask, 1, 2);
@@ -229,6 +235,7 @@ void ACTION_REVERSE_ALL::ParseParameters(const char* text) {
 }
 CRefString ACTION_REVERSE_ALL::FormatParameters() { return Text("%.4X", unsigned(mode)); }
 CRefString ACTION_REVERSE_ALL::GetDescription() {
+  ReadOpenPanel();
   CRefString s = shortName;
   s += " [";
   s += mode == 0 ? "N" : mode == 1 ? "TT" : mode == 2 ? "T1" : "";
@@ -248,6 +255,7 @@ void ACTION_WIDTH::ParseParameters(const char* text) {
 }
 CRefString ACTION_WIDTH::FormatParameters() { return Text("%d %d %d", width, mode, maskFlag); }
 CRefString ACTION_WIDTH::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_WIDTH_F"), int(width), WidthLetter(mode), maskFlag ? " m" : "");
   return s;
@@ -287,6 +295,7 @@ CRefString ACTION_BEARING::FormatParameters() {
               compensate);
 }
 CRefString ACTION_BEARING::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   const char* m = maskFlag ? " m" : "";
   if (measure)
@@ -311,6 +320,7 @@ void ACTION_AUTOSPACING::ParseParameters(const char* text) {
 }
 CRefString ACTION_AUTOSPACING::FormatParameters() { return Text("%d %d", spacing, proportion); }
 CRefString ACTION_AUTOSPACING::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_AUTOSPACE_F"), int(spacing), int(proportion));
   return s;
@@ -329,6 +339,7 @@ CRefString ACTION_BOLD::FormatParameters() {
   return Text("%d %d %d %d %d", h, v, Flag(keepHeight), Flag(rFlag), style);
 }
 CRefString ACTION_BOLD::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID(style != 0 ? "IDSA_BOLD_F1" : "IDSA_BOLD_F2"), int(h), int(v));
   if (keepHeight) s += "K";
@@ -344,6 +355,7 @@ void ACTION_COLLEGE::ParseParameters(const char* text) {
 }
 CRefString ACTION_COLLEGE::FormatParameters() { return Text("%d %d", first, second); }
 CRefString ACTION_COLLEGE::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_COLLEGE_F"), int(first), int(second));
   return s;
@@ -360,11 +372,13 @@ void ACTION_SHADOW::ParseParameters(const char* text) {
 }
 CRefString ACTION_SHADOW::FormatParameters() { return Text("%d %d %d", x, y, width); }
 CRefString ACTION_SHADOW::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_SHADOW_F"), int(x), int(y), int(width));
   return s;
 }
 CRefString ACTION_3D::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_EXTRUDE_F"), int(x), int(y), int(width));
   return s;
@@ -378,6 +392,7 @@ void ACTION_3DROTATE::ParseParameters(const char* text) {
 }
 CRefString ACTION_3DROTATE::FormatParameters() { return Text("%f %f", yAngle, zAngle); }
 CRefString ACTION_3DROTATE::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_3D_F"), yAngle * 180 / kPi, zAngle * 180 / kPi);
   return s;
@@ -395,6 +410,7 @@ void ACTION_GRADIENT::ParseParameters(const char* text) {
 }
 CRefString ACTION_GRADIENT::FormatParameters() { return Text("%d %d %d %d %d", lower, upper, steps, direction, spare); }
 CRefString ACTION_GRADIENT::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_GRADIENT_F"), int(steps), int(lower), int(upper), int(spare));
   s += direction ? "T-B" : "B-T";
@@ -409,6 +425,7 @@ void ACTION_RANDOM::ParseParameters(const char* text) {
 }
 CRefString ACTION_RANDOM::FormatParameters() { return Text("%d %d", h, v); }
 CRefString ACTION_RANDOM::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_RANDOM_F"), int(h), int(v) * 100);
   return s;
@@ -423,6 +440,7 @@ void ACTION_ENVELOPE::ParseParameters(const char* text) {
 }
 CRefString ACTION_ENVELOPE::FormatParameters() { return Text("%d %d %d", preset, amount, random); }
 CRefString ACTION_ENVELOPE::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_ENVELOPE_F"), int(preset), int(amount));
   if (random) s += " R";
@@ -438,6 +456,7 @@ void ACTION_OPTIMIZE::ParseParameters(const char* text) {
 }
 CRefString ACTION_OPTIMIZE::FormatParameters() { return Text("%d %d", first, second); }
 CRefString ACTION_OPTIMIZE::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_OPTIMIZE_F"), int(first), int(second));
   return s;
@@ -458,6 +477,7 @@ CRefString ACTION_ADJUST::FormatParameters() {
   return Text("%.1x %d %d %d %d", unsigned(uint16_t(parts)), value, percent, maskFlag, compensate);
 }
 CRefString ACTION_ADJUST::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_ADJUST_F"), int(parts), int(value), percent ? "%" : "units", maskFlag ? " m" : "");
   if (measure) s += " L";
@@ -473,6 +493,7 @@ void ACTION_BLEND::ParseParameters(const char* text) {
 }
 CRefString ACTION_BLEND::FormatParameters() { return Text("%d", percentage); }
 CRefString ACTION_BLEND::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_BLEND_F"), int(percentage));
   return s;
@@ -488,6 +509,7 @@ void ACTION_PARALLEL::ParseParameters(const char* text) {
 }
 CRefString ACTION_PARALLEL::FormatParameters() { return Text("%d %d %d %d %d", x, y, side, connect, replace); }
 CRefString ACTION_PARALLEL::GetDescription() {
+  ReadOpenPanel();
   char code[4] = {side == 0 ? 'L' : side == 1 ? 'R' : 'B', connect ? 'C' : 'O', replace ? 'R' : ' ', 0};
   CRefString s;
   s.Format(STRINGID("IDSA_PARALLEL_F"), int(x), int(y), code);
@@ -505,6 +527,7 @@ CRefString ACTION_EXPAND::FormatParameters() {
   return Text("%d %d %d %d %d %d", width, angle, size, penMode, style1, style2);
 }
 CRefString ACTION_EXPAND::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_EXPAND_F"), int(width), int(angle), int(size), int(penMode), int(style1), int(style2));
   return s;
@@ -520,6 +543,7 @@ void ACTION_ADDNODES::ParseParameters(const char* text) {
 }
 CRefString ACTION_ADDNODES::FormatParameters() { return Text("%d %d %d", step, random, linesOnly); }
 CRefString ACTION_ADDNODES::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_ADDNODES_F"), int(step), int(random), int(linesOnly));
   return s;
@@ -536,6 +560,7 @@ void ACTION_CLEANUP::ParseParameters(const char* text) {
 }
 CRefString ACTION_CLEANUP::FormatParameters() { return Text("%d %d", extra, fitting ? preset : 0); }
 CRefString ACTION_CLEANUP::GetDescription() {
+  ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_CLEANUP_F"), extra ? 'E' : ' ', int(fitting ? preset : 0));
   return s;

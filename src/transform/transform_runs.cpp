@@ -129,10 +129,14 @@ std::string GlyphListFromCodes(const char32_t* codes) {
 }
 
 TRANSFORMRESULT RunOnCurrentFont(TRANSFORMCONTEXT& c) {
-  TRANSFORMRESULT r;
   const EXARRAY<ACTION_BASE*>& program = TransformProgram();
+  return RunActionsOnFont(c, program.data, program.count);
+}
+
+TRANSFORMRESULT RunActionsOnFont(TRANSFORMCONTEXT& c, ACTION_BASE* const* actions, int actionCount) {
+  TRANSFORMRESULT r;
   FONT* font = c.font;
-  if (!font || program.count == 0) return r;
+  if (!font || actionCount <= 0 || !actions) return r;
   font->SetModified(1);
   const std::vector<uint8_t> set = TargetSet(c);
   int count = 0;
@@ -143,15 +147,15 @@ TRANSFORMRESULT RunOnCurrentFont(TRANSFORMCONTEXT& c) {
     return r;
   }
   SeedForRun();
-  const int total = count * program.count;
+  const int total = count * actionCount;
   const int step = std::max(total / 200, 10);
   RUNPROGRESS progress(count > 2, total);
   SendTransformMessage(kMsgGlyphEditsBegin, 0, FontParam(font));
   GLYPHCHANGES changes(font, total);
   const int layer = c.layerChoice - 1;
   int k = 0;
-  for (int a = 0; a < program.count && !r.cancelled; ++a) {
-    ACTION_BASE* action = program.data[a];
+  for (int a = 0; a < actionCount && !r.cancelled; ++a) {
+    ACTION_BASE* action = actions[a];
     for (int i = 0; i < int(set.size()); ++i) {
       if (!set[size_t(i)]) continue;
       if (count > 2 && k++ % step == 0 && progress.Step(k)) {
@@ -173,7 +177,7 @@ TRANSFORMRESULT RunOnCurrentFont(TRANSFORMCONTEXT& c) {
       }
       ++r.applications;
       if (!action->Apply(g, font, layer)) ++r.failures;
-      if (a == program.count - 1) changes.End(i);
+      if (a == actionCount - 1) changes.End(i);
     }
   }
   changes.Finish();

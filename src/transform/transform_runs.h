@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class ACTION_BASE;
 class FONT;
 class OPENFONTLIST;
 
@@ -61,6 +62,9 @@ struct TRANSFORMRESULT {
 
 // Kinds 0 to 4 over the current font.
 TRANSFORMRESULT RunOnCurrentFont(TRANSFORMCONTEXT& context);
+// The same run with the given actions in order (the one-action dialog's
+// single action).
+TRANSFORMRESULT RunActionsOnFont(TRANSFORMCONTEXT& context, ACTION_BASE* const* actions, int actionCount);
 // Kind 5: every font of the list; `confirm` is asked with the font count.
 TRANSFORMRESULT RunOnOpenFonts(OPENFONTLIST& list, const std::function<bool(int fonts)>& confirm);
 

@@ -57,8 +57,8 @@ class MainFrameCoordination : public MainFrameTestWith<FMAIN> {
     // (commands without one are tested on their own).
     for (FrameDialogKind kind : {FrameDialogKind::kFindFontFiles, FrameDialogKind::kGenerateFonts})
       RegisterFrameDialog(kind, [](AFXHost*, FrameDialogRecord&) { return int32_t(901); });
-    for (FrameObjectKind kind :
-         {FrameObjectKind::kPropertyFrame, FrameObjectKind::kMastersFrame, FrameObjectKind::kPrimitivesFrame})
+    for (FrameObjectKind kind : {FrameObjectKind::kPropertyFrame, FrameObjectKind::kMastersFrame,
+                                 FrameObjectKind::kPrimitivesFrame, FrameObjectKind::kTransformationFrame})
       RegisterFrameObject(kind, [](FMAIN*, const char*, uint32_t) -> AFXHost* { return nullptr; });
   }
   void TearDown() override {
@@ -554,32 +554,37 @@ TEST_F(MainFrameCoordination, PanelsAndBarsFollowTheActiveWindow) {
   EXPECT_EQ(bars->FindToolbarObject(26040, 0, nullptr), nullptr);
 }
 
-TEST_F(MainFrameCoordination, AWindowsTransformationRequestShowsThePanelWithoutTogglingIt) {
+// A window's transformation request (its Apply One Action) opens the
+// one-action dialog on that window's glyph, and its Transform Range request
+// the program editor; the Transformation panel stays as it was.
+TEST_F(MainFrameCoordination, AWindowsTransformationRequestOpensTheOneActionDialog) {
   AddFont(1, 0, {"A"});
   TestDocumentWindow* glyphs = Window(FrameObjectKind::kGlyphWindow, 0, 0);
   Activate(glyphs);
-  const auto refreshes = [&] {
-    return std::count_if(glyphs->log.begin(), glyphs->log.end(), [](const TestDocumentWindow::Received& r) {
-      return r.message == kMsgPanelCommand && r.wParam == WPARAM(kPanelRefresh);
-    });
-  };
-  // Without the panel the request is still taken, and the window gets its
-  // focus back.
-  glyphs->log.clear();
-  EXPECT_EQ(frame->SendMessage(kMsgPanelCommand, 2027, -1), 0);
-  EXPECT_EQ(refreshes(), 1);
-  EXPECT_FALSE(State(ID_SHOW_TRANSFORMATION).marked);
-
+  static std::vector<FrameDialogRecord::ONEACTION> runs;
+  runs.clear();
+  RegisterFrameDialog(FrameDialogKind::kOneAction, [](AFXHost*, FrameDialogRecord& record) {
+    if (record.oneAction.mode == FrameDialogRecord::ONEACTION::kRun) runs.push_back(record.oneAction);
+    return int32_t(901);
+  });
   CoordinationPanel* transformation = Panel(FMAIN::FramePanel::kTransformation, false);
-  for (int request = 0; request < 2; ++request) {
-    frame->SendMessage(kMsgPanelCommand, 2027, -1);
-    EXPECT_TRUE(transformation->IsWindowVisible()) << request;
-    EXPECT_TRUE(State(ID_SHOW_TRANSFORMATION).marked) << request;
-  }
-  EXPECT_EQ(refreshes(), 3);
-  // The menu command still toggles it away.
-  Command(ID_SHOW_TRANSFORMATION);
+  EXPECT_EQ(frame->SendMessage(kMsgPanelCommand, 2027, -1), 0);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].preset, -1);
+  EXPECT_EQ(runs[0].firstCell, -1) << "a glyph window designates its glyph";
   EXPECT_FALSE(transformation->IsWindowVisible());
+  EXPECT_FALSE(State(ID_SHOW_TRANSFORMATION).marked);
+  RegisterFrameDialog(FrameDialogKind::kOneAction, nullptr);
+  // Its Transform Range request runs the program editor on its glyph.
+  static int ranges = 0;
+  ranges = 0;
+  RegisterFrameDialog(FrameDialogKind::kTransformRange, [](AFXHost*, FrameDialogRecord& record) {
+    ranges += record.oneAction.glyph >= 0;
+    return int32_t(901);
+  });
+  EXPECT_EQ(frame->SendMessage(kMsgPanelCommand, 2011, -1), 0);
+  EXPECT_EQ(ranges, 1);
+  RegisterFrameDialog(FrameDialogKind::kTransformRange, nullptr);
 }
 
 // Panel commands that reach the font list and the windows: a font made
