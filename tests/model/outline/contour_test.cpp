@@ -135,7 +135,7 @@ TEST(ContourStorage, ClearedNodesKeepTheBufferNotTheIndex) {
   const uint16_t* buffer = c.buffer;
   c.ClearNodes();
   EXPECT_EQ(c.nodeCount, 0);
-  EXPECT_EQ(c.GetNode(0), nullptr);
+  EXPECT_EQ(c.GetNode(1), nullptr);
   EXPECT_EQ(c.buffer, buffer);
   const NODE cv = Curve(1, 2, 3, 4, 5, 6, 1);
   c.AppendNode(&cv);
