@@ -19,7 +19,7 @@ int TTH_FONT_HINTER::HintGlyph(GLYPH* outline, const GLYPH* commands, bool autoh
   if (vertical) *vertical = false;
   interpreter_.problems.clear();
   interpreter_.SetFont(font_);
-  interpreter_.SetGlyph(outline);
+  interpreter_.glyph = outline;  // SetPPM reads its outline
   interpreter_.SetPPM(48);
   if (autohint) {
     interpreter_.AutohintGlyph(outline, options);
