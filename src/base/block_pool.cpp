@@ -52,8 +52,7 @@ void* BlockPool::Alloc(int32_t n) {
     if (cache.head && usable == kUsableBytes) {
       block = cache.head;
       cache.head = Link(block);
-      --cache.count;
-      std::memset(block, 0, kHeader + size_t(usable));
+      --cache.count;  // zeroed below, request by request
     } else {
       block = static_cast<unsigned char*>(std::calloc(1, kHeader + size_t(usable)));
     }
@@ -65,7 +64,11 @@ void* BlockPool::Alloc(int32_t n) {
     at = 0;
   }
   used = at + n;
-  return current + kHeader + at;
+  // Only the bytes handed out are cleared: most pools take a few records
+  // from a kept block, and clearing all of it cost more than the records.
+  unsigned char* record = current + kHeader + at;
+  std::memset(record, 0, size_t(n));
+  return record;
 }
 
 int32_t BlockPool::TotalBlocks() { return g_totalBlocks; }

@@ -84,6 +84,17 @@ TEST(BlockPool, CarvesBlocksAndFreesThemTogether) {
   EXPECT_EQ(BlockPool::TotalBlocks(), before);
   pool.Alloc(1);
   EXPECT_EQ(pool.blockCount, 1);
+  // A kept block serves the next pool: what it hands out is cleared again,
+  // however the last pool left it.
+  FreePoolBlocks(&pool);
+  BLOCKPOOL other;
+  other.Init();
+  std::memset(other.Alloc(4000), 0xCD, 4000);
+  FreePoolBlocks(&other);
+  other.Alloc(16);
+  const auto* again = static_cast<const unsigned char*>(other.Alloc(4000));
+  EXPECT_EQ(other.blockCount, 1);
+  for (int i = 0; i < 4000; ++i) ASSERT_EQ(again[i], 0) << i;
 }
 
 }  // namespace

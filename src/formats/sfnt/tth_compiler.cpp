@@ -105,7 +105,9 @@ class DependencySorter {
       return;
     }
     visiting_[size_t(p)] = true;
-    const std::vector<int> records = list;
+    // The visits below end at p while it is being visited, so its list
+    // stays as it is until it is cleared here.
+    const std::vector<int>& records = list;
     for (int r : records) {
       if (records_[size_t(r)].state != 0) continue;
       records_[size_t(r)].state = 1;

@@ -19,7 +19,7 @@ int TTH_FONT_HINTER::HintGlyph(GLYPH* outline, const GLYPH* commands, bool autoh
   if (vertical) *vertical = false;
   interpreter_.problems.clear();
   interpreter_.SetFont(font_);
-  interpreter_.SetGlyph(outline);
+  interpreter_.glyph = outline;  // SetPPM reads its outline
   interpreter_.SetPPM(48);
   if (autohint) {
     interpreter_.AutohintGlyph(outline, options);
@@ -47,12 +47,24 @@ void TTH_FONT_HINTER::HintedWidths(const std::vector<uint8_t>& sizes, std::vecto
     moves = c->MovesPoint(origin) || c->MovesPoint(advance) ||
             (c->IsDelta() && c->GetDirection() == 1 && (c->params[0] == origin || c->params[0] == advance));
   }
-  if (!moves) return;
-  for (size_t k = sizes.size(); k-- > 0;) {
-    interpreter_.RunHorizontalCommands(sizes[k]);
+  if (!moves || sizes.empty()) return;
+  auto width = [&]() {
     const int32_t a = TthRound(interpreter_.outline[size_t(advance)].x, 0);
     const int32_t o = TthRound(interpreter_.outline[size_t(origin)].x, 0);
-    (*widths)[k] = (a - o) / 64;
+    return (a - o) / 64;
+  };
+  // One full run at the largest size drops what is invalid at any size;
+  // the other sizes run only the commands the phantom points depend on.
+  const size_t last = sizes.size() - 1;
+  interpreter_.RunHorizontalCommands(sizes[last]);
+  (*widths)[last] = width();
+  if (last > 0) {
+    std::vector<int> sliceCommands, slicePoints;
+    interpreter_.HorizontalSlice({origin, advance}, &sliceCommands, &slicePoints);
+    for (size_t k = last; k-- > 0;) {
+      interpreter_.RunHorizontalSlice(sizes[k], sliceCommands, slicePoints);
+      (*widths)[k] = width();
+    }
   }
   // The compiler works at the ppem the commands were made at.
   interpreter_.SetPPM(48);

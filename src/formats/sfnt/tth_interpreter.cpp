@@ -2,6 +2,7 @@
 #include "formats/sfnt/tth_interpreter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,26 @@ int32_t MulDivRound(int64_t a, int64_t b, int64_t c) {
 }
 
 int32_t RoundHalfUp(double v) { return int32_t(std::floor(v + 0.5)); }
+
+// MulDivRound(v, b, c) for many v and one b and c > 0: the quotient is
+// estimated by a multiplication with the reciprocal and then set right by
+// whole steps, so it is the exact one without a division per value (a
+// 64-bit division costs as much as the rest of the point's scaling).
+class MULDIVROUND {
+ public:
+  MULDIVROUND(int64_t b, int64_t c) : b_(b), c_(c), d_(2 * c), inverse_(1.0 / double(2 * c)) {}
+  int32_t operator()(int64_t a) const {
+    const int64_t n = 2 * a * b_ + c_;
+    int64_t q = int64_t(double(n) * inverse_);
+    while (q * d_ > n) --q;
+    while ((q + 1) * d_ <= n) ++q;
+    return int32_t(q);
+  }
+
+ private:
+  int64_t b_, c_, d_;
+  double inverse_;
+};
 
 }  // namespace
 
@@ -429,9 +450,17 @@ void TTH_INTERPRETER::SetPPM(int newPpm) {
 void TTH_INTERPRETER::ScaleToPPM() {
   outline = unscaledOutline_;
   const int p = ppm;
-  for (TTH_POINT& pt : outline) {
-    pt.x = MulDivRound(pt.x, p, upm);
-    pt.y = MulDivRound(pt.y, p, upm);
+  if (upm > 0) {
+    const MULDIVROUND scale(p, upm);
+    for (TTH_POINT& pt : outline) {
+      pt.x = scale(pt.x);
+      pt.y = scale(pt.y);
+    }
+  } else {
+    for (TTH_POINT& pt : outline) {
+      pt.x = MulDivRound(pt.x, p, upm);
+      pt.y = MulDivRound(pt.y, p, upm);
+    }
   }
   baseOutline = outline;
   topZones = baseTopZones;
@@ -529,6 +558,50 @@ void TTH_INTERPRETER::RunHorizontalCommands(int atPpm) {
     if (Command(i)->code < 22 && Command(i)->GetDirection() == 1) Command(i)->Execute(this);
   for (int i = 0; i < commands.count; ++i)
     if (Command(i)->code >= 22 && Command(i)->GetDirection() == 1) Command(i)->Execute(this);
+}
+
+void TTH_INTERPRETER::HorizontalSlice(const std::vector<int>& wanted, std::vector<int>* sliceCommands,
+                                      std::vector<int>* slicePoints) const {
+  // Each command is taken to read and write every point it names. Going
+  // back from the last command run, one that names a point still wanted
+  // is kept and its points are wanted before it.
+  std::vector<int> order;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < commands.count; ++i)
+      if ((Command(i)->code >= 22) == (pass == 1) && Command(i)->GetDirection() == 1) order.push_back(i);
+  std::vector<char> needed(outline.size(), 0);
+  for (int p : wanted)
+    if (p >= 0 && p < int(needed.size())) needed[size_t(p)] = 1;
+  sliceCommands->clear();
+  for (size_t k = order.size(); k-- > 0;) {
+    const TTH_BASIC_COMMAND& c = *Command(order[k]);
+    const int n = c.PointParamCount();
+    auto named = [&](int j) { return c.params[j] >= 0 && c.params[j] < int(needed.size()); };
+    bool keep = false;
+    for (int j = 0; j < n && !keep; ++j) keep = named(j) && needed[size_t(c.params[j])];
+    if (!keep) continue;
+    for (int j = 0; j < n; ++j)
+      if (named(j)) needed[size_t(c.params[j])] = 1;
+    sliceCommands->push_back(order[k]);
+  }
+  std::reverse(sliceCommands->begin(), sliceCommands->end());
+  slicePoints->clear();
+  for (size_t p = 0; p < needed.size(); ++p)
+    if (needed[p]) slicePoints->push_back(int(p));
+}
+
+void TTH_INTERPRETER::RunHorizontalSlice(int atPpm, const std::vector<int>& sliceCommands,
+                                         const std::vector<int>& slicePoints) {
+  problems.clear();
+  if (atPpm >= 0) ppm = atPpm;
+  const MULDIVROUND scale(ppm, upm > 0 ? upm : 1);
+  for (int p : slicePoints) {
+    const int32_t u = unscaledOutline_[size_t(p)].x;
+    const int32_t x = upm > 0 ? scale(u) : MulDivRound(u, ppm, upm);
+    outline[size_t(p)].x = baseOutline[size_t(p)].x = x;
+  }
+  for (int i = 0; i < int(vstems.size()); ++i) vstems[size_t(i)] = StemPixels(i, true);
+  for (int i : sliceCommands) Command(i)->Execute(this);
 }
 
 void TTH_INTERPRETER::InterpolateUntouched(bool xAxis) {

@@ -188,6 +188,16 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   // them (no interpolation moves a contour of one point), the others not.
   // The glyph and font are taken as the last SetPPM read them.
   void RunHorizontalCommands(int atPpm);
+  // The commands on x that can change where the given points end up after
+  // RunHorizontalCommands, in the order it runs them, and every point they
+  // name (the given ones too): no other command writes a point that these
+  // read, so running only them puts the given points where a full run does.
+  void HorizontalSlice(const std::vector<int>& wanted, std::vector<int>* sliceCommands,
+                       std::vector<int>* slicePoints) const;
+  // RunHorizontalCommands for a slice made after a full run: only the
+  // slice's points are scaled to the size (on x; the rest of the outline
+  // keeps what the last run left) and only its commands run.
+  void RunHorizontalSlice(int atPpm, const std::vector<int>& sliceCommands, const std::vector<int>& slicePoints);
   // Executes one command on the outline (no interpolation of untouched
   // points); false when the command names something that does not exist.
   bool RunCommand(int i);

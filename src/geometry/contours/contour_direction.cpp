@@ -166,6 +166,9 @@ void CorrectDirections(GLYPH* glyph, int clockwise) {
 
 void ReverseAllContours(GLYPH* glyph) {
   if (!glyph || glyph->nodeCount == 0) return;
+  // Only where the contours start is needed: no areas or nesting.
+  std::vector<int> starts;
+  for (int s = 0; s < glyph->nodeCount; s = glyph->GetContourEnd(s) + 1) starts.push_back(s);
   int shift = 0;
-  for (const CONTOURDIRECTION& c : GetContourDirections(glyph, 0)) shift += ReverseContour(glyph, c.startNode + shift);
+  for (int s : starts) shift += ReverseContour(glyph, s + shift);
 }

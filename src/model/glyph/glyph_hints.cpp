@@ -919,10 +919,10 @@ class REPLACEBUILDER {
   }
 
   void AddUntouched(int kind) {
-    for (int j = 0; j < stems.Count(kind); ++j) {
-      if (InBlock(kind, j)) continue;
-      if (!Touched(kind, j)) Add(kind, j, false);
-    }
+    // Most stems have a node on them: the kept answer spares those the
+    // search of the block.
+    for (int j = 0; j < stems.Count(kind); ++j)
+      if (!Touched(kind, j) && !InBlock(kind, j)) Add(kind, j, false);
   }
 
   void Process(int node, bool closing) {

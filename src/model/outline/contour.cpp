@@ -153,6 +153,13 @@ void CONTOUR::FreeNodes() {
   ownsBuffer = 1;
 }
 
+void CONTOUR::ClearNodes() {
+  if (!ownsBuffer) return FreeNodes();
+  InvalidateIndex();
+  lastNode = nullptr;
+  used = nodeCount = 0;
+}
+
 void CONTOUR::CopyNodes(const CONTOUR* src) {
   if (!src || src == this) return;
   FreeNodes();

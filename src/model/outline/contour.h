@@ -60,6 +60,8 @@ class CONTOUR {
   void ReserveNodes(int n);
   void Compact(bool round);
   void FreeNodes();
+  // No nodes, the buffer kept for the next ones (freed when not owned).
+  void ClearNodes();
   void CopyNodes(const CONTOUR* src);
 
   // Node access.

@@ -20,6 +20,7 @@ namespace {
 constexpr int kNestingSteps = 16;
 
 LONGPOINT Doubled(LONGPOINT p) { return {p.x * 2, p.y * 2}; }
+LONGPOINT Halved(LONGPOINT p) { return {RoundToLong(p.x / 2.0), RoundToLong(p.y / 2.0)}; }
 
 struct BOUNDS {
   int32_t left, bottom, right, top;
@@ -123,7 +124,6 @@ class AREA_ITERATOR : public CONTOUR_ITERATOR {
   bool inContour_ = false;
   LONGPOINT start_, current_;  // doubled
 
-  static LONGPOINT Halved(LONGPOINT p) { return {RoundToLong(p.x / 2.0), RoundToLong(p.y / 2.0)}; }
   // An outline that does not open with a move node starts its first
   // contour where its first segment does.
   void StartAt(LONGPOINT p) {
@@ -288,20 +288,36 @@ struct QUICKCONTOUR {
   BOUNDS hull;
 };
 
-// The contours of an outline of move, line and cubic nodes read straight
-// from the records, the sums added in the walk's order so that they come
-// out the same to the last bit. -1 for anything else (quadratic runs, an
-// outline that does not open with a move) or more than `room` contours:
+// The contours of an outline of move, line, cubic and off-curve nodes read
+// straight from the records, the sums added in the walk's order so that they
+// come out the same to the last bit: quadratic runs are split at their
+// implied midpoints in doubled coordinates as the walk splits them. -1 for
+// an outline that does not open with a move or more than `room` contours:
 // those take the walk.
 int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room) {
   const int L = outline->layers;
   const uint16_t* at = outline->buffer;
   int k = -1;
   LONGPOINT start, current;  // doubled
+  LONGPOINT last;            // the previous node's point
+  LONGPOINT qStart, qCtrl;   // a pending quadratic: doubled start, control
+  bool pending = false;
   auto hull = [&](LONGPOINT p) {
     BOUNDS& b = out[k].hull;
     b.left = std::min(b.left, p.x), b.right = std::max(b.right, p.x);
     b.bottom = std::min(b.bottom, p.y), b.top = std::max(b.top, p.y);
+  };
+  // One quadratic in doubled coordinates, as the area walk takes it.
+  auto quad = [&](LONGPOINT a, LONGPOINT b, LONGPOINT c) {
+    for (LONGPOINT p : {a, b, c}) hull(Halved(p));
+    const int64_t s = 2 * Cross(a, b) + 2 * Cross(b, c) + Cross(a, c);
+    out[k].area += 30.0 * double(Cross(current, a)) + 10.0 * double(s);
+    current = c;
+  };
+  auto finishRun = [&](LONGPOINT end) {
+    if (!pending) return;
+    quad(qStart, Doubled(qCtrl), end);
+    pending = false;
   };
   for (int i = 0; i < outline->nodeCount; ++i) {
     if (!at) return -1;
@@ -310,18 +326,27 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
     const int type = n->Type();
     const LONGPOINT p{n->X(0, layer, L), n->Y(0, layer, L)};
     if (type == nMOVE) {
-      if (k >= 0) out[k].area += 30.0 * double(Cross(current, start));
+      if (k >= 0) {
+        finishRun(start);
+        out[k].area += 30.0 * double(Cross(current, start));
+      }
       if (++k >= room) return -1;
       out[k] = {0, p, {p.x, p.y, p.x, p.y}};
       start = current = Doubled(p);
     } else if (k < 0) {
       return -1;
     } else if (type == nLINE) {
-      hull(p);
-      const LONGPOINT d = Doubled(p);
-      out[k].area += 30.0 * double(Cross(current, d));
-      current = d;
+      if (pending) {
+        finishRun(Doubled(p));
+      } else {
+        hull(p);
+        const LONGPOINT d = Doubled(p);
+        out[k].area += 30.0 * double(Cross(current, d));
+        current = d;
+      }
     } else if (type == nCURVE) {
+      // A cubic right after an off-curve point: the run ends on that point.
+      finishRun(Doubled(qCtrl));
       const LONGPOINT p1{n->X(1, layer, L), n->Y(1, layer, L)}, p2{n->X(2, layer, L), n->Y(2, layer, L)};
       hull(p1);
       hull(p2);
@@ -331,11 +356,25 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
           6 * Cross(a, b) + 3 * Cross(a, c) + Cross(a, d) + 3 * Cross(b, c) + 3 * Cross(b, d) + 6 * Cross(c, d);
       out[k].area += 30.0 * double(Cross(current, a)) + 3.0 * double(s);
       current = d;
+    } else if (type == nOFF) {
+      if (!pending) {
+        qStart = Doubled(last);
+      } else {
+        const LONGPOINT mid = LONGPOINT::Add(qCtrl, p);
+        quad(qStart, Doubled(qCtrl), mid);
+        qStart = mid;
+      }
+      qCtrl = p;
+      pending = true;
     } else {
       return -1;
     }
+    last = p;
   }
-  if (k >= 0) out[k].area += 30.0 * double(Cross(current, start));
+  if (k >= 0) {
+    finishRun(start);
+    out[k].area += 30.0 * double(Cross(current, start));
+  }
   return k + 1;
 }
 

@@ -423,7 +423,7 @@ void TO_CURVES_ITERATOR::Curve(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOI
 
 void TO_CURVES_ITERATOR::Quad(LONGPOINT a, LONGPOINT b, LONGPOINT c, int last) {
   if (!pending) {
-    run.FreeNodes();
+    run.ClearNodes();  // the buffer of the last run serves again
     run.ReserveTotalBytes(4096);
     builder.Attach(&run);
     runMapStart = mapIndex;

@@ -167,6 +167,49 @@ TEST(TthFreeType, InterpreterPointsEqualFreeTypesHintedPoints) {
   }
 }
 
+// The device widths the hinter reports: at every size those of a full run
+// of the commands on x, though only the commands the phantom points depend
+// on are run again after the first size (here links, an interpolation and
+// deltas feed them; the rest do not).
+TEST(TthFontHinter, DeviceWidthsAreThoseOfAFullRunAtEverySize) {
+  SetTthBasePpem(9);
+  FONT font;
+  FixtureFont(font);
+  std::unique_ptr<GLYPH> g = StemsAndBar();
+  {
+    TTH_INTERPRETER in(g.get(), &font);
+    const int origin = in.GlyphPointCount(), advance = origin + 1;
+    for (TTH_BASIC_COMMAND* c : std::vector<TTH_BASIC_COMMAND*>{
+             new TTH_COMMAND_ALIGNH(0, 0), new TTH_COMMAND_DOUBLELINKH(0, 3, 0),
+             new TTH_COMMAND_SINGLELINKH(0, origin, -1, 0), new TTH_COMMAND_INTERPOLATEH(4, 3, advance, 0),
+             new TTH_COMMAND_DOUBLELINKH(4, 7, -1), new TTH_COMMAND_SINGLELINKH(7, advance, -1, 0),
+             new TTH_COMMAND_ALIGNH(8, 1), new TTH_COMMAND_MIDDLEDELTAH(advance, 8, 12, 14),
+             new TTH_COMMAND_FINALDELTAH(origin, -8, 20, 22), new TTH_COMMAND_FINALDELTAH(9, 8, 10, 30)})
+      in.Append(c);
+    in.SaveProgram(g.get());
+  }
+  std::vector<uint8_t> sizes;
+  for (int ppem = 9; ppem <= 72; ++ppem) sizes.push_back(uint8_t(ppem));
+  TTH_FONT_HINTER hinter(&font, false);
+  std::vector<uint8_t> program;
+  std::vector<int> widths;
+  ASSERT_EQ(hinter.HintGlyph(g.get(), g.get(), false, 0, &program, nullptr, &sizes, &widths), TTH_PROGRAM_BUILDER::kOk);
+  ASSERT_EQ(widths.size(), sizes.size());
+  TTH_INTERPRETER full(g.get(), &font);
+  full.SetPPM(48);
+  full.LoadGlyphCommands(g.get());
+  const int origin = full.GlyphPointCount(), advance = origin + 1;
+  std::set<int> seen;
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    full.RunHorizontalCommands(sizes[k]);
+    const int expected =
+        (TthRound(full.outline[size_t(advance)].x, 0) - TthRound(full.outline[size_t(origin)].x, 0)) / 64;
+    EXPECT_EQ(widths[k], expected) << "at " << int(sizes[k]);
+    seen.insert(widths[k] - (450 * sizes[k] + 500) / 1000);
+  }
+  EXPECT_GT(seen.size(), 1u);  // the deltas and links change some widths
+}
+
 // ---- autohinted real fonts ---------------------------------------------------------
 
 // Every glyph hinted at 8 to 72 ppem by both interpreters without a

@@ -181,6 +181,14 @@ TEST(ContourDirection, OuterDirectionIsThatOfTheLargestOuterContour) {
        "M 0 0 L 200 100 L 200 0 L 0 110 M 5 20 L 5 80 L 35 80 L 35 20", 0},
       {"clockwise body inside a larger-boxed frame",
        "M 10 10 L 10 90 L 90 90 L 90 10 M 0 0 L 100 0 L 100 5 L 5 5 L 5 100 L 0 100", 1},
+      // Quadratic runs: implied midpoints, a run closing at the start, a
+      // run ending in a cubic, and the same box test as the cubic above.
+      {"lone clockwise quadratic contour", "M 0 0 Q 0 100 L 100 100 L 100 0", 1},
+      {"quadratic run back to the start", "M 0 0 L 100 0 Q 100 100 Q 0 100", 0},
+      {"quadratic run into a cubic", "M 0 0 L 100 0 Q 100 50 C 100 80 80 100 50 100 L 0 100", 0},
+      {"clockwise quadratic ring, counter first", "M 20 20 Q 20 80 L 80 80 Q 80 20 M 0 0 Q 0 100 Q 100 100 Q 100 0", 1},
+      {"clockwise body starting in a quadratic's box",
+       "M 90 90 L 90 200 L 200 200 L 200 90 M 0 0 L 100 0 Q 100 100 L 0 100", 1},
   };
   for (const auto& c : cases) {
     CONTOUR outline(1);

@@ -125,6 +125,33 @@ TEST(ContourStorage, MoveAssignTransfersTheBuffer) {
   EXPECT_EQ(c.nodeCount, 4);
 }
 
+// Cleared nodes leave the buffer for the next ones; the index built for
+// the old nodes is not read for the new. A buffer the container does not
+// own is let go, not reused.
+TEST(ContourStorage, ClearedNodesKeepTheBufferNotTheIndex) {
+  CONTOUR c(1);
+  AddSquare(c, 0, 0, 10);
+  c.GetNode(3);  // builds the index
+  const uint16_t* buffer = c.buffer;
+  c.ClearNodes();
+  EXPECT_EQ(c.nodeCount, 0);
+  EXPECT_EQ(c.GetNode(1), nullptr);
+  EXPECT_EQ(c.buffer, buffer);
+  const NODE cv = Curve(1, 2, 3, 4, 5, 6, 1);
+  c.AppendNode(&cv);
+  AddSquare(c, 20, 20, 5);
+  ASSERT_EQ(c.nodeCount, 5);
+  EXPECT_EQ(c.GetNode(0)->X(0, 0, 1), 5);
+  EXPECT_EQ(c.GetNode(4)->Y(0, 0, 1), 25);
+
+  CONTOUR a(1), b(1);
+  AddSquare(a, 0, 0, 10);
+  b.Assign(std::move(a));
+  a.ClearNodes();
+  EXPECT_EQ(a.buffer, nullptr);
+  EXPECT_EQ(b.GetNode(2)->X(0, 0, 1), 10);
+}
+
 TEST(ContourStorage, LayerOperations) {
   CONTOUR c(2);
   NODE n = MakeNode(nMOVE, {{{1, 2}, {3, 4}}}, 2);
