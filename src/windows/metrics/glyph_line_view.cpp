@@ -1,5 +1,6 @@
 // The glyph line of the metrics window: its line, layout, scales and bands.
 #include "windows/metrics/glyph_line_view.h"
+#include "windows/metrics/metrics_edit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,7 @@ WPREVIEW::WPREVIEW(AFXHost* owner) : AFXHost(nullptr), owner_(owner) {
 
 // The scroll bars are the view's own hosts.
 WPREVIEW::~WPREVIEW() {
+  if (valueEdit) valueEdit->ViewGone();
   delete hBar_;
   delete vBar_;
 }
