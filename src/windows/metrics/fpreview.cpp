@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <ctime>
 
 #include "app/fmain.h"
@@ -646,6 +647,57 @@ void FPREVIEW::AutoMetricsOrKerning() {
   AfterRun(3);
 }
 
+namespace {
+
+// A text with its "%s" places filled in order.
+std::string FillIn(std::string text, std::initializer_list<std::string> values) {
+  size_t from = 0;
+  for (const std::string& v : values) {
+    const size_t at = text.find("%s", from);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, v);
+    from = at + v.size();
+  }
+  return text;
+}
+
+}  // namespace
+
+void FPREVIEW::CopyMetrics(int32_t classIndex) {
+  FONT* font = GetFont();
+  if (!font || !view || view->current < 0 || view->current >= view->itemCount) return;
+  const int32_t source = view->items[size_t(view->current)].glyph;
+  const GLYPH* glyph = font->GetGlyph(source);
+  if (!glyph) return;
+  const std::string name = glyph->name ? glyph->name : "";
+  std::vector<int> candidates;
+  CCopyMetricsDlg dialog(this);
+  if (classIndex < 0) {
+    candidates = CompositeCandidates(font, source);
+    dialog.message =
+        CRefString(FillIn(Text("IDSD_YOU_MAY_COPY_METRICS_OF_THE_GLYPH_S_TO_THE_FOLLOWING_COMPOSITES"), {name}).c_str());
+  } else {
+    if (classIndex >= font->classes.count) return;
+    // The classes panel shows the class first.
+    SendToMainWindow(kMsgFrameSetting, 22, classIndex);
+    char className[256] = {};
+    FONT::GetClassName(className, int(sizeof className), font->classes.data[classIndex]);
+    candidates = ClassMemberCandidates(font, classIndex);
+    dialog.message = CRefString(
+        FillIn(Text("IDSD_YOU_MAY_COPY_METRICS_OF_THE_GLYPH_S_TO_THE_FOLLOWING_GLYPHS"), {name, className}).c_str());
+  }
+  dialog.font = font;
+  dialog.candidates = &candidates;
+  dialog.optionText = CRefString(Text("IDSD_COPY_ONLY_SIDEBEARINGS").c_str());
+  if (dialog.DoModal() != 900 || dialog.chosen.empty()) return;
+  FONTRUNCHANGES changes(font);
+  if (classIndex < 0)
+    CopyMetricsToComposites(font, view->layer, source, dialog.chosen, dialog.option != 0, changes);
+  else
+    CopyMetricsToClassMembers(font, view->layer, source, dialog.chosen, dialog.option != 0, changes);
+  AfterRun(3);
+}
+
 // Kerning is undone along the marked steps of any glyph; metrics along the
 // current glyph's own steps.
 bool FPREVIEW::CanUndo(bool redo) const {
@@ -940,6 +992,7 @@ constexpr MetricsRow kMetricsCommands[] = {
      [](MetricsContext& c, uint32_t) { return c.font && c.Mode() == 2; }},
     {ID_PREVIEW_AUTO, [](MetricsContext& c, uint32_t) { c.window->AutoMetricsOrKerning(); },
      [](MetricsContext& c, uint32_t) { return c.font && (c.Mode() == 1 || c.Mode() == 2); }},
+    {ID_METRICS_COPYTOCOMPOSITES, [](MetricsContext& c, uint32_t) { c.window->CopyMetrics(-1); }},
     // The one-action commands come with the transformation windows.
     {ID_METRICS_AUTO, nullptr, Never},
     {ID_OTS_SHOWKERNING, nullptr, Never},
@@ -952,9 +1005,21 @@ using metrics_commands::kMetricsCommands;
 using metrics_commands::MetricsContext;
 using metrics_commands::MetricsRow;
 
+namespace {
+
+// The class commands: 6000 to 6999 show a class in the classes panel, 7000
+// to 7999 copy the current glyph's metrics to a class's members.
+bool IsClassCommand(uint32_t id) { return id >= 6000 && id <= 7999; }
+
+}  // namespace
+
 bool FPREVIEW::CommandEnabled(uint32_t id, bool* known, int* check) {
   *known = false;
   *check = -1;
+  if (IsClassCommand(id)) {
+    *known = true;
+    return true;
+  }
   if (const MetricsRow* row = FindCommandRow(kMetricsCommands, id)) {
     *known = true;
     MetricsContext context(this);
@@ -965,6 +1030,13 @@ bool FPREVIEW::CommandEnabled(uint32_t id, bool* known, int* check) {
 }
 
 LRESULT FPREVIEW::OnCommandMessage(uint32_t id) {
+  if (IsClassCommand(id)) {
+    if (id < 7000)
+      SendToMainWindow(kMsgFrameSetting, 22, LPARAM(id - 6000));
+    else
+      CopyMetrics(int32_t(id - 7000));
+    return 1;
+  }
   if (const MetricsRow* row = FindCommandRow(kMetricsCommands, id); row && row->run) {
     MetricsContext context(this);
     if (!row->IsEnabled(context)) return 1;

@@ -97,6 +97,9 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   // metrics or kerning (DAMG, DAKG; Shift: the quick values).
   void ClearKerning();
   void AutoMetricsOrKerning();
+  // The current glyph's metrics copied to the composites built on it
+  // (classIndex -1) or to the members of a class, after CCopyMetricsDlg.
+  void CopyMetrics(int32_t classIndex);
   // The glyphs of the line (-2 a line break, -1 an unknown character).
   std::vector<int> LineGlyphs() const;
   // The line and the panel after a run changed the font.

@@ -6,6 +6,9 @@
 
 #include "base/text_utils.h"
 #include "framework/settings/options.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "windows/preview/host_geometry.h"
 #include "model/encoding/data_folders.h"
 #include "platform/bundle.h"
 
@@ -352,6 +355,114 @@ LRESULT DAMG::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case uint32_t(kMsgControlNotify) + 1406:
       sidebearingPreset = 5;
       if (presetBox_.GetPane()) presetBox_.SetCurSel(5);
+      return 1;
+    default:
+      return AFXDialog::WindowProc(message, wParam, lParam);
+  }
+}
+
+void CCopyMetricsSampleWnd::DrawOverlay(AFXDC* dc, const LONGRECT& client) {
+  if (!glyph || !dc) return;
+  const int32_t advance = PackedX(glyph->GetAdvance(params.layer >= 0 ? params.layer : 0,
+                                                    params.layer >= 0 ? nullptr : &weights));
+  const int32_t baseline = int32_t(view.ToDeviceY(0)), origin = int32_t(view.ToDeviceX(0)),
+                right = int32_t(view.ToDeviceX(advance));
+  // Dotted light grey on white.
+  CPen pen;
+  pen.CreatePen(2, 1, RGB(210, 210, 210));
+  dc->SaveDC();
+  pen.Apply();
+  dc->SetColors(RGB(210, 210, 210), RGB(255, 255, 255));
+  dc->MoveTo(client.left, baseline);
+  dc->LineTo(client.right, baseline);
+  for (int32_t x : {origin, right}) {
+    dc->MoveTo(x, client.top);
+    dc->LineTo(x, client.bottom);
+  }
+  dc->RestoreDC();
+}
+
+CCopyMetricsDlg::CCopyMetricsDlg(AFXHost* owner) : AFXDialog(27390, owner), sample(new CCopyMetricsSampleWnd) {}
+
+CCopyMetricsDlg::~CCopyMetricsDlg() { delete sample; }
+
+void CCopyMetricsDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, 1722, list);
+  DDX_Text(dx, 1115, message);
+  DDX_Value(dx, 2067, option);
+}
+
+int CCopyMetricsDlg::OnInitDialog() {
+  AFXDialog::OnInitDialog();
+  SetButtonRole(1, 900);
+  sample->Create(0x50000000u, TakePlaceholder(*this, 1865), this, 2001);
+  sample->SetFont(font);
+  if (optionText.c_str() && optionText.c_str()[0]) {
+    SetDlgItemText(2067, optionText.c_str());
+  } else if (AFXHost* box = GetDlgItem(2067)) {
+    // No option: the list reaches down over its place.
+    Rect boxRect, listRect;
+    box->GetWindowRect(&boxRect);
+    ScreenToClientRect(&boxRect);
+    box->ShowWindow(0);
+    EnableDlgItem(2067, false);
+    if (AFXHost* listHost = GetDlgItem(1722)) {
+      listHost->GetWindowRect(&listRect);
+      ScreenToClientRect(&listRect);
+      listRect.bottom = boxRect.bottom;
+      listHost->MoveWindow(listRect);
+    }
+  }
+  if (font && candidates && list.GetList()) {
+    for (int g : *candidates) {
+      const GLYPH* glyph = font->GetGlyph(g);
+      if (!glyph) continue;
+      const int32_t row = list.AddString((std::string(" ") + (glyph->name ? glyph->name : "")).c_str());
+      list.SetItemData(row, g);
+      list.SetCheck(row, 1);
+    }
+    list.SetCurSel(0);
+  }
+  UpdateButtons();
+  UpdateData(false);
+  ShowSelected();
+  return 1;
+}
+
+void CCopyMetricsDlg::UpdateButtons() {
+  const int32_t n = list.GetCount();
+  int32_t checked = 0;
+  for (int32_t i = 0; i < n; ++i) checked += list.GetCheck(i) ? 1 : 0;
+  EnableDlgItem(2131, n > checked);
+  EnableDlgItem(2132, checked >= 1);
+}
+
+void CCopyMetricsDlg::ShowSelected() {
+  const int32_t row = list.GetCurSel();
+  const int g = row >= 0 ? int(list.GetItemData(row)) : -1;
+  sample->SetGlyph(font && g >= 0 ? font->GetGlyph(g) : nullptr);
+  sample->FitGlyph();
+}
+
+void CCopyMetricsDlg::OnOK() {
+  chosen.clear();
+  for (int32_t i = 0; i < list.GetCount(); ++i)
+    if (list.GetCheck(i)) chosen.push_back(int(list.GetItemData(i)));
+  AFXDialog::OnOK();
+}
+
+LRESULT CCopyMetricsDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kLCLCSelectionNotify + 1722:
+      ShowSelected();
+      return 1;
+    case kLCLCCheckNotify + 1722:
+      UpdateButtons();
+      return 1;
+    case uint32_t(kMsgControlNotify) + 2131:
+    case uint32_t(kMsgControlNotify) + 2132:
+      for (int32_t i = 0; i < list.GetCount(); ++i) list.SetCheck(i, message == uint32_t(kMsgControlNotify) + 2131);
+      UpdateButtons();
       return 1;
     default:
       return AFXDialog::WindowProc(message, wParam, lParam);

@@ -7,6 +7,9 @@
 // metrics; DRESET chooses how kerning is cleared. DAKG and DAMG set up
 // automatic kerning and automatic metrics: presets of a reference width
 // or custom values, the smallest relative change, and what is processed.
+// CCopyMetricsDlg lists the glyphs that may take the current glyph's
+// metrics, all checked, with the selected one drawn, and answers the
+// checked ones.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,8 @@
 
 #include "base/ref_string.h"
 #include "controls/buttons/combo_wrappers.h"
+#include "controls/lists/list_box.h"
+#include "windows/preview/sample_wnd.h"
 #include "framework/dialogs.h"
 
 inline constexpr int32_t kMetricsSizeLayout = 28410;
@@ -147,4 +152,34 @@ class DAMG : public AFXDialog {
   int16_t initialScope_ = 1;
   bool quiet_ = true;
   CComboBox scopeBox_, changeBox_, presetBox_, shapeBox_;
+};
+
+// The copy dialog's sample: the glyph with its baseline, origin and
+// advance width.
+class CCopyMetricsSampleWnd : public CSampleWnd {
+ public:
+  void DrawOverlay(AFXDC* dc, const LONGRECT& client) override;
+};
+
+class CCopyMetricsDlg : public AFXDialog {
+ public:
+  explicit CCopyMetricsDlg(AFXHost* owner);
+  ~CCopyMetricsDlg() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void OnOK() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  // The check-all button on while an item is unchecked, uncheck-all while
+  // one is checked.
+  void UpdateButtons();
+  void ShowSelected();
+
+  FONT* font = nullptr;
+  const std::vector<int>* candidates = nullptr;  // not owned
+  std::vector<int> chosen;
+  CRefString message;
+  CRefString optionText;  // empty: no option box
+  int32_t option = 0;
+  CCopyMetricsSampleWnd* sample;
+  CCheckListBox list;
 };

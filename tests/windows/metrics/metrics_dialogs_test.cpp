@@ -11,7 +11,10 @@
 #include "platform/kit/controls.h"
 #include "platform/kit/l_control.h"
 #include "platform/kit/l_window.h"
+#include "controls/lists/list_ctrl.h"
+#include "support/font_fixture.h"
 #include "support/modal_answers.h"
+#include "windows/metrics/metrics_runs.h"
 #include "support/temp_dir.h"
 #include "windows/metrics/value_panel.h"
 #include "windows/metrics/metrics_dialogs.h"
@@ -309,6 +312,55 @@ TEST_F(MetricsDialogs, AutomaticRunsOfTheCurrentGlyphAndPair) {
     window->SendMessage(kMsgCommand | ID_PREVIEW_AUTO);
   }
   EXPECT_EQ(font->undo->count, steps + 2);
+}
+
+TEST_F(MetricsDialogs, CopyingMetricsToCompositesThroughTheDialog) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  // Two glyphs built on the A (their first component).
+  const int a = GlyphNamed(font, "A"), aacute = GlyphNamed(font, "Aacute"), agrave = GlyphNamed(font, "Agrave");
+  ASSERT_TRUE(a >= 0 && aacute >= 0 && agrave >= 0);
+  for (int g : {aacute, agrave})
+    if (!font->GetGlyph(g)->components || font->GetGlyph(g)->components->count == 0)
+      AddComponentRef(font->GetGlyph(g), a, 40, 0);
+  ASSERT_EQ(CompositeCandidates(font, a), (std::vector<int>{aacute, agrave}));
+  FPREVIEW* window = OpenOn(font, "AV", 1, 100);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->view->SelectItem(0));
+  struct Seen {
+    int32_t rows = 0;
+    bool checkAll = true, uncheckAll = false, option = false;
+  } seen;
+  // Agrave unchecked: only Aacute takes A's width.
+  {
+    ModalAnswers answers(h);
+    answers.Answer("metrics_copy.png", {kReturn}, "", 0.3, [&] {
+      LWindow* w = LWindow::FetchWindowObject(FrontWindow());
+      auto* list = dynamic_cast<LCustomListCtrl*>(w->FindPaneByID(1722));
+      ASSERT_NE(list, nullptr);
+      seen.rows = list->GetItemCount();
+      seen.checkAll = w->FindPaneByID(2131)->IsEnabled();
+      seen.uncheckAll = w->FindPaneByID(2132)->IsEnabled();
+      seen.option = w->FindPaneByID(2067)->IsVisible();
+      list->SetCheck(1, 0);
+    });
+    window->SendMessage(kMsgCommand | ID_METRICS_COPYTOCOMPOSITES);
+  }
+  EXPECT_EQ(seen.rows, 2);
+  EXPECT_FALSE(seen.checkAll);
+  EXPECT_TRUE(seen.uncheckAll);
+  EXPECT_TRUE(seen.option);
+  const int32_t width = PackedX(font->GetGlyph(a)->GetAdvance(0, nullptr));
+  EXPECT_EQ(PackedX(font->GetGlyph(aacute)->GetAdvance(0, nullptr)), width);
+  EXPECT_EQ(PackedX(font->GetGlyph(aacute)->components->data[0].shift[0]), 0);
+  EXPECT_EQ(PackedX(font->GetGlyph(agrave)->components->data[0].shift[0]), 40);
+  // Cancel changes nothing.
+  {
+    ModalAnswers answers(h);
+    answers.Answer("", {kEscape});
+    window->SendMessage(kMsgCommand | ID_METRICS_COPYTOCOMPOSITES);
+  }
+  EXPECT_EQ(PackedX(font->GetGlyph(agrave)->components->data[0].shift[0]), 40);
 }
 
 }  // namespace
