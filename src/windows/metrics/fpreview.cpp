@@ -663,6 +663,17 @@ std::string FillIn(std::string text, std::initializer_list<std::string> values) 
 
 }  // namespace
 
+void FPREVIEW::AddPairsFromList() {
+  FONT* font = GetFont();
+  if (!font || !view || view->mode != 2) return;
+  CAddPairs dialog(this);
+  dialog.font = font;
+  if (dialog.DoModal() != 900 || dialog.pairs.empty()) return;
+  FONTRUNCHANGES changes(font);
+  AddPairs(font, dialog.pairs, changes, AfxGetOptionsOrDefaults());
+  AfterRun(12);
+}
+
 void FPREVIEW::CopyMetrics(int32_t classIndex) {
   FONT* font = GetFont();
   if (!font || !view || view->current < 0 || view->current >= view->itemCount) return;
@@ -992,6 +1003,8 @@ constexpr MetricsRow kMetricsCommands[] = {
      [](MetricsContext& c, uint32_t) { return c.font && c.Mode() == 2; }},
     {ID_PREVIEW_AUTO, [](MetricsContext& c, uint32_t) { c.window->AutoMetricsOrKerning(); },
      [](MetricsContext& c, uint32_t) { return c.font && (c.Mode() == 1 || c.Mode() == 2); }},
+    {ID_ADD_PAIRS, [](MetricsContext& c, uint32_t) { c.window->AddPairsFromList(); },
+     [](MetricsContext& c, uint32_t) { return c.font && c.Mode() == 2; }},
     {ID_METRICS_COPYTOCOMPOSITES, [](MetricsContext& c, uint32_t) { c.window->CopyMetrics(-1); }},
     // The one-action commands come with the transformation windows.
     {ID_METRICS_AUTO, nullptr, Never},

@@ -97,6 +97,8 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   // metrics or kerning (DAMG, DAKG; Shift: the quick values).
   void ClearKerning();
   void AutoMetricsOrKerning();
+  // The pairs of the add-pairs dialog added to the font.
+  void AddPairsFromList();
   // The current glyph's metrics copied to the composites built on it
   // (classIndex -1) or to the members of a class, after CCopyMetricsDlg.
   void CopyMetrics(int32_t classIndex);

@@ -2,12 +2,20 @@
 #include "windows/metrics/metrics_dialogs.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "base/text_utils.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "controls/panels/field_helpers.h"
+#include "framework/file_dialog.h"
+#include "framework/window_services.h"
+#include "base/point_helpers.h"
+#include "model/glyph/draw_params.h"
+#include "windows/preview/glyph_run.h"
 #include "windows/preview/host_geometry.h"
 #include "model/encoding/data_folders.h"
 #include "platform/bundle.h"
@@ -467,4 +475,148 @@ LRESULT CCopyMetricsDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPar
     default:
       return AFXDialog::WindowProc(message, wParam, lParam);
   }
+}
+
+CAddPairs::CAddPairs(AFXHost* owner) : AFXDialog(28404, owner), preview(new CKerningPairsPreview(this)) {}
+
+CAddPairs::~CAddPairs() { delete preview; }
+
+void CAddPairs::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, 1532, text); }
+
+int CAddPairs::OnInitDialog() {
+  AFXDialog::OnInitDialog();
+  SetButtonRole(1, 900);
+  preview->Create(0x50000000u, TakePlaceholder(*this, 1674), this, 2003);
+  ParsePairs();
+  return 1;
+}
+
+void CAddPairs::ParsePairs() {
+  if (!font) return;
+  UpdateData(true);
+  pairs = ParsePairList(font, text.c_str() ? text.c_str() : "");
+  if (preview->GetPane()) preview->Invalidate();
+}
+
+void CAddPairs::OnOK() {
+  // The pairs are those of the text as it stands.
+  ParsePairs();
+  AFXDialog::OnOK();
+}
+
+bool CAddPairs::LoadPairList(const char* path) {
+  std::string read;
+  if (!ReadPairListFile(path, read)) return false;
+  text = CRefString(read.c_str());
+  UpdateData(false);
+  ParsePairs();
+  return true;
+}
+
+LRESULT CAddPairs::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case uint32_t(kMsgControlNotify) + 1532:
+    case uint32_t(kMsgTextChanged) + 1532:
+      ParsePairs();
+      return 1;
+    case uint32_t(kMsgControlNotify) + 2096: {
+      CFileDialogEx open(true, "txt", nullptr, 0x801800, "130", this);
+      if (const char* folder = GetStoredDirectory("GeneratePairs")) open.initialFolder = folder;
+      if (open.DoModal() == 900) {
+        const std::string path = open.GetPathName();
+        SetStoredDirectory(std::filesystem::path(path).parent_path().c_str(), "GeneratePairs");
+        LoadPairList(path.c_str());
+      }
+      return 1;
+    }
+    default:
+      return AFXDialog::WindowProc(message, wParam, lParam);
+  }
+}
+
+LRESULT CKerningPairsPreview::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  const Point p = PointFromParam(lParam);
+  switch (message) {
+    case WM_PAINT:
+      OnPaint();
+      return 1;
+    case WM_LBUTTONDOWN:
+      dragging = 1;
+      lastX = p.h;
+      SetCapture();
+      SetAppCursor(172);
+      return 1;
+    case WM_MOUSEMOVE:
+      if (dragging) {
+        const int32_t moved = std::clamp(p.h + offset - lastX, -std::max(overflow, 0), 0);
+        lastX = p.h;
+        if (moved != offset) {
+          offset = moved;
+          Invalidate();
+        }
+      }
+      return 1;
+    case WM_LBUTTONUP:
+      if (dragging) {
+        dragging = 0;
+        ReleaseCapture();
+        SetAppCursor(0);
+      }
+      return 1;
+    default:
+      return AFXHost::WindowProc(message, wParam, lParam);
+  }
+}
+
+void CKerningPairsPreview::OnPaint() {
+  if (!GetPane()) return;
+  const LONGRECT client = HostClientRect(this);
+  AFXDC dc = AFXDC::AFXDCOnHost(GetPane());
+  dc.BeginPaint();
+  dc.FillSolidRect(client, RGB(255, 255, 255));
+  const FONT* font = owner_ ? owner_->font : nullptr;
+  std::vector<int32_t> separators;
+  if (font && !owner_->pairs.empty()) {
+    // The em fits the height below a margin of 10 pixels.
+    const LONGRECT area(client.left + 1, client.top + 11, client.right - 1, client.bottom - 1);
+    const double scale = double(area.bottom - area.top - 8) / std::max(font->UnitsPerEm(), 1);
+    VIEWMAP map;
+    map.scaleX = scale;
+    map.scaleY = -scale;
+    map.originX = area.left + 6 + offset;
+    map.originY = area.top + 4 + int32_t(std::ceil(0.8 * font->UnitsPerEm() * scale - 0.5));
+    std::vector<PREVIEWGLYPHSLOT> slots;
+    // Twenty pixels between pairs, as font units.
+    const int32_t gap = int32_t(std::ceil(20 / scale - 0.5));
+    for (const PAIRLISTENTRY& pair : owner_->pairs) {
+      if (!font->GetGlyph(pair.left) || !font->GetGlyph(pair.right)) continue;
+      PREVIEWGLYPHSLOT left, right;
+      left.glyph = pair.left;
+      left.kern = pair.value;
+      right.glyph = pair.right;
+      right.kern = gap;
+      slots.push_back(left);
+      slots.push_back(right);
+    }
+    std::vector<PREVIEWRUNITEM> items(slots.size() + 1);
+    DRAWPARAMS params(0, nullptr, 0x100, &map);
+    PREVIEWSTYLE style;
+    style.colour = RGB(0, 0, 0);
+    dc.SaveDC();
+    DrawGlyphRun(&params, &dc, area, slots.data(), int(slots.size()), font, items.data(), style);
+    dc.RestoreDC();
+    for (size_t i = 1; i < slots.size(); i += 2) separators.push_back(items[i].right + 10);
+    const int32_t drawn = slots.empty() ? 0 : items[slots.size() - 1].right + 20 - (area.left + 6 + offset);
+    overflow = drawn - (area.right - area.left);
+  }
+  dc.CopyPixMapToPort();
+  dc.ReleasePixMap();
+  const int32_t top = client.top + 14, bottom = client.bottom - 4;
+  dc.SetForeColor(RGB(80, 80, 80));
+  for (size_t i = 0; i + 1 < separators.size(); ++i) {
+    dc.MoveTo(separators[i], top);
+    dc.LineTo(separators[i], bottom);
+  }
+  dc.Draw3dSunken(client);
+  dc.EndPaint();
 }

@@ -9,7 +9,8 @@
 // or custom values, the smallest relative change, and what is processed.
 // CCopyMetricsDlg lists the glyphs that may take the current glyph's
 // metrics, all checked, with the selected one drawn, and answers the
-// checked ones.
+// checked ones. CAddPairs parses a typed or loaded pair list on every
+// change and draws the pairs it recognises.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "base/ref_string.h"
 #include "controls/buttons/combo_wrappers.h"
 #include "controls/lists/list_box.h"
+#include "model/font/pair_list.h"
 #include "windows/preview/sample_wnd.h"
 #include "framework/dialogs.h"
 
@@ -182,4 +184,41 @@ class CCopyMetricsDlg : public AFXDialog {
   int32_t option = 0;
   CCopyMetricsSampleWnd* sample;
   CCheckListBox list;
+};
+
+class CAddPairs;
+
+// The add-pairs dialog's preview: each pair kerned, a separator between
+// pairs; dragged sideways when the pairs do not fit.
+class CKerningPairsPreview : public AFXHost {
+ public:
+  explicit CKerningPairsPreview(CAddPairs* owner) : owner_(owner) {}
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void OnPaint();
+
+  int32_t offset = 0;    // pixels scrolled (0 or negative)
+  int32_t overflow = 0;  // how far the pairs reach past the width
+  int32_t dragging = 0;
+  int32_t lastX = 0;
+
+ private:
+  CAddPairs* owner_;
+};
+
+class CAddPairs : public AFXDialog {
+ public:
+  explicit CAddPairs(AFXHost* owner);
+  ~CAddPairs() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
+  void ParsePairs();
+  // Reads a pair-list file (its first 10,000 lines) into the text.
+  bool LoadPairList(const char* path);
+
+  FONT* font = nullptr;
+  CKerningPairsPreview* preview;
+  std::vector<PAIRLISTENTRY> pairs;
+  CRefString text;
 };

@@ -4,6 +4,8 @@
 #include "metrics_window_fixture.h"
 
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "model/encoding/data_files.h"
 #include "model/font/glyph_line_text.h"
@@ -12,7 +14,9 @@
 #include "platform/kit/l_control.h"
 #include "platform/kit/l_window.h"
 #include "controls/lists/list_ctrl.h"
+#include "support/file_contents.h"
 #include "support/font_fixture.h"
+#include "support/test_files.h"
 #include "support/modal_answers.h"
 #include "windows/metrics/metrics_runs.h"
 #include "support/temp_dir.h"
@@ -361,6 +365,84 @@ TEST_F(MetricsDialogs, CopyingMetricsToCompositesThroughTheDialog) {
     window->SendMessage(kMsgCommand | ID_METRICS_COPYTOCOMPOSITES);
   }
   EXPECT_EQ(PackedX(font->GetGlyph(agrave)->components->data[0].shift[0]), 40);
+}
+
+// Every kerning pair of the font's master 0 by glyph names.
+std::map<std::pair<std::string, std::string>, int> FontPairs(const FONT& f) {
+  std::map<std::pair<std::string, std::string>, int> out;
+  for (int g = 0; g < f.GlyphCount(); ++g) {
+    const GLYPH* glyph = f.GetGlyph(g);
+    for (int k = 0; glyph && k < glyph->KerningPairCount(); ++k)
+      out[{glyph->name, f.GetGlyph(glyph->kernRight.data[k])->name}] = glyph->GetKerningValue(k, 0, nullptr);
+  }
+  return out;
+}
+
+TEST_F(MetricsDialogs, TheFontsKerningClearedAndAddedBackFromTheAfmsPairs) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 2, 100);
+  ASSERT_NE(window, nullptr);
+  // All kerning cleared, without saving first.
+  {
+    ModalAnswers answers(h);
+    answers.Answer("", {kReturn}, "", 0.2, [] { ClickInFront(1804); });
+    answers.Answer("metrics_warning.png", {}, "", 0.6, [] { ClickInFront(8); });
+    window->SendMessage(kMsgCommand | ID_PREVIEW_CLEAR);
+  }
+  EXPECT_TRUE(FontPairs(*font).empty());
+  // The AFM's KPX lines typed into the add-pairs dialog.
+  const fs::path afm = kUrw / "NimbusSans-Regular.afm";
+  std::istringstream lines(ReadAll(afm));
+  std::string text, line;
+  while (std::getline(lines, line))
+    if (line.rfind("KPX ", 0) == 0) text += line + "\n";
+  {
+    ModalAnswers answers(h);
+    answers.Answer("metrics_add_pairs.png", {kReturn}, "", 0.3, [&] { PaneInFront(1532)->SetText(text); });
+    window->SendMessage(kMsgCommand | ID_ADD_PAIRS);
+  }
+  const std::string oracle = RunCapture(
+      {"/usr/bin/python3", "-c",
+       "import sys\nfrom fontTools import afmLib\nfor (l, r), v in afmLib.AFM(sys.argv[1])._kerning.items(): "
+       "print(l, r, v)",
+       afm.string()});
+  ASSERT_FALSE(oracle.empty());
+  std::map<std::pair<std::string, std::string>, int> expected;
+  std::istringstream in(oracle);
+  std::string l, r;
+  int v;
+  while (in >> l >> r >> v) expected[{l, r}] = v;
+  EXPECT_GT(expected.size(), 3000u);
+  EXPECT_EQ(FontPairs(*font), expected);
+  EXPECT_EQ(window->view->items[0].xAdjust, -71);
+}
+
+TEST_F(MetricsDialogs, TheAddPairsPreviewDrawsThePairsItRecognises) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  CAddPairs dialog(frame.get());
+  dialog.font = font;
+  int32_t inked = 0;
+  ModalAnswers answers(h);
+  answers.Answer("metrics_add_pairs_preview.png", {kEscape}, "", 0.3, [&] {
+    PaneInFront(1532)->SetText("A V -80; T o -40, nosuch A 10 KPX L T -90");
+    dialog.ParsePairs();
+    dialog.preview->UpdateWindow();
+    UpdateAndPresent();
+    // Ink in the preview's place.
+    Rect r;
+    dialog.preview->GetWindowRect(&r);
+    for (int x = r.left + 4; x < r.right - 4; x += 2)
+      for (int y = r.top + 14; y < r.bottom - 4; y += 3) inked += (h.PixelAt(x, y) & 0xFFFFFF) == 0;
+    Shot("metrics_add_pairs_drawn.png");
+  });
+  EXPECT_EQ(dialog.DoModal(), 901);
+  ASSERT_EQ(dialog.pairs.size(), 3u);
+  EXPECT_EQ(dialog.pairs[0].value, -80);
+  EXPECT_EQ(dialog.pairs[1].value, -40);
+  EXPECT_EQ(dialog.pairs[2].left, GlyphNamed(font, "L"));
+  EXPECT_GT(inked, 20);
 }
 
 }  // namespace
