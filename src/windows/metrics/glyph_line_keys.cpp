@@ -37,6 +37,7 @@ void WPREVIEW::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t modifiers) {
   // Keys this view does not take go on to the next handler.
   SetHandled(false);
   if (!font) return;
+  StartTextCaret();
   const bool command = (modifiers & kKeyCommandBit) != 0, shift = (modifiers & kKeyShiftBit) != 0;
   const OPTIONS& o = AfxGetOptionsOrDefaults();
   const int32_t step = shift ? o.Shift10 : 1;

@@ -64,6 +64,21 @@ LRESULT WPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_MOUSEWHEEL:
       return OnMouseWheel(wParam);
+    case WM_SETFOCUS:
+      StartTextCaret();
+      return AFXHost::WindowProc(message, wParam, lParam);
+    case WM_KILLFOCUS:
+      StopTextCaret();
+      return AFXHost::WindowProc(message, wParam, lParam);
+    case WM_TIMER:
+      // The caret blinks while the line has the keyboard.
+      if (wParam == kCaretTimer) {
+        if (GetCommander() && LCommander::GetTarget() != GetCommander())
+          StopTextCaret();
+        else
+          Blink();
+      }
+      return 1;
     case WM_KEYDOWN:
       OnKeyDown(uint32_t(wParam), uint32_t(lParam) & 0xFFFF, uint32_t(lParam) >> 16);
       return 1;
@@ -92,6 +107,7 @@ LRESULT WPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 void WPREVIEW::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   if (dragging) return;
   SetFocus();
+  StartTextCaret();
   const bool resent = (flags & kResentPress) != 0;
   pressX = lastX = x;
   pressY = lastY = y;

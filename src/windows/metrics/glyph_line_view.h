@@ -15,6 +15,7 @@
 
 #include "base/view_map.h"
 #include "base/weight_vector.h"
+#include "controls/text/caret_mixin.h"
 #include "framework/afx_host.h"
 #include "model/font/class_kerning.h"
 #include "windows/preview/glyph_run.h"
@@ -48,7 +49,7 @@ int32_t ScrollRequestPosition(int32_t code, int32_t thumb, int32_t position, int
 // The handle area's depth below a baseline at a pixel size (at least 30).
 int32_t HandleDepthForSize(int32_t pixelsPerEm);
 
-class WPREVIEW : public AFXHost {
+class WPREVIEW : public AFXHost, public CCaretMixIn {
  public:
   static constexpr int kMaxGlyphs = 4096;
   static constexpr int kMaxSlots = 8192;
@@ -189,6 +190,17 @@ class WPREVIEW : public AFXHost {
   void EditText(int32_t glyph, bool insert);
   // The caret put at a position between items (Text mode).
   void PlaceCaret(int32_t position);
+
+  // Text mode's blinking caret at the caret position: started when the
+  // view takes the focus, moved with the current item, stopped when the
+  // focus goes or the mode changes.
+  void StartTextCaret();
+  void MoveTextCaret();
+  void StopTextCaret();
+  int32_t CaretHeight() const;
+  int32_t caretBlinking = 0, caretPlaced = 0;
+  int16_t caretX = 0, caretY = 0;
+  static constexpr uint32_t kCaretTimer = 7;
 
   // The in-place value editor over the value table: editField 201 left
   // sidebearing, 202 right sidebearing, 203 advance width, 204 kerning.

@@ -337,6 +337,12 @@ TEST_F(MetricsTyping, TextModeTypesDeletesAndSelects) {
   h.Run();
   EXPECT_EQ(window->MetricsText(), "AVTAR");
   EXPECT_EQ(view->CaretPosition(), 5);
+  // The blinking caret stands after the last glyph, over its line.
+  EXPECT_TRUE(view->caretPlaced);
+  EXPECT_EQ(view->caretX, view->items[4].right);
+  EXPECT_LT(view->caretY, view->items[4].baseline);
+  EXPECT_GT(view->caretY + view->caretRect.bottom, view->items[4].baseline);
+  Shot("metrics_text_caret.png");
   // Delete removes the glyph before the caret, Shift+Left selects two,
   // typing replaces the selection.
   h.Key(kDeleteKey);
@@ -360,6 +366,13 @@ TEST_F(MetricsTyping, TextModeTypesDeletesAndSelects) {
   h.Type("\xC3\x89");  // É
   h.Run();
   EXPECT_EQ(view->items[size_t(view->itemCount - 1)].glyph, GlyphNamed(font, "Eacute"));
+  // Leaving Text mode stops the caret.
+  window->SetMode(1);
+  EXPECT_FALSE(view->caretBlinking);
+  window->SetMode(3);
+  ClickItem(view, 0);
+  EXPECT_TRUE(view->caretBlinking);
+  view->PlaceCaret(view->itemCount);
   // Everything deleted: the line is empty and typing starts it again.
   for (int i = 0; i < 8; ++i) h.Key(kDeleteKey);
   h.Run();
