@@ -1003,6 +1003,8 @@ constexpr MetricsRow kMetricsCommands[] = {
      [](MetricsContext& c, uint32_t) { return c.font && c.Mode() == 2; }},
     {ID_PREVIEW_AUTO, [](MetricsContext& c, uint32_t) { c.window->AutoMetricsOrKerning(); },
      [](MetricsContext& c, uint32_t) { return c.font && (c.Mode() == 1 || c.Mode() == 2); }},
+    {ID_STRING_NEXT, [](MetricsContext& c, uint32_t) { c.window->panel ? c.window->panel->StepSample(1) : void(); }},
+    {ID_STRING_PREV, [](MetricsContext& c, uint32_t) { c.window->panel ? c.window->panel->StepSample(-1) : void(); }},
     {ID_ADD_PAIRS, [](MetricsContext& c, uint32_t) { c.window->AddPairsFromList(); },
      [](MetricsContext& c, uint32_t) { return c.font && c.Mode() == 2; }},
     {ID_METRICS_COPYTOCOMPOSITES, [](MetricsContext& c, uint32_t) { c.window->CopyMetrics(-1); }},

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -82,6 +83,7 @@ int32_t DPREVIEW::StrikeoutToTrueTypeUnits(int32_t value, int32_t unitsPerEm, in
 void DPREVIEW::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, kSizeBoxID, m_sizeBox);
   DDX_Control(dx, kSampleBoxID, m_sampleBox);
+  DDX_Control(dx, kSampleSpinID, m_sampleSpin);
   DDX_Value(dx, kMetricsRadioID, metricsRadio);
   DDX_Value(dx, kKerningRadioID, kerningRadio);
   DDX_Value(dx, kTextRadioID, textRadio);
@@ -103,9 +105,7 @@ int DPREVIEW::OnInitDialog() {
   // The pair count only shows a value; the sample-text buttons wait for
   // the sample texts.
   for (int32_t id :
-       std::initializer_list<int32_t>{kPairCountID, kUnderlinePositionID, kUnderlineThicknessID, kStrikeoutPositionID,
-                                      kStrikeoutSizeID, kSampleSpinID, 1231, 1232, 1233, kLayerPopupID, kUnderlineID,
-                                      kStrikeoutID})
+       std::initializer_list<int32_t>{kPairCountID, 1232, 1233, kLayerPopupID})
     EnableDlgItem(id, false);
   if (m_sizeBox.GetPane()) {
     m_sizeBox.AddString(vx::BundleCopyLocalizedString("IDS_OOPT_07", "Auto").c_str());
@@ -147,6 +147,98 @@ void DPREVIEW::ReadSamples(const std::string& path) {
   for (const std::string& text : ReadSampleTexts(path))
     if (m_sampleBox.AddString(text.c_str()) < 0) break;
   if (m_sampleBox.GetCount() > 0) m_sampleBox.SetCurSel(0);
+  if (m_sampleSpin.GetPane()) {
+    m_sampleSpin.SetRange(0, std::max(m_sampleBox.GetCount() - 1, 0));
+    m_sampleSpin.SetPos(0);
+  }
+}
+
+void DPREVIEW::StepSample(int32_t step) {
+  const int32_t n = m_sampleBox.GetPane() ? m_sampleBox.GetCount() : 0;
+  if (n == 0) return;
+  const int32_t i = m_sampleBox.GetCurSel();
+  const int32_t next = step > 0 ? (i >= n - 1 ? 0 : i + 1) : (i <= 0 ? n - 1 : i - 1);
+  m_sampleBox.SetCurSel(next);
+  if (m_sampleSpin.GetPane()) m_sampleSpin.SetPos(next);
+  OnSampleChosen();
+}
+
+void DPREVIEW::OnSampleSpin() {
+  if (!m_sampleSpin.GetPane() || !m_sampleBox.GetPane() || m_sampleBox.GetCount() == 0) return;
+  int32_t low = 0, high = 0;
+  m_sampleSpin.GetRange(low, high);
+  m_sampleBox.SetCurSel(std::clamp(m_sampleSpin.GetPos(), low, high));
+  OnSampleChosen();
+}
+
+void DPREVIEW::OnAddSample() {
+  if (!m_sampleBox.GetPane()) return;
+  CRefString text;
+  m_sampleBox.GetWindowText(text);
+  const char* typed = text.c_str() ? text.c_str() : "";
+  if (!*typed || m_sampleBox.FindStringExact(-1, typed) >= 0) return;
+  m_sampleBox.AddString(typed);
+  if (m_sampleSpin.GetPane()) m_sampleSpin.SetRange(0, m_sampleBox.GetCount() - 1);
+}
+
+void DPREVIEW::OnLineCheck() {
+  WPREVIEW* view = m_owner ? m_owner->view : nullptr;
+  if (!view || !m_sizeBox.GetPane()) return;
+  UpdateData(true);
+  if (view->showUnderline != underlineCheck || view->showStrikeout != strikeoutCheck) {
+    view->showUnderline = underlineCheck;
+    view->showStrikeout = strikeoutCheck;
+    if (view->mode == 0) view->Invalidate();
+  }
+  EnableDlgItem(kUnderlinePositionID, underlineCheck != 0);
+  EnableDlgItem(kUnderlineThicknessID, underlineCheck != 0);
+  EnableDlgItem(kStrikeoutPositionID, strikeoutCheck != 0);
+  EnableDlgItem(kStrikeoutSizeID, strikeoutCheck != 0);
+}
+
+void DPREVIEW::ApplyLineMetrics() {
+  WPREVIEW* view = m_owner ? m_owner->view : nullptr;
+  FONT* font = view ? view->font : nullptr;
+  if (!font || view->dragging || !(view->showUnderline || view->showStrikeout) || !m_sizeBox.GetPane()) return;
+  // Each field read alone (the value fields may be empty); one that holds
+  // no number keeps its value, one out of range is written back clamped.
+  struct Field {
+    int32_t id;
+    int32_t* value;
+    int32_t low, high;
+  } fields[] = {{kUnderlinePositionID, &underlinePosition, -16000, 16000},
+                {kUnderlineThicknessID, &underlineThickness, 0, 16000},
+                {kStrikeoutPositionID, &strikeoutPosition, -16000, 16000},
+                {kStrikeoutSizeID, &strikeoutSize, 0, 16000}};
+  for (const Field& f : fields) {
+    char text[64] = {};
+    GetDlgItemText(f.id, text, int32_t(sizeof text));
+    int32_t typed = 0;
+    if (!ReadTypedNumber(text, &typed)) continue;
+    *f.value = std::clamp(typed, f.low, f.high);
+    if (*f.value != typed) SetDlgItemText(f.id, std::to_string(*f.value).c_str());
+  }
+  bool changed = false;
+  if (view->showUnderline && (font->info.underline_position != underlinePosition ||
+                              font->info.underline_thickness != underlineThickness)) {
+    font->info.underline_position = int16_t(underlinePosition);
+    font->info.underline_thickness = int16_t(underlineThickness);
+    changed = true;
+  }
+  if (view->showStrikeout) {
+    const int32_t upm = font->UnitsPerEm(), ttUpm = font->ttInfo.head_units_per_em;
+    const int32_t position = StrikeoutToTrueTypeUnits(strikeoutPosition, upm, ttUpm);
+    const int32_t size = StrikeoutToTrueTypeUnits(strikeoutSize, upm, ttUpm);
+    if (font->ttInfo.os2_y_strikeout_position != position || font->ttInfo.os2_y_strikeout_size != size) {
+      font->ttInfo.os2_y_strikeout_position = int16_t(position);
+      font->ttInfo.os2_y_strikeout_size = int16_t(size);
+      changed = true;
+    }
+  }
+  if (changed) {
+    font->SetModified(1);
+    view->Invalidate();
+  }
 }
 
 void DPREVIEW::OnSampleChosen() {
@@ -185,6 +277,8 @@ void DPREVIEW::ShowValues(const WPREVIEW& view) {
   if (!m_sizeBox.GetPane()) return;
   const FONT* font = view.font;
   const int32_t mode = view.mode;
+  underlineCheck = view.showUnderline;
+  strikeoutCheck = view.showStrikeout;
   metricsRadio = mode == 1;
   kerningRadio = mode == 2;
   textRadio = mode == 3;
@@ -218,12 +312,18 @@ void DPREVIEW::ShowValues(const WPREVIEW& view) {
   if (!haveRight) SetDlgItemText(kRightID, "");
   if (!havePair) SetDlgItemText(kKernID, "");
   if (!font) SetDlgItemText(kPairCountID, "");
+  EnableDlgItem(kUnderlinePositionID, underlineCheck != 0);
+  EnableDlgItem(kUnderlineThicknessID, underlineCheck != 0);
+  EnableDlgItem(kStrikeoutPositionID, strikeoutCheck != 0);
+  EnableDlgItem(kStrikeoutSizeID, strikeoutCheck != 0);
   ShowSize(view.previewSize);
 }
 
 int32_t DPREVIEW::FocusedValueField() {
   const LCommander* target = LCommander::GetTarget();
-  for (const auto& [id, field] : {std::pair{kLeftID, 201}, {kRightID, 202}, {kWidthID, 203}, {kKernID, 204}}) {
+  for (const auto& [id, field] : {std::pair{kLeftID, 201}, {kRightID, 202}, {kWidthID, 203}, {kKernID, 204},
+                                  {kUnderlinePositionID, 1}, {kUnderlineThicknessID, 1}, {kStrikeoutPositionID, 1},
+                                  {kStrikeoutSizeID, 1}}) {
     AFXHost* item = GetDlgItem(id);
     if (target && item && dynamic_cast<const LCommander*>(item->GetPane()) == target) return field;
   }
@@ -248,7 +348,10 @@ void DPREVIEW::OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifiers) 
   // Return or Enter in a value field applies it.
   if (keyCode == 36 || keyCode == 76) {
     if (const int32_t field = FocusedValueField()) {
-      ApplyValueField(field);
+      if (field >= 201 && field <= 204)
+        ApplyValueField(field);
+      else
+        ApplyLineMetrics();
       return;
     }
   }
@@ -263,6 +366,16 @@ LRESULT DPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case uint32_t(kMsgControlNotify) + kSampleBoxID:
       OnSampleChosen();
+      return 1;
+    case uint32_t(kMsgControlNotify) + kSampleSpinID:
+      OnSampleSpin();
+      return 1;
+    case uint32_t(kMsgControlNotify) + 1231:
+      OnAddSample();
+      return 1;
+    case uint32_t(kMsgControlNotify) + kUnderlineID:
+    case uint32_t(kMsgControlNotify) + kStrikeoutID:
+      OnLineCheck();
       return 1;
     case uint32_t(kMsgControlNotify) + kMetricsRadioID:
       if (m_owner) m_owner->SetMode(1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/buttons/combo_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "framework/dialogs.h"
 
 class FPREVIEW;
@@ -47,13 +48,23 @@ class DPREVIEW : public AFXDialog {
   // text; a chosen sample becomes the line text.
   void ReadSamples(const std::string& path);
   void OnSampleChosen();
+  // The next (+1) or previous (-1) sample, wrapping at the ends.
+  void StepSample(int32_t step);
+  void OnSampleSpin();
+  // The box's text added as a sample when it is none yet (the file stays).
+  void OnAddSample();
+  // The underline and strikeout switches of Preview mode, and their values
+  // typed (clamped to their ranges) written to the font.
+  void OnLineCheck();
+  void ApplyLineMetrics();
   // "Other…": the size dialog, which changes the size while it runs; its
   // Cancel puts the old size back.
   void RunSizeDialog();
   // The strikeout values in font units from the TrueType ones and back: a
   // font without TrueType data (units per em 0) counts in its own units.
   // The value field with the keyboard focus (201 left, 202 right, 203
-  // width, 204 kerning; 0 none), and a field's typed value applied.
+  // width, 204 kerning, 1 an underline or strikeout field; 0 none), and a
+  // field's typed value applied.
   int32_t FocusedValueField();
   bool ApplyValueField(int32_t field);
   static int32_t StrikeoutToFontUnits(int32_t value, int32_t unitsPerEm, int32_t trueTypeUnitsPerEm);
@@ -62,6 +73,7 @@ class DPREVIEW : public AFXDialog {
   FPREVIEW* m_owner;
   CComboBox m_sizeBox;
   CComboBox m_sampleBox;
+  CSpinButtonCtrl m_sampleSpin;
   int32_t left = 0, right = 0, width = 0, kerning = 0, pairCount = 0;
   int32_t underlineCheck = 0, strikeoutCheck = 0;
   int32_t underlinePosition = 0, underlineThickness = 0, strikeoutPosition = 0, strikeoutSize = 0;

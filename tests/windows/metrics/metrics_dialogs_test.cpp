@@ -155,9 +155,16 @@ TEST_F(MetricsWindow, TheSampleBoxHoldsTheShippedTextsAndSetsTheLine) {
   window->panel->m_sampleBox.SetCurSel(1);
   window->panel->OnSampleChosen();
   EXPECT_EQ(window->MetricsText(), samples[1]);
+  // Next and previous wrap at the ends of the list.
+  window->SendMessage(kMsgCommand | ID_STRING_PREV);
+  window->SendMessage(kMsgCommand | ID_STRING_PREV);
+  EXPECT_EQ(window->MetricsText(), samples.back());
+  window->SendMessage(kMsgCommand | ID_STRING_NEXT);
+  EXPECT_EQ(window->MetricsText(), samples[0]);
+  window->SendMessage(kMsgCommand | ID_STRING_NEXT);
   EXPECT_EQ(LineTextFromUtf8(window->GetLineText()), window->view->Text());
   // The text before is kept for Text mode's undo.
-  EXPECT_EQ(window->prevText, U"AV");
+  EXPECT_EQ(window->prevText, LineTextFromUtf8(samples[0]));
 }
 
 class MetricsDialogs : public MetricsWindow {

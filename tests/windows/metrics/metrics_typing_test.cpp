@@ -223,6 +223,36 @@ TEST_F(MetricsTyping, ThePanelFieldsApplyWithReturn) {
   h.Key(kReturnKey);
   h.Run();
   EXPECT_EQ(Advance(font, "V"), 555);
+
+  // Preview mode: the underline and strikeout boxes switch the lines on
+  // and their values go to the font, clamped; a font without TrueType
+  // units keeps the strikeout in its own units.
+  window->SetMode(0);
+  h.Run();
+  for (int32_t box : {1227, 1235}) {
+    Rect b;
+    window->panel->GetDlgItem(box)->GetWindowRect(&b);
+    h.Click(b.left + 6, (b.top + b.bottom) / 2);
+    h.Run();
+  }
+  EXPECT_TRUE(window->view->showUnderline);
+  EXPECT_TRUE(window->view->showStrikeout);
+  struct Line {
+    int32_t id;
+    const char* text;
+  } lines[] = {{1228, "-120"}, {1229, "90000"}, {1236, "310"}, {1237, "60"}};
+  for (const Line& l : lines) window->panel->SetDlgItemText(l.id, l.text);
+  AFXHost* size = window->panel->GetDlgItem(1237);
+  Rect s;
+  size->GetWindowRect(&s);
+  h.Click((s.left + s.right) / 2, (s.top + s.bottom) / 2);
+  h.Key(kReturnKey);
+  h.Run();
+  EXPECT_EQ(font->info.underline_position, -120);
+  EXPECT_EQ(font->info.underline_thickness, 16000);
+  EXPECT_EQ(font->ttInfo.os2_y_strikeout_position, 310);
+  EXPECT_EQ(font->ttInfo.os2_y_strikeout_size, 60);
+  EXPECT_EQ(std::string(window->panel->GetDlgItemText(1229).c_str()), "16000");
 }
 
 TEST_F(MetricsTyping, ArrowKeyRunsAreOneUndoStep) {
