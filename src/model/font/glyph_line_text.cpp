@@ -124,8 +124,8 @@ std::u32string InsertLineItem(const FONT* font, const std::u32string& text, int 
   const int at = position < count ? p.starts[size_t(position)] : int(text.size());
   std::u32string out = text.substr(0, size_t(at));
   const std::u32string rest = text.substr(size_t(at));
-  const bool openBefore =
-      position > 0 && IsOpenEscapeToken(text, p.starts[size_t(position) - 1], at) && (at == 0 || text[size_t(at) - 1] != ' ');
+  const bool openBefore = position > 0 && IsOpenEscapeToken(text, p.starts[size_t(position) - 1], at) &&
+                          (at == 0 || text[size_t(at) - 1] != ' ');
   AppendGlyphToken(font, out, rest, glyph, openBefore);
   out += rest;
   return out;

@@ -288,7 +288,6 @@ class WGEDIT : public CEditWnd {
   Point DrawBeside(AFXDC& dc, const GLYPH* other, int32_t x, int32_t y, PixPatBrush* pen);
 };
 
-
 // The zoom steps of a canvas: a scale and an origin coordinate about a
 // fixed canvas coordinate p, as one step in (factor z < 1 divides) or out
 // (multiplies); the scale limits are the caller's.

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
 #include <ctime>
+#include <initializer_list>
 
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
@@ -221,9 +221,8 @@ void FPREVIEW::OnEditPaste() {
   int32_t count = 0;
   bool addSpace = false;
   // The line text of a metrics window first; it is UTF-8 or nothing.
-  if (HGLOBAL h = IsClipboardFormatAvailable(false, LineTextFormat())
-                      ? GetClipboardData(false, LineTextFormat())
-                      : nullptr) {
+  if (HGLOBAL h =
+          IsClipboardFormatAvailable(false, LineTextFormat()) ? GetClipboardData(false, LineTextFormat()) : nullptr) {
     const char* bytes = static_cast<const char*>(GlobalLock(h));
     const std::string utf8(bytes, strnlen(bytes, GlobalSize(h)));
     GlobalUnlock(h);
@@ -455,7 +454,8 @@ void FPREVIEW::CommitEditField(int32_t field) {
     name.erase(0, name.find_first_not_of(' '));
     name.erase(name.find_last_not_of(' ') + 1);
     int index = -1;
-    const GLYPH* other = !name.empty() && font->FindGlyphByName(name.c_str(), &index, 1) ? font->GetGlyph(index) : nullptr;
+    const GLYPH* other =
+        !name.empty() && font->FindGlyphByName(name.c_str(), &index, 1) ? font->GetGlyph(index) : nullptr;
     if (!other) return;
     const int32_t layer = std::clamp(view->layer, 0, other->layers - 1);
     const int32_t advance = PackedX(other->GetAdvance(layer, nullptr));
@@ -685,8 +685,8 @@ void FPREVIEW::CopyMetrics(int32_t classIndex) {
   CCopyMetricsDlg dialog(this);
   if (classIndex < 0) {
     candidates = CompositeCandidates(font, source);
-    dialog.message =
-        CRefString(FillIn(Text("IDSD_YOU_MAY_COPY_METRICS_OF_THE_GLYPH_S_TO_THE_FOLLOWING_COMPOSITES"), {name}).c_str());
+    dialog.message = CRefString(
+        FillIn(Text("IDSD_YOU_MAY_COPY_METRICS_OF_THE_GLYPH_S_TO_THE_FOLLOWING_COMPOSITES"), {name}).c_str());
   } else {
     if (classIndex >= font->classes.count) return;
     // The classes panel shows the class first.

@@ -67,9 +67,9 @@ void WPREVIEW::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t modifiers) {
       take();
       if (itemCount == 0) return;
       const bool home = key == kKeyHome;
-      const bool whole = command || current < 0 ||
-                         (home ? items[size_t(current)].line == 0
-                               : items[size_t(current)].line == items[size_t(itemCount - 1)].line);
+      const bool whole =
+          command || current < 0 ||
+          (home ? items[size_t(current)].line == 0 : items[size_t(current)].line == items[size_t(itemCount - 1)].line);
       int32_t target = home ? 0 : itemCount - 1;
       if (!whole) {
         target = current;

@@ -1,6 +1,5 @@
 // The glyph line of the metrics window: its line, layout, scales and bands.
 #include "windows/metrics/glyph_line_view.h"
-#include "windows/metrics/metrics_edit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "model/font/glyph_line_text.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
+#include "windows/metrics/metrics_edit.h"
 
 namespace {
 

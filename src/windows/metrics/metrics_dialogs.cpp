@@ -6,21 +6,20 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/point_helpers.h"
 #include "base/text_utils.h"
-#include "framework/settings/options.h"
-#include "model/font/font.h"
-#include "model/glyph/glyph.h"
 #include "controls/panels/field_helpers.h"
 #include "framework/file_dialog.h"
+#include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "framework/window_services.h"
-#include "base/point_helpers.h"
+#include "model/encoding/data_folders.h"
+#include "model/font/font.h"
 #include "model/glyph/draw_params.h"
+#include "model/glyph/glyph.h"
+#include "platform/bundle.h"
 #include "windows/preview/glyph_run.h"
 #include "windows/preview/host_geometry.h"
-#include "model/encoding/data_folders.h"
-#include "platform/bundle.h"
-
-#include "framework/window_messages.h"
 
 namespace metrics_dialogs {
 
@@ -171,7 +170,8 @@ std::string Localized(const char* key) { return vx::BundleCopyLocalizedString(ke
 void FillBox(CComboBox& box, const char* key, int32_t first, int32_t count) {
   if (!box.GetPane()) return;
   box.ResetContent();
-  for (int32_t i = first; i < first + count; ++i) box.AddString(Localized((std::string(key) + "_" + std::to_string(i)).c_str()).c_str());
+  for (int32_t i = first; i < first + count; ++i)
+    box.AddString(Localized((std::string(key) + "_" + std::to_string(i)).c_str()).c_str());
   box.SetEditReadOnly(true);
 }
 
@@ -371,8 +371,8 @@ LRESULT DAMG::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 
 void CCopyMetricsSampleWnd::DrawOverlay(AFXDC* dc, const LONGRECT& client) {
   if (!glyph || !dc) return;
-  const int32_t advance = PackedX(glyph->GetAdvance(params.layer >= 0 ? params.layer : 0,
-                                                    params.layer >= 0 ? nullptr : &weights));
+  const int32_t advance =
+      PackedX(glyph->GetAdvance(params.layer >= 0 ? params.layer : 0, params.layer >= 0 ? nullptr : &weights));
   const int32_t baseline = int32_t(view.ToDeviceY(0)), origin = int32_t(view.ToDeviceX(0)),
                 right = int32_t(view.ToDeviceX(advance));
   // Dotted light grey on white.

@@ -20,9 +20,9 @@
 #include "base/ref_string.h"
 #include "controls/buttons/combo_wrappers.h"
 #include "controls/lists/list_box.h"
+#include "framework/dialogs.h"
 #include "model/font/pair_list.h"
 #include "windows/preview/sample_wnd.h"
-#include "framework/dialogs.h"
 
 inline constexpr int32_t kMetricsSizeLayout = 28410;
 

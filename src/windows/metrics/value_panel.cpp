@@ -14,8 +14,8 @@
 #include "base/text_utils.h"
 #include "framework/window_messages.h"
 #include "model/encoding/data_files.h"
-#include "model/font/glyph_line_text.h"
 #include "model/font/font.h"
+#include "model/font/glyph_line_text.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
 #include "platform/text_encoding.h"
@@ -104,9 +104,7 @@ int DPREVIEW::OnInitDialog() {
   AFXDialog::OnInitDialog();
   // The pair count only shows a value; the sample-text buttons wait for
   // the sample texts.
-  for (int32_t id :
-       std::initializer_list<int32_t>{kPairCountID, 1232, 1233, kLayerPopupID})
-    EnableDlgItem(id, false);
+  for (int32_t id : std::initializer_list<int32_t>{kPairCountID, 1232, 1233, kLayerPopupID}) EnableDlgItem(id, false);
   if (m_sizeBox.GetPane()) {
     m_sizeBox.AddString(vx::BundleCopyLocalizedString("IDS_OOPT_07", "Auto").c_str());
     for (const char* size : {"12", "18", "24", "36", "48", "72", "96", "128", "192", "256"}) m_sizeBox.AddString(size);
@@ -219,8 +217,8 @@ void DPREVIEW::ApplyLineMetrics() {
     if (*f.value != typed) SetDlgItemText(f.id, std::to_string(*f.value).c_str());
   }
   bool changed = false;
-  if (view->showUnderline && (font->info.underline_position != underlinePosition ||
-                              font->info.underline_thickness != underlineThickness)) {
+  if (view->showUnderline &&
+      (font->info.underline_position != underlinePosition || font->info.underline_thickness != underlineThickness)) {
     font->info.underline_position = int16_t(underlinePosition);
     font->info.underline_thickness = int16_t(underlineThickness);
     changed = true;
@@ -321,8 +319,13 @@ void DPREVIEW::ShowValues(const WPREVIEW& view) {
 
 int32_t DPREVIEW::FocusedValueField() {
   const LCommander* target = LCommander::GetTarget();
-  for (const auto& [id, field] : {std::pair{kLeftID, 201}, {kRightID, 202}, {kWidthID, 203}, {kKernID, 204},
-                                  {kUnderlinePositionID, 1}, {kUnderlineThicknessID, 1}, {kStrikeoutPositionID, 1},
+  for (const auto& [id, field] : {std::pair{kLeftID, 201},
+                                  {kRightID, 202},
+                                  {kWidthID, 203},
+                                  {kKernID, 204},
+                                  {kUnderlinePositionID, 1},
+                                  {kUnderlineThicknessID, 1},
+                                  {kStrikeoutPositionID, 1},
                                   {kStrikeoutSizeID, 1}}) {
     AFXHost* item = GetDlgItem(id);
     if (target && item && dynamic_cast<const LCommander*>(item->GetPane()) == target) return field;

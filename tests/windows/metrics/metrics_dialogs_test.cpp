@@ -1,27 +1,28 @@
 // The metrics window's dialogs run as a person answers them: keys typed
 // into their fields, the slider moved, OK or Cancel; their screenshots
 // kept in VX_DIALOG_SHOTS.
-#include "metrics_window_fixture.h"
+#include "windows/metrics/metrics_dialogs.h"
 
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "afm_kerning.h"
+#include "controls/lists/list_ctrl.h"
+#include "metrics_window_fixture.h"
 #include "model/encoding/data_files.h"
 #include "model/font/glyph_line_text.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_control.h"
 #include "platform/kit/l_window.h"
-#include "controls/lists/list_ctrl.h"
 #include "support/file_contents.h"
 #include "support/font_fixture.h"
-#include "support/test_files.h"
 #include "support/modal_answers.h"
-#include "windows/metrics/metrics_runs.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
+#include "windows/metrics/metrics_runs.h"
 #include "windows/metrics/value_panel.h"
-#include "windows/metrics/metrics_dialogs.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ enum : uint16_t { kKey0 = 29, kKey5 = 23, kKey6 = 22, kReturn = 36, kEscape = 53
 TEST_F(MetricsWindow, TheSizeDialogClampsAndSendsEveryChange) {
   struct Case {
     const char* name;
-    const char* typed;     // over the selected size
-    int32_t slider;        // moved to this first when not 0
-    uint16_t key;          // OK or Cancel
+    const char* typed;  // over the selected size
+    int32_t slider;     // moved to this first when not 0
+    uint16_t key;       // OK or Cancel
     std::vector<int32_t> sent;
     int end;
   } cases[] = {
@@ -374,17 +375,6 @@ TEST_F(MetricsDialogs, CopyingMetricsToCompositesThroughTheDialog) {
   EXPECT_EQ(PackedX(font->GetGlyph(agrave)->components->data[0].shift[0]), 40);
 }
 
-// Every kerning pair of the font's master 0 by glyph names.
-std::map<std::pair<std::string, std::string>, int> FontPairs(const FONT& f) {
-  std::map<std::pair<std::string, std::string>, int> out;
-  for (int g = 0; g < f.GlyphCount(); ++g) {
-    const GLYPH* glyph = f.GetGlyph(g);
-    for (int k = 0; glyph && k < glyph->KerningPairCount(); ++k)
-      out[{glyph->name, f.GetGlyph(glyph->kernRight.data[k])->name}] = glyph->GetKerningValue(k, 0, nullptr);
-  }
-  return out;
-}
-
 TEST_F(MetricsDialogs, TheFontsKerningClearedAndAddedBackFromTheAfmsPairs) {
   FONT* font = OpenNimbus();
   if (!font) GTEST_SKIP() << "no URW fonts";
@@ -397,7 +387,7 @@ TEST_F(MetricsDialogs, TheFontsKerningClearedAndAddedBackFromTheAfmsPairs) {
     answers.Answer("metrics_warning.png", {}, "", 0.6, [] { ClickInFront(8); });
     window->SendMessage(kMsgCommand | ID_PREVIEW_CLEAR);
   }
-  EXPECT_TRUE(FontPairs(*font).empty());
+  EXPECT_TRUE(FontKerningByName(*font).empty());
   // The AFM's KPX lines typed into the add-pairs dialog.
   const fs::path afm = kUrw / "NimbusSans-Regular.afm";
   std::istringstream lines(ReadAll(afm));
@@ -409,19 +399,9 @@ TEST_F(MetricsDialogs, TheFontsKerningClearedAndAddedBackFromTheAfmsPairs) {
     answers.Answer("metrics_add_pairs.png", {kReturn}, "", 0.3, [&] { PaneInFront(1532)->SetText(text); });
     window->SendMessage(kMsgCommand | ID_ADD_PAIRS);
   }
-  const std::string oracle = RunCapture(
-      {"/usr/bin/python3", "-c",
-       "import sys\nfrom fontTools import afmLib\nfor (l, r), v in afmLib.AFM(sys.argv[1])._kerning.items(): "
-       "print(l, r, v)",
-       afm.string()});
-  ASSERT_FALSE(oracle.empty());
-  std::map<std::pair<std::string, std::string>, int> expected;
-  std::istringstream in(oracle);
-  std::string l, r;
-  int v;
-  while (in >> l >> r >> v) expected[{l, r}] = v;
+  const NamedPairs expected = AfmKerningByFontTools(afm);
   EXPECT_GT(expected.size(), 3000u);
-  EXPECT_EQ(FontPairs(*font), expected);
+  EXPECT_EQ(FontKerningByName(*font), expected);
   EXPECT_EQ(window->view->items[0].xAdjust, -71);
 }
 

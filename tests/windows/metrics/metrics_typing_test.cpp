@@ -2,11 +2,10 @@
 // value cell of the table opened by a click and typed into, the panel's
 // fields, arrow keys held down, names typed over the current glyph, and
 // the line edited in Text mode.
-#include "metrics_window_fixture.h"
-
 #include <cstring>
 
 #include "framework/clipboard.h"
+#include "metrics_window_fixture.h"
 #include "windows/metrics/metrics_edit.h"
 
 namespace {
@@ -37,8 +36,8 @@ class MetricsTyping : public MetricsWindow {
   // A click on the value cell of item c (rows: 0 width, 1 left, 2 right,
   // 3 kerning, between c - 1 and c).
   void ClickCell(WPREVIEW* view, int32_t c, int row) {
-    const int32_t x = WPREVIEW::kTableLabelWidth + (c - view->tableFirst) * WPREVIEW::kTableColumnWidth + 26 -
-                      (row == 3 ? 21 : 0);
+    const int32_t x =
+        WPREVIEW::kTableLabelWidth + (c - view->tableFirst) * WPREVIEW::kTableColumnWidth + 26 - (row == 3 ? 21 : 0);
     const int32_t y = view->tableY + 20 + row * 14;
     const Point p = Screen(view, x, y);
     h.Click(p.h, p.v);
@@ -465,7 +464,11 @@ TEST_F(MetricsTyping, TextModeCopiesAndPastesLineText) {
     const char* clip;
     const char* line;
     int32_t items;
-  } cases[] = {{"A/B", "A//B", 3}, {"\xC3\x89" "A", "\\00c9 A", 2}, {"A\nB", "A\\nB", 3}};
+  } cases[] = {{"A/B", "A//B", 3},
+               {"\xC3\x89"
+                "A",
+                "\\00c9 A", 2},
+               {"A\nB", "A\\nB", 3}};
   for (const Case& c : cases) {
     window->SetMetricsText("");
     PutClipboardText(c.clip);
