@@ -2,6 +2,7 @@
 #include "windows/metrics/fpreview.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -20,6 +21,7 @@
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/font/glyph_line_text.h"
+#include "model/font/glyph_transfer.h"
 #include "model/font/glyph_undo.h"
 #include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
@@ -38,6 +40,8 @@ std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, ke
 
 // The metrics window's own clipboard flavour: the line text as UTF-8.
 ClipFormat LineTextFormat() { return ClipFormat(uint32_t(FourCC("VxTx"))); }
+// Packed glyphs, as the font and glyph windows copy them.
+ClipFormat GlyphBlockFormat() { return ClipFormat(uint32_t(FourCC("VxC4"))); }
 
 std::string Utf8Of(const std::u32string& text) {
   std::string out;
@@ -209,7 +213,8 @@ void FPREVIEW::OnEditCopy() {
 bool FPREVIEW::CanPaste() const {
   if (!GetFont() || !view || view->mode != 3 || (view->current < 0 && view->itemCount > 0)) return false;
   if (!OpenClipboard(false)) return false;
-  const bool can = IsClipboardFormatAvailable(false, LineTextFormat()) || IsClipboardTextAvailable();
+  const bool can = IsClipboardFormatAvailable(false, LineTextFormat()) ||
+                   IsClipboardFormatAvailable(false, GlyphBlockFormat()) || IsClipboardTextAvailable();
   CloseClipboard();
   return can;
 }
@@ -234,6 +239,31 @@ void FPREVIEW::OnEditPaste() {
       const size_t blank = inserted.find_last_of(U' ');
       addSpace = slash != std::u32string::npos && (blank == std::u32string::npos || blank < slash) &&
                  !(slash > 0 && inserted[slash - 1] == inserted[slash]);
+    }
+  }
+  // A glyph block copied from this very font: its glyphs by name. A block
+  // of another font gives nothing; its text is taken below.
+  if (inserted.empty() && IsClipboardFormatAvailable(false, GlyphBlockFormat())) {
+    if (HGLOBAL h = GetClipboardData(false, GlyphBlockFormat())) {
+      const size_t size = GlobalSize(h);
+      const void* block = GlobalLock(h);
+      int records = 0, layers = 0, tag = -1, token = 0, unitsPerEm = 0;
+      if (block && size <= size_t(INT32_MAX) &&
+          GLYPHTRANSFER::ReadHeader(block, int(size), &records, &layers, &tag, &token, &unitsPerEm) && tag == 0 &&
+          uint32_t(token) == font->transferToken) {
+        GLYPHTRANSFER transfer;
+        transfer.Unpack(int(size), block, 0, font);
+        for (int i = 0; i < transfer.glyphs.count; ++i) {
+          const GLYPH* g = transfer.RemapComponents(i, font);
+          if (!g || !g->name || !g->name[0] || !vx::IsValidUtf8(g->name)) continue;
+          inserted += U"/" + LineTextFromUtf8(g->name);
+          ++count;
+        }
+        // The last token is a name: a plain character after it needs a space.
+        addSpace = count > 0;
+      }
+      GlobalUnlock(h);
+      GlobalFree(h);
     }
   }
   if (inserted.empty()) {

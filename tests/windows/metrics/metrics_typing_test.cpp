@@ -3,9 +3,11 @@
 // fields, arrow keys held down, names typed over the current glyph, and
 // the line edited in Text mode.
 #include <cstring>
+#include <memory>
 
 #include "framework/clipboard.h"
 #include "metrics_window_fixture.h"
+#include "model/font/glyph_transfer.h"
 #include "windows/metrics/metrics_edit.h"
 
 namespace {
@@ -489,6 +491,43 @@ TEST_F(MetricsTyping, TextModeCopiesAndPastesLineText) {
   h.Key(9, kCommand);  // Ctrl-V
   h.Run();
   EXPECT_EQ(window->MetricsText(), "H");
+}
+
+// Glyphs of a font packed on the clipboard as the font window copies
+// them, with a text beside them.
+void PutGlyphBlock(const FONT* source, const std::vector<const GLYPH*>& glyphs, const std::string& text) {
+  GLYPHTRANSFER transfer;
+  for (const GLYPH* g : glyphs) transfer.AddGlyph(g, 0);
+  int size = 0;
+  std::unique_ptr<uint8_t[]> block(transfer.Pack(&size, 0, source));
+  ASSERT_TRUE(OpenClipboard(false));
+  EmptyClipboard();
+  SetClipboardBytes(false, ClipFormat(uint32_t(FourCC("VxC4"))), block.get(), size_t(size));
+  SetClipboardText(text.data(), int32_t(text.size()), true);
+  CloseClipboard();
+}
+
+TEST_F(MetricsTyping, AGlyphBlockOfThisFontPastesByNameAnotherFontsGivesItsText) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "H", 3, 100);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ClickItem(view, 0);
+  h.Key(119);  // End
+  const GLYPH* eacute = font->GetGlyph(GlyphNamed(font, "Eacute"));
+  const GLYPH* o = font->GetGlyph(GlyphNamed(font, "O"));
+  PutGlyphBlock(font, {eacute, o}, "??");
+  h.Key(9, kCommand);  // Ctrl-V
+  h.Run();
+  EXPECT_EQ(window->MetricsText(), "H/Eacute/O");
+  EXPECT_EQ(view->CaretPosition(), 3);
+  // The same glyphs copied from another font: the text comes instead.
+  FONT other;
+  PutGlyphBlock(&other, {eacute, o}, "AV");
+  h.Key(9, kCommand);
+  h.Run();
+  EXPECT_EQ(window->MetricsText(), "H/Eacute/O AV");
 }
 
 }  // namespace
