@@ -432,4 +432,27 @@ TEST_F(MetricsDialogs, TheAddPairsPreviewDrawsThePairsItRecognises) {
   EXPECT_GT(inked, 20);
 }
 
+TEST_F(MetricsWindow, ClosingAnEarlierFontKeepsTheShownFont) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  for (const char* name : {"C059-Roman", "C059-Bold", "C059-Italic", "P052-Roman", "URWGothic-Book"}) {
+    const fs::path t1 = kUrw / (std::string(name) + ".t1");
+    if (!fs::exists(t1)) GTEST_SKIP() << "no " << name;
+    ASSERT_EQ(frame->OpenDocument(t1.c_str(), 3, -1), 1) << name;
+    h.Run();
+  }
+  ASSERT_EQ(TheFontList().Count(), 6);
+  FPREVIEW* window = OpenOn(font, "AV", 1, 100);
+  ASSERT_NE(window, nullptr);
+  window->SendMessage(kMsgSetFontIndex, 5);
+  FONT* fifth = TheFontList().GetFont(5);
+  ASSERT_EQ(window->GetFont(), fifth);
+  // Font 2 goes: the window's font is number 4 now, and still the same.
+  frame->CloseFont(2, true, true);
+  h.Run();
+  EXPECT_EQ(window->fontIndex, 4);
+  EXPECT_EQ(window->GetFont(), fifth);
+  EXPECT_EQ(window->SendMessage(kMsgQueryFontIndex, 0), 4);
+}
+
 }  // namespace

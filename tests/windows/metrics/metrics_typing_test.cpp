@@ -190,6 +190,13 @@ TEST_F(MetricsTyping, TheEditorWalksTheRowsAndTheItems) {
   EXPECT_FALSE(view->EditingValue());
   EXPECT_EQ(Pair(font, "A", "V"), -90);
   EXPECT_EQ(Pair(font, "V", "A"), va);
+  // The window closed while a cell is in edit.
+  ClickCell(view, 1, 3);
+  ASSERT_TRUE(view->EditingValue());
+  h.Type("-95");
+  window->SendMessage(kMsgCommand | ID_FILE_CLOSE);
+  h.Run();
+  EXPECT_EQ(Last<FPREVIEW>(), nullptr);
 }
 
 TEST_F(MetricsTyping, ThePanelFieldsApplyWithReturn) {
