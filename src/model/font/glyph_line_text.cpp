@@ -8,6 +8,7 @@
 
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -72,19 +73,13 @@ bool IsOpenEscapeToken(const std::u32string& text, int start, int end) {
   return true;
 }
 
-std::u32string ReplaceLineItems(const FONT* font, const std::u32string& text, int first, int last, int glyph) {
-  if (!font) return text;
-  const Parsed p = ParseLine(font, text);
-  const int count = int(p.glyphs.size());
-  if (first < 0 || last < first || last >= count) return text;
-  const int from = p.starts[size_t(first)];
-  const int to = p.starts[size_t(last) + 1];
-  std::u32string out = text.substr(0, size_t(from));
-  const std::u32string rest = text.substr(size_t(to));
-  // A name or hex escape before the range must stay closed by a space when
-  // a plain character comes to stand after it.
-  const bool openBefore = first > 0 && IsOpenEscapeToken(text, p.starts[size_t(first) - 1], from) &&
-                          (from == 0 || text[size_t(from) - 1] != ' ');
+namespace {
+
+// Appends the token of a glyph (-2 a line break, -1 nothing) to `out`,
+// which `rest` is to follow: a name token is closed by a space before a
+// plain character, and a plain character after an open escape (one not
+// closed yet: `openBefore`) gets the space before it.
+void AppendGlyphToken(const FONT* font, std::u32string& out, const std::u32string& rest, int glyph, bool openBefore) {
   if (glyph == -2) {
     out += U"\\n";
   } else if (glyph == -1) {
@@ -99,6 +94,39 @@ std::u32string ReplaceLineItems(const FONT* font, const std::u32string& text, in
       out += PlainToken(char32_t(code));
     }
   }
+}
+
+}  // namespace
+
+std::u32string ReplaceLineItems(const FONT* font, const std::u32string& text, int first, int last, int glyph) {
+  if (!font) return text;
+  const Parsed p = ParseLine(font, text);
+  const int count = int(p.glyphs.size());
+  if (first < 0 || last < first || last >= count) return text;
+  const int from = p.starts[size_t(first)];
+  const int to = p.starts[size_t(last) + 1];
+  std::u32string out = text.substr(0, size_t(from));
+  const std::u32string rest = text.substr(size_t(to));
+  // A name or hex escape before the range must stay closed by a space when
+  // a plain character comes to stand after it.
+  const bool openBefore = first > 0 && IsOpenEscapeToken(text, p.starts[size_t(first) - 1], from) &&
+                          (from == 0 || text[size_t(from) - 1] != ' ');
+  AppendGlyphToken(font, out, rest, glyph, openBefore);
+  out += rest;
+  return out;
+}
+
+std::u32string InsertLineItem(const FONT* font, const std::u32string& text, int position, int glyph) {
+  if (!font || glyph == -1) return text;
+  const Parsed p = ParseLine(font, text);
+  const int count = int(p.glyphs.size());
+  if (position < 0 || position > count) return text;
+  const int at = position < count ? p.starts[size_t(position)] : int(text.size());
+  std::u32string out = text.substr(0, size_t(at));
+  const std::u32string rest = text.substr(size_t(at));
+  const bool openBefore = position > 0 && IsOpenEscapeToken(text, p.starts[size_t(position) - 1], at) &&
+                          (at == 0 || text[size_t(at) - 1] != ' ');
+  AppendGlyphToken(font, out, rest, glyph, openBefore);
   out += rest;
   return out;
 }
@@ -223,5 +251,79 @@ std::u32string LineTextFromUtf8(const std::string& text) {
   if (vx::DecodeUtf8(text, out)) return out;
   out.clear();
   for (unsigned char c : text) out.push_back(char32_t(c));
+  return out;
+}
+
+int32_t FindGlyphByTypedName(const FONT* font, const std::string& text) {
+  if (!font || text.empty()) return -1;
+  int32_t last = -1;
+  for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->name) continue;
+    if (std::strcmp(g->name, text.c_str()) == 0) return i;
+    if (std::strncmp(g->name, text.c_str(), text.size()) == 0) last = i;
+  }
+  return last;
+}
+
+int LineItemCount(const FONT* font, const std::u32string& text) {
+  return font ? int(ParseLine(font, text).glyphs.size()) : 0;
+}
+
+std::u32string LineItemsText(const FONT* font, const std::u32string& text, int first, int last) {
+  if (!font) return {};
+  const Parsed p = ParseLine(font, text);
+  const int count = int(p.glyphs.size());
+  first = std::clamp(first, 0, count);
+  last = std::clamp(last, first, count);
+  return text.substr(size_t(p.starts[size_t(first)]), size_t(p.starts[size_t(last)] - p.starts[size_t(first)]));
+}
+
+std::u32string InsertLineText(const FONT* font, const std::u32string& text, int first, int last,
+                              const std::u32string& inserted, bool addSpace) {
+  if (!font) return text;
+  const Parsed p = ParseLine(font, text);
+  const int count = int(p.glyphs.size());
+  if (count == 0) return inserted;
+  first = std::clamp(first, 0, count);
+  last = std::clamp(last, first, count);
+  const int from = p.starts[size_t(first)], to = p.starts[size_t(last)];
+  std::u32string out = text.substr(0, size_t(from));
+  if (first > 0 && IsOpenEscapeToken(text, p.starts[size_t(first) - 1], from) &&
+      (from == 0 || text[size_t(from) - 1] != ' '))
+    out.push_back(' ');
+  out += inserted;
+  const std::u32string rest = text.substr(size_t(to));
+  if (addSpace && !rest.empty() && rest[0] != '/' && rest[0] != '\\') out.push_back(' ');
+  out += rest;
+  return out;
+}
+
+std::u32string PlainTextToLineText(const FONT* font, const std::u32string& plain, int* count, bool* addSpace) {
+  std::u32string out;
+  int n = 0;
+  bool afterEscape = false;
+  for (char32_t c : plain) {
+    if (c == '\r' || c == '\n') {
+      out += U"\\n";
+      afterEscape = false;
+      ++n;
+      continue;
+    }
+    if (c < 32 || !font || font->GlyphIndexForCharCode(uint32_t(c)) < 0) continue;
+    if (c > 127) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "\\%.4x", unsigned(c));
+      out += Widen(hex);
+      afterEscape = true;
+    } else {
+      if (afterEscape) out.push_back(' ');
+      out += PlainToken(c);
+      afterEscape = false;
+    }
+    ++n;
+  }
+  if (count) *count = n;
+  if (addSpace) *addSpace = afterEscape;
   return out;
 }

@@ -26,6 +26,28 @@ bool IsOpenEscapeToken(const std::u32string& text, int start, int end);
 // leaves the text as it is.
 std::u32string ReplaceLineItems(const FONT* font, const std::u32string& text, int first, int last, int glyph);
 
+// Inserts the token of a glyph (or -2, a line break) before item
+// `position` of the line (the item count: at the end); a position outside
+// the parse leaves the text as it is.
+std::u32string InsertLineItem(const FONT* font, const std::u32string& text, int position, int glyph);
+// The number of items the line's text parses into; the text of the
+// tokens of items [first, last); and the text with items [first, last)
+// replaced by a glyph-line text (a space put before it where an open
+// escape precedes, and, with addSpace, after it where a plain character
+// follows).
+int LineItemCount(const FONT* font, const std::u32string& text);
+std::u32string LineItemsText(const FONT* font, const std::u32string& text, int first, int last);
+std::u32string InsertLineText(const FONT* font, const std::u32string& text, int first, int last,
+                              const std::u32string& inserted, bool addSpace);
+// Plain text as glyph-line text: CR and LF a line break, other control
+// characters and characters without a glyph in the font left out,
+// characters above 127 as a backslash and four hex digits (a space before
+// a plain character that follows), a slash or backslash doubled. `count`
+// gets the glyphs written, `addSpace` whether the text ends in an escape.
+std::u32string PlainTextToLineText(const FONT* font, const std::u32string& plain, int* count, bool* addSpace);
+// The glyph a typed name means: the first whose name equals it, else the
+// last in font order whose name begins with it; -1 when none does.
+int32_t FindGlyphByTypedName(const FONT* font, const std::string& text);
 // The tokens of dropped glyphs: a printable ASCII character where the
 // font's byte mapping gives the glyph one, else "/name" in a font not
 // mapped by Unicode, else "\XXXX" (upper-case hex, at least four digits)

@@ -71,18 +71,6 @@ SIZE SmallTextSize(const char* text) {
 
 }  // namespace
 
-int32_t FindGlyphByTypedName(const FONT* font, const std::string& text) {
-  if (!font || text.empty()) return -1;
-  int32_t last = -1;
-  for (int32_t i = 0; i < font->GlyphCount(); ++i) {
-    const GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->name) continue;
-    if (std::strcmp(g->name, text.c_str()) == 0) return i;
-    if (std::strncmp(g->name, text.c_str(), text.size()) == 0) last = i;
-  }
-  return last;
-}
-
 int32_t ZoomedOrigin(int32_t origin, int32_t p, double factor) {
   return int32_t(std::ceil(p * (1.0 - factor) + origin * factor - 0.5));
 }

@@ -15,6 +15,7 @@
 #include "base/view_map.h"
 #include "controls/dragdrop/drag_wnd.h"
 #include "framework/commands/command_ids.h"
+#include "model/font/glyph_line_text.h"
 #include "model/glyph/draw_params.h"
 
 class AFXDC;
@@ -286,10 +287,6 @@ class WGEDIT : public CEditWnd {
   // glyph's; answers the shift in canvas pixels.
   Point DrawBeside(AFXDC& dc, const GLYPH* other, int32_t x, int32_t y, PixPatBrush* pen);
 };
-
-// The glyph a typed start of a name stands for: the glyph named exactly so,
-// else the last glyph (in index order) whose name starts so; -1 for none.
-int32_t FindGlyphByTypedName(const FONT* font, const std::string& text);
 
 // The zoom steps of a canvas: a scale and an origin coordinate about a
 // fixed canvas coordinate p, as one step in (factor z < 1 divides) or out

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kShapeProbeTemplate = 27390;
+constexpr int32_t kShapeProbeTemplate = 303;
 constexpr int32_t kProblemTitleText = 1526;
 constexpr int32_t kProblemDescriptionText = 1482;
 

@@ -2,29 +2,52 @@
 #include "windows/metrics/fpreview.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <initializer_list>
 
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/clipboard.h"
 #include "framework/commands/command_ids.h"
 #include "framework/commands/command_rows.h"
 #include "framework/settings/options.h"
+#include "framework/settings/shared_files.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
+#include "model/encoding/data_files.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/font/glyph_line_text.h"
+#include "model/font/glyph_transfer.h"
 #include "model/font/glyph_undo.h"
 #include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
+#include "platform/text_encoding.h"
 #include "windows/document_commands.h"
 #include "windows/metrics/glyph_line_view.h"
+#include "windows/metrics/metrics_dialogs.h"
+#include "windows/metrics/metrics_edit.h"
+#include "windows/metrics/metrics_runs.h"
 #include "windows/metrics/value_panel.h"
 
 namespace {
 
 std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
+
+// The metrics window's own clipboard flavour: the line text as UTF-8.
+ClipFormat LineTextFormat() { return ClipFormat(uint32_t(FourCC("VxTx"))); }
+// Packed glyphs, as the font and glyph windows copy them.
+ClipFormat GlyphBlockFormat() { return ClipFormat(uint32_t(FourCC("VxC4"))); }
+
+std::string Utf8Of(const std::u32string& text) {
+  std::string out;
+  for (char32_t c : text) vx::AppendUtf8(out, c);
+  return out;
+}
 
 }  // namespace
 
@@ -60,6 +83,8 @@ bool FPREVIEW::CreateChildren() {
   // A new window edits metrics, or kerning when Command is held.
   SetMode(IsCommandKeyDown() ? 2 : 1, true);
   RecalcLayout();
+  // Typing goes to the line.
+  view->SetFocus();
   return true;
 }
 
@@ -123,8 +148,144 @@ void FPREVIEW::SetLayer(int32_t layer) {
 
 void FPREVIEW::SetText(const std::u32string& text) {
   if (!view) return;
+  const std::u32string& old = view->Text();
+  if (old.compare(0, WPREVIEW::kMaxCharacters, text, 0, WPREVIEW::kMaxCharacters) == 0) return;
+  // The caret at the end of the line stays at the end.
+  const bool atEnd = view->current >= 0 && view->current == view->itemCount - 1 &&
+                     (view->caretTrailing || view->items[size_t(view->current)].glyph == -2);
+  prevText = old;
+  view->selFirst = view->selLast = -1;
   view->SetText(text);
-  Refresh(3);
+  view->SelectItem(-1, 1);
+  view->caretTrailing = 0;
+  if (atEnd && view->itemCount > 0) {
+    const int32_t last = view->itemCount - 1;
+    if (view->mode == 3)
+      view->PlaceCaret(view->items[size_t(last)].glyph >= 0 ? last + 1 : last);
+    else
+      view->SelectItem(view->mode == 2 ? last - 1 : last);
+  }
+  view->UpdateScrollBars(true, true);
+  view->Invalidate();
+  Refresh(32);
+  SendToMainWindow(kMsgPanelCommand, 2015, 0);
+}
+
+void FPREVIEW::InsertText(const std::u32string& inserted, bool addSpace, int32_t glyphCount) {
+  FONT* font = GetFont();
+  if (!view || !font || inserted.empty()) return;
+  int32_t first = view->itemCount == 0 ? 0 : std::max(view->CaretPosition(), 0), last = first;
+  if (view->selFirst >= 0 && view->selLast > view->selFirst) first = view->selFirst, last = view->selLast;
+  std::u32string text = InsertLineText(font, view->Text(), first, last, inserted, addSpace);
+  if (text.size() > size_t(WPREVIEW::kMaxCharacters)) text.resize(size_t(WPREVIEW::kMaxCharacters));
+  SetText(text);
+  if (view->mode == 3) view->PlaceCaret(std::min(first + glyphCount, view->itemCount));
+}
+
+bool FPREVIEW::CanCopy() const {
+  return GetFont() && view && view->mode == 3 && view->itemCount > 0 && view->selFirst >= 0 &&
+         view->selFirst < view->selLast;
+}
+
+void FPREVIEW::OnEditCopy() {
+  FONT* font = GetFont();
+  if (!CanCopy() || !OpenClipboard(false)) return;
+  if (!EmptyClipboard()) {
+    CloseClipboard();
+    return;
+  }
+  // The Unicode text of the glyphs (CR for a line break, "?" for a glyph
+  // without a code), and the tokens of the selected items as line text.
+  std::u32string plain;
+  const int32_t last = std::min(view->selLast, view->itemCount);
+  for (int32_t i = view->selFirst; i < last; ++i) {
+    const int32_t g = view->items[size_t(i)].glyph;
+    const int32_t code = g >= 0 ? font->GetGlyphCode(g) : -1;
+    plain.push_back(g == -2 ? U'\r' : code > 0 && code < 0x110000 ? char32_t(code) : U'?');
+  }
+  const std::string utf8 = Utf8Of(plain);
+  SetClipboardText(utf8.data(), int32_t(utf8.size()), true);
+  const std::string line = Utf8Of(LineItemsText(font, view->Text(), view->selFirst, last));
+  SetClipboardBytes(false, LineTextFormat(), line.c_str(), line.size() + 1);
+  CloseClipboard();
+}
+
+bool FPREVIEW::CanPaste() const {
+  if (!GetFont() || !view || view->mode != 3 || (view->current < 0 && view->itemCount > 0)) return false;
+  if (!OpenClipboard(false)) return false;
+  const bool can = IsClipboardFormatAvailable(false, LineTextFormat()) ||
+                   IsClipboardFormatAvailable(false, GlyphBlockFormat()) || IsClipboardTextAvailable();
+  CloseClipboard();
+  return can;
+}
+
+void FPREVIEW::OnEditPaste() {
+  FONT* font = GetFont();
+  if (!view || !font || view->mode != 3 || !OpenClipboard(false)) return;
+  std::u32string inserted;
+  int32_t count = 0;
+  bool addSpace = false;
+  // The line text of a metrics window first; it is UTF-8 or nothing.
+  if (HGLOBAL h =
+          IsClipboardFormatAvailable(false, LineTextFormat()) ? GetClipboardData(false, LineTextFormat()) : nullptr) {
+    const char* bytes = static_cast<const char*>(GlobalLock(h));
+    const std::string utf8(bytes, strnlen(bytes, GlobalSize(h)));
+    GlobalUnlock(h);
+    GlobalFree(h);
+    if (vx::IsValidUtf8(utf8)) {
+      inserted = LineTextFromUtf8(utf8);
+      count = LineItemCount(font, inserted);
+      const size_t slash = inserted.find_last_of(U"/\\");
+      const size_t blank = inserted.find_last_of(U' ');
+      addSpace = slash != std::u32string::npos && (blank == std::u32string::npos || blank < slash) &&
+                 !(slash > 0 && inserted[slash - 1] == inserted[slash]);
+    }
+  }
+  // A glyph block copied from this very font: its glyphs by name. A block
+  // of another font gives nothing; its text is taken below.
+  if (inserted.empty() && IsClipboardFormatAvailable(false, GlyphBlockFormat())) {
+    if (HGLOBAL h = GetClipboardData(false, GlyphBlockFormat())) {
+      const size_t size = GlobalSize(h);
+      const void* block = GlobalLock(h);
+      int records = 0, layers = 0, tag = -1, token = 0, unitsPerEm = 0;
+      if (block && size <= size_t(INT32_MAX) &&
+          GLYPHTRANSFER::ReadHeader(block, int(size), &records, &layers, &tag, &token, &unitsPerEm) && tag == 0 &&
+          uint32_t(token) == font->transferToken) {
+        GLYPHTRANSFER transfer;
+        transfer.Unpack(int(size), block, 0, font);
+        for (int i = 0; i < transfer.glyphs.count; ++i) {
+          const GLYPH* g = transfer.RemapComponents(i, font);
+          if (!g || !g->name || !g->name[0] || !vx::IsValidUtf8(g->name)) continue;
+          inserted += U"/" + LineTextFromUtf8(g->name);
+          ++count;
+        }
+        // The last token is a name: a plain character after it needs a space.
+        addSpace = count > 0;
+      }
+      GlobalUnlock(h);
+      GlobalFree(h);
+    }
+  }
+  if (inserted.empty()) {
+    if (HGLOBAL h = GetClipboardText()) {
+      const char* bytes = static_cast<const char*>(GlobalLock(h));
+      const std::string utf8(bytes, strnlen(bytes, GlobalSize(h)));
+      GlobalUnlock(h);
+      GlobalFree(h);
+      inserted = PlainTextToLineText(font, LineTextFromUtf8(utf8), &count, &addSpace);
+    }
+  }
+  CloseClipboard();
+  InsertText(inserted, addSpace, count);
+}
+
+void FPREVIEW::SelectAll() {
+  if (!view || !GetFont() || view->mode != 3 || view->itemCount == 0) return;
+  view->SelectItem(view->itemCount - 1, 1);
+  view->caretTrailing = 1;
+  view->selFirst = 0;
+  view->selLast = view->itemCount;
+  view->Invalidate();
 }
 
 std::string FPREVIEW::GetLineText() const { return view ? LineTextTo8Bit(view->Text()) : std::string(); }
@@ -204,10 +365,386 @@ void FPREVIEW::RemoveCurrentPair() {
   Refresh(4);
 }
 
+int32_t FPREVIEW::EditedItem() const {
+  if (!view) return -1;
+  const int32_t at = view->mode == 2 ? view->current + 1 : view->current;
+  return at >= 0 && at < view->itemCount && view->items[size_t(at)].glyph >= 0 ? at : -1;
+}
+
+void FPREVIEW::LoadEditValues() {
+  const int32_t at = EditedItem();
+  if (at < 0) return;
+  const PREVIEWRUNITEM& it = view->items[size_t(at)];
+  editLeft = it.leftSidebearing;
+  editRight = it.rightSidebearing;
+  editWidth = it.advance;
+  if (view->mode == 2 && view->current >= 0) editKerning = view->items[size_t(view->current)].xAdjust;
+}
+
+namespace {
+
+bool FitsInt16(int64_t v) { return v >= -32768 && v <= 32767; }
+
+}  // namespace
+
+bool FPREVIEW::ApplyMetricsFields() {
+  FONT* font = GetFont();
+  const int32_t at = EditedItem();
+  if (!font || !view || view->dragging || at < 0) return false;
+  const PREVIEWRUNITEM it = view->items[size_t(at)];
+  GLYPH* glyph = font->GetGlyph(it.glyph);
+  if (!glyph) return false;
+  const int32_t layer = std::clamp(view->layer, 0, glyph->layers - 1);
+  const uint32_t packed = glyph->GetAdvance(layer, nullptr);
+  const int32_t advance = PackedX(packed);
+  bool changed = false;
+  if (it.leftSidebearing != kNoSidebearing && editLeft != it.leftSidebearing) {
+    // The outline moves and the advance follows it.
+    const int64_t delta = int64_t(editLeft) - it.leftSidebearing;
+    if (!FitsInt16(editLeft) || !FitsInt16(advance + delta)) return false;
+    FONTRUNCHANGES changes(font);
+    NudgeGlyphMetrics(font, layer, it.glyph, int32_t(delta), 0, true, false, false, 0, changes);
+    changed = true;
+  } else if (it.rightSidebearing == kNoSidebearing || editRight == it.rightSidebearing) {
+    if (editWidth == it.advance) return false;
+    if (!FitsInt16(editWidth)) return false;
+    GLYPHCHANGE change(font, it.glyph, 0);
+    glyph->ClearTrueTypeData();
+    glyph->SetAdvance(layer, advance + (editWidth - it.advance), PackedY(packed));
+    changed = true;
+  } else {
+    const int64_t delta = int64_t(editRight) - it.rightSidebearing;
+    if (!FitsInt16(editRight) || !FitsInt16(advance + delta)) return false;
+    GLYPHCHANGE change(font, it.glyph, 0);
+    glyph->ClearTrueTypeData();
+    glyph->SetAdvance(layer, int32_t(advance + delta), PackedY(packed));
+    changed = true;
+  }
+  view->Rebuild();
+  view->Layout();
+  view->Invalidate();
+  return changed;
+}
+
+bool FPREVIEW::SetPairKerning(int32_t value) {
+  FONT* font = GetFont();
+  if (!font || !view || view->dragging || view->mode != 2 || view->current < 0) return false;
+  if (value == kNoPair) {
+    RemoveCurrentPair();
+    return true;
+  }
+  if (value == view->items[size_t(view->current)].xAdjust && view->slots[size_t(view->current)].pairKern != kNoPair)
+    return false;
+  if (!view->WriteKerning(value, kUndoMarked)) return false;
+  view->Rebuild();
+  view->Layout();
+  view->Invalidate();
+  return true;
+}
+
+bool FPREVIEW::ApplyFieldValue(int32_t field, int32_t value) {
+  LoadEditValues();
+  bool applied = false;
+  switch (field) {
+    case 201:
+      editLeft = value;
+      applied = ApplyMetricsFields();
+      break;
+    case 202:
+      editRight = value;
+      applied = ApplyMetricsFields();
+      break;
+    case 203:
+      editWidth = value;
+      applied = ApplyMetricsFields();
+      break;
+    case 204:
+      editKerning = value;
+      applied = SetPairKerning(value);
+      break;
+    default:
+      break;
+  }
+  // The fields show what the glyph has now: a refused value gives way to
+  // the old one.
+  LoadEditValues();
+  Refresh(3);
+  return applied;
+}
+
+void FPREVIEW::CommitEditField(int32_t field) {
+  FONT* font = GetFont();
+  if (!view || !view->valueEdit || !font) return;
+  const std::string typed = view->valueEdit->editText;
+  const size_t start = typed.find_first_not_of(' ');
+  if (start != std::string::npos && typed[start] == '=') {
+    // Another glyph's value, in the layer shown.
+    if (field == 204) return;
+    std::string name = typed.substr(start + 1);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    int index = -1;
+    const GLYPH* other =
+        !name.empty() && font->FindGlyphByName(name.c_str(), &index, 1) ? font->GetGlyph(index) : nullptr;
+    if (!other) return;
+    const int32_t layer = std::clamp(view->layer, 0, other->layers - 1);
+    const int32_t advance = PackedX(other->GetAdvance(layer, nullptr));
+    int32_t minX = 0, maxX = 0;
+    if (view->useMeasurementLine) {
+      int lo = 1000000, hi = -999999;
+      other->MeasureExtremes(layer, font->measurement, &lo, &hi, font->glyphs, AfxGetOptionsOrDefaults());
+      if (lo != 1000000) minX = lo, maxX = hi;
+    } else {
+      __RECT<short> box;
+      other->GetBoundingBox(layer, &box, font->glyphs);
+      if (!box.IsEmpty()) minX = box.left, maxX = box.right;
+    }
+    ApplyFieldValue(field, field == 201 ? minX : field == 202 ? advance - maxX : advance);
+    return;
+  }
+  int32_t value = 0;
+  if (!ReadTypedNumber(typed, &value)) return;
+  ApplyFieldValue(field, value);
+}
+
+std::vector<int> FPREVIEW::LineGlyphs() const {
+  std::vector<int> line;
+  if (!view) return line;
+  for (int32_t i = 0; i < view->itemCount; ++i) line.push_back(view->items[size_t(i)].glyph);
+  return line;
+}
+
+void FPREVIEW::AfterRun(int32_t what) {
+  if (!view) return;
+  view->Rebuild();
+  view->Layout();
+  view->Invalidate();
+  Refresh(what);
+}
+
+namespace {
+
+// The "Autosave" folder of the shared files, or the user's data folder of
+// that name when the program runs without the shared files manager.
+std::filesystem::path QuickSaveFolder() {
+  std::filesystem::path folder = AutosaveFolder(AfxGetSharedFilesMgr());
+  if (folder.empty()) {
+    const std::string file = UserDataFilePath("Autosave", "~SAVE");
+    if (!file.empty()) folder = std::filesystem::path(file).parent_path();
+  }
+  return folder;
+}
+
+}  // namespace
+
+void FPREVIEW::QuickSaveMetrics() {
+  FONT* font = GetFont();
+  if (!font || !view) return;
+  const std::filesystem::path folder = QuickSaveFolder();
+  if (folder.empty()) return;
+  QuickSave(font, view->layer, folder, quickSave, std::time(nullptr), AfxGetOptionsOrDefaults());
+}
+
+bool FPREVIEW::CanRestoreQuickSave() const {
+  const FONT* font = GetFont();
+  return font && view && view->mode != 0 && view->mode != 3 && quickSave.hasBackup &&
+         quickSave.fontToken == font->transferToken;
+}
+
+void FPREVIEW::RestoreQuickSaveMetrics() {
+  FONT* font = GetFont();
+  if (!CanRestoreQuickSave()) return;
+  const std::filesystem::path folder = QuickSaveFolder();
+  if (folder.empty()) return;
+  DWARNSAVE dialog(this);
+  const std::string age = QuickSaveAgeText(long(std::time(nullptr) - quickSave.backupTime));
+  std::string question = Text("IDS_STRING_TIME");
+  if (const size_t at = question.find("%s"); at != std::string::npos) question.replace(at, 2, age);
+  dialog.message = CRefString(question.c_str());
+  if (dialog.DoModal() != 900) return;
+  FONTRUNCHANGES changes(font);
+  if (RestoreQuickSave(font, view->layer, &view->weights, folder, dialog.keepCurrent != 0, quickSave, changes,
+                       AfxGetOptionsOrDefaults()) == QUICKRESTORE::restored)
+    AfterRun(15);
+}
+
+bool FPREVIEW::ConfirmFontWideChange() {
+  DWARNING dialog(this);
+  const int answer = dialog.DoModal();
+  if (answer == 7) {
+    QuickSaveMetrics();
+    return true;
+  }
+  return answer == 8;
+}
+
+void FPREVIEW::ClearKerning() {
+  FONT* font = GetFont();
+  if (!font || !view || view->mode != 2) return;
+  if (IsShiftKeyDown() && view->current >= 0) {
+    SetPairKerning(0);
+    return;
+  }
+  DRESET dialog(this);
+  dialog.choice = view->current >= 0 ? 0 : 1;
+  if (dialog.DoModal() != 900) return;
+  if (dialog.choice == 0) {
+    SetPairKerning(0);
+    return;
+  }
+  if (dialog.choice < 1 || dialog.choice > 5) return;
+  if (dialog.choice >= 3 && !ConfirmFontWideChange()) return;
+  CLEANUPPARAMS params;
+  params.choice = dialog.choice;
+  params.maximumPairs = dialog.maxPairs;
+  params.minimumValue = dialog.minAbsolute;
+  params.allMasters = dialog.allMasters != 0;
+  FONTRUNCHANGES changes(font);
+  CleanUpKerning(font, view->layer, LineGlyphs(), params, &view->rules, changes, AfxGetOptionsOrDefaults());
+  AfterRun(12);
+}
+
+void FPREVIEW::AutoMetricsOrKerning() {
+  FONT* font = GetFont();
+  if (!font || !view || (view->mode != 1 && view->mode != 2)) return;
+  const int32_t layer = view->layer;
+  const int32_t current = view->current;
+  const bool haveCurrent = current >= 0 && current < view->itemCount && view->items[size_t(current)].glyph >= 0;
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  FONTRUNCHANGES changes(font);
+  const std::vector<int> line = LineGlyphs();
+  if (view->mode == 2) {
+    const int reference = ReferenceWidth(font, layer, false);
+    const bool havePair = haveCurrent && current + 1 < view->itemCount && view->items[size_t(current + 1)].glyph >= 0;
+    if (IsShiftKeyDown() && havePair) {
+      AUTOKERNPARAMS params = QuickKerningParams(reference);
+      params.preferences = &o;
+      AutoKernPair(font, layer, line[size_t(current)], line[size_t(current + 1)], params, changes);
+      AfterRun(12);
+      return;
+    }
+    DAKG dialog(this);
+    dialog.referenceWidth = reference;
+    dialog.scope = havePair ? 1 : 0;
+    if (dialog.DoModal() != 900) return;
+    AUTOKERNPARAMS params;
+    params.distance = dialog.distance;
+    params.minimumChange = dialog.minRelativeChange;
+    params.maximumPairs = dialog.maxPairs;
+    params.allowPositive = dialog.allowPositive;
+    params.minimumValue = dialog.minAbsolute;
+    params.preferences = &o;
+    if (dialog.scope == 1) {
+      if (havePair) AutoKernPair(font, layer, line[size_t(current)], line[size_t(current + 1)], params, changes);
+    } else if (dialog.scope == 2) {
+      AutoKernLine(font, layer, line, params, changes);
+    } else if (dialog.scope == 3 && dialog.pairFile >= 0 && dialog.pairFile < int32_t(dialog.pairFiles.size())) {
+      if (!ConfirmFontWideChange()) return;
+      STATUSPROGRESS progress;
+      AutoKernPairFile(font, layer, dialog.pairFiles[size_t(dialog.pairFile)].path.c_str(), params,
+                       DAKG::Settings().classCheck != 0, progress, changes);
+    }
+    AfterRun(12);
+    return;
+  }
+  const int reference = ReferenceWidth(font, layer, true);
+  if (IsShiftKeyDown() && haveCurrent) {
+    AUTOMETRICSPARAMS params = QuickMetricsParams(reference);
+    params.preferences = &o;
+    AutoMetricsGlyph(font, layer, line[size_t(current)], params, changes);
+    AfterRun(3);
+    return;
+  }
+  DAMG dialog(this);
+  dialog.referenceWidth = reference;
+  dialog.scope = haveCurrent ? 1 : 0;
+  if (dialog.DoModal() != 900) return;
+  AUTOMETRICSPARAMS params;
+  params.left = dialog.leftSidebearing;
+  params.right = dialog.rightSidebearing;
+  params.minimumChange = dialog.minRelativeChange;
+  params.shapeFactor = dialog.shapeFactor;
+  params.preferences = &o;
+  if (dialog.scope == 1) {
+    if (haveCurrent) AutoMetricsGlyph(font, layer, line[size_t(current)], params, changes);
+  } else if (dialog.scope == 2) {
+    AutoMetricsLine(font, layer, line, params, changes);
+  } else if (dialog.scope == 3) {
+    if (!ConfirmFontWideChange()) return;
+    STATUSPROGRESS progress;
+    AutoMetricsFont(font, layer, params, progress, changes);
+  }
+  AfterRun(3);
+}
+
+namespace {
+
+// A text with its "%s" places filled in order.
+std::string FillIn(std::string text, std::initializer_list<std::string> values) {
+  size_t from = 0;
+  for (const std::string& v : values) {
+    const size_t at = text.find("%s", from);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, v);
+    from = at + v.size();
+  }
+  return text;
+}
+
+}  // namespace
+
+void FPREVIEW::AddPairsFromList() {
+  FONT* font = GetFont();
+  if (!font || !view || view->mode != 2) return;
+  CAddPairs dialog(this);
+  dialog.font = font;
+  if (dialog.DoModal() != 900 || dialog.pairs.empty()) return;
+  FONTRUNCHANGES changes(font);
+  AddPairs(font, dialog.pairs, changes, AfxGetOptionsOrDefaults());
+  AfterRun(12);
+}
+
+void FPREVIEW::CopyMetrics(int32_t classIndex) {
+  FONT* font = GetFont();
+  if (!font || !view || view->current < 0 || view->current >= view->itemCount) return;
+  const int32_t source = view->items[size_t(view->current)].glyph;
+  const GLYPH* glyph = font->GetGlyph(source);
+  if (!glyph) return;
+  const std::string name = glyph->name ? glyph->name : "";
+  std::vector<int> candidates;
+  CCopyMetricsDlg dialog(this);
+  if (classIndex < 0) {
+    candidates = CompositeCandidates(font, source);
+    dialog.message = CRefString(
+        FillIn(Text("IDSD_YOU_MAY_COPY_METRICS_OF_THE_GLYPH_S_TO_THE_FOLLOWING_COMPOSITES"), {name}).c_str());
+  } else {
+    if (classIndex >= font->classes.count) return;
+    // The classes panel shows the class first.
+    SendToMainWindow(kMsgFrameSetting, 22, classIndex);
+    char className[256] = {};
+    FONT::GetClassName(className, int(sizeof className), font->classes.data[classIndex]);
+    candidates = ClassMemberCandidates(font, classIndex);
+    dialog.message = CRefString(
+        FillIn(Text("IDSD_YOU_MAY_COPY_METRICS_OF_THE_GLYPH_S_TO_THE_FOLLOWING_GLYPHS"), {name, className}).c_str());
+  }
+  dialog.font = font;
+  dialog.candidates = &candidates;
+  dialog.optionText = CRefString(Text("IDSD_COPY_ONLY_SIDEBEARINGS").c_str());
+  if (dialog.DoModal() != 900 || dialog.chosen.empty()) return;
+  FONTRUNCHANGES changes(font);
+  if (classIndex < 0)
+    CopyMetricsToComposites(font, view->layer, source, dialog.chosen, dialog.option != 0, changes);
+  else
+    CopyMetricsToClassMembers(font, view->layer, source, dialog.chosen, dialog.option != 0, changes);
+  AfterRun(3);
+}
+
 // Kerning is undone along the marked steps of any glyph; metrics along the
 // current glyph's own steps.
 bool FPREVIEW::CanUndo(bool redo) const {
   FONT* font = GetFont();
+  // Text mode undoes (and redoes) the last change of the line text.
+  if (view && view->mode == 3) return font && !redo;
   if (!font || !font->undo || !view) return false;
   if (view->mode == 1) {
     if (view->current < 0 || view->current >= view->itemCount) return false;
@@ -220,6 +757,11 @@ bool FPREVIEW::CanUndo(bool redo) const {
 void FPREVIEW::UndoOrRedo(bool redo) {
   FONT* font = GetFont();
   if (!view || !CanUndo(redo)) return;
+  if (view->mode == 3) {
+    const std::u32string before = prevText;
+    SetText(before);
+    return;
+  }
   int32_t index = view->mode == 1 ? view->items[size_t(view->current)].glyph : kUndoLastMarked;
   int32_t restored = -1;
   if (!RestoreGlyphStep(font, index, redo, nullptr, nullptr, &restored)) return;
@@ -372,8 +914,29 @@ constexpr MetricsRow kMetricsCommands[] = {
      [](MetricsContext& c, uint32_t) { return c.window->CanUndo(false); }},
     {ID_EDIT_REDO, [](MetricsContext& c, uint32_t) { c.window->UndoOrRedo(true); },
      [](MetricsContext& c, uint32_t) { return c.window->CanUndo(true); }},
-    {ID_EDIT_DELETE, [](MetricsContext& c, uint32_t) { c.window->SendMessage(kMsgMetricsRemovePair, 0, 0); },
+    {ID_EDIT_CUT,
      [](MetricsContext& c, uint32_t) {
+       c.window->OnEditCopy();
+       c.view->EditText(WPREVIEW::kDeleteForward, false);
+     },
+     [](MetricsContext& c, uint32_t) { return c.window->CanCopy(); }},
+    {ID_EDIT_COPY, [](MetricsContext& c, uint32_t) { c.window->OnEditCopy(); },
+     [](MetricsContext& c, uint32_t) { return c.window->CanCopy(); }},
+    {ID_EDIT_PASTE, [](MetricsContext& c, uint32_t) { c.window->OnEditPaste(); },
+     [](MetricsContext& c, uint32_t) { return c.window->CanPaste(); }},
+    {ID_EDIT_SELECTALL, [](MetricsContext& c, uint32_t) { c.window->SelectAll(); },
+     [](MetricsContext& c, uint32_t) { return c.font && c.view && c.Mode() == 3 && c.view->itemCount > 0; }},
+    {ID_EDIT_DELETE,
+     [](MetricsContext& c, uint32_t) {
+       if (c.Mode() == 3)
+         c.view->EditText(WPREVIEW::kDeleteForward, false);
+       else
+         c.window->SendMessage(kMsgMetricsRemovePair, 0, 0);
+     },
+     [](MetricsContext& c, uint32_t) {
+       if (c.font && c.view && c.Mode() == 3)
+         return c.view->itemCount > 0 &&
+                (c.view->current > 0 || (c.view->selFirst >= 0 && c.view->selFirst < c.view->selLast));
        return c.font && c.view && c.Mode() == 2 && c.view->current >= 0 &&
               c.view->slots[size_t(c.view->current)].pairKern != kNoPair;
      }},
@@ -457,9 +1020,26 @@ constexpr MetricsRow kMetricsCommands[] = {
     {ID_DEPENDANT_LOCKED, SetDependMode, nullptr, DependChecked},
     {ID_DEPENDANT_OFF, [](MetricsContext& c, uint32_t) { c.window->SetClassKerning(false); }, nullptr,
      [](MetricsContext& c, uint32_t) { return c.view && !c.view->useClassKerning; }},
-    // The automatic runs and the one-action commands come with later issues.
+    {ID_PREVIEW_QUICKSAVE, [](MetricsContext& c, uint32_t) { c.window->QuickSaveMetrics(); },
+     [](MetricsContext& c, uint32_t) { return c.font && c.Mode() != 0 && c.Mode() != 3; }},
+    {ID_PREVIEW_UNDO, [](MetricsContext& c, uint32_t) { c.window->RestoreQuickSaveMetrics(); },
+     [](MetricsContext& c, uint32_t) { return c.window->CanRestoreQuickSave(); }},
+    {ID_PREVIEW_OPEN,
+     [](MetricsContext& c, uint32_t) {
+       if (c.font && c.window->ConfirmFontWideChange()) SendToMainWindow(kMsgPanelCommand, 2018, c.view->layer);
+     },
+     HasFont},
+    {ID_PREVIEW_CLEAR, [](MetricsContext& c, uint32_t) { c.window->ClearKerning(); },
+     [](MetricsContext& c, uint32_t) { return c.font && c.Mode() == 2; }},
+    {ID_PREVIEW_AUTO, [](MetricsContext& c, uint32_t) { c.window->AutoMetricsOrKerning(); },
+     [](MetricsContext& c, uint32_t) { return c.font && (c.Mode() == 1 || c.Mode() == 2); }},
+    {ID_STRING_NEXT, [](MetricsContext& c, uint32_t) { c.window->panel ? c.window->panel->StepSample(1) : void(); }},
+    {ID_STRING_PREV, [](MetricsContext& c, uint32_t) { c.window->panel ? c.window->panel->StepSample(-1) : void(); }},
+    {ID_ADD_PAIRS, [](MetricsContext& c, uint32_t) { c.window->AddPairsFromList(); },
+     [](MetricsContext& c, uint32_t) { return c.font && c.Mode() == 2; }},
+    {ID_METRICS_COPYTOCOMPOSITES, [](MetricsContext& c, uint32_t) { c.window->CopyMetrics(-1); }},
+    // The one-action commands come with the transformation windows.
     {ID_METRICS_AUTO, nullptr, Never},
-    {ID_PREVIEW_AUTO, nullptr, Never},
     {ID_OTS_SHOWKERNING, nullptr, Never},
 };
 static_assert(CommandRowsUnique(kMetricsCommands));
@@ -470,9 +1050,21 @@ using metrics_commands::kMetricsCommands;
 using metrics_commands::MetricsContext;
 using metrics_commands::MetricsRow;
 
+namespace {
+
+// The class commands: 6000 to 6999 show a class in the classes panel, 7000
+// to 7999 copy the current glyph's metrics to a class's members.
+bool IsClassCommand(uint32_t id) { return id >= 6000 && id <= 7999; }
+
+}  // namespace
+
 bool FPREVIEW::CommandEnabled(uint32_t id, bool* known, int* check) {
   *known = false;
   *check = -1;
+  if (IsClassCommand(id)) {
+    *known = true;
+    return true;
+  }
   if (const MetricsRow* row = FindCommandRow(kMetricsCommands, id)) {
     *known = true;
     MetricsContext context(this);
@@ -483,6 +1075,13 @@ bool FPREVIEW::CommandEnabled(uint32_t id, bool* known, int* check) {
 }
 
 LRESULT FPREVIEW::OnCommandMessage(uint32_t id) {
+  if (IsClassCommand(id)) {
+    if (id < 7000)
+      SendToMainWindow(kMsgFrameSetting, 22, LPARAM(id - 6000));
+    else
+      CopyMetrics(int32_t(id - 7000));
+    return 1;
+  }
   if (const MetricsRow* row = FindCommandRow(kMetricsCommands, id); row && row->run) {
     MetricsContext context(this);
     if (!row->IsEnabled(context)) return 1;
@@ -575,9 +1174,21 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case kMsgMetricsRefresh:
+      // The line text edited in the view.
+      if (wParam == 64) SendToMainWindow(kMsgPanelCommand, 2015, 0);
       Refresh(int32_t(wParam));
       return 0;
     case kMsgPanelCommand:
+      // The in-place editor's value, committed.
+      if (wParam == 2019 && lParam >= 201 && lParam <= 204) {
+        CommitEditField(int32_t(lParam));
+        return 1;
+      }
+      // A new pixel size from the size dialog.
+      if (wParam == 2037) {
+        SetPreviewSize(int32_t(lParam));
+        return 1;
+      }
       // The class kerning expanded into pairs (class kerning off here), or
       // member pairs removed (class kerning on, exceptions kept), for the
       // window of that font.

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/frame_objects.h"
 #include "framework/windows.h"
+#include "windows/metrics/quick_save.h"
 
 class DPREVIEW;
 class FONT;
@@ -38,7 +40,21 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   void SetLayer(int32_t layer);
   // The line text: wide, and for other windows as 8-bit text (characters
   // above 255 as a backslash and four hex digits).
+  // Sets the line text (nothing when it is the same): the text before goes
+  // into prevText, the caret stays at the end when it stood there, else
+  // nothing is current.
   void SetText(const std::u32string& text);
+  std::u32string prevText;
+  // Inserts glyph-line text at the caret, or over the Text-mode selection;
+  // the caret goes after the `glyphCount` glyphs inserted.
+  void InsertText(const std::u32string& inserted, bool addSpace, int32_t glyphCount);
+  // Text mode's clipboard: the selected glyphs as Unicode and plain text
+  // and as line text ("VxTx"); paste takes line text, else the text.
+  bool CanCopy() const;
+  void OnEditCopy();
+  bool CanPaste() const;
+  void OnEditPaste();
+  void SelectAll();
   std::string GetLineText() const;
   void UpdateTitle();
   // The pixel size (negative: fitted to the window at zoom 1) and the
@@ -52,6 +68,45 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   void Refresh(int32_t what);
   // Removes the current pair's kerning (Kerning mode).
   void RemoveCurrentPair();
+  // Typed values. The edit values are those the panel's fields and the
+  // in-place editor change (font units); the fields are 201 left
+  // sidebearing, 202 right sidebearing, 203 advance width, 204 kerning.
+  // The metrics edit the current glyph (Kerning: the pair's right glyph,
+  // item 0 without a current pair); a result outside 16 bits is refused
+  // and the old value shown again.
+  int32_t editLeft = 0, editRight = 0, editWidth = 0, editKerning = 0;
+  int32_t EditedItem() const;
+  void LoadEditValues();
+  // Applies the first metrics edit value that differs from the item; false
+  // when refused or nothing changed.
+  bool ApplyMetricsFields();
+  // The current pair's kerning (22222 removes the pair).
+  bool SetPairKerning(int32_t value);
+  // A value for a field, and the in-place editor's text committed ("=name"
+  // takes that glyph's value).
+  bool ApplyFieldValue(int32_t field, int32_t value);
+  void CommitEditField(int32_t field);
+  // The quick backup of the font's metrics, its restore (after DWARNSAVE),
+  // and the save-first question before a change of the whole font (true:
+  // go on).
+  void QuickSaveMetrics();
+  bool CanRestoreQuickSave() const;
+  void RestoreQuickSaveMetrics();
+  bool ConfirmFontWideChange();
+  // Kerning clean-up (DRESET; Shift: the current pair to 0), automatic
+  // metrics or kerning (DAMG, DAKG; Shift: the quick values).
+  void ClearKerning();
+  void AutoMetricsOrKerning();
+  // The pairs of the add-pairs dialog added to the font.
+  void AddPairsFromList();
+  // The current glyph's metrics copied to the composites built on it
+  // (classIndex -1) or to the members of a class, after CCopyMetricsDlg.
+  void CopyMetrics(int32_t classIndex);
+  // The glyphs of the line (-2 a line break, -1 an unknown character).
+  std::vector<int> LineGlyphs() const;
+  // The line and the panel after a run changed the font.
+  void AfterRun(int32_t what);
+  QUICKSAVE quickSave;
   // Undo and redo of the glyph line's changes.
   bool CanUndo(bool redo) const;
   void UndoOrRedo(bool redo);

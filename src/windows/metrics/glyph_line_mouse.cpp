@@ -19,6 +19,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "windows/metrics/glyph_line_view.h"
+#include "windows/metrics/metrics_edit.h"
 #include "windows/metrics/metrics_runs.h"
 
 namespace {
@@ -63,6 +64,30 @@ LRESULT WPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_MOUSEWHEEL:
       return OnMouseWheel(wParam);
+    case WM_SETFOCUS:
+      StartTextCaret();
+      return AFXHost::WindowProc(message, wParam, lParam);
+    case WM_KILLFOCUS:
+      StopTextCaret();
+      return AFXHost::WindowProc(message, wParam, lParam);
+    case WM_TIMER:
+      // The caret blinks while the line has the keyboard.
+      if (wParam == kCaretTimer) {
+        if (GetCommander() && LCommander::GetTarget() != GetCommander())
+          StopTextCaret();
+        else
+          Blink();
+      }
+      return 1;
+    case WM_KEYDOWN:
+      OnKeyDown(uint32_t(wParam), uint32_t(lParam) & 0xFFFF, uint32_t(lParam) >> 16);
+      return 1;
+    case WM_KEYUP:
+      OnKeyUp(uint32_t(wParam));
+      return 1;
+    case WM_CHAR:
+      OnChar(uint32_t(wParam) & 0xFF);
+      return 1;
     case WM_SETCURSOR: {
       Point mouse;
       GetCursorPos(&mouse);
@@ -82,6 +107,7 @@ LRESULT WPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 void WPREVIEW::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   if (dragging) return;
   SetFocus();
+  StartTextCaret();
   const bool resent = (flags & kResentPress) != 0;
   pressX = lastX = x;
   pressY = lastY = y;
@@ -106,9 +132,11 @@ void WPREVIEW::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   }
   dragDx = dragDy = 0;
   if (part == kPartTable) {
-    // A column of the table makes its glyph (Kerning: its pair) current.
+    // A column of the table makes its glyph (Kerning: its pair) current,
+    // and its value cell opens in the editor.
     if (index >= 0) SelectItem(index);
     if (flags & kCommandBit && owner_) owner_->SendMessage(kMsgUpdateProperties, WPARAM(mode), LPARAM(current));
+    OpenValueEditor(x, y);
     return;
   }
   if (resent && (part == kPartLeft || part == kPartRight || part == kPartClassMark || part == kPartRightClassMark))
@@ -407,19 +435,7 @@ void WPREVIEW::StoreKerning(bool allLayers) {
   // kerning as the font has it.
   slots[size_t(current)].kern = dragKernBefore;
   slots[size_t(current)].pairKern = dragPairKernBefore;
-  const OPTIONS& o = AfxGetOptionsOrDefaults();
-  const std::vector<KERNINGEDIT> edits =
-      rules.KerningChange(font, slots.data(), slotCount, current, value, layer, allLayers, DEPENDMODE(dependMode),
-                          o.PreviewKeepExceptions != 0, useClassKerning != 0);
-  if (edits.empty()) return;
-  // One step for each glyph the edits change, recorded before any change.
-  std::vector<int> lefts;
-  for (const KERNINGEDIT& e : edits)
-    if (std::find(lefts.begin(), lefts.end(), e.left) == lefts.end()) lefts.push_back(e.left);
-  for (int g : lefts) GLYPHCHANGE::Begin(font, g, kUndoMarked);
-  ApplyKerningEdits(font, edits, o);
-  for (int g : lefts) GLYPHCHANGE::End(font, g);
-  Notify(8);
+  if (WriteKerning(value, kUndoMarked, allLayers)) Notify(8);
 }
 
 void WPREVIEW::EndKerningDragWithoutChange() {
@@ -434,6 +450,8 @@ void WPREVIEW::EndKerningDragWithoutChange() {
 }
 
 void WPREVIEW::OnContextClick(int32_t x, int32_t y) {
+  // A right press ends a value edit without keeping it.
+  if (EditingValue()) valueEdit->Cancel();
   SetFocus();
   if (dragging && dragKind == kDragKerning) {
     // The drag ends and the pair keeps the value it had before it.
@@ -507,32 +525,38 @@ LRESULT WPREVIEW::OnMouseWheel(WPARAM wParam) {
   return 1;
 }
 
-void WPREVIEW::ChangeMetric(int32_t dx, int32_t dy, bool widthToo, int32_t undoKind) {
+void WPREVIEW::ChangeMetric(int32_t dx, int32_t dy, bool widthToo, int32_t undoKind, bool centred) {
   if (!ItemHasGlyph(current)) return;
   const int32_t g = items[size_t(current)].glyph;
   if (mode == 1) {
     FONTRUNCHANGES changes(font);
     GLYPH* glyph = font->GetGlyph(g);
-    if ((widthToo || IsOptionDown()) && !Fits16(int64_t(PackedX(glyph->GetAdvance(layer, nullptr))) + dx)) return;
-    NudgeGlyphMetrics(font, layer, g, dx, dy, widthToo, IsOptionDown(), false, undoKind, changes);
+    const bool option = IsOptionDown();
+    if ((widthToo || option || centred) && !Fits16(int64_t(PackedX(glyph->GetAdvance(layer, nullptr))) + dx)) return;
+    NudgeGlyphMetrics(font, layer, g, dx, dy, widthToo, option, centred, undoKind, changes);
   } else if (mode == 2 && dx != 0 && current + 1 < itemCount) {
-    const int64_t value = int64_t(items[size_t(current)].xAdjust) + dx;
-    if (!Fits16(value)) return;
-    const OPTIONS& o = AfxGetOptionsOrDefaults();
-    const std::vector<KERNINGEDIT> edits =
-        rules.KerningChange(font, slots.data(), slotCount, current, int32_t(value), layer, false,
-                            DEPENDMODE(dependMode), o.PreviewKeepExceptions != 0, useClassKerning != 0);
-    if (edits.empty()) return;
-    std::vector<int> lefts;
-    for (const KERNINGEDIT& e : edits)
-      if (std::find(lefts.begin(), lefts.end(), e.left) == lefts.end()) lefts.push_back(e.left);
-    for (int left : lefts)
-      if (undoKind >= 0) GLYPHCHANGE::Begin(font, left, uint16_t(undoKind));
-    ApplyKerningEdits(font, edits, o);
-    for (int left : lefts) GLYPHCHANGE::End(font, left);
-    Notify(4);
+    if (!WriteKerning(int32_t(int64_t(items[size_t(current)].xAdjust) + dx), undoKind)) return;
   }
   Rebuild();
   Layout();
   Invalidate();
+}
+
+bool WPREVIEW::WriteKerning(int32_t value, int32_t undoKind, bool allLayers) {
+  if (!ItemHasGlyph(current) || !ItemHasGlyph(current + 1) || !Fits16(value)) return false;
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const std::vector<KERNINGEDIT> edits =
+      rules.KerningChange(font, slots.data(), slotCount, current, value, layer, allLayers, DEPENDMODE(dependMode),
+                          o.PreviewKeepExceptions != 0, useClassKerning != 0);
+  if (edits.empty()) return false;
+  // One step for each glyph the edits change, recorded before any change.
+  std::vector<int> lefts;
+  for (const KERNINGEDIT& e : edits)
+    if (std::find(lefts.begin(), lefts.end(), e.left) == lefts.end()) lefts.push_back(e.left);
+  for (int left : lefts)
+    if (undoKind >= 0) GLYPHCHANGE::Begin(font, left, uint16_t(undoKind));
+  ApplyKerningEdits(font, edits, o);
+  for (int left : lefts) GLYPHCHANGE::End(font, left);
+  Notify(4);
+  return true;
 }

@@ -108,6 +108,8 @@ void WPREVIEW::OnPaint() {
   }
   dc.EndPaint();
   RestorePaneFocus(GetPane());
+  // The paint covered the caret's inversion.
+  RedrawCaret();
 }
 
 void WPREVIEW::DrawKerningBars(AFXDC& dc) {

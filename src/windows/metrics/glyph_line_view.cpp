@@ -13,6 +13,7 @@
 #include "model/font/glyph_line_text.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
+#include "windows/metrics/metrics_edit.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ int32_t HandleDepthForSize(int32_t pixelsPerEm) { return std::max(30, pixelsPerE
 
 // ---- The view ----------------------------------------------------------------
 
-WPREVIEW::WPREVIEW(AFXHost* owner) : AFXHost(nullptr), owner_(owner) {
+WPREVIEW::WPREVIEW(AFXHost* owner) : AFXHost(nullptr), CCaretMixIn(this), owner_(owner) {
   slots.resize(kMaxSlots);
   items.resize(kMaxGlyphs + 1);
   const OPTIONS& o = AfxGetOptionsOrDefaults();
@@ -104,6 +105,7 @@ WPREVIEW::WPREVIEW(AFXHost* owner) : AFXHost(nullptr), owner_(owner) {
 
 // The scroll bars are the view's own hosts.
 WPREVIEW::~WPREVIEW() {
+  if (valueEdit) valueEdit->ViewGone();
   delete hBar_;
   delete vBar_;
 }
@@ -146,6 +148,7 @@ void WPREVIEW::SetText(const std::u32string& t) {
 
 void WPREVIEW::SetMode(int32_t newMode) {
   if (newMode < 0 || newMode > 4) return;
+  if (newMode != 3) StopTextCaret();
   mode = newMode;
   dragging = 0;
   dragKind = kDragNone;
@@ -553,7 +556,58 @@ bool WPREVIEW::SelectItem(int32_t index, int32_t flags) {
   }
   SendToMainWindow(kMsgSelectionChanged, 1, 0);
   if (GetPane()) Invalidate();
+  if (mode == 3) MoveTextCaret();
   return true;
+}
+
+int32_t WPREVIEW::CaretHeight() const {
+  const double em = font ? font->UnitsPerEm() : 1000.0;
+  return std::max(RoundPixel(em * std::fabs(viewMap.scaleY)), 2);
+}
+
+void WPREVIEW::StartTextCaret() {
+  if (mode != 3 || !font || itemCount == 0 || !GetPane()) return;
+  if (!caretBlinking) {
+    StartCaret(1, int16_t(CaretHeight()));
+    caretBlinking = 1;
+    SetTimer(kCaretTimer, 100);
+  }
+  if (!caretPlaced && current >= 0) {
+    caretPlaced = 1;
+    MoveTextCaret();
+  }
+}
+
+void WPREVIEW::MoveTextCaret() {
+  if (!caretBlinking) return;
+  if (current < 0 || current >= itemCount) {
+    HideCaret();
+    caretPlaced = 0;
+    return;
+  }
+  const PREVIEWRUNITEM& it = items[size_t(current)];
+  const bool after = caretTrailing != 0;
+  caretX = int16_t(after != (rightToLeft != 0) ? it.right : it.left);
+  // From 0.8 em above the baseline to 0.2 em below it.
+  caretY = int16_t(it.baseline - CaretHeight() * 4 / 5);
+  // The scale may have changed: the caret starts afresh.
+  HideCaret();
+  StopCaret();
+  StartCaret(1, int16_t(CaretHeight()));
+  // The caret draws in the window's coordinates.
+  Rect frame{0, 0, 0, 0};
+  if (LPane* pane = GetPane()) pane->CalcPortFrameRect(frame);
+  SetCaretPos(Point{int16_t(caretY + frame.top), int16_t(caretX + frame.left)});
+  ShowCaretNow();
+  caretPlaced = 1;
+}
+
+void WPREVIEW::StopTextCaret() {
+  if (!caretBlinking) return;
+  HideCaret();
+  StopCaret();
+  KillTimer(kCaretTimer);
+  caretBlinking = caretPlaced = 0;
 }
 
 void WPREVIEW::UpdateClassLists() {

@@ -15,11 +15,13 @@
 
 #include "base/view_map.h"
 #include "base/weight_vector.h"
+#include "controls/text/caret_mixin.h"
 #include "framework/afx_host.h"
 #include "model/font/class_kerning.h"
 #include "windows/preview/glyph_run.h"
 
 class AFXDC;
+class CMetricsEdit;
 class CScrollBar;
 class FONT;
 
@@ -47,7 +49,7 @@ int32_t ScrollRequestPosition(int32_t code, int32_t thumb, int32_t position, int
 // The handle area's depth below a baseline at a pixel size (at least 30).
 int32_t HandleDepthForSize(int32_t pixelsPerEm);
 
-class WPREVIEW : public AFXHost {
+class WPREVIEW : public AFXHost, public CCaretMixIn {
  public:
   static constexpr int kMaxGlyphs = 4096;
   static constexpr int kMaxSlots = 8192;
@@ -147,8 +149,80 @@ class WPREVIEW : public AFXHost {
   // Whether the pair at slot i is governed by classes that are locked.
   bool PairLocked(int32_t i) const;
   // A nudge of the current item's metrics (Metrics) or kerning (Kerning)
-  // by dx font units (dy: vertical, Metrics only).
-  void ChangeMetric(int32_t dx, int32_t dy, bool widthToo, int32_t undoKind);
+  // by dx font units (dy: vertical, Metrics only); centred: the advance
+  // grows by dx with the outline kept in the middle. undoKind -1 records
+  // no undo step (the later keys of a key run).
+  void ChangeMetric(int32_t dx, int32_t dy, bool widthToo, int32_t undoKind, bool centred = false);
+  // Writes the kerning of the current pair through the class rules (one
+  // undo step of undoKind, none when negative); false when refused (a
+  // value outside 16 bits) or nothing changed.
+  bool WriteKerning(int32_t value, int32_t undoKind, bool allLayers = false);
+
+  // Keys: navigation, nudges (one undo step per key run), Text-mode
+  // editing, and typed names or characters replacing the current glyph.
+  void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t modifiers) override;
+  void OnKeyUp(uint32_t key);
+  void OnChar(uint32_t character);
+  void ReplaceWithTyped(const std::string& typed, bool insert);
+  void ReplaceWithCharacter(uint32_t character, bool insert);
+  // Replaces (insert false) or inserts a glyph at the current item
+  // (Kerning: the pair's right glyph), or in Text mode at the caret,
+  // replacing a selection; kDeleteBackward and kDeleteForward delete at
+  // the caret (or the selection); kLineBreak inserts a line break.
+  enum : int32_t { kDeleteForward = -1, kDeleteBackward = -2, kLineBreak = -3 };
+  // Virtual key codes.
+  enum : uint8_t {
+    kKeyReturn = 36,
+    kKeyTab = 48,
+    kKeyDelete = 51,
+    kKeyEscape = 53,
+    kKeyEnter = 76,
+    kKeyHome = 115,
+    kKeyPageUp = 116,
+    kKeyForwardDelete = 117,
+    kKeyEnd = 119,
+    kKeyPageDown = 121,
+    kKeyLeft = 123,
+    kKeyRight = 124,
+    kKeyDown = 125,
+    kKeyUp = 126,
+  };
+  void EditText(int32_t glyph, bool insert);
+  // The caret put at a position between items (Text mode).
+  void PlaceCaret(int32_t position);
+
+  // Text mode's blinking caret at the caret position: started when the
+  // view takes the focus, moved with the current item, stopped when the
+  // focus goes or the mode changes.
+  void StartTextCaret();
+  void MoveTextCaret();
+  void StopTextCaret();
+  int32_t CaretHeight() const;
+  int32_t caretBlinking = 0, caretPlaced = 0;
+  int16_t caretX = 0, caretY = 0;
+  static constexpr uint32_t kCaretTimer = 7;
+
+  // The in-place value editor over the value table: editField 201 left
+  // sidebearing, 202 right sidebearing, 203 advance width, 204 kerning.
+  // A press on a value cell opens it; ShowValueEditor puts it over the
+  // cell of editField of the current column; NotifyEditField lets the
+  // owner apply its value; StepEditField commits and moves a row down or
+  // up; the item steps commit and move a column (Tab).
+  bool OpenValueEditor(int32_t x, int32_t y);
+  bool ShowValueEditor();
+  void NotifyEditField();
+  void StepEditField(bool down);
+  void SelectPreviousItem();
+  void SelectNextItem();
+  bool EditingValue() const;
+  void ValueEditGone() { valueEdit = nullptr; }
+  CMetricsEdit* valueEdit = nullptr;
+  int32_t editField = 203;
+  // A key changed a value since the last key release; the time of the
+  // last typed character and the characters typed within a second.
+  int32_t keyChanged = 0;
+  int64_t lastTypedTick = 0;
+  std::string typeAhead;
 
   // Mouse.
   void OnLButtonDown(uint32_t flags, int32_t x, int32_t y);

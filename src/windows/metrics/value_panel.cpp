@@ -3,17 +3,26 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
+#include "base/text_utils.h"
 #include "framework/window_messages.h"
+#include "model/encoding/data_files.h"
 #include "model/font/font.h"
+#include "model/font/glyph_line_text.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
+#include "platform/text_encoding.h"
 #include "windows/metrics/fpreview.h"
 #include "windows/metrics/glyph_line_view.h"
+#include "windows/metrics/metrics_dialogs.h"
+#include "windows/metrics/metrics_edit.h"
 
 namespace {
 
@@ -38,6 +47,9 @@ enum PanelControl : int32_t {
   kStrikeoutSizeID = 1237,
 };
 
+// The longest sample text one line of the file gives.
+constexpr int32_t kSampleLineMax = 8191;
+
 // The ratio of the font's units to the TrueType ones, 1 without TrueType
 // units.
 double UnitsRatio(int32_t unitsPerEm, int32_t trueTypeUnitsPerEm) {
@@ -46,6 +58,17 @@ double UnitsRatio(int32_t unitsPerEm, int32_t trueTypeUnitsPerEm) {
 }
 
 }  // namespace
+
+std::vector<std::string> ReadSampleTexts(const std::string& path) {
+  std::vector<std::string> samples;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> line(kSampleLineMax + 1);
+  while (in.good()) {
+    ReadTextLine(in, line.data(), kSampleLineMax);
+    if (!in.fail() && line[0]) samples.emplace_back(line.data());
+  }
+  return samples;
+}
 
 DPREVIEW::DPREVIEW(FPREVIEW* owner) : AFXDialog(kValuePanelLayout, owner), m_owner(owner) {}
 
@@ -60,6 +83,7 @@ int32_t DPREVIEW::StrikeoutToTrueTypeUnits(int32_t value, int32_t unitsPerEm, in
 void DPREVIEW::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, kSizeBoxID, m_sizeBox);
   DDX_Control(dx, kSampleBoxID, m_sampleBox);
+  DDX_Control(dx, kSampleSpinID, m_sampleSpin);
   DDX_Value(dx, kMetricsRadioID, metricsRadio);
   DDX_Value(dx, kKerningRadioID, kerningRadio);
   DDX_Value(dx, kTextRadioID, textRadio);
@@ -78,17 +102,16 @@ void DPREVIEW::DoDataExchange(CDataExchange* dx) {
 
 int DPREVIEW::OnInitDialog() {
   AFXDialog::OnInitDialog();
-  // Until the value lists come the fields only show values, and the
-  // sample-text buttons wait for the sample texts.
-  for (int32_t id :
-       std::initializer_list<int32_t>{kLeftID, kRightID, kWidthID, kKernID, kPairCountID, kUnderlinePositionID,
-                                      kUnderlineThicknessID, kStrikeoutPositionID, kStrikeoutSizeID, kSampleBoxID,
-                                      kSampleSpinID, 1231, 1232, 1233, kLayerPopupID, kUnderlineID, kStrikeoutID})
-    EnableDlgItem(id, false);
+  // The pair count only shows a value; the sample-text buttons wait for
+  // the sample texts.
+  for (int32_t id : std::initializer_list<int32_t>{kPairCountID, 1232, 1233, kLayerPopupID}) EnableDlgItem(id, false);
   if (m_sizeBox.GetPane()) {
     m_sizeBox.AddString(vx::BundleCopyLocalizedString("IDS_OOPT_07", "Auto").c_str());
     for (const char* size : {"12", "18", "24", "36", "48", "72", "96", "128", "192", "256"}) m_sizeBox.AddString(size);
+    m_sizeBox.AddString(vx::BundleCopyLocalizedString("IDS_OOPT_05", "Other…").c_str());
   }
+  const std::string samples = FindSharedDataFile("Data", kSampleTextFile);
+  if (!samples.empty()) ReadSamples(samples);
   return 1;
 }
 
@@ -108,16 +131,152 @@ void DPREVIEW::OnSizeBox() {
     ShowSize(-1);
     return;
   }
-  // The size dialog of "Other…" comes with the window's dialogs.
   const std::string other = vx::BundleCopyLocalizedString("IDS_OOPT_05", "Other");
-  if (strncasecmp(text, other.c_str(), 4) == 0) return;
+  if (strncasecmp(text, other.c_str(), 4) == 0) {
+    RunSizeDialog();
+    return;
+  }
   m_owner->SetPreviewSize(std::atoi(text));
+}
+
+void DPREVIEW::ReadSamples(const std::string& path) {
+  if (!m_sampleBox.GetPane()) return;
+  m_sampleBox.ResetContent();
+  for (const std::string& text : ReadSampleTexts(path))
+    if (m_sampleBox.AddString(text.c_str()) < 0) break;
+  if (m_sampleBox.GetCount() > 0) m_sampleBox.SetCurSel(0);
+  if (m_sampleSpin.GetPane()) {
+    m_sampleSpin.SetRange(0, std::max(m_sampleBox.GetCount() - 1, 0));
+    m_sampleSpin.SetPos(0);
+  }
+}
+
+void DPREVIEW::StepSample(int32_t step) {
+  const int32_t n = m_sampleBox.GetPane() ? m_sampleBox.GetCount() : 0;
+  if (n == 0) return;
+  const int32_t i = m_sampleBox.GetCurSel();
+  const int32_t next = step > 0 ? (i >= n - 1 ? 0 : i + 1) : (i <= 0 ? n - 1 : i - 1);
+  m_sampleBox.SetCurSel(next);
+  if (m_sampleSpin.GetPane()) m_sampleSpin.SetPos(next);
+  OnSampleChosen();
+}
+
+void DPREVIEW::OnSampleSpin() {
+  if (!m_sampleSpin.GetPane() || !m_sampleBox.GetPane() || m_sampleBox.GetCount() == 0) return;
+  int32_t low = 0, high = 0;
+  m_sampleSpin.GetRange(low, high);
+  m_sampleBox.SetCurSel(std::clamp(m_sampleSpin.GetPos(), low, high));
+  OnSampleChosen();
+}
+
+void DPREVIEW::OnAddSample() {
+  if (!m_sampleBox.GetPane()) return;
+  CRefString text;
+  m_sampleBox.GetWindowText(text);
+  const char* typed = text.c_str() ? text.c_str() : "";
+  if (!*typed || m_sampleBox.FindStringExact(-1, typed) >= 0) return;
+  m_sampleBox.AddString(typed);
+  if (m_sampleSpin.GetPane()) m_sampleSpin.SetRange(0, m_sampleBox.GetCount() - 1);
+}
+
+void DPREVIEW::OnLineCheck() {
+  WPREVIEW* view = m_owner ? m_owner->view : nullptr;
+  if (!view || !m_sizeBox.GetPane()) return;
+  UpdateData(true);
+  if (view->showUnderline != underlineCheck || view->showStrikeout != strikeoutCheck) {
+    view->showUnderline = underlineCheck;
+    view->showStrikeout = strikeoutCheck;
+    if (view->mode == 0) view->Invalidate();
+  }
+  EnableDlgItem(kUnderlinePositionID, underlineCheck != 0);
+  EnableDlgItem(kUnderlineThicknessID, underlineCheck != 0);
+  EnableDlgItem(kStrikeoutPositionID, strikeoutCheck != 0);
+  EnableDlgItem(kStrikeoutSizeID, strikeoutCheck != 0);
+}
+
+void DPREVIEW::ApplyLineMetrics() {
+  WPREVIEW* view = m_owner ? m_owner->view : nullptr;
+  FONT* font = view ? view->font : nullptr;
+  if (!font || view->dragging || !(view->showUnderline || view->showStrikeout) || !m_sizeBox.GetPane()) return;
+  // Each field read alone (the value fields may be empty); one that holds
+  // no number keeps its value, one out of range is written back clamped.
+  struct Field {
+    int32_t id;
+    int32_t* value;
+    int32_t low, high;
+  } fields[] = {{kUnderlinePositionID, &underlinePosition, -16000, 16000},
+                {kUnderlineThicknessID, &underlineThickness, 0, 16000},
+                {kStrikeoutPositionID, &strikeoutPosition, -16000, 16000},
+                {kStrikeoutSizeID, &strikeoutSize, 0, 16000}};
+  for (const Field& f : fields) {
+    char text[64] = {};
+    GetDlgItemText(f.id, text, int32_t(sizeof text));
+    int32_t typed = 0;
+    if (!ReadTypedNumber(text, &typed)) continue;
+    *f.value = std::clamp(typed, f.low, f.high);
+    if (*f.value != typed) SetDlgItemText(f.id, std::to_string(*f.value).c_str());
+  }
+  bool changed = false;
+  if (view->showUnderline &&
+      (font->info.underline_position != underlinePosition || font->info.underline_thickness != underlineThickness)) {
+    font->info.underline_position = int16_t(underlinePosition);
+    font->info.underline_thickness = int16_t(underlineThickness);
+    changed = true;
+  }
+  if (view->showStrikeout) {
+    const int32_t upm = font->UnitsPerEm(), ttUpm = font->ttInfo.head_units_per_em;
+    const int32_t position = StrikeoutToTrueTypeUnits(strikeoutPosition, upm, ttUpm);
+    const int32_t size = StrikeoutToTrueTypeUnits(strikeoutSize, upm, ttUpm);
+    if (font->ttInfo.os2_y_strikeout_position != position || font->ttInfo.os2_y_strikeout_size != size) {
+      font->ttInfo.os2_y_strikeout_position = int16_t(position);
+      font->ttInfo.os2_y_strikeout_size = int16_t(size);
+      changed = true;
+    }
+  }
+  if (changed) {
+    font->SetModified(1);
+    view->Invalidate();
+  }
+}
+
+void DPREVIEW::OnSampleChosen() {
+  if (!m_owner || !m_sampleBox.GetPane()) return;
+  const int32_t chosen = m_sampleBox.GetCurSel();
+  CRefString text;
+  if (chosen >= 0)
+    m_sampleBox.GetLBText(chosen, text);
+  else
+    m_sampleBox.GetWindowText(text);
+  std::string utf8 = text.c_str() ? text.c_str() : "";
+  // The line takes valid UTF-8 only, at most 16,384 bytes of it.
+  utf8 = std::string(vx::Utf8Prefix(utf8, 16384));
+  if (!vx::IsValidUtf8(utf8)) return;
+  m_owner->SetText(LineTextFromUtf8(utf8));
+}
+
+void DPREVIEW::RunSizeDialog() {
+  WPREVIEW* view = m_owner ? m_owner->view : nullptr;
+  if (!view) return;
+  // The size the zoom gives when the size is automatic.
+  const int32_t before = view->previewSize;
+  const double unitsPerEm = view->font ? view->font->UnitsPerEm() : 1000.0;
+  CMetricsSizeDlg dialog(m_owner);
+  dialog.size = before >= 0 ? before : int32_t(-72.0 * view->viewMap.scaleY * unitsPerEm / 72.0);
+  dialog.target = m_owner;
+  if (dialog.DoModal() == 901) {
+    m_owner->SetPreviewSize(before);
+    ShowSize(before);
+  } else {
+    ShowSize(view->previewSize);
+  }
 }
 
 void DPREVIEW::ShowValues(const WPREVIEW& view) {
   if (!m_sizeBox.GetPane()) return;
   const FONT* font = view.font;
   const int32_t mode = view.mode;
+  underlineCheck = view.showUnderline;
+  strikeoutCheck = view.showStrikeout;
   metricsRadio = mode == 1;
   kerningRadio = mode == 2;
   textRadio = mode == 3;
@@ -151,7 +310,55 @@ void DPREVIEW::ShowValues(const WPREVIEW& view) {
   if (!haveRight) SetDlgItemText(kRightID, "");
   if (!havePair) SetDlgItemText(kKernID, "");
   if (!font) SetDlgItemText(kPairCountID, "");
+  EnableDlgItem(kUnderlinePositionID, underlineCheck != 0);
+  EnableDlgItem(kUnderlineThicknessID, underlineCheck != 0);
+  EnableDlgItem(kStrikeoutPositionID, strikeoutCheck != 0);
+  EnableDlgItem(kStrikeoutSizeID, strikeoutCheck != 0);
   ShowSize(view.previewSize);
+}
+
+int32_t DPREVIEW::FocusedValueField() {
+  const LCommander* target = LCommander::GetTarget();
+  for (const auto& [id, field] : {std::pair{kLeftID, 201},
+                                  {kRightID, 202},
+                                  {kWidthID, 203},
+                                  {kKernID, 204},
+                                  {kUnderlinePositionID, 1},
+                                  {kUnderlineThicknessID, 1},
+                                  {kStrikeoutPositionID, 1},
+                                  {kStrikeoutSizeID, 1}}) {
+    AFXHost* item = GetDlgItem(id);
+    if (target && item && dynamic_cast<const LCommander*>(item->GetPane()) == target) return field;
+  }
+  return 0;
+}
+
+bool DPREVIEW::ApplyValueField(int32_t field) {
+  static constexpr int32_t kIDs[] = {kLeftID, kRightID, kWidthID, kKernID};
+  if (!m_owner || field < 201 || field > 204) return false;
+  char text[64] = {};
+  GetDlgItemText(kIDs[field - 201], text, int32_t(sizeof text));
+  int32_t value = 0;
+  // Text that holds no number leaves every value as it was.
+  if (!ReadTypedNumber(text, &value)) {
+    m_owner->Refresh(3);
+    return false;
+  }
+  return m_owner->ApplyFieldValue(field, value);
+}
+
+void DPREVIEW::OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifiers) {
+  // Return or Enter in a value field applies it.
+  if (keyCode == 36 || keyCode == 76) {
+    if (const int32_t field = FocusedValueField()) {
+      if (field >= 201 && field <= 204)
+        ApplyValueField(field);
+      else
+        ApplyLineMetrics();
+      return;
+    }
+  }
+  AFXDialog::OnKeyDown(keyCode, repeat, modifiers);
 }
 
 LRESULT DPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -159,6 +366,19 @@ LRESULT DPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case uint32_t(kMsgControlNotify) + kSizeBoxID:
     case 0xE0020000u + kSizeBoxID:
       OnSizeBox();
+      return 1;
+    case uint32_t(kMsgControlNotify) + kSampleBoxID:
+      OnSampleChosen();
+      return 1;
+    case uint32_t(kMsgControlNotify) + kSampleSpinID:
+      OnSampleSpin();
+      return 1;
+    case uint32_t(kMsgControlNotify) + 1231:
+      OnAddSample();
+      return 1;
+    case uint32_t(kMsgControlNotify) + kUnderlineID:
+    case uint32_t(kMsgControlNotify) + kStrikeoutID:
+      OnLineCheck();
       return 1;
     case uint32_t(kMsgControlNotify) + kMetricsRadioID:
       if (m_owner) m_owner->SetMode(1);

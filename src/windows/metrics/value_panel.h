@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "controls/buttons/combo_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "framework/dialogs.h"
 
 class FPREVIEW;
@@ -17,12 +20,20 @@ inline constexpr int32_t kValuePanelLayout = 28439;
 // The panel's height above the glyph line.
 inline constexpr int32_t kValuePanelHeight = 60;
 
+// The sample texts of a sample-text file ("preview.txt"): one a line, CR,
+// LF or CR LF ending a line, empty lines left out, a line longer than
+// 8,191 characters read as pieces of 8,191. A file that cannot be read
+// gives none.
+std::vector<std::string> ReadSampleTexts(const std::string& path);
+inline constexpr const char* kSampleTextFile = "preview.txt";
+
 class DPREVIEW : public AFXDialog {
  public:
   explicit DPREVIEW(FPREVIEW* owner);
   void DoDataExchange(CDataExchange* dx) override;
   int OnInitDialog() override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifiers) override;
   void OnOK() override {}
   void OnCancel() override {}
 
@@ -33,14 +44,36 @@ class DPREVIEW : public AFXDialog {
   // size chosen or typed in it (the automatic size: zoom 1).
   void ShowSize(int32_t size);
   void OnSizeBox();
+  // Fills the sample box from a sample-text file and selects its first
+  // text; a chosen sample becomes the line text.
+  void ReadSamples(const std::string& path);
+  void OnSampleChosen();
+  // The next (+1) or previous (-1) sample, wrapping at the ends.
+  void StepSample(int32_t step);
+  void OnSampleSpin();
+  // The box's text added as a sample when it is none yet (the file stays).
+  void OnAddSample();
+  // The underline and strikeout switches of Preview mode, and their values
+  // typed (clamped to their ranges) written to the font.
+  void OnLineCheck();
+  void ApplyLineMetrics();
+  // "Other…": the size dialog, which changes the size while it runs; its
+  // Cancel puts the old size back.
+  void RunSizeDialog();
   // The strikeout values in font units from the TrueType ones and back: a
   // font without TrueType data (units per em 0) counts in its own units.
+  // The value field with the keyboard focus (201 left, 202 right, 203
+  // width, 204 kerning, 1 an underline or strikeout field; 0 none), and a
+  // field's typed value applied.
+  int32_t FocusedValueField();
+  bool ApplyValueField(int32_t field);
   static int32_t StrikeoutToFontUnits(int32_t value, int32_t unitsPerEm, int32_t trueTypeUnitsPerEm);
   static int32_t StrikeoutToTrueTypeUnits(int32_t value, int32_t unitsPerEm, int32_t trueTypeUnitsPerEm);
 
   FPREVIEW* m_owner;
   CComboBox m_sizeBox;
   CComboBox m_sampleBox;
+  CSpinButtonCtrl m_sampleSpin;
   int32_t left = 0, right = 0, width = 0, kerning = 0, pairCount = 0;
   int32_t underlineCheck = 0, strikeoutCheck = 0;
   int32_t underlinePosition = 0, underlineThickness = 0, strikeoutPosition = 0, strikeoutSize = 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "afm_kerning.h"
 #include "base/point_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
@@ -98,17 +99,7 @@ TEST_F(NimbusRunsTest, AfmPairsAddedThroughThePairListEqualFontToolsPairs) {
   EXPECT_EQ(AddPairs(font.get(), pairs, changes), int(pairs.size()));
   EXPECT_EQ(changes.changed, std::vector<int>{-1});  // 100 pairs or more: the font once
 
-  const std::string oracle = RunCapture(
-      {"/usr/bin/python3", "-c",
-       "import sys\nfrom fontTools import afmLib\nfor (l, r), v in afmLib.AFM(sys.argv[1])._kerning.items(): "
-       "print(l, r, v)",
-       afm.string()});
-  ASSERT_FALSE(oracle.empty());
-  Pairs expected;
-  std::istringstream in(oracle);
-  std::string l, r;
-  int v;
-  while (in >> l >> r >> v) expected[{l, r}] = v;
+  const Pairs expected = AfmKerningByFontTools(afm);
   EXPECT_GT(expected.size(), 3000u);
   EXPECT_EQ(KerningOf(*font), expected);
 }
