@@ -714,6 +714,13 @@ int glyfTABLE::Read() {
   return 1;
 }
 
+// A font whose glyphs are all empty (bitmap glyphs only) still gets a glyf
+// table of one byte: readers refuse a table of none.
+int glyfTABLE::WriteRecords(SfntWriter& w) {
+  if (w.Size() == 0) w.U8(0);
+  return WriteBuffer(w);
+}
+
 int glyfTABLE::Write() {
   if (!BeginWrite()) return 0;
   TTF* file = File();
@@ -745,7 +752,7 @@ int glyfTABLE::Write() {
       return 0;
     }
   }
-  return WriteBuffer(w);
+  return WriteRecords(w);
 }
 
 // A glyph's box or record takes a microsecond or two: a thread is given
@@ -782,7 +789,7 @@ int glyfTABLE::WriteResident(TTF* file) {
       return 0;
     }
   }
-  return WriteBuffer(w);
+  return WriteRecords(w);
 }
 
 void glyfTABLE::SetGlyphCount(int32_t n) {

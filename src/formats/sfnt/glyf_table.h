@@ -172,6 +172,7 @@ class glyfTABLE : public TTF_TABLE {
  private:
   // Write when every glyph is in memory.
   int WriteResident(TTF* file);
+  int WriteRecords(SfntWriter& w);
 };
 
 // The module-wide target units per em of scaled imports.
