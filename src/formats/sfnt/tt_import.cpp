@@ -737,6 +737,8 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
   }
   for (uint16_t e : {4, 3, 2, 1, 0})
     if (!sub) sub = cmapTABLE::FindSubtable(cmap, kPlatformUnicode, e);
+  // A font of a full-repertoire subtable alone (as colour emoji fonts are).
+  if (!sub) sub = cmapTABLE::FindSubtable(cmap, kPlatformWindows, 10);
   if (!sub && (sub = cmapTABLE::FindSubtable(cmap, kPlatformMac, 0))) macRoman_ = true;
   const int32_t glyphCount = font->GlyphCount();
   if (font->encoding) font->encoding->Clear();

@@ -291,7 +291,8 @@ print(freetype.Face(sys.argv[1]).has_multiple_masters)
 
 // A font of colour bitmaps only (CBDT/CBLC, no glyf, loca or CFF) opens
 // with its glyphs, without outlines, and says so; on every route its
-// bitmap tables come back byte for byte with the glyph order, codes and
+// bitmap tables come back byte for byte with the glyph order, codes (read
+// from its full-repertoire subtable alone), variation sequences and
 // advances they go with (fontTools), FreeType draws the source's bitmap for
 // each emoji, and HarfBuzz lays the line out as in the source.
 TEST_F(SfntRoutes, ColourBitmapFontKeepsItsBitmaps) {
@@ -300,7 +301,8 @@ import sys, hashlib
 from fontTools.ttLib import TTFont
 f = TTFont(sys.argv[1])
 print([hashlib.md5(f.reader[t]).hexdigest() for t in ('CBDT', 'CBLC')], f.getGlyphOrder(),
-      sorted(f.getBestCmap().items()), [f['hmtx'][g][0] for g in f.getGlyphOrder()])
+      sorted(f.getBestCmap().items()), [f['hmtx'][g][0] for g in f.getGlyphOrder()],
+      [sorted(t.uvsDict.items()) for t in f['cmap'].tables if t.format == 14])
 )";
   const char* const bitmaps = R"(
 import sys, freetype
