@@ -662,7 +662,10 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
     if (g->nodeCount > 0) {
       if (g->nodeCount > 10) g->BuildNodeIndex();
       g->MarkSmoothNodes(0);
-      if ((flags & kTTIOuterCCW) && g->IsOuterContourClockwise(0)) g->ReverseContours(nullptr);
+      if ((flags & kTTIOuterCCW) && g->IsOuterContourClockwise(0))
+        g->ReverseContours(nullptr);
+      else if (!(flags & kTTIReverse))
+        g->MarkReadFromTrueType();
       g->InvalidateIndex();
     }
     return g;

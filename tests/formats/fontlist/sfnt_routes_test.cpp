@@ -332,6 +332,52 @@ for code in (0x1F600, 0x1F601):
   }
 }
 
+// Contours keep the direction the TrueType source gives them, on the
+// TrueType route and through .kzd: a lone contour drawn counter-clockwise is
+// not reversed (nor its start moved), and a mirrored, slanted component that
+// the editor holds decomposed runs as the rasteriser laid it (the signs of
+// each contour's area, from fontTools' and from FreeType's decomposition).
+TEST_F(SfntRoutes, ContoursKeepTheirDirection) {
+  const char* const directions = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+from fontTools.pens.areaPen import AreaPen
+import freetype
+f = TTFont(sys.argv[1])
+face = freetype.Face(sys.argv[1])
+for name in ('backslash', 'comma', 'semicolon.alt'):
+    gs = f.getGlyphSet()
+    rp = DecomposingRecordingPen(gs)
+    gs[name].draw(rp)
+    signs = []
+    for op, args in rp.value:
+        if op == 'moveTo':
+            pen = AreaPen()
+            pen.moveTo(*args)
+        elif op in ('closePath', 'endPath'):
+            pen.closePath()
+            signs.append('+' if pen.value > 0 else '-')
+        else:
+            getattr(pen, op)(*args)
+    face.load_glyph(f.getGlyphID(name), freetype.FT_LOAD_NO_SCALE | freetype.FT_LOAD_NO_HINTING)
+    o = face.glyph.outline
+    ft, start = [], 0
+    for end in o.contours:
+        pts = o.points[start:end + 1]
+        a = sum(pts[i][0] * pts[(i + 1) % len(pts)][1] - pts[(i + 1) % len(pts)][0] * pts[i][1] for i in range(len(pts)))
+        ft.append('+' if a > 0 else '-')
+        start = end + 1
+    print(name, ''.join(signs), ''.join(ft), o.points[0] if name == 'backslash' else '')
+)";
+  for (const char* ext : {".ttf", ".kzd"}) {
+    SCOPED_TRACE(std::string("directions.ttf -> ") + ext);
+    const std::string out = Convert("directions.ttf", ext);
+    if (out.empty()) continue;
+    EXPECT_EQ(Inspect(directions, out), Inspect(directions, Source("directions.ttf")));
+  }
+}
+
 // Vertical metrics come back on every route, from glyf and CFF sources
 // alike: the vertical header's line values and each glyph's advance height
 // (fontTools), and the vertical advances FreeType lays glyphs out with.
