@@ -230,9 +230,10 @@ print([f.reader[t] if t in f.reader.tables else None for t in ('morx', 'feat')])
 // corners): the glyphs' points and advances of fontTools' instance at the
 // default location, HarfBuzz's advances and pair kerning of the source at
 // that location, the source's own PostScript name, and no variation data
-// left behind: no fvar, gvar or STAT, GDEF without its variation store and
-// GPOS without variation-index devices (fontTools; the sanitizer rejects a
-// store without fvar). FreeType sees no axes, and the open says so.
+// left behind: no fvar, gvar or STAT, GDEF without its variation store,
+// GPOS without variation-index devices and GSUB without feature variations
+// (fontTools; the sanitizer rejects a store without fvar). FreeType sees no
+// axes, and the open says so.
 TEST_F(SfntRoutes, VariableFontIsWrittenAsItsDefaultInstanceAndSaysSo) {
   const char* const variations = R"(
 import sys
@@ -248,7 +249,7 @@ def walk(o, depth=0):
         for k, v in vars(o).items(): walk(v, depth + 1)
 walk(f['GPOS'].table.LookupList)
 print([t for t in ('fvar', 'gvar', 'avar', 'HVAR', 'MVAR', 'STAT', 'cvar') if t in f], f['GDEF'].table.VarStore,
-      [d for d in devices if d & 0x8000], f['name'].getDebugName(6))
+      [d for d in devices if d & 0x8000], f['GSUB'].table.FeatureVariations, f['name'].getDebugName(6))
 )";
   // Advances and tight bounds of the outlines; the points too of glyf ones.
   const char* const glyphs = R"(
@@ -279,7 +280,7 @@ print(freetype.Face(sys.argv[1]).has_multiple_masters)
     SCOPED_TRACE(std::string("variable.ttf -> ") + ext);
     const std::string out = Convert("variable.ttf", ext);
     if (out.empty()) continue;
-    EXPECT_EQ(Inspect(variations, out), "[] None [] Vary-Regular\n");
+    EXPECT_EQ(Inspect(variations, out), "[] None [] None Vary-Regular\n");
     EXPECT_EQ(Inspect(axes, out), "False\n");
     EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", glyphs, out, "points"}),
               RunCapture({"/usr/bin/python3", "-c", glyphs, Source("default.ttf"), ext == std::string(".ttf") ? "points" : ""}));
