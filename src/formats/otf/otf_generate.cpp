@@ -611,8 +611,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
             job.sink(-1, std::string("ERROR: the font's ") + tag + " table has lookups that call themselves: " + cycle);
           return fail(std::string("the font's ") + tag + " table has lookups that call themselves: " + cycle);
         }
-      patches.emplace_back(Tag(tag), !t || !t->data ? std::vector<uint8_t>()
-                                                    : vx::WithoutVariations(Tag(tag), t->data, t->length));
+      patches.emplace_back(
+          Tag(tag), !t || !t->data ? std::vector<uint8_t>() : vx::WithoutVariations(Tag(tag), t->data, t->length));
     }
   }
   // The exporter's kern table, and its cmap from the font's own cmap

@@ -505,8 +505,8 @@ void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, 
 
 }  // namespace
 
-void TTGLYPH::Decompose(std::vector<TTglyphPoint>& pts, int32_t& count, std::vector<uint16_t>& ends,
-                        int32_t& contours, bool asRendered) {
+void TTGLYPH::Decompose(std::vector<TTglyphPoint>& pts, int32_t& count, std::vector<uint16_t>& ends, int32_t& contours,
+                        bool asRendered) {
   pts.clear();
   ends.clear();
   Walk walk;

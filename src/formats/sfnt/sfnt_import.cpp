@@ -289,7 +289,8 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
   // advances glyf and hmtx hold. Its variation tables are not read, and the
   // tables that only vary it are not kept (see the TrueType import's list).
   if (!hasCff && hasFvar && notes)
-    notes->skipped.push_back("the font is variable: it was opened at its default instance; its variations are not kept");
+    notes->skipped.push_back(
+        "the font is variable: it was opened at its default instance; its variations are not kept");
   // A TrueType font that named no glyphs: the names were made here (from
   // the cmap, the layout or the index), and the glyphs carry that mark until
   // they are renamed.

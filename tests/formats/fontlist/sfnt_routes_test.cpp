@@ -283,7 +283,8 @@ print(freetype.Face(sys.argv[1]).has_multiple_masters)
     EXPECT_EQ(Inspect(variations, out), "[] None [] None Vary-Regular\n");
     EXPECT_EQ(Inspect(axes, out), "False\n");
     EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", glyphs, out, "points"}),
-              RunCapture({"/usr/bin/python3", "-c", glyphs, Source("default.ttf"), ext == std::string(".ttf") ? "points" : ""}));
+              RunCapture({"/usr/bin/python3", "-c", glyphs, Source("default.ttf"),
+                          ext == std::string(".ttf") ? "points" : ""}));
     EXPECT_EQ(shaped(out), shaped(source));
     ASSERT_EQ(TheFontList().openNotes.size(), 1u);
     EXPECT_NE(TheFontList().openNotes[0].find("opened at its default instance"), std::string::npos);

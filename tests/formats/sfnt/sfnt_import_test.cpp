@@ -226,8 +226,7 @@ TEST_F(LayoutFonts, VariableFontOpensAsItsDefaultInstance) {
   auto o = Open(Path("variable.ttf"));
   ASSERT_EQ(o->result, 0) << o->notes.failure;
   ASSERT_EQ(o->notes.skipped.size(), 1u);
-  EXPECT_NE(o->notes.skipped[0].find("opened at its default instance; its variations are not kept"),
-            std::string::npos);
+  EXPECT_NE(o->notes.skipped[0].find("opened at its default instance; its variations are not kept"), std::string::npos);
   const FONT& f = *o->font;
   EXPECT_EQ(f.LayerCount(), 1);
   auto inst = Open(Path("default.ttf"));
@@ -260,8 +259,7 @@ TEST_F(LayoutFonts, VariableFontOpensAsItsDefaultInstance) {
 TEST_F(LayoutFonts, CFF2OutlinesAreRefusedByName) {
   auto o = Open(Path("cff2.otf"));
   EXPECT_NE(o->result, 0);
-  EXPECT_EQ(o->notes.failure,
-            "the outlines are in a CFF2 table (variable PostScript outlines), which cannot be read");
+  EXPECT_EQ(o->notes.failure, "the outlines are in a CFF2 table (variable PostScript outlines), which cannot be read");
 }
 
 // Damaged layout tables are left out and reported; the font still opens.

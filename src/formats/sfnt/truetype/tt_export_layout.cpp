@@ -224,8 +224,8 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
   // Nor is one made for a font that kerned through its kern table alone,
   // while that table is written.
   const bool kernTableAlone = (font->ttInfo.head_flags & kTTKernTableOnly) && (context.flags & kTTEKernTable);
-  const bool kern = font->CountKerningPairs(0) > 0 && context.options.TTEWriteKernFeature && !context.binaryLayout &&
-                    !kernTableAlone;
+  const bool kern =
+      font->CountKerningPairs(0) > 0 && context.options.TTEWriteKernFeature && !context.binaryLayout && !kernTableAlone;
   if (!features && !kern) return;
   if (data && prefs.TTEExportOT && prefs.OTWriteGDEF) {
     std::vector<GDEF_GLYPH> glyphs(size_t(std::max(context.glyphCount, 0)));

@@ -423,7 +423,7 @@ TEST_F(TrueTypeGenerate, CompilerRunsOnlyForLayout) {
                           "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
                           "print(('GSUB' in f, 'GPOS' in f, 'kern' in f))",
                           out}),
-              kerning == kNone ? "(False, False, False)\n"
+              kerning == kNone         ? "(False, False, False)\n"
               : kerning == kTableAlone ? "(False, False, True)\n"
                                        : "(False, True, True)\n");
   }
