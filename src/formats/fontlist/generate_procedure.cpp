@@ -466,9 +466,7 @@ void OPENFONTLIST::NoteInstanceWritten(const FONT* font) {
   if (!font || font->LayerCount() < 2) return;
   const std::string note = "the font has " + std::to_string(font->LayerCount()) +
                            " masters: it was written as one instance, at its current weights, without variation "
-                           "tables (a variable font read from a file starts at the blend of its corner masters "
-                           "nearest its default location, which is the default instance only where each axis's "
-                           "default is one of its ends)";
+                           "tables";
   generateNotes.push_back(note);
   CompilerMessage(nullptr, 0, note.c_str());
 }

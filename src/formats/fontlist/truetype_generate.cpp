@@ -134,7 +134,8 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
   // stays (their glyph indices remain valid). Against features to compile
   // the user chooses; without a question they win.
   const bool compiled = preferences.OTCompileFeatures && preferences.TTEExportOT && HasFeatureCode(work);
-  const bool kernFeature = options.TTEWriteKernFeature && work->CountKerningPairs(0) > 0;
+  const bool kernFeature = options.TTEWriteKernFeature && work->CountKerningPairs(0) > 0 &&
+                           !((work->ttInfo.head_flags & kTTKernTableOnly) && (flags & vx::kTTEKernTable));
   bool binary = preferences.TTEExportOT && options.TTENoReorder && HasStoredLayout(work);
   if (binary && (compiled || kernFeature) && interactive && questions.askBinaryLayout) {
     SetCurrent(index);

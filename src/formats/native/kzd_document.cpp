@@ -137,6 +137,8 @@ int KZDWRITER::WriteGlyphRecords(GLYPH* g) {
   // is generated without them again. Last, after its outline and hints.
   static const uint8_t kNoBody = 0;
   if (g->UnhintedAsRead() && !WriteRecord(2036, &kNoBody, 0)) return 0;
+  // A glyph still as read from a TrueType font: its contours run as there.
+  if (g->TrueTypeAsRead() && !WriteRecord(2037, &kNoBody, 0)) return 0;
   return IsOk() ? 1 : 0;
 }
 

@@ -321,6 +321,9 @@ int KzdReadState::GlyphRecord(int id, uint32_t n) {
     case 2036:
       g->MarkReadWithoutHints();
       return n == 0 || r.Skip(n) ? 1 : 0;
+    case 2037:
+      g->MarkReadFromTrueType();
+      return n == 0 || r.Skip(n) ? 1 : 0;
     case 2017:
       return r.ReadString(&g->note, n);
     case 2034:
@@ -483,7 +486,7 @@ int KzdReadState::TopRecord(int id, uint32_t n) {
       return 1;
     }
     default:
-      if ((id >= 2007 && id <= 2036) || id == 1250 || id == 1253) return GlyphRecord(id, n);
+      if ((id >= 2007 && id <= 2037) || id == 1250 || id == 1253) return GlyphRecord(id, n);
       return r.Skip(n);
   }
 }

@@ -458,7 +458,11 @@ unsigned OpenTypeLayoutSources(FONT* font, const OTFGENERATION& job) {
   if (options.TTEExportOT && options.TTENoReorder && HasBinaryLayout(font)) sources |= kOtfBinaryLayout;
   if (job.preferences->OTCompileFeatures && options.TTEExportOT && HasFeatureCode(font))
     sources |= kOtfCompiledFeatures;
-  if (options.TTEWriteKernFeature && font->HasKerning()) sources |= kOtfKernFeature;
+  // A font that kerned through its kern table alone keeps to it while the
+  // table is written.
+  const bool kernTableAlone = job.extraTables && (font->ttInfo.head_flags & kTTKernTableOnly) && options.TTENoReorder &&
+                              options.TTEWriteKernTable && !(font->ttInfo.head_flags & kTTNoKernTable);
+  if (options.TTEWriteKernFeature && font->HasKerning() && !kernTableAlone) sources |= kOtfKernFeature;
   return sources;
 }
 
@@ -607,9 +611,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
             job.sink(-1, std::string("ERROR: the font's ") + tag + " table has lookups that call themselves: " + cycle);
           return fail(std::string("the font's ") + tag + " table has lookups that call themselves: " + cycle);
         }
-      patches.emplace_back(Tag(tag), !t || !t->data  ? std::vector<uint8_t>()
-                                     : tag[1] == 'D' ? vx::WithoutVariationStore(t->data, t->length)
-                                                     : std::vector<uint8_t>(t->data, t->data + t->length));
+      patches.emplace_back(
+          Tag(tag), !t || !t->data ? std::vector<uint8_t>() : vx::WithoutVariations(Tag(tag), t->data, t->length));
     }
   }
   // The exporter's kern table, and its cmap from the font's own cmap

@@ -435,7 +435,7 @@ namespace {
 
 // Appends at most `limit` points of g's flattened outline to pts.
 void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, std::vector<uint16_t>& ends, int depth,
-                   Walk& walk, size_t limit) {
+                   Walk& walk, size_t limit, bool asRendered) {
   bool loadedHere = false;
   if (!g->resident && !g->outlineLoaded) {
     g->Load(true);
@@ -457,7 +457,7 @@ void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, 
       if (room == 0) break;
       std::vector<TTglyphPoint> cp;
       std::vector<uint16_t> ce;
-      DecomposeInto(glyf, glyf->Glyph(c.glyphIndex), cp, ce, depth + 1, walk, room);
+      DecomposeInto(glyf, glyf->Glyph(c.glyphIndex), cp, ce, depth + 1, walk, room, asRendered);
       if (c.flags & WE_HAVE_A_SCALE) {
         for (auto& p : cp) {
           p.x = int16_t((int32_t(p.x) * c.scale) >> 14);
@@ -486,7 +486,7 @@ void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, 
         p.y = int16_t(p.y + dy);
         p.flags &= kPtOnCurve;
       }
-      if (c.flags & (WE_HAVE_A_SCALE | WE_HAVE_AN_X_AND_Y_SCALE | WE_HAVE_A_TWO_BY_TWO)) {
+      if (!asRendered && (c.flags & (WE_HAVE_A_SCALE | WE_HAVE_AN_X_AND_Y_SCALE | WE_HAVE_A_TWO_BY_TWO))) {
         int32_t det = ((int32_t(c.xscale) * c.yscale) >> 14) - ((int32_t(c.scale01) * c.scale10) >> 14);
         if (det < 0) {
           size_t start = 0;
@@ -505,12 +505,12 @@ void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, 
 
 }  // namespace
 
-void TTGLYPH::Decompose(std::vector<TTglyphPoint>& pts, int32_t& count, std::vector<uint16_t>& ends,
-                        int32_t& contours) {
+void TTGLYPH::Decompose(std::vector<TTglyphPoint>& pts, int32_t& count, std::vector<uint16_t>& ends, int32_t& contours,
+                        bool asRendered) {
   pts.clear();
   ends.clear();
   Walk walk;
-  DecomposeInto(dynamic_cast<glyfTABLE*>(parent), this, pts, ends, 0, walk, size_t(kMaxDecomposedPoints));
+  DecomposeInto(dynamic_cast<glyfTABLE*>(parent), this, pts, ends, 0, walk, size_t(kMaxDecomposedPoints), asRendered);
   count = int32_t(pts.size());
   contours = int32_t(ends.size());
 }
@@ -714,6 +714,13 @@ int glyfTABLE::Read() {
   return 1;
 }
 
+// A font whose glyphs are all empty (bitmap glyphs only) still gets a glyf
+// table of one byte: readers refuse a table of none.
+int glyfTABLE::WriteRecords(SfntWriter& w) {
+  if (w.Size() == 0) w.U8(0);
+  return WriteBuffer(w);
+}
+
 int glyfTABLE::Write() {
   if (!BeginWrite()) return 0;
   TTF* file = File();
@@ -745,7 +752,7 @@ int glyfTABLE::Write() {
       return 0;
     }
   }
-  return WriteBuffer(w);
+  return WriteRecords(w);
 }
 
 // A glyph's box or record takes a microsecond or two: a thread is given
@@ -782,7 +789,7 @@ int glyfTABLE::WriteResident(TTF* file) {
       return 0;
     }
   }
-  return WriteBuffer(w);
+  return WriteRecords(w);
 }
 
 void glyfTABLE::SetGlyphCount(int32_t n) {

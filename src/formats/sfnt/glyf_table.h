@@ -104,8 +104,11 @@ class TTGLYPH : public TTStreamed {
 
   void Load(bool onlyIfKnown);
   void Unload();
+  // The flattened outline. A mirrored component's contours are reversed
+  // so that they run as the others do, unless `asRendered` asks for them as
+  // a rasteriser lays them, each the way its glyph runs.
   void Decompose(std::vector<TTglyphPoint>& points, int32_t& pointCount, std::vector<uint16_t>& endPoints,
-                 int32_t& contourCount);
+                 int32_t& contourCount, bool asRendered = false);
   void ComputeBounds();
   void PackFlags();
   int32_t AddContour(const TTglyphPoint* pts, int32_t n);
@@ -172,6 +175,7 @@ class glyfTABLE : public TTF_TABLE {
  private:
   // Write when every glyph is in memory.
   int WriteResident(TTF* file);
+  int WriteRecords(SfntWriter& w);
 };
 
 // The module-wide target units per em of scaled imports.

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "formats/sfnt/cff_reader.h"
-#include "formats/sfnt/variation_tables.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -240,7 +239,8 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
   const bool hasCff = reader.GetTable(MakeTag("CFF ")) != nullptr;
   const bool hasFvar = reader.GetTable(MakeTag("fvar")) != nullptr;
   CFF_READER cff;
-  // The TrueType tables stay loaded until the variations are read.
+  // The TrueType tables stay loaded until the import ends: their failures are
+  // reported and their glyph names tell which ones the layout may rename.
   TT_IMPORTER tt(file);
   tt.preferences = &options;
   // 3. A multiple-master CFF font takes its axes from fvar before its
@@ -251,6 +251,8 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
       return fail(kSfntFailed, "the fvar table cannot be read");
   }
   // 4. Outlines.
+  if (!hasCff && !reader.GetTable(MakeTag("glyf")) && reader.GetTable(MakeTag("CFF2")))
+    return fail(kSfntFailed, "the outlines are in a CFF2 table (variable PostScript outlines), which cannot be read");
   if (!hasCff) {
     FONT* f = font;
     const int r = tt.ImportTrueTypeFont(f, progress, flags);
@@ -269,34 +271,26 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
     font->MapCellsByEncoding();
     ReadVerticalMetrics(reader, font);
   }
+  if (notes && !tt.bitmapOnlyTables.empty())
+    notes->skipped.push_back("the font holds its glyphs only as bitmaps (" + tt.bitmapOnlyTables +
+                             "): the glyphs were opened without outlines; the bitmap tables cannot be edited "
+                             "and are kept as they are");
+  if (reader.GetTable(MakeTag("kern")) && !reader.GetTable(MakeTag("GPOS")))
+    font->ttInfo.head_flags |= kTTKernTableOnly;
+  else
+    font->ttInfo.head_flags &= ~kTTKernTableOnly;
   // A table the TrueType reader could not decode counts as absent: say
   // which, where and why.
   if (notes && tt.Tables())
     for (TTObject* c : tt.Tables()->children)
       if (auto* t = dynamic_cast<TTF_TABLE*>(c); t && t->error)
         notes->skipped.push_back(t->FailureText() + "; the table was left out");
-  // 5. Variations, when outlines are kept as they are.
-  std::vector<uint32_t> tuples;
-  bool variations = false;
-  if (!hasCff && (flags & (kTTIConvert | kTTIScale1000)) == 0 && hasFvar && tt.Tables()) {
-    font->axisRecords.SetSize(0);
-    try {
-      FVAR_TABLE fvar(&reader, font);
-      const OTF_TABLE* ft = reader.GetTable(MakeTag("fvar"));
-      fvar.offset = ft->offset, fvar.length = ft->length;
-      fvar.Read(file);
-      variations = font->LayerCount() > 1;
-      if (const OTF_TABLE* gt = reader.GetTable(MakeTag("gvar"))) {
-        GVAR_TABLE gvar(&reader, font, tt.Tables());
-        gvar.offset = gt->offset, gvar.length = gt->length;
-        gvar.fvarAxes = fvar.axes;
-        gvar.Read(file);
-        if (!gvar.sharedTuples.empty()) tuples = gvar.MasterTuples();
-      }
-    } catch (OT_EXCEPTION& e) {
-      Skip(notes, "gvar or fvar", OT_ErrorText(e.code));
-    }
-  }
+  // 5. A variable font opens as its default instance: the outlines and
+  // advances glyf and hmtx hold. Its variation tables are not read, and the
+  // tables that only vary it are not kept (see the TrueType import's list).
+  if (!hasCff && hasFvar && notes)
+    notes->skipped.push_back(
+        "the font is variable: it was opened at its default instance; its variations are not kept");
   // A TrueType font that named no glyphs: the names were made here (from
   // the cmap, the layout or the index), and the glyphs carry that mark until
   // they are renamed.
@@ -352,19 +346,18 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
       apple = true;
     }
   }
-  // 12. Apple kerning: class kerning into the kern feature, and per-master
-  // values for variation fonts.
+  // 12. Apple kerning: class kerning into the kern feature; the subtables
+  // that vary it are not read (the font opens as its default instance).
   if (reader.TableBytes(MakeTag("kern"), bytes)) {
     AATKerningReader kern;
     kern.SetData(bytes.data(), uint32_t(bytes.size()));
     int classFound = 0;
     try {
-      kern.Import(font, *data, variations ? 1 : 0, classFound);
+      kern.Import(font, *data, 0, classFound);
     } catch (OT_EXCEPTION& e) {
       Skip(notes, "kern", OT_ErrorText(e.code));
     }
-    if ((variations || classFound) && options.TTIReadKernFeature)
-      ImportKernFeature(font, *data, &kern, variations && !tuples.empty() ? &tuples : nullptr);
+    if (classFound && options.TTIReadKernFeature) ImportKernFeature(font, *data, &kern, nullptr);
     if (classFound) apple = true;
   }
   // 13. The feature code.

@@ -1,6 +1,7 @@
 // The one way a TrueType or OpenType font enters the editor: outlines,
 // metrics and names from the glyf-based or the CFF-based import, vertical
-// metrics of CFF fonts, variation axes and masters, glyph classes,
+// metrics of CFF fonts, the axes of multiple-master CFF fonts (a variable
+// TrueType font opens as its default instance), glyph classes,
 // attachment points and carets from GDEF, layout from GPOS and GSUB,
 // Apple's morph and kern tables, all turned into the font's feature code.
 #pragma once
@@ -28,7 +29,7 @@ enum : int {
 // What went wrong, or what was left out on the way: one line each.
 struct SFNTIMPORTNOTES {
   std::string failure;               // why a non-zero result
-  std::vector<std::string> skipped;  // tables that were damaged and left out
+  std::vector<std::string> skipped;  // what was left out: damaged tables, variations
 };
 
 // Imports the font file into the new font. The reader's layout holder,

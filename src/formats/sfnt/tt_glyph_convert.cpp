@@ -243,8 +243,10 @@ int PhantomShift(TTF* ttf, TTGLYPH* tg, int depth) {
 
 // The outline of a glyph (decomposed when it is a composite) in target
 // units: x moved by the left side bearing minus xMin as the rasteriser
-// places it, both axes scaled.
-void ScaledOutline(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, bool decompose) {
+// places it, both axes scaled. Unless the outline is converted (its
+// contours reversed), a mirrored component keeps the direction the file
+// gives it, as the rasteriser lays it: the glyph is read as it draws.
+void ScaledOutline(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, bool decompose, uint32_t flags) {
   im.points.clear();
   im.ends.clear();
   int32_t count = 0, contours = 0;
@@ -252,7 +254,7 @@ void ScaledOutline(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, bool decompose) {
   std::vector<TTglyphPoint> flat;
   std::vector<uint16_t> flatEnds;
   if (decompose || tg->kind == TTGLYPH::kComposite) {
-    tg->Decompose(flat, count, flatEnds, contours);
+    tg->Decompose(flat, count, flatEnds, contours, !(flags & kTTIReverse));
     src = flat.data();
     im.ends = flatEnds;
   } else {
@@ -420,7 +422,7 @@ GLYPH* ConvertTrueTypeGlyph(TT_GLYPH_CONVERSION& im, FONT* font, TTGLYPH* tg, ui
   g->vsb[0] = int16_t(v);
   g->flags &= ~GLYPH::gfUserMask;
   if (tg->kind == TTGLYPH::kSimple) {
-    ScaledOutline(im, tg, false);
+    ScaledOutline(im, tg, false, flags);
     EmitOutline(im, g, flags);
   } else if (tg->kind == TTGLYPH::kComposite) {
     bool decompose = (flags & kTTIDecompose) != 0;
@@ -440,7 +442,7 @@ GLYPH* ConvertTrueTypeGlyph(TT_GLYPH_CONVERSION& im, FONT* font, TTGLYPH* tg, ui
       }
     }
     if (decompose) {
-      ScaledOutline(im, tg, true);
+      ScaledOutline(im, tg, true, flags);
       EmitOutline(im, g, flags);
     }
   }

@@ -173,6 +173,30 @@ bool TT_IMPORTER::LoadDirectory(uint32_t flags) {
   if (flags & kTTIRefuseLarge) {
     if (!ttf_->ReadInfoTables(file)) return false;
   }
+  // A font that holds its glyphs only as colour bitmaps (CBDT or sbix): its
+  // glyphs are read without outlines,
+  // from an empty glyf table of maxp's glyph count, and keep their names,
+  // codes and advances. Its bitmap tables are kept as other tables are.
+  bitmapOnlyTables.clear();
+  if (!(flags & kTTINoOutlines) && ttf_->Load(file, 0) && !ttf_->Table(kglyf) && !ttf_->Table(kloca) &&
+      ttf_->Table(kmaxp)) {
+    for (int32_t i = 0; i < ttf_->ChildCount(); ++i) {
+      const auto* t = dynamic_cast<const TTF_TABLE*>(ttf_->Child(i));
+      if (!t) continue;
+      const std::string tag = FourCCToString(t->tag);
+      if (tag == "CFF " || tag == "CFF2") {
+        bitmapOnlyTables.clear();
+        break;
+      }
+      if (tag == "CBDT" || tag == "CBLC" || tag == "sbix")
+        bitmapOnlyTables += (bitmapOnlyTables.empty() ? "" : ", ") + tag;
+    }
+    if (!bitmapOnlyTables.empty()) {
+      TTF_TABLE* glyf = CreateKnownTable(kglyf, FourCC("glyf"), ttf_.get(), 0, 0, 0);
+      glyf->loaded = false;  // read all the same: its glyphs take maxp's count and hmtx's metrics
+      ttf_->AddTable(glyf);
+    }
+  }
   // A table that does not decode stays in error and counts as absent; the
   // import decides below which tables it cannot do without.
   ttf_->Read();
@@ -217,6 +241,7 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
   if (!(flags & kTTINoOutlines)) {
     // A glyf-based font cannot do without its outlines and their index.
     for (int idx : {kglyf, kloca, kmaxp}) {
+      if (idx == kloca && !bitmapOnlyTables.empty()) continue;
       TTF_TABLE* t = ttf_->Table(idx);
       if (!t || t->error) return unreadable(missing(idx));
     }
@@ -637,7 +662,10 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
     if (g->nodeCount > 0) {
       if (g->nodeCount > 10) g->BuildNodeIndex();
       g->MarkSmoothNodes(0);
-      if ((flags & kTTIOuterCCW) && g->IsOuterContourClockwise(0)) g->ReverseContours(nullptr);
+      if ((flags & kTTIOuterCCW) && g->IsOuterContourClockwise(0))
+        g->ReverseContours(nullptr);
+      else if (!(flags & kTTIReverse))
+        g->MarkReadFromTrueType();
       g->InvalidateIndex();
     }
     return g;
@@ -712,6 +740,8 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
   }
   for (uint16_t e : {4, 3, 2, 1, 0})
     if (!sub) sub = cmapTABLE::FindSubtable(cmap, kPlatformUnicode, e);
+  // A font of a full-repertoire subtable alone (as colour emoji fonts are).
+  if (!sub) sub = cmapTABLE::FindSubtable(cmap, kPlatformWindows, 10);
   if (!sub && (sub = cmapTABLE::FindSubtable(cmap, kPlatformMac, 0))) macRoman_ = true;
   const int32_t glyphCount = font->GlyphCount();
   if (font->encoding) font->encoding->Clear();

@@ -103,6 +103,10 @@ class TT_IMPORTER {
   // The glyphs that neither the post table nor the cmap named, which the
   // reader named by their index: only these may take a name from the layout.
   std::vector<bool> namedByIndex;
+  // The tags of the bitmap tables of a font that holds its glyphs only as
+  // bitmaps (no glyf, loca or CFF): its glyphs were read without outlines
+  // (empty when the font has outlines).
+  std::string bitmapOnlyTables;
   uint32_t headerOffset = 0;
   double scale = 1.0;
   std::string path;

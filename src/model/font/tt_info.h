@@ -28,6 +28,12 @@ constexpr uint32_t kTTOwnVerticalLineMetrics = 0x2000000;
 // stays the one written while the style is the one read (see
 // MacStyleToWrite); a new units per em, which resets it, clears the mark.
 constexpr uint32_t kTTOwnMacStyle = 0x4000000;
+// A mark in TTINFO::head_flags: the font was read from a font file that
+// kerns only through a legacy kern table (no GPOS). Generation that writes
+// the kern table adds no kern feature beside it: HarfBuzz, which takes a
+// GPOS kern feature over the kern table, then places the pairs as it placed
+// the source's.
+constexpr uint32_t kTTKernTableOnly = 0x8000000;
 
 struct TTINFO_STEMRECORD {
   uint16_t ppm2, ppm3, ppm4, ppm5, ppm6;  // ppem at which the stem is 2..6 pixels; 0 = not set

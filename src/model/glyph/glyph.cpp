@@ -133,6 +133,7 @@ void GLYPH::ResetFields() {
   secondValue = 0;
   rpoint[0] = rpoint[1] = 0;
   unhintedReadKey = 0;
+  trueTypeReadKey = 0;
   maskShown = 0;
   maskWithMetrics = 0;
   std::memset(maskMetrics, 0, sizeof(maskMetrics));
@@ -309,6 +310,7 @@ void GLYPH::Assign(const GLYPH* src) {
   // The key holds only while the outline matches it, so it may travel with
   // copies (a font copied for generation, an undo step).
   unhintedReadKey = src->unhintedReadKey;
+  trueTypeReadKey = src->trueTypeReadKey;
   // 10. Components.
   if (!src->components) {
     delete components;

@@ -154,6 +154,12 @@ class GLYPH : public CONTOUR {
   // still has this key and it still has no hints: any change of the
   // outline, through whatever path, ends that. Not stored in native files.
   uint64_t unhintedReadKey;
+  // The key of the outline a glyph had when it was read from a TrueType
+  // font as the font holds it (not converted): its contours run as the
+  // file's did, clockwise or not. Generation of a TrueType file writes them
+  // so, unreversed, while the outline still has this key; 0 for every other
+  // glyph.
+  uint64_t trueTypeReadKey;
 
   // Releases the parts whose types live with the glyph operations; set by
   // the code that creates them.
@@ -253,6 +259,11 @@ class GLYPH : public CONTOUR {
   // Whether the glyph is still as it was read without hints: the outline
   // unchanged and no hints or links added since.
   bool UnhintedAsRead() const;
+  // Marks a glyph just read from a TrueType font, its contours as the file
+  // runs them (see trueTypeReadKey).
+  void MarkReadFromTrueType();
+  // Whether the glyph's outline is still the one read from a TrueType font.
+  bool TrueTypeAsRead() const;
   // Replacement points set by hand (the hint-replacement tool).
   int InsertReplacementPoint(int node);
   void RemoveReplacementPoint(int record);

@@ -807,6 +807,16 @@ bool GLYPH::UnhintedAsRead() const {
          OutlineKey(OwnOutline(*this)) == unhintedReadKey;
 }
 
+void GLYPH::MarkReadFromTrueType() {
+  const bool composite = components && components->count > 0;
+  trueTypeReadKey = nodeCount > 0 && !composite ? OutlineKey(OwnOutline(*this)) : 0;
+}
+
+bool GLYPH::TrueTypeAsRead() const {
+  return trueTypeReadKey != 0 && !(components && components->count > 0) &&
+         OutlineKey(OwnOutline(*this)) == trueTypeReadKey;
+}
+
 void GLYPH::UpdateHintReplaceFlags() { UpdateHintReplaceFlags(HasHintConflicts()); }
 
 void GLYPH::UpdateHintReplaceFlags(bool conflicts) {

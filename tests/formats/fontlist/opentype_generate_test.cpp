@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "model/encoding/encoding.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
+#include "model/font/tt_info.h"
 #include "opentype/font_layout.h"
 #include "platform/data_dir.h"
 #include "support/freetype_font.h"
@@ -62,11 +64,14 @@ class OpenTypeGenerate : public testing::Test {
   }
   // Opens a font made by a test and writes it as .otf, which ots passes and
   // HarfBuzz reads as the source.
-  void GenerateChecked(const std::string& source, const std::string& out) {
+  // The source opened (and changed by `edit`, when given) and written.
+  void GenerateChecked(const std::string& source, const std::string& out,
+                       const std::function<void(FONT*)>& edit = nullptr) {
     OPENFONTLIST& list = TheFontList();
     list.interactive = 0;
     int index = -1;
     ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
+    if (edit) edit(list.GetCurrentFont());
     ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
     std::string report;
     EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &report), 0) << report;
@@ -827,7 +832,10 @@ fb.font['kern'] = kern
 fb.save(sys.argv[1])
 )";
   ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
-  ASSERT_NO_FATAL_FAILURE(GenerateChecked(source, out));
+  // The pair is taken as kerning of the font's own, not of a kern table
+  // alone, so that its kern feature is compiled.
+  ASSERT_NO_FATAL_FAILURE(
+      GenerateChecked(source, out, [](FONT* font) { font->ttInfo.head_flags &= ~kTTKernTableOnly; }));
   OPENFONTLIST& list = TheFontList();
   // The glyphs in the font's order, CID-keyed, with the source's codes and
   // advances.

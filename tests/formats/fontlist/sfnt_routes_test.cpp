@@ -136,6 +136,10 @@ for t in sorted(f['cmap'].tables, key=lambda t: (t.platformID, t.platEncID)):
 // read whole and written as several subtables: every pair comes back
 // (fontTools), and HarfBuzz places a pair from past the wrapped length as
 // the source places it. The kern table of a CFF font without GPOS stays too.
+// A font that kerns through its kern table alone gets no GPOS and no GSUB
+// beside it: HarfBuzz places every glyph of a kerned line as in the source
+// (the kern table splits a value between the two glyphs, where a GPOS kern
+// feature would put it on the first).
 TEST_F(SfntRoutes, EveryKernPairComesBack) {
   const char* const pairs = R"(
 import sys
@@ -147,15 +151,19 @@ for t in f['kern'].kernTables:
         pairs.setdefault(k, v)
 print(len(pairs), sorted(pairs.items())[::997])
 )";
-  // The sum of the advances HarfBuzz gives a line of pairs: the source's
-  // kern table splits a value between the two glyphs, GPOS puts it on the
-  // first.
-  const char* const advances = R"(
+  const char* const layout = R"(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+print([t for t in ('GPOS', 'GSUB') if t in f])
+)";
+  // The advances and offsets HarfBuzz gives a line of pairs.
+  const char* const positions = R"(
 import subprocess, sys
 text = ''.join(chr(0x100 + g - 1) for g in (121, 1, 125, 60, 129, 99)) if 'big' in sys.argv[2] else 'AVATAR To'
 out = subprocess.run(['/usr/bin/hb-shape', '--output-format=json', sys.argv[1], text], capture_output=True, text=True).stdout
 import json
-print(sum(g['ax'] for g in json.loads(out)))
+print([(g['ax'], g['dx']) for g in json.loads(out)])
 )";
   const char* const cases[][2] = {{"bigkern.ttf", ".ttf"}, {"bigkern.ttf", ".otf"}, {"bigkern.ttf", ".kzd"},
                                   {"kern.otf", ".otf"},    {"kern.otf", ".ttf"},    {"kern.otf", ".kzd"}};
@@ -164,8 +172,9 @@ print(sum(g['ax'] for g in json.loads(out)))
     const std::string out = Convert(c[0], c[1]);
     if (out.empty()) continue;
     EXPECT_EQ(Inspect(pairs, out), Inspect(pairs, Source(c[0])));
-    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", advances, out, c[0]}),
-              RunCapture({"/usr/bin/python3", "-c", advances, Source(c[0]), c[0]}));
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", positions, out, c[0]}),
+              RunCapture({"/usr/bin/python3", "-c", positions, Source(c[0]), c[0]}));
+    EXPECT_EQ(Inspect(layout, out), "[]\n");
   }
 }
 
@@ -217,29 +226,157 @@ print([f.reader[t] if t in f.reader.tables else None for t in ('morx', 'feat')])
   }
 }
 
-// A variable font is written as one instance with no variation data left
-// behind: no fvar, gvar or STAT, and GDEF without its variation store
-// (fontTools; the sanitizer rejects a store without fvar), FreeType sees no
-// axes, and the conversion says so.
-TEST_F(SfntRoutes, VariableFontIsWrittenAsOneInstanceAndSaysSo) {
+// A variable font is written as its default instance (not the mean of its
+// corners): the glyphs' points and advances of fontTools' instance at the
+// default location, HarfBuzz's advances and pair kerning of the source at
+// that location, the source's own PostScript name, and no variation data
+// left behind: no fvar, gvar or STAT, GDEF without its variation store,
+// GPOS without variation-index devices and GSUB without feature variations
+// (fontTools; the sanitizer rejects a store without fvar). FreeType sees no
+// axes, and the open says so.
+TEST_F(SfntRoutes, VariableFontIsWrittenAsItsDefaultInstanceAndSaysSo) {
   const char* const variations = R"(
 import sys
 from fontTools.ttLib import TTFont
 f = TTFont(sys.argv[1])
-print([t for t in ('fvar', 'gvar', 'avar', 'HVAR', 'MVAR', 'STAT', 'cvar') if t in f], f['GDEF'].table.VarStore)
+devices = []
+def walk(o, depth=0):
+    if type(o).__name__ == 'Device':
+        devices.append(o.DeltaFormat)
+    elif isinstance(o, list) and depth < 12:
+        for x in o: walk(x, depth + 1)
+    elif hasattr(o, '__dict__') and depth < 12:
+        for k, v in vars(o).items(): walk(v, depth + 1)
+walk(f['GPOS'].table.LookupList)
+print([t for t in ('fvar', 'gvar', 'avar', 'HVAR', 'MVAR', 'STAT', 'cvar') if t in f], f['GDEF'].table.VarStore,
+      [d for d in devices if d & 0x8000], f['GSUB'].table.FeatureVariations, f['name'].getDebugName(6))
+)";
+  // Advances and tight bounds of the outlines; the points too of glyf ones.
+  const char* const glyphs = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.boundsPen import BoundsPen
+f = TTFont(sys.argv[1])
+gs = f.getGlyphSet()
+for name in ('A', 'B', 'C'):
+    pen = BoundsPen(gs)
+    gs[name].draw(pen)
+    print(name, f['hmtx'][name][0], [round(v) for v in pen.bounds])
+    if 'glyf' in f and sys.argv[2:] == ['points']:
+        g = f['glyf'][name]
+        print([(c.glyphName, c.x, c.y) for c in g.components] if g.isComposite() else list(g.getCoordinates(f['glyf'])[0]))
 )";
   const char* const axes = R"(
 import sys, freetype
 print(freetype.Face(sys.argv[1]).has_multiple_masters)
 )";
+  auto shaped = [](const std::string& font) {
+    return RunCapture({kHbShape, "--no-glyph-names", "--no-clusters", font, "ABCBA"});
+  };
+  const std::string source = Source("variable.ttf");
+  const std::string sourceName = Inspect(variations, source);
+  ASSERT_NE(sourceName.find(" Vary-Regular"), std::string::npos) << sourceName;
   for (const char* ext : {".ttf", ".otf"}) {
     SCOPED_TRACE(std::string("variable.ttf -> ") + ext);
     const std::string out = Convert("variable.ttf", ext);
     if (out.empty()) continue;
-    EXPECT_EQ(Inspect(variations, out), "[] None\n");
+    EXPECT_EQ(Inspect(variations, out), "[] None [] None Vary-Regular\n");
     EXPECT_EQ(Inspect(axes, out), "False\n");
-    ASSERT_EQ(TheFontList().generateNotes.size(), 1u);
-    EXPECT_NE(TheFontList().generateNotes[0].find("written as one instance"), std::string::npos);
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", glyphs, out, "points"}),
+              RunCapture({"/usr/bin/python3", "-c", glyphs, Source("default.ttf"),
+                          ext == std::string(".ttf") ? "points" : ""}));
+    EXPECT_EQ(shaped(out), shaped(source));
+    ASSERT_EQ(TheFontList().openNotes.size(), 1u);
+    EXPECT_NE(TheFontList().openNotes[0].find("opened at its default instance"), std::string::npos);
+  }
+}
+
+// A font of colour bitmaps only (CBDT/CBLC, no glyf, loca or CFF) opens
+// with its glyphs, without outlines, and says so; on every route its
+// bitmap tables come back byte for byte with the glyph order, codes (read
+// from its full-repertoire subtable alone), variation sequences and
+// advances they go with (fontTools), FreeType draws the source's bitmap for
+// each emoji, and HarfBuzz lays the line out as in the source.
+TEST_F(SfntRoutes, ColourBitmapFontKeepsItsBitmaps) {
+  const char* const tables = R"(
+import sys, hashlib
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+print([hashlib.md5(f.reader[t]).hexdigest() for t in ('CBDT', 'CBLC')], f.getGlyphOrder(),
+      sorted(f.getBestCmap().items()), [f['hmtx'][g][0] for g in f.getGlyphOrder()],
+      [sorted(t.uvsDict.items()) for t in f['cmap'].tables if t.format == 14])
+)";
+  const char* const bitmaps = R"(
+import sys, freetype
+face = freetype.Face(sys.argv[1])
+face.select_size(0)
+for code in (0x1F600, 0x1F601):
+    face.load_char(code, freetype.FT_LOAD_COLOR)
+    b = face.glyph.bitmap
+    print(b.width, b.rows, b.pixel_mode, bytes(b.buffer[:4]).hex(), face.glyph.advance.x)
+)";
+  auto shaped = [](const std::string& font) {
+    return RunCapture({kHbShape, "--no-clusters", font, "\xF0\x9F\x98\x80 \xF0\x9F\x98\x81"});
+  };
+  for (const char* ext : {".ttf", ".otf", ".kzd"}) {
+    SCOPED_TRACE(std::string("emoji.ttf -> ") + ext);
+    const std::string out = Convert("emoji.ttf", ext);
+    if (out.empty()) continue;
+    if (std::string(ext) != ".kzd") {
+      ASSERT_EQ(TheFontList().openNotes.size(), 1u);
+      EXPECT_EQ(TheFontList().openNotes[0],
+                "the font holds its glyphs only as bitmaps (CBDT, CBLC): the glyphs were opened without outlines; "
+                "the bitmap tables cannot be edited and are kept as they are");
+    }
+    EXPECT_EQ(Inspect(tables, out), Inspect(tables, Source("emoji.ttf")));
+    EXPECT_EQ(Inspect(bitmaps, out), Inspect(bitmaps, Source("emoji.ttf")));
+    EXPECT_EQ(shaped(out), shaped(Source("emoji.ttf")));
+  }
+}
+
+// Contours keep the direction the TrueType source gives them, on the
+// TrueType route and through .kzd: a lone contour drawn counter-clockwise is
+// not reversed (nor its start moved), and a mirrored, slanted component that
+// the editor holds decomposed runs as the rasteriser laid it (the signs of
+// each contour's area, from fontTools' and from FreeType's decomposition).
+TEST_F(SfntRoutes, ContoursKeepTheirDirection) {
+  const char* const directions = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+from fontTools.pens.areaPen import AreaPen
+import freetype
+f = TTFont(sys.argv[1])
+face = freetype.Face(sys.argv[1])
+for name in ('backslash', 'comma', 'semicolon.alt'):
+    gs = f.getGlyphSet()
+    rp = DecomposingRecordingPen(gs)
+    gs[name].draw(rp)
+    signs = []
+    for op, args in rp.value:
+        if op == 'moveTo':
+            pen = AreaPen()
+            pen.moveTo(*args)
+        elif op in ('closePath', 'endPath'):
+            pen.closePath()
+            signs.append('+' if pen.value > 0 else '-')
+        else:
+            getattr(pen, op)(*args)
+    face.load_glyph(f.getGlyphID(name), freetype.FT_LOAD_NO_SCALE | freetype.FT_LOAD_NO_HINTING)
+    o = face.glyph.outline
+    ft, start = [], 0
+    for end in o.contours:
+        pts = o.points[start:end + 1]
+        a = sum(pts[i][0] * pts[(i + 1) % len(pts)][1] - pts[(i + 1) % len(pts)][0] * pts[i][1] for i in range(len(pts)))
+        ft.append('+' if a > 0 else '-')
+        start = end + 1
+    print(name, ''.join(signs), ''.join(ft), o.points[0] if name == 'backslash' else '')
+)";
+  for (const char* ext : {".ttf", ".kzd"}) {
+    SCOPED_TRACE(std::string("directions.ttf -> ") + ext);
+    const std::string out = Convert("directions.ttf", ext);
+    if (out.empty()) continue;
+    EXPECT_EQ(Inspect(directions, out), Inspect(directions, Source("directions.ttf")));
   }
 }
 

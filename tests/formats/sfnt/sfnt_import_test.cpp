@@ -219,44 +219,47 @@ TEST_F(LayoutFonts, SixteenBitKernTableGivesItsPairs) {
   EXPECT_EQ(KerningPairs(f), want);
 }
 
-// Every master of a variable font is fontTools' instance at its corner:
-// the same points (sparse tuples interpolated) and advance widths.
-TEST_F(LayoutFonts, VariableFontMastersAreTheInstancesAtTheCorners) {
+// A variable font opens as its default instance, which is not the mean of
+// its corners: one master with fontTools' instance's points and advances
+// (the composite's offset too), and a note that the variations are not kept.
+TEST_F(LayoutFonts, VariableFontOpensAsItsDefaultInstance) {
   auto o = Open(Path("variable.ttf"));
   ASSERT_EQ(o->result, 0) << o->notes.failure;
-  EXPECT_TRUE(o->notes.skipped.empty());
+  ASSERT_EQ(o->notes.skipped.size(), 1u);
+  EXPECT_NE(o->notes.skipped[0].find("opened at its default instance; its variations are not kept"), std::string::npos);
   const FONT& f = *o->font;
-  ASSERT_EQ(f.LayerCount(), 4);
-  for (int m = 0; m < 4; ++m) {
-    const std::string name =
-        std::string("wght") + ((m & 1) ? "900" : "100") + "_wdth" + ((m & 2) ? "125" : "75") + ".ttf";
-    SCOPED_TRACE(name);
-    auto inst = Open(Path(name.c_str()));
-    ASSERT_EQ(inst->result, 0);
-    for (const char* gname : {"A", "B", "C"}) {
-      SCOPED_TRACE(gname);
-      const GLYPH* g = f.GetGlyph(GlyphId(f, gname));
-      const GLYPH* want = inst->font->GetGlyph(GlyphId(*inst->font, gname));
-      ASSERT_TRUE(g && want);
-      if (want->components && want->components->count) {
-        // Components: the same glyphs at the same places.
-        ASSERT_TRUE(g->components && g->components->count == want->components->count);
-        for (int c = 0; c < g->components->count; ++c) {
-          EXPECT_EQ(g->components->data[c].index, want->components->data[c].index);
-          EXPECT_EQ(g->components->data[c].shift[m], want->components->data[c].shift[0]);
-        }
-      } else {
-        GLYPH layer(*g, m, nullptr);
-        ASSERT_EQ(layer.nodeCount, want->nodeCount);
-        for (int i = 0; i < layer.nodeCount; ++i) {
-          EXPECT_EQ(layer.GetNode(i)->Type(), want->GetNode(i)->Type()) << i;
-          EXPECT_EQ(layer.GetNode(i)->X(0, 0, 1), want->GetNode(i)->X(0, 0, 1)) << i;
-          EXPECT_EQ(layer.GetNode(i)->Y(0, 0, 1), want->GetNode(i)->Y(0, 0, 1)) << i;
-        }
+  EXPECT_EQ(f.LayerCount(), 1);
+  auto inst = Open(Path("default.ttf"));
+  ASSERT_EQ(inst->result, 0);
+  for (const char* gname : {"A", "B", "C"}) {
+    SCOPED_TRACE(gname);
+    const GLYPH* g = f.GetGlyph(GlyphId(f, gname));
+    const GLYPH* want = inst->font->GetGlyph(GlyphId(*inst->font, gname));
+    ASSERT_TRUE(g && want);
+    if (want->components && want->components->count) {
+      ASSERT_TRUE(g->components && g->components->count == want->components->count);
+      for (int c = 0; c < g->components->count; ++c) {
+        EXPECT_EQ(g->components->data[c].index, want->components->data[c].index);
+        EXPECT_EQ(g->components->data[c].shift[0], want->components->data[c].shift[0]);
       }
-      EXPECT_EQ(PackedX(g->GetAdvance(m, nullptr)), PackedX(want->GetAdvance(0, nullptr)));
+    } else {
+      ASSERT_EQ(g->nodeCount, want->nodeCount);
+      for (int i = 0; i < g->nodeCount; ++i) {
+        EXPECT_EQ(g->GetNode(i)->Type(), want->GetNode(i)->Type()) << i;
+        EXPECT_EQ(g->GetNode(i)->X(0, 0, 1), want->GetNode(i)->X(0, 0, 1)) << i;
+        EXPECT_EQ(g->GetNode(i)->Y(0, 0, 1), want->GetNode(i)->Y(0, 0, 1)) << i;
+      }
     }
+    EXPECT_EQ(PackedX(g->GetAdvance(0, nullptr)), PackedX(want->GetAdvance(0, nullptr)));
   }
+}
+
+// A font of CFF2 outlines (the variable form of CFF) cannot be read: the
+// open says so, not that the TrueType tables are missing.
+TEST_F(LayoutFonts, CFF2OutlinesAreRefusedByName) {
+  auto o = Open(Path("cff2.otf"));
+  EXPECT_NE(o->result, 0);
+  EXPECT_EQ(o->notes.failure, "the outlines are in a CFF2 table (variable PostScript outlines), which cannot be read");
 }
 
 // Damaged layout tables are left out and reported; the font still opens.

@@ -221,7 +221,11 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
       (context.flags & kTTEFeatures) && data && (!data->featureBlocks.empty() || !data->prefixText.empty());
   // A kern feature compiled beside stored layout tables would replace
   // their GPOS and lose every lookup in it.
-  const bool kern = font->CountKerningPairs(0) > 0 && context.options.TTEWriteKernFeature && !context.binaryLayout;
+  // Nor is one made for a font that kerned through its kern table alone,
+  // while that table is written.
+  const bool kernTableAlone = (font->ttInfo.head_flags & kTTKernTableOnly) && (context.flags & kTTEKernTable);
+  const bool kern =
+      font->CountKerningPairs(0) > 0 && context.options.TTEWriteKernFeature && !context.binaryLayout && !kernTableAlone;
   if (!features && !kern) return;
   if (data && prefs.TTEExportOT && prefs.OTWriteGDEF) {
     std::vector<GDEF_GLYPH> glyphs(size_t(std::max(context.glyphCount, 0)));
@@ -299,11 +303,6 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
   if (!tables.gpos.empty()) {
     PutRawTable(ttf, FourCC("GPOS"), tables.gpos.data(), uint32_t(tables.gpos.size()));
     context.madeGPOS = true;
-    if (!context.madeGSUB) {
-      static const uint8_t kEmptyGSUB[16] = {0, 1, 0, 0, 0, 0x0A, 0, 0x0C, 0, 0x0E, 0, 0, 0, 0, 0, 0};
-      PutRawTable(ttf, FourCC("GSUB"), kEmptyGSUB, 16);
-      context.madeGSUB = true;
-    }
   }
   if (!tables.gdef.empty() && !context.madeGDEF && prefs.OTWriteGDEF) {
     PutRawTable(ttf, FourCC("GDEF"), tables.gdef.data(), uint32_t(tables.gdef.size()));
@@ -350,9 +349,9 @@ void ExportStoredTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
         context.result = kTTEStopped;
         return;
       }
-    if (tag == FourCC("GDEF") && t->data) {
-      const std::vector<uint8_t> gdef = WithoutVariationStore(t->data, t->length);
-      PutRawTable(ttf, tag, gdef.data(), uint32_t(gdef.size()));
+    if ((tag == FourCC("GDEF") || tag == FourCC("GPOS") || tag == FourCC("GSUB")) && t->data) {
+      const std::vector<uint8_t> layout = WithoutVariations(tag, t->data, t->length);
+      PutRawTable(ttf, tag, layout.data(), uint32_t(layout.size()));
       continue;
     }
     PutRawTable(ttf, tag, t->data, t->data ? t->length : 0);

@@ -173,8 +173,27 @@ void TT_EXPORT_ITERATOR::Close() {
 
 // ------------------------------------------------------- the working copy
 
+namespace {
+
+// Whether every contour of the glyph, those of its components included,
+// still runs as the TrueType font it was read from ran it.
+bool ContoursAsRead(FONT* font, const GLYPH* g, int depth = 0) {
+  if (!g || depth > 8) return false;
+  if (!g->components || g->components->count == 0) return g->TrueTypeAsRead();
+  if (g->nodeCount > 0) return false;
+  for (int c = 0; c < g->components->count; ++c) {
+    const int32_t index = g->components->data[c].index;
+    if (index < 0 || index >= font->GlyphCount() || !ContoursAsRead(font, font->GetGlyph(index), depth + 1))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 GLYPH* PrepareExportGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* source) {
   if (!source) return nullptr;
+  const bool asRead = ContoursAsRead(font, source);
   const bool mask = source->maskShown != 0;
   if (mask) GLYPH::SwapMask(source, 0);
   GLYPH* copy = new GLYPH(*source);
@@ -206,8 +225,12 @@ GLYPH* PrepareExportGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* source)
   if (!(context.keep && cached) && !context.keep) copy->ClearTrueTypeData();
   // Quadratic outlines run the other way round from cubic ones: every
   // contour is reversed and none re-decided, since contours that overlap or
-  // nest (an outlined star) would fill their counters.
-  if (copy->nodeCount > 0 && !HasHintCommands(copy) && (!context.keep || !cached) && !copy->IsOuterContourClockwise(0))
+  // nest (an outlined star) would fill their counters. An outline still as
+  // read from a TrueType font, or made of such components, runs as the file
+  // ran it (a lone contour drawn counter-clockwise, a mirrored component
+  // decomposed) and stays so.
+  if (copy->nodeCount > 0 && !HasHintCommands(copy) && (!context.keep || !cached) &&
+      !copy->IsOuterContourClockwise(0) && !asRead)
     ReverseAllContours(copy);
   if ((context.flags & kTTESkipOpenContours) && copy->HasOpenContours()) copy->ClearTrueTypeCaches();
   return copy;

@@ -22,6 +22,7 @@
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
+#include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
 #include "support/file_contents.h"
@@ -397,27 +398,34 @@ TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
 
 // The feature compiler runs only when there is something to compile: a
 // font read without layout tables and without kerning is written without
-// it (and without GSUB or GPOS); with kerning, its kern feature is compiled.
+// it (and without GSUB or GPOS); so is one that kerned through its kern
+// table alone, which the kern table written keeps. Kerning that did not come
+// so has its kern feature compiled into a GPOS, with no empty GSUB beside it.
 TEST_F(TrueTypeGenerate, CompilerRunsOnlyForLayout) {
   const std::string source = VX_FIXTURES_DIR "/formats/sfnt/small.ttf";
-  for (const bool kerning : {false, true}) {
-    SCOPED_TRACE(kerning ? "kerning" : "no kerning");
+  enum Kerning { kNone, kTableAlone, kMadeHere };
+  for (const Kerning kerning : {kNone, kTableAlone, kMadeHere}) {
+    SCOPED_TRACE(kerning);
     ResetFontList();
     TheFontList().interactive = 0;
     FONT* font = Open(source);
     ASSERT_NE(font, nullptr);
     ASSERT_GT(font->CountKerningPairs(0), 0);
-    if (!kerning)
+    ASSERT_TRUE(font->ttInfo.head_flags & kTTKernTableOnly);
+    if (kerning == kNone)
       for (int g = 0; g < font->GlyphCount(); ++g) font->GetGlyph(g)->ClearKerning();
+    if (kerning == kMadeHere) font->ttInfo.head_flags &= ~kTTKernTableOnly;
     const double before = FEATURECOMPILER::CompilerSeconds;
     const std::string out = (dir.path() / "layout.ttf").string();
     ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
-    EXPECT_EQ(FEATURECOMPILER::CompilerSeconds > before, kerning);
+    EXPECT_EQ(FEATURECOMPILER::CompilerSeconds > before, kerning == kMadeHere);
     EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
                           "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
-                          "print(('GSUB' in f, 'GPOS' in f))",
+                          "print(('GSUB' in f, 'GPOS' in f, 'kern' in f))",
                           out}),
-              kerning ? "(True, True)\n" : "(False, False)\n");
+              kerning == kNone         ? "(False, False, False)\n"
+              : kerning == kTableAlone ? "(False, False, True)\n"
+                                       : "(False, True, True)\n");
   }
 }
 

@@ -252,7 +252,7 @@ TEST_F(TrueTypeExport, StoredLookupsThatCallThemselvesStopTheExport) {
 }
 
 // A font with kerning and no feature code gets a GPOS from its generated
-// kern feature, and an empty GSUB beside it.
+// kern feature, and no GSUB: it has no substitutions.
 TEST_F(TrueTypeExport, KerningBecomesAKernFeature) {
   if (!std::filesystem::exists("/usr/libexec/afdko/makeotfexe")) GTEST_SKIP() << "no AFDKO";
   FONT font(0);
@@ -260,9 +260,9 @@ TEST_F(TrueTypeExport, KerningBecomesAKernFeature) {
   font.GetGlyph(1)->SetKerningPair(2, -40, 0, true, nullptr);
   prefs.TTEExportOT = 1;
   ASSERT_EQ(Export(font, kTTEUnicode | kTTEFeatures), kTTEOk);
-  EXPECT_EQ(Py("len(f['GSUB'].table.LookupList.Lookup), "
+  EXPECT_EQ(Py("'GSUB' in f, "
                "f['GPOS'].table.LookupList.Lookup[0].SubTable[0].PairSet[0].PairValueRecord[0].Value1.XAdvance"),
-            "(0, -40)\n");
+            "(False, -40)\n");
 }
 
 // An "O" of cubic curves: an outer and an inner ellipse.
