@@ -20,6 +20,7 @@
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "support/file_contents.h"
 #include "support/freetype_font.h"
 #include "support/test_files.h"
@@ -320,6 +321,167 @@ TEST_F(Type1MadeStandardFont, NativeDocumentKeepsTheStandardEncoding) {
       RunCapture({"/usr/bin/t1disasm", (dir / "again" / "out.pfb").string()}).find("/Encoding StandardEncoding def"),
       std::string::npos);
   EXPECT_NE(ReadAll(dir / "again" / "out.afm").find("EncodingScheme AdobeStandardEncoding"), std::string::npos);
+}
+
+// Kerning of the AFM file with decimals: each pair's value comes back as
+// the file wrote it, on the direct route and through the native document,
+// while the pair keeps the whole value the font's units give it; an edited
+// pair says its new value. Only the pairs whose whole value would not give
+// the file's back are held beside the font. The written files are read by
+// fontTools (the pairs, whole) and as plain words (the values' text).
+class Type1MadeKernedFont : public Type1MadeFont {
+ protected:
+  void EditMetrics(std::string& text) override {
+    const size_t at = text.find("EndFontMetrics");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, KernData());
+  }
+  virtual std::string KernData() const {
+    return "StartKernData\nStartKernPairs 3\nKPX A B -12.5\nKPX B A 7\nKPX A A -0.75\nEndKernPairs\nEndKernData\n";
+  }
+  // The pairs of an AFM file as its words give them, and as fontTools
+  // reads them.
+  static std::string Pairs(const fs::path& afm) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(ReadAll(afm));
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string key, left, right, value;
+      if (words >> key >> left >> right >> value && key == "KPX") lines.push_back(left + " " + right + " " + value);
+    }
+    std::sort(lines.begin(), lines.end());  // the order is the writer's
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+  }
+  static std::string FontToolsPairs(const fs::path& afm) {
+    const std::string script =
+        "import sys\n"
+        "from fontTools.afmLib import AFM\n"
+        "a = AFM(sys.argv[1]); print(sorted(a._kerning.items()))\n";
+    return RunCapture({"/usr/bin/python3", "-c", script, afm.string()});
+  }
+  int PairValue(const char* left, const char* right) {
+    FONT* font = TheFontList().GetCurrentFont();
+    int l = -1, r = -1;
+    if (!font->FindGlyphByName(left, &l, 1) || !font->FindGlyphByName(right, &r, 1)) return 0;
+    const GLYPH* g = font->GetGlyph(l);
+    const int pair = g->FindKerningPair(r);
+    return pair < 0 ? 0 : g->GetKerningValue(pair, 0, nullptr);
+  }
+};
+
+TEST_F(Type1MadeKernedFont, MetricsFileKeepsItsKerningDecimals) {
+  FONT* font = TheFontList().GetCurrentFont();
+  EXPECT_EQ(PairValue("A", "B"), -13);
+  EXPECT_EQ(PairValue("A", "A"), -1);
+  EXPECT_EQ(font->type1Kept.kerning.size(), 2u);  // B A 7 needs nothing held
+  ExpectNativeDocumentKeepsDirectRoute();
+  const std::string want = "A A -0.75\nA B -12.5\nB A 7\n";
+  EXPECT_EQ(Pairs(dir / "direct" / "out.afm"), want);
+  EXPECT_EQ(Pairs(dir / "again" / "out.afm"), want);
+  const std::string read = FontToolsPairs(dir / "again" / "out.afm");
+  if (!read.empty()) {
+    EXPECT_EQ(read, "[(('A', 'A'), 0), (('A', 'B'), -12), (('B', 'A'), 7)]\n");
+  }
+  // A pair edited since: its own value.
+  FONT* again = TheFontList().GetCurrentFont();
+  int a = -1, b = -1;
+  ASSERT_TRUE(again->FindGlyphByName("A", &a, 1) && again->FindGlyphByName("B", &b, 1));
+  again->GetGlyph(a)->SetKerningPair(b, -20, 0, false, nullptr);
+  WriteWithMetrics(again, dir / "edited" / "out.pfb");
+  EXPECT_EQ(Pairs(dir / "edited" / "out.afm"), "A A -0.75\nA B -20\nB A 7\n");
+}
+
+// A font of 775 units per em: a pair of 2/1000 em is 2 units of the font,
+// which a metrics file made from the font would give as 3; the file's 2
+// comes back, and 31 (24 units, giving 31 again) is held by nothing.
+class Type1Made775Font : public Type1MadeKernedFont {
+ protected:
+  void EditSource(std::string& text) override {
+    const char* from = "/FontMatrix [0.001 0 0 0.001 0 0]";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(from), "/FontMatrix [0.00129032 0 0 0.00129032 0 0]");
+  }
+  std::string KernData() const override {
+    return "StartKernData\nStartKernPairs 2\nKPX A B 2\nKPX B A -31\nEndKernPairs\nEndKernData\n";
+  }
+};
+
+TEST_F(Type1Made775Font, MetricsFileKeepsPairsOfAnotherEm) {
+  FONT* font = TheFontList().GetCurrentFont();
+  EXPECT_EQ(font->UnitsPerEm(), 775);
+  EXPECT_EQ(PairValue("A", "B"), 2);
+  EXPECT_EQ(PairValue("B", "A"), -24);
+  EXPECT_EQ(font->type1Kept.kerning.size(), 1u);
+  ExpectNativeDocumentKeepsDirectRoute();
+  const std::string want = "A B 2\nB A -31\n";
+  EXPECT_EQ(Pairs(dir / "direct" / "out.afm"), want);
+  EXPECT_EQ(Pairs(dir / "again" / "out.afm"), want);
+  const std::string read = FontToolsPairs(dir / "again" / "out.afm");
+  if (!read.empty()) {
+    EXPECT_EQ(read, "[(('A', 'B'), 2), (('B', 'A'), -31)]\n");
+  }
+}
+
+// Two embedding bits at once (FSType 12, as some fonts hold it): each
+// route keeps the value as the font held it, .pfb directly and through
+// the native document (t1disasm) and .otf (fontTools' OS/2).
+class Type1MadeFontOfTwoEmbeddingBits : public Type1MadeFont {
+ protected:
+  void EditSource(std::string& text) override {
+    const size_t at = text.find("end readonly def");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, "/FSType 12 def\n");
+  }
+};
+
+TEST_F(Type1MadeFontOfTwoEmbeddingBits, EmbeddingBitsAsHeld) {
+  ExpectNativeDocumentKeepsDirectRoute();
+  for (const char* pfb : {"direct/out.pfb", "again/out.pfb"})
+    EXPECT_NE(RunCapture({"/usr/bin/t1disasm", (dir / pfb).string()}).find("/FSType 12 def"), std::string::npos) << pfb;
+  const std::string script =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "print(TTFont(sys.argv[1])['OS/2'].fsType)\n";
+  const std::string text = RunCapture({"/usr/bin/python3", "-c", script, (dir / "out.otf").string()});
+  if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
+  EXPECT_EQ(text, "12\n");
+}
+
+// FontInfo and Private values the OpenType font's CFF dictionaries hold as
+// the Type 1 font did: its version, a notice with a line feed written as
+// \012 in the source, and ForceBold (which the compiler leaves out), as
+// fontTools' CFF reader and tx give them.
+class Type1MadeBoldFont : public Type1MadeFont {
+ protected:
+  void EditSource(std::string& text) override {
+    for (auto [from, to] : {std::pair{"(Made for the tests of Veltrax)", "(Made for\\012the tests of Veltrax)"},
+                            {"/StdHW [50.5] def", "/StdHW [50.5] def\n/ForceBold true def"}}) {
+      const size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, std::strlen(from), to);
+    }
+  }
+};
+
+TEST_F(Type1MadeBoldFont, CffDictionariesHoldTheFontsValues) {
+  const fs::path otf = dir / "out.otf";
+  const std::string dump = RunCapture({"/usr/libexec/afdko/tx", "-dump", "-0", otf.string()});
+  ASSERT_FALSE(dump.empty());
+  for (const char* line : {"version             \"001.000\"", "Notice              \"Made for\nthe tests of Veltrax\"",
+                           "ForceBold           true"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+  const std::string script =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "t = TTFont(sys.argv[1])['CFF '].cff.topDictIndex[0]\n"
+      "print(repr(t.version), repr(t.Notice), t.Private.ForceBold, t.Private.StdHW, t.Private.BlueValues)\n";
+  const std::string text = RunCapture({"/usr/bin/python3", "-c", script, otf.string()});
+  if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
+  EXPECT_EQ(text, "'001.000' 'Made for\\nthe tests of Veltrax' 1 50.5 [-12, 0, 700, 712]\n");
 }
 
 }  // namespace
