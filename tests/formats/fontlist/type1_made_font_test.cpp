@@ -484,4 +484,76 @@ TEST_F(Type1MadeBoldFont, CffDictionariesHoldTheFontsValues) {
   EXPECT_EQ(text, "'001.000' 'Made for\\nthe tests of Veltrax' 1 50.5 [-12, 0, 700, 712]\n");
 }
 
+// A clockwise contour (which the writer turns the PostScript way) whose
+// hints are replaced twice: stems A, then B from the second node of its
+// top, then A again from its right side's foot to the closing segment.
+// Turned, each segment keeps its set: A, B, A met from the other end, no
+// two sets swapped. fontTools' charstring reader gives the set of each
+// segment drawn; t1disasm shows the two switches.
+class Type1MadeReplacedHintsFont : public Type1MadeFont {
+ protected:
+  void EditSource(std::string& text) override {
+    const char* subrs = "/Subrs 1 array\ndup 0 {\n\treturn\n\t} NP\n";
+    size_t at = text.find(subrs);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(subrs),
+                 "/Subrs 7 array\n"
+                 "dup 0 {\n\t3 0 callothersubr\n\tpop\n\tpop\n\tsetcurrentpoint\n\treturn\n\t} NP\n"
+                 "dup 1 {\n\t0 1 callothersubr\n\treturn\n\t} NP\n"
+                 "dup 2 {\n\t0 2 callothersubr\n\treturn\n\t} NP\n"
+                 "dup 3 {\n\treturn\n\t} NP\n"
+                 "dup 4 {\n\t1 3 callothersubr\n\tpop\n\tcallsubr\n\treturn\n\t} NP\n"
+                 "dup 5 {\n\t280 20 hstem\n\t230 20 vstem\n\treturn\n\t} NP\n"
+                 "dup 6 {\n\t0 20 hstem\n\t-50 20 vstem\n\treturn\n\t} NP\n");
+    // The last B, drawn clockwise.
+    at = text.rfind("/B {");
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = text.find("} ND", at);
+    text.replace(at, end - at,
+                 "/B {\n\t50 400 hsbw\n\t0 20 hstem\n\t-50 20 vstem\n\t0 0 rmoveto\n\t0 300 rlineto\n"
+                 "\t150 0 rlineto\n\t5 1 3 callothersubr\n\tpop\n\tcallsubr\n\t150 0 rlineto\n\t0 -300 rlineto\n"
+                 "\t6 1 3 callothersubr\n\tpop\n\tcallsubr\n\t-150 0 rlineto\n\tclosepath\n\tendchar\n\t");
+  }
+};
+
+TEST_F(Type1MadeReplacedHintsFont, TurnedContourKeepsEachSegmentsHints) {
+  const fs::path pfb = dir / "out.pfb";
+  const std::string dis = RunCapture({"/usr/bin/t1disasm", pfb.string()});
+  const size_t glyph = dis.find("/B {");
+  ASSERT_NE(glyph, std::string::npos);
+  const std::string b = dis.substr(glyph, dis.find("endchar", glyph) - glyph);
+  size_t switches = 0;
+  for (size_t at = b.find(" 4 callsubr"); at != std::string::npos; at = b.find(" 4 callsubr", at + 1)) ++switches;
+  EXPECT_EQ(switches, 2u) << b;
+  // Each drawing operator with the stems in force, by their lowest edge.
+  const std::string script =
+      "import sys\n"
+      "from fontTools.t1Lib import T1Font\n"
+      "t = T1Font(sys.argv[1]); t.parse(); subrs = t['Private']['Subrs']\n"
+      "def stems(program):\n"
+      "  out, args = [], []\n"
+      "  for tok in program:\n"
+      "    if isinstance(tok, str):\n"
+      "      if tok in ('hstem', 'vstem'): out.append(tok[0] + str(args[0]))\n"
+      "      args = []\n"
+      "    else: args.append(tok)\n"
+      "  return ' '.join(out)\n"
+      "cs = t['CharStrings']['B']; cs.decompile(); current, args, steps = '', [], []\n"
+      "start = [i for i, tok in enumerate(cs.program) if tok in ('rmoveto', 'hmoveto', 'vmoveto')][0]\n"
+      "current = stems(cs.program[:start])\n"
+      "for tok in cs.program[start:]:\n"
+      "  if not isinstance(tok, str): args.append(tok); continue\n"
+      "  if tok == 'callsubr' and len(args) >= 2 and args[-1] == 4:\n"
+      "    s = subrs[args[-2]]; s.decompile(); current = stems(s.program)\n"
+      "  elif tok.endswith('to') or tok == 'closepath': steps.append(current)\n"
+      "  args = []\n"
+      "print(' | '.join(steps))\n";
+  const std::string text = RunCapture({"/usr/bin/python3", "-c", script, pfb.string()});
+  if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
+  // From (150, 0): right (A), up the right side (B), along the top to the
+  // middle (B), on to (0, 300) (A), down (A), closing back (A).
+  const std::string a = "h0 v-50", bSet = "h280 v230";
+  EXPECT_EQ(text, a + " | " + a + " | " + bSet + " | " + bSet + " | " + a + " | " + a + " | " + a + "\n");
+}
+
 }  // namespace
