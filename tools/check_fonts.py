@@ -907,7 +907,14 @@ def afm_values(path):
   header = {k: value(v) for k, v in afm._attrs.items()
             if k not in ("Comment", "FontName", "Notice", "FullName", "EndTrackKern")}
   chars = {name: (c[1], tuple(c[2])) for name, c in afm._chars.items()}
-  return header, chars, dict(afm._kerning)
+  # Kerning values with their decimals: fontTools reads the whole part only.
+  kerning = {}
+  with open(path, encoding="latin-1") as f:
+    for line in f:
+      words = line.split()
+      if len(words) >= 4 and words[0] == "KPX":
+        kerning[(words[1], words[2])] = value(words[3])
+  return header, chars, kerning
 
 
 def compare_afm(src_afm, out_afm):
