@@ -202,7 +202,8 @@ void KeepMetricsFileKerning(FONT& font, const FONTINFO& file) {
     const GLYPH* g = font.GetGlyph(left);
     for (int p = 0; g && p < c->kerning.count; ++p) {
       const CHARKERNPAIR& kp = c->kerning.data[p];
-      const char* rightName = kp.right >= 0 && kp.right < file.characters.count ? file.characters.data[kp.right]->name : nullptr;
+      const char* rightName =
+          kp.right >= 0 && kp.right < file.characters.count ? file.characters.data[kp.right]->name : nullptr;
       int right = -1;
       if (!rightName || !font.FindGlyphByName(rightName, &right, 1)) continue;
       const int pair = g->FindKerningPair(right);
@@ -236,7 +237,8 @@ void RestoreMetricsFileValues(FONTINFO& record, const FONT& font) {
     if (left < 0 || right < 0) continue;
     const EXARRAY<CHARKERNPAIR>& kerning = record.characters.data[left]->kerning;
     for (int p = 0; p < kerning.count; ++p)
-      if (kerning.data[p].right == right && kerning.data[p].value == held.font) record.kernText[{left, right}] = held.file;
+      if (kerning.data[p].right == right && kerning.data[p].value == held.font)
+        record.kernText[{left, right}] = held.file;
   }
 }
 

@@ -222,8 +222,8 @@ int ReverseContour(GLYPH* g, int i) {
   }
   if (closed && !dropped) after.atClose[size_t(newEnd)] = before.atClose[size_t(e)];
   // The move takes the set of the segment after it.
-  after.atNode[size_t(s)] = newEnd > s && after.atNode[size_t(s) + 1] >= 0 ? after.atNode[size_t(s) + 1]
-                                                                            : before.atNode[size_t(e)];
+  after.atNode[size_t(s)] =
+      newEnd > s && after.atNode[size_t(s) + 1] >= 0 ? after.atNode[size_t(s) + 1] : before.atNode[size_t(e)];
   for (int k = s; k <= newEnd; ++k)
     if (after.atNode[size_t(k)] < 0) after.atNode[size_t(k)] = after.atNode[size_t(k == s ? s : k - 1)];
   WriteHintSteps(g, after);

@@ -688,8 +688,8 @@ TEST(T1Writer, MultipleMasterFontKeepsHintReplacement) {
   SHINT low[2] = {{0, 20}, {0, 24}}, high[2] = {{300, 20}, {296, 24}};
   g->GetHints()->AddHint(1, low);
   g->GetHints()->AddHint(1, high);
-  for (REPLACERECORD r : {REPLACERECORD{1, 0}, REPLACERECORD{255, 2}, REPLACERECORD{1, 1}, REPLACERECORD{255, 3},
-                          REPLACERECORD{1, 0}})
+  for (REPLACERECORD r :
+       {REPLACERECORD{1, 0}, REPLACERECORD{255, 2}, REPLACERECORD{1, 1}, REPLACERECORD{255, 3}, REPLACERECORD{1, 0}})
     *g->hints->replace.GetAt(g->hints->replace.count) = r;
   *font.glyphs->GetAt(0) = g;
   font.InvalidateNameIndex();
@@ -709,7 +709,8 @@ TEST(T1Writer, MultipleMasterFontKeepsHintReplacement) {
   ASSERT_TRUE(b && b->hints);
   std::string table;
   for (int i = 0; i < b->hints->replace.count; ++i)
-    table += std::to_string(b->hints->replace.data[i].type) + ":" + std::to_string(b->hints->replace.data[i].index) + " ";
+    table +=
+        std::to_string(b->hints->replace.data[i].type) + ":" + std::to_string(b->hints->replace.data[i].index) + " ";
   EXPECT_EQ(table, "1:0 255:2 1:1 255:3 1:0 ");
 }
 
