@@ -44,6 +44,7 @@ has a name, its cmap is compared by glyph id.
 
 import argparse
 import concurrent.futures
+import ctypes
 import json
 import os
 import random
@@ -875,9 +876,30 @@ def name_rasters(path, names):
   for name in names:
     if name in index:
       try:
-        out[name] = glyph_raster(face, index[name])
+        out[name] = glyph_bitmap(face, index[name])
       except freetype.FT_Exception:
         out[name] = None
+  return out
+
+
+def glyph_bitmap(face, gid):
+  """The unhinted coverage of a glyph as FreeType renders it: its place, size
+  and bytes, which compare at once (coverage() gives the pixels)."""
+  face.load_glyph(gid, freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP)
+  face.glyph.render(freetype.FT_RENDER_MODE_NORMAL)
+  bm = face.glyph.bitmap._FT_Bitmap
+  data = ctypes.string_at(bm.buffer, bm.rows * abs(bm.pitch)) if bm.buffer and bm.rows else b""
+  return (face.glyph.bitmap_left, face.glyph.bitmap_top, bm.width, bm.rows, abs(bm.pitch), data)
+
+
+def coverage(bitmap):
+  """{(x, y): coverage} of a glyph_bitmap, placed by its origin."""
+  left, top, width, rows, pitch, data = bitmap
+  out = {}
+  for row in range(rows):
+    for col, v in enumerate(data[row * pitch:row * pitch + width]):
+      if v:
+        out[(left + col, top - row)] = v
   return out
 
 
@@ -885,6 +907,9 @@ def raster_changed(ra, rb):
   """Whether a pixel's coverage differs by half or more away from the glyph's edges."""
   if ra is None or rb is None:
     return ra is not rb
+  if ra == rb:
+    return False
+  ra, rb = (coverage(r) if isinstance(r, tuple) else r for r in (ra, rb))
 
   def edge(r, x, y):
     return any(0 < r.get(p, 0) < 255 for p in ((x, y), (x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)))
@@ -907,7 +932,14 @@ def afm_values(path):
   header = {k: value(v) for k, v in afm._attrs.items()
             if k not in ("Comment", "FontName", "Notice", "FullName", "EndTrackKern")}
   chars = {name: (c[1], tuple(c[2])) for name, c in afm._chars.items()}
-  return header, chars, dict(afm._kerning)
+  # Kerning values with their decimals: fontTools reads the whole part only.
+  kerning = {}
+  with open(path, encoding="latin-1") as f:
+    for line in f:
+      words = line.split()
+      if len(words) >= 4 and words[0] == "KPX":
+        kerning[(words[1], words[2])] = value(words[3])
+  return header, chars, kerning
 
 
 def compare_afm(src_afm, out_afm):

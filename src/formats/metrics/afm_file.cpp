@@ -190,7 +190,36 @@ void KeepMetricsFileValues(FONT& font, const FONTINFOBLOCK& file) {
     held.push_back({key, MetricsValueText(file, key), MetricsValueText(font.info, key)});
 }
 
-void RestoreMetricsFileValues(FONTINFOBLOCK& record, const FONT& font) {
+void KeepMetricsFileKerning(FONT& font, const FONTINFO& file) {
+  auto& held = font.type1Kept.kerning;
+  held.clear();
+  if (font.LayerCount() != 1) return;  // a blend gives the pairs other values
+  const double s = font.info.upm ? double(file.upm) / font.info.upm : 1.0;
+  for (int i = 0; i < file.characters.count; ++i) {
+    const CHARMETRICRECORD* c = file.characters.data[i];
+    int left = -1;
+    if (c->kerning.count == 0 || !c->name || !font.FindGlyphByName(c->name, &left, 1)) continue;
+    const GLYPH* g = font.GetGlyph(left);
+    for (int p = 0; g && p < c->kerning.count; ++p) {
+      const CHARKERNPAIR& kp = c->kerning.data[p];
+      const char* rightName =
+          kp.right >= 0 && kp.right < file.characters.count ? file.characters.data[kp.right]->name : nullptr;
+      int right = -1;
+      if (!rightName || !font.FindGlyphByName(rightName, &right, 1)) continue;
+      const int pair = g->FindKerningPair(right);
+      if (pair < 0) continue;
+      // What a metrics file made from the font would say.
+      const int32_t back = RoundToLong(g->GetKerningValue(pair, 0, nullptr) * s);
+      const auto text = file.kernText.empty() ? file.kernText.end() : file.kernText.find({i, kp.right});
+      const double exact = text != file.kernText.end() ? std::strtod(text->second.c_str(), nullptr) : kp.value;
+      if (exact == back) continue;
+      held.push_back({c->name, rightName, text != file.kernText.end() ? text->second : std::to_string(kp.value), back});
+    }
+  }
+  held.shrink_to_fit();
+}
+
+void RestoreMetricsFileValues(FONTINFO& record, const FONT& font) {
   for (const auto& held : font.type1Kept.metrics) {
     if (MetricsValueText(font.info, held.key) != held.font) continue;
     if (held.key == "Version")
@@ -199,6 +228,17 @@ void RestoreMetricsFileValues(FONTINFOBLOCK& record, const FONT& font) {
       record.is_fixed_pitch = held.file == "1" ? 1 : 0;
     else if (held.key == "ItalicAngle")
       record.italic_angle = std::strtod(held.file.c_str(), nullptr);
+  }
+  const auto& pairs = font.type1Kept.kerning;
+  if (pairs.empty()) return;
+  const NAMEINDEX names = record.CharacterIndex();
+  for (const auto& held : pairs) {
+    const int left = names.Find(held.left.c_str()), right = names.Find(held.right.c_str());
+    if (left < 0 || right < 0) continue;
+    const EXARRAY<CHARKERNPAIR>& kerning = record.characters.data[left]->kerning;
+    for (int p = 0; p < kerning.count; ++p)
+      if (kerning.data[p].right == right && kerning.data[p].value == held.font)
+        record.kernText[{left, right}] = held.file;
   }
 }
 
@@ -384,7 +424,9 @@ int WriteAFM(const FONTINFO* rec, const char* path, uint16_t flags) {
         const CHARKERNPAIR& kp = c->kerning.data[p];
         if (kp.value == 0 || kp.right < 0 || kp.right >= r.characters.count) continue;
         const char* right = r.characters.data[kp.right]->name;
-        line(std::string("KPX ") + c->name + " " + (right ? right : "") + " " + std::to_string(kp.value));
+        const auto text = r.kernText.empty() ? r.kernText.end() : r.kernText.find({i, kp.right});
+        line(std::string("KPX ") + c->name + " " + (right ? right : "") + " " +
+             (text != r.kernText.end() ? text->second : std::to_string(kp.value)));
       }
       line("");
     }
@@ -543,7 +585,15 @@ int ReadAFM(FONTINFO* rec, const char* path) {
           if (t.empty() || t[0] != "KPX") return false;
           const int left = t.size() >= 4 ? names.Find(t[1].c_str()) : -1;
           const int right = left >= 0 ? names.Find(t[2].c_str()) : -1;
-          if (right >= 0) r.characters.data[left]->SetKern(right, ScanMetric(t[3]));
+          if (right < 0) return true;
+          // A value with decimals keeps its text beside the whole value.
+          const double exact = std::strtod(t[3].c_str(), nullptr);
+          const int32_t whole = RoundToLong(exact);
+          r.characters.data[left]->SetKern(right, whole);
+          if (exact != whole && whole != 0)
+            r.kernText[{left, right}] = t[3];
+          else if (!r.kernText.empty())
+            r.kernText.erase({left, right});
           return true;
         });
         break;

@@ -43,4 +43,9 @@ CHARCODES AssignCharCodes(const FONTINFO& record, const ENCODING& table);
 // beside it, and given back to a record made from the font for writing
 // metrics where the font's own value is still the one it was read with.
 void KeepMetricsFileValues(FONT& font, const FONTINFOBLOCK& file);
-void RestoreMetricsFileValues(FONTINFOBLOCK& record, const FONT& font);
+// The same for the file's kerning, once the pairs are in the font: the
+// pairs whose value the font's whole units do not give back (decimals, or
+// a value rounded twice between an em of 1,000 and the font's). Restoring
+// gives both kinds of value back to a record made from the font.
+void KeepMetricsFileKerning(FONT& font, const FONTINFO& file);
+void RestoreMetricsFileValues(FONTINFO& record, const FONT& font);

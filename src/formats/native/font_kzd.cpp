@@ -328,18 +328,6 @@ const vx::FIELD* FindValueField(int tag) {
   return vx::FindField(kValueFieldsAfterPanose, tag);
 }
 
-// Only the strongest embedding restriction survives, with the bits 0x0F00.
-uint32_t CleanFsType(uint32_t v) {
-  uint32_t kept = v & 0x0F00;
-  if (v & 8)
-    kept |= 8;
-  else if (v & 4)
-    kept |= 4;
-  else if (v & 2)
-    kept |= 2;
-  return kept;
-}
-
 void WriteByteList(PACKSTREAM& s, const uint8_t* bytes, int n) {
   s.WriteNumber(n);
   for (int i = 0; i < n; ++i) s.WriteByte(bytes ? bytes[i] : 0);
@@ -795,7 +783,6 @@ bool ReadValues(TTINFO& tt, PACKSTREAM& s, std::optional<uint32_t>* style) {
     } else if (const vx::FIELD* f = FindValueField(tag)) {
       int32_t v;
       if (!kzd::Number(s, v)) return false;
-      if (tag == 64) v = int32_t(CleanFsType(uint32_t(v)));
       vx::SetField(&tt, *f, v);
     } else {
       break;  // an unknown tag ends the record
@@ -806,8 +793,8 @@ bool ReadValues(TTINFO& tt, PACKSTREAM& s, std::optional<uint32_t>* style) {
 
 // Flags, the two snap counts, then FontInfo's and the font dictionary's
 // other entries, the arrays with fractions, the code after snap arrays and
-// the metrics file's values, each a count and its items (strings; the
-// fractions' values as text, which keeps every digit).
+// the metrics file's values and its kerning values, each a count and its
+// items (strings; the fractions' values as text, which keeps every digit).
 bool WriteType1Kept(const FONT& font, PACKSTREAM& s) {
   const TYPE1KEPT& k = font.type1Kept;
   int32_t flags = 0, bit = 1;
@@ -846,6 +833,12 @@ bool WriteType1Kept(const FONT& font, PACKSTREAM& s) {
   s.WriteNumber(int32_t(k.metrics.size()));
   for (const auto& held : k.metrics)
     for (const std::string* text : {&held.key, &held.file, &held.font}) s.WriteString(text->c_str());
+  // Last, so that a reader that knows no more stops before it.
+  s.WriteNumber(int32_t(k.kerning.size()));
+  for (const auto& held : k.kerning) {
+    for (const std::string* text : {&held.left, &held.right, &held.file}) s.WriteString(text->c_str());
+    s.WriteNumber(held.font);
+  }
   return s.IsWithinLimit();
 }
 
@@ -900,6 +893,17 @@ bool ReadType1Kept(FONT& font, PACKSTREAM& s) {
     TYPE1KEPT::MetricsValue held;
     for (std::string* text : {&held.key, &held.file, &held.font}) *text = string();
     k.metrics.push_back(std::move(held));
+  }
+  // The metrics file's kerning values: absent from older documents.
+  if (s.Remaining() > 0) {
+    if (!kzd::Count(s, count, 4)) return false;
+    k.kerning.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+      TYPE1KEPT::KernValue held;
+      for (std::string* text : {&held.left, &held.right, &held.file}) *text = string();
+      if (!kzd::Number(s, held.font)) return false;
+      k.kerning.push_back(std::move(held));
+    }
   }
   if (!s.IsWithinLimit()) return false;
   font.type1Kept = std::move(k);

@@ -396,3 +396,93 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   cff = std::move(out);
   return true;
 }
+
+bool SetCffForceBold(std::vector<uint8_t>& cff) {
+  const uint8_t* t = cff.data();
+  const uint32_t size = uint32_t(cff.size());
+  if (size < 4 || t[0] != 1) return false;
+  uint32_t pos = t[2];
+  int error = 0;
+  vx::CFF_INDEX nameIndex, topIndex;
+  if (!nameIndex.Read(t, size, pos, error)) return false;
+  const uint32_t topStart = pos;
+  if (!topIndex.Read(t, size, pos, error) || topIndex.count != 1) return false;
+  const uint32_t topEnd = pos;
+  std::vector<DictEntry> top, priv;
+  if (!ReadDict(t + topIndex.offsets[0], topIndex.Length(0), top)) return false;
+  int64_t privSize = -1, privStart = -1;
+  for (const DictEntry& e : top) {
+    if (e.op == 1230) return false;  // CID-keyed: a Private DICT per font dictionary
+    if (e.op == 18 && e.values.size() == 2) privSize = e.values[0], privStart = e.values[1];
+  }
+  if (privSize < 0 || privStart < int64_t(topEnd) || privStart + privSize > int64_t(size)) return false;
+  const int64_t privEnd = privStart + privSize;
+  if (!ReadDict(t + privStart, size_t(privSize), priv)) return false;
+  for (const DictEntry& e : priv) {
+    if (e.op == 1214) return true;  // the compiler's own
+    if (e.op == 19 && (e.values.size() != 1 || e.values[0] < privSize)) return false;
+  }
+  auto putOp = [](std::vector<uint8_t>& out, int op) {
+    if (op >= 1200) out.push_back(12);
+    out.push_back(uint8_t(op >= 1200 ? op - 1200 : op));
+  };
+  // The Private DICT with every entry as it was (the local subroutines'
+  // offset in five bytes, past the growth) and ForceBold true last.
+  auto buildPrivate = [&](int64_t growth) {
+    std::vector<uint8_t> out;
+    for (const DictEntry& e : priv) {
+      if (e.op == 19) {
+        out.push_back(29);
+        Put32(out, uint32_t(e.values[0] + growth));
+      } else {
+        out.insert(out.end(), e.operands.begin(), e.operands.end());
+      }
+      putOp(out, e.op);
+    }
+    out.push_back(139 + 1);
+    putOp(out, 1214);
+    return out;
+  };
+  const int64_t privGrowth = int64_t(buildPrivate(0).size()) - privSize;
+  const std::vector<uint8_t> newPrivate = buildPrivate(privGrowth);
+  // The Top DICT with every offset in five bytes: data before the Private
+  // DICT moves by the Top DICT's growth, data after it by both growths.
+  auto buildTop = [&](int64_t topGrowth) {
+    std::vector<uint8_t> out;
+    for (const DictEntry& e : top) {
+      const bool offset = (e.op == 15 && e.values.size() == 1 && e.values[0] > 2) ||
+                          (e.op == 16 && e.values.size() == 1 && e.values[0] > 1) || e.op == 17 || e.op == 18;
+      if (!offset) {
+        out.insert(out.end(), e.operands.begin(), e.operands.end());
+      } else {
+        for (size_t k = 0; k < e.values.size(); ++k) {
+          int64_t v = e.values[k];
+          if (e.op == 18 && k == 0)
+            v = int64_t(newPrivate.size());
+          else
+            v += topGrowth + (v >= privEnd ? privGrowth : 0);
+          out.push_back(29);
+          Put32(out, uint32_t(v));
+        }
+      }
+      putOp(out, e.op);
+    }
+    return out;
+  };
+  const int64_t dictLength = int64_t(buildTop(0).size());
+  const int64_t topGrowth =
+      int64_t(MakeIndex({std::string(size_t(dictLength), '\0')}).size()) - int64_t(topEnd - topStart);
+  const std::vector<uint8_t> dict = buildTop(topGrowth);
+  for (const DictEntry& e : top)
+    for (int32_t v : e.values)
+      if ((e.op == 15 || e.op == 16 || e.op == 17) && v > 2 && (v < int32_t(topEnd) || (v > privStart && v < privEnd)))
+        return false;  // data the Top DICT points into the middle of
+  std::vector<uint8_t> out(t, t + topStart);
+  const std::vector<uint8_t> topIdx = MakeIndex({std::string(dict.begin(), dict.end())});
+  out.insert(out.end(), topIdx.begin(), topIdx.end());
+  out.insert(out.end(), t + topEnd, t + privStart);
+  out.insert(out.end(), newPrivate.begin(), newPrivate.end());
+  out.insert(out.end(), t + privEnd, t + size);
+  cff = std::move(out);
+  return true;
+}

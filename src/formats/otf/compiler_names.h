@@ -52,3 +52,8 @@ bool CffGlyphNames(const std::vector<uint8_t>& cff, std::vector<std::string>* na
 // for their present ones. False, the table unchanged, when the table
 // cannot be read.
 bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std::string>& names);
+
+// Adds ForceBold true to the Private DICT of a CFF table (not CID-keyed),
+// which the compiler leaves out whatever its input says. False, the table
+// unchanged, when the table cannot be read.
+bool SetCffForceBold(std::vector<uint8_t>& cff);

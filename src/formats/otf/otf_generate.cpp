@@ -749,6 +749,13 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       }
     }
   }
+  // ForceBold, which the compiler leaves out of the Private DICT.
+  const bool forceBold = font->LayerCount() > 1 ? IsForceBold(font->masters, font->info.weight_vector) != 0
+                                                : font->masters.masters[0].force_bold != 0;
+  if (!cidKeyed && forceBold) {
+    std::vector<uint8_t> cff = SfntTableBytes(image, "CFF ");
+    if (SetCffForceBold(cff)) patches.emplace_back(Tag("CFF "), std::move(cff));
+  }
   {
     std::vector<uint8_t> name = WithNamesTheCompilerLeftOut(SfntTableBytes(image, "name"), *font, options.TTEFontNames);
     if (!name.empty()) patches.emplace_back(Tag("name"), std::move(name));

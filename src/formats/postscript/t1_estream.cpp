@@ -220,7 +220,10 @@ void T1ESTREAM::WriteStringDef(const char* text) {
       while (next < bytes.size() && bytes[next] == '\\') ++next;
       const bool beforeDelimiter = next == bytes.size() || bytes[next] == '(' || bytes[next] == ')';
       out += forCompiler && !beforeDelimiter ? "\\" : "\\\\";
-    } else if (c >= 32 && c <= 128) {
+    } else if ((c >= 32 && c <= 128) || (forCompiler && c != '\r')) {
+      // The compiler copies escapes as written into its CFF strings: it
+      // gets the bytes themselves (a carriage return, which PostScript reads
+      // as a line feed, stays escaped).
       out += static_cast<char>(c);
     } else {
       char oct[8];

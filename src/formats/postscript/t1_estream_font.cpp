@@ -426,7 +426,10 @@ void T1ESTREAM::WriteFontInfo(FONT* font, const char* dictLine) {
   WriteToken("%%VMusage: 120000 150000", true);
   WriteToken(dictLine, true);
   WriteToken("/FontInfo 15 dict dup begin", true);
-  WriteStringItem("/version", v1 ? "001.001" : (HasText(info.version) ? info.version : "001.001"));
+  // The OpenType compiler's input keeps the font's own version: the
+  // compiler takes its CFF version from it.
+  const bool ownVersion = !v1 || (options & kCompilerStrings);
+  WriteStringItem("/version", ownVersion && HasText(info.version) ? info.version : "001.001");
   if (!test && HasText(info.copyright))
     WriteStringItem("/Copyright",
                     (options & kTrademarkCopyright) && HasText(info.trademark) ? info.trademark : info.copyright);
@@ -469,7 +472,7 @@ void T1ESTREAM::WriteFontInfo(FONT* font, const char* dictLine) {
   // So is an entry the font was read with, even at 0.
   if ((options & kFSType) || font->ttInfo.os2_fs_type != 0 || font->type1Kept.fsType) {
     WriteToken("/FSType");
-    WriteClampedInt(static_cast<int32_t>(font->ttInfo.os2_fs_type), 0, 64);
+    WriteClampedInt(static_cast<int32_t>(font->ttInfo.os2_fs_type), 0, 0xFFFF);
     WriteToken("def", true);
   }
   // Entries of other names the font was read with ("/ascent 750 def").

@@ -656,14 +656,9 @@ void IMPORTSTATE::HandleKey(int key) {
     case kwFSType:
       if (!ignoring) {
         font->type1Kept.fsType = true;
-        int32_t v = t.ReadInt();
-        if (v & 8)
-          v = 8;
-        else if (v & 4)
-          v = 4;
-        else if (v & 2)
-          v = 2;
-        fsType = static_cast<uint32_t>(v);
+        // As held, with two restriction bits at once where a font has them:
+        // the OS/2 table it may become holds 16 bits.
+        fsType = static_cast<uint32_t>(t.ReadInt()) & 0xFFFF;
       }
       t.SkipTo("def");
       ignoring = false;

@@ -2,10 +2,13 @@
 // order of contours in the outline.
 #include "geometry/contours/contour_direction.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "geometry/contours/outline_edit.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/glyph_hints.h"
 #include "model/outline/contour_direction.h"
 
 using outline_edit::SamePoint0;
@@ -95,14 +98,135 @@ int ReverseContourNodes(GLYPH* g, int i, int* map) {
   return delta;
 }
 
+namespace {
+
+// The hint set in force at each step of drawing a glyph, in the order the
+// writers draw: each node (its move, or the segment that ends at it) and
+// each closed contour's closing segment (at the contour's last node, -1
+// elsewhere). The sets are the replacement table's runs of stems.
+struct HINTSTEPS {
+  std::vector<std::vector<REPLACERECORD>> sets;
+  std::vector<int> atNode, atClose;
+};
+
+bool HasReplacement(const GLYPH* g) {
+  if (!g->hints) return false;
+  const EXARRAY<REPLACERECORD>& rep = g->hints->replace;
+  for (int i = 0; i < rep.count; ++i)
+    if (rep.data[i].type == 255) return true;
+  return false;
+}
+
+bool ClosesContour(const GLYPH* g, int k) {
+  const int s = g->GetContourStart(k);
+  return g->GetContourEnd(k) == k && k > s && !g->GetNode(s)->IsOpen();
+}
+
+HINTSTEPS ReadHintSteps(const GLYPH* g) {
+  HINTSTEPS steps;
+  const EXARRAY<REPLACERECORD>& rep = g->hints->replace;
+  // A switch before node v (v >= 0) or before the closing segment of the
+  // contour that ends at node -v; the last one at a place is the one in
+  // force there.
+  std::vector<std::pair<int32_t, int>> switches;
+  steps.sets.emplace_back();
+  for (int i = 0; i < rep.count; ++i) {
+    if (rep.data[i].type == 255) {
+      switches.emplace_back(rep.data[i].index, int(steps.sets.size()));
+      steps.sets.emplace_back();
+    } else {
+      steps.sets.back().push_back(rep.data[i]);
+    }
+  }
+  auto switchAt = [&](int32_t key, int current) {
+    for (const auto& [at, set] : switches)
+      if (at == key) current = set;
+    return current;
+  };
+  const int n = g->nodeCount;
+  steps.atNode.assign(size_t(n), 0);
+  steps.atClose.assign(size_t(n), -1);
+  int current = 0;
+  for (int k = 0; k < n; ++k) {
+    current = steps.atNode[size_t(k)] = switchAt(k, current);
+    if (ClosesContour(g, k)) current = steps.atClose[size_t(k)] = switchAt(-k, current);
+  }
+  return steps;
+}
+
+// The replacement table that gives each step its set again, with a switch
+// wherever the set changes.
+void WriteHintSteps(GLYPH* g, const HINTSTEPS& steps) {
+  EXARRAY<REPLACERECORD>& rep = g->hints->replace;
+  rep.count = 0;
+  int current = -1;
+  auto same = [&](int a, int b) {
+    const auto &x = steps.sets[size_t(a)], &y = steps.sets[size_t(b)];
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const REPLACERECORD& p, const REPLACERECORD& q) {
+      return p.type == q.type && p.index == q.index;
+    });
+  };
+  auto use = [&](int set, int32_t at) {
+    if (set < 0 || set == current || (current >= 0 && same(set, current))) return;
+    if (current >= 0) *rep.GetAt(rep.count) = REPLACERECORD{255, at};
+    for (const REPLACERECORD& r : steps.sets[size_t(set)]) *rep.GetAt(rep.count) = r;
+    current = set;
+  };
+  for (int k = 0; k < g->nodeCount; ++k) {
+    use(steps.atNode[size_t(k)], k);
+    if (ClosesContour(g, k)) use(steps.atClose[size_t(k)], -k);
+  }
+}
+
+}  // namespace
+
 int ReverseContour(GLYPH* g, int i) {
   if (g->nodeCount == 0) return 0;
   const int oldCount = g->nodeCount;
+  // Hints replaced along the contour: each segment keeps its set, met now
+  // from the other end (a contour ending off the curve is left as it is).
+  const int s = g->GetContourStart(i), e = g->GetContourEnd(i);
+  const bool steps = i >= 0 && i < oldCount && HasReplacement(g) && g->GetNode(e)->Type() != nOFF;
+  HINTSTEPS before;
+  bool closed = false;
+  if (steps) {
+    before = ReadHintSteps(g);
+    closed = ClosesContour(g, e);
+  }
   std::vector<int> map(static_cast<size_t>(oldCount) + 2, -1);
   const int delta = ReverseContourNodes(g, i, map.data());
   map[static_cast<size_t>(oldCount)] = g->nodeCount;
   map[static_cast<size_t>(oldCount) + 1] = g->nodeCount + 1;
   g->ApplyNodeMap(map.data());
+  if (!steps || !g->hints) return delta;
+  HINTSTEPS after;
+  after.sets = before.sets;
+  after.atNode.assign(size_t(g->nodeCount), -1);
+  after.atClose.assign(size_t(g->nodeCount), -1);
+  for (int k = 0; k < oldCount; ++k) {
+    if (k >= s && k <= e) continue;
+    after.atNode[size_t(map[k])] = before.atNode[size_t(k)];
+    if (before.atClose[size_t(k)] >= 0) after.atClose[size_t(map[k])] = before.atClose[size_t(k)];
+  }
+  // The segment from node k - 1 to k now ends at k - 1; where the start
+  // was dropped (the last node stood on it), the first segment closes the
+  // contour. The closing segment stays the closing one.
+  const bool dropped = e > s && map[s] == s;
+  const int newEnd = e + delta;
+  for (int k = s + 1; k <= e; ++k) {
+    if (dropped && k - 1 == s) {
+      if (closed) after.atClose[size_t(newEnd)] = before.atNode[size_t(k)];
+    } else {
+      after.atNode[size_t(map[k - 1])] = before.atNode[size_t(k)];
+    }
+  }
+  if (closed && !dropped) after.atClose[size_t(newEnd)] = before.atClose[size_t(e)];
+  // The move takes the set of the segment after it.
+  after.atNode[size_t(s)] =
+      newEnd > s && after.atNode[size_t(s) + 1] >= 0 ? after.atNode[size_t(s) + 1] : before.atNode[size_t(e)];
+  for (int k = s; k <= newEnd; ++k)
+    if (after.atNode[size_t(k)] < 0) after.atNode[size_t(k)] = after.atNode[size_t(k == s ? s : k - 1)];
+  WriteHintSteps(g, after);
   return delta;
 }
 

@@ -84,6 +84,7 @@ CHARMETRICRECORD* FONTINFO::AddChar() {
 void FONTINFO::ClearCharacters() {
   for (int i = 0; i < characters.count; ++i) delete characters.data[i];
   characters.count = 0;
+  kernText.clear();
 }
 
 int FONTINFO::FindChar(const char* text, int* index) const {

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "base/exarray.h"
 #include "base/name_index.h"
@@ -48,6 +51,10 @@ class FONTINFO : public FONTINFOBLOCK {
   int32_t encodingNumber = 1;
   int32_t encodingSize = 0;
   char* defaultCharacter = nullptr;
+  // The values of kerning pairs (left, right record) as a metrics file
+  // writes them where they are not the pair's whole value: decimals read
+  // from an AFM file, or given back to it.
+  std::map<std::pair<int32_t, int32_t>, std::string> kernText;
 
   FONTINFO();
   // The preferences' "T1UseOS2" applies to a font without its own export

@@ -38,6 +38,17 @@ struct TYPE1KEPT {
     std::string key, file, font;
   };
   std::vector<MetricsValue> metrics;
+  // Kerning values of that file which the font's whole units do not give
+  // back (decimals, or a pair rounded twice in a font not of 1,000 units):
+  // the pair's glyph names, the file's value as written and the whole
+  // value the font's units give. A metrics file written gives the file's
+  // value back while the pair still gives that one. Only such pairs are
+  // held: a font may have hundreds of thousands.
+  struct KernValue {
+    std::string left, right, file;
+    int32_t font = 0;
+  };
+  std::vector<KernValue> kerning;
   // Other entries of FontInfo and of the font dictionary: the key with its
   // slash and the value's tokens up to "def" ("/ascent", "750").
   std::vector<std::pair<std::string, std::string>> fontInfo, fontDict;

@@ -271,16 +271,17 @@ TEST_F(Type1Fidelity, RoundTripsKeepEncodingDictionariesKerningAndPoints) {
       EXPECT_EQ(moved, 0);
 
       if (!withAfm || !fs::exists(s.afm)) continue;
-      // Kerning and header numbers: as read, to the nearest unit.
+      // Header numbers as read, to the nearest unit; kerning values with
+      // the decimals they had.
       const auto ka = AfmValues(s.afm), kb = AfmValues(copy.parent_path() / "out.afm");
       int changed = 0;
       for (const auto& [key, value] : ka) {
         // The angle is the AFM file's own (URW's round the font's -15.5 to
         // -15), with every digit it has: each file keeps its value.
-        const bool angle = key == "ItalicAngle";
+        const bool exact = key == "ItalicAngle" || key.rfind("KPX ", 0) == 0;
         auto it = kb.find(key);
-        const double expected = angle ? value : std::ceil(value - 0.5);
-        if (expected != 0 && (it == kb.end() || std::fabs(it->second - expected) > (angle ? 1e-6 : 0.0)))
+        const double expected = exact ? value : std::ceil(value - 0.5);
+        if (expected != 0 && (it == kb.end() || std::fabs(it->second - expected) > (exact ? 1e-6 : 0.0)))
           if (++changed <= 3)
             ADD_FAILURE() << key << ": " << value << " -> "
                           << (it == kb.end() ? std::string("missing") : std::to_string(it->second));

@@ -20,6 +20,7 @@
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "support/file_contents.h"
 #include "support/freetype_font.h"
 #include "support/test_files.h"
@@ -320,6 +321,239 @@ TEST_F(Type1MadeStandardFont, NativeDocumentKeepsTheStandardEncoding) {
       RunCapture({"/usr/bin/t1disasm", (dir / "again" / "out.pfb").string()}).find("/Encoding StandardEncoding def"),
       std::string::npos);
   EXPECT_NE(ReadAll(dir / "again" / "out.afm").find("EncodingScheme AdobeStandardEncoding"), std::string::npos);
+}
+
+// Kerning of the AFM file with decimals: each pair's value comes back as
+// the file wrote it, on the direct route and through the native document,
+// while the pair keeps the whole value the font's units give it; an edited
+// pair says its new value. Only the pairs whose whole value would not give
+// the file's back are held beside the font. The written files are read by
+// fontTools (the pairs, whole) and as plain words (the values' text).
+class Type1MadeKernedFont : public Type1MadeFont {
+ protected:
+  void EditMetrics(std::string& text) override {
+    const size_t at = text.find("EndFontMetrics");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, KernData());
+  }
+  virtual std::string KernData() const {
+    return "StartKernData\nStartKernPairs 3\nKPX A B -12.5\nKPX B A 7\nKPX A A -0.75\nEndKernPairs\nEndKernData\n";
+  }
+  // The pairs of an AFM file as its words give them, and as fontTools
+  // reads them.
+  static std::string Pairs(const fs::path& afm) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(ReadAll(afm));
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string key, left, right, value;
+      if (words >> key >> left >> right >> value && key == "KPX") lines.push_back(left + " " + right + " " + value);
+    }
+    std::sort(lines.begin(), lines.end());  // the order is the writer's
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+  }
+  static std::string FontToolsPairs(const fs::path& afm) {
+    const std::string script =
+        "import sys\n"
+        "from fontTools.afmLib import AFM\n"
+        "a = AFM(sys.argv[1]); print(sorted(a._kerning.items()))\n";
+    return RunCapture({"/usr/bin/python3", "-c", script, afm.string()});
+  }
+  int PairValue(const char* left, const char* right) {
+    FONT* font = TheFontList().GetCurrentFont();
+    int l = -1, r = -1;
+    if (!font->FindGlyphByName(left, &l, 1) || !font->FindGlyphByName(right, &r, 1)) return 0;
+    const GLYPH* g = font->GetGlyph(l);
+    const int pair = g->FindKerningPair(r);
+    return pair < 0 ? 0 : g->GetKerningValue(pair, 0, nullptr);
+  }
+};
+
+TEST_F(Type1MadeKernedFont, MetricsFileKeepsItsKerningDecimals) {
+  FONT* font = TheFontList().GetCurrentFont();
+  EXPECT_EQ(PairValue("A", "B"), -13);
+  EXPECT_EQ(PairValue("A", "A"), -1);
+  EXPECT_EQ(font->type1Kept.kerning.size(), 2u);  // B A 7 needs nothing held
+  ExpectNativeDocumentKeepsDirectRoute();
+  const std::string want = "A A -0.75\nA B -12.5\nB A 7\n";
+  EXPECT_EQ(Pairs(dir / "direct" / "out.afm"), want);
+  EXPECT_EQ(Pairs(dir / "again" / "out.afm"), want);
+  const std::string read = FontToolsPairs(dir / "again" / "out.afm");
+  if (!read.empty()) {
+    EXPECT_EQ(read, "[(('A', 'A'), 0), (('A', 'B'), -12), (('B', 'A'), 7)]\n");
+  }
+  // A pair edited since: its own value.
+  FONT* again = TheFontList().GetCurrentFont();
+  int a = -1, b = -1;
+  ASSERT_TRUE(again->FindGlyphByName("A", &a, 1) && again->FindGlyphByName("B", &b, 1));
+  again->GetGlyph(a)->SetKerningPair(b, -20, 0, false, nullptr);
+  WriteWithMetrics(again, dir / "edited" / "out.pfb");
+  EXPECT_EQ(Pairs(dir / "edited" / "out.afm"), "A A -0.75\nA B -20\nB A 7\n");
+}
+
+// A font of 775 units per em: a pair of 2/1000 em is 2 units of the font,
+// which a metrics file made from the font would give as 3; the file's 2
+// comes back, and 31 (24 units, giving 31 again) is held by nothing.
+class Type1Made775Font : public Type1MadeKernedFont {
+ protected:
+  void EditSource(std::string& text) override {
+    const char* from = "/FontMatrix [0.001 0 0 0.001 0 0]";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(from), "/FontMatrix [0.00129032 0 0 0.00129032 0 0]");
+  }
+  std::string KernData() const override {
+    return "StartKernData\nStartKernPairs 2\nKPX A B 2\nKPX B A -31\nEndKernPairs\nEndKernData\n";
+  }
+};
+
+TEST_F(Type1Made775Font, MetricsFileKeepsPairsOfAnotherEm) {
+  FONT* font = TheFontList().GetCurrentFont();
+  EXPECT_EQ(font->UnitsPerEm(), 775);
+  EXPECT_EQ(PairValue("A", "B"), 2);
+  EXPECT_EQ(PairValue("B", "A"), -24);
+  EXPECT_EQ(font->type1Kept.kerning.size(), 1u);
+  ExpectNativeDocumentKeepsDirectRoute();
+  const std::string want = "A B 2\nB A -31\n";
+  EXPECT_EQ(Pairs(dir / "direct" / "out.afm"), want);
+  EXPECT_EQ(Pairs(dir / "again" / "out.afm"), want);
+  const std::string read = FontToolsPairs(dir / "again" / "out.afm");
+  if (!read.empty()) {
+    EXPECT_EQ(read, "[(('A', 'B'), 2), (('B', 'A'), -31)]\n");
+  }
+}
+
+// Two embedding bits at once (FSType 12, as some fonts hold it): each
+// route keeps the value as the font held it, .pfb directly and through
+// the native document (t1disasm) and .otf (fontTools' OS/2).
+class Type1MadeFontOfTwoEmbeddingBits : public Type1MadeFont {
+ protected:
+  void EditSource(std::string& text) override {
+    const size_t at = text.find("end readonly def");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, "/FSType 12 def\n");
+  }
+};
+
+TEST_F(Type1MadeFontOfTwoEmbeddingBits, EmbeddingBitsAsHeld) {
+  ExpectNativeDocumentKeepsDirectRoute();
+  for (const char* pfb : {"direct/out.pfb", "again/out.pfb"})
+    EXPECT_NE(RunCapture({"/usr/bin/t1disasm", (dir / pfb).string()}).find("/FSType 12 def"), std::string::npos) << pfb;
+  const std::string script =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "print(TTFont(sys.argv[1])['OS/2'].fsType)\n";
+  const std::string text = RunCapture({"/usr/bin/python3", "-c", script, (dir / "out.otf").string()});
+  if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
+  EXPECT_EQ(text, "12\n");
+}
+
+// FontInfo and Private values the OpenType font's CFF dictionaries hold as
+// the Type 1 font did: its version, a notice with a line feed written as
+// \012 in the source, and ForceBold (which the compiler leaves out), as
+// fontTools' CFF reader and tx give them.
+class Type1MadeBoldFont : public Type1MadeFont {
+ protected:
+  void EditSource(std::string& text) override {
+    for (auto [from, to] : {std::pair{"(Made for the tests of Veltrax)", "(Made for\\012the tests of Veltrax)"},
+                            {"/StdHW [50.5] def", "/StdHW [50.5] def\n/ForceBold true def"}}) {
+      const size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, std::strlen(from), to);
+    }
+  }
+};
+
+TEST_F(Type1MadeBoldFont, CffDictionariesHoldTheFontsValues) {
+  const fs::path otf = dir / "out.otf";
+  const std::string dump = RunCapture({"/usr/libexec/afdko/tx", "-dump", "-0", otf.string()});
+  ASSERT_FALSE(dump.empty());
+  for (const char* line : {"version             \"001.000\"", "Notice              \"Made for\nthe tests of Veltrax\"",
+                           "ForceBold           true"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+  const std::string script =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "t = TTFont(sys.argv[1])['CFF '].cff.topDictIndex[0]\n"
+      "print(repr(t.version), repr(t.Notice), t.Private.ForceBold, t.Private.StdHW, t.Private.BlueValues)\n";
+  const std::string text = RunCapture({"/usr/bin/python3", "-c", script, otf.string()});
+  if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
+  EXPECT_EQ(text, "'001.000' 'Made for\\nthe tests of Veltrax' 1 50.5 [-12, 0, 700, 712]\n");
+}
+
+// A clockwise contour (which the writer turns the PostScript way) whose
+// hints are replaced twice: stems A, then B from the second node of its
+// top, then A again from its right side's foot to the closing segment.
+// Turned, each segment keeps its set: A, B, A met from the other end, no
+// two sets swapped. fontTools' charstring reader gives the set of each
+// segment drawn; t1disasm shows the two switches.
+class Type1MadeReplacedHintsFont : public Type1MadeFont {
+ protected:
+  void EditSource(std::string& text) override {
+    const char* subrs = "/Subrs 1 array\ndup 0 {\n\treturn\n\t} NP\n";
+    size_t at = text.find(subrs);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(subrs),
+                 "/Subrs 7 array\n"
+                 "dup 0 {\n\t3 0 callothersubr\n\tpop\n\tpop\n\tsetcurrentpoint\n\treturn\n\t} NP\n"
+                 "dup 1 {\n\t0 1 callothersubr\n\treturn\n\t} NP\n"
+                 "dup 2 {\n\t0 2 callothersubr\n\treturn\n\t} NP\n"
+                 "dup 3 {\n\treturn\n\t} NP\n"
+                 "dup 4 {\n\t1 3 callothersubr\n\tpop\n\tcallsubr\n\treturn\n\t} NP\n"
+                 "dup 5 {\n\t280 20 hstem\n\t230 20 vstem\n\treturn\n\t} NP\n"
+                 "dup 6 {\n\t0 20 hstem\n\t-50 20 vstem\n\treturn\n\t} NP\n");
+    // The last B, drawn clockwise.
+    at = text.rfind("/B {");
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = text.find("} ND", at);
+    text.replace(at, end - at,
+                 "/B {\n\t50 400 hsbw\n\t0 20 hstem\n\t-50 20 vstem\n\t0 0 rmoveto\n\t0 300 rlineto\n"
+                 "\t150 0 rlineto\n\t5 1 3 callothersubr\n\tpop\n\tcallsubr\n\t150 0 rlineto\n\t0 -300 rlineto\n"
+                 "\t6 1 3 callothersubr\n\tpop\n\tcallsubr\n\t-150 0 rlineto\n\tclosepath\n\tendchar\n\t");
+  }
+};
+
+TEST_F(Type1MadeReplacedHintsFont, TurnedContourKeepsEachSegmentsHints) {
+  const fs::path pfb = dir / "out.pfb";
+  const std::string dis = RunCapture({"/usr/bin/t1disasm", pfb.string()});
+  const size_t glyph = dis.find("/B {");
+  ASSERT_NE(glyph, std::string::npos);
+  const std::string b = dis.substr(glyph, dis.find("endchar", glyph) - glyph);
+  size_t switches = 0;
+  for (size_t at = b.find(" 4 callsubr"); at != std::string::npos; at = b.find(" 4 callsubr", at + 1)) ++switches;
+  EXPECT_EQ(switches, 2u) << b;
+  // Each drawing operator with the stems in force, by their lowest edge.
+  const std::string script =
+      "import sys\n"
+      "from fontTools.t1Lib import T1Font\n"
+      "t = T1Font(sys.argv[1]); t.parse(); subrs = t['Private']['Subrs']\n"
+      "def stems(program):\n"
+      "  out, args = [], []\n"
+      "  for tok in program:\n"
+      "    if isinstance(tok, str):\n"
+      "      if tok in ('hstem', 'vstem'): out.append(tok[0] + str(args[0]))\n"
+      "      args = []\n"
+      "    else: args.append(tok)\n"
+      "  return ' '.join(out)\n"
+      "cs = t['CharStrings']['B']; cs.decompile(); current, args, steps = '', [], []\n"
+      "start = [i for i, tok in enumerate(cs.program) if tok in ('rmoveto', 'hmoveto', 'vmoveto')][0]\n"
+      "current = stems(cs.program[:start])\n"
+      "for tok in cs.program[start:]:\n"
+      "  if not isinstance(tok, str): args.append(tok); continue\n"
+      "  if tok == 'callsubr' and len(args) >= 2 and args[-1] == 4:\n"
+      "    s = subrs[args[-2]]; s.decompile(); current = stems(s.program)\n"
+      "  elif tok.endswith('to') or tok == 'closepath': steps.append(current)\n"
+      "  args = []\n"
+      "print(' | '.join(steps))\n";
+  const std::string text = RunCapture({"/usr/bin/python3", "-c", script, pfb.string()});
+  if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
+  // From (150, 0): right (A), up the right side (B), along the top to the
+  // middle (B), on to (0, 300) (A), down (A), closing back (A).
+  const std::string a = "h0 v-50", bSet = "h280 v230";
+  EXPECT_EQ(text, a + " | " + a + " | " + bSet + " | " + bSet + " | " + a + " | " + a + " | " + a + "\n");
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST(T1FontImport, DictionaryValues) {
     EXPECT_EQ(info.underline_position, -100);
     EXPECT_EQ(info.upm, 1000);
     EXPECT_DOUBLE_EQ(info.slant_angle, 11.97);
-    EXPECT_EQ(font->ttInfo.os2_fs_type, 8u);
+    EXPECT_EQ(font->ttInfo.os2_fs_type, 12u);  // both restriction bits, as held
     ASSERT_EQ(info.blue_values_num, 4);
     EXPECT_EQ(font->masters.masters[0].blue_values[0], -15);  // sorted
     ASSERT_EQ(info.stem_snap_h_num, 3);

@@ -662,3 +662,56 @@ TEST(T1Writer, NoticeKeepsItsTextInEveryReader) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hints replaced twice along a clockwise contour of two masters (stems A,
+// B, A): the multiple-master font turns the contour the PostScript way and
+// each segment keeps its stems, so the read-back glyph meets A, B, A again
+// from its new start.
+TEST(T1Writer, MultipleMasterFontKeepsHintReplacement) {
+  TempDir tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  TwoMasterWeightDesign(font);
+  auto* g = new GLYPH(2);
+  g->SetName("H", false);
+  g->SetAdvance(0, 500, 0);
+  g->SetAdvance(1, 600, 0);
+  NODE rec;
+  const int pts[4][2] = {{100, 0}, {100, 320}, {400, 320}, {400, 0}};
+  for (int i = 0; i < 4; ++i) {
+    NODE::Init(&rec, 2, i == 0 ? nMOVE : nLINE);
+    for (int m = 0; m < 2; ++m) rec.SetXY(0, m, 2, pts[i][0] + 10 * m, pts[i][1]);
+    g->AppendNode(&rec);
+  }
+  SHINT low[2] = {{0, 20}, {0, 24}}, high[2] = {{300, 20}, {296, 24}};
+  g->GetHints()->AddHint(1, low);
+  g->GetHints()->AddHint(1, high);
+  for (REPLACERECORD r :
+       {REPLACERECORD{1, 0}, REPLACERECORD{255, 2}, REPLACERECORD{1, 1}, REPLACERECORD{255, 3}, REPLACERECORD{1, 0}})
+    *g->hints->replace.GetAt(g->hints->replace.count) = r;
+  *font.glyphs->GetAt(0) = g;
+  font.InvalidateNameIndex();
+  const std::string path = tmp.path().string() + "/mm.pfb";
+  std::string message;
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0, &message)) << message;
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  const std::string glyph = dis.substr(dis.find("/H {"), dis.find("endchar", dis.find("/H {")) - dis.find("/H {"));
+  size_t switches = 0;
+  for (size_t at = glyph.find(" 4 callsubr"); at != std::string::npos; at = glyph.find(" 4 callsubr", at + 1))
+    ++switches;
+  EXPECT_EQ(switches, 2u) << glyph;
+  int error = 0;
+  std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
+  ASSERT_TRUE(back) << Type1ImportErrorText(error);
+  const GLYPH* b = back->GetGlyphByName("H");
+  ASSERT_TRUE(b && b->hints);
+  std::string table;
+  for (int i = 0; i < b->hints->replace.count; ++i)
+    table +=
+        std::to_string(b->hints->replace.data[i].type) + ":" + std::to_string(b->hints->replace.data[i].index) + " ";
+  EXPECT_EQ(table, "1:0 255:2 1:1 255:3 1:0 ");
+}
+
+}  // namespace
