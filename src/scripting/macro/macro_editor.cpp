@@ -473,8 +473,7 @@ LRESULT CMacroDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     LPane* pane = GetPane();
     if (code && code->GetPane() && pane && pane->FocusDraw()) {
       Rect around{};
-      code->GetWindowRect(&around);
-      ScreenToClientRect(&around);
+      code->GetPane()->CalcPortFrameRect(around);
       InsetRectBy(&around, -2, -2);
       DrawPaneFrame(pane, around);
     }

@@ -168,6 +168,10 @@ TEST_F(MacroEditor, ANewUserEditsRunsStopsAndSavesAMacro) {
   EXPECT_TRUE(hasColour(2, 2, 128, 128, 128)) << "comment";
   if (const char* folder = std::getenv("VX_EDITOR_SHOTS"))
     h.screen->Screenshot((fs::path(folder) / "macro-editor.png").string());
+  // A list-box frame one pixel outside the code, on all four sides.
+  const int l = content.left, t = content.top, r = content.right, b = content.bottom;
+  for (const auto& [x, y] : {std::pair{l - 1, t + 20}, std::pair{r, t + 20}, std::pair{l + 20, t - 1}, std::pair{l + 20, b}})
+    EXPECT_NE(h.PixelAt(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
 
   // Tools > Run Macro runs the editor's text into the output panel.
   frame->ClearOutput();
