@@ -397,11 +397,14 @@ bool FMAIN::UpdateCommand(uint32_t command, CCmdUI* ui) {
       ui->Enable(true);
       return true;
     case ID_MACROCALL_STOP:
-      ui->Enable(scriptingOn_ && scriptRunning_);
+    case ID_MACROCALL_RUN: {
+      // The macro editor's run has its own Stop.
+      FrameMacroEditor* editor = MacroEditor();
+      const bool editorRuns = editor && editor->MacroRunning();
+      ui->Enable(command == ID_MACROCALL_STOP ? scriptingOn_ && scriptRunning_ && !editorRuns
+                                              : scriptingOn_ && selectedMacro >= 0 && !scriptRunning_ && !editorRuns);
       return true;
-    case ID_MACROCALL_RUN:
-      ui->Enable(scriptingOn_ && selectedMacro >= 0 && !scriptRunning_);
-      return true;
+    }
     case ID_MACROCALL_EDIT:
       ui->Enable(scriptingOn_ && selectedMacro >= 0);
       return true;

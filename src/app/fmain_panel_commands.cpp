@@ -12,6 +12,7 @@
 #include "app/dialogs/app_dialogs_state.h"
 #include "app/dialogs/frame_file_panel.h"
 #include "app/dialogs/frame_messages.h"
+#include "app/dialogs/frame_notifications.h"
 #include "app/dialogs/save_metrics_dialog.h"
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
@@ -86,6 +87,13 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
     }
     case kPanelBuildMacroBar:
       BuildMacroBar();
+      return true;
+    case kPanelApplyTextFonts:
+      // The output panel and the macro editor take their fonts again.
+      if (AFXHost* output = Panel(FramePanel::kOutput); output && AfxIsLiveHost(output))
+        output->SendMessage(kMsgPanelCommand, kPanelApplyTextFonts, 0);
+      if (auto* editor = dynamic_cast<AFXHost*>(MacroEditor()))
+        editor->SendMessage(kMsgPanelCommand, kPanelApplyTextFonts, 0);
       return true;
     case kPanelFontInfo:
       FontInfo(int32_t(argument));

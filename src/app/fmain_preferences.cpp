@@ -2,6 +2,7 @@
 // record, and after OK the tables, drawing resources, windows, stored
 // options and the current font's export options brought in line with it;
 // after Cancel the options as they were.
+#include "app/dialogs/frame_notifications.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "app/frame_objects.h"
@@ -43,6 +44,7 @@ void FMAIN::RunPreferences(int32_t page) {
   SetStockObjects(rebuilt.get());
   stockObjects_ = std::move(rebuilt);
   SendMessageToDescendants(kMsgRefreshAll, 0, 0, true);
+  SendMessage(kMsgPanelCommand, kPanelApplyTextFonts, 0);
   options_->Save();
   if (FONT* font = CurrentFont()) {
     if (font->exportOptions) {

@@ -87,6 +87,9 @@ class FrameMacroEditor {
   virtual void RunMacro() = 0;
   virtual bool MacroShown() = 0;
   virtual void ShowMacroEditor() = 0;
+  // True while the editor runs its text (the macro bar's Run and Stop are
+  // off meanwhile).
+  virtual bool MacroRunning() = 0;
 };
 
 // What the main frame calls on a document window directly.

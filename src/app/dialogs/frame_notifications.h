@@ -30,6 +30,10 @@ inline constexpr int32_t kPanelMeterBarChanged = 2047;
 inline constexpr int32_t kPanelFontInfo = 2002, kPanelOpenTypeFont = 2033;
 // The panel command of the macro bar's restart of the scripting runtime.
 inline constexpr int32_t kPanelRestartScripting = 2012;
+// The panel command that gives the output panel and the macro editor their
+// fonts again ("OutputFontName", "MacroFontName" at 12 points); the main
+// frame passes it on to both.
+inline constexpr int32_t kPanelApplyTextFonts = 2043;
 // Questions of kMsgFrameQuery: the font window of a font (lParam the index)
 // and its cell view (handed to the native writer); the design position the
 // current font is looked at (lParam four doubles to fill; answers 1 when

@@ -8,21 +8,32 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/dialogs/frame_notifications.h"
 #include "app/fmain.h"
 #include "base/text_utils.h"
 #include "controls/panels/field_helpers.h"
 #include "controls/panels/property_sheet.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/application.h"
 #include "framework/file_dialog.h"
 #include "framework/message_box.h"
 #include "framework/settings/options.h"
+#include "framework/toolbar_services.h"
+#include "framework/window_services.h"
 #include "framework/settings/profile_store.h"
 #include "framework/window_messages.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/file_access.h"
+#include "platform/kit/l_pane.h"
 #include "platform/safe_file.h"
 #include "platform/text_encoding.h"
+#include "scripting/runtime/python_tool.h"
 #include "scripting/runtime/script_runtime.h"
+#include "windows/glyphwindow/edit_wnd.h"
+#include "windows/glyphwindow/fgedit.h"
 
 namespace {
 
@@ -77,7 +88,9 @@ std::vector<std::string> ClassEntryNames(std::string_view entry) {
     piece.clear();
   };
   for (char c : entry.substr(colon + 1)) {
-    if (c == ',' || c == ';' || c == '\t' || c == '\r' || c == '\n' || c == '\'')
+    // Classes list their glyphs separated by spaces, the key glyph marked
+    // with "'": a space splits names too, no glyph name holds one.
+    if (c == ',' || c == ';' || c == '\t' || c == '\r' || c == '\n' || c == '\'' || c == ' ')
       flush();
     else
       piece += c;
@@ -99,6 +112,81 @@ void CTracebackLines::CheckLine() {
   const std::string number(line.substr(quote + 8));
   const int32_t n = int32_t(std::strtol(number.c_str(), nullptr, 10));
   if (n > 0) errorLine_ = n;
+}
+
+// ---- CMacroCodeCtrl ----
+
+namespace {
+
+// The names of the glyphs a font-window drag carries, asked of its source.
+std::vector<std::string> DraggedGlyphNames(AFXHost* source, int32_t kind) {
+  std::vector<std::string> names;
+  if (!source || !AfxIsLiveHost(source)) return names;
+  const int32_t fontIndex = int32_t(source->SendMessage(kMsgQueryFontIndex, 0, 0));
+  AFXHost* main = AfxGetMainWnd();
+  FONT* font = main ? reinterpret_cast<FONT*>(main->SendMessage(kMsgQueryFontByIndex, WPARAM(fontIndex), 0)) : nullptr;
+  if (!font) return names;
+  auto add = [&](int32_t glyph) {
+    if (glyph < 0 || glyph >= font->GlyphCount()) return;
+    if (const GLYPH* g = font->GetGlyph(glyph); g && g->name) names.emplace_back(g->name);
+  };
+  if (kind == 2) {
+    // A run of cells: those between the first and the last selected one
+    // that the source reports selected.
+    const int32_t first = int32_t(source->SendMessage(kMsgDragQuery, 2, 0));
+    const int32_t last = int32_t(source->SendMessage(kMsgDragQuery, 4, 0));
+    for (int32_t cell = first; first >= 0 && cell <= last; ++cell)
+      if (source->SendMessage(kMsgDragQuery, 5, cell)) add(font->CellToGlyphIndex(cell));
+  } else {
+    const int32_t count = int32_t(source->SendMessage(kMsgDragQuery, 1, 0));
+    for (int32_t k = 0; k < count; ++k) add(int32_t(source->SendMessage(kMsgDragQuery, 2, k)));
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string CMacroCodeCtrl::DropText(int32_t kind, LPARAM data) {
+  AFXHost* source = dragSource;
+  dragSource = nullptr;
+  if (kind == 5) {
+    // The entry of the current font's class list the drag carries.
+    FONT* font = TheFontList().GetCurrentFont();
+    const intptr_t entry = intptr_t(data);
+    if (!font || entry < 0 || entry >= font->classes.count || !font->classes.data[entry]) return {};
+    const std::vector<std::string> names = ClassEntryNames(font->classes.data[entry]);
+    return names.empty() ? std::string() : PythonNameList(names, true);
+  }
+  if (kind != 2 && kind != 3) return {};
+  const std::vector<std::string> names = DraggedGlyphNames(source, kind);
+  return names.empty() ? std::string() : PythonNameList(names, names.size() > 1);
+}
+
+LRESULT CMacroCodeCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kMsgDragEnd:
+      dragSource = reinterpret_cast<AFXHost*>(lParam);
+      return 1;
+    case kMsgDragOver:
+      // The caret shows where the names will go.
+      if (IsEditable()) {
+        const CTextPos at = PointToTextPos(PointFromParam(lParam));
+        SetSelection(at, at);
+        SetCursorPos(at);
+        Invalidate();
+      }
+      return 1;
+    case WM_OPENDOCUMENTS: {
+      const auto* files = reinterpret_cast<const std::vector<AFXFileFlavor>*>(lParam);
+      if (!files || files->empty() || files->front().path.size() > 2048) return 0;
+      AFXHost* page = GetParent();
+      return page ? page->SendMessage(kMsgPanelCommand, kFileDropped,
+                                      reinterpret_cast<LPARAM>(files->front().path.c_str()))
+                  : 0;
+    }
+    default:
+      return CDragRichEditCtrl::WindowProc(message, wParam, lParam);
+  }
 }
 
 // ---- CMacroDlg ----
@@ -125,6 +213,16 @@ bool CMacroDlg::Running() const {
   return f && f->ScriptIsRunning();
 }
 
+bool CMacroDlg::ScriptToolInUse() const {
+  // The active document window is a glyph window whose canvas holds the
+  // script-defined tool.
+  AFXHost* main = AfxGetMainWnd();
+  auto* active = main ? reinterpret_cast<AFXHost*>(main->SendMessage(kMsgFrameQuery, 12, 0)) : nullptr;
+  if (!active || !AfxIsLiveHost(active) || active->SendMessage(kMsgQueryWindowKind, 0, 0) != 1971) return false;
+  auto* glyphWindow = dynamic_cast<FGEDIT*>(active);
+  return glyphWindow && glyphWindow->canvas && dynamic_cast<PYTHONTOOL*>(glyphWindow->canvas->currentTool) != nullptr;
+}
+
 bool CMacroDlg::HasLines() const {
   return code && code->GetViewBuffer() && !code->GetViewBuffer()->HasNoLines();
 }
@@ -139,13 +237,9 @@ void CMacroDlg::MakeCode() {
   }
   code = new CMacroCodeCtrl(nullptr);
   code->Create(0x10000000u, place, this, kCodeId);
+  code->EnableDropTarget();
   code->SetMarginShown(false);
-  const OPTIONS& options = AfxGetOptionsOrDefaults();
-  LOGFONT font;
-  font.lfHeight = 120;
-  font.lfWeight = 400;
-  std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "Courier New", 80);
-  code->SetFont(font);
+  ApplyCodeFont();
   // The margin holds six digits. Whether it shows comes from the settings
   // at each set-up; the command's changes last while the program runs.
   lineNumberWidth = code->GetCharWidth() * 6 + 8;
@@ -153,6 +247,17 @@ void CMacroDlg::MakeCode() {
     g_lineNumbersShown = store->GetInt("General", "PythonLineNumbers", g_lineNumbersShown);
   code->SetLineNumbersShown(g_lineNumbersShown != 0, lineNumberWidth);
   Layout();
+}
+
+void CMacroDlg::ApplyCodeFont() {
+  if (!code) return;
+  const OPTIONS& options = AfxGetOptionsOrDefaults();
+  LOGFONT font;
+  font.lfHeight = 120;
+  font.lfWeight = 400;
+  std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "Courier New", 80);
+  code->SetFont(font);
+  code->Invalidate();
 }
 
 int CMacroDlg::OnInitDialog() {
@@ -188,6 +293,12 @@ bool CMacroDlg::LoadMacroFile(const std::string& file) {
 
 bool CMacroDlg::OpenMacroFile(const std::string& file) {
   if (!AskToSave()) return false;
+  return LoadMacroFile(file);
+}
+
+bool CMacroDlg::LoadDroppedFile(const std::string& file) {
+  const std::string ext = std::filesystem::path(file).extension().string();
+  if (strcasecmp(ext.c_str(), ".py") != 0 || !AskToSave()) return false;
   return LoadMacroFile(file);
 }
 
@@ -263,7 +374,9 @@ void CMacroDlg::RunMacro() {
   };
   hooks.pump = [] { PumpPendingEvent(); };
   vx::script::ScriptHooks saved = vx::script::ExchangeScriptHooks(hooks);
+  running = true;
   vx::script::RunScriptText(text, name);
+  running = false;
   vx::script::FlushScriptOutput();
   traceback.Finish(out);
   vx::script::ExchangeScriptHooks(saved);
@@ -322,6 +435,11 @@ bool CMacroDlg::OnMacroCommand(uint32_t id) {
     case ID_MACROEDITOR_CLOSE:
       if (AFXHost* frame = GetParent()) frame->SendMessage(WM_CLOSE, 0, 0);
       return true;
+    case ID_MACROCALL_REFRESH:
+      // The main frame reads the macro folders again (not in a run).
+      if (!Running())
+        if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgPanelCommand, kPanelRestartScripting, 0);
+      return true;
     default: return false;
   }
 }
@@ -342,11 +460,25 @@ int CMacroDlg::MacroCommandState(uint32_t id, int& check) {
       check = code && code->GetMarginWidth() == lineNumberWidth ? 1 : 0;
       return 1;
     case ID_MACROEDITOR_CLOSE: return 1;
+    case ID_MACROCALL_REFRESH:
+    case ID_MACRO_RELOAD: return available && !running && !ScriptToolInUse() ? 1 : 0;
     default: return -1;
   }
 }
 
 LRESULT CMacroDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    // A list-box frame just outside the code control.
+    const LRESULT r = AFXDialog::WindowProc(message, wParam, lParam);
+    LPane* pane = GetPane();
+    if (code && code->GetPane() && pane && pane->FocusDraw()) {
+      Rect around{};
+      code->GetPane()->CalcPortFrameRect(around);
+      InsetRectBy(&around, -2, -2);
+      DrawPaneFrame(pane, around);
+    }
+    return r;
+  }
   if (message == WM_SIZE) {
     const LRESULT r = AFXDialog::WindowProc(message, wParam, lParam);
     Layout();
@@ -355,6 +487,10 @@ LRESULT CMacroDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && uint32_t(wParam) == kMsgTextChanged + uint32_t(kCodeId)) {
     if (code && code->GetViewBuffer()) modified = code->GetViewBuffer()->IsModified();
     return 1;
+  }
+  if (message == kMsgPanelCommand && int32_t(wParam) == CMacroCodeCtrl::kFileDropped) {
+    const char* file = reinterpret_cast<const char*>(lParam);
+    return file && LoadDroppedFile(file) ? 1 : 0;
   }
   if (message >= kMsgCommand && message < kMsgCommand + 0x10000) {
     if (OnMacroCommand(message - kMsgCommand)) return 1;
@@ -411,6 +547,10 @@ LRESULT CMacroFrame::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
     }
     Invalidate();
     return r;
+  }
+  if (message == kMsgPanelCommand && int32_t(wParam) == kPanelApplyTextFonts) {
+    if (panel) panel->ApplyCodeFont();
+    return 1;
   }
   // The status bar's macro-file field asks here and is left as it is.
   if (message == kMsgCommandState + ID_INDICATOR_MACROFILENAME) return 1;

@@ -22,8 +22,8 @@ class FMAIN;
 // string with quotes and backslashes escaped as repr() does; several in
 // parentheses, separated by ",".
 std::string PythonNameList(const std::vector<std::string>& names, bool parenthesise);
-// The names of a class entry ("name: a, b; c"): the text after ':' split
-// at ",", ";", tab, CR, LF and "'".
+// The names of a class entry ("name: a, b; c" or "name: a' b c"): the
+// text after ':' split at ",", ";", "'", spaces, tabs and line breaks.
 std::vector<std::string> ClassEntryNames(std::string_view entry);
 
 // Reads the error line of a traceback from the standard error output, a
@@ -64,13 +64,19 @@ class CTracebackLines {
 class CMacroCodeCtrl : public CDragRichEditCtrl {
  public:
   using CDragRichEditCtrl::CDragRichEditCtrl;
-  // The program's drags (glyph selections, kinds 2 and 3; class entries,
-  // kind 5) are taken once their sources' questions are answered here; until
-  // then none is accepted, so no drop is silently lost.
-  bool AcceptsDrag(int32_t kind) const override {
-    (void)kind;
-    return false;
-  }
+  // Glyph selections of a font window (kind 2: a run of cells, kind 3: a
+  // list of glyphs) and class entries (kind 5).
+  bool AcceptsDrag(int32_t kind) const override { return kind == 2 || kind == 3 || kind == 5; }
+  // The dropped glyphs' names as Python strings: one alone, several in
+  // parentheses; a class entry always in parentheses.
+  std::string DropText(int32_t kind, LPARAM data) override;
+  // Also: the drag's source (kept at the drag's end for the drop), the
+  // caret following a drag over the text, and files dropped from the
+  // desktop (the first one's path goes to the page as panel command 2001).
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+  AFXHost* dragSource = nullptr;  // the source of the drag that ended last
+  static constexpr int32_t kFileDropped = 2001;
 };
 
 class CMacroDlg : public AFXDialog {
@@ -87,6 +93,9 @@ class CMacroDlg : public AFXDialog {
   // false, the editor unchanged, when it cannot be read or is empty.
   bool LoadMacroFile(const std::string& path);
   bool OpenMacroFile(const std::string& path);
+  // A file dropped on the code control: a ".py" (any case) is loaded once
+  // the unsaved work was offered for saving; anything else is left.
+  bool LoadDroppedFile(const std::string& path);
   // Writes the text to the path (or asks for one); false when nothing was
   // written: a failure shows a message and keeps the modified flag and the
   // old path.
@@ -102,6 +111,9 @@ class CMacroDlg : public AFXDialog {
   bool OnMacroCommand(uint32_t id);
   int MacroCommandState(uint32_t id, int& check);
   void MakeCode();
+  // The code's font: "MacroFontName" at 12 points (the line-number margin
+  // keeps the width measured at set-up).
+  void ApplyCodeFont();
   void Layout();
 
   CMacroCodeCtrl* code = nullptr;  // owned
@@ -109,6 +121,7 @@ class CMacroDlg : public AFXDialog {
   std::string path;
   int32_t lineNumberWidth = 48;
   int32_t lastErrorLine = -1;  // 1-based, -1 none (the last run's)
+  bool running = false;        // while RunMacro runs the text
   // The answer AskToSave uses in tests (0: ask the person).
   int32_t askAnswer = 0;
 
@@ -117,6 +130,8 @@ class CMacroDlg : public AFXDialog {
   bool ScriptingAvailable() const;
   bool Running() const;
   bool HasLines() const;
+  // While the script-defined tool is in use the macros are not reloaded.
+  bool ScriptToolInUse() const;
 };
 
 // The floating frame of the macro editor: closing hides it and tells the
@@ -136,6 +151,7 @@ class CMacroFrame : public AFXMiniGluedWindow, public FrameMacroEditor {
     if (panel) panel->RunMacro();
   }
   bool MacroShown() override { return IsWindowVisible(); }
+  bool MacroRunning() override { return panel && panel->running; }
   void ShowMacroEditor() override;
 
   CMacroDlg* panel = nullptr;  // owned

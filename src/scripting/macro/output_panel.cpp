@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/dialogs/frame_notifications.h"
 #include "app/fmain.h"
 #include "app/frame_objects.h"
 #include "framework/menu_tree.h"
@@ -206,6 +207,13 @@ int CMacroOutputBar::OnCreate(LPARAM lParam) {
 }
 
 LRESULT CMacroOutputBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == kMsgPanelCommand && int32_t(wParam) == kPanelApplyTextFonts) {
+    if (text) {
+      text->SetFont(OutputFont(AfxGetOptionsOrDefaults().OutputFontName));
+      text->Invalidate();
+    }
+    return 1;
+  }
   switch (message) {
     case WM_SIZE: {
       const LRESULT r = AFXMiniGluedWindow::WindowProc(message, wParam, lParam);

@@ -69,6 +69,10 @@ class CFontChart : public CCellChart {
   intptr_t BeginDrawCells(AFXDC& dc) override;
   void EndDrawCells(AFXDC& dc, intptr_t value) override;
   LRESULT AcceptsDrag(intptr_t kind, AFXHost* source) override;
+  // Its drags are of kind 2 (a run of glyph cells) and drop the current
+  // cell; targets ask for the rest of the run (kMsgDragQuery).
+  intptr_t GetDragData(Point) override { return 2; }
+  intptr_t GetDropFlags() override { return currentCell; }
   LRESULT OnDrop(intptr_t kind, intptr_t value) override;
   void FindByTypedText(const char* prefix) override;
   void OnMouseMoved(uint32_t modifiers, Point point) override;

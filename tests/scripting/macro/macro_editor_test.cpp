@@ -25,10 +25,17 @@
 #include "scripting/macro/output_panel.h"
 #include "scripting/runtime/frame_scripting.h"
 #include "scripting/runtime/script_runtime.h"
+#include "controls/dragdrop/drag_static.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/modal_answers.h"
+#include "support/pane_points.h"
 #include "support/script_frame.h"
+#include "support/system_fonts.h"
+#include "windows/fontwindow/fchart.h"
+#include "windows/fontwindow/font_chart.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +43,8 @@ TEST(MacroEditorPieces, NamesBecomePythonLiteralsThatCannotInjectCode) {
   EXPECT_EQ(PythonNameList({"a\"b"}, false), "\"a\\\"b\"");
   EXPECT_EQ(PythonNameList({"a", "b\\", "c\nd"}, true), "(\"a\",\"b\\\\\",\"c\\nd\")");
   EXPECT_EQ(ClassEntryNames("@lc: a, b;c'd\te"), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  // A class as the font keeps it: names apart by spaces, the key marked.
+  EXPECT_EQ(ClassEntryNames("_A: A' Aacute  B"), (std::vector<std::string>{"A", "Aacute", "B"}));
   EXPECT_TRUE(ClassEntryNames("@empty:").empty());
   EXPECT_TRUE(ClassEntryNames("no colon").empty());
 }
@@ -159,6 +168,10 @@ TEST_F(MacroEditor, ANewUserEditsRunsStopsAndSavesAMacro) {
   EXPECT_TRUE(hasColour(2, 2, 128, 128, 128)) << "comment";
   if (const char* folder = std::getenv("VX_EDITOR_SHOTS"))
     h.screen->Screenshot((fs::path(folder) / "macro-editor.png").string());
+  // A list-box frame one pixel outside the code, on all four sides.
+  const int l = content.left, t = content.top, r = content.right, b = content.bottom;
+  for (const auto& [x, y] : {std::pair{l - 1, t + 20}, std::pair{r, t + 20}, std::pair{l + 20, t - 1}, std::pair{l + 20, b}})
+    EXPECT_NE(h.PixelAt(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
 
   // Tools > Run Macro runs the editor's text into the output panel.
   frame->ClearOutput();
@@ -297,4 +310,217 @@ TEST_F(MacroEditor, LineNumbersToggleWithTheWidthMeasuredAtSetUp) {
   EXPECT_EQ(check, 1);
   dlg.OnMacroCommand(ID_MACRO_SHOWLINENUMBERS);
   EXPECT_EQ(dlg.code->GetMarginWidth(), 1);
+}
+
+namespace {
+
+// A class entry dragged as the class panel's drag static drags it (kind 5,
+// the class's index dropped).
+class ClassEntrySource : public CDragStatic {
+ public:
+  intptr_t GetDragData(Point) override { return 5; }
+  intptr_t GetDropData() override { return entry; }
+  intptr_t entry = 0;
+};
+
+class MacroEditorDrops : public MacroEditor {
+ protected:
+  void BeforeStart() override {
+    MacroEditor::BeforeStart();
+    RegisterFontWindow();
+  }
+  // Presses at `from`, moves past the drag's slop, then over the code's
+  // first line far right of its text, and lets go there.
+  void DragToCode(Point from) {
+    CMacroCodeCtrl& code = *editor->panel->code;
+    const Point to = PaneGlobalPoint(code.GetPane(), code.GetMarginWidth() + 40 * code.GetCharWidth(),
+                                     code.GetLineHeight() / 2);
+    h.Mouse(vx::display::InputEvent::kMouseDown, from.h, from.v);
+    h.Run();
+    h.Mouse(vx::display::InputEvent::kMouseMove, from.h + 6, from.v + 6);
+    h.Run();
+    h.Mouse(vx::display::InputEvent::kMouseMove, to.h, to.v);
+    h.Run();
+    h.Mouse(vx::display::InputEvent::kMouseMove, to.h + 1, to.v);
+    h.Run();
+    h.Mouse(vx::display::InputEvent::kMouseUp, to.h + 1, to.v);
+    h.Run();
+  }
+};
+
+}  // namespace
+
+TEST_F(MacroEditorDrops, GlyphsDraggedFromAFontWindowAndClassEntriesArriveAsPythonStrings) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_EQ(frame->OpenDocument(kDejaVuSansFile, 1, -1), 1);
+  h.Run();
+  FCHART* window = nullptr;
+  for (AFXMDIWindow* w : AfxDocumentWindows())
+    if (auto* f = dynamic_cast<FCHART*>(w)) window = f;
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->GetFont();
+  CFontChart* chart = window->chart;
+  window->SetWindowPos(10, 80, 480, 400, 0);
+  editor->ShowMacroEditor();
+  editor->SetWindowPos(520, 80, 480, 400, 0);
+  h.Run();
+  CMacroCodeCtrl& code = *editor->panel->code;
+  code.SetText("x = \n");
+
+  // Three cells, the middle glyph's name holding a quote: escaped, the
+  // three in parentheses, inserted where the drag let go.
+  int glyphA = -1;
+  font->FindGlyphByName("A", &glyphA, 0);
+  ASSERT_GE(glyphA, 0);
+  const int32_t first = font->CellToGlyphIndexReverse(glyphA);
+  auto nameAt = [&](int32_t cell) { return std::string(font->GetGlyph(font->CellToGlyphIndex(cell))->name); };
+  font->GetGlyph(font->CellToGlyphIndex(first + 1))->SetName("a\"b", false);
+  const std::string third = nameAt(first + 2);
+  chart->SetTopRow(0);
+  chart->SetCurrentCell(first);
+  chart->AddRange(first, first + 2);
+  window->SelectWindow();
+  h.Run();
+  Rect cell;
+  chart->GetCellRect(first + 1, &cell);
+  DragToCode(PaneGlobalPoint(chart->GetPane(), cell.left + 10, cell.top + 10));
+  EXPECT_EQ(Code(), "x = (\"A\",\"a\\\"b\",\"" + third + "\")\n");
+  // One edit: Undo takes all of it back.
+  code.UndoEdit();
+  EXPECT_EQ(Code(), "x = \n");
+
+  // One cell alone: a string without parentheses.
+  chart->ClearSelection();
+  chart->SetCurrentCell(first);
+  chart->AddRange(first, first);
+  h.Run();
+  chart->GetCellRect(first, &cell);
+  DragToCode(PaneGlobalPoint(chart->GetPane(), cell.left + 10, cell.top + 10));
+  EXPECT_EQ(Code(), "x = \"A\"\n");
+
+  // A class entry of the current font: its glyphs, always in parentheses;
+  // an entry without glyphs inserts nothing.
+  font->AddClass("_lc: a' b  c");
+  font->AddClass("_none:");
+  AFXDialog holder(20000, frame.get());
+  ASSERT_TRUE(holder.CreateFromResource(20000, frame.get(), false, -1));
+  holder.GetWindow()->DoSetBounds(Rect{520, 10, 620, 300});
+  holder.GetWindow()->Show();
+  ClassEntrySource source;
+  ASSERT_TRUE(source.Create(0x50000000u, Rect{10, 10, 40, 100}, &holder, 91));
+  source.entry = font->classes.count - 2;
+  h.Run();
+  code.SetText("x = \n");
+  DragToCode(PaneGlobalPoint(source.GetPane(), 5, 5));
+  EXPECT_EQ(Code(), "x = (\"a\",\"b\",\"c\")\n");
+  source.entry = font->classes.count - 1;
+  code.SetText("x = \n");
+  DragToCode(PaneGlobalPoint(source.GetPane(), 5, 5));
+  EXPECT_EQ(Code(), "x = \n");
+  source.DestroyWindow();
+  holder.DestroyWindow();
+}
+
+TEST_F(MacroEditorDrops, AFileDroppedOnTheCodeLoadsWhenItIsAMacro) {
+  CMacroCodeCtrl& code = *editor->panel->code;
+  code.SetText("keep\n");
+  editor->panel->modified = false;
+  const fs::path macro = h.dir.path() / "Dropped.PY", other = h.dir.path() / "notes.txt";
+  WriteAll(macro, "print('dropped')\n");
+  WriteAll(other, "not a macro\n");
+  std::vector<AFXFileFlavor> files(1);
+  files[0].path = other.string();
+  code.SendMessage(WM_OPENDOCUMENTS, 0, reinterpret_cast<LPARAM>(&files));
+  EXPECT_EQ(Code(), "keep\n");
+  files[0].path = macro.string();
+  files.push_back(files[0]);
+  files[1].path = other.string();
+  code.SendMessage(WM_OPENDOCUMENTS, 0, reinterpret_cast<LPARAM>(&files));
+  EXPECT_EQ(Code(), "print('dropped')\n");
+  EXPECT_EQ(editor->panel->path, macro.string());
+}
+
+TEST_F(MacroEditor, RefreshListsTheMacrosAgainOutsideARunAndTheFontsFollowTheOptions) {
+  CMacroDlg& dlg = *editor->panel;
+  int check = -1;
+  for (uint32_t id : {uint32_t(ID_MACROCALL_REFRESH), uint32_t(ID_MACRO_RELOAD)})
+    EXPECT_EQ(dlg.MacroCommandState(id, check), 1) << id;
+  WriteAll(fs::path(MacroFolderList().at(0)) / "later.py", "print(2)\n");
+  const size_t before = frame->MacroFiles().size();
+  // During a run both are off and the refresh does nothing.
+  frame->SetScriptRunning(true);
+  for (uint32_t id : {uint32_t(ID_MACROCALL_REFRESH), uint32_t(ID_MACRO_RELOAD)})
+    EXPECT_EQ(dlg.MacroCommandState(id, check), 0) << id;
+  dlg.SendMessage(uint32_t(kMsgCommand) | ID_MACROCALL_REFRESH, 0, 0);
+  EXPECT_EQ(frame->MacroFiles().size(), before);
+  frame->SetScriptRunning(false);
+  dlg.SendMessage(uint32_t(kMsgCommand) | ID_MACROCALL_REFRESH, 0, 0);
+  h.Run();
+  EXPECT_EQ(frame->MacroFiles().size(), before + 1);
+  // Reload is the main frame's: the editor only answers its state.
+  EXPECT_FALSE(dlg.OnMacroCommand(ID_MACRO_RELOAD));
+
+  // The fonts named in the options, at 12 points, once the main frame is
+  // told to apply them.
+  OPTIONS* options = AfxGetOptions();
+  ASSERT_NE(options, nullptr);
+  std::snprintf(options->MacroFontName, sizeof options->MacroFontName, "%s", "Monaco");
+  std::snprintf(options->OutputFontName, sizeof options->OutputFontName, "%s", "Courier");
+  frame->SendMessage(kMsgPanelCommand, 2043, 0);
+  EXPECT_STREQ(dlg.code->GetFont().lfFaceName, "Monaco");
+  EXPECT_EQ(dlg.code->GetFont().lfHeight, 120);
+  auto* bar = dynamic_cast<CMacroOutputBar*>(frame->Panel(FMAIN::FramePanel::kOutput));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_STREQ(bar->text->GetFont().lfFaceName, "Courier");
+  EXPECT_EQ(bar->text->GetFont().lfHeight, 120);
+}
+
+namespace {
+
+// Reads the macro bar's Run and Stop while the editor's run goes on, then
+// stops it.
+class RunProbe : public AFXHost {
+ public:
+  static constexpr uint32_t kLook = 0x90000FF1u;
+  FMAIN* frame = nullptr;
+  bool run = true, stop = false, looked = false;
+  LRESULT WindowProc(uint32_t message, WPARAM w, LPARAM l) override {
+    if (message != kLook) return AFXHost::WindowProc(message, w, l);
+    run = Enabled(ID_MACROCALL_RUN);
+    stop = Enabled(ID_MACROCALL_STOP);
+    looked = true;
+    frame->SetScriptRunning(false);
+    return 1;
+  }
+  bool Enabled(uint32_t command) {
+    bool enabled = false, usesMark = false;
+    uint16_t mark = 0;
+    unsigned char text[256] = {};
+    CCmdUI ui(command, &enabled, &usesMark, &mark, text);
+    frame->SendMessage(kMsgCommandState + command, command, reinterpret_cast<LPARAM>(&ui));
+    return enabled;
+  }
+};
+
+}  // namespace
+
+TEST_F(MacroEditor, TheMacroBarsRunAndStopAreOffWhileTheEditorRuns) {
+  const fs::path file = fs::path(MacroFolderList().at(0)) / "bar.py";
+  WriteAll(file, "print(1)\n");
+  frame->SendMessage(WM_COMMAND, ID_MACROCALL_REFRESH, -1);
+  frame->selectedMacro = 0;
+  RunProbe probe;
+  probe.frame = frame.get();
+  ASSERT_TRUE(probe.Create(0x50000000u, Rect{0, 0, 4, 4}, editor->panel, 97));
+  EXPECT_TRUE(probe.Enabled(ID_MACROCALL_RUN));
+  editor->panel->code->SetText("while True: pass\n");
+  probe.PostMessage(RunProbe::kLook, 0, 0);
+  editor->RunMacro();
+  EXPECT_TRUE(probe.looked);
+  EXPECT_FALSE(probe.run);
+  EXPECT_FALSE(probe.stop);
+  // Afterwards Run is back.
+  EXPECT_TRUE(probe.Enabled(ID_MACROCALL_RUN));
+  EXPECT_FALSE(probe.Enabled(ID_MACROCALL_STOP));
+  probe.DestroyWindow();
 }
