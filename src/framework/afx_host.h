@@ -23,6 +23,8 @@
 
 class LView;
 class AFXHost;
+class AFXView;
+struct SPaneInfo;
 class AFXMessageSource;
 class CDragDropMixIn;
 
@@ -225,6 +227,9 @@ class AFXHost : public LListener {
   LPane* FindOwnPane();
   virtual void SetParent(AFXHost* parent);
   virtual int Create(uint32_t style, const Rect& rect, AFXHost* parent, int32_t id);
+  // The pane Create makes for this host; a host whose pane must take part in
+  // events itself (typed text, say) makes a view of its own kind here.
+  virtual AFXView* MakeCreatedPane(const SPaneInfo& info, LCommander* super);
   virtual void DestroyWindow();
   virtual void Detach();
   AFXHost* GetDlgItem(int32_t id);

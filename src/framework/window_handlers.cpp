@@ -677,12 +677,16 @@ SPaneInfo HostPaneInfo(uint32_t style, const Rect& rect, int32_t id, AFXHost* pa
   return info;
 }
 
+AFXView* AFXHost::MakeCreatedPane(const SPaneInfo& info, LCommander* super) {
+  return new AFXView(this, info, SViewInfo{}, super);
+}
+
 int AFXHost::Create(uint32_t style, const Rect& rect, AFXHost* parent, int32_t id) {
   style_ = style;
   SetParent(parent);
   SPaneInfo info = HostPaneInfo(style, rect, id, parent);
   AfxSetCreatingHost(this);
-  auto* pane = new AFXView(this, info, SViewInfo{}, parent->GetSuperCommander());
+  AFXView* pane = MakeCreatedPane(info, parent->GetSuperCommander());
   AfxSetCreatingHost(nullptr);
   AttachPane(pane, true);
   pane->FinishCreate();

@@ -298,33 +298,61 @@ void CCrystalEditView::RedoEdit() {
 
 bool CCrystalEditView::OnViewCommand(uint32_t id) {
   switch (id) {
-    case ID_EDIT_CUT: CutSelection(); return true;
-    case ID_EDIT_PASTE: PasteText(); return true;
-    case ID_EDIT_DELETE: DeleteForward(); return true;
-    case ID_EDIT_DELETE_BACK: DeleteBack(); return true;
-    case ID_EDIT_UNDO: UndoEdit(); return true;
-    case ID_EDIT_REDO: RedoEdit(); return true;
-    case ID_EDIT_TAB: IndentOrTab(); return true;
-    case ID_EDIT_UNTAB: UnindentOrBacktab(); return true;
-    case ID_EDIT_SWITCH_OVRMODE: overwrite_ = !overwrite_; return true;
-    case ID_EDIT_REPLACE: RunReplaceDialog(); return true;
-    default: return CCrystalTextView::OnViewCommand(id);
+    case ID_EDIT_CUT:
+      CutSelection();
+      return true;
+    case ID_EDIT_PASTE:
+      PasteText();
+      return true;
+    case ID_EDIT_DELETE:
+      DeleteForward();
+      return true;
+    case ID_EDIT_DELETE_BACK:
+      DeleteBack();
+      return true;
+    case ID_EDIT_UNDO:
+      UndoEdit();
+      return true;
+    case ID_EDIT_REDO:
+      RedoEdit();
+      return true;
+    case ID_EDIT_TAB:
+      IndentOrTab();
+      return true;
+    case ID_EDIT_UNTAB:
+      UnindentOrBacktab();
+      return true;
+    case ID_EDIT_SWITCH_OVRMODE:
+      overwrite_ = !overwrite_;
+      return true;
+    case ID_EDIT_REPLACE:
+      RunReplaceDialog();
+      return true;
+    default:
+      return CCrystalTextView::OnViewCommand(id);
   }
 }
 
 int CCrystalEditView::QueryCommandState(uint32_t id, int& check, std::string* text) {
   check = -1;
   switch (id) {
-    case ID_EDIT_CUT: return IsSelection() && IsEditable() ? 1 : 0;
-    case ID_EDIT_PASTE: return IsEditable() && ClipboardHasText() ? 1 : 0;
-    case ID_EDIT_DELETE: return IsEditable() ? 1 : 0;
-    case ID_EDIT_UNDO: return buffer_ && buffer_->CanUndo() ? 1 : 0;
-    case ID_EDIT_REDO: return buffer_ && buffer_->CanRedo() ? 1 : 0;
+    case ID_EDIT_CUT:
+      return IsSelection() && IsEditable() ? 1 : 0;
+    case ID_EDIT_PASTE:
+      return IsEditable() && ClipboardHasText() ? 1 : 0;
+    case ID_EDIT_DELETE:
+      return IsEditable() ? 1 : 0;
+    case ID_EDIT_UNDO:
+      return buffer_ && buffer_->CanUndo() ? 1 : 0;
+    case ID_EDIT_REDO:
+      return buffer_ && buffer_->CanRedo() ? 1 : 0;
     case ID_EDIT_SWITCH_OVRMODE:
       check = overwrite_ ? 1 : 0;
       return 1;
-    case ID_EDIT_REPLACE: return IsEditable() ? 1 : 0;
-    default: return CCrystalTextView::QueryCommandState(id, check, text);
+    case ID_EDIT_REPLACE:
+      return IsEditable() ? 1 : 0;
+    default:
+      return CCrystalTextView::QueryCommandState(id, check, text);
   }
 }
 

@@ -64,10 +64,10 @@ CTextPos CCrystalTextBuffer::EndPosition() const {
 }
 
 bool CCrystalTextBuffer::GetActionName(int32_t action, std::string& name) const {
-  static constexpr const char* kKeys[] = {
-      "IDS_EDITOP_UNKNOWN", "IDS_EDITOP_PASTE",     "IDS_EDITOP_DELSELECTION", "IDS_EDITOP_CUT",
-      "IDS_EDITOP_TYPING",  "IDS_EDITOP_BACKSPACE", "IDS_EDITOP_INDENT",       "IDS_EDITOP_DRAGDROP",
-      "IDS_EDITOP_REPLACE", "IDS_EDITOP_DELETE",    "IDS_EDITOP_AUTOINDENT"};
+  static constexpr const char* kKeys[] = {"IDS_EDITOP_UNKNOWN", "IDS_EDITOP_PASTE",     "IDS_EDITOP_DELSELECTION",
+                                          "IDS_EDITOP_CUT",     "IDS_EDITOP_TYPING",    "IDS_EDITOP_BACKSPACE",
+                                          "IDS_EDITOP_INDENT",  "IDS_EDITOP_DRAGDROP",  "IDS_EDITOP_REPLACE",
+                                          "IDS_EDITOP_DELETE",  "IDS_EDITOP_AUTOINDENT"};
   if (action < 0 || action > CE_ACTION_AUTOINDENT) return false;
   name = vx::BundleCopyLocalizedString(kKeys[action], kKeys[action]);
   return true;
@@ -165,22 +165,25 @@ bool CCrystalTextBuffer::InsertTextRaw(CCrystalBufferView* view, int32_t line, i
     pieceStart = i + 1;
   }
   const int32_t count = int32_t(added.size());
-  if (count > 0) lines.insert(lines.begin() + line + 1, std::make_move_iterator(added.begin()),
-                              std::make_move_iterator(added.end()));
+  if (count > 0)
+    lines.insert(lines.begin() + line + 1, std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
   endLine = line + count;
   std::string& last = lines[size_t(endLine)].chars;
   endChar = int32_t(last.size());
   last.append(rest);
 
   CInsertContext context(CTextPos{line, ch}, CTextPos{endLine, endChar});
-  NotifyViews(view, &context, count > 0 ? uint32_t(UPDATE_LINELENGTH | UPDATE_VERTRANGE)
-                                        : uint32_t(UPDATE_LINELENGTH | UPDATE_SINGLELINE), line);
+  NotifyViews(
+      view, &context,
+      count > 0 ? uint32_t(UPDATE_LINELENGTH | UPDATE_VERTRANGE) : uint32_t(UPDATE_LINELENGTH | UPDATE_SINGLELINE),
+      line);
   if (!modified) SetModified(true);
   return true;
 }
 
-bool CCrystalTextBuffer::DeleteTextRaw(CCrystalBufferView* view, int32_t startLine, int32_t startChar,
-                                       int32_t endLine, int32_t endChar) {
+bool CCrystalTextBuffer::DeleteTextRaw(CCrystalBufferView* view, int32_t startLine, int32_t startChar, int32_t endLine,
+                                       int32_t endChar) {
   if (readOnly) return false;
   if (startLine == endLine) {
     lines[size_t(startLine)].chars.erase(size_t(startChar), size_t(endChar - startChar));
@@ -192,8 +195,10 @@ bool CCrystalTextBuffer::DeleteTextRaw(CCrystalBufferView* view, int32_t startLi
     first.append(tail);
   }
   CDeleteContext context(CTextPos{startLine, startChar}, CTextPos{endLine, endChar});
-  NotifyViews(view, &context, startLine != endLine ? uint32_t(UPDATE_LINELENGTH | UPDATE_VERTRANGE)
-                                                   : uint32_t(UPDATE_LINELENGTH | UPDATE_SINGLELINE), startLine);
+  NotifyViews(view, &context,
+              startLine != endLine ? uint32_t(UPDATE_LINELENGTH | UPDATE_VERTRANGE)
+                                   : uint32_t(UPDATE_LINELENGTH | UPDATE_SINGLELINE),
+              startLine);
   if (!modified) SetModified(true);
   return true;
 }
@@ -211,8 +216,8 @@ bool CCrystalTextBuffer::InsertText(CCrystalBufferView* view, int32_t line, int3
   return true;
 }
 
-bool CCrystalTextBuffer::DeleteText(CCrystalBufferView* view, int32_t startLine, int32_t startChar,
-                                    int32_t endLine, int32_t endChar, int32_t action) {
+bool CCrystalTextBuffer::DeleteText(CCrystalBufferView* view, int32_t startLine, int32_t startChar, int32_t endLine,
+                                    int32_t endChar, int32_t action) {
   if (readOnly || !ValidPos(startLine, startChar) || !ValidPos(endLine, endChar) ||
       CTextPos{endLine, endChar} < CTextPos{startLine, startChar})
     return false;

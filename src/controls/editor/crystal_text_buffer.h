@@ -74,8 +74,7 @@ class CCrystalBufferView {
   virtual ~CCrystalBufferView() = default;
   // `source` is the view that made the change, or null; `line` the first
   // line concerned (-1 after a reset).
-  virtual void UpdateView(CCrystalBufferView* source, const CUpdateContext* context, uint32_t flags,
-                          int32_t line) = 0;
+  virtual void UpdateView(CCrystalBufferView* source, const CUpdateContext* context, uint32_t flags, int32_t line) = 0;
   // The last recorded edit of a closed group (auto-indent listens here).
   virtual void OnEditOperation(int32_t action, std::string_view text) {
     (void)action;
@@ -159,8 +158,7 @@ class CCrystalTextBuffer {
                   int32_t action = CE_ACTION_UNKNOWN);
   bool InsertTextRaw(CCrystalBufferView* view, int32_t line, int32_t ch, std::string_view text, int32_t& endLine,
                      int32_t& endChar);
-  bool DeleteTextRaw(CCrystalBufferView* view, int32_t startLine, int32_t startChar, int32_t endLine,
-                     int32_t endChar);
+  bool DeleteTextRaw(CCrystalBufferView* view, int32_t startLine, int32_t startChar, int32_t endLine, int32_t endChar);
   bool Undo(CTextPos& cursor);
   bool Redo(CTextPos& cursor);
   void OpenUndoGroup(bool mergeWithPrevious = false);

@@ -191,20 +191,14 @@ CCaretWnd::CCaretWnd(AFXHost* parent) : AFXHost(parent), CCaretMixIn(this) {}
 
 CCaretWnd::~CCaretWnd() = default;
 
+AFXView* CCaretWnd::MakeCreatedPane(const SPaneInfo& info, LCommander* super) {
+  return new CCrystalPane(this, info, SViewInfo{}, super);
+}
+
 int CCaretWnd::Create(uint32_t style, const Rect& rect, AFXHost* parent, int32_t id) {
+  // The editor takes drops through its own handlers, never the host's.
+  AFXHost::Create(style & ~0x10u, rect, parent, id);
   style_ = style;
-  SetParent(parent);
-  SPaneInfo info = HostPaneInfo(style, rect, id, parent);
-  AfxSetCreatingHost(this);
-  auto* pane = new CCrystalPane(this, info, SViewInfo{}, parent->GetSuperCommander());
-  AfxSetCreatingHost(nullptr);
-  AttachPane(pane, true);
-  pane->FinishCreate();
-  if (style & 0x08000000u)
-    pane->Disable();
-  else
-    pane->Enable();
-  if (style & 0x10000000u) pane->Show();
   SendMessage(WM_CREATE, 0, 0);
   return 1;
 }
@@ -488,15 +482,30 @@ void CCrystalTextView::OnScroll(bool vertical, int32_t code, int32_t thumb) {
   const int32_t count = vertical ? GetLineCount() : GetMaxLineLength();
   int32_t value = vertical ? topLine_ : offsetChar_;
   switch (code) {
-    case 0: --value; break;
-    case 1: ++value; break;
-    case 2: value -= page - 1; break;
-    case 3: value += page - 1; break;
+    case 0:
+      --value;
+      break;
+    case 1:
+      ++value;
+      break;
+    case 2:
+      value -= page - 1;
+      break;
+    case 3:
+      value += page - 1;
+      break;
     case 4:
-    case 5: value = thumb; break;
-    case 6: value = 0; break;
-    case 7: value = count - page + 1; break;
-    default: return;
+    case 5:
+      value = thumb;
+      break;
+    case 6:
+      value = 0;
+      break;
+    case 7:
+      value = count - page + 1;
+      break;
+    default:
+      return;
   }
   value = std::clamp(value, 0, std::max(count - 1, 0));
   if (vertical)
@@ -526,7 +535,8 @@ void CCrystalTextView::InvalidateLines(int32_t first, int32_t last) {
   const int32_t lh = GetLineHeight();
   if (last < first) std::swap(first, last);
   const int32_t top = std::max<int32_t>((first - topLine_) * lh, client.top);
-  const int32_t bottom = last == INT32_MAX ? client.bottom : std::min<int32_t>((last - topLine_ + 1) * lh, client.bottom);
+  const int32_t bottom =
+      last == INT32_MAX ? client.bottom : std::min<int32_t>((last - topLine_ + 1) * lh, client.bottom);
   if (bottom <= top) return;
   Rect r{int16_t(top), client.left, int16_t(bottom), client.right};
   InvalidateRect(&r);
@@ -537,7 +547,8 @@ void CCrystalTextView::RedrawSelectionChange(CTextPos oldStart, CTextPos oldEnd,
   if (newStart > newEnd) std::swap(newStart, newEnd);
   if (oldStart == newStart && oldEnd == newEnd) return;
   // The lines between the differing ends change their look.
-  if (oldStart != newStart) InvalidateLines(std::min(oldStart.line, newStart.line), std::max(oldStart.line, newStart.line));
+  if (oldStart != newStart)
+    InvalidateLines(std::min(oldStart.line, newStart.line), std::max(oldStart.line, newStart.line));
   if (oldEnd != newEnd) InvalidateLines(std::min(oldEnd.line, newEnd.line), std::max(oldEnd.line, newEnd.line));
 }
 
@@ -845,18 +856,30 @@ COLORWORD CCrystalTextView::GetClassColor(int32_t colorClass) const {
     return COLORWORD(backgroundColor_);
   switch (colorClass) {
     case COLORINDEX_WHITESPACE:
-    case COLORINDEX_BKGND: return GetSysColor(5);
-    case COLORINDEX_NORMALTEXT: return GetSysColor(8);
-    case COLORINDEX_SELMARGIN: return RGB(240, 240, 240);
-    case COLORINDEX_SELBKGND: return GetSysColor(13);
-    case COLORINDEX_SELTEXT: return GetSysColor(14);
-    case COLORINDEX_KEYWORD: return RGB(0, 0, 255);
-    case COLORINDEX_COMMENT: return RGB(128, 128, 128);
-    case COLORINDEX_NUMBER: return RGB(128, 0, 0);
-    case COLORINDEX_OPERATOR: return RGB(0, 0, 0);
-    case COLORINDEX_STRING: return RGB(255, 0, 0);
-    case COLORINDEX_PREPROCESSOR: return RGB(0, 128, 0);
-    default: return RGB(255, 0, 0);
+    case COLORINDEX_BKGND:
+      return GetSysColor(5);
+    case COLORINDEX_NORMALTEXT:
+      return GetSysColor(8);
+    case COLORINDEX_SELMARGIN:
+      return RGB(240, 240, 240);
+    case COLORINDEX_SELBKGND:
+      return GetSysColor(13);
+    case COLORINDEX_SELTEXT:
+      return GetSysColor(14);
+    case COLORINDEX_KEYWORD:
+      return RGB(0, 0, 255);
+    case COLORINDEX_COMMENT:
+      return RGB(128, 128, 128);
+    case COLORINDEX_NUMBER:
+      return RGB(128, 0, 0);
+    case COLORINDEX_OPERATOR:
+      return RGB(0, 0, 0);
+    case COLORINDEX_STRING:
+      return RGB(255, 0, 0);
+    case COLORINDEX_PREPROCESSOR:
+      return RGB(0, 128, 0);
+    default:
+      return RGB(255, 0, 0);
   }
 }
 
@@ -1092,32 +1115,84 @@ bool CCrystalTextView::ReadClipboardText(std::string& text) { return ::ReadClipb
 bool CCrystalTextView::OnViewCommand(uint32_t id) {
   if (!buffer_) return false;
   switch (id) {
-    case ID_EDIT_CHAR_LEFT: MoveLeft(false); return true;
-    case ID_EDIT_EXT_CHAR_LEFT: MoveLeft(true); return true;
-    case ID_EDIT_CHAR_RIGHT: MoveRight(false); return true;
-    case ID_EDIT_EXT_CHAR_RIGHT: MoveRight(true); return true;
-    case ID_EDIT_WORD_LEFT: MoveWordLeft(false); return true;
-    case ID_EDIT_EXT_WORD_LEFT: MoveWordLeft(true); return true;
-    case ID_EDIT_WORD_RIGHT: MoveWordRight(false); return true;
-    case ID_EDIT_EXT_WORD_RIGHT: MoveWordRight(true); return true;
-    case ID_EDIT_LINE_UP: MoveUp(false); return true;
-    case ID_EDIT_EXT_LINE_UP: MoveUp(true); return true;
-    case ID_EDIT_LINE_DOWN: MoveDown(false); return true;
-    case ID_EDIT_EXT_LINE_DOWN: MoveDown(true); return true;
-    case ID_EDIT_PAGE_UP: MovePageUp(false); return true;
-    case ID_EDIT_EXT_PAGE_UP: MovePageUp(true); return true;
-    case ID_EDIT_PAGE_DOWN: MovePageDown(false); return true;
-    case ID_EDIT_EXT_PAGE_DOWN: MovePageDown(true); return true;
-    case ID_EDIT_HOME: MoveHome(false); return true;
-    case ID_EDIT_EXT_HOME: MoveHome(true); return true;
-    case ID_EDIT_LINE_END: MoveEnd(false); return true;
-    case ID_EDIT_EXT_LINE_END: MoveEnd(true); return true;
-    case ID_EDIT_TEXT_BEGIN: MoveCursor(CTextPos{0, 0}, false); return true;
-    case ID_EDIT_EXT_TEXT_BEGIN: MoveCursor(CTextPos{0, 0}, true); return true;
-    case ID_EDIT_TEXT_END: MoveCursor(buffer_->EndPosition(), false); return true;
-    case ID_EDIT_EXT_TEXT_END: MoveCursor(buffer_->EndPosition(), true); return true;
-    case ID_EDIT_SCROLL_UP: ScrollToLine(topLine_ - 1); return true;
-    case ID_EDIT_SCROLL_DOWN: ScrollToLine(topLine_ + 1); return true;
+    case ID_EDIT_CHAR_LEFT:
+      MoveLeft(false);
+      return true;
+    case ID_EDIT_EXT_CHAR_LEFT:
+      MoveLeft(true);
+      return true;
+    case ID_EDIT_CHAR_RIGHT:
+      MoveRight(false);
+      return true;
+    case ID_EDIT_EXT_CHAR_RIGHT:
+      MoveRight(true);
+      return true;
+    case ID_EDIT_WORD_LEFT:
+      MoveWordLeft(false);
+      return true;
+    case ID_EDIT_EXT_WORD_LEFT:
+      MoveWordLeft(true);
+      return true;
+    case ID_EDIT_WORD_RIGHT:
+      MoveWordRight(false);
+      return true;
+    case ID_EDIT_EXT_WORD_RIGHT:
+      MoveWordRight(true);
+      return true;
+    case ID_EDIT_LINE_UP:
+      MoveUp(false);
+      return true;
+    case ID_EDIT_EXT_LINE_UP:
+      MoveUp(true);
+      return true;
+    case ID_EDIT_LINE_DOWN:
+      MoveDown(false);
+      return true;
+    case ID_EDIT_EXT_LINE_DOWN:
+      MoveDown(true);
+      return true;
+    case ID_EDIT_PAGE_UP:
+      MovePageUp(false);
+      return true;
+    case ID_EDIT_EXT_PAGE_UP:
+      MovePageUp(true);
+      return true;
+    case ID_EDIT_PAGE_DOWN:
+      MovePageDown(false);
+      return true;
+    case ID_EDIT_EXT_PAGE_DOWN:
+      MovePageDown(true);
+      return true;
+    case ID_EDIT_HOME:
+      MoveHome(false);
+      return true;
+    case ID_EDIT_EXT_HOME:
+      MoveHome(true);
+      return true;
+    case ID_EDIT_LINE_END:
+      MoveEnd(false);
+      return true;
+    case ID_EDIT_EXT_LINE_END:
+      MoveEnd(true);
+      return true;
+    case ID_EDIT_TEXT_BEGIN:
+      MoveCursor(CTextPos{0, 0}, false);
+      return true;
+    case ID_EDIT_EXT_TEXT_BEGIN:
+      MoveCursor(CTextPos{0, 0}, true);
+      return true;
+    case ID_EDIT_TEXT_END:
+      MoveCursor(buffer_->EndPosition(), false);
+      return true;
+    case ID_EDIT_EXT_TEXT_END:
+      MoveCursor(buffer_->EndPosition(), true);
+      return true;
+    case ID_EDIT_SCROLL_UP:
+      ScrollToLine(topLine_ - 1);
+      return true;
+    case ID_EDIT_SCROLL_DOWN:
+      ScrollToLine(topLine_ + 1);
+      return true;
     case ID_EDIT_COPY:
       if (IsSelection()) CopyToClipboard(GetSelectedText());
       return true;
@@ -1135,8 +1210,12 @@ bool CCrystalTextView::OnViewCommand(uint32_t id) {
     case ID_TOOLS_OPTIONS:
       if (AFXHost* main = AfxGetMainWnd()) main->OnCommand(ID_TOOLS_OPTIONS, 0);
       return true;
-    case ID_EDIT_FIND: RunFindDialog(); return true;
-    case ID_EDIT_REPEAT: FindNext(); return true;
+    case ID_EDIT_FIND:
+      RunFindDialog();
+      return true;
+    case ID_EDIT_REPEAT:
+      FindNext();
+      return true;
     case ID_EDIT_FIND_PREVIOUS: {
       const uint32_t saved = lastSearchFlags_;
       lastSearchFlags_ ^= FIND_DIRECTION_UP;
@@ -1183,14 +1262,18 @@ bool CCrystalTextView::OnViewCommand(uint32_t id) {
 int CCrystalTextView::QueryCommandState(uint32_t id, int& check, std::string* text) {
   check = -1;
   switch (id) {
-    case ID_EDIT_COPY: return IsSelection() ? 1 : 0;
+    case ID_EDIT_COPY:
+      return IsSelection() ? 1 : 0;
     case ID_EDIT_SELECT_ALL:
-    case ID_EDIT_FIND: return 1;
+    case ID_EDIT_FIND:
+      return 1;
     case ID_EDIT_REPEAT:
-    case ID_EDIT_FIND_PREVIOUS: return searched_ ? 1 : 0;
+    case ID_EDIT_FIND_PREVIOUS:
+      return searched_ ? 1 : 0;
     case ID_EDIT_GOTO_NEXT_BOOKMARK:
     case ID_EDIT_GOTO_PREV_BOOKMARK:
-    case ID_EDIT_CLEAR_ALL_BOOKMARKS: return bookmarksPresent_ ? 1 : 0;
+    case ID_EDIT_CLEAR_ALL_BOOKMARKS:
+      return bookmarksPresent_ ? 1 : 0;
     case ID_EDIT_INDICATOR_POSITION:
       if (text) {
         char s[48];
@@ -1206,7 +1289,8 @@ int CCrystalTextView::QueryCommandState(uint32_t id, int& check, std::string* te
         *text = (mode >= 0 && mode <= 2) ? kModes[mode] : "";
       }
       return 1;
-    default: return -1;
+    default:
+      return -1;
   }
 }
 

@@ -64,6 +64,7 @@ class CCaretWnd : public AFXHost, public CCaretMixIn {
   ~CCaretWnd() override;
   // Makes the host's pane: a view that hands typed text on whole, as UTF-8.
   int Create(uint32_t style, const Rect& rect, AFXHost* parent, int32_t id) override;
+  AFXView* MakeCreatedPane(const SPaneInfo& info, LCommander* super) override;
   // Typed text (one or more characters); true when taken.
   virtual bool OnTextInput(const std::string& utf8) {
     (void)utf8;
@@ -140,8 +141,8 @@ class CCrystalTextView : public CCaretWnd, public CCrystalBufferView {
   // Search over the whole text or within a block; `found` is the match's
   // start. With wrap the search goes round once.
   bool FindText(std::string_view what, CTextPos start, uint32_t flags, bool wrap, CTextPos& found);
-  bool FindTextInBlock(std::string_view what, CTextPos start, CTextPos blockStart, CTextPos blockEnd,
-                       uint32_t flags, bool wrap, CTextPos& found);
+  bool FindTextInBlock(std::string_view what, CTextPos start, CTextPos blockStart, CTextPos blockEnd, uint32_t flags,
+                       bool wrap, CTextPos& found);
   // Searches again with the last flags from the cursor (F3).
   void FindNext();
   void SetLastSearch(std::string_view text, uint32_t flags) {

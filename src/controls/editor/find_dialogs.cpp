@@ -7,7 +7,8 @@
 
 // ---- CFindTextDlg ----
 
-CFindTextDlg::CFindTextDlg(CCrystalTextView* view, int32_t templateId) : AFXDialog(templateId, nullptr), m_pBuddy(view) {}
+CFindTextDlg::CFindTextDlg(CCrystalTextView* view, int32_t templateId)
+    : AFXDialog(templateId, nullptr), m_pBuddy(view) {}
 
 void CFindTextDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Radio(dx, IDC_EDIT_DIRECTION_UP, m_nDirection);
@@ -102,10 +103,9 @@ bool CEditReplaceDlg::FindOnce() {
   if (m_bMatchCase) flags |= FIND_MATCH_CASE;
   if (m_bWholeWord) flags |= FIND_WHOLE_WORD;
   CTextPos found;
-  const bool hit = m_nScope == 1
-                       ? m_pBuddy->FindText(m_sText, m_ptCurrentPos, flags, false, found)
-                       : m_pBuddy->FindTextInBlock(m_sText, m_ptCurrentPos, m_ptBlockBegin, m_ptBlockEnd, flags,
-                                                   false, found);
+  const bool hit = m_nScope == 1 ? m_pBuddy->FindText(m_sText, m_ptCurrentPos, flags, false, found)
+                                 : m_pBuddy->FindTextInBlock(m_sText, m_ptCurrentPos, m_ptBlockBegin, m_ptBlockEnd,
+                                                             flags, false, found);
   if (hit) {
     m_ptCurrentPos = m_ptFoundAt = found;
     m_pBuddy->SelectAndShow(found, int32_t(m_sText.size()));

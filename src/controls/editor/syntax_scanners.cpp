@@ -7,24 +7,23 @@
 namespace {
 
 constexpr std::array<std::string_view, 42> kPythonKeywords = {
-    "and",     "assert",  "break",  "class",      "continue", "def",     "del",     "elif",   "else",
-    "except",  "exec",    "finally", "for",       "from",     "global",  "if",      "import", "in",
-    "is",      "lambda",  "not",    "or",         "pass",     "print",   "raise",   "return", "try",
-    "while",   "__future__", "__cmp__", "__lt__", "__le__",   "__gt__",  "__ge__",  "__eq__", "__ne__",
-    "True",    "False",   "None",   "nonlocal",   "async",    "await"};
+    "and",    "assert",     "break",   "class",    "continue", "def",    "del",    "elif",   "else",
+    "except", "exec",       "finally", "for",      "from",     "global", "if",     "import", "in",
+    "is",     "lambda",     "not",     "or",       "pass",     "print",  "raise",  "return", "try",
+    "while",  "__future__", "__cmp__", "__lt__",   "__le__",   "__gt__", "__ge__", "__eq__", "__ne__",
+    "True",   "False",      "None",    "nonlocal", "async",    "await"};
 
 constexpr std::array<std::string_view, 38> kFeatureKeywords = {
-    "anchor",       "anonymous",       "anon",       "by",          "caret",       "cursive",
-    "device",       "enumerate",       "enum",       "excludeDFLT", "exclude_dflt", "feature",
-    "from",         "ignore",          "IgnoreBaseGlyphs", "IgnoreLigatures", "IgnoreMarks", "include",
-    "includeDFLT",  "include_dflt",    "language",   "languagesystem", "lookup",  "lookupflag",
-    "mark",         "nameid",          "NULL",       "parameters",  "position",    "pos",
-    "required",     "RightToLeft",     "script",     "substitute",  "sub",         "subtable",
-    "table",        "useExtension"};
+    "anchor",          "anonymous",      "anon",        "by",          "caret",
+    "cursive",         "device",         "enumerate",   "enum",        "excludeDFLT",
+    "exclude_dflt",    "feature",        "from",        "ignore",      "IgnoreBaseGlyphs",
+    "IgnoreLigatures", "IgnoreMarks",    "include",     "includeDFLT", "include_dflt",
+    "language",        "languagesystem", "lookup",      "lookupflag",  "mark",
+    "nameid",          "NULL",           "parameters",  "position",    "pos",
+    "required",        "RightToLeft",    "script",      "substitute",  "sub",
+    "subtable",        "table",          "useExtension"};
 
-bool IsAsciiAlnum(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -77,9 +76,8 @@ bool IsNumberText(std::string_view text) {
     return std::all_of(text.begin() + 2, text.end(), IsHexDigit);
   }
   if (text.empty() || !IsDigit(text[0])) return false;
-  return std::all_of(text.begin() + 1, text.end(), [](char c) {
-    return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
-  });
+  return std::all_of(text.begin() + 1, text.end(),
+                     [](char c) { return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; });
 }
 
 bool IsPythonKeyword(std::string_view word) {

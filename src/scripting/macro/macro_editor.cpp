@@ -18,10 +18,10 @@
 #include "framework/file_dialog.h"
 #include "framework/message_box.h"
 #include "framework/settings/options.h"
-#include "framework/toolbar_services.h"
-#include "framework/window_services.h"
 #include "framework/settings/profile_store.h"
+#include "framework/toolbar_services.h"
 #include "framework/window_messages.h"
+#include "framework/window_services.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
@@ -56,11 +56,21 @@ std::string PythonNameList(const std::vector<std::string>& names, bool parenthes
     out += '"';
     for (unsigned char c : names[i]) {
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
         default:
           if (c < 0x20 || c == 0x7F) {
             char hex[8];
@@ -223,9 +233,7 @@ bool CMacroDlg::ScriptToolInUse() const {
   return glyphWindow && glyphWindow->canvas && dynamic_cast<PYTHONTOOL*>(glyphWindow->canvas->currentTool) != nullptr;
 }
 
-bool CMacroDlg::HasLines() const {
-  return code && code->GetViewBuffer() && !code->GetViewBuffer()->HasNoLines();
-}
+bool CMacroDlg::HasLines() const { return code && code->GetViewBuffer() && !code->GetViewBuffer()->HasNoLines(); }
 
 void CMacroDlg::MakeCode() {
   if (code) return;
@@ -270,8 +278,8 @@ void CMacroDlg::Layout() {
   if (!code) return;
   Rect client{};
   GetClientRect(&client);
-  code->MoveWindow(Rect{int16_t(client.top + 9), int16_t(client.left + 9), int16_t(client.bottom - 9),
-                        int16_t(client.right - 9)});
+  code->MoveWindow(
+      Rect{int16_t(client.top + 9), int16_t(client.left + 9), int16_t(client.bottom - 9), int16_t(client.right - 9)});
   code->SendMessage(WM_SIZE, 0, 0);
 }
 
@@ -334,8 +342,9 @@ bool CMacroDlg::AskToSave() {
   if (!modified) return true;
   int answer = askAnswer;
   if (answer == 0)
-    answer = AfxMessageBox(Text("IDSD_DO_YOU_WANT_TO_SAVE_CHANGES", "Do you want to save the changes to the macro?").c_str(),
-                           MB_YESNOCANCEL);
+    answer =
+        AfxMessageBox(Text("IDSD_DO_YOU_WANT_TO_SAVE_CHANGES", "Do you want to save the changes to the macro?").c_str(),
+                      MB_YESNOCANCEL);
   if (answer == IDCANCEL) return false;
   if (answer == IDYES) return SaveMacro(true);
   return true;
@@ -413,12 +422,24 @@ void CMacroDlg::StopMacro() {
 
 bool CMacroDlg::OnMacroCommand(uint32_t id) {
   switch (id) {
-    case ID_MACRO_RUN: RunMacro(); return true;
-    case ID_MACRO_STOP: StopMacro(); return true;
-    case ID_MACRO_EDIT: EditExternally(); return true;
-    case ID_MACRO_NEW: NewMacro(); return true;
-    case ID_MACRO_SAVE: SaveMacro(true); return true;
-    case ID_MACRO_SAVEAS: SaveMacro(false); return true;
+    case ID_MACRO_RUN:
+      RunMacro();
+      return true;
+    case ID_MACRO_STOP:
+      StopMacro();
+      return true;
+    case ID_MACRO_EDIT:
+      EditExternally();
+      return true;
+    case ID_MACRO_NEW:
+      NewMacro();
+      return true;
+    case ID_MACRO_SAVE:
+      SaveMacro(true);
+      return true;
+    case ID_MACRO_SAVEAS:
+      SaveMacro(false);
+      return true;
     case ID_MACRO_OPEN: {
       if (!AskToSave()) return true;
       CFileDialogEx dialog(true, "py", "", 0, "133", this);
@@ -440,7 +461,8 @@ bool CMacroDlg::OnMacroCommand(uint32_t id) {
       if (!Running())
         if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(kMsgPanelCommand, kPanelRestartScripting, 0);
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -453,16 +475,22 @@ int CMacroDlg::MacroCommandState(uint32_t id, int& check) {
     case ID_MACRO_NEW:
     case ID_MACRO_SAVE:
     case ID_MACRO_SAVEAS:
-    case ID_MACRO_EDIT: return available && HasLines() && !running ? 1 : 0;
-    case ID_MACRO_STOP: return available && running ? 1 : 0;
-    case ID_MACRO_OPEN: return available && !running ? 1 : 0;
+    case ID_MACRO_EDIT:
+      return available && HasLines() && !running ? 1 : 0;
+    case ID_MACRO_STOP:
+      return available && running ? 1 : 0;
+    case ID_MACRO_OPEN:
+      return available && !running ? 1 : 0;
     case ID_MACRO_SHOWLINENUMBERS:
       check = code && code->GetMarginWidth() == lineNumberWidth ? 1 : 0;
       return 1;
-    case ID_MACROEDITOR_CLOSE: return 1;
+    case ID_MACROEDITOR_CLOSE:
+      return 1;
     case ID_MACROCALL_REFRESH:
-    case ID_MACRO_RELOAD: return available && !running && !ScriptToolInUse() ? 1 : 0;
-    default: return -1;
+    case ID_MACRO_RELOAD:
+      return available && !running && !ScriptToolInUse() ? 1 : 0;
+    default:
+      return -1;
   }
 }
 

@@ -140,25 +140,38 @@ int COutputPanelDlg::OnInitDialog() {
 bool COutputPanelDlg::OnPanelCommand(uint32_t id) {
   if (!text) return false;
   switch (id) {
-    case ID_PANEL_CLEAR: text->Clear(); return true;
-    case ID_PANEL_COPY: text->OnViewCommand(ID_EDIT_COPY); return true;
-    case ID_PANEL_DELETE: text->DeleteSelectionText(); return true;
-    case ID_PANEL_SELECTALL: text->SelectAll(); return true;
+    case ID_PANEL_CLEAR:
+      text->Clear();
+      return true;
+    case ID_PANEL_COPY:
+      text->OnViewCommand(ID_EDIT_COPY);
+      return true;
+    case ID_PANEL_DELETE:
+      text->DeleteSelectionText();
+      return true;
+    case ID_PANEL_SELECTALL:
+      text->SelectAll();
+      return true;
     case ID_MACROEDITOR_CLOSE:
       if (AFXHost* bar = GetParent()) bar->ShowWindow(0);
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
 int COutputPanelDlg::PanelCommandState(uint32_t id) {
   switch (id) {
     case ID_PANEL_CLEAR:
-    case ID_PANEL_SELECTALL: return text && text->HasText() ? 1 : 0;
+    case ID_PANEL_SELECTALL:
+      return text && text->HasText() ? 1 : 0;
     case ID_PANEL_COPY:
-    case ID_PANEL_DELETE: return text && text->IsSelection() ? 1 : 0;
-    case ID_MACROEDITOR_CLOSE: return 1;
-    default: return -1;
+    case ID_PANEL_DELETE:
+      return text && text->IsSelection() ? 1 : 0;
+    case ID_MACROEDITOR_CLOSE:
+      return 1;
+    default:
+      return -1;
   }
 }
 

@@ -106,7 +106,7 @@ TEST(CrystalTextBuffer, RandomEditsMatchAListOfLines) {
   // groups of up to three records, undo and redo: after every step the
   // buffer holds the model's lines, and undo and redo walk the model's
   // history of group states.
-  const std::vector<std::string> pieces = {"a", "bc", "\n", "\r\n", "\xC3\xA9", "\xE6\xBC\xA2", "\xF0\x9F\x98\x80",
+  const std::vector<std::string> pieces = {"a",    "bc", "\n", "\r\n", "\xC3\xA9", "\xE6\xBC\xA2", "\xF0\x9F\x98\x80",
                                            "x\ny", " "};
   std::mt19937 rng(20261217);
   auto pick = [&](int n) { return int(rng() % unsigned(n)); };
@@ -114,7 +114,7 @@ TEST(CrystalTextBuffer, RandomEditsMatchAListOfLines) {
   CCrystalTextBuffer b;
   b.ResetToEmpty();
   std::vector<std::vector<std::string>> history{{""}};  // state after each group
-  std::vector<int> groupRecords;                          // records of groups 1..
+  std::vector<int> groupRecords;                        // records of groups 1..
   size_t position = 0;
   bool dropped = false;  // a group went at the limit: the clean state is gone
   auto charPos = [&](const std::vector<std::string>& lines) {
@@ -201,8 +201,7 @@ TEST(CrystalTextBuffer, TheOldestGroupGoesAtTheLimit) {
   ASSERT_EQ(int(b.UndoRecords().size()), CCrystalTextBuffer::kUndoLimit);
   b.InsertText(nullptr, 0, b.GetLineLength(0), "c", el, ec);
   EXPECT_EQ(int(b.UndoRecords().size()), CCrystalTextBuffer::kUndoLimit - 2);  // three went, one came
-  EXPECT_EQ(b.UndoRecords().front().flags & CCrystalTextBuffer::UNDO_BEGINGROUP,
-            CCrystalTextBuffer::UNDO_BEGINGROUP);
+  EXPECT_EQ(b.UndoRecords().front().flags & CCrystalTextBuffer::UNDO_BEGINGROUP, CCrystalTextBuffer::UNDO_BEGINGROUP);
   CTextPos cursor;
   while (b.CanUndo()) b.Undo(cursor);
   EXPECT_EQ(b.GetLineChars(0), "aaa");  // undo never reaches past the dropped group

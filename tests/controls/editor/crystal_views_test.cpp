@@ -2,15 +2,14 @@
 // selection over UTF-8 text, bookmarks, search, typing with undo groups and
 // auto-indent, block indent, overwrite mode, keys and text input as a
 // person gives them, and what the pane draws.
-#include "controls/editor/crystal_edit_view.h"
-#include "controls/editor/find_dialogs.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
+#include "controls/editor/crystal_edit_view.h"
+#include "controls/editor/find_dialogs.h"
 #include "framework/windows.h"
 #include "support/app_harness.h"
 
@@ -66,7 +65,9 @@ class EditorViewTest : public MainFrameTest {
 }  // namespace
 
 TEST_F(EditorViewTest, MovesNeverSplitACharacter) {
-  Text("a\xC3\xA9\xE6\xBC\xA2" "b\nx");
+  Text(
+      "a\xC3\xA9\xE6\xBC\xA2"
+      "b\nx");
   view.SetCursorPos(CTextPos{0, 0});
   const int32_t rights[] = {1, 3, 6, 7};
   for (int32_t expected : rights) {
@@ -85,7 +86,9 @@ TEST_F(EditorViewTest, MovesNeverSplitACharacter) {
   // Deleting back from after the CJK character removes all three bytes.
   view.SetCursorPos(CTextPos{0, 6});
   view.DeleteBack();
-  EXPECT_EQ(All(), "a\xC3\xA9" "b\nx");
+  EXPECT_EQ(All(),
+            "a\xC3\xA9"
+            "b\nx");
   view.DeleteForward();  // at (0, 3): the b
   EXPECT_EQ(All(), "a\xC3\xA9\nx");
   // The position indicator counts characters.
@@ -322,9 +325,9 @@ TEST_F(EditorViewTest, KeysAndTypedTextReachThePane) {
   h.Type("x");
   h.Run();
   EXPECT_EQ(All(), "pr\xC3\xA9nt\nx");
-  h.Key(0x7B);                 // Left
-  h.Key(0x7E, 0x0200);         // Shift+Up
-  h.Key(0x07, 0x0100);         // Command (Ctrl) + X
+  h.Key(0x7B);          // Left
+  h.Key(0x7E, 0x0200);  // Shift+Up
+  h.Key(0x07, 0x0100);  // Command (Ctrl) + X
   h.Run();
   EXPECT_EQ(view.clip, "pr\xC3\xA9nt\n");
   EXPECT_EQ(All(), "x");

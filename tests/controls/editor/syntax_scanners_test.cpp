@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -26,13 +26,27 @@ std::string ColorLetters(SyntaxKind kind, uint32_t state, std::string_view line,
   std::string out;
   for (int32_t i = 0; i < int32_t(line.size()); ++i) {
     switch (ColorAt(runs, i)) {
-      case COLORINDEX_KEYWORD: out += 'k'; break;
-      case COLORINDEX_COMMENT: out += 'c'; break;
-      case COLORINDEX_NUMBER: out += 'n'; break;
-      case COLORINDEX_STRING: out += 's'; break;
-      case COLORINDEX_PREPROCESSOR: out += 'p'; break;
-      case COLORINDEX_NORMALTEXT: out += '.'; break;
-      default: out += '?'; break;
+      case COLORINDEX_KEYWORD:
+        out += 'k';
+        break;
+      case COLORINDEX_COMMENT:
+        out += 'c';
+        break;
+      case COLORINDEX_NUMBER:
+        out += 'n';
+        break;
+      case COLORINDEX_STRING:
+        out += 's';
+        break;
+      case COLORINDEX_PREPROCESSOR:
+        out += 'p';
+        break;
+      case COLORINDEX_NORMALTEXT:
+        out += '.';
+        break;
+      default:
+        out += '?';
+        break;
     }
   }
   return out;
@@ -42,7 +56,7 @@ std::string ColorLetters(SyntaxKind kind, uint32_t state, std::string_view line,
 
 TEST(SyntaxScanners, NumberText) {
   const std::pair<const char*, bool> cases[] = {
-      {"0x1F", true}, {"12.5e-3", true}, {"7", true},   {"1e+10", true}, {"0x", false},
+      {"0x1F", true},  {"12.5e-3", true}, {"7", true},   {"1e+10", true}, {"0x", false},
       {"0xG1", false}, {"1a", false},     {"a1", false}, {"", false},     {".5", false},
   };
   for (const auto& [text, number] : cases) EXPECT_EQ(IsNumberText(text), number) << text;

@@ -15,19 +15,19 @@
 
 #include "app/app_state.h"
 #include "app/fmain.h"
+#include "controls/dragdrop/drag_static.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
 #include "framework/settings/options.h"
 #include "framework/settings/shared_files.h"
 #include "framework/window_messages.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
 #include "scripting/macro/macro_parts.h"
 #include "scripting/macro/output_panel.h"
 #include "scripting/runtime/frame_scripting.h"
 #include "scripting/runtime/script_runtime.h"
-#include "controls/dragdrop/drag_static.h"
-#include "model/font/font.h"
-#include "model/glyph/glyph.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/modal_answers.h"
@@ -56,9 +56,12 @@ TEST(MacroEditorPieces, TheErrorLineIsTheLastFrameOfTheMacrosOwnFile) {
     int32_t line;
   };
   const Case cases[] = {
-      {"own file", {"Traceback (most recent call last):\n", "  File \"/m.py\", line 3, in <module>\n", "ZeroDivisionError\n"}, 3},
+      {"own file",
+       {"Traceback (most recent call last):\n", "  File \"/m.py\", line 3, in <module>\n", "ZeroDivisionError\n"},
+       3},
       {"a module's frame after it does not count",
-       {"  File \"/m.py\", line 2, in <module>\n", "  File \"/usr/lib/python3.11/json/__init__.py\", line 346, in loads\n"},
+       {"  File \"/m.py\", line 2, in <module>\n",
+        "  File \"/usr/lib/python3.11/json/__init__.py\", line 346, in loads\n"},
        2},
       {"the last of the own frames", {"  File \"/m.py\", line 5, in <module>\n  File \"/m.py\", line 2, in f\n"}, 2},
       {"split across writes", {"  Fi", "le \"/m.py\", li", "ne 7, in <module>\n"}, 7},
@@ -170,7 +173,8 @@ TEST_F(MacroEditor, ANewUserEditsRunsStopsAndSavesAMacro) {
     h.screen->Screenshot((fs::path(folder) / "macro-editor.png").string());
   // A list-box frame one pixel outside the code, on all four sides.
   const int l = content.left, t = content.top, r = content.right, b = content.bottom;
-  for (const auto& [x, y] : {std::pair{l - 1, t + 20}, std::pair{r, t + 20}, std::pair{l + 20, t - 1}, std::pair{l + 20, b}})
+  for (const auto& [x, y] :
+       {std::pair{l - 1, t + 20}, std::pair{r, t + 20}, std::pair{l + 20, t - 1}, std::pair{l + 20, b}})
     EXPECT_NE(h.PixelAt(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
 
   // Tools > Run Macro runs the editor's text into the output panel.
@@ -333,8 +337,8 @@ class MacroEditorDrops : public MacroEditor {
   // first line far right of its text, and lets go there.
   void DragToCode(Point from) {
     CMacroCodeCtrl& code = *editor->panel->code;
-    const Point to = PaneGlobalPoint(code.GetPane(), code.GetMarginWidth() + 40 * code.GetCharWidth(),
-                                     code.GetLineHeight() / 2);
+    const Point to =
+        PaneGlobalPoint(code.GetPane(), code.GetMarginWidth() + 40 * code.GetCharWidth(), code.GetLineHeight() / 2);
     h.Mouse(vx::display::InputEvent::kMouseDown, from.h, from.v);
     h.Run();
     h.Mouse(vx::display::InputEvent::kMouseMove, from.h + 6, from.v + 6);
