@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,9 @@ enum class FrameDialogKind : int32_t {
   // the sample's weights (`weights`) and the options in `flags`:
   // kMaskAllGlyphs, kMaskSelectedOnly and kMaskByMasters.
   kAssignMask,
-  // Font Info on the font given (`font`).
+  // Font Info on the font given (`font`, `fontIndex`): answers the fonts
+  // it changed with their copies from before (`fontInfoBackups`) and
+  // whether a name changed (`namesChanged`).
   kFontInfo,
   kCount
 };
@@ -155,6 +158,18 @@ struct FrameDialogRecord {
   uint32_t flags = 0;
   bool fontWindow = false;
   WEIGHTVECTOR weights;
+  // Font Info: every font the dialog showed, with a copy of its
+  // information from before the dialog changed it (Cancel puts it back),
+  // its modified flag and its units per em from then.
+  struct FontBackup {
+    FONT* font = nullptr;
+    std::shared_ptr<FONT> copy;
+    int32_t modified = 0;
+    int32_t upm = 0;
+  };
+  int32_t fontIndex = -1;
+  std::vector<FontBackup> fontInfoBackups;
+  bool namesChanged = false;
 };
 
 // Assign Mask's options: every glyph of the source, glyphs the target lacks

@@ -5,6 +5,7 @@
 #include "tools/paint/paint_tool.h"
 #include "tools/view_tools.h"
 #include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontinfo/font_info_dlg.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/symbols_dialog.h"
 #include "windows/glyphwindow/fgedit.h"
@@ -14,6 +15,7 @@
 void RegisterWindowParts() {
   RegisterFontWindow();
   RegisterFontDialogs();
+  RegisterFontInfoDialog();
   RegisterGlyphWindow();
   RegisterMetricsWindow();
   RegisterPropertyPanel();
