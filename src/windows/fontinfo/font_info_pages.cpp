@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <strings.h>
@@ -596,4 +597,98 @@ LRESULT CTTO_License::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
     return 1;
   }
   return CTTO_Core::WindowProc(message, wParam, lParam);
+}
+
+// Device metrics -------------------------------------------------------------
+
+namespace {
+constexpr int32_t kSizesField = 1708, kFlag17Box = 1671;
+constexpr uint32_t kHeadFlag17 = 0x20000;
+}  // namespace
+
+std::string PixelSizesText(const uint8_t* sizes, int count) {
+  std::string text;
+  for (int i = 0; i < count;) {
+    int j = i;
+    while (j + 1 < count && sizes[j + 1] == sizes[j] + 1) ++j;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(sizes[i]);
+    if (j > i) text += "-" + std::to_string(sizes[j]);
+    i = j + 1;
+  }
+  return text;
+}
+
+std::vector<uint8_t> ParsePixelSizes(const char* text) {
+  std::string s = text ? std::string(text).substr(0, 2047) : std::string();
+  bool present[256] = {};
+  // Items: runs between commas and blanks, a hyphen (with blanks around it
+  // or not) joining two numbers into a range.
+  std::vector<std::string> tokens;
+  std::string current;
+  auto flush = [&] {
+    if (!current.empty()) tokens.push_back(current);
+    current.clear();
+  };
+  for (char c : s) {
+    if (c == ',' || c == ' ' || c == '\t') {
+      flush();
+      if (c == ',') tokens.push_back(",");
+    } else if (c == '-') {
+      flush();
+      tokens.push_back("-");
+    } else if (IsDigit(c)) {
+      current += c;
+    }
+  }
+  flush();
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i] == "," || tokens[i] == "-") continue;
+    const long from = std::strtol(tokens[i].c_str(), nullptr, 10);
+    if (i + 2 < tokens.size() && tokens[i + 1] == "-" && tokens[i + 2] != "," && tokens[i + 2] != "-") {
+      const long to = std::strtol(tokens[i + 2].c_str(), nullptr, 10);
+      if (from <= 255 && to <= 255)
+        for (long v = from; v <= to; ++v) present[v] = true;
+      i += 2;
+    } else if (from <= 255) {
+      present[from] = true;
+    }
+  }
+  std::vector<uint8_t> sizes;
+  for (int v = 0; v < 256; ++v)
+    if (present[v]) sizes.push_back(uint8_t(v));
+  return sizes;
+}
+
+CTTO_Device::CTTO_Device(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
+
+void CTTO_Device::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, kSizesField, sizesText);
+  DDX_Value(dx, kFlag17Box, flag17);
+}
+
+void CTTO_Device::LoadFromFont() {
+  if (!font) return;
+  sizesText = PixelSizesText(font->ttInfo.hdmx, font->ttInfo.hdmx ? font->ttInfo.hdmx_count : 0);
+  flag17 = (font->ttInfo.head_flags & kHeadFlag17) ? 1 : 0;
+}
+
+void CTTO_Device::StoreToFont() {
+  if (!font) return;
+  std::vector<uint8_t> sizes = ParsePixelSizes(sizesText);
+  // The count is one byte: of all 256 sizes, size 0 (which shows nothing)
+  // goes.
+  if (sizes.size() > 255) sizes.erase(sizes.begin());
+  delete[] font->ttInfo.hdmx;
+  font->ttInfo.hdmx = nullptr;
+  font->ttInfo.hdmx_count = 0;
+  if (!sizes.empty()) {
+    font->ttInfo.hdmx = new uint8_t[sizes.size()];
+    std::memcpy(font->ttInfo.hdmx, sizes.data(), sizes.size());
+    font->ttInfo.hdmx_count = uint8_t(sizes.size());
+  }
+  if (flag17)
+    font->ttInfo.head_flags |= kHeadFlag17;
+  else
+    font->ttInfo.head_flags &= ~kHeadFlag17;
 }

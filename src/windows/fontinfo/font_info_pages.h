@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "controls/buttons/combo_wrappers.h"
 #include "windows/fontinfo/font_info_dlg.h"
@@ -127,3 +128,25 @@ class CTTO_License : public CTTO_Core {
 bool OpenFontWebAddress(AFXHost* parent, const char* address);
 // Whether the address is an http or https one.
 bool IsWebAddress(const char* address);
+
+// The device pixel sizes of the font (as a range text) and the head flag
+// that goes with them.
+class CTTO_Device : public CTTO_Core {
+ public:
+  static constexpr int32_t kTemplate = 27316;
+  explicit CTTO_Device(AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  void LoadFromFont() override;
+  void StoreToFont() override;
+
+  CRefString sizesText;
+  int32_t flag17 = 0;
+};
+
+// "9-12, 14" of the sizes 9, 10, 11, 12, 14: runs that rise by one are
+// written as their ends.
+std::string PixelSizesText(const uint8_t* sizes, int count);
+// The sizes of a range text, ascending and each once: commas and blanks
+// separate items, a hyphen joins a range; values above 255 are dropped (a
+// range with one end above 255 wholly).
+std::vector<uint8_t> ParsePixelSizes(const char* text);

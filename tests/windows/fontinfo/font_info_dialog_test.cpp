@@ -99,8 +99,9 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
     CTrueTypeDlg* dialog = FrontFontInfo();
     ASSERT_TRUE(dialog);
     pages = dialog->PageCount();
-    const char* shots[] = {"",   "font-info-opentype-names.png", "", "font-info-copyright.png", "",
-                           "font-info-designer.png", "font-info-license.png", "font-info-version.png"};
+    const char* shots[] = {"", "font-info-opentype-names.png", "", "font-info-copyright.png", "",
+                           "font-info-designer.png", "font-info-license.png", "font-info-version.png", "", "", "",
+                           "", "", "", "", "", "", "", "", "", "", "", "", "", "", "font-info-device.png"};
     for (int i = 0; i < pages; ++i) {
       h.Key(kTab, kCtrl);
       h.Run();
@@ -403,6 +404,33 @@ TEST(FontInfoPages, OpenTypeNamesCopyrightAndLicenceStoreTrimmedTexts) {
   license.StoreToFont();
   EXPECT_EQ(font.info.license, nullptr);  // only line ends: no text
   EXPECT_STREQ(font.info.license_url, "https://example.org/licence ");  // trailing spaces stay
+}
+
+TEST(FontInfoPages, DevicePixelSizesAsRangeTexts) {
+  const uint8_t sizes[] = {9, 10, 11, 12, 14};
+  EXPECT_EQ(PixelSizesText(sizes, 5), "9-12, 14");
+  EXPECT_EQ(PixelSizesText(sizes, 0), "");
+  struct Case {
+    const char* text;
+    std::vector<uint8_t> sizes;
+  };
+  for (const Case& c : {Case{"14, 9-12", {9, 10, 11, 12, 14}}, {"300, 255", {255}}, {"250-300, 7", {7}},
+                        {"12-9", {}}, {"8 9,,x10", {8, 9, 10}}, {"", {}}, {"5 - 7", {5, 6, 7}}})
+    EXPECT_EQ(ParsePixelSizes(c.text), c.sizes) << c.text;
+  FONT font(0);
+  CTTO_Device page(nullptr);
+  page.font = &font;
+  page.sizesText = "0-255";  // one byte counts them: size 0 goes
+  page.flag17 = 1;
+  page.StoreToFont();
+  ASSERT_EQ(font.ttInfo.hdmx_count, 255);
+  EXPECT_EQ(font.ttInfo.hdmx[0], 1);
+  EXPECT_NE(font.ttInfo.head_flags & 0x20000u, 0u);
+  page.sizesText = "";
+  page.flag17 = 0;
+  page.StoreToFont();
+  EXPECT_EQ(font.ttInfo.hdmx, nullptr);
+  EXPECT_EQ(font.ttInfo.head_flags & 0x20000u, 0u);
 }
 
 TEST(FontInfoPages, WebAddressesAreHttpOrHttpsOnes) {
