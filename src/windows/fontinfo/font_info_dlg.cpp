@@ -103,6 +103,8 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_License(parent);
     case 633:
       return new CTTO_Device(parent);
+    case 639:
+      return new CTTO_Ident(parent);
     case 658:
       return new CTTO_Version(parent);
     default:

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <ctime>
 #include <strings.h>
 
 #include "app/dialogs/frame_messages.h"
 #include "base/text_utils.h"
+#include "framework/settings/shared_files.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "model/font/font.h"
@@ -691,4 +693,130 @@ void CTTO_Device::StoreToFont() {
     font->ttInfo.head_flags |= kHeadFlag17;
   else
     font->ttInfo.head_flags &= ~kHeadFlag17;
+}
+
+// Identification ---------------------------------------------------------------
+
+std::vector<VENDORRECORD> ReadVendorFile(const char* path) {
+  std::vector<VENDORRECORD> records;
+  std::ifstream in(path ? path : "", std::ios::binary);
+  if (!path || !in) return records;
+  std::string line;
+  auto take = [&](std::string text) {
+    if (text.size() > 254) text.resize(254);
+    if (text.empty() || text[0] == '%' || text.compare(0, 2, "<!") == 0) return;
+    size_t end = 0;
+    while (end < text.size() && int8_t(text[end]) >= 33) ++end;
+    if (end > 4) return;
+    size_t start = end;
+    while (start < text.size() && int8_t(text[start]) < 33) ++start;
+    records.push_back({text.substr(0, end), text.substr(start)});
+  };
+  // Carriage returns, line feeds or both end a line.
+  char c = 0;
+  while (in.get(c)) {
+    if (c == '\r' || c == '\n') {
+      take(line);
+      line.clear();
+      if (c == '\r' && in.peek() == '\n') in.get(c);
+    } else {
+      line += c;
+    }
+  }
+  take(line);
+  return records;
+}
+
+namespace {
+constexpr int32_t kVendorCombo = 1225, kUniqueIdField = 1223, kXuidField = 1224, kTTUniqueIdField = 1221,
+                  kVendorNameText = 1963;
+}  // namespace
+
+CTTO_Ident::CTTO_Ident(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
+
+int CTTO_Ident::OnInitDialog() {
+  char path[1024];
+  const CSharedFilesMgr* files = AfxGetSharedFilesMgr();
+  if (files && files->GetDomainPath("Data", "vendor.dat", path, sizeof path, 0) == noErr) vendors = ReadVendorFile(path);
+  return CTTO_Core::OnInitDialog();
+}
+
+void CTTO_Ident::DoDataExchange(CDataExchange* dx) {
+  if (!bound_) {
+    DDX_Control(dx, kVendorCombo, vendorCombo_);
+    vendorCombo_.ResetContent();
+    for (const VENDORRECORD& v : vendors) vendorCombo_.AddString(v.code.c_str());
+    bound_ = true;
+  }
+  DDX_Text(dx, kUniqueIdField, uniqueIdText);
+  DDX_Text(dx, kXuidField, xuidText);
+  DDX_Text(dx, kTTUniqueIdField, ttUniqueIdText);
+  DDX_CBString(dx, kVendorCombo, vendorText);
+  DDX_Text(dx, kVendorNameText, vendorName);
+}
+
+void CTTO_Ident::LoadFromFont() {
+  if (!font) return;
+  const FONTINFOBLOCK& info = font->info;
+  uniqueIdText = info.unique_id >= 0 ? std::to_string(info.unique_id) : std::string();
+  ttUniqueIdText = Text(info.tt_u_id);
+  std::string vendor(info.vendor, 4);
+  while (!vendor.empty() && int8_t(vendor.back()) < 33) vendor.pop_back();
+  vendorText = vendor;
+  std::memcpy(loadedVendor_, info.vendor, 4);
+  loadedVendorText_ = vendor;
+  std::string xuid;
+  for (int i = 0; i < std::min<int>(info.xuid_num, 20); ++i) {
+    if (i) xuid += ' ';
+    xuid += std::to_string(int32_t(info.xuid[i]));
+  }
+  xuidText = xuid;
+  OnVendorEdited();
+}
+
+void CTTO_Ident::StoreToFont() {
+  if (!font) return;
+  FONTINFOBLOCK& info = font->info;
+  info.xuid_num = 0;
+  const std::string xuid = xuidText.ToStdString();
+  size_t at = 0;
+  while (info.xuid_num < 20) {
+    at = xuid.find_first_not_of(" ,;", at);
+    if (at == std::string::npos) break;
+    const size_t end = std::min(xuid.find_first_of(" ,;", at), xuid.size());
+    unsigned value = 0;
+    if (std::sscanf(xuid.substr(at, end - at).c_str(), "%u", &value) == 1) info.xuid[info.xuid_num] = value;
+    ++info.xuid_num;
+    at = end;
+  }
+  StrAssign(&info.tt_u_id, TrimmedText(ttUniqueIdText).c_str());
+  int32_t id = -1;
+  info.unique_id = LeadingNumber(uniqueIdText, &id) ? id : -1;
+  // A new code is blank-padded, as the font keeps it; an unchanged one
+  // stays as it was.
+  const std::string vendor = vendorText.ToStdString().substr(0, 4);
+  if (vendor == loadedVendorText_)
+    std::memcpy(info.vendor, loadedVendor_, 4);
+  else
+    for (size_t i = 0; i < 4; ++i) info.vendor[i] = i < vendor.size() ? vendor[i] : ' ';
+}
+
+void CTTO_Ident::OnVendorEdited() {
+  const std::string code = vendorText.ToStdString();
+  vendorName = "";
+  for (const VENDORRECORD& v : vendors)
+    if (v.code == code) {
+      vendorName = v.name;
+      break;
+    }
+  SetDlgItemText(kVendorNameText, vendorName);
+}
+
+LRESULT CTTO_Ident::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == (kMsgControlNotify | uint32_t(kVendorCombo))) {
+    vendorText = GetDlgItemText(kVendorCombo);
+    OnVendorEdited();
+    return 1;
+  }
+  return CTTO_Core::WindowProc(message, wParam, lParam);
 }

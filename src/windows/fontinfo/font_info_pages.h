@@ -150,3 +150,40 @@ std::string PixelSizesText(const uint8_t* sizes, int count);
 // separate items, a hyphen joins a range; values above 255 are dropped (a
 // range with one end above 255 wholly).
 std::vector<uint8_t> ParsePixelSizes(const char* text);
+
+// One line of "vendor.dat": a code of up to four characters and a name.
+struct VENDORRECORD {
+  std::string code;
+  std::string name;
+};
+// The records of a "vendor.dat" file in file order; empty for a missing
+// file. Lines are read up to 254 characters; empty lines, comments ("%",
+// "<!") and lines whose code is five characters or more are skipped.
+std::vector<VENDORRECORD> ReadVendorFile(const char* path);
+
+// The identifiers of the font: the Type 1 unique ID and XUID, the TrueType
+// unique identifier and the four-character vendor code, offered from
+// "vendor.dat" with the name of the vendor typed.
+class CTTO_Ident : public CTTO_Core {
+ public:
+  static constexpr int32_t kTemplate = 27336;
+  explicit CTTO_Ident(AFXHost* parent);
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void LoadFromFont() override;
+  void StoreToFont() override;
+  // Shows the name of the vendor whose code is typed.
+  void OnVendorEdited();
+
+  std::vector<VENDORRECORD> vendors;
+  CRefString uniqueIdText, xuidText, ttUniqueIdText, vendorText, vendorName;
+
+ private:
+  CComboBox vendorCombo_;
+  bool bound_ = false;
+  // The code as the font held it: kept byte for byte while the text shown
+  // for it is not changed.
+  char loadedVendor_[4] = {};
+  std::string loadedVendorText_;
+};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -100,7 +101,8 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
     ASSERT_TRUE(dialog);
     pages = dialog->PageCount();
     const char* shots[] = {"", "font-info-opentype-names.png", "", "font-info-copyright.png", "",
-                           "font-info-designer.png", "font-info-license.png", "font-info-version.png", "", "", "",
+                           "font-info-designer.png", "font-info-license.png", "font-info-version.png",
+                           "font-info-identification.png", "", "",
                            "", "", "", "", "", "", "", "", "", "", "", "", "", "", "font-info-device.png"};
     for (int i = 0; i < pages; ++i) {
       h.Key(kTab, kCtrl);
@@ -202,8 +204,9 @@ TEST_F(FontInfoDialog, OkStoresTheShownPageAndMarksTheFontModified) {
 }
 
 // What the pages store reaches a generated TrueType font: fontTools reads
-// the version in head, and the sanitizer and spot accept the font.
-TEST_F(FontInfoDialog, AnEditedVersionShowsInTheGeneratedFont) {
+// the version in head and the vendor in OS/2, and the sanitizer and spot
+// accept the font.
+TEST_F(FontInfoDialog, AnEditedVersionAndVendorShowInTheGeneratedFont) {
   if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   ASSERT_TRUE(OpenDejaVuGlyph("g"));
   TheFontInfoState().currentPage = 7;
@@ -215,6 +218,10 @@ TEST_F(FontInfoDialog, AnEditedVersionShowsInTheGeneratedFont) {
     version->SetDlgItemText(1196, "50");
     version->OnVersionNumberChanged();
     version->OnAutoVersion();
+    ASSERT_TRUE(dialog->GoToPage(8));
+    auto* ident = dynamic_cast<CTTO_Ident*>(dialog->Page(8));
+    ASSERT_TRUE(ident);
+    ident->SetDlgItemText(1225, "VLTX");
   });
   RunFontInfo();
   const std::string out = (dir / "edited.ttf").string();
@@ -228,6 +235,7 @@ TEST_F(FontInfoDialog, AnEditedVersionShowsInTheGeneratedFont) {
       << log;
   const std::string text = Bytes(ttx);
   EXPECT_NE(text.find("<fontRevision value=\"2.05\"/>"), std::string::npos);
+  EXPECT_NE(text.find("<achVendID value=\"VLTX\"/>"), std::string::npos);
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &log), 0) << log;
   const std::string spot = "/usr/libexec/afdko/spot";
   if (std::filesystem::exists(spot)) {
@@ -431,6 +439,56 @@ TEST(FontInfoPages, DevicePixelSizesAsRangeTexts) {
   page.StoreToFont();
   EXPECT_EQ(font.ttInfo.hdmx, nullptr);
   EXPECT_EQ(font.ttInfo.head_flags & 0x20000u, 0u);
+}
+
+TEST(FontInfoPages, VendorFileLines) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / ("vx-vendor-" + std::to_string(::getpid()));
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "% comment\r\n<!-- markup -->\rABCD Two Words\n\nLONGER Five letters\nXY\tTabbed name\r\nEMPT\n"
+        << std::string(300, 'n') << "\n";
+  }
+  const std::vector<VENDORRECORD> records = ReadVendorFile(path.string().c_str());
+  std::filesystem::remove(path);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].code, "ABCD");
+  EXPECT_EQ(records[0].name, "Two Words");
+  EXPECT_EQ(records[1].code, "XY");
+  EXPECT_EQ(records[1].name, "Tabbed name");
+  EXPECT_EQ(records[2].code, "EMPT");
+  EXPECT_EQ(records[2].name, "");
+  EXPECT_TRUE(ReadVendorFile("/nonexistent/vendor.dat").empty());
+}
+
+TEST(FontInfoPages, IdentifiersOfTheFont) {
+  FONT font(0);
+  font.info.unique_id = -1;
+  std::memcpy(font.info.vendor, "AB\0\0", 4);
+  CTTO_Ident page(nullptr);
+  page.font = &font;
+  page.LoadFromFont();
+  EXPECT_STREQ(page.uniqueIdText.c_str(), "");
+  EXPECT_STREQ(page.vendorText.c_str(), "AB");
+  page.xuidText = "1, 2;3   4";
+  page.StoreToFont();
+  EXPECT_EQ(font.info.unique_id, -1);
+  EXPECT_EQ(std::string(font.info.vendor, 4), std::string("AB\0\0", 4));  // unchanged: as it was
+  ASSERT_EQ(font.info.xuid_num, 4);
+  EXPECT_EQ(font.info.xuid[3], 4u);
+  page.LoadFromFont();
+  EXPECT_STREQ(page.xuidText.c_str(), "1 2 3 4");
+  std::string many;
+  for (int i = 1; i <= 25; ++i) many += std::to_string(i) + " ";
+  page.xuidText = many;
+  page.vendorText = "PfEdX";
+  page.uniqueIdText = "4000123";
+  page.StoreToFont();
+  EXPECT_EQ(font.info.xuid_num, 20);
+  EXPECT_EQ(std::string(font.info.vendor, 4), "PfEd");
+  EXPECT_EQ(font.info.unique_id, 4000123);
+  page.vendorText = "Q";
+  page.StoreToFont();
+  EXPECT_EQ(std::string(font.info.vendor, 4), "Q   ");
 }
 
 TEST(FontInfoPages, WebAddressesAreHttpOrHttpsOnes) {
