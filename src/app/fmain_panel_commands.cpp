@@ -200,8 +200,8 @@ void FMAIN::FontInfo(int32_t index) {
   for (const FrameDialogRecord::FontBackup& backup : record.fontInfoBackups)
     if (backup.font) backup.font->upmBeforeEdit = -1;
   font->upmBeforeEdit = -1;
-  const bool weightsChanged = font->design && font->design->masterCount > 1 &&
-                              !font->info.weight_vector.IsEqual(weights);
+  const bool weightsChanged =
+      font->design && font->design->masterCount > 1 && !font->info.weight_vector.IsEqual(weights);
   if (record.answer == 901) {
     // Every font the dialog changed goes back to its copy.
     for (const FrameDialogRecord::FontBackup& backup : record.fontInfoBackups) {

@@ -6,6 +6,7 @@
 
 #include "app/dialogs/frame_messages.h"
 #include "app/dialogs/frame_notifications.h"
+#include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
@@ -41,15 +42,13 @@ const int32_t kFontInfoPageIds[kFontInfoPageCount] = {640, 645, 643, 630, 635, 6
                                                       642, 659, 653, 629, 628, 651, 660, 652, 626, 654, 656, 655,
                                                       627, 633, 636, 637, 647, 648, 649, 650, 631, 644, 657};
 const char* const kFontInfoPageTitles[kFontInfoPageCount] = {
-    "IDS_TTO_KEY_NAMES",   "IDS_TTO_OT_NAMES", "IDS_TTO_NAMES",         "IDS_TTO_COPYRIGHT",
-    "IDS_TTO_EMBEDDING",   "IDS_TTO_DESIGNER", "IDS_TTO_LICENSE",       "IDS_TTO_VERSION",
-    "IDS_TTO_IDENTIFICATION", "IDS_TTO_PANOSE", "IDS_TTO_IBM",          "IDS_TTO_DIMENSIONS",
-    "IDS_TTO_METRICS",     "IDS_TTO_VMETRICS", "IDS_TTO_SUBSCRIPT",     "IDS_TTO_CODEPAGES",
-    "IDS_TTO_CMAPS",       "IDS_TTO_RANGES",   "IDS_TTO_ZONES",         "IDS_TTO_STEMS",
-    "IDS_TTO_BLUEVALUES",  "IDS_TTO_T1AUTOHINTING", "IDS_TTO_TYPE1",    "IDS_TTO_TRUETYPE",
-    "IDS_TTO_CMAP",        "IDS_TTO_DEVICE",   "IDS_TTO_GASP",          "IDS_TTO_HEAD",
-    "IDS_TTO_PCLT1",       "IDS_TTO_PCLT2",    "IDS_TTO_PCLT3",         "IDS_TTO_PCLT4",
-    "IDS_TTO_CUSTOM",      "IDS_TTO_NOTE",     "IDS_TTO_VECTOR"};
+    "IDS_TTO_KEY_NAMES",  "IDS_TTO_OT_NAMES",      "IDS_TTO_NAMES",   "IDS_TTO_COPYRIGHT",      "IDS_TTO_EMBEDDING",
+    "IDS_TTO_DESIGNER",   "IDS_TTO_LICENSE",       "IDS_TTO_VERSION", "IDS_TTO_IDENTIFICATION", "IDS_TTO_PANOSE",
+    "IDS_TTO_IBM",        "IDS_TTO_DIMENSIONS",    "IDS_TTO_METRICS", "IDS_TTO_VMETRICS",       "IDS_TTO_SUBSCRIPT",
+    "IDS_TTO_CODEPAGES",  "IDS_TTO_CMAPS",         "IDS_TTO_RANGES",  "IDS_TTO_ZONES",          "IDS_TTO_STEMS",
+    "IDS_TTO_BLUEVALUES", "IDS_TTO_T1AUTOHINTING", "IDS_TTO_TYPE1",   "IDS_TTO_TRUETYPE",       "IDS_TTO_CMAP",
+    "IDS_TTO_DEVICE",     "IDS_TTO_GASP",          "IDS_TTO_HEAD",    "IDS_TTO_PCLT1",          "IDS_TTO_PCLT2",
+    "IDS_TTO_PCLT3",      "IDS_TTO_PCLT4",         "IDS_TTO_CUSTOM",  "IDS_TTO_NOTE",           "IDS_TTO_VECTOR"};
 
 FONTINFOSTATE& TheFontInfoState() {
   static FONTINFOSTATE state;
@@ -73,8 +72,8 @@ int CTTO_Core::PreTranslateMessage(MSG_RECORD* record) {
   if (record && record->message == WM_KEYDOWN && record->wParam == kTabKey) {
     const uint32_t modifiers = uint32_t(record->lParam) >> 16;
     if ((modifiers & (kCommandKey | kControlKey)) && GetParent()) {
-      GetParent()->PostMessage(kMsgControlNotify | uint32_t((modifiers & kShiftKey) ? kPrevPageButton : kNextPageButton),
-                               0, 0);
+      GetParent()->PostMessage(
+          kMsgControlNotify | uint32_t((modifiers & kShiftKey) ? kPrevPageButton : kNextPageButton), 0, 0);
       return 1;
     }
   }
@@ -347,7 +346,8 @@ int CTrueTypeDlg::ApplyCurrentPage() {
 void CTrueTypeDlg::OnApply() {
   if (TheFontInfoState().currentPage < 0 || !ApplyCurrentPage()) return;
   if (HasMasters(font))
-    if (FrameDialogRecord::FontBackup* b = BackupOf(font); b && !font->info.weight_vector.IsEqual(b->copy->info.weight_vector))
+    if (FrameDialogRecord::FontBackup* b = BackupOf(font);
+        b && !font->info.weight_vector.IsEqual(b->copy->info.weight_vector))
       font->ClearGlyphPreviewCaches();
   if (GetParent()) GetParent()->SendMessage(kMsgFontChanged, WPARAM(fontIndex), 0);
 }
@@ -458,6 +458,12 @@ int32_t RunFontInfoDialog(AFXHost* parent, FrameDialogRecord& record) {
   record.answer = dialog.DoModal();
   record.fontInfoBackups = dialog.backups;
   record.font = dialog.font;
+  // The names menus and window titles show.
+  for (const FrameDialogRecord::FontBackup& b : dialog.backups)
+    if (record.answer == 900 && b.font && b.copy)
+      for (char* FONTINFOBLOCK::*name : {&FONTINFOBLOCK::font_name, &FONTINFOBLOCK::full_name,
+                                         &FONTINFOBLOCK::family_name, &FONTINFOBLOCK::style_name})
+        record.namesChanged |= !StrEqual(b.font->info.*name, b.copy->info.*name);
   return record.answer;
 }
 

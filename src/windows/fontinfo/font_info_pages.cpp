@@ -1,13 +1,14 @@
 // The key names page with the names check, and the version page.
 #include "windows/fontinfo/font_info_pages.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <ctime>
-#include <strings.h>
+#include <fstream>
 
 #include "app/dialogs/frame_messages.h"
 #include "base/text_utils.h"
@@ -32,10 +33,25 @@ constexpr const char* kPostScriptNameSet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ
 constexpr const char* kFamilyNameSet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890 ~.$#@";
 
 // The weight combo's items, in their order.
-constexpr const char* kWeightNames[] = {"All (Multiple Master)", "UltraLight", "Thin",      "ExtraLight", "Light",
-                                        "Book",                  "Regular",    "Normal",    "Medium",     "DemiBold",
-                                        "SemiBold",              "Bold",       "ExtraBold", "Heavy",      "Black",
-                                        "Ultra",                 "UltraBlack", "Fat",       "ExtraBlack"};
+constexpr const char* kWeightNames[] = {"All (Multiple Master)",
+                                        "UltraLight",
+                                        "Thin",
+                                        "ExtraLight",
+                                        "Light",
+                                        "Book",
+                                        "Regular",
+                                        "Normal",
+                                        "Medium",
+                                        "DemiBold",
+                                        "SemiBold",
+                                        "Bold",
+                                        "ExtraBold",
+                                        "Heavy",
+                                        "Black",
+                                        "Ultra",
+                                        "UltraBlack",
+                                        "Fat",
+                                        "ExtraBlack"};
 constexpr int32_t kWeightCount = int32_t(std::size(kWeightNames));
 
 bool InSet(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
@@ -91,9 +107,7 @@ std::string VersionText(uint32_t major, uint32_t minor) {
 
 CTTO_KeyNames::CTTO_KeyNames(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
 
-int32_t CTTO_KeyNames::MenuNameLimit() const {
-  return font && font->design && font->design->masterCount > 1 ? 7 : 27;
-}
+int32_t CTTO_KeyNames::MenuNameLimit() const { return font && font->design && font->design->masterCount > 1 ? 7 : 27; }
 
 int CTTO_KeyNames::OnInitDialog() { return CTTO_Core::OnInitDialog(); }
 
@@ -737,7 +751,8 @@ CTTO_Ident::CTTO_Ident(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
 int CTTO_Ident::OnInitDialog() {
   char path[1024];
   const CSharedFilesMgr* files = AfxGetSharedFilesMgr();
-  if (files && files->GetDomainPath("Data", "vendor.dat", path, sizeof path, 0) == noErr) vendors = ReadVendorFile(path);
+  if (files && files->GetDomainPath("Data", "vendor.dat", path, sizeof path, 0) == noErr)
+    vendors = ReadVendorFile(path);
   return CTTO_Core::OnInitDialog();
 }
 

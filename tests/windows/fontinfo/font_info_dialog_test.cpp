@@ -6,8 +6,8 @@
 // without a window.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,9 +19,9 @@
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/native/native_save.h"
-#include "framework/window_services.h"
 #include "framework/commands/command_ids.h"
 #include "framework/window_messages.h"
+#include "framework/window_services.h"
 #include "model/font/font.h"
 #include "model/font/font_info_block.h"
 #include "model/font/tt_info.h"
@@ -100,10 +100,32 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
     CTrueTypeDlg* dialog = FrontFontInfo();
     ASSERT_TRUE(dialog);
     pages = dialog->PageCount();
-    const char* shots[] = {"", "font-info-opentype-names.png", "", "font-info-copyright.png", "",
-                           "font-info-designer.png", "font-info-license.png", "font-info-version.png",
-                           "font-info-identification.png", "", "",
-                           "", "", "", "", "", "", "", "", "", "", "", "", "", "", "font-info-device.png"};
+    const char* shots[] = {"",
+                           "font-info-opentype-names.png",
+                           "",
+                           "font-info-copyright.png",
+                           "",
+                           "font-info-designer.png",
+                           "font-info-license.png",
+                           "font-info-version.png",
+                           "font-info-identification.png",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "font-info-device.png"};
     for (int i = 0; i < pages; ++i) {
       h.Key(kTab, kCtrl);
       h.Run();
@@ -410,7 +432,7 @@ TEST(FontInfoPages, OpenTypeNamesCopyrightAndLicenceStoreTrimmedTexts) {
   license.licenseText = "\r\n";
   license.licenseUrl = "https://example.org/licence ";
   license.StoreToFont();
-  EXPECT_EQ(font.info.license, nullptr);  // only line ends: no text
+  EXPECT_EQ(font.info.license, nullptr);                                // only line ends: no text
   EXPECT_STREQ(font.info.license_url, "https://example.org/licence ");  // trailing spaces stay
 }
 
@@ -422,8 +444,13 @@ TEST(FontInfoPages, DevicePixelSizesAsRangeTexts) {
     const char* text;
     std::vector<uint8_t> sizes;
   };
-  for (const Case& c : {Case{"14, 9-12", {9, 10, 11, 12, 14}}, {"300, 255", {255}}, {"250-300, 7", {7}},
-                        {"12-9", {}}, {"8 9,,x10", {8, 9, 10}}, {"", {}}, {"5 - 7", {5, 6, 7}}})
+  for (const Case& c : {Case{"14, 9-12", {9, 10, 11, 12, 14}},
+                        {"300, 255", {255}},
+                        {"250-300, 7", {7}},
+                        {"12-9", {}},
+                        {"8 9,,x10", {8, 9, 10}},
+                        {"", {}},
+                        {"5 - 7", {5, 6, 7}}})
     EXPECT_EQ(ParsePixelSizes(c.text), c.sizes) << c.text;
   FONT font(0);
   CTTO_Device page(nullptr);
@@ -442,7 +469,8 @@ TEST(FontInfoPages, DevicePixelSizesAsRangeTexts) {
 }
 
 TEST(FontInfoPages, VendorFileLines) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / ("vx-vendor-" + std::to_string(::getpid()));
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("vx-vendor-" + std::to_string(::getpid()));
   {
     std::ofstream out(path, std::ios::binary);
     out << "% comment\r\n<!-- markup -->\rABCD Two Words\n\nLONGER Five letters\nXY\tTabbed name\r\nEMPT\n"
@@ -496,8 +524,13 @@ TEST(FontInfoPages, WebAddressesAreHttpOrHttpsOnes) {
     const char* address;
     bool web;
   };
-  for (const Case& c : {Case{"https://example.org/", true}, {"HTTP://example.org", true}, {"file:///etc/passwd", false},
-                        {"/etc/passwd", false}, {"mailto:a@example.org", false}, {"", false}, {"javascript:x", false}})
+  for (const Case& c : {Case{"https://example.org/", true},
+                        {"HTTP://example.org", true},
+                        {"file:///etc/passwd", false},
+                        {"/etc/passwd", false},
+                        {"mailto:a@example.org", false},
+                        {"", false},
+                        {"javascript:x", false}})
     EXPECT_EQ(IsWebAddress(c.address), c.web) << c.address;
 }
 
