@@ -330,7 +330,7 @@ int CTrueTypeDlg::ApplyCurrentPage() {
   if (newUpm <= 0 || newUpm == font->info.upm) return 1;
   font->ClearGlyphPreviewCaches();
   if (TheFontInfoState().scaleOnUpmChange) {
-    if (FrameMessage(this, FrameText("IDS_SCALE_UPM_QUESTION"), FrameText("IDS_SCALE_UPM"), "IDS_YES", "IDS_NO") ==
+    if (FrameMessage(this, FrameText("IDS_SCALE_UPM"), FrameText("IDS_SCALE_UPM_QUESTION"), "IDS_YES", "IDS_NO") ==
         900) {
       font->ChangeUnitsPerEm(newUpm, 0x5F);
       // Cancel no longer undoes the rescale.

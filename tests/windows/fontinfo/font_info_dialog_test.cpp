@@ -203,6 +203,42 @@ TEST_F(FontInfoDialog, CancelPutsBackEveryFontTheDialogChanged) {
   EXPECT_EQ(second->modified, 0);
 }
 
+// A new units per em, rescaled on Apply, stays after Cancel (the Cancel
+// button then reads Close) and keeps the font modified; without the
+// scaling option the value is taken as it is, and Cancel takes it back.
+TEST_F(FontInfoDialog, ARescaleStaysAfterCancelAndKeepsTheFontModified) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  font->SetModified(0);
+  const int oldUpm = font->info.upm;
+  TheFontInfoState().scaleOnUpmChange = 1;
+  std::string cancelTitle;
+  answers.Answer("font-info-scale-upm.png", {kReturn}, "", 0.4);  // Yes
+  answers.Answer("", {kEscape}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    font->upmBeforeEdit = 1000;
+    dialog->OnApply();
+    cancelTitle = dialog->GetDlgItemText(901).ToStdString();
+  });
+  RunFontInfo();
+  EXPECT_EQ(font->info.upm, 1000);
+  EXPECT_EQ(cancelTitle, "Close");
+  EXPECT_NE(font->modified, 0);
+  answers.Clear();
+
+  TheFontInfoState().scaleOnUpmChange = 0;
+  font->SetModified(0);
+  answers.Answer("", {kEscape}, "", 0.2, [&] {
+    font->upmBeforeEdit = oldUpm;
+    FrontFontInfo()->OnApply();
+    EXPECT_EQ(font->info.upm, oldUpm);  // taken without a question
+  });
+  RunFontInfo();
+  EXPECT_EQ(font->info.upm, 1000);  // Cancel took it back
+  EXPECT_NE(font->modified, 0);     // the units per em changed: it stays
+}
+
 TEST_F(FontInfoDialog, OkStoresTheShownPageAndMarksTheFontModified) {
   if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   ASSERT_TRUE(OpenDejaVuGlyph("g"));
