@@ -7,6 +7,7 @@
 // and saving and opening metrics files for the current font.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/app_dialogs_state.h"
@@ -22,6 +23,7 @@
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
+#include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
 
 namespace fs = std::filesystem;
@@ -190,11 +192,58 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
 void FMAIN::FontInfo(int32_t index) {
   OPENFONTLIST& list = TheFontList();
   if (index < 0) index = list.Count() > 0 ? list.current : -1;
+  FONT* font = list.GetFont(index);
+  if (!font) return;
   FrameDialogRecord record;
-  record.font = list.GetFont(index);
-  if (!record.font) return;
+  record.font = font;
+  record.fontIndex = index;
+  record.answer = 901;
+  const WEIGHTVECTOR weights = font->info.weight_vector;
+  // The dialog may change the units per em: it reads and sets the pending
+  // value, which the font takes only when the person agrees.
+  font->upmBeforeEdit = font->info.upm;
   // The dialog lives in a later library; without it nothing opens.
   RunFrameDialog(FrameDialogKind::kFontInfo, this, record);
+  for (const FrameDialogRecord::FontBackup& backup : record.fontInfoBackups)
+    if (backup.font) backup.font->upmBeforeEdit = -1;
+  font->upmBeforeEdit = -1;
+  const bool weightsChanged =
+      font->design && font->design->masterCount > 1 && !font->info.weight_vector.IsEqual(weights);
+  if (record.answer == 901) {
+    // Every font the dialog changed goes back to its copy.
+    for (const FrameDialogRecord::FontBackup& backup : record.fontInfoBackups) {
+      if (!backup.font || !backup.copy || list.IndexOf(backup.font) < 0) continue;
+      // The glyphs' undo steps and the encodings stay the font's own: the
+      // dialog changes neither, and an encoding copied back and forth
+      // would not come back byte for byte (its generated names).
+      FONT* target = backup.font;
+      // Nobody hears of the font before it is whole again.
+      FONT::ChangedFunc changed = std::exchange(target->changed, nullptr);
+      UNDOHISTORY* undo = std::exchange(target->undo, nullptr);
+      ENCODING* encoding = std::exchange(target->encoding, nullptr);
+      ENCODING* customEncoding = std::exchange(target->customEncoding, nullptr);
+      ENCODING* copyEncoding = std::exchange(backup.copy->encoding, nullptr);
+      ENCODING* copyCustom = std::exchange(backup.copy->customEncoding, nullptr);
+      const int32_t rescaledTo = target->info.upm;
+      target->Assign(backup.copy.get(), false);
+      backup.copy->encoding = copyEncoding;
+      backup.copy->customEncoding = copyCustom;
+      target->undo = undo;
+      target->encoding = encoding;
+      target->customEncoding = customEncoding;
+      target->changed = changed;
+      // A rescale stays (the copy was taken after it) and keeps the font
+      // modified, as does a change made before the dialog.
+      const bool upmChanged = rescaledTo != backup.upm || backup.copy->info.upm != backup.upm;
+      backup.font->SetModified(upmChanged || backup.modified ? 1 : 0);
+    }
+  } else if (record.answer == 900) {
+    font->SetModified(1);
+  }
+  if (weightsChanged) font->ClearGlyphPreviewCaches();
+  SendMessage(kMsgFontChanged, WPARAM(index), 0);
+  if (record.namesChanged) SendMessage(kMsgFrameSetting, kSettingCurrentFont, -1);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
 void FMAIN::ShowFontWindowOfActiveGlyph() {

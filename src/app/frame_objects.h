@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,9 @@ enum class FrameDialogKind : int32_t {
   // the sample's weights (`weights`) and the options in `flags`:
   // kMaskAllGlyphs, kMaskSelectedOnly and kMaskByMasters.
   kAssignMask,
-  // Font Info on the font given (`font`).
+  // Font Info on the font given (`font`, `fontIndex`): answers the fonts
+  // it changed with their copies from before (`fontInfoBackups`) and
+  // whether a name changed (`namesChanged`).
   kFontInfo,
   // The one-action dialog on the target in the record's one-action fields
   // (`oneAction`): run with its preset kind, or (repeat) the last applied
@@ -202,6 +205,18 @@ struct FrameDialogRecord {
     int32_t layer = 0;          // 0 every master, k + 1 master k
     bool maskHandling = false;  // a glyph showing its mask gets its outline back first
   } oneAction;
+  // Font Info: every font the dialog showed, with a copy of its
+  // information from before the dialog changed it (Cancel puts it back),
+  // its modified flag and its units per em from then.
+  struct FontBackup {
+    FONT* font = nullptr;
+    std::shared_ptr<FONT> copy;
+    int32_t modified = 0;
+    int32_t upm = 0;
+  };
+  int32_t fontIndex = -1;
+  std::vector<FontBackup> fontInfoBackups;
+  bool namesChanged = false;
 };
 
 // Assign Mask's options: every glyph of the source, glyphs the target lacks

@@ -7,6 +7,7 @@
 #include "tools/view_tools.h"
 #include "transform/windows/transform_windows.h"
 #include "windows/fontdialogs/font_dialogs.h"
+#include "windows/fontinfo/font_info_dlg.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/symbols_dialog.h"
 #include "windows/glyphwindow/fgedit.h"
@@ -17,6 +18,7 @@
 void RegisterWindowParts() {
   RegisterFontWindow();
   RegisterFontDialogs();
+  RegisterFontInfoDialog();
   RegisterGlyphWindow();
   RegisterMetricsWindow();
   RegisterPropertyPanel();

@@ -29,7 +29,6 @@ const NotYetBuilt kNotYetBuilt[] = {
     {FrameDialogKind::kFontSample, "font sample window"},
     {FrameDialogKind::kMacExport, "suitcase export dialog"},
     {FrameDialogKind::kPreferences, "Preferences dialog"},
-    {FrameDialogKind::kFontInfo, "Font Info dialog"},
 };
 // clang-format on
 

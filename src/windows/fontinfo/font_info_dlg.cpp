@@ -1,0 +1,470 @@
+// The Font Info dialog, its page tree and the page base.
+#include "windows/fontinfo/font_info_dlg.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/dialogs/frame_messages.h"
+#include "app/dialogs/frame_notifications.h"
+#include "base/text_utils.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/window_messages.h"
+#include "model/font/font.h"
+#include "model/font/mm_design.h"
+#include "platform/kit/controls.h"
+#include "platform/kit/tables/l_multi_panel_view.h"
+#include "windows/fontinfo/font_info_pages.h"
+
+namespace {
+
+constexpr int32_t kPrevFontButton = 1956, kNextFontButton = 1957, kFontMenu = 1958, kFontPrompt = 1959;
+constexpr int32_t kPrevPageButton = 1950, kNextPageButton = 1949;
+constexpr int32_t kPageTitle = 1483, kPageFrame = 1921, kPageTree = 1920;
+constexpr int32_t kCopyButton = 4, kApplyButton = 3, kCancelButton = 901;
+constexpr uint32_t kTreeSelectionChanged = 0xDE6D0000u;
+constexpr WPARAM kTabKey = 48;
+constexpr uint32_t kCommandKey = 0x0100, kShiftKey = 0x0200, kControlKey = 0x1000;
+// The position of the design-vector page, there only for a font of more
+// than one master.
+constexpr int32_t kVectorPosition = 34;
+
+bool HasMasters(const FONT* font) { return font && font->design && font->design->masterCount > 1; }
+
+std::string MenuName(const FONT& font) {
+  for (const char* name : {font.info.font_name, font.info.full_name, font.info.family_name})
+    if (name && *name) return name;
+  return "[UNNAMED]";
+}
+
+}  // namespace
+
+const int32_t kFontInfoPageIds[kFontInfoPageCount] = {640, 645, 643, 630, 635, 632, 641, 658, 639, 646, 638, 634,
+                                                      642, 659, 653, 629, 628, 651, 660, 652, 626, 654, 656, 655,
+                                                      627, 633, 636, 637, 647, 648, 649, 650, 631, 644, 657};
+const char* const kFontInfoPageTitles[kFontInfoPageCount] = {
+    "IDS_TTO_KEY_NAMES",  "IDS_TTO_OT_NAMES",      "IDS_TTO_NAMES",   "IDS_TTO_COPYRIGHT",      "IDS_TTO_EMBEDDING",
+    "IDS_TTO_DESIGNER",   "IDS_TTO_LICENSE",       "IDS_TTO_VERSION", "IDS_TTO_IDENTIFICATION", "IDS_TTO_PANOSE",
+    "IDS_TTO_IBM",        "IDS_TTO_DIMENSIONS",    "IDS_TTO_METRICS", "IDS_TTO_VMETRICS",       "IDS_TTO_SUBSCRIPT",
+    "IDS_TTO_CODEPAGES",  "IDS_TTO_CMAPS",         "IDS_TTO_RANGES",  "IDS_TTO_ZONES",          "IDS_TTO_STEMS",
+    "IDS_TTO_BLUEVALUES", "IDS_TTO_T1AUTOHINTING", "IDS_TTO_TYPE1",   "IDS_TTO_TRUETYPE",       "IDS_TTO_CMAP",
+    "IDS_TTO_DEVICE",     "IDS_TTO_GASP",          "IDS_TTO_HEAD",    "IDS_TTO_PCLT1",          "IDS_TTO_PCLT2",
+    "IDS_TTO_PCLT3",      "IDS_TTO_PCLT4",         "IDS_TTO_CUSTOM",  "IDS_TTO_NOTE",           "IDS_TTO_VECTOR"};
+
+FONTINFOSTATE& TheFontInfoState() {
+  static FONTINFOSTATE state;
+  return state;
+}
+
+// Pages ----------------------------------------------------------------------
+
+CTTO_Core::CTTO_Core(int32_t templateId, AFXHost* parent) : CPanelDlg(templateId, parent) {}
+
+int CTTO_Core::OnInitDialog() {
+  CPanelDlg::OnInitDialog();
+  LoadFromFont();
+  UpdateData(false);
+  return 1;
+}
+
+int CTTO_Core::UpdateData(bool save) { return GetPane() ? CPanelDlg::UpdateData(save) : 1; }
+
+int CTTO_Core::PreTranslateMessage(MSG_RECORD* record) {
+  if (record && record->message == WM_KEYDOWN && record->wParam == kTabKey) {
+    const uint32_t modifiers = uint32_t(record->lParam) >> 16;
+    if ((modifiers & (kCommandKey | kControlKey)) && GetParent()) {
+      GetParent()->PostMessage(
+          kMsgControlNotify | uint32_t((modifiers & kShiftKey) ? kPrevPageButton : kNextPageButton), 0, 0);
+      return 1;
+    }
+  }
+  return CPanelDlg::PreTranslateMessage(record);
+}
+
+void CTTO_Core::OnOK() {
+  if (GetParent()) GetParent()->SendMessage(kMsgControlNotify | 900u, 0, 0);
+}
+
+void CTTO_Core::OnCancel() {
+  if (GetParent()) GetParent()->SendMessage(kMsgControlNotify | 901u, 0, 0);
+}
+
+CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
+  switch (pageId) {
+    case 640:
+      return new CTTO_KeyNames(parent);
+    case 645:
+      return new CTTO_OTNames(parent);
+    case 630:
+      return new CTTO_Copyright(parent);
+    case 632:
+      return new CTTO_Designer(parent);
+    case 641:
+      return new CTTO_License(parent);
+    case 633:
+      return new CTTO_Device(parent);
+    case 639:
+      return new CTTO_Ident(parent);
+    case 658:
+      return new CTTO_Version(parent);
+    default:
+      // The other pages come later: their tree items show an empty area.
+      return nullptr;
+  }
+}
+
+// The dialog -----------------------------------------------------------------
+
+CTrueTypeDlg::CTrueTypeDlg(AFXHost* parent) : AFXDialog(kTemplate, parent) {}
+
+CTrueTypeDlg::~CTrueTypeDlg() {
+  for (CTTO_Core* page : pages) delete page;
+}
+
+CTTO_Core* CTrueTypeDlg::Page(int32_t position) const {
+  return position >= 0 && position < PageCount() ? pages[size_t(position)] : nullptr;
+}
+
+FrameDialogRecord::FontBackup* CTrueTypeDlg::BackupOf(FONT* which) {
+  for (FrameDialogRecord::FontBackup& b : backups)
+    if (b.font == which) return &b;
+  return nullptr;
+}
+
+void CTrueTypeDlg::TakeBackup() {
+  if (!font || BackupOf(font)) return;
+  FrameDialogRecord::FontBackup b;
+  b.font = font;
+  b.copy = std::make_shared<FONT>(0);
+  b.copy->Assign(font, false);
+  b.modified = font->modified;
+  b.upm = font->info.upm;
+  backups.push_back(std::move(b));
+}
+
+void CTrueTypeDlg::DoDataExchange(CDataExchange* dx) {
+  if (!bound_) {
+    DDX_Control(dx, kPageTree, pageTree_);
+    bound_ = true;
+  }
+  DDX_Text(dx, kPageTitle, pageTitle);
+}
+
+void CTrueTypeDlg::UpdateCaption() {
+  std::string caption = FrameText("IDSD_24");
+  if (font) {
+    const char* name = font->info.full_name && *font->info.full_name ? font->info.full_name : font->info.font_name;
+    caption += " - ";
+    caption += name && *name ? std::string(name) : FrameText("IDSD_UNTITLED");
+  }
+  SetWindowText(caption.c_str());
+}
+
+void CTrueTypeDlg::UpdateFontButtons() {
+  EnableDlgItem(kPrevFontButton, fontIndex >= 1);
+  EnableDlgItem(kNextFontButton, fontIndex < fontCount_ - 1);
+}
+
+int CTrueTypeDlg::OnInitDialog() {
+  AFXDialog::OnInitDialog();
+  SetButtonRole(1, 900);
+  OPENFONTLIST& list = TheFontList();
+  fontCount_ = list.Count();
+  // The index of the font given, which need not be the current one.
+  if (font) fontIndex = list.IndexOf(font);
+  if (fontCount_ == 1) {
+    for (int32_t id : {kPrevFontButton, kNextFontButton, kFontMenu, kFontPrompt})
+      if (LPane* pane = FindChildPane(id)) pane->Hide();
+  } else if (auto* popup = dynamic_cast<LPopupButton*>(FindChildPane(kFontMenu))) {
+    MenuRef menu = popup->GetMacMenuH();
+    if (!IsValidMenu(menu)) {
+      CreateNewMenu(0, 0, &menu);
+      popup->SetMacMenuH(menu);
+      ReleaseMenu(menu);
+    }
+    DeleteMenuItems(menu, 1, CountMenuItems(menu));
+    for (int32_t i = 0; i < fontCount_; ++i)
+      if (const FONT* open = list.GetFont(i)) AppendMenuItemText(menu, MenuName(*open), 0, 0, nullptr);
+    popup->SetMacMenuH(menu);
+    popup->StopBroadcasting();
+    popup->SetValue(fontIndex + 1);
+    popup->StartBroadcasting();
+  }
+  UpdateFontButtons();
+  TakeBackup();
+  UpdateCaption();
+  if (LPane* copy = FindChildPane(kCopyButton)) fontCount_ >= 2 ? copy->Show() : copy->Hide();
+  // Copying between fonts is not built yet.
+  EnableDlgItem(kCopyButton, false);
+
+  FONTINFOSTATE& state = TheFontInfoState();
+  const int32_t count = HasMasters(font) ? kFontInfoPageCount : kFontInfoPageCount - 1;
+  HTREEITEM lastTop = TVI_ROOT, parent = TVI_ROOT, remembered = nullptr;
+  for (int32_t p = 0; p < count; ++p) {
+    const std::string title = FrameText(kFontInfoPageTitles[p]);
+    const char level = title.empty() ? '0' : title[0];
+    if (level == '0') parent = TVI_ROOT;
+    if (level == '1') parent = lastTop;
+    HTREEITEM item = pageTree_.InsertItemText(title.empty() ? "" : title.c_str() + 1, parent, TVI_LAST);
+    if (level == '0') lastTop = item;
+    if (level == '1') parent = item;
+    CTTO_Core* page = CreatePage(kFontInfoPageIds[p], this);
+    if (page) page->font = font;
+    pageTree_.SetItemData(item, uint32_t(p));
+    if (p == state.currentPage) remembered = item;
+    pages.push_back(page);
+    pageItems.push_back(item);
+  }
+  ShowPage(state.currentPage);
+  if (remembered) {
+    selecting_ = true;
+    pageTree_.SelectItem(remembered);
+    selecting_ = false;
+  }
+  for (int32_t p = 0; p < count && p < int32_t(state.expanded.size()); ++p)
+    if (state.expanded[size_t(p)]) pageTree_.Expand(pageItems[size_t(p)], 2);
+  return 1;
+}
+
+void CTrueTypeDlg::ShowPage(int32_t position) {
+  CTTO_Core* page = Page(position);
+  auto* panels = dynamic_cast<LMultiPanelView*>(FindChildPane(kPageFrame));
+  if (!page) {
+    // A position without a page yet: an empty page area with no title.
+    pageTitle = "";
+    if (panels)
+      for (uint32_t i = 1; i <= panels->CountPanels(); ++i)
+        if (LView* view = panels->GetPanel(i)) view->Hide();
+  } else {
+    if (!page->panelIndex) {
+      page->CreateFromResource(page->templateId, this, true, kPageFrame);
+      page->SendMessage(WM_INITDIALOG, 0, 0);
+      if (panels)
+        if (auto* view = dynamic_cast<LView*>(page->GetPane())) {
+          panels->AddPanel(view);
+          page->panelIndex = panels->CountPanels();
+        }
+    } else {
+      page->LoadFromFont();
+      page->UpdateData(false);
+    }
+    if (panels && page->panelIndex) panels->SwitchToPanel(page->panelIndex);
+    if (LPane* pane = page->GetPane()) {
+      pane->Enable();
+      pane->Show();
+    }
+    const std::string title = FrameText(kFontInfoPageTitles[position]);
+    pageTitle = title.empty() ? "" : title.c_str() + 1;
+  }
+  UpdateData(false);
+}
+
+int CTrueTypeDlg::LeavePage() {
+  const int32_t current = TheFontInfoState().currentPage;
+  CTTO_Core* page = Page(current);
+  if (current < 0 || !page || !page->panelIndex) return 1;
+  if (!page->UpdateData(true)) return 0;
+  page->StoreToFont();
+  page->OnLeavePage();
+  if (LPane* pane = page->GetPane()) pane->Hide();
+  return 1;
+}
+
+bool CTrueTypeDlg::GoToPage(int32_t position) {
+  FONTINFOSTATE& state = TheFontInfoState();
+  if (position < 0 || position >= PageCount()) return false;
+  if (position == state.currentPage) return true;
+  if (!LeavePage()) {
+    // The shown page stays, and so does its item.
+    selecting_ = true;
+    if (state.currentPage >= 0 && state.currentPage < PageCount())
+      pageTree_.SelectItem(pageItems[size_t(state.currentPage)]);
+    selecting_ = false;
+    return false;
+  }
+  state.currentPage = position;
+  selecting_ = true;
+  pageTree_.SelectItem(pageItems[size_t(position)]);
+  pageTree_.EnsureVisible(pageItems[size_t(position)]);
+  selecting_ = false;
+  ShowPage(position);
+  return true;
+}
+
+void CTrueTypeDlg::OnPageTreeSelChanged() {
+  if (selecting_) return;
+  HTREEITEM item = pageTree_.GetSelectedItem();
+  if (!item) return;
+  GoToPage(int32_t(pageTree_.GetItemData(item)));
+}
+
+void CTrueTypeDlg::StepPage(int32_t step) {
+  const int32_t count = PageCount();
+  if (count == 0) return;
+  HTREEITEM item = pageTree_.GetSelectedItem();
+  const int32_t from = item ? int32_t(pageTree_.GetItemData(item)) : TheFontInfoState().currentPage;
+  if (from < 0 || from >= count) return;
+  // Steps wrap around at both ends; a page inside a closed group is shown
+  // with its group opened.
+  const int32_t to = (from + step + count) % count;
+  if (GoToPage(to))
+    for (HTREEITEM p = pageTree_.GetParentItem(pageItems[size_t(to)]); p; p = pageTree_.GetParentItem(p))
+      pageTree_.Expand(p, 2);
+}
+
+void CTrueTypeDlg::NextPage() { StepPage(1); }
+void CTrueTypeDlg::PreviousPage() { StepPage(-1); }
+
+int CTrueTypeDlg::ApplyCurrentPage() {
+  const int32_t current = TheFontInfoState().currentPage;
+  if (current < 0) return 1;
+  CTTO_Core* page = Page(current);
+  if (page && page->panelIndex) {
+    // Only accepted values reach the font.
+    if (!page->UpdateData(true)) return 0;
+    page->StoreToFont();
+  }
+  if (!font) return 1;
+  FrameDialogRecord::FontBackup* backup = BackupOf(font);
+  if (backup && !FONT::HasSameFontInfo(font, backup->copy.get())) font->SetModified(1);
+  const int32_t newUpm = font->upmBeforeEdit;
+  if (newUpm <= 0 || newUpm == font->info.upm) return 1;
+  font->ClearGlyphPreviewCaches();
+  if (TheFontInfoState().scaleOnUpmChange) {
+    if (FrameMessage(this, FrameText("IDS_SCALE_UPM"), FrameText("IDS_SCALE_UPM_QUESTION"), "IDS_YES", "IDS_NO") ==
+        900) {
+      font->ChangeUnitsPerEm(newUpm, 0x5F);
+      // Cancel no longer undoes the rescale.
+      if (backup) backup->copy->Assign(font, false);
+      SetDlgItemText(kCancelButton, FrameText("IDSD_CLOSE").c_str());
+    }
+  } else {
+    font->info.SetUnitsPerEm(newUpm);
+  }
+  return 1;
+}
+
+void CTrueTypeDlg::OnApply() {
+  if (TheFontInfoState().currentPage < 0 || !ApplyCurrentPage()) return;
+  if (HasMasters(font))
+    if (FrameDialogRecord::FontBackup* b = BackupOf(font);
+        b && !font->info.weight_vector.IsEqual(b->copy->info.weight_vector))
+      font->ClearGlyphPreviewCaches();
+  if (GetParent()) GetParent()->SendMessage(kMsgFontChanged, WPARAM(fontIndex), 0);
+}
+
+void CTrueTypeDlg::SelectFont(int32_t index) {
+  if (index < 0 || index == fontIndex || !ApplyCurrentPage()) return;
+  AFXHost* frame = GetParent();
+  if (frame) frame->SendMessage(kMsgFontChanged, WPARAM(fontIndex), 0);
+  FONT* next = TheFontList().GetFont(index);
+  if (!next) return;
+  if (font) font->upmBeforeEdit = -1;
+  font = next;
+  fontIndex = index;
+  font->upmBeforeEdit = font->info.upm;
+  const int32_t shown = PageCount();
+  if (!HasMasters(font) && shown == kFontInfoPageCount) {
+    if (TheFontInfoState().currentPage == kVectorPosition) GoToPage(0);
+    delete pages.back();
+    pages.pop_back();
+    pageTree_.DeleteItem(pageItems.back());
+    pageItems.pop_back();
+  } else if (HasMasters(font) && shown < kFontInfoPageCount) {
+    const std::string title = FrameText(kFontInfoPageTitles[kVectorPosition]);
+    HTREEITEM item = pageTree_.InsertItemText(title.empty() ? "" : title.c_str() + 1, TVI_ROOT, TVI_LAST);
+    pageTree_.SetItemData(item, uint32_t(shown));
+    pages.push_back(CreatePage(kFontInfoPageIds[kVectorPosition], this));
+    pageItems.push_back(item);
+  }
+  TakeBackup();
+  if (auto* popup = dynamic_cast<LControl*>(FindChildPane(kFontMenu))) {
+    popup->StopBroadcasting();
+    popup->SetValue(index + 1);
+    popup->StartBroadcasting();
+  }
+  for (CTTO_Core* page : pages) {
+    if (!page) continue;
+    page->font = font;
+    if (page->panelIndex) {
+      page->LoadFromFont();
+      page->UpdateData(false);
+    }
+  }
+  UpdateCaption();
+  UpdateFontButtons();
+  if (frame) frame->SendMessage(kMsgFrameSetting, kSettingCurrentFont, LPARAM(fontIndex));
+  fontSwitched = 1;
+}
+
+void CTrueTypeDlg::PreviousFont() {
+  if (fontCount_ > 1 && fontIndex > 0) SelectFont(fontIndex - 1);
+}
+
+void CTrueTypeDlg::NextFont() {
+  if (fontCount_ > 1 && fontIndex < fontCount_ - 1) SelectFont(fontIndex + 1);
+}
+
+void CTrueTypeDlg::OnOK() {
+  if (!ApplyCurrentPage()) return;
+  FONTINFOSTATE& state = TheFontInfoState();
+  for (size_t p = 0; p < pageItems.size() && p < state.expanded.size(); ++p)
+    state.expanded[p] = pageItems[p] && pageItems[p]->IsExpanded() ? 1 : 0;
+  AFXDialog::OnOK();
+}
+
+int CTrueTypeDlg::PreTranslateMessage(MSG_RECORD* record) {
+  if (record && record->message == WM_KEYDOWN && record->wParam == kTabKey) {
+    const uint32_t modifiers = uint32_t(record->lParam) >> 16;
+    if (modifiers & (kCommandKey | kControlKey)) {
+      (modifiers & kShiftKey) ? PreviousPage() : NextPage();
+      return 1;
+    }
+  }
+  return AFXDialog::PreTranslateMessage(record);
+}
+
+LRESULT CTrueTypeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kMsgControlNotify | uint32_t(kPrevFontButton):
+      PreviousFont();
+      return 1;
+    case kMsgControlNotify | uint32_t(kNextFontButton):
+      NextFont();
+      return 1;
+    case kMsgControlNotify | uint32_t(kFontMenu):
+      if (fontCount_ > 1) SelectFont(GetDlgItemValue(kFontMenu) - 1);
+      return 1;
+    case kMsgControlNotify | uint32_t(kNextPageButton):
+      NextPage();
+      return 1;
+    case kMsgControlNotify | uint32_t(kPrevPageButton):
+      PreviousPage();
+      return 1;
+    case kMsgControlNotify | uint32_t(kApplyButton):
+      OnApply();
+      return 1;
+    case kTreeSelectionChanged | uint32_t(kPageTree):
+      OnPageTreeSelChanged();
+      return 1;
+    default:
+      return AFXDialog::WindowProc(message, wParam, lParam);
+  }
+}
+
+int32_t RunFontInfoDialog(AFXHost* parent, FrameDialogRecord& record) {
+  CTrueTypeDlg dialog(parent);
+  dialog.font = record.font;
+  dialog.fontIndex = record.fontIndex;
+  record.answer = dialog.DoModal();
+  record.fontInfoBackups = dialog.backups;
+  record.font = dialog.font;
+  // The names menus and window titles show.
+  for (const FrameDialogRecord::FontBackup& b : dialog.backups)
+    if (record.answer == 900 && b.font && b.copy)
+      for (char* FONTINFOBLOCK::*name : {&FONTINFOBLOCK::font_name, &FONTINFOBLOCK::full_name,
+                                         &FONTINFOBLOCK::family_name, &FONTINFOBLOCK::style_name})
+        record.namesChanged |= !StrEqual(b.font->info.*name, b.copy->info.*name);
+  return record.answer;
+}
+
+void RegisterFontInfoDialog() { RegisterFrameDialog(FrameDialogKind::kFontInfo, RunFontInfoDialog); }

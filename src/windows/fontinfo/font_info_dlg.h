@@ -1,0 +1,133 @@
+// The Font Info dialog: a tree of pages at the left, the chosen page at the
+// right, the open fonts to switch between above the tree. Every page edits
+// its own share of the font's information; it loads the values from the
+// font when shown and stores them when left. The dialog keeps a copy of
+// every font it showed, so that Cancel can put all of them back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/frame_objects.h"
+#include "base/ref_string.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/panels/panel_dlg.h"
+
+struct FONT;
+class CTrueTypeDlg;
+
+// The base of every page. A page copies the font's values into its members
+// (LoadFromFont) and its members into the font (StoreToFont); neither needs
+// the page's window, so a page converts values without one.
+class CTTO_Core : public CPanelDlg {
+ public:
+  CTTO_Core(int32_t templateId, AFXHost* parent);
+
+  // Ctrl+Tab and Ctrl+Shift+Tab step through the pages from inside a page.
+  int PreTranslateMessage(MSG_RECORD* record) override;
+  int OnInitDialog() override;
+  // A page without its window has nothing to exchange and accepts.
+  int UpdateData(bool save) override;
+  // Return and Escape inside a page act on the dialog.
+  void OnOK() override;
+  void OnCancel() override;
+
+  virtual void OnLeavePage() {}
+  // The names check: a report of what is wrong (non-zero when there is
+  // something to report) and the repair.
+  virtual int CheckNames(CRefString& report) {
+    report = "";
+    return 0;
+  }
+  virtual void FixNames() {}
+  virtual void LoadFromFont() {}
+  virtual void StoreToFont() {}
+  // Copies this page's share from another font in the page's own way;
+  // 0 when the page has no own way (the load-and-store copy is used).
+  virtual int CopyFromFont(FONT* source, int mode) {
+    (void)source;
+    (void)mode;
+    return 0;
+  }
+
+  FONT* font = nullptr;
+  // The page's position in the multi-panel view, 0 before its window.
+  uint32_t panelIndex = 0;
+};
+
+// The pages' ids, in their order in the tree.
+inline constexpr int kFontInfoPageCount = 35;
+extern const int32_t kFontInfoPageIds[kFontInfoPageCount];
+extern const char* const kFontInfoPageTitles[kFontInfoPageCount];
+
+// What the dialog remembers for the program's run: the page shown last,
+// the tree groups that were open at the last OK, and the options of the
+// units-per-em page.
+struct FONTINFOSTATE {
+  int32_t currentPage = 0;
+  std::vector<uint8_t> expanded = std::vector<uint8_t>(kFontInfoPageCount, 0);
+  int32_t scaleOnUpmChange = 0;
+};
+FONTINFOSTATE& TheFontInfoState();
+
+class CTrueTypeDlg : public AFXDialog {
+ public:
+  static constexpr int32_t kTemplate = 450;
+  explicit CTrueTypeDlg(AFXHost* parent);
+  ~CTrueTypeDlg() override;
+
+  // A new page object for the id; null for an id without a page yet.
+  static CTTO_Core* CreatePage(int32_t pageId, AFXHost* parent);
+
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int PreTranslateMessage(MSG_RECORD* record) override;
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  void NextPage();
+  void PreviousPage();
+  // Shows the page of the tree position; false when the shown page refuses
+  // to be left.
+  bool GoToPage(int32_t position);
+  void SelectFont(int32_t index);
+  void PreviousFont();
+  void NextFont();
+  // Stores the shown page into the font: 0 when the page refused its values
+  // (the font then stays as it was).
+  int ApplyCurrentPage();
+  void OnApply();
+
+  CTTO_Core* Page(int32_t position) const;
+  int32_t PageCount() const { return int32_t(pages.size()); }
+
+  FONT* font = nullptr;
+  int32_t fontIndex = -1;
+  int32_t fontSwitched = 0;
+  // Every font shown, with its copy from when the dialog first showed it
+  // (taken again after a rescale).
+  std::vector<FrameDialogRecord::FontBackup> backups;
+  std::vector<CTTO_Core*> pages;
+  std::vector<HTREEITEM> pageItems;
+  CRefString pageTitle;
+
+ private:
+  void TakeBackup();
+  FrameDialogRecord::FontBackup* BackupOf(FONT* which);
+  void ShowPage(int32_t position);
+  int LeavePage();
+  void OnPageTreeSelChanged();
+  void StepPage(int32_t step);
+  void UpdateCaption();
+  void UpdateFontButtons();
+
+  CTreeCtrl pageTree_;
+  bool bound_ = false;
+  bool selecting_ = false;
+  int32_t fontCount_ = 0;
+};
+
+// Runs the dialog for the main frame's Font Info command.
+int32_t RunFontInfoDialog(AFXHost* parent, FrameDialogRecord& record);
+void RegisterFontInfoDialog();
