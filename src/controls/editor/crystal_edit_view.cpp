@@ -51,14 +51,8 @@ void CCrystalEditView::OnChar(std::string_view character) {
       MoveCursor(CTextPos{cursor_.line + 1, 0}, false);
       return;
     }
-    buffer_->OpenUndoGroup(false);
-    DeleteSelection(CE_ACTION_DELSEL);
-    int32_t el = 0, ec = 0;
-    buffer_->InsertText(this, cursor_.line, cursor_.ch, "\n", el, ec, CE_ACTION_TYPING);
-    PlaceCursor(CTextPos{el, ec});
-    // Closing the group tells OnEditOperation, which indents.
-    buffer_->CloseUndoGroup(this);
-    EditDone();
+    // Closing the edit's group tells OnEditOperation, which indents.
+    ReplaceSelectionWith("\n", CE_ACTION_TYPING);
     return;
   }
   if (uint8_t(first) < 32) return;
@@ -175,13 +169,7 @@ void CCrystalEditView::PasteText() {
       lf += text[i];
     }
   }
-  buffer_->OpenUndoGroup(false);
-  DeleteSelection(CE_ACTION_DELSEL);
-  int32_t el = 0, ec = 0;
-  buffer_->InsertText(this, cursor_.line, cursor_.ch, lf, el, ec, CE_ACTION_PASTE);
-  PlaceCursor(CTextPos{el, ec});
-  buffer_->CloseUndoGroup(this);
-  EditDone();
+  ReplaceSelectionWith(lf, CE_ACTION_PASTE);
 }
 
 void CCrystalEditView::ReplaceSelectionWith(std::string_view text, int32_t action) {
@@ -236,13 +224,7 @@ void CCrystalEditView::IndentOrTab() {
     MoveCursor(CTextPos{cursor_.line, ch}, false);
     return;
   }
-  buffer_->OpenUndoGroup(false);
-  DeleteSelection(CE_ACTION_DELSEL);
-  int32_t el = 0, ec = 0;
-  buffer_->InsertText(this, cursor_.line, cursor_.ch, "\t", el, ec, CE_ACTION_TYPING);
-  PlaceCursor(CTextPos{el, ec});
-  buffer_->CloseUndoGroup(this);
-  EditDone();
+  ReplaceSelectionWith("\t", CE_ACTION_TYPING);
 }
 
 void CCrystalEditView::UnindentOrBacktab() {
