@@ -39,6 +39,7 @@
 #include "render/glyph_raster.h"
 #include "toolbars/toolbar_manager.h"
 #include "transform/action_base.h"
+#include "transform/preview_place.h"
 
 namespace {
 
@@ -127,6 +128,8 @@ FMAIN::FMAIN()
   Step("preferences");
   RasterPoolsInit();
   Step("render pool");
+  // Where the program editor's preview stood, and its detail setting.
+  TheTransformPreviewPlace().Load();
   // The stored preferences, and what is seeded from them (after the load,
   // so that the stored choices count).
   if (AfxGetAppPreferences()) options_->Load();

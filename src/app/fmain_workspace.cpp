@@ -33,6 +33,7 @@
 #include "platform/kit/l_menu.h"
 #include "platform/safe_file.h"
 #include "toolbars/toolbar_manager.h"
+#include "transform/preview_place.h"
 
 namespace fs = std::filesystem;
 
@@ -457,6 +458,7 @@ void FMAIN::RevealPanel(FramePanel panel, int code) {
 void FMAIN::RestorePanelPlaces() {
   CProfileStore* store = Store();
   if (!store) return;
+  TheTransformPreviewPlace().Load();
   for (const PANELPLACE& place : kPanelPlaces) {
     AFXHost* host = Panel(place.panel);
     if (!host || !AfxIsLiveHost(host)) continue;

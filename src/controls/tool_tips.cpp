@@ -160,6 +160,12 @@ int RemovePaneToolTip(LPane* pane) {
   return 1;
 }
 
+std::string PaneToolTipText(const LPane* pane) {
+  for (const CToolTipMixIn* mixIn : gRegistry)
+    if (mixIn->GetOwner() == pane && mixIn->IsEnabled()) return mixIn->TipText();
+  return {};
+}
+
 void ShowTipAtPoint(Point global) {
   // A menu would cover the tip.
   if (HMIsMenuOpen()) return;

@@ -26,6 +26,7 @@ class CToolTipMixIn {
   void SetTipCommand(int32_t command);
   void Disable();
   LPane* GetOwner() const { return owner_; }
+  const std::string& TipText() const { return text_; }
   CToolTip* GetTipWindow() const { return tip_; }
   bool IsEnabled() const { return enabled_; }
   void TipWindowGone() { tip_ = nullptr; }
@@ -78,6 +79,8 @@ class CToolTipAttachment : public LAttachment {
 
 int SetPaneToolTip(LPane* pane, const std::string& utf8);
 int RemovePaneToolTip(LPane* pane);
+// The text a pane's tip shows ("" when it has none).
+std::string PaneToolTipText(const LPane* pane);
 // The first registered mix-in whose visible owner, in the window under the
 // global point, contains it shows its tip.
 void ShowTipAtPoint(Point global);

@@ -148,8 +148,9 @@ TRANSFORMRESULT RunActionsOnFont(TRANSFORMCONTEXT& c, ACTION_BASE* const* action
   }
   SeedForRun();
   const int total = count * actionCount;
-  const int step = std::max(total / 200, 10);
-  RUNPROGRESS progress(count > 2, total);
+  const int step = c.progressStep > 0 ? c.progressStep : std::max(total / 200, 10);
+  const bool shown = count > c.progressAbove;
+  RUNPROGRESS progress(shown, total);
   SendTransformMessage(kMsgGlyphEditsBegin, 0, FontParam(font));
   GLYPHCHANGES changes(font, total);
   const int layer = c.layerChoice - 1;
@@ -158,7 +159,7 @@ TRANSFORMRESULT RunActionsOnFont(TRANSFORMCONTEXT& c, ACTION_BASE* const* action
     ACTION_BASE* action = actions[a];
     for (int i = 0; i < int(set.size()); ++i) {
       if (!set[size_t(i)]) continue;
-      if (count > 2 && k++ % step == 0 && progress.Step(k)) {
+      if (shown && k++ % step == 0 && progress.Step(k)) {
         r.cancelled = true;
         break;
       }

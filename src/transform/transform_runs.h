@@ -42,6 +42,12 @@ struct TRANSFORMCONTEXT {
   int32_t fromWindow = 0;
   // Asked before a run of more than 128 glyphs (count); true runs it.
   std::function<bool(int count)> confirmLarge;
+  // The progress display: shown when more glyphs than this are targeted
+  // (the program runs: 2; the one-action dialog: 128; the Transformation
+  // panel: 500), and moved every `progressStep` applications (0: about 200
+  // times a run, at least 10 applications apart).
+  int32_t progressAbove = 2;
+  int32_t progressStep = 0;
 };
 
 // The number of glyphs a run of the context's kind touches (kinds 0..4),

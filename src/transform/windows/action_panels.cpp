@@ -86,6 +86,20 @@ void BindPopup(AFXDialog* dialog, CDataExchange* dx, int32_t id, CComboBox& box,
   DDX_CBIndex(dx, id, index);
 }
 
+void SetItemTip(AFXDialog* dialog, int32_t id, const char* tip) {
+  if (AFXHost* item = dialog->FindChildPane(id) ? dialog->GetDlgItem(id) : nullptr)
+    item->SetToolTipText(vx::BundleCopyLocalizedString(tip, tip).c_str());
+}
+
+void SetIconButtons(AFXDialog* dialog, std::initializer_list<ICONBUTTON> buttons) {
+  for (const ICONBUTTON& b : buttons) {
+    // On the button's pane itself: a host bound to it would report each
+    // press a second time.
+    if (auto* button = dynamic_cast<LBevelButton*>(dialog->FindChildPane(b.id))) button->SetContentIcon(b.icon);
+    SetItemTip(dialog, b.id, b.tip);
+  }
+}
+
 void CTR_Core::Popup(CDataExchange* dx, int32_t id, CComboBox& box, std::initializer_list<const char*> keys,
                      int32_t& index) {
   BindPopup(this, dx, id, box, keys, index);

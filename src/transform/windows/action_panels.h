@@ -20,6 +20,17 @@
 void BindPopup(AFXDialog* dialog, CDataExchange* dx, int32_t id, CComboBox& box,
                std::initializer_list<const char*> keys, int32_t& index);
 
+// The small bevel buttons of the transformation windows: each shows its
+// colour icon and tells its tooltip (a string key).
+struct ICONBUTTON {
+  int32_t id;
+  int16_t icon;
+  const char* tip;
+};
+void SetIconButtons(AFXDialog* dialog, std::initializer_list<ICONBUTTON> buttons);
+// A control's tooltip from a string key.
+void SetItemTip(AFXDialog* dialog, int32_t id, const char* tip);
+
 class CTR_Core : public AFXDialog {
  public:
   CTR_Core(int32_t templateId, AFXHost* parent);

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int32_t kName = 1409, kAllGlyphs = 2069, kLayerPopup = 1411, kLayerLabel = 1432;
 constexpr int32_t kOK = 900;
+// Runs over more glyphs than this ask first and show their progress.
+constexpr int32_t kLargeRun = 128;
 
 std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
 
@@ -243,6 +245,9 @@ bool COneAction::Apply(AFXHost* parent, int32_t kind) {
   } else {
     return true;
   }
+  // Progress for a run that asked first, at every glyph.
+  c.progressAbove = kLargeRun;
+  c.progressStep = 1;
   bool refused = false;
   c.confirmLarge = [&](int count) {
     refused = !AskLargeTransformation(parent, count);

@@ -162,6 +162,15 @@ int CTransform::OnInitDialog() {
   savedChoice = 0;
   const int r = AFXDialog::OnInitDialog();
   SetButtonRole(1, 900);
+  SetIconButtons(this, {{kLoad, 3473, "IDSD_LOAD_SAVED_ACTION_SET"},
+                        {kDown, 3443, "IDSD_MOVE_ACTION_DOWN"},
+                        {kUp, 3537, "IDSD_MOVE_ACTION_UP"},
+                        {kSave, 3520, "IDSD_SAVE_ACTION_SET_TO_FILE"},
+                        {kOpen, 3494, "IDSD_OPEN_ACTION_SET_FROM_FILE"},
+                        {kReset, 3519, "IDSD_RESET_THE_ACTION_SET"},
+                        {kAdd, 3402, "IDSD_ADD_ACTION"},
+                        {kDelete, 3516, "IDSD_DELETE_ACTION"},
+                        {kList, 3495, "IDSD_ENTER_GLYPH_LIST"}});
   EnableDlgItem(kLoad, !saved.empty());
   // The preview: a window of its own beside the editor, hidden at first.
   preview->font = font;
@@ -271,6 +280,7 @@ void CTransform::UpdateButtons() {
   EnableDlgItem(kDown, selectedStep >= 0 && selectedStep < count - 1);
   EnableDlgItem(kPreview, preview && preview->GetPane() && !preview->IsWindowVisible());
   EnableDlgItem(kList, targetKind == ttGlyphList || targetKind == ttAllButList || targetKind == ttFontFiles);
+  SetItemTip(this, kList, targetKind == ttFontFiles ? "IDSD_SELECT_FONTS" : "IDSD_ENTER_GLYPH_LIST");
 }
 
 void CTransform::UpdateTargetText() {

@@ -93,6 +93,10 @@ int CTransformFonts::OnInitDialog() {
   for (const std::string& path : TheTransformBatch().fonts) fonts.AddString(path.c_str());
   const int r = AFXDialog::OnInitDialog();
   SetButtonRole(1, 900);
+  SetIconButtons(this, {{kResetList, 3519, "IDSD_RESET_LIST"},
+                        {kDeleteFont, 3438, "IDSD_DELETE_FONT_FROM_THE_LIST"},
+                        {kAddFonts, 3498, "IDSD_ADD_FONT_TO_THE_LIST"},
+                        {kChooseFolder, 3445, "IDSD_CHOOSE_FOLDER_TO_PUT_CONVERTED_FONTS"}});
   UpdateControls();
   return r;
 }

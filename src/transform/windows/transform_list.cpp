@@ -43,6 +43,7 @@ int CTransformList::OnInitDialog() {
   classChoice = 0;
   const int r = AFXDialog::OnInitDialog();
   SetButtonRole(1, 900);
+  SetIconButtons(this, {{kSaveList, 3520, "IDSD_SAVE_LIST"}, {kOpenList, 3494, "IDSD_OPEN_LIST"}});
   return r;
 }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "framework/settings/profile_store.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -22,37 +21,6 @@ constexpr int32_t kFirstPlace = 1454, kFirstCaption = 1459, kScroll = 1452, kGly
 constexpr uint32_t kDetailed = 0x40010901u, kPlain = 0x100u;
 
 }  // namespace
-
-void TRANSFORMPREVIEWPLACE::Load() {
-  CProfileStore* store = AfxGetProfileStore();
-  if (!store) return;
-  details = store->GetInt("General", "TransformPreviewDetails", 1);
-  sizeSet = store->GetInt("General", "TransformPreviewSizeSet", 0);
-  width = store->GetInt("General", "TransformPreviewSize_x", 100);
-  height = store->GetInt("General", "TransformPreviewSize_y", 100);
-  left = store->GetInt("General", "TransformPreviewPos_x", 0);
-  top = store->GetInt("General", "TransformPreviewPos_y", 100);
-}
-
-void TRANSFORMPREVIEWPLACE::Save() const {
-  CProfileStore* store = AfxGetProfileStore();
-  if (!store) return;
-  store->WriteInt("General", "TransformPreviewDetails", details);
-  store->WriteInt("General", "TransformPreviewSizeSet", sizeSet);
-  store->WriteInt("General", "TransformPreviewSize_x", width);
-  store->WriteInt("General", "TransformPreviewSize_y", height);
-  store->WriteInt("General", "TransformPreviewPos_x", left);
-  store->WriteInt("General", "TransformPreviewPos_y", top);
-}
-
-TRANSFORMPREVIEWPLACE& TheTransformPreviewPlace() {
-  static TRANSFORMPREVIEWPLACE place = [] {
-    TRANSFORMPREVIEWPLACE p;
-    p.Load();
-    return p;
-  }();
-  return place;
-}
 
 CTransformPreview::CTransformPreview(AFXHost* editor) : AFXDialog(kLayout, editor) {
   for (auto& view : views) view = std::make_unique<CSampleWnd>();
@@ -212,6 +180,39 @@ void CTransformPreview::OnHScroll(int32_t code, int32_t position) {
   FillViews();
 }
 
+void CTransformPreview::OnSize(int32_t w, int32_t h) {
+  LPane* first = views[0] ? views[0]->GetPane() : nullptr;
+  LPane* caption = FindChildPane(kFirstCaption);
+  LPane* bar = FindChildPane(kScroll);
+  if (!first || !caption || !bar) return;
+  const SPoint32 origin = first->GetFrameLocationInSuper();
+  SDimension16 captionSize, barSize;
+  caption->GetFrameSize(captionSize);
+  bar->GetFrameSize(barSize);
+  const int32_t m = origin.h, t = origin.v, c = captionSize.height, s = barSize.height;
+  const int32_t v = (w - 5 * m) / 4;
+  const int32_t a = h - t - s - 2 * m;
+  if (v <= 0 || a - c <= 0) return;
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t left = m + i * (v + m);
+    if (LPane* view = views[size_t(i)]->GetPane()) {
+      view->PlaceInSuperImageAt(left, t, false);
+      view->ResizeFrameTo(int16_t(v), int16_t(a - c), false);
+    }
+    if (LPane* text = FindChildPane(kFirstCaption + i)) {
+      text->PlaceInSuperImageAt(left, t + a - c, false);
+      text->ResizeFrameTo(int16_t(v), int16_t(c), false);
+    }
+  }
+  bar->PlaceInSuperImageAt(m, t + a + m, false);
+  bar->ResizeFrameTo(int16_t(3 * (v + m) + v), int16_t(s), false);
+  for (auto& view : views) {
+    if (view->glyph) view->FitGlyph();
+    view->Redraw();
+  }
+  Invalidate();
+}
+
 void CTransformPreview::OnGlyphChosen() {
   if (!font) {
     glyphIndex = -1;
@@ -246,6 +247,13 @@ LRESULT CTransformPreview::WindowProc(uint32_t message, WPARAM wParam, LPARAM lP
     case kMsgControlNotify + kDetails:
       OnDetailsChanged();
       return 1;
+    case WM_SIZE: {
+      const LRESULT r = AFXDialog::WindowProc(message, wParam, lParam);
+      Rect client{};
+      GetClientRect(&client);
+      OnSize(client.right - client.left, client.bottom - client.top);
+      return r;
+    }
     case WM_HSCROLL:
       OnHScroll(int32_t(wParam & 0xFFFF), int32_t(uint32_t(wParam) >> 16));
       return 1;

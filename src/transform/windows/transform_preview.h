@@ -14,18 +14,11 @@
 #include "controls/buttons/combo_wrappers.h"
 #include "controls/buttons/control_wrappers.h"
 #include "framework/dialogs.h"
+#include "transform/preview_place.h"
 
 class CSampleWnd;
 class FONT;
 class GLYPH;
-
-// The six "TransformPreview" keys of the settings section "General".
-struct TRANSFORMPREVIEWPLACE {
-  int32_t details = 1, sizeSet = 0, width = 100, height = 100, left = 0, top = 100;
-  void Load();
-  void Save() const;
-};
-TRANSFORMPREVIEWPLACE& TheTransformPreviewPlace();
 
 class CTransformPreview : public AFXDialog {
  public:
@@ -42,6 +35,9 @@ class CTransformPreview : public AFXDialog {
   virtual void OnGlyphChosen();
   virtual void OnDetailsChanged();
   void OnHScroll(int32_t code, int32_t position);
+  // The views share the new client width (w, h), their captions under
+  // them and the scroll bar below, the margins as laid out.
+  void OnSize(int32_t width, int32_t height);
 
   // The results again from the font's glyph and the current program.
   void Recompute();

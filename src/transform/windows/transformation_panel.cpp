@@ -17,6 +17,7 @@
 #include "model/glyph/point_functions.h"
 #include "model/outline/node.h"
 #include "platform/bundle.h"
+#include "platform/qd/shapes.h"
 #include "transform/action_base.h"
 #include "transform/transform_runs.h"
 #include "transform/windows/action_panels.h"
@@ -31,9 +32,9 @@ namespace {
 constexpr double kTurnPi = 3.141592653589793;
 // The slant's one limit, the slant action's.
 constexpr double kSlantLimit = 85.0;
-constexpr int32_t kFieldA = 1170, kFieldB = 1171, kCentrePopup = 1013, kCentreLabel = 1181, kUnit = 1180, kTitle = 2036,
-                  kProportional = 2035, kApply = 1011, kOneAction = 1012, kRepeat = 1014, kFirstMode = 2029,
-                  kHMirror = 2103, kVMirror = 2104, kAlign = 2105;
+constexpr int32_t kFieldA = 1170, kFieldB = 1171, kSpinA = 1172, kSpinB = 1173, kSpinRange = 10000, kCentrePopup = 1013,
+                  kCentreLabel = 1181, kUnit = 1180, kTitle = 2036, kProportional = 2035, kApply = 1011,
+                  kOneAction = 1012, kRepeat = 1014, kFirstMode = 2029, kHMirror = 2103, kVMirror = 2104, kAlign = 2105;
 constexpr uint32_t kApplyReturn = 36, kApplyEnter = 76;
 constexpr uint32_t kAlignCommand = 40193, kRepeatCommand = 33647, kComponentHMirror = 32908, kComponentVMirror = 32909;
 constexpr int32_t kPanelOneAction = 2027, kPanelValues = 2023, kPanelPage = 2024, kPanelGlyphWindowRefreshed = 2015;
@@ -192,6 +193,8 @@ Transformation::Transformation(AFXHost* parent) : AFXDialog(kLayout, parent) {}
 Transformation::~Transformation() = default;
 
 void Transformation::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, kSpinA, spinA);
+  DDX_Control(dx, kSpinB, spinB);
   DDX_Text(dx, kTitle, title);
   DDX_Text(dx, kUnit, unit);
   DDX_Value(dx, kProportional, proportional);
@@ -205,6 +208,19 @@ void Transformation::DoDataExchange(CDataExchange* dx) {
 int Transformation::OnInitDialog() {
   const int r = AFXDialog::OnInitDialog();
   SetButtonRole(1, kApply);
+  SetIconButtons(this, {{kFirstMode + tmShift, 3534, "IDSD_SHIFT"},
+                        {kFirstMode + tmRotate, 3532, "IDSD_ROTATE"},
+                        {kFirstMode + tmScale, 3533, "IDSD_SCALE"},
+                        {kFirstMode + tmSlant, 3535, "IDSD_SLANT"},
+                        {kFirstMode + tmMirror, 3531, "IDSD_MIRROR"},
+                        {kHMirror, 3478, "IDSD_H_MIRROR"},
+                        {kVMirror, 3479, "IDSD_V_MIRROR"},
+                        {kAlign, 3404, "IDSD_ALIGN_POINTS"},
+                        {kOneAction, 3492, "IDSD_MORE_ACTIONS"},
+                        {kRepeat, 3493, "IDSD_REPEAT_LAST_ACTION"}});
+  SetItemTip(this, kApply, "IDSD_APPLY_TRANSFORMATION");
+  spinA.SetRange(-kSpinRange, kSpinRange);
+  spinB.SetRange(-kSpinRange, kSpinRange);
   TRANSFORMATIONSETTINGS& s = TheTransformationSettings();
   s.previousMode = -1;
   SelectMode(s.mode);
@@ -216,8 +232,18 @@ void Transformation::ShowMode() {
   const MODEROW& row = kModes[std::clamp(s.mode, 0, 4)];
   title = PanelText(row.title).c_str();
   unit = PanelText(row.unit).c_str();
-  ShowDlgItem(kFieldB, row.twoFields ? 5 : 0);
-  EnableDlgItem(kFieldB, row.twoFields && !(s.mode == tmScale && proportional));
+  static const char* const kFieldTips[5][2] = {{"IDSD_X_OFFSET", "IDSD_Y_OFFSET"},
+                                               {"IDSD_ANGLE", nullptr},
+                                               {"IDSD_X_SCALE", "IDSD_Y_SCALE"},
+                                               {"IDSD_ANGLE", nullptr},
+                                               {"IDSD_ANGLE", nullptr}};
+  const char* const* tips = kFieldTips[std::clamp(s.mode, 0, 4)];
+  SetItemTip(this, kFieldA, tips[0]);
+  if (tips[1]) SetItemTip(this, kFieldB, tips[1]);
+  for (int32_t id : {kFieldB, kSpinB}) {
+    ShowDlgItem(id, row.twoFields ? 5 : 0);
+    EnableDlgItem(id, row.twoFields && !(s.mode == tmScale && proportional));
+  }
   ShowDlgItem(kProportional, s.mode == tmScale ? 5 : 0);
   ShowDlgItem(kHMirror, s.mode == tmMirror ? 5 : 0);
   ShowDlgItem(kVMirror, s.mode == tmMirror ? 5 : 0);
@@ -241,7 +267,47 @@ void Transformation::ShowMode() {
       a = s.mirrorAngle, b = 0;
       break;
   }
-  UpdateData(false);
+  ShowValues();
+  PlaceUnit();
+  // The panes hidden or moved leave nothing behind.
+  Invalidate();
+}
+
+void Transformation::ShowValues() {
+  AFXDialog::UpdateData(false);
+  const auto position = [](double v) {
+    return int32_t(std::clamp(std::trunc(v), -double(kSpinRange), double(kSpinRange)));
+  };
+  // The arrows follow the fields without telling the panel.
+  for (int32_t id : {kSpinA, kSpinB})
+    if (LPane* arrows = FindChildPane(id)) {
+      StBroadcastingStopper quiet(arrows);
+      (id == kSpinA ? spinA : spinB).SetPos(position(id == kSpinA ? a : b));
+    }
+  spinShown[0] = position(a);
+  spinShown[1] = position(b);
+}
+
+void Transformation::OnArrows(int32_t field) {
+  const size_t k = field == kFieldA ? 0 : 1;
+  CSpinButtonCtrl& spin = k == 0 ? spinA : spinB;
+  double& value = k == 0 ? a : b;
+  AFXDialog::UpdateData(true);
+  // The step the arrows took moves what the field holds, typed or not.
+  value += spin.GetPos() - spinShown[k];
+  if (field == kFieldA && proportional && TheTransformationSettings().mode == tmScale) b = a;
+  ShowValues();
+}
+
+void Transformation::PlaceUnit() {
+  LPane* label = FindChildPane(kUnit);
+  LPane* field = FindChildPane(kFieldB);
+  if (!field || !field->IsVisible()) field = FindChildPane(kFieldA);
+  if (!label || !field) return;
+  SDimension16 size;
+  field->GetFrameSize(size);
+  label->PlaceInSuperImageAt(label->GetFrameLocationInSuper().h, field->GetFrameLocationInSuper().v + size.height + 4,
+                             true);
 }
 
 void Transformation::SelectMode(int32_t mode) {
@@ -295,9 +361,10 @@ void Transformation::UpdateData(int32_t direction) { AFXDialog::UpdateData(direc
 
 void Transformation::OnProportional() {
   AFXDialog::UpdateData(true);
-  if (TheTransformationSettings().mode == tmScale)
+  if (TheTransformationSettings().mode == tmScale) {
     EnableDlgItem(kFieldB, !proportional);
-  else
+    EnableDlgItem(kSpinB, !proportional);
+  } else
     ShowDlgItem(kProportional, 0);
 }
 
@@ -321,7 +388,7 @@ void Transformation::Mirror(double angle, uint32_t componentCommand) {
   }
   AFXDialog::UpdateData(true);
   a = angle;
-  AFXDialog::UpdateData(false);
+  ShowValues();
   Apply();
 }
 
@@ -397,6 +464,9 @@ void Transformation::Apply() {
       for (uint32_t word : *target.selection)
         for (int k = 0; k < 4; ++k) c.selection.push_back(uint8_t(word >> (8 * k)));
     c.confirmLarge = [&](int count) { return AskLargeTransformation(this, count); };
+    // Progress only for a long run, at every glyph.
+    c.progressAbove = 500;
+    c.progressStep = 1;
     PANELTRANSFORM action(mode, a, b, proportional != 0, centre);
     ACTION_BASE* actions[1] = {&action};
     RunActionsOnFont(c, actions, 1);
@@ -404,7 +474,7 @@ void Transformation::Apply() {
     return;
   }
   s.Store(mode, a, b);
-  AFXDialog::UpdateData(false);
+  ShowValues();
   SendToMainWindow(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
@@ -425,6 +495,20 @@ LRESULT Transformation::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
   switch (message) {
     case kMsgControlNotify + kApply:
       Apply();
+      return 1;
+    case WM_ERASEBKGND:
+      // The floating frame leaves its background to the panel: what a mode
+      // hid or moved goes with it.
+      if (LPane* pane = GetPane()) {
+        Rect frame{};
+        if (pane->CalcPortFrameRect(frame)) EraseRect(&frame);
+      }
+      return 1;
+    case kMsgControlNotify + kSpinA:
+      OnArrows(kFieldA);
+      return 1;
+    case kMsgControlNotify + kSpinB:
+      OnArrows(kFieldB);
       return 1;
     case kMsgControlNotify + kProportional:
       OnProportional();
@@ -470,25 +554,15 @@ LRESULT Transformation::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
 
 namespace {
 
-// The frame hands the main frame's panel commands to the panel.
-class CTransformationFrame : public CTTFrame {
- public:
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
-    if (message == kMsgPanelCommand && content) return content->SendMessage(message, wParam, lParam);
-    return CTTFrame::WindowProc(message, wParam, lParam);
-  }
-};
-
 AFXHost* MakeTransformationPanel(FMAIN* frame, const char*, uint32_t) {
   if (!frame) return nullptr;
-  auto* panel = new CTransformationFrame;
+  auto* panel = new CTTFrame;
   panel->content = new Transformation(panel);
   panel->contentResource = Transformation::kLayout;
   panel->fixedWidth = 284;
-  panel->fixedHeight = 196;
+  panel->fixedHeight = 190;
   const std::string caption = PanelText("IDS_TRANSFORMATION_CAPTION");
   if (!panel->Create(caption.c_str(), 0x80C80100u, Rect{120, 40, 316, 324}, frame)) return nullptr;
-  if (panel->content) panel->content->SendMessage(WM_INITDIALOG, 0, 0);
   panel->ShowWindow(0);
   frame->AttachPanel(FMAIN::FramePanel::kTransformation, panel);
   return panel;

@@ -10,6 +10,7 @@
 
 #include "base/ref_string.h"
 #include "controls/buttons/combo_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "framework/dialogs.h"
 #include "tools/transformation_panel_state.h"
 
@@ -75,9 +76,19 @@ class Transformation : public AFXDialog, public TransformationPanel {
   int32_t proportional = 0;
   double a = 0.0, b = 0.0;
   CComboBox centres;
+  // The arrows of the two fields (their positions the fields' integer
+  // parts).
+  CSpinButtonCtrl spinA, spinB;
+  int32_t spinShown[2] = {0, 0};
 
  private:
   void ShowMode();
+  // The fields and the arrows from a and b.
+  void ShowValues();
+  // An arrow click: the field's value moves by the arrows' step.
+  void OnArrows(int32_t field);
+  // The unit label 4 pixels below the last field shown.
+  void PlaceUnit();
   void Mirror(double angle, uint32_t componentCommand);
 };
 

@@ -182,6 +182,9 @@ class CToolPanelPage : public AFXDialog {
     }
     return AFXDialog::WindowProc(message, wParam, lParam);
   }
+  // The controls only: the canvas keeps Return, so no button is the
+  // default one.
+  int OnInitDialog() override { return UpdateData(false) ? 1 : 0; }
   void OnOK() override {}
   void OnCancel() override {}
 

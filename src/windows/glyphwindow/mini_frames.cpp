@@ -93,6 +93,8 @@ int CTTFrame::Create(const char* title, uint32_t style, const Rect& rect, AFXHos
     DestroyWindow();
     return 0;
   }
+  // A content made from its layout starts once it is in place.
+  if (content && contentResource) content->SendMessage(WM_INITDIALOG, 0, 0);
   return 1;
 }
 
@@ -144,6 +146,10 @@ LRESULT CTTFrame::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
     case WM_ERASEBKGND:
       return 1;
+    case kMsgPanelCommand:
+      // The main frame's panel commands are for the content.
+      if (content) return content->SendMessage(message, wParam, lParam);
+      return CMiniFrameBase::WindowProc(message, wParam, lParam);
     default:
       return CMiniFrameBase::WindowProc(message, wParam, lParam);
   }

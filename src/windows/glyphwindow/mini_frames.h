@@ -46,8 +46,10 @@ class CTTFrame : public CMiniFrameBase {
   using CMiniFrameBase::CMiniFrameBase;
   ~CTTFrame() override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
-  // Creates the frame around its content (made from contentResource); 0
-  // when the content cannot be made, and then no frame is left.
+  // Creates the frame around its content (made from contentResource, and
+  // then started with WM_INITDIALOG); 0 when the content cannot be made,
+  // and then no frame is left. The main frame's panel commands
+  // (kMsgPanelCommand) sent to the frame go to the content.
   int Create(const char* title, uint32_t style, const Rect& rect, AFXHost* parent);
   int OnCreate(LPARAM lParam) override;
   // Closing only hides the frame; the owner destroys it.

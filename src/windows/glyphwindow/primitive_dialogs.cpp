@@ -204,9 +204,8 @@ AFXHost* MakePrimitivesPanel(FMAIN* frame, const char*, uint32_t) {
   panel->fixedWidth = 172;
   panel->fixedHeight = 180;
   const std::string title = vx::BundleCopyLocalizedString("IDS_PRIMITIVES_CAPTION", "IDS_PRIMITIVES_CAPTION");
+  // The frame starts the panel, which fills its list.
   if (!panel->Create(title.c_str(), 0x80C80100u, Rect{120, 40, 300, 200}, frame)) return nullptr;
-  // The list is filled once its controls exist.
-  if (panel->content) panel->content->SendMessage(WM_INITDIALOG, 0, 0);
   panel->ShowWindow(0);
   frame->AttachPanel(FMAIN::FramePanel::kPrimitives, panel);
   return panel;

@@ -156,8 +156,6 @@ CTTFrame* TTTOOL::MakePanelFrame(AFXDialog* panel, int32_t layout, const Size& s
   frame->fixedHeight = size.height;
   const Rect place{int16_t(y), int16_t(x), int16_t(y + 60), int16_t(x + 120)};
   if (!frame->Create(Text(title).c_str(), style, place, AfxGetMainWnd())) return nullptr;
-  // The frame embeds its content without starting it.
-  panel->SendMessage(WM_INITDIALOG, 0, 0);
   return frame;
 }
 

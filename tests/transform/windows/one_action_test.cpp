@@ -18,6 +18,7 @@
 #include "model/glyph/glyph.h"
 #include "support/font_window_frame.h"
 #include "support/modal_answers.h"
+#include "support/progress_probe.h"
 #include "support/test_files.h"
 #include "transform/action_base.h"
 #include "transform/action_kinds.h"
@@ -165,8 +166,14 @@ TEST_F(OneActionTest, ScaleOverMoreThan128GlyphsAsksAndMatchesFontTools) {
   answers->Answer("one-action-dialog.png", {}, "", 0.2, [&] { ScaleEightyInTheDialog(); });
   answers->Answer("one-action-question.png", {kKeyReturn}, "", 0.4);
   chart->SetFocus();
-  h.Key(kKeyT, kCommandKey);
-  h.RunFor(3);
+  {
+    // A run that asked shows its progress, moved at every glyph.
+    ProgressProbe probe;
+    h.Key(kKeyT, kCommandKey);
+    h.RunFor(3);
+    EXPECT_EQ(probe.opened, 1);
+    EXPECT_GE(probe.pumps, 2 * 129);
+  }
   EXPECT_EQ(OneActionLastKind(), akScale);
   EXPECT_EQ(TransformNotify, &FMAIN::PassTransformNotice);
   EXPECT_TRUE(font->modified);
@@ -210,8 +217,10 @@ TEST_F(OneActionTest, With128GlyphsThereIsNoQuestionAndOneUndoStepPerGlyph) {
   const Box before = BoxOf(chosen[5]);
   answers = std::make_unique<ModalAnswers>(h);
   answers->Answer("", {}, "", 0.2, [&] { ScaleEightyInTheDialog(); });
+  ProgressProbe probe;
   frame->SendMessage(kMsgCommand + ID_ACTION_ONEACTION, ID_ACTION_ONEACTION, 0);
   h.Run();
+  EXPECT_EQ(probe.opened, 0) << "no progress without the question";
   ASSERT_NE(font->undo, nullptr);
   EXPECT_EQ(font->undo->count, steps + 128);
   const Box after = BoxOf(chosen[5]);

@@ -11,12 +11,16 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "controls/tool_tips.h"
 #include "formats/native/native_save.h"
+#include "framework/settings/profile_store.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/kit/controls.h"
 #include "support/font_window_frame.h"
 #include "support/modal_answers.h"
 #include "support/test_files.h"
@@ -101,6 +105,26 @@ TEST_F(TransformEditorTest, AThreeStepProgramIsSavedReloadedAndRunOverTheSelecti
     CTransform* editor = Editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->targetKind, 0);
+    // The small buttons show their icons and tell what they do.
+    const struct {
+      int32_t id;
+      int16_t icon;
+      const char* tip;
+    } buttons[] = {{1408, 3402, "Add the chosen action to the program"},
+                   {1358, 3516, "Delete the selected step"},
+                   {1359, 3537, "Move the selected step up"},
+                   {1360, 3443, "Move the selected step down"},
+                   {1361, 3519, "Empty the program"},
+                   {1548, 3473, "Load the chosen saved program"},
+                   {1362, 3494, "Open a program file"},
+                   {1363, 3520, "Save the program to a file"},
+                   {1403, 3495, "Edit the glyph list"}};
+    for (const auto& b : buttons) {
+      auto* bevel = dynamic_cast<LBevelButton*>(editor->FindChildPane(b.id));
+      ASSERT_NE(bevel, nullptr) << b.id;
+      EXPECT_EQ(bevel->GetContentIconID(), b.icon) << b.id;
+      EXPECT_EQ(PaneToolTipText(bevel), b.tip) << b.id;
+    }
     // The selected glyphs.
     editor->FindChildPane(1407)->SetValue(2);
     editor->SendMessage(kMsgControlNotify + 1407, 1407, 0);
@@ -177,6 +201,13 @@ TEST_F(TransformEditorTest, TheGlyphListIsTypedCountedAndKeptInAFileWrittenWhole
   answers->Answer("transform-glyph-list.png", {}, "", 0.4, [&] {
     auto* list = AfxOpenDialogs().empty() ? nullptr : dynamic_cast<CTransformList*>(AfxOpenDialogs().back());
     ASSERT_NE(list, nullptr);
+    for (const auto& [id, icon, tip] :
+         {std::tuple{1404, 3520, "Save the glyph list to a file"}, std::tuple{1403, 3494, "Open a glyph list file"}}) {
+      auto* bevel = dynamic_cast<LBevelButton*>(list->FindChildPane(id));
+      ASSERT_NE(bevel, nullptr) << id;
+      EXPECT_EQ(bevel->GetContentIconID(), icon);
+      EXPECT_EQ(PaneToolTipText(bevel), tip);
+    }
     list->text = "/a/b/c/a";
     list->UpdateData(false);
     ASSERT_TRUE(list->WriteList(path));
@@ -257,6 +288,102 @@ TEST_F(TransformEditorTest, ThePreviewShowsTheStepsAndNeverChangesTheFont) {
   EXPECT_EQ((font->undo ? font->undo->count : 0), steps + 1) << "the run's one step, none from the preview";
 }
 
+// The preview's place comes from the six keys (read again with the panels'
+// places; the size only once one was stored), and a resized preview shares
+// its width among the four views, the captions under them and the scroll
+// bar below; the editor writes the new place back.
+TEST_F(TransformEditorTest, ThePreviewTakesItsStoredPlaceAndLaysItsViewsOutWhenResized) {
+  if (!OpenFont()) GTEST_SKIP() << "no NimbusSans";
+  CProfileStore* store = AfxGetProfileStore();
+  ASSERT_NE(store, nullptr);
+  const std::pair<const char*, int32_t> keys[] = {{"TransformPreviewSizeSet", 0},  {"TransformPreviewSize_x", 999},
+                                                  {"TransformPreviewSize_y", 999}, {"TransformPreviewPos_x", 40},
+                                                  {"TransformPreviewPos_y", 150},  {"TransformPreviewDetails", 0}};
+  for (const auto& [key, value] : keys) store->WriteInt("General", key, value);
+  TheTransformPreviewPlace() = TRANSFORMPREVIEWPLACE();
+  frame->RestorePanelPlaces();
+  TRANSFORMPREVIEWPLACE& place = TheTransformPreviewPlace();
+  EXPECT_EQ(place.width, 100) << "no size stored: the size key is not read";
+  EXPECT_EQ(place.left, 40);
+  EXPECT_EQ(place.top, 150);
+  EXPECT_EQ(place.details, 0);
+  store->WriteInt("General", "TransformPreviewSizeSet", 1);
+  store->WriteInt("General", "TransformPreviewSize_x", 640);
+  store->WriteInt("General", "TransformPreviewSize_y", 300);
+  frame->RestorePanelPlaces();
+  EXPECT_EQ(place.width, 640);
+  EXPECT_EQ(place.height, 300);
+
+  struct Layout {
+    Rect frame{};
+    std::vector<std::pair<SPoint32, SDimension16>> views, captions;
+    SPoint32 barAt{};
+    SDimension16 bar{};
+  };
+  const auto measure = [](CTransformPreview* preview) {
+    Layout l;
+    preview->GetWindowRect(&l.frame);
+    for (int i = 0; i < 4; ++i) {
+      for (LPane* pane : {preview->views[size_t(i)]->GetPane(), preview->FindChildPane(1459 + i)}) {
+        SDimension16 size;
+        pane->GetFrameSize(size);
+        (pane == preview->views[size_t(i)]->GetPane() ? l.views : l.captions)
+            .push_back({pane->GetFrameLocationInSuper(), size});
+      }
+    }
+    LPane* bar = preview->FindChildPane(1452);
+    bar->GetFrameSize(l.bar);
+    l.barAt = bar->GetFrameLocationInSuper();
+    return l;
+  };
+  Layout stored, wider;
+  int32_t details = -1;
+  answers = std::make_unique<ModalAnswers>(h);
+  answers->Answer("", {}, "", 0.2, [&] {
+    CTransform* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    AddStep(editor, akRotate);
+    editor->SendMessage(kMsgControlNotify + 1365, 1365, 0);
+    CTransformPreview* preview = editor->preview.get();
+    details = preview->details;
+    stored = measure(preview);
+    preview->SetWindowPos(0, 0, 840, 360, 1);
+    h.Run();
+    wider = measure(preview);
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
+      h.screen->Screenshot((std::filesystem::path(folder) / "transform-preview-wide.png").string());
+    editor->SendMessage(kMsgControlNotify + 901, 901, 0);
+  });
+  frame->SendMessage(kMsgCommand + ID_ACTION_RANGE, ID_ACTION_RANGE, 0);
+  h.Run();
+  EXPECT_EQ(details, 0);
+  EXPECT_EQ(stored.frame.right - stored.frame.left, 640);
+  EXPECT_EQ(stored.frame.bottom - stored.frame.top, 300);
+  EXPECT_EQ(stored.frame.left, 40);
+  EXPECT_EQ(stored.frame.top, 150);
+  for (const Layout* l : {&stored, &wider}) {
+    ASSERT_EQ(l->views.size(), 4u);
+    const int32_t m = l->views[0].first.h, v = l->views[0].second.width;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(l->views[size_t(i)].first.h, m + i * (v + m)) << i;
+      EXPECT_EQ(l->views[size_t(i)].second.width, v) << i;
+      EXPECT_EQ(l->captions[size_t(i)].first.h, l->views[size_t(i)].first.h) << i;
+      EXPECT_EQ(l->captions[size_t(i)].first.v, l->views[size_t(i)].first.v + l->views[size_t(i)].second.height);
+    }
+    EXPECT_EQ(l->barAt.h, m);
+    EXPECT_EQ(l->barAt.h + l->bar.width, l->views[3].first.h + v);
+    EXPECT_EQ(l->barAt.v, l->captions[0].first.v + l->captions[0].second.height + m);
+  }
+  EXPECT_GT(wider.views[0].second.width, stored.views[0].second.width);
+  EXPECT_GT(wider.views[0].second.height, stored.views[0].second.height);
+  // Closing the editor keeps the new size.
+  EXPECT_EQ(place.width, 840);
+  EXPECT_EQ(store->GetInt("General", "TransformPreviewSize_x", 0), 840);
+  EXPECT_EQ(store->GetInt("General", "TransformPreviewSize_y", 0), 360);
+  TheTransformPreviewPlace() = TRANSFORMPREVIEWPLACE();
+}
+
 std::string FileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -306,6 +433,15 @@ TEST_F(TransformEditorTest, TheFontFilesRunWritesWhatTheCommandLineWrites) {
   });
   answers->Answer("transform-font-files.png", {}, "", 0.4, [&] {
     auto* files = AfxOpenDialogs().empty() ? nullptr : dynamic_cast<CTransformFonts*>(AfxOpenDialogs().back());
+    for (const auto& [id, icon, tip] :
+         {std::tuple{1690, 3498, "Add font files to the list"},
+          std::tuple{1691, 3438, "Remove the selected font from the list"}, std::tuple{1692, 3519, "Empty the list"},
+          std::tuple{1694, 3445, "Choose the folder for the transformed fonts"}}) {
+      auto* bevel = files ? dynamic_cast<LBevelButton*>(files->FindChildPane(id)) : nullptr;
+      ASSERT_NE(bevel, nullptr) << id;
+      EXPECT_EQ(bevel->GetContentIconID(), icon);
+      EXPECT_EQ(PaneToolTipText(bevel), tip);
+    }
     ASSERT_NE(files, nullptr);
     files->AddFontPaths(sources);
     EXPECT_FALSE(files->FindChildPane(900)->IsEnabled()) << "no destination yet";

@@ -12,13 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "controls/tool_tips.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/kit/controls.h"
 #include "support/edit_tool_window.h"
 #include "support/font_window_frame.h"
 #include "support/modal_answers.h"
+#include "support/progress_probe.h"
 #include "support/test_files.h"
 #include "support/transform_oracle.h"
 #include "transform/windows/transform_windows.h"
@@ -195,7 +198,9 @@ TEST_F(TransformationPanelTest, ModesKeepTheirValuesAndTheMirrorButtonsFlip) {
   EXPECT_EQ(GlyphPoints(*font->GetGlyph(firstGlyph)), GlyphPoints(flipped));
 }
 
-TEST_F(TransformationPanelTest, MoreThan128GlyphsAreAskedFirst) {
+// Over a font window the question comes above 128 glyphs, the progress
+// only above 500.
+TEST_F(TransformationPanelTest, MoreThan128GlyphsAreAskedFirstAndMoreThan500ShowProgress) {
   Transformation* panel = OpenPanel();
   if (!panel) GTEST_SKIP() << "no NimbusSans or no panel";
   ASSERT_EQ(SelectFirst(129), 129);
@@ -209,9 +214,87 @@ TEST_F(TransformationPanelTest, MoreThan128GlyphsAreAskedFirst) {
   EXPECT_EQ(GlyphPoints(*font->GetGlyph(firstGlyph)), before) << "No changes nothing";
   answers = std::make_unique<ModalAnswers>(h);
   answers->Answer("", {36});
+  {
+    ProgressProbe probe;
+    panel->SendMessage(kMsgControlNotify + 1011, 1011, 0);
+    h.Run();
+    EXPECT_EQ(probe.opened, 0) << "129 glyphs: no progress";
+  }
+  EXPECT_NE(GlyphPoints(*font->GetGlyph(firstGlyph)), before);
+  if (SelectFirst(501) < 501) GTEST_SKIP() << "fewer than 501 glyphs";
+  answers = std::make_unique<ModalAnswers>(h);
+  answers->Answer("", {36});
+  ProgressProbe probe;
   panel->SendMessage(kMsgControlNotify + 1011, 1011, 0);
   h.Run();
-  EXPECT_NE(GlyphPoints(*font->GetGlyph(firstGlyph)), before);
+  EXPECT_EQ(probe.opened, 1);
+  EXPECT_GE(probe.pumps, 2 * 501) << "moved at every glyph";
+}
+
+// The panel's buttons show icons and tell what they do; the arrows step
+// what a field holds (a typed fraction kept); the unit stands under the
+// last field shown.
+TEST_F(TransformationPanelTest, IconsTipsArrowsAndTheUnitUnderTheLastField) {
+  Transformation* panel = OpenPanel();
+  if (!panel) GTEST_SKIP() << "no NimbusSans or no panel";
+  const struct {
+    int32_t id;
+    int16_t icon;
+    const char* tip;
+  } buttons[] = {{2029, 3534, "Move"},
+                 {2030, 3532, "Rotate"},
+                 {2031, 3533, "Scale"},
+                 {2032, 3535, "Slant"},
+                 {2033, 3531, "Mirror"},
+                 {2103, 3478, "Mirror left to right"},
+                 {2104, 3479, "Mirror upside down"},
+                 {2105, 3404, "Align the selected points"},
+                 {1012, 3492, "More actions (Ctrl+T)"},
+                 {1014, 3493, "Repeat the last action"}};
+  for (const auto& b : buttons) {
+    auto* bevel = dynamic_cast<LBevelButton*>(panel->FindChildPane(b.id));
+    ASSERT_NE(bevel, nullptr) << b.id;
+    EXPECT_EQ(bevel->GetContentIconID(), b.icon) << b.id;
+    EXPECT_EQ(PaneToolTipText(bevel), b.tip) << b.id;
+  }
+  EXPECT_EQ(PaneToolTipText(panel->FindChildPane(1011)), "Apply the transformation (Return)");
+  const auto below = [&](int32_t id) {
+    LPane* field = panel->FindChildPane(id);
+    SDimension16 size;
+    field->GetFrameSize(size);
+    return field->GetFrameLocationInSuper().v + size.height + 4;
+  };
+  LPane* unit = panel->FindChildPane(1180);
+  Choose(panel, tmScale);
+  panel->FindChildPane(2035)->SetValue(0);
+  panel->SendMessage(kMsgControlNotify + 2035, 2035, 0);
+  EXPECT_EQ(PaneToolTipText(panel->FindChildPane(1171)), "Vertical scale");
+  EXPECT_EQ(unit->GetFrameLocationInSuper().v, below(1171));
+  TypeField(panel, 1170, "12.5");
+  LPane* arrows = panel->FindChildPane(1172);
+  arrows->SetValue(arrows->GetValue() + 1);
+  h.Run();
+  EXPECT_STREQ(panel->GetDlgItemText(1170).c_str(), "13.5");
+  arrows->SetValue(arrows->GetValue() - 2);
+  h.Run();
+  EXPECT_STREQ(panel->GetDlgItemText(1170).c_str(), "11.5");
+  UpdateAndPresent();
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
+    h.screen->Screenshot((std::filesystem::path(folder) / "transformation-panel-scale.png").string());
+  Choose(panel, tmRotate);
+  EXPECT_FALSE(panel->FindChildPane(1171)->IsVisible());
+  EXPECT_FALSE(panel->FindChildPane(1173)->IsVisible());
+  EXPECT_EQ(unit->GetFrameLocationInSuper().v, below(1170));
+  EXPECT_EQ(PaneToolTipText(panel->FindChildPane(1170)), "Angle");
+  // Back in scale the percentages typed and stepped are still there.
+  Choose(panel, tmScale);
+  EXPECT_STREQ(panel->GetDlgItemText(1170).c_str(), "11.5");
+  UpdateAndPresent();
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder) {
+    Choose(panel, tmMirror);
+    UpdateAndPresent();
+    h.screen->Screenshot((std::filesystem::path(folder) / "transformation-panel-mirror.png").string());
+  }
 }
 
 }  // namespace

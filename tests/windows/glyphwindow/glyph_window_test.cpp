@@ -51,6 +51,7 @@
 #include "windows/glyphwindow/glyph_strip_commands.h"
 #include "windows/glyphwindow/glyphs_bar.h"
 #include "windows/glyphwindow/mini_frames.h"
+#include "windows/glyphwindow/primitive_dialogs.h"
 #include "windows/glyphwindow/tool.h"
 
 namespace fs = std::filesystem;
@@ -1063,6 +1064,36 @@ TEST_F(GlyphWindow, TheToolFrameOpensWhereItWasLeftAndABadContentFailsIt) {
   frame->content = new AFXDialog(0, frame);
   frame->contentResource = 31999;
   EXPECT_EQ(frame->Create("x", 0x80C80100u, Rect{100, 100, 160, 220}, AfxGetMainWnd()), 0);
+  h.Run();
+}
+
+// A panel frame starts a content made from its layout once, and hands it
+// the main frame's panel commands.
+TEST_F(GlyphWindow, APanelFrameStartsItsContentAndPassesItPanelCommands) {
+  struct Content : AFXDialog {
+    using AFXDialog::AFXDialog;
+    int OnInitDialog() override {
+      ++starts;
+      return AFXDialog::OnInitDialog();
+    }
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+      if (message != kMsgPanelCommand) return AFXDialog::WindowProc(message, wParam, lParam);
+      commands.push_back({int32_t(wParam), int32_t(lParam)});
+      return 1;
+    }
+    int starts = 0;
+    std::vector<std::pair<int32_t, int32_t>> commands;
+  };
+  auto* frame = new CTTFrame;
+  auto* content = new Content(0, frame);
+  frame->content = content;
+  frame->contentResource = kPrimToolPanelLayout;
+  ASSERT_EQ(frame->Create("x", 0x80C80100u, Rect{100, 100, 160, 220}, AfxGetMainWnd()), 1);
+  h.Run();
+  EXPECT_EQ(content->starts, 1);
+  EXPECT_EQ(frame->SendMessage(kMsgPanelCommand, 2015, 7), 1);
+  EXPECT_EQ(content->commands, (std::vector<std::pair<int32_t, int32_t>>{{2015, 7}}));
+  frame->DestroyWindow();
   h.Run();
 }
 
