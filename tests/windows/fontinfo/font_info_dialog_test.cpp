@@ -468,8 +468,15 @@ TEST_F(FontInfoDialog, CopyingAllRescalesTheTargetAndAPageCopiesOnlyItsValues) {
     version->versionText = "3.007";
     version->UpdateData(false);
     dialog->CopyFontInfo(1, 0, 0, {0, 2});
+    // And all of the third font's into the edited one, which keeps its
+    // units per em until the dialog applies a page.
+    StrAssign(&third->note, "Third's note");
+    dialog->CopyFontInfo(0, 1, 2, {});
   });
   RunFontInfo();
+  EXPECT_STREQ(second->info.family_name, "Third");
+  EXPECT_STREQ(second->note, "Third's note");
+  EXPECT_EQ(second->info.upm, 1000);
   EXPECT_EQ(dejavu->info.upm, 1000);
   EXPECT_NEAR(g->metrics[0][0], advance * 1000.0 / 2048.0, 1.0);
   EXPECT_STREQ(dejavu->info.family_name, "Second");
