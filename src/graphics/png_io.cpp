@@ -1,5 +1,6 @@
 #include "graphics/png_io.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -29,9 +30,9 @@ bool WritePixMapPNG(const CPixMap& pixmap, const std::string& path, std::string*
       error);
 }
 
-std::unique_ptr<CPixMap> ReadPNGFile(const std::string& path, std::string* error) {
-  vx::ARGBImage image;
-  if (!vx::ReadPNGImage(path, image, error, MaxPixMapWidth(32), 32767)) return nullptr;
+namespace {
+
+std::unique_ptr<CPixMap> PixMapOfImage(const vx::ARGBImage& image) {
   Rect bounds{0, 0, int16_t(image.height), int16_t(image.width)};
   auto pixmap = std::make_unique<CPixMap>(bounds, 32);
   size_t stride = size_t(image.width) * 4;
@@ -39,4 +40,21 @@ std::unique_ptr<CPixMap> ReadPNGFile(const std::string& path, std::string* error
   for (int r = 0; r < image.height; ++r)
     std::memcpy(pixmap->GetRowAddress(r), image.pixels.data() + size_t(r) * stride, stride);
   return pixmap;
+}
+
+}  // namespace
+
+std::unique_ptr<CPixMap> ReadPNGFile(const std::string& path, std::string* error) {
+  vx::ARGBImage image;
+  if (!vx::ReadPNGImage(path, image, error, MaxPixMapWidth(32), 32767)) return nullptr;
+  return PixMapOfImage(image);
+}
+
+std::unique_ptr<CPixMap> ReadPNGBytes(const uint8_t* bytes, size_t size, int maxWidth, int maxHeight,
+                                      std::string* error) {
+  vx::ARGBImage image;
+  if (!vx::ReadPNGImageFromBytes(bytes, size, image, error, std::min(maxWidth, MaxPixMapWidth(32)),
+                                 std::min(maxHeight, 32767)))
+    return nullptr;
+  return PixMapOfImage(image);
 }

@@ -200,7 +200,7 @@ class Connection {
   }
 
   static constexpr const char* kTimedOut = "the service did not answer in time";
-  static constexpr const char* kCancelled = "the time stamp was cancelled";
+  static constexpr const char* kCancelled = "the request was cancelled";
 
  private:
   // Waits for the socket in short slices, so that the progress display
@@ -368,19 +368,28 @@ std::string Exchange(const Url& url, const std::string& request, Clock::time_poi
   }
 }
 
-}  // namespace
+// A loopback host: 127.0.0.0/8, ::1 or localhost.
+bool IsLoopback(const std::string& host) { return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0; }
 
-std::string HttpPost(const std::string& address, const std::string& body,
-                     const std::vector<std::pair<std::string, std::string>>& headers, const HTTP_LIMITS& limits,
-                     HTTP_REPLY& reply) {
+// "" when the address may be asked under the limits' rules.
+std::string Allowed(const Url& url, const std::string& text, const HTTP_LIMITS& limits) {
+  if (limits.secureOnly && !url.https && !IsLoopback(url.host))
+    return "the address " + text + " is not a secure (https) address";
+  return "";
+}
+
+std::string Request(const char* method, const std::string& address, const std::string& body,
+                    const std::vector<std::pair<std::string, std::string>>& headers, const HTTP_LIMITS& limits,
+                    HTTP_REPLY& reply) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.timeoutMs);
   std::string current = address;
   for (int redirects = 0;; ++redirects) {
     Url url;
     if (std::string why = ParseUrl(current, url); !why.empty()) return why;
+    if (std::string why = Allowed(url, current, limits); !why.empty()) return why;
     std::string hostField = url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
     if (url.port != (url.https ? 443 : 80)) hostField += ":" + std::to_string(url.port);
-    std::string request = "POST " + url.path + " HTTP/1.1\r\nHost: " + hostField + "\r\n";
+    std::string request = std::string(method) + " " + url.path + " HTTP/1.1\r\nHost: " + hostField + "\r\n";
     for (const auto& [name, value] : headers) request += name + ": " + value + "\r\n";
     request += "Connection: close\r\n\r\n" + body;
     std::string location;
@@ -395,12 +404,26 @@ std::string HttpPost(const std::string& address, const std::string& body,
       current = Resolve(url, location);
       Url next;
       if (std::string why = ParseUrl(current, next); !why.empty()) return "a redirect was refused: " + why;
+      if (std::string why = Allowed(next, current, limits); !why.empty()) return "a redirect was refused: " + why;
       continue;
     }
-    if (reply.status < 200 || reply.status > 299)
+    if (limits.okOnly ? reply.status != 200 : (reply.status < 200 || reply.status > 299))
       return "the service answered with the HTTP status " + std::to_string(reply.status);
     return "";
   }
+}
+
+}  // namespace
+
+std::string HttpPost(const std::string& address, const std::string& body,
+                     const std::vector<std::pair<std::string, std::string>>& headers, const HTTP_LIMITS& limits,
+                     HTTP_REPLY& reply) {
+  return Request("POST", address, body, headers, limits, reply);
+}
+
+std::string HttpGet(const std::string& address, const std::string& accept, const HTTP_LIMITS& limits,
+                    HTTP_REPLY& reply) {
+  return Request("GET", address, "", {{"Accept", accept}}, limits, reply);
 }
 
 }  // namespace vx

@@ -1681,6 +1681,7 @@ int WriteFontExtras(KZDWRITER& w, const FONT& font) {
       return s.IsWithinLimit();
     });
   if (ok && font.defaultCharacter) ok = w.WriteStringRecord(kzdDefaultCharacter, font.defaultCharacter);
+  if (ok && font.note) ok = w.WriteStringRecord(kzdFontNote, font.note);
   return ok ? 1 : 0;
 }
 
@@ -1725,6 +1726,8 @@ int ReadFontExtra(KZDREADER& r, FONT& font, int id, uint32_t length) {
                  : 0;
     case kzdDefaultCharacter:
       return r.ReadString(&font.defaultCharacter, length) ? 1 : 0;
+    case kzdFontNote:
+      return r.ReadString(&font.note, length) ? 1 : 0;
   }
   return -1;
 }

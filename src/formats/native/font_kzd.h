@@ -159,7 +159,8 @@ bool IsInfoRecord(int id);
   X(kzdDefaultCharacter, 1066) \
   X(kzdFontGuides, 1294)       \
   X(kzdFontContour, 1295)      \
-  X(kzdFontGuideNames, 1296)
+  X(kzdFontGuideNames, 1296)   \
+  X(kzdFontNote, 1297)
 
 #define VX_KZD_ENUMERATOR(name, id) name = id,
 enum KzdMasterRecord : int { VX_KZD_MASTER_RECORDS(VX_KZD_ENUMERATOR) };
@@ -191,7 +192,8 @@ int ReadEncodingSection(KZDREADER& r, FONT& font, bool secondForm,
                         std::vector<std::pair<int, std::string>>* wide = nullptr);
 
 // Records 1294 and 1296 (font guides and their names), 1295 (font contour)
-// and 1066 (default character), each only when the font has the part.
+// 1066 (default character) and 1297 (the font's note), each only when the
+// font has the part.
 int WriteFontExtras(KZDWRITER& w, const FONT& font);
 // Reads one font-wide extra record whose header was read: 1 done, 0 damaged,
 // -1 when the id is not one of the extras (nothing was read).

@@ -438,6 +438,7 @@ int KzdReadState::TopRecord(int id, uint32_t n) {
     case 1294:
     case 1295:
     case 1296:
+    case 1297:
       return ReadFontExtra(r, *font, id, n) == 1 ? 1 : 0;
     case 1742: {
       if (!r.ReadPackedRecord(n)) return 0;

@@ -59,6 +59,7 @@ FONT::FONT(int withEncoding)
       lastCode(0),
       instances(1),
       defaultCharacter(nullptr),
+      note(nullptr),
       fontContour(nullptr),
       axisRecords(20),
       lastCell(-1),
@@ -125,6 +126,7 @@ FONT::~FONT() {
   delete exportOptions;
   StrFree(&filePath);
   StrFree(&defaultCharacter);
+  StrFree(&note);
   delete fontContour;
   delete otData;
 }

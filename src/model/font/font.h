@@ -134,6 +134,9 @@ class FONT {
   int32_t lastCode;
   EXARRAY<MMINSTANCE> instances;
   char* defaultCharacter;
+  // The designer's free note on the font (Font Info's note page); null
+  // when none.
+  char* note;
   CONTOUR* fontContour;
   EXARRAY<uint8_t> axisRecords;  // 20-byte records
   int32_t lastCell;

@@ -70,6 +70,7 @@ void FONT::Assign(const FONT* s, bool withGlyphs) {
     fontContour->Assign(s->fontContour);
   }
   StrAssign(&defaultCharacter, s->defaultCharacter);
+  StrAssign(&note, s->note);
   design->Assign(*s->design);
   CopyEncodingInto(encoding, s->encoding);
   info.AssignBlock(s->info);

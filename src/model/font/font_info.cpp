@@ -350,6 +350,7 @@ int FONT::HasSameFontInfo(const FONT* a, const FONT* b) {
   if (!a || !b) return 0;
   if (!FONTINFOBLOCK::IsEqual(a->info, b->info)) return 0;
   if (!StrEqual(a->defaultCharacter, b->defaultCharacter)) return 0;
+  if (!StrEqual(a->note, b->note)) return 0;
   if (a->LayerCount() != b->LayerCount()) return 0;
   if (!MemEqual(a->auxBlock, b->auxBlock, size_t(a->auxBlockBytes), size_t(b->auxBlockBytes))) return 0;
   if (!StrEqual(a->customData, b->customData) || !StrEqual(a->customDict, b->customDict)) return 0;

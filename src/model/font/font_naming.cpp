@@ -259,3 +259,22 @@ int32_t CompareByLengthThenText(const char* a, const char* b) {
 }
 
 const char* FONT::GetFullOrFontName() const { return info.full_name ? info.full_name : info.font_name; }
+
+std::string MakeTTUniqueID(const FONTINFOBLOCK& info, const char* vendor, bool rebuild) {
+  if (!rebuild && info.tt_u_id && *info.tt_u_id) return info.tt_u_id;
+  std::string id;
+  for (const char* p = info.source; p && *p; ++p)
+    if (static_cast<unsigned char>(*p) >= 33) id += *p;
+  if (id.empty()) {
+    if (vendor)
+      id.assign(vendor, strnlen(vendor, 4));
+    else if (info.vendor[0])
+      id.assign(info.vendor, 4);
+    while (!id.empty() && (id.back() == ' ' || id.back() == '\0')) id.pop_back();
+  }
+  if (!id.empty()) id += ": ";
+  const char* name = info.full_name && *info.full_name ? info.full_name : info.font_name;
+  if (name && *name) id += std::string(name) + ": ";
+  if (info.year) id += std::to_string(info.year);
+  return id;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct FONTINFOBLOCK;
 
@@ -37,3 +38,10 @@ void ParseCopyright(FONTINFOBLOCK* block);
 // The weight-class table of instances and axis cuts: the weight name and
 // code for a design value on a weight axis.
 void WeightForDesignValue(int value, const char** name, int32_t* code);
+
+// The TrueType unique identifier of a font block: its tt_u_id when set and
+// `rebuild` is false; else "maker: full name: year", the maker being the
+// source without blanks or control characters, or else the vendor code
+// (the given one, or the block's when null), each part left out with its
+// ": " when the block has none.
+std::string MakeTTUniqueID(const FONTINFOBLOCK& info, const char* vendor, bool rebuild);

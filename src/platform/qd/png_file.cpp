@@ -27,6 +27,32 @@ std::vector<uint32_t> ARGBWords(const ARGBImage& image) {
   return words;
 }
 
+namespace {
+
+// The rest of a read begun on `png`: the size checked before anything is
+// allocated, then the pixels.
+bool FinishPNGRead(png_image& png, const std::string& name, ARGBImage& image, std::string* error, int maxWidth,
+                   int maxHeight) {
+  if (png.width == 0 || png.height == 0 || png.width > uint32_t(maxWidth) || png.height > uint32_t(maxHeight)) {
+    png_image_free(&png);
+    SetError(error, name + ": image too large");
+    return false;
+  }
+  png.format = PNG_FORMAT_ARGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+    SetError(error, name + ": " + png.message);
+    png_image_free(&png);
+    return false;
+  }
+  image.width = int(png.width);
+  image.height = int(png.height);
+  image.pixels = std::move(pixels);
+  return true;
+}
+
+}  // namespace
+
 bool ReadPNGImage(const std::string& path, ARGBImage& image, std::string* error, int maxWidth, int maxHeight) {
   png_image png;
   std::memset(&png, 0, sizeof png);
@@ -35,22 +61,19 @@ bool ReadPNGImage(const std::string& path, ARGBImage& image, std::string* error,
     SetError(error, path + ": " + png.message);
     return false;
   }
-  if (png.width == 0 || png.height == 0 || png.width > uint32_t(maxWidth) || png.height > uint32_t(maxHeight)) {
-    png_image_free(&png);
-    SetError(error, path + ": image too large");
+  return FinishPNGRead(png, path, image, error, maxWidth, maxHeight);
+}
+
+bool ReadPNGImageFromBytes(const uint8_t* bytes, size_t size, ARGBImage& image, std::string* error, int maxWidth,
+                           int maxHeight) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!bytes || size == 0 || !png_image_begin_read_from_memory(&png, bytes, size)) {
+    SetError(error, std::string("the image: ") + (bytes && size ? png.message : "no data"));
     return false;
   }
-  png.format = PNG_FORMAT_ARGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-    SetError(error, path + ": " + png.message);
-    png_image_free(&png);
-    return false;
-  }
-  image.width = int(png.width);
-  image.height = int(png.height);
-  image.pixels = std::move(pixels);
-  return true;
+  return FinishPNGRead(png, "the image", image, error, maxWidth, maxHeight);
 }
 
 bool WritePNGImage(const std::string& path, int width, int height, const std::function<void(int, uint8_t*)>& fill,

@@ -3,6 +3,7 @@
 // pixmaps' PNG files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,6 +23,11 @@ struct ARGBImage {
 // read, is not a valid PNG or is larger than maxWidth by maxHeight.
 bool ReadPNGImage(const std::string& path, ARGBImage& image, std::string* error = nullptr, int maxWidth = 32767,
                   int maxHeight = 32767);
+
+// Reads a PNG held in memory, as ReadPNGImage reads a file; the size is
+// checked before the pixels are allocated.
+bool ReadPNGImageFromBytes(const uint8_t* bytes, size_t size, ARGBImage& image, std::string* error = nullptr,
+                           int maxWidth = 32767, int maxHeight = 32767);
 
 // The image's pixels as 0xAARRGGBB words, row by row.
 std::vector<uint32_t> ARGBWords(const ARGBImage& image);

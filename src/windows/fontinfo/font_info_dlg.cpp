@@ -7,12 +7,14 @@
 #include "app/dialogs/frame_messages.h"
 #include "app/dialogs/frame_notifications.h"
 #include "base/text_utils.h"
+#include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/tables/l_multi_panel_view.h"
+#include "windows/fontinfo/font_info_names.h"
 #include "windows/fontinfo/font_info_pages.h"
 
 namespace {
@@ -27,6 +29,8 @@ constexpr uint32_t kCommandKey = 0x0100, kShiftKey = 0x0200, kControlKey = 0x100
 // The position of the design-vector page, there only for a font of more
 // than one master.
 constexpr int32_t kVectorPosition = 34;
+// The names check's report and its notice that all is right.
+constexpr int32_t kReportText = 2236, kNamesCorrectTemplate = 28408;
 
 bool HasMasters(const FONT* font) { return font && font->design && font->design->masterCount > 1; }
 
@@ -88,12 +92,42 @@ void CTTO_Core::OnCancel() {
   if (GetParent()) GetParent()->SendMessage(kMsgControlNotify | 901u, 0, 0);
 }
 
+void CTTO_Core::RunNameCheck() {
+  if (!font) return;
+  UpdateData(true);
+  CRefString report;
+  if (CheckNames(report)) {
+    CNamesReportDlg dialog(this);
+    dialog.report = report;
+    if (dialog.DoModal() == 900) {
+      FixNames();
+      UpdateData(false);
+    }
+  } else {
+    AFXDialog notice(kNamesCorrectTemplate, this);
+    notice.DoModal();
+  }
+}
+
+CNamesReportDlg::CNamesReportDlg(AFXHost* parent) : AFXDialog(kTemplate, parent) {}
+
+void CNamesReportDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kReportText, report); }
+
+int CNamesReportDlg::OnInitDialog() {
+  AFXDialog::OnInitDialog();
+  SetButtonRole(1, 900);
+  UpdateData(false);
+  return 1;
+}
+
 CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
   switch (pageId) {
     case 640:
       return new CTTO_KeyNames(parent);
     case 645:
       return new CTTO_OTNames(parent);
+    case 643:
+      return new CTTO_Names(parent);
     case 630:
       return new CTTO_Copyright(parent);
     case 632:
@@ -106,6 +140,8 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_Ident(parent);
     case 658:
       return new CTTO_Version(parent);
+    case 644:
+      return new CTTO_Note(parent);
     default:
       // The other pages come later: their tree items show an empty area.
       return nullptr;
@@ -130,14 +166,14 @@ FrameDialogRecord::FontBackup* CTrueTypeDlg::BackupOf(FONT* which) {
   return nullptr;
 }
 
-void CTrueTypeDlg::TakeBackup() {
-  if (!font || BackupOf(font)) return;
+void CTrueTypeDlg::TakeBackup(FONT* which) {
+  if (!which || BackupOf(which)) return;
   FrameDialogRecord::FontBackup b;
-  b.font = font;
+  b.font = which;
   b.copy = std::make_shared<FONT>(0);
-  b.copy->Assign(font, false);
-  b.modified = font->modified;
-  b.upm = font->info.upm;
+  b.copy->Assign(which, false);
+  b.modified = which->modified;
+  b.upm = which->info.upm;
   backups.push_back(std::move(b));
 }
 
@@ -190,11 +226,9 @@ int CTrueTypeDlg::OnInitDialog() {
     popup->StartBroadcasting();
   }
   UpdateFontButtons();
-  TakeBackup();
+  TakeBackup(font);
   UpdateCaption();
   if (LPane* copy = FindChildPane(kCopyButton)) fontCount_ >= 2 ? copy->Show() : copy->Hide();
-  // Copying between fonts is not built yet.
-  EnableDlgItem(kCopyButton, false);
 
   FONTINFOSTATE& state = TheFontInfoState();
   const int32_t count = HasMasters(font) ? kFontInfoPageCount : kFontInfoPageCount - 1;
@@ -330,9 +364,17 @@ int CTrueTypeDlg::ApplyCurrentPage() {
   if (newUpm <= 0 || newUpm == font->info.upm) return 1;
   font->ClearGlyphPreviewCaches();
   if (TheFontInfoState().scaleOnUpmChange) {
-    if (FrameMessage(this, FrameText("IDS_SCALE_UPM"), FrameText("IDS_SCALE_UPM_QUESTION"), "IDS_YES", "IDS_NO") ==
-        900) {
-      font->ChangeUnitsPerEm(newUpm, 0x5F);
+    CMsgDlg question(this, 27298);
+    question.headline = FrameText("IDS_SCALE_UPM").c_str();
+    question.message = FrameText("IDS_SCALE_UPM_QUESTION").c_str();
+    question.okCaption = FrameText("IDS_YES").c_str();
+    question.thirdCaption = FrameText("IDS_NO").c_str();
+    question.showThird = 1;
+    question.showCancel = 0;
+    question.firstCheckCaption = FrameText("IDSD_DO_NOT_REMOVE_VISUAL_TRUETYPE_INSTRUCTIONS").c_str();
+    if (question.DoModal() == 900) {
+      // With the box checked the visual TrueType hints are scaled and kept.
+      font->ChangeUnitsPerEm(newUpm, question.firstCheck ? 0x7F : 0x5F);
       // Cancel no longer undoes the rescale.
       if (backup) backup->copy->Assign(font, false);
       SetDlgItemText(kCancelButton, FrameText("IDSD_CLOSE").c_str());
@@ -376,7 +418,7 @@ void CTrueTypeDlg::SelectFont(int32_t index) {
     pages.push_back(CreatePage(kFontInfoPageIds[kVectorPosition], this));
     pageItems.push_back(item);
   }
-  TakeBackup();
+  TakeBackup(font);
   if (auto* popup = dynamic_cast<LControl*>(FindChildPane(kFontMenu))) {
     popup->StopBroadcasting();
     popup->SetValue(index + 1);
@@ -442,6 +484,9 @@ LRESULT CTrueTypeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
       return 1;
     case kMsgControlNotify | uint32_t(kApplyButton):
       OnApply();
+      return 1;
+    case kMsgControlNotify | uint32_t(kCopyButton):
+      OnCopyFontInfo();
       return 1;
     case kTreeSelectionChanged | uint32_t(kPageTree):
       OnPageTreeSelChanged();

@@ -41,6 +41,9 @@ class CTTO_Core : public CPanelDlg {
     return 0;
   }
   virtual void FixNames() {}
+  // The names check: the page's report in the names report dialog, and the
+  // repair when the person accepts it; a plain notice when all is right.
+  void RunNameCheck();
   virtual void LoadFromFont() {}
   virtual void StoreToFont() {}
   // Copies this page's share from another font in the page's own way;
@@ -54,6 +57,17 @@ class CTTO_Core : public CPanelDlg {
   FONT* font = nullptr;
   // The page's position in the multi-panel view, 0 before its window.
   uint32_t panelIndex = 0;
+};
+
+// The report of the names check, with Repair and Cancel.
+class CNamesReportDlg : public AFXDialog {
+ public:
+  static constexpr int32_t kTemplate = 28403;
+  explicit CNamesReportDlg(AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+
+  CRefString report;
 };
 
 // The pages' ids, in their order in the tree.
@@ -98,6 +112,13 @@ class CTrueTypeDlg : public AFXDialog {
   // (the font then stays as it was).
   int ApplyCurrentPage();
   void OnApply();
+  // The copy command: asks what to copy where, then copies it.
+  void OnCopyFontInfo();
+  // Direction 0: from the font at `chosenIndex` into the dialog's font;
+  // 1: from the dialog's font into each of `targets`. Scope 0: the shown
+  // page's values; 1: all font information (a target's outlines are
+  // rescaled to the units per em it receives).
+  void CopyFontInfo(int32_t direction, int32_t scope, int32_t chosenIndex, const std::vector<int32_t>& targets);
 
   CTTO_Core* Page(int32_t position) const;
   int32_t PageCount() const { return int32_t(pages.size()); }
@@ -113,7 +134,8 @@ class CTrueTypeDlg : public AFXDialog {
   CRefString pageTitle;
 
  private:
-  void TakeBackup();
+  // A copy of the font, taken once, the first time the dialog changes it.
+  void TakeBackup(FONT* which);
   FrameDialogRecord::FontBackup* BackupOf(FONT* which);
   void ShowPage(int32_t position);
   int LeavePage();

@@ -4,6 +4,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,17 +14,22 @@
 
 #include "app/dialogs/frame_messages.h"
 #include "base/text_utils.h"
+#include "controls/buttons/text_buttons.h"
+#include "framework/settings/options.h"
 #include "framework/settings/shared_files.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "model/font/font.h"
 #include "model/font/font_naming.h"
+#include "model/font/mac_time.h"
 #include "model/font/mm_design.h"
+#include "windows/fontinfo/retailer_dlg.h"
 
 namespace {
 
 // The key names page's controls.
-constexpr int32_t kValidateButton = 1199, kGenerateNamesButton = 1201, kGenerateStyleButton = 1196;
+constexpr int32_t kRetailerButton = 1202, kValidateButton = 1199, kGenerateNamesButton = 1201,
+                  kGenerateStyleButton = 1196;
 constexpr int32_t kWidthCombo = 1229, kWeightCombo = 1227, kWeightCode = 1200;
 constexpr int32_t kFamilyField = 1193, kFontNameField = 1195, kFullNameField = 1197, kMenuNameField = 1198,
                   kAppleNameField = 1203, kStyleField = 1194;
@@ -286,19 +293,11 @@ void CTTO_KeyNames::FixNames() {
   UpdateData(false);
 }
 
-void CTTO_KeyNames::RunNameCheck() {
-  if (!font) return;
+void CTTO_KeyNames::CheckOnRetailer() {
   UpdateData(true);
-  CRefString report;
-  if (CheckNames(report)) {
-    if (FrameMessage(this, report.ToStdString(), FrameText("IDSD_FIX_NAMES_QUESTION"), "IDSD_FIX_NAMES",
-                     "IDSD_CANCEL") == 900) {
-      FixNames();
-      UpdateData(false);
-    }
-  } else {
-    FrameMessage(this, FrameText("IDSD_NAMES_ARE_CORRECT"), "", "IDSD_OK", nullptr);
-  }
+  CRetailerDlg dialog(this);
+  dialog.searchText = familyName;
+  dialog.DoModal();
 }
 
 LRESULT CTTO_KeyNames::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -308,6 +307,9 @@ LRESULT CTTO_KeyNames::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam
       return 1;
     case kMsgControlNotify | uint32_t(kGenerateNamesButton):
       GenerateNames();
+      return 1;
+    case kMsgControlNotify | uint32_t(kRetailerButton):
+      CheckOnRetailer();
       return 1;
     case kMsgControlNotify | uint32_t(kGenerateStyleButton):
       UpdateData(true);
@@ -615,6 +617,24 @@ LRESULT CTTO_License::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
   return CTTO_Core::WindowProc(message, wParam, lParam);
 }
 
+// Note -------------------------------------------------------------------------
+
+namespace {
+constexpr int32_t kNoteField = 2042;
+}  // namespace
+
+CTTO_Note::CTTO_Note(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
+
+void CTTO_Note::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, kNoteField, noteText); }
+
+void CTTO_Note::LoadFromFont() {
+  if (font) noteText = Text(font->note);
+}
+
+void CTTO_Note::StoreToFont() {
+  if (font) StrAssign(&font->note, noteText);
+}
+
 // Device metrics -------------------------------------------------------------
 
 namespace {
@@ -743,8 +763,60 @@ std::vector<VENDORRECORD> ReadVendorFile(const char* path) {
 
 namespace {
 constexpr int32_t kVendorCombo = 1225, kUniqueIdField = 1223, kXuidField = 1224, kTTUniqueIdField = 1221,
-                  kVendorNameText = 1963;
+                  kVendorLink = 1963, kAutoUniqueIdButton = 1222, kCreationNowButton = 2013, kCreationDate = 1915,
+                  kCreationTime = 1916, kDefaultVendorBox = 1962;
+// Seconds from 1904 (the Mac dates of font files) to 1970.
+constexpr int64_t kMacToUnix = 2082844800;
+
+CTime TimeOfSeconds(int64_t seconds) {
+  CTime t;
+  t.SetAbsolute(double(seconds) - CTime::kUnixTo2001);
+  return t;
+}
+
+int64_t SecondsOfTime(const CTime& t) { return int64_t(std::floor(t.GetAbsolute() + CTime::kUnixTo2001)); }
+
+// The calendar day of one time with the time of day of another, both in
+// local time.
+int64_t JoinDateAndTime(const CTime& date, const CTime& time) {
+  const std::time_t d = std::time_t(SecondsOfTime(date)), t = std::time_t(SecondsOfTime(time));
+  std::tm day{}, clock{};
+  localtime_r(&d, &day);
+  localtime_r(&t, &clock);
+  day.tm_hour = clock.tm_hour;
+  day.tm_min = clock.tm_min;
+  day.tm_sec = clock.tm_sec;
+  day.tm_isdst = -1;
+  return int64_t(std::mktime(&day));
+}
 }  // namespace
+
+std::string VendorPageAddress(const std::string& code) {
+  if (code.empty()) return {};
+  // The code goes into the query percent-encoded: a code from the vendor
+  // list cannot add query keys or change the page.
+  std::string query;
+  for (unsigned char c : code) {
+    if (std::isalnum(c)) {
+      query += char(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      query += hex;
+    }
+  }
+  return "https://www.microsoft.com/typography/links/vendor.aspx?VID=" + query;
+}
+
+int64_t FontCreationTime(const uint32_t creation[2]) {
+  // The program's own dates hold local Mac seconds in the first word; a
+  // font file's hold the 64-bit value of its head table, high word first.
+  if (creation[0] != 0 && creation[1] == 0) return int64_t(MacTimeToUnix(creation));
+  if (creation[0] == 0 && creation[1] == 0) return 0;
+  return int64_t(creation[1]) - kMacToUnix;
+}
+
+void SetFontCreationTime(uint32_t creation[2], int64_t seconds) { SetMacTimeNow(creation, std::time_t(seconds)); }
 
 CTTO_Ident::CTTO_Ident(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
 
@@ -753,7 +825,9 @@ int CTTO_Ident::OnInitDialog() {
   const CSharedFilesMgr* files = AfxGetSharedFilesMgr();
   if (files && files->GetDomainPath("Data", "vendor.dat", path, sizeof path, 0) == noErr)
     vendors = ReadVendorFile(path);
-  return CTTO_Core::OnInitDialog();
+  const int result = CTTO_Core::OnInitDialog();
+  OnInitLink();
+  return result;
 }
 
 void CTTO_Ident::DoDataExchange(CDataExchange* dx) {
@@ -766,8 +840,13 @@ void CTTO_Ident::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, kUniqueIdField, uniqueIdText);
   DDX_Text(dx, kXuidField, xuidText);
   DDX_Text(dx, kTTUniqueIdField, ttUniqueIdText);
+  if (exchangeDates) {
+    DDX_DateTime(dx, kCreationDate, creationDate);
+    DDX_DateTime(dx, kCreationTime, creationTime);
+  }
   DDX_CBString(dx, kVendorCombo, vendorText);
-  DDX_Text(dx, kVendorNameText, vendorName);
+  DDX_Text(dx, kVendorLink, vendorName);
+  DDX_Value(dx, kDefaultVendorBox, makeDefaultVendor);
 }
 
 void CTTO_Ident::LoadFromFont() {
@@ -786,6 +865,7 @@ void CTTO_Ident::LoadFromFont() {
     xuid += std::to_string(int32_t(info.xuid[i]));
   }
   xuidText = xuid;
+  creationDate = creationTime = TimeOfSeconds(FontCreationTime(font->ttInfo.head_creation));
   OnVendorEdited();
 }
 
@@ -814,6 +894,32 @@ void CTTO_Ident::StoreToFont() {
     std::memcpy(info.vendor, loadedVendor_, 4);
   else
     for (size_t i = 0; i < 4; ++i) info.vendor[i] = i < vendor.size() ? vendor[i] : ' ';
+  if (makeDefaultVendor)
+    if (OPTIONS* options = AfxGetOptions()) {
+      std::memset(options->VendorCode, 0, sizeof options->VendorCode);
+      std::memcpy(options->VendorCode, vendor.data(), std::min(vendor.size(), sizeof options->VendorCode - 1));
+    }
+  // The font's date is rewritten only when it differs from the one shown,
+  // so that a date read from a font file stays as it was.
+  const int64_t creation = JoinDateAndTime(creationDate, creationTime);
+  if (creation > 0 && creation != FontCreationTime(font->ttInfo.head_creation))
+    SetFontCreationTime(font->ttInfo.head_creation, creation);
+}
+
+void CTTO_Ident::OnAutoUniqueId() {
+  if (!font) return;
+  exchangeDates = 0;
+  UpdateData(true);
+  const std::string vendor = vendorText.ToStdString().substr(0, 4);
+  ttUniqueIdText = MakeTTUniqueID(font->info, vendor.c_str(), true);
+  UpdateData(false);
+  exchangeDates = 1;
+}
+
+void CTTO_Ident::OnCreationNow() {
+  UpdateData(true);
+  creationDate = creationTime = CTime::GetCurrentTime();
+  UpdateData(false);
 }
 
 void CTTO_Ident::OnVendorEdited() {
@@ -824,14 +930,32 @@ void CTTO_Ident::OnVendorEdited() {
       vendorName = v.name;
       break;
     }
-  SetDlgItemText(kVendorNameText, vendorName);
+  vendorUrl = vendorName.IsEmpty() ? std::string() : VendorPageAddress(code);
+  SetDlgItemText(kVendorLink, vendorName);
+}
+
+int CTTO_Ident::OnInitLink() {
+  // The vendor's name reads as a link: navy, like the program's others.
+  if (auto* link = dynamic_cast<CTextButton*>(FindChildPane(kVendorLink))) link->textColor = RGBColor{0, 0, 0x8000};
+  return 1;
 }
 
 LRESULT CTTO_Ident::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (message == (kMsgControlNotify | uint32_t(kVendorCombo))) {
-    vendorText = GetDlgItemText(kVendorCombo);
-    OnVendorEdited();
-    return 1;
+  switch (message) {
+    case kMsgControlNotify | uint32_t(kVendorCombo):
+      vendorText = GetDlgItemText(kVendorCombo);
+      OnVendorEdited();
+      return 1;
+    case kMsgControlNotify | uint32_t(kAutoUniqueIdButton):
+      OnAutoUniqueId();
+      return 1;
+    case kMsgControlNotify | uint32_t(kCreationNowButton):
+      OnCreationNow();
+      return 1;
+    case kMsgControlNotify | uint32_t(kVendorLink):
+      if (!vendorUrl.IsEmpty()) OpenFontWebAddress(this, vendorUrl);
+      return 1;
+    default:
+      return CTTO_Core::WindowProc(message, wParam, lParam);
   }
-  return CTTO_Core::WindowProc(message, wParam, lParam);
 }

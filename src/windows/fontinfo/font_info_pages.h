@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/buttons/combo_wrappers.h"
+#include "framework/settings/system_services.h"
 #include "windows/fontinfo/font_info_dlg.h"
 
 // The names a font is known by in menus and files, its weight and width
@@ -29,8 +30,8 @@ class CTTO_KeyNames : public CTTO_Core {
   // Every name from the family and style; `withStyleInMacName` adds the
   // style to the Macintosh name (Option held).
   void GenerateNames(bool withStyleInMacName = false);
-  // Runs the check and, when the person accepts the report, the repair.
-  void RunNameCheck();
+  // Looks the family name up at the online retailer.
+  void CheckOnRetailer();
   // Room of the menu name: 27, or 7 for a font of several masters.
   int32_t MenuNameLimit() const;
 
@@ -122,6 +123,18 @@ class CTTO_License : public CTTO_Core {
   CRefString licenseText, licenseUrl;
 };
 
+// The designer's free note on the font.
+class CTTO_Note : public CTTO_Core {
+ public:
+  static constexpr int32_t kTemplate = 27363;
+  explicit CTTO_Note(AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  void LoadFromFont() override;
+  void StoreToFont() override;
+
+  CRefString noteText;
+};
+
 // Opens an address a font gave, when it is a web address (http or https):
 // true when it was handed to the browser. Anything else (a file: address,
 // a bare path) opens nothing and the person is told why.
@@ -173,11 +186,21 @@ class CTTO_Ident : public CTTO_Core {
   int OnInitDialog() override;
   void LoadFromFont() override;
   void StoreToFont() override;
-  // Shows the name of the vendor whose code is typed.
+  // Shows the name of the vendor whose code is typed, as a link to the
+  // page about that vendor code.
   void OnVendorEdited();
+  // The TrueType unique identifier built anew from the font and the code.
+  void OnAutoUniqueId();
+  // The creation date and time become now.
+  void OnCreationNow();
+  int OnInitLink();
 
   std::vector<VENDORRECORD> vendors;
-  CRefString uniqueIdText, xuidText, ttUniqueIdText, vendorText, vendorName;
+  CRefString uniqueIdText, xuidText, ttUniqueIdText, vendorText, vendorName, vendorUrl;
+  // The creation date (its calendar day counts) and time (its time of day).
+  CTime creationDate, creationTime;
+  int32_t makeDefaultVendor = 0;
+  int32_t exchangeDates = 1;
 
  private:
   CComboBox vendorCombo_;
@@ -187,3 +210,9 @@ class CTTO_Ident : public CTTO_Core {
   char loadedVendor_[4] = {};
   std::string loadedVendorText_;
 };
+
+// The web page about a vendor code; "" for an empty code.
+std::string VendorPageAddress(const std::string& code);
+// A font's creation time (head_creation) in seconds since 1970, and back.
+int64_t FontCreationTime(const uint32_t creation[2]);
+void SetFontCreationTime(uint32_t creation[2], int64_t seconds);

@@ -22,17 +22,23 @@
 #include "framework/commands/command_ids.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
+#include "graphics/pixmap.h"
+#include "graphics/png_io.h"
 #include "model/font/font.h"
 #include "model/font/font_info_block.h"
 #include "model/font/tt_info.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/l_window.h"
 #include "support/glyph_window_frame.h"
+#include "support/loopback_server.h"
 #include "support/modal_answers.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
+#include "windows/fontinfo/font_info_copy.h"
 #include "windows/fontinfo/font_info_dlg.h"
+#include "windows/fontinfo/font_info_names.h"
 #include "windows/fontinfo/font_info_pages.h"
+#include "windows/fontinfo/retailer_dlg.h"
 
 namespace {
 
@@ -84,6 +90,23 @@ class FontInfoDialog : public GlyphWindowTestWith<FMAIN> {
     TheFontList().AddFont(font, nullptr);
     return font;
   }
+  // Another open font, small and named.
+  FONT* OpenNamed(const char* family, int upm) {
+    auto* font = new FONT(1);
+    StrAssign(&font->info.family_name, family);
+    StrAssign(&font->info.font_name, family);
+    font->info.upm = uint16_t(upm);
+    font->modified = 0;
+    TheFontList().AddFont(font, nullptr);
+    return font;
+  }
+  std::string Ttx(const std::string& font, const char* table) {
+    const std::string out = font + "." + table + ".ttx";
+    std::string log;
+    EXPECT_EQ(RunStatus({"/usr/bin/python3", "-m", "fontTools.ttx", "-q", "-o", out, "-t", table, font}, &log), 0)
+        << log;
+    return Bytes(out);
+  }
   ModalAnswers answers{h};
   std::filesystem::path dir;
 };
@@ -102,7 +125,7 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
     pages = dialog->PageCount();
     const char* shots[] = {"",
                            "font-info-opentype-names.png",
-                           "",
+                           "font-info-name-records.png",
                            "font-info-copyright.png",
                            "",
                            "font-info-designer.png",
@@ -125,7 +148,15 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
                            "",
                            "",
                            "",
-                           "font-info-device.png"};
+                           "font-info-device.png",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "font-info-note.png"};
     for (int i = 0; i < pages; ++i) {
       h.Key(kTab, kCtrl);
       h.Run();
@@ -325,6 +356,220 @@ TEST_F(FontInfoDialog, ADesignerAddressThatIsNotAWebAddressOpensNothing) {
   }
   SetURLOpener(nullptr);
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/designer"}));
+}
+
+// Key names typed into the key names page reach the generated name table
+// once the name records page builds the records from them; a record added
+// and edited on that page goes in as typed. fontTools and spot read them.
+TEST_F(FontInfoDialog, KeyNamesAndEditedRecordsReachTheGeneratedNameTable) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  TheFontInfoState().currentPage = 0;
+  answers.Answer("", {kReturn}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_TRUE(dialog);
+    CTTO_Core* keyNames = dialog->Page(0);
+    keyNames->SetDlgItemText(1193, "Veltrax Test");
+    keyNames->SetDlgItemText(1195, "VeltraxTest-Book");
+    keyNames->SetDlgItemText(1197, "Veltrax Test Book");
+    ASSERT_TRUE(dialog->GoToPage(2));
+    auto* records = dynamic_cast<CTTO_Names*>(dialog->Page(2));
+    ASSERT_TRUE(records);
+    records->SendMessage(kMsgControlNotify | 33338u, 0, 0);  // build from the names
+    records->SendMessage(kMsgControlNotify | 33339u, 0, 0);  // add
+    records->SetDlgItemText(1903, "10");
+    records->SendMessage(kMsgControlNotify | 1903u, 0, 0);
+    records->SetDlgItemText(1906, "Edited through the page");
+    records->SendMessage(kMsgControlNotify | 1906u, 0, 0);
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+      h.screen->Screenshot((std::filesystem::path(folder) / "font-info-name-records-edited.png").string());
+  });
+  RunFontInfo();
+  const std::string out = (dir / "named.ttf").string();
+  ASSERT_EQ(TheFontList().GenerateFont(0, out.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  std::string names;
+  ASSERT_EQ(RunStatus({"/usr/bin/python3", "-c",
+                       "import sys\nfrom fontTools.ttLib import TTFont\nn = TTFont(sys.argv[1])['name']\n"
+                       "for i in (1, 6, 10): print(i, n.getName(i, 3, 1, 0x409))",
+                       out},
+                      &names),
+            0)
+      << names;
+  EXPECT_NE(names.find("1 Veltrax Test\n"), std::string::npos) << names;
+  EXPECT_NE(names.find("6 VeltraxTest-Book\n"), std::string::npos) << names;
+  EXPECT_NE(names.find("10 Edited through the page\n"), std::string::npos) << names;
+  std::string log;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &log), 0) << log;
+  const std::string spot = "/usr/libexec/afdko/spot";
+  if (std::filesystem::exists(spot)) {
+    std::string listing;
+    EXPECT_EQ(RunStatus({spot, "-t", "name=3", out}, &listing), 0) << listing;
+    EXPECT_NE(listing.find("Veltrax Test"), std::string::npos) << listing;
+  }
+}
+
+// The names check: its report with Repair mends the names (A-B-C2 to
+// A-BC, weight 100 to 250); names that pass get the notice.
+TEST_F(FontInfoDialog, TheNamesCheckReportsRepairsAndSaysWhenAllIsRight) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  TheFontInfoState().currentPage = 0;
+  std::string repairedName, repairedWeight;
+  bool reportShown = false, noticeShown = false;
+  answers.Answer("", {kEscape}, "", 0.2, [&] {
+    CTTO_Core* keyNames = FrontFontInfo()->Page(0);
+    keyNames->SetDlgItemText(1193, "A");
+    keyNames->SetDlgItemText(1195, "A-B-C2");
+    keyNames->SetDlgItemText(1198, "A");
+    keyNames->SetDlgItemText(1200, "100");
+    keyNames->SendMessage(kMsgControlNotify | 1199u, 0, 0);
+    repairedName = keyNames->GetDlgItemText(1195).ToStdString();
+    repairedWeight = keyNames->GetDlgItemText(1200).ToStdString();
+    keyNames->SendMessage(kMsgControlNotify | 1199u, 0, 0);
+  });
+  answers.Answer("font-info-names-report.png", {kReturn}, "", 0.4, [&] {
+    for (AFXDialog* d : AfxOpenDialogs()) reportShown |= dynamic_cast<CNamesReportDlg*>(d) != nullptr;
+  });
+  answers.Answer("font-info-names-correct.png", {kReturn}, "", 0.6, [&] {
+    for (AFXDialog* d : AfxOpenDialogs()) noticeShown |= d->templateId == 28408;
+  });
+  RunFontInfo();
+  EXPECT_TRUE(reportShown);
+  EXPECT_EQ(repairedName, "A-BC");
+  EXPECT_EQ(repairedWeight, "250");
+  EXPECT_TRUE(noticeShown);
+}
+
+// Copying all font information into a font of 2048 units per em rescales
+// its outlines to the edited font's 1000 first; copying the page shown
+// into two fonts changes only that page's values in them.
+TEST_F(FontInfoDialog, CopyingAllRescalesTheTargetAndAPageCopiesOnlyItsValues) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* dejavu = TheFontList().GetFont(0);
+  FONT* second = OpenNamed("Second", 1000);
+  FONT* third = OpenNamed("Third", 1000);
+  TheFontList().current = 0;
+  ASSERT_EQ(dejavu->info.upm, 2048);
+  const GLYPH* g = dejavu->GetGlyphByName("g");
+  ASSERT_TRUE(g);
+  const int advance = g->metrics[0][0];
+  TheFontInfoState().currentPage = 7;
+  answers.Answer("", {kReturn}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    dialog->SelectFont(1);
+    ASSERT_EQ(dialog->font, second);
+    dialog->CopyFontInfo(1, 1, 0, {0});
+    auto* version = dynamic_cast<CTTO_Version*>(dialog->Page(7));
+    ASSERT_TRUE(version);
+    version->major = 3;
+    version->minor = 7;
+    version->versionText = "3.007";
+    version->UpdateData(false);
+    dialog->CopyFontInfo(1, 0, 0, {0, 2});
+    // And all of the third font's into the edited one, which keeps its
+    // units per em until the dialog applies a page.
+    StrAssign(&third->note, "Third's note");
+    dialog->CopyFontInfo(0, 1, 2, {});
+  });
+  RunFontInfo();
+  EXPECT_STREQ(second->info.family_name, "Third");
+  EXPECT_STREQ(second->note, "Third's note");
+  EXPECT_EQ(second->info.upm, 1000);
+  EXPECT_EQ(dejavu->info.upm, 1000);
+  EXPECT_NEAR(g->metrics[0][0], advance * 1000.0 / 2048.0, 1.0);
+  EXPECT_STREQ(dejavu->info.family_name, "Second");
+  EXPECT_NE(dejavu->modified, 0);
+  for (FONT* target : {dejavu, third}) {
+    EXPECT_EQ(target->info.version_major, 3);
+    EXPECT_EQ(target->info.version_minor, 7);
+  }
+  EXPECT_STREQ(third->info.family_name, "Third");  // not on the page
+}
+
+// The copy dialog: into other fonts OK waits for a checked font; the
+// checked fonts become the targets.
+TEST_F(FontInfoDialog, TheCopyDialogCopiesIntoTheCheckedFonts) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* second = OpenNamed("Second", 1000);
+  TheFontList().current = 0;
+  TheFontInfoState().currentPage = 7;
+  bool okWithoutCheck = true, okWithCheck = false;
+  answers.Answer("", {kReturn}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    auto* version = dynamic_cast<CTTO_Version*>(dialog->Page(7));
+    version->ttVersionText = "Version 9";
+    version->UpdateData(false);
+    dialog->SendMessage(kMsgControlNotify | 4u, 0, 0);
+  });
+  answers.Answer("font-info-copy.png", {kReturn}, "", 0.4, [&] {
+    CFICopyDlg* copy = nullptr;
+    for (AFXDialog* d : AfxOpenDialogs())
+      if (auto* c = dynamic_cast<CFICopyDlg*>(d)) copy = c;
+    ASSERT_TRUE(copy);
+    copy->SetDlgItemValue(2215, 2);  // into other fonts
+    copy->SendMessage(kMsgControlNotify | 2215u, 0, 0);
+    okWithoutCheck = copy->FindChildPane(900)->IsEnabled();
+    copy->CheckAll(true);
+    okWithCheck = copy->FindChildPane(900)->IsEnabled();
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+      h.screen->Screenshot((std::filesystem::path(folder) / "font-info-copy-into.png").string());
+  });
+  RunFontInfo();
+  EXPECT_FALSE(okWithoutCheck);
+  EXPECT_TRUE(okWithCheck);
+  EXPECT_STREQ(second->info.tt_version, "Version 9");
+}
+
+// The retailer lookup against a fake retailer on 127.0.0.1: the list
+// fills and the first font's sample shows; a sample that is not a PNG
+// leaves the picture empty and says why.
+TEST_F(FontInfoDialog, TheRetailerLookupFillsTheListAndShowsTheSample) {
+  CPixMap sample(Rect{0, 0, 40, 300}, 32);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 300; ++x) sample.SetPixel(x, y, (x / 10 + y / 10) % 2 ? 0xFF000000u : 0xFFFFFFFFu);
+  const std::string png = (dir / "sample.png").string();
+  ASSERT_TRUE(WritePixMapPNG(sample, png));
+  LoopbackServer server({
+      {"/good/fontnav/findfonts", LoopbackServer::Ok("text/plain", "2,10,Alpha Sans,TrueType,11,Beta Serif,OpenType")},
+      {"/good/fontnav/fontsample", LoopbackServer::Ok("image/png", Bytes(png))},
+      {"/bad/fontnav/fontsample", LoopbackServer::Ok("image/png", "\x89PNG\r\n\x1a\n broken")},
+  });
+  CRetailerDlg dialog(frame.get());
+  dialog.siteAddress = server.Base() + "/good";
+  dialog.searchText = "Alpha";
+  size_t rows = 0;
+  bool picture = false, brokenPicture = true;
+  std::string brokenStatus, visit;
+  answers.Answer("font-info-retailer.png", {kEscape}, "", 0.6, [&] {
+    rows = dialog.fonts.size();
+    picture = dialog.preview && dialog.preview->GetPixMap();
+    visit = dialog.visitUrl.ToStdString();
+    dialog.siteAddress = server.Base() + "/bad";
+    dialog.ShowSample();
+    brokenPicture = dialog.preview && dialog.preview->GetPixMap();
+    brokenStatus = dialog.status.ToStdString();
+  });
+  dialog.DoModal();
+  EXPECT_EQ(rows, 2u);
+  EXPECT_TRUE(picture);
+  EXPECT_EQ(visit, server.Base() + "/good/Testdrive?id=10");
+  EXPECT_FALSE(brokenPicture);
+  EXPECT_FALSE(brokenStatus.empty());
+  ASSERT_FALSE(server.paths.empty());
+  EXPECT_EQ(server.paths[0], "/good/fontnav/findfonts?contains=Alpha&source=Veltrax+5.0");
+
+  // Without a retailer set nothing is sent, and the dialog says so.
+  CRetailerDlg unset(frame.get());
+  unset.siteAddress = "";
+  unset.searchText = "Alpha";
+  std::string said;
+  answers.Answer("", {kEscape}, "", 0.3, [&] { said = unset.status.ToStdString(); });
+  unset.DoModal();
+  EXPECT_NE(said.find("nothing was sent"), std::string::npos) << said;
 }
 
 // Without a window: what each page loads and stores.
