@@ -139,6 +139,7 @@ UNDOFONTDATA FONT::UndoData() {
   d.info = &info;
   d.masters = &masters;
   d.measurement = &measurement;
+  d.trueType = &ttInfo;
   return d;
 }
 
