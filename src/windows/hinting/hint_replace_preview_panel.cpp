@@ -38,7 +38,7 @@ class PSPREVIEW : public HINTREPLACEPREVIEW {
     frame->fixedWidth = kTthPreviewWidth;
     frame->fixedHeight = kTthPreviewHeight;
     const Rect place{int16_t(y), int16_t(x), int16_t(y + 60), int16_t(x + 120)};
-    const std::string title = vx::BundleCopyLocalizedString("IDS_TT_PREVIEW_PANEL", "IDS_TT_PREVIEW_PANEL");
+    const std::string title = vx::BundleCopyLocalizedString("IDS_PS_PREVIEW_PANEL", "IDS_PS_PREVIEW_PANEL");
     if (!frame->Create(title.c_str(), 0x80C80500u, place, AfxGetMainWnd())) {
       panel_ = nullptr;
       return;

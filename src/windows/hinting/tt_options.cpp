@@ -128,6 +128,14 @@ void CTTH_Options::SetStems(const std::vector<std::string>& texts, int32_t mode,
   UpdateData(false);
 }
 
+void CTTH_Options::PickRadio(int32_t first, int32_t id, int32_t& choice) {
+  // A radio turns itself on only: the click's radio is the choice, and the
+  // others of its group go off.
+  UpdateData(true);
+  choice = int32_t(id) - first;
+  UpdateData(false);
+}
+
 void CTTH_Options::OnOK() { Notify(40001); }
 void CTTH_Options::OnCancel() { Notify(40002); }
 
@@ -144,7 +152,7 @@ LRESULT CTTH_Options::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
       return 1;
     }
     if (id >= kStemAuto && id <= kStemChosen) {
-      UpdateData(true);
+      PickRadio(kStemAuto, id, stemMode);
       if (id == kStemChosen) stems.SetFocus();
       Notify(kTthStemChanged);
       return 1;
@@ -158,12 +166,17 @@ LRESULT CTTH_Options::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
       return 1;
     }
     if (id >= kZoomFirst && id < kZoomFirst + 5) {
-      UpdateData(true);
+      PickRadio(kZoomFirst, id, zoomChoice);
       raster.zoom = ZoomOf(zoomChoice);
       raster.Invalidate();
       return 1;
     }
-    if ((id >= kRoundFirst && id < kRoundFirst + 4) || id == kRoundDestination || id == kRoundWithoutStem) {
+    if (id >= kRoundFirst && id < kRoundFirst + 4) {
+      PickRadio(kRoundFirst, id, roundingType);
+      Notify(kTthRoundingChanged);
+      return 1;
+    }
+    if (id == kRoundDestination || id == kRoundWithoutStem) {
       UpdateData(true);
       Notify(kTthRoundingChanged);
       return 1;

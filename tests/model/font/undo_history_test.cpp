@@ -261,10 +261,11 @@ TEST(UndoHistory, FontPartRestoresFontValues) {
   // drags change them), in their order; unchanged ones raise no flag.
   font.trueType.SetDelta(1, 12, 3);
   font.trueType.SetDelta(0, 14, -2);
-  h.RecordStep(&font.view, g.get(), 0, kUndoPlain);
+  UNDOHISTORY second;
+  second.RecordStep(&font.view, g.get(), 0, kUndoPlain);
   font.trueType.SetDelta(1, 12, 0);
   font.trueType.SetDelta(2, 9, 8);
-  std::unique_ptr<GLYPH> again(h.Undo(&font.view, g.get(), &index, &flags));
+  std::unique_ptr<GLYPH> again(second.Undo(&font.view, g.get(), &index, &flags));
   ASSERT_TRUE(again);
   EXPECT_EQ(flags, uint32_t(kUndoRestoredTrueType));
   ASSERT_EQ(font.trueType.zone_deltas.count, 2);

@@ -952,8 +952,15 @@ TEST_F(TrueTypeToolTest, AStoredBitmapFromTheRasterIsPaintedAndItsDifferencesSho
   EXPECT_EQ(tool->PaintBitmapPixel(corner, -1), 0) << "the margin is clear";
   EXPECT_EQ(b.image->GetPixel(0, 0), 1);
   EXPECT_EQ(tool->PaintBitmapPixel(corner, 1), 1) << "the same value changes nothing";
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS")) {
+    canvas->Invalidate();
+    h.Run();
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_bitmap_mode.png").string());
+  }
   Command(ID_TTH_BITMAP);
   EXPECT_GT(reds(), 0);
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_bitmap_differences.png").string());
   EXPECT_EQ(tool->PaintBitmapPixel(corner, -1), 1) << "outside the bitmap mode as well";
   EXPECT_EQ(b.image->GetPixel(0, 0), 0);
   Command(ID_TTH_HILITE);
