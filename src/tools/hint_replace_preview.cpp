@@ -75,7 +75,26 @@ class NAMESWAP {
 
 }  // namespace
 
+namespace {
+
+HintReplacePreviewMaker& PreviewMaker() {
+  static HintReplacePreviewMaker maker = nullptr;
+  return maker;
+}
+
+}  // namespace
+
+void SetHintReplacePreviewMaker(HintReplacePreviewMaker maker) { PreviewMaker() = maker; }
+
+void HINTREPLACETOOL::TogglePreviewPanel() {
+  if (!previewPanel && PreviewMaker()) previewPanel.reset(PreviewMaker()(canvas));
+  if (!previewPanel) return;
+  previewPanel->Show(!previewPanel->IsShown());
+  previewPanel->Update(engine, loaded ? tempName : std::string(), ppem);
+}
+
 void HINTREPLACETOOL::DeleteTempFont() {
+  if (previewPanel) previewPanel->Update(engine, std::string(), ppem);
   if (loaded && engine) FIE_ResetEngine(engine);
   std::error_code ec;
   if (!tempFont.empty()) std::filesystem::remove(tempFont, ec);
@@ -144,6 +163,7 @@ bool HINTREPLACETOOL::RebuildPreviewFont() {
 void HINTREPLACETOOL::RenderGlyphBitmap() {
   preview.Free();
   std::fill(bounds, bounds + 4, 0);
+  if (previewPanel) previewPanel->Update(engine, loaded ? tempName : std::string(), ppem);
   const GLYPH* g = canvas->glyph;
   if (!loaded || !engine || !g) return;
   FIE_SetSize(engine, int16_t(ppem));

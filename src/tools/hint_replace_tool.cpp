@@ -72,6 +72,7 @@ HINTREPLACETOOL::HINTREPLACETOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, le
 }
 
 HINTREPLACETOOL::~HINTREPLACETOOL() {
+  previewPanel.reset();
   DeleteTempFont();
   if (engine) FIE_DisposeContext(engine);
   std::error_code ec;
@@ -404,8 +405,7 @@ void HINTREPLACETOOL::OnCommand(uint32_t id, int32_t) {
       preview = false;
       break;
     case ID_TTH_PREVIEW:
-      // The preview panel comes with the hinting panels; the overlay is the
-      // preview until then.
+      TogglePreviewPanel();
       preview = false;
       break;
     case ID_MENU_DELETE: {
@@ -581,6 +581,7 @@ void HINTREPLACETOOL::GetModeState(uint32_t id, bool* enabled, bool* checked) {
       break;
     case ID_TTH_PREVIEW:
       on = true;
+      check = previewPanel && previewPanel->IsShown();
       break;
     default:
       break;

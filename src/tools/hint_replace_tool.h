@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,23 @@
 #include "windows/glyphwindow/tool.h"
 
 struct FIEContext;
+class CEditWnd;
+
+// The hinting preview panel in its PostScript mode, as this tool shows it:
+// the panel belongs to the hinting library, which sits above this one and
+// registers its maker at start. ID_TTH_PREVIEW shows and hides it; each new
+// preview font is handed to it.
+class HINTREPLACEPREVIEW {
+ public:
+  virtual ~HINTREPLACEPREVIEW() = default;
+  virtual void Show(bool show) = 0;
+  virtual bool IsShown() const = 0;
+  // The engine holding the preview font (its glyph 1 the tool's glyph),
+  // the font's name (empty: none) and the size.
+  virtual void Update(FIEContext* engine, const std::string& fontName, int32_t ppem) = 0;
+};
+using HintReplacePreviewMaker = HINTREPLACEPREVIEW* (*)(CEditWnd* canvas);
+void SetHintReplacePreviewMaker(HintReplacePreviewMaker maker);
 
 // ID_CANCEL of the measuring tool is always enabled here too.
 // The size buttons of the options panel, which reuse the numbers of the
@@ -70,6 +88,9 @@ class HINTREPLACETOOL : public TOOL {
   int32_t loaded = 0;
   IMAGE preview;
   int32_t bounds[4]{};
+  // The preview panel, once ID_TTH_PREVIEW asked for it.
+  std::unique_ptr<HINTREPLACEPREVIEW> previewPanel;
+  void TogglePreviewPanel();
 
   // Start: the PostScript and open-contour checks (warnings or not), then
   // the arrays and the preview. False when stopped (the caller ends the

@@ -107,8 +107,9 @@ TEST_F(WorkspaceTest, TheDefaultWorkspaceNamesOnlyKnownCommandsAndMenuBars) {
   }
   // The main bar, the tools menu, the menus of the component, envelope,
   // sketch, background image, interpolation, morph, hint replacement,
-  // measurement and start point tools and 22 contextual menus.
-  EXPECT_EQ(bars, 33);
+  // measurement, start point and TrueType hinting tools (two) and 22
+  // contextual menus.
+  EXPECT_EQ(bars, 35);
   EXPECT_GT(items, 250);
   ASSERT_TRUE(Read(DefaultWorkspaceText()));
   EXPECT_NE(ws->FindMenu(26059), nullptr);
@@ -117,6 +118,8 @@ TEST_F(WorkspaceTest, TheDefaultWorkspaceNamesOnlyKnownCommandsAndMenuBars) {
   EXPECT_NE(ws->FindMenu(26097), nullptr);
   EXPECT_NE(ws->FindMenu(26093), nullptr);
   EXPECT_NE(ws->FindMenu(26099), nullptr);
+  EXPECT_NE(ws->FindMenu(26108), nullptr);
+  EXPECT_NE(ws->FindMenu(26109), nullptr);
   for (uint32_t id = 26013; id <= 26034; ++id) EXPECT_NE(ws->FindMenu(int32_t(id)), nullptr) << id;
 }
 

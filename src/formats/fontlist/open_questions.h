@@ -11,6 +11,7 @@
 #include "formats/postscript/t1_estream.h"
 
 class FONT;
+struct EXPORTOPTIONS;
 
 struct OPENQUESTIONS {
   int closeOpenContours = 1;  // radio group: 0 leave them, 1 close them
@@ -75,6 +76,11 @@ struct OPENQUESTIONS {
 };
 
 OPENQUESTIONS& OpenQuestions();
+
+// Whether a TrueType font written with these options would keep stored
+// instructions made for another units per em than the font's (the
+// condition of askTrueTypeUnitsPerEm).
+bool KeepsInstructionsOfOtherUnits(FONT* font, const EXPORTOPTIONS& options);
 
 // The number of the font's stored tables the user chooses about before
 // they are written: every one but the layout tables, the licence and the

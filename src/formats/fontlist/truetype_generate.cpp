@@ -29,18 +29,6 @@ namespace {
 
 bool HasStoredLayout(FONT* font) { return font->RemoveBinaryLayoutTables(true) != 0; }
 
-// Whether hinted glyphs would keep instructions made for another units
-// per em than the font's.
-bool KeepsInstructionsOfOtherUnits(FONT* font, const EXPORTOPTIONS& options) {
-  if (!options.TTEHint || !(options.TTEAutohint || options.TTEVisual) || !options.TTEKeep) return false;
-  const TTINFO& tt = font->ttInfo;
-  if (tt.head_units_per_em == font->UnitsPerEm()) return false;
-  if (tt.fpgm_length == 0 && tt.prep_length == 0 && tt.cvt_length == 0) return false;
-  for (int g = 0; g < font->GlyphCount(); ++g)
-    if (const GLYPH* glyph = font->GetGlyph(g); glyph && glyph->Present(4096)) return true;
-  return false;
-}
-
 int UnicodeValueCount(FONT* font) {
   int values = 0;
   for (int i = 0; i < font->GlyphCount(); ++i)
@@ -54,6 +42,16 @@ bool HasFeatureCode(FONT* font) {
 }
 
 }  // namespace
+
+bool KeepsInstructionsOfOtherUnits(FONT* font, const EXPORTOPTIONS& options) {
+  if (!options.TTEHint || !(options.TTEAutohint || options.TTEVisual) || !options.TTEKeep) return false;
+  const TTINFO& tt = font->ttInfo;
+  if (tt.head_units_per_em == font->UnitsPerEm()) return false;
+  if (tt.fpgm_length == 0 && tt.prep_length == 0 && tt.cvt_length == 0) return false;
+  for (int g = 0; g < font->GlyphCount(); ++g)
+    if (const GLYPH* glyph = font->GetGlyph(g); glyph && glyph->Present(4096)) return true;
+  return false;
+}
 
 int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) {
   failureDetail.clear();

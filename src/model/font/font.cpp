@@ -141,6 +141,7 @@ UNDOFONTDATA FONT::UndoData() {
   d.info = &info;
   d.masters = &masters;
   d.measurement = &measurement;
+  d.trueType = &ttInfo;
   return d;
 }
 

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/font/font_info_block.h"
 #include "model/font/mm_design.h"
+#include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_stream.h"
 
@@ -67,6 +69,13 @@ void WriteFontUndoData(const UNDOFONTDATA* font, PACKSTREAM& s) {
     for (int32_t v : {r.ascender, r.descender, r.x_height, r.cap_height}) s.WriteNumber(v);
   }
   s.WriteNumber(font->measurement ? *font->measurement : 0);
+  const TTINFO* tt = font->trueType;
+  s.WriteByte(tt ? 1 : 0);
+  if (tt) s.WriteNumber(tt->zone_deltas.count);
+  for (int i = 0; tt && i < tt->zone_deltas.count; ++i) {
+    const TTINFO_DELTARECORD& d = tt->zone_deltas.data[i];
+    for (int32_t v : {int32_t(d.zone), int32_t(d.ppem), int32_t(d.delta)}) s.WriteNumber(v);
+  }
 }
 
 bool ReadFontUndoData(UNDOFONTDATA* font, PACKSTREAM& s, uint32_t* flags) {
@@ -98,6 +107,30 @@ bool ReadFontUndoData(UNDOFONTDATA* font, PACKSTREAM& s, uint32_t* flags) {
          kzd::Number(s, r.cap_height);
   }
   ok = ok && kzd::Number(s, measurement);
+  // The zone deltas, when the font lent its TrueType data.
+  uint8_t hasTrueType = 0;
+  int32_t deltaCount = 0;
+  std::vector<TTINFO_DELTARECORD> deltas;
+  ok = ok && kzd::Byte(s, hasTrueType) && (!hasTrueType || kzd::Count(s, deltaCount, 3));
+  for (int i = 0; ok && i < deltaCount; ++i) {
+    int32_t zone, ppem, delta;
+    ok = kzd::Number(s, zone) && kzd::Number(s, ppem) && kzd::Number(s, delta);
+    deltas.push_back({uint16_t(zone), uint16_t(ppem), int16_t(delta)});
+  }
+  // The zone deltas belong to no master: they come back whatever the
+  // master count.
+  if (ok && hasTrueType && font && font->trueType) {
+    EXARRAY<TTINFO_DELTARECORD>& list = font->trueType->zone_deltas;
+    bool same = list.count == deltaCount;
+    for (int i = 0; same && i < deltaCount; ++i)
+      same = list.data[i].zone == deltas[size_t(i)].zone && list.data[i].ppem == deltas[size_t(i)].ppem &&
+             list.data[i].delta == deltas[size_t(i)].delta;
+    if (!same) {
+      list.RemoveAt(0, list.count);
+      for (const TTINFO_DELTARECORD& d : deltas) *list.GetAt(list.count) = d;
+      if (flags) *flags |= kUndoRestoredTrueType;
+    }
+  }
   // Values of another number of masters do not fit the font: the glyph is
   // restored and the font left alone.
   if (!ok || !font || !font->info || !font->masters || masters != MasterCount(font)) {

@@ -14,23 +14,27 @@ class GLYPHGUIDES;
 class MMDESIGN;
 struct FONTINFOBLOCK;
 struct MASTERTABLE;
+struct TTINFO;
 
 // The font-wide values a snapshot keeps, as the font lends them: the design
 // (its master count), the font's guides (created or deleted on restore), the
 // information block (blue counts), the master records (blues and vertical
-// metrics) and the measurement value.
+// metrics), the measurement value and the TrueType data the hinting tool
+// changes with a glyph (the zone deltas).
 struct UNDOFONTDATA {
   MMDESIGN* design = nullptr;
   GLYPHGUIDES** guides = nullptr;
   FONTINFOBLOCK* info = nullptr;
   MASTERTABLE* masters = nullptr;
   int32_t* measurement = nullptr;
+  TTINFO* trueType = nullptr;
 };
 
 // Restore flags: what of the font a restored snapshot changed.
 enum : uint32_t {
   kUndoRestoredGuides = 8,
   kUndoRestoredMeasurement = 16,
+  kUndoRestoredTrueType = 32,
   kUndoRestoredMetrics = 128,
 };
 

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int32_t kSizeField = 1501, kStemNone = 1507, kRoundFirst = 1476, kRoundDestination = 1562,
-                  kRoundWithoutStem = 1563, kDeltaFirst = 1608, kDeltaLast = 1609, kDeltaText = 1528, kDeltaPane = 1561,
-                  kRasterPane = 1516, kSettingsButton = 1556;
+constexpr int32_t kSizeField = 1501, kStemList = 1503, kStemAuto = 1506, kStemChosen = 1508, kZoomFirst = 1511,
+                  kRoundFirst = 1476, kRoundDestination = 1562, kRoundWithoutStem = 1563, kDeltaFirst = 1608,
+                  kDeltaLast = 1609, kDeltaText = 1528, kDeltaPane = 1561, kRasterPane = 1516, kSettingsButton = 1556;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void CTTH_PreviewWnd::Paint() {
   const int32_t z = std::max(zoom, 1);
   const int32_t left = client.left + (client.right - client.left - image.width * z) / 2;
   const int32_t top = client.top + (client.bottom - client.top - image.height * z) / 2;
-  const COLORWORD ink = current ? RGB(0, 0, 0) : RGB(0, 0, 160);
+  const COLORWORD ink = current ? RGB(0, 0, 0) : RGB(128, 128, 128);
   for (int32_t y = 0; y < image.height; ++y)
     for (int32_t x = 0; x < image.width; ++x)
       if (image.GetPixel(x, y))
@@ -63,6 +63,7 @@ int CTTH_Options::OnInitDialog() {
   delta.notifyTarget = this;
   delta.TakeBounds();
   raster.Create(0x50000000u, TakePlaceholder(*this, kRasterPane), this, kRasterPane);
+  raster.zoom = ZoomOf(zoomChoice);
   // The hinting property sheet comes later; until then its button is off.
   EnableDlgItem(kSettingsButton, false);
   made_ = true;
@@ -73,7 +74,15 @@ int CTTH_Options::OnInitDialog() {
 void CTTH_Options::DoDataExchange(CDataExchange* dx) {
   AFXDialog::DoDataExchange(dx);
   DDX_Text(dx, kSizeField, sizeText);
-  DDX_Value(dx, kStemNone, stemMode);
+  DDX_Control(dx, kStemList, stems);
+  DDX_Radio(dx, kStemAuto, stemMode);
+  if (stems.GetComboPane()) {
+    if (dx->m_bSaveAndValidate)
+      stemIndex = stems.GetCurSel();
+    else if (stemIndex < stems.GetCount())
+      stems.SetCurSel(stemIndex);
+  }
+  DDX_Radio(dx, kZoomFirst, zoomChoice);
   DDX_Radio(dx, kRoundFirst, roundingType);
   DDX_Value(dx, kRoundDestination, roundDestination);
   DDX_Value(dx, kRoundWithoutStem, roundWithoutStem);
@@ -103,6 +112,30 @@ void CTTH_Options::SetSize(int32_t ppm) {
   if (made_) UpdateData(false);
 }
 
+int32_t CTTH_Options::ZoomOf(int32_t choice) {
+  static constexpr int32_t kZooms[] = {1, 2, 3, 4, 6};
+  return kZooms[std::clamp(choice, 0, 4)];
+}
+
+void CTTH_Options::SetStems(const std::vector<std::string>& texts, int32_t mode, int32_t index) {
+  stemMode = mode;
+  stemIndex = index;
+  if (!made_) return;
+  stems.ResetContent();
+  for (const std::string& text : texts) stems.AddString(text.c_str());
+  EnableDlgItem(kStemChosen, !texts.empty());
+  EnableDlgItem(kStemList, !texts.empty());
+  UpdateData(false);
+}
+
+void CTTH_Options::PickRadio(int32_t first, int32_t id, int32_t& choice) {
+  // A radio turns itself on only: the click's radio is the choice, and the
+  // others of its group go off.
+  UpdateData(true);
+  choice = int32_t(id) - first;
+  UpdateData(false);
+}
+
 void CTTH_Options::OnOK() { Notify(40001); }
 void CTTH_Options::OnCancel() { Notify(40002); }
 
@@ -118,12 +151,32 @@ LRESULT CTTH_Options::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
       if (UpdateData(true)) Notify(kTthSizeChanged);
       return 1;
     }
-    if (id == kStemNone) {
-      UpdateData(true);
+    if (id >= kStemAuto && id <= kStemChosen) {
+      PickRadio(kStemAuto, id, stemMode);
+      if (id == kStemChosen) stems.SetFocus();
       Notify(kTthStemChanged);
       return 1;
     }
-    if ((id >= kRoundFirst && id < kRoundFirst + 4) || id == kRoundDestination || id == kRoundWithoutStem) {
+    if (id == kStemList) {
+      // Picking a stem chooses it for new links.
+      UpdateData(true);
+      stemMode = 2;
+      UpdateData(false);
+      Notify(kTthStemChanged);
+      return 1;
+    }
+    if (id >= kZoomFirst && id < kZoomFirst + 5) {
+      PickRadio(kZoomFirst, id, zoomChoice);
+      raster.zoom = ZoomOf(zoomChoice);
+      raster.Invalidate();
+      return 1;
+    }
+    if (id >= kRoundFirst && id < kRoundFirst + 4) {
+      PickRadio(kRoundFirst, id, roundingType);
+      Notify(kTthRoundingChanged);
+      return 1;
+    }
+    if (id == kRoundDestination || id == kRoundWithoutStem) {
       UpdateData(true);
       Notify(kTthRoundingChanged);
       return 1;

@@ -1,21 +1,25 @@
 // CTTH_Options: the hinting tool's floating options panel: the pixel
-// size, whether new links take a stem, the rounding of new aligns and
+// size, the stem new links take (the nearest, none, or one chosen from the
+// list of the direction's stems), the rounding of new aligns and
 // links, the size range and shift of new deltas (a CDeltaControl), and the
-// glyph's one-bit raster at the current size, magnified
-// (CTTH_PreviewWnd). Its changes reach the tool as the commands 40997
+// glyph's one-bit raster at the current size, magnified 1, 2, 3, 4 or 6
+// times (CTTH_PreviewWnd). Its changes reach the tool as the commands 40997
 // (rounding), 40998 (size) and 40999 (stem choice) of its owner.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/ref_string.h"
+#include "controls/buttons/combo_wrappers.h"
 #include "framework/dialogs.h"
 #include "model/glyph/image.h"
 #include "windows/hinting/delta_control.h"
 
 inline constexpr int32_t kTthOptionsLayout = 315;
 // The panel's size in its frame.
-inline constexpr int16_t kTthOptionsWidth = 204, kTthOptionsHeight = 356;
+inline constexpr int16_t kTthOptionsWidth = 204, kTthOptionsHeight = 440;
 inline constexpr uint32_t kTthRoundingChanged = 40997, kTthSizeChanged = 40998, kTthStemChanged = 40999;
 
 // The raster pane: an image drawn pixel by pixel at a zoom.
@@ -26,7 +30,7 @@ class CTTH_PreviewWnd : public AFXHost {
 
   IMAGE image;
   int32_t current = 1;  // the raster at the current size (else a stored bitmap)
-  int32_t zoom = 3;
+  int32_t zoom = 3;     // the magnification
 
  private:
   void Paint();
@@ -44,12 +48,20 @@ class CTTH_Options : public AFXDialog {
   void SetRaster(const IMAGE* image, int32_t current) { raster.SetRaster(image, current); }
   void SetDelta(int32_t value);
   void SetSize(int32_t ppm);
+  // The stem list (one text per stem of the direction) and the choice:
+  // mode 0 the nearest stem, 1 none, 2 the stem `index`.
+  void SetStems(const std::vector<std::string>& texts, int32_t mode, int32_t index);
+  // The magnification of a zoom choice (0 .. 4: 1, 2, 3, 4, 6).
+  static int32_t ZoomOf(int32_t choice);
 
   AFXHost* owner = nullptr;
   CTTH_PreviewWnd raster;
   CDeltaControl delta;
   CRefString sizeText;
-  int32_t stemMode = 0;      // 0 the nearest stem, 1 none
+  CComboBox stems;
+  int32_t stemMode = 0;  // 0 the nearest stem, 1 none, 2 the chosen one
+  int32_t stemIndex = -1;
+  int32_t zoomChoice = 2;    // x3
   int32_t roundingType = 0;  // 0 grid, 1 down, 2 up, 3 half grid
   int32_t deltaFirst = 12, deltaLast = 12;
   CRefString deltaText{"0"};
@@ -58,5 +70,7 @@ class CTTH_Options : public AFXDialog {
 
  private:
   void Notify(uint32_t command);
+  // A radio of the group from `first` clicked: it becomes the choice.
+  void PickRadio(int32_t first, int32_t id, int32_t& choice);
   bool made_ = false;
 };

@@ -25,16 +25,41 @@ std::vector<std::string> SplitSampleLines(const std::string& bytes);
 // the data folders are unknown.
 std::string SampleFilePath();
 
+// The engines the preview offers: the command, its scaler code and
+// smoothing, and whether it serves TrueType fonts only.
+struct TTHENGINEENTRY {
+  uint32_t command;
+  uint32_t code;
+  int32_t smooth;
+  bool trueTypeOnly;
+};
+// Every engine command's entry (5201 .. 5211); null for other commands.
+const TTHENGINEENTRY* FindEngineEntry(uint32_t command);
+
+// The preview's pick of a size by a double-click, to its owner's tool.
+inline constexpr uint32_t kTthPreviewSizePicked = 40290;
+
 class CTTH_Installed : public AFXHost {
  public:
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   // The preview sizes from the preferences.
   void ReadSizes();
+  // A double-click at a point of the area: on a sample glyph the main
+  // window shows that glyph of the font; on a waterfall column the size is
+  // picked and the owner told.
+  void OnDoubleClick(int32_t x, int32_t y);
 
   FIEContext* engineContext = nullptr;
   std::string installedFontName;  // empty: no test font
   std::vector<int32_t> sampleSlots;
+  // The sample glyphs' indices in the edited font.
+  std::vector<int32_t> sampleGlyphs;
+  int32_t pickedPPM = -1;
+  AFXHost* owner = nullptr;
   std::vector<int32_t> ppmList;
+  // The sizes of the expanded lines, and their baselines when drawn.
+  std::vector<int32_t> ppmListExpanded;
+  std::vector<int32_t> expandedBaselines;
   // Left x of each waterfall column, the end last: one more than the sizes.
   std::vector<int32_t> columnX;
   std::vector<int32_t> sampleX;
@@ -43,7 +68,8 @@ class CTTH_Installed : public AFXHost {
 
  private:
   void Paint();
-  void DrawSampleLine(class AFXDC& dc, int32_t ppm, int32_t x, int32_t baseline);
+  // The sample line at a size; `record` keeps the glyphs' x positions.
+  void DrawSampleLine(class AFXDC& dc, int32_t ppm, int32_t x, int32_t baseline, bool record);
 };
 
 class CTTH_Preview : public AFXDialog {
@@ -57,6 +83,15 @@ class CTTH_Preview : public AFXDialog {
 
   // The sample strings of "hinting.txt".
   void LoadSamples();
+  // The expand button: the sample line at the expanded sizes shown below
+  // the waterfall, or hidden; the frame grows or shrinks with it.
+  void ToggleExpanded();
+  // The drawing area fitted to the panel's height.
+  void FitArea(int32_t height);
+  // An engine command: the mode's scaler and smoothing written, the
+  // owner told to make its test font again; and the command's state.
+  void OnEngineCommand(const TTHENGINEENTRY& entry);
+  void EngineState(const TTHENGINEENTRY& entry, bool* enabled, bool* checked) const;
 
   AFXHost* owner = nullptr;
   CTTH_Installed area;

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "controls/panels/msg_dlg.h"
 #include "formats/sfnt/ttf_file.h"
@@ -189,10 +192,15 @@ void TTTOOL::CreatePreviewPanel() {
   if (CProfileStore* store = AfxGetProfileStore()) previewShown = store->GetInt("General", "TTH_PreviewShow", 0) != 0;
   auto* panel = new CTTH_Preview(nullptr);
   panel->owner = frameWindow;
-  previewFrame = MakePanelFrame(panel, kTthPreviewLayout, Size{kTthPreviewWidth, kTthPreviewHeight}, "TTH_Preview", 100,
+  // Expanded, the frame takes the height it had when it was last expanded.
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const int16_t height =
+      int16_t(o.PreviewExpanded ? std::max<int32_t>(o.PreviewExpandedHeight, kTthPreviewHeight) : kTthPreviewHeight);
+  previewFrame = MakePanelFrame(panel, kTthPreviewLayout, Size{kTthPreviewWidth, height}, "TTH_Preview", 100,
                                 "IDS_TT_PREVIEW_PANEL", 0x80C80500u);
   if (!previewFrame) return;
   previewPanel = panel;
+  panel->FitArea(height);
   if (previewShown) previewFrame->ShowWindow(8);
   canvas->SetFocus();
 }
@@ -214,7 +222,35 @@ void TTTOOL::ReadOptionsPanel() {
   alignType = optionsPanel->roundingType;
   roundDestination = optionsPanel->roundDestination;
   roundNoStem = optionsPanel->roundWithoutStem;
-  stemChoice = optionsPanel->stemMode == 1 ? -1 : -2;
+  if (optionsPanel->stemMode == 0)
+    stemChoice = -2;
+  else if (optionsPanel->stemMode == 1)
+    stemChoice = -1;
+  else if (optionsPanel->stemIndex >= 0)
+    stemChoice = optionsPanel->stemIndex;
+}
+
+std::string TTTOOL::StemLabel(int32_t index) const {
+  const bool horizontal = Direction() == 1;
+  const std::vector<int32_t>& widths = horizontal ? interpreter.baseVstems : interpreter.baseHstems;
+  if (index < 0 || index >= int32_t(widths.size())) return "";
+  if (const FONT* font = canvas->font) {
+    const EXARRAY<TTINFO_STEMRECORD>& records = horizontal ? font->ttInfo.vstem_data : font->ttInfo.hstem_data;
+    if (index < records.count && records.data[index].name[0])
+      return std::string(records.data[index].name, strnlen(records.data[index].name, sizeof records.data[index].name));
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, horizontal ? "X: %d" : "Y: %d", int(widths[size_t(index)]));
+  return text;
+}
+
+void TTTOOL::FillStemList() {
+  if (!optionsPanel) return;
+  const size_t count = (Direction() == 1 ? interpreter.baseVstems : interpreter.baseHstems).size();
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < count; ++i) texts.push_back(StemLabel(int32_t(i)));
+  const int32_t mode = stemChoice >= 0 ? 2 : stemChoice == -1 ? 1 : 0;
+  optionsPanel->SetStems(texts, mode, stemChoice >= 0 && size_t(stemChoice) < count ? stemChoice : -1);
 }
 
 void TTTOOL::UpdateOptionsBitmap() {
@@ -243,6 +279,7 @@ void TTTOOL::Restart(bool ask) {
   interpreter.Attach(canvas->glyph, canvas->font);
   interpreter.LoadGlyphCommands(canvas->glyph);
   tracking = 0;
+  FillStemList();
   ready = 1;
   Update(interpreter.ppm, true, true);
 }
@@ -251,6 +288,13 @@ int32_t TTTOOL::CheckGlyph(bool ask) {
   GLYPH* g = canvas->glyph;
   if (!g || !canvas->font) return 1;
   TTTOOLSTATE& state = TheTTToolState();
+  // The outline is hinted, not the mask shown in its place.
+  if (g->maskShown) {
+    GLYPH::SwapMask(g, 0);
+    g->InvalidateCaches();
+    canvas->Invalidate();
+    ToolChanged(canvas);
+  }
   const bool hasNodes = g->nodeCount > 0;
   const bool wrongDirection = hasNodes && !OuterClockwise(g);
   const bool cubic = hasNodes && HasCubicCurves(g);
@@ -373,8 +417,17 @@ const char* TTTOOL::GetStatusKey() {
 }
 
 void TTTOOL::SetMode(uint32_t newMode) {
+  // The bitmap command again leaves the bitmap mode for the mode before.
+  if (newMode == kTthModeBitmap && mode == kTthModeBitmap) newMode = modeBeforeBitmap;
   if (newMode == kTthModeBitmap && mode != kTthModeBitmap) modeBeforeBitmap = mode;
+  const bool bitmapChanged = (newMode == kTthModeBitmap) != (mode == kTthModeBitmap);
   mode = newMode;
+  if (bitmapChanged) {
+    hotPoint = -1;
+    canvas->Invalidate();
+    UpdateOptionsBitmap();
+    UpdatePreview();
+  }
   startPoint = secondPoint = -1;
   ChooseCursor();
   RefreshCursor();
@@ -401,6 +454,7 @@ void TTTOOL::SetDirection(int32_t direction) {
   if (state.direction == direction) return;
   std::swap(stemChoice, otherStemChoice);
   state.direction = direction;
+  FillStemList();
   canvas->Invalidate();
 }
 
@@ -457,6 +511,7 @@ void TTTOOL::GetModeState(uint32_t id, bool* enabled, bool* checked) {
 }
 
 void TTTOOL::GetOptionState(uint32_t id, bool* enabled, bool* checked) {
+  if (MenuCommandState(id, enabled, checked)) return;
   bool on = false;
   switch (id) {
     case ID_TTH_VIEW_PPMUP:
@@ -531,6 +586,9 @@ void TTTOOL::OnCommand(uint32_t id, int32_t) {
     case kTthSampleChanged:
       Update(-1, true, false);
       return;
+    case kTthPreviewSizePicked:
+      if (previewPanel && previewPanel->area.pickedPPM > 0) SetPPM(previewPanel->area.pickedPPM);
+      return;
     case kTthRoundingChanged:
     case kTthStemChanged:
       ReadOptionsPanel();
@@ -542,14 +600,11 @@ void TTTOOL::OnCommand(uint32_t id, int32_t) {
       }
       return;
     default:
+      RunMenuCommand(id);
+      hotCommand2 = -1;
       return;
   }
   canvas->Invalidate();
-}
-
-void TTTOOL::ShowContextMenu(uint32_t point) {
-  lastMenu = TOOLMENUREQUEST{point, 0, 26108, 0};
-  ToolSendToFrame(canvas, kMsgFrameRequest, 2, reinterpret_cast<LPARAM>(&lastMenu));
 }
 
 // ---- Points and gestures ----------------------------------------------------------------------
@@ -599,40 +654,30 @@ void TTTOOL::SetZoneDeltas(int32_t zone, int32_t delta) {
   // The zone deltas are the font's; the change is announced like the
   // glyph's own, so that the font is marked and the windows follow.
   ToolWillChange(canvas, 0);
-  EXARRAY<TTINFO_DELTARECORD>& list = font->ttInfo.zone_deltas;
-  for (int size = deltaFirst; size <= deltaLast; ++size) {
-    int at = -1;
-    for (int i = 0; i < list.count && at < 0; ++i)
-      if (list.data[i].zone == zone && list.data[i].ppem == size) at = i;
-    if (delta == 0) {
-      if (at >= 0) list.RemoveAt(at, 1);
-    } else if (at >= 0) {
-      list.data[at].delta = int16_t(delta);
-    } else {
-      TTINFO_DELTARECORD* d = list.GetAt(list.count);
-      d->zone = uint16_t(zone);
-      d->ppem = uint16_t(size);
-      d->delta = int16_t(delta);
-    }
-  }
+  for (int size = deltaFirst; size <= deltaLast; ++size) font->ttInfo.SetDelta(zone, size, delta);
   ToolChanged(canvas);
   Update(-1, true, true);
 }
 
 int32_t TTTOOL::ZoneDeltaAt(int32_t zone, int32_t size) const {
   const FONT* font = canvas->font;
-  if (!font) return 0;
-  const EXARRAY<TTINFO_DELTARECORD>& list = font->ttInfo.zone_deltas;
-  for (int i = 0; i < list.count; ++i)
-    if (list.data[i].zone == zone && list.data[i].ppem == size) return list.data[i].delta;
-  return 0;
+  const int at = font ? font->ttInfo.FindDelta(zone, size) : -1;
+  return at >= 0 ? font->ttInfo.zone_deltas.data[at].delta : 0;
 }
 
 void TTTOOL::OnLButtonDown(uint32_t, uint32_t point) {
   if (!ready || !canvas->glyph || tracking) return;
   pressCanvas_ = point;
   dragZone = -1;
-  if (mode == kTthModeBitmap) return;
+  if (mode == kTthModeBitmap) {
+    // Painting the stored bitmap: the press toggles the pixel, the drag
+    // gives every pixel it crosses the value the first one took.
+    if (StoredBitmap(interpreter.ppm) < 0) return;
+    ToolWillChange(canvas, 0);
+    tracking = 1;
+    paintValue = PaintBitmapPixel(point, -1);
+    return;
+  }
   // The second stage of an interpolation: the point to interpolate.
   if (mode == kTthModeInterpolate && secondPoint >= 0) {
     targetPoint = HitPoint(point);
@@ -677,12 +722,18 @@ void TTTOOL::OnLButtonDown(uint32_t, uint32_t point) {
 void TTTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
   if (!ready) return;
   if (!tracking) {
-    // The hover: the point under the mouse is highlighted.
-    const int32_t hit = HitPoint(point);
+    // The hover: the point under the mouse is marked (the old mark drawn
+    // again goes).
+    const int32_t hit = mode == kTthModeBitmap ? -1 : HitPoint(point);
     if (hit != hotPoint) {
+      XorPointMarker(hotPoint, false);
       hotPoint = hit;
-      canvas->Invalidate();
+      XorPointMarker(hotPoint, false);
     }
+    return;
+  }
+  if (mode == kTthModeBitmap) {
+    PaintBitmapPixel(point, paintValue == 0 ? 1 : 0);
     return;
   }
   const double s = double(interpreter.upm) / std::max(interpreter.ppm, 1);
@@ -720,6 +771,12 @@ void TTTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
 
 void TTTOOL::OnLButtonUp(uint32_t flags, uint32_t) {
   if (!ready || !canvas->glyph || !tracking) return;
+  if (mode == kTthModeBitmap) {
+    tracking = 0;
+    ToolChanged(canvas);
+    UpdatePreview();
+    return;
+  }
   ReadOptionsPanel();
   const bool horizontal = Direction() == 1;
   const bool finalDelta = mode == kTthModeFinalDelta;
@@ -837,13 +894,7 @@ void TTTOOL::OnLButtonUp(uint32_t flags, uint32_t) {
   AddCommands(made);
 }
 
-void TTTOOL::OnRButtonDown(uint32_t, uint32_t point) {
-  if (!ready) return;
-  if (tracking || deltaDragMoved) return;
-  hotPoint = HitPoint(point);
-  hotZone = HitZoneMarker(point);
-  hotZoneDelta = hotZone >= 0 ? ZoneDeltaAt(hotZone, interpreter.ppm) : 0;
-  ShowContextMenu(point);
+void RegisterHintingTool() {
+  RegisterToolMaker(ToolMakerKind::kTrueType, MakeTrueTypeTool);
+  RegisterHintReplacePreview();
 }
-
-void RegisterHintingTool() { RegisterToolMaker(ToolMakerKind::kTrueType, MakeTrueTypeTool); }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ class CTTH_Options;
 class CTTH_Preview;
 class FONT;
 struct FIEContext;
+struct TTINFO;
 
 // The mouse modes: the commands of the hinting toolbar.
 enum : uint32_t {
@@ -44,6 +46,22 @@ enum : uint32_t {
 // How far a link's bend stands from the middle of its two points, in
 // pixels (right of a vertical link, above a horizontal one).
 inline constexpr int32_t kLinkBow = 12;
+
+// The context menus: IDR_TTH and its submenus by what the right button
+// hit, and IDR_TTH_BITMAP of the bitmap mode.
+inline constexpr int32_t kTthMenu = 26108;
+inline constexpr int32_t kTthBitmapMenu = 26109;
+enum : int32_t {
+  kTthMenuCanvas = 0,
+  kTthMenuPoint = 1,
+  kTthMenuSingleLink = 2,
+  kTthMenuDoubleLink = 3,
+  kTthMenuOther = 4,
+  kTthMenuZone = 5,
+  kTthMenuAlign = 6,
+  kTthMenuInterpolation = 7,
+  kTthMenuDelta = 8,
+};
 
 // The preview's sample text changed: the test font is made again.
 inline constexpr uint32_t kTthSampleChanged = 40981;
@@ -74,7 +92,7 @@ class TTTOOL : public TOOL {
   CTTFrame* previewFrame = nullptr;
   CTTH_Preview* previewPanel = nullptr;
   int32_t previewShown = 0;
-  std::vector<int32_t> sampleSlots;
+  std::vector<int32_t> sampleSlots, sampleGlyphs;
   TTH_INTERPRETER interpreter;
   int32_t showGrid = 1;
   int32_t showPixelCentres = 0;
@@ -149,6 +167,10 @@ class TTTOOL : public TOOL {
   int32_t FindNearestZone(const TTH_BASIC_COMMAND& command, int32_t* distance) const;
   // Where a command's marker stands on the canvas.
   LONGPOINT GetCommandMarker(int32_t index) const;
+  // The command whose marker is under a canvas point: the deltas of the
+  // current size and direction first (within 4 pixels), then every command
+  // of the direction (within 5); -1 when none.
+  int32_t HitCommandMarker(uint32_t canvasPoint) const;
   // The problem whose marker (4 pixels right and below its command's) is
   // within 5 pixels; -1 when none.
   int32_t HitProblemMarker(uint32_t canvasPoint) const;
@@ -188,8 +210,18 @@ class TTTOOL : public TOOL {
   // menu's zone; the delta control's value.
   int32_t deltaDragMoved = 0, deltaDragX = 0, deltaDragY = 0;
   int32_t dragZone = -1, zoneDragMoved = 0, zoneDelta = 0;
-  int32_t hotZone = -1, hotZoneDelta = 0;
+  int32_t hotZone = -1, hotZoneDelta = -1;
   int32_t deltaValue = 0;
+  // The marker of a picked point (the target's thicker), drawn in
+  // exclusive-or: drawn twice it is gone. XorPointMarker draws it on the
+  // canvas at once, outside a paint.
+  void DrawPointMarker(AFXDC* dc, int32_t point, bool target);
+  void XorPointMarker(int32_t point, bool target);
+  // Paints one pixel of the stored bitmap at the current size under a
+  // canvas point: 0, 1, or -1 to toggle; answers the old value (0 without
+  // a bitmap, which changes nothing).
+  int32_t PaintBitmapPixel(uint32_t canvasPoint, int32_t value);
+  int32_t paintValue = 0;
   // The options panel's bitmap: the raster, or in the bitmap mode the
   // glyph's stored bitmap at this size when it has one.
   void UpdateOptionsBitmap();
@@ -199,6 +231,34 @@ class TTTOOL : public TOOL {
   // Takes the delta range and shift, the stem choice and the rounding
   // from the options panel.
   void ReadOptionsPanel();
+  // The text of a stem of the direction: its name, else "Y: width" ("X:"
+  // in the horizontal direction).
+  std::string StemLabel(int32_t index) const;
+  // The options panel's stem list and choice for the direction.
+  void FillStemList();
+  // The context menus' commands and their states; false for ids that are
+  // none of them.
+  bool RunMenuCommand(uint32_t id);
+  bool MenuCommandState(uint32_t id, bool* enabled, bool* checked);
+  // The stem submenu of a link's context menu: its three fixed items, then
+  // the stems of the direction.
+  void FillStemMenu(int32_t submenu);
+  // The stem whose width matches a link's distance; -1 when none does.
+  int32_t StemForLink(const TTH_BASIC_COMMAND& link) const;
+  // One change of the commands (the undo step before; the commands written
+  // into the glyph, the windows told and the view made again after), and
+  // one of the font's zone deltas.
+  void ChangeProgram(const std::function<void()>& edit);
+  void ChangeZoneDeltas(const std::function<void(TTINFO&)>& edit);
+  void SendMenuRequest(uint32_t point, int32_t submenu, int32_t menu);
+  // The glyph's stored bitmap at the current size: made from the raster,
+  // removed, copied into the background image; each one change.
+  void GenerateBitmap();
+  void RemoveBitmap();
+  void CopyBitmapToBackground();
+  // Raster pixels that differ from the stored bitmap are marked (for the
+  // program run).
+  static int32_t highlightBitmapDifferences;
   // The sizes new deltas are made for.
   int32_t deltaFirst = 12, deltaLast = 12;
 
@@ -260,6 +320,13 @@ class TTTOOL : public TOOL {
   void DrawPoints(AFXDC* dc);
   void DrawCommands(AFXDC* dc);
   void DrawProblems(AFXDC* dc);
+  // A one-bit image of pixels at (x0, y0) (its rows running upward from
+  // its lower-left corner, or down from its upper-left one), as squares
+  // (or dots) of the colour, with a frame when asked.
+  void DrawBitmapPixels(AFXDC* dc, const IMAGE& image, int32_t x0, int32_t y0, bool rowsUp, bool frame, uint32_t colour,
+                        bool dots = false);
+  // The pixels where the stored bitmap and the raster differ, in red.
+  void DrawBitmapDifferences(AFXDC* dc, const struct GLYPHBITMAP& bitmap);
   // A new command made by a gesture, inside one glyph change.
   void AddCommands(const std::vector<TTH_BASIC_COMMAND*>& made);
   int32_t Direction() const;
@@ -275,9 +342,10 @@ extern std::string hintingSampleText;
 // commands compiled, built into `file` under the family name given (the
 // font's own comes back afterwards). Answers the export's result.
 // `slots`, when given, receives for each sample glyph its place among the
-// glyphs after the first two.
+// glyphs after the first two, and `glyphs` its index in the font.
 uint32_t BuildHintingTestFont(FONT* font, int32_t glyphIndex, const std::string& sampleText, const std::string& family,
-                              vx::TTF_FILE_RAM* file, std::vector<int32_t>* slots = nullptr);
+                              vx::TTF_FILE_RAM* file, std::vector<int32_t>* slots = nullptr,
+                              std::vector<int32_t>* glyphs = nullptr);
 // Hands the built font to the engine of a scaler code ('atsu', 'mssc',
 // 'msct', 'free'; other codes read as 'free'); false when refused.
 bool LoadHintingTestFont(FIEContext* engine, const vx::TTF_FILE_RAM& file, uint32_t scaler);
@@ -287,5 +355,7 @@ bool LoadHintingTestFont(FIEContext* engine, const vx::TTF_FILE_RAM& file, uint3
 void RenderHintingTestGlyph(FIEContext* engine, int32_t ppm, int32_t upm, IMAGE* image, int32_t box[4],
                             std::vector<TTH_POINT>* hinted);
 
-// Hands the hinting tool's maker to the canvas's table.
+// Hands the hinting tool's maker to the canvas's table, and the preview
+// panel's PostScript mode to the hint-replacement tool.
 void RegisterHintingTool();
+void RegisterHintReplacePreview();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/panels/field_helpers.h"
 #include "controls/panels/msg_dlg.h"
@@ -120,4 +121,91 @@ void TTTOOL::RunImportBitmaps() {
   box.okCaption = vx::BundleCopyLocalizedString("IDSD_OK", "OK").c_str();
   box.showCancel = 0;
   box.DoModal();
+}
+
+void TTTOOL::GenerateBitmap() {
+  GLYPH* g = canvas->glyph;
+  if (!g) return;
+  GLYPHCHANGE change(canvas->font, canvas->glyphIndex, 0, canvas);
+  // The raster with a margin of one pixel all round; its rows run from the
+  // top, the stored bitmap's from the bottom.
+  auto* image = new IMAGE;
+  image->Allocate(raster.width + 2, raster.height + 2);
+  image->Clear(0);
+  for (int y = 0; y < raster.height; ++y)
+    for (int x = 0; x < raster.width; ++x)
+      if (raster.GetPixel(x, y)) image->SetPixel(x + 1, raster.height - y, 1);
+  const std::vector<TTH_POINT>& points = Points();
+  const int32_t advance = points.empty() ? 0 : (points.back().x + 32) >> 6;
+  const int32_t at = StoredBitmap(interpreter.ppm);
+  GLYPHBITMAP* record = at >= 0 ? g->bitmaps.GetAt(at) : g->bitmaps.GetAt(g->bitmaps.count);
+  if (at >= 0)
+    delete record->image;
+  else
+    *record = GLYPHBITMAP{};
+  record->ppem = uint16_t(interpreter.ppm);
+  record->xOffset = int16_t(rasterBox[0] / 64 - 1);
+  record->yOffset = int16_t(rasterBox[3] / 64 - 1);
+  record->image = image;
+  record->advance = uint16_t(std::clamp<int32_t>(advance, 0, 0xFFFF));
+  canvas->Invalidate();
+  UpdateOptionsBitmap();
+  UpdatePreview();
+}
+
+void TTTOOL::RemoveBitmap() {
+  GLYPH* g = canvas->glyph;
+  const int32_t at = StoredBitmap(interpreter.ppm);
+  if (!g || at < 0) return;
+  GLYPHCHANGE change(canvas->font, canvas->glyphIndex, 0, canvas);
+  delete g->bitmaps.data[at].image;
+  g->bitmaps.RemoveAt(at, 1);
+  canvas->Invalidate();
+  UpdateOptionsBitmap();
+  UpdatePreview();
+}
+
+void TTTOOL::CopyBitmapToBackground() {
+  GLYPH* g = canvas->glyph;
+  const int32_t at = StoredBitmap(interpreter.ppm);
+  if (!g || at < 0 || !g->bitmaps.data[at].image) return;
+  GLYPHCHANGE change(canvas->font, canvas->glyphIndex, 0, canvas);
+  const GLYPHBITMAP& b = g->bitmaps.data[at];
+  const IMAGE& from = *b.image;
+  // The background image's rows run from the top; it shows black as 0.
+  g->image.Allocate(from.width, from.height);
+  g->image.Clear(0);
+  for (int y = 0; y < from.height; ++y)
+    for (int x = 0; x < from.width; ++x)
+      if (from.GetPixel(x, from.height - 1 - y)) g->image.SetPixel(x, y, 1);
+  g->image.Invert();
+  const int unit = interpreter.upm / std::max(interpreter.ppm, 1);
+  const int x0 = b.xOffset * unit, y0 = b.yOffset * unit;
+  const int x1 = (b.xOffset + from.width) * unit, y1 = (b.yOffset + from.height) * unit;
+  g->image_rect[0] = int16_t(std::min(x0, x1));
+  g->image_rect[1] = int16_t(std::min(y0, y1));
+  g->image_rect[2] = int16_t(std::max(x0, x1));
+  g->image_rect[3] = int16_t(std::max(y0, y1));
+  canvas->Invalidate();
+}
+
+int32_t TTTOOL::PaintBitmapPixel(uint32_t canvasPoint, int32_t value) {
+  GLYPH* g = canvas->glyph;
+  const int32_t at = StoredBitmap(interpreter.ppm);
+  if (!g || at < 0 || !g->bitmaps.data[at].image) return 0;
+  GLYPHBITMAP& b = g->bitmaps.data[at];
+  IMAGE& image = *b.image;
+  const double s = double(interpreter.upm) / std::max(interpreter.ppm, 1);
+  const LONGPOINT f = FontPointOf(canvasPoint);
+  const double fx = f.x / s - b.xOffset, fy = f.y / s - b.yOffset;
+  if (fx < 0 || fy < 0 || fx >= image.width || fy >= image.height) return 0;
+  const int px = int(fx), py = int(fy);
+  const int32_t old = image.GetPixel(px, py) ? 1 : 0;
+  if (value < 0) value = old ? 0 : 1;
+  if (value == old) return old;
+  image.SetPixel(px, py, value);
+  canvas->Invalidate();
+  UpdateOptionsBitmap();
+  UpdatePreview();
+  return old;
 }

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "base/text_utils.h"
+#include "formats/fontlist/open_questions.h"
 #include "formats/sfnt/truetype/tt_export.h"
 #include "formats/sfnt/ttf_file.h"
+#include "framework/progress/status_dlg.h"
 #include "framework/settings/file_paths.h"
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
@@ -76,6 +78,27 @@ void CollectComponents(const FONT* font, int32_t glyph, std::vector<int32_t>* li
   }
 }
 
+// The progress display of an export that measures the font's stems
+// itself (a font without TrueType stems), open while it lives.
+class EXPORTPROGRESS {
+ public:
+  explicit EXPORTPROGRESS(bool shown) : shown_(shown) {
+    if (!shown_) return;
+    CStatusDlg::Begin();
+    CStatusDlg::SetTextId("IDSD_EXPORTING_TRUETYPE_FONT");
+    CStatusDlg::SetText2Id("IDSD_WORKING");
+  }
+  ~EXPORTPROGRESS() {
+    if (shown_) CStatusDlg::End();
+  }
+  EXPORTPROGRESS(const EXPORTPROGRESS&) = delete;
+  EXPORTPROGRESS& operator=(const EXPORTPROGRESS&) = delete;
+  vx::TTExportProgress Callback() const { return shown_ ? CStatusDlg::ProgressCallback : nullptr; }
+
+ private:
+  bool shown_;
+};
+
 }  // namespace
 
 void TTTOOL::UpdatePreview() {
@@ -84,6 +107,7 @@ void TTTOOL::UpdatePreview() {
   area.engineContext = engine;
   area.installedFontName = testFontReady ? testFontName : std::string();
   area.sampleSlots = sampleSlots;
+  area.sampleGlyphs = sampleGlyphs;
   area.currentPPM = interpreter.ppm;
   area.Invalidate();
 }
@@ -119,8 +143,9 @@ void TTTOOL::DiscardTestFont() {
 }
 
 uint32_t BuildHintingTestFont(FONT* font, int32_t glyphIndex, const std::string& sampleText, const std::string& family,
-                              vx::TTF_FILE_RAM* file, std::vector<int32_t>* slots) {
+                              vx::TTF_FILE_RAM* file, std::vector<int32_t>* slots, std::vector<int32_t>* glyphs) {
   if (slots) slots->clear();
+  if (glyphs) glyphs->clear();
   if (!font || glyphIndex < 0 || glyphIndex >= font->GlyphCount() || !file || !file->IsOK()) return vx::kTTENoOutput;
   // The glyph list: 0, the glyph, then the components and sample glyphs.
   std::vector<int32_t> collected;
@@ -131,6 +156,7 @@ uint32_t BuildHintingTestFont(FONT* font, int32_t glyphIndex, const std::string&
     if (sample[k] < 0) continue;
     auto at = std::find(collected.begin(), collected.end(), sample[k]);
     if (slots) slots->push_back(int32_t(at - collected.begin()));
+    if (glyphs) glyphs->push_back(sample[k]);
     if (at == collected.end()) collected.push_back(sample[k]);
     CollectComponents(font, sample[k], &collected);
   }
@@ -146,6 +172,12 @@ uint32_t BuildHintingTestFont(FONT* font, int32_t glyphIndex, const std::string&
     options = *font->exportOptions;
   else
     options.LoadDefaults(preferences);
+  // Instructions made for other units per em: the user may drop them for
+  // this test font.
+  OPENQUESTIONS& questions = OpenQuestions();
+  if (options.TTEKeep && !questions.skipUpmWarning && questions.askTrueTypeUnitsPerEm &&
+      KeepsInstructionsOfOtherUnits(font, options) && questions.askTrueTypeUnitsPerEm(font))
+    options.TTEKeep = 0;
   uint32_t flags = 0x8002 | vx::kTTETestFont;
   if (options.TTEAutohint) flags |= vx::kTTEAutohint;
   if (options.TTEKeep) flags |= vx::kTTEKeepInstructions;
@@ -155,7 +187,8 @@ uint32_t BuildHintingTestFont(FONT* font, int32_t glyphIndex, const std::string&
   vx::TT_EXPORT_CONTEXT context(file);
   context.options = options;
   context.preferences = &preferences;
-  const uint32_t result = vx::BuildTrueTypeFont(context, font, nullptr, flags, nullptr, list.data());
+  const EXPORTPROGRESS progress(font->ttInfo.hstem_data.count == 0 && font->ttInfo.vstem_data.count == 0);
+  const uint32_t result = vx::BuildTrueTypeFont(context, font, progress.Callback(), flags, nullptr, list.data());
   if (result == vx::kTTEOk && (!file->IsOK() || file->GetLength() <= 0)) return vx::kTTENoOutput;
   return result;
 }
@@ -257,7 +290,7 @@ int32_t TTTOOL::ExportTestFont() {
   testFontFile = std::make_unique<vx::TTF_FILE_RAM>(65536);
   if (!failExportForTests && canvas->glyph &&
       BuildHintingTestFont(canvas->font, canvas->glyphIndex, hintingSampleText, testFontName, testFontFile.get(),
-                           &sampleSlots) == vx::kTTEOk)
+                           &sampleSlots, &sampleGlyphs) == vx::kTTEOk)
     ok = LoadHintingTestFont(engine, *testFontFile, AfxGetOptionsOrDefaults().TTFScaler);
   if (!ok) {
     testFontFile.reset();

@@ -1,6 +1,7 @@
 // What lies under the mouse (points, zone markers), the zone nearest to a
-// command, and the editing operations the gestures and commands share:
-// deltas over a size range, deleting a command, the pixel size.
+// command, the command markers, and the editing operations the gestures
+// and commands share: deltas over a size range, deleting a command, the
+// pixel size.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -89,6 +90,33 @@ LONGPOINT TTTOOL::GetCommandMarker(int32_t index) const {
       break;
   }
   return p;
+}
+
+int32_t TTTOOL::HitCommandMarker(uint32_t canvasPoint) const {
+  const long h = CanvasH(canvasPoint), v = CanvasV(canvasPoint);
+  const bool vertical = Direction() == 0;
+  // The deltas of the current size first, within 4 pixels.
+  for (int i = 0; i < interpreter.commands.count; ++i) {
+    const TTH_BASIC_COMMAND& c = *interpreter.Command(i);
+    const bool ofDirection = vertical ? (c.code == kTthMiddleDeltaV || c.code == kTthFinalDeltaV)
+                                      : (c.code == kTthMiddleDeltaH || c.code == kTthFinalDeltaH);
+    if (!ofDirection || c.params[2] > interpreter.ppm || c.params[3] < interpreter.ppm) continue;
+    const LONGPOINT m = GetCommandMarker(i);
+    if (Near(m.x, m.y, h, v, 4)) return i;
+  }
+  // Then every command of the direction, within 5.
+  static constexpr int kVertical[] = {1, 2, 4, 6, 8, 14, 21, 23};
+  static constexpr int kHorizontal[] = {3, 5, 7, 13};
+  for (int i = 0; i < interpreter.commands.count; ++i) {
+    const int code = interpreter.Command(i)->code;
+    const bool ofDirection =
+        vertical ? std::find(std::begin(kVertical), std::end(kVertical), code) != std::end(kVertical)
+                 : std::find(std::begin(kHorizontal), std::end(kHorizontal), code) != std::end(kHorizontal);
+    if (!ofDirection) continue;
+    const LONGPOINT m = GetCommandMarker(i);
+    if (Near(m.x, m.y, h, v, 5)) return i;
+  }
+  return -1;
 }
 
 int32_t TTTOOL::HitProblemMarker(uint32_t canvasPoint) const {

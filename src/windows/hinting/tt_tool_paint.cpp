@@ -8,8 +8,11 @@
 
 #include "graphics/afxdc.h"
 #include "graphics/color_word.h"
+#include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/carbon/carbon_windows.h"
+#include "platform/kit/l_pane.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/hinting/tt_tool.h"
 
@@ -25,6 +28,9 @@ constexpr COLORWORD kOutlineColour = MakeColorWord(0xFF, 0x40, 0x40, 0x40);
 constexpr COLORWORD kLinkColour = MakeColorWord(0xFF, 0x00, 0x80, 0x80);
 constexpr COLORWORD kAlignColour = MakeColorWord(0xFF, 0x00, 0x90, 0x00);
 constexpr COLORWORD kHotColour = MakeColorWord(0xFF, 0xE0, 0x00, 0x00);
+constexpr COLORWORD kBitmapColour = MakeColorWord(0xFF, 0x00, 0x00, 0x00);
+constexpr COLORWORD kStoredColour = MakeColorWord(0xFF, 0xE0, 0xE0, 0xE0);
+constexpr COLORWORD kDifferenceColour = MakeColorWord(0xFF, 0xFF, 0x00, 0x00);
 
 }  // namespace
 
@@ -32,12 +38,113 @@ void TTTOOL::Paint(AFXDC* dc) {
   if (!ready || !canvas->glyph || !canvas->font) return;
   dc->SaveDC();
   DrawZones(dc);
+  const int32_t stored = StoredBitmap(interpreter.ppm);
+  const GLYPHBITMAP* bitmap = stored >= 0 ? &canvas->glyph->bitmaps.data[stored] : nullptr;
+  if (mode == kTthModeBitmap) {
+    // The bitmap being painted (or the raster to start from), nothing else
+    // but the grid and the hinted outline.
+    if (bitmap && bitmap->image)
+      DrawBitmapPixels(dc, *bitmap->image, bitmap->xOffset, bitmap->yOffset, true, true, kBitmapColour);
+    else
+      DrawBitmapPixels(dc, raster, rasterBox[0] / 64, rasterBox[1] / 64, false, true, kRasterColour, true);
+    if (showGrid) DrawGrid(dc);
+    if (showOutline) DrawPoints(dc);
+    dc->RestoreDC();
+    return;
+  }
+  if (bitmap && bitmap->image && showRaster) {
+    DrawBitmapPixels(dc, *bitmap->image, bitmap->xOffset, bitmap->yOffset, true, false, kStoredColour);
+    if (highlightBitmapDifferences) DrawBitmapDifferences(dc, *bitmap);
+  }
   if (showRaster) DrawRaster(dc);
   if (showGrid) DrawGrid(dc);
   if (showOutline) DrawPoints(dc);
   DrawCommands(dc);
   DrawProblems(dc);
+  // The picked points, in exclusive-or: drawn again they are gone.
+  for (int32_t p : {hotPoint, startPoint, secondPoint}) DrawPointMarker(dc, p, false);
+  DrawPointMarker(dc, targetPoint, true);
   dc->RestoreDC();
+}
+
+void TTTOOL::DrawPointMarker(AFXDC* dc, int32_t point, bool target) {
+  const std::vector<TTH_POINT>& points = Points();
+  if (point < 0 || point >= int32_t(points.size())) return;
+  const LONGPOINT d = PointToDevice(points[size_t(point)].x, points[size_t(point)].y);
+  const int32_t x = int32_t(d.x), y = int32_t(d.y);
+  // An 11 x 11 ring; the target's is two pixels thick.
+  const int32_t t = target ? 2 : 1;
+  dc->InvertRect(RectLTRB(x - 5, y - 5, x + 6, y - 5 + t));
+  dc->InvertRect(RectLTRB(x - 5, y + 6 - t, x + 6, y + 6));
+  dc->InvertRect(RectLTRB(x - 5, y - 5 + t, x - 5 + t, y + 6 - t));
+  dc->InvertRect(RectLTRB(x + 6 - t, y - 5 + t, x + 6, y + 6 - t));
+}
+
+void TTTOOL::XorPointMarker(int32_t point, bool target) {
+  LPane* pane = canvas->GetPane();
+  if (!ready || point < 0 || !pane || !pane->GetMacPort()) return;
+  {
+    AFXDC dc = AFXDC::AFXDCOnHost(pane);
+    DrawPointMarker(&dc, point, target);
+  }
+  // Drawn outside a paint: the window's buffer reaches the screen when
+  // flushed.
+  QDFlushPortBuffer(pane->GetMacPort(), nullptr);
+}
+
+void TTTOOL::DrawBitmapPixels(AFXDC* dc, const IMAGE& image, int32_t x0, int32_t y0, bool rowsUp, bool frame,
+                              COLORWORD colour, bool dots) {
+  if (!image.HasContent()) return;
+  const double s = double(interpreter.upm) / std::max(interpreter.ppm, 1);
+  const int32_t p = std::max(1, int32_t(std::lround(s * canvas->viewMap.scaleX)));
+  // (x0, y0): the lower-left corner in pixels when the rows run upward,
+  // the upper-left one when they run down.
+  for (int j = 0; j < image.height; ++j)
+    for (int i = 0; i < image.width; ++i) {
+      if (!image.GetPixel(i, j)) continue;
+      const int32_t row = rowsUp ? y0 + j : y0 - j - 1;
+      const LONGPOINT d = canvas->viewMap.ToDeviceXY(int32_t(std::lround((x0 + i) * s)) + interpreter.ZeroX(),
+                                                     int32_t(std::lround(row * s)) + interpreter.ZeroY());
+      const int32_t dx = int32_t(d.x), dy = int32_t(d.y);
+      if (dots && p >= 4)
+        dc->FillSolidRect(RectLTRB(dx + p / 4, dy - p + p / 4, dx + p - p / 4 + 1, dy - p / 4 + 1), colour);
+      else
+        dc->FillSolidRect(RectLTRB(dx, dy - p, dx + p + 1, dy + 1), colour);
+    }
+  if (frame) {
+    const int32_t bottom = rowsUp ? y0 : y0 - image.height;
+    const LONGPOINT a =
+        canvas->viewMap.ToDeviceXY(int32_t(std::lround(x0 * s)) + interpreter.ZeroX(),
+                                   int32_t(std::lround((bottom + image.height) * s)) + interpreter.ZeroY());
+    const LONGPOINT b = canvas->viewMap.ToDeviceXY(int32_t(std::lround((x0 + image.width) * s)) + interpreter.ZeroX(),
+                                                   int32_t(std::lround(bottom * s)) + interpreter.ZeroY());
+    const int32_t g = p / 3;
+    dc->FrameRect(RectLTRB(int32_t(a.x) - g, int32_t(a.y) - g, int32_t(b.x) + g + 1, int32_t(b.y) + g + 1),
+                  StockBrush(0));
+  }
+}
+
+void TTTOOL::DrawBitmapDifferences(AFXDC* dc, const GLYPHBITMAP& bitmap) {
+  // Both in pixels with rows running upward: the union of their boxes.
+  const IMAGE& stored = *bitmap.image;
+  const int32_t rx0 = rasterBox[0] / 64, ry0 = rasterBox[1] / 64 - raster.height;
+  const int32_t left = std::min<int32_t>(bitmap.xOffset, rx0), bottom = std::min<int32_t>(bitmap.yOffset, ry0);
+  const int32_t right = std::max<int32_t>(bitmap.xOffset + stored.width, rx0 + raster.width);
+  const int32_t top = std::max<int32_t>(bitmap.yOffset + stored.height, ry0 + raster.height);
+  if (right <= left || top <= bottom) return;
+  IMAGE differ;
+  differ.Allocate(right - left, top - bottom);
+  differ.Clear(0);
+  for (int j = 0; j < stored.height; ++j)
+    for (int i = 0; i < stored.width; ++i)
+      if (stored.GetPixel(i, j)) differ.SetPixel(bitmap.xOffset - left + i, bitmap.yOffset - bottom + j, 1);
+  for (int j = 0; raster.HasContent() && j < raster.height; ++j)
+    for (int i = 0; i < raster.width; ++i)
+      if (raster.GetPixel(i, j)) {
+        const int32_t x = rx0 - left + i, y = ry0 + raster.height - 1 - j - bottom;
+        differ.SetPixel(x, y, differ.GetPixel(x, y) ? 0 : 1);
+      }
+  DrawBitmapPixels(dc, differ, left, bottom, true, false, kDifferenceColour);
 }
 
 void TTTOOL::DrawZones(AFXDC* dc) {
@@ -119,8 +226,8 @@ void TTTOOL::DrawPoints(AFXDC* dc) {
   for (int i = 0; i < count; ++i) {
     const LONGPOINT d = PointToDevice(points[size_t(i)].x, points[size_t(i)].y);
     const bool on = points[size_t(i)].type & 1;
-    const COLORWORD colour = i == targetPoint || i == hotPoint ? kHotColour : on ? kOnColour : kOffColour;
-    const int r = i == targetPoint || i == hotPoint ? 3 : 2;
+    const COLORWORD colour = on ? kOnColour : kOffColour;
+    const int r = 2;
     dc->FillSolidRect(RectLTRB(int32_t(d.x) - r, int32_t(d.y) - r, int32_t(d.x) + r + 1, int32_t(d.y) + r + 1), colour);
     if (showNumbers) {
       std::snprintf(number, sizeof number, "%d", i);

@@ -8,6 +8,7 @@
 #include "base/text_utils.h"
 #include "model/font/font_info_block.h"
 #include "model/font/mm_design.h"
+#include "model/font/tt_info.h"
 #include "model/glyph/glyph_stream.h"
 #include "support/glyph_fixture.h"
 
@@ -38,11 +39,12 @@ struct FontValues {
   FONTINFOBLOCK info;
   MASTERTABLE masters;
   int32_t measurement = 300;
+  TTINFO trueType;
   UNDOFONTDATA view;
 
   FontValues() {
     info.Init();
-    view = UNDOFONTDATA{&design, &guides, &info, &masters, &measurement};
+    view = UNDOFONTDATA{&design, &guides, &info, &masters, &measurement, &trueType};
   }
   ~FontValues() {
     info.Free();
@@ -254,6 +256,23 @@ TEST(UndoHistory, FontPartRestoresFontValues) {
   EXPECT_EQ(font.masters.masters[0].blue_values[1], 500);
   EXPECT_EQ(font.measurement, 300);
   EXPECT_EQ(font.guides, nullptr);
+
+  // The zone deltas come back with the glyph (the hinting tool's zone
+  // drags change them), in their order; unchanged ones raise no flag.
+  font.trueType.SetDelta(1, 12, 3);
+  font.trueType.SetDelta(0, 14, -2);
+  UNDOHISTORY second;
+  second.RecordStep(&font.view, g.get(), 0, kUndoPlain);
+  font.trueType.SetDelta(1, 12, 0);
+  font.trueType.SetDelta(2, 9, 8);
+  std::unique_ptr<GLYPH> again(second.Undo(&font.view, g.get(), &index, &flags));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(flags, uint32_t(kUndoRestoredTrueType));
+  ASSERT_EQ(font.trueType.zone_deltas.count, 2);
+  EXPECT_EQ(font.trueType.zone_deltas.data[0].zone, 1);
+  EXPECT_EQ(font.trueType.zone_deltas.data[0].delta, 3);
+  EXPECT_EQ(font.trueType.FindDelta(0, 14), 1);
+  EXPECT_EQ(font.trueType.FindDelta(2, 9), -1);
 
   // A snapshot of another master count restores the glyph only.
   Bytes snapshot = Snapshot(*g, &font.view);

@@ -16,11 +16,16 @@
 #include <vector>
 
 #include "formats/sfnt/ttf_file.h"
+#include "framework/menu_tree.h"
 #include "framework/settings/options.h"
+#include "framework/workspace.h"
+#include "platform/kit/l_menu.h"
 #include "platform/process.h"
 #include "render/tth_raster.h"
 #include "support/edit_tool_window.h"
 #include "support/modal_answers.h"
+#include "tools/hint_replace_tool.h"
+#include "windows/glyphwindow/mini_frames.h"
 #include "windows/hinting/tt_options.h"
 #include "windows/hinting/tt_preview.h"
 
@@ -536,6 +541,9 @@ TEST_F(TrueTypeToolTest, AZoneDeltaDragMovesTheSecondBottomZoneAtItsSize) {
   TTTOOL* tool = Choose(&answers, kReturn);
   ASSERT_NE(tool, nullptr);
   canvas->FitGlyph();
+  // The options panel stands over the canvas's left edge, where the zone
+  // markers are.
+  tool->optionsFrame->ShowWindow(0);
   h.Run();
   tool->SetPPM(12);
   const int steps = RecordedSteps();
@@ -556,6 +564,16 @@ TEST_F(TrueTypeToolTest, AZoneDeltaDragMovesTheSecondBottomZoneAtItsSize) {
   EXPECT_EQ(RecordedSteps(), steps + 1) << "announced as a change";
   EXPECT_FALSE(frame->told.empty());
   EXPECT_NE(window->GetFont()->modified, 0);
+  // Undo takes the delta back and the tool stays; redo brings it again.
+  const int moved = tool->ZoneDeltaAt(zone, 12);
+  window->UndoGlyph();
+  h.Run();
+  ASSERT_EQ(canvas->currentTool, tool);
+  EXPECT_EQ(tool->ZoneDeltaAt(zone, 12), 0);
+  EXPECT_EQ(tt.zone_deltas.count, 0);
+  window->RedoGlyph();
+  h.Run();
+  EXPECT_EQ(tool->ZoneDeltaAt(zone, 12), moved);
 }
 
 TEST_F(TrueTypeToolTest, TheDeltaControlPicksShiftsByClickAndDragWithinItsRow) {
@@ -663,6 +681,56 @@ TEST_F(TrueTypeToolTest, ThePreviewShowsTheSampleLineAndALabelledWaterfall) {
   if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
     h.screen->Screenshot((std::filesystem::path(folder) / "tt_preview.png").string());
 
+  // A double-click on a waterfall column makes its size current; one on
+  // the sample line below no glyph picks nothing.
+  ASSERT_GE(area.ppmList.size(), 3u);
+  area.OnDoubleClick(area.columnX[2] + 1, 60);
+  EXPECT_EQ(area.pickedPPM, area.ppmList[2]);
+  EXPECT_EQ(tool->Ppm(), area.ppmList[2]);
+  area.OnDoubleClick(area.sampleX.back() + 5, 20);
+  EXPECT_EQ(area.pickedPPM, -1);
+  // The engine entries: the one chosen is checked and the test font made
+  // again through it; the MS engine serves TrueType only.
+  CTTH_Preview& panel = *tool->previewPanel;
+  const int exports = tool->exportsFailed;
+  panel.SendMessage(kMsgCommand | 5204, 0, 0);
+  h.Run();
+  EXPECT_EQ(AfxGetOptions()->TTFScaler, FourCC("free"));
+  EXPECT_EQ(AfxGetOptions()->TTFSmooth, 1);
+  bool on = false, checked = false;
+  panel.EngineState(*FindEngineEntry(5204), &on, &checked);
+  EXPECT_TRUE(on && checked);
+  EXPECT_EQ(tool->testFontReady, 1);
+  EXPECT_EQ(tool->exportsFailed, exports);
+  panel.SendMessage(kMsgCommand | 5207, 0, 0);
+  EXPECT_EQ(AfxGetOptions()->TTFScaler, FourCC("mssc"));
+  area.psMode = 1;
+  panel.EngineState(*FindEngineEntry(5207), &on, &checked);
+  EXPECT_FALSE(on || checked);
+  area.psMode = 0;
+
+  // Expanded: the sample line at each expanded size, labelled; a
+  // double-click on one of them makes its size current.
+  std::strcpy(AfxGetOptions()->PreviewPPMsExpanded, "10-12");
+  area.ReadSizes();
+  AfxGetOptions()->PreviewExpanded = 0;
+  panel.SendMessage(kMsgControlNotify | 1768u, 0, 0);
+  EXPECT_EQ(AfxGetOptions()->PreviewExpanded, 1);
+  area.Invalidate();
+  h.Run();
+  ASSERT_EQ(area.expandedBaselines.size(), 3u);
+  EXPECT_EQ(area.expandedBaselines[0], 110);
+  EXPECT_EQ(area.expandedBaselines[1], 110 + 2 + 11);
+  EXPECT_GT(inkIn(20, area.expandedBaselines[2] - 12, 200, area.expandedBaselines[2] + 1), 10);
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_preview_expanded.png").string());
+  area.OnDoubleClick(40, area.expandedBaselines[1] - 3);
+  EXPECT_EQ(tool->Ppm(), 11);
+  panel.SendMessage(kMsgControlNotify | 1768u, 0, 0);
+  EXPECT_EQ(AfxGetOptions()->PreviewExpanded, 0);
+  h.Run();
+  EXPECT_TRUE(area.expandedBaselines.empty());
+
   // Every size from 1 to 255: the columns stay within their list.
   std::strcpy(AfxGetOptions()->PreviewPPMs, "0-255");
   area.ReadSizes();
@@ -693,6 +761,309 @@ TEST_F(TrueTypeToolTest, AFileAtTheTestFontPathSurvivesTheExports) {
     EXPECT_TRUE(std::filesystem::exists(path)) << i;
     std::filesystem::remove(path);
   }
+}
+
+// The canvas point of a command's marker.
+uint32_t MarkerOf(const TTTOOL* tool, int command) {
+  const LONGPOINT m = tool->GetCommandMarker(command);
+  return PackCanvasPoint(int32_t(m.x), int32_t(m.y));
+}
+
+// The texts of a link's stem submenu in the workspace's IDR_TTH.
+std::vector<std::string> StemMenuTexts(int32_t submenu, int32_t item) {
+  std::vector<std::string> texts;
+  WORKSPACE* ws = AfxGetWorkspace();
+  AFXMenu* menu = ws ? ws->FindMenu(kTthMenu) : nullptr;
+  AFXPopup* popup = menu ? menu->GetPopup(submenu, true) : nullptr;
+  if (!popup) return texts;
+  MenuID id = 0;
+  GetMenuItemHierarchicalID(popup->menu->GetMacMenuH(), MenuItemIndex(item + 1), &id);
+  AFXPopup* stems = id ? menu->FindPopup(int16_t(id)) : nullptr;
+  if (!stems) return texts;
+  for (int i = 1; i <= CountMenuItems(stems->menu->GetMacMenuH()); ++i) texts.push_back(stems->CopyItemText(i));
+  return texts;
+}
+
+TEST_F(TrueTypeToolTest, TheRightButtonOpensTheMenuOfWhatItHitsAndItsCommandsEditThatCommand) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
+  // Two y stems, the second named.
+  TTINFO& tt = window->GetFont()->ttInfo;
+  tt.hstem_data.RemoveAt(0, tt.hstem_data.count);
+  *tt.hstem_data.GetAt(0) = TTINFO_STEMRECORD(80, 1000);
+  *tt.hstem_data.GetAt(1) = TTINFO_STEMRECORD(90, 1000);
+  std::strcpy(tt.hstem_data.data[1].name, "Bar");
+  ModalAnswers answers(h);
+  TTTOOL* tool = Choose(&answers, kReturn);
+  ASSERT_NE(tool, nullptr);
+  canvas->FitGlyph();
+  h.Run();
+  const HShape s = Shape();
+  Command(kTthModeSingle);
+  DragNodes(NodeAt(s.leftStem[1], s.bar[0]), NodeAt(s.leftStem[1], s.bar[1]));
+  int link = -1;
+  for (int i = 0; i < tool->interpreter.commands.count; ++i)
+    if (tool->interpreter.Command(i)->code == kTthSingleLinkV) link = i;
+  ASSERT_GE(link, 0);
+  ASSERT_EQ(tool->HitCommandMarker(MarkerOf(tool, link)), link);
+
+  // The link's marker: its submenu, the stems listed after the three
+  // fixed items, once each however often it opens.
+  for (int twice = 0; twice < 2; ++twice) {
+    tool->OnRButtonDown(0, MarkerOf(tool, link));
+    EXPECT_EQ(tool->lastMenu.menu, kTthMenu);
+    EXPECT_EQ(tool->lastMenu.submenu, kTthMenuSingleLink);
+    EXPECT_EQ(tool->hotCommand2, link);
+  }
+  const std::vector<std::string> items = StemMenuTexts(kTthMenuSingleLink, 6);
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[3], "Y: 80");
+  EXPECT_EQ(items[4], "Bar");
+  // A stem item: the link takes it as one undoable change; the same item
+  // again changes nothing.
+  const int steps = RecordedSteps();
+  Command(40701);
+  EXPECT_EQ(tool->interpreter.Command(link)->params[2], 1);
+  EXPECT_EQ(RecordedSteps(), steps + 1);
+  EXPECT_EQ(tool->hotCommand2, -1) << "each command ends the context";
+  tool->OnRButtonDown(0, MarkerOf(tool, link));
+  bool on = false, checked = false;
+  tool->GetOptionState(40701, &on, &checked);
+  EXPECT_TRUE(on && checked);
+  Command(40701);
+  EXPECT_EQ(RecordedSteps(), steps + 1);
+  // Round the distance: no stem, and back.
+  tool->OnRButtonDown(0, MarkerOf(tool, link));
+  Command(ID_TTHSINGLELINK_NOSTEMS);
+  EXPECT_EQ(tool->interpreter.Command(link)->params[2], -2);
+  tool->OnRButtonDown(0, MarkerOf(tool, link));
+  Command(ID_TTHSINGLELINK_ROUNDTHEDISTANCE);
+  EXPECT_EQ(tool->interpreter.Command(link)->params[2], -1);
+
+  // A point: its submenu; a rounding type aligns it when nothing places it.
+  auto onPoint = [&](int node) {
+    const Point at = AtPoint(node);
+    const Point pane = PaneGlobalPoint(canvas->GetPane(), 0, 0);
+    return PackCanvasPoint(at.h - pane.h, at.v - pane.v);
+  };
+  const int free = NodeAt(s.rightStem[1], s.top);
+  tool->OnRButtonDown(0, onPoint(free));
+  EXPECT_EQ(tool->lastMenu.submenu, kTthMenuPoint);
+  const int before = tool->interpreter.commands.count;
+  Command(ID_TTHALIGN_TYPE3);
+  ASSERT_EQ(tool->interpreter.commands.count, before + 1);
+  const int aligned = tool->interpreter.FindAlign(false, free);
+  ASSERT_GE(aligned, 0);
+  EXPECT_EQ(tool->interpreter.Command(aligned)->code, kTthAlignV);
+  EXPECT_EQ(tool->interpreter.Command(aligned)->params[1], 2);
+  // The align's marker, on the point, now opens the align's submenu.
+  tool->OnRButtonDown(0, onPoint(free));
+  EXPECT_EQ(tool->lastMenu.submenu, kTthMenuAlign);
+  // A final delta of +5/8 at another point, then the empty canvas's menu.
+  const int other = NodeAt(s.rightStem[0], s.top);
+  tool->OnRButtonDown(0, onPoint(other));
+  ASSERT_EQ(tool->hotPoint2, other);
+  Command(ID_TTHPOINT_SETFINALDELTA_5_P);
+  const int delta = tool->interpreter.FindCommand(kTthFinalDeltaV, other, tool->Ppm(), tool->Ppm());
+  ASSERT_GE(delta, 0);
+  EXPECT_EQ(tool->interpreter.Command(delta)->params[1], 5);
+  tool->OnRButtonDown(0, PackCanvasPoint(1, 1));
+  EXPECT_EQ(tool->lastMenu.submenu, kTthMenuCanvas);
+  tool->GetOptionState(ID_TTHDEFAULT_RESETPROGRAM, &on, &checked);
+  EXPECT_TRUE(on);
+  Command(ID_TTHDEFAULT_RESETPROGRAM);
+  EXPECT_EQ(tool->interpreter.commands.count, 0);
+  EXPECT_EQ(glyph->instructionLength, 0);
+  tool->GetOptionState(ID_TTHDEFAULT_RESETPROGRAM, &on, &checked);
+  EXPECT_FALSE(on);
+  // Undo brings the commands back.
+  window->UndoGlyph();
+  h.Run();
+  EXPECT_GT(tool->interpreter.commands.count, 0);
+  // The bitmap mode has a menu of its own.
+  Command(ID_TTH_BITMAP);
+  tool->OnRButtonDown(0, PackCanvasPoint(1, 1));
+  EXPECT_EQ(tool->lastMenu.menu, kTthBitmapMenu);
+  EXPECT_EQ(tool->lastMenu.submenu, 0);
+}
+
+TEST_F(TrueTypeToolTest, RemovingTheCurrentSizeFromADeltaKeepsItsOtherSizes) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  tool->SetPPM(12);
+  struct Case {
+    int first, last;
+    std::set<int> left;
+  };
+  const Case cases[] = {{10, 14, {10, 11, 13, 14}}, {12, 14, {13, 14}}, {10, 12, {10, 11}}, {12, 12, {}}};
+  for (const Case& c : cases) {
+    tool->interpreter.commands.DeleteAll();
+    tool->interpreter.Append(new TTH_COMMAND_MIDDLEDELTAV(3, 2, c.first, c.last));
+    tool->hotCommand = tool->hotCommand2 = 0;
+    bool on = false;
+    tool->GetOptionState(ID_TTHDELTA_REMPPM, &on, nullptr);
+    EXPECT_TRUE(on) << c.first << "-" << c.last;
+    Command(ID_TTHDELTA_REMPPM);
+    std::set<int> sizes;
+    for (int i = 0; i < tool->interpreter.commands.count; ++i) {
+      const TTH_BASIC_COMMAND& d = *tool->interpreter.Command(i);
+      EXPECT_EQ(d.params[1], 2);
+      for (int k = d.params[2]; k <= d.params[3]; ++k) sizes.insert(k);
+    }
+    EXPECT_EQ(sizes, c.left) << c.first << "-" << c.last;
+  }
+  // The bitmap command twice comes back to the mode before it.
+  tool->SetMode(kTthModeDouble);
+  Command(ID_TTH_BITMAP);
+  EXPECT_EQ(tool->mode, kTthModeBitmap);
+  Command(ID_TTH_BITMAP);
+  EXPECT_EQ(tool->mode, kTthModeDouble);
+}
+
+TEST_F(TrueTypeToolTest, AStoredBitmapFromTheRasterIsPaintedAndItsDifferencesShowRed) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  tool->SetPPM(12);
+  bool on = true;
+  tool->GetOptionState(ID_TTH_REMOVE_BITMAP, &on, nullptr);
+  EXPECT_FALSE(on);
+  const int steps = RecordedSteps();
+  Command(ID_TTH_GENERATE_BITMAP);
+  const int32_t at = tool->StoredBitmap(12);
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(RecordedSteps(), steps + 1);
+  const GLYPHBITMAP& b = glyph->bitmaps.data[at];
+  EXPECT_EQ(b.image->width, tool->raster.width + 2);
+  // Equal to the raster: the highlight finds no red pixel on the canvas.
+  auto reds = [&] {
+    canvas->Invalidate();
+    h.Run();
+    int n = 0;
+    for (uint32_t p : CanvasPixels()) n += ((p >> 16) & 0xFF) > 0xF0 && ((p >> 8) & 0xFF) < 0x20 && (p & 0xFF) < 0x20;
+    return n;
+  };
+  Command(ID_TTH_HILITE);
+  ASSERT_EQ(TTTOOL::highlightBitmapDifferences, 1);
+  EXPECT_EQ(reds(), 0);
+  // A pixel painted in the bitmap mode differs, and shows.
+  Command(ID_TTH_BITMAP);
+  const double pixel = double(tool->interpreter.upm) / 12;
+  const int32_t fx = int32_t((b.xOffset + 0.5) * pixel), fy = int32_t((b.yOffset + 0.5) * pixel);
+  const uint32_t corner = PackCanvasPoint(canvas->viewMap.ToDeviceX(fx), canvas->viewMap.ToDeviceY(fy));
+  EXPECT_EQ(tool->PaintBitmapPixel(corner, -1), 0) << "the margin is clear";
+  EXPECT_EQ(b.image->GetPixel(0, 0), 1);
+  EXPECT_EQ(tool->PaintBitmapPixel(corner, 1), 1) << "the same value changes nothing";
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS")) {
+    canvas->Invalidate();
+    h.Run();
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_bitmap_mode.png").string());
+  }
+  Command(ID_TTH_BITMAP);
+  EXPECT_GT(reds(), 0);
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_bitmap_differences.png").string());
+  EXPECT_EQ(tool->PaintBitmapPixel(corner, -1), 1) << "outside the bitmap mode as well";
+  EXPECT_EQ(b.image->GetPixel(0, 0), 0);
+  Command(ID_TTH_HILITE);
+  // Removed, as one more step.
+  Command(ID_TTH_REMOVE_BITMAP);
+  EXPECT_LT(tool->StoredBitmap(12), 0);
+}
+
+TEST_F(TrueTypeToolTest, APointMarkerDrawnTwiceLeavesTheCanvasAsItWas) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  canvas->Invalidate();
+  h.Run();
+  const std::vector<uint32_t> before = CanvasPixels();
+  tool->XorPointMarker(0, false);
+  h.Run();
+  EXPECT_NE(CanvasPixels(), before);
+  tool->XorPointMarker(0, false);
+  h.Run();
+  EXPECT_EQ(CanvasPixels(), before);
+  tool->XorPointMarker(1, true);
+  tool->XorPointMarker(1, true);
+  h.Run();
+  EXPECT_EQ(CanvasPixels(), before);
+}
+
+TEST_F(TrueTypeToolTest, TheOptionsPanelListsTheStemsOfTheDirectionAndSetsTheStemOfNewLinks) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
+  TTINFO& tt = window->GetFont()->ttInfo;
+  tt.hstem_data.RemoveAt(0, tt.hstem_data.count);
+  tt.vstem_data.RemoveAt(0, tt.vstem_data.count);
+  *tt.hstem_data.GetAt(0) = TTINFO_STEMRECORD(84, 1000);
+  *tt.vstem_data.GetAt(0) = TTINFO_STEMRECORD(96, 1000);
+  *tt.vstem_data.GetAt(1) = TTINFO_STEMRECORD(120, 1000);
+  ModalAnswers answers(h);
+  TTTOOL* tool = Choose(&answers, kReturn);
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NE(tool->optionsPanel, nullptr);
+  CComboBox& list = tool->optionsPanel->stems;
+  ASSERT_EQ(list.GetCount(), 1);
+  CRefString text;
+  list.GetLBText(0, text);
+  EXPECT_STREQ(static_cast<const char*>(text), "Y: 84");
+  Command(ID_TTH_HORIZONTAL_MODE);
+  ASSERT_EQ(list.GetCount(), 2);
+  list.GetLBText(1, text);
+  EXPECT_STREQ(static_cast<const char*>(text), "X: 120");
+  // The second stem chosen in the panel goes to new links of this
+  // direction; the other direction keeps its own choice.
+  tool->optionsPanel->SetStems({"X: 96", "X: 120"}, 2, 1);
+  window->SendMessage(kMsgCommand | kTthStemChanged, 0, 0);
+  h.Run();
+  EXPECT_EQ(tool->stemChoice, 1);
+  Command(ID_TTH_VERTICAL_MODE);
+  EXPECT_EQ(tool->stemChoice, -2);
+  EXPECT_EQ(tool->optionsPanel->stemMode, 0);
+  Command(ID_TTH_HORIZONTAL_MODE);
+  EXPECT_EQ(tool->stemChoice, 1);
+  EXPECT_EQ(tool->optionsPanel->stemMode, 2);
+  // The zoom radios magnify the raster pane.
+  for (auto [choice, zoom] : {std::pair{0, 1}, {3, 4}, {4, 6}}) {
+    tool->optionsPanel->zoomChoice = choice;
+    tool->optionsPanel->UpdateData(false);
+    tool->optionsPanel->SendMessage(kMsgControlNotify | uint32_t(1511 + choice), 0, 0);
+    EXPECT_EQ(tool->optionsPanel->raster.zoom, zoom) << choice;
+  }
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS")) {
+    h.Run();
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_options.png").string());
+  }
+}
+
+TEST_F(TrueTypeToolTest, AShownMaskGoesBackBeforeTheOutlineIsHinted) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
+  // The mask: a copy of the outline, shown in its place.
+  glyph->mask = new CONTOUR(glyph->layers);
+  glyph->mask->CopyNodes(glyph);
+  GLYPH::SwapMask(glyph, 0);
+  ASSERT_NE(glyph->maskShown, 0u);
+  ModalAnswers answers(h);
+  TTTOOL* tool = Choose(&answers, kReturn);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(canvas->glyph->maskShown, 0u);
+}
+
+TEST_F(TrueTypeToolTest, TheHintReplacementToolsPreviewCommandShowsThePreviewPanel) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
+  // Font > Hinting > Hint Replacement.
+  Command(32822);
+  auto* tool = dynamic_cast<HINTREPLACETOOL*>(canvas->currentTool);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->previewPanel, nullptr);
+  Command(ID_TTH_PREVIEW);
+  ASSERT_NE(tool->previewPanel, nullptr);
+  EXPECT_TRUE(tool->previewPanel->IsShown());
+  bool on = false, checked = false;
+  tool->GetModeState(ID_TTH_PREVIEW, &on, &checked);
+  EXPECT_TRUE(checked);
+  h.Run();
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "hr_preview.png").string());
+  Command(ID_TTH_PREVIEW);
+  EXPECT_FALSE(tool->previewPanel->IsShown());
 }
 
 }  // namespace
