@@ -186,7 +186,7 @@ FEATURECOMPILE COpenTypeDlg::OnCompile() {
   return result;
 }
 
-void COpenTypeDlg::SelectLine(CDragRichEditCtrl* editor, int32_t line) {
+void COpenTypeDlg::SelectLine(CMyRichEditCtrl* editor, int32_t line) {
   if (!editor || line < 1 || line > editor->GetLineCount()) return;
   const int32_t at = line - 1;
   editor->SetFocus();

@@ -13,8 +13,10 @@
 #include "app/fmain.h"
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
+#include "controls/dragdrop/dragged_names.h"
 #include "controls/lists/list_ctrl.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/application.h"
 #include "framework/commands/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
@@ -23,6 +25,7 @@
 #include "framework/window_services.h"
 #include "graphics/color_word.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
 #include "platform/bundle.h"
 #include "platform/kit/l_pane.h"
@@ -85,12 +88,111 @@ std::string FeatureTagOfText(const std::string& text) {
   return {};
 }
 
+// ---- CMyRichEditCtrl ----
+
+std::string CMyRichEditCtrl::GlyphNamesText(const std::vector<std::string>& names) const {
+  if (names.empty()) return {};
+  if (names.size() > 1) {
+    std::string text = "[";
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? " " : "") + names[i];
+    return text + "]";
+  }
+  // One name: a blank follows unless a semicolon stands right after the
+  // cursor.
+  const CTextPos at = GetCursorPos();
+  const std::string_view line = GetLineChars(at.line);
+  const bool semicolon = at.ch >= 0 && size_t(at.ch) < line.size() && line[size_t(at.ch)] == ';';
+  return names[0] + (semicolon ? "" : " ");
+}
+
+std::string CMyRichEditCtrl::DropText(int32_t kind, LPARAM data) {
+  AFXHost* source = dragSource;
+  dragSource = nullptr;
+  FONT* font = owner_ ? owner_->Font() : nullptr;
+  switch (kind) {
+    case 2:
+    case 3:
+      return GlyphNamesText(DraggedGlyphNames(source, kind));
+    case 4: {
+      // Rows of the classes panel's glyph list: the names of the glyphs
+      // selected there.
+      auto* rows = dynamic_cast<CCollectListCtrl*>(source);
+      if (!rows || !rows->font || !rows->GetPane()) return {};
+      std::vector<std::string> names;
+      int32_t position = rows->GetFirstSelectedItemPosition();
+      for (int32_t row = rows->GetNextSelectedItem(position); row >= 0; row = rows->GetNextSelectedItem(position))
+        if (const GLYPH* glyph = rows->font->GetGlyph(int32_t(rows->GetItemData(row) & 0xFFFF)); glyph && glyph->name)
+          names.emplace_back(glyph->name);
+      return GlyphNamesText(names);
+    }
+    case 5: {
+      const intptr_t entry = intptr_t(data);
+      if (!font || entry < 0 || entry >= font->classes.count || !font->classes.data[entry]) return {};
+      const std::string_view definition = font->classes.data[entry];
+      const size_t colon = definition.find(':');
+      if (colon == std::string_view::npos || colon + 1 >= definition.size()) return {};
+      if (classGlyphsHeld || IsOptionDown() || IsCommandKeyDown()) {
+        std::string text = "[";
+        for (const std::string& name : ClassEntryNames(definition)) text += name + " ";
+        return text + "]";
+      }
+      std::string name(definition.substr(0, colon));
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      return "@" + name + " ";
+    }
+    default:
+      return {};
+  }
+}
+
+LRESULT CMyRichEditCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kMsgDragEnd:
+      dragSource = reinterpret_cast<AFXHost*>(lParam);
+      return 1;
+    case kMsgDragOver:
+      // The caret shows where the names will go.
+      if (IsEditable()) {
+        const CTextPos at = PointToTextPos(PointFromParam(lParam));
+        SetSelection(at, at);
+        SetCursorPos(at);
+        Invalidate();
+      }
+      return 1;
+    case WM_CHAR:
+      // Control-R compiles.
+      if ((uint32_t(wParam) & 0xFF) == 18) {
+        if (AFXHost* page = GetParent()) page->SendMessage(WM_COMMAND, ID_OT_COMPILE, 0);
+        SetHandled(true);
+        return 1;
+      }
+      break;
+    case WM_SETFOCUS: {
+      const LRESULT r = CDragRichEditCtrl::WindowProc(message, wParam, lParam);
+      if (owner_) owner_->activeEditor = this;
+      return r;
+    }
+    case WM_OPENDOCUMENTS: {
+      // A file dropped on the editor opens when it is a feature file.
+      const auto* files = reinterpret_cast<const std::vector<AFXFileFlavor>*>(lParam);
+      if (!files || files->empty() || files->front().path.size() > 2048) return 0;
+      AFXHost* page = GetParent();
+      return page ? page->SendMessage(kMsgPanelCommand, COpenTypeDlg::kOpenFile,
+                                      reinterpret_cast<LPARAM>(files->front().path.c_str()))
+                  : 0;
+    }
+    default:
+      break;
+  }
+  return CDragRichEditCtrl::WindowProc(message, wParam, lParam);
+}
+
 // ---- COpenTypeDlg ----
 
 COpenTypeDlg::COpenTypeDlg(AFXHost* parent) : AFXDialog(kTemplate, parent) {}
 
 COpenTypeDlg::~COpenTypeDlg() {
-  for (CDragRichEditCtrl** editor : {&code, &prefix}) {
+  for (CMyRichEditCtrl** editor : {&code, &prefix}) {
     if (!*editor) continue;
     if (AfxIsLiveHost(*editor) && (*editor)->GetPane()) (*editor)->DestroyWindow();
     delete *editor;
@@ -129,7 +231,7 @@ void COpenTypeDlg::MakeEditors() {
       ScreenToClientRect(&r);
       holder->ShowWindow(0);
     }
-    auto* editor = new CDragRichEditCtrl(nullptr);
+    auto* editor = new CMyRichEditCtrl(this);
     editor->Create(0x50800000u, r, this, id);
     editor->EnableDropTarget();
     editor->SetMarginShown(false);
@@ -158,7 +260,7 @@ void COpenTypeDlg::MarkRow(int32_t row) {
   list.EnsureVisible(row);
 }
 
-void COpenTypeDlg::LoadEditor(CDragRichEditCtrl* editor, const std::string& text) {
+void COpenTypeDlg::LoadEditor(CMyRichEditCtrl* editor, const std::string& text) {
   if (!editor) return;
   busy_ = true;
   if (text.empty())
@@ -429,7 +531,7 @@ LRESULT COpenTypeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
       const LRESULT r = AFXDialog::WindowProc(message, wParam, lParam);
       LPane* pane = GetPane();
       if (pane && pane->FocusDraw())
-        for (CDragRichEditCtrl* editor : {code, prefix})
+        for (CMyRichEditCtrl* editor : {code, prefix})
           if (editor && editor->GetPane()) {
             Rect around{};
             editor->GetPane()->CalcPortFrameRect(around);
@@ -503,7 +605,7 @@ LRESULT COpenTypeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
           font.lfWeight = 400;
           const OPTIONS& options = AfxGetOptionsOrDefaults();
           std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "Courier New", 80);
-          for (CDragRichEditCtrl* editor : {code, prefix})
+          for (CMyRichEditCtrl* editor : {code, prefix})
             if (editor) {
               editor->SetFont(font);
               editor->Invalidate();

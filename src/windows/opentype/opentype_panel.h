@@ -45,6 +45,29 @@ struct FEATURECOMPILE {
   int32_t errorLineInPart = 0;       // 1-based
 };
 
+class COpenTypeDlg;
+
+// The feature editor's code editors: glyphs dragged from a font window or
+// a glyph list go in as their names (several in brackets), a class as
+// "@name" (with Command or Option held, its glyphs in brackets); Control-R
+// compiles; a file dropped on the editor opens when it is a feature file.
+class CMyRichEditCtrl : public CDragRichEditCtrl {
+ public:
+  explicit CMyRichEditCtrl(COpenTypeDlg* owner) : CDragRichEditCtrl(nullptr), owner_(owner) {}
+  bool AcceptsDrag(int32_t kind) const override { return kind >= 2 && kind <= 5; }
+  std::string DropText(int32_t kind, LPARAM data) override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  // The text of a drop of glyph names at the cursor.
+  std::string GlyphNamesText(const std::vector<std::string>& names) const;
+
+  AFXHost* dragSource = nullptr;  // the source of the drag that ended last
+  // Command or Option held at the drop (tests set it).
+  bool classGlyphsHeld = false;
+
+ private:
+  COpenTypeDlg* owner_;
+};
+
 class COpenTypeDlg : public AFXDialog {
  public:
   static constexpr int32_t kTemplate = 163;
@@ -117,18 +140,20 @@ class COpenTypeDlg : public AFXDialog {
 
   CRearrangeListCtrl list;
   CButton addButton, removeButton;
-  CDragRichEditCtrl* code = nullptr;    // owned
-  CDragRichEditCtrl* prefix = nullptr;  // owned
+  CMyRichEditCtrl* code = nullptr;    // owned
+  CMyRichEditCtrl* prefix = nullptr;  // owned
+  // The editor that last had the focus.
+  CMyRichEditCtrl* activeEditor = nullptr;
 
  private:
   OT_DATA* Data() const;
   // The text into an editor with the busy flag raised, the cursor at the
   // start.
-  void LoadEditor(CDragRichEditCtrl* editor, const std::string& text);
+  void LoadEditor(CMyRichEditCtrl* editor, const std::string& text);
   void ReloadPrefix();
   void MarkRow(int32_t row);
   // Selects the 1-based line of the editor and gives it the focus.
-  void SelectLine(CDragRichEditCtrl* editor, int32_t line);
+  void SelectLine(CMyRichEditCtrl* editor, int32_t line);
   void CreateMissingGlyphs(const std::vector<std::string>& names);
 
   FONT* font_ = nullptr;

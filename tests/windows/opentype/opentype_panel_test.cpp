@@ -313,3 +313,34 @@ TEST_F(OpenTypePanel, ASavedFeatureFileCompilesWithFeaLibAndOpensAgain) {
   answers.Answer("", {kReturn});
   EXPECT_FALSE(panel->SaveFeatureFile(blocked));
 }
+
+TEST_F(OpenTypePanel, DropsGoInAsFeatureCodeAndControlRCompiles) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  CMyRichEditCtrl& code = *panel->code;
+  panel->AddBlock();
+  TypeCode("feature liga {\n  sub ;\n} liga;");
+  // One name: a blank after it, none before a semicolon; several in brackets.
+  code.SetSelection(CTextPos{1, 6}, CTextPos{1, 6});
+  code.SetCursorPos(CTextPos{1, 6});
+  EXPECT_EQ(code.GlyphNamesText({"a"}), "a");
+  code.SetCursorPos(CTextPos{1, 2});
+  EXPECT_EQ(code.GlyphNamesText({"a"}), "a ");
+  EXPECT_EQ(code.GlyphNamesText({"a", "b", "c"}), "[a b c]");
+  // A class: its name, or with Option held its glyphs; a drop of text
+  // rows without their list, or of another kind, inserts nothing.
+  font->AddClass("lowers: a b c");
+  const LPARAM entry = font->classes.count - 1;
+  EXPECT_EQ(code.DropText(5, entry), "@lowers ");
+  code.classGlyphsHeld = true;
+  EXPECT_EQ(code.DropText(5, entry), "[a b c ]");
+  EXPECT_EQ(code.DropText(5, entry + 1), "");
+  EXPECT_EQ(code.DropText(4, 0), "");
+  EXPECT_EQ(code.DropText(7, 0), "");
+  EXPECT_EQ(code.SendMessage(kMsgDragAccept, 4, 0), code.SendMessage(kMsgDragAccept, 5, 0));
+  EXPECT_EQ(code.SendMessage(kMsgDragAccept, 6, 0), 0);
+
+  // Control-R compiles: the code's error reaches the output.
+  code.SendMessage(WM_CHAR, 18, 0);
+  EXPECT_FALSE(frame->OutputLines().empty());
+}
