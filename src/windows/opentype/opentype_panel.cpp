@@ -435,6 +435,8 @@ int COpenTypeDlg::CommandState(uint32_t id, int& check) {
       return 1;
     case ID_FEATURES_OPEN:
       return font_ ? 1 : 0;
+    case ID_OTRENAME:
+      return data ? 1 : 0;
     case ID_FEATURES_SAVE:
     case ID_FEATURES_NEW:
       return hasCode ? 1 : 0;
@@ -465,6 +467,9 @@ bool COpenTypeDlg::OnCommand(uint32_t id) {
       return true;
     case ID_FEATURES_OPEN:
       OpenFeatureFileDialog();
+      return true;
+    case ID_OTRENAME:
+      OnRename();
       return true;
     case ID_FEATURES_SAVE:
       SaveFeatureFileDialog();

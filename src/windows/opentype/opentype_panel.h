@@ -11,13 +11,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/buttons/control_wrappers.h"
 #include "controls/dragdrop/drag_lists.h"
 #include "controls/editor/crystal_edit_view.h"
+#include "controls/text/edit_wrappers.h"
 #include "framework/dialogs.h"
 #include "framework/windows.h"
+#include "graphics/gdi_objects.h"
 
 class FMAIN;
 class FONT;
@@ -35,6 +38,32 @@ std::string FeatureTagOfText(const std::string& text);
 
 // Whether a dropped file is one the editor opens: a ".fea" or ".txt" name.
 bool IsFeatureFileName(const std::string& path);
+
+// The word of a line at a column: from after the nearest delimiter of
+// " \t[];,#'\\-=}" on the left to the next one; at a delimiter, the word
+// that follows it; empty at the end of the line.
+std::string FeatureWordAt(std::string_view line, int32_t column);
+
+// Rename in the feature code: the name under the cursor, the new name, and
+// the two options kept for the run of the program.
+class COTRename : public AFXDialog {
+ public:
+  static constexpr int32_t kTemplate = 27356;
+  explicit COTRename(AFXHost* parent) : AFXDialog(kTemplate, parent) {}
+  int OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  // Check boxes 1969 (the font's classes follow) and 1970 (the glyph is
+  // renamed too).
+  static int32_t& ClassOption();
+  static int32_t& GlyphOption();
+
+  CRefString oldName, newName;
+  CEdit newField;
+
+ private:
+  CFont bold_;
+  bool bound_ = false;
+};
 
 // The result of a compile of the editor's code.
 struct FEATURECOMPILE {
@@ -127,6 +156,13 @@ class COpenTypeDlg : public AFXDialog {
   void RemoveAllData();
   void OpenFeatureFileDialog();
   void SaveFeatureFileDialog();
+
+  // Renames a glyph or class name everywhere in the font's feature code,
+  // and with the options in the classes and the glyph; false (and a
+  // message) when either name is a reserved word.
+  bool RenameInFeatureCode(const std::string& oldName, const std::string& newName, bool classes, bool glyph);
+  // ID_OTRENAME: the dialog on the word under the active editor's cursor.
+  void OnRename();
 
   bool OnCommand(uint32_t id);
   // -1: not this panel's command; else 0 disabled, 1 enabled.

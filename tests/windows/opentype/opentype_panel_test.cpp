@@ -344,3 +344,56 @@ TEST_F(OpenTypePanel, DropsGoInAsFeatureCodeAndControlRCompiles) {
   code.SendMessage(WM_CHAR, 18, 0);
   EXPECT_FALSE(frame->OutputLines().empty());
 }
+
+TEST(FeatureWords, TheWordUnderTheCursor) {
+  const struct {
+    const char* line;
+    int32_t column;
+    const char* word;
+  } cases[] = {{"  sub a.sc by a;", 7, "a.sc"}, {"  sub a.sc by a;", 2, "sub"}, {"  sub [@lc b];", 7, "@lc"},
+               {"  sub [@lc b];", 6, "@lc"},    {"  sub a by b;", 13, ""},      {"  sub a by b;", 12, ""}};
+  for (const auto& c : cases) EXPECT_EQ(FeatureWordAt(c.line, c.column), c.word) << c.line << " at " << c.column;
+}
+
+TEST_F(OpenTypePanel, RenamingFollowsWholeWordsAndRefusesReservedWords) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  while (panel->RowCount() > 0) {
+    panel->SelectRow(0);
+    panel->SendMessage(kMsgControlNotify + COpenTypeDlg::kRemove, COpenTypeDlg::kRemove, 0);
+  }
+  font->ClearClasses();
+  font->AddClass("lc: a b ab");
+  TypePrefix("@uc = [A B];\n");
+  panel->AddBlock();
+  const std::string code = "feature smcp {\n  sub a by a.sc;\n  sub ab by b;\n  sub @lc by @uc;\n} smcp;";
+  TypeCode(code);
+  OT_DATA* data = FontLayoutData(font, false);
+  ASSERT_NE(data, nullptr);
+
+  // a to a.alt: only the whole word a, in the code and the classes.
+  ASSERT_TRUE(panel->RenameInFeatureCode("a", "a.alt", true, false));
+  EXPECT_EQ(CodeText(), "feature smcp {\n  sub a.alt by a.sc;\n  sub ab by b;\n  sub @lc by @uc;\n} smcp;");
+  EXPECT_STREQ(font->classes.data[0], "lc: a.alt b ab");
+  // A class from @lc to @lower: its definition keeps its glyphs.
+  ASSERT_TRUE(panel->RenameInFeatureCode("@lc", "@lower", true, false));
+  EXPECT_STREQ(font->classes.data[0], "lower: a.alt b ab");
+  EXPECT_NE(CodeText().find("sub @lower by @uc;"), std::string::npos);
+
+  // Reserved words: neither a new name nor a name to rewrite.
+  const std::string before = CodeText();
+  for (const auto& [from, to] : {std::pair<const char*, const char*>{"b", "sub"}, {"sub", "substitute"}}) {
+    answers.Answer(std::string("opentype-reserved-") + from + ".png", {kReturn});
+    EXPECT_FALSE(panel->RenameInFeatureCode(from, to, true, false)) << from << " to " << to;
+    EXPECT_EQ(CodeText(), before);
+  }
+  // The dialog opens on the word under the cursor, "@" ready for a class.
+  bool seen = false;
+  COTRename dialog(panel);
+  dialog.oldName = FeatureWordAt(panel->code->GetLineChars(3), 8).c_str();
+  EXPECT_STREQ(dialog.oldName.c_str(), "@lower");
+  answers.Answer("opentype-rename.png", {kReturn}, "", 0.2, [&] { seen = true; });
+  EXPECT_EQ(dialog.DoModal(), 900);
+  EXPECT_TRUE(seen);
+  EXPECT_STREQ(dialog.newName.c_str(), "@");
+}
