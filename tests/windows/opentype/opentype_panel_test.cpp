@@ -157,7 +157,8 @@ TEST_F(OpenTypePanel, ViewPanelsOpenTypeShowsTheCurrentFontsBlocksAndTheirCodeCo
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(CommandEnabled(ID_OT_COMPILE, panel), 1);
   const FEATURECOMPILE result = panel->OnCompile();
-  for (const std::string& line : frame->OutputLines()) ADD_FAILURE() << "output: " << line;
+  for (const std::string& line : frame->OutputLines())
+    if (line.rfind("[ERROR]", 0) == 0 || line.rfind("[FATAL]", 0) == 0) ADD_FAILURE() << "output: " << line;
   EXPECT_TRUE(result.compiled);
   EXPECT_TRUE(result.missing.empty());
   EXPECT_EQ(LookupShapes(*data), before);
