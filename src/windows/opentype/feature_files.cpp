@@ -21,9 +21,7 @@
 
 namespace {
 
-std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
-
-bool Confirm(const char* key) { return AfxMessageBox(Text(key).c_str(), MB_YESNO) == IDYES; }
+bool Confirm(const char* key) { return AfxMessageBox(OpenTypeText(key).c_str(), MB_YESNO) == IDYES; }
 
 }  // namespace
 
@@ -74,7 +72,7 @@ bool COpenTypeDlg::SaveFeatureFile(const std::string& path) {
   // The old file stays whole until the new one is completely written.
   vx::SafeFile out(path);
   if (!out.IsOpen() || !out.Write(bytes) || !out.Commit()) {
-    const std::string message = Text("IDSD_FEATURE_FILE_NOT_SAVED") + "\n" + path + "\n" + out.Error();
+    const std::string message = OpenTypeText("IDSD_FEATURE_FILE_NOT_SAVED") + "\n" + path + "\n" + out.Error();
     AfxMessageBox(message.c_str());
     return false;
   }

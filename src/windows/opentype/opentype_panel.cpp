@@ -32,8 +32,6 @@
 
 namespace {
 
-std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
-
 constexpr size_t kStoredTagLength = 63;
 
 // The delimiters of the feature text's tokens.
@@ -65,6 +63,8 @@ void StoreFontTag(FONT* font, const std::string& tag) {
 }
 
 }  // namespace
+
+std::string OpenTypeText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
 
 bool IsReservedFeatureWord(const std::string& word) {
   if (word.empty()) return false;
@@ -215,9 +215,9 @@ int COpenTypeDlg::OnInitDialog() {
   list.ModifyStyle(kLCLCViewMask, kLCLCReportView | kLCLCSingleSel);
   Rect place{};
   list.GetClientRect(&place);
-  list.InsertColumn(0, Text("IDSD_NAME").c_str(), 0, std::max(40, place.right - place.left - 17));
-  addButton.SetToolTipText(Text("IDSD_ADD_FEATURE").c_str());
-  removeButton.SetToolTipText(Text("IDSD_REMOVE_FEATURE").c_str());
+  list.InsertColumn(0, OpenTypeText("IDSD_NAME").c_str(), 0, std::max(40, place.right - place.left - 17));
+  addButton.SetToolTipText(OpenTypeText("IDSD_ADD_FEATURE").c_str());
+  removeButton.SetToolTipText(OpenTypeText("IDSD_REMOVE_FEATURE").c_str());
   MakeEditors();
   return 1;
 }
@@ -693,7 +693,7 @@ namespace {
 AFXHost* MakeOpenTypeBar(FMAIN* frame, const char*, uint32_t) {
   if (!frame) return nullptr;
   auto* bar = new COpenTypeBar(frame);
-  const std::string title = Text("IDSD_OPENTYPE");
+  const std::string title = OpenTypeText("IDSD_OPENTYPE");
   if (!bar->CreateAtSavedPlace(title.c_str(), 0, 620, 400, frame, 33202) || !bar->panel) {
     if (AfxIsLiveHost(bar))
       bar->DestroyWindow();

@@ -36,6 +36,9 @@ bool IsReservedFeatureWord(const std::string& word);
 // "feature" (comments skipped) when it has 1 to 4 characters; empty else.
 std::string FeatureTagOfText(const std::string& text);
 
+// A text of the editor's string table (the key itself when missing).
+std::string OpenTypeText(const char* key);
+
 // Whether a dropped file is one the editor opens: a ".fea" or ".txt" name.
 bool IsFeatureFileName(const std::string& path);
 
