@@ -6,9 +6,9 @@
 #include <strings.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "formats/otf/feature_compiler.h"
 #include "framework/settings/options.h"
@@ -35,13 +35,19 @@ int32_t CountLines(const std::string& s) {
 
 void Output(const std::string& line) { SendToMainWindow(kMsgOutputText, 0, reinterpret_cast<LPARAM>(line.c_str())); }
 
-// The glyph names a compiler run reported as not in the font.
+// The glyph names a compiler run reported as not in the font
+// ('Glyph "name" not in font').
 std::vector<std::string> NamesNotInFont(const std::vector<std::string>& messages) {
-  static const std::regex kNotInFont("[Gg]lyph \"([^\"]+)\" not in font");
+  static constexpr std::string_view kEnd = "\" not in font";
   std::vector<std::string> names;
   for (const std::string& text : messages)
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), kNotInFont); it != std::sregex_iterator(); ++it)
-      names.push_back((*it)[1].str());
+    for (size_t end = text.find(kEnd); end != std::string::npos; end = text.find(kEnd, end + 1)) {
+      const size_t open = text.rfind('"', end == 0 ? 0 : end - 1);
+      if (open == std::string::npos || open < 6 || end <= open + 1) continue;
+      const std::string before = text.substr(open - 6, 6);
+      if (before != "Glyph " && before != "glyph ") continue;
+      names.push_back(text.substr(open + 1, end - open - 1));
+    }
   return names;
 }
 
