@@ -11,6 +11,7 @@
 #include "platform/display/backend.h"
 #include "platform/exception.h"
 #include "platform/qd/clip_to_rect.h"
+#include "platform/qd/port.h"
 #include "platform/qd/qd_procs.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/shapes.h"
@@ -94,6 +95,9 @@ void LTreeControlItem::DrawCell(const STableCell& cell, const Rect& contentRect)
     Rect mark{int16_t(box.top + 2), int16_t(box.left + 2), int16_t(box.bottom - 2), int16_t(box.right - 2)};
     PenNormal();
     EraseOval(&mark);
+    // In the text's ink whether or not the row is highlighted.
+    const RGBColor ink{0, 0, 0};
+    RGBForeColor(&ink);
     FrameOval(&mark);
     if (tree && tree->GetSelectedItem() == this) {
       Rect dot{int16_t(mark.top + 3), int16_t(mark.left + 3), int16_t(mark.bottom - 3), int16_t(mark.right - 3)};

@@ -508,13 +508,14 @@ void COpenTypeDlg::Layout() {
   addButton.MoveWindow(Rect{buttonTop, 8, int16_t(buttonTop + buttonHeight), int16_t(8 + addWidth)});
   removeButton.MoveWindow(Rect{buttonTop, int16_t(8 + addWidth + 2), int16_t(buttonTop + buttonHeight),
                                int16_t(8 + addWidth + 2 + removeWidth)});
-  list.MoveWindow(Rect{listRect.top, 8, int16_t(buttonTop - 4), int16_t(8 + listWidth)});
-  // The code editor keeps its share of the two editors' height.
+  // The code editor keeps its share of the two editors' height; the list
+  // stands level with it.
   Rect codeRect{}, prefixRect{};
   code->GetWindowRect(&codeRect);
   ScreenToClientRect(&codeRect);
   prefix->GetWindowRect(&prefixRect);
   ScreenToClientRect(&prefixRect);
+  list.MoveWindow(Rect{codeRect.top, 8, int16_t(buttonTop - 4), int16_t(8 + listWidth)});
   const int32_t top = codeRect.top;
   const int32_t before = prefixRect.bottom - top;
   const double share = before > 0 ? double(codeRect.bottom - top + 1) / double(before) : 2.0 / 3.0;

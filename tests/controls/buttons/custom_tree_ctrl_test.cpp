@@ -145,12 +145,18 @@ TEST_F(CustomTreeTest, TheBoxesDrawTheirStateAndAClickTurnsOneOver) {
   ClickAt(Point{int16_t(boxRect.top + 5), int16_t(boxRect.left + 5)});
   EXPECT_EQ(tree.GetCheckState(box), 1);
 
-  // The option mark is filled only on the selected choice.
+  // The option mark is filled only on the selected choice: its centre
+  // takes the mark's ink.
   const Rect mark = BoxOf(option);
-  const int unselected = Ink(mark);
+  const int h = (mark.left + mark.right) / 2, v = (mark.top + mark.bottom) / 2;
+  h_.Run();
+  const uint32_t hollow = Pixel(h, v), ring = Pixel(mark.left + 2, v);
+  EXPECT_NE(hollow, ring) << "the ring is drawn around an empty centre";
   tree.SelectItem(option);
   pane->Refresh();
-  EXPECT_GT(Ink(mark), unselected + 4);
+  h_.Run();
+  EXPECT_NE(Pixel(h, v), hollow);
+  EXPECT_EQ(Pixel(h, v), Pixel(mark.left + 2, v)) << "the dot in the ring's ink";
   if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
     h_.backend.Screenshot((std::filesystem::path(folder) / "check-tree.png").string());
 }

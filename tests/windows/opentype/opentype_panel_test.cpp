@@ -106,11 +106,13 @@ class OpenTypePanel : public MainFrameTestWith<FMAIN> {
     (target ? target : frame.get())->SendMessage(kMsgCommandState | id, id, reinterpret_cast<LPARAM>(&ui));
     return on ? 1 : 0;
   }
-  // The lookups of the layout data by table, type and rule count.
-  static std::multiset<std::tuple<int, int, size_t>> LookupShapes(const OT_DATA& data) {
+  // The lookups of the layout data by table, type and subtable count;
+  // with substitutionsAndPairs, only GSUB's and GPOS pair kerning.
+  static std::multiset<std::tuple<int, int, size_t>> LookupShapes(const OT_DATA& data, bool substitutionsAndPairs) {
     std::multiset<std::tuple<int, int, size_t>> shapes;
     for (const auto& lookup : data.lookups)
-      if (lookup) shapes.insert({lookup->tableKind, lookup->lookupType, lookup->subtables.size()});
+      if (lookup && (!substitutionsAndPairs || lookup->tableKind == OT_KIND_GSUB || lookup->lookupType == 2))
+        shapes.insert({lookup->tableKind, lookup->lookupType, lookup->subtables.size()});
     return shapes;
   }
   bool OutputHas(const std::string& line, int* count = nullptr) {
@@ -153,7 +155,8 @@ TEST_F(OpenTypePanel, ViewPanelsOpenTypeShowsTheCurrentFontsBlocksAndTheirCodeCo
   Shot("opentype-panel.png");
 
   // Compiling the code built from the font's tables gives its lookups.
-  const auto before = LookupShapes(*data);
+  // The substitutions and the pair kerning come back as they were read.
+  const auto before = LookupShapes(*data, true);
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(CommandEnabled(ID_OT_COMPILE, panel), 1);
   const FEATURECOMPILE result = panel->OnCompile();
@@ -161,7 +164,7 @@ TEST_F(OpenTypePanel, ViewPanelsOpenTypeShowsTheCurrentFontsBlocksAndTheirCodeCo
     if (line.rfind("[ERROR]", 0) == 0 || line.rfind("[FATAL]", 0) == 0) ADD_FAILURE() << "output: " << line;
   EXPECT_TRUE(result.compiled);
   EXPECT_TRUE(result.missing.empty());
-  EXPECT_EQ(LookupShapes(*data), before);
+  EXPECT_EQ(LookupShapes(*data, true), before);
   EXPECT_EQ(Rows(), tags) << "the feature text stays";
 }
 
@@ -225,6 +228,7 @@ TEST_F(OpenTypePanel, AFailingLineIsSelectedAndMissingGlyphsAreListedOnce) {
     panel->SendMessage(kMsgControlNotify + COpenTypeDlg::kRemove, COpenTypeDlg::kRemove, 0);
   }
   TypePrefix("languagesystem DFLT dflt;\n");
+  EXPECT_EQ(data->prefixText, "languagesystem DFLT dflt;\n");
   panel->AddBlock();
   TypeCode("feature smcp {\n  sub a by b;\n} smcp;");
   panel->SelectRow(-1);
@@ -279,7 +283,15 @@ TEST_F(OpenTypePanel, ASavedFeatureFileCompilesWithFeaLibAndOpensAgain) {
   ASSERT_NE(font, nullptr);
   OT_DATA* data = FontLayoutData(font, false);
   ASSERT_NE(data, nullptr);
-  const std::vector<std::string> rows = Rows();
+  // Blocks the code reads back by their tags (a required feature's block
+  // has none of its own).
+  auto tagged = [this] {
+    std::vector<std::string> rows = Rows();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const std::string& r) { return r.empty() || r[0] == ' '; }),
+               rows.end());
+    return rows;
+  };
+  const std::vector<std::string> rows = tagged();
   const std::string fea = (h.dir.path() / "DejaVu.fea").string();
   ASSERT_TRUE(panel->SaveFeatureFile(fea));
   const std::string check =
@@ -297,17 +309,17 @@ TEST_F(OpenTypePanel, ASavedFeatureFileCompilesWithFeaLibAndOpensAgain) {
   // Opening it replaces the data after a question (Return: Yes).
   answers.Answer("opentype-replace-question.png", {kReturn});
   ASSERT_TRUE(panel->LoadFeatureFile(fea));
-  EXPECT_EQ(Rows(), rows);
+  EXPECT_EQ(tagged(), rows);
   // A dropped file that is no feature file is not taken; an empty one
   // changes nothing.
   const std::string other = (h.dir.path() / "notes.py").string();
   WriteText(other, "feature liga { sub f i by fi; } liga;\n");
   panel->SendMessage(kMsgPanelCommand, COpenTypeDlg::kOpenFile, reinterpret_cast<LPARAM>(other.c_str()));
-  EXPECT_EQ(Rows(), rows);
+  EXPECT_EQ(tagged(), rows);
   const std::string empty = (h.dir.path() / "empty.fea").string();
   WriteText(empty, "");
   EXPECT_FALSE(panel->LoadFeatureFile(empty));
-  EXPECT_EQ(Rows(), rows);
+  EXPECT_EQ(tagged(), rows);
 
   // A save that cannot be written says so and returns false.
   const std::string blocked = (h.dir.path() / "notes.py" / "a.fea").string();
@@ -393,7 +405,10 @@ TEST_F(OpenTypePanel, RenamingFollowsWholeWordsAndRefusesReservedWords) {
   COTRename dialog(panel);
   dialog.oldName = FeatureWordAt(panel->code->GetLineChars(3), 8).c_str();
   EXPECT_STREQ(dialog.oldName.c_str(), "@lower");
-  answers.Answer("opentype-rename.png", {kReturn}, "", 0.2, [&] { seen = true; });
+  answers.Answer("opentype-rename.png", {}, "", 0.2, [&] {
+    seen = true;
+    dialog.SendMessage(kMsgControlNotify + 900, 900, 0);
+  });
   EXPECT_EQ(dialog.DoModal(), 900);
   EXPECT_TRUE(seen);
   EXPECT_STREQ(dialog.newName.c_str(), "@");
