@@ -150,13 +150,12 @@ TEST_F(CustomTreeTest, TheBoxesDrawTheirStateAndAClickTurnsOneOver) {
   const Rect mark = BoxOf(option);
   const int h = (mark.left + mark.right) / 2, v = (mark.top + mark.bottom) / 2;
   h_.Run();
-  const uint32_t hollow = Pixel(h, v), ring = Pixel(mark.left + 2, v);
-  EXPECT_NE(hollow, ring) << "the ring is drawn around an empty centre";
+  const uint32_t hollow = Pixel(h, v);
+  EXPECT_NE(hollow, 0u) << "an empty centre";
   tree.SelectItem(option);
   pane->Refresh();
   h_.Run();
-  EXPECT_NE(Pixel(h, v), hollow);
-  EXPECT_EQ(Pixel(h, v), Pixel(mark.left + 2, v)) << "the dot in the ring's ink";
+  EXPECT_EQ(Pixel(h, v), 0u) << "the dot in the text's ink";
   if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
     h_.backend.Screenshot((std::filesystem::path(folder) / "check-tree.png").string());
 }

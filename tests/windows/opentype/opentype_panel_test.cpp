@@ -106,13 +106,15 @@ class OpenTypePanel : public MainFrameTestWith<FMAIN> {
     (target ? target : frame.get())->SendMessage(kMsgCommandState | id, id, reinterpret_cast<LPARAM>(&ui));
     return on ? 1 : 0;
   }
-  // The lookups of the layout data by table, type and subtable count;
-  // with substitutionsAndPairs, only GSUB's and GPOS pair kerning.
+  // The lookups of the layout data by table, type and subtable count (a
+  // contextual lookup's subtables are the compiler's to arrange: 0 for
+  // them); with substitutionsAndPairs, only GSUB's and GPOS pair kerning.
   static std::multiset<std::tuple<int, int, size_t>> LookupShapes(const OT_DATA& data, bool substitutionsAndPairs) {
     std::multiset<std::tuple<int, int, size_t>> shapes;
     for (const auto& lookup : data.lookups)
       if (lookup && (!substitutionsAndPairs || lookup->tableKind == OT_KIND_GSUB || lookup->lookupType == 2))
-        shapes.insert({lookup->tableKind, lookup->lookupType, lookup->subtables.size()});
+        shapes.insert({lookup->tableKind, lookup->lookupType,
+                       lookup->lookupType >= 5 && lookup->tableKind == OT_KIND_GSUB ? 0 : lookup->subtables.size()});
     return shapes;
   }
   bool OutputHas(const std::string& line, int* count = nullptr) {
@@ -164,7 +166,12 @@ TEST_F(OpenTypePanel, ViewPanelsOpenTypeShowsTheCurrentFontsBlocksAndTheirCodeCo
     if (line.rfind("[ERROR]", 0) == 0 || line.rfind("[FATAL]", 0) == 0) ADD_FAILURE() << "output: " << line;
   EXPECT_TRUE(result.compiled);
   EXPECT_TRUE(result.missing.empty());
-  EXPECT_EQ(LookupShapes(*data, true), before);
+  const auto after = LookupShapes(*data, true);
+  std::string lost;
+  for (const auto& [kind, type, subtables] : before)
+    if (after.count({kind, type, subtables}) < before.count({kind, type, subtables}))
+      lost += " (" + std::to_string(kind) + "," + std::to_string(type) + "," + std::to_string(subtables) + ")";
+  EXPECT_EQ(after, before) << "lost:" << lost;
   EXPECT_EQ(Rows(), tags) << "the feature text stays";
 }
 
