@@ -159,6 +159,13 @@ TEST_F(OpenTypePanel, ViewPanelsOpenTypeShowsTheCurrentFontsBlocksAndTheirCodeCo
   // Compiling the code built from the font's tables gives its lookups.
   // The substitutions and the pair kerning come back as they were read.
   const auto before = LookupShapes(*data, true);
+  std::set<std::string> featuresBefore;
+  // Mark attachment is written as comments (it returns as anchors), and the
+  // required feature has no tag of its own: the others are compared.
+  auto tagOf = [](const auto& feature) { return std::string(TagToString(feature->tag)); };
+  for (const auto& feature : data->features)
+    if (const std::string tag = tagOf(feature); tag != "mark" && tag != "mkmk" && tag.find(' ') == std::string::npos)
+      featuresBefore.insert(tag);
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(CommandEnabled(ID_OT_COMPILE, panel), 1);
   const FEATURECOMPILE result = panel->OnCompile();
@@ -166,12 +173,16 @@ TEST_F(OpenTypePanel, ViewPanelsOpenTypeShowsTheCurrentFontsBlocksAndTheirCodeCo
     if (line.rfind("[ERROR]", 0) == 0 || line.rfind("[FATAL]", 0) == 0) ADD_FAILURE() << "output: " << line;
   EXPECT_TRUE(result.compiled);
   EXPECT_TRUE(result.missing.empty());
+  // A lookup that several features share is written into each of them, so
+  // the compiler may make copies: the kinds of lookups and the features
+  // that use them are compared.
   const auto after = LookupShapes(*data, true);
-  std::string lost;
-  for (const auto& [kind, type, subtables] : before)
-    if (after.count({kind, type, subtables}) < before.count({kind, type, subtables}))
-      lost += " (" + std::to_string(kind) + "," + std::to_string(type) + "," + std::to_string(subtables) + ")";
-  EXPECT_EQ(after, before) << "lost:" << lost;
+  EXPECT_EQ(std::set(after.begin(), after.end()), std::set(before.begin(), before.end()));
+  EXPECT_GE(after.size(), before.size());
+  std::set<std::string> featuresAfter;
+  for (const auto& feature : data->features)
+    if (const std::string tag = tagOf(feature); tag.find(' ') == std::string::npos) featuresAfter.insert(tag);
+  EXPECT_EQ(featuresAfter, featuresBefore);
   EXPECT_EQ(Rows(), tags) << "the feature text stays";
 }
 
