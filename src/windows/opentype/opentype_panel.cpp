@@ -270,6 +270,8 @@ void COpenTypeDlg::LoadEditor(CMyRichEditCtrl* editor, const std::string& text) 
   if (editor->GetViewBuffer()) editor->GetViewBuffer()->ClearUndo();
   editor->SetCursorPos(CTextPos{0, 0});
   editor->SetSelection(CTextPos{0, 0}, CTextPos{0, 0});
+  // A shorter text than the one scrolled through shows from its start.
+  editor->ScrollToLine(0);
   editor->Invalidate();
   busy_ = false;
 }
