@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/dialogs/frame_notifications.h"
 #include "app/fmain.h"
 #include "app/frame_objects.h"
 #include "formats/fontlist/open_font_list.h"
@@ -430,4 +431,23 @@ TEST_F(OpenTypePanel, RenamingFollowsWholeWordsAndRefusesReservedWords) {
   EXPECT_EQ(dialog.DoModal(), 900);
   EXPECT_TRUE(seen);
   EXPECT_STREQ(dialog.newName.c_str(), "@");
+}
+
+TEST_F(OpenTypePanel, TheMainFrameHandsThePanelItsFontAgainAndTakesItAway) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  OT_DATA* data = FontLayoutData(font, false);
+  ASSERT_NE(data, nullptr);
+  // A block added behind the panel's back (the kern rebuild): panel
+  // command 2033 shows the font again.
+  data->featureBlocks.push_back(std::make_unique<OT_FEATURE_INFO>(MakeTag("ss01"), "feature ss01 {\n} ss01;"));
+  const int32_t rows = panel->RowCount();
+  frame->SendMessage(kMsgPanelCommand, kPanelOpenTypeFont, -1);
+  EXPECT_EQ(panel->RowCount(), rows + 1);
+  EXPECT_EQ(Rows().back(), "ss01");
+  // Closing the font lets the panel go of it.
+  frame->CloseFont(TheFontList().IndexOf(font), true, true);
+  h.Run();
+  EXPECT_EQ(panel->Font(), nullptr);
+  EXPECT_EQ(CommandEnabled(ID_OT_COMPILE, panel), 0);
 }
