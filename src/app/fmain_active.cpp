@@ -73,6 +73,9 @@ LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {
   // The classes panel follows the current font.
   if (AFXHost* classes = Panel(FramePanel::kClasses); classes && AfxIsLiveHost(classes))
     classes->SendMessage(kMsgSetFontIndex, WPARAM(font ? list.current : -1), 0);
+  // So does the feature editor.
+  if (AFXHost* features = Panel(FramePanel::kOpenTypeDialog); features && AfxIsLiveHost(features))
+    features->SendMessage(kMsgSetFontIndex, WPARAM(font ? list.current : -1), 0);
   // So does the code-point map.
   if (AFXHost* map = Panel(FramePanel::kCoverageMap); map && AfxIsLiveHost(map))
     map->SendMessage(kMsgSetFontIndex, WPARAM(font ? list.current : -1), 0);

@@ -109,6 +109,8 @@ void FMAIN::CreateMainWindow() {
   MakeFrameObject(FrameObjectKind::kOutputBar, this, nullptr, 0);
   macroFrame_ = MakeFrameObject(FrameObjectKind::kMacroFrame, this, nullptr, 0);
   MakeFrameObject(FrameObjectKind::kTransformationFrame, this, nullptr, 0);
+  MakeFrameObject(FrameObjectKind::kOpenTypeBar, this, nullptr, 0);
+  MakeFrameObject(FrameObjectKind::kOpenTypeFrame, this, nullptr, 0);
   fontsFrame_ = MakeFontsFrame(this);
   AttachPanel(FramePanel::kFonts, fontsFrame_);
 }

@@ -74,9 +74,9 @@ constexpr PANELCOMMAND kFramePanelCommands[] = {
     {ID_SHOW_LAYERS, FMAIN::FramePanel::kLayers, 12, FrameObjectKind::kMastersFrame},
     {ID_SHOW_AXIS, FMAIN::FramePanel::kVectors, 11},
     {ID_SHOW_PRIMITIVES, FMAIN::FramePanel::kPrimitives, 13, FrameObjectKind::kPrimitivesFrame},
-    {CG_ID_VIEW_OPENTYPE, FMAIN::FramePanel::kOpenTypeBar, 0},
+    {CG_ID_VIEW_OPENTYPE, FMAIN::FramePanel::kOpenTypeBar, 0, FrameObjectKind::kOpenTypeBar},
     {ID_SHOW_EDITLAYERS, FMAIN::FramePanel::kELayers, 19, FrameObjectKind::kEditLayersFrame},
-    {CG_ID_VIEW_OPENTYPESAMPLE, FMAIN::FramePanel::kOpenTypeSample, 0},
+    {CG_ID_VIEW_OPENTYPESAMPLE, FMAIN::FramePanel::kOpenTypeSample, 0, FrameObjectKind::kOpenTypeFrame},
     {ID_SHOW_COLLECTION, FMAIN::FramePanel::kCollection, 0, FrameObjectKind::kCollectFrame},
     {ID_TOOLBARS_MAPFRAME, FMAIN::FramePanel::kMapFrame, 23, FrameObjectKind::kMapFrame},
     {ID_SHOW_TRANSFORMATION, FMAIN::FramePanel::kTransformation, 25, FrameObjectKind::kTransformationFrame},
@@ -153,6 +153,10 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
       if (AFXHost* map = Panel(FramePanel::kCoverageMap); map && AfxIsLiveHost(map))
         map->SendMessage(kMsgSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 0);
     if (show && row->panel == FramePanel::kLayers) host->SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
+    // A shown feature editor takes the current font.
+    if (show && row->panel == FramePanel::kOpenTypeBar)
+      if (AFXHost* editor = Panel(FramePanel::kOpenTypeDialog); editor && AfxIsLiveHost(editor))
+        editor->SendMessage(kMsgSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 0);
     if (show && row->panel == FramePanel::kFonts) RefreshFontsPanel();
     return true;
   }

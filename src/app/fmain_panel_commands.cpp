@@ -96,6 +96,15 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
         output->SendMessage(kMsgPanelCommand, kPanelApplyTextFonts, 0);
       if (auto* editor = dynamic_cast<AFXHost*>(MacroEditor()))
         editor->SendMessage(kMsgPanelCommand, kPanelApplyTextFonts, 0);
+      // So do the feature editor's two code editors.
+      if (AFXHost* features = Panel(FramePanel::kOpenTypeDialog); features && AfxIsLiveHost(features))
+        features->SendMessage(kMsgPanelCommand, kPanelApplyTextFonts, 0);
+      return true;
+    case kPanelOpenTypeFont:
+      // The feature editor shows the current font again (the kern rebuild
+      // changed its blocks).
+      if (AFXHost* features = Panel(FramePanel::kOpenTypeDialog); features && AfxIsLiveHost(features))
+        features->SendMessage(kMsgPanelCommand, kPanelOpenTypeFont, argument);
       return true;
     case kPanelFontInfo:
       FontInfo(int32_t(argument));

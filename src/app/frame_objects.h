@@ -61,6 +61,13 @@ enum class FrameObjectKind : int32_t {
   // The Transformation panel's floating frame, made hidden once the main
   // window exists; its maker attaches it as the main frame's panel.
   kTransformationFrame,
+  // The OpenType window (COpenTypeBar) with the feature editor, made
+  // hidden once the main window exists; its maker attaches the window and
+  // the editor as the main frame's panels.
+  kOpenTypeBar,
+  // The OpenType preview frame (COTS_Frame) with its sample, preview and
+  // anchors tabs, made hidden once the main window exists.
+  kOpenTypeFrame,
   kCount
 };
 

@@ -14,6 +14,7 @@
 #include "windows/glyphwindow/properties/property_panel.h"
 #include "windows/hinting/tt_tool.h"
 #include "windows/metrics/fpreview.h"
+#include "windows/opentype/opentype_panel.h"
 
 void RegisterWindowParts() {
   RegisterFontWindow();
@@ -27,6 +28,7 @@ void RegisterWindowParts() {
   RegisterMacroEnvironment();
   RegisterHintingTool();
   RegisterTransformWindows();
+  RegisterOpenTypePanels();
   TheServerState().nameClashDialog = RunNameClashDialog;
   // The frame's scripting hooks and the Python tool's maker.
   vx::script::InstallFrameScripting();

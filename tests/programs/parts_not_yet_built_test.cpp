@@ -29,6 +29,7 @@ const NotYetBuilt kNotYetBuilt[] = {
     {FrameDialogKind::kFontSample, "font sample window"},
     {FrameDialogKind::kMacExport, "suitcase export dialog"},
     {FrameDialogKind::kPreferences, "Preferences dialog"},
+    {FrameObjectKind::kOpenTypeFrame, "OpenType preview frame (sample, preview and anchors tabs)"},
 };
 // clang-format on
 

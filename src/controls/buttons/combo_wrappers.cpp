@@ -426,12 +426,20 @@ int CTreeCtrl::Expand(HTREEITEM item, uint32_t code) {
 
 bool CTreeCtrl::ItemHasChildren(HTREEITEM item) const { return tree_ && tree_->ItemHasChildren(item); }
 
-int CTreeCtrl::GetItemRect(HTREEITEM item, Rect* rect) const {
+int CTreeCtrl::GetItemRect(HTREEITEM item, Rect* rect, bool textOnly) const {
   if (!tree_) {
     if (rect) *rect = Rect{0, 0, 0, 0};
     return 0;
   }
-  return tree_->GetItemRect(item, rect) ? 1 : 0;
+  return (textOnly ? tree_->GetItemContentRect(item, rect) : tree_->GetItemRect(item, rect)) ? 1 : 0;
+}
+
+HTREEITEM CTreeCtrl::HitTest(Point point, uint32_t* flags) const {
+  if (!tree_) {
+    if (flags) *flags = kTreeHitNowhere;
+    return nullptr;
+  }
+  return tree_->HitTest(point, flags);
 }
 
 uint32_t CTreeCtrl::GetItemState(HTREEITEM item, uint32_t mask) const {

@@ -101,7 +101,12 @@ class CTreeCtrl : public AFXHost {
   int32_t GetCount() const;
   int Expand(HTREEITEM item, uint32_t code);
   bool ItemHasChildren(HTREEITEM item) const;
-  int GetItemRect(HTREEITEM item, Rect* rect) const;
+  // The whole row, or with textOnly the item's content (its box or icon
+  // and its text, right of the triangle and the indent).
+  int GetItemRect(HTREEITEM item, Rect* rect, bool textOnly = false) const;
+  // The item at a point of the pane's port and the kTreeHit... flags of
+  // the part hit.
+  HTREEITEM HitTest(Point point, uint32_t* flags) const;
   uint32_t GetItemState(HTREEITEM item, uint32_t mask) const;
   int SetItemData(HTREEITEM item, uint32_t value);
   uint32_t GetItemData(HTREEITEM item) const;

@@ -11,6 +11,7 @@
 #include "platform/display/backend.h"
 #include "platform/exception.h"
 #include "platform/qd/clip_to_rect.h"
+#include "platform/qd/port.h"
 #include "platform/qd/qd_procs.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/shapes.h"
@@ -60,7 +61,13 @@ void LTreeControlItem::SetText(const std::string& utf8) { text_ = vx::Utf8Prefix
 
 bool LTreeControlItem::ShowsCheckBox() const {
   auto* tree = dynamic_cast<LTreeControlTable*>(GetOutlineTable());
-  return tree && tree->GetCheckBoxMode() && !CanExpand();
+  if (!tree || !tree->GetCheckBoxMode()) return false;
+  return boxKind_ == kTreeBoxAuto ? !CanExpand() : boxKind_ == kTreeBoxCheck;
+}
+
+bool LTreeControlItem::ShowsOptionMark() const {
+  auto* tree = dynamic_cast<LTreeControlTable*>(GetOutlineTable());
+  return tree && tree->GetCheckBoxMode() && boxKind_ == kTreeBoxOption;
 }
 
 Rect LTreeControlItem::CheckBoxRect(const Rect& content) const {
@@ -83,6 +90,20 @@ void LTreeControlItem::DrawCell(const STableCell& cell, const Rect& contentRect)
     FrameThemeRect(box, kThemeEdge);
     if (checked_) DrawThemeTextBox("\xE2\x9C\x93", box, kThemeText);  // a check mark
     text.left = int16_t(box.right + 4);
+  } else if (ShowsOptionMark()) {
+    const Rect box = CheckBoxRect(contentRect);
+    Rect mark{int16_t(box.top + 2), int16_t(box.left + 2), int16_t(box.bottom - 2), int16_t(box.right - 2)};
+    PenNormal();
+    EraseOval(&mark);
+    // In the text's ink whether or not the row is highlighted.
+    const RGBColor ink{0, 0, 0};
+    RGBForeColor(&ink);
+    FrameOval(&mark);
+    if (tree && tree->GetSelectedItem() == this) {
+      Rect dot{int16_t(mark.top + 3), int16_t(mark.left + 3), int16_t(mark.bottom - 3), int16_t(mark.right - 3)};
+      PaintOval(&dot);
+    }
+    text.left = int16_t(mark.right + 6);
   } else if (icon_ && contentRect.bottom - contentRect.top >= 16) {
     const bool selected = tree && tree->CellIsSelected(STableCell(cell.row, 1));
     Rect box{contentRect.top, contentRect.left, int16_t(contentRect.top + 16), int16_t(contentRect.left + 16)};
@@ -395,6 +416,40 @@ bool LTreeControlTable::GetItemRect(HTREEITEM item, Rect* rect) const {
   cell.right = frame.right;
   if (rect) *rect = cell;
   return true;
+}
+
+bool LTreeControlTable::GetItemContentRect(HTREEITEM item, Rect* rect) const {
+  Rect cell;
+  if (!GetItemRect(item, &cell)) {
+    if (rect) *rect = cell;
+    return false;
+  }
+  cell.left = int16_t(cell.left + kTriangleWidth + kIndentPerLevel * int16_t(item->GetIndentDepth()));
+  if (rect) *rect = cell;
+  return true;
+}
+
+HTREEITEM LTreeControlTable::HitTest(Point portPoint, uint32_t* flags) const {
+  if (flags) *flags = kTreeHitNowhere;
+  SPoint32 image;
+  PortToImagePoint(portPoint, image);
+  STableCell cell;
+  if (!GetCellHitBy(image, cell)) return nullptr;
+  auto* item = dynamic_cast<LTreeControlItem*>(FindItemForRow(cell.row));
+  Rect content;
+  if (!item || !GetItemContentRect(item, &content)) return nullptr;
+  uint32_t where = kTreeHitLabel;
+  if (portPoint.h < content.left) {
+    where = portPoint.h >= content.left - kTriangleWidth && item->CanExpand() ? kTreeHitButton : kTreeHitIndent;
+  } else if (item->ShowsCheckBox() || item->ShowsOptionMark()) {
+    // The box's column of the row, its margins above and below too.
+    const Rect box = item->CheckBoxRect(content);
+    if (portPoint.h >= box.left && portPoint.h < box.right) where = kTreeHitBox;
+  } else if (item->hasImage && portPoint.h < content.left + 16) {
+    where = kTreeHitIcon;
+  }
+  if (flags) *flags = where;
+  return item;
 }
 
 bool LTreeControlTable::SetItemText(HTREEITEM item, const char* text) {

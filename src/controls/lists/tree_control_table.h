@@ -1,7 +1,8 @@
 // LTreeControlTable ('LTcT'): the program's tree view over the kit's
 // outline table. Items (LTreeControlItem) carry a text of at most 255
 // bytes, an optional icon and selected icon, a 32-bit value and, in
-// check-box mode, a check box on every item without children. Collapsed
+// check-box mode, a check box on every item without children, or the box
+// their own box kind asks for. Collapsed
 // items keep their children off the rows. The table broadcasts 'SlCh' when
 // the person changes the selection (never for SelectItem), 'DCCl' for a
 // double click, 'rePr' for Return or Enter, 'TCpd' before an item's cell
@@ -50,6 +51,26 @@ struct TREEKEY {
   char character = 0;
   uint8_t used = 0;  // set by a listener that took the key
 };
+// The box kinds an item may ask for in check-box mode; an item that asks
+// for none shows a check box when it has no children.
+inline constexpr int32_t kTreeBoxAuto = -1;
+inline constexpr int32_t kTreeBoxNone = 0;
+inline constexpr int32_t kTreeBoxCheck = 2;
+// A round mark, filled while the item is the selected one: one choice of
+// several.
+inline constexpr int32_t kTreeBoxOption = 8;
+
+// The hit-test flags of LTreeControlTable::HitTest.
+enum : uint32_t {
+  kTreeHitNowhere = 0x01,
+  kTreeHitIcon = 0x02,
+  kTreeHitLabel = 0x04,
+  kTreeHitIndent = 0x08,
+  kTreeHitButton = 0x10,  // the disclosure triangle
+  kTreeHitRight = 0x20,
+  kTreeHitBox = 0x40,  // the check box or option mark
+};
+
 inline constexpr MessageT msg_TreeCellDraw = FourCC("TCpd");
 inline constexpr MessageT msg_TreeAdornmentsDraw = FourCC("TCad");
 
@@ -77,7 +98,10 @@ class LTreeControlItem : public LOutlineItem {
   int32_t GetChecked() const { return checked_; }
   void SetChecked(int32_t checked) { checked_ = checked; }
   bool ShowsCheckBox() const;
-  // The check box at the left of the content.
+  bool ShowsOptionMark() const;
+  int32_t GetBoxKind() const { return boxKind_; }
+  void SetBoxKind(int32_t kind) { boxKind_ = kind; }
+  // The check box (or option mark) at the left of the content.
   Rect CheckBoxRect(const Rect& contentRect) const;
 
   uint32_t mask = 0;
@@ -92,6 +116,7 @@ class LTreeControlItem : public LOutlineItem {
   std::string text_;
   uint32_t data_ = 0;
   int32_t checked_ = 0;
+  int32_t boxKind_ = kTreeBoxAuto;
   bool pressed_ = false;  // the check box held by the mouse
   CIconHandle icon_ = nullptr;
   CIconHandle selectedIcon_ = nullptr;
@@ -144,6 +169,13 @@ class LTreeControlTable : public LOutlineTable, public LCommander, public CTable
   bool ItemHasChildren(HTREEITEM item) const;
   // The cell stretched to the table's width; false (and empty) without a row.
   bool GetItemRect(HTREEITEM item, Rect* rect) const;
+  // The item's content: its cell right of the triangle and the indent,
+  // which holds the box or icon and the text; false (and empty) without a
+  // row.
+  bool GetItemContentRect(HTREEITEM item, Rect* rect) const;
+  // The item at a port point and what part of its row the point is on
+  // (kTreeHit... flags); null and kTreeHitNowhere below the last row.
+  HTREEITEM HitTest(Point portPoint, uint32_t* flags) const;
   bool SetItemText(HTREEITEM item, const char* text);
   bool SetItemData(HTREEITEM item, uint32_t value);
   // 0x20 for mask 8 when the item is expanded; 0 otherwise.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/frame_objects.h"
+#include "controls/dragdrop/dragged_names.h"
 #include "controls/editor/crystal_edit_view.h"
 #include "framework/dialogs.h"
 #include "framework/windows.h"
@@ -22,9 +23,6 @@ class FMAIN;
 // string with quotes and backslashes escaped as repr() does; several in
 // parentheses, separated by ",".
 std::string PythonNameList(const std::vector<std::string>& names, bool parenthesise);
-// The names of a class entry ("name: a, b; c" or "name: a' b c"): the
-// text after ':' split at ",", ";", "'", spaces, tabs and line breaks.
-std::vector<std::string> ClassEntryNames(std::string_view entry);
 
 // Reads the error line of a traceback from the standard error output, a
 // piece at a time: the last "  File ..." line naming `file` gives it.
