@@ -471,6 +471,9 @@ LRESULT CSubEditListControl::WindowProc(uint32_t message, WPARAM wParam, LPARAM 
 }
 
 void CSubEditListControl::PaintCell(const LCLC_ItemDraw& record) {
+  // Each cell is drawn on its own ground: a row redrawn after its text
+  // changed (a sort, a refreshed value) keeps nothing of the old text.
+  if (const auto* rect = reinterpret_cast<const Rect*>(record.w[8])) value_lists::FillColour(*rect, 255, 255, 255);
   CListCtrl::PaintCell(record);
   // The markers at the right end of a cell: a class key (light blue), the
   // first component of composites (light green).

@@ -4,6 +4,7 @@
 // row, the filters of the font window's selection, and the orders of the
 // columns.
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,26 @@ TEST_F(MetricsLists, AKerningDragUpdatesItsPairRow) {
   window->SendMessage(kMsgCommand | ID_EDIT_UNDO, 0, 0);
   h.Run();
   EXPECT_EQ(Cell(window->pairList, RowOf(window, font, "A", "V"), 2), std::to_string(before));
+
+  // The pair removed: its row goes at once (a change of up to 31 glyphs
+  // refreshes their rows); 32 changed glyphs build the list anew.
+  const int32_t rows = window->pairList->GetItemCount();
+  window->SendMessage(kMsgMetricsRemovePair, 0, 0);
+  h.Run();
+  EXPECT_EQ(window->pairList->GetItemCount(), rows - 1);
+  EXPECT_EQ(RowOf(window, font, "A", "V"), -1);
+  auto gone = [&] {
+    return std::count_if(window->pairRows.begin(), window->pairRows.end(), [](const PAIRROW& p) { return p.left < 0; });
+  };
+  EXPECT_EQ(gone(), 1);
+  std::vector<int32_t> changed(31);
+  std::iota(changed.begin(), changed.end(), 0);
+  window->GlyphsChanged(changed);
+  EXPECT_EQ(gone(), 1);
+  changed.push_back(31);
+  window->GlyphsChanged(changed);
+  EXPECT_EQ(gone(), 0);
+  EXPECT_EQ(window->pairList->GetItemCount(), rows - 1);
 }
 
 TEST_F(MetricsLists, GlyphCellsAreTypedIntoAndSteppedByKeys) {
