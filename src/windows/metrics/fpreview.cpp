@@ -14,6 +14,7 @@
 #include "framework/commands/command_ids.h"
 #include "framework/commands/command_rows.h"
 #include "framework/settings/options.h"
+#include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
@@ -27,11 +28,13 @@
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
 #include "platform/text_encoding.h"
+#include "toolbars/toolbar_manager.h"
 #include "windows/document_commands.h"
 #include "windows/metrics/glyph_line_view.h"
 #include "windows/metrics/metrics_dialogs.h"
 #include "windows/metrics/metrics_edit.h"
 #include "windows/metrics/metrics_runs.h"
+#include "windows/metrics/mode_bar.h"
 #include "windows/metrics/value_panel.h"
 
 namespace {
@@ -55,13 +58,144 @@ FPREVIEW::FPREVIEW(AFXHost* parent) : AFXMDIWindow(parent) {}
 
 // The children are the window's own hosts.
 FPREVIEW::~FPREVIEW() {
+  delete barToggle;
+  delete modeBar;
+  delete splitter;
+  delete rowCounter;
+  delete filterButton;
+  delete glyphList;
+  delete pairList;
   delete panel;
   delete view;
 }
 
 FONT* FPREVIEW::GetFont() const { return fontIndex >= 0 ? TheFontList().GetFont(fontIndex) : nullptr; }
 
-int32_t FPREVIEW::PanelHeight() const { return panel ? kValuePanelHeight : 0; }
+int32_t FPREVIEW::PanelHeight() const { return panel && !(showModeBar && modeBar) ? panel->Height() : 0; }
+
+void FPREVIEW::ShowTableForm() {
+  // The panel's row of values shows exactly while the view's table does not.
+  if (panel && view && panel->expanded != (view->showTable ? 0 : 1)) {
+    panel->LayoutRows(!view->showTable);
+    RecalcLayout();
+  }
+}
+
+namespace {
+// The mode bar's height along the bottom, and the toggle button.
+constexpr int32_t kModeBarHeight = 26;
+constexpr int32_t kBarToggleID = 33651;
+}  // namespace
+
+void FPREVIEW::ReadBarSettings() {
+  if (CProfileStore* store = AfxGetProfileStore()) {
+    showToolBar = store->GetInt("General", "MetricsMode_BarVisible", 1) ? 1 : 0;
+    showCommandBar = store->GetInt("General", "MetricsTool_BarVisible", 1) ? 1 : 0;
+  }
+}
+
+void FPREVIEW::SaveBarSettings(bool close) {
+  if (CToolbarManager* manager = AfxGetToolbarManager(); manager && close)
+    for (uint32_t number : {uint32_t(IDR_METRICS), uint32_t(IDR_PREVIEW_BAR)})
+      if (CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr)) manager->CloseToolbar(bar, true);
+  if (CProfileStore* store = AfxGetProfileStore()) {
+    store->WriteInt("General", "MetricsMode_BarVisible", showToolBar);
+    store->WriteInt("General", "MetricsTool_BarVisible", showCommandBar);
+  }
+}
+
+void FPREVIEW::ShowBar(uint32_t number, bool show) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  if (!manager) return;
+  CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr);
+  if (!show) {
+    if (bar) manager->CloseToolbar(bar, true);
+    return;
+  }
+  // At its last place.
+  if (!bar) bar = manager->ShowToolbar(nullptr, number, 130, true, 0);
+  if (bar) bar->title = Text(number == IDR_PREVIEW_BAR ? "IDSD_METRICS_WINDOW" : "IDSD_METRICS_TOOLS");
+}
+
+bool FPREVIEW::ViewHasFocus() const {
+  LCommander* target = LCommander::GetTarget();
+  return view && target && (target == view->GetCommander() || dynamic_cast<LPane*>(target) == view->GetPane());
+}
+
+void FPREVIEW::OnTabKey() {
+  if (!view) return;
+  if (!ViewHasFocus()) {
+    view->SetFocus();
+    return;
+  }
+  if (CSubEditListControl* list = ShownList(); list && list->GetList())
+    LCommander::SwitchTarget(list->GetList());
+  else
+    SendMessage(kMsgPanelCommand, 2038, 0);
+}
+
+bool FPREVIEW::OnPrivateCommand(int32_t code, LPARAM value) {
+  switch (code) {
+    case 2006:
+      if (view && view->GetPane()) view->SetFocus();
+      return true;
+    case 2010:
+      if (CSubEditListControl* list = ShownList(); list && selRow >= 0 && list->GetList())
+        LCommander::SwitchTarget(list->GetList());
+      return true;
+    case 2031: {
+      // The previous (bit 1) or next row of the shown list; with 0x8000
+      // the row is taken as a click takes it.
+      CSubEditListControl* list = ShownList();
+      if (!list || list->GetItemCount() == 0) return true;
+      const int32_t row = std::clamp(selRow + ((value & 1) ? -1 : 1), 0, list->GetItemCount() - 1);
+      SelectRow(row, false, false);
+      if (value & 0x8000) OnRowSelected();
+      return true;
+    }
+    case 2038:
+      // The sample box, or the mode bar's text box while the bar shows.
+      if (showModeBar && modeBar && modeBar->textBox.GetPane())
+        modeBar->textBox.SetFocus();
+      else if (panel && panel->m_sampleBox.GetPane())
+        panel->m_sampleBox.SetFocus();
+      return true;
+    case 2041:
+      UpdateModeBarButtons();
+      return true;
+    case 2044:
+      if (value) {
+        const auto* pair = reinterpret_cast<const int32_t*>(value);
+        SelectPairRow(pair[0], pair[1]);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FPREVIEW::ShowPanelOrModeBar() {
+  const bool bar = showModeBar && modeBar;
+  if (panel) panel->ShowWindow(bar ? 0 : 1);
+  if (modeBar) modeBar->ShowWindow(bar ? 1 : 0);
+  if (barToggle) {
+    barToggle->SetIcon(bar ? 3411 : 3410);
+    barToggle->Invalidate();
+  }
+}
+
+void FPREVIEW::ToggleModeBar() {
+  showModeBar = !showModeBar;
+  ShowPanelOrModeBar();
+  UpdateModeBarButtons();
+  RecalcLayout();
+}
+
+void FPREVIEW::UpdateModeBarButtons() {
+  if (!modeBar) return;
+  modeBar->ShowMode();
+  if (view) modeBar->CheckSize(view->previewSize);
+}
 
 bool FPREVIEW::CreateChildren() {
   view = new WPREVIEW(this);
@@ -79,9 +213,36 @@ bool FPREVIEW::CreateChildren() {
     if (LPane* pane = panel->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
     panel->SendMessage(WM_INITDIALOG, 0, 0);
   }
+  modeBar = new CMetricsBottomDlg(this);
+  if (!modeBar->CreateFromResource(kModeBarLayout, this, true, -1)) {
+    delete modeBar;
+    modeBar = nullptr;
+  } else {
+    if (LPane* pane = modeBar->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+    modeBar->SendMessage(WM_INITDIALOG, 0, 0);
+    // The same sample texts as the panel's box.
+    std::vector<std::string> samples;
+    if (panel && panel->m_sampleBox.GetPane())
+      for (int32_t i = 0; i < panel->m_sampleBox.GetCount(); ++i) {
+        CRefString text;
+        panel->m_sampleBox.GetLBText(i, text);
+        samples.emplace_back(text.c_str() ? text.c_str() : "");
+      }
+    modeBar->FillTexts(samples);
+  }
+  barToggle = new CButton;
+  if (barToggle->Create("", 0x50000008u, Rect{0, 0, 16, 16}, this, kBarToggleID)) {
+    if (LPane* pane = barToggle->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+  }
   view->RecalcBands();
-  // A new window edits metrics, or kerning when Command is held.
-  SetMode(IsCommandKeyDown() ? 2 : 1, true);
+  CreateLists();
+  ReadBarSettings();
+  // A new window edits metrics, or kerning when Command is held, with
+  // that mode's switches.
+  const int32_t first = IsCommandKeyDown() ? 2 : 1;
+  view->mode = first;
+  LoadModePreferences(first);
+  SetMode(first, true);
   RecalcLayout();
   // Typing goes to the line.
   view->SetFocus();
@@ -92,9 +253,18 @@ void FPREVIEW::RecalcLayout() {
   Rect client;
   GetClientRect(&client);
   const int16_t top = int16_t(std::min<int32_t>(PanelHeight(), client.bottom));
-  if (panel) panel->MoveWindow(Rect{0, 0, top, client.right});
+  if (panel && PanelHeight() > 0) panel->MoveWindow(Rect{0, 0, top, client.right});
+  // The mode bar along the bottom instead of the panel.
+  if (modeBar && showModeBar) {
+    const int16_t barTop = int16_t(std::max<int32_t>(top, client.bottom - kModeBarHeight));
+    modeBar->MoveWindow(Rect{barTop, 0, client.bottom, client.right});
+    client.bottom = barTop;
+  }
+  // The shown value list at the right, below the panel.
+  const int16_t viewRight = int16_t(std::max<int32_t>(client.right - ListSpace(), 40));
+  PlaceList(client, top);
   if (view) {
-    view->MoveWindow(Rect{top, 0, client.bottom, client.right});
+    view->MoveWindow(Rect{top, 0, client.bottom, ShownList() ? viewRight : client.right});
     view->RecalcBands();
     if (view->previewSize >= 0)
       view->SetPreviewSize(view->previewSize, true);
@@ -102,6 +272,21 @@ void FPREVIEW::RecalcLayout() {
       view->SetZoom(view->zoom, false);
     view->Layout();
     view->UpdateScrollBars(true, false);
+    // The splitter between the view and the list.
+    if (splitter && ShownList()) {
+      ++layingOut;
+      splitter->SetPanes(view, ShownList(), nullptr, nullptr);
+      // The list keeps the place the window gives it.
+      PlaceList(client, top);
+      --layingOut;
+    }
+    // The toggle button at the view's right end, clear of its scroll bar.
+    if (barToggle) {
+      const int32_t w = GetSystemMetrics(21), hgt = GetSystemMetrics(20);
+      const int32_t right = (ShownList() ? viewRight : client.right) - w - (view->vScrollShown ? w : 0) - 2;
+      const int32_t y = top + view->glyphTop + 3;
+      barToggle->MoveWindow(Rect{int16_t(y), int16_t(right), int16_t(y + hgt), int16_t(right + w)});
+    }
   }
 }
 
@@ -109,7 +294,11 @@ void FPREVIEW::SetFontIndex(int32_t index) {
   FONT* font = TheFontList().GetFont(index);
   fontIndex = font ? index : -1;
   if (view) view->SetFont(font);
+  if (panel) panel->FillLayers(font);
+  if (modeBar) modeBar->FillFontMenu();
   UpdateTitle();
+  listShown = nullptr;
+  ShowListForMode();
   Refresh(3);
 }
 
@@ -120,6 +309,8 @@ void FPREVIEW::LoadModePreferences(int32_t mode) {
   const OPTIONS& o = AfxGetOptionsOrDefaults();
   view->showKernBand = o.MetricsShowBar[mode] ? 1 : 0;
   view->showTable = o.MetricsBarExpanded[mode] ? 1 : 0;
+  showList = o.MetricsShowTable[mode] ? 1 : 0;
+  showModeBar = o.MetricsBottomBar[mode] ? 1 : 0;
 }
 
 void FPREVIEW::StoreModePreferences(int32_t mode) {
@@ -127,6 +318,8 @@ void FPREVIEW::StoreModePreferences(int32_t mode) {
   if (!view || !o || mode < 0 || mode > 3) return;
   o->MetricsShowBar[mode] = view->showKernBand;
   o->MetricsBarExpanded[mode] = view->showTable;
+  o->MetricsShowTable[mode] = showList;
+  o->MetricsBottomBar[mode] = showModeBar;
 }
 
 void FPREVIEW::SetMode(int32_t mode, bool force) {
@@ -137,12 +330,34 @@ void FPREVIEW::SetMode(int32_t mode, bool force) {
   view->SetMode(mode);
   if (view->previewSize >= 0) view->SetPreviewSize(view->previewSize, true);
   view->Layout();
+  // The list, the mode bar and the panel's form of the mode; the window is
+  // laid out again only when one of them changed, the line keeping its
+  // scroll position.
+  const CSubEditListControl* listBefore = listShown;
+  const int32_t barBefore = modeBar && modeBar->IsWindowVisible() ? 1 : 0;
+  const int32_t formBefore = panel ? panel->expanded : 0;
+  ShowListForMode();
+  ShowPanelOrModeBar();
+  UpdateModeBarButtons();
+  if (panel) panel->LayoutRows(!view->showTable);
+  const bool relayout = listShown != listBefore || (modeBar && modeBar->IsWindowVisible()) != (barBefore != 0) ||
+                        (panel && panel->expanded != formBefore) || force;
+  if (relayout) {
+    const int32_t originY = view->viewMap.originY;
+    RecalcLayout();
+    view->viewMap.originY = originY;
+    view->UpdateScrollBars(true, false);
+    view->Layout();
+    view->Invalidate();
+  }
   Refresh(3);
   SendToMainWindow(kMsgSelectionChanged, 1, 0);
 }
 
 void FPREVIEW::SetLayer(int32_t layer) {
   if (view) view->SetLayer(layer);
+  // The list's values follow the layer.
+  ShowListForMode();
   Refresh(3);
 }
 
@@ -168,6 +383,8 @@ void FPREVIEW::SetText(const std::u32string& text) {
   view->UpdateScrollBars(true, true);
   view->Invalidate();
   Refresh(32);
+  if (modeBar) modeBar->ShowText(Utf8Of(view->Text()));
+  if (panel) panel->ShowLineText(Utf8Of(view->Text()));
   SendToMainWindow(kMsgPanelCommand, 2015, 0);
 }
 
@@ -311,6 +528,7 @@ void FPREVIEW::SetPreviewSize(int32_t size) {
   if (!view) return;
   if (size < 0) {
     view->SetZoom(1.0, false);
+    if (modeBar) modeBar->CheckSize(-1);
     return;
   }
   size = std::clamp(size, 8, 1000);
@@ -320,6 +538,7 @@ void FPREVIEW::SetPreviewSize(int32_t size) {
   view->Layout();
   view->UpdateScrollBars(true, false);
   if (panel) panel->ShowSize(size);
+  if (modeBar) modeBar->CheckSize(size);
 }
 
 void FPREVIEW::SetZoom(double factor) {
@@ -345,8 +564,9 @@ void FPREVIEW::ZoomOut() {
 }
 
 void FPREVIEW::Refresh(int32_t what) {
-  (void)what;
   if (panel && view) panel->ShowValues(*view);
+  // The edited item's row in the shown list.
+  if (what & 16) SelectCurrentRow();
 }
 
 void FPREVIEW::RemoveCurrentPair() {
@@ -990,6 +1210,8 @@ constexpr MetricsRow kMetricsCommands[] = {
     {ID_EXPAND_COMMAND,
      [](MetricsContext& c, uint32_t) {
        if (c.view) c.view->ShowTable(!c.view->showTable);
+       c.window->ShowTableForm();
+       c.window->UpdateModeBarButtons();
      },
      nullptr, [](MetricsContext& c, uint32_t) { return c.view && c.view->showTable != 0; }},
     {ID_SHOWBAR_COMMAND,
@@ -1040,7 +1262,16 @@ constexpr MetricsRow kMetricsCommands[] = {
     {ID_METRICS_COPYTOCOMPOSITES, [](MetricsContext& c, uint32_t) { c.window->CopyMetrics(-1); }},
     // The one-action commands come with the transformation windows.
     {ID_METRICS_AUTO, nullptr, Never},
-    {ID_OTS_SHOWKERNING, nullptr, Never},
+    {ID_TAB_KEY, [](MetricsContext& c, uint32_t) { c.window->OnTabKey(); }},
+    {ID_KERNINGOPTIONS_COMMANDBAR,
+     [](MetricsContext& c, uint32_t) {
+       c.window->showCommandBar = !c.window->showCommandBar;
+       c.window->ShowBar(IDR_PREVIEW_BAR, c.window->showCommandBar != 0);
+       c.window->UpdateModeBarButtons();
+     },
+     nullptr, [](MetricsContext& c, uint32_t) { return c.window->showCommandBar != 0; }},
+    {ID_OTS_SHOWKERNING, [](MetricsContext& c, uint32_t) { c.window->ShowList(!c.window->showList); }, nullptr,
+     [](MetricsContext& c, uint32_t) { return c.window->showList != 0; }},
 };
 static_assert(CommandRowsUnique(kMetricsCommands));
 
@@ -1105,6 +1336,18 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       if (view && view->IsWindowVisible()) view->SetFocus();
       return AFXMDIWindow::WindowProc(message, wParam, lParam);
+    case WM_MDIACTIVATE:
+      // The window's bars come with it; floating ones go while another
+      // window is active.
+      if (CToolbarManager* manager = AfxGetToolbarManager()) {
+        for (const auto& [number, shown] :
+             {std::pair{uint32_t(IDR_METRICS), showToolBar}, std::pair{uint32_t(IDR_PREVIEW_BAR), showCommandBar}}) {
+          CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr);
+          if (wParam && shown && !bar) ShowBar(number, true);
+          if (!wParam && shown && bar && bar->GetDockSide() == kDockFloating) manager->CloseToolbar(bar, true);
+        }
+      }
+      return AFXMDIWindow::WindowProc(message, wParam, lParam);
     case kMsgQueryWindowKind:
       return kMetricsWindowKind;
     case kMsgQueryFontIndex:
@@ -1166,7 +1409,44 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         view->Invalidate();
         Refresh(3);
       }
+      // The lists follow each glyph changed (all glyphs, or the font).
+      if (font && !(view && view->dragging)) {
+        const bool oneGlyph = message != kMsgFontMastersChanged && message != kMsgFontChanged && int32_t(wParam) >= 0;
+        if (oneGlyph && message != kMsgGlyphEdited && message != kMsgBatchGlyphEdited &&
+            reinterpret_cast<FONT*>(lParam) != font && lParam != LPARAM(fontIndex))
+          return 0;
+        // A font-wide change: guides (8), vertical metrics (128) and flag
+        // 256 leave the values alone; the measurement line (16) only counts
+        // while the view measures at it.
+        const uint32_t flags = uint32_t(lParam);
+        const bool keep = message == kMsgFontChanged &&
+                          ((flags & ~(8u | 128u | 256u)) == 0 || (flags == 16 && !(view && view->useMeasurementLine)));
+        if (oneGlyph)
+          GlyphsChanged({int32_t(wParam)});
+        else if (!keep)
+          RebuildShownList();
+      }
       return 0;
+    case kMsgSelectionChanged:
+      // The font window's selection: the lists filtered by it follow.
+      if (wParam == 1 && int32_t(lParam) == fontIndex && ShownList() &&
+          ((ShownList() == pairList && (pairFilter == 1 || pairFilter == 2)) ||
+           (ShownList() == glyphList && glyphFilter == 1))) {
+        FillList(ShownList() == pairList);
+        SortList(ShownList() == pairList, ShownList() == pairList ? pairSortColumn : glyphSortColumn);
+      }
+      return 0;
+    case uint32_t(kLCLCSelectionNotify) | uint32_t(kPairListID):
+    case uint32_t(kLCLCSelectionNotify) | uint32_t(kGlyphListID):
+      OnRowSelected();
+      return 1;
+    case uint32_t(kMsgControlNotify) | uint32_t(kBarToggleID):
+    case 0xE0060000u | uint32_t(kBarToggleID):
+      ToggleModeBar();
+      return 1;
+    case uint32_t(kMsgControlNotify) | uint32_t(kListFilterButtonID):
+      if (filterButton) SetListFilter(filterButton->selection - 1);
+      return 1;
     case kMsgFontReplaced:
       if (view && (wParam == 0 || reinterpret_cast<FONT*>(wParam) == font)) {
         view->SetFont(reinterpret_cast<FONT*>(lParam));
@@ -1179,6 +1459,7 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       Refresh(int32_t(wParam));
       return 0;
     case kMsgPanelCommand:
+      if (OnPrivateCommand(int32_t(wParam), lParam)) return 1;
       // The in-place editor's value, committed.
       if (wParam == 2019 && lParam >= 201 && lParam <= 204) {
         CommitEditField(int32_t(lParam));
@@ -1226,6 +1507,7 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgSaveUIState:
       return 0;
     case WM_CLOSE:
+      SaveBarSettings(true);
       StoreModePreferences(Mode());
       SendToMainWindow(kMsgPanelCommand, 2030, reinterpret_cast<LPARAM>(this));
       return AFXMDIWindow::WindowProc(message, wParam, lParam);

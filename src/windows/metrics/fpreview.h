@@ -14,7 +14,12 @@
 #include "app/frame_objects.h"
 #include "framework/windows.h"
 #include "windows/metrics/quick_save.h"
+#include "windows/metrics/value_lists.h"
 
+class CButton;
+class CMenuButton;
+class CMetricsBottomDlg;
+class CStatic;
 class DPREVIEW;
 class FONT;
 class WPREVIEW;
@@ -124,6 +129,92 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   WPREVIEW* view = nullptr;
   DPREVIEW* panel = nullptr;
   int32_t fontIndex = -1;
+  // The mode bar along the bottom, shown instead of the panel while
+  // showModeBar is set (a preference of each mode); the toggle button at
+  // the view's right end switches between them.
+  CMetricsBottomDlg* modeBar = nullptr;
+  CButton* barToggle = nullptr;
+  int32_t showModeBar = 0;
+  void ShowPanelOrModeBar();
+  // Tab: from the line to the shown list (else the sample box or the mode
+  // bar's text box); from anywhere else back to the line.
+  void OnTabKey();
+  bool ViewHasFocus() const;
+  // The window's private commands (0x9000041F): focus, rows, the mode bar.
+  bool OnPrivateCommand(int32_t code, LPARAM value);
+  // The window's two tool bars: the mode tool bar (26064) and the command
+  // bar (26083), whether each is shown kept in the "General" settings
+  // ("MetricsMode_BarVisible", "MetricsTool_BarVisible", both 1 by
+  // default); closing the window records their places and closes them.
+  int32_t showToolBar = 1, showCommandBar = 1;
+  void ReadBarSettings();
+  void SaveBarSettings(bool close);
+  void ShowBar(uint32_t number, bool show);
+  // The panel collapsed to its first row while the view shows its table.
+  void ShowTableForm();
+  void ToggleModeBar();
+  // The mode bar's switches and check marks after a state changed.
+  void UpdateModeBarButtons();
+
+  // The value lists beside the line (value_lists.cpp): the pair list in
+  // Kerning mode, the glyph list in the others, shown while showList is
+  // set, listWidth wide, with the filter button and the row counter under
+  // them. Their rows hold the values; each list row's data is the index
+  // of its row.
+  CSubEditListControl* pairList = nullptr;
+  CSubEditListControl* glyphList = nullptr;
+  CMenuButton* filterButton = nullptr;
+  CStatic* rowCounter = nullptr;
+  CPreviewSplitterBar* splitter = nullptr;
+  // The end of a splitter drag: the list's new width.
+  void OnSplitterMoved();
+  int32_t layingOut = 0;
+  std::vector<PAIRROW> pairRows;
+  std::vector<GLYPHROW> glyphRows;
+  int32_t showList = 0;
+  int32_t listWidth = 208;
+  int32_t pairFilter = 0, glyphFilter = 0;
+  int32_t pairSortColumn = 0, glyphSortColumn = 0;
+  // The selected row of the shown list, and the guard that keeps the
+  // window from answering its own selection changes.
+  int32_t selRow = -1;
+  int32_t inSelect = 0;
+  CSubEditListControl* ShownList() const;
+  void ShowList(bool on);
+  // Shows the list of the mode (building it when it changed).
+  void ShowListForMode();
+  // A glyph's width and sidebearings in the layer shown (a blend in
+  // Preview and Text modes), at the measurement line when it is on in an
+  // upright font.
+  GLYPHROW MeasureGlyph(int32_t glyph) const;
+  void BuildPairRows();
+  void BuildGlyphRows();
+  void FillList(bool pairs);
+  void RebuildShownList();
+  void SortPairList(int32_t column);
+  void SortGlyphList(int32_t column);
+  // Selects a row of the shown list (-1: none); notify lets the window
+  // answer the selection as a click.
+  bool SelectRow(int32_t row, bool force, bool notify);
+  void SelectGlyphRow(int32_t glyph);
+  void SelectPairRow(int32_t left, int32_t right);
+  // The row of the current glyph (Metrics) or pair (Kerning).
+  void SelectCurrentRow();
+  void OnRowSelected();
+  void SetListFilter(int32_t filter);
+  void UpdateFilterButton();
+  void ShowRowCount();
+  // After glyphs changed: their rows (all rows from 32 glyphs on).
+  void GlyphsChanged(const std::vector<int32_t>& glyphs);
+  void RefreshGlyphRow(int32_t glyph);
+  void RefreshPairRowsOf(int32_t glyph);
+  // Values of the selected row changed by a delta (glyph list kind: 1
+  // width, 2 left, 3 right) or typed into a cell; a result outside 16 bits
+  // is refused.
+  bool ApplyGlyphRowValue(int64_t delta, int32_t kind);
+  bool ApplyPairRowValue(int64_t delta);
+  bool SetListCellValue(int32_t value, int32_t rowData, int32_t column);
+  void DeleteSelectedPairRow();
 
  private:
   template <class Window>
@@ -133,6 +224,18 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   void LoadModePreferences(int32_t mode);
   void StoreModePreferences(int32_t mode);
   int32_t PanelHeight() const;
+  void CreateLists();
+  void PlaceList(const Rect& client, int32_t top);
+  int32_t ListSpace() const;
+  std::vector<uint8_t> ListFilterSet(bool pairs) const;
+  void AppendPairRow(int32_t index);
+  void AppendGlyphRow(int32_t index);
+  void WriteGlyphRowCells(const GLYPHROW& r, int32_t row);
+  void RenumberList(bool pairs);
+  void SortList(bool pairs, int32_t column);
+  // What the shown list was built for.
+  CSubEditListControl* listShown = nullptr;
+  int32_t listLayer = -1, listMode = -1;
 };
 
 void RegisterMetricsWindow();

@@ -99,7 +99,10 @@ void WPREVIEW::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t modifiers) {
     case kKeyPageUp:
     case kKeyPageDown: {
       take();
-      if (mode == 3) return;
+      if (mode == 3) {
+        MoveCaretByLines(key == kKeyPageDown ? 2 : -2, shift);
+        return;
+      }
       const bool down = key == kKeyPageDown;
       const int32_t last = mode == 2 ? itemCount - 2 : itemCount - 1;
       auto fits = [&](int32_t i) { return mode == 2 ? ItemHasGlyph(i) && ItemHasGlyph(i + 1) : ItemHasGlyph(i); };
@@ -136,6 +139,10 @@ void WPREVIEW::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t modifiers) {
         if (owner_) owner_->SendMessage(kMsgPanelCommand, 2031, (up ? 1 : 0) | (command ? 0x8000 : 0));
         return;
       }
+      if (mode == 3 && !(command || o.PreviewAlternativeArrows)) {
+        MoveCaretByLines(up ? -1 : 1, shift);
+        return;
+      }
       if (mode == 3 || current < 0 || !(command || o.PreviewAlternativeArrows)) return;
       const int32_t undoKind = keyChanged ? -1 : 0;
       keyChanged = 1;
@@ -150,6 +157,41 @@ void WPREVIEW::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t modifiers) {
     default:
       return;
   }
+}
+
+int32_t WPREVIEW::CaretLineMove(int32_t dy, int32_t* trailing) {
+  *trailing = 0;
+  if (current < 0 || current >= itemCount) return -1;
+  const PREVIEWRUNITEM& it = items[size_t(current)];
+  const bool atEnd = current == itemCount - 1 && it.glyph == -2 && caretTrailing;
+  // The x kept from line to line: the caret's side of the item in Text
+  // mode (the start of the next line after a final break), else its
+  // middle.
+  int32_t x = (it.left + it.right) / 2;
+  if (mode == 3) x = atEnd ? items[0].left : ((caretTrailing != 0) != (rightToLeft != 0) ? it.right : it.left);
+  int32_t line = it.line + dy + (atEnd ? 1 : 0);
+  const int32_t lastLine = items[size_t(itemCount - 1)].line;
+  if (mode == 3 && line > lastLine && items[size_t(itemCount - 1)].glyph == -2) {
+    *trailing = 1;
+    return itemCount - 1;
+  }
+  line = std::clamp(line, 0, lastLine);
+  const int32_t keep = caretTrailing;
+  const int32_t hit = HitTestItem(x, 0, line, true);
+  *trailing = caretTrailing;
+  caretTrailing = keep;
+  return hit;
+}
+
+void WPREVIEW::MoveCaretByLines(int32_t lines, bool shift) {
+  const int32_t anchor = CaretPosition();
+  int32_t trailing = 0;
+  const int32_t item = CaretLineMove(lines, &trailing);
+  if (item < 0) return;
+  SelectItem(item, 1);
+  caretTrailing = trailing && items[size_t(item)].glyph != -2 ? 1 : 0;
+  Invalidate();
+  ExtendSelection(anchor, shift);
 }
 
 void WPREVIEW::OnKeyUp(uint32_t key) {

@@ -15,9 +15,12 @@
 #include "framework/workspace.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
+#include "model/font/glyph_line_text.h"
 #include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
+#include "platform/bundle.h"
+#include "platform/kit/l_menu.h"
 #include "windows/metrics/glyph_line_view.h"
 #include "windows/metrics/metrics_edit.h"
 #include "windows/metrics/metrics_runs.h"
@@ -141,7 +144,10 @@ void WPREVIEW::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   }
   if (resent && (part == kPartLeft || part == kPartRight || part == kPartClassMark || part == kPartRightClassMark))
     return;
-  if (part == kPartClassMark || part == kPartRightClassMark) return;  // the class menus come with the lists
+  if (part == kPartClassMark || part == kPartRightClassMark) {
+    OnClassMark(flags, x, y, part == kPartClassMark);
+    return;
+  }
   if (mode == 3) {
     const int32_t anchor = CaretPosition();
     const int32_t trailing = caretTrailing;
@@ -447,6 +453,67 @@ void WPREVIEW::EndKerningDragWithoutChange() {
   Layout();
   Notify(4);
   Invalidate();
+}
+
+void WPREVIEW::OnClassMark(uint32_t flags, int32_t x, int32_t y, bool left) {
+  if (!font || !owner_ || current < 0) return;
+  const EXARRAY<int>& keys = left ? classes.keyOfCurrent : classes.keyOfNext;
+  const EXARRAY<int>& members = left ? classes.memberOfCurrent : classes.memberOfNext;
+  // Command-click in Kerning mode: the key glyph of the first class that
+  // references the glyph takes its place.
+  if ((flags & kCommandBit) && mode == 2) {
+    if (members.count == 0 || members.data[0] < 0 || members.data[0] >= font->classes.count) return;
+    char keyName[128] = {};
+    FONT::GetClassKeyGlyphName(keyName, int(sizeof keyName), font->classes.data[members.data[0]]);
+    int key = -1;
+    if (!keyName[0] || !font->FindGlyphByName(keyName, &key, 1) || key < 0) return;
+    const int32_t at = left ? current : current + 1;
+    if (at >= itemCount) return;
+    const int32_t keep = current;
+    SetText(ReplaceLineItems(font, text, at, at, key));
+    SelectItem(keep, 1);
+    selFirst = selLast = -1;
+    Notify(64);
+    Notify(23);
+    Invalidate();
+    SendToMainWindow(kMsgSelectionChanged, 1, 0);
+    return;
+  }
+  // The menu of the mark: the classes the glyph keys or is in, each a
+  // command of the window (7000 + class for the left mark, 6000 + class
+  // for the right one), under their headings.
+  LMenu menu(30000, "");
+  SInt16 count = 0;
+  auto label = [](const char* key) { return vx::BundleCopyLocalizedString(key, key); };
+  auto add = [&](const std::string& item, CommandT command, bool enabled) {
+    menu.InsertCommand(item, command, count);
+    ++count;
+    if (!enabled) menu.DisableItem(count);
+  };
+  const int32_t base = left ? 7000 : 6000;
+  auto addClasses = [&](const char* heading, const EXARRAY<int>& list) {
+    if (list.count == 0) return;
+    add(label(heading), 0, false);
+    for (int i = 0; i < list.count; ++i) {
+      const int32_t c = list.data[i];
+      if (c < 0 || c >= font->classes.count || c > 999) continue;
+      char name[128] = {};
+      FONT::GetClassName(name, int(sizeof name), font->classes.data[c]);
+      add(std::string("   ") + name, CommandT(base + c), true);
+    }
+  };
+  if (left && mode == 1) {
+    if (classes.keyOfNext.count > 0) add(label("IDSD_MENU_COPY_TO_COMPOSITES"), ID_METRICS_COPYTOCOMPOSITES, true);
+    addClasses("IDSD_MENU_COPY_TO_THE_CLASS", keys);
+  } else {
+    addClasses("IDSD_MENU_KEY_GLYPH_IN_CLASS", keys);
+  }
+  addClasses("IDSD_MENU_REFERENCED_IN_CLASS", members);
+  if (count == 0) return;
+  Point point{int16_t(y), int16_t(x)};
+  ClientToScreen(&point);
+  AFXContextualMenusMixIn menus;
+  menus.ShowMenu(&menu, point, owner_->GetCommander(), true);
 }
 
 void WPREVIEW::OnContextClick(int32_t x, int32_t y) {

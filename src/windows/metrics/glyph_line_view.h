@@ -190,6 +190,12 @@ class WPREVIEW : public AFXHost, public CCaretMixIn {
   void EditText(int32_t glyph, bool insert);
   // The caret put at a position between items (Text mode).
   void PlaceCaret(int32_t position);
+  // The item (and its side) dy lines up or down from the current one at
+  // the caret's x (the item's middle outside Text mode); -1 without a
+  // current item. Text mode's Up and Down move the caret a line, Page Up
+  // and Page Down two, Shift extending the selection.
+  int32_t CaretLineMove(int32_t dy, int32_t* trailing);
+  void MoveCaretByLines(int32_t lines, bool shift);
 
   // Text mode's blinking caret at the caret position: started when the
   // view takes the focus, moved with the current item, stopped when the
@@ -230,6 +236,11 @@ class WPREVIEW : public AFXHost, public CCaretMixIn {
   void OnLButtonUp(uint32_t flags, int32_t x, int32_t y);
   void OnLButtonDblClk(uint32_t flags, int32_t x, int32_t y);
   void OnContextClick(int32_t x, int32_t y);
+  // A press on a class mark (the left one: the current glyph's, else the
+  // next glyph's): the menu of its classes, whose commands the window
+  // runs (copying metrics to a class, showing it); Command-click in
+  // Kerning mode puts the key glyph of its class in its place.
+  void OnClassMark(uint32_t flags, int32_t x, int32_t y, bool left);
   LRESULT OnMouseWheel(WPARAM wParam);
 
   void OnPaint();

@@ -91,6 +91,52 @@ LRESULT CMetricsSizeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPar
   }
 }
 
+void CPreviewOptions::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, 1806, sampleList);
+  DDX_Text(dx, 1857, secondLine);
+}
+
+int CPreviewOptions::OnInitDialog() {
+  AFXDialog::OnInitDialog();
+  SetButtonRole(1, 900);
+  UpdateData(false);
+  return 1;
+}
+
+bool CPreviewOptions::ReadTextFile(const std::string& path) {
+  // The longest line and the most lines taken.
+  constexpr int32_t kLineMax = 1023, kLinesMax = 10000;
+  std::string list;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> line(kLineMax + 1);
+  for (int32_t lines = 0; in.good() && lines < kLinesMax; ++lines) {
+    ReadTextLine(in, line.data(), kLineMax);
+    if (!in.fail() && line[0]) list.append(line.data()).push_back('\n');
+  }
+  sampleList = CRefString(list.c_str());
+  return in.is_open();
+}
+
+void CPreviewOptions::OnOpenTextFile() {
+  CFileDialogEx open(true, "txt", nullptr, 0x1004, "130", this);
+  if (const char* folder = GetStoredDirectory("PreviewText")) open.initialFolder = folder;
+  if (open.DoModal() != 900) return;
+  const std::string path = open.GetPathName();
+  SetStoredDirectory(std::filesystem::path(path).parent_path().c_str(), "PreviewText");
+  // An edited second line is kept.
+  UpdateData(true);
+  ReadTextFile(path);
+  UpdateData(false);
+}
+
+LRESULT CPreviewOptions::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == uint32_t(kMsgControlNotify) + 1232) {
+    OnOpenTextFile();
+    return 1;
+  }
+  return AFXDialog::WindowProc(message, wParam, lParam);
+}
+
 int DWARNING::OnInitDialog() {
   AFXDialog::OnInitDialog();
   // Return saves first.

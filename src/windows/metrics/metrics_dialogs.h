@@ -44,6 +44,23 @@ class CMetricsSizeDlg : public AFXDialog {
   AFXHost* target = nullptr;
 };
 
+// The sample texts (one a line, LF between) and the second line of the
+// metrics window; the open button fills the list from a text file (its
+// first 10,000 lines, empty ones left out).
+class CPreviewOptions : public AFXDialog {
+ public:
+  explicit CPreviewOptions(AFXHost* owner) : AFXDialog(402, owner) {}
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void OnOpenTextFile();
+  // The list from a file (false: it cannot be read; the list is empty).
+  bool ReadTextFile(const std::string& path);
+
+  CRefString sampleList;
+  CRefString secondLine;
+};
+
 class DWARNING : public AFXDialog {
  public:
   explicit DWARNING(AFXHost* owner) : AFXDialog(28361, owner) {}

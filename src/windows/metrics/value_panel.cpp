@@ -6,23 +6,30 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
 #include "base/text_utils.h"
+#include "controls/panels/field_helpers.h"
+#include "framework/file_dialog.h"
+#include "framework/settings/options.h"
 #include "framework/window_messages.h"
 #include "model/encoding/data_files.h"
 #include "model/font/font.h"
 #include "model/font/glyph_line_text.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
+#include "platform/safe_file.h"
 #include "platform/text_encoding.h"
 #include "windows/metrics/fpreview.h"
 #include "windows/metrics/glyph_line_view.h"
 #include "windows/metrics/metrics_dialogs.h"
 #include "windows/metrics/metrics_edit.h"
+#include "windows/metrics/mode_bar.h"
 
 namespace {
 
@@ -84,6 +91,7 @@ void DPREVIEW::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, kSizeBoxID, m_sizeBox);
   DDX_Control(dx, kSampleBoxID, m_sampleBox);
   DDX_Control(dx, kSampleSpinID, m_sampleSpin);
+  DDX_Control(dx, kLayerPopupID, m_layerPopup);
   DDX_Value(dx, kMetricsRadioID, metricsRadio);
   DDX_Value(dx, kKerningRadioID, kerningRadio);
   DDX_Value(dx, kTextRadioID, textRadio);
@@ -102,9 +110,11 @@ void DPREVIEW::DoDataExchange(CDataExchange* dx) {
 
 int DPREVIEW::OnInitDialog() {
   AFXDialog::OnInitDialog();
-  // The pair count only shows a value; the sample-text buttons wait for
-  // the sample texts.
-  for (int32_t id : std::initializer_list<int32_t>{kPairCountID, 1232, 1233, kLayerPopupID}) EnableDlgItem(id, false);
+  // The pair count only shows a value.
+  EnableDlgItem(kPairCountID, false);
+  // The layer pop-up shows for fonts of several masters.
+  layerPopupShown = 1;
+  ShowLayerPopup(false);
   if (m_sizeBox.GetPane()) {
     m_sizeBox.AddString(vx::BundleCopyLocalizedString("IDS_OOPT_07", "Auto").c_str());
     for (const char* size : {"12", "18", "24", "36", "48", "72", "96", "128", "192", "256"}) m_sizeBox.AddString(size);
@@ -149,6 +159,23 @@ void DPREVIEW::ReadSamples(const std::string& path) {
     m_sampleSpin.SetRange(0, std::max(m_sampleBox.GetCount() - 1, 0));
     m_sampleSpin.SetPos(0);
   }
+  // The mode bar offers the same texts.
+  if (m_owner && m_owner->modeBar) {
+    std::vector<std::string> samples;
+    for (int32_t i = 0; i < m_sampleBox.GetCount(); ++i) {
+      CRefString item;
+      m_sampleBox.GetLBText(i, item);
+      samples.emplace_back(item.c_str() ? item.c_str() : "");
+    }
+    m_owner->modeBar->FillTexts(samples);
+  }
+}
+
+void DPREVIEW::ShowLineText(const std::string& utf8) {
+  if (!m_sampleBox.GetPane()) return;
+  CRefString shown;
+  m_sampleBox.GetWindowText(shown);
+  if (utf8 != (shown.c_str() ? shown.c_str() : "")) m_sampleBox.SetWindowTextUTF8(utf8.c_str());
 }
 
 void DPREVIEW::StepSample(int32_t step) {
@@ -239,6 +266,102 @@ void DPREVIEW::ApplyLineMetrics() {
   }
 }
 
+namespace value_panel {
+
+int32_t ButtonValue(DPREVIEW& panel, int32_t id) {
+  AFXHost* item = panel.GetDlgItem(id);
+  return item && item->GetPane() ? item->GetPane()->GetValue() : 0;
+}
+
+void SetButtonValue(DPREVIEW& panel, int32_t id, int32_t value) {
+  AFXHost* item = panel.GetDlgItem(id);
+  if (!item || !item->GetPane()) return;
+  StBroadcastingStopper quiet(item->GetPane());
+  item->GetPane()->SetValue(value);
+}
+
+}  // namespace value_panel
+
+int32_t DPREVIEW::ModeOfButtons(int32_t& metrics, int32_t& kerning, int32_t& text, bool kerningJustChecked) {
+  if (metrics && kerning) {
+    text = 0;
+    if (kerningJustChecked) {
+      metrics = 0;
+      return 2;
+    }
+    kerning = 0;
+    return 1;
+  }
+  if (text) {
+    metrics = kerning = 0;
+    return 3;
+  }
+  return metrics ? 1 : kerning ? 2 : 0;
+}
+
+void DPREVIEW::OnModeButton() {
+  using value_panel::ButtonValue;
+  int32_t m = ButtonValue(*this, kMetricsRadioID), k = ButtonValue(*this, kKerningRadioID),
+          t = ButtonValue(*this, kTextRadioID);
+  if (m == metricsRadio && k == kerningRadio && t == textRadio) return;
+  const int32_t mode = ModeOfButtons(m, k, t, k && !kerningRadio);
+  metricsRadio = m, kerningRadio = k, textRadio = t;
+  value_panel::SetButtonValue(*this, kMetricsRadioID, m);
+  value_panel::SetButtonValue(*this, kKerningRadioID, k);
+  value_panel::SetButtonValue(*this, kTextRadioID, t);
+  if (m_owner) m_owner->SetMode(mode);
+}
+
+void DPREVIEW::FillLayers(const FONT* font) {
+  if (!m_layerPopup.GetPane()) return;
+  m_layerPopup.ResetContent();
+  const int32_t layers = font ? std::max(font->LayerCount(), 1) : 0;
+  // "Master n"; one master: its own text.
+  const std::string format = vx::BundleCopyLocalizedString("IDS_MASTER_N", "Master %d");
+  const size_t at = format.find("%d");
+  for (int32_t i = 0; i < layers; ++i) {
+    const std::string number = std::to_string(i + 1);
+    const std::string name = layers == 1               ? vx::BundleCopyLocalizedString("IDSD_12", "Master")
+                             : at == std::string::npos ? number
+                                                       : format.substr(0, at) + number + format.substr(at + 2);
+    m_layerPopup.AddString(name.c_str());
+  }
+  if (layers > 0) m_layerPopup.SetCurSel(0);
+  ShowLayerPopup(layers > 1);
+}
+
+void DPREVIEW::ShowLayerPopup(bool show) {
+  if (layerPopupShown == int32_t(show)) return;
+  layerPopupShown = show ? 1 : 0;
+  ShowDlgItem(kLayerPopupID, show);
+  EnableDlgItem(kLayerPopupID, show);
+}
+
+int32_t DPREVIEW::Height() const { return expanded ? kValuePanelHeight : kValuePanelFirstRow; }
+
+void DPREVIEW::LayoutRows(bool expand) {
+  expanded = expand ? 1 : 0;
+  // The second row's controls show only in the expanded form.
+  static constexpr int32_t kSecondRow[] = {1857,
+                                           kLeftID,
+                                           1858,
+                                           kWidthID,
+                                           1859,
+                                           kRightID,
+                                           1860,
+                                           kKernID,
+                                           1861,
+                                           kPairCountID,
+                                           kUnderlineID,
+                                           kUnderlinePositionID,
+                                           kUnderlineThicknessID,
+                                           kStrikeoutID,
+                                           kStrikeoutPositionID,
+                                           kStrikeoutSizeID};
+  for (int32_t id : kSecondRow) ShowDlgItem(id, expand);
+  Invalidate();
+}
+
 void DPREVIEW::OnSampleChosen() {
   if (!m_owner || !m_sampleBox.GetPane()) return;
   const int32_t chosen = m_sampleBox.GetCurSel();
@@ -252,6 +375,71 @@ void DPREVIEW::OnSampleChosen() {
   utf8 = std::string(vx::Utf8Prefix(utf8, 16384));
   if (!vx::IsValidUtf8(utf8)) return;
   m_owner->SetText(LineTextFromUtf8(utf8));
+}
+
+std::string DPREVIEW::SampleListText() {
+  CRefString shown;
+  m_sampleBox.GetWindowText(shown);
+  const std::string first = shown.c_str() ? shown.c_str() : "";
+  std::string list = first;
+  for (int32_t i = 0; i < m_sampleBox.GetCount(); ++i) {
+    CRefString item;
+    m_sampleBox.GetLBText(i, item);
+    const std::string text = item.c_str() ? item.c_str() : "";
+    if (text.empty() || text == first) continue;
+    if (!list.empty()) list.push_back('\n');
+    list += text;
+  }
+  return list;
+}
+
+void DPREVIEW::OnEditSamples() {
+  WPREVIEW* view = m_owner ? m_owner->view : nullptr;
+  if (!view || !m_sampleBox.GetPane()) return;
+  CPreviewOptions dialog(m_owner);
+  dialog.secondLine = CRefString(LineTextTo8Bit(view->secondLineText).c_str());
+  dialog.sampleList = CRefString(SampleListText().c_str());
+  if (dialog.DoModal() != 900) return;
+  // The second line: kept in the preferences (at most 1,023 bytes, whole
+  // characters) and drawn at once.
+  const std::string second(vx::Utf8Prefix(dialog.secondLine.c_str() ? dialog.secondLine.c_str() : "", 1023));
+  if (OPTIONS* o = AfxGetOptions()) {
+    std::memset(o->PreviewSecondLine, 0, sizeof o->PreviewSecondLine);
+    std::memcpy(o->PreviewSecondLine, second.data(), second.size());
+  }
+  view->secondLineText = LineTextFromUtf8(second);
+  view->BuildSecondLine();
+  // The list replaces the user's "preview.txt", written whole or not at
+  // all, and the box is filled from it again.
+  const std::string path = UserDataFilePath("Data", kSampleTextFile);
+  const char* list = dialog.sampleList.c_str() ? dialog.sampleList.c_str() : "";
+  if (!path.empty() && vx::WriteFileAtomically(path, list).empty()) ReadSamples(path);
+  m_owner->Refresh(32);
+  view->Rebuild();
+  view->Layout();
+  view->Invalidate();
+  SendToMainWindow(kMsgPanelCommand, 2015, 0);
+}
+
+bool DPREVIEW::WriteSamples(const std::string& path) {
+  std::string text;
+  for (int32_t i = 0; i < m_sampleBox.GetCount(); ++i) {
+    CRefString item;
+    m_sampleBox.GetLBText(i, item);
+    text.append(item.c_str() ? item.c_str() : "").push_back('\n');
+  }
+  return vx::WriteFileAtomically(path, text).empty();
+}
+
+void DPREVIEW::OnSaveSamples() {
+  if (!m_sampleBox.GetPane()) return;
+  CFileDialogEx save(false, "txt", nullptr, 0x806, "130", this);
+  save.title = vx::BundleCopyLocalizedString("IDSD_SAVE_SAMPLE_TEXTS", "Save Sample Texts");
+  if (const char* folder = GetStoredDirectory("PreviewText")) save.initialFolder = folder;
+  if (save.DoModal() != 900) return;
+  const std::string path = save.GetPathName();
+  SetStoredDirectory(std::filesystem::path(path).parent_path().c_str(), "PreviewText");
+  WriteSamples(path);
 }
 
 void DPREVIEW::RunSizeDialog() {
@@ -273,6 +461,9 @@ void DPREVIEW::RunSizeDialog() {
 
 void DPREVIEW::ShowValues(const WPREVIEW& view) {
   if (!m_sizeBox.GetPane()) return;
+  if (m_layerPopup.GetPane() && view.font && m_layerPopup.GetCurSel() != view.layer &&
+      view.layer < m_layerPopup.GetCount())
+    m_layerPopup.SetCurSel(view.layer);
   const FONT* font = view.font;
   const int32_t mode = view.mode;
   underlineCheck = view.showUnderline;
@@ -376,18 +567,23 @@ LRESULT DPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case uint32_t(kMsgControlNotify) + 1231:
       OnAddSample();
       return 1;
+    case uint32_t(kMsgControlNotify) + 1232:
+      OnEditSamples();
+      return 1;
+    case uint32_t(kMsgControlNotify) + 1233:
+      OnSaveSamples();
+      return 1;
     case uint32_t(kMsgControlNotify) + kUnderlineID:
     case uint32_t(kMsgControlNotify) + kStrikeoutID:
       OnLineCheck();
       return 1;
     case uint32_t(kMsgControlNotify) + kMetricsRadioID:
-      if (m_owner) m_owner->SetMode(1);
-      return 1;
     case uint32_t(kMsgControlNotify) + kKerningRadioID:
-      if (m_owner) m_owner->SetMode(2);
-      return 1;
     case uint32_t(kMsgControlNotify) + kTextRadioID:
-      if (m_owner) m_owner->SetMode(3);
+      OnModeButton();
+      return 1;
+    case uint32_t(kMsgControlNotify) + kLayerPopupID:
+      if (m_owner && m_layerPopup.GetPane()) m_owner->SetLayer(std::max(m_layerPopup.GetCurSel(), 0));
       return 1;
     default:
       return AFXDialog::WindowProc(message, wParam, lParam);

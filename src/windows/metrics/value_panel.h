@@ -13,12 +13,15 @@
 #include "controls/buttons/control_wrappers.h"
 #include "framework/dialogs.h"
 
+class FONT;
 class FPREVIEW;
 class WPREVIEW;
 
 inline constexpr int32_t kValuePanelLayout = 28439;
 // The panel's height above the glyph line.
 inline constexpr int32_t kValuePanelHeight = 60;
+// Its height with the first row alone (while the view shows its table).
+inline constexpr int32_t kValuePanelFirstRow = 36;
 
 // The sample texts of a sample-text file ("preview.txt"): one a line, CR,
 // LF or CR LF ending a line, empty lines left out, a line longer than
@@ -48,11 +51,21 @@ class DPREVIEW : public AFXDialog {
   // text; a chosen sample becomes the line text.
   void ReadSamples(const std::string& path);
   void OnSampleChosen();
+  // The line text in the box (nothing when it shows it already).
+  void ShowLineText(const std::string& utf8);
   // The next (+1) or previous (-1) sample, wrapping at the ends.
   void StepSample(int32_t step);
   void OnSampleSpin();
   // The box's text added as a sample when it is none yet (the file stays).
   void OnAddSample();
+  // The sample-text editor (CPreviewOptions) over the shown text first and
+  // the other samples, and the second line; OK writes the list into the
+  // user's "preview.txt" and reads it back. Saving writes every sample, one
+  // a line, to a file the person names.
+  void OnEditSamples();
+  void OnSaveSamples();
+  std::string SampleListText();
+  bool WriteSamples(const std::string& path);
   // The underline and strikeout switches of Preview mode, and their values
   // typed (clamped to their ranges) written to the font.
   void OnLineCheck();
@@ -70,7 +83,23 @@ class DPREVIEW : public AFXDialog {
   static int32_t StrikeoutToFontUnits(int32_t value, int32_t unitsPerEm, int32_t trueTypeUnitsPerEm);
   static int32_t StrikeoutToTrueTypeUnits(int32_t value, int32_t unitsPerEm, int32_t trueTypeUnitsPerEm);
 
+  // The mode check buttons: Metrics, Kerning and Text, at most one
+  // checked, none for Preview. The mode the buttons give (the values
+  // written back): with Metrics and Kerning both checked the one just
+  // checked wins; Text clears the others.
+  void OnModeButton();
+  static int32_t ModeOfButtons(int32_t& metrics, int32_t& kerning, int32_t& text, bool kerningJustChecked);
+  // The masters of a font in the layer pop-up, shown with two or more.
+  void FillLayers(const FONT* font);
+  void ShowLayerPopup(bool show);
+  // The expanded form shows the row of values under the first row.
+  void LayoutRows(bool expand);
+  int32_t Height() const;
+  int32_t expanded = 1;
+  int32_t layerPopupShown = 0;
+
   FPREVIEW* m_owner;
+  CComboBox m_layerPopup;
   CComboBox m_sizeBox;
   CComboBox m_sampleBox;
   CSpinButtonCtrl m_sampleSpin;

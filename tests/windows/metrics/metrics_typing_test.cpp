@@ -205,6 +205,8 @@ TEST_F(MetricsTyping, ThePanelFieldsApplyWithReturn) {
   FPREVIEW* window = OpenOn(font, "AV", 1, 200);
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->panel, nullptr);
+  // The panel shows its row of values while the view's table is hidden.
+  if (window->view->showTable) window->SendMessage(kMsgCommand | ID_EXPAND_COMMAND);
   ASSERT_TRUE(window->view->SelectItem(1));
   const int32_t width = Advance(font, "V");
   // Text that is no number, and a width beyond 16 bits, change nothing.

@@ -50,6 +50,12 @@ class MetricsWindow : public MainFrameTestWith<FMAIN> {
     RegisterFontWindow();
     RegisterMetricsWindow();
     MainFrameTestWith<FMAIN>::SetUp();
+    // The windows show their value panel (the mode bar's tests switch),
+    // and Metrics mode its value table.
+    if (OPTIONS* o = AfxGetOptions()) {
+      for (int32_t& bar : o->MetricsBottomBar) bar = 0;
+      o->MetricsBarExpanded[1] = 1;
+    }
   }
   void TearDown() override {
     MainFrameTestWith<FMAIN>::TearDown();

@@ -416,6 +416,7 @@ TEST_F(MetricsWindow, ALongLineScrollsWithinItsBars) {
   // In Preview mode the hand drags the line back up to its start.
   window->SetMode(0);
   h.Run();
+  for (int i = 0; i < 200; ++i) view->ScrollBy(0, 100);
   const int32_t scrolledTo = view->viewMap.originY;
   Drag(view, 300, 300, 0, 150);
   EXPECT_EQ(view->viewMap.originY, scrolledTo + 150);

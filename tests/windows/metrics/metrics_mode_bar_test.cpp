@@ -1,0 +1,243 @@
+// The metrics window's mode bar and its sample texts, used as a person
+// would: the bar shown instead of the panel in the modes that keep it on,
+// its pop-ups chosen, the toggle button, the sample-text editor answered,
+// and the sample texts saved.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "metrics_window_fixture.h"
+#include "model/encoding/data_files.h"
+#include "platform/carbon/carbon_menus.h"
+#include "platform/kit/l_window.h"
+#include "support/modal_answers.h"
+#include "windows/metrics/metrics_dialogs.h"
+#include "windows/metrics/mode_bar.h"
+
+namespace metrics_mode_bar_test {
+namespace {
+
+enum : uint16_t { kReturn = 36 };
+
+class MetricsModeBar : public MetricsWindow {
+ protected:
+  // A pop-up of the bar set to an item (1-based) as a click chooses it.
+  void Choose(CMenuButton& popup, int32_t item) {
+    ASSERT_NE(popup.GetPane(), nullptr);
+    popup.GetPane()->SetValue(item);
+    h.Run();
+  }
+  int32_t ItemOf(const std::vector<int32_t>& items, int32_t command) {
+    return int32_t(std::find(items.begin(), items.end(), command) - items.begin()) + 1;
+  }
+  bool Checked(CMenuButton& popup, int32_t item) {
+    CharParameter mark = 0;
+    GetItemMark(popup.GetMenuHandle(), MenuItemIndex(item), &mark);
+    return mark != 0;
+  }
+  bool Enabled(CMenuButton& popup, int32_t item) {
+    return IsMenuItemEnabled(popup.GetMenuHandle(), MenuItemIndex(item));
+  }
+};
+
+TEST_F(MetricsModeBar, TheBarReplacesThePanelInTheModesThatKeepIt) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  // Metrics mode keeps the bar; Kerning does not.
+  AfxGetOptions()->MetricsBottomBar[1] = 1;
+  FPREVIEW* window = OpenOn(font, "AVATAR", 1, 96);
+  ASSERT_NE(window, nullptr);
+  window->SetMode(1, true);
+  h.Run();
+  CMetricsBottomDlg* bar = window->modeBar;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsWindowVisible());
+  EXPECT_FALSE(window->panel->IsWindowVisible());
+  // The view reaches from the top to the bar.
+  Rect client{}, viewRect{}, barRect{};
+  window->GetClientRect(&client);
+  window->view->GetWindowRect(&viewRect);
+  bar->GetWindowRect(&barRect);
+  EXPECT_EQ(viewRect.bottom, barRect.top);
+  EXPECT_EQ(barRect.bottom - barRect.top, 26);
+  // 96 checks the size at position 7 (item 8); the mode's item is checked.
+  EXPECT_TRUE(Checked(bar->sizePopup, 8));
+  EXPECT_TRUE(Checked(bar->modePopup, 3));
+  // One font: its pop-up is off.
+  EXPECT_FALSE(bar->fontPopup.GetPane()->IsEnabled());
+  // Metrics offers the automatic runs, not clearing or adding pairs.
+  const auto& options = CMetricsBottomDlg::OptionItems();
+  EXPECT_TRUE(Enabled(bar->optionsPopup, ItemOf(options, ID_PREVIEW_AUTO)));
+  EXPECT_TRUE(Enabled(bar->optionsPopup, ItemOf(options, ID_PREVIEW_EXPANDKERNING)));
+  EXPECT_FALSE(Enabled(bar->optionsPopup, ItemOf(options, ID_PREVIEW_CLEAR)));
+  EXPECT_FALSE(Enabled(bar->optionsPopup, ItemOf(options, ID_ADD_PAIRS)));
+  Shot("metrics_mode_bar.png");
+
+  // A size chosen: 48; the custom item is checked for a size of 100.
+  Choose(bar->sizePopup, ItemOf(CMetricsBottomDlg::SizeItems(), ID_SIZE_48));
+  EXPECT_EQ(window->view->previewSize, 48);
+  window->SetPreviewSize(100);
+  EXPECT_TRUE(Checked(bar->sizePopup, ItemOf(CMetricsBottomDlg::SizeItems(), ID_SIZE_CUSTOM)));
+
+  // The view pop-up's switch of the kerning band; its title stays.
+  const int32_t band = window->view->showKernBand;
+  Choose(bar->viewPopup, ItemOf(CMetricsBottomDlg::ViewItems(), ID_SHOWBAR_COMMAND));
+  EXPECT_NE(window->view->showKernBand, band);
+  EXPECT_EQ(bar->viewPopup.GetPane()->GetValue(), 1);
+
+  // Kerning chosen in the mode pop-up: that mode shows the panel, with
+  // everything of the options pop-up offered.
+  Choose(bar->modePopup, ItemOf(CMetricsBottomDlg::ModeItems(), ID_MODE_KERNING));
+  EXPECT_EQ(window->Mode(), 2);
+  EXPECT_FALSE(bar->IsWindowVisible());
+  EXPECT_TRUE(window->panel->IsWindowVisible());
+  EXPECT_TRUE(Enabled(bar->optionsPopup, ItemOf(options, ID_PREVIEW_CLEAR)));
+  // Back in Metrics the bar comes back.
+  window->SendMessage(kMsgCommand | ID_METRICS_EDITMETRICS, 0, 0);
+  h.Run();
+  EXPECT_TRUE(bar->IsWindowVisible());
+
+  // The toggle button switches to the panel, and the mode keeps it.
+  ASSERT_NE(window->barToggle, nullptr);
+  dynamic_cast<LControl*>(window->barToggle->GetPane())->SimulateHotSpotClick(1);
+  h.Run();
+  EXPECT_FALSE(bar->IsWindowVisible());
+  EXPECT_TRUE(window->panel->IsWindowVisible());
+  window->SendMessage(kMsgCommand | ID_METRICS_EDITKERNING, 0, 0);
+  window->SendMessage(kMsgCommand | ID_METRICS_EDITMETRICS, 0, 0);
+  h.Run();
+  EXPECT_FALSE(bar->IsWindowVisible());
+  EXPECT_EQ(AfxGetOptions()->MetricsBottomBar[1], 0);
+}
+
+TEST_F(MetricsModeBar, TheTextBoxSetsTheLineOnlyWhenItDiffers) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  AfxGetOptions()->MetricsBottomBar[2] = 1;
+  FPREVIEW* window = OpenOn(font, "AVATAR", 2, 96);
+  ASSERT_NE(window, nullptr);
+  CMetricsBottomDlg* bar = window->modeBar;
+  ASSERT_NE(bar, nullptr);
+  // The box shows the line text.
+  CRefString shown;
+  bar->textBox.GetWindowText(shown);
+  EXPECT_STREQ(shown.c_str(), "AVATAR");
+  // The same text again keeps the previous text; a new one sets it.
+  window->prevText = U"KEEP";
+  bar->SendMessage(0xE0020000u + CMetricsBottomDlg::kTextBox, 0, 0);
+  EXPECT_EQ(window->prevText, U"KEEP");
+  bar->textBox.SetWindowTextUTF8("HOH");
+  bar->SendMessage(0xE0020000u + CMetricsBottomDlg::kTextBox, 0, 0);
+  h.Run();
+  EXPECT_EQ(window->view->Text(), U"HOH");
+  EXPECT_EQ(window->prevText, U"AVATAR");
+}
+
+TEST_F(MetricsModeBar, ThePanelsModeButtonsLayerPopupAndForms) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AVATAR", 1, 96);
+  ASSERT_NE(window, nullptr);
+  DPREVIEW* panel = window->panel;
+  auto click = [&](int32_t id) {
+    auto* box = dynamic_cast<LControl*>(panel->GetDlgItem(id)->GetPane());
+    ASSERT_NE(box, nullptr);
+    box->SimulateHotSpotClick(1);
+    h.Run();
+  };
+  auto value = [&](int32_t id) { return panel->GetDlgItem(id)->GetPane()->GetValue(); };
+  // Metrics checked: Text checked switches to Text and clears Metrics;
+  // Metrics checked again keeps Text and clears Metrics; Text unchecked
+  // gives Preview; Kerning while Metrics is checked wins.
+  struct Step {
+    int32_t click, mode, metrics, kerning, text;
+  } steps[] = {
+      {2038, 3, 0, 0, 1}, {2036, 3, 0, 0, 1}, {2038, 0, 0, 0, 0},
+      {2036, 1, 1, 0, 0}, {2037, 2, 0, 1, 0}, {2037, 0, 0, 0, 0},
+  };
+  for (const Step& s : steps) {
+    click(s.click);
+    EXPECT_EQ(window->Mode(), s.mode) << "after " << s.click;
+    EXPECT_EQ(value(2036), s.metrics) << "after " << s.click;
+    EXPECT_EQ(value(2037), s.kerning) << "after " << s.click;
+    EXPECT_EQ(value(2038), s.text) << "after " << s.click;
+  }
+  // One master: no layer pop-up.
+  EXPECT_FALSE(panel->GetDlgItem(1201)->GetPane()->IsVisible());
+  // The value table shown: the panel keeps its first row only.
+  window->SetMode(1);
+  h.Run();
+  if (window->view->showTable) window->SendMessage(kMsgCommand | ID_EXPAND_COMMAND, 0, 0);
+  h.Run();
+  EXPECT_EQ(panel->Height(), kValuePanelHeight);
+  window->SendMessage(kMsgCommand | ID_EXPAND_COMMAND, 0, 0);
+  h.Run();
+  ASSERT_TRUE(window->view->showTable);
+  EXPECT_EQ(panel->Height(), kValuePanelFirstRow);
+  EXPECT_FALSE(panel->GetDlgItem(1224)->GetPane()->IsVisible());
+  Rect viewRect{}, panelRect{};
+  window->view->GetWindowRect(&viewRect);
+  panel->GetWindowRect(&panelRect);
+  EXPECT_EQ(viewRect.top, panelRect.top + kValuePanelFirstRow);
+  Shot("metrics_panel_collapsed.png");
+  window->SendMessage(kMsgCommand | ID_EXPAND_COMMAND, 0, 0);
+  h.Run();
+  EXPECT_EQ(panel->Height(), kValuePanelHeight);
+  EXPECT_TRUE(panel->GetDlgItem(1224)->GetPane()->IsVisible());
+}
+
+TEST_F(MetricsModeBar, SampleTextsAreEditedAndSaved) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AVATAR", 1, 96);
+  ASSERT_NE(window, nullptr);
+  DPREVIEW* panel = window->panel;
+  // The editor opened from the panel's button lists the shown text first;
+  // OK writes the list to the user's "preview.txt" and reads it back.
+  std::string listed;
+  {
+    ModalAnswers answers(h);
+    answers.Answer("metrics_sample_texts.png", {}, "", 0.2, [&] {
+      LWindow* w = LWindow::FetchWindowObject(FrontWindow());
+      ASSERT_NE(w, nullptr);
+      listed = w->FindPaneByID(1806)->GetText();
+      w->FindPaneByID(1806)->SetText("HOH\nAVA/space/T\n\nnonon");
+      w->FindPaneByID(1857)->SetText("/H/O/H");
+      h.Key(kReturn);
+    });
+    panel->SendMessage(uint32_t(kMsgControlNotify) + 1232, 0, 0);
+  }
+  EXPECT_EQ(listed.substr(0, listed.find('\n')), "AVATAR") << listed;
+  const fs::path written = UserDataFilePath("Data", kSampleTextFile);
+  std::ifstream in(written);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(file, "HOH\nAVA/space/T\n\nnonon");
+  ASSERT_EQ(panel->m_sampleBox.GetCount(), 3);
+  EXPECT_STREQ(AfxGetOptions()->PreviewSecondLine, "/H/O/H");
+  EXPECT_EQ(window->view->secondLineSlots.size(), 3u);
+  // The mode bar's box has the same samples.
+  EXPECT_EQ(window->modeBar->textBox.GetCount(), 3);
+
+  // Saving writes every sample, one a line.
+  const fs::path saved = h.dir.path() / "samples.txt";
+  ASSERT_TRUE(panel->WriteSamples(saved.string()));
+  std::ifstream back(saved);
+  const std::string text((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "HOH\nAVA/space/T\nnonon\n");
+
+  // A text file of 10,001 lines gives the editor its first 10,000.
+  const fs::path many = h.dir.path() / "many.txt";
+  {
+    std::ofstream out(many);
+    for (int i = 0; i < 10001; ++i) out << "line" << i << "\r\n";
+  }
+  CPreviewOptions dialog(window);
+  ASSERT_TRUE(dialog.ReadTextFile(many.string()));
+  const std::string list = dialog.sampleList.c_str();
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 10000);
+  EXPECT_EQ(list.substr(list.size() - 9), "line9999\n");
+}
+
+}  // namespace
+}  // namespace metrics_mode_bar_test
