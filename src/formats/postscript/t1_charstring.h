@@ -59,6 +59,15 @@ struct T1CHARSTRING {
     PushWideNumber(value);
   }
   void PushWideNumber(int32_t value);
+  // A value in 16.16 fixed point: a whole one as PushNumber writes it, any
+  // other as the quotient "p q div" that gives it back.
+  void PushFixed(int64_t value) {
+    if ((value & 0xFFFF) == 0)
+      PushNumber(static_cast<int32_t>(value / 65536));
+    else
+      PushFraction(value);
+  }
+  void PushFraction(int64_t value);
   void Op(int code);
   void Esc(int code);
   void Bytes(const uint8_t* bytes, int n);
