@@ -1,10 +1,9 @@
 #include "formats/postscript/t1_charstring.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <numeric>
 #include <utility>
 
 void T1CHARSTRING::Init(int masters) {
@@ -60,30 +59,9 @@ void T1CHARSTRING::PushWideNumber(int32_t v) {
 }
 
 void T1CHARSTRING::PushFraction(int64_t value) {
-  // The smallest denominator whose quotient rounds to the value: a
-  // fraction a font was drawn with (a tenth, a half) is written as such,
-  // and its numerator stays exact where a reader divides in single
-  // precision. The 16.16 fraction itself is the last resort.
-  static constexpr int32_t kDenominators[] = {2, 4, 5, 8, 10, 16, 20, 25, 32, 40, 50, 64, 100, 128, 256, 1000};
-  auto fits = [value](int64_t p, int64_t q) {
-    return std::llabs(p) < (int64_t(1) << 24) && std::llround(double(p) * 65536.0 / double(q)) == value;
-  };
-  int64_t p = 0, q = 0;
-  for (int32_t d : kDenominators) {
-    const int64_t n = std::llround(double(value) * d / 65536.0);
-    if (fits(n, d)) {
-      p = n;
-      q = d;
-      break;
-    }
-  }
-  if (q == 0) {
-    q = 65536;
-    p = value;
-    while (p % 2 == 0 && q > 1) p /= 2, q /= 2;
-  }
-  PushWideNumber(static_cast<int32_t>(p));
-  PushWideNumber(static_cast<int32_t>(q));
+  const int64_t d = std::gcd(value, int64_t(100));
+  PushWideNumber(static_cast<int32_t>(value / d));
+  PushWideNumber(static_cast<int32_t>(100 / d));
   Esc(12);
 }
 

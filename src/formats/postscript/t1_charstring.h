@@ -59,11 +59,11 @@ struct T1CHARSTRING {
     PushWideNumber(value);
   }
   void PushWideNumber(int32_t value);
-  // A value in 16.16 fixed point: a whole one as PushNumber writes it, any
-  // other as the quotient "p q div" that gives it back.
-  void PushFixed(int64_t value) {
-    if ((value & 0xFFFF) == 0)
-      PushNumber(static_cast<int32_t>(value / 65536));
+  // A value in hundredths of a unit: a whole one as PushNumber writes it,
+  // any other as the quotient "p q div" of its lowest terms.
+  void PushHundredths(int64_t value) {
+    if (value % 100 == 0)
+      PushNumber(static_cast<int32_t>(value / 100));
     else
       PushFraction(value);
   }

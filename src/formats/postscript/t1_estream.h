@@ -179,7 +179,7 @@ class T1ESTREAM : public std::ofstream {
   // builder to reuse (its buffer kept from one glyph to the next).
   uint8_t* BuildCharString(const GLYPH* glyph, int glyphIndex, int* count, int layer, const WEIGHTVECTOR* weights,
                            const int* width, bool* cut = nullptr, T1CHARSTRING* scratch = nullptr);
-  // Points in 16.16 fixed point.
+  // Points in hundredths of a unit.
   bool IsFlex(const int64_t (*p)[2]) const;
   void WriteFlex(T1CHARSTRING& cs, const int64_t (*p)[2]);
 

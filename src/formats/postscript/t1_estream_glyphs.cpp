@@ -1,6 +1,7 @@
 // Type 1 writer: hint blocks, hint-replacement subroutines and the
 // charstrings of single-master glyphs (and instances).
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -270,7 +271,7 @@ bool T1ESTREAM::HasSwitch(const GLYPH* g, int glyphIndex, int value) const {
 bool T1ESTREAM::IsFlex(const int64_t (*p)[2]) const {
   if (!(options & kFlex)) return false;
   const auto &S = p[0], &B = p[2], &J = p[3], &C = p[4], &E = p[6];
-  const int64_t threshold = int64_t(flexThreshold) * 65536;
+  const int64_t threshold = int64_t(flexThreshold) * 100;
   if (S[1] == E[1] && B[1] == J[1] && C[1] == J[1] && std::llabs(J[1] - S[1]) < threshold) return true;
   if (S[0] == E[0] && B[0] == J[0] && C[0] == J[0] && std::llabs(J[0] - E[0]) < threshold) return true;
   return false;
@@ -290,15 +291,15 @@ void T1ESTREAM::WriteFlex(T1CHARSTRING& cs, const int64_t (*p)[2]) {
   cs.Op(10);
   const int64_t(*seq[8])[2] = {&p[0], &R, &p[1], &p[2], &p[3], &p[4], &p[5], &p[6]};
   for (int i = 1; i < 8; ++i) {
-    cs.PushFixed((*seq[i])[0] - (*seq[i - 1])[0]);
-    cs.PushFixed((*seq[i])[1] - (*seq[i - 1])[1]);
+    cs.PushHundredths((*seq[i])[0] - (*seq[i - 1])[0]);
+    cs.PushHundredths((*seq[i])[1] - (*seq[i - 1])[1]);
     cs.Op(21);
     cs.PushNumber(2);
     cs.Op(10);
   }
   cs.PushNumber(50);
-  cs.PushFixed(E[0]);
-  cs.PushFixed(E[1]);
+  cs.PushHundredths(E[0]);
+  cs.PushHundredths(E[1]);
   cs.PushNumber(0);
   cs.Op(10);
 }
@@ -386,8 +387,12 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   }
   const int hintIndex = useHintSubrs ? glyphIndex : -1;
   GatherSwitches(cs, g, hintIndex);
-  // Positions in 16.16 fixed point: whole units, or for the compiler the
-  // fractions a glyph was read with (first point of each node in them).
+  // Positions in hundredths of a unit: whole units, or for the compiler
+  // the fractions a glyph was read with, to the hundredth (first point of
+  // each node in them). The compiler's curve flattening never ends on a
+  // control point a 65,536th off its neighbour's line, noise that 16.16
+  // sums leave (Linux Biolinum's dollar); hundredths are what its own
+  // tools write.
   const int32_t* exact = (options & kCompilerStrings) ? g->ExactPoints() : nullptr;
   std::vector<int32_t> firstPoint;
   if (exact) {
@@ -398,7 +403,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       at += g->GetNode(i)->PointCount();
     }
   }
-  int64_t cur[2] = {int64_t(xMin) * 65536, 0};
+  int64_t cur[2] = {int64_t(xMin) * 100, 0};
   int lastMove = 0;
   const int n = g->nodeCount;
   // The nodes are read in order: each from the one before it, straight
@@ -416,12 +421,12 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   auto pt = [&](int i, const NODE* node, int p, int64_t out[2]) {
     if (exact) {
       const int32_t* xy = exact + 2 * size_t(firstPoint[size_t(i)] + p);
-      out[0] = xy[0] + int64_t(shift) * 65536;
-      out[1] = xy[1];
+      out[0] = std::llround(xy[0] * (100.0 / 65536.0)) + int64_t(shift) * 100;
+      out[1] = std::llround(xy[1] * (100.0 / 65536.0));
       return;
     }
-    out[0] = int64_t(node->X(p, 0, 1) + shift) * 65536;
-    out[1] = int64_t(node->Y(p, 0, 1)) * 65536;
+    out[0] = int64_t(node->X(p, 0, 1) + shift) * 100;
+    out[1] = int64_t(node->Y(p, 0, 1)) * 100;
   };
   for (int i = 0; i < n; ++i) {
     if (cs.Length() > T1CHARSTRING::kOverflowMark) {
@@ -442,14 +447,14 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       pt(i, node, 0, p);
       const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
       if (dx == 0) {
-        cs.PushFixed(dy);
+        cs.PushHundredths(dy);
         cs.Op(4);
       } else if (dy == 0) {
-        cs.PushFixed(dx);
+        cs.PushHundredths(dx);
         cs.Op(22);
       } else {
-        cs.PushFixed(dx);
-        cs.PushFixed(dy);
+        cs.PushHundredths(dx);
+        cs.PushHundredths(dy);
         cs.Op(21);
       }
       cur[0] = p[0];
@@ -460,14 +465,14 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       pt(i, node, 0, p);
       const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
       if (dx == 0) {
-        cs.PushFixed(dy);
+        cs.PushHundredths(dy);
         cs.Op(7);
       } else if (dy == 0) {
-        cs.PushFixed(dx);
+        cs.PushHundredths(dx);
         cs.Op(6);
       } else {
-        cs.PushFixed(dx);
-        cs.PushFixed(dy);
+        cs.PushHundredths(dx);
+        cs.PushHundredths(dy);
         cs.Op(5);
       }
       cur[0] = p[0];
@@ -496,24 +501,24 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       }
       const auto &S = q[0], &A = q[1], &B = q[2], &J = q[3];
       if (A[0] == S[0] && J[1] == B[1]) {
-        cs.PushFixed(A[1] - S[1]);
-        cs.PushFixed(B[0] - S[0]);
-        cs.PushFixed(J[1] - A[1]);
-        cs.PushFixed(J[0] - B[0]);
+        cs.PushHundredths(A[1] - S[1]);
+        cs.PushHundredths(B[0] - S[0]);
+        cs.PushHundredths(J[1] - A[1]);
+        cs.PushHundredths(J[0] - B[0]);
         cs.Op(30);
       } else if (A[1] == S[1] && J[0] == B[0]) {
-        cs.PushFixed(A[0] - S[0]);
-        cs.PushFixed(B[0] - A[0]);
-        cs.PushFixed(B[1] - S[1]);
-        cs.PushFixed(J[1] - B[1]);
+        cs.PushHundredths(A[0] - S[0]);
+        cs.PushHundredths(B[0] - A[0]);
+        cs.PushHundredths(B[1] - S[1]);
+        cs.PushHundredths(J[1] - B[1]);
         cs.Op(31);
       } else {
-        cs.PushFixed(A[0] - S[0]);
-        cs.PushFixed(A[1] - S[1]);
-        cs.PushFixed(B[0] - A[0]);
-        cs.PushFixed(B[1] - A[1]);
-        cs.PushFixed(J[0] - B[0]);
-        cs.PushFixed(J[1] - B[1]);
+        cs.PushHundredths(A[0] - S[0]);
+        cs.PushHundredths(A[1] - S[1]);
+        cs.PushHundredths(B[0] - A[0]);
+        cs.PushHundredths(B[1] - A[1]);
+        cs.PushHundredths(J[0] - B[0]);
+        cs.PushHundredths(J[1] - B[1]);
         cs.Op(8);
       }
       cur[0] = J[0];

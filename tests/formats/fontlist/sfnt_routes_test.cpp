@@ -542,7 +542,8 @@ print(face.num_glyphs, face.get_glyph_name(1).decode())
 
 // Points with fractions (16.16 values of a CFF charstring) keep them on
 // the CFF route, straight and through .kzd: fontTools reads every point of
-// every glyph back as the source has it, and tx draws the same paths. The
+// every glyph back as the source has it (to the hundredth the compiler is
+// given), and tx draws the same paths. The
 // .ttf route rounds each point once, from its exact place: the stem whose x
 // steps by 0.4 and the cross of Biolinum land where the rounded source
 // points lie. An edit of an outline ends its fractions, a change of its
@@ -557,7 +558,7 @@ glyphs = f.getGlyphSet()
 for name in sys.argv[2:]:
     pen = RecordingPen()
     glyphs[name.lstrip('~')].draw(pen)
-    drawn = [(op, [tuple(round(v * 65536) for v in p) for p in args]) for op, args in pen.value]
+    drawn = [(op, [tuple(round(v * 100) for v in p) for p in args]) for op, args in pen.value]
     # ~name: the glyph's points in any order (a contour turned).
     print(name, sorted(p for op, args in drawn for p in args) if name[0] == '~' else drawn)
 )";
@@ -578,7 +579,7 @@ for name in sys.argv[2:]:
   };
   const std::string source = Source("fractions.otf");
   const std::string expected = pointsOf(source, "A I ~o uni0353");
-  ASSERT_NE(expected.find("-23501209"), std::string::npos) << expected;  // -358.6
+  ASSERT_NE(expected.find("(-35860, -5600)"), std::string::npos) << expected;
   for (const char* ext : {".otf", ".kzd"}) {
     SCOPED_TRACE(std::string("fractions.otf -> ") + ext);
     const std::string out = Convert("fractions.otf", ext);
