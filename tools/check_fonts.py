@@ -244,13 +244,23 @@ def glyph_shapes(f):
 
 def hmtx_off_bounds(font):
   """Glyphs whose hmtx left side bearing is a unit or more away from their
-  xMin (fontTools' exact bounds: a CFF outline's may be fractional)."""
+  xMin: fontTools' exact bounds of a CFF outline (which may be fractional);
+  the xMin of a TrueType glyph's points, off-curve ones included, which is
+  what a TrueType bearing stands for (an off-curve point may lie left of
+  the curve's own extreme)."""
   if "hmtx" not in font:
     return []
+  glyf = font["glyf"] if "glyf" in font else None
   off = []
   for name, (area, bounds) in zip(font.getGlyphOrder(), glyph_measures(font)):
     if area < 0:  # a glyph the reader cannot draw is counted elsewhere
       continue
+    if bounds is not None and glyf is not None:
+      glyph = glyf[name]
+      if glyph.numberOfContours == 0:
+        continue
+      glyph.recalcBounds(glyf)
+      bounds = (glyph.xMin,)
     if bounds is not None and abs(font["hmtx"][name][1] - bounds[0]) >= 1:
       off.append(name)
   return off
