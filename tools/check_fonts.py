@@ -5,7 +5,7 @@ Routes: .ttf -> .ttf, .otf -> .otf, .ttf -> .otf, .otf -> .ttf and
 X -> .kzd -> X. For every written font it checks that the conversion ran,
 that ots-sanitize accepts the result, and that what the font holds came back:
 outlines (area and bounds of every glyph, and the unhinted 128-pixel raster
-of those that differ), vertical metrics, glyph names,
+of those that differ; CFF to CFF, points with fractions that lost them), vertical metrics, glyph names,
 cmap, header and OS/2 fields, names, hmtx's left side bearings against the
 glyphs' bounds, and the source's tables (less those the
 target format cannot hold), the cmap's subtables, variation sequences (cmap
@@ -90,6 +90,7 @@ STANDARD_FONTS = [
     "/usr/share/fonts/opentype/ebgaramond/EBGaramond08-Italic.otf",
     "/usr/share/fonts/opentype/freefont/FreeSans.otf",
     "/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf",
+    "/usr/share/fonts/opentype/linux-libertine/LinBiolinum_RB.otf",
     "/usr/share/fonts/opentype/linux-libertine/LinLibertine_I.otf",
     "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf",
     "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RZI.otf",
@@ -211,7 +212,7 @@ def glyph_measures(f):
   if cached is not None:
     return cached
   gs = f.getGlyphSet()
-  shapes = []
+  shapes, fractions = [], []
   for name in f.getGlyphOrder():
     try:
       recorder = _OutlineRecorder(gs)
@@ -221,10 +222,19 @@ def glyph_measures(f):
         getattr(pen, call)(*args)
         getattr(bpen, call)(*args)
       shapes.append((abs(pen.value), bpen.bounds))
+      fractions.append(any(v != int(v) for _, args in recorder.calls for p in args for v in p))
     except Exception:  # a glyph the reader cannot draw counts as changed
       shapes.append((-1.0, None))
+      fractions.append(False)
   f._vx_glyph_measures = shapes
+  f._vx_glyph_fractions = fractions
   return shapes
+
+
+def glyph_fractions(f):
+  """Whether each glyph, in glyph order, has a point off the whole units."""
+  glyph_measures(f)
+  return f._vx_glyph_fractions
 
 
 def glyph_shapes(f):
@@ -234,13 +244,23 @@ def glyph_shapes(f):
 
 def hmtx_off_bounds(font):
   """Glyphs whose hmtx left side bearing is a unit or more away from their
-  xMin (fontTools' exact bounds: a CFF outline's may be fractional)."""
+  xMin: fontTools' exact bounds of a CFF outline (which may be fractional);
+  the xMin of a TrueType glyph's points, off-curve ones included, which is
+  what a TrueType bearing stands for (an off-curve point may lie left of
+  the curve's own extreme)."""
   if "hmtx" not in font:
     return []
+  glyf = font["glyf"] if "glyf" in font else None
   off = []
   for name, (area, bounds) in zip(font.getGlyphOrder(), glyph_measures(font)):
     if area < 0:  # a glyph the reader cannot draw is counted elsewhere
       continue
+    if bounds is not None and glyf is not None:
+      glyph = glyf[name]
+      if glyph.numberOfContours == 0:
+        continue
+      glyph.recalcBounds(glyf)
+      bounds = (glyph.xMin,)
     if bounds is not None and abs(font["hmtx"][name][1] - bounds[0]) >= 1:
       off.append(name)
   return off
@@ -443,6 +463,11 @@ def compare(src_path, out_path, dst_ext):
       changed = [src_order[i] for i in changed if rasters_differ(face_a, face_b, i)]
     if changed:
       found["outline"] = "%d glyphs, e.g. %s" % (len(changed), " ".join(changed[:5]))
+    # Points with fractions stay so where the target holds them (CFF).
+    if "CFF " in src and dst_ext == ".otf":
+      lost = [n for n, a, b in zip(src_order, glyph_fractions(src), glyph_fractions(dst)) if a and not b]
+      if lost:
+        found["fractions"] = "%d glyphs rounded to whole units, e.g. %s" % (len(lost), " ".join(lost[:5]))
   else:
     found["outline"] = "glyph count differs"
   found.update(sfnt_inventory(src, dst, dst_ext))
@@ -737,7 +762,7 @@ def print_table(results):
   columns = ["fonts", "converted", "ots", "outline changed", "vertical metrics equal", "glyph names equal",
              "cmap equal", "fields equal", "name records kept", "tables kept", "kern added", "shaping equal",
              "hinting equal", "HarfBuzz reads", "hmtx on bounds", "cmap subtables kept",
-             "variation sequences equal", "kern pairs equal", "glyph count equal"]
+             "variation sequences equal", "kern pairs equal", "glyph count equal", "fractions kept"]
   if not any(r in ("ttf", "otf", "ttf-otf", "otf-ttf", "kzd") for _, r, _ in results):
     return
   print()
@@ -771,6 +796,7 @@ def print_table(results):
         sum("variation sequences" not in f for f in done),
         sum("kern pairs" not in f for f in done),
         sum("glyph count" not in f for f in done),
+        sum("fractions" not in f for f in done),
     ]
     print("| %s | %s |" % (ROUTE_TITLES[route], " | ".join(str(c) for c in counts)))
 

@@ -27,6 +27,7 @@
 #include "formats/mac/fond_metrics.h"
 #include "formats/mac/lwfn.h"
 #include "formats/mac/suitcase_export.h"
+#include "formats/metrics/afm_file.h"
 #include "formats/metrics/metrics_files.h"
 #include "formats/native/kzd_file.h"
 #include "formats/otf/feature_compiler.h"
@@ -211,6 +212,9 @@ void ReadType1Metrics(FONT* font, const char* path, const T1IMPORT& reader, std:
     const unsigned zero = (r.ascender == 0 ? 1 : 0) | (r.descender == 0 ? 2 : 0) | (r.x_height == 0 ? 4 : 0) |
                           (r.cap_height == 0 ? 8 : 0);
     if (const unsigned lines = read ? zero : 15) font->MeasureVerticalMetrics(m, lines);
+    // An AFM file (whose values the font keeps) that said 0 gets 0 back
+    // while the heights stay measured.
+    if (read && m == 0 && !font->type1Kept.metrics.empty()) KeepMetricsFileZeroHeights(*font, zero & 1, zero & 2);
   }
 }
 

@@ -219,8 +219,27 @@ void KeepMetricsFileKerning(FONT& font, const FONTINFO& file) {
   held.shrink_to_fit();
 }
 
+void KeepMetricsFileZeroHeights(FONT& font, bool ascender, bool descender) {
+  if (font.LayerCount() != 1) return;
+  const MASTERRECORD& m = font.masters.masters[0];
+  if (ascender) font.type1Kept.metrics.push_back({"Ascender", "0", std::to_string(m.ascender)});
+  if (descender) font.type1Kept.metrics.push_back({"Descender", "0", std::to_string(m.descender)});
+}
+
+void RestoreMetricsFileHeights(FONTINFO& record, const FONT& font) {
+  if (font.LayerCount() != 1) return;
+  const MASTERRECORD& m = font.masters.masters[0];
+  for (const auto& held : font.type1Kept.metrics) {
+    if (held.key == "Ascender" && held.font == std::to_string(m.ascender))
+      record.master.ascender = std::atoi(held.file.c_str());
+    else if (held.key == "Descender" && held.font == std::to_string(m.descender))
+      record.master.descender = std::atoi(held.file.c_str());
+  }
+}
+
 void RestoreMetricsFileValues(FONTINFO& record, const FONT& font) {
   for (const auto& held : font.type1Kept.metrics) {
+    if (held.key == "Ascender" || held.key == "Descender") continue;  // RestoreMetricsFileHeights
     if (MetricsValueText(font.info, held.key) != held.font) continue;
     if (held.key == "Version")
       StrAssign(&record.version, held.file.c_str());

@@ -49,3 +49,10 @@ void KeepMetricsFileValues(FONT& font, const FONTINFOBLOCK& file);
 // gives both kinds of value back to a record made from the font.
 void KeepMetricsFileKerning(FONT& font, const FONTINFO& file);
 void RestoreMetricsFileValues(FONTINFO& record, const FONT& font);
+// Heights an AFM file gave as 0 ("Ascender 0", as URW's do), which the
+// font measured from its glyphs when it was opened: kept with the font's
+// measured value, and given back to the record an AFM file is written from
+// while the font still has that value (the PFM and INF files take the
+// measured one).
+void KeepMetricsFileZeroHeights(FONT& font, bool ascender, bool descender);
+void RestoreMetricsFileHeights(FONTINFO& record, const FONT& font);

@@ -713,7 +713,15 @@ int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master
   StrAssign(&record.menu_name, menu.c_str());
   StrAssign(&record.font_name, fontName.c_str());
   int result = -1;
-  if (kinds & 2) result = WriteAFM(&record, fileFor(".afm").c_str(), flags);
+  if (kinds & 2) {
+    // The AFM file's own heights where the font kept them; the other files
+    // take the font's.
+    const int32_t heights[2] = {record.master.ascender, record.master.descender};
+    RestoreMetricsFileHeights(record, *font);
+    result = WriteAFM(&record, fileFor(".afm").c_str(), flags);
+    record.master.ascender = heights[0];
+    record.master.descender = heights[1];
+  }
   if (!(kinds & 8)) result = WriteINF(&record, fileFor(".inf").c_str(), flags);
   if (kinds & 1) result = WritePFM(&record, fileFor(".pfm").c_str(), flags, preferences);
   return result;

@@ -139,6 +139,14 @@ int KZDWRITER::WriteGlyphRecords(GLYPH* g) {
   if (g->UnhintedAsRead() && !WriteRecord(2036, &kNoBody, 0)) return 0;
   // A glyph still as read from a TrueType font: its contours run as there.
   if (g->TrueTypeAsRead() && !WriteRecord(2037, &kNoBody, 0)) return 0;
+  // The fractional positions the outline was read with, while it has them:
+  // 32-bit 16.16 values, x then y of every point of every node.
+  if (const int32_t* exact = g->ExactPoints()) {
+    const size_t count = g->exactPoints->xy.size();
+    std::vector<uint8_t> bytes(4 * count);
+    for (size_t i = 0; i < count; ++i) vx::PutU32LE(&bytes[4 * i], uint32_t(exact[i]));
+    if (!WriteRecord(2038, bytes.data(), uint32_t(bytes.size()))) return 0;
+  }
   return IsOk() ? 1 : 0;
 }
 

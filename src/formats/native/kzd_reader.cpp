@@ -324,6 +324,17 @@ int KzdReadState::GlyphRecord(int id, uint32_t n) {
     case 2037:
       g->MarkReadFromTrueType();
       return n == 0 || r.Skip(n) ? 1 : 0;
+    case 2038: {
+      // Exact positions of the outline's points; a list that does not fit
+      // the outline read is left out.
+      if (n % 4 != 0 || n / 8 > uint32_t(g->nodeCount) * 3) return r.Skip(n);
+      std::vector<uint8_t> bytes(n);
+      if (n && !r.ReadBytes(bytes.data(), n)) return 0;
+      std::vector<int32_t> xy(n / 4);
+      for (size_t i = 0; i < xy.size(); ++i) xy[i] = int32_t(vx::GetU32LE(&bytes[4 * i]));
+      g->SetExactPoints(std::move(xy));
+      return 1;
+    }
     case 2017:
       return r.ReadString(&g->note, n);
     case 2034:
@@ -487,7 +498,7 @@ int KzdReadState::TopRecord(int id, uint32_t n) {
       return 1;
     }
     default:
-      if ((id >= 2007 && id <= 2037) || id == 1250 || id == 1253) return GlyphRecord(id, n);
+      if ((id >= 2007 && id <= 2038) || id == 1250 || id == 1253) return GlyphRecord(id, n);
       return r.Skip(n);
   }
 }

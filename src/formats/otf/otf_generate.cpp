@@ -10,6 +10,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "base/rounding.h"
 #include "formats/otf/compiler_names.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/sfnt/cff_reader.h"
@@ -373,6 +374,45 @@ SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order) 
   return tables;
 }
 
+namespace {
+
+// The least x of a glyph's outline from the exact positions it was read
+// with (curve extremes included), rounded once; `fallback` for a glyph
+// without them.
+int ExactXMin(const GLYPH* g, int fallback) {
+  const int32_t* xy = g->ExactPoints();
+  if (!xy) return fallback;
+  double least = 1e9, previous = 0;
+  for (int i = 0; i < g->nodeCount; ++i) {
+    const NODE* n = g->GetNode(i);
+    const double end = xy[0] / 65536.0;
+    least = std::min(least, end);
+    if (n->Type() == nCURVE) {
+      // x(t) of the cubic previous, c1, c2, end: its turning points in (0, 1).
+      const double p0 = previous, p1 = xy[2] / 65536.0, p2 = xy[4] / 65536.0, p3 = end;
+      const double a = -p0 + 3 * p1 - 3 * p2 + p3, b = 2 * (p0 - 2 * p1 + p2), c = p1 - p0;
+      auto at = [&](double t) {
+        const double u = 1 - t;
+        return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+      };
+      auto consider = [&](double t) {
+        if (t > 0 && t < 1) least = std::min(least, at(t));
+      };
+      if (std::abs(a) < 1e-12) {
+        if (std::abs(b) > 1e-12) consider(-c / b);
+      } else if (const double d = b * b - 4 * a * c; d >= 0) {
+        consider((-b + std::sqrt(d)) / (2 * a));
+        consider((-b - std::sqrt(d)) / (2 * a));
+      }
+    }
+    previous = end;
+    xy += 2 * n->PointCount();
+  }
+  return least == 1e9 ? fallback : RoundToLong(least);
+}
+
+}  // namespace
+
 // hmtx with each glyph's left side bearing its own xMin, and hhea's
 // summaries to match: the compiler takes the bearings from bounds of its
 // own that fall one unit short of most glyphs. The advances stay as
@@ -394,7 +434,8 @@ SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const s
     __RECT<short> box;
     if (g) g->GetBoundingBox(0, &box, font->glyphs);
     if (!g || box.IsEmpty()) continue;
-    const int16_t left = box.left;
+    // A glyph with fractions has its exact least x, rounded once.
+    const int16_t left = int16_t(ExactXMin(g, box.left));
     if (int16_t(vx::GetU16BE(&hmtx[at(gid)])) != left) {
       vx::PutU16BE(&hmtx[at(gid)], uint16_t(left));
       changed = true;

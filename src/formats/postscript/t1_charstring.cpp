@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <numeric>
 #include <utility>
 
 void T1CHARSTRING::Init(int masters) {
@@ -55,6 +56,13 @@ void T1CHARSTRING::PushWideNumber(int32_t v) {
                           static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u)};
     Bytes(b, 5);
   }
+}
+
+void T1CHARSTRING::PushFraction(int64_t value) {
+  const int64_t d = std::gcd(value, int64_t(100));
+  PushWideNumber(static_cast<int32_t>(value / d));
+  PushWideNumber(static_cast<int32_t>(100 / d));
+  Esc(12);
 }
 
 void T1CHARSTRING::Pair(const SHINT* values, const int16_t* sb) {

@@ -59,6 +59,15 @@ struct T1CHARSTRING {
     PushWideNumber(value);
   }
   void PushWideNumber(int32_t value);
+  // A value in hundredths of a unit: a whole one as PushNumber writes it,
+  // any other as the quotient "p q div" of its lowest terms.
+  void PushHundredths(int64_t value) {
+    if (value % 100 == 0)
+      PushNumber(static_cast<int32_t>(value / 100));
+    else
+      PushFraction(value);
+  }
+  void PushFraction(int64_t value);
   void Op(int code);
   void Esc(int code);
   void Bytes(const uint8_t* bytes, int n);

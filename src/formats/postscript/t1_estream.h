@@ -179,8 +179,9 @@ class T1ESTREAM : public std::ofstream {
   // builder to reuse (its buffer kept from one glyph to the next).
   uint8_t* BuildCharString(const GLYPH* glyph, int glyphIndex, int* count, int layer, const WEIGHTVECTOR* weights,
                            const int* width, bool* cut = nullptr, T1CHARSTRING* scratch = nullptr);
-  bool IsFlex(const int32_t (*p)[2]) const;
-  void WriteFlex(T1CHARSTRING& cs, const int32_t (*p)[2]);
+  // Points in hundredths of a unit.
+  bool IsFlex(const int64_t (*p)[2]) const;
+  void WriteFlex(T1CHARSTRING& cs, const int64_t (*p)[2]);
 
  private:
   int WriteGlyphsAndTrailer(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress);

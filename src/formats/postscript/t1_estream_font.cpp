@@ -358,7 +358,13 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     const GLYPH* cur = prepared[static_cast<size_t>(gi)];
     // Quadratic outlines come the other way round: all their contours turn,
     // none is re-decided (overlapping or nested ones would fill counters).
-    if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0)) ReverseAllContours(own(gi));
+    // Exact positions (of a CFF outline) turn with the points.
+    if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0)) {
+      GLYPH* turned = own(gi);
+      const auto places = turned->ExactPointsByPlace();
+      ReverseAllContours(turned);
+      turned->SetExactPointsByPlace(places);
+    }
     cur = prepared[static_cast<size_t>(gi)];
     if (hinter && !asRead && noHints(cur) && cur->nodeCount > 0) {
       toHint[static_cast<size_t>(gi)] = 1;

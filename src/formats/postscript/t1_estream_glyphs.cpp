@@ -1,9 +1,12 @@
 // Type 1 writer: hint blocks, hint-replacement subroutines and the
 // charstrings of single-master glyphs (and instances).
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/parallel_for.h"
 #include "formats/postscript/t1_crypt.h"
@@ -265,17 +268,18 @@ bool T1ESTREAM::HasSwitch(const GLYPH* g, int glyphIndex, int value) const {
 }
 
 // p: S, A, B, J of the first curve, then C, D, E of the second.
-bool T1ESTREAM::IsFlex(const int32_t (*p)[2]) const {
+bool T1ESTREAM::IsFlex(const int64_t (*p)[2]) const {
   if (!(options & kFlex)) return false;
   const auto &S = p[0], &B = p[2], &J = p[3], &C = p[4], &E = p[6];
-  if (S[1] == E[1] && B[1] == J[1] && C[1] == J[1] && std::abs(J[1] - S[1]) < flexThreshold) return true;
-  if (S[0] == E[0] && B[0] == J[0] && C[0] == J[0] && std::abs(J[0] - E[0]) < flexThreshold) return true;
+  const int64_t threshold = int64_t(flexThreshold) * 100;
+  if (S[1] == E[1] && B[1] == J[1] && C[1] == J[1] && std::llabs(J[1] - S[1]) < threshold) return true;
+  if (S[0] == E[0] && B[0] == J[0] && C[0] == J[0] && std::llabs(J[0] - E[0]) < threshold) return true;
   return false;
 }
 
-void T1ESTREAM::WriteFlex(T1CHARSTRING& cs, const int32_t (*p)[2]) {
+void T1ESTREAM::WriteFlex(T1CHARSTRING& cs, const int64_t (*p)[2]) {
   const auto &S = p[0], &B = p[2], &J = p[3], &E = p[6];
-  int32_t R[2];
+  int64_t R[2];
   if (S[1] == E[1] && B[1] == J[1]) {
     R[0] = J[0];
     R[1] = S[1];
@@ -285,17 +289,17 @@ void T1ESTREAM::WriteFlex(T1CHARSTRING& cs, const int32_t (*p)[2]) {
   }
   cs.PushNumber(1);
   cs.Op(10);
-  const int32_t(*seq[8])[2] = {&p[0], &R, &p[1], &p[2], &p[3], &p[4], &p[5], &p[6]};
+  const int64_t(*seq[8])[2] = {&p[0], &R, &p[1], &p[2], &p[3], &p[4], &p[5], &p[6]};
   for (int i = 1; i < 8; ++i) {
-    cs.PushNumber((*seq[i])[0] - (*seq[i - 1])[0]);
-    cs.PushNumber((*seq[i])[1] - (*seq[i - 1])[1]);
+    cs.PushHundredths((*seq[i])[0] - (*seq[i - 1])[0]);
+    cs.PushHundredths((*seq[i])[1] - (*seq[i - 1])[1]);
     cs.Op(21);
     cs.PushNumber(2);
     cs.Op(10);
   }
   cs.PushNumber(50);
-  cs.PushNumber(E[0]);
-  cs.PushNumber(E[1]);
+  cs.PushHundredths(E[0]);
+  cs.PushHundredths(E[1]);
   cs.PushNumber(0);
   cs.Op(10);
 }
@@ -383,7 +387,23 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   }
   const int hintIndex = useHintSubrs ? glyphIndex : -1;
   GatherSwitches(cs, g, hintIndex);
-  int32_t cur[2] = {xMin, 0};
+  // Positions in hundredths of a unit: whole units, or for the compiler
+  // the fractions a glyph was read with, to the hundredth (first point of
+  // each node in them). The compiler's curve flattening never ends on a
+  // control point a 65,536th off its neighbour's line, noise that 16.16
+  // sums leave (Linux Biolinum's dollar); hundredths are what its own
+  // tools write.
+  const int32_t* exact = (options & kCompilerStrings) ? g->ExactPoints() : nullptr;
+  std::vector<int32_t> firstPoint;
+  if (exact) {
+    firstPoint.resize(size_t(g->nodeCount));
+    int32_t at = 0;
+    for (int i = 0; i < g->nodeCount; ++i) {
+      firstPoint[size_t(i)] = at;
+      at += g->GetNode(i)->PointCount();
+    }
+  }
+  int64_t cur[2] = {int64_t(xMin) * 100, 0};
   int lastMove = 0;
   const int n = g->nodeCount;
   // The nodes are read in order: each from the one before it, straight
@@ -398,9 +418,15 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     walkedIndex = i;
     return walked;
   };
-  auto pt = [&](const NODE* node, int p, int32_t out[2]) {
-    out[0] = node->X(p, 0, 1) + shift;
-    out[1] = node->Y(p, 0, 1);
+  auto pt = [&](int i, const NODE* node, int p, int64_t out[2]) {
+    if (exact) {
+      const int32_t* xy = exact + 2 * size_t(firstPoint[size_t(i)] + p);
+      out[0] = std::llround(xy[0] * (100.0 / 65536.0)) + int64_t(shift) * 100;
+      out[1] = std::llround(xy[1] * (100.0 / 65536.0));
+      return;
+    }
+    out[0] = int64_t(node->X(p, 0, 1) + shift) * 100;
+    out[1] = int64_t(node->Y(p, 0, 1)) * 100;
   };
   for (int i = 0; i < n; ++i) {
     if (cs.Length() > T1CHARSTRING::kOverflowMark) {
@@ -409,7 +435,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     }
     const NODE* node = nodeAt(i);
     const int type = node->Type();
-    int32_t p[2];
+    int64_t p[2];
     if (type == nMOVE) {
       if (const int last = BeginContour(cs, g, hintIndex, i, lastMove); last >= 0) {
         // The skipped contour leaves nothing to close.
@@ -418,17 +444,17 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         continue;
       }
       HintSwitch(cs, g, hintIndex, i);
-      pt(node, 0, p);
-      const int dx = p[0] - cur[0], dy = p[1] - cur[1];
+      pt(i, node, 0, p);
+      const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
       if (dx == 0) {
-        cs.PushNumber(dy);
+        cs.PushHundredths(dy);
         cs.Op(4);
       } else if (dy == 0) {
-        cs.PushNumber(dx);
+        cs.PushHundredths(dx);
         cs.Op(22);
       } else {
-        cs.PushNumber(dx);
-        cs.PushNumber(dy);
+        cs.PushHundredths(dx);
+        cs.PushHundredths(dy);
         cs.Op(21);
       }
       cur[0] = p[0];
@@ -436,35 +462,35 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       lastMove = i;
     } else if (type == nLINE) {
       HintSwitch(cs, g, hintIndex, i);
-      pt(node, 0, p);
-      const int dx = p[0] - cur[0], dy = p[1] - cur[1];
+      pt(i, node, 0, p);
+      const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
       if (dx == 0) {
-        cs.PushNumber(dy);
+        cs.PushHundredths(dy);
         cs.Op(7);
       } else if (dy == 0) {
-        cs.PushNumber(dx);
+        cs.PushHundredths(dx);
         cs.Op(6);
       } else {
-        cs.PushNumber(dx);
-        cs.PushNumber(dy);
+        cs.PushHundredths(dx);
+        cs.PushHundredths(dy);
         cs.Op(5);
       }
       cur[0] = p[0];
       cur[1] = p[1];
     } else if (type == nCURVE) {
       HintSwitch(cs, g, hintIndex, i);
-      int32_t q[7][2];
+      int64_t q[7][2];
       q[0][0] = cur[0];
       q[0][1] = cur[1];
-      pt(node, 1, q[1]);
-      pt(node, 2, q[2]);
-      pt(node, 0, q[3]);
+      pt(i, node, 1, q[1]);
+      pt(i, node, 2, q[2]);
+      pt(i, node, 0, q[3]);
       // A flex hides its middle node, so hints cannot change there.
       if ((options & kFlex) && i + 1 < n && nodeAt(i + 1)->Type() == nCURVE && !HasSwitch(g, hintIndex, i + 1)) {
         const NODE* next = nodeAt(i + 1);
-        pt(next, 1, q[4]);
-        pt(next, 2, q[5]);
-        pt(next, 0, q[6]);
+        pt(i + 1, next, 1, q[4]);
+        pt(i + 1, next, 2, q[5]);
+        pt(i + 1, next, 0, q[6]);
         if (IsFlex(q)) {
           WriteFlex(cs, q);
           cur[0] = q[6][0];
@@ -475,24 +501,24 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       }
       const auto &S = q[0], &A = q[1], &B = q[2], &J = q[3];
       if (A[0] == S[0] && J[1] == B[1]) {
-        cs.PushNumber(A[1] - S[1]);
-        cs.PushNumber(B[0] - S[0]);
-        cs.PushNumber(J[1] - A[1]);
-        cs.PushNumber(J[0] - B[0]);
+        cs.PushHundredths(A[1] - S[1]);
+        cs.PushHundredths(B[0] - S[0]);
+        cs.PushHundredths(J[1] - A[1]);
+        cs.PushHundredths(J[0] - B[0]);
         cs.Op(30);
       } else if (A[1] == S[1] && J[0] == B[0]) {
-        cs.PushNumber(A[0] - S[0]);
-        cs.PushNumber(B[0] - A[0]);
-        cs.PushNumber(B[1] - S[1]);
-        cs.PushNumber(J[1] - B[1]);
+        cs.PushHundredths(A[0] - S[0]);
+        cs.PushHundredths(B[0] - A[0]);
+        cs.PushHundredths(B[1] - S[1]);
+        cs.PushHundredths(J[1] - B[1]);
         cs.Op(31);
       } else {
-        cs.PushNumber(A[0] - S[0]);
-        cs.PushNumber(A[1] - S[1]);
-        cs.PushNumber(B[0] - A[0]);
-        cs.PushNumber(B[1] - A[1]);
-        cs.PushNumber(J[0] - B[0]);
-        cs.PushNumber(J[1] - B[1]);
+        cs.PushHundredths(A[0] - S[0]);
+        cs.PushHundredths(A[1] - S[1]);
+        cs.PushHundredths(B[0] - A[0]);
+        cs.PushHundredths(B[1] - A[1]);
+        cs.PushHundredths(J[0] - B[0]);
+        cs.PushHundredths(J[1] - B[1]);
         cs.Op(8);
       }
       cur[0] = J[0];

@@ -745,6 +745,8 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
         g->hints = nullptr;
       }
       g->MarkSmoothNodes(0);
+      // Fractional positions stay beside the whole-unit outline.
+      if (std::vector<int32_t> exact = TakeExactPoints(); !exact.empty()) g->SetExactPoints(std::move(exact));
       g->UpdateHintReplaceFlags();
       g->Compact(true);
       g->InvalidateIndex();

@@ -84,6 +84,10 @@ class CFF_READER {
   int PushReal(double v);
   int PushInt(int32_t v);
 
+  // The exact positions of the points of the one-layer glyph run last, for
+  // GLYPH::SetExactPoints; empty when every point sat on a whole unit.
+  std::vector<int32_t> TakeExactPoints();
+
  private:
   struct Charstring {
     const uint8_t* data = nullptr;
@@ -112,6 +116,9 @@ class CFF_READER {
   void LineBy(GLYPH* glyph, int ix, int iy);
   void CurveBy(GLYPH* glyph, const int (*idx)[2]);
   int CallSubroutine(GLYPH* glyph, bool global, int callDepth);
+  // Notes the exact position of the next point of a one-layer glyph: the
+  // current point's, or the whole-unit point given.
+  void KeepExact(int32_t x, int32_t y, bool current);
 
   // ---- DICT reading ----
   int NextDictOperator(const uint8_t* data, uint32_t& pos, uint32_t end);
@@ -149,6 +156,10 @@ class CFF_READER {
   // masters while a glyph of the font's layers runs, all otherwise.
   int span_ = kMaxMasters;
   std::vector<uint8_t> bytes_;
+  // The points' exact positions (16.16) of the glyph being run, and
+  // whether one has a fraction.
+  std::vector<int32_t> exact_;
+  bool fractional_ = false;
 };
 
 }  // namespace vx

@@ -118,6 +118,8 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
   endFlag = 0;
   depth = 0;
   budget_ = kGlyphBudget;
+  exact_.clear();
+  fractional_ = false;
   if (g) {
     const auto* defaults = size_t(fdIndex) < defaultWidths_.size() ? &defaultWidths_[size_t(fdIndex)] : nullptr;
     for (int m = 0; m < g->layers; ++m) g->SetAdvance(m, defaults ? (*defaults)[size_t(m)] : 0, 0);
@@ -141,6 +143,34 @@ void CFF_READER::AddNode(GLYPH* g, uint16_t type, const int32_t (*pts)[kMaxMaste
   for (int p = 0; p < count; ++p)
     for (int l = 0; l < g->layers; ++l) node.SetXY(p, l, g->layers, Wrap16(pts[p][l][0]), Wrap16(pts[p][l][1]));
   g->AppendNode(&node);
+  for (int p = 0; p < count; ++p) KeepExact(pts[p][0][0], pts[p][0][1], false);
+}
+
+std::vector<int32_t> CFF_READER::TakeExactPoints() {
+  std::vector<int32_t> taken;
+  if (fractional_) taken.swap(exact_);
+  exact_.clear();
+  fractional_ = false;
+  return taken;
+}
+
+void CFF_READER::KeepExact(int32_t x, int32_t y, bool current) {
+  if (masters != 1) return;
+  // A whole-unit point as stored; the current point at its exact place
+  // while that rounds to where it stands (16.16 holds what a charstring
+  // can give).
+  auto fixed = [](double exact, int32_t whole, bool useExact) {
+    const int16_t stored = Wrap16(whole);
+    if (useExact && RoundToShort(exact) == stored && std::abs(exact) < 32767.0) {
+      const int32_t v = int32_t(std::llround(exact * 65536.0));
+      if (RoundToShort(v / 65536.0) == stored) return v;
+    }
+    return int32_t(stored) * 65536;
+  };
+  const int32_t fx = fixed(exactX[0], x, current), fy = fixed(exactY[0], y, current);
+  fractional_ = fractional_ || (fx & 0xFFFF) != 0 || (fy & 0xFFFF) != 0;
+  exact_.push_back(fx);
+  exact_.push_back(fy);
 }
 
 void CFF_READER::StoreCurrent(NODE& node, int p, int layers) const {
@@ -221,6 +251,7 @@ void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
   node.header = nLINE;
   StoreCurrent(node, 0, g->layers);
   g->AppendNode(&node);
+  KeepExact(currentX[0], currentY[0], true);
 }
 
 // Three relative points, each an (x entry, y entry) pair of stack indices
@@ -230,11 +261,22 @@ void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
   NODE node;
   node.header = nCURVE;
   static constexpr int kSlot[3] = {1, 2, 0};
+  // The exact points, in the node's order of end and controls.
+  double exact[3][2];
+  int32_t whole[3][2];
   for (int k = 0; k < 3; ++k) {
     MoveBy(idx[k][0], idx[k][1]);
     StoreCurrent(node, kSlot[k], layers);
+    exact[kSlot[k]][0] = exactX[0], exact[kSlot[k]][1] = exactY[0];
+    whole[kSlot[k]][0] = currentX[0], whole[kSlot[k]][1] = currentY[0];
   }
-  if (g) g->AppendNode(&node);
+  if (!g) return;
+  g->AppendNode(&node);
+  for (int p = 0; p < 3; ++p) {
+    exactX[0] = exact[p][0], exactY[0] = exact[p][1];
+    KeepExact(whole[p][0], whole[p][1], true);
+  }
+  exactX[0] = exact[0][0], exactY[0] = exact[0][1];
 }
 
 int CFF_READER::Stems(GLYPH* g, int kind) {
@@ -495,6 +537,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         node.header = nMOVE;
         StoreCurrent(node, 0, g->layers);
         g->AppendNode(&node);
+        KeepExact(currentX[0], currentY[0], true);
         depth -= 2;
         WidthRule(g, depth > 0);
         break;
@@ -510,6 +553,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         node.header = nMOVE;
         StoreCurrent(node, 0, g->layers);
         g->AppendNode(&node);
+        KeepExact(currentX[0], currentY[0], true);
         --depth;
         WidthRule(g, depth > 0);
         break;

@@ -41,7 +41,11 @@ void RecordChange(FONT* font, int index, uint16_t kind) {
 
 void TellChange(FONT* font, const GLYPHNOTICE& notice) {
   if (!font) return;
-  if (GLYPH* glyph = font->GetGlyph(notice.glyph)) glyph->ResetBoundsCache();
+  // An edited outline no longer has the fractions it was read with.
+  if (GLYPH* glyph = font->GetGlyph(notice.glyph)) {
+    glyph->ResetBoundsCache();
+    glyph->DropStaleExactPoints();
+  }
   if (font->glyphEvent) font->glyphEvent(FONT::geGlyphChanged, font, reinterpret_cast<intptr_t>(&notice));
 }
 
@@ -97,5 +101,6 @@ void GLYPHCHANGES::End(int index) {
     TellChange(font_, GLYPHNOTICE{index, nullptr, true});
   } else if (GLYPH* glyph = font_ ? font_->GetGlyph(index) : nullptr) {
     glyph->ResetBoundsCache();
+    glyph->DropStaleExactPoints();
   }
 }

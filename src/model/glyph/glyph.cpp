@@ -134,6 +134,7 @@ void GLYPH::ResetFields() {
   rpoint[0] = rpoint[1] = 0;
   unhintedReadKey = 0;
   trueTypeReadKey = 0;
+  exactPoints.reset();
   maskShown = 0;
   maskWithMetrics = 0;
   std::memset(maskMetrics, 0, sizeof(maskMetrics));
@@ -311,6 +312,7 @@ void GLYPH::Assign(const GLYPH* src) {
   // copies (a font copied for generation, an undo step).
   unhintedReadKey = src->unhintedReadKey;
   trueTypeReadKey = src->trueTypeReadKey;
+  exactPoints = src->exactPoints;
   // 10. Components.
   if (!src->components) {
     delete components;

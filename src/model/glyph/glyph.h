@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "base/exarray.h"
 #include "base/rect.h"
@@ -20,6 +23,16 @@
 
 class DRAWPARAMS;
 struct OUTLINEPIECE;
+
+// The exact positions of an outline's points where the file it was read
+// from gives them with fractions (a CFF charstring's 16.16 values): each
+// point of each node in order, x then y, in 1/65536 units, beside the key
+// of the whole-unit outline they belong to. Never changed once made, so
+// copies of a glyph share them.
+struct EXACTPOINTS {
+  uint64_t key = 0;
+  std::vector<int32_t> xy;
+};
 
 // A note placed at a point: one position per layer and a heap text.
 struct POINTNOTE {
@@ -160,6 +173,10 @@ class GLYPH : public CONTOUR {
   // so, unreversed, while the outline still has this key; 0 for every other
   // glyph.
   uint64_t trueTypeReadKey;
+  // The fractional positions the glyph was read with (see EXACTPOINTS):
+  // writers that hold fractions use them while the outline still has their
+  // key; any change of the outline ends them. Null for nearly every glyph.
+  std::shared_ptr<const EXACTPOINTS> exactPoints;
 
   // Releases the parts whose types live with the glyph operations; set by
   // the code that creates them.
@@ -264,6 +281,24 @@ class GLYPH : public CONTOUR {
   void MarkReadFromTrueType();
   // Whether the glyph's outline is still the one read from a TrueType font.
   bool TrueTypeAsRead() const;
+  // Keeps the exact positions of the glyph's points (x then y of each point
+  // of each node, in 1/65536 units) for its present one-layer outline.
+  // Nothing is kept, and false given, unless there is one pair per point,
+  // each rounding to its point, and one at least has a fraction.
+  bool SetExactPoints(std::vector<int32_t> xy);
+  // The exact positions while the outline is still the one they were kept
+  // for (null otherwise, and for a glyph without them).
+  const int32_t* ExactPoints() const;
+  // Lets go of exact positions that no longer fit the outline.
+  void DropStaleExactPoints();
+  // The exact positions by the whole-unit place they round to (x in the
+  // high half of the key), for carrying them over a step that only
+  // reorders the points (contours turned): a place that two different
+  // exact positions share is left out. Empty without valid ones.
+  std::vector<std::pair<uint32_t, std::pair<int32_t, int32_t>>> ExactPointsByPlace() const;
+  // Keeps exact positions for the present outline from such a list (sorted
+  // by place); a point whose place it lacks stays on whole units.
+  void SetExactPointsByPlace(const std::vector<std::pair<uint32_t, std::pair<int32_t, int32_t>>>& places);
   // Replacement points set by hand (the hint-replacement tool).
   int InsertReplacementPoint(int node);
   void RemoveReplacementPoint(int record);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/rounding.h"
@@ -815,6 +816,84 @@ void GLYPH::MarkReadFromTrueType() {
 bool GLYPH::TrueTypeAsRead() const {
   return trueTypeReadKey != 0 && !(components && components->count > 0) &&
          OutlineKey(OwnOutline(*this)) == trueTypeReadKey;
+}
+
+bool GLYPH::SetExactPoints(std::vector<int32_t> xy) {
+  exactPoints.reset();
+  if (layers != 1 || (components && components->count > 0) || (maskShown && mask)) return false;
+  size_t at = 0;
+  bool fractional = false;
+  for (int i = 0; i < nodeCount; ++i) {
+    const NODE* n = GetNode(i);
+    for (int p = 0; p < n->PointCount(); ++p, at += 2) {
+      if (at + 1 >= xy.size()) return false;
+      for (int c = 0; c < 2; ++c) {
+        const int32_t v = xy[at + size_t(c)];
+        if (RoundToShort(v / 65536.0) != (c == 0 ? n->X(p, 0, 1) : n->Y(p, 0, 1))) return false;
+        fractional = fractional || (v & 0xFFFF) != 0;
+      }
+    }
+  }
+  if (at != xy.size() || !fractional) return false;
+  auto kept = std::make_shared<EXACTPOINTS>();
+  kept->key = OutlineKey(*this);
+  kept->xy = std::move(xy);
+  exactPoints = std::move(kept);
+  return true;
+}
+
+const int32_t* GLYPH::ExactPoints() const {
+  if (!exactPoints || layers != 1 || (components && components->count > 0) || OutlineKey(*this) != exactPoints->key)
+    return nullptr;
+  return exactPoints->xy.data();
+}
+
+void GLYPH::DropStaleExactPoints() {
+  if (exactPoints && !ExactPoints()) exactPoints.reset();
+}
+
+namespace {
+
+uint32_t PlaceKey(int x, int y) { return uint32_t(uint16_t(x)) << 16 | uint16_t(y); }
+
+}  // namespace
+
+std::vector<std::pair<uint32_t, std::pair<int32_t, int32_t>>> GLYPH::ExactPointsByPlace() const {
+  std::vector<std::pair<uint32_t, std::pair<int32_t, int32_t>>> places;
+  const int32_t* xy = ExactPoints();
+  if (!xy) return places;
+  for (int i = 0; i < nodeCount; ++i) {
+    const NODE* n = GetNode(i);
+    for (int p = 0; p < n->PointCount(); ++p, xy += 2)
+      places.push_back({PlaceKey(n->X(p, 0, 1), n->Y(p, 0, 1)), {xy[0], xy[1]}});
+  }
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  // A place held by two positions tells neither.
+  std::vector<std::pair<uint32_t, std::pair<int32_t, int32_t>>> single;
+  for (size_t k = 0; k < places.size(); ++k) {
+    const bool shared = (k > 0 && places[k - 1].first == places[k].first) ||
+                        (k + 1 < places.size() && places[k + 1].first == places[k].first);
+    if (!shared) single.push_back(places[k]);
+  }
+  return single;
+}
+
+void GLYPH::SetExactPointsByPlace(const std::vector<std::pair<uint32_t, std::pair<int32_t, int32_t>>>& places) {
+  if (places.empty() || layers != 1) return;
+  std::vector<int32_t> xy;
+  for (int i = 0; i < nodeCount; ++i) {
+    const NODE* n = GetNode(i);
+    for (int p = 0; p < n->PointCount(); ++p) {
+      const int x = n->X(p, 0, 1), y = n->Y(p, 0, 1);
+      const auto at = std::lower_bound(places.begin(), places.end(), PlaceKey(x, y),
+                                       [](const auto& e, uint32_t key) { return e.first < key; });
+      const bool found = at != places.end() && at->first == PlaceKey(x, y);
+      xy.push_back(found ? at->second.first : x * 65536);
+      xy.push_back(found ? at->second.second : y * 65536);
+    }
+  }
+  SetExactPoints(std::move(xy));
 }
 
 void GLYPH::UpdateHintReplaceFlags() { UpdateHintReplaceFlags(HasHintConflicts()); }

@@ -16,6 +16,7 @@
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
 #include "support/temp_dir.h"
@@ -537,6 +538,115 @@ print(face.num_glyphs, face.get_glyph_name(1).decode())
   ASSERT_FALSE(note.empty());
   EXPECT_EQ(std::atoi(note.c_str()), unnamed) << note;
   EXPECT_GT(unnamed, 250);
+}
+
+// Points with fractions (16.16 values of a CFF charstring) keep them on
+// the CFF route, straight and through .kzd: fontTools reads every point of
+// every glyph back as the source has it (to the hundredth the compiler is
+// given), and tx draws the same paths. The
+// .ttf route rounds each point once, from its exact place: the stem whose x
+// steps by 0.4 and the cross of Biolinum land where the rounded source
+// points lie. An edit of an outline ends its fractions, a change of its
+// advance alone does not.
+TEST_F(SfntRoutes, FractionalPointsComeBackOnTheCffRoute) {
+  const char* const points = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+f = TTFont(sys.argv[1])
+glyphs = f.getGlyphSet()
+for name in sys.argv[2:]:
+    pen = RecordingPen()
+    glyphs[name.lstrip('~')].draw(pen)
+    drawn = [(op, [tuple(round(v * 100) for v in p) for p in args]) for op, args in pen.value]
+    # ~name: the glyph's points in any order (a contour turned).
+    print(name, sorted(p for op, args in drawn for p in args) if name[0] == '~' else drawn)
+)";
+  auto tx = [](const std::string& font) {
+    std::istringstream in(RunCapture({"/usr/libexec/afdko/tx", "-dump", "-6", "-g", "A,I,uni0353", font}));
+    std::string paths, line;
+    while (std::getline(in, line))
+      if (line.find(" move") != std::string::npos || line.find(" line") != std::string::npos ||
+          line.find(" curve") != std::string::npos || line.find("glyph[") == 0)
+        paths += line + "\n";
+    return paths;
+  };
+  auto pointsOf = [&](const std::string& font, const std::string& glyphs) {
+    std::vector<std::string> argv{"/usr/bin/python3", "-c", points, font};
+    std::istringstream names(glyphs);
+    for (std::string name; names >> name;) argv.push_back(name);
+    return RunCapture(argv);
+  };
+  const std::string source = Source("fractions.otf");
+  const std::string expected = pointsOf(source, "A I ~o uni0353");
+  ASSERT_NE(expected.find("(-35860, -5600)"), std::string::npos) << expected;
+  for (const char* ext : {".otf", ".kzd"}) {
+    SCOPED_TRACE(std::string("fractions.otf -> ") + ext);
+    const std::string out = Convert("fractions.otf", ext);
+    if (out.empty()) continue;
+    EXPECT_EQ(pointsOf(out, "A I ~o uni0353"), expected);
+    EXPECT_EQ(tx(out), tx(source));
+  }
+  // TrueType: the on-curve points of the line glyphs, each the source's
+  // rounded once (halves down, as everywhere in the model).
+  const char* const onCurve = R"(
+import math, sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+f = TTFont(sys.argv[1])
+for name in ('I', 'uni0353'):
+    if 'glyf' in f:
+        coords, ends, flags = f['glyf'][name].getCoordinates(f['glyf'])
+        pts = sorted(tuple(c) for c, fl in zip(coords, flags) if fl & 1)
+    else:
+        pen = RecordingPen()
+        f.getGlyphSet()[name].draw(pen)
+        pts = sorted((math.ceil(x - 0.5), math.ceil(y - 0.5)) for op, args in pen.value for x, y in args)
+    print(name, pts)
+)";
+  const std::string ttf = Convert("fractions.otf", ".ttf");
+  if (!ttf.empty()) {
+    EXPECT_EQ(Inspect(onCurve, ttf), Inspect(onCurve, source));
+  }
+
+  // An edited outline is written in whole units; an advance changed alone
+  // leaves the points as they were.
+  Reset();
+  int index = -1;
+  ASSERT_EQ(TheFontList().OpenFont(source.c_str(), &index, -1), 0);
+  FONT* font = TheFontList().GetFont(TheFontList().current);
+  ASSERT_NE(font, nullptr);
+  int stem = -1, round = -1;
+  ASSERT_TRUE(font->FindGlyphByName("I", &stem, 1));
+  ASSERT_TRUE(font->FindGlyphByName("o", &round, 1));
+  ASSERT_NE(font->GetGlyph(stem)->ExactPoints(), nullptr);
+  {
+    GLYPHCHANGE change(font, stem);
+    GLYPH* g = font->GetGlyph(stem);
+    NODE* n = g->GetNode(1);  // (302.4, 0)
+    n->SetXY(0, 0, 1, n->X(0, 0, 1) + 10, n->Y(0, 0, 1));
+    g->InvalidateCaches();
+  }
+  EXPECT_EQ(font->GetGlyph(stem)->exactPoints, nullptr);
+  {
+    GLYPHCHANGE change(font, round);
+    font->GetGlyph(round)->SetAdvance(0, 520);
+  }
+  ASSERT_NE(font->GetGlyph(round)->ExactPoints(), nullptr);
+  const std::string edited = (dir_ / "edited.otf").string();
+  ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, edited.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  const char* const whole = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+pen = RecordingPen()
+TTFont(sys.argv[1]).getGlyphSet()['I'].draw(pen)
+print([(x, y) for op, args in pen.value for x, y in args])
+)";
+  EXPECT_EQ(
+      Inspect(whole, edited),
+      "[(100, 0), (312, 0), (302, 600), (102, 600), (102, 500), (102, 400), (101, 300), (101, 200), (100, 100)]\n");
+  EXPECT_EQ(pointsOf(edited, "~o"), pointsOf(source, "~o"));
 }
 
 }  // namespace

@@ -163,6 +163,29 @@ TEST_F(Type1Metrics, PfmOfAFontWhoseAfmGivesNoAscenderHasItsLowercaseExtent) {
   }
 }
 
+// The AFM file written from such a font says "Ascender 0" and "Descender 0"
+// again, as the file read did, while the PFM file beside it has the measured
+// heights; once the user sets the ascender, the AFM file gives that.
+TEST_F(Type1Metrics, AfmHeightsOfZeroComeBackAsRead) {
+  FONT* font = OpenNimbus("source", true);
+  ASSERT_NE(font, nullptr);
+  const fs::path out = dir / "export";
+  fs::create_directories(out);
+  ASSERT_EQ(ExportMetrics(font, (out / "a.afm").c_str(), (1 | 2 | 4 | 8) << 16, -1), 0);
+  const std::string afm = ReadAll(out / "a.afm");
+  EXPECT_NE(afm.find("\nAscender 0\r"), std::string::npos) << afm.substr(0, 600);
+  EXPECT_NE(afm.find("\nDescender 0\r"), std::string::npos);
+  EXPECT_NE(afm.find("\nCapHeight 729\r"), std::string::npos);
+  const std::string pfm = ReadAll(out / "a.pfm");
+  ASSERT_GT(pfm.size(), 200u);
+  EXPECT_GT(int16_t(vx::GetU16LE(reinterpret_cast<const uint8_t*>(pfm.data()) + 147 + 18)), 600);
+  font->masters.masters[0].ascender = 712;
+  ASSERT_EQ(ExportMetrics(font, (out / "b.afm").c_str(), (2 | 4 | 8) << 16, -1), 0);
+  const std::string edited = ReadAll(out / "b.afm");
+  EXPECT_NE(edited.find("\nAscender 712\r"), std::string::npos);
+  EXPECT_NE(edited.find("\nDescender 0\r"), std::string::npos);
+}
+
 // Exported metrics go to the file the user named, whatever the case of its
 // extension; the other kinds asked for go beside it.
 TEST_F(Type1Metrics, ExportedMetricsKeepTheNameTheUserChose) {

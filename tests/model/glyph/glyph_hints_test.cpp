@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -336,6 +337,55 @@ TEST(GlyphHints, ReplacementPointsSetByHand) {
   g.RemoveReplacementPoint(1);
   EXPECT_EQ(h->replace.count, 0);
   EXPECT_EQ(g.flags & 0x30000000, 0x10000000u);
+}
+
+// Exact positions are kept only when they fit the outline (a pair per point,
+// each rounding to it, one fraction at least); copies share them, an edit of
+// the outline ends them, and carried by place they follow turned contours.
+TEST(GlyphHints, ExactPointsLastWhileTheOutlineIsTheirs) {
+  GLYPH g(1);
+  AddRect(g, 0, 0, 100, 200);
+  auto fixed = [](std::vector<double> v) {
+    std::vector<int32_t> out;
+    for (double d : v) out.push_back(int32_t(std::lround(d * 65536)));
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::vector<double> xy;
+    bool kept;
+  } kLists[] = {
+      {"a point too few", {0.4, 0, 100, 0, 100, 200}, false},
+      {"a point off its place", {0.6, 0, 100, 0, 100, 200, 0, 200}, false},
+      {"whole units only", {0, 0, 100, 0, 100, 200, 0, 200}, false},
+      {"fractions that fit", {0.4, -0.4, 100, 0, 99.6, 200.2, 0, 200}, true},
+  };
+  for (const auto& k : kLists) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(g.SetExactPoints(fixed(k.xy)), k.kept);
+    EXPECT_EQ(g.ExactPoints() != nullptr, k.kept);
+  }
+  GLYPH copy(g);
+  ASSERT_NE(copy.ExactPoints(), nullptr);
+  EXPECT_EQ(copy.exactPoints, g.exactPoints);
+  EXPECT_EQ(copy.ExactPoints()[0], 26214);  // 0.4
+  copy.ShiftNodes(0, PackShortPoint(0, 5), 1, 1);
+  EXPECT_EQ(copy.ExactPoints(), nullptr);
+  copy.DropStaleExactPoints();
+  EXPECT_EQ(copy.exactPoints, nullptr);
+  EXPECT_NE(g.ExactPoints(), nullptr);
+
+  // Turned: the points by place give each its exact position back.
+  const auto places = g.ExactPointsByPlace();
+  GLYPH turned(1);
+  AddPoint(turned, nMOVE, 0, 0);
+  AddPoint(turned, nLINE, 0, 200);
+  AddPoint(turned, nLINE, 100, 200);
+  AddPoint(turned, nLINE, 100, 0);
+  turned.SetExactPointsByPlace(places);
+  ASSERT_NE(turned.ExactPoints(), nullptr);
+  const std::vector<int32_t> expected = fixed({0.4, -0.4, 0, 200, 99.6, 200.2, 100, 0});
+  EXPECT_EQ(std::vector<int32_t>(turned.ExactPoints(), turned.ExactPoints() + 8), expected);
 }
 
 // A glyph read without hints stays "as read" only while its outline is the

@@ -100,34 +100,43 @@ bool HasHintCommands(const GLYPH* glyph) { return glyph && glyph->instructions &
 
 // ------------------------------------------------------------------ walker
 
-void CubicToQuadraticPieces(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3, std::vector<QuadPiece>* out) {
+void CubicToQuadraticPieces(const double (&p)[4][2], std::vector<QuadPiece>* out) {
   // The curve is split into n pieces, each replaced by the quadratic
   // through its ends whose control is the mean of the two that the end
   // tangents give. The error of that replacement falls with n^3.
-  const double dx = p3.x - 3.0 * p2.x + 3.0 * p1.x - p0.x;
-  const double dy = p3.y - 3.0 * p2.y + 3.0 * p1.y - p0.y;
+  const double dx = p[3][0] - 3.0 * p[2][0] + 3.0 * p[1][0] - p[0][0];
+  const double dy = p[3][1] - 3.0 * p[2][1] + 3.0 * p[1][1] - p[0][1];
   const double error = std::sqrt(3.0) / 36.0 * std::hypot(dx, dy);
   const int n = std::clamp(int(std::ceil(std::cbrt(error / 0.25))), 1, 64);
-  auto at = [&](double t, double a, double b, double c, double d) {
+  auto at = [&](double t, int c) {
     const double u = 1 - t;
-    return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+    return u * u * u * p[0][c] + 3 * u * u * t * p[1][c] + 3 * u * t * t * p[2][c] + t * t * t * p[3][c];
   };
-  auto slope = [&](double t, double a, double b, double c, double d) {
+  auto slope = [&](double t, int c) {
     const double u = 1 - t;
-    return 3 * (u * u * (b - a) + 2 * u * t * (c - b) + t * t * (d - c));
+    return 3 * (u * u * (p[1][c] - p[0][c]) + 2 * u * t * (p[2][c] - p[1][c]) + t * t * (p[3][c] - p[2][c]));
   };
+  const LONGPOINT end(RoundToLong(p[3][0]), RoundToLong(p[3][1]));
   for (int i = 0; i < n; ++i) {
     const double t0 = double(i) / n, t1 = double(i + 1) / n, h = (t1 - t0) / 3.0;
-    const double sx = at(t0, p0.x, p1.x, p2.x, p3.x), sy = at(t0, p0.y, p1.y, p2.y, p3.y);
-    const double ex = at(t1, p0.x, p1.x, p2.x, p3.x), ey = at(t1, p0.y, p1.y, p2.y, p3.y);
-    const double c1x = sx + h * slope(t0, p0.x, p1.x, p2.x, p3.x), c1y = sy + h * slope(t0, p0.y, p1.y, p2.y, p3.y);
-    const double c2x = ex - h * slope(t1, p0.x, p1.x, p2.x, p3.x), c2y = ey - h * slope(t1, p0.y, p1.y, p2.y, p3.y);
+    const double sx = at(t0, 0), sy = at(t0, 1);
+    const double ex = at(t1, 0), ey = at(t1, 1);
+    const double c1x = sx + h * slope(t0, 0), c1y = sy + h * slope(t0, 1);
+    const double c2x = ex - h * slope(t1, 0), c2y = ey - h * slope(t1, 1);
     const double qx = (3 * (c1x + c2x) - sx - ex) / 4, qy = (3 * (c1y + c2y) - sy - ey) / 4;
     QuadPiece q;
     q.control = LONGPOINT(RoundToLong(qx), RoundToLong(qy));
-    q.end = i + 1 < n ? LONGPOINT(RoundToLong(ex), RoundToLong(ey)) : p3;
+    q.end = i + 1 < n ? LONGPOINT(RoundToLong(ex), RoundToLong(ey)) : end;
     out->push_back(q);
   }
+}
+
+void CubicToQuadraticPieces(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3, std::vector<QuadPiece>* out) {
+  const double p[4][2] = {{double(p0.x), double(p0.y)},
+                          {double(p1.x), double(p1.y)},
+                          {double(p2.x), double(p2.y)},
+                          {double(p3.x), double(p3.y)}};
+  CubicToQuadraticPieces(p, out);
 }
 
 TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* target) : glyph_(target) { points_.reserve(1000); }
@@ -230,8 +239,13 @@ GLYPH* PrepareExportGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* source)
   // ran it (a lone contour drawn counter-clockwise, a mirrored component
   // decomposed) and stays so.
   if (copy->nodeCount > 0 && !HasHintCommands(copy) && (!context.keep || !cached) &&
-      !copy->IsOuterContourClockwise(0) && !asRead)
+      !copy->IsOuterContourClockwise(0) && !asRead) {
+    // The exact positions of a CFF outline's points go with them, so that
+    // each is rounded once, where its quadratic pieces are made.
+    const auto places = copy->ExactPointsByPlace();
     ReverseAllContours(copy);
+    copy->SetExactPointsByPlace(places);
+  }
   if ((context.flags & kTTESkipOpenContours) && copy->HasOpenContours()) copy->ClearTrueTypeCaches();
   return copy;
 }
@@ -247,6 +261,11 @@ bool MatchNodesToPoints(GLYPH* copy, bool skipOpen) {
   std::vector<int> sources;  // source node of each contour node
   std::vector<QuadPiece> pieces;
   bool changed = false;
+  // Exact positions of the points (16.16), where the glyph has them; the
+  // previous point's position in units.
+  const int32_t* exact = copy->ExactPoints();
+  const bool exactCurves = exact != nullptr;
+  double before[2] = {0, 0};
   auto finish = [&]() {
     if (contour.empty()) return;
     auto same = [](const NODE& a, const NODE& b) {
@@ -282,14 +301,29 @@ bool MatchNodesToPoints(GLYPH* copy, bool skipOpen) {
       changed |= skipping;
     }
     const LONGPOINT at(n->X(0, 0, 1), n->Y(0, 0, 1));
+    // This node's points in units: exact ones, or its whole ones.
+    double xy[3][2] = {};
+    for (int p = 0; p < n->PointCount() && p < 3; ++p) {
+      xy[p][0] = exact ? exact[2 * p] / 65536.0 : n->X(p, 0, 1);
+      xy[p][1] = exact ? exact[2 * p + 1] / 65536.0 : n->Y(p, 0, 1);
+    }
+    if (exact) exact += 2 * n->PointCount();
+    const double from[2] = {before[0], before[1]};
+    before[0] = xy[0][0], before[1] = xy[0][1];
     if (skipping) {
       prev = at;
       continue;
     }
     if (type == nCURVE) {
       pieces.clear();
-      CubicToQuadraticPieces(prev, LONGPOINT(n->X(1, 0, 1), n->Y(1, 0, 1)), LONGPOINT(n->X(2, 0, 1), n->Y(2, 0, 1)), at,
-                             &pieces);
+      if (exactCurves) {
+        const double cubic[4][2] = {
+            {from[0], from[1]}, {xy[1][0], xy[1][1]}, {xy[2][0], xy[2][1]}, {xy[0][0], xy[0][1]}};
+        CubicToQuadraticPieces(cubic, &pieces);
+      } else {
+        CubicToQuadraticPieces(prev, LONGPOINT(n->X(1, 0, 1), n->Y(1, 0, 1)), LONGPOINT(n->X(2, 0, 1), n->Y(2, 0, 1)),
+                               at, &pieces);
+      }
       for (size_t k = 0; k < pieces.size(); ++k) {
         const QuadPiece& q = pieces[k];
         NODE rec;

@@ -23,6 +23,9 @@ struct QuadPiece {
 // The quadratic pieces that follow a cubic curve within a quarter unit; the
 // last piece ends exactly on the curve's end.
 void CubicToQuadraticPieces(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT p3, std::vector<QuadPiece>* out);
+// The same from exact positions (x, y pairs), each point of the pieces
+// rounded once; the last piece ends on the end rounded.
+void CubicToQuadraticPieces(const double (&p)[4][2], std::vector<QuadPiece>* out);
 
 // Collects the walked contours of one glyph as glyf points (bit 0 of the
 // flags: on-curve). Quadratic control points become off-curve points; the
