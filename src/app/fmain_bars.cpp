@@ -109,6 +109,7 @@ void FMAIN::CreateMainWindow() {
   MakeFrameObject(FrameObjectKind::kOutputBar, this, nullptr, 0);
   macroFrame_ = MakeFrameObject(FrameObjectKind::kMacroFrame, this, nullptr, 0);
   MakeFrameObject(FrameObjectKind::kTransformationFrame, this, nullptr, 0);
+  MakeFrameObject(FrameObjectKind::kVectorsFrame, this, nullptr, 0);
   fontsFrame_ = MakeFontsFrame(this);
   AttachPanel(FramePanel::kFonts, fontsFrame_);
 }

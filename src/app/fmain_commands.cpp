@@ -153,6 +153,8 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
       if (AFXHost* map = Panel(FramePanel::kCoverageMap); map && AfxIsLiveHost(map))
         map->SendMessage(kMsgSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 0);
     if (show && row->panel == FramePanel::kLayers) host->SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
+    // The Axis panel takes the current font and the active window's weights.
+    if (show && row->panel == FramePanel::kVectors) AttachVectorsPanel(CurrentFont(), GetActiveMDIWindow());
     if (show && row->panel == FramePanel::kFonts) RefreshFontsPanel();
     return true;
   }

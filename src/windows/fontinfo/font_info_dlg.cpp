@@ -14,6 +14,7 @@
 #include "platform/kit/controls.h"
 #include "platform/kit/tables/l_multi_panel_view.h"
 #include "windows/fontinfo/font_info_pages.h"
+#include "windows/fontinfo/font_info_vector.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_Ident(parent);
     case 658:
       return new CTTO_Version(parent);
+    case 657:
+      return new CTTO_Vector(parent);
     default:
       // The other pages come later: their tree items show an empty area.
       return nullptr;
