@@ -183,9 +183,10 @@ FMAIN::~FMAIN() {
   if (AFXHost* primitives = Panel(FramePanel::kPrimitives); primitives && AfxIsLiveHost(primitives))
     primitives->DestroyWindow();
   AttachPanel(FramePanel::kPrimitives, nullptr);
-  // And the Masters, Layers, map, output and Transformation panels' frames.
+  // And the Masters, Layers, map, output, Transformation and Axis panels'
+  // frames.
   for (FramePanel panel : {FramePanel::kLayers, FramePanel::kELayers, FramePanel::kMapFrame, FramePanel::kOutput,
-                           FramePanel::kTransformation}) {
+                           FramePanel::kTransformation, FramePanel::kVectors}) {
     if (AFXHost* host = Panel(panel); host && AfxIsLiveHost(host)) host->DestroyWindow();
     AttachPanel(panel, nullptr);
   }

@@ -673,6 +673,10 @@ class FMAIN : public VXFrameWnd {
   // The axes' names, short names and types from the dialog's copy of the
   // design, the master shown kept within the masters.
   void OnModifyAxisNames();
+  // The axis graph on the current font's design data; a Cancel after Apply
+  // puts back the design the font had before, and the font's windows and
+  // panels hear of every change that stays or is undone.
+  void OnEditAxisGraph();
   // The masks of the current font's glyphs from the glyphs of the same
   // names in the open font the dialog chooses (all of them, adding the
   // missing ones, or the font window's selection with an undo step each).

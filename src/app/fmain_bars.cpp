@@ -111,6 +111,7 @@ void FMAIN::CreateMainWindow() {
   MakeFrameObject(FrameObjectKind::kTransformationFrame, this, nullptr, 0);
   MakeFrameObject(FrameObjectKind::kOpenTypeBar, this, nullptr, 0);
   MakeFrameObject(FrameObjectKind::kOpenTypeFrame, this, nullptr, 0);
+  MakeFrameObject(FrameObjectKind::kVectorsFrame, this, nullptr, 0);
   fontsFrame_ = MakeFontsFrame(this);
   AttachPanel(FramePanel::kFonts, fontsFrame_);
 }

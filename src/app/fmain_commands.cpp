@@ -157,6 +157,8 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
     if (show && row->panel == FramePanel::kOpenTypeBar)
       if (AFXHost* editor = Panel(FramePanel::kOpenTypeDialog); editor && AfxIsLiveHost(editor))
         editor->SendMessage(kMsgSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 0);
+    // The Axis panel takes the current font and the active window's weights.
+    if (show && row->panel == FramePanel::kVectors) AttachVectorsPanel(CurrentFont(), GetActiveMDIWindow());
     if (show && row->panel == FramePanel::kFonts) RefreshFontsPanel();
     return true;
   }

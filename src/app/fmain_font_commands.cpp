@@ -67,7 +67,7 @@ bool FMAIN::IsFontCommand(uint32_t command) {
          command == ID_SYMBOL_CALCULATEUNICODE || command == ID_SYMBOL_RENAMESYMBOL ||
          command == ID_UPDATE_KERN_FEATURE || command == ID_FILE_PAGE_SETUP || command == ID_HELP_USING ||
          command == ID_PREVIEW_OPEN || command == ID_PREVIEW_SAVE || command == ID_ACTION_MERGEFONTS ||
-         command == ID_ACTION_ASSIGNMASK || command == ID_ACTION_MODIFYAXENAMES;
+         command == ID_ACTION_ASSIGNMASK || command == ID_ACTION_MODIFYAXENAMES || command == ID_ACTION_EDITDESIGNGRAPH;
 }
 
 bool FMAIN::ExecuteFontCommand(uint32_t command) {
@@ -130,6 +130,9 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
     case ID_ACTION_MODIFYAXENAMES:
       OnModifyAxisNames();
       return true;
+    case ID_ACTION_EDITDESIGNGRAPH:
+      OnEditAxisGraph();
+      return true;
     case ID_PREVIEW_OPEN:
       OnPanelCommand(kPanelOpenMetrics, -1);
       return true;
@@ -174,6 +177,9 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
     case ID_ACTION_REMOVEAXIS:
     case ID_ACTION_MODIFYAXENAMES:
       ui->Enable(font && font->design && font->design->axisCount > 0);
+      return true;
+    case ID_ACTION_EDITDESIGNGRAPH:
+      ui->Enable(font && font->design && font->design->axisCount > 0 && HasFrameDialog(FrameDialogKind::kAxisGraph));
       return true;
     case ID_EDIT_FIND:
       ui->Enable(font && GetActiveMDIWindow());

@@ -326,3 +326,24 @@ void FMAIN::OnModifyAxisNames() {
   }
   SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
+
+void FMAIN::OnEditAxisGraph() {
+  FONT* font = CurrentFont();
+  if (!font || !font->design || font->design->axisCount <= 0) return;
+  const int32_t index = TheFontList().current;
+  MMDESIGN kept;
+  kept.Assign(*font->design);
+  const int32_t wasModified = font->modified;
+  FrameDialogRecord record;
+  record.font = font;
+  record.answer = 901;
+  RunFrameDialog(FrameDialogKind::kAxisGraph, this, record);
+  const bool ok = record.answer == 900, applied = (record.flags & kAxisGraphApplied) != 0;
+  if (!ok && applied) {
+    font->design->Assign(kept);
+    font->modified = wasModified;
+  }
+  if (ok && (record.flags & kAxisGraphModified)) font->modified = 1;
+  if ((ok && (record.flags & kAxisGraphModified)) || (!ok && applied)) SendMessage(kMsgFontChanged, WPARAM(index), 0);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
+}

@@ -142,7 +142,14 @@ void FMAIN::AttachLayersPanel(FONT* font, AFXHost* window) {
 
 void FMAIN::AttachVectorsPanel(FONT* font, AFXHost* window) {
   AFXHost* vectors = Panel(FramePanel::kVectors);
-  if (!vectors || !AfxIsLiveHost(vectors) || !window) return;
+  if (!vectors || !AfxIsLiveHost(vectors)) return;
+  // The panel shows the font's axes (none without a font).
+  OPENFONTLIST& list = TheFontList();
+  int32_t index = -1;
+  for (int32_t i = 0; font && i < list.Count() && index < 0; ++i)
+    if (list.GetFont(i) == font) index = i;
+  vectors->SendMessage(kMsgSetFontIndex, WPARAM(index), 0);
+  if (!window) return;
   ShowPanel(FramePanel::kVectors, RememberedPanelState(11) && font && font->LayerCount() >= 2);
   // A font window shows the feature preview's weights, which that panel
   // gives itself.

@@ -68,6 +68,9 @@ enum class FrameObjectKind : int32_t {
   // The OpenType preview frame (COTS_Frame) with its sample, preview and
   // anchors tabs, made hidden once the main window exists.
   kOpenTypeFrame,
+  // The Axis panel's floating frame (CDesignVector), made hidden once the
+  // main window exists; its maker attaches it as the main frame's panel.
+  kVectorsFrame,
   kCount
 };
 
@@ -179,6 +182,11 @@ enum class FrameDialogKind : int32_t {
   // glyph is the current glyph), with a metrics window's text as the glyph
   // list (`text`) and the first target kind (`page`, -1: the editor's).
   kTransformRange,
+  // The axis graph on the font given (`font`): edits the font's design
+  // data in place (Apply and OK write it) and answers in `flags` whether
+  // the shown map changed (kAxisGraphModified) and whether Apply ran
+  // (kAxisGraphApplied).
+  kAxisGraph,
   kCount
 };
 
@@ -230,6 +238,8 @@ struct FrameDialogRecord {
 // added; only the glyphs selected in the font window; the source's masters
 // layer by layer instead of one blend.
 inline constexpr uint32_t kMaskAllGlyphs = 1, kMaskSelectedOnly = 2, kMaskByMasters = 4;
+// The axis graph's answer.
+inline constexpr uint32_t kAxisGraphModified = 1, kAxisGraphApplied = 2;
 
 using FrameDialogRunner = int32_t (*)(AFXHost* parent, FrameDialogRecord& record);
 void RegisterFrameDialog(FrameDialogKind kind, FrameDialogRunner runner);

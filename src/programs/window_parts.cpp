@@ -6,6 +6,7 @@
 #include "tools/paint/paint_tool.h"
 #include "tools/view_tools.h"
 #include "transform/windows/transform_windows.h"
+#include "windows/dialogs/mm_dialogs.h"
 #include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontinfo/font_info_dlg.h"
 #include "windows/fontwindow/fchart.h"
@@ -19,6 +20,7 @@
 void RegisterWindowParts() {
   RegisterFontWindow();
   RegisterFontDialogs();
+  RegisterMultipleMasterDialogs();
   RegisterFontInfoDialog();
   RegisterGlyphWindow();
   RegisterMetricsWindow();

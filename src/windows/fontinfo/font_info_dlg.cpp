@@ -16,6 +16,7 @@
 #include "platform/kit/tables/l_multi_panel_view.h"
 #include "windows/fontinfo/font_info_names.h"
 #include "windows/fontinfo/font_info_pages.h"
+#include "windows/fontinfo/font_info_vector.h"
 
 namespace {
 
@@ -142,6 +143,8 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_Version(parent);
     case 644:
       return new CTTO_Note(parent);
+    case 657:
+      return new CTTO_Vector(parent);
     default:
       // The other pages come later: their tree items show an empty area.
       return nullptr;

@@ -75,7 +75,7 @@ int32_t ZoomedOrigin(int32_t origin, int32_t p, double factor) {
   return int32_t(std::ceil(p * (1.0 - factor) + origin * factor - 0.5));
 }
 
-CEditWnd::CEditWnd(AFXHost* parent) : CDragWnd(parent), drawParams(0, nullptr, 0, &viewMap) {
+CEditWnd::CEditWnd(AFXHost* parent) : CDragWnd(parent), drawParams(0, &weights, 0, &viewMap) {
   const OPTIONS& o = AfxGetOptionsOrDefaults();
   viewFlags = uint32_t(o.PaintStyleEx) & kStoredViewBits;
   snapFlags = uint32_t(int32_t(int16_t(o.SnapStyleEx))) & kStoredSnapBits;
@@ -104,6 +104,13 @@ void CEditWnd::SetGlyph(FONT* newFont, int32_t index) {
   const bool same = newFont == font && index == glyphIndex;
   // A name being typed belongs to the glyph shown so far.
   if (!same && placeEdit) placeEdit->Commit();
+  // Another font: the canvas takes that font's own instance.
+  if (newFont != font) {
+    if (newFont)
+      weights.Copy(&newFont->info.weight_vector);
+    else
+      weights.Init(1);
+  }
   font = newFont;
   glyphIndex = font && index >= 0 && index < font->GlyphCount() ? index : -1;
   glyph = glyphIndex >= 0 ? font->GetGlyph(glyphIndex) : nullptr;

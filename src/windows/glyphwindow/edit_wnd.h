@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/view_map.h"
+#include "base/weight_vector.h"
 #include "controls/dragdrop/drag_wnd.h"
 #include "framework/commands/command_ids.h"
 #include "model/font/glyph_line_text.h"
@@ -100,6 +101,9 @@ class CEditWnd : public CDragWnd {
   GLYPH* glyph = nullptr;
   TOOL* currentTool = nullptr;
   VIEWMAP viewMap;
+  // The instance the canvas shows where it blends the masters (the Axis
+  // panel's weights); the drawing parameters point at it.
+  WEIGHTVECTOR weights;
   DRAWPARAMS drawParams;
   uint32_t viewFlags = 0;
   uint32_t snapFlags = 0;

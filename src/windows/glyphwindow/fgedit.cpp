@@ -1182,7 +1182,7 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgQueryMaster:
       return canvas ? std::max(canvas->drawParams.layer, 0) : 0;
     case kMsgQueryWeights:
-      return 0;
+      return canvas ? reinterpret_cast<LRESULT>(&canvas->weights) : 0;
     case kMsgSetFontIndex:
       SetFontIndex(int32_t(wParam));
       return 1;
@@ -1299,9 +1299,15 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         GlyphSelectLayer(this, int32_t(lParam));
       return 0;
     case kMsgWeightsChanged:
-      // The main frame's weights for the window: the current tool follows
-      // (the hint replacement tool draws its preview again).
-      if (canvas && canvas->currentTool) canvas->currentTool->OnWeightVectorChanged();
+      // The main frame's weights for the window (origin 1 is the window's
+      // own announcement coming back): the canvas shows them at once and
+      // the current tool follows (the hint replacement tool draws its
+      // preview again).
+      if (wParam == 1 || !lParam || !canvas) return 0;
+      canvas->weights.Copy(reinterpret_cast<const WEIGHTVECTOR*>(lParam));
+      canvas->Invalidate();
+      canvas->UpdateWindow();
+      if (canvas->currentTool) canvas->currentTool->OnWeightVectorChanged();
       return 0;
     case kMsgFontMastersChanged:
       GlyphMastersChanged(this, int32_t(wParam));

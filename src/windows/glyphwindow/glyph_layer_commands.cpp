@@ -112,7 +112,10 @@ void GlyphMastersChanged(FGEDIT* window, int32_t fontIndex) {
   CEditWnd* canvas = window->canvas;
   // The glyph is read again from the font, whose masters (and glyph
   // records) may have been rebuilt; master 0 when the edited one is gone.
-  if (FONT* font = window->GetFont()) canvas->SetGlyph(font, canvas->glyphIndex);
+  if (FONT* font = window->GetFont()) {
+    canvas->SetGlyph(font, canvas->glyphIndex);
+    canvas->weights.Init(font->LayerCount());
+  }
   if (canvas->glyph && canvas->drawParams.layer >= canvas->glyph->layers) canvas->drawParams.layer = 0;
   window->RefreshBarsForFont();
   canvas->Invalidate();

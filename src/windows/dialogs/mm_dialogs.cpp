@@ -1,0 +1,9 @@
+#include "windows/dialogs/mm_dialogs.h"
+
+#include "windows/dialogs/axis_graph_dlg.h"
+#include "windows/dialogs/design_vector.h"
+
+void RegisterMultipleMasterDialogs() {
+  RegisterDesignVectorPanel();
+  RegisterAxisGraphDialog();
+}
