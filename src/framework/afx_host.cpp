@@ -620,6 +620,15 @@ void AFXHost::ScreenToClientRect(Rect* rect) {
   *rect = Rect{tl.v, tl.h, br.v, br.h};
 }
 
+Rect AFXHost::DlgItemClientRect(int32_t id) {
+  Rect r{0, 0, 0, 0};
+  if (AFXHost* item = FindChildPane(id) ? GetDlgItem(id) : nullptr) {
+    item->GetWindowRect(&r);
+    ScreenToClientRect(&r);
+  }
+  return r;
+}
+
 void AFXHost::ClientToScreenRect(Rect* rect) {
   Point tl{rect->top, rect->left}, br{rect->bottom, rect->right};
   ClientToScreen(&tl);

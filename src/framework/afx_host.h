@@ -149,6 +149,24 @@ inline void AnswerCommandState(CCmdUI* ui, bool enabled, int check) {
   if (check >= 0) ui->SetCheck(check);
 }
 
+// Routes a window's command messages: kMsgCommand + id runs `run(id)`, which
+// says whether it took the command; kMsgCommandState + id asks
+// `state(id, check)`, which gives -1 for a command the window does not
+// know, else whether it is enabled (check set, or left -1 for no mark).
+// True when the message was taken or answered.
+template <typename Run, typename State>
+bool RouteCommandMessage(uint32_t message, LPARAM lParam, Run&& run, State&& state) {
+  if (message >= kMsgCommand && message < kMsgCommand + 0x10000) return run(message - kMsgCommand);
+  if (message >= kMsgCommandState && message < kMsgCommandState + 0x10000) {
+    int check = -1;
+    const int enabled = state(message - kMsgCommandState, check);
+    if (enabled < 0) return false;
+    AnswerCommandState(reinterpret_cast<CCmdUI*>(lParam), enabled != 0, check);
+    return true;
+  }
+  return false;
+}
+
 // A numbered timer of a host: sends WM_TIMER (id, 0) on every firing.
 class AFXHostTimer {
  public:
@@ -248,6 +266,9 @@ class AFXHost : public LListener {
   virtual void CalcWindowRect(Rect* rect);
   void ScreenToClientRect(Rect* rect);
   void ClientToScreenRect(Rect* rect);
+  // A child item's rectangle in this window's client coordinates; empty
+  // when the window has no item of that number.
+  Rect DlgItemClientRect(int32_t id);
   // Both false: the window is not resizable; otherwise the other dimension
   // is fixed at its current size.
   void SetResizable(bool horizontal, bool vertical);

@@ -468,16 +468,10 @@ LRESULT CMacroDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     const char* file = reinterpret_cast<const char*>(lParam);
     return file && LoadDroppedFile(file) ? 1 : 0;
   }
-  if (message >= kMsgCommand && message < kMsgCommand + 0x10000) {
-    if (OnMacroCommand(message - kMsgCommand)) return 1;
-  } else if (message >= kMsgCommandState && message < kMsgCommandState + 0x10000) {
-    int check = -1;
-    const int state = MacroCommandState(message - kMsgCommandState, check);
-    if (state >= 0) {
-      AnswerCommandState(reinterpret_cast<CCmdUI*>(lParam), state != 0, check);
-      return 1;
-    }
-  }
+  if (RouteCommandMessage(
+          message, lParam, [this](uint32_t id) { return OnMacroCommand(id); },
+          [this](uint32_t id, int& check) { return MacroCommandState(id, check); }))
+    return 1;
   return AFXDialog::WindowProc(message, wParam, lParam);
 }
 

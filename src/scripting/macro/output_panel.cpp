@@ -186,15 +186,10 @@ LRESULT COutputPanelDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPar
     }
     return r;
   }
-  if (message >= kMsgCommand && message < kMsgCommand + 0x10000) {
-    if (OnPanelCommand(message - kMsgCommand)) return 1;
-  } else if (message >= kMsgCommandState && message < kMsgCommandState + 0x10000) {
-    const int state = PanelCommandState(message - kMsgCommandState);
-    if (state >= 0) {
-      AnswerCommandState(reinterpret_cast<CCmdUI*>(lParam), state != 0, -1);
-      return 1;
-    }
-  }
+  if (RouteCommandMessage(
+          message, lParam, [this](uint32_t id) { return OnPanelCommand(id); },
+          [this](uint32_t id, int&) { return PanelCommandState(id); }))
+    return 1;
   return AFXDialog::WindowProc(message, wParam, lParam);
 }
 

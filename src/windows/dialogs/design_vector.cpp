@@ -159,14 +159,7 @@ void CDesignVector::SetDesign(const MMDESIGN* design) {
 
 void CDesignVector::UpdateLayout() {
   if (!GetPane()) return;
-  auto rectOf = [this](int32_t id) {
-    Rect r{0, 0, 0, 0};
-    if (AFXHost* item = FindChildPane(id) ? GetDlgItem(id) : nullptr) {
-      item->GetWindowRect(&r);
-      ScreenToClientRect(&r);
-    }
-    return r;
-  };
+  auto rectOf = [this](int32_t id) { return DlgItemClientRect(id); };
   const int32_t margin = rectOf(kBars[0]).left;
   // The controls below the rows follow the last row shown.
   const int32_t rowsEnd = shownAxes_ > 0 ? rectOf(kFields[shownAxes_ - 1]).bottom + margin : margin;

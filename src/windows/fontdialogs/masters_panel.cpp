@@ -254,14 +254,7 @@ void CLayersList::Refresh() {
 
 void CLayersList::FitHeight() {
   if (!GetPane()) return;
-  auto rectOf = [this](int32_t id) {
-    Rect r{0, 0, 0, 0};
-    if (AFXHost* item = FindChildPane(id) ? GetDlgItem(id) : nullptr) {
-      item->GetWindowRect(&r);
-      ScreenToClientRect(&r);
-    }
-    return r;
-  };
+  auto rectOf = [this](int32_t id) { return DlgItemClientRect(id); };
   // The buttons and the label follow the last shown row, and the panel
   // ends below them (below the label only without rows).
   const int32_t last = std::min(masterCount, int32_t(kRows)) - 1;

@@ -127,11 +127,14 @@ bool CMetricsEdit::HandleTextInput(const std::string& utf8) {
   return handled;
 }
 
+bool IsWindowKeyCommand(CommandT command) {
+  return command == kCmdMessage || command == kCmdMessageAlt || command == kCmdPreTranslate || command == kCmdGetFocus;
+}
+
 bool CMetricsEdit::ObeyCommand(CommandT command, void* ioParam) {
   // The window's own key handling stays out of the field while it is typed
   // in.
-  if (command == kCmdMessage || command == kCmdMessageAlt || command == kCmdPreTranslate || command == kCmdGetFocus)
-    return false;
+  if (IsWindowKeyCommand(command)) return false;
   return CTE32KField::ObeyCommand(command, ioParam);
 }
 

@@ -19,6 +19,10 @@ class WPREVIEW;
 // text holds no number.
 bool ReadTypedNumber(const std::string& text, int32_t* value);
 
+// True for the commands a field being typed in keeps away from the window's
+// own key handling (the window's messages, pre-translation, focus).
+bool IsWindowKeyCommand(CommandT command);
+
 class CMetricsEdit : public CTE32KField {
  public:
   CMetricsEdit(const SPaneInfo& pane, WPREVIEW* view, LCommander* super);

@@ -273,8 +273,7 @@ bool CSubEdit::HandleKeyPress(const EventRecord& event) {
 bool CSubEdit::ObeyCommand(CommandT command, void* ioParam) {
   // The window's own key handling stays out of the field while it is typed
   // in.
-  if (command == kCmdMessage || command == kCmdMessageAlt || command == kCmdPreTranslate || command == kCmdGetFocus)
-    return false;
+  if (IsWindowKeyCommand(command)) return false;
   return CTE32KField::ObeyCommand(command, ioParam);
 }
 

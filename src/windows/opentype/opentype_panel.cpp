@@ -638,16 +638,10 @@ LRESULT COpenTypeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
     default:
       break;
   }
-  if (message >= kMsgCommand && message < kMsgCommand + 0x10000) {
-    if (OnCommand(message - kMsgCommand)) return 1;
-  } else if (message >= kMsgCommandState && message < kMsgCommandState + 0x10000) {
-    int check = -1;
-    const int state = CommandState(message - kMsgCommandState, check);
-    if (state >= 0) {
-      AnswerCommandState(reinterpret_cast<CCmdUI*>(lParam), state != 0, check);
-      return 1;
-    }
-  }
+  if (RouteCommandMessage(
+          message, lParam, [this](uint32_t id) { return OnCommand(id); },
+          [this](uint32_t id, int& check) { return CommandState(id, check); }))
+    return 1;
   return AFXDialog::WindowProc(message, wParam, lParam);
 }
 
