@@ -73,21 +73,7 @@ class MultipleMasterDialogs : public MainFrameTestWith<FMAIN> {
   // The two-master font with its glyph "A" in a glyph window, and two
   // named instances: "Light" at 300 and one without a name at 800.
   void OpenTwoMasterFont() {
-    font = new FONT(1);
-    font->info.upm = 1000;
-    font->design->masterCount = 2;
-    TwoMasterWeightDesign(*font);
-    font->MapCellsByEncoding();
-    GLYPH* g = font->GetGlyph(font->NewGlyph("A", nullptr));
-    nativetest::AddBox(*g, 100, 0, 500, 700);
-    MMINSTANCE light{};
-    light.position[0] = 300;
-    std::strcpy(light.name, "Light");
-    MMINSTANCE unnamed{};
-    unnamed.position[0] = 800;
-    font->instances.Append(&light, 1);
-    font->instances.Append(&unnamed, 1);
-    font->RebuildCellMap(AfxGetOptionsOrDefaults());
+    font = NewTwoMasterFontWithInstances();
     TheFontList().AddFont(font, (h.dir.path() / "two.kzd").c_str());
     TheFontList().SetCurrent(TheFontList().Count() - 1);
     frame->OpenGlyphWindow(0, TheFontList().Count() - 1);

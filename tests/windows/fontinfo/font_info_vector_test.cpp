@@ -42,20 +42,7 @@ class FontInfoVectorPage : public MainFrameTestWith<FMAIN> {
     MainFrameTestWith<FMAIN>::SetUp();
     RegisterFontInfoDialog();
     TheFontInfoState() = FONTINFOSTATE();
-    font = new FONT(1);
-    font->info.upm = 1000;
-    font->design->masterCount = 2;
-    TwoMasterWeightDesign(*font);
-    font->MapCellsByEncoding();
-    nativetest::AddBox(*font->GetGlyph(font->NewGlyph("A", nullptr)), 100, 0, 500, 700);
-    MMINSTANCE light{};
-    light.position[0] = 300;
-    std::strcpy(light.name, "Light");
-    MMINSTANCE unnamed{};
-    unnamed.position[0] = 800;
-    font->instances.Append(&light, 1);
-    font->instances.Append(&unnamed, 1);
-    font->RebuildCellMap(AfxGetOptionsOrDefaults());
+    font = NewTwoMasterFontWithInstances();
     TheFontList().AddFont(font, (h.dir.path() / "two.kzd").c_str());
     TheFontList().SetCurrent(0);
   }
