@@ -107,6 +107,7 @@ TEST_F(MetricsLists, AKerningDragUpdatesItsPairRow) {
   EXPECT_EQ(Cell(window->pairList, moved, 2), std::to_string(after));
   // The current pair's row is the selected one.
   EXPECT_EQ(window->selRow, moved);
+  h.Run();
   Shot("metrics_pair_list.png");
 
   // Undo gives the row its old value back.

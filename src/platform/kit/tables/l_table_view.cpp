@@ -476,11 +476,15 @@ bool LTableView::GetLocalCellRect(const STableCell& cell, Rect& rect) const {
   int32_t l, t, r, b;
   GetImageCellBounds(cell, l, t, r, b);
   SPoint32 origin = PortImageOrigin();
-  rect = Rect{int16_t(t + origin.v), int16_t(l + origin.h), int16_t(b + origin.v), int16_t(r + origin.h)};
+  // The image is 32-bit; a cell is in the frame or not before its place is
+  // put into a port rectangle's 16 bits (a long list's far rows would
+  // otherwise wrap into view).
+  const int32_t top = t + origin.v, left = l + origin.h, bottom = b + origin.v, right = r + origin.h;
+  auto port = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
+  rect = Rect{port(top), port(left), port(bottom), port(right)};
   Rect frame;
   CalcPortFrameRect(frame);
-  return IsValidCell(cell) && rect.right > frame.left && rect.left < frame.right && rect.bottom > frame.top &&
-         rect.top < frame.bottom;
+  return IsValidCell(cell) && right > frame.left && left < frame.right && bottom > frame.top && top < frame.bottom;
 }
 
 void LTableView::RefreshCell(const STableCell& cell) {

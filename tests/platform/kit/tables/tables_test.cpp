@@ -216,6 +216,29 @@ struct Folder : LOutlineItem {
   }
 };
 
+// A long table scrolled down: only the rows inside the frame have a local
+// rectangle. Rows 65,536 pixels further down once folded into 16 bits and
+// were drawn over the shown ones.
+TEST_F(TablesTest, RowsFarBelowTheFrameAreNotInIt) {
+  LTableView* table = MakeTable(window_, 200, 120, 4000);
+  table->SetScrollUnit({1, 18});
+  window_->Show();
+  h_.Run();
+  table->ScrollCellIntoFrame(STableCell(140, 1));
+  int32_t l, t, r, b;
+  table->GetImageCellBounds(STableCell(1, 1), l, t, r, b);
+  const int32_t rowHeight = b - t;
+  ASSERT_GT(rowHeight, 0);
+  std::vector<TableIndexT> shown;
+  for (TableIndexT row = 1; row <= 4000; ++row) {
+    Rect cell;
+    if (table->GetLocalCellRect(STableCell(row, 1), cell)) shown.push_back(row);
+  }
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), 140u);
+  EXPECT_LE(shown.size(), size_t(120 / rowHeight + 2));
+}
+
 TEST_F(TablesTest, OutlineRowsFollowExpandingAndCollapsing) {
   SPaneInfo info;
   info.superView = window_;
