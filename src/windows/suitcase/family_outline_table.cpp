@@ -249,7 +249,7 @@ void CFamilyOutlineTable::RebuildRows(bool reveal) {
   for (int32_t f = 1; f <= storage_->GetFamilyCount(); ++f) {
     CFamily* family = storage_->GetFamilyAt(f);
     CFamilyOutlineItem* familyRow =
-        AddRow(FamilyRowKind::kFamily, {f, 0, 0}, family->info.familyName.substr(0, 255), kTreeFamilyIcon, nullptr);
+        AddRow(FamilyRowKind::kFamily, {f, 0, 0}, ShownName(family->info.familyName), kTreeFamilyIcon, nullptr);
     if (!familyRow) continue;
     if (family->expanded) opened.push_back(familyRow);
     for (int32_t s = 1; s <= family->GetStyleCount(); ++s) {
@@ -262,7 +262,7 @@ void CFamilyOutlineTable::RebuildRows(bool reveal) {
         const CFontEntry* entry = style->GetEntryAt(i);
         const bool linked = entry->outline && entry->linked;
         AddRow(linked ? FamilyRowKind::kLinkedFont : FamilyRowKind::kFont, {f, s, i},
-               entry->GetDisplayText().substr(0, 255),
+               ShownName(entry->GetDisplayText()),
                linked           ? kLinkedIcon
                : entry->outline ? kOutlineIcon
                                 : kBitmapIcon,

@@ -74,6 +74,7 @@ LRESULT CMacFONDDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
     if (UpdateData(true)) {
       script = MacScriptFromFondID(int16_t(familyId));
       UpdateData(false);
+      scripts_.SetCurSel(script);
     }
     return 1;
   }
@@ -101,8 +102,15 @@ int CMacFONDDlg::OnInitDialog() {
   scripts_.ResetContent();
   for (const char* s : kScripts) scripts_.AddString(s);
   const CFONDStyleTable* table = family ? family->GetStyleTable() : nullptr;
+  // The boxes first: each tells the dialog, which then reads the fields.
+  for (int i = 0; i < 5; ++i)
+    if (LPane* box = FindChildPane(kFirstHeaderBox + i))
+      box->SetValue(family && (family->flags & kHeaderBits[i]) ? 1 : 0);
+  for (int i = 0; i < 9; ++i)
+    if (LPane* box = FindChildPane(kFirstClassBox + i))
+      box->SetValue(table && (uint16_t(table->fontClass) & kClassBits[i]) ? 1 : 0);
   if (family) {
-    name = CRefString(family->name.c_str());
+    name = CRefString(ShownName(family->name).c_str());
     familyId = family->familyId;
     script = MacScriptFromFondID(family->familyId);
     ascent = Thousandths412(family->ascent);
@@ -110,13 +118,9 @@ int CMacFONDDlg::OnInitDialog() {
     leading = Thousandths412(family->leading);
     maxWidth = Thousandths412(family->widMax);
   }
-  for (int i = 0; i < 5; ++i)
-    if (LPane* box = FindChildPane(kFirstHeaderBox + i))
-      box->SetValue(family && (family->flags & kHeaderBits[i]) ? 1 : 0);
-  for (int i = 0; i < 9; ++i)
-    if (LPane* box = FindChildPane(kFirstClassBox + i))
-      box->SetValue(table && (uint16_t(table->fontClass) & kClassBits[i]) ? 1 : 0);
+  shown_[0] = ascent, shown_[1] = descent, shown_[2] = leading, shown_[3] = maxWidth;
   UpdateData(false);
+  scripts_.SetCurSel(script);
   SetButtonRole(1, 900);
   SetButtonRole(2, 901);
   return 1;
@@ -127,10 +131,12 @@ void CMacFONDDlg::OnOK() {
   if (family) {
     // Every value must fit its field before anything is stored: a metric
     // or ID that would wrap keeps the dialog open on its field.
-    int16_t metrics412[4];
+    // A metric left as shown keeps its exact value: thousandths of an em
+    // are coarser than the record's 4.12 units.
+    int16_t metrics412[4] = {family->ascent, family->descent, family->leading, family->widMax};
     const int32_t metrics[] = {ascent, descent, leading, maxWidth};
     for (int i = 0; i < 4; ++i)
-      if (!ThousandthsTo412(metrics[i], &metrics412[i])) {
+      if (metrics[i] != shown_[i] && !ThousandthsTo412(metrics[i], &metrics412[i])) {
         if (auto* field = dynamic_cast<LCommander*>(FindChildPane(kFirstMetric + i))) LCommander::SwitchTarget(field);
         AfxMessageBox(SuitcaseText("IDSD_FOND_METRIC_TOO_LARGE").c_str());
         return;
@@ -140,7 +146,7 @@ void CMacFONDDlg::OnOK() {
       AfxMessageBox(SuitcaseText("IDSD_FOND_ID_OUT_OF_RANGE").c_str());
       return;
     }
-    family->name = std::string(name.c_str()).substr(0, 255);
+    family->name = MacRomanName(name.c_str());
     family->familyId = int16_t(familyId);
     family->ascent = metrics412[0];
     family->descent = metrics412[1];

@@ -28,6 +28,7 @@ class CMacFONDDlg : public AFXDialog {
 
  private:
   CComboBox scripts_;
+  int32_t shown_[4] = {};  // the metrics as the dialog opened with them
 };
 
 // Thousandths of an em as a 4.12 value of the family record; false when

@@ -178,6 +178,7 @@ int CMacSuitExportDlg::OnInitDialog() {
   OPENFONTLIST& list = TheFontList();
   if (list.Count() > 0 && list.GetCurrentFont()) AddOpenFont(list.current);
   UpdateData(false);
+  formats_.SetCurSel(format - 1);
   ApplyFormat();
   Rebuild(true);
   UpdateControls();
@@ -201,9 +202,12 @@ bool CMacSuitExportDlg::HasOwnOutline() const {
 void CMacSuitExportDlg::AddOpenFont(int32_t index) {
   FONT* font = TheFontList().GetFont(index);
   if (!font || !organiser_) return;
-  const std::string familyName = OrUntitled(font->info.family_name);
-  const std::string menuName = font->info.menu_name && *font->info.menu_name ? font->info.menu_name : familyName;
-  const std::string fontName = font->info.font_name && *font->info.font_name ? font->info.font_name : familyName;
+  // The organiser keeps names as the family records do, in Mac Roman.
+  const std::string familyName = MacRomanName(OrUntitled(font->info.family_name));
+  const std::string menuName =
+      font->info.menu_name && *font->info.menu_name ? MacRomanName(font->info.menu_name) : familyName;
+  const std::string fontName =
+      font->info.font_name && *font->info.font_name ? MacRomanName(font->info.font_name) : familyName;
   const int32_t bits = StyleBitsOf(font);
   CFamilyInfo record;
   record.SetName(familyName.c_str());
@@ -476,8 +480,7 @@ void CMacSuitExportDlg::EditFamily(CMacFOND* family) {
 }
 
 void CMacSuitExportDlg::FONDsToRecords() {
-  // The edited name and ID become the family's; the order follows the names.
-  std::vector<std::pair<CFamily*, const CMacFOND*>> edited;
+  // The edited name and ID become the family's.
   for (int32_t f = 1; f <= organiser_->GetFamilyCount(); ++f)
     if (CFamily* family = organiser_->GetFamilyAt(f); family->fond) {
       family->info.familyId = family->fond->familyId;
@@ -518,6 +521,7 @@ bool CMacSuitExportDlg::OpenSuitcase(const std::string& path) {
   }
   format = kind;
   UpdateData(false);
+  formats_.SetCurSel(format - 1);
   busy_ = true;
   organiser_->MarkForRemoval({});
   organiser_->Purge();
@@ -617,10 +621,12 @@ int32_t CMacSuitExportDlg::CheckConflicts(std::string* family) {
     CFamily* fam = organiser_->GetFamilyAt(f);
     if (family) *family = fam->info.familyName;
     uint32_t seen = 0;
-    bool own = false;
+    bool own = false, plain = false;
     for (const auto& s : fam->styles) {
       const int32_t bits = s->info.styleBits;
       for (const auto& i : s->items) {
+        // A plain outline the starting suitcase holds serves the family too.
+        plain |= bits == 0 && i->entry->outline;
         if (!OwnOutline(*i->entry)) continue;
         own = true;
         if (bits > 3) return 1;
@@ -628,7 +634,7 @@ int32_t CMacSuitExportDlg::CheckConflicts(std::string* family) {
         seen |= 1u << bits;
       }
     }
-    if (own && !(seen & 1)) return 3;
+    if (own && !plain) return 3;
   }
   return 0;
 }

@@ -49,7 +49,8 @@ int CMacSuitOpenDlg::OnInitDialog() {
       row.hParent = TVI_ROOT;
       row.hInsertAfter = TVI_LAST;
       row.item.mask = 3;
-      row.item.pszText = entry->familyName.c_str();
+      const std::string familyText = ShownName(entry->familyName);
+      row.item.pszText = familyText.c_str();
       row.item.iImage = kOpenFamilyIcon;
       family = tree_.InsertItem(&row);
       if (family) tree_.SetItemData(family, kOpenFamilyRow);
@@ -59,7 +60,8 @@ int CMacSuitOpenDlg::OnInitDialog() {
     row.hParent = family ? family : TVI_ROOT;
     row.hInsertAfter = TVI_LAST;
     row.item.mask = 3;
-    row.item.pszText = entry->fontName.c_str();
+    const std::string fontText = ShownName(entry->fontName);
+    row.item.pszText = fontText.c_str();
     row.item.iImage = entry->postScript ? kPostScriptIcon : kTrueTypeIcon;
     if (HTREEITEM font = tree_.InsertItem(&row)) tree_.SetItemData(font, uint32_t(i));
   }

@@ -108,6 +108,7 @@ TEST_F(Organiser, MovesAndCopies) {
   CFamilyInfo serif;
   serif.SetName("Serif");
   storage.AddFamily(serif, std::move(fond));
+  AddOpen("Serif", 0, 5);
   storage.GetFamilyAt(1)->fond = std::make_unique<CMacFOND>(nullptr);
   ASSERT_EQ(FamilyNames(), (std::vector<std::string>{"Sans", "Serif"}));
 
@@ -120,12 +121,13 @@ TEST_F(Organiser, MovesAndCopies) {
   EXPECT_EQ(storage.MoveItems(&storage, {&storage, bold, kCopyItems, 2, 0}), kMoveDone);
   EXPECT_EQ(storage.CountFonts({1, 0, 0}), 2);
   CFamily* serifFamily = storage.GetFamilyAt(2);
-  ASSERT_EQ(serifFamily->FindStyle(1), 1);
-  CFontEntry* copy = serifFamily->GetEntryAt({2, 1, 1});
+  ASSERT_EQ(serifFamily->FindStyle(1), 2);
+  CFontEntry* copy = serifFamily->GetEntryAt({2, 2, 1});
   EXPECT_TRUE(copy->copied);
   EXPECT_EQ(copy->sourceFond, storage.GetFamilyAt(1)->fond.get());
   EXPECT_EQ(copy->sourceStyle, 1);
-  EXPECT_TRUE(serifFamily->GetStyleAt(1)->expanded);
+  EXPECT_TRUE(serifFamily->GetStyleAt(2)->expanded);
+  EXPECT_EQ(serifFamily->fond->familyId, 77);  // a found family keeps its record
 
   // Dropped on the empty table, the open font founds a family named by its
   // PostScript name, with the font's Mac family ID.

@@ -29,6 +29,7 @@
 #include "platform/resources.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
+#include "support/pane_points.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "windows/suitcase/family_outline_table.h"
@@ -96,19 +97,28 @@ TEST_F(SuitcaseDialogs, FamilyRecordKeepsHiddenBitsAndRefusesWhatDoesNotFit) {
   family.GetStyleTable()->fontClass = 0x203;
 
   // Shown: 800 thousandths; OK keeps header bit 0x2 and font-class bit 0x2
-  // and clears class bit 0x200, which no box shows.
+  // and clears class bit 0x200, which no box shows. A metric left as shown
+  // keeps its exact value; a typed one is stored as FixDiv(v << 16, 1000 <<
+  // 16) >> 4.
   CMacFONDDlg dialog(frame.get());
   dialog.family = &family;
   std::string ascent;
-  answers.Answer("family-record.png", {kReturn}, "", 0.2, [&] { ascent = FieldText(&dialog, 11); });
+  answers.Answer("family-record.png", {kReturn}, "", 0.2, [&] {
+    ascent = FieldText(&dialog, 11);
+    if (auto* field = dynamic_cast<LEditText*>(dialog.FindChildPane(13))) field->SetText("90");
+  });
   EXPECT_EQ(dialog.DoModal(), 900);
   EXPECT_EQ(ascent, "800");
   EXPECT_EQ(family.flags, 0x8002);
   EXPECT_EQ(family.GetStyleTable()->fontClass, 0x3);
+  EXPECT_EQ(family.ascent, 0x0CCD);
+  EXPECT_EQ(family.descent, -0x0300);
   int16_t stored = 0;
+  ASSERT_TRUE(ThousandthsTo412(90, &stored));
+  EXPECT_EQ(family.leading, stored);
+  EXPECT_EQ(stored, int16_t((90LL * 65536 + 500) / 1000 >> 4));
   ASSERT_TRUE(ThousandthsTo412(800, &stored));
-  EXPECT_EQ(family.ascent, stored);
-  EXPECT_EQ(stored, int16_t((800LL * 65536 + 500) / 1000 >> 4));  // FixDiv(800 << 16, 1000 << 16) >> 4
+  EXPECT_EQ(stored, 3276);
 
   // A metric that does not fit: a message, the dialog stays open, and
   // Cancel then leaves the record as it was.
@@ -254,7 +264,10 @@ TEST_F(SuitcaseDialogs, ExportUpdatesAnExistingSuitcaseWithTwoOpenDocuments) {
     tableChecked = true;
     UpdateAndPresent();
   });
-  answers.Answer("suitcase-export.png", {kReturn}, "", 0.6);
+  answers.Answer("suitcase-export.png", {}, "", 0.6, [&] {
+    const Point ok = PaneGlobalPoint(FrontDialog<CMacSuitExportDlg>()->FindChildPane(900), 10, 10);
+    h.Click(ok.h, ok.v);
+  });
   frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_MACEXPORT), 0, 0);
   h.Run();
   ASSERT_TRUE(tableChecked);
@@ -270,7 +283,7 @@ TEST_F(SuitcaseDialogs, ExportUpdatesAnExistingSuitcaseWithTwoOpenDocuments) {
   RunCapture({"/usr/bin/env", "-C", dir.path().string(), "fondu", "-force", start}, true);
   int extracted = 0;
   for (const auto& e : fs::directory_iterator(dir.path())) extracted += e.path().extension() == ".ttf";
-  EXPECT_EQ(extracted, 4);
+  EXPECT_EQ(extracted, 4) << RunCapture({"/usr/bin/showfond", start}, true).substr(0, 3000);
   const std::string show = RunCapture({"/usr/bin/showfond", start}, true);
   EXPECT_NE(show.find("FOND DejaVu Sans\n"), std::string::npos) << show.substr(0, 1500);
   EXPECT_NE(show.find(std::to_string(familyId)), std::string::npos) << show.substr(0, 1500);
