@@ -266,6 +266,9 @@ int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const
   auto addFamily = [&](const std::string& name, int16_t id, int16_t bitmapId, int master, const WEIGHTVECTOR* weights,
                        const int* coordinates, const std::string& styleName) -> int {
     std::unique_ptr<CMacFOND> family = suit->NewFamily(name, id);
+    // The design's IDs were chosen free of every family the export keeps;
+    // those of the families it replaces are taken over.
+    family->familyId = id;
     // The style names share the font family's base name, not the record's.
     family->NewStyleTable(facts.family);
     CFONDStyleTable* table = family->GetStyleTable();
