@@ -101,8 +101,9 @@ TEST_F(Organiser, MovesAndCopies) {
     *id = int16_t(1000 + index);
     return true;
   };
-  const ProjectPath bold = AddOpen("Sans", 1, 0, "Sans-Bold");
-  AddOpen("Sans", 0, 1);
+  AddOpen("Sans", 1, 0, "Sans-Bold");
+  AddOpen("Sans", 0, 1);  // Plain sorts before Bold: paths move
+  const ProjectPath bold{1, storage.GetFamilyAt(1)->FindStyle(1), 1};
   auto fond = std::make_unique<CMacFOND>(nullptr);
   fond->familyId = 77;
   CFamilyInfo serif;
@@ -131,7 +132,7 @@ TEST_F(Organiser, MovesAndCopies) {
 
   // Dropped on the empty table, the open font founds a family named by its
   // PostScript name, with the font's Mac family ID.
-  EXPECT_EQ(storage.MoveItems(&storage, {&storage, {1, 2, 1}, kMoveItems, 0, 0}), kMoveDone);
+  EXPECT_EQ(storage.MoveItems(&storage, {&storage, bold, kMoveItems, 0, 0}), kMoveDone);
   storage.Purge();
   const int32_t made = storage.FindFamily("Sans-Bold");
   ASSERT_GT(made, 0);
