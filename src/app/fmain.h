@@ -138,6 +138,9 @@ class FMAIN : public VXFrameWnd {
   bool CurrentDesignPosition(double* out);
   void OnFileOpen();
   void OnFileOpenInstalled();
+  // A suitcase or .dfont file opened face by face: the open procedure asks
+  // which faces when it holds several.
+  void OnImportSuitcase();
   void OnFileNew();
   void OnFileRevert();
   // The kind of a document window (kMsgQueryWindowKind), 0 for none.
@@ -333,8 +336,9 @@ class FMAIN : public VXFrameWnd {
   bool WriteMetricsFile(int32_t font, const std::string& path, int32_t master, bool withInf,
                         const WEIGHTVECTOR* weights = nullptr);
   // Merges the AFM or PFM file (the one named, else the one beside it with
-  // the same name) into the font's master; a file that cannot be read
-  // shows a message and leaves the font as it was.
+  // the same name) into the font's master, or the family metrics of a
+  // suitcase's font (the one chosen when it holds several); a file that
+  // cannot be read shows a message and leaves the font as it was.
   bool ReadMetricsFile(int32_t font, const std::string& path, int32_t master);
 
   // ---- Commands, notifications, panels and master synchronisation ----

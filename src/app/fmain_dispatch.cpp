@@ -25,9 +25,10 @@ namespace {
 // The commands the main frame executes itself, sorted: a handled query of
 // one of them enables it.
 constexpr uint32_t kExecutedCommands[] = {
-    ID_APP_ABOUT, ID_FILE_NEW,      ID_FILE_OPEN,      ID_FILE_SAVE,          ID_FILE_SAVE_AS,  ID_FILE_EXIT,
-    ID_NEW_CHART, ID_FILE_SAVE_ALL, ID_MACROCALL_STOP, ID_FILE_REVERT,        ID_FILE_CLOSEALL, ID_FILE_GENERATEFONT,
-    ID_IKV,       ID_TESTFONT_TT,   ID_TESTFONT_OTF,   ID_FILE_OPENINSTALLED,
+    ID_APP_ABOUT,     ID_FILE_NEW,           ID_FILE_OPEN,     ID_FILE_SAVE,          ID_FILE_SAVE_AS,
+    ID_FILE_EXIT,     ID_NEW_CHART,          ID_FILE_SAVE_ALL, ID_MACROCALL_STOP,     ID_FILE_REVERT,
+    ID_FILE_CLOSEALL, ID_FILE_GENERATEFONT,  ID_IKV,           ID_IMPORT_MACSUITCASE, ID_TESTFONT_TT,
+    ID_TESTFONT_OTF,  ID_FILE_OPENINSTALLED,
 };
 
 // The font-level commands (fmain_font_commands.cpp).
@@ -267,6 +268,9 @@ bool FMAIN::ExecuteCommand(uint32_t command, LPARAM lParam) {
       return true;
     case ID_FILE_OPENINSTALLED:
       OnFileOpenInstalled();
+      return true;
+    case ID_IMPORT_MACSUITCASE:
+      OnImportSuitcase();
       return true;
     case ID_FILE_SAVE:
       OnFileSave();

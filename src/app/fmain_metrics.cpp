@@ -5,10 +5,15 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
+#include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/fontlist/open_questions.h"
+#include "formats/mac/fond_metrics.h"
+#include "formats/mac/suitcase_export.h"
 #include "formats/metrics/metrics_files.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
@@ -77,6 +82,25 @@ bool FMAIN::WriteMetricsFile(int32_t index, const std::string& path, int32_t mas
 bool FMAIN::ReadMetricsFile(int32_t index, const std::string& path, int32_t master) {
   FONT* font = TheFontList().GetFont(index);
   if (!font) return false;
+  const FileKind kind = FileKind(OPENFONTLIST::KindFromExtension(path.c_str()));
+  if (kind == FileKind::kSuitcase || kind == FileKind::kDataForkSuitcase) {
+    // A suitcase's family metrics: of its one font, or of the font chosen.
+    const int count = SuitcaseFontCount(path);
+    std::vector<int32_t> faces;
+    if (count == 1)
+      faces.push_back(0);
+    else if (count > 1 && OpenQuestions().chooseSuitcaseFaces)
+      OpenQuestions().chooseSuitcaseFaces(path.c_str(), &faces);
+    if (faces.empty() || ImportSuitcaseFaceMetrics(path, faces.front(), font, TheFontList().Preferences()) != 0) {
+      if (count > 0 && faces.empty()) return false;  // no choice made
+      ShowMetricsMessage(this, "The metrics are not read.",
+                         "The suitcase " + path + " holds no family metrics that can be read.");
+      return false;
+    }
+    font->SetModified(1);
+    GLYPHCHANGE::End(font, -1);
+    return true;
+  }
   const int result = ImportType1Metrics(font, path.c_str(), master);
   if (result != 0) {
     ShowMetricsMessage(this, "The metrics are not read.",

@@ -80,6 +80,7 @@ int FMAIN::OpenDocument(const char* path, uint32_t flags, int16_t face) {
   if (!file.empty() && file.back() == '"') file.pop_back();
   OPENFONTLIST& list = TheFontList();
   int index = -1;
+  const int before = list.Count();
   const int result = list.OpenFont(file.c_str(), &index, face);
   if (result == kOpenHandled) {
     if (index < 0) return 1;
@@ -97,6 +98,11 @@ int FMAIN::OpenDocument(const char* path, uint32_t flags, int16_t face) {
   }
   if (flags & 4)
     if (FONT* font = list.GetCurrentFont()) StrAssign(&font->filePath, nullptr);
+  // Several faces of a suitcase: a window for each.
+  for (int i = before; i + 1 < list.Count(); ++i) {
+    list.SetCurrent(i);
+    OpenFontWindow();
+  }
   AddRecentFileAndSelect(flags & 1 ? file.c_str() : nullptr);
   OpenFontWindow();
   return 1;
@@ -187,6 +193,16 @@ void FMAIN::OnFileOpen() {
   if (paths.empty()) return;
   SetStoredDirectory(FolderOf(paths.front()).c_str(), "FontOpen");
   for (const std::string& path : paths) OpenDocument(path.c_str(), 3, -1);
+}
+
+void FMAIN::OnImportSuitcase() {
+  CFramePanel panel(true, "dfont", "", 0x1004u, "149", this);
+  if (const char* folder = GetStoredDirectory("SuitcaseOpen")) panel.initialFolder = folder;
+  if (panel.DoModal() != 900) return;
+  const std::string path = panel.GetPathName();
+  if (path.empty()) return;
+  SetStoredDirectory(FolderOf(path).c_str(), "SuitcaseOpen");
+  OpenDocument(path.c_str(), 3, -1);
 }
 
 void FMAIN::OnFileOpenInstalled() {

@@ -16,6 +16,7 @@
 #include "windows/hinting/tt_tool.h"
 #include "windows/metrics/fpreview.h"
 #include "windows/opentype/opentype_panel.h"
+#include "windows/suitcase/mac_suit_export_dlg.h"
 
 void RegisterWindowParts() {
   RegisterFontWindow();
@@ -31,6 +32,7 @@ void RegisterWindowParts() {
   RegisterHintingTool();
   RegisterTransformWindows();
   RegisterOpenTypePanels();
+  RegisterSuitcaseDialogs();
   TheServerState().nameClashDialog = RunNameClashDialog;
   // The frame's scripting hooks and the Python tool's maker.
   vx::script::InstallFrameScripting();

@@ -319,8 +319,12 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         const vx::ForkContainer fork =
             FileKind(kind) == FileKind::kDataForkSuitcase ? vx::ForkContainer::kDataFork : SuitcaseForkForPath(path);
         // A multiple-master font becomes a family per master and design position.
-        const int r = mmFlag && designSpace ? ExportMultipleMasterSuitcase(font, pfb, path, fork, &why, Preferences())
-                                            : ExportSuitcase({{pfb, 0}}, path, fork, sizes, count, &why);
+        // The font's own family ID when it lies in the Roman block the
+        // export draws from; otherwise the suitcase's family of the font.
+        const int16_t familyBase = font->info.fond_id >= 1024 && font->info.fond_id < 16384 ? font->info.fond_id : 0;
+        const int r = mmFlag && designSpace
+                          ? ExportMultipleMasterSuitcase(font, pfb, path, fork, &why, Preferences(), familyBase)
+                          : ExportSuitcase({{pfb, 0}}, path, fork, sizes, count, &why);
         result = r == 0 ? 0 : kGenerateFailed;
       }
       cleanUp();

@@ -155,6 +155,10 @@ class OPENFONTLIST {
   // kGenerateCancelled when stopped, kGenerateFailed (with failureDetail)
   // when the file could not be made; the old file then stays as it was.
   int GenerateTrueTypeFile(FONT* font, const char* path, int index);
+  // The font as a TrueType file of its own for the suitcase export: the
+  // TrueType branch's questions and tables, with its results (0 written,
+  // kGenerateCancelled, kGenerateFailed with failureDetail).
+  int ExportTrueTypeToFile(FONT* font, const char* path, int index);
   // Adds the note of `count` lookups left out (none for 0).
   void NoteLeftOutLookups(int count);
   // Adds the note of glyph names the written font could not carry, each

@@ -557,6 +557,14 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
 
 namespace {
 
+// The number of fonts a suitcase lists; 0 for any other file, and for a
+// suitcase that cannot be read (the open procedure then reports why).
+int CountSuitcaseFaces(const std::string& path) {
+  const int kind = OPENFONTLIST::KindFromExtension(path.c_str());
+  if (FileKind(kind) != FileKind::kSuitcase && FileKind(kind) != FileKind::kDataForkSuitcase) return 0;
+  return SuitcaseFontCount(path);
+}
+
 // The same file: the same file on disk when both exist, else the same path.
 bool SameFontFile(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -580,6 +588,24 @@ int OPENFONTLIST::OpenFont(const char* path, int* index, int16_t face) {
   if (index) *index = match;
   failureDetail.clear();
   if (match >= 0) return kOpenHandled;
+  // A suitcase of several fonts opened without a face: the person chooses
+  // the faces, and each becomes a font of its own.
+  std::vector<int32_t> faces;
+  if (face < 0 && interactive && OpenQuestions().chooseSuitcaseFaces && CountSuitcaseFaces(copy) > 1) {
+    if (!OpenQuestions().chooseSuitcaseFaces(copy.c_str(), &faces) || faces.empty()) return kOpenHandled;
+    int code = kOpenHandled;
+    for (int32_t chosen : faces) {
+      code = 0;
+      FONT* font = ReadFontFile(copy.c_str(), &code, int16_t(chosen), 1);
+      if (!font) return code;
+      font->SetModified(0);
+      font->ClearGlyphModifiedFlags();
+      StrAssign(&font->filePath, copy.c_str());
+      AddFont(font, copy.c_str());
+      if (index) *index = Count() - 1;
+    }
+    return code;
+  }
   int code = 0;
   FONT* font = ReadFontFile(copy.c_str(), &code, face, 1);
   if (font) {

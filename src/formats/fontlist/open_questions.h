@@ -42,6 +42,10 @@ struct OPENQUESTIONS {
   // non-zero with *path set (empty for none). For kind 8, *useFile is the
   // dialog's option, preset from and stored back to useCharacterFile.
   int (*askCharacterFile)(int kind, const char* fontPath, std::string* path, int* useFile) = nullptr;
+  // The faces to open of a suitcase that holds several fonts: 0 for
+  // Cancel, else non-zero with the chosen face numbers (from 0, in the
+  // suitcase's font-list order) appended to *faces.
+  int (*chooseSuitcaseFaces)(const char* path, std::vector<int32_t>* faces) = nullptr;
 
   // TrueType generation. A font with a slant angle: non-zero for Yes (go
   // on); *autoSlant is the check box (slant the outlines as written).

@@ -53,6 +53,11 @@ bool KeepsInstructionsOfOtherUnits(FONT* font, const EXPORTOPTIONS& options) {
   return false;
 }
 
+int OPENFONTLIST::ExportTrueTypeToFile(FONT* font, const char* path, int index) {
+  if (!font || !path || !*path) return kGenerateFailed;
+  return GenerateTrueTypeFile(font, path, index);
+}
+
 int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) {
   failureDetail.clear();
   const OPTIONS& preferences = Preferences();

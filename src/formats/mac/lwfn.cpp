@@ -118,7 +118,14 @@ bool Exists(const std::string& path) {
 // Adds a block as a new resource of the current file, replacing one of
 // the same type and ID.
 void AddBlock(const void* data, size_t size, ResType type, int16_t id, const unsigned char* name) {
-  if (Handle old = Get1Resource(type, id)) RemoveResource(old);
+  if (Handle old = Get1Resource(type, id)) {
+    // A removed resource is a plain block of its own, freed here.
+    RemoveResource(old);
+    if (ResError() == noErr)
+      DisposeHandle(old);
+    else
+      ReleaseResource(old);
+  }
   Handle h = NewHandle(Size(size));
   if (!h) return;
   if (size) std::memcpy(*h, data, size);

@@ -66,6 +66,20 @@ int WriteFamilies(CVXXMacSuit& suit, std::vector<std::unique_ptr<CMacFOND>> made
   return r;
 }
 
+// The family takes the name, ID, header flags, family metrics and font
+// class of the record the person edited.
+void TakeRecord(const CMacFOND& record, CMacFOND* family) {
+  if (!record.name.empty()) family->name = record.name.substr(0, 255);
+  if (record.familyId > 0) family->familyId = record.familyId;
+  family->flags = record.flags;
+  family->ascent = record.ascent;
+  family->descent = record.descent;
+  family->leading = record.leading;
+  family->widMax = record.widMax;
+  if (record.GetStyleTable() && family->GetStyleTable())
+    family->GetStyleTable()->fontClass = record.GetStyleTable()->fontClass;
+}
+
 }  // namespace
 
 vx::ForkContainer SuitcaseForkForPath(const std::string& path) {
@@ -79,6 +93,12 @@ vx::ForkContainer SuitcaseForkForPath(const std::string& path) {
   if (endsWith(".dfont")) return vx::ForkContainer::kDataFork;
   if (endsWith(".bin")) return vx::ForkContainer::kMacBinary;
   return vx::ForkContainer::kAppleDouble;
+}
+
+int SuitcaseFontCount(const std::string& path) {
+  CMacOSXSuitcase suit(path, fsRdPerm);
+  if (suit.status != 0 || suit.BuildFontList() != 0) return 0;
+  return suit.GetFontCount();
 }
 
 bool SplitFaceSuffix(const std::string& text, std::string* path, int* face) {
@@ -101,6 +121,7 @@ int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& 
   std::unique_ptr<CVXXMacSuit> suit = OpenTarget(out, fork);
   if (suit->status != 0) return fail(suit->status, "the existing file " + out + " is no suitcase that can be read");
   std::map<std::string, CMacFOND*> families;
+  std::map<const CMacFOND*, const CMacFOND*> records;
   std::vector<std::unique_ptr<CMacFOND>> made;
   for (const SuitcaseSource& source : fonts) {
     std::vector<uint8_t> bytes;
@@ -108,11 +129,13 @@ int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& 
     FontFacts facts;
     if (!Facts(bytes, &facts)) return fail(-2, source.path + " is no font that can be read");
     const uint16_t style = uint16_t(source.style >= 0 ? source.style : facts.style);
-    CMacFOND*& family = families[facts.family];
+    const std::string& familyName = source.family.empty() ? facts.family : source.family;
+    CMacFOND*& family = families[familyName];
     if (!family) {
-      made.push_back(suit->NewFamily(facts.family, 0));
+      made.push_back(suit->NewFamily(familyName, 0));
       family = made.back().get();
     }
+    if (source.record) records[family] = source.record;
     int16_t r;
     if (facts.type1) {
       // Kerning of a Type 1 font comes from the AFM file beside it.
@@ -131,6 +154,7 @@ int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& 
   }
   for (auto& family : made) {
     CMacFOND* f = family.get();
+    if (auto edited = records.find(f); edited != records.end()) TakeRecord(*edited->second, f);
     if (CFONDStyleTable* table = f->GetStyleTable(); table && table->styleMap.empty()) {
       // TrueType families name their styles after the fonts' PostScript names.
       for (int i = 0; i < f->GetFontCount(); ++i)
@@ -177,7 +201,8 @@ int ReadSuitcaseFace(const std::string& path, int face, std::vector<uint8_t>* by
 }
 
 int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const std::string& out,
-                                 vx::ForkContainer fork, std::string* detail, const OPTIONS& preferences) {
+                                 vx::ForkContainer fork, std::string* detail, const OPTIONS& preferences,
+                                 int16_t requestedBase) {
   auto fail = [&](int code, const std::string& why) {
     if (detail) *detail = why;
     return code;
@@ -200,11 +225,33 @@ int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const
   const vx::ForkContainer lwfnFork = fork == vx::ForkContainer::kDataFork ? vx::ForkContainer::kAppleDouble : fork;
   if (int r = WriteLWFN(bytes.data(), bytes.size(), lwfn, lwfnFork, &why))
     return fail(r, "cannot write the LWFN file " + fileName + (why.empty() ? "" : ": " + why));
-  int16_t familyBase = MacRandomFondID(0, false);
-  auto idFree = [&](int16_t id) { return !suit->FindFOND(id); };
   const int masters = font->design->masterCount;
   const int positions = font->instances.count + 1;  // at most: the current position may lead
-  while (familyBase > 16383 - masters - positions || !idFree(familyBase)) familyBase = MacRandomFondID(0, false);
+  // A base serves when its whole run of IDs is free, or held by families of
+  // this font, which the export replaces: so exporting again keeps the IDs.
+  const std::string shortFamily = MakePSFileName(facts.family, false);
+  auto ofThisFont = [&](const CMacFOND* f) { return f->name.find(shortFamily) != std::string::npos; };
+  auto baseFree = [&](int base) {
+    if (base < 1 || base > 16383 - masters - positions) return false;
+    for (int id = base; id < base + masters + positions; ++id)
+      if (const CMacFOND* held = suit->FindFOND(int16_t(id)); held && !ofThisFont(held)) return false;
+    return true;
+  };
+  int16_t familyBase = 0;
+  for (const CMacFOND* held = nullptr; familyBase == 0;) {
+    if (baseFree(requestedBase)) {
+      familyBase = requestedBase;
+      break;
+    }
+    for (int i = 0; i < suit->GetFamilyCount() && !held; ++i)
+      if (ofThisFont(suit->GetFOND(i))) held = suit->GetFOND(i);
+    if (held && baseFree(held->familyId)) {
+      familyBase = held->familyId;
+      break;
+    }
+    do familyBase = MacRandomFondID(0, false);
+    while (!baseFree(familyBase));
+  }
   while (suit->CheckResourceID(FourCC("NFNT"), suit->nextBitmapId) != 0) ++suit->nextBitmapId;
   CMacXBLND blnd(lwfn, true);
   if (blnd.status != 0) return fail(blnd.status, "cannot open the LWFN file " + fileName + " for its design");
@@ -219,6 +266,9 @@ int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const
   auto addFamily = [&](const std::string& name, int16_t id, int16_t bitmapId, int master, const WEIGHTVECTOR* weights,
                        const int* coordinates, const std::string& styleName) -> int {
     std::unique_ptr<CMacFOND> family = suit->NewFamily(name, id);
+    // The design's IDs were chosen free of every family the export keeps;
+    // those of the families it replaces are taken over.
+    family->familyId = id;
     // The style names share the font family's base name, not the record's.
     family->NewStyleTable(facts.family);
     CFONDStyleTable* table = family->GetStyleTable();

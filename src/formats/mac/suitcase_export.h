@@ -6,19 +6,29 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/settings/options_fwd.h"
 #include "platform/resource_map.h"
 
+class CMacFOND;
+
 struct SuitcaseSource {
+  SuitcaseSource() = default;
+  SuitcaseSource(std::string file, int styleBits) : path(std::move(file)), style(styleBits) {}
   std::string path;
   int style = -1;  // QuickDraw style bits; -1 takes them from the font
+  // The family the font goes in (empty: the font's own family name), and
+  // the family record whose name, ID, header flags, metrics and font class
+  // that family takes (null: a new ID, metrics from its fonts).
+  std::string family;
+  const CMacFOND* record = nullptr;
 };
 
-// Writes the fonts into the suitcase at `out`. An existing suitcase there
-// is updated: its other families and resources stay, a family of the same
-// name is replaced. Nothing at `out` (or at an LWFN path) changes unless
+// Writes the fonts into the suitcase at `out`, grouped into families by
+// name. An existing suitcase there is updated: its other families and
+// resources stay, a family of the same name is replaced. Nothing at `out` (or at an LWFN path) changes unless
 // the whole export succeeded, except LWFN files written before a later
 // failure. 0, or a negative code with `detail`.
 int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& out, vx::ForkContainer fork,
@@ -29,6 +39,10 @@ int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& 
 // from its LWFN file. 0, -1 when there is no such face, or the file error.
 int ReadSuitcaseFace(const std::string& path, int face, std::vector<uint8_t>* bytes, bool* postScript,
                      std::string* detail);
+
+// The number of fonts a suitcase's font list names; 0 when it cannot be
+// read (or lists none).
+int SuitcaseFontCount(const std::string& path);
 
 // "X.dfont#2" names face 2 of X.dfont: true with the path and face when
 // the text ends in '#' and digits.
@@ -46,7 +60,10 @@ class FONT;
 // its master or position and a 10-point strike drawn there. Families of
 // the same names in an existing suitcase are replaced, and the suitcase is
 // written only when every family could be made. The preferences give the
-// Type 1 export options of a font without its own.
+// Type 1 export options of a font without its own. The families' IDs run
+// from `familyBase` when those IDs are free (or held by families of the
+// font that the export replaces), else from the ID of the first master's
+// family already in the suitcase, else from a free base drawn at random.
 int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const std::string& out,
                                  vx::ForkContainer fork, std::string* detail,
-                                 const OPTIONS& preferences = DefaultOptions());
+                                 const OPTIONS& preferences = DefaultOptions(), int16_t familyBase = 0);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text_utils.h"
@@ -99,6 +100,20 @@ TEST(SuitcaseGenerate, MultipleMasterFontBecomesAFamilyPerMasterAndPosition) {
   ASSERT_TRUE(light && bold);
   const int i = 'I' - light->firstChar;
   EXPECT_LT(light->FindWidth(0)->widths[size_t(i)], bold->FindWidth(0)->widths[size_t(i)]);
+
+  // Generated again into the same suitcase, the families keep their IDs
+  // (they are replaced, not joined by new ones).
+  std::vector<std::pair<std::string, int16_t>> ids;
+  for (int k = 0; k < 4; ++k) ids.push_back({suitcase.GetFOND(k)->name, suitcase.GetFOND(k)->familyId});
+  std::sort(ids.begin(), ids.end());
+  ASSERT_EQ(TheFontList().GenerateFont(TheFontList().Count() - 1, out.c_str(), 0, -1), 0)
+      << TheFontList().failureDetail;
+  CMacOSXSuitcase again(out, fsRdPerm);
+  ASSERT_EQ(again.GetFamilyCount(), 4);
+  std::vector<std::pair<std::string, int16_t>> idsAgain;
+  for (int k = 0; k < 4; ++k) idsAgain.push_back({again.GetFOND(k)->name, again.GetFOND(k)->familyId});
+  std::sort(idsAgain.begin(), idsAgain.end());
+  EXPECT_EQ(idsAgain, ids);
 
   // Another reader lists the four families.
   const std::string listed = RunCapture({"/usr/bin/showfond", out}, true);

@@ -310,6 +310,38 @@ TEST_F(MacExport, Type1SuitcaseWithLwfnAndStrikesReadsBackThroughFondu) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), ReadAll(pfb));
 }
 
+TEST_F(MacExport, FontsGoIntoTheFamiliesTheCallerNamesWithTheirRecords) {
+  // Sans and Sans Bold as the styles 0 and 1 of "My Family", whose record
+  // gives the ID, the flags and the ascent; the oblique stays in its own.
+  CMacFOND record(nullptr);
+  record.name = "My Family";
+  record.familyId = 4321;
+  record.flags = 0x8002;
+  record.ascent = 0x0CCD;
+  const auto family = DejaVuFamily();
+  std::vector<SuitcaseSource> sources = {{family[0], 0}, {family[1], 1}, {family[2], -1}};
+  for (int i = 0; i < 2; ++i) {
+    sources[size_t(i)].family = "My Family";
+    sources[size_t(i)].record = &record;
+  }
+  const std::string out = In("mine.dfont");
+  std::string why;
+  ASSERT_EQ(ExportSuitcase(sources, out, vx::ForkContainer::kDataFork, nullptr, 0, &why), 0) << why;
+  CMacOSXSuitcase in(out, fsRdPerm);
+  ASSERT_EQ(in.status, 0);
+  ASSERT_EQ(in.GetFamilyCount(), 2);
+  const CMacFOND* mine = in.FindFOND(4321);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(mine->name, "My Family");
+  EXPECT_EQ(mine->flags, 0x8002);
+  EXPECT_EQ(mine->ascent, 0x0CCD);
+  EXPECT_EQ(mine->GetFontCount(), 2);
+  EXPECT_NE(in.FindFONDByName("DejaVu Sans"), nullptr);
+  // showfond reads the family under its ID.
+  const std::string show = RunCapture({"/usr/bin/showfond", out}, true);
+  EXPECT_NE(show.find("FOND My Family\n"), std::string::npos) << show.substr(0, 1500);
+}
+
 TEST_F(MacExport, FailedExportsLeaveTheOldFileAndSayWhy) {
   const int16_t sizes[] = {12};
   const std::string out = In("keep.dfont");
