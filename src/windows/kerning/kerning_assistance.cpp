@@ -27,7 +27,6 @@
 
 namespace {
 
-
 // The process-wide side of the row comparator: 0 the left flag, 1 the right.
 int32_t gClassSortSide = 0;
 const FONT* gClassSortFont = nullptr;

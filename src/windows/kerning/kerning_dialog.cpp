@@ -19,6 +19,7 @@
 #include "model/glyph/glyph.h"
 #include "render/glyph_fill.h"
 #include "render/glyph_ref.h"
+#include "windows/fontwindow/chart_panels.h"
 #include "windows/kerning/kerning_shared.h"
 #include "windows/preview/host_geometry.h"
 #include "windows/preview/pane_painting.h"
@@ -249,6 +250,7 @@ int CKerningDialog::OnInitDialog() {
     leftGlyph = int32_t(data >> 16);
     pairIndex = int32_t(data & 0xFFFF);
     SelectRow(0);
+    if (!currentGlyphOnly) leftCombo_.SetWindowText(NameOf(font, leftGlyph));
   } else {
     leftGlyph = pairIndex = -1;
   }
@@ -583,6 +585,7 @@ void CKerningDialog::FillClassMenus() {
   font->ListClassesOfGlyph(rightClasses, rightGlyph, nullptr, '_');
   for (bool right : {false, true}) {
     CComboBox& menu = right ? rightMenu_ : leftMenu_;
+    GiveMenu(menu);
     const EXARRAY<int>& classes = right ? rightClasses : leftClasses;
     menu.AddString(KerningText(right ? "IDSD_RIGHT_CLASSES" : "IDSD_LEFT_CLASSES").c_str());
     for (int32_t i = 0; i < classes.count; ++i) {

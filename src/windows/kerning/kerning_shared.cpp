@@ -27,6 +27,7 @@
 #include "platform/file_access.h"
 #include "platform/safe_file.h"
 #include "windows/fontdialogs/class_panel.h"
+#include "windows/fontwindow/chart_panels.h"
 #include "windows/preview/host_geometry.h"
 
 namespace {
@@ -115,6 +116,7 @@ std::string TrimmedText(const char* text) {
 }
 
 void FillMasterNames(CComboBox& combo, const FONT* font, bool allMastersFirst) {
+  GiveMenu(combo);
   combo.ResetContent();
   if (allMastersFirst) combo.AddString(KerningText("IDSD_APPLY_TO_ALL_MASTERS").c_str());
   for (int m = 0; font && m < font->LayerCount(); ++m) {

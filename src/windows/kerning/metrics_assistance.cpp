@@ -16,6 +16,7 @@
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "windows/fontdialogs/class_panel.h"
+#include "windows/fontwindow/chart_panels.h"
 #include "windows/kerning/kerning_shared.h"
 
 namespace {
@@ -54,7 +55,9 @@ const FONT* gMetricsSortFont = nullptr;
 const EXARRAY<CLASSMETRICSFLAGS>* gMetricsSortSettings = nullptr;
 
 int CompareMetricsRows(intptr_t a, intptr_t b, intptr_t) {
-  if (!gMetricsSortFont || !gMetricsSortSettings || a >= gMetricsSortSettings->count || b >= gMetricsSortSettings->count) return 0;
+  if (!gMetricsSortFont || !gMetricsSortSettings || a >= gMetricsSortSettings->count ||
+      b >= gMetricsSortSettings->count)
+    return 0;
   const CLASSMETRICSFLAGS &ra = gMetricsSortSettings->data[a], &rb = gMetricsSortSettings->data[b];
   if (gMetricsSortColumn == 1) {
     const int32_t ca = 10 * ((ra.left != 0) + (ra.right != 0) + (ra.width != 0));
@@ -260,6 +263,7 @@ int CMetricsAssistance::OnInitDialog() {
   } else {
     master = 0;
   }
+  GiveMenu(units_);
   units_.ResetContent();
   units_.AddString(KerningText("IDSD_FONT_UNITS").c_str());
   units_.AddString(KerningText("IDSD_PERCENT").c_str());
