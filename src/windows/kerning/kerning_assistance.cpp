@@ -43,17 +43,7 @@ int CompareClassRows(intptr_t a, intptr_t b, intptr_t) {
   if (fa != fb) return fb - fa;
   const int32_t ka = a < gClassSortFlags->count ? gClassSortFlags->data[a].keyGlyph : -1;
   const int32_t kb = b < gClassSortFlags->count ? gClassSortFlags->data[b].keyGlyph : -1;
-  if (ka != kb) {
-    const GLYPH* ga = gClassSortFont->GetGlyph(ka);
-    const GLYPH* gb = gClassSortFont->GetGlyph(kb);
-    if (!ga || !gb) return ga ? -1 : gb ? 1 : 0;
-    const int c = CompareByLengthThenText(ga->name ? ga->name : "", gb->name ? gb->name : "");
-    if (c != 0) return c;
-  }
-  char na[65] = {}, nb[65] = {};
-  FONT::GetClassName(na, 65, gClassSortFont->classes.data[a]);
-  FONT::GetClassName(nb, 65, gClassSortFont->classes.data[b]);
-  return std::strcmp(na, nb);
+  return CompareClassRowsByKey(gClassSortFont, ka, kb, a, b);
 }
 
 }  // namespace
@@ -388,25 +378,21 @@ void CKerningAssistance::UpdateKerningText() {
 void CKerningAssistance::ApplyDefinition() {
   if (!font) return;
   definitionText = GetDlgItemText(kDefinition);
-  std::string text = TrimmedText(definitionText.c_str());
-  if (text.empty()) return;
+  std::string text, name, key;
+  if (!NormalizeDefinition(definitionText.c_str(), '_', text, name, key)) return;
   const bool second = leftActive == 0 && rightActive == 1;
   const int32_t c = CurrentClass(second);
   if (c < 0 || c >= font->classes.count) return;
-  if (text[0] != '_') text = "_" + text;
-  char name[256] = {}, key[256] = {};
-  FONT::GetClassName(name, 256, text.c_str());
-  if (!name[0] || (name[0] == '_' && !name[1])) return;
-  const bool namesKey = FONT::GetClassKeyGlyphName(key, 256, text.c_str()) >= 0 && key[0];
+  const bool namesKey = !key.empty();
   if (namesKey) {
     int g = -1;
-    if (!font->FindGlyphByName(key, &g, 1) || g < 0) return;
-    const std::string row = std::string(name) + ", " + key;
+    if (!font->FindGlyphByName(key.c_str(), &g, 1) || g < 0) return;
+    const std::string row = name + ", " + key;
     for (bool side : {false, true})
       if (const int32_t r = FindRow(side, c); r >= 0) List(side).SetItemText(r, 0, row.c_str());
   }
   StrFree(&font->classes.data[c]);
-  font->classes.data[c] = StrDup(text.substr(0, kDefinitionBytes).c_str());
+  font->classes.data[c] = StrDup(text.c_str());
   font->SetModified(1);
   SendFrameSetting(kSettingShowClass, c);
   if (namesKey) {
@@ -564,12 +550,8 @@ bool CKerningAssistance::WriteClassFile(const std::string& path) {
 void CKerningAssistance::LoadClassFile(const std::string& path) {
   if (!font) return;
   std::string text;
-  const CLASSFILEKIND kind = ReadClassFile(path, ".keq", text);
-  if (kind == CLASSFILEKIND::kUnreadable) {
-    ReportClassFileError(this, "IDSD_NOT_A_CLASS_FILE", path);
-    return;
-  }
-  if (kind == CLASSFILEKIND::kEmpty) return;
+  const CLASSFILEKIND kind = ReadPanelClassFile(this, path, ".keq", text);
+  if (kind == CLASSFILEKIND::kUnreadable || kind == CLASSFILEKIND::kEmpty) return;
   if (kind == CLASSFILEKIND::kEquivalence) {
     std::vector<CLASSFILEROW> rows;
     EXARRAY<CLASSFLAGS> added;
@@ -600,13 +582,9 @@ void CKerningAssistance::LoadClassFile(const std::string& path) {
     UpdateButtons();
     return;
   }
-  ClassImportFlag() = 0;
-  font->ReadClassesText(int(text.size()) + 1, text.c_str(), CClassDlg::OnMissingGlyphNames);
+  ReadClassesTextIntoFont(font, text);
   FillLists();
-  SetDlgItemText(901, KerningText("IDSD_CLOSE").c_str());
-  font->SetModified(1);
-  font->auxFlag = 1;
-  NotifyFontChanged(-1, ClassImportFlag() ? kFontChangedGlyphs : kFontChangedClasses);
+  AnnounceClassesRead(this, font);
 }
 
 void CKerningAssistance::UpdateButtons() {

@@ -17,8 +17,10 @@
 #include "framework/dialogs.h"
 #include "framework/settings/file_paths.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
 #include "model/encoding/code_page.h"
 #include "model/encoding/encoding.h"
+#include "model/font/font_naming.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/font/mm_design.h"
 #include "model/font/undo_history.h"
@@ -173,6 +175,52 @@ CLASSFILEKIND ReadClassFile(const std::string& path, const char* equivalenceExte
 }
 
 int32_t& ClassImportFlag() { return CClassDlg::CreatedMissing(); }
+
+CLASSFILEKIND ReadPanelClassFile(AFXHost* panel, const std::string& path, const char* equivalenceExtension,
+                                 std::string& text) {
+  const CLASSFILEKIND kind = ReadClassFile(path, equivalenceExtension, text);
+  if (kind == CLASSFILEKIND::kUnreadable) ReportClassFileError(panel, "IDSD_NOT_A_CLASS_FILE", path);
+  return kind;
+}
+
+void ReadClassesTextIntoFont(FONT* font, const std::string& text) {
+  ClassImportFlag() = 0;
+  font->ReadClassesText(int(text.size()) + 1, text.c_str(), CClassDlg::OnMissingGlyphNames);
+}
+
+void AnnounceClassesRead(AFXDialog* panel, FONT* font) {
+  panel->SetDlgItemText(901, KerningText("IDSD_CLOSE").c_str());
+  font->SetModified(1);
+  font->auxFlag = 1;
+  NotifyFontChanged(-1, ClassImportFlag() ? kFontChangedGlyphs : kFontChangedClasses);
+}
+
+bool NormalizeDefinition(const char* typed, char prefix, std::string& text, std::string& name, std::string& key) {
+  text = TrimmedText(typed);
+  if (text.empty()) return false;
+  if (text[0] != prefix) text.insert(text.begin(), prefix);
+  text = text.substr(0, size_t(kDefinitionBytes));
+  char className[256] = {}, keyName[256] = {};
+  FONT::GetClassName(className, 256, text.c_str());
+  if (!className[0] || (className[0] == prefix && !className[1])) return false;
+  name = className;
+  key = FONT::GetClassKeyGlyphName(keyName, 256, text.c_str()) >= 0 ? keyName : "";
+  return true;
+}
+
+int CompareClassRowsByKey(const FONT* font, int32_t keyA, int32_t keyB, intptr_t a, intptr_t b) {
+  if (keyA != keyB) {
+    const GLYPH* ga = font->GetGlyph(keyA);
+    const GLYPH* gb = font->GetGlyph(keyB);
+    if (!ga || !gb) return ga ? -1 : gb ? 1 : 0;
+    const int c = CompareByLengthThenText(ga->name ? ga->name : "", gb->name ? gb->name : "");
+    if (c != 0) return c;
+  }
+  char na[65] = {}, nb[65] = {};
+  FONT::GetClassName(na, 65, font->classes.data[a]);
+  FONT::GetClassName(nb, 65, font->classes.data[b]);
+  return std::strcmp(na, nb);
+}
 
 void ExpandWithChosenTables(FONT* font, EXARRAY<KERNPAIRRECORD>& pairs) {
   pairs.count = 0;

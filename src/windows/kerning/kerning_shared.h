@@ -59,6 +59,23 @@ enum class CLASSFILEKIND { kUnreadable, kEmpty, kClassesText, kEquivalence };
 CLASSFILEKIND ReadClassFile(const std::string& path, const char* equivalenceExtension, std::string& text);
 // Set by the class-import question when the user chose to create glyphs.
 int32_t& ClassImportFlag();
+// Reads a class file for a panel: an unreadable one is reported (kind
+// kUnreadable), an empty one changes nothing.
+CLASSFILEKIND ReadPanelClassFile(AFXHost* panel, const std::string& path, const char* equivalenceExtension,
+                                 std::string& text);
+// A classes text merged into the font (the class-import question asked
+// for names the font lacks); after the panel refilled its list, the
+// panel's Cancel says Close and the frame hears of the change.
+void ReadClassesTextIntoFont(FONT* font, const std::string& text);
+void AnnounceClassesRead(AFXDialog* panel, FONT* font);
+
+// A definition as typed into a panel: trimmed, with the class kind's
+// prefix ("_" or ".") put in front when missing. False when it names no
+// class; `key` is the key glyph's name (empty when it names none).
+bool NormalizeDefinition(const char* typed, char prefix, std::string& text, std::string& name, std::string& key);
+// The panels' row order after the use flags: rows whose key glyph exists
+// first, by key glyph name (length first), then by class name.
+int CompareClassRowsByKey(const FONT* font, int32_t keyA, int32_t keyB, intptr_t a, intptr_t b);
 
 // The expansion of the font's class kerning under the process-wide
 // expansion settings (the chosen code tables restrict the glyphs when the

@@ -70,17 +70,7 @@ int CompareMetricsRows(intptr_t a, intptr_t b, intptr_t) {
   }
   const int32_t ua = ra.enabled ? 1 : 0, ub = rb.enabled ? 1 : 0;
   if (ua != ub) return ub - ua;
-  if (ra.keyGlyph != rb.keyGlyph) {
-    const GLYPH* ga = gMetricsSortFont->GetGlyph(ra.keyGlyph);
-    const GLYPH* gb = gMetricsSortFont->GetGlyph(rb.keyGlyph);
-    if (!ga || !gb) return ga ? -1 : gb ? 1 : 0;
-    const int c = CompareByLengthThenText(ga->name ? ga->name : "", gb->name ? gb->name : "");
-    if (c != 0) return c;
-  }
-  char na[65] = {}, nb[65] = {};
-  FONT::GetClassName(na, 65, gMetricsSortFont->classes.data[a]);
-  FONT::GetClassName(nb, 65, gMetricsSortFont->classes.data[b]);
-  return std::strcmp(na, nb);
+  return CompareClassRowsByKey(gMetricsSortFont, ra.keyGlyph, rb.keyGlyph, a, b);
 }
 
 }  // namespace
@@ -519,21 +509,17 @@ void CMetricsAssistance::ApplyDefinition() {
   const int32_t c = CurrentClass();
   if (!font || c < 0 || c >= font->classes.count) return;
   definitionText = GetDlgItemText(kDefinition);
-  std::string text = TrimmedText(definitionText.c_str());
-  if (text.empty()) return;
-  if (text[0] != '.') text = "." + text;
-  char name[256] = {}, key[256] = {};
-  FONT::GetClassName(name, 256, text.c_str());
-  if (!name[0] || (name[0] == '.' && !name[1])) return;
-  const bool namesKey = FONT::GetClassKeyGlyphName(key, 256, text.c_str()) >= 0 && key[0];
+  std::string text, name, key;
+  if (!NormalizeDefinition(definitionText.c_str(), '.', text, name, key)) return;
+  const bool namesKey = !key.empty();
   if (namesKey) {
     int g = -1;
-    if (!font->FindGlyphByName(key, &g, 1) || g < 0) return;
+    if (!font->FindGlyphByName(key.c_str(), &g, 1) || g < 0) return;
     settings.data[c].keyGlyph = g;
-    list.SetItemText(currentRow, 0, (std::string(name) + ", " + key).c_str());
+    list.SetItemText(currentRow, 0, (name + ", " + key).c_str());
   }
   StrFree(&font->classes.data[c]);
-  font->classes.data[c] = StrDup(text.substr(0, kDefinitionBytes).c_str());
+  font->classes.data[c] = StrDup(text.c_str());
   font->SetModified(1);
   if (namesKey) definitionText = text.c_str();
   ShowRecord(currentRow);
@@ -571,12 +557,8 @@ bool CMetricsAssistance::WriteClassFile(const std::string& path) {
 void CMetricsAssistance::LoadClassFile(const std::string& path) {
   if (!font) return;
   std::string text;
-  const CLASSFILEKIND kind = ReadClassFile(path, ".meq", text);
-  if (kind == CLASSFILEKIND::kUnreadable) {
-    ReportClassFileError(this, "IDSD_NOT_A_CLASS_FILE", path);
-    return;
-  }
-  if (kind == CLASSFILEKIND::kEmpty) return;
+  const CLASSFILEKIND kind = ReadPanelClassFile(this, path, ".meq", text);
+  if (kind == CLASSFILEKIND::kUnreadable || kind == CLASSFILEKIND::kEmpty) return;
   if (kind == CLASSFILEKIND::kEquivalence) {
     // The settings so far go into the font, so that the refill keeps them
     // beside the imported ones.
@@ -606,13 +588,9 @@ void CMetricsAssistance::LoadClassFile(const std::string& path) {
     NotifyFontChanged(-1, kFontChangedClasses);
     return;
   }
-  ClassImportFlag() = 0;
-  font->ReadClassesText(int(text.size()) + 1, text.c_str(), CClassDlg::OnMissingGlyphNames);
+  ReadClassesTextIntoFont(font, text);
   FillList();
-  SetDlgItemText(901, KerningText("IDSD_CLOSE").c_str());
-  font->SetModified(1);
-  font->auxFlag = 1;
-  NotifyFontChanged(-1, ClassImportFlag() ? kFontChangedGlyphs : kFontChangedClasses);
+  AnnounceClassesRead(this, font);
 }
 
 int32_t CMetricsAssistance::CommandState(uint32_t n, int32_t& check) {
