@@ -59,10 +59,13 @@ LRESULT CClassKerningListCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARA
     } else if (record && record->w[3] == 0x30001 && panel) {
       const int32_t classIndex = int32_t(GetItemData(int32_t(record->w[7])));
       const int32_t marks = panel->MarksOf(classIndex, secondList);
+      // The list's colour words are 0xRRGGBB; colour words of the drawing
+      // context hold red in the low byte.
+      const auto listWord = [](uint32_t c) { return intptr_t(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); };
       if (marks & CKerningAssistance::kCheckMark)
-        record->w[11] = intptr_t(RGB(255, 128, 128));
+        record->w[11] = listWord(RGB(255, 128, 128));
       else if (marks & CKerningAssistance::kKernedMark)
-        record->w[11] = intptr_t(GetSysColor(24));
+        record->w[11] = listWord(GetSysColor(24));
     }
     SetListDrawAnswer(int32_t(answer));
     return answer;
@@ -357,7 +360,11 @@ void CKerningAssistance::UpdateMarks(bool second) {
       }
     }
   }
-  List(second).Invalidate();
+  RefreshList(second);
+}
+
+void CKerningAssistance::RefreshList(bool second) {
+  if (LCustomListCtrl* rows = List(second).GetList()) rows->Refresh();
 }
 
 void CKerningAssistance::UpdateKerningText() {
@@ -469,13 +476,13 @@ void CKerningAssistance::RunCheck() {
     message = KerningFormat("IDSD_GLYPH_S_IS_REFERENCED_IN_TWO_OR_MORE_LEFT_CLASSES_", glyphName(result.left.glyph));
     SelectClass(result.left.later, false);
   }
-  firstList.Invalidate();
+  RefreshList(false);
   if (result.right.Found()) {
     if (!message.empty()) message += "\n";
     message += KerningFormat("IDSD_GLYPH_S_IS_REFERENCED_IN_TWO_OR_MORE_RIGHT_CLASSES", glyphName(result.right.glyph));
     SelectClass(result.right.later, true);
   }
-  secondList.Invalidate();
+  RefreshList(true);
   if (message.empty())
     FrameMessage(this, KerningText("IDSD_NO_ERRORS_FOUND"), "", "IDSD_OK", nullptr);
   else

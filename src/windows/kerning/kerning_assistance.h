@@ -120,6 +120,8 @@ class CKerningAssistance : public AFXDialog {
   void StoreFlags();
   void UpdateMarks(bool second);
   void UpdateKerningText();
+  // Redraws a list's rows (their marks changed).
+  void RefreshList(bool second);
   void RunCheck();
   void MakeFeature();
   void ExpandClassKerning();

@@ -371,6 +371,21 @@ TEST_F(KerningPanels, PairEditorEditsPairsAndCancelRestoresTheCurrentGlyph) {
   EXPECT_EQ(Pair("Agrave", "W"), 22222);  // 0 in every master
   EXPECT_EQ(Glyph("T")->KerningPairCount(), 1);
   EXPECT_EQ(Pair("T", "o"), -60);  // the first of the duplicates stays
+
+  // Delete all: after a question every listed pair goes, and Cancel can
+  // no longer put them back.
+  bool cancelAfterDeleteAll = true;
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CKerningDialog>();
+    ASSERT_NE(d, nullptr);
+    d->DeleteAllPairs();
+    cancelAfterDeleteAll = d->GetDlgItem(CKerningDialog::kCancel)->IsWindowEnabled();
+    d->SendMessage(kMsgControlNotify | 900, 0, 0);
+  });
+  answers.Answer("kerning-delete-all.png", {kKernReturn}, "", 0.6);
+  Command(ID_METRICS_KERNINGDIALOG);
+  EXPECT_FALSE(cancelAfterDeleteAll);
+  EXPECT_TRUE(Pairs().empty());
 }
 
 TEST_F(KerningPanels, MetricsClassesSetTheMembersWidthsAndKeepTheirSettings) {
@@ -446,6 +461,38 @@ TEST_F(KerningPanels, SidebearingRulesCopyTheKeyGlyphsSidebearings) {
   ApplyMetricsClass(font, ".H: H' E", width, 0, 0, false);
   EXPECT_EQ(int32_t(Glyph("E")->GetAdvance(0, nullptr) & 0xFFFF),
             int32_t(Glyph("H")->GetAdvance(0, nullptr) & 0xFFFF) - 5);
+}
+
+TEST_F(KerningPanels, DefinitionsAreEditedAndNewClassesAdded) {
+  OpenNimbus();
+  std::string row, afterNameless;
+  int32_t rows = 0, current = -1;
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CKerningAssistance>();
+    ASSERT_NE(d, nullptr);
+    d->leftActive = 1;
+    d->rightActive = 0;
+    // Without the leading "_": the panel adds it.
+    d->SetDlgItemText(CKerningAssistance::kDefinition, "  A: A' Aacute ");
+    d->ApplyDefinition();
+    row = d->firstList.GetItemText(0, 0).c_str();
+    // Without a class name: ignored.
+    d->SetDlgItemText(CKerningAssistance::kDefinition, ": V'");
+    d->ApplyDefinition();
+    afterNameless = font->classes.data[0];
+    d->SendMessage(kMsgControlNotify | uint32_t(CKerningAssistance::kNewClass), 0, 0);
+    rows = d->secondList.GetItemCount();
+    current = d->CurrentClass(true);
+    d->SendMessage(kMsgControlNotify | 901, 0, 0);
+  });
+  Command(ID_METRICS_KERNINGASSISTANCE);
+  EXPECT_EQ(std::string(font->classes.data[0]), "_A: A' Aacute");
+  EXPECT_EQ(row, "_A, A");
+  EXPECT_EQ(afterNameless, "_A: A' Aacute");
+  ASSERT_EQ(font->classes.count, 4);
+  EXPECT_EQ(std::string(font->classes.data[3]), "_new: ");
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(current, 3);
 }
 
 TEST_F(KerningPanels, EquivalenceFilesOpenInThePanels) {
