@@ -438,6 +438,26 @@ TEST_F(KerningPanels, MetricsClassesSetTheMembersWidthsAndKeepTheirSettings) {
   EXPECT_EQ(unit, 1);
 }
 
+TEST_F(KerningPanels, AMetricsClassInUseWithoutRulesStaysInUse) {
+  OpenNimbus();
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CMetricsAssistance>();
+    ASSERT_NE(d, nullptr);
+    d->RunCommand(CMetricsAssistance::kCmdSelectAll);
+    d->SendMessage(kMsgControlNotify | 900, 0, 0);
+  });
+  Command(ID_METRICS_METRICSASSISTANCE);
+  int32_t checked = -1;
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CMetricsAssistance>();
+    ASSERT_NE(d, nullptr);
+    checked = d->list.GetCheck(0);
+    d->SendMessage(kMsgControlNotify | 901, 0, 0);
+  });
+  Command(ID_METRICS_METRICSASSISTANCE);
+  EXPECT_EQ(checked, 1);
+}
+
 TEST_F(KerningPanels, SidebearingRulesCopyTheKeyGlyphsSidebearings) {
   OpenNimbus();
   auto box = [&](const char* name) {
