@@ -82,6 +82,7 @@ void SeedKernExpansion(const OPTIONS& options) {
   seed.secondChoice = (flags >> 1) & 1;
   seed.thirdChoice = (flags >> 5) & 1;
   seed.count = options.ExpandKernCount;
+  seed.flags = flags & 0x3E;
   seed.chosen.clear();
   if (flags & 4)
     seed.chosen.push_back(0);

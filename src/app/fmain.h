@@ -81,13 +81,19 @@ class CVXMDIClient : public AFXHost {
   CVXMDIClient() : AFXHost(nullptr) {}
 };
 
-// The settings of the kerning-expansion message of the metrics panel,
-// seeded from the preferences at start.
+// The settings of the class-kerning expansion's options dialog, seeded
+// from the preferences at start and kept for the whole run: the flags
+// (2 restrict to the chosen tables, 4 the (1,0) cmap's code page chosen, 8
+// the font window's code page chosen, 16 limit the pairs, 32 the third
+// option), its three check boxes, the pair limit and the chosen tables (0
+// the cmap's code page, 1 the font window's, 2 + i loaded code page i,
+// 10000 + i encoding file i).
 struct KERNEXPANSIONSEED {
-  int32_t firstChoice = 0;
-  int32_t secondChoice = 0;
-  int32_t thirdChoice = 0;
+  int32_t firstChoice = 0;   // limit the number of pairs
+  int32_t secondChoice = 0;  // restrict to the chosen tables
+  int32_t thirdChoice = 0;   // the third option
   int32_t count = 0;
+  uint32_t flags = 0;
   std::vector<int32_t> chosen;
 };
 KERNEXPANSIONSEED& KernExpansionSeed();
@@ -681,6 +687,14 @@ class FMAIN : public VXFrameWnd {
   // puts back the design the font had before, and the font's windows and
   // panels hear of every change that stays or is undone.
   void OnEditAxisGraph();
+  // The Font menu's class panels on the current font: the class kerning
+  // panel, the metrics classes panel, each opening on the class that the
+  // classes panel shows.
+  void RunClassPanel(FrameDialogKind kind);
+  // The pair kerning editor on the current font and glyph in the master
+  // (-1: the active window's). Cancel puts the current glyph's kerning
+  // back as it was when the editor opened.
+  void OpenKerningDialog(int32_t master);
   // The masks of the current font's glyphs from the glyphs of the same
   // names in the open font the dialog chooses (all of them, adding the
   // missing ones, or the font window's selection with an undo step each).

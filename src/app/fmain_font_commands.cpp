@@ -67,7 +67,9 @@ bool FMAIN::IsFontCommand(uint32_t command) {
          command == ID_SYMBOL_CALCULATEUNICODE || command == ID_SYMBOL_RENAMESYMBOL ||
          command == ID_UPDATE_KERN_FEATURE || command == ID_FILE_PAGE_SETUP || command == ID_HELP_USING ||
          command == ID_PREVIEW_OPEN || command == ID_PREVIEW_SAVE || command == ID_ACTION_MERGEFONTS ||
-         command == ID_ACTION_ASSIGNMASK || command == ID_ACTION_MODIFYAXENAMES || command == ID_ACTION_EDITDESIGNGRAPH;
+         command == ID_ACTION_ASSIGNMASK || command == ID_ACTION_MODIFYAXENAMES ||
+         command == ID_ACTION_EDITDESIGNGRAPH || command == ID_METRICS_KERNINGASSISTANCE ||
+         command == ID_METRICS_METRICSASSISTANCE || command == ID_METRICS_KERNINGDIALOG;
 }
 
 bool FMAIN::ExecuteFontCommand(uint32_t command) {
@@ -133,6 +135,15 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
     case ID_ACTION_EDITDESIGNGRAPH:
       OnEditAxisGraph();
       return true;
+    case ID_METRICS_KERNINGASSISTANCE:
+      RunClassPanel(FrameDialogKind::kKerningAssistance);
+      return true;
+    case ID_METRICS_METRICSASSISTANCE:
+      RunClassPanel(FrameDialogKind::kMetricsAssistance);
+      return true;
+    case ID_METRICS_KERNINGDIALOG:
+      OpenKerningDialog(-1);
+      return true;
     case ID_PREVIEW_OPEN:
       OnPanelCommand(kPanelOpenMetrics, -1);
       return true;
@@ -180,6 +191,15 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       return true;
     case ID_ACTION_EDITDESIGNGRAPH:
       ui->Enable(font && font->design && font->design->axisCount > 0 && HasFrameDialog(FrameDialogKind::kAxisGraph));
+      return true;
+    case ID_METRICS_KERNINGASSISTANCE:
+      ui->Enable(font && HasFrameDialog(FrameDialogKind::kKerningAssistance));
+      return true;
+    case ID_METRICS_METRICSASSISTANCE:
+      ui->Enable(font && HasFrameDialog(FrameDialogKind::kMetricsAssistance));
+      return true;
+    case ID_METRICS_KERNINGDIALOG:
+      ui->Enable(font && HasFrameDialog(FrameDialogKind::kKerningDialog));
       return true;
     case ID_EDIT_FIND:
       ui->Enable(font && GetActiveMDIWindow());

@@ -50,6 +50,7 @@ enum : int32_t {
   kPanelLayersMaskMode = 2038,
   kPanelAddComponent = 2025,
   kPanelCloseSelectedGlyphWindows = 2049,
+  kPanelOpenKerningDialog = 2010,
 };
 
 int32_t MasterCount(const FONT* font) { return font ? font->LayerCount() : 0; }
@@ -85,6 +86,12 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
           (doc->MetricsTextMode() == 0 || doc->MetricsTextMode() == 3))
         weights = reinterpret_cast<const WEIGHTVECTOR*>(active->SendMessage(kMsgQueryWeights));
       SaveMetrics(master, weights);
+      return true;
+    }
+    case kPanelOpenKerningDialog: {
+      // The pair kerning editor for a master (-1: the active window's).
+      int32_t master = 0;
+      if (masterOf(argument, &master)) OpenKerningDialog(master);
       return true;
     }
     case kPanelBuildMacroBar:

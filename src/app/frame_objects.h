@@ -187,6 +187,16 @@ enum class FrameDialogKind : int32_t {
   // the shown map changed (kAxisGraphModified) and whether Apply ran
   // (kAxisGraphApplied).
   kAxisGraph,
+  // The class panels of the Font menu, run on the font given (`font`) with
+  // the master (`master`): the class kerning panel and the metrics classes
+  // panel open on the class `page` (-1 the first); the pair kerning editor
+  // edits the pairs of every glyph, or of the glyph `currentGlyph` alone.
+  // The answer is the panel's end code (901 changed nothing the panel
+  // keeps; the class kerning panel ends with 3 after the kern feature and
+  // 1768 after an expansion or a member-pair removal).
+  kKerningAssistance,
+  kMetricsAssistance,
+  kKerningDialog,
   kCount
 };
 
@@ -232,6 +242,9 @@ struct FrameDialogRecord {
   int32_t fontIndex = -1;
   std::vector<FontBackup> fontInfoBackups;
   bool namesChanged = false;
+  // The class panels and the pair kerning editor.
+  int32_t master = 0;
+  int32_t currentGlyph = -1;
 };
 
 // Assign Mask's options: every glyph of the source, glyphs the target lacks

@@ -14,6 +14,7 @@
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/properties/property_panel.h"
 #include "windows/hinting/tt_tool.h"
+#include "windows/kerning/kerning_panels.h"
 #include "windows/metrics/fpreview.h"
 #include "windows/opentype/opentype_panel.h"
 #include "windows/suitcase/mac_suit_export_dlg.h"
@@ -33,6 +34,7 @@ void RegisterWindowParts() {
   RegisterTransformWindows();
   RegisterOpenTypePanels();
   RegisterSuitcaseDialogs();
+  RegisterKerningPanels();
   TheServerState().nameClashDialog = RunNameClashDialog;
   // The frame's scripting hooks and the Python tool's maker.
   vx::script::InstallFrameScripting();

@@ -343,7 +343,9 @@ void FONT::SetClassMetricsFlags(const EXARRAY<CLASSMETRICSFLAGS>& records) {
   std::vector<int> chosen;
   for (int i = 0; i < classes.count && i < records.count; ++i) {
     const CLASSMETRICSFLAGS& m = records.data[i];
-    if (m.left || m.right || m.width || m.value1) chosen.push_back(i);
+    // A class in use is kept even without settings: its use flag (value2)
+    // must come back.
+    if (m.left || m.right || m.width || m.value1 || m.value2) chosen.push_back(i);
   }
   if (chosen.empty()) return;
   PACKSTREAM s;

@@ -12,7 +12,7 @@
 
 // The custom area: the file-format pop-up, then the name field and its
 // labels (items 1649 to 1653; the name field is item 1652).
-inline constexpr int32_t kEncodingNameLayout = 28406;
+inline constexpr int32_t kEncodingNameLayout = 28405;
 inline constexpr int32_t kEncodingNameField = 1652;
 
 class CSaveEncodingDialog : public CFileDialogEx {

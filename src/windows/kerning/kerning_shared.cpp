@@ -1,0 +1,295 @@
+// What the kerning and metrics-class panels share.
+#include "windows/kerning/kerning_shared.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/dialogs/frame_file_panel.h"
+#include "app/dialogs/frame_messages.h"
+#include "app/fmain.h"
+#include "base/text_utils.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/panels/field_helpers.h"
+#include "framework/dialogs.h"
+#include "framework/settings/file_paths.h"
+#include "framework/settings/options.h"
+#include "framework/window_messages.h"
+#include "model/encoding/code_page.h"
+#include "model/encoding/encoding.h"
+#include "model/font/font_naming.h"
+#include "model/font/glyph_change_scope.h"
+#include "model/font/mm_design.h"
+#include "model/font/undo_history.h"
+#include "model/glyph/glyph.h"
+#include "platform/bundle.h"
+#include "platform/file_access.h"
+#include "platform/safe_file.h"
+#include "windows/fontdialogs/class_panel.h"
+#include "windows/fontwindow/chart_panels.h"
+#include "windows/preview/host_geometry.h"
+
+namespace {
+
+// A class file is text: a file past this size is not one.
+constexpr size_t kClassFileLimit = 16u << 20;
+constexpr int32_t kMacRomanSlot = 9;
+
+// One glyph's kerning as it was before a font-wide change.
+struct KERNINGSNAPSHOT {
+  KERNRIGHTLIST rights;
+  std::unique_ptr<EXARRAY<short>> values;
+};
+
+void SwapKerning(GLYPH* g, KERNINGSNAPSHOT& s) {
+  std::swap(g->kernRight, s.rights);
+  EXARRAY<short>* held = s.values.release();
+  s.values.reset(g->kernValues);
+  g->kernValues = held;
+}
+
+bool SameKerning(const GLYPH* g, const KERNINGSNAPSHOT& s) {
+  if (g->kernRight.count != s.rights.count) return false;
+  for (int i = 0; i < s.rights.count; ++i)
+    if (g->kernRight.data[i] != s.rights.data[i]) return false;
+  if (!g->kernValues || !s.values) return !g->kernValues == !s.values || s.rights.count == 0;
+  const size_t n = size_t(s.rights.count) * size_t(std::max(g->layers, 1));
+  return std::equal(s.values->data, s.values->data + n, g->kernValues->data);
+}
+
+// Runs a change of many glyphs' kerning and records an undo step for each
+// glyph whose kerning changed: the change runs first on the glyphs, then
+// each changed glyph gets its old kerning back for the step to be taken,
+// and its new kerning again.
+template <typename Change>
+void ChangeKerningWithUndo(FONT* font, Change&& change) {
+  const int n = font->GlyphCount();
+  std::vector<KERNINGSNAPSHOT> before(size_t(std::max(n, 0)));
+  for (int g = 0; g < n; ++g)
+    if (const GLYPH* glyph = font->GetGlyph(g)) {
+      before[size_t(g)].rights = glyph->kernRight;
+      if (glyph->kernValues) before[size_t(g)].values = std::make_unique<EXARRAY<short>>(*glyph->kernValues);
+    }
+  change();
+  std::vector<int> changed;
+  for (int g = 0; g < n; ++g)
+    if (const GLYPH* glyph = font->GetGlyph(g); glyph && !SameKerning(glyph, before[size_t(g)])) changed.push_back(g);
+  GLYPHCHANGES run(font, int(changed.size()));
+  for (int g : changed) {
+    GLYPH* glyph = font->GetGlyph(g);
+    SwapKerning(glyph, before[size_t(g)]);
+    run.Begin(g, kUndoMarked);
+    SwapKerning(glyph, before[size_t(g)]);
+    run.End(g);
+  }
+  run.Finish();
+  font->SetModified(1);
+  font->auxFlag = 1;
+}
+
+void AppendCodePage(const int32_t* table, std::vector<uint32_t>& codes) {
+  if (!table) return;
+  for (int c = 1; c <= 256; ++c)
+    if (table[c] >= 0 && table[c] < 0x110000) codes.push_back(uint32_t(table[c]));
+}
+
+}  // namespace
+
+std::string KerningText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
+
+std::string KerningFormat(const char* key, const std::string& argument) { return FrameFormat(key, argument); }
+
+std::string KerningFormat(const char* key, int32_t argument) {
+  std::string text = KerningText(key);
+  const size_t at = text.find("%d");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(argument));
+  return text;
+}
+
+std::string TrimmedText(const char* text) {
+  std::string s = text ? text : "";
+  const size_t first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const size_t last = s.find_last_not_of(" \t\r\n");
+  return s.substr(first, last - first + 1);
+}
+
+void FillMasterNames(CComboBox& combo, const FONT* font, bool allMastersFirst) {
+  GiveMenu(combo);
+  combo.ResetContent();
+  if (allMastersFirst) combo.AddString(KerningText("IDSD_APPLY_TO_ALL_MASTERS").c_str());
+  for (int m = 0; font && m < font->LayerCount(); ++m) {
+    const MMDESIGN* design = font->design;
+    const std::string text = design && m < design->masterCount && design->masters[m].name[0]
+                                 ? std::string(design->masters[m].name, strnlen(design->masters[m].name, 40))
+                                 : "Master " + std::to_string(m + 1);
+    combo.AddString(text.c_str());
+  }
+}
+
+void PlacePreview(AFXDialog* dialog, AFXHost* host, int32_t placeholder, int32_t id) {
+  Rect r = TakePlaceholder(*dialog, placeholder);
+  if (r.right <= r.left) r = Rect{0, 0, 100, 300};
+  host->Create(0x50000000u, r, dialog, id);
+}
+
+std::string AskClassFilePath(AFXHost* parent, bool open, const char* folderKey, const char* filter) {
+  CFramePanel panel(open, "vxc", "", open ? 0x1004u : 0x6u, filter, parent);
+  if (const char* folder = GetStoredDirectory(folderKey)) panel.initialFolder = folder;
+  if (panel.DoModal() != 900) return {};
+  std::string path = panel.GetPathName();
+  if (!open && std::filesystem::path(path).extension().empty()) path += ".vxc";
+  SetStoredDirectory(std::filesystem::path(path).parent_path().c_str(), folderKey);
+  return path;
+}
+
+void ReportClassFileError(AFXHost* parent, const char* key, const std::string& path) {
+  FrameMessage(parent, KerningText(key), path, "IDSD_OK", nullptr);
+}
+
+bool WriteClassesTextFile(const FONT* font, const std::string& path) {
+  if (!font) return false;
+  std::string text;
+  font->WriteClassesText(text);
+  vx::SafeFile out(path);
+  const bool written = out.IsOpen() && out.Write(text) && out.Commit();
+  if (written) SetFileTypeAndCreator(path.c_str(), FourCC("TEXT"), FourCC("Vltx"));
+  return written;
+}
+
+CLASSFILEKIND ReadClassFile(const std::string& path, const char* equivalenceExtension, std::string& text) {
+  text.clear();
+  int error = 0;
+  if (!vx::ReadWholeFile(path, &text, &error, kClassFileLimit)) return CLASSFILEKIND::kUnreadable;
+  if (text.empty()) return CLASSFILEKIND::kEmpty;
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  if (extension == equivalenceExtension) return CLASSFILEKIND::kEquivalence;
+  // The classes text reader stops at a zero byte; such a file is no text.
+  if (text.find('\0') != std::string::npos) return CLASSFILEKIND::kUnreadable;
+  return CLASSFILEKIND::kClassesText;
+}
+
+int32_t& ClassImportFlag() { return CClassDlg::CreatedMissing(); }
+
+CLASSFILEKIND ReadPanelClassFile(AFXHost* panel, const std::string& path, const char* equivalenceExtension,
+                                 std::string& text) {
+  const CLASSFILEKIND kind = ReadClassFile(path, equivalenceExtension, text);
+  if (kind == CLASSFILEKIND::kUnreadable) ReportClassFileError(panel, "IDSD_NOT_A_CLASS_FILE", path);
+  return kind;
+}
+
+void ReadClassesTextIntoFont(FONT* font, const std::string& text) {
+  ClassImportFlag() = 0;
+  font->ReadClassesText(int(text.size()) + 1, text.c_str(), CClassDlg::OnMissingGlyphNames);
+}
+
+void AnnounceClassesRead(AFXDialog* panel, FONT* font) {
+  panel->SetDlgItemText(901, KerningText("IDSD_CLOSE").c_str());
+  font->SetModified(1);
+  font->auxFlag = 1;
+  NotifyFontChanged(-1, ClassImportFlag() ? kFontChangedGlyphs : kFontChangedClasses);
+}
+
+bool NormalizeDefinition(const char* typed, char prefix, std::string& text, std::string& name, std::string& key) {
+  text = TrimmedText(typed);
+  if (text.empty()) return false;
+  if (text[0] != prefix) text.insert(text.begin(), prefix);
+  text = text.substr(0, size_t(kDefinitionBytes));
+  char className[256] = {}, keyName[256] = {};
+  FONT::GetClassName(className, 256, text.c_str());
+  if (!className[0] || (className[0] == prefix && !className[1])) return false;
+  name = className;
+  key = FONT::GetClassKeyGlyphName(keyName, 256, text.c_str()) >= 0 ? keyName : "";
+  return true;
+}
+
+int CompareClassRowsByKey(const FONT* font, int32_t keyA, int32_t keyB, intptr_t a, intptr_t b) {
+  if (keyA != keyB) {
+    const GLYPH* ga = font->GetGlyph(keyA);
+    const GLYPH* gb = font->GetGlyph(keyB);
+    if (!ga || !gb) return ga ? -1 : gb ? 1 : 0;
+    const int c = CompareByLengthThenText(ga->name ? ga->name : "", gb->name ? gb->name : "");
+    if (c != 0) return c;
+  }
+  char na[65] = {}, nb[65] = {};
+  FONT::GetClassName(na, 65, font->classes.data[a]);
+  FONT::GetClassName(nb, 65, font->classes.data[b]);
+  return std::strcmp(na, nb);
+}
+
+void ExpandWithChosenTables(FONT* font, EXARRAY<KERNPAIRRECORD>& pairs) {
+  pairs.count = 0;
+  if (!font) return;
+  const KERNEXPANSIONSEED& settings = KernExpansionSeed();
+  const uint32_t f = settings.flags;
+  std::vector<uint32_t> codes;
+  std::vector<std::string> names;
+  if (f & 2) {
+    const int32_t cmap10 = AfxGetOptionsOrDefaults().TTECmap10;
+    auto cmapPage = [&] {
+      const CODEPAGE* page = cmap10 >= 2 ? CodePageAt(cmap10 - 2) : nullptr;
+      AppendCodePage(page ? page->table : CodePageByIndex(kMacRomanSlot), codes);
+    };
+    auto chosenTables = [&] {
+      const bool first = !(f & 12) && !settings.chosen.empty();
+      if (!first) {
+        cmapPage();
+        return;
+      }
+      for (int32_t v : settings.chosen) {
+        if (v >= 2 && v < 10000) {
+          if (const CODEPAGE* page = CodePageAt(v - 2)) AppendCodePage(page->table, codes);
+        } else if (v >= 10000) {
+          const EXARRAY<ENCODINGRECORD>& records = ENCODINGLIBRARY::Records();
+          if (v - 10000 >= records.count || !records.data[v - 10000].path) continue;
+          ENCODING encoding;
+          if (!encoding.Load(records.data[v - 10000].path)) continue;
+          for (int c = 0; c < encoding.Count(); ++c)
+            if (const char* name = encoding.GetName(c); name && *name) names.push_back(TrimmedText(name));
+        }
+      }
+    };
+    const bool cellTable = font->cellKind == FONT::ckCodePage && font->codeTable;
+    if (cellTable && ((f & 8) || ((f & 4) && cmap10 == 1))) {
+      for (int c = 0; c < 256; ++c)
+        if (font->codeTable[c] >= 0) codes.push_back(uint32_t(font->codeTable[c]));
+    } else if (f & 4) {
+      cmapPage();
+    } else {
+      chosenTables();
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+  }
+  std::vector<const char*> namePointers;
+  for (const std::string& n : names) namePointers.push_back(n.c_str());
+  font->ExpandClassKerning(pairs, f, settings.count, codes.empty() ? nullptr : codes.data(), int(codes.size()),
+                           namePointers.empty() ? nullptr : namePointers.data(), int(namePointers.size()));
+}
+
+void ReplaceKerningWithPairs(FONT* font, const EXARRAY<KERNPAIRRECORD>& pairs) {
+  if (!font) return;
+  ChangeKerningWithUndo(font, [&] {
+    font->ClearAllKerning();
+    for (int i = 0; i < pairs.count; ++i) {
+      const KERNPAIRRECORD& p = pairs.data[i];
+      GLYPH* left = font->GetGlyph(p.left);
+      if (!left) continue;
+      left->AppendKerningPair(p.right, p.values[0], 0);
+      short* v = left->kernValues->GetAt(left->kernRight.count - 1);
+      for (int l = 0; l < left->layers && l < 16; ++l) v[l] = short(p.values[l]);
+    }
+  });
+}
+
+void RemoveCoveredMemberPairs(FONT* font) {
+  if (!font) return;
+  ChangeKerningWithUndo(font, [&] { font->RemoveClassCoveredPairs(1); });
+}
