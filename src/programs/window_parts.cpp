@@ -16,12 +16,14 @@
 #include "windows/hinting/tt_tool.h"
 #include "windows/metrics/fpreview.h"
 #include "windows/opentype/opentype_panel.h"
+#include "windows/preferences/preferences_dlg.h"
 
 void RegisterWindowParts() {
   RegisterFontWindow();
   RegisterFontDialogs();
   RegisterMultipleMasterDialogs();
   RegisterFontInfoDialog();
+  RegisterPreferencesDialog();
   RegisterGlyphWindow();
   RegisterMetricsWindow();
   RegisterPropertyPanel();

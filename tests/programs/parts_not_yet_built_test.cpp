@@ -28,7 +28,6 @@ const NotYetBuilt kNotYetBuilt[] = {
     {FrameDialogKind::kOpenInstalled, "installed-font chooser"},
     {FrameDialogKind::kFontSample, "font sample window"},
     {FrameDialogKind::kMacExport, "suitcase export dialog"},
-    {FrameDialogKind::kPreferences, "Preferences dialog"},
     {FrameObjectKind::kOpenTypeFrame, "OpenType preview frame (sample, preview and anchors tabs)"},
 };
 // clang-format on
