@@ -146,6 +146,13 @@ int CPref_Core::PreTranslateMessage(MSG_RECORD* record) {
   return CPanelDlg::PreTranslateMessage(record);
 }
 
+void CPref_Core::OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifiers) {
+  // Return and Escape in a page's field act on the dialog.
+  if (keyCode == 36 || keyCode == 76) return OnOK();
+  if (keyCode == 53) return OnCancel();
+  CPanelDlg::OnKeyDown(keyCode, repeat, modifiers);
+}
+
 void CPref_Core::OnOK() {
   if (GetParent()) GetParent()->SendMessage(kMsgControlNotify | 900u, 0, 0);
 }
@@ -537,6 +544,8 @@ int32_t RunPreferencesDialog(AFXHost* parent, FrameDialogRecord& record) {
   dialog.glyphWindow = record.glyphWindow;
   dialog.metricsWindow = record.metricsWindow;
   record.answer = dialog.DoModal();
+  // A run that failed (-1) changed nothing the person confirmed.
+  if (record.answer == -1) record.answer = 901;
   record.appliedWhileOpen = dialog.applied != 0;
   if (record.answer != 901) {
     LoadNamesFileFromOptions();

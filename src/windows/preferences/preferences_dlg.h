@@ -32,6 +32,7 @@ class CPref_Core : public CPanelDlg {
   // A page without its window has nothing to exchange and accepts.
   int UpdateData(bool save) override;
   // Return and Escape inside a page act on the dialog.
+  void OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifiers) override;
   void OnOK() override;
   void OnCancel() override;
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ std::string Bytes(const fs::path& path) {
 CPreferencesDlg* FrontPreferences() {
   for (AFXDialog* d : AfxOpenDialogs())
     if (auto* dialog = dynamic_cast<CPreferencesDlg*>(d)) return dialog;
+  return nullptr;
+}
+
+CT1ETerminal* Terminal() {
+  for (AFXDialog* d : AfxOpenDialogs())
+    if (auto* t = dynamic_cast<CT1ETerminal*>(d)) return t;
   return nullptr;
 }
 
@@ -242,6 +249,12 @@ TEST_F(PreferencesDialog, NamesFileNameSurvivesOkWithoutTheOpenTypePage) {
 // Past 127 name tables the page offers no more: the table of paths holds
 // the standard one and 127 others.
 TEST_F(PreferencesDialog, MoreNameTablesThanTheTableHoldsAreNotOffered) {
+  // The program makes the folders' manager at start; the test makes its own.
+  std::unique_ptr<CSharedFilesMgr> own;
+  if (!AfxGetSharedFilesMgr()) {
+    own.reset(AfxCreateSharedFilesMgr(&AfxGetAppPreferences()->GetProfileStore()));
+    AfxSetSharedFilesMgr(own.get());
+  }
   CSharedFilesMgr* manager = AfxGetSharedFilesMgr();
   ASSERT_NE(manager, nullptr);
   char level[2048] = {0};
@@ -263,6 +276,7 @@ TEST_F(PreferencesDialog, MoreNameTablesThanTheTableHoldsAreNotOffered) {
   });
   frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 508);
   for (const fs::path& p : made) fs::remove(p);
+  if (own) AfxSetSharedFilesMgr(nullptr);
   EXPECT_EQ(titles, size_t(CPref_OpenType::kPathCount));
   EXPECT_TRUE(lastFilled);
 }
@@ -315,7 +329,7 @@ TEST_F(PreferencesDialog, ATypedPasswordIsInNoFileAndNoControlAfterReopening) {
 TEST_F(PreferencesDialog, TheTypeOneTerminalKeepsUneditedTextsByteForByte) {
   const std::string clear = "%!PS\r/Notice (\xA9 caf\xE9) def\r\nline\n", priv = "dup /BlueScale 0.039625 def\r";
   T1ESTREAM::TEXTPARTS parts{clear.c_str(), priv.c_str(), nullptr, nullptr};
-  answers.Answer("type1-terminal.png", {kReturn}, "", 0.3);
+  answers.Answer("type1-terminal.png", {}, "", 0.3, [] { Terminal()->SendMessage(kMsgControlNotify | 900u); });
   ASSERT_EQ(RunT1Terminal(&parts), 0);
   EXPECT_EQ(std::string(parts.newCleartext), clear);
   EXPECT_EQ(std::string(parts.newPrivateText), priv);
@@ -323,10 +337,8 @@ TEST_F(PreferencesDialog, TheTypeOneTerminalKeepsUneditedTextsByteForByte) {
   delete[] parts.newPrivateText;
   // Edit part 0, switch to 1 and edit it, back to 0: both edits stay.
   T1ESTREAM::TEXTPARTS edited{clear.c_str(), priv.c_str(), nullptr, nullptr};
-  answers.Answer("", {kReturn}, "", 0.3, [&] {
-    CT1ETerminal* terminal = nullptr;
-    for (AFXDialog* d : AfxOpenDialogs())
-      if (auto* t = dynamic_cast<CT1ETerminal*>(d)) terminal = t;
+  answers.Answer("", {}, "", 0.3, [&] {
+    CT1ETerminal* terminal = Terminal();
     ASSERT_TRUE(terminal);
     terminal->SetDlgItemText(1640, "first\n\xC3\xA9");
     terminal->SetDlgItemValue(1644, 2);
@@ -335,6 +347,7 @@ TEST_F(PreferencesDialog, TheTypeOneTerminalKeepsUneditedTextsByteForByte) {
     terminal->SetDlgItemValue(1644, 1);
     terminal->OnSelChange();
     EXPECT_EQ(terminal->GetDlgItemText(1640).ToStdString(), "first\n\xC3\xA9");
+    terminal->SendMessage(kMsgControlNotify | 900u);
   });
   ASSERT_EQ(RunT1Terminal(&edited), 0);
   EXPECT_EQ(std::string(edited.newCleartext), "first\r\xE9");
@@ -342,7 +355,7 @@ TEST_F(PreferencesDialog, TheTypeOneTerminalKeepsUneditedTextsByteForByte) {
   delete[] edited.newCleartext;
   delete[] edited.newPrivateText;
   T1ESTREAM::TEXTPARTS cancelled{clear.c_str(), priv.c_str(), nullptr, nullptr};
-  answers.Answer("", {kEscape}, "", 0.3);
+  answers.Answer("", {}, "", 0.3, [] { Terminal()->SendMessage(kMsgControlNotify | 901u); });
   EXPECT_EQ(RunT1Terminal(&cancelled), -1);
   EXPECT_EQ(cancelled.newCleartext, nullptr);
 }
@@ -356,10 +369,8 @@ TEST_F(PreferencesDialog, GenerationWithTheTerminalTakesAnEditedBlueScaleAndCanc
   options->T1Terminal = 1;
   options->T1Encoding = 1;
   const std::string path = (tmp / "edited.pfa").string();
-  answers.Answer("", {kReturn}, "", 0.3, [&] {
-    CT1ETerminal* terminal = nullptr;
-    for (AFXDialog* d : AfxOpenDialogs())
-      if (auto* t = dynamic_cast<CT1ETerminal*>(d)) terminal = t;
+  answers.Answer("type1-terminal-private.png", {}, "", 0.3, [&] {
+    CT1ETerminal* terminal = Terminal();
     ASSERT_TRUE(terminal);
     terminal->SetDlgItemValue(1644, 2);
     terminal->OnSelChange();
@@ -369,6 +380,8 @@ TEST_F(PreferencesDialog, GenerationWithTheTerminalTakesAnEditedBlueScaleAndCanc
     const size_t end = text.find(' ', at + 11);
     text.replace(at + 11, end - at - 11, "0.0777");
     terminal->SetDlgItemText(1640, text.c_str());
+    Shoot(h, "type1-terminal-edited.png");
+    terminal->SendMessage(kMsgControlNotify | 900u);
   });
   ASSERT_EQ(frame->GenerateFontFile(0, path, 2, false), 0) << TheFontList().failureDetail;
   const std::string disasm = t1disasm::Run(path);
@@ -376,7 +389,7 @@ TEST_F(PreferencesDialog, GenerationWithTheTerminalTakesAnEditedBlueScaleAndCanc
     EXPECT_NE(disasm.find("/BlueScale 0.0777"), std::string::npos);
   }
   const std::string cancelled = (tmp / "cancelled.pfa").string();
-  answers.Answer("", {kEscape}, "", 0.3);
+  answers.Answer("", {}, "", 0.3, [] { Terminal()->SendMessage(kMsgControlNotify | 901u); });
   EXPECT_NE(frame->GenerateFontFile(0, cancelled, 2, false), 0);
   EXPECT_FALSE(fs::exists(cancelled));
 }
