@@ -18,6 +18,7 @@
 #include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
 #include "framework/window_messages.h"
+#include "graphics/color_word.h"
 #include "graphics/gdi_objects.h"
 #include "graphics/stock_objects.h"
 #include "model/encoding/glyph_groups.h"
@@ -42,10 +43,10 @@ OPTIONCOLOR WithoutAlpha(OPTIONCOLOR c) {
 void ExchangeColor(CDataExchange* dx, CColorButton& button, OPTIONCOLOR& color) {
   if (!button.GetPane()) return;
   if (dx->m_bSaveAndValidate) {
-    const OPTIONCOLOR shown = OPTIONCOLOR::FromARGB(button.GetColor());
-    color = OPTIONCOLOR{color.alpha, shown.red, shown.green, shown.blue};
+    const COLORWORD shown = button.GetColor();
+    color = OPTIONCOLOR{color.alpha, ColorRed(shown), ColorGreen(shown), ColorBlue(shown)};
   } else {
-    button.SetColor(OPTIONCOLOR{0xFF, color.red, color.green, color.blue}.ToARGB());
+    button.SetColor(MakeColorWord(0xFF, color.red, color.green, color.blue));
   }
 }
 
