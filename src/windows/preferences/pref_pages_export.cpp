@@ -14,6 +14,7 @@
 #include "model/encoding/code_page.h"
 #include "platform/kit/controls.h"
 #include "platform/mac_types.h"
+#include "windows/hinting/tth_autohint.h"
 #include "windows/preferences/pref_helpers.h"
 #include "windows/preferences/pref_pages.h"
 #include "windows/preview/sample_wnd.h"
@@ -362,8 +363,6 @@ int CPref_TTF_Export::OnInitDialog() {
   CacheRule();
   UpdateData(false);
   HintingRule();
-  // The autohinting options dialog is not part of this build yet.
-  EnableItems({1731}, false);
   return 0;
 }
 
@@ -377,6 +376,10 @@ LRESULT CPref_TTF_Export::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPa
     case 1341:
       UpdateData(true);
       HintingRule();
+      return 1;
+    case 1731:
+      // The TrueType autohinter's options, in the record being edited.
+      if (options) RunTTHAutohintDialog(this, &options->TTHHintingOptions);
       return 1;
     case 2089:
       UpdateData(true);

@@ -41,6 +41,7 @@
 #include "support/t1_disasm.h"
 #include "support/temp_dir.h"
 #include "support/test_document_window.h"
+#include "windows/hinting/tth_autohint.h"
 #include "windows/preferences/pref_pages.h"
 #include "windows/preferences/preferences_dlg.h"
 
@@ -175,6 +176,28 @@ TEST_F(PreferencesDialog, ThePanelCommandOpensAtItsPageAndCancelUndoesApply) {
   EXPECT_EQ(options->Shift10, before);
   // Once on Apply, once after Cancel.
   EXPECT_EQ(window->Count(kMsgRefreshAll), refreshes + 2);
+}
+
+// The hinting page's button runs the autohinter's options over the record
+// the dialog edits, so that Cancel takes them back too.
+TEST_F(PreferencesDialog, TheAutohintButtonEditsTheRecordOfTheDialog) {
+  options->TTHHintingOptions = 0x3B07 | 0x4000;
+  int32_t during = 0;
+  answers.Answer("preferences-tt-autohint.png", {}, "", 0.6, [&] {
+    CTTH_Autohint* autohint = nullptr;
+    for (AFXDialog* d : AfxOpenDialogs())
+      if (auto* a = dynamic_cast<CTTH_Autohint*>(d)) autohint = a;
+    ASSERT_TRUE(autohint);
+    autohint->SetDlgItemValue(1473, 1);
+    autohint->SendMessage(kMsgControlNotify | 900u);
+  });
+  answers.Answer("", {kEscape}, "", 0.3, [&] {
+    FrontPreferences()->Page(PositionOf(517))->SendMessage(kMsgControlNotify | 1731u);
+    during = options->TTHHintingOptions;
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 517);
+  EXPECT_EQ(during, 0x3B07 | 0x4000 | 0x400);
+  EXPECT_EQ(options->TTHHintingOptions, 0x3B07 | 0x4000);
 }
 
 TEST_F(PreferencesDialog, ResetThenCancelKeepsNothingOfTheReset) {
