@@ -55,6 +55,8 @@ int32_t CTTH_Autohint::Compose(int32_t old) const {
 
 int CTTH_Autohint::OnInitDialog() {
   AFXDialog::OnInitDialog();
+  // Return is OK, though Cancel comes first in the row.
+  SetButtonRole(1, 900);
   if (!word_) word_ = ProgramWord();
   Load(word_ ? *word_ : AfxGetOptionsOrDefaults().TTHHintingOptions);
   UpdateData(false);
