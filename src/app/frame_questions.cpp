@@ -43,6 +43,15 @@ int AskBox(int32_t layout, const char* message, const char* question, const char
   return answer;
 }
 
+// The character set of a Type 1 font with its own encoding.
+int AskEncodingExport(FONT*, int* choice, int* charset) {
+  CEncodingExport dialog(AfxGetMainFrame());
+  if (dialog.DoModal() != 900) return 0;
+  if (choice) *choice = dialog.option;
+  if (charset) *charset = dialog.option == 2 ? dialog.CharacterSet() : 0;
+  return 1;
+}
+
 int AskOpenContours(FONT*) { return COpenContoursWarning(AfxGetMainFrame()).DoModal() == 900; }
 
 int AskRebuildKern(FONT*) {
@@ -165,6 +174,8 @@ void FMAIN::InstallOpenQuestions() {
   q.askUnicodeMode = AskUnicodeMode;
   q.askSigningPassword = AskSigningPassword;
   q.showSigningMessage = ShowSigningMessage;
+  q.askEncodingExport = AskEncodingExport;
+  q.editType1Text = RunT1Terminal;
   q.askCharacterFile = AskCharacterFile;
   q.chooseCustomTables = ChooseCustomTables;
   q.askTrueTypeSlant = AskTrueTypeSlant;
@@ -185,6 +196,8 @@ void FMAIN::RemoveOpenQuestions() {
   q.askUnicodeMode = nullptr;
   q.askSigningPassword = nullptr;
   q.showSigningMessage = nullptr;
+  q.askEncodingExport = nullptr;
+  q.editType1Text = nullptr;
   q.askCharacterFile = nullptr;
   q.chooseCustomTables = nullptr;
   q.askTrueTypeSlant = nullptr;

@@ -210,6 +210,12 @@ void CStockObjects::RebuildFonts(const OPTIONS& o) {
 PixPatBrush* CStockObjects::Pen(int32_t n) { return At(m_pens, n); }
 PixPatBrush* CStockObjects::Brush(int32_t n) { return At(m_brushes, n); }
 CPixMap* CStockObjects::Picture(int32_t n) { return At(m_pictures, n); }
+
+void CStockObjects::RebuildNodeMarker(const OPTIONS& o) {
+  if (m_pictures.empty()) return;
+  delete m_pictures[0];
+  m_pictures[0] = LoadPictureToPixMap(o.EditSmallNodes ? 214 : 213, 32).release();
+}
 TextTraitsRecord* CStockObjects::Font(int32_t n) { return At(m_fonts, n); }
 
 CStockObjects* GetStockObjects() { return g_stock; }

@@ -25,6 +25,9 @@ class CStockObjects {
 
   void RebuildColourPens(const OPTIONS& preferences);
   void RebuildFonts(const OPTIONS& preferences);
+  // The node marker (picture 0) of the size the preferences ask for; the
+  // old one is deleted.
+  void RebuildNodeMarker(const OPTIONS& preferences);
 
   // By number; a number at or past the end of a table grows it with empty
   // entries and yields none, as does a negative one.

@@ -17,6 +17,7 @@
 #include "windows/kerning/kerning_panels.h"
 #include "windows/metrics/fpreview.h"
 #include "windows/opentype/opentype_panel.h"
+#include "windows/preferences/preferences_dlg.h"
 #include "windows/suitcase/mac_suit_export_dlg.h"
 
 void RegisterWindowParts() {
@@ -24,6 +25,7 @@ void RegisterWindowParts() {
   RegisterFontDialogs();
   RegisterMultipleMasterDialogs();
   RegisterFontInfoDialog();
+  RegisterPreferencesDialog();
   RegisterGlyphWindow();
   RegisterMetricsWindow();
   RegisterPropertyPanel();

@@ -27,7 +27,6 @@ struct NotYetBuilt {
 const NotYetBuilt kNotYetBuilt[] = {
     {FrameDialogKind::kOpenInstalled, "installed-font chooser"},
     {FrameDialogKind::kFontSample, "font sample window"},
-    {FrameDialogKind::kPreferences, "Preferences dialog"},
     {FrameObjectKind::kOpenTypeFrame, "OpenType preview frame (sample, preview and anchors tabs)"},
 };
 // clang-format on

@@ -11,6 +11,7 @@
 
 #include "base/ref_string.h"
 #include "controls/buttons/combo_wrappers.h"
+#include "formats/postscript/t1_estream.h"
 #include "framework/dialogs.h"
 
 // Return presses OK in these dialogs, whatever button comes first.
@@ -77,3 +78,67 @@ class CPasswordDlg : public AFXDialog {
   CRefString password;
   CRefString keyFile;
 };
+
+// The character set a Type 1 font with its own encoding is written with:
+// option 0 (the font's own, 200), 1 (Symbol) or 2 (the Windows character
+// set chosen in the combo box 1701; picking one there chooses option 2).
+class CEncodingExport : public AFXDialog {
+ public:
+  static constexpr int32_t kTemplate = 27273;
+  explicit CEncodingExport(AFXHost* parent);
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void OnSelChange();
+  // The character set of the answer: 200, 2 or the chosen Windows set; 0
+  // with no option chosen.
+  int32_t CharacterSet() const;
+
+  int32_t option = -1;
+  int32_t comboIndex = 0;
+
+ private:
+  CComboBox combo_;
+  bool bound_ = false;
+};
+
+// The Type 1 writer's texts before encryption: part 0 the cleartext, part
+// 1 the private text, shown one at a time in the edit field 1640 (combo box
+// 1644 chooses the part, 1641 puts the shown part back as written). The
+// texts are bytes with CR line ends; the field shows them as UTF-8 with
+// line feeds, and a part left unedited keeps its bytes exactly.
+class CT1ETerminal : public AFXDialog {
+ public:
+  static constexpr int32_t kTemplate = 27280;
+  explicit CT1ETerminal(AFXHost* parent);
+  ~CT1ETerminal() override;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void OnOK() override;
+  void OnSelChange();
+  void OnReset();
+
+  // The bytes of a part as the field shows them, and back.
+  static std::string ToField(const std::string& bytes);
+  static std::string FromField(const std::string& text);
+
+  std::string texts[2];
+  std::string kept[2];
+  int32_t shown = 0;
+  int32_t part = 0;
+  CRefString edited;
+
+ private:
+  // Shows part `part` in the field and remembers what the field holds.
+  void ShowPart();
+  // Takes the field's text into part `which` when it was edited.
+  void TakeField(int32_t which);
+  std::string fieldBaseline_;
+  CComboBox parts_;
+  bool bound_ = false;
+};
+
+// The text-edit callback of the Type 1 writer: the terminal over the
+// record's texts; 0 with new texts after OK, -1 (cancel the write) else.
+int RunT1Terminal(T1ESTREAM::TEXTPARTS* parts);

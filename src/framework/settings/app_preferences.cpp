@@ -150,13 +150,20 @@ int CAppPreferences::ImportOptionsFile(const char* path) {
       break;
     }
     if (eq + 1 < n && t[eq + 1] == '"') {
-      size_t q3 = t.find('"', eq + 2);
-      if (q3 == std::string::npos) {
+      // A text as registry files write it: \" is a quote and \\ a
+      // backslash; any other backslash stands for itself.
+      std::string text;
+      size_t q3 = eq + 2;
+      while (q3 < n && t[q3] != '"') {
+        if (t[q3] == '\\' && q3 + 1 < n && (t[q3 + 1] == '"' || t[q3 + 1] == '\\')) ++q3;
+        text += t[q3++];
+      }
+      if (q3 >= n) {
         skipped += "line " + std::to_string(rec->line) + ": the text of \"" + rec->name + "\" has no closing quote; ";
         break;
       }
       rec->kind = 1;
-      rec->text = t.substr(eq + 2, q3 - eq - 2);
+      rec->text = std::move(text);
       // Whatever follows the closing quote on its line is not part of any
       // value (a text holding a quote ends there): go on at the next line.
       p = t.find_first_of("\r\n", q3 + 1);
@@ -226,7 +233,16 @@ int CAppPreferences::WriteOptionInt(const char* key, int32_t value) {
 }
 
 int CAppPreferences::WriteOptionString(const char* key, const char* text) {
-  if (export_) return WriteExportLine(std::string("\"") + key + "\"=\"" + (text ? text : "") + "\"\r\n") ? 1 : 0;
+  if (export_) {
+    // Quotes and backslashes are escaped, so that the text reads back whole.
+    std::string line = std::string("\"") + key + "\"=\"";
+    for (const char* c = text ? text : ""; *c; ++c) {
+      if (*c == '"' || *c == '\\') line += '\\';
+      line += *c;
+    }
+    line += "\"\r\n";
+    return WriteExportLine(line) ? 1 : 0;
+  }
   return store_.WriteString("Options", key, text);
 }
 

@@ -81,6 +81,32 @@ TEST(OptionsReg, EveryExportedKeyImportsBack) {
   EXPECT_EQ(app.GetImportCount(), 0);               // the import list is cleared afterwards
 }
 
+// Texts holding quotes, backslashes and UTF-8 are written escaped and read
+// back whole; a second export of the imported record is the same file.
+TEST(OptionsReg, TextsWithQuotesAndBackslashesReadBackWhole) {
+  TempDir tmp;
+  CAppPreferences app(tmp / "settings");
+  OPTIONS o;
+  std::strcpy(o.PreviewSecondLine, "say \"hi\" \\ C:\\dir\\ \xC3\xA9\xE2\x82\xAC");
+  std::strcpy(o.PaintTextFont, "\\");
+  std::strcpy(o.FileOpenSample, "\"");
+  ASSERT_TRUE(ExportOptionsFile(o, (tmp / "a.reg").c_str(), nullptr, &app));
+  EXPECT_NE(ReadAll(tmp / "a.reg").find("\"PaintTextFont\"=\"\\\\\"\r\n"), std::string::npos);
+  OPTIONS back;
+  back.SetDefaults();
+  std::string message;
+  ASSERT_TRUE(ImportOptionsFile(back, (tmp / "a.reg").c_str(), &message, &app)) << message;
+  EXPECT_STREQ(back.PreviewSecondLine, o.PreviewSecondLine);
+  EXPECT_STREQ(back.PaintTextFont, "\\");
+  EXPECT_STREQ(back.FileOpenSample, "\"");
+  ASSERT_TRUE(ExportOptionsFile(back, (tmp / "b.reg").c_str(), nullptr, &app));
+  EXPECT_EQ(ReadAll(tmp / "a.reg"), ReadAll(tmp / "b.reg"));
+  // A backslash before any other character stands for itself.
+  WriteAll(tmp / "c.reg", std::string(kHead) + "\"PaintTextFont\"=\"a\\b\\\"c\"\r\n");
+  ASSERT_TRUE(ImportOptionsFile(back, (tmp / "c.reg").c_str(), &message, &app)) << message;
+  EXPECT_STREQ(back.PaintTextFont, "a\\b\"c");
+}
+
 TEST(OptionsReg, ParserCases) {
   TempDir tmp;
   CAppPreferences app(tmp / "settings");

@@ -1,0 +1,165 @@
+// The Preferences dialog: a tree of pages at the left, the chosen page at
+// the right, buttons to step through the pages, export, import and reset
+// the options. Every page edits its share of one options record; the
+// dialog keeps a copy of the record from when it opened, so that the main
+// frame can put it back after Cancel.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame_objects.h"
+#include "base/ref_string.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/panels/panel_dlg.h"
+#include "framework/settings/options.h"
+
+class CAppPreferences;
+
+// The base of every page. A page copies the record's values into its
+// members (LoadFromOptions) and its members into the record
+// (StoreToOptions); both do nothing while `options` is null, and neither
+// needs the page's window unless the page keeps its values in a control.
+class CPref_Core : public CPanelDlg {
+ public:
+  CPref_Core(int32_t templateId, AFXHost* parent);
+
+  // Ctrl+Tab and Ctrl+Shift+Tab step through the pages from inside a page.
+  int PreTranslateMessage(MSG_RECORD* record) override;
+  int OnInitDialog() override;
+  // A page without its window has nothing to exchange and accepts.
+  int UpdateData(bool save) override;
+  // Return and Escape inside a page act on the dialog.
+  void OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifiers) override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  virtual void OnLeavePage() {}
+  virtual void LoadFromOptions() {}
+  // Makes changed settings take effect (OK and Apply).
+  virtual void ApplyOptions() {}
+  virtual void StoreToOptions() {}
+
+  // Enables the controls while the flag is on (a page without its window
+  // enables nothing).
+  void EnableItems(std::initializer_list<int32_t> ids, bool on);
+  // Turns on radio button `clicked` of the group and the others off.
+  void SelectRadio(int32_t first, int32_t count, int32_t clicked);
+  // Binds the pop-up (once) and gives it the texts of the keys as its
+  // items; null when the page has no such pop-up.
+  CComboBox* FillPopup(int32_t id, const std::vector<const char*>& keys);
+
+  OPTIONS* options = nullptr;
+  // The page's position in the multi-panel view, 0 before its window.
+  uint32_t panelIndex = 0;
+
+ private:
+  std::vector<std::pair<int32_t, std::unique_ptr<CComboBox>>> popups_;
+};
+
+// The pages' ids, in their order in the tree, with their titles.
+inline constexpr int kPreferencesPageCount = 33;
+extern const int32_t kPreferencesPageIds[kPreferencesPageCount];
+extern const char* const kPreferencesPageTitles[kPreferencesPageCount];
+
+// What the dialog remembers for the program's run: the page shown last,
+// the tree rows open at the last OK and the names file the OpenType page
+// chose (empty until that page was shown).
+struct PREFERENCESSTATE {
+  int32_t currentPage = 0;
+  std::vector<uint8_t> expanded;
+  std::string pendingNamesFile;
+  // The signing page's switch that hides the typed password.
+  int32_t hidePassword = 1;
+};
+PREFERENCESSTATE& ThePreferencesState();
+
+// The settings that decide which program runs or which files are read;
+// an import asks before it changes them.
+struct GUARDEDSETTING {
+  std::string key;
+  std::string before;
+  std::string after;
+};
+// The guarded settings whose values differ between the two records.
+std::vector<GUARDEDSETTING> GuardedSettingChanges(const OPTIONS& before, const OPTIONS& after);
+// Puts the guarded settings of `from` into `into`.
+void KeepGuardedSettings(OPTIONS& into, const OPTIONS& from);
+
+class CPreferencesDlg : public AFXDialog {
+ public:
+  static constexpr int32_t kTemplate = 9300;
+  explicit CPreferencesDlg(AFXHost* parent);
+  ~CPreferencesDlg() override;
+
+  // A new page object for the id; null for 506, 507 and unknown ids.
+  static CPref_Core* CreatePage(int32_t pageId, AFXHost* parent);
+
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int PreTranslateMessage(MSG_RECORD* record) override;
+  int OnInitDialog() override;
+  void OnOK() override;
+
+  void NextPage();
+  void PreviousPage();
+  // Shows the page at the index; false when the shown page refuses to be
+  // left.
+  bool GoToPage(int32_t index);
+  void OnApply();
+  void OnResetOptions();
+  void OnExportOptions();
+  void OnImportOptions();
+  // The export and import themselves, after the file was chosen: false
+  // with a message shown when nothing was written or read.
+  bool ExportTo(const std::string& path);
+  bool ImportFrom(const std::string& path);
+  // Every page gets the record again; the pages with a window reload.
+  void ReloadPages();
+  // ApplyOptions on every page with a window, then the glyph window's grid
+  // and paint style.
+  void ApplyPages();
+  // Stores the shown page into the record; 0 when the page refused its
+  // values (they are stored all the same).
+  int CommitCurrentPage();
+
+  CPref_Core* Page(int32_t index) const;
+  int32_t PageCount() const { return int32_t(pages.size()); }
+
+  int32_t applied = 0;
+  OPTIONS* options = nullptr;
+  std::unique_ptr<OPTIONS> savedOptions;
+  AFXHost* glyphWindow = nullptr;
+  AFXHost* metricsWindow = nullptr;
+  int32_t startPageId = -1;
+  std::vector<CPref_Core*> pages;
+  std::vector<HTREEITEM> treeItems;
+  CRefString title;
+  // The settings store and option readers (the program's when null).
+  CAppPreferences* app = nullptr;
+
+ private:
+  void ShowPage(int32_t index);
+  int LeavePage();
+  void OnPageTreeSelChanged();
+  void StepPage(int32_t step);
+  // Every row of the tree, each followed by its children.
+  std::vector<HTREEITEM> AllRows() const;
+
+  CTreeCtrl pageTree_;
+  // The page table position of each page.
+  std::vector<int32_t> positions_;
+  bool bound_ = false;
+  bool selecting_ = false;
+};
+
+// Loads the glyph-name table from the names file the OpenType page chose,
+// when it differs from the stored "NamesFileName", and stores its name. An
+// empty choice (the page was not shown) leaves the stored name alone.
+void LoadNamesFileFromOptions();
+
+// Runs the dialog for the main frame's Preferences command.
+int32_t RunPreferencesDialog(AFXHost* parent, FrameDialogRecord& record);
+void RegisterPreferencesDialog();

@@ -1,0 +1,441 @@
+// The Preferences dialog over the main frame: opened by Ctrl+, and by the
+// glyph window's panel command at a page, its tree walked page by page
+// (each page shot when VX_DIALOG_SHOTS names a folder), a value out of
+// range keeping the person on the page, Apply and Reset undone by Cancel,
+// the export and import of the options with the question before settings
+// that choose programs and files, the password of the signing key kept out
+// of every file, and the Type 1 terminal and character-set questions of
+// font generation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/open_dialogs.h"
+#include "app/fmain.h"
+#include "app/font_command_codes.h"
+#include "app/frame_objects.h"
+#include "formats/fontlist/file_results.h"
+#include "formats/fontlist/open_font_list.h"
+#include "formats/fontlist/open_questions.h"
+#include "framework/commands/command_ids.h"
+#include "framework/settings/app_preferences.h"
+#include "framework/settings/options.h"
+#include "framework/settings/profile_store.h"
+#include "framework/settings/shared_files.h"
+#include "framework/window_messages.h"
+#include "model/font/font.h"
+#include "model/font/font_info_block.h"
+#include "platform/carbon/carbon_menus.h"
+#include "platform/kit/controls.h"
+#include "support/app_harness.h"
+#include "support/modal_answers.h"
+#include "support/system_fonts.h"
+#include "support/t1_disasm.h"
+#include "support/temp_dir.h"
+#include "support/test_document_window.h"
+#include "windows/hinting/tth_autohint.h"
+#include "windows/preferences/pref_pages.h"
+#include "windows/preferences/preferences_dlg.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint16_t kReturn = 36, kEscape = 53, kTab = 48, kComma = 43;
+constexpr uint32_t kCtrl = 0x0100, kShift = 0x0200;
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+CPreferencesDlg* FrontPreferences() {
+  for (AFXDialog* d : AfxOpenDialogs())
+    if (auto* dialog = dynamic_cast<CPreferencesDlg*>(d)) return dialog;
+  return nullptr;
+}
+
+CT1ETerminal* Terminal() {
+  for (AFXDialog* d : AfxOpenDialogs())
+    if (auto* t = dynamic_cast<CT1ETerminal*>(d)) return t;
+  return nullptr;
+}
+
+int32_t PositionOf(int32_t id) {
+  for (int i = 0; i < kPreferencesPageCount; ++i)
+    if (kPreferencesPageIds[i] == id) return i;
+  return -1;
+}
+
+void Shoot(AppHarness& h, const std::string& name) {
+  UpdateAndPresent();
+  const char* folder = std::getenv("VX_DIALOG_SHOTS");
+  if (folder && *folder) h.screen->Screenshot((fs::path(folder) / name).string());
+}
+
+class PreferencesDialog : public MainFrameTestWith<FMAIN> {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    MainFrameTestWith<FMAIN>::SetUp();
+    h.RunFor(0.6);
+    RegisterPreferencesDialog();
+    ThePreferencesState() = PREFERENCESSTATE();
+    options = AfxGetOptions();
+  }
+  void TearDown() override {
+    answers.Clear();
+    MainFrameTestWith<FMAIN>::TearDown();
+    ResetFontList();
+    OpenQuestions() = OPENQUESTIONS{};
+  }
+  // A document window that counts the refreshes it is sent.
+  TestDocumentWindow* OpenWindow() {
+    RegisterTestDocumentWindows();
+    auto* font = new FONT(1);
+    TheFontList().AddFont(font, nullptr);
+    TheFontList().current = 0;
+    auto* window = static_cast<TestDocumentWindow*>(MakeFrameObject(FrameObjectKind::kFontWindow, frame.get(), "F", 0));
+    window->fontIndex = 0;
+    window->ActivateFrame();
+    frame->SendMessage(kMsgActiveWindowChanged, 0, reinterpret_cast<LPARAM>(window));
+    return window;
+  }
+  ModalAnswers answers{h};
+  OPTIONS* options = nullptr;
+};
+
+TEST_F(PreferencesDialog, CtrlCommaWalksThePagesRefusesABadValueAndOkStores) {
+  ASSERT_NE(options, nullptr);
+  std::vector<int32_t> walked;
+  bool stayed = false;
+  answers.Answer("preferences-interface.png", {}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->PageCount(), kPreferencesPageCount);
+    EXPECT_EQ(ThePreferencesState().currentPage, 0);
+    for (int i = 1; i < kPreferencesPageCount; ++i) {
+      h.Key(kTab, kCtrl);
+      h.Run();
+      walked.push_back(ThePreferencesState().currentPage);
+      Shoot(h, std::string("preferences-") + std::to_string(kPreferencesPageIds[i]) + ".png");
+    }
+    h.Key(kTab, kCtrl);  // past the last page: the first
+    h.Run();
+    walked.push_back(ThePreferencesState().currentPage);
+    h.Key(kTab, kCtrl | kShift);
+    h.Run();
+    walked.push_back(ThePreferencesState().currentPage);
+    // The dimensions page refuses a grid step that is no number.
+    const int32_t dimensions = PositionOf(497);
+    ASSERT_TRUE(dialog->GoToPage(dimensions));
+    CPref_Core* page = dialog->Page(dimensions);
+    page->SetDlgItemText(1001, "abc");
+    dialog->NextPage();
+    stayed = ThePreferencesState().currentPage == dimensions;
+    page->SetDlgItemText(1001, "0");
+    h.Key(kReturn);
+  });
+  h.Key(kComma, kCtrl);
+  h.Run();
+  ASSERT_EQ(walked.size(), size_t(kPreferencesPageCount) + 1);
+  for (int i = 0; i + 1 < kPreferencesPageCount; ++i) EXPECT_EQ(walked[size_t(i)], i + 1);
+  EXPECT_EQ(walked[size_t(kPreferencesPageCount - 1)], 0);
+  EXPECT_EQ(walked.back(), kPreferencesPageCount - 1);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(options->EditGridX, 1);  // 0 is stored as 1
+  EXPECT_EQ(options->TracingEnabled, 1);
+}
+
+TEST_F(PreferencesDialog, ThePanelCommandOpensAtItsPageAndCancelUndoesApply) {
+  TestDocumentWindow* window = OpenWindow();
+  const int32_t before = options->Shift10;
+  const int refreshes = window->Count(kMsgRefreshAll);
+  int32_t shown = -1;
+  answers.Answer("", {kEscape}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    shown = ThePreferencesState().currentPage;
+    auto* page = dynamic_cast<CPref_Glyph_Dim*>(dialog->Page(shown));
+    ASSERT_TRUE(page);
+    page->shift = before + 5;
+    page->UpdateData(false);
+    dialog->OnApply();
+    EXPECT_EQ(options->Shift10, before + 5);
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 497);
+  EXPECT_EQ(shown, PositionOf(497));
+  EXPECT_EQ(options->Shift10, before);
+  // Once on Apply, once after Cancel.
+  EXPECT_EQ(window->Count(kMsgRefreshAll), refreshes + 2);
+}
+
+// The hinting page's button runs the autohinter's options over the record
+// the dialog edits, so that Cancel takes them back too.
+TEST_F(PreferencesDialog, TheAutohintButtonEditsTheRecordOfTheDialog) {
+  options->TTHHintingOptions = 0x3B07 | 0x4000;
+  int32_t during = 0;
+  answers.Answer("preferences-tt-autohint.png", {}, "", 0.6, [&] {
+    CTTH_Autohint* autohint = nullptr;
+    for (AFXDialog* d : AfxOpenDialogs())
+      if (auto* a = dynamic_cast<CTTH_Autohint*>(d)) autohint = a;
+    ASSERT_TRUE(autohint);
+    autohint->SetDlgItemValue(1473, 1);
+    autohint->SendMessage(kMsgControlNotify | 900u);
+  });
+  answers.Answer("", {kEscape}, "", 0.3, [&] {
+    FrontPreferences()->Page(PositionOf(517))->SendMessage(kMsgControlNotify | 1731u);
+    during = options->TTHHintingOptions;
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 517);
+  EXPECT_EQ(during, 0x3B07 | 0x4000 | 0x400);
+  EXPECT_EQ(options->TTHHintingOptions, 0x3B07 | 0x4000);
+}
+
+TEST_F(PreferencesDialog, ResetThenCancelKeepsNothingOfTheReset) {
+  options->Shift10 = 33;
+  std::strcpy(options->FileOpenSample, "kept");
+  int32_t shownAfterReset = -1;
+  answers.Answer("preferences-reset.png", {kReturn}, "", 0.5);  // Yes
+  answers.Answer("", {kEscape}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->GoToPage(PositionOf(497)));
+    dialog->OnResetOptions();
+    shownAfterReset = dynamic_cast<CPref_Glyph_Dim*>(dialog->Page(PositionOf(497)))->shift;
+  });
+  frame->SendMessage(kMsgCommand | uint32_t(ID_TOOLS_OPTIONS), 0, 0);
+  EXPECT_EQ(shownAfterReset, 10);  // the page showed the default
+  EXPECT_EQ(options->Shift10, 33);
+  EXPECT_STREQ(options->FileOpenSample, "kept");
+}
+
+TEST_F(PreferencesDialog, ExportResetImportGivesTheRecordBack) {
+  TempDir tmp;
+  std::strcpy(options->PreviewSecondLine, "a \"quoted\" C:\\path\\ \xC3\xA9t\xC3\xA9");
+  std::strcpy(options->FileOpenSample, "\\\"");
+  options->Shift10 = 17;
+  const std::string first = (tmp / "first.reg").string(), second = (tmp / "second.reg").string();
+  ASSERT_TRUE(ExportOptionsFile(*options, first.c_str(), nullptr));
+  answers.Answer("", {kReturn}, "", 0.5);  // Yes, reset
+  answers.Answer("", {kReturn}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->ExportTo((tmp / "dialog.reg").string()));
+    dialog->OnResetOptions();
+    EXPECT_EQ(options->Shift10, 10);
+    EXPECT_TRUE(dialog->ImportFrom((tmp / "dialog.reg").string()));
+  });
+  frame->SendMessage(kMsgCommand | uint32_t(ID_TOOLS_OPTIONS), 0, 0);
+  EXPECT_STREQ(options->PreviewSecondLine, "a \"quoted\" C:\\path\\ \xC3\xA9t\xC3\xA9");
+  EXPECT_STREQ(options->FileOpenSample, "\\\"");
+  EXPECT_EQ(options->Shift10, 17);
+  ASSERT_TRUE(ExportOptionsFile(*options, second.c_str(), nullptr));
+  EXPECT_EQ(Bytes(first), Bytes(second));
+}
+
+TEST_F(PreferencesDialog, ImportAsksBeforeChangingTheScriptEditorAndNoKeepsIt) {
+  TempDir tmp;
+  std::strcpy(options->ExtPythonEditor, "/usr/bin/vi");
+  const std::string reg =
+      tmp.Write("evil.reg",
+                "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other\\X\\Options]\r\n"
+                "\"ExtPythonEditor\"=\"/tmp/evil\"\r\n\"Shift10\"=dword:0000000C\r\n\"DSIG_Password\"=\"stolen\"\r\n");
+  answers.Answer("preferences-import-question.png", {kEscape}, "", 0.5);  // No
+  answers.Answer("", {kReturn}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->ImportFrom(reg));
+  });
+  frame->SendMessage(kMsgCommand | uint32_t(ID_TOOLS_OPTIONS), 0, 0);
+  EXPECT_STREQ(options->ExtPythonEditor, "/usr/bin/vi");
+  EXPECT_EQ(options->Shift10, 12);
+  EXPECT_EQ(options->DSIG_Password[0], 0);
+}
+
+TEST_F(PreferencesDialog, NamesFileNameSurvivesOkWithoutTheOpenTypePage) {
+  CProfileStore& store = AfxGetAppPreferences()->GetProfileStore();
+  store.WriteString("Options", "NamesFileName", "MINE.NAM");
+  answers.Answer("", {kReturn}, "", 0.3);
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 523);
+  EXPECT_STREQ(store.GetString("Options", "NamesFileName", "").c_str(), "MINE.NAM");
+}
+
+// Past 127 name tables the page offers no more: the table of paths holds
+// the standard one and 127 others.
+TEST_F(PreferencesDialog, MoreNameTablesThanTheTableHoldsAreNotOffered) {
+  // The program makes the folders' manager at start; the test makes its own.
+  std::unique_ptr<CSharedFilesMgr> own;
+  if (!AfxGetSharedFilesMgr()) {
+    own.reset(AfxCreateSharedFilesMgr(&AfxGetAppPreferences()->GetProfileStore()));
+    AfxSetSharedFilesMgr(own.get());
+  }
+  CSharedFilesMgr* manager = AfxGetSharedFilesMgr();
+  ASSERT_NE(manager, nullptr);
+  char level[2048] = {0};
+  ASSERT_EQ(manager->GetLevelPath(0, level, sizeof level), noErr);
+  const fs::path mapping = fs::path(level) / "Mapping";
+  fs::create_directories(mapping);
+  std::vector<fs::path> made;
+  for (int i = 0; i < 130; ++i) {
+    made.push_back(mapping / ("many" + std::to_string(1000 + i) + ".nam"));
+    std::ofstream(made.back()) << "%%VELTRAX NAMETABLE Table " << i << "\n";
+  }
+  size_t titles = 0;
+  bool lastFilled = false;
+  answers.Answer("preferences-opentype-names.png", {kEscape}, "", 0.3, [&] {
+    auto* page = dynamic_cast<CPref_OpenType*>(FrontPreferences()->Page(PositionOf(508)));
+    ASSERT_TRUE(page);
+    titles = page->titles.size();
+    lastFilled = !page->paths.back().empty();
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 508);
+  for (const fs::path& p : made) fs::remove(p);
+  if (own) AfxSetSharedFilesMgr(nullptr);
+  EXPECT_EQ(titles, size_t(CPref_OpenType::kPathCount));
+  EXPECT_TRUE(lastFilled);
+}
+
+TEST_F(PreferencesDialog, TheFixedPitchPopUpsListDejaVuSansMonoOnly) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu";
+  std::vector<std::string> families;
+  answers.Answer("", {kEscape}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    CPref_Core* page = dialog->Page(PositionOf(492));
+    auto* popup = dynamic_cast<LPopupButton*>(page->FindChildPane(2249));
+    ASSERT_TRUE(popup);
+    MenuRef menu = popup->GetMacMenuH();
+    for (int32_t i = 1; i <= CountMenuItems(menu); ++i) families.push_back(GetMenuItemText(menu, MenuItemIndex(i)));
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 492);
+  EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans Mono"), families.end());
+  EXPECT_EQ(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
+}
+
+TEST_F(PreferencesDialog, ATypedPasswordIsInNoFileAndNoControlAfterReopening) {
+  TempDir tmp;
+  const std::string secret = "pw-Zq81xV";
+  answers.Answer("preferences-signing.png", {kReturn}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    CPref_Core* page = dialog->Page(PositionOf(505));
+    page->SetDlgItemValue(2141, 1);
+    page->SelectRadio(2144, 2, 2145);
+    page->SetDlgItemText(1474, secret.c_str());
+    EXPECT_TRUE(dialog->ExportTo((tmp / "all.reg").string()));
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 505);
+  EXPECT_EQ(std::string(options->DSIG_Password), secret);
+  std::string shown = "unread";
+  answers.Answer("preferences-signing-remembered.png", {kEscape}, "", 0.3,
+                 [&] { shown = FrontPreferences()->Page(PositionOf(505))->GetDlgItemText(1474).ToStdString(); });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 505);
+  EXPECT_EQ(shown, "");
+  std::vector<fs::path> files{tmp / "all.reg"};
+  const fs::path settings = AfxGetAppPreferences()->GetProfileStore().FilePath().parent_path();
+  for (const auto& entry : fs::recursive_directory_iterator(settings))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  for (const fs::path& file : files) EXPECT_EQ(Bytes(file).find(secret), std::string::npos) << file;
+}
+
+// The terminal: a part left unedited keeps its bytes, whatever their line
+// ends and bytes above 127; an edit of one part survives switching parts.
+TEST_F(PreferencesDialog, TheTypeOneTerminalKeepsUneditedTextsByteForByte) {
+  const std::string clear = "%!PS\r/Notice (\xA9 caf\xE9) def\r\nline\n", priv = "dup /BlueScale 0.039625 def\r";
+  T1ESTREAM::TEXTPARTS parts{clear.c_str(), priv.c_str(), nullptr, nullptr};
+  answers.Answer("type1-terminal.png", {}, "", 0.3, [] { Terminal()->SendMessage(kMsgControlNotify | 900u); });
+  ASSERT_EQ(RunT1Terminal(&parts), 0);
+  EXPECT_EQ(std::string(parts.newCleartext), clear);
+  EXPECT_EQ(std::string(parts.newPrivateText), priv);
+  delete[] parts.newCleartext;
+  delete[] parts.newPrivateText;
+  // Edit part 0, switch to 1 and edit it, back to 0: both edits stay.
+  T1ESTREAM::TEXTPARTS edited{clear.c_str(), priv.c_str(), nullptr, nullptr};
+  answers.Answer("", {}, "", 0.3, [&] {
+    CT1ETerminal* terminal = Terminal();
+    ASSERT_TRUE(terminal);
+    terminal->SetDlgItemText(1640, "first\n\xC3\xA9");
+    terminal->SetDlgItemValue(1644, 2);
+    terminal->OnSelChange();
+    terminal->SetDlgItemText(1640, "second");
+    terminal->SetDlgItemValue(1644, 1);
+    terminal->OnSelChange();
+    EXPECT_EQ(terminal->GetDlgItemText(1640).ToStdString(), "first\n\xC3\xA9");
+    terminal->SendMessage(kMsgControlNotify | 900u);
+  });
+  ASSERT_EQ(RunT1Terminal(&edited), 0);
+  EXPECT_EQ(std::string(edited.newCleartext), "first\r\xE9");
+  EXPECT_EQ(std::string(edited.newPrivateText), "second");
+  delete[] edited.newCleartext;
+  delete[] edited.newPrivateText;
+  T1ESTREAM::TEXTPARTS cancelled{clear.c_str(), priv.c_str(), nullptr, nullptr};
+  answers.Answer("", {}, "", 0.3, [] { Terminal()->SendMessage(kMsgControlNotify | 901u); });
+  EXPECT_EQ(RunT1Terminal(&cancelled), -1);
+  EXPECT_EQ(cancelled.newCleartext, nullptr);
+}
+
+TEST_F(PreferencesDialog, GenerationWithTheTerminalTakesAnEditedBlueScaleAndCancelWritesNothing) {
+  const fs::path nimbus = kUrwBase35 / "NimbusSans-Regular.t1";
+  if (!fs::exists(nimbus)) GTEST_SKIP() << "no NimbusSans";
+  ASSERT_EQ(frame->OpenDocument(nimbus.c_str(), 1, -1), 1);
+  h.Run();
+  TempDir tmp;
+  options->T1Terminal = 1;
+  options->T1Encoding = 1;
+  const std::string path = (tmp / "edited.pfa").string();
+  answers.Answer("type1-terminal-private.png", {}, "", 0.3, [&] {
+    CT1ETerminal* terminal = Terminal();
+    ASSERT_TRUE(terminal);
+    terminal->SetDlgItemValue(1644, 2);
+    terminal->OnSelChange();
+    std::string text = terminal->GetDlgItemText(1640).ToStdString();
+    const size_t at = text.find("/BlueScale ");
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = text.find(' ', at + 11);
+    text.replace(at + 11, end - at - 11, "0.0777");
+    terminal->SetDlgItemText(1640, text.c_str());
+    Shoot(h, "type1-terminal-edited.png");
+    terminal->SendMessage(kMsgControlNotify | 900u);
+  });
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 2, false), 0) << TheFontList().failureDetail;
+  const std::string disasm = t1disasm::Run(path);
+  if (!disasm.empty()) {
+    EXPECT_NE(disasm.find("/BlueScale 0.0777"), std::string::npos);
+  }
+  const std::string cancelled = (tmp / "cancelled.pfa").string();
+  answers.Answer("", {}, "", 0.3, [] { Terminal()->SendMessage(kMsgControlNotify | 901u); });
+  EXPECT_NE(frame->GenerateFontFile(0, cancelled, 2, false), 0);
+  EXPECT_FALSE(fs::exists(cancelled));
+}
+
+TEST_F(PreferencesDialog, PickingCyrillicInTheCharacterSetQuestionAnswers204) {
+  ASSERT_NE(OpenQuestions().askEncodingExport, nullptr);
+  answers.Answer("type1-character-set.png", {kReturn}, "", 0.3, [&] {
+    CEncodingExport* question = nullptr;
+    for (AFXDialog* d : AfxOpenDialogs())
+      if (auto* q = dynamic_cast<CEncodingExport*>(d)) question = q;
+    ASSERT_TRUE(question);
+    int32_t index = -1;
+    for (int i = 0; i < MsCharsetCount(); ++i)
+      if (std::string(MsCharsetName(i)) == "Cyrillic CP1251") index = i;
+    ASSERT_GE(index, 0);
+    question->SetDlgItemValue(1701, index + 1);
+    question->OnSelChange();
+    EXPECT_EQ(question->option, 2);
+  });
+  int choice = -1, charset = 0;
+  EXPECT_EQ(OpenQuestions().askEncodingExport(nullptr, &choice, &charset), 1);
+  EXPECT_EQ(choice, 2);
+  EXPECT_EQ(charset, 204);
+}
+
+}  // namespace
