@@ -2,6 +2,7 @@
 #include "scripting/objects/objects_module.h"
 
 #include "scripting/objects/vx_anchor.h"
+#include "scripting/objects/vx_app.h"
 #include "scripting/objects/vx_audit.h"
 #include "scripting/objects/vx_encoding.h"
 #include "scripting/objects/vx_font.h"
@@ -93,6 +94,7 @@ void AddObjectFunctions(VXModule& m) {
 void RegisterObjectTypes() {
   AddTypeFamily({InitObjectTypes, AddObjectFunctions});
   InstallChartCaptions();
+  InstallVeltraxBackend();
 }
 
 }  // namespace vx::script
