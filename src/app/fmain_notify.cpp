@@ -397,8 +397,10 @@ LRESULT FMAIN::OnSetting(WPARAM wParam, LPARAM value) {
       if (!doc || WindowKind(active) != kFontWindowKind) return 0;
       if (value == kAllCells)
         doc->ClearCellSelection();
+      else if ((value >> 32) & 1)
+        doc->DeselectGlyphCell(int32_t(uint32_t(value)));
       else
-        doc->SelectGlyphCell(int32_t(uint32_t(value)), ((value >> 32) & 1) == 0);
+        doc->SelectGlyphCell(int32_t(uint32_t(value)), true);
       return 0;
     }
     case kSettingViewWord:

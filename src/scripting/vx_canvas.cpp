@@ -9,10 +9,12 @@
 #include "graphics/afxdc.h"
 #include "graphics/color_word.h"
 #include "graphics/pix_pat_brush.h"
+#include "graphics/pixmap.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/image.h"
 #include "render/glyph_drawing.h"
 #include "render/glyph_fill.h"
 #include "render/glyph_ref.h"
@@ -584,6 +586,28 @@ Py::Object VX_Canvas::TextOut(const Py::Tuple& a) {
   return Py::None();
 }
 
-Py::Object VX_Canvas::PutImage(const Py::Tuple&) { ThrowRuntime("Canvas.PutImage is not available yet"); }
+Py::Object VX_Canvas::PutImage(const Py::Tuple& a) {
+  if (a.size() != 2 && a.size() != 3)
+    ThrowRuntime(
+        "Incorrect # of args to:\n  Canvas.PutImage(Image image, Point p)\n  Canvas.PutImage(Image image, Point p, "
+        "integer mode)");
+  const int32_t mode = a.size() == 3 ? IntLike(Arg(a, 2)) : 0;
+  const IMAGE* image = Hooks().imageOf ? Hooks().imageOf(Arg(a, 0)) : nullptr;
+  if (!image) ThrowRuntime("Image is expected in arg 1:\n  Canvas.PutImage(Image image, Point p)");
+  int32_t x, y;
+  PointXY(Arg(a, 1), "Point is expected in arg 2:\n  Canvas.PutImage(Image image, Point p)", &x, &y);
+  if (!image->HasContent()) return Py::None();
+  // The bits are read in place: the sizes must fit the buffer.
+  if (image->width < 0 || image->height < 0 || image->width > 32767 || image->height > 32767 ||
+      image->rowBytes < (image->width + 7) / 8 || int64_t(image->rowBytes) * image->height > int64_t(image->size))
+    ThrowRuntime("Image size does not fit its bits:\n  Canvas.PutImage(Image image, Point p)");
+  AFXDC& dc = Port("Canvas is not initialized:\n  Canvas.PutImage(Image image, Point p)");
+  const Rect bounds{0, 0, int16_t(image->height), int16_t(image->width)};
+  CPixMap pixmap(bounds, 1, nullptr, image->rowBytes, image->pixels, false);
+  dc.BeginPixMapBatch();
+  dc.DrawPixMap(&pixmap, x, y, image->width, image->height, 0, 0, int16_t(mode));
+  dc.EndPixMapBatch();
+  return Py::None();
+}
 
 }  // namespace vx::script

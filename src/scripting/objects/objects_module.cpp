@@ -44,6 +44,10 @@ void FillOwnerHooks() {
     *index = hint->IsBound() && !hint->InZoneList() ? hint->Index() : -1;
     return true;
   };
+  h.imageOf = [](PyObject* o) -> const IMAGE* {
+    VX_Image* image = VX_Image::Cast(o);
+    return image ? &image->Bitmap() : nullptr;
+  };
   h.newZoneList = [](PyObject* tth, int which) -> PyObject* {
     void*& cached = VX_TTH::Cast(tth)->zoneViews[which];
     if (cached) return Py::new_reference_to(static_cast<PyObject*>(cached));

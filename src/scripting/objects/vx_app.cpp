@@ -339,6 +339,8 @@ bool VeltraxApp::SetAttr(VX_Veltrax&, const std::string& n, PyObject* v) {
     std::string text = TextFromObject(v);
     if (FMAIN* frame = AfxGetMainFrame()) {
       frame->ClearOutput();
+      // The panel shows whole lines: the last one is ended.
+      if (!text.empty() && text.back() != '\n') text += '\n';
       frame->AppendOutputText(text);
     }
   } else if (n == "preview") {
@@ -662,7 +664,7 @@ Py::Object VeltraxApp::ForSelected(const Py::Tuple& a) {
 Py::Object VeltraxApp::CallCommand(const Py::Tuple& a) {
   if (a.size() != 1) Usage("Incorrect # of args to: Veltrax.callcommand()");
   const uint32_t id = uint32_t(Number(Arg(a, 0))) & 0xFFFF;
-  if (!Send(kMsgCommand | id, 0, 0)) Send(kMsgRouteToPanels, WPARAM(id), 0);
+  if (!Send(WM_COMMAND, WPARAM(id), 0)) Send(kMsgRouteToPanels, WPARAM(id), 0);
   return Py::None();
 }
 

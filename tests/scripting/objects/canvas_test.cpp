@@ -160,6 +160,8 @@ TEST_F(ScriptCanvas, ColoursNullStylesAndDashesShowInThePixels) {
                 "c.pen_style = cPEN_NULL; c.MoveTo(200, 20); c.LineTo(380, 20)\n"
                 "c.pen_style = cPEN_DASH; c.MoveTo(200, 40); c.LineTo(380, 40)\n"
                 "c.pen_style = cPEN_SOLID; c.MoveTo(200, 60); c.LineTo(380, 60)\n"
+                // A one-bit image at pixels, unmapped.
+                "img = Image(24, 24); img.data = b'\\xff' * img.size; c.PutImage(img, Point(300, 80))\n"
                 "result = (RGB(255, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(256, 0, 0), cRGB_BLUE)\n"),
             "(65535, 255, -1, 255, -16776961)");
   h.Run();
@@ -176,6 +178,8 @@ TEST_F(ScriptCanvas, ColoursNullStylesAndDashesShowInThePixels) {
     dashInk += Blue(At(x, 40)) > 200 && Red(At(x, 40)) < 60;
     solidInk += Blue(At(x, 60)) > 200 && Red(At(x, 60)) < 60;
   }
+  EXPECT_TRUE(Dark(At(310, 90)));
+  EXPECT_FALSE(Dark(At(330, 90)));
   EXPECT_EQ(nullInk, 0);
   EXPECT_EQ(solidInk, 160);
   EXPECT_GT(dashInk, 40);
