@@ -203,7 +203,10 @@ TEST_F(ScriptCanvas, ACanvasEndsWithItsWindowAndTheToolPaintsThroughOne) {
   EXPECT_EQ(Run("kept = vx.GetCanvas()\nvx.GetConvert(kept)\nresult = kept.Convert(Point(0, 0)) == "
                 "vx.GlyphToScreen(Point(0, 0))"),
             "True");
-  EXPECT_EQ(Run("p = vx.GlyphToScreen(Point(70000, 5)); result = vx.ScreenToGlyph(p).x"), "70000");
+  // Whole 32-bit coordinates both ways (at a scale of 2, exact).
+  EXPECT_EQ(Run("vx.scale = Point(2.0, -2.0); p = vx.GlyphToScreen(Point(70000, 5)); "
+                "result = (vx.scale.x, vx.ScreenToGlyph(p).x, vx.ScreenToGlyph(p).y)"),
+            "(2.0, 70000, 5)");
   window->SendMessage(WM_CLOSE, 0, 0);
   h.Run();
   EXPECT_EQ(Run("kept.LineTo(1, 1)"), "  Canvas.LineTo(...)");
