@@ -55,14 +55,16 @@ class AppObject : public ScriptFrameTest {
     WriteAll(codes, joined);
     const std::string script =
         "from VX import *\nimport vx_cmd\n"
+        "import ast\n"
         "def _probe(code):\n"
         "    try:\n"
-        "        try:\n"
-        "            c = compile(code, 'probe', 'eval')\n"
-        "        except SyntaxError:\n"
-        "            exec(code, globals())\n"
-        "            return 'ok'\n"
-        "        return repr(eval(c, globals()))\n"
+        "        tree = ast.parse(code)\n"
+        "        last = tree.body[-1] if tree.body else None\n"
+        "        if isinstance(last, ast.Expr):\n"
+        "            exec(compile(ast.Module(tree.body[:-1], []), 'probe', 'exec'), globals())\n"
+        "            return repr(eval(compile(ast.Expression(last.value), 'probe', 'eval'), globals()))\n"
+        "        exec(compile(tree, 'probe', 'exec'), globals())\n"
+        "        return 'ok'\n"
         "    except Exception as e:\n"
         "        return type(e).__name__ + ': ' + str(e)\n"
         "for _c in open(r'" +
@@ -228,17 +230,17 @@ TEST_F(AppObject, SelectionByNameUniAndIndexAndTheWalkOverIt) {
   window->glyph = 3;  // the window's current glyph
   Check({
       {"f = vx.font; a = f.FindGlyph('a'); b = f.FindGlyph(Uni(0x62)); n = len(f)", "ok"},
-      {"vx.Select('a'); vx.Select(Uni(0x62)); vx.Select(5)", "ok"},
+      {"vx.Select('a'); vx.Select(Uni(0x62)); vx.Select(5)", "None"},
       {"(vx.Selected(a), vx.Selected(b), vx.Selected(5), vx.Selected(6))", "(1, 1, 1, 0)"},
       {"vx.count_selected", "3"},
       {"vx.Select(5, 0); vx.Selected(5)", "0"},
       // An index past the glyphs, or its 16-bit alias, selects nothing.
       {"vx.Select(65536 + 7); vx.Select(n); (vx.Selected(7), vx.count_selected)", "(0, 2)"},
-      {"seen = []; vx.ForSelected(lambda f, g, i: seen.append((i, g.name)))", "ok"},
+      {"seen = []; vx.ForSelected(lambda f, g, i: seen.append((i, g.name)))", "None"},
       {"seen == sorted([(3, f[3].name), (a, 'a'), (b, 'b')])", "True"},
       // False after the first glyph ends the walk; raising goes on.
       {"seen = []; vx.ForSelected(lambda f, g, i: seen.append(i) or False); len(seen)", "1"},
-      {"seen = []\ndef boom(f, g, i):\n    seen.append(i)\n    1 / 0\nvx.ForSelected(boom)", "ok"},
+      {"seen = []\ndef boom(f, g, i):\n    seen.append(i)\n    1 / 0\nvx.ForSelected(boom)", "None"},
       {"len(seen)", "3"},
       {"seen = []; vx.ForSelected(lambda f, g, i: seen.append(i), 1); seen == list(range(n))", "True"},
       // Closing the font in the function ends the walk there.
