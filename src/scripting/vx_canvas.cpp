@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "framework/afx_host.h"
@@ -15,6 +16,7 @@
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/image.h"
+#include "platform/kit/l_pane.h"
 #include "render/glyph_drawing.h"
 #include "render/glyph_fill.h"
 #include "render/glyph_ref.h"
@@ -150,10 +152,19 @@ void VX_Canvas::AddModuleFunction(VXModule& m) {
   m.AddFunction("RGB", ModuleFunction<RGBFunction>, "RGB(r, g, b)");
 }
 
-AFXDC& VX_Canvas::Port(const char* message) {
+AFXDC& VX_Canvas::Port(std::optional<AFXDC>& held, const char* message) {
   if (!Live()) ThrowRuntime(message);
-  SetPort(dc_->GetPort());
-  return *dc_;
+  if (!window_) return *dc_;  // a paint's context: its world is current
+  // A window's canvas attaches a context of its own for the one call: the
+  // port's origin and clip go back when `held` goes.
+  LPane* pane = window_->GetPane();
+  if (!pane || !pane->GetMacPort()) ThrowRuntime(message);
+  AFXDC& dc = held.emplace(AFXDC::AFXDCOnHost(pane));
+  if (rop_) dc.SetROP2(*rop_);
+  if (textColor_) dc.SetForeColor(*textColor_);
+  if (bkColor_) dc.SetBkColor(*bkColor_);
+  if (bkMode_) dc.SetTextMode(*bkMode_);
+  return dc;
 }
 
 void VX_Canvas::Remake(CanvasTool& tool, bool pen) {
@@ -210,7 +221,6 @@ bool VX_Canvas::GetAttr(const char* name, Py::Object& out) {
 void VX_Canvas::SetAttr(const char* name, const Py::Object& value) {
   const std::string n(name);
   PyObject* v = value.ptr();
-  if (Live()) SetPort(dc_->GetPort());
   if (n == "delta" || n == "scale") {
     VX_Point* p = VX_Point::Cast(v);
     if (!p) ThrowRuntime("Point is expected to be assigned to attribute \"" + n + "\"");
@@ -230,17 +240,21 @@ void VX_Canvas::SetAttr(const char* name, const Py::Object& value) {
   } else if (n == "brush_style") {
     SetBrushStyle(PlainInt(v));
   } else if (n == "draw_style") {
-    const int32_t mode = PlainInt(v);
-    if (Live()) dc_->SetROP2(int16_t(mode));
+    rop_ = int16_t(PlainInt(v));
+    if (Live() && !window_) dc_->SetROP2(*rop_);
   } else if (n == "text_color" || n == "bk_color" || n == "bk_mode") {
     const int32_t word = PlainInt(v);
     if (!Live()) return;
     if (n == "text_color")
-      dc_->SetForeColor(ColorWordOfScript(word));
+      textColor_ = ColorWordOfScript(word);
     else if (n == "bk_color")
-      dc_->SetBkColor(ColorWordOfScript(word));
+      bkColor_ = ColorWordOfScript(word);
     else
-      dc_->SetTextMode(int16_t(word));
+      bkMode_ = int16_t(word);
+    if (window_) return;
+    if (textColor_) dc_->SetForeColor(*textColor_);
+    if (bkColor_) dc_->SetBkColor(*bkColor_);
+    if (bkMode_) dc_->SetTextMode(*bkMode_);
   } else {
     ThrowRuntime("Class Canvas has no attribute " + n);
   }
@@ -271,7 +285,8 @@ Py::Object VX_Canvas::MoveTo(const Py::Tuple& a) {
   } else {
     ThrowRuntime("Incorrect # of args to:\n  Canvas.MoveTo(Point p)\n  Canvas.MoveTo(number x, number y)");
   }
-  AFXDC& dc = Port("Canvas is not initialized:\n  Canvas.MoveTo(Point p)\n  Canvas.MoveTo(number x, number y)");
+  std::optional<AFXDC> held;
+  AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.MoveTo(Point p)\n  Canvas.MoveTo(number x, number y)");
   const LONGPOINT p = map_.ToDeviceXY(x, y);
   dc.MoveToEx(p.x, p.y);
   return Py::None();
@@ -287,7 +302,8 @@ Py::Object VX_Canvas::LineTo(const Py::Tuple& a) {
   } else {
     ThrowRuntime("Incorrect # of args to:\n  Canvas.LineTo(Point p)\n  Canvas.LineTo(number x, number y)");
   }
-  AFXDC& dc = Port("Canvas is not initialized:\n  Canvas.LineTo(...)");
+  std::optional<AFXDC> held;
+  AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.LineTo(...)");
   ApplyTools(dc);
   const LONGPOINT p = map_.ToDeviceXY(x, y);
   Stroke(dc, p.x, p.y);
@@ -304,7 +320,8 @@ Py::Object VX_Canvas::CurveTo(const Py::Tuple& a) {
             &x, &y);
     p[i] = map_.ToDeviceXY(x, y);
   }
-  AFXDC& dc = Port("Canvas is not initialized:\n  Canvas.CurveTo(Point p0, Point p1, Point p2).");
+  std::optional<AFXDC> held;
+  AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.CurveTo(Point p0, Point p1, Point p2).");
   ApplyTools(dc);
   if (pen_->object && pen_->style == kStyleNull)
     dc.MoveTo(p[2].x, p[2].y);
@@ -322,7 +339,8 @@ Py::Object VX_Canvas::SplineTo(const Py::Tuple& a) {
             ArgMessage("Point is expected in arg %d:\n  Canvas.SplineTo(Point p0, Point p1)", i + 1).c_str(), &x, &y);
     p[i] = map_.ToDeviceXY(x, y);
   }
-  AFXDC& dc = Port("Canvas is not initialized:\n  Canvas.SplineTo(Point p0, Point p1).");
+  std::optional<AFXDC> held;
+  AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.SplineTo(Point p0, Point p1).");
   ApplyTools(dc);
   if (pen_->object && pen_->style == kStyleNull)
     dc.MoveTo(p[1].x, p[1].y);
@@ -371,7 +389,8 @@ Py::Object VX_Canvas::Ellipse(const Py::Tuple& a) {
     ThrowRuntime(
         "Incorrect # of args to:\n  Canvas.Ellipse(Rect r)\n  Canvas.Ellipse(Point p0, Point p1)\n  "
         "Canvas.Ellipse(number x0, number y0, number x1, number y1)");
-  AFXDC& dc = Port("Canvas is not initialized:\n  Canvas.Ellipse(...)");
+  std::optional<AFXDC> held;
+  AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.Ellipse(...)");
   ApplyTools(dc);
   const LONGPOINT p = map_.ToDeviceXY(c[0], c[1]), q = map_.ToDeviceXY(c[2], c[3]);
   dc.Ellipse(LONGRECT(p.x, p.y, q.x, q.y));
@@ -394,7 +413,8 @@ Py::Object VX_Canvas::Rectangle(const Py::Tuple& a) {
     ThrowRuntime(
         "Incorrect # of args to:\n  Canvas.Rectangle(integer style, Rect r)\n  Canvas.Rectangle(integer style, "
         "Point p0, Point p1)\n  Canvas.Rectangle(integer style, number x0, number y0, number x1, number y1)");
-  AFXDC& dc = Port("Canvas is not initialized:\n  Canvas.Rectangle(...)");
+  std::optional<AFXDC> held;
+  AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.Rectangle(...)");
   ApplyTools(dc);
   const LONGPOINT p = map_.ToDeviceXY(c[0], c[1]), q = map_.ToDeviceXY(c[2], c[3]);
   const LONGRECT r(p.x, p.y, q.x, q.y);
@@ -521,7 +541,8 @@ Py::Object VX_Canvas::FillGlyph(const Py::Tuple& a) {
       Arg(a, 0),
       "Glyph type is expected in arg 1:\n  Canvas.FillGlyph(Glyph g)\n  Canvas.FillGlyph(Glyph g, WeightVector w)",
       &font);
-  AFXDC& dc = Port("Canvas is not initialized:\n  Canvas.FillGlyph(Glyph g)");
+  std::optional<AFXDC> held;
+  AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.FillGlyph(Glyph g)");
   DRAWPARAMS params(w ? -1 : 0, w, 0, &map_);
   GLYPHREF ref(g);
   DrawGlyphForPrint(&ref, &params, &dc, nullptr, nullptr, font, 0.0, 0);
@@ -539,7 +560,8 @@ Py::Object VX_Canvas::OutlineGlyph(const Py::Tuple& a) {
                       "Glyph type is expected in arg 1:\n  Canvas.OutlineGlyph(Glyph g)\n  Canvas.OutlineGlyph(Glyph "
                       "g, WeightVector w)",
                       &font);
-  AFXDC& dc = Port("Canvas is not initialized:\n  Canvas.OutlineGlyph(Glyph g)");
+  std::optional<AFXDC> held;
+  AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.OutlineGlyph(Glyph g)");
   DRAWPARAMS params(w ? -1 : 0, w, 0, &map_);
   GLYPHREF ref(g);
   DrawGlyphWithOptions(&ref, &params, &dc, nullptr, font, false, 0.0);
@@ -579,7 +601,8 @@ Py::Object VX_Canvas::TextOut(const Py::Tuple& a) {
     while (cut > 0 && (uint8_t(s[cut]) & 0xC0) == 0x80) --cut;
     s.resize(cut);
   }
-  AFXDC& dc = Port("Canvas is not initialized:\n  Canvas.TextOut(...)");
+  std::optional<AFXDC> held;
+  AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.TextOut(...)");
   const LONGPOINT p = map_.ToDeviceXY(x, y);
   dc.SelectFont(StockFont(1));
   dc.DrawText(RectLTRB(p.x, p.y, p.x + 1, p.y + 1), s.c_str(), uint32_t(style) | 0x20 | 0x100, false, 0);
@@ -601,7 +624,8 @@ Py::Object VX_Canvas::PutImage(const Py::Tuple& a) {
   if (image->width < 0 || image->height < 0 || image->width > 32767 || image->height > 32767 ||
       image->rowBytes < (image->width + 7) / 8 || int64_t(image->rowBytes) * image->height > int64_t(image->size))
     ThrowRuntime("Image size does not fit its bits:\n  Canvas.PutImage(Image image, Point p)");
-  AFXDC& dc = Port("Canvas is not initialized:\n  Canvas.PutImage(Image image, Point p)");
+  std::optional<AFXDC> held;
+  AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.PutImage(Image image, Point p)");
   const Rect bounds{0, 0, int16_t(image->height), int16_t(image->width)};
   CPixMap pixmap(bounds, 1, nullptr, image->rowBytes, image->pixels, false);
   dc.BeginPixMapBatch();

@@ -8,11 +8,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "base/view_map.h"
+#include "graphics/afxdc.h"
 #include "scripting/vx_type.h"
 
-class AFXDC;
 class AFXHost;
 class PixPatBrush;
 
@@ -78,7 +79,7 @@ class VX_Canvas : public VXType<VX_Canvas> {
  private:
   // The context, made current, or RuntimeError(message) when the canvas
   // has none (or its host is gone).
-  AFXDC& Port(const char* message);
+  AFXDC& Port(std::optional<AFXDC>& held, const char* message);
   // Selects the script's pen and brush (when it set them) into the context.
   void ApplyTools(AFXDC& dc);
   void Remake(CanvasTool& tool, bool pen);
@@ -88,6 +89,10 @@ class VX_Canvas : public VXType<VX_Canvas> {
   const AFXHost* window_ = nullptr;
   bool ended_ = false;
   VIEWMAP map_;
+  // What the script set of the context (a window's canvas gives them to
+  // each call's context).
+  std::optional<int16_t> rop_, bkMode_;
+  std::optional<uint32_t> textColor_, bkColor_;
   std::shared_ptr<CanvasTool> pen_;
   std::shared_ptr<CanvasTool> brush_;
 };

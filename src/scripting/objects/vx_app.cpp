@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -190,20 +191,22 @@ class VeltraxApp : public VeltraxBackend {
 };
 
 using AppMethod = Py::Object (VeltraxApp::*)(const Py::Tuple&);
-constexpr AppMethod kMethods[] = {
-    &VeltraxApp::Close,          &VeltraxApp::Open,        &VeltraxApp::Save,          &VeltraxApp::Add,
-    &VeltraxApp::UpdateFont,     &VeltraxApp::UpdateGlyph, &VeltraxApp::UpdateOptions, &VeltraxApp::SetFontWindow,
-    &VeltraxApp::EditGlyph,      &VeltraxApp::CallCommand, &VeltraxApp::Selected,      &VeltraxApp::Select,
-    &VeltraxApp::Unselect,       &VeltraxApp::Message,     &VeltraxApp::ScreenToGlyph, &VeltraxApp::GlyphToScreen,
-    &VeltraxApp::UpdateRect,     &VeltraxApp::HitContour,  &VeltraxApp::GetCanvas,     &VeltraxApp::GetConvert,
-    &VeltraxApp::BeginProgress,  &VeltraxApp::EndProgress, &VeltraxApp::TickProgress,  &VeltraxApp::Random,
-    &VeltraxApp::TransformGlyph, &VeltraxApp::LoadNamFile, &VeltraxApp::GetFileName,   &VeltraxApp::GetPathName,
-    &VeltraxApp::ForSelected,    &VeltraxApp::OpenFont,    &VeltraxApp::GenerateFont,  &VeltraxApp::SetCurrentFont,
-    &VeltraxApp::Lock,           &VeltraxApp::SetUndo};
-static_assert(std::size(kMethods) == kVeltraxMethodCount);
 
 Py::Object VeltraxApp::Call(VX_Veltrax&, size_t method, const Py::Tuple& args) {
-  return (this->*kMethods[method])(args);
+  // In the order of kVeltraxMethods.
+  static const std::array<AppMethod, kVeltraxMethodCount> kMethods = {
+      &VeltraxApp::Close,          &VeltraxApp::Open,        &VeltraxApp::Save,          &VeltraxApp::Add,
+      &VeltraxApp::UpdateFont,     &VeltraxApp::UpdateGlyph, &VeltraxApp::UpdateOptions, &VeltraxApp::SetFontWindow,
+      &VeltraxApp::EditGlyph,      &VeltraxApp::CallCommand, &VeltraxApp::Selected,      &VeltraxApp::Select,
+      &VeltraxApp::Unselect,       &VeltraxApp::Message,     &VeltraxApp::ScreenToGlyph, &VeltraxApp::GlyphToScreen,
+      &VeltraxApp::UpdateRect,     &VeltraxApp::HitContour,  &VeltraxApp::GetCanvas,     &VeltraxApp::GetConvert,
+      &VeltraxApp::BeginProgress,  &VeltraxApp::EndProgress, &VeltraxApp::TickProgress,  &VeltraxApp::Random,
+      &VeltraxApp::TransformGlyph, &VeltraxApp::LoadNamFile, &VeltraxApp::GetFileName,   &VeltraxApp::GetPathName,
+      &VeltraxApp::ForSelected,    &VeltraxApp::OpenFont,    &VeltraxApp::GenerateFont,  &VeltraxApp::SetCurrentFont,
+      &VeltraxApp::Lock,           &VeltraxApp::SetUndo};
+  if (method >= kMethods.size()) ThrowRuntime("Veltrax: no such method");
+  const AppMethod m = kMethods[method];
+  return (this->*m)(args);
 }
 
 Py::Object VeltraxApp::Subscript(PyObject* key) {
@@ -394,8 +397,15 @@ bool VeltraxApp::SetAttr(VX_Veltrax&, const std::string& n, PyObject* v) {
     AFXMDIWindow* w = ActiveDocument();
     if (!w) ThrowRuntime("No window is opened: capture");
     if (KindOf(w) != kGlyphWindowKind) ThrowRuntime("Current window is not Glyph window");
-    // The canvas takes the mouse as its own drags do; nothing else to do.
-    if (IsNumber(v)) (void)PlainInt(v);
+    // A number other than 0 gives the glyph window's canvas the mouse; 0
+    // lets it go; anything else is ignored.
+    if (IsNumber(v)) {
+      FGEDIT* g = ActiveGlyphWindow();
+      if (PlainInt(v) != 0 && g && g->canvas)
+        g->canvas->SetCapture();
+      else if (PlainInt(v) == 0)
+        AFXHost::ReleaseCapture();
+    }
   } else if (n == "tablet_active" || n == "tablet_pressure" || n == "window") {
     // Listed as settable, but the system decides them.
   } else {

@@ -5,12 +5,16 @@
 // the canvas's wrong calls raise their exact texts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/app_state.h"
+#include "platform/carbon/carbon_windows.h"
 #include "scripting/element_ops.h"
 #include "scripting/objects/objects_module.h"
 #include "scripting/py_support.h"
@@ -33,15 +37,26 @@ class ScriptCanvas : public EditToolWindow {
     vx::script::ShutdownScripting();
     vx::script::RegisterObjectTypes();
     vx::script::InstallFrameScripting();
+    // The script tool's module: its paint runs the text a test sets as
+    // `code` with the canvas as `c` (a green square without one).
     WriteAll(h.dir.path() / "tools" / "painter.py",
              "from VX import *\n"
+             "code = None\n"
+             "result = None\n"
              "class Tool:\n"
              "    def paint(self, c):\n"
+             "        global result\n"
+             "        c.delta = Point(0, 0)\n"
+             "        c.scale = Point(1.0, 1.0)\n"
+             "        if code:\n"
+             "            names = dict(globals())\n"
+             "            names['c'] = c\n"
+             "            exec(code, names)\n"
+             "            result = names.get('result')\n"
+             "            return\n"
              "        c.brush_color = RGB(0, 200, 0)\n"
              "        c.brush_style = cBRUSH_SOLID\n"
              "        c.pen_style = cPEN_NULL\n"
-             "        c.delta = Point(0, 0)\n"
-             "        c.scale = Point(1.0, 1.0)\n"
              "        c.Rectangle(cRECT_RECTANGLE, 5, 5, 45, 45)\n");
     ASSERT_TRUE(FMAIN::Scripting().start(frame.get(), {(h.dir.path() / "tools").string()}));
   }
@@ -68,7 +83,14 @@ class ScriptCanvas : public EditToolWindow {
   // error's last line.
   std::string Run(const std::string& text) {
     frame->ClearOutput();
+    // Outside a macro run of the frame: output to its panel, no stop test.
+    vx::script::ScriptHooks hooks;
+    hooks.out = [this](std::string_view t) { frame->AppendOutputText(t); };
+    hooks.err = hooks.out;
+    hooks.trace = [](int) { return 1; };
+    vx::script::ScriptHooks saved = vx::script::ExchangeScriptHooks(std::move(hooks));
     vx::script::RunScriptText("result = None\n" + text, "canvas-test");
+    vx::script::ExchangeScriptHooks(std::move(saved));
     PyObject* main = PyImport_AddModule("__main__");
     PyObject* value = PyDict_GetItemString(PyModule_GetDict(main), "result");
     std::string out;
@@ -76,6 +98,30 @@ class ScriptCanvas : public EditToolWindow {
       out = PyUnicode_AsUTF8(r);
       Py_DECREF(r);
     }
+    PyErr_Clear();
+    if (!frame->OutputLines().empty()) return frame->OutputLines().back();
+    return out;
+  }
+  // Chooses the script tool and has its paint run `code` on the glyph
+  // view's canvas; answers repr(result) of the paint.
+  std::string Paint(const std::string& code) {
+    if (!dynamic_cast<PYTHONTOOL*>(canvas->currentTool)) {
+      frame->SetScriptToolModule("painter");
+      window->SendMessage(kMsgCommand | kScriptToolCommand, 0, 0);
+      h.Run();
+    }
+    PyObject* m = PyImport_ImportModule("painter");
+    if (!m) return "no module";
+    Py::Object text(PyUnicode_FromString(code.c_str()), true);
+    PyObject_SetAttrString(m, "code", text.ptr());
+    canvas->Invalidate();
+    h.Run();
+    PyObject* r = PyObject_GetAttrString(m, "result");
+    PyObject* shown = r ? PyObject_Repr(r) : nullptr;
+    std::string out = shown ? PyUnicode_AsUTF8(shown) : "";
+    Py_XDECREF(shown);
+    Py_XDECREF(r);
+    Py_DECREF(m);
     PyErr_Clear();
     if (!frame->OutputLines().empty()) return frame->OutputLines().back();
     return out;
@@ -100,26 +146,14 @@ TEST_F(ScriptCanvas, AFittedFilledGlyphCoversFreeTypesRendering) {
   const int width = client.right - client.left, height = client.bottom - client.top;
   ASSERT_GT(width, 200);
   const std::string fit = std::to_string(width) + ", " + std::to_string(height);
-  EXPECT_EQ(Run("c = vx.GetCanvas()\n"
-                "c.brush_color = cRGB_WHITE\nc.brush_style = cBRUSH_SOLID\nc.pen_style = cPEN_NULL\n"
-                "c.Rectangle(cRECT_RECTANGLE, -10, -10, " +
-                fit +
-                ")\n"
-                "c.FitGlyph(Rect(0, 0, " +
-                fit +
-                "), vx.glyph)\n"
-                "c.FillGlyph(vx.glyph)\n"
-                "result = (c.delta.x, c.delta.y, c.scale.x, c.scale.y)\n"),
-            Run("result = (c.delta.x, c.delta.y, c.scale.x, c.scale.y)"));
-  h.Run();
-  // FreeType renders the same outline on the canvas's pixel grid.
-  PyObject* main = PyImport_AddModule("__main__");
-  PyObject* mapping = PyDict_GetItemString(PyModule_GetDict(main), "result");
-  ASSERT_TRUE(mapping && PyTuple_Check(mapping));
-  const double originX = PyFloat_AsDouble(PyTuple_GetItem(mapping, 0));
-  const double originY = PyFloat_AsDouble(PyTuple_GetItem(mapping, 1));
-  const double scaleX = PyFloat_AsDouble(PyTuple_GetItem(mapping, 2));
-  const double scaleY = PyFloat_AsDouble(PyTuple_GetItem(mapping, 3));
+  // The script tool's paint fits the glyph into the whole view and fills it.
+  const std::string shown = Paint(
+      "c.brush_color = cRGB_WHITE\nc.brush_style = cBRUSH_SOLID\nc.pen_style = cPEN_NULL\n"
+      "c.Rectangle(cRECT_RECTANGLE, -10, -10, " +
+      fit + ")\nc.FitGlyph(Rect(0, 0, " + fit +
+      "), vx.glyph)\nc.FillGlyph(vx.glyph)\nresult = (c.delta.x, c.delta.y, c.scale.x, c.scale.y)\n");
+  double originX = 0, originY = 0, scaleX = 0, scaleY = 0;
+  ASSERT_EQ(std::sscanf(shown.c_str(), "(%lf, %lf, %lf, %lf)", &originX, &originY, &scaleX, &scaleY), 4) << shown;
   ASSERT_GT(scaleX, 0.05);
   ASSERT_LT(scaleY, 0);
   RasterFrame f;
@@ -147,24 +181,22 @@ TEST_F(ScriptCanvas, AFittedFilledGlyphCoversFreeTypesRendering) {
 
 TEST_F(ScriptCanvas, ColoursNullStylesAndDashesShowInThePixels) {
   if (!OpenDejaVu("a")) GTEST_SKIP() << "no DejaVu Sans";
-  EXPECT_EQ(Run("c = vx.GetCanvas()\n"
-                "c.brush_color = cRGB_WHITE; c.brush_style = cBRUSH_SOLID; c.pen_style = cPEN_NULL\n"
-                "c.Rectangle(0, 0, 0, 400, 120)\n"
-                // A red square without a frame.
-                "c.brush_color = RGB(255, 0, 0)\n"
-                "c.Rectangle(cRECT_RECTANGLE, 10, 10, 60, 60)\n"
-                // A blue frame without a fill.
-                "c.brush_style = cBRUSH_NULL; c.pen_color = RGB(0, 0, 255); c.pen_style = cPEN_SOLID\n"
-                "c.Rectangle(cRECT_RECTANGLE, 100, 10, 150, 60)\n"
-                // A line of the null pen, and a dashed one.
-                "c.pen_style = cPEN_NULL; c.MoveTo(200, 20); c.LineTo(380, 20)\n"
-                "c.pen_style = cPEN_DASH; c.MoveTo(200, 40); c.LineTo(380, 40)\n"
-                "c.pen_style = cPEN_SOLID; c.MoveTo(200, 60); c.LineTo(380, 60)\n"
-                // A one-bit image at pixels, unmapped.
-                "img = Image(24, 24); img.data = b'\\xff' * img.size; c.PutImage(img, Point(300, 80))\n"
-                "result = (RGB(255, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(256, 0, 0), cRGB_BLUE)\n"),
+  EXPECT_EQ(Paint("c.brush_color = cRGB_WHITE; c.brush_style = cBRUSH_SOLID; c.pen_style = cPEN_NULL\n"
+                  "c.Rectangle(0, 0, 0, 400, 120)\n"
+                  // A red square without a frame.
+                  "c.brush_color = RGB(255, 0, 0)\n"
+                  "c.Rectangle(cRECT_RECTANGLE, 10, 10, 60, 60)\n"
+                  // A blue frame without a fill.
+                  "c.brush_style = cBRUSH_NULL; c.pen_color = RGB(0, 0, 255); c.pen_style = cPEN_SOLID\n"
+                  "c.Rectangle(cRECT_RECTANGLE, 100, 10, 150, 60)\n"
+                  // A line of the null pen, and a dashed one.
+                  "c.pen_style = cPEN_NULL; c.MoveTo(200, 20); c.LineTo(380, 20)\n"
+                  "c.pen_style = cPEN_DASH; c.MoveTo(200, 40); c.LineTo(380, 40)\n"
+                  "c.pen_style = cPEN_SOLID; c.MoveTo(200, 60); c.LineTo(380, 60)\n"
+                  // A one-bit image at pixels, unmapped.
+                  "img = Image(24, 24); img.data = b'\\xff' * img.size; c.PutImage(img, Point(300, 80))\n"
+                  "result = (RGB(255, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(256, 0, 0), cRGB_BLUE)\n"),
             "(65535, 255, -1, 255, -16776961)");
-  h.Run();
   const uint32_t red = At(35, 35);
   EXPECT_GT(Red(red), 200);
   EXPECT_LT(Green(red) + Blue(red), 60);
