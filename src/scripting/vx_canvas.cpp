@@ -16,6 +16,7 @@
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/image.h"
+#include "platform/carbon/carbon_windows.h"
 #include "platform/kit/l_pane.h"
 #include "render/glyph_drawing.h"
 #include "render/glyph_fill.h"
@@ -152,14 +153,20 @@ void VX_Canvas::AddModuleFunction(VXModule& m) {
   m.AddFunction("RGB", ModuleFunction<RGBFunction>, "RGB(r, g, b)");
 }
 
-AFXDC& VX_Canvas::Port(std::optional<AFXDC>& held, const char* message) {
+CanvasCall::~CanvasCall() {
+  dc.reset();
+  if (port) QDFlushPortBuffer(port, nullptr);
+}
+
+AFXDC& VX_Canvas::Port(CanvasCall& held, const char* message) {
   if (!Live()) ThrowRuntime(message);
   if (!window_) return *dc_;  // a paint's context: its world is current
   // A window's canvas attaches a context of its own for the one call: the
   // port's origin and clip go back when `held` goes.
   LPane* pane = window_->GetPane();
   if (!pane || !pane->GetMacPort()) ThrowRuntime(message);
-  AFXDC& dc = held.emplace(AFXDC::AFXDCOnHost(pane));
+  AFXDC& dc = held.dc.emplace(AFXDC::AFXDCOnHost(pane));
+  held.port = pane->GetMacPort();
   if (rop_) dc.SetROP2(*rop_);
   if (textColor_) dc.SetForeColor(*textColor_);
   if (bkColor_) dc.SetBkColor(*bkColor_);
@@ -285,7 +292,7 @@ Py::Object VX_Canvas::MoveTo(const Py::Tuple& a) {
   } else {
     ThrowRuntime("Incorrect # of args to:\n  Canvas.MoveTo(Point p)\n  Canvas.MoveTo(number x, number y)");
   }
-  std::optional<AFXDC> held;
+  CanvasCall held;
   AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.MoveTo(Point p)\n  Canvas.MoveTo(number x, number y)");
   const LONGPOINT p = map_.ToDeviceXY(x, y);
   dc.MoveToEx(p.x, p.y);
@@ -302,7 +309,7 @@ Py::Object VX_Canvas::LineTo(const Py::Tuple& a) {
   } else {
     ThrowRuntime("Incorrect # of args to:\n  Canvas.LineTo(Point p)\n  Canvas.LineTo(number x, number y)");
   }
-  std::optional<AFXDC> held;
+  CanvasCall held;
   AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.LineTo(...)");
   ApplyTools(dc);
   const LONGPOINT p = map_.ToDeviceXY(x, y);
@@ -320,7 +327,7 @@ Py::Object VX_Canvas::CurveTo(const Py::Tuple& a) {
             &x, &y);
     p[i] = map_.ToDeviceXY(x, y);
   }
-  std::optional<AFXDC> held;
+  CanvasCall held;
   AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.CurveTo(Point p0, Point p1, Point p2).");
   ApplyTools(dc);
   if (pen_->object && pen_->style == kStyleNull)
@@ -339,7 +346,7 @@ Py::Object VX_Canvas::SplineTo(const Py::Tuple& a) {
             ArgMessage("Point is expected in arg %d:\n  Canvas.SplineTo(Point p0, Point p1)", i + 1).c_str(), &x, &y);
     p[i] = map_.ToDeviceXY(x, y);
   }
-  std::optional<AFXDC> held;
+  CanvasCall held;
   AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.SplineTo(Point p0, Point p1).");
   ApplyTools(dc);
   if (pen_->object && pen_->style == kStyleNull)
@@ -389,7 +396,7 @@ Py::Object VX_Canvas::Ellipse(const Py::Tuple& a) {
     ThrowRuntime(
         "Incorrect # of args to:\n  Canvas.Ellipse(Rect r)\n  Canvas.Ellipse(Point p0, Point p1)\n  "
         "Canvas.Ellipse(number x0, number y0, number x1, number y1)");
-  std::optional<AFXDC> held;
+  CanvasCall held;
   AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.Ellipse(...)");
   ApplyTools(dc);
   const LONGPOINT p = map_.ToDeviceXY(c[0], c[1]), q = map_.ToDeviceXY(c[2], c[3]);
@@ -413,7 +420,7 @@ Py::Object VX_Canvas::Rectangle(const Py::Tuple& a) {
     ThrowRuntime(
         "Incorrect # of args to:\n  Canvas.Rectangle(integer style, Rect r)\n  Canvas.Rectangle(integer style, "
         "Point p0, Point p1)\n  Canvas.Rectangle(integer style, number x0, number y0, number x1, number y1)");
-  std::optional<AFXDC> held;
+  CanvasCall held;
   AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.Rectangle(...)");
   ApplyTools(dc);
   const LONGPOINT p = map_.ToDeviceXY(c[0], c[1]), q = map_.ToDeviceXY(c[2], c[3]);
@@ -541,7 +548,7 @@ Py::Object VX_Canvas::FillGlyph(const Py::Tuple& a) {
       Arg(a, 0),
       "Glyph type is expected in arg 1:\n  Canvas.FillGlyph(Glyph g)\n  Canvas.FillGlyph(Glyph g, WeightVector w)",
       &font);
-  std::optional<AFXDC> held;
+  CanvasCall held;
   AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.FillGlyph(Glyph g)");
   DRAWPARAMS params(w ? -1 : 0, w, 0, &map_);
   GLYPHREF ref(g);
@@ -560,7 +567,7 @@ Py::Object VX_Canvas::OutlineGlyph(const Py::Tuple& a) {
                       "Glyph type is expected in arg 1:\n  Canvas.OutlineGlyph(Glyph g)\n  Canvas.OutlineGlyph(Glyph "
                       "g, WeightVector w)",
                       &font);
-  std::optional<AFXDC> held;
+  CanvasCall held;
   AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.OutlineGlyph(Glyph g)");
   DRAWPARAMS params(w ? -1 : 0, w, 0, &map_);
   GLYPHREF ref(g);
@@ -601,7 +608,7 @@ Py::Object VX_Canvas::TextOut(const Py::Tuple& a) {
     while (cut > 0 && (uint8_t(s[cut]) & 0xC0) == 0x80) --cut;
     s.resize(cut);
   }
-  std::optional<AFXDC> held;
+  CanvasCall held;
   AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.TextOut(...)");
   const LONGPOINT p = map_.ToDeviceXY(x, y);
   dc.SelectFont(StockFont(1));
@@ -624,7 +631,7 @@ Py::Object VX_Canvas::PutImage(const Py::Tuple& a) {
   if (image->width < 0 || image->height < 0 || image->width > 32767 || image->height > 32767 ||
       image->rowBytes < (image->width + 7) / 8 || int64_t(image->rowBytes) * image->height > int64_t(image->size))
     ThrowRuntime("Image size does not fit its bits:\n  Canvas.PutImage(Image image, Point p)");
-  std::optional<AFXDC> held;
+  CanvasCall held;
   AFXDC& dc = Port(held, "Canvas is not initialized:\n  Canvas.PutImage(Image image, Point p)");
   const Rect bounds{0, 0, int16_t(image->height), int16_t(image->width)};
   CPixMap pixmap(bounds, 1, nullptr, image->rowBytes, image->pixels, false);

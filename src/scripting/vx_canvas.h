@@ -30,6 +30,18 @@ struct CanvasTool {
   int32_t style = 1;              // cPEN_NULL / cBRUSH_NULL
 };
 
+// One drawing call's context of a window's canvas: attached for the call;
+// when it goes, the port gets its origin and clip back and what was drawn
+// is marked for the screen.
+struct CanvasCall {
+  CanvasCall() = default;
+  ~CanvasCall();
+  CanvasCall(const CanvasCall&) = delete;
+  CanvasCall& operator=(const CanvasCall&) = delete;
+  std::optional<AFXDC> dc;
+  CGrafPtr port = nullptr;
+};
+
 class VX_Canvas : public VXType<VX_Canvas> {
  public:
   static constexpr const char* kName = "Canvas";
@@ -79,7 +91,7 @@ class VX_Canvas : public VXType<VX_Canvas> {
  private:
   // The context, made current, or RuntimeError(message) when the canvas
   // has none (or its host is gone).
-  AFXDC& Port(std::optional<AFXDC>& held, const char* message);
+  AFXDC& Port(CanvasCall& held, const char* message);
   // Selects the script's pen and brush (when it set them) into the context.
   void ApplyTools(AFXDC& dc);
   void Remake(CanvasTool& tool, bool pen);

@@ -235,6 +235,13 @@ TEST_F(ScriptCanvas, ACanvasEndsWithItsWindowAndTheToolPaintsThroughOne) {
   EXPECT_EQ(Run("kept = vx.GetCanvas()\nvx.GetConvert(kept)\nresult = kept.Convert(Point(0, 0)) == "
                 "vx.GlyphToScreen(Point(0, 0))"),
             "True");
+  // vx.GetCanvas draws at once, outside the view's paint.
+  EXPECT_EQ(Run("c = vx.GetCanvas(); c.brush_color = RGB(0, 0, 255); c.brush_style = cBRUSH_SOLID\n"
+                "c.Rectangle(cRECT_RECTANGLE, 60, 5, 100, 45)"),
+            "None");
+  UpdateAndPresent();
+  EXPECT_GT(Blue(At(80, 25)), 200);
+  EXPECT_LT(Red(At(80, 25)) + Green(At(80, 25)), 80);
   // Whole 32-bit coordinates both ways (at a scale of 2, exact).
   EXPECT_EQ(Run("vx.scale = Point(2.0, -2.0); p = vx.GlyphToScreen(Point(70000, 5)); "
                 "result = (vx.scale.x, vx.ScreenToGlyph(p).x, vx.ScreenToGlyph(p).y)"),
