@@ -20,11 +20,7 @@ namespace {
 // Settings of kMsgFrameSetting that enable the Layers page's two groups of
 // controls and the Primitives page's main control.
 constexpr int32_t kSettingLayersFirstGroup = 1, kSettingLayersSecondGroup = 2, kSettingPrimitives = 3;
-constexpr int32_t kSettingSelectCell = 15, kSettingShowClass = 22, kSettingFontWindow = 24, kSettingStatusPanes = 102,
-                  kSettingPreviewText = 103;
-// Setting 15's value that stands for the whole font: the selection is
-// emptied (the callers mean "none selected").
-constexpr int32_t kAllCells = 0x1FFFF;
+constexpr int32_t kSettingShowClass = 22, kSettingFontWindow = 24, kSettingStatusPanes = 102, kSettingPreviewText = 103;
 // The status panes of setting 102: the component pane or the node pane
 // before the two coordinates.
 constexpr uint32_t kStatusMessagePane = 55555;
@@ -399,10 +395,12 @@ LRESULT FMAIN::OnSetting(WPARAM wParam, LPARAM value) {
     case kSettingSelectCell: {
       auto* doc = dynamic_cast<FrameDocument*>(active);
       if (!doc || WindowKind(active) != kFontWindowKind) return 0;
-      if (int32_t(value) == kAllCells)
+      if (value == kAllCells)
         doc->ClearCellSelection();
+      else if ((value >> 32) & 1)
+        doc->DeselectGlyphCell(int32_t(uint32_t(value)));
       else
-        doc->SelectGlyphCell(int32_t(value & 0xFFFF), ((value >> 16) & 0xFFFF) == 0);
+        doc->SelectGlyphCell(int32_t(uint32_t(value)), true);
       return 0;
     }
     case kSettingViewWord:

@@ -126,6 +126,8 @@ class FrameDocument {
   // Font windows: selects the cell of the glyph (adding to the selection,
   // or alone) and shows it; empties the selection.
   virtual void SelectGlyphCell(int32_t glyph, bool add) { (void)glyph, (void)add; }
+  // Font windows: the cell of the glyph leaves the selection.
+  virtual void DeselectGlyphCell(int32_t glyph) { (void)glyph; }
   virtual void ClearCellSelection() {}
   // Font windows: the glyphs of the selected cells in cell order, or of
   // the current cell when none is selected; an empty cell gets a glyph

@@ -8,6 +8,7 @@
 
 class FONT;
 class GLYPH;
+class IMAGE;
 
 namespace vx::script {
 
@@ -28,6 +29,8 @@ struct OwnerHooks {
   // A new sequence of Hints over alignment zone list `which` (0 top,
   // 1 bottom, 2 base top, 3 base bottom) of the TTH wrapper `tth`.
   PyObject* (*newZoneList)(PyObject* tth, int which) = nullptr;
+  // The bitmap of an Image, or null when `o` is not an Image.
+  const IMAGE* (*imageOf)(PyObject* o) = nullptr;
 };
 
 OwnerHooks& Hooks();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scripting/vx_arrays.h"
+#include "scripting/vx_canvas.h"
 #include "scripting/vx_cmd_table.h"
 #include "scripting/vx_glyph_records.h"
 #include "scripting/vx_kerning.h"
@@ -76,6 +77,7 @@ void InitScriptingModules() {
   InitTrueTypeTypes();
   InitHintingTypes();
   VExTTTables::InitType();
+  VX_Canvas::InitType();
   for (const TypeFamily& f : Families()) f.initTypes();
 
   g_vxHolder = new VXModule("VX");
@@ -95,6 +97,7 @@ void InitScriptingModules() {
   VX_KerningArray::AddModuleFunction(*g_vxHolder);
   AddTrueTypeFunctions(*g_vxHolder);
   AddHintingFunctions(*g_vxHolder);
+  VX_Canvas::AddModuleFunction(*g_vxHolder);
   for (const TypeFamily& f : Families()) f.addFunctions(*g_vxHolder);
   g_vxDict.emplace(g_vxHolder->Initialize());
 

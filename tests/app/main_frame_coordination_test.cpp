@@ -301,17 +301,19 @@ TEST_F(MainFrameCoordination, NotificationsReachEveryDocumentOnceInBroadcastOrde
   }
   EXPECT_EQ(lastHeard(kMsgFontGlyphChanged), std::make_pair(intptr_t(-1), fontWord));
 
-  // Setting 15 selects a glyph's cell in the active font window; the whole
+  // Setting 15 selects or deselects a glyph's cell in the active font
+  // window, whole glyph indices (65,536 is no alias of 0); the whole
   // font's value empties the selection.
   Activate(chart);
-  frame->SendMessage(kMsgFrameSetting, 15, 1);
-  frame->SendMessage(kMsgFrameSetting, 15, 0);
-  EXPECT_EQ(chart->selected, (std::vector<int32_t>{1, 0}));
-  EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, 16, 0), 2);
+  frame->SendMessage(kMsgFrameSetting, 15, SelectCellValue(1, false));
+  frame->SendMessage(kMsgFrameSetting, 15, SelectCellValue(0, false));
+  frame->SendMessage(kMsgFrameSetting, 15, SelectCellValue(65536 + 2, false));
+  EXPECT_EQ(chart->selected, (std::vector<int32_t>{1, 0, 65538}));
+  EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, 16, 0), 3);
   EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, 1007, 1), 1);
-  frame->SendMessage(kMsgFrameSetting, 15, 0x10001);
-  EXPECT_EQ(chart->selected, (std::vector<int32_t>{1}));
-  frame->SendMessage(kMsgFrameSetting, 15, 0x1FFFF);
+  frame->SendMessage(kMsgFrameSetting, 15, SelectCellValue(1, true));
+  EXPECT_EQ(chart->selected, (std::vector<int32_t>{0, 65538}));
+  frame->SendMessage(kMsgFrameSetting, 15, kAllCells);
   EXPECT_TRUE(chart->selected.empty());
   // Remembered panel states.
   frame->SendMessage(kMsgFrameSetting, 13, 1);

@@ -31,6 +31,7 @@ class TestDocumentWindow : public AFXMDIWindow, public FrameDocument {
   int32_t SelectedCellCount() override { return int32_t(selected.size()); }
   bool IsGlyphCellSelected(int32_t g) override;
   void SelectGlyphCell(int32_t g, bool add) override;
+  void DeselectGlyphCell(int32_t g) override { std::erase(selected, g); }
   void ClearCellSelection() override { selected.clear(); }
   std::string MetricsText() override { return text; }
   void SetMetricsText(const std::string& value) override { text = value; }

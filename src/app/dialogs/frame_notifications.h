@@ -42,6 +42,14 @@ inline constexpr int32_t kQueryFontWindow = 14;
 inline constexpr int32_t kQueryDesignPosition = 9;
 inline constexpr int32_t kQueryActiveDocument = 12;
 inline constexpr int32_t kQueryCellView = 1003;
+// The setting of kMsgFrameSetting that selects (or deselects) the cell of
+// a glyph in the active font window: the value is SelectCellValue's; the
+// value kAllCells empties the selection.
+inline constexpr int32_t kSettingSelectCell = 15;
+inline constexpr intptr_t kAllCells = -1;
+inline constexpr intptr_t SelectCellValue(int32_t glyph, bool deselect) {
+  return intptr_t(uint32_t(glyph)) | (deselect ? intptr_t(1) << 32 : 0);
+}
 // The setting of kMsgFrameSetting that announces the current font.
 inline constexpr int32_t kSettingCurrentFont = 104;
 // The settings of kMsgFrameSetting that set the active glyph window's view,

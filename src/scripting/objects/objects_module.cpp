@@ -2,6 +2,7 @@
 #include "scripting/objects/objects_module.h"
 
 #include "scripting/objects/vx_anchor.h"
+#include "scripting/objects/vx_app.h"
 #include "scripting/objects/vx_audit.h"
 #include "scripting/objects/vx_encoding.h"
 #include "scripting/objects/vx_font.h"
@@ -42,6 +43,10 @@ void FillOwnerHooks() {
     // An alignment zone is no hint of a glyph.
     *index = hint->IsBound() && !hint->InZoneList() ? hint->Index() : -1;
     return true;
+  };
+  h.imageOf = [](PyObject* o) -> const IMAGE* {
+    VX_Image* image = VX_Image::Cast(o);
+    return image ? &image->Bitmap() : nullptr;
   };
   h.newZoneList = [](PyObject* tth, int which) -> PyObject* {
     void*& cached = VX_TTH::Cast(tth)->zoneViews[which];
@@ -93,6 +98,7 @@ void AddObjectFunctions(VXModule& m) {
 void RegisterObjectTypes() {
   AddTypeFamily({InitObjectTypes, AddObjectFunctions});
   InstallChartCaptions();
+  InstallVeltraxBackend();
 }
 
 }  // namespace vx::script

@@ -30,6 +30,9 @@ class VX_Font : public VXType<VX_Font> {
   // The font shown; RuntimeError once it was closed.
   FONT& Font();
   bool Owns() const { return own_ != nullptr; }
+  // Hands the owned font to someone else (the open-font list): the wrapper
+  // goes on showing it without owning it.
+  FONT* GiveAway() { return own_.release(); }
 
   // Reads a native document in place of the font: true on success, false
   // (the font unchanged) when the file cannot be read.

@@ -10,6 +10,8 @@
 #include "framework/window_messages.h"
 #include "scripting/py_support.h"
 #include "scripting/runtime/script_runtime.h"
+#include "scripting/vx_canvas.h"
+#include "windows/glyphwindow/edit_wnd.h"
 
 namespace {
 
@@ -214,9 +216,25 @@ void PYTHONTOOL::OnRButtonUp(uint32_t flags, uint32_t point) {
 
 bool PYTHONTOOL::WantsRightButton(uint32_t, uint32_t) { return hasRightDown != 0; }
 
-// "paint" needs the scripting canvas object, which wraps a drawing
-// context; until that object exists the method is recorded but not called.
-void PYTHONTOOL::Paint(AFXDC*) {}
+// "paint" gets a canvas over the view's paint context, with the view's
+// mapping; the canvas ends when the call returns (a script that kept it
+// gets errors, never a drawing into a context that is gone).
+void PYTHONTOOL::Paint(AFXDC* dc) {
+  if (!instance || !hasPaint || !dc || !vx::script::IsScriptingRunning()) return;
+  ToolCallHooks hooks;
+  PyObject* self = instance;
+  Py_INCREF(self);
+  auto* canvas = new vx::script::VX_Canvas(*dc, nullptr);
+  if (this->canvas) canvas->Mapping() = this->canvas->viewMap;
+  Py::Object held = vx::script::VX_Canvas::Own(canvas);
+  PyObject* result = PyObject_CallMethod(self, "paint", "O", held.ptr());
+  canvas->End();
+  if (result)
+    Py_DECREF(result);
+  else
+    ReportFailure();
+  Py_DECREF(self);
+}
 
 namespace vx::script {
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "framework/settings/macro_registry.h"
 #include "platform/text_encoding.h"
@@ -322,6 +323,19 @@ bool StartScripting(const ScriptStartOptions& options) {
 
 bool IsScriptingRunning() { return g_running; }
 
+namespace {
+std::vector<void (*)()>& RunEndHooks() {
+  static auto* hooks = new std::vector<void (*)()>;
+  return *hooks;
+}
+}  // namespace
+
+void AddRunEndHook(void (*hook)()) {
+  for (auto* h : RunEndHooks())
+    if (h == hook) return;
+  RunEndHooks().push_back(hook);
+}
+
 void RequestScriptStop() { g_stop = true; }
 
 ScriptResult RunScriptText(std::string_view text, const std::string& path) {
@@ -348,6 +362,7 @@ ScriptResult RunScriptText(std::string_view text, const std::string& path) {
     r = {stopped ? ScriptStatus::kStopped : ScriptStatus::kError, 1};
     PyErr_PrintEx(0);
   }
+  for (auto* hook : RunEndHooks()) hook();
   FlushStreams();
   InstallTrace();
   g_stop = false;

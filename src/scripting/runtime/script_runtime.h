@@ -46,6 +46,9 @@ struct ScriptResult {
 // Runs script text in `__main__`; `path` names it in tracebacks. Errors
 // print their traceback through the err hook.
 ScriptResult RunScriptText(std::string_view text, const std::string& path);
+// Called at the end of every RunScriptText, however the run ended (the
+// objects layer closes what a script left open); a hook is added once.
+void AddRunEndHook(void (*hook)());
 // Reads a file and runs it with sys.argv = [path, args...] and
 // VX.__path__-free CurrentMacroPath set to the file while it runs.
 ScriptResult RunScriptFile(const std::string& path, const std::vector<std::string>& args);

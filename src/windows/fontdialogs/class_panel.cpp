@@ -30,9 +30,7 @@ namespace {
 
 // The kinds of change, settings and values the panel's messages carry.
 constexpr int32_t kChangedNoPanels = 32;
-constexpr int32_t kSettingSelectCell = 15;
 constexpr int32_t kSettingShowClass = 22;
-constexpr int32_t kAllCells = 131071;
 constexpr int32_t kCollectFrameClosed = 20;
 constexpr int32_t kMarkColour = 245;
 constexpr int32_t kClassNameMax = 63;
@@ -746,7 +744,8 @@ void CClassDlg::SelectClassGlyphs(const std::vector<int32_t>& classIndices) {
     if (c < 0 || c >= font->classes.count) continue;
     EXARRAY<int> glyphs;
     font->ParseKerningClass(glyphs, font->classes.data[c]);
-    for (int32_t i = 0; i < glyphs.count; ++i) TellMain(kMsgFrameSetting, kSettingSelectCell, glyphs.data[i]);
+    for (int32_t i = 0; i < glyphs.count; ++i)
+      TellMain(kMsgFrameSetting, kSettingSelectCell, SelectCellValue(glyphs.data[i], false));
   }
 }
 

@@ -291,6 +291,14 @@ void FCHART::SelectGlyphCell(int32_t glyph, bool add) {
   chart->Invalidate();
 }
 
+void FCHART::DeselectGlyphCell(int32_t glyph) {
+  FONT* font = GetFont();
+  const int32_t cell = font && chart ? font->CellToGlyphIndexReverse(glyph) : -1;
+  if (cell < 0) return;
+  chart->SetSelected(cell, false);
+  chart->Invalidate();
+}
+
 void FCHART::ClearCellSelection() {
   if (!chart) return;
   chart->ClearSelection();

@@ -96,6 +96,7 @@ class FCHART : public AFXMDIWindow, public FrameDocument {
   // The cell that shows the glyph (none: nothing happens).
   bool IsGlyphCellSelected(int32_t glyph) override;
   void SelectGlyphCell(int32_t glyph, bool add) override;
+  void DeselectGlyphCell(int32_t glyph) override;
   void ClearCellSelection() override;
   std::vector<int32_t> GlyphsOfChosenCells() override;
 

@@ -456,7 +456,7 @@ TEST_F(ClassPanel, SelectsAndMarksTheGlyphsOfClasses) {
   panel->SendMessage(kMsgCommand | 33536, 0, 0);  // the current class
   h.Run();
   ASSERT_FALSE(frame->settings.empty());
-  EXPECT_EQ(frame->settings.front(), (std::pair<int32_t, int32_t>{15, 131071}));
+  EXPECT_EQ(frame->settings.front(), (std::pair<int32_t, int32_t>{kSettingSelectCell, int32_t(kAllCells)}));
   EXPECT_TRUE(doc->IsGlyphCellSelected(2));
   EXPECT_TRUE(doc->IsGlyphCellSelected(3));
   EXPECT_FALSE(doc->IsGlyphCellSelected(6));
