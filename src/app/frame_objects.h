@@ -187,6 +187,10 @@ enum class FrameDialogKind : int32_t {
   // the shown map changed (kAxisGraphModified) and whether Apply ran
   // (kAxisGraphApplied).
   kAxisGraph,
+  // The print dialog, opened on the type `printType` (526 to 532) with the
+  // caller's parameter record `printParams` of that type (null: the
+  // type's own defaults); `controlHeld` makes that type the one shown.
+  kPrint,
   kCount
 };
 
@@ -232,6 +236,10 @@ struct FrameDialogRecord {
   int32_t fontIndex = -1;
   std::vector<FontBackup> fontInfoBackups;
   bool namesChanged = false;
+  // The print dialog.
+  int32_t printType = -1;
+  void* printParams = nullptr;
+  bool controlHeld = false;
 };
 
 // Assign Mask's options: every glyph of the source, glyphs the target lacks

@@ -1,6 +1,7 @@
 #include "programs/window_parts.h"
 
 #include "app/server/server_state.h"
+#include "printing/printing_dlg.h"
 #include "scripting/macro/macro_parts.h"
 #include "scripting/runtime/frame_scripting.h"
 #include "tools/paint/paint_tool.h"
@@ -31,6 +32,7 @@ void RegisterWindowParts() {
   RegisterHintingTool();
   RegisterTransformWindows();
   RegisterOpenTypePanels();
+  RegisterPrintDialog();
   TheServerState().nameClashDialog = RunNameClashDialog;
   // The frame's scripting hooks and the Python tool's maker.
   vx::script::InstallFrameScripting();
