@@ -7,6 +7,8 @@
 #include "model/font/font.h"
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
+#include "platform/qd/port.h"
+#include "platform/qd/region.h"
 
 std::string CGlyphPrint::GetJobTitle() {
   GlyphPrintParams& p = P();
@@ -97,7 +99,15 @@ void CGlyphPrint::DrawPageBody(const LONGRECT& b) {
     dc.FillRectColorXYWH(l - t, top, t, bottom - top, RGB(0, 0, 0));
     dc.FillRectColorXYWH(r, top, t, bottom - top, RGB(0, 0, 0));
   }
-  PrintGlyph(glyph, &params, dc, font, 0);
+  // The glyph stays below the header, whatever the area holds.
+  RgnHandle saved = NewRgn();
+  GetClip(saved);
+  const Rect clip{int16_t(target.top), int16_t(target.left), int16_t(target.bottom), int16_t(target.right)};
+  ClipRect(&clip);
+  AFXDC clipped(0);
+  PrintGlyph(glyph, &params, clipped, font, 0);
+  SetClip(saved);
+  DisposeRgn(saved);
   if (p.options & 0x800) {
     // Metric lines: origin, advance and baseline across the target.
     const int32_t thin = std::max(1, smallHeight_ / 16);

@@ -15,6 +15,7 @@
 #include "platform/kit/tables/l_multi_panel_view.h"
 #include "platform/text_encoding.h"
 #include "printing/font_print.h"
+#include "printing/font_sample_dlg.h"
 #include "printing/glyph_print.h"
 #include "printing/kerning_print.h"
 #include "printing/preview_print.h"
@@ -766,6 +767,19 @@ int32_t RunPrintDialog(AFXHost* parent, FrameDialogRecord& record) {
   return record.answer;
 }
 
+// The font sample window over the test font the main frame activated.
+int32_t RunFontSample(AFXHost* parent, FrameDialogRecord& record) {
+  CFontSampleDlg dialog(parent);
+  dialog.font = record.font;
+  dialog.fontName = record.familyName;
+  dialog.displayName = record.displayName;
+  record.answer = dialog.DoModal();
+  return record.answer;
+}
+
 }  // namespace
 
-void RegisterPrintDialog() { RegisterFrameDialog(FrameDialogKind::kPrint, RunPrintDialog); }
+void RegisterPrintDialog() {
+  RegisterFrameDialog(FrameDialogKind::kPrint, RunPrintDialog);
+  RegisterFrameDialog(FrameDialogKind::kFontSample, RunFontSample);
+}

@@ -91,6 +91,7 @@ void ResetPrintPanelSettings();
 // The process-wide shown type's bar index (0 at start).
 int& PrintDialogShownIndex();
 
-// Runs the print dialog over the parent for the record's type and
-// parameters (the main frame's print slot).
+// The main frame's print slot (the print dialog over the parent for the
+// record's type and parameters) and its font sample slot (the sample
+// window over the record's activated family and display name).
 void RegisterPrintDialog();

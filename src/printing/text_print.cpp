@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/text_encoding.h"
+#include "printing/font_sample_dlg.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ void CTextPrint::SetupPage() {
   gap_ = smallHeight_ / 4;
   const int32_t tenths = int32_t(double(P().size) * 10 * vres_ / 72);
   textFont_.CreatePointFont(tenths, P().fontName);
+  // The test font is active under its family name for this program.
+  if (const int16_t family = ActiveFamilyNumber(P().fontName)) textFont_.SetFontNumber(family);
   DC().SelectFont(textFont_.GetFontRecord());
   lineHeight_ = std::max<int32_t>(1, Measure("H").cy);
   SetHeaderHeight(titleHeight_ + normalHeight_ + 4 * smallHeight_);

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "framework/dialogs.h"
+#include "platform/typeservices/type_services.h"
+#include "printing/font_sample_dlg.h"
 #include "printing/printing_dlg.h"
 #include "support/font_fixture.h"
 #include "support/font_window_frame.h"
 #include "support/modal_answers.h"
+#include "support/model_test_util.h"
 
 namespace {
 
@@ -77,6 +80,62 @@ TEST_F(PrintDialogFrame, CmdPInAFontWindowOpensTheFontTableAndTypesWrap) {
   EXPECT_EQ(window->printRecord->font, font);
   // The type shown last is the one the next dialog opens on.
   EXPECT_EQ(PrintDialogShownIndex(), 6);
+}
+
+// The sample window sets its text in the family it is given (other pixels
+// than another family's), keeps text and size for the next opening, and
+// prints through the text sample job with the display name in the title.
+TEST_F(PrintDialogFrame, TheSampleWindowShowsItsFamilyAndPrintsTheText) {
+  ResetFontSampleState();
+  auto sampleSum = [&](const char* family, const std::string& shot, const std::string& pdf) {
+    uint64_t sum = 0;
+    ModalAnswers answers(h);
+    answers.Answer(shot, {}, "", 0.2, [&] {
+      CFontSampleDlg* dialog = nullptr;
+      for (AFXDialog* d : AfxOpenDialogs())
+        if (auto* s = dynamic_cast<CFontSampleDlg*>(d)) dialog = s;
+      ASSERT_NE(dialog, nullptr);
+      dialog->SetDlgItemText(2292, "Hamburgefonstiv");
+      dialog->SetDlgItemText(1222, "36");
+      dialog->ApplySize("36");
+      Shot(h, shot);
+      for (int32_t y = 100; y < 700; y += 2)
+        for (int32_t x = 100; x < 900; x += 2) sum = sum * 31 + h.screen->PresentedAt(x, y);
+      if (!pdf.empty()) {
+        // Print: Tab into the fields, the file, Return; then Done.
+        h.Key(48);
+        h.Key(48);
+        h.Key(48);
+        h.Type(pdf);
+        h.Key(36);
+        dialog->OnPrint();
+      }
+      h.Key(53);  // Escape: Done
+    });
+    FrameDialogRecord record;
+    record.familyName = family;
+    record.displayName = "Sans";
+    RunFrameDialog(FrameDialogKind::kFontSample, frame.get(), record);
+    return sum;
+  };
+  // Nimbus Sans activated for the program, as the main frame activates a
+  // test font; a family nobody activated falls back to the system font.
+  FSSpec file{"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"};
+  ATSFontContainerRef container = 0;
+  ASSERT_EQ(ATSFontActivateFromFileSpecification(&file, &container), noErr);
+  ASSERT_NE(ActiveFamilyNumber("Nimbus Sans"), 0);
+  const std::string pdf = (h.dir.path() / "sample.pdf").string();
+  const uint64_t nimbus = sampleSum("Nimbus Sans", "font-sample-window.png", pdf);
+  const uint64_t fallback = sampleSum("No Such Family", "font-sample-fallback.png", "");
+  EXPECT_NE(nimbus, fallback);
+  EXPECT_NE(CommandOutput("pdffonts '" + pdf + "'").find("NimbusSans"), std::string::npos)
+      << CommandOutput("pdffonts '" + pdf + "'");
+  ATSFontDeactivate(container);
+  EXPECT_EQ(FontSampleSize(), 36);
+  const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
+  EXPECT_NE(info.find("VX Text-Sans"), std::string::npos) << info;
+  EXPECT_NE(CommandOutput("pdftotext '" + pdf + "' -").find("Hamburgefonstiv"), std::string::npos);
+  ResetFontSampleState();
 }
 
 }  // namespace

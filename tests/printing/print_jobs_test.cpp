@@ -495,7 +495,7 @@ TEST_F(PrintJobs, GlyphPagesShowTheirGlyphsAndTheWindowArea) {
   record.font = font.get();
   record.stringMode = 1;
   record.string = "/A/B/O";
-  record.printArea[0] = -100, record.printArea[1] = -400, record.printArea[2] = 1600, record.printArea[3] = 1000;
+  record.printArea[0] = -100, record.printArea[1] = -500, record.printArea[2] = 1700, record.printArea[3] = 2000;
   CGlyphPrint job;
   job.params = &record;
   job.SetItemCount(1);
@@ -517,8 +517,8 @@ TEST_F(PrintJobs, GlyphPagesShowTheirGlyphsAndTheWindowArea) {
   const VIEWMAP& view = job.PageView();
   const double k = 50.0 / 1200;
   int dark = 0;
-  for (int y = int(view.ToDeviceY(1000) * k); y < int(view.ToDeviceY(-400) * k); ++y)
-    for (int x = int(view.ToDeviceX(-100) * k); x < int(view.ToDeviceX(1600) * k); ++x) dark += page.Grey(x, y) < 80;
+  for (int y = int(view.ToDeviceY(2000) * k); y < int(view.ToDeviceY(-500) * k); ++y)
+    for (int x = int(view.ToDeviceX(-100) * k); x < int(view.ToDeviceX(1700) * k); ++x) dark += page.Grey(x, y) < 80;
   EXPECT_GT(dark, 100);
 
   // The window's area: its whole width or height fills the target at one
@@ -542,13 +542,45 @@ TEST_F(PrintJobs, GlyphPagesShowTheirGlyphsAndTheWindowArea) {
   EXPECT_NEAR(width, pageWidth, 2);
 }
 
+// A cancel while the pages are made ends quietly without a file; a failure
+// the page loop showed is not shown a second time.
+TEST_F(PrintJobs, ACancelEndsQuietlyAndAFailureShowsOnce) {
+  struct StoppingJob : CGlyphPrint {
+    void DrawPageBody(const LONGRECT& b) override {
+      CGlyphPrint::DrawPageBody(b);
+      if (cancel)
+        status_ = kPMCancel;
+      else
+        throw 1;
+    }
+    bool cancel = true;
+  };
+  auto font = SmallFont({"A"});
+  GlyphPrintParams record;
+  record.font = font.get();
+  record.glyph = 0;
+  record.printArea[2] = record.printArea[3] = 1000;
+  for (bool cancel : {true, false}) {
+    StoppingJob job;
+    job.cancel = cancel;
+    job.params = &record;
+    job.SetItemCount(1);
+    AnswerPrint();
+    if (!cancel) h.Key(36);  // answers the one message
+    const int32_t beeps = SysBeepCount();
+    EXPECT_TRUE(job.PrintWithDialog(&frame));
+    EXPECT_EQ(SysBeepCount() - beeps, cancel ? 0 : 1) << cancel;
+    EXPECT_FALSE(fs::exists(pdf));
+  }
+}
+
 // A border chosen in the dialog frames the page.
 TEST_F(PrintJobs, ABorderFramesEachPage) {
   auto font = SmallFont({"A"});
   GlyphPrintParams record;
   record.font = font.get();
   record.glyph = 0;
-  record.printArea[0] = 0, record.printArea[1] = 0, record.printArea[2] = 1000, record.printArea[3] = 1000;
+  record.printArea[0] = 0, record.printArea[1] = -500, record.printArea[2] = 1600, record.printArea[3] = 1800;
   for (bool border : {false, true}) {
     CGlyphPrint job;
     job.params = &record;
