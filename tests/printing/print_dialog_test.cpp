@@ -84,7 +84,7 @@ TEST_F(PrintDialogFrame, CmdPInAFontWindowOpensTheFontTableAndTypesWrap) {
 // The sample window sets its text at the size typed, keeps text and size
 // for the next opening, and prints through the text sample job with the
 // display name in the title.
-TEST_F(PrintDialogFrame, TheSampleWindowShowsItsFamilyAndPrintsTheText) {
+TEST_F(PrintDialogFrame, TheSampleWindowKeepsItsSizeAndPrintsTheText) {
   ResetFontSampleState();
   auto sampleSum = [&](const char* family, const std::string& shot, const std::string& pdf) {
     uint64_t sum = 0;
