@@ -199,6 +199,10 @@ enum class FrameDialogKind : int32_t {
   kKerningAssistance,
   kMetricsAssistance,
   kKerningDialog,
+  // The print dialog, opened on the type `printType` (526 to 532) with the
+  // caller's parameter record `printParams` of that type (null: the
+  // type's own defaults); `controlHeld` makes that type the one shown.
+  kPrint,
   kCount
 };
 
@@ -247,6 +251,10 @@ struct FrameDialogRecord {
   // The class panels and the pair kerning editor.
   int32_t master = 0;
   int32_t currentGlyph = -1;
+  // The print dialog.
+  int32_t printType = -1;
+  void* printParams = nullptr;
+  bool controlHeld = false;
 };
 
 // Assign Mask's options: every glyph of the source, glyphs the target lacks

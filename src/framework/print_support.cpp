@@ -18,6 +18,7 @@
 
 #include "framework/code_panes.h"
 #include "framework/dialogs.h"
+#include "framework/file_dialog.h"
 #include "framework/message_box.h"
 #include "framework/settings/system_helpers.h"
 #include "platform/bundle.h"
@@ -55,6 +56,32 @@ void SetColour(cairo_t* cr, const RGBColor& c) {
   cairo_set_source_rgb(cr, c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0);
 }
 
+// The source of a pattern: its one colour, or (a pattern of two or more
+// colours) the pattern repeated at its pixel size in device pixels.
+void SetPattern(cairo_t* cr, const GrafPort& port, const PixPat& pp) {
+  if (IsUniformPixPat(pp)) {
+    SetColour(cr, PixPatColor(pp, 0, 0, port.rgbFgColor, port.rgbBkColor, nullptr));
+    return;
+  }
+  const int w = std::max<int>(1, pp.width), h = std::max<int>(1, pp.height);
+  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  uint32_t* out = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(tile));
+  const int stride = cairo_image_surface_get_stride(tile) / 4;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      RGBColor c = PixPatColor(pp, x, y, port.rgbFgColor, port.rgbBkColor, nullptr);
+      out[y * stride + x] = uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+    }
+  cairo_surface_mark_dirty(tile);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  // Pattern pixels are the port's pixels, counted from its top-left.
+  cairo_set_source(cr, pattern);
+  cairo_pattern_destroy(pattern);
+  cairo_surface_destroy(tile);
+}
+
 // Clips to the port's clip region (the port's own rectangle at least).
 void BeginShape(PdfPage& page) {
   cairo_t* cr = page.cr;
@@ -77,7 +104,7 @@ void FinishShape(PdfPage& page, GrafVerb verb) {
   GrafPort& port = *page.port;
   switch (verb) {
     case kQDGrafVerbErase:
-      SetColour(cr, port.rgbBkColor);
+      SetPattern(cr, port, port.bkPixPat);
       cairo_fill(cr);
       break;
     case kQDGrafVerbInvert:
@@ -86,15 +113,19 @@ void FinishShape(PdfPage& page, GrafVerb verb) {
       cairo_fill(cr);
       break;
     case kQDGrafVerbFrame: {
-      SetColour(cr, port.rgbFgColor);
+      SetPattern(cr, port, port.pnPixPat);
       double w = std::max<int16_t>(1, std::max(port.pnSize.h, port.pnSize.v));
       cairo_set_line_width(cr, w * 2);
       cairo_clip_preserve(cr);  // the stroke's inner half: the frame lies inside
       cairo_stroke(cr);
       break;
     }
+    case kQDGrafVerbFill:
+      SetPattern(cr, port, port.fillPixPat);
+      cairo_fill(cr);
+      break;
     default:
-      SetColour(cr, port.rgbFgColor);
+      SetPattern(cr, port, port.pnPixPat);
       cairo_fill(cr);
       break;
   }
@@ -170,7 +201,7 @@ void PdfLine(QDLongPoint to) {
   cairo_line_to(cr, X(port, to.h) + pw / 2, Y(port, to.v) + ph / 2);
   cairo_set_line_width(cr, std::max(pw, ph));
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-  SetColour(cr, port.rgbFgColor);
+  SetPattern(cr, port, port.pnPixPat);
   cairo_stroke(cr);
   cairo_restore(cr);
 }
@@ -251,7 +282,7 @@ void PdfPoly(GrafVerb verb, PolyHandle poly) {
   for (const QDLongPoint& p : poly->points) cairo_line_to(cr, X(port, p.h), Y(port, p.v));
   if (verb == kQDGrafVerbFrame) {
     cairo_set_line_width(cr, std::max<int16_t>(1, std::max(port.pnSize.h, port.pnSize.v)));
-    SetColour(cr, port.rgbFgColor);
+    SetPattern(cr, port, port.pnPixPat);
     cairo_stroke(cr);
     cairo_restore(cr);
     return;
@@ -330,6 +361,12 @@ CPMSupport::~CPMSupport() = default;
 
 PMRect CPMSupport::GetPageRect() { return PMRect{0, 0, 792, 612}; }
 
+OSStatus CPMSupport::GetPrinterResolution(double* horizontal, double* vertical) const {
+  if (horizontal) *horizontal = kPrintPortMaxResolution;
+  if (vertical) *vertical = kPrintPortMaxResolution;
+  return 0;
+}
+
 OSStatus CPMSupport::PrepareFormats() {
   if (!prepared_) {
     if (settings_.paperWidth <= 0 || settings_.paperHeight <= 0) {
@@ -345,7 +382,8 @@ OSStatus CPMSupport::PrepareFormats() {
 
 OSStatus CPMSupport::Print() {
   status_ = PrepareFormats();
-  settings_.jobName = "VXPrinting";
+  // The document's title: the job's name, when it gave one.
+  if (settings_.jobName.empty()) settings_.jobName = "VXPrinting";
   uint32_t first = std::max<uint32_t>(1, settings_.firstPage), last = settings_.lastPage;
   uint32_t count = 0;
   std::string detail;
@@ -393,6 +431,18 @@ OSStatus CPMSupport::Print() {
           GetGWorld(&saved, &savedDevice);
           SetGWorld(world, nullptr);
           SetPortGrafProcs(world, &procs);
+          // At a finer resolution the port's coordinates are device pixels:
+          // everything it draws goes through the procedures above, scaled
+          // down to points; its own small buffer receives nothing.
+          const double dpi = settings_.resolution > 0 ? settings_.resolution : 72;
+          if (dpi != 72) {
+            world->portRect = Rect{0, 0, int16_t(std::min(32767.0, std::floor(height * dpi / 72))),
+                                   int16_t(std::min(32767.0, std::floor(width * dpi / 72)))};
+            RectRgn(world->clipRgn, &world->portRect);
+            RectRgn(world->visRgn, &world->portRect);
+          }
+          cairo_save(cr);
+          cairo_scale(cr, 72 / dpi, 72 / dpi);
           PdfPage pdf;
           pdf.cr = cr;
           pdf.port = world;
@@ -410,12 +460,25 @@ OSStatus CPMSupport::Print() {
             }
           }
           gPage = outer;
+          cairo_restore(cr);
+          if (settings_.border && !stop && status_ == 0) {
+            // The border: a hairline a quarter inch inside the paper's edge.
+            cairo_save(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_set_line_width(cr, 0.5);
+            cairo_rectangle(cr, 18, 18, width - 36, height - 36);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+          }
           for (auto& [key, face] : pdf.faces) cairo_font_face_destroy(face);
           SetPortGrafProcs(world, nullptr);
           SetGWorld(saved, savedDevice);
           DisposeGWorld(world);
         }
         cairo_show_page(cr);
+        // A job the person cancelled while its pages were made ends
+        // quietly: no file, no message.
+        if (status_ == kPMCancel) break;
         if (stop) {
           status_ = kPMGeneralError;
           errno = kPMGeneralError;
@@ -438,7 +501,9 @@ OSStatus CPMSupport::Print() {
     }
   }
   (void)begun;
-  if (status_ != 0) {
+  errorShown_ = false;
+  if (status_ != 0 && status_ != kPMCancel) {
+    errorShown_ = true;
     std::string message = Text("IDSD_PRINTING_ERROR_ACTION");
     if (!detail.empty()) message += "\n" + detail;
     message += "\n\n" + Text("IDSD_PRINTING_ERROR_QUESTION");
@@ -456,6 +521,8 @@ enum : int32_t {
   kToField = 12,
   kPaperPopup = 13,
   kFileField = 14,
+  kBorderBox = 15,
+  kChooseButton = 16,
   kPrintButton = 900,
   kCancelButton = 901,
 };
@@ -468,6 +535,7 @@ class CPrintDialog : public AFXDialog {
     uint32_t last = std::min(settings.lastPage, count);
     to_ = std::to_string(std::max<uint32_t>(1, last)).c_str();
     file_ = settings.outputPath.c_str();
+    border_ = settings.border ? 1 : 0;
     int32_t n = 0;
     const PMPaper* papers = PrintPapers(&n);
     for (int32_t i = 0; i < n; ++i)
@@ -501,9 +569,11 @@ class CPrintDialog : public AFXDialog {
     new LPopupButton(info(kPaperPopup, 130, 50, 166, 20), kPaperPopup, menu);
     ReleaseMenu(menu);
     new LStaticText(info(0, 16, 86, 110, 18), 0, 0, 0, 0, Text("IDSD_PRINT_FILE"));
-    new LEditText(info(kFileField, 130, 84, 270, 20), super, "", kFileField);
-    new LPushButton(info(kCancelButton, 232, 150, 80, 20), kCancelButton, 0, 0, 0, Text("IDSD_CANCEL"));
-    new LPushButton(info(kPrintButton, 320, 150, 80, 20), kPrintButton, 0, 0, 0, Text("IDSD_PRINT_BUTTON"));
+    new LEditText(info(kFileField, 130, 84, 184, 20), super, "", kFileField);
+    new LPushButton(info(kChooseButton, 320, 84, 80, 20), kChooseButton, 0, 0, 0, Text("IDSD_PRINT_CHOOSE"));
+    new LCheckBox(info(kBorderBox, 130, 116, 266, 18), kBorderBox, 0, 0, 1, Text("IDSD_PRINT_BORDER"));
+    new LPushButton(info(kCancelButton, 232, 160, 80, 20), kCancelButton, 0, 0, 0, Text("IDSD_CANCEL"));
+    new LPushButton(info(kPrintButton, 320, 160, 80, 20), kPrintButton, 0, 0, 0, Text("IDSD_PRINT_BUTTON"));
     return AFXDialog::OnCreate(lParam);
   }
 
@@ -512,6 +582,23 @@ class CPrintDialog : public AFXDialog {
     DDX_Text(dx, kToField, to_);
     DDX_Value(dx, kPaperPopup, paper_);
     DDX_Text(dx, kFileField, file_);
+    DDX_Value(dx, kBorderBox, border_);
+  }
+
+  // Choose... picks the output file in the save dialog.
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == (kMsgControlNotify | uint32_t(kChooseButton))) {
+      UpdateData(true);
+      std::string current = file_.c_str();
+      CFileDialogEx chooser(false, "pdf", current.empty() ? "Untitled.pdf" : current.c_str(), 0, "", this);
+      chooser.title = Text("IDSD_PRINT_SAVE_TITLE");
+      if (chooser.DoModal() == 900) {
+        file_ = chooser.GetPathName().c_str();
+        UpdateData(false);
+      }
+      return 0;
+    }
+    return AFXDialog::WindowProc(message, wParam, lParam);
   }
 
   int OnInitDialog() override {
@@ -543,6 +630,7 @@ class CPrintDialog : public AFXDialog {
     settings_.paperWidth = papers[paper_ - 1].width;
     settings_.paperHeight = papers[paper_ - 1].height;
     settings_.outputPath = file;
+    settings_.border = border_ != 0;
     EndDialog(900);
   }
 
@@ -551,6 +639,7 @@ class CPrintDialog : public AFXDialog {
   uint32_t count_;
   CRefString from_, to_, file_;
   int32_t paper_ = 1;
+  int32_t border_ = 0;
 };
 
 }  // namespace
@@ -558,13 +647,12 @@ class CPrintDialog : public AFXDialog {
 OSStatus CPMSupport::PrintDialog(AFXHost* owner) {
   PrepareFormats();
   uint32_t count = 1;
-  if (GetPageCount(&count) != 0 || count < 1) count = 1;
+  if (OSStatus counted = GetPageCount(&count); counted != 0) return status_ = counted;
+  if (count < 1) count = 1;
   settings_.firstPage = 1;
   settings_.lastPage = count;
   CPrintDialog dialog(owner, settings_, count);
   int result = dialog.DoModal();
-  // A PDF file has no border setting of a printer.
-  settings_.border = false;
   status_ = result == 900 ? 0 : kPMCancel;
   return status_;
 }

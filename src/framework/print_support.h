@@ -51,8 +51,16 @@ struct PMJobSettings {
   double paperHeight = 792;
   std::string outputPath;  // the PDF file
   std::string jobName;
-  bool border = false;  // a setting of the destination: frame each page
+  bool border = false;  // frame each page: the dialog's Border switch
+  // Device pixels per inch of the page ports: a job drawing at a printer's
+  // resolution sets it (72: the port's pixels are the page's points).
+  double resolution = 72;
 };
+
+// The finest resolution the PDF page ports offer, in dots per inch: fine
+// enough for outlines, coarse enough that a page's device coordinates stay
+// within 16 bits (Legal and A3 included).
+inline constexpr double kPrintPortMaxResolution = 1200;
 
 class CPMSupport {
  public:
@@ -63,7 +71,8 @@ class CPMSupport {
 
   // The page loop: pages first to last (last no more than the count) into
   // the output file. The final status: 0, or the failure (reported to the
-  // person in a message box).
+  // person in a message box); a page that sets the status to 128 (the
+  // person cancelled) ends the job quietly without a file.
   virtual OSStatus Print();
   virtual void DrawPage(uint32_t page) { (void)page; }
   virtual OSStatus GetPageCount(uint32_t* count) {
@@ -73,15 +82,20 @@ class CPMSupport {
   // Default: 0, 0, 792, 612.
   virtual PMRect GetPageRect();
 
+  // The printer's maximum resolution in dots per inch: the PDF port's.
+  OSStatus GetPrinterResolution(double* horizontal, double* vertical) const;
   // Fills missing settings with defaults (Letter, all pages).
   OSStatus PrepareFormats();
-  // Runs the print dialog over the owner: pages 1 to the count, paper and
-  // output file. 0 when accepted (the settings hold the choices), 128 when
-  // cancelled.
+  // Runs the print dialog over the owner: pages 1 to the count, paper,
+  // border and output file (typed, or picked with Choose...). 0 when
+  // accepted (the settings hold the choices), 128 when cancelled; a page
+  // count that fails ends it with that status before the dialog shows.
   OSStatus PrintDialog(AFXHost* owner = nullptr);
 
   PMJobSettings& Settings() { return settings_; }
   OSStatus GetStatus() const { return status_; }
+  // Whether the last page loop showed its failure to the person.
+  bool ErrorShown() const { return errorShown_; }
   bool HasBorder() const { return settings_.border; }
 
   // The free-memory reading the page loop asks before each page (bytes, 0
@@ -93,6 +107,7 @@ class CPMSupport {
   OSStatus status_ = 0;
   PMJobSettings settings_;
   bool prepared_ = false;
+  bool errorShown_ = false;
 };
 
 // Printing stops before a page when the free memory is at or below this.

@@ -14,6 +14,7 @@
 #include "graphics/port_colors.h"
 #include "graphics/stock_objects.h"
 #include "platform/exception.h"
+#include "platform/qd/qd_procs.h"
 #include "platform/qd/shapes.h"
 #include "platform/qd/text_traits.h"
 
@@ -587,9 +588,61 @@ void AFXDC::PolyPolyline(const LONGPOINT* points, const int32_t* counts, int32_t
   DrawPolyPolyline(points, counts, k);
 }
 
+namespace {
+
+// Whether the port draws through procedures of its own (a printed page):
+// such a port takes whole polygons, not the spans of their pixels.
+bool PortTakesShapes() {
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  return port && port->grafProcs && port->grafProcs->polyProc && !port->picSave && !port->polySave && !port->rgnSave;
+}
+
+// The contours as one polygon: each contour closed and joined to the first
+// point by a bridge walked out and back, which adds no area to the fill.
+void PaintContoursAsOnePolygon(const LONGPOINT* points, const int32_t* counts, int32_t k) {
+  MacPolygon poly;
+  int32_t at = 0;
+  bool anchored = false;
+  QDLongPoint anchor{};
+  for (int32_t c = 0; c < k; ++c) {
+    const int32_t n = counts[c];
+    if (n >= 2) {
+      const QDLongPoint first{int32_t(points[at].x), int32_t(points[at].y)};
+      if (!anchored) {
+        anchor = first;
+        anchored = true;
+      }
+      poly.points.push_back(first);
+      for (int32_t i = 1; i < n; ++i)
+        poly.points.push_back(QDLongPoint{int32_t(points[at + i].x), int32_t(points[at + i].y)});
+      poly.points.push_back(first);
+      poly.points.push_back(anchor);
+    }
+    at += std::max(0, n);
+  }
+  if (poly.points.size() < 3) return;
+  int32_t l = poly.points[0].h, t = poly.points[0].v, r = l, b = t;
+  for (const QDLongPoint& p : poly.points) {
+    l = std::min(l, p.h), r = std::max(r, p.h), t = std::min(t, p.v), b = std::max(b, p.v);
+  }
+  poly.polyBBox = QDRect(l, t, r, b);
+  PaintPoly(&poly);
+}
+
+}  // namespace
+
 void AFXDC::FillPolygons(const LONGPOINT* points, const int32_t* counts, int32_t k, bool spanMode) {
   if (!points || !counts) return;
   SelectBrush(m_brush);
+  if (!spanMode && PortTakesShapes()) {
+    PaintContoursAsOnePolygon(points, counts, k);
+    if (m_pen) {
+      SelectPen(m_pen);
+      DrawPolyPolyline(points, counts, k);
+    }
+    return;
+  }
   FillPolyPolygon32(points, counts, k, 0, [spanMode](int32_t x0, int32_t y, int32_t x1) {
     if (spanMode)
       PaintSpanRect(x0, y, x1);

@@ -122,6 +122,9 @@ void AFXDC::InvertRect(const LONGRECT& rect) {
 
 void AFXDC::FillRectColor(const Rect& qdRect, COLORWORD colour) {
   PenAndColours keep;
+  // The colour itself: a brush selected as the pen before (a glyph's fill)
+  // would otherwise paint its own colour or pattern.
+  PenNormal();
   SetForeColorWord(colour);
   PaintRect(&qdRect);
 }

@@ -1,6 +1,7 @@
 #include "programs/window_parts.h"
 
 #include "app/server/server_state.h"
+#include "printing/printing_dlg.h"
 #include "scripting/macro/macro_parts.h"
 #include "scripting/runtime/frame_scripting.h"
 #include "tools/paint/paint_tool.h"
@@ -37,6 +38,7 @@ void RegisterWindowParts() {
   RegisterOpenTypePanels();
   RegisterSuitcaseDialogs();
   RegisterKerningPanels();
+  RegisterPrintDialog();
   TheServerState().nameClashDialog = RunNameClashDialog;
   // The frame's scripting hooks and the Python tool's maker.
   vx::script::InstallFrameScripting();

@@ -21,6 +21,7 @@
 #include "model/glyph/flattener.h"
 #include "model/glyph/glyph.h"
 #include "platform/qd/port.h"
+#include "platform/qd/qd_procs.h"
 #include "platform/qd/region.h"
 #include "render/glyph_raster.h"
 #include "render/glyph_ref.h"
@@ -221,7 +222,12 @@ void DrawGlyphForPrint(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBrush
   GetPortClipBounds(dc->GetDrawingWorld() ? dc->GetDrawingWorld() : dc->GetPort(), &clip);
   dc->SetForeColor(RGB(0, 0, 0));
 
-  if ((flags & kFillNoOutline) && (flags & kFillRemoveOverlap)) {
+  // A printed page takes only what its drawing procedures see: Quartz
+  // drawing would land in the page port's own pixels and miss the page, so
+  // there the outline is filled as polygons.
+  CGrafPtr target = dc->GetDrawingWorld() ? dc->GetDrawingWorld() : dc->GetPort();
+  const bool pagePort = target && target->grafProcs && target->grafProcs->polyProc;
+  if ((flags & kFillNoOutline) && (flags & kFillRemoveOverlap) && !pagePort) {
     CGrafPtr port = dc->GetDrawingWorld() ? dc->GetDrawingWorld() : dc->GetPort();
     CGContextRef cg = nullptr;
     if (port && QDBeginCGContext(port, &cg) == noErr) {
@@ -234,7 +240,7 @@ void DrawGlyphForPrint(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, PixPatBrush
       AddGlyphPathToQuartz(cg, bounds, copy.get(), params, o.EditNotFillOpen ? 0x10001 : 0x10000);
       QDEndCGContext(port, &cg);
     }
-  } else if (flags & kFillByRaster) {
+  } else if ((flags & kFillByRaster) && !pagePort) {
     VIEWMAP* view = const_cast<VIEWMAP*>(params->viewmap);
     int32_t ox = 0, oy = 0;
     if (view) {

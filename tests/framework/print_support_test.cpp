@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qd/pattern.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/shapes.h"
 #include "support/app_harness.h"
@@ -175,6 +176,55 @@ TEST_F(PrintSupportTest, ThePrintDialogTakesPagesPaperAndFile) {
   h.Key(53);
   EXPECT_EQ(other.PrintDialog(&frame), kPMCancel);
   h.Finish();
+}
+
+// Colours and patterns print as they fill on screen: an RGB pattern in its
+// colour, a grey pattern grey (not solid black); a chosen border frames the
+// page.
+class PatternJob : public CPMSupport {
+ public:
+  void DrawPage(uint32_t) override {
+    Rect colour{100, 100, 300, 300}, grey{100, 350, 300, 550};
+    PixPatHandle pp = NewPixPat();
+    const RGBColor blue{0x2000, 0x4000, 0xE000};
+    MakeRGBPat(pp, &blue);
+    FillCRect(&colour, pp);
+    DisposePixPat(pp);
+    FillRect(&grey, &kGrayPattern);
+  }
+  OSStatus GetPageCount(uint32_t* count) override {
+    *count = 1;
+    return 0;
+  }
+};
+
+TEST_F(PrintSupportTest, PatternsAndColoursPrintAsTheyFillAndABorderFramesThePage) {
+  for (bool border : {false, true}) {
+    PatternJob job;
+    job.Settings().outputPath = pdf.string();
+    job.Settings().border = border;
+    ASSERT_EQ(job.Print(), 0);
+    const std::filesystem::path ppm = h.dir.path() / "page";
+    CommandOutput("pdftoppm -r 72 -singlefile '" + pdf.string() + "' '" + ppm.string() + "'");
+    const std::string image = ReadAll(ppm.string() + ".ppm");
+    // "P6\n612 792\n255\n", then RGB rows.
+    const size_t data = image.find("255\n") + 4;
+    ASSERT_GT(image.size(), data + 612 * 792 * 3 - 1);
+    auto pixel = [&](int x, int y, int c) { return uint8_t(image[data + size_t(y * 612 + x) * 3 + size_t(c)]); };
+    EXPECT_NEAR(pixel(200, 200, 0), 0x20, 3);
+    EXPECT_NEAR(pixel(200, 200, 2), 0xE0, 3);
+    int sum = 0;
+    for (int y = 190; y < 210; ++y)
+      for (int x = 440; x < 460; ++x) sum += pixel(x, y, 1);
+    const int grey = sum / 400;
+    EXPECT_GT(grey, 60);
+    EXPECT_LT(grey, 200);
+    const int edge = std::min({pixel(17, 400, 0), pixel(18, 400, 0), pixel(19, 400, 0)});
+    if (border)
+      EXPECT_LT(edge, 200);
+    else
+      EXPECT_EQ(edge, 255);
+  }
 }
 
 }  // namespace

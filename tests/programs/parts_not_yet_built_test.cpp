@@ -26,7 +26,6 @@ struct NotYetBuilt {
 // clang-format off
 const NotYetBuilt kNotYetBuilt[] = {
     {FrameDialogKind::kOpenInstalled, "installed-font chooser"},
-    {FrameDialogKind::kFontSample, "font sample window"},
     {FrameObjectKind::kOpenTypeFrame, "OpenType preview frame (sample, preview and anchors tabs)"},
 };
 // clang-format on

@@ -193,6 +193,29 @@ void FCHART::SetCaptionMode(int32_t mode) {
   chart->Invalidate();
 }
 
+void FCHART::OnFilePrint() {
+  FONT* font = GetFont();
+  if (!font) return;
+  if (!printRecord) printRecord = std::make_unique<FontPrintParams>();
+  FontPrintParams& record = *printRecord;
+  record.font = font;
+  const bool control = (GetCurrentKeyModifiers() & 0x1000) != 0;
+  if (!control) {
+    // The window's captions: the caption line in the window's mode, and
+    // the index line.
+    const int32_t mode = chart ? chart->captionMode : -1;
+    record.flags = 4u | (mode >= 0 ? 2u : 0u);
+    record.captionMode = std::max(0, mode);
+  }
+  record.cellSelection = chart ? chart->selection : std::vector<uint32_t>();
+  FrameDialogRecord dialog;
+  dialog.font = font;
+  dialog.printType = kPrintTypeFontTable;
+  dialog.printParams = &record;
+  dialog.controlHeld = control;
+  RunFrameDialog(FrameDialogKind::kPrint, this, dialog);
+}
+
 void FCHART::SetMappingKind(int32_t kind) {
   FONT* font = GetFont();
   if (!font || !chart || kind < 1 || kind > 4) return;
@@ -426,8 +449,9 @@ constexpr ChartRow kChartCommands[] = {
     // The main frame runs the dialog: off while none is registered.
     {ID_FILE_FONTINFO, [](ChartContext&, uint32_t) { SendPanelCommand(2002, -1); },
      [](ChartContext&, uint32_t) { return HasFrameDialog(FrameDialogKind::kFontInfo); }},
-    // Printing is not here yet.
-    {ID_FILE_PRINT, nullptr, Never},
+    // The main frame runs the print dialog: off while none is registered.
+    {ID_FILE_PRINT, [](ChartContext& c, uint32_t) { c.window->OnFilePrint(); },
+     [](ChartContext& c, uint32_t) { return c.font && HasFrameDialog(FrameDialogKind::kPrint); }},
     // The glyph clipboard.
     {ID_EDIT_COPY, [](ChartContext& c, uint32_t) { ChartCopy(c.window); }, HasSelection},
     {ID_EDIT_PASTE, [](ChartContext& c, uint32_t) { ChartPaste(c.window); }, CanPaste},

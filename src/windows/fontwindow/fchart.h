@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/frame_objects.h"
+#include "app/print_params.h"
 #include "framework/windows.h"
 
 class CFontBottomDlg;
@@ -104,6 +106,10 @@ class FCHART : public AFXMDIWindow, public FrameDocument {
   int32_t untitledNumber = 0;
   CFontChart* chart = nullptr;
   int32_t rememberedCaption[4] = {-1, -1, -1, -1};
+  // File > Print: the print dialog on the font table with the window's own
+  // record; with Control held the record keeps its caption and flags.
+  void OnFilePrint();
+  std::unique_ptr<FontPrintParams> printRecord;
   int32_t rememberedSelection[4] = {0, 0, 0, 0};
   int32_t expanded = 0;
   int32_t currentLayer = 0;

@@ -8,6 +8,7 @@
 
 #include "app/fmain.h"
 #include "app/frame_codes.h"
+#include "app/print_params.h"
 #include "controls/buttons/control_wrappers.h"
 #include "controls/dragdrop/host_drag.h"
 #include "formats/fontlist/open_font_list.h"
@@ -44,6 +45,38 @@
 #include "windows/glyphwindow/tool.h"
 
 namespace {
+
+// File > Print: the print dialog on the glyph page with the window's font,
+// glyph, layer and visible area in font units (supplied and chosen).
+void PrintGlyph(FGEDIT* window, WGEDIT* canvas) {
+  FONT* font = window->GetFont();
+  const int32_t g = window->GetGlyphIndex();
+  if (!font || g < 0) return;
+  static GlyphPrintParams record;
+  record = GlyphPrintParams();
+  record.font = font;
+  record.glyph = g;
+  record.areaFlags = 513;
+  if (canvas) {
+    record.layer = canvas->drawParams.layer;
+    record.options = 0x1 | (canvas->drawParams.options & 0x800);
+    Rect client{};
+    canvas->GetClientRect(&client);
+    __RECT<long> area;
+    canvas->drawParams.DeviceRectToFont(&area, __RECT<long>(client.left, client.top, client.right, client.bottom));
+    // Left, bottom, right, top.
+    record.windowArea[0] = int32_t(std::min(area.left, area.right));
+    record.windowArea[1] = int32_t(std::min(area.top, area.bottom));
+    record.windowArea[2] = int32_t(std::max(area.left, area.right));
+    record.windowArea[3] = int32_t(std::max(area.top, area.bottom));
+    std::copy(record.windowArea, record.windowArea + 4, record.printArea);
+  }
+  FrameDialogRecord dialog;
+  dialog.font = font;
+  dialog.printType = kPrintTypeGlyph;
+  dialog.printParams = &record;
+  RunFrameDialog(FrameDialogKind::kPrint, window, dialog);
+}
 
 constexpr int32_t kCanvasID = 1980;
 constexpr int32_t kHBarID = 184, kVBarID = 185, kZoomButtonID = 186, kStripID = 183;
@@ -952,6 +985,8 @@ bool FGEDIT::CommandEnabled(uint32_t id, bool* known, int* check) {
   if (bool on = false; GlyphOutlineState(this, id, &on)) return on;
   if (bool on = false; GlyphBitmapState(this, id, &on)) return on;
   switch (id) {
+    case ID_FILE_PRINT:
+      return glyph && HasFrameDialog(FrameDialogKind::kPrint);
     case ID_FILE_CLOSE:
     case ID_EXPAND_BUTTON:
     case ID_TAB_KEY:
@@ -1035,6 +1070,9 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
       return 1;
     case ID_FILE_CLOSE:
       PostMessage(WM_CLOSE, 0, 0);
+      return 1;
+    case ID_FILE_PRINT:
+      PrintGlyph(this, canvas);
       return 1;
     case ID_VIEW_RULERS:
       ShowRulers(!rulersShown);

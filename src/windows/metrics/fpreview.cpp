@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "app/fmain.h"
+#include "app/print_params.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/clipboard.h"
 #include "framework/commands/command_ids.h"
@@ -1122,14 +1123,36 @@ void SetDependMode(MetricsContext& c, uint32_t id) {
   c.window->SetClassKerning(true);
 }
 
+// File > Print: the print dialog on the font sample with the window's text
+// (one record for the metrics windows; with Control held it keeps its
+// flags from before).
+void PrintMetricsText(MetricsContext& c, uint32_t) {
+  static PreviewPrintParams record;
+  static std::string text;
+  text = c.window->MetricsText();
+  record.font = c.font;
+  record.text = text.c_str();
+  record.layer = 0;
+  const bool control = (GetCurrentKeyModifiers() & 0x1000) != 0;
+  if (!control) record.flags = 1u | 0x40u | (c.Mode() == 2 ? 4u : 0u);
+  FrameDialogRecord dialog;
+  dialog.font = c.font;
+  dialog.printType = kPrintTypeFontSample;
+  dialog.printParams = &record;
+  dialog.controlHeld = control;
+  RunFrameDialog(FrameDialogKind::kPrint, c.window, dialog);
+}
+
+bool CanPrintMetrics(MetricsContext& c, uint32_t) { return c.font && HasFrameDialog(FrameDialogKind::kPrint); }
+
 // The commands of the issues that come later (the value lists, the sample
 // texts, automatic runs, printing) are not in the table: the frame leaves
 // them disabled while the window is active.
 constexpr MetricsRow kMetricsCommands[] = {
     {ID_FILE_CLOSE, [](MetricsContext& c, uint32_t) { c.window->PostMessage(WM_CLOSE, 0, 0); }},
-    // Printing comes with the printing issue.
-    {ID_FILE_PRINT, nullptr, Never},
-    {ID_PREVIEW_PRINT, nullptr, Never},
+    // The main frame runs the print dialog: off while none is registered.
+    {ID_FILE_PRINT, PrintMetricsText, CanPrintMetrics},
+    {ID_PREVIEW_PRINT, PrintMetricsText, CanPrintMetrics},
     {ID_EDIT_UNDO, [](MetricsContext& c, uint32_t) { c.window->UndoOrRedo(false); },
      [](MetricsContext& c, uint32_t) { return c.window->CanUndo(false); }},
     {ID_EDIT_REDO, [](MetricsContext& c, uint32_t) { c.window->UndoOrRedo(true); },
