@@ -208,6 +208,8 @@ void TTTOOL::CreateProgramPanel() {
                                 "IDS_TT_PROGRAM_PANEL", programShown ? 0x90C80500u : 0x80C80500u);
   if (!programFrame) return;
   programPanel = panel;
+  // In its frame, the panel fits the frame to its expanded state.
+  panel->UpdateExpanded();
   if (programShown) programFrame->ShowWindow(8);
   canvas->SetFocus();
 }

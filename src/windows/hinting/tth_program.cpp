@@ -257,13 +257,17 @@ void CTTH_Program::UpdateExpanded() {
   if (auto* frame = dynamic_cast<CTTFrame*>(GetParent())) {
     const int16_t height = PanelHeight(expanded);
     if (height > 0) {
-      Rect place;
-      frame->GetWindowRect(&place);
-      const int16_t total = int16_t(height + frame->insets[0] + frame->insets[2]);
+      // The frame's height counts its title bar: the room around the
+      // content stays as it is.
+      Rect outer, client;
+      frame->GetWindowRect(&outer);
+      frame->GetClientRect(&client);
+      const int16_t chrome = int16_t((outer.bottom - outer.top) - (client.bottom - client.top));
+      const int16_t total = int16_t(height + chrome + frame->insets[0] + frame->insets[2]);
       frame->fixedHeight = total;
-      frame->SetWindowPos(0, 0, place.right - place.left, total, 1);
-      MoveWindow(Rect{frame->insets[0], frame->insets[1], int16_t(total - frame->insets[2]),
-                      int16_t(place.right - place.left - frame->insets[3])});
+      frame->SetWindowPos(0, 0, outer.right - outer.left, total, 1);
+      MoveWindow(Rect{frame->insets[0], frame->insets[1], int16_t(height + frame->insets[0]),
+                      int16_t(client.right - client.left - frame->insets[3])});
     }
   }
   if (expanded) ShowCommandDialog();

@@ -54,6 +54,8 @@ class CTTH_Program : public AFXDialog {
   void OnListDblClk();
   // The panel's height collapsed and expanded.
   int16_t PanelHeight(bool expanded) const;
+  // Shows or hides the property area and fits the frame to it.
+  void UpdateExpanded();
 
   AFXHost* owner = nullptr;
   CTTHC_Base* commandDialog = nullptr;
@@ -67,7 +69,6 @@ class CTTH_Program : public AFXDialog {
 
  private:
   void Notify(uint32_t command);
-  void UpdateExpanded();
   void FillStemCombo(bool horizontal);
   bool made_ = false;
 };

@@ -90,6 +90,15 @@ FONT* TthChooseOtherFont(AFXHost* parent, FONT* font) {
   return TheFontList().GetFont(dialog.chosenFont);
 }
 
+void TthPaneEdges(AFXHost& dialog, int32_t id, int32_t* left, int32_t* right) {
+  *left = *right = 0;
+  Rect r;
+  if (LPane* pane = dialog.FindChildPane(id); pane && pane->CalcPortFrameRect(r)) {
+    *left = r.left;
+    *right = r.right;
+  }
+}
+
 intptr_t TthAnswerState(intptr_t lParam, bool enabled, bool checked) {
   if (auto* ui = reinterpret_cast<CCmdUI*>(lParam)) {
     ui->Enable(enabled);

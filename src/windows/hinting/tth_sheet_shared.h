@@ -29,5 +29,8 @@ void TthRenumberGlyphCommands(FONT& font, const std::vector<int32_t>* topMap, co
                               const std::vector<int32_t>* hMap, const std::vector<int32_t>* vMap);
 // Another open font chosen in the font-selection dialog; null when none.
 FONT* TthChooseOtherFont(AFXHost* parent, FONT* font);
+// The left and right edges of a pane of the dialog in the port, 0 and 0
+// when it has none.
+void TthPaneEdges(AFXHost& dialog, int32_t id, int32_t* left, int32_t* right);
 // Answers a command-state query (lParam a CCmdUI); 1.
 intptr_t TthAnswerState(intptr_t lParam, bool enabled, bool checked);

@@ -52,9 +52,19 @@ TTINFO_STEMRECORD* CTTHPage_Stems::StemOf(intptr_t value) {
 int CTTHPage_Stems::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   if (!list.GetPane()) list.SubclassDlgItem(kStList, this);
-  static const char* const kHeads[] = {"IDSD_NAME", "IDSD_WIDTH", "IDSD_PPM1", "IDSD_PPM2",
-                                       "IDSD_PPM3", "IDSD_PPM4",  "IDSD_PPM5", "IDSD_PPM6"};
-  for (int c = 0; c < 8; ++c) list.InsertColumn(c, TthSheetText(kHeads[c]).c_str(), 0, c == 0 ? 120 : 52);
+  static const char* const kHeads[] = {"IDSD_TTH_NAME", "IDSD_TTH_WIDTH", "IDSD_PPM1", "IDSD_PPM2",
+                                       "IDSD_PPM3",     "IDSD_PPM4",      "IDSD_PPM5", "IDSD_PPM6"};
+  // The columns stand over the fields of the current stem.
+  int32_t listLeft = 0, right = 0, width = 0, ppm1 = 0, ppm2 = 0, ppm3 = 0;
+  TthPaneEdges(*this, kStList, &listLeft, &right);
+  TthPaneEdges(*this, kStWidth, &width, &right);
+  TthPaneEdges(*this, kStPpm1, &ppm1, &right);
+  TthPaneEdges(*this, kStPpmFields[0], &ppm2, &right);
+  TthPaneEdges(*this, kStPpmFields[1], &ppm3, &right);
+  const int32_t step = std::max(ppm3 - ppm2, 20);
+  const int32_t widths[8] = {
+      std::max(width - 5 - listLeft, 40), std::max(ppm1 - 5 - (width - 5), 30), step, step, step, step, step, step - 2};
+  for (int c = 0; c < 8; ++c) list.InsertColumn(c, TthSheetText(kHeads[c]).c_str(), 0, widths[c]);
   list.SetExtendedStyle(33);
   if (font) {
     LoadInfo();

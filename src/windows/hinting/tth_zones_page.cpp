@@ -6,6 +6,7 @@
 
 #include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/window_services.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
 #include "model/font/mm_design.h"
@@ -32,8 +33,13 @@ int CTTHPage_Zones::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   for (auto [list, id] : {std::pair{&topList, kZnTopList}, std::pair{&bottomList, kZnBottomList}}) {
     if (!list->GetPane()) list->SubclassDlgItem(id, this);
-    static const char* const kHeads[] = {"IDSD_NAME", "IDSD_V0", "IDSD_V1", "IDSD_DV"};
-    for (int c = 0; c < 4; ++c) list->InsertColumn(c, TthSheetText(kHeads[c]).c_str(), 0, c == 0 ? 96 : 64);
+    static const char* const kHeads[] = {"IDSD_TTH_NAME", "IDSD_V0", "IDSD_V1", "IDSD_DV"};
+    // A third of the room beside the scroll bar for the name, two ninths
+    // for each number.
+    int32_t left = 0, right = 0;
+    TthPaneEdges(*this, id, &left, &right);
+    const int32_t w = std::max(right - left - GetSystemMetrics(2), 90);
+    for (int c = 0; c < 4; ++c) list->InsertColumn(c, TthSheetText(kHeads[c]).c_str(), 0, c == 0 ? w / 3 : 2 * w / 9);
     list->SetExtendedStyle(33);
   }
   if (font) {
