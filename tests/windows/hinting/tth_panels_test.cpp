@@ -16,7 +16,7 @@
 #include "model/font/font.h"
 #include "platform/bundle.h"
 #include "platform/kit/l_pane.h"
-#include "support/edit_tool_window.h"
+#include "support/hinting_tool_window.h"
 #include "support/modal_answers.h"
 #include "tools/hint_replace_tool.h"
 #include "windows/glyphwindow/mini_frames.h"
@@ -27,6 +27,7 @@
 #include "windows/hinting/tth_command_dialogs.h"
 #include "windows/hinting/tth_program.h"
 #include "windows/hinting/tth_sheet.h"
+#include "windows/hinting/tth_sheet_shared.h"
 
 namespace {
 
@@ -48,13 +49,13 @@ T* OpenDialogOf() {
   return nullptr;
 }
 
-class HintingPanelsTest : public EditToolWindow {
+class HintingPanelsTest : public HintingToolWindow {
  protected:
   void SetUp() override {
     TheTTToolState() = TTTOOLSTATE{};
     CTTH_Sheet::ResetRemembered();
     CTTHPage_Stems::stemListMode = 3;
-    EditToolWindow::SetUp();
+    HintingToolWindow::SetUp();
     RegisterHintingTool();
     if (OPTIONS* o = AfxGetOptions()) {
       o->TTFScaler = FourCC("mssc");
@@ -62,7 +63,7 @@ class HintingPanelsTest : public EditToolWindow {
     }
   }
   void TearDown() override {
-    EditToolWindow::TearDown();
+    HintingToolWindow::TearDown();
     TheTTToolState() = TTTOOLSTATE{};
     CTTH_Sheet::ResetRemembered();
   }
@@ -99,32 +100,6 @@ class HintingPanelsTest : public EditToolWindow {
     }
     return tool;
   }
-  int NodeAtXY(int x, int y) const {
-    for (int i = 0; i < glyph->nodeCount; ++i)
-      if (glyph->GetNode(i)->X(0, 0, 1) == x && glyph->GetNode(i)->Y(0, 0, 1) == y) return i;
-    return -1;
-  }
-  Point ToolPoint(int i) const {
-    auto* tool = dynamic_cast<TTTOOL*>(canvas->currentTool);
-    const TTH_POINT& p = tool->Points()[size_t(i)];
-    const LONGPOINT d = tool->PointToDevice(p.x, p.y);
-    return PaneGlobalPoint(canvas->GetPane(), int(d.x), int(d.y));
-  }
-  void ClickNode(int node) {
-    Down(ToolPoint(node));
-    Up(ToolPoint(node));
-    h.Run();
-  }
-  void DragNode(int from, int to) {
-    Down(ToolPoint(from));
-    Move(ToolPoint(to));
-    Up(ToolPoint(to));
-    h.Run();
-  }
-  void Send(uint32_t id) {
-    window->SendMessage(kMsgCommand | id, 0, 0);
-    h.Run();
-  }
   // The aligns and links of the tool's gesture test: the baseline nodes
   // aligned (to the baseline zone), the bar linked, a link across each stem.
   void HintH() {
@@ -139,14 +114,14 @@ class HintingPanelsTest : public EditToolWindow {
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     ASSERT_EQ(xs.size(), 4u);
     ASSERT_EQ(ys.size(), 4u);
-    ClickNode(NodeAtXY(xs[0], 0));
-    ClickNode(NodeAtXY(xs[2], 0));
-    Send(kTthModeSingle);
-    DragNode(NodeAtXY(xs[1], ys[1]), NodeAtXY(xs[1], ys[2]));
-    Send(ID_TTH_HORIZONTAL_MODE);
-    DragNode(NodeAtXY(xs[0], 0), NodeAtXY(xs[1], 0));
-    DragNode(NodeAtXY(xs[2], 0), NodeAtXY(xs[3], 0));
-    Send(ID_TTH_VERTICAL_MODE);
+    Click(NodeAt(xs[0], 0));
+    Click(NodeAt(xs[2], 0));
+    Command(kTthModeSingle);
+    DragNodes(NodeAt(xs[1], ys[1]), NodeAt(xs[1], ys[2]));
+    Command(ID_TTH_HORIZONTAL_MODE);
+    DragNodes(NodeAt(xs[0], 0), NodeAt(xs[1], 0));
+    DragNodes(NodeAt(xs[2], 0), NodeAt(xs[3], 0));
+    Command(ID_TTH_VERTICAL_MODE);
   }
   std::vector<uint8_t> Program() const {
     return glyph->instructions
@@ -246,7 +221,7 @@ TEST_F(HintingPanelsTest, TheListingShowsTheCommandsAndItsDialogRewritesALink) {
   HintH();
   CTTH_Program* panel = tool->programPanel;
   ASSERT_NE(panel, nullptr);
-  Send(ID_TTH_PROGRAM);
+  Command(ID_TTH_PROGRAM);
   EXPECT_EQ(tool->programShown, 1);
   const TTH_INTERPRETER& in = tool->interpreter;
   ASSERT_EQ(panel->list.GetCount(), in.commands.count);
@@ -487,6 +462,20 @@ TEST_F(HintingPanelsTest, DeletingTheBaselineZoneRenumbersOnceWhetherAppliedFirs
   EXPECT_EQ(CTTH_Sheet::lastSheetPage, 2) << "closed on the Zones page";
 }
 
+// A name of 70 bytes of two-byte characters keeps 31 of them (62 bytes)
+// in a 64-byte record: the 63rd byte would split a character.
+TEST(HintSheetNames, NamesAreCutAtACharacterBoundary) {
+  std::string name;
+  for (int i = 0; i < 35; ++i) name += "\xC3\xA9";
+  char field[64];
+  std::memset(field, 'x', sizeof field);
+  TthCopyName(field, sizeof field, name.c_str());
+  EXPECT_EQ(std::strlen(field), 62u);
+  EXPECT_EQ(std::string(field), name.substr(0, 62));
+  TthCopyName(field, sizeof field, "t: 0");
+  EXPECT_STREQ(field, "t: 0");
+}
+
 TEST(HintSheetBlues, ExportWritesAtMostFourteenBlueValuesAndTenOtherBlues) {
   const struct {
     int tops, bottoms;
@@ -562,6 +551,20 @@ TEST_F(HintingPanelsTest, GeneralPageShowsTheCutInInSixteenthsAndKeepsAnUntouche
   }
 }
 
+TEST_F(HintingPanelsTest, TheOptionsPanelsStemsButtonOpensTheSheetOnTheToolsFont) {
+  TTTOOL* tool = StartOnH();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  ASSERT_NE(tool->optionsPanel, nullptr);
+  FONT* seen = nullptr;
+  ModalAnswers answers(h);
+  answers.Answer("", {kPanelsEscape}, "", 0.2, [&] {
+    if (CTTH_Sheet* sheet = OpenDialogOf<CTTH_Sheet>()) seen = sheet->stemsPage.font;
+  });
+  tool->optionsPanel->SendMessage(kMsgControlNotify | 1556u, 0, 0);
+  h.Run();
+  EXPECT_EQ(seen, window->GetFont());
+}
+
 TEST_F(HintingPanelsTest, TheSheetReopensOnItsLastPageWithItsTabInStep) {
   TTTOOL* tool = StartOnH();
   if (!tool) GTEST_SKIP() << "no NimbusSans";
@@ -603,7 +606,7 @@ TEST_F(HintingPanelsTest, TheSheetReopensOnItsLastPageWithItsTabInStep) {
 
 TEST_F(HintingPanelsTest, TheHintReplacementPanelShowsTheRasterMagnified) {
   if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
-  Send(32822);
+  Command(32822);
   auto* tool = dynamic_cast<HINTREPLACETOOL*>(canvas->currentTool);
   ASSERT_NE(tool, nullptr);
   ASSERT_NE(tool->optionsPanel, nullptr);
