@@ -86,6 +86,25 @@ HintReplacePreviewMaker& PreviewMaker() {
 
 void SetHintReplacePreviewMaker(HintReplacePreviewMaker maker) { PreviewMaker() = maker; }
 
+namespace {
+
+HintReplaceOptionsMaker& OptionsMaker() {
+  static HintReplaceOptionsMaker maker = nullptr;
+  return maker;
+}
+
+}  // namespace
+
+void SetHintReplaceOptionsMaker(HintReplaceOptionsMaker maker) { OptionsMaker() = maker; }
+
+void HINTREPLACETOOL::MakeOptionsPanel() {
+  if (optionsPanel || !OptionsMaker()) return;
+  optionsPanel.reset(OptionsMaker()(canvas));
+  if (!optionsPanel) return;
+  optionsPanel->SetSize(ppem);
+  optionsPanel->SetPreview(&preview, 1);
+}
+
 void HINTREPLACETOOL::TogglePreviewPanel() {
   if (!previewPanel && PreviewMaker()) previewPanel.reset(PreviewMaker()(canvas));
   if (!previewPanel) return;
@@ -165,7 +184,10 @@ void HINTREPLACETOOL::RenderGlyphBitmap() {
   std::fill(bounds, bounds + 4, 0);
   if (previewPanel) previewPanel->Update(engine, loaded ? tempName : std::string(), ppem);
   const GLYPH* g = canvas->glyph;
-  if (!loaded || !engine || !g) return;
+  if (!loaded || !engine || !g) {
+    if (optionsPanel) optionsPanel->SetPreview(&preview, 1);
+    return;
+  }
   FIE_SetSize(engine, int16_t(ppem));
   FIE_SetFlag(engine, 0);
   FIE_SetBitDepth(engine, 1);
@@ -193,6 +215,7 @@ void HINTREPLACETOOL::RenderGlyphBitmap() {
   bounds[1] = std::min(-64 * b.top, -64 * b.bottom);
   bounds[3] = std::max(-64 * b.top, -64 * b.bottom);
   FIE_DisposeBitmap(bitmap);
+  if (optionsPanel) optionsPanel->SetPreview(&preview, 1);
 }
 
 void HINTREPLACETOOL::RefreshPreview() {

@@ -69,9 +69,11 @@ HINTREPLACETOOL::HINTREPLACETOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, le
   canvas->Invalidate();
   active = 1;
   canvas->viewFlags |= kHintReplaceViewFlag;
+  MakeOptionsPanel();
 }
 
 HINTREPLACETOOL::~HINTREPLACETOOL() {
+  optionsPanel.reset();
   previewPanel.reset();
   DeleteTempFont();
   if (engine) FIE_DisposeContext(engine);
@@ -408,6 +410,9 @@ void HINTREPLACETOOL::OnCommand(uint32_t id, int32_t) {
       TogglePreviewPanel();
       preview = false;
       break;
+    case kHROptionsSizeChanged:
+      if (optionsPanel && optionsPanel->Size() > 0) SetPixelsPerEm(optionsPanel->Size());
+      return;
     case ID_MENU_DELETE: {
       ToolWillChange(canvas, 0);
       if (edgeKind == kEdgeHHint && selectedH >= 0 && selectedH < hints->HintCount(1))
@@ -506,6 +511,7 @@ void HINTREPLACETOOL::OnCommand(uint32_t id, int32_t) {
 
 void HINTREPLACETOOL::SetPixelsPerEm(int n) {
   ppem = std::clamp(n, 2, 128);
+  if (optionsPanel && optionsPanel->Size() != ppem) optionsPanel->SetSize(ppem);
   if (OPTIONS* o = AfxGetOptions()) o->ATMPPM = ppem;
   RenderGlyphBitmap();
   if (showBitmap) canvas->Invalidate();

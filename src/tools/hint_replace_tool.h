@@ -40,6 +40,21 @@ class HINTREPLACEPREVIEW {
 using HintReplacePreviewMaker = HINTREPLACEPREVIEW* (*)(CEditWnd* canvas);
 void SetHintReplacePreviewMaker(HintReplacePreviewMaker maker);
 
+// The tool's floating options panel (pixel size, zoom, the glyph's raster),
+// made by the window layer. It tells the tool's window 40998 when its size
+// changed and 40001 on Return.
+class HINTREPLACEOPTIONS {
+ public:
+  virtual ~HINTREPLACEOPTIONS() = default;
+  virtual void SetPreview(const IMAGE* image, int32_t current) = 0;
+  virtual void SetSize(int32_t ppem) = 0;
+  // The size the panel shows; 0 when its text is no number.
+  virtual int32_t Size() const = 0;
+};
+using HintReplaceOptionsMaker = HINTREPLACEOPTIONS* (*)(CEditWnd* canvas);
+void SetHintReplaceOptionsMaker(HintReplaceOptionsMaker maker);
+inline constexpr uint32_t kHROptionsSizeChanged = 40998;
+
 // ID_CANCEL of the measuring tool is always enabled here too.
 // The size buttons of the options panel, which reuse the numbers of the
 // commands that step through a group of glyphs.
@@ -91,6 +106,10 @@ class HINTREPLACETOOL : public TOOL {
   // The preview panel, once ID_TTH_PREVIEW asked for it.
   std::unique_ptr<HINTREPLACEPREVIEW> previewPanel;
   void TogglePreviewPanel();
+  // The options panel, made with the tool when the window layer gave its
+  // maker.
+  std::unique_ptr<HINTREPLACEOPTIONS> optionsPanel;
+  void MakeOptionsPanel();
 
   // Start: the PostScript and open-contour checks (warnings or not), then
   // the arrays and the preview. False when stopped (the caller ends the

@@ -85,45 +85,6 @@ void AddTrueTypeStems(FONT& font, EXARRAY<TTINFO_STEMRECORD>& stems, const int32
   }
 }
 
-// Stems of about the same pixel size snap to one size: each run of values
-// within value / (k + 2) of its first value gets their quadratic mean.
-void ReconcilePixelSizes(TTINFO& tt) {
-  std::vector<TTINFO_STEMRECORD*> all;
-  for (int s = 0; s < tt.hstem_data.count; ++s) all.push_back(&tt.hstem_data.data[s]);
-  for (int s = 0; s < tt.vstem_data.count; ++s) all.push_back(&tt.vstem_data.data[s]);
-  for (int k = 0; k < 4; ++k) {
-    auto field = [k](TTINFO_STEMRECORD* r) -> uint16_t& {
-      switch (k) {
-        case 0:
-          return r->ppm2;
-        case 1:
-          return r->ppm3;
-        case 2:
-          return r->ppm4;
-        default:
-          return r->ppm5;
-      }
-    };
-    std::vector<TTINFO_STEMRECORD*> order = all;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](TTINFO_STEMRECORD* a, TTINFO_STEMRECORD* b) { return field(a) < field(b); });
-    size_t first = 0;
-    while (first < order.size()) {
-      const int v0 = field(order[first]);
-      size_t end = first + 1;
-      while (end < order.size() && field(order[end]) <= v0 + v0 / (k + 2)) ++end;
-      if (end - first >= 2) {
-        int64_t sum = 0;
-        for (size_t i = first; i < end; ++i) sum += int64_t(field(order[i])) * field(order[i]);
-        const int64_t n = static_cast<int64_t>(end - first);
-        const uint16_t mean = static_cast<uint16_t>(RoundToLong(std::sqrt(static_cast<double>(sum / n))));
-        for (size_t i = first; i < end; ++i) field(order[i]) = mean;
-      }
-      first = end;
-    }
-  }
-}
-
 }  // namespace
 
 void AutoStems(FONT* font, int master, int maxHorizontal, int maxVertical, bool interactive,
@@ -196,5 +157,5 @@ void AutoStems(FONT* font, int master, int maxHorizontal, int maxVertical, bool 
   if (font->info.stem_snap_v_num > 0) m0.stem_value_v = m0.stem_snap_v[0];
   AddTrueTypeStems(*font, font->ttInfo.hstem_data, m0.stem_snap_h, font->info.stem_snap_h_num, 'Y');
   AddTrueTypeStems(*font, font->ttInfo.vstem_data, m0.stem_snap_v, font->info.stem_snap_v_num, 'X');
-  ReconcilePixelSizes(font->ttInfo);
+  font->ttInfo.OptimizeStemThresholds();
 }

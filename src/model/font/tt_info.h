@@ -244,6 +244,12 @@ struct TTINFO {
   void DeleteNameRecord(int index);
   int FindDelta(int zone, int ppem) const;
   void SetDelta(int zone, int ppem, int delta);
+  // Stems of about the same pixel size snap to one size: for ppm2 to ppm5
+  // in turn, the values of all stems sorted ascending fall into runs within
+  // value / (k + 2) of the run's first value (k 0 for ppm2), and each run of
+  // two or more takes the rounded quadratic mean of its values. ppm6 and
+  // ppm1 are left.
+  void OptimizeStemThresholds();
 
  private:
   void ScaleOs2Values(double ratio);

@@ -11,6 +11,7 @@
 #include "tools/hint_replace_tool.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/mini_frames.h"
+#include "windows/hinting/panel_frames.h"
 #include "windows/hinting/tt_preview.h"
 #include "windows/hinting/tt_tool.h"
 
@@ -19,43 +20,20 @@ namespace {
 class PSPREVIEW : public HINTREPLACEPREVIEW {
  public:
   explicit PSPREVIEW(CEditWnd* canvas) {
-    Rect view;
-    canvas->GetWindowRect(&view);
-    int32_t x = view.left, y = view.top + 100;
-    if (CProfileStore* store = AfxGetProfileStore()) {
-      x = store->GetInt("General", "TTH_PreviewPosX", x);
-      y = store->GetInt("General", "TTH_PreviewPosY", y);
-    }
-    ClampPanelPosition(&x, &y);
     panel_ = new CTTH_Preview(nullptr);
     panel_->owner = canvas->Frame();
     panel_->area.psMode = 1;
     // The sample line shows the glyph alone: the font holds nothing else.
     panel_->area.sampleSlots = {-1};
-    auto* frame = new CTTFrame;
-    frame->content = panel_;
-    frame->contentResource = kTthPreviewLayout;
-    frame->fixedWidth = kTthPreviewWidth;
-    frame->fixedHeight = kTthPreviewHeight;
-    const Rect place{int16_t(y), int16_t(x), int16_t(y + 60), int16_t(x + 120)};
-    const std::string title = vx::BundleCopyLocalizedString("IDS_PS_PREVIEW_PANEL", "IDS_PS_PREVIEW_PANEL");
-    if (!frame->Create(title.c_str(), 0x80C80500u, place, AfxGetMainWnd())) {
+    frame_ = OpenHintingPanelFrame(canvas, panel_, kTthPreviewLayout, kTthPreviewWidth, kTthPreviewHeight,
+                                   "TTH_Preview", 100, "IDS_PS_PREVIEW_PANEL", 0x80C80500u);
+    if (!frame_) {
       panel_ = nullptr;
       return;
     }
-    frame_ = frame;
     panel_->SendMessage(WM_INITDIALOG, 0, 0);
   }
-  ~PSPREVIEW() override {
-    if (!frame_ || !AfxIsLiveHost(frame_)) return;
-    Rect place;
-    frame_->GetWindowRect(&place);
-    if (CProfileStore* store = AfxGetProfileStore()) {
-      store->WriteInt("General", "TTH_PreviewPosX", place.left);
-      store->WriteInt("General", "TTH_PreviewPosY", place.top);
-    }
-    frame_->DestroyWindow();
-  }
+  ~PSPREVIEW() override { CloseHintingPanelFrame(frame_, "TTH_Preview"); }
   void Show(bool show) override {
     if (!frame_ || !AfxIsLiveHost(frame_)) return;
     shown_ = show;

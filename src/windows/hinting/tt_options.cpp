@@ -6,6 +6,7 @@
 #include "graphics/afxdc.h"
 #include "graphics/color_word.h"
 #include "graphics/gdi_objects.h"
+#include "windows/hinting/tth_sheet.h"
 #include "windows/preview/host_geometry.h"
 
 namespace {
@@ -64,8 +65,7 @@ int CTTH_Options::OnInitDialog() {
   delta.TakeBounds();
   raster.Create(0x50000000u, TakePlaceholder(*this, kRasterPane), this, kRasterPane);
   raster.zoom = ZoomOf(zoomChoice);
-  // The hinting property sheet comes later; until then its button is off.
-  EnableDlgItem(kSettingsButton, false);
+  EnableDlgItem(kSettingsButton, font != nullptr);
   made_ = true;
   UpdateData(false);
   return 1;
@@ -147,6 +147,10 @@ LRESULT CTTH_Options::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
   const uint32_t id = message & 0xFFFFu;
   const uint32_t kind = message & 0xFFFF0000u;
   if (kind == kMsgControlNotify || kind == kMsgTextChanged) {
+    if (id == kSettingsButton) {
+      if (font) RunHintingSheet(owner, font, owner);
+      return 1;
+    }
     if (id == kSizeField) {
       if (UpdateData(true)) Notify(kTthSizeChanged);
       return 1;

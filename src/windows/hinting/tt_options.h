@@ -22,6 +22,8 @@ inline constexpr int32_t kTthOptionsLayout = 315;
 inline constexpr int16_t kTthOptionsWidth = 204, kTthOptionsHeight = 440;
 inline constexpr uint32_t kTthRoundingChanged = 40997, kTthSizeChanged = 40998, kTthStemChanged = 40999;
 
+class FONT;
+
 // The raster pane: an image drawn pixel by pixel at a zoom.
 class CTTH_PreviewWnd : public AFXHost {
  public:
@@ -55,6 +57,9 @@ class CTTH_Options : public AFXDialog {
   static int32_t ZoomOf(int32_t choice);
 
   AFXHost* owner = nullptr;
+  // The font the tool hints: its hinting sheet opens from the settings
+  // button.
+  FONT* font = nullptr;
   CTTH_PreviewWnd raster;
   CDeltaControl delta;
   CRefString sizeText;

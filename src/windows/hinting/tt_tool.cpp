@@ -31,8 +31,12 @@
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/mini_frames.h"
+#include "windows/hinting/hr_options.h"
+#include "windows/hinting/panel_frames.h"
 #include "windows/hinting/tt_options.h"
 #include "windows/hinting/tt_preview.h"
+#include "windows/hinting/tth_program.h"
+#include "windows/hinting/tth_sheet.h"
 
 namespace {
 
@@ -119,6 +123,7 @@ TTTOOL::TTTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   FIE_SetParameter(engine, FourCC("colr"), sizeof colour, colour);
   CreateOptionsPanel();
   CreatePreviewPanel();
+  CreateProgramPanel();
   // The hinting toolbar, at its last place.
   if (CToolbarManager* manager = AfxGetToolbarManager()) manager->ShowToolbar(nullptr, kHintingToolbar, 129, true, 0);
 }
@@ -131,9 +136,16 @@ TTTOOL::~TTTOOL() {
   if (CToolbarManager* manager = AfxGetToolbarManager())
     if (CToolbarObject* bar = manager->FindToolbarObject(kHintingToolbar, 0, nullptr)) manager->CloseToolbar(bar, true);
   // The panels' places are kept for the next tool.
-  if (CProfileStore* store = AfxGetProfileStore()) store->WriteInt("General", "TTH_PreviewShow", previewShown);
+  if (CProfileStore* store = AfxGetProfileStore()) {
+    store->WriteInt("General", "TTH_PreviewShow", previewShown);
+    store->WriteInt("General", "TTH_ProgramShow", programShown);
+    store->WriteInt("General", "TTH_ProgramExpanded", TheTTToolState().programExpanded);
+  }
   SavePanelFrame(optionsFrame, "TTH_Container");
   SavePanelFrame(previewFrame, "TTH_Preview");
+  SavePanelFrame(programFrame, "TTH_Program");
+  programFrame = nullptr;
+  programPanel = nullptr;
   optionsFrame = nullptr;
   optionsPanel = nullptr;
   previewFrame = nullptr;
@@ -144,38 +156,15 @@ TTTOOL::~TTTOOL() {
 
 CTTFrame* TTTOOL::MakePanelFrame(AFXDialog* panel, int32_t layout, const Size& size, const char* key, int32_t dy,
                                  const char* title, uint32_t style) {
-  Rect view;
-  canvas->GetWindowRect(&view);
-  int32_t x = view.left, y = view.top + dy;
-  if (CProfileStore* store = AfxGetProfileStore()) {
-    x = store->GetInt("General", (std::string(key) + "PosX").c_str(), x);
-    y = store->GetInt("General", (std::string(key) + "PosY").c_str(), y);
-  }
-  ClampPanelPosition(&x, &y);
-  auto* frame = new CTTFrame;
-  frame->content = panel;
-  frame->contentResource = layout;
-  frame->fixedWidth = size.width;
-  frame->fixedHeight = size.height;
-  const Rect place{int16_t(y), int16_t(x), int16_t(y + 60), int16_t(x + 120)};
-  if (!frame->Create(Text(title).c_str(), style, place, AfxGetMainWnd())) return nullptr;
-  return frame;
+  return OpenHintingPanelFrame(canvas, panel, layout, size.width, size.height, key, dy, title, style);
 }
 
-void TTTOOL::SavePanelFrame(CTTFrame* frame, const char* key) {
-  if (!frame || !AfxIsLiveHost(frame)) return;
-  Rect place;
-  frame->GetWindowRect(&place);
-  if (CProfileStore* store = AfxGetProfileStore()) {
-    store->WriteInt("General", (std::string(key) + "PosX").c_str(), place.left);
-    store->WriteInt("General", (std::string(key) + "PosY").c_str(), place.top);
-  }
-  frame->DestroyWindow();
-}
+void TTTOOL::SavePanelFrame(CTTFrame* frame, const char* key) { CloseHintingPanelFrame(frame, key); }
 
 void TTTOOL::CreateOptionsPanel() {
   auto* panel = new CTTH_Options(nullptr);
   panel->owner = frameWindow;
+  panel->font = canvas->font;
   panel->SetSize(interpreter.ppm);
   panel->roundingType = alignType;
   panel->roundDestination = roundDestination;
@@ -203,6 +192,39 @@ void TTTOOL::CreatePreviewPanel() {
   panel->FitArea(height);
   if (previewShown) previewFrame->ShowWindow(8);
   canvas->SetFocus();
+}
+
+void TTTOOL::CreateProgramPanel() {
+  TTTOOLSTATE& state = TheTTToolState();
+  if (CProfileStore* store = AfxGetProfileStore()) {
+    programShown = store->GetInt("General", "TTH_ProgramShow", 0) != 0;
+    state.programExpanded = store->GetInt("General", "TTH_ProgramExpanded", state.programExpanded) != 0;
+  }
+  auto* panel = new CTTH_Program(nullptr);
+  panel->owner = frameWindow;
+  panel->interpreter = &interpreter;
+  panel->font = canvas->font;
+  programFrame = MakePanelFrame(panel, kTthProgramLayout, Size{kTthProgramWidth, 0}, "TTH_Program", 40,
+                                "IDS_TT_PROGRAM_PANEL", programShown ? 0x90C80500u : 0x80C80500u);
+  if (!programFrame) return;
+  programPanel = panel;
+  // In its frame, the panel fits the frame to its expanded state.
+  panel->UpdateExpanded();
+  if (programShown) programFrame->ShowWindow(8);
+  canvas->SetFocus();
+}
+
+void TTTOOL::ShowProgram(bool show) {
+  if (!programFrame || !AfxIsLiveHost(programFrame)) return;
+  programShown = show ? 1 : 0;
+  programFrame->ShowWindow(show ? 8 : 0);
+  canvas->SetFocus();
+}
+
+void TTTOOL::PickCommandInListing(int32_t command) {
+  if (!programPanel) return;
+  if (!programShown) ShowProgram(true);
+  programPanel->SelectCommand(command);
 }
 
 void TTTOOL::ShowPreview(bool show) {
@@ -370,6 +392,7 @@ void TTTOOL::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
 void TTTOOL::ShowToolPanel(int32_t show) {
   if (optionsFrame && AfxIsLiveHost(optionsFrame)) optionsFrame->ShowWindow(show ? 8 : 0);
   if (previewFrame && AfxIsLiveHost(previewFrame) && previewShown) previewFrame->ShowWindow(show ? 8 : 0);
+  if (programFrame && AfxIsLiveHost(programFrame) && programShown) programFrame->ShowWindow(show ? 8 : 0);
   if (parent) parent->ShowToolPanel(show);
 }
 
@@ -478,8 +501,8 @@ void TTTOOL::GetModeState(uint32_t id, bool* enabled, bool* checked) {
       check = showOutline;
       break;
     case ID_TTH_PROGRAM:
-      // The instruction listing comes later; until then it is off.
-      on = false;
+      on = programFrame != nullptr;
+      check = programShown;
       break;
     case ID_TTH_PREVIEW:
       on = previewFrame != nullptr;
@@ -583,8 +606,29 @@ void TTTOOL::OnCommand(uint32_t id, int32_t) {
     case ID_TTH_PREVIEW:
       ShowPreview(!previewShown);
       break;
+    case ID_TTH_PROGRAM:
+      ShowProgram(!programShown);
+      break;
+    case kTthProgramDelete:
+      if (programPanel) DeleteCommand(programPanel->selection, true);
+      return;
+    case kTthProgramApply:
+      if (programPanel) ChangeProgram([&] { programPanel->StoreCommandDialog(); });
+      return;
+    case kTthProgramHover:
+      if (programPanel) listCommand = programPanel->hoverCommand;
+      break;
     case kTthSampleChanged:
       Update(-1, true, false);
+      return;
+    case kTthZonesStemsChanged:
+      // The hinting sheet changed the font's zones or stems (and maybe the
+      // glyph's commands that name them).
+      interpreter.SetFont(canvas->font);
+      FillStemList();
+      interpreter.commands.DeleteAll();
+      interpreter.LoadGlyphCommands(canvas->glyph);
+      Update(-1, true, true);
       return;
     case kTthPreviewSizePicked:
       if (previewPanel && previewPanel->area.pickedPPM > 0) SetPPM(previewPanel->area.pickedPPM);
@@ -698,6 +742,11 @@ void TTTOOL::OnLButtonDown(uint32_t, uint32_t point) {
     const int32_t problem = HitProblemMarker(point);
     if (problem >= 0) {
       ShowMessageAt(point, interpreter.problems[size_t(problem)].id);
+      return;
+    }
+    const int32_t marker = HitCommandMarker(point);
+    if (marker >= 0) {
+      PickCommandInListing(marker);
       return;
     }
     const int zoneAt = interpreter.FindZone(int(FontPointOf(point).y));
@@ -897,4 +946,5 @@ void TTTOOL::OnLButtonUp(uint32_t flags, uint32_t) {
 void RegisterHintingTool() {
   RegisterToolMaker(ToolMakerKind::kTrueType, MakeTrueTypeTool);
   RegisterHintReplacePreview();
+  RegisterHintReplaceOptions();
 }

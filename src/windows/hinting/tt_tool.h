@@ -28,6 +28,7 @@ class AFXHost;
 class CTTFrame;
 class CTTH_Options;
 class CTTH_Preview;
+class CTTH_Program;
 class FONT;
 struct FIEContext;
 struct TTINFO;
@@ -92,6 +93,10 @@ class TTTOOL : public TOOL {
   CTTFrame* previewFrame = nullptr;
   CTTH_Preview* previewPanel = nullptr;
   int32_t previewShown = 0;
+  // The instruction listing in its frame (owned), shown or not.
+  CTTFrame* programFrame = nullptr;
+  CTTH_Program* programPanel = nullptr;
+  int32_t programShown = 0;
   std::vector<int32_t> sampleSlots, sampleGlyphs;
   TTH_INTERPRETER interpreter;
   int32_t showGrid = 1;
@@ -228,6 +233,10 @@ class TTTOOL : public TOOL {
   // Hands the test font and the size to the preview and redraws it.
   void UpdatePreview();
   void ShowPreview(bool show);
+  void ShowProgram(bool show);
+  // A command picked on the canvas: its row is selected in the listing,
+  // which shows (and opens the listing when it is hidden).
+  void PickCommandInListing(int32_t command);
   // Takes the delta range and shift, the stem choice and the rounding
   // from the options panel.
   void ReadOptionsPanel();
@@ -314,6 +323,7 @@ class TTTOOL : public TOOL {
   void SavePanelFrame(CTTFrame* frame, const char* key);
   void CreateOptionsPanel();
   void CreatePreviewPanel();
+  void CreateProgramPanel();
   void DrawRaster(AFXDC* dc);
   void DrawGrid(AFXDC* dc);
   void DrawZones(AFXDC* dc);
@@ -356,6 +366,7 @@ void RenderHintingTestGlyph(FIEContext* engine, int32_t ppm, int32_t upm, IMAGE*
                             std::vector<TTH_POINT>* hinted);
 
 // Hands the hinting tool's maker to the canvas's table, and the preview
-// panel's PostScript mode to the hint-replacement tool.
+// panel's PostScript mode and the options panel to the hint-replacement
+// tool.
 void RegisterHintingTool();
 void RegisterHintReplacePreview();

@@ -26,6 +26,7 @@
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/hinting/tt_preview.h"
 #include "windows/hinting/tt_tool.h"
+#include "windows/hinting/tth_program.h"
 
 std::string hintingSampleText = "H@Ox@o";
 
@@ -113,7 +114,6 @@ void TTTOOL::UpdatePreview() {
 }
 
 void TTTOOL::Update(int32_t newPpm, bool exportFont, bool refreshProgram) {
-  (void)refreshProgram;
   if (exportFont) ExportTestFont();
   if (newPpm > 0) {
     interpreter.SetPPM(newPpm);
@@ -130,6 +130,7 @@ void TTTOOL::Update(int32_t newPpm, bool exportFont, bool refreshProgram) {
   RenderRaster(&raster, rasterBox);
   UpdateOptionsBitmap();
   UpdatePreview();
+  if (refreshProgram && programPanel) programPanel->Refresh();
   canvas->Invalidate();
 }
 

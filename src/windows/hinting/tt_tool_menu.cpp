@@ -23,6 +23,7 @@
 #include "windows/hinting/tt_options.h"
 #include "windows/hinting/tt_tool.h"
 #include "windows/hinting/tth_autohint.h"
+#include "windows/hinting/tth_program.h"
 
 namespace {
 
@@ -388,6 +389,7 @@ bool TTTOOL::RunMenuCommand(uint32_t id) {
   }
   switch (id) {
     case kResetProgram:
+    case kTthProgramClear:
       if (in.commands.count > 0) ChangeProgram([&] { in.commands.DeleteAll(); });
       return true;
     case kResetFinalDeltas:

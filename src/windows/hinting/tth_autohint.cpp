@@ -15,9 +15,9 @@ constexpr AutohintSwitch kSwitches[] = {
     {1477, 0x1000, &CTTH_Autohint::overlaps},  {1476, 0x2000, &CTTH_Autohint::advanceLink},
     {1474, 0x800, &CTTH_Autohint::corners},    {1473, 0x400, &CTTH_Autohint::twoStems},
 };
-constexpr int32_t kToleranceField = 1730;
+constexpr int32_t kAhToleranceField = 1730;
 // The bits the dialog shows: the tolerance byte and the six switches.
-constexpr int32_t kShownBits = 0x3FFF;
+constexpr int32_t kAhShownBits = 0x3FFF;
 
 int32_t* ProgramWord() {
   OPTIONS* options = AfxGetOptions();
@@ -38,7 +38,7 @@ LRESULT CTTH_Autohint::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam
 void CTTH_Autohint::DoDataExchange(CDataExchange* dx) {
   AFXDialog::DoDataExchange(dx);
   for (const AutohintSwitch& s : kSwitches) DDX_Value(dx, s.id, this->*s.field);
-  DDX_EditNumber(dx, kToleranceField, tolerance);
+  DDX_EditNumber(dx, kAhToleranceField, tolerance);
 }
 
 void CTTH_Autohint::Load(int32_t word) {
@@ -47,7 +47,7 @@ void CTTH_Autohint::Load(int32_t word) {
 }
 
 int32_t CTTH_Autohint::Compose(int32_t old) const {
-  int32_t word = (old & ~kShownBits) | (tolerance & 0xFF);
+  int32_t word = (old & ~kAhShownBits) | (tolerance & 0xFF);
   for (const AutohintSwitch& s : kSwitches)
     if (this->*s.field) word |= s.bit;
   return word;
@@ -55,8 +55,9 @@ int32_t CTTH_Autohint::Compose(int32_t old) const {
 
 int CTTH_Autohint::OnInitDialog() {
   AFXDialog::OnInitDialog();
-  // Return is OK, though Cancel comes first in the row.
+  // Return presses OK and Escape Cancel, whatever the buttons' order.
   SetButtonRole(1, 900);
+  SetButtonRole(2, 901);
   if (!word_) word_ = ProgramWord();
   Load(word_ ? *word_ : AfxGetOptionsOrDefaults().TTHHintingOptions);
   UpdateData(false);

@@ -264,3 +264,26 @@ TEST(TTInfo, MacStyleToWrite) {
   tt.ResetForUnitsPerEm(2048);
   EXPECT_EQ(MacStyleToWrite(tt, 0x20), 0x01);
 }
+
+namespace {
+
+// Stems 100 and 104 at 1000 units: 15, 25, 35, 45, 55 and 15, 25, 34, 44,
+// 53 before; the close pairs of ppm4 and ppm5 take their quadratic means
+// (34 and 44), ppm6 is left, and a stem alone in its run keeps its value.
+TEST(TTInfoStemThresholds, CloseThresholdsTakeTheirQuadraticMean) {
+  TTINFO tt;
+  *tt.vstem_data.GetAt(0) = TTINFO_STEMRECORD(100, 1000);
+  *tt.hstem_data.GetAt(0) = TTINFO_STEMRECORD(104, 1000);
+  *tt.hstem_data.GetAt(1) = TTINFO_STEMRECORD(300, 1000);
+  const TTINFO_STEMRECORD& a = tt.vstem_data.data[0];
+  const TTINFO_STEMRECORD& b = tt.hstem_data.data[0];
+  EXPECT_EQ((std::vector<int>{a.ppm2, a.ppm3, a.ppm4, a.ppm5, a.ppm6}), (std::vector<int>{15, 25, 35, 45, 55}));
+  EXPECT_EQ((std::vector<int>{b.ppm2, b.ppm3, b.ppm4, b.ppm5, b.ppm6}), (std::vector<int>{15, 25, 34, 44, 53}));
+  tt.OptimizeStemThresholds();
+  EXPECT_EQ((std::vector<int>{a.ppm2, a.ppm3, a.ppm4, a.ppm5, a.ppm6}), (std::vector<int>{15, 25, 34, 44, 55}));
+  EXPECT_EQ((std::vector<int>{b.ppm2, b.ppm3, b.ppm4, b.ppm5, b.ppm6}), (std::vector<int>{15, 25, 34, 44, 53}));
+  const TTINFO_STEMRECORD& c = tt.hstem_data.data[1];
+  EXPECT_EQ((std::vector<int>{c.ppm2, c.ppm3, c.ppm4, c.ppm5}), (std::vector<int>{5, 9, 12, 15}));
+}
+
+}  // namespace

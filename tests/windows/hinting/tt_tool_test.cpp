@@ -22,7 +22,7 @@
 #include "platform/kit/l_menu.h"
 #include "platform/process.h"
 #include "render/tth_raster.h"
-#include "support/edit_tool_window.h"
+#include "support/hinting_tool_window.h"
 #include "support/modal_answers.h"
 #include "tools/hint_replace_tool.h"
 #include "windows/glyphwindow/mini_frames.h"
@@ -39,11 +39,11 @@ struct HShape {
   int leftStem[2], rightStem[2], bar[2], top;
 };
 
-class TrueTypeToolTest : public EditToolWindow {
+class TrueTypeToolTest : public HintingToolWindow {
  protected:
   void SetUp() override {
     TheTTToolState() = TTTOOLSTATE{};
-    EditToolWindow::SetUp();
+    HintingToolWindow::SetUp();
     RegisterHintingTool();
     if (OPTIONS* o = AfxGetOptions()) {
       o->TTFScaler = FourCC("mssc");
@@ -52,7 +52,7 @@ class TrueTypeToolTest : public EditToolWindow {
   }
   void TearDown() override {
     TTTOOL::failExportForTests = false;
-    EditToolWindow::TearDown();
+    HintingToolWindow::TearDown();
     TheTTToolState() = TTTOOLSTATE{};
   }
   TTTOOL* Choose(ModalAnswers* answers, uint16_t key, bool* asked = nullptr) {
@@ -85,34 +85,6 @@ class TrueTypeToolTest : public EditToolWindow {
     EXPECT_EQ(y.size(), 4u);
     if (x.size() != 4 || y.size() != 4) return {};
     return HShape{{x[0], x[1]}, {x[2], x[3]}, {y[1], y[2]}, y[3]};
-  }
-  // The node at a font point.
-  int NodeAt(int x, int y) const {
-    for (int i = 0; i < glyph->nodeCount; ++i)
-      if (glyph->GetNode(i)->X(0, 0, 1) == x && glyph->GetNode(i)->Y(0, 0, 1) == y) return i;
-    return -1;
-  }
-  // The screen point where the tool shows point i at its current size.
-  Point AtPoint(int i) const {
-    auto* tool = dynamic_cast<TTTOOL*>(canvas->currentTool);
-    const TTH_POINT& p = tool->Points()[size_t(i)];
-    const LONGPOINT d = tool->PointToDevice(p.x, p.y);
-    return PaneGlobalPoint(canvas->GetPane(), int(d.x), int(d.y));
-  }
-  void Click(int node) {
-    Down(AtPoint(node));
-    Up(AtPoint(node));
-    h.Run();
-  }
-  void DragNodes(int from, int to) {
-    Down(AtPoint(from));
-    Move(AtPoint(to));
-    Up(AtPoint(to));
-    h.Run();
-  }
-  void Command(uint32_t id) {
-    window->SendMessage(kMsgCommand | id, 0, 0);
-    h.Run();
   }
 };
 
