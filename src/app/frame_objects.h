@@ -232,6 +232,8 @@ struct FrameDialogRecord {
   int32_t fontIndex = -1;
   std::vector<FontBackup> fontInfoBackups;
   bool namesChanged = false;
+  // Font Info after OK: the fonts whose native TrueType hinting goes.
+  std::vector<FONT*> removeHinting;
 };
 
 // Assign Mask's options: every glyph of the source, glyphs the target lacks

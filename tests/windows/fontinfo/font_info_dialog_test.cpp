@@ -4,8 +4,12 @@
 // (the native save stays byte for byte the same), a page left with an
 // edit stores it, and the key names and version pages convert their values
 // without a window.
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include FT_BBOX_H
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +31,10 @@
 #include "model/font/font.h"
 #include "model/font/font_info_block.h"
 #include "model/font/tt_info.h"
+#include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/l_window.h"
+#include "support/freetype_font.h"
 #include "support/glyph_window_frame.h"
 #include "support/loopback_server.h"
 #include "support/modal_answers.h"
@@ -36,8 +42,10 @@
 #include "support/test_files.h"
 #include "windows/fontinfo/font_info_copy.h"
 #include "windows/fontinfo/font_info_dlg.h"
+#include "windows/fontinfo/font_info_metrics.h"
 #include "windows/fontinfo/font_info_names.h"
 #include "windows/fontinfo/font_info_pages.h"
+#include "windows/fontinfo/font_info_tables.h"
 #include "windows/fontinfo/retailer_dlg.h"
 
 namespace {
@@ -134,6 +142,9 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
                            "font-info-identification.png",
                            "",
                            "",
+                           "font-info-units-per-em.png",
+                           "font-info-metrics.png",
+                           "font-info-vertical-metrics.png",
                            "",
                            "",
                            "",
@@ -141,12 +152,9 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
                            "",
                            "",
                            "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
+                           "font-info-type1-autohinting.png",
+                           "font-info-type1-export.png",
+                           "font-info-truetype-export.png",
                            "",
                            "font-info-device.png",
                            "",
@@ -155,12 +163,14 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
                            "",
                            "",
                            "",
-                           "",
+                           "font-info-custom-tables.png",
                            "font-info-note.png"};
     for (int i = 0; i < pages; ++i) {
       h.Key(kTab, kCtrl);
       h.Run();
       forward.push_back(TheFontInfoState().currentPage);
+      if (auto* metrics = dynamic_cast<CTTO_Dimensions*>(dialog->Page(TheFontInfoState().currentPage)))
+        metrics->ShowAscenderGuide();
       if (i + 1 < int(std::size(shots)) && *shots[i + 1]) {
         UpdateAndPresent();
         if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
@@ -268,6 +278,124 @@ TEST_F(FontInfoDialog, ARescaleStaysAfterCancelAndKeepsTheFontModified) {
   RunFontInfo();
   EXPECT_EQ(font->info.upm, 1000);  // Cancel took it back
   EXPECT_NE(font->modified, 0);     // the units per em changed: it stays
+}
+
+// Positions of the pages in the tree.
+constexpr int32_t kUpmPage = 11, kVMetricsPage = 13, kCustomTablesPage = 32;
+
+// The "--TT" row deleted in one font, then a switch to a second font and
+// OK: only the first font loses its native TrueType hinting.
+TEST_F(FontInfoDialog, DeletingTheHintingRowRemovesOnlyThatFontsHinting) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  ASSERT_TRUE(font->ttInfo.fpgm && font->ttInfo.fpgm_length);
+  FONT* second = OpenSecond();
+  second->ttInfo.prep = new uint8_t[2]{0xB0, 0x01};
+  second->ttInfo.prep_length = 2;
+  TheFontList().current = 0;
+  TheFontInfoState().currentPage = kCustomTablesPage;
+  std::vector<std::string> tags;
+  answers.Answer("", {kReturn}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    auto* page = dynamic_cast<CTTO_CustomTables*>(dialog->Page(kCustomTablesPage));
+    ASSERT_TRUE(page);
+    for (const CTTO_CustomTables::ROW& r : page->rows) tags.push_back(r.tag);
+    for (size_t r = 0; r < page->rows.size(); ++r)
+      if (page->rows[r].data == CTTO_CustomTables::kHintingRow) page->DeleteRows({int32_t(r)});
+    dialog->NextFont();
+    EXPECT_EQ(dialog->font, second);
+    // The second font still shows its own hinting row.
+    ASSERT_FALSE(page->rows.empty());
+    EXPECT_NE(std::find_if(page->rows.begin(), page->rows.end(),
+                           [](const CTTO_CustomTables::ROW& r) { return r.tag == "--TT"; }),
+              page->rows.end());
+  });
+  RunFontInfo();
+  EXPECT_NE(std::find(tags.begin(), tags.end(), "--TT"), tags.end());
+  EXPECT_EQ(font->ttInfo.fpgm, nullptr);
+  EXPECT_EQ(font->ttInfo.prep, nullptr);
+  for (int g = 0; g < font->GlyphCount(); ++g)
+    if (const GLYPH* glyph = font->GetGlyph(g)) {
+      ASSERT_FALSE(glyph->Present(0x2000)) << g;
+    }
+  ASSERT_NE(second->ttInfo.prep, nullptr);
+  EXPECT_EQ(second->ttInfo.prep_length, 2u);
+}
+
+// A Windows ascent of 1854 shown at a new units per em of 1000 and left
+// unedited keeps its value and the vdmx records; Cancel then leaves the
+// units per em as they were and the font modified.
+TEST_F(FontInfoDialog, AnUneditedScaledWindowsAscentStaysAndCancelKeepsTheFontModified) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  ASSERT_EQ(font->info.upm, 2048);
+  TTINFO& tt = font->ttInfo;
+  tt.head_flags |= 0x10000;
+  tt.os2_us_win_ascent = 1854;
+  delete[] tt.vdmx;
+  tt.vdmx = new TTINFO_VDMXRECORD[2]();
+  tt.vdmx_count = 2;
+  font->SetModified(0);
+  VMetricsScaled() = 1;
+  TheFontInfoState().currentPage = kUpmPage;
+  int32_t shown = 0, ascentAfter = 0, vdmxAfter = 0;
+  answers.Answer("", {kEscape}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    dialog->Page(kUpmPage)->SetDlgItemText(1200, "1000");
+    ASSERT_TRUE(dialog->GoToPage(kVMetricsPage));
+    auto* page = dynamic_cast<CTTO_VMetrics*>(dialog->Page(kVMetricsPage));
+    ASSERT_TRUE(page);
+    shown = page->values[CTTO_VMetrics::kWinAscent];
+    EXPECT_STREQ(page->GetDlgItemText(1666).c_str(), "905");
+    ASSERT_TRUE(dialog->GoToPage(kUpmPage));
+    ascentAfter = tt.os2_us_win_ascent;
+    vdmxAfter = tt.vdmx_count;
+  });
+  RunFontInfo();
+  EXPECT_EQ(shown, 905);
+  EXPECT_EQ(ascentAfter, 1854);
+  EXPECT_EQ(vdmxAfter, 2);
+  EXPECT_EQ(font->info.upm, 2048);
+  EXPECT_NE(font->modified, 0);
+}
+
+// Units per em from 2048 to 1000 on the page, answered Yes: the outlines
+// are scaled with it (FreeType's boxes of the generated fonts agree within
+// a pixel at 100 ppem).
+TEST_F(FontInfoDialog, ANewUnitsPerEmOnThePageScalesTheGlyphs) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  const std::string before = (dir / "before.ttf").string(), after = (dir / "after.ttf").string();
+  ASSERT_EQ(TheFontList().GenerateFont(0, before.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  TheFontInfoState().currentPage = kUpmPage;
+  TheFontInfoState().scaleOnUpmChange = 1;
+  answers.Answer("font-info-scale-upm-page.png", {kReturn}, "", 0.4);  // Yes
+  answers.Answer("", {kReturn}, "", 0.2, [&] { FrontFontInfo()->Page(kUpmPage)->SetDlgItemText(1200, "1000"); });
+  RunFontInfo();
+  EXPECT_EQ(font->info.upm, 1000);
+  ASSERT_EQ(TheFontList().GenerateFont(0, after.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  FreeTypeFont a(before), b(after);
+  ASSERT_TRUE(a.ok() && b.ok());
+  FT_Set_Pixel_Sizes(a.face(), 0, 100);
+  FT_Set_Pixel_Sizes(b.face(), 0, 100);
+  for (const char* name : {"g", "H", "o", "ampersand"}) {
+    FT_BBox boxes[2];
+    const FreeTypeFont* fonts[2] = {&a, &b};
+    for (int k = 0; k < 2; ++k) {
+      const int gid = fonts[k]->Index(name);
+      ASSERT_GE(gid, 0) << name;
+      ASSERT_EQ(FT_Load_Glyph(fonts[k]->face(), FT_UInt(gid), FT_LOAD_NO_HINTING), 0);
+      FT_Outline_Get_BBox(&fonts[k]->face()->glyph->outline, &boxes[k]);
+    }
+    // 26.6 units: 64 a pixel.
+    EXPECT_LE(std::abs(boxes[0].xMin - boxes[1].xMin), 64) << name;
+    EXPECT_LE(std::abs(boxes[0].yMin - boxes[1].yMin), 64) << name;
+    EXPECT_LE(std::abs(boxes[0].xMax - boxes[1].xMax), 64) << name;
+    EXPECT_LE(std::abs(boxes[0].yMax - boxes[1].yMax), 64) << name;
+  }
 }
 
 TEST_F(FontInfoDialog, OkStoresTheShownPageAndMarksTheFontModified) {

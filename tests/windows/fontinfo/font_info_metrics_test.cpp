@@ -1,0 +1,301 @@
+// The Font Info pages of the metrics, vertical metrics, units per em,
+// export options and custom tables, converting values without a window:
+// limits and roundings, a scaled value stored back unedited, the font's own
+// export record made and kept, and the rows of the custom tables page.
+#include "windows/fontinfo/font_info_metrics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/settings/options.h"
+#include "model/font/export_options.h"
+#include "model/font/font.h"
+#include "model/font/tt_info.h"
+#include "support/model_test_util.h"
+#include "windows/fontinfo/font_info_export.h"
+#include "windows/fontinfo/font_info_tables.h"
+
+namespace {
+
+// A small font of 1000 units whose TrueType values are kept for 2048.
+void SetUpFont(FONT& font) {
+  font.info.upm = 1000;
+  font.ttInfo.head_units_per_em = 2048;
+  font.masters.masters[0].ascender = 750;
+  font.masters.masters[0].descender = -250;
+}
+
+void AddTable(FONT& font, const char tag[5], int bytes) {
+  auto* table = new TT_CUSTOM_TABLE;
+  table->tag = uint32_t(uint8_t(tag[0])) | uint32_t(uint8_t(tag[1])) << 8 | uint32_t(uint8_t(tag[2])) << 16 |
+               uint32_t(uint8_t(tag[3])) << 24;
+  std::vector<uint8_t> data(size_t(bytes), 7);
+  table->SetData(data.data(), bytes);
+  *font.storedTables.GetAt(font.storedTables.count) = table;
+}
+
+std::vector<std::string> Tags(const CTTO_CustomTables& page) {
+  std::vector<std::string> tags;
+  for (const CTTO_CustomTables::ROW& r : page.rows) tags.push_back(r.tag);
+  return tags;
+}
+
+}  // namespace
+
+TEST(FontInfoMetricsPages, MetricsAreLimitedAndAnglesReadWithAComma) {
+  FONT font(0);
+  SetUpFont(font);
+  CTTO_Dimensions page(nullptr);
+  page.font = &font;
+  page.LoadFromFont();
+  EXPECT_EQ(page.ascender, 750);
+  struct Case {
+    int32_t ascender, descender, thickness;
+    int32_t storedAscender, storedDescender, storedThickness;
+  };
+  for (const Case& c : {Case{20000, -20000, -5, 16000, -16000, 0}, Case{700, -200, 60, 700, -200, 60}}) {
+    page.ascender = c.ascender;
+    page.descender = c.descender;
+    page.underlineThickness = c.thickness;
+    page.StoreToFont();
+    EXPECT_EQ(font.masters.masters[0].ascender, c.storedAscender);
+    EXPECT_EQ(font.masters.masters[0].descender, c.storedDescender);
+    EXPECT_EQ(font.info.underline_thickness, c.storedThickness);
+  }
+  // The fixed pitch sets the monospaced PANOSE proportion and clearing it
+  // clears only that one.
+  for (auto [fixed, before, after] : {std::tuple{1, 3, 9}, {0, 9, 0}, {0, 3, 3}}) {
+    font.info.panose[3] = uint8_t(before);
+    page.fixedPitch = fixed;
+    page.StoreToFont();
+    EXPECT_EQ(font.info.panose[3], after) << fixed << " " << before;
+  }
+  // The typographic values in the TrueType units.
+  DimensionsSetTypoMetrics() = 1;
+  page.ascender = 750;
+  page.StoreToFont();
+  DimensionsSetTypoMetrics() = 0;
+  EXPECT_EQ(font.ttInfo.os2_s_typo_ascender, 1536);
+  for (auto [text, ok, value] : {std::tuple{"-12,5", true, -12.5}, {"-12.5", true, -12.5}, {"abc", false, 0.0}}) {
+    double angle = 0;
+    EXPECT_EQ(ReadTypedAngle(text, &angle), ok) << text;
+    if (ok) {
+      EXPECT_DOUBLE_EQ(angle, value);
+    }
+  }
+  EXPECT_EQ(RoundHalfDown(2.5), 2);
+  EXPECT_EQ(RoundHalfDown(-2.5), -3);
+}
+
+TEST(FontInfoMetricsPages, UnitsPerEmTextsBecomeThePendingValue) {
+  FONT font(0);
+  SetUpFont(font);
+  font.upmBeforeEdit = 1000;
+  CTTO_UPM page(nullptr);
+  page.font = &font;
+  struct Case {
+    const char* text;
+    int32_t pending;
+  };
+  for (const Case& c : {Case{"abc", 1000}, {"0", 16}, {"20000", 16000}, {"16", 16}, {"15", 16}, {" 2048", 2048}}) {
+    font.upmBeforeEdit = 1000;
+    page.LoadFromFont();
+    page.upmText = c.text;
+    page.StoreToFont();
+    EXPECT_EQ(font.upmBeforeEdit, c.pending) << c.text;
+  }
+}
+
+// A Windows ascent of 1854 shown at 1000 units reads 905; stored unedited
+// it stays 1854 with the font's vdmx records. A typed value is converted
+// and drops them.
+TEST(FontInfoMetricsPages, AnUneditedScaledValueKeepsItsStoredValue) {
+  FONT font(0);
+  SetUpFont(font);
+  font.upmBeforeEdit = 1000;
+  TTINFO& tt = font.ttInfo;
+  tt.head_flags |= 0x10000;  // custom mode
+  tt.os2_us_win_ascent = 1854;
+  tt.os2_us_win_descent = 434;
+  tt.hhea_ascender = 1901;
+  tt.os2_y_strikeout_size = 102;
+  tt.vdmx = new TTINFO_VDMXRECORD[2]();
+  tt.vdmx_count = 2;
+  VMetricsScaled() = 1;
+  CTTO_VMetrics page(nullptr);
+  page.font = &font;
+  page.LoadFromFont();
+  EXPECT_DOUBLE_EQ(page.scale, 1000.0 / 2048);
+  EXPECT_EQ(page.values[CTTO_VMetrics::kWinAscent], 905);
+  EXPECT_EQ(page.values[CTTO_VMetrics::kWinDescent], -212);
+  EXPECT_EQ(page.mode, 1);
+  page.StoreToFont();
+  EXPECT_EQ(tt.os2_us_win_ascent, 1854);
+  EXPECT_EQ(tt.os2_us_win_descent, 434);
+  EXPECT_EQ(tt.hhea_ascender, 1901);
+  EXPECT_EQ(tt.os2_y_strikeout_size, 102);
+  EXPECT_EQ(tt.vdmx_count, 2);
+  page.values[CTTO_VMetrics::kHheaAscender] = 900;
+  page.StoreToFont();
+  EXPECT_EQ(tt.hhea_ascender, 1843);  // 900 x 2.048, halves down
+  EXPECT_EQ(tt.vdmx_count, 2);
+  page.values[CTTO_VMetrics::kWinAscent] = 906;
+  page.StoreToFont();
+  EXPECT_EQ(tt.os2_us_win_ascent, 1855);
+  EXPECT_EQ(tt.os2_us_win_descent, 434);
+  EXPECT_EQ(tt.vdmx_count, 0);
+  EXPECT_EQ(tt.vdmx, nullptr);
+  // The automatic mode keeps the hhea, typo and Windows values and writes
+  // the strikeout.
+  page.mode = 0;
+  page.values[CTTO_VMetrics::kHheaAscender] = 10;
+  page.OnAutoStrikeout();
+  EXPECT_EQ(page.values[CTTO_VMetrics::kStrikeoutSize], 50);
+  EXPECT_EQ(page.values[CTTO_VMetrics::kStrikeoutPosition], 250);
+  page.StoreToFont();
+  EXPECT_EQ(tt.hhea_ascender, 1843);
+  EXPECT_EQ(tt.head_flags & 0x10000, 0u);
+  EXPECT_EQ(tt.os2_y_strikeout_size, 102);  // 50 x 2.048 = 102.4
+  EXPECT_EQ(tt.os2_y_strikeout_position, 512);
+  // Without a new units per em the values show as stored.
+  font.upmBeforeEdit = 2048;
+  page.LoadFromFont();
+  EXPECT_DOUBLE_EQ(page.scale, 1.0);
+  EXPECT_EQ(page.values[CTTO_VMetrics::kWinAscent], 1855);
+}
+
+TEST(FontInfoMetricsPages, ExportPagesMakeAndKeepTheFontsOwnRecord) {
+  OPTIONS options;
+  options.SetDefaults();
+  options.TTEHint = 1;
+  options.AutohintingMaxHWidth = 321;
+  OPTIONS* previous = AfxGetOptions();
+  AfxSetOptions(&options);
+  FONT font(0);
+  SetUpFont(font);
+  CTTO_TTExport tt(nullptr);
+  tt.font = &font;
+  tt.LoadFromFont();
+  EXPECT_EQ(tt.useProgramOptions, 1);
+  tt.StoreToFont();
+  EXPECT_EQ(font.exportOptions, nullptr);
+  // Switched to the font's own options: a record from the program's.
+  tt.useProgramOptions = 0;
+  tt.OnUseProgramOptionsToggled();
+  ASSERT_NE(font.exportOptions, nullptr);
+  EXPECT_EQ(font.exportFlags & 1, 1);
+  EXPECT_EQ(tt.hint, 1);
+  tt.hint = 0;
+  tt.reorder = 0;
+  tt.StoreToFont();
+  EXPECT_EQ(font.exportOptions->TTEHint, 0);
+  EXPECT_EQ(font.exportOptions->TTENoReorder, 1);
+  // Back to the program's options: the bit goes, the record stays, and
+  // its values come back with the bit.
+  tt.useProgramOptions = 1;
+  tt.StoreToFont();
+  EXPECT_EQ(font.exportFlags & 1, 0);
+  ASSERT_NE(font.exportOptions, nullptr);
+  tt.useProgramOptions = 0;
+  tt.OnUseProgramOptionsToggled();
+  EXPECT_EQ(tt.hint, 0);
+  // A code-page choice made for a list of another length shows as item 0.
+  font.exportOptions->TTECmap10 = 5;
+  tt.listedCodePages = options.CodepagesCount + 3;
+  tt.LoadFromFont();
+  EXPECT_EQ(tt.codePageChoice, 0);
+  // The Type 1 page uses its own bit.
+  CTTO_T1Export t1(nullptr);
+  t1.font = &font;
+  t1.LoadFromFont();
+  EXPECT_EQ(t1.useProgramOptions, 1);
+  // The autohinting page: the program's values, then the font's record and
+  // the program's options alike; the export bits stay as they are.
+  FONT other(0);
+  CTTO_T1Autohinting hinting(nullptr);
+  hinting.font = &other;
+  hinting.LoadFromFont();
+  EXPECT_EQ(hinting.maxHWidth, 321);
+  hinting.maxHWidth = 400;
+  hinting.StoreToFont();
+  ASSERT_NE(other.exportOptions, nullptr);
+  EXPECT_EQ(other.exportOptions->AutohintingMaxHWidth, 400);
+  EXPECT_EQ(other.exportFlags, 0);
+  EXPECT_EQ(options.AutohintingMaxHWidth, 400);
+  AfxSetOptions(previous);
+}
+
+TEST(FontInfoMetricsPages, CustomTablesRowsAndRemovals) {
+  const std::vector<TABLEDESCRIPTION> descriptions =
+      ReadTableDescriptions((DataFolder("Data") + "/tables.dat").c_str());
+  ASSERT_EQ(descriptions.size(), 85u);
+  const int cff = FindTableDescription(descriptions, "CFF ");
+  ASSERT_GE(cff, 0);
+  EXPECT_EQ(descriptions[size_t(cff)].key, "IDSD_CFF_FONT_TABLE");
+  EXPECT_EQ(descriptions[size_t(FindTableDescription(descriptions, "MMSD"))].key, "IDSD_MULTIPLE_MASTER_TABLE");
+  EXPECT_EQ(FindTableDescription(descriptions, "ABCD"), -1);
+
+  FONT font(0);
+  CTTO_CustomTables page(nullptr);
+  page.font = &font;
+  page.LoadFromFont();
+  ASSERT_EQ(page.rows.size(), 1u);
+  EXPECT_EQ(page.rows[0].data, CTTO_CustomTables::kEmptyRow);
+
+  AddTable(font, "GSUB", 12);
+  AddTable(font, "ABCD", 4);
+  AddTable(font, "CFF ", 8);
+  font.ttInfo.prep = new uint8_t[2]{0xB0, 0x01};
+  font.ttInfo.prep_length = 2;
+  page.LoadFromFont();
+  EXPECT_EQ(Tags(page), (std::vector<std::string>{"--OT", "--TT", "ABCD", "CFF "}));
+  EXPECT_EQ(page.rows[2].comment, "");  // an unknown tag
+  // Only the custom table goes; the layout tables and the hinting stay.
+  page.DeleteRows({2});
+  page.StoreToFont();
+  ASSERT_EQ(font.storedTables.count, 2);
+  EXPECT_EQ(font.FindStoredTable("ABCD"), -1);
+  EXPECT_GE(font.FindStoredTable("GSUB"), 0);
+  EXPECT_GE(font.FindStoredTable("CFF "), 0);
+  EXPECT_EQ(page.hintingRemovedFrom, nullptr);
+  // The hinting row marks this font; a new page starts without a mark.
+  page.DeleteRows({1});
+  page.StoreToFont();
+  EXPECT_EQ(page.hintingRemovedFrom, &font);
+  EXPECT_EQ(Tags(page), (std::vector<std::string>{"--OT", "CFF "}));
+  CTTO_CustomTables again(nullptr);
+  EXPECT_EQ(again.hintingRemovedFrom, nullptr);
+  // The layout row removes GSUB.
+  page.DeleteRows({0});
+  page.StoreToFont();
+  EXPECT_EQ(font.FindStoredTable("GSUB"), -1);
+  EXPECT_EQ(font.storedTables.count, 1);
+}
+
+TEST(FontInfoMetricsPages, TableDescriptionLinesAreBoundedAndBadOnesSkipped) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("vx-tables-" + std::to_string(::getpid()) + ".dat");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "% comment\n"
+        << "abcd\tIDSD_A\r\n"
+        << "toolongtag\tIDSD_B\n"
+        << "ab\tIDSD_C\n"
+        << "wxyz\t\n"
+        << "long\t" << std::string(400, 'K') << "\n"
+        << "last\tIDSD_LAST";
+  }
+  const std::vector<TABLEDESCRIPTION> read = ReadTableDescriptions(path.string().c_str());
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0].tag, "abcd");
+  EXPECT_EQ(read[0].key, "IDSD_A");
+  EXPECT_EQ(read[1].key.size(), 254u - 5u);
+  EXPECT_EQ(read[2].key, "IDSD_LAST");
+  EXPECT_TRUE(ReadTableDescriptions("/nonexistent/tables.dat").empty());
+  std::filesystem::remove(path);
+}
