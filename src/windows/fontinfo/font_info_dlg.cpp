@@ -21,6 +21,7 @@
 #include "windows/fontinfo/font_info_pages.h"
 #include "windows/fontinfo/font_info_tables.h"
 #include "windows/fontinfo/font_info_vector.h"
+#include "windows/fontinfo/font_info_zones.h"
 
 namespace {
 
@@ -186,6 +187,10 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_T1Autohinting(parent);
     case 631:
       return new CTTO_CustomTables(parent);
+    case 660:
+      return new CTTO_Zones(parent);
+    case 626:
+      return new CTTO_Blues(parent);
     default:
       // The other pages come later: their tree items show an empty area.
       return nullptr;

@@ -1,5 +1,6 @@
 // The Font Info pages of the metrics, vertical metrics, units per em,
-// export options and custom tables, converting values without a window:
+// export options, custom tables, zones and blue values, converting values
+// without a window:
 // limits and roundings, a scaled value stored back unedited, the font's own
 // export record made and kept, and the rows of the custom tables page.
 #include "windows/fontinfo/font_info_metrics.h"
@@ -10,15 +11,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
+#include "model/font/mm_design.h"
 #include "model/font/tt_info.h"
 #include "support/model_test_util.h"
 #include "windows/fontinfo/font_info_export.h"
 #include "windows/fontinfo/font_info_tables.h"
+#include "windows/fontinfo/font_info_zones.h"
 
 namespace {
 
@@ -298,4 +302,121 @@ TEST(FontInfoMetricsPages, TableDescriptionLinesAreBoundedAndBadOnesSkipped) {
   EXPECT_EQ(read[2].key, "IDSD_LAST");
   EXPECT_TRUE(ReadTableDescriptions("/nonexistent/tables.dat").empty());
   std::filesystem::remove(path);
+}
+
+namespace {
+
+std::vector<int32_t> Blues(const FONT& font, int master) {
+  const int32_t* v = font.masters.masters[master].blue_values;
+  return std::vector<int32_t>(v, v + font.info.blue_values_num);
+}
+
+void MakeMasters(FONT& font, int count) {
+  if (!font.design) font.design = new MMDESIGN;
+  font.design->masterCount = count;
+}
+
+}  // namespace
+
+// A new pair goes into every master until another row is chosen; then an
+// edit changes the shown master only.
+TEST(FontInfoZonesPage, ANewPairGoesIntoEveryMasterUntilAnotherRowIsChosen) {
+  FONT font(0);
+  MakeMasters(font, 3);
+  CTTO_Zones page(nullptr);
+  page.font = &font;
+  page.LoadFromFont();
+  page.AddPair(CTTO_Zones::kBlue);
+  page.SetPair(CTTO_Zones::kBlue, 500, 520);
+  for (int m = 0; m < 3; ++m) EXPECT_EQ(Blues(font, m), (std::vector<int32_t>{500, 520})) << m;
+  page.AddPair(CTTO_Zones::kBlue);
+  page.SetPair(CTTO_Zones::kBlue, -20, 0);
+  page.SelectPair(CTTO_Zones::kBlue, 1);
+  page.SelectPair(CTTO_Zones::kBlue, 0);
+  page.SetPair(CTTO_Zones::kBlue, 510, 520);
+  EXPECT_EQ(Blues(font, 0), (std::vector<int32_t>{510, 520, -20, 0}));
+  EXPECT_EQ(Blues(font, 1), (std::vector<int32_t>{500, 520, -20, 0}));
+  // Deleting the last row selects the new last; deleting the only one
+  // leaves nothing selected.
+  page.SelectPair(CTTO_Zones::kBlue, 1);
+  page.DeletePair(CTTO_Zones::kBlue);
+  EXPECT_EQ(page.selection[0], 0);
+  EXPECT_EQ(font.info.blue_values_num, 2);
+  page.DeletePair(CTTO_Zones::kBlue);
+  EXPECT_EQ(page.selection[0], -1);
+  EXPECT_EQ(page.low[0], 0);
+  EXPECT_EQ(font.info.blue_values_num, 0);
+  // Five secondary pairs at most.
+  for (int i = 0; i < 7; ++i) page.AddPair(CTTO_Zones::kOther);
+  EXPECT_EQ(font.info.other_blues_num, 10);
+}
+
+// Leaving the page orders the shown master's pairs by their bottoms and
+// every master's pairs in that same order: overlapping pairs stay pairs.
+TEST(FontInfoZonesPage, LeavingThePageSortsPairsInEveryMasterAlike) {
+  FONT font(0);
+  MakeMasters(font, 3);
+  const int32_t values[3][6] = {
+      {700, 720, -20, 0, 690, 710}, {705, 725, -15, 0, 680, 700}, {710, 730, -10, 0, 695, 750}};
+  font.info.blue_values_num = 6;
+  for (int m = 0; m < 3; ++m) std::copy(values[m], values[m] + 6, font.masters.masters[m].blue_values);
+  CTTO_Zones page(nullptr);
+  page.font = &font;
+  page.LoadFromFont();
+  page.StoreToFont();
+  EXPECT_EQ(Blues(font, 0), (std::vector<int32_t>{-20, 0, 690, 710, 700, 720}));
+  EXPECT_EQ(Blues(font, 1), (std::vector<int32_t>{-15, 0, 680, 700, 705, 725}));
+  EXPECT_EQ(Blues(font, 2), (std::vector<int32_t>{-10, 0, 695, 750, 710, 730}));
+}
+
+TEST(FontInfoZonesPage, FamilyZonesIntoOtherFonts) {
+  for (auto [source, target, fits] : {std::tuple{1, 4, true}, {4, 1, true}, {2, 2, true}, {2, 4, false}})
+    EXPECT_EQ(FamilyZonesFit(source, target), fits) << source << " " << target;
+  FONT source(0), single(0);
+  MakeMasters(source, 2);
+  source.info.family_blues_num = 2;
+  source.masters.masters[0].family_blues[0] = -10;
+  source.masters.masters[0].family_blues[1] = 0;
+  source.masters.masters[1].family_blues[0] = -30;
+  source.masters.masters[1].family_blues[1] = 20;
+  source.info.weight_vector.Init(2);
+  source.info.weight_vector.h[0] = source.info.weight_vector.v[0] = 0.5;
+  source.info.weight_vector.h[1] = source.info.weight_vector.v[1] = 0.5;
+  CopyFamilyZones(source, single);
+  EXPECT_EQ(single.info.family_blues_num, 2);
+  EXPECT_EQ(single.masters.masters[0].family_blues[0], -20);
+  EXPECT_EQ(single.masters.masters[0].family_blues[1], 10);
+  // The font's own zones into its family zones.
+  source.info.blue_values_num = 2;
+  source.masters.masters[1].blue_values[0] = 600;
+  source.masters.masters[1].blue_values[1] = 610;
+  CTTO_Zones page(nullptr);
+  page.font = &source;
+  page.familyMode = 1;
+  page.AutoOrCopyZones();
+  EXPECT_EQ(source.masters.masters[1].family_blues[0], 600);
+  EXPECT_EQ(source.info.family_blues_num, 2);
+}
+
+TEST(FontInfoZonesPage, BlueScaleUnits) {
+  struct Case {
+    int32_t unit;
+    double shown;
+  };
+  for (const Case& c : {Case{0, 0.039625}, {1, 10.0}, {2, 33.33333}}) {
+    EXPECT_NEAR(CTTO_Blues::ShownBlueScale(0.039625, c.unit), c.shown, 1e-9) << c.unit;
+    EXPECT_NEAR(CTTO_Blues::StoredBlueScale(c.shown, c.unit), 0.039625, 1e-12) << c.unit;
+  }
+  FONT font(0);
+  MakeMasters(font, 2);
+  font.masters.masters[1].blue_scale = 0.039625;
+  CTTO_Blues page(nullptr);
+  page.font = &font;
+  page.unit = 1;
+  page.currentMaster = 1;
+  page.LoadFromFont();
+  page.blueFuzz = 3;
+  page.StoreToFont();
+  EXPECT_EQ(font.masters.masters[1].blue_fuzz, 3);
+  EXPECT_EQ(font.masters.masters[1].blue_scale, 0.039625);  // unedited: exactly as stored
 }
