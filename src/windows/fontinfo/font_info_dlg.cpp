@@ -191,6 +191,8 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_Zones(parent);
     case 626:
       return new CTTO_Blues(parent);
+    case 652:
+      return new CTTO_Stems(parent);
     default:
       // The other pages come later: their tree items show an empty area.
       return nullptr;

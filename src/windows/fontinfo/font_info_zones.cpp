@@ -8,9 +8,13 @@
 #include <string>
 
 #include "app/dialogs/frame_messages.h"
+#include "controls/text/edit_wrappers.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/settings/options.h"
 #include "framework/window_messages.h"
+#include "geometry/hinting/font_stems.h"
 #include "model/font/font.h"
+#include "model/font/font_naming.h"
 #include "model/font/mm_design.h"
 
 namespace {
@@ -556,6 +560,260 @@ LRESULT CTTO_Blues::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case kMsgControlNotify | uint32_t(kUnitPopup):
       OnUnitChosen();
+      return 1;
+    default:
+      return CTTO_Core::WindowProc(message, wParam, lParam);
+  }
+}
+
+// Standard stems ------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kStemsTexts[2] = {1362, 1358}, kStemValueFields[2] = {1363, 1359}, kAddStemButtons[2] = {1364, 1360},
+                  kDeleteStemButtons[2] = {1365, 1361};
+constexpr int32_t kAutoStemsButton = 1371, kForceBoldBox = 1199;
+
+}  // namespace
+
+CTTO_Stems::CTTO_Stems(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
+
+int32_t* CTTO_Stems::SnapValues(int m, Direction d) const {
+  MASTERRECORD& r = font->masters.masters[m];
+  return d == kH ? r.stem_snap_h : r.stem_snap_v;
+}
+
+int32_t& CTTO_Stems::SnapCount(Direction d) const {
+  return d == kH ? font->info.stem_snap_h_num : font->info.stem_snap_v_num;
+}
+
+void CTTO_Stems::DoDataExchange(CDataExchange* dx) {
+  if (!bound_) {
+    DDX_Control(dx, kMasterPopup, masterPopup_);
+    bound_ = true;
+  }
+  for (Direction d : {kH, kV}) {
+    DDX_EditInt(dx, kStemValueFields[d], stemValue[d]);
+    DDX_Text(dx, kStemsTexts[d], stemsText[d]);
+  }
+  if (dx->m_bSaveAndValidate)
+    masterIndex = std::max(0, masterPopup_.GetCurSel());
+  else
+    masterPopup_.SetCurSel(masterIndex);
+  DDX_Value(dx, kForceBoldBox, forceBold);
+}
+
+int CTTO_Stems::OnInitDialog() {
+  CPanelDlg::OnInitDialog();
+  UpdateData(false);
+  for (Direction d : {kH, kV}) {
+    SetButtonFace(*this, kAddStemButtons[d], kAddIcon, "IDSD_ADD_STEM");
+    SetButtonFace(*this, kDeleteStemButtons[d], kDeleteIcon, "IDSD_DELETE_CURRENT_STEM");
+  }
+  if (AFXHost* button = GetDlgItem(kAutoStemsButton)) button->SetButtonIcon(3406);
+  if (font) FillMasterPopup(*this, masterPopup_, kMasterPopup);
+  master = masterIndex = 0;
+  LoadFromFont();
+  UpdateData(false);
+  return 1;
+}
+
+void CTTO_Stems::BuildText(Direction d) {
+  std::string text;
+  stemEnds[d].clear();
+  for (int32_t v : stems[d]) {
+    text += std::to_string(v);
+    stemEnds[d].push_back(int32_t(text.size()));
+    text += ' ';
+  }
+  stemsText[d] = text.c_str();
+  if (GetPane()) SetDlgItemText(kStemsTexts[d], text.c_str());
+}
+
+void CTTO_Stems::SelectStemText(Direction d) {
+  const int32_t s = selected[d];
+  if (!GetPane() || s < 0 || s >= int32_t(stems[d].size())) return;
+  if (auto* edit = dynamic_cast<CEdit*>(GetDlgItem(kStemsTexts[d])))
+    edit->SetSel(s == 0 ? 0 : stemEnds[d][size_t(s - 1)] + 1, stemEnds[d][size_t(s)]);
+}
+
+void CTTO_Stems::UpdateButtons(Direction d) {
+  if (!GetPane()) return;
+  const int32_t count = int32_t(stems[d].size());
+  EnableDlgItem(kAddStemButtons[d], font && count < kMaxStems);
+  const bool editable = font && count >= 1 && selected[d] >= 0;
+  EnableDlgItem(kDeleteStemButtons[d], editable);
+  EnableDlgItem(kStemValueFields[d], editable);
+}
+
+void CTTO_Stems::LoadStems(Direction d) {
+  stems[d].clear();
+  if (font) {
+    const int32_t count = std::clamp(SnapCount(d), 0, int32_t(kMaxStems));
+    const int32_t* values = SnapValues(master, d);
+    stems[d].assign(values, values + count);
+  }
+  stemValue[d] = stems[d].empty() ? 0 : stems[d][0];
+  BuildText(d);
+  selected[d] = stems[d].empty() ? -1 : 0;
+  SelectStemText(d);
+  UpdateButtons(d);
+}
+
+void CTTO_Stems::LoadFromFont() {
+  if (font) master = std::clamp(master, 0, std::min(MasterCountOf(font), kMaxMasters) - 1);
+  LoadStems(kH);
+  LoadStems(kV);
+  if (font) forceBold = font->masters.masters[master].force_bold ? 1 : 0;
+}
+
+int32_t CTTO_Stems::StemAtCaret(Direction d, int32_t caret) const {
+  const std::vector<int32_t>& ends = stemEnds[d];
+  for (size_t i = 0; i < ends.size(); ++i)
+    if ((i == 0 || caret >= ends[i - 1]) && caret <= ends[i] + 1) return int32_t(i);
+  return 0;
+}
+
+void CTTO_Stems::OnStemsClicked(Direction d) {
+  auto* edit = dynamic_cast<CEdit*>(GetDlgItem(kStemsTexts[d]));
+  if (!edit || stems[d].empty()) return;
+  int32_t start = 0, end = 0;
+  edit->GetSel(start, end);
+  const int32_t i = StemAtCaret(d, end);
+  if (i != selected[d]) {
+    selected[d] = i;
+    stemValue[d] = stems[d][size_t(i)];
+    UpdateData(false);
+    UpdateButtons(d);
+  }
+  SelectStemText(d);
+}
+
+void CTTO_Stems::SetStemValue(Direction d, int32_t value) {
+  const int32_t s = selected[d];
+  if (s < 0 || s >= int32_t(stems[d].size())) return;
+  stemValue[d] = value;
+  stems[d][size_t(s)] = value;
+  if (font) SnapValues(master, d)[s] = value;
+  BuildText(d);
+  SelectStemText(d);
+}
+
+void CTTO_Stems::AddStem(Direction d) {
+  if (int32_t(stems[d].size()) >= kMaxStems) return;
+  const int32_t v = stems[d].empty() ? 0 : stems[d].back();
+  stems[d].push_back(v);
+  stemValue[d] = v;
+  if (font) {
+    int32_t& count = SnapCount(d);
+    count = std::clamp(count, 0, kMaxStems - 1);
+    for (int32_t m = 0; m < std::min(MasterCountOf(font), kMaxMasters); ++m) SnapValues(m, d)[count] = v;
+    ++count;
+  }
+  selected[d] = int32_t(stems[d].size()) - 1;
+  BuildText(d);
+  SelectStemText(d);
+  UpdateData(false);
+  UpdateButtons(d);
+}
+
+void CTTO_Stems::DeleteStem(Direction d) {
+  const int32_t s = selected[d];
+  if (!font || s < 0 || s >= int32_t(stems[d].size())) return;
+  stems[d].erase(stems[d].begin() + s);
+  int32_t& count = SnapCount(d);
+  for (int32_t m = 0; m < std::min(MasterCountOf(font), kMaxMasters); ++m) {
+    int32_t* values = SnapValues(m, d);
+    for (int32_t i = s; i + 1 < std::min(count, kMaxStems); ++i) values[i] = values[i + 1];
+  }
+  count = std::max(0, count - 1);
+  BuildText(d);
+  selected[d] = std::min(s, int32_t(stems[d].size()) - 1);
+  SelectStemText(d);
+  UpdateButtons(d);
+  stemValue[d] = selected[d] >= 0 ? stems[d][size_t(selected[d])] : 0;
+  UpdateData(false);
+}
+
+void CTTO_Stems::OnMasterChosen() {
+  UpdateData(true);
+  StoreToFont();
+  master = masterIndex;
+  LoadFromFont();
+  UpdateData(false);
+}
+
+void CTTO_Stems::OnAutoStems() {
+  if (!font) return;
+  AutoStems(font, master, 6, 6, false, AfxGetOptionsOrDefaults());
+  LoadStems(kH);
+  LoadStems(kV);
+  if (MasterCountOf(font) == 1) forceBold = WeightClassFromName(font->info.weight) > 500 ? 1 : 0;
+  UpdateData(false);
+}
+
+void CTTO_Stems::StoreToFont() {
+  if (!font) return;
+  TTINFO& tt = font->ttInfo;
+  const int upm = font->info.upm;
+  for (Direction d : {kH, kV}) {
+    EXARRAY<TTINFO_STEMRECORD>& records = d == kH ? tt.hstem_data : tt.vstem_data;
+    if (records.count != 0) continue;
+    const int32_t* values = SnapValues(master, d);
+    for (int32_t i = 0; i < std::clamp(SnapCount(d), 0, kMaxStems); ++i)
+      *records.GetAt(records.count) = TTINFO_STEMRECORD(values[i], upm);
+  }
+  font->masters.masters[master].force_bold = forceBold ? 1 : 0;
+}
+
+int CTTO_Stems::CopyFromFont(FONT* source, int mode) {
+  if (!source || !font) return 1;
+  if (MasterCountOf(source) != MasterCountOf(font)) {
+    if (mode == 1) FrameMessage(this, FrameText("IDSD_IT_IS_NOT_POSSIBLE_TO_COPY_STEMS"), "", "IDSD_OK", nullptr);
+    return 1;
+  }
+  font->info.stem_snap_h_num = std::clamp(source->info.stem_snap_h_num, 0, kMaxStems);
+  font->info.stem_snap_v_num = std::clamp(source->info.stem_snap_v_num, 0, kMaxStems);
+  for (int32_t m = 0; m < std::min(MasterCountOf(font), kMaxMasters); ++m) {
+    const MASTERRECORD& from = source->masters.masters[m];
+    MASTERRECORD& to = font->masters.masters[m];
+    to.force_bold = from.force_bold;
+    std::copy(from.stem_snap_h, from.stem_snap_h + font->info.stem_snap_h_num, to.stem_snap_h);
+    std::copy(from.stem_snap_v, from.stem_snap_v + font->info.stem_snap_v_num, to.stem_snap_v);
+  }
+  if (mode == 1) {
+    LoadFromFont();
+    UpdateData(false);
+  }
+  return 1;
+}
+
+LRESULT CTTO_Stems::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  for (Direction d : {kH, kV}) {
+    if (message == (kMsgControlNotify | uint32_t(kStemsTexts[d]))) {
+      OnStemsClicked(d);
+      return 1;
+    }
+    if (message == (kMsgControlNotify | uint32_t(kStemValueFields[d]))) {
+      SetStemValue(d, GetDlgItemValue(kStemValueFields[d]));
+      return 1;
+    }
+    if (message == (kMsgControlNotify | uint32_t(kAddStemButtons[d]))) {
+      AddStem(d);
+      return 1;
+    }
+    if (message == (kMsgControlNotify | uint32_t(kDeleteStemButtons[d])) ||
+        message == (kMsgButtonNotify | uint32_t(kDeleteStemButtons[d]))) {
+      DeleteStem(d);
+      return 1;
+    }
+  }
+  switch (message) {
+    case kMsgControlNotify | uint32_t(kMasterPopup):
+      OnMasterChosen();
+      return 1;
+    case kMsgControlNotify | uint32_t(kAutoStemsButton):
+      OnAutoStems();
       return 1;
     default:
       return CTTO_Core::WindowProc(message, wParam, lParam);

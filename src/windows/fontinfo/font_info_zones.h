@@ -130,3 +130,52 @@ class CTTO_Blues : public CTTO_Core {
 // Fills a page's master pop-up: the masters' names, or one disabled item
 // for a font of one master.
 void FillMasterPopup(CTTO_Core& page, CComboBox& popup, int32_t id);
+
+// The standard stems of each master (the stem snap values, the same number
+// in every master) and its ForceBold flag. Each direction shows its stems
+// as a line of numbers; a click on a number selects that stem for editing.
+class CTTO_Stems : public CTTO_Core {
+ public:
+  static constexpr int32_t kTemplate = 27341;
+  static constexpr int32_t kMaxStems = 12;
+  enum Direction { kH = 0, kV = 1 };
+
+  explicit CTTO_Stems(AFXHost* parent);
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void LoadFromFont() override;
+  // Makes the TrueType stems from the shown master's when the font has
+  // none, and stores ForceBold.
+  void StoreToFont() override;
+  int CopyFromFont(FONT* source, int mode) override;
+
+  void LoadStems(Direction d);
+  // The stem whose number holds the caret position (the end of the text's
+  // selection).
+  int32_t StemAtCaret(Direction d, int32_t caret) const;
+  void OnStemsClicked(Direction d);
+  // The selected stem of the shown master takes the value.
+  void SetStemValue(Direction d, int32_t value);
+  void AddStem(Direction d);
+  void DeleteStem(Direction d);
+  void OnMasterChosen();
+  void OnAutoStems();
+
+  std::vector<int32_t> stems[2];
+  // For stem i, the position in the text just after its number.
+  std::vector<int32_t> stemEnds[2];
+  int32_t selected[2] = {0, 0};
+  int32_t stemValue[2] = {0, 0};
+  CRefString stemsText[2];
+  int32_t master = 0, masterIndex = 0, forceBold = 0;
+
+ private:
+  void BuildText(Direction d);
+  void SelectStemText(Direction d);
+  void UpdateButtons(Direction d);
+  int32_t* SnapValues(int m, Direction d) const;
+  int32_t& SnapCount(Direction d) const;
+  CComboBox masterPopup_;
+  bool bound_ = false;
+};

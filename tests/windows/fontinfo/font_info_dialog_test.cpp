@@ -150,7 +150,7 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
                            "",
                            "",
                            "font-info-zones.png",
-                           "",
+                           "font-info-stems.png",
                            "font-info-blue-values.png",
                            "font-info-type1-autohinting.png",
                            "font-info-type1-export.png",

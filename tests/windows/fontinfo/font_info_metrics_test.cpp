@@ -420,3 +420,44 @@ TEST(FontInfoZonesPage, BlueScaleUnits) {
   EXPECT_EQ(font.masters.masters[1].blue_fuzz, 3);
   EXPECT_EQ(font.masters.masters[1].blue_scale, 0.039625);  // unedited: exactly as stored
 }
+
+TEST(FontInfoZonesPage, StemsAsTextAddedAndDeletedInEveryMaster) {
+  FONT font(0);
+  MakeMasters(font, 2);
+  font.info.upm = 1000;
+  font.info.stem_snap_h_num = 3;
+  const int32_t h[3] = {80, 95, 110};
+  for (int m = 0; m < 2; ++m) std::copy(h, h + 3, font.masters.masters[m].stem_snap_h);
+  CTTO_Stems page(nullptr);
+  page.font = &font;
+  page.LoadFromFont();
+  EXPECT_STREQ(page.stemsText[0].c_str(), "80 95 110 ");
+  EXPECT_EQ(page.stemEnds[0], (std::vector<int32_t>{2, 5, 9}));
+  EXPECT_EQ(page.StemAtCaret(CTTO_Stems::kH, 5), 1);
+  EXPECT_EQ(page.StemAtCaret(CTTO_Stems::kH, 10), 2);
+  // An edit changes the shown master only.
+  page.selected[0] = 1;
+  page.SetStemValue(CTTO_Stems::kH, 100);
+  EXPECT_EQ(font.masters.masters[0].stem_snap_h[1], 100);
+  EXPECT_EQ(font.masters.masters[1].stem_snap_h[1], 95);
+  EXPECT_STREQ(page.stemsText[0].c_str(), "80 100 110 ");
+  // Adding copies the last value into every master; deleting the last
+  // selects the one before.
+  page.AddStem(CTTO_Stems::kH);
+  EXPECT_EQ(font.info.stem_snap_h_num, 4);
+  EXPECT_EQ(font.masters.masters[1].stem_snap_h[3], 110);
+  page.DeleteStem(CTTO_Stems::kH);
+  EXPECT_EQ(page.selected[0], 2);
+  page.selected[0] = 0;
+  page.DeleteStem(CTTO_Stems::kH);
+  EXPECT_EQ(font.info.stem_snap_h_num, 2);
+  EXPECT_EQ(font.masters.masters[1].stem_snap_h[0], 95);
+  for (int i = 0; i < 20; ++i) page.AddStem(CTTO_Stems::kH);
+  EXPECT_EQ(font.info.stem_snap_h_num, CTTO_Stems::kMaxStems);
+  // TrueType stems are made once, from the shown master.
+  page.StoreToFont();
+  EXPECT_EQ(font.ttInfo.hstem_data.count, CTTO_Stems::kMaxStems);
+  page.StoreToFont();
+  EXPECT_EQ(font.ttInfo.hstem_data.count, CTTO_Stems::kMaxStems);
+  EXPECT_EQ(font.ttInfo.vstem_data.count, 0);
+}
