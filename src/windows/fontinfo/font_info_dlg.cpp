@@ -20,6 +20,7 @@
 #include "windows/fontinfo/font_info_names.h"
 #include "windows/fontinfo/font_info_pages.h"
 #include "windows/fontinfo/font_info_tables.h"
+#include "windows/fontinfo/font_info_tt.h"
 #include "windows/fontinfo/font_info_vector.h"
 #include "windows/fontinfo/font_info_zones.h"
 
@@ -193,6 +194,14 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_Blues(parent);
     case 652:
       return new CTTO_Stems(parent);
+    case 636:
+      return new CTTO_Gasp(parent);
+    case 637:
+      return new CTTO_Head(parent);
+    case 635:
+      return new CTTO_Embedding(parent);
+    case 653:
+      return new CTTO_Superscript(parent);
     default:
       // The other pages come later: their tree items show an empty area.
       return nullptr;

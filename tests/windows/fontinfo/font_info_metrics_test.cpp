@@ -22,6 +22,7 @@
 #include "support/model_test_util.h"
 #include "windows/fontinfo/font_info_export.h"
 #include "windows/fontinfo/font_info_tables.h"
+#include "windows/fontinfo/font_info_tt.h"
 #include "windows/fontinfo/font_info_zones.h"
 
 namespace {
@@ -460,4 +461,106 @@ TEST(FontInfoZonesPage, StemsAsTextAddedAndDeletedInEveryMaster) {
   page.StoreToFont();
   EXPECT_EQ(font.ttInfo.hstem_data.count, CTTO_Stems::kMaxStems);
   EXPECT_EQ(font.ttInfo.vstem_data.count, 0);
+}
+
+TEST(FontInfoTrueTypePages, GaspRangesSplitMergeAndKeepEveryRange) {
+  FONT font(0);
+  CTTO_Gasp page(nullptr);
+  page.font = &font;
+  page.LoadFromFont();
+  std::vector<std::string> rows;
+  for (int32_t i = 0; i < int32_t(page.ranges.size()); ++i)
+    rows.push_back(GaspRangeText(page.FirstSize(i), page.ranges[size_t(i)]));
+  EXPECT_EQ(rows, (std::vector<std::string>{"0\t-\t8 \t\tS", "9\t-\t16 \t\tG", "17\t-\t... \t\tSG"}));
+  page.SelectRange(1);
+  page.OnSplitRange();
+  ASSERT_EQ(page.ranges.size(), 4u);
+  EXPECT_EQ(page.ranges[1].ppm, 12);
+  EXPECT_EQ(page.ranges[2].ppm, 16);
+  EXPECT_EQ(page.ranges[1].behavior, page.ranges[2].behavior);
+  page.SelectRange(3);
+  page.OnSplitRange();
+  EXPECT_EQ(page.ranges[3].ppm, 25);
+  EXPECT_EQ(page.ranges[4].ppm, 65535);
+  // A middle range's end stays between its neighbours.
+  page.SelectRange(2);
+  page.SetRangeEnd(100);
+  EXPECT_EQ(page.ranges[2].ppm, 24);
+  page.SetRangeEnd(1);
+  EXPECT_EQ(page.ranges[2].ppm, 13);
+  // A range of one size cannot be split; merging from the first does
+  // nothing.
+  EXPECT_FALSE(page.CanSplit());
+  page.SelectRange(0);
+  page.OnMergeRange();
+  EXPECT_EQ(page.ranges.size(), 5u);
+  page.SelectRange(1);
+  page.OnMergeRange();
+  EXPECT_EQ(page.ranges.size(), 4u);
+  EXPECT_EQ(page.ranges[0].ppm, 12);
+  page.StoreToFont();
+  EXPECT_EQ(font.ttInfo.gasp_count, 4);
+  // A font of 70 ranges keeps all 70 and none can be split.
+  delete[] font.ttInfo.gasp;
+  font.ttInfo.gasp = new TTINFO_GASPRECORD[70];
+  for (int i = 0; i < 70; ++i) font.ttInfo.gasp[i] = {uint16_t(i == 69 ? 65535 : 2 * i + 2), uint16_t(i % 4)};
+  font.ttInfo.gasp_count = 70;
+  page.LoadFromFont();
+  page.SelectRange(69);
+  EXPECT_FALSE(page.CanSplit());
+  page.OnSplitRange();
+  page.StoreToFont();
+  ASSERT_EQ(font.ttInfo.gasp_count, 70);
+  EXPECT_EQ(font.ttInfo.gasp[68].ppm, 138);
+  EXPECT_EQ(font.ttInfo.gasp[69].ppm, 65535);
+}
+
+TEST(FontInfoTrueTypePages, HeadEmbeddingAndSuperscriptValues) {
+  FONT font(0);
+  CTTO_Head head(nullptr);
+  head.font = &font;
+  head.LoadFromFont();
+  head.lowestRecPpem = 300;
+  head.directionHintText = "left to right";
+  head.StoreToFont();
+  EXPECT_EQ(font.ttInfo.head_lowest_rec_ppem, 128u);
+  EXPECT_EQ(font.ttInfo.head_font_direction_hint, 2u);
+  head.directionHintText = "-1 right to left only";
+  head.StoreToFont();
+  EXPECT_EQ(int32_t(font.ttInfo.head_font_direction_hint), -1);
+
+  CTTO_Embedding embedding(nullptr);
+  embedding.font = &font;
+  struct Case {
+    uint32_t fsType;
+    int32_t kind, subsetting, bitmaps;
+    uint32_t stored;
+  };
+  for (const Case& c : {Case{0x000C, 1, 1, 0, 0x0008}, {0x0304, 0, 0, 1, 0x0304}, {0, 2, 1, 0, 0}, {2, 3, 1, 0, 2}}) {
+    font.ttInfo.os2_fs_type = c.fsType;
+    embedding.LoadFromFont();
+    EXPECT_EQ(embedding.embeddingKind, c.kind) << c.fsType;
+    EXPECT_EQ(embedding.allowSubsetting, c.subsetting) << c.fsType;
+    EXPECT_EQ(embedding.bitmapOnly, c.bitmaps) << c.fsType;
+    embedding.StoreToFont();
+    EXPECT_EQ(font.ttInfo.os2_fs_type, c.stored) << c.fsType;
+  }
+
+  font.info.upm = 1000;
+  font.ttInfo.head_units_per_em = 2048;
+  font.ttInfo.os2_y_subscript_y_size = 1434;
+  font.ttInfo.os2_y_superscript_x_size = 1331;
+  SuperscriptScaleToUpm() = 1;
+  CTTO_Superscript sub(nullptr);
+  sub.font = &font;
+  sub.LoadFromFont();
+  EXPECT_EQ(sub.values[3], 700);
+  sub.values[6] = 650;  // typed: converted
+  sub.StoreToFont();
+  EXPECT_EQ(font.ttInfo.os2_y_subscript_y_size, 1434);
+  EXPECT_EQ(font.ttInfo.os2_y_superscript_x_size, 1331);  // 650 x 2.048 = 1331.2
+  font.ttInfo.head_units_per_em = 1000;
+  sub.LoadFromFont();
+  EXPECT_DOUBLE_EQ(sub.scale, 1.0);
+  EXPECT_EQ(sub.values[3], 1434);
 }

@@ -1,0 +1,364 @@
+// The Font Info pages of the gasp ranges, the head values, the embedding
+// permissions and the subscript and superscript values.
+#include "windows/fontinfo/font_info_tt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/dialogs/frame_messages.h"
+#include "framework/settings/options.h"
+#include "model/font/font.h"
+
+namespace {
+
+// Gasp page.
+constexpr int32_t kDefaultButton = 1576, kSplitButton = 1572, kMergeButton = 1573, kSmoothBox = 1473,
+                  kGridFitBox = 1575, kMaxPpemField = 1472, kRangeList = 1571, kFromField = 1577;
+constexpr int16_t kDefaultIcon = 3406;
+constexpr uint16_t kGridFitBit = 1, kSmoothBit = 2;
+const TTINFO_GASPRECORD kDefaultRanges[3] = {{8, 2}, {16, 1}, {65535, 3}};
+// Head page.
+constexpr int32_t kDirectionList = 1764, kLowestPpemField = 1761;
+// Embedding page.
+constexpr int32_t kKindList = 1673, kMakeDefaultBox = 1472, kSubsettingBox = 2260, kBitmapOnlyBox = 2095;
+constexpr uint32_t kKindValues[4] = {4, 8, 0, 2};
+// Superscript page.
+constexpr int32_t kScaleBox = 2128;
+
+int32_t RoundHalfDownValue(double x) { return int32_t(std::ceil(x - 0.5)); }
+
+}  // namespace
+
+std::string GaspRangeText(int32_t first, const TTINFO_GASPRECORD& range) {
+  char text[64];
+  if (range.ppm == 65535)
+    std::snprintf(text, sizeof text, "%d\t-\t... \t", first);
+  else
+    std::snprintf(text, sizeof text, "%d\t-\t%d \t", first, range.ppm);
+  std::string row = std::string(text) + "\t";
+  if (range.behavior & kSmoothBit) row += "S";
+  if (range.behavior & kGridFitBit) row += "G";
+  return row;
+}
+
+// Gasp ------------------------------------------------------------------------------
+
+CTTO_Gasp::CTTO_Gasp(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
+
+void CTTO_Gasp::DoDataExchange(CDataExchange* dx) {
+  if (!bound_) {
+    DDX_Control(dx, kRangeList, list_);
+    bound_ = true;
+  }
+  DDX_EditInt(dx, kFromField, fromPpem);
+  DDX_EditInt(dx, kMaxPpemField, toPpem);
+  DDX_Value(dx, kSmoothBox, smoothFlag);
+  DDX_Value(dx, kGridFitBox, gridFitFlag);
+}
+
+int CTTO_Gasp::OnInitDialog() {
+  CPanelDlg::OnInitDialog();
+  UpdateData(false);
+  if (AFXHost* b = GetDlgItem(kDefaultButton)) b->SetButtonIcon(kDefaultIcon);
+  if (AFXHost* b = GetDlgItem(kSplitButton)) b->SetToolTipText(FrameText("IDSD_SPLIT").c_str());
+  if (AFXHost* b = GetDlgItem(kMergeButton)) b->SetToolTipText(FrameText("IDSD_MERGE").c_str());
+  const int32_t stops[3] = {20, 40, 60};
+  list_.SetTabStops(3, stops);
+  EnableDlgItem(kFromField, false);
+  LoadFromFont();
+  UpdateData(false);
+  return 1;
+}
+
+int32_t CTTO_Gasp::FirstSize(int32_t i) const { return i <= 0 ? 0 : ranges[size_t(i - 1)].ppm + 1; }
+
+void CTTO_Gasp::FillRangeList() {
+  if (HasList()) {
+    list_.ResetContent();
+    for (int32_t i = 0; i < int32_t(ranges.size()); ++i)
+      list_.AddString(GaspRangeText(FirstSize(i), ranges[size_t(i)]).c_str());
+  }
+  selectedRange = ranges.empty() ? -1 : 0;
+  if (HasList()) list_.SetCurSel(selectedRange);
+}
+
+void CTTO_Gasp::LoadFromFont() {
+  if (!font) return;
+  const TTINFO& tt = font->ttInfo;
+  ranges.assign(tt.gasp, tt.gasp + (tt.gasp ? std::max(0, tt.gasp_count) : 0));
+  if (ranges.empty()) ranges.assign(std::begin(kDefaultRanges), std::end(kDefaultRanges));
+  FillRangeList();
+  ShowSelection();
+  UpdateButtons();
+}
+
+void CTTO_Gasp::StoreToFont() {
+  if (!font) return;
+  TTINFO& tt = font->ttInfo;
+  auto* fresh = new TTINFO_GASPRECORD[ranges.size()];
+  std::copy(ranges.begin(), ranges.end(), fresh);
+  delete[] tt.gasp;
+  tt.gasp = fresh;
+  tt.gasp_count = int32_t(ranges.size());
+}
+
+bool CTTO_Gasp::CanSplit() const {
+  const int32_t s = selectedRange, count = int32_t(ranges.size());
+  if (s < 0 || s >= count || count > kMaxRanges - 1) return false;
+  if (s == count - 1) return true;
+  return ranges[size_t(s)].ppm - (s > 0 ? ranges[size_t(s - 1)].ppm : 0) > 1;
+}
+
+bool CTTO_Gasp::CanMerge() const { return selectedRange >= 0 && ranges.size() >= 2; }
+
+void CTTO_Gasp::UpdateButtons() {
+  if (!GetPane()) return;
+  EnableDlgItem(kMergeButton, CanMerge());
+  EnableDlgItem(kSplitButton, CanSplit());
+}
+
+void CTTO_Gasp::ShowSelection() {
+  if (!font) return;
+  const bool valid = selectedRange >= 0 && selectedRange < int32_t(ranges.size());
+  const bool last = valid && selectedRange == int32_t(ranges.size()) - 1;
+  if (GetPane()) {
+    EnableDlgItem(kSmoothBox, valid);
+    EnableDlgItem(kGridFitBox, valid);
+    EnableDlgItem(kMaxPpemField, valid && !last);
+  }
+  if (!valid) return;
+  const TTINFO_GASPRECORD& r = ranges[size_t(selectedRange)];
+  fromPpem = FirstSize(selectedRange);
+  toPpem = last ? 0 : r.ppm;
+  smoothFlag = (r.behavior & kSmoothBit) ? 1 : 0;
+  gridFitFlag = (r.behavior & kGridFitBit) ? 1 : 0;
+  UpdateData(false);
+}
+
+void CTTO_Gasp::SelectRange(int32_t row) {
+  selectedRange = row;
+  ShowSelection();
+  UpdateButtons();
+}
+
+void CTTO_Gasp::UpdateRow(int32_t i) {
+  if (!HasList() || i < 0 || i >= int32_t(ranges.size())) return;
+  list_.DeleteString(i);
+  list_.InsertString(i, GaspRangeText(FirstSize(i), ranges[size_t(i)]).c_str());
+  list_.SetCurSel(i);
+}
+
+void CTTO_Gasp::OnSplitRange() {
+  if (!font || !CanSplit()) return;
+  const int32_t s = selectedRange, f = FirstSize(s);
+  const bool last = s == int32_t(ranges.size()) - 1;
+  const uint16_t end = last ? uint16_t(f + 8) : uint16_t((ranges[size_t(s)].ppm + f) / 2);
+  ranges.insert(ranges.begin() + s, TTINFO_GASPRECORD{end, ranges[size_t(s)].behavior});
+  if (HasList()) list_.InsertString(s, GaspRangeText(f, ranges[size_t(s)]).c_str());
+  UpdateRow(s + 1);
+  if (HasList()) list_.SetCurSel(s);
+  SelectRange(s);
+}
+
+void CTTO_Gasp::OnMergeRange() {
+  const int32_t s = selectedRange;
+  if (!font || s < 1 || ranges.size() < 2 || s >= int32_t(ranges.size())) return;
+  ranges.erase(ranges.begin() + (s - 1));
+  if (HasList()) list_.DeleteString(s - 1);
+  UpdateRow(s - 1);
+  SelectRange(s - 1);
+}
+
+void CTTO_Gasp::SetRangeEnd(int32_t size) {
+  const int32_t s = selectedRange;
+  if (!font || s < 0 || s >= int32_t(ranges.size()) - 1) return;
+  int32_t end = std::min(size, int32_t(ranges[size_t(s + 1)].ppm) - 1);
+  if (s > 0) end = std::max(end, int32_t(ranges[size_t(s - 1)].ppm) + 1);
+  ranges[size_t(s)].ppm = uint16_t(std::clamp(end, 0, 65535));
+  toPpem = ranges[size_t(s)].ppm;
+  UpdateRow(s + 1);
+  UpdateRow(s);
+}
+
+void CTTO_Gasp::SetRangeFlag(uint16_t bit, bool on) {
+  const int32_t s = selectedRange;
+  if (s < 0 || s >= int32_t(ranges.size())) return;
+  uint16_t& behavior = ranges[size_t(s)].behavior;
+  behavior = on ? uint16_t(behavior | bit) : uint16_t(behavior & ~bit);
+  UpdateRow(s);
+}
+
+void CTTO_Gasp::OnDefaultRanges() {
+  ranges.assign(std::begin(kDefaultRanges), std::end(kDefaultRanges));
+  FillRangeList();
+  ShowSelection();
+  UpdateButtons();
+}
+
+LRESULT CTTO_Gasp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kMsgControlNotify | uint32_t(kGridFitBox):
+      UpdateData(true);
+      SetRangeFlag(kGridFitBit, gridFitFlag != 0);
+      return 1;
+    case kMsgControlNotify | uint32_t(kSmoothBox):
+      UpdateData(true);
+      SetRangeFlag(kSmoothBit, smoothFlag != 0);
+      return 1;
+    case kMsgControlNotify | uint32_t(kSplitButton):
+      OnSplitRange();
+      return 1;
+    case kMsgControlNotify | uint32_t(kMergeButton):
+      OnMergeRange();
+      return 1;
+    case kMsgControlNotify | uint32_t(kMaxPpemField):
+      SetRangeEnd(GetDlgItemValue(kMaxPpemField));
+      return 1;
+    case kLCLCSelectionNotify | uint32_t(kRangeList):
+      if (HasList()) SelectRange(list_.GetCurSel());
+      return 1;
+    case kMsgControlNotify | uint32_t(kDefaultButton):
+      OnDefaultRanges();
+      return 1;
+    default:
+      return CTTO_Core::WindowProc(message, wParam, lParam);
+  }
+}
+
+// Head ------------------------------------------------------------------------------
+
+CTTO_Head::CTTO_Head(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
+
+void CTTO_Head::DoDataExchange(CDataExchange* dx) {
+  if (!bound_) {
+    DDX_Control(dx, kDirectionList, directionList_);
+    directionList_.ResetContent();
+    for (const char* key : {"IDSD_HEAD_DIRECTION_0", "IDSD_HEAD_DIRECTION_1", "IDSD_HEAD_DIRECTION_2",
+                            "IDSD_HEAD_DIRECTION_M1", "IDSD_HEAD_DIRECTION_M2"})
+      directionList_.AddString(FrameText(key).c_str());
+    bound_ = true;
+  }
+  DDX_CBString(dx, kDirectionList, directionHintText);
+  DDX_EditInt(dx, kLowestPpemField, lowestRecPpem);
+}
+
+int CTTO_Head::OnInitDialog() { return CTTO_Core::OnInitDialog(); }
+
+void CTTO_Head::LoadFromFont() {
+  if (!font) return;
+  lowestRecPpem = int32_t(font->ttInfo.head_lowest_rec_ppem);
+  directionHintText = std::to_string(int32_t(font->ttInfo.head_font_direction_hint)).c_str();
+}
+
+void CTTO_Head::StoreToFont() {
+  if (!font) return;
+  font->ttInfo.head_lowest_rec_ppem = uint32_t(std::min(lowestRecPpem, 128));
+  int hint = 0;
+  if (std::sscanf(directionHintText.c_str(), "%d", &hint) == 1) font->ttInfo.head_font_direction_hint = uint32_t(hint);
+}
+
+// Embedding ------------------------------------------------------------------------------
+
+CTTO_Embedding::CTTO_Embedding(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
+
+void CTTO_Embedding::DoDataExchange(CDataExchange* dx) {
+  DDX_CBIndex(dx, kKindList, embeddingKind);
+  DDX_Value(dx, kMakeDefaultBox, makeDefault);
+  DDX_Value(dx, kSubsettingBox, allowSubsetting);
+  DDX_Value(dx, kBitmapOnlyBox, bitmapOnly);
+}
+
+int CTTO_Embedding::OnInitDialog() { return CTTO_Core::OnInitDialog(); }
+
+void CTTO_Embedding::LoadFromFont() {
+  if (!font) return;
+  const uint32_t type = font->ttInfo.os2_fs_type;
+  const uint32_t low = type & 0xFF;
+  embeddingKind = low == 0 ? 2 : 0;
+  if (low & 2) embeddingKind = 3;
+  if (low & 4) embeddingKind = 0;
+  if (low & 8) embeddingKind = 1;
+  allowSubsetting = (type & 0x100) ? 0 : 1;
+  bitmapOnly = (type & 0x200) ? 1 : 0;
+}
+
+void CTTO_Embedding::StoreToFont() {
+  if (!font) return;
+  uint32_t type = embeddingKind >= 0 && embeddingKind < 4 ? kKindValues[embeddingKind] : 4;
+  if (makeDefault)
+    if (OPTIONS* options = AfxGetOptions()) options->EmbeddingType = int32_t(type);
+  if (!allowSubsetting) type |= 0x100;
+  if (bitmapOnly) type |= 0x200;
+  font->ttInfo.os2_fs_type = type;
+}
+
+// Subscript and superscript ----------------------------------------------------------------
+
+const int32_t CTTO_Superscript::kFields[kValueCount] = {1204, 1209, 1207, 1211, 1205, 1210, 1208, 1212};
+
+int32_t& SuperscriptScaleToUpm() {
+  static int32_t scaled = 1;
+  return scaled;
+}
+
+CTTO_Superscript::CTTO_Superscript(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
+
+int32_t* CTTO_Superscript::Field(int v) const {
+  TTINFO& tt = font->ttInfo;
+  int32_t* fields[kValueCount] = {&tt.os2_y_subscript_x_offset,   &tt.os2_y_subscript_y_offset,
+                                  &tt.os2_y_subscript_x_size,     &tt.os2_y_subscript_y_size,
+                                  &tt.os2_y_superscript_x_offset, &tt.os2_y_superscript_y_offset,
+                                  &tt.os2_y_superscript_x_size,   &tt.os2_y_superscript_y_size};
+  return fields[v];
+}
+
+void CTTO_Superscript::DoDataExchange(CDataExchange* dx) {
+  for (int v = 0; v < kValueCount; ++v) DDX_EditInt(dx, kFields[v], values[v]);
+}
+
+void CTTO_Superscript::LoadFromFont() {
+  if (!font) return;
+  const int32_t ttUpm = font->ttInfo.head_units_per_em;
+  if (ttUpm == 0 || font->info.upm == ttUpm) {
+    EnableDlgItem(kScaleBox, false);
+    ShowDlgItem(kScaleBox, 0);
+    scale = 1.0;
+  } else {
+    EnableDlgItem(kScaleBox, true);
+    ShowDlgItem(kScaleBox, 1);
+    SetDlgItemValue(kScaleBox, SuperscriptScaleToUpm() ? 1 : 0);
+    scale = SuperscriptScaleToUpm() ? double(font->info.upm) / ttUpm : 1.0;
+  }
+  for (int v = 0; v < kValueCount; ++v) {
+    values[v] = loaded_[v] = RoundHalfDownValue(*Field(v) * scale);
+  }
+  loadedScale_ = scale;
+}
+
+void CTTO_Superscript::StoreToFont() {
+  if (!font) return;
+  for (int v = 0; v < kValueCount; ++v)
+    if (values[v] != loaded_[v] || scale != loadedScale_)
+      *Field(v) = scale != 0 ? RoundHalfDownValue(values[v] / scale) : values[v];
+  std::copy(values, values + kValueCount, loaded_);
+  loadedScale_ = scale;
+}
+
+void CTTO_Superscript::OnScaleToggled() {
+  if (!font) return;
+  const int32_t checked = GetDlgItemValue(kScaleBox) ? 1 : 0;
+  if (checked == SuperscriptScaleToUpm()) return;
+  StoreToFont();
+  SuperscriptScaleToUpm() = checked;
+  LoadFromFont();
+  UpdateData(false);
+}
+
+LRESULT CTTO_Superscript::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == (kMsgControlNotify | uint32_t(kScaleBox))) {
+    OnScaleToggled();
+    return 1;
+  }
+  return CTTO_Core::WindowProc(message, wParam, lParam);
+}

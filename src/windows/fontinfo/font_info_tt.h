@@ -1,0 +1,112 @@
+// The Font Info pages of values kept for the TrueType tables: the gasp
+// ranges, the head table's lowest size and direction hint, the embedding
+// permissions, and the subscript and superscript values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/ref_string.h"
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/lists/list_box.h"
+#include "model/font/tt_info.h"
+#include "windows/fontinfo/font_info_dlg.h"
+
+// The row text of a gasp range from `first` to the record's size.
+std::string GaspRangeText(int32_t first, const TTINFO_GASPRECORD& range);
+
+class CTTO_Gasp : public CTTO_Core {
+ public:
+  static constexpr int32_t kTemplate = 27322;
+  // The ranges the page splits up to; a font may hold more, which are kept.
+  static constexpr int32_t kMaxRanges = 64;
+
+  explicit CTTO_Gasp(AFXHost* parent);
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void LoadFromFont() override;
+  void StoreToFont() override;
+
+  int32_t FirstSize(int32_t i) const;
+  bool CanSplit() const;
+  bool CanMerge() const;
+  void SelectRange(int32_t row);
+  void OnSplitRange();
+  void OnMergeRange();
+  // The selected range ends at the size, kept between its neighbours.
+  void SetRangeEnd(int32_t size);
+  void SetRangeFlag(uint16_t bit, bool on);
+  void OnDefaultRanges();
+
+  std::vector<TTINFO_GASPRECORD> ranges;
+  int32_t fromPpem = 0, toPpem = 0, smoothFlag = 0, gridFitFlag = 0;
+  int32_t selectedRange = -1;
+
+ private:
+  void FillRangeList();
+  void UpdateRow(int32_t i);
+  void ShowSelection();
+  void UpdateButtons();
+  bool HasList() const { return list_.GetPane() != nullptr; }
+  CListBox list_;
+  bool bound_ = false;
+};
+
+class CTTO_Head : public CTTO_Core {
+ public:
+  static constexpr int32_t kTemplate = 27324;
+  explicit CTTO_Head(AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void LoadFromFont() override;
+  void StoreToFont() override;
+
+  CRefString directionHintText;
+  int32_t lowestRecPpem = 0;
+
+ private:
+  CComboBox directionList_;
+  bool bound_ = false;
+};
+
+class CTTO_Embedding : public CTTO_Core {
+ public:
+  static constexpr int32_t kTemplate = 27323;
+  explicit CTTO_Embedding(AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void LoadFromFont() override;
+  void StoreToFont() override;
+
+  int32_t embeddingKind = -1, makeDefault = 0, allowSubsetting = 0, bitmapOnly = 0;
+};
+
+class CTTO_Superscript : public CTTO_Core {
+ public:
+  static constexpr int32_t kTemplate = 27334;
+  static constexpr int kValueCount = 8;
+  // Sub x offset, y offset, x size, y size, then the same for superscript.
+  static const int32_t kFields[kValueCount];
+
+  explicit CTTO_Superscript(AFXHost* parent);
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void LoadFromFont() override;
+  void StoreToFont() override;
+  void OnScaleToggled();
+
+  double scale = 1.0;
+  int32_t values[kValueCount] = {};
+
+ private:
+  int32_t* Field(int v) const;
+  // A value shown as loaded keeps the font's value.
+  int32_t loaded_[kValueCount] = {};
+  double loadedScale_ = 0;
+};
+
+// For the run of the program: the subscript and superscript values are
+// shown in the font's units per em.
+int32_t& SuperscriptScaleToUpm();
