@@ -202,6 +202,8 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_Embedding(parent);
     case 653:
       return new CTTO_Superscript(parent);
+    case 651:
+      return new CTTO_Ranges(parent);
     default:
       // The other pages come later: their tree items show an empty area.
       return nullptr;

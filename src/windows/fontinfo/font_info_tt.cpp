@@ -7,8 +7,10 @@
 #include <cstdio>
 
 #include "app/dialogs/frame_messages.h"
+#include "formats/sfnt/os2_table.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph.h"
 
 namespace {
 
@@ -361,4 +363,129 @@ LRESULT CTTO_Superscript::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPa
     return 1;
   }
   return CTTO_Core::WindowProc(message, wParam, lParam);
+}
+
+// Unicode ranges ------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kRangeCheckList = 1766, kAutoRangesButton = 1767, kClearRangesButton = 1768;
+constexpr int kRangeBits = 128;
+
+bool BitSet(const uint32_t words[4], int32_t bit) { return (words[bit / 32] >> (bit % 32)) & 1u; }
+
+}  // namespace
+
+CTTO_Ranges::CTTO_Ranges(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
+
+void CTTO_Ranges::DoDataExchange(CDataExchange* dx) {
+  if (!bound_) {
+    DDX_Control(dx, kRangeCheckList, list_);
+    bound_ = true;
+  }
+}
+
+int CTTO_Ranges::OnInitDialog() {
+  CPanelDlg::OnInitDialog();
+  UpdateData(false);
+  if (AFXHost* b = GetDlgItem(kClearRangesButton)) b->SetToolTipText(FrameText("IDSD_DESELECT_ALL").c_str());
+  if (AFXHost* b = GetDlgItem(kAutoRangesButton)) {
+    b->SetButtonIcon(kDefaultIcon);
+    b->SetToolTipText(FrameText("IDSD_AUTO").c_str());
+  }
+  LoadFromFont();
+  UpdateData(false);
+  return 1;
+}
+
+void CTTO_Ranges::LoadFromFont() {
+  if (!font) return;
+  rows.clear();
+  bool seen[kRangeBits] = {};
+  for (int32_t i = 0; const vx::TTUnicodeRange* block = vx::GetUnicodeRangeInfo(i); ++i) {
+    if (block->bit < 0 || block->bit >= kRangeBits || seen[block->bit]) continue;
+    seen[block->bit] = true;
+    rows.push_back({i, block->bit, BitSet(font->ttInfo.os2_ul_unicode_range, block->bit) ? 1 : 0});
+  }
+  if (HasList()) {
+    list_.ResetContent();
+    for (const ROW& r : rows)
+      list_.SetItemData(list_.AddString((std::string(" ") + vx::GetUnicodeRangeInfo(r.record)->name).c_str()),
+                        r.record);
+  }
+  ShowChecks();
+}
+
+void CTTO_Ranges::ShowChecks() {
+  if (!HasList()) return;
+  for (int32_t r = 0; r < int32_t(rows.size()) && r < list_.GetCount(); ++r) list_.SetCheck(r, rows[size_t(r)].checked);
+  Invalidate();
+}
+
+void CTTO_Ranges::ReadChecks() {
+  if (!HasList()) return;
+  for (int32_t r = 0; r < int32_t(rows.size()) && r < list_.GetCount(); ++r)
+    rows[size_t(r)].checked = list_.GetCheck(r) ? 1 : 0;
+}
+
+void CTTO_Ranges::StoreToFont() {
+  if (!font) return;
+  ReadChecks();
+  uint32_t* words = font->ttInfo.os2_ul_unicode_range;
+  for (const ROW& r : rows) {
+    const uint32_t mask = 1u << (r.bit % 32);
+    words[r.bit / 32] = r.checked ? words[r.bit / 32] | mask : words[r.bit / 32] & ~mask;
+  }
+}
+
+void CTTO_Ranges::OnClearRanges() {
+  for (ROW& r : rows) r.checked = 0;
+  ShowChecks();
+}
+
+void CTTO_Ranges::OnAutoRanges(int32_t percent) {
+  if (!font) return;
+  std::vector<int64_t> size(kRangeBits, 0), hits(kRangeBits, 0);
+  std::vector<const vx::TTUnicodeRange*> blocks;
+  for (int32_t i = 0; const vx::TTUnicodeRange* block = vx::GetUnicodeRangeInfo(i); ++i)
+    if (block->bit >= 0 && block->bit < kRangeBits) {
+      size[size_t(block->bit)] += int64_t(block->last) - int64_t(block->first) + 1;
+      if (block->first != 0xFFFF) blocks.push_back(block);
+    }
+  for (int g = 0; g < font->GlyphCount(); ++g) {
+    const GLYPH* glyph = font->GetGlyph(g);
+    if (!glyph) continue;
+    const int count = glyph->unicodes ? int(glyph->unicode) : (glyph->unicode ? 1 : 0);
+    for (int k = 0; k < count; ++k) {
+      const uint32_t u = glyph->GetUnicode(k);
+      for (const vx::TTUnicodeRange* block : blocks)
+        if (u >= block->first && u <= block->last) ++hits[size_t(block->bit)];
+    }
+  }
+  bool supplementary = false;
+  for (ROW& r : rows) {
+    const size_t b = size_t(r.bit);
+    r.checked = size[b] > 0 && ((percent == 0 && hits[b] > 0) || (percent != 0 && hits[b] * 100 >= size[b] * percent));
+    if (r.checked && vx::GetUnicodeRangeInfo(r.record)->first >= 0x10000) supplementary = true;
+  }
+  for (ROW& r : rows)
+    if (r.bit == 57 && supplementary) r.checked = 1;
+  ShowChecks();
+}
+
+LRESULT CTTO_Ranges::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kMsgControlNotify | uint32_t(kAutoRangesButton):
+      OnAutoRanges(AfxGetOptionsOrDefaults().UnicodeRangePercent);
+      return 1;
+    case kMsgControlNotify | uint32_t(kClearRangesButton):
+      OnClearRanges();
+      return 1;
+    case kLCLCCheckNotify | uint32_t(kRangeCheckList):
+      ReadChecks();
+      Invalidate();
+      return 1;
+    default:
+      return CTTO_Core::WindowProc(message, wParam, lParam);
+  }
 }

@@ -110,3 +110,38 @@ class CTTO_Superscript : public CTTO_Core {
 // For the run of the program: the subscript and superscript values are
 // shown in the font's units per em.
 int32_t& SuperscriptScaleToUpm();
+
+// The OS/2 Unicode range bits: one check-box row per bit, named after the
+// first block of the bit, and the bits decided from the glyphs' Unicode
+// values.
+class CTTO_Ranges : public CTTO_Core {
+ public:
+  static constexpr int32_t kTemplate = 27325;
+  struct ROW {
+    int32_t record;  // the block record the row is named after
+    int32_t bit;
+    int32_t checked;
+  };
+
+  explicit CTTO_Ranges(AFXHost* parent);
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void LoadFromFont() override;
+  // The bits of the checked rows; bits the page has no row for keep their
+  // state in the font.
+  void StoreToFont() override;
+  void OnClearRanges();
+  // Checks the rows whose blocks the glyphs cover to the percentage (any
+  // glyph at all for 0).
+  void OnAutoRanges(int32_t percent);
+
+  std::vector<ROW> rows;
+
+ private:
+  void ReadChecks();
+  void ShowChecks();
+  bool HasList() const { return list_.GetPane() != nullptr; }
+  CCheckListBox list_;
+  bool bound_ = false;
+};

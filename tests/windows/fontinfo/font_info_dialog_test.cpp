@@ -148,7 +148,7 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
                            "font-info-subscript.png",
                            "",
                            "",
-                           "",
+                           "font-info-unicode-ranges.png",
                            "font-info-zones.png",
                            "font-info-stems.png",
                            "font-info-blue-values.png",

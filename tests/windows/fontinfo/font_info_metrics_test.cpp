@@ -19,6 +19,7 @@
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/font/tt_info.h"
+#include "model/glyph/glyph.h"
 #include "support/model_test_util.h"
 #include "windows/fontinfo/font_info_export.h"
 #include "windows/fontinfo/font_info_tables.h"
@@ -563,4 +564,61 @@ TEST(FontInfoTrueTypePages, HeadEmbeddingAndSuperscriptValues) {
   sub.LoadFromFont();
   EXPECT_DOUBLE_EQ(sub.scale, 1.0);
   EXPECT_EQ(sub.values[3], 1434);
+}
+
+namespace {
+
+void AddCodedGlyph(FONT& font, uint32_t unicode, uint32_t second = 0) {
+  auto* g = new GLYPH(font.LayerCount());
+  g->SetName(("u" + std::to_string(unicode) + "_" + std::to_string(font.GlyphCount())).c_str(), false);
+  g->AddUnicode(unicode);
+  if (second) g->AddUnicode(second);
+  font.glyphs->Append(&g, 1);
+  font.InvalidateNameIndex();
+}
+
+bool Checked(const CTTO_Ranges& page, int32_t bit) {
+  for (const CTTO_Ranges::ROW& r : page.rows)
+    if (r.bit == bit) return r.checked != 0;
+  return false;
+}
+
+}  // namespace
+
+TEST(FontInfoTrueTypePages, UnicodeRangesFromTheGlyphsAndBitsWithoutARowKept) {
+  FONT font(0);
+  font.ttInfo.os2_ul_unicode_range[0] = (1u << 8) | (1u << 1);
+  CTTO_Ranges page(nullptr);
+  page.font = &font;
+  page.LoadFromFont();
+  EXPECT_TRUE(Checked(page, 1));
+  AddCodedGlyph(font, 'A');
+  page.OnAutoRanges(0);
+  EXPECT_TRUE(Checked(page, 0));
+  EXPECT_FALSE(Checked(page, 1));
+  // Half of Basic Latin's 128 values: 64 check it, 63 do not.
+  for (uint32_t u = 'B'; u < 'A' + 63; ++u) AddCodedGlyph(font, u);
+  page.OnAutoRanges(50);
+  EXPECT_FALSE(Checked(page, 0));
+  AddCodedGlyph(font, 'A' + 63);
+  page.OnAutoRanges(50);
+  EXPECT_TRUE(Checked(page, 0));
+  // A CJK value beyond the BMP checks its bit but not the plane bit; Old
+  // Italic checks both.
+  AddCodedGlyph(font, 0x20000);
+  page.OnAutoRanges(0);
+  EXPECT_TRUE(Checked(page, 59));
+  EXPECT_FALSE(Checked(page, 57));
+  AddCodedGlyph(font, 0x10300);
+  page.OnAutoRanges(0);
+  EXPECT_TRUE(Checked(page, 85));
+  EXPECT_TRUE(Checked(page, 57));
+  page.StoreToFont();
+  EXPECT_EQ(font.ttInfo.os2_ul_unicode_range[0] & (1u << 8), 1u << 8);  // no row: kept
+  EXPECT_EQ(font.ttInfo.os2_ul_unicode_range[0] & 3u, 1u);
+  EXPECT_NE(font.ttInfo.os2_ul_unicode_range[1] & (1u << (59 - 32)), 0u);
+  page.OnClearRanges();
+  page.StoreToFont();
+  EXPECT_EQ(font.ttInfo.os2_ul_unicode_range[0], 1u << 8);
+  EXPECT_EQ(font.ttInfo.os2_ul_unicode_range[1], 0u);
 }
