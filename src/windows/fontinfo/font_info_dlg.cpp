@@ -15,6 +15,7 @@
 #include "platform/kit/controls.h"
 #include "platform/kit/l_view.h"
 #include "platform/kit/tables/l_multi_panel_view.h"
+#include "windows/fontinfo/font_info_class.h"
 #include "windows/fontinfo/font_info_export.h"
 #include "windows/fontinfo/font_info_metrics.h"
 #include "windows/fontinfo/font_info_names.h"
@@ -204,6 +205,8 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_Superscript(parent);
     case 651:
       return new CTTO_Ranges(parent);
+    case 646:
+      return new CTTO_IdentPanose(parent);
     default:
       // The other pages come later: their tree items show an empty area.
       return nullptr;

@@ -34,8 +34,8 @@ bool HasNativeHinting(const FONT* font) {
 
 }  // namespace
 
-std::vector<TABLEDESCRIPTION> ReadTableDescriptions(const char* path) {
-  std::vector<TABLEDESCRIPTION> out;
+std::vector<std::vector<std::string>> ReadDataFileFields(const char* path) {
+  std::vector<std::vector<std::string>> out;
   std::ifstream in(path ? path : "", std::ios::binary);
   if (!path || !in) return out;
   std::string line;
@@ -43,23 +43,36 @@ std::vector<TABLEDESCRIPTION> ReadTableDescriptions(const char* path) {
     if (line.size() > kLineLimit) line.resize(kLineLimit);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '%') continue;
-    if (line.size() < 6 || line[4] != '\t') continue;
-    std::string key = line.substr(5);
-    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
-    if (key.empty()) continue;
-    out.push_back({line.substr(0, 4), key});
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    out.push_back(std::move(fields));
+  }
+  return out;
+}
+
+std::string DataFilePath(const char* name) {
+  char path[1024];
+  const CSharedFilesMgr* files = AfxGetSharedFilesMgr();
+  if (files && files->GetDomainPath("Data", name, path, sizeof path, 0) == noErr) return path;
+  return {};
+}
+
+std::vector<TABLEDESCRIPTION> ReadTableDescriptions(const char* path) {
+  std::vector<TABLEDESCRIPTION> out;
+  for (std::vector<std::string>& fields : ReadDataFileFields(path)) {
+    if (fields.size() != 2 || fields[0].size() != 4) continue;
+    std::string& key = fields[1];
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    if (!key.empty()) out.push_back({fields[0], key});
   }
   return out;
 }
 
 const std::vector<TABLEDESCRIPTION>& TableDescriptions() {
-  static const std::vector<TABLEDESCRIPTION> descriptions = [] {
-    char path[1024];
-    const CSharedFilesMgr* files = AfxGetSharedFilesMgr();
-    if (files && files->GetDomainPath("Data", "tables.dat", path, sizeof path, 0) == noErr)
-      return ReadTableDescriptions(path);
-    return std::vector<TABLEDESCRIPTION>();
-  }();
+  static const std::vector<TABLEDESCRIPTION> descriptions = ReadTableDescriptions(DataFilePath("tables.dat").c_str());
   return descriptions;
 }
 

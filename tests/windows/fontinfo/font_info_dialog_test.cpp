@@ -140,7 +140,7 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
                            "font-info-license.png",
                            "font-info-version.png",
                            "font-info-identification.png",
-                           "",
+                           "font-info-panose.png",
                            "",
                            "font-info-units-per-em.png",
                            "font-info-metrics.png",

@@ -21,6 +21,7 @@
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "support/model_test_util.h"
+#include "windows/fontinfo/font_info_class.h"
 #include "windows/fontinfo/font_info_export.h"
 #include "windows/fontinfo/font_info_tables.h"
 #include "windows/fontinfo/font_info_tt.h"
@@ -621,4 +622,39 @@ TEST(FontInfoTrueTypePages, UnicodeRangesFromTheGlyphsAndBitsWithoutARowKept) {
   page.StoreToFont();
   EXPECT_EQ(font.ttInfo.os2_ul_unicode_range[0], 1u << 8);
   EXPECT_EQ(font.ttInfo.os2_ul_unicode_range[1], 0u);
+}
+
+TEST(FontInfoClassPages, PanoseDigitsNamesAndFixedPitch) {
+  const PANOSENAMES names = ReadPanoseNames((DataFolder("Data") + "/panose.dat").c_str());
+  ASSERT_NE(names.Of(2, 2), nullptr);
+  EXPECT_EQ(names.Of(2, 2)->size(), 14u);
+  EXPECT_EQ(names.Of(2, 2)->front(), "Cove");
+  EXPECT_EQ(names.Of(4, 6)->back(), "Script");
+  EXPECT_TRUE(names.Of(5, 3)->empty());
+  EXPECT_EQ(names.Of(1, 2), nullptr);
+
+  FONT font(0);
+  CTTO_IdentPanose page(nullptr);
+  page.font = &font;
+  struct Case {
+    int32_t family, proportion, fixed;
+  };
+  for (const Case& c : {Case{2, 9, 1}, {3, 9, 0}, {3, 3, 1}, {4, 9, 1}, {5, 3, 1}, {0, 9, 0}, {6, 9, 0}}) {
+    page.digits[0] = c.family;
+    page.digits[3] = c.proportion;
+    page.StoreToFont();
+    EXPECT_EQ(font.info.is_fixed_pitch, uint32_t(c.fixed)) << c.family << " " << c.proportion;
+  }
+  page.digits[9] = 0x1FF;  // the low byte
+  page.StoreToFont();
+  EXPECT_EQ(font.info.panose[9], 0xFF);
+  // Any or no fit: no names; a named family: "any", "no fit" and the names.
+  page.digits[0] = 1;
+  EXPECT_TRUE(page.ValueNames(0).empty());
+  page.digits[0] = 5;
+  EXPECT_EQ(page.ValueNames(1).size(), 2u);
+  page.familyIndex = 2;
+  page.ApplyFamily();
+  page.OnValueChosen(3);
+  EXPECT_EQ(page.digits[1], 3);
 }
