@@ -188,3 +188,254 @@ LRESULT CTTO_IdentPanose::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPa
       return CTTO_Core::WindowProc(message, wParam, lParam);
   }
 }
+
+// IBM class and typefaces ------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kVpList = 1388, kPclList = 1387, kSubclassList = 1385, kClassList = 1384, kMsFamilyList = 1389,
+                  kLinkBox = 1396, kPclField = 1394, kVpField = 1395;
+
+int32_t RowOf(const std::vector<TYPEFACEROW>& table, int32_t number) {
+  for (size_t r = 0; r < table.size(); ++r)
+    if (table[r].number == number) return int32_t(r);
+  return -1;
+}
+
+}  // namespace
+
+std::vector<IBMCLASSROW> ReadIbmClasses(const char* path) {
+  std::vector<IBMCLASSROW> out;
+  for (const std::vector<std::string>& f : ReadDataFileFields(path))
+    if (f.size() == 3 && !f[2].empty()) out.push_back({std::atoi(f[0].c_str()), std::atoi(f[1].c_str()), f[2]});
+  return out;
+}
+
+std::vector<TYPEFACEROW> ReadTypefaces(const char* path) {
+  std::vector<TYPEFACEROW> out;
+  for (const std::vector<std::string>& f : ReadDataFileFields(path))
+    if (f.size() == 4 && !f[3].empty())
+      out.push_back({std::atoi(f[0].c_str()), std::atoi(f[1].c_str()), std::atoi(f[2].c_str()), f[3]});
+  return out;
+}
+
+const std::vector<IBMCLASSROW>& IbmClasses() {
+  static const std::vector<IBMCLASSROW> rows = ReadIbmClasses(DataFilePath("ibmclass.dat").c_str());
+  return rows;
+}
+
+const std::vector<TYPEFACEROW>& PclTypefaces() {
+  static const std::vector<TYPEFACEROW> rows = ReadTypefaces(DataFilePath("pcltypefaces.dat").c_str());
+  return rows;
+}
+
+const std::vector<TYPEFACEROW>& VpTypefaces() {
+  static const std::vector<TYPEFACEROW> rows = ReadTypefaces(DataFilePath("vptypefaces.dat").c_str());
+  return rows;
+}
+
+CTTO_IdentIBM::CTTO_IdentIBM(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
+
+void CTTO_IdentIBM::DoDataExchange(CDataExchange* dx) {
+  if (!bound_) {
+    DDX_Control(dx, kVpList, vpList_);
+    DDX_Control(dx, kPclList, pclList_);
+    DDX_Control(dx, kSubclassList, subclassList_);
+    DDX_Control(dx, kClassList, classList_);
+    DDX_Control(dx, kMsFamilyList, familyList_);
+    familyList_.ResetContent();
+    for (int f = 0; f < 6; ++f)
+      familyList_.AddString(FrameText(("IDSD_MS_FAMILY_" + std::to_string(f)).c_str()).c_str());
+    bound_ = true;
+  }
+  if (dx->m_bSaveAndValidate) {
+    msFamily = std::max(0, familyList_.GetCurSel());
+  } else {
+    pclList_.SetCurSel(pclRow);
+    vpList_.SetCurSel(vpRow);
+    familyList_.SetCurSel(msFamily);
+  }
+  DDX_Value(dx, kLinkBox, linkIds);
+  DDX_EditInt(dx, kPclField, pclId);
+  DDX_EditInt(dx, kVpField, vpId);
+}
+
+int CTTO_IdentIBM::OnInitDialog() {
+  CPanelDlg::OnInitDialog();
+  UpdateData(false);
+  pclList_.ResetContent();
+  for (const TYPEFACEROW& r : PclTypefaces()) pclList_.AddString(r.name.c_str());
+  vpList_.ResetContent();
+  for (const TYPEFACEROW& r : VpTypefaces()) vpList_.AddString(r.name.c_str());
+  LoadFromFont();
+  UpdateData(false);
+  return 1;
+}
+
+int32_t CTTO_IdentIBM::ClassItem() const {
+  int32_t item = 0;
+  for (const IBMCLASSROW& r : IbmClasses()) {
+    if (r.subclass != 0) continue;
+    if (r.ibmClass == ibmClass) return item;
+    ++item;
+  }
+  return 0;
+}
+
+int32_t CTTO_IdentIBM::SubclassItem() const {
+  if (ibmSubclass == 0) return 0;
+  int32_t item = 1;
+  for (const IBMCLASSROW& r : IbmClasses()) {
+    if (r.ibmClass != ibmClass || r.subclass <= 0) continue;
+    if (r.subclass == ibmSubclass) return item;
+    ++item;
+  }
+  return 0;
+}
+
+void CTTO_IdentIBM::FillSubclasses() {
+  if (!GetPane()) return;
+  subclassList_.ResetContent();
+  const std::vector<IBMCLASSROW>& rows = IbmClasses();
+  if (!rows.empty()) subclassList_.AddString(rows[0].name.c_str());
+  for (const IBMCLASSROW& r : rows)
+    if (r.ibmClass == ibmClass && r.subclass > 0) subclassList_.AddString(r.name.c_str());
+  subclassList_.SetCurSel(SubclassItem());
+}
+
+void CTTO_IdentIBM::LoadFromFont() {
+  if (!font) return;
+  ibmClass = (font->ttInfo.os2_s_family_class >> 8) & 0xFF;
+  ibmSubclass = font->ttInfo.os2_s_family_class & 0xFF;
+  pclId = font->info.pcl_id;
+  vpId = font->info.vp_id;
+  pclRow = RowOf(PclTypefaces(), pclId);
+  vpRow = RowOf(VpTypefaces(), vpId);
+  msFamily = int32_t(font->info.ms_id);
+  if (GetPane()) {
+    classList_.ResetContent();
+    for (const IBMCLASSROW& r : IbmClasses())
+      if (r.subclass == 0) classList_.AddString(r.name.c_str());
+    classList_.SetCurSel(ClassItem());
+  }
+  FillSubclasses();
+}
+
+void CTTO_IdentIBM::StoreToFont() {
+  if (!font) return;
+  font->ttInfo.os2_s_family_class = ibmSubclass + 256 * ibmClass;
+  font->info.pcl_id = pclId;
+  font->info.vp_id = vpId;
+  font->info.ms_id = uint32_t(msFamily);
+}
+
+void CTTO_IdentIBM::OnClassChosen(int32_t item) {
+  if (item < 0) return;
+  int32_t i = 0;
+  ibmClass = 0;
+  for (const IBMCLASSROW& r : IbmClasses())
+    if (r.subclass == 0 && i++ == item) {
+      ibmClass = r.ibmClass;
+      break;
+    }
+  FillSubclasses();
+}
+
+void CTTO_IdentIBM::OnSubclassChosen(int32_t item) {
+  if (item < 0) return;
+  ibmSubclass = 0;
+  int32_t i = 1;
+  for (const IBMCLASSROW& r : IbmClasses())
+    if (r.ibmClass == ibmClass && r.subclass > 0 && i++ == item) {
+      ibmSubclass = r.subclass;
+      break;
+    }
+}
+
+void CTTO_IdentIBM::LinkFromPcl() {
+  if (!linkIds) return;
+  const std::vector<TYPEFACEROW>& pcl = PclTypefaces();
+  const int32_t linked = pclRow >= 0 ? pcl[size_t(pclRow)].linked : -1;
+  const int32_t r = linked == -1 ? -1 : RowOf(VpTypefaces(), linked);
+  if (r != vpRow) {
+    vpRow = r;
+    vpId = r >= 0 ? VpTypefaces()[size_t(r)].number : 0;
+  }
+  msFamily = pclRow >= 0 ? pcl[size_t(pclRow)].family : 0;
+  UpdateData(false);
+}
+
+void CTTO_IdentIBM::LinkFromVp() {
+  if (!linkIds) return;
+  const std::vector<TYPEFACEROW>& vp = VpTypefaces();
+  const int32_t linked = vpRow >= 0 ? vp[size_t(vpRow)].linked : -1;
+  const int32_t r = linked == -1 ? -1 : RowOf(PclTypefaces(), linked);
+  if (r != pclRow) {
+    pclRow = r;
+    pclId = r >= 0 ? PclTypefaces()[size_t(r)].number : 0;
+  }
+  msFamily = vpRow >= 0 ? vp[size_t(vpRow)].family : 0;
+  UpdateData(false);
+}
+
+void CTTO_IdentIBM::OnPclChosen(int32_t row) {
+  UpdateData(true);
+  pclRow = row;
+  LinkFromPcl();
+  pclId = row >= 0 && row < int32_t(PclTypefaces().size()) ? PclTypefaces()[size_t(row)].number : 0;
+  UpdateData(false);
+}
+
+void CTTO_IdentIBM::OnVpChosen(int32_t row) {
+  UpdateData(true);
+  vpRow = row;
+  LinkFromVp();
+  vpId = row >= 0 && row < int32_t(VpTypefaces().size()) ? VpTypefaces()[size_t(row)].number : 0;
+  UpdateData(false);
+}
+
+void CTTO_IdentIBM::OnPclIdEdited(int32_t number) {
+  pclId = number;
+  const int32_t r = RowOf(PclTypefaces(), number);
+  if (r == pclRow) return;
+  pclRow = r;
+  LinkFromPcl();
+  UpdateData(false);
+}
+
+void CTTO_IdentIBM::OnVpIdEdited(int32_t number) {
+  vpId = number;
+  const int32_t r = RowOf(VpTypefaces(), number);
+  if (r == vpRow) return;
+  vpRow = r;
+  LinkFromVp();
+  UpdateData(false);
+}
+
+LRESULT CTTO_IdentIBM::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kMsgControlNotify | uint32_t(kClassList):
+      OnClassChosen(classList_.GetCurSel());
+      return 1;
+    case kMsgControlNotify | uint32_t(kSubclassList):
+      OnSubclassChosen(subclassList_.GetCurSel());
+      return 1;
+    case kMsgControlNotify | uint32_t(kPclList):
+      OnPclChosen(pclList_.GetCurSel());
+      return 1;
+    case kMsgControlNotify | uint32_t(kVpList):
+      OnVpChosen(vpList_.GetCurSel());
+      return 1;
+    case kMsgControlNotify | uint32_t(kMsFamilyList):
+      UpdateData(true);
+      return 1;
+    case kMsgControlNotify | uint32_t(kPclField):
+      OnPclIdEdited(GetFieldNumber(kPclField));
+      return 1;
+    case kMsgControlNotify | uint32_t(kVpField):
+      OnVpIdEdited(GetFieldNumber(kVpField));
+      return 1;
+    default:
+      return CTTO_Core::WindowProc(message, wParam, lParam);
+  }
+}

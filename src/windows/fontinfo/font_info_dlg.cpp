@@ -2,6 +2,8 @@
 #include "windows/fontinfo/font_info_dlg.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "app/dialogs/frame_messages.h"
@@ -123,6 +125,11 @@ void CTTO_Core::EnableControlsBetween(int32_t top, int32_t bottom, bool enable) 
   }
 }
 
+int32_t CTTO_Core::GetFieldNumber(int32_t id) {
+  const long value = std::strtol(GetDlgItemText(id).c_str(), nullptr, 10);
+  return int32_t(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
 void CTTO_Core::RunNameCheck() {
   if (!font) return;
   UpdateData(true);
@@ -207,6 +214,8 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_Ranges(parent);
     case 646:
       return new CTTO_IdentPanose(parent);
+    case 638:
+      return new CTTO_IdentIBM(parent);
     default:
       // The other pages come later: their tree items show an empty area.
       return nullptr;

@@ -59,6 +59,9 @@ class CTTO_Core : public CPanelDlg {
   // layout decides which controls a band holds.
   void EnableControlsBetween(int32_t top, int32_t bottom, bool enable);
 
+  // The whole number a field's text begins with; 0 when none.
+  int32_t GetFieldNumber(int32_t id);
+
   FONT* font = nullptr;
   // The page's position in the multi-panel view, 0 before its window.
   uint32_t panelIndex = 0;

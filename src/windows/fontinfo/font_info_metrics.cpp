@@ -266,23 +266,23 @@ void CTTO_Dimensions::ShowItalicGuide() {
 }
 
 void CTTO_Dimensions::OnAscenderEdited() {
-  ascender = sample->guideHeight = GetDlgItemValue(kAscenderField);
+  ascender = sample->guideHeight = GetFieldNumber(kAscenderField);
   ShowAscenderGuide();
 }
 
 void CTTO_Dimensions::OnCapsEdited() {
-  capHeight = sample->guideHeight = GetDlgItemValue(kCapsField);
+  capHeight = sample->guideHeight = GetFieldNumber(kCapsField);
   ShowCapsGuide();
 }
 
 void CTTO_Dimensions::OnXHeightEdited() {
-  xHeight = sample->guideHeight = GetDlgItemValue(kXHeightField);
+  xHeight = sample->guideHeight = GetFieldNumber(kXHeightField);
   ShowXHeightGuide();
 }
 
 void CTTO_Dimensions::OnDescenderEdited() {
-  descender = GetDlgItemValue(kDescenderField);
-  lineGap = GetDlgItemValue(kLineGapField);
+  descender = GetFieldNumber(kDescenderField);
+  lineGap = GetFieldNumber(kLineGapField);
   sample->guideHeight = descender;
   ShowDescenderGuide();
 }

@@ -215,7 +215,7 @@ LRESULT CTTO_Gasp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       OnMergeRange();
       return 1;
     case kMsgControlNotify | uint32_t(kMaxPpemField):
-      SetRangeEnd(GetDlgItemValue(kMaxPpemField));
+      SetRangeEnd(GetFieldNumber(kMaxPpemField));
       return 1;
     case kLCLCSelectionNotify | uint32_t(kRangeList):
       if (HasList()) SelectRange(list_.GetCurSel());

@@ -336,7 +336,7 @@ void CTTO_Zones::SetPair(Kind kind, int32_t lowValue, int32_t highValue) {
 
 void CTTO_Zones::OnPairEdited(Kind kind) {
   if (HasLists()) selection[kind] = lists_[kind].GetCurSel();
-  SetPair(kind, GetDlgItemValue(kLowFields[kind]), GetDlgItemValue(kHighFields[kind]));
+  SetPair(kind, GetFieldNumber(kLowFields[kind]), GetFieldNumber(kHighFields[kind]));
 }
 
 void CTTO_Zones::SelectPair(Kind kind, int32_t row) {
@@ -795,7 +795,7 @@ LRESULT CTTO_Stems::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     if (message == (kMsgControlNotify | uint32_t(kStemValueFields[d]))) {
-      SetStemValue(d, GetDlgItemValue(kStemValueFields[d]));
+      SetStemValue(d, GetFieldNumber(kStemValueFields[d]));
       return 1;
     }
     if (message == (kMsgControlNotify | uint32_t(kAddStemButtons[d]))) {

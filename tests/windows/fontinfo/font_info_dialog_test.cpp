@@ -141,7 +141,7 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
                            "font-info-version.png",
                            "font-info-identification.png",
                            "font-info-panose.png",
-                           "",
+                           "font-info-ibm-class.png",
                            "font-info-units-per-em.png",
                            "font-info-metrics.png",
                            "font-info-vertical-metrics.png",

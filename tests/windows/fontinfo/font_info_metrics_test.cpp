@@ -658,3 +658,59 @@ TEST(FontInfoClassPages, PanoseDigitsNamesAndFixedPitch) {
   page.OnValueChosen(3);
   EXPECT_EQ(page.digits[1], 3);
 }
+
+TEST(FontInfoClassPages, IbmClassAndLinkedTypefaces) {
+  const std::vector<IBMCLASSROW> classes = ReadIbmClasses((DataFolder("Data") + "/ibmclass.dat").c_str());
+  const std::vector<TYPEFACEROW> pcl = ReadTypefaces((DataFolder("Data") + "/pcltypefaces.dat").c_str());
+  const std::vector<TYPEFACEROW> vp = ReadTypefaces((DataFolder("Data") + "/vptypefaces.dat").c_str());
+  EXPECT_EQ(classes.size(), 69u);
+  EXPECT_EQ(pcl.size(), 138u);
+  EXPECT_EQ(vp.size(), 87u);
+  // The page reads the program's tables.
+  if (IbmClasses().empty()) GTEST_SKIP() << "no data folder";
+  FONT font(0);
+  font.ttInfo.os2_s_family_class = 0x0805;
+  font.info.pcl_id = 4242;  // in no table: kept
+  font.info.vp_id = 14;
+  CTTO_IdentIBM page(nullptr);
+  page.font = &font;
+  page.LoadFromFont();
+  EXPECT_EQ(page.ibmClass, 8);
+  EXPECT_EQ(page.ibmSubclass, 5);
+  EXPECT_EQ(page.SubclassItem(), 5);  // "Neo-grotesque Gothic"
+  EXPECT_EQ(page.pclRow, -1);
+  EXPECT_EQ(page.pclId, 4242);
+  page.StoreToFont();
+  EXPECT_EQ(font.ttInfo.os2_s_family_class, 0x0805);
+  EXPECT_EQ(font.info.pcl_id, 4242);
+  // A class without a row shows the first item and stays as it is.
+  font.ttInfo.os2_s_family_class = 0x0600;
+  page.LoadFromFont();
+  EXPECT_EQ(page.ClassItem(), 0);
+  page.StoreToFont();
+  EXPECT_EQ(font.ttInfo.os2_s_family_class, 0x0600);
+  // Times with the link on: Dutch on the VP side and family 1.
+  page.linkIds = 1;
+  int32_t times = -1;
+  for (size_t r = 0; r < PclTypefaces().size(); ++r)
+    if (PclTypefaces()[r].name == "Times") times = int32_t(r);
+  ASSERT_GE(times, 0);
+  page.OnPclChosen(times);
+  EXPECT_EQ(page.pclId, 5);
+  EXPECT_EQ(page.vpId, 14);
+  EXPECT_EQ(VpTypefaces()[size_t(page.vpRow)].name, "Dutch");
+  EXPECT_EQ(page.msFamily, 1);
+  // A number no row has empties the other side.
+  page.OnPclIdEdited(4242);
+  EXPECT_EQ(page.vpRow, -1);
+  EXPECT_EQ(page.vpId, 0);
+  EXPECT_EQ(page.msFamily, 0);
+  // Undefined stores -1.
+  page.OnVpChosen(0);
+  EXPECT_EQ(page.vpId, -1);
+  // Class 1's last subclass item is "Miscellaneous" (15).
+  page.OnClassChosen(1);
+  EXPECT_EQ(page.ibmClass, 1);
+  page.OnSubclassChosen(9);
+  EXPECT_EQ(page.ibmSubclass, 15);
+}
