@@ -2,6 +2,7 @@
 #include "windows/fontinfo/font_info_tables.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "app/dialogs/frame_messages.h"
@@ -9,6 +10,7 @@
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
+#include "platform/data_dir.h"
 
 namespace {
 
@@ -57,7 +59,10 @@ std::string DataFilePath(const char* name) {
   char path[1024];
   const CSharedFilesMgr* files = AfxGetSharedFilesMgr();
   if (files && files->GetDomainPath("Data", name, path, sizeof path, 0) == noErr) return path;
-  return {};
+  // Before the shared folders are set up (tools, tests): the shipped one.
+  const std::filesystem::path shipped = vx::ApplicationDataDir() / "Data" / name;
+  std::error_code error;
+  return std::filesystem::is_regular_file(shipped, error) ? shipped.string() : std::string();
 }
 
 std::vector<TABLEDESCRIPTION> ReadTableDescriptions(const char* path) {

@@ -666,8 +666,7 @@ TEST(FontInfoClassPages, IbmClassAndLinkedTypefaces) {
   EXPECT_EQ(classes.size(), 69u);
   EXPECT_EQ(pcl.size(), 138u);
   EXPECT_EQ(vp.size(), 87u);
-  // The page reads the program's tables.
-  if (IbmClasses().empty()) GTEST_SKIP() << "no data folder";
+  ASSERT_EQ(IbmClasses().size(), classes.size());
   FONT font(0);
   font.ttInfo.os2_s_family_class = 0x0805;
   font.info.pcl_id = 4242;  // in no table: kept
