@@ -216,6 +216,8 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_IdentPanose(parent);
     case 638:
       return new CTTO_IdentIBM(parent);
+    case 629:
+      return new CTTO_Codepages(parent);
     default:
       // The other pages come later: their tree items show an empty area.
       return nullptr;

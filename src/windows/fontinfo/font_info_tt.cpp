@@ -7,9 +7,13 @@
 #include <cstdio>
 
 #include "app/dialogs/frame_messages.h"
+#include "base/text_utils.h"
+#include "formats/mac/mac_suit.h"
 #include "formats/sfnt/os2_table.h"
 #include "framework/settings/options.h"
+#include "model/encoding/code_page.h"
 #include "model/font/font.h"
+#include "model/font/font_info_block.h"
 #include "model/glyph/glyph.h"
 
 namespace {
@@ -484,6 +488,276 @@ LRESULT CTTO_Ranges::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
     case kLCLCCheckNotify | uint32_t(kRangeCheckList):
       ReadChecks();
       Invalidate();
+      return 1;
+    default:
+      return CTTO_Core::WindowProc(message, wParam, lParam);
+  }
+}
+
+// Code pages ------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kUnsetBox = 1387, kSetBox = 1388, kAddBitButton = 1389, kDeleteBitButton = 1390,
+                  kResetBitsButton = 1391, kAutoBitsButton = 1397, kCharsetPopup = 1398, kDefaultCharacter = 1725,
+                  kScriptPopup = 1399, kFondIdField = 1726;
+
+struct CODEPAGEBIT {
+  int32_t bit;
+  const char* text;
+};
+const CODEPAGEBIT kDefinedBits[34] = {{0, "1252\tLatin 1"},
+                                      {1, "1250\tLatin 2: Eastern Europe"},
+                                      {2, "1251\tCyrillic"},
+                                      {3, "1253\tGreek"},
+                                      {4, "1254\tTurkish"},
+                                      {5, "1255\tHebrew"},
+                                      {6, "1256\tArabic"},
+                                      {7, "1257\tWindows Baltic"},
+                                      {8, "1258\tWindows Vietnamese"},
+                                      {16, "874\tThai"},
+                                      {17, "932\tJIS/Japan"},
+                                      {18, "936\tSimplified Chinese"},
+                                      {19, "949\tKorean Wansung"},
+                                      {20, "950\tTraditional Chinese"},
+                                      {21, "1361\tKorean Johab"},
+                                      {29, "\tMacintosh Character Set (US Roman)"},
+                                      {30, "\tOEM Character Set"},
+                                      {31, "\tSymbol Character Set"},
+                                      {48, "869\tIBM Greek"},
+                                      {49, "866\tMS-DOS Russian"},
+                                      {50, "865\tMS-DOS Nordic"},
+                                      {51, "864\tArabic"},
+                                      {52, "863\tMS-DOS Canadian French"},
+                                      {53, "862\tHebrew"},
+                                      {54, "861\tMS-DOS Icelandic"},
+                                      {55, "860\tMS-DOS Portuguese"},
+                                      {56, "857\tIBM Turkish"},
+                                      {57, "855\tIBM Cyrillic; primarily Russian"},
+                                      {58, "852\tLatin 2"},
+                                      {59, "775\tMS-DOS Baltic"},
+                                      {60, "737\tGreek; former 437 G"},
+                                      {61, "708\tArabic; ASMO 708"},
+                                      {62, "850\tWE/Latin 1"},
+                                      {63, "437\tUS"}};
+
+// The 64 bits in display order: the defined ones, then the reserved ones.
+const std::vector<int32_t>& DisplayOrder() {
+  static const std::vector<int32_t> order = [] {
+    std::vector<int32_t> bits;
+    bool defined[64] = {};
+    for (const CODEPAGEBIT& b : kDefinedBits) {
+      bits.push_back(b.bit);
+      defined[b.bit] = true;
+    }
+    for (int32_t bit = 0; bit < 64; ++bit)
+      if (!defined[bit]) bits.push_back(bit);
+    return bits;
+  }();
+  return order;
+}
+
+bool RangeBitSet(const uint32_t ranges[2], int32_t bit) { return (ranges[bit / 32] >> (bit % 32)) & 1u; }
+
+}  // namespace
+
+CTTO_Codepages::CTTO_Codepages(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
+
+int32_t CTTO_Codepages::BitAt(int32_t position) { return DisplayOrder()[size_t(position)]; }
+
+std::string CTTO_Codepages::BitText(int32_t bit) {
+  for (const CODEPAGEBIT& b : kDefinedBits)
+    if (b.bit == bit) return b.text;
+  char text[160];
+  std::snprintf(text, sizeof text, FrameText("IDS_RESERVED_BIT").c_str(), int(bit));
+  return text;
+}
+
+void CTTO_Codepages::DoDataExchange(CDataExchange* dx) {
+  if (!bound_) {
+    DDX_Control(dx, kUnsetBox, unsetBox_);
+    DDX_Control(dx, kSetBox, setBox_);
+    DDX_Control(dx, kCharsetPopup, charsetPopup_);
+    charsetPopup_.ResetContent();
+    for (int i = 0; i < MsCharsetCount(); ++i) charsetPopup_.AddString(MsCharsetName(i));
+    bound_ = true;
+  }
+  if (dx->m_bSaveAndValidate)
+    charsetChoice = charsetPopup_.GetCurSel();
+  else
+    charsetPopup_.SetCurSel(charsetChoice);
+  DDX_Text(dx, kDefaultCharacter, defaultCharacter);
+  DDX_CBIndex(dx, kScriptPopup, macScript);
+  DDX_EditInt(dx, kFondIdField, fondId);
+}
+
+int CTTO_Codepages::OnInitDialog() {
+  CPanelDlg::OnInitDialog();
+  UpdateData(false);
+  const int32_t stops[1] = {20};
+  unsetBox_.SetTabStops(1, stops);
+  setBox_.SetTabStops(1, stops);
+  const struct {
+    int32_t id;
+    const char* tip;
+    int16_t icon;
+  } faces[] = {{kAddBitButton, "IDSD_ADD", 0},
+               {kDeleteBitButton, "IDSD_DELETE", 0},
+               {kResetBitsButton, "IDSD_RESET", 0},
+               {kAutoBitsButton, "IDSD_AUTO", 3406}};
+  for (const auto& face : faces)
+    if (AFXHost* b = GetDlgItem(face.id)) {
+      if (face.icon) b->SetButtonIcon(face.icon);
+      b->SetToolTipText(FrameText(face.tip).c_str());
+    }
+  LoadFromFont();
+  UpdateData(false);
+  return 1;
+}
+
+void CTTO_Codepages::RebuildLists() {
+  unsetList.clear();
+  setList.clear();
+  for (int32_t p = 0; p < 64; ++p) (RangeBitSet(ranges, BitAt(p)) ? setList : unsetList).push_back(p);
+  FillListBoxes();
+}
+
+void CTTO_Codepages::FillListBoxes() {
+  if (!unsetBox_.GetPane()) return;
+  unsetBox_.ResetContent();
+  setBox_.ResetContent();
+  for (int32_t p : unsetList) unsetBox_.AddString(BitText(BitAt(p)).c_str());
+  for (int32_t p : setList) setBox_.AddString(BitText(BitAt(p)).c_str());
+  UpdateButtons();
+}
+
+void CTTO_Codepages::UpdateButtons() {
+  if (!unsetBox_.GetPane()) return;
+  EnableDlgItem(kAddBitButton, unsetBox_.GetCurSel() >= 0 && !unsetList.empty());
+  EnableDlgItem(kDeleteBitButton, setBox_.GetCurSel() >= 0 && !setList.empty());
+  EnableDlgItem(kResetBitsButton, !setList.empty());
+}
+
+void CTTO_Codepages::LoadFromFont() {
+  if (!font) return;
+  ranges[0] = font->ttInfo.os2_ul_code_page_range1;
+  ranges[1] = font->ttInfo.os2_ul_code_page_range2;
+  charsetChoice = -1;
+  for (int i = 0; i < MsCharsetCount(); ++i)
+    if (MsCharsetValue(i) == font->info.ms_charset) {
+      charsetChoice = i;
+      break;
+    }
+  defaultCharacter = font->defaultCharacter ? font->defaultCharacter : "";
+  fondId = font->info.fond_id;
+  macScript = MacScriptFromFondID(int16_t(fondId));
+  RebuildLists();
+}
+
+void CTTO_Codepages::StoreToFont() {
+  if (!font) return;
+  uint32_t words[2] = {0, 0};
+  for (int32_t p : setList) {
+    const int32_t bit = BitAt(p);
+    words[bit / 32] |= 1u << (bit % 32);
+  }
+  font->ttInfo.os2_ul_code_page_range1 = words[0];
+  font->ttInfo.os2_ul_code_page_range2 = words[1];
+  font->info.fond_id = uint16_t(fondId);
+  if (charsetChoice >= 0 && charsetChoice < MsCharsetCount())
+    font->info.ms_charset = uint16_t(MsCharsetValue(charsetChoice));
+  StrAssign(&font->defaultCharacter, defaultCharacter.IsEmpty() ? nullptr : defaultCharacter.c_str());
+}
+
+void CTTO_Codepages::AddEntry(int32_t row) {
+  if (row < 0 || row >= int32_t(unsetList.size())) return;
+  const int32_t p = unsetList[size_t(row)];
+  unsetList.erase(unsetList.begin() + row);
+  setList.push_back(p);
+  FillListBoxes();
+  if (unsetBox_.GetPane()) {
+    setBox_.SetCurSel(int32_t(setList.size()) - 1);
+    unsetBox_.SetCurSel(std::min(row, int32_t(unsetList.size()) - 1));
+    UpdateButtons();
+  }
+}
+
+void CTTO_Codepages::DeleteEntry(int32_t row) {
+  if (row < 0 || row >= int32_t(setList.size())) return;
+  const int32_t p = setList[size_t(row)];
+  setList.erase(setList.begin() + row);
+  const auto at = std::find_if(unsetList.begin(), unsetList.end(), [&](int32_t q) { return q > p; });
+  const int32_t placed = int32_t(at - unsetList.begin());
+  unsetList.insert(at, p);
+  FillListBoxes();
+  if (unsetBox_.GetPane()) {
+    unsetBox_.SetCurSel(placed);
+    setBox_.SetCurSel(std::min(row, int32_t(setList.size()) - 1));
+    UpdateButtons();
+  }
+}
+
+void CTTO_Codepages::OnReset() {
+  const uint32_t kept[2] = {ranges[0], ranges[1]};
+  ranges[0] = ranges[1] = 0;
+  RebuildLists();
+  ranges[0] = kept[0];
+  ranges[1] = kept[1];
+}
+
+void CTTO_Codepages::OnAuto() {
+  if (!font) return;
+  ranges[0] = ranges[1] = 0;
+  std::vector<int32_t> unicodes;
+  for (int g = 0; g < font->GlyphCount(); ++g)
+    if (const GLYPH* glyph = font->GetGlyph(g)) {
+      const int count = glyph->unicodes ? int(glyph->unicode) : (glyph->unicode ? 1 : 0);
+      for (int k = 0; k < count; ++k) unicodes.push_back(int32_t(glyph->GetUnicode(k)));
+    }
+  for (int slot = 0; slot < kCodePageSlotCount; ++slot) {
+    const int32_t* table = CodePageByIndex(slot);
+    if (!table || table[0] == 0xFFFF || table[0] < 0 || table[0] > 63) continue;
+    if (CodePageCovered(slot, unicodes.data(), int(unicodes.size()), 98.0))
+      ranges[table[0] / 32] |= 1u << (table[0] % 32);
+  }
+  RebuildLists();
+}
+
+void CTTO_Codepages::OnScriptChosen() {
+  UpdateData(true);
+  fondId = uint16_t(MacRandomFondID(macScript, false));
+  UpdateData(false);
+}
+
+void CTTO_Codepages::OnFondIdEdited() {
+  fondId = GetFieldNumber(kFondIdField);
+  macScript = MacScriptFromFondID(int16_t(fondId));
+  UpdateData(false);
+}
+
+LRESULT CTTO_Codepages::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kMsgControlNotify | uint32_t(kAddBitButton):
+      AddEntry(unsetBox_.GetCurSel());
+      return 1;
+    case kMsgControlNotify | uint32_t(kDeleteBitButton):
+      DeleteEntry(setBox_.GetCurSel());
+      return 1;
+    case kMsgControlNotify | uint32_t(kResetBitsButton):
+      OnReset();
+      return 1;
+    case kMsgControlNotify | uint32_t(kAutoBitsButton):
+      OnAuto();
+      return 1;
+    case kLCLCSelectionNotify | uint32_t(kUnsetBox):
+    case kLCLCSelectionNotify | uint32_t(kSetBox):
+      UpdateButtons();
+      return 1;
+    case kMsgControlNotify | uint32_t(kScriptPopup):
+      OnScriptChosen();
+      return 1;
+    case kMsgControlNotify | uint32_t(kFondIdField):
+      OnFondIdEdited();
       return 1;
     default:
       return CTTO_Core::WindowProc(message, wParam, lParam);

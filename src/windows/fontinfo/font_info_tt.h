@@ -145,3 +145,43 @@ class CTTO_Ranges : public CTTO_Core {
   CCheckListBox list_;
   bool bound_ = false;
 };
+
+// The OS/2 code page bits in two lists (bits not set, bits set), the
+// Windows character set, the default character and the Mac FOND ID with
+// its script.
+class CTTO_Codepages : public CTTO_Core {
+ public:
+  static constexpr int32_t kTemplate = 27326;
+  explicit CTTO_Codepages(AFXHost* parent);
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void LoadFromFont() override;
+  void StoreToFont() override;
+
+  // The bit shown at a display position, and its text.
+  static int32_t BitAt(int32_t position);
+  static std::string BitText(int32_t bit);
+  // Moves entry `row` of the list of bits not set to the end of the set
+  // list, and back to its ordered place.
+  void AddEntry(int32_t row);
+  void DeleteEntry(int32_t row);
+  void OnReset();
+  // The bits of the built-in code pages the glyphs cover to 98 per cent.
+  void OnAuto();
+  void OnScriptChosen();
+  void OnFondIdEdited();
+
+  uint32_t ranges[2] = {0, 0};
+  std::vector<int32_t> unsetList, setList;  // display positions
+  int32_t charsetChoice = -1, macScript = 0, fondId = 0;
+  CRefString defaultCharacter;
+
+ private:
+  void RebuildLists();
+  void FillListBoxes();
+  void UpdateButtons();
+  CListBox unsetBox_, setBox_;
+  CComboBox charsetPopup_;
+  bool bound_ = false;
+};

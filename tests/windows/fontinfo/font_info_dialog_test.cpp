@@ -146,7 +146,7 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
                            "font-info-metrics.png",
                            "font-info-vertical-metrics.png",
                            "font-info-subscript.png",
-                           "",
+                           "font-info-code-pages.png",
                            "",
                            "font-info-unicode-ranges.png",
                            "font-info-zones.png",

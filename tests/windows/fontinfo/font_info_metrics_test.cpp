@@ -713,3 +713,34 @@ TEST(FontInfoClassPages, IbmClassAndLinkedTypefaces) {
   page.OnSubclassChosen(9);
   EXPECT_EQ(page.ibmSubclass, 15);
 }
+
+TEST(FontInfoTrueTypePages, CodePageBitsMoveBetweenTheListsAndReservedBitsStay) {
+  FONT font(0);
+  font.ttInfo.os2_ul_code_page_range2 = 1u << (40 - 32);
+  font.info.ms_charset = 177;  // not in the table: kept
+  CTTO_Codepages page(nullptr);
+  page.font = &font;
+  page.LoadFromFont();
+  EXPECT_EQ(page.charsetChoice, -1);
+  ASSERT_EQ(page.setList.size(), 1u);
+  EXPECT_EQ(CTTO_Codepages::BitAt(page.setList[0]), 40);
+  EXPECT_EQ(CTTO_Codepages::BitAt(page.unsetList[0]), 0);  // the defined bits first
+  EXPECT_EQ(CTTO_Codepages::BitText(63), "437\tUS");
+  // Added in the order chosen; deleted back to its ordered place.
+  page.AddEntry(3);  // 1253 Greek
+  page.AddEntry(0);  // 1252 Latin 1
+  EXPECT_EQ(CTTO_Codepages::BitAt(page.setList[1]), 3);
+  EXPECT_EQ(CTTO_Codepages::BitAt(page.setList[2]), 0);
+  page.DeleteEntry(1);
+  EXPECT_EQ(CTTO_Codepages::BitAt(page.unsetList[2]), 3);
+  page.StoreToFont();
+  EXPECT_EQ(font.ttInfo.os2_ul_code_page_range1, 1u);
+  EXPECT_EQ(font.ttInfo.os2_ul_code_page_range2, 1u << 8);
+  EXPECT_EQ(font.info.ms_charset, 177);
+  page.OnReset();
+  EXPECT_TRUE(page.setList.empty());
+  // Latin 1 partly covered: no bit.
+  for (uint32_t u = 'A'; u <= 'Z'; ++u) AddCodedGlyph(font, u);
+  page.OnAuto();
+  EXPECT_TRUE(page.setList.empty());
+}
