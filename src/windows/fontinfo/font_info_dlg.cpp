@@ -218,6 +218,10 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_IdentIBM(parent);
     case 629:
       return new CTTO_Codepages(parent);
+    case 628:
+      return new CTTO_CmapTables(parent);
+    case 627:
+      return new CTTO_Cmap(parent);
     default:
       // The other pages come later: their tree items show an empty area.
       return nullptr;

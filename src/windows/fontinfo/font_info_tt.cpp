@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "app/dialogs/frame_messages.h"
 #include "base/text_utils.h"
 #include "formats/mac/mac_suit.h"
+#include "formats/sfnt/cmap_table.h"
 #include "formats/sfnt/os2_table.h"
+#include "formats/sfnt/sfnt_catalogues.h"
 #include "framework/settings/options.h"
 #include "model/encoding/code_page.h"
 #include "model/font/font.h"
@@ -762,4 +766,359 @@ LRESULT CTTO_Codepages::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
     default:
       return CTTO_Core::WindowProc(message, wParam, lParam);
   }
+}
+
+// Cmap records ------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kCmapDefaultButton = 1767, kContentsPopup = 1909, kCmapList = 2194, kPlatformPopup = 1904,
+                  kLanguagePopup = 1905, kEncodingPopup = 1907, kFormatPopup = 1908, kDeleteCmapButton = 1978,
+                  kAddCmapButton = 1975, kOwnCmapsBox = 2195;
+constexpr uint16_t kOwnCmapsFlag = 4;
+constexpr int32_t kFormats[5] = {0, 2, 4, 6, 12};
+constexpr uint32_t kAddCharactersFlag = 1u << 18;
+constexpr int32_t kAddCharactersBox = 1672;
+
+bool ReadId(const std::string& text, int32_t* value) { return std::sscanf(text.c_str(), " %i ", value) == 1; }
+
+}  // namespace
+
+CTTO_CmapTables::CTTO_CmapTables(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
+
+int32_t CTTO_CmapTables::FormatItem(int32_t format) {
+  if (format < 0 || format >= 13) return -1;
+  if (format <= 1) return 0;
+  if (format <= 3) return 1;
+  if (format <= 5) return 2;
+  if (format <= 11) return 3;
+  return 4;
+}
+
+int32_t CTTO_CmapTables::ItemFormat(int32_t item) { return item >= 0 && item < 5 ? kFormats[item] : 0; }
+
+std::string CTTO_CmapTables::ContentsText(const CMAPTABLERECORD& r) {
+  if (r.type == 0) return FrameText("IDSD__UNICODE_");
+  if (r.type == 2) return FrameText("IDSD__FONT_WINDOW_");
+  return std::string(r.pagename, strnlen(r.pagename, sizeof r.pagename));
+}
+
+void CTTO_CmapTables::DoDataExchange(CDataExchange* dx) {
+  if (!bound_) {
+    DDX_Control(dx, kCmapList, list_);
+    DDX_Control(dx, kContentsPopup, contentsPopup_);
+    DDX_Control(dx, kLanguagePopup, languagePopup_);
+    DDX_Control(dx, kEncodingPopup, encodingPopup_);
+    bound_ = true;
+  }
+  DDX_Value(dx, kOwnCmapsBox, useOwnCmaps);
+}
+
+int CTTO_CmapTables::OnInitDialog() {
+  CPanelDlg::OnInitDialog();
+  UpdateData(false);
+  if (AFXHost* b = GetDlgItem(kCmapDefaultButton)) b->SetButtonIcon(kDefaultIcon);
+  if (AFXHost* b = GetDlgItem(kDeleteCmapButton)) b->SetButtonIcon(3438);
+  if (AFXHost* b = GetDlgItem(kAddCmapButton)) b->SetButtonIcon(3498);
+  Rect bounds{0, 0, 0, 0};
+  list_.GetClientRect(&bounds);
+  list_.ModifyStyle(kLCLCViewMask, kLCLCReportView);
+  list_.SetExtendedStyle(33);
+  list_.InsertColumn(0, FrameText("IDSD_PID").c_str(), 0, 40);
+  list_.InsertColumn(1, FrameText("IDSD_EID").c_str(), 0, 40);
+  list_.InsertColumn(2, FrameText("IDSD_LID").c_str(), 0, 60);
+  list_.InsertColumn(3, FrameText("IDSD_FORMAT").c_str(), 0, 60);
+  list_.InsertColumn(4, FrameText("IDSD_CONTENTS").c_str(), 0,
+                     std::max(80, int(bounds.right - bounds.left) - 200 - 16));
+  contentsPopup_.ResetContent();
+  contentsPopup_.AddString(FrameText("IDSD__UNICODE_").c_str());
+  contentsPopup_.AddString(FrameText("IDSD__FONT_WINDOW_").c_str());
+  for (int i = 0; i < CodePageCount(); ++i)
+    if (const CODEPAGE* page = CodePageAt(i)) contentsPopup_.AddString(page->name);
+  LoadFromFont();
+  UpdateData(false);
+  return 1;
+}
+
+void CTTO_CmapTables::EnableByFlag() {
+  if (!GetPane()) return;
+  for (int32_t id : {kCmapDefaultButton, kContentsPopup, kCmapList, kPlatformPopup, kLanguagePopup, kEncodingPopup,
+                     kFormatPopup, kDeleteCmapButton, kAddCmapButton})
+    EnableDlgItem(id, useOwnCmaps != 0);
+  if (useOwnCmaps) UpdateButtons();
+}
+
+void CTTO_CmapTables::UpdateButtons() {
+  if (!GetPane()) return;
+  EnableDlgItem(kAddCmapButton, useOwnCmaps != 0);
+  EnableDlgItem(kDeleteCmapButton, useOwnCmaps != 0 && font && font->ttInfo.cmaps.count > 0);
+}
+
+void CTTO_CmapTables::RefreshRow(int32_t row) {
+  if (!HasList() || row < 0 || row >= int32_t(rows.size())) return;
+  const CMAPTABLERECORD& r = *font->ttInfo.cmaps.data[rows[size_t(row)]];
+  list_.SetItemText(row, 0, std::to_string(r.pid).c_str());
+  list_.SetItemText(row, 1, std::to_string(r.eid).c_str());
+  list_.SetItemText(row, 2, r.pid == 1 ? std::to_string(r.lid).c_str() : "");
+  list_.SetItemText(row, 3, std::to_string(r.format).c_str());
+  list_.SetItemText(row, 4, ContentsText(r).c_str());
+  list_.SetItemData(row, rows[size_t(row)]);
+}
+
+void CTTO_CmapTables::FillList() {
+  rows.clear();
+  for (int i = 0; font && i < font->ttInfo.cmaps.count; ++i)
+    if (font->ttInfo.cmaps.data[i]) rows.push_back(i);
+  if (HasList()) {
+    list_.DeleteAllItems();
+    for (int32_t row = 0; row < int32_t(rows.size()); ++row) {
+      list_.InsertItem(row, "");
+      RefreshRow(row);
+    }
+  }
+  SelectRow(rows.empty() ? -1 : 0);
+}
+
+void CTTO_CmapTables::LoadFromFont() {
+  if (!font) return;
+  loading_ = 1;
+  useOwnCmaps = (font->exportFlags & kOwnCmapsFlag) ? 1 : 0;
+  EnableByFlag();
+  FillList();
+  UpdateButtons();
+  loading_ = 0;
+}
+
+void CTTO_CmapTables::StoreToFont() {
+  if (!font) return;
+  font->exportFlags =
+      useOwnCmaps ? uint16_t(font->exportFlags | kOwnCmapsFlag) : uint16_t(font->exportFlags & ~kOwnCmapsFlag);
+}
+
+void CTTO_CmapTables::SelectRow(int32_t row) {
+  currentRow = row;
+  if (HasList())
+    for (int32_t r = 0; r < list_.GetItemCount(); ++r)
+      list_.SetItemState(r, r == row ? uint32_t(kLCLCSelected) : 0u, kLCLCSelected);
+  ShowRecord();
+}
+
+void CTTO_CmapTables::FillEncodingLanguage(int32_t platform) {
+  if (!GetPane()) return;
+  const std::string encoding = encodingPopup_.GetPane() ? GetDlgItemText(kEncodingPopup).ToStdString() : "";
+  const std::string language = GetDlgItemText(kLanguagePopup).ToStdString();
+  encodingPopup_.ResetContent();
+  languagePopup_.ResetContent();
+  EnableDlgItem(kLanguagePopup, platform == 1 && useOwnCmaps);
+  char item[160];
+  for (int32_t i = 0; const vx::TTPlatformEncoding* e = vx::GetPlatformEncodingInfo(i); ++i)
+    if (e->platformID == platform) {
+      std::snprintf(item, sizeof item, "%d %s", int(e->encodingID), e->encodingName ? e->encodingName : "");
+      encodingPopup_.AddString(item);
+    }
+  if (platform == 1)
+    for (int32_t i = 0; const vx::TTLanguageName* l = vx::GetLanguageInfo(i); ++i)
+      if (l->platformID == 1) {
+        std::snprintf(item, sizeof item, "%d %s", int(l->languageID), l->languageName.c_str());
+        languagePopup_.AddString(item);
+      }
+  encodingPopup_.SetWindowText(encoding.c_str());
+  languagePopup_.SetWindowText(language.c_str());
+}
+
+void CTTO_CmapTables::ShowRecord() {
+  if (!GetPane()) return;
+  const int32_t saved = std::exchange(loading_, 1);
+  if (currentRow < 0 || !font || currentRow >= int32_t(rows.size())) {
+    encodingPopup_.SetWindowText("");
+    languagePopup_.SetWindowText("");
+    contentsPopup_.SetCurSel(-1);
+    SetDlgItemValue(kFormatPopup, 0);
+    loading_ = saved;
+    return;
+  }
+  const CMAPTABLERECORD& r = *font->ttInfo.cmaps.data[rows[size_t(currentRow)]];
+  if (GetDlgItemValue(kPlatformPopup) - 1 != r.pid) {
+    FillEncodingLanguage(r.pid);
+    SetDlgItemValue(kPlatformPopup, r.pid + 1);
+  }
+  auto select = [](CComboBox& popup, int32_t number) {
+    const std::string prefix = std::to_string(number);
+    for (int32_t i = 0; i < popup.GetCount(); ++i) {
+      CRefString text;
+      popup.GetLBText(i, text);
+      if (text.ToStdString().rfind(prefix + " ", 0) == 0) {
+        popup.SetCurSel(i);
+        popup.SetWindowText(text.c_str());
+        return;
+      }
+    }
+    popup.SetWindowText(prefix.c_str());
+  };
+  select(encodingPopup_, r.eid);
+  select(languagePopup_, r.lid);
+  if (r.type == 0)
+    contentsPopup_.SetCurSel(0);
+  else if (r.type == 2)
+    contentsPopup_.SetCurSel(1);
+  else
+    contentsPopup_.SetCurSel(contentsPopup_.FindStringExact(-1, ContentsText(r).c_str()));
+  SetDlgItemValue(kFormatPopup, FormatItem(r.format) + 1);
+  loading_ = saved;
+}
+
+void CTTO_CmapTables::WriteRecord() {
+  if (!font || currentRow < 0 || currentRow >= int32_t(rows.size()) || !GetPane()) return;
+  CMAPTABLERECORD& r = *font->ttInfo.cmaps.data[rows[size_t(currentRow)]];
+  const int32_t contents = contentsPopup_.GetCurSel();
+  r.type = contents == 0 ? 0u : contents == 1 ? 2u : 1u;
+  std::memset(r.pagename, 0, sizeof r.pagename);
+  if (r.type == 1) {
+    const std::string name = GetDlgItemText(kContentsPopup).ToStdString();
+    std::memcpy(r.pagename, name.data(), std::min(name.size(), sizeof r.pagename - 1));
+  }
+  r.pid = uint16_t(std::max(0, GetDlgItemValue(kPlatformPopup) - 1));
+  r.format = uint16_t(ItemFormat(GetDlgItemValue(kFormatPopup) - 1));
+  int32_t number = 0;
+  if (ReadId(GetDlgItemText(kLanguagePopup).ToStdString(), &number)) r.lid = uint16_t(number);
+  if (ReadId(GetDlgItemText(kEncodingPopup).ToStdString(), &number)) r.eid = uint16_t(number);
+  RefreshRow(currentRow);
+}
+
+void CTTO_CmapTables::AddRecord() {
+  if (!font) return;
+  auto* record = new CMAPTABLERECORD;
+  *font->ttInfo.cmaps.GetAt(font->ttInfo.cmaps.count) = record;
+  rows.push_back(font->ttInfo.cmaps.count - 1);
+  if (HasList()) {
+    list_.InsertItem(int32_t(rows.size()) - 1, "");
+    RefreshRow(int32_t(rows.size()) - 1);
+  }
+  SelectRow(int32_t(rows.size()) - 1);
+  UpdateButtons();
+}
+
+void CTTO_CmapTables::DeleteRecord() {
+  if (!font || currentRow < 0 || currentRow >= int32_t(rows.size())) return;
+  const int32_t index = rows[size_t(currentRow)];
+  delete font->ttInfo.cmaps.data[index];
+  font->ttInfo.cmaps.RemoveAt(index);
+  rows.erase(rows.begin() + currentRow);
+  for (int32_t& r : rows)
+    if (r > index) --r;
+  if (HasList()) {
+    list_.DeleteItem(currentRow);
+    for (int32_t row = 0; row < int32_t(rows.size()); ++row) list_.SetItemData(row, rows[size_t(row)]);
+  }
+  SelectRow(std::min(currentRow, int32_t(rows.size()) - 1));
+  UpdateButtons();
+}
+
+void CTTO_CmapTables::DefaultRecords() {
+  if (!font) return;
+  EXARRAY<CMAPTABLERECORD*>& cmaps = font->ttInfo.cmaps;
+  for (int i = 0; i < cmaps.count; ++i) delete cmaps.data[i];
+  cmaps.count = 0;
+  auto add = [&](uint16_t pid, uint16_t eid, uint16_t lid, uint16_t format, uint32_t type) {
+    auto* r = new CMAPTABLERECORD;
+    r->pid = pid;
+    r->eid = eid;
+    r->lid = lid;
+    r->format = format;
+    r->type = type;
+    *cmaps.GetAt(cmaps.count) = r;
+  };
+  const bool symbol = font->info.ms_charset == 2;
+  add(1, 0, 0, 6, 2);
+  if (symbol) {
+    add(3, 0, 0, 0, 2);
+  } else {
+    add(3, 1, 1033, 4, 0);
+    add(0, 3, 1033, 4, 0);
+    bool supplementary = false;
+    for (int g = 0; g < font->GlyphCount() && !supplementary; ++g)
+      if (const GLYPH* glyph = font->GetGlyph(g)) {
+        const int count = glyph->unicodes ? int(glyph->unicode) : (glyph->unicode ? 1 : 0);
+        for (int k = 0; k < count; ++k)
+          supplementary |= glyph->GetUnicode(k) > 0xFFFF && glyph->GetUnicode(k) != 0xFFFFFFFF;
+      }
+    if (supplementary) add(3, 10, 0, 12, 0);
+  }
+  LoadFromFont();
+}
+
+int CTTO_CmapTables::CopyFromFont(FONT* source, int mode) {
+  if (!source || !font) return 1;
+  EXARRAY<CMAPTABLERECORD*>& cmaps = font->ttInfo.cmaps;
+  for (int i = 0; i < cmaps.count; ++i) delete cmaps.data[i];
+  cmaps.count = 0;
+  for (int i = 0; i < source->ttInfo.cmaps.count; ++i)
+    if (const CMAPTABLERECORD* r = source->ttInfo.cmaps.data[i]) *cmaps.GetAt(cmaps.count) = new CMAPTABLERECORD(*r);
+  if (mode == 1) {
+    LoadFromFont();
+    UpdateData(false);
+  }
+  return 1;
+}
+
+LRESULT CTTO_CmapTables::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kMsgControlNotify | uint32_t(kAddCmapButton):
+      AddRecord();
+      return 1;
+    case kMsgControlNotify | uint32_t(kDeleteCmapButton):
+      DeleteRecord();
+      return 1;
+    case kMsgControlNotify | uint32_t(kCmapDefaultButton):
+      DefaultRecords();
+      return 1;
+    case kMsgControlNotify | uint32_t(kOwnCmapsBox):
+      UpdateData(true);
+      EnableByFlag();
+      return 1;
+    case kLCLCSelectionNotify | uint32_t(kCmapList):
+      if (!loading_ && HasList()) {
+        int32_t position = list_.GetFirstSelectedItemPosition();
+        const int32_t row = list_.GetNextSelectedItem(position);
+        if (row >= 0 && row != currentRow) {
+          currentRow = row;
+          ShowRecord();
+        }
+      }
+      return 1;
+    case kMsgControlNotify | uint32_t(kPlatformPopup):
+      if (!loading_) {
+        FillEncodingLanguage(std::max(0, GetDlgItemValue(kPlatformPopup) - 1));
+        WriteRecord();
+      }
+      return 1;
+    case kMsgControlNotify | uint32_t(kEncodingPopup):
+    case kMsgControlNotify | uint32_t(kLanguagePopup):
+    case kMsgControlNotify | uint32_t(kFormatPopup):
+    case kMsgControlNotify | uint32_t(kContentsPopup):
+      if (!loading_) WriteRecord();
+      return 1;
+    default:
+      return CTTO_Core::WindowProc(message, wParam, lParam);
+  }
+}
+
+// Cmap option ------------------------------------------------------------------------
+
+CTTO_Cmap::CTTO_Cmap(AFXHost* parent) : CTTO_Core(kTemplate, parent) {}
+
+void CTTO_Cmap::DoDataExchange(CDataExchange* dx) { DDX_Value(dx, kAddCharactersBox, addCharacters); }
+
+void CTTO_Cmap::LoadFromFont() {
+  addCharacters = AfxGetOptionsOrDefaults().TTEAddCharacters ? 1 : 0;
+  if (font) addCharacters = (font->ttInfo.head_flags & kAddCharactersFlag) ? 1 : 0;
+}
+
+void CTTO_Cmap::StoreToFont() {
+  if (OPTIONS* options = AfxGetOptions()) options->TTEAddCharacters = addCharacters;
+  if (!font) return;
+  if (addCharacters)
+    font->ttInfo.head_flags |= kAddCharactersFlag;
+  else
+    font->ttInfo.head_flags &= ~kAddCharactersFlag;
 }

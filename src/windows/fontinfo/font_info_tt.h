@@ -10,6 +10,7 @@
 #include "base/ref_string.h"
 #include "controls/buttons/combo_wrappers.h"
 #include "controls/lists/list_box.h"
+#include "controls/lists/list_ctrl.h"
 #include "model/font/tt_info.h"
 #include "windows/fontinfo/font_info_dlg.h"
 
@@ -184,4 +185,61 @@ class CTTO_Codepages : public CTTO_Core {
   CListBox unsetBox_, setBox_;
   CComboBox charsetPopup_;
   bool bound_ = false;
+};
+
+// The font's own cmap subtable records, and the flag that makes generation
+// use them.
+class CTTO_CmapTables : public CTTO_Core {
+ public:
+  static constexpr int32_t kTemplate = 27346;
+  explicit CTTO_CmapTables(AFXHost* parent);
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  int OnInitDialog() override;
+  void LoadFromFont() override;
+  void StoreToFont() override;
+  int CopyFromFont(FONT* source, int mode) override;
+
+  // The format item of a record's format (-1 for 13 and above), and back.
+  static int32_t FormatItem(int32_t format);
+  static int32_t ItemFormat(int32_t item);
+  static std::string ContentsText(const CMAPTABLERECORD& r);
+  void AddRecord();
+  void DeleteRecord();
+  // The standard records for the font.
+  void DefaultRecords();
+  // The current record from the popups.
+  void WriteRecord();
+  void ShowRecord();
+  void SelectRow(int32_t row);
+
+  int32_t currentRow = -1;
+  int32_t useOwnCmaps = 0;
+  // The record each row shows.
+  std::vector<int32_t> rows;
+
+ private:
+  void FillList();
+  void RefreshRow(int32_t row);
+  void FillEncodingLanguage(int32_t platform);
+  void UpdateButtons();
+  void EnableByFlag();
+  bool HasList() const { return list_.GetPane() != nullptr; }
+  CListCtrl list_;
+  CComboBox contentsPopup_, languagePopup_, encodingPopup_;
+  int32_t loading_ = 1;
+  bool bound_ = false;
+};
+
+// Whether generation adds characters the font lacks (the program option
+// and the font's own flag).
+class CTTO_Cmap : public CTTO_Core {
+ public:
+  static constexpr int32_t kTemplate = 27317;
+  explicit CTTO_Cmap(AFXHost* parent);
+  void DoDataExchange(CDataExchange* dx) override;
+  void LoadFromFont() override;
+  void StoreToFont() override;
+
+  int32_t addCharacters = 0;
 };

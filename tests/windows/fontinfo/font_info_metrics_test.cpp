@@ -744,3 +744,39 @@ TEST(FontInfoTrueTypePages, CodePageBitsMoveBetweenTheListsAndReservedBitsStay) 
   page.OnAuto();
   EXPECT_TRUE(page.setList.empty());
 }
+
+TEST(FontInfoTrueTypePages, CmapRecordsDefaultsFormatsAndDeletion) {
+  struct Case {
+    int32_t format, item, stored;
+  };
+  for (const Case& c : {Case{0, 0, 0}, {1, 0, 0}, {3, 1, 2}, {4, 2, 4}, {8, 3, 6}, {12, 4, 12}, {13, -1, 0}}) {
+    EXPECT_EQ(CTTO_CmapTables::FormatItem(c.format), c.item) << c.format;
+    EXPECT_EQ(CTTO_CmapTables::ItemFormat(c.item), c.stored) << c.format;
+  }
+  FONT font(0);
+  CTTO_CmapTables page(nullptr);
+  page.font = &font;
+  font.info.ms_charset = 2;
+  AddCodedGlyph(font, 0x1F600);
+  page.DefaultRecords();
+  ASSERT_EQ(font.ttInfo.cmaps.count, 2);
+  EXPECT_EQ(font.ttInfo.cmaps.data[1]->pid, 3);
+  EXPECT_EQ(font.ttInfo.cmaps.data[1]->format, 0);
+  font.info.ms_charset = 0;
+  page.DefaultRecords();
+  ASSERT_EQ(font.ttInfo.cmaps.count, 4);
+  EXPECT_EQ(font.ttInfo.cmaps.data[3]->eid, 10);
+  EXPECT_EQ(font.ttInfo.cmaps.data[3]->format, 12);
+  page.SelectRow(3);
+  page.DeleteRecord();
+  EXPECT_EQ(page.currentRow, 2);
+  for (int i = 0; i < 3; ++i) page.DeleteRecord();
+  EXPECT_EQ(font.ttInfo.cmaps.count, 0);
+  EXPECT_EQ(page.currentRow, -1);
+  page.AddRecord();
+  ASSERT_EQ(font.ttInfo.cmaps.count, 1);
+  EXPECT_EQ(font.ttInfo.cmaps.data[0]->lid, 1033);
+  page.useOwnCmaps = 1;
+  page.StoreToFont();
+  EXPECT_EQ(font.exportFlags & 4, 4);
+}
