@@ -26,7 +26,7 @@ constexpr int32_t kAscenderField = 1213, kCapsField = 1202, kDescenderField = 12
                   kXHeightField = 1203, kItalicField = 1206, kSlantField = 1214;
 constexpr int32_t kBBoxText = 1992, kUnderlinePositionField = 1207, kUnderlineThicknessField = 1218;
 constexpr int32_t kLinkAnglesBox = 1661, kTypoMetricsBox = 1983, kFixedPitchBox = 1662;
-constexpr int16_t kAutoIcon = 3406;
+constexpr int16_t kMeasureIcon = 3406;
 constexpr int32_t kLengthLimit = 16000;
 
 // Units-per-em page.
@@ -139,7 +139,7 @@ void CTTO_Dimensions::DoDataExchange(CDataExchange* dx) {
 
 int CTTO_Dimensions::OnInitDialog() {
   CPanelDlg::OnInitDialog();
-  SetIconOf(this, kAutoDimensionsButton, kAutoIcon);
+  SetIconOf(this, kAutoDimensionsButton, kMeasureIcon);
   if (font) {
     masterList_.ResetContent();
     const int masters = font->LayerCount();
@@ -434,8 +434,8 @@ void CTTO_VMetrics::DoDataExchange(CDataExchange* dx) {
 int CTTO_VMetrics::OnInitDialog() {
   CPanelDlg::OnInitDialog();
   mode = AfxGetOptionsOrDefaults().TTEAutoWinAscDesc == 0 ? 1 : 0;
-  SetIconOf(this, kAutoMetricsButton, kAutoIcon);
-  SetIconOf(this, kStrikeoutButton, kAutoIcon);
+  SetIconOf(this, kAutoMetricsButton, kMeasureIcon);
+  SetIconOf(this, kStrikeoutButton, kMeasureIcon);
   LoadFromFont();
   UpdateData(false);
   EnableCustomControls();

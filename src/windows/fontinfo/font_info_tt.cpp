@@ -34,7 +34,7 @@ constexpr int32_t kDirectionList = 1764, kLowestPpemField = 1761;
 constexpr int32_t kKindList = 1673, kMakeDefaultBox = 1472, kSubsettingBox = 2260, kBitmapOnlyBox = 2095;
 constexpr uint32_t kKindValues[4] = {4, 8, 0, 2};
 // Superscript page.
-constexpr int32_t kScaleBox = 2128;
+constexpr int32_t kSuperscriptScaleBox = 2128;
 
 int32_t RoundHalfDownValue(double x) { return int32_t(std::ceil(x - 0.5)); }
 
@@ -331,13 +331,13 @@ void CTTO_Superscript::LoadFromFont() {
   if (!font) return;
   const int32_t ttUpm = font->ttInfo.head_units_per_em;
   if (ttUpm == 0 || font->info.upm == ttUpm) {
-    EnableDlgItem(kScaleBox, false);
-    ShowDlgItem(kScaleBox, 0);
+    EnableDlgItem(kSuperscriptScaleBox, false);
+    ShowDlgItem(kSuperscriptScaleBox, 0);
     scale = 1.0;
   } else {
-    EnableDlgItem(kScaleBox, true);
-    ShowDlgItem(kScaleBox, 1);
-    SetDlgItemValue(kScaleBox, SuperscriptScaleToUpm() ? 1 : 0);
+    EnableDlgItem(kSuperscriptScaleBox, true);
+    ShowDlgItem(kSuperscriptScaleBox, 1);
+    SetDlgItemValue(kSuperscriptScaleBox, SuperscriptScaleToUpm() ? 1 : 0);
     scale = SuperscriptScaleToUpm() ? double(font->info.upm) / ttUpm : 1.0;
   }
   for (int v = 0; v < kValueCount; ++v) {
@@ -357,7 +357,7 @@ void CTTO_Superscript::StoreToFont() {
 
 void CTTO_Superscript::OnScaleToggled() {
   if (!font) return;
-  const int32_t checked = GetDlgItemValue(kScaleBox) ? 1 : 0;
+  const int32_t checked = GetDlgItemValue(kSuperscriptScaleBox) ? 1 : 0;
   if (checked == SuperscriptScaleToUpm()) return;
   StoreToFont();
   SuperscriptScaleToUpm() = checked;
@@ -366,7 +366,7 @@ void CTTO_Superscript::OnScaleToggled() {
 }
 
 LRESULT CTTO_Superscript::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (message == (kMsgControlNotify | uint32_t(kScaleBox))) {
+  if (message == (kMsgControlNotify | uint32_t(kSuperscriptScaleBox))) {
     OnScaleToggled();
     return 1;
   }
@@ -772,7 +772,7 @@ LRESULT CTTO_Codepages::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
 
 namespace {
 
-constexpr int32_t kCmapDefaultButton = 1767, kContentsPopup = 1909, kCmapList = 2194, kPlatformPopup = 1904,
+constexpr int32_t kCmapDefaultButton = 1767, kContentsPopup = 1909, kCmapList = 2194, kCmapPlatformPopup = 1904,
                   kLanguagePopup = 1905, kEncodingPopup = 1907, kFormatPopup = 1908, kDeleteCmapButton = 1978,
                   kAddCmapButton = 1975, kOwnCmapsBox = 2195;
 constexpr uint16_t kOwnCmapsFlag = 4;
@@ -842,7 +842,7 @@ int CTTO_CmapTables::OnInitDialog() {
 
 void CTTO_CmapTables::EnableByFlag() {
   if (!GetPane()) return;
-  for (int32_t id : {kCmapDefaultButton, kContentsPopup, kCmapList, kPlatformPopup, kLanguagePopup, kEncodingPopup,
+  for (int32_t id : {kCmapDefaultButton, kContentsPopup, kCmapList, kCmapPlatformPopup, kLanguagePopup, kEncodingPopup,
                      kFormatPopup, kDeleteCmapButton, kAddCmapButton})
     EnableDlgItem(id, useOwnCmaps != 0);
   if (useOwnCmaps) UpdateButtons();
@@ -938,9 +938,9 @@ void CTTO_CmapTables::ShowRecord() {
     return;
   }
   const CMAPTABLERECORD& r = *font->ttInfo.cmaps.data[rows[size_t(currentRow)]];
-  if (GetDlgItemValue(kPlatformPopup) - 1 != r.pid) {
+  if (GetDlgItemValue(kCmapPlatformPopup) - 1 != r.pid) {
     FillEncodingLanguage(r.pid);
-    SetDlgItemValue(kPlatformPopup, r.pid + 1);
+    SetDlgItemValue(kCmapPlatformPopup, r.pid + 1);
   }
   auto select = [](CComboBox& popup, int32_t number) {
     const std::string prefix = std::to_string(number);
@@ -977,7 +977,7 @@ void CTTO_CmapTables::WriteRecord() {
     const std::string name = GetDlgItemText(kContentsPopup).ToStdString();
     std::memcpy(r.pagename, name.data(), std::min(name.size(), sizeof r.pagename - 1));
   }
-  r.pid = uint16_t(std::max(0, GetDlgItemValue(kPlatformPopup) - 1));
+  r.pid = uint16_t(std::max(0, GetDlgItemValue(kCmapPlatformPopup) - 1));
   r.format = uint16_t(ItemFormat(GetDlgItemValue(kFormatPopup) - 1));
   int32_t number = 0;
   if (ReadId(GetDlgItemText(kLanguagePopup).ToStdString(), &number)) r.lid = uint16_t(number);
@@ -1086,9 +1086,9 @@ LRESULT CTTO_CmapTables::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPar
         }
       }
       return 1;
-    case kMsgControlNotify | uint32_t(kPlatformPopup):
+    case kMsgControlNotify | uint32_t(kCmapPlatformPopup):
       if (!loading_) {
-        FillEncodingLanguage(std::max(0, GetDlgItemValue(kPlatformPopup) - 1));
+        FillEncodingLanguage(std::max(0, GetDlgItemValue(kCmapPlatformPopup) - 1));
         WriteRecord();
       }
       return 1;

@@ -16,28 +16,23 @@
 #include "model/font/font.h"
 #include "model/font/font_naming.h"
 #include "model/font/mm_design.h"
+#include "windows/fontinfo/font_info_copy.h"
 
 namespace {
 
 // The dialog of target fonts.
-constexpr int32_t kTargetList = 1936, kCheckAllButton = 1989, kUncheckAllButton = 2140;
+constexpr int32_t kZoneTargetList = 1936, kZoneCheckAllButton = 1989, kZoneUncheckAllButton = 2140;
 // The zones page.
-constexpr int32_t kAutoButton = 1357, kCopyToFontsButton = 1358, kMasterPopup = 1354, kOwnRadio = 1369,
+constexpr int32_t kZonesAutoButton = 1357, kCopyToFontsButton = 1358, kMasterPopup = 1354, kOwnRadio = 1369,
                   kFamilyRadio = 1370;
 constexpr int32_t kLists[2] = {1342, 1347}, kLowFields[2] = {1343, 1348}, kHighFields[2] = {1344, 1349},
                   kAddButtons[2] = {1345, 1350}, kDeleteButtons[2] = {1346, 1351};
 constexpr int32_t kPairLimits[2] = {7, 5};
-constexpr int16_t kAddIcon = 3498, kDeleteIcon = 3438;
+constexpr int16_t kZoneAddIcon = 3498, kZoneDeleteIcon = 3438;
 // The blue values page.
 constexpr int32_t kFuzzField = 1369, kShiftField = 1368, kScaleField = 1367, kUnitPopup = 1355, kThresholdField = 1366;
 
 int32_t MasterCountOf(const FONT* font) { return font && font->design ? font->design->masterCount : 1; }
-
-std::string ListName(const FONT& font) {
-  for (const char* name : {font.info.font_name, font.info.full_name, font.info.family_name})
-    if (name && *name) return name;
-  return FrameText("IDS_PROBLEM_WITH_THIS_FONT");
-}
 
 std::string PairText(int32_t low, int32_t high) {
   char text[40];
@@ -99,7 +94,7 @@ CCopyFamilyZonesDlg::CCopyFamilyZonesDlg(AFXHost* parent) : AFXDialog(kTemplate,
 
 void CCopyFamilyZonesDlg::DoDataExchange(CDataExchange* dx) {
   if (!bound_) {
-    DDX_Control(dx, kTargetList, targetList_);
+    DDX_Control(dx, kZoneTargetList, targetList_);
     bound_ = true;
   }
 }
@@ -114,7 +109,7 @@ int CCopyFamilyZonesDlg::OnInitDialog() {
     for (int32_t i = 0; i < list.Count(); ++i) {
       const FONT* open = list.GetFont(i);
       if (!open || open == font || !FamilyZonesFit(MasterCountOf(font), MasterCountOf(open))) continue;
-      targetList_.SetItemData(targetList_.AddString((" " + ListName(*open)).c_str()), i);
+      targetList_.SetItemData(targetList_.AddString((" " + FontListName(*open)).c_str()), i);
     }
   chosenRow = targetList_.GetCount() > 0 ? 0 : -1;
   targetList_.SetCurSel(chosenRow);
@@ -131,8 +126,8 @@ int32_t CCopyFamilyZonesDlg::CountChecked() const {
 void CCopyFamilyZonesDlg::UpdateButtons() {
   const int32_t checked = CountChecked();
   EnableDlgItem(900, checked >= 1);
-  EnableDlgItem(kUncheckAllButton, checked >= 1);
-  EnableDlgItem(kCheckAllButton, checked < targetList_.GetCount());
+  EnableDlgItem(kZoneUncheckAllButton, checked >= 1);
+  EnableDlgItem(kZoneCheckAllButton, checked < targetList_.GetCount());
 }
 
 void CCopyFamilyZonesDlg::CheckAll(bool checked) {
@@ -154,13 +149,13 @@ void CCopyFamilyZonesDlg::OnOK() {
 
 LRESULT CCopyFamilyZonesDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kMsgControlNotify | uint32_t(kCheckAllButton):
+    case kMsgControlNotify | uint32_t(kZoneCheckAllButton):
       CheckAll(true);
       return 1;
-    case kMsgControlNotify | uint32_t(kUncheckAllButton):
+    case kMsgControlNotify | uint32_t(kZoneUncheckAllButton):
       CheckAll(false);
       return 1;
-    case kLCLCCheckNotify | uint32_t(kTargetList):
+    case kLCLCCheckNotify | uint32_t(kZoneTargetList):
       Invalidate();
       UpdateButtons();
       return 1;
@@ -219,8 +214,8 @@ int CTTO_Zones::OnInitDialog() {
   CPanelDlg::OnInitDialog();
   UpdateData(false);
   for (int k = 0; k < 2; ++k) {
-    SetButtonFace(*this, kAddButtons[k], kAddIcon, "IDSD_ADD_ZONE");
-    SetButtonFace(*this, kDeleteButtons[k], kDeleteIcon, "IDSD_DELETE_CURRENT_ZONE");
+    SetButtonFace(*this, kAddButtons[k], kZoneAddIcon, "IDSD_ADD_ZONE");
+    SetButtonFace(*this, kDeleteButtons[k], kZoneDeleteIcon, "IDSD_DELETE_CURRENT_ZONE");
   }
   if (font) FillMasterPopup(*this, masterPopup_, kMasterPopup);
   currentMaster = chosenMaster = 0;
@@ -377,8 +372,8 @@ void CTTO_Zones::OnModeChanged() {
   UpdateData(true);
   FillList(kBlue);
   FillList(kOther);
-  SetDlgItemText(kAutoButton, FrameText(familyMode ? "IDSD_COPY_ZONES" : "IDSD_AUTO_ZONES").c_str());
-  if (AFXHost* button = GetDlgItem(kAutoButton)) button->Invalidate();
+  SetDlgItemText(kZonesAutoButton, FrameText(familyMode ? "IDSD_COPY_ZONES" : "IDSD_AUTO_ZONES").c_str());
+  if (AFXHost* button = GetDlgItem(kZonesAutoButton)) button->Invalidate();
   UpdateData(false);
 }
 
@@ -459,7 +454,7 @@ LRESULT CTTO_Zones::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgControlNotify | uint32_t(kMasterPopup):
       OnMasterChanged();
       return 1;
-    case kMsgControlNotify | uint32_t(kAutoButton):
+    case kMsgControlNotify | uint32_t(kZonesAutoButton):
       AutoOrCopyZones();
       return 1;
     case kMsgControlNotify | uint32_t(kOwnRadio):
@@ -607,8 +602,8 @@ int CTTO_Stems::OnInitDialog() {
   CPanelDlg::OnInitDialog();
   UpdateData(false);
   for (Direction d : {kH, kV}) {
-    SetButtonFace(*this, kAddStemButtons[d], kAddIcon, "IDSD_ADD_STEM");
-    SetButtonFace(*this, kDeleteStemButtons[d], kDeleteIcon, "IDSD_DELETE_CURRENT_STEM");
+    SetButtonFace(*this, kAddStemButtons[d], kZoneAddIcon, "IDSD_ADD_STEM");
+    SetButtonFace(*this, kDeleteStemButtons[d], kZoneDeleteIcon, "IDSD_DELETE_CURRENT_STEM");
   }
   if (AFXHost* button = GetDlgItem(kAutoStemsButton)) button->SetButtonIcon(3406);
   if (font) FillMasterPopup(*this, masterPopup_, kMasterPopup);
