@@ -22,6 +22,7 @@
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/hinting/tt_options.h"
 #include "windows/hinting/tt_tool.h"
+#include "windows/hinting/tth_autohint.h"
 
 namespace {
 
@@ -417,8 +418,10 @@ bool TTTOOL::RunMenuCommand(uint32_t id) {
     case kReassignZones:
       ChangeProgram([&] { in.ConvertAlignsToZones(); });
       return true;
-    case kByRings:
     case kAutohintOptions:
+      RunTTHAutohintDialog(canvas);
+      return true;
+    case kByRings:
     case kMenuCancel:
       return true;
     case kHighlightDifferences:
