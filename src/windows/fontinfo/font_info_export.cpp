@@ -9,6 +9,7 @@
 #include "model/encoding/code_page.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
+#include "windows/hinting/tth_autohint.h"
 
 namespace {
 
@@ -145,8 +146,6 @@ int CTTO_TTExport::OnInitDialog() {
 }
 
 void CTTO_TTExport::EnableHintBoxes() {
-  // The TrueType autohinting options have no dialog in this build.
-  EnableDlgItem(kAutohintOptionsButton, false);
   if (!GetPane() || useProgramOptions) return;
   for (int32_t id : {kKeepBox, kVisualBox, kAutohintBox}) EnableDlgItem(id, hint != 0);
 }
@@ -194,7 +193,12 @@ void CTTO_TTExport::OnHintToggled() {
   EnableHintBoxes();
 }
 
-void CTTO_TTExport::OnAutohintOptions() {}
+void CTTO_TTExport::OnAutohintOptions() {
+  // The options word of the font's own record, which the page shows; the
+  // program's while the font has none.
+  CTTH_Autohint dialog(this, font && font->exportOptions ? &font->exportOptions->TTHHintingOptions : nullptr);
+  dialog.DoModal();
+}
 
 LRESULT CTTO_TTExport::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -42,6 +42,7 @@
 #include "support/test_files.h"
 #include "windows/fontinfo/font_info_copy.h"
 #include "windows/fontinfo/font_info_dlg.h"
+#include "windows/fontinfo/font_info_export.h"
 #include "windows/fontinfo/font_info_metrics.h"
 #include "windows/fontinfo/font_info_names.h"
 #include "windows/fontinfo/font_info_pages.h"
@@ -321,6 +322,38 @@ TEST_F(FontInfoDialog, DeletingTheHintingRowRemovesOnlyThatFontsHinting) {
     }
   ASSERT_NE(second->ttInfo.prep, nullptr);
   EXPECT_EQ(second->ttInfo.prep_length, 2u);
+}
+
+// The TrueType export page's options button opens the autohinting options
+// over the font's own record; OK keeps the bits the options dialog does not
+// show.
+TEST_F(FontInfoDialog, TheAutohintOptionsEditTheFontsOwnWord) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  constexpr int32_t kTrueTypeExportPage = 23;
+  TheFontInfoState().currentPage = kTrueTypeExportPage;
+  bool opened = false, enabled = false;
+  answers.Answer("font-info-tth-autohint.png", {kReturn}, "", 0.2, [&] { opened = true; });
+  answers.Answer("", {kReturn}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    auto* page = dynamic_cast<CTTO_TTExport*>(dialog->Page(kTrueTypeExportPage));
+    ASSERT_TRUE(page);
+    page->SetDlgItemValue(1940, 0);
+    page->OnUseProgramOptionsToggled();
+    ASSERT_NE(font->exportOptions, nullptr);
+    font->exportOptions->TTHHintingOptions = 0x4000 | 0x0300 | 12;
+    page->SetDlgItemValue(1341, 1);
+    page->OnHintToggled();
+    enabled = page->FindChildPane(1731) && page->FindChildPane(1731)->IsEnabled();
+    page->SendMessage(kMsgControlNotify | 1731u, 0, 0);
+  });
+  RunFontInfo();
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(enabled);
+  ASSERT_NE(font->exportOptions, nullptr);
+  EXPECT_EQ(font->exportOptions->TTHHintingOptions & 0x4000, 0x4000);
+  EXPECT_EQ(font->exportFlags & 1, 1);
 }
 
 // A Windows ascent of 1854 shown at a new units per em of 1000 and left
