@@ -40,6 +40,7 @@
 #include "support/modal_answers.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
+#include "windows/fontinfo/font_info_class.h"
 #include "windows/fontinfo/font_info_copy.h"
 #include "windows/fontinfo/font_info_dlg.h"
 #include "windows/fontinfo/font_info_export.h"
@@ -47,6 +48,7 @@
 #include "windows/fontinfo/font_info_names.h"
 #include "windows/fontinfo/font_info_pages.h"
 #include "windows/fontinfo/font_info_tables.h"
+#include "windows/fontinfo/font_info_tt.h"
 #include "windows/fontinfo/retailer_dlg.h"
 
 namespace {
@@ -354,6 +356,76 @@ TEST_F(FontInfoDialog, TheAutohintOptionsEditTheFontsOwnWord) {
   ASSERT_NE(font->exportOptions, nullptr);
   EXPECT_EQ(font->exportOptions->TTHHintingOptions & 0x4000, 0x4000);
   EXPECT_EQ(font->exportFlags & 1, 1);
+}
+
+// Values set on the classification, embedding, gasp, head, subscript,
+// ranges and code pages pages reach the generated font: fontTools reads
+// them, spot and the sanitizer accept the font, and the automatic Unicode
+// ranges agree with fontTools' own computation.
+TEST_F(FontInfoDialog, PageValuesShowInTheGeneratedFont) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  constexpr int32_t kEmbedding = 4, kPanose = 9, kSubscript = 14, kCodePages = 15, kRanges = 17, kGasp = 26, kHead = 27;
+  TheFontInfoState().currentPage = kPanose;
+  answers.Answer("", {kReturn}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    auto* panose = dynamic_cast<CTTO_IdentPanose*>(dialog->Page(kPanose));
+    ASSERT_TRUE(panose);
+    panose->SetDlgItemText(1765 + 2, "7");  // weight: Demi
+    panose->OnDigitEdited();
+    ASSERT_TRUE(dialog->GoToPage(kEmbedding));
+    auto* embedding = dynamic_cast<CTTO_Embedding*>(dialog->Page(kEmbedding));
+    ASSERT_TRUE(embedding);
+    embedding->SetDlgItemValue(1673, 2);  // editable
+    embedding->SetDlgItemValue(2260, 0);  // no subsetting
+    ASSERT_TRUE(dialog->GoToPage(kSubscript));
+    dialog->Page(kSubscript)->SetDlgItemText(1211, "1111");
+    ASSERT_TRUE(dialog->GoToPage(kCodePages));
+    dynamic_cast<CTTO_Codepages*>(dialog->Page(kCodePages))->OnAuto();
+    ASSERT_TRUE(dialog->GoToPage(kRanges));
+    dynamic_cast<CTTO_Ranges*>(dialog->Page(kRanges))->OnAutoRanges(0);
+    ASSERT_TRUE(dialog->GoToPage(kGasp));
+    auto* gasp = dynamic_cast<CTTO_Gasp*>(dialog->Page(kGasp));
+    ASSERT_TRUE(gasp);
+    gasp->OnDefaultRanges();
+    gasp->SelectRange(1);
+    gasp->OnSplitRange();
+    ASSERT_TRUE(dialog->GoToPage(kHead));
+    dialog->Page(kHead)->SetDlgItemText(1761, "12");
+  });
+  RunFontInfo();
+  FONT* font = TheFontList().GetFont(0);
+  EXPECT_EQ(font->info.panose[2], 7);
+  const std::string out = (dir / "pages.ttf").string();
+  ASSERT_EQ(TheFontList().GenerateFont(0, out.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  const std::string script =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1])\n"
+      "os2 = f['OS/2']\n"
+      "print('panose', os2.panose.bWeight)\n"
+      "print('fsType', os2.fsType)\n"
+      "print('subY', os2.ySubscriptYSize)\n"
+      "print('lowest', f['head'].lowestRecPPEM)\n"
+      "print('gasp', sorted(f['gasp'].gaspRange.items()))\n"
+      "print('cp1', os2.ulCodePageRange1 & 1)\n"
+      "ours = set(os2.getUnicodeRanges())\n"
+      "theirs = os2.recalcUnicodeRanges(f, pruneOnly=False)\n"
+      "print('ranges', ours == theirs, sorted(ours ^ theirs))\n";
+  const std::string report = RunCapture({"/usr/bin/python3", "-c", script, out});
+  EXPECT_NE(report.find("panose 7"), std::string::npos) << report;
+  EXPECT_NE(report.find("fsType 264"), std::string::npos) << report;  // 8 + 0x100
+  EXPECT_NE(report.find("subY 1111"), std::string::npos) << report;
+  EXPECT_NE(report.find("lowest 12"), std::string::npos) << report;
+  EXPECT_NE(report.find("gasp [(8, 2), (12, 1), (16, 1), (65535, 3)]"), std::string::npos) << report;
+  EXPECT_NE(report.find("cp1 1"), std::string::npos) << report;
+  EXPECT_NE(report.find("ranges True"), std::string::npos) << report;
+  std::string log;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &log), 0) << log;
+  const std::string spot = "/usr/libexec/afdko/spot";
+  if (std::filesystem::exists(spot)) {
+    EXPECT_EQ(RunStatus({spot, "-t", "OS/2,gasp,head", out}, &log), 0) << log;
+  }
 }
 
 // A Windows ascent of 1854 shown at a new units per em of 1000 and left
