@@ -17,6 +17,7 @@
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
+#include "windows/preview/host_geometry.h"
 
 namespace {
 
@@ -154,13 +155,7 @@ int CTTO_Dimensions::OnInitDialog() {
     }
     masterList_.SetCurSel(0);
   }
-  Rect r{0, 0, 200, 200};
-  if (AFXHost* place = GetDlgItem(kSampleFrame)) {
-    place->GetWindowRect(&r);
-    ScreenToClientRect(&r);
-    place->ShowWindow(0);
-  }
-  sample->Create(0x50000000u, r, this, kSampleId);
+  sample->Create(0x50000000u, TakePlaceholder(*this, kSampleFrame), this, kSampleId);
   stemGlyph = ascenderGlyph = descenderGlyph = capsGlyph = xHeightGlyph = nullptr;
   sample->SetFont(font);
   sample->filled = 0;
