@@ -140,6 +140,7 @@ void CTTO_Dimensions::DoDataExchange(CDataExchange* dx) {
 
 int CTTO_Dimensions::OnInitDialog() {
   CPanelDlg::OnInitDialog();
+  UpdateData(false);  // binds the master list
   SetIconOf(this, kAutoDimensionsButton, kMeasureIcon);
   if (font) {
     masterList_.ResetContent();
