@@ -178,8 +178,8 @@ void CTTO_CustomTables::StoreToFont() {
   auto has = [&](int32_t data) {
     return std::any_of(rows.begin(), rows.end(), [&](const ROW& r) { return r.data == data; });
   };
+  // A layout row gone takes the stored layout tables with it (freed below).
   const bool keepLayout = has(kLayoutRow);
-  if (!keepLayout) font->RemoveBinaryLayoutTables(false);
   if (!has(kHintingRow) && hintingRemovedFrom != font && HasNativeHinting(font)) {
     hintingRemovedFrom = font;
     if (auto* dialog = dynamic_cast<CTrueTypeDlg*>(GetParent())) dialog->MarkHintingForRemoval(font);

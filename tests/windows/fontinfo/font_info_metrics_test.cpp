@@ -598,10 +598,11 @@ TEST(FontInfoTrueTypePages, UnicodeRangesFromTheGlyphsAndBitsWithoutARowKept) {
   EXPECT_TRUE(Checked(page, 0));
   EXPECT_FALSE(Checked(page, 1));
   // Half of Basic Latin's 128 values: 64 check it, 63 do not.
-  for (uint32_t u = 'B'; u < 'A' + 63; ++u) AddCodedGlyph(font, u);
+  for (uint32_t u = 0x20; u < 0x20 + 63; ++u)
+    if (u != 'A') AddCodedGlyph(font, u);
   page.OnAutoRanges(50);
   EXPECT_FALSE(Checked(page, 0));
-  AddCodedGlyph(font, 'A' + 63);
+  AddCodedGlyph(font, 0x7E);
   page.OnAutoRanges(50);
   EXPECT_TRUE(Checked(page, 0));
   // A CJK value beyond the BMP checks its bit but not the plane bit; Old
@@ -717,7 +718,7 @@ TEST(FontInfoClassPages, IbmClassAndLinkedTypefaces) {
 TEST(FontInfoTrueTypePages, CodePageBitsMoveBetweenTheListsAndReservedBitsStay) {
   FONT font(0);
   font.ttInfo.os2_ul_code_page_range2 = 1u << (40 - 32);
-  font.info.ms_charset = 177;  // not in the table: kept
+  font.info.ms_charset = 99;  // not in the table: kept
   CTTO_Codepages page(nullptr);
   page.font = &font;
   page.LoadFromFont();
@@ -736,7 +737,7 @@ TEST(FontInfoTrueTypePages, CodePageBitsMoveBetweenTheListsAndReservedBitsStay) 
   page.StoreToFont();
   EXPECT_EQ(font.ttInfo.os2_ul_code_page_range1, 1u);
   EXPECT_EQ(font.ttInfo.os2_ul_code_page_range2, 1u << 8);
-  EXPECT_EQ(font.info.ms_charset, 177);
+  EXPECT_EQ(font.info.ms_charset, 99);
   page.OnReset();
   EXPECT_TRUE(page.setList.empty());
   // Latin 1 partly covered: no bit.
