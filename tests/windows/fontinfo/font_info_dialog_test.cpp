@@ -50,6 +50,7 @@
 #include "windows/fontinfo/font_info_tables.h"
 #include "windows/fontinfo/font_info_tt.h"
 #include "windows/fontinfo/retailer_dlg.h"
+#include "windows/hinting/tth_autohint.h"
 
 namespace {
 
@@ -336,7 +337,6 @@ TEST_F(FontInfoDialog, TheAutohintOptionsEditTheFontsOwnWord) {
   constexpr int32_t kTrueTypeExportPage = 23;
   TheFontInfoState().currentPage = kTrueTypeExportPage;
   bool opened = false, enabled = false;
-  answers.Answer("font-info-tth-autohint.png", {kReturn}, "", 0.2, [&] { opened = true; });
   answers.Answer("", {kReturn}, "", 0.2, [&] {
     CTrueTypeDlg* dialog = FrontFontInfo();
     auto* page = dynamic_cast<CTTO_TTExport*>(dialog->Page(kTrueTypeExportPage));
@@ -348,6 +348,10 @@ TEST_F(FontInfoDialog, TheAutohintOptionsEditTheFontsOwnWord) {
     page->SetDlgItemValue(1341, 1);
     page->OnHintToggled();
     enabled = page->FindChildPane(1731) && page->FindChildPane(1731)->IsEnabled();
+    // The options dialog, answered in its own modal run.
+    answers.Answer("font-info-tth-autohint.png", {kReturn}, "", 0.2, [&] {
+      for (AFXDialog* d : AfxOpenDialogs()) opened |= dynamic_cast<CTTH_Autohint*>(d) != nullptr;
+    });
     page->SendMessage(kMsgControlNotify | 1731u, 0, 0);
   });
   RunFontInfo();
