@@ -73,7 +73,8 @@ int CTTO_Gasp::OnInitDialog() {
   if (AFXHost* b = GetDlgItem(kDefaultButton)) b->SetButtonIcon(kDefaultIcon);
   if (AFXHost* b = GetDlgItem(kSplitButton)) b->SetToolTipText(FrameText("IDSD_SPLIT").c_str());
   if (AFXHost* b = GetDlgItem(kMergeButton)) b->SetToolTipText(FrameText("IDSD_MERGE").c_str());
-  const int32_t stops[3] = {20, 40, 60};
+  // In pixels: the sizes, the dash, the end, then the letters.
+  const int32_t stops[3] = {30, 50, 90};
   list_.SetTabStops(3, stops);
   EnableDlgItem(kFromField, false);
   LoadFromFont();
@@ -598,7 +599,8 @@ void CTTO_Codepages::DoDataExchange(CDataExchange* dx) {
 int CTTO_Codepages::OnInitDialog() {
   CPanelDlg::OnInitDialog();
   UpdateData(false);
-  const int32_t stops[1] = {20};
+  // In pixels: room for a four-digit code page number.
+  const int32_t stops[1] = {40};
   unsetBox_.SetTabStops(1, stops);
   setBox_.SetTabStops(1, stops);
   const struct {
