@@ -212,14 +212,8 @@ LRESULT CTTO_TTExport::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam
     case kMsgControlNotify | uint32_t(kAutohintOptionsButton):
       OnAutohintOptions();
       return 1;
-    case kMsgControlNotify | uint32_t(kUseProgramOptionsBox):
-      OnUseProgramOptionsToggled();
-      return 1;
-    case kMsgControlNotify | uint32_t(kResetButton):
-      OnResetToProgramOptions();
-      return 1;
     default:
-      return CTTO_Core::WindowProc(message, wParam, lParam);
+      return CTTO_ExportCore::WindowProc(message, wParam, lParam);
   }
 }
 
@@ -275,7 +269,7 @@ void CTTO_T1Export::StoreToFont() {
   o->TTESubrize = subroutinize;
 }
 
-LRESULT CTTO_T1Export::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+LRESULT CTTO_ExportCore::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kMsgControlNotify | uint32_t(kUseProgramOptionsBox):
       OnUseProgramOptionsToggled();

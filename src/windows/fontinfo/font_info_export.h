@@ -17,6 +17,9 @@
 class CTTO_ExportCore : public CTTO_Core {
  public:
   CTTO_ExportCore(int32_t templateId, uint16_t flagBit, AFXHost* parent);
+  // The box of the program's options and the button that refills the
+  // font's record from them.
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void OnUseProgramOptionsToggled();
   void OnResetToProgramOptions();
   // Enables the controls below the separator while the font's own record
@@ -62,7 +65,6 @@ class CTTO_T1Export : public CTTO_ExportCore {
  public:
   static constexpr int32_t kTemplate = 27350;
   explicit CTTO_T1Export(AFXHost* parent);
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* dx) override;
   void LoadFromFont() override;
   void StoreToFont() override;

@@ -617,7 +617,7 @@ void CTTO_VMetrics::ComputeAutoMetrics() {
     for (int g = 0; g < font->GlyphCount(); ++g) {
       const GLYPH* glyph = font->GetGlyph(g);
       if (!glyph) continue;
-      const int count = glyph->unicodes ? int(glyph->unicode) : (glyph->unicode ? 1 : 0);
+      const int count = glyph->UnicodeCount();
       for (int i = 0; i < count; ++i) {
         const uint32_t u = glyph->GetUnicode(i);
         const bool fits =

@@ -464,7 +464,7 @@ void CTTO_Ranges::OnAutoRanges(int32_t percent) {
   for (int g = 0; g < font->GlyphCount(); ++g) {
     const GLYPH* glyph = font->GetGlyph(g);
     if (!glyph) continue;
-    const int count = glyph->unicodes ? int(glyph->unicode) : (glyph->unicode ? 1 : 0);
+    const int count = glyph->UnicodeCount();
     for (int k = 0; k < count; ++k) {
       const uint32_t u = glyph->GetUnicode(k);
       for (const vx::TTUnicodeRange* block : blocks)
@@ -717,7 +717,7 @@ void CTTO_Codepages::OnAuto() {
   std::vector<int32_t> unicodes;
   for (int g = 0; g < font->GlyphCount(); ++g)
     if (const GLYPH* glyph = font->GetGlyph(g)) {
-      const int count = glyph->unicodes ? int(glyph->unicode) : (glyph->unicode ? 1 : 0);
+      const int count = glyph->UnicodeCount();
       for (int k = 0; k < count; ++k) unicodes.push_back(int32_t(glyph->GetUnicode(k)));
     }
   for (int slot = 0; slot < kCodePageSlotCount; ++slot) {
@@ -1040,7 +1040,7 @@ void CTTO_CmapTables::DefaultRecords() {
     bool supplementary = false;
     for (int g = 0; g < font->GlyphCount() && !supplementary; ++g)
       if (const GLYPH* glyph = font->GetGlyph(g)) {
-        const int count = glyph->unicodes ? int(glyph->unicode) : (glyph->unicode ? 1 : 0);
+        const int count = glyph->UnicodeCount();
         for (int k = 0; k < count; ++k)
           supplementary |= glyph->GetUnicode(k) > 0xFFFF && glyph->GetUnicode(k) != 0xFFFFFFFF;
       }
