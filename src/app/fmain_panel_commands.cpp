@@ -220,8 +220,11 @@ void FMAIN::FontInfo(int32_t index) {
   font->upmBeforeEdit = font->info.upm;
   // The dialog lives in a later library; without it nothing opens.
   RunFrameDialog(FrameDialogKind::kFontInfo, this, record);
+  // The units per em each font was last given on the dialog's page: one
+  // entered there keeps the font modified even when Cancel takes it back.
+  std::vector<std::pair<FONT*, int32_t>> pendingUpms;
   for (const FrameDialogRecord::FontBackup& backup : record.fontInfoBackups)
-    if (backup.font) backup.font->upmBeforeEdit = -1;
+    if (backup.font) pendingUpms.emplace_back(backup.font, std::exchange(backup.font->upmBeforeEdit, -1));
   font->upmBeforeEdit = -1;
   const bool weightsChanged =
       font->design && font->design->masterCount > 1 && !font->info.weight_vector.IsEqual(weights);
@@ -250,11 +253,16 @@ void FMAIN::FontInfo(int32_t index) {
       target->changed = changed;
       // A rescale stays (the copy was taken after it) and keeps the font
       // modified, as does a change made before the dialog.
-      const bool upmChanged = rescaledTo != backup.upm || backup.copy->info.upm != backup.upm;
+      bool upmChanged = rescaledTo != backup.upm || backup.copy->info.upm != backup.upm;
+      for (const auto& [pendingFont, pendingUpm] : pendingUpms)
+        upmChanged |= pendingFont == target && pendingUpm > 0 && pendingUpm != backup.upm;
       backup.font->SetModified(upmChanged || backup.modified ? 1 : 0);
     }
   } else if (record.answer == 900) {
     font->SetModified(1);
+    // Only the fonts whose hinting row was deleted lose their hinting.
+    for (FONT* target : record.removeHinting)
+      if (target && list.IndexOf(target) >= 0) target->ResetTrueTypeData();
   }
   if (weightsChanged) font->ClearGlyphPreviewCaches();
   SendMessage(kMsgFontChanged, WPARAM(index), 0);

@@ -255,6 +255,8 @@ struct FrameDialogRecord {
   int32_t printType = -1;
   void* printParams = nullptr;
   bool controlHeld = false;
+  // Font Info after OK: the fonts whose native TrueType hinting goes.
+  std::vector<FONT*> removeHinting;
 };
 
 // Assign Mask's options: every glyph of the source, glyphs the target lacks

@@ -23,12 +23,6 @@ constexpr int32_t kCheckAllButton = 1989, kUncheckAllButton = 2140, kTargetList 
 // cmap and gasp records and the header, metric and classification values.
 constexpr uint32_t kCopyIntoParts = kTTInfoNames | kTTInfoCmaps | kTTInfoGasp | kTTInfoMetrics | kTTInfoHead;
 
-std::string ListName(const FONT& font) {
-  for (const char* name : {font.info.font_name, font.info.full_name, font.info.family_name})
-    if (name && *name) return name;
-  return FrameText("IDS_PROBLEM_WITH_THIS_FONT");
-}
-
 int32_t LayerCountOf(const FONT* font) { return font->design ? font->design->masterCount : 1; }
 
 // The font-wide information of `source` into `target`: the information
@@ -49,6 +43,12 @@ void CopyFontInformation(FONT* target, const FONT* source, uint32_t ttParts) {
 }
 
 }  // namespace
+
+std::string FontListName(const FONT& font) {
+  for (const char* name : {font.info.font_name, font.info.full_name, font.info.family_name})
+    if (name && *name) return name;
+  return FrameText("IDS_PROBLEM_WITH_THIS_FONT");
+}
 
 CFICopyDlg::CFICopyDlg(AFXHost* parent) : AFXDialog(kTemplate, parent) {
   prompt = FrameText("IDSD_SELECT_THE_FONT_TO_COPY_FONT_INFO_DATA_FROM");
@@ -74,7 +74,7 @@ int CFICopyDlg::OnInitDialog() {
   for (int32_t i = 0; i < list.Count(); ++i) {
     const FONT* open = list.GetFont(i);
     if (!open || open == font) continue;
-    const std::string name = ListName(*open);
+    const std::string name = FontListName(*open);
     sourceList_.SetItemData(sourceList_.AddString(name.c_str()), i);
     targetList_.SetItemData(targetList_.AddString((" " + name).c_str()), i);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/ref_string.h"
@@ -11,6 +12,10 @@
 #include "framework/dialogs.h"
 
 struct FONT;
+
+// A font's name in the lists of open fonts: its font name, else its full
+// name, else its family name.
+std::string FontListName(const FONT& font);
 
 class CFICopyDlg : public AFXDialog {
  public:

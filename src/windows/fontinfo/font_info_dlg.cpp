@@ -2,6 +2,8 @@
 #include "windows/fontinfo/font_info_dlg.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "app/dialogs/frame_messages.h"
@@ -13,10 +15,17 @@
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "platform/kit/controls.h"
+#include "platform/kit/l_view.h"
 #include "platform/kit/tables/l_multi_panel_view.h"
+#include "windows/fontinfo/font_info_class.h"
+#include "windows/fontinfo/font_info_export.h"
+#include "windows/fontinfo/font_info_metrics.h"
 #include "windows/fontinfo/font_info_names.h"
 #include "windows/fontinfo/font_info_pages.h"
+#include "windows/fontinfo/font_info_tables.h"
+#include "windows/fontinfo/font_info_tt.h"
 #include "windows/fontinfo/font_info_vector.h"
+#include "windows/fontinfo/font_info_zones.h"
 
 namespace {
 
@@ -93,6 +102,34 @@ void CTTO_Core::OnCancel() {
   if (GetParent()) GetParent()->SendMessage(kMsgControlNotify | 901u, 0, 0);
 }
 
+namespace {
+
+void CollectControls(LPane* pane, std::vector<int32_t>& ids) {
+  auto* view = dynamic_cast<LView*>(pane);
+  if (!view) return;
+  for (LPane* p : view->GetSubPanes()) {
+    if (p->GetPaneID() > 0) ids.push_back(p->GetPaneID());
+    CollectControls(p, ids);
+  }
+}
+
+}  // namespace
+
+void CTTO_Core::EnableControlsBetween(int32_t top, int32_t bottom, bool enable) {
+  if (!GetPane()) return;
+  std::vector<int32_t> ids;
+  CollectControls(GetPane(), ids);
+  for (int32_t id : ids) {
+    const Rect r = DlgItemClientRect(id);
+    if (r.top > top && r.bottom < bottom) EnableDlgItem(id, enable);
+  }
+}
+
+int32_t CTTO_Core::GetFieldNumber(int32_t id) {
+  const long value = std::strtol(GetDlgItemText(id).c_str(), nullptr, 10);
+  return int32_t(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
 void CTTO_Core::RunNameCheck() {
   if (!font) return;
   UpdateData(true);
@@ -145,6 +182,46 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_Note(parent);
     case 657:
       return new CTTO_Vector(parent);
+    case 642:
+      return new CTTO_Dimensions(parent);
+    case 634:
+      return new CTTO_UPM(parent);
+    case 659:
+      return new CTTO_VMetrics(parent);
+    case 655:
+      return new CTTO_TTExport(parent);
+    case 656:
+      return new CTTO_T1Export(parent);
+    case 654:
+      return new CTTO_T1Autohinting(parent);
+    case 631:
+      return new CTTO_CustomTables(parent);
+    case 660:
+      return new CTTO_Zones(parent);
+    case 626:
+      return new CTTO_Blues(parent);
+    case 652:
+      return new CTTO_Stems(parent);
+    case 636:
+      return new CTTO_Gasp(parent);
+    case 637:
+      return new CTTO_Head(parent);
+    case 635:
+      return new CTTO_Embedding(parent);
+    case 653:
+      return new CTTO_Superscript(parent);
+    case 651:
+      return new CTTO_Ranges(parent);
+    case 646:
+      return new CTTO_IdentPanose(parent);
+    case 638:
+      return new CTTO_IdentIBM(parent);
+    case 629:
+      return new CTTO_Codepages(parent);
+    case 628:
+      return new CTTO_CmapTables(parent);
+    case 627:
+      return new CTTO_Cmap(parent);
     default:
       // The other pages come later: their tree items show an empty area.
       return nullptr;
@@ -388,12 +465,32 @@ int CTrueTypeDlg::ApplyCurrentPage() {
   return 1;
 }
 
+void CTrueTypeDlg::MarkHintingForRemoval(FONT* which) {
+  if (which && !RemovesHinting(which)) hintingRemovals.push_back(which);
+}
+
+bool CTrueTypeDlg::RemovesHinting(const FONT* which) const {
+  return std::find(hintingRemovals.begin(), hintingRemovals.end(), which) != hintingRemovals.end();
+}
+
+void CTrueTypeDlg::RemoveMarkedHinting(FONT* which) {
+  auto mark = std::find(hintingRemovals.begin(), hintingRemovals.end(), which);
+  if (!which || mark == hintingRemovals.end()) return;
+  hintingRemovals.erase(mark);
+  which->ResetTrueTypeData();
+  // The glyphs' instructions are gone for good: Cancel keeps the removal,
+  // as it keeps a rescale.
+  if (FrameDialogRecord::FontBackup* backup = BackupOf(which)) backup->copy->Assign(which, false);
+  SetDlgItemText(kCancelButton, FrameText("IDSD_CLOSE").c_str());
+}
+
 void CTrueTypeDlg::OnApply() {
   if (TheFontInfoState().currentPage < 0 || !ApplyCurrentPage()) return;
   if (HasMasters(font))
     if (FrameDialogRecord::FontBackup* b = BackupOf(font);
         b && !font->info.weight_vector.IsEqual(b->copy->info.weight_vector))
       font->ClearGlyphPreviewCaches();
+  RemoveMarkedHinting(font);
   if (GetParent()) GetParent()->SendMessage(kMsgFontChanged, WPARAM(fontIndex), 0);
 }
 
@@ -506,6 +603,8 @@ int32_t RunFontInfoDialog(AFXHost* parent, FrameDialogRecord& record) {
   record.answer = dialog.DoModal();
   record.fontInfoBackups = dialog.backups;
   record.font = dialog.font;
+  // Each font whose hinting row was deleted loses its hinting after OK.
+  if (record.answer == 900) record.removeHinting = dialog.hintingRemovals;
   // The names menus and window titles show.
   for (const FrameDialogRecord::FontBackup& b : dialog.backups)
     if (record.answer == 900 && b.font && b.copy)

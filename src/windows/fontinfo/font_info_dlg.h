@@ -54,6 +54,14 @@ class CTTO_Core : public CPanelDlg {
     return 0;
   }
 
+  // Enables or disables every control of the page whose top lies below
+  // `top` and whose bottom lies above `bottom` (page coordinates): the
+  // layout decides which controls a band holds.
+  void EnableControlsBetween(int32_t top, int32_t bottom, bool enable);
+
+  // The whole number a field's text begins with; 0 when none.
+  int32_t GetFieldNumber(int32_t id);
+
   FONT* font = nullptr;
   // The page's position in the multi-panel view, 0 before its window.
   uint32_t panelIndex = 0;
@@ -119,6 +127,15 @@ class CTrueTypeDlg : public AFXDialog {
   // page's values; 1: all font information (a target's outlines are
   // rescaled to the units per em it receives).
   void CopyFontInfo(int32_t direction, int32_t scope, int32_t chosenIndex, const std::vector<int32_t>& targets);
+
+  // The fonts whose native TrueType hinting the custom tables page
+  // removed: Apply removes the shown font's, the Font Info command the
+  // others' after OK.
+  void MarkHintingForRemoval(FONT* which);
+  bool RemovesHinting(const FONT* which) const;
+  // Removes the font's hinting when it is marked, and the mark.
+  void RemoveMarkedHinting(FONT* which);
+  std::vector<FONT*> hintingRemovals;
 
   CTTO_Core* Page(int32_t position) const;
   int32_t PageCount() const { return int32_t(pages.size()); }

@@ -4,8 +4,12 @@
 // (the native save stays byte for byte the same), a page left with an
 // edit stores it, and the key names and version pages convert their values
 // without a window.
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include FT_BBOX_H
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,18 +31,26 @@
 #include "model/font/font.h"
 #include "model/font/font_info_block.h"
 #include "model/font/tt_info.h"
+#include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/l_window.h"
+#include "support/freetype_font.h"
 #include "support/glyph_window_frame.h"
 #include "support/loopback_server.h"
 #include "support/modal_answers.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
+#include "windows/fontinfo/font_info_class.h"
 #include "windows/fontinfo/font_info_copy.h"
 #include "windows/fontinfo/font_info_dlg.h"
+#include "windows/fontinfo/font_info_export.h"
+#include "windows/fontinfo/font_info_metrics.h"
 #include "windows/fontinfo/font_info_names.h"
 #include "windows/fontinfo/font_info_pages.h"
+#include "windows/fontinfo/font_info_tables.h"
+#include "windows/fontinfo/font_info_tt.h"
 #include "windows/fontinfo/retailer_dlg.h"
+#include "windows/hinting/tth_autohint.h"
 
 namespace {
 
@@ -127,40 +139,42 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
                            "font-info-opentype-names.png",
                            "font-info-name-records.png",
                            "font-info-copyright.png",
-                           "",
+                           "font-info-embedding.png",
                            "font-info-designer.png",
                            "font-info-license.png",
                            "font-info-version.png",
                            "font-info-identification.png",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
+                           "font-info-panose.png",
+                           "font-info-ibm-class.png",
+                           "font-info-units-per-em.png",
+                           "font-info-metrics.png",
+                           "font-info-vertical-metrics.png",
+                           "font-info-subscript.png",
+                           "font-info-code-pages.png",
+                           "font-info-cmap-tables.png",
+                           "font-info-unicode-ranges.png",
+                           "font-info-zones.png",
+                           "font-info-stems.png",
+                           "font-info-blue-values.png",
+                           "font-info-type1-autohinting.png",
+                           "font-info-type1-export.png",
+                           "font-info-truetype-export.png",
+                           "font-info-cmap-options.png",
                            "font-info-device.png",
+                           "font-info-gasp.png",
+                           "font-info-head.png",
                            "",
                            "",
                            "",
                            "",
-                           "",
-                           "",
-                           "",
+                           "font-info-custom-tables.png",
                            "font-info-note.png"};
     for (int i = 0; i < pages; ++i) {
       h.Key(kTab, kCtrl);
       h.Run();
       forward.push_back(TheFontInfoState().currentPage);
+      if (auto* metrics = dynamic_cast<CTTO_Dimensions*>(dialog->Page(TheFontInfoState().currentPage)))
+        metrics->ShowAscenderGuide();
       if (i + 1 < int(std::size(shots)) && *shots[i + 1]) {
         UpdateAndPresent();
         if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
@@ -268,6 +282,229 @@ TEST_F(FontInfoDialog, ARescaleStaysAfterCancelAndKeepsTheFontModified) {
   RunFontInfo();
   EXPECT_EQ(font->info.upm, 1000);  // Cancel took it back
   EXPECT_NE(font->modified, 0);     // the units per em changed: it stays
+}
+
+// Positions of the pages in the tree.
+constexpr int32_t kUpmPage = 11, kVMetricsPage = 13, kCustomTablesPage = 32;
+
+// The "--TT" row deleted in one font, then a switch to a second font and
+// OK: only the first font loses its native TrueType hinting.
+TEST_F(FontInfoDialog, DeletingTheHintingRowRemovesOnlyThatFontsHinting) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  ASSERT_TRUE(font->ttInfo.fpgm && font->ttInfo.fpgm_length);
+  FONT* second = OpenSecond();
+  second->ttInfo.prep = new uint8_t[2]{0xB0, 0x01};
+  second->ttInfo.prep_length = 2;
+  TheFontList().current = 0;
+  TheFontInfoState().currentPage = kCustomTablesPage;
+  std::vector<std::string> tags;
+  answers.Answer("", {kReturn}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    auto* page = dynamic_cast<CTTO_CustomTables*>(dialog->Page(kCustomTablesPage));
+    ASSERT_TRUE(page);
+    for (const CTTO_CustomTables::ROW& r : page->rows) tags.push_back(r.tag);
+    for (size_t r = 0; r < page->rows.size(); ++r)
+      if (page->rows[r].data == CTTO_CustomTables::kHintingRow) page->DeleteRows({int32_t(r)});
+    dialog->NextFont();
+    EXPECT_EQ(dialog->font, second);
+    // The second font still shows its own hinting row.
+    ASSERT_FALSE(page->rows.empty());
+    EXPECT_NE(std::find_if(page->rows.begin(), page->rows.end(),
+                           [](const CTTO_CustomTables::ROW& r) { return r.tag == "--TT"; }),
+              page->rows.end());
+  });
+  RunFontInfo();
+  EXPECT_NE(std::find(tags.begin(), tags.end(), "--TT"), tags.end());
+  EXPECT_EQ(font->ttInfo.fpgm, nullptr);
+  EXPECT_EQ(font->ttInfo.prep, nullptr);
+  for (int g = 0; g < font->GlyphCount(); ++g)
+    if (const GLYPH* glyph = font->GetGlyph(g)) {
+      ASSERT_FALSE(glyph->Present(0x2000)) << g;
+    }
+  ASSERT_NE(second->ttInfo.prep, nullptr);
+  EXPECT_EQ(second->ttInfo.prep_length, 2u);
+}
+
+// The TrueType export page's options button opens the autohinting options
+// over the font's own record; OK keeps the bits the options dialog does not
+// show.
+TEST_F(FontInfoDialog, TheAutohintOptionsEditTheFontsOwnWord) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  constexpr int32_t kTrueTypeExportPage = 23;
+  TheFontInfoState().currentPage = kTrueTypeExportPage;
+  bool opened = false, enabled = false;
+  answers.Answer("", {kReturn}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    auto* page = dynamic_cast<CTTO_TTExport*>(dialog->Page(kTrueTypeExportPage));
+    ASSERT_TRUE(page);
+    page->SetDlgItemValue(1940, 0);
+    page->OnUseProgramOptionsToggled();
+    ASSERT_NE(font->exportOptions, nullptr);
+    font->exportOptions->TTHHintingOptions = 0x4000 | 0x0300 | 12;
+    page->SetDlgItemValue(1341, 1);
+    page->OnHintToggled();
+    enabled = page->FindChildPane(1731) && page->FindChildPane(1731)->IsEnabled();
+    // The options dialog, answered in its own modal run.
+    answers.Answer("font-info-tth-autohint.png", {kReturn}, "", 0.2, [&] {
+      for (AFXDialog* d : AfxOpenDialogs()) opened |= dynamic_cast<CTTH_Autohint*>(d) != nullptr;
+    });
+    page->SendMessage(kMsgControlNotify | 1731u, 0, 0);
+  });
+  RunFontInfo();
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(enabled);
+  ASSERT_NE(font->exportOptions, nullptr);
+  EXPECT_EQ(font->exportOptions->TTHHintingOptions & 0x4000, 0x4000);
+  EXPECT_EQ(font->exportFlags & 1, 1);
+}
+
+// Values set on the classification, embedding, gasp, head, subscript,
+// ranges and code pages pages reach the generated font: fontTools reads
+// them, spot and the sanitizer accept the font, and the automatic Unicode
+// ranges agree with fontTools' own computation.
+TEST_F(FontInfoDialog, PageValuesShowInTheGeneratedFont) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  constexpr int32_t kEmbedding = 4, kPanose = 9, kSubscript = 14, kCodePages = 15, kRanges = 17, kGasp = 26, kHead = 27;
+  TheFontInfoState().currentPage = kPanose;
+  answers.Answer("", {kReturn}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    auto* panose = dynamic_cast<CTTO_IdentPanose*>(dialog->Page(kPanose));
+    ASSERT_TRUE(panose);
+    panose->SetDlgItemText(1765 + 2, "7");  // weight: Demi
+    panose->OnDigitEdited();
+    ASSERT_TRUE(dialog->GoToPage(kEmbedding));
+    auto* embedding = dynamic_cast<CTTO_Embedding*>(dialog->Page(kEmbedding));
+    ASSERT_TRUE(embedding);
+    embedding->SetDlgItemValue(1673, 2);  // editable
+    embedding->SetDlgItemValue(2260, 0);  // no subsetting
+    ASSERT_TRUE(dialog->GoToPage(kSubscript));
+    dialog->Page(kSubscript)->SetDlgItemText(1211, "1111");
+    ASSERT_TRUE(dialog->GoToPage(kCodePages));
+    dynamic_cast<CTTO_Codepages*>(dialog->Page(kCodePages))->OnAuto();
+    ASSERT_TRUE(dialog->GoToPage(kRanges));
+    dynamic_cast<CTTO_Ranges*>(dialog->Page(kRanges))->OnAutoRanges(0);
+    ASSERT_TRUE(dialog->GoToPage(kGasp));
+    auto* gasp = dynamic_cast<CTTO_Gasp*>(dialog->Page(kGasp));
+    ASSERT_TRUE(gasp);
+    gasp->OnDefaultRanges();
+    gasp->SelectRange(1);
+    gasp->OnSplitRange();
+    ASSERT_TRUE(dialog->GoToPage(kHead));
+    dialog->Page(kHead)->SetDlgItemText(1761, "12");
+  });
+  RunFontInfo();
+  FONT* font = TheFontList().GetFont(0);
+  EXPECT_EQ(font->info.panose[2], 7);
+  const std::string out = (dir / "pages.ttf").string();
+  ASSERT_EQ(TheFontList().GenerateFont(0, out.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  const std::string script =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1])\n"
+      "os2 = f['OS/2']\n"
+      "print('panose', os2.panose.bWeight)\n"
+      "print('fsType', os2.fsType)\n"
+      "print('subY', os2.ySubscriptYSize)\n"
+      "print('lowest', f['head'].lowestRecPPEM)\n"
+      "print('gasp', sorted(f['gasp'].gaspRange.items()))\n"
+      "print('cp1', os2.ulCodePageRange1 & 1)\n"
+      "ours = set(os2.getUnicodeRanges())\n"
+      "theirs = os2.recalcUnicodeRanges(f, pruneOnly=False)\n"
+      "print('ranges', ours == theirs, sorted(ours ^ theirs))\n";
+  const std::string report = RunCapture({"/usr/bin/python3", "-c", script, out});
+  EXPECT_NE(report.find("panose 7"), std::string::npos) << report;
+  EXPECT_NE(report.find("fsType 264"), std::string::npos) << report;  // 8 + 0x100
+  EXPECT_NE(report.find("subY 1111"), std::string::npos) << report;
+  EXPECT_NE(report.find("lowest 12"), std::string::npos) << report;
+  EXPECT_NE(report.find("gasp [(8, 2), (12, 1), (16, 1), (65535, 3)]"), std::string::npos) << report;
+  EXPECT_NE(report.find("cp1 1"), std::string::npos) << report;
+  EXPECT_NE(report.find("ranges True"), std::string::npos) << report;
+  std::string log;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &log), 0) << log;
+  const std::string spot = "/usr/libexec/afdko/spot";
+  if (std::filesystem::exists(spot)) {
+    EXPECT_EQ(RunStatus({spot, "-t", "OS/2,gasp,head", out}, &log), 0) << log;
+  }
+}
+
+// A Windows ascent of 1854 shown at a new units per em of 1000 and left
+// unedited keeps its value and the vdmx records; Cancel then leaves the
+// units per em as they were and the font modified.
+TEST_F(FontInfoDialog, AnUneditedScaledWindowsAscentStaysAndCancelKeepsTheFontModified) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  ASSERT_EQ(font->info.upm, 2048);
+  TTINFO& tt = font->ttInfo;
+  tt.head_flags |= 0x10000;
+  tt.os2_us_win_ascent = 1854;
+  delete[] tt.vdmx;
+  tt.vdmx = new TTINFO_VDMXRECORD[2]();
+  tt.vdmx_count = 2;
+  font->SetModified(0);
+  VMetricsScaled() = 1;
+  TheFontInfoState().currentPage = kUpmPage;
+  int32_t shown = 0, ascentAfter = 0, vdmxAfter = 0;
+  answers.Answer("", {kEscape}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    dialog->Page(kUpmPage)->SetDlgItemText(1200, "1000");
+    ASSERT_TRUE(dialog->GoToPage(kVMetricsPage));
+    auto* page = dynamic_cast<CTTO_VMetrics*>(dialog->Page(kVMetricsPage));
+    ASSERT_TRUE(page);
+    shown = page->values[CTTO_VMetrics::kWinAscent];
+    EXPECT_STREQ(page->GetDlgItemText(1666).c_str(), "905");
+    ASSERT_TRUE(dialog->GoToPage(kUpmPage));
+    ascentAfter = tt.os2_us_win_ascent;
+    vdmxAfter = tt.vdmx_count;
+  });
+  RunFontInfo();
+  EXPECT_EQ(shown, 905);
+  EXPECT_EQ(ascentAfter, 1854);
+  EXPECT_EQ(vdmxAfter, 2);
+  EXPECT_EQ(font->info.upm, 2048);
+  EXPECT_NE(font->modified, 0);
+}
+
+// Units per em from 2048 to 1000 on the page, answered Yes: the outlines
+// are scaled with it (FreeType's boxes of the generated fonts agree within
+// a pixel at 100 ppem).
+TEST_F(FontInfoDialog, ANewUnitsPerEmOnThePageScalesTheGlyphs) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  const std::string before = (dir / "before.ttf").string(), after = (dir / "after.ttf").string();
+  ASSERT_EQ(TheFontList().GenerateFont(0, before.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  TheFontInfoState().currentPage = kUpmPage;
+  TheFontInfoState().scaleOnUpmChange = 1;
+  answers.Answer("font-info-scale-upm-page.png", {kReturn}, "", 0.4);  // Yes
+  answers.Answer("", {kReturn}, "", 0.2, [&] { FrontFontInfo()->Page(kUpmPage)->SetDlgItemText(1200, "1000"); });
+  RunFontInfo();
+  EXPECT_EQ(font->info.upm, 1000);
+  ASSERT_EQ(TheFontList().GenerateFont(0, after.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  FreeTypeFont a(before), b(after);
+  ASSERT_TRUE(a.ok() && b.ok());
+  FT_Set_Pixel_Sizes(a.face(), 0, 100);
+  FT_Set_Pixel_Sizes(b.face(), 0, 100);
+  for (const char* name : {"g", "H", "o", "ampersand"}) {
+    FT_BBox boxes[2];
+    const FreeTypeFont* fonts[2] = {&a, &b};
+    for (int k = 0; k < 2; ++k) {
+      const int gid = fonts[k]->Index(name);
+      ASSERT_GE(gid, 0) << name;
+      ASSERT_EQ(FT_Load_Glyph(fonts[k]->face(), FT_UInt(gid), FT_LOAD_NO_HINTING), 0);
+      FT_Outline_Get_BBox(&fonts[k]->face()->glyph->outline, &boxes[k]);
+    }
+    // 26.6 units: 64 a pixel.
+    EXPECT_LE(std::abs(boxes[0].xMin - boxes[1].xMin), 64) << name;
+    EXPECT_LE(std::abs(boxes[0].yMin - boxes[1].yMin), 64) << name;
+    EXPECT_LE(std::abs(boxes[0].xMax - boxes[1].xMax), 64) << name;
+    EXPECT_LE(std::abs(boxes[0].yMax - boxes[1].yMax), 64) << name;
+  }
 }
 
 TEST_F(FontInfoDialog, OkStoresTheShownPageAndMarksTheFontModified) {
