@@ -7,6 +7,7 @@
 
 #include "app/frame_objects.h"
 #include "controls/buttons/outlook_bar.h"
+#include "controls/panels/page_keys.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
@@ -25,8 +26,7 @@ namespace {
 
 constexpr int32_t kPanelArea = 1921, kBarHolder = 1865, kCaption = 1483, kPanelCaption = 1922;
 constexpr int32_t kPreviousButton = 1950, kNextButton = 1949;
-constexpr WPARAM kTabKey = 48;
-constexpr uint32_t kCommandKey = 0x0100, kShiftKey = 0x0200, kControlKey = 0x1000;
+constexpr uint32_t kControlKey = 0x1000;
 constexpr const char* kDefaultText = "The quick brown fox jumps over the lazy dog";
 constexpr const char* kDefaultSizes = "5-36, 38, 40, 42, 48, 56, 64, 72";
 constexpr size_t kTextBuffer = 8192;
@@ -744,12 +744,9 @@ LRESULT CPrintingDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
 }
 
 int CPrintingDlg::PreTranslateMessage(MSG_RECORD* record) {
-  if (record && record->message == WM_KEYDOWN && record->wParam == kTabKey) {
-    const uint32_t modifiers = uint32_t(record->lParam) >> 16;
-    if (modifiers & kCommandKey) {
-      (modifiers & kShiftKey) ? PreviousType() : NextType();
-      return 1;
-    }
+  if (const int32_t step = PageStepKey(record)) {
+    step < 0 ? PreviousType() : NextType();
+    return 1;
   }
   return AFXDialog::PreTranslateMessage(record);
 }

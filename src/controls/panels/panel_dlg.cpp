@@ -1,6 +1,7 @@
 // The panel base and the owner-drawn check box.
 #include "controls/panels/panel_dlg.h"
 
+#include "controls/panels/page_keys.h"
 #include "platform/kit/l_pane.h"
 
 CPanelDlg::CPanelDlg(int32_t templateId, AFXHost* parent) : AFXDialog(templateId, parent) {}
@@ -55,4 +56,13 @@ int CMyCheckBox::SetCheck(int32_t state) {
   checked = state;
   Invalidate();
   return 0;
+}
+
+int32_t PageStepKey(const MSG_RECORD* record) {
+  constexpr WPARAM kTab = 48;
+  constexpr uint32_t kCommandKey = 0x0100, kShiftKey = 0x0200, kControlKey = 0x1000;
+  if (!record || record->message != WM_KEYDOWN || record->wParam != kTab) return 0;
+  const uint32_t modifiers = uint32_t(record->lParam) >> 16;
+  if (!(modifiers & (kCommandKey | kControlKey))) return 0;
+  return (modifiers & kShiftKey) ? -1 : 1;
 }

@@ -10,6 +10,7 @@
 #include "app/dialogs/frame_notifications.h"
 #include "base/text_utils.h"
 #include "controls/panels/msg_dlg.h"
+#include "controls/panels/page_keys.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
@@ -34,8 +35,6 @@ constexpr int32_t kPrevPageButton = 1950, kNextPageButton = 1949;
 constexpr int32_t kPageTitle = 1483, kPageFrame = 1921, kPageTree = 1920;
 constexpr int32_t kCopyButton = 4, kApplyButton = 3, kCancelButton = 901;
 constexpr uint32_t kTreeSelectionChanged = 0xDE6D0000u;
-constexpr WPARAM kTabKey = 48;
-constexpr uint32_t kCommandKey = 0x0100, kShiftKey = 0x0200, kControlKey = 0x1000;
 // The position of the design-vector page, there only for a font of more
 // than one master.
 constexpr int32_t kVectorPosition = 34;
@@ -83,13 +82,9 @@ int CTTO_Core::OnInitDialog() {
 int CTTO_Core::UpdateData(bool save) { return GetPane() ? CPanelDlg::UpdateData(save) : 1; }
 
 int CTTO_Core::PreTranslateMessage(MSG_RECORD* record) {
-  if (record && record->message == WM_KEYDOWN && record->wParam == kTabKey) {
-    const uint32_t modifiers = uint32_t(record->lParam) >> 16;
-    if ((modifiers & (kCommandKey | kControlKey)) && GetParent()) {
-      GetParent()->PostMessage(
-          kMsgControlNotify | uint32_t((modifiers & kShiftKey) ? kPrevPageButton : kNextPageButton), 0, 0);
-      return 1;
-    }
+  if (const int32_t step = PageStepKey(record); step && GetParent()) {
+    GetParent()->PostMessage(kMsgControlNotify | uint32_t(step < 0 ? kPrevPageButton : kNextPageButton), 0, 0);
+    return 1;
   }
   return CPanelDlg::PreTranslateMessage(record);
 }
@@ -555,12 +550,9 @@ void CTrueTypeDlg::OnOK() {
 }
 
 int CTrueTypeDlg::PreTranslateMessage(MSG_RECORD* record) {
-  if (record && record->message == WM_KEYDOWN && record->wParam == kTabKey) {
-    const uint32_t modifiers = uint32_t(record->lParam) >> 16;
-    if (modifiers & (kCommandKey | kControlKey)) {
-      (modifiers & kShiftKey) ? PreviousPage() : NextPage();
-      return 1;
-    }
+  if (const int32_t step = PageStepKey(record)) {
+    step < 0 ? PreviousPage() : NextPage();
+    return 1;
   }
   return AFXDialog::PreTranslateMessage(record);
 }

@@ -12,6 +12,7 @@
 #include "controls/buttons/popup_menu.h"
 #include "controls/panels/field_helpers.h"
 #include "controls/panels/msg_dlg.h"
+#include "controls/panels/page_keys.h"
 #include "framework/file_dialog.h"
 #include "framework/settings/app_preferences.h"
 #include "framework/settings/profile_store.h"
@@ -30,8 +31,6 @@ constexpr int32_t kPrevPageButton = 1950, kNextPageButton = 1949;
 constexpr int32_t kImportButton = 2096, kExportButton = 2009, kResetButton = 1979;
 constexpr int32_t kPageTitle = 1483, kPageFrame = 1921, kPageTree = 1920, kApplyButton = 3;
 constexpr uint32_t kTreeSelectionChanged = 0xDE6D0000u;
-constexpr WPARAM kTabKey = 48;
-constexpr uint32_t kCommandKey = 0x0100, kShiftKey = 0x0200, kControlKey = 0x1000;
 // The paint-style bits the glyph window takes on Apply.
 constexpr uint32_t kAppliedPaintBits = 0x30000040u;
 
@@ -135,13 +134,9 @@ int CPref_Core::OnInitDialog() {
 int CPref_Core::UpdateData(bool save) { return GetPane() ? CPanelDlg::UpdateData(save) : 1; }
 
 int CPref_Core::PreTranslateMessage(MSG_RECORD* record) {
-  if (record && record->message == WM_KEYDOWN && record->wParam == kTabKey) {
-    const uint32_t modifiers = uint32_t(record->lParam) >> 16;
-    if ((modifiers & (kCommandKey | kControlKey)) && GetParent()) {
-      GetParent()->PostMessage(
-          kMsgControlNotify | uint32_t((modifiers & kShiftKey) ? kPrevPageButton : kNextPageButton), 0, 0);
-      return 1;
-    }
+  if (const int32_t step = PageStepKey(record); step && GetParent()) {
+    GetParent()->PostMessage(kMsgControlNotify | uint32_t(step < 0 ? kPrevPageButton : kNextPageButton), 0, 0);
+    return 1;
   }
   return CPanelDlg::PreTranslateMessage(record);
 }
@@ -485,12 +480,9 @@ void CPreferencesDlg::OnImportOptions() {
 }
 
 int CPreferencesDlg::PreTranslateMessage(MSG_RECORD* record) {
-  if (record && record->message == WM_KEYDOWN && record->wParam == kTabKey) {
-    const uint32_t modifiers = uint32_t(record->lParam) >> 16;
-    if (modifiers & (kCommandKey | kControlKey)) {
-      (modifiers & kShiftKey) ? PreviousPage() : NextPage();
-      return 1;
-    }
+  if (const int32_t step = PageStepKey(record)) {
+    step < 0 ? PreviousPage() : NextPage();
+    return 1;
   }
   return AFXDialog::PreTranslateMessage(record);
 }
