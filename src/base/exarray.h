@@ -112,7 +112,13 @@ class EXARRAY {
   // Room for n more records beyond count; count unchanged.
   void Grow(int32_t n) {
     if (n <= 0 || int64_t(count) + n <= capacity) return;
-    int64_t wanted = (int64_t(capacity) + n + growStep - 1) / growStep * growStep;
+    int64_t wanted = int64_t(capacity) + n;
+    // A growing array takes a quarter more than it needs, so that appending
+    // record by record copies each record a bounded number of times (a
+    // fixed step made a 65,000-glyph font copy its glyph table 8,000 times).
+    if ((growStep > 1 || recordBytes > 64) && wanted < int64_t(capacity) + capacity / 4)
+      wanted = int64_t(capacity) + capacity / 4;
+    wanted = (wanted + growStep - 1) / growStep * growStep;
     if (wanted > INT32_MAX) vx_exarray_detail::OutOfMemory();
     int32_t newCapacity = int32_t(wanted);
     size_t bytes = vx_exarray_detail::BlockBytes(newCapacity, recordBytes);

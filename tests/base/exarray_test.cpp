@@ -165,3 +165,23 @@ TEST(ExArray, CopiesAndMovesOwnTheirBlocks) {
 }
 
 }  // namespace
+
+// Appending record by record grows the block geometrically: 100,000 pointer
+// appends reallocate a few dozen times, not once per fixed step (12,500
+// copies of an ever larger block made large fonts slow to copy).
+TEST(ExArray, AppendingOneByOneReallocatesLogarithmically) {
+  EXARRAY<void*> a;
+  int growths = 0;
+  int32_t last = a.capacity;
+  for (int i = 0; i < 100000; ++i) {
+    a.Append(nullptr, 1);
+    if (a.capacity != last) ++growths, last = a.capacity;
+  }
+  EXPECT_EQ(a.count, 100000);
+  EXPECT_LT(growths, 80);
+  // An array made without growth stays exact.
+  EXARRAY<int32_t> exact(1, false);
+  exact.Append(nullptr, 5);
+  exact.Append(nullptr, 1);
+  EXPECT_EQ(exact.capacity, 6);
+}
