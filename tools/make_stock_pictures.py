@@ -267,8 +267,8 @@ def main():
     save(232, img)
 
     # Icons of the font window: the panel toggle (the panel at the bottom,
-    # 3410; at the top, 3411) and the cell-size buttons (larger 3416,
-    # smaller 3417).
+    # 3410; at the top, 3411). Its cell-size buttons show the zoom icons of
+    # make_zoom_list_icons.py.
     icons = os.path.join(out, "icons")
     os.makedirs(icons, exist_ok=True)
     frame = ["################"] + ["#..............#"] * 14 + ["################"]
@@ -277,11 +277,6 @@ def main():
         draw(img, 0, 0, frame, (90, 90, 90, 255))
         for y in band_rows:
             draw(img, 1, y, ["##############"], (120, 150, 210, 255))
-        png(os.path.join(icons, f"{iid}.png"), img)
-    for iid, size in ((3416, 12), (3417, 6)):
-        img = canvas(16, 16, CLEAR)
-        o = (16 - size) // 2
-        draw(img, o, o, ["#" * size] + ["#" + "." * (size - 2) + "#"] * (size - 2) + ["#" * size], (60, 60, 60, 255))
         png(os.path.join(icons, f"{iid}.png"), img)
 
     # The rulers' metric markers, 9 x 9 cells from x = 108: the origin and

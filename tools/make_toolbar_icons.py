@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the pictures of the toolbar buttons into data/icons/: one
-16 x 16 picture TB<command number>.png for every command that a BUTTON line
-of a TOOLBAR block in data/workspaces/VX5.rc names. A button pane is 24
+16 x 16 picture TB<command number>.png for every command that a BUTTON or
+MENUITEM line of a TOOLBAR block in data/workspaces/VX5.rc names. A button pane is 24
 pixels square and centres its picture, so 16 pixels leave a clear margin
 inside the button's frame.
 
@@ -776,6 +776,19 @@ def draw_edit_kerning(p):
     double_arrow(p, 3, 13, 14.5, BLUE)
 
 
+def draw_preview_auto_menu(p):
+    letter_a(p, 0.5, 6, 7.5, 14, INK, 1.3)
+    letter_v(p, 6.5, 6, 13.5, 14, INK, 1.3)
+    star(p, 11.5, 4, 3.5)
+
+
+def draw_class_kerning(p):
+    letter_a(p, 4, 0.5, 10, 7.5, GREY, 1.2)
+    letter_a(p, 0.5, 4, 7.5, 12, INK, 1.3)
+    letter_v(p, 7.5, 4, 14.5, 12, INK, 1.3)
+    double_arrow(p, 3, 13, 14.5, BLUE)
+
+
 def draw_metrics_auto(p):
     sidebearings(p, 2.5, 13.5)
     double_arrow(p, 3.5, 12.5, 8.5, BLUE)
@@ -1091,6 +1104,8 @@ DRAWINGS = {
     "ID_PREVIEW_NEXT": draw_next,
     "ID_PREVIEW_AUTO": draw_preview_auto,
     "ID_PREVIEW_EDITKERNING": draw_edit_kerning,
+    "ID_PREVIEW_AUTO_MENU": draw_preview_auto_menu,
+    "ID_KERNINGOPTIONS_CLASSKERNING": draw_class_kerning,
     "ID_METRICS_AUTO": draw_metrics_auto,
     "ID_METRICS_AUTOKERN": draw_autokern,
     "ID_METRICS_SETMETRICS": draw_set_metrics,
@@ -1162,12 +1177,12 @@ def command_numbers(root):
 
 
 def toolbar_buttons(root):
-    """The command names of the BUTTON lines of the TOOLBAR blocks, in order
-    of first appearance."""
+    """The command names of the BUTTON and MENUITEM lines of the TOOLBAR
+    blocks, in order of first appearance."""
     text = open(os.path.join(root, "data", "workspaces", "VX5.rc"), encoding="utf-8").read()
     names = []
     for block in re.finditer(r'^\w+ TOOLBAR "[^"]*"\n(?:.*\n)*?END$', text, re.M):
-        for name in re.findall(r"^\s*BUTTON (\w+)", block.group(0), re.M):
+        for name in re.findall(r"^\s*(?:BUTTON|MENUITEM) (\w+)", block.group(0), re.M):
             if name not in names:
                 names.append(name)
     return names

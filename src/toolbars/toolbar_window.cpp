@@ -12,6 +12,7 @@
 #include "framework/commands/command_names.h"
 #include "platform/carbon/appearance.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/carbon/carbon_menus.h"
 #include "platform/carbon/icon_refs.h"
 #include "platform/data_dir.h"
 #include "platform/display/backend.h"
@@ -21,6 +22,7 @@
 #include "platform/kit/layout.h"
 #include "platform/kit/registrar.h"
 #include "platform/qd/png_file.h"
+#include "platform/qd/port.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/shapes.h"
 #include "toolbars/dock_geometry.h"
@@ -632,6 +634,15 @@ bool CToolbarButtonPane::UpdateState() {
   return true;
 }
 
+int16_t CToolbarButtonPane::MenuID() const {
+  const auto* pane = dynamic_cast<const CToolbarBarPane*>(GetSuperView());
+  const CToolbarObject* bar = pane ? pane->GetBar() : nullptr;
+  const int32_t index = GetUserCon();
+  if (!bar || index < 0 || size_t(index) >= bar->items.size()) return 0;
+  const CToolbarItem& item = bar->items[size_t(index)];
+  return item.pane == ToolbarItemPane::kMenuButton && item.menu > 0 && item.menu <= INT16_MAX ? int16_t(item.menu) : 0;
+}
+
 void CToolbarButtonPane::DrawSelf() {
   Rect frame;
   if (!CalcPortFrameRect(frame)) return;
@@ -641,6 +652,16 @@ void CToolbarButtonPane::DrawSelf() {
   RGBForeColor(&kBarEdge);
   FrameRect(&face);
   if (!command_) return;
+  // A menu button: a small arrow at the right, the face left of it.
+  if (MenuID()) {
+    RGBForeColor(IsEnabled() ? &kThemeText : &kThemeTextDisabled);
+    const int16_t tipX = int16_t(face.right - 6), tipY = int16_t((face.top + face.bottom) / 2 + 2);
+    for (int16_t row = 0; row < 3; ++row) {
+      MoveTo(tipX - 2 + row, tipY - 2 + row);
+      LineTo(tipX + 2 - row, tipY - 2 + row);
+    }
+    face.right = int16_t(face.right - 9);
+  }
   if (icon_) {
     Rect place = face;
     InsetRectBy(&place, 2, 2);
@@ -671,10 +692,24 @@ void CToolbarButtonPane::ClickSelf(const SMouseDownEvent& event) {
     return;
   }
   if (!command_ || !IsEnabled()) return;
+  // A menu button pops its menu up below itself; the command goes with
+  // the chosen item (1 and on), nothing without a choice.
+  LPARAM item = 0;
+  if (const int16_t menuID = MenuID()) {
+    MenuRef menu = GetMenu(menuID);
+    Rect frame;
+    if (!menu || !CalcPortFrameRect(frame)) return;
+    Point corner{int16_t(frame.bottom + 1), frame.left};
+    PortToGlobalPoint(corner);
+    // The program keeps the menu once read.
+    const SInt32 choice = PopUpMenuSelect(menu, corner.v, corner.h, 0);
+    if ((choice >> 16) != menuID || (choice & 0xFFFF) == 0) return;
+    item = LPARAM(choice & 0xFFFF);
+  }
   // Toolbar buttons reach the main frame with an lParam other than -1, so
   // that the active document window is offered the command first.
   if (AFXHost* main = AfxGetMainWnd())
-    main->SendMessage(WM_COMMAND, WPARAM(command_), 0);
+    main->SendMessage(WM_COMMAND, WPARAM(command_), item);
   else if (LCommander* target = LCommander::GetTarget())
     target->ProcessCommand(CommandT(command_));
 }

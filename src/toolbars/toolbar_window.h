@@ -186,6 +186,8 @@ class CToolbarButtonPane : public LPane {
   // Asks the target for the command's state; whether it changed.
   bool UpdateState();
   bool IsMarked() const { return marked_; }
+  // The menu of a menu-button item (its bar item's), 0 for none.
+  int16_t MenuID() const;
   // The label of a button without a picture.
   static std::string LabelOf(uint32_t command);
 

@@ -249,8 +249,14 @@ void LPopupButton::SetMacMenuH(MenuRef menu) {
   Refresh();
 }
 
+void LPopupButton::SetPullDownTitle(const std::string& title) {
+  pullDown_ = true;
+  text_ = title;
+  Refresh();
+}
+
 std::string LPopupButton::GetText() const {
-  return IsValidMenu(menu_) ? GetMenuItemText(menu_, MenuItemIndex(value_)) : text_;
+  return IsValidMenu(menu_) && !pullDown_ ? GetMenuItemText(menu_, MenuItemIndex(value_)) : text_;
 }
 
 void LPopupButton::ClickSelf(const SMouseDownEvent&) {
@@ -258,7 +264,8 @@ void LPopupButton::ClickSelf(const SMouseDownEvent&) {
   BroadcastMessage(msg_PopupMenuOpening, nullptr);
   if (!IsValidMenu(menu_)) return;
   max_ = std::max<int32_t>(1, CountMenuItems(menu_));
-  for (MenuItemIndex i = 1; i <= CountMenuItems(menu_); ++i) CheckMenuItem(menu_, i, i == value_);
+  if (!pullDown_)
+    for (MenuItemIndex i = 1; i <= CountMenuItems(menu_); ++i) CheckMenuItem(menu_, i, i == value_);
   Rect r = Frame(*this);
   Point corner{r.top, r.left};
   PortToGlobalPoint(corner);
@@ -297,7 +304,7 @@ void LPopupButton::DrawSelf() {
   Rect label{r.top, int16_t(r.left + 8), r.bottom, int16_t(r.right - 18)};
   // The current item's icon, when it has one, goes before its text.
   int32_t iconID = 0;
-  if (IsValidMenu(menu_)) GetMenuItemIconID(menu_, MenuItemIndex(value_), &iconID);
+  if (IsValidMenu(menu_) && !pullDown_) GetMenuItemIconID(menu_, MenuItemIndex(value_), &iconID);
   if (CIconHandle icon = FaceIcon(iconID)) {
     // At its own size, at most the face's height less a margin.
     const Rect& b = icon->iconPMap.bounds;

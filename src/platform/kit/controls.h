@@ -173,6 +173,10 @@ class LPopupButton : public LControlPane {
   MenuRef GetMacMenuH() const { return menu_; }
   // The button holds a reference to the menu.
   void SetMacMenuH(MenuRef menu);
+  // A pull-down shows a title of its own instead of the chosen item, and
+  // leaves the items' check marks to its owner (switches, several on).
+  void SetPullDownTitle(const std::string& title);
+  bool IsPullDown() const { return pullDown_; }
   std::string GetText() const override;
 
  protected:
@@ -181,6 +185,7 @@ class LPopupButton : public LControlPane {
 
  private:
   MenuRef menu_ = nullptr;
+  bool pullDown_ = false;
 };
 
 class LStaticText : public LControlPane {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
+#include <iterator>
 
 #include "app/fmain.h"
 #include "app/print_params.h"
@@ -116,6 +117,7 @@ void FPREVIEW::ShowBar(uint32_t number, bool show) {
   // At its last place.
   if (!bar) bar = manager->ShowToolbar(nullptr, number, 130, true, 0);
   if (bar) bar->title = Text(number == IDR_PREVIEW_BAR ? "IDSD_METRICS_WINDOW" : "IDSD_METRICS_TOOLS");
+  if (number == IDR_PREVIEW_BAR) ShowBarMenus();
 }
 
 bool FPREVIEW::ViewHasFocus() const {
@@ -623,8 +625,12 @@ bool FPREVIEW::ApplyMetricsFields() {
     // The outline moves and the advance follows it.
     const int64_t delta = int64_t(editLeft) - it.leftSidebearing;
     if (!FitsInt16(editLeft) || !FitsInt16(advance + delta)) return false;
+    // The real outline moves; the width that grows is the one shown: the
+    // mask's when the shown mask brought its metrics along.
+    const bool maskWidth = glyph->maskShown && glyph->mask && glyph->maskWithMetrics;
     FONTRUNCHANGES changes(font);
-    NudgeGlyphMetrics(font, layer, it.glyph, int32_t(delta), 0, true, false, false, 0, changes);
+    NudgeGlyphMetrics(font, layer, it.glyph, int32_t(delta), 0, !maskWidth, false, false, 0, changes);
+    if (maskWidth) glyph->SetAdvance(layer, int32_t(advance + delta), PackedY(packed));
     changed = true;
   } else if (it.rightSidebearing == kNoSidebearing || editRight == it.rightSidebearing) {
     if (editWidth == it.advance) return false;
@@ -1278,6 +1284,22 @@ constexpr MetricsRow kMetricsCommands[] = {
      [](MetricsContext& c, uint32_t) { return c.font && c.Mode() == 2; }},
     {ID_PREVIEW_AUTO, [](MetricsContext& c, uint32_t) { c.window->AutoMetricsOrKerning(); },
      [](MetricsContext& c, uint32_t) { return c.font && (c.Mode() == 1 || c.Mode() == 2); }},
+    // The classes panel of the mode: metrics classes in Metrics mode,
+    // kerning classes in Kerning mode; Command chooses kerning in the
+    // others.
+    {ID_PREVIEW_EXPANDKERNING,
+     [](MetricsContext& c, uint32_t) {
+       const int32_t mode = c.Mode();
+       if (mode < 0 || mode > 3) return;
+       const bool kerning = mode == 2 || ((mode == 0 || mode == 3) && IsCommandKeyDown());
+       if (AFXHost* main = AfxGetMainWnd())
+         main->SendMessage(WM_COMMAND, kerning ? ID_METRICS_KERNINGASSISTANCE : ID_METRICS_METRICSASSISTANCE, -1);
+     },
+     HasFontWithClasses},
+    // The bar's menu buttons: the command goes with the chosen item.
+    {ID_PREVIEW_AUTO_MENU, nullptr,
+     [](MetricsContext& c, uint32_t) { return c.font && (c.Mode() == 1 || c.Mode() == 2); }},
+    {ID_KERNINGOPTIONS_CLASSKERNING, nullptr, HasFontWithClasses},
     {ID_STRING_NEXT, [](MetricsContext& c, uint32_t) { c.window->panel ? c.window->panel->StepSample(1) : void(); }},
     {ID_STRING_PREV, [](MetricsContext& c, uint32_t) { c.window->panel ? c.window->panel->StepSample(-1) : void(); }},
     {ID_ADD_PAIRS, [](MetricsContext& c, uint32_t) { c.window->AddPairsFromList(); },
@@ -1345,8 +1367,38 @@ LRESULT FPREVIEW::OnCommandMessage(uint32_t id) {
   return 0;
 }
 
+void FPREVIEW::RunBarMenuItem(uint32_t command, int32_t item) {
+  // Menus 929 and 930, item by item.
+  static constexpr uint32_t kAutomatic[] = {ID_PREVIEW_AUTO, ID_PREVIEW_EXPANDKERNING, ID_PREVIEW_CLEAR, ID_ADD_PAIRS,
+                                            ID_METRICS_COPYTOCOMPOSITES};
+  static constexpr uint32_t kClassKerning[] = {ID_DEPENDANT_CLASS, ID_DEPENDANT_EXCEPTION, ID_DEPENDANT_LOCKED,
+                                               ID_DEPENDANT_OFF};
+  bool known = false;
+  int check = -1;
+  if (!CommandEnabled(command, &known, &check)) return;
+  const bool automatic = command == ID_PREVIEW_AUTO_MENU;
+  const size_t count = automatic ? std::size(kAutomatic) : std::size(kClassKerning);
+  if (item < 1 || size_t(item) > count) return;
+  SendMessage(kMsgCommand | (automatic ? kAutomatic : kClassKerning)[item - 1], 0, 0);
+}
+
+void FPREVIEW::ShowBarMenus() {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  CToolbarObject* bar = manager ? manager->FindToolbarObject(IDR_PREVIEW_BAR, 0, nullptr) : nullptr;
+  if (!bar) return;
+  for (CToolbarItem& item : bar->items) {
+    if (item.pane != ToolbarItemPane::kMenuButton) continue;
+    if (uint32_t(item.command) == ID_PREVIEW_AUTO_MENU) item.menu = 929;
+    if (uint32_t(item.command) == ID_KERNINGOPTIONS_CLASSKERNING) item.menu = 930;
+  }
+}
+
 LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   FONT* font = GetFont();
+  if (message == (kMsgCommand | ID_PREVIEW_AUTO_MENU) || message == (kMsgCommand | ID_KERNINGOPTIONS_CLASSKERNING)) {
+    RunBarMenuItem(message & 0xFFFFu, int32_t(lParam));
+    return 1;
+  }
   if (RunOrAnswerCommand(this, message, lParam)) return 1;
   if ((message & 0xF0000000u) == kMsgCommand || (message & 0xF0000000u) == kMsgCommandState)
     return AFXMDIWindow::WindowProc(message, wParam, lParam);
@@ -1367,6 +1419,7 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
              {std::pair{uint32_t(IDR_METRICS), showToolBar}, std::pair{uint32_t(IDR_PREVIEW_BAR), showCommandBar}}) {
           CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr);
           if (wParam && shown && !bar) ShowBar(number, true);
+          if (wParam && bar && number == IDR_PREVIEW_BAR) ShowBarMenus();
           if (!wParam && shown && bar && bar->GetDockSide() == kDockFloating) manager->CloseToolbar(bar, true);
         }
       }

@@ -150,6 +150,10 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   void ReadBarSettings();
   void SaveBarSettings(bool close);
   void ShowBar(uint32_t number, bool show);
+  // The menu buttons of the window's bar carry menus 929 (automatic runs)
+  // and 930 (class kerning); a chosen item runs its command.
+  void ShowBarMenus();
+  void RunBarMenuItem(uint32_t command, int32_t item);
   // The panel collapsed to its first row while the view shows its table.
   void ShowTableForm();
   void ToggleModeBar();

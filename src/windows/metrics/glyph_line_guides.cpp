@@ -181,7 +181,8 @@ int16_t WPREVIEW::CursorAt(int32_t x, int32_t y) {
   if (panning) return 172;
   if (showTable && tableY <= y && y < tableY + tableHeight) return 0;
   if (mode != 3 && showKernBand && y >= tableTopHeight && y < tableTopHeight + kernBandHeight) return kGuideCursor;
-  if (mode == 0) return hScrollShown || vScrollShown ? 172 : 0;
+  // Preview mode, or the Space bar held (key 49): the hand.
+  if (mode == 0 || (GetAsyncKeyState(49) & 0x8000) != 0) return hScrollShown || vScrollShown ? 172 : 0;
   if (mode == 3) return 213;
   if (HitTestGuide(y) >= 0 || HitTestVerticalMetric(y) >= 0) return kGuideCursor;
   int32_t part = kPartNone;

@@ -31,6 +31,8 @@ constexpr uint32_t kCommandBit = 0x100, kShiftBit = 0x200, kOptionBit = 0x800;
 // A press the view sends itself again after it selected a glyph.
 constexpr uint32_t kResentPress = 0x1000;
 constexpr int32_t kDeadZone = 3;
+// The Space bar, held for the hand.
+constexpr int32_t kHandKeyCode = 49;
 
 bool Fits16(int64_t v) { return v >= -32768 && v <= 32767; }
 
@@ -115,8 +117,9 @@ void WPREVIEW::OnLButtonDown(uint32_t flags, int32_t x, int32_t y) {
   pressX = lastX = x;
   pressY = lastY = y;
   if (!resent && PressGuideOrTable(x, y)) return;
-  // Preview mode: the hand moves the line when it does not fit.
-  if (mode == 0) {
+  // Preview mode, or the Space bar held: the hand moves the line when it
+  // does not fit.
+  if (mode == 0 || (GetAsyncKeyState(kHandKeyCode) & 0x8000) != 0) {
     if (!hScrollShown && !vScrollShown) return;
     panning = 1;
     dragging = 1;
@@ -457,7 +460,6 @@ void WPREVIEW::EndKerningDragWithoutChange() {
 
 void WPREVIEW::OnClassMark(uint32_t flags, int32_t x, int32_t y, bool left) {
   if (!font || !owner_ || current < 0) return;
-  const EXARRAY<int>& keys = left ? classes.keyOfCurrent : classes.keyOfNext;
   const EXARRAY<int>& members = left ? classes.memberOfCurrent : classes.memberOfNext;
   // Command-click in Kerning mode: the key glyph of the first class that
   // references the glyph takes its place.
@@ -479,41 +481,56 @@ void WPREVIEW::OnClassMark(uint32_t flags, int32_t x, int32_t y, bool left) {
     SendToMainWindow(kMsgSelectionChanged, 1, 0);
     return;
   }
-  // The menu of the mark: the classes the glyph keys or is in, each a
-  // command of the window (7000 + class for the left mark, 6000 + class
-  // for the right one), under their headings.
-  LMenu menu(30000, "");
-  SInt16 count = 0;
+  std::unique_ptr<AFXMenu> bar = BuildClassMarkMenu(left);
+  WORKSPACE* ws = AfxGetWorkspace();
+  if (!bar || !ws) return;
+  // Registered in the workspace while it is open, so that its submenus
+  // and their commands are found.
+  const int32_t barID = bar->GetID();
+  LMenu* top = bar->popups.front()->menu;
+  ws->AddMenu(bar.release());
+  Point point{int16_t(y), int16_t(x)};
+  ClientToScreen(&point);
+  AFXContextualMenusMixIn menus;
+  menus.ShowMenu(top, point, owner_->GetCommander(), true);
+  ws->RemoveMenu(barID);
+}
+
+std::unique_ptr<AFXMenu> WPREVIEW::BuildClassMarkMenu(bool left) const {
+  if (!font || current < 0) return nullptr;
+  const EXARRAY<int>& keys = left ? classes.keyOfCurrent : classes.keyOfNext;
+  const EXARRAY<int>& members = left ? classes.memberOfCurrent : classes.memberOfNext;
   auto label = [](const char* key) { return vx::BundleCopyLocalizedString(key, key); };
-  auto add = [&](const std::string& item, CommandT command, bool enabled) {
-    menu.InsertCommand(item, command, count);
-    ++count;
-    if (!enabled) menu.DisableItem(count);
-  };
+  auto bar = std::make_unique<AFXMenu>(left ? 30100 : 3100);
+  AFXPopup* top = AFXPopup::Create(int16_t(left ? 30000 : 3000), "", false);
+  bar->InsertPopup(top, -1);
   const int32_t base = left ? 7000 : 6000;
-  auto addClasses = [&](const char* heading, const EXARRAY<int>& list) {
-    if (list.count == 0) return;
-    add(label(heading), 0, false);
+  auto addClasses = [&](int16_t id, const char* title, const EXARRAY<int>& list) {
+    AFXPopup* sub = AFXPopup::Create(id, label(title), true);
     for (int i = 0; i < list.count; ++i) {
       const int32_t c = list.data[i];
       if (c < 0 || c >= font->classes.count || c > 999) continue;
       char name[128] = {};
       FONT::GetClassName(name, int(sizeof name), font->classes.data[c]);
-      add(std::string("   ") + name, CommandT(base + c), true);
+      sub->AppendItem(name, uint32_t(base + c), 0, -1, true);
     }
+    if (sub->itemCount == 0) {
+      delete sub;
+      return;
+    }
+    bar->InsertPopup(sub, -1);
+    top->AppendItem(label(title), 0, id, -1, true);
   };
   if (left && mode == 1) {
-    if (classes.keyOfNext.count > 0) add(label("IDSD_MENU_COPY_TO_COMPOSITES"), ID_METRICS_COPYTOCOMPOSITES, true);
-    addClasses("IDSD_MENU_COPY_TO_THE_CLASS", keys);
+    if (classes.keyOfNext.count > 0)
+      top->AppendItem(label("IDSD_MENU_COPY_TO_COMPOSITES"), ID_METRICS_COPYTOCOMPOSITES, 0, -1, true);
+    addClasses(3001, "IDSD_MENU_COPY_TO_THE_CLASS", keys);
   } else {
-    addClasses("IDSD_MENU_KEY_GLYPH_IN_CLASS", keys);
+    addClasses(3001, "IDSD_MENU_KEY_GLYPH_IN_CLASS", keys);
   }
-  addClasses("IDSD_MENU_REFERENCED_IN_CLASS", members);
-  if (count == 0) return;
-  Point point{int16_t(y), int16_t(x)};
-  ClientToScreen(&point);
-  AFXContextualMenusMixIn menus;
-  menus.ShowMenu(&menu, point, owner_->GetCommander(), true);
+  addClasses(3002, "IDSD_MENU_REFERENCED_IN_CLASS", members);
+  if (top->itemCount == 0) return nullptr;
+  return bar;
 }
 
 void WPREVIEW::OnContextClick(int32_t x, int32_t y) {

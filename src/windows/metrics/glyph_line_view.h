@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ int32_t ScrollRequestPosition(int32_t code, int32_t thumb, int32_t position, int
 
 // The handle area's depth below a baseline at a pixel size (at least 30).
 int32_t HandleDepthForSize(int32_t pixelsPerEm);
+
+class AFXMenu;
 
 class WPREVIEW : public AFXHost, public CCaretMixIn {
  public:
@@ -241,6 +244,12 @@ class WPREVIEW : public AFXHost, public CCaretMixIn {
   // runs (copying metrics to a class, showing it); Command-click in
   // Kerning mode puts the key glyph of its class in its place.
   void OnClassMark(uint32_t flags, int32_t x, int32_t y, bool left);
+  // The pop-up of a class mark as a menu bar of the workspace (30100 for
+  // the left mark, 3100 for the right): its first popup (30000, 3000)
+  // offers copying to the composites and the submenus 3001 and 3002 of the
+  // classes the glyph keys or is in, each class a command (7000 + class
+  // left, 6000 + class right). Null when it would offer nothing.
+  std::unique_ptr<AFXMenu> BuildClassMarkMenu(bool left) const;
   LRESULT OnMouseWheel(WPARAM wParam);
 
   void OnPaint();

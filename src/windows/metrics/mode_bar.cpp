@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "formats/fontlist/open_font_list.h"
 #include "framework/commands/command_ids.h"
@@ -157,6 +160,22 @@ int CMetricsBottomDlg::OnInitDialog() {
   FillMenu(viewPopup, mode_bar::kViewMenu, ViewItems());
   FillMenu(optionsPopup, mode_bar::kOptionsMenu, OptionItems());
   FillMenu(sizePopup, mode_bar::kSizeMenu, SizeItems());
+  // View and More are pull-downs: their items are switches and commands,
+  // checked by the bar; the size pop-up shows "Size:" and the size.
+  for (auto [button, title] :
+       {std::pair{&viewPopup, "IDSD_MODEBAR_VIEW"}, std::pair{&optionsPopup, "IDSD_MODEBAR_MORE"}})
+    if (auto* popup = dynamic_cast<LPopupButton*>(button->GetPane())) {
+      popup->SetPullDownTitle(mode_bar::Text(title));
+      button->EnableMenuItem(0, CMenuButton::MF_BYPOSITION | CMenuButton::MF_GRAYED);
+    }
+  if (auto* popup = dynamic_cast<LPopupButton*>(sizePopup.GetPane()))
+    popup->SetPullDownTitle(mode_bar::Text("IDSD_SIZE_COLON_"));
+  // The zoom buttons show magnifiers, their tips say which way.
+  for (const auto& [button, icon, tip] : {std::tuple{&zoomInButton, 3416, "IDSD_MODEBAR_ZOOM_IN"},
+                                          std::tuple{&zoomOutButton, 3417, "IDSD_MODEBAR_ZOOM_OUT"}}) {
+    if (auto* bevel = dynamic_cast<LBevelButton*>(button->GetPane())) bevel->SetContentIcon(int16_t(icon));
+    button->SetToolTipText(mode_bar::Text(tip).c_str());
+  }
   if (fontPopup.GetPane()) {
     MenuRef menu = nullptr;
     CreateNewMenu(mode_bar::kFontMenu, 0, &menu);
@@ -215,6 +234,9 @@ void CMetricsBottomDlg::CheckSize(int32_t size) {
   }
   StBroadcastingStopper quiet(sizePopup.GetPane());
   sizePopup.GetPane()->SetValue(chosen + 1);
+  if (auto* popup = dynamic_cast<LPopupButton*>(sizePopup.GetPane()))
+    popup->SetPullDownTitle(mode_bar::Text("IDSD_SIZE_COLON_") +
+                            (size > 0 ? std::to_string(size) : mode_bar::Text("IDSD_AUTO")));
 }
 
 void CMetricsBottomDlg::FillFontMenu() {
@@ -242,10 +264,15 @@ void CMetricsBottomDlg::FillFontMenu() {
 }
 
 void CMetricsBottomDlg::UpdateListButton() {
-  // The button reads what it will do.
-  if (listButton.GetPane() && window)
-    listButton.SetWindowTextUTF8(
-        mode_bar::Text(window->showList ? "IDSD_MODEBAR_HIDE_LIST" : "IDSD_MODEBAR_SHOW_LIST").c_str());
+  // The button shows the list pane shown or empty; its tip says what a
+  // press does.
+  if (!listButton.GetPane() || !window) return;
+  const int16_t icon = window->showList ? 3467 : 3468;
+  if (auto* bevel = dynamic_cast<LBevelButton*>(listButton.GetPane()); bevel && bevel->GetContentIconID() != icon)
+    bevel->SetContentIcon(icon);
+  listButton.SetToolTipText(
+      mode_bar::Text(window->showList ? "IDSD_MODEBAR_HIDE_LIST" : "IDSD_MODEBAR_SHOW_LIST").c_str());
+  listButton.Invalidate();
 }
 
 void CMetricsBottomDlg::UpdateViewMenu() {

@@ -23,6 +23,7 @@
 #include "model/font/glyph_line_text.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
+#include "platform/kit/l_pane.h"
 #include "platform/safe_file.h"
 #include "platform/text_encoding.h"
 #include "windows/metrics/fpreview.h"
@@ -335,6 +336,18 @@ void DPREVIEW::ShowLayerPopup(bool show) {
   layerPopupShown = show ? 1 : 0;
   ShowDlgItem(kLayerPopupID, show);
   EnableDlgItem(kLayerPopupID, show);
+  // The controls after it close the gap it leaves, or make room for it
+  // again: its width and the row's spacing.
+  if (layerPopupWidth <= 0) {
+    LPane* popup = FindChildPane(kLayerPopupID);
+    if (!popup) return;
+    Rect r;
+    popup->CalcPortFrameRect(r);
+    layerPopupWidth = r.right - r.left + 6;
+  }
+  static constexpr int32_t kAfterPopup[] = {1856, kSizeBoxID, kSampleBoxID, kSampleSpinID, 1232, 1231, 1233};
+  for (int32_t id : kAfterPopup)
+    if (LPane* pane = FindChildPane(id)) pane->MoveBy(show ? layerPopupWidth : -layerPopupWidth, 0, true);
 }
 
 int32_t DPREVIEW::Height() const { return expanded ? kValuePanelHeight : kValuePanelFirstRow; }

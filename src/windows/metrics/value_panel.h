@@ -97,6 +97,9 @@ class DPREVIEW : public AFXDialog {
   int32_t Height() const;
   int32_t expanded = 1;
   int32_t layerPopupShown = 0;
+  // The room the layer pop-up takes in its row (measured when first
+  // hidden).
+  int32_t layerPopupWidth = 0;
 
   FPREVIEW* m_owner;
   CComboBox m_layerPopup;

@@ -3,6 +3,8 @@
 // kept in VX_DIALOG_SHOTS.
 #include "windows/metrics/metrics_dialogs.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -225,6 +227,61 @@ TEST_F(MetricsDialogs, EachKerningClearChoice) {
     window->SendMessage(kMsgCommand | ID_PREVIEW_CLEAR);
   }
   EXPECT_EQ(font->CountKerningPairs(0), left);
+}
+
+// The font-wide choices: the largest pairs kept, the small values
+// removed, or everything cleared; each asks first, and saving first leaves
+// a quick save to restore.
+TEST_F(MetricsDialogs, TheFontWideKerningClearChoices) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AVATAR", 2, 100);
+  ASSERT_NE(window, nullptr);
+  window->view->SelectItem(-1);
+  // The absolute values of the kerning of master 0, largest first.
+  auto values = [font] {
+    std::vector<int32_t> v;
+    for (int32_t g = 0; g < font->GlyphCount(); ++g)
+      if (const GLYPH* glyph = font->GetGlyph(g))
+        for (int i = 0; i < glyph->KerningPairCount(); ++i)
+          if (const int32_t k = glyph->GetKerningValue(i, 0, nullptr)) v.push_back(std::abs(k));
+    std::sort(v.rbegin(), v.rend());
+    return v;
+  };
+  const std::vector<int32_t> before = values();
+  ASSERT_GT(before.size(), 40u);
+  ASSERT_LT(before.back(), 30);
+  std::vector<int32_t> atLeast30;
+  for (int32_t v : before)
+    if (v >= 30) atLeast30.push_back(v);
+  const std::vector<int32_t> largest(atLeast30.begin(), atLeast30.begin() + 20);
+  struct Case {
+    const char* shot;
+    int32_t radio;      // the choice clicked
+    int32_t field;      // its number field, typed into when not 0
+    const char* typed;  // the number
+    int32_t warning;    // the answer to the question: 8 goes on, 1900 saves first
+    std::vector<int32_t> left;
+  } cases[] = {
+      {"metrics_reset_small.png", 1803, 1809, "30", 8, atLeast30},
+      {"metrics_reset_largest.png", 1802, 1806, "20", 8, largest},
+      {"metrics_reset_all.png", 1804, 0, "", 1900, {}},
+  };
+  EXPECT_FALSE(window->CanRestoreQuickSave());
+  for (const Case& c : cases) {
+    ModalAnswers answers(h);
+    answers.Answer(c.shot, {kReturn}, "", 0.2, [&] {
+      if (c.field) PaneInFront(c.field)->SetText(c.typed);
+      ClickInFront(c.radio);
+    });
+    answers.Answer("", {}, "", 0.4, [&] { ClickInFront(c.warning); });
+    window->SendMessage(kMsgCommand | ID_PREVIEW_CLEAR);
+    EXPECT_EQ(values(), c.left) << c.shot;
+  }
+  EXPECT_EQ(font->CountKerningPairs(0), 0);
+  for (int32_t i = 0; i + 1 < window->view->itemCount; ++i) EXPECT_EQ(window->view->items[size_t(i)].xAdjust, 0) << i;
+  // Saving first left the kerning before the clearing to restore.
+  EXPECT_TRUE(window->CanRestoreQuickSave());
 }
 
 TEST_F(MetricsDialogs, QuickSaveAndRestoreThroughTheQuestion) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "metrics_window_fixture.h"
@@ -12,13 +13,16 @@
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/l_window.h"
 #include "support/modal_answers.h"
+#include "support/pane_points.h"
+#include "toolbars/toolbar_manager.h"
+#include "toolbars/toolbar_window.h"
 #include "windows/metrics/metrics_dialogs.h"
 #include "windows/metrics/mode_bar.h"
 
 namespace metrics_mode_bar_test {
 namespace {
 
-enum : uint16_t { kReturn = 36 };
+enum : uint16_t { kReturn = 36, kEscape = 53, kDown = 125 };
 
 class MetricsModeBar : public MetricsWindow {
  protected:
@@ -61,8 +65,10 @@ TEST_F(MetricsModeBar, TheBarReplacesThePanelInTheModesThatKeepIt) {
   bar->GetWindowRect(&barRect);
   EXPECT_EQ(viewRect.bottom, barRect.top);
   EXPECT_EQ(barRect.bottom - barRect.top, 26);
-  // 96 checks the size at position 7 (item 8); the mode's item is checked.
+  // 96 checks the size at position 7 (item 8) and is the size's title;
+  // the mode's item is checked.
   EXPECT_TRUE(Checked(bar->sizePopup, 8));
+  EXPECT_EQ(bar->sizePopup.GetPane()->GetText(), "Size: 96");
   EXPECT_TRUE(Checked(bar->modePopup, 3));
   // One font: its pop-up is off.
   EXPECT_FALSE(bar->fontPopup.GetPane()->IsEnabled());
@@ -77,14 +83,30 @@ TEST_F(MetricsModeBar, TheBarReplacesThePanelInTheModesThatKeepIt) {
   // A size chosen: 48; the custom item is checked for a size of 100.
   Choose(bar->sizePopup, ItemOf(CMetricsBottomDlg::SizeItems(), ID_SIZE_48));
   EXPECT_EQ(window->view->previewSize, 48);
+  EXPECT_EQ(bar->sizePopup.GetPane()->GetText(), "Size: 48");
   window->SetPreviewSize(100);
   EXPECT_TRUE(Checked(bar->sizePopup, ItemOf(CMetricsBottomDlg::SizeItems(), ID_SIZE_CUSTOM)));
+  EXPECT_EQ(bar->sizePopup.GetPane()->GetText(), "Size: 100");
+  // The zoom buttons and the list switch are pictures: the list is hidden.
+  auto icon = [](CButton& b) { return dynamic_cast<LBevelButton*>(b.GetPane())->GetContentIconID(); };
+  EXPECT_EQ(icon(bar->zoomInButton), 3416);
+  EXPECT_EQ(icon(bar->zoomOutButton), 3417);
+  EXPECT_EQ(icon(bar->listButton), window->showList ? 3467 : 3468);
 
   // The view pop-up's switch of the kerning band; its title stays.
   const int32_t band = window->view->showKernBand;
   Choose(bar->viewPopup, ItemOf(CMetricsBottomDlg::ViewItems(), ID_SHOWBAR_COMMAND));
   EXPECT_NE(window->view->showKernBand, band);
   EXPECT_EQ(bar->viewPopup.GetPane()->GetValue(), 1);
+  EXPECT_EQ(bar->viewPopup.GetPane()->GetText(), "View");
+  // Opening the pull-down keeps the switches' check marks.
+  const int32_t bandItem = ItemOf(CMetricsBottomDlg::ViewItems(), ID_SHOWBAR_COMMAND);
+  EXPECT_EQ(Checked(bar->viewPopup, bandItem), window->view->showKernBand != 0);
+  const Point at = PaneGlobalPoint(bar->viewPopup.GetPane(), 10, 8);
+  h.Click(at.h, at.v);
+  h.Key(kEscape);
+  h.Run();
+  EXPECT_EQ(Checked(bar->viewPopup, bandItem), window->view->showKernBand != 0);
 
   // Kerning chosen in the mode pop-up: that mode shows the panel, with
   // everything of the options pop-up offered.
@@ -109,6 +131,58 @@ TEST_F(MetricsModeBar, TheBarReplacesThePanelInTheModesThatKeepIt) {
   h.Run();
   EXPECT_FALSE(bar->IsWindowVisible());
   EXPECT_EQ(AfxGetOptions()->MetricsBottomBar[1], 0);
+}
+
+// The window's tool bar: its two menu buttons carry the menus of the
+// automatic runs (929) and of class kerning (930), and a chosen item runs
+// its command.
+TEST_F(MetricsModeBar, TheToolBarsMenuButtonsRunTheirItems) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  font->AddClass("_A: A' Aacute");
+  font->AddClass("_V: V' W");
+  FPREVIEW* window = OpenOn(font, "AV", 2, 96);
+  ASSERT_NE(window, nullptr);
+  CToolbarManager* manager = AfxGetToolbarManager();
+  ASSERT_NE(manager, nullptr);
+  if (!manager->FindToolbarObject(IDR_PREVIEW_BAR, 0, nullptr))
+    window->SendMessage(kMsgCommand | ID_KERNINGOPTIONS_COMMANDBAR, 0, 0);
+  h.Run();
+  CToolbarObject* bar = manager->FindToolbarObject(IDR_PREVIEW_BAR, 0, nullptr);
+  ASSERT_NE(bar, nullptr);
+  std::map<int32_t, int32_t> menus;
+  for (const CToolbarItem& item : bar->items)
+    if (item.pane == ToolbarItemPane::kMenuButton) menus[item.command] = item.menu;
+  EXPECT_EQ(menus, (std::map<int32_t, int32_t>{{ID_KERNINGOPTIONS_CLASSKERNING, 930}, {ID_PREVIEW_AUTO_MENU, 929}}));
+  // Items 2 and 4 of the class kerning menu: exceptions, then off; an item
+  // past the menu's end changes nothing.
+  window->SendMessage(kMsgCommand | ID_KERNINGOPTIONS_CLASSKERNING, 0, 2);
+  EXPECT_TRUE(window->view->useClassKerning);
+  EXPECT_EQ(window->view->dependMode, 1);
+  window->SendMessage(kMsgCommand | ID_KERNINGOPTIONS_CLASSKERNING, 0, 4);
+  EXPECT_FALSE(window->view->useClassKerning);
+  window->SendMessage(kMsgCommand | ID_KERNINGOPTIONS_CLASSKERNING, 0, 9);
+  EXPECT_FALSE(window->view->useClassKerning);
+  // The button itself, clicked: its menu opens below it and the keys
+  // choose the first item, classes.
+  CToolbar* windowOfBar = manager->WindowOf(bar->GetContainer());
+  ASSERT_NE(windowOfBar, nullptr);
+  CToolbarButtonPane* button = nullptr;
+  for (LPane* row : windowOfBar->GetContainerPane()->GetSubPanes())
+    if (auto* view = dynamic_cast<LView*>(row))
+      for (LPane* pane : view->GetSubPanes())
+        if (auto* b = dynamic_cast<CToolbarButtonPane*>(pane); b && b->GetCommand() == ID_KERNINGOPTIONS_CLASSKERNING)
+          button = b;
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->MenuID(), 930);
+  Shot("metrics_tool_bar.png");
+  const Point at = PaneGlobalPoint(button, 6, 6);
+  h.Click(at.h, at.v);
+  h.Key(kDown);
+  h.Key(kReturn);
+  h.Run();
+  EXPECT_TRUE(window->view->useClassKerning);
+  EXPECT_EQ(window->view->dependMode, 0);
 }
 
 TEST_F(MetricsModeBar, TheTextBoxSetsTheLineOnlyWhenItDiffers) {
@@ -163,8 +237,22 @@ TEST_F(MetricsModeBar, ThePanelsModeButtonsLayerPopupAndForms) {
     EXPECT_EQ(value(2037), s.kerning) << "after " << s.click;
     EXPECT_EQ(value(2038), s.text) << "after " << s.click;
   }
-  // One master: no layer pop-up.
-  EXPECT_FALSE(panel->GetDlgItem(1201)->GetPane()->IsVisible());
+  // One master: no layer pop-up, and the size label takes its place;
+  // shown again, the controls after it make room.
+  LPane* popup = panel->FindChildPane(1201);
+  LPane* sizeLabel = panel->FindChildPane(1856);
+  ASSERT_TRUE(popup && sizeLabel);
+  EXPECT_FALSE(popup->IsVisible());
+  Rect popupFrame, labelFrame;
+  popup->CalcPortFrameRect(popupFrame);
+  sizeLabel->CalcPortFrameRect(labelFrame);
+  EXPECT_EQ(labelFrame.left, popupFrame.left);
+  panel->ShowLayerPopup(true);
+  sizeLabel->CalcPortFrameRect(labelFrame);
+  EXPECT_EQ(labelFrame.left, popupFrame.right + 6);
+  panel->ShowLayerPopup(false);
+  sizeLabel->CalcPortFrameRect(labelFrame);
+  EXPECT_EQ(labelFrame.left, popupFrame.left);
   // The value table shown: the panel keeps its first row only.
   window->SetMode(1);
   h.Run();

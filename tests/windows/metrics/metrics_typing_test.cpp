@@ -265,6 +265,39 @@ TEST_F(MetricsTyping, ThePanelFieldsApplyWithReturn) {
   EXPECT_EQ(std::string(window->panel->GetDlgItemText(1229).c_str()), "16000");
 }
 
+// A glyph showing its mask with the mask's metrics: a typed left
+// sidebearing moves the real outline and widens the width shown, the
+// mask's; without the mask's metrics the glyph's own width grows.
+TEST_F(MetricsTyping, ATypedLeftSidebearingWidensTheWidthShown) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  GLYPH* glyph = font->GetGlyph(GlyphNamed(font, "H"));
+  glyph->SetMaskFromGlyph(font->GetGlyph(GlyphNamed(font, "O")), nullptr, 1.0);
+  ASSERT_NE(glyph->mask, nullptr);
+  FPREVIEW* window = OpenOn(font, "H", 1, 100);
+  ASSERT_NE(window, nullptr);
+  for (const bool withMetrics : {true, false}) {
+    const int32_t ownWidth = Advance(font, "H"), ownLeft = LeftEdge(font, "H");
+    glyph->maskMetrics[0][0] = 700;
+    glyph->maskMetrics[0][1] = 0;
+    GLYPH::SwapMask(glyph, 0, withMetrics ? 1 : 0);
+    ASSERT_TRUE(glyph->maskShown);
+    window->view->Rebuild();
+    window->view->Layout();
+    ASSERT_TRUE(window->view->SelectItem(0));
+    const PREVIEWRUNITEM it = window->view->items[0];
+    ASSERT_NE(it.leftSidebearing, kNoSidebearing);
+    const int32_t shown = it.advance;
+    EXPECT_EQ(shown, withMetrics ? 700 : ownWidth);
+    EXPECT_TRUE(window->ApplyFieldValue(201, it.leftSidebearing + 10));
+    EXPECT_EQ(PackedX(glyph->GetAdvance(0, nullptr)), shown + 10) << withMetrics;
+    GLYPH::SwapMask(glyph, 0);
+    ASSERT_FALSE(glyph->maskShown);
+    EXPECT_EQ(LeftEdge(font, "H"), ownLeft + 10) << withMetrics;
+    EXPECT_EQ(Advance(font, "H"), withMetrics ? ownWidth : ownWidth + 10) << withMetrics;
+  }
+}
+
 TEST_F(MetricsTyping, ArrowKeyRunsAreOneUndoStep) {
   FONT* font = OpenNimbus();
   if (!font) GTEST_SKIP() << "no URW fonts";

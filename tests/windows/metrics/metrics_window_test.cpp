@@ -2,7 +2,9 @@
 // a URW font opened with its AFM, glyphs chosen in the font window, the
 // window opened from the Font menu, and the spacing and kerning changed by
 // mouse drags injected on the screen.
+#include "framework/menu_tree.h"
 #include "metrics_window_fixture.h"
+#include "support/font_fixture.h"
 
 namespace {
 
@@ -382,6 +384,96 @@ TEST_F(MetricsWindow, LimitsOfTheTextTheScaleAndThePerModeSettings) {
   EXPECT_EQ(Last<FPREVIEW>(), nullptr);
 }
 
+// The class marks' pop-ups: the classes the glyphs key or are in as
+// submenus whose items are the class commands, and copying to the
+// composites in Metrics mode.
+TEST_F(MetricsWindow, ClassMarksOfferTheirClassesInSubmenus) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  font->AddClass("_A: A' Aacute");
+  font->AddClass("_V: V' W");
+  font->AddClass(".A: A' Agrave");
+  EXARRAY<CLASSFLAGS> flags;
+  font->GetClassFlags(flags);
+  flags.data[0].left = 1;
+  flags.data[1].right = 1;
+  font->SetClassFlags(flags);
+  // Aacute built on the A.
+  GLYPH* aacute = font->GetGlyph(GlyphNamed(font, "Aacute"));
+  if (!aacute->components || aacute->components->count == 0) AddComponentRef(aacute, GlyphNamed(font, "A"), 40, 0);
+  auto classNamed = [font](const char* wanted) {
+    for (int c = 0; c < font->classes.count; ++c) {
+      char name[128] = {};
+      FONT::GetClassName(name, int(sizeof name), font->classes.data[c]);
+      if (std::string(name) == wanted) return std::pair{c, std::string(name)};
+    }
+    return std::pair{-1, std::string()};
+  };
+  // Each entry of the top menu: its text, its command or its submenu's
+  // items as (text, command).
+  struct Entry {
+    std::string text;
+    uint32_t command;
+    std::vector<std::pair<std::string, uint32_t>> items;
+  };
+  auto entries = [](WPREVIEW* view, bool left) {
+    std::vector<Entry> out;
+    std::unique_ptr<AFXMenu> bar = view->BuildClassMarkMenu(left);
+    if (!bar) return out;
+    EXPECT_EQ(bar->GetID(), left ? 30100 : 3100);
+    const AFXPopup* top = bar->popups.front();
+    EXPECT_EQ(top->GetMenuID(), left ? 30000 : 3000);
+    for (int32_t i = 1; i <= top->itemCount; ++i) {
+      Entry e{top->CopyItemText(i), 0, {}};
+      MenuID sub = 0;
+      GetMenuItemHierarchicalID(top->menu->GetMacMenuH(), MenuItemIndex(i), &sub);
+      if (const AFXPopup* popup = sub ? bar->FindPopup(int16_t(sub)) : nullptr) {
+        for (int32_t k = 1; k <= popup->itemCount; ++k)
+          e.items.push_back({popup->CopyItemText(k), uint32_t(popup->menu->CommandFromIndex(SInt16(k)))});
+        e.command = uint32_t(sub);
+      } else {
+        e.command = uint32_t(top->menu->CommandFromIndex(SInt16(i)));
+      }
+      out.push_back(e);
+    }
+    return out;
+  };
+  const auto [kernA, kernAName] = classNamed("_A");
+  const auto [kernV, kernVName] = classNamed("_V");
+  const auto [metricsA, metricsAName] = classNamed(".A");
+  ASSERT_GE(kernA, 0);
+  ASSERT_GE(kernV, 0);
+  ASSERT_GE(metricsA, 0);
+  FPREVIEW* window = OpenOn(font, "AW", 2, 120);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->SelectItem(0));
+  // Kerning: A keys _A (the left mark), W is in _V (the right mark).
+  std::vector<Entry> left = entries(view, true), right = entries(view, false);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].text, "Key Glyph of the Class");
+  EXPECT_EQ(left[0].command, 3001u);
+  EXPECT_EQ(left[0].items, (std::vector<std::pair<std::string, uint32_t>>{{kernAName, 7000u + uint32_t(kernA)}}));
+  ASSERT_EQ(right.size(), 1u);
+  EXPECT_EQ(right[0].text, "Member of the Class");
+  EXPECT_EQ(right[0].command, 3002u);
+  EXPECT_EQ(right[0].items, (std::vector<std::pair<std::string, uint32_t>>{{kernVName, 6000u + uint32_t(kernV)}}));
+  // Metrics: A keys .A and composites are built on it.
+  window->SetMode(1);
+  h.Run();
+  ASSERT_TRUE(view->SelectItem(0));
+  left = entries(view, true);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].command, uint32_t(ID_METRICS_COPYTOCOMPOSITES));
+  EXPECT_EQ(left[1].text, "Copy Metrics to the Class");
+  EXPECT_EQ(left[1].items, (std::vector<std::pair<std::string, uint32_t>>{{metricsAName, 7000u + uint32_t(metricsA)}}));
+  // A glyph of no class and no composites: no menu.
+  window->SetMetricsText("H");
+  h.Run();
+  ASSERT_TRUE(view->SelectItem(0));
+  EXPECT_TRUE(view->BuildClassMarkMenu(true) == nullptr);
+}
+
 TEST_F(MetricsWindow, ALongLineScrollsWithinItsBars) {
   FONT* font = OpenNimbus();
   if (!font) GTEST_SKIP() << "no URW fonts";
@@ -420,6 +512,28 @@ TEST_F(MetricsWindow, ALongLineScrollsWithinItsBars) {
   const int32_t scrolledTo = view->viewMap.originY;
   Drag(view, 300, 300, 0, 150);
   EXPECT_EQ(view->viewMap.originY, scrolledTo + 150);
+  // In Metrics mode the Space bar held makes the press the hand's: the
+  // line moves and the selection stays.
+  window->SetMode(1);
+  h.Run();
+  view->SelectItem(-1);
+  for (int i = 0; i < 200; ++i) view->ScrollBy(0, 100);
+  const int32_t metricsBottom = view->viewMap.originY;
+  InputEvent space;
+  space.kind = InputEvent::kKeyDown;
+  space.keyCode = 49;
+  h.Push(space);
+  h.Run();
+  EXPECT_EQ(view->CursorAt(300, 300), 172);
+  Drag(view, 300, 300, 0, 150);
+  EXPECT_EQ(view->viewMap.originY, metricsBottom + 150);
+  EXPECT_EQ(view->current, -1);
+  space.kind = InputEvent::kKeyUp;
+  h.Push(space);
+  h.Run();
+  EXPECT_NE(view->CursorAt(300, 300), 172);
+  window->SetMode(0);
+  h.Run();
   // The size box: a typed size, and the automatic size (zoom 1).
   DPREVIEW* panel = window->panel;
   ASSERT_NE(panel, nullptr);
