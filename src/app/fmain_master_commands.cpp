@@ -274,6 +274,16 @@ void FMAIN::OnMergeFonts() {
   SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
+void FMAIN::OnBlendFonts() {
+  if (TheFontList().Count() < 2) return;
+  // The dialog blends and hands over a new font itself.
+  FrameDialogRecord record;
+  record.font = CurrentFont();
+  record.answer = 901;
+  RunFrameDialog(FrameDialogKind::kBlendFonts, this, record);
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
+}
+
 void FMAIN::OnAssignMask() {
   FONT* font = CurrentFont();
   AFXMDIWindow* active = GetActiveMDIWindow();
