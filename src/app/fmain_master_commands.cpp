@@ -185,7 +185,7 @@ void FMAIN::OnRearrangeMasters() {
   if (!font) return;
   CRearrangeMastersDlg dialog(this);
   dialog.font = font;
-  if (dialog.DoModal() == 900 && !dialog.order.empty()) {
+  if (dialog.DoModal() == 900 && int(dialog.order.size()) == font->LayerCount()) {
     bool same = true;
     for (size_t m = 0; m < dialog.order.size(); ++m) same = same && dialog.order[m] == int(m);
     // The order the masters have already changes nothing and tells nobody.

@@ -280,6 +280,17 @@ TEST_F(GlyphNaming, RenameValidatesGeneratesAndStepsToThePreviousGlyph) {
   EXPECT_EQ(dialog.name, "C");
 }
 
+TEST_F(GlyphNaming, AddGlyphsTakesBlanksSemicolonsCommasAndLinesAlike) {
+  for (const char* list : {"a b;c,d", "a\r\nb\r\nc\r\nd\r\n"}) {
+    SCOPED_TRACE(list);
+    FONT* font = Open(NamingFont({{"x", 0x78}}));
+    const ADDGLYPHSREQUEST request{list, ""};
+    answers.Answer("", {36});
+    frame->SendMessage(kMsgPanelCommand, kPanelAddGlyphs, reinterpret_cast<LPARAM>(&request));
+    EXPECT_EQ(GlyphNames(*font), (std::vector<std::string>{"x", "a", "b", "c", "d"}));
+  }
+}
+
 TEST(RenameGlyphEverywhere, ReachesClassesAndFeatureCodeButNotLongerNames) {
   auto font = NamingFont({{"a", 0x61}, {"b", 0x62}, {"a.sc", 0}});
   font->AddClass("@lower: a b a.sc");
