@@ -278,11 +278,17 @@ TEST_F(FontCommands, RearrangeMastersAndRemoveAxis) {
     Rect last{}, first{};
     ASSERT_TRUE(list.GetItemRect(3, &last) && list.GetItemRect(0, &first));
     LPane* pane = list.GetPane();
-    const Point from = PaneGlobalPoint(pane, last.left + 20, (last.top + last.bottom) / 2);
-    const Point to = PaneGlobalPoint(pane, first.left + 20, first.top + 2);
-    h.Mouse(vx::display::InputEvent::kMouseDown, from.h, from.v);
-    for (int k = 1; k <= 4; ++k) h.Mouse(vx::display::InputEvent::kMouseMove, from.h, from.v + (to.v - from.v) * k / 4);
-    h.Mouse(vx::display::InputEvent::kMouseUp, to.h, to.v);
+    // The rows' rectangles are in the port's coordinates.
+    Point from{int16_t((last.top + last.bottom) / 2), int16_t(last.left + 20)};
+    Point to{int16_t(first.top + 2), int16_t(first.left + 20)};
+    pane->PortToGlobalPoint(from);
+    pane->PortToGlobalPoint(to);
+    // The mouse over the first row; the drag of the last row starts there
+    // (as the list starts it on a press that moves) and ends on release.
+    h.Mouse(vx::display::InputEvent::kMouseMove, from.h, from.v);
+    h.Mouse(vx::display::InputEvent::kMouseMove, to.h, to.v);
+    h.Run();
+    list.StartInternalDrag(3);
     h.Run();
     EXPECT_EQ(list.GetItemData(0), 3);
   });

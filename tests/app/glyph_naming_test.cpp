@@ -249,7 +249,7 @@ TEST_F(GlyphNaming, RenameValidatesGeneratesAndStepsToThePreviousGlyph) {
       return shown->Validate();
     };
     takenNameOff = !set("B", "");
-    takenValueOff = !set("X", "0041,0061;0041 e9");
+    takenValueOff = !set("X", "0041,0042;0041 e9");
     CRenameGlyph::Choices().replace = 1;
     replaceOn = set("B", "0041");
     CRenameGlyph::Choices().replace = 0;

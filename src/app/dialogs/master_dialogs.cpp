@@ -141,7 +141,8 @@ void CRearrangeMastersDlg::DoDataExchange(CDataExchange* dx) {
 
 int CRearrangeMastersDlg::OnInitDialog() {
   CFontCommandDialog::OnInitDialog();
-  list_.ModifyStyle(kLCLCViewMask, kLCLCReportView | kLCLCSingleSel);
+  // A press on the selected row that moves drags it.
+  list_.ModifyStyle(kLCLCViewMask, kLCLCReportView | kLCLCSingleSel | kLCLCReportDrags);
   list_.ownKind = 0;
   Rect client{0, 0, 0, 300};
   list_.GetClientRect(&client);

@@ -75,14 +75,15 @@ CBlendFontsDlg::CBlendFontsDlg(AFXHost* parent) : AFXDialog(kTemplate, parent) {
 CBlendFontsDlg::~CBlendFontsDlg() = default;
 
 int32_t CBlendFontsDlg::ItemFont(const CComboBox& popup) {
+  // An empty popup still answers its first item.
   const int32_t item = popup.GetCurSel();
-  return item >= 0 ? int32_t(popup.GetItemData(item)) : -1;
+  return item >= 0 && item < popup.GetCount() ? int32_t(popup.GetItemData(item)) : -1;
 }
 
 std::string CBlendFontsDlg::ItemName(const CComboBox& popup) {
   CRefString text;
   const int32_t item = popup.GetCurSel();
-  if (item >= 0) popup.GetLBText(item, text);
+  if (item >= 0 && item < popup.GetCount()) popup.GetLBText(item, text);
   return text.c_str();
 }
 
@@ -245,6 +246,10 @@ int CBlendFontsDlg::OnInitDialog() {
   SetButtonRole(2, 901);
   preset_ = 0;
   axisName_ = "Weight";
+  // The popups' menus outlive a dialog: nothing of the last one stays.
+  first_.ResetContent();
+  second_.ResetContent();
+  destination_.ResetContent();
   fontCount_ = TheFontList().Count();
   if (fontCount_ > 1) {
     verticalSpin_.SetRange(0, 100);

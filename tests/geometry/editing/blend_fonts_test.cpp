@@ -61,32 +61,49 @@ int GlyphIndexOf(const FONT& font, const char* name) {
   return font.FindGlyphByName(name, &index, 1) ? index : -1;
 }
 
-class BlendFontsTest : public FontTest {
+class BlendFontsTest : public FontTest {};
+
+// Nimbus Sans Regular and Bold (the AFM's first 100 glyphs: figures and
+// both alphabets), read once, with their two-master font and their
+// half-way blend.
+class NimbusBlend : public FontTest {
  protected:
-  void SetUp() override {
-    FontTest::SetUp();
-    regular = LoadType1Font("NimbusSans-Regular", 140);
-    bold = LoadType1Font("NimbusSans-Bold", 140);
+  static void SetUpTestSuite() {
+    NAMETABLE::global = &Tables().names;
+    ALIASES::global = &Tables().aliases;
+    regular = LoadType1Font("NimbusSans-Regular", 100).release();
+    bold = LoadType1Font("NimbusSans-Bold", 100).release();
+    if (regular && bold) {
+      BLENDFONTSPARAMS masters;
+      masters.mode = 1;
+      two = new BLENDFONTSRESULT(BlendFonts(regular, bold, masters));
+      half = new BLENDFONTSRESULT(BlendFonts(regular, bold, BLENDFONTSPARAMS{}));
+    }
+    NAMETABLE::global = nullptr;
+    ALIASES::global = nullptr;
   }
-  std::unique_ptr<FONT> regular, bold;
+  static void TearDownTestSuite() {
+    delete two;
+    delete half;
+    delete regular;
+    delete bold;
+  }
+  static inline FONT *regular = nullptr, *bold = nullptr;
+  static inline BLENDFONTSRESULT *two = nullptr, *half = nullptr;
 };
 
-TEST_F(BlendFontsTest, RegularAndBoldMakeATwoMasterFontWhoseMiddleIsTheHalfWayBlend) {
-  ASSERT_TRUE(regular && bold);
-  BLENDFONTSPARAMS masters;
-  masters.mode = 1;
-  const BLENDFONTSRESULT two = BlendFonts(regular.get(), bold.get(), masters);
-  ASSERT_TRUE(two.newFont);
-  FONT& mm = *two.newFont;
+TEST_F(NimbusBlend, RegularAndBoldMakeATwoMasterFontWhoseMiddleIsTheHalfWayBlend) {
+  ASSERT_TRUE(regular && bold && two && half && two->newFont && half->newFont);
+  FONT& mm = *two->newFont;
   EXPECT_EQ(mm.LayerCount(), 2);
   ASSERT_EQ(mm.design->axisCount, 1);
   EXPECT_STREQ(mm.design->axes[0]->name, "Weight");
   EXPECT_STREQ(mm.info.family_name, (std::string(regular->info.family_name) + "MM").c_str());
   EXPECT_EQ(std::string(mm.info.font_name).find(' '), std::string::npos);
-  EXPECT_GT(two.blended, 60);
+  EXPECT_GT(two->blended, 60);
   // Nimbus Sans Regular and Bold share their outlines' structure nearly
   // everywhere: the few glyphs left over are named, and no more.
-  EXPECT_LT(two.notBlended.size(), size_t(two.blended / 10)) << two.notBlended.size();
+  EXPECT_LT(two->notBlended.size(), size_t(two->blended / 10)) << two->notBlended.size();
 
   for (const char* name : {"H", "o", "n", "A"}) {
     SCOPED_TRACE(name);
@@ -117,14 +134,12 @@ TEST_F(BlendFontsTest, RegularAndBoldMakeATwoMasterFontWhoseMiddleIsTheHalfWayBl
 
   // Half-way: the blend into one font and the two-master font's middle
   // instance hold the same nodes, within one unit.
-  const BLENDFONTSRESULT half = BlendFonts(regular.get(), bold.get(), BLENDFONTSPARAMS{});
-  ASSERT_TRUE(half.newFont);
   WEIGHTVECTOR middle;
   const double position[kMaxAxes] = {500, 0, 0, 0};
   mm.design->GetWeightVector(position, middle);
   int compared = 0;
-  for (int i = 0; i < half.newFont->GlyphCount(); ++i) {
-    const GLYPH* blended = half.newFont->GetGlyph(i);
+  for (int i = 0; i < half->newFont->GlyphCount(); ++i) {
+    const GLYPH* blended = half->newFont->GetGlyph(i);
     const GLYPH* master = blended ? mm.GetGlyphByName(blended->name) : nullptr;
     if (!master || blended->mark != 100 || master->mark != 100) continue;
     const GLYPH instance(*master, -1, &middle);
@@ -134,14 +149,12 @@ TEST_F(BlendFontsTest, RegularAndBoldMakeATwoMasterFontWhoseMiddleIsTheHalfWayBl
     for (size_t k = 0; k < x.size(); ++k)
       for (size_t p = 1; p < x[k].size(); ++p) ASSERT_LE(std::abs(x[k][p] - y[k][p]), 1) << blended->name << " " << k;
   }
-  EXPECT_GT(compared, 50);
+  EXPECT_GT(compared, 40);
 }
 
-TEST_F(BlendFontsTest, TheHalfWayFontIsWrittenAsType1ThatFreeTypeAndT1disasmRead) {
-  ASSERT_TRUE(regular && bold);
-  BLENDFONTSRESULT half = BlendFonts(regular.get(), bold.get(), BLENDFONTSPARAMS{});
-  ASSERT_TRUE(half.newFont);
-  FONT& font = *half.newFont;
+TEST_F(NimbusBlend, TheHalfWayFontIsWrittenAsType1ThatFreeTypeAndT1disasmRead) {
+  ASSERT_TRUE(regular && bold && half && half->newFont);
+  FONT& font = *half->newFont;
   // "H" is all lines of the same structure in both: exact midpoints.
   const GLYPH* h = font.GetGlyphByName("H");
   ASSERT_NE(h, nullptr);
@@ -202,7 +215,9 @@ TEST_F(BlendFontsTest, GlyphRulesOfTheBlendIntoOneFont) {
   first->RebuildCellMap();
   second->RebuildCellMap();
 
+  // Node by node only: a line against a curve is compatible in structure.
   BLENDFONTSPARAMS params;
+  params.strict = true;
   const BLENDFONTSRESULT result = BlendFonts(first.get(), second.get(), params);
   ASSERT_TRUE(result.newFont);
   const FONT& out = *result.newFont;

@@ -85,8 +85,8 @@ class BlendFontsDialog : public MainFrameTestWith<FMAIN> {
 };
 
 TEST_F(BlendFontsDialog, MakesATwoMasterFontOfNimbusSansRegularAndBold) {
-  Open(LoadType1Font("NimbusSans-Bold", 40), "bold.t1");
-  Open(LoadType1Font("NimbusSans-Regular", 40), "regular.t1");
+  Open(LoadType1Font("NimbusSans-Bold", 100), "bold.t1");
+  Open(LoadType1Font("NimbusSans-Regular", 100), "regular.t1");
   CBlendFontsDlg* shown = nullptr;
   std::string firstShown, secondShown;
   bool axisHidden = false, axisShownAfter = false, destinationHiddenAfter = false;
