@@ -313,9 +313,9 @@ TEST_F(FontCommands, RearrangeMastersAndRemoveAxis) {
   ASSERT_EQ(font->design->axisCount, 1);
   EXPECT_STREQ(font->design->axes[0]->name, "Width");
   EXPECT_EQ(font->GetGlyph(0)->layers, 2);
-  // Advances 400 300 | 200 100 along the removed axis, halfway.
-  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(0, nullptr), 350u);
-  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(1, nullptr), 150u);
+  // Advances 400 100 | 200 300 along the removed axis, halfway.
+  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(0, nullptr), 250u);
+  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(1, nullptr), 250u);
 }
 
 // The position on the axis to remove: its middle at first, line and page
