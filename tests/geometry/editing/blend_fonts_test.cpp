@@ -132,20 +132,24 @@ TEST_F(NimbusBlend, RegularAndBoldMakeATwoMasterFontWhoseMiddleIsTheHalfWayBlend
   EXPECT_EQ(a->GetKerningValue(pair, 1, nullptr),
             ba->GetKerningValue(ba->FindKerningPair(GlyphIndexOf(*bold, "V")), 0, nullptr));
 
-  // Half-way: the blend into one font and the two-master font's middle
-  // instance hold the same nodes, within one unit.
+  // Half-way: the blend into one font and the instance the two-master font
+  // generates at its middle hold the same nodes, within one unit.
   WEIGHTVECTOR middle;
   const double position[kMaxAxes] = {500, 0, 0, 0};
   mm.design->GetWeightVector(position, middle);
+  FONT* generated = nullptr;
+  mm.GenerateInstance(&generated, middle, true, nullptr);
+  ASSERT_NE(generated, nullptr);
+  const std::unique_ptr<FONT> instanceFont(generated);
   int compared = 0;
   for (int i = 0; i < half->newFont->GlyphCount(); ++i) {
     const GLYPH* blended = half->newFont->GetGlyph(i);
     const GLYPH* master = blended ? mm.GetGlyphByName(blended->name) : nullptr;
-    if (!master || blended->mark != 100 || master->mark != 100) continue;
-    const GLYPH instance(*master, -1, &middle);
-    if (instance.nodeCount != blended->nodeCount) continue;
+    const GLYPH* instance = master ? instanceFont->GetGlyphByName(blended->name) : nullptr;
+    if (!instance || blended->mark != 100 || master->mark != 100) continue;
+    if (instance->nodeCount != blended->nodeCount) continue;
     ++compared;
-    const std::vector<std::vector<int>> x = Nodes(instance), y = Nodes(*blended);
+    const std::vector<std::vector<int>> x = Nodes(*instance), y = Nodes(*blended);
     for (size_t k = 0; k < x.size(); ++k)
       for (size_t p = 1; p < x[k].size(); ++p) ASSERT_LE(std::abs(x[k][p] - y[k][p]), 1) << blended->name << " " << k;
   }
