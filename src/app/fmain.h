@@ -683,6 +683,7 @@ class FMAIN : public VXFrameWnd {
   // font with the dialog's flags, once the person agrees to drop the
   // stored layout tables the merge would make wrong.
   void OnMergeFonts();
+  void OnBlendFonts();
   // The axes' names, short names and types from the dialog's copy of the
   // design, the master shown kept within the masters.
   void OnModifyAxisNames();

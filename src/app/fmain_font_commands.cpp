@@ -67,7 +67,7 @@ bool FMAIN::IsFontCommand(uint32_t command) {
          command == ID_SYMBOL_CALCULATEUNICODE || command == ID_SYMBOL_RENAMESYMBOL ||
          command == ID_UPDATE_KERN_FEATURE || command == ID_FILE_PAGE_SETUP || command == ID_HELP_USING ||
          command == ID_PREVIEW_OPEN || command == ID_PREVIEW_SAVE || command == ID_ACTION_MERGEFONTS ||
-         command == ID_ACTION_ASSIGNMASK || command == ID_ACTION_MODIFYAXENAMES ||
+         command == ID_ACTION_BLENDFONTS || command == ID_ACTION_ASSIGNMASK || command == ID_ACTION_MODIFYAXENAMES ||
          command == ID_ACTION_EDITDESIGNGRAPH || command == ID_METRICS_KERNINGASSISTANCE ||
          command == ID_METRICS_METRICSASSISTANCE || command == ID_METRICS_KERNINGDIALOG;
 }
@@ -125,6 +125,9 @@ bool FMAIN::ExecuteFontCommand(uint32_t command) {
       return true;
     case ID_ACTION_MERGEFONTS:
       OnMergeFonts();
+      return true;
+    case ID_ACTION_BLENDFONTS:
+      OnBlendFonts();
       return true;
     case ID_ACTION_ASSIGNMASK:
       OnAssignMask();
@@ -209,6 +212,9 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       return true;
     case ID_ACTION_MERGEFONTS:
       ui->Enable(TheFontList().Count() >= 2 && HasFrameDialog(FrameDialogKind::kMergeFonts));
+      return true;
+    case ID_ACTION_BLENDFONTS:
+      ui->Enable(TheFontList().Count() >= 2 && HasFrameDialog(FrameDialogKind::kBlendFonts));
       return true;
     case ID_ACTION_ASSIGNMASTER:
       // Needs masters to fill.

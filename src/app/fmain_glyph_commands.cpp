@@ -143,6 +143,7 @@ void FMAIN::OnRenameGlyph() {
   CRenameGlyph dialog(this);
   dialog.font = font;
   dialog.glyph = glyph;
+  dialog.fontIndex = index;
   if (dialog.DoModal() == 900) SendMessage(kMsgFontChanged, WPARAM(index), 0);
   SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }

@@ -185,7 +185,7 @@ void FMAIN::OnRearrangeMasters() {
   if (!font) return;
   CRearrangeMastersDlg dialog(this);
   dialog.font = font;
-  if (dialog.DoModal() == 900 && !dialog.order.empty()) {
+  if (dialog.DoModal() == 900 && int(dialog.order.size()) == font->LayerCount()) {
     bool same = true;
     for (size_t m = 0; m < dialog.order.size(); ++m) same = same && dialog.order[m] == int(m);
     // The order the masters have already changes nothing and tells nobody.
@@ -271,6 +271,16 @@ void FMAIN::OnMergeFonts() {
       SendMessage(kMsgFontChanged, WPARAM(TheFontList().current), 2);
     }
   }
+  SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
+}
+
+void FMAIN::OnBlendFonts() {
+  if (TheFontList().Count() < 2) return;
+  // The dialog blends and hands over a new font itself.
+  FrameDialogRecord record;
+  record.font = CurrentFont();
+  record.answer = 901;
+  RunFrameDialog(FrameDialogKind::kBlendFonts, this, record);
   SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 

@@ -32,7 +32,6 @@ namespace {
 
 enum : int32_t {
   kPanelInsertPrimitive = 2001,
-  kPanelAddFont = 2017,
   kPanelMoveWindowItem = 2040,
   kPanelShowInFontWindow = 2009,
   kPanelBuildMacroBar = 2020,

@@ -189,6 +189,9 @@ enum class FrameDialogKind : int32_t {
   // the shown map changed (kAxisGraphModified) and whether Apply ran
   // (kAxisGraphApplied).
   kAxisGraph,
+  // Blend Fonts: chooses two open fonts and blends them itself (a new font
+  // goes to the frame through kPanelAddFont); nothing read back.
+  kBlendFonts,
   // The class panels of the Font menu, run on the font given (`font`) with
   // the master (`master`): the class kerning panel and the metrics classes
   // panel open on the class `page` (-1 the first); the pair kerning editor

@@ -34,6 +34,7 @@
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
 #include "support/outline_builder.h"
+#include "support/pane_points.h"
 #include "support/test_document_window.h"
 
 namespace {
@@ -235,19 +236,6 @@ TEST_F(FontCommands, AddAxisDoublesTheMastersAndIsRefusedAtSixteen) {
   EXPECT_EQ(font->GetGlyph(0)->layers, 16);
 }
 
-TEST(MasterOrder, IsAPermutationOfTheMasters) {
-  struct Case {
-    const char* text;
-    int masters;
-    std::vector<int> order;  // empty: refused
-  };
-  const Case cases[] = {
-      {"2 1", 2, {1, 0}}, {" 3,1  2 ", 3, {2, 0, 1}}, {"1 1", 2, {}}, {"1", 2, {}}, {"1 2 3", 2, {}}, {"0 1", 2, {}},
-      {"a b", 2, {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ParseMasterOrder(c.text, c.masters), c.order) << c.text;
-}
-
 // Types the text into the front dialog's field, replacing what it shows.
 std::function<void()> SetFrontField(int32_t id, std::string text) {
   return [id, text] {
@@ -282,12 +270,32 @@ TEST_F(FontCommands, RearrangeMastersAndRemoveAxis) {
   answers.Answer("rearrange-masters.png", {36});
   frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_REARRANGEMASTERS), 0, 0);
   EXPECT_EQ(font->modified, 0);
-  // A repeated master is refused (the dialog stays), then a new order.
-  answers.Answer("", {36}, "", 0.2, SetFrontField(27520, "1 1 2 3"));
-  answers.Answer("", {36}, "", 0.5, SetFrontField(27520, "4 3 2 1"));
+  // The last master's row dragged to the top: it becomes the first.
+  answers.Answer("rearrange-masters-dragged.png", {36}, "", 0.2, [this] {
+    auto* dialog = dynamic_cast<CRearrangeMastersDlg*>(AfxOpenDialogs().back());
+    ASSERT_NE(dialog, nullptr);
+    CRearrangeListCtrl& list = dialog->List();
+    Rect last{}, first{};
+    ASSERT_TRUE(list.GetItemRect(3, &last) && list.GetItemRect(0, &first));
+    LPane* pane = list.GetPane();
+    // The rows' rectangles are in the port's coordinates.
+    Point from{int16_t((last.top + last.bottom) / 2), int16_t(last.left + 20)};
+    Point to{int16_t(first.top + 2), int16_t(first.left + 20)};
+    pane->PortToGlobalPoint(from);
+    pane->PortToGlobalPoint(to);
+    // The mouse over the first row; the drag of the last row starts there
+    // (as the list starts it on a press that moves) and ends on release.
+    h.Mouse(vx::display::InputEvent::kMouseMove, from.h, from.v);
+    h.Mouse(vx::display::InputEvent::kMouseMove, to.h, to.v);
+    h.Run();
+    list.StartInternalDrag(3);
+    h.Run();
+    EXPECT_EQ(list.GetItemData(0), 3);
+  });
   frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_REARRANGEMASTERS), 0, 0);
   EXPECT_EQ(font->GetGlyph(0)->GetAdvance(0, nullptr), 400u);
-  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(3, nullptr), 100u);
+  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(1, nullptr), 100u);
+  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(3, nullptr), 300u);
   EXPECT_NE(font->modified, 0);
   // Remove Axis: nothing chosen leaves OK disabled; No keeps the axes;
   // Yes halves the masters, taken at the middle of the axis.
@@ -305,9 +313,9 @@ TEST_F(FontCommands, RearrangeMastersAndRemoveAxis) {
   ASSERT_EQ(font->design->axisCount, 1);
   EXPECT_STREQ(font->design->axes[0]->name, "Width");
   EXPECT_EQ(font->GetGlyph(0)->layers, 2);
-  // Advances 400 300 | 200 100 along the removed axis, halfway.
-  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(0, nullptr), 350u);
-  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(1, nullptr), 150u);
+  // Advances 400 100 | 200 300 along the removed axis, halfway.
+  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(0, nullptr), 250u);
+  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(1, nullptr), 250u);
 }
 
 // The position on the axis to remove: its middle at first, line and page

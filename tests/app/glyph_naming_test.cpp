@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "opentype/ot_data.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/l_window.h"
 #include "support/app_harness.h"
@@ -90,6 +92,7 @@ class GlyphNaming : public MainFrameTestWith<FMAIN> {
     answers.Clear();
     GenerateOptions(CGenerateDlg::kNamesLayout) = {};
     GenerateOptions(CGenerateDlg::kUnicodeLayout) = {};
+    CRenameGlyph::Choices() = {};
     MainFrameTestWith<FMAIN>::TearDown();
     ResetFontList();
     ResetFrameObjects();
@@ -208,6 +211,8 @@ TEST_F(GlyphNaming, RenameGlyphAndThePanelCommands) {
       valueField->SetText(values);
     };
   };
+  // Taken by another glyph: OK only with Replace on.
+  CRenameGlyph::Choices().replace = 1;
   answers.Answer("rename-glyph.png", {36}, "", 0.2, setFields("B", "0042 00C0"));
   Command(ID_SYMBOL_RENAMESYMBOL);
   EXPECT_STREQ(font->GetGlyph(2)->name, "B");
@@ -227,6 +232,92 @@ TEST_F(GlyphNaming, RenameGlyphAndThePanelCommands) {
   frame->SendMessage(kMsgPanelCommand, kPanelAddGlyphs, reinterpret_cast<LPARAM>(&request));
   ASSERT_EQ(font->GlyphCount(), 5);
   EXPECT_STREQ(font->GetGlyph(4)->name, "y");
+}
+
+TEST_F(GlyphNaming, RenameValidatesGeneratesAndStepsToThePreviousGlyph) {
+  FONT* font = Open(NamingFont({{"A", 0x41}, {"B", 0x42}, {"C", 0}}));
+  CRenameGlyph* shown = nullptr;
+  bool takenNameOff = false, takenValueOff = false, replaceOn = false;
+  std::string generatedName, generatedValues;
+  answers.Answer("rename-glyph-grown.png", {53}, "", 0.2, [&] {
+    shown = dynamic_cast<CRenameGlyph*>(AfxOpenDialogs().back());
+    if (!shown) return;
+    auto set = [&](const char* name, const char* values) {
+      shown->name = name;
+      shown->unicodes = values;
+      shown->UpdateData(false);
+      return shown->Validate();
+    };
+    takenNameOff = !set("B", "");
+    takenValueOff = !set("X", "0041,0042;0041 e9");
+    CRenameGlyph::Choices().replace = 1;
+    replaceOn = set("B", "0041");
+    CRenameGlyph::Choices().replace = 0;
+    // Names from the table's values and back.
+    set("", "00C9");
+    shown->OnGenerateName();
+    generatedName = shown->name;
+    shown->OnGenerateUnicode();
+    generatedValues = shown->unicodes;
+    // Apply on glyph 0 ("A" renamed "Alpha") steps to the last glyph.
+    set("Alpha", "0041");
+    shown->OnApplyAndPrevious();
+  });
+  // The dialog opens on the glyph given through the panel command's window.
+  CRenameGlyph dialog(frame.get());
+  dialog.font = font;
+  dialog.glyph = 0;
+  dialog.fontIndex = 0;
+  dialog.DoModal();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(takenNameOff);
+  EXPECT_TRUE(takenValueOff);
+  EXPECT_TRUE(replaceOn);
+  EXPECT_EQ(generatedName, "Eacute");
+  EXPECT_EQ(generatedValues, "00C9");
+  EXPECT_STREQ(font->GetGlyph(0)->name, "Alpha");
+  EXPECT_EQ(dialog.glyph, 2);
+  EXPECT_EQ(dialog.name, "C");
+}
+
+TEST_F(GlyphNaming, AddGlyphsTakesBlanksSemicolonsCommasAndLinesAlike) {
+  for (const char* list : {"a b;c,d", "a\r\nb\r\nc\r\nd\r\n"}) {
+    SCOPED_TRACE(list);
+    FONT* font = Open(NamingFont({{"x", 0x78}}));
+    const ADDGLYPHSREQUEST request{list, ""};
+    answers.Answer("", {36});
+    frame->SendMessage(kMsgPanelCommand, kPanelAddGlyphs, reinterpret_cast<LPARAM>(&request));
+    EXPECT_EQ(GlyphNames(*font), (std::vector<std::string>{"x", "a", "b", "c", "d"}));
+  }
+}
+
+TEST(RenameGlyphEverywhere, ReachesClassesAndFeatureCodeButNotLongerNames) {
+  auto font = NamingFont({{"a", 0x61}, {"b", 0x62}, {"a.sc", 0}});
+  font->AddClass("@lower: a b a.sc");
+  font->AddClass("_a_kern: a");
+  auto* features = new OT_DATA();
+  features->ReadFeatureCode("@c = [a b];\nfeature smcp { sub a by a.sc; } smcp;\n");
+  font->otData = features;
+  struct Case {
+    bool classes, features;
+    const char* lower;
+    const char* kerning;  // a class whose name holds "a" inside a longer name
+    bool featureRenamed;
+  };
+  const Case cases[] = {{false, false, "@lower: a b a.sc", "_a_kern: a", false},
+                        {true, true, "@lower: alpha b a.sc", "_a_kern: alpha", true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(RenameGlyphEverywhere(font.get(), 0, "alpha", {0x61}, 0, c.classes, c.features));
+    EXPECT_STREQ(font->classes.data[0], c.lower);
+    EXPECT_STREQ(font->classes.data[1], c.kerning);
+    std::ostringstream code;
+    features->WriteFeatureCode(code, nullptr);
+    EXPECT_EQ(code.str().find("sub alpha by a.sc") != std::string::npos, c.featureRenamed) << code.str();
+    EXPECT_NE(code.str().find("a.sc"), std::string::npos);
+    // Back for the next case.
+    RenameGlyphEverywhere(font.get(), 0, "a", {0x61}, 0, c.classes, c.features);
+  }
+  EXPECT_FALSE(RenameGlyphEverywhere(font.get(), 9, "x", {}, 0, true, true));
 }
 
 TEST(UnicodeList, ParsesHexadecimalValues) {

@@ -21,6 +21,10 @@ struct GLYPHSELECTION {
 // the one that tells the document windows that the font list changed.
 inline constexpr int32_t kPanelRefresh = 2006;
 inline constexpr int32_t kPanelFontListChanged = 2041;
+// The panel command that hands the main frame a font made elsewhere (lParam
+// the FONT*, which the font list then owns): it joins the list without a
+// file, becomes current and gets a font window.
+inline constexpr int32_t kPanelAddFont = 2017;
 // The panel commands that bring the active glyph window's local bar, and
 // its meter bar, up to date after they were opened or moved.
 inline constexpr int32_t kPanelLocalBarChanged = 2046;

@@ -25,7 +25,6 @@ enum : int32_t {
   kMasterPopup = 27471,
   kNoBlendBox = 27472,
   kMatchStartsBox = 27473,
-  kOrderField = 27520,
   kCaptionLabel = 1944,
   kSecondCaptionLabel = 1945,
   kRemoveAxisList = 1303,
@@ -132,43 +131,36 @@ void CAssignMasterDlg::OnOK() {
   CFontCommandDialog::OnOK();
 }
 
-std::vector<int> ParseMasterOrder(const std::string& text, int masters) {
-  std::vector<int> order;
-  std::vector<bool> seen(size_t(std::max(masters, 0)), false);
-  std::string piece;
-  for (char c : text + " ") {
-    if (c != ' ' && c != ',' && c != '\t') {
-      piece += c;
-      continue;
-    }
-    if (piece.empty()) continue;
-    if (piece.size() > 2 || piece.find_first_not_of("0123456789") != std::string::npos) return {};
-    const int number = std::atoi(piece.c_str());
-    piece.clear();
-    if (number < 1 || number > masters || seen[size_t(number - 1)]) return {};
-    seen[size_t(number - 1)] = true;
-    order.push_back(number - 1);
-  }
-  if (int(order.size()) != masters) return {};
-  return order;
+CRearrangeMastersDlg::CRearrangeMastersDlg(AFXHost* parent) : CFontCommandDialog(kTemplate, parent) {}
+
+void CRearrangeMastersDlg::DoDataExchange(CDataExchange* dx) {
+  if (bound_) return;
+  DDX_Control(dx, kList, list_);
+  bound_ = true;
 }
 
-CRearrangeMastersDlg::CRearrangeMastersDlg(AFXHost* parent) : CFontCommandDialog(27519, parent) {}
-
-void CRearrangeMastersDlg::DoDataExchange(CDataExchange* dx) { DDX_CFText(dx, kOrderField, text_); }
-
 int CRearrangeMastersDlg::OnInitDialog() {
-  text_.clear();
-  for (int m = 0; font && m < font->LayerCount(); ++m) text_ += (m ? " " : "") + std::to_string(m + 1);
   CFontCommandDialog::OnInitDialog();
-  if (AFXHost* field = GetDlgItem(kOrderField)) field->SetFocus();
+  // A press on the selected row that moves drags it.
+  list_.ModifyStyle(kLCLCViewMask, kLCLCReportView | kLCLCSingleSel | kLCLCReportDrags);
+  list_.ownKind = 0;
+  Rect client{0, 0, 0, 300};
+  list_.GetClientRect(&client);
+  list_.InsertColumn(0, "", 0, std::max(60, client.right - client.left - 16));
+  const MMDESIGN* design = font ? font->design : nullptr;
+  for (int m = 0; font && m < std::min(font->LayerCount(), kMaxDesignMasters); ++m) {
+    std::string name = design ? std::string(design->masters[m].name, strnlen(design->masters[m].name, 32)) : "";
+    if (name.empty()) name = FrameFormat("IDSD_REARRANGE_MASTER_N", std::to_string(m + 1));
+    list_.InsertItem(m, name.c_str());
+    list_.SetItemData(m, m);
+  }
   return 1;
 }
 
 void CRearrangeMastersDlg::OnOK() {
-  if (!UpdateData(true) || !font) return;
-  order = ParseMasterOrder(text_, font->LayerCount());
-  if (order.empty()) return;
+  order.clear();
+  for (int32_t row = 0; row < std::min(list_.GetItemCount(), int32_t(kMaxDesignMasters)); ++row)
+    order.push_back(int(list_.GetItemData(row)));
   CFontCommandDialog::OnOK();
 }
 

@@ -2,7 +2,7 @@
 // space: CAddAxisDlg names the new axis (and offers to turn the glyphs'
 // hints into links first), CAssignMasterDlg chooses the open font whose
 // glyphs fill one master of the current font and how they are put in,
-// CRearrangeMastersDlg gives the masters a new order, CRemoveAxisDlg
+// CRearrangeMastersDlg gives the masters a new order by dragging their rows, CRemoveAxisDlg
 // chooses the axis to remove and where on it the remaining masters lie, and
 // CEditAxisDlg edits the axes' names, short names and types on a copy of
 // the design.
@@ -17,6 +17,7 @@
 #include "base/weight_vector.h"
 #include "controls/buttons/combo_wrappers.h"
 #include "controls/buttons/control_wrappers.h"
+#include "controls/dragdrop/drag_lists.h"
 #include "controls/lists/list_box.h"
 #include "graphics/gdi_objects.h"
 
@@ -61,24 +62,24 @@ class CAssignMasterDlg : public CFontCommandDialog {
   int32_t matchStarts_ = 1;
 };
 
-// The master order of a text of 1-based master numbers separated by blanks
-// or commas ("2 1 4 3"): one 0-based old index per new position; empty
-// unless the text names each of the `masters` masters exactly once.
-std::vector<int> ParseMasterOrder(const std::string& text, int masters);
-
+// The masters as rows, one a master (its name; the row's data its index
+// as it is now), which the person drags into a new order.
 class CRearrangeMastersDlg : public CFontCommandDialog {
  public:
+  enum : int32_t { kTemplate = 27519, kList = 1936 };
   explicit CRearrangeMastersDlg(AFXHost* parent);
   void DoDataExchange(CDataExchange* dx) override;
   int OnInitDialog() override;
-  // Refuses an order that is not one of the masters.
+  // The rows' order: entry i the old index of the master at place i.
   void OnOK() override;
 
   FONT* font = nullptr;    // not owned
   std::vector<int> order;  // after OK
+  CRearrangeListCtrl& List() { return list_; }
 
  private:
-  std::string text_;
+  CRearrangeListCtrl list_;
+  bool bound_ = false;
 };
 
 class CRemoveAxisDlg : public CFontCommandDialog {

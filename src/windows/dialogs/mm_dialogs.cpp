@@ -1,9 +1,11 @@
 #include "windows/dialogs/mm_dialogs.h"
 
 #include "windows/dialogs/axis_graph_dlg.h"
+#include "windows/dialogs/blend_fonts_dlg.h"
 #include "windows/dialogs/design_vector.h"
 
 void RegisterMultipleMasterDialogs() {
   RegisterDesignVectorPanel();
   RegisterAxisGraphDialog();
+  RegisterBlendFontsDialog();
 }
