@@ -525,6 +525,7 @@ TEST_F(SuitcaseDialogs, OneFamilyPerStyleSplitsAndRefusesAFamilyIdInUse) {
   };
   std::vector<Family> split, refused;
   std::vector<std::pair<int16_t, uint16_t>> looks;  // face, red of the colour
+  std::vector<bool> scrolls;
   bool boxOnAtStart = true, boxEnabled = false, dragsOff = false, stillOn = true;
   answers.Answer("", {}, "", 0.3, [&] {
     CMacSuitExportDlg* dialog = FrontDialog<CMacSuitExportDlg>();
@@ -549,6 +550,17 @@ TEST_F(SuitcaseDialogs, OneFamilyPerStyleSplitsAndRefusesAFamilyIdInUse) {
       row->GetTextLook(&color, &face);
       looks.push_back({face, color.red});
     }
+    // With every row open the tree outgrows the table: a drag held at its
+    // bottom or top edge scrolls it, one held in the middle does not.
+    for (HTREEITEM item : table->AllItems())
+      if (CFamilyOutlineItem* row = table->RowOf(item)) row->Open();
+    Rect frame{};
+    ASSERT_TRUE(table->CalcPortFrameRect(frame));
+    const int16_t across = int16_t((frame.left + frame.right) / 2);
+    scrolls = {table->ScrollNearEdge(Point{int16_t((frame.top + frame.bottom) / 2), across}),
+               table->ScrollNearEdge(Point{int16_t(frame.bottom - 2), across}),
+               table->ScrollNearEdge(Point{int16_t(frame.top + 2), across}),
+               table->ScrollNearEdge(Point{int16_t(frame.top + 2), across})};
     UpdateAndPresent();
     // Off again, and on with the bold font holding the plain one's ID.
     box->SetValue(0);
@@ -572,6 +584,7 @@ TEST_F(SuitcaseDialogs, OneFamilyPerStyleSplitsAndRefusesAFamilyIdInUse) {
   // family of their own whose plain style they are.
   const std::vector<Family> expected = {{1200, {{0, 0}, {1, 1}, {2, 2}}}, {1201, {{0, -2}}}, {1202, {{0, -3}}}};
   EXPECT_TRUE(split == expected) << split.size();
+  EXPECT_EQ(scrolls, (std::vector<bool>{false, true, true, false}));  // the last one at the top already
   EXPECT_EQ(looks, (std::vector<std::pair<int16_t, uint16_t>>{{1, 0}, {3, 0x7000}, {2, 0x7FFF}}));
   const std::vector<Family> whole = {{1200, {{0, 0}, {1, 1}, {2, 2}}}};
   EXPECT_TRUE(refused == whole) << refused.size();
