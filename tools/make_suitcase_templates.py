@@ -5,6 +5,12 @@ a resource file in its data fork (the form of a .dfont) holding the version
 resources 'vers' 1 and 2 and the custom icon family -16455 ('ICN#', 'ics#',
 'icl8'): a brown suitcase with a letter "A" on it.
 
+And data/Data/template.lwfn: the icons every written printer font file
+(LWFN) takes when the "UseLWFNTemplate" setting is on (the default): a
+bundle ('BNDL' 128 of the signature 'RORA', its file reference 'FREF' 128 of
+the type 'LWFN' and icon family 128), the signature resource, the version
+resources and the same page icon as the custom icon -16455.
+
 Usage: tools/make_suitcase_templates.py [DATA_DIR]
 """
 import os
@@ -40,6 +46,46 @@ def suitcase_bits(size):
             mask[y][x] = 1 if in_body or (in_handle and (edge_handle or y >= handle[3] - 1)) else 0
             icon[y][x] = 1 if edge_body or edge_handle else 0
     return icon, mask
+
+
+def page_bits(size):
+    """One bit per pixel: a sheet with its top right corner folded, and
+    three lines of text on it; and its mask."""
+    icon = [[0] * size for _ in range(size)]
+    mask = [[0] * size for _ in range(size)]
+    s = size / 32.0
+    left, top, right, bottom = int(6 * s), int(2 * s), int(26 * s), int(30 * s)
+    fold = int(7 * s)
+    for y in range(size):
+        for x in range(size):
+            inside = left <= x < right and top <= y < bottom and (x - (right - fold)) <= (y - top)
+            mask[y][x] = 1 if inside else 0
+            edge = inside and (x in (left, right - 1) or y in (top, bottom - 1) or
+                               (x - (right - fold)) == (y - top) or
+                               (x == right - fold and y < top + fold) or (y == top + fold and x >= right - fold))
+            line = inside and x in range(left + int(4 * s), right - int(4 * s)) and \
+                y in (int(14 * s), int(19 * s), int(24 * s)) and size >= 32
+            icon[y][x] = 1 if edge or line else 0
+    return icon, mask
+
+
+def page_icl8():
+    """32 by 32 in the system palette: a white sheet, black edges."""
+    icon, mask = page_bits(32)
+    out = bytearray()
+    for y in range(32):
+        for x in range(32):
+            out.append(0xFF if icon[y][x] else 0x00)
+    return bytes(out)
+
+
+def bundle(signature, icon_id, fref_id):
+    """'BNDL': the signature, its resource ID 0, then two types (ICN# and
+    FREF), each with one pair of local ID 0 and resource ID."""
+    out = signature.encode("ascii") + struct.pack(">hh", 0, 1)
+    out += b"ICN#" + struct.pack(">hhh", 0, 0, icon_id)
+    out += b"FREF" + struct.pack(">hhh", 0, 0, fref_id)
+    return out
 
 
 def pack_bits(rows):
@@ -108,6 +154,23 @@ def main():
     }
     with open(os.path.join(data, "Data", "template.suit"), "wb") as f:
         f.write(resource_file(resources))
+
+    page32, pagemask32 = page_bits(32)
+    page16, pagemask16 = page_bits(16)
+    page_icn = pack_bits(page32) + pack_bits(pagemask32)
+    page_ics = pack_bits(page16) + pack_bits(pagemask16)
+    lwfn = {
+        "BNDL": [(128, bundle("RORA", 128, 128))],
+        "FREF": [(128, b"LWFN" + struct.pack(">h", 0) + pstring(""))],
+        "RORA": [(0, pstring("Veltrax printer font"))],
+        "vers": [(1, vers(1, 0x00, "1.0", "1.0, Veltrax printer font")),
+                 (2, vers(1, 0x00, "1.0", "PostScript Type 1"))],
+        "ICN#": [(128, page_icn), (CUSTOM_ICON, page_icn)],
+        "ics#": [(128, page_ics), (CUSTOM_ICON, page_ics)],
+        "icl8": [(128, page_icl8()), (CUSTOM_ICON, page_icl8())],
+    }
+    with open(os.path.join(data, "Data", "template.lwfn"), "wb") as f:
+        f.write(resource_file(lwfn))
 
 
 if __name__ == "__main__":

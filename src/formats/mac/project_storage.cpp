@@ -250,6 +250,12 @@ int32_t CProjectStorage::FindOrAddStyle(int32_t family, const CStyleInfo& info) 
   return GetFamilyAt(family)->FindOrAddStyle(info);
 }
 
+void CProjectStorage::Resort() {
+  std::stable_sort(
+      families_.begin(), families_.end(),
+      [](const std::unique_ptr<CFamily>& a, const std::unique_ptr<CFamily>& b) { return FamilyLess(*a, *b); });
+}
+
 void CProjectStorage::EnsureBasicStyles() {
   for (auto& f : families_) f->EnsureBasicStyles();
 }

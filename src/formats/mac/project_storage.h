@@ -146,6 +146,8 @@ class CFamily {
   std::unique_ptr<CMacFOND> fond;  // may be null
   CFamilyInfo info;
   bool expanded = false;
+  // The family's name in the suitcase it was read from; empty for others.
+  std::string startName;
   std::vector<std::unique_ptr<CStyle>> styles;
 };
 
@@ -184,6 +186,8 @@ class CProjectStorage {
                       bool ticked, bool update);
   int32_t FindOrAddStyle(int32_t family, const CStyleInfo& info);
   void EnsureBasicStyles();
+  // Puts the families back in name order after their names changed.
+  void Resort();
   int32_t CountFonts(const ProjectPath& path) const;
   bool IsTicked(const ProjectPath& path) const;
   bool FindEntry(const CFontEntry& entry, ProjectPath* path) const;

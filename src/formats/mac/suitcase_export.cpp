@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -112,7 +113,8 @@ bool SplitFaceSuffix(const std::string& text, std::string* path, int* face) {
 }
 
 int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& out, vx::ForkContainer fork,
-                   const int16_t* sizes, int sizeCount, std::string* detail) {
+                   const int16_t* sizes, int sizeCount, std::string* detail,
+                   const std::vector<KeptSuitcaseFamily>* keep) {
   auto fail = [&](int code, const std::string& why) {
     if (detail) *detail = why;
     return code;
@@ -163,6 +165,19 @@ int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& 
         table->BuildStyleMap();
       else
         f->NewStyleTable(f->name);
+    }
+  }
+  if (keep) {
+    // The families the caller no longer holds leave the suitcase with
+    // their fonts; the kept ones take the records the person edited.
+    for (int i = suit->GetFamilyCount() - 1; i >= 0; --i) {
+      CMacFOND* held = suit->GetFOND(i);
+      auto kept =
+          std::find_if(keep->begin(), keep->end(), [&](const KeptSuitcaseFamily& k) { return k.name == held->name; });
+      if (kept == keep->end())
+        suit->RemoveFOND(i);
+      else if (kept->record)
+        TakeRecord(*kept->record, held);
     }
   }
   return WriteFamilies(*suit, std::move(made), out, detail);

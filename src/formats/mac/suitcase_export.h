@@ -26,13 +26,23 @@ struct SuitcaseSource {
   const CMacFOND* record = nullptr;
 };
 
+// A family of the suitcase being updated that stays as it is there, found
+// by its name in the suitcase; it takes the name, ID, header flags, family
+// metrics and font class of `record` when one is given.
+struct KeptSuitcaseFamily {
+  std::string name;
+  const CMacFOND* record = nullptr;
+};
+
 // Writes the fonts into the suitcase at `out`, grouped into families by
-// name. An existing suitcase there is updated: its other families and
-// resources stay, a family of the same name is replaced. Nothing at `out` (or at an LWFN path) changes unless
-// the whole export succeeded, except LWFN files written before a later
-// failure. 0, or a negative code with `detail`.
+// name. An existing suitcase there is updated: a family of the same name
+// is replaced, and its other families and resources stay, or, with
+// `keep`, only the families it names stay. Nothing at `out` (or at an LWFN
+// path) changes unless the whole export succeeded, except LWFN files
+// written before a later failure. 0, or a negative code with `detail`.
 int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& out, vx::ForkContainer fork,
-                   const int16_t* sizes, int sizeCount, std::string* detail);
+                   const int16_t* sizes, int sizeCount, std::string* detail,
+                   const std::vector<KeptSuitcaseFamily>* keep = nullptr);
 
 // The bytes of face `face` (from 0, in the suitcase's font-list order) of a
 // suitcase: the 'sfnt' resource, or for a PostScript font the PFB read

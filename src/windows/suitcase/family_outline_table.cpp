@@ -4,14 +4,17 @@
 
 #include "framework/message_box.h"
 #include "platform/byte_order.h"
+#include "platform/carbon/appearance.h"
 #include "platform/kit/registrar.h"
+#include "platform/qd/copy_bits.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
 #include "windows/suitcase/suitcase_texts.h"
 
 namespace {
 
-constexpr int32_t kTreeFamilyIcon = 15500, kOutlineIcon = 14501, kBitmapIcon = 14500, kLinkedIcon = 14510;
+constexpr int32_t kTreeFamilyIcon = 15500, kOutlineIcon = 14501, kBitmapIcon = 14500, kLinkedIcon = 14510,
+                  kTickedIcon = 4000, kUntickedIcon = 4001;
 constexpr int16_t kOptionKey = 0x0800, kCommandKey = 0x0100;
 constexpr OSErr kUserCanceled = -128;
 
@@ -61,6 +64,24 @@ CSuperOutlineItem* CSuperOutlineTable::DropTargetAt(DragReference drag, Point po
   return row;
 }
 
+bool CSuperOutlineTable::ScrollNearEdge(Point portPoint) {
+  Rect frame{};
+  if (!CalcPortFrameRect(frame) || portPoint.h < frame.left || portPoint.h >= frame.right) return false;
+  constexpr int16_t kEdge = 12;
+  const int32_t step = std::max<int32_t>(GetRowHeight(1), 1);
+  int32_t dv = 0;
+  if (portPoint.v < frame.top + kEdge)
+    dv = -step;
+  else if (portPoint.v >= frame.bottom - kEdge)
+    dv = step;
+  if (dv == 0) return false;
+  SPoint32 before{}, after{};
+  GetScrollPosition(before);
+  ScrollPinnedImageBy(0, dv, true);
+  GetScrollPosition(after);
+  return after.v != before.v;
+}
+
 void CSuperOutlineTable::SetDropTarget(CSuperOutlineItem* row) {
   if (row == dropTarget_) return;
   dropTarget_ = row;
@@ -88,7 +109,7 @@ int32_t DragModeFromModifiers(int16_t modifiers) {
 
 CFamilyOutlineItem::CFamilyOutlineItem(const TVITEM& description, CFamilyOutlineTable* table, FamilyRowKind kind,
                                        const ProjectPath& path)
-    : CSuperOutlineItem(description), table_(table), kind_(kind), path_(path) {}
+    : CSuperOutlineItem(description), table_(table), kind_(kind), path_(path), iconId_(description.iImage) {}
 
 OSErr CFamilyOutlineItem::AddDragFlavors(DragReference drag, ItemReference item) {
   CProjectStorage* storage = table_->GetStorage();
@@ -108,6 +129,60 @@ bool CFamilyOutlineItem::ItemIsAcceptable(DragReference drag, ItemReference item
 
 void CFamilyOutlineItem::Open() {
   if (kind_ == FamilyRowKind::kFamily || kind_ == FamilyRowKind::kStyle) Expand();
+}
+
+void CFamilyOutlineItem::GetTextLook(RGBColor* color, int16_t* face) const {
+  *color = RGBColor{0, 0, 0};
+  *face = 0;
+  CProjectStorage* storage = table_->GetStorage();
+  if (!storage || path_.family < 1 || path_.family > storage->GetFamilyCount()) return;
+  switch (kind_) {
+    case FamilyRowKind::kFamily:
+      *face = 1;
+      break;
+    case FamilyRowKind::kStyle:
+      if (path_.style > storage->GetStyleCount(path_.family)) return;
+      // QuickDraw faces share the style bits' meaning.
+      *face = int16_t(storage->GetStyleAt(path_)->info.styleBits & 0x7F);
+      if (storage->CountFonts(path_) == 0) *color = RGBColor{0x7000, 0x7000, 0x7000};
+      break;
+    default: {
+      if (path_.style > storage->GetStyleCount(path_.family) || path_.item > storage->GetStyleAt(path_)->CountItems())
+        return;
+      const CFontEntry* entry = storage->GetEntryAt(path_);
+      if (entry->copied) *face = 2;
+      if (entry->fromOpenFont) *color = RGBColor{0x7FFF, 0x7FFF, 0x7FFF};
+    }
+  }
+}
+
+void CFamilyOutlineItem::DrawCell(const STableCell&, const Rect& contentRect) {
+  Rect text = contentRect;
+  const bool tall = contentRect.bottom - contentRect.top >= 16;
+  if (CIconHandle icon = tall ? table_->Icon(iconId_) : nullptr) {
+    Rect box{contentRect.top, contentRect.left, int16_t(contentRect.top + 16), int16_t(contentRect.left + 16)};
+    if (box.right < contentRect.right) PlotCIcon(&box, icon);
+    text.left = int16_t(box.right + 4);
+  }
+  // Family and style rows show at the right end whether any of their
+  // fonts is ticked, without the selection's look.
+  CProjectStorage* storage = table_->GetStorage();
+  Rect cellRect{};
+  if (storage && tall && (kind_ == FamilyRowKind::kFamily || kind_ == FamilyRowKind::kStyle) &&
+      table_->GetItemRect(this, &cellRect) && path_.family <= storage->GetFamilyCount() &&
+      path_.style <= storage->GetStyleCount(path_.family)) {
+    const ProjectPath path{path_.family, kind_ == FamilyRowKind::kStyle ? path_.style : 0, 0};
+    Rect box{contentRect.top, int16_t(cellRect.right - 20), int16_t(contentRect.top + 16), int16_t(cellRect.right - 4)};
+    if (CIconHandle tick = table_->Icon(storage->IsTicked(path) ? kTickedIcon : kUntickedIcon);
+        tick && box.left > text.left) {
+      PlotCIcon(&box, tick);
+      text.right = std::min<int16_t>(text.right, int16_t(box.left - 4));
+    }
+  }
+  RGBColor color{0, 0, 0};
+  int16_t face = 0;
+  GetTextLook(&color, &face);
+  if (text.right > text.left) DrawThemeTextBox(GetText(), text, color, false, face);
 }
 
 void CFamilyOutlineItem::ExpandSelf() { table_->RowExpanded(this, true); }
@@ -133,6 +208,7 @@ class CFamilyTableDrops : public CDragDropMixIn {
     Point mouse{};
     GetDragMouse(drag, &mouse, nullptr);
     table_->GlobalToPortPoint(mouse);
+    table_->ScrollNearEdge(mouse);
     table_->SetDropTarget(table_->DropTargetAt(drag, mouse));
   }
   void LeaveDropArea(DragReference drag) override {
@@ -183,7 +259,16 @@ CFamilyOutlineTable::CFamilyOutlineTable(LStream* stream) : CSuperOutlineTable(s
   SetTableSelector(new LTableMultiSelector(this));
 }
 
-CFamilyOutlineTable::~CFamilyOutlineTable() = default;
+CFamilyOutlineTable::~CFamilyOutlineTable() {
+  for (auto& [id, icon] : icons_)
+    if (icon) DisposeCIcon(icon);
+}
+
+CIconHandle CFamilyOutlineTable::Icon(int32_t id) {
+  auto found = icons_.find(id);
+  if (found == icons_.end()) found = icons_.emplace(id, GetCIcon(int16_t(id))).first;
+  return found->second;
+}
 
 void CFamilyOutlineTable::RegisterClass() {
   const ClassInfo* tree = URegistrar::Find(FourCC("LTcT"));

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ class CSuperOutlineTable : public LTreeControlTable {
   // column whose every dragged item it accepts, else none.
   CSuperOutlineItem* DropTargetAt(DragReference drag, Point portPoint);
   CSuperOutlineItem* GetDropTarget() const { return dropTarget_; }
+  // A drag held near the top or the bottom of the table scrolls it by a
+  // row that way: true when it moved.
+  bool ScrollNearEdge(Point portPoint);
   void SetDropTarget(CSuperOutlineItem* row);
   // Items dropped where no row takes them.
   virtual void ReceiveDragItemOnTable(DragReference drag, ItemReference item) { (void)drag, (void)item; }
@@ -76,6 +80,12 @@ class CFamilyOutlineItem : public CSuperOutlineItem {
   OSErr AddDragFlavors(DragReference drag, ItemReference item) override;
   bool ItemIsAcceptable(DragReference drag, ItemReference item) override;
   void Open();
+  // Family and style rows show at their right end whether any of their
+  // fonts is ticked.
+  void DrawCell(const STableCell& cell, const Rect& contentRect) override;
+  // Families in bold; styles in their own style, grey while empty; copies
+  // in italic and open documents' fonts in grey.
+  void GetTextLook(RGBColor* color, int16_t* face) const;
 
  protected:
   void ExpandSelf() override;
@@ -85,6 +95,7 @@ class CFamilyOutlineItem : public CSuperOutlineItem {
   CFamilyOutlineTable* table_;
   FamilyRowKind kind_;
   ProjectPath path_;
+  int32_t iconId_;
 };
 
 // The private row flavour: the sending table's token, then the path (four
@@ -132,6 +143,8 @@ class CFamilyOutlineTable : public CSuperOutlineTable {
   void StartRowDrag(CFamilyOutlineItem* row, const SMouseDownEvent& event);
 
   void RowExpanded(CFamilyOutlineItem* row, bool open);
+  // The colour icon of an ID, loaded once; null when missing.
+  CIconHandle Icon(int32_t id);
 
  protected:
   LTreeControlItem* CreateItem(const TVITEM& description) override;
@@ -151,5 +164,6 @@ class CFamilyOutlineTable : public CSuperOutlineTable {
   FamilyRowKind nextKind_ = FamilyRowKind::kFamily;
   ProjectPath nextPath_;
   std::unique_ptr<CFamilyTableDrops> drops_;
+  std::map<int32_t, CIconHandle> icons_;
   friend class CFamilyTableDrops;
 };

@@ -1,5 +1,7 @@
 #include "windows/suitcase/mac_fond_dlg.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "formats/mac/fond_style_table.h"
@@ -70,10 +72,16 @@ CMacFONDDlg::CMacFONDDlg(AFXHost* parent) : AFXDialog(19712, parent) {}
 
 LRESULT CMacFONDDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (message == (kMsgControlNotify | kIdField)) {
-    // The family ID's block names its script.
-    if (UpdateData(true)) {
+    // The family ID's block names its script. The field is read alone and
+    // left as typed: a half-typed value ("", "-") changes nothing yet, and
+    // neither the field's text nor its caret moves under the person.
+    const std::string text = GetDlgItemText(kIdField).c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long id = std::strtol(text.c_str(), &end, 10);
+    if (!text.empty() && end && *end == 0 && errno == 0 && id >= 0 && id <= INT16_MAX) {
+      familyId = int32_t(id);
       script = MacScriptFromFondID(int16_t(familyId));
-      UpdateData(false);
       scripts_.SetCurSel(script);
     }
     return 1;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/font_command_codes.h"
 #include "app/frame_objects.h"
 #include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/open_font_list.h"
@@ -20,6 +21,7 @@
 #include "framework/message_box.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
+#include "framework/window_messages.h"
 #include "model/encoding/data_files.h"
 #include "model/font/font.h"
 #include "platform/carbon/carbon_menus.h"
@@ -36,6 +38,8 @@ namespace {
 
 constexpr int32_t kTreeId = 999, kOpenSuitcase = 910, kAddButton = 911, kRemove = 912, kEdit = 913,
                   kPreferencesButton = 914, kFormatPopup = 915, kMultipleBox = 916, kDfontBox = 917, kClearAll = 920;
+// The Type 1 export page of the Preferences dialog.
+constexpr int32_t kType1ExportPage = 511;
 
 std::string OrUntitled(const char* text) { return text && *text ? text : SuitcaseText("IDSD_UNTITLED"); }
 
@@ -47,6 +51,53 @@ int32_t StyleBitsOf(const FONT* font) {
 }
 
 bool OwnOutline(const CFontEntry& e) { return e.outline && e.fromOpenFont && !e.copied; }
+
+int32_t CountOwnOutlines(const CFamily& family) {
+  int32_t n = 0;
+  for (const auto& s : family.styles)
+    for (const auto& i : s->items) n += OwnOutline(*i->entry) ? 1 : 0;
+  return n;
+}
+
+CFontEntry* FirstOwnOutline(const CStyle* style) {
+  if (style)
+    for (const auto& i : style->items)
+      if (OwnOutline(*i->entry)) return i->entry;
+  return nullptr;
+}
+
+// The name a font gives the family it founds: its menu name, else its
+// font name, else its family name.
+std::string FoundingName(const FONT* font) {
+  for (const char* name : {font->info.menu_name, font->info.font_name, font->info.family_name})
+    if (name && *name) return MacRomanName(name);
+  return MacRomanName(SuitcaseText("IDSD_UNTITLED"));
+}
+
+// Each "%s" of the pattern (a text of the string tables) takes the next value.
+std::string FillIn(std::string pattern, const std::vector<std::string>& values) {
+  size_t at = 0;
+  for (const std::string& value : values) {
+    at = pattern.find("%s", at);
+    if (at == std::string::npos) break;
+    pattern.replace(at, 2, value);
+    at += value.size();
+  }
+  return pattern;
+}
+
+// A message box whose OK and Cancel buttons carry the texts of a question.
+class CChoiceBox : public CMessageBox {
+ public:
+  CChoiceBox(AFXHost* owner, const std::string& text, const std::string& caption, const std::string& ok,
+             const std::string& cancel)
+      : CMessageBox(owner, text.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONQUESTION) {
+    // The box is made and labelled by its constructor; OK and Cancel are
+    // its second and third buttons.
+    if (LPane* button = FindChildPane(502)) button->SetText(ok);
+    if (LPane* button = FindChildPane(503)) button->SetText(cancel);
+  }
+};
 
 // The suitcase's fonts all PostScript (1), all TrueType (2), or mixed or none (0).
 int SuitcaseKind(CMacSuit& suit) {
@@ -122,17 +173,16 @@ LRESULT CMacSuitExportDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lP
       OnClearAll();
       return 1;
     case kMsgControlNotify | kPreferencesButton:
-      if (HasFrameDialog(FrameDialogKind::kPreferences)) {
-        FrameDialogRecord record;
-        record.options = AfxGetOptions();
-        RunFrameDialog(FrameDialogKind::kPreferences, this, record);
-      }
+      OnPreferences();
       return 1;
     case kMsgControlNotify | kFormatPopup:
       OnFormatChanged();
       return 1;
     case kMsgControlNotify | kDfontBox:
       OnDfont();
+      return 1;
+    case kMsgControlNotify | kMultipleBox:
+      OnMultipleFamilies();
       return 1;
     case kSuitcaseTreeSelectionChanged | kTreeId:
       UpdateControls();
@@ -174,9 +224,17 @@ int CMacSuitExportDlg::OnInitDialog() {
     table->SetDragsDisabled(false);
     table->onChanged = [this] { OnDrop(); };
   }
-  SetFONDTableOrder("123");
   OPENFONTLIST& list = TheFontList();
-  if (list.Count() > 0 && list.GetCurrentFont()) AddOpenFont(list.current);
+  FONT* current = list.Count() > 0 ? list.GetCurrentFont() : nullptr;
+  if (current && current->LayerCount() > 1 && AskMultipleMaster()) {
+    multipleMaster = true;
+    formats_.ResetContent();
+    formats_.AddString(SuitcaseText("IDSD_MACINTOSH_TYPE_1_MM").c_str());
+    format = 1;
+    if (CFamilyOutlineTable* table = Table()) table->SetDragsDisabled(true);
+  }
+  SetFONDTableOrder("123");
+  if (current) AddOpenFont(list.current);
   UpdateData(false);
   formats_.SetCurSel(format - 1);
   ApplyFormat();
@@ -185,6 +243,13 @@ int CMacSuitExportDlg::OnInitDialog() {
   SetButtonRole(1, 900);
   SetButtonRole(2, 901);
   return 1;
+}
+
+bool CMacSuitExportDlg::AskMultipleMaster() {
+  CChoiceBox box(this, SuitcaseText("IDSD_PROCEED_AS_MULTIPLE_MASTER_OR_SINGLE_MASTER_FONT"),
+                 SuitcaseText("IDSD_YOU_ARE_SAVING_THE_MULTIPLE_MASTER_FONT"), SuitcaseText("IDSD_MULTIPLE"),
+                 SuitcaseText("IDSD_SINGLE"));
+  return box.DoModal() == IDOK;
 }
 
 void CMacSuitExportDlg::Rebuild(bool reveal) {
@@ -257,7 +322,9 @@ void CMacSuitExportDlg::AddOpenFont(int32_t index) {
 
 void CMacSuitExportDlg::AddBitmapSizes(const ProjectPath& path) {
   const CFontEntry* outline = organiser_->GetEntryAt(path);
-  for (int16_t size : sizes) {
+  // A multiple-master font's families carry one strike of 10 points.
+  const std::vector<int16_t> wanted = multipleMaster ? std::vector<int16_t>{10} : sizes;
+  for (int16_t size : wanted) {
     auto entry = std::make_unique<CFontEntry>(organiser_.get());
     entry->name = outline->name;
     entry->openFontIndex = outline->openFontIndex;
@@ -322,19 +389,27 @@ void CMacSuitExportDlg::NormaliseStyles() {
 void CMacSuitExportDlg::UpdateControls() {
   if (busy_ || !organiser_) return;
   ok_.EnableWindow(HasOwnOutline());
-  // Splitting families by style is not offered here.
-  multiple_.EnableWindow(false);
+  // A family per style is offered for a new suitcase whose families hold
+  // several open fonts (a multiple-master font makes its own families).
+  const bool splittable = newSuitcase_ && !multipleMaster && MaxOwnOutlinesPerFamily() > 1;
+  if (multipleFamilies && !splittable) {
+    multiple_.SetCheck(0);
+    OnMultipleFamilies();
+    return;
+  }
+  multiple_.SetCheck(multipleFamilies);
+  multiple_.EnableWindow(splittable && format == 1 && (!HasCopies() || multipleFamilies));
   multiple_.ShowWindow(format == 1 ? 5 : 0);
   dfontBox_.EnableWindow(newSuitcase_ && format == 2);
   dfontBox_.ShowWindow(format == 2 ? 5 : 0);
-  formats_.EnableWindow(newSuitcase_);
+  formats_.EnableWindow(newSuitcase_ && !multipleFamilies && !multipleMaster);
   auto enable = [&](int32_t id, bool on) {
     if (AFXHost* button = FindChildPane(id) ? GetDlgItem(id) : nullptr) button->EnableWindow(on);
   };
   std::vector<bool> addable;
   AddMenuItems(&addable);
-  enable(kAddButton, std::find(addable.begin() + 3, addable.end(), true) != addable.end());
-  enable(kOpenSuitcase, newSuitcase_);
+  enable(kAddButton, !multipleFamilies && std::find(addable.begin() + 3, addable.end(), true) != addable.end());
+  enable(kOpenSuitcase, newSuitcase_ && !multipleFamilies && !multipleMaster);
   enable(kClearAll, !newSuitcase_ || organiser_->GetFamilyCount() > 0);
   enable(kRemove, CanRemove());
   enable(kEdit, CanEdit());
@@ -352,7 +427,15 @@ std::vector<std::string> CMacSuitExportDlg::AddMenuItems(std::vector<bool>* enab
       for (const auto& i : s->items)
         if (OwnOutline(*i->entry) && i->entry->primary && primaryFamily.empty())
           if (FONT* font = list.GetFont(i->entry->openFontIndex)) primaryFamily = OrUntitled(font->info.family_name);
-  on[1] = !primaryFamily.empty();
+  on[0] = !multipleMaster;
+  on[1] = !multipleMaster && !primaryFamily.empty();
+  const FONT* primary = nullptr;
+  if (multipleMaster)
+    for (int32_t f = 1; f <= organiser_->GetFamilyCount() && !primary; ++f)
+      for (const auto& s : organiser_->GetFamilyAt(f)->styles)
+        for (const auto& i : s->items)
+          if (OwnOutline(*i->entry) && i->entry->primary && !primary) primary = list.GetFont(i->entry->openFontIndex);
+  auto axes = [](const FONT* font) { return font->design ? font->design->axisCount : 0; };
   for (int32_t i = 0; i < list.Count(); ++i) {
     FONT* font = list.GetFont(i);
     items.push_back(font ? OrUntitled(font->info.font_name) : SuitcaseText("IDSD_UNTITLED"));
@@ -360,7 +443,14 @@ std::vector<std::string> CMacSuitExportDlg::AddMenuItems(std::vector<bool>* enab
     probe.outline = probe.fromOpenFont = true;
     probe.linked = format == 1;
     probe.openFontIndex = i;
-    on.push_back(font && !organiser_->FindEntry(probe, nullptr));
+    bool can = font && !organiser_->FindEntry(probe, nullptr);
+    // With a multiple-master font only fonts of its family and design space join it.
+    if (multipleMaster)
+      can = can && primary &&
+            (organiser_->GetFamilyCount() == 0 ||
+             organiser_->FindFamily(MacRomanName(OrUntitled(primary->info.family_name))) > 0) &&
+            axes(font) == axes(primary);
+    on.push_back(can);
   }
   if (enabled) *enabled = on;
   return items;
@@ -427,7 +517,7 @@ bool CMacSuitExportDlg::CanRemove() {
     if (row->Kind() == FamilyRowKind::kFont || row->Kind() == FamilyRowKind::kLinkedFont)
       openFonts += organiser_->GetEntryAt(row->GetPath())->fromOpenFont ? 1 : 0;
   }
-  return rows > 0 && (families == 0) != (openFonts == 0);
+  return !multipleFamilies && rows > 0 && (families == 0) != (openFonts == 0);
 }
 
 void CMacSuitExportDlg::OnRemove() {
@@ -435,7 +525,9 @@ void CMacSuitExportDlg::OnRemove() {
   for (CFamilyOutlineItem* row = SelectedRow(); row; row = SelectedRow(row)) {
     if (row->Kind() == FamilyRowKind::kFamily)
       organiser_->MarkForRemoval({row->GetPath().family, 0, 0});
-    else if (row->Kind() != FamilyRowKind::kStyle && organiser_->GetEntryAt(row->GetPath())->fromOpenFont)
+    else if (const CFontEntry* e =
+                 row->Kind() != FamilyRowKind::kStyle ? organiser_->GetEntryAt(row->GetPath()) : nullptr;
+             e && e->fromOpenFont && !(multipleMaster && e->primary))
       organiser_->MarkForRemoval(row->GetPath());
   }
   organiser_->Purge();
@@ -449,7 +541,8 @@ bool CMacSuitExportDlg::CanEdit() {
   CFamilyOutlineItem* row = SelectedRow();
   if (!row || SelectedRow(row)) return false;
   if (row->Kind() == FamilyRowKind::kFamily) return true;
-  return row->Kind() != FamilyRowKind::kStyle && OwnOutline(*organiser_->GetEntryAt(row->GetPath()));
+  return !multipleFamilies && row->Kind() != FamilyRowKind::kStyle &&
+         OwnOutline(*organiser_->GetEntryAt(row->GetPath()));
 }
 
 void CMacSuitExportDlg::OnEdit() {
@@ -486,6 +579,7 @@ void CMacSuitExportDlg::FONDsToRecords() {
       family->info.familyId = family->fond->familyId;
       family->info.familyName = family->fond->name;
     }
+  organiser_->Resort();
   organiser_->EnsureBasicStyles();
 }
 
@@ -498,6 +592,7 @@ void CMacSuitExportDlg::RecordsToFONDs() {
 }
 
 void CMacSuitExportDlg::OnOpenSuitcase() {
+  if (multipleFamilies || multipleMaster) return;
   if (!newSuitcase_) {
     OnClearAll();
     return;
@@ -535,6 +630,7 @@ bool CMacSuitExportDlg::OpenSuitcase(const std::string& path) {
     organiser_->AddFamily(record, std::move(copy));
     const int32_t at = organiser_->FindFamily(source->name);
     if (organiser_->GetFamilyAt(at)->fond.get() != fond) continue;  // a second family of one name
+    organiser_->GetFamilyAt(at)->startName = source->name;
     for (int j = 0; j < fond->GetFontCount(); ++j) {
       const COutlineFamilyFont* listed = fond->GetFontEntry(j);
       auto entry = std::make_unique<CFontEntry>(organiser_.get());
@@ -590,7 +686,8 @@ void CMacSuitExportDlg::OnClearAll() {
   }
   organiser_->Purge();
   NormaliseStyles();
-  if (CFamilyOutlineTable* table = Table()) table->SetDragsDisabled(false);
+  if (CFamilyOutlineTable* table = Table()) table->SetDragsDisabled(multipleMaster);
+  multipleFamilies = 0;
   busy_ = false;
   Rebuild(false);
   UpdateControls();
@@ -611,31 +708,204 @@ void CMacSuitExportDlg::OnFormatChanged() {
   UpdateControls();
 }
 
+void CMacSuitExportDlg::OnPreferences() {
+  // Through the main frame, which brings its tables and windows in line
+  // with the options after OK.
+  SendToMainWindow(kMsgPanelCommand, kPanelPreferences, kType1ExportPage);
+}
+
 void CMacSuitExportDlg::OnDfont() {
   UpdateData(true);
   UpdateControls();
 }
 
+int32_t CMacSuitExportDlg::FamilyConflict(const CFamily& family) const {
+  uint32_t seen = 0;
+  bool own = false, plain = false;
+  for (const auto& s : family.styles) {
+    const int32_t bits = s->info.styleBits;
+    for (const auto& i : s->items) {
+      // A plain outline the starting suitcase holds serves the family too.
+      plain |= bits == 0 && i->entry->outline;
+      if (!OwnOutline(*i->entry)) continue;
+      own = true;
+      if (bits > 3) return 1;
+      if (seen & (1u << bits)) return 2;
+      seen |= 1u << bits;
+    }
+  }
+  return own && !plain ? 3 : 0;
+}
+
 int32_t CMacSuitExportDlg::CheckConflicts(std::string* family) {
   for (int32_t f = 1; f <= organiser_->GetFamilyCount(); ++f) {
-    CFamily* fam = organiser_->GetFamilyAt(f);
+    const CFamily* fam = organiser_->GetFamilyAt(f);
     if (family) *family = fam->info.familyName;
-    uint32_t seen = 0;
-    bool own = false, plain = false;
-    for (const auto& s : fam->styles) {
-      const int32_t bits = s->info.styleBits;
-      for (const auto& i : s->items) {
-        // A plain outline the starting suitcase holds serves the family too.
-        plain |= bits == 0 && i->entry->outline;
-        if (!OwnOutline(*i->entry)) continue;
-        own = true;
-        if (bits > 3) return 1;
-        if (seen & (1u << bits)) return 2;
-        seen |= 1u << bits;
+    if (int32_t conflict = FamilyConflict(*fam)) return conflict;
+  }
+  return 0;
+}
+
+bool CMacSuitExportDlg::ShowConflict(int32_t code, const std::string& family, const char* textKey, bool proceed) {
+  static const char* const kTexts[] = {"IDSD_INTERNAL_FAULT",
+                                       "IDSD_YOU_HAVE_USED_UNKNOWN_STYLE",
+                                       "IDSD_YOU_HAVE_USED_DUPLICATE_STYLES",
+                                       "IDSD_YOU_HAVE_DEFINED_NO_PLAIN_STYLE",
+                                       "IDSD_YOU_HAVE_USED_DUPLICATE_FOND_ID",
+                                       "IDSD_SUITCASE_FONT_NOT_OPEN",
+                                       "IDSD_YOU_HAVE_USED_DUPLICATE_STYLE_NAMES"};
+  const std::string headline =
+      FillIn(SuitcaseText("IDSD_STYLES_IN_FOND_NAMED_S_S"), {ShownName(family), SuitcaseText(textKey)});
+  const std::string text =
+      SuitcaseText(kTexts[code >= 1 && code <= 6 ? code : 0]) + " " +
+      SuitcaseText(proceed ? "IDSD_YOU_CAN_PROCEED_ON_YOUR_OWN_RISK" : "IDSD_CANNOT_PROCEED_PLEASE_FIX_THE_CONFLICT");
+  return MessageBoxWithCaption(text.c_str(), headline.c_str(), MB_ICONEXCLAMATION | (proceed ? MB_OKCANCEL : MB_OK)) ==
+         IDOK;
+}
+
+int32_t CMacSuitExportDlg::MaxOwnOutlinesPerFamily() const {
+  int32_t most = 0;
+  for (int32_t f = 1; f <= organiser_->GetFamilyCount(); ++f)
+    most = std::max(most, CountOwnOutlines(*organiser_->GetFamilyAt(f)));
+  return most;
+}
+
+bool CMacSuitExportDlg::HasCopies() const {
+  for (int32_t f = 1; f <= organiser_->GetFamilyCount(); ++f)
+    for (const auto& s : organiser_->GetFamilyAt(f)->styles)
+      for (const auto& i : s->items)
+        if (i->entry->outline && i->entry->fromOpenFont && i->entry->copied) return true;
+  return false;
+}
+
+void CMacSuitExportDlg::RemoveCopies() {
+  // The copies with their strikes: every entry copied from an open font.
+  for (int32_t f = 1; f <= organiser_->GetFamilyCount(); ++f)
+    for (auto& s : organiser_->GetFamilyAt(f)->styles)
+      for (auto& i : s->items)
+        if (i->entry->fromOpenFont && i->entry->copied) i->marked = true;
+  organiser_->Purge();
+}
+
+void CMacSuitExportDlg::OnMultipleFamilies() {
+  const int32_t wanted = multiple_.GetCheck() == 1 ? 1 : 0;
+  if (wanted == multipleFamilies || busy_) return;
+  multipleFamilies = wanted;
+  busy_ = true;
+  CFamilyOutlineTable* table = Table();
+  if (multipleFamilies) {
+    // A snapshot: the split adds families.
+    std::vector<CFamily*> families;
+    for (int32_t f = 1; f <= organiser_->GetFamilyCount(); ++f) families.push_back(organiser_->GetFamilyAt(f));
+    for (CFamily* family : families) {
+      if (CountOwnOutlines(*family) < 2) continue;
+      const std::string name = family->info.familyName;
+      if (const int32_t code = SplitFamily(family)) {
+        multipleFamilies = 0;
+        multiple_.SetCheck(0);
+        RemoveCopies();
+        NormaliseStyles();
+        busy_ = false;
+        Rebuild(false);
+        ShowConflict(code, name, "IDSD_CANNOT_BE_MERGED", false);
+        UpdateControls();
+        return;
       }
     }
-    if (own && !plain) return 3;
+    if (table) table->SetDragsDisabled(true);
+  } else {
+    RemoveCopies();
+    NormaliseStyles();
+    if (table) table->SetDragsDisabled(multipleMaster);
   }
+  busy_ = false;
+  Rebuild(true);
+  UpdateControls();
+}
+
+int32_t CMacSuitExportDlg::SplitFamily(CFamily* family) {
+  for (const auto& s : family->styles)
+    for (const auto& i : s->items)
+      if (i->entry->outline && i->entry->fromOpenFont && i->entry->copied) return 0;
+  if (const int32_t conflict = FamilyConflict(*family)) return conflict;
+  OPENFONTLIST& list = TheFontList();
+  const int32_t plainAt = family->FindStyle(0);
+  const CFontEntry* plain = FirstOwnOutline(plainAt ? family->GetStyleAt(plainAt) : nullptr);
+  const FONT* plainFont = plain ? list.GetFont(plain->openFontIndex) : nullptr;
+  if (!plainFont) return plain ? 5 : 3;
+  // Every new family is checked before anything changes.
+  struct Founder {
+    int32_t bits;
+    const FONT* font;
+    std::string name;
+  };
+  std::vector<Founder> founders;
+  for (int32_t bits = 1; bits <= 3; ++bits) {
+    const int32_t at = family->FindStyle(bits);
+    const CFontEntry* own = FirstOwnOutline(at ? family->GetStyleAt(at) : nullptr);
+    if (!own) continue;
+    const FONT* font = list.GetFont(own->openFontIndex);
+    if (!font) return 5;
+    Founder founder{bits, font, FoundingName(font)};
+    const int16_t id = int16_t(font->info.fond_id);
+    for (int32_t f = 1; f <= organiser_->GetFamilyCount(); ++f)
+      if (int16_t(organiser_->GetFamilyAt(f)->info.familyId) == id) return 4;
+    for (const Founder& other : founders)
+      if (int16_t(other.font->info.fond_id) == id) return 4;
+    if (organiser_->FindFamily(founder.name) || founder.name == FoundingName(plainFont)) return 6;
+    for (const Founder& other : founders)
+      if (other.name == founder.name) return 6;
+    founders.push_back(founder);
+  }
+  family->info.familyName = FoundingName(plainFont);
+  if (family->fond) family->fond->name = family->info.familyName;
+  const CMacFOND* source = family->fond.get();
+  const CFONDStyleTable* sourceTable = source ? source->GetStyleTable() : nullptr;
+  for (const Founder& founder : founders) {
+    CFamilyInfo record;
+    record.SetName(founder.name.c_str());
+    record.SetFamilyID(int16_t(founder.font->info.fond_id));
+    auto fond = std::make_unique<CMacFOND>(nullptr);
+    fond->NewStyleTable(sourceTable ? sourceTable->baseName : founder.name);
+    if (sourceTable) fond->GetStyleTable()->fontClass = sourceTable->fontClass;
+    fond->familyId = int16_t(founder.font->info.fond_id);
+    fond->name = founder.name;
+    if (source) {
+      fond->flags = source->flags;
+      fond->ascent = source->ascent;
+      fond->descent = source->descent;
+      fond->leading = source->leading;
+      fond->widMax = source->widMax;
+    }
+    organiser_->AddFamily(record, std::move(fond));
+    // The fonts whose style holds the founder's: the founder's own style
+    // becomes the new family's plain one.
+    for (const auto& s : family->styles) {
+      const int32_t t = s->info.styleBits;
+      if ((t & founder.bits) != founder.bits) continue;
+      std::vector<const CFontEntry*> owns;
+      for (const auto& i : s->items)
+        if (OwnOutline(*i->entry)) owns.push_back(i->entry);
+      for (const CFontEntry* own : owns) {
+        const FONT* font = list.GetFont(own->openFontIndex);
+        if (!font) continue;
+        auto copy = std::make_unique<CFontEntry>(organiser_.get());
+        copy->outline = copy->linked = copy->fromOpenFont = copy->copied = true;
+        copy->sourceFond = source;
+        copy->sourceStyle = t;
+        copy->openFontIndex = own->openFontIndex;
+        copy->name = copy->secondName =
+            font->info.font_name && *font->info.font_name ? MacRomanName(font->info.font_name) : own->name;
+        copy->keyStyle = int16_t(t & ~founder.bits);
+        copy->SetLinkedFileName(MakePSFileName(copy->name, true));
+        CStyleInfo style;
+        style.styleBits = t & ~founder.bits;
+        const ProjectPath path = organiser_->AddFont(record, style, std::move(copy), false, false);
+        AddBitmapSizes(path);
+      }
+    }
+  }
+  organiser_->Resort();
   return 0;
 }
 
@@ -643,13 +913,8 @@ void CMacSuitExportDlg::OnOK() {
   if (!HasOwnOutline()) return;
   UpdateData(true);
   std::string family;
-  if (int32_t conflict = CheckConflicts(&family)) {
-    static const char* const kTexts[] = {"IDSD_INTERNAL_FAULT", "IDSD_YOU_HAVE_USED_UNKNOWN_STYLE",
-                                         "IDSD_YOU_HAVE_USED_DUPLICATE_STYLES", "IDSD_YOU_HAVE_DEFINED_NO_PLAIN_STYLE"};
-    const std::string text = family + ": " + SuitcaseText(kTexts[conflict <= 3 ? conflict : 0]) + " " +
-                             SuitcaseText("IDSD_YOU_CAN_PROCEED_ON_YOUR_OWN_RISK");
-    if (AfxMessageBox(text.c_str(), MB_OKCANCEL) != IDOK) return;
-  }
+  if (int32_t conflict = CheckConflicts(&family))
+    if (!ShowConflict(conflict, family, "IDSD_COULD_BE_EXPORTED_IN_UNEXPECTED_WAY", true)) return;
   std::string path = startPath;
   if (newSuitcase_) {
     std::string name;
@@ -673,15 +938,22 @@ bool CMacSuitExportDlg::ExportTo(const std::string& path) {
   }
   const std::string scratch = pattern;
   std::vector<SuitcaseSource> sources;
+  // An update keeps only the starting suitcase's families the organiser
+  // still holds: those it writes anew and those it keeps as they are.
+  std::vector<KeptSuitcaseFamily> kept;
   std::string failure;
   int written = 0;
-  for (int32_t f = 1; f <= organiser_->GetFamilyCount() && failure.empty(); ++f) {
+  for (int32_t f = 1; f <= organiser_->GetFamilyCount() && failure.empty() && !multipleMaster; ++f) {
     CFamily* family = organiser_->GetFamilyAt(f);
     bool ownOutlines = false;
     for (const auto& s : family->styles)
       for (const auto& i : s->items) ownOutlines |= i->entry->outline && i->entry->fromOpenFont;
-    // Families of the starting suitcase without open fonts stay in it as they are.
-    if (!ownOutlines && !newSuitcase_) continue;
+    // Families of the starting suitcase without open fonts stay in it as
+    // they are, with the record the person may have edited.
+    if (!ownOutlines && !newSuitcase_) {
+      if (!family->startName.empty()) kept.push_back({family->startName, family->fond.get()});
+      continue;
+    }
     for (const auto& s : family->styles)
       for (const auto& i : s->items) {
         const CFontEntry& e = *i->entry;
@@ -728,11 +1000,15 @@ bool CMacSuitExportDlg::ExportTo(const std::string& path) {
     const vx::ForkContainer fork =
         format == 2 && dfont && newSuitcase_ ? vx::ForkContainer::kDataFork : SuitcaseForkForPath(path);
     const std::vector<int16_t> strikes = format == 1 ? sizes : std::vector<int16_t>{};
+    auto write = [&](const std::string& target, const std::vector<KeptSuitcaseFamily>* keep) {
+      if (multipleMaster) return ExportMultipleMaster(target, fork, &detail) ? 0 : -1;
+      return ExportSuitcase(sources, target, fork, strikes.data(), int(strikes.size()), &detail, keep);
+    };
     if (newSuitcase_) {
       // The new suitcase is made beside the chosen path and takes its place
       // only when complete; a file there is not merged with it.
       const std::string fresh = FolderOf(path) + "/.vx-new-" + std::filesystem::path(path).filename().string();
-      result = ExportSuitcase(sources, fresh, fork, strikes.data(), int(strikes.size()), &detail);
+      result = write(fresh, nullptr);
       if (result == 0) {
         std::error_code ec;
         std::filesystem::rename(fresh, path, ec);
@@ -747,7 +1023,7 @@ bool CMacSuitExportDlg::ExportTo(const std::string& path) {
       std::filesystem::remove(fresh, ignored);
       std::filesystem::remove(vx::AppleDoubleCompanion(fresh), ignored);
     } else {
-      result = ExportSuitcase(sources, path, fork, strikes.data(), int(strikes.size()), &detail);
+      result = write(path, &kept);
     }
   } else {
     detail = failure;
@@ -760,6 +1036,34 @@ bool CMacSuitExportDlg::ExportTo(const std::string& path) {
   }
   ApplySuitcaseTemplate(path);
   return true;
+}
+
+bool CMacSuitExportDlg::ExportMultipleMaster(const std::string& path, vx::ForkContainer fork, std::string* detail) {
+  // Each open font of the families goes out as a family per master and
+  // design position, with the IDs of its organiser family when they serve.
+  OPENFONTLIST& list = TheFontList();
+  const std::string pfb = FolderOf(path) + "/.vx-mm-" + std::to_string(getpid()) + ".pfb";
+  bool ok = true;
+  for (int32_t f = 1; f <= organiser_->GetFamilyCount() && ok; ++f) {
+    const CFamily* family = organiser_->GetFamilyAt(f);
+    const int16_t id = int16_t(family->fond ? family->fond->familyId : family->info.familyId);
+    const int16_t base = id >= 1 ? id : 0;
+    for (const auto& s : family->styles)
+      for (const auto& i : s->items) {
+        if (!ok || !OwnOutline(*i->entry)) continue;
+        FONT* font = list.GetFont(i->entry->openFontIndex);
+        if (!font || list.GenerateFontFile(font, pfb.c_str(), 1, KindNumber(FileKind::kType1Binary),
+                                           i->entry->openFontIndex) != 0) {
+          *detail = i->entry->name + (list.failureDetail.empty() ? "" : ": " + list.failureDetail);
+          ok = false;
+          continue;
+        }
+        ok = ExportMultipleMasterSuitcase(font, pfb, path, fork, detail, list.Preferences(), base) == 0;
+      }
+  }
+  std::error_code ignored;
+  std::filesystem::remove(pfb, ignored);
+  return ok;
 }
 
 namespace {

@@ -16,9 +16,11 @@
 #include "controls/buttons/control_wrappers.h"
 #include "formats/mac/project_storage.h"
 #include "framework/dialogs.h"
+#include "platform/resource_map.h"
 
 class CFamilyOutlineTable;
 class CFamilyOutlineItem;
+class FONT;
 
 class CMacSuitExportDlg : public AFXDialog {
  public:
@@ -58,7 +60,21 @@ class CMacSuitExportDlg : public AFXDialog {
   void OnDrop();
   void OnFormatChanged();
   void OnDfont();
+  // The Preferences dialog at its Type 1 export page, run by the main frame.
+  void OnPreferences();
 
+  // One family per style (format 1, new suitcase): on, every family with
+  // several open fonts is split; off, the split families go again.
+  void OnMultipleFamilies();
+  // Splits the family: the plain style's font names it, and its bold,
+  // italic and bold italic fonts found families of their own, each with
+  // copies of the fonts whose style holds theirs. 0, or the conflict that
+  // stops it (nothing changed): 1 to 3 as CheckConflicts, 4 a family ID
+  // in use, 5 a font no longer open, 6 a family name in use.
+  int32_t SplitFamily(CFamily* family);
+  // Shows a conflict of the family; with `proceed` the person may go on
+  // (true when they chose to).
+  bool ShowConflict(int32_t code, const std::string& family, const char* textKey, bool proceed);
   // The first conflict of the organiser's styles (0 none) and its family.
   int32_t CheckConflicts(std::string* family);
   // Writes the organiser into the suitcase at `path`; false after a
@@ -71,11 +87,21 @@ class CMacSuitExportDlg : public AFXDialog {
 
   int32_t format = 1;  // 1 PostScript Type 1, 2 TrueType
   int32_t dfont = 0;
+  int32_t multipleFamilies = 0;
+  // Decided when the dialog opens on a font with several masters: it goes
+  // out as one family per master and design position.
+  bool multipleMaster = false;
   std::vector<int16_t> sizes;  // bitmap point sizes of Type 1 fonts
   std::string startPath;       // the suitcase the dialog started from
 
  private:
   bool HasOwnOutline() const;
+  int32_t FamilyConflict(const CFamily& family) const;
+  int32_t MaxOwnOutlinesPerFamily() const;
+  bool HasCopies() const;
+  void RemoveCopies();
+  bool AskMultipleMaster();
+  bool ExportMultipleMaster(const std::string& path, vx::ForkContainer fork, std::string* detail);
   void RemoveBitmapsOfStyle(const ProjectPath& style);
   void RecordsToFONDs();
   void FONDsToRecords();

@@ -20,6 +20,8 @@
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
+#include "platform/finder_info.h"
+#include "platform/resource_map.h"
 #include "platform/resources.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -138,6 +140,28 @@ TEST(SuitcaseGenerate, MultipleMasterFontBecomesAFamilyPerMasterAndPosition) {
   EXPECT_EQ(mm.num_designs, 2u);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
+
+  // Written as a printer font file alone, it takes the bundle and icons of
+  // the data folder's template: fontTools lists them, and our reader finds
+  // the file's type and creator.
+  const std::string alone = dir / "TestMMAlone";
+  ASSERT_EQ(TheFontList().GenerateFont(TheFontList().Count() - 1, alone.c_str(), 0, 23), 0)
+      << TheFontList().failureDetail;
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                        "import io, struct, sys\n"
+                        "from fontTools.misc.macRes import ResourceReader\n"
+                        "d = open(sys.argv[1], 'rb').read()\n"
+                        "n = struct.unpack('>H', d[24:26])[0]\n"
+                        "e = [struct.unpack('>III', d[26 + 12 * i:38 + 12 * i]) for i in range(n)]\n"
+                        "fork = [d[o:o + l] for k, o, l in e if k == 2][0]\n"
+                        "r = ResourceReader(io.BytesIO(fork))\n"
+                        "print(sorted(t for t in r.keys() if t != 'POST'), [x.id for x in r['icl8']])\n",
+                        vx::AppleDoubleCompanion(alone)}),
+            "['BNDL', 'FREF', 'ICN#', 'RORA', 'icl8', 'ics#', 'vers'] [128, -16455]\n");
+  OSType type = 0, creator = 0;
+  ASSERT_EQ(vx::GetFinderTypeCreator(alone, &type, &creator), noErr);
+  EXPECT_EQ(type, FourCC("LWFN"));
+  EXPECT_EQ(creator, FourCC("RORA"));
 
   // Opened again, a master's face takes the design and the named positions
   // from the LWFN file.

@@ -4,8 +4,12 @@
 // dialog starts from an existing suitcase, takes two open documents, keeps
 // its rows where drags say, and updates the suitcase in place, which fondu,
 // showfond and fontTools read back.
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include FT_FREETYPE_H
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +19,7 @@
 
 #include "app/fmain.h"
 #include "app/frame_objects.h"
+#include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
 #include "formats/mac/fond_style_table.h"
@@ -23,9 +28,13 @@
 #include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
 #include "framework/settings/profile_store.h"
+#include "model/encoding/encoding.h"
 #include "model/font/font.h"
+#include "model/font/mm_design.h"
+#include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_drag.h"
 #include "platform/kit/l_text_edit.h"
+#include "platform/resource_map.h"
 #include "platform/resources.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
@@ -55,6 +64,49 @@ Dialog* FrontDialog() {
 std::string FieldText(AFXDialog* dialog, int32_t id) {
   LPane* pane = dialog->FindChildPane(id);
   return pane ? pane->GetText() : "";
+}
+
+// A glyph of one rectangle per master (x0, y0, x1, y1 of each).
+void AddTwoMasterRect(FONT& font, const char* name, int code, std::array<int, 4> light, std::array<int, 4> bold) {
+  auto* g = new GLYPH(2);
+  g->SetName(name, false);
+  g->SetAdvance(0, light[2] + 50, 0);
+  g->SetAdvance(1, bold[2] + 50, 0);
+  for (int i = 0; i < 4; ++i) {
+    NODE n;
+    NODE::Init(&n, 2, i == 0 ? nMOVE : nLINE);
+    for (int l = 0; l < 2; ++l) {
+      const auto& b = l ? bold : light;
+      n.SetXY(0, l, 2, i == 1 || i == 2 ? b[2] : b[0], i >= 2 ? b[3] : b[1]);
+    }
+    g->AppendNode(&n);
+  }
+  *font.glyphs->GetAt(font.glyphs->count) = g;
+  font.InvalidateNameIndex();
+  if (font.encoding) font.encoding->SetName(code, name);
+}
+
+// A font of two masters on a weight axis, 200 to 900.
+FONT* TwoMasterFont() {
+  auto* font = new FONT();
+  StrAssign(&font->info.font_name, "TestMM");
+  StrAssign(&font->info.family_name, "Test MM");
+  font->info.fond_id = 1300;
+  MMDESIGN& d = *font->design;
+  d.ClearAxes();
+  d.AddAxis("Weight");
+  d.masterCount = 2;
+  d.masters[0].position[0] = 0, d.masters[1].position[0] = 1;
+  d.mapCount[0] = 2;
+  d.map[0][0] = {200, 0}, d.map[0][1] = {900, 1};
+  font->info.weight_vector.Init(2);
+  font->info.weight_vector.h[0] = font->info.weight_vector.v[0] = 0.5;
+  font->info.weight_vector.h[1] = font->info.weight_vector.v[1] = 0.5;
+  font->masters.masters[1] = font->masters.masters[0];
+  AddTwoMasterRect(*font, ".notdef", 0, {50, 0, 400, 700}, {50, 0, 500, 700});
+  AddTwoMasterRect(*font, "space", 32, {0, 0, 0, 0}, {0, 0, 0, 0});
+  AddTwoMasterRect(*font, "I", 73, {100, 0, 180, 700}, {100, 0, 300, 700});
+  return font;
 }
 
 class SuitcaseDialogs : public MainFrameTestWith<FMAIN> {
@@ -134,6 +186,40 @@ TEST_F(SuitcaseDialogs, FamilyRecordKeepsHiddenBitsAndRefusesWhatDoesNotFit) {
   EXPECT_EQ(family.descent, -0x0300);
   EXPECT_FALSE(ThousandthsTo412(9000, &stored));
   EXPECT_TRUE(ThousandthsTo412(-8000, &stored));
+}
+
+TEST_F(SuitcaseDialogs, FamilyIdFieldNamesItsScriptWhileTyped) {
+  CMacFONDDlg dialog(frame.get());
+  struct Step {
+    const char* typed;
+    int script;  // the pop-up's item after the keystroke
+  };
+  // A half-typed value leaves the field and the pop-up as they are.
+  const Step steps[] = {{"1638", 0}, {"16384", 1}, {"", 1}, {"-", 1}, {"163840", 1}, {"1024", 0}};
+  std::vector<std::string> texts;
+  std::vector<int> scripts;
+  bool caretKept = true;
+  answers.Answer("", {kEscape}, "", 0.2, [&] {
+    auto* field = dynamic_cast<LEditText*>(dialog.FindChildPane(10));
+    ASSERT_NE(field, nullptr);
+    for (const Step& step : steps) {
+      field->SetText(step.typed);
+      const int32_t end = int32_t(std::string(step.typed).size());
+      field->SetSelection(end, end);
+      dialog.SendMessage(kMsgControlNotify | 10, 0, 0);
+      int32_t from = 0, to = 0;
+      field->GetSelection(from, to);
+      caretKept &= from == end && to == end;
+      texts.push_back(field->GetText());
+      scripts.push_back(int(dialog.FindChildPane(30)->GetValue()) - 1);
+    }
+  });
+  EXPECT_EQ(dialog.DoModal(), 901);
+  EXPECT_TRUE(caretKept);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(texts[i], steps[i].typed) << i;
+    EXPECT_EQ(scripts[i], steps[i].script) << steps[i].typed;
+  }
 }
 
 TEST_F(SuitcaseDialogs, ImportAsksForTheFacesOfAFourFaceDfont) {
@@ -295,6 +381,279 @@ TEST_F(SuitcaseDialogs, ExportUpdatesAnExistingSuitcaseWithTwoOpenDocuments) {
                                           " len(r['vers']))\n",
                                           start});
   EXPECT_EQ(listing, "4 [" + std::to_string(familyId) + "] [-16455] 2\n");
+}
+
+TEST_F(SuitcaseDialogs, ExportWritesAFreshDfontAndAnUpdateDropsRemovedFamilies) {
+  int index = -1;
+  for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+    ASSERT_GE(TheFontList().OpenFont((kDejaVu + f).c_str(), &index, -1), 0) << TheFontList().failureDetail;
+  TheFontList().SetCurrent(0);
+  // The Preferences button goes through the main frame, at the Type 1 page.
+  static int32_t preferencesPage;
+  static const OPTIONS* preferencesOptions;
+  preferencesPage = 0;
+  preferencesOptions = nullptr;
+  RegisterFrameDialog(FrameDialogKind::kPreferences, [](AFXHost*, FrameDialogRecord& record) {
+    preferencesPage = record.page;
+    preferencesOptions = record.options;
+    return record.answer = 901;
+  });
+
+  // TrueType in a .dfont: a new suitcase, saved where the typed path says.
+  const std::string out = In("Fresh.dfont");
+  int32_t familyId = 0;
+  answers.Answer("", {}, "", 0.3, [&] {
+    CMacSuitExportDlg* dialog = FrontDialog<CMacSuitExportDlg>();
+    ASSERT_NE(dialog, nullptr);
+    auto* preferences = dynamic_cast<LControl*>(dialog->FindChildPane(914));
+    ASSERT_NE(preferences, nullptr);
+    preferences->SimulateHotSpotClick(1);
+    dialog->FindChildPane(915)->SetValue(2);
+    dialog->OnFormatChanged();
+    dialog->FindChildPane(917)->SetValue(1);
+    dialog->OnDfont();
+    ASSERT_EQ(dialog->format, 2);
+    ASSERT_EQ(dialog->dfont, 1);
+    dialog->OnAddItem(1);
+    ASSERT_EQ(dialog->Organiser()->GetFamilyCount(), 1);
+    familyId = dialog->Organiser()->GetFamilyAt(1)->info.familyId;
+    const Point ok = PaneGlobalPoint(dialog->FindChildPane(900), 10, 10);
+    h.Click(ok.h, ok.v);
+  });
+  // The save dialog takes the typed path in place of the selected name,
+  // before the extension.
+  answers.Answer("suitcase-save.png", {kReturn}, In("Fresh"), 0.5);
+  frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_MACEXPORT), 0, 0);
+  h.Run();
+  EXPECT_EQ(preferencesPage, 511);
+  EXPECT_EQ(preferencesOptions, AfxGetOptions());
+
+  // Read back by our reader, fontTools, FreeType, showfond and fondu.
+  {
+    CMacOSXSuitcase fresh(out, fsRdPerm);
+    ASSERT_EQ(fresh.status, 0);
+    ASSERT_EQ(fresh.GetFamilyCount(), 1);
+    EXPECT_EQ(fresh.GetFOND(0)->familyId, familyId);
+    ASSERT_EQ(fresh.BuildFontList(), 0);
+    EXPECT_EQ(fresh.GetFontCount(), 2);
+  }
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                        "import sys\n"
+                        "from fontTools.misc.macRes import ResourceReader\n"
+                        "from fontTools.ttLib import TTFont\n"
+                        "r = ResourceReader(sys.argv[1])\n"
+                        "print([x.id for x in r['FOND']], sorted(TTFont(sys.argv[1], res_name_or_index=i + 1)"
+                        "['name'].getDebugName(2) for i in range(len(r['sfnt']))))\n",
+                        out}),
+            "[" + std::to_string(familyId) + "] ['Bold', 'Book']\n");
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, out.c_str(), -1, &face), 0);
+  EXPECT_EQ(face->num_faces, 2);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  const std::string show = RunCapture({"/usr/bin/showfond", out}, true);
+  EXPECT_NE(show.find("FOND DejaVu Sans\n"), std::string::npos) << show.substr(0, 1500);
+  fs::create_directory(In("fondu"));
+  RunCapture({"/usr/bin/env", "-C", In("fondu"), "fondu", "-force", out}, true);
+  EXPECT_EQ(std::distance(fs::directory_iterator(In("fondu")), fs::directory_iterator()), 2);
+
+  // An update writes only the families the organiser still holds.
+  const std::string start = MakeDfont("Two.dfont", {"DejaVuSans.ttf", "DejaVuSerif.ttf"});
+  bool removed = false;
+  answers.Clear();
+  answers.Answer("", {}, "", 0.3, [&] {
+    CMacSuitExportDlg* dialog = FrontDialog<CMacSuitExportDlg>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->OpenSuitcase(start));
+    ASSERT_EQ(dialog->Organiser()->GetFamilyCount(), 2);
+    dialog->OnAddItem(5);  // the bold open document
+    CFamilyOutlineTable* table = dialog->Table();
+    CFamilyOutlineItem* serif = table->FindRow(FamilyRowKind::kFamily, {2, 0, 0});
+    ASSERT_NE(serif, nullptr);
+    table->GetTableSelector()->SelectCell(STableCell(table->FindRowForItem(serif), 1));
+    ASSERT_TRUE(dialog->CanRemove());
+    dialog->OnRemove();
+    removed = dialog->Organiser()->GetFamilyCount() == 1;
+    const Point ok = PaneGlobalPoint(dialog->FindChildPane(900), 10, 10);
+    h.Click(ok.h, ok.v);
+  });
+  frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_MACEXPORT), 0, 0);
+  h.Run();
+  EXPECT_TRUE(removed);
+  CMacOSXSuitcase updated(start, fsRdPerm);
+  ASSERT_EQ(updated.status, 0);
+  ASSERT_EQ(updated.GetFamilyCount(), 1);
+  EXPECT_EQ(updated.GetFOND(0)->name, "DejaVu Sans");
+  ASSERT_EQ(updated.BuildFontList(), 0);
+  EXPECT_EQ(updated.GetFontCount(), 2);
+  EXPECT_EQ(RunCapture({"/usr/bin/showfond", start}, true).find("Serif"), std::string::npos);
+}
+
+TEST_F(SuitcaseDialogs, OneFamilyPerStyleSplitsAndRefusesAFamilyIdInUse) {
+  int index = -1;
+  for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf"})
+    ASSERT_GE(TheFontList().OpenFont((kDejaVu + f).c_str(), &index, -1), 0) << TheFontList().failureDetail;
+  // Each with a family ID and a menu name of its own.
+  const char* const menus[] = {"DejaVu Sans", "DejaVu Sans Bold", "DejaVu Sans Oblique"};
+  for (int i = 0; i < 3; ++i) {
+    TheFontList().GetFont(i)->info.fond_id = int16_t(1200 + i);
+    StrAssign(&TheFontList().GetFont(i)->info.menu_name, menus[i]);
+  }
+  TheFontList().current = 0;
+
+  struct Family {
+    int32_t id;
+    std::vector<std::pair<int32_t, int32_t>> fonts;  // style bits, open font; copies negative
+    bool operator==(const Family&) const = default;
+  };
+  auto families = [](CProjectStorage* organiser) {
+    std::vector<Family> out;
+    for (int32_t f = 1; f <= organiser->GetFamilyCount(); ++f) {
+      const CFamily* family = organiser->GetFamilyAt(f);
+      Family row{family->info.familyId, {}};
+      for (const auto& s : family->styles)
+        for (const auto& i : s->items)
+          if (i->entry->outline)
+            row.fonts.push_back(
+                {s->info.styleBits, i->entry->copied ? -1 - i->entry->openFontIndex : i->entry->openFontIndex});
+      out.push_back(row);
+    }
+    std::sort(out.begin(), out.end(), [](const Family& a, const Family& b) { return a.id < b.id; });
+    return out;
+  };
+  std::vector<Family> split, refused;
+  std::vector<std::pair<int16_t, uint16_t>> looks;  // face, red of the colour
+  std::vector<bool> scrolls;
+  bool boxOnAtStart = true, boxEnabled = false, dragsOff = false, stillOn = true;
+  answers.Answer("", {}, "", 0.3, [&] {
+    CMacSuitExportDlg* dialog = FrontDialog<CMacSuitExportDlg>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnAddItem(1);
+    LPane* box = dialog->FindChildPane(916);
+    boxOnAtStart = box->GetValue() == 1;
+    boxEnabled = box->IsEnabled();
+    box->SetValue(1);
+    dialog->OnMultipleFamilies();
+    split = families(dialog->Organiser());
+    dragsOff = dialog->Table()->DragsDisabled();
+    // Families bold, empty styles grey, copies italic, open documents grey.
+    CFamilyOutlineTable* table = dialog->Table();
+    table->RebuildRows(true);
+    for (CFamilyOutlineItem* row :
+         {table->FindRow(FamilyRowKind::kFamily, {1, 0, 0}), table->FindRow(FamilyRowKind::kStyle, {1, 4, 0}),
+          table->FindRow(FamilyRowKind::kLinkedFont, {2, 1, 1})}) {
+      ASSERT_NE(row, nullptr);
+      RGBColor color{};
+      int16_t face = 0;
+      row->GetTextLook(&color, &face);
+      looks.push_back({face, color.red});
+    }
+    // With every row open the tree outgrows the table: a drag held at its
+    // bottom or top edge scrolls it, one held in the middle does not.
+    for (HTREEITEM item : table->AllItems())
+      if (CFamilyOutlineItem* row = table->RowOf(item)) row->Open();
+    Rect frame{};
+    ASSERT_TRUE(table->CalcPortFrameRect(frame));
+    const int16_t across = int16_t((frame.left + frame.right) / 2);
+    scrolls = {table->ScrollNearEdge(Point{int16_t((frame.top + frame.bottom) / 2), across}),
+               table->ScrollNearEdge(Point{int16_t(frame.bottom - 2), across}),
+               table->ScrollNearEdge(Point{int16_t(frame.top + 2), across}),
+               table->ScrollNearEdge(Point{int16_t(frame.top + 2), across})};
+    UpdateAndPresent();
+    // Off again, and on with the bold font holding the plain one's ID.
+    box->SetValue(0);
+    dialog->OnMultipleFamilies();
+    TheFontList().GetFont(1)->info.fond_id = 1200;
+    box->SetValue(1);
+    dialog->OnMultipleFamilies();
+  });
+  answers.Answer("suitcase-split-refused.png", {kReturn}, "", 0.5);  // the conflict
+  answers.Answer("suitcase-split.png", {kEscape}, "", 0.8, [&] {
+    CMacSuitExportDlg* dialog = FrontDialog<CMacSuitExportDlg>();
+    refused = families(dialog->Organiser());
+    stillOn = dialog->multipleFamilies != 0 || dialog->FindChildPane(916)->GetValue() == 1;
+  });
+  frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_MACEXPORT), 0, 0);
+  h.Run();
+  EXPECT_FALSE(boxOnAtStart);
+  EXPECT_TRUE(boxEnabled);
+  EXPECT_TRUE(dragsOff);
+  // The family keeps its fonts; the bold and the italic font each found a
+  // family of their own whose plain style they are.
+  const std::vector<Family> expected = {{1200, {{0, 0}, {1, 1}, {2, 2}}}, {1201, {{0, -2}}}, {1202, {{0, -3}}}};
+  EXPECT_TRUE(split == expected) << split.size();
+  EXPECT_EQ(scrolls, (std::vector<bool>{false, true, true, false}));  // the last one at the top already
+  EXPECT_EQ(looks, (std::vector<std::pair<int16_t, uint16_t>>{{1, 0}, {3, 0x7000}, {2, 0x7FFF}}));
+  const std::vector<Family> whole = {{1200, {{0, 0}, {1, 1}, {2, 2}}}};
+  EXPECT_TRUE(refused == whole) << refused.size();
+  EXPECT_FALSE(stillOn);
+}
+
+TEST_F(SuitcaseDialogs, TwoMasterFontAsksAndKeepsItsFamilyIdsExportedTwice) {
+  TheFontList().AddFont(TwoMasterFont(), In("TestMM.kzd").c_str());
+  TheFontList().SetCurrent(0);
+  const std::string out = In("TestMM.suit");
+  std::vector<int> formatItems;
+  std::vector<bool> addable;
+  bool dragsOff = false, openOff = false;
+  auto exportOnce = [&](const std::string& shot) {
+    answers.Clear();
+    answers.Answer(shot, {kReturn}, "", 0.3);  // "Multiple"
+    answers.Answer("", {}, "", 0.6, [&] {
+      CMacSuitExportDlg* dialog = FrontDialog<CMacSuitExportDlg>();
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_TRUE(dialog->multipleMaster);
+      auto* formats = dynamic_cast<LControl*>(dialog->FindChildPane(915));
+      ASSERT_NE(formats, nullptr);
+      formatItems.push_back(formats->GetMaxValue());
+      dialog->AddMenuItems(&addable);
+      dragsOff = dialog->Table()->DragsDisabled();
+      openOff = !dialog->FindChildPane(910)->IsEnabled();
+      const Point ok = PaneGlobalPoint(dialog->FindChildPane(900), 10, 10);
+      h.Click(ok.h, ok.v);
+    });
+    answers.Answer("", {kReturn}, In("TestMM"), 0.9);  // the save dialog, before ".suit"
+    frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_MACEXPORT), 0, 0);
+    h.Run();
+  };
+  auto families = [&] {
+    std::vector<std::pair<std::string, int16_t>> ids;
+    CMacOSXSuitcase suit(out, fsRdPerm);
+    for (int k = 0; k < suit.GetFamilyCount(); ++k) ids.push_back({suit.GetFOND(k)->name, suit.GetFOND(k)->familyId});
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  exportOnce("suitcase-multiple-master.png");
+  const auto first = families();
+  exportOnce("");
+  EXPECT_EQ(formatItems, (std::vector<int>{1, 1}));
+  EXPECT_TRUE(dragsOff);
+  EXPECT_TRUE(openOff);
+  ASSERT_EQ(addable.size(), 4u);
+  EXPECT_FALSE(addable[0]);  // Add All
+  EXPECT_FALSE(addable[3]);  // the font, in already
+  // A family per master and the current position, from the organiser's ID.
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(families(), first);
+  std::set<int16_t> ids;
+  for (const auto& f : first) ids.insert(f.second);
+  EXPECT_EQ(ids.size(), 3u);
+  EXPECT_EQ(*ids.begin(), 1300);
+  // fontTools reads the same families out of the AppleDouble resource fork.
+  std::string names;
+  for (const auto& f : first) names += f.first + " " + std::to_string(f.second) + "\n";
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                        "import io, struct, sys\n"
+                        "from fontTools.misc.macRes import ResourceReader\n"
+                        "d = open(sys.argv[1], 'rb').read()\n"
+                        "n = struct.unpack('>H', d[24:26])[0]\n"
+                        "e = [struct.unpack('>III', d[26 + 12 * i:38 + 12 * i]) for i in range(n)]\n"
+                        "r = ResourceReader(io.BytesIO([d[o:o + l] for k, o, l in e if k == 2][0]))\n"
+                        "for name, id in sorted((x.name, x.id) for x in r['FOND']): print(name, id)\n",
+                        vx::AppleDoubleCompanion(out)}),
+            names);
 }
 
 }  // namespace
