@@ -35,6 +35,7 @@
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_windows.h"
+#include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_window.h"
 #include "support/freetype_font.h"
 #include "support/glyph_window_frame.h"
@@ -183,6 +184,15 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
         if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
           h.screen->Screenshot((std::filesystem::path(folder) / shots[i + 1]).string());
       }
+    }
+    // Lists longer than their room scroll.
+    const struct {
+      int32_t page, list;
+    } scrolled[] = {{2, 1901}, {15, 1387}, {15, 1388}, {16, 2194}, {17, 1766}, {18, 1342}, {18, 1347}, {26, 1571}};
+    for (const auto& s : scrolled) {
+      LPane* list = dialog->Page(s.page) ? dialog->Page(s.page)->FindChildPane(s.list) : nullptr;
+      ASSERT_TRUE(list) << s.list;
+      EXPECT_TRUE(dynamic_cast<LScrollerView*>(list->GetSuperView())) << s.list;
     }
     for (int i = 0; i < 3; ++i) {
       h.Key(kTab, kCtrl | kShift);
