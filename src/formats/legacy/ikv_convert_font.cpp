@@ -415,8 +415,7 @@ FONT* IKVREADER::ConvertFont(ikv_TagDict* container) {
 int IKVREADER::ConvertFontInfo(FONT* font, ikv_TagDict* finfo) {
   if (!font || !finfo || Preview()) return 0;
   TTINFO& tt = font->ttInfo;
-  PCLTRecord pclt;
-  std::memcpy(static_cast<void*>(&pclt), font->infoExtra, sizeof pclt);
+  PCLTRecord pclt = PCLTRecordOf(*font);
   auto bytes = [](uint32_t raw, char* out) {
     for (int k = 0; k < 4; ++k) out[k] = char(raw >> (24 - 8 * k));
   };
@@ -541,7 +540,7 @@ int IKVREADER::ConvertFontInfo(FONT* font, ikv_TagDict* finfo) {
         break;
     }
   }
-  std::memcpy(font->infoExtra, static_cast<const void*>(&pclt), sizeof pclt);
+  SetPCLTRecord(*font, pclt);
   return 0;
 }
 

@@ -1052,17 +1052,15 @@ int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
        WritePacked(w, kzdZoneDeltas, [&](PACKSTREAM& s) { return kzdfont::WriteDeltas(tt, s); }) &&
        WritePacked(w, kzdNameRecords, [&](PACKSTREAM& s) { return kzdfont::WriteNameRecords(tt, s); }) &&
        WritePacked(w, kzdCmapRecords, [&](PACKSTREAM& s) { return kzdfont::WriteCmapRecords(tt, s); }) &&
-       WritePacked(w, kzdPclt,
-                   [&](PACKSTREAM& s) {
-                     PCLTRecord pclt;
-                     std::memcpy(static_cast<void*>(&pclt), font.infoExtra, sizeof pclt);
-                     return pclt.Write(s);
-                   }) &&
+       WritePacked(w, kzdPclt, [&](PACKSTREAM& s) { return PCLTRecordOf(font).Write(s); }) &&
        WriteU16(w, kzdAuxWord, uint32_t(font.auxWord));
   if (ok && font.customData) ok = w.WriteStringRecord(kzdCustomData, font.customData);
   if (ok && font.customDict) ok = w.WriteStringRecord(kzdCustomDict, font.customDict);
   if (ok && font.type1Kept.known)
     ok = WritePacked(w, kzdType1Kept, [&](PACKSTREAM& s) { return kzdfont::WriteType1Kept(font, s); });
+  // Written only when it differs from a new font's, so files of fonts
+  // that never set it stay as they were.
+  if (ok && font.bluesOptionValue != 128) ok = WriteU32(w, kzdBluesOption, uint32_t(font.bluesOptionValue));
   ok = ok && WriteU32(w, kzdAuxFlag, font.auxFlag ? 1u : 0u) &&
        WriteBlock(w, kzdAuxBlock, font.auxBlock, uint32_t(font.auxBlockBytes)) &&
        WriteBlock(w, kzdClassMetricsFlags, font.classMetricsFlags, uint32_t(font.classMetricsFlagsBytes)) &&
@@ -1292,8 +1290,7 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       return ReadPacked(r, length, [&](PACKSTREAM& s) {
         PCLTRecord pclt;
         if (!pclt.Read(s)) return false;
-        std::memset(font.infoExtra, 0, sizeof font.infoExtra);
-        std::memcpy(font.infoExtra, static_cast<const void*>(&pclt), sizeof pclt);
+        SetPCLTRecord(font, pclt);
         return true;
       });
     case kzdUnicodeRanges: {
@@ -1333,6 +1330,11 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       return r.ReadString(&font.customDict, length) != 0;
     case kzdType1Kept:
       return ReadPacked(r, length, [&](PACKSTREAM& s) { return kzdfont::ReadType1Kept(font, s); });
+    case kzdBluesOption:
+      if (length != 4) return r.Skip(length) != 0;
+      if (!ReadLow(r, length, 4, v)) return false;
+      font.bluesOptionValue = int32_t(uint32_t(v));
+      return true;
     case kzdAuxFlag:
       if (length != 4) return r.Skip(length) != 0;
       if (!ReadLow(r, length, 4, v)) return false;

@@ -123,7 +123,8 @@ struct TTINFO;
   X(kzdAuxFlag, 2030)               \
   X(kzdMeasurement, 2032)           \
   X(kzdCustomDict, 2033)            \
-  X(kzdType1Kept, 2040)
+  X(kzdType1Kept, 2040)             \
+  X(kzdBluesOption, 2041)
 
 #define VX_KZD_ENUMERATOR(name, id) name = id,
 enum KzdInfoRecord : int { VX_KZD_INFO_RECORDS(VX_KZD_ENUMERATOR) };

@@ -1,8 +1,10 @@
 #include "formats/native/pclt_record.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "base/pack_stream.h"
+#include "model/font/font.h"
 #include "model/glyph/glyph_stream.h"
 
 bool PCLTRecord::Write(PACKSTREAM& s) const {
@@ -32,4 +34,15 @@ bool PCLTRecord::Read(PACKSTREAM& s) {
   widthType = int8_t(s.ReadByte());
   serifStyle = s.ReadByte();
   return s.IsWithinLimit();
+}
+
+PCLTRecord PCLTRecordOf(const FONT& font) {
+  PCLTRecord record;
+  std::memcpy(static_cast<void*>(&record), font.infoExtra, sizeof record);
+  return record;
+}
+
+void SetPCLTRecord(FONT& font, const PCLTRecord& record) {
+  std::memset(font.infoExtra, 0, sizeof font.infoExtra);
+  std::memcpy(font.infoExtra, static_cast<const void*>(&record), sizeof record);
 }

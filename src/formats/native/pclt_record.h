@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class FONT;
 class PACKSTREAM;
 
 struct PCLTRecord {
@@ -29,3 +30,8 @@ struct PCLTRecord {
 
 // The font keeps the record in its 56-byte PCL header field.
 static_assert(sizeof(PCLTRecord) <= 56);
+
+// The font's record, and the record set as the font's (the rest of the
+// field cleared).
+PCLTRecord PCLTRecordOf(const FONT& font);
+void SetPCLTRecord(FONT& font, const PCLTRecord& record);

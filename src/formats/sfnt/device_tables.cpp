@@ -1,6 +1,7 @@
 #include "formats/sfnt/device_tables.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "formats/sfnt/glyf_table.h"
 #include "formats/sfnt/header_tables.h"
@@ -337,6 +338,28 @@ int pcltTABLE::Reset() {
   xHeight = uint16_t(upm / 2);
   capHeight = hhea ? uint16_t(hhea->ascender) : 0;
   return 1;
+}
+
+PCLTRecord pcltTABLE::Record() const {
+  PCLTRecord r;
+  r.fontNumber = fontNumber;
+  r.pitch = pitch, r.xHeight = xHeight, r.style = style, r.typeFamily = typeFamily, r.capHeight = capHeight;
+  r.symbolSet = symbolSet;
+  std::memcpy(r.typeface, typeface, sizeof r.typeface);
+  std::memcpy(r.characterComplement, characterComplement, sizeof r.characterComplement);
+  std::memcpy(r.fileName, fileName, sizeof r.fileName);
+  r.strokeWeight = strokeWeight, r.widthType = widthType, r.serifStyle = serifStyle;
+  return r;
+}
+
+void pcltTABLE::SetRecord(const PCLTRecord& r) {
+  fontNumber = r.fontNumber;
+  pitch = r.pitch, xHeight = r.xHeight, style = r.style, typeFamily = r.typeFamily, capHeight = r.capHeight;
+  symbolSet = r.symbolSet;
+  std::memcpy(typeface, r.typeface, sizeof typeface);
+  std::memcpy(characterComplement, r.characterComplement, sizeof characterComplement);
+  std::memcpy(fileName, r.fileName, sizeof fileName);
+  strokeWeight = r.strokeWeight, widthType = r.widthType, serifStyle = r.serifStyle;
 }
 
 int pcltTABLE::Read() {

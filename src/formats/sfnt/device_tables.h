@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/native/pclt_record.h"
 #include "formats/sfnt/tt_object.h"
 
 namespace vx {
@@ -132,6 +133,10 @@ class pcltTABLE : public TTF_TABLE, public pcltFIELDS {
   int Read() override;
   int Write() override;
   int Reset() override;
+
+  // The font's record is the table without its version.
+  PCLTRecord Record() const;
+  void SetRecord(const PCLTRecord& record);
 };
 
 }  // namespace vx

@@ -443,7 +443,10 @@ void TT_IMPORTER::ImportFontInfo(FONT* font, uint32_t flags) {
   tt.head_font_revision = head->fontRevision;
   VersionOfFontRevision(head->fontRevision, &info.version_major, &info.version_minor);
   if (auto* pclt = Usable<pcltTABLE>(ttf_.get(), kPCLT)) {
-    (void)pclt;  // The PCL record of the model keeps only its presence here.
+    SetPCLTRecord(*font, pclt->Record());
+    font->auxWord = 1;
+  } else {
+    font->auxWord = 0;
   }
   if (hhea) {
     tt.hhea_line_gap = hhea->lineGap;

@@ -32,6 +32,7 @@ uint32_t NewTransferToken() {
 
 FONT::FONT(int withEncoding)
     : auxWord(0),
+      bluesOptionValue(128),
       otData(nullptr),
       classes(1),
       storedTables(1),

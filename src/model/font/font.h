@@ -106,6 +106,8 @@ class FONT {
   TTINFO ttInfo;
   uint8_t infoExtra[56];
   int32_t auxWord;
+  // The blue values page's font-wide option value (128 in a new font).
+  int32_t bluesOptionValue;
   FONT_OTDATA* otData;
   EXARRAY<char*> classes;
   EXARRAY<TT_CUSTOM_TABLE*> storedTables;

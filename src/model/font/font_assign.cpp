@@ -94,6 +94,7 @@ void FONT::Assign(const FONT* s, bool withGlyphs) {
   axisRecords.Assign(&s->axisRecords);
   std::memcpy(infoExtra, s->infoExtra, sizeof infoExtra);
   auxWord = s->auxWord;
+  bluesOptionValue = s->bluesOptionValue;
   type1Kept = s->type1Kept;
   SetModified(0);
   if (undo) undo->Clear();

@@ -352,6 +352,12 @@ int FONT::HasSameFontInfo(const FONT* a, const FONT* b) {
   if (!StrEqual(a->defaultCharacter, b->defaultCharacter)) return 0;
   if (!StrEqual(a->note, b->note)) return 0;
   if (a->LayerCount() != b->LayerCount()) return 0;
+  // The TrueType values and the masters' hinting values are font
+  // information too: a change to them alone is a change of the font.
+  if (!TTINFO::IsEqual(a->ttInfo, b->ttInfo)) return 0;
+  if (a->masters.forceBoldThreshold != b->masters.forceBoldThreshold) return 0;
+  for (int m = 0; m < std::min(a->LayerCount(), kMaxMasters); ++m)
+    if (std::memcmp(&a->masters.masters[m], &b->masters.masters[m], sizeof(MASTERRECORD)) != 0) return 0;
   if (!MemEqual(a->auxBlock, b->auxBlock, size_t(a->auxBlockBytes), size_t(b->auxBlockBytes))) return 0;
   if (!StrEqual(a->customData, b->customData) || !StrEqual(a->customDict, b->customDict)) return 0;
   if (a->storedTables.count != b->storedTables.count) return 0;
@@ -366,7 +372,8 @@ int FONT::HasSameFontInfo(const FONT* a, const FONT* b) {
   }
   if ((a->exportOptions != nullptr) != (b->exportOptions != nullptr)) return 0;
   if (a->exportOptions && std::memcmp(a->exportOptions, b->exportOptions, sizeof(EXPORTOPTIONS)) != 0) return 0;
-  if (a->exportFlags != b->exportFlags) return 0;
+  if (a->exportFlags != b->exportFlags || a->auxWord != b->auxWord || a->bluesOptionValue != b->bluesOptionValue)
+    return 0;
   if ((a->guides != nullptr) != (b->guides != nullptr)) return 0;
   if (a->guides && !a->guides->Equals(*b->guides)) return 0;
   if (a->axisRecords.count != b->axisRecords.count ||

@@ -23,6 +23,7 @@
 #include "windows/fontinfo/font_info_metrics.h"
 #include "windows/fontinfo/font_info_names.h"
 #include "windows/fontinfo/font_info_pages.h"
+#include "windows/fontinfo/font_info_pcl.h"
 #include "windows/fontinfo/font_info_tables.h"
 #include "windows/fontinfo/font_info_tt.h"
 #include "windows/fontinfo/font_info_vector.h"
@@ -217,6 +218,14 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
       return new CTTO_CmapTables(parent);
     case 627:
       return new CTTO_Cmap(parent);
+    case 647:
+      return new CTTO_PCL1(parent);
+    case 648:
+      return new CTTO_PCL2(parent);
+    case 649:
+      return new CTTO_PCL3(parent);
+    case 650:
+      return new CTTO_PCL4(parent);
     default:
       // The other pages come later: their tree items show an empty area.
       return nullptr;

@@ -24,6 +24,7 @@
 #include "model/font/mac_time.h"
 #include "model/font/mm_design.h"
 #include "windows/fontinfo/retailer_dlg.h"
+#include "windows/kerning/kerning_shared.h"
 
 namespace {
 
@@ -86,15 +87,6 @@ std::string MenuNameFitting(const char* name, int32_t limit) {
   ShortenMenuName(out.data(), name ? name : "", std::max(limit, 3));
   out.resize(std::strlen(out.c_str()));
   return out;
-}
-
-// The text without its leading and trailing blanks and control characters.
-std::string TrimmedText(const char* text) {
-  std::string s = text ? text : "";
-  const size_t first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const size_t last = s.find_last_not_of(" \t\r\n");
-  return s.substr(first, last - first + 1);
 }
 
 void Append(std::string& text, const std::string& word) {

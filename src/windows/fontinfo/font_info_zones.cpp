@@ -30,7 +30,8 @@ constexpr int32_t kLists[2] = {1342, 1347}, kLowFields[2] = {1343, 1348}, kHighF
 constexpr int32_t kPairLimits[2] = {7, 5};
 constexpr int16_t kZoneAddIcon = 3498, kZoneDeleteIcon = 3438;
 // The blue values page.
-constexpr int32_t kFuzzField = 1369, kShiftField = 1368, kScaleField = 1367, kUnitPopup = 1355, kThresholdField = 1366;
+constexpr int32_t kFuzzField = 1369, kShiftField = 1368, kScaleField = 1367, kUnitPopup = 1355, kThresholdField = 1366,
+                  kOptionField = 2315;
 
 int32_t MasterCountOf(const FONT* font) { return font && font->design ? font->design->masterCount : 1; }
 
@@ -497,6 +498,7 @@ void CTTO_Blues::DoDataExchange(CDataExchange* dx) {
   DDX_TextDouble(dx, kScaleField, blueScale);
   DDX_CBIndex(dx, kUnitPopup, unit);
   DDX_TextDouble(dx, kThresholdField, forceBoldThreshold);
+  DDX_EditInt(dx, kOptionField, optionValue);
   if (dx->m_bSaveAndValidate)
     chosenMaster = std::max(0, masterPopup_.GetCurSel());
   else
@@ -521,6 +523,7 @@ void CTTO_Blues::LoadFromFont() {
   blueShift = m.blue_shift;
   blueScale = ShownBlueScale(m.blue_scale, unit);
   forceBoldThreshold = font->masters.forceBoldThreshold;
+  optionValue = font->bluesOptionValue;
 }
 
 void CTTO_Blues::StoreToFont() {
@@ -531,6 +534,7 @@ void CTTO_Blues::StoreToFont() {
   // A scale shown as it was loaded keeps its stored value exactly.
   if (blueScale != ShownBlueScale(m.blue_scale, unit)) m.blue_scale = StoredBlueScale(blueScale, unit);
   font->masters.forceBoldThreshold = forceBoldThreshold;
+  font->bluesOptionValue = optionValue;
 }
 
 void CTTO_Blues::OnMasterChosen() {

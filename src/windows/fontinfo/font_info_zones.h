@@ -121,6 +121,9 @@ class CTTO_Blues : public CTTO_Core {
   int32_t unit = 0;
   double forceBoldThreshold = 0;
   int32_t chosenMaster = 0;
+  // The font-wide option value of the blue values (the font's
+  // bluesOptionValue).
+  int32_t optionValue = 128;
 
  private:
   CComboBox masterPopup_;

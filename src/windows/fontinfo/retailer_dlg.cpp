@@ -16,6 +16,7 @@
 #include "graphics/png_io.h"
 #include "graphics/stock_objects.h"
 #include "windows/fontinfo/font_info_pages.h"
+#include "windows/kerning/kerning_shared.h"
 #include "windows/preview/host_geometry.h"
 #include "windows/preview/pane_painting.h"
 
@@ -26,12 +27,6 @@ constexpr int32_t kResultList = 1722, kPreviewPlace = 1862, kSampleField = 1863,
                   kSampleButton = 1674;
 // The largest sample picture taken: the width asked for and room in height.
 constexpr int kSampleWidth = 1000, kMaxSampleWidth = 2000, kMaxSampleHeight = 1000;
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 bool AllDigits(const std::string& text) {
   return !text.empty() && text.size() <= 18 &&
@@ -45,7 +40,7 @@ std::vector<RETAILERFONT> ParseRetailerList(const std::string& answer, std::stri
   size_t at = 0;
   while (at <= answer.size()) {
     const size_t comma = std::min(answer.find(',', at), answer.size());
-    fields.push_back(Trimmed(answer.substr(at, comma - at)));
+    fields.push_back(TrimmedText(answer.substr(at, comma - at).c_str()));
     at = comma + 1;
   }
   std::vector<RETAILERFONT> fonts;
@@ -87,7 +82,7 @@ std::string RetailerQueryValue(const std::string& text, bool dropHigh) {
 std::string RetailerSiteAddress() {
   CAppPreferences* app = AfxGetAppPreferences();
   if (!app) return {};
-  std::string site = Trimmed(app->GetProfileStore().GetString("Options", "RetailerAddress", "").c_str());
+  std::string site = TrimmedText(app->GetProfileStore().GetString("Options", "RetailerAddress", "").c_str());
   while (!site.empty() && site.back() == '/') site.pop_back();
   return site;
 }

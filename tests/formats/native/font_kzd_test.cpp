@@ -114,6 +114,8 @@ void ExpectSameFont(const FONT& a, const FONT& b) {
   }
   EXPECT_EQ(a.encodingId, b.encodingId);
   EXPECT_EQ(a.measurement, b.measurement);
+  EXPECT_EQ(a.bluesOptionValue, b.bluesOptionValue);
+  EXPECT_EQ(a.auxWord, b.auxWord);
   ASSERT_EQ(a.classes.count, b.classes.count);
   for (int i = 0; i < a.classes.count; ++i) EXPECT_STREQ(a.classes.data[i], b.classes.data[i]);
   ASSERT_EQ(a.GlyphCount(), b.GlyphCount());
@@ -177,6 +179,8 @@ TEST(FontRecords, Type1FontRoundTripsDeeplyAndByteForByte) {
   kept.fontInfo = {{"/ascent", "750"}, {"/Empty", ""}};
   kept.fontDict = {{"/StrokeWidth", "0"}};
   kept.fractions = {{"/StdHW", {105.846}}, {"/StemSnapV", {80.25, 0.1 + 0.2}}};
+  font->bluesOptionValue = 300;
+  font->auxWord = 1;
 
   const Bytes first = WriteDocument(*font);
   FONT back(0);
@@ -237,6 +241,8 @@ TEST(FontRecords, InformationFieldsFollowTheirRecordRules) {
   // Neither 1057 nor 1058 is written for negative identifiers.
   EXPECT_EQ(bytes.find(Record(1057).substr(0, 2)), Bytes::npos);
   EXPECT_EQ(bytes.find(Record(1058).substr(0, 2)), Bytes::npos);
+  // Nor the blue values' option value of a new font.
+  EXPECT_EQ(bytes.find(Record(2041).substr(0, 2)), Bytes::npos);
   FONT back(0);
   std::istringstream in(bytes);
   KZDREADER r(in);
@@ -294,6 +300,9 @@ TEST(FontRecords, InformationFieldsFollowTheirRecordRules) {
       {"xuid count at most 20", Record(1134, U16(30)), [](const FONT& f) { return f.info.xuid_num == 20; }},
       {"blue value count at most 14", Record(1530, U16(99)),
        [](const FONT& f) { return f.info.blue_values_num == 14; }},
+      {"blues option value", Record(2041, U32(0xFFFFFFF6)), [](const FONT& f) { return f.bluesOptionValue == -10; }},
+      {"blues option value of another length skipped", Record(2041, U16(7)),
+       [](const FONT& f) { return f.bluesOptionValue == 128; }},
       {"hhea line gap with its sign", Record(1270, U16(0xFFFF)),
        [](const FONT& f) { return f.ttInfo.hhea_line_gap == -1; }},
   };

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 #include "base/text_utils.h"
 #include "model/font/font.h"
@@ -132,6 +134,22 @@ TEST(FontInfo, HintingValuesAndFontInfoEquality) {
   EXPECT_EQ(FONT::HasSameFontInfo(&c, &d), 1);
   StrAssign(&d.customData, "x");
   EXPECT_EQ(FONT::HasSameFontInfo(&c, &d), 0);
+  // The TrueType values, the masters' hinting values, the PCL flag and the
+  // blue values' option each make a difference of their own.
+  const std::function<void(FONT&)> changes[] = {
+      [](FONT& x) { x.ttInfo.os2_fs_type = 8; },
+      [](FONT& x) { x.ttInfo.head_lowest_rec_ppem = 12; },
+      [](FONT& x) { x.masters.masters[0].blue_fuzz = 3; },
+      [](FONT& x) { x.masters.forceBoldThreshold = 0.25; },
+      [](FONT& x) { x.auxWord = 1; },
+      [](FONT& x) { x.bluesOptionValue = 7; },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    FONT x(0), y(0);
+    EXPECT_EQ(FONT::HasSameFontInfo(&x, &y), 1) << i;
+    changes[i](y);
+    EXPECT_EQ(FONT::HasSameFontInfo(&x, &y), 0) << i;
+  }
 
   // Fonts whose guides carry the same names are the same, wherever the
   // name records live.

@@ -21,8 +21,10 @@
 #include "app/fmain.h"
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
+#include "controls/buttons/combo_box.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/native/native_save.h"
+#include "formats/native/pclt_record.h"
 #include "framework/commands/command_ids.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
@@ -33,6 +35,7 @@
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_windows.h"
+#include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_window.h"
 #include "support/freetype_font.h"
 #include "support/glyph_window_frame.h"
@@ -47,6 +50,7 @@
 #include "windows/fontinfo/font_info_metrics.h"
 #include "windows/fontinfo/font_info_names.h"
 #include "windows/fontinfo/font_info_pages.h"
+#include "windows/fontinfo/font_info_pcl.h"
 #include "windows/fontinfo/font_info_tables.h"
 #include "windows/fontinfo/font_info_tt.h"
 #include "windows/fontinfo/retailer_dlg.h"
@@ -163,10 +167,10 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
                            "font-info-device.png",
                            "font-info-gasp.png",
                            "font-info-head.png",
-                           "",
-                           "",
-                           "",
-                           "",
+                           "font-info-pcl-flag.png",
+                           "font-info-pcl-number.png",
+                           "font-info-pcl-style.png",
+                           "font-info-pcl-names.png",
                            "font-info-custom-tables.png",
                            "font-info-note.png"};
     for (int i = 0; i < pages; ++i) {
@@ -180,6 +184,15 @@ TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
         if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
           h.screen->Screenshot((std::filesystem::path(folder) / shots[i + 1]).string());
       }
+    }
+    // Lists longer than their room scroll.
+    const struct {
+      int32_t page, list;
+    } scrolled[] = {{2, 1901}, {15, 1387}, {15, 1388}, {16, 2194}, {17, 1766}, {18, 1342}, {18, 1347}, {26, 1571}};
+    for (const auto& s : scrolled) {
+      LPane* list = dialog->Page(s.page) ? dialog->Page(s.page)->FindChildPane(s.list) : nullptr;
+      ASSERT_TRUE(list) << s.list;
+      EXPECT_TRUE(dynamic_cast<LScrollerView*>(list->GetSuperView())) << s.list;
     }
     for (int i = 0; i < 3; ++i) {
       h.Key(kTab, kCtrl | kShift);
@@ -369,7 +382,8 @@ TEST_F(FontInfoDialog, TheAutohintOptionsEditTheFontsOwnWord) {
 TEST_F(FontInfoDialog, PageValuesShowInTheGeneratedFont) {
   if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   ASSERT_TRUE(OpenDejaVuGlyph("g"));
-  constexpr int32_t kEmbedding = 4, kPanose = 9, kSubscript = 14, kCodePages = 15, kRanges = 17, kGasp = 26, kHead = 27;
+  constexpr int32_t kEmbedding = 4, kPanose = 9, kSubscript = 14, kCodePages = 15, kRanges = 17, kGasp = 26, kHead = 27,
+                    kPclFlag = 28, kPclNumber = 29, kPclStyle = 30, kPclNames = 31;
   TheFontInfoState().currentPage = kPanose;
   answers.Answer("", {kReturn}, "", 0.2, [&] {
     CTrueTypeDlg* dialog = FrontFontInfo();
@@ -384,6 +398,7 @@ TEST_F(FontInfoDialog, PageValuesShowInTheGeneratedFont) {
     embedding->SetDlgItemValue(2260, 0);  // no subsetting
     ASSERT_TRUE(dialog->GoToPage(kSubscript));
     dialog->Page(kSubscript)->SetDlgItemText(1211, "1111");
+    dialog->Page(kSubscript)->SetDlgItemText(1210, "777");  // superscript y offset
     ASSERT_TRUE(dialog->GoToPage(kCodePages));
     dynamic_cast<CTTO_Codepages*>(dialog->Page(kCodePages))->OnAuto();
     ASSERT_TRUE(dialog->GoToPage(kRanges));
@@ -396,6 +411,27 @@ TEST_F(FontInfoDialog, PageValuesShowInTheGeneratedFont) {
     gasp->OnSplitRange();
     ASSERT_TRUE(dialog->GoToPage(kHead));
     dialog->Page(kHead)->SetDlgItemText(1761, "12");
+    ASSERT_TRUE(dialog->GoToPage(kPclFlag));
+    dialog->Page(kPclFlag)->SetDlgItemValue(1719, 1);
+    ASSERT_TRUE(dialog->GoToPage(kPclNumber));
+    CTTO_Core* number = dialog->Page(kPclNumber);
+    number->SetDlgItemValue(1482, 1);  // converted
+    number->SetDlgItemText(1714, "A");
+    number->SetDlgItemText(1472, "1000");
+    ASSERT_TRUE(dialog->GoToPage(kPclStyle));
+    auto* style = dynamic_cast<CTTO_PCL3*>(dialog->Page(kPclStyle));
+    ASSERT_TRUE(style);
+    style->SendMessage(kMsgControlNotify | 1710u, 0, 0);  // pitch and heights from the font
+    auto* stroke = dynamic_cast<LComboBox*>(style->FindChildPane(1207));
+    ASSERT_TRUE(stroke);
+    stroke->SetCurSel(7 + 3 + 1);  // the item of stroke weight 3, bold
+    ASSERT_TRUE(dialog->GoToPage(kPclNames));
+    auto* names = dynamic_cast<CTTO_PCL4*>(dialog->Page(kPclNames));
+    ASSERT_TRUE(names);
+    names->SetDlgItemText(1400, "8u");
+    names->SendMessage(kMsgControlNotify | 1400u, 0, 0);
+    EXPECT_EQ(names->symbolSets[size_t(names->setIndex)].name, "Roman-8");
+    names->SendMessage(kMsgControlNotify | 1712u, 0, 0);  // names from the family
   });
   RunFontInfo();
   FONT* font = TheFontList().GetFont(0);
@@ -409,26 +445,42 @@ TEST_F(FontInfoDialog, PageValuesShowInTheGeneratedFont) {
       "os2 = f['OS/2']\n"
       "print('panose', os2.panose.bWeight)\n"
       "print('fsType', os2.fsType)\n"
-      "print('subY', os2.ySubscriptYSize)\n"
+      "print('subY', os2.ySubscriptYSize, os2.ySuperscriptYOffset)\n"
       "print('lowest', f['head'].lowestRecPPEM)\n"
       "print('gasp', sorted(f['gasp'].gaspRange.items()))\n"
       "print('cp1', os2.ulCodePageRange1 & 1)\n"
       "ours = set(os2.getUnicodeRanges())\n"
       "theirs = os2.recalcUnicodeRanges(f, pruneOnly=False)\n"
-      "print('ranges', ours == theirs, sorted(ours ^ theirs))\n";
+      "print('ranges', ours == theirs, sorted(ours ^ theirs))\n"
+      "import struct\n"
+      "print('pclt', struct.unpack('>IIHHHHHH16s8s6sbbBB', f.reader['PCLT']))\n"
+      "print('space', f['hmtx']['space'][0], '')\n";
   const std::string report = RunCapture({"/usr/bin/python3", "-c", script, out});
   EXPECT_NE(report.find("panose 7"), std::string::npos) << report;
   EXPECT_NE(report.find("fsType 264"), std::string::npos) << report;  // 8 + 0x100
-  EXPECT_NE(report.find("subY 1111"), std::string::npos) << report;
+  EXPECT_NE(report.find("subY 1111 777"), std::string::npos) << report;
   EXPECT_NE(report.find("lowest 12"), std::string::npos) << report;
   EXPECT_NE(report.find("gasp [(8, 2), (12, 1), (16, 1), (65535, 3)]"), std::string::npos) << report;
   EXPECT_NE(report.find("cp1 1"), std::string::npos) << report;
   EXPECT_NE(report.find("ranges True"), std::string::npos) << report;
+  // The PCL header: font number 0x410003E8, the space's advance as the
+  // pitch, stroke weight 3 and Roman-8 (277).
+  const PCLTRecord pclt = PCLTRecordOf(*font);
+  EXPECT_EQ(pclt.fontNumber, 0x410003E8u);
+  EXPECT_NE(report.find("space " + std::to_string(pclt.pitch) + " "), std::string::npos) << report;
+  const std::string typeface = std::string(font->info.family_name).substr(0, 11) +
+                               std::string(12 - std::min<size_t>(11, std::strlen(font->info.family_name)), ' ');
+  EXPECT_NE(report.find("pclt (65536, 1090520040, " + std::to_string(pclt.pitch) + ", " + std::to_string(pclt.xHeight) +
+                        ", 0, 0, " + std::to_string(pclt.capHeight) + ", 277, b'" + typeface +
+                        "    ', b'\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00', b'" + PclFileName(font->info.family_name) +
+                        "', 3, 0, 0, 0)"),
+            std::string::npos)
+      << report;
   std::string log;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &log), 0) << log;
   const std::string spot = "/usr/libexec/afdko/spot";
   if (std::filesystem::exists(spot)) {
-    EXPECT_EQ(RunStatus({spot, "-t", "OS/2,gasp,head", out}, &log), 0) << log;
+    EXPECT_EQ(RunStatus({spot, "-t", "OS/2,gasp,head,PCLT", out}, &log), 0) << log;
   }
 }
 

@@ -418,10 +418,13 @@ TEST(FontInfoZonesPage, BlueScaleUnits) {
   page.unit = 1;
   page.currentMaster = 1;
   page.LoadFromFont();
+  EXPECT_EQ(page.optionValue, 128);  // a new font's
   page.blueFuzz = 3;
+  page.optionValue = 64;
   page.StoreToFont();
   EXPECT_EQ(font.masters.masters[1].blue_fuzz, 3);
   EXPECT_EQ(font.masters.masters[1].blue_scale, 0.039625);  // unedited: exactly as stored
+  EXPECT_EQ(font.bluesOptionValue, 64);
 }
 
 TEST(FontInfoZonesPage, StemsAsTextAddedAndDeletedInEveryMaster) {

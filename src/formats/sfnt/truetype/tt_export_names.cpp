@@ -282,6 +282,17 @@ void ExportHeaderTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     gasp->numRanges = uint16_t(gasp->ranges.size());
     gasp->state = ttsChanged;
   }
+  // The font's PCL header goes out when the font says it has one.
+  if (font->auxWord) {
+    auto* pclt = ttf->Get<pcltTABLE>(kPCLT);
+    if (!pclt) {
+      pclt = new pcltTABLE(ttf);
+      ttf->AddTable(pclt);
+      pclt->Reset();
+    }
+    pclt->SetRecord(PCLTRecordOf(*font));
+    pclt->state = ttsChanged;
+  }
 }
 
 void ExportDerivedValues(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {

@@ -8,16 +8,20 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/text_utils.h"
+#include "formats/native/pclt_record.h"
 #include "formats/sfnt/glyf_table.h"
 #include "formats/sfnt/header_tables.h"
 #include "formats/sfnt/truetype/tt_export_outline.h"
+#include "formats/sfnt/tt_import.h"
 #include "formats/sfnt/tth_test_util.h"
 #include "framework/settings/options.h"
 #include "model/encoding/code_page.h"
@@ -207,6 +211,43 @@ TEST_F(TrueTypeExport, HeaderValuesFromTheFont) {
   EXPECT_EQ(Py("f['hhea'].caretSlopeRise, f['hhea'].caretSlopeRun"), "(1000, 222)\n");
   EXPECT_EQ(Py("f['name'].getDebugName(4), f['name'].getDebugName(6)"),
             "('Test Sans Bold Italic', 'TestSans-BoldItalic')\n");
+}
+
+// The font's PCL header becomes the PCLT table only when the font's flag
+// says it has one, and an import of the file gives back the same record
+// with the flag set.
+TEST_F(TrueTypeExport, ThePclHeaderIsWrittenWithItsFlagAndReadBack) {
+  FONT font(0);
+  FillFont(font);
+  PCLTRecord pclt;
+  pclt.fontNumber = 0x410003E8;
+  pclt.pitch = 600, pclt.xHeight = 480, pclt.capHeight = 700, pclt.style = (16 << 5) | (1 << 2) | 1;
+  pclt.typeFamily = 0x5123, pclt.symbolSet = 277;
+  std::memcpy(pclt.typeface, "Test Sans   BdIt", 16);
+  std::memcpy(pclt.characterComplement, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE", 8);
+  std::memcpy(pclt.fileName, "TESR00", 6);
+  pclt.strokeWeight = -3, pclt.widthType = 2, pclt.serifStyle = 0x86;
+  SetPCLTRecord(font, pclt);
+  ASSERT_EQ(Export(font, kTTEUnicode), kTTEOk);
+  EXPECT_EQ(Py("'PCLT' in f"), "False\n");
+  font.auxWord = 1;
+  ASSERT_EQ(Export(font, kTTEUnicode, "pclt.ttf"), kTTEOk);
+  // fontTools keeps the table as bytes: version, then the record's fields.
+  EXPECT_EQ(Py("__import__('struct').unpack('>IIHHHHHH16s8s6sbbBB', f.reader['PCLT'])"),
+            "(65536, 1090520040, 600, 480, 517, 20771, 700, 277, b'Test Sans   BdIt', "
+            "b'\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xfe', b'TESR00', -3, 2, 134, 0)\n");
+  TT_IMPORTER importer(path.c_str());
+  FONT* read = nullptr;
+  ASSERT_EQ(importer.ImportTrueTypeFont(read, nullptr, 0), kTTImportOk);
+  std::unique_ptr<FONT> owned(read);
+  EXPECT_EQ(read->auxWord, 1);
+  const PCLTRecord back = PCLTRecordOf(*read);
+  EXPECT_EQ(std::vector<int>({int(back.fontNumber), back.pitch, back.xHeight, back.style, back.typeFamily,
+                              back.capHeight, back.symbolSet, back.strokeWeight, back.widthType, back.serifStyle}),
+            std::vector<int>({int(pclt.fontNumber), pclt.pitch, pclt.xHeight, pclt.style, pclt.typeFamily,
+                              pclt.capHeight, pclt.symbolSet, pclt.strokeWeight, pclt.widthType, pclt.serifStyle}));
+  EXPECT_EQ(std::string(back.typeface, 16) + std::string(back.characterComplement, 8) + std::string(back.fileName, 6),
+            std::string(pclt.typeface, 16) + std::string(pclt.characterComplement, 8) + std::string(pclt.fileName, 6));
 }
 
 // Stored tables are written unless the export builds that table itself;
