@@ -21,6 +21,9 @@
 #include "printing/kerning_print.h"
 #include "printing/preview_print.h"
 #include "printing/sample_print.h"
+#include "windows/preview/font_preview.h"
+#include "windows/preview/host_geometry.h"
+#include "windows/preview/sample_wnd.h"
 
 namespace {
 
@@ -30,6 +33,8 @@ constexpr uint32_t kControlKey = 0x1000;
 constexpr const char* kDefaultText = "The quick brown fox jumps over the lazy dog";
 constexpr const char* kDefaultSizes = "5-36, 38, 40, 42, 48, 56, 64, 72";
 constexpr size_t kTextBuffer = 8192;
+// The previews' placeholders: the text panels' and the glyph panels'.
+constexpr int32_t kTextPreviewPlace = 2182, kGlyphPreviewPlace = 2175, kPreviewID = 2003;
 
 // The panels' process-wide values.
 struct PANELSETTINGS {
@@ -106,6 +111,34 @@ void Enable(AFXHost* host, int32_t id, bool on) {
 
 void Show(AFXHost* host, int32_t id, bool on) {
   if (LPane* pane = host->FindChildPane(id)) on ? pane->Show() : pane->Hide();
+}
+
+// A preview over the panel's placeholder (none when the layout has none).
+template <typename T>
+std::unique_ptr<T> PlacePreview(AFXHost& panel, int32_t placeholder) {
+  if (!panel.FindChildPane(placeholder)) return nullptr;
+  auto preview = std::make_unique<T>();
+  preview->Create(0x50000000u, TakePlaceholder(panel, placeholder), &panel, kPreviewID);
+  return preview;
+}
+
+// The text preview of the font sample and the font waterfall: the text in
+// the font, kerned and right to left as chosen.
+void ShowText(CFontPreview* preview, FONT* font, const std::string& text, bool kerning, bool rtl) {
+  if (!preview) return;
+  preview->showKerning = kerning ? 1 : 0;
+  preview->style = rtl ? uint32_t(kRunRightToLeft) : 0u;
+  if (preview->font != font) preview->SetFont(font);
+  preview->SetText(text.c_str());
+}
+
+// The glyph preview of the glyph panels: the glyph fitted into the view.
+void ShowGlyph(CSampleWnd* preview, FONT* font, int glyph) {
+  if (!preview) return;
+  if (preview->font != font) preview->SetFont(font);
+  preview->SetGlyph(font && glyph >= 0 && glyph < font->GlyphCount() ? font->GetGlyph(glyph) : nullptr);
+  preview->FitGlyph();
+  preview->Redraw();
 }
 
 // Font table ----------------------------------------------------------------------
@@ -317,12 +350,26 @@ class CPrint_Sample : public CPrint_Core {
     p.pointSize = SizeOf(Settings().sampleSize);
   }
   void UpdateControls() override { Enable(this, 1475, Settings().kerning != 0); }
+  int OnInitDialog() override {
+    preview_ = PlacePreview<CFontPreview>(*this, kTextPreviewPlace);
+    return CPrint_Core::OnInitDialog();
+  }
+  void UpdatePreview() override {
+    if (!preview_) return;
+    const PANELSETTINGS& s = Settings();
+    preview_->showUnderline = s.underline;
+    preview_->previewRendering = s.drawnGlyphs;
+    ShowText(preview_.get(), P().font, s.sampleText, s.kerning != 0, s.rtl != 0);
+  }
   void Print() override {
     CPreviewPrint job;
     job.params = params;
     job.SetItemCount(1);
     job.PrintWithDialog(GetParent());
   }
+
+ private:
+  std::unique_ptr<CFontPreview> preview_;
 };
 
 // Font waterfall ----------------------------------------------------------------
@@ -373,12 +420,23 @@ class CPrint_SampleWaterfall : public CPrint_Core {
     CopySizes(p.sizes, Settings().waterfallSizes);
     p.flags = Flags();
   }
+  int OnInitDialog() override {
+    preview_ = PlacePreview<CFontPreview>(*this, kTextPreviewPlace);
+    return CPrint_Core::OnInitDialog();
+  }
+  void UpdatePreview() override {
+    const PANELSETTINGS& s = Settings();
+    ShowText(preview_.get(), P().font, s.waterfallText, s.waterfallKerning != 0, s.waterfallRtl != 0);
+  }
   void Print() override {
     CSamplePrint job;
     job.params = params;
     job.SetItemCount(1);
     job.PrintWithDialog(GetParent());
   }
+
+ private:
+  std::unique_ptr<CFontPreview> preview_;
 };
 
 // Glyph sample ------------------------------------------------------------------
@@ -487,12 +545,44 @@ class CPrint_Glyph : public CPrint_Core {
           2297,
           PrintText(s.glyphMode ? "IDSD_ENTER_A_STRING_OF_GLYPHS_TO_PRINT" : "IDSD_SELECT_GLYPH_TO_PRINT").c_str());
   }
+  int OnInitDialog() override {
+    preview_ = PlacePreview<CSampleWnd>(*this, kGlyphPreviewPlace);
+    // The string's field takes the place of the name's, which it replaces.
+    LPane* name = FindChildPane(2174);
+    LPane* string = FindChildPane(2296);
+    if (name && string) {
+      SPoint32 at, from;
+      name->GetFrameLocation(at);
+      string->GetFrameLocation(from);
+      string->MoveBy(at.h - from.h, at.v - from.v, false);
+    }
+    return CPrint_Core::OnInitDialog();
+  }
+  // The named glyph, or the first glyph of the string.
+  void UpdatePreview() override {
+    if (!preview_) return;
+    const PANELSETTINGS& s = Settings();
+    FONT* font = P().font;
+    int glyph = GlyphByName(font, s.glyphName);
+    if (s.glyphMode == 1) {
+      glyph = -1;
+      std::u32string wide;
+      if (font && vx::DecodeUtf8(std::string(vx::Utf8Prefix(s.glyphString, kTextBuffer - 1)), wide)) {
+        int first = -1;
+        if (font->ParseGlyphText(&first, 1, wide.c_str(), nullptr, -1, 0) > 0) glyph = first;
+      }
+    }
+    ShowGlyph(preview_.get(), font, glyph);
+  }
   void Print() override {
     CGlyphPrint job;
     job.params = params;
     job.SetItemCount(1);
     job.PrintWithDialog(GetParent());
   }
+
+ private:
+  std::unique_ptr<CSampleWnd> preview_;
 };
 
 // Glyph waterfall ---------------------------------------------------------------
@@ -540,9 +630,15 @@ class CPrint_Waterfall : public CPrint_Core {
     }
     return CPrint_Core::WindowProc(message, wParam, lParam);
   }
+  int OnInitDialog() override {
+    preview_ = PlacePreview<CSampleWnd>(*this, kGlyphPreviewPlace);
+    return CPrint_Core::OnInitDialog();
+  }
+  void UpdatePreview() override { ShowGlyph(preview_.get(), P().font, GlyphByName(P().font, name_)); }
 
  private:
   std::string name_;
+  std::unique_ptr<CSampleWnd> preview_;
 };
 
 CPrint_Core* CreatePanel(int32_t type, AFXHost* parent) {
@@ -596,10 +692,25 @@ int CPrint_Core::OnInitDialog() {
   return 1;
 }
 
+LRESULT CPrint_Core::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CPanelDlg::WindowProc(message, wParam, lParam);
+  const uint32_t kind = message & 0xFFFF0000u, id = message & 0xFFFFu;
+  // Not for the changes the exchange itself makes while it fills the
+  // controls (those would read the fields not yet filled) or that the
+  // controls' update makes.
+  if (initialised && !exchanging_ && (kind == kMsgControlNotify || kind == kMsgTextChanged) && id != 900 && id != 901 &&
+      id != uint32_t(kPreviewID))
+    UpdateData(true);
+  return result;
+}
+
 int CPrint_Core::UpdateData(bool save) {
-  if (!GetPane()) return 1;
+  if (!GetPane() || exchanging_) return 1;
+  exchanging_ = true;
   const int ok = CPanelDlg::UpdateData(save);
   if (save) UpdateControls();
+  UpdatePreview();
+  exchanging_ = false;
   return ok;
 }
 
@@ -679,6 +790,7 @@ void CPrintingDlg::ShowType(int index) {
     pane->Enable();
     pane->Show();
   }
+  if (bar_) bar_->SetChosen(kTypes[index]);
   std::string text = PrintText(kTypeKeys[index]);
   if (LPane* title = panel->FindChildPane(kPanelCaption)) {
     Str255 descriptor;

@@ -28,9 +28,12 @@ class CPrint_Core : public CPanelDlg {
   ~CPrint_Core() override;
 
   int OnInitDialog() override;
+  // A control's change is read at once (the preview follows it).
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   // Return and Escape inside a panel press the dialog's OK and Cancel.
   void OnOK() override;
   void OnCancel() override;
+  // Either way, the preview shows the values afterwards.
   int UpdateData(bool save) override;
 
   virtual void OnHide() {}
@@ -40,6 +43,8 @@ class CPrint_Core : public CPanelDlg {
   virtual void Print() {}
   // Enables and hides controls after the values changed.
   virtual void UpdateControls() {}
+  // Shows the values in the panel's preview (the sample panels').
+  virtual void UpdatePreview() {}
 
   int32_t type;
   void* params = nullptr;
@@ -47,6 +52,9 @@ class CPrint_Core : public CPanelDlg {
   // The panel's own record, when it made one.
   std::shared_ptr<void> ownRecord;
   bool shown = false;  // its window has been made
+
+ private:
+  bool exchanging_ = false;  // inside UpdateData
 };
 
 class CPrintingDlg : public AFXDialog {
@@ -71,6 +79,7 @@ class CPrintingDlg : public AFXDialog {
   void SelectType(int index);
   CPrint_Core* Panel(int index) { return index >= 0 && index < int(panels_.size()) ? panels_[size_t(index)] : nullptr; }
   int ShownIndex() const;
+  CBCGOutlookBar* Bar() const { return bar_.get(); }
 
   // Set by the caller before DoModal: the type to open on, its record, and
   // whether Control was held (the type then becomes the one shown).

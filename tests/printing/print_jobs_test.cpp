@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +137,17 @@ class PrintJobs : public FontTest {
     font->info.font_name = StrDup("PrintTest-Regular");
     font->MapCellsByEncoding();
     return font;
+  }
+  // The font's kerning table, names and values only, through the print
+  // dialog (pages `from` to `to` when given).
+  bool PrintKerning(FONT* font, KerningPrintParams& record, CKerningPrint& job, const std::string& from = "",
+                    const std::string& to = "") {
+    record.font = font;
+    record.flags = 0;
+    job.params = &record;
+    job.SetItemCount(1);
+    AnswerPrint(from, to);
+    return job.PrintWithDialog(&frame);
   }
   int G(const FONT& font, const char* name) {
     int g = -1;
@@ -283,13 +297,8 @@ TEST_F(PrintJobs, TheKerningTableSplitsColumnsFiltersAndSorts) {
   auto font = SmallFont({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"});
   for (int i = 0; i < 100; ++i) AddKern(font->GetGlyph(i / 10), i % 10, 5000 + i);
   KerningPrintParams record;
-  record.font = font.get();
-  record.flags = 0;
   CKerningPrint job;
-  job.params = &record;
-  job.SetItemCount(1);
-  AnswerPrint();
-  ASSERT_TRUE(job.PrintWithDialog(&frame));
+  ASSERT_TRUE(PrintKerning(font.get(), record, job));
   ASSERT_EQ(job.GetStatus(), 0);
   const int perPage = 2 * job.LinesPerColumn();
   ASSERT_LT(perPage, 100);
@@ -340,6 +349,62 @@ TEST_F(PrintJobs, TheKerningTableSplitsColumnsFiltersAndSorts) {
   EXPECT_EQ(pairs[15].leftClass, -1);
   EXPECT_EQ(pairs[5].classFlags, 0);
   EXPECT_EQ(pairs[95].classFlags, 4);
+}
+
+// A real font's kerning: NimbusSans with its AFM. Every pair of the AFM
+// whose glyphs the font holds is counted in the header, and each line of
+// the first two pages, read back by poppler and by Ghostscript, names an
+// AFM pair with the AFM's value.
+TEST_F(PrintJobs, TheKerningTableOfNimbusSansHoldsItsAfmPairs) {
+  const fs::path t1 = kUrwBase35 / "NimbusSans-Regular.t1", afm = kUrwBase35 / "NimbusSans-Regular.afm";
+  int code = 0;
+  std::unique_ptr<FONT> font(TheFontList().ReadFontFile(t1.string().c_str(), &code, 0, 0));
+  ASSERT_TRUE(font) << code;
+  std::map<std::pair<std::string, std::string>, int> afmPairs;
+  std::ifstream in(afm);
+  for (std::string line; std::getline(in, line);) {
+    char left[64], right[64];
+    int value = 0;
+    if (std::sscanf(line.c_str(), "KPX %63s %63s %d", left, right, &value) == 3 && G(*font, left) >= 0 &&
+        G(*font, right) >= 0)
+      afmPairs[{left, right}] = value;
+  }
+  ASSERT_GT(afmPairs.size(), 2000u);
+
+  KerningPrintParams record;
+  CKerningPrint job;
+  ASSERT_TRUE(PrintKerning(font.get(), record, job, "1", "2"));
+  ASSERT_EQ(job.GetStatus(), 0);
+  EXPECT_EQ(job.Pairs().size(), afmPairs.size());
+  ASSERT_EQ(PrintedPages(pdf), 2);
+  const int perPage = 2 * job.LinesPerColumn();
+  for (int page = 1; page <= 2; ++page) {
+    const std::string poppler = PrintedText(pdf, page);
+    const std::string ghostscript =
+        CommandOutput("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -dFirstPage=" + std::to_string(page) +
+                      " -dLastPage=" + std::to_string(page) + " -sOutputFile=- '" + pdf.string() + "' 2>/dev/null");
+    EXPECT_NE(poppler.find("Total pairs to print: " + std::to_string(afmPairs.size())), std::string::npos) << poppler;
+    for (const std::string* text : {&poppler, &ghostscript}) {
+      // Lines of one or two columns of "left right value".
+      int pairs = 0, wrong = 0;
+      std::istringstream lines(*text);
+      for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> w{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+        if (w.size() != 3 && w.size() != 6) continue;
+        for (size_t i = 0; i < w.size(); i += 3) {
+          char* end = nullptr;
+          const long value = std::strtol(w[i + 2].c_str(), &end, 10);
+          if (*end) continue;
+          auto it = afmPairs.find({w[i], w[i + 1]});
+          ++pairs;
+          wrong += it == afmPairs.end() || it->second != value;
+        }
+      }
+      EXPECT_EQ(pairs, perPage) << "page " << page << (text == &poppler ? " (poppler)" : " (Ghostscript)");
+      EXPECT_EQ(wrong, 0) << *text;
+    }
+  }
 }
 
 // The text sample: a text of three pages prints different lines on each

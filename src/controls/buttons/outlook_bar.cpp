@@ -8,8 +8,9 @@
 
 namespace {
 
-// A control that shows a colour icon (data/icons/<id>.png) in its frame;
-// the arrows draw it on a bevel button.
+// A control that shows a colour icon (data/icons/<id>.png) centred in its
+// frame, at its own size when it fits; the arrows draw it on a bevel
+// button, and a bar button chosen shows pressed.
 class CIconPane : public LControl {
  public:
   CIconPane(const SPaneInfo& info, MessageT message, int16_t iconID, bool bevel)
@@ -18,17 +19,34 @@ class CIconPane : public LControl {
   CIconPane(const CIconPane&) = delete;
   CIconPane& operator=(const CIconPane&) = delete;
 
+  void SetChosen(bool chosen) {
+    if (chosen == chosen_) return;
+    chosen_ = chosen;
+    Refresh();
+  }
+  bool IsChosen() const { return chosen_; }
+
  protected:
   void DrawSelf() override {
     Rect r;
     if (!CalcPortFrameRect(r)) return;
-    if (bevel_) DrawThemeButtonFace(r, hilited_, IsEnabled(), false);
-    if (icon_) PlotCIcon(&r, icon_);
+    if (bevel_ || chosen_) DrawThemeButtonFace(r, hilited_ || chosen_, IsEnabled(), false);
+    if (!icon_) return;
+    const Rect& bounds = icon_->iconPMap.bounds;
+    const int16_t width = int16_t(bounds.right - bounds.left), height = int16_t(bounds.bottom - bounds.top);
+    if (width < r.right - r.left && height < r.bottom - r.top) {
+      r.left = int16_t(r.left + (r.right - r.left - width) / 2);
+      r.top = int16_t(r.top + (r.bottom - r.top - height) / 2);
+      r.right = int16_t(r.left + width);
+      r.bottom = int16_t(r.top + height);
+    }
+    PlotCIcon(&r, icon_);
   }
 
  private:
   CIconHandle icon_;
   bool bevel_;
+  bool chosen_ = false;
 };
 
 SPaneInfo InfoAt(LView* super, PaneIDT id, int16_t left, int16_t top, int16_t width, int16_t height, bool visible) {
@@ -80,17 +98,34 @@ int32_t CBCGOutlookBar::ScrollingHeight() const {
 void CBCGOutlookBar::AddButton(int16_t iconID, const char* caption, int32_t command) {
   if (!scrolling_) return;
   const int16_t n = int16_t(count_);
-  auto* icon = new CIconPane(InfoAt(scrolling_, 0, 47, int16_t(n * kButtonPitch + 8), 26, 27, true), MessageT(command),
+  // The icon's frame leaves room around the 26 x 27 icon for the face of
+  // the chosen button.
+  auto* icon = new CIconPane(InfoAt(scrolling_, 0, 43, int16_t(n * kButtonPitch + 4), 34, 35, true), MessageT(command),
                              iconID, false);
   icon->AddListener(this);
-  auto* text = new LStaticText(InfoAt(scrolling_, 0, 0, int16_t(n * kButtonPitch + 39), kBarWidth, 17, true), 0, 0, 0,
-                               0, caption ? caption : "");
+  // The caption centred under the icon.
+  const std::string label = caption ? caption : "";
+  const int16_t width = int16_t(std::min<int32_t>(kBarWidth, ThemeTextWidth(label) + 4));
+  auto* text = new LStaticText(
+      InfoAt(scrolling_, 0, int16_t((kBarWidth - width) / 2), int16_t(n * kButtonPitch + 39), width, 17, true), 0, 0, 0,
+      0, label);
   scrolling_->ResizeImageTo(kBarWidth, (n + 1) * kButtonPitch - 1, true);
   icon->Enable();
   text->Enable();
   ++count_;
   UpdateArrows();
   commands_.push_back(command);
+  buttons_.push_back(icon);
+}
+
+void CBCGOutlookBar::SetChosen(int32_t command) {
+  for (size_t i = 0; i < buttons_.size(); ++i) static_cast<CIconPane*>(buttons_[i])->SetChosen(commands_[i] == command);
+}
+
+int32_t CBCGOutlookBar::GetChosen() const {
+  for (size_t i = 0; i < buttons_.size(); ++i)
+    if (static_cast<CIconPane*>(buttons_[i])->IsChosen()) return commands_[i];
+  return 0;
 }
 
 void CBCGOutlookBar::ListenToMessage(MessageT message, void*) {

@@ -1,7 +1,8 @@
 // CBCGOutlookBar: a column of large icon buttons with captions, 60 pixels
 // a button, in a view of the dialog that holds it; two arrow buttons
-// scroll it a button at a time, and a click on a button sends the
-// button's command to the dialog.
+// scroll it a button at a time, a click on a button sends the button's
+// command to the dialog, and the button of the dialog's current choice
+// shows pressed.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,10 @@ class CBCGOutlookBar : public AFXHost {
   int Create(AFXHost* parent, int32_t unusedA, int32_t unusedB, LPane* holding);
   // A button showing the colour icon of that ID above the caption.
   void AddButton(int16_t iconID, const char* caption, int32_t command);
+  // Shows the button of that command pressed and the others raised (none
+  // for a command no button sends); the command of the pressed one, or 0.
+  void SetChosen(int32_t command);
+  int32_t GetChosen() const;
   void ListenToMessage(MessageT message, void* ioParam) override;
   void ScrollUp();
   void ScrollDown();
@@ -42,4 +47,5 @@ class CBCGOutlookBar : public AFXHost {
   LControl* up_ = nullptr;
   LControl* down_ = nullptr;
   std::vector<int32_t> commands_;
+  std::vector<LControl*> buttons_;
 };

@@ -38,6 +38,7 @@ struct FontState {
   FT_Library library = nullptr;
   std::vector<FontEntry> list;
   std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<FaceEntry>> faces;
+  FamilyFinder finder = nullptr;
 };
 
 FontState& State() {
@@ -152,16 +153,22 @@ std::vector<int16_t> ListedNumbers() {
   return out;
 }
 
+void SetFamilyFinder(FamilyFinder finder) { State().finder = finder; }
+
 std::string NameFromNumber(int16_t number) {
   if (!Initialise(nullptr)) return std::string();
-  const FontEntry* e = EntryFor(number);
-  return e ? e->name : std::string();
+  if (const FontEntry* e = EntryFor(number)) return e->name;
+  std::string name;
+  if (FamilyFinder finder = State().finder; finder && finder(number, normal, &name, nullptr)) return name;
+  return std::string();
 }
 
 FaceEntry& FaceFor(int16_t font, Style style) {
   if (!Initialise(nullptr)) throw kQDErrNilPointer;
   FontState& s = State();
   const FontEntry* entry = EntryFor(font);
+  FaceEntry* found = nullptr;
+  if (!entry && s.finder && s.finder(font, style, nullptr, &found) && found) return *found;
   std::string family = entry ? entry->family : kInterfaceFamily;
   bool b = (style & bold) != 0, i = (style & italic) != 0;
   auto key = std::make_tuple(family, b, i);

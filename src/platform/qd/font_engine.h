@@ -61,11 +61,20 @@ bool Initialise(std::string* error);
 FT_Library Library();
 // The number of a listed name (0, and found false, for other names).
 int16_t NumberFromName(std::string_view name, bool* found = nullptr);
+// The name of a listed number or of a family the finder knows.
 std::string NameFromNumber(int16_t number);
 // The numbers of the list, in its order.
 std::vector<int16_t> ListedNumbers();
 
-// The face of a font number and style (bold and italic choose the face);
+// The families beyond the list: the fonts activated for this process, which
+// the font catalogue numbers. Its finder answers a number's family name
+// and, when `face` is given, the family's face in a style (the catalogue
+// keeps it); false for a number it does not know.
+using FamilyFinder = bool (*)(int16_t number, Style style, std::string* name, FaceEntry** face);
+void SetFamilyFinder(FamilyFinder finder);
+
+// The face of a font number and style (bold and italic choose the face):
+// a listed font, else a family the finder knows, else the interface font;
 // throws 'nilP' when the interface font cannot be found.
 FaceEntry& FaceFor(int16_t font, Style style);
 // The pixel size of a port's text (its size, 12 for 0, times its scale).

@@ -31,6 +31,7 @@ struct FontRecord {
   // opened to find out).
   bool variable = false;
   std::vector<uint8_t> bytes;  // the font of a memory activation
+  Style faceStyle = normal;    // bold and italic, of an activated face
   // Declared after the bytes, so it is closed before they go.
   std::unique_ptr<qd_fonts::FaceEntry> face;
 };
@@ -147,6 +148,29 @@ qd_fonts::FaceEntry* FaceOf(ATSUFontID font) {
   return r->face.get();
 }
 
+// The drawing layer's finder of activated families: number
+// kFirstActivatedFamily + i is the family of the i-th activated face, and a
+// style takes the family's face that is bold and italic as asked (else the
+// numbered face).
+bool FindActivatedFamily(int16_t number, Style style, std::string* name, qd_fonts::FaceEntry** face) {
+  Catalogue& c = TheCatalogue();
+  const int32_t i = int32_t(number) - kFirstActivatedFamily;
+  if (i < 0 || size_t(i) >= c.activated.size()) return false;
+  const ATSUFontID numbered = c.activated[size_t(i)];
+  const std::string& family = c.fonts[numbered]->description.family;
+  if (name) *name = family;
+  if (face) {
+    ATSUFontID chosen = numbered;
+    for (ATSUFontID id : c.activated)
+      if (c.fonts[id]->description.family == family && c.fonts[id]->faceStyle == (style & (bold | italic))) {
+        chosen = id;
+        break;
+      }
+    *face = FaceOf(chosen);
+  }
+  return true;
+}
+
 // The face of a style at the style's size in whole pixels.
 qd_fonts::FaceEntry* SizedFace(ATSUStyle style) {
   qd_fonts::FaceEntry* face = style ? FaceOf(style->font) : nullptr;
@@ -185,6 +209,8 @@ OSStatus Activate(const std::string& path, std::vector<uint8_t> bytes, ATSFontCo
     const char* ps = FT_Get_Postscript_Name(face);
     record->description.postscriptName = ps ? ps : "";
     record->description.container = ref;
+    record->faceStyle = Style(((face->style_flags & FT_STYLE_FLAG_BOLD) ? bold : 0) |
+                              ((face->style_flags & FT_STYLE_FLAG_ITALIC) ? italic : 0));
     FT_Done_Face(face);
     record->bytes = bytes;
     ATSUFontID id = c.nextID++;
@@ -192,6 +218,7 @@ OSStatus Activate(const std::string& path, std::vector<uint8_t> bytes, ATSFontCo
     c.activated.push_back(id);
   }
   ++c.generation;
+  qd_fonts::SetFamilyFinder(&FindActivatedFamily);
   if (container) *container = ref;
   return noErr;
 }

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/qd/font_engine.h"
+#include "platform/qd/port.h"
+#include "platform/qd/qd_text.h"
 #include "platform/typeservices/type_services.h"
 #include "support/model_test_util.h"
+#include "support/qd_canvas.h"
 #include "test_paths.h"
 
 namespace {
@@ -110,6 +114,44 @@ TEST(TypeServices, ActivationsComeAndGoWithTheGeneration) {
   ATSFontContainerRef c = 0;
   EXPECT_NE(ATSFontActivateFromFileSpecification(&missing, &c), noErr);
   EXPECT_NE(ATSFontActivateFromMemory("not a font", 10, &c), noErr);
+}
+
+TEST(TypeServices, TheDrawingLayerDrawsAnActivatedFamilyByItsNumber) {
+  const std::string folder = "/usr/share/fonts/opentype/urw-base35/";
+  const std::string regular = folder + "NimbusSans-Regular.otf", boldFile = folder + "NimbusSans-Bold.otf";
+  Canvas canvas(32, 200, 40);
+  TextSize(24);
+  const char* text = "Hamburgefonstiv";
+  TextFont(0);
+  const int16_t fallback = TextWidth(text, 0, 15);
+  ATSFontContainerRef regularContainer = 0, boldContainer = 0;
+  FSSpec spec{regular};
+  ASSERT_EQ(ATSFontActivateFromFileSpecification(&spec, &regularContainer), noErr);
+  spec.path = boldFile;
+  ASSERT_EQ(ATSFontActivateFromFileSpecification(&spec, &boldContainer), noErr);
+  const int16_t number = GetFNum("Nimbus Sans");
+  ASSERT_GE(number, kFirstActivatedFamily);
+  EXPECT_EQ(FontNameFromNumber(number), "Nimbus Sans");
+  EXPECT_NE(FontIDFromNumber(number, normal), 0u);
+  // Bold takes the family's bold face, whichever face the number names.
+  for (Style style : {Style(normal), Style(bold), Style(italic)})
+    EXPECT_EQ(qd_fonts::FaceFor(number, style).Path(), style == bold ? boldFile : regular) << int(style);
+
+  TextFont(number);
+  const int16_t width = TextWidth(text, 0, 15);
+  EXPECT_LT(width, fallback);  // Nimbus Sans is narrower than DejaVu Sans
+  canvas.Fill(0xFFFFFF);
+  MoveTo(2, 30);
+  DrawText("H", 0, 1);
+  // The H drawn in the activated face: its two stems cross row 20.
+  int dark = 0;
+  for (int x = 0; x < 30; ++x) dark += canvas.At(x, 20) < 0x808080 ? 1 : 0;
+  EXPECT_GT(dark, 2);
+
+  ATSFontDeactivate(boldContainer);
+  ATSFontDeactivate(regularContainer);
+  EXPECT_EQ(FontNameFromNumber(number), "");
+  EXPECT_EQ(TextWidth(text, 0, 15), fallback);
 }
 
 TEST(TypeServices, StyleAttributesCheckTheirSizesAndValues) {
