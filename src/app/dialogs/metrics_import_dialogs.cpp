@@ -7,7 +7,7 @@
 #include "framework/windows.h"
 #include "model/font/font.h"
 
-DAFM::DAFM(AFXHost* parent) : AFXDialog(kTemplate, parent) {}
+DAFM::DAFM(AFXHost* parent) : CFontCommandDialog(kTemplate, parent) {}
 
 uint16_t DAFM::FlagsOf(int32_t widthItem, int32_t kerningItem, int32_t infoItem) {
   // The widths pop-up lists the tolerance mode before the one-sided ones.
@@ -25,9 +25,7 @@ LRESULT DAFM::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     OnToleranceChanged();
     return 1;
   }
-  if ((message & 0xF0000000u) == kMsgStateHandler)
-    return AFXDialog::WindowProc((message & 0x0FFFFFFFu) | kMsgCommandState, wParam, lParam);
-  return AFXDialog::WindowProc(message, wParam, lParam);
+  return CFontCommandDialog::WindowProc(message, wParam, lParam);
 }
 
 void DAFM::DoDataExchange(CDataExchange* dx) {
@@ -38,18 +36,11 @@ void DAFM::DoDataExchange(CDataExchange* dx) {
   DDX_EditInt(dx, kToleranceField, tolerance);
 }
 
-int DAFM::OnInitDialog() {
-  AFXDialog::OnInitDialog();
-  SetButtonRole(1, 900);
-  SetButtonRole(2, 901);
-  return 1;
-}
-
 void DAFM::OnOK() {
   if (!UpdateData(true)) return;
   if (tolerance < 0) tolerance = 0;
   flags |= FlagsOf(widths, kerning, info);
-  AFXDialog::OnOK();
+  CFontCommandDialog::OnOK();
 }
 
 void DAFM::OnToleranceChanged() {
@@ -92,19 +83,12 @@ std::string MetricsImportSummary(const std::string& path, const METRICSCOMPARISO
   return out;
 }
 
-DMMM::DMMM(AFXHost* parent) : AFXDialog(kTemplate, parent) {}
+DMMM::DMMM(AFXHost* parent) : CFontCommandDialog(kTemplate, parent) {}
 
 void DMMM::DoDataExchange(CDataExchange* dx) {
   DDX_CBIndex(dx, DAFM::kKerningPopup, kerning);
   DDX_CBIndex(dx, DAFM::kWidthsPopup, widths);
   DDX_CBIndex(dx, DAFM::kInfoPopup, info);
-}
-
-int DMMM::OnInitDialog() {
-  AFXDialog::OnInitDialog();
-  SetButtonRole(1, 900);
-  SetButtonRole(2, 901);
-  return 1;
 }
 
 void DMMM::OnOK() {
@@ -113,7 +97,7 @@ void DMMM::OnOK() {
   if (widths == 1) bits |= 1;
   if (kerning == 1) bits |= 16;
   if (info == 1) bits |= 256;
-  AFXDialog::OnOK();
+  CFontCommandDialog::OnOK();
 }
 
 unsigned DMMM::ImportParts() const {

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/dialogs.h"
+#include "app/dialogs/font_command_dialog.h"
 
 struct METRICSCOMPARISON;
 
-class DAFM : public AFXDialog {
+class DAFM : public CFontCommandDialog {
  public:
   static constexpr int32_t kTemplate = 191;
   enum : int32_t {
@@ -26,7 +26,6 @@ class DAFM : public AFXDialog {
   explicit DAFM(AFXHost* parent);
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* dx) override;
-  int OnInitDialog() override;
   void OnOK() override;
   // A typed tolerance chooses the widths mode that uses it.
   virtual void OnToleranceChanged();
@@ -45,12 +44,11 @@ class DAFM : public AFXDialog {
 // percentage), and its kerning pairs.
 std::string MetricsImportSummary(const std::string& path, const METRICSCOMPARISON& stats);
 
-class DMMM : public AFXDialog {
+class DMMM : public CFontCommandDialog {
  public:
   static constexpr int32_t kTemplate = 27353;
   explicit DMMM(AFXHost* parent);
   void DoDataExchange(CDataExchange* dx) override;
-  int OnInitDialog() override;
   void OnOK() override;
   // The parts of the file to read (ReadBinaryMetrics): 1 kerning, 2
   // advance widths, 8 names and vertical metrics; 0 reads nothing.

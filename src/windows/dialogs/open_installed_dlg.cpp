@@ -105,7 +105,7 @@ int CompareInstalledFontRows(const INSTALLEDFONTROW& a, const INSTALLEDFONTROW& 
   }
 }
 
-COpenInstalledDlg::COpenInstalledDlg(AFXHost* parent) : AFXDialog(kTemplate, parent) {
+COpenInstalledDlg::COpenInstalledDlg(AFXHost* parent) : CFontCommandDialog(kTemplate, parent) {
   CFontCaption::RegisterPaneClass();
 }
 
@@ -120,9 +120,7 @@ void COpenInstalledDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 int COpenInstalledDlg::OnInitDialog() {
-  AFXDialog::OnInitDialog();
-  SetButtonRole(1, 900);
-  SetButtonRole(2, 901);
+  CFontCommandDialog::OnInitDialog();
   Rect client{0, 0, 0, 400};
   if (list_.GetPane()) list_.GetClientRect(&client);
   const int32_t width = client.right - client.left;
@@ -180,9 +178,7 @@ LRESULT COpenInstalledDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lP
     OnColumnClick(record ? int32_t(record->w[4]) : 1);
     return 1;
   }
-  if ((message & 0xF0000000u) == kMsgStateHandler)
-    return AFXDialog::WindowProc((message & 0x0FFFFFFFu) | kMsgCommandState, wParam, lParam);
-  return AFXDialog::WindowProc(message, wParam, lParam);
+  return CFontCommandDialog::WindowProc(message, wParam, lParam);
 }
 
 void COpenInstalledDlg::OnItemChanged() {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/font_command_dialog.h"
 #include "controls/lists/list_box.h"
-#include "framework/dialogs.h"
 
 class CImageList;
 
@@ -37,7 +37,7 @@ std::vector<INSTALLEDFONTROW> InstalledFontRows();
 // size in bytes; negative, 0 or positive.
 int CompareInstalledFontRows(const INSTALLEDFONTROW& a, const INSTALLEDFONTROW& b, int32_t column);
 
-class COpenInstalledDlg : public AFXDialog {
+class COpenInstalledDlg : public CFontCommandDialog {
  public:
   static constexpr int32_t kTemplate = 27373;
   enum : int32_t { kList = 1936, kPathText = 2044, kPreview = 2085 };

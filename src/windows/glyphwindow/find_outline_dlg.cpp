@@ -16,7 +16,7 @@
 #include "windows/preview/sample_wnd.h"
 
 CFindDialog::CFindDialog(FGEDIT* window)
-    : AFXDialog(kTemplate, window),
+    : CFontCommandDialog(kTemplate, window),
       window_(window),
       patternSample_(std::make_unique<CSampleWnd>()),
       replacementSample_(std::make_unique<CSampleWnd>()) {
@@ -65,24 +65,20 @@ LRESULT CFindDialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       UpdateControls();
       return 1;
     case WM_ACTIVATE: {
-      const LRESULT result = AFXDialog::WindowProc(message, wParam, lParam);
+      const LRESULT result = CFontCommandDialog::WindowProc(message, wParam, lParam);
       UpdateControls();
       return result;
     }
     default:
       break;
   }
-  if ((message & 0xF0000000u) == kMsgStateHandler)
-    return AFXDialog::WindowProc((message & 0x0FFFFFFFu) | kMsgCommandState, wParam, lParam);
-  return AFXDialog::WindowProc(message, wParam, lParam);
+  return CFontCommandDialog::WindowProc(message, wParam, lParam);
 }
 
 void CFindDialog::DoDataExchange(CDataExchange* dx) { DDX_Value(dx, kCurrentOnly, currentOnly); }
 
 int CFindDialog::OnInitDialog() {
-  AFXDialog::OnInitDialog();
-  SetButtonRole(1, 900);
-  SetButtonRole(2, 901);
+  CFontCommandDialog::OnInitDialog();
   CEditWnd* canvas = window_ ? glyph_change::Shown(window_) : nullptr;
   const struct {
     int32_t place, id;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/dialogs.h"
+#include "app/dialogs/font_command_dialog.h"
 
 class CONTOUR;
 class CSampleWnd;
@@ -18,7 +18,7 @@ class FGEDIT;
 class FONT;
 class GLYPH;
 
-class CFindDialog : public AFXDialog {
+class CFindDialog : public CFontCommandDialog {
  public:
   static constexpr int32_t kTemplate = 358;
   enum : int32_t {
