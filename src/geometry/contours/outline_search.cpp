@@ -6,10 +6,10 @@
 
 namespace {
 
-bool IsItemLetter(char c) { return c == 'm' || c == 'l' || c == 'c' || c == 'o'; }
+bool IsSignatureItemLetter(char c) { return c == 'm' || c == 'l' || c == 'c' || c == 'o'; }
 
 // The pattern's searched part: its signature from the second node on.
-std::string PatternBody(const CONTOUR* pattern) {
+std::string SearchedPatternBody(const CONTOUR* pattern) {
   if (!pattern || pattern->nodeCount < 2) return {};
   return SignatureBody(GetOutlineSignature(pattern, kOutlineSearchGrid));
 }
@@ -20,26 +20,26 @@ int32_t SignatureNodeIndex(const std::string& signature, size_t position) {
   if (position >= signature.size()) return -1;
   int32_t node = -1;
   for (size_t i = 0; i <= position; ++i)
-    if (IsItemLetter(signature[i])) ++node;
+    if (IsSignatureItemLetter(signature[i])) ++node;
   return node;
 }
 
 size_t SignatureNodePosition(const std::string& signature, int32_t node) {
   if (node < 0) return std::string::npos;
   for (size_t i = 0; i < signature.size(); ++i)
-    if (IsItemLetter(signature[i]) && node-- == 0) return i;
+    if (IsSignatureItemLetter(signature[i]) && node-- == 0) return i;
   return std::string::npos;
 }
 
 int GlyphContainsPattern(const CONTOUR* glyph, const CONTOUR* pattern) {
-  const std::string body = PatternBody(pattern);
+  const std::string body = SearchedPatternBody(pattern);
   if (body.empty()) return -1;
   if (!glyph || glyph->nodeCount == 0 || glyph->layers != pattern->layers) return 0;
   return GetOutlineSignature(glyph, kOutlineSearchGrid).find(body) != std::string::npos ? 1 : 0;
 }
 
 int FindPatternInGlyph(CONTOUR* glyph, const CONTOUR* pattern, bool wrap) {
-  const std::string body = PatternBody(pattern);
+  const std::string body = SearchedPatternBody(pattern);
   if (body.empty()) return -1;
   if (!glyph || glyph->nodeCount == 0) return 0;
   if (glyph->layers != pattern->layers) return 0;
@@ -64,7 +64,7 @@ int FindPatternInGlyph(CONTOUR* glyph, const CONTOUR* pattern, bool wrap) {
 }
 
 int32_t FindPatternInFont(FONT* font, const CONTOUR* pattern, int32_t current, bool currentOnly) {
-  if (!font || PatternBody(pattern).empty()) return -1;
+  if (!font || SearchedPatternBody(pattern).empty()) return -1;
   const int32_t count = font->GlyphCount();
   if (current >= count) current = -1;
   if (current >= 0) {
@@ -93,7 +93,7 @@ int32_t FindPatternInFont(FONT* font, const CONTOUR* pattern, int32_t current, b
 }
 
 int32_t MarkGlyphsWithPattern(FONT* font, const CONTOUR* pattern) {
-  if (!font || PatternBody(pattern).empty()) return 0;
+  if (!font || SearchedPatternBody(pattern).empty()) return 0;
   int32_t marked = 0;
   for (int32_t i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);

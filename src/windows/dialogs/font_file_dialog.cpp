@@ -16,16 +16,16 @@
 namespace {
 
 // The longest font name a panel shows, in bytes.
-constexpr int kNameBytes = 512;
+constexpr int kPanelNameBytes = 512;
 
 // The id of the Preferences page with the title key.
-int32_t PreferencesPage(const char* key) {
+int32_t PanelPreferencesPage(const char* key) {
   for (int i = 0; i < kPreferencesPageCount; ++i)
     if (std::strcmp(kPreferencesPageTitles[i], key) == 0) return kPreferencesPageIds[i];
   return -1;
 }
 
-void SetPaneText(WindowRef window, PaneIDT id, const std::string& text) {
+void SetPanelPaneText(WindowRef window, PaneIDT id, const std::string& text) {
   LWindow* w = window ? LWindow::FetchWindowObject(window) : nullptr;
   if (LPane* pane = w ? w->FindPaneByID(id) : nullptr) {
     pane->SetText(text);
@@ -34,7 +34,7 @@ void SetPaneText(WindowRef window, PaneIDT id, const std::string& text) {
 }
 
 // The kinds whose files the preview sets its sample in.
-bool PreviewedKind(int kind) {
+bool PanelPreviewedKind(int kind) {
   switch (kind) {
     case KindNumber(FileKind::kNative):
     case KindNumber(FileKind::kType1Binary):
@@ -51,7 +51,7 @@ bool PreviewedKind(int kind) {
   }
 }
 
-std::unique_ptr<CFramePanel> MakeFontFilePanel(FramePanelKind kind, bool open, const char* defaultExtension,
+std::unique_ptr<CFramePanel> MakeFontFilePanelOfKind(FramePanelKind kind, bool open, const char* defaultExtension,
                                                const char* fileName, uint32_t flags, const char* filter,
                                                AFXHost* parent) {
   if (kind == FramePanelKind::kSaveDocument)
@@ -63,7 +63,7 @@ std::unique_ptr<CFramePanel> MakeFontFilePanel(FramePanelKind kind, bool open, c
 
 std::string FontNameOfFile(const std::string& path) {
   if (path.empty()) return {};
-  char name[kNameBytes] = {};
+  char name[kPanelNameBytes] = {};
   if (!TheFontList().ReadFontNameOfFile(path.c_str(), name, sizeof name)) return {};
   return name;
 }
@@ -108,7 +108,7 @@ void CFontFileDialog::ShowFontName(const std::string& path) {
     ++nameReads_;
     shownName_ = FontNameOfFile(path);
   }
-  if (!saveMode_) SetPaneText(window_, kOpenNameText, shownName_);
+  if (!saveMode_) SetPanelPaneText(window_, kOpenNameText, shownName_);
 }
 
 int CFontFileDialog::OnCustomItemHit(int32_t item, NavCBRecPtr params) {
@@ -121,12 +121,12 @@ int CFontFileDialog::OnCustomItemHit(int32_t item, NavCBRecPtr params) {
 
 void CFontFileDialog::OnPreferences() {
   SendToMainWindow(kMsgPanelCommand, kPanelPreferences,
-                   PreferencesPage(saveMode_ ? "IDS_PREF_T1EXPORT" : "IDS_PREF_T1IMPORT"));
+                   PanelPreferencesPage(saveMode_ ? "IDS_PREF_T1EXPORT" : "IDS_PREF_T1IMPORT"));
 }
 
 std::unique_ptr<CPixMap> CFontFileDialog::RenderPreview(int32_t width, int32_t height) const {
   if (shownPath_.empty() || width <= 8 || height <= 8) return nullptr;
-  if (!PreviewedKind(OPENFONTLIST::KindFromExtension(shownPath_.c_str()))) return nullptr;
+  if (!PanelPreviewedKind(OPENFONTLIST::KindFromExtension(shownPath_.c_str()))) return nullptr;
   const LONGRECT area(0, 0, width, height);
   return std::unique_ptr<CPixMap>(
       RenderFontFileSample(area, LONGPOINT{4, sampleSize + 8}, shownPath_.c_str(), SampleText().c_str(), sampleSize));
@@ -171,7 +171,7 @@ void CKZDFileDialog::OnSelectionChanged(NavCBRecPtr params) {
   if (path == shownPath_) return;
   shownPath_ = path;
   shownName_ = FontNameOfFile(path);
-  SetPaneText(params->window, kNameText, shownName_);
+  SetPanelPaneText(params->window, kNameText, shownName_);
 }
 
-void RegisterFontFilePanels() { RegisterFramePanelMaker(MakeFontFilePanel); }
+void RegisterFontFilePanels() { RegisterFramePanelMaker(MakeFontFilePanelOfKind); }

@@ -20,19 +20,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int16_t kKindPicture = 246;
-constexpr int32_t kIconWidth = 16;
-constexpr uint32_t kFullRowSelection = 32, kHeaderSorting = 0x4000;
-constexpr uint32_t kSelectedBit = 2;
-constexpr int32_t kPreviewSize = 48;
+constexpr int16_t kInstalledKindPicture = 246;
+constexpr int32_t kInstalledIconWidth = 16;
+constexpr uint32_t kInstalledFullRow = 32, kInstalledHeaderSorting = 0x4000;
+constexpr uint32_t kInstalledSelectedBit = 2;
+constexpr int32_t kInstalledPreviewSize = 48;
 
-uint32_t ListNotice(uint32_t code) {
+uint32_t InstalledListNotice(uint32_t code) {
   return kMsgReflected + ((code & 0xFFF) << 16) + uint32_t(COpenInstalledDlg::kList);
 }
 
 // A file's bytes with those of its AppleDouble companion ("._name"), which
 // holds the resource fork of a Mac font copied to another file system.
-int64_t FileBytes(const fs::path& path) {
+int64_t InstalledFileBytes(const fs::path& path) {
   std::error_code ec;
   int64_t bytes = int64_t(fs::file_size(path, ec));
   if (ec) return -1;
@@ -75,7 +75,7 @@ std::vector<INSTALLEDFONTROW> InstalledFontRows() {
   for (const ATSUFontID id : ATSUGetFontIDs()) {
     ATSFontDescription d;
     if (!ATSFontDescribe(id, &d) || d.path.empty() || d.container != 0) continue;
-    const int64_t bytes = FileBytes(d.path);
+    const int64_t bytes = InstalledFileBytes(d.path);
     if (bytes < 0) continue;
     INSTALLEDFONTROW row;
     row.path = d.path;
@@ -126,20 +126,20 @@ int COpenInstalledDlg::OnInitDialog() {
   const int32_t width = client.right - client.left;
   try {
     auto icons = std::make_unique<CImageList>();
-    icons->CreateFromResource(kKindPicture, kIconWidth, 0);
+    icons->CreateFromResource(kInstalledKindPicture, kInstalledIconWidth, 0);
     icons_ = std::move(icons);
     list_.SetImageList(1, icons_.get());
   } catch (...) {
     icons_.reset();  // the list goes without its kind images
   }
-  list_.SetExtendedStyle(list_.GetExtendedStyle() | kFullRowSelection);
+  list_.SetExtendedStyle(list_.GetExtendedStyle() | kInstalledFullRow);
   constexpr int32_t kSizeWidth = 80, kScrollBar = 16;
   list_.InsertColumn(0, "", 0, 20);
   list_.InsertColumn(1, vx::BundleCopyLocalizedString("IDSD_FONT_NAME", "Font").c_str(), 0, width / 2 - 18);
   list_.InsertColumn(2, vx::BundleCopyLocalizedString("IDSD_FILE_NAME", "File").c_str(), 0,
                      width - (width / 2 - 18) - 20 - kScrollBar - kSizeWidth - 2);
   list_.InsertColumn(3, vx::BundleCopyLocalizedString("IDSD_SIZE", "Size").c_str(), 0, kSizeWidth);
-  list_.SetExtendedStyle(list_.GetExtendedStyle() | kHeaderSorting);
+  list_.SetExtendedStyle(list_.GetExtendedStyle() | kInstalledHeaderSorting);
   if (rowsOverride) {
     rows_ = *rowsOverride;
   } else {
@@ -157,7 +157,7 @@ int COpenInstalledDlg::OnInitDialog() {
   }
   sortColumn_ = 1;
   Sort();
-  if (list_.GetItemCount() > 0) list_.SetItemState(0, kSelectedBit, kSelectedBit);
+  if (list_.GetItemCount() > 0) list_.SetItemState(0, kInstalledSelectedBit, kInstalledSelectedBit);
   OnItemChanged();
   if (LPane* preview = FindChildPane(kPreview)) preview->SetText(AfxGetOptionsOrDefaults().FileOpenSample);
   return 1;
@@ -165,16 +165,16 @@ int COpenInstalledDlg::OnInitDialog() {
 
 LRESULT COpenInstalledDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   const auto* record = reinterpret_cast<const LCLC_Notify*>(lParam);
-  if (message == ListNotice(kLVNItemChanged)) {
+  if (message == InstalledListNotice(kLVNItemChanged)) {
     // Only a change of a row's state (selected or not) changes the choice.
     if (!record || record->w[5] != record->w[6]) OnItemChanged();
     return 1;
   }
-  if (message == ListNotice(kLVNDoubleClick)) {
+  if (message == InstalledListNotice(kLVNDoubleClick)) {
     OnDoubleClick();
     return 1;
   }
-  if (message == ListNotice(kLVNColumnClick)) {
+  if (message == InstalledListNotice(kLVNColumnClick)) {
     OnColumnClick(record ? int32_t(record->w[4]) : 1);
     return 1;
   }
@@ -194,7 +194,7 @@ void COpenInstalledDlg::OnItemChanged() {
       face_ = r.face;
       if (r.fontRef)
         if (auto* caption = dynamic_cast<CFontCaption*>(FindChildPane(kPreview)))
-          caption->SetFont(r.fontRef, kPreviewSize);
+          caption->SetFont(r.fontRef, kInstalledPreviewSize);
     }
   }
   UpdateData(false);
@@ -227,7 +227,7 @@ std::string COpenInstalledDlg::GetSelection(int32_t* face) const {
 
 namespace {
 
-int RunOpenInstalled(AFXHost* parent, FrameDialogRecord& record) {
+int RunOpenInstalledDialog(AFXHost* parent, FrameDialogRecord& record) {
   COpenInstalledDlg dialog(parent);
   const int result = dialog.DoModal();
   if (result == 900) record.text = dialog.GetSelection(&record.face);
@@ -237,6 +237,6 @@ int RunOpenInstalled(AFXHost* parent, FrameDialogRecord& record) {
 }  // namespace
 
 void RegisterFontFileDialogs() {
-  RegisterFrameDialog(FrameDialogKind::kOpenInstalled, RunOpenInstalled);
+  RegisterFrameDialog(FrameDialogKind::kOpenInstalled, RunOpenInstalledDialog);
   RegisterFontFilePanels();
 }

@@ -15,15 +15,15 @@
 namespace {
 
 // The pattern: a line, then a curve, as copied from an "n"'s shoulder.
-const char* kPattern = "M 0 0 L 40 0 C 40 30 20 60 0 60";
+const char* kSearchPattern = "M 0 0 L 40 0 C 40 30 20 60 0 60";
 
-std::unique_ptr<CONTOUR> Outline(const char* text) {
+std::unique_ptr<CONTOUR> SearchOutline(const char* text) {
   auto c = std::make_unique<CONTOUR>(1);
   ReadOutline(*c, text);
   return c;
 }
 
-std::string Selected(const CONTOUR& c) {
+std::string SearchSelection(const CONTOUR& c) {
   std::string out;
   for (int i = 0; i < c.nodeCount; ++i) out += c.GetNode(i)->IsSelected() ? '*' : '.';
   return out;
@@ -40,7 +40,7 @@ TEST(OutlineSearch, MapsSignaturePositionsToNodes) {
 }
 
 TEST(OutlineSearch, FindsThePatternWhereverTheGlyphHasIt) {
-  const auto pattern = Outline(kPattern);
+  const auto pattern = SearchOutline(kSearchPattern);
   struct Case {
     const char* name;
     const char* glyph;
@@ -60,26 +60,26 @@ TEST(OutlineSearch, FindsThePatternWhereverTheGlyphHasIt) {
     EXPECT_EQ(GlyphContainsPattern(&g, pattern.get()), c.contains);
   }
   GLYPH g(1);
-  ReadOutline(g, kPattern);
+  ReadOutline(g, kSearchPattern);
   EXPECT_EQ(GlyphContainsPattern(&g, nullptr), -1);
-  EXPECT_EQ(GlyphContainsPattern(&g, Outline("M 0 0").get()), -1);
+  EXPECT_EQ(GlyphContainsPattern(&g, SearchOutline("M 0 0").get()), -1);
 }
 
 TEST(OutlineSearch, FindNextSelectsTheMatchAfterTheSelection) {
-  const auto pattern = Outline(kPattern);
+  const auto pattern = SearchOutline(kSearchPattern);
   // Two places of the pattern; node 0 and 5 stand before them.
   GLYPH g(1);
   ReadOutline(g, "M 0 0 L 100 0 L 140 0 C 140 30 120 60 100 60 L 0 200 L 300 200 L 340 200 C 340 230 320 260 300 260");
   ASSERT_EQ(FindPatternInGlyph(&g, pattern.get(), false), 1);
-  EXPECT_EQ(Selected(g), ".***....");
+  EXPECT_EQ(SearchSelection(g), ".***....");
   ASSERT_EQ(FindPatternInGlyph(&g, pattern.get(), false), 1);
-  EXPECT_EQ(Selected(g), ".....***");
+  EXPECT_EQ(SearchSelection(g), ".....***");
   // Nothing follows: without wrap the selection stays, with wrap the first
   // place is found again.
   EXPECT_EQ(FindPatternInGlyph(&g, pattern.get(), false), 0);
-  EXPECT_EQ(Selected(g), ".....***");
+  EXPECT_EQ(SearchSelection(g), ".....***");
   EXPECT_EQ(FindPatternInGlyph(&g, pattern.get(), true), 1);
-  EXPECT_EQ(Selected(g), ".***....");
+  EXPECT_EQ(SearchSelection(g), ".***....");
   EXPECT_EQ(FindPatternInGlyph(&g, nullptr, true), -1);
 }
 
@@ -93,7 +93,7 @@ class OutlineSearchFont : public ::testing::Test {
     Add("M 0 0 L 10 0 L 10 10");
     Add("M 50 50 L 70 50 L 110 50 C 110 80 90 110 70 110");
     Add("");
-    pattern = Outline(kPattern);
+    pattern = SearchOutline(kSearchPattern);
   }
   void Add(const char* text) {
     auto* g = new GLYPH(1);
@@ -107,9 +107,9 @@ class OutlineSearchFont : public ::testing::Test {
 TEST_F(OutlineSearchFont, TheWalkGoesRoundTheFontFromTheCurrentGlyph) {
   // The match before glyph 0's selection comes only after glyph 2's.
   EXPECT_EQ(FindPatternInFont(font.get(), pattern.get(), 0, false), 2);
-  EXPECT_EQ(Selected(*font->GetGlyph(2)), ".***");
+  EXPECT_EQ(SearchSelection(*font->GetGlyph(2)), ".***");
   EXPECT_EQ(FindPatternInFont(font.get(), pattern.get(), 2, false), 0);
-  EXPECT_EQ(Selected(*font->GetGlyph(0)), ".***..");
+  EXPECT_EQ(SearchSelection(*font->GetGlyph(0)), ".***..");
   // The current glyph only: the search wraps inside it at once.
   font->GetGlyph(0)->UnselectAll();
   font->GetGlyph(0)->GetNode(4)->SetSelected(true);
@@ -124,7 +124,7 @@ TEST_F(OutlineSearchFont, MarkAllMarksOnlyGlyphsThatHoldThePattern) {
   EXPECT_EQ(MarkGlyphsWithPattern(font.get(), pattern.get()), 2);
   const uint16_t marks[] = {kOutlineSearchMark, 0, kOutlineSearchMark, 0};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(font->GetGlyph(i)->mark, marks[i]) << i;
-  EXPECT_EQ(MarkGlyphsWithPattern(font.get(), Outline("M 0 0").get()), 0);
+  EXPECT_EQ(MarkGlyphsWithPattern(font.get(), SearchOutline("M 0 0").get()), 0);
 }
 
 }  // namespace

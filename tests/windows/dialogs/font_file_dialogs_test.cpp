@@ -39,9 +39,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint16_t kReturnKey = 36;
+constexpr uint16_t kFileDialogsReturnKey = 36;
 
-std::function<void(LWindow*)>& PanelScript() {
+std::function<void(LWindow*)>& FileDialogsPanelScript() {
   static std::function<void(LWindow*)> script;
   return script;
 }
@@ -54,14 +54,14 @@ class FontFileDialogs : public MainFrameTestWith<FMAIN> {
     RegisterFontWindow();
     RegisterFontFileDialogs();
     TheAppDialogsState().filePanelStarted = [](LWindow* w) {
-      if (PanelScript()) PanelScript()(w);
+      if (FileDialogsPanelScript()) FileDialogsPanelScript()(w);
     };
     MainFrameTestWith<FMAIN>::SetUp();
   }
   void TearDown() override {
     answers.Clear();
     MainFrameTestWith<FMAIN>::TearDown();
-    PanelScript() = nullptr;
+    FileDialogsPanelScript() = nullptr;
     TheAppDialogsState().filePanelStarted = nullptr;
     RegisterFramePanelMaker(nullptr);
     ResetFrameObjects();
@@ -104,7 +104,7 @@ TEST_F(FontFileDialogs, OpenInstalledFontListsDejaVuSortsByBytesAndOpensIt) {
   ASSERT_TRUE(CommandEnabled(ID_FILE_OPENINSTALLED));
   std::vector<int64_t> sizes;
   std::string shownSize, name;
-  answers.Answer("open-installed.png", {kReturnKey}, "", 0.4, [&] {
+  answers.Answer("open-installed.png", {kFileDialogsReturnKey}, "", 0.4, [&] {
     COpenInstalledDlg* d = nullptr;
     for (AFXDialog* dialog : AfxOpenDialogs())
       if (auto* o = dynamic_cast<COpenInstalledDlg*>(dialog)) d = o;
@@ -218,7 +218,7 @@ TEST_F(FontFileDialogs, TheOpenPanelShowsItsWholeOptionsViewAndTheChosenFontsNam
   SDimension16 window{};
   std::string shownName;
   AppHarness& harness = h;
-  PanelScript() = [&](LWindow* w) {
+  FileDialogsPanelScript() = [&](LWindow* w) {
     LPane* name = w->FindPaneByID(CFontFileDialog::kOpenNameText);
     LPane* prefs = w->FindPaneByID(32123);
     LPane* open = w->FindPaneByID(900);

@@ -19,15 +19,15 @@
 
 namespace {
 
-constexpr uint16_t kKeyF3 = 99;
+constexpr uint16_t kFindOutlineKeyF3 = 99;
 
-CFindDialog* FrontFindDialog() {
+CFindDialog* FrontFindOutlineDialog() {
   for (auto it = AfxOpenDialogs().rbegin(); it != AfxOpenDialogs().rend(); ++it)
     if (auto* d = dynamic_cast<CFindDialog*>(*it)) return d;
   return nullptr;
 }
 
-std::string Selected(const CONTOUR& c) {
+std::string FindOutlineSelection(const CONTOUR& c) {
   std::string out;
   for (int i = 0; i < c.nodeCount; ++i) out += c.GetNode(i)->IsSelected() ? '*' : '.';
   return out;
@@ -51,32 +51,36 @@ TEST_F(FindOutline, APatternCopiedFromNIsFoundInAShiftedCopyReplacedAndMarked) {
   next->UnselectAll();
   next->ShiftNodes(-1, PackShortPoint(300, -40), 0, -1);
   next->InvalidateCaches();
-  // Three nodes of n's first contour, copied.
+  // Three nodes around n's first curve, copied.
+  int first = -1;
+  for (int i = 2; i + 1 < glyph->nodeCount && first < 0; ++i)
+    if (glyph->GetNode(i)->Type() == nCURVE) first = i - 1;
+  ASSERT_GE(first, 1);
   glyph->UnselectAll();
-  for (int i = 1; i <= 3; ++i) glyph->GetNode(i)->SetSelected(true);
+  for (int i = first; i < first + 3; ++i) glyph->GetNode(i)->SetSelected(true);
   ASSERT_EQ(GlyphCopyNodes(window), 1);
   const std::unique_ptr<CONTOUR> copied = ClipboardOutline(1);
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(copied->nodeCount, 3);
   // A fragment of other masters is not taken.
   EXPECT_EQ(ClipboardOutline(2), nullptr);
+  // n's own selection (its last node) is no run to search for, and the
+  // search in n starts after it.
   glyph->UnselectAll();
-  glyph->GetNode(0)->SetSelected(true);
   glyph->GetNode(glyph->nodeCount - 1)->SetSelected(true);
   if (font->undo) font->undo->Clear();
 
   std::string before, found;
   int32_t shown = -1, patternNodes = 0;
   answers.Answer("find-outline.png", {}, "", 0.3, [&] {
-    CFindDialog* d = FrontFindDialog();
+    CFindDialog* d = FrontFindOutlineDialog();
     ASSERT_NE(d, nullptr);
-    // n's own selection is no run to search for; the clipboard's is.
     d->SendMessage(kMsgControlNotify | uint32_t(CFindDialog::kPastePattern), 0, 0);
     patternNodes = d->Pattern()->nodeCount;
-    before = Selected(*next);
+    before = FindOutlineSelection(*next);
     d->OnFindNext();
     shown = canvas->glyphIndex;
-    found = Selected(*canvas->glyph);
+    found = FindOutlineSelection(*canvas->glyph);
     CONTOUR peak(1);
     ReadOutline(peak, "M 0 0 L 50 -20 L 100 0 L 150 -20");
     d->SetReplacement(&peak);
@@ -85,24 +89,25 @@ TEST_F(FindOutline, APatternCopiedFromNIsFoundInAShiftedCopyReplacedAndMarked) {
   });
   window->SelectWindow();
   h.Run();
-  h.Key(kKeyF3);
+  h.Key(kFindOutlineKeyF3);
   h.Run();
   EXPECT_EQ(patternNodes, 3);
   EXPECT_EQ(before.find('*'), std::string::npos);
   EXPECT_EQ(shown, n + 1);
-  EXPECT_EQ(found.substr(0, 5), ".***.");
+  EXPECT_EQ(found.find('*'), size_t(first));
+  EXPECT_EQ(found.rfind('*'), size_t(first + 2));
   // The run of three became the replacement's four nodes, anchored where
   // the run began, as one undo step of that glyph.
   EXPECT_EQ(next->nodeCount, glyph->nodeCount + 1);
-  EXPECT_EQ(next->GetNode(1)->X(0, 0, 1), glyph->GetNode(1)->X(0, 0, 1) + 300);
-  EXPECT_EQ(next->GetNode(2)->X(0, 0, 1), next->GetNode(1)->X(0, 0, 1) + 50);
+  EXPECT_EQ(next->GetNode(first)->X(0, 0, 1), glyph->GetNode(first)->X(0, 0, 1) + 300);
+  EXPECT_EQ(next->GetNode(first + 1)->X(0, 0, 1), next->GetNode(first)->X(0, 0, 1) + 50);
   ASSERT_NE(font->undo, nullptr);
   EXPECT_NE(font->undo->CanUndo(n + 1), 0);
   EXPECT_EQ(font->undo->CanUndo(n), 0);
   // n still holds the pattern and is marked; the replaced glyph is not.
   EXPECT_EQ(glyph->mark, kOutlineSearchMark);
   EXPECT_NE(next->mark, kOutlineSearchMark);
-  EXPECT_EQ(FrontFindDialog(), nullptr);
+  EXPECT_EQ(FrontFindOutlineDialog(), nullptr);
 }
 
 // Node records on the clipboard come from anywhere: counts beyond the
