@@ -390,7 +390,7 @@ TEST_F(MetricsFiles, OpenMetricsMergesTheWidthsWithinTheTypedTolerance) {
 }
 
 // Pairs the merge marks with 32767 are kerned from the outlines; other
-// values stay.
+// values stay, and a mark that cannot be measured becomes no kerning.
 TEST_F(MetricsFiles, MarkedPairsAreKernedAndOthersStay) {
   if (!fs::exists(kUrwType1)) GTEST_SKIP() << "no URW Type 1 fonts";
   ASSERT_TRUE(OpenUrw());
@@ -399,10 +399,16 @@ TEST_F(MetricsFiles, MarkedPairsAreKernedAndOthersStay) {
   font->FindGlyphByName("A", &a, 0);
   font->FindGlyphByName("V", &v, 0);
   font->FindGlyphByName("T", &t, 0);
+  int space = -1;
+  font->FindGlyphByName("space", &space, 0);
   GLYPH* glyphA = font->GetGlyph(a);
   glyphA->SetKerningPair(v, 32767, 0, false, nullptr);
   glyphA->SetKerningPair(t, 32766, 0, false, nullptr);
+  // A space has no side to measure: its mark goes, never left as a value.
+  glyphA->SetKerningPair(space, 32767, 0, false, nullptr);
   EXPECT_EQ(frame->KernMarkedPairs(font, 0), 1);
+  const int withSpace = glyphA->kernRight.Find(space);
+  EXPECT_EQ(withSpace < 0 ? 0 : glyphA->GetKerningValue(withSpace, 0, nullptr), 0);
   const int av = glyphA->GetKerningValue(glyphA->kernRight.Find(v), 0, nullptr);
   EXPECT_LT(av, 0);
   EXPECT_GT(av, -200);

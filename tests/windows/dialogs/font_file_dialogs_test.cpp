@@ -26,6 +26,7 @@
 #include "model/glyph/glyph.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_window.h"
+#include "platform/kit/layout.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/modal_answers.h"
@@ -176,6 +177,25 @@ TEST_F(FontFileDialogs, ThePanelNamesASuitcaseAndAnLwfnFileOnce) {
   EXPECT_EQ(panel.NameReads(), 1);
   const std::unique_ptr<CPixMap> sample = panel.RenderPreview(300, 120);
   EXPECT_NE(sample, nullptr);
+}
+
+// The Generate view's install box is the item the panels count as the
+// install item, and each hit turns it over.
+TEST_F(FontFileDialogs, TheGenerateInstallBoxIsItsItemAndToggles) {
+  int32_t width = 0, height = 0;
+  EXPECT_TRUE(MeasureLayout(kGenerateOptionsView, &width, &height));
+  const std::string layout = ReadAll(FindLayoutFile(kGenerateOptionsView));
+  EXPECT_NE(layout.find("pane class=stxt id=32111"), std::string::npos);
+  EXPECT_NE(layout.find("pane class=cbox id=" + std::to_string(32111 + kGenerateInstallItem)), std::string::npos);
+  CFontFileDialog font(false, "pfb", "A", 0, nullptr, nullptr);
+  CFramePanel plain(false, "pfb", "A", 0, nullptr, nullptr);
+  plain.customLayout = kGenerateOptionsView;
+  for (CFramePanel* panel : {static_cast<CFramePanel*>(&font), &plain}) {
+    panel->OnCustomItemHit(kGenerateInstallItem, nullptr);
+    EXPECT_TRUE(panel->install);
+    panel->OnCustomItemHit(kGenerateInstallItem, nullptr);
+    EXPECT_FALSE(panel->install);
+  }
 }
 
 TEST_F(FontFileDialogs, DamagedFilesShowNoNameAndNoSample) {
