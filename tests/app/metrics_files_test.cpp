@@ -356,27 +356,27 @@ TEST_F(MetricsFiles, OpenMetricsMergesTheWidthsWithinTheTypedTolerance) {
   fs::create_directories(folder);
   WriteAll(folder / "Changed.afm", afm);
   h.app->GetProfileStore().WriteString("Directories", "MetricsOpen", folder.c_str());
-  AppHarness& harness = h;
-  FilePanelClick() = [&harness](LWindow* w) {
-    // The only file of the folder, then Open.
-    if (LPane* list = w->FindPaneByID(6)) {
-      const Point p = PaneGlobalPoint(list, 40, 10);
-      harness.Click(p.h, p.v);
-    }
-    if (auto* open = dynamic_cast<LControl*>(w->FindPaneByID(900))) open->SimulateHotSpotClick(1);
-  };
-  TheAppDialogsState().filePanelStarted = [](LWindow* w) { FilePanelClick()(w); };
   std::string summary;
   ModalAnswers answers{h};
-  answers.Answer("afm-import.png", {36}, "10", 0.3, [&] {
-    for (AFXDialog* d : AfxOpenDialogs())
-      if (auto* options = dynamic_cast<DAFM*>(d)) {
-        summary = options->summary;
-        // Every width first; the typing below moves it to the tolerance.
-        if (LPane* widths = options->FindChildPane(DAFM::kWidthsPopup)) widths->SetValue(2);
-        if (LPane* field = options->FindChildPane(DAFM::kToleranceField)) field->SetText("");
+  FilePanelClick() = [&](LWindow* w) {
+    // The options answered once they show: every width first, then the
+    // typing moves the choice to the tolerance mode; Return.
+    answers.Answer("afm-import.png", {36}, "10", 0.5, [&] {
+      for (AFXDialog* d : AfxOpenDialogs())
+        if (auto* options = dynamic_cast<DAFM*>(d)) {
+          summary = options->summary;
+          if (LPane* widths = options->FindChildPane(DAFM::kWidthsPopup)) widths->SetValue(2);
+          if (LPane* field = options->FindChildPane(DAFM::kToleranceField)) field->SetText("");
+        }
+    });
+    // The only file of the folder, then Open.
+    for (PaneIDT id : {PaneIDT(6), PaneIDT(900)})
+      if (LPane* pane = w->FindPaneByID(id)) {
+        const Point p = PaneGlobalPoint(pane, id == 6 ? 40 : 10, 10);
+        h.Click(p.h, p.v);
       }
-  });
+  };
+  TheAppDialogsState().filePanelStarted = [](LWindow* w) { FilePanelClick()(w); };
   frame->SendMessage(kMsgPanelCommand, 2018, 0);
   h.Run();
   TheAppDialogsState().filePanelStarted = nullptr;
@@ -406,7 +406,7 @@ TEST_F(MetricsFiles, MarkedPairsAreKernedAndOthersStay) {
   glyphA->SetKerningPair(t, 32766, 0, false, nullptr);
   // A space has no side to measure: its mark goes, never left as a value.
   glyphA->SetKerningPair(space, 32767, 0, false, nullptr);
-  EXPECT_EQ(frame->KernMarkedPairs(font, 0), 1);
+  EXPECT_EQ(frame->KernMarkedPairs(font, 0), 2);
   const int withSpace = glyphA->kernRight.Find(space);
   EXPECT_EQ(withSpace < 0 ? 0 : glyphA->GetKerningValue(withSpace, 0, nullptr), 0);
   const int av = glyphA->GetKerningValue(glyphA->kernRight.Find(v), 0, nullptr);

@@ -72,6 +72,8 @@ TEST_F(FindOutline, APatternCopiedFromNIsFoundInAShiftedCopyReplacedAndMarked) {
 
   std::string before, found;
   int32_t shown = -1, patternNodes = 0;
+  window->SelectWindow();
+  h.Run();
   answers.Answer("find-outline.png", {}, "", 0.3, [&] {
     CFindDialog* d = FrontFindOutlineDialog();
     ASSERT_NE(d, nullptr);
@@ -87,8 +89,6 @@ TEST_F(FindOutline, APatternCopiedFromNIsFoundInAShiftedCopyReplacedAndMarked) {
     d->SendMessage(kMsgControlNotify | uint32_t(CFindDialog::kReplace), 0, 0);
     d->SendMessage(kMsgControlNotify | uint32_t(CFindDialog::kMarkAll), 0, 0);
   });
-  window->SelectWindow();
-  h.Run();
   h.Key(kFindOutlineKeyF3);
   h.Run();
   EXPECT_EQ(patternNodes, 3);
