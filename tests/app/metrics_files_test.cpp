@@ -357,16 +357,20 @@ TEST_F(MetricsFiles, OpenMetricsMergesTheWidthsWithinTheTypedTolerance) {
   WriteAll(folder / "Changed.afm", afm);
   h.app->GetProfileStore().WriteString("Directories", "MetricsOpen", folder.c_str());
   std::string summary;
+  int32_t widthItem = 0;
   ModalAnswers answers{h};
   FilePanelClick() = [&](LWindow* w) {
-    // The options answered once they show: every width first, then the
-    // typing moves the choice to the tolerance mode; Return.
-    answers.Answer("afm-import.png", {36}, "10", 0.5, [&] {
+    // The options answered once they show: every width first, then a typed
+    // tolerance moves the choice to the tolerance mode; Return.
+    answers.Answer("afm-import.png", {36}, "", 0.5, [&] {
       for (AFXDialog* d : AfxOpenDialogs())
         if (auto* options = dynamic_cast<DAFM*>(d)) {
           summary = options->summary;
           if (LPane* widths = options->FindChildPane(DAFM::kWidthsPopup)) widths->SetValue(2);
-          if (LPane* field = options->FindChildPane(DAFM::kToleranceField)) field->SetText("");
+          // The field tells of its typed text as an edit field does.
+          if (LPane* field = options->FindChildPane(DAFM::kToleranceField)) field->SetText("10");
+          options->SendMessage(kMsgTextChanged | uint32_t(DAFM::kToleranceField), 0, 0);
+          if (LPane* widths = options->FindChildPane(DAFM::kWidthsPopup)) widthItem = widths->GetValue();
         }
     });
     // The only file of the folder, then Open.
@@ -384,6 +388,7 @@ TEST_F(MetricsFiles, OpenMetricsMergesTheWidthsWithinTheTypedTolerance) {
   ASSERT_NE(font, nullptr);
   EXPECT_NE(summary.find("Changed.afm"), std::string::npos) << summary;
   EXPECT_NE(summary.find("characters in the file"), std::string::npos) << summary;
+  EXPECT_EQ(widthItem, 3);
   EXPECT_EQ(font->GetGlyphByName("A")->metrics[0][0], 700);
   EXPECT_EQ(font->GetGlyphByName("B")->metrics[0][0], 667);
   EXPECT_TRUE(MetricsMessages().empty()) << MetricsMessages()[0];

@@ -21,7 +21,10 @@ uint16_t DAFM::FlagsOf(int32_t widthItem, int32_t kerningItem, int32_t infoItem)
 }
 
 LRESULT DAFM::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (message == (kMsgTextChanged | uint32_t(kToleranceField))) {
+  // The field reports typing as a text change or, without an edit wrapper,
+  // as its control notification.
+  if (message == (kMsgTextChanged | uint32_t(kToleranceField)) ||
+      message == (kMsgControlNotify | uint32_t(kToleranceField))) {
     OnToleranceChanged();
     return 1;
   }
