@@ -52,8 +52,8 @@ bool PanelPreviewedKind(int kind) {
 }
 
 std::unique_ptr<CFramePanel> MakeFontFilePanelOfKind(FramePanelKind kind, bool open, const char* defaultExtension,
-                                               const char* fileName, uint32_t flags, const char* filter,
-                                               AFXHost* parent) {
+                                                     const char* fileName, uint32_t flags, const char* filter,
+                                                     AFXHost* parent) {
   if (kind == FramePanelKind::kSaveDocument)
     return std::make_unique<CKZDFileDialog>(open, defaultExtension, fileName, flags, filter, parent);
   return std::make_unique<CFontFileDialog>(open, defaultExtension, fileName, flags, filter, parent);
