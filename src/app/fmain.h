@@ -346,6 +346,18 @@ class FMAIN : public VXFrameWnd {
   // suitcase's font (the one chosen when it holds several); a file that
   // cannot be read shows a message and leaves the font as it was.
   bool ReadMetricsFile(int32_t font, const std::string& path, int32_t master);
+  // What Open Metrics does with the chosen file: a multiple-master metrics
+  // file is read into the masters after DMMM; a suitcase's family metrics
+  // as ReadMetricsFile reads them; an AFM or PFM is compared with the
+  // current font, and DAFM's choices merge it into the master (the quick
+  // backup "~SAVE.AFM" of the Autosave folder is only shown). Pairs the
+  // merge marks with 32767 are then kerned automatically. True when the
+  // font changed.
+  bool ImportMetricsFile(const std::string& path, int32_t master);
+  // Kerns every pair of the master whose value is 32767, at a tenth of
+  // the average width of A to Z, under the progress dialog; a pair that
+  // cannot be measured becomes 0. The pairs kerned.
+  int32_t KernMarkedPairs(FONT* font, int32_t master);
 
   // ---- Commands, notifications, panels and master synchronisation ----
   // (fmain_commands.cpp: the commands beyond the file commands and their

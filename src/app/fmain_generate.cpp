@@ -5,6 +5,7 @@
 // sample window shows it, and remove it again.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/dialogs/frame_file_panel.h"
@@ -25,9 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The Generate panel's options view: the format pop-up and the install box.
-constexpr ResIDT kGenerateOptionsView = 27377;
 
 const char* DefaultExtension(int32_t format) {
   switch (format) {
@@ -56,12 +54,12 @@ void FMAIN::GenerateFont(int32_t index) {
   std::string name =
       font->filePath && *font->filePath ? fs::path(font->filePath).stem().string() : FontNameForFile(font);
   const bool multipleMaster = font->LayerCount() >= 2;
-  CFramePanel panel(false, DefaultExtension(lastGenerateFormat_), name.c_str(), 0x880046u,
-                    multipleMaster ? "129" : "150", this);
-  panel.customLayout = kGenerateOptionsView;
-  panel.title = FrameText("IDSD_GENERATE_FONT");
-  if (const char* folder = GetStoredDirectory("FontSave")) panel.initialFolder = folder;
-  if (panel.DoModal() == 900) GenerateFontFile(index, panel.GetPathName(), panel.GetFileKind(), panel.install);
+  std::unique_ptr<CFramePanel> panel =
+      MakeFramePanel(FramePanelKind::kGenerateFont, false, DefaultExtension(lastGenerateFormat_), name.c_str(),
+                     0x880046u, multipleMaster ? "129" : "150", this);
+  panel->title = FrameText("IDSD_GENERATE_FONT");
+  if (const char* folder = GetStoredDirectory("FontSave")) panel->initialFolder = folder;
+  if (panel->DoModal() == 900) GenerateFontFile(index, panel->GetPathName(), panel->GetFileKind(), panel->install);
   SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 

@@ -3,20 +3,30 @@
 // nothing says so in a message instead of passing in silence.
 #include <strings.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/dialogs/frame_file_panel.h"
 #include "app/dialogs/frame_messages.h"
+#include "app/dialogs/metrics_import_dialogs.h"
 #include "app/fmain.h"
+#include "controls/panels/field_helpers.h"
 #include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
 #include "formats/mac/fond_metrics.h"
 #include "formats/mac/suitcase_export.h"
 #include "formats/metrics/metrics_files.h"
+#include "framework/progress/status_dlg.h"
+#include "framework/settings/shared_files.h"
 #include "model/font/font.h"
+#include "model/font/font_info.h"
 #include "model/font/glyph_change_scope.h"
+#include "model/glyph/glyph.h"
+#include "render/auto_spacing.h"
+#include "render/glyph_ref.h"
 
 namespace {
 
@@ -111,4 +121,107 @@ bool FMAIN::ReadMetricsFile(int32_t index, const std::string& path, int32_t mast
   font->SetModified(1);
   GLYPHCHANGE::End(font, -1);
   return true;
+}
+
+void FMAIN::OpenMetrics(int32_t master) {
+  FONT* font = CurrentFont();
+  if (!font) return;
+  CFramePanel panel(true, "afm", nullptr, 0x801004u, nullptr, this);
+  panel.title = FrameText("IDSD_OPEN_METRICS");
+  if (const char* folder = GetStoredDirectory("MetricsOpen")) panel.initialFolder = folder;
+  if (panel.DoModal() != 900) return;
+  const std::string path = panel.GetPathName();
+  SetStoredDirectory(std::filesystem::path(path).parent_path().c_str(), "MetricsOpen");
+  ImportMetricsFile(path, master);
+}
+
+namespace {
+
+// The quick backup of the Autosave folder, which Open Metrics only shows.
+bool IsAutosaveMetrics(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (strcasecmp(fs::path(path).filename().c_str(), "~SAVE.AFM") != 0) return false;
+  char folder[1024];
+  const CSharedFilesMgr* files = AfxGetSharedFilesMgr();
+  if (!files || files->GetDomainFolder("Autosave", 0, folder, sizeof folder, 0) != noErr) return false;
+  std::error_code ec;
+  return fs::equivalent(fs::path(path).parent_path(), folder, ec);
+}
+
+}  // namespace
+
+bool FMAIN::ImportMetricsFile(const std::string& path, int32_t master) {
+  const int32_t index = TheFontList().current;
+  FONT* font = TheFontList().GetFont(index);
+  if (!font) return false;
+  std::string extension = std::filesystem::path(path).extension().string();
+  if (strcasecmp(extension.c_str(), ".mmm") == 0) {
+    DMMM options(this);
+    if (options.DoModal() != 900 || options.ImportParts() == 0) return false;
+    if (ReadBinaryMetrics(font, path.c_str(), options.ImportParts()) != 0) {
+      FrameMessage(this, FrameText("IDSD_MERR_MMM"), path, "IDSD_OK", nullptr);
+      return false;
+    }
+    font->SetModified(1);
+    GLYPHCHANGE::End(font, -1);
+    return true;
+  }
+  const FileKind kind = FileKind(OPENFONTLIST::KindFromExtension(path.c_str()));
+  if (kind == FileKind::kSuitcase || kind == FileKind::kDataForkSuitcase) return ReadMetricsFile(index, path, master);
+  master = std::clamp(master, 0, font->LayerCount() - 1);
+  FONTINFO record;
+  if (ReadMetricsRecord(*font, path.c_str(), master, &record) != 0) {
+    ShowMetricsMessage(this, "The metrics are not read.", "The file " + path + " cannot be read as metrics.");
+    return false;
+  }
+  METRICSCOMPARISON stats;
+  font->CompareMetrics(record, master, stats);
+  DAFM options(this);
+  options.summary = MetricsImportSummary(path, stats);
+  if (options.DoModal() != 900 || IsAutosaveMetrics(path)) return false;
+  font->ApplyMetrics(record, options.flags, options.tolerance / 100.0, master);
+  if (options.flags & 0x40) KernMarkedPairs(font, master);
+  font->SetModified(1);
+  GLYPHCHANGE::End(font, -1);
+  return true;
+}
+
+int32_t FMAIN::KernMarkedPairs(FONT* font, int32_t master) {
+  if (!font || master < 0 || master >= font->LayerCount()) return 0;
+  int64_t sum = 0;
+  int32_t count = 0;
+  for (int code = 'A'; code <= 'Z'; ++code)
+    if (const GLYPH* g = font->FindGlyphByNameOrUnicode(nullptr, code)) {
+      sum += g->metrics[std::min(master, g->layers - 1)][0];
+      ++count;
+    }
+  AUTOKERNSETTINGS settings;
+  settings.target = count ? int32_t(sum / count / 10) : font->UnitsPerEm() / 20;
+  settings.allowPositive = 1;
+  settings.preferences = options_.get();
+  int32_t cancelled = 0, kerned = 0;
+  CStatusDlg::Begin(&cancelled);
+  CStatusDlg::SetTextId("IDSD_AUTOKERNING_CAPTION");
+  CStatusDlg::SetText2Id("IDSD_AUTOKERNING");
+  CStatusDlg::SetRange(0, font->GlyphCount());
+  for (int gi = 0; gi < font->GlyphCount() && !cancelled && !CStatusDlg::IsCancelled(); ++gi) {
+    CStatusDlg::SetPos(gi);
+    CStatusDlg::PumpEvents();
+    GLYPH* g = font->GetGlyph(gi);
+    if (!g) continue;
+    std::vector<int> marked;
+    for (int p = 0; p < g->KerningPairCount(); ++p)
+      if (g->GetKerningValue(p, master, nullptr) == 32767) marked.push_back(g->kernRight.data[p]);
+    for (const int right : marked) {
+      GLYPHREF ref(g);
+      if (AutoKernPairFromProfile(&ref, right, &settings, master, font->glyphs)) ++kerned;
+      // The mark is no distance: a pair that cannot be measured gets none.
+      const int p = g->kernRight.Find(right);
+      if (p >= 0 && g->GetKerningValue(p, master, nullptr) == 32767)
+        g->SetKerningPair(right, 0, master, false, nullptr, options_ ? *options_ : DefaultOptions());
+    }
+    if (!marked.empty()) g->SetModified(1);
+  }
+  CStatusDlg::End();
+  return kerned;
 }

@@ -181,13 +181,14 @@ LRESULT FMAIN::ActivateFontWindow(WPARAM index) {
 }
 
 void FMAIN::OnFileOpen() {
-  CFramePanel panel(true, "kzd", "", 0x881244u, "153", this);
-  if (const char* folder = GetStoredDirectory("FontOpen")) panel.initialFolder = folder;
-  if (panel.DoModal() != 900) return;
+  std::unique_ptr<CFramePanel> panel =
+      MakeFramePanel(FramePanelKind::kOpenFont, true, "kzd", "", 0x881244u, "153", this);
+  if (const char* folder = GetStoredDirectory("FontOpen")) panel->initialFolder = folder;
+  if (panel->DoModal() != 900) return;
   std::vector<std::string> paths;
   int32_t position = 1;
   while (position > 0) {
-    std::string path = panel.GetNextPathName(position);
+    std::string path = panel->GetNextPathName(position);
     if (!path.empty()) paths.push_back(std::move(path));
   }
   if (paths.empty()) return;

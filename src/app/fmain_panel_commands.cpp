@@ -359,16 +359,3 @@ void FMAIN::SaveMetrics(int32_t master, const WEIGHTVECTOR* weights) {
   // The kind follows the name's extension; a name of no kind says so.
   WriteMetricsFile(TheFontList().current, path, master, TheAppDialogsState().writeInf, weights);
 }
-
-void FMAIN::OpenMetrics(int32_t master) {
-  FONT* font = CurrentFont();
-  if (!font) return;
-  CFramePanel panel(true, "afm", nullptr, 0x801004u, nullptr, this);
-  panel.title = FrameText("IDSD_OPEN_METRICS");
-  if (const char* folder = GetStoredDirectory("MetricsOpen")) panel.initialFolder = folder;
-  if (panel.DoModal() != 900) return;
-  const std::string path = panel.GetPathName();
-  SetStoredDirectory(fs::path(path).parent_path().c_str(), "MetricsOpen");
-  if (ReadMetricsFile(TheFontList().current, path, master))
-    SendMessage(kMsgFontChanged, WPARAM(TheFontList().current), 0);
-}

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,14 +146,15 @@ void FMAIN::SaveFontAs(int32_t index) {
   const bool fromFile = font->filePath && *font->filePath;
   std::string name = fromFile ? fs::path(font->filePath).stem().string() : FontNameForFile(font);
   list.SetCurrent(index);
-  CFramePanel panel(false, "kzd", name.c_str(), 0x880046u, nullptr, this);
-  panel.title = FrameText("IDSD_SAVE_FONT_AS_KZD");
+  std::unique_ptr<CFramePanel> panel =
+      MakeFramePanel(FramePanelKind::kSaveDocument, false, "kzd", name.c_str(), 0x880046u, nullptr, this);
+  panel->title = FrameText("IDSD_SAVE_FONT_AS_KZD");
   if (fromFile)
-    panel.initialFolder = SaveAsFolder(font->filePath);
+    panel->initialFolder = SaveAsFolder(font->filePath);
   else if (const char* folder = GetStoredDirectory("FontSave"))
-    panel.initialFolder = folder;
-  if (panel.DoModal() == 900) {
-    const std::string path = panel.GetPathName();
+    panel->initialFolder = folder;
+  if (panel->DoModal() == 900) {
+    const std::string path = panel->GetPathName();
     SetStoredDirectory(fs::path(path).parent_path().c_str(), "FontSave");
     RunSaveMacro(index);
     const int result = list.GenerateFont(index, path.c_str(), 0, KindNumber(FileKind::kNative));

@@ -15,6 +15,7 @@
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_window.h"
+#include "platform/kit/layout.h"
 
 namespace {
 
@@ -309,9 +310,22 @@ void CFileDialogEx::OnCustomize(NavCBRecPtr params) {
   bool custom = customLayout != 0 || filterCount > 0;
   Rect& r = params->customRect;
   if (custom && r.bottom == r.top) {
-    r.right = int16_t(r.left + 400);
-    r.bottom = int16_t(r.top + 30);
+    // The area the custom layout takes, at least the filter row's.
+    int32_t width = 400, height = 30;
+    const ResIDT layout = customLayout ? customLayout : kFilterLayout;
+    int32_t w = 0, h = 0;
+    if (MeasureLayout(layout, &w, &h)) width = std::max(width, w), height = std::max(height, h);
+    r.right = int16_t(r.left + std::min<int32_t>(width, 4000));
+    r.bottom = int16_t(r.top + std::min<int32_t>(height, 2000));
   }
+}
+
+std::string CFileDialogEx::SelectedPath(NavCBRecPtr params) const {
+  AEDescList selection;
+  if (!params || NavCustomControl(params->context, kNavCtlGetSelection, &selection) != noErr) return {};
+  const std::vector<std::string> paths = PathsOf(selection);
+  AEDisposeDesc(&selection);
+  return paths.size() == 1 ? paths.front() : std::string();
 }
 
 void CFileDialogEx::OnStarted(NavCBRecPtr params) {

@@ -67,6 +67,10 @@ class CFileDialogEx : public AFXHost {
   // Whether a shown file passes the current filter (recording its kind).
   virtual bool FilterAccepts(const std::string& path);
 
+  // The one file chosen in the dialog's list while it runs; empty for none
+  // or several.
+  std::string SelectedPath(NavCBRecPtr params) const;
+
   // Fields a caller may set before DoModal.
   bool openFlag;
   uint32_t flags;

@@ -129,6 +129,10 @@ LPane* MakeFontCaption(LStream* stream) { return new CFontCaption(stream); }
 
 }  // namespace
 
+void CFontCaption::RegisterPaneClass() {
+  URegistrar::RegisterClass({FourCC("CFct"), MakeFontCaption, PaneStreamFields(), 200, 40});
+}
+
 const std::vector<int32_t>& CFontDialog::StandardSizes() {
   static const std::vector<int32_t> sizes = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 30, 36, 48, 72, 96, 128};
   return sizes;
@@ -154,7 +158,7 @@ void CFontDialog::ReleaseFontList() {
 
 CFontDialog::CFontDialog(LOGFONT* record, uint32_t flags, AFXHost* parent)
     : AFXDialog(-1, parent), record_(record), flags_(flags) {
-  URegistrar::RegisterClass({FourCC("CFct"), MakeFontCaption, PaneStreamFields(), 200, 40});
+  CFontCaption::RegisterPaneClass();
   if (record_) {
     CFont font;
     font.CreateFontIndirect(*record_);

@@ -26,6 +26,8 @@ class CFontCaption : public LPane {
   explicit CFontCaption(const SPaneInfo& info);
   explicit CFontCaption(LStream* stream);
   ~CFontCaption() override;
+  // Layouts name it as pane class 'CFct' once this ran.
+  static void RegisterPaneClass();
   // Stores the font and size in the style (tags 261 and 262) and redraws.
   void SetFont(ATSUFontID font, int32_t size);
   void SetText(const std::string& utf8) override;

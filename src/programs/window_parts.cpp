@@ -8,6 +8,7 @@
 #include "tools/view_tools.h"
 #include "transform/windows/transform_windows.h"
 #include "windows/dialogs/mm_dialogs.h"
+#include "windows/dialogs/open_installed_dlg.h"
 #include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontinfo/font_info_dlg.h"
 #include "windows/fontwindow/fchart.h"
@@ -25,6 +26,7 @@ void RegisterWindowParts() {
   RegisterFontWindow();
   RegisterFontDialogs();
   RegisterMultipleMasterDialogs();
+  RegisterFontFileDialogs();
   RegisterFontInfoDialog();
   RegisterPreferencesDialog();
   RegisterGlyphWindow();

@@ -7,19 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/app_dialogs_state.h"
 #include "app/dialogs/frame_messages.h"
+#include "app/dialogs/metrics_import_dialogs.h"
 #include "app/dialogs/save_metrics_dialog.h"
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/dialogs.h"
 #include "framework/window_messages.h"
 #include "framework/windows.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
+#include "model/glyph/glyph.h"
 #include "platform/kit/l_control.h"
 #include "platform/kit/l_window.h"
 #include "support/app_harness.h"
@@ -27,6 +32,7 @@
 #include "support/mm_design_fixture.h"
 #include "support/modal_answers.h"
 #include "support/native_test_fonts.h"
+#include "support/pane_points.h"
 #include "support/test_document_window.h"
 #include "support/test_files.h"
 
@@ -36,6 +42,11 @@ namespace {
 
 const fs::path kUrwType1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
 const fs::path kUrwAfm = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.afm";
+
+std::function<void(LWindow*)>& FilePanelClick() {
+  static std::function<void(LWindow*)> click;
+  return click;
+}
 
 std::vector<std::string>& MetricsMessages() {
   static std::vector<std::string> shown;
@@ -304,6 +315,132 @@ TEST_F(MetricsFiles, AMetricsWindowInATextModeSavesItsInstance) {
   TheAppDialogsState().filePanelStarted = nullptr;
   EXPECT_TRUE(MetricsMessages().empty()) << MetricsMessages()[0];
   window->DestroyWindow();
+}
+
+// The options' items give the merge flags (the widths pop-up lists the
+// tolerance mode second), and the multiple-master options the parts read.
+TEST(MetricsImportOptions, ItemsGiveTheirFlags) {
+  const struct {
+    int32_t widths, kerning, info;
+    uint16_t flags;
+  } cases[] = {{0, 0, 0, 0},  {1, 0, 0, 1},  {2, 0, 0, 8},  {3, 0, 0, 2},   {4, 0, 0, 4},
+               {0, 1, 0, 16}, {0, 2, 0, 32}, {0, 3, 0, 64}, {0, 0, 1, 256}, {2, 3, 1, 8 | 64 | 256},
+               {-1, 9, 2, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(DAFM::FlagsOf(c.widths, c.kerning, c.info), c.flags) << c.widths << " " << c.kerning << " " << c.info;
+  DMMM mmm(nullptr);
+  const struct {
+    uint16_t bits;
+    unsigned parts;
+  } mm[] = {{0, 0}, {1, 2}, {16, 1}, {256, 8}, {1 | 16 | 256, 11}};
+  for (const auto& c : mm) {
+    mmm.bits = c.bits;
+    EXPECT_EQ(mmm.ImportParts(), c.parts) << c.bits;
+  }
+}
+
+// Open Metrics runs the panel, then the options over the comparison of
+// the file with the font: a tolerance typed chooses the tolerance mode,
+// which replaces only the widths within 10 percent.
+TEST_F(MetricsFiles, OpenMetricsMergesTheWidthsWithinTheTypedTolerance) {
+  if (!fs::exists(kUrwType1) || !fs::exists(kUrwAfm)) GTEST_SKIP() << "no URW Type 1 fonts";
+  ASSERT_TRUE(OpenUrw());
+  std::string afm = ReadAll(kUrwAfm);
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"C 65 ; WX 667 ; N A ;", "C 65 ; WX 700 ; N A ;"},
+                                 {"C 66 ; WX 667 ; N B ;", "C 66 ; WX 867 ; N B ;"}}) {
+    const size_t at = afm.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    afm.replace(at, from.size(), to);
+  }
+  const fs::path folder = h.dir.path() / "metrics";
+  fs::create_directories(folder);
+  WriteAll(folder / "Changed.afm", afm);
+  h.app->GetProfileStore().WriteString("Directories", "MetricsOpen", folder.c_str());
+  std::string summary;
+  int32_t widthItem = 0;
+  ModalAnswers answers{h};
+  FilePanelClick() = [&](LWindow* w) {
+    // The options answered once they show: every width first, then a typed
+    // tolerance moves the choice to the tolerance mode; Return.
+    answers.Answer("afm-import.png", {36}, "", 0.5, [&] {
+      for (AFXDialog* d : AfxOpenDialogs())
+        if (auto* options = dynamic_cast<DAFM*>(d)) {
+          summary = options->summary;
+          if (LPane* widths = options->FindChildPane(DAFM::kWidthsPopup)) widths->SetValue(2);
+          // The field tells of its typed text as an edit field does.
+          if (LPane* field = options->FindChildPane(DAFM::kToleranceField)) field->SetText("10");
+          options->SendMessage(kMsgTextChanged | uint32_t(DAFM::kToleranceField), 0, 0);
+          if (LPane* widths = options->FindChildPane(DAFM::kWidthsPopup)) widthItem = widths->GetValue();
+        }
+    });
+    // The only file of the folder, then Open.
+    for (PaneIDT id : {PaneIDT(6), PaneIDT(900)})
+      if (LPane* pane = w->FindPaneByID(id)) {
+        const Point p = PaneGlobalPoint(pane, id == 6 ? 40 : 10, 10);
+        h.Click(p.h, p.v);
+      }
+  };
+  TheAppDialogsState().filePanelStarted = [](LWindow* w) { FilePanelClick()(w); };
+  frame->SendMessage(kMsgPanelCommand, 2018, 0);
+  h.Run();
+  TheAppDialogsState().filePanelStarted = nullptr;
+  FONT* font = TheFontList().GetFont(0);
+  ASSERT_NE(font, nullptr);
+  EXPECT_NE(summary.find("Changed.afm"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("characters in the file"), std::string::npos) << summary;
+  EXPECT_EQ(widthItem, 3);
+  EXPECT_EQ(font->GetGlyphByName("A")->metrics[0][0], 700);
+  EXPECT_EQ(font->GetGlyphByName("B")->metrics[0][0], 667);
+  EXPECT_TRUE(MetricsMessages().empty()) << MetricsMessages()[0];
+}
+
+// Pairs the merge marks with 32767 are kerned from the outlines; other
+// values stay, and a mark that cannot be measured becomes no kerning.
+TEST_F(MetricsFiles, MarkedPairsAreKernedAndOthersStay) {
+  if (!fs::exists(kUrwType1)) GTEST_SKIP() << "no URW Type 1 fonts";
+  ASSERT_TRUE(OpenUrw());
+  FONT* font = TheFontList().GetFont(0);
+  int a = -1, v = -1, t = -1;
+  font->FindGlyphByName("A", &a, 0);
+  font->FindGlyphByName("V", &v, 0);
+  font->FindGlyphByName("T", &t, 0);
+  int space = -1;
+  font->FindGlyphByName("space", &space, 0);
+  GLYPH* glyphA = font->GetGlyph(a);
+  glyphA->SetKerningPair(v, 32767, 0, false, nullptr);
+  glyphA->SetKerningPair(t, 32766, 0, false, nullptr);
+  // A space has no side to measure: its mark goes, never left as a value.
+  glyphA->SetKerningPair(space, 32767, 0, false, nullptr);
+  EXPECT_EQ(frame->KernMarkedPairs(font, 0), 2);
+  const int withSpace = glyphA->kernRight.Find(space);
+  EXPECT_EQ(withSpace < 0 ? 0 : glyphA->GetKerningValue(withSpace, 0, nullptr), 0);
+  const int av = glyphA->GetKerningValue(glyphA->kernRight.Find(v), 0, nullptr);
+  EXPECT_LT(av, 0);
+  EXPECT_GT(av, -200);
+  EXPECT_EQ(glyphA->GetKerningValue(glyphA->kernRight.Find(t), 0, nullptr), 32766);
+}
+
+// A multiple-master metrics file is read only in the parts chosen.
+TEST_F(MetricsFiles, MultipleMasterMetricsReadOnlyTheChosenParts) {
+  FONT* mm = nativetest::MakeRichFont();
+  TwoMasterWeightDesign(*mm);
+  TheFontList().AddFont(mm, nullptr);
+  const fs::path file = h.dir.path() / "Rich.mmm";
+  ASSERT_EQ(WriteBinaryMetrics(mm, file.c_str()), 0);
+  GLYPH* b = mm->GetGlyphByName("B");
+  const int16_t kept = b->metrics[1][0];
+  b->metrics[1][0] = int16_t(kept + 50);
+  ModalAnswers answers{h};
+  answers.Answer("", {36});  // every first item: nothing is read
+  EXPECT_FALSE(frame->ImportMetricsFile(file.string(), 0));
+  EXPECT_EQ(b->metrics[1][0], kept + 50);
+  answers.Answer("mmm-import.png", {36}, "", 0.3, [] {
+    for (AFXDialog* d : AfxOpenDialogs())
+      if (LPane* widths = dynamic_cast<DMMM*>(d) ? d->FindChildPane(DAFM::kWidthsPopup) : nullptr) widths->SetValue(2);
+  });
+  EXPECT_TRUE(frame->ImportMetricsFile(file.string(), 0));
+  EXPECT_EQ(b->metrics[1][0], kept);
+  EXPECT_TRUE(MetricsMessages().empty()) << MetricsMessages()[0];
 }
 
 }  // namespace

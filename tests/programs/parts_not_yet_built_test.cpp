@@ -25,7 +25,6 @@ struct NotYetBuilt {
 // One part a line, so that each issue that builds one takes its line away.
 // clang-format off
 const NotYetBuilt kNotYetBuilt[] = {
-    {FrameDialogKind::kOpenInstalled, "installed-font chooser"},
     {FrameObjectKind::kOpenTypeFrame, "OpenType preview frame (sample, preview and anchors tabs)"},
 };
 // clang-format on

@@ -4,7 +4,12 @@
 #include "platform/kit/l_window.h"
 
 namespace {
-constexpr int32_t kInstallItem = 2;  // counted from the Generate view's first item
+
+FramePanelMaker& Maker() {
+  static FramePanelMaker maker = nullptr;
+  return maker;
+}
+
 }  // namespace
 
 void CFramePanel::TellStarted(NavCBRecPtr params) {
@@ -18,6 +23,18 @@ void CFramePanel::OnStarted(NavCBRecPtr params) {
 
 int CFramePanel::OnCustomItemHit(int32_t item, NavCBRecPtr params) {
   (void)params;
-  if (item == kInstallItem) install = !install;
+  if (customLayout == kGenerateOptionsView && item == kGenerateInstallItem) install = !install;
   return 0;
+}
+
+void RegisterFramePanelMaker(FramePanelMaker maker) { Maker() = maker; }
+
+std::unique_ptr<CFramePanel> MakeFramePanel(FramePanelKind kind, bool open, const char* defaultExtension,
+                                            const char* fileName, uint32_t flags, const char* filter, AFXHost* parent) {
+  if (FramePanelMaker maker = Maker())
+    if (std::unique_ptr<CFramePanel> panel = maker(kind, open, defaultExtension, fileName, flags, filter, parent))
+      return panel;
+  auto panel = std::make_unique<CFramePanel>(open, defaultExtension, fileName, flags, filter, parent);
+  if (kind == FramePanelKind::kGenerateFont) panel->customLayout = kGenerateOptionsView;
+  return panel;
 }

@@ -1,5 +1,6 @@
 // Finding the metrics files of a Type 1 font beside it and merging them in.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -31,25 +32,38 @@ int ImportType1Metrics(FONT* font, const char* path, int master) {
   }
   if (found.empty()) return -1;
   FONTINFO record;
-  int result;
-  if (found.extension() == ".pfm") {
-    if (font->encoding) record.encoding.Assign(font->encoding);
-    result = ReadPFM(&record, found.string().c_str());
-  } else {
-    result = ReadAFM(&record, found.string().c_str());
-    if (result == 0) KeepMetricsFileValues(*font, record);
-    // An AFM file names no style bits: the font's own stay unless an INF
-    // file beside it gives them.
-    record.font_style = font->info.font_style;
-    const fs::path inf = fs::path(found).replace_extension(".inf");
-    if (result == 0 && exists(inf)) result = ReadINF(&record, inf.string().c_str());
-  }
+  const int result = ReadMetricsRecord(*font, found.string().c_str(), master, &record, font);
   if (result != 0) return result;
-  // No metrics file carries ForceBold: the font's own value stays.
-  record.master.force_bold = font->masters.masters[std::clamp(master, 0, font->LayerCount() - 1)].force_bold;
   StrAssign(&font->info.menu_name, nullptr);
   StrAssign(&font->info.apple_name, nullptr);
   font->ApplyMetrics(record, 272, 0.1, master);
   if (found.extension() == ".afm") KeepMetricsFileKerning(*font, record);
+  return 0;
+}
+
+int ReadMetricsRecord(const FONT& font, const char* path, int master, FONTINFO* record, FONT* keepAfmValues) {
+  namespace fs = std::filesystem;
+  if (!path || !record) return -1;
+  const fs::path file(path);
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  int result;
+  if (extension == ".pfm") {
+    if (font.encoding) record->encoding.Assign(font.encoding);
+    result = ReadPFM(record, path);
+  } else {
+    result = ReadAFM(record, path);
+    if (result == 0 && keepAfmValues) KeepMetricsFileValues(*keepAfmValues, *record);
+    // An AFM file names no style bits: the font's own stay unless an INF
+    // file beside it gives them.
+    record->font_style = font.info.font_style;
+    std::error_code ec;
+    const fs::path inf = fs::path(file).replace_extension(".inf");
+    if (result == 0 && fs::is_regular_file(inf, ec)) result = ReadINF(record, inf.string().c_str());
+  }
+  if (result != 0) return result;
+  // No metrics file carries ForceBold: the font's own value stays.
+  record->master.force_bold = font.masters.masters[std::clamp(master, 0, font.LayerCount() - 1)].force_bold;
   return 0;
 }

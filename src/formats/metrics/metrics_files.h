@@ -55,3 +55,9 @@ int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master
 // beside it) or ".pfm", next to it or in its "pfm" folder. -1 when none is
 // found, the reader's code when reading fails, else 0.
 int ImportType1Metrics(FONT* font, const char* path, int master);
+// Reads the AFM (with an ".inf" beside it) or, by its extension, PFM file
+// into a record to merge into the font in the master: the font's encoding
+// orders a PFM's codes, and its style bits and ForceBold stay where the
+// file names none. An AFM's own values are kept with keepAfmValues when
+// given (KeepMetricsFileValues). The reader's code, 0 when read.
+int ReadMetricsRecord(const FONT& font, const char* path, int master, FONTINFO* record, FONT* keepAfmValues = nullptr);

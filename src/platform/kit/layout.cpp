@@ -576,3 +576,22 @@ LView* CreateFromLayout(ResIDT id, LCommander* super, LView* into, std::string* 
   }
   return BuildLayout(root, super, into, error);
 }
+
+bool MeasureLayout(ResIDT id, int32_t* width, int32_t* height) {
+  const std::filesystem::path path = FindLayoutFile(id);
+  if (path.empty()) return false;
+  std::string text, error;
+  if (!vx::ReadWholeFile(path, &text)) return false;
+  LayoutNode root;
+  if (!ParseLayout(text, root, &error)) return false;
+  Builder builder(root.Get("strings", std::string(vx::kDefaultStringTable)), &error);
+  Size size;
+  try {
+    if (!builder.Measure(root, size)) return false;
+  } catch (...) {
+    return false;  // a pane class nobody registered
+  }
+  if (width) *width = size.w;
+  if (height) *height = size.h;
+  return true;
+}

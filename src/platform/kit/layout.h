@@ -66,3 +66,6 @@ LView* BuildLayout(const LayoutNode& root, LCommander* super, LView* into, std::
 std::filesystem::path FindLayoutFile(ResIDT id);
 // Reads, parses and builds the layout of an ID.
 LView* CreateFromLayout(ResIDT id, LCommander* super, LView* into, std::string* error);
+// The size the layout of an ID takes, as building it would lay it out;
+// false when it cannot be read or measured.
+bool MeasureLayout(ResIDT id, int32_t* width, int32_t* height);

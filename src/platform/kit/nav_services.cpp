@@ -756,7 +756,12 @@ struct OpaqueNavDialogRef : LListener {
     info.top = at.v;
     info.width = kBar;
     info.height = size.height;
-    info.bindings = {false, true, true, true};
+    // The bar keeps to the list's right side: it follows the list's right,
+    // top and bottom bindings (a window grown for a custom area leaves both
+    // where they are).
+    SBooleanRect listBindings;
+    list->GetFrameBinding(listBindings);
+    info.bindings = {false, listBindings.top, listBindings.right, listBindings.bottom};
     list->AttachBar(new LScrollBar(info, kListScrollMessage, 0, 0, 0));
   }
 

@@ -367,6 +367,13 @@ bool CEditWnd::ClipboardHasPicture() { return Offers(CF_PICT); }
 
 // ---- Copy, cut and paste ------------------------------------------------------------------
 
+std::unique_ptr<CONTOUR> ClipboardOutline(int32_t layers) {
+  auto read = std::make_unique<CONTOUR>();
+  int32_t layer = 0;
+  if (!TakeFragment(read.get(), &layer) || read->nodeCount == 0 || read->layers != layers) return nullptr;
+  return read;
+}
+
 int32_t GlyphCopyNodes(FGEDIT* window) {
   CEditWnd* canvas = glyph_change::Shown(window);
   if (!canvas || Captured() || !OpenClipboard(false)) return 0;

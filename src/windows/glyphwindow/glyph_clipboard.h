@@ -11,12 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/commands/command_ids.h"
 #include "platform/mac_types.h"
 
 class FGEDIT;
 class AFXHost;
+class CONTOUR;
 
 // The flavours of outlines and components.
 inline constexpr OSType kNodeSelectionFlavor = FourCC("VxSl");
@@ -28,6 +30,10 @@ inline constexpr OSType kComponentListFlavor = FourCC("VxCc");
 bool GlyphClipboardCommand(FGEDIT* window, uint32_t id);
 // Its state: true when `id` belongs to the family, with *enabled set.
 bool GlyphClipboardState(FGEDIT* window, uint32_t id, bool* enabled);
+
+// The outline fragment on the clipboard ('VxSl'), when it reads and has
+// `layers` layers; else null.
+std::unique_ptr<CONTOUR> ClipboardOutline(int32_t layers);
 
 // The commands one by one; each answers 1 when it did something.
 int32_t GlyphCopyNodes(FGEDIT* window);

@@ -35,6 +35,7 @@
 #include "windows/fontdialogs/stroke_options_dlg.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
+#include "windows/glyphwindow/find_outline_dlg.h"
 #include "windows/glyphwindow/glyph_change.h"
 #include "windows/glyphwindow/parallel_dialog.h"
 #include "windows/glyphwindow/tool.h"
@@ -636,6 +637,8 @@ constexpr OutlineRow kOutlineCommands[] = {
     {ID_ACTION_REMOVEVGUIDES, RunRemoveGuides, GuidesToRemove},
     {ID_ACTION_ADDCOMPOSITE, [](OutlineContext& c, uint32_t) { AddComposite(c.window); },
      [](OutlineContext& c, uint32_t) { return c.g && !c.Locked(kLockComponents); }},
+    {ID_EDIT_FIND_OUTLINE, [](OutlineContext& c, uint32_t) { GlyphFindOutline(c.window); },
+     [](OutlineContext& c, uint32_t) { return c.g != nullptr && !Captured(); }},
     {ID_ACTION_DECOMPOSE, RunDecompose,
      [](OutlineContext& c, uint32_t) {
        return c.Unlocked() && !c.Locked(kLockComponents) && c.canvas->GetToolKind() == 0 && c.g->components &&

@@ -4,7 +4,7 @@
 // weight, start-point and stroke dialogs, parallel paths, conversion of the
 // selected contours into a component, a component added from the picker,
 // components decomposed, the autohinter, and the removal of hints and
-// guides. Each change is one undo step
+// guides, and Find Outline. Each change is one undo step
 // of the glyph, the windows told after it.
 #pragma once
 

@@ -1,0 +1,277 @@
+// The font file dialogs over the program's main frame: Open Installed Font
+// lists the fontconfig fonts with their files and sizes, sorts by bytes and
+// opens the chosen face; the Open panel names a suitcase's and an LWFN
+// file's font, takes room for its whole options view, and shows no name
+// and no sample for damaged files. Screenshots go to VX_DIALOG_SHOTS when
+// it is set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/app_dialogs_state.h"
+#include "app/fmain.h"
+#include "app/frame_objects.h"
+#include "base/text_utils.h"
+#include "formats/fontlist/file_kinds.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/commands/command_ids.h"
+#include "framework/dialogs.h"
+#include "framework/window_messages.h"
+#include "graphics/pixmap.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/kit/controls.h"
+#include "platform/kit/l_window.h"
+#include "platform/kit/layout.h"
+#include "support/app_harness.h"
+#include "support/file_contents.h"
+#include "support/modal_answers.h"
+#include "support/native_test_fonts.h"
+#include "support/system_fonts.h"
+#include "windows/dialogs/font_file_dialog.h"
+#include "windows/dialogs/open_installed_dlg.h"
+#include "windows/fontwindow/fchart.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint16_t kFileDialogsReturnKey = 36;
+
+std::function<void(LWindow*)>& FileDialogsPanelScript() {
+  static std::function<void(LWindow*)> script;
+  return script;
+}
+
+class FontFileDialogs : public MainFrameTestWith<FMAIN> {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    ResetFrameObjects();
+    RegisterFontWindow();
+    RegisterFontFileDialogs();
+    TheAppDialogsState().filePanelStarted = [](LWindow* w) {
+      if (FileDialogsPanelScript()) FileDialogsPanelScript()(w);
+    };
+    MainFrameTestWith<FMAIN>::SetUp();
+  }
+  void TearDown() override {
+    answers.Clear();
+    MainFrameTestWith<FMAIN>::TearDown();
+    FileDialogsPanelScript() = nullptr;
+    TheAppDialogsState().filePanelStarted = nullptr;
+    RegisterFramePanelMaker(nullptr);
+    ResetFrameObjects();
+    ResetFontList();
+  }
+  bool CommandEnabled(uint32_t id) {
+    bool on = false, usesMark = false;
+    uint16_t mark = 0;
+    unsigned char text[256] = {};
+    CCmdUI ui(id, &on, &usesMark, &mark, text);
+    frame->SendMessage(kMsgCommandState | id, id, reinterpret_cast<LPARAM>(&ui));
+    return on;
+  }
+  ModalAnswers answers{h};
+};
+
+TEST(OpenInstalledRows, SizesKindsAndOrders) {
+  const struct {
+    int64_t bytes;
+    const char* text;
+  } sizes[] = {{0, "0K"}, {1023, "0K"}, {1048575, "1023K"}, {1048576, "1M"}, {5 * 1048576 + 1, "5M"}};
+  for (const auto& c : sizes) EXPECT_EQ(InstalledFontSizeText(c.bytes), c.text) << c.bytes;
+  const struct {
+    const char* path;
+    int32_t icon;
+  } kinds[] = {{"/f/a.pfb", 2}, {"/f/a.otf", 1}, {"/f/a.OTF", 1}, {"/f/a.ttf", 0}, {"/f/a.dfont", 5}, {"/f/a.pcf", 0}};
+  for (const auto& c : kinds) EXPECT_EQ(InstalledFontIcon(c.path), c.icon) << c.path;
+  // 900K before 2M by bytes, though not by the text shown.
+  INSTALLEDFONTROW small, large;
+  small.size = 900 * 1024, small.fontName = "B", small.fileName = "z.ttf", small.icon = 1;
+  large.size = 2 * 1048576, large.fontName = "A", large.fileName = "a.otf", large.icon = 0;
+  EXPECT_LT(CompareInstalledFontRows(small, large, 3), 0);
+  EXPECT_GT(CompareInstalledFontRows(small, large, 1), 0);
+  EXPECT_GT(CompareInstalledFontRows(small, large, 2), 0);
+  EXPECT_GT(CompareInstalledFontRows(small, large, 0), 0);
+}
+
+TEST_F(FontFileDialogs, OpenInstalledFontListsDejaVuSortsByBytesAndOpensIt) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(CommandEnabled(ID_FILE_OPENINSTALLED));
+  std::vector<int64_t> sizes;
+  std::string shownSize, name;
+  answers.Answer("open-installed.png", {kFileDialogsReturnKey}, "", 0.4, [&] {
+    COpenInstalledDlg* d = nullptr;
+    for (AFXDialog* dialog : AfxOpenDialogs())
+      if (auto* o = dynamic_cast<COpenInstalledDlg*>(dialog)) d = o;
+    ASSERT_NE(d, nullptr);
+    CListCtrl& list = d->List();
+    d->OnColumnClick(3);
+    for (int32_t r = 0; r < list.GetItemCount(); ++r) sizes.push_back(d->Rows()[size_t(list.GetItemData(r))].size);
+    // DejaVu Sans's row, chosen.
+    for (int32_t r = 0; r < list.GetItemCount(); ++r) {
+      const INSTALLEDFONTROW& row = d->Rows()[size_t(list.GetItemData(r))];
+      if (row.path != kDejaVuSansFile) continue;
+      name = list.GetItemText(r, 1).c_str();
+      shownSize = list.GetItemText(r, 3).c_str();
+      list.SetItemState(r, 2, 2);
+      d->OnItemChanged();
+      break;
+    }
+  });
+  frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_OPENINSTALLED), 0, 0);
+  h.Run();
+  ASSERT_GT(sizes.size(), 1u);
+  EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
+  EXPECT_EQ(name, "DejaVuSans");
+  EXPECT_EQ(shownSize, InstalledFontSizeText(int64_t(fs::file_size(kDejaVuSansFile))));
+  ASSERT_EQ(TheFontList().Count(), 1);
+  EXPECT_STREQ(TheFontList().GetFont(0)->filePath, kDejaVuSansFile);
+}
+
+TEST_F(FontFileDialogs, OpenInstalledFontWithoutFontsChoosesNothing) {
+  std::vector<INSTALLEDFONTROW> none;
+  COpenInstalledDlg::rowsOverride = &none;
+  std::string path = "x";
+  int32_t face = 0;
+  answers.Answer("", {}, "", 0.3, [&] {
+    for (AFXDialog* dialog : AfxOpenDialogs())
+      if (auto* o = dynamic_cast<COpenInstalledDlg*>(dialog)) {
+        path = o->GetSelection(&face);
+        o->EndDialog(901);
+      }
+  });
+  frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_OPENINSTALLED), 0, 0);
+  h.Run();
+  COpenInstalledDlg::rowsOverride = nullptr;
+  EXPECT_EQ(path, "");
+  EXPECT_EQ(face, -1);
+  EXPECT_EQ(TheFontList().Count(), 0);
+}
+
+// A suitcase and the LWFN file beside it, generated from a small Type 1
+// font, are named by the panel; the same file is read once.
+TEST_F(FontFileDialogs, ThePanelNamesASuitcaseAndAnLwfnFileOnce) {
+  FONT* font = nativetest::MakeRichFont();
+  StrAssign(&font->info.font_name, "PanelSans-Bold");
+  StrAssign(&font->info.family_name, "Panel Sans");
+  TheFontList().interactive = 0;
+  TheFontList().AddFont(font, (h.dir.path() / "PanelSans.kzd").c_str());
+  const fs::path suitcase = h.dir.path() / "PanelSans.dfont";
+  ASSERT_EQ(TheFontList().GenerateFont(0, suitcase.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  const fs::path lwfn = h.dir.path() / "PanelSans.lwfn";
+  ASSERT_EQ(TheFontList().GenerateFont(0, lwfn.c_str(), 0, KindNumber(FileKind::kLwfn)), 0)
+      << TheFontList().failureDetail;
+  EXPECT_EQ(FontNameOfFile(suitcase.string()), "PanelSans-Bold");
+  EXPECT_EQ(FontNameOfFile(lwfn.string()), "PanelSans-Bold");
+  CFontFileDialog panel(true, "kzd", "", 0, nullptr, nullptr);
+  panel.ShowFontName(lwfn.string());
+  panel.ShowFontName(lwfn.string());
+  EXPECT_EQ(panel.ShownName(), "PanelSans-Bold");
+  EXPECT_EQ(panel.NameReads(), 1);
+  // A font file the sample can be set in shows it.
+  if (fs::exists(kDejaVuSansFile)) {
+    panel.ShowFontName(kDejaVuSansFile);
+    EXPECT_EQ(panel.ShownName(), "DejaVuSans");
+    EXPECT_NE(panel.RenderPreview(300, 120), nullptr);
+  }
+}
+
+// The Generate view's install box is the item the panels count as the
+// install item, and each hit turns it over.
+TEST_F(FontFileDialogs, TheGenerateInstallBoxIsItsItemAndToggles) {
+  int32_t width = 0, height = 0;
+  EXPECT_TRUE(MeasureLayout(kGenerateOptionsView, &width, &height));
+  const std::string layout = ReadAll(FindLayoutFile(kGenerateOptionsView));
+  EXPECT_NE(layout.find("pane class=stxt id=32111"), std::string::npos);
+  EXPECT_NE(layout.find("pane class=cbox id=" + std::to_string(32111 + kGenerateInstallItem)), std::string::npos);
+  CFontFileDialog font(false, "pfb", "A", 0, nullptr, nullptr);
+  CFramePanel plain(false, "pfb", "A", 0, nullptr, nullptr);
+  plain.customLayout = kGenerateOptionsView;
+  for (CFramePanel* panel : {static_cast<CFramePanel*>(&font), &plain}) {
+    panel->OnCustomItemHit(kGenerateInstallItem, nullptr);
+    EXPECT_TRUE(panel->install);
+    panel->OnCustomItemHit(kGenerateInstallItem, nullptr);
+    EXPECT_FALSE(panel->install);
+  }
+}
+
+TEST_F(FontFileDialogs, DamagedFilesShowNoNameAndNoSample) {
+  const std::string longLength = std::string("\x80\x01\xff\xff\xff\x7f", 6) + "%!PS-AdobeFont-1.0: X";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"cut.ttf", std::string("\0\1\0\0\0\x20\0\0", 8)},
+      {"tables.otf", std::string("OTTO\0\x09\0\x80\0\x03\0\x10", 12) + std::string(40, '\xff')},
+      {"length.pfb", longLength},
+      {"text.pfa", "%!PS-AdobeFont-1.0: Broken 001\n/FontName /"},
+      {"map.dfont", std::string("\0\0\1\0\0\0\0\x10\0\0\0\0\0\0\0\0", 16) + std::string(64, '\xee')},
+      {"empty.kzd", ""},
+      {"noise.kzd", std::string(300, '\x7f')},
+      {"zero.ikv", std::string(64, '\0')},
+  };
+  CFontFileDialog panel(true, "kzd", "", 0, nullptr, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = h.dir.path() / c.name;
+    WriteAll(path, c.bytes);
+    EXPECT_EQ(FontNameOfFile(path.string()), "");
+    panel.ShowFontName(path.string());
+    EXPECT_EQ(panel.ShownName(), "");
+    EXPECT_EQ(panel.RenderPreview(300, 120), nullptr);
+  }
+}
+
+// The Open panel is the font panel, its options view shown whole below the
+// list: the name text and the preferences button within the window, above
+// the action buttons; choosing a file names its font.
+TEST_F(FontFileDialogs, TheOpenPanelShowsItsWholeOptionsViewAndTheChosenFontsName) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  const fs::path folder = h.dir.path() / "fonts";
+  fs::create_directories(folder);
+  fs::copy_file(kDejaVuSansFile, folder / "DejaVuSans.ttf");
+  h.app->GetProfileStore().WriteString("Directories", "FontOpen", folder.c_str());
+  Rect nameFrame{}, buttonFrame{}, openFrame{};
+  SDimension16 window{};
+  std::string shownName;
+  AppHarness& harness = h;
+  FileDialogsPanelScript() = [&](LWindow* w) {
+    LPane* name = w->FindPaneByID(CFontFileDialog::kOpenNameText);
+    LPane* prefs = w->FindPaneByID(32123);
+    LPane* open = w->FindPaneByID(900);
+    ASSERT_TRUE(name && prefs && open);
+    name->CalcPortFrameRect(nameFrame);
+    prefs->CalcPortFrameRect(buttonFrame);
+    open->CalcPortFrameRect(openFrame);
+    w->GetFrameSize(window);
+    if (LPane* list = w->FindPaneByID(6)) {
+      Rect r;
+      list->CalcPortFrameRect(r);
+      Point p{int16_t(r.top + 10), int16_t(r.left + 40)};
+      list->PortToGlobalPoint(p);
+      harness.Click(p.h, p.v);
+    }
+    harness.Run();
+    shownName = name->GetText();
+    const char* shots = std::getenv("VX_DIALOG_SHOTS");
+    if (shots && *shots) harness.screen->Screenshot((fs::path(shots) / "font-open-panel.png").string());
+    if (auto* cancel = dynamic_cast<LControl*>(w->FindPaneByID(901))) cancel->SimulateHotSpotClick(1);
+  };
+  frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_OPEN), 0, 0);
+  h.Run();
+  EXPECT_EQ(shownName, "DejaVuSans");
+  EXPECT_LE(nameFrame.right, window.width);
+  EXPECT_LE(buttonFrame.right, window.width);
+  EXPECT_GT(nameFrame.right - nameFrame.left, 150);
+  EXPECT_LE(nameFrame.bottom, openFrame.top);
+  EXPECT_EQ(TheFontList().Count(), 0);
+}
+
+}  // namespace
