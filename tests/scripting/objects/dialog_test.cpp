@@ -154,7 +154,11 @@ TEST_F(ScriptDialog, AMacroRunsADialogDrivenByThePerson) {
                "    def on_go(self, code):\n"
                "        self.calls.append(('go', code))\n"
                "        self.d.GetValue('flag')\n"
+               "        r, none = self.d.GetRect('go'), self.d.GetRect('nothing')\n"
+               "        self.rects = [(p.x, p.y) for p in (r.ll, r.ur, none.ll, none.ur)]\n"
+               "        self.ended = self.d.End(1, 2)\n"
                "        self.d.SetLabel('go', '%disable')\n"
+               "        raise ValueError('go failed')\n"
                "    def on__swatch(self, c):\n"
                "        self.paints += 1\n"
                "        c.delta = Point(0, 0)\n"
@@ -171,6 +175,7 @@ TEST_F(ScriptDialog, AMacroRunsADialogDrivenByThePerson) {
                "f = Form()\n"
                "first = f.d.Run()\n"
                "print('@@', first, f.okays, repr(f.name), f.flag, f.items_index, f.pick_index, f.calls)\n"
+               "print('@@', f.rects, f.ended)\n"
                "f.finish = 5\n"
                "f.name = 'again'\n"
                "second = f.d.Run()\n"
@@ -215,14 +220,14 @@ TEST_F(ScriptDialog, AMacroRunsADialogDrivenByThePerson) {
     seen.swatch = h.PixelAt(s.h, s.v);
     const Point b = At(go, 8, 4);
     seen.button = h.PixelAt(b.h, b.v);
-    // The person types 2,25 over 1.5, checks the box, picks the third
+    // The person types 2,1 over 1.5, checks the box, picks the third
     // row, presses Go, and OK twice (the first is refused by on_ok).
     combo->SetCurSel(2);
     const Rect field = name->rect;
     const Point end = At(name, field.right - field.left - 4, 10);
     h.Click(end.h, end.v);
     for (int i = 0; i < 3; ++i) h.Key(kDeleteKey);
-    h.Type("2,25");
+    h.Type("2,1");
     const Point box = At(flag, 6, 8);
     h.Click(box.h, box.v);
     Rect row;
@@ -241,7 +246,7 @@ TEST_F(ScriptDialog, AMacroRunsADialogDrivenByThePerson) {
   std::vector<std::string> results;
   for (const std::string& line : frame->OutputLines())
     if (line.rfind("@@ ", 0) == 0) results.push_back(line.substr(3));
-  ASSERT_EQ(results.size(), 2u) << (frame->OutputLines().empty() ? "" : frame->OutputLines().back());
+  ASSERT_EQ(results.size(), 3u) << (frame->OutputLines().empty() ? "" : frame->OutputLines().back());
   // Loaded from the attributes.
   EXPECT_EQ(seen.edit, "1.5");
   EXPECT_EQ(seen.note, "0");
@@ -257,16 +262,25 @@ TEST_F(ScriptDialog, AMacroRunsADialogDrivenByThePerson) {
   // The paint's brush stays with its canvas: the button below is drawn
   // in its own colours.
   EXPECT_GT((seen.button >> 8) & 0xFF, 150u) << std::hex << seen.button;
-  // OK, after on_ok refused the first press; 2,25 a float; the box an
-  // int; the third row and item; the handlers with their codes.
-  EXPECT_EQ(results[0].substr(0, results[0].find('[')), "1 2 2.25 1 2 2 ");
+  // OK, after on_ok refused the first press; 2,1 a float (in double
+  // precision); the box an int; the third row and item; the handlers with
+  // their codes.
+  EXPECT_EQ(results[0].substr(0, results[0].find('[')), "1 2 2.1 1 2 2 ");
   const std::string calls = results[0].substr(results[0].find('['));
   EXPECT_NE(calls.find("('name', 57345)"), std::string::npos) << calls;
   EXPECT_NE(calls.find("('flag', 57345)"), std::string::npos) << calls;
   EXPECT_NE(calls.find("('items', 57348)"), std::string::npos) << calls;
   EXPECT_NE(calls.find("('go', 57345)"), std::string::npos) << calls;
+  // The button's place in the dialog, a zero Rect for no such control; End
+  // with two arguments does nothing; the handler's error is printed and
+  // the dialog stays open.
+  EXPECT_EQ(results[1], "[(220.0, 236.0), (300.0, 258.0), (0.0, 0.0), (0.0, 0.0)] None");
+  bool printed = false;
+  for (const std::string& line : frame->OutputLines())
+    printed |= line.find("ValueError: go failed") != std::string::npos;
+  EXPECT_TRUE(printed);
   // End(5) and End(900) from the paint of the runs after it.
-  EXPECT_EQ(results[1], "5 1 again True");
+  EXPECT_EQ(results[2], "5 1 again True");
 }
 
 }  // namespace
