@@ -18,6 +18,7 @@
 #include "model/glyph/image.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/l_pane.h"
+#include "platform/qd/port.h"
 #include "render/glyph_drawing.h"
 #include "render/glyph_fill.h"
 #include "render/glyph_ref.h"
@@ -154,6 +155,19 @@ void VX_Canvas::AddModuleFunction(VXModule& m) {
 }
 
 CanvasCall::~CanvasCall() {
+  // The port's colours and mode go back to what the window's own drawing
+  // left, and its pen (a brush is applied as the pen) to the plain one:
+  // the panes drawn next in the same port use them.
+  if (dc) {
+    dc->RestoreDC();
+    if (port) {
+      GrafPtr saved = nullptr;
+      GetPort(&saved);
+      SetPort(port);
+      PenNormal();
+      SetPort(saved);
+    }
+  }
   dc.reset();
   if (port) QDFlushPortBuffer(port, nullptr);
 }
@@ -166,6 +180,7 @@ AFXDC& VX_Canvas::Port(CanvasCall& held, const char* message) {
   LPane* pane = window_->GetPane();
   if (!pane || !pane->GetMacPort()) ThrowRuntime(message);
   AFXDC& dc = held.dc.emplace(AFXDC::AFXDCOnHost(pane));
+  dc.SaveDC();
   held.port = pane->GetMacPort();
   if (rop_) dc.SetROP2(*rop_);
   if (textColor_) dc.SetForeColor(*textColor_);

@@ -4,6 +4,7 @@
 #include "scripting/objects/vx_anchor.h"
 #include "scripting/objects/vx_app.h"
 #include "scripting/objects/vx_audit.h"
+#include "scripting/objects/vx_dialog.h"
 #include "scripting/objects/vx_encoding.h"
 #include "scripting/objects/vx_font.h"
 #include "scripting/objects/vx_font_records.h"
@@ -77,6 +78,7 @@ void InitObjectTypes() {
   VX_Font::InitType();
   VX_GlyphAudit::InitType();
   VX_AuditRecord::InitType();
+  VX_Dialog::InitType();
 }
 
 void AddObjectFunctions(VXModule& m) {
@@ -91,6 +93,7 @@ void AddObjectFunctions(VXModule& m) {
   VX_CmapRecord::AddModuleFunction(m);
   VX_GlyphAudit::AddModuleFunction(m);
   VX_AuditRecord::AddModuleFunction(m);
+  VX_Dialog::AddModuleFunction(m);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/fmain.h"
 #include "app/frame_objects.h"
@@ -25,12 +26,14 @@
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
+#include "framework/window_handlers.h"
 #include "framework/window_messages.h"
 #include "geometry/editing/glyph_hit_test.h"
 #include "graphics/afxdc.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/kit/l_pane.h"
 #include "scripting/objects/vx_font.h"
 #include "scripting/objects/vx_glyph.h"
 #include "scripting/runtime/script_runtime.h"
@@ -44,6 +47,7 @@
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/metrics/fpreview.h"
+#include "windows/metrics/glyph_line_view.h"
 #include "windows/preview/sample_wnd.h"
 
 namespace vx::script {
@@ -136,6 +140,23 @@ std::string ExecutableName() {
 Py::Object Int(long v) { return Py::Object(PyLong_FromLong(v), true); }
 
 Py::Object NewPoint32(int32_t x, int32_t y) { return VX_Point::Own(VX_Point::NewCopy32(x, y)); }
+
+// The glyphs on both sides of the metrics window's caret (Metrics, Kerning
+// and Text modes): the one before it (-1 at the line's start) and the one
+// after it (-1 at its end); None elsewhere.
+Py::Object MetricsPair() {
+  FPREVIEW* m = ActiveMetricsWindow();
+  if (!m || !m->view || m->Mode() < 1 || m->Mode() > 3) return Py::None();
+  const int32_t p = m->view->CaretPosition();
+  if (p < 0) return Py::None();
+  const std::vector<int> line = m->LineGlyphs();
+  const long before = p > 0 && size_t(p - 1) < line.size() ? line[size_t(p - 1)] : -1;
+  const long after = size_t(p) < line.size() ? line[size_t(p)] : -1;
+  Py::Tuple pair(2);
+  pair[0] = Int(before);
+  pair[1] = Int(after);
+  return pair;
+}
 
 // Coordinates of a Point argument, whole 32-bit values.
 void PointArg(PyObject* o, const std::string& message, int32_t* x, int32_t* y) {
@@ -283,9 +304,11 @@ bool VeltraxApp::GetAttr(VX_Veltrax&, const std::string& n, Py::Object& out) {
   } else if (n == "metricsmode") {
     FPREVIEW* m = ActiveMetricsWindow();
     out = m ? Int(m->Mode()) : Py::None();
-  } else if (n == "metricssize" || n == "metricsid") {
-    // The text size and the caret's pair are the metrics window's own.
-    out = Py::None();
+  } else if (n == "metricssize") {
+    FPREVIEW* m = ActiveMetricsWindow();
+    out = m && m->view ? Int(m->view->previewSize) : Py::None();
+  } else if (n == "metricsid") {
+    out = MetricsPair();
   } else if (n == "layer" || n == "master") {
     AFXMDIWindow* w = ActiveDocument();
     out = w ? Int(long(w->SendMessage(kMsgQueryMaster, 0, 0))) : Py::None();
@@ -317,8 +340,11 @@ bool VeltraxApp::GetAttr(VX_Veltrax&, const std::string& n, Py::Object& out) {
     }
   } else if (n == "iglyph") {
     out = Int(CurrentGlyph());
-  } else if (n == "tablet_active" || n == "tablet_pressure") {
-    out = Int(0);
+  } else if (n == "tablet_active") {
+    // The main frame supports the tablet from its creation.
+    out = Int(frame && AfxCurrentMouseEvent().tabletProximity ? 1 : 0);
+  } else if (n == "tablet_pressure") {
+    out = Int(AfxCurrentMouseEvent().tabletPressure);
   } else if (n == "tobject" || n == "iobject") {
     const long v = long(AskMainFrame(n == "tobject" ? 1005 : 1006, 0));
     out = Int(v < 0 ? -1 : v);
@@ -758,8 +784,12 @@ Py::Object VeltraxApp::UpdateRect(const Py::Tuple& a) {
     LONGPOINT p = c->viewMap.ToDeviceXY(l, t), q = c->viewMap.ToDeviceXY(rr, b);
     l = std::min(p.x, q.x), rr = std::max(p.x, q.x), t = std::min(p.y, q.y), b = std::max(p.y, q.y);
   }
-  const Rect area{int16_t(std::clamp(t - 11, -32768, 32767)), int16_t(std::clamp(l - 11, -32768, 32767)),
-                  int16_t(std::clamp(b + 11, -32768, 32767)), int16_t(std::clamp(rr + 11, -32768, 32767))};
+  // Canvas pixels count from the view's top left; the window marks port
+  // coordinates.
+  Rect frame{0, 0, 0, 0};
+  if (LPane* pane = c->GetPane()) pane->CalcPortFrameRect(frame);
+  const auto At = [](int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); };
+  const Rect area{At(frame.top + t - 11), At(frame.left + l - 11), At(frame.top + b + 11), At(frame.left + rr + 11)};
   c->InvalidateRect(&area);
   if (now) c->UpdateWindow();
   return Py::None();

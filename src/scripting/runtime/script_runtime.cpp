@@ -136,15 +136,15 @@ PyObject* StdErrMessage(PyObject*, PyObject* args) {
   Py_RETURN_NONE;
 }
 
+int AskTrace(int line) {
+  if (g_stop || PastDeadline()) return 0;
+  return g_hooks.trace ? g_hooks.trace(line) : 1;
+}
+
 PyObject* DebugTrace(PyObject*, PyObject* args) {
   int line = 0;
   if (!PyArg_ParseTuple(args, "i", &line)) return nullptr;
-  long go = 1;
-  if (g_stop || PastDeadline())
-    go = 0;
-  else if (g_hooks.trace)
-    go = g_hooks.trace(line);
-  return PyLong_FromLong(go);
+  return PyLong_FromLong(AskTrace(line));
 }
 
 PyObject* Heartbeat(PyObject*, PyObject*) {
@@ -328,7 +328,17 @@ std::vector<void (*)()>& RunEndHooks() {
   static auto* hooks = new std::vector<void (*)()>;
   return *hooks;
 }
+std::vector<void (*)()>& ShutdownHooks() {
+  static auto* hooks = new std::vector<void (*)()>;
+  return *hooks;
+}
 }  // namespace
+
+void AddShutdownHook(void (*hook)()) {
+  for (auto* h : ShutdownHooks())
+    if (h == hook) return;
+  ShutdownHooks().push_back(hook);
+}
 
 void AddRunEndHook(void (*hook)()) {
   for (auto* h : RunEndHooks())
@@ -409,6 +419,8 @@ PyObject* CallMainFunction(const char* name, PyObject* args, double seconds, boo
   return result;
 }
 
+int ScriptMayGoOn(int line) { return AskTrace(line); }
+
 ScriptHooks ExchangeScriptHooks(ScriptHooks hooks) {
   std::swap(hooks, g_hooks);
   return hooks;
@@ -447,6 +459,8 @@ void ShutdownScripting() {
     PyObject* original = PySys_GetObject(saved.c_str());  // borrowed
     if (original) PySys_SetObject(name, original);
   }
+  PyErr_Clear();
+  for (auto* hook : ShutdownHooks()) hook();
   PyErr_Clear();
   // Every reference the program holds goes before the interpreter does: a
   // release after Py_FinalizeEx aborts.

@@ -49,6 +49,10 @@ ScriptResult RunScriptText(std::string_view text, const std::string& path);
 // Called at the end of every RunScriptText, however the run ended (the
 // objects layer closes what a script left open); a hook is added once.
 void AddRunEndHook(void (*hook)());
+// Called when the interpreter shuts down, before the program's references
+// go (the objects layer breaks the reference cycles its types cannot show
+// the collector); a hook is added once.
+void AddShutdownHook(void (*hook)());
 // Reads a file and runs it with sys.argv = [path, args...] and
 // VX.__path__-free CurrentMacroPath set to the file while it runs.
 ScriptResult RunScriptFile(const std::string& path, const std::vector<std::string>& args);
@@ -67,6 +71,11 @@ void FlushScriptOutput();
 
 // Writes a line to the err hook (the output panel).
 void WriteScriptError(std::string_view text);
+
+// Whether scripts may go on, as the line trace answers it (0 once the
+// running macro was asked to stop); callbacks from the program's windows
+// into a script ask it with line -1.
+int ScriptMayGoOn(int line);
 
 // Asks the running script to stop (any thread): it raises MacroStopped at
 // its next line or heartbeat.
