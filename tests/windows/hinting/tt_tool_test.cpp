@@ -1019,6 +1019,9 @@ TEST_F(TrueTypeToolTest, TheOptionsPanelListsTheStemsOfTheDirectionAndSetsTheSte
   Command(ID_TTH_HORIZONTAL_MODE);
   EXPECT_EQ(tool->stemChoice, 1);
   EXPECT_EQ(tool->optionsPanel->stemMode, 2);
+  // The rounding of new commands shows as its radio (the first: grid).
+  EXPECT_EQ(tool->optionsPanel->FindChildPane(1476)->GetValue(), 1);
+  EXPECT_EQ(tool->optionsPanel->FindChildPane(1477)->GetValue(), 0);
   // The zoom radios magnify the raster pane.
   for (auto [choice, zoom] : {std::pair{0, 1}, {3, 4}, {4, 6}}) {
     tool->optionsPanel->zoomChoice = choice;
