@@ -6,24 +6,42 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 
-std::vector<std::string> DraggedGlyphNames(AFXHost* source, int32_t kind) {
-  std::vector<std::string> names;
-  if (!source || !AfxIsLiveHost(source)) return names;
+namespace {
+
+FONT* SourceFont(AFXHost* source) {
+  if (!source || !AfxIsLiveHost(source)) return nullptr;
   const int32_t fontIndex = int32_t(source->SendMessage(kMsgQueryFontIndex, 0, 0));
   AFXHost* main = AfxGetMainWnd();
-  FONT* font = main ? reinterpret_cast<FONT*>(main->SendMessage(kMsgQueryFontByIndex, WPARAM(fontIndex), 0)) : nullptr;
+  return main ? reinterpret_cast<FONT*>(main->SendMessage(kMsgQueryFontByIndex, WPARAM(fontIndex), 0)) : nullptr;
+}
+
+}  // namespace
+
+FONT* DraggedCells(AFXHost* source, std::vector<int32_t>* cells) {
+  cells->clear();
+  FONT* font = SourceFont(source);
+  if (!font) return nullptr;
+  // A run of cells: those between the first and the last selected one
+  // that the source reports selected.
+  const int32_t first = int32_t(source->SendMessage(kMsgDragQuery, 2, 0));
+  const int32_t last = int32_t(source->SendMessage(kMsgDragQuery, 4, 0));
+  for (int32_t cell = first; first >= 0 && cell <= last; ++cell)
+    if (source->SendMessage(kMsgDragQuery, 5, cell)) cells->push_back(cell);
+  return font;
+}
+
+std::vector<std::string> DraggedGlyphNames(AFXHost* source, int32_t kind) {
+  std::vector<std::string> names;
+  FONT* font = SourceFont(source);
   if (!font) return names;
   auto add = [&](int32_t glyph) {
     if (glyph < 0 || glyph >= font->GlyphCount()) return;
     if (const GLYPH* g = font->GetGlyph(glyph); g && g->name) names.emplace_back(g->name);
   };
   if (kind == 2) {
-    // A run of cells: those between the first and the last selected one
-    // that the source reports selected.
-    const int32_t first = int32_t(source->SendMessage(kMsgDragQuery, 2, 0));
-    const int32_t last = int32_t(source->SendMessage(kMsgDragQuery, 4, 0));
-    for (int32_t cell = first; first >= 0 && cell <= last; ++cell)
-      if (source->SendMessage(kMsgDragQuery, 5, cell)) add(font->CellToGlyphIndex(cell));
+    std::vector<int32_t> cells;
+    DraggedCells(source, &cells);
+    for (int32_t cell : cells) add(font->CellToGlyphIndex(cell));
   } else {
     const int32_t count = int32_t(source->SendMessage(kMsgDragQuery, 1, 0));
     for (int32_t k = 0; k < count; ++k) add(int32_t(source->SendMessage(kMsgDragQuery, 2, k)));

@@ -956,7 +956,7 @@ int TT_IMPORTER::ReadTrueTypeDisplayName(char* buffer, int size) {
   return 0;
 }
 
-int TT_IMPORTER::ImportTrueTypeBitmaps(FONT* font, int replace) {
+int TT_IMPORTER::ImportTrueTypeBitmaps(FONT* font, int replace, const std::function<void(int)>& beforeGlyph) {
   if (abortCode || !font) return 0;
   if (!ttf_) {
     ttf_ = std::make_unique<TTF>();
@@ -987,16 +987,29 @@ int TT_IMPORTER::ImportTrueTypeBitmaps(FONT* font, int replace) {
         if (symbol && u >= 0xF000 && u <= 0xF0FF) u -= 0xF000;
         if (u < 65536 && glyphOf[u] < 0) glyphOf[u] = i;
       }
+  std::vector<bool> touched(size_t(font->GlyphCount()), false);
   for (int32_t s = 0; s < ebdt->ChildCount(); ++s) {
     TTBitmapTable* strike = ebdt->Strike(s);
     if (!strike || strike->bitDepth != 1) continue;
     for (int32_t k = 0; k < strike->ChildCount(); ++k) {
       TTBitglyphTable* b = strike->Glyph(k);
-      if (!b || b->bitmap.empty() || b->glyphIndex >= unicodeOf.size()) continue;
+      if (!b || b->bitmap.empty() || b->width == 0 || b->height == 0 || b->glyphIndex >= unicodeOf.size()) continue;
       const uint32_t u = unicodeOf[b->glyphIndex];
       if (u >= 65536 || glyphOf[u] <= 0) continue;
       GLYPH* g = font->GetGlyph(glyphOf[u]);
-      if (replace) g->ClearBitmaps();
+      if (!touched[size_t(glyphOf[u])]) {
+        // Emptied once, so that every strike of the file stays.
+        touched[size_t(glyphOf[u])] = true;
+        if (beforeGlyph) beforeGlyph(glyphOf[u]);
+        if (replace) g->ClearBitmaps();
+      }
+      // At most one record a size: the file's takes the old one's place.
+      for (int i = 0; i < g->bitmaps.count; ++i)
+        if (g->bitmaps.data[i].ppem == strike->ppem) {
+          delete g->bitmaps.data[i].image;
+          g->bitmaps.RemoveAt(i);
+          break;
+        }
       AppendBitmap(g, *strike, *b);
     }
   }

@@ -86,8 +86,11 @@ class TT_IMPORTER {
   // The font's display name without importing it: 1 found, 0 not.
   int ReadTrueTypeDisplayName(char* buffer, int size);
   // Adds the 1-bit embedded bitmaps of the source to an open font, by
-  // Unicode value: 1 done, 0 without EBDT or cmap.
-  int ImportTrueTypeBitmaps(FONT* font, int replace);
+  // Unicode value: 1 done, 0 without EBDT or cmap. A bitmap replaces the
+  // glyph's record of its size; `replace` empties each glyph's list once,
+  // before its first bitmap. `beforeGlyph` hears of each glyph before its
+  // first change.
+  int ImportTrueTypeBitmaps(FONT* font, int replace, const std::function<void(int)>& beforeGlyph = nullptr);
 
   // The loaded table directory (null before an import).
   TTF* Tables() const { return ttf_.get(); }

@@ -196,10 +196,13 @@ class TTTOOL : public TOOL {
   // The record of the glyph's stored bitmap at a size, -1 when none.
   int32_t StoredBitmap(int32_t size) const;
   // Imports the strike of a BDF file into the font's glyphs (one undoable
-  // change each) and makes its size current: 0, or the reader's error
-  // code (-1: the file cannot be opened or is no BDF file) with the text
-  // to show in `message`.
-  int32_t ImportBitmapFile(const std::string& path, std::string* message);
+  // change each) and makes its size current; any other file is read as an
+  // sfnt file's embedded bitmaps. 0, or the reader's error code (-1: the
+  // file cannot be opened or read) with the text to show in `message`.
+  int32_t ImportBitmapFile(const std::string& path, std::string* message, bool replace = false);
+  // The 1-bit strikes of an sfnt file into the font's glyphs by Unicode
+  // value (`replace`: each glyph's old bitmaps go first); 0 done.
+  int32_t ImportEmbeddedBitmaps(const std::string& path, bool replace, std::string* message);
   // The import command: the file chosen, imported, a failure shown.
   void RunImportBitmaps();
   // The font point (minus the grid origin) of a canvas point.

@@ -11,12 +11,14 @@
 #include "controls/panels/field_helpers.h"
 #include "controls/panels/msg_dlg.h"
 #include "formats/legacy/bdf_font.h"
+#include "formats/sfnt/tt_import.h"
 #include "framework/afx_host.h"
 #include "framework/file_dialog.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
+#include "platform/carbon/carbon_events.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/hinting/tt_tool.h"
 
@@ -39,7 +41,36 @@ int32_t TTTOOL::StoredBitmap(int32_t size) const {
   return -1;
 }
 
-int32_t TTTOOL::ImportBitmapFile(const std::string& path, std::string* message) {
+int32_t TTTOOL::ImportEmbeddedBitmaps(const std::string& path, bool replace, std::string* message) {
+  FONT* font = canvas->font;
+  vx::TT_IMPORTER importer(path.c_str());
+  if (importer.abortCode) {
+    if (message) *message = "IDSD_OPEN_FAILED";
+    return -1;
+  }
+  // Each glyph's step begins before its first bitmap; a file without
+  // strikes for the font's glyphs makes no step and leaves it unmarked.
+  GLYPHCHANGES changes(font, font->GlyphCount());
+  std::vector<int> changed;
+  const int done = importer.ImportTrueTypeBitmaps(font, replace ? 1 : 0, [&](int index) {
+    changes.Begin(index);
+    changed.push_back(index);
+  });
+  for (int index : changed) changes.End(index);
+  changes.Finish();
+  if (!done) {
+    if (message) *message = "IDSD_TTH_NO_EMBEDDED_BITMAPS";
+    return -1;
+  }
+  if (!changed.empty()) {
+    canvas->Invalidate();
+    UpdateOptionsBitmap();
+    if (previewPanel) previewPanel->area.Invalidate();
+  }
+  return 0;
+}
+
+int32_t TTTOOL::ImportBitmapFile(const std::string& path, std::string* message, bool replace) {
   FONT* font = canvas->font;
   if (!font) return -1;
   std::ifstream in(path, std::ios::binary);
@@ -47,11 +78,7 @@ int32_t TTTOOL::ImportBitmapFile(const std::string& path, std::string* message) 
     if (message) *message = "IDSD_OPEN_FAILED";
     return -1;
   }
-  if (!IsBdf(path)) {
-    // Embedded bitmaps of sfnt files are not read yet.
-    if (message) *message = "IDSD_OPEN_FAILED";
-    return -1;
-  }
+  if (!IsBdf(path)) return ImportEmbeddedBitmaps(path, replace, message);
   int code = 0;
   std::unique_ptr<BDFFONT> bdf(ReadBDFFont(in, &code));
   if (code != 0 || !bdf) {
@@ -115,7 +142,8 @@ void TTTOOL::RunImportBitmaps() {
   const std::string path = dialog.GetPathName();
   if (IsBdf(path)) SetStoredDirectory(std::filesystem::path(path).parent_path().c_str(), "BitmapFonts");
   std::string message;
-  if (ImportBitmapFile(path, &message) == 0) return;
+  const bool replace = (GetCurrentKeyModifiers() & kToolCommandKey) != 0;
+  if (ImportBitmapFile(path, &message, replace) == 0) return;
   CMsgDlg box(AfxGetMainWnd());
   box.message = vx::BundleCopyLocalizedString(message, message).c_str();
   box.okCaption = vx::BundleCopyLocalizedString("IDSD_OK", "OK").c_str();

@@ -7,6 +7,8 @@
 #include "windows/hinting/tt_tool.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,15 +17,25 @@
 #include <string>
 #include <vector>
 
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/dragdrop/host_drag.h"
+#include "formats/sfnt/truetype/tt_export.h"
 #include "formats/sfnt/ttf_file.h"
 #include "framework/menu_tree.h"
+#include "framework/progress/status_dlg.h"
 #include "framework/settings/options.h"
+#include "framework/settings/shared_files.h"
 #include "framework/workspace.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "platform/kit/l_menu.h"
 #include "platform/process.h"
 #include "render/tth_raster.h"
+#include "support/file_contents.h"
 #include "support/hinting_tool_window.h"
 #include "support/modal_answers.h"
+#include "support/test_files.h"
+#include "test_paths.h"
 #include "tools/hint_replace_tool.h"
 #include "windows/glyphwindow/mini_frames.h"
 #include "windows/hinting/tt_options.h"
@@ -216,14 +228,29 @@ TEST_F(TrueTypeToolTest, GesturesHintTheStemsAsTheRasteriserShowsThem) {
   {
     const Point a = AtPoint(NodeAt(s.leftStem[1], s.bar[0])), b = AtPoint(NodeAt(s.leftStem[1], s.bar[1]));
     const int cx = (a.h + b.h) / 2 + 12, cy = (a.v + b.v) / 2;
+    auto isTeal = [&](int x, int y) {
+      const uint32_t p = h.PixelAt(x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
+      return r < 80 && g > 80 && bl > 80 && std::abs(g - bl) < 40;
+    };
     int teal = 0;
     for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        const uint32_t p = h.PixelAt(cx + dx, cy + dy);
-        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
-        teal += r < 80 && g > 80 && bl > 80 && std::abs(g - bl) < 40;
-      }
+      for (int dx = -1; dx <= 1; ++dx) teal += isTeal(cx + dx, cy + dy);
     EXPECT_GT(teal, 0) << "no teal at the link's bend";
+    // The arrow's head at the moved point: teal beside the line, within
+    // the head's length.
+    const double ux = (cx - b.h) / std::hypot(cx - b.h, cy - b.v), uy = (cy - b.v) / std::hypot(cx - b.h, cy - b.v);
+    // (Its thin wings are drawn smoothed: any tint of teal counts.)
+    auto tinted = [&](int x, int y) {
+      const uint32_t p = h.PixelAt(x, y);
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
+      return g > r + 30 && bl > r + 30 && std::abs(g - bl) < 50;
+    };
+    int head = 0;
+    for (int t = 2; t <= 7; ++t)
+      for (int side : {-4, -3, -2, 2, 3, 4})
+        head += tinted(int(std::lround(b.h + ux * t - uy * side)), int(std::lround(b.v + uy * t + ux * side)));
+    EXPECT_GT(head, 1) << "no arrow head at the moved point";
   }
 
   int unhintedMisses = 0;
@@ -992,6 +1019,9 @@ TEST_F(TrueTypeToolTest, TheOptionsPanelListsTheStemsOfTheDirectionAndSetsTheSte
   Command(ID_TTH_HORIZONTAL_MODE);
   EXPECT_EQ(tool->stemChoice, 1);
   EXPECT_EQ(tool->optionsPanel->stemMode, 2);
+  // The rounding of new commands shows as its radio (the first: grid).
+  EXPECT_EQ(tool->optionsPanel->FindChildPane(1476)->GetValue(), 1);
+  EXPECT_EQ(tool->optionsPanel->FindChildPane(1477)->GetValue(), 0);
   // The zoom radios magnify the raster pane.
   for (auto [choice, zoom] : {std::pair{0, 1}, {3, 4}, {4, 6}}) {
     tool->optionsPanel->zoomChoice = choice;
@@ -1036,6 +1066,304 @@ TEST_F(TrueTypeToolTest, TheHintReplacementToolsPreviewCommandShowsThePreviewPan
     h.screen->Screenshot((std::filesystem::path(folder) / "hr_preview.png").string());
   Command(ID_TTH_PREVIEW);
   EXPECT_FALSE(tool->previewPanel->IsShown());
+}
+
+// The preview's sample strings live in the user's "hinting.txt": read with
+// any line ends, shown in the sample list, rewritten from the options
+// dialog with the current string first, and never lost to a failed write.
+TEST_F(TrueTypeToolTest, ThePreviewOptionsSaveTheSampleStringsAndTheSizes) {
+  std::unique_ptr<CSharedFilesMgr> files(AfxCreateSharedFilesMgr(&h.app->GetProfileStore()));
+  const std::string path = SampleFileWritePath();
+  ASSERT_FALSE(path.empty());
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "AV\r\nH@Ox@o\rTo\n\n\r\nxyz";
+  }
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  Command(ID_TTH_PREVIEW);
+  CTTH_Preview& panel = *tool->previewPanel;
+  CComboBox& list = panel.sampleList;
+  auto items = [&] {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+      CRefString t;
+      list.GetLBText(i, t);
+      texts.push_back(t.c_str());
+    }
+    return texts;
+  };
+  EXPECT_EQ(items(), (std::vector<std::string>{"AV", "H@Ox@o", "To", "xyz"}));
+  EXPECT_EQ(list.GetCurSel(), 1) << "the current string is chosen";
+  EXPECT_EQ(panel.ComposeSampleText(), "H@Ox@o\nAV\nTo\nxyz") << "the current string once, first";
+
+  // The options dialog opens from its button over the panel's values; OK
+  // saves the typed strings and sizes.
+  ModalAnswers answers(h);
+  std::string shownSizes, shownSamples;
+  answers.Answer("tt_preview_options.png", {kReturn}, "", 0.3, [&] {
+    for (AFXDialog* d : AfxOpenDialogs())
+      if (auto* o = dynamic_cast<CTTH_PreviewOptions*>(d)) {
+        o->UpdateData(true);
+        shownSizes = o->sizeText.c_str();
+        shownSamples = o->sampleText.c_str();
+        o->sizeText = "8-12, 16";
+        o->sampleText = "One\nH@Ox@o\nTwo";
+        o->UpdateData(false);
+      }
+  });
+  panel.SendMessage(kMsgControlNotify | 1770u, 0, 0);
+  h.Run();
+  EXPECT_EQ(shownSizes, "5-36, 38, 40, 42, 48");
+  EXPECT_EQ(SplitSampleLines(shownSamples), (std::vector<std::string>{"H@Ox@o", "AV", "To", "xyz"}));
+  EXPECT_EQ(panel.area.ppmList, (std::vector<int32_t>{8, 9, 10, 11, 12, 16}));
+  EXPECT_STREQ(AfxGetOptions()->PreviewPPMs, "8-12, 16");
+  EXPECT_EQ(SplitSampleLines(ReadAll(path)), (std::vector<std::string>{"One", "H@Ox@o", "Two"}));
+  EXPECT_EQ(items(), (std::vector<std::string>{"One", "H@Ox@o", "Two"}));
+  EXPECT_EQ(list.GetCurSel(), 1);
+
+  // Without the current string in the text it stays the list's text.
+  CTTH_PreviewOptions dialog(nullptr, &panel);
+  dialog.sizeText = "8-12";
+  dialog.expandedText = "10";
+  dialog.sampleText = "One\nTwo";
+  ASSERT_TRUE(panel.SaveSamples(dialog));
+  EXPECT_EQ(items(), (std::vector<std::string>{"One", "Two"}));
+  CRefString shown;
+  list.GetWindowText(shown);
+  EXPECT_STREQ(shown.c_str(), "H@Ox@o");
+
+  // A write that fails leaves the old file whole and says so.
+  const std::string before = ReadAll(path);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4;
+  setrlimit(RLIMIT_FSIZE, &small);
+  dialog.sampleText = "A string much longer than four bytes";
+  std::string error;
+  const bool written = panel.SaveSamples(dialog, &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadAll(path), before);
+  files.reset();
+  AfxSetSharedFilesMgr(nullptr);
+}
+
+TEST(HintingSamples, DroppedGlyphsAreWrittenAsTheGlyphTextReaderReadsThem) {
+  const struct {
+    const char* text;
+    bool inEscape;
+  } escapes[] = {
+      {"", false},   {"H@Ox@o", false},  {"ab \\0041", true}, {"///slash", true},
+      {"//", false}, {"\\0041 ", false}, {"a/b\\\\", false},  {"x\\\\\\y", true},
+  };
+  for (const auto& e : escapes) EXPECT_EQ(SampleTextEndsInEscape(e.text), e.inEscape) << e.text;
+}
+
+TEST_F(TrueTypeToolTest, GlyphsDroppedOnThePreviewExtendOrReplaceTheSampleText) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  Command(ID_TTH_PREVIEW);
+  CTTH_Installed& area = tool->previewPanel->area;
+  FONT& font = *canvas->font;
+  EXPECT_EQ(area.SendMessage(kMsgDragAccept, 2, 0), kDragAccepted);
+  EXPECT_EQ(area.SendMessage(kMsgDragAccept, 3, 0), 0);
+  EXPECT_EQ(area.SendMessage(kMsgDragDrop, 2, 0), 0) << "no source announced";
+
+  // A font whose cells follow its encoding: A, the slash, and a glyph
+  // beyond the one-byte codes.
+  font.MapCellsByEncoding();
+  ASSERT_FALSE(font.IsUnicodeMapped());
+  int32_t beyond = -1;
+  for (int32_t cell = 256; cell < 1024 && beyond < 0; ++cell)
+    if (const GLYPH* g = font.GetGlyphAtCell(cell); g && g->name && font.GetCellCode(cell) > 255) beyond = cell;
+  ASSERT_GE(beyond, 0);
+  const std::string name = font.GetGlyphAtCell(beyond)->name;
+  const int exports = tool->exportsFailed;
+  hintingSampleText = "H@";
+  area.DropGlyphs(font, {'A', '/', beyond}, false);
+  EXPECT_EQ(hintingSampleText, "H@A///" + name);
+  area.DropGlyphs(font, {'A'}, false);
+  EXPECT_EQ(hintingSampleText, "H@A///" + name + " A") << "a space ends the escape";
+  CRefString shown;
+  tool->previewPanel->sampleList.GetWindowText(shown);
+  EXPECT_EQ(std::string(shown.c_str()), hintingSampleText);
+  area.DropGlyphs(font, {'O'}, true);
+  EXPECT_EQ(hintingSampleText, "O") << "Ctrl replaces the text";
+  EXPECT_EQ(tool->exportsFailed, exports);
+  EXPECT_EQ(area.sampleGlyphs.size(), 1u) << "the test font made again for the new text";
+
+  // A Unicode-mapped font's cells come as their code points.
+  font.MapCellsByUnicode(0, 0xFF, nullptr);
+  ASSERT_TRUE(font.IsUnicodeMapped());
+  int32_t cellA = -1;
+  for (int32_t cell = 0; cell < 0x100 && cellA < 0; ++cell)
+    if (font.GetCellCode(cell) == 'A' && font.GetGlyphAtCell(cell)) cellA = cell;
+  ASSERT_GE(cellA, 0);
+  EXPECT_EQ(AppendDroppedGlyphs("x", font, {cellA, cellA}), "x\\0041\\0041");
+  font.RebuildCellMap();
+  hintingSampleText = "H@Ox@o";
+}
+
+// The engine icon in the preview's corner opens the menu of the engines
+// present, each with its black-and-white and greyscale entries; the entry
+// chosen becomes the engine of the test font.
+TEST_F(TrueTypeToolTest, ThePreviewsEngineIconOpensTheMenuOfTheEngines) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  Command(ID_TTH_PREVIEW);
+  CTTH_Installed& area = tool->previewPanel->area;
+  area.Invalidate();
+  h.Run();
+  EXPECT_EQ(EngineMenuCommands(area.engineContext), (std::vector<uint32_t>{5205, 5206, 0, 5203, 5204, 0, 5207, 5208}));
+  const Rect icon = area.EngineIconRect();
+  const Point corner = PaneGlobalPoint(area.GetPane(), icon.left, icon.top);
+  EXPECT_EQ(h.PixelAt(corner.h, corner.v) & 0xFFFFFF, 0u) << "the icon's frame";
+  AfxGetOptions()->TTFScaler = FourCC("mssc");
+  AfxGetOptions()->TTFSmooth = 0;
+  ModalAnswers answers(h);
+  answers.Answer("tt_preview_engines.png", {0x7D, 0x7D, 0x7D, 0x7D, 0x24});
+  const int32_t x = (icon.left + icon.right) / 2, y = (icon.top + icon.bottom) / 2;
+  area.SendMessage(WM_LBUTTONDOWN, 0, LPARAM((uint32_t(y) << 16) | uint32_t(x)));
+  h.Run();
+  EXPECT_EQ(AfxGetOptions()->TTFScaler, FourCC("free"));
+  EXPECT_EQ(AfxGetOptions()->TTFSmooth, 1);
+  EXPECT_EQ(tool->testFontReady, 1);
+  // A click beside the icon opens nothing.
+  area.SendMessage(WM_LBUTTONDOWN, 0, LPARAM((uint32_t(y) << 16) | uint32_t(icon.left - 20)));
+  EXPECT_EQ(AfxGetOptions()->TTFScaler, FourCC("free"));
+}
+
+// Embedded bitmaps of an sfnt file (here one the program wrote from a BDF
+// strike, read back by fontTools too) come into the glyphs as one undoable
+// change; Ctrl replaces a glyph's other sizes.
+TEST_F(TrueTypeToolTest, AnSfntFilesEmbeddedStrikesImportIntoTheGlyphs) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  const std::string bdf = (h.dir.path() / "strike.bdf").string();
+  {
+    std::ofstream out(bdf);
+    out << "STARTFONT 2.1\nFONT -test-h-12\nSIZE 12 72 72\nFONTBOUNDINGBOX 7 9 1 0\nCHARS 1\n"
+           "STARTCHAR H\nENCODING 72\nSWIDTH 722 0\nDWIDTH 9 0\nBBX 7 9 1 0\nBITMAP\n";
+    for (const char* row : {"82", "82", "82", "82", "FE", "82", "82", "82", "82"}) out << row << "\n";
+    out << "ENDCHAR\nENDFONT\n";
+  }
+  std::string message;
+  ASSERT_EQ(tool->ImportBitmapFile(bdf, &message), 0) << message;
+  // The font written with its bitmaps.
+  const std::string ttf = (h.dir.path() / "strikes.ttf").string();
+  {
+    vx::TTF_FILE_RAM memory(4096);
+    vx::TT_EXPORT_CONTEXT context(&memory);
+    context.preferences = &AfxGetOptionsOrDefaults();
+    ASSERT_EQ(
+        vx::BuildTrueTypeFont(context, canvas->font, nullptr, vx::kTTEUnicode | vx::kTTEBitmaps, nullptr, nullptr),
+        vx::kTTEOk);
+    std::ofstream out(ttf, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(memory.GetBuffer()), memory.GetLength());
+  }
+  const std::string seen = RunCapture({"/usr/bin/python3", "-c",
+                                       "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                                       "s = f['EBLC'].strikes[0].bitmapSizeTable\n"
+                                       "d = f['EBDT'].strikeData[0][f.getBestCmap()[72]]\n"
+                                       "d.decompile()\nprint(s.ppemY, d.metrics.width, d.metrics.height)",
+                                       ttf});
+  EXPECT_EQ(seen, "12 7 9\n");
+  // A second size of the glyph's own, then the file's 12 pixel strike in
+  // place of the one held.
+  tool->SetPPM(20);
+  Command(ID_TTH_GENERATE_BITMAP);
+  const int32_t own = tool->StoredBitmap(20);
+  ASSERT_GE(own, 0);
+  glyph->bitmaps.data[tool->StoredBitmap(12)].image->Clear(0);
+  frame->notices.clear();
+  const int steps = RecordedSteps();
+  ASSERT_EQ(tool->ImportBitmapFile(ttf, &message), 0) << message;
+  EXPECT_EQ(RecordedSteps(), steps + 1) << "one undo step";
+  EXPECT_EQ(glyph->bitmaps.count, 2) << "one record a size";
+  const GLYPHBITMAP& b = glyph->bitmaps.data[tool->StoredBitmap(12)];
+  EXPECT_EQ(b.image->width, 7);
+  EXPECT_EQ(b.image->GetPixel(3, 4), 1);
+  EXPECT_EQ(b.image->GetPixel(3, 3), 0);
+  EXPECT_EQ(b.advance, 9);
+  EXPECT_FALSE(frame->told.empty());
+  // Ctrl: the glyph keeps only the file's sizes.
+  ASSERT_EQ(tool->ImportBitmapFile(ttf, &message, true), 0) << message;
+  EXPECT_EQ(glyph->bitmaps.count, 1);
+  EXPECT_LT(tool->StoredBitmap(20), 0);
+  window->UndoGlyph();
+  h.Run();
+  EXPECT_EQ(glyph->bitmaps.count, 2) << "undo brings the own size back";
+
+  // Strikes written by fontTools: A and V at 12 and 16 pixels (this
+  // font's A is its glyph 0, which takes no bitmaps).
+  const int v = canvas->font->FindGlyphByUnicode('V');
+  ASSERT_GT(v, 0);
+  ASSERT_EQ(tool->ImportBitmapFile(VX_FIXTURES_DIR "/formats/sfnt/bitmap_strikes.ttf", &message), 0) << message;
+  const GLYPH* glyphV = canvas->font->GetGlyph(v);
+  ASSERT_EQ(glyphV->bitmaps.count, 2);
+  for (int i = 0; i < 2; ++i) {
+    const GLYPHBITMAP& r = glyphV->bitmaps.data[i];
+    EXPECT_EQ(r.ppem, i == 0 ? 12 : 16);
+    EXPECT_EQ(r.image->height, 9) << r.ppem;
+    EXPECT_EQ(r.xOffset, 1);
+    EXPECT_EQ(r.advance, 9);
+    // Wide on top, one pixel at the bottom.
+    EXPECT_EQ(r.image->GetPixel(0, 8), 1) << r.ppem;
+    EXPECT_EQ(r.image->GetPixel(3, 8), 0) << r.ppem;
+    EXPECT_EQ(r.image->GetPixel(3, 0), 1) << r.ppem;
+    EXPECT_EQ(r.image->GetPixel(0, 0), 0) << r.ppem;
+  }
+
+  // A file that is no sfnt says so and changes nothing.
+  const std::string text = (h.dir.path() / "notes.txt").string();
+  std::ofstream(text) << "not a font";
+  const int stepsAfter = RecordedSteps();
+  EXPECT_NE(tool->ImportBitmapFile(text, &message), 0);
+  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(RecordedSteps(), stepsAfter);
+}
+
+// A font without stems takes long to export: its test font is made under
+// the progress dialog; one with stems is not.
+TEST_F(TrueTypeToolTest, AFontWithoutStemsExportsUnderTheProgressDialog) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  static int opened = 0, closed = 0;
+  static std::vector<std::string> texts;
+  opened = closed = 0;
+  texts.clear();
+  const bool made = CStatusDlg::Instance() == nullptr;
+  if (made) CStatusDlg::Create();
+  CStatusDlg::SetObserver([](CStatusDlg::Event event, const CStatusDlg& dialog) {
+    opened += event == CStatusDlg::evOpened;
+    closed += event == CStatusDlg::evClosed;
+    if (event == CStatusDlg::evTitle) texts.push_back(dialog.title);
+  });
+  TTINFO& tt = canvas->font->ttInfo;
+  const int32_t h = tt.hstem_data.count, v = tt.vstem_data.count;
+  const struct {
+    bool stems;
+    int shown;
+  } rows[] = {{true, 0}, {false, 1}};
+  for (const auto& row : rows) {
+    opened = closed = 0;
+    tt.hstem_data.count = row.stems ? std::max(h, 1) : 0;
+    tt.vstem_data.count = row.stems ? v : 0;
+    tool->exportArmed = 1;
+    EXPECT_EQ(tool->ExportTestFont(), 0) << row.stems;
+    EXPECT_EQ(opened, row.shown) << row.stems;
+    EXPECT_EQ(closed, row.shown) << row.stems;
+  }
+  tt.hstem_data.count = h;
+  tt.vstem_data.count = v;
+  EXPECT_EQ(texts, std::vector<std::string>{"IDSD_EXPORTING_TRUETYPE_FONT"});
+  CStatusDlg::SetObserver(nullptr);
+  if (made) CStatusDlg::Close();
 }
 
 }  // namespace
