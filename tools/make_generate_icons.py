@@ -9,7 +9,7 @@ Usage: tools/make_generate_icons.py [DATA_DIR]
 import os
 import sys
 
-from make_icon import inside_polygon
+from make_icon import inside_polygon, supersampled
 from make_stock_pictures import png
 
 SIZE = 16
@@ -56,23 +56,7 @@ ICONS = {3419: ticked_box, 3421: box, 3445: folder}
 
 
 def icon(shape):
-    rows = []
-    for py in range(SIZE):
-        row = []
-        for px in range(SIZE):
-            colours = [
-                shape(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES)
-                for sy in range(SAMPLES)
-                for sx in range(SAMPLES)
-            ]
-            hits = [c for c in colours if c]
-            if not hits:
-                row.append((0, 0, 0, 0))
-                continue
-            mean = tuple(sum(c[i] for c in hits) // len(hits) for i in range(3))
-            row.append(mean + (len(hits) * 255 // (SAMPLES * SAMPLES),))
-        rows.append(row)
-    return rows
+    return supersampled(SIZE, SIZE, shape, SAMPLES)
 
 
 def write_icons(icons):

@@ -28,6 +28,25 @@ def inside_polygon(x, y, points):
     return hit
 
 
+def supersampled(width, height, colour_at, samples=SAMPLES):
+    """Rows of (r, g, b, a) pixels: each pixel's colour the mean of the
+    samples x samples points in it that colour_at(x, y) covers (None where
+    the icon is clear), its alpha the share of points covered."""
+    rows = []
+    for py in range(height):
+        row = []
+        for px in range(width):
+            hits = [c for c in (colour_at(px + (sx + 0.5) / samples, py + (sy + 0.5) / samples)
+                                for sy in range(samples) for sx in range(samples)) if c]
+            if not hits:
+                row.append((0, 0, 0, 0))
+                continue
+            mean = tuple(sum(c[i] for c in hits) // len(hits) for i in range(3))
+            row.append(mean + (len(hits) * 255 // (samples * samples),))
+        rows.append(row)
+    return rows
+
+
 def inside_tile(x, y):
     r, lo, hi = 22, 4, SIZE - 4
     if x < lo or y < lo or x > hi or y > hi:

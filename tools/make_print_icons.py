@@ -11,7 +11,7 @@ Usage: tools/make_print_icons.py [DATA_DIR]
 import os
 import sys
 
-from make_icon import inside_polygon
+from make_icon import inside_polygon, supersampled
 from make_stock_pictures import png
 
 WIDTH, HEIGHT = 26, 27
@@ -140,23 +140,7 @@ ICONS = {
 
 
 def icon(content):
-    rows = []
-    for py in range(HEIGHT):
-        row = []
-        for px in range(WIDTH):
-            colours = [
-                page(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES, content)
-                for sy in range(SAMPLES)
-                for sx in range(SAMPLES)
-            ]
-            hits = [c for c in colours if c]
-            if not hits:
-                row.append((0, 0, 0, 0))
-                continue
-            mean = tuple(sum(c[i] for c in hits) // len(hits) for i in range(3))
-            row.append(mean + (len(hits) * 255 // (SAMPLES * SAMPLES),))
-        rows.append(row)
-    return rows
+    return supersampled(WIDTH, HEIGHT, lambda x, y: page(x, y, content), SAMPLES)
 
 
 def main():

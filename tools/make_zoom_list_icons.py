@@ -12,6 +12,7 @@ import math
 import os
 import sys
 
+from make_icon import supersampled
 from make_stock_pictures import png
 
 SIZE = 16
@@ -70,24 +71,7 @@ ICONS = {3416: magnifier(True), 3417: magnifier(False), 3467: window(True), 3468
 
 
 def icon(colour_at):
-    rows = []
-    for py in range(SIZE):
-        row = []
-        for px in range(SIZE):
-            hits = {}
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    c = colour_at(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES)
-                    if c is not None:
-                        hits[c] = hits.get(c, 0) + 1
-            if not hits:
-                row.append((0, 0, 0, 0))
-                continue
-            covered = sum(hits.values())
-            rgb = tuple(sum(c[i] * n for c, n in hits.items()) // covered for i in range(3))
-            row.append(rgb + (covered * 255 // (SAMPLES * SAMPLES),))
-        rows.append(row)
-    return rows
+    return supersampled(SIZE, SIZE, colour_at, SAMPLES)
 
 
 def main():

@@ -37,6 +37,7 @@
 #include "platform/resource_map.h"
 #include "platform/resources.h"
 #include "support/app_harness.h"
+#include "support/mm_design_fixture.h"
 #include "support/modal_answers.h"
 #include "support/pane_points.h"
 #include "support/temp_dir.h"
@@ -66,46 +67,10 @@ std::string FieldText(AFXDialog* dialog, int32_t id) {
   return pane ? pane->GetText() : "";
 }
 
-// A glyph of one rectangle per master (x0, y0, x1, y1 of each).
-void AddTwoMasterRect(FONT& font, const char* name, int code, std::array<int, 4> light, std::array<int, 4> bold) {
-  auto* g = new GLYPH(2);
-  g->SetName(name, false);
-  g->SetAdvance(0, light[2] + 50, 0);
-  g->SetAdvance(1, bold[2] + 50, 0);
-  for (int i = 0; i < 4; ++i) {
-    NODE n;
-    NODE::Init(&n, 2, i == 0 ? nMOVE : nLINE);
-    for (int l = 0; l < 2; ++l) {
-      const auto& b = l ? bold : light;
-      n.SetXY(0, l, 2, i == 1 || i == 2 ? b[2] : b[0], i >= 2 ? b[3] : b[1]);
-    }
-    g->AppendNode(&n);
-  }
-  *font.glyphs->GetAt(font.glyphs->count) = g;
-  font.InvalidateNameIndex();
-  if (font.encoding) font.encoding->SetName(code, name);
-}
-
 // A font of two masters on a weight axis, 200 to 900.
 FONT* TwoMasterFont() {
-  auto* font = new FONT();
-  StrAssign(&font->info.font_name, "TestMM");
-  StrAssign(&font->info.family_name, "Test MM");
+  FONT* font = NewTestMMFont();
   font->info.fond_id = 1300;
-  MMDESIGN& d = *font->design;
-  d.ClearAxes();
-  d.AddAxis("Weight");
-  d.masterCount = 2;
-  d.masters[0].position[0] = 0, d.masters[1].position[0] = 1;
-  d.mapCount[0] = 2;
-  d.map[0][0] = {200, 0}, d.map[0][1] = {900, 1};
-  font->info.weight_vector.Init(2);
-  font->info.weight_vector.h[0] = font->info.weight_vector.v[0] = 0.5;
-  font->info.weight_vector.h[1] = font->info.weight_vector.v[1] = 0.5;
-  font->masters.masters[1] = font->masters.masters[0];
-  AddTwoMasterRect(*font, ".notdef", 0, {50, 0, 400, 700}, {50, 0, 500, 700});
-  AddTwoMasterRect(*font, "space", 32, {0, 0, 0, 0}, {0, 0, 0, 0});
-  AddTwoMasterRect(*font, "I", 73, {100, 0, 180, 700}, {100, 0, 300, 700});
   return font;
 }
 
