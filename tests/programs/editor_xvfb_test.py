@@ -99,6 +99,19 @@ class Screen:
             time.sleep(0.25)
         return self.settled()
 
+    def steady(self, shot, seconds=2, limit=60):
+        """The screen once it has not changed for `seconds`, starting from
+        a settled `shot`: a drawing that pauses longer than a settled look
+        waits is seen whole."""
+        end = time.time() + limit
+        while time.time() < end:
+            time.sleep(seconds)
+            now = self.grab()
+            if changed(shot, now, limit=50) <= 50:
+                return now
+            shot = self.settled()
+        return shot
+
     def keep(self, shot, name):
         folder = os.environ.get("VX_XVFB_SHOTS")
         if folder:
@@ -239,20 +252,29 @@ def main():
             fail("the double click opened no glyph window")
 
         xdo("key", "ctrl+4")
-        small = screen.after(opened)
+        small = screen.steady(screen.after(opened))
         xdo("key", "ctrl+6")
         large = screen.after(small)
-        screen.keep(small, "editor_glyph_50.png")
-        screen.keep(large, "editor_glyph_200.png")
-        glyph_box = changed_box(small, large)
-        if not glyph_box:
-            fail("the zoom keys changed nothing")
         # The outline is drawn unfilled, and at 200 % in a window that fills
         # the screen the glyph runs past the top of the pane: its ink grows
-        # by about a third, not with the square of the zoom.
-        if ink(large, glyph_box) < 1.2 * max(ink(small, glyph_box), 1):
-            fail("the glyph does not grow with the zoom: %d then %d dark pixels" %
-                 (ink(small, glyph_box), ink(large, glyph_box)))
+        # by about a third, not with the square of the zoom. A loaded machine
+        # may pause between drawing steps longer than a settled look waits,
+        # so the screen is looked at again until the zoom shows or a minute
+        # has passed.
+        end = time.time() + 60
+        while True:
+            glyph_box = changed_box(small, large)
+            if glyph_box and ink(large, glyph_box) >= 1.2 * max(ink(small, glyph_box), 1):
+                break
+            if time.time() > end:
+                if not glyph_box:
+                    fail("the zoom keys changed nothing")
+                fail("the glyph does not grow with the zoom: %d then %d dark pixels" %
+                     (ink(small, glyph_box), ink(large, glyph_box)))
+            time.sleep(1)
+            large = screen.settled()
+        screen.keep(small, "editor_glyph_50.png")
+        screen.keep(large, "editor_glyph_200.png")
 
         xdo("key", "ctrl+w")
         closed = screen.after(large)
