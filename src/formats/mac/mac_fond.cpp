@@ -213,7 +213,7 @@ int16_t CMacFOND::Parse(const uint8_t* data, size_t size, int id) {
     }
   }
   const int perEntry = lastChar - firstChar + 3;
-  if (widthOffset != 0 && widthOffset + 2 <= size && perEntry > 0) {
+  if (widthOffset != 0 && size_t(widthOffset) + 2 <= size && perEntry > 0) {
     const int n = vx::GetS16BE(data + widthOffset) + 1;
     size_t at = widthOffset + 2;
     for (int i = 0; i < n && at + 2 + 2 * size_t(perEntry) <= size; ++i) {
@@ -223,7 +223,7 @@ int16_t CMacFOND::Parse(const uint8_t* data, size_t size, int id) {
       at += 2 + 2 * size_t(perEntry);
     }
   }
-  if (kernOffset != 0 && kernOffset + 2 <= size) {
+  if (kernOffset != 0 && size_t(kernOffset) + 2 <= size) {
     const int n = vx::GetS16BE(data + kernOffset) + 1;
     size_t at = kernOffset + 2;
     for (int i = 0; i < n && at + 4 <= size; ++i) {

@@ -267,9 +267,21 @@ TEST(FamilyRecord, DamagedRecordsAreBoundedByTheirBytes) {
     size_t at;
     int width;
     uint32_t value;
-  } damage[] = {{52, 2, 0x7FFF}, {16, 4, 0xFFFFFFF0}, {20, 4, 0x7FFFFFFF}, {24, 4, 0xFFFFFFFE},
-                {6, 2, 0x7FFF},  {4, 2, 0x8000},      {66, 2, 0x7FFF},     {68, 4, 0xFFFFFFF0},
-                {w, 2, 0x7FFF},  {k, 2, 0x7FFF},      {k + 4, 2, 0x7FFF},  {s + 58, 2, 0x7FFF}};
+  } damage[] = {{52, 2, 0x7FFF},
+                {16, 4, 0xFFFFFFF0},
+                {20, 4, 0x7FFFFFFF},
+                {24, 4, 0xFFFFFFFE},
+                {6, 2, 0x7FFF},
+                {4, 2, 0x8000},
+                {66, 2, 0x7FFF},
+                {68, 4, 0xFFFFFFF0},
+                {w, 2, 0x7FFF},
+                {k, 2, 0x7FFF},
+                {k + 4, 2, 0x7FFF},
+                {s + 58, 2, 0x7FFF},
+                // Offsets that wrap past 32 bits when the count's two bytes are added.
+                {16, 4, 0xFFFFFFFF},
+                {20, 4, 0xFFFFFFFE}};
   for (const auto& d : damage) {
     std::vector<uint8_t> bad = good;
     if (d.at + d.width > bad.size()) continue;
