@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,14 @@ namespace {
 
 const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// DejaVu Sans activated for one test, in a style of the given pixel size.
+// A font file (DejaVu Sans unless another is named) activated for one
+// test, in a style of the given pixel size.
 struct ActiveFont {
   ATSFontContainerRef container = 0;
   ATSUStyle style = nullptr;
   ATSUFontID font = 0;
-  explicit ActiveFont(int pixels) {
-    FSSpec fileSpec{kDejaVu};
+  explicit ActiveFont(int pixels, const std::string& path = kDejaVu) {
+    FSSpec fileSpec{path};
     EXPECT_EQ(ATSFontActivateFromFileSpecification(&fileSpec, &container), noErr);
     std::vector<ATSUFontID> fonts = ATSFontFindFromContainer(container, 128);
     EXPECT_EQ(fonts.size(), 1u);
@@ -124,11 +126,8 @@ TEST(TypeServices, TheDrawingLayerDrawsAnActivatedFamilyByItsNumber) {
   const char* text = "Hamburgefonstiv";
   TextFont(0);
   const int16_t fallback = TextWidth(text, 0, 15);
-  ATSFontContainerRef regularContainer = 0, boldContainer = 0;
-  FSSpec spec{regular};
-  ASSERT_EQ(ATSFontActivateFromFileSpecification(&spec, &regularContainer), noErr);
-  spec.path = boldFile;
-  ASSERT_EQ(ATSFontActivateFromFileSpecification(&spec, &boldContainer), noErr);
+  auto regularFace = std::make_unique<ActiveFont>(24, regular);
+  auto boldFace = std::make_unique<ActiveFont>(24, boldFile);
   const int16_t number = GetFNum("Nimbus Sans");
   ASSERT_GE(number, kFirstActivatedFamily);
   EXPECT_EQ(FontNameFromNumber(number), "Nimbus Sans");
@@ -148,8 +147,8 @@ TEST(TypeServices, TheDrawingLayerDrawsAnActivatedFamilyByItsNumber) {
   for (int x = 0; x < 30; ++x) dark += canvas.At(x, 20) < 0x808080 ? 1 : 0;
   EXPECT_GT(dark, 2);
 
-  ATSFontDeactivate(boldContainer);
-  ATSFontDeactivate(regularContainer);
+  boldFace.reset();
+  regularFace.reset();
   EXPECT_EQ(FontNameFromNumber(number), "");
   EXPECT_EQ(TextWidth(text, 0, 15), fallback);
 }
