@@ -24,7 +24,7 @@ bool UsableName(const std::string& name) {
   return !name.empty() && name.size() <= kRenameNameMax && name.find_first_of(" \t\r\n") == std::string::npos;
 }
 
-// The values of the text, each once, at most 64; false when a piece is no value.
+// The values of the text, each once, at most 64; false when an entry is no value.
 bool DistinctValues(const std::string& text, std::vector<uint32_t>& values) {
   std::vector<uint32_t> all;
   if (!ParseUnicodeList(text, all)) return false;

@@ -17,7 +17,7 @@
 class FONT;
 
 // The Unicode values of a text of hexadecimal numbers separated by blanks,
-// commas or semicolons ("0041 00C1"); false when a piece is no value.
+// commas or semicolons ("0041 00C1"); false when an entry is no value.
 bool ParseUnicodeList(const std::string& text, std::vector<uint32_t>& values);
 
 // Renames a glyph of the font and sets its values (FONT::RenameGlyph with

@@ -1,4 +1,4 @@
-// The outline search: a pattern (a piece of outline) is found in a glyph
+// The outline search: a pattern (a stretch of outline) is found in a glyph
 // where the glyph's outline signature holds the pattern's signature from
 // its second node on, that is where the same node types follow each other
 // with the same steps between their points (within the signature's grid of

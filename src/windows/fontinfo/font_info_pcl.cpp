@@ -233,7 +233,7 @@ std::string PclFileName(const char* family) {
   return name;
 }
 
-// PCL, part 1 ----------------------------------------------------------------------
+// The first PCL page ---------------------------------------------------------------
 
 namespace {
 constexpr int32_t kPcltFlagBox = 1719;
@@ -251,7 +251,7 @@ void CTTO_PCL1::StoreToFont() {
   if (font) font->auxWord = pcltFlag;
 }
 
-// PCL, part 2 ----------------------------------------------------------------------
+// The second PCL page --------------------------------------------------------------
 
 namespace {
 constexpr int32_t kNativeRadio = 1482, kFamilyNumberField = 1479, kVendorList = 1721, kVendorLetterField = 1714,
@@ -311,7 +311,7 @@ LRESULT CTTO_PCL2::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   return CTTO_Core::WindowProc(message, wParam, lParam);
 }
 
-// PCL, part 3 ----------------------------------------------------------------------
+// The third PCL page ---------------------------------------------------------------
 
 namespace {
 
@@ -458,7 +458,7 @@ LRESULT CTTO_PCL3::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-// PCL, part 4 ----------------------------------------------------------------------
+// The fourth PCL page --------------------------------------------------------------
 
 namespace {
 constexpr int32_t kSetList = 1399, kSetCodeField = 1400, kComplementField = 1484, kFileNameField = 1481,
