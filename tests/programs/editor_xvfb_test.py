@@ -247,7 +247,12 @@ def main():
             fail("the font window shows no glyph")
         xdo("mousemove", str(best[1]), str(best[2]))
         xdo("click", "--repeat", "2", "--delay", "60", "1")
+        # The selected cell shows first; a loaded machine may settle on it
+        # for a while before the glyph window is drawn.
         opened = screen.after(chart)
+        end = time.time() + 90
+        while changed(chart, opened) < 20000 and time.time() < end:
+            opened = screen.after(opened, seconds=max(1, end - time.time()))
         if changed(chart, opened) < 20000:
             fail("the double click opened no glyph window")
 
