@@ -18,6 +18,7 @@
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/font/glyph_line_text.h"
+#include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_menus.h"
@@ -538,13 +539,28 @@ GLYPHROW FPREVIEW::MeasureGlyph(int32_t glyph) const {
   const bool mask = g->maskShown && g->mask;
   if (mask) GLYPH::SwapMask(g, 0);
   if (view->useMeasurementLine && slant == 0) {
+    // Measured across the line in the layer, or in a one-layer blend of a
+    // decomposed copy.
     int lo = 1000000, hi = -999999;
-    g->MeasureExtremes(layer, font->measurement, &lo, &hi, font->glyphs, AfxGetOptionsOrDefaults());
+    if (blend) {
+      GLYPH whole(*g);
+      whole.Decompose(font->glyphs, 0);
+      const GLYPH blended(whole, -1, &view->weights);
+      blended.MeasureExtremes(0, font->measurement, &lo, &hi, nullptr, AfxGetOptionsOrDefaults());
+    } else {
+      g->MeasureExtremes(layer, font->measurement, &lo, &hi, font->glyphs, AfxGetOptionsOrDefaults());
+    }
     if (lo != 1000000) row.left = lo;
     if (hi != -999999) row.right = row.advance - hi;
   } else {
     __RECT<short> box;
-    g->GetBoundingBox(layer, &box, font->glyphs, slant);
+    box.SetEmpty();
+    if (blend) {
+      const DRAWPARAMS params(-1, &view->weights);
+      g->GetBlendedBoundingBox(&params, &box, font->glyphs, slant);
+    } else {
+      g->GetBoundingBox(layer, &box, font->glyphs, slant);
+    }
     if (!box.IsEmpty()) {
       row.left = box.left;
       row.right = row.advance - box.right;

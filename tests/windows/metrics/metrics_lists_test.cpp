@@ -287,6 +287,37 @@ TEST_F(MetricsLists, FiltersFollowTheFontWindowAndModesSwapTheLists) {
   EXPECT_FALSE(window->glyphList->IsWindowVisible());
 }
 
+TEST_F(MetricsLists, PreviewAndTextRowsMeasureTheBlendShown) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  font->DefineAxis("weight");
+  ASSERT_EQ(font->LayerCount(), 2);
+  const int32_t glyph = GlyphNamed(font, "H");
+  // The second master's H stands 40 units further right in the same width.
+  font->GetGlyph(glyph)->Shift(1, PackShortPoint(40, 0), 0, font->glyphs);
+  FPREVIEW* window = OpenOn(font, "HH", 1, 100);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  auto measure = [&](int32_t mode, bool line) {
+    window->SetMode(mode);
+    view->useMeasurementLine = line;
+    view->weights.Init(2);
+    view->weights.SetEqual();
+    return window->MeasureGlyph(glyph);
+  };
+  // Metrics mode measures the master shown; Preview and Text the half
+  // blend, both across the box and along the measurement line.
+  for (const bool line : {false, true}) {
+    const GLYPHROW master = measure(1, line);
+    for (const int32_t mode : {0, 3}) {
+      const GLYPHROW blend = measure(mode, line);
+      EXPECT_EQ(blend.advance, master.advance) << mode << line;
+      EXPECT_EQ(blend.left, master.left + 20) << mode << line;
+      EXPECT_EQ(blend.right, master.right - 20) << mode << line;
+    }
+  }
+}
+
 TEST_F(MetricsLists, TextModeUpAndDownMoveTheCaretALine) {
   FONT* font = OpenNimbus();
   if (!font) GTEST_SKIP() << "no URW fonts";
