@@ -231,6 +231,11 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   bool ApplyPairRowValue(int64_t delta);
   bool SetListCellValue(int32_t value, int32_t rowData, int32_t column);
   void DeleteSelectedPairRow();
+  // A click at port x in a cell of a list on a marker of the glyph list's
+  // name column (with Command anywhere in the cell): the composites built
+  // on the glyph, or the members of its metrics classes (Command with
+  // Shift: the composites), become the line. True when taken.
+  bool OnMarkerClick(CSubEditListControl* list, int32_t row, int32_t column, int32_t x);
 
  private:
   template <class Window>

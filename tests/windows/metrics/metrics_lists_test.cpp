@@ -10,6 +10,7 @@
 
 #include "metrics_window_fixture.h"
 #include "model/font/class_kerning.h"
+#include "model/font/glyph_line_text.h"
 #include "support/font_fixture.h"
 #include "windows/metrics/value_lists.h"
 
@@ -316,6 +317,47 @@ TEST_F(MetricsLists, PreviewAndTextRowsMeasureTheBlendShown) {
       EXPECT_EQ(blend.right, master.right - 20) << mode << line;
     }
   }
+}
+
+TEST_F(MetricsLists, TheCompositeMarkerOfAGlyphPutsItsCompositesIntoTheLine) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  const int32_t a = GlyphNamed(font, "A"), aacute = GlyphNamed(font, "Aacute");
+  GLYPH* composite = font->GetGlyph(aacute);
+  if (!composite->components || composite->components->count == 0) AddComponentRef(composite, a, 40, 0);
+  FPREVIEW* window = OpenOn(font, "HA", 1, 100);
+  ASSERT_NE(window, nullptr);
+  ToggleList(window);
+  ASSERT_EQ(window->ShownList(), window->glyphList);
+  ASSERT_TRUE(window->view->rules.IsComponentBase(a));
+  const int32_t row = RowOf(window, font, "A");
+  ASSERT_GE(row, 0);
+  CSubEditListControl* list = window->glyphList;
+  auto clickAt = [&](int32_t fromRight) {
+    list->EnsureVisible(row);
+    h.Run();
+    Rect cell{};
+    ASSERT_TRUE(list->GetSubItemRect(row, 0, 0, &cell));
+    Point at{int16_t((cell.top + cell.bottom) / 2), int16_t(cell.right - fromRight)};
+    list->GetList()->PortToGlobalPoint(at);
+    h.Click(at.h, at.v);
+    h.Run();
+  };
+  // With the second glyph current a marker does nothing.
+  ASSERT_TRUE(window->view->SelectItem(1));
+  clickAt(10);
+  Shot("metrics_composite_marker.png");
+  EXPECT_EQ(LineTextTo8Bit(window->view->Text()), "HA");
+  // With the first glyph current: the A and the glyphs built on it.
+  ASSERT_TRUE(window->view->SelectItem(0));
+  clickAt(10);
+  EXPECT_EQ(LineTextTo8Bit(window->view->Text()), CompositeListText(font, a));
+  ASSERT_GE(window->view->itemCount, 2);
+  EXPECT_EQ(window->view->items[0].glyph, a);
+  bool listed = false;
+  for (int32_t i = 1; i < window->view->itemCount; ++i)
+    listed = listed || window->view->items[size_t(i)].glyph == aacute;
+  EXPECT_TRUE(listed);
 }
 
 TEST_F(MetricsLists, TextModeUpAndDownMoveTheCaretALine) {
