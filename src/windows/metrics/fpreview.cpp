@@ -11,6 +11,8 @@
 
 #include "app/fmain.h"
 #include "app/print_params.h"
+#include "controls/dragdrop/dragged_names.h"
+#include "controls/dragdrop/host_drag.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/clipboard.h"
 #include "framework/commands/command_ids.h"
@@ -29,6 +31,8 @@
 #include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
+#include "platform/carbon/carbon_events.h"
+#include "platform/carbon/carbon_menus.h"
 #include "platform/text_encoding.h"
 #include "toolbars/toolbar_manager.h"
 #include "windows/document_commands.h"
@@ -511,6 +515,65 @@ void FPREVIEW::SelectAll() {
 std::string FPREVIEW::GetLineText() const { return view ? LineTextTo8Bit(view->Text()) : std::string(); }
 
 std::string FPREVIEW::MetricsText() { return GetLineText(); }
+
+void FPREVIEW::DropGlyphs(intptr_t kind, intptr_t data) {
+  AFXHost* source = dragSource;
+  dragSource = nullptr;
+  FONT* font = GetFont();
+  if (!view || !font || !TakesDrag(kind) || !source || !AfxIsLiveHost(source)) return;
+  if (int32_t(source->SendMessage(kMsgQueryFontIndex, 0, 0)) != fontIndex) {
+    SysBeep(1);
+    return;
+  }
+  std::vector<int> glyphs;
+  auto add = [&](int glyph) {
+    if (glyph >= 0 && glyph < font->GlyphCount() && font->GetGlyph(glyph)) glyphs.push_back(glyph);
+  };
+  if (kind == 2) {
+    std::vector<int32_t> cells;
+    DraggedCells(source, &cells);
+    for (int32_t cell : cells) add(font->CellToGlyphIndex(cell));
+  } else if (kind == 3) {
+    const int32_t count = int32_t(source->SendMessage(kMsgDragQuery, 6, 0));
+    for (int32_t k = 0; k < count && k < WPREVIEW::kMaxGlyphs; ++k)
+      add(int32_t(source->SendMessage(kMsgDragQuery, 2, k)));
+  } else if (data >= 0 && data < font->classes.count && font->classes.data[data]) {
+    const char* entry = font->classes.data[data];
+    std::vector<std::string> names;
+    if (IsOptionDown()) {
+      names = ClassEntryNames(entry);
+    } else {
+      char key[128] = {};
+      FONT::GetClassKeyGlyphName(key, int(sizeof key), entry);
+      if (key[0]) names.emplace_back(key);
+    }
+    for (const std::string& name : names) {
+      int glyph = -1;
+      if (font->FindGlyphByName(name.c_str(), &glyph, 1)) add(glyph);
+    }
+  }
+  if (glyphs.empty()) return;
+  const int32_t at = view->hoverItem;
+  view->hoverItem = -1;
+  if (at < 0 || at >= view->itemCount) {
+    SetText(LineTextFromUtf8(AppendDroppedGlyphs(font, Utf8Of(view->Text()), glyphs, IsCommandKeyDown())));
+    return;
+  }
+  // Inserted at the hover place; outside Text mode the current glyph stays
+  // current, wherever the insertion moved it.
+  const int32_t place = at + (view->hoverTrailing ? 1 : 0), keep = view->current;
+  const std::string tokens = DroppedGlyphTokens(font, glyphs);
+  const std::string last = DroppedGlyphTokens(font, {glyphs.back()});
+  const bool openEscape = !last.empty() && (last[0] == '/' || last[0] == '\\');
+  view->selFirst = view->selLast = -1;
+  view->current = at;
+  view->caretTrailing = view->hoverTrailing;
+  InsertText(LineTextFromUtf8(tokens), openEscape, int32_t(glyphs.size()));
+  if (view->mode != 3 && keep >= 0) {
+    view->SelectItem(keep + (place <= keep ? int32_t(glyphs.size()) : 0), 1);
+    Refresh(32);
+  }
+}
 
 void FPREVIEW::SetMetricsText(const std::string& text) { SetText(LineTextFromUtf8(text)); }
 
@@ -1337,7 +1400,7 @@ bool IsClassCommand(uint32_t id) { return id >= 6000 && id <= 7999; }
 bool FPREVIEW::CommandEnabled(uint32_t id, bool* known, int* check) {
   *known = false;
   *check = -1;
-  if (IsClassCommand(id)) {
+  if (IsClassCommand(id) || (id >= kFirstMacroCommand && id <= kLastMacroCommand)) {
     *known = true;
     return true;
   }
@@ -1351,6 +1414,11 @@ bool FPREVIEW::CommandEnabled(uint32_t id, bool* known, int* check) {
 }
 
 LRESULT FPREVIEW::OnCommandMessage(uint32_t id) {
+  if (id >= kFirstMacroCommand && id <= kLastMacroCommand) {
+    // The mode's n-th event macro, run by the main frame.
+    SendToMainWindow(kMsgRunMacro, WPARAM(ModeMacroRecord(Mode(), id)), 0);
+    return 1;
+  }
   if (IsClassCommand(id)) {
     if (id < 7000)
       SendToMainWindow(kMsgFrameSetting, 22, LPARAM(id - 6000));
@@ -1367,19 +1435,41 @@ LRESULT FPREVIEW::OnCommandMessage(uint32_t id) {
   return 0;
 }
 
+namespace {
+
+// Menus 929 and 930, item by item.
+constexpr uint32_t kAutomaticItems[] = {ID_PREVIEW_AUTO, ID_PREVIEW_EXPANDKERNING, ID_PREVIEW_CLEAR, ID_ADD_PAIRS,
+                                        ID_METRICS_COPYTOCOMPOSITES};
+constexpr uint32_t kClassKerningItems[] = {ID_DEPENDANT_CLASS, ID_DEPENDANT_EXCEPTION, ID_DEPENDANT_LOCKED,
+                                           ID_DEPENDANT_OFF};
+
+}  // namespace
+
 void FPREVIEW::RunBarMenuItem(uint32_t command, int32_t item) {
-  // Menus 929 and 930, item by item.
-  static constexpr uint32_t kAutomatic[] = {ID_PREVIEW_AUTO, ID_PREVIEW_EXPANDKERNING, ID_PREVIEW_CLEAR, ID_ADD_PAIRS,
-                                            ID_METRICS_COPYTOCOMPOSITES};
-  static constexpr uint32_t kClassKerning[] = {ID_DEPENDANT_CLASS, ID_DEPENDANT_EXCEPTION, ID_DEPENDANT_LOCKED,
-                                               ID_DEPENDANT_OFF};
   bool known = false;
   int check = -1;
   if (!CommandEnabled(command, &known, &check)) return;
   const bool automatic = command == ID_PREVIEW_AUTO_MENU;
-  const size_t count = automatic ? std::size(kAutomatic) : std::size(kClassKerning);
+  const size_t count = automatic ? std::size(kAutomaticItems) : std::size(kClassKerningItems);
   if (item < 1 || size_t(item) > count) return;
-  SendMessage(kMsgCommand | (automatic ? kAutomatic : kClassKerning)[item - 1], 0, 0);
+  SendMessage(kMsgCommand | (automatic ? kAutomaticItems : kClassKerningItems)[item - 1], 0, 0);
+}
+
+void FPREVIEW::MarkBarMenus() {
+  // The menus are shared by the windows: the active one marks them.
+  auto mark = [this](int16_t menuID, const uint32_t* commands, size_t count) {
+    MenuRef menu = GetMenu(menuID);
+    if (!menu) return;
+    for (size_t i = 0; i < count && i < CountMenuItems(menu); ++i) {
+      bool known = false;
+      int check = -1;
+      const MenuItemIndex item = MenuItemIndex(i + 1);
+      CommandEnabled(commands[i], &known, &check) ? EnableMenuItem(menu, item) : DisableMenuItem(menu, item);
+      CheckMenuItem(menu, item, check > 0);
+    }
+  };
+  mark(929, kAutomaticItems, std::size(kAutomaticItems));
+  mark(930, kClassKerningItems, std::size(kClassKerningItems));
 }
 
 void FPREVIEW::ShowBarMenus() {
@@ -1391,6 +1481,7 @@ void FPREVIEW::ShowBarMenus() {
     if (uint32_t(item.command) == ID_PREVIEW_AUTO_MENU) item.menu = 929;
     if (uint32_t(item.command) == ID_KERNINGOPTIONS_CLASSKERNING) item.menu = 930;
   }
+  MarkBarMenus();
 }
 
 LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -1399,7 +1490,10 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     RunBarMenuItem(message & 0xFFFFu, int32_t(lParam));
     return 1;
   }
-  if (RunOrAnswerCommand(this, message, lParam)) return 1;
+  if (RunOrAnswerCommand(this, message, lParam)) {
+    if ((message & 0xF0000000u) == kMsgCommand) MarkBarMenus();
+    return 1;
+  }
   if ((message & 0xF0000000u) == kMsgCommand || (message & 0xF0000000u) == kMsgCommandState)
     return AFXMDIWindow::WindowProc(message, wParam, lParam);
   switch (message) {
@@ -1424,6 +1518,19 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         }
       }
       return AFXMDIWindow::WindowProc(message, wParam, lParam);
+    case kMsgDragAccept:
+      return TakesDrag(intptr_t(wParam)) ? kDragAccepted : 0;
+    case kMsgDragEnter:
+      ActivateFrame();
+      return 0;
+    case kMsgDragLeave:
+      return 0;
+    case kMsgDragEnd:
+      dragSource = reinterpret_cast<AFXHost*>(lParam);
+      return 0;
+    case kMsgDragDrop:
+      DropGlyphs(intptr_t(wParam), intptr_t(lParam));
+      return 1;
     case kMsgQueryWindowKind:
       return kMetricsWindowKind;
     case kMsgQueryFontIndex:

@@ -121,6 +121,15 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   void SetClassKerning(bool on);
   void ReplaceCurrentGlyph(int32_t step);
 
+  // Glyphs dropped from a window of the same font (kinds 2: a run of
+  // font-window cells, 3: a list of glyphs, 5: a class, its key glyph or,
+  // with Option, its members): inserted at the view's hover place, else
+  // added to the line (with Command: replacing it). Another font's glyphs
+  // beep and change nothing.
+  static bool TakesDrag(intptr_t kind) { return kind == 2 || kind == 3 || kind == 5; }
+  void DropGlyphs(intptr_t kind, intptr_t data);
+  AFXHost* dragSource = nullptr;
+
   // FrameDocument.
   std::string MetricsText() override;
   void SetMetricsText(const std::string& text) override;
@@ -154,6 +163,9 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   // and 930 (class kerning); a chosen item runs its command.
   void ShowBarMenus();
   void RunBarMenuItem(uint32_t command, int32_t item);
+  // Their items enabled and checked as the window's commands are (after
+  // each command and when the bar is shown).
+  void MarkBarMenus();
   // The panel collapsed to its first row while the view shows its table.
   void ShowTableForm();
   void ToggleModeBar();
@@ -219,6 +231,11 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   bool ApplyPairRowValue(int64_t delta);
   bool SetListCellValue(int32_t value, int32_t rowData, int32_t column);
   void DeleteSelectedPairRow();
+  // A click at port x in a cell of a list on a marker of the glyph list's
+  // name column (with Command anywhere in the cell): the composites built
+  // on the glyph, or the members of its metrics classes (Command with
+  // Shift: the composites), become the line. True when taken.
+  bool OnMarkerClick(CSubEditListControl* list, int32_t row, int32_t column, int32_t x);
 
  private:
   template <class Window>

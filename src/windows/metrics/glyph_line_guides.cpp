@@ -8,6 +8,7 @@
 #include "framework/settings/options.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
+#include "geometry/editing/glyph_hit_test.h"
 #include "graphics/afxdc.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -142,7 +143,8 @@ void WPREVIEW::MoveGuideOrTable(int32_t x, int32_t y) {
   const int32_t yy = std::max(y, glyphTop + 2);
   if (!Moved() && std::abs(yy - pressY) < 3) return;
   pressX = -200;
-  const int32_t v = std::clamp(RoundPixel((yy - CurrentBaseline()) / viewMap.scaleY), -32768, 32767);
+  int32_t v = std::clamp(RoundPixel((yy - CurrentBaseline()) / viewMap.scaleY), -32768, 32767);
+  SnapToNodeHeight(&v, &x);
   if (DraggedValue() == v) return;
   SetDraggedValue(v);
   Invalidate();
@@ -230,4 +232,48 @@ void WPREVIEW::DrawGuides(AFXDC& dc, const Rect& client) {
     if (y < glyphTop + 2 || y > client.bottom - bottomReserved - 2) continue;
     dc.FillSolidRect(LONGRECT(client.left + 1, y, client.right - 1, y + 1), colour);
   }
+}
+
+bool WPREVIEW::SnapToNodeHeight(int32_t* height, const int32_t* x) {
+  if (!font || current < 0 || current >= itemCount || !ItemHasGlyph(current)) return false;
+  const GLYPH* g = font->GetGlyph(items[size_t(current)].glyph);
+  if (!g || g->nodeCount == 0) return false;
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  // The glyph as the line draws it: its origin at the item's left end on
+  // its baseline.
+  VIEWMAP map = viewMap;
+  map.originX = items[size_t(current)].left;
+  map.originY = items[size_t(current)].baseline;
+  const int l = std::clamp(int(layer), 0, g->layers - 1);
+  const DRAWPARAMS params(l, nullptr, paintOptions, &map);
+  const int32_t device = map.ToDeviceY(*height);
+  if (x && !o.ContourSnapAllPoints) {
+    int part = -1;
+    double t = 1.0;
+    const int node =
+        HitTest(g, &params, o.EditHitDistance, PackShortPoint(*x, device), kHitNodes | kHitSegments, &part, &t, -1);
+    if (node < 0) return false;
+    const int32_t snapped = PackedY(g->PointOnSegment(l, nullptr, node, part < 0 ? 0 : part, t));
+    const bool changed = snapped != *height;
+    *height = snapped;
+    return changed;
+  }
+  const bool nodesShown = (paintOptions & 1) && (o.PreviewSnapStyle & 0x10);
+  const int32_t distance = nodesShown ? o.EditHitDistance : 0;
+  int32_t best = distance + 1, value = *height;
+  bool previousSelected = false;
+  for (int i = 0; i < g->nodeCount; ++i) {
+    const NODE* n = g->GetNode(i);
+    const bool selected = n->IsSelected();
+    const int count = (paintOptions & 2) || (selected && previousSelected) ? n->PointCount() : 1;
+    for (int p = 0; p < count; ++p) {
+      const int32_t y = n->Y(p, l, g->layers);
+      const int32_t e = std::abs(map.ToDeviceY(y) - device);
+      if (e < best) best = e, value = y;
+    }
+    previousSelected = selected;
+  }
+  const bool changed = value != *height;
+  *height = value;
+  return changed;
 }

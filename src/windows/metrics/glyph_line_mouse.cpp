@@ -8,6 +8,7 @@
 #include "base/point_helpers.h"
 #include "framework/commands/command_ids.h"
 #include "framework/menu_tree.h"
+#include "framework/settings/macro_registry.h"
 #include "framework/settings/options.h"
 #include "framework/submenus.h"
 #include "framework/window_messages.h"
@@ -100,6 +101,21 @@ LRESULT WPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       SetAppCursor(CursorAt(mouse.h, mouse.v));
       return 1;
     }
+    // Glyphs dragged in; the owner decides and takes the drop.
+    case kMsgDragAccept:
+      return owner_ ? owner_->SendMessage(message, wParam, lParam) : 0;
+    case kMsgDragEnter:
+      OnDragEnter();
+      return 0;
+    case kMsgDragOver:
+      OnDragOver(p.h, p.v);
+      return 0;
+    case kMsgDragLeave:
+      OnDragLeave();
+      return owner_ ? owner_->SendMessage(message, wParam, lParam) : 0;
+    case kMsgDragEnd:
+    case kMsgDragDrop:
+      return owner_ ? owner_->SendMessage(message, wParam, lParam) : 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
       OnScroll(message == WM_VSCROLL, int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
@@ -497,7 +513,9 @@ void WPREVIEW::OnClassMark(uint32_t flags, int32_t x, int32_t y, bool left) {
 }
 
 std::unique_ptr<AFXMenu> WPREVIEW::BuildClassMarkMenu(bool left) const {
-  if (!font || current < 0) return nullptr;
+  // Only Kerning mode has a right mark: in Metrics mode the lists of the
+  // next glyph hold the composites built on the current one, no classes.
+  if (!font || current < 0 || (!left && mode != 2)) return nullptr;
   const EXARRAY<int>& keys = left ? classes.keyOfCurrent : classes.keyOfNext;
   const EXARRAY<int>& members = left ? classes.memberOfCurrent : classes.memberOfNext;
   auto label = [](const char* key) { return vx::BundleCopyLocalizedString(key, key); };
@@ -566,8 +584,42 @@ void WPREVIEW::OnContextClick(int32_t x, int32_t y) {
   if (!popup || !owner_) return;
   Point point{int16_t(y), int16_t(x)};
   ClientToScreen(&point);
+  // The mode's event macros follow the menu's own items while it is open.
+  const int32_t added = AppendMacroItems(popup);
   AFXContextualMenusMixIn menus;
   menus.ShowMenu(popup->menu, point, owner_->GetCommander(), true);
+  for (int32_t k = 0; k < added && popup->itemCount > 0; ++k) popup->DeleteItem(popup->itemCount);
+}
+
+bool ModeMacroCommands(int32_t mode, int32_t* key, int32_t* base) {
+  static constexpr int32_t kKeys[] = {800, 200, 700, 750}, kBases[] = {11800, 11200, 11700, 11750};
+  if (mode < 0 || mode > 3) return false;
+  *key = kKeys[mode];
+  *base = kBases[mode];
+  return true;
+}
+
+int32_t ModeMacroRecord(int32_t mode, uint32_t command) {
+  int32_t key = 0, base = 0;
+  if (!ModeMacroCommands(mode, &key, &base) || command < kFirstMacroCommand || command > kLastMacroCommand) return -1;
+  return FindNthRecordWithKey(AfxGetMacroTable(), key, int32_t(command) - base);
+}
+
+int32_t WPREVIEW::AppendMacroItems(AFXPopup* popup) const {
+  int32_t key = 0, base = 0, added = 0;
+  const EventMacroTable* table = AfxGetMacroTable();
+  if (!popup || !table || !ModeMacroCommands(mode, &key, &base)) return 0;
+  for (int32_t n = 0; uint32_t(base + n) <= kLastMacroCommand; ++n) {
+    const int32_t record = FindNthRecordWithKey(table, key, n);
+    if (record < 0) break;
+    if (added == 0) {
+      popup->AppendSeparator(-1);
+      ++added;
+    }
+    popup->AppendItem(table->records[size_t(record)]->title, uint32_t(base + n), 0, -1, true);
+    ++added;
+  }
+  return added;
 }
 
 void WPREVIEW::OnLButtonDblClk(uint32_t flags, int32_t x, int32_t y) {
@@ -643,4 +695,59 @@ bool WPREVIEW::WriteKerning(int32_t value, int32_t undoKind, bool allLayers) {
   for (int left : lefts) GLYPHCHANGE::End(font, left);
   Notify(4);
   return true;
+}
+
+// ---- Glyphs dragged in -------------------------------------------------------------------------
+
+int32_t WPREVIEW::HitTestTextCaret(int32_t x, int32_t y, int32_t* trailing) {
+  const int32_t keepMode = mode, keepTrailing = caretTrailing;
+  mode = 3;
+  int32_t part = kPartNone;
+  const int32_t index = HitTestPart(x, y, &part, false);
+  *trailing = caretTrailing;
+  mode = keepMode;
+  caretTrailing = keepTrailing;
+  return part == kPartGlyph ? index : -1;
+}
+
+void WPREVIEW::SetHoverPlace(int32_t x, int32_t y) {
+  InvalidateHoverCaret();
+  hoverItem = -1;
+  hoverTrailing = 0;
+  if (!IsCommandKeyDown() && !IsShiftKeyDown()) hoverItem = HitTestTextCaret(x, y, &hoverTrailing);
+  InvalidateHoverCaret();
+}
+
+void WPREVIEW::OnDragEnter() {
+  if (owner_) owner_->SendMessage(kMsgDragEnter, 0, 0);
+  Point mouse;
+  GetCursorPos(&mouse);
+  ScreenToClient(&mouse);
+  hoverShown = 1;
+  SetHoverPlace(mouse.h, mouse.v);
+}
+
+void WPREVIEW::OnDragOver(int32_t x, int32_t y) {
+  hoverShown = 1;
+  SetHoverPlace(x, y);
+}
+
+void WPREVIEW::OnDragLeave() {
+  InvalidateHoverCaret();
+  hoverShown = 0;
+}
+
+void WPREVIEW::InvalidateHoverCaret() {
+  if (!hoverShown || hoverItem < 0 || hoverItem >= itemCount || !GetPane()) return;
+  const PREVIEWRUNITEM& it = items[size_t(hoverItem)];
+  const int32_t x = hoverTrailing ? it.right : it.left;
+  const Rect strip{int16_t(it.lineTop), int16_t(x - 1), int16_t(it.lineBottom), int16_t(x + 3)};
+  InvalidateRect(&strip);
+}
+
+void WPREVIEW::DrawHoverCaret(AFXDC& dc) {
+  if (!hoverShown || hoverItem < 0 || hoverItem >= itemCount) return;
+  const PREVIEWRUNITEM& it = items[size_t(hoverItem)];
+  const int32_t x = hoverTrailing ? it.right : it.left;
+  dc.FillRectGray(LONGRECT(x, it.lineTop, x + 2, it.lineBottom));
 }

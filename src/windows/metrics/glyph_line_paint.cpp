@@ -95,6 +95,7 @@ void WPREVIEW::OnPaint() {
     if (mode == 2) DrawKerningHandle(dc);
     if (mode == 4) DrawFrameMode(dc);
     if (mode == 3) DrawSelection(dc, qd);
+    DrawHoverCaret(dc);
     if (mode == 0 && showUnderline) {
       const int32_t position = font->info.underline_position, thickness = font->info.underline_thickness;
       for (int32_t i = 0; i < itemCount; ++i) {

@@ -50,7 +50,16 @@ int32_t ScrollRequestPosition(int32_t code, int32_t thumb, int32_t position, int
 // The handle area's depth below a baseline at a pixel size (at least 30).
 int32_t HandleDepthForSize(int32_t pixelsPerEm);
 
+// The event macros a mode's context menu offers: those of the macro
+// kind `key` (Preview 800, Metrics 200, Kerning 700, Text 750), the n-th
+// as command base + n (11800, 11200, 11700, 11750); false in frame mode.
+// The event-macro record a macro command means in a mode, -1 when none.
+bool ModeMacroCommands(int32_t mode, int32_t* key, int32_t* base);
+int32_t ModeMacroRecord(int32_t mode, uint32_t command);
+inline constexpr uint32_t kFirstMacroCommand = 11000, kLastMacroCommand = 13000;
+
 class AFXMenu;
+class AFXPopup;
 
 class WPREVIEW : public AFXHost, public CCaretMixIn {
  public:
@@ -250,7 +259,26 @@ class WPREVIEW : public AFXHost, public CCaretMixIn {
   // classes the glyph keys or is in, each class a command (7000 + class
   // left, 6000 + class right). Null when it would offer nothing.
   std::unique_ptr<AFXMenu> BuildClassMarkMenu(bool left) const;
+  // The mode's event macros added to its context menu (a separator
+  // first); the number of items added.
+  int32_t AppendMacroItems(AFXPopup* popup) const;
   LRESULT OnMouseWheel(WPARAM wParam);
+
+  // Glyphs dragged in from another window: the owner says which drags it
+  // takes. While one hovers, a grey insertion caret stands before item
+  // hoverItem (after it with hoverTrailing) where the drop will go; with
+  // Command or Shift held there is no place (-1), and the owner replaces
+  // or extends the line instead.
+  int32_t hoverItem = -1, hoverTrailing = 0, hoverShown = 0;
+  // The item whose caret place lies under a point, as Text mode finds it,
+  // and whether the place is after it; -1 off the glyphs.
+  int32_t HitTestTextCaret(int32_t x, int32_t y, int32_t* trailing);
+  void OnDragEnter();
+  void OnDragOver(int32_t x, int32_t y);
+  void OnDragLeave();
+  void SetHoverPlace(int32_t x, int32_t y);
+  void InvalidateHoverCaret();
+  void DrawHoverCaret(AFXDC& dc);
 
   void OnPaint();
 
@@ -356,6 +384,13 @@ class WPREVIEW : public AFXHost, public CCaretMixIn {
   // true when the press was taken.
   bool PressGuideOrTable(int32_t x, int32_t y);
   void MoveGuideOrTable(int32_t x, int32_t y);
+  // A dragged height (font units) caught by the current glyph in the
+  // master shown: the outline under (x, the height's y) within the hit
+  // distance gives the height of its nearest point; with the preference
+  // ContourSnapAllPoints, or without x, the nearest node height within
+  // the hit distance (exact matches only unless nodes are shown and the
+  // snap word asks for nodes). True when the height changed.
+  bool SnapToNodeHeight(int32_t* height, const int32_t* x);
   void ReleaseGuideOrTable(int32_t x, int32_t y);
   // Mouse helpers.
   bool Moved() const { return pressX <= -100; }

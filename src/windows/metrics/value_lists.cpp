@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "controls/buttons/control_wrappers.h"
+#include "controls/dragdrop/dragged_names.h"
 #include "formats/metrics/metrics_template.h"
 #include "framework/settings/options.h"
 #include "framework/window_messages.h"
@@ -18,6 +19,7 @@
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/font/glyph_line_text.h"
+#include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_menus.h"
@@ -445,6 +447,8 @@ LRESULT CSubEditListControl::WindowProc(uint32_t message, WPARAM wParam, LPARAM 
       LVHITTESTINFO hit;
       hit.point = PointFromParam(lParam);
       const int32_t row = SubItemHitTest(&hit);
+      // A click on a marker puts its glyphs into the line instead.
+      if (row >= 0 && m_owner && m_owner->OnMarkerClick(this, row, hit.subItem, hit.point.h)) return 1;
       if (row >= 0 && hit.subItem > m_lastFixedColumn && row == (m_owner ? m_owner->selRow : -1) &&
           !(row == m_editRow && hit.subItem == m_editColumn) && EditCell(row, hit.subItem))
         return 1;
@@ -538,13 +542,28 @@ GLYPHROW FPREVIEW::MeasureGlyph(int32_t glyph) const {
   const bool mask = g->maskShown && g->mask;
   if (mask) GLYPH::SwapMask(g, 0);
   if (view->useMeasurementLine && slant == 0) {
+    // Measured across the line in the layer, or in a one-layer blend of a
+    // decomposed copy.
     int lo = 1000000, hi = -999999;
-    g->MeasureExtremes(layer, font->measurement, &lo, &hi, font->glyphs, AfxGetOptionsOrDefaults());
+    if (blend) {
+      GLYPH whole(*g);
+      whole.Decompose(font->glyphs, 0);
+      const GLYPH blended(whole, -1, &view->weights);
+      blended.MeasureExtremes(0, font->measurement, &lo, &hi, nullptr, AfxGetOptionsOrDefaults());
+    } else {
+      g->MeasureExtremes(layer, font->measurement, &lo, &hi, font->glyphs, AfxGetOptionsOrDefaults());
+    }
     if (lo != 1000000) row.left = lo;
     if (hi != -999999) row.right = row.advance - hi;
   } else {
     __RECT<short> box;
-    g->GetBoundingBox(layer, &box, font->glyphs, slant);
+    box.SetEmpty();
+    if (blend) {
+      const DRAWPARAMS params(-1, &view->weights);
+      g->GetBlendedBoundingBox(&params, &box, font->glyphs, slant);
+    } else {
+      g->GetBoundingBox(layer, &box, font->glyphs, slant);
+    }
     if (!box.IsEmpty()) {
       row.left = box.left;
       row.right = row.advance - box.right;
@@ -1137,3 +1156,51 @@ void FPREVIEW::OnSplitterMoved() {
 }
 
 int32_t FPREVIEW::ListSpace() const { return ShownList() ? listWidth + 3 : 0; }
+
+bool FPREVIEW::OnMarkerClick(CSubEditListControl* list, int32_t row, int32_t column, int32_t x) {
+  FONT* font = GetFont();
+  // The glyph list's name cells; outside Text mode only while the line's
+  // first item (or none) is current.
+  if (!font || !view || list != glyphList || column != 0 || (view->mode != 3 && view->current > 0)) return false;
+  const intptr_t data = list->GetItemData(row);
+  if (data < 0 || size_t(data) >= glyphRows.size()) return false;
+  const int32_t glyph = glyphRows[size_t(data)].glyph;
+  Rect cell{};
+  if (!font->GetGlyph(glyph) || !list->GetSubItemRect(row, column, 0, &cell)) return false;
+  const CLASSKERNINGRULES& rules = view->rules;
+  const bool classKey = size_t(glyph) < rules.glyphClassFlags.size() && (rules.glyphClassFlags[size_t(glyph)] & 4);
+  const bool base = rules.IsComponentBase(glyph);
+  bool classes = false, composites = false;
+  if (IsCommandKeyDown()) {
+    classes = classKey && !IsShiftKeyDown();
+    composites = !classes && base;
+  } else {
+    classes = classKey && x >= cell.right - 7 && x < cell.right;
+    composites = base && x >= cell.right - 14 && x < cell.right - 7;
+  }
+  std::string text;
+  if (composites) {
+    text = CompositeListText(font, glyph);
+  } else if (classes) {
+    // The members of the metrics classes that hold the glyph, each once.
+    std::vector<int> members;
+    for (int c = 0; c < font->classes.count; ++c) {
+      const char* entry = font->classes.data[c];
+      if (!entry || entry[0] != '.') continue;
+      std::vector<int> found;
+      bool holds = false;
+      for (const std::string& name : ClassEntryNames(entry)) {
+        int g = -1;
+        if (!font->FindGlyphByName(name.c_str(), &g, 1) || g < 0) continue;
+        found.push_back(g);
+        holds = holds || g == glyph;
+      }
+      for (int g : found)
+        if (holds && std::find(members.begin(), members.end(), g) == members.end()) members.push_back(g);
+    }
+    text = GlyphListText(font, members);
+  }
+  if (text.empty()) return false;
+  SetText(LineTextFromUtf8(text));
+  return true;
+}

@@ -10,6 +10,7 @@
 
 #include "metrics_window_fixture.h"
 #include "model/font/class_kerning.h"
+#include "model/font/glyph_line_text.h"
 #include "support/font_fixture.h"
 #include "windows/metrics/value_lists.h"
 
@@ -285,6 +286,78 @@ TEST_F(MetricsLists, FiltersFollowTheFontWindowAndModesSwapTheLists) {
   h.Run();
   EXPECT_EQ(window->ShownList(), window->pairList);
   EXPECT_FALSE(window->glyphList->IsWindowVisible());
+}
+
+TEST_F(MetricsLists, PreviewAndTextRowsMeasureTheBlendShown) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  font->DefineAxis("weight");
+  ASSERT_EQ(font->LayerCount(), 2);
+  const int32_t glyph = GlyphNamed(font, "H");
+  // The second master's H stands 40 units further right in the same width.
+  font->GetGlyph(glyph)->Shift(1, PackShortPoint(40, 0), 0, font->glyphs);
+  FPREVIEW* window = OpenOn(font, "HH", 1, 100);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  auto measure = [&](int32_t mode, bool line) {
+    window->SetMode(mode);
+    view->useMeasurementLine = line;
+    view->weights.Init(2);
+    view->weights.SetEqual();
+    return window->MeasureGlyph(glyph);
+  };
+  // Metrics mode measures the master shown; Preview and Text the half
+  // blend, both across the box and along the measurement line.
+  for (const bool line : {false, true}) {
+    const GLYPHROW master = measure(1, line);
+    for (const int32_t mode : {0, 3}) {
+      const GLYPHROW blend = measure(mode, line);
+      EXPECT_EQ(blend.advance, master.advance) << mode << line;
+      EXPECT_EQ(blend.left, master.left + 20) << mode << line;
+      EXPECT_EQ(blend.right, master.right - 20) << mode << line;
+    }
+  }
+}
+
+TEST_F(MetricsLists, TheCompositeMarkerOfAGlyphPutsItsCompositesIntoTheLine) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  const int32_t a = GlyphNamed(font, "A"), aacute = GlyphNamed(font, "Aacute");
+  GLYPH* composite = font->GetGlyph(aacute);
+  if (!composite->components || composite->components->count == 0) AddComponentRef(composite, a, 40, 0);
+  FPREVIEW* window = OpenOn(font, "HA", 1, 100);
+  ASSERT_NE(window, nullptr);
+  ToggleList(window);
+  ASSERT_EQ(window->ShownList(), window->glyphList);
+  ASSERT_TRUE(window->view->rules.IsComponentBase(a));
+  const int32_t row = RowOf(window, font, "A");
+  ASSERT_GE(row, 0);
+  CSubEditListControl* list = window->glyphList;
+  auto clickAt = [&](int32_t fromRight) {
+    list->EnsureVisible(row);
+    h.Run();
+    Rect cell{};
+    ASSERT_TRUE(list->GetSubItemRect(row, 0, 0, &cell));
+    Point at{int16_t((cell.top + cell.bottom) / 2), int16_t(cell.right - fromRight)};
+    list->GetList()->PortToGlobalPoint(at);
+    h.Click(at.h, at.v);
+    h.Run();
+  };
+  // With the second glyph current a marker does nothing.
+  ASSERT_TRUE(window->view->SelectItem(1));
+  clickAt(10);
+  Shot("metrics_composite_marker.png");
+  EXPECT_EQ(LineTextTo8Bit(window->view->Text()), "HA");
+  // With the first glyph current: the A and the glyphs built on it.
+  ASSERT_TRUE(window->view->SelectItem(0));
+  clickAt(10);
+  EXPECT_EQ(LineTextTo8Bit(window->view->Text()), CompositeListText(font, a));
+  ASSERT_GE(window->view->itemCount, 2);
+  EXPECT_EQ(window->view->items[0].glyph, a);
+  bool listed = false;
+  for (int32_t i = 1; i < window->view->itemCount; ++i)
+    listed = listed || window->view->items[size_t(i)].glyph == aacute;
+  EXPECT_TRUE(listed);
 }
 
 TEST_F(MetricsLists, TextModeUpAndDownMoveTheCaretALine) {

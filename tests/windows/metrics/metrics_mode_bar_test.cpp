@@ -133,6 +133,53 @@ TEST_F(MetricsModeBar, TheBarReplacesThePanelInTheModesThatKeepIt) {
   EXPECT_EQ(AfxGetOptions()->MetricsBottomBar[1], 0);
 }
 
+// Opened with Command held the window starts in Kerning mode; what a mode
+// showed and whether the command bar was shown outlive the window and a
+// restart (the settings saved and read again).
+TEST_F(MetricsModeBar, CommandOpensInKerningAndTheSettingsOutliveARestart) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FCHART* chart = Last<FCHART>();
+  ASSERT_NE(chart, nullptr);
+  chart->SelectGlyphCell(GlyphNamed(font, "A"), false);
+  auto open = [&](uint32_t modifiers) {
+    h.Modifiers(modifiers);
+    h.Run();
+    frame->SendMessage(kMsgCommand | ID_NEW_METRICS, 0, 0);
+    h.Modifiers(0);
+    h.Run();
+    return Last<FPREVIEW>();
+  };
+  FPREVIEW* window = open(kCommand);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Mode(), 2);
+  // Kerning with its list and without its band; the command bar closed.
+  if (!window->showList) window->SendMessage(kMsgCommand | ID_OTS_SHOWKERNING, 0, 0);
+  if (window->view->showKernBand) window->SendMessage(kMsgCommand | ID_SHOWBAR_COMMAND, 0, 0);
+  if (window->showCommandBar) window->SendMessage(kMsgCommand | ID_KERNINGOPTIONS_COMMANDBAR, 0, 0);
+  window->SendMessage(kMsgCommand | ID_FILE_CLOSE, 0, 0);
+  h.Run();
+  ASSERT_EQ(Last<FPREVIEW>(), nullptr);
+  // Quit: the options saved; the next start reads them into a fresh set.
+  AfxGetOptions()->Save();
+  AfxGetOptions()->SetDefaults();
+  AfxGetOptions()->Load();
+  window = open(kCommand);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Mode(), 2);
+  EXPECT_EQ(window->showList, 1);
+  EXPECT_EQ(window->ShownList(), window->pairList);
+  EXPECT_EQ(window->view->showKernBand, 0);
+  EXPECT_EQ(window->showCommandBar, 0);
+  // Without Command: Metrics mode, with its own switches.
+  window->SendMessage(kMsgCommand | ID_FILE_CLOSE, 0, 0);
+  h.Run();
+  window = open(0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Mode(), 1);
+  EXPECT_EQ(window->showList, 0);
+}
+
 // The window's tool bar: its two menu buttons carry the menus of the
 // automatic runs (929) and of class kerning (930), and a chosen item runs
 // its command.
@@ -156,11 +203,24 @@ TEST_F(MetricsModeBar, TheToolBarsMenuButtonsRunTheirItems) {
   EXPECT_EQ(menus, (std::map<int32_t, int32_t>{{ID_KERNINGOPTIONS_CLASSKERNING, 930}, {ID_PREVIEW_AUTO_MENU, 929}}));
   // Items 2 and 4 of the class kerning menu: exceptions, then off; an item
   // past the menu's end changes nothing.
+  // The class kerning menu checks the item in force.
+  auto checked = [](int16_t menuID) {
+    std::vector<int> items;
+    MenuRef menu = GetMenu(menuID);
+    for (MenuItemIndex i = 1; menu && i <= CountMenuItems(menu); ++i) {
+      CharParameter mark = 0;
+      GetItemMark(menu, i, &mark);
+      if (mark) items.push_back(i);
+    }
+    return items;
+  };
   window->SendMessage(kMsgCommand | ID_KERNINGOPTIONS_CLASSKERNING, 0, 2);
   EXPECT_TRUE(window->view->useClassKerning);
   EXPECT_EQ(window->view->dependMode, 1);
+  EXPECT_EQ(checked(930), std::vector<int>{2});
   window->SendMessage(kMsgCommand | ID_KERNINGOPTIONS_CLASSKERNING, 0, 4);
   EXPECT_FALSE(window->view->useClassKerning);
+  EXPECT_EQ(checked(930), std::vector<int>{4});
   window->SendMessage(kMsgCommand | ID_KERNINGOPTIONS_CLASSKERNING, 0, 9);
   EXPECT_FALSE(window->view->useClassKerning);
   // The button itself, clicked: its menu opens below it and the keys
@@ -183,6 +243,16 @@ TEST_F(MetricsModeBar, TheToolBarsMenuButtonsRunTheirItems) {
   h.Run();
   EXPECT_TRUE(window->view->useClassKerning);
   EXPECT_EQ(window->view->dependMode, 0);
+  EXPECT_EQ(checked(930), std::vector<int>{1});
+  // Clearing kerning and adding pairs are Kerning-mode runs: greyed in
+  // Metrics mode.
+  MenuRef automatic = GetMenu(929);
+  ASSERT_NE(automatic, nullptr);
+  EXPECT_TRUE(IsMenuItemEnabled(automatic, 3));
+  window->SendMessage(kMsgCommand | ID_METRICS_EDITMETRICS, 0, 0);
+  EXPECT_FALSE(IsMenuItemEnabled(automatic, 3));
+  EXPECT_FALSE(IsMenuItemEnabled(automatic, 4));
+  EXPECT_TRUE(IsMenuItemEnabled(automatic, 1));
 }
 
 TEST_F(MetricsModeBar, TheTextBoxSetsTheLineOnlyWhenItDiffers) {

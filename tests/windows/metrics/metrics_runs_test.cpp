@@ -357,4 +357,20 @@ TEST(MetricsRuns, NudgingTheMetricsOfAGlyph) {
     const bool moved = c.left != 100 || c.bottom != 0;
     EXPECT_EQ(changes.changed, moved ? (std::vector<int>{0, 1}) : (std::vector<int>{0}));
   }
+  // A glyph showing its (empty) mask: the real outline moves, the mask
+  // stays shown and empty.
+  FONT f;
+  Fill(f, {RectGlyph("N", 100, 0, 500, 700, 600)});
+  GLYPH* n = f.GetGlyph(0);
+  n->mask = new CONTOUR(1);
+  GLYPH::SwapMask(n, 0);
+  ASSERT_TRUE(n->maskShown);
+  RecordedChanges changes;
+  NudgeGlyphMetrics(&f, 0, 0, 10, 0, false, false, false, RUNCHANGES::kMetricsUndo, changes);
+  EXPECT_TRUE(n->maskShown);
+  EXPECT_EQ(n->nodeCount, 0);
+  GLYPH::SwapMask(n, 0);
+  __RECT<short> box;
+  n->GetBoundingBox(0, &box);
+  EXPECT_EQ(box.left, 110);
 }

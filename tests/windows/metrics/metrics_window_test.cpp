@@ -3,8 +3,12 @@
 // window opened from the Font menu, and the spacing and kerning changed by
 // mouse drags injected on the screen.
 #include "framework/menu_tree.h"
+#include "framework/settings/macro_registry.h"
 #include "metrics_window_fixture.h"
+#include "model/font/glyph_line_text.h"
+#include "platform/carbon/carbon_events.h"
 #include "support/font_fixture.h"
+#include "support/pane_points.h"
 
 namespace {
 
@@ -355,6 +359,33 @@ TEST_F(MetricsWindow, AGuidePulledFromTheBandIsInEveryMasterAndTheBoxMovesTheTab
   EXPECT_EQ(view->tableY, top ? client.bottom - view->tableHeight : 0);
 }
 
+TEST_F(MetricsWindow, AGuideDraggedOverTheCurrentGlyphSnapsToItsOutline) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "H", 1, 300);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->SelectItem(0));
+  __RECT<short> box;
+  font->GetGlyph(GlyphNamed(font, "H"))->GetBoundingBox(0, &box);
+  const int32_t top = std::max(box.top, box.bottom);
+  const PREVIEWRUNITEM& it = view->items[0];
+  auto pull = [&](int32_t fontX) {
+    // Out of the band to a pixel below the H's top, over a point of it.
+    const int32_t x = it.left + int32_t(std::lround(fontX * view->viewMap.scaleX));
+    const int32_t band = view->tableTopHeight + view->kernBandHeight / 2;
+    Drag(view, x, band, 0, view->FontValueY(top) + 1 - band);
+    EXARRAY<SHINT>* guides = font->guides ? font->guides->Guides(1) : nullptr;
+    return guides && guides->count > 0 ? int32_t(guides->GetAt(guides->count - 1)[0].position) : INT32_MIN;
+  };
+  // Over the left stem's top the guide lies on it; over the counter, where
+  // no outline is near, it stays where the mouse left it.
+  EXPECT_EQ(pull(box.left + 20), top);
+  const int32_t free = pull((box.left + box.right) / 2);
+  EXPECT_LT(free, top);
+  EXPECT_GT(free, top - 8);
+}
+
 TEST_F(MetricsWindow, LimitsOfTheTextTheScaleAndThePerModeSettings) {
   FONT* font = OpenNimbus();
   if (!font) GTEST_SKIP() << "no URW fonts";
@@ -467,6 +498,8 @@ TEST_F(MetricsWindow, ClassMarksOfferTheirClassesInSubmenus) {
   EXPECT_EQ(left[0].command, uint32_t(ID_METRICS_COPYTOCOMPOSITES));
   EXPECT_EQ(left[1].text, "Copy Metrics to the Class");
   EXPECT_EQ(left[1].items, (std::vector<std::pair<std::string, uint32_t>>{{metricsAName, 7000u + uint32_t(metricsA)}}));
+  // The composites listed for the copy are no classes: no right mark menu.
+  EXPECT_TRUE(view->BuildClassMarkMenu(false) == nullptr);
   // A glyph of no class and no composites: no menu.
   window->SetMetricsText("H");
   h.Run();
@@ -652,6 +685,129 @@ TEST_F(MetricsWindow, TheSecondLineIsDrawnBelowTheText) {
     dark += (h.PixelAt(p.h, p.v) & 0xFF) < 0x80;
   }
   EXPECT_GT(dark, 0);
+}
+
+TEST_F(MetricsWindow, GlyphsDraggedFromTheFontWindowGoWhereTheGreyCaretStands) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HH", 1, 100);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  FCHART* chart = Last<FCHART>();
+  ASSERT_NE(chart, nullptr);
+  // The font window on the left, the metrics window beside it.
+  window->SetZoomed(false);
+  chart->SetWindowPos(10, 80, 420, 500, 0);
+  window->SetWindowPos(440, 80, 560, 500, 0);
+  h.Run();
+  ASSERT_TRUE(view->SelectItem(1));
+  const int32_t o = GlyphNamed(font, "O"), hGlyph = GlyphNamed(font, "H");
+  chart->SelectGlyphCell(o, false);
+  chart->SelectWindow();
+  h.Run();
+  CFontChart* cells = chart->chart;
+  const int32_t cell = font->CellToGlyphIndexReverse(o);
+  Rect r;
+  cells->GetCellRect(cell, &r);
+  const Point press = PaneGlobalPoint(cells->GetPane(), r.left + 8, r.top + 8);
+  h.Mouse(InputEvent::kMouseDown, press.h, press.v);
+  h.Run();
+  h.Mouse(InputEvent::kMouseMove, press.h + 5, press.v + 5);
+  h.Run();
+  // Over the line just right of the second H's left edge: the caret
+  // stands before it, grey ink over the column of its edge.
+  const PREVIEWRUNITEM second = view->items[1];
+  auto ink = [&] {
+    int32_t dark = 0;
+    for (int32_t y = second.lineTop + 2; y < second.lineBottom - 2; ++y) {
+      const Point p = Screen(view, second.left + 1, y);
+      dark += (h.PixelAt(p.h, p.v) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+    }
+    return dark;
+  };
+  const int32_t inkBefore = ink();
+  const Point over = Screen(view, second.left + 3, (second.lineTop + second.baseline) / 2);
+  h.Mouse(InputEvent::kMouseMove, over.h, over.v);
+  h.Run();
+  EXPECT_EQ(view->hoverShown, 1);
+  EXPECT_EQ(view->hoverItem, 1);
+  EXPECT_EQ(view->hoverTrailing, 0);
+  EXPECT_GT(ink(), inkBefore + (second.lineBottom - second.lineTop) / 4);
+  Shot("metrics_drop_caret.png");
+  h.Mouse(InputEvent::kMouseUp, over.h, over.v);
+  h.Run();
+  EXPECT_EQ(view->hoverShown, 0);
+  EXPECT_EQ(LineTextTo8Bit(view->Text()), "HOH");
+  // The H that was current stays current, one place on.
+  EXPECT_EQ(view->current, 2);
+  EXPECT_EQ(view->items[2].glyph, hGlyph);
+
+  // Without a place the glyphs are added to the line, with Command they
+  // replace it. A class gives its key glyph, with Option its members.
+  font->AddClass("_V: V' W");
+  auto drop = [&](intptr_t kind, intptr_t data, uint32_t modifiers) {
+    view->hoverItem = -1;
+    h.Modifiers(modifiers);
+    h.Run();
+    view->SendMessage(kMsgDragEnd, 0, reinterpret_cast<LPARAM>(cells));
+    view->SendMessage(kMsgDragDrop, WPARAM(kind), LPARAM(data));
+    h.Modifiers(0);
+    h.Run();
+    return LineTextTo8Bit(view->Text());
+  };
+  EXPECT_EQ(drop(2, 0, 0), "HOHO");
+  EXPECT_EQ(drop(2, 0, kCommand), "O");
+  EXPECT_EQ(drop(5, 0, 0), "OV");
+  EXPECT_EQ(drop(5, 0, kOption), "OVVW");
+  EXPECT_EQ(drop(5, 7, 0), "OVVW") << "no such class";
+  EXPECT_EQ(view->SendMessage(kMsgDragAccept, 4, 0), 0);
+
+  // Glyphs of another font beep and change nothing.
+  auto* other = new FONT(1);
+  other->MapCellsByEncoding();
+  TheFontList().AddFont(other, (h.dir.path() / "other.kzd").c_str());
+  TheFontList().SetCurrent(TheFontList().Count() - 1);
+  ASSERT_NE(frame->OpenFontWindow(), nullptr);
+  h.Run();
+  FCHART* otherChart = Last<FCHART>();
+  ASSERT_NE(otherChart, chart);
+  const int32_t beeps = SysBeepCount();
+  view->SendMessage(kMsgDragEnd, 0, reinterpret_cast<LPARAM>(otherChart->chart));
+  view->SendMessage(kMsgDragDrop, 2, 0);
+  EXPECT_EQ(SysBeepCount(), beeps + 1);
+  EXPECT_EQ(LineTextTo8Bit(view->Text()), "OVVW");
+}
+
+TEST_F(MetricsWindow, ContextMenusOfferTheEventMacrosOfTheirMode) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "H", 1, 100);
+  ASSERT_NE(window, nullptr);
+  EventMacroTable* table = AfxGetMacroTable();
+  ASSERT_NE(table, nullptr);
+  const size_t first = table->records.size();
+  for (const auto& [category, title] : {std::pair{200, "Space Evenly"}, {700, "Kern Tight"}, {200, "Centre"}}) {
+    auto record = std::make_unique<MACRORECORD>();
+    record->category = category;
+    std::snprintf(record->title, sizeof record->title, "%s", title);
+    table->records.push_back(std::move(record));
+  }
+  // Metrics mode: a separator, then its two macros as 11200 and 11201.
+  AFXPopup* popup = AFXPopup::Create(AfxAllocateMenuID(3500), "", false);
+  EXPECT_EQ(window->view->AppendMacroItems(popup), 3);
+  EXPECT_EQ(popup->CopyItemText(2), "Space Evenly");
+  EXPECT_EQ(popup->CopyItemText(3), "Centre");
+  EXPECT_EQ(uint32_t(popup->menu->CommandFromIndex(3)), 11201u);
+  delete popup;
+  // The command names the mode's n-th macro; below the mode's first, or
+  // in frame mode, none.
+  const int32_t centre = int32_t(first) + 2, kern = int32_t(first) + 1;
+  EXPECT_EQ(ModeMacroRecord(1, 11201), centre);
+  EXPECT_EQ(ModeMacroRecord(2, 11700), kern);
+  EXPECT_EQ(ModeMacroRecord(2, 11701), -1);
+  EXPECT_EQ(ModeMacroRecord(1, 11199), -1);
+  EXPECT_EQ(ModeMacroRecord(4, 11200), -1);
+  table->records.resize(first);
 }
 
 // A right click without a drag shows the mode's context menu; a look at
