@@ -23,21 +23,24 @@
 #include "app/dialogs/frame_notifications.h"
 #include "app/fmain.h"
 #include "app/frame_objects.h"
+#include "controls/editor/find_dialogs.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/commands/command_ids.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/ot_glyph_data.h"
 #include "opentype/font_layout.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
 #include "windows/fontwindow/fchart.h"
+#include "windows/glyphwindow/fgedit.h"
 
 namespace {
 
-constexpr uint16_t kReturn = 36;
+constexpr uint16_t kReturn = 36, kEscape = 53;
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -47,6 +50,7 @@ class OpenTypePanel : public MainFrameTestWith<FMAIN> {
     ResetFontList();
     ResetFrameObjects();
     RegisterFontWindow();
+    RegisterGlyphWindow();
     RegisterOpenTypePanels();
     MainFrameTestWith<FMAIN>::SetUp();
     bar = dynamic_cast<COpenTypeBar*>(frame->Panel(FMAIN::FramePanel::kOpenTypeBar));
@@ -302,14 +306,9 @@ TEST_F(OpenTypePanel, ASavedFeatureFileCompilesWithFeaLibAndOpensAgain) {
   ASSERT_NE(font, nullptr);
   OT_DATA* data = FontLayoutData(font, false);
   ASSERT_NE(data, nullptr);
-  // Blocks the code reads back by their tags (a required feature's block
-  // has none of its own).
-  auto tagged = [this] {
-    std::vector<std::string> rows = Rows();
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const std::string& r) { return r.empty() || r[0] == ' '; }),
-               rows.end());
-    return rows;
-  };
+  // The blocks come back with their tags (the required feature's " RQD"
+  // too).
+  auto tagged = [this] { return Rows(); };
   const std::vector<std::string> rows = tagged();
   const std::string fea = (h.dir.path() / "DejaVu.fea").string();
   ASSERT_TRUE(panel->SaveFeatureFile(fea));
@@ -450,4 +449,260 @@ TEST_F(OpenTypePanel, TheMainFrameHandsThePanelItsFontAgainAndTakesItAway) {
   h.Run();
   EXPECT_EQ(panel->Font(), nullptr);
   EXPECT_EQ(CommandEnabled(ID_OT_COMPILE, panel), 0);
+}
+
+namespace {
+
+int AnchorCount(FONT* font) {
+  int n = 0;
+  for (int g = 0; g < font->GlyphCount(); ++g)
+    if (const GLYPH* glyph = font->GetGlyph(g); glyph && glyph->otdata) n += glyph->otdata->anchors.count;
+  return n;
+}
+
+// The font's stored GPOS and GSUB read as they stand.
+std::unique_ptr<OT_DATA> StoredLayout(FONT* font) {
+  auto data = std::make_unique<OT_DATA>();
+  OT_FONTGLYPHS glyphs(font);
+  for (const char* tag : {"GDEF", "GPOS", "GSUB"}) {
+    const int at = font->FindStoredTable(tag);
+    if (at < 0) continue;
+    const TT_CUSTOM_TABLE* table = font->storedTables.data[at];
+    std::vector<uint8_t> bytes(table->data, table->data + table->length);
+    if (tag[1] == 'D')
+      data->ReadGDEF(bytes.data(), uint32_t(bytes.size()), &glyphs);
+    else
+      data->ReadTable(bytes.data(), uint32_t(bytes.size()), tag[1] == 'P' ? OT_KIND_GPOS : OT_KIND_GSUB, &glyphs);
+  }
+  data->SetData(nullptr, 0);
+  return data;
+}
+
+}  // namespace
+
+TEST_F(OpenTypePanel, CodeBuiltFromTheStoredTablesCompilesToTheFontsLookupsAndGivesBackTheAnchors) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(CommandEnabled(ID_OT_DECOMPILE, panel), 1);
+  // The code, the anchors and the kerning gone: everything comes from the
+  // stored tables.
+  answers.Answer("", {kReturn});
+  panel->RemoveAllData();
+  ASSERT_EQ(font->otData, nullptr);
+  const int anchors = AnchorCount(font);
+  ASSERT_GT(anchors, 0);
+  for (int g = 0; g < font->GlyphCount(); ++g)
+    if (GLYPH* glyph = font->GetGlyph(g)) {
+      if (glyph->otdata) glyph->otdata->Empty();
+      glyph->ClearKerning();
+    }
+  ASSERT_EQ(font->CountKerningPairs(0), 0);
+
+  // No question: there is no code to lose, and no kerning.
+  ASSERT_TRUE(panel->BuildFromBinaryTables());
+  OT_DATA* data = FontLayoutData(font, false);
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->featureBlocks.empty());
+  EXPECT_EQ(AnchorCount(font), anchors) << "mark attachment returns as anchors";
+  EXPECT_GT(font->CountKerningPairs(0), 0) << "the kern feature became the font's kerning";
+  // The required feature's block keeps its tag through a feature file.
+  const std::vector<std::string> rows = Rows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), " RQD"), rows.end());
+  const std::string fea = (h.dir.path() / "built.fea").string();
+  ASSERT_TRUE(panel->SaveFeatureFile(fea));
+  answers.Answer("", {kReturn});
+  ASSERT_TRUE(panel->LoadFeatureFile(fea));
+  EXPECT_EQ(Rows(), rows);
+  data = FontLayoutData(font, false);
+
+  // The code compiles, and its substitutions and pair kerning are the
+  // font's.
+  const auto stored = StoredLayout(font);
+  const FEATURECOMPILE result = panel->OnCompile();
+  for (const std::string& line : frame->OutputLines())
+    if (line.rfind("[ERROR]", 0) == 0 || line.rfind("[FATAL]", 0) == 0) ADD_FAILURE() << "output: " << line;
+  EXPECT_TRUE(result.compiled);
+  const auto want = LookupShapes(*stored, true), got = LookupShapes(*data, true);
+  EXPECT_EQ(std::set(got.begin(), got.end()), std::set(want.begin(), want.end()));
+  Shot("opentype-built-from-tables.png");
+
+  // Built again over the code: asked first; No keeps the code.
+  const std::string before = CodeText();
+  answers.Answer("opentype-rebuild-question.png", {kEscape});
+  EXPECT_FALSE(panel->BuildFromBinaryTables());
+  EXPECT_EQ(CodeText(), before);
+}
+
+TEST_F(OpenTypePanel, CompileAndStoreKeepsTheCompiledTablesAndControlShiftInstallsGeneratedCode) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  while (panel->RowCount() > 0) {
+    panel->SelectRow(0);
+    panel->SendMessage(kMsgControlNotify + COpenTypeDlg::kRemove, COpenTypeDlg::kRemove, 0);
+  }
+  TypePrefix("languagesystem DFLT dflt;\n");
+  panel->AddBlock();
+  TypeCode("feature smcp {\n  sub a by b;\n  sub c by d;\n} smcp;");
+  ASSERT_GE(font->FindStoredTable("GDEF"), 0);
+
+  // Stored after a question: the compiled GSUB holds the one lookup, GPOS
+  // and GDEF are gone (nothing compiled for them).
+  answers.Answer("opentype-store-question.png", {kReturn});
+  EXPECT_EQ(CommandEnabled(COpenTypeDlg::kCompileAndStore, panel), 1);
+  EXPECT_TRUE(panel->OnCompileAndStore().compiled);
+  EXPECT_LT(font->FindStoredTable("GDEF"), 0);
+  EXPECT_LT(font->FindStoredTable("GPOS"), 0);
+  ASSERT_GE(font->FindStoredTable("GSUB"), 0);
+  auto stored = StoredLayout(font);
+  ASSERT_EQ(stored->lookups.size(), 1u);
+  EXPECT_EQ(stored->lookups[0]->lookupType, 1);
+  EXPECT_EQ(CodeText(), "feature smcp {\n  sub a by b;\n  sub c by d;\n} smcp;") << "the code stays";
+
+  // Without stored layout tables nothing is stored and nothing asked.
+  font->RemoveBinaryLayoutTables(false);
+  EXPECT_FALSE(panel->OnCompileAndStore().compiled);
+  EXPECT_LT(font->FindStoredTable("GSUB"), 0);
+
+  // Control and Shift held: the code generated from the compiled tables
+  // replaces the typed code.
+  panel->installHeld = true;
+  EXPECT_TRUE(panel->OnCompile().compiled);
+  panel->installHeld = false;
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"aalt", "smcp"})) << "with the access-all block";
+  panel->SelectRow(1);
+  EXPECT_NE(CodeText().find("sub [a c] by [b d];"), std::string::npos) << CodeText();
+  EXPECT_TRUE(panel->OnCompile().compiled) << "the generated code compiles";
+}
+
+TEST_F(OpenTypePanel, FeaturesAreCopiedFromAnotherOpenFont) {
+  FONT* dejavu = OpenDejaVu();
+  ASSERT_NE(dejavu, nullptr);
+  const std::vector<std::string> rows = Rows();
+  int code = 0;
+  FONT* other = TheFontList().ReadFontFile(kDejaVuSansFile, &code, 0, 0);
+  ASSERT_NE(other, nullptr);
+  TheFontList().AddFont(other, (h.dir.path() / "Other.vfb").c_str());
+  TheFontList().SetCurrent(TheFontList().Count() - 1);
+  panel->SetFont(other, true);
+  answers.Answer("", {kReturn});
+  panel->RemoveAllData();
+  EXPECT_EQ(CommandEnabled(ID_OT_IMPORT_FEATURES, panel), 1);
+
+  // The code comes, not the compiled lookups.
+  panel->CopyFeaturesFrom(dejavu);
+  EXPECT_EQ(Rows(), rows);
+  ASSERT_NE(other->otData, nullptr);
+  EXPECT_TRUE(FontLayoutData(other, false)->lookups.empty());
+  EXPECT_EQ(FontLayoutData(other, false)->prefixText, FontLayoutData(dejavu, false)->prefixText);
+
+  // From a font without features: asked whether to remove this one's;
+  // No keeps them, Yes removes them.
+  panel->SetFont(dejavu, true);
+  answers.Answer("", {kReturn});
+  panel->RemoveAllData();
+  panel->SetFont(other, true);
+  answers.Answer("opentype-copy-nothing.png", {kEscape});
+  panel->CopyFeaturesFrom(dejavu);
+  EXPECT_EQ(Rows(), rows);
+  answers.Answer("", {kReturn});
+  panel->CopyFeaturesFrom(dejavu);
+  EXPECT_EQ(other->otData, nullptr);
+  EXPECT_EQ(panel->RowCount(), 0);
+}
+
+TEST_F(OpenTypePanel, SearchGoesOnInTheOtherBlocksAndDefinitionsAreFound) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  while (panel->RowCount() > 0) {
+    panel->SelectRow(0);
+    panel->SendMessage(kMsgControlNotify + COpenTypeDlg::kRemove, COpenTypeDlg::kRemove, 0);
+  }
+  TypePrefix("languagesystem DFLT dflt;\n@lc = [a b];\n");
+  const char* texts[] = {"feature ss01 {\n  sub a by b;\n} ss01;", "feature ss02 {\n  sub @lc by c;\n} ss02;",
+                         "feature ss03 {\n  sub d by e;\n} ss03;", "feature ss04 {\n  sub x by @lc;\n} ss04;"};
+  for (const char* text : texts) {
+    panel->SelectRow(-1);
+    panel->AddBlock();
+    TypeCode(text);
+  }
+  panel->SyncBlockOrder();
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"ss04", "ss03", "ss02", "ss01"}));
+
+  // From ss03 down, "@lc" is next in ss02; up, in ss04; the selected
+  // block itself is never found again.
+  const struct {
+    int32_t from;
+    uint32_t flags;
+    const char* what;
+    int32_t row;  // -1: not found
+  } cases[] = {{1, FIND_WHOLE_WORD, "@lc", 2},
+               {1, FIND_DIRECTION_UP, "@lc", 0},
+               {2, 0, "@LC", 0},
+               {2, FIND_MATCH_CASE, "@LC", -1},
+               {0, 0, "sub x", -1},
+               {3, FIND_WHOLE_WORD, "a", -1}};
+  for (const auto& c : cases) {
+    panel->SelectRow(c.from);
+    CTextPos found;
+    const bool hit = panel->SearchOtherBlocks(c.what, c.flags, found);
+    EXPECT_EQ(hit, c.row >= 0) << c.what << " from " << c.from;
+    if (!hit) continue;
+    EXPECT_EQ(panel->SelectedRow(), c.row) << c.what;
+    EXPECT_EQ(found.line, 1) << c.what;
+  }
+  // The find dialog's own path: a search of all that ends in the block
+  // goes on.
+  panel->SelectRow(0);
+  CFindTextDlg find(panel->code);
+  find.m_sText = "@lc";
+  find.m_bSearchAll = 1;
+  find.m_nDirection = 1;
+  find.m_ptCurrentPos = CTextPos{2, 0};
+  ASSERT_TRUE(find.Search());
+  EXPECT_EQ(panel->SelectedRow(), 2);
+  EXPECT_EQ(find.m_ptFoundPos.line, 1);
+  EXPECT_EQ(find.m_ptFoundPos.ch, 6);
+
+  // Control-click on "@lc" in the code selects its definition in the
+  // prefix; go to definition from the prefix selects its use in the code.
+  const Point point = panel->code->TextPosToPoint(CTextPos{1, 7});
+  panel->code->SendMessage(WM_LBUTTONDOWN, 0x100, MakePointParam(point));
+  EXPECT_EQ(panel->activeEditor, panel->code);
+  EXPECT_EQ(panel->prefix->GetSelectedText(), "@lc");
+  CTextPos start, end;
+  panel->prefix->GetSelection(start, end);
+  EXPECT_EQ(start.line, 1);
+  panel->activeEditor = panel->prefix;
+  panel->prefix->SetCursorPos(CTextPos{1, 2});
+  panel->code->SetSelection(CTextPos{0, 0}, CTextPos{0, 0});
+  panel->SendMessage(kMsgCommand | ID_FIND_CHARACTER, 0, 0);
+  EXPECT_EQ(panel->code->GetSelectedText(), "@lc");
+  // A glyph name shows the glyph in the program.
+  panel->activeEditor = panel->code;
+  panel->code->SetCursorPos(CTextPos{1, 13});
+  panel->GoToDefinition();
+  EXPECT_EQ(panel->code->GetSelectedText(), "c");
+}
+
+TEST_F(OpenTypePanel, AnchorsAreAddedToTheGlyphWindowsGlyph) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(CommandEnabled(ID_OT_ADDANCHOR, panel), 0) << "no glyph window";
+  int glyph = -1;
+  ASSERT_TRUE(font->FindGlyphByName("x", &glyph, 1));
+  if (GLYPH* g = font->GetGlyph(glyph); g->otdata) g->otdata->Empty();
+  frame->OpenGlyphWindow(WPARAM(glyph), TheFontList().IndexOf(font));
+  h.Run();
+  ASSERT_EQ(CommandEnabled(ID_OT_ADDANCHOR, panel), 1);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(panel->AddAnchorToCurrentGlyph());
+  const GLYPH* g = font->GetGlyph(glyph);
+  ASSERT_NE(g->otdata, nullptr);
+  ASSERT_EQ(g->otdata->anchors.count, 3);
+  const OTANCHOR& third = g->otdata->anchors.data[2];
+  EXPECT_STREQ(third.name, "anchor2");
+  for (const auto& position : third.positions) {
+    EXPECT_EQ(position[0], 300);
+    EXPECT_EQ(position[1], 200);
+  }
+  Shot("opentype-anchor-added.png");
 }
