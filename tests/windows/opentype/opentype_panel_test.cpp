@@ -25,6 +25,7 @@
 #include "app/frame_objects.h"
 #include "controls/editor/find_dialogs.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/otf/feature_compiler.h"
 #include "framework/commands/command_ids.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
@@ -80,6 +81,13 @@ class OpenTypePanel : public MainFrameTestWith<FMAIN> {
     if (!bar->IsWindowVisible()) frame->SendMessage(kMsgCommand | CG_ID_VIEW_OPENTYPE, 0, 0);
     h.Run();
     return font;
+  }
+  // Every block removed through the remove button.
+  void RemoveAllRows() {
+    while (panel->RowCount() > 0) {
+      panel->SelectRow(0);
+      panel->SendMessage(kMsgControlNotify + COpenTypeDlg::kRemove, COpenTypeDlg::kRemove, 0);
+    }
   }
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
@@ -246,29 +254,29 @@ TEST_F(OpenTypePanel, AFailingLineIsSelectedAndMissingGlyphsAreListedOnce) {
   OT_DATA* data = FontLayoutData(font, false);
   ASSERT_NE(data, nullptr);
   // Two blocks of the person's own.
-  while (panel->RowCount() > 0) {
-    panel->SelectRow(0);
-    panel->SendMessage(kMsgControlNotify + COpenTypeDlg::kRemove, COpenTypeDlg::kRemove, 0);
-  }
+  RemoveAllRows();
   TypePrefix("languagesystem DFLT dflt;\n");
   EXPECT_EQ(data->prefixText, "languagesystem DFLT dflt;\n");
   panel->AddBlock();
-  TypeCode("feature smcp {\n  sub a by b;\n} smcp;");
+  TypeCode("feature salt {\n  sub b by c;\n  sub c by d;\n  sub d by ;;;\n} salt;");
   panel->SelectRow(-1);
   panel->AddBlock();
-  TypeCode("feature salt {\n  sub b by c;\n  sub c by d;\n  sub d by ;;;\n} salt;");
+  TypeCode("feature smcp {\n  sub a by b;\n} smcp;");
   panel->SyncBlockOrder();
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"salt", "smcp"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"smcp", "salt"}));
 
-  // Line 4 of the first row's block is wrong: the message, that line
-  // selected, the old compiled data kept.
-  panel->SelectRow(1);
+  // Line 4 of the second block is wrong: the message, that line selected,
+  // the old compiled data kept, the compiler's file gone.
+  panel->SelectRow(0);
   const size_t lookupsBefore = data->lookups.size();
   FEATURECOMPILE result = panel->OnCompile();
   EXPECT_FALSE(result.compiled);
-  EXPECT_EQ(result.errorBlock, 0);
+  EXPECT_EQ(result.errorBlock, 1);
   EXPECT_EQ(result.errorLineInPart, 4);
-  EXPECT_EQ(panel->SelectedRow(), 0);
+  EXPECT_EQ(panel->SelectedRow(), 1);
+  ASSERT_FALSE(FEATURECOMPILER::ErrorFile.empty());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(FEATURECOMPILER::ErrorFile).parent_path()))
+      << FEATURECOMPILER::ErrorFile;
   CTextPos start, end;
   panel->code->GetSelection(start, end);
   EXPECT_EQ(start.line, 3);
@@ -389,10 +397,7 @@ TEST(FeatureWords, TheWordUnderTheCursor) {
 TEST_F(OpenTypePanel, RenamingFollowsWholeWordsAndRefusesReservedWords) {
   FONT* font = OpenDejaVu();
   ASSERT_NE(font, nullptr);
-  while (panel->RowCount() > 0) {
-    panel->SelectRow(0);
-    panel->SendMessage(kMsgControlNotify + COpenTypeDlg::kRemove, COpenTypeDlg::kRemove, 0);
-  }
+  RemoveAllRows();
   font->ClearClasses();
   font->AddClass("lc: a b ab");
   TypePrefix("@uc = [A B];\n");
@@ -536,10 +541,7 @@ TEST_F(OpenTypePanel, CodeBuiltFromTheStoredTablesCompilesToTheFontsLookupsAndGi
 TEST_F(OpenTypePanel, CompileAndStoreKeepsTheCompiledTablesAndControlShiftInstallsGeneratedCode) {
   FONT* font = OpenDejaVu();
   ASSERT_NE(font, nullptr);
-  while (panel->RowCount() > 0) {
-    panel->SelectRow(0);
-    panel->SendMessage(kMsgControlNotify + COpenTypeDlg::kRemove, COpenTypeDlg::kRemove, 0);
-  }
+  RemoveAllRows();
   TypePrefix("languagesystem DFLT dflt;\n");
   panel->AddBlock();
   TypeCode("feature smcp {\n  sub a by b;\n  sub c by d;\n} smcp;");
@@ -613,10 +615,7 @@ TEST_F(OpenTypePanel, FeaturesAreCopiedFromAnotherOpenFont) {
 TEST_F(OpenTypePanel, SearchGoesOnInTheOtherBlocksAndDefinitionsAreFound) {
   FONT* font = OpenDejaVu();
   ASSERT_NE(font, nullptr);
-  while (panel->RowCount() > 0) {
-    panel->SelectRow(0);
-    panel->SendMessage(kMsgControlNotify + COpenTypeDlg::kRemove, COpenTypeDlg::kRemove, 0);
-  }
+  RemoveAllRows();
   TypePrefix("languagesystem DFLT dflt;\n@lc = [a b];\n");
   const char* texts[] = {"feature ss01 {\n  sub a by b;\n} ss01;", "feature ss02 {\n  sub @lc by c;\n} ss02;",
                          "feature ss03 {\n  sub d by e;\n} ss03;", "feature ss04 {\n  sub x by @lc;\n} ss04;"};
