@@ -651,7 +651,7 @@ void COpenTypeDlg::Layout() {
     editorBar.pane2 = prefix;
     editorBar.MoveWindow(Rect{int16_t(top + codeHeight), left, int16_t(top + codeHeight + 4), right});
     editorBar.minPos = top + 50;
-    editorBar.maxPos = std::max<int32_t>(editorBar.minPos, editorsBottom - 50);
+    editorBar.maxPos = std::max<int32_t>(editorBar.minPos, editorsBottom - 6 - 50);
   }
   Invalidate();
   layingOut_ = false;

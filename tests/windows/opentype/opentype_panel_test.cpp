@@ -705,3 +705,46 @@ TEST_F(OpenTypePanel, AnchorsAreAddedToTheGlyphWindowsGlyph) {
   }
   Shot("opentype-anchor-added.png");
 }
+
+TEST_F(OpenTypePanel, TheSplitterBarsMoveTheBordersWithinTheirLimits) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  auto place = [this](AFXHost& host) {
+    Rect r{};
+    host.GetWindowRect(&r);
+    panel->ScreenToClientRect(&r);
+    return r;
+  };
+  // A drag of the bar from its corner by dx, dy.
+  auto drag = [](CSplitterBar& bar, int dx, int dy) {
+    const Point from{0, 0};
+    bar.SendMessage(WM_LBUTTONDOWN, 0, MakePointParam(from));
+    bar.SendMessage(WM_LBUTTONUP, 0, MakePointParam(Point{int16_t(from.v + dy), int16_t(from.h + dx)}));
+  };
+  const Rect list = place(panel->list), code = place(*panel->code), prefix = place(*panel->prefix);
+  const int16_t listWidth = int16_t(list.right - list.left);
+
+  // Sideways: the list widens and both editors start right of the bar.
+  drag(panel->listBar, 60, 0);
+  Rect moved = place(panel->list);
+  EXPECT_EQ(moved.right - moved.left, listWidth + 60);
+  EXPECT_EQ(place(*panel->code).left, code.left + 60);
+  EXPECT_EQ(place(*panel->prefix).left, prefix.left + 60);
+  EXPECT_GT(place(panel->listBar).left, moved.right - 1);
+  // Far to the left: the list keeps its first width.
+  drag(panel->listBar, -400, 0);
+  moved = place(panel->list);
+  EXPECT_EQ(moved.right - moved.left, listWidth);
+
+  // Up and down: the code editor gives height to the prefix editor, each
+  // keeping 50 pixels.
+  drag(panel->editorBar, 0, -40);
+  EXPECT_NEAR(place(*panel->code).bottom, code.bottom - 40, 4) << "the share of the height, rounded";
+  EXPECT_LT(place(*panel->prefix).top, prefix.top);
+  EXPECT_EQ(place(*panel->prefix).bottom, prefix.bottom);
+  drag(panel->editorBar, 0, 1000);
+  EXPECT_GE(place(*panel->prefix).bottom - place(*panel->prefix).top, 49);
+  drag(panel->editorBar, 0, -1000);
+  EXPECT_GE(place(*panel->code).bottom - place(*panel->code).top, 49);
+  Shot("opentype-splitters.png");
+}
