@@ -86,7 +86,6 @@ bool COpenTypeDlg::BuildFromBinaryTables() {
       // What was read before the damage stays.
     }
   }
-  rebuilt->NameClasses();
   InstallRebuiltData(std::move(rebuilt));
   return true;
 }
@@ -94,6 +93,7 @@ bool COpenTypeDlg::BuildFromBinaryTables() {
 void COpenTypeDlg::InstallRebuiltData(std::unique_ptr<OT_DATA> rebuilt) {
   if (!font_ || !rebuilt) return;
   const OPTIONS& options = AfxGetOptionsOrDefaults();
+  rebuilt->NameClasses();
   bool changed = BuildLayoutCode(*rebuilt, font_, options.OTAddClasses != 0, false);
   // The kern feature as the font's kerning: asked when the font has
   // kerning of its own.

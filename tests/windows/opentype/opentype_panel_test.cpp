@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/otf/feature_compiler.h"
 #include "framework/commands/command_ids.h"
+#include "framework/settings/macro_registry.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -747,4 +749,35 @@ TEST_F(OpenTypePanel, TheSplitterBarsMoveTheBordersWithinTheirLimits) {
   drag(panel->editorBar, 0, -1000);
   EXPECT_GE(place(*panel->code).bottom - place(*panel->code).top, 49);
   Shot("opentype-splitters.png");
+}
+
+TEST_F(OpenTypePanel, TheMacroMenuListsTheOpenTypeMacrosAndRunsThemByRank) {
+  frame->SendMessage(kMsgCommand | CG_ID_VIEW_OPENTYPE, 0, 0);
+  h.Run();
+  EventMacroTable* table = AfxGetMacroTable();
+  ASSERT_NE(table, nullptr);
+  const size_t before = table->records.size();
+  // Another panel's macro, then two OpenType ones.
+  for (const auto& [key, title] : {std::pair<int32_t, const char*>{600, "Fonts"}, {650, "Mark pairs"}, {650, "Tidy"}}) {
+    auto record = std::make_unique<MACRORECORD>();
+    record->category = key;
+    std::snprintf(record->title, sizeof record->title, "%s", title);
+    table->records.push_back(std::move(record));
+  }
+  panel->SendMessage(kMsgPanelCommand, kPanelRestartScripting, 0);
+  EXPECT_TRUE(panel->macroButton.IsWindowVisible());
+  ASSERT_EQ(panel->macroButton.GetItemCount(), 2);
+  char name[64] = {};
+  panel->macroButton.GetMenuString(1, name, sizeof name - 1, CMenuButton::MF_BYPOSITION);
+  EXPECT_STREQ(name, "Tidy");
+  EXPECT_EQ(CommandEnabled(ID_OT_MACRO, panel), 1);
+  // Rank 1 is the second OpenType macro; the commands from 11650 count
+  // the ranks, and one past the last runs nothing.
+  EXPECT_EQ(FindNthRecordWithKey(table, COpenTypeDlg::kOpenTypeMacroKey, 1), int32_t(before + 2));
+  EXPECT_TRUE(COpenTypeDlg::RunMacro(1));
+  EXPECT_FALSE(COpenTypeDlg::RunMacro(2));
+  table->records.resize(before);
+  panel->SendMessage(kMsgPanelCommand, kPanelRestartScripting, 0);
+  EXPECT_FALSE(panel->macroButton.IsWindowVisible());
+  EXPECT_EQ(CommandEnabled(ID_OT_MACRO, panel), 0);
 }
