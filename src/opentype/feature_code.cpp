@@ -111,10 +111,16 @@ void OT_DATA::ReadFeatureCode(const std::string& input) {
   if (HasVisible(prefix)) SetPrefix(prefix.c_str());
   size_t blockStart = first;
   while (blockStart != std::string::npos) {
-    size_t s, e;
+    size_t s = 0, e = 0;
     size_t cursor = blockStart + 7;
     std::string tag;
     if (walker.Next(cursor, s, e)) tag = text.substr(s, e - s);
+    // A tag that starts with blanks (" RQD", a required feature's) is
+    // written after the keyword with them: they belong to it.
+    std::string fullTag = tag;
+    if (!tag.empty() && s > blockStart + 8 && text[blockStart + 7] == ' ' && e - (blockStart + 8) == 4 &&
+        text.find_first_not_of(' ', blockStart + 8) == s)
+      fullTag = text.substr(blockStart + 8, 4);
     bool toEnd = false;
     if (tag.size() < 5 && !tag.empty()) {
       if (walker.Find(cursor, tag) == std::string::npos) toEnd = true;
@@ -130,8 +136,8 @@ void OT_DATA::ReadFeatureCode(const std::string& input) {
     std::string body = text.substr(blockStart, blockEnd - blockStart);
     if (!body.empty()) {
       body += '\r';
-      auto block = std::make_unique<OT_FEATURE_INFO>(MakeTag((tag + "    ").c_str()));
-      if (tag.size() < 4) SetTag(block->tag, tag.c_str());  // as SetTag would: too short, no tag
+      auto block = std::make_unique<OT_FEATURE_INFO>(MakeTag((fullTag + "    ").c_str()));
+      if (fullTag.size() < 4) SetTag(block->tag, fullTag.c_str());  // as SetTag would: too short, no tag
       block->SetName(body.c_str());
       featureBlocks.push_back(std::move(block));
     }

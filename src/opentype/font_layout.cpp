@@ -1,11 +1,14 @@
 #include "opentype/font_layout.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "base/pack_stream.h"
+#include "base/text_utils.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -109,6 +112,37 @@ void FontWriteFeatureCode(FONT* font, std::ostream& out, const char* excludedTag
 
 void FontWriteFeaturePrefix(FONT* font, std::ostream& out) {
   if (OT_DATA* d = FontLayoutData(font, false)) d->WriteFeaturePrefix(out);
+}
+
+bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortClasses) {
+  data.BuildFeatureCode(true);
+  bool classesChanged = false;
+  for (const OT_CLASSRECORD& r : data.classRecords) {
+    if (r.useCount <= 0 || !font) continue;
+    const std::string text = data.MakeClassText(r);
+    if (const int at = font->FindClass(ClassNameOf(text.c_str()).c_str()); at >= 0)
+      StrAssign(&font->classes.data[at], text.c_str());
+    else
+      font->AddClass(text.c_str());
+    classesChanged = true;
+  }
+  data.BuildAalt();
+  if (font && sortClasses)
+    std::sort(font->classes.data, font->classes.data + font->classes.count,
+              [](const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") < 0; });
+  if (font) font->UpdateKeyGlyphClasses();
+  std::ostringstream prefix;
+  data.WriteLanguageSystems(prefix);
+  prefix << "\r\n";
+  std::ostringstream blocks;
+  if (!classesToFont)
+    data.WriteFeaturePrefix(blocks);
+  else
+    data.WriteNestedLookups(blocks);
+  if (!blocks.str().empty()) prefix << blocks.str() << "\r\n";
+  data.SetPrefix(prefix.str().c_str());
+  data.SetLanguageSystems(nullptr);
+  return classesChanged;
 }
 
 void ImportKernClasses(OT_DATA& data, FONT* font, int keep) {

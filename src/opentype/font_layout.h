@@ -35,6 +35,16 @@ class OT_FONTGLYPHS : public OT_GLYPHSOURCE {
 // The font's layout data, created on demand when create is set.
 OT_DATA* FontLayoutData(FONT* font, bool create);
 
+// The feature code of layout data read from binary tables: the blocks
+// written from its features and lookups; the classes its lookups use put
+// in the font's class list (a class of the same name replaced, else
+// appended; the list sorted when asked); the "aalt" block added; the key
+// glyphs brought up to date; and the prefix: the language systems, then the
+// class definitions (unless the classes go to the font) and the
+// stand-alone lookups that contextual rules name. True when the font's
+// classes changed.
+bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortClasses);
+
 // The font-level forms of the feature-code operations.
 int32_t FontFindFeature(FONT* font, const char* tag);
 void FontReadFeatureCode(FONT* font, std::istream& in, size_t length);

@@ -107,6 +107,10 @@ TEST(FeatureCode, SplitterEdgeCases) {
       {"feature liga { sub f i by fi;\nfeature kern { } kern;", false, {"liga"}},
       // A five-character tag ends at the next "feature" token, even inside.
       {"feature ligax { feature liga; } ligax;", false, {"liga", "liga"}},
+      // A required feature's tag keeps its leading blank; three letters
+      // alone make no tag.
+      {"feature  RQD {\n  sub a by b;\n}  RQD;\nfeature liga { } liga;", false, {" RQD", "liga"}},
+      {"feature RQD { } RQD;", false, {""}},
   };
   for (const Case& c : cases) {
     OT_DATA d;

@@ -157,6 +157,10 @@ class CCrystalTextView : public CCaretWnd, public CCrystalBufferView {
   virtual void RunFindDialog();
   // The message that a search found nothing.
   virtual void ShowNotFound(const std::string& text);
+  // A search that asked to search all and found nothing more in this text
+  // may go on in texts the view stands for: true when it found the text
+  // there (now loaded into the view, `found` its place).
+  virtual bool SearchBeyondText(std::string_view, uint32_t, CTextPos&) { return false; }
 
   // Commands of the view; true when handled.
   virtual bool OnViewCommand(uint32_t id);

@@ -37,7 +37,8 @@ bool CFindTextDlg::Search() {
   if (m_bWholeWord) flags |= FIND_WHOLE_WORD;
   if (m_nDirection == 0) flags |= FIND_DIRECTION_UP;
   CTextPos found;
-  if (m_pBuddy->FindText(m_sText, m_ptCurrentPos, flags, !searchAll, found)) {
+  if (m_pBuddy->FindText(m_sText, m_ptCurrentPos, flags, !searchAll, found) ||
+      (searchAll && m_pBuddy->SearchBeyondText(m_sText, flags, found))) {
     m_ptFoundPos = found;
     return true;
   }

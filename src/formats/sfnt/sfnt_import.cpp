@@ -360,30 +360,10 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
     if (classFound && options.TTIReadKernFeature) ImportKernFeature(font, *data, &kern, nullptr);
     if (classFound) apple = true;
   }
-  // 13. The feature code.
+  // 13, 14. The feature code, the classes it uses and its prefix.
   data->NameClasses();
   if (options.TTIGenerateNames) data->NameGlyphs(&glyphs, [](int, int) { return 0; });
-  data->BuildFeatureCode(true);
-  for (const OT_CLASSRECORD& r : data->classRecords)
-    if (r.useCount > 0) font->AddClass(data->MakeClassText(r).c_str());
-  data->BuildAalt();
-  std::sort(font->classes.data, font->classes.data + font->classes.count,
-            [](const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") < 0; });
-  font->UpdateKeyGlyphClasses();
-  // 14. The prefix: the language systems, which the compiler wants before
-  // any block, then class definitions (unless classes go to the font) and
-  // the stand-alone lookups that contextual rules name.
-  std::ostringstream prefix;
-  data->WriteLanguageSystems(prefix);
-  prefix << "\r\n";
-  std::ostringstream blocks;
-  if (!options.OTAddClasses)
-    data->WriteFeaturePrefix(blocks);
-  else
-    data->WriteNestedLookups(blocks);
-  if (!blocks.str().empty()) prefix << blocks.str() << "\r\n";
-  data->SetPrefix(prefix.str().c_str());
-  data->SetLanguageSystems(nullptr);
+  BuildLayoutCode(*data, font, options.OTAddClasses != 0, true);
   // 15. Kerning classes; converted Apple data lives on in the feature code.
   if (options.TTIReadKernFeature) ImportKernClasses(*data, font, 1);
   if (apple) data->Clear();

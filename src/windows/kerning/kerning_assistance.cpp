@@ -184,6 +184,7 @@ int32_t CKerningAssistance::MarksOf(int32_t classIndex, bool second) const {
 int CKerningAssistance::OnInitDialog() {
   AFXDialog::OnInitDialog();
   SetButtonRole(1, 900);
+  GiveClassButtonIcons(this, kApplyDefinition, kNewClass);
   for (bool second : {false, true}) {
     CClassKerningListCtrl& list = List(second);
     Rect client{0, 0, 0, 200};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "app/dialogs/frame_file_panel.h"
@@ -99,6 +100,16 @@ void AppendCodePage(const int32_t* table, std::vector<uint32_t>& codes) {
 }  // namespace
 
 std::string KerningText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
+
+void GiveClassButtonIcons(AFXHost* panel, int32_t applyButton, int32_t newButton) {
+  for (const auto& [id, icon, tip] :
+       {std::tuple<int32_t, int16_t, const char*>{applyButton, 3418, "IDSD_APPLY_DEFINITION"},
+        {newButton, 3480, "IDSD_NEW_CLASS"}})
+    if (AFXHost* button = panel ? panel->GetDlgItem(id) : nullptr) {
+      button->SetButtonIcon(icon);
+      button->SetToolTipText(KerningText(tip).c_str());
+    }
+}
 
 std::string KerningFormat(const char* key, const std::string& argument) { return FrameFormat(key, argument); }
 

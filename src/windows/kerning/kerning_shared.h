@@ -35,6 +35,9 @@ inline constexpr const char* kMetricsClassFilter =
     "Class files (*.vxc)|*.vxc|Metric equivalence files (*.meq)|*.meq|All files|*||";
 
 std::string KerningText(const char* key);
+// The class panels' two buttons by the definition field: their icons
+// (3418 apply the definition, 3480 a new class) and tool tips.
+void GiveClassButtonIcons(AFXHost* panel, int32_t applyButton, int32_t newButton);
 // The text of a key with its one "%s" or "%d" filled in.
 std::string KerningFormat(const char* key, const std::string& argument);
 std::string KerningFormat(const char* key, int32_t argument);

@@ -243,6 +243,7 @@ std::string CMetricsAssistance::AdjustColumnText(const CLASSMETRICSFLAGS& r) {
 int CMetricsAssistance::OnInitDialog() {
   AFXDialog::OnInitDialog();
   SetButtonRole(1, 900);
+  GiveClassButtonIcons(this, kApplyDefinition, kNewClass);
   const bool many = font && font->LayerCount() > 1;
   ShowDlgItem(kMasterSelector, many ? 1 : 0);
   ShowDlgItem(kMasterLabel, many ? 1 : 0);

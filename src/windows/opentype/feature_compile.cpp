@@ -10,11 +10,14 @@
 #include <sstream>
 #include <string_view>
 
+#include "controls/panels/msg_dlg.h"
 #include "formats/otf/feature_compiler.h"
 #include "framework/settings/options.h"
 #include "framework/settings/shared_files.h"
 #include "framework/window_messages.h"
+#include "framework/window_services.h"
 #include "model/font/font.h"
+#include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
 #include "windows/fontwindow/symbols_dialog.h"
@@ -64,10 +67,9 @@ constexpr int kMaxCompilerRuns = 64;
 
 }  // namespace
 
-FEATURECOMPILE COpenTypeDlg::OnCompile() {
-  FEATURECOMPILE result;
+bool COpenTypeDlg::CompileTables(FEATURECOMPILE& result, FEATURETABLES& tables) {
   OT_DATA* data = Data();
-  if (!font_ || !data) return result;
+  if (!font_ || !data) return false;
   SendToMainWindow(kMsgOutputText, 1, 0);
   // One run's messages wait until it is known whether the run only found
   // more missing glyphs (then they are left out: the names are listed).
@@ -89,7 +91,7 @@ FEATURECOMPILE COpenTypeDlg::OnCompile() {
   if (!host) {
     pending.emplace_back(2, "There is no temporary folder for the feature compiler.");
     flush();
-    return result;
+    return false;
   }
   struct Release {
     FEATURECOMPILER* host;
@@ -118,11 +120,10 @@ FEATURECOMPILE COpenTypeDlg::OnCompile() {
     if (!out.flush()) {
       pending.emplace_back(2, "The feature code could not be written for the compiler.");
       flush();
-      return result;
+      return false;
     }
   }
 
-  FEATURETABLES tables;
   bool ok = false;
   std::set<std::string> known;
   for (int run = 0; run < kMaxCompilerRuns; ++run) {
@@ -153,8 +154,7 @@ FEATURECOMPILE COpenTypeDlg::OnCompile() {
     pending.clear();
     pending.emplace_back(2, "One of more glyphs not found in the font");
     flush();
-    CreateMissingGlyphs(result.missing);
-    return result;
+    return false;
   }
   flush();
   if (!ok) {
@@ -179,15 +179,59 @@ FEATURECOMPILE COpenTypeDlg::OnCompile() {
         }
       }
     }
+    return false;
+  }
+  return true;
+}
+
+FEATURECOMPILE COpenTypeDlg::OnCompile() {
+  FEATURECOMPILE result;
+  FEATURETABLES tables;
+  const bool install = installHeld || (IsCommandKeyDown() && IsShiftKeyDown());
+  if (!CompileTables(result, tables)) {
+    if (!result.missing.empty()) CreateMissingGlyphs(result.missing);
     return result;
   }
-
   // The tables read back: GPOS first, GSUB's lookups after its.
-  OT_DATA compiled;
+  auto compiled = std::make_unique<OT_DATA>();
   OT_FONTGLYPHS glyphs(font_);
-  if (!tables.gpos.empty()) compiled.ReadTable(tables.gpos.data(), uint32_t(tables.gpos.size()), OT_KIND_GPOS, &glyphs);
-  if (!tables.gsub.empty()) compiled.ReadTable(tables.gsub.data(), uint32_t(tables.gsub.size()), OT_KIND_GSUB, &glyphs);
-  data->TakeFrom(compiled, false);
+  if (!tables.gpos.empty())
+    compiled->ReadTable(tables.gpos.data(), uint32_t(tables.gpos.size()), OT_KIND_GPOS, &glyphs);
+  if (!tables.gsub.empty())
+    compiled->ReadTable(tables.gsub.data(), uint32_t(tables.gsub.size()), OT_KIND_GSUB, &glyphs);
+  compiled->SetData(nullptr, 0);
+  result.compiled = true;
+  if (OT_DATA* data = Data(); data && !install)
+    data->TakeFrom(*compiled, false);
+  else
+    InstallRebuiltData(std::move(compiled));
+  return result;
+}
+
+FEATURECOMPILE COpenTypeDlg::OnCompileAndStore() {
+  FEATURECOMPILE result;
+  FEATURETABLES tables;
+  // Missing glyphs are only reported here.
+  if (!CompileTables(result, tables) || (tables.gpos.empty() && tables.gsub.empty())) return result;
+  // Only a font that keeps binary layout tables gets the compiled ones.
+  if (!font_->RemoveBinaryLayoutTables(true)) return result;
+  CMsgDlg box(this);
+  box.headline = OpenTypeText("IDSD_IF_YOU_CONTINUE_TO_STORE_COMPILED_TABLES").c_str();
+  box.message = OpenTypeText("IDSD_DO_YOU_WANT_TO_CONTINUE_AND_STORE_TABLES").c_str();
+  box.okCaption = OpenTypeText("IDS_YES").c_str();
+  box.cancelCaption = OpenTypeText("IDS_NO").c_str();
+  if (box.DoModal() != 900) return result;
+  font_->RemoveBinaryLayoutTables(false);
+  for (const auto& [tag, bytes] :
+       {std::pair<const char*, const std::vector<uint8_t>*>{"GPOS", &tables.gpos}, {"GSUB", &tables.gsub}}) {
+    if (bytes->empty()) continue;
+    auto* table = new TT_CUSTOM_TABLE();
+    table->tag = uint32_t(uint8_t(tag[0])) | uint32_t(uint8_t(tag[1])) << 8 | uint32_t(uint8_t(tag[2])) << 16 |
+                 uint32_t(uint8_t(tag[3])) << 24;
+    table->SetData(bytes->data(), int(bytes->size()));
+    font_->storedTables.Append(&table, 1);
+  }
+  font_->SetModified(1);
   result.compiled = true;
   return result;
 }

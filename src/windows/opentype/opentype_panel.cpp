@@ -18,6 +18,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
 #include "framework/commands/command_ids.h"
+#include "framework/settings/macro_registry.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
 #include "framework/toolbar_services.h"
@@ -167,6 +168,18 @@ LRESULT CMyRichEditCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPar
         return 1;
       }
       break;
+    case WM_LBUTTONDOWN:
+      // Control-click (Command-click) goes to the word's definition.
+      if ((uint32_t(wParam) & kGoToDefinitionModifiers) && owner_) {
+        SetFocus();
+        const CTextPos at = PointToTextPos(PointFromParam(lParam));
+        SetSelection(at, at);
+        SetCursorPos(at);
+        owner_->activeEditor = this;
+        owner_->GoToDefinition();
+        return 1;
+      }
+      break;
     case WM_SETFOCUS: {
       const LRESULT r = CDragRichEditCtrl::WindowProc(message, wParam, lParam);
       if (owner_) owner_->activeEditor = this;
@@ -216,7 +229,9 @@ int COpenTypeDlg::OnInitDialog() {
   Rect place{};
   list.GetClientRect(&place);
   list.InsertColumn(0, OpenTypeText("IDSD_NAME").c_str(), 0, std::max(40, place.right - place.left - 17));
+  addButton.SetButtonIcon(3498);
   addButton.SetToolTipText(OpenTypeText("IDSD_ADD_FEATURE").c_str());
+  removeButton.SetButtonIcon(3536);
   removeButton.SetToolTipText(OpenTypeText("IDSD_REMOVE_FEATURE").c_str());
   MakeEditors();
   return 1;
@@ -249,7 +264,50 @@ void COpenTypeDlg::MakeEditors() {
   std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "Courier New", 80);
   code->SetFont(font);
   prefix->SetFont(font);
+  // The macro menu stands right of the row buttons.
+  Rect place{};
+  removeButton.GetWindowRect(&place);
+  ScreenToClientRect(&place);
+  place.left = int16_t(place.right + 8);
+  place.right = int16_t(place.left + 110);
+  macroButton.Create(OpenTypeText("IDSD_OT_MACROS").c_str(), 0x50000000u, place, this, ID_OT_MACRO);
+  FillMacroMenu();
+  // The list keeps at least its first width; it comes back as it was left.
+  Rect listRect{};
+  list.GetWindowRect(&listRect);
+  ScreenToClientRect(&listRect);
+  listMinWidth_ = listRect.right - listRect.left;
+  if (CProfileStore* store = AfxGetProfileStore())
+    if (const int32_t width = store->GetInt("General", "FeatListWidth", 0); width > listMinWidth_ && width < 2000) {
+      listRect.right = int16_t(listRect.left + width);
+      list.MoveWindow(listRect);
+    }
+  listBar.owner = this;
+  listBar.movesVertically = 0;
+  listBar.CreateBar(Rect{0, 0, 4, 4}, this, 999);
+  editorBar.owner = this;
+  editorBar.movesVertically = 1;
+  editorBar.CreateBar(Rect{0, 0, 4, 4}, this, 999);
   Layout();
+}
+
+void COTSplitterBar::OnSplitterMoved() {
+  if (owner) owner->Layout();
+}
+
+void COTVerticalSplitterBar::OnSplitterMoved() {
+  if (owner) owner->Layout();
+}
+
+void COpenTypeDlg::FillMacroMenu() {
+  if (!macroButton.GetPane()) return;
+  macroButton.DeleteAllItems();
+  const EventMacroTable* table = AfxGetMacroTable();
+  for (const auto& record : table->records)
+    if (record && record->category == kOpenTypeMacroKey)
+      macroButton.AppendMenu(0, 0, record->title[0] ? record->title : record->baseName);
+  // Without OpenType macros there is no menu to show.
+  macroButton.ShowWindow(MacroCount() > 0 ? 1 : 0);
 }
 
 int32_t COpenTypeDlg::RowCount() const { return list.GetPane() ? list.GetItemCount() : 0; }
@@ -425,13 +483,18 @@ void COpenTypeDlg::ImportClasses() {
 }
 
 int COpenTypeDlg::CommandState(uint32_t id, int& check) {
-  if (id >= 11000 && id <= 13000) return -1;
+  if (id >= kFirstMacroCommand && id <= kLastMacroCommand) return 1;
   OT_DATA* data = Data();
   const bool hasCode = data && (!data->featureBlocks.empty() || (data->hasPrefix && !data->prefixText.empty()));
   switch (id) {
     case ID_OT_COMPILE:
+    case kCompileAndStore:
       if (font_ && TheFontList().IndexOf(font_) < 0) SetFont(nullptr, true);
       return hasCode ? 1 : 0;
+    case ID_OT_DECOMPILE:
+      return HasBinaryLayout() ? 1 : 0;
+    case ID_OT_IMPORT_FEATURES:
+      return font_ && TheFontList().Count() > 1 ? 1 : 0;
     case ID_MACRO_RUN:
     case ID_MACROEDITOR_CLOSE:
       return 1;
@@ -446,6 +509,17 @@ int COpenTypeDlg::CommandState(uint32_t id, int& check) {
       return font_ && font_->classes.count > 0 ? 1 : 0;
     case ID_UPDATE_KERN_FEATURE:
       return font_ && font_->HasKerning() ? 1 : 0;
+    case ID_FIND_CHARACTER: {
+      std::string text;
+      if (activeEditor) activeEditor->GetText(text);
+      return activeEditor && !text.empty() ? 1 : 0;
+    }
+    case ID_OT_ADDANCHOR: {
+      auto* window = reinterpret_cast<AFXHost*>(AskMainFrame(kQueryActiveDocument, 0));
+      return window && window->SendMessage(kMsgQueryWindowKind, 0, 0) == kGlyphWindowKind ? 1 : 0;
+    }
+    case ID_OT_MACRO:
+      return MacroCount() > 0 ? 1 : 0;
     case ID_OT_SAMPLE:
       // The sample panel is not part of this window.
       check = 0;
@@ -459,10 +533,33 @@ int COpenTypeDlg::CommandState(uint32_t id, int& check) {
 bool COpenTypeDlg::OnCommand(uint32_t id) {
   int check = -1;
   if (CommandState(id, check) <= 0) return false;
+  if (id >= kFirstMacroCommand && id <= kLastMacroCommand) {
+    RunMacro(int32_t(id) - int32_t(kMacroCommandBase));
+    return true;
+  }
   switch (id) {
+    case ID_FIND_CHARACTER:
+      GoToDefinition();
+      return true;
+    case ID_OT_ADDANCHOR:
+      AddAnchorToCurrentGlyph();
+      return true;
+    case ID_OT_MACRO:
+      // The chosen item's position is its rank among the macros.
+      if (macroButton.selection >= 1) RunMacro(macroButton.selection - 1);
+      return true;
     case ID_OT_COMPILE:
     case ID_MACRO_RUN:
       OnCompile();
+      return true;
+    case kCompileAndStore:
+      OnCompileAndStore();
+      return true;
+    case ID_OT_DECOMPILE:
+      BuildFromBinaryTables();
+      return true;
+    case ID_OT_IMPORT_FEATURES:
+      OnImportFeatures();
       return true;
     case ID_OT_IMPORT_CLASSES:
       ImportClasses();
@@ -491,7 +588,8 @@ bool COpenTypeDlg::OnCommand(uint32_t id) {
 }
 
 void COpenTypeDlg::Layout() {
-  if (!code || !prefix) return;
+  if (!code || !prefix || layingOut_) return;
+  layingOut_ = true;
   Rect client{};
   GetClientRect(&client);
   const int16_t width = int16_t(client.right - client.left), height = int16_t(client.bottom - client.top);
@@ -510,6 +608,13 @@ void COpenTypeDlg::Layout() {
   addButton.MoveWindow(Rect{buttonTop, 8, int16_t(buttonTop + buttonHeight), int16_t(8 + addWidth)});
   removeButton.MoveWindow(Rect{buttonTop, int16_t(8 + addWidth + 2), int16_t(buttonTop + buttonHeight),
                                int16_t(8 + addWidth + 2 + removeWidth)});
+  if (macroButton.GetPane()) {
+    Rect menu{};
+    macroButton.GetWindowRect(&menu);
+    const int16_t left = int16_t(8 + addWidth + 2 + removeWidth + 8);
+    macroButton.MoveWindow(
+        Rect{buttonTop, left, int16_t(buttonTop + buttonHeight), int16_t(left + (menu.right - menu.left))});
+  }
   // The code editor keeps its share of the two editors' height; the list
   // stands level with it.
   Rect codeRect{}, prefixRect{};
@@ -529,7 +634,27 @@ void COpenTypeDlg::Layout() {
       Rect{int16_t(top + codeHeight + 6), left, int16_t(std::max<int32_t>(top + codeHeight + 26, height - 9)), right});
   code->SendMessage(WM_SIZE, 0, 0);
   prefix->SendMessage(WM_SIZE, 0, 0);
+  list.SetColumnWidth(0, int16_t(std::max(40, listWidth - 17)));
+  // The bars between the list and the editors and between the editors,
+  // with their limits: the list keeps its first width, every editor 50
+  // pixels.
+  const int16_t editorsBottom = int16_t(std::max<int32_t>(top + codeHeight + 26, height - 9));
+  if (listBar.GetPane()) {
+    listBar.pane1 = &list;
+    listBar.pane2 = code;
+    listBar.MoveWindow(Rect{int16_t(top), int16_t(8 + listWidth), editorsBottom, int16_t(8 + listWidth + 4)});
+    listBar.minPos = 8 + listMinWidth_;
+    listBar.maxPos = std::max<int32_t>(listBar.minPos, right - 50);
+  }
+  if (editorBar.GetPane()) {
+    editorBar.pane1 = code;
+    editorBar.pane2 = prefix;
+    editorBar.MoveWindow(Rect{int16_t(top + codeHeight), left, int16_t(top + codeHeight + 4), right});
+    editorBar.minPos = top + 50;
+    editorBar.maxPos = std::max<int32_t>(editorBar.minPos, editorsBottom - 6 - 50);
+  }
   Invalidate();
+  layingOut_ = false;
 }
 
 LRESULT COpenTypeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -586,6 +711,9 @@ LRESULT COpenTypeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
     case kMsgButtonNotify + kRemove:
       RemoveSelectedBlock();
       return 1;
+    case kMsgControlNotify + ID_OT_MACRO:
+      OnCommand(ID_OT_MACRO);
+      return 1;
     case kLCLCSelectionNotify + kList: {
       int32_t position = list.GetFirstSelectedItemPosition();
       const int32_t row = list.GetNextSelectedItem(position);
@@ -603,6 +731,9 @@ LRESULT COpenTypeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
           SyncBlockOrder();
           MarkRow(int32_t(lParam));
           SelectRow(int32_t(lParam));
+          return 1;
+        case kPanelRestartScripting:
+          FillMacroMenu();
           return 1;
         case kPanelOpenTypeFont:
           SetFont(TheFontList().GetFont(lParam >= 0 ? int32_t(lParam) : TheFontList().current), true);

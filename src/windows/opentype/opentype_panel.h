@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +18,14 @@
 #include "controls/buttons/control_wrappers.h"
 #include "controls/dragdrop/drag_lists.h"
 #include "controls/editor/crystal_edit_view.h"
+#include "controls/panels/splitter_bar.h"
 #include "controls/text/edit_wrappers.h"
 #include "framework/dialogs.h"
 #include "framework/windows.h"
 #include "graphics/gdi_objects.h"
 
 class FMAIN;
+struct FEATURETABLES;
 class FONT;
 class OT_DATA;
 
@@ -86,9 +89,15 @@ class COpenTypeDlg;
 class CMyRichEditCtrl : public CDragRichEditCtrl {
  public:
   explicit CMyRichEditCtrl(COpenTypeDlg* owner) : CDragRichEditCtrl(nullptr), owner_(owner) {}
+  // The click modifiers of go to definition: Command (Control on Linux)
+  // and the first modifier bit.
+  static constexpr uint32_t kGoToDefinitionModifiers = 0x101;
   bool AcceptsDrag(int32_t kind) const override { return kind >= 2 && kind <= 5; }
   std::string DropText(int32_t kind, LPARAM data) override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  // A search of all that ends in the block's editor goes on in the other
+  // blocks.
+  bool SearchBeyondText(std::string_view what, uint32_t flags, CTextPos& found) override;
   // The text of a drop of glyph names at the cursor.
   std::string GlyphNamesText(const std::vector<std::string>& names) const;
 
@@ -100,6 +109,19 @@ class CMyRichEditCtrl : public CDragRichEditCtrl {
   COpenTypeDlg* owner_;
 };
 
+// The bar between the block list and the editors, and the bar between the
+// code editor and the prefix editor: a move lays the editor out again.
+class COTSplitterBar : public CSplitterBar {
+ public:
+  void OnSplitterMoved() override;
+  COpenTypeDlg* owner = nullptr;
+};
+class COTVerticalSplitterBar : public CSplitterBar {
+ public:
+  void OnSplitterMoved() override;
+  COpenTypeDlg* owner = nullptr;
+};
+
 class COpenTypeDlg : public AFXDialog {
  public:
   static constexpr int32_t kTemplate = 163;
@@ -108,6 +130,8 @@ class COpenTypeDlg : public AFXDialog {
   static constexpr int32_t kCodeId = 1734, kPrefixId = 1735;
   // The panel command of a new row order (lParam the moved row's index).
   static constexpr int32_t kRowsMoved = 2015;
+  // The command that compiles and stores the tables (it has no name).
+  static constexpr uint32_t kCompileAndStore = 34060;
   // The panel command that opens a feature file (lParam its path).
   static constexpr int32_t kOpenFile = 2001;
   // The template of a new block.
@@ -144,6 +168,29 @@ class COpenTypeDlg : public AFXDialog {
   // compiled data; missing glyphs are offered for creation and the tables
   // of that compile are not used.
   FEATURECOMPILE OnCompile();
+  // Command 34060: compiles and keeps the tables built as the font's own
+  // binary GPOS and GSUB (after a question; the old GDEF, GSUB and GPOS
+  // go), for a font that stores binary layout tables. The feature text
+  // stays.
+  FEATURECOMPILE OnCompileAndStore();
+  // Control (Command) and Shift held at a compile: the compiled tables
+  // replace the code with the code generated from them (tests set it).
+  bool installHeld = false;
+
+  // Whether the font stores binary layout tables the code can be built
+  // from: GDEF, GSUB, GPOS, or a morph table the preferences read.
+  bool HasBinaryLayout() const;
+  // The feature code built from the font's stored binary tables (after a
+  // question when the font has code of its own).
+  bool BuildFromBinaryTables();
+  // Layout data read from tables becomes the font's: its code generated,
+  // the classes it uses in the font's class list, and (offered when the
+  // font has kerning) its kern feature as the font's kerning.
+  void InstallRebuiltData(std::unique_ptr<OT_DATA> rebuilt);
+  // The feature code of another open font copied into this one (its
+  // compiled data is not: the code is compiled again).
+  void CopyFeaturesFrom(FONT* source);
+  void OnImportFeatures();
 
   // A feature file replaces the font's layout data (after a question when
   // it has some); an unreadable or empty file changes nothing.
@@ -167,6 +214,26 @@ class COpenTypeDlg : public AFXDialog {
   // ID_OTRENAME: the dialog on the word under the active editor's cursor.
   void OnRename();
 
+  // Go to definition on the word under the active editor's cursor: a
+  // class ("@name") is shown in the classes panel and its definition (in
+  // the prefix) or its use selected; a glyph name shows the glyph.
+  void GoToDefinition();
+  // A search of all that found nothing more in the selected block: the
+  // other blocks once each, from the next one (the one before, searching
+  // up); the first that holds the text is selected and the match in it.
+  bool SearchOtherBlocks(const std::string& what, uint32_t flags, CTextPos& found);
+  // ID_OT_ADDANCHOR: "anchor<n>" at (100 + 100 n, 200) in every master of
+  // the active glyph window's glyph; false without a glyph window.
+  bool AddAnchorToCurrentGlyph();
+  // The OpenType macros (key 650) of the macro list: their number, and
+  // running the one of a rank (0-based) among them.
+  static constexpr int32_t kOpenTypeMacroKey = 650;
+  static constexpr uint32_t kMacroCommandBase = 11650, kFirstMacroCommand = 11000, kLastMacroCommand = 13000;
+  static int32_t MacroCount();
+  static bool RunMacro(int32_t rank);
+  // The macro menu button's items: the macros' names.
+  void FillMacroMenu();
+
   bool OnCommand(uint32_t id);
   // -1: not this panel's command; else 0 disabled, 1 enabled.
   int CommandState(uint32_t id, int& check);
@@ -177,8 +244,12 @@ class COpenTypeDlg : public AFXDialog {
   int32_t SelectedRow() const { return selectedRow_; }
   const std::string& CurrentTag() const { return currentTag_; }
 
+  COTSplitterBar listBar;            // list | editors, moves sideways
+  COTVerticalSplitterBar editorBar;  // code over prefix, moves up and down
   CRearrangeListCtrl list;
   CButton addButton, removeButton;
+  // The OpenType macros' menu (command ID_OT_MACRO).
+  CMenuButton macroButton;
   CMyRichEditCtrl* code = nullptr;    // owned
   CMyRichEditCtrl* prefix = nullptr;  // owned
   // The editor that last had the focus.
@@ -194,8 +265,13 @@ class COpenTypeDlg : public AFXDialog {
   // Selects the 1-based line of the editor and gives it the focus.
   void SelectLine(CMyRichEditCtrl* editor, int32_t line);
   void CreateMissingGlyphs(const std::vector<std::string>& names);
+  // Writes the code and runs the compiler; true when it built the tables
+  // (none missing). A failure's line is selected in its editor.
+  bool CompileTables(FEATURECOMPILE& result, FEATURETABLES& tables);
 
   FONT* font_ = nullptr;
+  int32_t listMinWidth_ = 0;  // the list's width at initialisation
+  bool layingOut_ = false;
   int32_t selectedRow_ = -2;
   bool busy_ = false;
   bool bound_ = false;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,21 +24,26 @@
 #include "app/dialogs/frame_notifications.h"
 #include "app/fmain.h"
 #include "app/frame_objects.h"
+#include "controls/editor/find_dialogs.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/otf/feature_compiler.h"
 #include "framework/commands/command_ids.h"
+#include "framework/settings/macro_registry.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/ot_glyph_data.h"
 #include "opentype/font_layout.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
 #include "windows/fontwindow/fchart.h"
+#include "windows/glyphwindow/fgedit.h"
 
 namespace {
 
-constexpr uint16_t kReturn = 36;
+constexpr uint16_t kReturn = 36, kEscape = 53;
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -47,6 +53,7 @@ class OpenTypePanel : public MainFrameTestWith<FMAIN> {
     ResetFontList();
     ResetFrameObjects();
     RegisterFontWindow();
+    RegisterGlyphWindow();
     RegisterOpenTypePanels();
     MainFrameTestWith<FMAIN>::SetUp();
     bar = dynamic_cast<COpenTypeBar*>(frame->Panel(FMAIN::FramePanel::kOpenTypeBar));
@@ -76,6 +83,13 @@ class OpenTypePanel : public MainFrameTestWith<FMAIN> {
     if (!bar->IsWindowVisible()) frame->SendMessage(kMsgCommand | CG_ID_VIEW_OPENTYPE, 0, 0);
     h.Run();
     return font;
+  }
+  // Every block removed through the remove button.
+  void RemoveAllRows() {
+    while (panel->RowCount() > 0) {
+      panel->SelectRow(0);
+      panel->SendMessage(kMsgControlNotify + COpenTypeDlg::kRemove, COpenTypeDlg::kRemove, 0);
+    }
   }
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
@@ -242,29 +256,29 @@ TEST_F(OpenTypePanel, AFailingLineIsSelectedAndMissingGlyphsAreListedOnce) {
   OT_DATA* data = FontLayoutData(font, false);
   ASSERT_NE(data, nullptr);
   // Two blocks of the person's own.
-  while (panel->RowCount() > 0) {
-    panel->SelectRow(0);
-    panel->SendMessage(kMsgControlNotify + COpenTypeDlg::kRemove, COpenTypeDlg::kRemove, 0);
-  }
+  RemoveAllRows();
   TypePrefix("languagesystem DFLT dflt;\n");
   EXPECT_EQ(data->prefixText, "languagesystem DFLT dflt;\n");
   panel->AddBlock();
-  TypeCode("feature smcp {\n  sub a by b;\n} smcp;");
+  TypeCode("feature salt {\n  sub b by c;\n  sub c by d;\n  sub d by ;;;\n} salt;");
   panel->SelectRow(-1);
   panel->AddBlock();
-  TypeCode("feature salt {\n  sub b by c;\n  sub c by d;\n  sub d by ;;;\n} salt;");
+  TypeCode("feature smcp {\n  sub a by b;\n} smcp;");
   panel->SyncBlockOrder();
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"salt", "smcp"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"smcp", "salt"}));
 
-  // Line 4 of the first row's block is wrong: the message, that line
-  // selected, the old compiled data kept.
-  panel->SelectRow(1);
+  // Line 4 of the second block is wrong: the message, that line selected,
+  // the old compiled data kept, the compiler's file gone.
+  panel->SelectRow(0);
   const size_t lookupsBefore = data->lookups.size();
   FEATURECOMPILE result = panel->OnCompile();
   EXPECT_FALSE(result.compiled);
-  EXPECT_EQ(result.errorBlock, 0);
+  EXPECT_EQ(result.errorBlock, 1);
   EXPECT_EQ(result.errorLineInPart, 4);
-  EXPECT_EQ(panel->SelectedRow(), 0);
+  EXPECT_EQ(panel->SelectedRow(), 1);
+  ASSERT_FALSE(FEATURECOMPILER::ErrorFile.empty());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(FEATURECOMPILER::ErrorFile).parent_path()))
+      << FEATURECOMPILER::ErrorFile;
   CTextPos start, end;
   panel->code->GetSelection(start, end);
   EXPECT_EQ(start.line, 3);
@@ -302,14 +316,9 @@ TEST_F(OpenTypePanel, ASavedFeatureFileCompilesWithFeaLibAndOpensAgain) {
   ASSERT_NE(font, nullptr);
   OT_DATA* data = FontLayoutData(font, false);
   ASSERT_NE(data, nullptr);
-  // Blocks the code reads back by their tags (a required feature's block
-  // has none of its own).
-  auto tagged = [this] {
-    std::vector<std::string> rows = Rows();
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const std::string& r) { return r.empty() || r[0] == ' '; }),
-               rows.end());
-    return rows;
-  };
+  // The blocks come back with their tags (the required feature's " RQD"
+  // too).
+  auto tagged = [this] { return Rows(); };
   const std::vector<std::string> rows = tagged();
   const std::string fea = (h.dir.path() / "DejaVu.fea").string();
   ASSERT_TRUE(panel->SaveFeatureFile(fea));
@@ -390,10 +399,7 @@ TEST(FeatureWords, TheWordUnderTheCursor) {
 TEST_F(OpenTypePanel, RenamingFollowsWholeWordsAndRefusesReservedWords) {
   FONT* font = OpenDejaVu();
   ASSERT_NE(font, nullptr);
-  while (panel->RowCount() > 0) {
-    panel->SelectRow(0);
-    panel->SendMessage(kMsgControlNotify + COpenTypeDlg::kRemove, COpenTypeDlg::kRemove, 0);
-  }
+  RemoveAllRows();
   font->ClearClasses();
   font->AddClass("lc: a b ab");
   TypePrefix("@uc = [A B];\n");
@@ -450,4 +456,328 @@ TEST_F(OpenTypePanel, TheMainFrameHandsThePanelItsFontAgainAndTakesItAway) {
   h.Run();
   EXPECT_EQ(panel->Font(), nullptr);
   EXPECT_EQ(CommandEnabled(ID_OT_COMPILE, panel), 0);
+}
+
+namespace {
+
+int AnchorCount(FONT* font) {
+  int n = 0;
+  for (int g = 0; g < font->GlyphCount(); ++g)
+    if (const GLYPH* glyph = font->GetGlyph(g); glyph && glyph->otdata) n += glyph->otdata->anchors.count;
+  return n;
+}
+
+// The font's stored GPOS and GSUB read as they stand.
+std::unique_ptr<OT_DATA> StoredLayout(FONT* font) {
+  auto data = std::make_unique<OT_DATA>();
+  OT_FONTGLYPHS glyphs(font);
+  for (const char* tag : {"GDEF", "GPOS", "GSUB"}) {
+    const int at = font->FindStoredTable(tag);
+    if (at < 0) continue;
+    const TT_CUSTOM_TABLE* table = font->storedTables.data[at];
+    std::vector<uint8_t> bytes(table->data, table->data + table->length);
+    if (tag[1] == 'D')
+      data->ReadGDEF(bytes.data(), uint32_t(bytes.size()), &glyphs);
+    else
+      data->ReadTable(bytes.data(), uint32_t(bytes.size()), tag[1] == 'P' ? OT_KIND_GPOS : OT_KIND_GSUB, &glyphs);
+  }
+  data->SetData(nullptr, 0);
+  return data;
+}
+
+}  // namespace
+
+TEST_F(OpenTypePanel, CodeBuiltFromTheStoredTablesCompilesToTheFontsLookupsAndGivesBackTheAnchors) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(CommandEnabled(ID_OT_DECOMPILE, panel), 1);
+  // The code, the anchors and the kerning gone: everything comes from the
+  // stored tables.
+  answers.Answer("", {kReturn});
+  panel->RemoveAllData();
+  ASSERT_EQ(font->otData, nullptr);
+  const int anchors = AnchorCount(font);
+  ASSERT_GT(anchors, 0);
+  for (int g = 0; g < font->GlyphCount(); ++g)
+    if (GLYPH* glyph = font->GetGlyph(g)) {
+      if (glyph->otdata) glyph->otdata->Empty();
+      glyph->ClearKerning();
+    }
+  ASSERT_EQ(font->CountKerningPairs(0), 0);
+
+  // No question: there is no code to lose, and no kerning.
+  ASSERT_TRUE(panel->BuildFromBinaryTables());
+  OT_DATA* data = FontLayoutData(font, false);
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->featureBlocks.empty());
+  EXPECT_EQ(AnchorCount(font), anchors) << "mark attachment returns as anchors";
+  EXPECT_GT(font->CountKerningPairs(0), 0) << "the kern feature became the font's kerning";
+  // The required feature's block keeps its tag through a feature file.
+  const std::vector<std::string> rows = Rows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), " RQD"), rows.end());
+  const std::string fea = (h.dir.path() / "built.fea").string();
+  ASSERT_TRUE(panel->SaveFeatureFile(fea));
+  answers.Answer("", {kReturn});
+  ASSERT_TRUE(panel->LoadFeatureFile(fea));
+  EXPECT_EQ(Rows(), rows);
+  data = FontLayoutData(font, false);
+
+  // The code compiles, and its substitutions and pair kerning are the
+  // font's.
+  const auto stored = StoredLayout(font);
+  const FEATURECOMPILE result = panel->OnCompile();
+  for (const std::string& line : frame->OutputLines())
+    if (line.rfind("[ERROR]", 0) == 0 || line.rfind("[FATAL]", 0) == 0) ADD_FAILURE() << "output: " << line;
+  EXPECT_TRUE(result.compiled);
+  const auto want = LookupShapes(*stored, true), got = LookupShapes(*data, true);
+  EXPECT_EQ(std::set(got.begin(), got.end()), std::set(want.begin(), want.end()));
+  Shot("opentype-built-from-tables.png");
+
+  // Built again over the code: asked first; No keeps the code.
+  const std::string before = CodeText();
+  answers.Answer("opentype-rebuild-question.png", {kEscape});
+  EXPECT_FALSE(panel->BuildFromBinaryTables());
+  EXPECT_EQ(CodeText(), before);
+}
+
+TEST_F(OpenTypePanel, CompileAndStoreKeepsTheCompiledTablesAndControlShiftInstallsGeneratedCode) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  RemoveAllRows();
+  TypePrefix("languagesystem DFLT dflt;\n");
+  panel->AddBlock();
+  TypeCode("feature smcp {\n  sub a by b;\n  sub c by d;\n} smcp;");
+  ASSERT_GE(font->FindStoredTable("GDEF"), 0);
+
+  // Stored after a question: the compiled GSUB holds the one lookup, GPOS
+  // and GDEF are gone (nothing compiled for them).
+  answers.Answer("opentype-store-question.png", {kReturn});
+  EXPECT_EQ(CommandEnabled(COpenTypeDlg::kCompileAndStore, panel), 1);
+  EXPECT_TRUE(panel->OnCompileAndStore().compiled);
+  EXPECT_LT(font->FindStoredTable("GDEF"), 0);
+  EXPECT_LT(font->FindStoredTable("GPOS"), 0);
+  ASSERT_GE(font->FindStoredTable("GSUB"), 0);
+  auto stored = StoredLayout(font);
+  ASSERT_EQ(stored->lookups.size(), 1u);
+  EXPECT_EQ(stored->lookups[0]->lookupType, 1);
+  EXPECT_EQ(CodeText(), "feature smcp {\n  sub a by b;\n  sub c by d;\n} smcp;") << "the code stays";
+
+  // Without stored layout tables nothing is stored and nothing asked.
+  font->RemoveBinaryLayoutTables(false);
+  EXPECT_FALSE(panel->OnCompileAndStore().compiled);
+  EXPECT_LT(font->FindStoredTable("GSUB"), 0);
+
+  // Control and Shift held: the code generated from the compiled tables
+  // replaces the typed code.
+  panel->installHeld = true;
+  EXPECT_TRUE(panel->OnCompile().compiled);
+  panel->installHeld = false;
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"aalt", "smcp"})) << "with the access-all block";
+  panel->SelectRow(1);
+  EXPECT_NE(CodeText().find("sub [a c] by [b d];"), std::string::npos) << CodeText();
+  EXPECT_TRUE(panel->OnCompile().compiled) << "the generated code compiles";
+}
+
+TEST_F(OpenTypePanel, FeaturesAreCopiedFromAnotherOpenFont) {
+  FONT* dejavu = OpenDejaVu();
+  ASSERT_NE(dejavu, nullptr);
+  const std::vector<std::string> rows = Rows();
+  int code = 0;
+  FONT* other = TheFontList().ReadFontFile(kDejaVuSansFile, &code, 0, 0);
+  ASSERT_NE(other, nullptr);
+  TheFontList().AddFont(other, (h.dir.path() / "Other.vfb").c_str());
+  TheFontList().SetCurrent(TheFontList().Count() - 1);
+  panel->SetFont(other, true);
+  answers.Answer("", {kReturn});
+  panel->RemoveAllData();
+  EXPECT_EQ(CommandEnabled(ID_OT_IMPORT_FEATURES, panel), 1);
+
+  // The code comes, not the compiled lookups.
+  panel->CopyFeaturesFrom(dejavu);
+  EXPECT_EQ(Rows(), rows);
+  ASSERT_NE(other->otData, nullptr);
+  EXPECT_TRUE(FontLayoutData(other, false)->lookups.empty());
+  EXPECT_EQ(FontLayoutData(other, false)->prefixText, FontLayoutData(dejavu, false)->prefixText);
+
+  // From a font without features: asked whether to remove this one's;
+  // No keeps them, Yes removes them.
+  panel->SetFont(dejavu, true);
+  answers.Answer("", {kReturn});
+  panel->RemoveAllData();
+  panel->SetFont(other, true);
+  answers.Answer("opentype-copy-nothing.png", {kEscape});
+  panel->CopyFeaturesFrom(dejavu);
+  EXPECT_EQ(Rows(), rows);
+  answers.Answer("", {kReturn});
+  panel->CopyFeaturesFrom(dejavu);
+  EXPECT_EQ(other->otData, nullptr);
+  EXPECT_EQ(panel->RowCount(), 0);
+}
+
+TEST_F(OpenTypePanel, SearchGoesOnInTheOtherBlocksAndDefinitionsAreFound) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  RemoveAllRows();
+  TypePrefix("languagesystem DFLT dflt;\n@lc = [a b];\n");
+  const char* texts[] = {"feature ss01 {\n  sub a by b;\n} ss01;", "feature ss02 {\n  sub @lc by c;\n} ss02;",
+                         "feature ss03 {\n  sub d by e;\n} ss03;", "feature ss04 {\n  sub x by @lc;\n} ss04;"};
+  for (const char* text : texts) {
+    panel->SelectRow(-1);
+    panel->AddBlock();
+    TypeCode(text);
+  }
+  panel->SyncBlockOrder();
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"ss04", "ss03", "ss02", "ss01"}));
+
+  // From ss03 down, "@lc" is next in ss02; up, in ss04; the selected
+  // block itself is never found again.
+  const struct {
+    int32_t from;
+    uint32_t flags;
+    const char* what;
+    int32_t row;  // -1: not found
+  } cases[] = {{1, FIND_WHOLE_WORD, "@lc", 2},
+               {1, FIND_DIRECTION_UP, "@lc", 0},
+               {2, 0, "@LC", 0},
+               {2, FIND_MATCH_CASE, "@LC", -1},
+               {0, 0, "sub x", -1},
+               {3, FIND_WHOLE_WORD, "a", -1}};
+  for (const auto& c : cases) {
+    panel->SelectRow(c.from);
+    CTextPos found;
+    const bool hit = panel->SearchOtherBlocks(c.what, c.flags, found);
+    EXPECT_EQ(hit, c.row >= 0) << c.what << " from " << c.from;
+    if (!hit) continue;
+    EXPECT_EQ(panel->SelectedRow(), c.row) << c.what;
+    EXPECT_EQ(found.line, 1) << c.what;
+  }
+  // The find dialog's own path: a search of all that ends in the block
+  // goes on.
+  panel->SelectRow(0);
+  CFindTextDlg find(panel->code);
+  find.m_sText = "@lc";
+  find.m_bSearchAll = 1;
+  find.m_nDirection = 1;
+  find.m_ptCurrentPos = CTextPos{2, 0};
+  ASSERT_TRUE(find.Search());
+  EXPECT_EQ(panel->SelectedRow(), 2);
+  EXPECT_EQ(find.m_ptFoundPos.line, 1);
+  EXPECT_EQ(find.m_ptFoundPos.ch, 6);
+
+  // Control-click on "@lc" in the code selects its definition in the
+  // prefix; go to definition from the prefix selects its use in the code.
+  const Point point = panel->code->TextPosToPoint(CTextPos{1, 7});
+  panel->code->SendMessage(WM_LBUTTONDOWN, 0x100, MakePointParam(point));
+  EXPECT_EQ(panel->activeEditor, panel->code);
+  EXPECT_EQ(panel->prefix->GetSelectedText(), "@lc");
+  CTextPos start, end;
+  panel->prefix->GetSelection(start, end);
+  EXPECT_EQ(start.line, 1);
+  panel->activeEditor = panel->prefix;
+  panel->prefix->SetCursorPos(CTextPos{1, 2});
+  panel->code->SetSelection(CTextPos{0, 0}, CTextPos{0, 0});
+  panel->SendMessage(kMsgCommand | ID_FIND_CHARACTER, 0, 0);
+  EXPECT_EQ(panel->code->GetSelectedText(), "@lc");
+  // A glyph name shows the glyph in the program.
+  panel->activeEditor = panel->code;
+  panel->code->SetCursorPos(CTextPos{1, 13});
+  panel->GoToDefinition();
+  EXPECT_EQ(panel->code->GetSelectedText(), "c");
+}
+
+TEST_F(OpenTypePanel, AnchorsAreAddedToTheGlyphWindowsGlyph) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(CommandEnabled(ID_OT_ADDANCHOR, panel), 0) << "no glyph window";
+  int glyph = -1;
+  ASSERT_TRUE(font->FindGlyphByName("x", &glyph, 1));
+  if (GLYPH* g = font->GetGlyph(glyph); g->otdata) g->otdata->Empty();
+  frame->OpenGlyphWindow(WPARAM(glyph), TheFontList().IndexOf(font));
+  h.Run();
+  ASSERT_EQ(CommandEnabled(ID_OT_ADDANCHOR, panel), 1);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(panel->AddAnchorToCurrentGlyph());
+  const GLYPH* g = font->GetGlyph(glyph);
+  ASSERT_NE(g->otdata, nullptr);
+  ASSERT_EQ(g->otdata->anchors.count, 3);
+  const OTANCHOR& third = g->otdata->anchors.data[2];
+  EXPECT_STREQ(third.name, "anchor2");
+  for (const auto& position : third.positions) {
+    EXPECT_EQ(position[0], 300);
+    EXPECT_EQ(position[1], 200);
+  }
+  Shot("opentype-anchor-added.png");
+}
+
+TEST_F(OpenTypePanel, TheSplitterBarsMoveTheBordersWithinTheirLimits) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  auto place = [this](AFXHost& host) {
+    Rect r{};
+    host.GetWindowRect(&r);
+    panel->ScreenToClientRect(&r);
+    return r;
+  };
+  // A drag of the bar from its corner by dx, dy.
+  auto drag = [](CSplitterBar& bar, int dx, int dy) {
+    const Point from{0, 0};
+    bar.SendMessage(WM_LBUTTONDOWN, 0, MakePointParam(from));
+    bar.SendMessage(WM_LBUTTONUP, 0, MakePointParam(Point{int16_t(from.v + dy), int16_t(from.h + dx)}));
+  };
+  const Rect list = place(panel->list), code = place(*panel->code), prefix = place(*panel->prefix);
+  const int16_t listWidth = int16_t(list.right - list.left);
+
+  // Sideways: the list widens and both editors start right of the bar.
+  drag(panel->listBar, 60, 0);
+  Rect moved = place(panel->list);
+  EXPECT_EQ(moved.right - moved.left, listWidth + 60);
+  EXPECT_EQ(place(*panel->code).left, code.left + 60);
+  EXPECT_EQ(place(*panel->prefix).left, prefix.left + 60);
+  EXPECT_GT(place(panel->listBar).left, moved.right - 1);
+  // Far to the left: the list keeps its first width.
+  drag(panel->listBar, -400, 0);
+  moved = place(panel->list);
+  EXPECT_EQ(moved.right - moved.left, listWidth);
+
+  // Up and down: the code editor gives height to the prefix editor, each
+  // keeping 50 pixels.
+  drag(panel->editorBar, 0, -40);
+  EXPECT_NEAR(place(*panel->code).bottom, code.bottom - 40, 4) << "the share of the height, rounded";
+  EXPECT_LT(place(*panel->prefix).top, prefix.top);
+  EXPECT_EQ(place(*panel->prefix).bottom, prefix.bottom);
+  drag(panel->editorBar, 0, 1000);
+  EXPECT_GE(place(*panel->prefix).bottom - place(*panel->prefix).top, 49);
+  drag(panel->editorBar, 0, -1000);
+  EXPECT_GE(place(*panel->code).bottom - place(*panel->code).top, 49);
+  Shot("opentype-splitters.png");
+}
+
+TEST_F(OpenTypePanel, TheMacroMenuListsTheOpenTypeMacrosAndRunsThemByRank) {
+  frame->SendMessage(kMsgCommand | CG_ID_VIEW_OPENTYPE, 0, 0);
+  h.Run();
+  EventMacroTable* table = AfxGetMacroTable();
+  ASSERT_NE(table, nullptr);
+  const size_t before = table->records.size();
+  // Another panel's macro, then two OpenType ones.
+  for (const auto& [key, title] : {std::pair<int32_t, const char*>{600, "Fonts"}, {650, "Mark pairs"}, {650, "Tidy"}}) {
+    auto record = std::make_unique<MACRORECORD>();
+    record->category = key;
+    std::snprintf(record->title, sizeof record->title, "%s", title);
+    table->records.push_back(std::move(record));
+  }
+  panel->SendMessage(kMsgPanelCommand, kPanelRestartScripting, 0);
+  EXPECT_TRUE(panel->macroButton.IsWindowVisible());
+  ASSERT_EQ(panel->macroButton.GetItemCount(), 2);
+  char name[64] = {};
+  panel->macroButton.GetMenuString(1, name, sizeof name - 1, CMenuButton::MF_BYPOSITION);
+  EXPECT_STREQ(name, "Tidy");
+  EXPECT_EQ(CommandEnabled(ID_OT_MACRO, panel), 1);
+  // Rank 1 is the second OpenType macro; the commands from 11650 count
+  // the ranks, and one past the last runs nothing.
+  EXPECT_EQ(FindNthRecordWithKey(table, COpenTypeDlg::kOpenTypeMacroKey, 1), int32_t(before + 2));
+  EXPECT_TRUE(COpenTypeDlg::RunMacro(1));
+  EXPECT_FALSE(COpenTypeDlg::RunMacro(2));
+  table->records.resize(before);
+  panel->SendMessage(kMsgPanelCommand, kPanelRestartScripting, 0);
+  EXPECT_FALSE(panel->macroButton.IsWindowVisible());
+  EXPECT_EQ(CommandEnabled(ID_OT_MACRO, panel), 0);
 }
