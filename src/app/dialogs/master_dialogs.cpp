@@ -82,14 +82,12 @@ LRESULT CAddAxisDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       UpdateButtons();
       return 1;
     case kMsgControlNotify | uint32_t(kShortButton):
-      UpdateData(true);
-      DeriveShortName();
-      UpdateData(false);
-      UpdateButtons();
-      return 1;
     case kMsgControlNotify | uint32_t(kTypeButton):
       UpdateData(true);
-      DeriveType();
+      if (message == (kMsgControlNotify | uint32_t(kShortButton)))
+        DeriveShortName();
+      else
+        DeriveType();
       UpdateData(false);
       UpdateButtons();
       return 1;
