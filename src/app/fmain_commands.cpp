@@ -305,7 +305,7 @@ bool FMAIN::UpdateFrameCommand(uint32_t command, CCmdUI* ui) {
     case ID_TOOLBARS_AUTO:
       return state(true, options_->HideToolbars != 0);
     case ID_ACTION_GENERATEINSTANCE:
-      return state(FrameAxisCount(font) >= 1);
+      return state(FrameAxisCount(font) >= 1 && HasFrameDialog(FrameDialogKind::kGenerateInstance));
     case ID_ACTION_ADDNEWAXIS:
       return state(font && FrameAxisCount(font) <= 3);
     case ID_ACTION_ASSIGNMASK:

@@ -186,7 +186,7 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       ui->SetCheck(0);
       return true;
     case ID_ACTION_REARRANGEMASTERS:
-      ui->Enable(font && font->LayerCount() > 1);
+      ui->Enable(font && font->LayerCount() > 1 && HasFrameDialog(FrameDialogKind::kAssignMaster));
       return true;
     case ID_ACTION_REMOVEAXIS:
     case ID_ACTION_MODIFYAXENAMES:

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/dialogs/frame_messages.h"
-#include "app/dialogs/generate_instance_dialog.h"
 #include "app/dialogs/master_dialogs.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
@@ -24,8 +23,12 @@
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/seac_data.h"
+#include "platform/text_encoding.h"
 
 namespace {
+
+// The longest name an instance made by Generate Instance takes.
+constexpr size_t kInstanceNameMax = 255;
 
 // The flags of GLYPH::Transform that scale the outline with its metrics,
 // hints, guides and anchors.
@@ -122,8 +125,11 @@ void FMAIN::OnAddAxis() {
   }
   if (font->design && font->design->axisCount > 0)
     if (MMAXIS* axis = font->design->axes[font->design->axisCount - 1]) {
-      std::snprintf(axis->name, sizeof axis->name, "%s", dialog.fullName.c_str());
-      std::snprintf(axis->shortName, sizeof axis->shortName, "%s", dialog.shortName.c_str());
+      std::snprintf(axis->name, sizeof axis->name, "%s", std::string(vx::Utf8Prefix(dialog.fullName, 31)).c_str());
+      std::snprintf(axis->shortName, sizeof axis->shortName, "%s",
+                    std::string(vx::Utf8Prefix(dialog.shortName, 2)).c_str());
+      std::snprintf(axis->typeName, sizeof axis->typeName, "%s",
+                    std::string(vx::Utf8Prefix(dialog.axisType, 31)).c_str());
     }
   SendMessage(kMsgFontChanged, WPARAM(fontIndex), 0);
   BroadcastToDocuments(kMsgFontMastersChanged, WPARAM(fontIndex), 0);
@@ -142,12 +148,15 @@ void FMAIN::OnAssignMaster() {
   FONT* target = CurrentFont();
   if (!target) return;
   const int32_t targetIndex = TheFontList().current;
-  CAssignMasterDlg dialog(this);
-  dialog.font = target;
-  const int answer = dialog.DoModal();
-  const FONT* source = TheFontList().GetFont(dialog.sourceFont);
-  if (answer == 900 && source) AssignMasterFrom(target, *source, dialog.targetMaster, &dialog.weights, dialog.flags);
-  if (answer == 900 && source) SendMessage(kMsgFontGlyphChanged, WPARAM(-1), LPARAM(targetIndex));
+  FrameDialogRecord record;
+  record.font = target;
+  record.answer = 901;
+  RunFrameDialog(FrameDialogKind::kAssignMaster, this, record);
+  const FONT* source = record.answer == 900 ? TheFontList().GetFont(record.source) : nullptr;
+  if (source) {
+    AssignMasterFrom(target, *source, record.master, &record.weights, record.flags);
+    SendMessage(kMsgFontGlyphChanged, WPARAM(-1), LPARAM(targetIndex));
+  }
   SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
 }
 
@@ -235,12 +244,16 @@ void FMAIN::OnRemoveAxis() {
 void FMAIN::OnGenerateInstance() {
   FONT* font = CurrentFont();
   if (!font || !font->design || font->LayerCount() < 2) return;
-  CGenerateInstanceDlg dialog(this);
-  dialog.font = font;
-  if (dialog.DoModal() == 900 && dialog.weights.count == font->LayerCount()) {
+  FrameDialogRecord record;
+  record.font = font;
+  record.answer = 901;
+  RunFrameDialog(FrameDialogKind::kGenerateInstance, this, record);
+  if (record.answer == 900 && record.weights.count == font->LayerCount()) {
     FONT* instance = nullptr;
-    const bool named = dialog.useName && !dialog.name.empty();
-    font->GenerateInstance(&instance, dialog.weights, true, named ? dialog.name.c_str() : nullptr);
+    // The name as the instance keeps it: at most 255 bytes.
+    const std::string name(vx::Utf8Prefix(record.text, kInstanceNameMax));
+    const bool named = (record.flags & 1) && !name.empty();
+    font->GenerateInstance(&instance, record.weights, true, named ? name.c_str() : nullptr);
     if (instance) {
       TheFontList().AddFont(instance, nullptr);
       AddRecentFileAndSelect(nullptr);

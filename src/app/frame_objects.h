@@ -192,6 +192,14 @@ enum class FrameDialogKind : int32_t {
   // Blend Fonts: chooses two open fonts and blends them itself (a new font
   // goes to the frame through kPanelAddFont); nothing read back.
   kBlendFonts,
+  // Generate Instance on the font given (`font`): answers the sample's
+  // weights (`weights`), the instance name (`text`) and in `flags` 1 when
+  // the name is to be used.
+  kGenerateInstance,
+  // Assign Master into the font given (`font`): answers the open font
+  // chosen (`source`), the target master (`master`), the sample's weights
+  // (`weights`) and the outline matching's option bits (`flags`).
+  kAssignMaster,
   // The class panels of the Font menu, run on the font given (`font`) with
   // the master (`master`): the class kerning panel and the metrics classes
   // panel open on the class `page` (-1 the first); the pair kerning editor

@@ -1,7 +1,8 @@
 // The main frame's font-level commands on small fonts: the automatic
 // kerning and metrics classes (which glyphs meet in a class, its name and
-// sides), Add Axis and Assign Master, each through its dialog as a person
-// answers it (PNGs written when VX_DIALOG_SHOTS names a folder).
+// sides) and Add Axis, each through its dialog as a person answers it (PNGs
+// written when VX_DIALOG_SHOTS names a folder), and the copying behind
+// Assign Master.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -236,6 +237,54 @@ TEST_F(FontCommands, AddAxisDoublesTheMastersAndIsRefusedAtSixteen) {
   EXPECT_EQ(font->GetGlyph(0)->layers, 16);
 }
 
+// The names the font's axes have are not offered; a chosen name gives its
+// short name and type, a typed one gets them from the buttons; OK needs
+// all three.
+TEST_F(FontCommands, AddAxisOffersTheUnusedNamesAndDerivesShortNameAndType) {
+  FONT* font = Open(ClassFont({{"A", 0x41, &kBox, 600}}), "Axes");
+  ASSERT_EQ(font->DefineAxis("weight"), 1);
+  std::vector<std::string> names;
+  std::string firstShort, firstType, typedShort, typedType;
+  bool okWithoutShort = true, okAgain = false;
+  answers.Answer("add-axis.png", {36}, "", 0.3, [&] {
+    auto* d = dynamic_cast<CAddAxisDlg*>(AfxOpenDialogs().back());
+    ASSERT_NE(d, nullptr);
+    auto* combo = dynamic_cast<LComboBox*>(d->FindChildPane(CAddAxisDlg::kNames));
+    ASSERT_NE(combo, nullptr);
+    for (int i = 1; i <= combo->CountItems(); ++i) names.push_back(combo->GetItemText(i));
+    firstShort = d->shortName;
+    firstType = d->axisType;
+    // A name typed by hand: the buttons make its short name and type.
+    combo->SetText("Contrast");
+    d->SendMessage(kMsgTextChanged | uint32_t(CAddAxisDlg::kNames));
+    d->SendMessage(kMsgControlNotify | uint32_t(CAddAxisDlg::kShortButton));
+    d->SendMessage(kMsgControlNotify | uint32_t(CAddAxisDlg::kTypeButton));
+    typedShort = d->shortName;
+    typedType = d->axisType;
+    d->FindChildPane(CAddAxisDlg::kShortField)->SetText("");
+    d->SendMessage(kMsgControlNotify | uint32_t(CAddAxisDlg::kShortField));
+    okWithoutShort = d->FindChildPane(900)->IsEnabled();
+    d->FindChildPane(CAddAxisDlg::kShortField)->SetText("Cn");
+    d->SendMessage(kMsgControlNotify | uint32_t(CAddAxisDlg::kShortField));
+    okAgain = d->FindChildPane(900)->IsEnabled();
+    d->FindChildPane(CAddAxisDlg::kLinksBox)->SetValue(0);
+  });
+  CAddAxisDlg dialog(frame.get());
+  dialog.SetFont(font);
+  ASSERT_EQ(dialog.DoModal(), 900);
+  EXPECT_EQ(names, (std::vector<std::string>{"Width", "OpticalSize", "Serif", "Style"}));
+  EXPECT_EQ(firstShort, "Wd");
+  EXPECT_EQ(firstType, "Width");
+  EXPECT_EQ(typedShort, "Co");
+  // No type begins with "Contrast": the one chosen stays.
+  EXPECT_EQ(typedType, "Width");
+  EXPECT_FALSE(okWithoutShort);
+  EXPECT_TRUE(okAgain);
+  EXPECT_EQ(dialog.fullName, "Contrast");
+  EXPECT_EQ(dialog.shortName, "Cn");
+  EXPECT_EQ(dialog.hintsToLinks, 0);
+}
+
 // Types the text into the front dialog's field, replacing what it shows.
 std::function<void()> SetFrontField(int32_t id, std::string text) {
   return [id, text] {
@@ -403,37 +452,6 @@ TEST_F(FontCommands, EditAxesOffersTypesAndNeedsAName) {
   EXPECT_EQ(enabled, (std::vector<bool>{false, false, true, true}));
 }
 
-TEST_F(FontCommands, GenerateInstanceOpensTheBlendAsANewFont) {
-  RegisterTestDocumentWindows();
-  FONT* font = Open(ClassFont({{"A", 0x41, &kBox, 600}}), "Family");
-  StrAssign(&font->info.family_name, "Family");
-  ASSERT_EQ(font->DefineAxis("Weight"), 1);
-  font->GetGlyph(0)->SetAdvance(0, 400);
-  font->GetGlyph(0)->SetAdvance(1, 800);
-  // Halfway along the axis, named; a position that is no number first.
-  answers.Answer("", {36}, "", 0.2, [] {
-    LWindow* window = LWindow::FetchWindowObject(FrontWindow());
-    ASSERT_NE(window, nullptr);
-    window->FindPaneByID(27541)->SetText("half");
-  });
-  answers.Answer("generate-instance.png", {36}, "", 0.5, [] {
-    LWindow* window = LWindow::FetchWindowObject(FrontWindow());
-    ASSERT_NE(window, nullptr);
-    window->FindPaneByID(27541)->SetText("500");
-    window->FindPaneByID(27548)->SetValue(1);
-    window->FindPaneByID(27549)->SetText("Medium");
-  });
-  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_GENERATEINSTANCE), 0, 0);
-  ASSERT_EQ(TheFontList().Count(), 2);
-  EXPECT_EQ(TheFontList().current, 1);
-  const FONT* instance = TheFontList().GetFont(1);
-  EXPECT_EQ(instance->LayerCount(), 1);
-  EXPECT_EQ(instance->GetGlyph(0)->GetAdvance(0, nullptr), 600u);
-  EXPECT_NE(std::string(instance->info.font_name ? instance->info.font_name : "").find("Medium"), std::string::npos);
-  EXPECT_EQ(font->LayerCount(), 2);
-  ResetFrameObjects();
-}
-
 // The rectangle's corners in one layer: left, bottom, right, top.
 std::vector<int> OutlineBox(const GLYPH& glyph, int layer) {
   __RECT<short> box;
@@ -489,15 +507,6 @@ TEST_F(FontCommands, AssignMasterScalesTheSourceAndLeavesItAsItWas) {
   const int acute = parts[0].index == 1 ? 0 : 1;
   EXPECT_EQ(parts[acute].shift[1], uint32_t(240) | uint32_t(1500) << 16);
   EXPECT_EQ(parts[acute].shift[0], uint32_t(100) | uint32_t(700) << 16);
-  // The dialog: OK fills master 0 of the current font from the other open
-  // font.
-  TheFontList().current = 0;
-  t->modified = 0;
-  answers.Answer("assign-master.png", {36});
-  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_ASSIGNMASTER), 0, 0);
-  EXPECT_NE(t->modified, 0);
-  EXPECT_EQ(s->modified, 0);
-  EXPECT_EQ(OutlineBox(*t->GetGlyph(0), 0), (std::vector<int>{50, 0, 450, 700}));
 }
 
 TEST(MetricsWindowText, EachCellKindWritesItsPieces) {

@@ -55,7 +55,8 @@ class MainFrameCoordination : public MainFrameTestWith<FMAIN> {
     RegisterTestDocumentWindows();
     // The dialogs and panel frames the commands below open have makers
     // (commands without one are tested on their own).
-    for (FrameDialogKind kind : {FrameDialogKind::kFindFontFiles, FrameDialogKind::kGenerateFonts})
+    for (FrameDialogKind kind :
+         {FrameDialogKind::kFindFontFiles, FrameDialogKind::kGenerateFonts, FrameDialogKind::kGenerateInstance})
       RegisterFrameDialog(kind, [](AFXHost*, FrameDialogRecord&) { return int32_t(901); });
     for (FrameObjectKind kind : {FrameObjectKind::kPropertyFrame, FrameObjectKind::kMastersFrame,
                                  FrameObjectKind::kPrimitivesFrame, FrameObjectKind::kTransformationFrame})

@@ -1,5 +1,7 @@
 #include "app/dialogs/master_dialogs.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -18,15 +20,9 @@
 namespace {
 
 enum : int32_t {
-  kAxisNameField = 27460,
-  kAxisShortField = 27461,
-  kAxisLinksBox = 27462,
-  kSourcePopup = 27470,
-  kMasterPopup = 27471,
-  kNoBlendBox = 27472,
-  kMatchStartsBox = 27473,
   kCaptionLabel = 1944,
   kSecondCaptionLabel = 1945,
+  kThirdCaptionLabel = 1946,
   kRemoveAxisList = 1303,
   kRemovePositionBar = 1304,
   kRemoveMinimumLabel = 1305,
@@ -44,90 +40,145 @@ enum : int32_t {
   kEditShortButton = 1324,
 };
 
+constexpr int32_t kOkButton = 900;
+
 // The menu whose items the axis-type box offers.
 constexpr int16_t kAxisTypesMenu = 27537;
 
 // The longest names an axis record holds.
 constexpr size_t kAxisNameMax = 31, kAxisShortMax = 2;
 
-std::string FontMenuName(const FONT& font, int32_t index) {
-  const char* name = font.GetFullOrFontName();
-  return name && *name ? std::string(name) : "Font " + std::to_string(index + 1);
-}
+bool EqualNoCase(const char* a, const std::string& b) { return a && strcasecmp(a, b.c_str()) == 0; }
 
 }  // namespace
 
 CAddAxisDlg::CAddAxisDlg(AFXHost* parent) : CFontCommandDialog(27454, parent) {}
 
+LRESULT CAddAxisDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kMsgControlNotify | uint32_t(kNames): {
+      CRefString text;
+      names_.GetLBText(names_.GetCurSel(), text);
+      fullName = text.c_str();
+      DeriveShortName();
+      DeriveType();
+      UpdateData(false);
+      UpdateButtons();
+      return 1;
+    }
+    case kMsgTextChanged | uint32_t(kNames): {
+      CRefString text;
+      names_.GetLBText(-1, text);
+      fullName = text.c_str();
+      UpdateButtons();
+      return 1;
+    }
+    case kMsgControlNotify | uint32_t(kShortField):
+    case kMsgTextChanged | uint32_t(kShortField):
+    case kMsgControlNotify | uint32_t(kTypes):
+    case kMsgTextChanged | uint32_t(kTypes):
+      UpdateData(true);
+      ReadCombos();
+      UpdateButtons();
+      return 1;
+    case kMsgControlNotify | uint32_t(kShortButton):
+    case kMsgControlNotify | uint32_t(kTypeButton):
+      UpdateData(true);
+      if (message == (kMsgControlNotify | uint32_t(kShortButton)))
+        DeriveShortName();
+      else
+        DeriveType();
+      UpdateData(false);
+      UpdateButtons();
+      return 1;
+    default:
+      return CFontCommandDialog::WindowProc(message, wParam, lParam);
+  }
+}
+
 void CAddAxisDlg::DoDataExchange(CDataExchange* dx) {
-  DDX_CFText(dx, kAxisNameField, fullName);
-  DDX_CFText(dx, kAxisShortField, shortName);
-  DDX_Value(dx, kAxisLinksBox, hintsToLinks);
+  if (!bound_) {
+    DDX_Control(dx, kNames, names_);
+    DDX_Control(dx, kTypes, types_);
+    bound_ = true;
+  }
+  DDX_CFText(dx, kShortField, shortName);
+  DDX_Value(dx, kLinksBox, hintsToLinks);
+  if (!dx->m_bSaveAndValidate) {
+    names_.SetWindowText(fullName.c_str());
+    types_.SetWindowText(axisType.c_str());
+  }
 }
 
 int CAddAxisDlg::OnInitDialog() {
   CFontCommandDialog::OnInitDialog();
-  if (AFXHost* field = GetDlgItem(kAxisNameField)) field->SetFocus();
+  SetBoldLabels(*this, bold_, {kCaptionLabel, kSecondCaptionLabel, kThirdCaptionLabel});
+  names_.ResetContent();
+  types_.ResetContent();
+  if (MenuRef menu = GetMenu(kAxisTypesMenu))
+    for (int item = 1; item <= CountMenuItems(menu); ++item) {
+      const std::string text = GetMenuItemText(menu, MenuItemIndex(item));
+      types_.AddString(text.c_str());
+      // The names the font's axes have are not offered again.
+      bool used = false;
+      for (int a = 0; font && font->design && a < font->design->axisCount; ++a)
+        used = used || (font->design->axes[a] && EqualNoCase(font->design->axes[a]->name, text));
+      if (!used) names_.AddString(text.c_str());
+    }
+  if (names_.GetCount() > 0) {
+    names_.SetCurSel(0);
+    CRefString text;
+    names_.GetLBText(0, text);
+    fullName = text.c_str();
+    DeriveShortName();
+    DeriveType();
+    UpdateData(false);
+  }
+  UpdateButtons();
   return 1;
+}
+
+void CAddAxisDlg::DeriveShortName() {
+  char made[8] = {};
+  MMAXIS::MakeShortName(made, fullName.substr(0, 63).c_str());
+  shortName = made;
+}
+
+void CAddAxisDlg::DeriveType() {
+  // The first item the name begins, regardless of case.
+  int32_t item = -1;
+  for (int32_t i = 0; i < types_.GetCount() && item < 0 && !fullName.empty(); ++i) {
+    CRefString text;
+    types_.GetLBText(i, text);
+    if (strncasecmp(text.c_str(), fullName.c_str(), fullName.size()) == 0) item = i;
+  }
+  if (item < 0) return;
+  types_.SetCurSel(item);
+  CRefString text;
+  types_.GetLBText(item, text);
+  axisType = text.c_str();
+}
+
+void CAddAxisDlg::ReadCombos() {
+  CRefString text;
+  types_.GetLBText(-1, text);
+  axisType = text.c_str();
+  names_.GetLBText(-1, text);
+  fullName = text.c_str();
+}
+
+void CAddAxisDlg::UpdateButtons() {
+  EnableDlgItem(kOkButton, !fullName.empty() && !shortName.empty() && !axisType.empty());
+  EnableDlgItem(kShortButton, !fullName.empty());
+  EnableDlgItem(kTypeButton, !fullName.empty());
+  for (int32_t id : {int32_t(kOkButton), int32_t(kShortButton), int32_t(kTypeButton)})
+    if (LPane* button = FindChildPane(id)) button->Refresh();
 }
 
 void CAddAxisDlg::OnOK() {
   if (!UpdateData(true)) return;
-  if (fullName.empty()) return;
-  if (fullName.size() > kAxisNameMax) fullName.resize(kAxisNameMax);
-  if (shortName.empty()) {
-    char made[8] = {};
-    MMAXIS::MakeShortName(made, fullName.c_str());
-    shortName = made;
-  }
-  if (shortName.size() > kAxisShortMax) shortName.resize(kAxisShortMax);
-  // The fields show what is used: the dialog reads them once more at its end.
-  UpdateData(false);
-  CFontCommandDialog::OnOK();
-}
-
-CAssignMasterDlg::CAssignMasterDlg(AFXHost* parent) : CFontCommandDialog(27455, parent) {}
-
-void CAssignMasterDlg::DoDataExchange(CDataExchange* dx) {
-  DDX_Control(dx, kSourcePopup, sources_);
-  DDX_Control(dx, kMasterPopup, masters_);
-  DDX_Value(dx, kNoBlendBox, noBlend_);
-  DDX_Value(dx, kMatchStartsBox, matchStarts_);
-}
-
-int CAssignMasterDlg::OnInitDialog() {
-  noBlend_ = (flags & 1) ? 1 : 0;
-  matchStarts_ = (flags & 2) ? 1 : 0;
-  CFontCommandDialog::OnInitDialog();
-  OPENFONTLIST& list = TheFontList();
-  int32_t firstOther = -1;
-  for (int32_t i = 0; i < list.Count(); ++i) {
-    const FONT* open = list.GetFont(i);
-    if (!open) continue;
-    const int32_t row = sources_.AddString(FontMenuName(*open, i).c_str());
-    sources_.SetItemData(row, uint32_t(i));
-    if (open != font && firstOther < 0) firstOther = row;
-  }
-  if (sources_.GetCount() > 0) sources_.SetCurSel(firstOther >= 0 ? firstOther : 0);
-  const int32_t masterCount = font ? font->LayerCount() : 1;
-  for (int32_t m = 0; m < masterCount; ++m) {
-    const MMDESIGN* design = font ? font->design : nullptr;
-    const std::string name = design && m < design->masterCount && design->masters[m].name[0]
-                                 ? std::string(design->masters[m].name)
-                                 : "Master " + std::to_string(m + 1);
-    masters_.AddString(name.c_str());
-  }
-  masters_.SetCurSel(targetMaster >= 0 && targetMaster < masterCount ? targetMaster : 0);
-  return 1;
-}
-
-void CAssignMasterDlg::OnOK() {
-  if (!UpdateData(true)) return;
-  const int32_t row = sources_.GetCurSel();
-  sourceFont = row >= 0 ? int32_t(sources_.GetItemData(row)) : -1;
-  targetMaster = std::max<int32_t>(0, masters_.GetCurSel());
-  flags = (noBlend_ ? 1u : 0u) | (matchStarts_ ? 2u : 0u);
-  if (const FONT* source = TheFontList().GetFont(sourceFont)) weights = source->savedWeights;
+  ReadCombos();
+  if (fullName.empty() || shortName.empty() || axisType.empty()) return;
   CFontCommandDialog::OnOK();
 }
 

@@ -1,8 +1,6 @@
 // The dialogs of the multiple-master commands that change a font's design
 // space: CAddAxisDlg names the new axis (and offers to turn the glyphs'
-// hints into links first), CAssignMasterDlg chooses the open font whose
-// glyphs fill one master of the current font and how they are put in,
-// CRearrangeMastersDlg gives the masters a new order by dragging their rows, CRemoveAxisDlg
+// hints into links first), CRearrangeMastersDlg gives the masters a new order by dragging their rows, CRemoveAxisDlg
 // chooses the axis to remove and where on it the remaining masters lie, and
 // CEditAxisDlg edits the axes' names, short names and types on a copy of
 // the design.
@@ -23,43 +21,46 @@
 
 class FONT;
 
+// The names to choose from are the usual ones the font's axes do not use
+// yet (any other can be typed); the short name and the type follow a
+// chosen name, and the two buttons derive them from a typed one.
 class CAddAxisDlg : public CFontCommandDialog {
  public:
+  enum : int32_t {
+    kShortField = 1310,
+    kShortButton = 1311,
+    kNames = 1312,
+    kTypes = 1313,
+    kTypeButton = 1314,
+    kLinksBox = 1638,
+  };
   explicit CAddAxisDlg(AFXHost* parent);
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* dx) override;
   int OnInitDialog() override;
-  // OK needs a full name; the short name is cut to 2 characters and the
-  // full name to 31, and an empty short name is made from the full one.
   void OnOK() override;
 
-  FONT* font = nullptr;  // not owned
-  std::string fullName = "Weight";
+  void SetFont(FONT* target) { font = target; }
+  FONT* font = nullptr;  // not owned, may be null
+  // After OK: the axis name, its short name (the first two characters are
+  // used), its type and whether the hints become links first.
+  std::string fullName;
   std::string shortName;
-  int32_t hintsToLinks = 0;
-};
+  std::string axisType;
+  int32_t hintsToLinks = 1;
 
-class CAssignMasterDlg : public CFontCommandDialog {
- public:
-  explicit CAssignMasterDlg(AFXHost* parent);
-  void DoDataExchange(CDataExchange* dx) override;
-  int OnInitDialog() override;
-  void OnOK() override;
-
-  FONT* font = nullptr;  // the target, not owned
-  // After OK: the open font chosen (-1 none), the target master, the
-  // weights at which the source is blended (the source's current ones),
-  // and the flags of the two check boxes (1: no blend matching, 2: match
-  // start points first).
-  int32_t sourceFont = -1;
-  int32_t targetMaster = 0;
-  WEIGHTVECTOR weights;
-  uint32_t flags = 2;
+  // The short name from the axis name, and the type item matching it.
+  void DeriveShortName();
+  void DeriveType();
 
  private:
-  CComboBox sources_;
-  CComboBox masters_;
-  int32_t noBlend_ = 0;
-  int32_t matchStarts_ = 1;
+  void UpdateButtons();
+  void ReadCombos();
+
+  CComboBox names_;
+  CComboBox types_;
+  CFont bold_;
+  bool bound_ = false;
 };
 
 // The masters as rows, one a master (its name; the row's data its index

@@ -1,5 +1,6 @@
 // The multiple-master panel and dialogs of the main frame, registered once
-// at start: the Axis panel, the axis graph and Blend Fonts.
+// at start: the Axis panel, the axis graph, Blend Fonts, Generate Instance
+// and Assign Master.
 #pragma once
 
 void RegisterMultipleMasterDialogs();

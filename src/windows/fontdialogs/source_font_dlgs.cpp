@@ -23,9 +23,6 @@ constexpr uint32_t kConflictFlags[] = {32, 4, 16, 8};
 
 constexpr int32_t kMaskFontList = 1326, kMaskSampleItem = 1341;
 constexpr int32_t kAllGlyphsBox = 1570, kSelectedOnlyBox = 1571, kByMastersBox = 2127;
-// The rows of the source's axes: scroll bar, its numeric field, label.
-constexpr int32_t kAxisBar[] = {1327, 1330, 1332, 1334}, kAxisField[] = {1328, 1331, 1333, 1335},
-                  kAxisLabel[] = {1337, 1338, 1339, 1340};
 // The numeric fields' limits.
 constexpr int32_t kLeastAxisValue = -500, kMostAxisValue = 1500;
 
@@ -33,19 +30,6 @@ std::string ListName(const FONT& font) {
   for (const char* name : {font.info.font_name, font.info.full_name, font.info.family_name})
     if (name && *name) return name;
   return FrameText("IDS_PROBLEM_WITH_THIS_FONT");
-}
-
-// A sample over the placeholder's rectangle.
-std::unique_ptr<CFontPreview> PlaceSample(AFXDialog* dialog, int32_t id) {
-  Rect r{0, 0, 60, 400};
-  if (AFXHost* place = dialog->GetDlgItem(kPreviewPlace)) {
-    place->GetWindowRect(&r);
-    dialog->ScreenToClientRect(&r);
-  }
-  auto sample = std::make_unique<CFontPreview>();
-  sample->Create(0x50000000u, r, dialog, id);
-  sample->SetText(FrameText("IDS_DEFAULT_SAMPLE_STRING").c_str());
-  return sample;
 }
 
 int32_t AxisCount(const FONT* font) { return font && font->design ? font->design->axisCount : 0; }
@@ -108,7 +92,7 @@ int CMergeFontsDlg::OnInitDialog() {
     const int32_t row = list_.AddString(ListName(*open).c_str());
     list_.SetItemData(row, i);
   }
-  preview_ = PlaceSample(this, kPreviewItem);
+  preview_ = PlaceFontSample(this, kPreviewPlace, kPreviewItem);
   const int32_t first = list_.GetCount() > 0 ? 0 : -1;
   list_.SetCurSel(first);
   selectedSource_ = first >= 0 ? int32_t(list_.GetItemData(first)) : -1;
@@ -132,6 +116,18 @@ void CMergeFontsDlg::OnOK() {
   flags = choices.mark ? kMarkFlag : 0;
   if (choices.conflicts >= 0 && choices.conflicts < 4) flags |= kConflictFlags[choices.conflicts];
   AFXDialog::OnOK();
+}
+
+std::unique_ptr<CFontPreview> PlaceFontSample(AFXDialog* dialog, int32_t place, int32_t id) {
+  Rect r{0, 0, 60, 400};
+  if (AFXHost* item = dialog->FindChildPane(place) ? dialog->GetDlgItem(place) : nullptr) {
+    item->GetWindowRect(&r);
+    dialog->ScreenToClientRect(&r);
+  }
+  auto sample = std::make_unique<CFontPreview>();
+  sample->Create(0x50000000u, r, dialog, id);
+  sample->SetText(FrameText("IDS_DEFAULT_SAMPLE_STRING").c_str());
+  return sample;
 }
 
 int32_t RunMergeFontsDialog(AFXHost* parent, FrameDialogRecord& record) {
@@ -172,54 +168,15 @@ LRESULT CAssignMaskDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
     return 1;
   }
   if (message == WM_HSCROLL) {
-    for (int row = 0; row < kAxisRows; ++row)
-      if (lParam == reinterpret_cast<LPARAM>(&bars_[row]))
-        ScrollAxis(row, int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
+    ScrollAxis(rows_.RowOfBar(lParam), int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
     return 1;
   }
-  for (int row = 0; row < kAxisRows; ++row)
-    if (message == (kMsgControlNotify | uint32_t(kAxisField[row]))) {
-      UpdateData(true);
-      TakePosition(row);
-      return 1;
-    }
+  if (const int row = rows_.RowOfField(message); row >= 0) {
+    UpdateData(true);
+    TakePosition(row);
+    return 1;
+  }
   return AFXDialog::WindowProc(message, wParam, lParam);
-}
-
-void CAssignMaskDlg::AxisRange(int row, int32_t* lo, int32_t* hi) const {
-  *lo = row >= 0 && row < kAxisRows ? scrollLow_[row] : 0;
-  *hi = row >= 0 && row < kAxisRows ? scrollHigh_[row] : 0;
-}
-
-void CAssignMaskDlg::SetUpAxes(const FONT* chosen) {
-  const MMDESIGN* design = chosen ? chosen->design : nullptr;
-  const int32_t n = design ? std::clamp(design->axisCount, 0, kAxisRows) : 0;
-  for (int row = 0; row < kAxisRows; ++row)
-    for (int32_t id : {kAxisField[row], kAxisBar[row], kAxisLabel[row]}) ShowDlgItem(id, row < n ? 5 : 0);
-  shownAxes_ = n;
-  if (!design) return;
-  const bool extrapolate = AfxGetOptionsOrDefaults().MMExtrapolation != 0;
-  double start[kMaxAxes] = {};
-  design->WeightsToDesign(chosen->info.weight_vector, start);
-  for (int row = 0; row < n; ++row) {
-    SetDlgItemText(kAxisLabel[row], design->axes[row] ? design->axes[row]->name : "");
-    const int points = std::clamp(design->mapCount[row], 0, kMaxDesignMapPoints);
-    low_[row] = points > 0 ? int32_t(design->map[row][0].design) : 0;
-    high_[row] = points > 0 ? int32_t(design->map[row][points - 1].design) : 1000;
-    if (high_[row] < low_[row]) std::swap(low_[row], high_[row]);
-    const int32_t half = extrapolate ? (high_[row] - low_[row]) / 2 : 0;
-    scrollLow_[row] = low_[row] - half;
-    scrollHigh_[row] = high_[row] + half;
-    values_[row] = std::clamp(int32_t(start[row]), scrollLow_[row], scrollHigh_[row]);
-  }
-  // The fields first: a bar that moves makes the dialog read them.
-  UpdateData(false);
-  for (int row = 0; row < n; ++row) {
-    bars_[row].SetScrollRange(scrollLow_[row], scrollHigh_[row]);
-    bars_[row].SetScrollPos(values_[row]);
-  }
-  EnableAxisRows();
-  if (preview_ && n > 0) preview_->SetInstance(start);
 }
 
 void CAssignMaskDlg::EnableAxisRows() {
@@ -227,31 +184,21 @@ void CAssignMaskDlg::EnableAxisRows() {
   const FONT* chosen = TheFontList().GetFont(source);
   const bool byMasters =
       Choices().byMasters && chosen && (AxisCount(chosen) == 0 || AxisCount(chosen) == AxisCount(font));
-  for (int row = 0; row < shownAxes_; ++row)
-    for (int32_t id : {kAxisField[row], kAxisBar[row], kAxisLabel[row]}) {
-      EnableDlgItem(id, !byMasters);
-      if (LPane* pane = FindChildPane(id)) pane->Refresh();
-    }
+  rows_.Enable(!byMasters);
 }
 
 void CAssignMaskDlg::TakePosition(int changed) {
-  double position[kMaxAxes] = {};
-  for (int row = 0; row < shownAxes_; ++row) {
-    values_[row] = std::clamp(values_[row], kLeastAxisValue, kMostAxisValue);
-    position[row] = values_[row];
-  }
+  rows_.Limit(kLeastAxisValue, kMostAxisValue);
+  double position[kMaxAxes];
+  rows_.TakePosition(changed, position);
   if (preview_) preview_->SetInstance(position);
-  if (changed >= 0 && changed < shownAxes_) bars_[changed].SetScrollPos(values_[changed]);
+  UpdateData(false);
 }
 
 void CAssignMaskDlg::ScrollAxis(int row, int32_t code, int32_t thumb) {
-  if (row < 0 || row >= shownAxes_) return;
+  if (row < 0 || row >= rows_.Shown()) return;
   UpdateData(true);
-  const int32_t next = ScrollBarStep(code, values_[row], scrollLow_[row], scrollHigh_[row], thumb);
-  if (next == values_[row]) return;
-  values_[row] = next;
-  // The fields first: a bar that moves makes the dialog read them.
-  UpdateData(false);
+  if (!rows_.Scroll(row, code, thumb)) return;
   TakePosition(row);
 }
 
@@ -260,11 +207,7 @@ void CAssignMaskDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, kMaskFontList, list_);
     bound_ = true;
   }
-  if (!barsBound_) {
-    for (int row = 0; row < kAxisRows; ++row) DDX_Control(dx, kAxisBar[row], bars_[row]);
-    barsBound_ = true;
-  }
-  for (int row = 0; row < kAxisRows; ++row) DDX_EditInt(dx, kAxisField[row], values_[row]);
+  rows_.Exchange(dx);
   Remembered& choices = Choices();
   DDX_Value(dx, kAllGlyphsBox, choices.allGlyphs);
   DDX_Value(dx, kSelectedOnlyBox, choices.selectedOnly);
@@ -283,7 +226,7 @@ int CAssignMaskDlg::OnInitDialog() {
         list_.AddString(open ? ListName(*open).c_str() : FrameText("IDS_PROBLEM_WITH_THIS_FONT").c_str());
     list_.SetItemData(row, i);
   }
-  preview_ = PlaceSample(this, kMaskSampleItem);
+  preview_ = PlaceFontSample(this, kPreviewPlace, kMaskSampleItem);
   list_.SetCurSel(list_.GetCount() > 0 ? 0 : -1);
   ChooseSource();
   UpdateData(false);
@@ -293,7 +236,12 @@ int CAssignMaskDlg::OnInitDialog() {
 
 void CAssignMaskDlg::ChooseSource() {
   source = ChooseListedFont(list_, preview_.get(), "IDSD_AM_LEGEND", legend_);
-  SetUpAxes(TheFontList().GetFont(source));
+  const FONT* chosen = TheFontList().GetFont(source);
+  double start[kMaxAxes] = {};
+  if (chosen && chosen->design) chosen->design->WeightsToDesign(chosen->info.weight_vector, start);
+  rows_.SetUp(chosen ? chosen->design : nullptr, start);
+  if (preview_ && rows_.Shown() > 0) preview_->SetInstance(start);
+  EnableAxisRows();
 }
 
 void CAssignMaskDlg::UpdateStates() {

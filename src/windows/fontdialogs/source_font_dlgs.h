@@ -15,6 +15,7 @@
 #include "controls/buttons/control_wrappers.h"
 #include "controls/lists/list_box.h"
 #include "framework/dialogs.h"
+#include "windows/fontdialogs/design_rows.h"
 
 class CFontPreview;
 class FONT;
@@ -80,17 +81,16 @@ class CAssignMaskDlg : public AFXDialog {
 
   // The rows of the source's axes: the design position each shows, and
   // the range its scroll bar spans (wider than the axis with extrapolation).
-  static constexpr int kAxisRows = 4;
-  int32_t ShownAxes() const { return shownAxes_; }
-  int32_t AxisValue(int row) const { return values_[row]; }
-  void AxisRange(int row, int32_t* lo, int32_t* hi) const;
+  static constexpr int kAxisRows = CDesignRows::kRows;
+  int32_t ShownAxes() const { return rows_.Shown(); }
+  int32_t AxisValue(int row) const { return rows_.Value(row); }
+  void AxisRange(int row, int32_t* lo, int32_t* hi) const { rows_.ScrollRange(row, lo, hi); }
   // A scroll code of a row's bar (as the bar sends it).
   void ScrollAxis(int row, int32_t code, int32_t thumb);
 
  private:
   void ChooseSource();
   void UpdateStates();
-  void SetUpAxes(const FONT* chosen);
   void EnableAxisRows();
   // The sample shows the fields' position; the changed row's bar follows.
   void TakePosition(int changed);
@@ -99,13 +99,12 @@ class CAssignMaskDlg : public AFXDialog {
   CListBox list_;
   CRefString legend_;
   bool bound_ = false;
-  int32_t shownAxes_ = 0;
-  int32_t values_[kAxisRows] = {};
-  int32_t low_[kAxisRows] = {}, high_[kAxisRows] = {};              // the axis
-  int32_t scrollLow_[kAxisRows] = {}, scrollHigh_[kAxisRows] = {};  // its bar
-  CScrollBar bars_[kAxisRows];
-  bool barsBound_ = false;
+  CDesignRows rows_{*this};
 };
+
+// A font sample over the dialog's placeholder `place` (its own ID `id`),
+// showing the program's sample text.
+std::unique_ptr<CFontPreview> PlaceFontSample(AFXDialog* dialog, int32_t place, int32_t id);
 
 // Run the dialogs over the parent for the record's font and fill the
 // record's source, flags and weights.

@@ -3,8 +3,10 @@
 // masters' boxes of different widths): the Axis panel follows the font and
 // hands every position to the open glyph window; the axis graph and the
 // interpolation curves edit their maps by drags and keys, and Cancel after
-// Apply leaves the font as it was. The graph's editing rules are tested
-// without a window. Screenshots go to VX_DIALOG_SHOTS when it is set.
+// Apply leaves the font as it was. A two-master font that Blend Fonts makes
+// of Nimbus Sans drives the glyph window through the panel too. The graph's
+// editing rules are tested without a window. Screenshots go to
+// VX_DIALOG_SHOTS when it is set.
 #include "windows/dialogs/mm_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
 #include "framework/window_messages.h"
+#include "geometry/editing/blend_fonts.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
@@ -30,9 +33,11 @@
 #include "support/modal_answers.h"
 #include "support/native_test_fonts.h"
 #include "support/pane_points.h"
+#include "support/type1_font.h"
 #include "tools/view_tools.h"
 #include "windows/dialogs/axis_graph_dlg.h"
 #include "windows/dialogs/design_vector.h"
+#include "windows/dialogs/generate_instance_dlg.h"
 #include "windows/dialogs/graph_wnd.h"
 #include "windows/fontdialogs/panel_frame.h"
 #include "windows/fontwindow/fchart.h"
@@ -72,11 +77,13 @@ class MultipleMasterDialogs : public MainFrameTestWith<FMAIN> {
   }
   // The two-master font with its glyph "A" in a glyph window, and two
   // named instances: "Light" at 300 and one without a name at 800.
-  void OpenTwoMasterFont() {
-    font = NewTwoMasterFontWithInstances();
-    TheFontList().AddFont(font, (h.dir.path() / "two.kzd").c_str());
+  void OpenTwoMasterFont() { OpenInGlyphWindow(NewTwoMasterFontWithInstances(), "two.kzd", 0); }
+  // The font, opened, with its glyph in a glyph window.
+  void OpenInGlyphWindow(FONT* opened, const char* file, int glyph) {
+    font = opened;
+    TheFontList().AddFont(font, (h.dir.path() / file).c_str());
     TheFontList().SetCurrent(TheFontList().Count() - 1);
-    frame->OpenGlyphWindow(0, TheFontList().Count() - 1);
+    frame->OpenGlyphWindow(glyph, TheFontList().Count() - 1);
     h.Run();
     for (AFXMDIWindow* w : AfxDocumentWindows())
       if (auto* e = dynamic_cast<FGEDIT*>(w)) window = e;
@@ -116,6 +123,17 @@ class MultipleMasterDialogs : public MainFrameTestWith<FMAIN> {
     pane->GetFrameSize(size);
     const Point p = PaneGlobalPoint(pane, size.width / 2, size.height / 2);
     h.Click(p.h, p.v);
+  }
+  // Replaces the text of a field by typing, as a person does.
+  void TypeIntoField(LPane* field, const std::string& text) {
+    ASSERT_NE(field, nullptr);
+    SDimension16 size;
+    field->GetFrameSize(size);
+    const Point in = PaneGlobalPoint(field, size.width - 4, size.height / 2);
+    h.Click(in.h, in.v);
+    for (size_t i = 0; i < field->GetText().size(); ++i) h.Key(kMMKeyDelete);
+    h.Type(text);
+    h.Run();
   }
   static Point GraphPoint(CGraphWnd& graph, int32_t x, int32_t y) {
     const LONGPOINT d = graph.viewMap.ToDeviceXY(x, y);
@@ -299,6 +317,58 @@ GRAPHCURVE ThreePoints(uint16_t flags) {
   c.AddPoint(500, 400);
   c.AddPoint(1000, 1000);
   return c;
+}
+
+// The two-master font Blend Fonts makes of Nimbus Sans Regular and Bold:
+// the Axis panel shows its axis, a typed position reaches the glyph
+// window, one beyond the axis turns the field yellow, and Generate
+// Instance starts where the glyph window looks at the font.
+TEST_F(MultipleMasterDialogs, ABlendOfNimbusSansDrivesTheGlyphWindowAndStartsGenerateInstance) {
+  auto regular = LoadType1Font("NimbusSans-Regular", 60), bold = LoadType1Font("NimbusSans-Bold", 60);
+  ASSERT_TRUE(regular && bold);
+  BLENDFONTSPARAMS masters;
+  masters.mode = 1;
+  BLENDFONTSRESULT made = BlendFonts(regular.get(), bold.get(), masters);
+  ASSERT_TRUE(made.newFont);
+  int H = 0;
+  while (H < made.newFont->GlyphCount() && std::strcmp(made.newFont->GetGlyph(H)->name, "H") != 0) ++H;
+  ASSERT_LT(H, made.newFont->GlyphCount());
+  FONT* mm = made.newFont.release();
+  OpenInGlyphWindow(mm, "nimbus-mm.kzd", H);
+  CDesignVector* page = ShowAxisPanel();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->ShownAxes(), 1);
+  EXPECT_EQ(page->FindChildPane(CDesignVector::kLabels[0])->GetText(), "Weight");
+  int32_t lo = 0, hi = 0;
+  page->AxisRange(0, &lo, &hi);
+  EXPECT_EQ(lo, int32_t(mm->design->map[0][0].design));
+  EXPECT_EQ(hi, int32_t(mm->design->map[0][mm->design->mapCount[0] - 1].design));
+  const int32_t quarter = lo + (hi - lo) / 4;
+  TypeIntoField(page->FindChildPane(CDesignVector::kFields[0]), std::to_string(quarter));
+  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(quarter)));
+  Shot(h, "axis-panel-nimbus.png");
+
+  int32_t startPreset = -1;
+  std::string startText;
+  answers.Answer("generate-instance-nimbus.png", {kMMKeyEscape}, "", 0.3, [&] {
+    auto* d = Front<CGenerateInstanceDlg>();
+    ASSERT_NE(d, nullptr);
+    startPreset = d->ChosenPreset();
+    startText = d->FindChildPane(CDesignRows::kField[0])->GetText();
+  });
+  Command(ID_ACTION_GENERATEINSTANCE);
+  EXPECT_EQ(startPreset, 0);
+  EXPECT_EQ(startText, std::to_string(quarter));
+  EXPECT_EQ(TheFontList().Count(), 1);
+
+  LPane* field = page->FindChildPane(CDesignVector::kFields[0]);
+  TypeIntoField(field, std::to_string(hi + 10));
+  SDimension16 size;
+  field->GetFrameSize(size);
+  const Point corner = PaneGlobalPoint(field, size.width - 5, size.height / 2);
+  UpdateAndPresent();
+  EXPECT_EQ(h.PixelAt(corner.h, corner.v) & 0xFFFFFF, 0xFFFF00u);
+  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(hi + 10)));
 }
 
 TEST(GraphEditing, PointsMoveUnderTheirLimits) {
