@@ -3,9 +3,11 @@
 #include "windows/dialogs/axis_graph_dlg.h"
 #include "windows/dialogs/blend_fonts_dlg.h"
 #include "windows/dialogs/design_vector.h"
+#include "windows/dialogs/rearrange_masters_dlg.h"
 
 void RegisterMultipleMasterDialogs() {
   RegisterDesignVectorPanel();
   RegisterAxisGraphDialog();
   RegisterBlendFontsDialog();
+  RegisterRearrangeMastersDialog();
 }

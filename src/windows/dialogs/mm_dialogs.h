@@ -1,5 +1,6 @@
 // The multiple-master panel and dialogs of the main frame, registered once
-// at start: the Axis panel, the axis graph and Blend Fonts.
+// at start: the Axis panel, the axis graph, Blend Fonts and
+// Rearrange Masters.
 #pragma once
 
 void RegisterMultipleMasterDialogs();
