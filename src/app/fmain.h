@@ -347,9 +347,11 @@ class FMAIN : public VXFrameWnd {
   // cannot be read shows a message and leaves the font as it was.
   bool ReadMetricsFile(int32_t font, const std::string& path, int32_t master);
   // What Open Metrics does with the chosen file: a multiple-master metrics
-  // file is read into the masters after DMMM; a suitcase's family metrics
-  // as ReadMetricsFile reads them; an AFM or PFM is compared with the
-  // current font, and DAFM's choices merge it into the master (the quick
+  // file is read into the masters after DMMM; a multiple-master font takes
+  // a suitcase's family metrics as ReadMetricsFile reads them; an AFM, a
+  // PFM or the family metrics of a suitcase's font (the one chosen when it
+  // holds several) are compared with the current font, and DAFM's choices
+  // merge them into the master (the quick
   // backup "~SAVE.AFM" of the Autosave folder is only shown). Pairs the
   // merge marks with 32767 are then kerned automatically. True when the
   // font changed.

@@ -26,21 +26,6 @@
 
 namespace {
 
-// The names of a list: separated by blanks, tabs, line ends, ";" and ",".
-std::vector<std::string> ListedNames(const std::string& list) {
-  std::vector<std::string> names;
-  std::string name;
-  for (char c : list + " ") {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';' || c == ',') {
-      if (!name.empty()) names.push_back(name);
-      name.clear();
-    } else {
-      name += c;
-    }
-  }
-  return names;
-}
-
 // The colour mark of glyphs made by the list.
 constexpr uint16_t kNewGlyphMark = 100;
 
@@ -164,18 +149,17 @@ void FMAIN::OnClearUnicode() {
 void FMAIN::AddGlyphs(const std::string& list, int32_t index, const std::string& suffix) {
   FONT* font = index < 0 ? CurrentFont() : TheFontList().GetFont(index);
   if (!font) return;
-  CAddGlyph dialog(this);
-  dialog.list = list;
-  dialog.suffix = suffix;
-  if (dialog.DoModal() != 900 || ListedNames(dialog.list).empty()) {
+  FrameDialogRecord record;
+  record.font = font;
+  record.text = list;
+  record.extraText = suffix;
+  if (RunFrameDialog(FrameDialogKind::kAddGlyphs, this, record) != 900 || ListedGlyphNames(record.text).empty()) {
     SendMessage(kMsgPanelCommand, kPanelRefresh, 0);
     return;
   }
-  const ADDGLYPHOPTIONS& o = dialog.options;
-  const unsigned flags = (o.outlines ? 0u : 1u) | (o.replace ? 2u : 0u);
-  for (const std::string& name : ListedNames(dialog.list)) {
-    GLYPH* glyph = font->GenerateGlyph(name.c_str(), nullptr, o.rightToLeft != 0, flags,
-                                       dialog.suffix.empty() ? nullptr : dialog.suffix.c_str());
+  const ADDGLYPHOPTIONS& o = AddGlyphOptions();
+  for (const std::string& name : ListedGlyphNames(record.text)) {
+    GLYPH* glyph = GenerateListedGlyph(*font, name, o, record.extraText);
     if (!glyph) continue;
     if (o.mark) glyph->mark = kNewGlyphMark;
     int existing = -1;

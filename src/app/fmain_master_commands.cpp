@@ -192,14 +192,16 @@ void FMAIN::AssignMasterFrom(FONT* target, const FONT& source, int32_t master, c
 void FMAIN::OnRearrangeMasters() {
   FONT* font = CurrentFont();
   if (!font) return;
-  CRearrangeMastersDlg dialog(this);
-  dialog.font = font;
-  if (dialog.DoModal() == 900 && int(dialog.order.size()) == font->LayerCount()) {
+  FrameDialogRecord record;
+  record.font = font;
+  if (RunFrameDialog(FrameDialogKind::kRearrangeMasters, this, record) == 900 &&
+      int(record.order.size()) == font->LayerCount()) {
     bool same = true;
-    for (size_t m = 0; m < dialog.order.size(); ++m) same = same && dialog.order[m] == int(m);
+    for (size_t m = 0; m < record.order.size(); ++m) same = same && record.order[m] == int32_t(m);
     // The order the masters have already changes nothing and tells nobody.
     if (!same) {
-      font->RearrangeMasters(dialog.order.data());
+      const std::vector<int> order(record.order.begin(), record.order.end());
+      font->RearrangeMasters(order.data());
       SendMessage(kMsgFontChanged, WPARAM(TheFontList().current), 0);
     }
   }

@@ -39,6 +39,24 @@ void ShowMetricsMessage(AFXHost* parent, const std::string& message, const std::
   FrameMessage(parent, message, detail, "IDSD_OK", nullptr);
 }
 
+void ShowSuitcaseMetricsMessage(AFXHost* parent, const std::string& path) {
+  ShowMetricsMessage(parent, "The metrics are not read.",
+                     "The suitcase " + path + " holds no family metrics that can be read.");
+}
+
+// The face of a suitcase whose family metrics are read: its one font, or
+// the font the person chooses; kNoFaceChosen when the choice is declined,
+// -1 when the suitcase lists no font.
+constexpr int kNoFaceChosen = -2;
+int ChosenMetricsFace(const std::string& path) {
+  const int count = SuitcaseFontCount(path);
+  if (count == 1) return 0;
+  if (count < 1) return -1;
+  std::vector<int32_t> faces;
+  if (OpenQuestions().chooseSuitcaseFaces) OpenQuestions().chooseSuitcaseFaces(path.c_str(), &faces);
+  return faces.empty() ? kNoFaceChosen : faces.front();
+}
+
 }  // namespace
 
 int32_t FMAIN::MetricsKindOfPath(const std::string& path) {
@@ -94,17 +112,10 @@ bool FMAIN::ReadMetricsFile(int32_t index, const std::string& path, int32_t mast
   if (!font) return false;
   const FileKind kind = FileKind(OPENFONTLIST::KindFromExtension(path.c_str()));
   if (kind == FileKind::kSuitcase || kind == FileKind::kDataForkSuitcase) {
-    // A suitcase's family metrics: of its one font, or of the font chosen.
-    const int count = SuitcaseFontCount(path);
-    std::vector<int32_t> faces;
-    if (count == 1)
-      faces.push_back(0);
-    else if (count > 1 && OpenQuestions().chooseSuitcaseFaces)
-      OpenQuestions().chooseSuitcaseFaces(path.c_str(), &faces);
-    if (faces.empty() || ImportSuitcaseFaceMetrics(path, faces.front(), font, TheFontList().Preferences()) != 0) {
-      if (count > 0 && faces.empty()) return false;  // no choice made
-      ShowMetricsMessage(this, "The metrics are not read.",
-                         "The suitcase " + path + " holds no family metrics that can be read.");
+    const int face = ChosenMetricsFace(path);
+    if (face == kNoFaceChosen) return false;
+    if (face < 0 || ImportSuitcaseFaceMetrics(path, face, font, TheFontList().Preferences()) != 0) {
+      ShowSuitcaseMetricsMessage(this, path);
       return false;
     }
     font->SetModified(1);
@@ -167,10 +178,19 @@ bool FMAIN::ImportMetricsFile(const std::string& path, int32_t master) {
     return true;
   }
   const FileKind kind = FileKind(OPENFONTLIST::KindFromExtension(path.c_str()));
-  if (kind == FileKind::kSuitcase || kind == FileKind::kDataForkSuitcase) return ReadMetricsFile(index, path, master);
+  const bool suitcase = kind == FileKind::kSuitcase || kind == FileKind::kDataForkSuitcase;
+  // A multiple-master font takes a suitcase's design and masters whole.
+  if (suitcase && font->LayerCount() > 1) return ReadMetricsFile(index, path, master);
   master = std::clamp(master, 0, font->LayerCount() - 1);
   FONTINFO record;
-  if (ReadMetricsRecord(*font, path.c_str(), master, &record) != 0) {
+  if (suitcase) {
+    const int face = ChosenMetricsFace(path);
+    if (face == kNoFaceChosen) return false;
+    if (face < 0 || ReadSuitcaseFaceMetricsRecord(path, face, *font, &record, TheFontList().Preferences()) != 0) {
+      ShowSuitcaseMetricsMessage(this, path);
+      return false;
+    }
+  } else if (ReadMetricsRecord(*font, path.c_str(), master, &record) != 0) {
     ShowMetricsMessage(this, "The metrics are not read.", "The file " + path + " cannot be read as metrics.");
     return false;
   }

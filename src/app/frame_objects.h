@@ -214,6 +214,13 @@ enum class FrameDialogKind : int32_t {
   // caller's parameter record `printParams` of that type (null: the
   // type's own defaults); `controlHeld` makes that type the one shown.
   kPrint,
+  // Add Glyphs on the font given (`font`) with the list `text` and the
+  // anchor suffix `extraText`: answers both as edited; OK stores the
+  // options in AddGlyphOptions().
+  kAddGlyphs,
+  // Rearrange Masters on the font given (`font`): answers in `order` the
+  // old index of the master at each place.
+  kRearrangeMasters,
   kCount
 };
 
@@ -268,6 +275,9 @@ struct FrameDialogRecord {
   bool controlHeld = false;
   // Font Info after OK: the fonts whose native TrueType hinting goes.
   std::vector<FONT*> removeHinting;
+  // Add Glyphs: the anchor suffix. Rearrange Masters: the new order.
+  std::string extraText;
+  std::vector<int32_t> order;
 };
 
 // Assign Mask's options: every glyph of the source, glyphs the target lacks

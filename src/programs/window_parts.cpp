@@ -7,6 +7,7 @@
 #include "tools/paint/paint_tool.h"
 #include "tools/view_tools.h"
 #include "transform/windows/transform_windows.h"
+#include "windows/dialogs/add_glyphs_dlg.h"
 #include "windows/dialogs/mm_dialogs.h"
 #include "windows/dialogs/open_installed_dlg.h"
 #include "windows/fontdialogs/font_dialogs.h"
@@ -27,6 +28,7 @@ void RegisterWindowParts() {
   RegisterFontDialogs();
   RegisterMultipleMasterDialogs();
   RegisterFontFileDialogs();
+  RegisterAddGlyphsDialog();
   RegisterFontInfoDialog();
   RegisterPreferencesDialog();
   RegisterGlyphWindow();

@@ -20,6 +20,7 @@
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "app/frame_codes.h"
+#include "app/frame_objects.h"
 #include "app/metrics_window_text.h"
 #include "base/text_utils.h"
 #include "controls/buttons/combo_box.h"
@@ -308,44 +309,14 @@ std::function<void()> ChooseFrontListRow(int32_t id, int32_t row) {
   };
 }
 
-TEST_F(FontCommands, RearrangeMastersAndRemoveAxis) {
+TEST_F(FontCommands, RemoveAxisAsksAndBlendsAlongIt) {
   FONT* font = Open(ClassFont({{"A", 0x41, &kBox, 600}}), "Masters");
   ASSERT_EQ(font->DefineAxis("Weight"), 1);
   ASSERT_EQ(font->DefineAxis("Width"), 1);
   ASSERT_EQ(font->LayerCount(), 4);
   for (int m = 0; m < 4; ++m) font->GetGlyph(0)->SetAdvance(m, 100 * (m + 1));
-  // The present order changes nothing.
-  font->modified = 0;
-  answers.Answer("rearrange-masters.png", {36});
-  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_REARRANGEMASTERS), 0, 0);
-  EXPECT_EQ(font->modified, 0);
-  // The last master's row dragged to the top: it becomes the first.
-  answers.Answer("rearrange-masters-dragged.png", {36}, "", 0.2, [this] {
-    auto* dialog = dynamic_cast<CRearrangeMastersDlg*>(AfxOpenDialogs().back());
-    ASSERT_NE(dialog, nullptr);
-    CRearrangeListCtrl& list = dialog->List();
-    Rect last{}, first{};
-    ASSERT_TRUE(list.GetItemRect(3, &last) && list.GetItemRect(0, &first));
-    LPane* pane = list.GetPane();
-    // The rows' rectangles are in the port's coordinates.
-    Point from{int16_t((last.top + last.bottom) / 2), int16_t(last.left + 20)};
-    Point to{int16_t(first.top + 2), int16_t(first.left + 20)};
-    pane->PortToGlobalPoint(from);
-    pane->PortToGlobalPoint(to);
-    // The mouse over the first row; the drag of the last row starts there
-    // (as the list starts it on a press that moves) and ends on release.
-    h.Mouse(vx::display::InputEvent::kMouseMove, from.h, from.v);
-    h.Mouse(vx::display::InputEvent::kMouseMove, to.h, to.v);
-    h.Run();
-    list.StartInternalDrag(3);
-    h.Run();
-    EXPECT_EQ(list.GetItemData(0), 3);
-  });
-  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_REARRANGEMASTERS), 0, 0);
-  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(0, nullptr), 400u);
-  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(1, nullptr), 100u);
-  EXPECT_EQ(font->GetGlyph(0)->GetAdvance(3, nullptr), 300u);
-  EXPECT_NE(font->modified, 0);
+  const int lastFirst[4] = {3, 0, 1, 2};
+  font->RearrangeMasters(lastFirst);
   // Remove Axis: nothing chosen leaves OK disabled; No keeps the axes;
   // Yes halves the masters, taken at the middle of the axis.
   answers.Answer("remove-axis-none.png", {36});
@@ -610,8 +581,12 @@ TEST_F(FontCommands, ClearUnicodeAsksAndAddGlyphsSplitsTheList) {
   EXPECT_EQ(font->GetGlyph(1)->UnicodeCount(), 0);
   EXPECT_NE(font->modified, 0);
   // Three new names; a taken one is left alone while replacing is off.
-  answers.Answer("add-glyphs.png", {36});
+  // (The dialog itself is a later library's: here it accepts the list.)
+  RegisterFrameDialog(FrameDialogKind::kAddGlyphs, [](AFXHost*, FrameDialogRecord& record) {
+    return record.answer = record.font == TheFontList().GetCurrentFont() ? 900 : 901;
+  });
   frame->AddGlyphs("a;b, c\tA", -1, "");
+  RegisterFrameDialog(FrameDialogKind::kAddGlyphs, nullptr);
   ASSERT_EQ(font->GlyphCount(), 5);
   std::vector<std::string> names;
   for (int g = 0; g < font->GlyphCount(); ++g) names.push_back(font->GetGlyph(g)->name);

@@ -443,4 +443,40 @@ TEST_F(MetricsFiles, MultipleMasterMetricsReadOnlyTheChosenParts) {
   EXPECT_TRUE(MetricsMessages().empty()) << MetricsMessages()[0];
 }
 
+// A suitcase's family metrics go through the import options as an AFM's
+// do: the summary names the suitcase, and with widths item 2 at 10 % only
+// the width within it goes back to the suitcase's. Cancel reads nothing.
+TEST_F(MetricsFiles, SuitcaseMetricsAreMergedThroughTheImportOptions) {
+  if (!fs::exists(kUrwType1)) GTEST_SKIP() << "no URW Type 1 fonts";
+  ASSERT_TRUE(OpenUrw());
+  TheFontList().interactive = 0;
+  const fs::path suitcase = h.dir.path() / "Nimbus.dfont";
+  ASSERT_EQ(TheFontList().GenerateFont(0, suitcase.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  FONT* font = TheFontList().GetFont(0);
+  GLYPH* a = font->GetGlyphByName("A");
+  GLYPH* b = font->GetGlyphByName("B");
+  ASSERT_TRUE(a && b);
+  const int16_t widthA = a->metrics[0][0], widthB = b->metrics[0][0];
+  a->metrics[0][0] = int16_t(widthA + 30);
+  b->metrics[0][0] = int16_t(widthB + 200);
+  ModalAnswers answers{h};
+  answers.Answer("", {53});
+  EXPECT_FALSE(frame->ImportMetricsFile(suitcase.string(), 0));
+  EXPECT_EQ(a->metrics[0][0], widthA + 30);
+  std::string summary;
+  answers.Answer("suitcase-metrics-import.png", {36}, "", 0.3, [&] {
+    for (AFXDialog* d : AfxOpenDialogs())
+      if (auto* options = dynamic_cast<DAFM*>(d)) {
+        summary = options->summary;
+        if (LPane* field = options->FindChildPane(DAFM::kToleranceField)) field->SetText("10");
+        options->SendMessage(kMsgTextChanged | uint32_t(DAFM::kToleranceField), 0, 0);
+      }
+  });
+  EXPECT_TRUE(frame->ImportMetricsFile(suitcase.string(), 0));
+  EXPECT_NE(summary.find("Nimbus.dfont"), std::string::npos) << summary;
+  EXPECT_NEAR(a->metrics[0][0], widthA, 1);
+  EXPECT_EQ(b->metrics[0][0], widthB + 200);
+  EXPECT_TRUE(MetricsMessages().empty()) << MetricsMessages()[0];
+}
+
 }  // namespace

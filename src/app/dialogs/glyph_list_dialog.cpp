@@ -1,44 +1,27 @@
 #include "app/dialogs/glyph_list_dialog.h"
 
 #include "app/dialogs/app_dialogs_state.h"
-#include "framework/windows.h"
-
-namespace {
-
-enum : int32_t {
-  kListField = 27480,
-  kSuffixField = 27481,
-  kOutlinesBox = 1970,
-  kRightToLeftBox = 2294,
-  kReplaceBox = 1706,
-  kAddGlyphsMarkBox = 4,
-  kDropCodesBox = 6,
-};
-
-}  // namespace
+#include "model/font/font.h"
 
 ADDGLYPHOPTIONS& AddGlyphOptions() { return TheAppDialogsState().addGlyphs; }
 
-CAddGlyph::CAddGlyph(AFXHost* parent) : CFontCommandDialog(27458, parent), options(AddGlyphOptions()) {}
-
-void CAddGlyph::DoDataExchange(CDataExchange* dx) {
-  DDX_CFText(dx, kListField, list);
-  DDX_CFText(dx, kSuffixField, suffix);
-  DDX_Value(dx, kOutlinesBox, options.outlines);
-  DDX_Value(dx, kRightToLeftBox, options.rightToLeft);
-  DDX_Value(dx, kReplaceBox, options.replace);
-  DDX_Value(dx, kAddGlyphsMarkBox, options.mark);
-  DDX_Value(dx, kDropCodesBox, options.dropCodes);
+std::vector<std::string> ListedGlyphNames(const std::string& list) {
+  std::vector<std::string> names;
+  std::string name;
+  for (char c : list + " ") {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';' || c == ',') {
+      if (!name.empty()) names.push_back(name);
+      name.clear();
+    } else {
+      name += c;
+    }
+  }
+  return names;
 }
 
-int CAddGlyph::OnInitDialog() {
-  CFontCommandDialog::OnInitDialog();
-  if (AFXHost* field = GetDlgItem(kListField)) field->SetFocus();
-  return 1;
-}
-
-void CAddGlyph::OnOK() {
-  if (!UpdateData(true)) return;
-  AddGlyphOptions() = options;
-  CFontCommandDialog::OnOK();
+GLYPH* GenerateListedGlyph(FONT& font, const std::string& name, const ADDGLYPHOPTIONS& options,
+                           const std::string& suffix) {
+  const unsigned flags = (options.outlines ? 0u : 1u) | (options.replace ? 2u : 0u);
+  return font.GenerateGlyph(name.c_str(), nullptr, options.rightToLeft != 0, flags,
+                            suffix.empty() ? nullptr : suffix.c_str());
 }

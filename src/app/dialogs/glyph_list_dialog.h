@@ -1,13 +1,15 @@
-// CAddGlyph: the names of glyphs to add to the font (built from their
-// names where the font has the parts), an optional suffix for the anchors
-// of marks, and how the new glyphs are built and added. The check boxes
-// keep their values while the program runs.
+// Add Glyphs' shared parts: the options its check boxes keep while the
+// program runs, the split of a glyph list into names and the making of one
+// listed glyph, which the dialog's preview and the main frame's adding
+// both use (the dialog itself lives with the previews).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "app/dialogs/font_command_dialog.h"
+class FONT;
+class GLYPH;
 
 struct ADDGLYPHOPTIONS {
   int32_t outlines = 0;     // ligatures as outlines, not components
@@ -18,15 +20,11 @@ struct ADDGLYPHOPTIONS {
 };
 ADDGLYPHOPTIONS& AddGlyphOptions();
 
-class CAddGlyph : public CFontCommandDialog {
- public:
-  explicit CAddGlyph(AFXHost* parent);
-  void DoDataExchange(CDataExchange* dx) override;
-  int OnInitDialog() override;
-  void OnOK() override;
+// The names of a list: separated by blanks, tabs, line ends, ";" and ",".
+std::vector<std::string> ListedGlyphNames(const std::string& list);
 
-  std::string list;
-  std::string suffix;
-  // Starts as AddGlyphOptions(); OK stores it back.
-  ADDGLYPHOPTIONS options;
-};
+// The glyph the font's generator makes of one listed name with the
+// options and the anchor suffix (empty: none); null when it makes none.
+// The caller owns it.
+GLYPH* GenerateListedGlyph(FONT& font, const std::string& name, const ADDGLYPHOPTIONS& options,
+                           const std::string& suffix);

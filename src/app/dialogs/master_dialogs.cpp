@@ -182,39 +182,6 @@ void CAddAxisDlg::OnOK() {
   CFontCommandDialog::OnOK();
 }
 
-CRearrangeMastersDlg::CRearrangeMastersDlg(AFXHost* parent) : CFontCommandDialog(kTemplate, parent) {}
-
-void CRearrangeMastersDlg::DoDataExchange(CDataExchange* dx) {
-  if (bound_) return;
-  DDX_Control(dx, kList, list_);
-  bound_ = true;
-}
-
-int CRearrangeMastersDlg::OnInitDialog() {
-  CFontCommandDialog::OnInitDialog();
-  // A press on the selected row that moves drags it.
-  list_.ModifyStyle(kLCLCViewMask, kLCLCReportView | kLCLCSingleSel | kLCLCReportDrags);
-  list_.ownKind = 0;
-  Rect client{0, 0, 0, 300};
-  list_.GetClientRect(&client);
-  list_.InsertColumn(0, "", 0, std::max(60, client.right - client.left - 16));
-  const MMDESIGN* design = font ? font->design : nullptr;
-  for (int m = 0; font && m < std::min(font->LayerCount(), kMaxDesignMasters); ++m) {
-    std::string name = design ? std::string(design->masters[m].name, strnlen(design->masters[m].name, 32)) : "";
-    if (name.empty()) name = FrameFormat("IDSD_REARRANGE_MASTER_N", std::to_string(m + 1));
-    list_.InsertItem(m, name.c_str());
-    list_.SetItemData(m, m);
-  }
-  return 1;
-}
-
-void CRearrangeMastersDlg::OnOK() {
-  order.clear();
-  for (int32_t row = 0; row < std::min(list_.GetItemCount(), int32_t(kMaxDesignMasters)); ++row)
-    order.push_back(int(list_.GetItemData(row)));
-  CFontCommandDialog::OnOK();
-}
-
 CRemoveAxisDlg::CRemoveAxisDlg(AFXHost* parent) : CFontCommandDialog(518, parent) {}
 
 double CRemoveAxisDlg::GetPosition() const {

@@ -63,26 +63,6 @@ class CAddAxisDlg : public CFontCommandDialog {
   bool bound_ = false;
 };
 
-// The masters as rows, one a master (its name; the row's data its index
-// as it is now), which the person drags into a new order.
-class CRearrangeMastersDlg : public CFontCommandDialog {
- public:
-  enum : int32_t { kTemplate = 27519, kList = 1936 };
-  explicit CRearrangeMastersDlg(AFXHost* parent);
-  void DoDataExchange(CDataExchange* dx) override;
-  int OnInitDialog() override;
-  // The rows' order: entry i the old index of the master at place i.
-  void OnOK() override;
-
-  FONT* font = nullptr;    // not owned
-  std::vector<int> order;  // after OK
-  CRearrangeListCtrl& List() { return list_; }
-
- private:
-  CRearrangeListCtrl list_;
-  bool bound_ = false;
-};
-
 class CRemoveAxisDlg : public CFontCommandDialog {
  public:
   explicit CRemoveAxisDlg(AFXHost* parent);

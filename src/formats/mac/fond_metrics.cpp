@@ -254,3 +254,20 @@ int16_t CVXXMacSuit::ImportFamilyForType1(const CMacFOND& family, FONT* font, ui
   font->ApplyMetrics(record, unsigned(merge), 0.1, master >= 1 ? master : 0);
   return status;
 }
+
+int ReadSuitcaseFaceMetricsRecord(const std::string& path, int face, const FONT& font, FONTINFO* record,
+                                  const OPTIONS& preferences) {
+  CVXXMacSuit suit(path, fsRdPerm);
+  if (suit.status != 0 || suit.BuildFontList() != 0) return -1;
+  const COutlineFamilyFont* entry = suit.GetFontEntry(face);
+  const CMacFOND* family = entry ? suit.FindFOND(entry->familyId) : nullptr;
+  if (!family || !record) return -1;
+  record->upm = uint16_t(font.UnitsPerEm() > 0 ? font.UnitsPerEm() : 1000);
+  record->FillFromFont(&font, nullptr, false, nullptr, preferences);
+  record->is_fixed_pitch = (family->flags & 0x8000) ? 1 : 0;
+  suit.ImportFONDMetrics(*family, record, uint16_t(entry->style), -1, kFondWidths | kFondKerning);
+  const double k = record->upm / 1000.0;
+  record->master.ascender = InUnits(family->ascent, k);
+  record->master.descender = InUnits(family->descent, k);
+  return 0;
+}

@@ -11,6 +11,7 @@
 
 class CMacFOND;
 class FONT;
+class FONTINFO;
 
 // The family metrics of face `face` of the suitcase at `path` (kerning,
 // and the family's ascent, descent and leading) merged into the font read
@@ -19,3 +20,11 @@ class FONT;
 // without its own.
 int ImportSuitcaseFaceMetrics(const std::string& path, int face, FONT* font,
                               const OPTIONS& preferences = DefaultOptions());
+
+// The family metrics of face `face` of the suitcase at `path` as a record
+// to merge into the font (its own metrics, with the widths and kerning of
+// the face's style and the family's ascent and descent), for the import
+// options of the metrics import to choose from: the suitcase's status, -1
+// when the face or its family is not there.
+int ReadSuitcaseFaceMetricsRecord(const std::string& path, int face, const FONT& font, FONTINFO* record,
+                                  const OPTIONS& preferences = DefaultOptions());

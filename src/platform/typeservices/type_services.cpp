@@ -85,7 +85,7 @@ void ScanInstalled(Catalogue& c) {
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   // Everything comes from fontconfig's cache: no font file is opened.
   FcObjectSet* objects =
-      FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_VARIABLE, nullptr);
+      FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_VARIABLE, FC_FONTFORMAT, nullptr);
   FcFontSet* set = FcFontList(nullptr, pattern, objects);
   FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
@@ -111,6 +111,7 @@ void ScanInstalled(Catalogue& c) {
     record->description.family = FirstString(p, FC_FAMILY);
     record->description.style = FirstString(p, FC_STYLE);
     record->description.postscriptName = FirstString(p, FC_POSTSCRIPT_NAME);
+    record->description.format = FirstString(p, FC_FONTFORMAT);
     FcBool variable = FcFalse;
     record->variable = FcPatternGetBool(p, FC_VARIABLE, 0, &variable) == FcResultMatch && variable;
     c.fonts[id] = std::move(record);

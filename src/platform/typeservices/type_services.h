@@ -77,6 +77,9 @@ struct ATSFontDescription {
   std::string family;  // fontconfig's first family name
   std::string style;   // fontconfig's first style name
   std::string postscriptName;
+  // fontconfig's font format ("TrueType", "CFF", "Type 1"...); empty for
+  // an activated font.
+  std::string format;
   ATSFontContainerRef container = 0;  // 0 for an installed font
 };
 bool ATSFontDescribe(ATSUFontID font, ATSFontDescription* description);

@@ -74,6 +74,7 @@ std::string& CFontFileDialog::SampleText() {
 }
 int32_t CFontFileDialog::sampleSize = 24;
 int32_t CFontFileDialog::previewOn = 1;
+int32_t CFontFileDialog::noSelectionInfo = 0;
 
 CFontFileDialog::CFontFileDialog(bool open, const char* defaultExtension, const char* fileName, uint32_t flags,
                                  const char* filter, AFXHost* parent)
@@ -97,7 +98,11 @@ void CFontFileDialog::OnStarted(NavCBRecPtr params) {
 void CFontFileDialog::OnSelectionChanged(NavCBRecPtr params) {
   CFramePanel::OnSelectionChanged(params);
   window_ = params->window;
-  ShowFontName(SelectedPath(params));
+  ShowFontName(LookedAtPath(params));
+}
+
+std::string CFontFileDialog::LookedAtPath(NavCBRecPtr params) const {
+  return noSelectionInfo ? std::string() : SelectedPath(params);
 }
 
 void CFontFileDialog::ShowFontName(const std::string& path) {
@@ -136,7 +141,7 @@ Boolean CFontFileDialog::DrawPreview(NavCBRecPtr params, void* self) {
   auto* panel = dynamic_cast<CFontFileDialog*>(static_cast<CFileDialogEx*>(self));
   if (!panel || !params) return false;
   panel->window_ = params->window;
-  panel->ShowFontName(panel->SelectedPath(params));
+  panel->ShowFontName(panel->LookedAtPath(params));
   const Rect r = params->previewRect;
   const int32_t width = r.right - r.left, height = r.bottom - r.top;
   GrafPtr port = nullptr;

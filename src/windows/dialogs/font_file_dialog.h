@@ -46,9 +46,14 @@ class CFontFileDialog : public CFramePanel {
   static std::string& SampleText();
   static int32_t sampleSize;
   static int32_t previewOn;
+  // When set, a selection is not looked at: the panel shows no name and
+  // no sample.
+  static int32_t noSelectionInfo;
 
  private:
   static Boolean DrawPreview(NavCBRecPtr params, void* self);
+  // The selected file the panel looks at (none without selection info).
+  std::string LookedAtPath(NavCBRecPtr params) const;
   std::string shownPath_, shownName_;
   int32_t nameReads_ = 0;
   bool saveMode_;

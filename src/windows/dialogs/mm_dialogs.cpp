@@ -5,6 +5,7 @@
 #include "windows/dialogs/blend_fonts_dlg.h"
 #include "windows/dialogs/design_vector.h"
 #include "windows/dialogs/generate_instance_dlg.h"
+#include "windows/dialogs/rearrange_masters_dlg.h"
 
 void RegisterMultipleMasterDialogs() {
   RegisterDesignVectorPanel();
@@ -12,4 +13,5 @@ void RegisterMultipleMasterDialogs() {
   RegisterBlendFontsDialog();
   RegisterGenerateInstanceDialog();
   RegisterAssignMasterDialog();
+  RegisterRearrangeMastersDialog();
 }

@@ -1,6 +1,7 @@
 #include "windows/dialogs/open_installed_dlg.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,10 +10,13 @@
 #include "controls/image_list.h"
 #include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/mac/mac_suit.h"
+#include "formats/mac/vxx_mac_suit.h"
 #include "framework/font_dialog.h"
 #include "framework/settings/options.h"
 #include "framework/window_messages.h"
 #include "platform/bundle.h"
+#include "platform/resources.h"
 #include "platform/typeservices/type_services.h"
 #include "windows/dialogs/font_file_dialog.h"
 
@@ -46,19 +50,53 @@ int64_t InstalledFileBytes(const fs::path& path) {
 
 std::vector<INSTALLEDFONTROW>* COpenInstalledDlg::rowsOverride = nullptr;
 
-int32_t InstalledFontIcon(const std::string& path) {
-  switch (OPENFONTLIST::KindFromExtension(path.c_str())) {
+namespace {
+
+// Suitcase fonts the system reads whole, without a face number.
+bool WholeSuitcaseFormat(const std::string& format) { return format == "TrueType" || format == "Type 1"; }
+
+bool IsSuitcaseKind(int kind) {
+  return kind == KindNumber(FileKind::kSuitcase) || kind == KindNumber(FileKind::kDataForkSuitcase);
+}
+
+// The style bits of a family record: 1 bold, 2 italic.
+int16_t FamilyStyleOf(const std::string& style) {
+  std::string lower;
+  for (char c : style) lower += char(std::tolower(static_cast<unsigned char>(c)));
+  int16_t bits = 0;
+  if (lower.find("bold") != std::string::npos) bits |= 1;
+  if (lower.find("italic") != std::string::npos || lower.find("oblique") != std::string::npos) bits |= 2;
+  return bits;
+}
+
+}  // namespace
+
+int32_t InstalledFontIcon(const std::string& path, const std::string& format) {
+  const int kind = OPENFONTLIST::KindFromExtension(path.c_str());
+  if (IsSuitcaseKind(kind)) return WholeSuitcaseFormat(format) ? 5 : 4;
+  switch (kind) {
     case KindNumber(FileKind::kType1Binary):
       return 2;
     case KindNumber(FileKind::kOpenType):
       return 1;
     case KindNumber(FileKind::kLwfn):
-    case KindNumber(FileKind::kSuitcase):
-    case KindNumber(FileKind::kDataForkSuitcase):
       return 5;
     default:
       return 0;
   }
+}
+
+int32_t InstalledSuitcaseFace(const std::string& path, const std::string& format, const std::string& style) {
+  if (!IsSuitcaseKind(OPENFONTLIST::KindFromExtension(path.c_str())) || WholeSuitcaseFormat(format)) return -1;
+  CVXXMacSuit suit(path, fsRdPerm);
+  if (suit.status != 0) return -1;
+  suit.BuildFontList();
+  const int16_t bits = FamilyStyleOf(style);
+  for (int i = 0; i < suit.GetFontCount(); ++i) {
+    const COutlineFamilyFont* entry = suit.GetFontEntry(i);
+    if (entry && entry->postScript == 0 && entry->style == bits) return i;
+  }
+  return -1;
 }
 
 std::string InstalledFontSizeText(int64_t bytes) {
@@ -81,10 +119,10 @@ std::vector<INSTALLEDFONTROW> InstalledFontRows() {
     row.path = d.path;
     row.fileName = fs::path(d.path).filename().string();
     row.fontName = !d.postscriptName.empty() ? d.postscriptName : d.family + " " + d.style;
-    row.icon = InstalledFontIcon(d.path);
+    row.icon = InstalledFontIcon(d.path, d.format);
     row.size = bytes;
     row.fontRef = id;
-    row.face = -1;
+    row.face = InstalledSuitcaseFace(d.path, d.format, d.style);
     rows.push_back(std::move(row));
   }
   return rows;

@@ -25,9 +25,15 @@ struct INSTALLEDFONTROW {
   int32_t face = -1;     // the face number the open procedure takes
 };
 
-// The kind image of a font file: 2 PFB, 1 OpenType, 5 LWFN and Mac
-// suitcases, 0 anything else.
-int32_t InstalledFontIcon(const std::string& path);
+// The kind image of a font file of fontconfig's format: 2 PFB, 1
+// OpenType, 5 LWFN and Mac suitcases of TrueType or Type 1 fonts, 4 Mac
+// suitcases of other fonts, 0 anything else.
+int32_t InstalledFontIcon(const std::string& path, const std::string& format);
+// The face the open procedure takes for a font of a Mac suitcase of other
+// than TrueType or Type 1 fonts: the first outline font of the suitcase's
+// list in the style named (bold and italic); -1 for other files, when the
+// suitcase does not open or lists no such font.
+int32_t InstalledSuitcaseFace(const std::string& path, const std::string& format, const std::string& style);
 // "%dK" below a mebibyte, else "%dM" (whole units, truncated).
 std::string InstalledFontSizeText(int64_t bytes);
 // The rows of every font of the catalogue whose file can be read, in the

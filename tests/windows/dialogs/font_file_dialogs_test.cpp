@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "base/text_utils.h"
 #include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/mac/suitcase_export.h"
 #include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
 #include "framework/window_messages.h"
@@ -88,9 +90,12 @@ TEST(OpenInstalledRows, SizesKindsAndOrders) {
   for (const auto& c : sizes) EXPECT_EQ(InstalledFontSizeText(c.bytes), c.text) << c.bytes;
   const struct {
     const char* path;
+    const char* format;
     int32_t icon;
-  } kinds[] = {{"/f/a.pfb", 2}, {"/f/a.otf", 1}, {"/f/a.OTF", 1}, {"/f/a.ttf", 0}, {"/f/a.dfont", 5}, {"/f/a.pcf", 0}};
-  for (const auto& c : kinds) EXPECT_EQ(InstalledFontIcon(c.path), c.icon) << c.path;
+  } kinds[] = {{"/f/a.pfb", "Type 1", 2},   {"/f/a.otf", "CFF", 1},        {"/f/a.OTF", "CFF", 1},
+               {"/f/a.ttf", "TrueType", 0}, {"/f/a.dfont", "TrueType", 5}, {"/f/a.dfont", "CFF", 4},
+               {"/f/a.suit", "Type 1", 5},  {"/f/a.pcf", "PCF", 0}};
+  for (const auto& c : kinds) EXPECT_EQ(InstalledFontIcon(c.path, c.format), c.icon) << c.path << " " << c.format;
   // 900K before 2M by bytes, though not by the text shown.
   INSTALLEDFONTROW small, large;
   small.size = 900 * 1024, small.fontName = "B", small.fileName = "z.ttf", small.icon = 1;
@@ -99,6 +104,32 @@ TEST(OpenInstalledRows, SizesKindsAndOrders) {
   EXPECT_GT(CompareInstalledFontRows(small, large, 1), 0);
   EXPECT_GT(CompareInstalledFontRows(small, large, 2), 0);
   EXPECT_GT(CompareInstalledFontRows(small, large, 0), 0);
+}
+
+// A font of a suitcase that the system does not read whole gets the face
+// of the suitcase's outline font in its style; other fonts, other styles
+// and damaged suitcases none.
+TEST_F(FontFileDialogs, OpenInstalledFindsTheFaceOfASuitcaseFontByItsStyle) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  const fs::path suitcase = h.dir.path() / "DejaVu.dfont";
+  std::string why;
+  const int16_t sizes[] = {12};
+  ASSERT_EQ(ExportSuitcase({{kDejaVuSansFile, -1}}, suitcase.string(), vx::ForkContainer::kDataFork, sizes, 1, &why), 0)
+      << why;
+  const fs::path damaged = h.dir.path() / "damaged.dfont";
+  WriteAll(damaged, std::string("\0\0\1\0\0\0\0\x10\0\0\0\0\0\0\0\0", 16) + std::string(64, '\xee'));
+  const struct {
+    std::string path;
+    const char* format;
+    const char* style;
+    int32_t face;
+  } cases[] = {{suitcase.string(), "CFF", "Regular", 0},
+               {suitcase.string(), "CFF", "Bold Italic", -1},
+               {suitcase.string(), "TrueType", "Regular", -1},
+               {damaged.string(), "CFF", "Regular", -1},
+               {kDejaVuSansFile, "CFF", "Book", -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(InstalledSuitcaseFace(c.path, c.format, c.style), c.face) << c.path << " " << c.format << " " << c.style;
 }
 
 TEST_F(FontFileDialogs, OpenInstalledFontListsDejaVuSortsByBytesAndOpensIt) {
@@ -231,7 +262,8 @@ TEST_F(FontFileDialogs, DamagedFilesShowNoNameAndNoSample) {
 
 // The Open panel is the font panel, its options view shown whole below the
 // list: the name text and the preferences button within the window, above
-// the action buttons; choosing a file names its font.
+// the action buttons; choosing a file names its font, unless the panels
+// take no selection info.
 TEST_F(FontFileDialogs, TheOpenPanelShowsItsWholeOptionsViewAndTheChosenFontsName) {
   if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   const fs::path folder = h.dir.path() / "fonts";
@@ -264,6 +296,13 @@ TEST_F(FontFileDialogs, TheOpenPanelShowsItsWholeOptionsViewAndTheChosenFontsNam
     if (shots && *shots) harness.screen->Screenshot((fs::path(shots) / "font-open-panel.png").string());
     if (auto* cancel = dynamic_cast<LControl*>(w->FindPaneByID(901))) cancel->SimulateHotSpotClick(1);
   };
+  // Without selection info the chosen file is not looked at.
+  CFontFileDialog::noSelectionInfo = 1;
+  frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_OPEN), 0, 0);
+  h.Run();
+  CFontFileDialog::noSelectionInfo = 0;
+  EXPECT_EQ(shownName, "");
+  shownName = "?";
   frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_OPEN), 0, 0);
   h.Run();
   EXPECT_EQ(shownName, "DejaVuSans");
