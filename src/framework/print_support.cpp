@@ -541,7 +541,7 @@ class CPrintDialog : public AFXDialog {
     for (int32_t i = 0; i < n; ++i)
       if (settings.paperName == papers[i].name) paper_ = i + 1;
     Rect avail{};
-    Rect r{120, 200, 120 + 200, 200 + 420};
+    Rect r{120, 200, 120 + 220, 200 + 420};  // the buttons clear of the bottom edge
     CreateWindow(Text("IDSD_PRINT_TITLE").c_str(), 0x400000, r, owner, -1);
     (void)avail;
   }

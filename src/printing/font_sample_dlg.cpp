@@ -1,6 +1,8 @@
 // The font sample window.
 #include "printing/font_sample_dlg.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "base/ref_string.h"
 #include "controls/text/edit_wrappers.h"
 #include "framework/settings/shared_files.h"
+#include "model/encoding/code_page.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_menus.h"
@@ -28,6 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int32_t kSampleText = 2292, kPrintButton = 2010, kSizeField = 1222, kSizeArrows = 2023, kSource = 3;
+constexpr MenuID kSourceMenu = 1900;
 constexpr const char* kDefaultSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890";
 
 struct SAMPLESTATE {
@@ -63,6 +67,40 @@ std::string OneLineFeed(const std::string& text) {
     }
   }
   return out;
+}
+
+// A code page's identifier as a menu item: a tab goes on to the next
+// multiple of six characters, counted on the identifier; a leading tab
+// is dropped.
+std::string CodePageItemText(const char* id) {
+  std::string out;
+  for (size_t k = 0; id[k]; ++k) {
+    if (id[k] != '\t')
+      out += id[k];
+    else if (k > 0)
+      out.append(6 - k % 6, ' ');
+  }
+  return out;
+}
+
+// A source item: its number rides in the item's reference value (a command
+// number would put the item under the commanders' enabling).
+void AppendSource(MenuRef menu, const std::string& text, int32_t source) {
+  AppendMenuItemText(menu, text, 0, 0, nullptr);
+  SetMenuItemRefCon(menu, CountMenuItems(menu), source);
+}
+
+// The chosen item checked, every other item of the menu and its submenus
+// cleared.
+void MarkChoice(MenuRef menu, MenuRef chosen, MenuItemIndex item, int depth = 0) {
+  if (!IsValidMenu(menu) || depth > 8) return;
+  for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i) {
+    MenuRef sub = nullptr;
+    if (GetMenuItemHierarchicalMenu(menu, i, &sub) == noErr && IsValidMenu(sub))
+      MarkChoice(sub, chosen, item, depth + 1);
+    else
+      CheckMenuItem(menu, i, menu == chosen && i == item);
+  }
 }
 
 }  // namespace
@@ -111,6 +149,12 @@ void CFontSampleDlg::SetSampleText(const std::string& text) {
   if (bound_) sample_.SetWindowText(text.c_str());
 }
 
+void CFontSampleDlg::SetSampleText(const std::vector<char32_t>& codes) {
+  std::string text;
+  for (char32_t c : codes) vx::AppendUtf8(text, c);
+  SetSampleText(text);
+}
+
 void CFontSampleDlg::SaveText() {
   const std::string text = SampleText();
   State().hasText = !text.empty();
@@ -145,31 +189,72 @@ int CFontSampleDlg::OnInitDialog() {
   if (State().hasText) SetSampleText(State().text);
   ApplySize(std::to_string(State().size));
   SetDlgItemText(kSizeField, std::to_string(State().size).c_str());
-  // The text sources: the font's characters, then the "Test" files.
+  BuildSourceMenu();
+  return 1;
+}
+
+void CFontSampleDlg::BuildSourceMenu() {
+  auto* popup = dynamic_cast<LPopupButton*>(FindChildPane(kSource));
+  if (!popup) return;
+  // The font's characters, then the "Test" files, then the code pages by
+  // their groups, each list in a submenu of its own.
   textFiles.clear();
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(TestFolder(), ec))
     if (e.path().extension() == ".txt") textFiles.push_back(e.path().stem().string());
   std::sort(textFiles.begin(), textFiles.end());
-  if (auto* popup = dynamic_cast<LPopupButton*>(FindChildPane(kSource))) {
-    MenuRef menu = nullptr;
-    CreateNewMenu(0, 0, &menu);
-    AppendMenuItemText(menu, PrintText("IDSD_ALL_CHARACTERS").c_str(), 0, 0, nullptr);
-    for (const std::string& name : textFiles) AppendMenuItemText(menu, name.c_str(), 0, 0, nullptr);
-    popup->SetMacMenuH(menu);
-    ReleaseMenu(menu);
-    popup->SetMaxValue(int32_t(textFiles.size()) + 1);
+  // Code pages nothing else has read are read for this window alone.
+  if (CodePageCount() == 0) readCodePages_ = LoadCodePages() != 0 || CodePageCount() > 0;
+  MenuID nextID = kSourceMenu;
+  MenuRef menu = nullptr;
+  CreateNewMenu(nextID++, 0, &menu);
+  AppendSource(menu, PrintText("IDSD_ALL_CHARACTERS"), kAllCharacters);
+  // A submenu appended to `parent` under `title`; the caller releases it.
+  auto submenu = [&](MenuRef parent, const std::string& title) {
+    MenuRef sub = nullptr;
+    CreateNewMenu(nextID++, 0, &sub);
+    SetMenuTitle(sub, title);
+    AppendMenuItemText(parent, title, 0, 0, nullptr);
+    SetMenuItemHierarchicalMenu(parent, CountMenuItems(parent), sub);
+    return sub;
+  };
+  if (!textFiles.empty()) {
+    MenuRef files = submenu(menu, PrintText("IDSD_MENU_TEXT_FILES"));
+    for (size_t i = 0; i < textFiles.size(); ++i) AppendSource(files, textFiles[i], kFirstTextFile + int32_t(i));
+    ReleaseMenu(files);
   }
-  return 1;
+  if (CodePageCount() > 0) {
+    MenuRef pages = submenu(menu, PrintText("IDSD_MENU_CODEPAGES"));
+    MenuRef group = nullptr;
+    std::string previous;
+    for (int i = 0; i < CodePageCount(); ++i) {
+      const char* name = CodePageGroupName(i);
+      const std::string groupName = name ? name : "";
+      if (groupName != previous) {
+        ReleaseMenu(group);
+        group = groupName.empty() ? nullptr : submenu(pages, groupName);
+        previous = groupName;
+      }
+      std::string text = CodePageItemText(CodePageAt(i)->name);
+      if (strcasecmp(groupName.c_str(), "custom") == 0) text.erase(0, std::min<size_t>(7, text.size()));
+      AppendSource(group ? group : pages, text, kFirstCodePage + i);
+    }
+    ReleaseMenu(group);
+    ReleaseMenu(pages);
+  }
+  popup->SetMacMenuH(menu);
+  ReleaseMenu(menu);
 }
 
 void CFontSampleDlg::OnDestroy() {
   SaveText();
+  if (readCodePages_) FreeCodePages();
+  readCodePages_ = false;
   AFXDialog::OnDestroy();
 }
 
-void CFontSampleDlg::OnTextSource(int32_t item) {
-  if (item == 0) {
+void CFontSampleDlg::OnTextSource(int32_t command) {
+  if (command == kAllCharacters) {
     if (!font) return;
     std::vector<char32_t> codes;
     for (int g = 0; g < font->GlyphCount(); ++g)
@@ -180,17 +265,27 @@ void CFontSampleDlg::OnTextSource(int32_t item) {
         }
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    std::string text;
-    for (char32_t c : codes) vx::AppendUtf8(text, c);
-    SetSampleText(text);
-    return;
+    SetSampleText(codes);
+  } else if (command >= kFirstCodePage) {
+    const int32_t* table = CodePageLookup(command - kFirstCodePage, 0);
+    if (!table) return;
+    // In code-page order: the mapped values the font carries (all of them
+    // without a font).
+    std::vector<char32_t> codes;
+    for (int c = 1; c <= 256; ++c) {
+      const int32_t u = table[c];
+      if (u <= 0 || u == 0xFFFF) continue;
+      if (font && !font->FindGlyphWithUnicode(uint32_t(u), nullptr)) continue;
+      codes.push_back(char32_t(u));
+    }
+    SetSampleText(codes);
+  } else if (command >= kFirstTextFile && command - kFirstTextFile < int32_t(textFiles.size())) {
+    std::ifstream in(TestFolder() / (textFiles[size_t(command - kFirstTextFile)] + ".txt"), std::ios::binary);
+    if (!in) return;
+    std::stringstream whole;
+    whole << in.rdbuf();
+    SetSampleText(OneLineFeed(whole.str()));
   }
-  if (item < 1 || item > int32_t(textFiles.size())) return;
-  std::ifstream in(TestFolder() / (textFiles[size_t(item - 1)] + ".txt"), std::ios::binary);
-  if (!in) return;
-  std::stringstream whole;
-  whole << in.rdbuf();
-  SetSampleText(OneLineFeed(whole.str()));
 }
 
 void CFontSampleDlg::OnPrint() {
@@ -230,7 +325,12 @@ LRESULT CFontSampleDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
       return 0;
     }
     case kMsgControlNotify | uint32_t(kSource):
-      if (LPane* popup = FindChildPane(kSource)) OnTextSource(popup->GetValue() - 1);
+      if (auto* popup = dynamic_cast<LPopupButton*>(FindChildPane(kSource))) {
+        MarkChoice(popup->GetMacMenuH(), popup->GetChosenMenu(), popup->GetChosenItem());
+        intptr_t source = -1;
+        GetMenuItemRefCon(popup->GetChosenMenu(), popup->GetChosenItem(), &source);
+        OnTextSource(int32_t(source));
+      }
       return 0;
     default:
       break;

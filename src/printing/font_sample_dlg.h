@@ -27,8 +27,10 @@ class CFontSampleDlg : public AFXDialog {
   // A size text (" %d"); a text without a number changes nothing.
   void ApplySize(const std::string& text);
   void OnPrint();
-  // The text source: 0 the font's characters, n > 0 text file n - 1.
-  void OnTextSource(int32_t item);
+  // The text source by its number: the font's characters, text file
+  // n (kFirstTextFile + n) or code page n (kFirstCodePage + n).
+  enum : int32_t { kAllCharacters = 10, kFirstTextFile = 1000, kFirstCodePage = 5000 };
+  void OnTextSource(int32_t command);
   // The sample text kept for the next opening (none when empty).
   void SaveText();
   std::string SampleText();
@@ -40,8 +42,11 @@ class CFontSampleDlg : public AFXDialog {
 
  private:
   void SetSampleText(const std::string& text);
+  void SetSampleText(const std::vector<char32_t>& codes);
+  void BuildSourceMenu();
   CEdit sample_;  // the sample text, in the test font
   bool bound_ = false;
+  bool readCodePages_ = false;  // the code pages were read for this window
 };
 
 // The QuickDraw family number of a family activated for the program, else

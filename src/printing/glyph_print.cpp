@@ -9,6 +9,8 @@
 #include "model/glyph/glyph.h"
 #include "platform/qd/port.h"
 #include "platform/qd/region.h"
+#include "render/construction_marks.h"
+#include "render/glyph_ref.h"
 
 std::string CGlyphPrint::GetJobTitle() {
   GlyphPrintParams& p = P();
@@ -99,22 +101,35 @@ void CGlyphPrint::DrawPageBody(const LONGRECT& b) {
     dc.FillRectColorXYWH(l - t, top, t, bottom - top, RGB(0, 0, 0));
     dc.FillRectColorXYWH(r, top, t, bottom - top, RGB(0, 0, 0));
   }
-  // The glyph stays below the header, whatever the area holds.
+  // The glyph's box grown by twice the normal height on the device, within
+  // the target: the reach of the metric lines.
+  __RECT<short> ink;
+  if (layer < 0)
+    glyph->GetBlendedBoundingBox(&params, &ink, font->glyphs);
+  else
+    glyph->GetBoundingBox(layer, &ink, font->glyphs);
+  LONGRECT box = RectLTRB(0, 0, 0, 0);
+  if (!ink.IsEmpty()) {
+    const int32_t grow = 2 * normalHeight_;
+    box = RectLTRB(std::max(target.left, view_.ToDeviceX(ink.left) - grow),
+                   std::max(target.top, view_.ToDeviceY(ink.bottom) - grow),
+                   std::min(target.right, view_.ToDeviceX(ink.right) + grow),
+                   std::min(target.bottom, view_.ToDeviceY(ink.top) + grow));
+  }
+  // The glyph and its marks stay below the header, whatever the area holds.
   RgnHandle saved = NewRgn();
   GetClip(saved);
   const Rect clip{int16_t(target.top), int16_t(target.left), int16_t(target.bottom), int16_t(target.right)};
   ClipRect(&clip);
   AFXDC clipped(0);
   PrintGlyph(glyph, &params, clipped, font, 0);
+  GLYPHREF ref;
+  ref.glyph = glyph;
+  ref.layers = layers;
+  const int32_t markSize = titleHeight_ * 10 / 16;
+  DrawGlyphConstruction(&ref, &params, &clipped, markSize, font, VerticalResolution());
+  if (box.right > box.left && box.bottom > box.top)
+    DrawPrintGuideLines(&ref, &params, &clipped, markSize, box.left, box.top, box.right, box.bottom);
   SetClip(saved);
   DisposeRgn(saved);
-  if (p.options & 0x800) {
-    // Metric lines: origin, advance and baseline across the target.
-    const int32_t thin = std::max(1, smallHeight_ / 16);
-    const int32_t advance = int32_t(int16_t(glyph->GetAdvance(layer, params.weights) & 0xFFFF));
-    const COLORWORD grey = RGB(128, 128, 128);
-    dc.FillRectColorXYWH(view_.ToDeviceX(0), target.top, thin, target.bottom - target.top, grey);
-    dc.FillRectColorXYWH(view_.ToDeviceX(advance), target.top, thin, target.bottom - target.top, grey);
-    dc.FillRectColorXYWH(target.left, view_.ToDeviceY(0), target.right - target.left, thin, grey);
-  }
 }

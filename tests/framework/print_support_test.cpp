@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/dialogs.h"
 #include "platform/qd/pattern.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/shapes.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
+#include "support/modal_answers.h"
 #include "support/model_test_util.h"
 
 namespace {
@@ -175,6 +177,36 @@ TEST_F(PrintSupportTest, ThePrintDialogTakesPagesPaperAndFile) {
   TextJob other(5);
   h.Key(53);
   EXPECT_EQ(other.PrintDialog(&frame), kPMCancel);
+  h.Finish();
+}
+
+// Choose... takes a path typed into the save dialog (its stem selected,
+// so the extension stays); the Border box turns the border on.
+TEST_F(PrintSupportTest, ChooseSetsTheOutputFileAndTheBorderBoxTheBorder) {
+  TextJob job(1);
+  const std::filesystem::path chosen = h.dir.path() / "chosen.pdf";
+  ModalAnswers answers(h);
+  answers.Answer("print-dialog-choose.png", {}, "", 0.2, [&] {
+    AFXDialog* dialog = AfxOpenDialogs().empty() ? nullptr : AfxOpenDialogs().back();
+    ASSERT_NE(dialog, nullptr);
+    auto click = [&](int32_t id) {
+      LPane* pane = dialog->FindChildPane(id);
+      ASSERT_NE(pane, nullptr) << id;
+      Rect r;
+      pane->CalcPortFrameRect(r);
+      Point at{int16_t(r.top + 6), int16_t(r.left + 6)};
+      pane->PortToGlobalPoint(at);
+      h.Click(at.h, at.v);
+    };
+    click(16);  // Choose...
+    h.Type((h.dir.path() / "chosen").string());
+    h.Key(36);
+    click(15);  // Border
+    h.Key(36);
+  });
+  EXPECT_EQ(job.PrintDialog(&frame), 0);
+  EXPECT_EQ(job.Settings().outputPath, chosen.string());
+  EXPECT_TRUE(job.Settings().border);
   h.Finish();
 }
 

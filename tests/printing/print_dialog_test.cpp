@@ -8,20 +8,27 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "controls/buttons/outlook_bar.h"
 #include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
+#include "platform/carbon/carbon_menus.h"
+#include "platform/data_dir.h"
+#include "platform/kit/controls.h"
 #include "platform/user_folders.h"
 #include "printing/font_sample_dlg.h"
 #include "printing/printing_dlg.h"
 #include "support/font_fixture.h"
 #include "support/font_window_frame.h"
+#include "support/glyph_window_frame.h"
 #include "support/modal_answers.h"
 #include "support/model_test_util.h"
 #include "support/system_fonts.h"
+#include "windows/metrics/fpreview.h"
 #include "windows/preview/font_preview.h"
 #include "windows/preview/sample_wnd.h"
 
@@ -278,6 +285,153 @@ TEST_F(PrintDialogFrame, TestFontShowsTheGeneratedFontAndLeavesNoFile) {
   // The PDF's font is the generated test font.
   EXPECT_NE(CommandOutput("pdffonts '" + pdf + "'").find("VXSFNT"), std::string::npos);
   ResetFontSampleState();
+}
+
+// The sample window's sources: a "Test" file and a code page chosen in the
+// submenus, then all of the font's characters. A code page gives the
+// values the font carries, in the code page's order.
+TEST_F(PrintDialogFrame, TheSampleWindowFillsFromItsSourceSubmenus) {
+  ResetFontSampleState();
+  FONT font(1);
+  Fill(font,
+       {MakeGlyph("eacute", {0xE9}), MakeGlyph("B", {0x42}), MakeGlyph("Alpha", {0x391}), MakeGlyph("A", {0x41})});
+  std::ifstream file(vx::ApplicationDataDir() / "Test" / "Spacing.txt", std::ios::binary);
+  std::string spacing((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  spacing.erase(std::remove(spacing.begin(), spacing.end(), '\r'), spacing.end());
+  ASSERT_FALSE(spacing.empty());
+
+  std::vector<std::string> texts, faces;
+  bool marked = false;    // the chosen code page alone checked in its group
+  std::string firstPage;  // that code page's item
+  CFontSampleDlg* dialog = nullptr;
+  LPopupButton* popup = nullptr;
+  // Each step reads what the last choice gave and makes the next one: a
+  // click on the pop-up, then keys (each opening starts on the current
+  // item, set back to the first).
+  auto choose = [&](std::vector<uint16_t> keys) {
+    return [&, keys] {
+      if (!dialog) {
+        for (AFXDialog* d : AfxOpenDialogs())
+          if (auto* s = dynamic_cast<CFontSampleDlg*>(d)) dialog = s;
+        ASSERT_NE(dialog, nullptr);
+        popup = dynamic_cast<LPopupButton*>(dialog->FindChildPane(3));
+        ASSERT_NE(popup, nullptr);
+      } else {
+        texts.push_back(dialog->SampleText());
+        faces.push_back(popup->GetText());
+      }
+      if (texts.size() == 2) {
+        MenuRef codePage = nullptr;
+        GetMenuItemHierarchicalMenu(popup->GetMacMenuH(), 3, &codePage);
+        MenuRef group = nullptr;
+        GetMenuItemHierarchicalMenu(codePage, 1, &group);
+        bool checks = IsValidMenu(group);
+        for (MenuItemIndex i = 1; checks && i <= CountMenuItems(group); ++i) {
+          CharParameter mark = 0;
+          GetItemMark(group, i, &mark);
+          checks = (mark != 0) == (i == 1);
+        }
+        marked = checks;
+        if (IsValidMenu(group)) firstPage = GetMenuItemText(group, 1);
+      }
+      if (keys.empty()) {
+        dialog->OnTextSource(CFontSampleDlg::kAllCharacters);
+        texts.push_back(dialog->SampleText());
+        h.Key(53);  // Done
+        return;
+      }
+      {
+        StBroadcastingStopper quiet(popup);
+        popup->SetValue(1);
+      }
+      Rect r;
+      popup->CalcPortFrameRect(r);
+      Point at{int16_t(r.top + 5), int16_t(r.left + 10)};
+      popup->PortToGlobalPoint(at);
+      h.Click(at.h, at.v);
+      for (uint16_t key : keys) h.Key(key);
+    };
+  };
+  ModalAnswers answers(h);
+  answers.Answer("font-sample-sources.png", {}, "", 0.2, choose({0x7D, 0x7C, 0x7D, 0x24}));  // Text files > Spacing
+  answers.Answer("", {}, "", 0.6, choose({0x7D, 0x7D, 0x7C, 0x7C, 0x24}));  // Code pages > first group > first page
+  answers.Answer("font-sample-codepage.png", {}, "", 1.0, choose({}));      // then all characters
+  FrameDialogRecord record;
+  record.font = &font;
+  record.familyName = "DejaVu Sans";
+  record.displayName = "Sans";
+  RunFrameDialog(FrameDialogKind::kFontSample, frame.get(), record);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], spacing);
+  EXPECT_EQ(faces[0], "Spacing");
+  EXPECT_EQ(texts[1], "AB\xC3\xA9");  // ISO 8859-1: no Alpha
+  EXPECT_EQ(faces[1], firstPage);
+  EXPECT_EQ(texts[2], "AB\xC3\xA9\xCE\x91");
+  EXPECT_TRUE(marked);
+  ResetFontSampleState();
+}
+
+// File > Print with Control held in a glyph window opens the dialog on the glyph page with the
+// window's record (its area mapped: flags 513); over a metrics window on
+// the font sample.
+class PrintFromWindows : public GlyphWindowTestWith<FMAIN> {
+ protected:
+  void SetUp() override {
+    ResetPrintPanelSettings();
+    GlyphWindowTestWith<FMAIN>::SetUp();
+    RegisterMetricsWindow();
+    RegisterPrintDialog();
+  }
+  void TearDown() override {
+    GlyphWindowTestWith<FMAIN>::TearDown();
+    ResetPrintPanelSettings();
+  }
+};
+
+TEST_F(PrintFromWindows, PrintOpensTheGlyphAndTheMetricsWindowsTypes) {
+  FGEDIT* glyphWindow = OpenDejaVuGlyph("A");
+  ASSERT_NE(glyphWindow, nullptr);
+  // The type shown and the record of its panel, at each Cmd-P.
+  std::vector<int32_t> types;
+  std::vector<void*> records;
+  auto read = [&] {
+    CPrintingDlg* dialog = nullptr;
+    for (AFXDialog* d : AfxOpenDialogs())
+      if (auto* p = dynamic_cast<CPrintingDlg*>(d)) dialog = p;
+    ASSERT_NE(dialog, nullptr);
+    types.push_back(CPrintingDlg::kTypes[dialog->ShownIndex()]);
+    records.push_back(dialog->Panel(dialog->ShownIndex())->params);
+  };
+  ModalAnswers answers(h);
+  // Control held: the dialog shows the caller's type (else the type shown
+  // last).
+  h.Modifiers(0x1000);
+  h.Run();
+  answers.Answer("print-from-glyph-window.png", {53}, "", 0.2, read);
+  glyphWindow->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+  h.Run();
+  ASSERT_EQ(types.size(), 1u);
+  EXPECT_EQ(types[0], kPrintTypeGlyph);
+  const auto* glyphRecord = static_cast<const GlyphPrintParams*>(records[0]);
+  EXPECT_EQ(glyphRecord->areaFlags & 513u, 513u);
+  // The window's glyph by its index, not its cell.
+  ASSERT_EQ(glyphRecord->font, glyphWindow->GetFont());
+  ASSERT_GE(glyphRecord->glyph, 0);
+  EXPECT_STREQ(glyphRecord->font->GetGlyph(glyphRecord->glyph)->name, "A");
+  EXPECT_LE(glyphRecord->windowArea[0], glyphRecord->windowArea[2]);
+
+  AFXHost* metrics = frame->OnNewMetricsWindow();
+  ASSERT_NE(metrics, nullptr);
+  h.Run();
+  h.Modifiers(0x1000);  // the Escape let it go
+  h.Run();
+  answers.Answer("print-from-metrics-window.png", {53}, "", 0.2, read);
+  metrics->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+  h.Run();
+  h.Modifiers(0);
+  h.Run();
+  ASSERT_EQ(types.size(), 2u);
+  EXPECT_EQ(types[1], kPrintTypeFontSample);
 }
 
 }  // namespace

@@ -607,6 +607,48 @@ TEST_F(PrintJobs, GlyphPagesShowTheirGlyphsAndTheWindowArea) {
   EXPECT_NEAR(width, pageWidth, 2);
 }
 
+// The glyph page's construction: node coordinates as text, and the dashed
+// metric lines down the advance, only with their option bits.
+TEST_F(PrintJobs, GlyphPagesDrawTheChosenDecorations) {
+  auto font = SmallFont({"O"});
+  const GLYPH* o = font->GetGlyph(G(*font, "O"));
+  ASSERT_NE(o, nullptr);
+  const int32_t advance = int32_t(int16_t(o->GetAdvance(0, nullptr) & 0xFFFF));
+  char label[32];
+  std::snprintf(label, sizeof label, "%d, %d", o->GetNode(1)->X(0, 0, 1), o->GetNode(1)->Y(0, 0, 1));
+  struct Printed {
+    std::string text;
+    int darkness = 0;  // along the advance line, above the baseline
+  };
+  auto print = [&](uint32_t options, const fs::path& file) {
+    GlyphPrintParams record;
+    record.font = font.get();
+    record.glyph = G(*font, "O");
+    record.options = options;
+    record.printArea[0] = -100, record.printArea[1] = -500, record.printArea[2] = 1700, record.printArea[3] = 2000;
+    CGlyphPrint job;
+    job.params = &record;
+    job.SetItemCount(1);
+    AnswerPrint("", "", file);
+    Printed out;
+    EXPECT_TRUE(job.PrintWithDialog(&frame));
+    out.text = PrintedText(file, 1);
+    const PageImage page = RenderPage(file, 1, 150);
+    const double k = 150.0 / 1200;
+    const VIEWMAP& view = job.PageView();
+    const int x = int(view.ToDeviceX(advance) * k);
+    for (int y = int(view.ToDeviceY(1400) * k); y < int(view.ToDeviceY(100) * k); ++y)
+      for (int dx = -1; dx <= 1; ++dx) out.darkness += 255 - page.Grey(x + dx, y);
+    return out;
+  };
+  const Printed plain = print(0, h.dir.path() / "plain.pdf");
+  const Printed marked = print(0x1 | 0x800 | 0x4000000, h.dir.path() / "marked.pdf");
+  EXPECT_EQ(plain.text.find(label), std::string::npos);
+  EXPECT_NE(marked.text.find(label), std::string::npos) << marked.text;
+  EXPECT_LT(plain.darkness, 255);
+  EXPECT_GT(marked.darkness, plain.darkness + 20 * 255) << marked.darkness;
+}
+
 // A cancel while the pages are made ends quietly without a file; a failure
 // the page loop showed is not shown a second time.
 TEST_F(PrintJobs, ACancelEndsQuietlyAndAFailureShowsOnce) {

@@ -31,6 +31,17 @@ Rect Frame(const LPane& pane) {
 
 const RGBColor& Ink(const LPane& pane) { return pane.IsEnabled() && pane.IsActive() ? kThemeText : kThemeTextDisabled; }
 
+// The menu of that ID reached through item `item` of `menu`: its submenu,
+// else one below it (depth first, a few levels at most).
+MenuRef FindSubmenu(MenuRef menu, MenuItemIndex item, MenuID id, int depth = 0) {
+  MenuRef sub = nullptr;
+  if (depth > 8 || GetMenuItemHierarchicalMenu(menu, item, &sub) != noErr || !IsValidMenu(sub)) return nullptr;
+  if (GetMenuID(sub) == id) return sub;
+  for (MenuItemIndex i = 1; i <= CountMenuItems(sub); ++i)
+    if (MenuRef found = FindSubmenu(sub, i, id, depth + 1)) return found;
+  return nullptr;
+}
+
 template <typename T>
 LPane* Make(LStream* stream) {
   return new T(stream);
@@ -237,12 +248,18 @@ LPopupButton::LPopupButton(LStream* stream) : LControlPane(stream) {
   SetMacMenuH(menu ? menu : GetMenu(menuID));
 }
 
-LPopupButton::~LPopupButton() { ReleaseMenu(menu_); }
+LPopupButton::~LPopupButton() {
+  ReleaseMenu(chosenMenu_);
+  ReleaseMenu(menu_);
+}
 
 void LPopupButton::SetMacMenuH(MenuRef menu) {
   RetainMenu(menu);
   ReleaseMenu(menu_);
   menu_ = menu;
+  ReleaseMenu(chosenMenu_);
+  chosenMenu_ = nullptr;
+  chosenItem_ = 0;
   min_ = 1;
   max_ = std::max<int32_t>(1, CountMenuItems(menu_));
   value_ = std::clamp(value_, min_, max_);
@@ -256,6 +273,8 @@ void LPopupButton::SetPullDownTitle(const std::string& title) {
 }
 
 std::string LPopupButton::GetText() const {
+  if (!pullDown_ && IsValidMenu(chosenMenu_) && chosenMenu_ != menu_ && chosenTop_ == value_)
+    return GetMenuItemText(chosenMenu_, chosenItem_);
   return IsValidMenu(menu_) && !pullDown_ ? GetMenuItemText(menu_, MenuItemIndex(value_)) : text_;
 }
 
@@ -274,13 +293,29 @@ void LPopupButton::ClickSelf(const SMouseDownEvent&) {
   SInt32 choice = PopUpMenuSelect(menu_, corner.v, corner.h, int16_t(value_));
   hilited_ = false;
   Refresh();
-  if (choice && (choice >> 16) == GetMenuID(menu_)) {
-    int32_t item = choice & 0xFFFF;
-    if (item != value_)
-      SetValue(item);
-    else
-      BroadcastValueMessage();
+  if (!choice) return;
+  // The menu of that ID: the button's own, else a submenu below it (the
+  // value becomes the item of the button's menu that leads there).
+  const MenuID id = MenuID(choice >> 16);
+  const int32_t item = choice & 0xFFFF;
+  MenuRef chosen = nullptr;
+  int32_t top = item;
+  if (GetMenuID(menu_) == id) {
+    chosen = menu_;
+  } else {
+    for (MenuItemIndex i = 1; i <= CountMenuItems(menu_) && !chosen; ++i)
+      if (MenuRef found = FindSubmenu(menu_, i, id)) chosen = found, top = i;
   }
+  if (!chosen) return;
+  RetainMenu(chosen);
+  ReleaseMenu(chosenMenu_);
+  chosenMenu_ = chosen;
+  chosenItem_ = MenuItemIndex(item);
+  chosenTop_ = top;
+  if (top != value_)
+    SetValue(top);
+  else
+    BroadcastValueMessage();
 }
 
 namespace {

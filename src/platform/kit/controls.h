@@ -178,6 +178,13 @@ class LPopupButton : public LControlPane {
   void SetPullDownTitle(const std::string& title);
   bool IsPullDown() const { return pullDown_; }
   std::string GetText() const override;
+  // The item of the last choice and the menu that holds it: the button's
+  // own menu or one of its submenus (found by menu ID, the button's menu
+  // first). A choice in a submenu makes the value the item that leads to
+  // that submenu and is always broadcast; the face shows the chosen item
+  // while the value stays. Null before any choice and after a new menu.
+  MenuRef GetChosenMenu() const { return chosenMenu_; }
+  MenuItemIndex GetChosenItem() const { return chosenItem_; }
 
  protected:
   void ClickSelf(const SMouseDownEvent& event) override;
@@ -186,6 +193,9 @@ class LPopupButton : public LControlPane {
  private:
   MenuRef menu_ = nullptr;
   bool pullDown_ = false;
+  MenuRef chosenMenu_ = nullptr;  // retained
+  MenuItemIndex chosenItem_ = 0;
+  int32_t chosenTop_ = 0;  // the value the choice set
 };
 
 class LStaticText : public LControlPane {

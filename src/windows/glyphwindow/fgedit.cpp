@@ -50,8 +50,9 @@ namespace {
 // glyph, layer and visible area in font units (supplied and chosen).
 void PrintGlyph(FGEDIT* window, WGEDIT* canvas) {
   FONT* font = window->GetFont();
-  const int32_t g = window->GetGlyphIndex();
-  if (!font || g < 0) return;
+  // The glyph's own index (the window's GetGlyphIndex names its cell).
+  const int32_t g = canvas && canvas->HasGlyph() ? int32_t(canvas->glyphIndex) : -1;
+  if (!font || g < 0 || g >= font->GlyphCount()) return;
   static GlyphPrintParams record;
   record = GlyphPrintParams();
   record.font = font;

@@ -325,4 +325,65 @@ TEST_F(ControlsTest, AButtonOpensNestedModalDialogsAndAContextualMenuTakesKeys) 
   delete w;
 }
 
+// A choice in a submenu, at any depth, reaches the pop-up's owner: the
+// value is the item that leads there, the chosen item is kept and the face
+// shows it.
+TEST_F(ControlsTest, APopupReportsChoicesMadeInItsSubmenus) {
+  LWindow* w = BuildFixture(app_);
+  ASSERT_NE(w, nullptr);
+  auto* popup = Find<LPopupButton>(w, 10);
+  MenuRef top = nullptr, weights = nullptr, more = nullptr, deep = nullptr;
+  CreateNewMenu(300, 0, &top);
+  CreateNewMenu(301, 0, &weights);
+  CreateNewMenu(302, 0, &more);
+  CreateNewMenu(303, 0, &deep);
+  for (const char* item : {"Plain", "Weights", "More"}) AppendMenuItemText(top, item, 0, 0, nullptr);
+  AppendMenuItemText(weights, "Light", 0, 0, nullptr);
+  AppendMenuItemText(weights, "Heavy", 0, 0, nullptr);
+  AppendMenuItemText(more, "Deep", 0, 0, nullptr);
+  AppendMenuItemText(deep, "Deepest", 0, 0, nullptr);
+  SetMenuItemHierarchicalMenu(top, 2, weights);
+  SetMenuItemHierarchicalMenu(top, 3, more);
+  SetMenuItemHierarchicalMenu(more, 1, deep);
+  popup->SetMacMenuH(top);
+  for (MenuRef m : {top, weights, more, deep}) ReleaseMenu(m);
+  Log log;
+  popup->AddListener(&log);
+  w->Show();
+  UpdateAndPresent();
+
+  // Each opening starts on Plain.
+  struct Case {
+    std::vector<UInt16> keys;
+    int32_t value;
+    const char* face;
+    MenuID menu;
+    MenuItemIndex item;
+  };
+  const Case cases[] = {
+      {{0x7D, 0x7C, 0x7D, 0x24}, 2, "Heavy", 301, 2},          // Weights > Heavy
+      {{0x7D, 0x7C, 0x24}, 2, "Light", 301, 1},                // Weights > Light
+      {{0x7D, 0x7D, 0x7C, 0x7C, 0x24}, 3, "Deepest", 303, 1},  // More > Deep > Deepest
+      {{0x24}, 1, "Plain", 300, 1},                            // Plain: the same value, told again
+  };
+  int told = 0;
+  for (const Case& c : cases) {
+    popup->RemoveListener(&log);
+    popup->SetValue(1);
+    popup->AddListener(&log);
+    Click(popup);
+    for (UInt16 key : c.keys) h_.Key(key);
+    h_.Run();
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(popup->GetValue(), c.value);
+    EXPECT_EQ(popup->GetText(), c.face);
+    ASSERT_TRUE(IsValidMenu(popup->GetChosenMenu()));
+    EXPECT_EQ(GetMenuID(popup->GetChosenMenu()), c.menu);
+    EXPECT_EQ(popup->GetChosenItem(), c.item);
+    EXPECT_EQ(log.Count(10), ++told);
+  }
+  popup->RemoveListener(&log);
+  delete w;
+}
+
 }  // namespace
