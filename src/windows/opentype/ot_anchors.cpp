@@ -351,8 +351,9 @@ void COTAnchorsDlg::Layout() {
   GetClientRect(&client);
   const int32_t w = client.right - client.left, h = client.bottom - client.top;
   Rect p = ChildPlace(*this, preview), l = ChildPlace(*this, list);
-  preview.MoveWindow(Rect{p.left, p.top, int16_t(std::max(p.left + 20, w - 3)), int16_t(std::max(p.top + 20, h - 3))});
-  list.MoveWindow(Rect{l.left, l.top, l.right, int16_t(std::max(l.top + 20, h - 3))});
+  preview.MoveWindow(
+      PlaceRect(p.left, p.top, int16_t(std::max(p.left + 20, w - 3)), int16_t(std::max(p.top + 20, h - 3))));
+  list.MoveWindow(PlaceRect(l.left, p.top, l.right, int16_t(std::max(l.top + 20, h - 3))));
   preview.RecalcLayout();
   Invalidate();
 }

@@ -141,11 +141,11 @@ void COTS_Frame::Layout() {
   Rect client{};
   GetClientRect(&client);
   const int16_t top = int16_t(client.top + kTabOverlap + kTabHeight + 2);
-  tabs.MoveWindow(Rect{client.left, client.top, client.right, top});
+  tabs.MoveWindow(PlaceRect(client.left, client.top, client.right, top));
   for (AFXWindow* panel :
        {static_cast<AFXWindow*>(sample), static_cast<AFXWindow*>(preview), static_cast<AFXWindow*>(anchors)})
     if (panel) {
-      panel->MoveWindow(Rect{client.left, top, client.right, client.bottom});
+      panel->MoveWindow(PlaceRect(client.left, top, client.right, client.bottom));
       panel->SendMessage(WM_SIZE, 0, 0);
     }
   Invalidate();

@@ -334,7 +334,7 @@ void COTPreviewDlg::Layout() {
   Rect c = ChildPlace(*this, combo), p = ChildPlace(*this, preview);
   c.right = int16_t(std::max(w - 190, c.left + 20));
   combo.MoveWindow(c);
-  preview.MoveWindow(Rect{p.left, p.top, int16_t(w - 8), int16_t(h - 8)});
+  preview.MoveWindow(PlaceRect(p.left, p.top, int16_t(w - 8), int16_t(h - 8)));
   preview.RecalcLayout();
   preview.Invalidate();
 }

@@ -30,6 +30,10 @@ class OT_LANGUAGE;
 
 // A child's place in its parent's client coordinates.
 Rect ChildPlace(AFXHost& parent, AFXHost& child);
+// A rectangle from its edges, left to right and top to bottom.
+inline Rect PlaceRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return Rect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
+}
 
 // ---- What the tabs compute (no window needed) ----
 

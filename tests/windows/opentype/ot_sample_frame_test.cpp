@@ -314,7 +314,10 @@ TEST_F(OpenTypeFrame, PreviewStringsSaveSafelyAndFeedTheScriptingQuery) {
   rlimit small = saved;
   small.rlim_cur = 4;
   setrlimit(RLIMIT_FSIZE, &small);
-  answers.Answer("ot-preview-save-failed.png", {kFrameReturn}, "", 0.3);
+  // The message, shown while the write failed, is looked at once the limit
+  // is lifted.
+  answers.Answer("", {}, "", 0.3, [&] { setrlimit(RLIMIT_FSIZE, &saved); });
+  answers.Answer("ot-preview-save-failed.png", {kFrameReturn}, "", 0.6);
   const bool written = preview.SaveSampleStrings("a line much longer than four bytes\n");
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, oldHandler);
