@@ -18,6 +18,7 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/commands/command_ids.h"
 #include "framework/file_dialog.h"
+#include "framework/font_dialog.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
@@ -28,6 +29,7 @@
 #include "platform/carbon/carbon_events.h"
 #include "platform/safe_file.h"
 #include "platform/text_encoding.h"
+#include "windows/metrics/metrics_dialogs.h"
 #include "windows/opentype/opentype_panel.h"
 #include "windows/opentype/ot_sample_frame.h"
 #include "windows/preview/host_geometry.h"
@@ -123,6 +125,17 @@ LRESULT COT_PreviewOptions::WindowProc(uint32_t message, WPARAM wParam, LPARAM l
         const OPTIONS& o = AfxGetOptionsOrDefaults();
         sizes = o.PreviewPointSize;
         sizesField.SetWindowText(o.PreviewPointSize);
+        return 1;
+      }
+      case kChooseFont: {
+        LOGFONT record;
+        std::snprintf(record.lfFaceName, sizeof record.lfFaceName, "%s", fontName.c_str());
+        record.lfHeight = 80;
+        CFontDialog dialog(&record, 0x1300040u, this);
+        if (dialog.DoModal() == 900) {
+          fontName = dialog.GetFaceName();
+          fontField.SetWindowText(fontName.c_str());
+        }
         return 1;
       }
       case 3:
@@ -382,8 +395,16 @@ bool COTPreviewDlg::OnCommand(uint32_t id) {
     case ID_OTS_VIEW_OPTIONS:
     case ID_STRING_SIZE:
       return true;
-    case ID_SIZE_CUSTOM:
+    case ID_SIZE_CUSTOM: {
+      // The dialog applies its sizes as they change; Cancel puts the old
+      // one back.
+      const int32_t before = PreviewSize();
+      CMetricsSizeDlg dialog(this);
+      dialog.size = before < 0 ? 48 : before;
+      dialog.target = this;
+      if (dialog.DoModal() == 901) ApplyPointSize(before);
       return true;
+    }
     default:
       return false;
   }

@@ -22,6 +22,7 @@
 #include "opentype/ot_subtable.h"
 #include "opentype/ot_tag.h"
 #include "windows/fontdialogs/ot_kerning_dlg.h"
+#include "windows/metrics/metrics_dialogs.h"
 #include "windows/opentype/opentype_panel.h"
 #include "windows/opentype/ot_sample_frame.h"
 #include "windows/preview/host_geometry.h"
@@ -505,10 +506,24 @@ bool COTSampleDlg::OnCommand(uint32_t id) {
       ConvertKernFeature();
       return true;
     case ID_SIZE_CUSTOM:
+      CustomSize();
+      return true;
     case ID_STRING_SIZE:
       return true;
     default:
       return false;
+  }
+}
+
+void COTSampleDlg::CustomSize() {
+  // The dialog applies its sizes as they change; Cancel puts the old one back.
+  const int32_t before = SampleSize();
+  CMetricsSizeDlg dialog(this);
+  dialog.size = before < 0 ? 48 : before;
+  dialog.target = this;
+  if (dialog.DoModal() == 901) {
+    SampleSize() = before;
+    ApplySampleSize();
   }
 }
 

@@ -117,6 +117,8 @@ class COTSampleDlg : public AFXDialog {
   void OnSourceTextChanged();
   void ApplyFeatures();
   void ConvertKernFeature();
+  // The size dialog, applied live; Cancel restores the size before it.
+  void CustomSize();
   // The sample size: -1 fits the previews; stored in "OTSampleSize".
   static int32_t& SampleSize();
   void ApplySampleSize();

@@ -328,6 +328,18 @@ TEST_F(OpenTypeFrame, PreviewStringsSaveSafelyAndFeedTheScriptingQuery) {
   files.reset();
   AfxSetSharedFilesMgr(nullptr);
 
+  // The size dialog's live sizes show at once; Cancel puts the size back.
+  preview.ApplyPointSize(72);
+  int32_t shownMeanwhile = 0;
+  answers.Answer("ot-preview-size.png", {53}, "", 0.3, [&] {
+    preview.SendMessage(kMsgPanelCommand, 2037, 30);
+    shownMeanwhile = preview.preview.pointSize;
+  });
+  preview.SendMessage(kMsgCommand | ID_SIZE_CUSTOM, 0, 0);
+  h.Run();
+  EXPECT_EQ(shownMeanwhile, 30);
+  EXPECT_EQ(preview.preview.pointSize, 72);
+
   // Print goes to the print slot as the font waterfall with the shown
   // glyph and the size list.
   preview.SetFont(font, G("A"), true);
