@@ -192,6 +192,11 @@ FMAIN::~FMAIN() {
     AttachPanel(panel, nullptr);
   }
   AttachPanel(FramePanel::kCoverageMap, nullptr);
+  // And the OpenType preview window with its tabs.
+  if (AFXHost* preview = Panel(FramePanel::kOpenTypeSample); preview && AfxIsLiveHost(preview))
+    preview->DestroyWindow();
+  for (FramePanel panel : {FramePanel::kOpenTypeSample, FramePanel::kFeaturePreview, FramePanel::kAnchors})
+    AttachPanel(panel, nullptr);
   // And the fonts panel's (kept apart from the panel table, which may have
   // been handed other hosts).
   if (fontsFrame_ && AfxIsLiveHost(fontsFrame_)) fontsFrame_->DestroyWindow();

@@ -2,15 +2,19 @@
 // current font, the status panes follow its kind), answers the program's
 // numbered queries, and opens glyph windows.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/dialogs/frame_notifications.h"
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "platform/bundle.h"
+#include "platform/text_encoding.h"
 #include "toolbars/status_bar.h"
 
 namespace {
@@ -79,6 +83,16 @@ LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {
   // So does the code-point map.
   if (AFXHost* map = Panel(FramePanel::kCoverageMap); map && AfxIsLiveHost(map))
     map->SendMessage(kMsgSetFontIndex, WPARAM(font ? list.current : -1), 0);
+  // The OpenType preview shows the font at the window's glyph, the anchors
+  // panel too except for a font window; the sample tab takes the font.
+  const LPARAM glyph = LPARAM(int32_t(window->SendMessage(kMsgQueryCurrentGlyph)));
+  const WPARAM fontIndex = WPARAM(font ? list.current : -1);
+  if (AFXHost* preview = Panel(FramePanel::kFeaturePreview); preview && AfxIsLiveHost(preview))
+    preview->SendMessage(kMsgSetFontIndex, fontIndex, glyph);
+  if (AFXHost* anchors = Panel(FramePanel::kAnchors); anchors && AfxIsLiveHost(anchors))
+    anchors->SendMessage(kMsgSetFontIndex, kind == kFontWindowKind ? WPARAM(-1) : fontIndex, glyph);
+  if (AFXHost* sample = Panel(FramePanel::kOpenTypeSample); sample && AfxIsLiveHost(sample))
+    sample->SendMessage(kMsgSetFontIndex, fontIndex, 0);
   if (kind != kGlyphWindowKind) UpdatePropertiesPanel(0, 0);
   return 0;
 }
@@ -110,6 +124,20 @@ LRESULT FMAIN::Query(WPARAM question, LPARAM argument) {
       return 0;
     case 12:
       return reinterpret_cast<LRESULT>(active);
+    case kQueryPreviewText: {
+      // A new 512-byte buffer with the OpenType preview's sample text, at
+      // most 511 bytes cut on a character boundary; the caller frees it.
+      AFXHost* preview = Panel(FramePanel::kFeaturePreview);
+      const auto* text = preview && AfxIsLiveHost(preview)
+                             ? reinterpret_cast<const char*>(preview->SendMessage(kMsgFrameQuery, question, 0))
+                             : nullptr;
+      if (!text) return 0;
+      auto* buffer = static_cast<char*>(std::calloc(kPreviewTextBytes, 1));
+      if (!buffer) return 0;
+      const std::string_view cut = vx::Utf8Prefix(text, kPreviewTextBytes - 1);
+      std::memcpy(buffer, cut.data(), cut.size());
+      return reinterpret_cast<LRESULT>(buffer);
+    }
     case 13:
       return scriptToolModule_.empty() ? 0 : reinterpret_cast<LRESULT>(scriptToolModule_.c_str());
     case kQueryFontWindow:

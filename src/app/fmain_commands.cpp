@@ -157,6 +157,22 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
     if (show && row->panel == FramePanel::kOpenTypeBar)
       if (AFXHost* editor = Panel(FramePanel::kOpenTypeDialog); editor && AfxIsLiveHost(editor))
         editor->SendMessage(kMsgSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), 0);
+    // A shown OpenType preview window takes the current font, its preview
+    // and anchors tabs the active glyph window's glyph (a font window's:
+    // the anchors tab only).
+    if (show && row->panel == FramePanel::kOpenTypeSample) {
+      AFXMDIWindow* active = GetActiveMDIWindow();
+      const int32_t kind = WindowKind(active);
+      const WPARAM index = WPARAM(CurrentFont() ? TheFontList().current : -1);
+      host->SendMessage(kMsgSetFontIndex, index, 0);
+      if (kind == kGlyphWindowKind || kind == kFontWindowKind) {
+        const LPARAM glyph = LPARAM(int32_t(active->SendMessage(kMsgQueryCurrentGlyph)));
+        for (FramePanel panel : {FramePanel::kAnchors, FramePanel::kFeaturePreview})
+          if (AFXHost* tab = Panel(panel);
+              tab && AfxIsLiveHost(tab) && (kind == kGlyphWindowKind || panel == FramePanel::kAnchors))
+            tab->SendMessage(kMsgSetFontIndex, index, glyph);
+      }
+    }
     // The Axis panel takes the current font and the active window's weights.
     if (show && row->panel == FramePanel::kVectors) AttachVectorsPanel(CurrentFont(), GetActiveMDIWindow());
     if (show && row->panel == FramePanel::kFonts) RefreshFontsPanel();

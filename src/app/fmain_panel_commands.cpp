@@ -50,6 +50,7 @@ enum : int32_t {
   kPanelAddComponent = 2025,
   kPanelCloseSelectedGlyphWindows = 2049,
   kPanelOpenKerningDialog = 2010,
+  kPanelAnchorsShown = 2045,
 };
 
 int32_t MasterCount(const FONT* font) { return font ? font->LayerCount() : 0; }
@@ -198,6 +199,20 @@ bool FMAIN::OnPanelCommand(int32_t command, LPARAM argument) {
       if (AFXHost* transformation = Panel(FramePanel::kTransformation);
           command == kPanelGlyphWindowRefreshed && transformation && AfxIsLiveHost(transformation))
         transformation->SendMessage(kMsgPanelCommand, WPARAM(command), argument);
+      // The OpenType preview and the anchors panel follow the glyph of the
+      // active glyph window that changed it.
+      if (command == kPanelGlyphWindowRefreshed && active && reinterpret_cast<AFXHost*>(argument) == active &&
+          WindowKind(active) == kGlyphWindowKind) {
+        const LPARAM glyph = LPARAM(int32_t(active->SendMessage(kMsgQueryCurrentGlyph)));
+        for (FramePanel panel : {FramePanel::kFeaturePreview, FramePanel::kAnchors})
+          if (AFXHost* host = Panel(panel); host && AfxIsLiveHost(host))
+            host->SendMessage(kMsgSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1), glyph);
+      }
+      return true;
+    case kPanelAnchorsShown:
+      if (AFXHost* anchors = Panel(FramePanel::kAnchors); anchors && AfxIsLiveHost(anchors))
+        anchors->SendMessage(kMsgSetFontIndex, WPARAM(CurrentFont() ? TheFontList().current : -1),
+                             LPARAM(int32_t(OnQueryCurrentGlyph(0, 0))));
       return true;
     default:
       return false;

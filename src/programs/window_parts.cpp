@@ -20,6 +20,7 @@
 #include "windows/kerning/kerning_panels.h"
 #include "windows/metrics/fpreview.h"
 #include "windows/opentype/opentype_panel.h"
+#include "windows/opentype/ot_sample_frame.h"
 #include "windows/preferences/preferences_dlg.h"
 #include "windows/suitcase/mac_suit_export_dlg.h"
 
@@ -40,6 +41,7 @@ void RegisterWindowParts() {
   RegisterHintingTool();
   RegisterTransformWindows();
   RegisterOpenTypePanels();
+  RegisterOpenTypeFramePanels();
   RegisterSuitcaseDialogs();
   RegisterKerningPanels();
   RegisterPrintDialog();

@@ -45,6 +45,10 @@ inline constexpr int32_t kPanelApplyTextFonts = 2043;
 inline constexpr int32_t kQueryFontWindow = 14;
 inline constexpr int32_t kQueryDesignPosition = 9;
 inline constexpr int32_t kQueryActiveDocument = 12;
+// The OpenType preview's sample text in a new buffer of kPreviewTextBytes
+// (null without one); the caller frees it with std::free.
+inline constexpr int32_t kQueryPreviewText = 1010;
+inline constexpr size_t kPreviewTextBytes = 512;
 inline constexpr int32_t kQueryCellView = 1003;
 // The setting of kMsgFrameSetting that selects (or deselects) the cell of
 // a glyph in the active font window: the value is SelectCellValue's; the

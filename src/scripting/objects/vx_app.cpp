@@ -259,8 +259,9 @@ bool VeltraxApp::GetAttr(VX_Veltrax&, const std::string& n, Py::Object& out) {
       out = TextToObject(text);
     }
   } else if (n == "preview") {
-    auto* text = reinterpret_cast<const char*>(AskMainFrame(1010, 0));
-    out = TextToObject(text ? std::string(text).substr(0, 511) : "");
+    auto* text = reinterpret_cast<char*>(AskMainFrame(kQueryPreviewText, 0));
+    out = TextToObject(text ? std::string(text).substr(0, kPreviewTextBytes - 1) : "");
+    std::free(text);
   } else if (n == "namfilename") {
     CProfileStore* store = AfxGetProfileStore();
     out = TextToObject(store ? store->GetString("Options", "NamesFileName", "STANDARD.NAM").c_str() : "STANDARD.NAM");

@@ -1,0 +1,354 @@
+// The OpenType preview window on the program's main frame, tried as a type
+// designer would: View > Panels > OpenType Preview shows it on its preview
+// tab; the sample tab shapes Nimbus Sans' "fi 1/2" with liga and frac as
+// hb-shape does; a "kern" feature with two rules for one pair gives one
+// kerning pair, their sum; the anchors tab lists the glyphs with the
+// counterpart anchor and builds Aacute from "top" on A and "_top" on acute,
+// the two anchors on one point; the preview keeps its strings through a
+// safe write, shows a failed save, answers the scripting query and prints
+// through the print slot.
+#include "windows/opentype/ot_sample_frame.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/frame_notifications.h"
+#include "app/fmain.h"
+#include "app/frame_objects.h"
+#include "app/print_params.h"
+#include "formats/fontlist/open_font_list.h"
+#include "framework/commands/command_ids.h"
+#include "framework/settings/shared_files.h"
+#include "framework/window_messages.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/ot_glyph_data.h"
+#include "model/glyph/seac_data.h"
+#include "opentype/font_layout.h"
+#include "opentype/ot_data.h"
+#include "opentype/ot_subtable.h"
+#include "opentype/ot_tag.h"
+#include "support/app_harness.h"
+#include "support/modal_answers.h"
+#include "support/test_files.h"
+#include "windows/fontdialogs/ot_kerning_dlg.h"
+#include "windows/fontwindow/fchart.h"
+
+namespace {
+
+constexpr const char* kNimbusSans = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+constexpr uint16_t kFrameReturn = 36;
+
+// What the print slot was given.
+int32_t gPrintType = 0;
+SamplePrintParams gPrintParams;
+int32_t RecordPrint(AFXHost*, FrameDialogRecord& record) {
+  gPrintType = record.printType;
+  if (record.printParams) gPrintParams = *static_cast<SamplePrintParams*>(record.printParams);
+  return 901;
+}
+
+class OpenTypeFrame : public MainFrameTestWith<FMAIN> {
+ protected:
+  void SetUp() override {
+    ResetFontList();
+    ResetFrameObjects();
+    RegisterFontWindow();
+    RegisterOpenTypeFramePanels();
+    RegisterFrameDialog(FrameDialogKind::kPrint, RecordPrint);
+    MainFrameTestWith<FMAIN>::SetUp();
+    window = dynamic_cast<COTS_Frame*>(frame->Panel(FMAIN::FramePanel::kOpenTypeSample));
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(frame->Panel(FMAIN::FramePanel::kFeaturePreview), window->preview);
+    ASSERT_EQ(frame->Panel(FMAIN::FramePanel::kAnchors), window->anchors);
+  }
+  void TearDown() override {
+    answers.Clear();
+    MainFrameTestWith<FMAIN>::TearDown();
+    ResetFrameObjects();
+    TheFontList().fontWindowRect = nullptr;
+    ResetFontList();
+  }
+  // Nimbus Sans as the current font in its font window, the preview
+  // window shown through View > Panels.
+  void OpenNimbus() {
+    int code = 0;
+    font = TheFontList().ReadFontFile(kNimbusSans, &code, 0, 0);
+    ASSERT_NE(font, nullptr) << code;
+    TheFontList().AddFont(font, (h.dir.path() / "NimbusSans.vfb").c_str());
+    TheFontList().SetCurrent(TheFontList().Count() - 1);
+    frame->OpenFontWindow();
+    h.Run();
+    ASSERT_EQ(CommandEnabled(CG_ID_VIEW_OPENTYPESAMPLE), 1);
+    if (!window->IsWindowVisible()) frame->SendMessage(kMsgCommand | CG_ID_VIEW_OPENTYPESAMPLE, 0, 0);
+    h.Run();
+  }
+  int32_t G(const char* name) const {
+    int g = -1;
+    return font->FindGlyphByName(name, &g, 1) ? g : -1;
+  }
+  int CommandEnabled(uint32_t id, AFXHost* target = nullptr) {
+    bool on = false, usesMark = false;
+    uint16_t mark = 0;
+    unsigned char text[256] = {};
+    CCmdUI ui(id, &on, &usesMark, &mark, text);
+    (target ? target : frame.get())->SendMessage(kMsgCommandState | id, id, reinterpret_cast<LPARAM>(&ui));
+    return on ? 1 : 0;
+  }
+  void Shot(const char* name) {
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder) {
+      UpdateAndPresent();
+      h.screen->Screenshot((std::filesystem::path(folder) / name).string());
+    }
+  }
+  void SetAnchor(const char* glyph, const char* name, int16_t x, int16_t y) {
+    OTANCHOR* a = font->GetGlyph(G(glyph))->GetOTData()->AddAnchor(name);
+    a->x.value = x;
+    a->y.value = y;
+    a->SetAllLayersFromCoords();
+  }
+
+  FONT* font = nullptr;
+  COTS_Frame* window = nullptr;
+  ModalAnswers answers{h};
+};
+
+TEST_F(OpenTypeFrame, ShowsThePreviewTabFirstAndAnnouncesTheAnchorsTab) {
+  OpenNimbus();
+  ASSERT_TRUE(window->IsWindowVisible());
+  EXPECT_TRUE(window->preview->IsWindowVisible());
+  EXPECT_FALSE(window->sample->IsWindowVisible());
+  EXPECT_FALSE(window->anchors->IsWindowVisible());
+  EXPECT_EQ(window->preview->Font(), font);
+  Shot("ot-preview-tab.png");
+  // The anchors tab, once shown, takes the current font from the main frame.
+  window->SelectTab(2);
+  h.Run();
+  EXPECT_TRUE(window->anchors->IsWindowVisible());
+  EXPECT_FALSE(window->preview->IsWindowVisible());
+  EXPECT_EQ(window->anchors->Font(), font);
+  // Closing the font lets every tab go of it.
+  frame->SendMessage(kMsgCloseFont, WPARAM(TheFontList().IndexOf(font)), 0);
+  EXPECT_EQ(window->preview->Font(), nullptr);
+  EXPECT_EQ(window->anchors->Font(), nullptr);
+  EXPECT_EQ(window->sample->Font(), nullptr);
+}
+
+TEST_F(OpenTypeFrame, SampleShapesLikeHarfBuzzWithTheTickedFeatures) {
+  OpenNimbus();
+  window->SelectTab(0);
+  COTSampleDlg& sample = *window->sample;
+  ASSERT_EQ(sample.Font(), font);
+  const int32_t latn = sample.scripts.FindStringExact(-1, "latn");
+  ASSERT_GE(latn, 0);
+  sample.scripts.SetCurSel(latn);
+  sample.OnScriptChanged();
+  // The slash of the glyph-text syntax is doubled.
+  sample.text.SetWindowText("fi 1//2");
+  // Only liga and frac ticked.
+  for (int32_t r = 0; r < sample.FeatureRowCount(); ++r) {
+    const std::string tag = sample.features.GetItemText(r, 0).c_str();
+    if (sample.features.GetList()) sample.features.GetList()->SetCheck(r, tag == "liga" || tag == "frac");
+  }
+  sample.ApplyFeatures();
+  h.Run();
+  CRefString names;
+  sample.names.GetWindowText(names);
+  // hb-shape's glyph names, "[fi=0|space=2|onehalf=3]", as "/fi/space/onehalf".
+  const std::string shaped =
+      RunCapture({"/usr/bin/hb-shape", "--no-positions", "--features=liga,frac", kNimbusSans, "fi 1/2"});
+  std::string expected;
+  for (size_t p = shaped.find_first_not_of("[|"); p < shaped.size(); p = shaped.find_first_not_of("|]\n", p)) {
+    const size_t eq = shaped.find('=', p);
+    if (eq == std::string::npos) break;
+    expected += "/" + shaped.substr(p, eq - p);
+    p = shaped.find_first_of("|]", eq);
+  }
+  EXPECT_EQ(expected, "/fi/space/onehalf");
+  EXPECT_EQ(std::string(names.c_str()), expected);
+  EXPECT_TRUE(sample.result.IsWindowEnabled());
+  Shot("ot-sample-tab.png");
+  // Nothing ticked: the text stays as it was typed.
+  for (int32_t r = 0; r < sample.FeatureRowCount(); ++r)
+    if (sample.features.GetList()) sample.features.GetList()->SetCheck(r, 0);
+  sample.ApplyFeatures();
+  sample.names.GetWindowText(names);
+  EXPECT_EQ(std::string(names.c_str()), "/f/i/space/one/slash/two");
+}
+
+// A "kern" feature of two lookups that both kern A V, and one without pair
+// positioning.
+void MakeKernFeature(FONT* font, int32_t a, int32_t v, std::vector<int16_t> values) {
+  OT_DATA* data = FontLayoutData(font, true);
+  data->Clear();
+  auto feature = std::make_unique<OT_FEATURE>();
+  feature->tag = MakeTag("kern");
+  OT_FONTGLYPHS source(font);
+  for (int16_t value : values) {
+    auto lookup = std::make_unique<OT_LOOKUP>();
+    lookup->tableKind = OT_KIND_GPOS;
+    lookup->lookupType = 2;
+    auto pairs = std::make_unique<OT_LSP_PAIR>();
+    auto rule = std::make_unique<OT_PAIRRECORD>();
+    OT_GLYPHREF left, right;
+    OT_GLYPHREF::Resolve(left, &source, uint16_t(a));
+    OT_GLYPHREF::Resolve(right, &source, uint16_t(v));
+    rule->first.Append(left);
+    rule->second.Append(right);
+    rule->firstValue.v[2] = value;
+    pairs->rules.push_back(std::move(rule));
+    lookup->subtables.push_back(std::move(pairs));
+    feature->lookupIndices.push_back(int32_t(data->lookups.size()));
+    data->lookups.push_back(std::move(lookup));
+  }
+  data->features.push_back(std::move(feature));
+}
+
+TEST_F(OpenTypeFrame, KernFeatureRulesForOnePairBecomeOnePairOfTheirSum) {
+  OpenNimbus();
+  const int32_t a = G("A"), v = G("V");
+  font->ClearAllKerning();
+  MakeKernFeature(font, a, v, {-50, -30});
+  // The pairs of every rule are gathered, not only the first of each.
+  OTKerningOptions().classPairs = 0;
+  int32_t firsts = 0;
+  const std::vector<OTKERNRECORD> records = KernFeatureRecords(font, *FontLayoutData(font, false), true, &firsts);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].value, -80);
+  EXPECT_EQ(firsts, 2);
+  // Through the tab's command, answered OK.
+  COTSampleDlg& sample = *window->sample;
+  window->SelectTab(0);
+  EXPECT_EQ(CommandEnabled(ID_OTS_KERNING, window), 1);
+  answers.Answer("ot-kern-question.png", {kFrameReturn}, "", 0.3);
+  window->SendMessage(kMsgCommand | ID_OTS_KERNING, 0, 0);
+  h.Run();
+  const GLYPH* left = font->GetGlyph(a);
+  const int p = left->FindKerningPair(v);
+  ASSERT_GE(p, 0);
+  EXPECT_EQ(left->GetKerningValue(p, 0, nullptr), -80);
+  // Rules whose values cancel out make no pair and no question.
+  font->ClearAllKerning();
+  MakeKernFeature(font, a, v, {});
+  sample.ConvertKernFeature();
+  EXPECT_LT(font->GetGlyph(a)->FindKerningPair(v), 0);
+}
+
+TEST_F(OpenTypeFrame, AnchorsTabListsCounterpartsAndBuildsTheComposite) {
+  struct {
+    const char* name;
+    const char* counterpart;
+  } names[] = {{"top", "_top"}, {"_top1", "top"}, {"top12", "_top"}, {"_2", "2"}};
+  for (const auto& n : names) EXPECT_EQ(CounterpartAnchorName(n.name), n.counterpart) << n.name;
+
+  OpenNimbus();
+  SetAnchor("A", "top", 333, 700);
+  SetAnchor("acute", "_top", 150, 500);
+  SetAnchor("grave", "_top2", 160, 480);
+  window->SelectTab(2);
+  COTAnchorsDlg& anchors = *window->anchors;
+  anchors.SetFont(font, G("A"));
+  h.Run();
+  ASSERT_EQ(anchors.list.GetItemCount(), 2);
+  EXPECT_EQ(std::string(anchors.list.GetItemText(0, 0).c_str()), "grave");
+  EXPECT_EQ(std::string(anchors.list.GetItemText(1, 0).c_str()), "acute");
+  EXPECT_EQ(std::string(anchors.list.GetItemText(1, 1).c_str()), "00b4");
+  EXPECT_EQ(anchors.checkedCount, 2);
+  EXPECT_EQ(CommandEnabled(ID_ANCHOR_GENERATE, &anchors), 1);
+  Shot("ot-anchors-tab.png");
+
+  // The acute's slot, clicked with Command: named Aacute, replacing the
+  // font's own.
+  int32_t slot = -1;
+  for (int32_t i = 0; i < anchors.preview.glyphCount; ++i)
+    if (anchors.preview.slots[i].glyph == G("acute")) slot = i;
+  ASSERT_GE(slot, 0);
+  COTAnchorsDlg::ClickedSlot() = slot;
+  CAnchorsGenerateDlg::Replace() = 1;
+  answers.Answer("ot-anchors-create.png", {kFrameReturn}, "", 0.3);
+  anchors.CreateGlyphFromClicked();
+  h.Run();
+  const GLYPH* made = font->GetGlyph(G("Aacute"));
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made->components, nullptr);
+  ASSERT_EQ(made->components->count, 2);
+  EXPECT_EQ(made->components->data[0].index, G("A"));
+  EXPECT_EQ(made->components->data[1].index, G("acute"));
+  // The acute's "_top" lands on A's "top".
+  const uint32_t shift = made->components->data[1].shift[0];
+  EXPECT_EQ(150 + int16_t(shift & 0xFFFF), 333);
+  EXPECT_EQ(500 + int16_t(shift >> 16), 700);
+}
+
+TEST_F(OpenTypeFrame, PreviewStringsSaveSafelyAndFeedTheScriptingQuery) {
+  OpenNimbus();
+  COTPreviewDlg& preview = *window->preview;
+  // The text set through the main frame (the scripting attribute's way)
+  // is what the main frame's query answers, in a buffer the caller frees.
+  frame->SendMessage(kMsgFrameSetting, 103, reinterpret_cast<LPARAM>("Hamburg /A/V"));
+  EXPECT_EQ(preview.Text(), "Hamburg /A/V");
+  char* text = reinterpret_cast<char*>(frame->SendMessage(kMsgFrameQuery, kQueryPreviewText, 0));
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "Hamburg /A/V");
+  std::free(text);
+
+  std::unique_ptr<CSharedFilesMgr> files(AfxCreateSharedFilesMgr(&h.app->GetProfileStore()));
+  const std::string path = COTPreviewDlg::WritablePath();
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(preview.SaveSampleStrings("first line\n\nsecond line\n"));
+  EXPECT_EQ(ReadSampleStrings(path, 100), (std::vector<std::string>{"first line", "second line"}));
+  EXPECT_EQ(preview.combo.GetCount(), 2);
+  // A write that fails part way (a file size limit): the old file stays
+  // whole and the failure is shown.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4;
+  setrlimit(RLIMIT_FSIZE, &small);
+  // The message, shown while the write failed, is looked at once the limit
+  // is lifted.
+  answers.Answer("", {}, "", 0.3, [&] { setrlimit(RLIMIT_FSIZE, &saved); });
+  answers.Answer("ot-preview-save-failed.png", {kFrameReturn}, "", 0.6);
+  const bool written = preview.SaveSampleStrings("a line much longer than four bytes\n");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  h.Run();
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadSampleStrings(path, 100), (std::vector<std::string>{"first line", "second line"}));
+  EXPECT_EQ(preview.combo.GetCount(), 2);
+  files.reset();
+  AfxSetSharedFilesMgr(nullptr);
+
+  // The size dialog's live sizes show at once; Cancel puts the size back.
+  preview.ApplyPointSize(72);
+  int32_t shownMeanwhile = 0;
+  answers.Answer("ot-preview-size.png", {53}, "", 0.3, [&] {
+    preview.SendMessage(kMsgPanelCommand, 2037, 30);
+    shownMeanwhile = preview.preview.pointSize;
+  });
+  preview.SendMessage(kMsgCommand | ID_SIZE_CUSTOM, 0, 0);
+  h.Run();
+  EXPECT_EQ(shownMeanwhile, 30);
+  EXPECT_EQ(preview.preview.pointSize, 72);
+
+  // Print goes to the print slot as the font waterfall with the shown
+  // glyph and the size list.
+  preview.SetFont(font, G("A"), true);
+  window->SelectTab(1);
+  preview.SendMessage(kMsgCommand | ID_OTS_PRINT, 0, 0);
+  EXPECT_EQ(gPrintType, kPrintTypeFontWaterfall);
+  EXPECT_EQ(gPrintParams.font, font);
+  EXPECT_EQ(gPrintParams.glyph, G("A"));
+  EXPECT_STREQ(gPrintParams.sizes, AfxGetOptionsOrDefaults().PreviewPointSize);
+}
+
+}  // namespace
