@@ -18,6 +18,7 @@ table.
 
     tools/check_fonts.py --veltrax build/release/veltrax [--jobs 3] [--results FILE] [--standard | FONT-OR-DIR...]
     tools/check_fonts.py --compare SOURCE WRITTEN   (one line per finding)
+    tools/check_fonts.py --serve                    (--compare for each "SOURCE<tab>WRITTEN" line read)
     tools/check_fonts.py --table FILE               (the summary table of a results file)
 
 With --results, every finished job is added to FILE as one JSON line, so a
