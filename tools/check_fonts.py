@@ -18,6 +18,7 @@ table.
 
     tools/check_fonts.py --veltrax build/release/veltrax [--jobs 3] [--results FILE] [--standard | FONT-OR-DIR...]
     tools/check_fonts.py --compare SOURCE WRITTEN   (one line per finding)
+    tools/check_fonts.py --serve                    (--compare for each "SOURCE<tab>WRITTEN" line read)
     tools/check_fonts.py --table FILE               (the summary table of a results file)
 
 With --results, every finished job is added to FILE as one JSON line, so a
@@ -55,9 +56,9 @@ import tempfile
 
 import freetype
 
-from fontTools.pens.areaPen import AreaPen
 from fontTools.pens.basePen import BasePen
-from fontTools.pens.boundsPen import BoundsPen
+from fontTools.misc.arrayTools import pointInRect, unionRect, updateBounds
+from fontTools.misc.bezierTools import calcCubicBounds, calcQuadraticBounds
 from fontTools.agl import LEGACY_AGL2UV
 from fontTools.misc.fixedTools import floatToFixed
 from fontTools.t1Lib import T1Font
@@ -176,32 +177,72 @@ def name_records(f):
              for n in f["name"].names if n.nameID < 256 and n.nameID not in (3, 5))
 
 
-class _OutlineRecorder(BasePen):
-  """A glyph's outline with its components decomposed, as the segments a
-  BasePen hands its subclasses, so that it can be drawn into several pens
-  after decoding it once."""
+class _MeasurePen(BasePen):
+  """The absolute area (as AreaPen sums it), the exact bounds (as BoundsPen
+  finds them) and whether any point is off the whole units, of a glyph drawn
+  once with its components decomposed."""
 
   def __init__(self, glyph_set):
     super().__init__(glyph_set)
-    self.calls = []
+    self.area = 0
+    self.bounds = None
+    self.fractions = False
+
+  def _point(self, p):
+    if not self.fractions and (p[0] != int(p[0]) or p[1] != int(p[1])):
+      self.fractions = True
+    self.bounds = updateBounds(self.bounds, p) if self.bounds else (p[0], p[1], p[0], p[1])
 
   def _moveTo(self, p):
-    self.calls.append(("moveTo", (p,)))
+    self._point(p)
+    self._p0 = self._start = p
+
+  def _line(self, p1):
+    x0, y0 = self._p0
+    self.area -= (p1[0] - x0) * (p1[1] + y0) * .5
+    self._p0 = p1
 
   def _lineTo(self, p):
-    self.calls.append(("lineTo", (p,)))
-
-  def _curveToOne(self, p1, p2, p3):
-    self.calls.append(("curveTo", (p1, p2, p3)))
+    self._point(p)
+    self._line(p)
 
   def _qCurveToOne(self, p1, p2):
-    self.calls.append(("qCurveTo", (p1, p2)))
+    self._point(p2)
+    for v in p1:
+      if not self.fractions and v != int(v):
+        self.fractions = True
+    p0 = self._p0
+    if not pointInRect(p1, self.bounds):
+      self.bounds = unionRect(self.bounds, calcQuadraticBounds(p0, p1, p2))
+    x0, y0 = p0[0], p0[1]
+    x1, y1 = p1[0] - x0, p1[1] - y0
+    x2, y2 = p2[0] - x0, p2[1] - y0
+    self.area -= (x2 * y1 - x1 * y2) / 3
+    self._line(p2)
+
+  def _curveToOne(self, p1, p2, p3):
+    self._point(p3)
+    for v in p1 + p2:
+      if not self.fractions and v != int(v):
+        self.fractions = True
+    p0 = self._p0
+    if not pointInRect(p1, self.bounds) or not pointInRect(p2, self.bounds):
+      self.bounds = unionRect(self.bounds, calcCubicBounds(p0, p1, p2, p3))
+    x0, y0 = p0[0], p0[1]
+    x1, y1 = p1[0] - x0, p1[1] - y0
+    x2, y2 = p2[0] - x0, p2[1] - y0
+    x3, y3 = p3[0] - x0, p3[1] - y0
+    self.area -= (x1 * (-y2 - y3) + x2 * (y1 - 2 * y3) + x3 * (y1 + 2 * y2)) * 0.15
+    self._line(p3)
 
   def _closePath(self):
-    self.calls.append(("closePath", ()))
+    self._line(self._start)
+    del self._p0, self._start
 
   def _endPath(self):
-    self.calls.append(("endPath", ()))
+    if self._p0 != self._start:  # an open contour has no area
+      raise NotImplementedError
+    del self._p0, self._start
 
 
 def glyph_measures(f):
@@ -215,14 +256,10 @@ def glyph_measures(f):
   shapes, fractions = [], []
   for name in f.getGlyphOrder():
     try:
-      recorder = _OutlineRecorder(gs)
-      gs[name].draw(recorder)
-      pen, bpen = AreaPen(), BoundsPen(None)
-      for call, args in recorder.calls:
-        getattr(pen, call)(*args)
-        getattr(bpen, call)(*args)
-      shapes.append((abs(pen.value), bpen.bounds))
-      fractions.append(any(v != int(v) for _, args in recorder.calls for p in args for v in p))
+      pen = _MeasurePen(gs)
+      gs[name].draw(pen)
+      shapes.append((abs(pen.area), pen.bounds))
+      fractions.append(pen.fractions)
     except Exception:  # a glyph the reader cannot draw counts as changed
       shapes.append((-1.0, None))
       fractions.append(False)
@@ -276,35 +313,13 @@ def shapes_differ(a, b, upem):
   return abs(area_a - area_b) > max(pixel * pixel, 0.01 * area_a)
 
 
-def glyph_raster(face, gid):
-  """The unhinted 128-pixel coverage of a glyph as {(x, y): coverage}, placed by its origin."""
-  face.load_glyph(gid, freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP)
-  face.glyph.render(freetype.FT_RENDER_MODE_NORMAL)
-  bm = face.glyph.bitmap
-  left, top = face.glyph.bitmap_left, face.glyph.bitmap_top
-  out = {}
-  for row in range(bm.rows):
-    line = bm.buffer[row * bm.pitch:row * bm.pitch + bm.width]
-    for col, v in enumerate(line):
-      if v:
-        out[(left + col, top - row)] = v
-  return out
-
-
 def rasters_differ(face_a, face_b, gid):
-  """Whether a pixel's coverage differs by half or more away from the glyph's edges."""
+  """Whether a pixel's unhinted 128-pixel coverage differs by half or more
+  away from the glyph's edges."""
   try:
-    ra, rb = glyph_raster(face_a, gid), glyph_raster(face_b, gid)
+    return raster_changed(glyph_bitmap(face_a, gid), glyph_bitmap(face_b, gid))
   except freetype.FT_Exception:
     return True
-
-  def edge(r, x, y):
-    return any(0 < r.get(p, 0) < 255 for p in ((x, y), (x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)))
-
-  for x, y in set(ra) | set(rb):
-    if abs(ra.get((x, y), 0) - rb.get((x, y), 0)) >= 128 and not (edge(ra, x, y) or edge(rb, x, y)):
-      return True
-  return False
 
 
 def raster_faces(src_path, out_path):
@@ -407,9 +422,10 @@ def compare_type1(src_path, out_path):
   return found
 
 
-def compare(src_path, out_path, dst_ext):
-  """What differs between the source and the written font, as a dict of findings."""
-  src = TTFont(src_path, lazy=True)
+def compare(src_path, out_path, dst_ext, src=None):
+  """What differs between the source and the written font, as a dict of
+  findings; `src` is the source read already, if it was."""
+  src = src or TTFont(src_path, lazy=True)
   dst = TTFont(out_path, lazy=True)
   found = {}
   src_order, dst_order = src.getGlyphOrder(), dst.getGlyphOrder()
@@ -564,6 +580,26 @@ def layout_features(font):
   return sorted(tags)
 
 
+def hb_shape_outputs(arg_lists):
+  """What hb-shape prints for each list of arguments, all run in one
+  process (its batch mode writes each run to a file of its own); runs that
+  batch mode leaves without output run again alone."""
+  outputs = [None] * len(arg_lists)
+  with tempfile.TemporaryDirectory(prefix="vx-shape-") as tmp:
+    files = [os.path.join(tmp, "%d.txt" % i) for i in range(len(arg_lists))]
+    batch = "".join(";".join(args + ["--output-file=" + out]) + "\n" for args, out in zip(arg_lists, files))
+    if "\n" not in "".join("".join(args) for args in arg_lists) and max(map(len, batch.splitlines())) < 4000:
+      subprocess.run([HB_SHAPE, "--batch"], input=batch, capture_output=True, text=True)
+      for i, out in enumerate(files):
+        if os.path.exists(out):
+          with open(out, encoding="utf-8", errors="replace") as f:
+            outputs[i] = f.read()
+  for i, args in enumerate(arg_lists):
+    if outputs[i] is None:
+      outputs[i] = subprocess.run([HB_SHAPE] + args, capture_output=True, text=True).stdout
+  return outputs
+
+
 def shaping_differs(src_path, out_path, src):
   """The first feature setting under which HarfBuzz shapes the sample lines
   differently (glyph ids, clusters and positions), or None."""
@@ -575,19 +611,23 @@ def shaping_differs(src_path, out_path, src):
   with tempfile.NamedTemporaryFile("w", suffix=".txt", encoding="utf-8", delete=False) as text:
     text.write("\n".join(lines) + "\n")
   try:
-    for features in [""] + ["+" + t for t in layout_features(src)]:
-      runs = []
+    settings = [""] + ["+" + t for t in layout_features(src)]
+    arg_lists = []
+    for features in settings:
       for path in (src_path, out_path):
-        args = [HB_SHAPE, "--no-glyph-names", "--text-file=" + text.name, path]
+        args = ["--no-glyph-names", "--text-file=" + text.name, path]
         if features:
-          args.insert(1, "--features=" + features)
-        runs.append(subprocess.run(args, capture_output=True, text=True).stdout)
-      if runs[0] != runs[1]:
-        a, b = runs[0].splitlines(), runs[1].splitlines()
-        line = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), 0)
-        return "%s: %r" % (features or "default features", lines[line][:24] if line < len(lines) else "")
+          args.insert(0, "--features=" + features)
+        arg_lists.append(args)
+    outputs = hb_shape_outputs(arg_lists)
   finally:
     os.unlink(text.name)
+  for i, features in enumerate(settings):
+    a, b = outputs[2 * i], outputs[2 * i + 1]
+    if a != b:
+      a, b = a.splitlines(), b.splitlines()
+      line = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), 0)
+      return "%s: %r" % (features or "default features", lines[line][:24] if line < len(lines) else "")
   return None
 
 
@@ -652,14 +692,10 @@ def hinted_rendering_differs(src_path, out_path, src, limit=400):
       shots = []
       for face in faces:
         try:
-          face.load_glyph(gid, freetype.FT_LOAD_DEFAULT | freetype.FT_LOAD_NO_BITMAP | freetype.FT_LOAD_NO_AUTOHINT)
-          face.glyph.render(freetype.FT_RENDER_MODE_NORMAL)
+          shots.append((glyph_bitmap(face, gid, freetype.FT_LOAD_DEFAULT | freetype.FT_LOAD_NO_AUTOHINT),
+                        face.glyph.advance.x))
         except freetype.FT_Exception:
           shots.append(None)
-          continue
-        bm = face.glyph.bitmap
-        shots.append((face.glyph.bitmap_left, face.glyph.bitmap_top, bm.width, bm.rows, bytes(bm.buffer),
-                      face.glyph.advance.x))
       if shots[0] != shots[1]:
         return "%s at %d ppem" % (order[gid], size)
   return None
@@ -694,20 +730,52 @@ def run_route(job):
     return path, name, findings
 
 
+def compare_files(src, out, sources=None):
+  """The findings of --compare: the sanitizer's verdict on OUT and what it
+  lost of SRC. `sources` keeps the sfnt sources read, by path, with what
+  was measured of them."""
+  findings = {}
+  ots = subprocess.run([OTS, out], capture_output=True, text=True)
+  if ots.returncode != 0:
+    findings["ots"] = " ".join((ots.stderr or ots.stdout).strip().splitlines()[-1:])
+  if src.lower().endswith(TYPE1_EXTS):
+    findings.update(compare_type1(src, out))
+  else:
+    font = None
+    if sources is not None:
+      if src not in sources:
+        sources[src] = TTFont(src, lazy=True)
+      font = sources[src]
+    findings.update(compare(src, out, os.path.splitext(out)[1].lower(), font))
+  return findings
+
+
+def serve():
+  """--compare for many pairs in one process: each line of the input is
+  SOURCE, a tab and WRITTEN; the answer is the findings, one a line, then a
+  line of a record separator and the status (0, or 1 after a traceback)."""
+  import traceback
+  sources = {}
+  for line in sys.stdin:
+    src, _, out = line.rstrip("\n").partition("\t")
+    status = 0
+    try:
+      for key, text in compare_files(src, out, sources).items():
+        print("%s: %s" % (key, text))
+    except Exception:  # the caller reports it as a failed comparison
+      traceback.print_exc(file=sys.stdout)
+      status = 1
+    print("\x1e%d" % status, flush=True)
+  return 0
+
+
 def main():
   if len(sys.argv) == 4 and sys.argv[1] == "--compare":
-    src, out = sys.argv[2], sys.argv[3]
-    findings = {}
-    ots = subprocess.run([OTS, out], capture_output=True, text=True)
-    if ots.returncode != 0:
-      findings["ots"] = " ".join((ots.stderr or ots.stdout).strip().splitlines()[-1:])
-    if src.lower().endswith(TYPE1_EXTS):
-      findings.update(compare_type1(src, out))
-    else:
-      findings.update(compare(src, out, os.path.splitext(out)[1].lower()))
-    for key, text in findings.items():
+    for key, text in compare_files(sys.argv[2], sys.argv[3]).items():
       print("%s: %s" % (key, text))
     return 0
+  if len(sys.argv) == 2 and sys.argv[1] == "--serve":
+    return serve()
   ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
   ap.add_argument("--veltrax")
   ap.add_argument("--jobs", type=int, default=3)
@@ -908,10 +976,11 @@ def name_rasters(path, names):
   return out
 
 
-def glyph_bitmap(face, gid):
-  """The unhinted coverage of a glyph as FreeType renders it: its place, size
-  and bytes, which compare at once (coverage() gives the pixels)."""
-  face.load_glyph(gid, freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP)
+def glyph_bitmap(face, gid, load=freetype.FT_LOAD_NO_HINTING):
+  """The coverage of a glyph as FreeType renders it (unhinted unless `load`
+  says otherwise): its place, size and bytes, which compare at once
+  (coverage() gives the pixels)."""
+  face.load_glyph(gid, load | freetype.FT_LOAD_NO_BITMAP)
   face.glyph.render(freetype.FT_RENDER_MODE_NORMAL)
   bm = face.glyph.bitmap._FT_Bitmap
   data = ctypes.string_at(bm.buffer, bm.rows * abs(bm.pitch)) if bm.buffer and bm.rows else b""

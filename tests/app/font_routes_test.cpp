@@ -5,8 +5,10 @@
 // (fontTools reads both, ots-sanitize checks the output, HarfBuzz shapes
 // both); `make check-fonts` runs the same comparison over every installed
 // font.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +53,82 @@ int RunRouteProgram(const std::vector<std::string>& args, std::string* out) {
   }
   unlink(pattern);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// tools/check_fonts.py --serve, started once for all the cases of this
+// process: Python's start-up and fontTools' import are paid once, and a
+// source compared again is read once.
+class Comparer {
+ public:
+  ~Comparer() {
+    if (to_ >= 0) close(to_);
+    if (from_) std::fclose(from_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  // The findings, one a line; false when the comparison failed (the
+  // traceback is in `out`) or the comparer is gone.
+  bool Compare(const std::string& source, const std::string& written, std::string* out) {
+    out->clear();
+    if (pid_ < 0 && !Start()) return false;
+    if (!from_) return false;
+    const std::string request = source + "\t" + written + "\n";
+    // A socket, so that a comparer that died is an error here, not SIGPIPE.
+    for (size_t sent = 0; sent < request.size();) {
+      const ssize_t n = send(to_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+    }
+    char line[4096];
+    while (std::fgets(line, sizeof line, from_)) {
+      if (line[0] == '\x1e') return line[1] == '0';
+      out->append(line);
+    }
+    return false;
+  }
+
+ private:
+  bool Start() {
+    int in[2], back[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) return false;
+    if (pipe2(back, O_CLOEXEC) != 0) {
+      close(in[0]);
+      close(in[1]);
+      return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[1], 0);
+    posix_spawn_file_actions_adddup2(&actions, back[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, back[1], 2);
+    const std::string tool = std::string(VX_FIXTURES_DIR) + "/../../tools/check_fonts.py";
+    std::vector<std::string> args = {"/usr/bin/python3", tool, "--serve"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[1]);
+    close(back[1]);
+    if (!started) {
+      close(in[0]);
+      close(back[0]);
+      return false;
+    }
+    pid_ = pid;
+    to_ = in[0];
+    from_ = fdopen(back[0], "r");
+    return from_ != nullptr;
+  }
+
+  pid_t pid_ = -1;
+  int to_ = -1;
+  FILE* from_ = nullptr;
+};
+
+Comparer& TheComparer() {
+  static Comparer comparer;
+  return comparer;
 }
 
 struct RouteCase {
@@ -184,8 +262,7 @@ TEST_P(FontRoutes, WrittenFontHoldsWhatTheSourceHeld) {
                                                                                     << text;
     current = out;
   }
-  const std::string tool = std::string(VX_FIXTURES_DIR) + "/../../tools/check_fonts.py";
-  ASSERT_EQ(RunRouteProgram({"/usr/bin/python3", tool, "--compare", c.source, current}, &text), 0) << text;
+  ASSERT_TRUE(TheComparer().Compare(c.source, current, &text)) << text;
   for (const char* what : c.absent) EXPECT_EQ(text.find(what), std::string::npos) << what << " in:\n" << text;
   // On every route HarfBuzz names and draws the glyphs it named and drew in
   // the source.

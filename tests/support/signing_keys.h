@@ -60,11 +60,19 @@ open(sys.argv[2], "wb").write(cert.public_bytes(serialization.Encoding.PEM))
   return status == 0;
 }
 
+// The key folder once the keys are made; empty in a program that has not
+// asked for them.
+inline std::filesystem::path& MadeKeysDir() {
+  static std::filesystem::path dir;
+  return dir;
+}
+
 inline const SigningKeys& TestKeys() {
   static SigningKeys keys = [] {
     SigningKeys k;
     std::error_code ec;
     k.dir = vx::MakePrivateTempDir("vx-signing-keys-", ec);
+    MadeKeysDir() = k.dir;
     auto p = [&](const char* name) { return (k.dir / name).string(); };
     k.keyPem = p("signer.key");
     k.pvk = p("signer.pvk");
@@ -105,12 +113,13 @@ inline const SigningKeys& TestKeys() {
   return keys;
 }
 
-// Removes the key folder when the test program ends.
+// Removes the key folder when the test program ends (without making the
+// keys in a program whose tests did not use them).
 class SigningKeysCleanup : public ::testing::Environment {
  public:
   void TearDown() override {
     std::error_code ec;
-    if (!TestKeys().dir.empty()) std::filesystem::remove_all(TestKeys().dir, ec);
+    if (!MadeKeysDir().empty()) std::filesystem::remove_all(MadeKeysDir(), ec);
   }
 };
 

@@ -60,10 +60,6 @@ std::string Dump(const FONTINFO& r) {
   for (int i = 0; i < r.characters.count; ++i) {
     const CHARMETRICRECORD* c = r.characters.data[i];
     if (!c->name || std::string(c->name) == ".notdef") continue;
-    int code = -1;
-    for (int k = 0; k < 256 && code < 0; ++k)
-      if (r.encoding.GetName(k) && std::string(r.encoding.GetName(k)) == c->name) code = k;
-    (void)code;
     o << "C " << c->name << " ";
     o << "@ " << c->width << " " << c->bbox[0] << " " << c->bbox[1] << " " << c->bbox[2] << " " << c->bbox[3] << "\n";
     for (int p = 0; p < c->kerning.count; ++p)
