@@ -189,8 +189,17 @@ bool TT_IMPORTER::LoadDirectory(uint32_t flags) {
   // from an empty glyf table of maxp's glyph count, and keep their names,
   // codes and advances. Its bitmap tables are kept as other tables are.
   bitmapOnlyTables.clear();
-  if (!(flags & kTTINoOutlines) && ttf_->Load(file, 0) && !ttf_->Table(kglyf) && !ttf_->Table(kloca) &&
-      ttf_->Table(kmaxp)) {
+  // A bitmap font may list a glyph index too short to locate one glyph
+  // (FontForge's .otb files: a glyf and a loca of a few bytes); it holds no
+  // outlines either.
+  const bool loaded = !(flags & kTTINoOutlines) && ttf_->Load(file, 0);
+  const bool stubOutlines = loaded && ttf_->Table(kloca) && ttf_->Table(kloca)->sourceLength < 4 &&
+                            ttf_->Table(kglyf) && ttf_->Table(kglyf)->sourceLength < 16 && ttf_->Table(kEBDT);
+  if (stubOutlines) {
+    ttf_->RemoveTable(kloca);
+    ttf_->RemoveTable(kglyf);
+  }
+  if (loaded && !ttf_->Table(kglyf) && !ttf_->Table(kloca) && ttf_->Table(kmaxp)) {
     for (int32_t i = 0; i < ttf_->ChildCount(); ++i) {
       const auto* t = dynamic_cast<const TTF_TABLE*>(ttf_->Child(i));
       if (!t) continue;

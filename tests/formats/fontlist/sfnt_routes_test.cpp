@@ -296,9 +296,9 @@ print(freetype.Face(sys.argv[1]).has_multiple_masters)
   }
 }
 
-// Fonts of bitmaps only (colour ones in CBDT/CBLC, 1-bit ones in
-// EBDT/EBLC; no glyf, loca or CFF) open with their glyphs, without
-// outlines, and say so; on every route their bitmap tables come back byte
+// Fonts of bitmaps only (colour ones in CBDT/CBLC, no glyf, loca or CFF;
+// 1-bit ones in EBDT/EBLC beside a glyf and loca too short to hold a
+// glyph) open with their glyphs, without outlines, and say so; on every route their bitmap tables come back byte
 // for byte with the glyph order, codes (the emoji's read from its
 // full-repertoire subtable alone), variation sequences and advances they go
 // with (fontTools), FreeType draws the source's bitmap for each character,
