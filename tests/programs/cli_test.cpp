@@ -225,7 +225,8 @@ TEST_F(Cli, TrueTypeThroughNativeDocumentIntoType1) {
 
 // A Type 1 font converted with its AFM beside it: the kerning comes in on
 // opening, and the generated font gets AFM, INF and PFM files whose widths
-// and kerning equal the source AFM's (the AFM writer leaves ".notdef" out).
+// and kerning equal the source AFM's (".notdef" included, as the source
+// lists it).
 TEST_F(Cli, Type1MetricsFilesTravelWithTheFont) {
   const fs::path urw = "/usr/share/fonts/type1/urw-base35";
   const std::string python = "/usr/bin/python3";
@@ -249,7 +250,7 @@ TEST_F(Cli, Type1MetricsFilesTravelWithTheFont) {
       "import sys\n"
       "from fontTools.afmLib import AFM\n"
       "a, b = AFM(sys.argv[1]), AFM(sys.argv[2])\n"
-      "wa = {k: v[1] for k, v in a._chars.items() if k != '.notdef'}\n"
+      "wa = {k: v[1] for k, v in a._chars.items()}\n"
       "wb = {k: v[1] for k, v in b._chars.items()}\n"
       "print('widths', 'equal' if wa == wb else sorted(set(wa.items()) ^ set(wb.items()))[:5])\n"
       "print('kerning', len(a._kerning), 'equal' if a._kerning == b._kerning else 'differs')\n";

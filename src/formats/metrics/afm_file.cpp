@@ -219,6 +219,39 @@ void KeepMetricsFileKerning(FONT& font, const FONTINFO& file) {
   held.shrink_to_fit();
 }
 
+namespace {
+
+// Held boxes and the listed .notdef sit among the metrics file's values
+// under keys of their own.
+const char kHeldBox[] = "B ", kHeldNotdef[] = "C .notdef";
+
+std::string BoxText(const int16_t* box) {
+  return std::to_string(box[0]) + " " + std::to_string(box[1]) + " " + std::to_string(box[2]) + " " +
+         std::to_string(box[3]);
+}
+
+}  // namespace
+
+void KeepMetricsFileBoxes(FONT& font, const FONTINFO& file) {
+  if (font.LayerCount() != 1) return;
+  auto& held = font.type1Kept.metrics;
+  held.erase(std::remove_if(held.begin(), held.end(),
+                            [](const TYPE1KEPT::MetricsValue& v) {
+                              return v.key == kHeldNotdef || v.key.compare(0, 2, kHeldBox) == 0;
+                            }),
+             held.end());
+  const FONTINFO now(&font, nullptr, false);
+  const NAMEINDEX names = now.CharacterIndex();
+  for (int i = 0; i < file.characters.count; ++i) {
+    const CHARMETRICRECORD* c = file.characters.data[i];
+    const int at = c->name ? names.Find(c->name) : -1;
+    if (at < 0) continue;
+    if (IsNotdef(c->name)) held.push_back({kHeldNotdef, "", ""});
+    const std::string box = BoxText(c->bbox), outline = BoxText(now.characters.data[at]->bbox);
+    if (box != outline) held.push_back({kHeldBox + std::string(c->name), box, outline});
+  }
+}
+
 void KeepMetricsFileZeroHeights(FONT& font, bool ascender, bool descender) {
   if (font.LayerCount() != 1) return;
   const MASTERRECORD& m = font.masters.masters[0];
@@ -238,8 +271,20 @@ void RestoreMetricsFileHeights(FONTINFO& record, const FONT& font) {
 }
 
 void RestoreMetricsFileValues(FONTINFO& record, const FONT& font) {
+  const NAMEINDEX names = record.CharacterIndex();
   for (const auto& held : font.type1Kept.metrics) {
     if (held.key == "Ascender" || held.key == "Descender") continue;  // RestoreMetricsFileHeights
+    if (held.key == kHeldNotdef) {
+      record.listsNotdef = true;
+      continue;
+    }
+    if (held.key.compare(0, 2, kHeldBox) == 0) {
+      const int at = names.Find(held.key.c_str() + 2);
+      CHARMETRICRECORD* c = at >= 0 ? record.characters.data[at] : nullptr;
+      if (c && BoxText(c->bbox) == held.font)
+        std::sscanf(held.file.c_str(), "%hd %hd %hd %hd", &c->bbox[0], &c->bbox[1], &c->bbox[2], &c->bbox[3]);
+      continue;
+    }
     if (MetricsValueText(font.info, held.key) != held.font) continue;
     if (held.key == "Version")
       StrAssign(&record.version, held.file.c_str());
@@ -250,7 +295,6 @@ void RestoreMetricsFileValues(FONTINFO& record, const FONT& font) {
   }
   const auto& pairs = font.type1Kept.kerning;
   if (pairs.empty()) return;
-  const NAMEINDEX names = record.CharacterIndex();
   for (const auto& held : pairs) {
     const int left = names.Find(held.left.c_str()), right = names.Find(held.right.c_str());
     if (left < 0 || right < 0) continue;
@@ -355,7 +399,8 @@ CHARCODES AssignCharCodes(const FONTINFO& r, const ENCODING& table) {
   std::stable_sort(a.order.begin(), a.order.end(), [&](int x, int y) {
     const char* nx = r.characters.data[x]->name;
     const char* ny = r.characters.data[y]->name;
-    const bool lastX = !nx || IsNotdef(nx), lastY = !ny || IsNotdef(ny);
+    // .notdef goes last, or among the names where the file lists it.
+    const bool lastX = !nx || (IsNotdef(nx) && !r.listsNotdef), lastY = !ny || (IsNotdef(ny) && !r.listsNotdef);
     if (lastX != lastY) return lastY;
     if (lastX) return false;
     const int cx = ownCode[x], cy = ownCode[y];
@@ -410,7 +455,7 @@ int WriteAFM(const FONTINFO* rec, const char* path, uint16_t flags) {
 
   auto written = [&](int i) {
     const char* n = r.characters.data[i]->name;
-    return n && !IsNotdef(n);
+    return n && (!IsNotdef(n) || r.listsNotdef);
   };
   std::vector<std::string> chars;
   auto charLine = [&](int i, int code) {

@@ -48,6 +48,10 @@ void KeepMetricsFileValues(FONT& font, const FONTINFOBLOCK& file);
 // a value rounded twice between an em of 1,000 and the font's). Restoring
 // gives both kinds of value back to a record made from the font.
 void KeepMetricsFileKerning(FONT& font, const FONTINFO& file);
+// The same for the characters' boxes that differ from the ones the font's
+// outlines give (held with the outline's box, given back while the glyph
+// still has it), and for a .notdef the file listed.
+void KeepMetricsFileBoxes(FONT& font, const FONTINFO& file);
 void RestoreMetricsFileValues(FONTINFO& record, const FONT& font);
 // Heights an AFM file gave as 0 ("Ascender 0", as URW's do), which the
 // font measured from its glyphs when it was opened: kept with the font's

@@ -37,7 +37,10 @@ int ImportType1Metrics(FONT* font, const char* path, int master) {
   StrAssign(&font->info.menu_name, nullptr);
   StrAssign(&font->info.apple_name, nullptr);
   font->ApplyMetrics(record, 272, 0.1, master);
-  if (found.extension() == ".afm") KeepMetricsFileKerning(*font, record);
+  if (found.extension() == ".afm") {
+    KeepMetricsFileKerning(*font, record);
+    KeepMetricsFileBoxes(*font, record);
+  }
   return 0;
 }
 

@@ -623,6 +623,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   // A table the model has no place for (MATH, BASE...) is always kept.
   SFNTTABLES patches;
   {
+    const bool bitmaps = vx::KeepsStoredBitmapTables(*font);
     for (int i = 0; i < font->storedTables.count; ++i) {
       const TT_CUSTOM_TABLE* t = font->storedTables.data[i];
       // Stored tags keep their first character in the lowest byte; the
@@ -631,7 +632,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       // compiler's lacks (below).
       if (!t || !t->data || !t->length || IsLayoutTag(t->FileTag()) || t->FileTag() == Tag("cmap")) continue;
       if (!job.preferences->TTEStoreTables && vx::IsInterpretedTable(t->FileTag()) && !vx::IsKeptAsRead(t->FileTag()) &&
-          !vx::IsTrueTypeProgramTable(t->FileTag()))
+          !vx::IsTrueTypeProgramTable(t->FileTag()) && !(bitmaps && vx::IsEmbeddedBitmapTable(t->FileTag())))
         continue;
       // Apple's morph tables name glyphs by index.
       if ((t->FileTag() == Tag("morx") || t->FileTag() == Tag("feat")) && !options.TTENoReorder) continue;

@@ -2,6 +2,7 @@
 #include "formats/postscript/t1_estream.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -165,6 +166,33 @@ void T1ESTREAM::WriteHeldArray(const FONT* font, const char* key, const int32_t*
     std::sort(read.begin(), read.end());
     return read == now;
   };
+  // The compiler of OpenType fonts cannot run the code that followed the
+  // array: it gets the array that code leaves to interpreters, the last
+  // one in it (URW's "{ pop [123 133] } if").
+  if (options & kCompilerStrings)
+    for (const auto& held : font->type1Kept.arrayCode) {
+      if (held.key != key || !unchanged(held.values)) continue;
+      const size_t open = held.code.rfind('['), close = held.code.find(']', open == std::string::npos ? 0 : open);
+      if (open == std::string::npos || close == std::string::npos) break;
+      std::vector<double> given;
+      const char* p = held.code.data() + open + 1;
+      const char* const last = held.code.data() + close;
+      bool numbers = true;
+      while (numbers) {
+        while (p < last && std::isspace(static_cast<unsigned char>(*p))) ++p;
+        if (p == last) break;
+        double v = 0;
+        const auto [end, ec] = std::from_chars(p, last, v);
+        numbers = ec == std::errc() && (end == last || std::isspace(static_cast<unsigned char>(*end)));
+        given.push_back(v);
+        p = end;
+      }
+      if (!numbers || given.empty()) break;
+      WriteText("[ ");
+      for (double v : given) WriteNumber(v, "%.10g");
+      WriteText("]");
+      return;
+    }
   bool written = false;
   for (const auto& [name, held] : font->type1Kept.fractions) {
     if (name != key) continue;

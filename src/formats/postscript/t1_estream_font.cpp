@@ -17,6 +17,7 @@
 #include "formats/postscript/t1_estream.h"
 #include "geometry/contours/contour_direction.h"
 #include "model/font/font.h"
+#include "model/font/font_info.h"
 #include "model/font/font_records.h"
 #include "model/font/mm_design.h"
 
@@ -199,10 +200,10 @@ void T1ESTREAM::PrepareMasters(FONT* font) {
   const FONTINFOBLOCK& info = font->info;
   for (int m = 0; m < masters; ++m) {
     MASTERRECORD& r = masters_.masters[m];
-    std::sort(r.blue_values, r.blue_values + std::clamp(info.blue_values_num, 0, 14));
-    std::sort(r.other_blues, r.other_blues + std::clamp(info.other_blues_num, 0, 10));
-    std::sort(r.family_blues, r.family_blues + std::clamp(info.family_blues_num, 0, 14));
-    std::sort(r.family_other_blues, r.family_other_blues + std::clamp(info.family_other_blues_num, 0, 10));
+    OrderZoneValues(r.blue_values, std::clamp(info.blue_values_num, 0, 14));
+    OrderZoneValues(r.other_blues, std::clamp(info.other_blues_num, 0, 10));
+    OrderZoneValues(r.family_blues, std::clamp(info.family_blues_num, 0, 14));
+    OrderZoneValues(r.family_other_blues, std::clamp(info.family_other_blues_num, 0, 10));
   }
   // Stems: sorted, then zeros and repeats dropped in all masters alike.
   auto merge = [&](auto field, int count) {

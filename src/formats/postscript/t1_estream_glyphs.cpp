@@ -387,13 +387,13 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   }
   const int hintIndex = useHintSubrs ? glyphIndex : -1;
   GatherSwitches(cs, g, hintIndex);
-  // Positions in hundredths of a unit: whole units, or for the compiler
-  // the fractions a glyph was read with, to the hundredth (first point of
-  // each node in them). The compiler's curve flattening never ends on a
-  // control point a 65,536th off its neighbour's line, noise that 16.16
-  // sums leave (Linux Biolinum's dollar); hundredths are what its own
+  // Positions in hundredths of a unit: whole units, or the fractions a
+  // glyph was read with, to the hundredth (first point of each node in
+  // them), written as quotients. The compiler's curve flattening never ends
+  // on a control point a 65,536th off its neighbour's line, noise that
+  // 16.16 sums leave (Linux Biolinum's dollar); hundredths are what its own
   // tools write.
-  const int32_t* exact = (options & kCompilerStrings) ? g->ExactPoints() : nullptr;
+  const int32_t* exact = g->ExactPoints();
   std::vector<int32_t> firstPoint;
   if (exact) {
     firstPoint.resize(size_t(g->nodeCount));

@@ -26,6 +26,7 @@
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
+#include "model/font/font_info.h"
 #include "model/font/font_naming.h"
 #include "model/font/mm_design.h"
 #include "platform/safe_file.h"
@@ -711,10 +712,10 @@ void IMPORTSTATE::FinishHinting() {
   const int masters = Masters();
   for (int m = 0; m < masters; ++m) {
     MASTERRECORD& r = M(m);
-    std::sort(r.blue_values, r.blue_values + info.blue_values_num);
-    std::sort(r.other_blues, r.other_blues + info.other_blues_num);
-    std::sort(r.family_blues, r.family_blues + info.family_blues_num);
-    std::sort(r.family_other_blues, r.family_other_blues + info.family_other_blues_num);
+    OrderZoneValues(r.blue_values, std::clamp(info.blue_values_num, 0, 14));
+    OrderZoneValues(r.other_blues, std::clamp(info.other_blues_num, 0, 10));
+    OrderZoneValues(r.family_blues, std::clamp(info.family_blues_num, 0, 14));
+    OrderZoneValues(r.family_other_blues, std::clamp(info.family_other_blues_num, 0, 10));
   }
   // The standard stem goes first in the stem snaps.
   auto stems = [&](auto field, int32_t& count, bool seen, const int32_t* std) {

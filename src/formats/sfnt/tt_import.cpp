@@ -128,6 +128,17 @@ bool IsTrueTypeProgramTable(uint32_t tag) {
 
 bool IsKeptAsRead(uint32_t tag) { return tag == FourCC("cmap") || tag == FourCC("morx") || tag == FourCC("feat"); }
 
+bool IsEmbeddedBitmapTable(uint32_t tag) {
+  return tag == FourCC("EBDT") || tag == FourCC("EBLC") || tag == FourCC("EBSC");
+}
+
+bool KeepsStoredBitmapTables(const FONT& font) {
+  if (font.FindStoredTable("EBDT") < 0) return false;
+  for (int i = 0; i < font.GlyphCount(); ++i)
+    if (const GLYPH* g = font.GetGlyph(i); g && (g->bitmaps.count > 0 || g->nodeCount > 0)) return false;
+  return true;
+}
+
 TT_IMPORTER::TT_IMPORTER(const char* p) : path(p ? p : "") {
   if (path.size() > 255) path.resize(255);
   auto* f = new TTF_FILE_BUFFERED(p ? p : "", O_RDONLY);
@@ -173,13 +184,22 @@ bool TT_IMPORTER::LoadDirectory(uint32_t flags) {
   if (flags & kTTIRefuseLarge) {
     if (!ttf_->ReadInfoTables(file)) return false;
   }
-  // A font that holds its glyphs only as colour bitmaps (CBDT or sbix): its
-  // glyphs are read without outlines,
+  // A font that holds its glyphs only as bitmaps (CBDT, sbix, or EBDT with
+  // no outlines beside it): its glyphs are read without outlines,
   // from an empty glyf table of maxp's glyph count, and keep their names,
   // codes and advances. Its bitmap tables are kept as other tables are.
   bitmapOnlyTables.clear();
-  if (!(flags & kTTINoOutlines) && ttf_->Load(file, 0) && !ttf_->Table(kglyf) && !ttf_->Table(kloca) &&
-      ttf_->Table(kmaxp)) {
+  // A bitmap font may list a glyph index too short to locate one glyph
+  // (FontForge's .otb files: a glyf and a loca of a few bytes); it holds no
+  // outlines either.
+  const bool loaded = !(flags & kTTINoOutlines) && ttf_->Load(file, 0);
+  const bool stubOutlines = loaded && ttf_->Table(kloca) && ttf_->Table(kloca)->sourceLength < 4 &&
+                            ttf_->Table(kglyf) && ttf_->Table(kglyf)->sourceLength < 16 && ttf_->Table(kEBDT);
+  if (stubOutlines) {
+    ttf_->RemoveTable(kloca);
+    ttf_->RemoveTable(kglyf);
+  }
+  if (loaded && !ttf_->Table(kglyf) && !ttf_->Table(kloca) && ttf_->Table(kmaxp)) {
     for (int32_t i = 0; i < ttf_->ChildCount(); ++i) {
       const auto* t = dynamic_cast<const TTF_TABLE*>(ttf_->Child(i));
       if (!t) continue;
@@ -188,7 +208,7 @@ bool TT_IMPORTER::LoadDirectory(uint32_t flags) {
         bitmapOnlyTables.clear();
         break;
       }
-      if (tag == "CBDT" || tag == "CBLC" || tag == "sbix")
+      if (tag == "CBDT" || tag == "CBLC" || tag == "sbix" || tag == "EBDT" || tag == "EBLC")
         bitmapOnlyTables += (bitmapOnlyTables.empty() ? "" : ", ") + tag;
     }
     if (!bitmapOnlyTables.empty()) {
@@ -270,7 +290,8 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
     if (r != kTTImportOk) return fail(r);
     if (font->masters.masters[0].x_height == -1 && font->masters.masters[0].cap_height == -1)
       font->MeasureVerticalMetrics(0, 4 | 8);
-    if (flags & kTTIReadBitmaps) ImportBitmaps(font);
+    // A font of bitmaps alone keeps its bitmap tables as read instead.
+    if ((flags & kTTIReadBitmaps) && bitmapOnlyTables.empty()) ImportBitmaps(font);
   }
   ImportUnicodes(font, flags);
   if (flags & kTTINoOutlines) ImportHmtxAdvances(font);
@@ -611,7 +632,8 @@ void TT_IMPORTER::ImportStoredTables(FONT* font, uint32_t flags) {
     const uint32_t tag = t->tag;
     const bool layout = tag == FourCC("GDEF") || tag == FourCC("GPOS") || tag == FourCC("GSUB");
     const bool program = cff && IsTrueTypeProgramTable(tag);
-    if (!all && !layout && !program && IsInterpretedTable(tag) && !IsKeptAsRead(tag)) continue;
+    const bool bitmaps = !bitmapOnlyTables.empty() && IsEmbeddedBitmapTable(tag);
+    if (!all && !layout && !program && !bitmaps && IsInterpretedTable(tag) && !IsKeptAsRead(tag)) continue;
     if (IsRebuiltTable(tag)) continue;
     if (tag == FourCC("mort") && morphsRead) continue;
     std::vector<uint8_t> bytes(t->sourceLength);

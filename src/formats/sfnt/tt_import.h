@@ -67,6 +67,11 @@ bool IsInterpretedTable(uint32_t tag);
 // made from them (written while the glyph order stays), and the cmap, whose
 // subtables the export does not make are taken from it.
 bool IsKeptAsRead(uint32_t tag);
+// The embedded bitmap tables (EBDT, EBLC, EBSC) of a font whose glyphs
+// are only those bitmaps: its glyphs have no outlines and no bitmaps of
+// the model's own, and the tables are stored as read and written back.
+bool IsEmbeddedBitmapTable(uint32_t tag);
+bool KeepsStoredBitmapTables(const FONT& font);
 // The TrueType programs (fpgm, prep, cvt): read as the hinting of glyf
 // outlines, kept as read beside CFF outlines.
 bool IsTrueTypeProgramTable(uint32_t tag);

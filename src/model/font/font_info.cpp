@@ -320,6 +320,14 @@ void ZonesFromBlueValues(FONT& font) {
   }
 }
 
+void OrderZoneValues(int32_t* values, int count) {
+  for (int i = 0; i + 1 < count; i += 2)
+    if (values[i] > values[i + 1]) {
+      std::sort(values, values + count);
+      return;
+    }
+}
+
 // ---- font comparisons and stored tables --------------------------------------------
 
 int FONT::HasSameHintingValues(const FONT* a, const FONT* b) {

@@ -55,6 +55,9 @@ class FONTINFO : public FONTINFOBLOCK {
   // writes them where they are not the pair's whole value: decimals read
   // from an AFM file, or given back to it.
   std::map<std::pair<int32_t, int32_t>, std::string> kernText;
+  // A metrics file written from the record lists .notdef too (the file the
+  // font was read with did).
+  bool listsNotdef = false;
 
   FONTINFO();
   // The preferences' "T1UseOS2" applies to a font without its own export
@@ -105,3 +108,7 @@ void CopyStoredTables(EXARRAY<TT_CUSTOM_TABLE*>& to, const EXARRAY<TT_CUSTOM_TAB
 
 // Rebuilds the font's top and bottom zones from master 0's blue values.
 void ZonesFromBlueValues(FONT& font);
+// Puts a zone list (BlueValues and the like) in rising order value by value
+// when one of its pairs runs downwards. Pairs that each run upwards stay in
+// the font's order: fonts list them so, and interpreters take them so.
+void OrderZoneValues(int32_t* values, int count);

@@ -85,12 +85,16 @@ class SfntRoutes : public testing::Test {
       return {};
     }
     std::string report;
-    EXPECT_EQ(RunStatus({kOts, out}, &report), 0) << report;
+    if (target != ".pfb") {
+      EXPECT_EQ(RunStatus({kOts, out}, &report), 0) << report;
+    }
     return out;
   }
   // What a Python script prints of one font.
-  static std::string Inspect(const char* script, const std::string& font) {
-    return RunCapture({"/usr/bin/python3", "-c", script, font});
+  static std::string Inspect(const char* script, const std::string& font, const std::vector<std::string>& args = {}) {
+    std::vector<std::string> command{"/usr/bin/python3", "-c", script, font};
+    command.insert(command.end(), args.begin(), args.end());
+    return RunCapture(command);
   }
 
   static std::unique_ptr<TempDir> fixtures_;
@@ -292,18 +296,19 @@ print(freetype.Face(sys.argv[1]).has_multiple_masters)
   }
 }
 
-// A font of colour bitmaps only (CBDT/CBLC, no glyf, loca or CFF) opens
-// with its glyphs, without outlines, and says so; on every route its
-// bitmap tables come back byte for byte with the glyph order, codes (read
-// from its full-repertoire subtable alone), variation sequences and
-// advances they go with (fontTools), FreeType draws the source's bitmap for
-// each emoji, and HarfBuzz lays the line out as in the source.
-TEST_F(SfntRoutes, ColourBitmapFontKeepsItsBitmaps) {
+// Fonts of bitmaps only (colour ones in CBDT/CBLC, no glyf, loca or CFF;
+// 1-bit ones in EBDT/EBLC beside a glyf and loca too short to hold a
+// glyph) open with their glyphs, without outlines, and say so; on every route their bitmap tables come back byte
+// for byte with the glyph order, codes (the emoji's read from its
+// full-repertoire subtable alone), variation sequences and advances they go
+// with (fontTools), FreeType draws the source's bitmap for each character,
+// and HarfBuzz lays the line out as in the source.
+TEST_F(SfntRoutes, BitmapOnlyFontsKeepTheirBitmaps) {
   const char* const tables = R"(
 import sys, hashlib
 from fontTools.ttLib import TTFont
 f = TTFont(sys.argv[1])
-print([hashlib.md5(f.reader[t]).hexdigest() for t in ('CBDT', 'CBLC')], f.getGlyphOrder(),
+print([hashlib.md5(f.reader[t]).hexdigest() for t in sys.argv[2:]], f.getGlyphOrder(),
       sorted(f.getBestCmap().items()), [f['hmtx'][g][0] for g in f.getGlyphOrder()],
       [sorted(t.uvsDict.items()) for t in f['cmap'].tables if t.format == 14])
 )";
@@ -311,28 +316,34 @@ print([hashlib.md5(f.reader[t]).hexdigest() for t in ('CBDT', 'CBLC')], f.getGly
 import sys, freetype
 face = freetype.Face(sys.argv[1])
 face.select_size(0)
-for code in (0x1F600, 0x1F601):
-    face.load_char(code, freetype.FT_LOAD_COLOR)
+for code in sys.argv[2:]:
+    face.load_char(int(code, 16), freetype.FT_LOAD_COLOR)
     b = face.glyph.bitmap
     print(b.width, b.rows, b.pixel_mode, bytes(b.buffer[:4]).hex(), face.glyph.advance.x)
 )";
-  auto shaped = [](const std::string& font) {
-    return RunCapture({kHbShape, "--no-clusters", font, "\xF0\x9F\x98\x80 \xF0\x9F\x98\x81"});
-  };
-  for (const char* ext : {".ttf", ".otf", ".kzd"}) {
-    SCOPED_TRACE(std::string("emoji.ttf -> ") + ext);
-    const std::string out = Convert("emoji.ttf", ext);
-    if (out.empty()) continue;
-    if (std::string(ext) != ".kzd") {
-      ASSERT_EQ(TheFontList().openNotes.size(), 1u);
-      EXPECT_EQ(TheFontList().openNotes[0],
-                "the font holds its glyphs only as bitmaps (CBDT, CBLC): the glyphs were opened without outlines; "
-                "the bitmap tables cannot be edited and are kept as they are");
+  const struct {
+    const char *file, *data, *location, *text;
+    std::vector<std::string> codes;
+  } fonts[] = {{"emoji.ttf", "CBDT", "CBLC", "\xF0\x9F\x98\x80 \xF0\x9F\x98\x81", {"1F600", "1F601"}},
+               {"bitmaps.ttf", "EBDT", "EBLC", "AB A", {"41", "42"}}};
+  for (const auto& font : fonts)
+    for (const char* ext : {".ttf", ".otf", ".kzd"}) {
+      SCOPED_TRACE(std::string(font.file) + " -> " + ext);
+      const std::string out = Convert(font.file, ext);
+      if (out.empty()) continue;
+      if (std::string(ext) != ".kzd") {
+        ASSERT_EQ(TheFontList().openNotes.size(), 1u);
+        EXPECT_EQ(TheFontList().openNotes[0], std::string("the font holds its glyphs only as bitmaps (") + font.data +
+                                                  ", " + font.location +
+                                                  "): the glyphs were opened without outlines; "
+                                                  "the bitmap tables cannot be edited and are kept as they are");
+      }
+      const std::vector<std::string> tags{font.data, font.location};
+      EXPECT_EQ(Inspect(tables, out, tags), Inspect(tables, Source(font.file), tags));
+      EXPECT_EQ(Inspect(bitmaps, out, font.codes), Inspect(bitmaps, Source(font.file), font.codes));
+      EXPECT_EQ(RunCapture({kHbShape, "--no-clusters", out, font.text}),
+                RunCapture({kHbShape, "--no-clusters", Source(font.file), font.text}));
     }
-    EXPECT_EQ(Inspect(tables, out), Inspect(tables, Source("emoji.ttf")));
-    EXPECT_EQ(Inspect(bitmaps, out), Inspect(bitmaps, Source("emoji.ttf")));
-    EXPECT_EQ(shaped(out), shaped(Source("emoji.ttf")));
-  }
 }
 
 // Contours keep the direction the TrueType source gives them, on the
@@ -541,9 +552,9 @@ print(face.num_glyphs, face.get_glyph_name(1).decode())
 }
 
 // Points with fractions (16.16 values of a CFF charstring) keep them on
-// the CFF route, straight and through .kzd: fontTools reads every point of
-// every glyph back as the source has it (to the hundredth the compiler is
-// given), and tx draws the same paths. The
+// the CFF route, straight and through .kzd, and in Type 1 output: fontTools
+// reads every point of every glyph back as the source has it (to the
+// hundredth the compiler is given), and tx draws the same paths. The
 // .ttf route rounds each point once, from its exact place: the stem whose x
 // steps by 0.4 and the cross of Biolinum land where the rounded source
 // points lie. An edit of an outline ends its fractions, a change of its
@@ -551,10 +562,10 @@ print(face.num_glyphs, face.get_glyph_name(1).decode())
 TEST_F(SfntRoutes, FractionalPointsComeBackOnTheCffRoute) {
   const char* const points = R"(
 import sys
+from fontTools.t1Lib import T1Font
 from fontTools.ttLib import TTFont
 from fontTools.pens.recordingPen import RecordingPen
-f = TTFont(sys.argv[1])
-glyphs = f.getGlyphSet()
+glyphs = (T1Font if sys.argv[1].endswith('.pfb') else TTFont)(sys.argv[1]).getGlyphSet()
 for name in sys.argv[2:]:
     pen = RecordingPen()
     glyphs[name.lstrip('~')].draw(pen)
@@ -580,12 +591,14 @@ for name in sys.argv[2:]:
   const std::string source = Source("fractions.otf");
   const std::string expected = pointsOf(source, "A I ~o uni0353");
   ASSERT_NE(expected.find("(-35860, -5600)"), std::string::npos) << expected;
-  for (const char* ext : {".otf", ".kzd"}) {
+  for (const char* ext : {".otf", ".kzd", ".pfb"}) {
     SCOPED_TRACE(std::string("fractions.otf -> ") + ext);
     const std::string out = Convert("fractions.otf", ext);
     if (out.empty()) continue;
     EXPECT_EQ(pointsOf(out, "A I ~o uni0353"), expected);
-    EXPECT_EQ(tx(out), tx(source));
+    if (std::string(ext) != ".pfb") {
+      EXPECT_EQ(tx(out), tx(source));  // glyph numbers are the file's
+    }
   }
   // TrueType: the on-curve points of the line glyphs, each the source's
   // rounded once (halves down, as everywhere in the model).

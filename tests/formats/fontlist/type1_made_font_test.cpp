@@ -151,8 +151,8 @@ TEST_F(Type1MadeFont, OutlinesAndGlyphSetAsTheFontHeldThem) {
 
 // Fractional standard stems and snap values are written as held, and so
 // is the code after StemSnapH that gives interpreters [50.5 61] (not into
-// the scratch font of the OpenType compiler, which cannot run it); the
-// blue values the font did not have stay out. t1disasm shows the text and
+// the scratch font of the OpenType compiler, which cannot run it); blue
+// zones keep the font's order, and those the font did not have stay out. t1disasm shows the text and
 // fontTools' PostScript reader the values.
 TEST_F(Type1MadeFont, PrivateValuesAreWrittenAsHeld) {
   const fs::path pfb = dir / "out.pfb";
@@ -160,7 +160,7 @@ TEST_F(Type1MadeFont, PrivateValuesAreWrittenAsHeld) {
   ASSERT_FALSE(dis.empty());
   for (const char* entry :
        {"/StdHW [ 50.5 ]", "/StdVW [ 80.25 ]", "/StemSnapH [ 50.5 61 70 ] systemdict /internaldict known { 1183615869",
-        "{ pop [ 50.5 61 ] } if", "/StemSnapV [ 80.25 90 ]", "/BlueValues [ -12 0 700 712 ]"})
+        "{ pop [ 50.5 61 ] } if", "/StemSnapV [ 80.25 90 ]", "/BlueValues [ -12 0 700 712 500 510 ]"})
     EXPECT_NE(dis.find(entry), std::string::npos) << entry;
   for (const char* absent : {"/BlueScale", "/BlueShift", "/BlueFuzz"})
     EXPECT_EQ(dis.find(absent), std::string::npos) << absent;
@@ -190,9 +190,10 @@ TEST_F(Type1MadeFont, EncodingArrayAndUnderlineAsTheFontHeldThem) {
   EXPECT_EQ(text, "[(65, 'A'), (66, 'B')]\n-100 50\n");
 }
 
-// The font and its AFM file disagree on the version and the italic angle:
-// a .pfb written with its AFM gives each file its own value (t1disasm
-// shows FontInfo, fontTools' AFM reader the AFM's).
+// The font and its AFM file disagree on the version, the italic angle and
+// B's box: a .pfb written with its AFM gives each file its own value
+// (t1disasm shows FontInfo, fontTools' AFM reader the AFM's), and the AFM
+// lists .notdef as the file read did. B moved since has its outline's box.
 TEST_F(Type1MadeFont, FontAndMetricsFileKeepTheirOwnValues) {
   const fs::path pfb = dir / "metrics" / "out.pfb";
   WriteWithMetrics(TheFontList().GetCurrentFont(), pfb);
@@ -206,10 +207,17 @@ TEST_F(Type1MadeFont, FontAndMetricsFileKeepTheirOwnValues) {
   const std::string script =
       "import sys\n"
       "from fontTools.afmLib import AFM\n"
-      "a = AFM(sys.argv[1]); print(a.Version, a.ItalicAngle, a.IsFixedPitch)\n";
+      "a = AFM(sys.argv[1]); print(a.Version, a.ItalicAngle, a.IsFixedPitch)\n"
+      "for n in sorted(a._chars): print(n, *a._chars[n])\n";
   const std::string text = RunCapture({"/usr/bin/python3", "-c", script, (dir / "metrics" / "out.afm").string()});
+  FONT* font = TheFontList().GetCurrentFont();
+  font->GetGlyphByName("B")->Shift(0, PackShortPoint(10, 0));
+  WriteWithMetrics(font, dir / "moved" / "out.pfb");
+  EXPECT_NE(ReadAll(dir / "moved" / "out.afm").find("N B ; B 60 0 360 300 ;"), std::string::npos);
   if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
-  EXPECT_EQ(text, "1.0 [made] -1.5 false\n");
+  EXPECT_EQ(text,
+            "1.0 [made] -1.5 false\n.notdef -1 500 (0, 0, 0, 0)\n.null -1 0 (0, 0, 0, 0)\nA 65 300 (50, 50, 154, 150)\n"
+            "B 66 400 (50, 0, 350, 305)\n");
 }
 
 // All glyphs of one width in a font that says isFixedPitch false (as some
@@ -453,7 +461,8 @@ TEST_F(Type1MadeFontOfTwoEmbeddingBits, EmbeddingBitsAsHeld) {
 
 // FontInfo and Private values the OpenType font's CFF dictionaries hold as
 // the Type 1 font did: its version, a notice with a line feed written as
-// \012 in the source, and ForceBold (which the compiler leaves out), as
+// \012 in the source, ForceBold (which the compiler leaves out), the blue
+// zones in the font's order and the StemSnapH that interpreters read, as
 // fontTools' CFF reader and tx give them.
 class Type1MadeBoldFont : public Type1MadeFont {
  protected:
@@ -478,10 +487,11 @@ TEST_F(Type1MadeBoldFont, CffDictionariesHoldTheFontsValues) {
       "import sys\n"
       "from fontTools.ttLib import TTFont\n"
       "t = TTFont(sys.argv[1])['CFF '].cff.topDictIndex[0]\n"
-      "print(repr(t.version), repr(t.Notice), t.Private.ForceBold, t.Private.StdHW, t.Private.BlueValues)\n";
+      "p = t.Private\n"
+      "print(repr(t.version), repr(t.Notice), p.ForceBold, p.StdHW, p.BlueValues, p.StemSnapH)\n";
   const std::string text = RunCapture({"/usr/bin/python3", "-c", script, otf.string()});
   if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
-  EXPECT_EQ(text, "'001.000' 'Made for\\nthe tests of Veltrax' 1 50.5 [-12, 0, 700, 712]\n");
+  EXPECT_EQ(text, "'001.000' 'Made for\\nthe tests of Veltrax' 1 50.5 [-12, 0, 700, 712, 500, 510] [50.5, 61.0]\n");
 }
 
 // A clockwise contour (which the writer turns the PostScript way) whose

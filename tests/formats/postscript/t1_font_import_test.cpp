@@ -54,7 +54,6 @@ TEST(T1FontImport, UrwFontsMatchTheirDictionaries) {
     EXPECT_EQ(font->info.font_name, dis.substr(fn + 11, dis.find(' ', fn + 11) - fn - 11));
     const MASTERRECORD& r = font->masters.masters[0];
     std::vector<int> blues = IntsAfter(dis, "/BlueValues");
-    std::sort(blues.begin(), blues.end());  // the import keeps zones in rising order
     EXPECT_EQ(std::vector<int>(r.blue_values, r.blue_values + font->info.blue_values_num), blues) << path;
     const std::vector<int> stdhw = IntsAfter(dis, "/StdHW"), snaph = IntsAfter(dis, "/StemSnapH");
     if (!stdhw.empty()) {
@@ -153,7 +152,7 @@ TEST(T1FontImport, DictionaryValues) {
     EXPECT_DOUBLE_EQ(info.slant_angle, 11.97);
     EXPECT_EQ(font->ttInfo.os2_fs_type, 12u);  // both restriction bits, as held
     ASSERT_EQ(info.blue_values_num, 4);
-    EXPECT_EQ(font->masters.masters[0].blue_values[0], -15);  // sorted
+    EXPECT_EQ(font->masters.masters[0].blue_values[0], -15);  // a downward pair sorts the list
     ASSERT_EQ(info.stem_snap_h_num, 3);
     EXPECT_EQ(font->masters.masters[0].stem_snap_h[0], 50);  // StdHW first
     EXPECT_EQ(font->masters.masters[0].stem_snap_h[1], 40);
