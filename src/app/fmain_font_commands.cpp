@@ -171,6 +171,8 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       ui->Enable(TheFontList().Count() > 0);
       return true;
     case ID_SYMBOL_SYMBOLNAMES_GENERATEGLYPHS:
+      ui->Enable(font != nullptr && HasFrameDialog(FrameDialogKind::kAddGlyphs));
+      return true;
     case ID_SYMBOL_GENERATENAMES:
     case ID_SYMBOL_CALCULATEUNICODE:
       ui->Enable(font != nullptr);
@@ -186,7 +188,7 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       ui->SetCheck(0);
       return true;
     case ID_ACTION_REARRANGEMASTERS:
-      ui->Enable(font && font->LayerCount() > 1 && HasFrameDialog(FrameDialogKind::kAssignMaster));
+      ui->Enable(font && font->LayerCount() > 1 && HasFrameDialog(FrameDialogKind::kRearrangeMasters));
       return true;
     case ID_ACTION_REMOVEAXIS:
     case ID_ACTION_MODIFYAXENAMES:
@@ -218,7 +220,7 @@ bool FMAIN::UpdateFontCommand(uint32_t command, CCmdUI* ui) {
       return true;
     case ID_ACTION_ASSIGNMASTER:
       // Needs masters to fill.
-      ui->Enable(font && font->LayerCount() > 1);
+      ui->Enable(font && font->LayerCount() > 1 && HasFrameDialog(FrameDialogKind::kAssignMaster));
       return true;
     default:
       return false;

@@ -41,6 +41,10 @@ const CommandMaker kCommandMakers[] = {
     {ID_TOOLS_OPTIONS, FrameDialogKind::kPreferences},
     {ID_ACTION_MERGEFONTS, FrameDialogKind::kMergeFonts},
     {ID_ACTION_ASSIGNMASK, FrameDialogKind::kAssignMask},
+    {ID_SYMBOL_SYMBOLNAMES_GENERATEGLYPHS, FrameDialogKind::kAddGlyphs},
+    {ID_ACTION_REARRANGEMASTERS, FrameDialogKind::kRearrangeMasters},
+    {ID_ACTION_ASSIGNMASTER, FrameDialogKind::kAssignMaster},
+    {ID_ACTION_GENERATEINSTANCE, FrameDialogKind::kGenerateInstance},
     {ID_NEW_CHART, FrameObjectKind::kFontWindow},
     {ID_NEW_GLYPHEDIT, FrameObjectKind::kGlyphWindow},
     {ID_NEW_METRICS, FrameObjectKind::kMetricsWindow},
@@ -86,10 +90,11 @@ class CommandsWithoutMakers : public MainFrameTestWith<FMAIN> {
 
 TEST_F(CommandsWithoutMakers, ACommandIsOffWhileItsDialogOrWindowHasNoMaker) {
   // Everything else each command asks for: two fonts (the current one of
-  // two masters) and an active glyph window showing a glyph.
+  // two masters on one axis) and an active glyph window showing a glyph.
   for (int masters : {2, 1}) {
     auto* font = new FONT(1);
     font->design->masterCount = masters;
+    font->design->axisCount = masters > 1 ? 1 : 0;
     TheFontList().AddFont(font, nullptr);
   }
   TheFontList().current = 0;
