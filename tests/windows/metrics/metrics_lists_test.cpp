@@ -353,6 +353,9 @@ TEST_F(MetricsLists, TheCompositeMarkerOfAGlyphPutsItsCompositesIntoTheLine) {
   const int32_t row = RowOf(window, font, "A");
   ASSERT_GE(row, 0);
   auto clickAt = [&](int32_t fromRight) { ClickNearRightEdge(window->glyphList, row, 0, fromRight); };
+  // A longer name fits its cell beside the two marks (14 pixels) and the
+  // text's 3-pixel indent.
+  EXPECT_LE(ListTextWidth(window->glyphList, "quotedbl") + 17, int32_t(window->glyphList->GetList()->GetColWidth(1)));
   // With the second glyph current a marker does nothing.
   ASSERT_TRUE(window->view->SelectItem(1));
   clickAt(10);
@@ -526,6 +529,23 @@ TEST_F(MetricsClassMarkers, ClassMarkersPutTheMembersInTheLineAndTheClassesPanel
   h.Run();
   ClickNearRightEdge(pairs, RowOf(window, font, "A", "V"), 0, 4, kCommand);
   EXPECT_EQ(LineTextTo8Bit(view->Text()), plain);
+}
+
+TEST(ValueListColumns, TheNameColumnTakesWhatTheNumbersLeave) {
+  struct Case {
+    int32_t listWidth, numberWidth, name, number;
+  };
+  // With a 15-pixel scroll bar: no room to spare gives the least name width
+  // (40 below 151 pixels, else 50) and the numbers share the rest, at
+  // least 30 each; wider lists give the names what the numbers leave.
+  const Case cases[] = {
+      {150, 60, 40, 31}, {151, 60, 50, 30}, {100, 60, 40, 30}, {208, 41, 70, 41}, {400, 41, 262, 41},
+  };
+  for (const Case& c : cases) {
+    const ColumnWidths widths = GlyphListColumns(c.listWidth, 15, c.numberWidth);
+    EXPECT_EQ(widths.name, c.name) << c.listWidth;
+    EXPECT_EQ(widths.number, c.number) << c.listWidth;
+  }
 }
 
 TEST(ValueListOrders, ClassPairsSortAfterPlainPairsByValue) {
