@@ -306,6 +306,15 @@ TEST_F(MetricsLists, FiltersFollowTheFontWindowAndModesSwapTheLists) {
   h.Run();
   EXPECT_EQ(window->ShownList(), window->pairList);
   EXPECT_FALSE(window->glyphList->IsWindowVisible());
+  // The font's kerning cleared, as the main frame announces it: no rows,
+  // and the counter says 0.
+  font->ClearAllKerning();
+  frame->SendMessage(kMsgFontGlyphChanged, WPARAM(-1), reinterpret_cast<LPARAM>(font));
+  h.Run();
+  EXPECT_EQ(window->pairList->GetItemCount(), 0);
+  char counter[16] = {};
+  window->rowCounter->GetWindowTextUTF8(counter, int(sizeof counter));
+  EXPECT_STREQ(counter, "0");
 }
 
 TEST_F(MetricsLists, PreviewAndTextRowsMeasureTheBlendShown) {
