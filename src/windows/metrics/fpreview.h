@@ -250,6 +250,8 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   void StoreModePreferences(int32_t mode);
   int32_t PanelHeight() const;
   void CreateLists();
+  // The lists' column widths for the list width.
+  void SizeListColumns();
   void PlaceList(const Rect& client, int32_t top);
   int32_t ListSpace() const;
   std::vector<uint8_t> ListFilterSet(bool pairs) const;

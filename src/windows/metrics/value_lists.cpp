@@ -1084,8 +1084,6 @@ void FPREVIEW::CreateLists() {
   listWidth = std::max<int32_t>(o.PreviewListWidth, 20);
   pairFilter = std::clamp<int32_t>(o.PreviewFilterKerning, 0, 4);
   glyphFilter = std::clamp<int32_t>(o.PreviewFilterMetrics, 0, 2);
-  const int32_t scroll = GetSystemMetrics(21);
-  const int32_t name = listWidth < 151 ? 40 : 50;
   const Rect zero{0, 0, 40, 40};
   pairList = new CSubEditListControl(this, true);
   glyphList = new CSubEditListControl(this, false);
@@ -1094,34 +1092,24 @@ void FPREVIEW::CreateLists() {
     if (!list->Create(kLCLCReportView | kLCLCSingleSel, zero, this, pairs ? kPairListID : kGlyphListID)) continue;
     list->SetExtendedStyle(kLCLCGridLines);
     if (LPane* pane = list->GetOuterPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
-    int32_t each = std::max(30, (listWidth - scroll - name) / 2);
-    int32_t nameWidth = name;
-    if (!pairs) {
-      // The numbers need only their digits: the names, mostly longer than
-      // the fixed name width holds in this font, take what they leave.
-      int32_t numberWidth = ListTextWidth(list, "-8888");
-      for (const char* title : {"IDSD_WIDTH", "IDSD_LEFT", "IDSD_RIGHT"})
-        numberWidth = std::max(numberWidth, ListTextWidth(list, value_lists::Text(title).c_str()));
-      const ColumnWidths widths = GlyphListColumns(listWidth, scroll, numberWidth + 6);
-      nameWidth = widths.name;
-      each = widths.number;
-    }
+    // The widths follow from the list's width (SizeListColumns).
     if (pairs) {
-      list->InsertColumn(0, value_lists::Text("IDSD_1ST").c_str(), 0, each);
-      list->InsertColumn(1, value_lists::Text("IDSD_2ND").c_str(), 0, each);
-      list->InsertColumn(2, value_lists::Text("IDSD_VALUE").c_str(), 0, name);
+      list->InsertColumn(0, value_lists::Text("IDSD_1ST").c_str(), 0, 30);
+      list->InsertColumn(1, value_lists::Text("IDSD_2ND").c_str(), 0, 30);
+      list->InsertColumn(2, value_lists::Text("IDSD_VALUE").c_str(), 0, 30);
       list->m_lastFixedColumn = 1;
       list->m_columnCount = 3;
     } else {
-      list->InsertColumn(0, value_lists::Text("IDSD_NAME").c_str(), 0, nameWidth);
-      list->InsertColumn(1, value_lists::Text("IDSD_WIDTH").c_str(), 0, each);
-      list->InsertColumn(2, value_lists::Text("IDSD_LEFT").c_str(), 0, each);
-      list->InsertColumn(3, value_lists::Text("IDSD_RIGHT").c_str(), 0, each);
+      list->InsertColumn(0, value_lists::Text("IDSD_NAME").c_str(), 0, 30);
+      list->InsertColumn(1, value_lists::Text("IDSD_WIDTH").c_str(), 0, 30);
+      list->InsertColumn(2, value_lists::Text("IDSD_LEFT").c_str(), 0, 30);
+      list->InsertColumn(3, value_lists::Text("IDSD_RIGHT").c_str(), 0, 30);
       list->m_lastFixedColumn = 0;
       list->m_columnCount = 4;
     }
     value_lists::ShowListPane(list, false);
   }
+  SizeListColumns();
   splitter = new CPreviewSplitterBar(this);
   splitter->CreateBar(zero, this, kListSplitterID);
   splitter->ShowWindow(0);
@@ -1131,6 +1119,29 @@ void FPREVIEW::CreateLists() {
   rowCounter->Create("0", 0, zero, this, kListRowCounterID);
   for (AFXHost* host : std::initializer_list<AFXHost*>{filterButton, rowCounter})
     if (LPane* pane = host->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+}
+
+void FPREVIEW::SizeListColumns() {
+  const int32_t scroll = GetSystemMetrics(21);
+  const int32_t name = listWidth < 151 ? 40 : 50;
+  if (pairList && pairList->GetList()) {
+    const int32_t each = std::max(30, (listWidth - scroll - name) / 2);
+    pairList->SetColumnWidth(0, int16_t(each));
+    pairList->SetColumnWidth(1, int16_t(each));
+    pairList->SetColumnWidth(2, int16_t(name));
+  }
+  if (glyphList && glyphList->GetList()) {
+    // The numbers need only their digits and titles: the names, mostly
+    // longer than the least name width holds in this font, take what they
+    // leave. A cell indents its text by 3 pixels, a heading its title by 4
+    // on either side.
+    int32_t numberWidth = ListTextWidth(glyphList, "-8888") + 6;
+    for (const char* title : {"IDSD_WIDTH", "IDSD_LEFT", "IDSD_RIGHT"})
+      numberWidth = std::max(numberWidth, ListTextWidth(glyphList, value_lists::Text(title).c_str()) + 10);
+    const ColumnWidths widths = GlyphListColumns(listWidth, scroll, numberWidth);
+    glyphList->SetColumnWidth(0, int16_t(widths.name));
+    for (int32_t c = 1; c <= 3; ++c) glyphList->SetColumnWidth(c, int16_t(widths.number));
+  }
 }
 
 void FPREVIEW::PlaceList(const Rect& client, int32_t top) {
@@ -1163,6 +1174,8 @@ void FPREVIEW::OnSplitterMoved() {
   ScreenToClientRect(&bar);
   listWidth = std::max<int32_t>(client.right - bar.right + 1, 20);
   if (OPTIONS* o = AfxGetOptions()) o->PreviewListWidth = listWidth;
+  // A wider list gives its names the room.
+  SizeListColumns();
   RecalcLayout();
 }
 

@@ -362,9 +362,6 @@ TEST_F(MetricsLists, TheCompositeMarkerOfAGlyphPutsItsCompositesIntoTheLine) {
   const int32_t row = RowOf(window, font, "A");
   ASSERT_GE(row, 0);
   auto clickAt = [&](int32_t fromRight) { ClickNearRightEdge(window->glyphList, row, 0, fromRight); };
-  // A longer name fits its cell beside the two marks (14 pixels) and the
-  // text's 3-pixel indent.
-  EXPECT_LE(ListTextWidth(window->glyphList, "quotedbl") + 17, int32_t(window->glyphList->GetList()->GetColWidth(1)));
   // With the second glyph current a marker does nothing.
   ASSERT_TRUE(window->view->SelectItem(1));
   clickAt(10);
@@ -380,6 +377,48 @@ TEST_F(MetricsLists, TheCompositeMarkerOfAGlyphPutsItsCompositesIntoTheLine) {
   for (int32_t i = 1; i < window->view->itemCount; ++i)
     listed = listed || window->view->items[size_t(i)].glyph == aacute;
   EXPECT_TRUE(listed);
+}
+
+TEST_F(MetricsLists, TheSplitterWidensTheListAndItsNames) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HA", 1, 100);
+  ASSERT_NE(window, nullptr);
+  ToggleList(window);
+  CSubEditListControl* list = window->glyphList;
+  ASSERT_EQ(window->ShownList(), list);
+  auto column = [list](int32_t c) { return int32_t(list->GetList()->GetColWidth(TableIndexT(c) + 1)); };
+  const int32_t width = window->listWidth, name = column(0), number = column(1);
+  // The numbers hold five characters, no more than the names.
+  EXPECT_GE(number, ListTextWidth(list, "-8888") + 6);
+  EXPECT_GE(name, number);
+  // The bar dragged 120 pixels to the left: the list is as much wider,
+  // the width kept for the next windows, and the names take the room.
+  Rect bar{};
+  window->splitter->GetWindowRect(&bar);
+  const int32_t x = (bar.left + bar.right) / 2, y = (bar.top + bar.bottom) / 2;
+  h.Mouse(InputEvent::kMouseDown, x, y);
+  h.Run();
+  for (int32_t step = 1; step <= 4; ++step) {
+    h.Mouse(InputEvent::kMouseMove, x - 30 * step, y);
+    h.Run();
+  }
+  h.Mouse(InputEvent::kMouseUp, x - 120, y);
+  h.Run();
+  // (The bar lands where the mouse is, a pixel or two from where it was
+  // pressed.)
+  const int32_t wider = window->listWidth - width;
+  EXPECT_NEAR(wider, 120, 3);
+  EXPECT_EQ(AfxGetOptions()->PreviewListWidth, window->listWidth);
+  EXPECT_EQ(column(0), name + wider);
+  EXPECT_EQ(column(1), number);
+  // "quotedbl" fits beside the two marks (14 pixels) and the 3-pixel indent.
+  EXPECT_LE(ListTextWidth(list, "quotedbl") + 17, column(0));
+  Rect client{}, viewRect{};
+  window->GetClientRect(&client);
+  window->view->GetClientRect(&viewRect);
+  EXPECT_EQ(viewRect.right - viewRect.left, client.right - window->listWidth - 3);
+  Shot("metrics_list_widened.png");
 }
 
 TEST_F(MetricsLists, TextModeUpAndDownMoveTheCaretALine) {
