@@ -383,6 +383,37 @@ TEST_F(MetricsDialogs, AutomaticRunsOfTheCurrentGlyphAndPair) {
   EXPECT_EQ(font->undo->count, steps + 2);
 }
 
+// The share typed into the dialog reaches the run: with 10 % a pair 30
+// units (4 % of the H's advance) from the computed value stays, one 100
+// units (14 %) from it is kerned again.
+TEST_F(MetricsDialogs, TheAutoKerningCommandRunsWithTheTypedShare) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HO", 2, 100);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->view->SelectItem(0));
+  GLYPH* hGlyph = font->GetGlyph(GlyphNamed(font, "H"));
+  const int32_t o = GlyphNamed(font, "O");
+  auto run = [&](const char* percent) {
+    ModalAnswers answers(h);
+    answers.Answer("", {kReturn}, "", 0.2, [&] {
+      PaneInFront(1609)->SetText(percent);
+      for (AFXDialog* d : AfxOpenDialogs())
+        if (auto* dakg = dynamic_cast<DAKG*>(d)) dakg->SendMessage(kMsgControlNotify + 1609);
+    });
+    window->SendMessage(kMsgCommand | ID_PREVIEW_AUTO);
+    h.Run();
+    return Pair(font, "H", "O");
+  };
+  const int32_t computed = run("0");
+  ASSERT_NE(computed, kNoPair);
+  ASSERT_GT(PackedX(hGlyph->GetAdvance(0, nullptr)), 700);
+  hGlyph->SetKerningPair(o, computed + 30, 0, false, nullptr);
+  EXPECT_EQ(run("10"), computed + 30);
+  hGlyph->SetKerningPair(o, computed + 100, 0, false, nullptr);
+  EXPECT_EQ(run("10"), computed);
+}
+
 TEST_F(MetricsDialogs, CopyingMetricsToCompositesThroughTheDialog) {
   FONT* font = OpenNimbus();
   if (!font) GTEST_SKIP() << "no URW fonts";
