@@ -363,15 +363,27 @@ TEST_F(MetricsDialogs, AutomaticRunsOfTheCurrentGlyphAndPair) {
   FPREVIEW* window = OpenOn(font, "HOH", 1, 100);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->view->SelectItem(1));
-  // Metrics of the O with the default preset: one undo step, the O spaced
-  // (its sidebearings equal, both derived from the reference width).
+  // Metrics of the O with the default preset: one undo step.
   const int32_t steps = font->undo->count;
+  auto sidebearings = [font](const char* name) {
+    const GLYPH* g = font->GetGlyph(GlyphNamed(font, name));
+    __RECT<short> box;
+    g->GetBoundingBox(0, &box, font->glyphs);
+    return std::pair<int32_t, int32_t>{box.left, PackedX(g->GetAdvance(0, nullptr)) - box.right};
+  };
+  const auto hBefore = sidebearings("H"), oBefore = sidebearings("O");
   {
     ModalAnswers answers(h);
     answers.Answer("metrics_automatic.png", {kReturn});
     window->SendMessage(kMsgCommand | ID_PREVIEW_AUTO);
   }
   EXPECT_EQ(font->undo->count, steps + 1);
+  // Only the O, the current glyph, is spaced: the round shape alike on
+  // both sides.
+  const auto oAfter = sidebearings("O");
+  EXPECT_NE(oAfter, oBefore);
+  EXPECT_NEAR(oAfter.first, oAfter.second, 2);
+  EXPECT_EQ(sidebearings("H"), hBefore);
   // Kerning of the pair H-O: one undo step of the kerning.
   window->SetMode(2);
   ASSERT_TRUE(window->view->SelectItem(0));
