@@ -363,15 +363,27 @@ TEST_F(MetricsDialogs, AutomaticRunsOfTheCurrentGlyphAndPair) {
   FPREVIEW* window = OpenOn(font, "HOH", 1, 100);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->view->SelectItem(1));
-  // Metrics of the O with the default preset: one undo step, the O spaced
-  // (its sidebearings equal, both derived from the reference width).
+  // Metrics of the O with the default preset: one undo step.
   const int32_t steps = font->undo->count;
+  auto sidebearings = [font](const char* name) {
+    const GLYPH* g = font->GetGlyph(GlyphNamed(font, name));
+    __RECT<short> box;
+    g->GetBoundingBox(0, &box, font->glyphs);
+    return std::pair<int32_t, int32_t>{box.left, PackedX(g->GetAdvance(0, nullptr)) - box.right};
+  };
+  const auto hBefore = sidebearings("H"), oBefore = sidebearings("O");
   {
     ModalAnswers answers(h);
     answers.Answer("metrics_automatic.png", {kReturn});
     window->SendMessage(kMsgCommand | ID_PREVIEW_AUTO);
   }
   EXPECT_EQ(font->undo->count, steps + 1);
+  // Only the O, the current glyph, is spaced: the round shape alike on
+  // both sides.
+  const auto oAfter = sidebearings("O");
+  EXPECT_NE(oAfter, oBefore);
+  EXPECT_NEAR(oAfter.first, oAfter.second, 2);
+  EXPECT_EQ(sidebearings("H"), hBefore);
   // Kerning of the pair H-O: one undo step of the kerning.
   window->SetMode(2);
   ASSERT_TRUE(window->view->SelectItem(0));
@@ -381,6 +393,37 @@ TEST_F(MetricsDialogs, AutomaticRunsOfTheCurrentGlyphAndPair) {
     window->SendMessage(kMsgCommand | ID_PREVIEW_AUTO);
   }
   EXPECT_EQ(font->undo->count, steps + 2);
+}
+
+// The share typed into the dialog reaches the run: with 10 % a pair 30
+// units (4 % of the H's advance) from the computed value stays, one 100
+// units (14 %) from it is kerned again.
+TEST_F(MetricsDialogs, TheAutoKerningCommandRunsWithTheTypedShare) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HO", 2, 100);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->view->SelectItem(0));
+  GLYPH* hGlyph = font->GetGlyph(GlyphNamed(font, "H"));
+  const int32_t o = GlyphNamed(font, "O");
+  auto run = [&](const char* percent) {
+    ModalAnswers answers(h);
+    answers.Answer("", {kReturn}, "", 0.2, [&] {
+      PaneInFront(1609)->SetText(percent);
+      for (AFXDialog* d : AfxOpenDialogs())
+        if (auto* dakg = dynamic_cast<DAKG*>(d)) dakg->SendMessage(kMsgControlNotify + 1609);
+    });
+    window->SendMessage(kMsgCommand | ID_PREVIEW_AUTO);
+    h.Run();
+    return Pair(font, "H", "O");
+  };
+  const int32_t computed = run("0");
+  ASSERT_NE(computed, kNoPair);
+  ASSERT_GT(PackedX(hGlyph->GetAdvance(0, nullptr)), 700);
+  hGlyph->SetKerningPair(o, computed + 30, 0, false, nullptr);
+  EXPECT_EQ(run("10"), computed + 30);
+  hGlyph->SetKerningPair(o, computed + 100, 0, false, nullptr);
+  EXPECT_EQ(run("10"), computed);
 }
 
 TEST_F(MetricsDialogs, CopyingMetricsToCompositesThroughTheDialog) {
