@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "framework/settings/options.h"
 #include "graphics/color_word.h"
 #include "platform/kit/l_pane.h"
+#include "platform/kit/l_view.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ void CDesignRows::SetUp(const MMDESIGN* design, const double* start) {
       dialog_.EnableDlgItem(id, row < n);
     }
   shown_ = n;
+  FitToRows(n);
   const bool extrapolate = AfxGetOptionsOrDefaults().MMExtrapolation != 0;
   if (n > 0 && dialog_.FindChildPane(kFrame)) {
     const Rect first = dialog_.DlgItemClientRect(kBar[0]), last = dialog_.DlgItemClientRect(kBar[n - 1]);
@@ -129,6 +132,28 @@ bool CDesignRows::Scroll(int row, int32_t code, int32_t thumb) {
   return true;
 }
 
+bool CDesignRows::Route(uint32_t message, WPARAM wParam, LPARAM lParam, const std::function<void(int)>& taken) {
+  if (message == WM_HSCROLL) {
+    const int row = RowOfBar(lParam);
+    if (row < 0) return false;
+    ScrollRow(row, int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)), taken);
+    return true;
+  }
+  const int row = RowOfField(message);
+  if (row < 0) return false;
+  dialog_.UpdateData(true);
+  taken(row);
+  return true;
+}
+
+void CDesignRows::ScrollRow(int row, int32_t code, int32_t thumb, const std::function<void(int)>& taken) {
+  if (row < 0 || row >= shown_) return;
+  dialog_.UpdateData(true);
+  if (!Scroll(row, code, thumb)) return;
+  taken(row);
+  dialog_.UpdateData(false);
+}
+
 void CDesignRows::TakePosition(int changed, double position[kMaxAxes]) {
   std::fill(position, position + kMaxAxes, 0.0);
   for (int row = 0; row < shown_; ++row) {
@@ -144,6 +169,33 @@ void CDesignRows::Enable(bool enable) {
       dialog_.EnableDlgItem(id, enable);
       if (LPane* pane = dialog_.FindChildPane(id)) pane->Refresh();
     }
+}
+
+void CDesignRows::FitToRows(int32_t n) {
+  auto* view = dynamic_cast<LView*>(dialog_.GetPane());
+  if (!view || !dialog_.FindChildPane(kBar[0]) || !dialog_.FindChildPane(kBar[1])) return;
+  if (rowsBottom_ < 0) {
+    // Measured once, on the layout as built: every row is in place then.
+    pitch_ = dialog_.DlgItemClientRect(kBar[1]).top - dialog_.DlgItemClientRect(kBar[0]).top;
+    for (int32_t id : {kField[kRows - 1], kBar[kRows - 1], kLabel[kRows - 1]})
+      if (dialog_.FindChildPane(id)) rowsBottom_ = std::max<int32_t>(rowsBottom_, dialog_.DlgItemClientRect(id).bottom);
+  }
+  const int32_t wanted = pitch_ * (kRows - n), change = wanted - collapsed_;
+  if (change == 0 || pitch_ <= 0) return;
+  // What lies below the rows now; the rows and their frame stay.
+  std::vector<const LPane*> rows;
+  for (int row = 0; row < kRows; ++row)
+    for (int32_t id : {kField[row], kBar[row], kLabel[row]}) rows.push_back(dialog_.FindChildPane(id));
+  rows.push_back(dialog_.FindChildPane(kFrame));
+  const int32_t threshold = rowsBottom_ - collapsed_;
+  for (LPane* pane : view->GetSubPanes())
+    if (pane->GetFrameLocationInSuper().v >= threshold && std::find(rows.begin(), rows.end(), pane) == rows.end())
+      pane->MoveBy(0, -change, false);
+  collapsed_ = wanted;
+  Rect bounds;
+  dialog_.GetWindowRect(&bounds);
+  dialog_.SetWindowPos(0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top - change, 1);
+  view->Refresh();
 }
 
 void CDesignRows::ShowText(int row) {

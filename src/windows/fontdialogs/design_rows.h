@@ -2,10 +2,13 @@
 // space (Assign Mask, Assign Master, Generate Instance): per axis a label,
 // a scroll bar and a numeric field, and a frame (1954) around the bars
 // that marks the widened scroll range of extrapolation. A field whose value
-// lies outside its axis turns yellow; the value still counts.
+// lies outside its axis turns yellow; the value still counts. Rows a design
+// does not use take no room: what the layout puts below them moves up, and
+// the dialog's window is as much shorter.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "controls/buttons/control_wrappers.h"
@@ -48,6 +51,13 @@ class CDesignRows {
   int RowOfField(uint32_t message) const;
   // A scroll code of a row's bar: true when the value changed.
   bool Scroll(int row, int32_t code, int32_t thumb);
+  // The rows' own messages: a scroll of a shown row's bar (the dialog's
+  // controls read, the row scrolled, `taken` run when its value changed,
+  // the controls written) and a value typed into a field (the controls
+  // read, then `taken`). `taken` takes the position from the rows with
+  // that row as the changed one. True when the message was the rows'.
+  bool Route(uint32_t message, WPARAM wParam, LPARAM lParam, const std::function<void(int)>& taken);
+  void ScrollRow(int row, int32_t code, int32_t thumb, const std::function<void(int)>& taken);
   // The values as a design position (rows not shown 0); colours the
   // fields, and the changed row's bar follows its value.
   void TakePosition(int changed, double position[kMaxAxes]);
@@ -57,6 +67,8 @@ class CDesignRows {
  private:
   void Colour(int row);
   void ShowText(int row);
+  // Closes the room of the rows past the first n (or opens it again).
+  void FitToRows(int32_t n);
 
   AFXDialog& dialog_;
   bool bound_ = false;
@@ -65,6 +77,9 @@ class CDesignRows {
   std::string texts_[kRows];
   int32_t low_[kRows] = {}, high_[kRows] = {};
   int32_t scrollLow_[kRows] = {}, scrollHigh_[kRows] = {};
+  // The layout's row pitch and the bottom of its last row (client
+  // coordinates, -1 until measured), and the height now taken out.
+  int32_t pitch_ = 0, rowsBottom_ = -1, collapsed_ = 0;
   CScrollBar bars_[kRows];
   CEditEx fields_[kRows];
 };
