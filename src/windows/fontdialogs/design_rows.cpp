@@ -18,6 +18,36 @@ constexpr int16_t kRowsFrameMargin = 3, kRowsGroupBoxEdge = 8;
 
 }  // namespace
 
+void CAxisRowsRoom::Fit(AFXHost& host, int32_t n, bool fitWindow) {
+  using Rows = CDesignRows;
+  auto* view = dynamic_cast<LView*>(host.GetPane());
+  if (!view || !host.FindChildPane(Rows::kBar[0]) || !host.FindChildPane(Rows::kBar[1])) return;
+  if (rowsBottom_ < 0) {
+    // Measured once, on the layout as built: every row is in place then.
+    pitch_ = host.DlgItemClientRect(Rows::kBar[1]).top - host.DlgItemClientRect(Rows::kBar[0]).top;
+    for (int32_t id : {Rows::kField[Rows::kRows - 1], Rows::kBar[Rows::kRows - 1], Rows::kLabel[Rows::kRows - 1]})
+      if (host.FindChildPane(id)) rowsBottom_ = std::max<int32_t>(rowsBottom_, host.DlgItemClientRect(id).bottom);
+  }
+  const int32_t wanted = pitch_ * (Rows::kRows - std::clamp(n, 0, Rows::kRows)), change = wanted - collapsed_;
+  if (change == 0 || pitch_ <= 0) return;
+  // What lies below the rows now; the rows and their frame stay.
+  std::vector<const LPane*> rows;
+  for (int row = 0; row < Rows::kRows; ++row)
+    for (int32_t id : {Rows::kField[row], Rows::kBar[row], Rows::kLabel[row]}) rows.push_back(host.FindChildPane(id));
+  rows.push_back(host.FindChildPane(Rows::kFrame));
+  const int32_t threshold = rowsBottom_ - collapsed_;
+  for (LPane* pane : view->GetSubPanes())
+    if (pane->GetFrameLocationInSuper().v >= threshold && std::find(rows.begin(), rows.end(), pane) == rows.end())
+      pane->MoveBy(0, -change, false);
+  collapsed_ = wanted;
+  if (fitWindow) {
+    Rect bounds;
+    host.GetWindowRect(&bounds);
+    host.SetWindowPos(0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top - change, 1);
+  }
+  view->Refresh();
+}
+
 void CDesignRows::Exchange(CDataExchange* dx) {
   if (!bound_) {
     for (int row = 0; row < kRows; ++row) {
@@ -46,7 +76,7 @@ void CDesignRows::SetUp(const MMDESIGN* design, const double* start) {
       dialog_.EnableDlgItem(id, row < n);
     }
   shown_ = n;
-  FitToRows(n);
+  room_.Fit(dialog_, n, true);
   const bool extrapolate = AfxGetOptionsOrDefaults().MMExtrapolation != 0;
   if (n > 0 && dialog_.FindChildPane(kFrame)) {
     const Rect first = dialog_.DlgItemClientRect(kBar[0]), last = dialog_.DlgItemClientRect(kBar[n - 1]);
@@ -169,33 +199,6 @@ void CDesignRows::Enable(bool enable) {
       dialog_.EnableDlgItem(id, enable);
       if (LPane* pane = dialog_.FindChildPane(id)) pane->Refresh();
     }
-}
-
-void CDesignRows::FitToRows(int32_t n) {
-  auto* view = dynamic_cast<LView*>(dialog_.GetPane());
-  if (!view || !dialog_.FindChildPane(kBar[0]) || !dialog_.FindChildPane(kBar[1])) return;
-  if (rowsBottom_ < 0) {
-    // Measured once, on the layout as built: every row is in place then.
-    pitch_ = dialog_.DlgItemClientRect(kBar[1]).top - dialog_.DlgItemClientRect(kBar[0]).top;
-    for (int32_t id : {kField[kRows - 1], kBar[kRows - 1], kLabel[kRows - 1]})
-      if (dialog_.FindChildPane(id)) rowsBottom_ = std::max<int32_t>(rowsBottom_, dialog_.DlgItemClientRect(id).bottom);
-  }
-  const int32_t wanted = pitch_ * (kRows - n), change = wanted - collapsed_;
-  if (change == 0 || pitch_ <= 0) return;
-  // What lies below the rows now; the rows and their frame stay.
-  std::vector<const LPane*> rows;
-  for (int row = 0; row < kRows; ++row)
-    for (int32_t id : {kField[row], kBar[row], kLabel[row]}) rows.push_back(dialog_.FindChildPane(id));
-  rows.push_back(dialog_.FindChildPane(kFrame));
-  const int32_t threshold = rowsBottom_ - collapsed_;
-  for (LPane* pane : view->GetSubPanes())
-    if (pane->GetFrameLocationInSuper().v >= threshold && std::find(rows.begin(), rows.end(), pane) == rows.end())
-      pane->MoveBy(0, -change, false);
-  collapsed_ = wanted;
-  Rect bounds;
-  dialog_.GetWindowRect(&bounds);
-  dialog_.SetWindowPos(0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top - change, 1);
-  view->Refresh();
 }
 
 void CDesignRows::ShowText(int row) {

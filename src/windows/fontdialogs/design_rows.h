@@ -16,6 +16,20 @@
 #include "framework/dialogs.h"
 #include "model/font/mm_design.h"
 
+// The room of a layout's four axis rows (the bars 1327, 1330, 1332, 1334
+// with their fields and labels, one row pitch apart): rows past the first
+// n take none, so what the layout puts below them moves up, and with
+// `fitWindow` the host's window is as much shorter.
+class CAxisRowsRoom {
+ public:
+  void Fit(AFXHost& host, int32_t n, bool fitWindow);
+
+ private:
+  // The layout's row pitch and the bottom of its last row (client
+  // coordinates, -1 until measured), and the height now taken out.
+  int32_t pitch_ = 0, rowsBottom_ = -1, collapsed_ = 0;
+};
+
 class CDesignRows {
  public:
   static constexpr int kRows = 4;
@@ -67,8 +81,6 @@ class CDesignRows {
  private:
   void Colour(int row);
   void ShowText(int row);
-  // Closes the room of the rows past the first n (or opens it again).
-  void FitToRows(int32_t n);
 
   AFXDialog& dialog_;
   bool bound_ = false;
@@ -77,9 +89,7 @@ class CDesignRows {
   std::string texts_[kRows];
   int32_t low_[kRows] = {}, high_[kRows] = {};
   int32_t scrollLow_[kRows] = {}, scrollHigh_[kRows] = {};
-  // The layout's row pitch and the bottom of its last row (client
-  // coordinates, -1 until measured), and the height now taken out.
-  int32_t pitch_ = 0, rowsBottom_ = -1, collapsed_ = 0;
+  CAxisRowsRoom room_;
   CScrollBar bars_[kRows];
   CEditEx fields_[kRows];
 };
