@@ -730,6 +730,15 @@ void AFXHost::InvalidateRect(const Rect* rect) {
   pane_->RefreshRect(*rect);
 }
 
+void AFXHost::InvalidateClientArea(const Rect& rect) {
+  if (!pane_) return;
+  Rect frame;
+  pane_->CalcPortFrameRect(frame);
+  Rect r = rect;
+  OffsetRect(&r, frame.left, frame.top);
+  InvalidateRect(&r);
+}
+
 void AFXHost::ValidateRect(const Rect* rect) {
   if (!window_) return;
   Rect r;

@@ -288,7 +288,11 @@ class AFXHost : public LListener {
 
   // Redrawing, visibility, activation.
   void Invalidate();
+  // A rectangle in port coordinates, as the window marks it.
   void InvalidateRect(const Rect* rect);
+  // A rectangle in this host's client coordinates (a child's corner is not
+  // the port's).
+  void InvalidateClientArea(const Rect& rect);
   void ValidateRect(const Rect* rect);
   void UpdateWindow();
   void ShowWindow(int code);
