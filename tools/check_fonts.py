@@ -2,10 +2,12 @@
 """Opens installed fonts and generates them again on each route, then compares.
 
 Routes: .ttf -> .ttf, .otf -> .otf, .ttf -> .otf, .otf -> .ttf and
-X -> .kzd -> X. For every written font it checks that the conversion ran,
+X -> .kzd -> X; a bitmap-only .otb goes to .ttf, to .otf and through .kzd
+to .ttf. For every written font it checks that the conversion ran,
 that ots-sanitize accepts the result, and that what the font holds came back:
 outlines (area and bounds of every glyph, and the unhinted 128-pixel raster
-of those that differ; CFF to CFF, points with fractions that lost them), vertical metrics, glyph names,
+of those that differ; CFF to CFF, points with fractions that lost them and
+stem hints that changed), vertical metrics, glyph names,
 cmap, header and OS/2 fields, names, hmtx's left side bearings against the
 glyphs' bounds, and the source's tables (less those the
 target format cannot hold), the cmap's subtables, variation sequences (cmap
@@ -56,7 +58,7 @@ import tempfile
 
 import freetype
 
-from fontTools.pens.basePen import BasePen
+from fontTools.pens.basePen import BasePen, NullPen
 from fontTools.misc.arrayTools import pointInRect, unionRect, updateBounds
 from fontTools.misc.bezierTools import calcCubicBounds, calcQuadraticBounds
 from fontTools.agl import LEGACY_AGL2UV
@@ -123,6 +125,10 @@ def route_list(path):
     return [("ttf", ".ttf", [".ttf"]), ("ttf-otf", ".ttf", [".otf"]), ("kzd", ".ttf", [".kzd", ".ttf"])]
   if ext == ".otf":
     return [("otf", ".otf", [".otf"]), ("otf-ttf", ".otf", [".ttf"]), ("kzd", ".otf", [".kzd", ".otf"])]
+  if ext == ".otb":
+    # A bitmap-only sfnt: the program writes no .otb, so it goes to both
+    # outline formats (which keep its bitmap tables) and through .kzd.
+    return [("otb-ttf", ".otb", [".ttf"]), ("otb-otf", ".otb", [".otf"]), ("kzd", ".otb", [".kzd", ".ttf"])]
   return []
 
 
@@ -131,6 +137,8 @@ ROUTE_TITLES = {
     "otf": ".otf → .otf",
     "ttf-otf": ".ttf → .otf",
     "otf-ttf": ".otf → .ttf",
+    "otb-ttf": ".otb → .ttf",
+    "otb-otf": ".otb → .otf",
     "kzd": "via .kzd",
 }
 
@@ -170,11 +178,15 @@ def other_fields(f):
 
 
 def name_records(f):
-  """The name records (ids below 256, less the unique id and the version)."""
+  """The name records (ids below 256, less the unique id and the version);
+  of a key listed more than once, the first, which readers find."""
   if "name" not in f:
     return set()
-  return set((n.nameID, n.platformID, n.platEncID, n.langID, n.toUnicode())
-             for n in f["name"].names if n.nameID < 256 and n.nameID not in (3, 5))
+  first = {}
+  for n in f["name"].names:
+    if n.nameID < 256 and n.nameID not in (3, 5):
+      first.setdefault((n.nameID, n.platformID, n.platEncID, n.langID), n.toUnicode())
+  return set(key + (text,) for key, text in first.items())
 
 
 class _MeasurePen(BasePen):
@@ -277,6 +289,74 @@ def glyph_fractions(f):
 def glyph_shapes(f):
   """Absolute area and bounds of every glyph by glyph id."""
   return glyph_measures(f)
+
+
+def glyph_stems(f):
+  """The stem hints of every glyph of a CFF font in glyph order, each a
+  sorted list of (kind, bottom, top) with the edges in hundredths of a unit
+  (the implied stems of a first hint or counter mask included). A stem that
+  no hint mask turns on is left out: it hints nothing."""
+  from fontTools.misc import psCharStrings
+  found = []
+  used = {}  # the stems' indices the hint masks turn on; None: all of them
+
+  class Stems(psCharStrings.T2OutlineExtractor):
+    def stems(self, kind):
+      args = self.popallWidth()
+      pos = 0
+      for i in range(0, len(args) - 1, 2):
+        pos += args[i]
+        found.append((kind, round(pos * 100), round((pos + args[i + 1]) * 100)))
+        pos += args[i + 1]
+      self.hintCount += len(args) // 2
+
+    def op_hstem(self, index):
+      self.stems("h")
+
+    def op_vstem(self, index):
+      self.stems("v")
+
+    op_hstemhm, op_vstemhm = op_hstem, op_vstem
+
+    def op_hintmask(self, index):
+      if not self.hintMaskBytes:
+        self.stems("v")
+        self.hintMaskBytes = (self.hintCount + 7) // 8
+      mask, index = self.callingStack[-1].getBytes(index, self.hintMaskBytes)
+      # Outline drawn before the first mask has every stem.
+      if "bits" not in used and not self.sawMoveTo:
+        used["bits"] = set()
+      if used.get("bits") is not None:
+        used["bits"] |= {i for i in range(8 * len(mask)) if mask[i // 8] & (0x80 >> (i % 8))}
+      if self.sawMoveTo and "bits" not in used:
+        used["bits"] = None
+      return mask, index
+
+    def op_cntrmask(self, index):
+      if not self.hintMaskBytes:
+        self.stems("v")
+        self.hintMaskBytes = (self.hintCount + 7) // 8
+      return self.callingStack[-1].getBytes(index, self.hintMaskBytes)
+
+  top = f["CFF "].cff.topDictIndex[0]
+  charstrings = top.CharStrings
+  out = []
+  for name in f.getGlyphOrder():
+    found.clear()
+    used.clear()
+    cs = charstrings[name]
+    try:
+      cs.decompile()
+      private = getattr(cs, "private", None) or top.Private
+      extractor = Stems(NullPen(), getattr(private, "Subrs", None) or [], cs.globalSubrs,
+                        private.nominalWidthX, private.defaultWidthX, private)
+      extractor.execute(cs)
+      if used.get("bits") is not None:
+        found[:] = [stem for i, stem in enumerate(found) if i in used["bits"]]
+    except Exception:  # a charstring the reader cannot run counts as changed
+      found.append(("?", 0, 0))
+    out.append(sorted(set(found)))
+  return out
 
 
 def hmtx_off_bounds(font):
@@ -484,6 +564,11 @@ def compare(src_path, out_path, dst_ext, src=None):
       lost = [n for n, a, b in zip(src_order, glyph_fractions(src), glyph_fractions(dst)) if a and not b]
       if lost:
         found["fractions"] = "%d glyphs rounded to whole units, e.g. %s" % (len(lost), " ".join(lost[:5]))
+      # Stem hints as read, fractions included (the glyph's own stems: an
+      # autohinted glyph of a source without any is left out).
+      changed = [n for n, a, b in zip(src_order, glyph_stems(src), glyph_stems(dst)) if a and a != b]
+      if changed:
+        found["stems"] = "%d glyphs' stem hints changed, e.g. %s" % (len(changed), " ".join(changed[:5]))
   else:
     found["outline"] = "glyph count differs"
   found.update(sfnt_inventory(src, dst, dst_ext))
@@ -779,7 +864,7 @@ def main():
   ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
   ap.add_argument("--veltrax")
   ap.add_argument("--jobs", type=int, default=3)
-  ap.add_argument("--routes", default="ttf,otf,ttf-otf,otf-ttf,kzd," + ",".join(TYPE1_ROUTES))
+  ap.add_argument("--routes", default="ttf,otf,ttf-otf,otf-ttf,otb-ttf,otb-otf,kzd," + ",".join(TYPE1_ROUTES))
   ap.add_argument("--standard", action="store_true", help="the fonts of STANDARD_FONTS alone")
   ap.add_argument("--results", help="add each finished job to this file as a JSON line")
   ap.add_argument("--table", help="print the summary table of a results file and stop")
@@ -798,7 +883,7 @@ def main():
   for p in paths:
     if os.path.isdir(p):
       for root, _, files in os.walk(p):
-        fonts += [os.path.join(root, f) for f in files if f.lower().endswith((".ttf", ".otf") + TYPE1_ROUTE_EXTS)]
+        fonts += [os.path.join(root, f) for f in files if f.lower().endswith((".ttf", ".otf", ".otb") + TYPE1_ROUTE_EXTS)]
     elif os.path.exists(p):
       fonts.append(p)
   fonts = sorted(set(os.path.realpath(f) for f in fonts))
@@ -830,15 +915,13 @@ def print_table(results):
   columns = ["fonts", "converted", "ots", "outline changed", "vertical metrics equal", "glyph names equal",
              "cmap equal", "fields equal", "name records kept", "tables kept", "kern added", "shaping equal",
              "hinting equal", "HarfBuzz reads", "hmtx on bounds", "cmap subtables kept",
-             "variation sequences equal", "kern pairs equal", "glyph count equal", "fractions kept"]
-  if not any(r in ("ttf", "otf", "ttf-otf", "otf-ttf", "kzd") for _, r, _ in results):
+             "variation sequences equal", "kern pairs equal", "glyph count equal", "fractions kept", "stems kept"]
+  order = ["ttf", "otf", "ttf-otf", "otf-ttf", "otb-ttf", "otb-otf", "kzd"]
+  if not any(r in order for _, r, _ in results):
     return
   print()
   print("| route | " + " | ".join(columns) + " |")
   print("|---" * (len(columns) + 1) + "|")
-  order = ["ttf", "otf", "ttf-otf", "otf-ttf", "kzd"]
-  if not any(r in order for _, r, _ in results):
-    return
   for route in order:
     rows = [f for _, r, f in results if r == route]
     if not rows:
@@ -865,6 +948,7 @@ def print_table(results):
         sum("kern pairs" not in f for f in done),
         sum("glyph count" not in f for f in done),
         sum("fractions" not in f for f in done),
+        sum("stems" not in f for f in done),
     ]
     print("| %s | %s |" % (ROUTE_TITLES[route], " | ".join(str(c) for c in counts)))
 

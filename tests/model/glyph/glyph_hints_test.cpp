@@ -388,6 +388,52 @@ TEST(GlyphHints, ExactPointsLastWhileTheOutlineIsTheirs) {
   EXPECT_EQ(std::vector<int32_t>(turned.ExactPoints(), turned.ExactPoints() + 8), expected);
 }
 
+// Exact stem edges count only for the hints they round to (each edge once,
+// halves down): a list of the wrong length, an edge off its hint, whole
+// units alone or a link among the hints keep nothing; a hint moved later
+// ends them, in copies too.
+TEST(GlyphHints, ExactStemsLastWhileTheHintsAreTheirs) {
+  GLYPH g(1);
+  AddRect(g, 0, 0, 100, 200);
+  GLYPHHINTS* hints = g.GetHints();
+  const SHINT bottom{-228, 25}, stem{10, 81};
+  hints->AddHint(1, &bottom);
+  hints->AddHint(2, &stem);
+  auto fixed = [](std::vector<double> v) {
+    std::vector<int32_t> out;
+    for (double d : v) out.push_back(int32_t(std::lround(d * 65536)));
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::vector<double> h, v;
+    bool kept;
+  } kLists[] = {
+      {"a stem too few", {-227.5, 24.5}, {}, false},
+      {"an edge off its hint", {-227.5, 25.6}, {10, 81}, false},
+      {"whole units only", {-228, 25}, {10, 81}, false},
+      {"fractions that fit", {-227.5, 24.5}, {10.4, 80.8}, true},
+  };
+  for (const auto& k : kLists) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(g.SetExactStems(fixed(k.h), fixed(k.v)), k.kept);
+    EXPECT_EQ(g.ExactStems(1) != nullptr, k.kept);
+  }
+  EXPECT_EQ(g.ExactStems(2)[0], 681574);  // 10.4
+  GLYPH copy(g);
+  EXPECT_EQ(copy.exactStems, g.exactStems);
+  copy.hints->Hint(2, 0)->width = 82;
+  EXPECT_EQ(copy.ExactStems(1), nullptr);
+  copy.DropStaleExactPoints();
+  EXPECT_EQ(copy.exactStems, nullptr);
+  EXPECT_NE(g.ExactStems(1), nullptr);
+  HLINK link;
+  link.node1 = 0;
+  link.node2 = 1;
+  g.hints->AddLink(2, link);
+  EXPECT_EQ(g.ExactStems(1), nullptr);
+}
+
 // A glyph read without hints stays "as read" only while its outline is the
 // one it was read with and it has no hints; selection and smoothness do not
 // count, and an undo that puts the outline back brings it back.
