@@ -52,6 +52,7 @@ import json
 import os
 import random
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -141,6 +142,25 @@ ROUTE_TITLES = {
     "otb-otf": ".otb → .otf",
     "kzd": "via .kzd",
 }
+
+
+def post_nameless_glyphs(f):
+  """The glyph ids a post table of format 2 gives an empty name."""
+  if "post" not in f or "post" not in f.reader.tables:
+    return set()
+  raw = f.reader["post"]
+  if len(raw) < 34 or struct.unpack(">I", raw[:4])[0] != 0x00020000:
+    return set()
+  count = struct.unpack(">H", raw[32:34])[0]
+  if len(raw) < 34 + 2 * count:
+    return set()
+  indices = struct.unpack(">%dH" % count, raw[34:34 + 2 * count])
+  names, at = [], 34 + 2 * count
+  while at < len(raw):
+    n = raw[at]
+    names.append(raw[at + 1:at + 1 + n])
+    at += 1 + n
+  return {gid for gid, i in enumerate(indices) if i >= 258 and i - 258 < len(names) and not names[i - 258]}
 
 
 def vertical_metrics(f):
@@ -513,13 +533,17 @@ def compare(src_path, out_path, dst_ext, src=None):
   # names fontTools makes up: a CFF font must name its glyphs, so there the
   # names are not compared, and the cmap is compared by glyph id.
   unnamed = "glyf" in src and ("post" not in src or src["post"].formatType == 3.0) and dst_ext == ".otf"
+  # Glyphs whose post entry is an empty name: fontTools calls them
+  # glyphNNNNN, the program names them (from their codes): by glyph id too.
+  nameless = post_nameless_glyphs(src) if not unnamed and len(src_order) == len(dst_order) else set()
   if len(src_order) != len(dst_order):
     found["names"] = "%d glyphs instead of %d" % (len(dst_order), len(src_order))
   elif src_order != dst_order and not unnamed:
-    diff = [(a, b) for a, b in zip(src_order, dst_order) if a != b]
-    found["names"] = "%d names changed, e.g. %s" % (len(diff), ", ".join("%s→%s" % d for d in diff[:4]))
+    diff = [(a, b) for i, (a, b) in enumerate(zip(src_order, dst_order)) if a != b and i not in nameless]
+    if diff:
+      found["names"] = "%d names changed, e.g. %s" % (len(diff), ", ".join("%s→%s" % d for d in diff[:4]))
   a, b = src.getBestCmap() or {}, dst.getBestCmap() or {}
-  if unnamed:
+  if unnamed or nameless:
     a = {code: src.getGlyphID(name) for code, name in a.items()}
     b = {code: dst.getGlyphID(name) for code, name in b.items()}
   if a != b:
