@@ -496,8 +496,7 @@ def freetype_unicodes(path):
 
 def compare_type1(src_path, out_path):
   """What differs between a Type 1 font and the sfnt font written from it."""
-  t1 = T1Font(src_path)
-  t1.parse()
+  t1 = parsed_type1(src_path)
   names = set(t1["CharStrings"].keys())
   dst = TTFont(out_path, lazy=True)
   found = {}
@@ -1021,10 +1020,30 @@ def ps_string(value):
   return "".join(out)
 
 
+def parsed_type1(path):
+  """fontTools' T1Font of a Type 1 font, parsed. fontTools reads a .pfa
+  as ASCII: one whose comments carry other bytes (culmus' "\xa9") is read
+  from a copy with them as "?"."""
+  try:
+    t1 = T1Font(path)
+    t1.parse()
+    return t1
+  except UnicodeDecodeError:
+    if not path.lower().endswith(".pfa"):
+      raise
+  with open(path, "rb") as f:
+    data = bytes(b if b < 128 else 0x3F for b in f.read())
+  with tempfile.NamedTemporaryFile(suffix=".pfa") as copy:
+    copy.write(data)
+    copy.flush()
+    t1 = T1Font(copy.name)
+    t1.parse()
+  return t1
+
+
 def type1_dicts(path):
   """FontInfo, Private and Encoding of a Type 1 font as fontTools reads it."""
-  t1 = T1Font(path)
-  t1.parse()
+  t1 = parsed_type1(path)
   font = t1.font
   info = {k: ps_string(v) for k, v in font.get("FontInfo", {}).items()}
   private = {k: v for k, v in font["Private"].items() if k not in T1_PRIVATE_PLUMBING}

@@ -342,14 +342,20 @@ TEST(GlyphHints, ReplacementPointsSetByHand) {
 // Exact positions are kept only when they fit the outline (a pair per point,
 // each rounding to it, one fraction at least); copies share them, an edit of
 // the outline ends them, and carried by place they follow turned contours.
+namespace {
+
+// Values in 1/65536 units, as exact positions and stems are kept.
+std::vector<int32_t> Fixed16(const std::vector<double>& v) {
+  std::vector<int32_t> out;
+  for (double d : v) out.push_back(int32_t(std::lround(d * 65536)));
+  return out;
+}
+
+}  // namespace
+
 TEST(GlyphHints, ExactPointsLastWhileTheOutlineIsTheirs) {
   GLYPH g(1);
   AddRect(g, 0, 0, 100, 200);
-  auto fixed = [](std::vector<double> v) {
-    std::vector<int32_t> out;
-    for (double d : v) out.push_back(int32_t(std::lround(d * 65536)));
-    return out;
-  };
   const struct {
     const char* what;
     std::vector<double> xy;
@@ -362,7 +368,7 @@ TEST(GlyphHints, ExactPointsLastWhileTheOutlineIsTheirs) {
   };
   for (const auto& k : kLists) {
     SCOPED_TRACE(k.what);
-    EXPECT_EQ(g.SetExactPoints(fixed(k.xy)), k.kept);
+    EXPECT_EQ(g.SetExactPoints(Fixed16(k.xy)), k.kept);
     EXPECT_EQ(g.ExactPoints() != nullptr, k.kept);
   }
   GLYPH copy(g);
@@ -384,7 +390,7 @@ TEST(GlyphHints, ExactPointsLastWhileTheOutlineIsTheirs) {
   AddPoint(turned, nLINE, 100, 0);
   turned.SetExactPointsByPlace(places);
   ASSERT_NE(turned.ExactPoints(), nullptr);
-  const std::vector<int32_t> expected = fixed({0.4, -0.4, 0, 200, 99.6, 200.2, 100, 0});
+  const std::vector<int32_t> expected = Fixed16({0.4, -0.4, 0, 200, 99.6, 200.2, 100, 0});
   EXPECT_EQ(std::vector<int32_t>(turned.ExactPoints(), turned.ExactPoints() + 8), expected);
 }
 
@@ -399,11 +405,6 @@ TEST(GlyphHints, ExactStemsLastWhileTheHintsAreTheirs) {
   const SHINT bottom{-228, 25}, stem{10, 81};
   hints->AddHint(1, &bottom);
   hints->AddHint(2, &stem);
-  auto fixed = [](std::vector<double> v) {
-    std::vector<int32_t> out;
-    for (double d : v) out.push_back(int32_t(std::lround(d * 65536)));
-    return out;
-  };
   const struct {
     const char* what;
     std::vector<double> h, v;
@@ -416,7 +417,7 @@ TEST(GlyphHints, ExactStemsLastWhileTheHintsAreTheirs) {
   };
   for (const auto& k : kLists) {
     SCOPED_TRACE(k.what);
-    EXPECT_EQ(g.SetExactStems(fixed(k.h), fixed(k.v)), k.kept);
+    EXPECT_EQ(g.SetExactStems(Fixed16(k.h), Fixed16(k.v)), k.kept);
     EXPECT_EQ(g.ExactStems(1) != nullptr, k.kept);
   }
   EXPECT_EQ(g.ExactStems(2)[0], 681574);  // 10.4
