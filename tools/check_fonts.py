@@ -221,7 +221,9 @@ class _MeasurePen(BasePen):
     self.fractions = False
 
   def _point(self, p):
-    if not self.fractions and (p[0] != int(p[0]) or p[1] != int(p[1])):
+    # A fraction counts from a hundredth of a unit, the precision the
+    # program writes CFF fractions in (-93.998 is written as -94).
+    if not self.fractions and (round(p[0] * 100) % 100 or round(p[1] * 100) % 100):
       self.fractions = True
     self.bounds = updateBounds(self.bounds, p) if self.bounds else (p[0], p[1], p[0], p[1])
 
@@ -241,7 +243,7 @@ class _MeasurePen(BasePen):
   def _qCurveToOne(self, p1, p2):
     self._point(p2)
     for v in p1:
-      if not self.fractions and v != int(v):
+      if not self.fractions and round(v * 100) % 100:
         self.fractions = True
     p0 = self._p0
     if not pointInRect(p1, self.bounds):
@@ -255,7 +257,7 @@ class _MeasurePen(BasePen):
   def _curveToOne(self, p1, p2, p3):
     self._point(p3)
     for v in p1 + p2:
-      if not self.fractions and v != int(v):
+      if not self.fractions and round(v * 100) % 100:
         self.fractions = True
     p0 = self._p0
     if not pointInRect(p1, self.bounds) or not pointInRect(p2, self.bounds):
@@ -311,14 +313,31 @@ def glyph_shapes(f):
   return glyph_measures(f)
 
 
+def stems_differ(a, b):
+  """Whether two glyphs' stems differ by more than the hundredth of a unit
+  the program writes CFF stems to (-16.625 is written as -16.63)."""
+  return len(a) != len(b) or any(x[0] != y[0] or abs(x[1] - y[1]) > 1 or abs(x[2] - y[2]) > 1 for x, y in zip(a, b))
+
+
 def glyph_stems(f):
   """The stem hints of every glyph of a CFF font in glyph order, each a
   sorted list of (kind, bottom, top) with the edges in hundredths of a unit
-  (the implied stems of a first hint or counter mask included). A stem that
-  no hint mask turns on is left out: it hints nothing."""
+  (the implied stems of a first hint or counter mask included). A stem
+  that no hint mask in force while the outline is drawn turns on is left
+  out: it hints nothing (a mask replaced before anything was drawn counts
+  for nothing)."""
   from fontTools.misc import psCharStrings
   found = []
-  used = {}  # the stems' indices the hint masks turn on; None: all of them
+  # The hint masks: those in force while something was drawn ("used", None
+  # for all stems: drawing came before any mask), the last one met, and
+  # whether anything was drawn since it.
+  state = {}
+
+  class Drawn(NullPen):
+    def _drew(self, *args):
+      state["drawn"] = True
+
+    moveTo = lineTo = curveTo = qCurveTo = _drew
 
   class Stems(psCharStrings.T2OutlineExtractor):
     def stems(self, kind):
@@ -343,13 +362,13 @@ def glyph_stems(f):
         self.stems("v")
         self.hintMaskBytes = (self.hintCount + 7) // 8
       mask, index = self.callingStack[-1].getBytes(index, self.hintMaskBytes)
-      # Outline drawn before the first mask has every stem.
-      if "bits" not in used and not self.sawMoveTo:
-        used["bits"] = set()
-      if used.get("bits") is not None:
-        used["bits"] |= {i for i in range(8 * len(mask)) if mask[i // 8] & (0x80 >> (i % 8))}
-      if self.sawMoveTo and "bits" not in used:
-        used["bits"] = None
+      if state.get("drawn"):
+        if state.get("last") is None:
+          state["used"] = None  # drawn with every stem
+        elif state.get("used", set()) is not None:
+          state["used"] = state.get("used", set()) | state["last"]
+      state["last"] = {i for i in range(8 * len(mask)) if mask[i // 8] & (0x80 >> (i % 8))}
+      state["drawn"] = False
       return mask, index
 
     def op_cntrmask(self, index):
@@ -363,16 +382,19 @@ def glyph_stems(f):
   out = []
   for name in f.getGlyphOrder():
     found.clear()
-    used.clear()
+    state.clear()
     cs = charstrings[name]
     try:
       cs.decompile()
       private = getattr(cs, "private", None) or top.Private
-      extractor = Stems(NullPen(), getattr(private, "Subrs", None) or [], cs.globalSubrs,
+      extractor = Stems(Drawn(), getattr(private, "Subrs", None) or [], cs.globalSubrs,
                         private.nominalWidthX, private.defaultWidthX, private)
       extractor.execute(cs)
-      if used.get("bits") is not None:
-        found[:] = [stem for i, stem in enumerate(found) if i in used["bits"]]
+      if "last" in state:  # masks were met
+        used = state.get("used", set())
+        if used is not None:
+          used = used | state["last"] if state.get("drawn") else used
+          found[:] = [stem for i, stem in enumerate(found) if i in used]
     except Exception:  # a charstring the reader cannot run counts as changed
       found.append(("?", 0, 0))
     out.append(sorted(set(found)))
@@ -568,6 +590,12 @@ def compare(src_path, out_path, dst_ext, src=None):
   if "kern" in dst and "kern" not in src:
     found["kern"] = "kern table added"
   off = hmtx_off_bounds(dst)
+  if off and "glyf" in src and "glyf" in dst:
+    # TrueType to TrueType: a bearing the source itself held off its
+    # glyph's xMin comes back as it was.
+    src_off = set(hmtx_off_bounds(src))
+    off = [n for n in off if n not in src_off or n not in src["hmtx"].metrics or
+           src["hmtx"][n] != dst["hmtx"][n]]
   if off:
     found["hmtx"] = "%d bearings off their glyph's xMin, e.g. %s" % (len(off), " ".join(off[:5]))
   if len(src_order) == len(dst_order):
@@ -589,7 +617,7 @@ def compare(src_path, out_path, dst_ext, src=None):
         found["fractions"] = "%d glyphs rounded to whole units, e.g. %s" % (len(lost), " ".join(lost[:5]))
       # Stem hints as read, fractions included (the glyph's own stems: an
       # autohinted glyph of a source without any is left out).
-      changed = [n for n, a, b in zip(src_order, glyph_stems(src), glyph_stems(dst)) if a and a != b]
+      changed = [n for n, a, b in zip(src_order, glyph_stems(src), glyph_stems(dst)) if a and stems_differ(a, b)]
       if changed:
         found["stems"] = "%d glyphs' stem hints changed, e.g. %s" % (len(changed), " ".join(changed[:5]))
   else:
