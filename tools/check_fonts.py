@@ -286,6 +286,11 @@ def glyph_measures(f):
   cached = getattr(f, "_vx_glyph_measures", None)
   if cached is not None:
     return cached
+  if not any(t in f for t in ("glyf", "CFF ", "CFF2")):
+    # A font of bitmaps alone (colour emoji): no outline to measure.
+    f._vx_glyph_measures = [(0.0, None)] * len(f.getGlyphOrder())
+    f._vx_glyph_fractions = [False] * len(f.getGlyphOrder())
+    return f._vx_glyph_measures
   gs = f.getGlyphSet()
   shapes, fractions = [], []
   for name in f.getGlyphOrder():
@@ -550,10 +555,10 @@ def compare(src_path, out_path, dst_ext, src=None):
   dst = TTFont(out_path, lazy=True)
   found = {}
   src_order, dst_order = src.getGlyphOrder(), dst.getGlyphOrder()
-  # A TrueType font whose post table names no glyphs (format 3) has only the
+  # A TrueType or bitmap font whose post table names no glyphs (format 3) has only the
   # names fontTools makes up: a CFF font must name its glyphs, so there the
   # names are not compared, and the cmap is compared by glyph id.
-  unnamed = "glyf" in src and ("post" not in src or src["post"].formatType == 3.0) and dst_ext == ".otf"
+  unnamed = ("CFF " not in src and ("post" not in src or src["post"].formatType == 3.0) and dst_ext == ".otf")
   # Glyphs whose post entry is an empty name: fontTools calls them
   # glyphNNNNN, the program names them (from their codes): by glyph id too.
   nameless = post_nameless_glyphs(src) if not unnamed and len(src_order) == len(dst_order) else set()

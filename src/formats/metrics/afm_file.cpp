@@ -224,7 +224,7 @@ namespace {
 
 // Held boxes and the listed .notdef sit among the metrics file's values
 // under keys of their own.
-const char kHeldBox[] = "B ", kHeldNotdef[] = "C .notdef";
+const char kHeldBox[] = "B ", kHeldWidth[] = "W ", kHeldNotdef[] = "C .notdef";
 
 std::string BoxText(const int16_t* box) {
   return std::to_string(box[0]) + " " + std::to_string(box[1]) + " " + std::to_string(box[2]) + " " +
@@ -264,6 +264,7 @@ void KeepMetricsFileBoxes(FONT& font, const FONTINFO& file) {
   held.erase(std::remove_if(held.begin(), held.end(),
                             [](const TYPE1KEPT::MetricsValue& v) {
                               return v.key == kHeldNotdef || v.key.compare(0, 2, kHeldBox) == 0 ||
+                                     v.key.compare(0, 2, kHeldWidth) == 0 ||
                                      std::find(std::begin(kHeldFileKeys), std::end(kHeldFileKeys), v.key) !=
                                          std::end(kHeldFileKeys);
                             }),
@@ -292,6 +293,11 @@ void KeepMetricsFileBoxes(FONT& font, const FONTINFO& file) {
     if (IsNotdef(c->name)) held.push_back({kHeldNotdef, "", ""});
     const std::string box = BoxText(c->bbox), outline = BoxText(now.characters.data[at]->bbox);
     if (box != outline) held.push_back({kHeldBox + std::string(c->name), box, outline});
+    // A width the font's units do not give back (a font of 1,090 units
+    // whose file truncated 740 to 678 where the font's gives 679).
+    const int32_t width = now.characters.data[at]->width;
+    if (c->width != width)
+      held.push_back({kHeldWidth + std::string(c->name), std::to_string(c->width), std::to_string(width)});
   }
 }
 
@@ -356,6 +362,12 @@ void RestoreMetricsFileValues(FONTINFO& record, const FONT& font) {
       record.trackKern.clear();
       for (size_t at = 0, end; (end = held.file.find('\n', at)) != std::string::npos; at = end + 1)
         record.trackKern.push_back(held.file.substr(at, end - at));
+      continue;
+    }
+    if (held.key.compare(0, 2, kHeldWidth) == 0) {
+      const int at = names.Find(held.key.c_str() + 2);
+      CHARMETRICRECORD* c = at >= 0 ? record.characters.data[at] : nullptr;
+      if (c && std::to_string(c->width) == held.font) c->width = std::atoi(held.file.c_str());
       continue;
     }
     if (held.key.compare(0, 2, kHeldBox) == 0) {
