@@ -562,6 +562,10 @@ def compare(src_path, out_path, dst_ext, src=None):
   # Glyphs whose post entry is an empty name: fontTools calls them
   # glyphNNNNN, the program names them (from their codes): by glyph id too.
   nameless = post_nameless_glyphs(src) if not unnamed and len(src_order) == len(dst_order) else set()
+  # A CID-keyed CFF font names no glyphs either (fontTools says cid00001,
+  # the program cid1).
+  if "CFF " in src and len(src_order) == len(dst_order) and hasattr(src["CFF "].cff.topDictIndex[0], "ROS"):
+    nameless = set(range(len(src_order)))
   if len(src_order) != len(dst_order):
     found["names"] = "%d glyphs instead of %d" % (len(dst_order), len(src_order))
   elif src_order != dst_order and not unnamed:
@@ -627,7 +631,7 @@ def compare(src_path, out_path, dst_ext, src=None):
         found["stems"] = "%d glyphs' stem hints changed, e.g. %s" % (len(changed), " ".join(changed[:5]))
   else:
     found["outline"] = "glyph count differs"
-  found.update(sfnt_inventory(src, dst, dst_ext))
+  found.update(sfnt_inventory(src, dst, dst_ext, by_id=bool(nameless)))
   shaping = shaping_differs(src_path, out_path, src)
   if shaping:
     found["shaping"] = shaping
@@ -667,16 +671,20 @@ def kern_pairs(f):
   return pairs
 
 
-def sfnt_inventory(src, dst, dst_ext):
+def sfnt_inventory(src, dst, dst_ext, by_id=False):
   """What a route lost of what every sfnt font holds: cmap subtables,
-  variation sequences, kern table pairs and the glyph count."""
+  variation sequences (by glyph id where the source's names were made),
+  kern table pairs and the glyph count."""
   found = {}
   lost = sorted(cmap_subtables(src) - cmap_subtables(dst))
   if lost:
     found["cmap subtables"] = "lost " + ", ".join("%d/%d/%d" % t for t in lost)
   va, vb = variation_sequences(src), variation_sequences(dst)
+  if by_id:
+    va = {(b, s, src.getGlyphID(n) if n else None) for b, s, n in va}
+    vb = {(b, s, dst.getGlyphID(n) if n else None) for b, s, n in vb}
   if va != vb:
-    diff = sorted(va ^ vb, key=lambda s: (s[0], s[1], s[2] or ""))
+    diff = sorted(va ^ vb, key=lambda s: (s[0], s[1], str(s[2])))
     found["variation sequences"] = "%d of %d differ, e.g. %s" % (len(diff), len(va), ", ".join(
         "U+%04X U+%04X %s" % s for s in diff[:3]))
   ka, kb = kern_pairs(src), kern_pairs(dst)
