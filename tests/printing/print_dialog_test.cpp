@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/buttons/combo_box.h"
 #include "controls/buttons/outlook_bar.h"
 #include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
@@ -148,6 +149,20 @@ TEST_F(PrintDialogFrame, ThePreviewsFollowThePanelsValues) {
       EXPECT_EQ(text->showKerning, 0);
       set(panel, 1478, 1);  // right to left
       EXPECT_NE(text->style & kRunRightToLeft, 0u);
+      if (type == kPrintTypeFontSample) {
+        // The size: a box of sizes, one chosen, or any typed.
+        auto* box = dynamic_cast<LComboBox*>(panel->FindChildPane(2173));
+        ASSERT_NE(box, nullptr);
+        const int32_t item = box->FindStringExact(0, "24");
+        ASSERT_GE(item, 1);
+        box->SetCurSel(item);
+        panel->SendMessage(kMsgControlNotify | 2173u, 0, 0);
+        panel->StoreSettings();
+        EXPECT_EQ(static_cast<PreviewPrintParams*>(panel->params)->pointSize, 24);
+        change(panel, 2173, "30");
+        panel->StoreSettings();
+        EXPECT_EQ(static_cast<PreviewPrintParams*>(panel->params)->pointSize, 30);
+      }
     }
     for (int32_t type : {kPrintTypeGlyph, kPrintTypeGlyphWaterfall}) {
       SCOPED_TRACE(type);
