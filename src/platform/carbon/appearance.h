@@ -34,6 +34,9 @@ inline constexpr RGBColor kThemeTextDisabled{0x9999, 0x9999, 0x9999};
 // Text of an inactive window's lists: dimmed, and still readable on the face.
 inline constexpr RGBColor kThemeTextInactive{0x6666, 0x6666, 0x6666};
 inline constexpr RGBColor kThemeSelection{0x3333, 0x6666, 0xCCCC};
+// The selected rows of a list in an inactive window: grey, and darker than
+// the face so that it shows on white and on the face alike.
+inline constexpr RGBColor kThemeSelectionInactive{0xD0D0, 0xD0D0, 0xD0D0};
 inline constexpr RGBColor kThemeFocus{0x5555, 0x8888, 0xDDDD};
 inline constexpr RGBColor kThemeWhite{0xFFFF, 0xFFFF, 0xFFFF};
 // A scroll bar's track, and its thumb at rest and while it is dragged.

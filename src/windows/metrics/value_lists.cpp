@@ -1211,16 +1211,8 @@ GlyphClasses ClassesOfGlyph(const FONT* font, int32_t glyph, char prefix, int32_
 }  // namespace value_lists
 
 int32_t ListTextWidth(CSubEditListControl* list, const char* text) {
-  TextTraitsRecord traits;
-  const LCustomListCtrl* pane = list ? list->GetList() : nullptr;
-  // As the list draws its cells: the system font at 12 points without
-  // traits of its own.
-  if (!pane || !LoadTextTraits(pane->GetTextTraitsID(), traits)) {
-    traits.size = 12;
-    traits.fontNumber = 0;
-  }
-  if (traits.size <= 0) traits.size = 12;
-  return MeasureUTF8Text(text, std::strlen(text), traits.fontNumber, traits.size, Style(traits.style)).width;
+  if (list) return list->GetStringWidth(text);
+  return MeasureUTF8Text(text, std::strlen(text), 0, 12, Style(0)).width;
 }
 
 ColumnWidths GlyphListColumns(int32_t listWidth, int32_t scrollWidth, int32_t numberWidth) {

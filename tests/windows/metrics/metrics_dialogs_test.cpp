@@ -21,10 +21,12 @@
 #include "support/file_contents.h"
 #include "support/font_fixture.h"
 #include "support/modal_answers.h"
+#include "support/pane_points.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "windows/metrics/metrics_runs.h"
 #include "windows/metrics/value_panel.h"
+#include "windows/preview/sample_wnd.h"
 
 namespace {
 
@@ -442,7 +444,27 @@ TEST_F(MetricsDialogs, CopyingMetricsToCompositesThroughTheDialog) {
   struct Seen {
     int32_t rows = 0;
     bool checkAll = true, uncheckAll = false, option = false;
+    int32_t baseNodes = 0, inkBelowBase = 0;
   } seen;
+  // The sample shows the filled glyph and its metric lines only: below a
+  // node on the baseline there is no ink (a node's square would reach
+  // there).
+  auto probeSample = [&](LWindow* w) {
+    LPane* pane = w->FindPaneByID(2001);
+    ASSERT_NE(pane, nullptr);
+    auto* sample = dynamic_cast<CSampleWnd*>(AFXHost::HostFromPoint(PaneGlobalPoint(pane, 20, 20)));
+    ASSERT_NE(sample, nullptr);
+    ASSERT_NE(sample->glyph, nullptr);
+    const GLYPH* g = sample->glyph;
+    for (int i = 0; i < g->nodeCount; ++i) {
+      const NODE* n = g->GetNode(i);
+      if (n->Type() == nOFF || n->Y(0, 0, g->layers) != 0) continue;
+      ++seen.baseNodes;
+      const Point at = PaneGlobalPoint(pane, sample->view.ToDeviceX(n->X(0, 0, g->layers)), sample->view.ToDeviceY(0));
+      for (int dy = 2; dy <= 3; ++dy)
+        if ((h.PixelAt(at.h, at.v + dy) & 0xFF) < 128) ++seen.inkBelowBase;
+    }
+  };
   // Agrave unchecked: only Aacute takes A's width.
   {
     ModalAnswers answers(h);
@@ -454,6 +476,7 @@ TEST_F(MetricsDialogs, CopyingMetricsToCompositesThroughTheDialog) {
       seen.checkAll = w->FindPaneByID(2131)->IsEnabled();
       seen.uncheckAll = w->FindPaneByID(2132)->IsEnabled();
       seen.option = w->FindPaneByID(2067)->IsVisible();
+      probeSample(w);
       list->SetCheck(1, 0);
     });
     window->SendMessage(kMsgCommand | ID_METRICS_COPYTOCOMPOSITES);
@@ -462,6 +485,8 @@ TEST_F(MetricsDialogs, CopyingMetricsToCompositesThroughTheDialog) {
   EXPECT_FALSE(seen.checkAll);
   EXPECT_TRUE(seen.uncheckAll);
   EXPECT_TRUE(seen.option);
+  EXPECT_GE(seen.baseNodes, 2);
+  EXPECT_EQ(seen.inkBelowBase, 0);
   const int32_t width = PackedX(font->GetGlyph(a)->GetAdvance(0, nullptr));
   EXPECT_EQ(PackedX(font->GetGlyph(aacute)->GetAdvance(0, nullptr)), width);
   EXPECT_EQ(PackedX(font->GetGlyph(aacute)->components->data[0].shift[0]), 0);

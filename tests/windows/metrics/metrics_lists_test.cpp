@@ -405,10 +405,8 @@ TEST_F(MetricsLists, TheSplitterWidensTheListAndItsNames) {
   }
   h.Mouse(InputEvent::kMouseUp, x - 120, y);
   h.Run();
-  // (The bar lands where the mouse is, a pixel or two from where it was
-  // pressed.)
   const int32_t wider = window->listWidth - width;
-  EXPECT_NEAR(wider, 120, 3);
+  EXPECT_EQ(wider, 120);
   EXPECT_EQ(AfxGetOptions()->PreviewListWidth, window->listWidth);
   EXPECT_EQ(column(0), name + wider);
   EXPECT_EQ(column(1), number);
