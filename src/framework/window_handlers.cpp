@@ -424,6 +424,16 @@ void AFXWindowHandler::AttemptClose() {
   LWindow::AttemptClose();
 }
 
+namespace {
+// The commands a floating panel hands to the front document window: not
+// Close, nor the editing commands (Undo, Cut, Copy, Paste, Clear, Select
+// All, Redo), which are the panel's own (its fields').
+bool ForwardedToDocument(CommandT command) {
+  return command >= 0 && command < 0x10000 && command != cmd_Close &&
+         !(command >= cmd_Undo && command <= cmd_SelectAll) && command != cmd_Redo;
+}
+}  // namespace
+
 LCommander* AFXWindowHandler::DocumentCommander() {
   if (!(kitAttributes_ & windAttr_Floating) || (kitAttributes_ & windAttr_Modal)) return nullptr;
   AFXHost* document = AfxGetActiveDocumentHost();
@@ -442,7 +452,7 @@ bool AFXWindowHandler::ObeyCommand(CommandT command, void* ioParam) {
   // A floating panel hands the commands it has no use for to the front
   // document window, whose chain ends at the application as the panel's
   // does.
-  if (command >= 0 && command < 0x10000)
+  if (ForwardedToDocument(command))
     if (LCommander* document = DocumentCommander()) return document->ProcessCommand(command, ioParam);
   return LWindow::ObeyCommand(command, ioParam);
 }
@@ -450,7 +460,7 @@ bool AFXWindowHandler::ObeyCommand(CommandT command, void* ioParam) {
 void AFXWindowHandler::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark,
                                          unsigned char* name) {
   if (HostCommandStatus(GetHost(), command, enabled, usesMark, mark, name)) return;
-  if (command >= 0 && command < 0x10000)
+  if (ForwardedToDocument(command))
     if (LCommander* document = DocumentCommander()) {
       document->ProcessCommandStatus(command, enabled, usesMark, mark, name);
       return;
@@ -622,14 +632,14 @@ bool AFXView::ObeyCommand(CommandT command, void* ioParam) {
   bool handled;
   bool r = HostCommand(GetHost(), command, ioParam, &handled);
   if (handled) return r;
-  if (command >= 0 && command < 0x10000)
+  if (ForwardedToDocument(command))
     if (LCommander* document = DocumentCommander()) return document->ProcessCommand(command, ioParam);
   return LCommander::ObeyCommand(command, ioParam);
 }
 
 void AFXView::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) {
   if (HostCommandStatus(GetHost(), command, enabled, usesMark, mark, name)) return;
-  if (command >= 0 && command < 0x10000)
+  if (ForwardedToDocument(command))
     if (LCommander* document = DocumentCommander()) {
       document->ProcessCommandStatus(command, enabled, usesMark, mark, name);
       return;
