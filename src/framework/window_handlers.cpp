@@ -424,16 +424,6 @@ void AFXWindowHandler::AttemptClose() {
   LWindow::AttemptClose();
 }
 
-namespace {
-// The commands a floating panel hands to the front document window: not
-// Close, nor the editing commands (Undo, Cut, Copy, Paste, Clear, Select
-// All, Redo), which are the panel's own (its fields').
-bool ForwardedToDocument(CommandT command) {
-  return command >= 0 && command < 0x10000 && command != cmd_Close &&
-         !(command >= cmd_Undo && command <= cmd_SelectAll) && command != cmd_Redo;
-}
-}  // namespace
-
 LCommander* AFXWindowHandler::DocumentCommander() {
   if (!(kitAttributes_ & windAttr_Floating) || (kitAttributes_ & windAttr_Modal)) return nullptr;
   AFXHost* document = AfxGetActiveDocumentHost();
@@ -452,7 +442,7 @@ bool AFXWindowHandler::ObeyCommand(CommandT command, void* ioParam) {
   // A floating panel hands the commands it has no use for to the front
   // document window, whose chain ends at the application as the panel's
   // does.
-  if (ForwardedToDocument(command))
+  if (command >= 0 && command < 0x10000)
     if (LCommander* document = DocumentCommander()) return document->ProcessCommand(command, ioParam);
   return LWindow::ObeyCommand(command, ioParam);
 }
@@ -460,7 +450,7 @@ bool AFXWindowHandler::ObeyCommand(CommandT command, void* ioParam) {
 void AFXWindowHandler::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark,
                                          unsigned char* name) {
   if (HostCommandStatus(GetHost(), command, enabled, usesMark, mark, name)) return;
-  if (ForwardedToDocument(command))
+  if (command >= 0 && command < 0x10000)
     if (LCommander* document = DocumentCommander()) {
       document->ProcessCommandStatus(command, enabled, usesMark, mark, name);
       return;
@@ -632,14 +622,14 @@ bool AFXView::ObeyCommand(CommandT command, void* ioParam) {
   bool handled;
   bool r = HostCommand(GetHost(), command, ioParam, &handled);
   if (handled) return r;
-  if (ForwardedToDocument(command))
+  if (command >= 0 && command < 0x10000)
     if (LCommander* document = DocumentCommander()) return document->ProcessCommand(command, ioParam);
   return LCommander::ObeyCommand(command, ioParam);
 }
 
 void AFXView::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark, UInt16& mark, unsigned char* name) {
   if (HostCommandStatus(GetHost(), command, enabled, usesMark, mark, name)) return;
-  if (ForwardedToDocument(command))
+  if (command >= 0 && command < 0x10000)
     if (LCommander* document = DocumentCommander()) {
       document->ProcessCommandStatus(command, enabled, usesMark, mark, name);
       return;
