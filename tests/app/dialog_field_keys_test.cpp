@@ -58,8 +58,10 @@ class DialogFieldKeys : public MainFrameTestWith<FMAIN> {
     ResetFrameObjects();
   }
   // Runs the Rename Glyph dialog: `step` inside its run with the name
-  // field as the target, `check` a moment later, then Escape.
-  void RunDialog(std::function<void(LEditText*)> step, std::function<void(LEditText*)> check) {
+  // field as the target, `check` a moment later (after the screenshot
+  // `shot`), then Escape.
+  void RunDialog(std::function<void(LEditText*)> step, std::function<void(LEditText*)> check,
+                 const std::string& shot = "") {
     LEditText* field = nullptr;
     answers.Answer("", {}, "", 0.2, [&] {
       field = dynamic_cast<LEditText*>(LCommander::GetTarget());
@@ -67,7 +69,7 @@ class DialogFieldKeys : public MainFrameTestWith<FMAIN> {
       ASSERT_EQ(field->GetPaneID(), kNameField);
       step(field);
     });
-    answers.Answer("", {kEscape}, "", 0.5, [&] {
+    answers.Answer(shot, {kEscape}, "", 0.5, [&] {
       if (field) check(field);
     });
     CRenameGlyph dialog(frame.get());
@@ -113,7 +115,8 @@ TEST_F(DialogFieldKeys, TheEditingKeysEditTheFieldOnce) {
           text = field->GetText();
           field->GetSelection(start, end);
           ReadClipboardText(&clipboard);
-        });
+        },
+        std::string("dialog-field-keys-") + char('a' + (&c - cases)) + ".png");
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(start, c.afterStart);
     EXPECT_EQ(end, c.afterEnd);
