@@ -73,6 +73,16 @@ int AFXDialog::RunModalLoop() {
   }
   AfxEnterModal();
   ReleaseCapture();
+  // The fields of the dialog undo their own edits while it runs, from
+  // nothing at each run: the application's last action belongs to a window
+  // behind it.
+  if (window_) {
+    const auto& attached = window_->GetAttachments();
+    const auto held = std::find_if(attached.begin(), attached.end(),
+                                   [](LAttachment* a) { return dynamic_cast<LUndoer*>(a) != nullptr; });
+    if (held != attached.end()) delete *held;
+    window_->AddAttachment(new LUndoer);
+  }
   try {
     ShowWindow(5);
     Invalidate();

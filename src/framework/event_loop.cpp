@@ -225,6 +225,12 @@ bool RunShortcutCommand(CommandT command) {
   name[0] = 0;
   target->ProcessCommandStatus(command, enabled, usesMark, mark, name);
   if (!enabled) return true;
+  // The key's command runs once: an answer of "not handled" leaves the key
+  // to the kit, whose own road of command keys would run it again.
+  if (s.keyEvent) {
+    const UInt32 run = 1;
+    SetEventParameter(s.keyEvent, kEventParamKitKeyCommandRun, typeUInt32, sizeof run, &run);
+  }
   target->ProcessCommand(command, nullptr);
   const bool handled = !AfxFellThrough();
   if (s.keyDepth > 0) s.shortcutAnswer = handled ? 1 : 0;

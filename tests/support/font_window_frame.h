@@ -70,9 +70,7 @@ class FontWindowFrameTest : public MainFrameTestWith<FMAIN> {
     step->ran = true;
     UpdateAndPresent();
     if (!step->typed.empty()) {
-      // The field's whole text selected as a person would drag over it
-      // (a modal dialog runs no menu command, so Command-A does nothing).
-      if (auto* field = dynamic_cast<LEditText*>(LCommander::GetTarget())) field->SelectAll();
+      step->h->Key(0, 0x0100);  // Ctrl+A: the field's whole text
       step->h->Type(step->typed);
       step->h->Run();
       UpdateAndPresent();

@@ -59,7 +59,7 @@ class SetToolTest : public EditToolWindow {
         auto* spin = dynamic_cast<CMESpinBox*>(d->FindChildPane(id));
         if (!spin) continue;
         LCommander::SwitchTarget(spin->GetField());
-        spin->GetField()->SelectAll();
+        h.Key(0, 0x0100);  // Ctrl+A
         h.Type(std::to_string(value));
         h.Run();
       }

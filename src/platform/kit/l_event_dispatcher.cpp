@@ -5,6 +5,7 @@
 
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/l_commander.h"
+#include "platform/kit/l_menu.h"
 #include "platform/kit/l_periodical.h"
 
 namespace {
@@ -48,6 +49,29 @@ void LEventDispatcher::UseIdleTime(const EventRecord& event) {
   LPeriodical::DevoteTimeToRepeaters(event);
 }
 
+bool LEventDispatcher::ObeyKeyCommand(LCommander* target, const EventRecord& key) {
+  LMenuBar* bar = LMenuBar::GetCurrentMenuBar();
+  if (!target || !bar || key.what == keyUp || !(key.modifiers & 0x0100)) return false;
+  SInt32 choice = 0;
+  const CommandT command = bar->FindKeyCommand(key, choice);
+  bool run = false;
+  if (command != cmd_Nothing) {
+    // Only what the target's chain enables runs: while a modal dialog is
+    // up, its fields' editing commands do, the menus' other commands not.
+    bool enabled = false, usesMark = false;
+    UInt16 mark = 0;
+    Str255 name;
+    name[0] = 0;
+    target->ProcessCommandStatus(command, enabled, usesMark, mark, name);
+    if (enabled) {
+      target->ProcessCommand(command, &choice);
+      run = true;
+    }
+  }
+  HiliteMenu(0);
+  return run;
+}
+
 OSStatus LEventDispatcher::Handle(EventHandlerCallRef, EventRef event, void*) {
   LCommander* target = LCommander::GetTarget();
   if (!target) return eventNotHandledErr;
@@ -60,6 +84,9 @@ OSStatus LEventDispatcher::Handle(EventHandlerCallRef, EventRef event, void*) {
       UInt8 c = UInt8(record.message & charCodeMask);
       bool typed = c >= 0x20 && c != 0x7F && !(record.modifiers & (0x0100 | 0x1000));
       if (typed && record.what != keyUp) return eventNotHandledErr;
+      UInt32 run = 0;
+      GetEventParameter(event, kEventParamKitKeyCommandRun, typeUInt32, nullptr, sizeof run, nullptr, &run);
+      if (!run && ObeyKeyCommand(target, record)) return noErr;
       return target->ProcessKeyPress(record) ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
     }
     case kEventClassTextInput: {

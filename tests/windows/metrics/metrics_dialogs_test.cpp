@@ -80,7 +80,7 @@ TEST_F(MetricsWindow, TheSizeDialogClampsAndSendsEveryChange) {
       ASSERT_NE(field, nullptr);
       EXPECT_EQ(field->GetText(), "48");
       LCommander::SwitchTarget(field);
-      field->SelectAll();
+      h.Key(0, 0x0100);  // Ctrl+A: the answer's text replaces the size
       if (c.slider) PaneInFront(2190)->SetValue(c.slider);
     });
     EXPECT_EQ(dialog.DoModal(), c.end) << c.name;

@@ -25,7 +25,7 @@ namespace panel_commands {
 namespace fs = std::filesystem;
 
 constexpr uint16_t kReturnKey = 36, kKeyA = 0, kKeyC = 8, kKeyW = 13, kKeyZ = 6, kKeyRightBracket = 30, kKeyQ = 12,
-                   kKeyD = 2;
+                   kKeyD = 2, kKeyV = 9;
 constexpr uint32_t kCtrl = 0x0100;
 constexpr int32_t kNodeXField = 1141, kNameField = 1156;
 
@@ -183,7 +183,8 @@ TEST_F(PanelCommands, ShortcutsTypedInAPanelsFieldActOnceOnTheGlyphWindow) {
 }
 
 // A field's own editing keys edit the field: Ctrl+A selects its text (not
-// the glyph's nodes) and Ctrl+C copies the selected text.
+// the glyph's nodes), Ctrl+C copies the selected text and Ctrl+V pastes it
+// once.
 TEST_F(PanelCommands, APanelsFieldTakesItsOwnEditingKeys) {
   if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   FGEDIT* window = OpenDejaVuGlyph("o");
@@ -210,6 +211,11 @@ TEST_F(PanelCommands, APanelsFieldTakesItsOwnEditingKeys) {
   std::string copied;
   EXPECT_TRUE(ReadClipboardText(&copied));
   EXPECT_EQ(copied, "1234");
+
+  field->SetSelection(4, 4);
+  h.Key(kKeyV, kCtrl);
+  h.Run();
+  EXPECT_EQ(field->GetText(), "12341234");
 }
 
 // The Glyph page shows the glyph the front window shows, whichever way the

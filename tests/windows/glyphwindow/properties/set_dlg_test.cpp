@@ -29,7 +29,7 @@ class SetPointDialog : public MainFrameTestWith<FMAIN> {
     auto* spin = dynamic_cast<CMESpinBox*>(dialog.FindChildPane(id));
     ASSERT_NE(spin, nullptr);
     LCommander::SwitchTarget(spin->GetField());
-    spin->GetField()->SelectAll();
+    h.Key(0, 0x0100);  // Ctrl+A
     h.Type(text);
     h.Run();
   }
