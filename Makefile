@@ -28,9 +28,12 @@ build-release: deps
 # Tests run on one build with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Debug information is line tables only (-g1): sanitizer reports keep their
 # files and lines, and the compiler spends a quarter less time per file.
+# The code is optimised for debugging (-Og): under both sanitizers a file
+# compiles in about 60 % of its time at -O1 (which inlines more, and then
+# instruments every inlined copy), and the suite runs about 5 % longer.
 build-test: deps
 	@cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-Og -g1" \
 	  -DVX_SANITIZE=ON -DVX_WERROR=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 

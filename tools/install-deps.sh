@@ -3,12 +3,17 @@
 # when everything is there; runs `apt-get update` only when needed.
 set -eu
 list="$1"
+packages=$(grep -v '^[[:space:]]*#' "$list" | tr -s ' \t' '\n\n' | grep -v '^$' || true)
+# One query for the whole list (one per package took seconds at every
+# `make`); packages dpkg does not know are simply not printed.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' $packages 2>/dev/null |
+  awk '$2 == "install" && $3 == "ok" && $4 == "installed" { printf "%s ", $1 }') "
 missing=""
-for pkg in $(grep -v '^[[:space:]]*#' "$list" | tr -s ' \t' '\n\n'); do
-  [ -n "$pkg" ] || continue
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-    missing="$missing $pkg"
-  fi
+for pkg in $packages; do
+  case "$installed" in
+    *" $pkg "*) ;;
+    *) missing="$missing $pkg" ;;
+  esac
 done
 [ -z "$missing" ] && exit 0
 echo "Installing missing packages:$missing"

@@ -55,6 +55,9 @@ int32_t PlainInt(PyObject* o);
 int32_t IntLike(PyObject* o);
 // Argument i of a call; IndexError "tuple index out of range" past the end.
 PyObject* Arg(const Py::Tuple& args, size_t i);
+// The 16-bit storage of a value: its low 16 bits, as the model's signed
+// coordinate and metric fields keep what a script gives them.
+inline int16_t Low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
 
 // Text of a str value as the model keeps it (UTF-8, undecodable bytes
 // carried through surrogateescape); TypeError(message) for anything else.

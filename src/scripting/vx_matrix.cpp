@@ -5,7 +5,7 @@
 namespace vx::script {
 namespace {
 
-constexpr const char* kDoc =
+constexpr const char* kMatrixDoc =
     "===============================================\n"
     "  Matrix - class to represent planar transformations\n"
     "===============================================\n"
@@ -124,7 +124,7 @@ Py::Object OpMul(PyObject* a, const Py::Object& b) {
 }  // namespace
 
 void VX_Matrix::Setup(Py::PythonType& b) {
-  b.doc(kDoc);
+  b.doc(kMatrixDoc);
   NumberRules rules;
   rules.coerce = MatrixCoerce;
   rules.ops[static_cast<int>(NumOp::Add)] = OpAdd;

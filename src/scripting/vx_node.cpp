@@ -17,7 +17,7 @@
 namespace vx::script {
 namespace {
 
-constexpr const char* kDoc =
+constexpr const char* kNodeDoc =
     "===============================================\n"
     "  Node - class to represent node\n"
     "===============================================\n"
@@ -77,7 +77,7 @@ void PointValues(VX_Point* p, int* x, int* y) {
   *y = p->IY();
 }
 
-Py::Object New(const Py::Tuple& args) {
+Py::Object NewNode(const Py::Tuple& args) {
   switch (args.size()) {
     case 0:
       return VX_Node::Own(new VX_Node);
@@ -107,7 +107,7 @@ Py::Object New(const Py::Tuple& args) {
 
 Coerce NodeCoerce(PyObject*, PyObject* b, Py::Object&) { return VX_Matrix::Cast(b) ? Coerce::Keep : Coerce::Refuse; }
 
-Py::Object OpMul(PyObject* a, const Py::Object& b) {
+Py::Object NodeMul(PyObject* a, const Py::Object& b) {
   VX_Matrix* m = VX_Matrix::FromPyObject(b.ptr(), "Matrix is expected as right operand of Node.operator*");
   Py::Object r = VX_Node::Own(new VX_Node(*VX_Node::Cast(a)));
   int layers = 0;
@@ -166,10 +166,10 @@ NODE* VX_Node::Record(int* layers) {
 }
 
 void VX_Node::Setup(Py::PythonType& b) {
-  b.doc(kDoc);
+  b.doc(kNodeDoc);
   NumberRules rules;
   rules.coerce = NodeCoerce;
-  rules.ops[static_cast<int>(NumOp::Mul)] = OpMul;
+  rules.ops[static_cast<int>(NumOp::Mul)] = NodeMul;
   InstallNumberRules(b, rules);
   b.supportSequenceType(0);
   PyTypeObject* t = b.type_object();
@@ -186,7 +186,7 @@ void VX_Node::AddMethods() {
   AddMethod<&VX_Node::Transform>("Transform");
 }
 
-void VX_Node::AddModuleFunction(VXModule& m) { m.AddFunction("Node", ModuleFunction<New>, "Node()"); }
+void VX_Node::AddModuleFunction(VXModule& m) { m.AddFunction("Node", ModuleFunction<NewNode>, "Node()"); }
 
 Py::Object VX_Node::PointView(int pair) { return VX_Point::Own(VX_Point::NewView(kPoint16, this, NodePair, pair)); }
 

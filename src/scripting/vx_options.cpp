@@ -416,7 +416,7 @@ Py::Object LevelPath(int level) {
   return TextToObject(buffer);
 }
 
-Py::Object New(const Py::Tuple&) { return VX_Options::Own(new VX_Options); }
+Py::Object NewOptions(const Py::Tuple&) { return VX_Options::Own(new VX_Options); }
 
 }  // namespace
 
@@ -438,7 +438,9 @@ void VX_Options::AddMethods() {
   AddMethod<&VX_Options::Save>("Save");
 }
 
-void VX_Options::AddModuleFunction(VXModule& m) { m.AddFunction("Options", ModuleFunction<New>, "Options interface"); }
+void VX_Options::AddModuleFunction(VXModule& m) {
+  m.AddFunction("Options", ModuleFunction<NewOptions>, "Options interface");
+}
 
 bool VX_Options::GetAttr(const char* name, Py::Object& out) {
   std::string n(name);

@@ -10,7 +10,7 @@
 namespace vx::script {
 namespace {
 
-constexpr const char* kDoc =
+constexpr const char* kPointDoc =
     "===============================================\n"
     "  Point - base class to represent point\n"
     "===============================================\n"
@@ -49,7 +49,7 @@ int32_t TruncToInt32(double v) {
   return static_cast<int32_t>(v);
 }
 
-Py::Object New(const Py::Tuple& args) {
+Py::Object NewPoint(const Py::Tuple& args) {
   switch (args.size()) {
     case 0:
       return VX_Point::Own(new VX_Point);
@@ -77,19 +77,19 @@ Coerce PointCoerce(PyObject*, PyObject* b, Py::Object& replacement) {
   return Coerce::Refuse;
 }
 
-Py::Object OpAdd(PyObject* a, const Py::Object& b) {
+Py::Object PointAdd(PyObject* a, const Py::Object& b) {
   VX_Point* p = VX_Point::Cast(a);
   VX_Point* q = VX_Point::FromPyObject(b.ptr(), "Point is expected as right operand of Point.operator+");
   return VX_Point::Own(new VX_Point(static_cast<float>(p->X() + q->X()), static_cast<float>(p->Y() + q->Y())));
 }
 
-Py::Object OpSub(PyObject* a, const Py::Object& b) {
+Py::Object PointSub(PyObject* a, const Py::Object& b) {
   VX_Point* p = VX_Point::Cast(a);
   VX_Point* q = VX_Point::FromPyObject(b.ptr(), "Point is expected as right operand of Point.operator-");
   return VX_Point::Own(new VX_Point(static_cast<float>(p->X() - q->X()), static_cast<float>(p->Y() - q->Y())));
 }
 
-Py::Object OpMul(PyObject* a, const Py::Object& b) {
+Py::Object PointMul(PyObject* a, const Py::Object& b) {
   VX_Point* p = VX_Point::Cast(a);
   if (VX_Point* q = VX_Point::Cast(b.ptr())) return Py::Float(p->X() * q->X() + p->Y() * q->Y());
   if (IsNumber(b.ptr())) {
@@ -122,12 +122,12 @@ CompareWith PointCompareWith(PyObject* b) {
 int32_t RoundToInt32(double v) { return TruncToInt32(std::ceil(v - 0.5)); }
 
 void VX_Point::Setup(Py::PythonType& b) {
-  b.doc(kDoc);
+  b.doc(kPointDoc);
   NumberRules rules;
   rules.coerce = PointCoerce;
-  rules.ops[static_cast<int>(NumOp::Add)] = OpAdd;
-  rules.ops[static_cast<int>(NumOp::Sub)] = OpSub;
-  rules.ops[static_cast<int>(NumOp::Mul)] = OpMul;
+  rules.ops[static_cast<int>(NumOp::Add)] = PointAdd;
+  rules.ops[static_cast<int>(NumOp::Sub)] = PointSub;
+  rules.ops[static_cast<int>(NumOp::Mul)] = PointMul;
   InstallNumberRules(b, rules);
   InstallCompare(b.type_object(), PointCompare, PointCompareWith, "Point expected to compare");
 }
@@ -141,7 +141,9 @@ void VX_Point::AddMethods() {
   AddMethod<&VX_Point::Transform>("Transform");
 }
 
-void VX_Point::AddModuleFunction(VXModule& m) { m.AddFunction("Point", ModuleFunction<New>, "Point(float x,float y)"); }
+void VX_Point::AddModuleFunction(VXModule& m) {
+  m.AddFunction("Point", ModuleFunction<NewPoint>, "Point(float x,float y)");
+}
 
 VX_Point::~VX_Point() {
   if (backSlot_ && *backSlot_ == this) *backSlot_ = nullptr;

@@ -6,7 +6,7 @@
 namespace vx::script {
 namespace {
 
-constexpr const char* kDoc =
+constexpr const char* kRectDoc =
     "===============================================\n"
     "  Rect - base class to represent rectangle\n"
     "===============================================\n"
@@ -109,7 +109,7 @@ void CornersFromArgs(const Py::Tuple& args, const FormTexts& t, bool pointIsCorn
   }
 }
 
-Py::Object New(const Py::Tuple& args) {
+Py::Object NewRect(const Py::Tuple& args) {
   float c[4];
   CornersFromArgs(args, kNewTexts, true, c);
   Py::Object r = VX_Rect::Own(new VX_Rect);
@@ -121,7 +121,7 @@ Coerce RectCoerce(PyObject*, PyObject* b, Py::Object&) {
   return VX_Rect::Cast(b) || VX_Point::Cast(b) || VX_Matrix::Cast(b) ? Coerce::Keep : Coerce::Refuse;
 }
 
-Py::Object OpAdd(PyObject* a, const Py::Object& b) {
+Py::Object RectAdd(PyObject* a, const Py::Object& b) {
   VX_Rect* rect = VX_Rect::Cast(a);
   VX_Point* p = VX_Point::Cast(b.ptr());
   VX_Rect* r = VX_Rect::Cast(b.ptr());
@@ -135,7 +135,7 @@ Py::Object OpAdd(PyObject* a, const Py::Object& b) {
   return result;
 }
 
-Py::Object OpMul(PyObject* a, const Py::Object& b) {
+Py::Object RectMul(PyObject* a, const Py::Object& b) {
   VX_Rect* rect = VX_Rect::Cast(a);
   VX_Matrix* m = VX_Matrix::FromPyObject(b.ptr(), "Matrix is expected as right operand of Rect.operator*");
   Py::Object result = VX_Rect::Own(VX_Rect::NewCopy(*rect));
@@ -198,11 +198,11 @@ void VX_Rect::IncludeRect(VX_Rect& r) {
 }
 
 void VX_Rect::Setup(Py::PythonType& b) {
-  b.doc(kDoc);
+  b.doc(kRectDoc);
   NumberRules rules;
   rules.coerce = RectCoerce;
-  rules.ops[static_cast<int>(NumOp::Add)] = OpAdd;
-  rules.ops[static_cast<int>(NumOp::Mul)] = OpMul;
+  rules.ops[static_cast<int>(NumOp::Add)] = RectAdd;
+  rules.ops[static_cast<int>(NumOp::Mul)] = RectMul;
   InstallNumberRules(b, rules);
 }
 
@@ -216,7 +216,9 @@ void VX_Rect::AddMethods() {
   AddMethod<&VX_Rect::Validate>("Validate");
 }
 
-void VX_Rect::AddModuleFunction(VXModule& m) { m.AddFunction("Rect", ModuleFunction<New>, "Rect(Point ll,Point ur)"); }
+void VX_Rect::AddModuleFunction(VXModule& m) {
+  m.AddFunction("Rect", ModuleFunction<NewRect>, "Rect(Point ll,Point ur)");
+}
 
 bool VX_Rect::GetAttr(const char* name, Py::Object& out) {
   std::string n(name);

@@ -64,7 +64,7 @@ Py::Object NewCommand(const Py::Tuple& args) {
 
 int32_t Fixed64(double v) { return static_cast<int32_t>(std::trunc(v * 64)); }
 
-Py::Object NewPoint(const Py::Tuple& args) {
+Py::Object NewTTHPoint(const Py::Tuple& args) {
   TTH_POINT p;
   const size_t n = args.size();
   if (n > 3)
@@ -254,7 +254,7 @@ void VX_TTHPoint::Setup(Py::PythonType& b) {
       "METHODS\n");
 }
 
-void VX_TTHPoint::AddModuleFunction(VXModule& m) { m.AddFunction("TTHPoint", ModuleFunction<NewPoint>, "TTHPoint"); }
+void VX_TTHPoint::AddModuleFunction(VXModule& m) { m.AddFunction("TTHPoint", ModuleFunction<NewTTHPoint>, "TTHPoint"); }
 
 bool VX_TTHPoint::GetAttr(const char* name, Py::Object& out) {
   std::string n(name);

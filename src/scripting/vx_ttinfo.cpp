@@ -292,7 +292,7 @@ Py::Object NewVdmx(const Py::Tuple& args) {
   return VX_TTVdmx::Own(VX_TTVdmx::NewCopy(r));
 }
 
-Py::Object NewPoint(const Py::Tuple& args) {
+Py::Object NewTTPoint(const Py::Tuple& args) {
   if (args.size() != 0) ThrowRuntime("Incorrect # of args to: TTPoint(void)");
   return VX_TTPoint::Own(VX_TTPoint::NewCopy(TTpoint{}));
 }
@@ -465,7 +465,7 @@ void AddTrueTypeFunctions(VXModule& m) {
   m.AddFunction("TTStem", ModuleFunction<NewStem>, "TTStem");
   m.AddFunction("TTGasp", ModuleFunction<NewGasp>, "TTGasp");
   m.AddFunction("TTVdmx", ModuleFunction<NewVdmx>, "TTVdmx");
-  m.AddFunction("TTPoint", ModuleFunction<NewPoint>, "TTPoint");
+  m.AddFunction("TTPoint", ModuleFunction<NewTTPoint>, "TTPoint");
   m.AddFunction("VExTTStemArray", ModuleFunction<NewStemArray>, "VExTTStemArray");
   VX_TTInfo::AddModuleFunction(m);
 }

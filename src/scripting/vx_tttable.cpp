@@ -10,7 +10,7 @@
 namespace vx::script {
 namespace {
 
-constexpr const char* kDoc =
+constexpr const char* kTTTableDoc =
     "===============================================\n"
     "  TrueTypeTable - class to represent custom OpenType table\n"
     "===============================================\n"
@@ -61,7 +61,7 @@ void ReplaceData(TT_CUSTOM_TABLE& t, const std::string& bytes) {
   delete[] old;
 }
 
-Py::Object New(const Py::Tuple& args) {
+Py::Object NewTTTable(const Py::Tuple& args) {
   Py::Object r = VX_TTTable::Own(new VX_TTTable);
   TT_CUSTOM_TABLE& t = VX_TTTable::Cast(r.ptr())->Record();
   std::string tag, value;
@@ -195,10 +195,10 @@ void TTTableList::Insert(VExSequenceBase& s, int i, VX_TTTable& e) {
   TableFont(s)->storedTables.InsertAt(&copy, i, 1);
 }
 
-void VX_TTTable::Setup(Py::PythonType& b) { b.doc(kDoc); }
+void VX_TTTable::Setup(Py::PythonType& b) { b.doc(kTTTableDoc); }
 
 void VX_TTTable::AddModuleFunction(VXModule& m) {
-  m.AddFunction("TrueTypeTable", ModuleFunction<New>, "TrueTypeTable");
+  m.AddFunction("TrueTypeTable", ModuleFunction<NewTTTable>, "TrueTypeTable");
 }
 
 bool VX_TTTable::GetAttr(const char* name, Py::Object& out) {

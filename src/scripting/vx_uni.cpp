@@ -12,7 +12,7 @@ namespace {
 // up to the first character that is no digit; 0 when there is none.
 uint32_t HexValue(const std::string& text) { return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 16)); }
 
-Py::Object New(const Py::Tuple& args) {
+Py::Object NewUni(const Py::Tuple& args) {
   if (args.size() != 1) ThrowRuntime("Incorrect # of args to: \n Uni() \n Uni(float x,float y)\n Uni(Uni P)");
   PyObject* x = Arg(args, 0);
   uint32_t v;
@@ -47,7 +47,7 @@ void VX_Uni::Setup(Py::PythonType& b) {
   InstallCompare(b.type_object(), UniCompare, UniCompareWith, "Uni type is expected in to compare");
 }
 
-void VX_Uni::AddModuleFunction(VXModule& m) { m.AddFunction("Uni", ModuleFunction<New>, "Uni(Int value)"); }
+void VX_Uni::AddModuleFunction(VXModule& m) { m.AddFunction("Uni", ModuleFunction<NewUni>, "Uni(Int value)"); }
 
 bool VX_Uni::GetAttr(const char* name, Py::Object& out) {
   if (std::string(name) != "value") return false;

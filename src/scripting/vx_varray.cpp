@@ -11,7 +11,7 @@
 namespace vx::script {
 namespace {
 
-constexpr const char* kIndexError = "Index is out of range";
+constexpr const char* kVArrayIndexError = "Index is out of range";
 constexpr const char* kUnknownCode = "Internal error: unknown data type";
 
 int SizeOf(int32_t code) {
@@ -50,10 +50,10 @@ void Put(char* p, T v) {
 
 void* ElementPair(PyObject* view, intptr_t i) { return VX_VArray::Cast(view)->ElementAddress(static_cast<int>(i)); }
 
-Py::Object Auxiliary(const Py::Tuple&) { ThrowRuntime("This auxiliary object cannot be created explicitly"); }
+Py::Object VArrayAuxiliary(const Py::Tuple&) { ThrowRuntime("This auxiliary object cannot be created explicitly"); }
 
 // Positions only; slices are not provided.
-PyObject* SlotSubscript(PyObject* self, PyObject* key) {
+PyObject* VArraySubscript(PyObject* self, PyObject* key) {
   try {
     VX_VArray* v = VX_VArray::Cast(self);
     if (PySlice_Check(key)) ThrowRuntime(kMissingMethod);
@@ -64,7 +64,7 @@ PyObject* SlotSubscript(PyObject* self, PyObject* key) {
   }
 }
 
-int SlotAssSubscript(PyObject* self, PyObject* key, PyObject* value) {
+int VArrayAssSubscript(PyObject* self, PyObject* key, PyObject* value) {
   try {
     VX_VArray* v = VX_VArray::Cast(self);
     if (PySlice_Check(key)) ThrowRuntime(kMissingMethod);
@@ -83,11 +83,13 @@ void VX_VArray::Setup(Py::PythonType& b) {
   InstallContainerSlots(b);
   PyTypeObject* t = b.type_object();
   InstallItemSlots<VX_VArray>(t);
-  t->tp_as_mapping->mp_subscript = SlotSubscript;
-  t->tp_as_mapping->mp_ass_subscript = SlotAssSubscript;
+  t->tp_as_mapping->mp_subscript = VArraySubscript;
+  t->tp_as_mapping->mp_ass_subscript = VArrayAssSubscript;
 }
 
-void VX_VArray::AddModuleFunction(VXModule& m) { m.AddFunction("VArray", ModuleFunction<Auxiliary>, "VArray(void)"); }
+void VX_VArray::AddModuleFunction(VXModule& m) {
+  m.AddFunction("VArray", ModuleFunction<VArrayAuxiliary>, "VArray(void)");
+}
 
 VX_VArray* VX_VArray::NewView(PyObject* parent, ViewResolver resolve, intptr_t selector, int32_t code, int32_t stride,
                               VX_VArray** backSlot) {
@@ -135,7 +137,7 @@ Py::Object VX_VArray::Item(int i) {
   if (IsOrphan()) return Py::None();
   int n = 0;
   char* p = Element(i, &n);
-  if (i < 0 || i >= n) ThrowIndex(kIndexError);
+  if (i < 0 || i >= n) ThrowIndex(kVArrayIndexError);
   switch (code_) {
     case kVUInt8:
       return Py::Long(static_cast<long>(Load<uint8_t>(p)));
@@ -171,7 +173,7 @@ void VX_VArray::AssignItem(int i, PyObject* value) {
   if (IsOrphan()) return;
   int n = 0;
   Element(i, &n);
-  if (i < 0 || i >= n) ThrowIndex(kIndexError);
+  if (i < 0 || i >= n) ThrowIndex(kVArrayIndexError);
   // The value is converted before the record is looked up again for the write.
   int32_t iv = 0;
   double dv = 0;

@@ -5,12 +5,12 @@
 namespace vx::script {
 namespace {
 
-Py::Object New(const Py::Tuple&) { return VX_Veltrax::Own(new VX_Veltrax); }
+Py::Object NewVeltrax(const Py::Tuple&) { return VX_Veltrax::Own(new VX_Veltrax); }
 
 constexpr size_t kSetCurrentFont = 31;
 static_assert(std::string_view(kVeltraxMethods[kSetCurrentFont]) == "_setcurrentfont");
 
-constexpr const char* kDoc =
+constexpr const char* kVeltraxDoc =
     "===============================================\n"
     "  Veltrax - class to represent Veltrax program interface\n"
     "===============================================\n"
@@ -96,7 +96,7 @@ VeltraxBackend*& VX_Veltrax::Backend() {
 }
 
 void VX_Veltrax::Setup(Py::PythonType& b) {
-  b.doc(kDoc);
+  b.doc(kVeltraxDoc);
   b.supportMappingType(Py::PythonType::support_mapping_length | Py::PythonType::support_mapping_subscript);
 }
 
@@ -117,7 +117,9 @@ void VX_Veltrax::AddAll(std::index_sequence<I...>) {
 
 void VX_Veltrax::AddMethods() { AddAll(std::make_index_sequence<kVeltraxMethodCount>()); }
 
-void VX_Veltrax::AddModuleFunction(VXModule& m) { m.AddFunction("Veltrax", ModuleFunction<New>, "Veltrax interface"); }
+void VX_Veltrax::AddModuleFunction(VXModule& m) {
+  m.AddFunction("Veltrax", ModuleFunction<NewVeltrax>, "Veltrax interface");
+}
 
 bool VX_Veltrax::GetAttr(const char* name, Py::Object& out) {
   return Backend() && Backend()->GetAttr(*this, name, out);

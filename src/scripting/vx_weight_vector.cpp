@@ -5,7 +5,7 @@
 namespace vx::script {
 namespace {
 
-Py::Object New(const Py::Tuple& args) {
+Py::Object NewWeightVector(const Py::Tuple& args) {
   if (args.size() > 1) ThrowRuntime("Incorrect # of args to: WeightVector([WeightVector])");
   Py::Object r = VX_WeightVector::Own(new VX_WeightVector);
   if (args.size() == 1) {
@@ -25,7 +25,7 @@ void VX_WeightVector::Setup(Py::PythonType& b) {
 }
 
 void VX_WeightVector::AddModuleFunction(VXModule& m) {
-  m.AddFunction("WeightVector", ModuleFunction<New>, "WeightVector");
+  m.AddFunction("WeightVector", ModuleFunction<NewWeightVector>, "WeightVector");
 }
 
 VX_WeightVector* VX_WeightVector::NewAttached(PyObject* parent, const WeightVectorOwner* owner) {

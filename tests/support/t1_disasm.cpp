@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "support/test_files.h"
 
@@ -14,16 +15,26 @@ std::string Run(const std::string& path) { return RunCapture({"/usr/bin/t1disasm
 Font Parse(const std::string& text) {
   Font f;
   f.text = text;
-  std::istringstream in(text);
-  std::string line;
+  // Lines split into words at white space as a stream reads them, without
+  // a stream per line (whose locale set-up was most of the parse).
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+  std::vector<std::string> w;
   std::vector<std::string>* body = nullptr;
   bool inCharStrings = false;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string s; words >> s;) w.push_back(s);
+  for (size_t start = 0; start < text.size();) {
+    size_t stop = text.find('\n', start);
+    if (stop == std::string::npos) stop = text.size();
+    const std::string_view line(text.data() + start, stop - start);
+    start = stop + 1;
+    w.clear();
+    for (size_t i = 0; i < line.size();) {
+      while (i < line.size() && space(line[i])) ++i;
+      const size_t from = i;
+      while (i < line.size() && !space(line[i])) ++i;
+      if (i > from) w.emplace_back(line.substr(from, i - from));
+    }
     if (w.empty()) continue;
-    if (line.find("/CharStrings") != std::string::npos) {
+    if (line.find("/CharStrings") != std::string_view::npos) {
       inCharStrings = true;
       continue;
     }

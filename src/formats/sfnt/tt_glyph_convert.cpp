@@ -131,15 +131,39 @@ std::vector<std::array<DOUBLEPOINT, 3>> QuadPieces(const std::vector<LONGPOINT>&
 }
 
 // The largest distance from a point of a to the polyline b.
+//
+// This runs for every run of every glyph a TrueType import makes cubic, so
+// most segments are passed over unmeasured: one whose bounding box lies
+// farther from the point than the nearest segment found so far (by more
+// than a millionth of a unit, far above the rounding of the measure) cannot
+// be the nearest, and the result is the one every segment measured gives.
+// The search starts at the segment nearest to the previous point, which
+// the samples, taken in order along both lines, keep close.
 double PolylineDistance(const std::vector<DOUBLEPOINT>& a, const std::vector<DOUBLEPOINT>& b) {
+  constexpr double kMargin = 1e-6;
+  const size_t segments = b.size() < 2 ? 0 : b.size() - 1;
+  auto distance = [&](const DOUBLEPOINT& p, size_t i) {
+    const DOUBLEPOINT d{b[i + 1].x - b[i].x, b[i + 1].y - b[i].y};
+    const double len = d.x * d.x + d.y * d.y;
+    const double f = len > 0 ? std::clamp(((p.x - b[i].x) * d.x + (p.y - b[i].y) * d.y) / len, 0.0, 1.0) : 0;
+    return std::hypot(p.x - b[i].x - d.x * f, p.y - b[i].y - d.y * f);
+  };
+  // How far v lies outside the span of e0 and e1 (0 inside it).
+  auto gap = [](double v, double e0, double e1) {
+    const double lo = std::min(e0, e1), hi = std::max(e0, e1);
+    return v < lo ? lo - v : v > hi ? v - hi : 0.0;
+  };
   double worst = 0;
+  size_t nearest = 0;
   for (const DOUBLEPOINT& p : a) {
-    double best = 1e18;
-    for (size_t i = 0; i + 1 < b.size(); ++i) {
-      const DOUBLEPOINT d{b[i + 1].x - b[i].x, b[i + 1].y - b[i].y};
-      const double len = d.x * d.x + d.y * d.y;
-      const double f = len > 0 ? std::clamp(((p.x - b[i].x) * d.x + (p.y - b[i].y) * d.y) / len, 0.0, 1.0) : 0;
-      best = std::min(best, std::hypot(p.x - b[i].x - d.x * f, p.y - b[i].y - d.y * f));
+    double best = segments > 0 ? distance(p, nearest) : 1e18;
+    for (size_t i = 0; i < segments; ++i) {
+      if (gap(p.x, b[i].x, b[i + 1].x) > best + kMargin || gap(p.y, b[i].y, b[i + 1].y) > best + kMargin) continue;
+      const double d = distance(p, i);
+      if (d < best) {
+        best = d;
+        nearest = i;
+      }
     }
     worst = std::max(worst, best);
   }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -128,10 +129,16 @@ void HeadlessBackend::Present() {
   std::vector<IRect> changed = screen_->Compose();
   if (changed.empty()) return;
   ++presents_;
-  for (const IRect& r : changed)
+  // Row by row: a call per pixel was a tenth of a window test's time.
+  const int32_t width = screen_->PixelWidth(), height = screen_->PixelHeight();
+  for (const IRect& changedRect : changed) {
+    const IRect r = SectIRect(changedRect, IRect{0, 0, width, height});
+    if (r.IsEmpty()) continue;
     for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = r.left; x < r.right; ++x)
-        shown_[size_t(y) * size_t(screen_->PixelWidth()) + size_t(x)] = screen_->PixelAt(x, y);
+      std::memcpy(&shown_[size_t(y) * size_t(width) + size_t(r.left)],
+                  screen_->Pixels() + size_t(y) * size_t(screen_->RowBytes()) + size_t(r.left) * 4,
+                  size_t(r.right - r.left) * 4);
+  }
 }
 
 bool HeadlessBackend::WaitEvent(InputEvent& event, int32_t) {

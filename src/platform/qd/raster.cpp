@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/qd/pixel_access.h"
@@ -134,6 +135,21 @@ void PixelIO::Write32(uint8_t* row, int32_t x, uint32_t argb) const {
   p[1] = uint8_t(argb >> 16);
   p[2] = uint8_t(argb >> 8);
   p[3] = uint8_t(argb);
+}
+
+void PixelIO::Fill32(uint8_t* row, int32_t x0, int32_t x1, uint32_t argb) const {
+  if (x1 <= x0) return;
+  // The first pixel written as Write32 writes it, then the pixels written
+  // so far copied along, doubling: a few block copies instead of a store
+  // per pixel (each of which the address sanitizer checks).
+  uint8_t* p = row + 4 * ptrdiff_t(x0);
+  Write32(p, 0, argb);
+  const size_t total = size_t(x1 - x0) * 4;
+  for (size_t done = 4; done < total;) {
+    const size_t n = std::min(done, total - done);
+    std::memcpy(p + done, p, n);
+    done += n;
+  }
 }
 
 uint32_t PixelIO::Read(const uint8_t* row, int32_t x) const {
@@ -328,8 +344,7 @@ class SpanPainter {
       return;
     }
     if (uniform_ && copy_ && io_.Depth() == 32) {
-      const uint32_t word = 0xFF000000u | uniformColour_;
-      for (int32_t x = x0; x < x1; ++x) io_.Write32(row, x, word);
+      io_.Fill32(row, x0, x1, 0xFF000000u | uniformColour_);
       return;
     }
     const int32_t ly = y / scale_ + top_;

@@ -47,6 +47,8 @@ class PixelIO {
   // A 32-bit pixel as 0xAARRGGBB whatever its layout, and back.
   uint32_t Read32(const uint8_t* row, int32_t x) const;
   void Write32(uint8_t* row, int32_t x, uint32_t argb) const;
+  // Write32 of one value to the pixels x0 to x1 - 1 of a row.
+  void Fill32(uint8_t* row, int32_t x0, int32_t x1, uint32_t argb) const;
   bool Native() const { return native_; }
   const ColorTable* Table() const { return table_; }
 

@@ -25,8 +25,6 @@ constexpr const char* kDoc =
     "  Anchor(Anchor) - copy constructor\n"
     "  Anchor(string name, integer x, integer y) - creates an Anchor and assigns name and coordinates.\n";
 
-int16_t Low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
-
 void SetName(OTANCHOR& a, const std::string& text) {
   std::string cut = text.substr(0, 63);
   a.SetName(cut.c_str());

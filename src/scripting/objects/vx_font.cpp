@@ -24,7 +24,7 @@
 namespace vx::script {
 namespace {
 
-constexpr const char* kDoc =
+constexpr const char* kFontDoc =
     "===============================================\n"
     "  Font - base class to represent font\n"
     "===============================================\n"
@@ -280,7 +280,7 @@ bool VX_Font::LoadFromFile(const std::string& path) {
 }
 
 void VX_Font::Setup(Py::PythonType& b) {
-  b.doc(kDoc);
+  b.doc(kFontDoc);
   b.supportMappingType(Py::PythonType::support_mapping_length | Py::PythonType::support_mapping_subscript |
                        Py::PythonType::support_mapping_ass_subscript);
 }

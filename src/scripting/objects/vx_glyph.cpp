@@ -31,7 +31,7 @@
 namespace vx::script {
 namespace {
 
-constexpr const char* kDoc =
+constexpr const char* kGlyphDoc =
     "===============================================\n"
     "  Glyph - class to represent glyph\n"
     "===============================================\n"
@@ -44,9 +44,6 @@ constexpr const char* kDoc =
     "nodes\n";
 
 bool ValidLayerCount(int n) { return n == 1 || n == 2 || n == 4 || n == 8 || n == 16; }
-
-// The 16-bit storage of a value: low 16 bits.
-int16_t Low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
 
 // A coordinate of a Point as an integer: integer kinds as they are, reals
 // truncated toward zero.
@@ -369,7 +366,7 @@ Py::Object VX_Glyph::HintView(int direction, int index) {
 Py::Object VX_Glyph::NodeView(int i) { return VX_Node::Own(VX_Node::NewView(this, &Glyph(), i)); }
 
 void VX_Glyph::Setup(Py::PythonType& b) {
-  b.doc(kDoc);
+  b.doc(kGlyphDoc);
   b.supportSequenceType(Py::PythonType::support_sequence_length | Py::PythonType::support_sequence_item |
                         Py::PythonType::support_sequence_concat);
   b.supportMappingType(Py::PythonType::support_mapping_subscript | Py::PythonType::support_mapping_ass_subscript);

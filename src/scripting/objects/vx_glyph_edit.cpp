@@ -30,8 +30,6 @@ constexpr const char* kNodeRange = "Node index is out of glyph's nodes range";
 constexpr const char* kPointRange = "point_index value must be integer within the range from 0 to 2";
 constexpr const char* kTimeRange = "Time value must lie within the range from 0 to 1";
 
-int16_t Low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
-
 // A destination Point as a packed 16-bit pair: integer kinds keep their low
 // 16 bits, reals are truncated toward zero.
 uint32_t PackedPoint(VX_Point& p) { return PackShortPoint(Low16(p.IX()), Low16(p.IY())); }

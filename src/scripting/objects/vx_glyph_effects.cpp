@@ -37,8 +37,6 @@
 namespace vx::script {
 namespace {
 
-int16_t Low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
-
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 // A real as the object layer converts it to double precision.

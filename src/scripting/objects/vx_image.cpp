@@ -17,7 +17,7 @@
 namespace vx::script {
 namespace {
 
-constexpr const char* kDoc =
+constexpr const char* kImageDoc =
     "===============================================\n"
     "  Image - class to represent link\n"
     "===============================================\n"
@@ -88,7 +88,7 @@ IMAGE& VX_Image::Bitmap() {
   return VX_Glyph::Cast(parent_.ptr())->Glyph().image;
 }
 
-void VX_Image::Setup(Py::PythonType& b) { b.doc(kDoc); }
+void VX_Image::Setup(Py::PythonType& b) { b.doc(kImageDoc); }
 
 void VX_Image::AddMethods() {
   AddMethod<&VX_Image::Create>("Create");

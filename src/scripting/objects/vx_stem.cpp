@@ -31,8 +31,6 @@ constexpr const char* kGuideDoc =
     "===============================================\n"
     "This class is Multiple Master - compatible\n";
 
-int16_t Low16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
-
 int16_t MapValue(double v, double s, double o) { return Low16(static_cast<int32_t>(std::ceil(v * s + o - 0.5))); }
 
 template <class T>
@@ -225,7 +223,7 @@ StemRecord* StemOf(PyObject* o) {
   return VX_Guide::Cast(o);
 }
 
-void* StemValues(PyObject* parent, intptr_t which, int* count) {
+void* StemValuesOf(PyObject* parent, intptr_t which, int* count) {
   StemRecord* r = StemOf(parent);
   SHINT* l = r->Layers();
   *count = r->LayerCount();
@@ -237,7 +235,7 @@ void* StemValues(PyObject* parent, intptr_t which, int* count) {
 Py::Object StemRecord::ValuesView(PyObject* self, int which) {
   if (views_[which]) return Py::Object(static_cast<PyObject*>(views_[which]));
   Layers();
-  return VX_VArray::Own(VX_VArray::NewView(self, StemValues, which, kVInt16, sizeof(SHINT), &views_[which]));
+  return VX_VArray::Own(VX_VArray::NewView(self, StemValuesOf, which, kVInt16, sizeof(SHINT), &views_[which]));
 }
 
 void StemRecord::TransformLayers(const double* m, int direction, int layer, bool widths) {

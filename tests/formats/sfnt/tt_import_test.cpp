@@ -20,6 +20,7 @@
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "support/freetype_font.h"
+#include "support/outline_distance.h"
 #include "support/temp_dir.h"
 #include "test_paths.h"
 
@@ -45,20 +46,26 @@ std::unique_ptr<Imported> Import(const std::string& path, uint32_t flags, TTProg
   return r;
 }
 
-// The nodes of a glyph as text, one "type x y" per node (layer 0); one-point
-// contours are left out, as the import drops them.
-std::vector<std::string> NodeList(const GLYPH& g) {
-  std::vector<std::string> out, contour;
+// One node of a glyph's layer 0: its type and point; printed "type x y".
+struct NodePoint {
+  int type, x, y;
+  bool operator==(const NodePoint&) const = default;
+};
+void PrintTo(const NodePoint& n, std::ostream* os) { *os << n.type << ' ' << n.x << ' ' << n.y; }
+
+// The nodes of a glyph (layer 0); one-point contours are left out, as the
+// import drops them.
+std::vector<NodePoint> NodeList(const GLYPH& g) {
+  std::vector<NodePoint> out;
+  size_t contour = 0;  // where the current contour starts in `out`
   auto flush = [&]() {
-    if (contour.size() >= 2) out.insert(out.end(), contour.begin(), contour.end());
-    contour.clear();
+    if (out.size() - contour < 2) out.resize(contour);
+    contour = out.size();
   };
   for (int i = 0; i < g.nodeCount; ++i) {
     const NODE* n = g.GetNode(i);
     if (n->Type() == nMOVE) flush();
-    std::ostringstream s;
-    s << n->Type() << ' ' << n->X(0, 0, g.layers) << ' ' << n->Y(0, 0, g.layers);
-    contour.push_back(s.str());
+    out.push_back({n->Type(), n->X(0, 0, g.layers), n->Y(0, 0, g.layers)});
   }
   flush();
   return out;
@@ -74,16 +81,12 @@ std::unique_ptr<GLYPH> Flattened(const FONT& font, const GLYPH& g) {
 }
 
 // Node lists equal, coordinates within `tolerance` units.
-::testing::AssertionResult SameNodes(const std::vector<std::string>& a, const std::vector<std::string>& b,
-                                     int tolerance) {
+::testing::AssertionResult SameNodes(const std::vector<NodePoint>& a, const std::vector<NodePoint>& b, int tolerance) {
   if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " nodes against " << b.size();
-  for (size_t i = 0; i < a.size(); ++i) {
-    int ta, xa, ya, tb, xb, yb;
-    std::istringstream(a[i]) >> ta >> xa >> ya;
-    std::istringstream(b[i]) >> tb >> xb >> yb;
-    if (ta != tb || std::abs(xa - xb) > tolerance || std::abs(ya - yb) > tolerance)
-      return ::testing::AssertionFailure() << "node " << i << ": " << a[i] << " against " << b[i];
-  }
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].type != b[i].type || std::abs(a[i].x - b[i].x) > tolerance || std::abs(a[i].y - b[i].y) > tolerance)
+      return ::testing::AssertionFailure()
+             << "node " << i << ": " << ::testing::PrintToString(a[i]) << " against " << ::testing::PrintToString(b[i]);
   return ::testing::AssertionSuccess();
 }
 
@@ -192,17 +195,7 @@ std::vector<Polyline> SampledContours(FT_Outline* o) {
 // The largest distance from a point of a to the polyline b.
 double PolylineDeviation(const Polyline& a, const Polyline& b) {
   double worst = 0;
-  for (const DOUBLEPOINT& p : a) {
-    double best = 1e18;
-    for (size_t i = 0; i + 1 < b.size(); ++i) {
-      const DOUBLEPOINT d{b[i + 1].x - b[i].x, b[i + 1].y - b[i].y};
-      const double len = d.x * d.x + d.y * d.y;
-      double t = len > 0 ? ((p.x - b[i].x) * d.x + (p.y - b[i].y) * d.y) / len : 0;
-      t = std::clamp(t, 0.0, 1.0);
-      best = std::min(best, std::hypot(p.x - b[i].x - d.x * t, p.y - b[i].y - d.y * t));
-    }
-    worst = std::max(worst, best);
-  }
+  for (const DOUBLEPOINT& p : a) worst = std::max(worst, DistanceToPolyline(p, b));
   return worst;
 }
 
@@ -252,7 +245,8 @@ TEST_F(TrueTypeFixture, GlyphConversionRules) {
   // and first points starts the contour; the one-point contour is gone.
   GLYPH* off = Glyph(f, "offonly");
   ASSERT_NE(off, nullptr);
-  EXPECT_EQ(NodeList(*off), (std::vector<std::string>{"17 50 50", "65 0 100", "65 100 200", "65 200 100", "65 100 0"}));
+  EXPECT_EQ(NodeList(*off),
+            (std::vector<NodePoint>{{17, 50, 50}, {65, 0, 100}, {65, 100, 200}, {65, 200, 100}, {65, 100, 0}}));
   // Offsets only: two components; a rotation or a point match out of range
   // and a cycle are decomposed or placed at the origin.
   GLYPH* two = Glyph(f, "twoparts");
