@@ -28,8 +28,10 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/otf/feature_compiler.h"
 #include "framework/commands/command_ids.h"
+#include "framework/menu_tree.h"
 #include "framework/settings/macro_registry.h"
 #include "framework/window_messages.h"
+#include "framework/workspace.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/ot_glyph_data.h"
@@ -40,10 +42,11 @@
 #include "support/test_files.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/glyphwindow/fgedit.h"
+#include "windows/opentype/ot_sample_frame.h"
 
 namespace {
 
-constexpr uint16_t kReturn = 36, kEscape = 53;
+constexpr uint16_t kReturn = 36, kEscape = 53, kDown = 125;
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -55,6 +58,7 @@ class OpenTypePanel : public MainFrameTestWith<FMAIN> {
     RegisterFontWindow();
     RegisterGlyphWindow();
     RegisterOpenTypePanels();
+    if (withPreview) RegisterOpenTypeFramePanels();
     MainFrameTestWith<FMAIN>::SetUp();
     bar = dynamic_cast<COpenTypeBar*>(frame->Panel(FMAIN::FramePanel::kOpenTypeBar));
     ASSERT_NE(bar, nullptr);
@@ -149,6 +153,13 @@ class OpenTypePanel : public MainFrameTestWith<FMAIN> {
   COpenTypeBar* bar = nullptr;
   COpenTypeDlg* panel = nullptr;
   ModalAnswers answers{h};
+  // The OpenType preview window made as well, as the program makes it.
+  bool withPreview = false;
+};
+
+class OpenTypePanelAndPreview : public OpenTypePanel {
+ protected:
+  OpenTypePanelAndPreview() { withPreview = true; }
 };
 
 }  // namespace
@@ -430,10 +441,8 @@ TEST_F(OpenTypePanel, RenamingFollowsWholeWordsAndRefusesReservedWords) {
   COTRename dialog(panel);
   dialog.oldName = FeatureWordAt(panel->code->GetLineChars(3), 8).c_str();
   EXPECT_STREQ(dialog.oldName.c_str(), "@lower");
-  answers.Answer("opentype-rename.png", {}, "", 0.2, [&] {
-    seen = true;
-    dialog.SendMessage(kMsgControlNotify + 900, 900, 0);
-  });
+  // Return renames.
+  answers.Answer("opentype-rename.png", {kReturn}, "", 0.2, [&] { seen = true; });
   EXPECT_EQ(dialog.DoModal(), 900);
   EXPECT_TRUE(seen);
   EXPECT_STREQ(dialog.newName.c_str(), "@");
@@ -552,7 +561,7 @@ TEST_F(OpenTypePanel, CompileAndStoreKeepsTheCompiledTablesAndControlShiftInstal
   // Stored after a question: the compiled GSUB holds the one lookup, GPOS
   // and GDEF are gone (nothing compiled for them).
   answers.Answer("opentype-store-question.png", {kReturn});
-  EXPECT_EQ(CommandEnabled(COpenTypeDlg::kCompileAndStore, panel), 1);
+  EXPECT_EQ(CommandEnabled(ID_OT_COMPILE_AND_STORE, panel), 1);
   EXPECT_TRUE(panel->OnCompileAndStore().compiled);
   EXPECT_LT(font->FindStoredTable("GDEF"), 0);
   EXPECT_LT(font->FindStoredTable("GPOS"), 0);
@@ -668,8 +677,8 @@ TEST_F(OpenTypePanel, SearchGoesOnInTheOtherBlocksAndDefinitionsAreFound) {
   // prefix; go to definition from the prefix selects its use in the code.
   const Point point = panel->code->TextPosToPoint(CTextPos{1, 7});
   panel->code->SendMessage(WM_LBUTTONDOWN, 0x100, MakePointParam(point));
-  EXPECT_EQ(panel->activeEditor, panel->code);
   EXPECT_EQ(panel->prefix->GetSelectedText(), "@lc");
+  EXPECT_EQ(panel->activeEditor, panel->prefix) << "the definition's editor has the keyboard";
   CTextPos start, end;
   panel->prefix->GetSelection(start, end);
   EXPECT_EQ(start.line, 1);
@@ -780,4 +789,104 @@ TEST_F(OpenTypePanel, TheMacroMenuListsTheOpenTypeMacrosAndRunsThemByRank) {
   panel->SendMessage(kMsgPanelCommand, kPanelRestartScripting, 0);
   EXPECT_FALSE(panel->macroButton.IsWindowVisible());
   EXPECT_EQ(CommandEnabled(ID_OT_MACRO, panel), 0);
+}
+
+TEST_F(OpenTypePanelAndPreview, TheEditorsMenuCompilesAndTheSampleTabFollows) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  auto* window = dynamic_cast<COTS_Frame*>(frame->Panel(FMAIN::FramePanel::kOpenTypeSample));
+  ASSERT_NE(window, nullptr);
+  COTSampleDlg& sample = *window->sample;
+  EXPECT_EQ(panel->SamplePanel(), &sample);
+  // The compiled part gone: the sample tab has no scripts.
+  OT_DATA* data = FontLayoutData(font, false);
+  ASSERT_NE(data, nullptr);
+  data->scripts.clear();
+  data->features.clear();
+  data->lookups.clear();
+  panel->SetFont(font, true);
+  EXPECT_EQ(sample.Font(), font);
+  EXPECT_EQ(sample.scripts.GetCount(), 0);
+
+  // A right click in the prefix editor while the code editor has the
+  // focus: the prefix editor takes it, and its menu's Compile (the fourth
+  // item) compiles; the sample tab lists the compiled scripts.
+  panel->code->SetFocus();
+  h.Run();
+  EXPECT_EQ(panel->activeEditor, panel->code);
+  const Point inPrefix = panel->prefix->TextPosToPoint(CTextPos{0, 2});
+  for (uint16_t key : {kDown, kDown, kDown, kDown, kReturn}) h.Key(key);
+  panel->prefix->SendMessage(WM_RBUTTONDOWN, 0, MakePointParam(inPrefix));
+  h.Run();
+  EXPECT_EQ(panel->activeEditor, panel->prefix);
+  EXPECT_FALSE(data->lookups.empty()) << "compiled from the menu";
+  EXPECT_GT(sample.scripts.GetCount(), 0) << "the sample tab was told";
+  EXPECT_GT(sample.FeatureRowCount(), 0);
+  // With Command (Ctrl) held the click leaves the focus where it is.
+  h.Key(kEscape);
+  panel->code->SendMessage(WM_RBUTTONDOWN, 0x100, MakePointParam(panel->code->TextPosToPoint(CTextPos{0, 2})));
+  h.Run();
+  EXPECT_EQ(panel->activeEditor, panel->prefix);
+
+  // The menu holds compile and store, which the panel carries out.
+  WORKSPACE* ws = AfxGetWorkspace();
+  ASSERT_NE(ws, nullptr);
+  AFXMenu* menu = ws->FindMenu(IDR_CONTEXT_OPENTYPE);
+  ASSERT_NE(menu, nullptr);
+  AFXPopup* popup = menu->GetPopup(0, true);
+  ASSERT_NE(popup, nullptr);
+  std::set<uint32_t> commands;
+  for (int16_t i = 1; i <= CountMenuItems(popup->menu->GetMacMenuH()); ++i) {
+    MenuCommand command = 0;
+    GetMenuItemCommandID(popup->menu->GetMacMenuH(), uint16_t(i), &command);
+    commands.insert(command);
+  }
+  for (uint32_t id : {uint32_t(ID_OT_COMPILE), uint32_t(ID_OT_COMPILE_AND_STORE), uint32_t(ID_OT_SAMPLE),
+                      uint32_t(ID_OTRENAME), uint32_t(ID_FIND_CHARACTER)})
+    EXPECT_EQ(commands.count(id), 1u) << id;
+
+  // Show Sample: the preview window comes up on its sample tab, checked.
+  window->ShowWindow(0);
+  window->SelectTab(1);
+  EXPECT_EQ(CommandEnabled(ID_OT_SAMPLE, panel), 1);
+  panel->SendMessage(kMsgCommand | ID_OT_SAMPLE, 0, 0);
+  h.Run();
+  EXPECT_TRUE(window->IsWindowVisible());
+  EXPECT_EQ(window->tabs.GetCurSel(), 0);
+  EXPECT_TRUE(sample.IsWindowVisible());
+  EXPECT_FALSE(window->preview->IsWindowVisible());
+  bool on = false, usesMark = false;
+  uint16_t mark = 0;
+  unsigned char text[256] = {};
+  CCmdUI ui(ID_OT_SAMPLE, &on, &usesMark, &mark, text);
+  panel->SendMessage(kMsgCommandState | ID_OT_SAMPLE, ID_OT_SAMPLE, reinterpret_cast<LPARAM>(&ui));
+  EXPECT_TRUE(usesMark && mark != 0) << "checked while the sample tab shows";
+  Shot("opentype-sample-shown.png");
+
+  // No rows: the remove button is off.
+  EXPECT_TRUE(panel->removeButton.IsWindowEnabled());
+  RemoveAllRows();
+  EXPECT_FALSE(panel->removeButton.IsWindowEnabled());
+  panel->AddBlock();
+  EXPECT_TRUE(panel->removeButton.IsWindowEnabled());
+}
+
+TEST_F(OpenTypePanel, AClickOnAddOrRemoveChangesOneBlock) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  auto click = [&](CButton& button) {
+    Rect r{};
+    button.GetPane()->CalcPortFrameRect(r);
+    Point p{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+    button.GetPane()->PortToGlobalPoint(p);
+    h.Click(p.h, p.v);
+    h.Run();
+  };
+  // The buttons are bound to the panel's members, and the panel hears each
+  // click once.
+  const int32_t rows = panel->RowCount();
+  click(panel->addButton);
+  EXPECT_EQ(panel->RowCount(), rows + 1);
+  click(panel->removeButton);
+  EXPECT_EQ(panel->RowCount(), rows);
 }
