@@ -361,7 +361,20 @@ TEST_F(KerningPanels, MemberPairRemovalKeepsKeyPairsAndTheCheckFindsASharedMembe
     marks3 = d->MarksOf(3, false);
     selected = d->CurrentClass(false);
   });
-  answers.Answer("class-kerning-check.png", {}, "", 0.8, clickBoxAndCheck);
+  // The two classes the check marked show light red.
+  uint32_t markedTint = 0;
+  answers.Answer("class-kerning-check.png", {}, "", 0.8, [&] {
+    auto* d = Front<CKerningAssistance>();
+    ASSERT_NE(d, nullptr);
+    const int32_t row = RowOf(d->firstList, "_A, A");
+    Rect cell{};
+    d->firstList.GetList()->GetLocalCellRect(STableCell(TableIndexT(row + 1), 1), cell);
+    UpdateAndPresent();
+    Point p{int16_t(cell.top + 4), int16_t(cell.right - 10)};
+    d->firstList.GetList()->PortToGlobalPoint(p);
+    markedTint = h.PixelAt(p.h, p.v) & 0xFFFFFF;
+    clickBoxAndCheck();
+  });
   answers.Answer("class-check-none.png", {kKernReturn}, "", 0.9, [&] {
     auto* d = Front<CKerningAssistance>();
     ASSERT_NE(d, nullptr);
@@ -375,6 +388,7 @@ TEST_F(KerningPanels, MemberPairRemovalKeepsKeyPairsAndTheCheckFindsASharedMembe
   EXPECT_TRUE(marks0 & CKerningAssistance::kCheckMark);
   EXPECT_TRUE(marks3 & CKerningAssistance::kCheckMark);
   EXPECT_EQ(selected, 3);
+  EXPECT_EQ(markedTint, 0xFF8080u) << std::hex << markedTint;
   EXPECT_EQ(checkedFirst, 1);
   EXPECT_EQ(checkedThen, 0);
   EXPECT_EQ(marksAfter & CKerningAssistance::kCheckMark, 0);
