@@ -38,6 +38,7 @@
 #include "opentype/font_layout.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
+#include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
 #include "windows/fontwindow/fchart.h"
@@ -46,7 +47,7 @@
 
 namespace {
 
-constexpr uint16_t kReturn = 36, kEscape = 53, kDown = 125;
+constexpr uint16_t kReturn = 36, kEscape = 53, kDown = 125, kBackspace = 51;
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -889,4 +890,76 @@ TEST_F(OpenTypePanel, AClickOnAddOrRemoveChangesOneBlock) {
   EXPECT_EQ(panel->RowCount(), rows + 1);
   click(panel->removeButton);
   EXPECT_EQ(panel->RowCount(), rows);
+}
+
+TEST_F(OpenTypePanel, ThePrefixEditorShowsOnlyItsNewTextAndNothingOfItLeaksAbove) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  CMyRichEditCtrl& prefix = *panel->prefix;
+  ASSERT_GT(prefix.GetLineCount(), 20) << "DejaVu's prefix is long";
+  // Dark pixels of the prefix editor from a text line down, the border
+  // left out.
+  auto inkFromLine = [&](int32_t line) {
+    UpdateAndPresent();
+    const LPane* pane = prefix.GetPane();
+    Rect frame{};
+    pane->CalcPortFrameRect(frame);
+    const int top = std::max(2, int(prefix.TextPosToPoint(CTextPos{line, 0}).v));
+    int ink = 0;
+    for (int y = top; y < frame.bottom - frame.top - 2; ++y)
+      for (int x = 2; x < frame.right - frame.left - 2; ++x) {
+        const Point p = PaneGlobalPoint(pane, x, y);
+        const uint32_t c = h.PixelAt(p.h, p.v);
+        if ((c & 0xFF) < 0x80 && ((c >> 8) & 0xFF) < 0x80 && ((c >> 16) & 0xFF) < 0x80) ++ink;
+      }
+    return ink;
+  };
+  EXPECT_GT(inkFromLine(1), 0) << "the long prefix shows";
+
+  // Scrolled to its end, then replaced by one line as typing replaces the
+  // whole text: the one line shows, nothing below it.
+  prefix.ScrollToLine(prefix.GetLineCount() - 1);
+  UpdateAndPresent();
+  TypePrefix("languagesystem DFLT dflt;");
+  EXPECT_EQ(FontLayoutData(font, false)->prefixText, "languagesystem DFLT dflt;");
+  EXPECT_EQ(prefix.GetTopLine(), 0);
+  EXPECT_GT(inkFromLine(0), 0);
+  EXPECT_EQ(inkFromLine(1), 0) << "old lines left in the prefix editor";
+  Shot("opentype-prefix-replaced.png");
+
+  // The same when another font's shorter prefix is loaded.
+  int code = 0;
+  FONT* other = TheFontList().ReadFontFile(kDejaVuSansFile, &code, 0, 0);
+  ASSERT_NE(other, nullptr);
+  TheFontList().AddFont(other, (h.dir.path() / "Other.vfb").c_str());
+  panel->SetFont(other, true);
+  prefix.ScrollToLine(prefix.GetLineCount() - 1);
+  UpdateAndPresent();
+  FontLayoutData(font, false)->prefixText = "languagesystem DFLT dflt;\nlanguagesystem latn dflt;";
+  panel->SetFont(font, true);
+  EXPECT_EQ(prefix.GetLineCount(), 2);
+  EXPECT_GT(inkFromLine(1), 0);
+  EXPECT_EQ(inkFromLine(2), 0) << "old lines left after a font change";
+
+  // Everything selected and deleted by the keyboard: nothing shows.
+  prefix.SetFocus();
+  h.Run();
+  prefix.SendMessage(kMsgCommand | ID_EDIT_SELECT_ALL, 0, 0);
+  h.Key(kBackspace);
+  h.Run();
+  EXPECT_EQ(FontLayoutData(font, false)->prefixText, "");
+  EXPECT_EQ(inkFromLine(0), 0) << "old lines left after deleting the text";
+
+  // Between the panel's top and the list and editors, only the panel's
+  // own ground: no strip of the prefix editor's tint.
+  Rect list{}, panelRect{};
+  panel->list.GetPane()->CalcPortFrameRect(list);
+  panel->GetPane()->CalcPortFrameRect(panelRect);
+  int tinted = 0;
+  for (int y = 0; y < list.top - panelRect.top - 2; ++y)
+    for (int x = 0; x < panelRect.right - panelRect.left; ++x) {
+      const Point p = PaneGlobalPoint(panel->GetPane(), x, y);
+      if ((h.PixelAt(p.h, p.v) & 0xFFFFFF) == 0xFAFAF0) ++tinted;
+    }
+  EXPECT_EQ(tinted, 0);
 }
