@@ -892,7 +892,7 @@ TEST_F(OpenTypePanel, AClickOnAddOrRemoveChangesOneBlock) {
   EXPECT_EQ(panel->RowCount(), rows);
 }
 
-TEST_F(OpenTypePanel, ThePrefixEditorShowsOnlyItsNewTextAndNothingOfItLeaksAbove) {
+TEST_F(OpenTypePanel, ThePrefixEditorShowsOnlyItsNewTextAndTheTopOfThePanelIsPlain) {
   FONT* font = OpenDejaVu();
   ASSERT_NE(font, nullptr);
   CMyRichEditCtrl& prefix = *panel->prefix;
@@ -962,4 +962,15 @@ TEST_F(OpenTypePanel, ThePrefixEditorShowsOnlyItsNewTextAndNothingOfItLeaksAbove
       if ((h.PixelAt(p.h, p.v) & 0xFFFFFF) == 0xFAFAF0) ++tinted;
     }
   EXPECT_EQ(tinted, 0);
+
+  // The list's heading (the strip above its rows) is drawn in black, not
+  // greyed, while the program is active.
+  uint32_t darkest = 0xFF;
+  for (int y = -14; y < -1; ++y)
+    for (int x = 0; x < list.right - list.left; ++x) {
+      const Point p = PaneGlobalPoint(panel->list.GetPane(), x, y);
+      const uint32_t c = h.PixelAt(p.h, p.v);
+      darkest = std::min({darkest, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF});
+    }
+  EXPECT_LT(darkest, 0x40u) << "the heading looks greyed";
 }
