@@ -27,6 +27,7 @@
 #include "controls/editor/find_dialogs.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/otf/feature_compiler.h"
+#include "formats/otf/otf_generate.h"
 #include "framework/commands/command_ids.h"
 #include "framework/menu_tree.h"
 #include "framework/settings/macro_registry.h"
@@ -37,10 +38,12 @@
 #include "model/glyph/ot_glyph_data.h"
 #include "opentype/font_layout.h"
 #include "support/app_harness.h"
+#include "support/file_contents.h"
 #include "support/modal_answers.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
+#include "test_paths.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/opentype/ot_sample_frame.h"
@@ -542,6 +545,33 @@ TEST_F(OpenTypePanel, CodeBuiltFromTheStoredTablesCompilesToTheFontsLookupsAndGi
   const auto want = LookupShapes(*stored, true), got = LookupShapes(*data, true);
   EXPECT_EQ(std::set(got.begin(), got.end()), std::set(want.begin(), want.end()));
   Shot("opentype-built-from-tables.png");
+
+  // Compiled and stored, the tables put into the font file in place of its
+  // own give its lookups, feature by feature, as the layout tests compare
+  // them (fontTools reading both; mark attachment left out on both sides).
+  answers.Answer("", {kReturn});
+  ASSERT_TRUE(panel->OnCompileAndStore().compiled);
+  SFNTTABLES tables;
+  for (const char* tag : {"GDEF", "GPOS", "GSUB"}) {
+    // A table the compile did not make is left out of the copy too.
+    const int at = font->FindStoredTable(tag);
+    if (tag[1] != 'D') {
+      ASSERT_GE(at, 0) << tag;
+    }
+    const TT_CUSTOM_TABLE* table = at >= 0 ? font->storedTables.data[at] : nullptr;
+    tables.push_back({uint32_t(uint8_t(tag[0])) << 24 | uint32_t(uint8_t(tag[1])) << 16 |
+                          uint32_t(uint8_t(tag[2])) << 8 | uint8_t(tag[3]),
+                      table ? std::vector<uint8_t>(table->data, table->data + table->length) : std::vector<uint8_t>()});
+  }
+  const std::string patched = PatchSfntTables(ReadAll(kDejaVuSansFile), tables);
+  ASSERT_FALSE(patched.empty());
+  const std::string compiledFont = (h.dir.path() / "compiled.ttf").string();
+  WriteText(compiledFont, patched);
+  const std::string report = RunCapture(
+      {"/usr/bin/python3", VX_FIXTURES_DIR "/opentype/compare_layout.py", kDejaVuSansFile, "--compiled", compiledFont});
+  EXPECT_NE(report.find("compared "), std::string::npos) << report;
+  EXPECT_NE(report.find(" kern"), std::string::npos) << report;
+  EXPECT_EQ(report.find("MISMATCH"), std::string::npos) << report;
 
   // Built again over the code: asked first; No keeps the code.
   const std::string before = CodeText();
