@@ -644,3 +644,42 @@ TEST_F(KerningPanels, EquivalenceFilesOpenInThePanels) {
 }
 
 }  // namespace
+
+TEST_F(KerningPanels, PanelCommand2010OpensThePairEditorForTheGivenLayerAndCancelPutsTheGlyphBack) {
+  OpenNimbus();
+  ASSERT_EQ(frame->GetCurrentGlyphIndex(), G("A"));
+  int32_t master = -1, left = -1, current = -2;
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CKerningDialog>();
+    ASSERT_NE(d, nullptr);
+    master = d->master;
+    current = d->currentGlyph;
+    d->ChooseLeft("A");
+    d->ChooseRight("V");
+    left = d->list.GetItemCount();
+    d->SetDlgItemText(CKerningDialog::kValue, "-120");
+    d->StoreValue();
+    d->SendMessage(kMsgControlNotify | 901, 0, 0);
+  });
+  // The request a panel sends: 0x9000041F with 2010 and the layer.
+  frame->SendMessage(kMsgPanelCommand, 2010, 0);
+  h.Run();
+  EXPECT_EQ(master, 0);
+  EXPECT_EQ(current, G("A")) << "the current glyph is handed over";
+  EXPECT_GT(left, 0);
+  EXPECT_EQ(Pair("A", "V"), -80) << "Cancel put the glyph's kerning back";
+
+  // OK keeps the change.
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CKerningDialog>();
+    ASSERT_NE(d, nullptr);
+    d->ChooseLeft("A");
+    d->ChooseRight("V");
+    d->SetDlgItemText(CKerningDialog::kValue, "-120");
+    d->StoreValue();
+    d->SendMessage(kMsgControlNotify | 900, 0, 0);
+  });
+  frame->SendMessage(kMsgPanelCommand, 2010, 0);
+  h.Run();
+  EXPECT_EQ(Pair("A", "V"), -120);
+}
