@@ -191,6 +191,7 @@ class COTPreviewDlg : public CPanelDlg {
   void ClearFont();
   void GlyphChanged(FONT* font, int32_t glyph);
   void SetWeightVector(const WEIGHTVECTOR* weights);
+  int32_t Glyph() const { return glyph_; }
   // The combo box's text as the preview's text.
   void TakeText(const std::string& text);
   std::string Text() const;

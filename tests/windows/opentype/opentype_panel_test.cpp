@@ -31,6 +31,7 @@
 #include "framework/commands/command_ids.h"
 #include "framework/menu_tree.h"
 #include "framework/settings/macro_registry.h"
+#include "framework/settings/options.h"
 #include "framework/window_messages.h"
 #include "framework/workspace.h"
 #include "model/font/font.h"
@@ -1003,4 +1004,43 @@ TEST_F(OpenTypePanel, ThePrefixEditorShowsOnlyItsNewTextAndTheTopOfThePanelIsPla
       darkest = std::min({darkest, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF});
     }
   EXPECT_LT(darkest, 0x40u) << "the heading looks greyed";
+}
+
+TEST_F(OpenTypePanelAndPreview, AGlyphWindowsChangeReachesThePreviewAndAnchorsAndTheEditorsTakeTheCodeFont) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  auto* window = dynamic_cast<COTS_Frame*>(frame->Panel(FMAIN::FramePanel::kOpenTypeSample));
+  ASSERT_NE(window, nullptr);
+  int x = -1, y = -1;
+  ASSERT_TRUE(font->FindGlyphByName("x", &x, 1));
+  ASSERT_TRUE(font->FindGlyphByName("y", &y, 1));
+  frame->OpenGlyphWindow(WPARAM(x), TheFontList().IndexOf(font));
+  h.Run();
+  auto* glyphWindow = dynamic_cast<FGEDIT*>(frame->GetActiveGlyphWindow());
+  ASSERT_NE(glyphWindow, nullptr);
+
+  // The glyph window tells the main frame (2015, itself) that its glyph
+  // changed: the preview and the anchors tab take its font and glyph.
+  glyphWindow->SelectGlyph(y);
+  frame->SendMessage(kMsgPanelCommand, 2015, reinterpret_cast<LPARAM>(glyphWindow));
+  h.Run();
+  EXPECT_EQ(window->preview->Font(), font);
+  EXPECT_EQ(window->preview->Glyph(), y);
+  EXPECT_EQ(window->anchors->Font(), font);
+  EXPECT_EQ(window->anchors->Glyph(), y);
+  // Another window's notice changes nothing.
+  glyphWindow->SelectGlyph(x);
+  frame->SendMessage(kMsgPanelCommand, 2015, reinterpret_cast<LPARAM>(panel));
+  h.Run();
+  EXPECT_EQ(window->preview->Glyph(), y);
+
+  // 2043: both code editors take "MacroFontName" at 12 points.
+  OPTIONS* options = AfxGetOptions();
+  ASSERT_NE(options, nullptr);
+  std::snprintf(options->MacroFontName, sizeof options->MacroFontName, "%s", "Monaco");
+  frame->SendMessage(kMsgPanelCommand, 2043, 0);
+  for (CMyRichEditCtrl* editor : {panel->code, panel->prefix}) {
+    EXPECT_STREQ(editor->GetFont().lfFaceName, "Monaco");
+    EXPECT_EQ(editor->GetFont().lfHeight, 120);
+  }
 }
