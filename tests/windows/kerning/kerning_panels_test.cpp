@@ -38,6 +38,8 @@
 #include "support/modal_answers.h"
 #include "support/pane_points.h"
 #include "support/test_files.h"
+#include "windows/fontdialogs/class_panel.h"
+#include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/kerning/kerning_assistance.h"
@@ -57,6 +59,7 @@ class KerningPanels : public MainFrameTestWith<FMAIN> {
     RegisterFontWindow();
     RegisterGlyphWindow();
     RegisterKerningPanels();
+    if (withClasses) RegisterFontDialogs();
     MainFrameTestWith<FMAIN>::SetUp();
   }
   void TearDown() override {
@@ -167,6 +170,13 @@ class KerningPanels : public MainFrameTestWith<FMAIN> {
 
   FONT* font = nullptr;
   ModalAnswers answers{h};
+  // The classes panel made as well, as the program makes it.
+  bool withClasses = false;
+};
+
+class KerningPanelsAndClasses : public KerningPanels {
+ protected:
+  KerningPanelsAndClasses() { withClasses = true; }
 };
 
 TEST_F(KerningPanels, ClassKerningPanelShowsTheClassesAndWritesAKernFeatureThatShapes) {
@@ -682,4 +692,38 @@ TEST_F(KerningPanels, PanelCommand2010OpensThePairEditorForTheGivenLayerAndCance
   frame->SendMessage(kMsgPanelCommand, 2010, 0);
   h.Run();
   EXPECT_EQ(Pair("A", "V"), -120);
+}
+
+TEST_F(KerningPanelsAndClasses, ThePanelsOpenOnTheClassSelectedInTheClassesPanel) {
+  OpenNimbus();
+  if (!frame->PanelShown(FMAIN::FramePanel::kCollection)) frame->SendMessage(kMsgCommand | 33272, 0, 0);
+  h.Run();
+  auto* classes = dynamic_cast<CClassDlg*>(frame->Panel(FMAIN::FramePanel::kClasses));
+  ASSERT_NE(classes, nullptr);
+  ASSERT_TRUE(frame->PanelShown(FMAIN::FramePanel::kClasses));
+  // _V, the font's second class, selected in the classes panel.
+  classes->SelectClassRow(1);
+  ASSERT_EQ(frame->SendMessage(kMsgFrameQuery, 17, 0), 1);
+  std::string left, right, metricsRow = "none";
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CKerningAssistance>();
+    ASSERT_NE(d, nullptr);
+    if (d->leftRow >= 0) left = d->firstList.GetItemText(d->leftRow, 0).c_str();
+    if (d->rightRow >= 0) right = d->secondList.GetItemText(d->rightRow, 0).c_str();
+    d->SendMessage(kMsgControlNotify | 901, 0, 0);
+  });
+  Command(ID_METRICS_KERNINGASSISTANCE);
+  EXPECT_EQ(left, "_V, V");
+  EXPECT_EQ(right, "_V, V");
+  // .O, the third, in the metrics classes panel.
+  classes->SelectClassRow(2);
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CMetricsAssistance>();
+    ASSERT_NE(d, nullptr);
+    const int32_t row = d->currentRow;
+    if (row >= 0) metricsRow = d->list.GetItemText(row, 0).c_str();
+    d->SendMessage(kMsgControlNotify | 901, 0, 0);
+  });
+  Command(ID_METRICS_METRICSASSISTANCE);
+  EXPECT_EQ(metricsRow, ".O, O");
 }
