@@ -1044,3 +1044,36 @@ TEST_F(OpenTypePanelAndPreview, AGlyphWindowsChangeReachesThePreviewAndAnchorsAn
     EXPECT_EQ(editor->GetFont().lfHeight, 120);
   }
 }
+
+TEST_F(OpenTypePanelAndPreview, TheViewPanelsRowsShowAndHideTheEditorAndThePreviewWindow) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  auto* window = dynamic_cast<COTS_Frame*>(frame->Panel(FMAIN::FramePanel::kOpenTypeSample));
+  ASSERT_NE(window, nullptr);
+  auto checked = [this](uint32_t id) {
+    bool on = false, usesMark = false;
+    uint16_t mark = 0;
+    unsigned char text[256] = {};
+    CCmdUI ui(id, &on, &usesMark, &mark, text);
+    frame->SendMessage(kMsgCommandState | id, id, reinterpret_cast<LPARAM>(&ui));
+    return usesMark && mark != 0;
+  };
+  ASSERT_TRUE(bar->IsWindowVisible());
+  EXPECT_TRUE(checked(CG_ID_VIEW_OPENTYPE));
+  frame->SendMessage(kMsgCommand | CG_ID_VIEW_OPENTYPE, 0, 0);
+  h.Run();
+  EXPECT_FALSE(bar->IsWindowVisible());
+  EXPECT_FALSE(checked(CG_ID_VIEW_OPENTYPE));
+  frame->SendMessage(kMsgCommand | CG_ID_VIEW_OPENTYPE, 0, 0);
+  h.Run();
+  EXPECT_TRUE(bar->IsWindowVisible());
+
+  EXPECT_EQ(CommandEnabled(CG_ID_VIEW_OPENTYPESAMPLE), 1);
+  const bool shown = window->IsWindowVisible();
+  for (int i = 0; i < 2; ++i) {
+    frame->SendMessage(kMsgCommand | CG_ID_VIEW_OPENTYPESAMPLE, 0, 0);
+    h.Run();
+    EXPECT_EQ(window->IsWindowVisible(), i == 0 ? !shown : shown) << i;
+    EXPECT_EQ(checked(CG_ID_VIEW_OPENTYPESAMPLE), window->IsWindowVisible()) << i;
+  }
+}
