@@ -727,3 +727,36 @@ TEST_F(KerningPanelsAndClasses, ThePanelsOpenOnTheClassSelectedInTheClassesPanel
   Command(ID_METRICS_METRICSASSISTANCE);
   EXPECT_EQ(metricsRow, ".O, O");
 }
+
+TEST_F(KerningPanels, TheCheckFindsAGlyphInTwoRightClassesByClicks) {
+  OpenNimbus();
+  // W in _V and in a new right class whose key kerns too.
+  font->AddClass("_Y: Y' W");
+  font->UpdateKeyGlyphClasses();
+  Glyph("A")->AppendKerningPair(G("Y"), -40, 0);
+  int32_t marksV = -1, marksY = -1, selected = -1, checked = -1;
+  answers.Answer("", {}, "", 0.2, [&] {
+    auto* d = Front<CKerningAssistance>();
+    ASSERT_NE(d, nullptr);
+    const int32_t row = RowOf(d->secondList, "_Y, Y");
+    ASSERT_GE(row, 0);
+    ClickRowBox(d->secondList, row);
+    ClickPane(d->GetDlgItem(CKerningAssistance::kCheckButton)->GetPane(), 10, 8);
+  });
+  answers.Answer("class-check-right.png", {kKernReturn}, "", 0.5, [&] {
+    auto* d = Front<CKerningAssistance>();
+    ASSERT_NE(d, nullptr);
+    checked = d->secondList.GetCheck(RowOf(d->secondList, "_Y, Y"));
+    marksV = d->MarksOf(1, true);
+    marksY = d->MarksOf(3, true);
+    selected = d->CurrentClass(true);
+  });
+  answers.Answer("", {}, "", 0.8, [&] {
+    if (auto* d = Front<CKerningAssistance>()) d->SendMessage(kMsgControlNotify | 901, 0, 0);
+  });
+  Command(ID_METRICS_KERNINGASSISTANCE);
+  EXPECT_EQ(checked, 1);
+  EXPECT_TRUE(marksV & CKerningAssistance::kCheckMark) << marksV;
+  EXPECT_TRUE(marksY & CKerningAssistance::kCheckMark) << marksY;
+  EXPECT_EQ(selected, 3) << "the later class is selected";
+}
