@@ -52,6 +52,15 @@ int32_t AFXContextualMenusMixIn::ShowMenuRef(MenuRef menu, Point where, LCommand
   return ShowMenu(popup->menu, where, commander, flag);
 }
 
+int32_t ShowWorkspaceContextMenu(int16_t menuID, Point global, AFXHost* target) {
+  WORKSPACE* ws = AfxGetWorkspace();
+  AFXMenu* menu = ws ? ws->FindMenu(menuID) : nullptr;
+  AFXPopup* popup = menu && menu->GetCount() > 0 ? menu->GetPopup(0, true) : nullptr;
+  if (!popup || !target || !target->GetCommander()) return 0;
+  AFXContextualMenusMixIn menus;
+  return menus.ShowMenu(popup->menu, global, target->GetCommander(), true);
+}
+
 int32_t AFXContextualMenusMixIn::ShowMenu(LMenu* menu, Point where, LCommander* commander, bool) {
   if (!menu) return 0;
   MenuRef macMenu = menu->GetMacMenuH();

@@ -14,6 +14,7 @@
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/kit_types.h"
 
+class AFXHost;
 class CProfileStore;
 class LCommander;
 class LMenu;
@@ -36,6 +37,12 @@ class AFXContextualMenusMixIn {
   // 0 when the menu's ID names no popup of the workspace.
   virtual int32_t ShowMenuRef(MenuRef menu, Point where, LCommander* commander, bool flag);
 };
+
+// A window's context menu: the first pop-up of the workspace menu
+// `menuID` shown at the global point, the chosen command going to the
+// host's commander. Answers the command, 0 for none or when the workspace
+// lacks the menu.
+int32_t ShowWorkspaceContextMenu(int16_t menuID, Point global, AFXHost* target);
 
 // Pops the menu up with its first item at the point: status 0 and kind 1
 // with the menu ID and item of a choice, -128 (cancelled) with zeros.

@@ -283,6 +283,16 @@ void CComboBox::SetFontSize(int16_t traitsID) {
   if (combo_) combo_->SetTextTraitsID(traitsID);
 }
 
+bool CComboBox::SetEditFace(std::string_view face) {
+  if (!combo_ || face.empty() || face.size() > 255 || FontIDFromName(face) == 0) return false;
+  TextTraitsRecord traits;
+  traits.fontName[0] = uint8_t(face.size());
+  std::memcpy(traits.fontName + 1, face.data(), face.size());
+  traits.fontNumber = FontNumberFromName(face);
+  combo_->SetEditTextTraits(traits);
+  return true;
+}
+
 // CTreeCtrl -------------------------------------------------------------------------
 
 CTreeCtrl::~CTreeCtrl() = default;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/ref_string.h"
@@ -54,6 +55,10 @@ class CComboBox : public AFXHost {
   virtual void SetEditTextTraits(const TextTraitsRecord& traits);
   // The text-traits ID goes to the combo pane (a pop-up keeps its look).
   void SetFontSize(int16_t traitsID);
+  // The edit text in an installed face (its name, at most 255 bytes) at
+  // the default size; false, and the text as it was, for an empty name or
+  // a face that is not installed.
+  bool SetEditFace(std::string_view face);
 
   LComboBox* GetComboPane() const { return combo_; }
 

@@ -63,11 +63,19 @@ class CCrystalPane : public AFXView {
   }
 
  protected:
+  // The host hears of it as the framework's focus messages too, which the
+  // views built on this one (the feature editor's) follow.
   void BeTarget() override {
-    if (auto* view = dynamic_cast<CCrystalTextView*>(GetHost())) view->SetFocusState(true);
+    if (auto* view = dynamic_cast<CCrystalTextView*>(GetHost())) {
+      view->SetFocusState(true);
+      if (AfxIsLiveHost(view)) view->SendMessage(WM_SETFOCUS, 0, 0);
+    }
   }
   void DontBeTarget() override {
-    if (auto* view = dynamic_cast<CCrystalTextView*>(GetHost())) view->SetFocusState(false);
+    if (auto* view = dynamic_cast<CCrystalTextView*>(GetHost())) {
+      view->SetFocusState(false);
+      if (AfxIsLiveHost(view)) view->SendMessage(WM_KILLFOCUS, 0, 0);
+    }
   }
 };
 

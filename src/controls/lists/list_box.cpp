@@ -494,6 +494,26 @@ void CListCtrl::MoveWindow(const Rect& rect) {
   list_->PlaceWithTitles(rect);
 }
 
+void CListCtrl::GetWindowRect(Rect* rect) {
+  AFXHost::GetWindowRect(rect);
+  LPane* outer = GetOuterPane();
+  LPane* titles = list_ && outer == list_ ? list_->GetTitlePane() : nullptr;
+  if (!outer || HasOwnWindow() || (outer == GetPane() && !titles)) return;
+  // The whole in global coordinates: the scroller's frame, or the heading
+  // strip's top over the list's frame.
+  Rect frame{};
+  outer->CalcPortFrameRect(frame);
+  if (titles && titles->IsVisible()) {
+    Rect strip{};
+    titles->CalcPortFrameRect(strip);
+    frame.top = std::min(frame.top, strip.top);
+  }
+  Point topLeft{frame.top, frame.left}, bottomRight{frame.bottom, frame.right};
+  outer->PortToGlobalPoint(topLeft);
+  outer->PortToGlobalPoint(bottomRight);
+  *rect = Rect{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
+}
+
 LPane* CListCtrl::GetOuterPane() const {
   if (!list_) return pane_;
   auto* scroller = dynamic_cast<LScrollerView*>(list_->GetSuperView());

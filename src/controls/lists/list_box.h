@@ -83,8 +83,11 @@ class CListCtrl : public AFXHost {
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void OnFinalDetach() override {}
   // The rectangle holds the whole control: its scroller when it has one,
-  // else the heading strip (when shown) with the list below it.
+  // else the heading strip (when shown) with the list below it. The window
+  // rectangle is that same whole, so that a layout can read one and set
+  // the other.
   void MoveWindow(const Rect& rect) override;
+  void GetWindowRect(Rect* rect) override;
 
   // The cell painter: derived report lists draw cells themselves; the
   // default hands the record to the list's own cell drawing.

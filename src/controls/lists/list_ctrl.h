@@ -20,6 +20,7 @@
 #include "controls/tool_tips.h"
 #include "framework/afx_host.h"
 #include "framework/print_support.h"
+#include "graphics/color_word.h"
 #include "platform/kit/l_commander.h"
 #include "platform/kit/l_marquee_task.h"
 #include "platform/kit/registrar.h"
@@ -53,6 +54,11 @@ inline constexpr uint32_t kLCLCCustomDraw = 0xDFF30000;
 inline constexpr uint32_t kLCLCItemDraw = 0xDFE90000;
 inline constexpr uint32_t kLCLCSelectionNotify = 0xE0040000;
 inline constexpr uint32_t kLCLCCheckNotify = 0xE0080000;
+// The custom-draw record's colours are 0xRRGGBB words; the word of a colour
+// word of the drawing context (alpha, red, green, blue in memory).
+inline constexpr intptr_t ListColorWord(COLORWORD w) {
+  return (intptr_t(ColorByte(w, 1)) << 16) | (intptr_t(ColorByte(w, 2)) << 8) | intptr_t(ColorByte(w, 3));
+}
 
 // Style bits.
 enum : uint32_t {

@@ -82,13 +82,16 @@ void LTreeControlItem::DrawCell(const STableCell& cell, const Rect& contentRect)
     tree->BroadcastMessage(msg_TreeCellDraw, &record);
   }
   Rect text = contentRect;
+  // A disabled tree draws its marks and texts grey.
+  const bool enabled = !tree || tree->IsEnabled();
+  const RGBColor& ink = enabled ? kThemeText : kThemeTextDisabled;
   if (ShowsCheckBox()) {
     Rect box = CheckBoxRect(contentRect);
     PenNormal();
     EraseRect(&box);
     if (pressed_) FillThemeRect(box, kThemeFacePressed);
     FrameThemeRect(box, kThemeEdge);
-    if (checked_) DrawThemeTextBox("\xE2\x9C\x93", box, kThemeText);  // a check mark
+    if (checked_) DrawThemeTextBox("\xE2\x9C\x93", box, ink);  // a check mark
     text.left = int16_t(box.right + 4);
   } else if (ShowsOptionMark()) {
     const Rect box = CheckBoxRect(contentRect);
@@ -96,7 +99,6 @@ void LTreeControlItem::DrawCell(const STableCell& cell, const Rect& contentRect)
     PenNormal();
     EraseOval(&mark);
     // In the text's ink whether or not the row is highlighted.
-    const RGBColor ink{0, 0, 0};
     RGBForeColor(&ink);
     FrameOval(&mark);
     if (tree && tree->GetSelectedItem() == this) {
@@ -112,10 +114,11 @@ void LTreeControlItem::DrawCell(const STableCell& cell, const Rect& contentRect)
   }
   TextTraitsRecord traits;
   if (!tree || !tree->GetTextTraitsID() || !LoadTextTraits(tree->GetTextTraitsID(), traits)) {
-    DrawThemeTextBox(text_, text, kThemeText, false);
+    DrawThemeTextBox(text_, text, ink, false);
     return;
   }
   SetPortTextTraits(traits);
+  if (!enabled) RGBForeColor(&kThemeTextDisabled);
   FontInfo font;
   GetFontInfo(&font);
   // The line centred on the cell, the odd pixel below.

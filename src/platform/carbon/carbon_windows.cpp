@@ -322,11 +322,17 @@ void UpdateActivation() {
       next = w;
       break;
     }
+  // Floating windows are told too, so that their contents look active
+  // with them; they never take the keyboard by it.
+  std::vector<WindowRef> floating;
   for (WindowRef w : m.order)
     if (IsFloating(w) && w->hilited != m.appActive) {
       w->hilited = m.appActive;
       w->frameDirty = true;
+      floating.push_back(w);
     }
+  for (WindowRef w : floating)
+    if (Valid(w) && IsFloating(w)) SendWindowEvent(w, w->hilited ? kEventWindowActivated : kEventWindowDeactivated);
   if (next == m.active) return;
   WindowRef previous = m.active;
   m.active = next;

@@ -118,7 +118,13 @@ void LWindow::FindCommandStatus(CommandT command, bool& enabled, bool& usesMark,
   LCommander::FindCommandStatus(command, enabled, usesMark, mark, name);
 }
 
-void LWindow::ActivateSelf() { RestoreTarget(); }
+void LWindow::ActivateSelf() {
+  // A floating window looks active while the program is, and leaves the
+  // keyboard where it was.
+  const WindowClass kind = GetWindowClass(window_);
+  if (kind == kFloatingWindowClass || kind == kUtilityWindowClass || kind == kToolbarWindowClass) return;
+  RestoreTarget();
+}
 
 void LWindow::ClickContent(const EventRecord& record, UInt16 clickCount) {
   EventRecord copy = record;

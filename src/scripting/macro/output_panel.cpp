@@ -6,11 +6,9 @@
 #include "app/dialogs/frame_notifications.h"
 #include "app/fmain.h"
 #include "app/frame_objects.h"
-#include "framework/menu_tree.h"
 #include "framework/settings/options.h"
 #include "framework/submenus.h"
 #include "framework/window_messages.h"
-#include "framework/workspace.h"
 #include "platform/bundle.h"
 
 namespace {
@@ -94,16 +92,9 @@ LRESULT COutputEdit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
   }
   if (message == WM_RBUTTONDOWN) {
     // The workspace's output menu, its commands for the panel.
-    WORKSPACE* ws = AfxGetWorkspace();
-    AFXMenu* menu = ws ? ws->FindMenu(IDR_CONTEXT_OUTPUT) : nullptr;
-    AFXPopup* popup = menu && menu->GetCount() > 0 ? menu->GetPopup(0, true) : nullptr;
-    AFXHost* panel = GetParent();
-    if (popup && panel && panel->GetCommander()) {
-      Point point = PointFromParam(lParam);
-      ClientToScreen(&point);
-      AFXContextualMenusMixIn menus;
-      menus.ShowMenu(popup->menu, point, panel->GetCommander(), true);
-    }
+    Point point = PointFromParam(lParam);
+    ClientToScreen(&point);
+    ShowWorkspaceContextMenu(IDR_CONTEXT_OUTPUT, point, GetParent());
     return 1;
   }
   return CCrystalTextView::WindowProc(message, wParam, lParam);

@@ -97,14 +97,7 @@ void CopyCut(char* field, size_t size, const char* text) {
 
 // The sample list's text in the preferred face, when one is set.
 void ApplySampleFace(CComboBox& list) {
-  const char* face = AfxGetOptionsOrDefaults().PreviewFontName;
-  if (!*face || !list.GetComboPane()) return;
-  TextTraitsRecord traits;
-  traits.size = 12;
-  const std::string_view name = vx::Utf8Prefix(face, 255);
-  traits.fontName[0] = uint8_t(name.size());
-  std::memcpy(traits.fontName + 1, name.data(), name.size());
-  list.SetEditTextTraits(traits);
+  list.SetEditFace(vx::Utf8Prefix(AfxGetOptionsOrDefaults().PreviewFontName, 255));
 }
 
 void ReportSampleFileError(const std::string& error) {

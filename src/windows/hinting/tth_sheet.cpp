@@ -26,10 +26,7 @@ std::string ShText(const char* key) { return vx::BundleCopyLocalizedString(key, 
 
 // ---- The stem list ----------------------------------------------------------------------------
 
-intptr_t CStemListCtrl::VerticalRowColour() {
-  const COLORWORD w = GetSysColor(24);
-  return (intptr_t(ColorByte(w, 1)) << 16) | (intptr_t(ColorByte(w, 2)) << 8) | intptr_t(ColorByte(w, 3));
-}
+intptr_t CStemListCtrl::VerticalRowColour() { return ListColorWord(GetSysColor(24)); }
 
 LRESULT CStemListCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (message == kLCLCCustomDraw) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/window_services.h"
 #include "geometry/editing/glyph_view.h"
 #include "graphics/stock_objects.h"
 #include "model/font/font.h"
@@ -86,11 +87,14 @@ void CClassLinePreview::OnMouse(uint32_t message, Point p) {
       dragging = true;
       lastX = p.h;
       SetCapture();
+      // The hand while the line is dragged sideways.
+      SetAppCursor(kDragCursor);
       return;
     case WM_LBUTTONUP:
       if (!dragging) return;
       dragging = false;
       ReleaseCapture();
+      SetAppCursor(0);
       return;
     case WM_MOUSEMOVE: {
       if (dragging && p.h != lastX) {

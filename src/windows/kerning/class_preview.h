@@ -36,6 +36,8 @@ struct CLASSLINEPEN {
 
 class CClassLinePreview : public AFXHost {
  public:
+  // The hand cursor shown while the line is dragged.
+  static constexpr int16_t kDragCursor = 172;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   // The offset goes back to the start of the line (a new class shown).
   void ResetScroll() { offset = 0; }

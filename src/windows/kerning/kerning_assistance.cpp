@@ -59,13 +59,10 @@ LRESULT CClassKerningListCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARA
     } else if (record && record->w[3] == 0x30001 && panel) {
       const int32_t classIndex = int32_t(GetItemData(int32_t(record->w[7])));
       const int32_t marks = panel->MarksOf(classIndex, secondList);
-      // The list's colour words are 0xRRGGBB; colour words of the drawing
-      // context hold red in the low byte.
-      const auto listWord = [](uint32_t c) { return intptr_t(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); };
       if (marks & CKerningAssistance::kCheckMark)
-        record->w[11] = listWord(RGB(255, 128, 128));
+        record->w[11] = ListColorWord(RGB(255, 128, 128));
       else if (marks & CKerningAssistance::kKernedMark)
-        record->w[11] = listWord(GetSysColor(24));
+        record->w[11] = ListColorWord(GetSysColor(24));
     }
     SetListDrawAnswer(int32_t(answer));
     return answer;

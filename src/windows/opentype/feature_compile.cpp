@@ -22,6 +22,7 @@
 #include "opentype/font_layout.h"
 #include "windows/fontwindow/symbols_dialog.h"
 #include "windows/opentype/opentype_panel.h"
+#include "windows/opentype/ot_sample_frame.h"
 
 namespace {
 
@@ -201,10 +202,17 @@ FEATURECOMPILE COpenTypeDlg::OnCompile() {
     compiled->ReadTable(tables.gsub.data(), uint32_t(tables.gsub.size()), OT_KIND_GSUB, &glyphs);
   compiled->SetData(nullptr, 0);
   result.compiled = true;
-  if (OT_DATA* data = Data(); data && !install)
+  if (OT_DATA* data = Data(); data && !install) {
     data->TakeFrom(*compiled, false);
-  else
+    // The sample tab applies the new lookups.
+    if (COTSampleDlg* sample = SamplePanel()) {
+      sample->SetFont(font_, true);
+      sample->FillScriptList();
+    }
+  } else {
+    // Installing shows the font again, which tells the sample tab.
     InstallRebuiltData(std::move(compiled));
+  }
   return result;
 }
 

@@ -60,6 +60,8 @@ void COTRename::DoDataExchange(CDataExchange* dx) {
 
 int COTRename::OnInitDialog() {
   AFXDialog::OnInitDialog();
+  // Return renames (the layout lists Cancel first).
+  SetButtonRole(1, 900);
   SetBoldLabels(*this, bold_, {1944, 1945});
   // A class name: the new one starts with its "@".
   if (oldName.c_str()[0] == '@') {

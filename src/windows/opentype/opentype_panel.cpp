@@ -21,6 +21,7 @@
 #include "framework/settings/macro_registry.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
+#include "framework/submenus.h"
 #include "framework/toolbar_services.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
@@ -30,6 +31,7 @@
 #include "opentype/font_layout.h"
 #include "platform/bundle.h"
 #include "platform/kit/l_pane.h"
+#include "windows/opentype/ot_sample_frame.h"
 
 namespace {
 
@@ -66,6 +68,18 @@ void StoreFontTag(FONT* font, const std::string& tag) {
 }  // namespace
 
 std::string OpenTypeText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
+
+void FrameChildren(AFXHost& host, std::initializer_list<AFXHost*> children) {
+  LPane* pane = host.GetPane();
+  if (!pane || !pane->FocusDraw()) return;
+  for (AFXHost* child : children)
+    if (child && child->GetPane()) {
+      Rect around{};
+      child->GetPane()->CalcPortFrameRect(around);
+      InsetRectBy(&around, -2, -2);
+      DrawPaneFrame(pane, around);
+    }
+}
 
 bool IsReservedFeatureWord(const std::string& word) {
   if (word.empty()) return false;
@@ -147,6 +161,16 @@ std::string CMyRichEditCtrl::DropText(int32_t kind, LPARAM data) {
 }
 
 LRESULT CMyRichEditCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  // The feature editor's commands asked of an editor that has the keyboard
+  // (the menus', which a floating window would hand to the document
+  // window) are the panel's; closing is the editor's own.
+  if (owner_ && ((message >= kMsgCommand && message < kMsgCommand + 0x10000) ||
+                 (message >= kMsgCommandState && message < kMsgCommandState + 0x10000))) {
+    const uint32_t id = message & 0xFFFF;
+    int check = -1;
+    if (id != ID_MACROEDITOR_CLOSE && owner_->CommandState(id, check) >= 0)
+      return owner_->SendMessage(message, wParam, lParam);
+  }
   switch (message) {
     case kMsgDragEnd:
       dragSource = reinterpret_cast<AFXHost*>(lParam);
@@ -180,6 +204,20 @@ LRESULT CMyRichEditCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPar
         return 1;
       }
       break;
+    case WM_RBUTTONDOWN: {
+      // The context click: the editor takes the focus (so the menu's
+      // commands work on it) unless Command is held, the cursor goes to
+      // the click unless it lies in the selection, and the feature
+      // editor's menu shows.
+      if (!(uint32_t(wParam) & 0x100)) SetFocus();
+      CDragRichEditCtrl::WindowProc(message, wParam, lParam);
+      if (owner_) {
+        Point point = PointFromParam(lParam);
+        ClientToScreen(&point);
+        owner_->ShowContextMenu(point);
+      }
+      return 1;
+    }
     case WM_SETFOCUS: {
       const LRESULT r = CDragRichEditCtrl::WindowProc(message, wParam, lParam);
       if (owner_) owner_->activeEditor = this;
@@ -365,7 +403,43 @@ void COpenTypeDlg::SetFont(FONT* font, bool force) {
   }
   SelectRow(selectedRow_);
   ReloadPrefix();
+  UpdateRemoveButton();
+  // The sample tab shapes with the font's layout data as it now is.
+  if (COTSampleDlg* sample = SamplePanel()) {
+    sample->SetFont(font_, true);
+    sample->FillScriptList();
+  }
 }
+
+COTS_Frame* COpenTypeDlg::PanelFrame() const {
+  auto* main = dynamic_cast<FMAIN*>(AfxGetMainWnd());
+  AFXHost* window = main ? main->Panel(FMAIN::FramePanel::kOpenTypeSample) : nullptr;
+  return window && AfxIsLiveHost(window) ? dynamic_cast<COTS_Frame*>(window) : nullptr;
+}
+
+COTSampleDlg* COpenTypeDlg::SamplePanel() const {
+  COTS_Frame* window = PanelFrame();
+  return window && window->sample && AfxIsLiveHost(window->sample) ? window->sample : nullptr;
+}
+
+void COpenTypeDlg::ShowSample() {
+  COTS_Frame* window = PanelFrame();
+  COTSampleDlg* sample = SamplePanel();
+  if (!window || !sample) return;
+  sample->SetFont(font_, false);
+  sample->FillScriptList();
+  if (!window->IsWindowVisible())
+    if (AFXHost* main = AfxGetMainWnd()) main->SendMessage(WM_COMMAND, CG_ID_VIEW_OPENTYPESAMPLE, 0);
+  window->SelectTab(0);
+  window->Invalidate();
+}
+
+void COpenTypeDlg::UpdateRemoveButton() {
+  OT_DATA* data = Data();
+  if (removeButton.GetPane()) removeButton.EnableWindow(data && !data->featureBlocks.empty() && RowCount() > 0);
+}
+
+void COpenTypeDlg::ShowContextMenu(Point global) { ShowWorkspaceContextMenu(IDR_CONTEXT_OPENTYPE, global, this); }
 
 void COpenTypeDlg::DetachFont(FONT* font) {
   if (!font || font != font_) return;
@@ -441,6 +515,7 @@ void COpenTypeDlg::AddBlock() {
   currentTag_ = "xxxx";
   StoreFontTag(font_, currentTag_);
   LoadEditor(code, kNewBlockText);
+  UpdateRemoveButton();
 }
 
 void COpenTypeDlg::RemoveSelectedBlock() {
@@ -456,6 +531,7 @@ void COpenTypeDlg::RemoveSelectedBlock() {
   const int32_t row = std::min(selectedRow_, RowCount() - 1);
   MarkRow(row);
   SelectRow(row);
+  UpdateRemoveButton();
 }
 
 void COpenTypeDlg::SyncBlockOrder() {
@@ -488,7 +564,7 @@ int COpenTypeDlg::CommandState(uint32_t id, int& check) {
   const bool hasCode = data && (!data->featureBlocks.empty() || (data->hasPrefix && !data->prefixText.empty()));
   switch (id) {
     case ID_OT_COMPILE:
-    case kCompileAndStore:
+    case ID_OT_COMPILE_AND_STORE:
       if (font_ && TheFontList().IndexOf(font_) < 0) SetFont(nullptr, true);
       return hasCode ? 1 : 0;
     case ID_OT_DECOMPILE:
@@ -520,11 +596,12 @@ int COpenTypeDlg::CommandState(uint32_t id, int& check) {
     }
     case ID_OT_MACRO:
       return MacroCount() > 0 ? 1 : 0;
-    case ID_OT_SAMPLE:
-      // The sample panel is not part of this window.
-      check = 0;
-      if (removeButton.GetPane()) removeButton.EnableWindow(data && !data->featureBlocks.empty());
-      return 0;
+    case ID_OT_SAMPLE: {
+      const COTSampleDlg* sample = SamplePanel();
+      check = sample && sample->IsWindowVisible() && PanelFrame()->IsWindowVisible() ? 1 : 0;
+      UpdateRemoveButton();
+      return 1;
+    }
     default:
       return -1;
   }
@@ -544,6 +621,9 @@ bool COpenTypeDlg::OnCommand(uint32_t id) {
     case ID_OT_ADDANCHOR:
       AddAnchorToCurrentGlyph();
       return true;
+    case ID_OT_SAMPLE:
+      ShowSample();
+      return true;
     case ID_OT_MACRO:
       // The chosen item's position is its rank among the macros.
       if (macroButton.selection >= 1) RunMacro(macroButton.selection - 1);
@@ -552,7 +632,7 @@ bool COpenTypeDlg::OnCommand(uint32_t id) {
     case ID_MACRO_RUN:
       OnCompile();
       return true;
-    case kCompileAndStore:
+    case ID_OT_COMPILE_AND_STORE:
       OnCompileAndStore();
       return true;
     case ID_OT_DECOMPILE:
@@ -662,15 +742,7 @@ LRESULT COpenTypeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: {
       // A list-box frame just outside each editor.
       const LRESULT r = AFXDialog::WindowProc(message, wParam, lParam);
-      LPane* pane = GetPane();
-      if (pane && pane->FocusDraw())
-        for (CMyRichEditCtrl* editor : {code, prefix})
-          if (editor && editor->GetPane()) {
-            Rect around{};
-            editor->GetPane()->CalcPortFrameRect(around);
-            InsetRectBy(&around, -2, -2);
-            DrawPaneFrame(pane, around);
-          }
+      FrameChildren(*this, {code, prefix});
       return r;
     }
     case WM_SIZE: {
@@ -765,6 +837,7 @@ LRESULT COpenTypeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
       DetachFont(TheFontList().GetFont(int32_t(wParam)));
       return 0;
     case WM_IDLEUPDATE:
+      UpdateRemoveButton();
       return 0;
     default:
       break;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@
 #include "framework/windows.h"
 #include "graphics/gdi_objects.h"
 
+class COTS_Frame;
+class COTSampleDlg;
 class FMAIN;
 struct FEATURETABLES;
 class FONT;
@@ -41,6 +44,9 @@ std::string FeatureTagOfText(const std::string& text);
 
 // A text of the editor's string table (the key itself when missing).
 std::string OpenTypeText(const char* key);
+// A list-box frame drawn just outside each child (text areas that draw
+// none of their own).
+void FrameChildren(AFXHost& host, std::initializer_list<AFXHost*> children);
 
 // Whether a dropped file is one the editor opens: a ".fea" or ".txt" name.
 bool IsFeatureFileName(const std::string& path);
@@ -130,8 +136,6 @@ class COpenTypeDlg : public AFXDialog {
   static constexpr int32_t kCodeId = 1734, kPrefixId = 1735;
   // The panel command of a new row order (lParam the moved row's index).
   static constexpr int32_t kRowsMoved = 2015;
-  // The command that compiles and stores the tables (it has no name).
-  static constexpr uint32_t kCompileAndStore = 34060;
   // The panel command that opens a feature file (lParam its path).
   static constexpr int32_t kOpenFile = 2001;
   // The template of a new block.
@@ -168,7 +172,7 @@ class COpenTypeDlg : public AFXDialog {
   // compiled data; missing glyphs are offered for creation and the tables
   // of that compile are not used.
   FEATURECOMPILE OnCompile();
-  // Command 34060: compiles and keeps the tables built as the font's own
+  // ID_OT_COMPILE_AND_STORE: compiles and keeps the tables built as the font's own
   // binary GPOS and GSUB (after a question; the old GDEF, GSUB and GPOS
   // go), for a font that stores binary layout tables. The feature text
   // stays.
@@ -239,6 +243,19 @@ class COpenTypeDlg : public AFXDialog {
   int CommandState(uint32_t id, int& check);
   void Layout();
   void MakeEditors();
+  // The feature editor's menu (the workspace's OpenType editor menu) at
+  // a global point, its commands for this panel.
+  void ShowContextMenu(Point global);
+
+  // The OpenType preview window the main frame keeps, and its sample tab,
+  // which shows what the compiled features do; null while there is none.
+  COTS_Frame* PanelFrame() const;
+  COTSampleDlg* SamplePanel() const;
+  // ID_OT_SAMPLE: the preview window shown on its sample tab, the font's
+  // scripts listed again.
+  void ShowSample();
+  // The remove button is on while there is a block to remove.
+  void UpdateRemoveButton();
 
   int32_t RowCount() const;
   int32_t SelectedRow() const { return selectedRow_; }

@@ -11,11 +11,9 @@
 #include "app/frame_objects.h"
 #include "controls/lists/list_ctrl.h"
 #include "framework/commands/command_ids.h"
-#include "framework/menu_tree.h"
 #include "framework/settings/options.h"
 #include "framework/submenus.h"
 #include "framework/window_messages.h"
-#include "framework/workspace.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/ot_glyph_data.h"
@@ -84,15 +82,9 @@ int CFontAnchorsPreview::OnGlyphRightClick(int slot) {
   if (!panel || slot < 0) return 0;
   COTAnchorsDlg::ClickedSlot() = slot;
   // The workspace's anchors menu, its commands for the panel.
-  WORKSPACE* ws = AfxGetWorkspace();
-  AFXMenu* menu = ws ? ws->FindMenu(IDR_CONTEXT_ANCHORS) : nullptr;
-  AFXPopup* popup = menu && menu->GetCount() > 0 ? menu->GetPopup(0, true) : nullptr;
-  if (popup && panel->GetCommander()) {
-    Point point = lastContextPoint;
-    ClientToScreen(&point);
-    AFXContextualMenusMixIn menus;
-    menus.ShowMenu(popup->menu, point, panel->GetCommander(), true);
-  }
+  Point point = lastContextPoint;
+  ClientToScreen(&point);
+  ShowWorkspaceContextMenu(IDR_CONTEXT_ANCHORS, point, panel);
   return 1;
 }
 
@@ -134,7 +126,7 @@ void COTAnchorsDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 int COTAnchorsDlg::OnInitDialog() {
-  AFXDialog::OnInitDialog();
+  CPanelDlg::OnInitDialog();
   preview.panel = this;
   preview.Create(0x50000000u, TakePlaceholder(*this, kPreviewPlace), this, kPreview);
   preview.SetFontAndLayout(font_, 0);
@@ -415,7 +407,7 @@ LRESULT COTAnchorsDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam
     return 1;
   }
   if (message == WM_SIZE) {
-    AFXDialog::WindowProc(message, wParam, lParam);
+    CPanelDlg::WindowProc(message, wParam, lParam);
     Layout();
     return 0;
   }
@@ -423,5 +415,5 @@ LRESULT COTAnchorsDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam
           message, lParam, [this](uint32_t id) { return OnCommand(id); },
           [this](uint32_t id, int& check) { return CommandState(id, check); }))
     return 1;
-  return AFXDialog::WindowProc(message, wParam, lParam);
+  return CPanelDlg::WindowProc(message, wParam, lParam);
 }

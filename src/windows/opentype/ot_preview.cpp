@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "app/dialogs/frame_messages.h"
 #include "app/dialogs/frame_notifications.h"
@@ -20,11 +21,11 @@
 #include "framework/file_dialog.h"
 #include "framework/font_dialog.h"
 #include "framework/settings/options.h"
-#include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
 #include "framework/window_messages.h"
 #include "model/encoding/glyph_groups.h"
 #include "model/font/font.h"
+#include "model/font/glyph_line_text.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/safe_file.h"
@@ -110,6 +111,12 @@ bool COT_PreviewOptions::LoadStrings(const std::string& path) {
 }
 
 LRESULT COT_PreviewOptions::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    // The strings' text area draws no frame of its own.
+    const LRESULT r = AFXDialog::WindowProc(message, wParam, lParam);
+    FrameChildren(*this, {&stringsField});
+    return r;
+  }
   if (message >= kMsgCommand && message < kMsgCommand + 0x10000) {
     switch (message - kMsgCommand) {
       case kLoad: {
@@ -166,8 +173,9 @@ std::string COTPreviewDlg::WritablePath() {
 }
 
 int COTPreviewDlg::OnInitDialog() {
-  AFXDialog::OnInitDialog();
+  CPanelDlg::OnInitDialog();
   combo.SetWindowText(OpenTypeText("IDS_DEFAULT_SAMPLE_STRING").c_str());
+  combo.SetEditFace(AfxGetOptionsOrDefaults().PreviewFontName);
   if (const CSharedFilesMgr* files = AfxGetSharedFilesMgr()) {
     char path[1024] = {0};
     if (files->GetDomainPath("Data", "preview.txt", path, sizeof path, 0) == noErr && *path &&
@@ -324,12 +332,17 @@ void COTPreviewDlg::Options() {
     if (text_ != item.c_str()) strings += std::string("\n") + item.c_str();
   }
   options.strings = strings.c_str();
-  CProfileStore* store = AfxGetProfileStore();
-  options.fontName = store ? store->GetString("Options", "OTPreviewComboFont", "").c_str() : "";
+  options.fontName = AfxGetOptionsOrDefaults().PreviewFontName;
   options.sizes = AfxGetOptionsOrDefaults().PreviewPointSize;
   if (options.DoModal() != 900) return;
-  if (store)
-    store->WriteString("Options", "OTPreviewComboFont", std::string(options.fontName.c_str()).substr(0, 127).c_str());
+  // The combo box's face (none: the interface font): a face that is not
+  // installed leaves the box as it is.
+  if (OPTIONS* o = AfxGetOptions()) {
+    const std::string_view face = vx::Utf8Prefix(options.fontName.c_str(), sizeof o->PreviewFontName - 1);
+    std::memcpy(o->PreviewFontName, face.data(), face.size());
+    o->PreviewFontName[face.size()] = 0;
+  }
+  combo.SetEditFace(AfxGetOptionsOrDefaults().PreviewFontName);
   SaveSampleStrings(options.strings.c_str());
   if (OPTIONS* o = AfxGetOptions()) {
     std::snprintf(o->PreviewPointSize, sizeof o->PreviewPointSize, "%s", options.sizes.c_str());
@@ -476,7 +489,7 @@ LRESULT COTPreviewDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam
   if (PreviewFollowsFrame(*this, message, wParam, lParam)) return 1;
   switch (message) {
     case WM_SIZE:
-      AFXDialog::WindowProc(message, wParam, lParam);
+      CPanelDlg::WindowProc(message, wParam, lParam);
       Layout();
       return 0;
     case kMsgPanelCommand:
@@ -500,12 +513,25 @@ LRESULT COTPreviewDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam
       preview.dragSource = reinterpret_cast<AFXHost*>(lParam);
       return 0;
     case kMsgDragDrop: {
-      // Dropped glyphs are added to the text as names (Command: they
-      // replace it).
+      // Dropped glyphs are added to the text (Command: they replace it):
+      // a glyph list as names, font-window cells as their characters
+      // where the font maps cells by bytes, else as Unicode escapes or
+      // names.
       if (wParam != 2 && wParam != 3) return 0;
       AFXHost* source = preview.dragSource ? preview.dragSource : reinterpret_cast<AFXHost*>(lParam);
-      std::string text = (GetCurrentKeyModifiers() & 0x0100) ? std::string() : text_;
-      for (const std::string& name : DraggedGlyphNames(source, int32_t(wParam))) text += "/" + name;
+      const bool replace = (GetCurrentKeyModifiers() & 0x0100) != 0;
+      std::string text = replace ? std::string() : text_;
+      if (wParam == 2) {
+        std::vector<int32_t> cells;
+        if (const FONT* font = DraggedCells(source, &cells)) {
+          std::vector<int> glyphs;
+          for (int32_t cell : cells)
+            if (const int g = font->CellToGlyphIndex(cell); g >= 0 && font->GetGlyph(g)) glyphs.push_back(g);
+          text = AppendDroppedGlyphs(font, text, glyphs, replace);
+        }
+      } else {
+        for (const std::string& name : DraggedGlyphNames(source, int32_t(wParam))) text += "/" + name;
+      }
       preview.dragSource = nullptr;
       combo.SetWindowText(text.c_str());
       TakeText(text);
@@ -518,5 +544,5 @@ LRESULT COTPreviewDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam
           message, lParam, [this](uint32_t id) { return OnCommand(id); },
           [this](uint32_t id, int& check) { return CommandState(id, check); }))
     return 1;
-  return AFXDialog::WindowProc(message, wParam, lParam);
+  return CPanelDlg::WindowProc(message, wParam, lParam);
 }

@@ -245,7 +245,7 @@ void COTSampleDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 int COTSampleDlg::OnInitDialog() {
-  AFXDialog::OnInitDialog();
+  CPanelDlg::OnInitDialog();
   text.SetWindowText(OpenTypeText("IDS_DEFAULT_SAMPLE_STRING").c_str());
   Rect sourcePlace = TakePlaceholder(*this, kSourcePlace), resultPlace = TakePlaceholder(*this, kResultPlace);
   source.Create(0x50000000u, sourcePlace, this, kSourcePreview);
@@ -573,7 +573,7 @@ LRESULT COTSampleDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
   }
   switch (message) {
     case WM_SIZE:
-      AFXDialog::WindowProc(message, wParam, lParam);
+      CPanelDlg::WindowProc(message, wParam, lParam);
       Layout();
       return 0;
     case kMsgPanelCommand:
@@ -590,5 +590,5 @@ LRESULT COTSampleDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
           message, lParam, [this](uint32_t id) { return OnCommand(id); },
           [this](uint32_t id, int& check) { return CommandState(id, check); }))
     return 1;
-  return AFXDialog::WindowProc(message, wParam, lParam);
+  return CPanelDlg::WindowProc(message, wParam, lParam);
 }

@@ -18,6 +18,7 @@
 #include "controls/buttons/combo_wrappers.h"
 #include "controls/buttons/control_wrappers.h"
 #include "controls/lists/list_box.h"
+#include "controls/panels/panel_dlg.h"
 #include "controls/text/edit_wrappers.h"
 #include "framework/dialogs.h"
 #include "framework/windows.h"
@@ -80,6 +81,7 @@ std::vector<int32_t> CounterpartAnchorGlyphs(const FONT* font, int32_t glyph, in
 std::vector<std::string> ReadSampleStrings(const std::string& path, size_t maxLines);
 
 // ---- The sample tab ----
+// The three tabs are panels of the window: Return and Escape leave them be.
 
 // The sample text field: glyphs dragged from a font window or a glyph list
 // go in as "/name".
@@ -93,19 +95,17 @@ class CDropRichEditCtrl : public CEdit {
   AFXHost* dragSource = nullptr;
 };
 
-class COTSampleDlg : public AFXDialog {
+class COTSampleDlg : public CPanelDlg {
  public:
   static constexpr int32_t kTemplate = 27286;
   static constexpr int32_t kFeatures = 1743, kScripts = 1745, kSource = 1746, kSourcePlace = 1747, kResultPlace = 1748,
                            kLanguages = 1205, kNames = 2323;
   static constexpr int32_t kSourcePreview = 22, kResultPreview = 23;
 
-  explicit COTSampleDlg(AFXHost* parent) : AFXDialog(kTemplate, parent) {}
+  explicit COTSampleDlg(AFXHost* parent) : CPanelDlg(kTemplate, parent) {}
   int OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
-  void OnOK() override {}
-  void OnCancel() override {}
 
   void SetFont(FONT* font, bool rerun);
   void FillScriptList();
@@ -175,24 +175,23 @@ class COT_PreviewOptions : public AFXDialog {
   bool bound_ = false;
 };
 
-class COTPreviewDlg : public AFXDialog {
+class COTPreviewDlg : public CPanelDlg {
  public:
   static constexpr int32_t kTemplate = 27347;
   static constexpr int32_t kCombo = 1937, kPreviewPlace = 1938, kPreview = 22;
   static constexpr size_t kMaxSampleLines = 9999;
 
-  explicit COTPreviewDlg(AFXHost* parent) : AFXDialog(kTemplate, parent) {}
+  explicit COTPreviewDlg(AFXHost* parent) : CPanelDlg(kTemplate, parent) {}
   int OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
-  void OnOK() override {}
-  void OnCancel() override {}
 
   void SetFont(FONT* font, int32_t glyph, bool force);
   void DetachFont(FONT* font);
   void ClearFont();
   void GlyphChanged(FONT* font, int32_t glyph);
   void SetWeightVector(const WEIGHTVECTOR* weights);
+  int32_t Glyph() const { return glyph_; }
   // The combo box's text as the preview's text.
   void TakeText(const std::string& text);
   std::string Text() const;
@@ -255,18 +254,16 @@ class CAnchorsGenerateDlg : public AFXDialog {
   bool bound_ = false;
 };
 
-class COTAnchorsDlg : public AFXDialog {
+class COTAnchorsDlg : public CPanelDlg {
  public:
   static constexpr int32_t kTemplate = 27312;
   static constexpr int32_t kList = 1893, kPreviewPlace = 1894, kCombo = 1895, kPreview = 22;
   static constexpr int32_t kCheckedRows = 50;
 
-  explicit COTAnchorsDlg(AFXHost* parent) : AFXDialog(kTemplate, parent) {}
+  explicit COTAnchorsDlg(AFXHost* parent) : CPanelDlg(kTemplate, parent) {}
   int OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
-  void OnOK() override {}
-  void OnCancel() override {}
 
   void SetFont(FONT* font, int32_t glyph);
   void SetWeightVector(const WEIGHTVECTOR* weights);

@@ -156,6 +156,13 @@ TEST_F(CustomTreeTest, TheBoxesDrawTheirStateAndAClickTurnsOneOver) {
   pane->Refresh();
   h_.Run();
   EXPECT_EQ(Pixel(h, v), 0u) << "the dot in the text's ink";
+  // A disabled tree draws its marks grey: the dot is no longer black.
+  pane->Disable();
+  h_.Run();
+  EXPECT_NE(Pixel(h, v), 0u) << "greyed while disabled";
+  pane->Enable();
+  h_.Run();
+  EXPECT_EQ(Pixel(h, v), 0u) << "black again";
   if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
     h_.backend.Screenshot((std::filesystem::path(folder) / "check-tree.png").string());
 }

@@ -226,6 +226,16 @@ TEST_F(ListBoxTest, AMovedReportListKeepsItsHeadingAboveTheFirstRow) {
     h_.Run();
     EXPECT_EQ(report.GetItemState(0, kLCLCSelected), kLCLCSelected);
     EXPECT_EQ(report.GetSelectedCount(), 1);
+    // The window rectangle is the whole the move set, strip included, so
+    // a layout that reads one and sets the other does not drift.
+    Rect read{};
+    report.GetWindowRect(&read);
+    dialog_.ScreenToClientRect(&read);
+    EXPECT_EQ(read.top, place.top);
+    EXPECT_EQ(read.bottom, place.bottom);
+    report.MoveWindow(read);
+    list->GetTitlePane()->CalcPortFrameRect(strip);
+    EXPECT_EQ(strip.top, place.top);
   }
   // A list in a scroller moves with its scroller.
   CListCtrl made;
@@ -238,6 +248,13 @@ TEST_F(ListBoxTest, AMovedReportListKeepsItsHeadingAboveTheFirstRow) {
   EXPECT_EQ(outer.left, 20);
   EXPECT_EQ(outer.bottom, 300);
   EXPECT_EQ(outer.right, 200);
+  Rect read{};
+  made.GetWindowRect(&read);
+  dialog_.ScreenToClientRect(&read);
+  EXPECT_EQ(read.top, 160);
+  EXPECT_EQ(read.left, 20);
+  EXPECT_EQ(read.bottom, 300);
+  EXPECT_EQ(read.right, 200);
 }
 
 TEST_F(ListBoxTest, AReportListMadeAtRunTimeSitsInAScroller) {

@@ -49,7 +49,7 @@ TEST_F(CommandTableTest, TheLastRowOfAnIdentifierNamesTheCommand) {
   const SCommandNameRow* rows = GetProgramCommandNames(&count);
   std::set<uint32_t> ids;
   for (size_t i = 0; i < count; ++i) ids.insert(rows[i].id);
-  EXPECT_EQ(ids.size(), 1128u);
+  EXPECT_EQ(ids.size(), 1129u);
   struct {
     const char* lookedUp;
     uint32_t id;

@@ -132,6 +132,20 @@ TEST_F(WindowsTest, TheFocusFollowsTheActiveWindowAndEachEventNamesItsWindow) {
   DisposeWindow(a);
   EXPECT_EQ(notes, (std::vector<ActivationNote>{{kEventWindowActivated, b}, {kEventWindowFocusAcquired, b}}));
   DisposeWindow(f);
+  // A floating window is told it is active while the application is, so
+  // that its contents look active with its title, and never the focus.
+  notes.clear();
+  Rect place{40, 300, 140, 400};
+  WindowRef g = nullptr;
+  ASSERT_EQ(CreateNewWindow(kFloatingWindowClass, kWindowStandardFloatingAttributes, &place, &g), noErr);
+  InstallEventHandler(GetWindowEventTarget(g), NoteActivation, 4, kinds, &notes, nullptr);
+  ShowWindow(g);
+  SetApplicationActive(false);
+  SetApplicationActive(true);
+  EXPECT_EQ(notes, (std::vector<ActivationNote>{
+                       {kEventWindowActivated, g}, {kEventWindowDeactivated, g}, {kEventWindowActivated, g}}));
+  EXPECT_EQ(ActiveNonFloatingWindow(), b);
+  DisposeWindow(g);
 }
 
 TEST_F(WindowsTest, FindWindowNamesTheParts) {

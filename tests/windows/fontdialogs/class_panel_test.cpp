@@ -705,8 +705,10 @@ TEST_F(ClassPanel, ShowsDejaVuSansWithClassesMadeForIt) {
   EXPECT_GE(panel->glyphList.GetList()->GetColWidth(2),
             panel->glyphList.GetStringWidth(GetResString("IDSD_UNICODE")) + 8);
   // The selected class row stands out from the white and the face
-  // (236) of the rows, though the panel's window is not the active one:
-  // down the name column, right of the names, a row's height of grey.
+  // (236) of the rows: down the name column, right of the names, a row's
+  // height of the selection colour (the active one's blue now that a
+  // floating panel is active while the program is, grey otherwise: its
+  // darkest channel is what tells).
   LCustomListCtrl* classes = panel->classList.GetList();
   ASSERT_NE(classes, nullptr);
   const int32_t nameWidth = classes->GetColWidth(1);
@@ -715,7 +717,8 @@ TEST_F(ClassPanel, ShowsDejaVuSansWithClassesMadeForIt) {
   classes->GetFrameSize(size);
   int32_t run = 0, longest = 0;
   for (int32_t y = top.v; y < top.v + size.height; ++y) {
-    run = (h.PixelAt(top.h, y) & 0xFF) <= 0xD8 ? run + 1 : 0;
+    const uint32_t c = h.PixelAt(top.h, y);
+    run = std::min({c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF}) <= 0xD8 ? run + 1 : 0;
     longest = std::max(longest, run);
   }
   EXPECT_GE(longest, 12);

@@ -24,6 +24,7 @@
 
 #include "app/fmain.h"
 #include "app/frame_objects.h"
+#include "controls/lists/list_ctrl.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/commands/command_ids.h"
 #include "framework/window_messages.h"
@@ -32,9 +33,13 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
+#include "platform/carbon/cursors.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
+#include "support/pane_points.h"
 #include "support/test_files.h"
+#include "windows/fontdialogs/class_panel.h"
+#include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/kerning/kerning_assistance.h"
@@ -44,7 +49,7 @@
 namespace {
 
 constexpr const char* kNimbusSans = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
-constexpr uint16_t kKernReturn = 36;
+constexpr uint16_t kKernReturn = 36, kKeyZ = 6;
 
 class KerningPanels : public MainFrameTestWith<FMAIN> {
  protected:
@@ -54,6 +59,7 @@ class KerningPanels : public MainFrameTestWith<FMAIN> {
     RegisterFontWindow();
     RegisterGlyphWindow();
     RegisterKerningPanels();
+    if (withClasses) RegisterFontDialogs();
     MainFrameTestWith<FMAIN>::SetUp();
   }
   void TearDown() override {
@@ -129,8 +135,48 @@ class KerningPanels : public MainFrameTestWith<FMAIN> {
           pairs.insert({g, glyph->kernRight.data[p], glyph->GetKerningValue(p, 0, nullptr)});
     return pairs;
   }
+  // The pixels a pane shows on the screen, row by row.
+  std::vector<uint32_t> PanePixels(const LPane* pane) {
+    UpdateAndPresent();
+    Rect frame{};
+    pane->CalcPortFrameRect(frame);
+    const Point origin = PaneGlobalPoint(pane, 0, 0);
+    std::vector<uint32_t> pixels;
+    for (int y = 1; y < frame.bottom - frame.top - 1; ++y)
+      for (int x = 1; x < frame.right - frame.left - 1; ++x) pixels.push_back(h.PixelAt(origin.h + x, origin.v + y));
+    return pixels;
+  }
+  // A click at a place of a pane.
+  void ClickPane(const LPane* pane, int dx, int dy) {
+    const Point p = PaneGlobalPoint(pane, dx, dy);
+    h.Click(p.h, p.v);
+  }
+  // A click on the check box of a row of a class list.
+  void ClickRowBox(CListCtrl& list, int32_t row) {
+    Rect cell{};
+    list.GetList()->GetLocalCellRect(STableCell(TableIndexT(row + 1), 1), cell);
+    LCLC_CellLayout layout;
+    list.GetList()->LayOutCell(STableCell(TableIndexT(row + 1), 1), cell, false, layout);
+    Point p{int16_t((layout.check.top + layout.check.bottom) / 2),
+            int16_t((layout.check.left + layout.check.right) / 2)};
+    list.GetList()->PortToGlobalPoint(p);
+    h.Click(p.h, p.v);
+  }
+  int32_t RowOf(CListCtrl& list, const std::string& text) {
+    for (int32_t r = 0; r < list.GetItemCount(); ++r)
+      if (text == list.GetItemText(r, 0).c_str()) return r;
+    return -1;
+  }
+
   FONT* font = nullptr;
   ModalAnswers answers{h};
+  // The classes panel made as well, as the program makes it.
+  bool withClasses = false;
+};
+
+class KerningPanelsAndClasses : public KerningPanels {
+ protected:
+  KerningPanelsAndClasses() { withClasses = true; }
 };
 
 TEST_F(KerningPanels, ClassKerningPanelShowsTheClassesAndWritesAKernFeatureThatShapes) {
@@ -142,7 +188,7 @@ TEST_F(KerningPanels, ClassKerningPanelShowsTheClassesAndWritesAKernFeatureThatS
   EXPECT_EQ(CommandEnabled(ID_METRICS_KERNINGASSISTANCE), 1);
   std::vector<std::string> first, second;
   std::string kerning, definition;
-  int32_t checkState = -1, rtlState = -1;
+  int32_t checkState = -1, rtlState = -1, dragCursor = 0, releasedCursor = -1;
   answers.Answer("class-kerning.png", {}, "", 0.3, [&] {
     auto* d = Front<CKerningAssistance>();
     ASSERT_NE(d, nullptr);
@@ -151,6 +197,11 @@ TEST_F(KerningPanels, ClassKerningPanelShowsTheClassesAndWritesAKernFeatureThatS
       second.push_back(d->secondList.GetItemText(r, 0).c_str());
     kerning = d->kerningText.c_str();
     definition = d->definitionText.c_str();
+    // The preview dragged sideways shows the hand, then the arrow again.
+    d->preview.SendMessage(WM_LBUTTONDOWN, 0, MakePointParam(Point{20, 20}));
+    dragCursor = CurrentThemeCursor();
+    d->preview.SendMessage(WM_LBUTTONUP, 0, MakePointParam(Point{20, 10}));
+    releasedCursor = CurrentThemeCursor();
     int32_t check = -1;
     checkState = d->CommandState(CKerningAssistance::kCmdCheckFirst, check);
     d->RunCommand(CKerningAssistance::kCmdRightToLeft);
@@ -165,6 +216,8 @@ TEST_F(KerningPanels, ClassKerningPanelShowsTheClassesAndWritesAKernFeatureThatS
   EXPECT_EQ(definition, "_A: A' Aacute Agrave");
   EXPECT_EQ(checkState, 1);  // _V is unchecked in the first list
   EXPECT_EQ(rtlState, 1);
+  EXPECT_EQ(dragCursor, -1) << "a resource cursor (172) while dragging";
+  EXPECT_EQ(releasedCursor, kThemeArrowCursor);
 
   // The kern feature: compiled by feaLib over the font without its GPOS,
   // HarfBuzz gives A before V its advance less 80, and Agrave V less 50.
@@ -264,6 +317,14 @@ TEST_F(KerningPanels, ExpansionUnderTheCmapFilterGivesTheModelsPairsWithUndoStep
   EXPECT_GT(font->undo->CanUndo(G("Aacute")), 0);
   EXPECT_GT(font->undo->CanUndo(G("A")), 0);
   EXPECT_EQ(font->undo->CanUndo(G("T")), 0);  // unchanged
+  // Ctrl+Z in the glyph window of A takes back A's part of the run: its
+  // pair with W, which came from the classes, goes; A V was A's own.
+  ASSERT_EQ(Pair("A", "W"), -80);
+  h.Key(kKeyZ, 0x100);
+  h.Run();
+  EXPECT_EQ(Pair("A", "W"), 22222);
+  EXPECT_EQ(Pair("A", "V"), -80);
+  EXPECT_EQ(Pair("Aacute", "W"), -80) << "another glyph's step stays";
 }
 
 TEST_F(KerningPanels, MemberPairRemovalKeepsKeyPairsAndTheCheckFindsASharedMember) {
@@ -280,37 +341,67 @@ TEST_F(KerningPanels, MemberPairRemovalKeepsKeyPairsAndTheCheckFindsASharedMembe
   EXPECT_EQ(Pair("Agrave", "V"), -50);    // its own value stays
   EXPECT_EQ(Pair("T", "o"), -60);
 
-  // Agrave also in a second left class in use: the check marks both
-  // classes and selects the later one; unchecking it clears the conflict.
+  // Agrave also in a second left class: checked by a click on its box, the
+  // Check button finds the conflict, marks both classes and selects the
+  // later one; unchecked by a second click, the check finds nothing and
+  // leaves no marks.
   font->AddClass("_Agrave: Agrave' Adieresis");
   font->UpdateKeyGlyphClasses();
-  EXARRAY<CLASSFLAGS> flags;
-  font->GetClassFlags(flags);
-  flags.data[3].left = 1;
-  font->SetClassFlags(flags);
-  int32_t marks0 = 0, marks3 = 0, selected = -1, cleared = -1;
-  answers.Answer("class-kerning-check.png", {}, "", 0.3, [&] {
+  int32_t marks0 = -1, marks3 = -1, selected = -1, marksAfter = -1, checkedFirst = -1, checkedThen = -1;
+  // The clicks go in as events; the panel takes them once the step ends.
+  // The two rounds of clicks lie further apart than a double click.
+  auto clickBoxAndCheck = [&] {
     auto* d = Front<CKerningAssistance>();
     ASSERT_NE(d, nullptr);
-    d->RunCommand(CKerningAssistance::kCmdCheck);
-  });
-  answers.Answer("class-check-message.png", {kKernReturn}, "", 0.6, [&] {
+    const int32_t row = RowOf(d->firstList, "_Agrave, Agrave");
+    ASSERT_GE(row, 0);
+    ClickRowBox(d->firstList, row);
+    ClickPane(d->GetDlgItem(CKerningAssistance::kCheckButton)->GetPane(), 10, 8);
+  };
+  auto rowChecked = [&] {
     auto* d = Front<CKerningAssistance>();
+    return d ? d->firstList.GetCheck(RowOf(d->firstList, "_Agrave, Agrave")) : -1;
+  };
+  answers.Answer("", {}, "", 0.2, clickBoxAndCheck);
+  answers.Answer("class-check-message.png", {kKernReturn}, "", 0.5, [&] {
+    auto* d = Front<CKerningAssistance>();
+    ASSERT_NE(d, nullptr);
+    checkedFirst = rowChecked();
     marks0 = d->MarksOf(0, false);
     marks3 = d->MarksOf(3, false);
     selected = d->CurrentClass(false);
   });
-  answers.Answer("", {}, "", 0.9, [&] {
+  // The two classes the check marked show light red.
+  uint32_t markedTint = 0;
+  answers.Answer("class-kerning-check.png", {}, "", 0.8, [&] {
     auto* d = Front<CKerningAssistance>();
-    d->flags.data[3].left = 0;
-    cleared = CheckClassConsistency(font, d->flags).left.Found() ? 1 : 0;
-    d->SendMessage(kMsgControlNotify | 901, 0, 0);
+    ASSERT_NE(d, nullptr);
+    const int32_t row = RowOf(d->firstList, "_A, A");
+    Rect cell{};
+    d->firstList.GetList()->GetLocalCellRect(STableCell(TableIndexT(row + 1), 1), cell);
+    UpdateAndPresent();
+    Point p{int16_t(cell.top + 4), int16_t(cell.right - 10)};
+    d->firstList.GetList()->PortToGlobalPoint(p);
+    markedTint = h.PixelAt(p.h, p.v) & 0xFFFFFF;
+    clickBoxAndCheck();
+  });
+  answers.Answer("class-check-none.png", {kKernReturn}, "", 0.9, [&] {
+    auto* d = Front<CKerningAssistance>();
+    ASSERT_NE(d, nullptr);
+    checkedThen = rowChecked();
+    marksAfter = d->MarksOf(0, false) | d->MarksOf(3, false);
+  });
+  answers.Answer("", {}, "", 0.97, [&] {
+    if (auto* d = Front<CKerningAssistance>()) d->SendMessage(kMsgControlNotify | 901, 0, 0);
   });
   Command(ID_METRICS_KERNINGASSISTANCE);
   EXPECT_TRUE(marks0 & CKerningAssistance::kCheckMark);
   EXPECT_TRUE(marks3 & CKerningAssistance::kCheckMark);
   EXPECT_EQ(selected, 3);
-  EXPECT_EQ(cleared, 0);
+  EXPECT_EQ(markedTint, 0xFF8080u) << std::hex << markedTint;
+  EXPECT_EQ(checkedFirst, 1);
+  EXPECT_EQ(checkedThen, 0);
+  EXPECT_EQ(marksAfter & CKerningAssistance::kCheckMark, 0);
 }
 
 TEST_F(KerningPanels, PairEditorEditsPairsAndCancelRestoresTheCurrentGlyph) {
@@ -393,11 +484,13 @@ TEST_F(KerningPanels, MetricsClassesSetTheMembersWidthsAndKeepTheirSettings) {
   const int32_t o = int32_t(Glyph("O")->GetAdvance(0, nullptr) & 0xFFFF);
   const int32_t q = int32_t(Glyph("Q")->GetAdvance(0, nullptr) & 0xFFFF);
   std::string row, columns;
+  std::vector<uint32_t> shownBefore, shownAfter, shownWithoutRule;
   answers.Answer("metrics-classes.png", {}, "", 0.3, [&] {
     auto* d = Front<CMetricsAssistance>();
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->list.GetItemCount(), 1);
     row = d->list.GetItemText(0, 0).c_str();
+    shownWithoutRule = PanePixels(d->preview.GetPane());
     // Width, 5 percent.
     d->SetDlgItemValue(CMetricsAssistance::kWidthBox, 1);
     d->SendMessage(kMsgControlNotify | uint32_t(CMetricsAssistance::kWidthBox), 0, 0);
@@ -405,6 +498,7 @@ TEST_F(KerningPanels, MetricsClassesSetTheMembersWidthsAndKeepTheirSettings) {
     d->UnitPopup().SetCurSel(1);
     d->SendMessage(kMsgControlNotify | uint32_t(CMetricsAssistance::kUnitPopup), 0, 0);
     columns = std::string(d->list.GetItemText(0, 1).c_str()) + "|" + d->list.GetItemText(0, 2).c_str();
+    shownBefore = PanePixels(d->preview.GetPane());
     d->SendMessage(kMsgControlNotify | uint32_t(CMetricsAssistance::kApply), 0, 0);
   });
   Command(ID_METRICS_METRICSASSISTANCE);
@@ -429,9 +523,16 @@ TEST_F(KerningPanels, MetricsClassesSetTheMembersWidthsAndKeepTheirSettings) {
     width = d->width;
     value = d->value;
     unit = d->unit;
+    shownAfter = PanePixels(d->preview.GetPane());
     d->SendMessage(kMsgControlNotify | 901, 0, 0);
   });
   Command(ID_METRICS_METRICSASSISTANCE);
+  // The preview showed the members as Apply set them: with the rule kept
+  // and the widths applied it looks as it did before Apply (and unlike the
+  // members at their own widths).
+  ASSERT_FALSE(shownBefore.empty());
+  EXPECT_TRUE(shownAfter == shownBefore) << "the preview before Apply shows the metrics Apply gives";
+  EXPECT_FALSE(shownWithoutRule == shownBefore);
   EXPECT_EQ(checked, 1);
   EXPECT_EQ(width, 1);
   EXPECT_EQ(value, 5);
@@ -553,3 +654,109 @@ TEST_F(KerningPanels, EquivalenceFilesOpenInThePanels) {
 }
 
 }  // namespace
+
+TEST_F(KerningPanels, PanelCommand2010OpensThePairEditorForTheGivenLayerAndCancelPutsTheGlyphBack) {
+  OpenNimbus();
+  ASSERT_EQ(frame->GetCurrentGlyphIndex(), G("A"));
+  int32_t master = -1, left = -1, current = -2;
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CKerningDialog>();
+    ASSERT_NE(d, nullptr);
+    master = d->master;
+    current = d->currentGlyph;
+    d->ChooseLeft("A");
+    d->ChooseRight("V");
+    left = d->list.GetItemCount();
+    d->SetDlgItemText(CKerningDialog::kValue, "-120");
+    d->StoreValue();
+    d->SendMessage(kMsgControlNotify | 901, 0, 0);
+  });
+  // The request a panel sends: 0x9000041F with 2010 and the layer.
+  frame->SendMessage(kMsgPanelCommand, 2010, 0);
+  h.Run();
+  EXPECT_EQ(master, 0);
+  EXPECT_EQ(current, G("A")) << "the current glyph is handed over";
+  EXPECT_GT(left, 0);
+  EXPECT_EQ(Pair("A", "V"), -80) << "Cancel put the glyph's kerning back";
+
+  // OK keeps the change.
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CKerningDialog>();
+    ASSERT_NE(d, nullptr);
+    d->ChooseLeft("A");
+    d->ChooseRight("V");
+    d->SetDlgItemText(CKerningDialog::kValue, "-120");
+    d->StoreValue();
+    d->SendMessage(kMsgControlNotify | 900, 0, 0);
+  });
+  frame->SendMessage(kMsgPanelCommand, 2010, 0);
+  h.Run();
+  EXPECT_EQ(Pair("A", "V"), -120);
+}
+
+TEST_F(KerningPanelsAndClasses, ThePanelsOpenOnTheClassSelectedInTheClassesPanel) {
+  OpenNimbus();
+  if (!frame->PanelShown(FMAIN::FramePanel::kCollection)) frame->SendMessage(kMsgCommand | 33272, 0, 0);
+  h.Run();
+  auto* classes = dynamic_cast<CClassDlg*>(frame->Panel(FMAIN::FramePanel::kClasses));
+  ASSERT_NE(classes, nullptr);
+  ASSERT_TRUE(frame->PanelShown(FMAIN::FramePanel::kClasses));
+  // _V, the font's second class, selected in the classes panel.
+  classes->SelectClassRow(1);
+  ASSERT_EQ(frame->SendMessage(kMsgFrameQuery, 17, 0), 1);
+  std::string left, right, metricsRow = "none";
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CKerningAssistance>();
+    ASSERT_NE(d, nullptr);
+    if (d->leftRow >= 0) left = d->firstList.GetItemText(d->leftRow, 0).c_str();
+    if (d->rightRow >= 0) right = d->secondList.GetItemText(d->rightRow, 0).c_str();
+    d->SendMessage(kMsgControlNotify | 901, 0, 0);
+  });
+  Command(ID_METRICS_KERNINGASSISTANCE);
+  EXPECT_EQ(left, "_V, V");
+  EXPECT_EQ(right, "_V, V");
+  // .O, the third, in the metrics classes panel.
+  classes->SelectClassRow(2);
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CMetricsAssistance>();
+    ASSERT_NE(d, nullptr);
+    const int32_t row = d->currentRow;
+    if (row >= 0) metricsRow = d->list.GetItemText(row, 0).c_str();
+    d->SendMessage(kMsgControlNotify | 901, 0, 0);
+  });
+  Command(ID_METRICS_METRICSASSISTANCE);
+  EXPECT_EQ(metricsRow, ".O, O");
+}
+
+TEST_F(KerningPanels, TheCheckFindsAGlyphInTwoRightClassesByClicks) {
+  OpenNimbus();
+  // W in _V and in a new right class whose key kerns too.
+  font->AddClass("_Y: Y' W");
+  font->UpdateKeyGlyphClasses();
+  Glyph("A")->AppendKerningPair(G("Y"), -40, 0);
+  int32_t marksV = -1, marksY = -1, selected = -1, checked = -1;
+  answers.Answer("", {}, "", 0.2, [&] {
+    auto* d = Front<CKerningAssistance>();
+    ASSERT_NE(d, nullptr);
+    const int32_t row = RowOf(d->secondList, "_Y, Y");
+    ASSERT_GE(row, 0);
+    ClickRowBox(d->secondList, row);
+    ClickPane(d->GetDlgItem(CKerningAssistance::kCheckButton)->GetPane(), 10, 8);
+  });
+  answers.Answer("class-check-right.png", {kKernReturn}, "", 0.5, [&] {
+    auto* d = Front<CKerningAssistance>();
+    ASSERT_NE(d, nullptr);
+    checked = d->secondList.GetCheck(RowOf(d->secondList, "_Y, Y"));
+    marksV = d->MarksOf(1, true);
+    marksY = d->MarksOf(3, true);
+    selected = d->CurrentClass(true);
+  });
+  answers.Answer("", {}, "", 0.8, [&] {
+    if (auto* d = Front<CKerningAssistance>()) d->SendMessage(kMsgControlNotify | 901, 0, 0);
+  });
+  Command(ID_METRICS_KERNINGASSISTANCE);
+  EXPECT_EQ(checked, 1);
+  EXPECT_TRUE(marksV & CKerningAssistance::kCheckMark) << marksV;
+  EXPECT_TRUE(marksY & CKerningAssistance::kCheckMark) << marksY;
+  EXPECT_EQ(selected, 3) << "the later class is selected";
+}

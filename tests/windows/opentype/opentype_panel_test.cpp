@@ -27,23 +27,31 @@
 #include "controls/editor/find_dialogs.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/otf/feature_compiler.h"
+#include "formats/otf/otf_generate.h"
 #include "framework/commands/command_ids.h"
+#include "framework/menu_tree.h"
 #include "framework/settings/macro_registry.h"
+#include "framework/settings/options.h"
 #include "framework/window_messages.h"
+#include "framework/workspace.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "opentype/font_layout.h"
 #include "support/app_harness.h"
+#include "support/file_contents.h"
 #include "support/modal_answers.h"
+#include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
+#include "test_paths.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/glyphwindow/fgedit.h"
+#include "windows/opentype/ot_sample_frame.h"
 
 namespace {
 
-constexpr uint16_t kReturn = 36, kEscape = 53;
+constexpr uint16_t kReturn = 36, kEscape = 53, kDown = 125, kBackspace = 51;
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -55,6 +63,7 @@ class OpenTypePanel : public MainFrameTestWith<FMAIN> {
     RegisterFontWindow();
     RegisterGlyphWindow();
     RegisterOpenTypePanels();
+    if (withPreview) RegisterOpenTypeFramePanels();
     MainFrameTestWith<FMAIN>::SetUp();
     bar = dynamic_cast<COpenTypeBar*>(frame->Panel(FMAIN::FramePanel::kOpenTypeBar));
     ASSERT_NE(bar, nullptr);
@@ -149,6 +158,13 @@ class OpenTypePanel : public MainFrameTestWith<FMAIN> {
   COpenTypeBar* bar = nullptr;
   COpenTypeDlg* panel = nullptr;
   ModalAnswers answers{h};
+  // The OpenType preview window made as well, as the program makes it.
+  bool withPreview = false;
+};
+
+class OpenTypePanelAndPreview : public OpenTypePanel {
+ protected:
+  OpenTypePanelAndPreview() { withPreview = true; }
 };
 
 }  // namespace
@@ -430,10 +446,8 @@ TEST_F(OpenTypePanel, RenamingFollowsWholeWordsAndRefusesReservedWords) {
   COTRename dialog(panel);
   dialog.oldName = FeatureWordAt(panel->code->GetLineChars(3), 8).c_str();
   EXPECT_STREQ(dialog.oldName.c_str(), "@lower");
-  answers.Answer("opentype-rename.png", {}, "", 0.2, [&] {
-    seen = true;
-    dialog.SendMessage(kMsgControlNotify + 900, 900, 0);
-  });
+  // Return renames.
+  answers.Answer("opentype-rename.png", {kReturn}, "", 0.2, [&] { seen = true; });
   EXPECT_EQ(dialog.DoModal(), 900);
   EXPECT_TRUE(seen);
   EXPECT_STREQ(dialog.newName.c_str(), "@");
@@ -533,6 +547,33 @@ TEST_F(OpenTypePanel, CodeBuiltFromTheStoredTablesCompilesToTheFontsLookupsAndGi
   EXPECT_EQ(std::set(got.begin(), got.end()), std::set(want.begin(), want.end()));
   Shot("opentype-built-from-tables.png");
 
+  // Compiled and stored, the tables put into the font file in place of its
+  // own give its lookups, feature by feature, as the layout tests compare
+  // them (fontTools reading both; mark attachment left out on both sides).
+  answers.Answer("", {kReturn});
+  ASSERT_TRUE(panel->OnCompileAndStore().compiled);
+  SFNTTABLES tables;
+  for (const char* tag : {"GDEF", "GPOS", "GSUB"}) {
+    // A table the compile did not make is left out of the copy too.
+    const int at = font->FindStoredTable(tag);
+    if (tag[1] != 'D') {
+      ASSERT_GE(at, 0) << tag;
+    }
+    const TT_CUSTOM_TABLE* table = at >= 0 ? font->storedTables.data[at] : nullptr;
+    tables.push_back({uint32_t(uint8_t(tag[0])) << 24 | uint32_t(uint8_t(tag[1])) << 16 |
+                          uint32_t(uint8_t(tag[2])) << 8 | uint8_t(tag[3]),
+                      table ? std::vector<uint8_t>(table->data, table->data + table->length) : std::vector<uint8_t>()});
+  }
+  const std::string patched = PatchSfntTables(ReadAll(kDejaVuSansFile), tables);
+  ASSERT_FALSE(patched.empty());
+  const std::string compiledFont = (h.dir.path() / "compiled.ttf").string();
+  WriteText(compiledFont, patched);
+  const std::string report = RunCapture(
+      {"/usr/bin/python3", VX_FIXTURES_DIR "/opentype/compare_layout.py", kDejaVuSansFile, "--compiled", compiledFont});
+  EXPECT_NE(report.find("compared "), std::string::npos) << report;
+  EXPECT_NE(report.find(" kern"), std::string::npos) << report;
+  EXPECT_EQ(report.find("MISMATCH"), std::string::npos) << report;
+
   // Built again over the code: asked first; No keeps the code.
   const std::string before = CodeText();
   answers.Answer("opentype-rebuild-question.png", {kEscape});
@@ -552,7 +593,7 @@ TEST_F(OpenTypePanel, CompileAndStoreKeepsTheCompiledTablesAndControlShiftInstal
   // Stored after a question: the compiled GSUB holds the one lookup, GPOS
   // and GDEF are gone (nothing compiled for them).
   answers.Answer("opentype-store-question.png", {kReturn});
-  EXPECT_EQ(CommandEnabled(COpenTypeDlg::kCompileAndStore, panel), 1);
+  EXPECT_EQ(CommandEnabled(ID_OT_COMPILE_AND_STORE, panel), 1);
   EXPECT_TRUE(panel->OnCompileAndStore().compiled);
   EXPECT_LT(font->FindStoredTable("GDEF"), 0);
   EXPECT_LT(font->FindStoredTable("GPOS"), 0);
@@ -668,8 +709,8 @@ TEST_F(OpenTypePanel, SearchGoesOnInTheOtherBlocksAndDefinitionsAreFound) {
   // prefix; go to definition from the prefix selects its use in the code.
   const Point point = panel->code->TextPosToPoint(CTextPos{1, 7});
   panel->code->SendMessage(WM_LBUTTONDOWN, 0x100, MakePointParam(point));
-  EXPECT_EQ(panel->activeEditor, panel->code);
   EXPECT_EQ(panel->prefix->GetSelectedText(), "@lc");
+  EXPECT_EQ(panel->activeEditor, panel->prefix) << "the definition's editor has the keyboard";
   CTextPos start, end;
   panel->prefix->GetSelection(start, end);
   EXPECT_EQ(start.line, 1);
@@ -780,4 +821,259 @@ TEST_F(OpenTypePanel, TheMacroMenuListsTheOpenTypeMacrosAndRunsThemByRank) {
   panel->SendMessage(kMsgPanelCommand, kPanelRestartScripting, 0);
   EXPECT_FALSE(panel->macroButton.IsWindowVisible());
   EXPECT_EQ(CommandEnabled(ID_OT_MACRO, panel), 0);
+}
+
+TEST_F(OpenTypePanelAndPreview, TheEditorsMenuCompilesAndTheSampleTabFollows) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  auto* window = dynamic_cast<COTS_Frame*>(frame->Panel(FMAIN::FramePanel::kOpenTypeSample));
+  ASSERT_NE(window, nullptr);
+  COTSampleDlg& sample = *window->sample;
+  EXPECT_EQ(panel->SamplePanel(), &sample);
+  // The compiled part gone: the sample tab has no scripts.
+  OT_DATA* data = FontLayoutData(font, false);
+  ASSERT_NE(data, nullptr);
+  data->scripts.clear();
+  data->features.clear();
+  data->lookups.clear();
+  panel->SetFont(font, true);
+  EXPECT_EQ(sample.Font(), font);
+  EXPECT_EQ(sample.scripts.GetCount(), 0);
+
+  // A right click in the prefix editor while the code editor has the
+  // focus: the prefix editor takes it, and its menu's Compile (the fourth
+  // item) compiles; the sample tab lists the compiled scripts.
+  panel->code->SetFocus();
+  h.Run();
+  EXPECT_EQ(panel->activeEditor, panel->code);
+  const Point inPrefix = panel->prefix->TextPosToPoint(CTextPos{0, 2});
+  for (uint16_t key : {kDown, kDown, kDown, kDown, kReturn}) h.Key(key);
+  panel->prefix->SendMessage(WM_RBUTTONDOWN, 0, MakePointParam(inPrefix));
+  h.Run();
+  EXPECT_EQ(panel->activeEditor, panel->prefix);
+  EXPECT_FALSE(data->lookups.empty()) << "compiled from the menu";
+  EXPECT_GT(sample.scripts.GetCount(), 0) << "the sample tab was told";
+  EXPECT_GT(sample.FeatureRowCount(), 0);
+  // With Command (Ctrl) held the click leaves the focus where it is.
+  h.Key(kEscape);
+  panel->code->SendMessage(WM_RBUTTONDOWN, 0x100, MakePointParam(panel->code->TextPosToPoint(CTextPos{0, 2})));
+  h.Run();
+  EXPECT_EQ(panel->activeEditor, panel->prefix);
+
+  // The menu holds compile and store, which the panel carries out.
+  WORKSPACE* ws = AfxGetWorkspace();
+  ASSERT_NE(ws, nullptr);
+  AFXMenu* menu = ws->FindMenu(IDR_CONTEXT_OPENTYPE);
+  ASSERT_NE(menu, nullptr);
+  AFXPopup* popup = menu->GetPopup(0, true);
+  ASSERT_NE(popup, nullptr);
+  std::set<uint32_t> commands;
+  for (int16_t i = 1; i <= CountMenuItems(popup->menu->GetMacMenuH()); ++i) {
+    MenuCommand command = 0;
+    GetMenuItemCommandID(popup->menu->GetMacMenuH(), uint16_t(i), &command);
+    commands.insert(command);
+  }
+  for (uint32_t id : {uint32_t(ID_OT_COMPILE), uint32_t(ID_OT_COMPILE_AND_STORE), uint32_t(ID_OT_SAMPLE),
+                      uint32_t(ID_OTRENAME), uint32_t(ID_FIND_CHARACTER)})
+    EXPECT_EQ(commands.count(id), 1u) << id;
+
+  // Show Sample: the preview window comes up on its sample tab, checked.
+  window->ShowWindow(0);
+  window->SelectTab(1);
+  EXPECT_EQ(CommandEnabled(ID_OT_SAMPLE, panel), 1);
+  panel->SendMessage(kMsgCommand | ID_OT_SAMPLE, 0, 0);
+  h.Run();
+  EXPECT_TRUE(window->IsWindowVisible());
+  EXPECT_EQ(window->tabs.GetCurSel(), 0);
+  EXPECT_TRUE(sample.IsWindowVisible());
+  EXPECT_FALSE(window->preview->IsWindowVisible());
+  bool on = false, usesMark = false;
+  uint16_t mark = 0;
+  unsigned char text[256] = {};
+  CCmdUI ui(ID_OT_SAMPLE, &on, &usesMark, &mark, text);
+  panel->SendMessage(kMsgCommandState | ID_OT_SAMPLE, ID_OT_SAMPLE, reinterpret_cast<LPARAM>(&ui));
+  EXPECT_TRUE(usesMark && mark != 0) << "checked while the sample tab shows";
+  Shot("opentype-sample-shown.png");
+
+  // No rows: the remove button is off.
+  EXPECT_TRUE(panel->removeButton.IsWindowEnabled());
+  RemoveAllRows();
+  EXPECT_FALSE(panel->removeButton.IsWindowEnabled());
+  panel->AddBlock();
+  EXPECT_TRUE(panel->removeButton.IsWindowEnabled());
+}
+
+TEST_F(OpenTypePanel, AClickOnAddOrRemoveChangesOneBlock) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  auto click = [&](CButton& button) {
+    Rect r{};
+    button.GetPane()->CalcPortFrameRect(r);
+    Point p{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+    button.GetPane()->PortToGlobalPoint(p);
+    h.Click(p.h, p.v);
+    h.Run();
+  };
+  // The buttons are bound to the panel's members, and the panel hears each
+  // click once.
+  const int32_t rows = panel->RowCount();
+  click(panel->addButton);
+  EXPECT_EQ(panel->RowCount(), rows + 1);
+  click(panel->removeButton);
+  EXPECT_EQ(panel->RowCount(), rows);
+}
+
+TEST_F(OpenTypePanel, ThePrefixEditorShowsOnlyItsNewTextAndTheTopOfThePanelIsPlain) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  CMyRichEditCtrl& prefix = *panel->prefix;
+  ASSERT_GT(prefix.GetLineCount(), 20) << "DejaVu's prefix is long";
+  // Dark pixels of the prefix editor from a text line down, the border
+  // left out.
+  auto inkFromLine = [&](int32_t line) {
+    UpdateAndPresent();
+    const LPane* pane = prefix.GetPane();
+    Rect frame{};
+    pane->CalcPortFrameRect(frame);
+    const int top = std::max(2, int(prefix.TextPosToPoint(CTextPos{line, 0}).v));
+    int ink = 0;
+    for (int y = top; y < frame.bottom - frame.top - 2; ++y)
+      for (int x = 2; x < frame.right - frame.left - 2; ++x) {
+        const Point p = PaneGlobalPoint(pane, x, y);
+        const uint32_t c = h.PixelAt(p.h, p.v);
+        if ((c & 0xFF) < 0x80 && ((c >> 8) & 0xFF) < 0x80 && ((c >> 16) & 0xFF) < 0x80) ++ink;
+      }
+    return ink;
+  };
+  EXPECT_GT(inkFromLine(1), 0) << "the long prefix shows";
+
+  // Scrolled to its end, then replaced by one line as typing replaces the
+  // whole text: the one line shows, nothing below it.
+  prefix.ScrollToLine(prefix.GetLineCount() - 1);
+  UpdateAndPresent();
+  TypePrefix("languagesystem DFLT dflt;");
+  EXPECT_EQ(FontLayoutData(font, false)->prefixText, "languagesystem DFLT dflt;");
+  EXPECT_EQ(prefix.GetTopLine(), 0);
+  EXPECT_GT(inkFromLine(0), 0);
+  EXPECT_EQ(inkFromLine(1), 0) << "old lines left in the prefix editor";
+  Shot("opentype-prefix-replaced.png");
+
+  // The same when another font's shorter prefix is loaded.
+  int code = 0;
+  FONT* other = TheFontList().ReadFontFile(kDejaVuSansFile, &code, 0, 0);
+  ASSERT_NE(other, nullptr);
+  TheFontList().AddFont(other, (h.dir.path() / "Other.vfb").c_str());
+  panel->SetFont(other, true);
+  prefix.ScrollToLine(prefix.GetLineCount() - 1);
+  UpdateAndPresent();
+  FontLayoutData(font, false)->prefixText = "languagesystem DFLT dflt;\nlanguagesystem latn dflt;";
+  panel->SetFont(font, true);
+  EXPECT_EQ(prefix.GetLineCount(), 2);
+  EXPECT_GT(inkFromLine(1), 0);
+  EXPECT_EQ(inkFromLine(2), 0) << "old lines left after a font change";
+
+  // Everything selected and deleted by the keyboard: nothing shows.
+  prefix.SetFocus();
+  h.Run();
+  prefix.SendMessage(kMsgCommand | ID_EDIT_SELECT_ALL, 0, 0);
+  h.Key(kBackspace);
+  h.Run();
+  EXPECT_EQ(FontLayoutData(font, false)->prefixText, "");
+  EXPECT_EQ(inkFromLine(0), 0) << "old lines left after deleting the text";
+
+  // Between the panel's top and the list and editors, only the panel's
+  // own ground: no strip of the prefix editor's tint.
+  Rect list{}, panelRect{};
+  panel->list.GetPane()->CalcPortFrameRect(list);
+  panel->GetPane()->CalcPortFrameRect(panelRect);
+  int tinted = 0;
+  for (int y = 0; y < list.top - panelRect.top - 2; ++y)
+    for (int x = 0; x < panelRect.right - panelRect.left; ++x) {
+      const Point p = PaneGlobalPoint(panel->GetPane(), x, y);
+      if ((h.PixelAt(p.h, p.v) & 0xFFFFFF) == 0xFAFAF0) ++tinted;
+    }
+  EXPECT_EQ(tinted, 0);
+
+  // The list's heading (the strip above its rows) is drawn in black, not
+  // greyed, while the program is active.
+  uint32_t darkest = 0xFF;
+  for (int y = -14; y < -1; ++y)
+    for (int x = 0; x < list.right - list.left; ++x) {
+      const Point p = PaneGlobalPoint(panel->list.GetPane(), x, y);
+      const uint32_t c = h.PixelAt(p.h, p.v);
+      darkest = std::min({darkest, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF});
+    }
+  EXPECT_LT(darkest, 0x40u) << "the heading looks greyed";
+}
+
+TEST_F(OpenTypePanelAndPreview, AGlyphWindowsChangeReachesThePreviewAndAnchorsAndTheEditorsTakeTheCodeFont) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  auto* window = dynamic_cast<COTS_Frame*>(frame->Panel(FMAIN::FramePanel::kOpenTypeSample));
+  ASSERT_NE(window, nullptr);
+  int x = -1, y = -1;
+  ASSERT_TRUE(font->FindGlyphByName("x", &x, 1));
+  ASSERT_TRUE(font->FindGlyphByName("y", &y, 1));
+  frame->OpenGlyphWindow(WPARAM(x), TheFontList().IndexOf(font));
+  h.Run();
+  auto* glyphWindow = dynamic_cast<FGEDIT*>(frame->GetActiveGlyphWindow());
+  ASSERT_NE(glyphWindow, nullptr);
+
+  // The glyph window tells the main frame (2015, itself) that its glyph
+  // changed: the preview and the anchors tab take its font and glyph.
+  glyphWindow->SelectGlyph(y);
+  frame->SendMessage(kMsgPanelCommand, 2015, reinterpret_cast<LPARAM>(glyphWindow));
+  h.Run();
+  EXPECT_EQ(window->preview->Font(), font);
+  EXPECT_EQ(window->preview->Glyph(), y);
+  EXPECT_EQ(window->anchors->Font(), font);
+  EXPECT_EQ(window->anchors->Glyph(), y);
+  // Another window's notice changes nothing.
+  glyphWindow->SelectGlyph(x);
+  frame->SendMessage(kMsgPanelCommand, 2015, reinterpret_cast<LPARAM>(panel));
+  h.Run();
+  EXPECT_EQ(window->preview->Glyph(), y);
+
+  // 2043: both code editors take "MacroFontName" at 12 points.
+  OPTIONS* options = AfxGetOptions();
+  ASSERT_NE(options, nullptr);
+  std::snprintf(options->MacroFontName, sizeof options->MacroFontName, "%s", "Monaco");
+  frame->SendMessage(kMsgPanelCommand, 2043, 0);
+  for (CMyRichEditCtrl* editor : {panel->code, panel->prefix}) {
+    EXPECT_STREQ(editor->GetFont().lfFaceName, "Monaco");
+    EXPECT_EQ(editor->GetFont().lfHeight, 120);
+  }
+}
+
+TEST_F(OpenTypePanelAndPreview, TheViewPanelsRowsShowAndHideTheEditorAndThePreviewWindow) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  auto* window = dynamic_cast<COTS_Frame*>(frame->Panel(FMAIN::FramePanel::kOpenTypeSample));
+  ASSERT_NE(window, nullptr);
+  auto checked = [this](uint32_t id) {
+    bool on = false, usesMark = false;
+    uint16_t mark = 0;
+    unsigned char text[256] = {};
+    CCmdUI ui(id, &on, &usesMark, &mark, text);
+    frame->SendMessage(kMsgCommandState | id, id, reinterpret_cast<LPARAM>(&ui));
+    return usesMark && mark != 0;
+  };
+  ASSERT_TRUE(bar->IsWindowVisible());
+  EXPECT_TRUE(checked(CG_ID_VIEW_OPENTYPE));
+  frame->SendMessage(kMsgCommand | CG_ID_VIEW_OPENTYPE, 0, 0);
+  h.Run();
+  EXPECT_FALSE(bar->IsWindowVisible());
+  EXPECT_FALSE(checked(CG_ID_VIEW_OPENTYPE));
+  frame->SendMessage(kMsgCommand | CG_ID_VIEW_OPENTYPE, 0, 0);
+  h.Run();
+  EXPECT_TRUE(bar->IsWindowVisible());
+
+  EXPECT_EQ(CommandEnabled(CG_ID_VIEW_OPENTYPESAMPLE), 1);
+  const bool shown = window->IsWindowVisible();
+  for (int i = 0; i < 2; ++i) {
+    frame->SendMessage(kMsgCommand | CG_ID_VIEW_OPENTYPESAMPLE, 0, 0);
+    h.Run();
+    EXPECT_EQ(window->IsWindowVisible(), i == 0 ? !shown : shown) << i;
+    EXPECT_EQ(checked(CG_ID_VIEW_OPENTYPESAMPLE), window->IsWindowVisible()) << i;
+  }
 }

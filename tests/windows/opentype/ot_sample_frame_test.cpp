@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -36,8 +37,11 @@
 #include "opentype/ot_data.h"
 #include "opentype/ot_subtable.h"
 #include "opentype/ot_tag.h"
+#include "platform/kit/text_engine.h"
+#include "platform/qd/qd_text.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
+#include "support/system_fonts.h"
 #include "support/test_files.h"
 #include "windows/fontdialogs/ot_kerning_dlg.h"
 #include "windows/fontwindow/fchart.h"
@@ -55,6 +59,26 @@ int32_t RecordPrint(AFXHost*, FrameDialogRecord& record) {
   if (record.printParams) gPrintParams = *static_cast<SamplePrintParams*>(record.printParams);
   return 901;
 }
+
+// A font window's cells as a drag source: the font by its index and the
+// selected run of cells.
+class CellSource : public AFXHost {
+ public:
+  int32_t font = 0;
+  std::vector<int32_t> cells;
+  LRESULT WindowProc(uint32_t message, WPARAM w, LPARAM l) override {
+    if (message == kMsgQueryFontIndex) return font;
+    if (message == kMsgDragQuery) {
+      if (cells.empty()) return w == 1 ? 0 : -1;
+      if (w == 1) return LRESULT(cells.size());
+      if (w == 2) return cells.front();
+      if (w == 4) return cells.back();
+      if (w == 5) return std::find(cells.begin(), cells.end(), int32_t(l)) != cells.end() ? 1 : 0;
+      return 0;
+    }
+    return AFXHost::WindowProc(message, w, l);
+  }
+};
 
 class OpenTypeFrame : public MainFrameTestWith<FMAIN> {
  protected:
@@ -349,6 +373,103 @@ TEST_F(OpenTypeFrame, PreviewStringsSaveSafelyAndFeedTheScriptingQuery) {
   EXPECT_EQ(gPrintParams.font, font);
   EXPECT_EQ(gPrintParams.glyph, G("A"));
   EXPECT_STREQ(gPrintParams.sizes, AfxGetOptionsOrDefaults().PreviewPointSize);
+}
+
+TEST_F(OpenTypeFrame, PreviewOptionsPutTheShownTextFirstAndGiveTheComboItsFace) {
+  // A face the drawing layer knows (drawn by DejaVu Sans Mono).
+  constexpr const char* kFace = "Courier New";
+  ASSERT_NE(FontIDFromName(kFace), 0u);
+  OpenNimbus();
+  COTPreviewDlg& preview = *window->preview;
+  std::unique_ptr<CSharedFilesMgr> files(AfxCreateSharedFilesMgr(&h.app->GetProfileStore()));
+  const std::string path = COTPreviewDlg::WritablePath();
+  ASSERT_TRUE(preview.SaveSampleStrings("alpha\nbeta\ngamma\n"));
+  preview.combo.SetWindowText("beta");
+  preview.TakeText("beta");
+  std::string offered;
+  answers.Answer("ot-preview-options.png", {kFrameReturn}, "", 0.3, [&] {
+    COT_PreviewOptions* options = nullptr;
+    for (AFXHost* d : AfxOpenDialogs())
+      if (auto* o = dynamic_cast<COT_PreviewOptions*>(d)) options = o;
+    ASSERT_NE(options, nullptr);
+    CRefString strings;
+    options->stringsField.GetWindowText(strings);
+    offered = strings.c_str();
+    options->fontField.SetWindowText(kFace);
+  });
+  preview.SendMessage(kMsgCommand | ID_OTS_OPTIONS, 0, 0);
+  h.Run();
+  EXPECT_EQ(offered, "beta\nalpha\ngamma");
+  EXPECT_EQ(ReadSampleStrings(path, 100), (std::vector<std::string>{"beta", "alpha", "gamma"}));
+  EXPECT_STREQ(AfxGetOptionsOrDefaults().PreviewFontName, kFace);
+  // The combo box's text is in that face now; a face that is not
+  // installed leaves it.
+  TXNObject text = preview.combo.GetComboPane()->GetEditPart()->GetTextObject();
+  int16_t number = 0;
+  TextEngine::GetFont(&text, &number);
+  EXPECT_EQ(number, FontNumberFromName(kFace));
+  EXPECT_FALSE(preview.combo.SetEditFace("No Such Face 123"));
+  TextEngine::GetFont(&text, &number);
+  EXPECT_EQ(number, FontNumberFromName(kFace));
+  files.reset();
+  AfxSetSharedFilesMgr(nullptr);
+}
+
+TEST_F(OpenTypeFrame, DroppedCellsGoInAsCharactersWhereTheFontMapsBytes) {
+  OpenNimbus();
+  COTPreviewDlg& preview = *window->preview;
+  int code = 0;
+  FONT* type1 = TheFontList().ReadFontFile("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", &code, 0, 0);
+  ASSERT_NE(type1, nullptr) << code;
+  TheFontList().AddFont(type1, (h.dir.path() / "NimbusT1.vfb").c_str());
+  // DejaVu Sans in a font window switched to Unicode ranges.
+  FONT* unicode = TheFontList().ReadFontFile(kDejaVuSansFile, &code, 0, 0);
+  ASSERT_NE(unicode, nullptr) << code;
+  TheFontList().AddFont(unicode, (h.dir.path() / "DejaVu.vfb").c_str());
+  TheFontList().SetCurrent(TheFontList().IndexOf(unicode));
+  frame->OpenFontWindow();
+  h.Run();
+  for (AFXMDIWindow* w : AfxDocumentWindows())
+    if (auto* chart = dynamic_cast<FCHART*>(w); chart && chart->GetFont() == unicode) chart->SetMappingRanges();
+  ASSERT_TRUE(unicode->IsUnicodeMapped());
+  auto cellOf = [](FONT* f, const char* name) {
+    int g = -1;
+    return f->FindGlyphByName(name, &g, 1) ? f->CellToGlyphIndexReverse(g) : -1;
+  };
+  CellSource source;
+  ASSERT_TRUE(source.Create(0x50000000u, Rect{0, 0, 10, 10}, &preview, 77));
+  const struct {
+    FONT* font;
+    const char* before;
+    std::vector<const char*> glyphs;
+    bool replace;
+    const char* after;
+  } cases[] = {
+      // A 256-code font: the characters, a slash doubled, a blank after a
+      // name; with Command held they replace the text.
+      {type1, "Hamburg /A", {"slash", "a"}, false, "Hamburg /A //a"},
+      {type1, "Hamburg", {"a", "b"}, false, "Hamburgab"},
+      {type1, "Hamburg", {"slash"}, true, "//"},
+      // A font mapped by Unicode: escapes.
+      {unicode, "x", {"eacute"}, false, "x\\00E9"},
+  };
+  for (const auto& c : cases) {
+    preview.combo.SetWindowText(c.before);
+    preview.TakeText(c.before);
+    source.font = TheFontList().IndexOf(c.font);
+    source.cells.clear();
+    for (const char* name : c.glyphs) source.cells.push_back(cellOf(c.font, name));
+    std::sort(source.cells.begin(), source.cells.end());
+    ASSERT_GE(source.cells.front(), 0) << c.after;
+    preview.SendMessage(kMsgDragEnd, 0, reinterpret_cast<LPARAM>(&source));
+    h.Modifiers(c.replace ? 0x0100 : 0);
+    h.Run();
+    preview.SendMessage(kMsgDragDrop, 2, reinterpret_cast<LPARAM>(&source));
+    h.Modifiers(0);
+    h.Run();
+    EXPECT_EQ(preview.Text(), c.after) << c.before;
+  }
+  source.DestroyWindow();
 }
 
 }  // namespace
