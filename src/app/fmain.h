@@ -474,7 +474,9 @@ class FMAIN : public VXFrameWnd {
   void ReplaceWorkspaceMenus(std::vector<AFXMenu*> menus);
   // Writes the running application's workspace (menus, bars, shortcuts,
   // panels) to the file; false with why in `error`.
-  bool ExportWorkspace(const std::filesystem::path& file, std::string* error);
+  // With `keepSame`, a file that already holds the workspace is not
+  // written again (the current workspace at quit).
+  bool ExportWorkspace(const std::filesystem::path& file, std::string* error, bool keepSame = false);
   // The bar number of the k-th stored user toolbar (from 0), 0 for none;
   // the user-toolbar commands toggle it and are disabled without one.
   static uint32_t UserToolbarNumber(int32_t k);

@@ -247,6 +247,9 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
       SavePanelPlaces();
       for (FramePanel glued : {FramePanel::kCollection, FramePanel::kFonts})
         if (AFXHost* host = Panel(glued); host && AfxIsLiveHost(host)) SaveWindowPlacement(host);
+      // So is the macro editor's frame: stored only when it goes, it would
+      // leave the workspace the place it had when the workspace was read.
+      if (macroFrame_ && AfxIsLiveHost(macroFrame_)) SaveWindowPlacement(macroFrame_);
       // The document windows store their own bars' states.
       BroadcastToDocuments(kMsgSaveUIState, 0, 0);
       *result = 0;
