@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -99,8 +100,9 @@ bool Backend::Screenshot(const std::string& path, std::string* error) {
   return WritePNGImage(
       path, s.PixelWidth(), s.PixelHeight(),
       [&](int row, uint8_t* rgba) {
+        const auto* line = reinterpret_cast<const uint32_t*>(s.Pixels()) + size_t(row) * size_t(s.PixelWidth());
         for (int x = 0; x < s.PixelWidth(); ++x) {
-          uint32_t v = s.PixelAt(x, row);
+          const uint32_t v = line[x];
           rgba[4 * x] = uint8_t(v >> 16);
           rgba[4 * x + 1] = uint8_t(v >> 8);
           rgba[4 * x + 2] = uint8_t(v);
@@ -128,10 +130,16 @@ void HeadlessBackend::Present() {
   std::vector<IRect> changed = screen_->Compose();
   if (changed.empty()) return;
   ++presents_;
-  for (const IRect& r : changed)
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = r.left; x < r.right; ++x)
-        shown_[size_t(y) * size_t(screen_->PixelWidth()) + size_t(x)] = screen_->PixelAt(x, y);
+  const int32_t width = screen_->PixelWidth(), height = screen_->PixelHeight();
+  const auto* pixels = reinterpret_cast<const uint32_t*>(screen_->Pixels());
+  for (const IRect& r : changed) {
+    const int32_t left = std::max(r.left, 0), right = std::min(r.right, width);
+    if (left >= right) continue;
+    for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, height); ++y) {
+      const size_t at = size_t(y) * size_t(width) + size_t(left);
+      std::memcpy(&shown_[at], pixels + at, size_t(right - left) * sizeof(uint32_t));
+    }
+  }
 }
 
 bool HeadlessBackend::WaitEvent(InputEvent& event, int32_t) {

@@ -38,6 +38,10 @@ struct FontState {
   FT_Library library = nullptr;
   std::vector<FontEntry> list;
   std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<FaceEntry>> faces;
+  // The face of each listed font number and style asked for so far (faces
+  // live as long as the process): text measured for every label of a
+  // window asks for the same few many times.
+  std::map<std::tuple<int16_t, bool, bool>, FaceEntry*> listedFaces;
   FamilyFinder finder = nullptr;
 };
 
@@ -166,14 +170,18 @@ std::string NameFromNumber(int16_t number) {
 FaceEntry& FaceFor(int16_t font, Style style) {
   if (!Initialise(nullptr)) throw kQDErrNilPointer;
   FontState& s = State();
+  const bool b = (style & bold) != 0, i = (style & italic) != 0;
+  if (const auto listed = s.listedFaces.find({font, b, i}); listed != s.listedFaces.end()) return *listed->second;
   const FontEntry* entry = EntryFor(font);
   FaceEntry* found = nullptr;
   if (!entry && s.finder && s.finder(font, style, nullptr, &found) && found) return *found;
   std::string family = entry ? entry->family : kInterfaceFamily;
-  bool b = (style & bold) != 0, i = (style & italic) != 0;
   auto key = std::make_tuple(family, b, i);
   auto it = s.faces.find(key);
-  if (it != s.faces.end()) return *it->second;
+  if (it != s.faces.end()) {
+    if (entry) s.listedFaces[{font, b, i}] = it->second.get();
+    return *it->second;
+  }
   std::string file;
   int index = 0;
   // A family or style that is missing falls back to the interface font.
@@ -185,6 +193,7 @@ FaceEntry& FaceFor(int16_t font, Style style) {
   auto entryPtr = std::make_unique<FaceEntry>(face, file);
   FaceEntry& result = *entryPtr;
   s.faces[key] = std::move(entryPtr);
+  if (entry) s.listedFaces[{font, b, i}] = &result;
   return result;
 }
 
