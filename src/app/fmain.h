@@ -616,9 +616,9 @@ class FMAIN : public VXFrameWnd {
   // Opening.
   LRESULT ActivateFontWindow(WPARAM index);
   void OpenNextPendingDocument();
-  // The first open event macro (kind 2) with a font the queue opened
-  // current to scripts; a font opened before the runtime is up waits for
-  // its start.
+  // The first new-font event macro (kind 2) with a font another part
+  // added current to scripts; a font added before the runtime is up waits
+  // for its start.
   void RunOpenMacro(FONT* font);
   // Saving.
   void RunSaveMacro(int32_t index);
@@ -763,8 +763,8 @@ class FMAIN : public VXFrameWnd {
   EventLoopTimerRef fontListTimer_ = nullptr;
   // Fires on the loop's passes while documents wait to open.
   EventLoopTimerRef documentsTimer_ = nullptr;
-  // Fonts the queue opened before the runtime started, for their open
-  // event macro.
+  // Fonts added before the runtime started, for their new-font event
+  // macro.
   std::vector<FONT*> fontsAwaitingOpenMacro_;
   bool ownsNameData_ = false;
   bool ownsEncodings_ = false;

@@ -163,6 +163,8 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case kMsgFontAdded:
       AddRecentFileAndSelect(nullptr);
       OpenFontWindow();
+      // With the flag, the new font gets the new-font macro.
+      if (wParam) RunOpenMacro(TheFontList().GetCurrentFont());
       *result = -1;
       return true;
     case kMsgOpenDocument:
