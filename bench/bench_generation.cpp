@@ -22,6 +22,8 @@
 // the end of the case: under `taskset -c 0` they are 1, 1 and 1.
 // Wall-clock times: the compiler and the autohinter are child processes.
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -83,6 +85,15 @@ double StatusMiB(const char* key) {
   for (std::string line; std::getline(in, line);)
     if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::string(key).size())) / 1024.0;
   return 0;
+}
+
+// Processor seconds (user and system) of this process or of its children
+// waited for.
+double ProcessorSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Starts the peak resident size again from the present one.
@@ -177,6 +188,69 @@ BENCHMARK(BM_SyntheticTrueTypeToTrueType)->Apply(GlyphCounts);
 BENCHMARK(BM_SyntheticOpenTypeToOpenType)->Apply(GlyphCounts);
 BENCHMARK(BM_SyntheticTrueTypeToOpenType)->Apply(GlyphCounts);
 BENCHMARK(BM_SyntheticType1ToPfb)->Apply(GlyphCounts);
+
+// DejaVu Sans .ttf to .otf with the options FontForge generates with (no
+// autohinting, no subroutines), in turn with FontForge's own run
+// (`fontforge -lang=ff -c 'Open($1); Generate($2)'`), on every core (first
+// argument 0) or one (1): veltrax_cpu is this process's and the compiler's
+// processor seconds per conversion, peer_cpu FontForge's, cpu_ratio
+// veltrax / peer; veltrax_s, peer_s and ratio the same in wall time.
+void BM_DejaVuTrueTypeToOpenTypeBesidePeer(benchmark::State& state) {
+  const char* fontforge = "/usr/bin/fontforge";
+  if (!fs::exists(kDejaVu)) return state.SkipWithError("no DejaVu Sans");
+  if (access(fontforge, X_OK) != 0) return state.SkipWithError("no FontForge");
+  Space();
+  CasePreferences(false);
+  cpu_set_t saved;
+  CPU_ZERO(&saved);
+  sched_getaffinity(0, sizeof saved, &saved);
+  if (state.range(0)) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &saved)) {
+        CPU_SET(c, &one);
+        break;
+      }
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  const fs::path out = Space().dir / "beside.otf", peerOut = Space().dir / "peer.otf";
+  std::string why;
+  if (!Convert(kDejaVu, out, &why)) return state.SkipWithError(why.c_str());
+  double wall = 0, cpu = 0, peerWall = 0, peerCpu = 0;
+  for (auto _ : state) {
+    const double cpu0 = ProcessorSeconds(RUSAGE_SELF) + ProcessorSeconds(RUSAGE_CHILDREN);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!Convert(kDejaVu, out, &why)) return state.SkipWithError(why.c_str());
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu += ProcessorSeconds(RUSAGE_SELF) + ProcessorSeconds(RUSAGE_CHILDREN) - cpu0;
+    const double peer0 = ProcessorSeconds(RUSAGE_CHILDREN);
+    const auto p0 = std::chrono::steady_clock::now();
+    std::string output;
+    vx::ProgramOptions options;
+    options.collectErrors = true;
+    if (vx::RunProgram({fontforge, "-lang=ff", "-c", "Open($1); Generate($2)", kDejaVu.string(), peerOut.string()},
+                       options, &output, &why) != 0)
+      return state.SkipWithError((why + output).c_str());
+    peerWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count();
+    peerCpu += ProcessorSeconds(RUSAGE_CHILDREN) - peer0;
+  }
+  sched_setaffinity(0, sizeof saved, &saved);
+  const double n = double(state.iterations());
+  state.counters["veltrax_s"] = wall / n;
+  state.counters["veltrax_cpu"] = cpu / n;
+  state.counters["peer_s"] = peerWall / n;
+  state.counters["peer_cpu"] = peerCpu / n;
+  state.counters["ratio"] = wall / peerWall;
+  state.counters["cpu_ratio"] = cpu / peerCpu;
+  AfxSetOptions(nullptr);
+}
+BENCHMARK(BM_DejaVuTrueTypeToOpenTypeBesidePeer)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // -------------------------------------------------------------- kerning
 
