@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "bench_fonts.h"
+#include "bench_peer.h"
 #include "platform/process.h"
 
 namespace fs = std::filesystem;
@@ -179,16 +180,8 @@ void BesidePeer(benchmark::State& state, const std::vector<std::string>& ours, c
       if (peer && !Timed(peers, &peerWall, &peerCpu, &why)) return state.SkipWithError(why.c_str());
     }
   }
-  const double n = double(state.iterations());
   state.SetLabel(label + (state.range(1) ? ", one core" : ", all cores"));
-  state.counters["veltrax_s"] = wall / n;
-  state.counters["veltrax_cpu"] = cpu / n;
-  if (peer) {
-    state.counters["peer_s"] = peerWall / n;
-    state.counters["peer_cpu"] = peerCpu / n;
-    state.counters["ratio"] = wall / peerWall;
-    state.counters["cpu_ratio"] = cpu / peerCpu;
-  }
+  ReportBesidePeer(state, {wall, cpu, peerWall, peerCpu}, peer);
 }
 
 void BM_ConvertBesidePeer(benchmark::State& state) {
@@ -273,20 +266,13 @@ void BM_SyntheticBesidePeer(benchmark::State& state) {
   std::map<int, double>& times = SyntheticTimes()[oneCore];
   times[glyphs] = wall / n;
   state.counters["cores"] = cores;
-  state.counters["veltrax_s"] = wall / n;
-  state.counters["veltrax_cpu"] = cpu / n;
+  ReportBesidePeer(state, {wall, cpu, peerWall, peerCpu}, peer);
   state.counters["exponent"] = FittedExponent(times);
   const auto here = times.find(glyphs);
   if (here != times.begin()) {
     const auto before = std::prev(here);
     state.counters["local_exponent"] =
         std::log(here->second / before->second) / std::log(double(here->first) / before->first);
-  }
-  if (peer) {
-    state.counters["peer_s"] = peerWall / n;
-    state.counters["peer_cpu"] = peerCpu / n;
-    state.counters["ratio"] = wall / peerWall;
-    state.counters["cpu_ratio"] = cpu / peerCpu;
   }
 }
 BENCHMARK(BM_SyntheticBesidePeer)

@@ -22,7 +22,6 @@
 // the end of the case: under `taskset -c 0` they are 1, 1 and 1.
 // Wall-clock times: the compiler and the autohinter are child processes.
 #include <benchmark/benchmark.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -30,10 +29,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_fonts.h"
+#include "bench_peer.h"
 #include "bench_workspace.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/otf/feature_compiler.h"
@@ -41,6 +42,7 @@
 #include "framework/settings/options.h"
 #include "platform/cpu_count.h"
 #include "platform/process.h"
+#include "support/one_core.h"
 
 namespace fs = std::filesystem;
 
@@ -85,15 +87,6 @@ double StatusMiB(const char* key) {
   for (std::string line; std::getline(in, line);)
     if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::string(key).size())) / 1024.0;
   return 0;
-}
-
-// Processor seconds (user and system) of this process or of its children
-// waited for.
-double ProcessorSeconds(int who) {
-  rusage usage{};
-  getrusage(who, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Starts the peak resident size again from the present one.
@@ -201,29 +194,18 @@ void BM_DejaVuTrueTypeToOpenTypeBesidePeer(benchmark::State& state) {
   if (access(fontforge, X_OK) != 0) return state.SkipWithError("no FontForge");
   Space();
   CasePreferences(false);
-  cpu_set_t saved;
-  CPU_ZERO(&saved);
-  sched_getaffinity(0, sizeof saved, &saved);
-  if (state.range(0)) {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-      if (CPU_ISSET(c, &saved)) {
-        CPU_SET(c, &one);
-        break;
-      }
-    sched_setaffinity(0, sizeof one, &one);
-  }
+  std::optional<OneCore> pinned;
+  if (state.range(0)) pinned.emplace();
   const fs::path out = Space().dir / "beside.otf", peerOut = Space().dir / "peer.otf";
   std::string why;
   if (!Convert(kDejaVu, out, &why)) return state.SkipWithError(why.c_str());
-  double wall = 0, cpu = 0, peerWall = 0, peerCpu = 0;
+  PEERTIMES t;
   for (auto _ : state) {
     const double cpu0 = ProcessorSeconds(RUSAGE_SELF) + ProcessorSeconds(RUSAGE_CHILDREN);
     const auto t0 = std::chrono::steady_clock::now();
     if (!Convert(kDejaVu, out, &why)) return state.SkipWithError(why.c_str());
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    cpu += ProcessorSeconds(RUSAGE_SELF) + ProcessorSeconds(RUSAGE_CHILDREN) - cpu0;
+    t.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    t.cpu += ProcessorSeconds(RUSAGE_SELF) + ProcessorSeconds(RUSAGE_CHILDREN) - cpu0;
     const double peer0 = ProcessorSeconds(RUSAGE_CHILDREN);
     const auto p0 = std::chrono::steady_clock::now();
     std::string output;
@@ -232,17 +214,11 @@ void BM_DejaVuTrueTypeToOpenTypeBesidePeer(benchmark::State& state) {
     if (vx::RunProgram({fontforge, "-lang=ff", "-c", "Open($1); Generate($2)", kDejaVu.string(), peerOut.string()},
                        options, &output, &why) != 0)
       return state.SkipWithError((why + output).c_str());
-    peerWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count();
-    peerCpu += ProcessorSeconds(RUSAGE_CHILDREN) - peer0;
+    t.peerWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count();
+    t.peerCpu += ProcessorSeconds(RUSAGE_CHILDREN) - peer0;
   }
-  sched_setaffinity(0, sizeof saved, &saved);
-  const double n = double(state.iterations());
-  state.counters["veltrax_s"] = wall / n;
-  state.counters["veltrax_cpu"] = cpu / n;
-  state.counters["peer_s"] = peerWall / n;
-  state.counters["peer_cpu"] = peerCpu / n;
-  state.counters["ratio"] = wall / peerWall;
-  state.counters["cpu_ratio"] = cpu / peerCpu;
+  pinned.reset();
+  ReportBesidePeer(state, t, true);
   AfxSetOptions(nullptr);
 }
 BENCHMARK(BM_DejaVuTrueTypeToOpenTypeBesidePeer)

@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "bench_fonts.h"
+#include "bench_peer.h"
 #include "platform/typeservices/type_services.h"
 #include "platform/user_folders.h"
 #include "render/engines/font_list.h"
@@ -463,17 +464,9 @@ void BM_StartToPaintedFontWindow(benchmark::State& state) {
     }
   }
   fs::remove_all(home, ec);
-  const double n = double(std::max<int64_t>(1, state.iterations()));
   state.SetLabel(std::string(state.range(0) == 1 ? "50,000 glyphs" : "DejaVu Sans") +
                  (screen ? ", SDL on Xvfb" : ", memory screen"));
-  state.counters["veltrax_s"] = wall / n;
-  state.counters["veltrax_cpu"] = cpu / n;
-  if (withPeer && peerWall > 0) {
-    state.counters["peer_s"] = peerWall / n;
-    state.counters["peer_cpu"] = peerCpu / n;
-    state.counters["ratio"] = wall / peerWall;
-    state.counters["cpu_ratio"] = cpu / peerCpu;
-  }
+  ReportBesidePeer(state, {wall, cpu, peerWall, peerCpu}, withPeer);
 }
 BENCHMARK(BM_StartToPaintedFontWindow)
     ->Args({0, 0})
