@@ -616,6 +616,8 @@ class FMAIN : public VXFrameWnd {
   // Opening.
   LRESULT ActivateFontWindow(WPARAM index);
   void OpenNextPendingDocument();
+  // Builds the installed-font list once, `delay` seconds from now.
+  void ArmFontListCache(double delay);
   // The first new-font event macro (kind 2) with a font another part
   // added current to scripts; a font added before the runtime is up waits
   // for its start.
@@ -761,6 +763,7 @@ class FMAIN : public VXFrameWnd {
   bool housekeepingArmed_ = false;
   bool loopStarted_ = false;
   EventLoopTimerRef fontListTimer_ = nullptr;
+  bool fontListCached_ = false;
   // Fires on the loop's passes while documents wait to open.
   EventLoopTimerRef documentsTimer_ = nullptr;
   // Fonts added before the runtime started, for their new-font event

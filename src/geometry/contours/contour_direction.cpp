@@ -15,16 +15,29 @@ using outline_edit::SamePoint0;
 
 namespace {
 
+// The records of nodes first to last of `g` in order, read straight
+// through the node buffer (node first found by its index).
+void NodeRecords(const GLYPH* g, int first, int last, std::vector<const NODE*>* nodes) {
+  nodes->clear();
+  const int L = g->layers;
+  for (const NODE* n = g->GetNode(first); n && int(nodes->size()) <= last - first;
+       n = reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(n) + n->Size(L) / 2))
+    nodes->push_back(n);
+}
+
 // Appends to `out` the nodes of the contour from node s to node e of `g`
 // in the other direction, and gives map[k] for each of its nodes k: its
 // place in `out` plus `base` (what those nodes will be numbered from).
-void AppendReversedContour(const GLYPH* g, int s, int e, CONTOUR* out, int* map, int base) {
+// `nodes[k - from]` is the record of node k.
+void AppendReversedContour(const GLYPH* g, int s, int e, const std::vector<const NODE*>& nodes, int from, CONTOUR* out,
+                           int* map, int base) {
   const int L = g->layers;
   const int first = out->nodeCount;
   auto place = [&] { return base + out->nodeCount - first; };
+  auto node = [&](int k) { return nodes[size_t(k - from)]; };
   NODE rec;
-  const NODE* S = g->GetNode(s);
-  const NODE* E = g->GetNode(e);
+  const NODE* S = node(s);
+  const NODE* E = node(e);
   const uint16_t moveHeader = static_cast<uint16_t>(nMOVE | (S->header & nOPEN) | (E->header & nSELECTED));
   const bool endsOff = E->Type() == nOFF;
   // R: the first point of the new contour.
@@ -43,8 +56,8 @@ void AppendReversedContour(const GLYPH* g, int s, int e, CONTOUR* out, int* map,
   NODE::Copy(&R, out->GetNode(first), L);
 
   for (int k = e; k > s; --k) {
-    const NODE* K = g->GetNode(k);
-    const NODE* P = g->GetNode(k - 1);
+    const NODE* K = node(k);
+    const NODE* P = node(k - 1);
     if (map) map[k - 1] = place();
     uint16_t h = static_cast<uint16_t>(K->Type() | (K->header & (nOPEN | nKEEP | nMARK2 | nMARK1)));
     NODE::Init(&rec, L, h);
@@ -99,7 +112,9 @@ int ReverseContourNodes(GLYPH* g, int i, int* map) {
     if (g->hints) g->hints->BeginChange(g);
   }
   CONTOUR tmp(g->layers);
-  AppendReversedContour(g, s, e, &tmp, map, s);
+  std::vector<const NODE*> nodes;
+  NodeRecords(g, s, e, &nodes);
+  AppendReversedContour(g, s, e, nodes, s, &tmp, map, s);
   const int delta = tmp.nodeCount - (e - s + 1);
   if (map)
     for (int k = e + 1; k < oldCount; ++k) map[k] = k + delta;
@@ -308,10 +323,15 @@ void ReverseAllContours(GLYPH* glyph) {
     // the rest of the outline for each.
     const int oldCount = glyph->nodeCount;
     std::vector<int> map(static_cast<size_t>(oldCount) + 2, -1);
+    std::vector<const NODE*> nodes;
+    NodeRecords(glyph, 0, oldCount - 1, &nodes);
     CONTOUR turned(glyph->layers);
-    for (int s = 0; s < oldCount;) {
-      const int e = glyph->GetContourEnd(s);
-      AppendReversedContour(glyph, s, e, &turned, map.data(), turned.nodeCount);
+    turned.ReserveTotalBytes(glyph->used + 64);
+    for (int s = 0; s < int(nodes.size());) {
+      // A contour runs to the node before the next move.
+      int e = s;
+      while (e + 1 < int(nodes.size()) && nodes[size_t(e) + 1]->Type() != nMOVE) ++e;
+      AppendReversedContour(glyph, s, e, nodes, 0, &turned, map.data(), turned.nodeCount);
       s = e + 1;
     }
     glyph->DeleteNodes(0, oldCount);
