@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -74,9 +75,38 @@ bool ReadFontList(std::vector<FontEntry>& list, std::string* error) {
   return true;
 }
 
+// The faces of the DejaVu families the font list names, where the DejaVu
+// packages install them (the files fontconfig matches there): found
+// without fontconfig, whose set-up (every configuration file parsed, the
+// caches read) is a tenth of a start that needs no other family.
+bool InstalledDejaVuFace(const std::string& family, bool boldFace, bool italicFace, std::string& file, int& index) {
+  static const char* const kFamilies[] = {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif", "DejaVu Sans Condensed"};
+  if (std::none_of(std::begin(kFamilies), std::end(kFamilies), [&](const char* f) { return family == f; }))
+    return false;
+  std::string path = "/usr/share/fonts/truetype/dejavu/";
+  for (char c : family)
+    if (c != ' ') path += c;
+  const char* slanted = family == "DejaVu Serif" ? "Italic" : "Oblique";
+  if (boldFace || italicFace) path += std::string("-") + (boldFace ? "Bold" : "") + (italicFace ? slanted : "");
+  path += ".ttf";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  file = path;
+  index = 0;
+  return true;
+}
+
+// Starts fontconfig the first time a family is looked up through it.
+bool FontconfigStarted() {
+  static const bool started = FcInit() == FcTrue;
+  return started;
+}
+
 // The file of a family and style through fontconfig, when fontconfig's best
 // match really is that family (it substitutes silently otherwise).
 bool FindFace(const std::string& family, bool boldFace, bool italicFace, std::string& file, int& index) {
+  if (InstalledDejaVuFace(family, boldFace, italicFace, file, index)) return true;
+  if (!FontconfigStarted()) return false;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, boldFace ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -115,11 +145,10 @@ bool Initialise(std::string* error) {
   FontState& s = State();
   if (!s.initialised) {
     s.initialised = true;
-    // fontconfig keeps its configuration until told to let it go.
+    // fontconfig keeps its configuration until told to let it go (it
+    // starts when a family other than the interface font's is looked up).
     std::atexit([] { FcFini(); });
-    if (!FcInit()) {
-      s.error = "fontconfig cannot be started.";
-    } else if (FT_Init_FreeType(&s.library) != 0) {
+    if (FT_Init_FreeType(&s.library) != 0) {
       s.error = "FreeType cannot be started.";
     } else if (ReadFontList(s.list, &s.error)) {
       std::string file;
