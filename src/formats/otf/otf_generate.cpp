@@ -505,8 +505,10 @@ SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const s
     if (!g) continue;
     const __RECT<short> box = GlyphBox(font, g, order[gid], boxes);
     if (box.IsEmpty()) continue;
-    // The outline's own least x (exact where it has fractions), rounded once.
-    const int16_t left = int16_t(OutlineXMin(font, g, box.left));
+    // The outline's own least x (exact where it has fractions), rounded
+    // once; a mask shown in the glyph's place holds its nodes, so there the
+    // real outline's box tells it.
+    const int16_t left = int16_t(g->maskShown ? box.left : OutlineXMin(font, g, box.left));
     if (int16_t(vx::GetU16BE(&hmtx[at(gid)])) != left) {
       vx::PutU16BE(&hmtx[at(gid)], uint16_t(left));
       changed = true;
