@@ -1,13 +1,17 @@
 // Whole runs of the command-line program as a person starts it, spawned by
 // argument vector: its start alone (--version, beside makeotfexe's), and
-// one-shot conversions of NimbusSans (.t1 to .pfb, .otf to .otf) and
-// DejaVu Sans (.ttf to .ttf and .otf). Each conversion runs in turn with
-// FontForge's run of the same work (`fontforge -lang=ff -c 'Open($1);
-// Generate($2)'`), so that both see the same machine load: veltrax_s and
-// peer_s are their wall-clock seconds per run, veltrax_cpu and peer_cpu
-// their processor seconds (user and system, children included), ratio and
-// cpu_ratio veltrax / peer (below 1 is faster). Without FontForge only
-// Veltrax's figures appear.
+// one-shot conversions of NimbusSans (.t1 to .pfb, .otf to .otf), DejaVu
+// Sans (.ttf to .ttf and .otf) and EB Garamond (.otf to .otf, without
+// subroutines as the default options write it), on every core this
+// benchmark may use (second argument 0) and on one (1). Each conversion
+// runs in turn with FontForge's run of the same work (`fontforge -lang=ff
+// -c 'Open($1); Generate($2)'`), so that both see the same machine load:
+// veltrax_s and peer_s are their wall-clock seconds per run, veltrax_cpu
+// and peer_cpu their processor seconds (user and system, children
+// included), ratio and cpu_ratio veltrax / peer (below 1 is faster).
+// Without FontForge only Veltrax's figures appear. The same for overlap
+// removal of DejaVu Sans by `veltrax transform` (a program of the one
+// action) beside FontForge's SelectAll(); RemoveOverlap().
 //
 // The synthetic fonts of 1k, 4k, 16k and 64k glyphs (bench_fonts.h),
 // .ttf to .ttf beside FontForge, on one core (the program and the peer
@@ -30,12 +34,14 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench_fonts.h"
+#include "bench_peer.h"
 #include "platform/process.h"
 
 namespace fs = std::filesystem;
@@ -54,6 +60,7 @@ const ROUTE kRoutes[] = {
     {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", ".otf"},
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ".ttf"},
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ".otf"},
+    {"/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf", ".otf"},
 };
 
 double ChildrenCpuSeconds() {
@@ -125,34 +132,6 @@ void BM_ProgramStart(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ConvertBesidePeer(benchmark::State& state) {
-  const ROUTE& route = kRoutes[state.range(0)];
-  if (!fs::exists(route.source)) return state.SkipWithError("the font is not installed");
-  const fs::path out = Space().dir / (std::string("veltrax") + route.extension);
-  const fs::path peerOut = Space().dir / (std::string("peer") + route.extension);
-  const bool peer = access(kFontForge, X_OK) == 0;
-  double wall = 0, cpu = 0, peerWall = 0, peerCpu = 0;
-  for (auto _ : state) {
-    std::string why;
-    if (!Timed({VX_VELTRAX_BIN, "convert", route.source, out.string()}, &wall, &cpu, &why))
-      return state.SkipWithError(why.c_str());
-    if (peer && !Timed({kFontForge, "-lang=ff", "-c", "Open($1); Generate($2)", route.source, peerOut.string()},
-                       &peerWall, &peerCpu, &why))
-      return state.SkipWithError(why.c_str());
-  }
-  const double n = double(state.iterations());
-  state.SetLabel(fs::path(route.source).filename().string() + " -> " + route.extension);
-  state.counters["veltrax_s"] = wall / n;
-  state.counters["veltrax_cpu"] = cpu / n;
-  if (peer) {
-    state.counters["peer_s"] = peerWall / n;
-    state.counters["peer_cpu"] = peerCpu / n;
-    state.counters["ratio"] = wall / peerWall;
-    state.counters["cpu_ratio"] = cpu / peerCpu;
-  }
-}
-BENCHMARK(BM_ConvertBesidePeer)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
-
 // ---------------------------------------------------------------- cores
 
 // The processors this benchmark may run on, in order.
@@ -186,6 +165,58 @@ class PINNED {
  private:
   cpu_set_t saved_;
 };
+
+// Veltrax's and FontForge's runs in turn, with the counters of the cases
+// above; `label` names the case.
+void BesidePeer(benchmark::State& state, const std::vector<std::string>& ours, const std::vector<std::string>& peers,
+                const std::string& label) {
+  const bool peer = access(kFontForge, X_OK) == 0;
+  double wall = 0, cpu = 0, peerWall = 0, peerCpu = 0;
+  {
+    const PINNED pinned(state.range(1) ? 1 : int(AllowedCpus().size()));
+    for (auto _ : state) {
+      std::string why;
+      if (!Timed(ours, &wall, &cpu, &why)) return state.SkipWithError(why.c_str());
+      if (peer && !Timed(peers, &peerWall, &peerCpu, &why)) return state.SkipWithError(why.c_str());
+    }
+  }
+  state.SetLabel(label + (state.range(1) ? ", one core" : ", all cores"));
+  ReportBesidePeer(state, {wall, cpu, peerWall, peerCpu}, peer);
+}
+
+void BM_ConvertBesidePeer(benchmark::State& state) {
+  const ROUTE& route = kRoutes[state.range(0)];
+  if (!fs::exists(route.source)) return state.SkipWithError("the font is not installed");
+  const fs::path out = Space().dir / (std::string("veltrax") + route.extension);
+  const fs::path peerOut = Space().dir / (std::string("peer") + route.extension);
+  BesidePeer(state, {VX_VELTRAX_BIN, "convert", route.source, out.string()},
+             {kFontForge, "-lang=ff", "-c", "Open($1); Generate($2)", route.source, peerOut.string()},
+             fs::path(route.source).filename().string() + " -> " + route.extension);
+}
+BENCHMARK(BM_ConvertBesidePeer)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(8);
+
+// Overlap removal of every glyph of DejaVu Sans, written as TrueType again.
+void BM_TransformOverlapBesidePeer(benchmark::State& state) {
+  const char* source = kRoutes[2].source;
+  if (!fs::exists(source)) return state.SkipWithError("the font is not installed");
+  const fs::path program = Space().dir / "overlap.prg", folder = Space().dir / "transformed";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!fs::exists(program)) std::ofstream(program) << "%%VELTRAX TRANSFORMATION: Overlap\n17 :\n%%END\n";
+  BesidePeer(state, {VX_VELTRAX_BIN, "transform", program.string(), "--to", folder.string(), source},
+             {kFontForge, "-lang=ff", "-c", "Open($1); SelectAll(); RemoveOverlap(); Generate($2)", source,
+              (Space().dir / "peer-overlap.ttf").string()},
+             "DejaVuSans.ttf overlap removal");
+}
+BENCHMARK(BM_TransformOverlapBesidePeer)
+    ->ArgsProduct({{0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // The fitted exponents of the synthetic cases: Veltrax's seconds per glyph
 // count, for one core (key 1) and for all (key 0).
@@ -235,20 +266,13 @@ void BM_SyntheticBesidePeer(benchmark::State& state) {
   std::map<int, double>& times = SyntheticTimes()[oneCore];
   times[glyphs] = wall / n;
   state.counters["cores"] = cores;
-  state.counters["veltrax_s"] = wall / n;
-  state.counters["veltrax_cpu"] = cpu / n;
+  ReportBesidePeer(state, {wall, cpu, peerWall, peerCpu}, peer);
   state.counters["exponent"] = FittedExponent(times);
   const auto here = times.find(glyphs);
   if (here != times.begin()) {
     const auto before = std::prev(here);
     state.counters["local_exponent"] =
         std::log(here->second / before->second) / std::log(double(here->first) / before->first);
-  }
-  if (peer) {
-    state.counters["peer_s"] = peerWall / n;
-    state.counters["peer_cpu"] = peerCpu / n;
-    state.counters["ratio"] = wall / peerWall;
-    state.counters["cpu_ratio"] = cpu / peerCpu;
   }
 }
 BENCHMARK(BM_SyntheticBesidePeer)

@@ -22,16 +22,19 @@
 // the end of the case: under `taskset -c 0` they are 1, 1 and 1.
 // Wall-clock times: the compiler and the autohinter are child processes.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_fonts.h"
+#include "bench_peer.h"
 #include "bench_workspace.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/otf/feature_compiler.h"
@@ -39,6 +42,7 @@
 #include "framework/settings/options.h"
 #include "platform/cpu_count.h"
 #include "platform/process.h"
+#include "support/one_core.h"
 
 namespace fs = std::filesystem;
 
@@ -177,6 +181,52 @@ BENCHMARK(BM_SyntheticTrueTypeToTrueType)->Apply(GlyphCounts);
 BENCHMARK(BM_SyntheticOpenTypeToOpenType)->Apply(GlyphCounts);
 BENCHMARK(BM_SyntheticTrueTypeToOpenType)->Apply(GlyphCounts);
 BENCHMARK(BM_SyntheticType1ToPfb)->Apply(GlyphCounts);
+
+// DejaVu Sans .ttf to .otf with the options FontForge generates with (no
+// autohinting, no subroutines), in turn with FontForge's own run
+// (`fontforge -lang=ff -c 'Open($1); Generate($2)'`), on every core (first
+// argument 0) or one (1): veltrax_cpu is this process's and the compiler's
+// processor seconds per conversion, peer_cpu FontForge's, cpu_ratio
+// veltrax / peer; veltrax_s, peer_s and ratio the same in wall time.
+void BM_DejaVuTrueTypeToOpenTypeBesidePeer(benchmark::State& state) {
+  const char* fontforge = "/usr/bin/fontforge";
+  if (!fs::exists(kDejaVu)) return state.SkipWithError("no DejaVu Sans");
+  if (access(fontforge, X_OK) != 0) return state.SkipWithError("no FontForge");
+  Space();
+  CasePreferences(false);
+  std::optional<OneCore> pinned;
+  if (state.range(0)) pinned.emplace();
+  const fs::path out = Space().dir / "beside.otf", peerOut = Space().dir / "peer.otf";
+  std::string why;
+  if (!Convert(kDejaVu, out, &why)) return state.SkipWithError(why.c_str());
+  PEERTIMES t;
+  for (auto _ : state) {
+    const double cpu0 = ProcessorSeconds(RUSAGE_SELF) + ProcessorSeconds(RUSAGE_CHILDREN);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!Convert(kDejaVu, out, &why)) return state.SkipWithError(why.c_str());
+    t.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    t.cpu += ProcessorSeconds(RUSAGE_SELF) + ProcessorSeconds(RUSAGE_CHILDREN) - cpu0;
+    const double peer0 = ProcessorSeconds(RUSAGE_CHILDREN);
+    const auto p0 = std::chrono::steady_clock::now();
+    std::string output;
+    vx::ProgramOptions options;
+    options.collectErrors = true;
+    if (vx::RunProgram({fontforge, "-lang=ff", "-c", "Open($1); Generate($2)", kDejaVu.string(), peerOut.string()},
+                       options, &output, &why) != 0)
+      return state.SkipWithError((why + output).c_str());
+    t.peerWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count();
+    t.peerCpu += ProcessorSeconds(RUSAGE_CHILDREN) - peer0;
+  }
+  pinned.reset();
+  ReportBesidePeer(state, t, true);
+  AfxSetOptions(nullptr);
+}
+BENCHMARK(BM_DejaVuTrueTypeToOpenTypeBesidePeer)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 // -------------------------------------------------------------- kerning
 

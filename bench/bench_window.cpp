@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "bench_fonts.h"
+#include "bench_peer.h"
 #include "platform/typeservices/type_services.h"
 #include "platform/user_folders.h"
 #include "render/engines/font_list.h"
@@ -409,7 +410,11 @@ bool TimedRun(const std::vector<std::string>& args, const std::vector<std::strin
 }
 
 // Argument 0: DejaVu Sans, 1: the 50,000-glyph font; argument 1: 0 the
-// memory screen, 1 an SDL window on Xvfb.
+// memory screen, 1 an SDL window on Xvfb; argument 2: 0 the picture goes
+// to the disk (into the run's home folder), 1 into a folder in memory
+// (/dev/shm), so that the time does not include the disk's flush of it
+// (a user's file is flushed before it replaces the old one), which on a
+// disk busy with other work can take longer than the whole start.
 void BM_StartToPaintedFontWindow(benchmark::State& state) {
   std::string why, font = kDejaVuSans;
   if (state.range(0) == 1) font = SyntheticTrueType(kLargeFontGlyphs, &why);
@@ -434,7 +439,19 @@ void BM_StartToPaintedFontWindow(benchmark::State& state) {
   }
   const char* other = std::getenv("VX_BENCH_VELTRAX");
   const std::string program = other && *other ? other : VX_VELTRAX_BIN;
-  const std::vector<std::string> ours = {program, "--screenshot", (home / "shot.png").string(), font};
+  fs::path pictures = home;
+  if (state.range(2) == 1) {
+    pictures = fs::path("/dev/shm") / fs::path(home).filename();
+    if (!fs::create_directory(pictures, ec)) return state.SkipWithError("no folder in /dev/shm");
+  }
+  struct Remove {
+    fs::path folder;
+    ~Remove() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removePictures{state.range(2) == 1 ? pictures : fs::path()};
+  const std::vector<std::string> ours = {program, "--screenshot", (pictures / "shot.png").string(), font};
   const std::vector<std::string> peer = {kFontForge, "-lang=py", "-c",
                                          "import fontforge, sys\nfontforge.open(sys.argv[1]).close()", font};
   const bool withPeer = access(kFontForge, X_OK) == 0;
@@ -463,23 +480,17 @@ void BM_StartToPaintedFontWindow(benchmark::State& state) {
     }
   }
   fs::remove_all(home, ec);
-  const double n = double(std::max<int64_t>(1, state.iterations()));
   state.SetLabel(std::string(state.range(0) == 1 ? "50,000 glyphs" : "DejaVu Sans") +
-                 (screen ? ", SDL on Xvfb" : ", memory screen"));
-  state.counters["veltrax_s"] = wall / n;
-  state.counters["veltrax_cpu"] = cpu / n;
-  if (withPeer && peerWall > 0) {
-    state.counters["peer_s"] = peerWall / n;
-    state.counters["peer_cpu"] = peerCpu / n;
-    state.counters["ratio"] = wall / peerWall;
-    state.counters["cpu_ratio"] = cpu / peerCpu;
-  }
+                 (screen ? ", SDL on Xvfb" : ", memory screen") + (state.range(2) ? ", picture in memory" : ""));
+  ReportBesidePeer(state, {wall, cpu, peerWall, peerCpu}, withPeer);
 }
 BENCHMARK(BM_StartToPaintedFontWindow)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
     ->UseManualTime()
     ->Iterations(8)
     ->Unit(benchmark::kMillisecond);

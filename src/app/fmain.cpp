@@ -298,7 +298,7 @@ bool FMAIN::SaveCurrentWorkspace(std::string* error) {
     if (error) *error = "there is no folder for the current workspace";
     return false;
   }
-  return ExportWorkspace(file, error);
+  return ExportWorkspace(file, error, true);
 }
 
 void FMAIN::OnScriptChangedFont(FONT* font) {

@@ -474,7 +474,9 @@ class FMAIN : public VXFrameWnd {
   void ReplaceWorkspaceMenus(std::vector<AFXMenu*> menus);
   // Writes the running application's workspace (menus, bars, shortcuts,
   // panels) to the file; false with why in `error`.
-  bool ExportWorkspace(const std::filesystem::path& file, std::string* error);
+  // With `keepSame`, a file that already holds the workspace is not
+  // written again (the current workspace at quit).
+  bool ExportWorkspace(const std::filesystem::path& file, std::string* error, bool keepSame = false);
   // The bar number of the k-th stored user toolbar (from 0), 0 for none;
   // the user-toolbar commands toggle it and are disabled without one.
   static uint32_t UserToolbarNumber(int32_t k);
@@ -614,9 +616,11 @@ class FMAIN : public VXFrameWnd {
   // Opening.
   LRESULT ActivateFontWindow(WPARAM index);
   void OpenNextPendingDocument();
-  // The first open event macro (kind 2) with a font the queue opened
-  // current to scripts; a font opened before the runtime is up waits for
-  // its start.
+  // Builds the installed-font list once, `delay` seconds from now.
+  void ArmFontListCache(double delay);
+  // The first new-font event macro (kind 2) with a font another part
+  // added current to scripts; a font added before the runtime is up waits
+  // for its start.
   void RunOpenMacro(FONT* font);
   // Saving.
   void RunSaveMacro(int32_t index);
@@ -759,10 +763,11 @@ class FMAIN : public VXFrameWnd {
   bool housekeepingArmed_ = false;
   bool loopStarted_ = false;
   EventLoopTimerRef fontListTimer_ = nullptr;
+  bool fontListCached_ = false;
   // Fires on the loop's passes while documents wait to open.
   EventLoopTimerRef documentsTimer_ = nullptr;
-  // Fonts the queue opened before the runtime started, for their open
-  // event macro.
+  // Fonts added before the runtime started, for their new-font event
+  // macro.
   std::vector<FONT*> fontsAwaitingOpenMacro_;
   bool ownsNameData_ = false;
   bool ownsEncodings_ = false;

@@ -163,6 +163,8 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case kMsgFontAdded:
       AddRecentFileAndSelect(nullptr);
       OpenFontWindow();
+      // With the flag, the new font gets the new-font macro.
+      if (wParam) RunOpenMacro(TheFontList().GetCurrentFont());
       *result = -1;
       return true;
     case kMsgOpenDocument:
@@ -247,6 +249,9 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
       SavePanelPlaces();
       for (FramePanel glued : {FramePanel::kCollection, FramePanel::kFonts})
         if (AFXHost* host = Panel(glued); host && AfxIsLiveHost(host)) SaveWindowPlacement(host);
+      // So is the macro editor's frame: stored only when it goes, it would
+      // leave the workspace the place it had when the workspace was read.
+      if (macroFrame_ && AfxIsLiveHost(macroFrame_)) SaveWindowPlacement(macroFrame_);
       // The document windows store their own bars' states.
       BroadcastToDocuments(kMsgSaveUIState, 0, 0);
       *result = 0;
@@ -483,20 +488,29 @@ void FMAIN::OnLoopStarted() {
   ArmHousekeeping();
   // Fonts named at the start open once the window has shown its first
   // picture, before the scripting runtime starts.
-  if (!pendingDocuments.empty()) ArmDocumentOpening();
+  if (!pendingDocuments.empty())
+    ArmDocumentOpening();
+  else
+    ArmFontListCache(0.01);
+  Step("installed fonts");
+  if (onLoopStarted) onLoopStarted();
+}
+
+void FMAIN::ArmFontListCache(double delay) {
+  if (fontListTimer_ || fontListCached_ || !frameAlive_) return;
   // The installed-font list grows with the fonts installed (thousands, on
   // a type designer's machine): it is built once the window has shown its
-  // first picture, which the loop draws before it waits for the timer.
+  // first picture (which the loop draws before it waits for the timer)
+  // and the fonts named at the start are open.
   InstallEventLoopTimer(
-      GetMainEventLoop(), 0.01, 0,
+      GetMainEventLoop(), delay, 0,
       [](EventLoopTimerRef, void* data) {
         auto* frame = static_cast<FMAIN*>(data);
         frame->fontListTimer_ = nullptr;
+        frame->fontListCached_ = true;
         CFontDialog::CacheFontList();
       },
       this, &fontListTimer_);
-  Step("installed fonts");
-  if (onLoopStarted) onLoopStarted();
 }
 
 void FMAIN::OnDestroy() {
@@ -533,6 +547,8 @@ void FMAIN::ArmDocumentOpening() {
         if (frame->pendingDocuments.empty() && frame->documentsTimer_) {
           RemoveEventLoopTimer(frame->documentsTimer_);
           frame->documentsTimer_ = nullptr;
+          // Their windows drawn, the installed fonts are listed.
+          frame->ArmFontListCache(0.1);
         }
       },
       this, &documentsTimer_);

@@ -15,6 +15,7 @@
 #include "app/fmain.h"
 #include "base/text_utils.h"
 #include "controls/panels/field_helpers.h"
+#include "formats/fontlist/file_kinds.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/application.h"
@@ -105,6 +106,12 @@ int FMAIN::OpenDocument(const char* path, uint32_t flags, int16_t face) {
   }
   AddRecentFileAndSelect(flags & 1 ? file.c_str() : nullptr);
   OpenFontWindow();
+  // The faces a person took from a suitcase are fonts the open procedure
+  // added, each of which gets the new-font macro; a font file opened as a
+  // whole gets none.
+  const FileKind kind = FileKind(OPENFONTLIST::KindFromExtension(file.c_str()));
+  if (list.interactive && (kind == FileKind::kSuitcase || kind == FileKind::kDataForkSuitcase))
+    for (int i = before; i < list.Count(); ++i) RunOpenMacro(list.GetFont(i));
   return 1;
 }
 
@@ -216,9 +223,7 @@ void FMAIN::OpenNextPendingDocument() {
   if (pendingDocuments.empty()) return;
   const std::string path = pendingDocuments.front();
   pendingDocuments.erase(pendingDocuments.begin());
-  OPENFONTLIST& list = TheFontList();
-  const int fonts = list.Count();
-  if (OpenDocument(path.c_str(), 3, -1) == 1 && list.Count() > fonts) RunOpenMacro(list.GetFont(list.Count() - 1));
+  OpenDocument(path.c_str(), 3, -1);
 }
 
 void FMAIN::OnFileNew() {

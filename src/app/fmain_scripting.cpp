@@ -38,7 +38,7 @@ constexpr uint32_t kRunTimingTicks = 1500;
 // The panel command that tells the windows the macro lists were rebuilt
 // (and, sent to the main frame, restarts the runtime).
 constexpr int32_t kPanelMacrosRebuilt = 2012;
-// The event macros of an opened font.
+// The event macros of a font another part added (a face of a suitcase).
 constexpr int32_t kOpenMacroKind = 2;
 
 }  // namespace
@@ -51,7 +51,8 @@ void FMAIN::OnFirstTick() {
   RunFirstEventMacro(0);
   RunFirstEventMacro(2100);
   // The fonts named at the start opened before the runtime: scripts see the
-  // current one, and each gets its open macro now.
+  // current one. A font another part added meanwhile gets its new-font
+  // macro now.
   OPENFONTLIST& list = TheFontList();
   NotifyScriptCurrentFont(list.Count() > 0 ? list.GetCurrentFont() : nullptr);
   const std::vector<FONT*> opened = std::move(fontsAwaitingOpenMacro_);

@@ -480,7 +480,7 @@ void FMAIN::RestorePanelPlaces() {
   }
 }
 
-bool FMAIN::ExportWorkspace(const fs::path& file, std::string* error) {
+bool FMAIN::ExportWorkspace(const fs::path& file, std::string* error, bool keepSame) {
   if (AFXToolbarServices* services = AfxGetToolbarServices()) services->SaveLayout();
   // The lists' items would be written as menu items.
   RemoveAllSubMenus();
@@ -493,7 +493,7 @@ bool FMAIN::ExportWorkspace(const fs::path& file, std::string* error) {
     if (error) *error = "the workspace cannot be written";
     return false;
   }
-  std::string why = vx::WriteFileAtomically(file, text.str());
+  std::string why = keepSame ? vx::WriteFileIfChanged(file, text.str()) : vx::WriteFileAtomically(file, text.str());
   if (!why.empty()) {
     if (error) *error = why;
     return false;

@@ -167,21 +167,35 @@ class LineReader {
   explicit LineReader(std::istream& in) : in_(in) {}
   // False at the end of the stream.
   bool Next(std::string& line, size_t limit) {
+    // Straight from the stream's buffer (a workspace is a hundred
+    // kilobytes, read character by character), with the stream's state
+    // set as get() and peek() would set it.
+    std::streambuf* buffer = in_.good() ? in_.rdbuf() : nullptr;
     for (;;) {
       line.clear();
+      if (!buffer) {
+        in_.setstate(std::ios::failbit);
+        return false;
+      }
       bool any = false, tooLong = false;
       int c;
-      while ((c = in_.get()) != EOF) {
+      while ((c = buffer->sbumpc()) != EOF) {
         any = true;
         if (c == '\r' || c == '\n') {
-          int other = c == '\r' ? '\n' : '\r';
-          while (in_.peek() == other) in_.get();
+          const int other = c == '\r' ? '\n' : '\r';
+          int next;
+          while ((next = buffer->sgetc()) == other) buffer->sbumpc();
+          if (next == EOF) in_.setstate(std::ios::eofbit);
           break;
         }
         if (line.size() < limit)
           line += char(c);
         else
           tooLong = true;
+      }
+      if (c == EOF) {
+        in_.setstate(std::ios::eofbit | std::ios::failbit);
+        buffer = nullptr;
       }
       if (!any) return false;
       if (!tooLong) return true;

@@ -295,7 +295,8 @@ bool PreferencesFile::Synchronize() {
     error_ = "Cannot create the settings folder " + file_.parent_path().string() + ": " + ec.message();
     return false;
   }
-  std::string msg = WriteFileAtomically(file_, SerializePreferences(domain_), 0600);
+  // Values set and set back since the last save leave the file as it is.
+  std::string msg = WriteFileIfChanged(file_, SerializePreferences(domain_), 0600);
   if (!msg.empty()) {
     error_ = "The settings could not be saved: " + msg;
     return false;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -189,6 +190,33 @@ std::string WriteFileAtomically(const fs::path& file, std::string_view bytes, in
   SafeFile out(file, mode);
   if (!out.Write(bytes) || !out.Commit()) return out.Error();
   return {};
+}
+
+namespace {
+
+// Whether `file` is a regular file with exactly these bytes (and bits).
+bool FileHolds(const fs::path& file, std::string_view bytes, int mode) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) == bytes.size() &&
+              (mode < 0 || (st.st_mode & 07777) == mode_t(mode));
+  char buffer[16384];
+  for (size_t at = 0; same && at < bytes.size();) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, bytes.size() - at));
+    if (n < 0 && errno == EINTR) continue;
+    same = n > 0 && std::memcmp(buffer, bytes.data() + at, size_t(n)) == 0;
+    at += n > 0 ? size_t(n) : 0;
+  }
+  ::close(fd);
+  return same;
+}
+
+}  // namespace
+
+std::string WriteFileIfChanged(const fs::path& file, std::string_view bytes, int mode) {
+  if (FileHolds(file, bytes, mode)) return {};
+  return WriteFileAtomically(file, bytes, mode);
 }
 
 }  // namespace vx

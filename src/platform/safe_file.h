@@ -99,4 +99,10 @@ class FileSetLock {
 std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                                 int mode = kReplacedFileMode);
 
+// The same for the program's own state files (settings, the workspace,
+// data it writes back at quit): a file that already holds `bytes` (with
+// permission bits `mode`, when given) is left alone, so that a quit that
+// changed nothing costs no write and no flush to the disk.
+std::string WriteFileIfChanged(const std::filesystem::path& file, std::string_view bytes, int mode = kReplacedFileMode);
+
 }  // namespace vx

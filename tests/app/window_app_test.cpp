@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include FT_FREETYPE_H
@@ -162,6 +163,25 @@ TEST(WindowApp, AScreenshotTakesTheFontsToOpen) {
   if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
   ASSERT_EQ(RunProgram({"--screenshot", shot, font, font}, env), 0);
   EXPECT_TRUE(std::filesystem::exists(shot));
+  // A second run that changes nothing leaves the state files it wrote at
+  // the first quit as they are: the settings, the current workspace (with
+  // the panels' and frames' places) and the neighbours data.
+  const std::filesystem::path state[] = {dir.path() / "veltrax" / "settings",
+                                         dir.path() / "veltrax" / "Workspaces" / "CurrentWorkspace51.rc",
+                                         dir.path() / "veltrax" / "Data" / "neighbors.txt"};
+  auto inodes = [&] {
+    std::vector<ino_t> out;
+    for (const std::filesystem::path& file : state) {
+      struct stat st {};
+      out.push_back(stat(file.c_str(), &st) == 0 ? st.st_ino : 0);
+    }
+    return out;
+  };
+  ASSERT_EQ(RunProgram({"--screenshot", shot, font}, env), 0);
+  const std::vector<ino_t> before = inodes();
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NE(before[i], 0u) << state[i];
+  ASSERT_EQ(RunProgram({"--screenshot", shot, font}, env), 0);
+  EXPECT_EQ(inodes(), before);
   std::filesystem::remove(shot);
   EXPECT_EQ(RunProgram({"--screenshot", shot, font, (dir.path() / "none.ttf").string()}, env), 2);
   EXPECT_FALSE(std::filesystem::exists(shot));

@@ -149,6 +149,43 @@ TEST(SafeFile, MissingFolderIsReported) {
   EXPECT_EQ(EntriesIn(tmp.path()), 0);
 }
 
+// State files the program writes at every quit are replaced only when what
+// they hold changed: same bytes and bits leave the very file (its inode)
+// in place; other bytes, a size of their own or other bits replace it.
+TEST(SafeFile, WriteIfChangedLeavesAFileThatHoldsTheBytes) {
+  TempDir tmp;
+  const std::string path = tmp.Write("settings", "VELTRAX SETTINGS 1\nint \"a\" 1\n");
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  auto inode = [&] {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const ino_t first = inode();
+  EXPECT_EQ(vx::WriteFileIfChanged(path, "VELTRAX SETTINGS 1\nint \"a\" 1\n", 0600), "");
+  EXPECT_EQ(inode(), first);
+  struct Case {
+    const char* bytes;
+    int mode;
+    unsigned expectMode;
+  };
+  for (const Case& c :
+       {Case{"VELTRAX SETTINGS 1\nint \"a\" 2\n", 0600, 0600u}, Case{"VELTRAX SETTINGS 1\nint \"a\" 22\n", 0600, 0600u},
+        Case{"VELTRAX SETTINGS 1\nint \"a\" 22\n", 0640, 0640u}, Case{"", 0640, 0640u}}) {
+    const ino_t before = inode();
+    EXPECT_EQ(vx::WriteFileIfChanged(path, c.bytes, c.mode), "");
+    EXPECT_NE(inode(), before) << c.bytes;
+    EXPECT_EQ(ReadAll(path), c.bytes);
+    EXPECT_EQ(ModeOf(path), c.expectMode);
+  }
+  // A file that is not there yet is written; a folder in its place fails.
+  const fs::path fresh = tmp.path() / "neighbors.txt";
+  EXPECT_EQ(vx::WriteFileIfChanged(fresh, "%%VELTRAX NEIGHBORS\n"), "");
+  EXPECT_EQ(ReadAll(fresh.string()), "%%VELTRAX NEIGHBORS\n");
+  fs::create_directory(tmp.path() / "folder");
+  EXPECT_NE(vx::WriteFileIfChanged(tmp.path() / "folder", ""), "");
+  EXPECT_EQ(EntriesIn(tmp.path()), 3);
+}
+
 // A set of files locked by one process is not written by another until it
 // is released; each taker waits its turn, and no lock file stays behind.
 TEST(FileSetLock, AnotherProcessWaitsUntilTheSetIsReleased) {

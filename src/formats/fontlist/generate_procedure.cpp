@@ -360,7 +360,9 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       // user rebuilds below is the one written.
       GENERATIONCOPY copy(font);
       FONT* const work = copy.get();
-      unsigned prepare = 48;
+      // The average widths; not the masters' boxes, which the Type 1 font
+      // for the compiler measures itself (and the compiler from the CFF).
+      unsigned prepare = 16;
       if (AddsSpace(work)) prepare |= 8;
       if (options.T1Autohint & 2) prepare |= 1;
       PrepareForGeneration(work, prepare, preferences);

@@ -55,8 +55,9 @@ bool HasFeatureCode(FONT* font) {
 // them by (see CompilerGlyphNames); their own names come back after.
 class CompilerNamesInFont {
  public:
-  explicit CompilerNamesInFont(FONT* font) : font_(font) {
-    const COMPILERNAMES names = CompilerGlyphNames(font);
+  explicit CompilerNamesInFont(FONT* font) : CompilerNamesInFont(font, CompilerGlyphNames(font)) {}
+  // With the names of CompilerGlyphNames(font), found already.
+  CompilerNamesInFont(FONT* font, const COMPILERNAMES& names) : font_(font) {
     for (int i = 0; i < font->GlyphCount(); ++i) {
       GLYPH* g = font->GetGlyph(i);
       if (!g || !g->name || names.working[size_t(i)].empty() || names.working[size_t(i)] == g->name) continue;
@@ -116,8 +117,9 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
 // folder, so it goes without the flushes to disk that replacing a user's
 // file takes (WriteType1File).
 bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std::string* message,
-                       const std::vector<int32_t>* glyphs = nullptr) {
+                       const std::vector<__RECT<short>>* boxes, const std::vector<int32_t>* glyphs = nullptr) {
   T1ESTREAM out(path.c_str(), 0);
+  out.glyphBoxes = boxes;
   // Only the glyphs listed, when a list is given.
   std::vector<int32_t> list;
   if (glyphs) {
@@ -258,12 +260,12 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
 }
 
 // The glyphs whose compiler names are none of the CFF standard strings.
-size_t NonStandardGlyphNameCount(FONT* font) {
+size_t NonStandardGlyphNameCount(const COMPILERNAMES& names) {
   std::set<std::string> standard;
   for (int sid = 0; sid < 391; ++sid)
     if (const char* name = vx::CffStandardString(sid)) standard.insert(name);
   size_t count = 0;
-  for (const std::string& name : CompilerGlyphNames(font).final) count += !name.empty() && !standard.count(name);
+  for (const std::string& name : names.final) count += !name.empty() && !standard.count(name);
   return count;
 }
 
@@ -288,13 +290,16 @@ std::vector<uint8_t> SfntTableBytes(const std::string& image, const char* tag) {
 }
 
 std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image) {
+  return font ? CompiledGlyphOrder(font, image, CompilerGlyphNames(font)) : std::vector<int32_t>();
+}
+
+std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image, const COMPILERNAMES& working) {
   std::vector<std::string> names;
   if (!font || !CffGlyphNames(SfntTableBytes(image, "CFF "), &names)) return {};
   // The compiler renames a few glyphs by its own table (".null" becomes
   // "NULL"); with the glyph order kept, the glyph at their identifier is
   // the one the order file listed there.
   std::vector<int32_t> listed;
-  const COMPILERNAMES working = CompilerGlyphNames(font);
   for (int i = 0; i < font->GlyphCount(); ++i)
     if (!working.working[size_t(i)].empty()) listed.push_back(i);
   std::vector<int32_t> order;
@@ -307,7 +312,21 @@ std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image) {
   return order;
 }
 
-SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order) {
+namespace {
+
+// The box of font glyph `g` (its real outline, not a mask shown in its
+// place): the one measured already when there is one.
+__RECT<short> GlyphBox(FONT* font, const GLYPH* g, int32_t index, const std::vector<__RECT<short>>* boxes) {
+  if (boxes && index >= 0 && size_t(index) < boxes->size()) return (*boxes)[size_t(index)];
+  __RECT<short> box;
+  g->GetBoundingBox(0, &box, font->glyphs, 0, 1);
+  return box;
+}
+
+}  // namespace
+
+SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order,
+                                 const std::vector<__RECT<short>>* boxes) {
   // Per glyph: its advance height and top side bearing, measured from its
   // vertical origin (the top of its vertical advance) to its top.
   std::vector<std::pair<uint16_t, int16_t>> metrics;
@@ -320,8 +339,7 @@ SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order) 
       const int origin = g->metrics[0][1];
       const int bottom = g->vsb ? g->vsb[0] : g->inlineVsb;
       advance = origin ? uint16_t(std::clamp(origin - bottom, 0, 65535)) : 0;
-      __RECT<short> box;
-      g->GetBoundingBox(0, &box, font->glyphs);
+      const __RECT<short> box = GlyphBox(font, g, index, boxes);
       if (!box.IsEmpty()) {
         // Boxes run upwards: top is the lowest y, bottom the highest.
         top = origin ? int16_t(std::clamp(origin - box.bottom, -32768, 32767)) : 0;
@@ -469,7 +487,8 @@ int OutlineXMin(const FONT* font, const GLYPH* g, int fallback) {
 // summaries to match: the compiler takes the bearings from bounds of its
 // own that fall one unit short of most glyphs. The advances stay as
 // compiled. Empty when the tables cannot be read or nothing changes.
-SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const std::vector<int32_t>& order) {
+SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const std::vector<int32_t>& order,
+                                   const std::vector<__RECT<short>>* boxes) {
   std::vector<uint8_t> hhea = SfntTableBytes(image, "hhea"), hmtx = SfntTableBytes(image, "hmtx");
   const std::vector<uint8_t> head = SfntTableBytes(image, "head");
   // Only where the outlines are the font's own: one master, in its units.
@@ -483,11 +502,13 @@ SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const s
   for (size_t gid = 0; gid < glyphs; ++gid) {
     const int advance = vx::GetU16BE(&hmtx[4 * std::min(gid, longCount - 1)]);
     const GLYPH* g = order[gid] >= 0 ? font->GetGlyph(order[gid]) : nullptr;
-    __RECT<short> box;
-    if (g) g->GetBoundingBox(0, &box, font->glyphs);
-    if (!g || box.IsEmpty()) continue;
-    // The outline's own least x (exact where it has fractions), rounded once.
-    const int16_t left = int16_t(OutlineXMin(font, g, box.left));
+    if (!g) continue;
+    const __RECT<short> box = GlyphBox(font, g, order[gid], boxes);
+    if (box.IsEmpty()) continue;
+    // The outline's own least x (exact where it has fractions), rounded
+    // once; a mask shown in the glyph's place holds its nodes, so there the
+    // real outline's box tells it.
+    const int16_t left = int16_t(g->maskShown ? box.left : OutlineXMin(font, g, box.left));
     if (int16_t(vx::GetU16BE(&hmtx[at(gid)])) != left) {
       vx::PutU16BE(&hmtx[at(gid)], uint16_t(left));
       changed = true;
@@ -601,14 +622,23 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   // holds no more names than that either, so the font is staged in parts
   // that the CID font is merged from; small ones, as the merger looks each
   // glyph up in its part's list (a time growing with the part's square).
-  const bool cidKeyed = NonStandardGlyphNameCount(font) + 391 + 8 > 0xFFFF;
+  // The names the compiler knows the glyphs by, found once: the font's
+  // names and layout data stay as they are while it is written.
+  const COMPILERNAMES compilerNames = CompilerGlyphNames(font);
+  const bool cidKeyed = NonStandardGlyphNameCount(compilerNames) + 391 + 8 > 0xFFFF;
+  // Each glyph is measured once, for the Type 1 font's box (each part of a
+  // CID-keyed one measures the whole font) and for hmtx and vmtx. Only a
+  // one-master font: the compiled outlines are those of its layer 0.
+  std::vector<__RECT<short>> measured;
+  if (font->LayerCount() == 1) measured = font->MeasureGlyphBoxes(0, 0);
+  const std::vector<__RECT<short>>* boxes = measured.empty() ? nullptr : &measured;
   const std::string type1 = (host->Folder() / "font.pfb").string();
   std::string message;
   bool written = true;
   {
-    CompilerNamesInFont names(font);
+    CompilerNamesInFont names(font, compilerNames);
     if (!cidKeyed) {
-      written = WriteScratchType1(font, type1, flags, &message);
+      written = WriteScratchType1(font, type1, flags, &message, boxes);
     } else {
       // .notdef, which becomes CID 0, goes into the first part wherever the
       // font has it.
@@ -624,7 +654,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
           if (i != notdef) glyphs.push_back(i);
         const std::string path =
             parts.empty() ? type1 : (host->Folder() / ("font" + std::to_string(parts.size()) + ".pfb")).string();
-        written = WriteScratchType1(font, path, flags, &message, &glyphs);
+        written = WriteScratchType1(font, path, flags, &message, boxes, &glyphs);
         parts.emplace_back(path, std::move(glyphs));
       }
       host->SetCidParts(std::move(parts));
@@ -665,7 +695,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   // The font glyph of each compiled glyph identifier, found once.
   std::vector<int32_t> compiledOrder;
   auto orderOfCompiled = [&]() -> const std::vector<int32_t>& {
-    if (compiledOrder.empty()) compiledOrder = cidKeyed ? host->CidOrder() : CompiledGlyphOrder(font, image);
+    if (compiledOrder.empty())
+      compiledOrder = cidKeyed ? host->CidOrder() : CompiledGlyphOrder(font, image, compilerNames);
     return compiledOrder;
   };
   if (job.cidKeyed) *job.cidKeyed = cidKeyed;
@@ -752,13 +783,13 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       font->FindStoredTable("vmtx") < 0) {
     const std::vector<int32_t>& order = orderOfCompiled();
     if (order.empty()) return fail("the compiled font could not be read back");
-    for (auto& table : VerticalMetricsTables(font, order)) patches.push_back(std::move(table));
+    for (auto& table : VerticalMetricsTables(font, order, boxes)) patches.push_back(std::move(table));
   }
   // Left side bearings from the glyphs' own bounds.
   {
     const std::vector<int32_t>& order = orderOfCompiled();
     if (order.empty()) return fail("the compiled font could not be read back");
-    for (auto& table : HorizontalMetricsTables(font, image, order)) patches.push_back(std::move(table));
+    for (auto& table : HorizontalMetricsTables(font, image, order, boxes)) patches.push_back(std::move(table));
   }
   // The font's grid-fitting ranges (gasp) hold for CFF outlines too.
   if (tt.gasp && tt.gasp_count > 0 && font->FindStoredTable("gasp") < 0) {
@@ -860,6 +891,6 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   }
   const std::string error = vx::WriteFileAtomically(path, image);
   if (!error.empty()) return fail(error);
-  if (job.replacedNames && !cidKeyed) *job.replacedNames = CompilerGlyphNames(font).replaced;
+  if (job.replacedNames && !cidKeyed) *job.replacedNames = compilerNames.replaced;
   return 0;
 }

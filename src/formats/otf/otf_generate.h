@@ -11,9 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/rect.h"
 #include "formats/otf/feature_compiler.h"
 
 class FONT;
+struct COMPILERNAMES;
 struct EXPORTOPTIONS;
 struct OPTIONS;
 
@@ -89,7 +91,10 @@ std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables);
 // vhea and vmtx for the compiled glyph order (font glyph indices, -1 for a
 // glyph of the compiler's own), from each glyph's vertical advance and
 // bounds: what the compiler makes only for CID fonts.
-SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order);
+// `boxes`, when given, holds each font glyph's box (FONT::MeasureGlyphBoxes
+// of layer 0).
+SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order,
+                                 const std::vector<__RECT<short>>* boxes = nullptr);
 
 // The bytes of the table of an sfnt image (empty when absent or broken).
 std::vector<uint8_t> SfntTableBytes(const std::string& image, const char* tag);
@@ -98,3 +103,5 @@ std::vector<uint8_t> SfntTableBytes(const std::string& image, const char* tag);
 // matched by glyph name (-1 for a name the font lacks); empty when its CFF
 // table cannot be read.
 std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image);
+// The same with the font's CompilerGlyphNames, found already.
+std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image, const COMPILERNAMES& names);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/exarray.h"
+#include "base/rect.h"
 #include "base/weight_vector.h"
 #include "formats/postscript/t1_charstring.h"
 #include "model/encoding/encoding.h"
@@ -84,6 +85,10 @@ class T1ESTREAM : public std::ofstream {
   int32_t error = 0;
   uint32_t options = 0;
   const int32_t* glyphList = nullptr;  // [0] = n, then n glyph indices
+  // The box of each glyph of a one-master font (GLYPH::GetBoundingBox of its
+  // real outline, with its components), when the caller measured them
+  // already; the writer measures them itself without.
+  const std::vector<__RECT<short>>* glyphBoxes = nullptr;
   std::vector<int32_t> glyphOrder;
   char path[256] = {};
   std::string cleartext, privateText;

@@ -182,7 +182,13 @@ void T1ESTREAM::PrepareMasters(FONT* font) {
       if (!glyph) continue;
       int b[4];
       bool empty = true;
-      fontrecords::GlyphBoundsInLayer(font, glyph, m, b, &empty);
+      if (glyphBoxes && masters == 1 && size_t(g) < glyphBoxes->size()) {
+        const __RECT<short>& r = (*glyphBoxes)[size_t(g)];
+        empty = r.left > r.right || r.top > r.bottom;
+        b[0] = r.left, b[1] = r.top, b[2] = r.right, b[3] = r.bottom;
+      } else {
+        fontrecords::GlyphBoundsInLayer(font, glyph, m, b, &empty);
+      }
       if (empty) continue;
       any = true;
       box[0] = std::min(box[0], b[0]);

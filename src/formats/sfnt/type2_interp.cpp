@@ -176,6 +176,8 @@ void CFF_READER::KeepExact(int32_t x, int32_t y, bool current) {
   // can give).
   auto fixed = [](double exact, int32_t whole, bool useExact) {
     const int16_t stored = Wrap16(whole);
+    // A point at a whole unit (most are) is stored as it is.
+    if (exact == double(whole) && whole == stored) return int32_t(stored) * 65536;
     if (useExact && RoundToShort(exact) == stored && std::abs(exact) < 32767.0) {
       const int32_t v = int32_t(std::llround(exact * 65536.0));
       if (RoundToShort(v / 65536.0) == stored) return v;

@@ -13,44 +13,52 @@
 
 using outline_edit::SamePoint0;
 
-int ReverseContourNodes(GLYPH* g, int i, int* map) {
-  if (g->nodeCount == 0) return 0;
-  if (i < 0 || i >= g->nodeCount) return 0;
-  const int L = g->layers;
-  const int oldCount = g->nodeCount;
-  const int s = g->GetContourStart(i), e = g->GetContourEnd(i);
-  if (map) {
-    for (int k = 0; k < s; ++k) map[k] = k;
-  } else {
-    g->ClearTrueTypeCaches();
-    if (g->hints) g->hints->BeginChange(g);
-  }
+namespace {
 
-  CONTOUR tmp(L);
+// The records of nodes first to last of `g` in order, read straight
+// through the node buffer (node first found by its index).
+void NodeRecords(const GLYPH* g, int first, int last, std::vector<const NODE*>* nodes) {
+  nodes->clear();
+  const int L = g->layers;
+  for (const NODE* n = g->GetNode(first); n && int(nodes->size()) <= last - first;
+       n = reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(n) + n->Size(L) / 2))
+    nodes->push_back(n);
+}
+
+// Appends to `out` the nodes of the contour from node s to node e of `g`
+// in the other direction, and gives map[k] for each of its nodes k: its
+// place in `out` plus `base` (what those nodes will be numbered from).
+// `nodes[k - from]` is the record of node k.
+void AppendReversedContour(const GLYPH* g, int s, int e, const std::vector<const NODE*>& nodes, int from, CONTOUR* out,
+                           int* map, int base) {
+  const int L = g->layers;
+  const int first = out->nodeCount;
+  auto place = [&] { return base + out->nodeCount - first; };
+  auto node = [&](int k) { return nodes[size_t(k - from)]; };
   NODE rec;
-  const NODE* S = g->GetNode(s);
-  const NODE* E = g->GetNode(e);
+  const NODE* S = node(s);
+  const NODE* E = node(e);
   const uint16_t moveHeader = static_cast<uint16_t>(nMOVE | (S->header & nOPEN) | (E->header & nSELECTED));
   const bool endsOff = E->Type() == nOFF;
   // R: the first point of the new contour.
   NODE R;
   if (!endsOff) {
     outline_edit::OnePointRecord(&rec, E, L, moveHeader);
-    tmp.AppendNode(&rec);
-    if (map) map[e] = s;
+    out->AppendNode(&rec);
+    if (map) map[e] = base;
   } else {
     outline_edit::OnePointRecord(&rec, S, L, moveHeader);
-    tmp.AppendNode(&rec);
+    out->AppendNode(&rec);
     outline_edit::OnePointRecord(&rec, E, L, static_cast<uint16_t>(nOFF | (E->header & nSELECTED)));
-    tmp.AppendNode(&rec);
-    if (map) map[e] = s + 1;
+    out->AppendNode(&rec);
+    if (map) map[e] = base + 1;
   }
-  NODE::Copy(&R, tmp.GetNode(0), L);
+  NODE::Copy(&R, out->GetNode(first), L);
 
   for (int k = e; k > s; --k) {
-    const NODE* K = g->GetNode(k);
-    const NODE* P = g->GetNode(k - 1);
-    if (map) map[k - 1] = s + tmp.nodeCount;
+    const NODE* K = node(k);
+    const NODE* P = node(k - 1);
+    if (map) map[k - 1] = place();
     uint16_t h = static_cast<uint16_t>(K->Type() | (K->header & (nOPEN | nKEEP | nMARK2 | nMARK1)));
     NODE::Init(&rec, L, h);
     if (K->Type() == nCURVE)
@@ -74,7 +82,7 @@ int ReverseContourNodes(GLYPH* g, int i, int* map) {
           append = false;
           // The closing segment covers the old start, which the new
           // move node already holds.
-          if (map) map[k - 1] = s;
+          if (map) map[k - 1] = base;
         } else if (hType == nOFF) {
           h = static_cast<uint16_t>(nLINE | (P->header & nSELECTED));
         }
@@ -85,9 +93,28 @@ int ReverseContourNodes(GLYPH* g, int i, int* map) {
     if (!append) continue;
     rec.header = h;
     for (int l = 0; l < L; ++l) rec.SetPoint(0, l, L, P->GetPoint(0, l, L));
-    tmp.AppendNode(&rec);
+    out->AppendNode(&rec);
   }
-  if (map && endsOff) map[s] = s;
+  if (map && endsOff) map[s] = base;
+}
+
+}  // namespace
+
+int ReverseContourNodes(GLYPH* g, int i, int* map) {
+  if (g->nodeCount == 0) return 0;
+  if (i < 0 || i >= g->nodeCount) return 0;
+  const int oldCount = g->nodeCount;
+  const int s = g->GetContourStart(i), e = g->GetContourEnd(i);
+  if (map) {
+    for (int k = 0; k < s; ++k) map[k] = k;
+  } else {
+    g->ClearTrueTypeCaches();
+    if (g->hints) g->hints->BeginChange(g);
+  }
+  CONTOUR tmp(g->layers);
+  std::vector<const NODE*> nodes;
+  NodeRecords(g, s, e, &nodes);
+  AppendReversedContour(g, s, e, nodes, s, &tmp, map, s);
   const int delta = tmp.nodeCount - (e - s + 1);
   if (map)
     for (int k = e + 1; k < oldCount; ++k) map[k] = k + delta;
@@ -290,6 +317,30 @@ void CorrectDirections(GLYPH* glyph, int clockwise) {
 
 void ReverseAllContours(GLYPH* glyph) {
   if (!glyph || glyph->nodeCount == 0) return;
+  if (!HasReplacement(glyph)) {
+    // Every contour turned into one new outline, and every reference to a
+    // node moved once: what turning them one by one gives, without moving
+    // the rest of the outline for each.
+    const int oldCount = glyph->nodeCount;
+    std::vector<int> map(static_cast<size_t>(oldCount) + 2, -1);
+    std::vector<const NODE*> nodes;
+    NodeRecords(glyph, 0, oldCount - 1, &nodes);
+    CONTOUR turned(glyph->layers);
+    turned.ReserveTotalBytes(glyph->used + 64);
+    for (int s = 0; s < int(nodes.size());) {
+      // A contour runs to the node before the next move.
+      int e = s;
+      while (e + 1 < int(nodes.size()) && nodes[size_t(e) + 1]->Type() != nMOVE) ++e;
+      AppendReversedContour(glyph, s, e, nodes, 0, &turned, map.data(), turned.nodeCount);
+      s = e + 1;
+    }
+    glyph->DeleteNodes(0, oldCount);
+    glyph->InsertNodes(&turned, 0, 0, turned.nodeCount);
+    map[static_cast<size_t>(oldCount)] = glyph->nodeCount;
+    map[static_cast<size_t>(oldCount) + 1] = glyph->nodeCount + 1;
+    glyph->ApplyNodeMap(map.data());
+    return;
+  }
   // Only where the contours start is needed: no areas or nesting.
   std::vector<int> starts;
   for (int s = 0; s < glyph->nodeCount; s = glyph->GetContourEnd(s) + 1) starts.push_back(s);

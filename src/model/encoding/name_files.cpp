@@ -8,6 +8,7 @@
 #include "model/encoding/glyph_groups.h"
 #include "model/encoding/neighbors.h"
 #include "model/encoding/text_file.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -159,7 +160,8 @@ bool NEIGHBORS::SaveToPath(const char* path) const {
     text += e.right.empty() ? "-" : e.right;
     text += '\n';
   }
-  return WriteFileReplacing(path, text);
+  // Written back at every quit: a file that holds them already stays.
+  return vx::WriteFileIfChanged(path, text).empty();
 }
 
 int NEIGHBORS::Find(const char* glyph) const {

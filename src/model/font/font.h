@@ -313,6 +313,10 @@ class FONT {
   void MergeFonts(const FONT* source, unsigned flags);
   void ChangeUnitsPerEm(int newUpm, int flags);
   void CalcBoundingBox(int master, bool useOs2, bool per1000, const OPTIONS& preferences = DefaultOptions());
+  // The box of each glyph (GLYPH::GetBoundingBox of its real outline with
+  // its components) in masters first to last: count x (last - first + 1)
+  // boxes, glyph by glyph; a missing glyph's are empty.
+  std::vector<__RECT<short>> MeasureGlyphBoxes(int first, int last) const;
   void CalcAverageWidth(int master);
   int GetAverageWidth(int layer, bool allCells) const;
 

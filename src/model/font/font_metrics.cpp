@@ -219,20 +219,17 @@ bool FONT::UsesOs2Heights(const OPTIONS& preferences) const {
   return preferences.T1UseOS2 != 0;
 }
 
-void FONT::CalcBoundingBox(int master, bool useOs2, bool per1000, const OPTIONS& preferences) {
-  const int upm = UnitsPerEm();
-  const double scale = per1000 && upm ? 1000.0 / upm : 1.0;
-  const int first = master < 0 ? 0 : master;
-  const int last = master < 0 ? LayerCount() - 1 : std::min(master, kMaxMasters - 1);
-  for (int m = first; m <= last; ++m) masters.masters[m].SetEmptyBox();
-  if (last < first) return;
+std::vector<__RECT<short>> FONT::MeasureGlyphBoxes(int first, int last) const {
+  const int count = GlyphCount();
+  const size_t span = last >= first ? size_t(last - first + 1) : 0;
+  std::vector<__RECT<short>> boxes(size_t(count) * span);
+  for (__RECT<short>& box : boxes) box.SetEmpty();
+  if (span == 0) return boxes;
   // The glyphs are measured on several threads. Measuring reads the node
   // records straight through; only the copies it makes of components may
   // read a node index, which a first read would build: with components in
   // the font the indexes are built here beforehand, so that the threads
   // only read.
-  const int count = GlyphCount();
-  const size_t span = size_t(last - first + 1);
   bool composites = false;
   for (int g = 0; g < count && !composites; ++g)
     if (const GLYPH* glyph = GetGlyph(g)) composites = glyph->components && glyph->components->count > 0;
@@ -241,7 +238,6 @@ void FONT::CalcBoundingBox(int master, bool useOs2, bool per1000, const OPTIONS&
       if (!glyph->indexValid) glyph->BuildNodeIndex();
       if (glyph->mask && !glyph->mask->indexValid) glyph->mask->BuildNodeIndex();
     }
-  std::vector<__RECT<short>> boxes(size_t(count) * span);
   // A glyph's box takes a microsecond or two: a thread gets thousands.
   ParallelFor(count, 4096, [&](int begin, int end) {
     for (int g = begin; g < end; ++g)
@@ -249,6 +245,19 @@ void FONT::CalcBoundingBox(int master, bool useOs2, bool per1000, const OPTIONS&
         for (int m = first; m <= last; ++m)
           glyph->GetBoundingBox(m, &boxes[size_t(g) * span + size_t(m - first)], glyphs, 0, 1);
   });
+  return boxes;
+}
+
+void FONT::CalcBoundingBox(int master, bool useOs2, bool per1000, const OPTIONS& preferences) {
+  const int upm = UnitsPerEm();
+  const double scale = per1000 && upm ? 1000.0 / upm : 1.0;
+  const int first = master < 0 ? 0 : master;
+  const int last = master < 0 ? LayerCount() - 1 : std::min(master, kMaxMasters - 1);
+  for (int m = first; m <= last; ++m) masters.masters[m].SetEmptyBox();
+  if (last < first) return;
+  const int count = GlyphCount();
+  const size_t span = size_t(last - first + 1);
+  const std::vector<__RECT<short>> boxes = MeasureGlyphBoxes(first, last);
   for (int g = 0; g < count; ++g) {
     if (!GetGlyph(g)) continue;
     for (int m = first; m <= last; ++m) {

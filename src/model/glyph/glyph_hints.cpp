@@ -767,12 +767,12 @@ namespace {
 // open-contour mark and its points in every layer (selection, smoothness
 // and marks left out: they do not change what is drawn). Never 0.
 uint64_t OutlineKey(const CONTOUR& outline) {
+  // FNV-1a over whole values (headers and 16-bit coordinates) rather than
+  // their bytes: a quarter of the rounds, and keys live only in memory.
   uint64_t h = 0xcbf29ce484222325ULL;
   auto mix = [&h](uint32_t v) {
-    for (int b = 0; b < 4; ++b) {
-      h ^= (v >> (8 * b)) & 0xFF;
-      h *= 0x100000001b3ULL;
-    }
+    h ^= v;
+    h *= 0x100000001b3ULL;
   };
   mix(uint32_t(outline.layers));
   mix(uint32_t(outline.nodeCount));

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -38,6 +39,10 @@ struct FontState {
   FT_Library library = nullptr;
   std::vector<FontEntry> list;
   std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<FaceEntry>> faces;
+  // The face of each listed font number and style asked for so far (faces
+  // live as long as the process): text measured for every label of a
+  // window asks for the same few many times.
+  std::map<std::tuple<int16_t, bool, bool>, FaceEntry*> listedFaces;
   FamilyFinder finder = nullptr;
 };
 
@@ -70,9 +75,38 @@ bool ReadFontList(std::vector<FontEntry>& list, std::string* error) {
   return true;
 }
 
+// The faces of the DejaVu families the font list names, where the DejaVu
+// packages install them (the files fontconfig matches there): found
+// without fontconfig, whose set-up (every configuration file parsed, the
+// caches read) is a tenth of a start that needs no other family.
+bool InstalledDejaVuFace(const std::string& family, bool boldFace, bool italicFace, std::string& file, int& index) {
+  static const char* const kFamilies[] = {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif", "DejaVu Sans Condensed"};
+  if (std::none_of(std::begin(kFamilies), std::end(kFamilies), [&](const char* f) { return family == f; }))
+    return false;
+  std::string path = "/usr/share/fonts/truetype/dejavu/";
+  for (char c : family)
+    if (c != ' ') path += c;
+  const char* slanted = family == "DejaVu Serif" ? "Italic" : "Oblique";
+  if (boldFace || italicFace) path += std::string("-") + (boldFace ? "Bold" : "") + (italicFace ? slanted : "");
+  path += ".ttf";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  file = path;
+  index = 0;
+  return true;
+}
+
+// Starts fontconfig the first time a family is looked up through it.
+bool FontconfigStarted() {
+  static const bool started = FcInit() == FcTrue;
+  return started;
+}
+
 // The file of a family and style through fontconfig, when fontconfig's best
 // match really is that family (it substitutes silently otherwise).
 bool FindFace(const std::string& family, bool boldFace, bool italicFace, std::string& file, int& index) {
+  if (InstalledDejaVuFace(family, boldFace, italicFace, file, index)) return true;
+  if (!FontconfigStarted()) return false;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, boldFace ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -111,11 +145,10 @@ bool Initialise(std::string* error) {
   FontState& s = State();
   if (!s.initialised) {
     s.initialised = true;
-    // fontconfig keeps its configuration until told to let it go.
+    // fontconfig keeps its configuration until told to let it go (it
+    // starts when a family other than the interface font's is looked up).
     std::atexit([] { FcFini(); });
-    if (!FcInit()) {
-      s.error = "fontconfig cannot be started.";
-    } else if (FT_Init_FreeType(&s.library) != 0) {
+    if (FT_Init_FreeType(&s.library) != 0) {
       s.error = "FreeType cannot be started.";
     } else if (ReadFontList(s.list, &s.error)) {
       std::string file;
@@ -166,14 +199,18 @@ std::string NameFromNumber(int16_t number) {
 FaceEntry& FaceFor(int16_t font, Style style) {
   if (!Initialise(nullptr)) throw kQDErrNilPointer;
   FontState& s = State();
+  const bool b = (style & bold) != 0, i = (style & italic) != 0;
+  if (const auto listed = s.listedFaces.find({font, b, i}); listed != s.listedFaces.end()) return *listed->second;
   const FontEntry* entry = EntryFor(font);
   FaceEntry* found = nullptr;
   if (!entry && s.finder && s.finder(font, style, nullptr, &found) && found) return *found;
   std::string family = entry ? entry->family : kInterfaceFamily;
-  bool b = (style & bold) != 0, i = (style & italic) != 0;
   auto key = std::make_tuple(family, b, i);
   auto it = s.faces.find(key);
-  if (it != s.faces.end()) return *it->second;
+  if (it != s.faces.end()) {
+    if (entry) s.listedFaces[{font, b, i}] = it->second.get();
+    return *it->second;
+  }
   std::string file;
   int index = 0;
   // A family or style that is missing falls back to the interface font.
@@ -185,6 +222,7 @@ FaceEntry& FaceFor(int16_t font, Style style) {
   auto entryPtr = std::make_unique<FaceEntry>(face, file);
   FaceEntry& result = *entryPtr;
   s.faces[key] = std::move(entryPtr);
+  if (entry) s.listedFaces[{font, b, i}] = &result;
   return result;
 }
 

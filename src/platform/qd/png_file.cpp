@@ -101,8 +101,10 @@ bool WritePNGImage(const std::string& path, int width, int height, const std::fu
   } else if (ok) {
     png_init_io(png, file);
     if (quick) {
+      // Screens are mostly flat colour, whose rows the fastest level finds
+      // repeated as they are: a filter pass costs more than it saves.
       png_set_compression_level(png, 1);
-      png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+      png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

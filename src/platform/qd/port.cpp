@@ -46,7 +46,8 @@ OSErr AllocateWorldPixels(GrafPort& port, int depth, const Rect& bounds, CTabHan
   if (size > (int64_t(1) << 30)) return memFullErr;
   std::vector<uint8_t> pixels;
   try {
-    pixels.resize(size_t(size));
+    // 32-bit pixels start white as they are made: one pass over them.
+    pixels.resize(size_t(size), depth == 32 ? 0xFF : 0);
   } catch (const std::bad_alloc&) {
     return memFullErr;
   }
@@ -74,7 +75,6 @@ OSErr AllocateWorldPixels(GrafPort& port, int depth, const Rect& bounds, CTabHan
     case 0:
       break;
     case 32:
-      std::memset(port.storage.data(), 0xFF, port.storage.size());
       break;
     case 16:
       for (size_t i = 0; i + 1 < port.storage.size(); i += 2) {

@@ -21,6 +21,7 @@
 #include "model/font/export_options.h"
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
+#include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
 #include "platform/data_dir.h"
 #include "support/freetype_font.h"
@@ -274,6 +275,37 @@ TEST_F(OpenTypeGenerate, GlyphsReadWithoutHintsAreWrittenAsRead) {
     ResetFontList();
     Listen();
   }
+}
+
+// A glyph whose mask is shown in its place is written with its real
+// outline, and hmtx takes that outline's left side bearing, not the mask's.
+TEST_F(OpenTypeGenerate, AShownMaskLeavesTheOutlineAndItsBearing) {
+  FONT* font = Open("NimbusSans-Regular");
+  ASSERT_NE(font, nullptr);
+  GLYPH* a = font->GetGlyphByName("A");
+  const GLYPH* period = font->GetGlyphByName("period");
+  ASSERT_TRUE(a && period);
+  a->mask = new CONTOUR(a->layers);
+  a->mask->CopyNodes(period);
+  a->mask->ShiftNodes(0, __POINT<short, short>(200, 0).Get(), 0, -1);
+  GLYPH::SwapMask(a, 0);
+  ASSERT_TRUE(a->maskShown);
+  const std::string out = dir / "masked.otf";
+  ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1), 0)
+      << TheFontList().failureDetail << Messages();
+  const std::string script = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.boundsPen import BoundsPen
+f = TTFont(sys.argv[1]); gs = f.getGlyphSet(); p = BoundsPen(gs); gs['A'].draw(p)
+print(f['hmtx']['A'][1], round(p.bounds[0]), round(p.bounds[2]))
+)";
+  std::istringstream said(RunCapture({"/usr/bin/python3", "-c", script, out}));
+  int bearing = 0, xMin = 0, xMax = 0;
+  ASSERT_TRUE(said >> bearing >> xMin >> xMax) << said.str();
+  // The real A is wider than a period.
+  EXPECT_GT(xMax - xMin, 500);
+  EXPECT_EQ(bearing, xMin);
 }
 
 // Compares the lookups of a generated font, feature by feature, with those

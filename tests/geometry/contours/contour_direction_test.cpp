@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/glyph/glyph.h"
+#include "model/glyph/glyph_hints.h"
 #include "support/outline_text.h"
 
 namespace {
@@ -61,6 +63,42 @@ TEST(ReverseContourNodes, MapSendsEveryOldNodeToTheNodeAtItsPoint) {
     ASSERT_GE(map[static_cast<size_t>(k)], 0) << k;
     EXPECT_EQ(g->GetNode(map[static_cast<size_t>(k)])->GetPoint(0, 0, 1), old->GetNode(k)->GetPoint(0, 0, 1))
         << "old node " << k;
+  }
+}
+
+// Turning every contour of a glyph at once gives what turning them one by
+// one gives: the same nodes, and links and the current node moved with
+// their nodes (contours ending off the curve grow a node, one closing on
+// its start loses one, which moves every later node).
+TEST(ReverseAllContours, AllAtOnceIsEachInTurn) {
+  for (const char* text :
+       {"M 0 0 L 100 0 C 80 80 20 80 0 0 M 10 10 L 20 10 Q 30 30 Q 10 30 M 1 1 L 2 2",
+        "M 0 0 L 50 0 Q 100 0 Q 100 100 L 0 100 M 200 0 L 300 0 L 300 100 L 200 0 m 5 5 L 6 6 C 7 8 9 10 11 12",
+        "M 3 4", "M 0 0 Q 10 0 Q 10 10 Q 0 10 M 20 20 L 30 20"}) {
+    SCOPED_TRACE(text);
+    std::unique_ptr<GLYPH> once(GlyphFromText(text)), each(GlyphFromText(text));
+    for (GLYPH* g : {once.get(), each.get()}) {
+      GLYPHHINTS* h = g->GetHints();
+      h->AddLink(1, HLINK{0, g->nodeCount - 1});
+      h->AddLink(2, HLINK{1 % g->nodeCount, -1});
+      g->currentNode = g->nodeCount - 1;
+    }
+    ReverseAllContours(once.get());
+    std::vector<int> starts;
+    for (int s = 0; s < each->nodeCount; s = each->GetContourEnd(s) + 1) starts.push_back(s);
+    int shift = 0;
+    for (int s : starts) shift += ReverseContour(each.get(), s + shift);
+    EXPECT_EQ(WriteOutline(*once), WriteOutline(*each));
+    EXPECT_EQ(once->currentNode, each->currentNode);
+    for (int kind : {1, 2}) {
+      const EXARRAY<HLINK>* a = once->hints->Links(kind);
+      const EXARRAY<HLINK>* b = each->hints->Links(kind);
+      ASSERT_EQ(a ? a->count : 0, b ? b->count : 0) << kind;
+      for (int i = 0; a && i < a->count; ++i) {
+        EXPECT_EQ(a->data[i].node1, b->data[i].node1) << kind;
+        EXPECT_EQ(a->data[i].node2, b->data[i].node2) << kind;
+      }
+    }
   }
 }
 

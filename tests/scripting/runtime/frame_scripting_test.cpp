@@ -124,9 +124,12 @@ TEST_F(FrameScripting, TheSaveMacroRunsBeforeTheSaveWithThatFontCurrent) {
 }
 
 // Files named at the start open as soon as the loop runs, before the
-// runtime starts; once it is up, each gets the open macro with its font
-// current to scripts, and a file dropped later gets it at once.
-TEST_F(FrameScripting, QueuedFontsOpenBeforeTheRuntimeAndGetTheOpenMacroOnceItIsUp) {
+// runtime starts, which then tells scripts the current font. A font file
+// opened whole (named at the start, dropped, chosen in File > Open) gets
+// no new-font macro; a font another part adds with the flag does (at once,
+// or once the runtime is up), and so does each face a person takes from a
+// suitcase; without the flag nothing runs.
+TEST_F(FrameScripting, OnlyFontsAddedByAnotherPartGetTheNewFontMacro) {
   const char* sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   const char* mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
   if (!fs::exists(sans) || !fs::exists(mono)) GTEST_SKIP() << "no DejaVu Sans and Sans Mono";
@@ -137,21 +140,41 @@ TEST_F(FrameScripting, QueuedFontsOpenBeforeTheRuntimeAndGetTheOpenMacroOnceItIs
     const auto& lines = frame->OutputLines();
     return std::count(lines.begin(), lines.end(), "open macro ran");
   };
+  auto addFont = [&](WPARAM flag) {
+    TheFontList().AddFont(new FONT(1), nullptr);
+    frame->SendMessage(kMsgFontAdded, flag, 0);
+    return TheFontList().GetFont(TheFontList().Count() - 1);
+  };
   frame->QueueDocuments({sans});
   h.RunFor(0.05);
   ASSERT_EQ(TheFontList().Count(), 1);
   EXPECT_TRUE(frame->pendingDocuments.empty());
   EXPECT_FALSE(frame->ScriptingOn());
+  FONT* early = addFont(1);
   Tick();
   ASSERT_TRUE(frame->ScriptingOn());
   EXPECT_EQ(macroRuns(), 1);
-  EXPECT_EQ(g_notifiedFont, TheFontList().GetFont(0));
+  EXPECT_EQ(g_notifiedFont, early);
   frame->QueueDocuments({mono});
-  g_notifiedFont = nullptr;
   h.RunFor(0.05);
-  ASSERT_EQ(TheFontList().Count(), 2);
+  ASSERT_EQ(TheFontList().Count(), 3);
+  EXPECT_EQ(frame->OpenDocument(mono, 3, -1), 1);
+  EXPECT_EQ(macroRuns(), 1);
+  FONT* later = addFont(1);
   EXPECT_EQ(macroRuns(), 2);
-  EXPECT_EQ(g_notifiedFont, TheFontList().GetFont(1));
+  EXPECT_EQ(g_notifiedFont, later);
+  addFont(0);
+  EXPECT_EQ(macroRuns(), 2);
+  // A suitcase of one face, opened by a person.
+  TheFontList().interactive = 0;
+  const fs::path suitcase = h.dir.path() / "Sans.dfont";
+  ASSERT_EQ(TheFontList().GenerateFont(0, suitcase.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  TheFontList().interactive = 1;
+  const int before = TheFontList().Count();
+  EXPECT_EQ(frame->OpenDocument(suitcase.c_str(), 3, -1), 1);
+  ASSERT_EQ(TheFontList().Count(), before + 1);
+  EXPECT_EQ(macroRuns(), 3);
+  EXPECT_EQ(g_notifiedFont, TheFontList().GetFont(before));
   FMAIN::Scripting().setCurrentFont = g_realSetCurrentFont;
   g_realSetCurrentFont = nullptr;
 }
