@@ -91,3 +91,70 @@ TEST(GlyphAutoHint, NimbusSansLettersGetStemHints) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stems a letter of DejaVu Sans gets from each hinter, as the font
+// stores it (quadratic, outer contours clockwise).
+struct DEJAVU_HINTS {
+  std::vector<std::pair<int, int>> autoHint[3], quadratic[3];
+};
+
+DEJAVU_HINTS HintDejaVu(const FreeTypeFont& face, const char* name) {
+  DEJAVU_HINTS out;
+  GLYPH a(1), q(1);
+  EXPECT_TRUE(face.LoadPoints(face.Index(name), &a)) << name;
+  q.CopyNodes(&a);
+  GLYPH before(1);
+  before.CopyNodes(&q);
+  AutoHint(&a, 0, nullptr, 0, 0, face.UnitsPerEm(), nullptr);
+  QUADRATIC_STEM_HINTER hinter;
+  hinter.Hint(&q, nullptr, 0, face.UnitsPerEm(), nullptr);
+  EXPECT_TRUE(q.IsEqual(&before, -1, -1)) << name;  // the outline stays
+  for (int kind : {1, 2}) {
+    out.autoHint[kind] = HintPairs(a, kind);
+    out.quadratic[kind] = HintPairs(q, kind);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(QuadraticStemHinter, HintsLinesAsAutoHintButBuildsNoReplacementTable) {
+  // The overlapping stems of ConflictingHintsGetAReplacementTable.
+  GLYPH g(1), a(1);
+  const std::vector<std::pair<int, int>> p = {{0, 0},     {100, 0},  {100, 300}, {160, 300},
+                                              {160, 700}, {60, 700}, {60, 400},  {0, 400}};
+  for (size_t k = 0; k < p.size(); ++k) AddPoint(g, k ? nLINE : nMOVE, p[k].first, p[k].second);
+  a.Assign(&g);
+  QUADRATIC_STEM_HINTER hinter;
+  hinter.Hint(&g, nullptr, 0, 1000, nullptr);
+  AutoHint(&a, 0, nullptr, 0, 0, 1000, nullptr);
+  EXPECT_EQ(HintPairs(g, 2), HintPairs(a, 2));
+  EXPECT_EQ(HintPairs(g, 1), HintPairs(a, 1));
+  EXPECT_EQ(g.hints->replace.count, 0);
+  EXPECT_EQ(g.flags & (GLYPH::gfHintConflict | GLYPH::gfHintReplace), 0u);
+  // The same object serves the next glyph: the clockwise H.
+  GLYPH h(1);
+  BuildH(h, true);
+  hinter.Hint(&h, nullptr, 0, 1000, nullptr);
+  EXPECT_EQ(HintPairs(h, 2), (std::vector<std::pair<int, int>>{{0, 100}, {400, 100}}));
+}
+
+TEST(QuadraticStemHinter, DejaVuLettersGetTheirStems) {
+  FreeTypeFont face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_TRUE(face.ok());
+  // Straight stems: the same hints as AutoHint's.
+  for (const char* name : {"H", "E", "l"}) {
+    const DEJAVU_HINTS h = HintDejaVu(face, name);
+    EXPECT_EQ(h.quadratic[1], h.autoHint[1]) << name;
+    EXPECT_EQ(h.quadratic[2], h.autoHint[2]) << name;
+  }
+  // Bowls: the stems at their extremes are found from the exact pieces.
+  for (const char* name : {"o", "n", "b", "e"}) {
+    const DEJAVU_HINTS h = HintDejaVu(face, name);
+    int stems = 0;
+    for (const auto& s : h.quadratic[2]) stems += s.second >= 170 && s.second <= 200;  // DejaVu's 184
+    EXPECT_EQ(stems, 2) << name;
+  }
+}
