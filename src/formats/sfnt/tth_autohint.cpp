@@ -421,10 +421,14 @@ bool Autohinter::ThreeStems(const std::vector<LinkPoints>& links) {
   if (options_ & kTthLinkAdvance) Add(new TTH_COMMAND_SINGLELINKH(r3, adv, -2, -1));
   for (int p : {l1, r1, l2, r2, l3, r3}) xHandled_[size_t(p)] = 1;
   // Even spacing: where the third stem drifts by most of a pixel, move the
-  // second and third stems by a pixel.
+  // second and third stems by a pixel. The glyph and font stay as the first
+  // size read them, so the other sizes only scale the outline again.
   const int keepPpm = in_.ppm;
   for (int ppem = 9; ppem <= 24; ++ppem) {
-    in_.RunProgram(ppem, true);
+    if (ppem == 9)
+      in_.RunProgram(ppem, true);
+    else
+      in_.RunProgramAgain(ppem, true);
     const int diff = in_.outline[size_t(l3)].x - in_.baseOutline[size_t(l3)].x;
     if (std::abs(diff) > 51) {
       const int shift = diff > 0 ? -8 : 8;
@@ -432,7 +436,7 @@ bool Autohinter::ThreeStems(const std::vector<LinkPoints>& links) {
       Add(new TTH_COMMAND_MIDDLEDELTAH(l3, shift, ppem, ppem));
     }
   }
-  in_.SetPPM(keepPpm);
+  in_.ScaleTo(keepPpm);
   EdgeFollowers(l1, r1, true);
   EdgeFollowers(l2, r2, true);
   EdgeFollowers(l3, r3, true);

@@ -67,7 +67,7 @@ void TTH_FONT_HINTER::HintedWidths(const std::vector<uint8_t>& sizes, std::vecto
     }
   }
   // The compiler works at the ppem the commands were made at.
-  interpreter_.SetPPM(48);
+  interpreter_.ScaleTo(48);
 }
 
 bool TthAutohintGlyph(FONT* font, GLYPH* glyph, uint32_t options) {

@@ -447,6 +447,11 @@ void TTH_INTERPRETER::SetPPM(int newPpm) {
   ScaleToPPM();
 }
 
+void TTH_INTERPRETER::ScaleTo(int newPpm) {
+  if (newPpm >= 0) ppm = newPpm;
+  ScaleToPPM();
+}
+
 void TTH_INTERPRETER::ScaleToPPM() {
   outline = unscaledOutline_;
   const int p = ppm;
@@ -540,6 +545,17 @@ void TTH_INTERPRETER::RunProgram(int atPpm, bool sort) {
   problems.clear();
   if (sort) SortProgram();
   SetPPM(atPpm);
+  RunScaled();
+}
+
+void TTH_INTERPRETER::RunProgramAgain(int atPpm, bool sort) {
+  problems.clear();
+  if (sort) SortProgram();
+  ScaleTo(atPpm);
+  RunScaled();
+}
+
+void TTH_INTERPRETER::RunScaled() {
   DropInvalidCommands();
   for (int i = 0; i < commands.count; ++i)
     if (Command(i)->code < 22) Command(i)->Execute(this);

@@ -181,8 +181,15 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   // Points of the outline without the two phantom points.
   int GlyphPointCount() const { return int(baseOutline.size()) >= 2 ? int(baseOutline.size()) - 2 : 0; }
 
+  // SetPPM for the glyph and font as the last SetPPM read them: the outline,
+  // zones and stems are only scaled again (the glyph and font must not
+  // have changed since).
+  void ScaleTo(int newPpm);
+
   // Running.
   void RunProgram(int atPpm, bool sort);
+  // RunProgram with ScaleTo in place of SetPPM.
+  void RunProgramAgain(int atPpm, bool sort);
   // Runs only the commands on x at a size, without the interpolation of
   // untouched points: the phantom points come out as RunProgram leaves
   // them (no interpolation moves a contour of one point), the others not.
@@ -255,6 +262,8 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   int TwoPixelPpem(int index, bool vertical) const;
 
  private:
+  // The rest of RunProgram once the outline is scaled.
+  void RunScaled();
   void BuildOutlineFrom(const GLYPH* g);
   void InterpolateUntouched(bool xAxis);
   // Outline, zones and stems scaled to ppm from the unscaled outline and

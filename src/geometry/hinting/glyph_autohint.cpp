@@ -48,7 +48,8 @@ void AutoHint(GLYPH* g, int layer, const SHINT* zones, int zoneCount, int32_t /*
   g->UpdateHintReplaceFlags();
 }
 
-QUADRATIC_STEM_HINTER::QUADRATIC_STEM_HINTER() : copy_(std::make_unique<GLYPH>(1)) {}
+QUADRATIC_STEM_HINTER::QUADRATIC_STEM_HINTER()
+    : copy_(std::make_unique<GLYPH>(1)), work_(std::make_unique<STEMFINDER_WORK>()) {}
 
 QUADRATIC_STEM_HINTER::~QUADRATIC_STEM_HINTER() = default;
 
@@ -79,7 +80,7 @@ void QUADRATIC_STEM_HINTER::Hint(GLYPH* g, const SHINT* zones, int zoneCount, in
       borrower->hints = nullptr;
     }
   } lend(g, &copy);
-  STEMFINDER finder(&copy, 0, 0, zones, zoneCount, settings);
+  STEMFINDER finder(&copy, 0, 0, zones, zoneCount, settings, work_.get());
   finder.unitsPerEm = unitsPerEm;
   finder.Run();
 }

@@ -8,6 +8,7 @@
 
 class GLYPH;
 struct AUTOHINTSETTINGS;
+struct STEMFINDER_WORK;
 
 // New hints, a rebuilt replacement table when they conflict, and the hint
 // flags. Glyphs of more than 1000 nodes are left alone; the outline itself is
@@ -25,8 +26,8 @@ void AutoHint(GLYPH* g, int layer, const SHINT* zones, int zoneCount, int32_t un
 // change: no replacement table is built and the hint flags stay, since the
 // TrueType autohinter reads neither. Glyphs of several layers or with
 // links (whose node numbers the copy would not keep) go through AutoHint.
-// One object serves glyph after glyph, keeping its copy's buffer; one per
-// thread.
+// One object serves glyph after glyph, keeping its copy's buffer and the
+// stem finder's lists; one per thread.
 class QUADRATIC_STEM_HINTER {
  public:
   QUADRATIC_STEM_HINTER();
@@ -38,4 +39,5 @@ class QUADRATIC_STEM_HINTER {
 
  private:
   std::unique_ptr<GLYPH> copy_;
+  std::unique_ptr<STEMFINDER_WORK> work_;
 };

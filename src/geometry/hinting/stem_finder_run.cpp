@@ -21,10 +21,22 @@ SPOINT PointOf(const NODE* n, int p, int layer, int layers) {
 
 int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+// Sets cells c1 + 1 .. c2 - 1 (within 0 .. 255); cell 8k + j is bit 7 - j
+// of byte k. Whole bytes are filled at once.
 void SetCells(uint8_t* coverage, int c1, int c2) {
   if (c1 > c2) std::swap(c1, c2);
   if (c2 - c1 <= 2) return;
-  for (int c = std::max(c1 + 1, 0); c <= std::min(c2 - 1, 255); ++c) coverage[c >> 3] |= uint8_t(0x80 >> (c & 7));
+  const int first = std::max(c1 + 1, 0), last = std::min(c2 - 1, 255);
+  if (first > last) return;
+  const int fb = first >> 3, lb = last >> 3;
+  const uint8_t head = uint8_t(0xFF >> (first & 7)), tail = uint8_t(0xFF << (7 - (last & 7)));
+  if (fb == lb) {
+    coverage[fb] |= uint8_t(head & tail);
+    return;
+  }
+  coverage[fb] |= head;
+  for (int k = fb + 1; k < lb; ++k) coverage[k] = 0xFF;
+  coverage[lb] |= tail;
 }
 
 }  // namespace
@@ -54,6 +66,10 @@ int STEMFINDER::AddSegmentSpan(EXARRAY<EDGERECORD>* list, int r, int position, i
 void STEMFINDER::AddSegment(uint32_t pa, uint32_t pb, int node, int mode, bool strong) {
   if (pa == pb) return;
   SPOINT a = SPOINT::FromPacked(pa), b = SPOINT::FromPacked(pb);
+  // Neither nearly vertical nor nearly horizontal: a unit component below
+  // 0.08 needs that component under 0.09 of the other one.
+  const int adx = std::abs(int(b.x) - a.x), ady = std::abs(int(b.y) - a.y);
+  if (100 * adx >= 9 * ady && 100 * ady >= 9 * adx) return;
   const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
   const double len = std::sqrt(dx * dx + dy * dy);
   const double ux = dx / len, uy = dy / len;
@@ -252,7 +268,12 @@ void STEMFINDER::Run() {
   const int room = 2 * glyph->nodeCount;
   hCapacity = std::max(hc, std::min(hc + room, kMaxHints));
   vCapacity = std::max(vc, std::min(vc + room, kMaxHints));
-  std::vector<SHINT> hStore(static_cast<size_t>(hCapacity) * 16), vStore(static_cast<size_t>(vCapacity) * 16);
+  // A slot is written before it is read, so kept buffers need no clearing.
+  std::vector<SHINT> ownH, ownV;
+  std::vector<SHINT>& hStore = work_ ? work_->hStore : ownH;
+  std::vector<SHINT>& vStore = work_ ? work_->vStore : ownV;
+  if (hStore.size() < static_cast<size_t>(hCapacity) * 16) hStore.resize(static_cast<size_t>(hCapacity) * 16);
+  if (vStore.size() < static_cast<size_t>(vCapacity) * 16) vStore.resize(static_cast<size_t>(vCapacity) * 16);
   hBuffer = hStore.data();
   vBuffer = vStore.data();
   struct Release {
