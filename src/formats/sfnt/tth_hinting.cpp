@@ -59,7 +59,7 @@ void TTH_FONT_HINTER::HintedWidths(const std::vector<uint8_t>& sizes, std::vecto
   interpreter_.RunHorizontalCommands(sizes[last]);
   (*widths)[last] = width();
   if (last > 0) {
-    std::vector<int> sliceCommands, slicePoints;
+    static thread_local std::vector<int> sliceCommands, slicePoints;
     interpreter_.HorizontalSlice({origin, advance}, &sliceCommands, &slicePoints);
     for (size_t k = last; k-- > 0;) {
       interpreter_.RunHorizontalSlice(sizes[k], sliceCommands, slicePoints);

@@ -581,11 +581,13 @@ void TTH_INTERPRETER::HorizontalSlice(const std::vector<int>& wanted, std::vecto
   // Each command is taken to read and write every point it names. Going
   // back from the last command run, one that names a point still wanted
   // is kept and its points are wanted before it.
-  std::vector<int> order;
+  static thread_local std::vector<int> order;
+  order.clear();
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < commands.count; ++i)
       if ((Command(i)->code >= 22) == (pass == 1) && Command(i)->GetDirection() == 1) order.push_back(i);
-  std::vector<char> needed(outline.size(), 0);
+  static thread_local std::vector<char> needed;
+  needed.assign(outline.size(), 0);
   for (int p : wanted)
     if (p >= 0 && p < int(needed.size())) needed[size_t(p)] = 1;
   sliceCommands->clear();
@@ -645,7 +647,8 @@ void TTH_INTERPRETER::InterpolateUntouched(bool xAxis) {
     int end = start + 1;
     while (end < n && !(outline[end].type & 16)) ++end;
     // Touched points of the contour [start, end).
-    std::vector<int> touched;
+    static thread_local std::vector<int> touched;
+    touched.clear();
     for (int p = start; p < end; ++p)
       if (outline[p].state & bit) touched.push_back(p);
     if (!touched.empty()) {

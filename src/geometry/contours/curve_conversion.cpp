@@ -231,7 +231,7 @@ void AppendExactCubics(const CONTOUR& outline, bool reverse, CONTOUR* out) {
     bool curve;
     LONGPOINT c1, c2, end;
   };
-  std::vector<SEGMENT> segments;
+  static thread_local std::vector<SEGMENT> segments;
   NODE rec;
   auto append = [&](uint16_t type, LONGPOINT p, LONGPOINT c1 = {}, LONGPOINT c2 = {}) {
     rec.header = type;
@@ -273,7 +273,8 @@ void AppendExactCubics(const CONTOUR& outline, bool reverse, CONTOUR* out) {
   };
   // The contours' records, each up to the next move node; reversed, the
   // contours come last to first, as ReverseContours leaves them.
-  std::vector<std::pair<const uint16_t*, const uint16_t*>> contours;
+  static thread_local std::vector<std::pair<const uint16_t*, const uint16_t*>> contours;
+  contours.clear();
   const uint16_t* at = outline.buffer;
   const uint16_t* const stop = at ? at + outline.used / 2 : nullptr;
   auto size = [](const uint16_t* r) { return reinterpret_cast<const NODE*>(r)->Size(1) / 2; };

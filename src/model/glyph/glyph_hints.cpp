@@ -241,6 +241,134 @@ int GLYPHHINTS::FindLink(const EXARRAY<HLINK>* links, const HLINK& link) {
   return -1;
 }
 
+namespace {
+
+// The points of an outline's nodes (point 0 of each record) by node and
+// layer, read once for all the hints of one conversion: the searches of a
+// hint visit every node several times.
+struct LINK_NODES {
+  int L = 0;
+  int count = 0;
+  std::vector<int32_t> xs, ys;  // [node * L + layer]
+  std::vector<char> off;
+
+  void Read(const CONTOUR& c) {
+    L = c.layers;
+    count = c.nodeCount;
+    xs.resize(size_t(count) * size_t(L));
+    ys.resize(size_t(count) * size_t(L));
+    off.resize(size_t(count));
+    const uint16_t* at = c.buffer;
+    for (int n = 0; n < count; ++n) {
+      const NODE* node = reinterpret_cast<const NODE*>(at);
+      off[size_t(n)] = node->Type() == nOFF;
+      for (int l = 0; l < L; ++l) {
+        xs[size_t(n) * L + l] = node->X(0, l, L);
+        ys[size_t(n) * L + l] = node->Y(0, l, L);
+      }
+      at += NODE::Size(*at, L) / 2;
+    }
+  }
+};
+
+bool HintToLinkOn(const LINK_NODES& nodes, HLINK& out, const SHINT* hint, int kind, int layer) {
+  const int L = nodes.L, count = nodes.count;
+  const int l0 = layer < 0 ? 0 : layer, l1 = layer < 0 ? L - 1 : layer;
+  if (l0 >= L) return false;
+  const int32_t* along = kind == 1 ? nodes.ys.data() : nodes.xs.data();
+  auto isOff = [&](int n) { return nodes.off[size_t(n)] != 0; };
+  auto coord = [&](int n, int l) -> int { return along[size_t(n) * L + l]; };
+  bool ghost21 = true, wide20 = true;
+  for (int l = l0; l <= l1; ++l) {
+    if (hint[l].width != -21) ghost21 = false;
+    if (hint[l].width != 20 && hint[l].width != -20) wide20 = false;
+  }
+  auto distanceTo = [&](int node, auto edgeOf) {
+    int d = 100000;
+    for (int l = l0; l <= l1; ++l) d = std::min(d, std::abs(coord(node, l) - edgeOf(l)));
+    return d;
+  };
+  auto firstEdge = [&](int l) { return hint[l].position + (ghost21 ? hint[l].width : 0); };
+  // Node on the first edge: an exact match in every layer, else the
+  // nearest within 3 units.
+  int node1 = -1;
+  for (int n = 0; n < count && node1 < 0; ++n) {
+    if (isOff(n)) continue;
+    bool exact = true;
+    for (int l = l0; l <= l1 && exact; ++l) exact = coord(n, l) == firstEdge(l);
+    if (exact) node1 = n;
+  }
+  if (node1 < 0) {
+    int best = 100000;
+    for (int n = 0; n < count; ++n) {
+      if (isOff(n)) continue;
+      const int d = distanceTo(n, firstEdge);
+      if (d < best) {
+        best = d;
+        node1 = n;
+      }
+    }
+    if (best >= 4) node1 = -1;
+  }
+  const int w0 = hint[l0].width;
+  HLINK ghost{-1, -1};
+  bool haveGhost = false;
+  if (kind == 1 && (ghost21 || wide20)) {
+    if (node1 < 0) return false;
+    ghost = {node1, w0 == -20 ? -2 : -1};
+    if (w0 != 20) {
+      out = ghost;
+      return true;
+    }
+    haveGhost = true;
+  }
+  if (node1 < 0) return false;
+  auto secondEdge = [&](int l) { return hint[l].position + hint[l].width; };
+  auto score = [&](int n, int ref, int d) {
+    double s = 0;
+    for (int l = l0; l <= l1; ++l) {
+      const double dx = nodes.xs[size_t(n) * L + l] - nodes.xs[size_t(ref) * L + l];
+      const double dy = nodes.ys[size_t(n) * L + l] - nodes.ys[size_t(ref) * L + l];
+      s += dx * dx + dy * dy + d * 100000000.0;
+    }
+    return s;
+  };
+  double best = 1e16;
+  int node2 = -1;
+  for (int n = 0; n < count; ++n) {
+    if (isOff(n)) continue;
+    const int d = distanceTo(n, secondEdge);
+    if (d >= 4) continue;
+    const double s = score(n, node1, d);
+    if (s < best) {
+      best = s;
+      node2 = n;
+    }
+  }
+  if (node2 < 0) {
+    if (haveGhost) {
+      out = ghost;
+      return true;
+    }
+    return false;
+  }
+  auto posEdge = [&](int l) { return static_cast<int>(hint[l].position); };
+  for (int n = 0; n < count; ++n) {
+    if (isOff(n)) continue;
+    const int d = distanceTo(n, posEdge);
+    if (d >= 4) continue;
+    const double s = score(n, node2, d);
+    if (s < best) {
+      best = s;
+      node1 = n;
+    }
+  }
+  out = {node1, node2};
+  return true;
+}
+
+}  // namespace
+
 bool GLYPHHINTS::ConvertLinksToHints(GLYPH* glyph) {
   if (!glyph || glyph->maskShown || (!hlinks && !vlinks)) return false;
   std::vector<SHINT> tmp(static_cast<size_t>(layers));
@@ -260,6 +388,10 @@ bool GLYPHHINTS::ConvertLinksToHints(GLYPH* glyph) {
 bool GLYPHHINTS::ConvertHintsToLinks(GLYPH* glyph, int firstH, int firstV, int layer) {
   if (!glyph || glyph->maskShown) return false;
   bool changed = false;
+  // The outline stays while its hints become links: its nodes are read
+  // once for all of them.
+  static thread_local LINK_NODES nodes;
+  bool read = false;
   for (int kind = 1; kind <= 2; ++kind) {
     const int first = kind == 1 ? firstH : firstV;
     if (first < 0) continue;
@@ -267,7 +399,11 @@ bool GLYPHHINTS::ConvertHintsToLinks(GLYPH* glyph, int firstH, int firstV, int l
     int i = first;
     while (i < arr->count) {
       HLINK link;
-      if (GLYPH::HintToLink(link, glyph, arr->data + static_cast<size_t>(i) * layers, kind, layer)) {
+      if (!read) {
+        nodes.Read(*glyph);
+        read = true;
+      }
+      if (HintToLinkOn(nodes, link, arr->data + static_cast<size_t>(i) * layers, kind, layer)) {
         if (FindLink(Links(kind), link) < 0) AddLink(kind, link);
         RemoveHint(kind, i);
         changed = true;
@@ -500,113 +636,9 @@ void GLYPHHINTS::ReorderLayers(const int* order) {
 
 bool GLYPH::HintToLink(HLINK& out, const GLYPH* glyph, const SHINT* hint, int kind, int layer) {
   if (!glyph) return false;
-  const CONTOUR* c = glyph;
-  const int L = glyph->layers;
-  const int l0 = layer < 0 ? 0 : layer, l1 = layer < 0 ? L - 1 : layer;
-  if (l0 >= L) return false;
-  // The searches below visit every node several times: the records are
-  // found once, by one walk of the buffer (a list kept for the next call).
-  static thread_local std::vector<const NODE*> nodes;
-  nodes.clear();
-  const uint16_t* at = c->buffer;
-  for (int n = 0; n < c->nodeCount; ++n) {
-    nodes.push_back(reinterpret_cast<const NODE*>(at));
-    at += NODE::Size(*at, L) / 2;
-  }
-  auto isOff = [](int n) { return nodes[size_t(n)]->Type() == nOFF; };
-  auto coord = [L, kind](int n, int l) -> int {
-    const NODE* node = nodes[size_t(n)];
-    return kind == 1 ? node->Y(0, l, L) : node->X(0, l, L);
-  };
-  bool ghost21 = true, wide20 = true;
-  for (int l = l0; l <= l1; ++l) {
-    if (hint[l].width != -21) ghost21 = false;
-    if (hint[l].width != 20 && hint[l].width != -20) wide20 = false;
-  }
-  auto distanceTo = [&](int node, auto edgeOf) {
-    int d = 100000;
-    for (int l = l0; l <= l1; ++l) d = std::min(d, std::abs(coord(node, l) - edgeOf(l)));
-    return d;
-  };
-  auto firstEdge = [&](int l) { return hint[l].position + (ghost21 ? hint[l].width : 0); };
-  // Node on the first edge: an exact match in every layer, else the
-  // nearest within 3 units.
-  int node1 = -1;
-  for (int n = 0; n < c->nodeCount && node1 < 0; ++n) {
-    if (isOff(n)) continue;
-    bool exact = true;
-    for (int l = l0; l <= l1 && exact; ++l) exact = coord(n, l) == firstEdge(l);
-    if (exact) node1 = n;
-  }
-  if (node1 < 0) {
-    int best = 100000;
-    for (int n = 0; n < c->nodeCount; ++n) {
-      if (isOff(n)) continue;
-      const int d = distanceTo(n, firstEdge);
-      if (d < best) {
-        best = d;
-        node1 = n;
-      }
-    }
-    if (best >= 4) node1 = -1;
-  }
-  const int w0 = hint[l0].width;
-  HLINK ghost{-1, -1};
-  bool haveGhost = false;
-  if (kind == 1 && (ghost21 || wide20)) {
-    if (node1 < 0) return false;
-    ghost = {node1, w0 == -20 ? -2 : -1};
-    if (w0 != 20) {
-      out = ghost;
-      return true;
-    }
-    haveGhost = true;
-  }
-  if (node1 < 0) return false;
-  auto secondEdge = [&](int l) { return hint[l].position + hint[l].width; };
-  auto score = [&](int n, int ref, int d) {
-    double s = 0;
-    for (int l = l0; l <= l1; ++l) {
-      const NODE* a = nodes[size_t(n)];
-      const NODE* b = nodes[size_t(ref)];
-      const double dx = a->X(0, l, L) - b->X(0, l, L);
-      const double dy = a->Y(0, l, L) - b->Y(0, l, L);
-      s += dx * dx + dy * dy + d * 100000000.0;
-    }
-    return s;
-  };
-  double best = 1e16;
-  int node2 = -1;
-  for (int n = 0; n < c->nodeCount; ++n) {
-    if (isOff(n)) continue;
-    const int d = distanceTo(n, secondEdge);
-    if (d >= 4) continue;
-    const double s = score(n, node1, d);
-    if (s < best) {
-      best = s;
-      node2 = n;
-    }
-  }
-  if (node2 < 0) {
-    if (haveGhost) {
-      out = ghost;
-      return true;
-    }
-    return false;
-  }
-  auto posEdge = [&](int l) { return static_cast<int>(hint[l].position); };
-  for (int n = 0; n < c->nodeCount; ++n) {
-    if (isOff(n)) continue;
-    const int d = distanceTo(n, posEdge);
-    if (d >= 4) continue;
-    const double s = score(n, node2, d);
-    if (s < best) {
-      best = s;
-      node1 = n;
-    }
-  }
-  out = {node1, node2};
-  return true;
+  static thread_local LINK_NODES nodes;
+  nodes.Read(*glyph);
+  return HintToLinkOn(nodes, out, hint, kind, layer);
 }
 
 void GLYPH::CollectHints(const GLYPHHINTS* hints, const GLYPH* glyph, SHINT* hbuf, SHINT* vbuf, int* hn, int* vn,
