@@ -201,9 +201,10 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   // read, so running only them puts the given points where a full run does.
   void HorizontalSlice(const std::vector<int>& wanted, std::vector<int>* sliceCommands,
                        std::vector<int>* slicePoints) const;
-  // RunHorizontalCommands for a slice made after a full run: only the
-  // slice's points are scaled to the size (on x; the rest of the outline
-  // keeps what the last run left) and only its commands run.
+  // RunHorizontalCommands for a slice of a list without invalid commands
+  // (DropInvalidCommands): only the slice's points are scaled to the size
+  // (on x; the rest of the outline keeps what it held) and only its
+  // commands run.
   void RunHorizontalSlice(int atPpm, const std::vector<int>& sliceCommands, const std::vector<int>& slicePoints);
   // Executes one command on the outline (no interpolation of untouched
   // points); false when the command names something that does not exist.

@@ -250,18 +250,18 @@ struct LINK_NODES {
   int L = 0;
   int count = 0;
   std::vector<int32_t> xs, ys;  // [node * L + layer]
-  std::vector<char> off;
+  std::vector<int> on;          // the nodes that are not off-curve, in order
 
   void Read(const CONTOUR& c) {
     L = c.layers;
     count = c.nodeCount;
     xs.resize(size_t(count) * size_t(L));
     ys.resize(size_t(count) * size_t(L));
-    off.resize(size_t(count));
+    on.clear();
     const uint16_t* at = c.buffer;
     for (int n = 0; n < count; ++n) {
       const NODE* node = reinterpret_cast<const NODE*>(at);
-      off[size_t(n)] = node->Type() == nOFF;
+      if (node->Type() != nOFF) on.push_back(n);
       for (int l = 0; l < L; ++l) {
         xs[size_t(n) * L + l] = node->X(0, l, L);
         ys[size_t(n) * L + l] = node->Y(0, l, L);
@@ -272,11 +272,10 @@ struct LINK_NODES {
 };
 
 bool HintToLinkOn(const LINK_NODES& nodes, HLINK& out, const SHINT* hint, int kind, int layer) {
-  const int L = nodes.L, count = nodes.count;
+  const int L = nodes.L;
   const int l0 = layer < 0 ? 0 : layer, l1 = layer < 0 ? L - 1 : layer;
   if (l0 >= L) return false;
   const int32_t* along = kind == 1 ? nodes.ys.data() : nodes.xs.data();
-  auto isOff = [&](int n) { return nodes.off[size_t(n)] != 0; };
   auto coord = [&](int n, int l) -> int { return along[size_t(n) * L + l]; };
   bool ghost21 = true, wide20 = true;
   for (int l = l0; l <= l1; ++l) {
@@ -284,24 +283,26 @@ bool HintToLinkOn(const LINK_NODES& nodes, HLINK& out, const SHINT* hint, int ki
     if (hint[l].width != 20 && hint[l].width != -20) wide20 = false;
   }
   auto distanceTo = [&](int node, auto edgeOf) {
+    if (l0 == l1) return std::min(100000, std::abs(coord(node, l0) - edgeOf(l0)));
     int d = 100000;
     for (int l = l0; l <= l1; ++l) d = std::min(d, std::abs(coord(node, l) - edgeOf(l)));
     return d;
   };
   auto firstEdge = [&](int l) { return hint[l].position + (ghost21 ? hint[l].width : 0); };
   // Node on the first edge: an exact match in every layer, else the
-  // nearest within 3 units.
+  // nearest within 3 units. Off-curve nodes never count.
   int node1 = -1;
-  for (int n = 0; n < count && node1 < 0; ++n) {
-    if (isOff(n)) continue;
+  for (int n : nodes.on) {
     bool exact = true;
     for (int l = l0; l <= l1 && exact; ++l) exact = coord(n, l) == firstEdge(l);
-    if (exact) node1 = n;
+    if (exact) {
+      node1 = n;
+      break;
+    }
   }
   if (node1 < 0) {
     int best = 100000;
-    for (int n = 0; n < count; ++n) {
-      if (isOff(n)) continue;
+    for (int n : nodes.on) {
       const int d = distanceTo(n, firstEdge);
       if (d < best) {
         best = d;
@@ -335,8 +336,7 @@ bool HintToLinkOn(const LINK_NODES& nodes, HLINK& out, const SHINT* hint, int ki
   };
   double best = 1e16;
   int node2 = -1;
-  for (int n = 0; n < count; ++n) {
-    if (isOff(n)) continue;
+  for (int n : nodes.on) {
     const int d = distanceTo(n, secondEdge);
     if (d >= 4) continue;
     const double s = score(n, node1, d);
@@ -353,8 +353,7 @@ bool HintToLinkOn(const LINK_NODES& nodes, HLINK& out, const SHINT* hint, int ki
     return false;
   }
   auto posEdge = [&](int l) { return static_cast<int>(hint[l].position); };
-  for (int n = 0; n < count; ++n) {
-    if (isOff(n)) continue;
+  for (int n : nodes.on) {
     const int d = distanceTo(n, posEdge);
     if (d >= 4) continue;
     const double s = score(n, node2, d);
