@@ -469,13 +469,15 @@ bool Autohinter::ThreeStems(const std::vector<LinkPoints>& links) {
   for (int p : {l1, r1, l2, r2, l3, r3}) xHandled_[size_t(p)] = 1;
   // Even spacing: where the third stem drifts by most of a pixel, move the
   // second and third stems by a pixel. The glyph and font stay as the first
-  // size read them, so the other sizes only scale the outline again.
+  // size read them, so the other sizes only scale the outline again; the
+  // third stem's point is moved by commands on x, so those alone decide
+  // where it ends.
   const int keepPpm = in_.ppm;
   for (int ppem = 9; ppem <= 24; ++ppem) {
     if (ppem == 9)
       in_.RunProgram(ppem, true);
     else
-      in_.RunProgramAgain(ppem, true);
+      in_.RunProgramAgainOnX(ppem, true);
     const int diff = in_.outline[size_t(l3)].x - in_.baseOutline[size_t(l3)].x;
     if (std::abs(diff) > 51) {
       const int shift = diff > 0 ? -8 : 8;

@@ -59,12 +59,12 @@ void TTH_FONT_HINTER::HintedWidths(const std::vector<uint8_t>& sizes, std::vecto
   TTH_INTERPRETER& in = interpreter_;
   in.problems.clear();
   in.DropInvalidCommands();
-  static thread_local std::vector<int> sliceCommands, slicePoints;
+  static thread_local std::vector<int> sliceCommands, slicePoints, sliceStems;
   static thread_local std::vector<TTH_POINT> keptPoints;
   static thread_local std::vector<int32_t> keptBaseX, keptStems;
   static thread_local std::vector<TTH_PROBLEM> dropped;
   dropped = in.problems;
-  in.HorizontalSlice({origin, advance}, &sliceCommands, &slicePoints);
+  in.HorizontalSlice({origin, advance}, &sliceCommands, &slicePoints, &sliceStems);
   // The slice's points and the stems are all that the runs change: kept as
   // they are at 48 ppem and put back after.
   keptPoints.clear();
@@ -76,7 +76,7 @@ void TTH_FONT_HINTER::HintedWidths(const std::vector<uint8_t>& sizes, std::vecto
   keptStems = in.vstems;
   const int keptPpm = in.ppm;
   for (size_t k = sizes.size(); k-- > 0;) {
-    in.RunHorizontalSlice(sizes[k], sliceCommands, slicePoints);
+    in.RunHorizontalSlice(sizes[k], sliceCommands, slicePoints, sliceStems);
     (*widths)[k] = width();
   }
   for (size_t i = 0; i < slicePoints.size(); ++i) {

@@ -555,6 +555,17 @@ void TTH_INTERPRETER::RunProgramAgain(int atPpm, bool sort) {
   RunScaled();
 }
 
+void TTH_INTERPRETER::RunProgramAgainOnX(int atPpm, bool sort) {
+  problems.clear();
+  if (sort) SortProgram();
+  ScaleTo(atPpm);
+  DropInvalidCommands();
+  for (int i = 0; i < commands.count; ++i)
+    if (Command(i)->code < 22 && Command(i)->GetDirection() == 1) Command(i)->Execute(this);
+  for (int i = 0; i < commands.count; ++i)
+    if (Command(i)->code >= 22 && Command(i)->GetDirection() == 1) Command(i)->Execute(this);
+}
+
 void TTH_INTERPRETER::RunScaled() {
   DropInvalidCommands();
   for (int i = 0; i < commands.count; ++i)
@@ -577,7 +588,7 @@ void TTH_INTERPRETER::RunHorizontalCommands(int atPpm) {
 }
 
 void TTH_INTERPRETER::HorizontalSlice(const std::vector<int>& wanted, std::vector<int>* sliceCommands,
-                                      std::vector<int>* slicePoints) const {
+                                      std::vector<int>* slicePoints, std::vector<int>* sliceStems) const {
   // Each command is taken to read and write every point it names. Going
   // back from the last command run, one that names a point still wanted
   // is kept and its points are wanted before it.
@@ -606,10 +617,18 @@ void TTH_INTERPRETER::HorizontalSlice(const std::vector<int>& wanted, std::vecto
   slicePoints->clear();
   for (size_t p = 0; p < needed.size(); ++p)
     if (needed[p]) slicePoints->push_back(int(p));
+  sliceStems->clear();
+  for (int i : *sliceCommands) {
+    const TTH_BASIC_COMMAND& c = *Command(i);
+    const int stem = c.StemParam() >= 0 ? c.params[c.StemParam()] : -1;
+    if (stem >= 0 && stem < int(vstems.size()) &&
+        std::find(sliceStems->begin(), sliceStems->end(), stem) == sliceStems->end())
+      sliceStems->push_back(stem);
+  }
 }
 
 void TTH_INTERPRETER::RunHorizontalSlice(int atPpm, const std::vector<int>& sliceCommands,
-                                         const std::vector<int>& slicePoints) {
+                                         const std::vector<int>& slicePoints, const std::vector<int>& sliceStems) {
   problems.clear();
   if (atPpm >= 0) ppm = atPpm;
   const MULDIVROUND scale(ppm, upm > 0 ? upm : 1);
@@ -618,7 +637,7 @@ void TTH_INTERPRETER::RunHorizontalSlice(int atPpm, const std::vector<int>& slic
     const int32_t x = upm > 0 ? scale(u) : MulDivRound(u, ppm, upm);
     outline[size_t(p)].x = baseOutline[size_t(p)].x = x;
   }
-  for (int i = 0; i < int(vstems.size()); ++i) vstems[size_t(i)] = StemPixels(i, true);
+  for (int i : sliceStems) vstems[size_t(i)] = StemPixels(i, true);
   for (int i : sliceCommands) Command(i)->Execute(this);
 }
 

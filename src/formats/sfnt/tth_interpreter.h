@@ -190,22 +190,30 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   void RunProgram(int atPpm, bool sort);
   // RunProgram with ScaleTo in place of SetPPM.
   void RunProgramAgain(int atPpm, bool sort);
+  // RunProgramAgain for the commands on x alone: the points those commands
+  // move end where the full run puts them; the y of every point and the x
+  // of the points no command moves are not the full run's (no y command and
+  // no interpolation of untouched points runs).
+  void RunProgramAgainOnX(int atPpm, bool sort);
   // Runs only the commands on x at a size, without the interpolation of
   // untouched points: the phantom points come out as RunProgram leaves
   // them (no interpolation moves a contour of one point), the others not.
   // The glyph and font are taken as the last SetPPM read them.
   void RunHorizontalCommands(int atPpm);
   // The commands on x that can change where the given points end up after
-  // RunHorizontalCommands, in the order it runs them, and every point they
-  // name (the given ones too): no other command writes a point that these
-  // read, so running only them puts the given points where a full run does.
-  void HorizontalSlice(const std::vector<int>& wanted, std::vector<int>* sliceCommands,
-                       std::vector<int>* slicePoints) const;
+  // RunHorizontalCommands, in the order it runs them, every point they name
+  // (the given ones too) and the vertical stems their links name: no other
+  // command writes a point that these read, so running only them puts the
+  // given points where a full run does.
+  void HorizontalSlice(const std::vector<int>& wanted, std::vector<int>* sliceCommands, std::vector<int>* slicePoints,
+                       std::vector<int>* sliceStems) const;
   // RunHorizontalCommands for a slice of a list without invalid commands
   // (DropInvalidCommands): only the slice's points are scaled to the size
-  // (on x; the rest of the outline keeps what it held) and only its
-  // commands run.
-  void RunHorizontalSlice(int atPpm, const std::vector<int>& sliceCommands, const std::vector<int>& slicePoints);
+  // (on x; the rest of the outline keeps what it held), only its stems
+  // (the other vertical stems keep what they held), and only its commands
+  // run.
+  void RunHorizontalSlice(int atPpm, const std::vector<int>& sliceCommands, const std::vector<int>& slicePoints,
+                          const std::vector<int>& sliceStems);
   // Executes one command on the outline (no interpolation of untouched
   // points); false when the command names something that does not exist.
   bool RunCommand(int i);
