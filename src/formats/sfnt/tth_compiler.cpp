@@ -160,7 +160,9 @@ void TTH_INTERPRETER::NormalizeDeltas() {
     return a.params[2] < b.params[2];
   };
   // 1. Expand to one command per ppem; shift 0 goes.
-  std::vector<ITEM> items, list;
+  static thread_local std::vector<ITEM> items, list;
+  static thread_local std::vector<TTH_BASIC_COMMAND*> spare;  // delta objects to fill again
+  items.clear();
   bool deltas = false;
   for (int i = 0; i < Count(); ++i) {
     TTH_BASIC_COMMAND* c = Command(i);
@@ -175,8 +177,9 @@ void TTH_INTERPRETER::NormalizeDeltas() {
   }
   // Without deltas every step leaves the list as it is.
   if (!deltas) return;
+  spare.clear();
   for (int i = 0; i < Count(); ++i)
-    if (Command(i)->IsDelta()) delete Command(i);
+    if (Command(i)->IsDelta()) spare.push_back(Command(i));
   // 2. Sort within each delta code.
   std::stable_sort(items.begin(), items.end(), less);
   // Steps 3 and 5 fold each delta into the last earlier kept one that
@@ -213,9 +216,25 @@ void TTH_INTERPRETER::NormalizeDeltas() {
         k.params[3] = std::max(k.params[3], c.params[3]);
       },
       [](const ITEM& c) { return !c.IsDelta() || c.params[1] != 0; });
+  // The deltas that stay take the objects of the deltas there were (as
+  // new commands of their codes would be made), then new ones.
   commands.count = 0;
-  for (const ITEM& c : items)
-    Append(c.command ? c.command : new TTH_BASIC_COMMAND(c.code, c.params[0], c.params[1], c.params[2], c.params[3]));
+  for (const ITEM& c : items) {
+    if (c.command) {
+      Append(c.command);
+      continue;
+    }
+    TTH_BASIC_COMMAND* d;
+    if (!spare.empty()) {
+      d = spare.back();
+      spare.pop_back();
+      *d = TTH_BASIC_COMMAND(c.code, c.params[0], c.params[1], c.params[2], c.params[3]);
+    } else {
+      d = new TTH_BASIC_COMMAND(c.code, c.params[0], c.params[1], c.params[2], c.params[3]);
+    }
+    Append(d);
+  }
+  for (TTH_BASIC_COMMAND* d : spare) delete d;
 }
 
 void TTH_INTERPRETER::SortProgram() {

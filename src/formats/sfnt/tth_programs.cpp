@@ -569,7 +569,8 @@ int TTH_PROGRAM_BUILDER::CompileGlyph() {
           const int lo = std::max(p[2], B + 16 * band), hi = std::min(p[3], B + 16 * band + 15);
           if (lo > hi) continue;
           s.Axis(axis);
-          std::vector<int> words;
+          static thread_local std::vector<int> words;
+          words.clear();
           for (int ppem = lo; ppem <= hi; ++ppem) {
             words.push_back(((ppem - B) & 15) * 16 + DeltaSelector(p[1]));
             words.push_back(p[0]);

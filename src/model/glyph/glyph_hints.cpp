@@ -251,8 +251,26 @@ struct LINK_NODES {
   int count = 0;
   std::vector<int32_t> xs, ys;  // [node * L + layer]
   std::vector<int> on;          // the nodes that are not off-curve, in order
+  // Of a one-layer outline, the on-curve nodes by y (kind 1) and by x
+  // (kind 2) as (coordinate, node) in ascending order, made when first
+  // asked for.
+  std::vector<std::pair<int32_t, int>> sorted[3];
+  bool sortedMade[3] = {false, false, false};
+
+  const std::vector<std::pair<int32_t, int>>& Sorted(int kind) {
+    std::vector<std::pair<int32_t, int>>& list = sorted[kind];
+    if (!sortedMade[kind]) {
+      const std::vector<int32_t>& along = kind == 1 ? ys : xs;
+      list.clear();
+      for (int n : on) list.emplace_back(along[size_t(n)], n);
+      std::sort(list.begin(), list.end());
+      sortedMade[kind] = true;
+    }
+    return list;
+  }
 
   void Read(const CONTOUR& c) {
+    sortedMade[1] = sortedMade[2] = false;
     L = c.layers;
     count = c.nodeCount;
     xs.resize(size_t(count) * size_t(L));
@@ -271,10 +289,85 @@ struct LINK_NODES {
   }
 };
 
-bool HintToLinkOn(const LINK_NODES& nodes, HLINK& out, const SHINT* hint, int kind, int layer) {
+// The searches of HintToLinkOn on a one-layer outline, by the nodes sorted
+// along the hint's axis: each looks at the nodes within 3 units of an edge
+// only, and takes the one the walk in node order would take (the smallest
+// node of the best measure).
+bool OneLayerHintToLink(LINK_NODES& nodes, HLINK& out, const SHINT* hint, int kind) {
+  const std::vector<std::pair<int32_t, int>>& sorted = nodes.Sorted(kind);
+  const bool ghost21 = hint[0].width == -21;
+  const bool wide20 = hint[0].width == 20 || hint[0].width == -20;
+  // The nodes whose coordinate lies within 3 units of e.
+  auto near = [&](int e, auto visit) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(int32_t(e - 3), INT32_MIN));
+    for (; it != sorted.end() && it->first <= e + 3; ++it) visit(std::abs(it->first - e), it->second);
+  };
+  const int first = hint[0].position + (ghost21 ? hint[0].width : 0);
+  int node1 = -1;
+  {
+    int bestD = 4;
+    near(first, [&](int d, int n) {
+      if (d < bestD || (d == bestD && n < node1)) {
+        bestD = d;
+        node1 = n;
+      }
+    });
+  }
+  const int w0 = hint[0].width;
+  HLINK ghost{-1, -1};
+  bool haveGhost = false;
+  if (kind == 1 && (ghost21 || wide20)) {
+    if (node1 < 0) return false;
+    ghost = {node1, w0 == -20 ? -2 : -1};
+    if (w0 != 20) {
+      out = ghost;
+      return true;
+    }
+    haveGhost = true;
+  }
+  if (node1 < 0) return false;
+  auto score = [&](int n, int ref, int d) {
+    const double dx = nodes.xs[size_t(n)] - nodes.xs[size_t(ref)];
+    const double dy = nodes.ys[size_t(n)] - nodes.ys[size_t(ref)];
+    double s = 0;
+    s += dx * dx + dy * dy + d * 100000000.0;
+    return s;
+  };
+  double best = 1e16;
+  int node2 = -1;
+  near(hint[0].position + hint[0].width, [&](int d, int n) {
+    const double s = score(n, node1, d);
+    if (s < best || (s == best && n < node2)) {
+      best = s;
+      node2 = n;
+    }
+  });
+  if (node2 < 0) {
+    if (haveGhost) {
+      out = ghost;
+      return true;
+    }
+    return false;
+  }
+  int better = -1;
+  const double limit = best;
+  near(hint[0].position, [&](int d, int n) {
+    const double s = score(n, node2, d);
+    if (s < best || (s == best && s < limit && n < better)) {
+      best = s;
+      better = n;
+    }
+  });
+  if (better >= 0) node1 = better;
+  out = {node1, node2};
+  return true;
+}
+
+bool HintToLinkOn(LINK_NODES& nodes, HLINK& out, const SHINT* hint, int kind, int layer) {
   const int L = nodes.L;
   const int l0 = layer < 0 ? 0 : layer, l1 = layer < 0 ? L - 1 : layer;
   if (l0 >= L) return false;
+  if (L == 1 && (kind == 1 || kind == 2)) return OneLayerHintToLink(nodes, out, hint, kind);
   const int32_t* along = kind == 1 ? nodes.ys.data() : nodes.xs.data();
   auto coord = [&](int n, int l) -> int { return along[size_t(n) * L + l]; };
   bool ghost21 = true, wide20 = true;

@@ -467,6 +467,7 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
       // The hinter reads the copy's nodes as the glyph's points.
       MatchNodesToPoints(copy, (context.flags & kTTESkipOpenContours) != 0);
       TT_EXPORT_ITERATOR it(glyph);
+      glyph->points.reserve(size_t(copy->nodeCount));  // a quadratic outline has a point per node
       copy->Walk(&it, 0, 0, (context.flags & kTTESkipOpenContours) ? 1 : 0);
       if (glyph->endPoints.empty()) glyph->kind = TTGLYPH::kEmpty;
     }
