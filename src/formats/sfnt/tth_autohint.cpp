@@ -29,6 +29,11 @@ struct AUTOHINT_WORK {
   std::vector<int8_t> edges[2];
   std::vector<LinkPoints> hlinks, vlinks, stems;
   std::vector<Corner> corners;
+  // The on-curve nodes as (coordinate, node) by x and by y, ascending, and
+  // the nodes found near a coordinate (one list for the vertical pass, one
+  // for the edge followers).
+  std::vector<std::pair<int, int>> byX, byY;
+  std::vector<int> nearV, nearH;
 };
 
 class Autohinter {
@@ -57,6 +62,18 @@ class Autohinter {
   int Y(int k) const { return y_[size_t(k)]; }
   int C(int k, bool xAxis) const { return xAxis ? X(k) : Y(k); }
   bool Near(int a, int b) const { return std::abs(a - b) <= tol_; }
+  // Appends the on-curve nodes near `value` along the axis (Near), then
+  // leaves `out` in node order without repeats: the node loops visit only
+  // the nodes that can pass their Near test, in the order they would.
+  void AddNear(bool xAxis, int value, std::vector<int>& out) const {
+    const std::vector<std::pair<int, int>>& sorted = xAxis ? work_.byX : work_.byY;
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(value - tol_, INT32_MIN));
+    for (; it != sorted.end() && it->first <= value + tol_; ++it) out.push_back(it->second);
+  }
+  static void InNodeOrder(std::vector<int>& out) {
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
 
   int ContourDistance(int a, int b) const {
     if (a == b) return 0;
@@ -246,6 +263,15 @@ void Autohinter::Run() {
   work_.edges[0].assign(size_t(n), -1);
   work_.edges[1].assign(size_t(n), -1);
   tol_ = int((options_ & kTthToleranceMask) * uint32_t(in_.upm) / 1000);
+  work_.byX.clear();
+  work_.byY.clear();
+  for (int k = 0; k < n; ++k)
+    if (!Off(k)) {
+      work_.byX.emplace_back(X(k), k);
+      work_.byY.emplace_back(Y(k), k);
+    }
+  std::sort(work_.byX.begin(), work_.byX.end());
+  std::sort(work_.byY.begin(), work_.byY.end());
   VerticalPass();
   HorizontalPass();
   if (options_ & kTthCorners) Corners();
@@ -293,8 +319,12 @@ void Autohinter::VerticalPass() {
         const int z = bottom ? zl : zu - nb;
         const int zoneY = bottom ? yL : yU, farY = bottom ? yU : yL;
         const int sign = bottom ? -1 : 1;
-        for (int k = 0; k < N(); ++k) {
-          if (yHandled_[size_t(k)] || Off(k) || !Near(Y(k), zoneY)) continue;
+        std::vector<int>& near = work_.nearV;
+        near.clear();
+        AddNear(false, zoneY, near);
+        InNodeOrder(near);
+        for (int k : near) {
+          if (yHandled_[size_t(k)]) continue;
           bool skip = false;
           for (int i = 0; i < Count() && !skip; ++i) {
             const TTH_BASIC_COMMAND& c = Cmd(i);
@@ -310,8 +340,11 @@ void Autohinter::VerticalPass() {
           yHandled_[size_t(k)] = 1;
         }
         int P = -1;
-        for (int k = 0; k < N(); ++k) {
-          if (yHandled_[size_t(k)] || Off(k) || !Near(Y(k), farY) || !EdgeTest(k, false)) continue;
+        near.clear();
+        AddNear(false, farY, near);
+        InNodeOrder(near);
+        for (int k : near) {
+          if (yHandled_[size_t(k)] || !EdgeTest(k, false)) continue;
           int R = bottom ? L : U;
           int best = 10000;
           for (int i = 0; i < Count(); ++i) {
@@ -371,9 +404,13 @@ void Autohinter::VerticalPass() {
         Add(new TTH_COMMAND_DOUBLELINKV(L, U, s));
         yHandled_[size_t(L)] = yHandled_[size_t(U)] = 1;
       }
-      for (int k = 0; k < N(); ++k) {
-        if (yHandled_[size_t(k)] || Off(k) || ContourDistance(k, L) < 2 || ContourDistance(k, U) < 2 ||
-            !EdgeTest(k, false))
+      std::vector<int>& near = work_.nearV;
+      near.clear();
+      AddNear(false, Y(L), near);
+      AddNear(false, Y(U), near);
+      InNodeOrder(near);
+      for (int k : near) {
+        if (yHandled_[size_t(k)] || ContourDistance(k, L) < 2 || ContourDistance(k, U) < 2 || !EdgeTest(k, false))
           continue;
         for (int ref : {L, U}) {
           if (!Near(Y(k), Y(ref))) continue;
@@ -388,8 +425,12 @@ void Autohinter::VerticalPass() {
     // One-point link: align every node at its height.
     const int a = link.a;
     const int z = in_.FindZone(Y(a));
-    for (int k = 0; k < N(); ++k) {
-      if (yHandled_[size_t(k)] || Off(k) || !Near(Y(k), Y(a)) || Neighbours(k, a)) continue;
+    std::vector<int>& near = work_.nearV;
+    near.clear();
+    AddNear(false, Y(a), near);
+    InNodeOrder(near);
+    for (int k : near) {
+      if (yHandled_[size_t(k)] || Neighbours(k, a)) continue;
       bool skip = false;
       for (int i = 0; i < Count() && !skip; ++i) {
         const TTH_BASIC_COMMAND& c = Cmd(i);
@@ -607,9 +648,13 @@ void Autohinter::GeneralCase(const std::vector<LinkPoints>& links) {
 }
 
 void Autohinter::EdgeFollowers(int first, int second, bool special) {
-  for (int k = 0; k < N(); ++k) {
-    if (xHandled_[size_t(k)] || Off(k) || k == first || k == second || Neighbours(k, first) || Neighbours(k, second))
-      continue;
+  std::vector<int>& near = work_.nearH;
+  near.clear();
+  AddNear(true, X(first), near);
+  AddNear(true, X(second), near);
+  InNodeOrder(near);
+  for (int k : near) {
+    if (xHandled_[size_t(k)] || k == first || k == second || Neighbours(k, first) || Neighbours(k, second)) continue;
     if (!special && !EdgeTest(k, true)) continue;
     for (int ref : {first, second}) {
       if (!Near(X(k), X(ref))) continue;

@@ -132,8 +132,18 @@ void STEMFINDER::CollectEdges() {
     if (inContour && contourNodes > 1) AddSegment(P.Get(), start.Get(), startNode, mode, false);
     inContour = false;
   };
+  // The records straight through the buffer: this node, the one before, and
+  // the contour's move node with the node after it (as GetNode gives them:
+  // node 0 before any move node).
+  const auto* first = reinterpret_cast<const NODE*>(glyph->buffer);
+  const NODE* prev = nullptr;
+  const NODE* move = first;
+  const NODE* afterMove = first;
+  const uint16_t* at = glyph->buffer;
   for (int i = 0; i < n; ++i) {
-    const NODE* node = glyph->GetNode(i);
+    const NODE* node = reinterpret_cast<const NODE*>(at);
+    at += node->Size(Ls) / 2;
+    const NODE* following = i + 1 < n ? reinterpret_cast<const NODE*>(at) : nullptr;
     const int type = node->Type();
     const SPOINT F = PointOf(node, 0, L, Ls);
     if (F.y == box[1]) *zoneNodes.GetAt(zoneNodes.count) = ZONENODE{i, zoneCount - 2, 0};
@@ -145,14 +155,18 @@ void STEMFINDER::CollectEdges() {
       if (!skipping) {
         inContour = true;
         startNode = i;
+        move = node;
+        afterMove = following;
         start = F;
         contourNodes = 1;
       }
       P = F;
+      prev = node;
       continue;
     }
     if (skipping) {
       P = F;
+      prev = node;
       continue;
     }
     ++contourNodes;
@@ -165,19 +179,17 @@ void STEMFINDER::CollectEdges() {
     } else if (type == nCURVE) {
       const SPOINT H1 = PointOf(node, 1, L, Ls), H2 = PointOf(node, 2, L, Ls);
       bool s1 = false, s2 = false;
-      const NODE* prev = i > 0 ? glyph->GetNode(i - 1) : nullptr;
       if (prev && prev->Type() == nCURVE) s1 = IsExtremum(PointOf(prev, 2, L, Ls), P, H1, PointOf(prev, 1, L, Ls), H2);
       // The curve that follows F: the next node, or after the contour's
       // last node (when it ends on the start point) the node after the
       // move node.
-      const NODE* next = i + 1 < n ? glyph->GetNode(i + 1) : nullptr;
+      const NODE* next = following;
       if (!next || next->Type() == nMOVE) {
         next = nullptr;
-        const NODE* mv = glyph->GetNode(startNode);
         bool same = true;
         for (int l = 0; l < Ls; ++l)
-          if (mv->GetPoint(0, l, Ls) != node->GetPoint(0, l, Ls)) same = false;
-        if (same && startNode + 1 < n) next = glyph->GetNode(startNode + 1);
+          if (move->GetPoint(0, l, Ls) != node->GetPoint(0, l, Ls)) same = false;
+        if (same && startNode + 1 < n) next = afterMove;
       }
       if (next && next->Type() == nCURVE) s2 = IsExtremum(H2, F, PointOf(next, 1, L, Ls), H1, PointOf(next, 2, L, Ls));
       AddSegment(P.Get(), H1.Get(), i - 1, 1, s1);
@@ -185,6 +197,7 @@ void STEMFINDER::CollectEdges() {
       prevOff = false;
     }
     P = F;
+    prev = node;
   }
   if (!skipping) closeContour(0);
 }
