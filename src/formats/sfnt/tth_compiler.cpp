@@ -239,17 +239,33 @@ void TTH_INTERPRETER::NormalizeDeltas() {
 
 void TTH_INTERPRETER::SortProgram() {
   if (Count() == 0) return;
-  // 1. By kind: a stable insertion, each command after the equal ones
-  // before it.
-  TTH_COMMAND** list = commands.data;
-  for (int i = 1; i < Count(); ++i) {
-    TTH_COMMAND* c = list[i];
-    const auto& key = *static_cast<TTH_BASIC_COMMAND*>(c);
-    int at = i;
-    while (at > 0 && KindLess(key, *static_cast<TTH_BASIC_COMMAND*>(list[at - 1]))) --at;
-    if (at == i) continue;
-    std::memmove(list + at + 1, list + at, sizeof(TTH_COMMAND*) * size_t(i - at));
-    list[at] = c;
+  // 1. By kind: the commands go to their rank's bucket in list order, then
+  // the middle deltas of each bucket are ordered by point and shift with a
+  // stable insertion (the order is a strict weak one of the key rank,
+  // point, shift, so any stable sort gives this list).
+  {
+    static thread_local std::vector<TTH_COMMAND*> sorted;
+    int start[25] = {};
+    for (int i = 0; i < Count(); ++i) ++start[Rank(Command(i)->code) + 1];
+    for (int r = 1; r < 25; ++r) start[r] += start[r - 1];
+    sorted.resize(size_t(Count()));
+    int fill[24];
+    std::copy(start, start + 24, fill);
+    for (int i = 0; i < Count(); ++i) sorted[size_t(fill[Rank(Command(i)->code)]++)] = commands.data[i];
+    for (int r : {Rank(kTthMiddleDeltaH), Rank(kTthMiddleDeltaV)}) {
+      TTH_COMMAND** group = sorted.data() + start[r];
+      const int count = start[r + 1] - start[r];
+      for (int i = 1; i < count; ++i) {
+        TTH_COMMAND* c = group[i];
+        const auto& key = *static_cast<TTH_BASIC_COMMAND*>(c);
+        int at = i;
+        while (at > 0 && KindLess(key, *static_cast<TTH_BASIC_COMMAND*>(group[at - 1]))) --at;
+        if (at == i) continue;
+        std::memmove(group + at + 1, group + at, sizeof(TTH_COMMAND*) * size_t(i - at));
+        group[at] = c;
+      }
+    }
+    std::copy(sorted.begin(), sorted.end(), commands.data);
   }
   // 2-5. Dependency order of each direction's group.
   static thread_local DependencySorter sorter;
