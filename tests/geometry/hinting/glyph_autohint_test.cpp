@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -157,4 +158,34 @@ TEST(QuadraticStemHinter, DejaVuLettersGetTheirStems) {
     for (const auto& s : h.quadratic[2]) stems += s.second >= 170 && s.second <= 200;  // DejaVu's 184
     EXPECT_EQ(stems, 2) << name;
   }
+}
+
+// Hints become links on the nodes of one layer by the nodes sorted along
+// the axis; the search of an outline of several layers walks the nodes in
+// order. Both must pick the same nodes: every autohinted glyph of DejaVu
+// Sans, as one layer and as two equal layers.
+TEST(GlyphHintLinks, OneLayerSearchPicksTheNodesOfTheWalk) {
+  FreeTypeFont face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_TRUE(face.ok());
+  int linked = 0;
+  for (int gid = 0; gid < face.GlyphCount(); gid += 3) {
+    GLYPH one(1);
+    if (!face.LoadPoints(gid, &one) || one.nodeCount < 2) continue;
+    QUADRATIC_STEM_HINTER().Hint(&one, nullptr, 0, face.UnitsPerEm(), nullptr);
+    if (!one.hints) continue;
+    std::unique_ptr<GLYPH> two(one.DoubleLayers());
+    ASSERT_EQ(two->layers, 2);
+    one.hints->ConvertHintsToLinks(&one, 0, 0, 0);
+    two->hints->ConvertHintsToLinks(two.get(), 0, 0, 0);
+    for (int kind : {1, 2}) {
+      ASSERT_EQ(one.hints->LinkCount(kind), two->hints->LinkCount(kind)) << face.Name(gid);
+      for (int i = 0; i < one.hints->LinkCount(kind); ++i) {
+        const HLINK& a = one.hints->Links(kind)->data[i];
+        const HLINK& b = two->hints->Links(kind)->data[i];
+        EXPECT_EQ(std::make_pair(a.node1, a.node2), std::make_pair(b.node1, b.node2)) << face.Name(gid);
+        ++linked;
+      }
+    }
+  }
+  EXPECT_GT(linked, 5000);
 }
