@@ -891,12 +891,11 @@ namespace {
 // open-contour mark and its points in every layer (selection, smoothness
 // and marks left out: they do not change what is drawn). Never 0.
 uint64_t OutlineKey(const CONTOUR& outline) {
+  // Each value goes in whole: multiplied in, its high bits folded down.
   uint64_t h = 0xcbf29ce484222325ULL;
   auto mix = [&h](uint32_t v) {
-    for (int b = 0; b < 4; ++b) {
-      h ^= (v >> (8 * b)) & 0xFF;
-      h *= 0x100000001b3ULL;
-    }
+    h = (h ^ v) * 0x9E3779B97F4A7C15ULL;
+    h ^= h >> 29;
   };
   mix(uint32_t(outline.layers));
   mix(uint32_t(outline.nodeCount));
@@ -906,7 +905,8 @@ uint64_t OutlineKey(const CONTOUR& outline) {
     const NODE* node = reinterpret_cast<const NODE*>(at);
     mix(node->header & (0xFF | nOPEN));
     const int values = node->PointCount() * outline.layers * 2;
-    for (int v = 0; v < values; ++v) mix(uint16_t(node->xy[v]));
+    for (int v = 0; v + 1 < values; v += 2)
+      mix(uint32_t(uint16_t(node->xy[v])) | uint32_t(uint16_t(node->xy[v + 1])) << 16);
     at += node->Size(outline.layers);
   }
   return h ? h : 1;
