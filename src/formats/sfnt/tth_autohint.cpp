@@ -696,9 +696,13 @@ void Autohinter::Corners() {
     const double seg = Sq(X(next) - X(k), Y(next) - Y(k));
     if (seg <= 36) continue;
     const double ax = X(k) - X(prev), ay = Y(k) - Y(prev), bx = X(next) - X(k), by = Y(next) - Y(k);
-    const double la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
-    if (la > 0 && lb > 0 && (ax * bx + ay * by) / (la * lb) < -0.25 && !Off(k))
-      corners.push_back({k, xHandled_[size_t(k)], yHandled_[size_t(k)]});
+    // A turn of less than a right angle (a dot product of 0 or more) is no
+    // sharp corner, whatever the lengths.
+    if (ax * bx + ay * by < 0 && !Off(k)) {
+      const double la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
+      if (la > 0 && lb > 0 && (ax * bx + ay * by) / (la * lb) < -0.25)
+        corners.push_back({k, xHandled_[size_t(k)], yHandled_[size_t(k)]});
+    }
     prev = k;
   }
   if (corners.empty()) return;
