@@ -120,6 +120,62 @@ int32_t TthRound(int32_t v, int mode) {
 
 // ---- commands ----------------------------------------------------------------
 
+namespace {
+
+// Blocks of deleted commands, per thread, freed when the thread ends.
+class COMMAND_BLOCKS {
+ public:
+  ~COMMAND_BLOCKS() {
+    while (first_) {
+      BLOCK* next = first_->next;
+      ::operator delete(first_);
+      first_ = next;
+    }
+  }
+  void* Take() {
+    if (!first_) return nullptr;
+    BLOCK* b = first_;
+    first_ = b->next;
+    return b;
+  }
+  void Keep(void* p) {
+    auto* b = static_cast<BLOCK*>(p);
+    b->next = first_;
+    first_ = b;
+  }
+
+ private:
+  struct BLOCK {
+    BLOCK* next;
+  };
+  BLOCK* first_ = nullptr;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
+thread_local COMMAND_BLOCKS t_commandBlocks;
+
+}  // namespace
+
+void* TTH_BASIC_COMMAND::operator new(size_t size) {
+  if (kKeepBlocks && size == sizeof(TTH_BASIC_COMMAND))
+    if (void* p = t_commandBlocks.Take()) return p;
+  return ::operator new(size);
+}
+
+void TTH_BASIC_COMMAND::operator delete(void* p, size_t size) {
+  if (!p) return;
+  if (kKeepBlocks && size == sizeof(TTH_BASIC_COMMAND)) {
+    t_commandBlocks.Keep(p);
+    return;
+  }
+  ::operator delete(p);
+}
+
 TTH_BASIC_COMMAND::TTH_BASIC_COMMAND(int c, int p0, int p1, int p2, int p3) {
   Init(uint16_t(c), uint32_t(TthParamCount(c)));
   params[0] = p0;

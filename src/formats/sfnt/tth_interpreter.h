@@ -87,6 +87,12 @@ class TTH_BASIC_COMMAND : public TTH_COMMAND {
   TTH_BASIC_COMMAND() = default;
   TTH_BASIC_COMMAND(int code, int p0, int p1, int p2 = -1, int p3 = -1);
 
+  // Commands are made and deleted by the dozen for every glyph hinted: the
+  // blocks of deleted ones are kept on their thread for the next (not in
+  // the sanitized build, whose allocator watches every block).
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
+
   void Execute(void* interpreter) override;
   void Prepare(void*) override {}
   int Draw(void*) override { return 0; }
