@@ -64,39 +64,50 @@ bool KindLess(const TTH_BASIC_COMMAND& a, const TTH_BASIC_COMMAND& b) {
 // interpolations of one direction) so that every command comes after the
 // commands that move its reference points. Each point lists the records
 // of the commands that move it: links and interpolations before deltas,
-// the later added first within each. The storage is kept from group to
-// group (one sorter per thread).
+// the later added first within each. Only the points that have records are
+// looked at (the others end a visit at once); the storage is kept from
+// group to group (one sorter per thread).
 class DependencySorter {
  public:
   void Reset(int points) {
     points_ = points;
     records_.clear();
-    count_.assign(size_t(points) * 2, 0);
+    touched_.clear();
+    if (int(slot_.size()) < points) slot_.resize(size_t(points), -1);
   }
 
   void Add(int command, int point, bool delta, int ref1, int ref2) {
     if (point < 0 || point >= points_) return;
     records_.push_back({command, point, delta, ref1, ref2, 0});
-    ++count_[size_t(point) * 2 + (delta ? 1 : 0)];
+    if (slot_[size_t(point)] < 0) {
+      slot_[size_t(point)] = int(touched_.size());
+      touched_.push_back(point);
+    }
   }
 
   void Run(std::vector<int>& order, std::vector<int>& loops) {
-    start_.assign(size_t(points_) + 1, 0);
-    for (int p = 0; p < points_; ++p)
-      start_[size_t(p) + 1] = start_[size_t(p)] + count_[size_t(p) * 2] + count_[size_t(p) * 2 + 1];
-    // Cursors of the two sections of each point's list.
-    fill_.resize(size_t(points_) * 2);
-    for (int p = 0; p < points_; ++p) {
-      fill_[size_t(p) * 2] = start_[size_t(p)];
-      fill_[size_t(p) * 2 + 1] = start_[size_t(p)] + count_[size_t(p) * 2];
+    // The points with records in ascending order, each with the range of
+    // its list: the non-delta section, then the delta section.
+    std::sort(touched_.begin(), touched_.end());
+    const size_t t = touched_.size();
+    for (size_t k = 0; k < t; ++k) slot_[size_t(touched_[k])] = int(k);
+    count_.assign(2 * t, 0);
+    for (const INSTRUCTION& r : records_) ++count_[size_t(slot_[size_t(r.point)]) * 2 + (r.delta ? 1 : 0)];
+    start_.assign(t + 1, 0);
+    fill_.resize(2 * t);
+    for (size_t k = 0; k < t; ++k) {
+      start_[k + 1] = start_[k] + count_[2 * k] + count_[2 * k + 1];
+      fill_[2 * k] = start_[k];
+      fill_[2 * k + 1] = start_[k] + count_[2 * k];
     }
     lists_.resize(records_.size());
     for (size_t r = records_.size(); r-- > 0;) {
       const INSTRUCTION& rec = records_[r];
-      lists_[size_t(fill_[size_t(rec.point) * 2 + (rec.delta ? 1 : 0)]++)] = int(r);
+      lists_[size_t(fill_[size_t(slot_[size_t(rec.point)]) * 2 + (rec.delta ? 1 : 0)]++)] = int(r);
     }
-    state_.assign(size_t(points_), 0);
-    for (int p = 0; p < points_; ++p) Visit(p, order, loops);
+    state_.assign(t, 0);
+    for (size_t k = 0; k < t; ++k) Visit(touched_[k], order, loops);
+    for (int p : touched_) slot_[size_t(p)] = -1;
   }
 
  private:
@@ -111,13 +122,14 @@ class DependencySorter {
   // A point's state: bit 0 being visited, bit 1 done (its list emptied).
   void Visit(int p, std::vector<int>& order, std::vector<int>& loops) {
     if (p < 0 || p >= points_) return;
-    const int begin = start_[size_t(p)], end = start_[size_t(p) + 1];
-    if (begin == end || (state_[size_t(p)] & 2)) return;
-    if (state_[size_t(p)] & 1) {
+    const int s = slot_[size_t(p)];
+    if (s < 0 || (state_[size_t(s)] & 2)) return;
+    const int begin = start_[size_t(s)], end = start_[size_t(s) + 1];
+    if (state_[size_t(s)] & 1) {
       loops.push_back(records_[size_t(lists_[size_t(begin)])].command);
       return;
     }
-    state_[size_t(p)] |= 1;
+    state_[size_t(s)] |= 1;
     for (int k = begin; k < end; ++k) {
       INSTRUCTION& rec = records_[size_t(lists_[size_t(k)])];
       if (rec.state != 0) continue;
@@ -132,12 +144,13 @@ class DependencySorter {
       rec.state = 2;
       order.push_back(rec.command);
     }
-    state_[size_t(p)] |= 2;
+    state_[size_t(s)] |= 2;
   }
 
   int points_ = 0;
   std::vector<INSTRUCTION> records_;
-  std::vector<int> count_, start_, fill_, lists_;
+  std::vector<int> slot_;  // per point: its index among the touched ones, -1 when it has none
+  std::vector<int> touched_, count_, start_, fill_, lists_;
   std::vector<uint8_t> state_;
 };
 

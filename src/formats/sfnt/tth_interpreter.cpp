@@ -645,34 +645,45 @@ void TTH_INTERPRETER::RunHorizontalCommands(int atPpm) {
 
 void TTH_INTERPRETER::HorizontalSlice(const std::vector<int>& wanted, std::vector<int>* sliceCommands,
                                       std::vector<int>* slicePoints, std::vector<int>* sliceStems) const {
-  // Each command is taken to read and write every point it names. Going
-  // back from the last command run, one that names a point still wanted
-  // is kept and its points are wanted before it.
+  // Going back from the last command run, a command that writes a point
+  // still wanted is kept; before it the points it reads are wanted, and
+  // those it only writes are not (their earlier values do not matter). A
+  // link writes its second point from the first; an alignment, a delta and
+  // a double link write the points they read; an interpolation writes its
+  // point from it and the two references.
   static thread_local std::vector<int> order;
   order.clear();
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < commands.count; ++i)
       if ((Command(i)->code >= 22) == (pass == 1) && Command(i)->GetDirection() == 1) order.push_back(i);
-  static thread_local std::vector<char> needed;
+  static thread_local std::vector<char> needed, named;
   needed.assign(outline.size(), 0);
+  named.assign(outline.size(), 0);
+  auto valid = [&](int p) { return p >= 0 && p < int(needed.size()); };
   for (int p : wanted)
-    if (p >= 0 && p < int(needed.size())) needed[size_t(p)] = 1;
+    if (valid(p)) needed[size_t(p)] = named[size_t(p)] = 1;
   sliceCommands->clear();
   for (size_t k = order.size(); k-- > 0;) {
     const TTH_BASIC_COMMAND& c = *Command(order[k]);
-    const int n = c.PointParamCount();
-    auto named = [&](int j) { return c.params[j] >= 0 && c.params[j] < int(needed.size()); };
+    const int* p = c.params;
+    const bool link = c.code == kTthSingleLinkH, twice = c.code == kTthDoubleLinkH;
+    const int written[2] = {link ? p[1] : p[0], twice ? p[1] : -1};
     bool keep = false;
-    for (int j = 0; j < n && !keep; ++j) keep = named(j) && needed[size_t(c.params[j])];
+    for (int w : written) keep = keep || (valid(w) && needed[size_t(w)]);
     if (!keep) continue;
-    for (int j = 0; j < n; ++j)
-      if (named(j)) needed[size_t(c.params[j])] = 1;
+    if (link && valid(p[1])) needed[size_t(p[1])] = 0;
+    const int n = c.PointParamCount();
+    for (int j = 0; j < n; ++j) {
+      if (!valid(p[j])) continue;
+      named[size_t(p[j])] = 1;
+      if (!(link && j == 1)) needed[size_t(p[j])] = 1;
+    }
     sliceCommands->push_back(order[k]);
   }
   std::reverse(sliceCommands->begin(), sliceCommands->end());
   slicePoints->clear();
-  for (size_t p = 0; p < needed.size(); ++p)
-    if (needed[p]) slicePoints->push_back(int(p));
+  for (size_t q = 0; q < named.size(); ++q)
+    if (named[q]) slicePoints->push_back(int(q));
   sliceStems->clear();
   for (int i : *sliceCommands) {
     const TTH_BASIC_COMMAND& c = *Command(i);

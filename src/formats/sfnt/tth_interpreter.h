@@ -208,9 +208,10 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   void RunHorizontalCommands(int atPpm);
   // The commands on x that can change where the given points end up after
   // RunHorizontalCommands, in the order it runs them, every point they name
-  // (the given ones too) and the vertical stems their links name: no other
-  // command writes a point that these read, so running only them puts the
-  // given points where a full run does.
+  // (the given ones too) and the vertical stems their links name: what each
+  // kept command reads is either written by a kept command before it or
+  // scaled, so running only them puts the given points where a full run
+  // does.
   void HorizontalSlice(const std::vector<int>& wanted, std::vector<int>* sliceCommands, std::vector<int>* slicePoints,
                        std::vector<int>* sliceStems) const;
   // RunHorizontalCommands for a slice of a list without invalid commands
