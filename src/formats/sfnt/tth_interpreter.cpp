@@ -423,14 +423,16 @@ void TTH_INTERPRETER::SetGlyph(GLYPH* g, const WEIGHTVECTOR* instance) {
 
 void TTH_INTERPRETER::BuildOutlineFrom(const GLYPH* g) {
   baseOutline.clear();
+  baseOutline.reserve(size_t(g->nodeCount) + 2);
   const int zx = ZeroX(), zy = ZeroY();
-  for (int i = 0; i < g->nodeCount; ++i) {
-    const NODE* n = g->GetNode(i);
-    if (!n) break;
+  // The records in order; point 0 of each is its on-curve point.
+  const uint16_t* at = g->buffer;
+  for (int i = 0; i < g->nodeCount && at; ++i) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(g->layers) / 2;
     TTH_POINT p;
-    const int k = 0;  // point 0 of a record is its on-curve point
-    p.x = (n->X(k, 0, g->layers) - zx) * 64;
-    p.y = (n->Y(k, 0, g->layers) - zy) * 64;
+    p.x = (n->X(0, 0, g->layers) - zx) * 64;
+    p.y = (n->Y(0, 0, g->layers) - zy) * 64;
     p.type = n->Type() == nOFF ? 2 : n->Type() == nMOVE ? 17 : 1;
     baseOutline.push_back(p);
   }

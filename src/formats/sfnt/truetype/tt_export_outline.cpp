@@ -139,7 +139,15 @@ void CubicToQuadraticPieces(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT 
   CubicToQuadraticPieces(p, out);
 }
 
-TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* target) : glyph_(target) { points_.reserve(1000); }
+namespace {
+std::vector<TTglyphPoint>& ContourBuffer() {
+  static thread_local std::vector<TTglyphPoint> buffer;
+  buffer.clear();
+  return buffer;
+}
+}  // namespace
+
+TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* target) : glyph_(target), points_(ContourBuffer()) {}
 
 void TT_EXPORT_ITERATOR::Add(long x, long y, bool onCurve) {
   TTglyphPoint p;
