@@ -65,7 +65,7 @@ function(vx_add_suite_tests program workdir env)
     foreach(test IN LISTS alone_${suite})
       add_test("${suite}.${test}" "${program}" "--gtest_filter=${suite}.${test}")
       set_tests_properties("${suite}.${test}" PROPERTIES WORKING_DIRECTORY "${workdir}" ENVIRONMENT "${env}"
-                           SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" COST 1000)
+                           SKIP_RETURN_CODE 77 COST 1000)
       list(APPEND excluded "${suite}.${test}")
     endforeach()
     list(LENGTH excluded alone)
@@ -102,9 +102,10 @@ function(vx_add_suite_tests program workdir env)
         list(APPEND shard_env "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${index}")
       endif()
       add_test("${shard_name}" "${program}" "--gtest_filter=${filter}")
-      # Skipped when every test of the suite skipped.
+      # Skipped when every test of the suite skipped (the programs' entry
+      # then exits with 77); a failing test fails it.
       set_tests_properties("${shard_name}" PROPERTIES WORKING_DIRECTORY "${workdir}" ENVIRONMENT "${shard_env}"
-                           SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests\\.")
+                           SKIP_RETURN_CODE 77)
       list(FIND VX_SLOW_TESTS "${suite}" slow)
       if(slow GREATER -1 OR shards GREATER 1)
         set_tests_properties("${shard_name}" PROPERTIES COST 1000)

@@ -2,10 +2,12 @@
 """Opens installed fonts and generates them again on each route, then compares.
 
 Routes: .ttf -> .ttf, .otf -> .otf, .ttf -> .otf, .otf -> .ttf and
-X -> .kzd -> X. For every written font it checks that the conversion ran,
+X -> .kzd -> X; a bitmap-only .otb goes to .ttf, to .otf and through .kzd
+to .ttf. For every written font it checks that the conversion ran,
 that ots-sanitize accepts the result, and that what the font holds came back:
 outlines (area and bounds of every glyph, and the unhinted 128-pixel raster
-of those that differ; CFF to CFF, points with fractions that lost them), vertical metrics, glyph names,
+of those that differ; CFF to CFF, points with fractions that lost them and
+stem hints that changed), vertical metrics, glyph names,
 cmap, header and OS/2 fields, names, hmtx's left side bearings against the
 glyphs' bounds, and the source's tables (less those the
 target format cannot hold), the cmap's subtables, variation sequences (cmap
@@ -50,13 +52,14 @@ import json
 import os
 import random
 import re
+import struct
 import subprocess
 import sys
 import tempfile
 
 import freetype
 
-from fontTools.pens.basePen import BasePen
+from fontTools.pens.basePen import BasePen, NullPen
 from fontTools.misc.arrayTools import pointInRect, unionRect, updateBounds
 from fontTools.misc.bezierTools import calcCubicBounds, calcQuadraticBounds
 from fontTools.agl import LEGACY_AGL2UV
@@ -123,6 +126,10 @@ def route_list(path):
     return [("ttf", ".ttf", [".ttf"]), ("ttf-otf", ".ttf", [".otf"]), ("kzd", ".ttf", [".kzd", ".ttf"])]
   if ext == ".otf":
     return [("otf", ".otf", [".otf"]), ("otf-ttf", ".otf", [".ttf"]), ("kzd", ".otf", [".kzd", ".otf"])]
+  if ext == ".otb":
+    # A bitmap-only sfnt: the program writes no .otb, so it goes to both
+    # outline formats (which keep its bitmap tables) and through .kzd.
+    return [("otb-ttf", ".otb", [".ttf"]), ("otb-otf", ".otb", [".otf"]), ("kzd", ".otb", [".kzd", ".ttf"])]
   return []
 
 
@@ -131,8 +138,29 @@ ROUTE_TITLES = {
     "otf": ".otf → .otf",
     "ttf-otf": ".ttf → .otf",
     "otf-ttf": ".otf → .ttf",
+    "otb-ttf": ".otb → .ttf",
+    "otb-otf": ".otb → .otf",
     "kzd": "via .kzd",
 }
+
+
+def post_nameless_glyphs(f):
+  """The glyph ids a post table of format 2 gives an empty name."""
+  if "post" not in f or "post" not in f.reader.tables:
+    return set()
+  raw = f.reader["post"]
+  if len(raw) < 34 or struct.unpack(">I", raw[:4])[0] != 0x00020000:
+    return set()
+  count = struct.unpack(">H", raw[32:34])[0]
+  if len(raw) < 34 + 2 * count:
+    return set()
+  indices = struct.unpack(">%dH" % count, raw[34:34 + 2 * count])
+  names, at = [], 34 + 2 * count
+  while at < len(raw):
+    n = raw[at]
+    names.append(raw[at + 1:at + 1 + n])
+    at += 1 + n
+  return {gid for gid, i in enumerate(indices) if i >= 258 and i - 258 < len(names) and not names[i - 258]}
 
 
 def vertical_metrics(f):
@@ -170,11 +198,15 @@ def other_fields(f):
 
 
 def name_records(f):
-  """The name records (ids below 256, less the unique id and the version)."""
+  """The name records (ids below 256, less the unique id and the version);
+  of a key listed more than once, the first, which readers find."""
   if "name" not in f:
     return set()
-  return set((n.nameID, n.platformID, n.platEncID, n.langID, n.toUnicode())
-             for n in f["name"].names if n.nameID < 256 and n.nameID not in (3, 5))
+  first = {}
+  for n in f["name"].names:
+    if n.nameID < 256 and n.nameID not in (3, 5):
+      first.setdefault((n.nameID, n.platformID, n.platEncID, n.langID), n.toUnicode())
+  return set(key + (text,) for key, text in first.items())
 
 
 class _MeasurePen(BasePen):
@@ -189,7 +221,9 @@ class _MeasurePen(BasePen):
     self.fractions = False
 
   def _point(self, p):
-    if not self.fractions and (p[0] != int(p[0]) or p[1] != int(p[1])):
+    # A fraction counts from a hundredth of a unit, the precision the
+    # program writes CFF fractions in (-93.998 is written as -94).
+    if not self.fractions and (round(p[0] * 100) % 100 or round(p[1] * 100) % 100):
       self.fractions = True
     self.bounds = updateBounds(self.bounds, p) if self.bounds else (p[0], p[1], p[0], p[1])
 
@@ -209,7 +243,7 @@ class _MeasurePen(BasePen):
   def _qCurveToOne(self, p1, p2):
     self._point(p2)
     for v in p1:
-      if not self.fractions and v != int(v):
+      if not self.fractions and round(v * 100) % 100:
         self.fractions = True
     p0 = self._p0
     if not pointInRect(p1, self.bounds):
@@ -223,7 +257,7 @@ class _MeasurePen(BasePen):
   def _curveToOne(self, p1, p2, p3):
     self._point(p3)
     for v in p1 + p2:
-      if not self.fractions and v != int(v):
+      if not self.fractions and round(v * 100) % 100:
         self.fractions = True
     p0 = self._p0
     if not pointInRect(p1, self.bounds) or not pointInRect(p2, self.bounds):
@@ -252,6 +286,11 @@ def glyph_measures(f):
   cached = getattr(f, "_vx_glyph_measures", None)
   if cached is not None:
     return cached
+  if not any(t in f for t in ("glyf", "CFF ", "CFF2")):
+    # A font of bitmaps alone (colour emoji): no outline to measure.
+    f._vx_glyph_measures = [(0.0, None)] * len(f.getGlyphOrder())
+    f._vx_glyph_fractions = [False] * len(f.getGlyphOrder())
+    return f._vx_glyph_measures
   gs = f.getGlyphSet()
   shapes, fractions = [], []
   for name in f.getGlyphOrder():
@@ -277,6 +316,94 @@ def glyph_fractions(f):
 def glyph_shapes(f):
   """Absolute area and bounds of every glyph by glyph id."""
   return glyph_measures(f)
+
+
+def stems_differ(a, b):
+  """Whether two glyphs' stems differ by more than the hundredth of a unit
+  the program writes CFF stems to (-16.625 is written as -16.63)."""
+  return len(a) != len(b) or any(x[0] != y[0] or abs(x[1] - y[1]) > 1 or abs(x[2] - y[2]) > 1 for x, y in zip(a, b))
+
+
+def glyph_stems(f):
+  """The stem hints of every glyph of a CFF font in glyph order, each a
+  sorted list of (kind, bottom, top) with the edges in hundredths of a unit
+  (the implied stems of a first hint or counter mask included). A stem
+  that no hint mask in force while the outline is drawn turns on is left
+  out: it hints nothing (a mask replaced before anything was drawn counts
+  for nothing)."""
+  from fontTools.misc import psCharStrings
+  found = []
+  # The hint masks: those in force while something was drawn ("used", None
+  # for all stems: drawing came before any mask), the last one met, and
+  # whether anything was drawn since it.
+  state = {}
+
+  class Drawn(NullPen):
+    def _drew(self, *args):
+      state["drawn"] = True
+
+    moveTo = lineTo = curveTo = qCurveTo = _drew
+
+  class Stems(psCharStrings.T2OutlineExtractor):
+    def stems(self, kind):
+      args = self.popallWidth()
+      pos = 0
+      for i in range(0, len(args) - 1, 2):
+        pos += args[i]
+        found.append((kind, round(pos * 100), round((pos + args[i + 1]) * 100)))
+        pos += args[i + 1]
+      self.hintCount += len(args) // 2
+
+    def op_hstem(self, index):
+      self.stems("h")
+
+    def op_vstem(self, index):
+      self.stems("v")
+
+    op_hstemhm, op_vstemhm = op_hstem, op_vstem
+
+    def op_hintmask(self, index):
+      if not self.hintMaskBytes:
+        self.stems("v")
+        self.hintMaskBytes = (self.hintCount + 7) // 8
+      mask, index = self.callingStack[-1].getBytes(index, self.hintMaskBytes)
+      if state.get("drawn"):
+        if state.get("last") is None:
+          state["used"] = None  # drawn with every stem
+        elif state.get("used", set()) is not None:
+          state["used"] = state.get("used", set()) | state["last"]
+      state["last"] = {i for i in range(8 * len(mask)) if mask[i // 8] & (0x80 >> (i % 8))}
+      state["drawn"] = False
+      return mask, index
+
+    def op_cntrmask(self, index):
+      if not self.hintMaskBytes:
+        self.stems("v")
+        self.hintMaskBytes = (self.hintCount + 7) // 8
+      return self.callingStack[-1].getBytes(index, self.hintMaskBytes)
+
+  top = f["CFF "].cff.topDictIndex[0]
+  charstrings = top.CharStrings
+  out = []
+  for name in f.getGlyphOrder():
+    found.clear()
+    state.clear()
+    cs = charstrings[name]
+    try:
+      cs.decompile()
+      private = getattr(cs, "private", None) or top.Private
+      extractor = Stems(Drawn(), getattr(private, "Subrs", None) or [], cs.globalSubrs,
+                        private.nominalWidthX, private.defaultWidthX, private)
+      extractor.execute(cs)
+      if "last" in state:  # masks were met
+        used = state.get("used", set())
+        if used is not None:
+          used = used | state["last"] if state.get("drawn") else used
+          found[:] = [stem for i, stem in enumerate(found) if i in used]
+    except Exception:  # a charstring the reader cannot run counts as changed
+      found.append(("?", 0, 0))
+    out.append(sorted(set(found)))
+  return out
 
 
 def hmtx_off_bounds(font):
@@ -396,8 +523,7 @@ def freetype_unicodes(path):
 
 def compare_type1(src_path, out_path):
   """What differs between a Type 1 font and the sfnt font written from it."""
-  t1 = T1Font(src_path)
-  t1.parse()
+  t1 = parsed_type1(src_path)
   names = set(t1["CharStrings"].keys())
   dst = TTFont(out_path, lazy=True)
   found = {}
@@ -429,17 +555,25 @@ def compare(src_path, out_path, dst_ext, src=None):
   dst = TTFont(out_path, lazy=True)
   found = {}
   src_order, dst_order = src.getGlyphOrder(), dst.getGlyphOrder()
-  # A TrueType font whose post table names no glyphs (format 3) has only the
+  # A TrueType or bitmap font whose post table names no glyphs (format 3) has only the
   # names fontTools makes up: a CFF font must name its glyphs, so there the
   # names are not compared, and the cmap is compared by glyph id.
-  unnamed = "glyf" in src and ("post" not in src or src["post"].formatType == 3.0) and dst_ext == ".otf"
+  unnamed = ("CFF " not in src and ("post" not in src or src["post"].formatType == 3.0) and dst_ext == ".otf")
+  # Glyphs whose post entry is an empty name: fontTools calls them
+  # glyphNNNNN, the program names them (from their codes): by glyph id too.
+  nameless = post_nameless_glyphs(src) if not unnamed and len(src_order) == len(dst_order) else set()
+  # A CID-keyed CFF font names no glyphs either (fontTools says cid00001,
+  # the program cid1).
+  if "CFF " in src and len(src_order) == len(dst_order) and hasattr(src["CFF "].cff.topDictIndex[0], "ROS"):
+    nameless = set(range(len(src_order)))
   if len(src_order) != len(dst_order):
     found["names"] = "%d glyphs instead of %d" % (len(dst_order), len(src_order))
   elif src_order != dst_order and not unnamed:
-    diff = [(a, b) for a, b in zip(src_order, dst_order) if a != b]
-    found["names"] = "%d names changed, e.g. %s" % (len(diff), ", ".join("%s→%s" % d for d in diff[:4]))
+    diff = [(a, b) for i, (a, b) in enumerate(zip(src_order, dst_order)) if a != b and i not in nameless]
+    if diff:
+      found["names"] = "%d names changed, e.g. %s" % (len(diff), ", ".join("%s→%s" % d for d in diff[:4]))
   a, b = src.getBestCmap() or {}, dst.getBestCmap() or {}
-  if unnamed:
+  if unnamed or nameless:
     a = {code: src.getGlyphID(name) for code, name in a.items()}
     b = {code: dst.getGlyphID(name) for code, name in b.items()}
   if a != b:
@@ -465,6 +599,12 @@ def compare(src_path, out_path, dst_ext, src=None):
   if "kern" in dst and "kern" not in src:
     found["kern"] = "kern table added"
   off = hmtx_off_bounds(dst)
+  if off and "glyf" in src and "glyf" in dst:
+    # TrueType to TrueType: a bearing the source itself held off its
+    # glyph's xMin comes back as it was.
+    src_off = set(hmtx_off_bounds(src))
+    off = [n for n in off if n not in src_off or n not in src["hmtx"].metrics or
+           src["hmtx"][n] != dst["hmtx"][n]]
   if off:
     found["hmtx"] = "%d bearings off their glyph's xMin, e.g. %s" % (len(off), " ".join(off[:5]))
   if len(src_order) == len(dst_order):
@@ -484,9 +624,14 @@ def compare(src_path, out_path, dst_ext, src=None):
       lost = [n for n, a, b in zip(src_order, glyph_fractions(src), glyph_fractions(dst)) if a and not b]
       if lost:
         found["fractions"] = "%d glyphs rounded to whole units, e.g. %s" % (len(lost), " ".join(lost[:5]))
+      # Stem hints as read, fractions included (the glyph's own stems: an
+      # autohinted glyph of a source without any is left out).
+      changed = [n for n, a, b in zip(src_order, glyph_stems(src), glyph_stems(dst)) if a and stems_differ(a, b)]
+      if changed:
+        found["stems"] = "%d glyphs' stem hints changed, e.g. %s" % (len(changed), " ".join(changed[:5]))
   else:
     found["outline"] = "glyph count differs"
-  found.update(sfnt_inventory(src, dst, dst_ext))
+  found.update(sfnt_inventory(src, dst, dst_ext, by_id=bool(nameless)))
   shaping = shaping_differs(src_path, out_path, src)
   if shaping:
     found["shaping"] = shaping
@@ -526,16 +671,20 @@ def kern_pairs(f):
   return pairs
 
 
-def sfnt_inventory(src, dst, dst_ext):
+def sfnt_inventory(src, dst, dst_ext, by_id=False):
   """What a route lost of what every sfnt font holds: cmap subtables,
-  variation sequences, kern table pairs and the glyph count."""
+  variation sequences (by glyph id where the source's names were made),
+  kern table pairs and the glyph count."""
   found = {}
   lost = sorted(cmap_subtables(src) - cmap_subtables(dst))
   if lost:
     found["cmap subtables"] = "lost " + ", ".join("%d/%d/%d" % t for t in lost)
   va, vb = variation_sequences(src), variation_sequences(dst)
+  if by_id:
+    va = {(b, s, src.getGlyphID(n) if n else None) for b, s, n in va}
+    vb = {(b, s, dst.getGlyphID(n) if n else None) for b, s, n in vb}
   if va != vb:
-    diff = sorted(va ^ vb, key=lambda s: (s[0], s[1], s[2] or ""))
+    diff = sorted(va ^ vb, key=lambda s: (s[0], s[1], str(s[2])))
     found["variation sequences"] = "%d of %d differ, e.g. %s" % (len(diff), len(va), ", ".join(
         "U+%04X U+%04X %s" % s for s in diff[:3]))
   ka, kb = kern_pairs(src), kern_pairs(dst)
@@ -779,7 +928,7 @@ def main():
   ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
   ap.add_argument("--veltrax")
   ap.add_argument("--jobs", type=int, default=3)
-  ap.add_argument("--routes", default="ttf,otf,ttf-otf,otf-ttf,kzd," + ",".join(TYPE1_ROUTES))
+  ap.add_argument("--routes", default="ttf,otf,ttf-otf,otf-ttf,otb-ttf,otb-otf,kzd," + ",".join(TYPE1_ROUTES))
   ap.add_argument("--standard", action="store_true", help="the fonts of STANDARD_FONTS alone")
   ap.add_argument("--results", help="add each finished job to this file as a JSON line")
   ap.add_argument("--table", help="print the summary table of a results file and stop")
@@ -798,7 +947,7 @@ def main():
   for p in paths:
     if os.path.isdir(p):
       for root, _, files in os.walk(p):
-        fonts += [os.path.join(root, f) for f in files if f.lower().endswith((".ttf", ".otf") + TYPE1_ROUTE_EXTS)]
+        fonts += [os.path.join(root, f) for f in files if f.lower().endswith((".ttf", ".otf", ".otb") + TYPE1_ROUTE_EXTS)]
     elif os.path.exists(p):
       fonts.append(p)
   fonts = sorted(set(os.path.realpath(f) for f in fonts))
@@ -830,15 +979,13 @@ def print_table(results):
   columns = ["fonts", "converted", "ots", "outline changed", "vertical metrics equal", "glyph names equal",
              "cmap equal", "fields equal", "name records kept", "tables kept", "kern added", "shaping equal",
              "hinting equal", "HarfBuzz reads", "hmtx on bounds", "cmap subtables kept",
-             "variation sequences equal", "kern pairs equal", "glyph count equal", "fractions kept"]
-  if not any(r in ("ttf", "otf", "ttf-otf", "otf-ttf", "kzd") for _, r, _ in results):
+             "variation sequences equal", "kern pairs equal", "glyph count equal", "fractions kept", "stems kept"]
+  order = ["ttf", "otf", "ttf-otf", "otf-ttf", "otb-ttf", "otb-otf", "kzd"]
+  if not any(r in order for _, r, _ in results):
     return
   print()
   print("| route | " + " | ".join(columns) + " |")
   print("|---" * (len(columns) + 1) + "|")
-  order = ["ttf", "otf", "ttf-otf", "otf-ttf", "kzd"]
-  if not any(r in order for _, r, _ in results):
-    return
   for route in order:
     rows = [f for _, r, f in results if r == route]
     if not rows:
@@ -865,6 +1012,7 @@ def print_table(results):
         sum("kern pairs" not in f for f in done),
         sum("glyph count" not in f for f in done),
         sum("fractions" not in f for f in done),
+        sum("stems" not in f for f in done),
     ]
     print("| %s | %s |" % (ROUTE_TITLES[route], " | ".join(str(c) for c in counts)))
 
@@ -913,10 +1061,30 @@ def ps_string(value):
   return "".join(out)
 
 
+def parsed_type1(path):
+  """fontTools' T1Font of a Type 1 font, parsed. fontTools reads a .pfa
+  as ASCII: one whose comments carry other bytes (culmus' "\xa9") is read
+  from a copy with them as "?"."""
+  try:
+    t1 = T1Font(path)
+    t1.parse()
+    return t1
+  except UnicodeDecodeError:
+    if not path.lower().endswith(".pfa"):
+      raise
+  with open(path, "rb") as f:
+    data = bytes(b if b < 128 else 0x3F for b in f.read())
+  with tempfile.NamedTemporaryFile(suffix=".pfa") as copy:
+    copy.write(data)
+    copy.flush()
+    t1 = T1Font(copy.name)
+    t1.parse()
+  return t1
+
+
 def type1_dicts(path):
   """FontInfo, Private and Encoding of a Type 1 font as fontTools reads it."""
-  t1 = T1Font(path)
-  t1.parse()
+  t1 = parsed_type1(path)
   font = t1.font
   info = {k: ps_string(v) for k, v in font.get("FontInfo", {}).items()}
   private = {k: v for k, v in font["Private"].items() if k not in T1_PRIVATE_PLUMBING}

@@ -34,33 +34,36 @@
   X(kT2TooDeep, -208, "a charstring nests subroutines too deeply or runs too long")
 
 // The Type 1 import (16-bit codes kept in T1IMPORT::error).
-#define VX_TYPE1_IMPORT_ERRORS(X)                                                        \
-  X(errNone, 0, "no error")                                                              \
-  X(errBool, 3, "a boolean value was expected")                                          \
-  /* the CharStrings dictionary was read: success */                                     \
-  X(errFinished, 10, "no error")                                                         \
-  X(errEncodingCode, 12, "an encoding code is out of range")                             \
-  X(errDesignMapPair, 14, "the multiple-master design map is damaged")                   \
-  X(errDesignMapAxes, 15, "the multiple-master design map is damaged")                   \
-  X(errMasterArray, 16, "a per-master array does not fit the master count")              \
-  X(errBracket, 17, "the multiple-master design map is damaged")                         \
-  X(errHexDigit, 22, "the hexadecimal eexec data is damaged")                            \
-  X(errMultipleMaster, 23, "multiple-master fonts are not accepted here")                \
-  X(errDesignPosition, 24, "a design position is not a whole number")                    \
-  /* a PFB segment header is damaged or a segment runs past the end */                   \
-  X(errSegment, 26, "a PFB segment is damaged or cut off")                               \
-  X(errSubrs, 27, "the /Subrs array is damaged")                                         \
-  /* the file ends inside /CharStrings or an entry is damaged */                         \
-  X(errCharStrings, 28, "the file ends inside the CharStrings dictionary")               \
-  /* an array nested deeper than 16 levels */                                            \
-  X(errArrayNesting, 29, "an array is nested too deeply")                                \
-  /* more values than a fixed array of the font holds */                                 \
-  X(errArrayCapacity, 30, "an array holds more values than the font can keep")           \
-  X(errType42, 31, "the TrueType data of the Type 42 font cannot be read")               \
-  /* no token at all: not a font */                                                      \
-  X(errEmpty, 32, "the file holds no Type 1 font")                                       \
-  /* a charstring moves a point beyond the 16-bit coordinates of an outline */           \
-  X(errCoordinateRange, 33, "a glyph has coordinates outside the range a font can hold") \
+#define VX_TYPE1_IMPORT_ERRORS(X)                                                                            \
+  X(errNone, 0, "no error")                                                                                  \
+  X(errBool, 3, "a boolean value was expected")                                                              \
+  /* the CharStrings dictionary was read: success */                                                         \
+  X(errFinished, 10, "no error")                                                                             \
+  X(errEncodingCode, 12, "an encoding code is out of range")                                                 \
+  X(errDesignMapPair, 14, "the multiple-master design map is damaged")                                       \
+  X(errDesignMapAxes, 15, "the multiple-master design map is damaged")                                       \
+  X(errMasterArray, 16, "a per-master array does not fit the master count")                                  \
+  X(errBracket, 17, "the multiple-master design map is damaged")                                             \
+  X(errHexDigit, 22, "the hexadecimal eexec data is damaged")                                                \
+  X(errMultipleMaster, 23, "multiple-master fonts are not accepted here")                                    \
+  X(errDesignPosition, 24, "a design position is not a whole number")                                        \
+  /* a PFB segment header is damaged or a segment runs past the end */                                       \
+  X(errSegment, 26, "a PFB segment is damaged or cut off")                                                   \
+  X(errSubrs, 27, "the /Subrs array is damaged")                                                             \
+  /* the file ends inside /CharStrings or an entry is damaged */                                             \
+  X(errCharStrings, 28, "the file ends inside the CharStrings dictionary")                                   \
+  /* an array nested deeper than 16 levels */                                                                \
+  X(errArrayNesting, 29, "an array is nested too deeply")                                                    \
+  /* more values than a fixed array of the font holds */                                                     \
+  X(errArrayCapacity, 30, "an array holds more values than the font can keep")                               \
+  X(errType42, 31, "the TrueType data of the Type 42 font cannot be read")                                   \
+  /* no token at all: not a font */                                                                          \
+  X(errEmpty, 32, "the file holds no Type 1 font")                                                           \
+  /* a charstring moves a point beyond the 16-bit coordinates of an outline */                               \
+  X(errCoordinateRange, 33, "a glyph has coordinates outside the range a font can hold")                     \
+  /* a program that changes a font found at run time (findfont ... definefont) */                            \
+  X(errDerivedFont, 34,                                                                                      \
+    "the file is a PostScript program that derives a font from another, installed font; it holds no glyphs") \
   X(errCancel, 100, "cancelled")
 
 // The BDF reader (and the callers that share its messages).

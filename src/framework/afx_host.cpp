@@ -243,11 +243,49 @@ OSStatus OnPostedMessageEvent(EventHandlerCallRef, EventRef event, void*) {
 LRESULT AFXHost::SendToParent(uint32_t message, WPARAM wParam, LPARAM lParam) {
   AFXHost* receiver = owner_ ? owner_ : parent_;
   if (!receiver || receiver->pauseCount > 0 || reentry_ > 0) return 0;
+  // Passing on a broadcast the receiver's own listening gave way with: a
+  // notice of this host's that is the receiver's own notice stands for it;
+  // any other goes after the receiver's own, as it did when both listened.
+  OwnNotice* own = ownNotice_ && !ownNotice_->delivered && ownNotice_->receiver == receiver ? ownNotice_ : nullptr;
+  const bool same = own && message == own->code;
+  if (own && !same) {
+    const uint64_t serial = serial_;
+    DeliverOwnNotice(*own);
+    if (!AfxIsLiveHost(this) || serial_ != serial || !AfxIsLiveHost(receiver)) return 0;
+  }
+  if (same) own->delivered = true;
   ++reentry_;
   LRESULT r = receiver->SendMessage(message, wParam, lParam);
   --reentry_;
+  // A notice nothing took still runs the receiver's exchange.
+  if (same && r == 0 && AfxIsLiveHost(receiver)) receiver->OnUnhandledNotify(own->word & 0xFFFF, own->word, lParam);
   AfxSetIdlePending();
   return r;
+}
+
+void AFXHost::DeliverOwnNotice(OwnNotice& notice) {
+  notice.delivered = true;
+  if (AfxIsLiveHost(notice.receiver))
+    notice.receiver->SendMessage(WM_CONTROLNOTIFY, notice.word, reinterpret_cast<LPARAM>(notice.param));
+}
+
+WPARAM AFXHost::ControlNoticeWord(MessageT message, void* ioParam) {
+  WPARAM w = message;
+  if (message == 203 && ioParam) w = WPARAM(static_cast<int32_t*>(ioParam)[1]);
+  return w;
+}
+
+AFXHost* AFXHost::HostHearing(const LBroadcaster* broadcaster) const {
+  if (!broadcaster) return nullptr;
+  for (AFXHost* h : children_)
+    if (h->source_ == broadcaster && h->attached_ && broadcaster->HasListener(h) &&
+        (h->owner_ ? h->owner_ : h->parent_) == this)
+      return h;
+  return nullptr;
+}
+
+bool AFXHost::GivesWayFor(const LBroadcaster* broadcaster, const AFXMessageSource* own) const {
+  return own && dynamic_cast<const AFXMessageSource*>(pane_) == own && HostHearing(broadcaster);
 }
 
 LRESULT AFXHost::ReflectNotify(uint32_t code, WPARAM wParam, LPARAM lParam) {
@@ -313,7 +351,7 @@ LRESULT AFXHost::OnSetCursor(WPARAM, LPARAM, int) {
 
 int AFXHost::PreTranslateMessage(MSG_RECORD* record) { return parent_ ? parent_->PreTranslateMessage(record) : 0; }
 
-void AFXHost::ListenToMessage(MessageT message, void* ioParam) {
+void AFXHost::HearPane(MessageT message, void* ioParam) {
   if (OnNotifyUnhandled(message, ioParam)) return;
   if (message == MessageT(FourCC("DirM"))) {
     auto* r = static_cast<MSG_RECORD*>(ioParam);
@@ -333,6 +371,27 @@ void AFXHost::ListenToMessage(MessageT message, void* ioParam) {
   if (reentry_ > 0) return;
   if (parent_ && parent_->pauseCount > 0) return;
   OnControlMessage(message, ioParam);
+}
+
+void AFXHost::ListenToMessage(MessageT message, void* ioParam) {
+  // The pane's broadcast as the receiver's own listening would have told
+  // it, unless this host's notice stands for that.
+  AFXHost* receiver = owner_ ? owner_ : parent_;
+  LBroadcaster* telling = LBroadcaster::Telling();
+  auto* own = receiver ? dynamic_cast<AFXMessageSource*>(receiver->pane_) : nullptr;
+  if (message == msg_PopupMenuOpening || !telling || telling != source_ || !own || own->GetTargetHost() != receiver ||
+      !own->IsEnabled() || !telling->HasListener(own) || receiver->HostHearing(telling) != this) {
+    HearPane(message, ioParam);
+    return;
+  }
+  const WPARAM word = ControlNoticeWord(message, ioParam);
+  OwnNotice notice{receiver, kMsgControlNotify + (uint32_t(word) & 0xFFFF), word, ioParam, false};
+  OwnNotice* outer = ownNotice_;
+  const uint64_t serial = serial_;
+  ownNotice_ = &notice;
+  HearPane(message, ioParam);
+  if (AfxIsLiveHost(this) && serial_ == serial) ownNotice_ = outer;
+  if (!notice.delivered) DeliverOwnNotice(notice);
 }
 
 int AFXHost::OnNotifyUnhandled(MessageT message, void*) {
@@ -728,6 +787,15 @@ void AFXHost::InvalidateRect(const Rect* rect) {
     return;
   }
   pane_->RefreshRect(*rect);
+}
+
+void AFXHost::InvalidateClientArea(const Rect& rect) {
+  if (!pane_) return;
+  Rect frame;
+  pane_->CalcPortFrameRect(frame);
+  Rect r = rect;
+  OffsetRect(&r, frame.left, frame.top);
+  InvalidateRect(&r);
 }
 
 void AFXHost::ValidateRect(const Rect* rect) {

@@ -218,6 +218,18 @@ class AFXHost : public LListener {
   void ListenToMessage(MessageT message, void* ioParam) override;
   virtual int OnNotifyUnhandled(MessageT message, void* ioParam);
   virtual void OnControlMessage(MessageT message, void* ioParam);
+  // The host below this one that is bound to the broadcaster and notifies
+  // this host: this host's own listening (its pane as message source) gives
+  // way to it, so that one broadcast makes one notice, and a wrapper that
+  // stops listening for a while (a change made without notice) silences
+  // both.
+  AFXHost* HostHearing(const LBroadcaster* broadcaster) const;
+  // Whether `own`, this host's pane as message source, gives way to such a
+  // host for the broadcaster.
+  bool GivesWayFor(const LBroadcaster* broadcaster, const AFXMessageSource* own) const;
+  // The first word of the control notice a message source gives for a kit
+  // message (for 203 the second word of the record).
+  static WPARAM ControlNoticeWord(MessageT message, void* ioParam);
 
   // Handlers of the default window procedure.
   virtual int OnCreate(LPARAM) { return 0; }
@@ -288,7 +300,11 @@ class AFXHost : public LListener {
 
   // Redrawing, visibility, activation.
   void Invalidate();
+  // A rectangle in port coordinates, as the window marks it.
   void InvalidateRect(const Rect* rect);
+  // A rectangle in this host's client coordinates (a child's corner is not
+  // the port's).
+  void InvalidateClientArea(const Rect& rect);
   void ValidateRect(const Rect* rect);
   void UpdateWindow();
   void ShowWindow(int code);
@@ -394,6 +410,19 @@ class AFXHost : public LListener {
   bool attached_ = true;
   bool handled_ = false;
   int32_t reentry_ = 0;
+  // While this host passes on the notice its receiver's own listening gave
+  // way with (see ListenToMessage).
+  struct OwnNotice {
+    AFXHost* receiver;
+    uint32_t code;  // 0xE0010000 plus the low half of the word
+    WPARAM word;
+    void* param;
+    bool delivered;
+  };
+  OwnNotice* ownNotice_ = nullptr;
+  void DeliverOwnNotice(OwnNotice& notice);
+  // What the host does with a broadcast of its pane.
+  void HearPane(MessageT message, void* ioParam);
   uint32_t style_ = 0;
   int16_t fontSize_ = 0;
   uint64_t serial_;

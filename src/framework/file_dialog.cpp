@@ -328,6 +328,11 @@ std::string CFileDialogEx::SelectedPath(NavCBRecPtr params) const {
   return paths.size() == 1 ? paths.front() : std::string();
 }
 
+LPane* CFileDialogEx::CustomItemPane(NavCBRecPtr params, int32_t item) const {
+  LWindow* window = params && firstCustomItem_ ? LWindow::FetchWindowObject(params->window) : nullptr;
+  return window && item >= 0 ? window->FindPaneByID(PaneIDT(firstCustomItem_ + item)) : nullptr;
+}
+
 void CFileDialogEx::OnStarted(NavCBRecPtr params) {
   popup_ = nullptr;
   firstCustomItem_ = 0;

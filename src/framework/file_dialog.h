@@ -70,6 +70,9 @@ class CFileDialogEx : public AFXHost {
   // The one file chosen in the dialog's list while it runs; empty for none
   // or several.
   std::string SelectedPath(NavCBRecPtr params) const;
+  // The pane of custom item `item` (counted from the first) while the
+  // dialog runs; null when there is none.
+  LPane* CustomItemPane(NavCBRecPtr params, int32_t item) const;
 
   // Fields a caller may set before DoModal.
   bool openFlag;

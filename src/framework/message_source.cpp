@@ -42,9 +42,11 @@ AFXMessageSource::~AFXMessageSource() = default;
 void AFXMessageSource::ListenToMessage(MessageT message, void* ioParam) {
   // A pop-up merely opening tells the target nothing.
   if (!target_ || !enabled_ || message == msg_PopupMenuOpening) return;
-  WPARAM w = message;
-  if (message == 203 && ioParam) w = static_cast<int32_t*>(ioParam)[1];
-  target_->SendMessage(WM_CONTROLNOTIFY, w, reinterpret_cast<LPARAM>(ioParam));
+  // A control bound to a host of the target tells the target through that
+  // host (after the host's own work, once).
+  if (target_->GivesWayFor(LBroadcaster::Telling(), this)) return;
+  target_->SendMessage(WM_CONTROLNOTIFY, AFXHost::ControlNoticeWord(message, ioParam),
+                       reinterpret_cast<LPARAM>(ioParam));
 }
 
 LRESULT AFXMessageSource::SendToTarget(uint32_t message, WPARAM wParam, LPARAM lParam) {

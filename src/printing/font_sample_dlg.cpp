@@ -30,7 +30,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kSampleText = 2292, kPrintButton = 2010, kSizeField = 1222, kSizeArrows = 2023, kSource = 3;
+constexpr int32_t kSampleText = 2292, kPrintButton = 2010, kSizeBox = 1222, kSizeArrows = 2023, kSource = 3,
+                  kDone = 900;
+// The sizes the size box offers; any other can be typed.
+constexpr const char* kSizes[] = {"9", "10", "12", "14", "18", "24", "36", "48", "72", "96", "144"};
 constexpr MenuID kSourceMenu = 1900;
 constexpr const char* kDefaultSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890";
 
@@ -132,6 +135,10 @@ CFontSampleDlg::CFontSampleDlg(AFXHost* parent) : AFXDialog(kTemplate, parent) {
 void CFontSampleDlg::DoDataExchange(CDataExchange* dx) {
   if (!bound_) {
     DDX_Control(dx, kSampleText, sample_);
+    DDX_Control(dx, kPrintButton, print_);
+    DDX_Control(dx, kSizeBox, sizeBox_);
+    DDX_Control(dx, kSizeArrows, sizeArrows_);
+    DDX_Control(dx, kDone, done_);
     bound_ = true;
   }
 }
@@ -175,10 +182,27 @@ void CFontSampleDlg::ApplySize(const std::string& text) {
     sample_.SetTextTraits(traits);
     if (LPane* pane = FindChildPane(kSampleText)) pane->Refresh();
   }
-  if (LPane* arrows = FindChildPane(kSizeArrows)) {
-    StBroadcastingStopper quiet(arrows);
-    arrows->SetValue(size);
-  }
+  if (sizeArrows_.GetPane()) sizeArrows_.SetPos(size);
+}
+
+void CFontSampleDlg::OnSizeArrows() {
+  const std::string size = std::to_string(sizeArrows_.GetPos());
+  sizeBox_.SetWindowText(size.c_str());
+  ApplySize(size);
+}
+
+void CFontSampleDlg::OnSizeEdited() {
+  CRefString text;
+  sizeBox_.GetWindowText(text);
+  ApplySize(text.c_str() ? text.c_str() : "");
+}
+
+void CFontSampleDlg::OnSizeSelected() {
+  const int32_t item = sizeBox_.GetCurSel();
+  if (item < 0) return;
+  CRefString text;
+  sizeBox_.GetLBText(item, text);
+  ApplySize(text.c_str() ? text.c_str() : "");
 }
 
 int CFontSampleDlg::OnInitDialog() {
@@ -187,8 +211,11 @@ int CFontSampleDlg::OnInitDialog() {
   SetButtonRole(2, 900);
   UpdateData(false);
   if (State().hasText) SetSampleText(State().text);
+  if (sizeBox_.GetPane())
+    for (const char* size : kSizes) sizeBox_.AddString(size);
+  if (sizeArrows_.GetPane()) sizeArrows_.SetRange(2, 512);
   ApplySize(std::to_string(State().size));
-  SetDlgItemText(kSizeField, std::to_string(State().size).c_str());
+  sizeBox_.SetWindowText(std::to_string(State().size).c_str());
   BuildSourceMenu();
   return 1;
 }
@@ -311,19 +338,14 @@ LRESULT CFontSampleDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
       OnPrint();
       return 0;
     case kMsgControlNotify | uint32_t(kSizeArrows):
-      if (LPane* arrows = FindChildPane(kSizeArrows)) {
-        const std::string size = std::to_string(arrows->GetValue());
-        SetDlgItemText(kSizeField, size.c_str());
-        ApplySize(size);
-      }
+      OnSizeArrows();
       return 0;
-    case kMsgTextChanged | uint32_t(kSizeField):
-    case kMsgControlNotify | uint32_t(kSizeField): {
-      char buffer[64] = {0};
-      GetDlgItemText(kSizeField, buffer, int32_t(sizeof buffer));
-      ApplySize(buffer);
+    case kMsgTextChanged | uint32_t(kSizeBox):
+      OnSizeEdited();
       return 0;
-    }
+    case kMsgControlNotify | uint32_t(kSizeBox):
+      OnSizeSelected();
+      return 0;
     case kMsgControlNotify | uint32_t(kSource):
       if (auto* popup = dynamic_cast<LPopupButton*>(FindChildPane(kSource))) {
         MarkChoice(popup->GetMacMenuH(), popup->GetChosenMenu(), popup->GetChosenItem());

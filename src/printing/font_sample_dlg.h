@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/buttons/combo_wrappers.h"
+#include "controls/buttons/control_wrappers.h"
 #include "controls/text/edit_wrappers.h"
 #include "framework/dialogs.h"
 
@@ -27,6 +29,11 @@ class CFontSampleDlg : public AFXDialog {
   // A size text (" %d"); a text without a number changes nothing.
   void ApplySize(const std::string& text);
   void OnPrint();
+  // The size from the arrows, from the text typed into the size box, or
+  // from the item chosen in it.
+  void OnSizeArrows();
+  void OnSizeEdited();
+  void OnSizeSelected();
   // The text source by its number: the font's characters, text file
   // n (kFirstTextFile + n) or code page n (kFirstCodePage + n).
   enum : int32_t { kAllCharacters = 10, kFirstTextFile = 1000, kFirstCodePage = 5000 };
@@ -45,6 +52,10 @@ class CFontSampleDlg : public AFXDialog {
   void SetSampleText(const std::vector<char32_t>& codes);
   void BuildSourceMenu();
   CEdit sample_;  // the sample text, in the test font
+  CButton print_;
+  CComboBox sizeBox_;
+  CSpinButtonCtrl sizeArrows_;
+  CButton done_;
   bool bound_ = false;
   bool readCodePages_ = false;  // the code pages were read for this window
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/frame_objects.h"
+#include "controls/buttons/combo_wrappers.h"
 #include "controls/buttons/outlook_bar.h"
 #include "controls/panels/page_keys.h"
 #include "formats/fontlist/open_font_list.h"
@@ -296,6 +297,7 @@ class CPrint_Sample : public CPrint_Core {
   void DoDataExchange(CDataExchange* dx) override {
     PANELSETTINGS& s = Settings();
     CRefString text(s.sampleText.c_str()), size(s.sampleSize.c_str());
+    DDX_Control(dx, 2173, sizeBox_);
     DDX_Text(dx, 2181, text);
     DDX_Text(dx, 2173, size);
     DDX_Value(dx, 1474, s.kerning);
@@ -352,7 +354,12 @@ class CPrint_Sample : public CPrint_Core {
   void UpdateControls() override { Enable(this, 1475, Settings().kerning != 0); }
   int OnInitDialog() override {
     preview_ = PlacePreview<CFontPreview>(*this, kTextPreviewPlace);
-    return CPrint_Core::OnInitDialog();
+    const int r = CPrint_Core::OnInitDialog();
+    // The sizes offered; any other can be typed.
+    if (sizeBox_.GetPane())
+      for (const char* size : {"9", "10", "12", "14", "18", "24", "36", "48", "72", "96", "144"})
+        sizeBox_.AddString(size);
+    return r;
   }
   void UpdatePreview() override {
     if (!preview_) return;
@@ -370,6 +377,7 @@ class CPrint_Sample : public CPrint_Core {
 
  private:
   std::unique_ptr<CFontPreview> preview_;
+  CComboBox sizeBox_;
 };
 
 // Font waterfall ----------------------------------------------------------------

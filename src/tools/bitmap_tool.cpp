@@ -109,7 +109,7 @@ void BITMAPTOOL::InvalidateFrames(const Rect& before) {
   both.top = std::min(before.top, after.top);
   both.right = std::max(before.right, after.right);
   both.bottom = std::max(before.bottom, after.bottom);
-  canvas->InvalidateRect(&both);
+  canvas->InvalidateClientArea(both);
 }
 
 void BITMAPTOOL::OnLButtonDown(uint32_t, uint32_t point) {

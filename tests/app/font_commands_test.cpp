@@ -222,7 +222,7 @@ TEST_F(FontCommands, AddAxisDoublesTheMastersAndIsRefusedAtSixteen) {
   FONT* font = Open(ClassFont({{"A", 0x41, &kBox, 600}}), "Axes");
   answers.Answer("add-axis.png", {36});                    // the dialog: OK with "Weight"
   answers.Answer("add-axis-question.png", {36}, "", 0.5);  // Yes
-  frame->OnAddAxis();
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_ADDNEWAXIS), 0, 0);
   ASSERT_EQ(font->LayerCount(), 2);
   ASSERT_EQ(font->design->axisCount, 1);
   EXPECT_STREQ(font->design->axes[0]->name, "Weight");
@@ -232,7 +232,7 @@ TEST_F(FontCommands, AddAxisDoublesTheMastersAndIsRefusedAtSixteen) {
   ASSERT_EQ(font->LayerCount(), 16);
   answers.Answer("", {36});
   answers.Answer("", {36}, "", 0.5);
-  frame->OnAddAxis();
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_ADDNEWAXIS), 0, 0);
   EXPECT_EQ(font->LayerCount(), 16);
   EXPECT_EQ(font->design->axisCount, 4);
   EXPECT_EQ(font->GetGlyph(0)->layers, 16);
@@ -240,10 +240,15 @@ TEST_F(FontCommands, AddAxisDoublesTheMastersAndIsRefusedAtSixteen) {
 
 // The names the font's axes have are not offered; a chosen name gives its
 // short name and type, a typed one gets them from the buttons; OK needs
-// all three.
+// all three. The axis takes the three texts; with the links box cleared
+// the hints stay hints.
 TEST_F(FontCommands, AddAxisOffersTheUnusedNamesAndDerivesShortNameAndType) {
   FONT* font = Open(ClassFont({{"A", 0x41, &kBox, 600}}), "Axes");
   ASSERT_EQ(font->DefineAxis("weight"), 1);
+  GLYPH* A = font->GetGlyph(0);
+  A->hints = new GLYPHHINTS(A->layers);
+  const SHINT stem[2] = {SHINT{50, 80}, SHINT{50, 80}};
+  A->hints->AddHint(2, stem);
   std::vector<std::string> names;
   std::string firstShort, firstType, typedShort, typedType;
   bool okWithoutShort = true, okAgain = false;
@@ -270,9 +275,12 @@ TEST_F(FontCommands, AddAxisOffersTheUnusedNamesAndDerivesShortNameAndType) {
     okAgain = d->FindChildPane(900)->IsEnabled();
     d->FindChildPane(CAddAxisDlg::kLinksBox)->SetValue(0);
   });
-  CAddAxisDlg dialog(frame.get());
-  dialog.SetFont(font);
-  ASSERT_EQ(dialog.DoModal(), 900);
+  static std::string asked;
+  asked.clear();
+  TheAppDialogsState().messageShown = [](const std::string&, const std::string& question) { asked = question; };
+  answers.Answer("", {36}, "", 0.5);  // Yes
+  frame->SendMessage(kMsgCommand | uint32_t(ID_ACTION_ADDNEWAXIS), 0, 0);
+  TheAppDialogsState().messageShown = nullptr;
   EXPECT_EQ(names, (std::vector<std::string>{"Width", "OpticalSize", "Serif", "Style"}));
   EXPECT_EQ(firstShort, "Wd");
   EXPECT_EQ(firstType, "Width");
@@ -281,9 +289,15 @@ TEST_F(FontCommands, AddAxisOffersTheUnusedNamesAndDerivesShortNameAndType) {
   EXPECT_EQ(typedType, "Width");
   EXPECT_FALSE(okWithoutShort);
   EXPECT_TRUE(okAgain);
-  EXPECT_EQ(dialog.fullName, "Contrast");
-  EXPECT_EQ(dialog.shortName, "Cn");
-  EXPECT_EQ(dialog.hintsToLinks, 0);
+  EXPECT_NE(asked.find("Contrast"), std::string::npos) << asked;
+  ASSERT_EQ(font->design->axisCount, 2);
+  const MMAXIS* added = font->design->axes[1];
+  EXPECT_STREQ(added->name, "Contrast");
+  EXPECT_STREQ(added->shortName, "Cn");
+  EXPECT_STREQ(added->typeName, "Width");
+  EXPECT_EQ(font->LayerCount(), 4);
+  ASSERT_NE(font->GetGlyph(0)->hints, nullptr);
+  EXPECT_EQ(font->GetGlyph(0)->hints->HintCount(2), 1);
 }
 
 // Types the text into the front dialog's field, replacing what it shows.

@@ -221,13 +221,15 @@ const RouteCase kRouteCases[] = {
      {"ots", "glyph count", "kern", "names:"}},
     {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf", {".kzd", ".otf"}, {"ots", "names:"}},
     {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf", {".otf"}, {"ots", "names:", "outline"}},
-    // Points with fractions keep them in CFF (straight and through .kzd);
-    // hmtx bearings sit on the glyphs' exact xMin, and on the xMin of the
-    // TrueType points (off-curve ones included) in .ttf.
+    // Points and stem hints with fractions keep them in CFF (straight and
+    // through .kzd); hmtx bearings sit on the glyphs' exact xMin, and on the
+    // xMin of the TrueType points (off-curve ones included) in .ttf.
     {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_RB.otf",
      {".otf"},
-     {"convert", "ots", "outline", "fractions", "hmtx"}},
-    {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_RB.otf", {".kzd", ".otf"}, {"convert", "ots", "fractions"}},
+     {"convert", "ots", "outline", "fractions", "stems", "hmtx"}},
+    {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_RB.otf",
+     {".kzd", ".otf"},
+     {"convert", "ots", "fractions", "stems"}},
     {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_RB.otf", {".ttf"}, {"convert", "ots", "hmtx"}},
     // Type 1 fonts hold no codes, only glyph names: the names give the cmap
     // (standard names, a symbol font, dingbats named a1..a191), also through

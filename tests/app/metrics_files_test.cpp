@@ -425,7 +425,9 @@ TEST_F(MetricsFiles, MultipleMasterMetricsReadOnlyTheChosenParts) {
   FONT* mm = nativetest::MakeRichFont();
   TwoMasterWeightDesign(*mm);
   TheFontList().AddFont(mm, nullptr);
-  const fs::path file = h.dir.path() / "Rich.mmm";
+  const fs::path folder = h.dir.path() / "metrics";
+  fs::create_directories(folder);
+  const fs::path file = folder / "Rich.mmm";
   ASSERT_EQ(WriteBinaryMetrics(mm, file.c_str()), 0);
   GLYPH* b = mm->GetGlyphByName("B");
   const int16_t kept = b->metrics[1][0];
@@ -434,11 +436,25 @@ TEST_F(MetricsFiles, MultipleMasterMetricsReadOnlyTheChosenParts) {
   answers.Answer("", {36});  // every first item: nothing is read
   EXPECT_FALSE(frame->ImportMetricsFile(file.string(), 0));
   EXPECT_EQ(b->metrics[1][0], kept + 50);
-  answers.Answer("mmm-import.png", {36}, "", 0.3, [] {
-    for (AFXDialog* d : AfxOpenDialogs())
-      if (LPane* widths = dynamic_cast<DMMM*>(d) ? d->FindChildPane(DAFM::kWidthsPopup) : nullptr) widths->SetValue(2);
-  });
-  EXPECT_TRUE(frame->ImportMetricsFile(file.string(), 0));
+  // Through Open Metrics: the panel, then the options, widths item 2.
+  h.app->GetProfileStore().WriteString("Directories", "MetricsOpen", folder.c_str());
+  FilePanelClick() = [&](LWindow* w) {
+    answers.Answer("mmm-import.png", {36}, "", 0.5, [] {
+      for (AFXDialog* d : AfxOpenDialogs())
+        if (LPane* widths = dynamic_cast<DMMM*>(d) ? d->FindChildPane(DAFM::kWidthsPopup) : nullptr)
+          widths->SetValue(2);
+    });
+    // The only file of the folder, then Open.
+    for (PaneIDT id : {PaneIDT(6), PaneIDT(900)})
+      if (LPane* pane = w->FindPaneByID(id)) {
+        const Point p = PaneGlobalPoint(pane, id == 6 ? 40 : 10, 10);
+        h.Click(p.h, p.v);
+      }
+  };
+  TheAppDialogsState().filePanelStarted = [](LWindow* w) { FilePanelClick()(w); };
+  frame->SendMessage(kMsgPanelCommand, kPanelOpenMetrics, 0);
+  h.Run();
+  TheAppDialogsState().filePanelStarted = nullptr;
   EXPECT_EQ(b->metrics[1][0], kept);
   EXPECT_TRUE(MetricsMessages().empty()) << MetricsMessages()[0];
 }

@@ -2,7 +2,8 @@
 // presses on this system (the key map reads Ctrl as the command key, Alt as
 // the option key and Super as the control key), the status bar is never
 // handed a string's key in place of its text, and a label of one line is
-// wide enough for its text.
+// wide enough for its text, and a key shared by several string files has
+// one text.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -75,6 +76,29 @@ TEST(ShownTexts, ShippedTextsNameTheLinuxKeys) {
   for (auto it = std::sregex_iterator(workspace.begin(), workspace.end(), kQuoted); it != std::sregex_iterator(); ++it)
     if (NamesAMacKey((*it)[1].str())) found.push_back("VX5.rc: " + (*it)[1].str());
   EXPECT_EQ(found, std::vector<std::string>{});
+}
+
+// A table is read from several files (its whole file, then its parts in
+// name order), and a key given twice keeps the last text read: two windows
+// that share a key then show each other's wording. A key that stands in
+// more than one file of a table carries one text.
+TEST(ShownTexts, AKeyOfSeveralFilesOfOneTableHasOneText) {
+  std::map<std::string, std::map<std::string, std::string>> seen;  // table -> key -> "file: text"
+  std::vector<std::string> differing;
+  for (const auto& entry : fs::directory_iterator(vx::ApplicationDataDir() / "strings")) {
+    const std::string file = entry.path().filename().string();
+    if (entry.path().extension() != ".strings") continue;
+    std::map<std::string, std::string> entries;
+    std::string error;
+    ASSERT_TRUE(vx::ParseStringsText(ReadAll(entry.path()), entries, &error)) << file << ": " << error;
+    auto& table = seen[file.substr(0, file.find('.'))];
+    for (const auto& [key, text] : entries) {
+      auto [it, added] = table.emplace(key, file + ": " + text);
+      if (!added && it->second.substr(it->second.find(": ") + 2) != text)
+        differing.push_back(key + " (" + it->second + " / " + file + ": " + text + ")");
+    }
+  }
+  EXPECT_EQ(differing, std::vector<std::string>{});
 }
 
 // The status bar shows a string by its key (ShowStatusKey) and plain text

@@ -62,6 +62,12 @@ TEST(HeapStrings, TrimmingAndEquality) {
 }
 
 TEST(ReadTextLine, LineEndsAndCuts) {
+  // Blank lines survive in a file of one kind of line end, whichever.
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    const std::string e = end;
+    EXPECT_EQ(Lines("a" + e + e + e + "b" + e), (std::vector<std::string>{"a", "", "", "b"})) << int(e.size());
+  }
+  // A line feed after CR LF is taken as part of that line end.
   EXPECT_EQ(Lines("a\r\n\nb"), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(Lines("a\r\r\nb"), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(Lines("a\n\r\rb\n"), (std::vector<std::string>{"a", "b"}));

@@ -202,6 +202,51 @@ TEST_F(DialogsTest, TheExchangeLoadsTheControlsAndANestedPassDoesNothing) {
   h.Finish();
 }
 
+// A dialog that binds its check box to a host of its own, as dialogs bind
+// their control wrappers, and counts the notices of the check box and of
+// the pop-up (which it reaches through a wrapper fetched by ID).
+class BoundDialog : public FixtureDialog {
+ public:
+  using FixtureDialog::FixtureDialog;
+  AFXHost box;
+  int boxNotices = 0, popupNotices = 0;
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, 1, box);
+    FixtureDialog::DoDataExchange(dx);
+  }
+  LRESULT WindowProc(uint32_t message, WPARAM w, LPARAM l) override {
+    // Counted, not taken: the exchange follows.
+    if (message == kMsgControlNotify + 1) ++boxNotices;
+    if (message == kMsgControlNotify + 4) ++popupNotices;
+    return FixtureDialog::WindowProc(message, w, l);
+  }
+};
+
+TEST_F(DialogsTest, ABoundControlTellsItsDialogOnceAndAnUntakenNoticeStillExchanges) {
+  BoundDialog dialog(&frame);
+  ASSERT_EQ(dialog.CreateFromResource(kFixtureDialog, &frame, false, -1), 1);
+  auto* check = dynamic_cast<LControl*>(dialog.FindChildPane(1));
+  auto* popup = dynamic_cast<LControl*>(dialog.FindChildPane(4));
+  ASSERT_TRUE(check && popup);
+  ASSERT_EQ(dialog.outline, 1);
+  check->SimulateHotSpotClick(1);
+  EXPECT_EQ(dialog.boxNotices, 1);
+  EXPECT_EQ(dialog.outline, 0);  // the variable followed the box
+  // A wrapper made on demand stands for the dialog's own listening too.
+  ASSERT_NE(dialog.GetDlgItem(4), nullptr);
+  popup->SetValue(2);
+  EXPECT_EQ(dialog.popupNotices, 1);
+  EXPECT_EQ(dialog.size, 1);
+  // A wrapper that stops listening (a change made without notice) keeps
+  // the dialog from hearing it as well.
+  dialog.box.StopListening();
+  check->SetValue(1);
+  dialog.box.StartListening();
+  EXPECT_EQ(dialog.boxNotices, 1);
+  dialog.DestroyWindow();
+  h.Finish();
+}
+
 // The number, text and date exchanges over the fixture's items: the edit
 // field 3 as a number field, the label 2 as a platform string, and a clock
 // made in code as item 50.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/buttons/combo_box.h"
 #include "controls/buttons/outlook_bar.h"
 #include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
@@ -148,6 +149,20 @@ TEST_F(PrintDialogFrame, ThePreviewsFollowThePanelsValues) {
       EXPECT_EQ(text->showKerning, 0);
       set(panel, 1478, 1);  // right to left
       EXPECT_NE(text->style & kRunRightToLeft, 0u);
+      if (type == kPrintTypeFontSample) {
+        // The size: a box of sizes, one chosen, or any typed.
+        auto* box = dynamic_cast<LComboBox*>(panel->FindChildPane(2173));
+        ASSERT_NE(box, nullptr);
+        const int32_t item = box->FindStringExact(0, "24");
+        ASSERT_GE(item, 1);
+        box->SetCurSel(item);
+        panel->SendMessage(kMsgControlNotify | 2173u, 0, 0);
+        panel->StoreSettings();
+        EXPECT_EQ(static_cast<PreviewPrintParams*>(panel->params)->pointSize, 24);
+        change(panel, 2173, "30");
+        panel->StoreSettings();
+        EXPECT_EQ(static_cast<PreviewPrintParams*>(panel->params)->pointSize, 30);
+      }
     }
     for (int32_t type : {kPrintTypeGlyph, kPrintTypeGlyphWaterfall}) {
       SCOPED_TRACE(type);
@@ -246,6 +261,89 @@ TEST_F(PrintDialogFrame, TheSampleWindowKeepsItsSizeAndPrintsTheText) {
   const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
   EXPECT_NE(info.find("VX Text-Sans"), std::string::npos) << info;
   EXPECT_NE(CommandOutput("pdftotext '" + pdf + "' -").find("Hamburgefonstiv"), std::string::npos);
+  ResetFontSampleState();
+}
+
+// The font sample window counting the notices of its print button (and
+// printing nothing).
+class CountingSampleDlg : public CFontSampleDlg {
+ public:
+  using CFontSampleDlg::CFontSampleDlg;
+  int printNotices = 0;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == (kMsgControlNotify | 2010u)) {
+      ++printNotices;
+      return 1;
+    }
+    return CFontSampleDlg::WindowProc(message, wParam, lParam);
+  }
+};
+
+// The sample window's size: typed into the size box, stepped through its
+// sizes with the arrow key, set with the little arrows, each box showing
+// what the other set; one click on Print is one notice.
+TEST_F(PrintDialogFrame, TheSampleWindowsSizeBoxArrowsAndPrintButtonEachActOnce) {
+  ResetFontSampleState();
+  auto global = [](LPane* pane, int16_t dx, int16_t dy) {
+    Rect r;
+    pane->CalcPortFrameRect(r);
+    Point at{int16_t(r.top + dy), int16_t(r.left + dx)};
+    pane->PortToGlobalPoint(at);
+    return at;
+  };
+  CountingSampleDlg dialog(frame.get());
+  dialog.fontName = "DejaVu Sans";
+  dialog.displayName = "Sans";
+  std::vector<int32_t> sizes;
+  std::vector<std::string> boxTexts;
+  int32_t itemCount = 0, arrowsAt = 0, printNotices = -1;
+  ModalAnswers answers(h);
+  answers.Answer("font-sample-size-box.png", {}, "", 0.2, [&] {
+    auto* box = dynamic_cast<LComboBox*>(dialog.FindChildPane(1222));
+    LPane* arrows = dialog.FindChildPane(2023);
+    LPane* print = dialog.FindChildPane(2010);
+    ASSERT_TRUE(box && arrows && print);
+    itemCount = box->CountItems();
+    auto seen = [&] {
+      sizes.push_back(FontSampleSize());
+      boxTexts.push_back(box->GetText());
+    };
+    // Typed: the box's text cleared, 30 typed and Return.
+    const Point field = global(box, 10, 11);
+    h.Click(field.h, field.v);
+    for (int i = 0; i < 4; ++i) {
+      h.Key(51);   // Backspace
+      h.Key(117);  // Delete
+    }
+    h.Type("30");
+    h.Key(36);  // Return: the box reports its text
+    h.Run();
+    seen();
+    // The arrow key steps to the box's sizes: the first, then the next.
+    h.Key(0x7D);
+    h.Run();
+    seen();
+    h.Key(0x7D);
+    h.Run();
+    seen();
+    // The little arrows' upper half: one point more.
+    const Point up = global(arrows, 8, 4);
+    h.Click(up.h, up.v);
+    h.Run();
+    seen();
+    arrowsAt = arrows->GetValue();
+    const Point button = global(print, 10, 10);
+    h.Click(button.h, button.v);
+    h.Run();
+    printNotices = dialog.printNotices;
+    h.Key(53);  // Done
+  });
+  dialog.DoModal();
+  EXPECT_GE(itemCount, 8);
+  EXPECT_EQ(sizes, (std::vector<int32_t>{30, 9, 10, 11}));
+  EXPECT_EQ(boxTexts, (std::vector<std::string>{"30", "9", "10", "11"}));
+  EXPECT_EQ(arrowsAt, 11);
+  EXPECT_EQ(printNotices, 1);
   ResetFontSampleState();
 }
 

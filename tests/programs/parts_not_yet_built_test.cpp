@@ -22,12 +22,9 @@ struct NotYetBuilt {
   const char* what;
 };
 
-// One part a line, so that each issue that builds one takes its line away.
-// clang-format off
-const NotYetBuilt kNotYetBuilt[] = {
-    {FrameObjectKind::kOpenTypeFrame, "OpenType preview frame (sample, preview and anchors tabs)"},
-};
-// clang-format on
+// One part a line, so that the work that builds one takes its line away.
+// Every part has its maker now.
+const std::vector<NotYetBuilt> kNotYetBuilt = {};
 
 std::string Name(const PartKind& kind) {
   if (const auto* object = std::get_if<FrameObjectKind>(&kind))

@@ -16,6 +16,8 @@
 #include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/kit/controls.h"
+#include "platform/kit/l_commander.h"
 #include "support/app_harness.h"
 #include "windows/fontwindow/chart_questions.h"
 #include "windows/fontwindow/fchart.h"
@@ -68,7 +70,9 @@ class FontWindowFrameTest : public MainFrameTestWith<FMAIN> {
     step->ran = true;
     UpdateAndPresent();
     if (!step->typed.empty()) {
-      step->h->Key(0, 0x100);  // Command-A
+      // The field's whole text selected as a person would drag over it
+      // (a modal dialog runs no menu command, so Command-A does nothing).
+      if (auto* field = dynamic_cast<LEditText*>(LCommander::GetTarget())) field->SelectAll();
       step->h->Type(step->typed);
       step->h->Run();
       UpdateAndPresent();

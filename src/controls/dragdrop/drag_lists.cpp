@@ -365,12 +365,17 @@ void CCollectListCtrl::SetUpColumns() {
   largeImages.Create(32, 32, 0, 0, 256);
   SetImageList(1, &smallImages);
   SetImageList(0, &largeImages);
-  InsertColumn(0, GetResString("IDSD_NAME"), 0, 100);
-  InsertColumn(1, GetResString("IDSD_UNICODE"), 0, 50);
-  InsertColumn(2, GetResString("IDSD_WIDTH"), 0, 50);
-  InsertColumn(3, "<--", 0, 40);
-  InsertColumn(4, "-->", 0, 40);
-  InsertColumn(5, GetResString("IDSD_TYPE"), 0, 50);
+  // Each column at least as wide as its title (a heading keeps 4 pixels
+  // either side of it, and the divider one more).
+  auto column = [this](int32_t index, const char* title, int32_t width) {
+    InsertColumn(index, title, 0, std::max(width, GetStringWidth(title) + 9));
+  };
+  column(0, GetResString("IDSD_NAME"), 100);
+  column(1, GetResString("IDSD_UNICODE"), 50);
+  column(2, GetResString("IDSD_WIDTH"), 50);
+  column(3, "<--", 40);
+  column(4, "-->", 40);
+  column(5, GetResString("IDSD_TYPE"), 50);
 }
 
 void CCollectListCtrl::FillRow(int32_t row, int32_t glyphIndex, bool mask) {

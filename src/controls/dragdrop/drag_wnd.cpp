@@ -21,16 +21,6 @@ bool CDragWnd::PortDragRect(Rect* r) {
   return true;
 }
 
-void CDragWnd::InvalidateClientArea(const Rect& rect) {
-  LPane* pane = GetPane();
-  if (!pane) return;
-  Rect frame;
-  pane->CalcPortFrameRect(frame);
-  Rect r = rect;
-  OffsetRect(&r, frame.left, frame.top);
-  InvalidateRect(&r);
-}
-
 void CDragWnd::DrawDragFeedback(Point point) {
   feedbackArg = int32_t(MakePointParam(point));
   UpdateWindow();

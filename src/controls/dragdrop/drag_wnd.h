@@ -53,10 +53,6 @@ class CDragWnd : public AFXHost, public CHostDragSource {
   virtual void CancelDrag() { EndDrag(Point{0, 0}, true); }
   virtual void OnDragTimer();
 
-  // Marks a rectangle in client coordinates for redrawing (the host marks
-  // port rectangles, and a child's corner is not the port's).
-  void InvalidateClientArea(const Rect& rect);
-
   // Arms a press on the item at `point`.
   void ArmDragPress(Point point, int32_t item, int16_t slop);
   // A move with the button down: past the slop the armed press becomes the

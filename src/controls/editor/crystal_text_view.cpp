@@ -539,7 +539,7 @@ void CCrystalTextView::InvalidateLines(int32_t first, int32_t last) {
       last == INT32_MAX ? client.bottom : std::min<int32_t>((last - topLine_ + 1) * lh, client.bottom);
   if (bottom <= top) return;
   Rect r{int16_t(top), client.left, int16_t(bottom), client.right};
-  InvalidateRect(&r);
+  InvalidateClientArea(r);
 }
 
 void CCrystalTextView::RedrawSelectionChange(CTextPos oldStart, CTextPos oldEnd, CTextPos newStart, CTextPos newEnd) {

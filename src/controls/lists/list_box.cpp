@@ -9,6 +9,8 @@
 #include "framework/window_services.h"
 #include "platform/kit/l_scroller_view.h"
 #include "platform/qd/region.h"
+#include "platform/qd/text_layout.h"
+#include "platform/qd/text_traits.h"
 
 namespace {
 
@@ -393,6 +395,17 @@ int CListCtrl::DeleteColumn(int32_t column) {
 }
 
 int32_t CListCtrl::GetColumnCount() const { return list_ ? list_->GetColumnCount() : 0; }
+
+int32_t CListCtrl::GetStringWidth(const char* text) const {
+  if (!text) return 0;
+  TextTraitsRecord traits;
+  if (!list_ || !LoadTextTraits(list_->GetTextTraitsID(), traits)) {
+    traits.size = 12;
+    traits.fontNumber = 0;
+  }
+  if (traits.size <= 0) traits.size = 12;
+  return MeasureUTF8Text(text, std::strlen(text), traits.fontNumber, traits.size, Style(traits.style)).width;
+}
 
 int CListCtrl::SetColumnWidth(int32_t column, int16_t width) {
   if (list_ && column >= 0) {

@@ -128,6 +128,9 @@ class CListCtrl : public AFXHost {
   int DeleteColumn(int32_t column);
   int32_t GetColumnCount() const;
   int SetColumnWidth(int32_t column, int16_t width);
+  // The width of a text in the font the list draws its cells and headings
+  // in (the system font at 12 points when it has no traits of its own).
+  int32_t GetStringWidth(const char* text) const;
   int SetRowHeight(int32_t row, int16_t height);
   int SortItems(LCLCCompareFunc compare, intptr_t value);
   void SetExtendedStyle(uint32_t bits);

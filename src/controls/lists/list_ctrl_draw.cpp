@@ -299,7 +299,7 @@ void LCustomListCtrl::DrawCellDefault(const LCLC_ItemDraw& record) {
   const RGBColor textColor = WordColor(uint32_t(item.w[10])), background = WordColor(uint32_t(item.w[11]));
   if (!SameColor(background, back_)) FillThemeRect(rect, background);
   const bool selected = (row->state & kLCLCSelected) != 0 && !printing_;
-  if (selected) FillThemeRect(rect, IsActive() ? kThemeFacePressed : kThemeFace);
+  if (selected) FillThemeRect(rect, IsActive() ? kThemeFacePressed : kThemeSelectionInactive);
   const bool checkBoxes = (exStyle_ & kLCLCCheckBoxes) && ViewKind() != kLCLCIconView;
   if (checkBoxes && cell.col == 1 && layout.check.right > layout.check.left) {
     const int16_t side = 12;

@@ -79,6 +79,13 @@ LRESULT CSplitterBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
       SetCapture();
       dragging = 1;
       GetWindowRect(&barRect);
+      {
+        // Where the bar was grabbed: the bar keeps that offset to the mouse,
+        // so a click without a move leaves it in place.
+        Point p = PointFromParam(lParam);
+        ClientToScreen(&p);
+        grab_ = movesVertically ? p.v - barRect.top : p.h - barRect.left;
+      }
       Feedback(PointFromParam(lParam), kStart);
       return 1;
     case WM_MOUSEMOVE:
@@ -97,11 +104,11 @@ LRESULT CSplitterBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
       }
       Rect moved = barRect;
       if (movesVertically) {
-        const int32_t at = std::clamp<int32_t>(p.v, lo.v, std::max(lo.v, hi.v));
+        const int32_t at = std::clamp<int32_t>(p.v - grab_, lo.v, std::max(lo.v, hi.v));
         moved.bottom = int16_t(at + (barRect.bottom - barRect.top));
         moved.top = int16_t(at);
       } else {
-        const int32_t at = std::clamp<int32_t>(p.h, lo.h, std::max(lo.h, hi.h));
+        const int32_t at = std::clamp<int32_t>(p.h - grab_, lo.h, std::max(lo.h, hi.h));
         moved.right = int16_t(at + (barRect.right - barRect.left));
         moved.left = int16_t(at);
       }
@@ -125,11 +132,11 @@ void CSplitterBar::Feedback(Point local, FeedbackMode mode) {
   ClientToScreen(&p);
   Rect outline = barRect;
   if (movesVertically) {
-    outline.top = p.v;
-    outline.bottom = int16_t(p.v + (barRect.bottom - barRect.top));
+    outline.top = int16_t(p.v - grab_);
+    outline.bottom = int16_t(outline.top + (barRect.bottom - barRect.top));
   } else {
-    outline.left = p.h;
-    outline.right = int16_t(p.h + (barRect.right - barRect.left));
+    outline.left = int16_t(p.h - grab_);
+    outline.right = int16_t(outline.left + (barRect.right - barRect.left));
   }
   switch (mode) {
     case kStart:

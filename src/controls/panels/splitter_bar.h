@@ -1,6 +1,6 @@
 // CSplitterBar: a thin host between two sibling hosts of a window. Dragging
 // it shows a grey outline in the screen's overlay; on release the bar
-// moves (within its limits), the two neighbours are resized to meet it and
+// moves, keeping the offset at which it was grabbed (within its limits), the two neighbours are resized to meet it and
 // the parent hears kMsgSplitterMoved. Subclasses act after a move in
 // OnSplitterMoved.
 #pragma once
@@ -47,6 +47,10 @@ class CSplitterBar : public AFXHost {
   void LayOutPanes();
   void DrawOutline(GrafPtr port, int32_t userData);
   int32_t Thickness() const { return 4 - gap; }
+
+ private:
+  // The mouse's distance from the bar's leading edge when it was grabbed.
+  int32_t grab_ = 0;
 };
 
 // Frames the port's bounds with the grey pattern and a 2-by-2 pen: the

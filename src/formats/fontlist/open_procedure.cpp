@@ -207,6 +207,7 @@ void ReadType1Metrics(FONT* font, const char* path, const T1IMPORT& reader, std:
   const bool read = ImportType1Metrics(font, path, -1) == 0;
   if (reader.underlineRead[0]) font->info.underline_position = underline[0];
   if (reader.underlineRead[1]) font->info.underline_thickness = underline[1];
+  if (read) KeepMetricsFileUnderline(*font);
   for (int m = 0; m < font->LayerCount(); ++m) {
     const MASTERRECORD& r = font->masters.masters[m];
     const unsigned zero = (r.ascender == 0 ? 1 : 0) | (r.descender == 0 ? 2 : 0) | (r.x_height == 0 ? 4 : 0) |

@@ -102,6 +102,7 @@ enum {
   kwStartCharMetrics = 19,
   kwStartKernPairs = 26,
   kwEncodingScheme = 35,
+  kwStartTrackKern = 37,
 };
 
 int FindKeyword(const char* word) {
@@ -223,7 +224,7 @@ namespace {
 
 // Held boxes and the listed .notdef sit among the metrics file's values
 // under keys of their own.
-const char kHeldBox[] = "B ", kHeldNotdef[] = "C .notdef";
+const char kHeldBox[] = "B ", kHeldWidth[] = "W ", kHeldNotdef[] = "C .notdef";
 
 std::string BoxText(const int16_t* box) {
   return std::to_string(box[0]) + " " + std::to_string(box[1]) + " " + std::to_string(box[2]) + " " +
@@ -232,15 +233,58 @@ std::string BoxText(const int16_t* box) {
 
 }  // namespace
 
+namespace {
+
+// The font's bounding box as a metrics file writes it.
+std::string FontBoxText(const MASTERBBOX& b) {
+  return std::to_string(b.xMin) + " " + std::to_string(b.yMin) + " " + std::to_string(b.xMax) + " " +
+         std::to_string(b.yMax);
+}
+
+// The font's encoding by its names, cell by cell: a held EncodingScheme
+// holds while these are as they were.
+std::string EncodingNamesText(const FONT& font) {
+  std::string text;
+  for (int c = 0; font.encoding && c < 256; ++c) {
+    const char* name = font.encoding->GetName(c);
+    text += (name ? name : "") + std::string(" ");
+  }
+  return text;
+}
+
+// The file's values held beside the font's own under these keys.
+const char* const kHeldFileKeys[] = {"FontBBox", "UnderlinePosition", "UnderlineThickness", "EncodingScheme",
+                                     "TrackKern"};
+
+}  // namespace
+
 void KeepMetricsFileBoxes(FONT& font, const FONTINFO& file) {
   if (font.LayerCount() != 1) return;
   auto& held = font.type1Kept.metrics;
   held.erase(std::remove_if(held.begin(), held.end(),
                             [](const TYPE1KEPT::MetricsValue& v) {
-                              return v.key == kHeldNotdef || v.key.compare(0, 2, kHeldBox) == 0;
+                              return v.key == kHeldNotdef || v.key.compare(0, 2, kHeldBox) == 0 ||
+                                     v.key.compare(0, 2, kHeldWidth) == 0 ||
+                                     std::find(std::begin(kHeldFileKeys), std::end(kHeldFileKeys), v.key) !=
+                                         std::end(kHeldFileKeys);
                             }),
              held.end());
   const FONTINFO now(&font, nullptr, false);
+  // The file's own font box, underline (in its thousandths of an em, which
+  // the font's units may not give back) and encoding name, and its track
+  // kerning, which the font model does not hold.
+  if (FontBoxText(file.master.bbox) != FontBoxText(now.master.bbox))
+    held.push_back({"FontBBox", FontBoxText(file.master.bbox), FontBoxText(now.master.bbox)});
+  // The font's own underline is told later (KeepMetricsFileUnderline): the
+  // file's has been applied to the font for now.
+  held.push_back({"UnderlinePosition", std::to_string(file.underline_position), ""});
+  held.push_back({"UnderlineThickness", std::to_string(file.underline_thickness), ""});
+  if (!file.encodingScheme.empty()) held.push_back({"EncodingScheme", file.encodingScheme, EncodingNamesText(font)});
+  if (!file.trackKern.empty()) {
+    std::string lines;
+    for (const std::string& line : file.trackKern) lines += line + "\n";
+    held.push_back({"TrackKern", lines, ""});
+  }
   const NAMEINDEX names = now.CharacterIndex();
   for (int i = 0; i < file.characters.count; ++i) {
     const CHARMETRICRECORD* c = file.characters.data[i];
@@ -249,7 +293,28 @@ void KeepMetricsFileBoxes(FONT& font, const FONTINFO& file) {
     if (IsNotdef(c->name)) held.push_back({kHeldNotdef, "", ""});
     const std::string box = BoxText(c->bbox), outline = BoxText(now.characters.data[at]->bbox);
     if (box != outline) held.push_back({kHeldBox + std::string(c->name), box, outline});
+    // A width the font's units do not give back (a font of 1,090 units
+    // whose file truncated 740 to 678 where the font's gives 679).
+    const int32_t width = now.characters.data[at]->width;
+    if (c->width != width)
+      held.push_back({kHeldWidth + std::string(c->name), std::to_string(c->width), std::to_string(width)});
   }
+}
+
+void KeepMetricsFileUnderline(FONT& font) {
+  if (font.LayerCount() != 1) return;
+  auto& held = font.type1Kept.metrics;
+  const FONTINFO now(&font, nullptr, false);
+  for (auto& v : held)
+    if (v.key == "UnderlinePosition" || v.key == "UnderlineThickness")
+      v.font = std::to_string(v.key == "UnderlinePosition" ? now.underline_position : now.underline_thickness);
+  // Values the font gives back as they are need no holding.
+  held.erase(std::remove_if(held.begin(), held.end(),
+                            [](const TYPE1KEPT::MetricsValue& v) {
+                              return (v.key == "UnderlinePosition" || v.key == "UnderlineThickness") &&
+                                     v.file == v.font;
+                            }),
+             held.end());
 }
 
 void KeepMetricsFileZeroHeights(FONT& font, bool ascender, bool descender) {
@@ -276,6 +341,33 @@ void RestoreMetricsFileValues(FONTINFO& record, const FONT& font) {
     if (held.key == "Ascender" || held.key == "Descender") continue;  // RestoreMetricsFileHeights
     if (held.key == kHeldNotdef) {
       record.listsNotdef = true;
+      continue;
+    }
+    if (held.key == "FontBBox") {
+      MASTERBBOX& b = record.master.bbox;
+      if (FontBoxText(b) == held.font)
+        std::sscanf(held.file.c_str(), "%hd %hd %hd %hd", &b.xMin, &b.yMin, &b.xMax, &b.yMax);
+      continue;
+    }
+    if (held.key == "UnderlinePosition" || held.key == "UnderlineThickness") {
+      auto& value = held.key == "UnderlinePosition" ? record.underline_position : record.underline_thickness;
+      if (std::to_string(value) == held.font) value = int16_t(std::atoi(held.file.c_str()));
+      continue;
+    }
+    if (held.key == "EncodingScheme") {
+      if (EncodingNamesText(font) == held.font) record.encodingScheme = held.file;
+      continue;
+    }
+    if (held.key == "TrackKern") {
+      record.trackKern.clear();
+      for (size_t at = 0, end; (end = held.file.find('\n', at)) != std::string::npos; at = end + 1)
+        record.trackKern.push_back(held.file.substr(at, end - at));
+      continue;
+    }
+    if (held.key.compare(0, 2, kHeldWidth) == 0) {
+      const int at = names.Find(held.key.c_str() + 2);
+      CHARMETRICRECORD* c = at >= 0 ? record.characters.data[at] : nullptr;
+      if (c && std::to_string(c->width) == held.font) c->width = std::atoi(held.file.c_str());
       continue;
     }
     if (held.key.compare(0, 2, kHeldBox) == 0) {
@@ -433,8 +525,11 @@ int WriteAFM(const FONTINFO* rec, const char* path, uint16_t flags) {
     standard = 0;
   else if (standard == 1 && k != 2)
     k = mac ? 4 : 1;
-  const char* scheme =
-      standard ? "AdobeStandardEncoding" : (r.ms_charset == 204 ? "AdobeStandardCyrillic" : "FontSpecific");
+  // The scheme the font's metrics file named, while the encoding is as it was.
+  const char* scheme = !r.encodingScheme.empty() ? r.encodingScheme.c_str()
+                       : standard                ? "AdobeStandardEncoding"
+                       : r.ms_charset == 204     ? "AdobeStandardCyrillic"
+                                                 : "FontSpecific";
   ENCODING table;
   if (stored == 0 || r.ms_charset != 0)
     table.Assign(&r.encoding);
@@ -478,8 +573,8 @@ int WriteAFM(const FONTINFO* rec, const char* path, uint16_t flags) {
     const CHARMETRICRECORD* c = r.characters.data[i];
     for (int p = 0; p < c->kerning.count; ++p) pairs += c->kerning.data[p].value != 0;
   }
+  if (pairs > 0 || !r.trackKern.empty()) line("StartKernData");
   if (pairs > 0) {
-    line("StartKernData");
     line("StartKernPairs " + std::to_string(pairs));
     for (int i : a.order) {
       const CHARMETRICRECORD* c = r.characters.data[i];
@@ -495,8 +590,9 @@ int WriteAFM(const FONTINFO* rec, const char* path, uint16_t flags) {
       line("");
     }
     line("EndKernPairs");
-    line("EndKernData");
   }
+  for (const std::string& track : r.trackKern) line(track);
+  if (pairs > 0 || !r.trackKern.empty()) line("EndKernData");
   line("EndFontMetrics");
 
   return WriteMetricsFile(path, out);
@@ -602,6 +698,7 @@ int ReadAFM(FONTINFO* rec, const char* path) {
         break;
       case kwEncodingScheme: {
         const std::string s = nextWord();
+        r.encodingScheme = s;
         if (s == "StandardEncoding" || s == "AdobeStandardEncoding") {
           r.encodingNumber = 1;
           b.ms_charset = 0;
@@ -639,6 +736,18 @@ int ReadAFM(FONTINFO* rec, const char* path) {
           return true;
         });
         break;
+      case kwStartTrackKern: {
+        // Kept as written: the font model has no track kerning.
+        r.trackKern.assign(1, "StartTrackKern " + rest());
+        ReadTokenLines(in, [&](const std::vector<std::string>& t) {
+          std::string line;
+          for (const std::string& word : t) line += (line.empty() ? "" : " ") + word;
+          r.trackKern.push_back(line);
+          return !t.empty() && t[0] != "EndTrackKern";
+        });
+        if (r.trackKern.back().compare(0, 12, "EndTrackKern") != 0) r.trackKern.push_back("EndTrackKern");
+        break;
+      }
       case kwStartKernPairs: {
         rest();
         // No record is added or renamed while the pairs are read: one

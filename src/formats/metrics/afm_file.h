@@ -50,7 +50,9 @@ void KeepMetricsFileValues(FONT& font, const FONTINFOBLOCK& file);
 void KeepMetricsFileKerning(FONT& font, const FONTINFO& file);
 // The same for the characters' boxes that differ from the ones the font's
 // outlines give (held with the outline's box, given back while the glyph
-// still has it), and for a .notdef the file listed.
+// still has it), a .notdef the file listed, the file's FontBBox (while the
+// font's box is unchanged), its EncodingScheme (while the encoding is) and
+// its track kerning.
 void KeepMetricsFileBoxes(FONT& font, const FONTINFO& file);
 void RestoreMetricsFileValues(FONTINFO& record, const FONT& font);
 // Heights an AFM file gave as 0 ("Ascender 0", as URW's do), which the
@@ -58,5 +60,10 @@ void RestoreMetricsFileValues(FONTINFO& record, const FONT& font);
 // measured value, and given back to the record an AFM file is written from
 // while the font still has that value (the PFM and INF files take the
 // measured one).
+// After the font's own underline values were put back over those the
+// metrics file gave it (each file keeps its own): the file's underline is
+// held beside the font's, and given back to a metrics file written while
+// the font's is unchanged.
+void KeepMetricsFileUnderline(FONT& font);
 void KeepMetricsFileZeroHeights(FONT& font, bool ascender, bool descender);
 void RestoreMetricsFileHeights(FONTINFO& record, const FONT& font);

@@ -147,6 +147,22 @@ int KZDWRITER::WriteGlyphRecords(GLYPH* g) {
     for (size_t i = 0; i < count; ++i) vx::PutU32LE(&bytes[4 * i], uint32_t(exact[i]));
     if (!WriteRecord(2038, bytes.data(), uint32_t(bytes.size()))) return 0;
   }
+  // The fractional edges its stem hints were read with, while the hints are
+  // still those: the horizontal and the vertical count (32 bits each), then
+  // each stem's position and width, 16.16, horizontal stems first.
+  const int32_t* exactH = g->ExactStems(1);
+  const int32_t* exactV = g->ExactStems(2);
+  if (exactH || exactV) {
+    const uint32_t hn = exactH ? uint32_t(g->hints->HintCount(1)) : 0;
+    const uint32_t vn = exactV ? uint32_t(g->hints->HintCount(2)) : 0;
+    std::vector<uint8_t> bytes(8 + 8 * size_t(hn + vn));
+    vx::PutU32LE(&bytes[0], hn);
+    vx::PutU32LE(&bytes[4], vn);
+    size_t at = 8;
+    for (const auto& [exact, n] : {std::pair{exactH, hn}, std::pair{exactV, vn}})
+      for (uint32_t i = 0; i < 2 * n; ++i, at += 4) vx::PutU32LE(&bytes[at], uint32_t(exact[i]));
+    if (!WriteRecord(2039, bytes.data(), uint32_t(bytes.size()))) return 0;
+  }
   return IsOk() ? 1 : 0;
 }
 

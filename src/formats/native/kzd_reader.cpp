@@ -335,6 +335,23 @@ int KzdReadState::GlyphRecord(int id, uint32_t n) {
       g->SetExactPoints(std::move(xy));
       return 1;
     }
+    case 2039: {
+      // Exact stem edges; a list that does not fit the hints read is left out.
+      if (n < 8) return r.Skip(n);
+      std::vector<uint8_t> bytes(n);
+      if (!r.ReadBytes(bytes.data(), n)) return 0;
+      const uint64_t hn = vx::GetU32LE(&bytes[0]), vn = vx::GetU32LE(&bytes[4]);
+      if (8 + 8 * (hn + vn) != n) return 1;
+      std::vector<int32_t> h(2 * hn), v(2 * vn);
+      size_t at = 8;
+      for (auto* list : {&h, &v})
+        for (int32_t& value : *list) {
+          value = int32_t(vx::GetU32LE(&bytes[at]));
+          at += 4;
+        }
+      g->SetExactStems(std::move(h), std::move(v));
+      return 1;
+    }
     case 2017:
       return r.ReadString(&g->note, n);
     case 2034:
@@ -498,7 +515,7 @@ int KzdReadState::TopRecord(int id, uint32_t n) {
       return 1;
     }
     default:
-      if ((id >= 2007 && id <= 2038) || id == 1250 || id == 1253) return GlyphRecord(id, n);
+      if ((id >= 2007 && id <= 2039) || id == 1250 || id == 1253) return GlyphRecord(id, n);
       return r.Skip(n);
   }
 }

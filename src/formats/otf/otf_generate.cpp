@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -376,39 +377,90 @@ SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order) 
 
 namespace {
 
-// The least x of a glyph's outline from the exact positions it was read
-// with (curve extremes included), rounded once; `fallback` for a glyph
-// without them.
-int ExactXMin(const GLYPH* g, int fallback) {
-  const int32_t* xy = g->ExactPoints();
-  if (!xy) return fallback;
-  double least = 1e9, previous = 0;
+// The least x of a glyph's own outline, curve extremes included, rounded
+// once: from the exact positions it was read with where it has them, else
+// from its points, quadratic runs (a TrueType outline, written as the
+// cubics that trace them) included; the cached box of a curve can lie a
+// unit off its extreme. The components of a composite (decomposed in the
+// output) count at their places. 1e9 for an empty outline, NaN when the
+// least x cannot be told here.
+double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
+  constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+  if (g->layers != 1 || depth > 8) return kUnknown;
+  double least = 1e9;
+  for (int c = 0; g->components && c < g->components->count; ++c) {
+    const SEACDATA& d = g->components->data[c];
+    const GLYPH* part = d.index >= 0 ? font->GetGlyph(d.index) : nullptr;
+    // A mirrored part's least x is its greatest: told from the cached box.
+    if (!part || d.scale[0][0] <= 0) return kUnknown;
+    const double x = OutlineLeastX(font, part, depth + 1);
+    if (std::isnan(x)) return kUnknown;
+    if (x != 1e9) least = std::min(least, x * d.scale[0][0] + PackedX(d.shift[0]));
+  }
+  const int32_t* exact = g->ExactPoints();
+  auto consider = [&](double x) { least = std::min(least, x); };
+  // The turning points in (0, 1) of a cubic's and a quadratic's x.
+  auto cubic = [&](double p0, double p1, double p2, double p3) {
+    const double a = -p0 + 3 * p1 - 3 * p2 + p3, b = 2 * (p0 - 2 * p1 + p2), c = p1 - p0;
+    auto at = [&](double t) {
+      if (t <= 0 || t >= 1) return;
+      const double u = 1 - t;
+      consider(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+    };
+    if (std::abs(a) < 1e-12) {
+      if (std::abs(b) > 1e-12) at(-c / b);
+    } else if (const double d = b * b - 4 * a * c; d >= 0) {
+      at((-b + std::sqrt(d)) / (2 * a));
+      at((-b - std::sqrt(d)) / (2 * a));
+    }
+  };
+  auto quadratic = [&](double p0, double c, double p2) {
+    const double d = p0 - 2 * c + p2;
+    if (std::abs(d) < 1e-12) return;
+    const double t = (p0 - c) / d, u = 1 - t;
+    if (t > 0 && t < 1) consider(u * u * p0 + 2 * u * t * c + t * t * p2);
+  };
+  double previous = 0, contourStart = 0;
+  std::vector<double> offs;  // the off-curve run since the last on-curve point
+  auto endRun = [&](double to) {
+    for (size_t k = 0; k < offs.size(); ++k) {
+      const double end = k + 1 < offs.size() ? (offs[k] + offs[k + 1]) / 2 : to;
+      quadratic(previous, offs[k], end);
+      consider(end);
+      previous = end;
+    }
+    offs.clear();
+  };
   for (int i = 0; i < g->nodeCount; ++i) {
     const NODE* n = g->GetNode(i);
-    const double end = xy[0] / 65536.0;
-    least = std::min(least, end);
-    if (n->Type() == nCURVE) {
-      // x(t) of the cubic previous, c1, c2, end: its turning points in (0, 1).
-      const double p0 = previous, p1 = xy[2] / 65536.0, p2 = xy[4] / 65536.0, p3 = end;
-      const double a = -p0 + 3 * p1 - 3 * p2 + p3, b = 2 * (p0 - 2 * p1 + p2), c = p1 - p0;
-      auto at = [&](double t) {
-        const double u = 1 - t;
-        return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
-      };
-      auto consider = [&](double t) {
-        if (t > 0 && t < 1) least = std::min(least, at(t));
-      };
-      if (std::abs(a) < 1e-12) {
-        if (std::abs(b) > 1e-12) consider(-c / b);
-      } else if (const double d = b * b - 4 * a * c; d >= 0) {
-        consider((-b + std::sqrt(d)) / (2 * a));
-        consider((-b - std::sqrt(d)) / (2 * a));
-      }
+    const uint16_t type = n->Type();
+    if (type != nMOVE && type != nLINE && type != nCURVE && type != nOFF) return kUnknown;
+    if (type == nOFF && exact) return kUnknown;  // exact positions belong to cubic outlines
+    double xs[3] = {};
+    for (int p = 0; p < n->PointCount() && p < 3; ++p) xs[p] = exact ? exact[2 * p] / 65536.0 : n->X(p, 0, 1);
+    if (exact) exact += 2 * n->PointCount();
+    if (type == nOFF) {
+      offs.push_back(xs[0]);
+      continue;
     }
-    previous = end;
-    xy += 2 * n->PointCount();
+    if (type == nMOVE) {
+      endRun(contourStart);
+      contourStart = xs[0];
+    } else {
+      endRun(xs[0]);
+      if (type == nCURVE) cubic(previous, xs[1], xs[2], xs[0]);
+    }
+    consider(xs[0]);
+    previous = xs[0];
   }
-  return least == 1e9 ? fallback : RoundToLong(least);
+  endRun(contourStart);
+  return least;
+}
+
+// The least x rounded once, or `fallback`.
+int OutlineXMin(const FONT* font, const GLYPH* g, int fallback) {
+  const double least = OutlineLeastX(font, g, 0);
+  return std::isnan(least) || least == 1e9 ? fallback : RoundToLong(least);
 }
 
 }  // namespace
@@ -434,8 +486,8 @@ SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const s
     __RECT<short> box;
     if (g) g->GetBoundingBox(0, &box, font->glyphs);
     if (!g || box.IsEmpty()) continue;
-    // A glyph with fractions has its exact least x, rounded once.
-    const int16_t left = int16_t(ExactXMin(g, box.left));
+    // The outline's own least x (exact where it has fractions), rounded once.
+    const int16_t left = int16_t(OutlineXMin(font, g, box.left));
     if (int16_t(vx::GetU16BE(&hmtx[at(gid)])) != left) {
       vx::PutU16BE(&hmtx[at(gid)], uint16_t(left));
       changed = true;

@@ -207,17 +207,32 @@ void T1CHARSTRING::BlendCurve(const int32_t (*s)[2], const int32_t (*a)[2], cons
   Op(op);
 }
 
+// A stem's exact edges (16.16) to the hundredth of a unit, each edge once,
+// less the side bearing `sb`: the position and width a stem operator takes.
+static void ExactPair(T1CHARSTRING& cs, const int32_t* exact, int sb) {
+  const int64_t bottom = std::llround(exact[0] * (100.0 / 65536.0));
+  const int64_t top = std::llround((int64_t(exact[0]) + exact[1]) * (100.0 / 65536.0));
+  cs.PushHundredths(bottom - int64_t(sb) * 100);
+  cs.PushHundredths(top - bottom);
+}
+
 void T1CHARSTRING::HStem(int hint, const T1HINTTABLE& table) {
   const SHINT* s = table.H(hint);
   if (table.hn == 3 && hCandidates < 3) std::copy(s, s + 16, hCand[hCandidates++]);
-  Pair(s, nullptr);
+  if (masterCount == 1 && 2 * size_t(hint) + 1 < table.hExact.size())
+    ExactPair(*this, &table.hExact[2 * size_t(hint)], 0);
+  else
+    Pair(s, nullptr);
   Op(1);
 }
 
 void T1CHARSTRING::VStem(int hint, const T1HINTTABLE& table) {
   const SHINT* s = table.V(hint);
   if (table.vn == 3 && vCandidates < 3) std::copy(s, s + 16, vCand[vCandidates++]);
-  Pair(s, sideBearings);
+  if (masterCount == 1 && 2 * size_t(hint) + 1 < table.vExact.size())
+    ExactPair(*this, &table.vExact[2 * size_t(hint)], sideBearings ? sideBearings[0] : 0);
+  else
+    Pair(s, sideBearings);
   Op(3);
 }
 

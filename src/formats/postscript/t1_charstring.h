@@ -16,6 +16,10 @@ class GLYPH;
 struct T1HINTTABLE {
   std::vector<SHINT> h, v;
   int hn = 0, vn = 0;
+  // The exact (position, width) of the first stems of each kind in 16.16,
+  // for a one-master glyph read with fractional stem edges: stems past
+  // the lists' ends (and every stem when they are empty) are whole units.
+  std::vector<int32_t> hExact, vExact;
   const SHINT* H(int i) const { return h.data() + static_cast<size_t>(i) * 16; }
   const SHINT* V(int i) const { return v.data() + static_cast<size_t>(i) * 16; }
 };

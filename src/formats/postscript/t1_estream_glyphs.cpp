@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "base/parallel_for.h"
@@ -39,13 +40,27 @@ void CollectStems(const GLYPH* g, T1HINTTABLE& t) {
   t.h.assign(static_cast<size_t>(std::max(hc + hl, 1)) * 16, SHINT());
   t.v.assign(static_cast<size_t>(std::max(vc + vl, 1)) * 16, SHINT());
   GLYPH::CollectHints(g->hints, g, t.h.data(), t.v.data(), &t.hn, &t.vn, false);
-  for (auto [stems, n] : {std::pair{&t.h, t.hn}, std::pair{&t.v, t.vn}})
+  // The hints come first in the table, so the exact edges of a glyph read
+  // with fractional ones line up with them.
+  t.hExact.clear();
+  t.vExact.clear();
+  if (const int32_t* exact = g->ExactStems(1)) t.hExact.assign(exact, exact + 2 * g->hints->HintCount(1));
+  if (const int32_t* exact = g->ExactStems(2)) t.vExact.assign(exact, exact + 2 * g->hints->HintCount(2));
+  for (auto [stems, n, exact] : {std::tuple{&t.h, t.hn, &t.hExact}, std::tuple{&t.v, t.vn, &t.vExact}})
     for (int i = 0; i < n; ++i) {
       SHINT* s = stems->data() + static_cast<size_t>(i) * 16;
-      if (s[0].width >= 0 || s[0].width == -20 || s[0].width == -21) continue;
+      const bool ghost = s[0].width == -20 || s[0].width == -21;
+      // A ghost stem keeps its exact edge and its width, which is its meaning.
+      if (ghost && 2 * size_t(i) + 1 < exact->size()) (*exact)[2 * size_t(i) + 1] = s[0].width * 65536;
+      if (s[0].width >= 0 || ghost) continue;
       for (int l = 0; l < g->hints->layers; ++l) {
         s[l].position = static_cast<int16_t>(s[l].position + s[l].width);
         s[l].width = static_cast<int16_t>(-s[l].width);
+      }
+      if (2 * size_t(i) + 1 < exact->size()) {
+        int32_t* e = &(*exact)[2 * size_t(i)];
+        e[0] += e[1];
+        e[1] = -e[1];
       }
     }
 }
@@ -75,8 +90,9 @@ void T1ESTREAM::EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABL
     if (r.type == 1 && r.index >= 0 && r.index < table.hn) cs.HStem(r.index, table);
     if (r.type == 2 && r.index >= 0 && r.index < table.vn) cs.VStem(r.index, table);
   }
-  const bool h3 = (g->flags & kGlyphHStem3) && cs.IsHStem3();
-  const bool v3 = (g->flags & kGlyphVStem3) && cs.IsVStem3();
+  // Stems with fractions are written one by one, as exactly as they were read.
+  const bool h3 = (g->flags & kGlyphHStem3) && table.hExact.empty() && cs.IsHStem3();
+  const bool v3 = (g->flags & kGlyphVStem3) && table.vExact.empty() && cs.IsVStem3();
   if (h3) {
     cs.pos = cs.buffer + restart;
     cs.HStem3();

@@ -852,13 +852,24 @@ bool ImportType1Font(T1IMPORT& t, FONT*& font, T1IMPORT::ProgressFn progress, ui
   IMPORTSTATE& s = *state;
   font->info.panose[0] = 2;
   bool started = false;
+  // `findfont` in the clear part: the file takes a font that is already
+  // installed and changes it (groff's slanted and reversed fonts), rather
+  // than defining glyphs of its own. A font with an encrypted part is a
+  // font, whatever its clear part calls.
+  bool findsFont = false;
+  bool encrypted = false;
   while (t.error == T1IMPORT::errNone) {
     if (!t.ReadToken(s.token)) {
       // The stream ended before the CharStrings were read.
-      if (t.error == T1IMPORT::errNone) t.error = started ? T1IMPORT::errCharStrings : T1IMPORT::errEmpty;
+      if (t.error == T1IMPORT::errNone)
+        t.error = !started                  ? T1IMPORT::errEmpty
+                  : findsFont && !encrypted ? T1IMPORT::errDerivedFont
+                                            : T1IMPORT::errCharStrings;
       break;
     }
     started = true;
+    if (t.decrypting) encrypted = true;
+    if (!t.decrypting && std::strcmp(s.token, "findfont") == 0) findsFont = true;
     if (s.token[0] == '{') ++t.braceDepth;
     if (s.token[0] != '%' && t.braceDepth == 0) {
       const int key = T1IMPORT::LookupKeyword(s.token);

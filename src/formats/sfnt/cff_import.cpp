@@ -747,6 +747,9 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
       g->MarkSmoothNodes(0);
       // Fractional positions stay beside the whole-unit outline.
       if (std::vector<int32_t> exact = TakeExactPoints(); !exact.empty()) g->SetExactPoints(std::move(exact));
+      std::vector<int32_t> exactH, exactV;
+      TakeExactStems(exactH, exactV);
+      if (!exactH.empty() || !exactV.empty()) g->SetExactStems(std::move(exactH), std::move(exactV));
       g->UpdateHintReplaceFlags();
       g->Compact(true);
       g->InvalidateIndex();

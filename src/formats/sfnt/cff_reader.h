@@ -87,6 +87,10 @@ class CFF_READER {
   // The exact positions of the points of the one-layer glyph run last, for
   // GLYPH::SetExactPoints; empty when every point sat on a whole unit.
   std::vector<int32_t> TakeExactPoints();
+  // The exact edges of the one-layer glyph's stems run last, for
+  // GLYPH::SetExactStems (position and width of each hint of the kind, in
+  // 16.16); both empty when every edge sat on a whole unit.
+  void TakeExactStems(std::vector<int32_t>& h, std::vector<int32_t>& v);
 
  private:
   struct Charstring {
@@ -160,6 +164,10 @@ class CFF_READER {
   // whether one has a fraction.
   std::vector<int32_t> exact_;
   bool fractional_ = false;
+  // The exact stems (16.16 position, width) of the glyph being run, by kind,
+  // and whether one has a fraction.
+  std::vector<int32_t> exactStems_[2];
+  bool fractionalStems_ = false;
 };
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -339,9 +340,14 @@ void TT_IMPORTER::ImportNames(FONT* font) {
       }))
     tt.head_flags |= kTTNoMacNames;
   if (name && fontNames != 1) {
+    // A key (platform, encoding, language, name id) that the table lists
+    // again keeps its first record, the one readers find (le-murmure.otf
+    // lists its Mac and Windows copyright ten times more, with other texts).
+    std::set<std::array<uint16_t, 4>> keys;
     for (int32_t i = 0; i < name->ChildCount(); ++i) {
       const TTNameRecord* r = name->Record(i);
       if (!r || !r->HasText() || r->text8.empty()) continue;
+      if (!keys.insert({r->platformID, r->encodingID, r->languageID, r->nameID}).second) continue;
       if (fontNames == 0 && r->nameID <= 18 &&
           ((r->platformID == 3 && r->encodingID <= 1 && r->languageID == 1033) ||
            (r->platformID == 1 && r->encodingID == 0 && r->languageID == 0)))

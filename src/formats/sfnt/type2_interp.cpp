@@ -120,6 +120,9 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
   budget_ = kGlyphBudget;
   exact_.clear();
   fractional_ = false;
+  exactStems_[0].clear();
+  exactStems_[1].clear();
+  fractionalStems_ = false;
   if (g) {
     const auto* defaults = size_t(fdIndex) < defaultWidths_.size() ? &defaultWidths_[size_t(fdIndex)] : nullptr;
     for (int m = 0; m < g->layers; ++m) g->SetAdvance(m, defaults ? (*defaults)[size_t(m)] : 0, 0);
@@ -152,6 +155,18 @@ std::vector<int32_t> CFF_READER::TakeExactPoints() {
   exact_.clear();
   fractional_ = false;
   return taken;
+}
+
+void CFF_READER::TakeExactStems(std::vector<int32_t>& h, std::vector<int32_t>& v) {
+  h.clear();
+  v.clear();
+  if (fractionalStems_) {
+    h.swap(exactStems_[0]);
+    v.swap(exactStems_[1]);
+  }
+  exactStems_[0].clear();
+  exactStems_[1].clear();
+  fractionalStems_ = false;
 }
 
 void CFF_READER::KeepExact(int32_t x, int32_t y, bool current) {
@@ -307,6 +322,16 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
       h[m].width = Wrap16(int64_t(RoundWhole(pos[m] + wid[m])) - bottom);
     }
     if (kept && !direct) g->hints->AddHint(kind, h);
+    // The exact edges beside each kept hint, for a one-master font (16.16
+    // holds every value a charstring can sum to within the 16-bit range).
+    if (kept && masters == 1) {
+      const bool inRange = std::abs(pos[0]) < 32767.0 && std::abs(wid[0]) < 32767.0;
+      const int32_t p = inRange ? int32_t(std::llround(pos[0] * 65536.0)) : h[0].position * 65536;
+      const int32_t w = inRange ? int32_t(std::llround(wid[0] * 65536.0)) : h[0].width * 65536;
+      exactStems_[kind - 1].push_back(p);
+      exactStems_[kind - 1].push_back(w);
+      fractionalStems_ = fractionalStems_ || (p & 0xFFFF) != 0 || (w & 0xFFFF) != 0;
+    }
     ++(kind == 1 ? hstems : vstems);
   }
   if (direct) kept->count += pairs;

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/exarray.h"
 #include "base/name_index.h"
@@ -58,6 +59,12 @@ class FONTINFO : public FONTINFOBLOCK {
   // A metrics file written from the record lists .notdef too (the file the
   // font was read with did).
   bool listsNotdef = false;
+  // The EncodingScheme a metrics file named ("ISO10646-1"), and its track
+  // kerning lines as written (StartTrackKern to EndTrackKern): read from an
+  // AFM file, or given back to one written while the font's encoding (for
+  // the scheme) is as it was.
+  std::string encodingScheme;
+  std::vector<std::string> trackKern;
 
   FONTINFO();
   // The preferences' "T1UseOS2" applies to a font without its own export

@@ -135,6 +135,7 @@ void GLYPH::ResetFields() {
   unhintedReadKey = 0;
   trueTypeReadKey = 0;
   exactPoints.reset();
+  exactStems.reset();
   maskShown = 0;
   maskWithMetrics = 0;
   std::memset(maskMetrics, 0, sizeof(maskMetrics));
@@ -313,6 +314,7 @@ void GLYPH::Assign(const GLYPH* src) {
   unhintedReadKey = src->unhintedReadKey;
   trueTypeReadKey = src->trueTypeReadKey;
   exactPoints = src->exactPoints;
+  exactStems = src->exactStems;
   // 10. Components.
   if (!src->components) {
     delete components;

@@ -34,6 +34,16 @@ struct EXACTPOINTS {
   std::vector<int32_t> xy;
 };
 
+// The exact edges of a glyph's stem hints where the file it was read from
+// gives them with fractions (a CFF charstring's 16.16 stem operands): for
+// each hint of each kind, in order, its position and width in 1/65536
+// units, beside the whole-unit hints they round to (each edge rounded once).
+// Never changed once made, so copies of a glyph share them.
+struct EXACTSTEMS {
+  std::vector<SHINT> rounded[2];  // kind 1 (horizontal stems), kind 2
+  std::vector<int32_t> exact[2];  // position, width of each, in order
+};
+
 // A note placed at a point: one position per layer and a heap text.
 struct POINTNOTE {
   int32_t positions[16][2];
@@ -177,6 +187,10 @@ class GLYPH : public CONTOUR {
   // writers that hold fractions use them while the outline still has their
   // key; any change of the outline ends them. Null for nearly every glyph.
   std::shared_ptr<const EXACTPOINTS> exactPoints;
+  // The fractional stem edges the glyph's hints were read with (see
+  // EXACTSTEMS): writers that hold fractions use them while the hints are
+  // still the ones they were read for. Null for nearly every glyph.
+  std::shared_ptr<const EXACTSTEMS> exactStems;
 
   // Releases the parts whose types live with the glyph operations; set by
   // the code that creates them.
@@ -289,8 +303,19 @@ class GLYPH : public CONTOUR {
   // The exact positions while the outline is still the one they were kept
   // for (null otherwise, and for a glyph without them).
   const int32_t* ExactPoints() const;
-  // Lets go of exact positions that no longer fit the outline.
+  // Lets go of exact positions that no longer fit the outline, and of exact
+  // stems that no longer fit the hints.
   void DropStaleExactPoints();
+  // Keeps the exact edges of the glyph's present one-layer hints (position
+  // and width of each hint of the kind, in order, in 1/65536 units; h for
+  // horizontal stems, v for vertical). Nothing is kept, and false given,
+  // unless the glyph has no links, there is one pair per hint, each edge
+  // rounding to its hint's, and one value at least has a fraction.
+  bool SetExactStems(std::vector<int32_t> h, std::vector<int32_t> v);
+  // The exact (position, width) pairs of the kind's hints while the hints
+  // are still the ones they were kept for (null otherwise, and for a glyph
+  // without them).
+  const int32_t* ExactStems(int kind) const;
   // The exact positions by the whole-unit place they round to (x in the
   // high half of the key), for carrying them over a step that only
   // reorders the points (contours turned): a place that two different

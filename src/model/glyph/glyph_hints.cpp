@@ -972,8 +972,74 @@ const int32_t* GLYPH::ExactPoints() const {
   return exactPoints->xy.data();
 }
 
+namespace {
+bool StemsStillFit(const GLYPH& g);
+}  // namespace
+
 void GLYPH::DropStaleExactPoints() {
   if (exactPoints && !ExactPoints()) exactPoints.reset();
+  if (exactStems && !StemsStillFit(*this)) exactStems.reset();
+}
+
+namespace {
+
+// The whole-unit hint of an exact one: each edge rounded once.
+SHINT RoundedStem(int32_t position, int32_t width) {
+  SHINT s;
+  const int32_t bottom = RoundToLong(position / 65536.0);
+  s.position = int16_t(bottom);
+  s.width = int16_t(RoundToLong((int64_t(position) + width) / 65536.0) - bottom);
+  return s;
+}
+
+}  // namespace
+
+bool GLYPH::SetExactStems(std::vector<int32_t> h, std::vector<int32_t> v) {
+  exactStems.reset();
+  if (layers != 1 || !hints || hints->layers != 1 || hints->LinkCount(1) || hints->LinkCount(2)) return false;
+  auto kept = std::make_shared<EXACTSTEMS>();
+  bool fractional = false;
+  for (int kind = 1; kind <= 2; ++kind) {
+    std::vector<int32_t>& xy = kind == 1 ? h : v;
+    const int count = hints->HintCount(kind);
+    if (xy.size() != 2 * size_t(count)) return false;
+    for (int i = 0; i < count; ++i) {
+      const SHINT* stored = hints->Hint(kind, i);
+      const SHINT r = RoundedStem(xy[2 * size_t(i)], xy[2 * size_t(i) + 1]);
+      if (r.position != stored->position || r.width != stored->width) return false;
+      fractional = fractional || (xy[2 * size_t(i)] & 0xFFFF) != 0 || (xy[2 * size_t(i) + 1] & 0xFFFF) != 0;
+      kept->rounded[kind - 1].push_back(*stored);
+    }
+    kept->exact[kind - 1] = std::move(xy);
+  }
+  if (!fractional) return false;
+  exactStems = std::move(kept);
+  return true;
+}
+
+namespace {
+
+// Whether the glyph's hints are still the ones its exact stems were kept for.
+bool StemsStillFit(const GLYPH& g) {
+  const GLYPHHINTS* hints = g.hints;
+  if (!g.exactStems || g.layers != 1 || !hints || hints->layers != 1 || hints->LinkCount(1) || hints->LinkCount(2))
+    return false;
+  for (int k = 1; k <= 2; ++k) {
+    const std::vector<SHINT>& rounded = g.exactStems->rounded[k - 1];
+    if (size_t(hints->HintCount(k)) != rounded.size()) return false;
+    for (size_t i = 0; i < rounded.size(); ++i) {
+      const SHINT* stored = hints->Hint(k, int(i));
+      if (stored->position != rounded[i].position || stored->width != rounded[i].width) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+const int32_t* GLYPH::ExactStems(int kind) const {
+  if (kind < 1 || kind > 2 || !StemsStillFit(*this) || exactStems->exact[kind - 1].empty()) return nullptr;
+  return exactStems->exact[kind - 1].data();
 }
 
 namespace {

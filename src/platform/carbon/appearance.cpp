@@ -77,20 +77,28 @@ void DrawThemeText(const std::string& utf8, int32_t h, int32_t v, const RGBColor
   DrawUTF8TextAt(utf8.data(), utf8.size(), h, v);
 }
 
-void DrawThemeTextBox(const std::string& utf8, const Rect& box, const RGBColor& color, bool centred, int16_t face) {
-  int32_t w =
-      face && FontsReady() ? MeasureUTF8Text(utf8.data(), utf8.size(), 0, 12, Style(face)).width : ThemeTextWidth(utf8);
-  int32_t h = centred ? box.left + std::max(0, (box.right - box.left - w) / 2) : box.left;
-  int32_t v = (box.top + box.bottom) / 2 + 4;
-  ClipToRect clip(box);
-  DrawThemeText(utf8, h, v, color, 0, 0, face);
+namespace {
+
+int32_t ThemeTextWidthIn(const std::string& utf8, int16_t face, int16_t size) {
+  return face && FontsReady()
+             ? MeasureUTF8Text(utf8.data(), utf8.size(), 0, int16_t(size ? size : 12), Style(face)).width
+             : ThemeTextWidth(utf8, 0, size);
 }
 
-std::vector<std::string> WrapThemeText(const std::string& utf8, int32_t width, int16_t face) {
-  auto measure = [&](const std::string& text) {
-    return face && FontsReady() ? MeasureUTF8Text(text.data(), text.size(), 0, 12, Style(face)).width
-                                : ThemeTextWidth(text);
-  };
+}  // namespace
+
+void DrawThemeTextBox(const std::string& utf8, const Rect& box, const RGBColor& color, bool centred, int16_t face,
+                      int16_t size) {
+  const int32_t w = ThemeTextWidthIn(utf8, face, size);
+  int32_t h = centred ? box.left + std::max(0, (box.right - box.left - w) / 2) : box.left;
+  // The baseline a third of the size below the middle: 4 for 12 points.
+  int32_t v = (box.top + box.bottom) / 2 + (size ? size : 12) / 3;
+  ClipToRect clip(box);
+  DrawThemeText(utf8, h, v, color, 0, size, face);
+}
+
+std::vector<std::string> WrapThemeText(const std::string& utf8, int32_t width, int16_t face, int16_t size) {
+  auto measure = [&](const std::string& text) { return ThemeTextWidthIn(text, face, size); };
   std::vector<std::string> lines;
   size_t start = 0;
   while (start <= utf8.size()) {

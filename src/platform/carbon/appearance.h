@@ -34,6 +34,9 @@ inline constexpr RGBColor kThemeTextDisabled{0x9999, 0x9999, 0x9999};
 // Text of an inactive window's lists: dimmed, and still readable on the face.
 inline constexpr RGBColor kThemeTextInactive{0x6666, 0x6666, 0x6666};
 inline constexpr RGBColor kThemeSelection{0x3333, 0x6666, 0xCCCC};
+// The selected rows of a list in an inactive window: grey, and darker than
+// the face so that it shows on white and on the face alike.
+inline constexpr RGBColor kThemeSelectionInactive{0xD0D0, 0xD0D0, 0xD0D0};
 inline constexpr RGBColor kThemeFocus{0x5555, 0x8888, 0xDDDD};
 inline constexpr RGBColor kThemeWhite{0xFFFF, 0xFFFF, 0xFFFF};
 // A scroll bar's track, and its thumb at rest and while it is dragged.
@@ -47,15 +50,17 @@ int32_t ThemeTextWidth(const std::string& utf8, int16_t font = 0, int16_t size =
 void DrawThemeText(const std::string& utf8, int32_t h, int32_t v, const RGBColor& color, int16_t font = 0,
                    int16_t size = 0, int16_t face = 0);
 // Draws text centred in a rectangle (clipped to it), in a face of the
-// system font (0 plain, 1 bold...).
+// system font (0 plain, 1 bold...) and a size (0: 12).
 void DrawThemeTextBox(const std::string& utf8, const Rect& box, const RGBColor& color, bool centred = true,
-                      int16_t face = 0);
+                      int16_t face = 0, int16_t size = 0);
 // The height of a line of interface text.
 inline constexpr int32_t kThemeLineHeight = 16;
-// Text cut into lines no wider than `width` (in the face of the system
-// font): at line breaks, and between words where a line would grow too
-// wide. A word wider than the width stands alone on its line.
-std::vector<std::string> WrapThemeText(const std::string& utf8, int32_t width, int16_t face = 0);
+// The size of the small system font, which notes beside controls take.
+inline constexpr int16_t kThemeSmallTextSize = 10;
+// Text cut into lines no wider than `width` (in the face and size of the
+// system font): at line breaks, and between words where a line would grow
+// too wide. A word wider than the width stands alone on its line.
+std::vector<std::string> WrapThemeText(const std::string& utf8, int32_t width, int16_t face = 0, int16_t size = 0);
 void FillThemeRect(const Rect& r, const RGBColor& color);
 void FrameThemeRect(const Rect& r, const RGBColor& color);
 // A small solid triangle centred in a box, pointing one way (the arrows

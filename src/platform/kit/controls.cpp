@@ -129,7 +129,9 @@ void DrawMarkBox(const LControlPane& pane, const std::string& text, bool on, boo
     round ? PaintOval(&dot) : PaintRect(&dot);
   }
   Rect label{r.top, int16_t(r.left + 20), r.bottom, r.right};
-  DrawThemeTextBox(text, label, Ink(pane), false);
+  int16_t face = 0, size = 0;
+  pane.TextStyle(&face, &size);
+  DrawThemeTextBox(text, label, Ink(pane), false, face, size);
 }
 
 }  // namespace
@@ -370,33 +372,39 @@ UInt32 LStaticText::GetDataTag(ControlPartCode part, OSType tag, UInt32 size, vo
   return UInt32(roman.size());
 }
 
-void LStaticText::DrawSelf() {
-  // The face of a 'font' style (a bold headline) is the one field drawn.
-  int16_t face = 0;
+void LControlPane::TextStyle(int16_t* face, int16_t* size) const {
+  *face = *size = 0;
   auto it = tags_.find(kControlFontStyleTag);
-  if (it != tags_.end() && it->second.size() == sizeof(ControlFontStyleRec)) {
-    ControlFontStyleRec style;
-    std::memcpy(&style, it->second.data(), sizeof style);
-    if (style.flags & kControlUseFaceMask) face = style.style;
-  }
+  if (it == tags_.end() || it->second.size() != sizeof(ControlFontStyleRec)) return;
+  ControlFontStyleRec style;
+  std::memcpy(&style, it->second.data(), sizeof style);
+  if (style.flags & kControlUseFaceMask) *face = style.style;
+  if ((style.flags & kControlUseSizeMask) && style.size > 0) *size = style.size;
+}
+
+void LStaticText::DrawSelf() {
+  // The face and size of a 'font' style (a bold headline, a small note)
+  // are the fields drawn.
+  int16_t face = 0, size = 0;
+  TextStyle(&face, &size);
   // A text taller than one line wraps at the words from the top; a text
   // of one line sits in the middle.
   const Rect box = Frame(*this);
   if (box.bottom - box.top >= 2 * kThemeLineHeight) {
-    const std::vector<std::string> lines = WrapThemeText(text_, box.right - box.left, face);
+    const std::vector<std::string> lines = WrapThemeText(text_, box.right - box.left, face, size);
     if (lines.size() > 1) {
       int32_t top = box.top;
       for (const std::string& line : lines) {
         if (top >= box.bottom) break;
         const Rect band{int16_t(top), box.left, int16_t(std::min<int32_t>(top + kThemeLineHeight, box.bottom)),
                         box.right};
-        DrawThemeTextBox(line, band, Ink(*this), false, face);
+        DrawThemeTextBox(line, band, Ink(*this), false, face, size);
         top += kThemeLineHeight;
       }
       return;
     }
   }
-  DrawThemeTextBox(text_, box, Ink(*this), false, face);
+  DrawThemeTextBox(text_, box, Ink(*this), false, face, size);
 }
 
 // Edit text -------------------------------------------------------------------

@@ -82,6 +82,9 @@ class LControlPane : public LControl {
   // size; controlPropertyNotFoundErr when there is none.
   OSStatus SetControlProperty(OSType creator, OSType tag, UInt32 size, const void* data);
   OSStatus GetControlProperty(OSType creator, OSType tag, UInt32 bufferSize, UInt32* actualSize, void* buffer) const;
+  // The face and size of the control's 'font' style (0 each when it sets
+  // none): the fields of it that the controls draw with.
+  void TextStyle(int16_t* face, int16_t* size) const;
 
  protected:
   void DrawSelf() override;

@@ -27,11 +27,35 @@ bool LBroadcaster::HasListener(const LListener* listener) const {
   return listener && std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
 }
 
+namespace {
+
+LBroadcaster* gTelling = nullptr;
+
+// Marks the broadcaster telling its listeners, and puts back the one
+// around it when done (or when a listener throws).
+class StTelling {
+ public:
+  explicit StTelling(LBroadcaster* b) : outer_(gTelling) { gTelling = b; }
+  ~StTelling() { gTelling = outer_; }
+  StTelling(const StTelling&) = delete;
+  StTelling& operator=(const StTelling&) = delete;
+
+ private:
+  LBroadcaster* outer_;
+};
+
+}  // namespace
+
+LBroadcaster* LBroadcaster::Telling() { return gTelling; }
+
 void LBroadcaster::BroadcastMessage(MessageT message, void* ioParam) {
   if (!broadcasting_ && message != msg_BroadcasterDied) return;
-  for (size_t i = 0; i < listeners_.size(); ++i) {
-    LListener* l = listeners_[i];
-    if (l && l->IsListening()) l->ListenToMessage(message, ioParam);
+  {
+    StTelling telling(this);
+    for (size_t i = 0; i < listeners_.size(); ++i) {
+      LListener* l = listeners_[i];
+      if (l && l->IsListening()) l->ListenToMessage(message, ioParam);
+    }
   }
   std::erase(listeners_, nullptr);
 }

@@ -21,6 +21,9 @@ class LBroadcaster {
   // Tells every listener, in the order they came; listeners may go away
   // while they are told.
   virtual void BroadcastMessage(MessageT message, void* ioParam = nullptr);
+  // The broadcaster whose message the listeners are being told (the
+  // innermost one while broadcasts nest), none outside a broadcast.
+  static LBroadcaster* Telling();
   void StartBroadcasting() { broadcasting_ = true; }
   void StopBroadcasting() { broadcasting_ = false; }
   bool IsBroadcasting() const { return broadcasting_; }

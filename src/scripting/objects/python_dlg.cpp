@@ -110,8 +110,6 @@ void CPythonDlg::PlaceButtons(int32_t width, int32_t height) {
   // The foot band of 30 pixels: OK at the right, Cancel left of it.
   const int16_t top = int16_t(height - 26), bottom = int16_t(height - 6);
   int16_t right = int16_t(width - 8);
-  // The panes themselves: a wrapper host would tell the dialog of each
-  // click a second time.
   for (int32_t id : {900, 901}) {
     LPane* button = FindChildPane(id);
     if (!button) continue;

@@ -93,8 +93,6 @@ void SetItemTip(AFXDialog* dialog, int32_t id, const char* tip) {
 
 void SetIconButtons(AFXDialog* dialog, std::initializer_list<ICONBUTTON> buttons) {
   for (const ICONBUTTON& b : buttons) {
-    // On the button's pane itself: a host bound to it would report each
-    // press a second time.
     if (auto* button = dynamic_cast<LBevelButton*>(dialog->FindChildPane(b.id))) button->SetContentIcon(b.icon);
     SetItemTip(dialog, b.id, b.tip);
   }

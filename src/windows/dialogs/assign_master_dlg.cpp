@@ -54,15 +54,7 @@ LRESULT CAssignMasterDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPa
     OnOK();
     return 1;
   }
-  if (message == WM_HSCROLL) {
-    ScrollAxis(rows_.RowOfBar(lParam), int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
-    return 1;
-  }
-  if (const int row = rows_.RowOfField(message); row >= 0) {
-    UpdateData(true);
-    TakePosition(row);
-    return 1;
-  }
+  if (rows_.Route(message, wParam, lParam, [this](int row) { TakePosition(row); })) return 1;
   return AFXDialog::WindowProc(message, wParam, lParam);
 }
 
@@ -131,14 +123,6 @@ void CAssignMasterDlg::TakePosition(int changed) {
   double position[kMaxAxes];
   rows_.TakePosition(changed, position);
   if (preview_) preview_->SetInstance(position);
-}
-
-void CAssignMasterDlg::ScrollAxis(int row, int32_t code, int32_t thumb) {
-  if (row < 0 || row >= rows_.Shown()) return;
-  UpdateData(true);
-  if (!rows_.Scroll(row, code, thumb)) return;
-  TakePosition(row);
-  UpdateData(false);
 }
 
 void CAssignMasterDlg::OnOK() {

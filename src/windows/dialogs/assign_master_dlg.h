@@ -47,7 +47,6 @@ class CAssignMasterDlg : public AFXDialog {
   uint32_t MatchingFlags() const;
 
   CDesignRows& Rows() { return rows_; }
-  void ScrollAxis(int row, int32_t code, int32_t thumb);
 
  private:
   void ChooseSource();

@@ -171,10 +171,7 @@ void CAxisGraphDlg::ApplyTypedPoint() {
   if (!curve || point < 0 || point >= curve->Count()) return;
   UpdateData(true);
   CGraphWnd::MovePoint(curve, graph_.viewMap, point, LONGPOINT{pointXValue_, pointYValue_});
-  const Rect r{
-      int16_t(std::min(curve->dirty[1], curve->dirty[3]) - 6), int16_t(std::min(curve->dirty[0], curve->dirty[2]) - 6),
-      int16_t(std::max(curve->dirty[1], curve->dirty[3]) + 7), int16_t(std::max(curve->dirty[0], curve->dirty[2]) + 7)};
-  graph_.InvalidateRect(&r);
+  graph_.RedrawDirty(*curve, 6, 6, 7, 7);
   pointXValue_ = int32_t(curve->At(point).x);
   pointYValue_ = int32_t(curve->At(point).y);
   UpdateData(false);

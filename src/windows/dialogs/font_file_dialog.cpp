@@ -8,6 +8,8 @@
 #include "framework/window_messages.h"
 #include "graphics/afxdc.h"
 #include "graphics/pixmap.h"
+#include "platform/carbon/appearance.h"
+#include "platform/kit/controls.h"
 #include "platform/kit/l_window.h"
 #include "platform/qd/port.h"
 #include "windows/preferences/preferences_dlg.h"
@@ -92,7 +94,18 @@ void CFontFileDialog::OnCustomize(NavCBRecPtr params) {
 
 void CFontFileDialog::OnStarted(NavCBRecPtr params) {
   window_ = params->window;
-  CFramePanel::OnStarted(params);
+  CFileDialogEx::OnStarted(params);
+  // The notes beside the options (the font name, the install box) in the
+  // small system font, before anyone is told the panel shows.
+  ControlFontStyleRec small;
+  small.flags = kControlUseSizeMask;
+  small.size = kThemeSmallTextSize;
+  for (int32_t item : {kNameItem, kNameItem + 1})
+    if (auto* control = dynamic_cast<LControlPane*>(CustomItemPane(params, item))) {
+      control->SetDataTag(0, kControlFontStyleTag, sizeof small, &small);
+      control->Refresh();
+    }
+  TellStarted(params);
 }
 
 void CFontFileDialog::OnSelectionChanged(NavCBRecPtr params) {

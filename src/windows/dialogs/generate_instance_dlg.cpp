@@ -30,15 +30,7 @@ CGenerateInstanceDlg::CGenerateInstanceDlg(AFXHost* parent) : AFXDialog(kTemplat
 CGenerateInstanceDlg::~CGenerateInstanceDlg() = default;
 
 LRESULT CGenerateInstanceDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_HSCROLL) {
-    ScrollAxis(rows_.RowOfBar(lParam), int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)));
-    return 1;
-  }
-  if (const int row = rows_.RowOfField(message); row >= 0) {
-    UpdateData(true);
-    TakePosition(row);
-    return 1;
-  }
+  if (rows_.Route(message, wParam, lParam, [this](int row) { TakePosition(row); })) return 1;
   if (message == (kMsgControlNotify | uint32_t(kPresets))) {
     ChoosePreset(presets_box_.GetCurSel());
     return 1;
@@ -148,14 +140,6 @@ void CGenerateInstanceDlg::ChoosePreset(int32_t item) {
   double shown[kMaxAxes];
   rows_.TakePosition(-1, shown);
   ShowPosition(position.data());
-}
-
-void CGenerateInstanceDlg::ScrollAxis(int row, int32_t code, int32_t thumb) {
-  if (row < 0 || row >= rows_.Shown()) return;
-  UpdateData(true);
-  if (!rows_.Scroll(row, code, thumb)) return;
-  TakePosition(row);
-  UpdateData(false);
 }
 
 void CGenerateInstanceDlg::OnOK() {

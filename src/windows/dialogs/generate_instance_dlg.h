@@ -45,7 +45,6 @@ class CGenerateInstanceDlg : public AFXDialog {
   int32_t ChosenPreset() const { return presets_box_.GetCurSel(); }
   void ChoosePreset(int32_t item);
   CDesignRows& Rows() { return rows_; }
-  void ScrollAxis(int row, int32_t code, int32_t thumb);
 
  private:
   void FillFromFont();

@@ -96,14 +96,13 @@ void CGraphWnd::SelectPoint(int32_t point, int32_t curve, bool redraw) {
 }
 
 void CGraphWnd::RedrawMarker(LONGPOINT d) {
-  const Rect r{int16_t(d.y - 6), int16_t(d.x - 6), int16_t(d.y + 7), int16_t(d.x + 7)};
-  InvalidateRect(&r);
+  InvalidateClientArea(Rect{int16_t(d.y - 6), int16_t(d.x - 6), int16_t(d.y + 7), int16_t(d.x + 7)});
 }
 
 void CGraphWnd::RedrawDirty(const GRAPHCURVE& c, int32_t before, int32_t up, int32_t after, int32_t down) {
   const Rect r{int16_t(std::min(c.dirty[1], c.dirty[3]) - up), int16_t(std::min(c.dirty[0], c.dirty[2]) - before),
                int16_t(std::max(c.dirty[1], c.dirty[3]) + down), int16_t(std::max(c.dirty[0], c.dirty[2]) + after)};
-  InvalidateRect(&r);
+  InvalidateClientArea(r);
 }
 
 void CGraphWnd::UpdateLayout() {

@@ -69,6 +69,9 @@ class CGraphWnd : public AFXHost {
   static int32_t HitTest(const GRAPHCURVE& curve, const VIEWMAP& map, LONGPOINT mouse, double* t);
   // A point on segment i at t, put at index i.
   static void InsertPoint(GRAPHCURVE* curve, int32_t i, double t);
+  // Redraws a polyline's dirty rectangle (device pixels) grown by the
+  // margins on each side.
+  void RedrawDirty(const GRAPHCURVE& curve, int32_t before, int32_t up, int32_t after, int32_t down);
 
   // The mouse and the keys, as the messages give them.
   void OnMouseDown(LONGPOINT mouse, uint32_t modifiers, bool secondary);
@@ -96,7 +99,6 @@ class CGraphWnd : public AFXHost {
 
  private:
   void Notify(int32_t code, LPARAM value);
-  void RedrawDirty(const GRAPHCURVE& curve, int32_t before, int32_t up, int32_t after, int32_t down);
   void RedrawMarker(LONGPOINT device);
   // Where the drag's point goes for the mouse at M (graph units).
   void DragTo(LONGPOINT m);

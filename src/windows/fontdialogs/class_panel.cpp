@@ -31,6 +31,7 @@ namespace {
 // The kinds of change, settings and values the panel's messages carry.
 constexpr int32_t kChangedNoPanels = 32;
 constexpr int32_t kSettingShowClass = 22;
+constexpr int32_t kQueryCurrentClass = 17;
 constexpr int32_t kCollectFrameClosed = 20;
 constexpr int32_t kMarkColour = 245;
 constexpr int32_t kClassNameMax = 63;
@@ -991,6 +992,10 @@ LRESULT CClassDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgFontGlyphChanged:
       RefreshGlyph(reinterpret_cast<FONT*>(lParam), int32_t(wParam));
       return 0;
+    case kMsgFrameQuery:
+      // The frame's question for the class the kerning and metrics class
+      // panels open on: the current row's class, -1 for none.
+      return int32_t(wParam) == kQueryCurrentClass ? LRESULT(RowClass(currentRow)) : 0;
     case kMsgFrameSetting:
       if (int32_t(wParam) == kSettingShowClass) {
         if (deferredRefresh) SetFont(font, 1, 1);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "framework/settings/options.h"
 #include "graphics/color_word.h"
 #include "platform/kit/l_pane.h"
+#include "platform/kit/l_view.h"
 
 namespace {
 
@@ -15,6 +17,36 @@ constexpr COLORWORD kRowsInsideAxis = RGB(255, 255, 255), kRowsOutsideAxis = RGB
 constexpr int16_t kRowsFrameMargin = 3, kRowsGroupBoxEdge = 8;
 
 }  // namespace
+
+void CAxisRowsRoom::Fit(AFXHost& host, int32_t n, bool fitWindow) {
+  using Rows = CDesignRows;
+  auto* view = dynamic_cast<LView*>(host.GetPane());
+  if (!view || !host.FindChildPane(Rows::kBar[0]) || !host.FindChildPane(Rows::kBar[1])) return;
+  if (rowsBottom_ < 0) {
+    // Measured once, on the layout as built: every row is in place then.
+    pitch_ = host.DlgItemClientRect(Rows::kBar[1]).top - host.DlgItemClientRect(Rows::kBar[0]).top;
+    for (int32_t id : {Rows::kField[Rows::kRows - 1], Rows::kBar[Rows::kRows - 1], Rows::kLabel[Rows::kRows - 1]})
+      if (host.FindChildPane(id)) rowsBottom_ = std::max<int32_t>(rowsBottom_, host.DlgItemClientRect(id).bottom);
+  }
+  const int32_t wanted = pitch_ * (Rows::kRows - std::clamp(n, 0, Rows::kRows)), change = wanted - collapsed_;
+  if (change == 0 || pitch_ <= 0) return;
+  // What lies below the rows now; the rows and their frame stay.
+  std::vector<const LPane*> rows;
+  for (int row = 0; row < Rows::kRows; ++row)
+    for (int32_t id : {Rows::kField[row], Rows::kBar[row], Rows::kLabel[row]}) rows.push_back(host.FindChildPane(id));
+  rows.push_back(host.FindChildPane(Rows::kFrame));
+  const int32_t threshold = rowsBottom_ - collapsed_;
+  for (LPane* pane : view->GetSubPanes())
+    if (pane->GetFrameLocationInSuper().v >= threshold && std::find(rows.begin(), rows.end(), pane) == rows.end())
+      pane->MoveBy(0, -change, false);
+  collapsed_ = wanted;
+  if (fitWindow) {
+    Rect bounds;
+    host.GetWindowRect(&bounds);
+    host.SetWindowPos(0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top - change, 1);
+  }
+  view->Refresh();
+}
 
 void CDesignRows::Exchange(CDataExchange* dx) {
   if (!bound_) {
@@ -44,6 +76,7 @@ void CDesignRows::SetUp(const MMDESIGN* design, const double* start) {
       dialog_.EnableDlgItem(id, row < n);
     }
   shown_ = n;
+  room_.Fit(dialog_, n, true);
   const bool extrapolate = AfxGetOptionsOrDefaults().MMExtrapolation != 0;
   if (n > 0 && dialog_.FindChildPane(kFrame)) {
     const Rect first = dialog_.DlgItemClientRect(kBar[0]), last = dialog_.DlgItemClientRect(kBar[n - 1]);
@@ -127,6 +160,28 @@ bool CDesignRows::Scroll(int row, int32_t code, int32_t thumb) {
   if (next == now) return false;
   SetValue(row, next);
   return true;
+}
+
+bool CDesignRows::Route(uint32_t message, WPARAM wParam, LPARAM lParam, const std::function<void(int)>& taken) {
+  if (message == WM_HSCROLL) {
+    const int row = RowOfBar(lParam);
+    if (row < 0) return false;
+    ScrollRow(row, int32_t(wParam & 0xFFFF), int32_t(int16_t(uint32_t(wParam) >> 16)), taken);
+    return true;
+  }
+  const int row = RowOfField(message);
+  if (row < 0) return false;
+  dialog_.UpdateData(true);
+  taken(row);
+  return true;
+}
+
+void CDesignRows::ScrollRow(int row, int32_t code, int32_t thumb, const std::function<void(int)>& taken) {
+  if (row < 0 || row >= shown_) return;
+  dialog_.UpdateData(true);
+  if (!Scroll(row, code, thumb)) return;
+  taken(row);
+  dialog_.UpdateData(false);
 }
 
 void CDesignRows::TakePosition(int changed, double position[kMaxAxes]) {

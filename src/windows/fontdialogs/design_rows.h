@@ -2,16 +2,33 @@
 // space (Assign Mask, Assign Master, Generate Instance): per axis a label,
 // a scroll bar and a numeric field, and a frame (1954) around the bars
 // that marks the widened scroll range of extrapolation. A field whose value
-// lies outside its axis turns yellow; the value still counts.
+// lies outside its axis turns yellow; the value still counts. Rows a design
+// does not use take no room: what the layout puts below them moves up, and
+// the dialog's window is as much shorter.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "controls/buttons/control_wrappers.h"
 #include "controls/text/edit_wrappers.h"
 #include "framework/dialogs.h"
 #include "model/font/mm_design.h"
+
+// The room of a layout's four axis rows (the bars 1327, 1330, 1332, 1334
+// with their fields and labels, one row pitch apart): rows past the first
+// n take none, so what the layout puts below them moves up, and with
+// `fitWindow` the host's window is as much shorter.
+class CAxisRowsRoom {
+ public:
+  void Fit(AFXHost& host, int32_t n, bool fitWindow);
+
+ private:
+  // The layout's row pitch and the bottom of its last row (client
+  // coordinates, -1 until measured), and the height now taken out.
+  int32_t pitch_ = 0, rowsBottom_ = -1, collapsed_ = 0;
+};
 
 class CDesignRows {
  public:
@@ -48,6 +65,13 @@ class CDesignRows {
   int RowOfField(uint32_t message) const;
   // A scroll code of a row's bar: true when the value changed.
   bool Scroll(int row, int32_t code, int32_t thumb);
+  // The rows' own messages: a scroll of a shown row's bar (the dialog's
+  // controls read, the row scrolled, `taken` run when its value changed,
+  // the controls written) and a value typed into a field (the controls
+  // read, then `taken`). `taken` takes the position from the rows with
+  // that row as the changed one. True when the message was the rows'.
+  bool Route(uint32_t message, WPARAM wParam, LPARAM lParam, const std::function<void(int)>& taken);
+  void ScrollRow(int row, int32_t code, int32_t thumb, const std::function<void(int)>& taken);
   // The values as a design position (rows not shown 0); colours the
   // fields, and the changed row's bar follows its value.
   void TakePosition(int changed, double position[kMaxAxes]);
@@ -65,6 +89,7 @@ class CDesignRows {
   std::string texts_[kRows];
   int32_t low_[kRows] = {}, high_[kRows] = {};
   int32_t scrollLow_[kRows] = {}, scrollHigh_[kRows] = {};
+  CAxisRowsRoom room_;
   CScrollBar bars_[kRows];
   CEditEx fields_[kRows];
 };

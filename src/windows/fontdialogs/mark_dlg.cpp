@@ -90,8 +90,10 @@ void CMarkDlg::OnUnhandledNotify(uint32_t id, uint32_t, LPARAM) {
 
 void CMarkDlg::OnValueEdited() {
   UpdateData(true);
-  // The slider shows the nearest hue; the swatch the typed value.
+  // The slider shows the nearest hue (it tells nothing of that), the field
+  // the value read, the swatch the typed value.
   slider_.SetScrollPos(std::clamp(value, 1, 255));
+  UpdateData(false);
   swatch.mark = value;
   swatch.Invalidate();
 }

@@ -86,6 +86,7 @@ void CTTO_Vector::SetupAxes() {
         ShowDlgItem(id, 0);
       }
   axisCount = n;
+  if (window) room_.Fit(*this, n, false);
   for (int r = 0; r < n; ++r) {
     const MMDESIGN& d = *font->design;
     const int points = std::clamp(d.mapCount[r], 0, kMaxDesignMapPoints);

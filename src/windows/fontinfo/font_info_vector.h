@@ -9,6 +9,7 @@
 #include "controls/buttons/control_wrappers.h"
 #include "controls/text/edit_wrappers.h"
 #include "windows/dialogs/instances_dlg.h"
+#include "windows/fontdialogs/design_rows.h"
 #include "windows/fontinfo/font_info_dlg.h"
 #include "windows/preview/font_preview.h"
 
@@ -53,4 +54,6 @@ class CTTO_Vector : public CTTO_Core {
   // Set while the page moves its own scroll bars: their notices are not the
   // person's.
   bool movingBars_ = false;
+  // Rows the font's axes do not use take no room on the page.
+  CAxisRowsRoom room_;
 };

@@ -102,7 +102,7 @@ int32_t GlyphSetMark(FGEDIT* window, uint16_t hue) {
   canvas->GetClientRect(&client);
   Rect square{int16_t(client.bottom - kNavMarkSquare), int16_t(client.right - kNavMarkSquare), client.bottom,
               client.right};
-  canvas->InvalidateRect(&square);
+  canvas->InvalidateClientArea(square);
   GLYPHCHANGE::End(canvas->font, canvas->glyphIndex, canvas);
   return 1;
 }

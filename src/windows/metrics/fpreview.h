@@ -231,10 +231,14 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   bool ApplyPairRowValue(int64_t delta);
   bool SetListCellValue(int32_t value, int32_t rowData, int32_t column);
   void DeleteSelectedPairRow();
-  // A click at port x in a cell of a list on a marker of the glyph list's
-  // name column (with Command anywhere in the cell): the composites built
-  // on the glyph, or the members of its metrics classes (Command with
-  // Shift: the composites), become the line. True when taken.
+  // A click at port x on a marker of a list cell (with Command anywhere in
+  // the cell) puts glyphs into the line: in the glyph list's name column
+  // the composites built on the glyph, or the members of its metrics
+  // classes (Command with Shift: the composites); in the pair list's name
+  // columns the members of the glyph's kerning classes on its side paired
+  // with the row's other glyph (with Option with the members of that
+  // glyph's classes on the other side). A class click also has the
+  // classes panel show the class. True when taken.
   bool OnMarkerClick(CSubEditListControl* list, int32_t row, int32_t column, int32_t x);
 
  private:
@@ -246,6 +250,8 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   void StoreModePreferences(int32_t mode);
   int32_t PanelHeight() const;
   void CreateLists();
+  // The lists' column widths for the list width.
+  void SizeListColumns();
   void PlaceList(const Rect& client, int32_t top);
   int32_t ListSpace() const;
   std::vector<uint8_t> ListFilterSet(bool pairs) const;

@@ -742,7 +742,7 @@ void WPREVIEW::InvalidateHoverCaret() {
   const PREVIEWRUNITEM& it = items[size_t(hoverItem)];
   const int32_t x = hoverTrailing ? it.right : it.left;
   const Rect strip{int16_t(it.lineTop), int16_t(x - 1), int16_t(it.lineBottom), int16_t(x + 3)};
-  InvalidateRect(&strip);
+  InvalidateClientArea(strip);
 }
 
 void WPREVIEW::DrawHoverCaret(AFXDC& dc) {

@@ -450,6 +450,10 @@ int CCopyMetricsDlg::OnInitDialog() {
   AFXDialog::OnInitDialog();
   SetButtonRole(1, 900);
   sample->Create(0x50000000u, TakePlaceholder(*this, 1865), this, 2001);
+  // The glyph filled, without nodes, hints or guides: the overlay's metric
+  // lines are what the dialog is about.
+  sample->params.options = 0x100;
+  sample->reserved = 1;
   sample->SetFont(font);
   if (optionText.c_str() && optionText.c_str()[0]) {
     SetDlgItemText(2067, optionText.c_str());

@@ -9,7 +9,6 @@
 #include <initializer_list>
 
 #include "controls/buttons/control_wrappers.h"
-#include "controls/dragdrop/dragged_names.h"
 #include "formats/metrics/metrics_template.h"
 #include "framework/settings/options.h"
 #include "framework/window_messages.h"
@@ -26,6 +25,8 @@
 #include "platform/kit/controls.h"
 #include "platform/qd/qd_procs.h"
 #include "platform/qd/shapes.h"
+#include "platform/qd/text_layout.h"
+#include "platform/qd/text_traits.h"
 #include "windows/metrics/fpreview.h"
 #include "windows/metrics/glyph_line_view.h"
 #include "windows/metrics/metrics_edit.h"
@@ -1083,8 +1084,6 @@ void FPREVIEW::CreateLists() {
   listWidth = std::max<int32_t>(o.PreviewListWidth, 20);
   pairFilter = std::clamp<int32_t>(o.PreviewFilterKerning, 0, 4);
   glyphFilter = std::clamp<int32_t>(o.PreviewFilterMetrics, 0, 2);
-  const int32_t scroll = GetSystemMetrics(21);
-  const int32_t name = listWidth < 151 ? 40 : 50;
   const Rect zero{0, 0, 40, 40};
   pairList = new CSubEditListControl(this, true);
   glyphList = new CSubEditListControl(this, false);
@@ -1093,24 +1092,24 @@ void FPREVIEW::CreateLists() {
     if (!list->Create(kLCLCReportView | kLCLCSingleSel, zero, this, pairs ? kPairListID : kGlyphListID)) continue;
     list->SetExtendedStyle(kLCLCGridLines);
     if (LPane* pane = list->GetOuterPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
-    const int32_t columns = pairs ? 2 : 3;
-    const int32_t each = std::max(30, (listWidth - scroll - name) / columns);
+    // The widths follow from the list's width (SizeListColumns).
     if (pairs) {
-      list->InsertColumn(0, value_lists::Text("IDSD_1ST").c_str(), 0, each);
-      list->InsertColumn(1, value_lists::Text("IDSD_2ND").c_str(), 0, each);
-      list->InsertColumn(2, value_lists::Text("IDSD_VALUE").c_str(), 0, name);
+      list->InsertColumn(0, value_lists::Text("IDSD_1ST").c_str(), 0, 30);
+      list->InsertColumn(1, value_lists::Text("IDSD_2ND").c_str(), 0, 30);
+      list->InsertColumn(2, value_lists::Text("IDSD_VALUE").c_str(), 0, 30);
       list->m_lastFixedColumn = 1;
       list->m_columnCount = 3;
     } else {
-      list->InsertColumn(0, value_lists::Text("IDSD_NAME").c_str(), 0, name);
-      list->InsertColumn(1, value_lists::Text("IDSD_WIDTH").c_str(), 0, each);
-      list->InsertColumn(2, value_lists::Text("IDSD_LEFT").c_str(), 0, each);
-      list->InsertColumn(3, value_lists::Text("IDSD_RIGHT").c_str(), 0, each);
+      list->InsertColumn(0, value_lists::Text("IDSD_NAME").c_str(), 0, 30);
+      list->InsertColumn(1, value_lists::Text("IDSD_WIDTH").c_str(), 0, 30);
+      list->InsertColumn(2, value_lists::Text("IDSD_LEFT").c_str(), 0, 30);
+      list->InsertColumn(3, value_lists::Text("IDSD_RIGHT").c_str(), 0, 30);
       list->m_lastFixedColumn = 0;
       list->m_columnCount = 4;
     }
     value_lists::ShowListPane(list, false);
   }
+  SizeListColumns();
   splitter = new CPreviewSplitterBar(this);
   splitter->CreateBar(zero, this, kListSplitterID);
   splitter->ShowWindow(0);
@@ -1120,6 +1119,29 @@ void FPREVIEW::CreateLists() {
   rowCounter->Create("0", 0, zero, this, kListRowCounterID);
   for (AFXHost* host : std::initializer_list<AFXHost*>{filterButton, rowCounter})
     if (LPane* pane = host->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
+}
+
+void FPREVIEW::SizeListColumns() {
+  const int32_t scroll = GetSystemMetrics(21);
+  const int32_t name = listWidth < 151 ? 40 : 50;
+  if (pairList && pairList->GetList()) {
+    const int32_t each = std::max(30, (listWidth - scroll - name) / 2);
+    pairList->SetColumnWidth(0, int16_t(each));
+    pairList->SetColumnWidth(1, int16_t(each));
+    pairList->SetColumnWidth(2, int16_t(name));
+  }
+  if (glyphList && glyphList->GetList()) {
+    // The numbers need only their digits and titles: the names, mostly
+    // longer than the least name width holds in this font, take what they
+    // leave. A cell indents its text by 3 pixels, a heading its title by 4
+    // on either side.
+    int32_t numberWidth = ListTextWidth(glyphList, "-8888") + 6;
+    for (const char* title : {"IDSD_WIDTH", "IDSD_LEFT", "IDSD_RIGHT"})
+      numberWidth = std::max(numberWidth, ListTextWidth(glyphList, value_lists::Text(title).c_str()) + 10);
+    const ColumnWidths widths = GlyphListColumns(listWidth, scroll, numberWidth);
+    glyphList->SetColumnWidth(0, int16_t(widths.name));
+    for (int32_t c = 1; c <= 3; ++c) glyphList->SetColumnWidth(c, int16_t(widths.number));
+  }
 }
 
 void FPREVIEW::PlaceList(const Rect& client, int32_t top) {
@@ -1152,24 +1174,75 @@ void FPREVIEW::OnSplitterMoved() {
   ScreenToClientRect(&bar);
   listWidth = std::max<int32_t>(client.right - bar.right + 1, 20);
   if (OPTIONS* o = AfxGetOptions()) o->PreviewListWidth = listWidth;
+  // A wider list gives its names the room.
+  SizeListColumns();
   RecalcLayout();
 }
 
 int32_t FPREVIEW::ListSpace() const { return ShownList() ? listWidth + 3 : 0; }
 
+namespace value_lists {
+// The classes of a glyph for a marker click, in the font's order: those
+// whose name begins with the prefix and that hold the glyph, for kerning
+// classes only those of a side (0 left, 1 right; -1 either); and their
+// members, each once, in the classes' order.
+struct GlyphClasses {
+  int32_t first = -1;
+  std::vector<int> members;
+};
+GlyphClasses ClassesOfGlyph(const FONT* font, int32_t glyph, char prefix, int32_t side,
+                            const EXARRAY<CLASSFLAGS>& flags) {
+  GlyphClasses out;
+  for (int c = 0; c < font->classes.count; ++c) {
+    const char* entry = font->classes.data[c];
+    if (!entry || entry[0] != prefix) continue;
+    if (side >= 0 && !(c < flags.count && (side == 0 ? flags.data[c].left : flags.data[c].right))) continue;
+    EXARRAY<int> members;
+    font->ParseKerningClass(members, entry);
+    if (std::find(members.data, members.data + members.count, glyph) == members.data + members.count) continue;
+    if (out.first < 0) out.first = c;
+    for (int m = 0; m < members.count; ++m)
+      if (font->GetGlyph(members.data[m]) &&
+          std::find(out.members.begin(), out.members.end(), members.data[m]) == out.members.end())
+        out.members.push_back(members.data[m]);
+  }
+  return out;
+}
+}  // namespace value_lists
+
+int32_t ListTextWidth(CSubEditListControl* list, const char* text) {
+  if (list) return list->GetStringWidth(text);
+  return MeasureUTF8Text(text, std::strlen(text), 0, 12, Style(0)).width;
+}
+
+ColumnWidths GlyphListColumns(int32_t listWidth, int32_t scrollWidth, int32_t numberWidth) {
+  const int32_t least = listWidth < 151 ? 40 : 50;
+  const int32_t name = std::max(least, listWidth - scrollWidth - 3 * numberWidth);
+  return ColumnWidths{name, std::max(30, (listWidth - scrollWidth - name) / 3)};
+}
+
 bool FPREVIEW::OnMarkerClick(CSubEditListControl* list, int32_t row, int32_t column, int32_t x) {
   FONT* font = GetFont();
-  // The glyph list's name cells; outside Text mode only while the line's
-  // first item (or none) is current.
-  if (!font || !view || list != glyphList || column != 0 || (view->mode != 3 && view->current > 0)) return false;
+  // Outside Text mode only while the line's first item (or none) is
+  // current; in the pair list only with class kerning in use.
+  if (!font || !view || !list || (view->mode != 3 && view->current > 0)) return false;
+  const bool pairs = list == pairList;
+  if (pairs ? !view->useClassKerning || column > 1 : list != glyphList || column != 0) return false;
   const intptr_t data = list->GetItemData(row);
-  if (data < 0 || size_t(data) >= glyphRows.size()) return false;
-  const int32_t glyph = glyphRows[size_t(data)].glyph;
+  if (data < 0 || size_t(data) >= (pairs ? pairRows.size() : glyphRows.size())) return false;
+  const PAIRROW pair = pairs ? pairRows[size_t(data)] : PAIRROW{};
+  const int32_t glyph = pairs ? (column == 0 ? pair.left : pair.right) : glyphRows[size_t(data)].glyph;
+  const int32_t other = column == 0 ? pair.right : pair.left;
   Rect cell{};
-  if (!font->GetGlyph(glyph) || !list->GetSubItemRect(row, column, 0, &cell)) return false;
+  if (!font->GetGlyph(glyph) || (pairs && !font->GetGlyph(other)) || !list->GetSubItemRect(row, column, 0, &cell))
+    return false;
   const CLASSKERNINGRULES& rules = view->rules;
-  const bool classKey = size_t(glyph) < rules.glyphClassFlags.size() && (rules.glyphClassFlags[size_t(glyph)] & 4);
-  const bool base = rules.IsComponentBase(glyph);
+  // The kind of class key the cell marks: a left kerning class in the left
+  // column, a right one in the right column, a metrics class in the glyph
+  // list.
+  const uint8_t keyBit = pairs ? (column == 0 ? 1 : 2) : 4;
+  const bool classKey = size_t(glyph) < rules.glyphClassFlags.size() && (rules.glyphClassFlags[size_t(glyph)] & keyBit);
+  const bool base = !pairs && rules.IsComponentBase(glyph);
   bool classes = false, composites = false;
   if (IsCommandKeyDown()) {
     classes = classKey && !IsShiftKeyDown();
@@ -1182,23 +1255,30 @@ bool FPREVIEW::OnMarkerClick(CSubEditListControl* list, int32_t row, int32_t col
   if (composites) {
     text = CompositeListText(font, glyph);
   } else if (classes) {
-    // The members of the metrics classes that hold the glyph, each once.
-    std::vector<int> members;
-    for (int c = 0; c < font->classes.count; ++c) {
-      const char* entry = font->classes.data[c];
-      if (!entry || entry[0] != '.') continue;
-      std::vector<int> found;
-      bool holds = false;
-      for (const std::string& name : ClassEntryNames(entry)) {
-        int g = -1;
-        if (!font->FindGlyphByName(name.c_str(), &g, 1) || g < 0) continue;
-        found.push_back(g);
-        holds = holds || g == glyph;
+    const value_lists::GlyphClasses found =
+        value_lists::ClassesOfGlyph(font, glyph, pairs ? '_' : '.', pairs ? column : -1, rules.classFlags);
+    if (found.first < 0) return false;
+    // The classes panel shows the (first) class.
+    SendToMainWindow(kMsgFrameSetting, 22, found.first);
+    if (!pairs) {
+      text = GlyphListText(font, found.members);
+    } else {
+      // The members on the clicked side against the row's other glyph, or
+      // with Option against the members of its classes on the other side;
+      // the clicked glyph's side kept.
+      std::vector<int> others{other};
+      if (IsOptionDown()) {
+        const value_lists::GlyphClasses far =
+            value_lists::ClassesOfGlyph(font, other, '_', 1 - column, rules.classFlags);
+        if (!far.members.empty()) others = far.members;
+        text =
+            column == 0 ? MemberPairsText(font, found.members, others) : MemberPairsText(font, others, found.members);
+      } else {
+        std::vector<std::pair<int, int>> memberPairs;
+        for (int m : found.members) memberPairs.emplace_back(column == 0 ? m : other, column == 0 ? other : m);
+        text = PairListText(font, memberPairs);
       }
-      for (int g : found)
-        if (holds && std::find(members.begin(), members.end(), g) == members.end()) members.push_back(g);
     }
-    text = GlyphListText(font, members);
   }
   if (text.empty()) return false;
   SetText(LineTextFromUtf8(text));

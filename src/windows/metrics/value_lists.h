@@ -71,6 +71,17 @@ int ComparePairRows(FONT* font, const PAIRROW& a, const PAIRROW& b, int32_t colu
                     const CLASSKERNINGRULES* classRules);
 int CompareGlyphRows(FONT* font, const GLYPHROW& a, const GLYPHROW& b, int32_t column);
 
+// The glyph list's columns for a list width: the three number columns as
+// wide as their numbers need (`numberWidth`), the name column the rest but
+// at least 50 pixels (40 in lists narrower than 151); with no room to spare
+// the numbers share what the name leaves, at least 30 pixels each.
+struct ColumnWidths {
+  int32_t name = 0, number = 0;
+};
+ColumnWidths GlyphListColumns(int32_t listWidth, int32_t scrollWidth, int32_t numberWidth);
+// The width of a text in a list's cell font.
+int32_t ListTextWidth(CSubEditListControl* list, const char* text);
+
 // The cell editor of a value list: Return ends the edit and applies the
 // value, Escape puts the old text back, Up and Down move the edit a row,
 // Tab (Shift+Tab) to the next (previous) editable column, and Command with

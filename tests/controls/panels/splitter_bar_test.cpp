@@ -66,9 +66,10 @@ TEST_F(SplitterBarTest, ADragMovesTheBarAndTheNeighboursMeetIt) {
   h.Mouse(vx::display::InputEvent::kMouseDown, grab.h, grab.v);
   h.Mouse(vx::display::InputEvent::kMouseMove, grab.h, grab.v + 30);
   h.Run();
-  // Mid-drag the outline is the screen's overlay, its leading edge at the
-  // mouse.
-  const Point outline = PaneGlobalPoint(bar.GetPane(), 100, 31);
+  // Mid-drag the outline is the screen's overlay, as far from the mouse as
+  // the bar was where it was grabbed.
+  const Point outline = PaneGlobalPoint(bar.GetPane(), 100, 30);
+  EXPECT_FALSE(h.screen->GetScreen().Overlay().Contains(outline.h, outline.v - 1));
   ASSERT_NE(bar.overlay, nullptr);
   EXPECT_TRUE(h.screen->GetScreen().Overlay().Contains(outline.h, outline.v));
   const uint32_t under = h.PixelAt(outline.h + 40, outline.v - 20);
@@ -77,11 +78,19 @@ TEST_F(SplitterBarTest, ADragMovesTheBarAndTheNeighboursMeetIt) {
   EXPECT_EQ(bar.overlay, nullptr);
   EXPECT_TRUE(h.screen->GetScreen().Overlay().IsEmpty());
   EXPECT_EQ(h.PixelAt(outline.h + 40, outline.v - 20), under);
-  EXPECT_EQ(InParent(bar).top, 91);
-  EXPECT_EQ(InParent(top).bottom, 91);
-  EXPECT_EQ(InParent(bottom).top, 94);  // one pixel over the bar
+  EXPECT_EQ(InParent(bar).top, 90);
+  EXPECT_EQ(InParent(top).bottom, 90);
+  EXPECT_EQ(InParent(bottom).top, 93);  // one pixel over the bar
   EXPECT_EQ(InParent(bottom).bottom, 140);
   EXPECT_EQ(parent.moves, 1);
+  // A click on the bar's far side without a move leaves it where it is.
+  const Point edge = PaneGlobalPoint(bar.GetPane(), 100, 3);
+  h.Mouse(vx::display::InputEvent::kMouseDown, edge.h, edge.v);
+  h.Mouse(vx::display::InputEvent::kMouseUp, edge.h, edge.v);
+  h.Run();
+  EXPECT_EQ(InParent(bar).top, 90);
+  EXPECT_EQ(InParent(top).bottom, 90);
+  EXPECT_EQ(parent.moves, 2);
 }
 
 TEST_F(SplitterBarTest, AReleaseBeyondTheLimitStopsAtIt) {
@@ -100,7 +109,7 @@ TEST_F(SplitterBarTest, AReleaseBeyondTheLimitStopsAtIt) {
   h.Mouse(vx::display::InputEvent::kMouseDown, grab.h, grab.v + 80);
   h.Mouse(vx::display::InputEvent::kMouseUp, grab.h, grab.v + 39);
   h.Run();
-  EXPECT_EQ(InParent(bar).top, 100);
+  EXPECT_EQ(InParent(bar).top, 99);
   EXPECT_EQ(InParent(top).bottom, before.bottom);
   EXPECT_EQ(parent.moves, 2);
 }

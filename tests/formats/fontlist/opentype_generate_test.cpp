@@ -348,15 +348,14 @@ TEST_F(OpenTypeGenerate, TrueTypeFontBecomesOpenTypeFontWithItsOutlinesAndLayout
   EXPECT_EQ(written.GlyphCount(), source.GlyphCount());
   EXPECT_GT(CompareGlyphShapes(source, written, 7), 500);
   // The compiler put most bearings one unit left of the outline (5,063 of
-  // DejaVu Sans' glyphs); the font's own bounds replace them. One glyph
-  // (uni0540) keeps a bearing a unit short: the model's box of one of its
-  // curves ends a unit beyond fontTools' exact extreme.
+  // DejaVu Sans' glyphs); the outlines' own least x replaces them, taken
+  // from the curves (the model's box of one of uni0540's curves ends a unit
+  // beyond the exact extreme).
   std::istringstream bearings(HmtxBearingsAgainstBounds(out));
   int same = 0, other = -1;
   bearings >> same >> other;
   EXPECT_GT(same, 5000);
-  EXPECT_GE(other, 0);
-  EXPECT_LE(other, 2);
+  EXPECT_EQ(other, 0);
 
   const std::string layout = CompareLayout(ttf, out);
   EXPECT_NE(layout.find("compared "), std::string::npos) << layout;

@@ -185,7 +185,8 @@ print([(g['ax'], g['dx']) for g in json.loads(out)])
 
 // A font whose name table has Unicode-platform records and no Macintosh
 // ones comes back so on every route: the Unicode records stay (fontTools),
-// and FreeType finds no Macintosh record.
+// and FreeType finds no Macintosh record. Of a key listed three times, the
+// first record (the one readers find) is kept, and only it.
 TEST_F(SfntRoutes, NameRecordsKeepTheirPlatforms) {
   const char* const unicode = R"(
 import sys
@@ -206,6 +207,12 @@ print(sorted(set(face.get_sfnt_name(i).platform_id for i in range(face.sfnt_name
     if (out.empty()) continue;
     EXPECT_EQ(Inspect(unicode, out), Inspect(unicode, Source(c[0])));
     EXPECT_EQ(Inspect(platforms, out), "[0, 3]\n");
+    const char* const copyright = R"(
+import sys
+from fontTools.ttLib import TTFont
+print([n.toUnicode() for n in TTFont(sys.argv[1])['name'].names if (n.nameID, n.platformID) == (0, 3)])
+)";
+    EXPECT_EQ(Inspect(copyright, out), "['Copyright Names']\n");
   }
 }
 
@@ -660,6 +667,134 @@ print([(x, y) for op, args in pen.value for x, y in args])
       Inspect(whole, edited),
       "[(100, 0), (312, 0), (302, 600), (102, 600), (102, 500), (102, 400), (101, 300), (101, 200), (100, 100)]\n");
   EXPECT_EQ(pointsOf(edited, "~o"), pointsOf(source, "~o"));
+}
+
+// In OpenType output the left side bearing is the outline's least x,
+// rounded once, where it lies on a curve between the glyph's points (Lato's
+// quoteleft), at the implied midpoint of two off-curve points (NanumGothic's
+// one), and in a composite that holds a lone point: hmtx against the bounds
+// of fontTools and FreeType's exact box of the written outline.
+TEST_F(SfntRoutes, OpenTypeBearingsAreTheOutlinesLeastX) {
+  const char* const bearings = R"(
+import math, sys, freetype
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+glyphs = f.getGlyphSet()
+face = freetype.Face(sys.argv[1])
+# One pixel a unit: the box in 26.6 holds the extreme to a 64th of a unit.
+face.set_pixel_sizes(0, f['head'].unitsPerEm)
+for name in ('quoteleft', 'one', 'quotedblleft'):
+    pen = BoundsPen(glyphs)
+    glyphs[name].draw(pen)
+    face.load_glyph(f.getGlyphID(name), freetype.FT_LOAD_NO_HINTING)
+    box = face.glyph.outline.get_bbox()
+    print(name, f['hmtx'][name][1], math.ceil(pen.bounds[0] - 0.5), math.ceil(box.xMin / 64 - 0.5))
+)";
+  const std::string out = Convert("bearings.ttf", ".otf");
+  if (!out.empty()) {
+    EXPECT_EQ(Inspect(bearings, out), "quoteleft 217 217 217\none 142 142 142\nquotedblleft 217 217 217\n");
+  }
+}
+
+// Stem hints whose edges have fractions (Biolinum Bold's -227.5) keep them
+// on the CFF route, straight and through .kzd, and in Type 1 output, by tx
+// and by fontTools (every stem's edges to the hundredth). The model's hints
+// are the edges each rounded once; a hint moved by hand ends the glyph's
+// fractions, and the glyph is written in whole units.
+TEST_F(SfntRoutes, FractionalStemsComeBackOnTheCffRoute) {
+  // tx's stem lines (its glyph numbers are each file's own).
+  auto tx = [](const std::string& font) {
+    std::istringstream in(RunCapture({"/usr/libexec/afdko/tx", "-dump", "-6", "-g", "I,uni0353", font}));
+    std::string stems;
+    for (std::string line; std::getline(in, line);)
+      if (line.find("stem") != std::string::npos) stems += line + "\n";
+    return stems;
+  };
+  const char* const fontTools = R"(
+import sys
+from fontTools.misc import psCharStrings as ps
+from fontTools.pens.basePen import NullPen
+from fontTools.t1Lib import T1Font
+from fontTools.ttLib import TTFont
+found = []
+def keep(kind, args):
+    pos = 0
+    for i in range(0, len(args) - 1, 2):
+        pos += args[i]
+        found.append((kind, round(pos * 100), round((pos + args[i + 1]) * 100)))
+        pos += args[i + 1]
+class T2(ps.T2OutlineExtractor):
+    def stems(self, kind):
+        args = self.popallWidth()
+        keep(kind, args)
+        self.hintCount += len(args) // 2
+    def op_hstem(self, i): self.stems('h')
+    def op_vstem(self, i): self.stems('v')
+    op_hstemhm, op_vstemhm = op_hstem, op_vstem
+    def op_hintmask(self, index):
+        if not self.hintMaskBytes:
+            self.stems('v')
+            self.hintMaskBytes = (self.hintCount + 7) // 8
+        return self.callingStack[-1].getBytes(index, self.hintMaskBytes)
+class T1(ps.T1OutlineExtractor):
+    def op_hstem(self, i): keep('h', self.popall())
+    def op_vstem(self, i):
+        x, dx = self.popall()
+        keep('v', [x + self.sbx, dx])
+ps.T2CharString.outlineExtractor = T2
+ps.T1OutlineExtractor = T1
+glyphs = (T1Font if sys.argv[1].endswith('.pfb') else TTFont)(sys.argv[1]).getGlyphSet()
+for name in ('I', 'uni0353'):
+    found.clear()
+    glyphs[name].draw(NullPen())
+    print(name, sorted(set(found)))
+)";
+  const std::string source = Source("fractions.otf");
+  const std::string expected = Inspect(fontTools, source);
+  ASSERT_EQ(expected,
+            "I [('h', 0, 2050), ('h', 57975, 60000), ('v', 10020, 30240)]\n"
+            "uni0353 [('h', -22750, -20300), ('v', -35860, -33340)]\n");
+  for (const char* ext : {".otf", ".kzd", ".pfb"}) {
+    SCOPED_TRACE(std::string("fractions.otf -> ") + ext);
+    const std::string out = Convert("fractions.otf", ext);
+    if (out.empty()) continue;
+    EXPECT_EQ(Inspect(fontTools, out), expected);
+    EXPECT_EQ(tx(out), tx(source));
+  }
+
+  Reset();
+  int index = -1;
+  ASSERT_EQ(TheFontList().OpenFont(source.c_str(), &index, -1), 0);
+  FONT* font = TheFontList().GetFont(TheFontList().current);
+  ASSERT_NE(font, nullptr);
+  int stem = -1, cross = -1;
+  ASSERT_TRUE(font->FindGlyphByName("I", &stem, 1));
+  ASSERT_TRUE(font->FindGlyphByName("uni0353", &cross, 1));
+  // Each edge rounded once, halves down.
+  auto hints = [&](int g, int kind) {
+    std::string text;
+    const GLYPHHINTS* h = font->GetGlyph(g)->hints;
+    for (int i = 0; h && i < h->HintCount(kind); ++i)
+      text += std::to_string(h->Hint(kind, i)->position) + "+" + std::to_string(h->Hint(kind, i)->width) + " ";
+    return text;
+  };
+  EXPECT_EQ(hints(stem, 1), "0+20 580+20 ");
+  EXPECT_EQ(hints(stem, 2), "100+202 ");
+  EXPECT_EQ(hints(cross, 1), "-228+25 ");
+  EXPECT_EQ(hints(cross, 2), "-359+26 ");
+  ASSERT_NE(font->GetGlyph(stem)->ExactStems(1), nullptr);
+  {
+    GLYPHCHANGE change(font, stem);
+    font->GetGlyph(stem)->hints->Hint(1, 0)->position = 1;
+  }
+  EXPECT_EQ(font->GetGlyph(stem)->exactStems, nullptr);
+  EXPECT_NE(font->GetGlyph(cross)->ExactStems(1), nullptr);
+  const std::string edited = (dir_ / "edited.otf").string();
+  ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, edited.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(Inspect(fontTools, edited),
+            "I [('h', 100, 2100), ('h', 58000, 60000), ('v', 10000, 30200)]\n"
+            "uni0353 [('h', -22750, -20300), ('v', -35860, -33340)]\n");
 }
 
 }  // namespace

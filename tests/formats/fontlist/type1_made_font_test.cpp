@@ -220,6 +220,55 @@ TEST_F(Type1MadeFont, FontAndMetricsFileKeepTheirOwnValues) {
             "B 66 400 (50, 0, 350, 305)\n");
 }
 
+// An AFM file whose font box, a width, underline (in thousandths of an em: 82
+// beside FontInfo's 81 in Bitstream's Courier 10 Pitch), encoding name
+// (t1-teams' "ISO10646-1") and track kerning are its own: each comes back
+// in the AFM written, directly and through the native document, while the
+// .pfb keeps the font's own underline; the outlines' box and the scheme a
+// changed encoding calls for once the font changes.
+class Type1MadeFontWithOwnMetrics : public Type1MadeFont {
+ protected:
+  void EditMetrics(std::string& text) override {
+    const size_t scheme = text.find("FontSpecific");
+    ASSERT_NE(scheme, std::string::npos);
+    text.replace(scheme, 12, "ISO10646-1");
+    // A unit beyond the outlines' box (as Bitstream's files are), and a
+    // width a unit short of the font's (culmus' files truncate theirs).
+    text.replace(text.find("FontBBox 0 0 350 300"), 20, "FontBBox -1 0 351 300");
+    text.replace(text.find("N A ;") - 6, 3, "299");
+    text.replace(text.find("EndFontMetrics"), 14,
+                 "StartKernData\nStartTrackKern 1\nTrackKern -1 6 -0.1 72 -1.44\nEndTrackKern\nEndKernData\n"
+                 "EndFontMetrics");
+  }
+};
+
+TEST_F(Type1MadeFontWithOwnMetrics, MetricsFileValuesComeBackWhileTheFontsAreUnchanged) {
+  ExpectNativeDocumentKeepsDirectRoute();
+  const fs::path afm = dir / "direct" / "out.afm";
+  const std::string script =
+      "import sys\n"
+      "from fontTools.afmLib import AFM\n"
+      "a = AFM(sys.argv[1])\n"
+      "print(a.FontBBox, a.UnderlinePosition, a.UnderlineThickness, a.EncodingScheme, a._chars['A'][1])\n";
+  const std::string read = RunCapture({"/usr/bin/python3", "-c", script, afm.string()});
+  EXPECT_EQ(read, "(-1, 0, 351, 300) -150 60 ISO10646-1 299\n");
+  const std::string text = ReadAll(afm);
+  EXPECT_NE(text.find("StartKernData\r\nStartTrackKern 1\r\nTrackKern -1 6 -0.1 72 -1.44\r\nEndTrackKern\r\n"
+                      "EndKernData\r\n"),
+            std::string::npos)
+      << text;
+  const std::string dis = RunCapture({"/usr/bin/t1disasm", (dir / "direct" / "out.pfb").string()});
+  EXPECT_NE(dis.find("/UnderlineThickness 50 def"), std::string::npos);
+
+  FONT* font = TheFontList().GetCurrentFont();
+  font->GetGlyphByName("B")->Shift(0, PackShortPoint(10, 0));
+  font->GetGlyphByName("A")->SetAdvance(0, 320);
+  font->encoding->SetName(67, "A");
+  WriteWithMetrics(font, dir / "changed" / "out.pfb");
+  const std::string changed = RunCapture({"/usr/bin/python3", "-c", script, (dir / "changed" / "out.afm").string()});
+  EXPECT_EQ(changed, "(0, 0, 360, 300) -150 60 FontSpecific 320\n");
+}
+
 // All glyphs of one width in a font that says isFixedPitch false (as some
 // Courier variants do): FontInfo says false again.
 class Type1MadeMonoFont : public Type1MadeFont {

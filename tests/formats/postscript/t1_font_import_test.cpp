@@ -213,6 +213,13 @@ TEST(T1FontImport, DamagedFilesAreErrorsNotFonts) {
                    T1IMPORT::errSubrs});
   cases.push_back({"empty", {}, T1IMPORT::errEmpty});
   cases.push_back({"white space only", std::vector<uint8_t>(10, ' '), T1IMPORT::errEmpty});
+  // groff's reversed Zapf Dingbats: a program over an installed font.
+  const std::string derived =
+      "%!PS-Adobe-3.0 Resource-Font\n%%IncludeResource: font ZapfDingbats\n"
+      "/ZapfDingbats findfont[-1 0 0 1 0 0]makefont\ndup length 1 add dict begin\n"
+      "{exch dup dup/FID ne exch/UniqueID ne and{exch def}{pop pop}ifelse}forall\n"
+      "/FontName/ZapfDingbats-Reverse def\n/ZapfDingbats-Reverse currentdict end definefont pop\n";
+  cases.push_back({"derived font", std::vector<uint8_t>(derived.begin(), derived.end()), T1IMPORT::errDerivedFont});
   const std::string mm = Clear("/BlendDesignPositions [[0][1000.5]] def\r");
   cases.push_back(
       {"fractional design position", MakeType1File(mm, Private(kSubrs, kGlyphs), 3), T1IMPORT::errDesignPosition});

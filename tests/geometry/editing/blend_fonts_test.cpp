@@ -1,6 +1,8 @@
 // Blending two fonts without a window: Nimbus Sans Regular and Bold made
 // into a two-master font and blended half-way (the half-way font written as
-// Type 1 and read back by FreeType and t1disasm), and small hand-made fonts
+// Type 1 and read back by FreeType and t1disasm; the two-master font, of
+// the fonts read with their hints, written as a multiple-master Type 1 font
+// with its hint replacement), and small hand-made fonts
 // for the rules of one glyph each: midpoints node by node, a curve against
 // a line, empty glyphs, components, kerning by name, units per em, the
 // destination's selection and Cancel.
@@ -8,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,6 +195,80 @@ TEST_F(NimbusBlend, TheHalfWayFontIsWrittenAsType1ThatFreeTypeAndT1disasmRead) {
   if (disasm.text.empty()) GTEST_SKIP() << "t1disasm is not installed";
   EXPECT_EQ(t1disasm::Value(disasm, "FontName"), "/NimbusSansHalf");
   for (const char* name : {"H", "o", "A", "space"}) EXPECT_TRUE(disasm.charStrings.count(name)) << name;
+}
+
+// Nimbus Sans Regular and Bold (read with their hints) blended into a
+// two-master font, written as a multiple-master Type 1 font and read back,
+// twice: every glyph whose stems change along its outline in the first
+// reading keeps its hint sets in order, each with the stems of both
+// masters, in the second (a blend of two real fonts, whose masters' stems
+// differ). Multiple-master output lost or reordered such sets before.
+TEST_F(NimbusBlend, AMultipleMasterType1FontKeepsItsHintReplacement) {
+  int error = 0;
+  std::unique_ptr<FONT> hintedRegular(ReadType1File("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", &error));
+  std::unique_ptr<FONT> hintedBold(ReadType1File("/usr/share/fonts/type1/urw-base35/NimbusSans-Bold.t1", &error));
+  ASSERT_TRUE(hintedRegular && hintedBold) << Type1ImportErrorText(error);
+  BLENDFONTSPARAMS masters;
+  masters.mode = 1;
+  NAMETABLE::global = &Tables().names;
+  ALIASES::global = &Tables().aliases;
+  BLENDFONTSRESULT blend = BlendFonts(hintedRegular.get(), hintedBold.get(), masters);
+  NAMETABLE::global = nullptr;
+  ALIASES::global = nullptr;
+  ASSERT_TRUE(blend.newFont);
+  ASSERT_EQ(blend.newFont->LayerCount(), 2);
+  StrAssign(&blend.newFont->info.font_name, "NimbusSansMM");
+  TempDir dir;
+  auto roundTrip = [&](FONT* font, const char* name) {
+    const std::string path = (dir.path() / name).string();
+    std::string why;
+    EXPECT_TRUE(WriteType1File(font, path.c_str(), false, 0, &why)) << why;
+    std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
+    EXPECT_TRUE(back && back->LayerCount() == 2) << Type1ImportErrorText(error);
+    return back;
+  };
+  std::unique_ptr<FONT> first = roundTrip(blend.newFont.get(), "mm.pfb");
+  ASSERT_TRUE(first);
+  std::unique_ptr<FONT> second = roundTrip(first.get(), "again.pfb");
+  ASSERT_TRUE(second);
+  // The hint sets met along the outline, each its stems (both masters'
+  // edges) sorted; empty for a glyph with one set.
+  auto sets = [](const GLYPH* g) {
+    std::vector<std::string> out;
+    if (!g || !g->hints || g->hints->replace.count == 0) return out;
+    std::vector<std::string> set;
+    auto close = [&] {
+      std::sort(set.begin(), set.end());
+      std::string text;
+      for (const std::string& s : set) text += s + " ";
+      if (!set.empty()) out.push_back(text);
+      set.clear();
+    };
+    for (int i = 0; i < g->hints->replace.count; ++i) {
+      const REPLACERECORD& r = g->hints->replace.data[i];
+      if (r.type == 255) {
+        close();
+        continue;
+      }
+      if (r.index < 0 || r.index >= g->hints->HintCount(r.type)) continue;
+      const SHINT* h = g->hints->Hint(r.type, r.index);
+      set.push_back(std::string(r.type == 1 ? "h" : "v") + std::to_string(h[0].position) + "+" +
+                    std::to_string(h[0].width) + "/" + std::to_string(h[1].position) + "+" +
+                    std::to_string(h[1].width));
+    }
+    close();
+    if (out.size() < 2) out.clear();
+    return out;
+  };
+  int replaced = 0;
+  for (int i = 0; i < first->GlyphCount(); ++i) {
+    const GLYPH* g = first->GetGlyph(i);
+    const std::vector<std::string> before = sets(g);
+    if (before.empty()) continue;
+    ++replaced;
+    EXPECT_EQ(sets(second->GetGlyphByName(g->name)), before) << g->name;
+  }
+  EXPECT_GT(replaced, 50);
 }
 
 // Hand-made one-glyph cases of the half-way blend into a new font.

@@ -342,14 +342,20 @@ TEST(GlyphHints, ReplacementPointsSetByHand) {
 // Exact positions are kept only when they fit the outline (a pair per point,
 // each rounding to it, one fraction at least); copies share them, an edit of
 // the outline ends them, and carried by place they follow turned contours.
+namespace {
+
+// Values in 1/65536 units, as exact positions and stems are kept.
+std::vector<int32_t> Fixed16(const std::vector<double>& v) {
+  std::vector<int32_t> out;
+  for (double d : v) out.push_back(int32_t(std::lround(d * 65536)));
+  return out;
+}
+
+}  // namespace
+
 TEST(GlyphHints, ExactPointsLastWhileTheOutlineIsTheirs) {
   GLYPH g(1);
   AddRect(g, 0, 0, 100, 200);
-  auto fixed = [](std::vector<double> v) {
-    std::vector<int32_t> out;
-    for (double d : v) out.push_back(int32_t(std::lround(d * 65536)));
-    return out;
-  };
   const struct {
     const char* what;
     std::vector<double> xy;
@@ -362,7 +368,7 @@ TEST(GlyphHints, ExactPointsLastWhileTheOutlineIsTheirs) {
   };
   for (const auto& k : kLists) {
     SCOPED_TRACE(k.what);
-    EXPECT_EQ(g.SetExactPoints(fixed(k.xy)), k.kept);
+    EXPECT_EQ(g.SetExactPoints(Fixed16(k.xy)), k.kept);
     EXPECT_EQ(g.ExactPoints() != nullptr, k.kept);
   }
   GLYPH copy(g);
@@ -384,8 +390,49 @@ TEST(GlyphHints, ExactPointsLastWhileTheOutlineIsTheirs) {
   AddPoint(turned, nLINE, 100, 0);
   turned.SetExactPointsByPlace(places);
   ASSERT_NE(turned.ExactPoints(), nullptr);
-  const std::vector<int32_t> expected = fixed({0.4, -0.4, 0, 200, 99.6, 200.2, 100, 0});
+  const std::vector<int32_t> expected = Fixed16({0.4, -0.4, 0, 200, 99.6, 200.2, 100, 0});
   EXPECT_EQ(std::vector<int32_t>(turned.ExactPoints(), turned.ExactPoints() + 8), expected);
+}
+
+// Exact stem edges count only for the hints they round to (each edge once,
+// halves down): a list of the wrong length, an edge off its hint, whole
+// units alone or a link among the hints keep nothing; a hint moved later
+// ends them, in copies too.
+TEST(GlyphHints, ExactStemsLastWhileTheHintsAreTheirs) {
+  GLYPH g(1);
+  AddRect(g, 0, 0, 100, 200);
+  GLYPHHINTS* hints = g.GetHints();
+  const SHINT bottom{-228, 25}, stem{10, 81};
+  hints->AddHint(1, &bottom);
+  hints->AddHint(2, &stem);
+  const struct {
+    const char* what;
+    std::vector<double> h, v;
+    bool kept;
+  } kLists[] = {
+      {"a stem too few", {-227.5, 24.5}, {}, false},
+      {"an edge off its hint", {-227.5, 25.6}, {10, 81}, false},
+      {"whole units only", {-228, 25}, {10, 81}, false},
+      {"fractions that fit", {-227.5, 24.5}, {10.4, 80.8}, true},
+  };
+  for (const auto& k : kLists) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(g.SetExactStems(Fixed16(k.h), Fixed16(k.v)), k.kept);
+    EXPECT_EQ(g.ExactStems(1) != nullptr, k.kept);
+  }
+  EXPECT_EQ(g.ExactStems(2)[0], 681574);  // 10.4
+  GLYPH copy(g);
+  EXPECT_EQ(copy.exactStems, g.exactStems);
+  copy.hints->Hint(2, 0)->width = 82;
+  EXPECT_EQ(copy.ExactStems(1), nullptr);
+  copy.DropStaleExactPoints();
+  EXPECT_EQ(copy.exactStems, nullptr);
+  EXPECT_NE(g.ExactStems(1), nullptr);
+  HLINK link;
+  link.node1 = 0;
+  link.node2 = 1;
+  g.hints->AddLink(2, link);
+  EXPECT_EQ(g.ExactStems(1), nullptr);
 }
 
 // A glyph read without hints stays "as read" only while its outline is the

@@ -382,6 +382,17 @@ TEST_F(ControlsTest, APopupReportsChoicesMadeInItsSubmenus) {
     EXPECT_EQ(popup->GetChosenItem(), c.item);
     EXPECT_EQ(log.Count(10), ++told);
   }
+  // Opened on Weights, the item with the submenu: the keys choose in the
+  // submenu that opens under the mouse.
+  popup->RemoveListener(&log);
+  popup->SetValue(2);
+  popup->AddListener(&log);
+  Click(popup);
+  for (UInt16 key : {UInt16(0x7D), UInt16(0x7D), UInt16(0x24)}) h_.Key(key);
+  h_.Run();
+  EXPECT_EQ(popup->GetText(), "Heavy");
+  EXPECT_EQ(popup->GetChosenItem(), 2);
+  EXPECT_EQ(log.Count(10), ++told);
   popup->RemoveListener(&log);
   delete w;
 }

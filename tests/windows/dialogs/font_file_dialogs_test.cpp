@@ -27,6 +27,7 @@
 #include "graphics/pixmap.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/carbon/appearance.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/layout.h"
@@ -231,6 +232,35 @@ TEST_F(FontFileDialogs, TheGenerateInstallBoxIsItsItemAndToggles) {
     panel->OnCustomItemHit(kGenerateInstallItem, nullptr);
     EXPECT_FALSE(panel->install);
   }
+
+  // Generate Font's panel: the box in the small system font, a click on it
+  // sets it; Cancel generates nothing.
+  auto* made = new FONT(1);
+  made->MapCellsByEncoding();
+  made->NewGlyph("A", nullptr);
+  TheFontList().AddFont(made, nullptr);
+  int16_t face = 0, size = 0;
+  int32_t clicked = -1;
+  AppHarness& harness = h;
+  FileDialogsPanelScript() = [&](LWindow* w) {
+    auto* box = dynamic_cast<LControlPane*>(w->FindPaneByID(PaneIDT(32111 + kGenerateInstallItem)));
+    ASSERT_NE(box, nullptr);
+    box->TextStyle(&face, &size);
+    Rect r;
+    box->CalcPortFrameRect(r);
+    Point p{int16_t((r.top + r.bottom) / 2), int16_t(r.left + 7)};
+    box->PortToGlobalPoint(p);
+    harness.Click(p.h, p.v);
+    harness.Run();
+    clicked = box->GetValue();
+    const char* shots = std::getenv("VX_DIALOG_SHOTS");
+    if (shots && *shots) harness.screen->Screenshot((fs::path(shots) / "font-generate-panel.png").string());
+    if (auto* cancel = dynamic_cast<LControl*>(w->FindPaneByID(901))) cancel->SimulateHotSpotClick(1);
+  };
+  frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_GENERATEFONT), 0, 0);
+  h.Run();
+  EXPECT_EQ(size, kThemeSmallTextSize);
+  EXPECT_EQ(clicked, 1);
 }
 
 TEST_F(FontFileDialogs, DamagedFilesShowNoNameAndNoSample) {
@@ -273,6 +303,7 @@ TEST_F(FontFileDialogs, TheOpenPanelShowsItsWholeOptionsViewAndTheChosenFontsNam
   Rect nameFrame{}, buttonFrame{}, openFrame{};
   SDimension16 window{};
   std::string shownName;
+  int16_t nameFace = 0, nameSize = 0, labelSize = -1;
   AppHarness& harness = h;
   FileDialogsPanelScript() = [&](LWindow* w) {
     LPane* name = w->FindPaneByID(CFontFileDialog::kOpenNameText);
@@ -292,6 +323,10 @@ TEST_F(FontFileDialogs, TheOpenPanelShowsItsWholeOptionsViewAndTheChosenFontsNam
     }
     harness.Run();
     shownName = name->GetText();
+    // The name is a note in the small system font; the label beside it
+    // keeps the interface font.
+    if (auto* control = dynamic_cast<LControlPane*>(name)) control->TextStyle(&nameFace, &nameSize);
+    if (auto* label = dynamic_cast<LControlPane*>(w->FindPaneByID(32122))) label->TextStyle(&nameFace, &labelSize);
     const char* shots = std::getenv("VX_DIALOG_SHOTS");
     if (shots && *shots) harness.screen->Screenshot((fs::path(shots) / "font-open-panel.png").string());
     if (auto* cancel = dynamic_cast<LControl*>(w->FindPaneByID(901))) cancel->SimulateHotSpotClick(1);
@@ -306,6 +341,8 @@ TEST_F(FontFileDialogs, TheOpenPanelShowsItsWholeOptionsViewAndTheChosenFontsNam
   frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_OPEN), 0, 0);
   h.Run();
   EXPECT_EQ(shownName, "DejaVuSans");
+  EXPECT_EQ(nameSize, kThemeSmallTextSize);
+  EXPECT_EQ(labelSize, 0);
   EXPECT_LE(nameFrame.right, window.width);
   EXPECT_LE(buttonFrame.right, window.width);
   EXPECT_GT(nameFrame.right - nameFrame.left, 150);

@@ -1,20 +1,22 @@
 // The multiple-master panel and dialogs over the program's main frame, on
-// a two-master font made by the test (one weight axis from 200 to 900, the
-// masters' boxes of different widths): the Axis panel follows the font and
-// hands every position to the open glyph window; the axis graph and the
-// interpolation curves edit their maps by drags and keys, and Cancel after
-// Apply leaves the font as it was. A two-master font that Blend Fonts makes
-// of Nimbus Sans drives the glyph window through the panel too. The graph's
-// editing rules are tested without a window. Screenshots go to
-// VX_DIALOG_SHOTS when it is set.
+// the two-master font that Blend Fonts makes of Nimbus Sans Regular and
+// Bold (one weight axis), with two named instances and its "H" in a glyph
+// window that shows the blend of the masters: the Axis panel follows the
+// font and hands every position (scrolled, typed or an instance) to the
+// glyph window, which draws the blend there; the axis graph and the
+// interpolation curves edit their maps by drags and keys, and Cancel
+// leaves the font as it was. The graph's editing rules are tested without
+// a window. Screenshots go to VX_DIALOG_SHOTS when it is set.
 #include "windows/dialogs/mm_dialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/fmain.h"
 #include "app/frame_objects.h"
@@ -22,18 +24,15 @@
 #include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
 #include "framework/window_messages.h"
-#include "geometry/editing/blend_fonts.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "model/glyph/glyph.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_pane.h"
 #include "support/app_harness.h"
-#include "support/mm_design_fixture.h"
 #include "support/modal_answers.h"
-#include "support/native_test_fonts.h"
+#include "support/nimbus_blend.h"
 #include "support/pane_points.h"
-#include "support/type1_font.h"
 #include "tools/view_tools.h"
 #include "windows/dialogs/axis_graph_dlg.h"
 #include "windows/dialogs/design_vector.h"
@@ -47,13 +46,34 @@
 namespace {
 
 using Input = vx::display::InputEvent;
-constexpr uint16_t kMMKeyEscape = 53, kMMKeyReturn = 36, kMMKeyLeft = 123, kMMKeyDelete = 51;
+constexpr uint16_t kMMKeyEscape = 53, kMMKeyReturn = 36, kMMKeyLeft = 123, kMMKeyUp = 126, kMMKeyDelete = 51;
 constexpr uint32_t kMMShift = 0x200;
+constexpr uint32_t kMMYellow = 0xFFFF00u, kMMWhite = 0xFFFFFFu;
+// The screen line below the Axis panel, which floats over the glyph window.
+constexpr int kMMBelowPanels = 200;
 
 void Shot(AppHarness& h, const char* name) {
   h.Run();
   const char* folder = std::getenv("VX_DIALOG_SHOTS");
   if (folder && *folder) h.screen->Screenshot((std::filesystem::path(folder) / name).string());
+}
+
+// The design map and interpolation curves of a font's axes, to compare.
+std::vector<double> DesignMaps(const MMDESIGN& d) {
+  std::vector<double> out;
+  for (int a = 0; a < d.axisCount; ++a) {
+    out.push_back(d.mapCount[a]);
+    for (int k = 0; k < d.mapCount[a]; ++k) {
+      out.push_back(d.map[a][k].design);
+      out.push_back(d.map[a][k].normal);
+    }
+    if (const MMAXIS* axis = d.axes[a])
+      for (int k = 0; k < axis->graph.count; ++k) {
+        out.push_back(axis->graph.data[k].x);
+        out.push_back(axis->graph.data[k].y);
+      }
+  }
+  return out;
 }
 
 class MultipleMasterDialogs : public MainFrameTestWith<FMAIN> {
@@ -75,14 +95,34 @@ class MultipleMasterDialogs : public MainFrameTestWith<FMAIN> {
     ResetToolMakers();
     ResetFontList();
   }
-  // The two-master font with its glyph "A" in a glyph window, and two
-  // named instances: "Light" at 300 and one without a name at 800.
-  void OpenTwoMasterFont() { OpenInGlyphWindow(NewTwoMasterFontWithInstances(), "two.kzd", 0); }
+  // The Nimbus blend with "H" in a glyph window showing the blend, and two
+  // named instances: "Light" at 30 % of the axis and one without a name at
+  // 80 %. False when the URW fonts are missing.
+  bool OpenNimbusBlend() {
+    FONT* made = NewNimbusTwoMasterFont();
+    if (!made) return false;
+    const MMDESIGN& d = *made->design;
+    lo = int32_t(d.map[0][0].design);
+    hi = int32_t(d.map[0][d.mapCount[0] - 1].design);
+    light = lo + (hi - lo) * 3 / 10;
+    unnamed = lo + (hi - lo) * 8 / 10;
+    MMINSTANCE named{}, plain{};
+    named.position[0] = light;
+    std::strcpy(named.name, "Light");
+    plain.position[0] = unnamed;
+    made->instances.Append(&named, 1);
+    made->instances.Append(&plain, 1);
+    OpenInGlyphWindow(made, "nimbus-mm.kzd", GlyphIndexNamed(*made, "H"));
+    if (!window) return false;
+    window->SendMessage(kMsgSetMaster, 0, -1);
+    h.Run();
+    return true;
+  }
   // The font, opened, with its glyph in a glyph window.
   void OpenInGlyphWindow(FONT* opened, const char* file, int glyph) {
     font = opened;
+    window = nullptr;
     TheFontList().AddFont(font, (h.dir.path() / file).c_str());
-    TheFontList().SetCurrent(TheFontList().Count() - 1);
     frame->OpenGlyphWindow(glyph, TheFontList().Count() - 1);
     h.Run();
     for (AFXMDIWindow* w : AfxDocumentWindows())
@@ -108,12 +148,47 @@ class MultipleMasterDialogs : public MainFrameTestWith<FMAIN> {
     font->design->GetWeightVector(position, w);
     return w;
   }
+  // The glyph window's canvas as drawn, below the floating panels: one
+  // flag per pixel, dark or not.
+  std::vector<bool> CanvasImage() {
+    UpdateAndPresent();
+    LPane* pane = window->canvas->GetPane();
+    SDimension16 size;
+    pane->GetFrameSize(size);
+    const Point origin = PaneGlobalPoint(pane, 0, 0);
+    std::vector<bool> dark;
+    for (int y = std::max(origin.v, int16_t(kMMBelowPanels)); y < origin.v + size.height; ++y)
+      for (int x = origin.h; x < origin.h + size.width; ++x) {
+        const uint32_t c = h.PixelAt(x, y);
+        dark.push_back(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 200);
+      }
+    return dark;
+  }
+  // Whether a pixel within one of the point (global) is dark.
+  bool DarkNear(Point p) {
+    UpdateAndPresent();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const uint32_t c = h.PixelAt(p.h + dx, p.v + dy);
+        if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 200) return true;
+      }
+    return false;
+  }
   // A drag with the primary button from one global point to another.
   void Drag(Point from, Point to) {
     h.Mouse(Input::kMouseDown, from.h, from.v);
     h.Mouse(Input::kMouseMove, (from.h + to.h) / 2, (from.v + to.v) / 2);
     h.Mouse(Input::kMouseMove, to.h, to.v);
     h.Mouse(Input::kMouseUp, to.h, to.v);
+  }
+  // A click in a control at (x, y) of its frame; negative x from its right.
+  void ClickAt(LPane* pane, int x, int y) {
+    ASSERT_NE(pane, nullptr);
+    SDimension16 size;
+    pane->GetFrameSize(size);
+    const Point p = PaneGlobalPoint(pane, x < 0 ? size.width + x : x, y < 0 ? size.height / 2 : y);
+    h.Click(p.h, p.v);
+    h.Run();
   }
   // A click in the middle of a dialog's control.
   void ClickItem(AFXDialog* dialog, int32_t id) {
@@ -135,6 +210,14 @@ class MultipleMasterDialogs : public MainFrameTestWith<FMAIN> {
     h.Type(text);
     h.Run();
   }
+  // The colour inside a field, right of its digits.
+  uint32_t FieldColour(LPane* field) {
+    UpdateAndPresent();
+    SDimension16 size;
+    field->GetFrameSize(size);
+    const Point p = PaneGlobalPoint(field, size.width - 5, size.height / 2);
+    return h.PixelAt(p.h, p.v) & 0xFFFFFF;
+  }
   static Point GraphPoint(CGraphWnd& graph, int32_t x, int32_t y) {
     const LONGPOINT d = graph.viewMap.ToDeviceXY(x, y);
     return PaneGlobalPoint(graph.GetPane(), int(d.x), int(d.y));
@@ -145,67 +228,92 @@ class MultipleMasterDialogs : public MainFrameTestWith<FMAIN> {
   }
   FONT* font = nullptr;
   FGEDIT* window = nullptr;
+  int32_t lo = 0, hi = 0, light = 0, unnamed = 0;
   ModalAnswers answers{h};
 };
 
-TEST_F(MultipleMasterDialogs, AxisPanelShowsTheFontsAxisAndHandsEveryPositionToTheGlyphWindow) {
-  OpenTwoMasterFont();
+TEST_F(MultipleMasterDialogs, AxisPanelHandsEveryPositionToTheGlyphWindowWhichDrawsTheBlendThere) {
+  if (!OpenNimbusBlend()) GTEST_SKIP() << "no Nimbus Sans";
+  // What the window draws of each master alone.
+  std::vector<bool> masterImage[2];
+  for (int m = 0; m < 2; ++m) {
+    window->SendMessage(kMsgSetMaster, 0, m);
+    h.Run();
+    masterImage[m] = CanvasImage();
+  }
+  window->SendMessage(kMsgSetMaster, 0, -1);
+  h.Run();
   CDesignVector* page = ShowAxisPanel();
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->ShownAxes(), 1);
-  int32_t lo = 0, hi = 0;
-  page->AxisRange(0, &lo, &hi);
-  EXPECT_EQ(std::make_pair(lo, hi), std::make_pair(200, 900));
   EXPECT_EQ(page->FindChildPane(CDesignVector::kLabels[0])->GetText(), "Weight");
-  // The glyph window's instance, the font's own at the middle.
-  EXPECT_EQ(page->FieldValue(0), 550);
+  int32_t shownLo = 0, shownHi = 0;
+  page->AxisRange(0, &shownLo, &shownHi);
+  EXPECT_EQ(std::make_pair(shownLo, shownHi), std::make_pair(lo, hi));
+  // The glyph window's instance: the font's own.
+  double own[kMaxAxes] = {};
+  font->design->WeightsToDesign(font->info.weight_vector, own);
+  const int32_t start = int32_t(own[0]);
+  EXPECT_EQ(page->FieldValue(0), start);
   // Extrapolation widens the bar by half the axis on each side.
   auto* bar = dynamic_cast<LControl*>(page->FindChildPane(CDesignVector::kBars[0]));
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->GetMinValue(), -150);
-  EXPECT_EQ(bar->GetValue(), 550);
+  EXPECT_EQ(bar->GetMinValue(), lo - (hi - lo) / 2);
+  EXPECT_EQ(bar->GetMaxValue(), hi + (hi - lo) / 2);
+  EXPECT_EQ(bar->GetValue(), start);
   EXPECT_FALSE(page->FindChildPane(CDesignVector::kBars[1])->IsVisible());
   Shot(h, "axis-panel.png");
 
-  // The bar's right arrow: one unit, broadcast to the glyph window.
-  SDimension16 size;
-  bar->GetFrameSize(size);
-  const Point arrow = PaneGlobalPoint(bar, size.width - 5, size.height / 2);
-  h.Click(arrow.h, arrow.v);
-  h.Run();
-  EXPECT_EQ(page->FieldValue(0), 551);
-  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(551)));
+  // The bar's right arrow: one unit; a click in the track right of the
+  // thumb: a page of five. Each reaches the glyph window.
+  ClickAt(bar, -5, -1);
+  EXPECT_EQ(page->FieldValue(0), start + 1);
+  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(start + 1)));
+  ClickAt(bar, -24, -1);
+  EXPECT_EQ(page->FieldValue(0), start + 6);
+  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(start + 6)));
+
+  // Typed positions: the window draws the blend there, each master at its
+  // end of the axis.
+  LPane* field = page->FindChildPane(CDesignVector::kFields[0]);
+  TypeIntoField(field, std::to_string(lo));
+  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(lo)));
+  const std::vector<bool> atLo = CanvasImage();
+  TypeIntoField(field, std::to_string(hi));
+  const std::vector<bool> atHi = CanvasImage();
+  EXPECT_NE(atLo, atHi);
+  EXPECT_EQ(atLo, masterImage[0]);
+  EXPECT_EQ(atHi, masterImage[1]);
+  Shot(h, "axis-panel-bold.png");
 
   // A typed value beyond the axis is taken, and the field turns yellow.
-  LPane* field = page->FindChildPane(CDesignVector::kFields[0]);
-  field->GetFrameSize(size);
-  const Point in = PaneGlobalPoint(field, size.width - 4, size.height / 2);
-  h.Click(in.h, in.v);
-  for (int i = 0; i < 4; ++i) h.Key(kMMKeyDelete);
-  h.Type("1500");
-  h.Run();
-  EXPECT_EQ(page->FieldValue(0), 1500);
-  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(1500)));
-  // Right of the digits, inside the field's frame.
-  const Point corner = PaneGlobalPoint(field, size.width - 5, size.height / 2);
-  EXPECT_EQ(h.PixelAt(corner.h, corner.v) & 0xFFFFFF, 0xFFFF00u);
+  const int32_t beyond = hi + (hi - lo) / 4;
+  TypeIntoField(field, std::to_string(beyond));
+  EXPECT_EQ(page->FieldValue(0), beyond);
+  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(beyond)));
+  EXPECT_EQ(FieldColour(field), kMMYellow);
+  EXPECT_NE(CanvasImage(), atHi);
   Shot(h, "axis-panel-outside.png");
 
-  // The instance without a name is listed under its generated name and
-  // moves the window to its position.
+  // The instances: "Light", and the other under its generated name; each
+  // moves the window to its position, and the field is white again.
   auto* popup = dynamic_cast<LPopupButton*>(page->FindChildPane(CDesignVector::kInstancesButton));
   ASSERT_NE(popup, nullptr);
   ASSERT_EQ(CountMenuItems(popup->GetMacMenuH()), 2);
   EXPECT_EQ(GetMenuItemText(popup->GetMacMenuH(), 1), "Light");
   char generated[256] = {};
-  font->design->MakeInstanceName(generated, sizeof generated, nullptr, WeightsAt(800), " ");
+  font->design->MakeInstanceName(generated, sizeof generated, nullptr, WeightsAt(unnamed), " ");
   EXPECT_EQ(GetMenuItemText(popup->GetMacMenuH(), 2), generated);
   popup->SetValue(2);
   h.Run();
-  EXPECT_EQ(page->FieldValue(0), 800);
-  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(800)));
+  EXPECT_EQ(page->FieldValue(0), unnamed);
+  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(unnamed)));
+  popup->SetValue(1);
+  h.Run();
+  EXPECT_EQ(page->FieldValue(0), light);
+  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(light)));
+  EXPECT_EQ(FieldColour(field), kMMWhite);
   Shot(h, "axis-panel-instance.png");
-  EXPECT_EQ(h.PixelAt(corner.h, corner.v) & 0xFFFFFF, 0xFFFFFFu);
 
   // A font of one master has no axis to show: the panel goes.
   auto* single = new FONT(1);
@@ -217,21 +325,50 @@ TEST_F(MultipleMasterDialogs, AxisPanelShowsTheFontsAxisAndHandsEveryPositionToT
   EXPECT_FALSE(frame->PanelShown(FMAIN::FramePanel::kVectors));
 }
 
+// Generate Instance starts where the glyph window looks at the font.
+TEST_F(MultipleMasterDialogs, GenerateInstanceStartsAtThePositionOfTheGlyphWindow) {
+  if (!OpenNimbusBlend()) GTEST_SKIP() << "no Nimbus Sans";
+  CDesignVector* page = ShowAxisPanel();
+  ASSERT_NE(page, nullptr);
+  const int32_t quarter = lo + (hi - lo) / 4;
+  TypeIntoField(page->FindChildPane(CDesignVector::kFields[0]), std::to_string(quarter));
+  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(quarter)));
+  int32_t startPreset = -1;
+  std::string startText;
+  answers.Answer("generate-instance-nimbus.png", {kMMKeyEscape}, "", 0.3, [&] {
+    auto* d = Front<CGenerateInstanceDlg>();
+    ASSERT_NE(d, nullptr);
+    startPreset = d->ChosenPreset();
+    startText = d->FindChildPane(CDesignRows::kField[0])->GetText();
+  });
+  Command(ID_ACTION_GENERATEINSTANCE);
+  EXPECT_EQ(startPreset, 0);
+  EXPECT_EQ(startText, std::to_string(quarter));
+  EXPECT_EQ(TheFontList().Count(), 1);
+}
+
 TEST_F(MultipleMasterDialogs, AxisGraphEditsTheDesignMapAndCancelUndoesApply) {
-  OpenTwoMasterFont();
+  if (!OpenNimbusBlend()) GTEST_SKIP() << "no Nimbus Sans";
+  const std::vector<double> before = DesignMaps(*font->design);
   // A drag of the last point sideways and down moves only its design value;
   // Shift with the left arrow moves it ten more; Apply writes the font.
   int32_t afterDrag = 0, afterKey = 0, keptY = 0, applied = 0;
   answers.Answer("axis-graph.png", {}, "", 0.2, [&] {
     auto* d = Front<CAxisGraphDlg>();
     ASSERT_NE(d, nullptr);
-    const Point from = GraphPoint(d->Graph(), 900, 1000);
+    const Point from = GraphPoint(d->Graph(), hi, 1000);
     Drag(from, Point{int16_t(from.v + 30), int16_t(from.h - 40)});
   });
-  answers.Answer("", {}, "", 0.4, [&] {
+  bool oldLineShown = true, newLineShown = false;
+  answers.Answer("axis-graph-dragged.png", {}, "", 0.4, [&] {
     auto* d = Front<CAxisGraphDlg>();
     afterDrag = int32_t(d->Graph().Curve(0)->At(1).x);
     keptY = int32_t(d->Graph().Curve(0)->At(1).y);
+    // The graph redrew what the drag changed: the line is gone from where
+    // it ran and drawn where it runs now.
+    const int32_t x = lo + (hi - lo) * 15 / 100;
+    oldLineShown = DarkNear(GraphPoint(d->Graph(), x, 150));
+    newLineShown = DarkNear(GraphPoint(d->Graph(), x, int32_t(int64_t(x - lo) * 1000 / (afterDrag - lo))));
     h.Key(kMMKeyLeft, kMMShift);
   });
   answers.Answer("", {}, "", 0.6, [&] {
@@ -241,59 +378,83 @@ TEST_F(MultipleMasterDialogs, AxisGraphEditsTheDesignMapAndCancelUndoesApply) {
   });
   answers.Answer("", {kMMKeyEscape}, "", 0.8, [&] { applied = int32_t(font->design->map[0][1].design); });
   Command(ID_ACTION_EDITDESIGNGRAPH);
-  EXPECT_LT(afterDrag, 900);
-  EXPECT_GT(afterDrag, 600);
+  EXPECT_FALSE(oldLineShown);
+  EXPECT_TRUE(newLineShown);
+  EXPECT_LT(afterDrag, hi);
+  EXPECT_GT(afterDrag, lo + (hi - lo) / 2);
   EXPECT_EQ(keptY, 1000);
   EXPECT_EQ(afterKey, afterDrag - 10);
   EXPECT_EQ(applied, afterKey);
   // Cancel after Apply: the font as it was.
-  EXPECT_EQ(font->design->map[0][1].design, 900.0);
+  EXPECT_EQ(DesignMaps(*font->design), before);
   EXPECT_EQ(font->modified, 0);
 
-  // The lower end typed below the shown range widens it; OK keeps a drag.
+  // The lower end typed below the shown range widens it; OK keeps a drag of
+  // the first point below the axis's old end.
+  const int32_t wider = lo - 100;
   int32_t shownLower = 0;
   answers.Answer("", {}, "", 0.2, [&] {
     auto* d = Front<CAxisGraphDlg>();
     ASSERT_NE(d, nullptr);
-    d->GetDlgItem(CAxisGraphDlg::kLowerEnd)->SetWindowText("100");
+    d->GetDlgItem(CAxisGraphDlg::kLowerEnd)->SetWindowText(std::to_string(wider).c_str());
     MSG_RECORD key{WM_KEYDOWN, kMMKeyReturn, 0};
     d->PreTranslateMessage(&key);
     shownLower = d->ShownLower();
-    const Point from = GraphPoint(d->Graph(), 200, 0);
+    const Point from = GraphPoint(d->Graph(), lo, 0);
     Drag(from, Point{from.v, int16_t(from.h - 30)});
   });
-  answers.Answer("", {kMMKeyReturn}, "", 0.4);
+  answers.Answer("axis-graph-wider.png", {kMMKeyReturn}, "", 0.4);
   Command(ID_ACTION_EDITDESIGNGRAPH);
-  EXPECT_EQ(shownLower, 100);
-  EXPECT_LT(font->design->map[0][0].design, 200.0);
+  EXPECT_EQ(shownLower, wider);
+  EXPECT_LT(font->design->map[0][0].design, double(lo));
+  EXPECT_GE(font->design->map[0][0].design, double(wider));
   EXPECT_EQ(font->design->map[0][0].normal, 0.0);
   EXPECT_NE(font->modified, 0);
 }
 
 TEST_F(MultipleMasterDialogs, InterpolationCurveFromTheAxisPanel) {
-  OpenTwoMasterFont();
+  if (!OpenNimbusBlend()) GTEST_SKIP() << "no Nimbus Sans";
   CDesignVector* page = ShowAxisPanel();
   ASSERT_NE(page, nullptr);
-  // The curve's last point dragged sideways and down: only its output
-  // changes; OK gives the font the curve.
-  int32_t lastX = 0, lastY = 0;
+  const std::vector<double> before = DesignMaps(*font->design);
+  // A drag of the last point, then Shift with the up arrow: only its output
+  // changes; Cancel leaves the font's curve as it was.
+  int32_t draggedX = 0, draggedY = 0, keyedY = 0;
   answers.Answer("interpolation.png", {}, "", 0.2, [&] {
     auto* d = Front<CMMInterpolationDlg>();
     ASSERT_NE(d, nullptr);
     const Point from = GraphPoint(d->Graph(), 1000, 1000);
     Drag(from, Point{int16_t(from.v + 60), int16_t(from.h - 50)});
   });
-  answers.Answer("", {kMMKeyReturn}, "", 0.4, [&] {
+  answers.Answer("", {}, "", 0.4, [&] {
     auto* d = Front<CMMInterpolationDlg>();
-    lastX = int32_t(d->Graph().Curve(0)->At(1).x);
-    lastY = int32_t(d->Graph().Curve(0)->At(1).y);
+    draggedX = int32_t(d->Graph().Curve(0)->At(1).x);
+    draggedY = int32_t(d->Graph().Curve(0)->At(1).y);
+    h.Key(kMMKeyUp, kMMShift);
   });
+  answers.Answer("", {kMMKeyEscape}, "", 0.6,
+                 [&] { keyedY = int32_t(Front<CMMInterpolationDlg>()->Graph().Curve(0)->At(1).y); });
   ClickItem(page, CDesignVector::kCurvesButton);
   h.Run();
-  EXPECT_EQ(lastX, 1000);
-  EXPECT_LT(lastY, 1000);
+  EXPECT_EQ(draggedX, 1000);
+  EXPECT_LT(draggedY, 1000);
+  EXPECT_EQ(keyedY, draggedY + 10);
+  EXPECT_EQ(DesignMaps(*font->design), before);
+
+  // The same drag confirmed: the font takes the curve.
+  int32_t lastY = 0;
+  answers.Answer("", {}, "", 0.2, [&] {
+    auto* d = Front<CMMInterpolationDlg>();
+    const Point from = GraphPoint(d->Graph(), 1000, 1000);
+    Drag(from, Point{int16_t(from.v + 60), int16_t(from.h - 50)});
+  });
+  answers.Answer("", {kMMKeyReturn}, "", 0.4,
+                 [&] { lastY = int32_t(Front<CMMInterpolationDlg>()->Graph().Curve(0)->At(1).y); });
+  ClickItem(page, CDesignVector::kCurvesButton);
+  h.Run();
   auto fontCurve = [this] { return font->design->axes[0]->graph; };
   ASSERT_EQ(fontCurve().count, 2);
+  EXPECT_LT(lastY, 1000);
   EXPECT_EQ(fontCurve().data[1].y, lastY);
 
   // Straight Line gives (0, 0) to (1000, 1000) again.
@@ -317,58 +478,6 @@ GRAPHCURVE ThreePoints(uint16_t flags) {
   c.AddPoint(500, 400);
   c.AddPoint(1000, 1000);
   return c;
-}
-
-// The two-master font Blend Fonts makes of Nimbus Sans Regular and Bold:
-// the Axis panel shows its axis, a typed position reaches the glyph
-// window, one beyond the axis turns the field yellow, and Generate
-// Instance starts where the glyph window looks at the font.
-TEST_F(MultipleMasterDialogs, ABlendOfNimbusSansDrivesTheGlyphWindowAndStartsGenerateInstance) {
-  auto regular = LoadType1Font("NimbusSans-Regular", 60), bold = LoadType1Font("NimbusSans-Bold", 60);
-  ASSERT_TRUE(regular && bold);
-  BLENDFONTSPARAMS masters;
-  masters.mode = 1;
-  BLENDFONTSRESULT made = BlendFonts(regular.get(), bold.get(), masters);
-  ASSERT_TRUE(made.newFont);
-  int H = 0;
-  while (H < made.newFont->GlyphCount() && std::strcmp(made.newFont->GetGlyph(H)->name, "H") != 0) ++H;
-  ASSERT_LT(H, made.newFont->GlyphCount());
-  FONT* mm = made.newFont.release();
-  OpenInGlyphWindow(mm, "nimbus-mm.kzd", H);
-  CDesignVector* page = ShowAxisPanel();
-  ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->ShownAxes(), 1);
-  EXPECT_EQ(page->FindChildPane(CDesignVector::kLabels[0])->GetText(), "Weight");
-  int32_t lo = 0, hi = 0;
-  page->AxisRange(0, &lo, &hi);
-  EXPECT_EQ(lo, int32_t(mm->design->map[0][0].design));
-  EXPECT_EQ(hi, int32_t(mm->design->map[0][mm->design->mapCount[0] - 1].design));
-  const int32_t quarter = lo + (hi - lo) / 4;
-  TypeIntoField(page->FindChildPane(CDesignVector::kFields[0]), std::to_string(quarter));
-  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(quarter)));
-  Shot(h, "axis-panel-nimbus.png");
-
-  int32_t startPreset = -1;
-  std::string startText;
-  answers.Answer("generate-instance-nimbus.png", {kMMKeyEscape}, "", 0.3, [&] {
-    auto* d = Front<CGenerateInstanceDlg>();
-    ASSERT_NE(d, nullptr);
-    startPreset = d->ChosenPreset();
-    startText = d->FindChildPane(CDesignRows::kField[0])->GetText();
-  });
-  Command(ID_ACTION_GENERATEINSTANCE);
-  EXPECT_EQ(startPreset, 0);
-  EXPECT_EQ(startText, std::to_string(quarter));
-  EXPECT_EQ(TheFontList().Count(), 1);
-
-  LPane* field = page->FindChildPane(CDesignVector::kFields[0]);
-  TypeIntoField(field, std::to_string(hi + 10));
-  SDimension16 size;
-  field->GetFrameSize(size);
-  const Point corner = PaneGlobalPoint(field, size.width - 5, size.height / 2);
-  UpdateAndPresent();
-  EXPECT_EQ(h.PixelAt(corner.h, corner.v) & 0xFFFFFF, 0xFFFF00u);
-  EXPECT_TRUE(window->canvas->weights.IsEqual(WeightsAt(hi + 10)));
 }
 
 TEST(GraphEditing, PointsMoveUnderTheirLimits) {

@@ -20,6 +20,7 @@
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
 #include "controls/lists/list_ctrl.h"
+#include "controls/lists/string_helpers.h"
 #include "controls/panels/field_helpers.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/profile_store.h"
@@ -698,6 +699,26 @@ TEST_F(ClassPanel, ShowsDejaVuSansWithClassesMadeForIt) {
   h.Run();
   if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
     h.screen->Screenshot((fs::path(folder) / "class_panel_dejavu.png").string());
+  // The glyph list's Unicode title fits its column (a heading keeps 4
+  // pixels either side of its title).
+  ASSERT_NE(panel->glyphList.GetList(), nullptr);
+  EXPECT_GE(panel->glyphList.GetList()->GetColWidth(2),
+            panel->glyphList.GetStringWidth(GetResString("IDSD_UNICODE")) + 8);
+  // The selected class row stands out from the white and the face
+  // (236) of the rows, though the panel's window is not the active one:
+  // down the name column, right of the names, a row's height of grey.
+  LCustomListCtrl* classes = panel->classList.GetList();
+  ASSERT_NE(classes, nullptr);
+  const int32_t nameWidth = classes->GetColWidth(1);
+  const Point top = PaneGlobalPoint(classes, nameWidth - 4, 0);
+  SDimension16 size;
+  classes->GetFrameSize(size);
+  int32_t run = 0, longest = 0;
+  for (int32_t y = top.v; y < top.v + size.height; ++y) {
+    run = (h.PixelAt(top.h, y) & 0xFF) <= 0xD8 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  EXPECT_GE(longest, 12);
 }
 
 }  // namespace

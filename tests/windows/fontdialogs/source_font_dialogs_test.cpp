@@ -224,8 +224,8 @@ TEST_F(SourceFontDialogs, AssignMaskRecordsUndoStepsForSmallSelections) {
   }
 }
 
-// A row per axis of the source: its range widened by half with
-// extrapolation, scroll steps that stop at the ends, and the position the
+// A row per axis of the source, and no room for the rows it does not use:
+// its range widened by half with extrapolation, scroll steps that stop at the ends, and the position the
 // rows show is the one whose weights OK hands on.
 TEST_F(SourceFontDialogs, AssignMaskTakesThePositionOfTheSourcesAxes) {
   FONT* target = Open("Target", {"A"});
@@ -239,8 +239,14 @@ TEST_F(SourceFontDialogs, AssignMaskTakesThePositionOfTheSourcesAxes) {
   bool byMastersEnabled = true;
   int32_t lo = 0, hi = 0;
   std::vector<int32_t> values;
+  // The room between the legend and what stands above it: the layout's
+  // spacing, whichever rows are shown.
+  std::vector<int32_t> gaps;
+  auto gapAbove = [&](int32_t id) { return dialog.DlgItemClientRect(1325).top - dialog.DlgItemClientRect(id).bottom; };
   answers.Answer("assign-mask-axes.png", {kMergeReturn}, "", 0.2, [&] {
+    gaps.push_back(gapAbove(1329));
     dynamic_cast<LCustomListCtrl*>(Pane(1326))->SelectCell(STableCell(2, 1));
+    gaps.push_back(gapAbove(1331));
     for (int32_t id : {1327, 1330, 1332, 1334}) shown.push_back(Pane(id)->IsVisible());
     byMastersEnabled = Pane(2127)->IsEnabled();
     dialog.AxisRange(0, &lo, &hi);
@@ -259,6 +265,7 @@ TEST_F(SourceFontDialogs, AssignMaskTakesThePositionOfTheSourcesAxes) {
   ASSERT_EQ(dialog.DoModal(), 900);
   EXPECT_EQ(dialog.source, 1);
   EXPECT_EQ(shown, (std::vector<bool>{true, true, false, false}));
+  EXPECT_EQ(gaps, (std::vector<int32_t>{8, 8}));
   // Two axes against a font of none: masters cannot be taken one by one.
   EXPECT_FALSE(byMastersEnabled);
   EXPECT_EQ(lo, -500);

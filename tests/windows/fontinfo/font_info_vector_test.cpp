@@ -1,9 +1,11 @@
-// Font Info's design position page on a two-master font (one weight axis
-// from 200 to 900) with two named instances, no document window open: the
-// page shows the font's position and its instances; an instance is added
-// at the position, renamed (40 characters keep 31), deleted and previewed,
-// which moves the page; taking the position of a window when no window
-// shows the font changes nothing; leaving the page stores the position.
+// Font Info's design position page on the two-master font that Blend
+// Fonts makes of Nimbus Sans Regular and Bold, with two named instances,
+// no document window open: the page shows the font's position and its
+// instances; an instance is added at the position, renamed (40 characters
+// keep 31), deleted and previewed, which moves the page; taking the
+// position of a window when no window shows the font changes nothing;
+// leaving the page stores the position. A font of one master has no such
+// page.
 #include "windows/fontinfo/font_info_vector.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +25,8 @@
 #include "model/glyph/glyph.h"
 #include "platform/kit/l_pane.h"
 #include "support/app_harness.h"
-#include "support/mm_design_fixture.h"
 #include "support/modal_answers.h"
-#include "support/native_test_fonts.h"
+#include "support/nimbus_blend.h"
 #include "support/pane_points.h"
 #include "windows/dialogs/instances_dlg.h"
 #include "windows/fontinfo/font_info_dlg.h"
@@ -42,9 +43,23 @@ class FontInfoVectorPage : public MainFrameTestWith<FMAIN> {
     MainFrameTestWith<FMAIN>::SetUp();
     RegisterFontInfoDialog();
     TheFontInfoState() = FONTINFOSTATE();
-    font = NewTwoMasterFontWithInstances();
-    TheFontList().AddFont(font, (h.dir.path() / "two.kzd").c_str());
-    TheFontList().SetCurrent(0);
+  }
+  // The Nimbus blend with "Light" at 30 % of its axis and an instance
+  // without a name at 80 %; false without the URW fonts.
+  bool OpenNimbusBlend() {
+    font = NewNimbusTwoMasterFont();
+    if (!font) return false;
+    const MMDESIGN& d = *font->design;
+    lo = int32_t(d.map[0][0].design);
+    hi = int32_t(d.map[0][d.mapCount[0] - 1].design);
+    MMINSTANCE light{}, unnamed{};
+    light.position[0] = lo + (hi - lo) * 3 / 10;
+    std::strcpy(light.name, "Light");
+    unnamed.position[0] = lo + (hi - lo) * 8 / 10;
+    font->instances.Append(&light, 1);
+    font->instances.Append(&unnamed, 1);
+    TheFontList().AddFont(font, (h.dir.path() / "nimbus-mm.kzd").c_str());
+    return true;
   }
   void TearDown() override {
     answers.Clear();
@@ -70,10 +85,16 @@ class FontInfoVectorPage : public MainFrameTestWith<FMAIN> {
     h.Click(p.h, p.v);
   }
   FONT* font = nullptr;
+  int32_t lo = 0, hi = 0;
   ModalAnswers answers{h};
 };
 
 TEST_F(FontInfoVectorPage, InstancesAreAddedRenamedDeletedAndPreviewed) {
+  if (!OpenNimbusBlend()) GTEST_SKIP() << "no Nimbus Sans";
+  double own[kMaxAxes] = {};
+  font->design->WeightsToDesign(font->info.weight_vector, own);
+  const int32_t unnamedAt = int32_t(font->instances.data[1].position[0]);
+  int32_t rowsGap = -1;
   int32_t shownAxes = -1, start = -1, listed = -1, afterFromWindow = -1;
   std::string unnamedLabel;
   answers.Answer("", {}, "", 0.1, [&] { ASSERT_TRUE(Dialog() && Dialog()->GoToPage(kVectorPagePosition)); });
@@ -81,6 +102,7 @@ TEST_F(FontInfoVectorPage, InstancesAreAddedRenamedDeletedAndPreviewed) {
     CTTO_Vector* page = Page();
     ASSERT_NE(page, nullptr);
     shownAxes = page->axisCount;
+    rowsGap = page->DlgItemClientRect(1329).top - page->DlgItemClientRect(CTTO_Vector::kFields[0]).bottom;
     start = page->positions[0];
     listed = page->instancesDlg.List().GetItemCount();
     unnamedLabel = page->instancesDlg.List().GetItemText(1, 0).c_str();
@@ -126,15 +148,18 @@ TEST_F(FontInfoVectorPage, InstancesAreAddedRenamedDeletedAndPreviewed) {
   h.Run();
 
   EXPECT_EQ(shownAxes, 1);
-  EXPECT_EQ(start, 550);
+  // The rows the one axis does not use take no room: the sample follows
+  // the first row at the layout's spacing.
+  EXPECT_EQ(rowsGap, 6);
+  EXPECT_EQ(start, int32_t(own[0]));
   EXPECT_EQ(listed, 2);
   char generated[256] = {};
-  WEIGHTVECTOR at800;
-  const double p800[kMaxAxes] = {800, 0, 0, 0};
-  font->design->GetWeightVector(p800, at800);
-  font->design->MakeInstanceName(generated, sizeof generated, nullptr, at800, " ");
+  WEIGHTVECTOR atUnnamed;
+  const double unnamedPosition[kMaxAxes] = {double(unnamedAt), 0, 0, 0};
+  font->design->GetWeightVector(unnamedPosition, atUnnamed);
+  font->design->MakeInstanceName(generated, sizeof generated, nullptr, atUnnamed, " ");
   EXPECT_EQ(unnamedLabel, generated);
-  EXPECT_EQ(afterFromWindow, 550);
+  EXPECT_EQ(afterFromWindow, int32_t(own[0]));
   EXPECT_EQ(added, 3);
   EXPECT_EQ(selectedAfterAdd, 2);
   EXPECT_TRUE(editing);
@@ -143,11 +168,28 @@ TEST_F(FontInfoVectorPage, InstancesAreAddedRenamedDeletedAndPreviewed) {
   // The last of three deleted: the new last is selected.
   EXPECT_EQ(countAfterDelete, 2);
   EXPECT_EQ(selectedAfterDelete, 1);
-  EXPECT_EQ(previewed, 800);
+  EXPECT_EQ(previewed, unnamedAt);
   // OK left the page: the font's weights are those of the instance.
-  WEIGHTVECTOR expected;
-  font->design->GetWeightVector(p800, expected);
-  EXPECT_TRUE(font->info.weight_vector.IsEqual(expected));
+  EXPECT_TRUE(font->info.weight_vector.IsEqual(atUnnamed));
+}
+
+TEST_F(FontInfoVectorPage, OnlyAFontOfSeveralMastersHasThePage) {
+  if (!OpenNimbusBlend()) GTEST_SKIP() << "no Nimbus Sans";
+  auto* single = new FONT(1);
+  single->MapCellsByEncoding();
+  single->NewGlyph("A", nullptr);
+  TheFontList().AddFont(single, (h.dir.path() / "one.kzd").c_str());
+  for (const int current : {0, 1}) {
+    TheFontList().current = current;
+    bool reached = current != 0;
+    answers.Answer("", {}, "", 0.1, [&] {
+      reached = Dialog() && Dialog()->GoToPage(kVectorPagePosition) && Page() != nullptr;
+      ClickIn(Dialog(), 901);
+    });
+    frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_FONTINFO), 0, 0);
+    h.Run();
+    EXPECT_EQ(reached, current == 0) << current;
+  }
 }
 
 }  // namespace

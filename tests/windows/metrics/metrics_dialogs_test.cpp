@@ -21,10 +21,12 @@
 #include "support/file_contents.h"
 #include "support/font_fixture.h"
 #include "support/modal_answers.h"
+#include "support/pane_points.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "windows/metrics/metrics_runs.h"
 #include "windows/metrics/value_panel.h"
+#include "windows/preview/sample_wnd.h"
 
 namespace {
 
@@ -363,15 +365,27 @@ TEST_F(MetricsDialogs, AutomaticRunsOfTheCurrentGlyphAndPair) {
   FPREVIEW* window = OpenOn(font, "HOH", 1, 100);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->view->SelectItem(1));
-  // Metrics of the O with the default preset: one undo step, the O spaced
-  // (its sidebearings equal, both derived from the reference width).
+  // Metrics of the O with the default preset: one undo step.
   const int32_t steps = font->undo->count;
+  auto sidebearings = [font](const char* name) {
+    const GLYPH* g = font->GetGlyph(GlyphNamed(font, name));
+    __RECT<short> box;
+    g->GetBoundingBox(0, &box, font->glyphs);
+    return std::pair<int32_t, int32_t>{box.left, PackedX(g->GetAdvance(0, nullptr)) - box.right};
+  };
+  const auto hBefore = sidebearings("H"), oBefore = sidebearings("O");
   {
     ModalAnswers answers(h);
     answers.Answer("metrics_automatic.png", {kReturn});
     window->SendMessage(kMsgCommand | ID_PREVIEW_AUTO);
   }
   EXPECT_EQ(font->undo->count, steps + 1);
+  // Only the O, the current glyph, is spaced: the round shape alike on
+  // both sides.
+  const auto oAfter = sidebearings("O");
+  EXPECT_NE(oAfter, oBefore);
+  EXPECT_NEAR(oAfter.first, oAfter.second, 2);
+  EXPECT_EQ(sidebearings("H"), hBefore);
   // Kerning of the pair H-O: one undo step of the kerning.
   window->SetMode(2);
   ASSERT_TRUE(window->view->SelectItem(0));
@@ -381,6 +395,37 @@ TEST_F(MetricsDialogs, AutomaticRunsOfTheCurrentGlyphAndPair) {
     window->SendMessage(kMsgCommand | ID_PREVIEW_AUTO);
   }
   EXPECT_EQ(font->undo->count, steps + 2);
+}
+
+// The share typed into the dialog reaches the run: with 10 % a pair 30
+// units (4 % of the H's advance) from the computed value stays, one 100
+// units (14 %) from it is kerned again.
+TEST_F(MetricsDialogs, TheAutoKerningCommandRunsWithTheTypedShare) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HO", 2, 100);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->view->SelectItem(0));
+  GLYPH* hGlyph = font->GetGlyph(GlyphNamed(font, "H"));
+  const int32_t o = GlyphNamed(font, "O");
+  auto run = [&](const char* percent) {
+    ModalAnswers answers(h);
+    answers.Answer("", {kReturn}, "", 0.2, [&] {
+      PaneInFront(1609)->SetText(percent);
+      for (AFXDialog* d : AfxOpenDialogs())
+        if (auto* dakg = dynamic_cast<DAKG*>(d)) dakg->SendMessage(kMsgControlNotify + 1609);
+    });
+    window->SendMessage(kMsgCommand | ID_PREVIEW_AUTO);
+    h.Run();
+    return Pair(font, "H", "O");
+  };
+  const int32_t computed = run("0");
+  ASSERT_NE(computed, kNoPair);
+  ASSERT_GT(PackedX(hGlyph->GetAdvance(0, nullptr)), 700);
+  hGlyph->SetKerningPair(o, computed + 30, 0, false, nullptr);
+  EXPECT_EQ(run("10"), computed + 30);
+  hGlyph->SetKerningPair(o, computed + 100, 0, false, nullptr);
+  EXPECT_EQ(run("10"), computed);
 }
 
 TEST_F(MetricsDialogs, CopyingMetricsToCompositesThroughTheDialog) {
@@ -399,7 +444,27 @@ TEST_F(MetricsDialogs, CopyingMetricsToCompositesThroughTheDialog) {
   struct Seen {
     int32_t rows = 0;
     bool checkAll = true, uncheckAll = false, option = false;
+    int32_t baseNodes = 0, inkBelowBase = 0;
   } seen;
+  // The sample shows the filled glyph and its metric lines only: below a
+  // node on the baseline there is no ink (a node's square would reach
+  // there).
+  auto probeSample = [&](LWindow* w) {
+    LPane* pane = w->FindPaneByID(2001);
+    ASSERT_NE(pane, nullptr);
+    auto* sample = dynamic_cast<CSampleWnd*>(AFXHost::HostFromPoint(PaneGlobalPoint(pane, 20, 20)));
+    ASSERT_NE(sample, nullptr);
+    ASSERT_NE(sample->glyph, nullptr);
+    const GLYPH* g = sample->glyph;
+    for (int i = 0; i < g->nodeCount; ++i) {
+      const NODE* n = g->GetNode(i);
+      if (n->Type() == nOFF || n->Y(0, 0, g->layers) != 0) continue;
+      ++seen.baseNodes;
+      const Point at = PaneGlobalPoint(pane, sample->view.ToDeviceX(n->X(0, 0, g->layers)), sample->view.ToDeviceY(0));
+      for (int dy = 2; dy <= 3; ++dy)
+        if ((h.PixelAt(at.h, at.v + dy) & 0xFF) < 128) ++seen.inkBelowBase;
+    }
+  };
   // Agrave unchecked: only Aacute takes A's width.
   {
     ModalAnswers answers(h);
@@ -411,6 +476,7 @@ TEST_F(MetricsDialogs, CopyingMetricsToCompositesThroughTheDialog) {
       seen.checkAll = w->FindPaneByID(2131)->IsEnabled();
       seen.uncheckAll = w->FindPaneByID(2132)->IsEnabled();
       seen.option = w->FindPaneByID(2067)->IsVisible();
+      probeSample(w);
       list->SetCheck(1, 0);
     });
     window->SendMessage(kMsgCommand | ID_METRICS_COPYTOCOMPOSITES);
@@ -419,6 +485,8 @@ TEST_F(MetricsDialogs, CopyingMetricsToCompositesThroughTheDialog) {
   EXPECT_FALSE(seen.checkAll);
   EXPECT_TRUE(seen.uncheckAll);
   EXPECT_TRUE(seen.option);
+  EXPECT_GE(seen.baseNodes, 2);
+  EXPECT_EQ(seen.inkBelowBase, 0);
   const int32_t width = PackedX(font->GetGlyph(a)->GetAdvance(0, nullptr));
   EXPECT_EQ(PackedX(font->GetGlyph(aacute)->GetAdvance(0, nullptr)), width);
   EXPECT_EQ(PackedX(font->GetGlyph(aacute)->components->data[0].shift[0]), 0);

@@ -12,6 +12,9 @@
 #include "model/font/class_kerning.h"
 #include "model/font/glyph_line_text.h"
 #include "support/font_fixture.h"
+#include "support/modal_answers.h"
+#include "windows/kerning/kerning_assistance.h"
+#include "windows/kerning/metrics_assistance.h"
 #include "windows/metrics/value_lists.h"
 
 // The key names are the typing tests' too: the file keeps them in a
@@ -61,6 +64,23 @@ class MetricsLists : public MetricsWindow {
     Point at{int16_t((cell.top + cell.bottom) / 2), int16_t(cell.left + 6)};
     list->GetList()->PortToGlobalPoint(at);
     h.Click(at.h, at.v);
+    h.Run();
+  }
+  // A click `fromRight` pixels before the right edge of a cell, with
+  // modifier keys held.
+  void ClickNearRightEdge(CSubEditListControl* list, int32_t row, int32_t column, int32_t fromRight,
+                          uint32_t modifiers = 0) {
+    list->EnsureVisible(row);
+    h.Run();
+    Rect cell{};
+    ASSERT_TRUE(list->GetSubItemRect(row, column, 0, &cell));
+    Point at{int16_t((cell.top + cell.bottom) / 2), int16_t(cell.right - fromRight)};
+    list->GetList()->PortToGlobalPoint(at);
+    if (modifiers) h.Modifiers(modifiers);
+    h.Mouse(InputEvent::kMouseDown, at.h, at.v, 1, modifiers);
+    h.Mouse(InputEvent::kMouseUp, at.h, at.v, 1, modifiers);
+    h.Run();
+    if (modifiers) h.Modifiers(0);
     h.Run();
   }
   void TypeInto(const char* text, uint16_t key = kReturnKey) {
@@ -286,6 +306,15 @@ TEST_F(MetricsLists, FiltersFollowTheFontWindowAndModesSwapTheLists) {
   h.Run();
   EXPECT_EQ(window->ShownList(), window->pairList);
   EXPECT_FALSE(window->glyphList->IsWindowVisible());
+  // The font's kerning cleared, as the main frame announces it: no rows,
+  // and the counter says 0.
+  font->ClearAllKerning();
+  frame->SendMessage(kMsgFontGlyphChanged, WPARAM(-1), reinterpret_cast<LPARAM>(font));
+  h.Run();
+  EXPECT_EQ(window->pairList->GetItemCount(), 0);
+  char counter[16] = {};
+  window->rowCounter->GetWindowTextUTF8(counter, int(sizeof counter));
+  EXPECT_STREQ(counter, "0");
 }
 
 TEST_F(MetricsLists, PreviewAndTextRowsMeasureTheBlendShown) {
@@ -332,17 +361,7 @@ TEST_F(MetricsLists, TheCompositeMarkerOfAGlyphPutsItsCompositesIntoTheLine) {
   ASSERT_TRUE(window->view->rules.IsComponentBase(a));
   const int32_t row = RowOf(window, font, "A");
   ASSERT_GE(row, 0);
-  CSubEditListControl* list = window->glyphList;
-  auto clickAt = [&](int32_t fromRight) {
-    list->EnsureVisible(row);
-    h.Run();
-    Rect cell{};
-    ASSERT_TRUE(list->GetSubItemRect(row, 0, 0, &cell));
-    Point at{int16_t((cell.top + cell.bottom) / 2), int16_t(cell.right - fromRight)};
-    list->GetList()->PortToGlobalPoint(at);
-    h.Click(at.h, at.v);
-    h.Run();
-  };
+  auto clickAt = [&](int32_t fromRight) { ClickNearRightEdge(window->glyphList, row, 0, fromRight); };
   // With the second glyph current a marker does nothing.
   ASSERT_TRUE(window->view->SelectItem(1));
   clickAt(10);
@@ -358,6 +377,46 @@ TEST_F(MetricsLists, TheCompositeMarkerOfAGlyphPutsItsCompositesIntoTheLine) {
   for (int32_t i = 1; i < window->view->itemCount; ++i)
     listed = listed || window->view->items[size_t(i)].glyph == aacute;
   EXPECT_TRUE(listed);
+}
+
+TEST_F(MetricsLists, TheSplitterWidensTheListAndItsNames) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "HA", 1, 100);
+  ASSERT_NE(window, nullptr);
+  ToggleList(window);
+  CSubEditListControl* list = window->glyphList;
+  ASSERT_EQ(window->ShownList(), list);
+  auto column = [list](int32_t c) { return int32_t(list->GetList()->GetColWidth(TableIndexT(c) + 1)); };
+  const int32_t width = window->listWidth, name = column(0), number = column(1);
+  // The numbers hold five characters, no more than the names.
+  EXPECT_GE(number, ListTextWidth(list, "-8888") + 6);
+  EXPECT_GE(name, number);
+  // The bar dragged 120 pixels to the left: the list is as much wider,
+  // the width kept for the next windows, and the names take the room.
+  Rect bar{};
+  window->splitter->GetWindowRect(&bar);
+  const int32_t x = (bar.left + bar.right) / 2, y = (bar.top + bar.bottom) / 2;
+  h.Mouse(InputEvent::kMouseDown, x, y);
+  h.Run();
+  for (int32_t step = 1; step <= 4; ++step) {
+    h.Mouse(InputEvent::kMouseMove, x - 30 * step, y);
+    h.Run();
+  }
+  h.Mouse(InputEvent::kMouseUp, x - 120, y);
+  h.Run();
+  const int32_t wider = window->listWidth - width;
+  EXPECT_EQ(wider, 120);
+  EXPECT_EQ(AfxGetOptions()->PreviewListWidth, window->listWidth);
+  EXPECT_EQ(column(0), name + wider);
+  EXPECT_EQ(column(1), number);
+  // "quotedbl" fits beside the two marks (14 pixels) and the 3-pixel indent.
+  EXPECT_LE(ListTextWidth(list, "quotedbl") + 17, column(0));
+  Rect client{}, viewRect{};
+  window->GetClientRect(&client);
+  window->view->GetClientRect(&viewRect);
+  EXPECT_EQ(viewRect.right - viewRect.left, client.right - window->listWidth - 3);
+  Shot("metrics_list_widened.png");
 }
 
 TEST_F(MetricsLists, TextModeUpAndDownMoveTheCaretALine) {
@@ -389,6 +448,150 @@ TEST_F(MetricsLists, TextModeUpAndDownMoveTheCaretALine) {
   h.Key(kDownKey);
   h.Run();
   EXPECT_EQ(view->items[size_t(view->current)].line, 2);
+}
+
+// The lists beside the program's classes panel (in the collection window)
+// and the Font menu's class panels.
+class MetricsClassMarkers : public MetricsLists {
+ protected:
+  MetricsClassMarkers() { withClassPanels = true; }
+  template <class Dialog>
+  static Dialog* Front() {
+    for (auto it = AfxOpenDialogs().rbegin(); it != AfxOpenDialogs().rend(); ++it)
+      if (auto* d = dynamic_cast<Dialog*>(*it)) return d;
+    return nullptr;
+  }
+  // The class the classes panel shows (-1: none or hidden), as the frame
+  // answers it to the class panels.
+  int32_t ClassShown() { return int32_t(frame->SendMessage(kMsgFrameQuery, 17, 0)); }
+  // The class the Font menu's panel of the mode opens on, from the
+  // window's Expand Kerning command, the panel closed with Escape.
+  int32_t ClassPanelOpensOn(FPREVIEW* window) {
+    int32_t opened = -2;
+    ModalAnswers answers(h);
+    answers.Answer(window->Mode() == 2 ? "metrics_marker_kerning_panel.png" : "metrics_marker_metrics_panel.png",
+                   {kEscapeKey}, "", 0.3, [&] {
+                     if (auto* k = Front<CKerningAssistance>()) opened = k->CurrentClass(false);
+                     if (auto* m = Front<CMetricsAssistance>())
+                       opened = m->currentRow < 0 ? -1 : int32_t(m->list.GetItemData(m->currentRow));
+                   });
+    window->SendMessage(kMsgCommand | ID_PREVIEW_EXPANDKERNING, 0, 0);
+    h.Run();
+    return opened;
+  }
+};
+
+TEST_F(MetricsClassMarkers, ClassMarkersPutTheMembersInTheLineAndTheClassesPanelShowsTheClass) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  font->AddClass(".O: O' Q C");
+  font->AddClass("_A: A' Aacute Agrave");
+  font->AddClass("_V: V' W");
+  font->UpdateKeyGlyphClasses();
+  EXARRAY<CLASSFLAGS> flags;
+  font->GetClassFlags(flags);
+  flags.data[1].left = 1;
+  flags.data[2].right = 1;
+  font->SetClassFlags(flags);
+  const int a = GlyphNamed(font, "A"), aacute = GlyphNamed(font, "Aacute"), agrave = GlyphNamed(font, "Agrave"),
+            v = GlyphNamed(font, "V"), w = GlyphNamed(font, "W");
+  ASSERT_GE(font->GetGlyph(a)->FindKerningPair(v), 0);
+  FPREVIEW* window = OpenOn(font, "AV", 2, 100);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  window->SetClassKerning(true);
+  view->showClassFlags = 1;
+  ToggleList(window);
+  ASSERT_EQ(window->ShownList(), window->pairList);
+  CSubEditListControl* pairs = window->pairList;
+  // The classes panel is hidden: it shows no class.
+  EXPECT_EQ(ClassShown(), -1);
+
+  struct Case {
+    int32_t column;
+    uint32_t modifiers;
+    int32_t fromRight;  // where in the cell
+    std::string line;   // the line after the click ("" unchanged)
+    int32_t shown;      // the class the panel shows then
+  };
+  const std::string plain = "AV";
+  const Case cases[] = {
+      // The left class mark: A's class members against the V, A on the left.
+      {0, 0, 4, PairListText(font, {{a, v}, {aacute, v}, {agrave, v}}), 1},
+      // The right one: V's class members after the A.
+      {1, 0, 4, PairListText(font, {{a, v}, {a, w}}), 2},
+      // With Option: every member of one class against every member of the other.
+      {0, kOption, 4, MemberPairsText(font, {a, aacute, agrave}, {v, w}), 1},
+      // With Command anywhere in the name cell.
+      {1, kCommand, 40, PairListText(font, {{a, v}, {a, w}}), 2},
+      // Beside the marker, without Command: no marker click.
+      {0, 0, 20, "", -2},
+  };
+  for (const Case& c : cases) {
+    window->SetMetricsText(plain.c_str());
+    h.Run();
+    ASSERT_TRUE(view->SelectItem(0));
+    h.Run();
+    const int32_t row = RowOf(window, font, "A", "V");
+    ASSERT_GE(row, 0);
+    const int32_t shownBefore = ClassShown();
+    ClickNearRightEdge(pairs, row, c.column, c.fromRight, c.modifiers);
+    const std::string line = LineTextTo8Bit(view->Text());
+    EXPECT_EQ(line, c.line.empty() ? plain : c.line) << c.column << " " << c.modifiers;
+    EXPECT_EQ(ClassShown(), c.shown == -2 ? shownBefore : c.shown) << c.column << " " << c.modifiers;
+  }
+  Shot("metrics_pair_class_marker.png");
+  // With the second glyph of the line current a marker does nothing.
+  window->SetMetricsText("HAV");
+  h.Run();
+  ASSERT_TRUE(view->SelectItem(1));
+  h.Run();
+  ClickNearRightEdge(pairs, RowOf(window, font, "A", "V"), 0, 4);
+  EXPECT_EQ(LineTextTo8Bit(view->Text()), "HAV");
+  // The kerning class panel opens on the class the panel shows.
+  EXPECT_EQ(ClassPanelOpensOn(window), 2);
+
+  // The glyph list's class mark of O: the members of its metrics class.
+  window->SetMetricsText("HO");
+  window->SetMode(1);
+  h.Run();
+  if (!window->ShownList()) ToggleList(window);  // each mode keeps its own switch
+  ASSERT_EQ(window->ShownList(), window->glyphList);
+  ASSERT_TRUE(view->SelectItem(0));
+  h.Run();
+  const int32_t row = RowOf(window, font, "O");
+  ASSERT_GE(row, 0);
+  ClickNearRightEdge(window->glyphList, row, 0, 4);
+  EXPECT_EQ(LineTextTo8Bit(view->Text()),
+            GlyphListText(font, {GlyphNamed(font, "O"), GlyphNamed(font, "Q"), GlyphNamed(font, "C")}));
+  EXPECT_EQ(ClassShown(), 0);
+  EXPECT_EQ(ClassPanelOpensOn(window), 0);
+  // Without class kerning in use the pair list's marks do nothing.
+  window->SetClassKerning(false);
+  window->SetMetricsText(plain.c_str());
+  window->SetMode(2);
+  h.Run();
+  ASSERT_TRUE(view->SelectItem(0));
+  h.Run();
+  ClickNearRightEdge(pairs, RowOf(window, font, "A", "V"), 0, 4, kCommand);
+  EXPECT_EQ(LineTextTo8Bit(view->Text()), plain);
+}
+
+TEST(ValueListColumns, TheNameColumnTakesWhatTheNumbersLeave) {
+  struct Case {
+    int32_t listWidth, numberWidth, name, number;
+  };
+  // With a 15-pixel scroll bar: no room to spare gives the least name width
+  // (40 below 151 pixels, else 50) and the numbers share the rest, at
+  // least 30 each; wider lists give the names what the numbers leave.
+  const Case cases[] = {
+      {150, 60, 40, 31}, {151, 60, 50, 30}, {100, 60, 40, 30}, {208, 41, 70, 41}, {400, 41, 262, 41},
+  };
+  for (const Case& c : cases) {
+    const ColumnWidths widths = GlyphListColumns(c.listWidth, 15, c.numberWidth);
+    EXPECT_EQ(widths.name, c.name) << c.listWidth;
+    EXPECT_EQ(widths.number, c.number) << c.listWidth;
+  }
 }
 
 TEST(ValueListOrders, ClassPairsSortAfterPlainPairsByValue) {

@@ -572,4 +572,56 @@ TEST_F(MetricsTyping, AGlyphBlockOfThisFontPastesByNameAnotherFontsGivesItsText)
   EXPECT_EQ(window->MetricsText(), "H/Eacute/O AV");
 }
 
+TEST_F(MetricsTyping, TextAndGlyphsGoBetweenWindowsOfTwoFonts) {
+  FONT* sans = OpenNimbus();
+  if (!sans) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* sansWindow = OpenOn(sans, "AV/Eacute", 3, 100);
+  ASSERT_NE(sansWindow, nullptr);
+  const fs::path roman = kUrw / "NimbusRoman-Regular.t1";
+  if (!fs::exists(roman)) GTEST_SKIP() << "no " << roman;
+  ASSERT_EQ(frame->OpenDocument(roman.c_str(), 3, -1), 1);
+  h.Run();
+  FONT* serif = TheFontList().GetFont(1);
+  ASSERT_NE(serif, nullptr);
+  FCHART* serifChart = Last<FCHART>();
+  ASSERT_NE(serifChart, nullptr);
+  FPREVIEW* serifWindow = OpenOn(serif, "H", 3, 100);
+  ASSERT_NE(serifWindow, nullptr);
+  ASSERT_EQ(serifWindow->GetFont(), serif);
+  auto paste = [&](FPREVIEW* window) {
+    window->ActivateFrame();
+    h.Run();
+    window->SetMetricsText("");
+    h.Run();
+    h.Key(9, kCommand);  // Ctrl-V
+    h.Run();
+    return window->MetricsText();
+  };
+
+  // The whole line of the first font's window copied: the second font's
+  // window shows the same text, in its own glyphs.
+  sansWindow->ActivateFrame();
+  h.Run();
+  ClickItem(sansWindow->view, 0);
+  sansWindow->view->PlaceCaret(0);
+  for (int i = 0; i < 3; ++i) h.Key(kRightKey, kShiftKey);
+  h.Key(8, kCommand);  // Ctrl-C
+  h.Run();
+  EXPECT_EQ(paste(serifWindow), "AV/Eacute");
+  ASSERT_EQ(serifWindow->view->itemCount, 3);
+  EXPECT_EQ(serifWindow->view->items[2].glyph, GlyphNamed(serif, "Eacute"));
+
+  // Glyphs copied in the second font's font window: its own metrics window
+  // takes them by name, the first font's takes the text beside them.
+  serifChart->ActivateFrame();
+  h.Run();
+  serifChart->SelectGlyphCell(GlyphNamed(serif, "A"), false);
+  serifChart->SelectGlyphCell(GlyphNamed(serif, "V"), true);
+  serifChart->SendMessage(kMsgCommand | ID_EDIT_COPY, 0, 0);
+  h.Run();
+  EXPECT_EQ(paste(serifWindow), "/A/V");
+  EXPECT_EQ(paste(sansWindow), "//A//V");
+  EXPECT_EQ(sansWindow->view->itemCount, 4);
+}
+
 }  // namespace

@@ -23,8 +23,10 @@
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_events.h"
 #include "support/app_harness.h"
+#include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/fontwindow_state.h"
+#include "windows/kerning/kerning_panels.h"
 #include "windows/metrics/fpreview.h"
 #include "windows/metrics/glyph_line_view.h"
 #include "windows/metrics/value_panel.h"
@@ -49,6 +51,10 @@ class MetricsWindow : public MainFrameTestWith<FMAIN> {
     ResetFrameObjects();
     RegisterFontWindow();
     RegisterMetricsWindow();
+    if (withClassPanels) {
+      RegisterFontDialogs();
+      RegisterKerningPanels();
+    }
     MainFrameTestWith<FMAIN>::SetUp();
     // The windows show their value panel (the mode bar's tests switch),
     // and Metrics mode its value table.
@@ -64,6 +70,10 @@ class MetricsWindow : public MainFrameTestWith<FMAIN> {
     TheFontList().fontWindowRect = nullptr;
     ResetFontList();
   }
+
+  // Set by a fixture's constructor: the frame also gets the collection
+  // window with its classes panel and the Font menu's class panels.
+  bool withClassPanels = false;
 
   // NimbusSans-Regular (.t1 with its .afm) opened as a person opens a file.
   FONT* OpenNimbus() {

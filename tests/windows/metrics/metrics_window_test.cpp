@@ -734,6 +734,14 @@ TEST_F(MetricsWindow, GlyphsDraggedFromTheFontWindowGoWhereTheGreyCaretStands) {
   EXPECT_EQ(view->hoverTrailing, 0);
   EXPECT_GT(ink(), inkBefore + (second.lineBottom - second.lineTop) / 4);
   Shot("metrics_drop_caret.png");
+  // Moved on to the first H, the caret leaves the second's edge as it was.
+  const Point first = Screen(view, view->items[0].left + 3, (second.lineTop + second.baseline) / 2);
+  h.Mouse(InputEvent::kMouseMove, first.h, first.v);
+  h.Run();
+  EXPECT_EQ(view->hoverItem, 0);
+  EXPECT_EQ(ink(), inkBefore);
+  h.Mouse(InputEvent::kMouseMove, over.h, over.v);
+  h.Run();
   h.Mouse(InputEvent::kMouseUp, over.h, over.v);
   h.Run();
   EXPECT_EQ(view->hoverShown, 0);

@@ -534,7 +534,7 @@ void LTableView::DrawSelf() {
 }
 
 void LTableView::HiliteCell(const STableCell&, const Rect& rect) {
-  FillThemeRect(rect, IsActive() ? kThemeFacePressed : kThemeFace);
+  FillThemeRect(rect, IsActive() ? kThemeFacePressed : kThemeSelectionInactive);
 }
 
 void LTableView::DrawCell(const STableCell& cell, const Rect& rect) {
