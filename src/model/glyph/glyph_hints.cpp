@@ -289,31 +289,16 @@ struct LINK_NODES {
   }
 };
 
-// The searches of HintToLinkOn on a one-layer outline, by the nodes sorted
-// along the hint's axis: each looks at the nodes within 3 units of an edge
-// only, and takes the one the walk in node order would take (the smallest
-// node of the best measure).
-bool OneLayerHintToLink(LINK_NODES& nodes, HLINK& out, const SHINT* hint, int kind) {
-  const std::vector<std::pair<int32_t, int>>& sorted = nodes.Sorted(kind);
-  const bool ghost21 = hint[0].width == -21;
-  const bool wide20 = hint[0].width == 20 || hint[0].width == -20;
-  // The nodes whose coordinate lies within 3 units of e.
-  auto near = [&](int e, auto visit) {
-    auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(int32_t(e - 3), INT32_MIN));
-    for (; it != sorted.end() && it->first <= e + 3; ++it) visit(std::abs(it->first - e), it->second);
-  };
-  const int first = hint[0].position + (ghost21 ? hint[0].width : 0);
-  int node1 = -1;
-  {
-    int bestD = 4;
-    near(first, [&](int d, int n) {
-      if (d < bestD || (d == bestD && n < node1)) {
-        bestD = d;
-        node1 = n;
-      }
-    });
-  }
-  const int w0 = hint[0].width;
+// A hint's link from the nodes a finder picks (off-curve nodes never
+// count): the node on the hint's first edge (an exact match, else the
+// nearest within 3 units), which alone links a ghost hint; else the node on
+// its second edge that scores best against it (distance, then closeness),
+// and then the node on its position that scores better still against that
+// one, if any. The finder answers First(), Second(node1, &best) and
+// Better(node2, best).
+template <class FINDER>
+bool LinkFromFinder(FINDER& f, HLINK& out, int kind, bool ghost21, bool wide20, int w0) {
+  int node1 = f.First();
   HLINK ghost{-1, -1};
   bool haveGhost = false;
   if (kind == 1 && (ghost21 || wide20)) {
@@ -326,22 +311,8 @@ bool OneLayerHintToLink(LINK_NODES& nodes, HLINK& out, const SHINT* hint, int ki
     haveGhost = true;
   }
   if (node1 < 0) return false;
-  auto score = [&](int n, int ref, int d) {
-    const double dx = nodes.xs[size_t(n)] - nodes.xs[size_t(ref)];
-    const double dy = nodes.ys[size_t(n)] - nodes.ys[size_t(ref)];
-    double s = 0;
-    s += dx * dx + dy * dy + d * 100000000.0;
-    return s;
-  };
   double best = 1e16;
-  int node2 = -1;
-  near(hint[0].position + hint[0].width, [&](int d, int n) {
-    const double s = score(n, node1, d);
-    if (s < best || (s == best && n < node2)) {
-      best = s;
-      node2 = n;
-    }
-  });
+  const int node2 = f.Second(node1, &best);
   if (node2 < 0) {
     if (haveGhost) {
       out = ghost;
@@ -349,114 +320,165 @@ bool OneLayerHintToLink(LINK_NODES& nodes, HLINK& out, const SHINT* hint, int ki
     }
     return false;
   }
-  int better = -1;
-  const double limit = best;
-  near(hint[0].position, [&](int d, int n) {
-    const double s = score(n, node2, d);
-    if (s < best || (s == best && s < limit && n < better)) {
-      best = s;
-      better = n;
-    }
-  });
+  const int better = f.Better(node2, best);
   if (better >= 0) node1 = better;
   out = {node1, node2};
   return true;
 }
 
+// The score of node n against ref over the layers l0 .. l1, d units off
+// its edge.
+double LinkScore(const LINK_NODES& nodes, int n, int ref, int d, int l0, int l1) {
+  const int L = nodes.L;
+  double s = 0;
+  for (int l = l0; l <= l1; ++l) {
+    const double dx = nodes.xs[size_t(n) * L + l] - nodes.xs[size_t(ref) * L + l];
+    const double dy = nodes.ys[size_t(n) * L + l] - nodes.ys[size_t(ref) * L + l];
+    s += dx * dx + dy * dy + d * 100000000.0;
+  }
+  return s;
+}
+
+// The finder of a one-layer outline: the nodes sorted along the hint's
+// axis, of which each search looks at those within 3 units of an edge
+// only, taking the one a walk in node order would take (the smallest node
+// of the best measure).
+class SORTED_FINDER {
+ public:
+  SORTED_FINDER(LINK_NODES& nodes, const SHINT* hint, int kind, bool ghost21)
+      : nodes_(nodes), sorted_(nodes.Sorted(kind)), hint_(hint), ghost21_(ghost21) {}
+
+  int First() const {
+    int node = -1, bestD = 4;
+    Near(hint_[0].position + (ghost21_ ? hint_[0].width : 0), [&](int d, int n) {
+      if (d < bestD || (d == bestD && n < node)) {
+        bestD = d;
+        node = n;
+      }
+    });
+    return node;
+  }
+  int Second(int node1, double* best) const {
+    int node = -1;
+    Near(hint_[0].position + hint_[0].width, [&](int d, int n) {
+      const double s = LinkScore(nodes_, n, node1, d, 0, 0);
+      if (s < *best || (s == *best && n < node)) {
+        *best = s;
+        node = n;
+      }
+    });
+    return node;
+  }
+  int Better(int node2, double limit) const {
+    int node = -1;
+    double best = limit;
+    Near(hint_[0].position, [&](int d, int n) {
+      const double s = LinkScore(nodes_, n, node2, d, 0, 0);
+      if (s < best || (s == best && s < limit && n < node)) {
+        best = s;
+        node = n;
+      }
+    });
+    return node;
+  }
+
+ private:
+  template <class VISIT>
+  void Near(int e, VISIT visit) const {
+    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::make_pair(int32_t(e - 3), INT32_MIN));
+    for (; it != sorted_.end() && it->first <= e + 3; ++it) visit(std::abs(it->first - e), it->second);
+  }
+
+  LINK_NODES& nodes_;
+  const std::vector<std::pair<int32_t, int>>& sorted_;
+  const SHINT* hint_;
+  bool ghost21_;
+};
+
+// The finder of any outline: the on-curve nodes walked in order, their
+// distance to an edge the least over the layers l0 .. l1.
+class WALK_FINDER {
+ public:
+  WALK_FINDER(const LINK_NODES& nodes, const SHINT* hint, int kind, bool ghost21, int l0, int l1)
+      : nodes_(nodes),
+        along_(kind == 1 ? nodes.ys.data() : nodes.xs.data()),
+        hint_(hint),
+        ghost21_(ghost21),
+        l0_(l0),
+        l1_(l1) {}
+
+  int First() const {
+    auto edge = [&](int l) { return hint_[l].position + (ghost21_ ? hint_[l].width : 0); };
+    for (int n : nodes_.on) {
+      bool exact = true;
+      for (int l = l0_; l <= l1_ && exact; ++l) exact = Coord(n, l) == edge(l);
+      if (exact) return n;
+    }
+    int node = -1, best = 100000;
+    for (int n : nodes_.on) {
+      const int d = Distance(n, edge);
+      if (d < best) {
+        best = d;
+        node = n;
+      }
+    }
+    return best >= 4 ? -1 : node;
+  }
+  int Second(int node1, double* best) const {
+    return Search([&](int l) { return hint_[l].position + hint_[l].width; }, node1, best);
+  }
+  int Better(int node2, double limit) const {
+    double best = limit;
+    return Search([&](int l) { return static_cast<int>(hint_[l].position); }, node2, &best);
+  }
+
+ private:
+  int Coord(int n, int l) const { return along_[size_t(n) * nodes_.L + l]; }
+  template <class EDGE>
+  int Distance(int n, EDGE edge) const {
+    int d = 100000;
+    for (int l = l0_; l <= l1_; ++l) d = std::min(d, std::abs(Coord(n, l) - edge(l)));
+    return d;
+  }
+  // The node within 3 units of the edge scoring below *best, the first of
+  // the least score.
+  template <class EDGE>
+  int Search(EDGE edge, int ref, double* best) const {
+    int node = -1;
+    for (int n : nodes_.on) {
+      const int d = Distance(n, edge);
+      if (d >= 4) continue;
+      const double s = LinkScore(nodes_, n, ref, d, l0_, l1_);
+      if (s < *best) {
+        *best = s;
+        node = n;
+      }
+    }
+    return node;
+  }
+
+  const LINK_NODES& nodes_;
+  const int32_t* along_;
+  const SHINT* hint_;
+  bool ghost21_;
+  int l0_, l1_;
+};
+
 bool HintToLinkOn(LINK_NODES& nodes, HLINK& out, const SHINT* hint, int kind, int layer) {
   const int L = nodes.L;
   const int l0 = layer < 0 ? 0 : layer, l1 = layer < 0 ? L - 1 : layer;
   if (l0 >= L) return false;
-  if (L == 1 && (kind == 1 || kind == 2)) return OneLayerHintToLink(nodes, out, hint, kind);
-  const int32_t* along = kind == 1 ? nodes.ys.data() : nodes.xs.data();
-  auto coord = [&](int n, int l) -> int { return along[size_t(n) * L + l]; };
   bool ghost21 = true, wide20 = true;
   for (int l = l0; l <= l1; ++l) {
     if (hint[l].width != -21) ghost21 = false;
     if (hint[l].width != 20 && hint[l].width != -20) wide20 = false;
   }
-  auto distanceTo = [&](int node, auto edgeOf) {
-    if (l0 == l1) return std::min(100000, std::abs(coord(node, l0) - edgeOf(l0)));
-    int d = 100000;
-    for (int l = l0; l <= l1; ++l) d = std::min(d, std::abs(coord(node, l) - edgeOf(l)));
-    return d;
-  };
-  auto firstEdge = [&](int l) { return hint[l].position + (ghost21 ? hint[l].width : 0); };
-  // Node on the first edge: an exact match in every layer, else the
-  // nearest within 3 units. Off-curve nodes never count.
-  int node1 = -1;
-  for (int n : nodes.on) {
-    bool exact = true;
-    for (int l = l0; l <= l1 && exact; ++l) exact = coord(n, l) == firstEdge(l);
-    if (exact) {
-      node1 = n;
-      break;
-    }
+  if (L == 1 && (kind == 1 || kind == 2)) {
+    SORTED_FINDER f(nodes, hint, kind, ghost21);
+    return LinkFromFinder(f, out, kind, ghost21, wide20, hint[l0].width);
   }
-  if (node1 < 0) {
-    int best = 100000;
-    for (int n : nodes.on) {
-      const int d = distanceTo(n, firstEdge);
-      if (d < best) {
-        best = d;
-        node1 = n;
-      }
-    }
-    if (best >= 4) node1 = -1;
-  }
-  const int w0 = hint[l0].width;
-  HLINK ghost{-1, -1};
-  bool haveGhost = false;
-  if (kind == 1 && (ghost21 || wide20)) {
-    if (node1 < 0) return false;
-    ghost = {node1, w0 == -20 ? -2 : -1};
-    if (w0 != 20) {
-      out = ghost;
-      return true;
-    }
-    haveGhost = true;
-  }
-  if (node1 < 0) return false;
-  auto secondEdge = [&](int l) { return hint[l].position + hint[l].width; };
-  auto score = [&](int n, int ref, int d) {
-    double s = 0;
-    for (int l = l0; l <= l1; ++l) {
-      const double dx = nodes.xs[size_t(n) * L + l] - nodes.xs[size_t(ref) * L + l];
-      const double dy = nodes.ys[size_t(n) * L + l] - nodes.ys[size_t(ref) * L + l];
-      s += dx * dx + dy * dy + d * 100000000.0;
-    }
-    return s;
-  };
-  double best = 1e16;
-  int node2 = -1;
-  for (int n : nodes.on) {
-    const int d = distanceTo(n, secondEdge);
-    if (d >= 4) continue;
-    const double s = score(n, node1, d);
-    if (s < best) {
-      best = s;
-      node2 = n;
-    }
-  }
-  if (node2 < 0) {
-    if (haveGhost) {
-      out = ghost;
-      return true;
-    }
-    return false;
-  }
-  auto posEdge = [&](int l) { return static_cast<int>(hint[l].position); };
-  for (int n : nodes.on) {
-    const int d = distanceTo(n, posEdge);
-    if (d >= 4) continue;
-    const double s = score(n, node2, d);
-    if (s < best) {
-      best = s;
-      node1 = n;
-    }
-  }
-  out = {node1, node2};
-  return true;
+  WALK_FINDER f(nodes, hint, kind, ghost21, l0, l1);
+  return LinkFromFinder(f, out, kind, ghost21, wide20, hint[l0].width);
 }
 
 }  // namespace
