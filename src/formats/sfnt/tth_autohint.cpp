@@ -2,8 +2,10 @@
 // hint commands (zone alignments, stem links, thinning deltas and corner
 // interpolations), by the options word.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -62,15 +64,16 @@ class Autohinter {
   int Y(int k) const { return y_[size_t(k)]; }
   int C(int k, bool xAxis) const { return xAxis ? X(k) : Y(k); }
   bool Near(int a, int b) const { return std::abs(a - b) <= tol_; }
-  // Appends the on-curve nodes near `value` along the axis (Near), then
-  // leaves `out` in node order without repeats: the node loops visit only
-  // the nodes that can pass their Near test, in the order they would.
-  void AddNear(bool xAxis, int value, std::vector<int>& out) const {
+  // The on-curve nodes near any of the values along the axis (Near), in
+  // node order without repeats, in `out`: the node loops visit only the
+  // nodes that can pass their Near test, in the order they would.
+  void NearNodes(bool xAxis, std::initializer_list<int> values, std::vector<int>& out) const {
     const std::vector<std::pair<int, int>>& sorted = xAxis ? work_.byX : work_.byY;
-    auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(value - tol_, INT32_MIN));
-    for (; it != sorted.end() && it->first <= value + tol_; ++it) out.push_back(it->second);
-  }
-  static void InNodeOrder(std::vector<int>& out) {
+    out.clear();
+    for (int value : values) {
+      auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(value - tol_, INT32_MIN));
+      for (; it != sorted.end() && it->first <= value + tol_; ++it) out.push_back(it->second);
+    }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
   }
@@ -320,9 +323,7 @@ void Autohinter::VerticalPass() {
         const int zoneY = bottom ? yL : yU, farY = bottom ? yU : yL;
         const int sign = bottom ? -1 : 1;
         std::vector<int>& near = work_.nearV;
-        near.clear();
-        AddNear(false, zoneY, near);
-        InNodeOrder(near);
+        NearNodes(false, {zoneY}, near);
         for (int k : near) {
           if (yHandled_[size_t(k)]) continue;
           bool skip = false;
@@ -340,9 +341,7 @@ void Autohinter::VerticalPass() {
           yHandled_[size_t(k)] = 1;
         }
         int P = -1;
-        near.clear();
-        AddNear(false, farY, near);
-        InNodeOrder(near);
+        NearNodes(false, {farY}, near);
         for (int k : near) {
           if (yHandled_[size_t(k)] || !EdgeTest(k, false)) continue;
           int R = bottom ? L : U;
@@ -405,10 +404,7 @@ void Autohinter::VerticalPass() {
         yHandled_[size_t(L)] = yHandled_[size_t(U)] = 1;
       }
       std::vector<int>& near = work_.nearV;
-      near.clear();
-      AddNear(false, Y(L), near);
-      AddNear(false, Y(U), near);
-      InNodeOrder(near);
+      NearNodes(false, {Y(L), Y(U)}, near);
       for (int k : near) {
         if (yHandled_[size_t(k)] || ContourDistance(k, L) < 2 || ContourDistance(k, U) < 2 || !EdgeTest(k, false))
           continue;
@@ -426,9 +422,7 @@ void Autohinter::VerticalPass() {
     const int a = link.a;
     const int z = in_.FindZone(Y(a));
     std::vector<int>& near = work_.nearV;
-    near.clear();
-    AddNear(false, Y(a), near);
-    InNodeOrder(near);
+    NearNodes(false, {Y(a)}, near);
     for (int k : near) {
       if (yHandled_[size_t(k)] || Neighbours(k, a)) continue;
       bool skip = false;
@@ -649,10 +643,7 @@ void Autohinter::GeneralCase(const std::vector<LinkPoints>& links) {
 
 void Autohinter::EdgeFollowers(int first, int second, bool special) {
   std::vector<int>& near = work_.nearH;
-  near.clear();
-  AddNear(true, X(first), near);
-  AddNear(true, X(second), near);
-  InNodeOrder(near);
+  NearNodes(true, {X(first), X(second)}, near);
   for (int k : near) {
     if (xHandled_[size_t(k)] || k == first || k == second || Neighbours(k, first) || Neighbours(k, second)) continue;
     if (!special && !EdgeTest(k, true)) continue;
