@@ -200,10 +200,11 @@ void TTH_INTERPRETER::NormalizeDeltas() {
   auto fold = [&](auto matches, auto merge, auto keep) {
     list.clear();
     for (const ITEM& c : items) {
+      // The last match: found first going back.
       ITEM* kept = nullptr;
       if (c.IsDelta())
-        for (ITEM& k : list)
-          if (k.code == c.code && k.params[0] == c.params[0] && matches(k, c)) kept = &k;
+        for (size_t j = list.size(); j-- > 0 && !kept;)
+          if (list[j].code == c.code && list[j].params[0] == c.params[0] && matches(list[j], c)) kept = &list[j];
       if (kept)
         merge(*kept, c);
       else if (keep(c))
