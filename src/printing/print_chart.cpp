@@ -340,7 +340,8 @@ void CPrintChart::DrawStandardHeader(const LONGRECT& r, int32_t pageIndex, const
   const int32_t y1 = r.top + n + s;
   const CTime now = CTime::GetCurrentTime();
   char date[64];
-  std::snprintf(date, sizeof date, "%i/%i/%i %i:%i", now.GetMonth(), now.GetDay(), now.GetYear(), now.GetHour(),
+  // Minutes in two digits: 19:05, not 19:5.
+  std::snprintf(date, sizeof date, "%i/%i/%i %i:%02i", now.GetMonth(), now.GetDay(), now.GetYear(), now.GetHour(),
                 now.GetMinute());
   dc.SelectFont(smallFont_.GetFontRecord());
   dc.SetTextAlign(TA_RIGHT);

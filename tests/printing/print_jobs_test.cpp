@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,7 +57,10 @@ struct PageImage {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
   const uint8_t* At(int x, int y) const { return &rgb[size_t(y * width + x) * 3]; }
+  // White outside the page, so that a page of another size fails the
+  // checks instead of reading past the image.
   int Grey(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 255;
     const uint8_t* p = At(x, y);
     return (p[0] + p[1] + p[2]) / 3;
   }
@@ -234,6 +238,8 @@ TEST_F(PrintJobs, TheFontTablePrintsCaptionsGlyphsAndGreyEmptyCells) {
   const std::string text = PrintedText(pdf, 1);
   for (const char* caption : {"VELTRAX FONT TABLE", "Font: PrintTest-Regular", "A", "B", "H", "***"})
     EXPECT_NE(text.find(caption), std::string::npos) << caption << "\n" << text;
+  // The header's date and time, the minutes in two digits.
+  EXPECT_TRUE(std::regex_search(text, std::regex("\\b[0-9]{1,2}/[0-9]{1,2}/[0-9]{4} [0-9]{1,2}:[0-9]{2}\\b"))) << text;
   // The cells of A (65) and D (68, no glyph) in page pixels at 100 dpi.
   const PageImage page = RenderPage(pdf, 1, 100);
   ASSERT_GT(page.width, 0);

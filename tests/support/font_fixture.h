@@ -15,11 +15,11 @@
 #include "model/encoding/encoding.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
+#include "platform/data_dir.h"
 
-inline std::string DataPath(const std::string& rel) {
-  const char* d = std::getenv("VELTRAX_DATA");
-  return std::string(d ? d : "data") + "/" + rel;
-}
+// A file of the shipped data folder, found as the program finds it
+// (VELTRAX_DATA, else the build's source tree).
+inline std::string DataPath(const std::string& rel) { return (vx::ApplicationDataDir() / rel).string(); }
 
 // The shipped tables, loaded once for the whole test program.
 class ShippedTables : public testing::Environment {

@@ -8,13 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "build_info.h"
+#include "platform/data_dir.h"
 
 // The shipped data folder of the source tree.
-inline std::string DataFolder(const char* domain) {
-  const char* data = std::getenv("VELTRAX_DATA");
-  return std::string(data && *data ? data : VX_SOURCE_DATA_DIR) + "/" + domain;
-}
+inline std::string DataFolder(const char* domain) { return (vx::ApplicationDataDir() / domain).string(); }
 
 // Runs a command and returns what it printed (tests only; fixed arguments).
 inline std::string CommandOutput(const std::string& command) {
