@@ -5,8 +5,6 @@
 
 #include "base/rounding.h"
 
-int32_t VIEWMAP::ToDeviceX(int32_t x) const { return Wrap32(int64_t(RoundToLong(x * scaleX)) + originX); }
-int32_t VIEWMAP::ToDeviceY(int32_t y) const { return Wrap32(int64_t(RoundToLong(y * scaleY)) + originY); }
 int32_t VIEWMAP::ToFontX(int32_t d) const { return RoundToLong(Wrap32(int64_t(d) - originX) / scaleX); }
 int32_t VIEWMAP::ToFontY(int32_t d) const { return RoundToLong(Wrap32(int64_t(d) - originY) / scaleY); }
 

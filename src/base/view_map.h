@@ -6,6 +6,7 @@
 
 #include "base/point.h"
 #include "base/rect.h"
+#include "base/rounding.h"
 
 class VIEWMAP {
  public:
@@ -22,8 +23,8 @@ class VIEWMAP {
     kNoScaleLimits = 64,
   };
 
-  int32_t ToDeviceX(int32_t x) const;
-  int32_t ToDeviceY(int32_t y) const;
+  int32_t ToDeviceX(int32_t x) const { return Wrap32(int64_t(RoundToLong(x * scaleX)) + originX); }
+  int32_t ToDeviceY(int32_t y) const { return Wrap32(int64_t(RoundToLong(y * scaleY)) + originY); }
   int32_t ToFontX(int32_t d) const;
   int32_t ToFontY(int32_t d) const;
   LONGPOINT ToDeviceXY(int32_t x, int32_t y) const { return {ToDeviceX(x), ToDeviceY(y)}; }

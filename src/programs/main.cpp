@@ -206,6 +206,7 @@ int Convert(const char* in, const char* out, bool instance) {
   int code;
   if (!Open(in, &code)) return OpenFailure(code, in);
   OPENFONTLIST& list = TheFontList();
+  list.generateInPlace = true;
   // What the open left out, for the user to know.
   for (const std::string& note : list.openNotes) std::fprintf(stderr, "veltrax: %s: %s\n", in, note.c_str());
   // The compiler's errors of an OpenType output are shown; its notes and

@@ -6,7 +6,18 @@
 #include "base/text_utils.h"
 #include "model/font/font.h"
 
-GENERATIONCOPY::GENERATIONCOPY(const FONT* font) : copy_(std::make_unique<FONT>()), lent_(font->otData) {
+GENERATIONCOPY::GENERATIONCOPY(FONT* font, bool inPlace) : lent_(font->otData) {
+  if (inPlace)
+    work_ = font;
+  else
+    MakeCopy(font);
+}
+
+GENERATIONCOPY::GENERATIONCOPY(const FONT* font) : lent_(font->otData) { MakeCopy(font); }
+
+void GENERATIONCOPY::MakeCopy(const FONT* font) {
+  copy_ = std::make_unique<FONT>();
+  work_ = copy_.get();
   FONT& copy = *copy_;
   copy.Assign(font, true);
   // What Assign leaves to the font's owner but the writers read.
@@ -26,5 +37,5 @@ GENERATIONCOPY::GENERATIONCOPY(const FONT* font) : copy_(std::make_unique<FONT>(
 GENERATIONCOPY::~GENERATIONCOPY() {
   // Layout data the generation made for the copy goes with it; the lent
   // data stays the open font's.
-  if (copy_->otData == lent_) copy_->otData = nullptr;
+  if (copy_ && copy_->otData == lent_) copy_->otData = nullptr;
 }

@@ -12,14 +12,21 @@ class FONT_OTDATA;
 class GENERATIONCOPY {
  public:
   explicit GENERATIONCOPY(const FONT* font);
+  // With `inPlace` the generation works on the open font itself: for a
+  // font opened only to be written once and then given up, where the copy
+  // and its freeing were a twentieth of a large font's conversion.
+  GENERATIONCOPY(FONT* font, bool inPlace);
   ~GENERATIONCOPY();
   GENERATIONCOPY(const GENERATIONCOPY&) = delete;
   GENERATIONCOPY& operator=(const GENERATIONCOPY&) = delete;
 
-  FONT* get() const { return copy_.get(); }
+  FONT* get() const { return work_; }
 
  private:
+  void MakeCopy(const FONT* font);
+
   std::unique_ptr<FONT> copy_;
+  FONT* work_ = nullptr;
   // The open font's layout data, lent to the copy for the generation:
   // generation only reads it, and a kern feature the user has rebuilt on
   // the way belongs to the document.

@@ -78,7 +78,7 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
 
   // The questions above and below are asked of the open font; everything
   // else works on a copy that generation may put in order for the format.
-  GENERATIONCOPY copy(font);
+  GENERATIONCOPY copy(font, generateInPlace);
   FONT* const work = copy.get();
   PrepareForGeneration(work, (work->ttInfo.head_flags & 0x40000) ? 104 : 32, preferences);
   bool unicode = (options.TTEExportUnicode & 1) || work->cellKind == FONT::ckGlyphIndex;

@@ -338,6 +338,9 @@ void TTGLYPH::Encode(SfntWriter& w) {
   if (kind == kSimple) {
     if (resident) PackFlags();
     size_t np = std::min<size_t>(points.size(), size_t(std::max<int16_t>(pointCount, 0)));
+    // A record of its own is made in one block: header, end points,
+    // instructions, a flag and two words per point at most, padding.
+    if (w.bytes.empty()) w.bytes.reserve(12 + 2 * endPoints.size() + instructions.size() + 5 * np + 3);
     w.U16(uint16_t(endPoints.size()));
     w.U16(uint16_t(xMin));
     w.U16(uint16_t(yMin));
@@ -775,6 +778,9 @@ int glyfTABLE::WriteResident(TTF* file) {
       if (TTGLYPH* g = Glyph(i); !g->error) g->Encode(records[size_t(i)]);
   });
   SfntWriter w;
+  size_t total = 0;
+  for (const SfntWriter& r : records) total += r.Size();
+  w.bytes.reserve(total + 1);
   for (int32_t i = 0; i < n; ++i) {
     TTGLYPH* g = Glyph(i);
     if (g->error) {

@@ -90,15 +90,16 @@ class SfntWriter {
 
   size_t Size() const { return bytes.size(); }
   void U8(uint8_t v) { bytes.push_back(v); }
+  // Big-endian values, byte by byte (a push costs far less than an insert).
   void U16(uint16_t v) {
-    uint8_t b[2];
-    PutU16BE(b, v);
-    bytes.insert(bytes.end(), b, b + 2);
+    bytes.push_back(uint8_t(v >> 8));
+    bytes.push_back(uint8_t(v));
   }
   void U32(uint32_t v) {
-    uint8_t b[4];
-    PutU32BE(b, v);
-    bytes.insert(bytes.end(), b, b + 4);
+    bytes.push_back(uint8_t(v >> 24));
+    bytes.push_back(uint8_t(v >> 16));
+    bytes.push_back(uint8_t(v >> 8));
+    bytes.push_back(uint8_t(v));
   }
   void Bytes(const void* p, size_t n) {
     const auto* b = static_cast<const uint8_t*>(p);

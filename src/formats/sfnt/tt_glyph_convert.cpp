@@ -36,24 +36,22 @@ struct ContourOrder {
   bool midpoint = false;
 };
 
-ContourOrder OrderContour(const TTglyphPoint* pts, int first, int last, bool reverse) {
-  ContourOrder c;
+// Fills c (its storage kept from contour to contour).
+void OrderContour(const TTglyphPoint* pts, int first, int last, bool reverse, ContourOrder& c) {
   const int n = last - first + 1;
   int on = -1;
   for (int k = 0; k < n && on < 0; ++k)
     if (pts[first + k].flags & kPtOnCurve) on = k;
-  std::vector<int> rest;
+  c.order.clear();
+  c.midpoint = on < 0;
   if (on < 0) {
-    c.midpoint = true;
     c.order.push_back(-1);
-    for (int k = 0; k < n; ++k) rest.push_back(first + k);
+    for (int k = 0; k < n; ++k) c.order.push_back(first + k);
   } else {
     c.order.push_back(first + on);
-    for (int k = 1; k < n; ++k) rest.push_back(first + (on + k) % n);
+    for (int k = 1; k < n; ++k) c.order.push_back(first + (on + k) % n);
   }
-  if (reverse) std::reverse(rest.begin(), rest.end());
-  c.order.insert(c.order.end(), rest.begin(), rest.end());
-  return c;
+  if (reverse) std::reverse(c.order.begin() + 1, c.order.end());
 }
 
 LONGPOINT PointAt(const TTglyphPoint* pts, int index, int first, int last) {
@@ -73,12 +71,14 @@ void AppendQuadraticContours(GLYPH* g, const std::vector<const TTglyphPoint*>& l
   for (int c = 0; c < contourCount; ++c) {
     const int last = ends[c];
     if (last - first + 1 >= 2) {
-      ContourOrder order = OrderContour(flagsOf, first, last, reverse);
+      static thread_local ContourOrder order;
+      OrderContour(flagsOf, first, last, reverse, order);
       for (size_t k = 0; k < order.order.size(); ++k) {
         const int idx = order.order[k];
         const uint16_t type = k == 0 ? nMOVE : (flagsOf[idx].flags & kPtOnCurve) ? nLINE : nOFF;
+        // Only the header and point 0 of each layer are stored.
         NODE node;
-        NODE::Init(&node, L, type);
+        node.header = type;
         for (int l = 0; l < L; ++l) {
           const TTglyphPoint* pts = layerPoints[size_t(std::min<int>(l, int(layerPoints.size()) - 1))];
           LONGPOINT p = PointAt(pts, idx, first, last);
@@ -221,7 +221,8 @@ void AppendCubicContours(GLYPH* g, const TTglyphPoint* pts, const uint16_t* ends
   for (int c = 0; c < contourCount; ++c) {
     const int last = ends[c];
     if (last - first + 1 >= 2) {
-      ContourOrder order = OrderContour(pts, first, last, reverse);
+      static thread_local ContourOrder order;
+      OrderContour(pts, first, last, reverse, order);
       const LONGPOINT start = PointAt(pts, order.order[0], first, last);
       sink.Move(start, 0);
       std::vector<LONGPOINT> run{start};

@@ -2,8 +2,10 @@
 // hint commands (zone alignments, stem links, thinning deltas and corner
 // interpolations), by the options word.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -16,9 +18,40 @@ struct LinkPoints {
   int a, b;
 };
 
+struct Corner {
+  int node;
+  uint32_t xh, yh;
+};
+
+// The storage of the runs on one thread, kept from glyph to glyph.
+struct AUTOHINT_WORK {
+  std::vector<int> x, y, start, end;
+  std::vector<char> off;
+  std::vector<uint32_t> xHandled, yHandled;
+  std::vector<int8_t> edges[2];
+  std::vector<LinkPoints> hlinks, vlinks, stems;
+  std::vector<Corner> corners;
+  // The on-curve nodes as (coordinate, node) by x and by y, ascending, and
+  // the nodes found near a coordinate (one list for the vertical pass, one
+  // for the edge followers).
+  std::vector<std::pair<int, int>> byX, byY;
+  std::vector<int> nearV, nearH;
+};
+
 class Autohinter {
  public:
-  Autohinter(TTH_INTERPRETER& in, GLYPH& g, uint32_t options) : in_(in), g_(g), options_(options) {}
+  Autohinter(TTH_INTERPRETER& in, GLYPH& g, uint32_t options, AUTOHINT_WORK& work)
+      : in_(in),
+        g_(g),
+        options_(options),
+        x_(work.x),
+        y_(work.y),
+        start_(work.start),
+        end_(work.end),
+        off_(work.off),
+        xHandled_(work.xHandled),
+        yHandled_(work.yHandled),
+        work_(work) {}
 
   void Run();
 
@@ -31,6 +64,19 @@ class Autohinter {
   int Y(int k) const { return y_[size_t(k)]; }
   int C(int k, bool xAxis) const { return xAxis ? X(k) : Y(k); }
   bool Near(int a, int b) const { return std::abs(a - b) <= tol_; }
+  // The on-curve nodes near any of the values along the axis (Near), in
+  // node order without repeats, in `out`: the node loops visit only the
+  // nodes that can pass their Near test, in the order they would.
+  void NearNodes(bool xAxis, std::initializer_list<int> values, std::vector<int>& out) const {
+    const std::vector<std::pair<int, int>>& sorted = xAxis ? work_.byX : work_.byY;
+    out.clear();
+    for (int value : values) {
+      auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(value - tol_, INT32_MIN));
+      for (; it != sorted.end() && it->first <= value + tol_; ++it) out.push_back(it->second);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
 
   int ContourDistance(int a, int b) const {
     if (a == b) return 0;
@@ -56,22 +102,32 @@ class Autohinter {
   static double Sq(int dx, int dy) { return double(dx) * dx + double(dy) * dy; }
 
   // Whether node k lies on a horizontal (y pass) or vertical (x pass) edge.
+  // The answer depends on the outline alone, so each is found once.
   bool EdgeTest(int k, bool xPass) const {
     if (Off(k)) return false;
+    int8_t& known = work_.edges[xPass ? 1 : 0][size_t(k)];
+    if (known < 0) known = FindEdge(k, xPass) ? 1 : 0;
+    return known != 0;
+  }
+  bool FindEdge(int k, bool xPass) const {
     const int p = Prev(k), n = Next(k);
-    int q = 4;
-    const double dp = Sq(X(k) - X(p), Y(k) - Y(p)), dn = Sq(X(n) - X(k), Y(n) - Y(k));
-    if (dp > 36 && dn > 36) {
-      const double ax = X(k) - X(p), ay = Y(k) - Y(p), bx = X(n) - X(p), by = Y(n) - Y(p);
-      const double la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
-      if (la > 0 && lb > 0 && (ax * bx + ay * by) / (la * lb) > 0.9) q = 6;
-    }
-    auto flat = [&](int o) {
+    auto flat = [&](int o, int q) {
       const int along = xPass ? std::abs(Y(o) - Y(k)) : std::abs(X(o) - X(k));
       const int cross = xPass ? std::abs(X(o) - X(k)) : std::abs(Y(o) - Y(k));
       return cross < along / q;
     };
-    return flat(n) || flat(p);
+    // The divisor q is 4, or 6 for a node almost on the line between its
+    // neighbours; flat at 6 is flat at 4, so the line test decides only
+    // between the two.
+    if (flat(n, 6) || flat(p, 6)) return true;
+    if (!flat(n, 4) && !flat(p, 4)) return false;
+    const double dp = Sq(X(k) - X(p), Y(k) - Y(p)), dn = Sq(X(n) - X(k), Y(n) - Y(k));
+    if (dp > 36 && dn > 36) {
+      const double ax = X(k) - X(p), ay = Y(k) - Y(p), bx = X(n) - X(p), by = Y(n) - Y(p);
+      const double la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
+      if (la > 0 && lb > 0 && (ax * bx + ay * by) / (la * lb) > 0.9) return false;
+    }
+    return true;
   }
 
   bool RoundPointTest(int k) const {
@@ -159,9 +215,11 @@ class Autohinter {
   TTH_INTERPRETER& in_;
   GLYPH& g_;
   uint32_t options_;
-  std::vector<int> x_, y_, start_, end_;
-  std::vector<bool> off_;
-  std::vector<uint32_t> xHandled_, yHandled_;
+  std::vector<int>&x_, &y_, &start_, &end_;
+  std::vector<char>& off_;
+  std::vector<uint32_t>&xHandled_, &yHandled_;
+  // Also work_.edges: EdgeTest's answers by axis (y, x), -1 not yet asked.
+  AUTOHINT_WORK& work_;
   int tol_ = 0;
   int cx_ = 0, cy_ = 0;
   int advance_ = 0;
@@ -171,23 +229,27 @@ class Autohinter {
 
 void Autohinter::Run() {
   const int n = g_.nodeCount;
-  for (int k = 0; k < n; ++k) {
-    const NODE* node = g_.GetNode(k);
-    const int last = 0;  // point 0 of a record is its on-curve point
-    x_.push_back(node->X(last, 0, g_.layers) - in_.ZeroX());
-    y_.push_back(node->Y(last, 0, g_.layers) - in_.ZeroY());
-    off_.push_back(node->Type() == nOFF);
-  }
+  x_.resize(size_t(n));
+  y_.resize(size_t(n));
+  off_.resize(size_t(n));
   start_.assign(size_t(n), 0);
   end_.assign(size_t(n), n - 1);
+  // The records in order: point 0 of each is its on-curve point.
+  const uint16_t* at = g_.buffer;
+  const int L = g_.layers;
   for (int k = 0, s = 0; k < n; ++k) {
-    if (g_.GetNode(k)->Type() == nMOVE) s = k;
+    const NODE* node = reinterpret_cast<const NODE*>(at);
+    at += node->Size(L) / 2;
+    x_[size_t(k)] = node->X(0, 0, L) - in_.ZeroX();
+    y_[size_t(k)] = node->Y(0, 0, L) - in_.ZeroY();
+    off_[size_t(k)] = node->Type() == nOFF;
+    if (node->Type() == nMOVE) {
+      if (k > 0) end_[size_t(s)] = k - 1;
+      s = k;
+    }
     start_[size_t(k)] = s;
   }
-  for (int k = n - 1, e = n - 1; k >= 0; --k) {
-    end_[size_t(k)] = e;
-    if (g_.GetNode(k)->Type() == nMOVE) e = k - 1;
-  }
+  for (int k = 0; k < n; ++k) end_[size_t(k)] = end_[size_t(start_[size_t(k)])];
   // The hints of layer 0 as links on the nodes, beside the glyph's own
   // links.
   hints_.reset(g_.hints->MakeInstance(0, nullptr));
@@ -201,14 +263,26 @@ void Autohinter::Run() {
   advance_ = PackedX(g_.GetAdvance(0, nullptr));
   xHandled_.assign(size_t(n), 0);
   yHandled_.assign(size_t(n), 0);
+  work_.edges[0].assign(size_t(n), -1);
+  work_.edges[1].assign(size_t(n), -1);
   tol_ = int((options_ & kTthToleranceMask) * uint32_t(in_.upm) / 1000);
+  work_.byX.clear();
+  work_.byY.clear();
+  for (int k = 0; k < n; ++k)
+    if (!Off(k)) {
+      work_.byX.emplace_back(X(k), k);
+      work_.byY.emplace_back(Y(k), k);
+    }
+  std::sort(work_.byX.begin(), work_.byX.end());
+  std::sort(work_.byY.begin(), work_.byY.end());
   VerticalPass();
   HorizontalPass();
   if (options_ & kTthCorners) Corners();
 }
 
 void Autohinter::VerticalPass() {
-  std::vector<LinkPoints> links;
+  std::vector<LinkPoints>& links = work_.hlinks;
+  links.clear();
   for (int i = 0; i < hints_->LinkCount(1); ++i)
     links.push_back({hints_->hlinks->data[i].node1, hints_->hlinks->data[i].node2});
   const int nb = int(in_.baseBottomZones.size());
@@ -248,8 +322,10 @@ void Autohinter::VerticalPass() {
         const int z = bottom ? zl : zu - nb;
         const int zoneY = bottom ? yL : yU, farY = bottom ? yU : yL;
         const int sign = bottom ? -1 : 1;
-        for (int k = 0; k < N(); ++k) {
-          if (yHandled_[size_t(k)] || Off(k) || !Near(Y(k), zoneY)) continue;
+        std::vector<int>& near = work_.nearV;
+        NearNodes(false, {zoneY}, near);
+        for (int k : near) {
+          if (yHandled_[size_t(k)]) continue;
           bool skip = false;
           for (int i = 0; i < Count() && !skip; ++i) {
             const TTH_BASIC_COMMAND& c = Cmd(i);
@@ -265,8 +341,9 @@ void Autohinter::VerticalPass() {
           yHandled_[size_t(k)] = 1;
         }
         int P = -1;
-        for (int k = 0; k < N(); ++k) {
-          if (yHandled_[size_t(k)] || Off(k) || !Near(Y(k), farY) || !EdgeTest(k, false)) continue;
+        NearNodes(false, {farY}, near);
+        for (int k : near) {
+          if (yHandled_[size_t(k)] || !EdgeTest(k, false)) continue;
           int R = bottom ? L : U;
           int best = 10000;
           for (int i = 0; i < Count(); ++i) {
@@ -326,9 +403,10 @@ void Autohinter::VerticalPass() {
         Add(new TTH_COMMAND_DOUBLELINKV(L, U, s));
         yHandled_[size_t(L)] = yHandled_[size_t(U)] = 1;
       }
-      for (int k = 0; k < N(); ++k) {
-        if (yHandled_[size_t(k)] || Off(k) || ContourDistance(k, L) < 2 || ContourDistance(k, U) < 2 ||
-            !EdgeTest(k, false))
+      std::vector<int>& near = work_.nearV;
+      NearNodes(false, {Y(L), Y(U)}, near);
+      for (int k : near) {
+        if (yHandled_[size_t(k)] || ContourDistance(k, L) < 2 || ContourDistance(k, U) < 2 || !EdgeTest(k, false))
           continue;
         for (int ref : {L, U}) {
           if (!Near(Y(k), Y(ref))) continue;
@@ -343,8 +421,10 @@ void Autohinter::VerticalPass() {
     // One-point link: align every node at its height.
     const int a = link.a;
     const int z = in_.FindZone(Y(a));
-    for (int k = 0; k < N(); ++k) {
-      if (yHandled_[size_t(k)] || Off(k) || !Near(Y(k), Y(a)) || Neighbours(k, a)) continue;
+    std::vector<int>& near = work_.nearV;
+    NearNodes(false, {Y(a)}, near);
+    for (int k : near) {
+      if (yHandled_[size_t(k)] || Neighbours(k, a)) continue;
       bool skip = false;
       for (int i = 0; i < Count() && !skip; ++i) {
         const TTH_BASIC_COMMAND& c = Cmd(i);
@@ -387,7 +467,8 @@ void Autohinter::StemDeltas(int p1, int p2, int stem, bool rightCase, bool leftC
 void Autohinter::HorizontalPass() {
   const int nlinks = hints_->LinkCount(2);
   if (nlinks == 0) return;
-  std::vector<LinkPoints> links;
+  std::vector<LinkPoints>& links = work_.vlinks;
+  links.clear();
   bool allValid = true;
   for (int i = 0; i < nlinks; ++i) {
     const HLINK& l = hints_->vlinks->data[i];
@@ -403,7 +484,8 @@ void Autohinter::HorizontalPass() {
 
 bool Autohinter::ThreeStems(const std::vector<LinkPoints>& links) {
   if (!(options_ & kTthSymmetricStems) || !(g_.flags & GLYPH::gfWriterOption1)) return false;
-  std::vector<LinkPoints> s;
+  std::vector<LinkPoints>& s = work_.stems;
+  s.clear();
   for (const LinkPoints& l : links) s.push_back(X(l.a) <= X(l.b) ? l : LinkPoints{l.b, l.a});
   std::sort(s.begin(), s.end(), [&](const LinkPoints& p, const LinkPoints& q) { return X(p.a) < X(q.a); });
   const int l1 = s[0].a, r1 = s[0].b, l2 = s[1].a, r2 = s[1].b, l3 = s[2].a, r3 = s[2].b;
@@ -421,10 +503,16 @@ bool Autohinter::ThreeStems(const std::vector<LinkPoints>& links) {
   if (options_ & kTthLinkAdvance) Add(new TTH_COMMAND_SINGLELINKH(r3, adv, -2, -1));
   for (int p : {l1, r1, l2, r2, l3, r3}) xHandled_[size_t(p)] = 1;
   // Even spacing: where the third stem drifts by most of a pixel, move the
-  // second and third stems by a pixel.
+  // second and third stems by a pixel. The glyph and font stay as the first
+  // size read them, so the other sizes only scale the outline again; the
+  // third stem's point is moved by commands on x, so those alone decide
+  // where it ends.
   const int keepPpm = in_.ppm;
   for (int ppem = 9; ppem <= 24; ++ppem) {
-    in_.RunProgram(ppem, true);
+    if (ppem == 9)
+      in_.RunProgram(ppem, true);
+    else
+      in_.RunProgramAgainOnX(ppem, true);
     const int diff = in_.outline[size_t(l3)].x - in_.baseOutline[size_t(l3)].x;
     if (std::abs(diff) > 51) {
       const int shift = diff > 0 ? -8 : 8;
@@ -432,7 +520,7 @@ bool Autohinter::ThreeStems(const std::vector<LinkPoints>& links) {
       Add(new TTH_COMMAND_MIDDLEDELTAH(l3, shift, ppem, ppem));
     }
   }
-  in_.SetPPM(keepPpm);
+  in_.ScaleTo(keepPpm);
   EdgeFollowers(l1, r1, true);
   EdgeFollowers(l2, r2, true);
   EdgeFollowers(l3, r3, true);
@@ -440,7 +528,8 @@ bool Autohinter::ThreeStems(const std::vector<LinkPoints>& links) {
 }
 
 bool Autohinter::TwoStems(const std::vector<LinkPoints>& links) {
-  std::vector<LinkPoints> s;
+  std::vector<LinkPoints>& s = work_.stems;
+  s.clear();
   for (const LinkPoints& l : links) s.push_back(X(l.a) <= X(l.b) ? l : LinkPoints{l.b, l.a});
   std::sort(s.begin(), s.end(), [&](const LinkPoints& p, const LinkPoints& q) { return X(p.a) < X(q.a); });
   const int l1 = s[0].a, r1 = s[0].b, l2 = s[1].a, r2 = s[1].b;
@@ -553,9 +642,10 @@ void Autohinter::GeneralCase(const std::vector<LinkPoints>& links) {
 }
 
 void Autohinter::EdgeFollowers(int first, int second, bool special) {
-  for (int k = 0; k < N(); ++k) {
-    if (xHandled_[size_t(k)] || Off(k) || k == first || k == second || Neighbours(k, first) || Neighbours(k, second))
-      continue;
+  std::vector<int>& near = work_.nearH;
+  NearNodes(true, {X(first), X(second)}, near);
+  for (int k : near) {
+    if (xHandled_[size_t(k)] || k == first || k == second || Neighbours(k, first) || Neighbours(k, second)) continue;
     if (!special && !EdgeTest(k, true)) continue;
     for (int ref : {first, second}) {
       if (!Near(X(k), X(ref))) continue;
@@ -588,11 +678,8 @@ void Autohinter::Corners() {
       if (rightmost < 0 || X(p) > X(rightmost)) rightmost = p;
     }
   }
-  struct Corner {
-    int node;
-    uint32_t xh, yh;
-  };
-  std::vector<Corner> corners;
+  std::vector<Corner>& corners = work_.corners;
+  corners.clear();
   int prev = -1;
   for (int k = 0; k < N(); ++k) {
     if (k == start_[size_t(k)]) prev = end_[size_t(k)];
@@ -600,9 +687,13 @@ void Autohinter::Corners() {
     const double seg = Sq(X(next) - X(k), Y(next) - Y(k));
     if (seg <= 36) continue;
     const double ax = X(k) - X(prev), ay = Y(k) - Y(prev), bx = X(next) - X(k), by = Y(next) - Y(k);
-    const double la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
-    if (la > 0 && lb > 0 && (ax * bx + ay * by) / (la * lb) < -0.25 && !Off(k))
-      corners.push_back({k, xHandled_[size_t(k)], yHandled_[size_t(k)]});
+    // A turn of less than a right angle (a dot product of 0 or more) is no
+    // sharp corner, whatever the lengths.
+    if (ax * bx + ay * by < 0 && !Off(k)) {
+      const double la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
+      if (la > 0 && lb > 0 && (ax * bx + ay * by) / (la * lb) < -0.25)
+        corners.push_back({k, xHandled_[size_t(k)], yHandled_[size_t(k)]});
+    }
     prev = k;
   }
   if (corners.empty()) return;
@@ -642,5 +733,6 @@ void TTH_INTERPRETER::AutohintGlyph(GLYPH* g, uint32_t options) {
   // The commands name the interpreter's points by the glyph's node indices:
   // a glyph whose outline was decomposed for the interpreter does not fit.
   if (g->nodeCount != GlyphPointCount()) return;
-  Autohinter(*this, *g, options).Run();
+  static thread_local AUTOHINT_WORK work;
+  Autohinter(*this, *g, options, work).Run();
 }

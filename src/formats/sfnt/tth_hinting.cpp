@@ -53,21 +53,41 @@ void TTH_FONT_HINTER::HintedWidths(const std::vector<uint8_t>& sizes, std::vecto
     const int32_t o = TthRound(interpreter_.outline[size_t(origin)].x, 0);
     return (a - o) / 64;
   };
-  // One full run at the largest size drops what is invalid at any size;
-  // the other sizes run only the commands the phantom points depend on.
-  const size_t last = sizes.size() - 1;
-  interpreter_.RunHorizontalCommands(sizes[last]);
-  (*widths)[last] = width();
-  if (last > 0) {
-    std::vector<int> sliceCommands, slicePoints;
-    interpreter_.HorizontalSlice({origin, advance}, &sliceCommands, &slicePoints);
-    for (size_t k = last; k-- > 0;) {
-      interpreter_.RunHorizontalSlice(sizes[k], sliceCommands, slicePoints);
-      (*widths)[k] = width();
-    }
+  // A run at any size drops the same commands (those naming what the glyph
+  // or font lacks): they go first. Then each size runs only the commands
+  // the phantom points depend on, which puts them where a full run does.
+  TTH_INTERPRETER& in = interpreter_;
+  in.problems.clear();
+  in.DropInvalidCommands();
+  static thread_local std::vector<int> sliceCommands, slicePoints, sliceStems;
+  static thread_local std::vector<TTH_POINT> keptPoints;
+  static thread_local std::vector<int32_t> keptBaseX, keptStems;
+  static thread_local std::vector<TTH_PROBLEM> dropped;
+  dropped = in.problems;
+  in.HorizontalSlice({origin, advance}, &sliceCommands, &slicePoints, &sliceStems);
+  // The slice's points and the stems are all that the runs change: kept as
+  // they are at 48 ppem and put back after.
+  keptPoints.clear();
+  keptBaseX.clear();
+  for (int p : slicePoints) {
+    keptPoints.push_back(in.outline[size_t(p)]);
+    keptBaseX.push_back(in.baseOutline[size_t(p)].x);
   }
-  // The compiler works at the ppem the commands were made at.
-  interpreter_.SetPPM(48);
+  keptStems = in.vstems;
+  const int keptPpm = in.ppm;
+  for (size_t k = sizes.size(); k-- > 0;) {
+    in.RunHorizontalSlice(sizes[k], sliceCommands, slicePoints, sliceStems);
+    (*widths)[k] = width();
+  }
+  for (size_t i = 0; i < slicePoints.size(); ++i) {
+    in.outline[size_t(slicePoints[i])] = keptPoints[i];
+    in.baseOutline[size_t(slicePoints[i])].x = keptBaseX[i];
+  }
+  in.vstems = keptStems;
+  in.ppm = keptPpm;
+  // A single size leaves the problems of the drop, as a full run would;
+  // the runs of further sizes cleared them.
+  if (sizes.size() == 1) in.problems = dropped;
 }
 
 bool TthAutohintGlyph(FONT* font, GLYPH* glyph, uint32_t options) {

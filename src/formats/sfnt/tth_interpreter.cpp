@@ -120,6 +120,62 @@ int32_t TthRound(int32_t v, int mode) {
 
 // ---- commands ----------------------------------------------------------------
 
+namespace {
+
+// Blocks of deleted commands, per thread, freed when the thread ends.
+class COMMAND_BLOCKS {
+ public:
+  ~COMMAND_BLOCKS() {
+    while (first_) {
+      BLOCK* next = first_->next;
+      ::operator delete(first_);
+      first_ = next;
+    }
+  }
+  void* Take() {
+    if (!first_) return nullptr;
+    BLOCK* b = first_;
+    first_ = b->next;
+    return b;
+  }
+  void Keep(void* p) {
+    auto* b = static_cast<BLOCK*>(p);
+    b->next = first_;
+    first_ = b;
+  }
+
+ private:
+  struct BLOCK {
+    BLOCK* next;
+  };
+  BLOCK* first_ = nullptr;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
+thread_local COMMAND_BLOCKS t_commandBlocks;
+
+}  // namespace
+
+void* TTH_BASIC_COMMAND::operator new(size_t size) {
+  if (kKeepBlocks && size == sizeof(TTH_BASIC_COMMAND))
+    if (void* p = t_commandBlocks.Take()) return p;
+  return ::operator new(size);
+}
+
+void TTH_BASIC_COMMAND::operator delete(void* p, size_t size) {
+  if (!p) return;
+  if (kKeepBlocks && size == sizeof(TTH_BASIC_COMMAND)) {
+    t_commandBlocks.Keep(p);
+    return;
+  }
+  ::operator delete(p);
+}
+
 TTH_BASIC_COMMAND::TTH_BASIC_COMMAND(int c, int p0, int p1, int p2, int p3) {
   Init(uint16_t(c), uint32_t(TthParamCount(c)));
   params[0] = p0;
@@ -367,14 +423,16 @@ void TTH_INTERPRETER::SetGlyph(GLYPH* g, const WEIGHTVECTOR* instance) {
 
 void TTH_INTERPRETER::BuildOutlineFrom(const GLYPH* g) {
   baseOutline.clear();
+  baseOutline.reserve(size_t(g->nodeCount) + 2);
   const int zx = ZeroX(), zy = ZeroY();
-  for (int i = 0; i < g->nodeCount; ++i) {
-    const NODE* n = g->GetNode(i);
-    if (!n) break;
+  // The records in order; point 0 of each is its on-curve point.
+  const uint16_t* at = g->buffer;
+  for (int i = 0; i < g->nodeCount && at; ++i) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(g->layers) / 2;
     TTH_POINT p;
-    const int k = 0;  // point 0 of a record is its on-curve point
-    p.x = (n->X(k, 0, g->layers) - zx) * 64;
-    p.y = (n->Y(k, 0, g->layers) - zy) * 64;
+    p.x = (n->X(0, 0, g->layers) - zx) * 64;
+    p.y = (n->Y(0, 0, g->layers) - zy) * 64;
     p.type = n->Type() == nOFF ? 2 : n->Type() == nMOVE ? 17 : 1;
     baseOutline.push_back(p);
   }
@@ -444,6 +502,11 @@ void TTH_INTERPRETER::SetPPM(int newPpm) {
   if (newPpm >= 0) ppm = newPpm;
   InitOutline(nullptr);
   if (font) SetFont(font);
+  ScaleToPPM();
+}
+
+void TTH_INTERPRETER::ScaleTo(int newPpm) {
+  if (newPpm >= 0) ppm = newPpm;
   ScaleToPPM();
 }
 
@@ -540,6 +603,28 @@ void TTH_INTERPRETER::RunProgram(int atPpm, bool sort) {
   problems.clear();
   if (sort) SortProgram();
   SetPPM(atPpm);
+  RunScaled();
+}
+
+void TTH_INTERPRETER::RunProgramAgain(int atPpm, bool sort) {
+  problems.clear();
+  if (sort) SortProgram();
+  ScaleTo(atPpm);
+  RunScaled();
+}
+
+void TTH_INTERPRETER::RunProgramAgainOnX(int atPpm, bool sort) {
+  problems.clear();
+  if (sort) SortProgram();
+  ScaleTo(atPpm);
+  DropInvalidCommands();
+  for (int i = 0; i < commands.count; ++i)
+    if (Command(i)->code < 22 && Command(i)->GetDirection() == 1) Command(i)->Execute(this);
+  for (int i = 0; i < commands.count; ++i)
+    if (Command(i)->code >= 22 && Command(i)->GetDirection() == 1) Command(i)->Execute(this);
+}
+
+void TTH_INTERPRETER::RunScaled() {
   DropInvalidCommands();
   for (int i = 0; i < commands.count; ++i)
     if (Command(i)->code < 22) Command(i)->Execute(this);
@@ -561,37 +646,58 @@ void TTH_INTERPRETER::RunHorizontalCommands(int atPpm) {
 }
 
 void TTH_INTERPRETER::HorizontalSlice(const std::vector<int>& wanted, std::vector<int>* sliceCommands,
-                                      std::vector<int>* slicePoints) const {
-  // Each command is taken to read and write every point it names. Going
-  // back from the last command run, one that names a point still wanted
-  // is kept and its points are wanted before it.
-  std::vector<int> order;
+                                      std::vector<int>* slicePoints, std::vector<int>* sliceStems) const {
+  // Going back from the last command run, a command that writes a point
+  // still wanted is kept; before it the points it reads are wanted, and
+  // those it only writes are not (their earlier values do not matter). A
+  // link writes its second point from the first; an alignment, a delta and
+  // a double link write the points they read; an interpolation writes its
+  // point from it and the two references.
+  static thread_local std::vector<int> order;
+  order.clear();
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < commands.count; ++i)
       if ((Command(i)->code >= 22) == (pass == 1) && Command(i)->GetDirection() == 1) order.push_back(i);
-  std::vector<char> needed(outline.size(), 0);
+  static thread_local std::vector<char> needed, named;
+  needed.assign(outline.size(), 0);
+  named.assign(outline.size(), 0);
+  auto valid = [&](int p) { return p >= 0 && p < int(needed.size()); };
   for (int p : wanted)
-    if (p >= 0 && p < int(needed.size())) needed[size_t(p)] = 1;
+    if (valid(p)) needed[size_t(p)] = named[size_t(p)] = 1;
   sliceCommands->clear();
   for (size_t k = order.size(); k-- > 0;) {
     const TTH_BASIC_COMMAND& c = *Command(order[k]);
-    const int n = c.PointParamCount();
-    auto named = [&](int j) { return c.params[j] >= 0 && c.params[j] < int(needed.size()); };
+    const int* p = c.params;
+    const bool link = c.code == kTthSingleLinkH, twice = c.code == kTthDoubleLinkH;
+    const int written[2] = {link ? p[1] : p[0], twice ? p[1] : -1};
     bool keep = false;
-    for (int j = 0; j < n && !keep; ++j) keep = named(j) && needed[size_t(c.params[j])];
+    for (int w : written) keep = keep || (valid(w) && needed[size_t(w)]);
     if (!keep) continue;
-    for (int j = 0; j < n; ++j)
-      if (named(j)) needed[size_t(c.params[j])] = 1;
+    if (link && valid(p[1])) needed[size_t(p[1])] = 0;
+    const int n = c.PointParamCount();
+    for (int j = 0; j < n; ++j) {
+      if (!valid(p[j])) continue;
+      named[size_t(p[j])] = 1;
+      if (!(link && j == 1)) needed[size_t(p[j])] = 1;
+    }
     sliceCommands->push_back(order[k]);
   }
   std::reverse(sliceCommands->begin(), sliceCommands->end());
   slicePoints->clear();
-  for (size_t p = 0; p < needed.size(); ++p)
-    if (needed[p]) slicePoints->push_back(int(p));
+  for (size_t q = 0; q < named.size(); ++q)
+    if (named[q]) slicePoints->push_back(int(q));
+  sliceStems->clear();
+  for (int i : *sliceCommands) {
+    const TTH_BASIC_COMMAND& c = *Command(i);
+    const int stem = c.StemParam() >= 0 ? c.params[c.StemParam()] : -1;
+    if (stem >= 0 && stem < int(vstems.size()) &&
+        std::find(sliceStems->begin(), sliceStems->end(), stem) == sliceStems->end())
+      sliceStems->push_back(stem);
+  }
 }
 
 void TTH_INTERPRETER::RunHorizontalSlice(int atPpm, const std::vector<int>& sliceCommands,
-                                         const std::vector<int>& slicePoints) {
+                                         const std::vector<int>& slicePoints, const std::vector<int>& sliceStems) {
   problems.clear();
   if (atPpm >= 0) ppm = atPpm;
   const MULDIVROUND scale(ppm, upm > 0 ? upm : 1);
@@ -600,7 +706,7 @@ void TTH_INTERPRETER::RunHorizontalSlice(int atPpm, const std::vector<int>& slic
     const int32_t x = upm > 0 ? scale(u) : MulDivRound(u, ppm, upm);
     outline[size_t(p)].x = baseOutline[size_t(p)].x = x;
   }
-  for (int i = 0; i < int(vstems.size()); ++i) vstems[size_t(i)] = StemPixels(i, true);
+  for (int i : sliceStems) vstems[size_t(i)] = StemPixels(i, true);
   for (int i : sliceCommands) Command(i)->Execute(this);
 }
 
@@ -629,7 +735,8 @@ void TTH_INTERPRETER::InterpolateUntouched(bool xAxis) {
     int end = start + 1;
     while (end < n && !(outline[end].type & 16)) ++end;
     // Touched points of the contour [start, end).
-    std::vector<int> touched;
+    static thread_local std::vector<int> touched;
+    touched.clear();
     for (int p = start; p < end; ++p)
       if (outline[p].state & bit) touched.push_back(p);
     if (!touched.empty()) {

@@ -87,6 +87,12 @@ class TTH_BASIC_COMMAND : public TTH_COMMAND {
   TTH_BASIC_COMMAND() = default;
   TTH_BASIC_COMMAND(int code, int p0, int p1, int p2 = -1, int p3 = -1);
 
+  // Commands are made and deleted by the dozen for every glyph hinted: the
+  // blocks of deleted ones are kept on their thread for the next (not in
+  // the sanitized build, whose allocator watches every block).
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
+
   void Execute(void* interpreter) override;
   void Prepare(void*) override {}
   int Draw(void*) override { return 0; }
@@ -181,23 +187,40 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   // Points of the outline without the two phantom points.
   int GlyphPointCount() const { return int(baseOutline.size()) >= 2 ? int(baseOutline.size()) - 2 : 0; }
 
+  // SetPPM for the glyph and font as the last SetPPM read them: the outline,
+  // zones and stems are only scaled again (the glyph and font must not
+  // have changed since).
+  void ScaleTo(int newPpm);
+
   // Running.
   void RunProgram(int atPpm, bool sort);
+  // RunProgram with ScaleTo in place of SetPPM.
+  void RunProgramAgain(int atPpm, bool sort);
+  // RunProgramAgain for the commands on x alone: the points those commands
+  // move end where the full run puts them; the y of every point and the x
+  // of the points no command moves are not the full run's (no y command and
+  // no interpolation of untouched points runs).
+  void RunProgramAgainOnX(int atPpm, bool sort);
   // Runs only the commands on x at a size, without the interpolation of
   // untouched points: the phantom points come out as RunProgram leaves
   // them (no interpolation moves a contour of one point), the others not.
   // The glyph and font are taken as the last SetPPM read them.
   void RunHorizontalCommands(int atPpm);
   // The commands on x that can change where the given points end up after
-  // RunHorizontalCommands, in the order it runs them, and every point they
-  // name (the given ones too): no other command writes a point that these
-  // read, so running only them puts the given points where a full run does.
-  void HorizontalSlice(const std::vector<int>& wanted, std::vector<int>* sliceCommands,
-                       std::vector<int>* slicePoints) const;
-  // RunHorizontalCommands for a slice made after a full run: only the
-  // slice's points are scaled to the size (on x; the rest of the outline
-  // keeps what the last run left) and only its commands run.
-  void RunHorizontalSlice(int atPpm, const std::vector<int>& sliceCommands, const std::vector<int>& slicePoints);
+  // RunHorizontalCommands, in the order it runs them, every point they name
+  // (the given ones too) and the vertical stems their links name: what each
+  // kept command reads is either written by a kept command before it or
+  // scaled, so running only them puts the given points where a full run
+  // does.
+  void HorizontalSlice(const std::vector<int>& wanted, std::vector<int>* sliceCommands, std::vector<int>* slicePoints,
+                       std::vector<int>* sliceStems) const;
+  // RunHorizontalCommands for a slice of a list without invalid commands
+  // (DropInvalidCommands): only the slice's points are scaled to the size
+  // (on x; the rest of the outline keeps what it held), only its stems
+  // (the other vertical stems keep what they held), and only its commands
+  // run.
+  void RunHorizontalSlice(int atPpm, const std::vector<int>& sliceCommands, const std::vector<int>& slicePoints,
+                          const std::vector<int>& sliceStems);
   // Executes one command on the outline (no interpolation of untouched
   // points); false when the command names something that does not exist.
   bool RunCommand(int i);
@@ -255,6 +278,8 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   int TwoPixelPpem(int index, bool vertical) const;
 
  private:
+  // The rest of RunProgram once the outline is scaled.
+  void RunScaled();
   void BuildOutlineFrom(const GLYPH* g);
   void InterpolateUntouched(bool xAxis);
   // Outline, zones and stems scaled to ppm from the unscaled outline and

@@ -91,6 +91,17 @@ int DeltaSelector(int shift) { return shift < 0 ? shift + 8 : shift + 7; }
 
 TT_INSTRUCTION_STREAM::TT_INSTRUCTION_STREAM() : deltaBase(uint32_t(TthBasePpem())) {}
 
+void TT_INSTRUCTION_STREAM::Reset() {
+  bytes.clear();
+  saved.clear();
+  overflow = false;
+  roundState = 1;
+  projection = freedom = 1;
+  deltaBase = uint32_t(TthBasePpem());
+  lastReference = 0;
+  iupEmitted = false;
+}
+
 void TT_INSTRUCTION_STREAM::Byte(int b) {
   if (bytes.size() >= kCapacity) {
     overflow = true;
@@ -111,7 +122,15 @@ void TT_INSTRUCTION_STREAM::PushB(std::initializer_list<int> values) {
   for (int v : values) Byte(v);
 }
 
-void TT_INSTRUCTION_STREAM::PushW(std::initializer_list<int> values) { PushW(std::vector<int>(values)); }
+void TT_INSTRUCTION_STREAM::PushW(std::initializer_list<int> values) {
+  if (values.size() > 8) return NPushW(std::vector<int>(values));
+  if (values.size() == 0) return;
+  Op(PUSHW_1 + int(values.size()) - 1);
+  for (int v : values) {
+    Byte((v >> 8) & 0xFF);
+    Byte(v & 0xFF);
+  }
+}
 
 void TT_INSTRUCTION_STREAM::PushW(const std::vector<int>& values) {
   const size_t n = values.size();
@@ -447,7 +466,7 @@ std::vector<uint8_t> TTH_PROGRAM_BUILDER::ControlValues() const {
 }
 
 int TTH_PROGRAM_BUILDER::CompileGlyph() {
-  glyphProgram = TT_INSTRUCTION_STREAM();
+  glyphProgram.Reset();
   programBuilt = false;
   if (!interpreter) return kOk;
   TTH_INTERPRETER& in = *interpreter;
@@ -550,7 +569,8 @@ int TTH_PROGRAM_BUILDER::CompileGlyph() {
           const int lo = std::max(p[2], B + 16 * band), hi = std::min(p[3], B + 16 * band + 15);
           if (lo > hi) continue;
           s.Axis(axis);
-          std::vector<int> words;
+          static thread_local std::vector<int> words;
+          words.clear();
           for (int ppem = lo; ppem <= hi; ++ppem) {
             words.push_back(((ppem - B) & 15) * 16 + DeltaSelector(p[1]));
             words.push_back(p[0]);

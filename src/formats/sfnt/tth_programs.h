@@ -30,6 +30,8 @@ class TT_INSTRUCTION_STREAM {
   bool iupEmitted = false;
 
   TT_INSTRUCTION_STREAM();
+  // As a new stream, keeping the storage of the bytes.
+  void Reset();
   uint32_t Length() const { return uint32_t(bytes.size()); }
   void Byte(int b);
   void Op(int opcode) { Byte(opcode); }

@@ -21,6 +21,14 @@ LONGPOINT Mid(LONGPOINT a, LONGPOINT b) {
   return DOUBLEPOINT((a.x + double(b.x)) / 2, (a.y + double(b.y)) / 2).Round();
 }
 
+// The exact cubic of the quadratic piece (s, q, e), its controls rounded.
+CURVE ExactCubic(LONGPOINT s, LONGPOINT q, LONGPOINT e) {
+  const DOUBLEPOINT qd = DOUBLEPOINT::FromLong(q);
+  const LONGPOINT c1 = (DOUBLEPOINT::FromLong(s) + (qd - DOUBLEPOINT::FromLong(s)) * (2.0 / 3.0)).Round();
+  const LONGPOINT c2 = (DOUBLEPOINT::FromLong(e) + (qd - DOUBLEPOINT::FromLong(e)) * (2.0 / 3.0)).Round();
+  return CURVE(s, c1, c2, e);
+}
+
 }  // namespace
 
 int FitQuadraticRun(const CONTOUR& g, int start, int first, int last, int end, CONTOUR& out) {
@@ -65,12 +73,10 @@ int FitQuadraticRun(const CONTOUR& g, int start, int first, int last, int end, C
           j == first ? LayerPoint(g.GetNode(start), 0, l, L) : Mid(LayerPoint(g.GetNode(j - 1), 0, l, L), q);
       const LONGPOINT e =
           j == last ? LayerPoint(g.GetNode(end), 0, l, L) : Mid(q, LayerPoint(g.GetNode(j + 1), 0, l, L));
-      const DOUBLEPOINT qd = DOUBLEPOINT::FromLong(q);
-      const LONGPOINT c1 = (DOUBLEPOINT::FromLong(s) + (qd - DOUBLEPOINT::FromLong(s)) * (2.0 / 3.0)).Round();
-      const LONGPOINT c2 = (DOUBLEPOINT::FromLong(e) + (qd - DOUBLEPOINT::FromLong(e)) * (2.0 / 3.0)).Round();
+      const CURVE c = ExactCubic(s, q, e);
       rec.SetXY(0, l, L, e.x, e.y);
-      rec.SetXY(1, l, L, c1.x, c1.y);
-      rec.SetXY(2, l, L, c2.x, c2.y);
+      rec.SetXY(1, l, L, c.p1.x, c.p1.y);
+      rec.SetXY(2, l, L, c.p2.x, c.p2.y);
     }
     out.AppendNode(&rec);
   }
@@ -215,4 +221,122 @@ int MakeExtremeNodes(GLYPH* g, int layer, double tolerance) {
   if (g->hints) g->hints->EndChange(g);
   g->MarkSmoothNodes(0);
   return result;
+}
+
+void AppendExactCubics(const CONTOUR& outline, bool reverse, CONTOUR* out) {
+  if (outline.layers != 1 || out->layers != 1) return;
+  // One contour's segments in order: a line (controls unused) or a cubic,
+  // each ending at `end`; the contour starts at the move node's point.
+  struct SEGMENT {
+    bool curve;
+    LONGPOINT c1, c2, end;
+  };
+  static thread_local std::vector<SEGMENT> segments;
+  NODE rec;
+  auto append = [&](uint16_t type, LONGPOINT p, LONGPOINT c1 = {}, LONGPOINT c2 = {}) {
+    rec.header = type;
+    rec.SetXY(0, 0, 1, p.x, p.y);
+    if (type == nCURVE) {
+      rec.SetXY(1, 0, 1, c1.x, c1.y);
+      rec.SetXY(2, 0, 1, c2.x, c2.y);
+    }
+    out->AppendNode(&rec);
+  };
+  // The contour's nodes after its move node, as ConvertToCubic writes
+  // them: a last line back to the start is left to the contour's closing.
+  // Reversed they are what ReverseContours makes of them: the last node's
+  // point starts the contour, and each node takes the type and the swapped
+  // controls of the node after it.
+  auto emit = [&](LONGPOINT start) {
+    size_t n = segments.size();
+    if (n > 0 && !segments[n - 1].curve && segments[n - 1].end == start) --n;
+    if (!reverse || n == 0) {
+      append(nMOVE, start);
+      for (size_t i = 0; i < n; ++i) {
+        const SEGMENT& s = segments[i];
+        if (s.curve)
+          append(nCURVE, s.end, s.c1, s.c2);
+        else
+          append(nLINE, s.end);
+      }
+      return;
+    }
+    append(nMOVE, segments[n - 1].end);
+    for (size_t i = n; i-- > 0;) {
+      const SEGMENT& s = segments[i];
+      const LONGPOINT at = i == 0 ? start : segments[i - 1].end;
+      if (s.curve)
+        append(nCURVE, at, s.c2, s.c1);
+      else
+        append(nLINE, at);
+    }
+  };
+  // The contours' records, each up to the next move node; reversed, the
+  // contours come last to first, as ReverseContours leaves them.
+  static thread_local std::vector<std::pair<const uint16_t*, const uint16_t*>> contours;
+  contours.clear();
+  const uint16_t* at = outline.buffer;
+  const uint16_t* const stop = at ? at + outline.used / 2 : nullptr;
+  auto size = [](const uint16_t* r) { return reinterpret_cast<const NODE*>(r)->Size(1) / 2; };
+  while (at && at < stop) {
+    const uint16_t* end = at + size(at);
+    while (end < stop && reinterpret_cast<const NODE*>(end)->Type() != nMOVE) end += size(end);
+    contours.emplace_back(at, end);
+    at = end;
+  }
+  if (reverse) std::reverse(contours.begin(), contours.end());
+  for (const auto& [first, end] : contours) {
+    const NODE* move = reinterpret_cast<const NODE*>(first);
+    if (move->Type() != nMOVE || move->IsOpen()) {
+      for (const uint16_t* r = first; r < end; r += size(r)) out->AppendNode(reinterpret_cast<const NODE*>(r));
+      continue;
+    }
+    const LONGPOINT start(move->X(0, 0, 1), move->Y(0, 0, 1));
+    LONGPOINT current = start, control;
+    bool pending = false;  // `control` is an off-curve point not yet used
+    segments.clear();
+    auto line = [&](LONGPOINT p) {
+      if (p == current) return;
+      segments.push_back({false, {}, {}, p});
+      current = p;
+    };
+    // Straight pieces become lines, as ConvertToCubic writes them.
+    auto cubic = [&](const CURVE& c) {
+      if (c.IsStraight() || (c.p1 == c.p0 && c.p2 == c.p0 && c.p3 == c.p0)) return line(c.p3);
+      segments.push_back({true, c.p1, c.p2, c.p3});
+      current = c.p3;
+    };
+    for (const uint16_t* r = first + size(first); r < end; r += size(r)) {
+      const NODE* n = reinterpret_cast<const NODE*>(r);
+      const LONGPOINT p(n->X(0, 0, 1), n->Y(0, 0, 1));
+      switch (n->Type()) {
+        case nOFF:
+          if (pending) {
+            const LONGPOINT mid = Mid(control, p);
+            cubic(ExactCubic(current, control, mid));
+          }
+          control = p;
+          pending = true;
+          break;
+        case nCURVE:
+          // A cubic after an off-curve point starts on that point.
+          if (pending) cubic(ExactCubic(current, control, control));
+          pending = false;
+          cubic(CURVE(current, LayerPoint(n, 1, 0, 1), LayerPoint(n, 2, 0, 1), p));
+          break;
+        default:
+          if (pending)
+            cubic(ExactCubic(current, control, p));
+          else
+            line(p);
+          pending = false;
+          break;
+      }
+    }
+    if (pending)
+      cubic(ExactCubic(current, control, start));
+    else
+      line(start);
+    emit(start);
+  }
 }

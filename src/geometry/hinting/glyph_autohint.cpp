@@ -47,3 +47,40 @@ void AutoHint(GLYPH* g, int layer, const SHINT* zones, int zoneCount, int32_t /*
   }
   g->UpdateHintReplaceFlags();
 }
+
+QUADRATIC_STEM_HINTER::QUADRATIC_STEM_HINTER()
+    : copy_(std::make_unique<GLYPH>(1)), work_(std::make_unique<STEMFINDER_WORK>()) {}
+
+QUADRATIC_STEM_HINTER::~QUADRATIC_STEM_HINTER() = default;
+
+void QUADRATIC_STEM_HINTER::Hint(GLYPH* g, const SHINT* zones, int zoneCount, int unitsPerEm,
+                                 const AUTOHINTSETTINGS* settings) {
+  if (g->nodeCount > STEMFINDER::kMaxNodes) return;
+  const bool links = g->hints && (g->hints->LinkCount(1) + g->hints->LinkCount(2) > 0);
+  if (g->layers != 1 || links) {
+    AutoHint(g, 0, zones, zoneCount, 0, unitsPerEm, settings);
+    return;
+  }
+  AUTOHINTSETTINGS defaults;
+  if (!settings) settings = &defaults;
+  GLYPH& copy = *copy_;
+  copy.ClearNodes();
+  AppendExactCubics(*g, g->nodeCount > 0 && g->IsOuterContourClockwise(0) != 0, &copy);
+  // The copy holds the glyph's hints while the finder adds to them, and
+  // hands them back however the run ends.
+  struct LEND {
+    GLYPH* owner;
+    GLYPH* borrower;
+    LEND(GLYPH* o, GLYPH* b) : owner(o), borrower(b) {
+      borrower->hints = owner->hints;
+      owner->hints = nullptr;
+    }
+    ~LEND() {
+      owner->hints = borrower->hints;
+      borrower->hints = nullptr;
+    }
+  } lend(g, &copy);
+  STEMFINDER finder(&copy, 0, 0, zones, zoneCount, settings, work_.get());
+  finder.unitsPerEm = unitsPerEm;
+  finder.Run();
+}

@@ -48,7 +48,7 @@ AUTOHINTSETTINGS FontAutohintSettings(const FONT* font, const OPTIONS& preferenc
 }
 
 STEMFINDER::STEMFINDER(GLYPH* g, int requestedLayer, uint16_t optionWord, const SHINT* givenZones, int givenCount,
-                       const AUTOHINTSETTINGS* s)
+                       const AUTOHINTSETTINGS* s, STEMFINDER_WORK* work)
     : glyph(g),
       settings(s),
       hEdges(nullptr),
@@ -65,25 +65,41 @@ STEMFINDER::STEMFINDER(GLYPH* g, int requestedLayer, uint16_t optionWord, const 
       vCount(0),
       hCapacity(0),
       vCapacity(0),
-      zoneCount(0) {
+      zoneCount(0),
+      work_(work) {
   for (SHINT& z : zones) z = SHINT{0, 21};
   if (!glyph) return;
   layers = glyph->layers;
-  try {
-    vEdges = new EXARRAY<EDGERECORD>(1, true);
-    vEdges->Grow(100);
-    hEdges = new EXARRAY<EDGERECORD>(1, true);
-    hEdges->Grow(100);
-  } catch (...) {
-    delete vEdges;
-    throw;
+  if (work_) {
+    vEdges = &work_->vEdges;
+    hEdges = &work_->hEdges;
+    vEdges->SetSize(0);
+    hEdges->SetSize(0);
+  } else {
+    try {
+      vEdges = new EXARRAY<EDGERECORD>(1, true);
+      vEdges->Grow(100);
+      hEdges = new EXARRAY<EDGERECORD>(1, true);
+      hEdges->Grow(100);
+    } catch (...) {
+      delete vEdges;
+      throw;
+    }
   }
   layer = std::min(layers - 1, requestedLayer);
   // Box with components (none resolved without a glyph array), top the
-  // smaller y.
+  // smaller y: the bounds of every point of the layer, read straight from
+  // the records when there are any.
   __RECT<short> r;
   r.SetEmpty();
-  if (layer >= 0) {
+  if (layer >= 0 && glyph->nodeCount > 0) {
+    int16_t b[4];
+    glyph->CONTOUR::GetBoundingBox(b, layer);
+    r.left = b[0];
+    r.top = b[1];
+    r.right = b[2];
+    r.bottom = b[3];
+  } else if (layer >= 0) {
     DRAWPARAMS params(layer, nullptr, 0, nullptr, static_cast<uint16_t>(1u << layer));
     glyph->GetBoxWithComponents(&params, &r, nullptr, 0, 0);
   }
@@ -100,6 +116,7 @@ STEMFINDER::STEMFINDER(GLYPH* g, int requestedLayer, uint16_t optionWord, const 
 }
 
 STEMFINDER::~STEMFINDER() {
+  if (work_) return;
   delete hEdges;
   delete vEdges;
 }

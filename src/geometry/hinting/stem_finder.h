@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/exarray.h"
 #include "base/view_map.h"
@@ -61,6 +62,14 @@ struct AUTOHINTSETTINGS {
 // preferences'.
 AUTOHINTSETTINGS FontAutohintSettings(const FONT* font, const OPTIONS& preferences);
 
+// Storage that one run leaves to the next: the edge lists and the hint
+// buffers, kept by a caller that hints glyph after glyph (one per thread).
+struct STEMFINDER_WORK {
+  EXARRAY<EDGERECORD> hEdges{1, true};
+  EXARRAY<EDGERECORD> vEdges{1, true};
+  std::vector<SHINT> hStore, vStore;
+};
+
 class STEMFINDER {
  public:
   static constexpr int kMaxZones = 30;
@@ -69,7 +78,7 @@ class STEMFINDER {
 
   GLYPH* glyph;
   const AUTOHINTSETTINGS* settings;
-  EXARRAY<EDGERECORD>* hEdges;  // owned; null for a null glyph
+  EXARRAY<EDGERECORD>* hEdges;  // owned unless they are a work's; null for a null glyph
   EXARRAY<EDGERECORD>* vEdges;
   EXARRAY<ZONENODE> zoneNodes;
   int32_t unitsPerEm;
@@ -94,8 +103,9 @@ class STEMFINDER {
 
   // zones: packed (position, width) pairs or null; at most 28 are taken,
   // since the run appends the box bottom and top as two more zones.
+  // With `work` the run keeps its lists and buffers there.
   STEMFINDER(GLYPH* glyph, int requestedLayer, uint16_t options, const SHINT* zones, int zoneCount,
-             const AUTOHINTSETTINGS* settings);
+             const AUTOHINTSETTINGS* settings, STEMFINDER_WORK* work = nullptr);
   STEMFINDER(const STEMFINDER&) = delete;
   STEMFINDER& operator=(const STEMFINDER&) = delete;
   ~STEMFINDER();
@@ -125,6 +135,7 @@ class STEMFINDER {
   int FindHintAt(int value) const;  // the first zone holding value, -1 when none
 
  private:
+  STEMFINDER_WORK* work_;
   int ClassifyPair(const EXARRAY<EDGERECORD>* edges, int i, int j, int minWidth, int maxWidth, double ratio) const;
   void AddHintTemplate(int kind, const SHINT* hint);
   void CollectEdges();

@@ -21,10 +21,22 @@ SPOINT PointOf(const NODE* n, int p, int layer, int layers) {
 
 int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+// Sets cells c1 + 1 .. c2 - 1 (within 0 .. 255); cell 8k + j is bit 7 - j
+// of byte k. Whole bytes are filled at once.
 void SetCells(uint8_t* coverage, int c1, int c2) {
   if (c1 > c2) std::swap(c1, c2);
   if (c2 - c1 <= 2) return;
-  for (int c = std::max(c1 + 1, 0); c <= std::min(c2 - 1, 255); ++c) coverage[c >> 3] |= uint8_t(0x80 >> (c & 7));
+  const int first = std::max(c1 + 1, 0), last = std::min(c2 - 1, 255);
+  if (first > last) return;
+  const int fb = first >> 3, lb = last >> 3;
+  const uint8_t head = uint8_t(0xFF >> (first & 7)), tail = uint8_t(0xFF << (7 - (last & 7)));
+  if (fb == lb) {
+    coverage[fb] |= uint8_t(head & tail);
+    return;
+  }
+  coverage[fb] |= head;
+  for (int k = fb + 1; k < lb; ++k) coverage[k] = 0xFF;
+  coverage[lb] |= tail;
 }
 
 }  // namespace
@@ -54,6 +66,10 @@ int STEMFINDER::AddSegmentSpan(EXARRAY<EDGERECORD>* list, int r, int position, i
 void STEMFINDER::AddSegment(uint32_t pa, uint32_t pb, int node, int mode, bool strong) {
   if (pa == pb) return;
   SPOINT a = SPOINT::FromPacked(pa), b = SPOINT::FromPacked(pb);
+  // Neither nearly vertical nor nearly horizontal: a unit component below
+  // 0.08 needs that component under 0.09 of the other one.
+  const int adx = std::abs(int(b.x) - a.x), ady = std::abs(int(b.y) - a.y);
+  if (100 * adx >= 9 * ady && 100 * ady >= 9 * adx) return;
   const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
   const double len = std::sqrt(dx * dx + dy * dy);
   const double ux = dx / len, uy = dy / len;
@@ -116,8 +132,18 @@ void STEMFINDER::CollectEdges() {
     if (inContour && contourNodes > 1) AddSegment(P.Get(), start.Get(), startNode, mode, false);
     inContour = false;
   };
+  // The records straight through the buffer: this node, the one before, and
+  // the contour's move node with the node after it (as GetNode gives them:
+  // node 0 before any move node).
+  const auto* first = reinterpret_cast<const NODE*>(glyph->buffer);
+  const NODE* prev = nullptr;
+  const NODE* move = first;
+  const NODE* afterMove = first;
+  const uint16_t* at = glyph->buffer;
   for (int i = 0; i < n; ++i) {
-    const NODE* node = glyph->GetNode(i);
+    const NODE* node = reinterpret_cast<const NODE*>(at);
+    at += node->Size(Ls) / 2;
+    const NODE* following = i + 1 < n ? reinterpret_cast<const NODE*>(at) : nullptr;
     const int type = node->Type();
     const SPOINT F = PointOf(node, 0, L, Ls);
     if (F.y == box[1]) *zoneNodes.GetAt(zoneNodes.count) = ZONENODE{i, zoneCount - 2, 0};
@@ -129,14 +155,18 @@ void STEMFINDER::CollectEdges() {
       if (!skipping) {
         inContour = true;
         startNode = i;
+        move = node;
+        afterMove = following;
         start = F;
         contourNodes = 1;
       }
       P = F;
+      prev = node;
       continue;
     }
     if (skipping) {
       P = F;
+      prev = node;
       continue;
     }
     ++contourNodes;
@@ -149,19 +179,17 @@ void STEMFINDER::CollectEdges() {
     } else if (type == nCURVE) {
       const SPOINT H1 = PointOf(node, 1, L, Ls), H2 = PointOf(node, 2, L, Ls);
       bool s1 = false, s2 = false;
-      const NODE* prev = i > 0 ? glyph->GetNode(i - 1) : nullptr;
       if (prev && prev->Type() == nCURVE) s1 = IsExtremum(PointOf(prev, 2, L, Ls), P, H1, PointOf(prev, 1, L, Ls), H2);
       // The curve that follows F: the next node, or after the contour's
       // last node (when it ends on the start point) the node after the
       // move node.
-      const NODE* next = i + 1 < n ? glyph->GetNode(i + 1) : nullptr;
+      const NODE* next = following;
       if (!next || next->Type() == nMOVE) {
         next = nullptr;
-        const NODE* mv = glyph->GetNode(startNode);
         bool same = true;
         for (int l = 0; l < Ls; ++l)
-          if (mv->GetPoint(0, l, Ls) != node->GetPoint(0, l, Ls)) same = false;
-        if (same && startNode + 1 < n) next = glyph->GetNode(startNode + 1);
+          if (move->GetPoint(0, l, Ls) != node->GetPoint(0, l, Ls)) same = false;
+        if (same && startNode + 1 < n) next = afterMove;
       }
       if (next && next->Type() == nCURVE) s2 = IsExtremum(H2, F, PointOf(next, 1, L, Ls), H1, PointOf(next, 2, L, Ls));
       AddSegment(P.Get(), H1.Get(), i - 1, 1, s1);
@@ -169,6 +197,7 @@ void STEMFINDER::CollectEdges() {
       prevOff = false;
     }
     P = F;
+    prev = node;
   }
   if (!skipping) closeContour(0);
 }
@@ -252,7 +281,12 @@ void STEMFINDER::Run() {
   const int room = 2 * glyph->nodeCount;
   hCapacity = std::max(hc, std::min(hc + room, kMaxHints));
   vCapacity = std::max(vc, std::min(vc + room, kMaxHints));
-  std::vector<SHINT> hStore(static_cast<size_t>(hCapacity) * 16), vStore(static_cast<size_t>(vCapacity) * 16);
+  // A slot is written before it is read, so kept buffers need no clearing.
+  std::vector<SHINT> ownH, ownV;
+  std::vector<SHINT>& hStore = work_ ? work_->hStore : ownH;
+  std::vector<SHINT>& vStore = work_ ? work_->vStore : ownV;
+  if (hStore.size() < static_cast<size_t>(hCapacity) * 16) hStore.resize(static_cast<size_t>(hCapacity) * 16);
+  if (vStore.size() < static_cast<size_t>(vCapacity) * 16) vStore.resize(static_cast<size_t>(vCapacity) * 16);
   hBuffer = hStore.data();
   vBuffer = vStore.data();
   struct Release {

@@ -36,10 +36,23 @@ void FONT::BuildNameIndex() const {
   InvalidateNameIndex();
   const int n = GlyphCount();
   if (n == 0) return;
+  // Sorted as (name, index) pairs: the comparisons read the names without
+  // reaching each glyph through the list. Glyphs without a name come last.
+  struct ENTRY {
+    const char* name;
+    int index;
+  };
+  std::vector<ENTRY> entries(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const GLYPH* g = glyphs->data[i];
+    entries[size_t(i)] = {g ? g->name : nullptr, i};
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const ENTRY& a, const ENTRY& b) {
+    if (!a.name || !b.name) return a.name && !b.name;
+    return std::strcmp(a.name, b.name) < 0;
+  });
   nameIndex = new int[n];
-  for (int i = 0; i < n; ++i) nameIndex[i] = i;
-  std::stable_sort(nameIndex, nameIndex + n,
-                   [&](int a, int b) { return CompareGlyphNames(glyphs->data[a], glyphs->data[b]) < 0; });
+  for (int i = 0; i < n; ++i) nameIndex[i] = entries[size_t(i)].index;
   nameIndexCount = n;
 }
 

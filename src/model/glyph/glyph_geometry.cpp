@@ -55,14 +55,31 @@ struct BoxAcc {
   }
 };
 
+// floor and ceil of coordinates as whole numbers: by truncation within the
+// range of 32-bit values (the same results, without the library calls).
+int32_t FloorOf(double v) {
+  if (!(v > -1e9 && v < 1e9)) return int32_t(std::floor(v));
+  const int32_t i = int32_t(v);
+  return double(i) > v ? i - 1 : i;
+}
+int32_t CeilOf(double v) {
+  if (!(v > -1e9 && v < 1e9)) return int32_t(std::ceil(v));
+  const int32_t i = int32_t(v);
+  return double(i) < v ? i + 1 : i;
+}
+
 // The exact extremes of the quadratic (s, q, e), rounded outwards.
 void AddQuadraticBounds(BoxAcc& acc, DP s, DP q, DP e) {
   auto add = [&](DP p) {
-    acc.Add(LONGPOINT(int32_t(std::floor(p.x)), int32_t(std::floor(p.y))));
-    acc.Add(LONGPOINT(int32_t(std::ceil(p.x)), int32_t(std::ceil(p.y))));
+    acc.Add(LONGPOINT(FloorOf(p.x), FloorOf(p.y)));
+    acc.Add(LONGPOINT(CeilOf(p.x), CeilOf(p.y)));
   };
   add(s);
   add(e);
+  // A control point within the box of the ends puts neither extreme
+  // strictly inside the piece (t comes out 0, 1 or beyond them).
+  if (q.x >= std::min(s.x, e.x) && q.x <= std::max(s.x, e.x) && q.y >= std::min(s.y, e.y) && q.y <= std::max(s.y, e.y))
+    return;
   const double dx = s.x - 2 * q.x + e.x, dy = s.y - 2 * q.y + e.y;
   for (double t : {dx != 0 ? (s.x - q.x) / dx : -1.0, dy != 0 ? (s.y - q.y) / dy : -1.0})
     if (t > 0 && t < 1) add(s * ((1 - t) * (1 - t)) + q * (2 * t * (1 - t)) + e * (t * t));

@@ -241,6 +241,248 @@ int GLYPHHINTS::FindLink(const EXARRAY<HLINK>* links, const HLINK& link) {
   return -1;
 }
 
+namespace {
+
+// The points of an outline's nodes (point 0 of each record) by node and
+// layer, read once for all the hints of one conversion: the searches of a
+// hint visit every node several times.
+struct LINK_NODES {
+  int L = 0;
+  int count = 0;
+  std::vector<int32_t> xs, ys;  // [node * L + layer]
+  std::vector<int> on;          // the nodes that are not off-curve, in order
+  // Of a one-layer outline, the on-curve nodes by y (kind 1) and by x
+  // (kind 2) as (coordinate, node) in ascending order, made when first
+  // asked for.
+  std::vector<std::pair<int32_t, int>> sorted[3];
+  bool sortedMade[3] = {false, false, false};
+
+  const std::vector<std::pair<int32_t, int>>& Sorted(int kind) {
+    std::vector<std::pair<int32_t, int>>& list = sorted[kind];
+    if (!sortedMade[kind]) {
+      const std::vector<int32_t>& along = kind == 1 ? ys : xs;
+      list.clear();
+      for (int n : on) list.emplace_back(along[size_t(n)], n);
+      std::sort(list.begin(), list.end());
+      sortedMade[kind] = true;
+    }
+    return list;
+  }
+
+  void Read(const CONTOUR& c) {
+    sortedMade[1] = sortedMade[2] = false;
+    L = c.layers;
+    count = c.nodeCount;
+    xs.resize(size_t(count) * size_t(L));
+    ys.resize(size_t(count) * size_t(L));
+    on.clear();
+    const uint16_t* at = c.buffer;
+    for (int n = 0; n < count; ++n) {
+      const NODE* node = reinterpret_cast<const NODE*>(at);
+      if (node->Type() != nOFF) on.push_back(n);
+      for (int l = 0; l < L; ++l) {
+        xs[size_t(n) * L + l] = node->X(0, l, L);
+        ys[size_t(n) * L + l] = node->Y(0, l, L);
+      }
+      at += NODE::Size(*at, L) / 2;
+    }
+  }
+};
+
+// A hint's link from the nodes a finder picks (off-curve nodes never
+// count): the node on the hint's first edge (an exact match, else the
+// nearest within 3 units), which alone links a ghost hint; else the node on
+// its second edge that scores best against it (distance, then closeness),
+// and then the node on its position that scores better still against that
+// one, if any. The finder answers First(), Second(node1, &best) and
+// Better(node2, best).
+template <class FINDER>
+bool LinkFromFinder(FINDER& f, HLINK& out, int kind, bool ghost21, bool wide20, int w0) {
+  int node1 = f.First();
+  HLINK ghost{-1, -1};
+  bool haveGhost = false;
+  if (kind == 1 && (ghost21 || wide20)) {
+    if (node1 < 0) return false;
+    ghost = {node1, w0 == -20 ? -2 : -1};
+    if (w0 != 20) {
+      out = ghost;
+      return true;
+    }
+    haveGhost = true;
+  }
+  if (node1 < 0) return false;
+  double best = 1e16;
+  const int node2 = f.Second(node1, &best);
+  if (node2 < 0) {
+    if (haveGhost) {
+      out = ghost;
+      return true;
+    }
+    return false;
+  }
+  const int better = f.Better(node2, best);
+  if (better >= 0) node1 = better;
+  out = {node1, node2};
+  return true;
+}
+
+// The score of node n against ref over the layers l0 .. l1, d units off
+// its edge.
+double LinkScore(const LINK_NODES& nodes, int n, int ref, int d, int l0, int l1) {
+  const int L = nodes.L;
+  double s = 0;
+  for (int l = l0; l <= l1; ++l) {
+    const double dx = nodes.xs[size_t(n) * L + l] - nodes.xs[size_t(ref) * L + l];
+    const double dy = nodes.ys[size_t(n) * L + l] - nodes.ys[size_t(ref) * L + l];
+    s += dx * dx + dy * dy + d * 100000000.0;
+  }
+  return s;
+}
+
+// The finder of a one-layer outline: the nodes sorted along the hint's
+// axis, of which each search looks at those within 3 units of an edge
+// only, taking the one a walk in node order would take (the smallest node
+// of the best measure).
+class SORTED_FINDER {
+ public:
+  SORTED_FINDER(LINK_NODES& nodes, const SHINT* hint, int kind, bool ghost21)
+      : nodes_(nodes), sorted_(nodes.Sorted(kind)), hint_(hint), ghost21_(ghost21) {}
+
+  int First() const {
+    int node = -1, bestD = 4;
+    Near(hint_[0].position + (ghost21_ ? hint_[0].width : 0), [&](int d, int n) {
+      if (d < bestD || (d == bestD && n < node)) {
+        bestD = d;
+        node = n;
+      }
+    });
+    return node;
+  }
+  int Second(int node1, double* best) const {
+    int node = -1;
+    Near(hint_[0].position + hint_[0].width, [&](int d, int n) {
+      const double s = LinkScore(nodes_, n, node1, d, 0, 0);
+      if (s < *best || (s == *best && n < node)) {
+        *best = s;
+        node = n;
+      }
+    });
+    return node;
+  }
+  int Better(int node2, double limit) const {
+    int node = -1;
+    double best = limit;
+    Near(hint_[0].position, [&](int d, int n) {
+      const double s = LinkScore(nodes_, n, node2, d, 0, 0);
+      if (s < best || (s == best && s < limit && n < node)) {
+        best = s;
+        node = n;
+      }
+    });
+    return node;
+  }
+
+ private:
+  template <class VISIT>
+  void Near(int e, VISIT visit) const {
+    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::make_pair(int32_t(e - 3), INT32_MIN));
+    for (; it != sorted_.end() && it->first <= e + 3; ++it) visit(std::abs(it->first - e), it->second);
+  }
+
+  LINK_NODES& nodes_;
+  const std::vector<std::pair<int32_t, int>>& sorted_;
+  const SHINT* hint_;
+  bool ghost21_;
+};
+
+// The finder of any outline: the on-curve nodes walked in order, their
+// distance to an edge the least over the layers l0 .. l1.
+class WALK_FINDER {
+ public:
+  WALK_FINDER(const LINK_NODES& nodes, const SHINT* hint, int kind, bool ghost21, int l0, int l1)
+      : nodes_(nodes),
+        along_(kind == 1 ? nodes.ys.data() : nodes.xs.data()),
+        hint_(hint),
+        ghost21_(ghost21),
+        l0_(l0),
+        l1_(l1) {}
+
+  int First() const {
+    auto edge = [&](int l) { return hint_[l].position + (ghost21_ ? hint_[l].width : 0); };
+    for (int n : nodes_.on) {
+      bool exact = true;
+      for (int l = l0_; l <= l1_ && exact; ++l) exact = Coord(n, l) == edge(l);
+      if (exact) return n;
+    }
+    int node = -1, best = 100000;
+    for (int n : nodes_.on) {
+      const int d = Distance(n, edge);
+      if (d < best) {
+        best = d;
+        node = n;
+      }
+    }
+    return best >= 4 ? -1 : node;
+  }
+  int Second(int node1, double* best) const {
+    return Search([&](int l) { return hint_[l].position + hint_[l].width; }, node1, best);
+  }
+  int Better(int node2, double limit) const {
+    double best = limit;
+    return Search([&](int l) { return static_cast<int>(hint_[l].position); }, node2, &best);
+  }
+
+ private:
+  int Coord(int n, int l) const { return along_[size_t(n) * nodes_.L + l]; }
+  template <class EDGE>
+  int Distance(int n, EDGE edge) const {
+    int d = 100000;
+    for (int l = l0_; l <= l1_; ++l) d = std::min(d, std::abs(Coord(n, l) - edge(l)));
+    return d;
+  }
+  // The node within 3 units of the edge scoring below *best, the first of
+  // the least score.
+  template <class EDGE>
+  int Search(EDGE edge, int ref, double* best) const {
+    int node = -1;
+    for (int n : nodes_.on) {
+      const int d = Distance(n, edge);
+      if (d >= 4) continue;
+      const double s = LinkScore(nodes_, n, ref, d, l0_, l1_);
+      if (s < *best) {
+        *best = s;
+        node = n;
+      }
+    }
+    return node;
+  }
+
+  const LINK_NODES& nodes_;
+  const int32_t* along_;
+  const SHINT* hint_;
+  bool ghost21_;
+  int l0_, l1_;
+};
+
+bool HintToLinkOn(LINK_NODES& nodes, HLINK& out, const SHINT* hint, int kind, int layer) {
+  const int L = nodes.L;
+  const int l0 = layer < 0 ? 0 : layer, l1 = layer < 0 ? L - 1 : layer;
+  if (l0 >= L) return false;
+  bool ghost21 = true, wide20 = true;
+  for (int l = l0; l <= l1; ++l) {
+    if (hint[l].width != -21) ghost21 = false;
+    if (hint[l].width != 20 && hint[l].width != -20) wide20 = false;
+  }
+  if (L == 1 && (kind == 1 || kind == 2)) {
+    SORTED_FINDER f(nodes, hint, kind, ghost21);
+    return LinkFromFinder(f, out, kind, ghost21, wide20, hint[l0].width);
+  }
+  WALK_FINDER f(nodes, hint, kind, ghost21, l0, l1);
+  return LinkFromFinder(f, out, kind, ghost21, wide20, hint[l0].width);
+}
+
+}  // namespace
+
 bool GLYPHHINTS::ConvertLinksToHints(GLYPH* glyph) {
   if (!glyph || glyph->maskShown || (!hlinks && !vlinks)) return false;
   std::vector<SHINT> tmp(static_cast<size_t>(layers));
@@ -260,6 +502,10 @@ bool GLYPHHINTS::ConvertLinksToHints(GLYPH* glyph) {
 bool GLYPHHINTS::ConvertHintsToLinks(GLYPH* glyph, int firstH, int firstV, int layer) {
   if (!glyph || glyph->maskShown) return false;
   bool changed = false;
+  // The outline stays while its hints become links: its nodes are read
+  // once for all of them.
+  static thread_local LINK_NODES nodes;
+  bool read = false;
   for (int kind = 1; kind <= 2; ++kind) {
     const int first = kind == 1 ? firstH : firstV;
     if (first < 0) continue;
@@ -267,7 +513,11 @@ bool GLYPHHINTS::ConvertHintsToLinks(GLYPH* glyph, int firstH, int firstV, int l
     int i = first;
     while (i < arr->count) {
       HLINK link;
-      if (GLYPH::HintToLink(link, glyph, arr->data + static_cast<size_t>(i) * layers, kind, layer)) {
+      if (!read) {
+        nodes.Read(*glyph);
+        read = true;
+      }
+      if (HintToLinkOn(nodes, link, arr->data + static_cast<size_t>(i) * layers, kind, layer)) {
         if (FindLink(Links(kind), link) < 0) AddLink(kind, link);
         RemoveHint(kind, i);
         changed = true;
@@ -500,113 +750,9 @@ void GLYPHHINTS::ReorderLayers(const int* order) {
 
 bool GLYPH::HintToLink(HLINK& out, const GLYPH* glyph, const SHINT* hint, int kind, int layer) {
   if (!glyph) return false;
-  const CONTOUR* c = glyph;
-  const int L = glyph->layers;
-  const int l0 = layer < 0 ? 0 : layer, l1 = layer < 0 ? L - 1 : layer;
-  if (l0 >= L) return false;
-  // The searches below visit every node several times: the records are
-  // found once, by one walk of the buffer (a list kept for the next call).
-  static thread_local std::vector<const NODE*> nodes;
-  nodes.clear();
-  const uint16_t* at = c->buffer;
-  for (int n = 0; n < c->nodeCount; ++n) {
-    nodes.push_back(reinterpret_cast<const NODE*>(at));
-    at += NODE::Size(*at, L) / 2;
-  }
-  auto isOff = [](int n) { return nodes[size_t(n)]->Type() == nOFF; };
-  auto coord = [L, kind](int n, int l) -> int {
-    const NODE* node = nodes[size_t(n)];
-    return kind == 1 ? node->Y(0, l, L) : node->X(0, l, L);
-  };
-  bool ghost21 = true, wide20 = true;
-  for (int l = l0; l <= l1; ++l) {
-    if (hint[l].width != -21) ghost21 = false;
-    if (hint[l].width != 20 && hint[l].width != -20) wide20 = false;
-  }
-  auto distanceTo = [&](int node, auto edgeOf) {
-    int d = 100000;
-    for (int l = l0; l <= l1; ++l) d = std::min(d, std::abs(coord(node, l) - edgeOf(l)));
-    return d;
-  };
-  auto firstEdge = [&](int l) { return hint[l].position + (ghost21 ? hint[l].width : 0); };
-  // Node on the first edge: an exact match in every layer, else the
-  // nearest within 3 units.
-  int node1 = -1;
-  for (int n = 0; n < c->nodeCount && node1 < 0; ++n) {
-    if (isOff(n)) continue;
-    bool exact = true;
-    for (int l = l0; l <= l1 && exact; ++l) exact = coord(n, l) == firstEdge(l);
-    if (exact) node1 = n;
-  }
-  if (node1 < 0) {
-    int best = 100000;
-    for (int n = 0; n < c->nodeCount; ++n) {
-      if (isOff(n)) continue;
-      const int d = distanceTo(n, firstEdge);
-      if (d < best) {
-        best = d;
-        node1 = n;
-      }
-    }
-    if (best >= 4) node1 = -1;
-  }
-  const int w0 = hint[l0].width;
-  HLINK ghost{-1, -1};
-  bool haveGhost = false;
-  if (kind == 1 && (ghost21 || wide20)) {
-    if (node1 < 0) return false;
-    ghost = {node1, w0 == -20 ? -2 : -1};
-    if (w0 != 20) {
-      out = ghost;
-      return true;
-    }
-    haveGhost = true;
-  }
-  if (node1 < 0) return false;
-  auto secondEdge = [&](int l) { return hint[l].position + hint[l].width; };
-  auto score = [&](int n, int ref, int d) {
-    double s = 0;
-    for (int l = l0; l <= l1; ++l) {
-      const NODE* a = nodes[size_t(n)];
-      const NODE* b = nodes[size_t(ref)];
-      const double dx = a->X(0, l, L) - b->X(0, l, L);
-      const double dy = a->Y(0, l, L) - b->Y(0, l, L);
-      s += dx * dx + dy * dy + d * 100000000.0;
-    }
-    return s;
-  };
-  double best = 1e16;
-  int node2 = -1;
-  for (int n = 0; n < c->nodeCount; ++n) {
-    if (isOff(n)) continue;
-    const int d = distanceTo(n, secondEdge);
-    if (d >= 4) continue;
-    const double s = score(n, node1, d);
-    if (s < best) {
-      best = s;
-      node2 = n;
-    }
-  }
-  if (node2 < 0) {
-    if (haveGhost) {
-      out = ghost;
-      return true;
-    }
-    return false;
-  }
-  auto posEdge = [&](int l) { return static_cast<int>(hint[l].position); };
-  for (int n = 0; n < c->nodeCount; ++n) {
-    if (isOff(n)) continue;
-    const int d = distanceTo(n, posEdge);
-    if (d >= 4) continue;
-    const double s = score(n, node2, d);
-    if (s < best) {
-      best = s;
-      node1 = n;
-    }
-  }
-  out = {node1, node2};
-  return true;
+  static thread_local LINK_NODES nodes;
+  nodes.Read(*glyph);
+  return HintToLinkOn(nodes, out, hint, kind, layer);
 }
 
 void GLYPH::CollectHints(const GLYPHHINTS* hints, const GLYPH* glyph, SHINT* hbuf, SHINT* vbuf, int* hn, int* vn,
@@ -767,12 +913,11 @@ namespace {
 // open-contour mark and its points in every layer (selection, smoothness
 // and marks left out: they do not change what is drawn). Never 0.
 uint64_t OutlineKey(const CONTOUR& outline) {
-  // FNV-1a over whole values (headers and 16-bit coordinates) rather than
-  // their bytes: a quarter of the rounds, and keys live only in memory.
+  // Each value goes in whole: multiplied in, its high bits folded down.
   uint64_t h = 0xcbf29ce484222325ULL;
   auto mix = [&h](uint32_t v) {
-    h ^= v;
-    h *= 0x100000001b3ULL;
+    h = (h ^ v) * 0x9E3779B97F4A7C15ULL;
+    h ^= h >> 29;
   };
   mix(uint32_t(outline.layers));
   mix(uint32_t(outline.nodeCount));
@@ -782,7 +927,8 @@ uint64_t OutlineKey(const CONTOUR& outline) {
     const NODE* node = reinterpret_cast<const NODE*>(at);
     mix(node->header & (0xFF | nOPEN));
     const int values = node->PointCount() * outline.layers * 2;
-    for (int v = 0; v < values; ++v) mix(uint16_t(node->xy[v]));
+    for (int v = 0; v + 1 < values; v += 2)
+      mix(uint32_t(uint16_t(node->xy[v])) | uint32_t(uint16_t(node->xy[v + 1])) << 16);
     at += node->Size(outline.layers);
   }
   return h ? h : 1;

@@ -351,3 +351,58 @@ TEST(MakeExtremeNodes, EveryMasterSplitsAtTheSameParameters) {
 }
 
 }  // namespace
+
+// Exact cubics of quadratic outlines, the stem finder's view of TrueType
+// glyphs: the outline of every DejaVu Sans glyph, within the rounding of the
+// control points and implied on-curve points; the reversed copy is the
+// forward one as ReverseContours reverses it.
+TEST(AppendExactCubics, DejaVuGlyphsKeepTheirShapeAndReverseAsReverseContoursDoes) {
+  FreeTypeFont font(kDejaVu);
+  ASSERT_TRUE(font.ok());
+  int compared = 0;
+  for (int gid = 0; gid < font.GlyphCount(); ++gid) {
+    GLYPH original(1);
+    if (!font.LoadPoints(gid, &original) || original.nodeCount == 0) continue;
+    CONTOUR forward(1), reversed(1);
+    AppendExactCubics(original, false, &forward);
+    AppendExactCubics(original, true, &reversed);
+    EXPECT_FALSE(forward.HasOffCurvePoints()) << font.Name(gid);
+    if (gid < 1500) {  // the sampled distance is the slow part
+      const double d = OutlineDistance(original, 0, forward, 0);
+      ASSERT_GE(d, 0) << font.Name(gid);
+      EXPECT_LE(d, 1.0) << font.Name(gid);
+    }
+    forward.ReverseContours(nullptr);
+    EXPECT_EQ(WriteOutline(reversed), WriteOutline(forward)) << font.Name(gid);
+    ++compared;
+  }
+  EXPECT_GT(compared, 5000);
+}
+
+TEST(AppendExactCubics, EachPieceIsItsOwnCubic) {
+  struct CASE {
+    const char* quadratic;
+    bool reverse;
+    const char* cubic;
+  } cases[] = {
+      // One piece: controls 2/3 of the way to the off-curve point.
+      {"M 0 0 Q 150 300 L 300 0", false, "M 0 0 C 100 200 200 200 300 0"},
+      // Two pieces meet at the implied point (150 300), which becomes a node.
+      {"M 0 0 Q 0 300 Q 300 300 L 300 0", false, "M 0 0 C 0 200 50 300 150 300 C 250 300 300 200 300 0"},
+      // A run that closes the contour ends on the start point; a straight
+      // piece becomes a line; lines stay.
+      {"M 0 0 L 300 0 Q 300 300", false, "M 0 0 L 300 0 C 300 200 200 200 0 0"},
+      {"M 0 0 Q 50 50 L 100 100 L 100 0", false, "M 0 0 L 100 100 L 100 0"},
+      // Reversed: the last node starts the contour.
+      {"M 0 0 Q 150 300 L 300 0", true, "M 300 0 C 200 200 100 200 0 0"},
+      {"M 0 0 L 100 0 L 100 100", true, "M 100 100 L 100 0 L 0 0"},
+      // Open contours are copied.
+      {"m 0 0 Q 150 300 L 300 0", true, "m 0 0 Q 150 300 L 300 0"},
+  };
+  for (const CASE& c : cases) {
+    std::unique_ptr<GLYPH> g(GlyphFromText(c.quadratic));
+    CONTOUR out(1);
+    AppendExactCubics(*g, c.reverse, &out);
+    EXPECT_EQ(WriteOutline(out), c.cubic) << c.quadratic << (c.reverse ? " reversed" : "");
+  }
+}

@@ -78,6 +78,7 @@ class BUILT_IN_EXPORT_HINTER : public TT_EXPORT_HINTER {
   int upm_ = 1000;             // the file's units per em
   double scale_ = 1.0;
   AUTOHINTSETTINGS settings_;
+  QUADRATIC_STEM_HINTER stems_;
 };
 
 void BUILT_IN_EXPORT_HINTER::PrepareFont(TT_EXPORT_CONTEXT& c, FONT* font, TTF* ttf, bool keep) {
@@ -184,8 +185,7 @@ uint8_t BUILT_IN_EXPORT_HINTER::HintGlyph(const TT_EXPORT_CONTEXT& c, FONT* font
     if (none) {
       if (copy->hints) copy->hints->ClearReplaceTable();
       copy->BuildNodeIndex();
-      AutoHint(copy, 0, zones_.data(), int(zones_.size()), 0, upm_, &settings_);
-      copy->UpdateHintReplaceFlags();
+      stems_.Hint(copy, zones_.data(), int(zones_.size()), upm_, &settings_);
     }
   }
   std::vector<uint8_t> program;

@@ -139,7 +139,15 @@ void CubicToQuadraticPieces(LONGPOINT p0, LONGPOINT p1, LONGPOINT p2, LONGPOINT 
   CubicToQuadraticPieces(p, out);
 }
 
-TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* target) : glyph_(target) { points_.reserve(1000); }
+namespace {
+std::vector<TTglyphPoint>& ContourBuffer() {
+  static thread_local std::vector<TTglyphPoint> buffer;
+  buffer.clear();
+  return buffer;
+}
+}  // namespace
+
+TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* target) : glyph_(target), points_(ContourBuffer()) {}
 
 void TT_EXPORT_ITERATOR::Add(long x, long y, bool onCurve) {
   TTglyphPoint p;
@@ -238,8 +246,8 @@ GLYPH* PrepareExportGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* source)
   // read from a TrueType font, or made of such components, runs as the file
   // ran it (a lone contour drawn counter-clockwise, a mirrored component
   // decomposed) and stays so.
-  if (copy->nodeCount > 0 && !HasHintCommands(copy) && (!context.keep || !cached) &&
-      !copy->IsOuterContourClockwise(0) && !asRead) {
+  if (copy->nodeCount > 0 && !asRead && !HasHintCommands(copy) && (!context.keep || !cached) &&
+      !copy->IsOuterContourClockwise(0)) {
     // The exact positions of a CFF outline's points go with them, so that
     // each is rounded once, where its quadratic pieces are made.
     const auto places = copy->ExactPointsByPlace();
@@ -252,10 +260,45 @@ GLYPH* PrepareExportGlyph(TT_EXPORT_CONTEXT& context, FONT* font, GLYPH* source)
 
 // ----------------------------------------------- nodes as the file's points
 
+namespace {
+
+// Whether MatchNodesToPoints would leave the nodes as they are: no curve or
+// other node to convert, no open contour to skip, no contour of one node and
+// none that repeats its start at its end. Most glyphs read from TrueType
+// fonts are so; this walks their records once and builds nothing.
+bool NodesArePoints(const GLYPH& copy, bool skipOpen) {
+  const uint16_t* at = copy.buffer;
+  int size = 0;  // nodes of the contour so far
+  LONGPOINT first, last;
+  bool lastOff = false;
+  auto closes = [&]() { return size < 2 || (size > 2 && !lastOff && last == first); };
+  for (int i = 0; i < copy.nodeCount && at; ++i) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(1) / 2;
+    const int type = n->Type();
+    if (type == nMOVE) {
+      if (size > 0 && closes()) return false;
+      if (skipOpen && (n->header & nOPEN)) return false;
+      size = 0;
+    } else if (type != nLINE && type != nOFF) {
+      return false;
+    }
+    const LONGPOINT p(n->X(0, 0, 1), n->Y(0, 0, 1));
+    if (size == 0) first = p;
+    last = p;
+    lastOff = type == nOFF;
+    ++size;
+  }
+  return size == 0 || !closes();
+}
+
+}  // namespace
+
 bool MatchNodesToPoints(GLYPH* copy, bool skipOpen) {
   if (!copy || copy->layers != 1) return false;
   const int count = copy->nodeCount;
   if (count == 0) return true;
+  if (NodesArePoints(*copy, skipOpen)) return true;
   std::vector<int> map(size_t(count) + 2, -1);
   std::vector<NODE> nodes, contour;
   std::vector<int> sources;  // source node of each contour node
@@ -432,6 +475,7 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
       // The hinter reads the copy's nodes as the glyph's points.
       MatchNodesToPoints(copy, (context.flags & kTTESkipOpenContours) != 0);
       TT_EXPORT_ITERATOR it(glyph);
+      glyph->points.reserve(size_t(copy->nodeCount));  // a quadratic outline has a point per node
       copy->Walk(&it, 0, 0, (context.flags & kTTESkipOpenContours) ? 1 : 0);
       if (glyph->endPoints.empty()) glyph->kind = TTGLYPH::kEmpty;
     }

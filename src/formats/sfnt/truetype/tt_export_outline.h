@@ -48,7 +48,7 @@ class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
   void Add(long x, long y, bool onCurve);
 
   TTGLYPH* glyph_;
-  std::vector<TTglyphPoint> points_;
+  std::vector<TTglyphPoint>& points_;  // the contour being walked: a buffer kept per thread
 };
 
 // The working copy of a font glyph for export (owned by the caller), or

@@ -431,11 +431,12 @@ TEST_F(TrueTypeGenerate, CompilerRunsOnlyForLayout) {
 
 }  // namespace
 
-// The export shares the glyphs out among threads: the file is the one a
-// single thread writes, table by table (the dates in 'head' aside), for a
-// font with kept instructions, composites and hdmx, and for one where every
-// glyph is autohinted.
-TEST_F(TrueTypeGenerate, ThreadsWriteTheSameFont) {
+// The export shares the glyphs out among threads, and a one-shot conversion
+// generates from the open font itself instead of a copy: each file is the
+// one a single thread writes from a copy, table by table (the dates in
+// 'head' aside), for a font with kept instructions, composites and hdmx,
+// and for one where every glyph is autohinted.
+TEST_F(TrueTypeGenerate, ThreadsAndTheOpenFontItselfWriteTheSameFont) {
   const std::string sameTables =
       "import sys\nfrom fontTools.ttLib import TTFont\n"
       "a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
@@ -448,20 +449,22 @@ TEST_F(TrueTypeGenerate, ThreadsWriteTheSameFont) {
   for (const fs::path& source : {kDejaVu / "DejaVuSans.ttf", kUrw / "NimbusSans-Regular.t1"}) {
     if (!fs::exists(source)) GTEST_SKIP() << "no " << source;
     SCOPED_TRACE(source.filename().string());
-    std::string files[2];
-    for (int k = 0; k < 2; ++k) {
+    std::string files[3];
+    for (int k = 0; k < 3; ++k) {
       // Generation settles zones and stems in the font: each file from a
       // freshly opened one.
       ResetFontList();
       TheFontList().interactive = 0;
       TheFontList().preferences = &prefs;
+      TheFontList().generateInPlace = k == 2;
       ASSERT_NE(Open(source.string()), nullptr);
-      vx::SetTrueTypeExportThreads(k == 0 ? 1 : 5);
+      vx::SetTrueTypeExportThreads(k == 1 ? 5 : 1);
       files[k] = dir.path().string() + "/threads" + std::to_string(k) + ".ttf";
       const int result = Generate(files[k]);
       vx::SetTrueTypeExportThreads(0);
       ASSERT_EQ(result, 0) << TheFontList().failureDetail;
     }
-    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", sameTables, files[0], files[1]}), "[]\n");
+    for (int k = 1; k < 3; ++k)
+      EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", sameTables, files[0], files[k]}), "[]\n") << files[k];
   }
 }
