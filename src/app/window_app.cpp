@@ -109,7 +109,9 @@ int RunWindowApplication(const WindowAppOptions& options) {
         runningJob = &job;
         TheAppDialogsState().messageShown = ReportMessage;
         mainFrame.onLoopStarted = [&job] {
-          InstallEventLoopTimer(GetMainEventLoop(), 0.01, 0.01, TakeScreenshotWhenIdle, &job, &job.timer);
+          // Every 2 ms: the picture follows the last drawing closely (the
+          // test is a glance at the queue and the idle flag).
+          InstallEventLoopTimer(GetMainEventLoop(), 0.002, 0.002, TakeScreenshotWhenIdle, &job, &job.timer);
         };
       }
       RunMainWindow(&app, &mainFrame);

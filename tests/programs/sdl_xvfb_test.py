@@ -29,28 +29,30 @@ def fail(message):
 
 
 def read_png(path):
-    """(width, height, rows of (r, g, b, a)) of an 8-bit RGBA PNG."""
+    """(width, height, rows of (r, g, b, a)) of an 8-bit RGBA or RGB PNG
+    (screen pictures are opaque: RGB, alpha 255)."""
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         fail("not a PNG: " + path)
-    pos, idat, width = 8, b"", 0
+    pos, idat, width, size = 8, b"", 0, 4
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or colour != 6:
+            if depth != 8 or colour not in (2, 6):
                 fail("unexpected PNG format")
+            size = 4 if colour == 6 else 3
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
-    raw, stride, rows, prev = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
+    raw, stride, rows, prev = zlib.decompress(idat), width * size, [], bytearray(width * size)
     for y in range(height):
         kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
+            a = line[i - size] if i >= size else 0
             b = prev[i]
-            c = prev[i - 4] if i >= 4 else 0
+            c = prev[i - size] if i >= size else 0
             if kind == 1:
                 line[i] = (line[i] + a) & 255
             elif kind == 2:
@@ -61,7 +63,8 @@ def read_png(path):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
+        rows.append([tuple(line[x * size:x * size + 3]) + ((line[x * 4 + 3],) if size == 4 else (255,))
+                     for x in range(width)])
         prev = line
     return width, height, rows
 

@@ -801,6 +801,9 @@ void FireDueTimers() {
   std::vector<EventLoopTimerRef> due;
   for (auto& t : s.timers) due.push_back(t.get());
   for (EventLoopTimerRef t : due) {
+    // A timer that ended the loop ends the pass: the others stay due for
+    // the loop that runs next, and none runs work for a program quitting.
+    if (!s.loops.empty() && s.loops.back()->QuitRequested()) break;
     if (t->removed || t->firing) continue;
     EventTime now = Now();
     t->firing = true;

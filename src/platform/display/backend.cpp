@@ -100,8 +100,11 @@ bool Backend::Screenshot(const std::string& path, std::string* error) {
   return WritePNGImage(
       path, s.PixelWidth(), s.PixelHeight(),
       [&](int row, uint8_t* rgba) {
-        for (int x = 0; x < s.PixelWidth(); ++x) {
-          uint32_t v = s.PixelAt(x, row);
+        // Present composed the whole screen: its rows are read as words.
+        uint32_t v = 0;
+        const uint8_t* from = s.Pixels() + ptrdiff_t(row) * s.RowBytes();
+        for (int x = 0; x < s.PixelWidth(); ++x, from += 4) {
+          std::memcpy(&v, from, 4);
           rgba[4 * x] = uint8_t(v >> 16);
           rgba[4 * x + 1] = uint8_t(v >> 8);
           rgba[4 * x + 2] = uint8_t(v);

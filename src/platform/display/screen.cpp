@@ -24,7 +24,8 @@ Screen::~Screen() = default;
 void Screen::Resize(int32_t width, int32_t height) {
   width_ = std::clamp(width, 1, 8192 / scale_);
   height_ = std::clamp(height, 1, 8192 / scale_);
-  pixels_.assign(size_t(PixelWidth()) * size_t(PixelHeight()), background_);
+  pixels_.reset(new uint32_t[size_t(PixelWidth()) * size_t(PixelHeight())]);
+  composed_ = false;
   dirty_.SetRect(IRect{0, 0, PixelWidth(), PixelHeight()});
 }
 
@@ -208,8 +209,14 @@ std::vector<IRect> Screen::Compose() {
     for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
       IRect r{band.xs[k], band.top, band.xs[k + 1], band.bottom};
       changed.push_back(r);
-      for (int32_t y = r.top; y < r.bottom; ++y)
-        std::fill_n(&pixels_[size_t(y) * size_t(pixelWidth) + size_t(r.left)], r.right - r.left, background_);
+      // The background only where no layer covers the whole rectangle
+      // (layers are opaque).
+      const bool covered = std::any_of(layers_.begin(), layers_.end(), [&](const auto& l) {
+        return l->visible && SectIRect(r, ToPixels(l->Bounds())) == r;
+      });
+      if (!covered)
+        for (int32_t y = r.top; y < r.bottom; ++y)
+          std::fill_n(&pixels_[size_t(y) * size_t(pixelWidth) + size_t(r.left)], r.right - r.left, background_);
       // Back to front, each visible layer over what lies behind it.
       for (const auto& lp : layers_) {
         const Layer& l = *lp;
@@ -236,11 +243,13 @@ std::vector<IRect> Screen::Compose() {
       }
     }
   dirty_ = MacRegion();
+  composed_ = true;
   return changed;
 }
 
 uint32_t Screen::PixelAt(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= PixelWidth() || y >= PixelHeight()) return 0;
+  if (!composed_) return background_;
   return pixels_[size_t(y) * size_t(PixelWidth()) + size_t(x)];
 }
 

@@ -79,9 +79,10 @@ class Screen {
   // Composes what changed; answers the rectangles that did, in pixels.
   std::vector<IRect> Compose();
 
-  // The composed pixels, PixelWidth() by PixelHeight(); PixelAt takes
-  // pixel coordinates.
-  const uint8_t* Pixels() const { return reinterpret_cast<const uint8_t*>(pixels_.data()); }
+  // The composed pixels, PixelWidth() by PixelHeight(), valid once Compose
+  // has run since the last Resize; PixelAt takes pixel coordinates (the
+  // background before that).
+  const uint8_t* Pixels() const { return reinterpret_cast<const uint8_t*>(pixels_.get()); }
   int32_t RowBytes() const { return PixelWidth() * 4; }
   uint32_t PixelAt(int32_t x, int32_t y) const;
 
@@ -96,7 +97,11 @@ class Screen {
   int32_t height_;
   int32_t scale_;
   uint32_t background_ = 0xFF808080u;
-  std::vector<uint32_t> pixels_;
+  // Left unwritten by Resize (which marks the whole screen changed): the
+  // first Compose writes every pixel, and a screen's worth of memory is
+  // not touched twice while the program starts.
+  std::unique_ptr<uint32_t[]> pixels_;
+  bool composed_ = false;
   std::vector<std::unique_ptr<Layer>> layers_;  // back to front
   LayerId nextId_ = 1;
   MacRegion dirty_;    // in pixels

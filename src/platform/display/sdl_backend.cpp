@@ -53,8 +53,9 @@ class SdlBackend : public Backend {
     int w = 0, h = 0;
     PixelSize(&w, &h);
     screen_ = std::make_unique<Screen>(std::max(1, w / scale_), std::max(1, h / scale_), scale_);
-    if (!Surface()) return Fail(error);
-    ClearSurface();
+    // The window's surface (memory shared with the X server) is made at the
+    // first picture, at the size the window is placed at by then.
+    exposed_ = true;
     SDL_StartTextInput();
     return true;
   }
@@ -79,7 +80,7 @@ class SdlBackend : public Backend {
     int w = 0, h = 0;
     PixelSize(&w, &h);
     screen_->Resize(std::max(1, w / scale_), std::max(1, h / scale_));
-    ClearSurface();
+    NewSurfaceSize();
   }
 
   void Present() override {
@@ -88,6 +89,12 @@ class SdlBackend : public Backend {
     if (changed.empty() && !exposed_) return;
     SDL_Surface* surface = Surface();
     if (!surface) return;
+    if (surface != cleared_) {
+      // A new surface (the first, or one for a new size) holds nothing yet.
+      cleared_ = surface;
+      ClearSurface();
+      changed = {IRect{0, 0, screen_->PixelWidth(), screen_->PixelHeight()}};
+    }
     std::vector<SDL_Rect> sent;
     for (const IRect& r : changed) {
       IRect c = SectIRect(r, IRect{0, 0, surface->w, surface->h});
@@ -263,12 +270,29 @@ class SdlBackend : public Backend {
 
   SDL_Surface* Surface() { return SDL_GetWindowSurface(window_); }
 
-  // The whole window grey (the desktop), so that pixels past the last whole
-  // point of an odd-sized window show no garbage.
+  // The window has a new size: its surface is made again at the next
+  // picture.
+  void NewSurfaceSize() {
+    cleared_ = nullptr;
+    exposed_ = true;
+  }
+
+  // The pixels past the screen's last whole point (an odd-sized window)
+  // grey, the desktop, so that they show no garbage; the screen's own come
+  // with the next picture, which sends the whole window.
   void ClearSurface() {
-    if (SDL_Surface* s = Surface()) {
-      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0x80, 0x80, 0x80));
-      exposed_ = true;
+    exposed_ = true;
+    SDL_Surface* s = Surface();
+    if (!s) return;
+    const int pw = screen_->PixelWidth(), ph = screen_->PixelHeight();
+    const Uint32 grey = SDL_MapRGB(s->format, 0x80, 0x80, 0x80);
+    if (s->w > pw) {
+      SDL_Rect right{pw, 0, s->w - pw, s->h};
+      SDL_FillRect(s, &right, grey);
+    }
+    if (s->h > ph) {
+      SDL_Rect below{0, ph, std::min(pw, s->w), s->h - ph};
+      SDL_FillRect(s, &below, grey);
     }
   }
 
@@ -372,7 +396,7 @@ class SdlBackend : public Backend {
           out.x = std::max(1, w / scale_);
           out.y = std::max(1, h / scale_);
           screen_->Resize(out.x, out.y);
-          ClearSurface();
+          NewSurfaceSize();
           return true;
         }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -390,6 +414,7 @@ class SdlBackend : public Backend {
     }
   }
 
+  SDL_Surface* cleared_ = nullptr;  // the surface whose margins were last made grey
   bool initialised_ = false;
   bool exposed_ = false;
   bool shown_ = false;

@@ -365,6 +365,29 @@ TEST_F(EventsTest, TimersFireOnTheTestClock) {
 
 void CountTick(EventLoopTimerRef, void* data) { ++*static_cast<int*>(data); }
 
+void TickAndQuit(EventLoopTimerRef, void* data) {
+  ++*static_cast<int*>(data);
+  QuitApplicationEventLoop();
+}
+
+// A timer that ends the loop ends the pass of due timers: a program quitting
+// does not start the work of the timers due with it, which fire in the
+// next loop that runs.
+TEST_F(EventsTest, ATimerThatQuitsTheLoopEndsThePassOfDueTimers) {
+  int quits = 0, later = 0;
+  EventLoopTimerRef quitting = nullptr, waiting = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 1.0, 0, TickAndQuit, &quits, &quitting);
+  InstallEventLoopTimer(GetMainEventLoop(), 1.0, 0, CountTick, &later, &waiting);
+  AllowTestEventClock(2);
+  RunApplicationEventLoop();
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(later, 0);
+  EXPECT_EQ(ReceiveNextEvent(0, nullptr, 0.5, true, nullptr), eventLoopTimedOutErr);
+  EXPECT_EQ(later, 1);
+  RemoveEventLoopTimer(quitting);
+  RemoveEventLoopTimer(waiting);
+}
+
 struct PipeWatch {
   int fds[2] = {-1, -1};
   std::vector<std::string> heard;

@@ -133,6 +133,32 @@ TEST(ScreenTest, OnlyWhatChangedIsComposed) {
   EXPECT_EQ(s.AddLayer(0, 10), 0);
 }
 
+// After a resize the screen is the background until composed; a layer over
+// the whole screen leaves no background showing, and where it moves away
+// the background comes back.
+TEST(ScreenTest, AResizedScreenIsComposedWholeFromTheBackgroundAndItsLayers) {
+  Screen s(40, 30);
+  s.Resize(60, 50);
+  EXPECT_EQ(s.PixelAt(59, 49), kGrey);
+  LayerId all = s.AddLayer(60, 50);
+  Paint(s, all, kBlue);
+  s.SetLayerVisible(all, true);
+  std::vector<IRect> changed = s.Compose();
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_TRUE(changed[0] == (IRect{0, 0, 60, 50}));
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {59, 0}, {0, 49}, {59, 49}, {30, 25}})
+    EXPECT_EQ(s.PixelAt(x, y), kBlue) << x << "," << y;
+  s.MoveLayer(all, 10, 0);
+  s.Compose();
+  EXPECT_EQ(s.PixelAt(5, 5), kGrey);
+  EXPECT_EQ(s.PixelAt(15, 5), kBlue);
+  s.Resize(20, 20);
+  EXPECT_EQ(s.PixelAt(5, 5), kGrey);
+  s.Compose();
+  EXPECT_EQ(s.PixelAt(5, 5), kGrey);
+  EXPECT_EQ(s.PixelAt(15, 5), kBlue);
+}
+
 TEST(ScreenTest, HeadlessEventsAndCursors) {
   HeadlessBackend display;
   ASSERT_TRUE(display.Open(50, 40, "test", nullptr));
