@@ -133,7 +133,7 @@ void OVERLAP::SweepPass() {
           events.Push(EndKey(e), e);
         }
         starting.Append(e);
-      } else if (const int32_t k = FindActive(e)) {
+      } else if (const int32_t k = FindActive(e); k > 0 && EndKey(e) == sweepKey) {
         // Every edge in the active list has its one end event queued at
         // its end key (a split that moves an edge's end queues the new
         // end), so the edges that end here are those whose end events
