@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "base/block_pool.h"
 #include "base/curve.h"
@@ -269,14 +270,34 @@ class OLQUEUE {
   OLHEAP<OLEDGE> heap;
 
   bool Empty() const { return next > sorted.count && heap.Empty(); }
-  int64_t TopKey() const;
-  void Push(int64_t key, OLEDGE* edge);
-  OLEDGE* Pop();
+  // The sweep asks for the head at every position: these stay inline.
+  int64_t TopKey() const {
+    if (SortedFirst()) return sorted[next].key;
+    return heap.TopKey();
+  }
+  void Push(int64_t key, OLEDGE* edge) {
+    if (frozen)
+      heap.Push(key, edge);
+    else
+      sorted.Append({key, edge});
+  }
+  OLEDGE* Pop() { return SortedFirst() ? sorted[next++].item : heap.Pop(); }
   // The head when its key is `key`, else null (nothing taken).
-  OLEDGE* PopAt(int64_t key);
+  OLEDGE* PopAt(int64_t key) {
+    if (SortedFirst()) return sorted[next].key == key ? sorted[next++].item : nullptr;
+    if (heap.Empty() || heap.items[1].key != key) return nullptr;
+    return heap.Pop();
+  }
   void Freeze();
   void Clear();
   void Release();
+
+ private:
+  // Whether the head is the sorted part's (on equal keys it is).
+  bool SortedFirst() const { return next <= sorted.count && (heap.Empty() || sorted[next].key <= heap.items[1].key); }
+  // Freeze's work space, kept from pass to pass.
+  std::vector<uint64_t> packed, spare;
+  std::vector<OLHEAP<OLEDGE>::Entry> entries;
 };
 
 class OVERLAP : public CONTOUR_ITERATOR {
@@ -306,6 +327,7 @@ class OVERLAP : public CONTOUR_ITERATOR {
   OLGLYPH operand[3] = {OLGLYPH(&poolA), OLGLYPH(&poolB), OLGLYPH(&poolB)};
   OLLIST<OLEDGE*> active;    // edges across the sweep position, upper first
   OLLIST<OLEDGE*> starting;  // edges to insert at the current position
+  OLLIST<int32_t> ending;    // places in the active list of the edges ending there
   OLLIST<OLEDGE*> edges;     // every edge made
   OLLIST<OLEDGE*> pending;   // upper edges of neighbouring pairs to test
   int64_t workLeft = 0;      // pair tests the sweep may still make
@@ -397,3 +419,43 @@ class OVERLAP : public CONTOUR_ITERATOR {
   void PairAtVertex(OLLIST<OLEDGE*>& list);
   void ReleaseWork();
 };
+
+// The heap's steps, inline for the sweep (they name the engine's error
+// codes, so they follow it).
+template <class T>
+inline int64_t OLHEAP<T>::TopKey() const {
+  if (items.count == 0) throw int(OVERLAP::kErrorEmptyHeap);
+  return items[1].key;
+}
+
+template <class T>
+inline void OLHEAP<T>::Push(int64_t key, T* item) {
+  items.Append({key, item});
+  int32_t i = items.count;
+  while (i > 1 && items[i / 2].key > key) {
+    items[i] = items[i / 2];
+    i /= 2;
+  }
+  items[i] = {key, item};
+}
+
+template <class T>
+inline T* OLHEAP<T>::Pop() {
+  if (items.count == 0) throw int(OVERLAP::kErrorEmptyHeap);
+  T* top = items[1].item;
+  const Entry moved = items[items.count--];
+  const int32_t n = items.count;
+  int32_t i = 1;
+  for (;;) {
+    int32_t child = 2 * i;
+    if (child > n) break;
+    // The right child only when strictly smaller: equal keys leave in a
+    // fixed order.
+    if (child + 1 <= n && items[child + 1].key < items[child].key) ++child;
+    if (moved.key <= items[child].key) break;
+    items[i] = items[child];
+    i = child;
+  }
+  if (n > 0) items[i] = moved;
+  return top;
+}

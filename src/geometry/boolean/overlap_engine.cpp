@@ -43,67 +43,45 @@ void OLLIST<T>::Grow() {
   capacity = int32_t(wanted);
 }
 
-template <class T>
-int64_t OLHEAP<T>::TopKey() const {
-  if (items.count == 0) throw int(OVERLAP::kErrorEmptyHeap);
-  return items[1].key;
-}
+namespace {
 
-template <class T>
-void OLHEAP<T>::Push(int64_t key, T* item) {
-  items.Append({key, item});
-  int32_t i = items.count;
-  while (i > 1 && items[i / 2].key > key) {
-    items[i] = items[i / 2];
-    i /= 2;
+// Sorts packed words by their bits from `low` up, keeping words of equal
+// bits in the order they come: a least significant digit radix sort, a
+// byte at a time, over the bytes in which the words differ. `spare` is
+// work space.
+void RadixSortFrom(std::vector<uint64_t>& words, int low, std::vector<uint64_t>& spare) {
+  const size_t n = words.size();
+  if (n < 2) return;
+  uint64_t differ = 0;
+  for (const uint64_t w : words) differ |= w ^ words[0];
+  differ >>= low;
+  int shifts[8];
+  int digits = 0;
+  for (int shift = low; shift < 64; shift += 8)
+    if ((differ >> (shift - low)) & 0xFF) shifts[digits++] = shift;
+  if (digits == 0) return;
+  uint32_t counts[8][256] = {};
+  for (const uint64_t w : words)
+    for (int d = 0; d < digits; ++d) ++counts[d][(w >> shifts[d]) & 0xFF];
+  spare.resize(n);
+  uint64_t* from = words.data();
+  uint64_t* to = spare.data();
+  for (int d = 0; d < digits; ++d) {
+    uint32_t* count = counts[d];
+    uint32_t sum = 0;
+    for (int b = 0; b < 256; ++b) {
+      const uint32_t c = count[b];
+      count[b] = sum;
+      sum += c;
+    }
+    const int shift = shifts[d];
+    for (size_t i = 0; i < n; ++i) to[count[(from[i] >> shift) & 0xFF]++] = from[i];
+    std::swap(from, to);
   }
-  items[i] = {key, item};
+  if (from != words.data()) std::copy(from, from + n, words.data());
 }
 
-template <class T>
-T* OLHEAP<T>::Pop() {
-  if (items.count == 0) throw int(OVERLAP::kErrorEmptyHeap);
-  T* top = items[1].item;
-  const Entry moved = items[items.count--];
-  const int32_t n = items.count;
-  int32_t i = 1;
-  for (;;) {
-    int32_t child = 2 * i;
-    if (child > n) break;
-    // The right child only when strictly smaller: equal keys leave in a
-    // fixed order.
-    if (child + 1 <= n && items[child + 1].key < items[child].key) ++child;
-    if (moved.key <= items[child].key) break;
-    items[i] = items[child];
-    i = child;
-  }
-  if (n > 0) items[i] = moved;
-  return top;
-}
-
-int64_t OLQUEUE::TopKey() const {
-  if (next <= sorted.count && (heap.Empty() || sorted[next].key <= heap.TopKey())) return sorted[next].key;
-  return heap.TopKey();
-}
-
-void OLQUEUE::Push(int64_t key, OLEDGE* edge) {
-  if (frozen)
-    heap.Push(key, edge);
-  else
-    sorted.Append({key, edge});
-}
-
-OLEDGE* OLQUEUE::Pop() {
-  if (next <= sorted.count && (heap.Empty() || sorted[next].key <= heap.TopKey())) return sorted[next++].item;
-  return heap.Pop();
-}
-
-OLEDGE* OLQUEUE::PopAt(int64_t key) {
-  if (next <= sorted.count && (heap.Empty() || sorted[next].key <= heap.items[1].key))
-    return sorted[next].key == key ? sorted[next++].item : nullptr;
-  if (heap.Empty() || heap.items[1].key != key) return nullptr;
-  return heap.Pop();
-}
+}  // namespace
 
 void OLQUEUE::Freeze() {
   if (frozen) return;
@@ -114,24 +92,25 @@ void OLQUEUE::Freeze() {
   const size_t count = size_t(sorted.count);
   // Keys of points within the engine's range and up to a million entries
   // fit one 64-bit word each with the entry's place (22 bits per
-  // coordinate, 20 for the place), which sorts faster than the entries and
-  // keeps equal keys in the order they were queued.
+  // coordinate, 20 for the place); the words are sorted by the key's bits,
+  // which keeps equal keys in the order they were queued.
   constexpr int64_t kBias = int64_t(1) << 21;
   constexpr uint64_t kCoordinateLimit = uint64_t(1) << 22;
-  constexpr size_t kPlaceLimit = size_t(1) << 20;
+  constexpr int kPlaceBits = 20;
+  constexpr size_t kPlaceLimit = size_t(1) << kPlaceBits;
   if (count < kPlaceLimit) {
-    std::vector<uint64_t> packed;
+    packed.clear();
     packed.reserve(count);
     bool fits = true;
     for (size_t i = 0; i < count && fits; ++i) {
       const uint64_t x = uint64_t((first[i].key >> 32) + kBias);
       const uint64_t y = uint64_t((first[i].key & 0xFFFFFFFFLL) - 2147483648LL + kBias);
       fits = x < kCoordinateLimit && y < kCoordinateLimit;
-      packed.push_back(x << 42 | y << 20 | uint64_t(i));
+      packed.push_back(x << 42 | y << kPlaceBits | uint64_t(i));
     }
     if (fits) {
-      std::sort(packed.begin(), packed.end());
-      std::vector<Entry> entries(first, first + count);
+      RadixSortFrom(packed, kPlaceBits, spare);
+      entries.assign(first, first + count);
       for (size_t i = 0; i < count; ++i) first[i] = entries[size_t(packed[i] & (kPlaceLimit - 1))];
       return;
     }
@@ -149,6 +128,9 @@ void OLQUEUE::Clear() {
 void OLQUEUE::Release() {
   sorted.Release();
   heap.Release();
+  std::vector<uint64_t>().swap(packed);
+  std::vector<uint64_t>().swap(spare);
+  std::vector<OLHEAP<OLEDGE>::Entry>().swap(entries);
   next = 1;
   frozen = false;
 }
@@ -346,6 +328,7 @@ void OVERLAP::End() {
 void OVERLAP::ReleaseWork() {
   active.Release();
   starting.Release();
+  ending.Release();
   edges.Release();
   rings.Release();
   ringOrder.Release();

@@ -124,7 +124,7 @@ void OVERLAP::SweepPass() {
     if (keys++ == kMaxSweepKeys) throw int(kErrorSweepLimit);
     starting.Clear();
     sweepKey = events.TopKey();
-    int ends = 0;
+    ending.Clear();
     while (OLEDGE* e = events.PopAt(sweepKey)) {
       if (e->flags & OLEDGE::kStartPending) {
         e->flags &= uint8_t(~OLEDGE::kStartPending);
@@ -133,16 +133,24 @@ void OVERLAP::SweepPass() {
           events.Push(EndKey(e), e);
         }
         starting.Append(e);
-      } else {
-        ++ends;
+      } else if (const int32_t k = FindActive(e); k > 0 && EndKey(e) == sweepKey) {
+        // Every edge in the active list has its one end event queued at
+        // its end key (a split that moves an edge's end queues the new
+        // end), so the edges that end here are those whose end events
+        // came out.
+        ending.Append(k);
       }
     }
-    if (ends > 0) {
-      int32_t w = 0;
+    if (ending.count > 0) {
+      // Their places, from the top; the entries above the first stay.
+      for (int32_t i = 2; i <= ending.count; ++i)
+        for (int32_t j = i; j > 1 && ending[j - 1] > ending[j]; --j) std::swap(ending[j - 1], ending[j]);
+      int32_t w = ending[1] - 1, next = 1;
       bool gap = false;
-      for (int32_t r = 1; r <= active.count; ++r) {
+      for (int32_t r = ending[1]; r <= active.count; ++r) {
         OLEDGE* e = active[r];
-        if (EndKey(e) == sweepKey) {
+        if (next <= ending.count && ending[next] == r) {
+          ++next;
           e->flags |= OLEDGE::kStartPending;
           finishedEdges.Append(e);
           gap = true;
@@ -162,6 +170,7 @@ void OVERLAP::SweepPass() {
   // Kept for the next pass and for linking the vertices; the engine frees
   // them when it is done.
   starting.Clear();
+  ending.Clear();
   events.Clear();
   active.Clear();
   pending.Clear();

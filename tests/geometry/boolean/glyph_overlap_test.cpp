@@ -52,6 +52,78 @@ import sys
 from booleanOperations.booleanOperationManager import BooleanOperationManager
 from fontTools.pens.areaPen import AreaPen
 from fontTools.pens.pointPen import PointToSegmentPen
+import booleanOperations
+import booleanOperations.flatten as flatten
+
+# Three of the library's helpers as it computes them, with their inner calls
+# written out: its flattening of the input curves (millions of point and
+# distance calls) and a list searched for each flat point took most of the
+# run. The same operations in the same order give the same answers; they
+# follow version 0.9.0, and any other version runs as it is.
+_sqrt = flatten.math.sqrt
+_epsilon = flatten.epsilon
+
+def point_on_line(pt1, pt2, a):
+    return abs(_sqrt((pt1[0] - a[0]) ** 2 + (pt1[1] - a[1]) ** 2) +
+               _sqrt((a[0] - pt2[0]) ** 2 + (a[1] - pt2[1]) ** 2) -
+               _sqrt((pt1[0] - pt2[0]) ** 2 + (pt1[1] - pt2[1]) ** 2)) < _epsilon
+
+def check_flat_points(points):
+    kept, seen = [], set()
+    previousX = previousY = None
+    for x, y in points:
+        if x == previousX or y == previousY:
+            continue
+        if (x, y) not in seen:
+            seen.add((x, y))
+            kept.append((x, y))
+        previousX, previousY = x, y
+    if kept[-1] != points[-1]:
+        kept[-1] = points[-1]
+    return kept
+
+def flatten_segment(segment, approximateSegmentLength=flatten._approximateSegmentLength):
+    onCurve1, offCurve1, offCurve2, onCurve2 = segment
+    if point_on_line(onCurve1, onCurve2, offCurve1) and point_on_line(onCurve1, onCurve2, offCurve2):
+        return [onCurve2]
+    est = flatten._estimateCubicCurveLength(onCurve1, offCurve1, offCurve2, onCurve2) / approximateSegmentLength
+    flat = []
+    step = 1.0 / est
+    if step > .3:
+        step = 0.1564
+    x0, y0 = onCurve1
+    x1, y1 = offCurve1
+    x2, y2 = offCurve2
+    x3, y3 = onCurve2
+    cx = (x1 - x0) * 3.0
+    cy = (y1 - y0) * 3.0
+    bx = (x2 - x1) * 3.0 - cx
+    by = (y2 - y1) * 3.0 - cy
+    ax = x3 - x0 - cx - bx
+    ay = y3 - y0 - cy - by
+    d23 = _sqrt((x2 - x3) ** 2 + (y2 - y3) ** 2)
+    d01 = _sqrt((x0 - x1) ** 2 + (y0 - y1) ** 2)
+    t = step
+    while t < 1:
+        if t == 0.5:
+            px, py = flatten._getCubicPoint(t, onCurve1, offCurve1, offCurve2, onCurve2)
+        else:
+            t3 = t ** 3
+            t2 = t * t
+            px = ax * t3 + bx * t2 + cx * t + x0
+            py = ay * t3 + by * t2 + cy * t + y0
+        # Kept unless on the line of either handle.
+        if not abs(_sqrt((x2 - px) ** 2 + (y2 - py) ** 2) + _sqrt((px - x3) ** 2 + (py - y3) ** 2) - d23) < _epsilon \
+                and not abs(_sqrt((x0 - px) ** 2 + (y0 - py) ** 2) + _sqrt((px - x1) ** 2 + (py - y1) ** 2) - d01) < _epsilon:
+            flat.append((px, py))
+        t += step
+    flat.append(onCurve2)
+    return flat
+
+if booleanOperations.__version__ == '0.9.0':
+    flatten._pointOnLine = point_on_line
+    flatten._checkFlatPoints = check_flat_points
+    flatten._flattenSegment = flatten_segment
 
 class Contour:
     def __init__(self, points):
