@@ -86,6 +86,7 @@ class CompilerNamesInFont {
 // The class lines "@name=[glyphs];" of the font with each glyph named as
 // the compiler knows it.
 std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
+  if (classes.empty()) return classes;
   const COMPILERNAMES names = CompilerGlyphNames(font);
   std::map<std::string, std::string> working;
   for (int i = 0; i < font->GlyphCount(); ++i) {
@@ -684,7 +685,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   std::string image;
   try {
     image = host->BuildOTF(job.sink, font, type1.c_str(), featurePath.empty() ? nullptr : featurePath.c_str(), words[0],
-                           words[1], *job.preferences);
+                           words[1], *job.preferences, &compilerNames);
   } catch (int) {
     if (job.sink)
       job.sink(-1, "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved.");
