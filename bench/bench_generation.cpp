@@ -92,12 +92,14 @@ double StatusMiB(const char* key) {
 // Starts the peak resident size again from the present one.
 void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// Opens `source` and generates `out` from it, as `convert` does; false and
-// the reason when either fails.
-bool Convert(const fs::path& source, const fs::path& out, std::string* why) {
+// Opens `source` and generates `out` from it; false and the reason when
+// either fails. The font stays open. With `inPlace` the open font itself
+// is written, as the command-line `convert` does.
+bool OpenAndGenerate(const fs::path& source, const fs::path& out, bool inPlace, std::string* why) {
   OPENFONTLIST& list = TheFontList();
   list.interactive = 0;
   list.preferences = &CaseOptions();
+  list.generateInPlace = inPlace;
   int index = -1;
   if (const int code = list.OpenFont(source.c_str(), &index, -1); code != 0) {
     *why = "cannot open " + source.string() + " (" + std::to_string(code) + ")";
@@ -105,15 +107,30 @@ bool Convert(const fs::path& source, const fs::path& out, std::string* why) {
   }
   const int result = list.GenerateFont(list.current, out.c_str(), 0, -1);
   if (result != 0) *why = "generation failed (" + std::to_string(result) + "): " + list.failureDetail;
-  ResetFontList();  // a new list: `list` is gone
-  TheFontList().interactive = 0;
   return result == 0;
+}
+
+void CloseFonts() {
+  ResetFontList();  // a new list: the old one is gone
+  TheFontList().interactive = 0;
+}
+
+// Opens `source` and generates `out` from a copy of it, as a font window's
+// Generate does, then closes it.
+bool Convert(const fs::path& source, const fs::path& out, std::string* why) {
+  const bool ok = OpenAndGenerate(source, out, false, why);
+  CloseFonts();
+  return ok;
 }
 
 // Times the conversion of `source` into a file of extension `ext`, with
 // the counters every case reports; `count` is what the time is given per
 // (glyphs or pairs).
-void TimeConversion(benchmark::State& state, const fs::path& source, const char* ext, double count, const char* per) {
+// With `oneShot` each run is what the command-line `convert` does: the
+// open font itself is written, and the process's end would free it, so
+// closing the font lies outside the figures.
+void TimeConversion(benchmark::State& state, const fs::path& source, const char* ext, double count, const char* per,
+                    bool oneShot = false) {
   Space();
   CasePreferences(state.range(1) != 0);
   const fs::path out = Space().dir / (std::string("out.") + ext);
@@ -122,14 +139,31 @@ void TimeConversion(benchmark::State& state, const fs::path& source, const char*
   // later ones find running, as every font after the first of one run does.
   if (!Convert(source, out, &why)) return state.SkipWithError(why.c_str());
   const double compilerBefore = FEATURECOMPILER::CompilerSeconds;
-  double total = 0;
+  // Processor time with the children's (the compiler, the hinter's
+  // children), and the children's alone: with the autohinter off the only
+  // child of an OpenType output is the compiler.
+  double total = 0, self = 0, children = 0;
   for (auto _ : state) {
+    const double self0 = ProcessorSeconds(RUSAGE_SELF), children0 = ProcessorSeconds(RUSAGE_CHILDREN);
     const auto start = std::chrono::steady_clock::now();
-    if (!Convert(source, out, &why)) return state.SkipWithError(why.c_str());
+    const bool ok = oneShot ? OpenAndGenerate(source, out, true, &why) : Convert(source, out, &why);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    self += ProcessorSeconds(RUSAGE_SELF) - self0;
+    children += ProcessorSeconds(RUSAGE_CHILDREN) - children0;
+    if (oneShot) {
+      state.PauseTiming();
+      CloseFonts();
+      state.ResumeTiming();
+    }
+    if (!ok) return state.SkipWithError(why.c_str());
   }
-  if (std::string(ext) == "otf" && total > 0)
+  const double cpu = self + children;
+  state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+  if (std::string(ext) == "otf" && total > 0) {
     state.counters["compiler_share"] = (FEATURECOMPILER::CompilerSeconds - compilerBefore) / total;
+    state.counters["children_cpu_s"] = benchmark::Counter(children, benchmark::Counter::kAvgIterations);
+    if (children > 0) state.counters["cpu_per_children_cpu"] = cpu / children;
+  }
   state.counters[per] =
       benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["workers"] = vx::UsableCores();
@@ -162,7 +196,9 @@ void Synthetic(benchmark::State& state, const char* from, const char* to) {
   std::string why;
   const fs::path source = SyntheticFont(from, glyphs, 0, &why);
   if (source.empty()) return state.SkipWithError(why.c_str());
-  TimeConversion(state, source, to, glyphs, "s_per_glyph");
+  // OpenType output is timed as the command line writes it, beside the
+  // compiler's own time (children_cpu_s).
+  TimeConversion(state, source, to, glyphs, "s_per_glyph", std::string(to) == "otf");
   state.SetComplexityN(glyphs);
 }
 

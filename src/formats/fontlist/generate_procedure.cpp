@@ -356,9 +356,10 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         if (answer == 3) job.type1Flags |= T1ESTREAM::kSkipOpenContours;
       }
       // The open font answers the questions; a copy is put in order and
-      // written. Its layout data is the open font's, so a kern feature the
-      // user rebuilds below is the one written.
-      GENERATIONCOPY copy(font);
+      // written (a one-shot conversion writes the open font itself). Its
+      // layout data is the open font's, so a kern feature the user rebuilds
+      // below is the one written.
+      GENERATIONCOPY copy(font, generateInPlace);
       FONT* const work = copy.get();
       // The average widths; not the masters' boxes, which the Type 1 font
       // for the compiler measures itself (and the compiler from the CFF).

@@ -77,8 +77,8 @@ class OPENFONTLIST {
   int32_t current = -1;
   int32_t interactive = 1;
   // Set by a one-shot conversion, whose open font is written once and then
-  // left to the process's end: TrueType generation puts that font itself in
-  // order for the file instead of a copy of it.
+  // left to the process's end: TrueType and OpenType generation put that
+  // font itself in order for the file instead of a copy of it.
   bool generateInPlace = false;
   int32_t announced = -1;
   std::vector<std::unique_ptr<FONTSLOT>> slots;

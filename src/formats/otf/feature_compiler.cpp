@@ -408,7 +408,7 @@ bool FEATURECOMPILER::Run(const FEATUREMESSAGE& sink, const std::vector<std::str
 
 std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, const char* type1Path,
                                       const char* featurePath, uint16_t flags, uint16_t flags2,
-                                      const OPTIONS& preferences) {
+                                      const OPTIONS& preferences, const COMPILERNAMES* known) {
   if (!font || !type1Path) Fatal(sink, "unknown file type [" + std::string(type1Path ? type1Path : "") + "]\n");
   {
     std::ifstream in(type1Path, std::ios::binary);
@@ -461,20 +461,28 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       standIn[size_t(i)] = codes[size_t(i)].empty();
     }
   }
-  COMPILERNAMES glyphNames = CompilerGlyphNames(font, unicode ? &standIn : nullptr);
+  // Without stand-ins the names are the font's plain compiler names.
+  const bool anyStandIn = std::find(standIn.begin(), standIn.end(), true) != standIn.end();
+  COMPILERNAMES found;
+  if (!known || anyStandIn) found = CompilerGlyphNames(font, unicode ? &standIn : nullptr);
+  const COMPILERNAMES* use = known && !anyStandIn ? known : &found;
   // The compiler maps a final name that spells a code (uni2002) to that code
   // alone and leaves out the others listed for it (U+2000): such a glyph, or
   // one whose name spells a code another glyph holds, is listed under a
   // stand-in final name too.
   if (unicode) {
     bool more = false;
-    for (size_t i = 0; i < codes.size() && i < glyphNames.final.size(); ++i) {
-      const int spelled = NAMETABLE::ParseUniName(glyphNames.final[i].c_str());
+    for (size_t i = 0; i < codes.size() && i < use->final.size(); ++i) {
+      const int spelled = NAMETABLE::ParseUniName(use->final[i].c_str());
       if (standIn[i] || spelled < 0 || (codes[i].size() == 1 && codes[i][0] == uint32_t(spelled))) continue;
       standIn[i] = more = true;
     }
-    if (more) glyphNames = CompilerGlyphNames(font, &standIn);
+    if (more) {
+      found = CompilerGlyphNames(font, &standIn);
+      use = &found;
+    }
   }
+  const COMPILERNAMES& glyphNames = *use;
   // The compiler looks every glyph up in the order file by a linear
   // search, so the file holds only the glyphs it has to say something
   // about: an alias, or codes other than the one the name spells in the

@@ -18,6 +18,7 @@
 #include "framework/settings/options_fwd.h"
 
 class FONT;
+struct COMPILERNAMES;
 
 // Message types of the callback: 0 note, 1 warning, 2 error, 3 fatal.
 using FEATUREMESSAGE = std::function<void(int type, const std::string& text)>;
@@ -68,9 +69,11 @@ class FEATURECOMPILER {
   // bytes. The Type 1 file names the glyphs as CompilerGlyphNames does; the
   // built font carries their own names. Throws the integer 1 on failure
   // after reporting it to the sink. The preferences give the export options
-  // of a font without its own (FontTablesFeatureText).
+  // of a font without its own (FontTablesFeatureText). `known`, when
+  // given, is CompilerGlyphNames(font) found already.
   std::string BuildOTF(const FEATUREMESSAGE& sink, FONT* font, const char* type1Path, const char* featurePath,
-                       uint16_t flags, uint16_t flags2, const OPTIONS& preferences = DefaultOptions());
+                       uint16_t flags, uint16_t flags2, const OPTIONS& preferences = DefaultOptions(),
+                       const COMPILERNAMES* known = nullptr);
   // The same, written atomically to outputPath (none: beside the Type 1
   // file with the extension ".otf"); an old file there is left as it was
   // when the build fails.

@@ -86,6 +86,7 @@ class CompilerNamesInFont {
 // The class lines "@name=[glyphs];" of the font with each glyph named as
 // the compiler knows it.
 std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
+  if (classes.empty()) return classes;
   const COMPILERNAMES names = CompilerGlyphNames(font);
   std::map<std::string, std::string> working;
   for (int i = 0; i < font->GlyphCount(); ++i) {
@@ -416,6 +417,23 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
     if (x != 1e9) least = std::min(least, x * d.scale[0][0] + PackedX(d.shift[0]));
   }
   const int32_t* exact = g->ExactPoints();
+  // A curve lies within its points' hull: when no point lies left of the
+  // least on-curve one (the outline's first node a move), that one is the
+  // least x, and no curve's extremes need finding.
+  if (!exact && g->nodeCount > 0 && g->GetNode(0)->Type() == nMOVE) {
+    double onCurve = 1e9, any = 1e9;
+    for (int i = 0; i < g->nodeCount; ++i) {
+      const NODE* n = g->GetNode(i);
+      const uint16_t type = n->Type();
+      if (type != nMOVE && type != nLINE && type != nCURVE && type != nOFF) return kUnknown;
+      for (int p = 0; p < n->PointCount() && p < 3; ++p) {
+        const double x = n->X(p, 0, 1);
+        any = std::min(any, x);
+        if (p == 0 && type != nOFF) onCurve = std::min(onCurve, x);
+      }
+    }
+    if (onCurve <= any) return std::min(least, onCurve);
+  }
   auto consider = [&](double x) { least = std::min(least, x); };
   // The turning points in (0, 1) of a cubic's and a quadratic's x.
   auto cubic = [&](double p0, double p1, double p2, double p3) {
@@ -684,7 +702,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   std::string image;
   try {
     image = host->BuildOTF(job.sink, font, type1.c_str(), featurePath.empty() ? nullptr : featurePath.c_str(), words[0],
-                           words[1], *job.preferences);
+                           words[1], *job.preferences, &compilerNames);
   } catch (int) {
     if (job.sink)
       job.sink(-1, "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved.");

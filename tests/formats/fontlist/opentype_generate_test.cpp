@@ -308,6 +308,43 @@ print(f['hmtx']['A'][1], round(p.bounds[0]), round(p.bounds[2]))
   EXPECT_EQ(bearing, xMin);
 }
 
+// A one-shot conversion writes the open font itself instead of a copy:
+// each file is the one written from a copy, table by table (the dates in
+// 'head' aside), for a Type 1, a CFF and a TrueType source (whose bearings
+// come from its quadratic outlines).
+TEST_F(OpenTypeGenerate, TheOpenFontItselfWritesWhatACopyWrites) {
+  const std::string sameTables =
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
+      "def raw(f, t):\n"
+      "  d = bytearray(f.reader[t])\n"
+      "  if t == 'head': d[8:12], d[20:36] = bytes(4), bytes(16)\n"
+      "  return d\n"
+      "ta, tb = sorted(a.reader.keys()), sorted(b.reader.keys())\n"
+      "print([t for t in ta if t not in tb or raw(a, t) != raw(b, t)] if ta == tb else [ta, tb])";
+  const fs::path noto = "/usr/share/fonts/truetype/noto/NotoSansRunic-Regular.ttf";
+  for (const fs::path& source : {kUrwBase35 / "NimbusSans-Regular.t1",
+                                 fs::path("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"), noto}) {
+    if (!fs::exists(source)) GTEST_SKIP() << "no " << source;
+    SCOPED_TRACE(source.filename().string());
+    std::string files[2];
+    for (int k = 0; k < 2; ++k) {
+      // Generation settles zones and stems in the font: each file from a
+      // freshly opened one.
+      ResetFontList();
+      Listen();
+      OPENFONTLIST& list = TheFontList();
+      list.interactive = 0;
+      list.generateInPlace = k == 1;
+      int index = -1;
+      ASSERT_EQ(list.OpenFont(source.c_str(), &index, -1), 0) << list.failureDetail;
+      files[k] = dir / ("inplace" + std::to_string(k) + ".otf");
+      ASSERT_EQ(list.GenerateFont(list.current, files[k].c_str(), 0, -1), 0) << list.failureDetail << Messages();
+    }
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", sameTables, files[0], files[1]}), "[]\n");
+  }
+}
+
 // Compares the lookups of a generated font, feature by feature, with those
 // of the source font it has the glyph order of; the report ends with
 // "compared ..." and names the features, and says MISMATCH for each lookup
