@@ -40,4 +40,14 @@ set(VX_SLOW_TESTS
   MainFrameDocuments
   ConvertToQuadratic
   Kinds/T1OtherReaders
-  ProgramSplit)
+  ProgramSplit
+  # Suites of many window tests that take 20-35 s together on two cores:
+  # started early, they cannot be the last ones running.
+  MetricsWindow
+  Cli
+  GlyphWindow
+  FontInfoDialog
+  SfntRoutes
+  TrueTypeToolTest
+  OpenTypePanel
+  SuitcaseDialogs)

@@ -382,6 +382,9 @@ def glyph_stems(f):
         self.hintMaskBytes = (self.hintCount + 7) // 8
       return self.callingStack[-1].getBytes(index, self.hintMaskBytes)
 
+  cached = getattr(f, "_vx_glyph_stems", None)
+  if cached is not None:
+    return cached
   top = f["CFF "].cff.topDictIndex[0]
   charstrings = top.CharStrings
   out = []
@@ -403,6 +406,7 @@ def glyph_stems(f):
     except Exception:  # a charstring the reader cannot run counts as changed
       found.append(("?", 0, 0))
     out.append(sorted(set(found)))
+  f._vx_glyph_stems = out
   return out
 
 
@@ -414,6 +418,9 @@ def hmtx_off_bounds(font):
   the curve's own extreme)."""
   if "hmtx" not in font:
     return []
+  cached = getattr(font, "_vx_hmtx_off", None)
+  if cached is not None:
+    return cached
   glyf = font["glyf"] if "glyf" in font else None
   off = []
   for name, (area, bounds) in zip(font.getGlyphOrder(), glyph_measures(font)):
@@ -427,6 +434,7 @@ def hmtx_off_bounds(font):
       bounds = (glyph.xMin,)
     if bounds is not None and abs(font["hmtx"][name][1] - bounds[0]) >= 1:
       off.append(name)
+  font._vx_hmtx_off = off
   return off
 
 
@@ -879,6 +887,54 @@ def run_route(job):
     return path, name, findings
 
 
+# What is measured of a font, kept with it (see glyph_measures, glyph_stems,
+# hmtx_off_bounds) and, for sources, in the folder VX_CHECK_FONTS_CACHE
+# names: the test processes that compare the written fonts of one source
+# on different routes measure it once between them.
+MEASURED = ("_vx_glyph_measures", "_vx_glyph_fractions", "_vx_glyph_stems", "_vx_hmtx_off")
+
+
+def measured_cache_file(path):
+  """The file that keeps what was measured of the font at `path`, named for
+  the font's path, size and time and for this script; None without a
+  cache folder."""
+  folder = os.environ.get("VX_CHECK_FONTS_CACHE")
+  if not folder:
+    return None
+  import hashlib
+  st = os.stat(path)
+  with open(__file__, "rb") as script:
+    key = hashlib.sha256(script.read())
+  key.update(("%s\0%d\0%d" % (os.path.abspath(path), st.st_size, st.st_mtime_ns)).encode())
+  return os.path.join(folder, key.hexdigest() + ".pickle")
+
+
+def load_measured(font, path):
+  import pickle
+  file = measured_cache_file(path)
+  if file and os.path.exists(file):
+    try:
+      with open(file, "rb") as f:
+        for name, value in pickle.load(f).items():
+          setattr(font, name, value)
+    except Exception:  # a damaged or half-written file is measured again
+      pass
+
+
+def save_measured(font, path):
+  import pickle
+  file = measured_cache_file(path)
+  if not file:
+    return
+  values = {name: getattr(font, name) for name in MEASURED if hasattr(font, name)}
+  os.makedirs(os.path.dirname(file), exist_ok=True)
+  # Written beside it and renamed: another process reads it whole or not.
+  fd, temp = tempfile.mkstemp(dir=os.path.dirname(file))
+  with os.fdopen(fd, "wb") as f:
+    pickle.dump(values, f)
+  os.replace(temp, file)
+
+
 def compare_files(src, out, sources=None):
   """The findings of --compare: the sanitizer's verdict on OUT and what it
   lost of SRC. `sources` keeps the sfnt sources read, by path, with what
@@ -894,8 +950,12 @@ def compare_files(src, out, sources=None):
     if sources is not None:
       if src not in sources:
         sources[src] = TTFont(src, lazy=True)
+        load_measured(sources[src], src)
       font = sources[src]
+      before = [hasattr(font, name) for name in MEASURED]
     findings.update(compare(src, out, os.path.splitext(out)[1].lower(), font))
+    if font is not None and before != [hasattr(font, name) for name in MEASURED]:
+      save_measured(font, src)
   return findings
 
 

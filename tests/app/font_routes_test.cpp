@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -105,8 +106,17 @@ class Comparer {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // What the comparer measured of a source is kept in the build folder,
+    // so that the other processes of this suite (and later runs) comparing
+    // the same source read it instead of measuring it again.
+    std::string cache = "VX_CHECK_FONTS_CACHE=" VX_BINARY_DIR "/check_fonts_cache";
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "VX_CHECK_FONTS_CACHE=", 21) != 0) env.push_back(*e);
+    env.push_back(cache.data());
+    env.push_back(nullptr);
     pid_t pid;
-    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(in[1]);
     close(back[1]);

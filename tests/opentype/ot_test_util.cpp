@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/byte_order.h"
+#include "support/python_runner.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -39,6 +40,16 @@ std::string RunPython(const std::string& script, const std::vector<std::string>&
   WriteAll(scriptPath, script);
   std::vector<std::string> argv = {"/usr/bin/python3", scriptPath.string()};
   argv.insert(argv.end(), args.begin(), args.end());
+  if (int fds[2]; vx::test::PythonServer::Serves(argv) && pipe(fds) == 0) {
+    std::string out;
+    const int status = vx::test::PythonServer::Get().Run(argv, fds[1], false, fds[0], &out);
+    close(fds[0]);
+    if (status != -1) {
+      if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return out;
+    }
+    close(fds[1]);  // not run: started below instead
+  }
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/file_contents.h"
+#include "support/python_runner.h"
 
 extern char** environ;
 
@@ -22,6 +23,15 @@ extern char** environ;
 inline std::string RunCapture(const std::vector<std::string>& args, bool anyStatus = false) {
   int fds[2];
   if (pipe(fds) != 0) return {};
+  if (vx::test::PythonServer::Serves(args)) {
+    std::string out;
+    const int status = vx::test::PythonServer::Get().Run(args, fds[1], false, fds[0], &out);
+    if (status != -1) {
+      close(fds[0]);
+      if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && !anyStatus)) out.clear();
+      return out;
+    }
+  }
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
@@ -52,6 +62,15 @@ inline std::string RunCapture(const std::vector<std::string>& args, bool anyStat
 inline int RunStatus(const std::vector<std::string>& args, std::string* output = nullptr) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
+  if (vx::test::PythonServer::Serves(args)) {
+    std::string out;
+    const int status = vx::test::PythonServer::Get().Run(args, fds[1], true, fds[0], &out);
+    if (status != -1) {
+      close(fds[0]);
+      if (output) *output = out;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+  }
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, fds[1], 1);

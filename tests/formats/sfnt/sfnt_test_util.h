@@ -17,6 +17,7 @@
 #include "formats/sfnt/ttf.h"
 #include "formats/sfnt/ttf_file.h"
 #include "support/file_contents.h"
+#include "support/python_runner.h"
 
 extern char** environ;
 
@@ -26,6 +27,15 @@ namespace vx::test {
 inline int Run(const std::vector<std::string>& argv, std::string* output = nullptr) {
   int pipefd[2];
   if (pipe(pipefd) != 0) return -1;
+  if (PythonServer::Serves(argv)) {
+    std::string out;
+    const int status = PythonServer::Get().Run(argv, pipefd[1], true, pipefd[0], &out);
+    if (status != -1) {
+      close(pipefd[0]);
+      if (output) *output = out;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
