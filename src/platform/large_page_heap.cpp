@@ -18,7 +18,7 @@ void* volatile gBelowLargePages = nullptr;
 
 void GrowHeapInLargePages() {
 #if !defined(__SANITIZE_ADDRESS__)
-  constexpr size_t kLarge = size_t(2) << 20, kReserve = size_t(512) << 20;
+  constexpr size_t kLarge = size_t(2) << 20, kReserve = size_t(64) << 20;
   // Large blocks stay in the heap rather than being mapped and unmapped one
   // by one, and freeing gives back only what lies free above twice the
   // reserve.
