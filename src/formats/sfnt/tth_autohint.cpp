@@ -508,11 +508,25 @@ bool Autohinter::ThreeStems(const std::vector<LinkPoints>& links) {
   // third stem's point is moved by commands on x, so those alone decide
   // where it ends.
   const int keepPpm = in_.ppm;
+  static thread_local std::vector<int> sliceCommands, slicePoints, sliceStems;
+  static thread_local std::vector<TTH_PROBLEM> problems;
   for (int ppem = 9; ppem <= 24; ++ppem) {
-    if (ppem == 9)
+    if (ppem == 9) {
       in_.RunProgram(ppem, true);
-    else
-      in_.RunProgramAgainOnX(ppem, true);
+    } else {
+      // A run again on x (sorted again, invalid commands dropped) as far as
+      // the third stem's point goes: only the commands that point depends
+      // on run, on their points and stems scaled to the size afresh. The
+      // outline is scaled whole after the loop; the problems are those of
+      // the sort and the drop, as after a whole run.
+      in_.problems.clear();
+      in_.SortProgram();
+      in_.DropInvalidCommands();
+      problems = in_.problems;
+      in_.HorizontalSlice({l3}, &sliceCommands, &slicePoints, &sliceStems);
+      in_.RunHorizontalSlice(ppem, sliceCommands, slicePoints, sliceStems);
+      in_.problems = problems;
+    }
     const int diff = in_.outline[size_t(l3)].x - in_.baseOutline[size_t(l3)].x;
     if (std::abs(diff) > 51) {
       const int shift = diff > 0 ? -8 : 8;
