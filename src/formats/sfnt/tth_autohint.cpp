@@ -509,21 +509,42 @@ bool Autohinter::ThreeStems(const std::vector<LinkPoints>& links) {
   // where it ends.
   const int keepPpm = in_.ppm;
   static thread_local std::vector<int> sliceCommands, slicePoints, sliceStems;
-  static thread_local std::vector<TTH_PROBLEM> problems;
+  static thread_local std::vector<TTH_PROBLEM> problems, sortProblems;
+  static thread_local std::vector<TTH_BASIC_COMMAND*> before;
+  // A sort that leaves the list as it was changes nothing when it runs
+  // again on the same list: it is skipped (its problems stand) until a
+  // command comes or goes. The slice stays as long as the list does.
+  bool settled = false, sliced = false;
+  auto sort = [&]() {
+    if (settled) {
+      in_.problems = sortProblems;
+      return;
+    }
+    before.clear();
+    for (int i = 0; i < Count(); ++i) before.push_back(&Cmd(i));
+    in_.SortProgram();
+    settled = int(before.size()) == Count();
+    for (int i = 0; settled && i < Count(); ++i) settled = before[size_t(i)] == &Cmd(i);
+    sortProblems = in_.problems;
+    sliced = false;
+  };
   for (int ppem = 9; ppem <= 24; ++ppem) {
+    in_.problems.clear();
+    sort();
     if (ppem == 9) {
-      in_.RunProgram(ppem, true);
+      const int count = Count();
+      in_.RunProgram(ppem, false);
+      if (Count() != count) settled = sliced = false;
     } else {
-      // A run again on x (sorted again, invalid commands dropped) as far as
-      // the third stem's point goes: only the commands that point depends
-      // on run, on their points and stems scaled to the size afresh. The
-      // outline is scaled whole after the loop; the problems are those of
-      // the sort and the drop, as after a whole run.
-      in_.problems.clear();
-      in_.SortProgram();
-      in_.DropInvalidCommands();
+      // A run again on x (invalid commands dropped) as far as the third
+      // stem's point goes: only the commands that point depends on run, on
+      // their points and stems scaled to the size afresh. The outline is
+      // scaled whole after the loop; the problems are those of the sort and
+      // the drop, as after a whole run.
+      if (in_.DropInvalidCommands() > 0) settled = sliced = false;
       problems = in_.problems;
-      in_.HorizontalSlice({l3}, &sliceCommands, &slicePoints, &sliceStems);
+      if (!sliced) in_.HorizontalSlice({l3}, &sliceCommands, &slicePoints, &sliceStems);
+      sliced = true;
       in_.RunHorizontalSlice(ppem, sliceCommands, slicePoints, sliceStems);
       in_.problems = problems;
     }
@@ -532,6 +553,7 @@ bool Autohinter::ThreeStems(const std::vector<LinkPoints>& links) {
       const int shift = diff > 0 ? -8 : 8;
       Add(new TTH_COMMAND_MIDDLEDELTAH(l2, shift, ppem, ppem));
       Add(new TTH_COMMAND_MIDDLEDELTAH(l3, shift, ppem, ppem));
+      settled = sliced = false;
     }
   }
   in_.ScaleTo(keepPpm);
