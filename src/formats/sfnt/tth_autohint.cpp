@@ -508,16 +508,52 @@ bool Autohinter::ThreeStems(const std::vector<LinkPoints>& links) {
   // third stem's point is moved by commands on x, so those alone decide
   // where it ends.
   const int keepPpm = in_.ppm;
+  static thread_local std::vector<int> sliceCommands, slicePoints, sliceStems;
+  static thread_local std::vector<TTH_PROBLEM> problems, sortProblems;
+  static thread_local std::vector<TTH_BASIC_COMMAND*> before;
+  // A sort that leaves the list as it was changes nothing when it runs
+  // again on the same list: it is skipped (its problems stand) until a
+  // command comes or goes. The slice stays as long as the list does.
+  bool settled = false, sliced = false;
+  auto sort = [&]() {
+    if (settled) {
+      in_.problems = sortProblems;
+      return;
+    }
+    before.clear();
+    for (int i = 0; i < Count(); ++i) before.push_back(&Cmd(i));
+    in_.SortProgram();
+    settled = int(before.size()) == Count();
+    for (int i = 0; settled && i < Count(); ++i) settled = before[size_t(i)] == &Cmd(i);
+    sortProblems = in_.problems;
+    sliced = false;
+  };
   for (int ppem = 9; ppem <= 24; ++ppem) {
-    if (ppem == 9)
-      in_.RunProgram(ppem, true);
-    else
-      in_.RunProgramAgainOnX(ppem, true);
+    in_.problems.clear();
+    sort();
+    if (ppem == 9) {
+      const int count = Count();
+      in_.RunProgram(ppem, false);
+      if (Count() != count) settled = sliced = false;
+    } else {
+      // A run again on x (invalid commands dropped) as far as the third
+      // stem's point goes: only the commands that point depends on run, on
+      // their points and stems scaled to the size afresh. The outline is
+      // scaled whole after the loop; the problems are those of the sort and
+      // the drop, as after a whole run.
+      if (in_.DropInvalidCommands() > 0) settled = sliced = false;
+      problems = in_.problems;
+      if (!sliced) in_.HorizontalSlice({l3}, &sliceCommands, &slicePoints, &sliceStems);
+      sliced = true;
+      in_.RunHorizontalSlice(ppem, sliceCommands, slicePoints, sliceStems);
+      in_.problems = problems;
+    }
     const int diff = in_.outline[size_t(l3)].x - in_.baseOutline[size_t(l3)].x;
     if (std::abs(diff) > 51) {
       const int shift = diff > 0 ? -8 : 8;
       Add(new TTH_COMMAND_MIDDLEDELTAH(l2, shift, ppem, ppem));
       Add(new TTH_COMMAND_MIDDLEDELTAH(l3, shift, ppem, ppem));
+      settled = sliced = false;
     }
   }
   in_.ScaleTo(keepPpm);

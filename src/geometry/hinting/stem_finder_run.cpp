@@ -70,11 +70,19 @@ void STEMFINDER::AddSegment(uint32_t pa, uint32_t pb, int node, int mode, bool s
   // 0.08 needs that component under 0.09 of the other one.
   const int adx = std::abs(int(b.x) - a.x), ady = std::abs(int(b.y) - a.y);
   if (100 * adx >= 9 * ady && 100 * ady >= 9 * adx) return;
-  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-  const double len = std::sqrt(dx * dx + dy * dy);
-  const double ux = dx / len, uy = dy / len;
+  // Which of the two: a unit component below 0.07 of the other one is
+  // below 0.08 of the length, one above it is not; only between them is the
+  // length needed.
+  bool vertical = 100 * adx < 7 * ady, horizontal = 100 * ady < 7 * adx;
+  if (!vertical && !horizontal) {
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    const double ux = dx / len, uy = dy / len;
+    vertical = std::fabs(ux) < 0.08 && uy != 0;
+    horizontal = !vertical && std::fabs(uy) < 0.08 && ux != 0;
+  }
   const double f = strong ? 2.3 : 1.3;
-  if (std::fabs(ux) < 0.08 && uy != 0) {
+  if (vertical) {
     int ay = a.y, by = b.y, position = 0;
     if (mode == 1) {
       by = ay + RoundToLong(f * (by - ay));
@@ -87,7 +95,7 @@ void STEMFINDER::AddSegment(uint32_t pa, uint32_t pb, int node, int mode, bool s
     }
     const int r = FindEdge(vEdges, position, Sign(by - ay));
     AddSegmentSpan(vEdges, r, position, ay, by, node);
-  } else if (std::fabs(uy) < 0.08 && ux != 0) {
+  } else if (horizontal) {
     int ax = a.x, bx = b.x, position = 0;
     if (mode == 1) {
       bx = ax + RoundToLong(f * (bx - ax));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "base/rect.h"
@@ -38,11 +39,50 @@ const NAMEDCODE kCapOvershoot[] = {{"A", 0x41}, {"Theta", 0x398}, {"afii10032", 
 const NAMEDCODE kFlatDescender[] = {{"afii10082", 0x440}, {"rho", 0x3C1}, {"p", 0x70}, {"q", 0x71}};
 const NAMEDCODE kDescenderOvershoot[] = {{"eta", 0x3B7}, {"afii10085", 0x443}, {"g", 0x67}};
 
+// The glyphs holding the codes of the zone sets in a font without a
+// Unicode map, where a search by code walks every glyph: one walk finds them
+// all, each code's first glyph as that search would.
+class ZONECODES {
+ public:
+  explicit ZONECODES(const FONT& font) {
+    auto want = [&](const auto& set) {
+      for (const NAMEDCODE& e : set) found_.push_back({uint32_t(e.unicode), -1});
+    };
+    want(kBaselineOvershoot), want(kFlatX), want(kXOvershoot), want(kFlatCap), want(kCapOvershoot);
+    want(kFlatDescender), want(kDescenderOvershoot);
+    std::sort(found_.begin(), found_.end());
+    found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+    size_t left = found_.size();
+    for (int i = 0; i < font.GlyphCount() && left > 0; ++i) {
+      const GLYPH* g = font.glyphs->data[i];
+      if (!g) continue;
+      for (int k = 0; k < g->UnicodeCount(); ++k) {
+        auto it = std::lower_bound(found_.begin(), found_.end(), std::make_pair(g->GetUnicode(k), INT32_MIN));
+        if (it != found_.end() && it->first == g->GetUnicode(k) && it->second < 0) {
+          it->second = i;
+          --left;
+        }
+      }
+    }
+  }
+  int Find(int unicode) const {
+    auto it = std::lower_bound(found_.begin(), found_.end(), std::make_pair(uint32_t(unicode), INT32_MIN));
+    return it != found_.end() && it->first == uint32_t(unicode) ? it->second : -1;
+  }
+
+ private:
+  std::vector<std::pair<uint32_t, int>> found_;  // code, glyph index (-1 where none holds it)
+};
+
+// `codes` stands in for the search by code where the font has no map.
 template <size_t N>
-std::vector<const GLYPH*> Measured(const FONT& font, const NAMEDCODE (&set)[N], bool byUnicode) {
+std::vector<const GLYPH*> Measured(const FONT& font, const NAMEDCODE (&set)[N], bool byUnicode,
+                                   const ZONECODES* codes = nullptr) {
   std::vector<const GLYPH*> out;
   for (const NAMEDCODE& e : set) {
-    const GLYPH* g = byUnicode ? font.FindGlyphByNameOrUnicode(e.name, e.unicode) : font.GetGlyphByName(e.name);
+    const GLYPH* g =
+        byUnicode && !codes ? font.FindGlyphByNameOrUnicode(e.name, e.unicode) : font.GetGlyphByName(e.name);
+    if (!g && byUnicode && codes) g = font.GetGlyph(codes->Find(e.unicode));
     if (g && g->Present(16384)) out.push_back(g);
   }
   return out;
@@ -102,6 +142,9 @@ void FONT::AutoZones() {
   const int M = LayerCount();
   const int upm = UnitsPerEm();
   std::vector<std::vector<int>> row(M, std::vector<int>(16, 0));
+  std::optional<ZONECODES> walked;
+  if (!(IsUnicodeMapped() && unicodeToGlyph)) walked.emplace(*this);
+  const ZONECODES* codes = walked ? &*walked : nullptr;
 
   auto lowest = [&](const std::vector<const GLYPH*>& set, int entry, int limit) {
     for (const GLYPH* g : set)
@@ -140,13 +183,13 @@ void FONT::AutoZones() {
     return !set.empty();
   };
 
-  lowest(Measured(*this, kBaselineOvershoot, true), 0, -(30 * upm) / 1000);
+  lowest(Measured(*this, kBaselineOvershoot, true, codes), 0, -(30 * upm) / 1000);
   int next = 2;
-  if (highest(Measured(*this, kFlatX, true), 2)) {
-    if (overshoot(Measured(*this, kXOvershoot, true), 2)) next = 4;
+  if (highest(Measured(*this, kFlatX, true, codes), 2)) {
+    if (overshoot(Measured(*this, kXOvershoot, true, codes), 2)) next = 4;
   }
-  if (highest(Measured(*this, kFlatCap, true), next)) {
-    if (overshoot(Measured(*this, kCapOvershoot, true), next)) next += 2;
+  if (highest(Measured(*this, kFlatCap, true, codes), next)) {
+    if (overshoot(Measured(*this, kCapOvershoot, true, codes), next)) next += 2;
   }
   for (int m = 0; m < M; ++m) std::sort(row[m].begin(), row[m].begin() + next);
 
@@ -177,7 +220,7 @@ void FONT::AutoZones() {
 
   if (info.other_blues_num != 0) return;
   std::vector<std::vector<int>> desc(M, std::vector<int>(2, 0));
-  const std::vector<const GLYPH*> flat = Measured(*this, kFlatDescender, true);
+  const std::vector<const GLYPH*> flat = Measured(*this, kFlatDescender, true, codes);
   bool found = false;
   for (const GLYPH* g : flat)
     for (int m = 0; m < M; ++m) {
@@ -188,7 +231,7 @@ void FONT::AutoZones() {
   for (int m = 0; m < M; ++m)
     if (desc[m][0] < 0) found = true;
   if (found) {
-    for (const GLYPH* g : Measured(*this, kDescenderOvershoot, true))
+    for (const GLYPH* g : Measured(*this, kDescenderOvershoot, true, codes))
       for (int m = 0; m < M; ++m) {
         int b, t;
         Extent(*this, g, m, &b, &t);

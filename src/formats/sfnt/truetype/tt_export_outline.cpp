@@ -188,6 +188,34 @@ void TT_EXPORT_ITERATOR::Close() {
   points_.clear();
 }
 
+bool TT_EXPORT_ITERATOR::AddNodes(const CONTOUR& outline, bool skipOpen) {
+  if (outline.layers != 1 || outline.nodeCount <= 0 || !outline.buffer) return false;
+  const uint16_t* at = outline.buffer;
+  for (int i = 0; i < outline.nodeCount; ++i) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(1) / 2;
+    const int type = n->Type();
+    if ((i == 0 && type != nMOVE) || (type != nMOVE && type != nLINE && type != nOFF)) return false;
+  }
+  // A run of off-curve points comes out of the walk as its control points,
+  // its end as the next on-curve node or (at the contour's end) nothing.
+  bool skipping = false, inContour = false;
+  at = outline.buffer;
+  for (int i = 0; i < outline.nodeCount; ++i) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(1) / 2;
+    const int type = n->Type();
+    if (type == nMOVE) {
+      if (inContour) Close();
+      skipping = skipOpen && (n->header & nOPEN) != 0;
+      inContour = !skipping;
+    }
+    if (!skipping) Add(n->X(0, 0, 1), n->Y(0, 0, 1), type != nOFF);
+  }
+  if (inContour) Close();
+  return true;
+}
+
 // ------------------------------------------------------- the working copy
 
 namespace {
@@ -476,7 +504,8 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
       MatchNodesToPoints(copy, (context.flags & kTTESkipOpenContours) != 0);
       TT_EXPORT_ITERATOR it(glyph);
       glyph->points.reserve(size_t(copy->nodeCount));  // a quadratic outline has a point per node
-      copy->Walk(&it, 0, 0, (context.flags & kTTESkipOpenContours) ? 1 : 0);
+      const bool skipOpen = (context.flags & kTTESkipOpenContours) != 0;
+      if (!it.AddNodes(*copy, skipOpen)) copy->Walk(&it, 0, 0, skipOpen ? 1 : 0);
       if (glyph->endPoints.empty()) glyph->kind = TTGLYPH::kEmpty;
     }
     glyph->advanceWidth = uint16_t(std::clamp(a, 0, 65535));

@@ -10,6 +10,7 @@
 #include "model/outline/contour_iterator.h"
 
 class FONT;
+class CONTOUR;
 class GLYPH;
 
 namespace vx {
@@ -43,6 +44,11 @@ class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
   void Quad(LONGPOINT a, LONGPOINT b, LONGPOINT c, int last) override;
   void Close() override;
   void End() override {}
+  // The points of a one-layer outline of moves, lines and off-curve points
+  // that opens with a move, read straight from its records: what a walk
+  // (flag 1 with `skipOpen`) gives, each node one point. False, with nothing
+  // added, for any other outline, which takes the walk.
+  bool AddNodes(const CONTOUR& outline, bool skipOpen);
 
  private:
   void Add(long x, long y, bool onCurve);
