@@ -27,6 +27,7 @@
 #include "support/freetype_font.h"
 #include "support/glyph_shapes.h"
 #include "support/harfbuzz_reading.h"
+#include "support/same_tables.h"
 #include "support/system_fonts.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -313,15 +314,6 @@ print(f['hmtx']['A'][1], round(p.bounds[0]), round(p.bounds[2]))
 // 'head' aside), for a Type 1, a CFF and a TrueType source (whose bearings
 // come from its quadratic outlines).
 TEST_F(OpenTypeGenerate, TheOpenFontItselfWritesWhatACopyWrites) {
-  const std::string sameTables =
-      "import sys\nfrom fontTools.ttLib import TTFont\n"
-      "a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
-      "def raw(f, t):\n"
-      "  d = bytearray(f.reader[t])\n"
-      "  if t == 'head': d[8:12], d[20:36] = bytes(4), bytes(16)\n"
-      "  return d\n"
-      "ta, tb = sorted(a.reader.keys()), sorted(b.reader.keys())\n"
-      "print([t for t in ta if t not in tb or raw(a, t) != raw(b, t)] if ta == tb else [ta, tb])";
   const fs::path noto = "/usr/share/fonts/truetype/noto/NotoSansRunic-Regular.ttf";
   for (const fs::path& source : {kUrwBase35 / "NimbusSans-Regular.t1",
                                  fs::path("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"), noto}) {
@@ -341,7 +333,7 @@ TEST_F(OpenTypeGenerate, TheOpenFontItselfWritesWhatACopyWrites) {
       files[k] = dir / ("inplace" + std::to_string(k) + ".otf");
       ASSERT_EQ(list.GenerateFont(list.current, files[k].c_str(), 0, -1), 0) << list.failureDetail << Messages();
     }
-    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", sameTables, files[0], files[1]}), "[]\n");
+    EXPECT_EQ(vx::test::DifferingTables(files[0], files[1]), "[]\n");
   }
 }
 

@@ -27,6 +27,7 @@
 #include "platform/data_dir.h"
 #include "support/file_contents.h"
 #include "support/glyph_shapes.h"
+#include "support/same_tables.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "test_paths.h"
@@ -437,15 +438,6 @@ TEST_F(TrueTypeGenerate, CompilerRunsOnlyForLayout) {
 // 'head' aside), for a font with kept instructions, composites and hdmx,
 // and for one where every glyph is autohinted.
 TEST_F(TrueTypeGenerate, ThreadsAndTheOpenFontItselfWriteTheSameFont) {
-  const std::string sameTables =
-      "import sys\nfrom fontTools.ttLib import TTFont\n"
-      "a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
-      "def raw(f, t):\n"
-      "  d = bytearray(f.reader[t])\n"
-      "  if t == 'head': d[8:12], d[20:36] = bytes(4), bytes(16)\n"
-      "  return d\n"
-      "ta, tb = sorted(a.reader.keys()), sorted(b.reader.keys())\n"
-      "print([t for t in ta if t not in tb or raw(a, t) != raw(b, t)] if ta == tb else [ta, tb])";
   for (const fs::path& source : {kDejaVu / "DejaVuSans.ttf", kUrw / "NimbusSans-Regular.t1"}) {
     if (!fs::exists(source)) GTEST_SKIP() << "no " << source;
     SCOPED_TRACE(source.filename().string());
@@ -464,7 +456,6 @@ TEST_F(TrueTypeGenerate, ThreadsAndTheOpenFontItselfWriteTheSameFont) {
       vx::SetTrueTypeExportThreads(0);
       ASSERT_EQ(result, 0) << TheFontList().failureDetail;
     }
-    for (int k = 1; k < 3; ++k)
-      EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", sameTables, files[0], files[k]}), "[]\n") << files[k];
+    for (int k = 1; k < 3; ++k) EXPECT_EQ(vx::test::DifferingTables(files[0], files[k]), "[]\n") << files[k];
   }
 }
