@@ -87,9 +87,20 @@ int AFXWindow::CreateWindow(const char* title, uint32_t style, const Rect& rectI
   if (rect.bottom - rect.top < 1) rect.bottom = int16_t(rect.top + 10);
   if (rect.right - rect.left < 1) rect.right = int16_t(rect.left + 10);
   uint32_t kit = GetWindowAttributes() | (IsFloating() ? uint32_t(windAttr_Floating) : 0u);
-  AFXWindowHandler* handler = MakeHandler(kit, rect, super);
-  // The rectangle is the outer frame: the structure takes what was given
-  // as content bounds.
+  // The rectangle is the outer frame. The window is made at the content
+  // that the frame of its kind leaves, so that its picture is allocated at
+  // its size once; setting the structure then only corrects a frame that
+  // the handler made otherwise.
+  WindowClass windowClass;
+  WindowAttributes windowAttributes;
+  KitWindowKind(kit, &windowClass, &windowAttributes);
+  Rect frame, content = rect;
+  GetWindowClassStructureWidths(windowClass, windowAttributes, &frame);
+  if (content.right - content.left > frame.left + frame.right &&
+      content.bottom - content.top > frame.top + frame.bottom)
+    content = Rect{int16_t(content.top + frame.top), int16_t(content.left + frame.left),
+                   int16_t(content.bottom - frame.bottom), int16_t(content.right - frame.right)};
+  AFXWindowHandler* handler = MakeHandler(kit, content, super);
   SetWindowBounds(handler->GetMacWindow(), kWindowStructureRgn, &rect);
   if (title) handler->SetText(title);
   AfxSetCreatingHost(nullptr);

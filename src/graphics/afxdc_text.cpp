@@ -72,10 +72,10 @@ uint64_t AFXDC::GetTextExtentPacked(const char* text, int32_t length, SIZE* size
 int AFXDC::TextOut(int32_t x, int32_t y, const char* text, int32_t length) {
   length = LengthOf(text, length);
   if (length <= 0) return 1;
-  int32_t width = int16_t(TextWidthOf(text, length));
+  // Only right-aligned text needs its width first (measuring shapes it).
+  const int32_t px = (m_textAlign & TA_RIGHT) ? x - int16_t(TextWidthOf(text, length)) : x;
   FontInfo info;
   GetFontInfo(&info);
-  int32_t px = (m_textAlign & TA_RIGHT) ? x - width : x;
   int32_t py = (m_textAlign & TA_BOTTOM) ? y - info.descent : y + info.ascent;
   DrawTextLine(px, py, text, length);
   return 1;

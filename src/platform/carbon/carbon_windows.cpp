@@ -118,10 +118,10 @@ bool HidesOnSuspend(WindowRef w) {
          (w->attributes & kWindowHideOnSuspendAttribute);
 }
 
-Frame FrameOf(WindowRef w) {
-  if (w->defProc) return {w->defFrame[0], w->defFrame[1], w->defFrame[2], w->defFrame[3], 0};
+// The frame the manager draws around a window of this class.
+Frame StandardFrame(WindowClass windowClass, WindowAttributes attributes) {
   int32_t title = 0;
-  switch (w->windowClass) {
+  switch (windowClass) {
     case kDocumentWindowClass:
     case kMovableModalWindowClass:
     case kMovableAlertWindowClass:
@@ -140,8 +140,13 @@ Frame FrameOf(WindowRef w) {
     default:
       return {0, 0, 0, 0, 0};
   }
-  if (w->attributes & kWindowNoTitleBarAttribute) title = 0;
+  if (attributes & kWindowNoTitleBarAttribute) title = 0;
   return {1, title ? title : 1, 1, 1, title};
+}
+
+Frame FrameOf(WindowRef w) {
+  if (w->defProc) return {w->defFrame[0], w->defFrame[1], w->defFrame[2], w->defFrame[3], 0};
+  return StandardFrame(w->windowClass, w->attributes);
 }
 
 IRect Structure(WindowRef w) {
@@ -624,6 +629,12 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, c
   SyncLayers();
   *outWindow = ref;
   return noErr;
+}
+
+void GetWindowClassStructureWidths(WindowClass windowClass, WindowAttributes attributes, Rect* widths) {
+  if (!widths) return;
+  Frame f = StandardFrame(windowClass, attributes);
+  *widths = Rect{int16_t(f.top), int16_t(f.left), int16_t(f.bottom), int16_t(f.right)};
 }
 
 OSStatus CreateCustomWindow(const WindowDefSpec* def, WindowClass windowClass, WindowAttributes attributes,

@@ -154,6 +154,11 @@ vx::display::Backend* GetWindowManagerBackend();
 OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, const Rect* bounds,
                          WindowRef* outWindow);
 void DisposeWindow(WindowRef window);
+// The widths of the frame around the content of a window of this class and
+// these attributes made by CreateNewWindow (top, left, bottom and right in
+// the rectangle's fields): a window can be made at the content that a
+// structure rectangle leaves.
+void GetWindowClassStructureWidths(WindowClass windowClass, WindowAttributes attributes, Rect* widths);
 
 // Custom window definitions: a procedure that the manager asks for the
 // window's features, its structure and content regions (which fix the
