@@ -80,7 +80,11 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
   // else works on a copy that generation may put in order for the format.
   GENERATIONCOPY copy(font, generateInPlace);
   FONT* const work = copy.get();
-  PrepareForGeneration(work, (work->ttInfo.head_flags & 0x40000) ? 104 : 32, preferences);
+  // Not the masters' boxes: nothing written to a TrueType font reads them
+  // (head and the glyphs take the boxes the export measures of the
+  // quadratic outlines), and the font they would be left in is given up
+  // after the generation.
+  PrepareForGeneration(work, (work->ttInfo.head_flags & 0x40000) ? 72 : 0, preferences);
   bool unicode = (options.TTEExportUnicode & 1) || work->cellKind == FONT::ckGlyphIndex;
   if (interactive && unicode && work->cellKind != FONT::ckGlyphIndex && !questions.skipUnicodeQuestion &&
       questions.askTrueTypeUnicodeMode && UnicodeValueCount(work) < work->GlyphCount() / 3) {

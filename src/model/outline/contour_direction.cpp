@@ -8,7 +8,6 @@
 #include <numeric>
 
 #include "base/curve.h"
-#include "base/poly_fill.h"
 #include "base/rounding.h"
 #include "model/outline/contour.h"
 #include "model/outline/contour_iterator.h"
@@ -20,7 +19,9 @@ namespace {
 constexpr int kNestingSteps = 16;
 
 LONGPOINT Doubled(LONGPOINT p) { return {p.x * 2, p.y * 2}; }
-LONGPOINT Halved(LONGPOINT p) { return {RoundToLong(p.x / 2.0), RoundToLong(p.y / 2.0)}; }
+// Rounded half up, as RoundToLong(v / 2.0) rounds: a whole v halves to
+// floor(v / 2), an arithmetic shift (coordinates of doubled 16-bit units).
+LONGPOINT Halved(LONGPOINT p) { return {p.x >> 1, p.y >> 1}; }
 
 struct BOUNDS {
   int32_t left, bottom, right, top;
@@ -181,46 +182,66 @@ class NESTING {
   }
   bool Inside(size_t j, size_t i) const {
     if (i == j || shapes_.PointCount(j) == 0 || shapes_.PointCount(i) < 3) return false;
-    const LONGPOINT* first = OffTheEdge(i, j, 0);
-    return first && Holds(i, *first) && Holds(i, *OffTheEdge(i, j, shapes_.PointCount(j) / 2));
+    // Apart boxes: no point of j is within i's bounds.
+    const BOUNDS& a = bounds_[i];
+    const BOUNDS& b = bounds_[j];
+    if (b.left > a.right || b.right < a.left || b.bottom > a.top || b.top < a.bottom) return false;
+    return HoldsOffTheEdge(i, j, 0) && HoldsOffTheEdge(i, j, shapes_.PointCount(j) / 2);
   }
 
  private:
   const SHAPES& shapes_;
   std::vector<BOUNDS> bounds_;
 
+  enum class SIDE { kEdge, kInside, kOutside };
+
   bool InBounds(size_t i, LONGPOINT p) const {
     const BOUNDS& b = bounds_[i];
     return p.x >= b.left && p.x <= b.right && p.y >= b.bottom && p.y <= b.top;
   }
-  bool Holds(size_t i, LONGPOINT p) const {
-    return InBounds(i, p) && EvenOddFillContains(shapes_.Points(i), int32_t(shapes_.PointCount(i)), p.x, p.y);
-  }
-  bool OnEdge(size_t i, LONGPOINT p) const {
-    if (!InBounds(i, p)) return false;
+  // Where p lies against polygon i, in one pass over its edges: on an edge,
+  // or inside or outside by the filler's even-odd rule (base/poly_fill.h),
+  // whose painted spans [left, right) pair the row's crossings in x order.
+  // A closed polygon crosses a row an even number of times, so p is painted
+  // exactly when an odd number of crossings lie at or left of it.
+  SIDE Side(size_t i, LONGPOINT p) const {
+    if (!InBounds(i, p)) return SIDE::kOutside;
     const LONGPOINT* poly = shapes_.Points(i);
     const size_t n = shapes_.PointCount(i);
+    bool odd = false;
     for (size_t k = 0; k < n; ++k) {
-      const LONGPOINT a = poly[k], b = poly[(k + 1) % n];
-      if (p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x) || p.y < std::min(a.y, b.y) || p.y > std::max(a.y, b.y))
-        continue;
-      if (Cross(LONGPOINT::Subtract(b, a), LONGPOINT::Subtract(p, a)) == 0) return true;
+      const LONGPOINT a = poly[k], b = poly[k + 1 == n ? 0 : k + 1];
+      if (!(p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x) || p.y < std::min(a.y, b.y) ||
+            p.y > std::max(a.y, b.y)) &&
+          Cross(LONGPOINT::Subtract(b, a), LONGPOINT::Subtract(p, a)) == 0)
+        return SIDE::kEdge;
+      if (a.y == b.y) continue;
+      const LONGPOINT& top = b.y < a.y ? b : a;
+      const LONGPOINT& bottom = b.y < a.y ? a : b;
+      if (p.y < top.y || p.y >= bottom.y) continue;
+      // The crossing as the filler steps the edge (see EvenOddFillContains).
+      const int64_t dy = int64_t(bottom.y) - top.y, dx = int64_t(bottom.x) - top.x;
+      const int64_t adx = dx < 0 ? -dx : dx, rows = int64_t(p.y) - top.y;
+      const int64_t start = dx < 0 ? -dy : -1;
+      const int64_t carries = (start + rows * (adx % dy) + dy) / dy;
+      const int64_t crossing = top.x + (dx < 0 ? -1 : 1) * (rows * (adx / dy) + carries);
+      if (crossing <= p.x) odd = !odd;
     }
-    return false;
+    return odd ? SIDE::kInside : SIDE::kOutside;
   }
-  // The first point of polygon j from index `from` on (around the end)
-  // that is no point of polygon i's edges: a point on the edge of a
-  // contour that touches the container from inside (a counter sharing a
-  // side with its body) says nothing about which side the contour is on.
-  // Null when every point lies on an edge.
-  const LONGPOINT* OffTheEdge(size_t i, size_t j, size_t from) const {
+  // Whether the first point of polygon j from index `from` on (around the
+  // end) that is no point of polygon i's edges lies inside i: a point on
+  // the edge of a contour that touches the container from inside (a
+  // counter sharing a side with its body) says nothing about which side
+  // the contour is on. False when every point lies on an edge.
+  bool HoldsOffTheEdge(size_t i, size_t j, size_t from) const {
     const LONGPOINT* points = shapes_.Points(j);
     const size_t n = shapes_.PointCount(j);
     for (size_t k = 0; k < n; ++k) {
-      const LONGPOINT& p = points[(from + k) % n];
-      if (!OnEdge(i, p)) return &p;
+      const SIDE side = Side(i, points[(from + k) % n]);
+      if (side != SIDE::kEdge) return side == SIDE::kInside;
     }
-    return nullptr;
+    return false;
   }
 };
 

@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/poly_fill.h"
 #include "formats/postscript/t1_font_import.h"
 #include "formats/sfnt/tt_import.h"
 #include "model/font/font.h"
@@ -137,6 +138,74 @@ TEST(ContourDirection, NestingByFirstAndMiddlePoints) {
       EXPECT_EQ(got[k].Outer(), c.inside[k].size() % 2 == 0);
     }
   }
+}
+
+// The nesting rule read straight off the filler: polygon j lies inside
+// polygon i when the first point of j off i's edges, from its first and
+// from its middle point on, is painted by the even-odd fill of i.
+bool InsideByFiller(const FLATCONTOUR& i, const FLATCONTOUR& j) {
+  const std::vector<LONGPOINT>& poly = i.points;
+  if (poly.size() < 3 || j.points.empty()) return false;
+  auto onEdge = [&](LONGPOINT p) {
+    for (size_t k = 0; k < poly.size(); ++k) {
+      const LONGPOINT a = poly[k], b = poly[(k + 1) % poly.size()];
+      if (p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x) || p.y < std::min(a.y, b.y) || p.y > std::max(a.y, b.y))
+        continue;
+      if (Cross(LONGPOINT::Subtract(b, a), LONGPOINT::Subtract(p, a)) == 0) return true;
+    }
+    return false;
+  };
+  auto holdsFrom = [&](size_t from) {
+    for (size_t k = 0; k < j.points.size(); ++k) {
+      const LONGPOINT p = j.points[(from + k) % j.points.size()];
+      if (!onEdge(p)) return EvenOddFillContains(poly.data(), int32_t(poly.size()), p.x, p.y);
+    }
+    return false;
+  };
+  return holdsFrom(0) && holdsFrom(j.points.size() / 2);
+}
+
+// Crossing, touching and nested polygons on a coarse grid (many points on
+// edges, many shared rows and columns), with a curve now and then: the
+// nesting found agrees with the filler's own containment test.
+TEST(ContourDirection, NestingAgreesWithTheEvenOddFiller) {
+  uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % uint32_t(n));
+  };
+  int nested = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::ostringstream text;
+    const int contours = 2 + next(4);
+    for (int c = 0; c < contours; ++c) {
+      const int points = 3 + next(5);
+      for (int k = 0; k < points; ++k) {
+        const int x = next(9) * 10, y = next(9) * 10;
+        if (k == 0)
+          text << "M " << x << ' ' << y << ' ';
+        else if (next(5) == 0)
+          text << "C " << next(9) * 10 << ' ' << next(9) * 10 << ' ' << next(9) * 10 << ' ' << next(9) * 10 << ' ' << x
+               << ' ' << y << ' ';
+        else
+          text << "L " << x << ' ' << y << ' ';
+      }
+    }
+    SCOPED_TRACE(text.str());
+    CONTOUR outline(1);
+    ReadOutline(outline, text.str());
+    const std::vector<CONTOURDIRECTION> got = GetContourDirections(&outline, 0);
+    const std::vector<FLATCONTOUR> flat = FlattenContours(&outline, 0);
+    ASSERT_EQ(got.size(), flat.size());
+    for (size_t j = 0; j < flat.size(); ++j) {
+      std::vector<int> want;
+      for (size_t i = 0; i < flat.size(); ++i)
+        if (i != j && InsideByFiller(flat[i], flat[j])) want.push_back(int(i));
+      EXPECT_EQ(got[j].inside, want) << "contour " << j;
+      nested += int(want.size());
+    }
+  }
+  EXPECT_GT(nested, 100);  // the cases do nest
 }
 
 // The outer direction from every contour's area and nesting: the largest
