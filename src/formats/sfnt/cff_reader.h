@@ -122,7 +122,19 @@ class CFF_READER {
   int CallSubroutine(GLYPH* glyph, bool global, int callDepth);
   // Notes the exact position of the next point of a one-layer glyph: the
   // current point's, or the whole-unit point given.
-  void KeepExact(int32_t x, int32_t y, bool current);
+  void KeepExact(int32_t x, int32_t y, bool current) {
+    // A 16-bit whole-unit point (nearly every one) is kept as it is, as the
+    // full rule would keep it.
+    if (masters == 1 && x == int16_t(x) && y == int16_t(y) &&
+        (!current || (exactX[0] == double(x) && exactY[0] == double(y)))) {
+      exact_.push_back(x * 65536);
+      exact_.push_back(y * 65536);
+      return;
+    }
+    KeepExactPoint(x, y, current);
+  }
+  // The same for any point: fractional, past 16 bits, or several masters.
+  void KeepExactPoint(int32_t x, int32_t y, bool current);
 
   // ---- DICT reading ----
   int NextDictOperator(const uint8_t* data, uint32_t& pos, uint32_t end);

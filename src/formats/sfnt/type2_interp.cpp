@@ -169,7 +169,7 @@ void CFF_READER::TakeExactStems(std::vector<int32_t>& h, std::vector<int32_t>& v
   fractionalStems_ = false;
 }
 
-void CFF_READER::KeepExact(int32_t x, int32_t y, bool current) {
+void CFF_READER::KeepExactPoint(int32_t x, int32_t y, bool current) {
   if (masters != 1) return;
   // A whole-unit point as stored; the current point at its exact place
   // while that rounds to where it stands (16.16 holds what a charstring
