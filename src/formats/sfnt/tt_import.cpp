@@ -700,10 +700,10 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
           g->ReverseContours(nullptr);
         else if (!(flags & kTTIReverse))
           g->MarkReadFromTrueType();
-        g->InvalidateIndex();
       } else if (!(flags & kTTIReverse)) {
         g->MarkReadFromTrueType();
       }
+      g->InvalidateIndex();
     }
     return g;
   };
