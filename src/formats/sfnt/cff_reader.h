@@ -114,7 +114,29 @@ class CFF_READER {
   // The current point of each layer as point p of a node.
   void StoreCurrent(NODE& node, int p, int layers) const;
   // The current point moved by entry i (x) and entry j (y), -1 for none.
-  void MoveBy(int ix, int iy);
+  void MoveBy(int ix, int iy) {
+    // Every move of every glyph passes here: a single master's whole-number
+    // steps, nearly all of them, take the short way.
+    if (masters == 1) {
+      const bool x = ix < 0 || WholeStep(currentX[0], exactX[0], reals[ix], values[ix][0]);
+      const bool y = iy < 0 || WholeStep(currentY[0], exactY[0], reals[iy], values[iy][0]);
+      if (x && y) return;
+      MoveByExact(x ? -1 : ix, y ? -1 : iy);
+      return;
+    }
+    MoveByExact(ix, iy);
+  }
+  // A whole-number step from a point that sits at its exact position: the
+  // rounding would give the sum back, so there is none. False, with nothing
+  // changed, for any other step.
+  static bool WholeStep(int32_t& current, double& exact, double real, int32_t value) {
+    if (real != double(value) || exact != double(current)) return false;
+    const int64_t next = int64_t(current) + value;
+    if (next <= -2147483647 || next >= 2147483647) return false;
+    current = int32_t(next);
+    exact = double(next);
+    return true;
+  }
   // The same for any step: fractional ones and several masters.
   void MoveByExact(int ix, int iy);
   void LineBy(GLYPH* glyph, int ix, int iy);
@@ -122,7 +144,19 @@ class CFF_READER {
   int CallSubroutine(GLYPH* glyph, bool global, int callDepth);
   // Notes the exact position of the next point of a one-layer glyph: the
   // current point's, or the whole-unit point given.
-  void KeepExact(int32_t x, int32_t y, bool current);
+  void KeepExact(int32_t x, int32_t y, bool current) {
+    // A 16-bit whole-unit point (nearly every one) is kept as it is, as the
+    // full rule would keep it.
+    if (masters == 1 && x == int16_t(x) && y == int16_t(y) &&
+        (!current || (exactX[0] == double(x) && exactY[0] == double(y)))) {
+      exact_.push_back(x * 65536);
+      exact_.push_back(y * 65536);
+      return;
+    }
+    KeepExactPoint(x, y, current);
+  }
+  // The same for any point: fractional, past 16 bits, or several masters.
+  void KeepExactPoint(int32_t x, int32_t y, bool current);
 
   // ---- DICT reading ----
   int NextDictOperator(const uint8_t* data, uint32_t& pos, uint32_t end);

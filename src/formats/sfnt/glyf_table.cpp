@@ -43,6 +43,56 @@ void ReadCoordinates(SfntReader& r, std::vector<TTglyphPoint>& points, uint16_t 
   }
 }
 
+// The flags and both axes of a simple glyph's points read straight from
+// the record's bytes, each read bounded by a pointer test (a record's
+// points nearly always lie within it). False, with nothing of r moved,
+// when the record ends early: the cursor's reads then tell where.
+bool ReadFlagsAndCoordinates(SfntReader& r, std::vector<TTglyphPoint>& points) {
+  if (r.Failed() || r.Pos() > r.Size()) return false;
+  const uint8_t* const begin = r.Data() + r.Pos();
+  const uint8_t* const end = r.Data() + r.Size();
+  const uint8_t* at = begin;
+  const size_t count = points.size();
+  TTglyphPoint* const pts = points.data();
+  for (size_t i = 0; i < count;) {
+    if (at >= end) return false;
+    const uint8_t f = *at++;
+    pts[i++].flags = f;
+    if (!(f & kPtRepeat)) continue;
+    if (at >= end) return false;
+    // The copies keep the repeat bit but the last of the run; a repeat past
+    // the last point gives the flag, bit and all, to the points there are.
+    size_t n = *at++;
+    const bool cut = n > count - i;
+    if (cut) n = count - i;
+    for (size_t k = 0; k < n; ++k) pts[i + k].flags = f;
+    if (n > 0 && !cut) pts[i + n - 1].flags = uint16_t(f & ~kPtRepeat);
+    i += n;
+  }
+  // One axis: a byte (its sign in the same-flag), a repeat of the previous
+  // value, or a signed delta.
+  auto axis = [&](uint16_t shortFlag, uint16_t sameFlag, int16_t TTglyphPoint::*coord) {
+    int16_t v = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const uint16_t f = pts[i].flags;
+      if (f & shortFlag) {
+        if (at >= end) return false;
+        const uint8_t d = *at++;
+        v = int16_t((f & sameFlag) ? v + d : v - d);
+      } else if (!(f & sameFlag)) {
+        if (end - at < 2) return false;
+        v = int16_t(v + int16_t(GetU16BE(at)));
+        at += 2;
+      }
+      pts[i].*coord = v;
+    }
+    return true;
+  };
+  if (!axis(kPtXShort, kPtXSame, &TTglyphPoint::x) || !axis(kPtYShort, kPtYSame, &TTglyphPoint::y)) return false;
+  r.Skip(uint64_t(at - begin));
+  return true;
+}
+
 }  // namespace
 
 uint16_t TargetUnitsPerEm() { return gTargetUnitsPerEm; }
@@ -177,6 +227,10 @@ bool TTGLYPH::Parse(SfntReader& r, TTFault* fault) {
       return fail(tteShort, r.Pos(),
                   RecordsPastEnd("the flags of " + std::to_string(count) + " points", uint64_t(count), r.Remaining()));
     points.assign(size_t(count), TTglyphPoint());
+    if (ReadFlagsAndCoordinates(r, points)) {
+      outlineLoaded = true;
+      return true;
+    }
     uint8_t repeat = 0;
     for (int32_t i = 0; i < count; ++i) {
       if (repeat == 0) {

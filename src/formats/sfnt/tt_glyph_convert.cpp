@@ -62,20 +62,73 @@ LONGPOINT PointAt(const TTglyphPoint* pts, int index, int first, int last) {
 
 }  // namespace
 
+namespace {
+
+// Calls emit(index, type) for each point of a contour in the order
+// OrderContour gives (index -1: the implied midpoint), with its node type:
+// the move first, then lines for on-curve points and off-curve points.
+template <class Emit>
+void ForContourPoints(const TTglyphPoint* pts, int first, int last, bool reverse, Emit&& emit) {
+  const int n = last - first + 1;
+  int on = -1;
+  for (int k = 0; k < n; ++k)
+    if (pts[first + k].flags & kPtOnCurve) {
+      on = k;
+      break;
+    }
+  auto type = [pts](int i) -> uint16_t { return (pts[i].flags & kPtOnCurve) ? nLINE : nOFF; };
+  if (on < 0) {
+    emit(-1, uint16_t(nMOVE));
+    if (reverse)
+      for (int i = last; i >= first; --i) emit(i, type(i));
+    else
+      for (int i = first; i <= last; ++i) emit(i, type(i));
+    return;
+  }
+  const int start = first + on;
+  emit(start, uint16_t(nMOVE));
+  // The points after the start, wrapping past the last to the first.
+  auto at = [&](int k) { return start + k > last ? start + k - n : start + k; };
+  if (reverse)
+    for (int k = n - 1; k >= 1; --k) emit(at(k), type(at(k)));
+  else
+    for (int k = 1; k < n; ++k) emit(at(k), type(at(k)));
+}
+
+// The quadratic contours of a one-layer glyph from one point list: each
+// node is the header and one point, made in place.
+void AppendQuadraticContours1(GLYPH* g, const TTglyphPoint* pts, const uint16_t* ends, int contourCount, bool reverse) {
+  NODE node;
+  int first = 0;
+  for (int c = 0; c < contourCount; ++c) {
+    const int last = ends[c];
+    if (last - first + 1 >= 2)
+      ForContourPoints(pts, first, last, reverse, [&](int idx, uint16_t type) {
+        const LONGPOINT p = PointAt(pts, idx, first, last);
+        node.header = type;
+        node.SetXY(0, 0, 1, p.x, p.y);
+        g->AppendNode(&node);
+      });
+    first = last + 1;
+  }
+}
+
+}  // namespace
+
 void AppendQuadraticContours(GLYPH* g, const std::vector<const TTglyphPoint*>& layerPoints, const uint16_t* ends,
                              int contourCount, bool reverse) {
   if (layerPoints.empty()) return;
   const int L = g->layers;
+  if (L == 1) {
+    AppendQuadraticContours1(g, layerPoints[0], ends, contourCount, reverse);
+    return;
+  }
   const TTglyphPoint* flagsOf = layerPoints[0];
   int first = 0;
   for (int c = 0; c < contourCount; ++c) {
     const int last = ends[c];
-    if (last - first + 1 >= 2) {
-      static thread_local ContourOrder order;
-      OrderContour(flagsOf, first, last, reverse, order);
-      for (size_t k = 0; k < order.order.size(); ++k) {
-        const int idx = order.order[k];
-        const uint16_t type = k == 0 ? nMOVE : (flagsOf[idx].flags & kPtOnCurve) ? nLINE : nOFF;
+    if (last - first + 1 >= 2)
+      ForContourPoints(flagsOf, first, last, reverse, [&](int idx, uint16_t type) {
         // Only the header and point 0 of each layer are stored.
         NODE node;
         node.header = type;
@@ -85,8 +138,7 @@ void AppendQuadraticContours(GLYPH* g, const std::vector<const TTglyphPoint*>& l
           node.SetXY(0, l, L, p.x, p.y);
         }
         g->AppendNode(&node);
-      }
-    }
+      });
     first = last + 1;
   }
 }
@@ -290,11 +342,21 @@ void ScaledOutline(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, bool decompose, uint32_
   }
   const int dx = PhantomShift(im.Tables(), tg, 0);
   im.points.resize(size_t(count));
+  TTglyphPoint* out = im.points.data();
+  if (im.scale == 1.0) {
+    // Unscaled (the usual case): a whole number rounds to itself, so each
+    // coordinate is its sum cut to 16 bits, as the rounding would give it.
+    for (int32_t i = 0; i < count; ++i) {
+      out[i].flags = src[i].flags & 0xFF;
+      out[i].x = int16_t(uint16_t(uint32_t(src[i].x + dx)));
+      out[i].y = src[i].y;
+    }
+    return;
+  }
   for (int32_t i = 0; i < count; ++i) {
-    TTglyphPoint& p = im.points[size_t(i)];
-    p.flags = src[i].flags & 0xFF;
-    p.x = Scaled(src[i].x + dx, im.scale);
-    p.y = Scaled(src[i].y, im.scale);
+    out[i].flags = src[i].flags & 0xFF;
+    out[i].x = Scaled(src[i].x + dx, im.scale);
+    out[i].y = Scaled(src[i].y, im.scale);
   }
 }
 
@@ -304,6 +366,8 @@ void EmitOutline(TT_GLYPH_CONVERSION& im, GLYPH* g, uint32_t flags) {
   const bool reverse = flags & kTTIReverse;
   if (flags & kTTICubic)
     AppendCubicContours(g, im.points.data(), im.ends.data(), int(im.ends.size()), reverse);
+  else if (g->layers == 1)
+    AppendQuadraticContours1(g, im.points.data(), im.ends.data(), int(im.ends.size()), reverse);
   else
     AppendQuadraticContours(g, {im.points.data()}, im.ends.data(), int(im.ends.size()), reverse);
 }

@@ -691,12 +691,18 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
       if (!name.empty()) g->SetName(name.c_str(), false);
     }
     if (g->nodeCount > 0) {
-      if (g->nodeCount > 10) g->BuildNodeIndex();
+      // Marking smooth nodes and the outline's key walk the records in
+      // order; only the direction test and the reversal look nodes up.
       g->MarkSmoothNodes(0);
-      if ((flags & kTTIOuterCCW) && g->IsOuterContourClockwise(0))
-        g->ReverseContours(nullptr);
-      else if (!(flags & kTTIReverse))
+      if (flags & kTTIOuterCCW) {
+        if (g->nodeCount > 10) g->BuildNodeIndex();
+        if (g->IsOuterContourClockwise(0))
+          g->ReverseContours(nullptr);
+        else if (!(flags & kTTIReverse))
+          g->MarkReadFromTrueType();
+      } else if (!(flags & kTTIReverse)) {
         g->MarkReadFromTrueType();
+      }
       g->InvalidateIndex();
     }
     return g;

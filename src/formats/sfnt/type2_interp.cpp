@@ -169,7 +169,7 @@ void CFF_READER::TakeExactStems(std::vector<int32_t>& h, std::vector<int32_t>& v
   fractionalStems_ = false;
 }
 
-void CFF_READER::KeepExact(int32_t x, int32_t y, bool current) {
+void CFF_READER::KeepExactPoint(int32_t x, int32_t y, bool current) {
   if (masters != 1) return;
   // A whole-unit point as stored; the current point at its exact place
   // while that rounds to where it stands (16.16 holds what a charstring
@@ -206,32 +206,7 @@ inline int32_t RoundWhole(double v) {
   return RoundToLong(v);
 }
 
-// A whole-number step from a point that sits at its exact position: the
-// rounding would give the sum back, so there is none. False, with nothing
-// changed, for any other step.
-inline bool WholeStep(int32_t& current, double& exact, double real, int32_t value) {
-  if (real != double(value) || exact != double(current)) return false;
-  const int64_t next = int64_t(current) + value;
-  if (next <= -2147483647 || next >= 2147483647) return false;
-  current = int32_t(next);
-  exact = double(next);
-  return true;
-}
-
 }  // namespace
-
-void CFF_READER::MoveBy(int ix, int iy) {
-  // Every move of every glyph passes here: a single master's whole-number
-  // steps, nearly all of them, take the short way.
-  if (masters == 1) {
-    const bool x = ix < 0 || WholeStep(currentX[0], exactX[0], reals[ix], values[ix][0]);
-    const bool y = iy < 0 || WholeStep(currentY[0], exactY[0], reals[iy], values[iy][0]);
-    if (x && y) return;
-    MoveByExact(x ? -1 : ix, y ? -1 : iy);
-    return;
-  }
-  MoveByExact(ix, iy);
-}
 
 void CFF_READER::MoveByExact(int ix, int iy) {
   // A fractional entry of a single master moves by its real value; the

@@ -480,7 +480,15 @@ NODE* CONTOUR::AppendNode(const NODE* record) {
     if (error || !buffer) return nullptr;
   }
   NODE* dest = reinterpret_cast<NODE*>(reinterpret_cast<char*>(buffer) + used);
-  std::memmove(dest, record, static_cast<size_t>(size));
+  // A record of this buffer lies before `used`, so the two never overlap.
+  // One-layer points and curves (the readers append millions) are copied
+  // by fixed sizes, without a call.
+  if (size == 6)
+    std::memcpy(dest, record, 6);
+  else if (size == 14)
+    std::memcpy(dest, record, 14);
+  else
+    std::memmove(dest, record, static_cast<size_t>(size));
   if (indexValid && nodeIndex) {
     // The index grows by half its size, as the buffer does: by its own
     // small step it was copied whole every few nodes of a long outline.

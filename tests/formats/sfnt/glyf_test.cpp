@@ -192,6 +192,56 @@ TEST(TTGLYPH, HostileRecordsAreRefused) {
   }
 }
 
+// Flag runs as the points read them: the copies of a counted run keep the
+// repeat bit but the last; a run past the last point keeps it throughout.
+// The same records cut short are refused with where they ended.
+TEST(TTGLYPH, FlagRunsAndCoordinatesReadAsStored) {
+  const uint8_t run = kPtOnCurve | kPtXShort | kPtXSame | kPtYSame | kPtRepeat;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::vector<uint16_t> flags;
+    std::vector<int16_t> x, y;
+  } cases[] = {
+      {"a run ending at the last point",
+       {0, 1, 0, 0, 0, 0, 0, 20, 0, 100, 0, 3, 0, 0, run, 2, 0x00, 10, 5, 1, 0xFF, 0xF0, 0, 100},
+       {run, run, run & ~kPtRepeat, 0},
+       {10, 15, 16, 0},
+       {0, 0, 0, 100}},
+      {"a run past the last point",
+       {0, 1, 0, 0, 0, 0, 0, 20, 0, 0, 0, 3, 0, 0, run, 9, 1, 2, 3, 4},
+       {run, run, run, run},
+       {1, 3, 6, 10},
+       {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    TTGLYPH g;
+    SfntReader r(c.bytes);
+    ASSERT_TRUE(g.Parse(r)) << c.what;
+    ASSERT_EQ(g.points.size(), 4u) << c.what;
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(g.points[i].flags, c.flags[i]) << c.what << ", point " << i;
+      EXPECT_EQ(g.points[i].x, c.x[i]) << c.what << ", point " << i;
+      EXPECT_EQ(g.points[i].y, c.y[i]) << c.what << ", point " << i;
+    }
+    EXPECT_EQ(r.Pos(), c.bytes.size()) << c.what;
+  }
+  const std::vector<uint8_t>& whole = cases[0].bytes;
+  struct Cut {
+    size_t length;
+    const char* part;
+  } cuts[] = {{15, "the flags"}, {19, "the x coordinates"}, {23, "the y coordinates"}};
+  for (const auto& cut : cuts) {
+    std::vector<uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(cut.length));
+    TTGLYPH g;
+    TTFault fault;
+    SfntReader r(bytes);
+    EXPECT_FALSE(g.Parse(r, &fault)) << cut.part;
+    EXPECT_EQ(g.error, tteShort) << cut.part;
+    EXPECT_NE(fault.reason.find(cut.part), std::string::npos) << fault.reason;
+  }
+}
+
 // numberOfContours 0 with data is a simple glyph without contours.
 TEST(TTGLYPH, ZeroContoursIsAnEmptySimpleGlyph) {
   std::vector<uint8_t> bytes = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0xB0, 0x01};
