@@ -53,6 +53,7 @@ STEMFINDER::STEMFINDER(GLYPH* g, int requestedLayer, uint16_t optionWord, const 
       settings(s),
       hEdges(nullptr),
       vEdges(nullptr),
+      zoneNodes(&ownZoneNodes_),
       unitsPerEm(1000),
       tolerance(12),
       box{32767, 32767, -32767, -32767},
@@ -75,6 +76,8 @@ STEMFINDER::STEMFINDER(GLYPH* g, int requestedLayer, uint16_t optionWord, const 
     hEdges = &work_->hEdges;
     vEdges->SetSize(0);
     hEdges->SetSize(0);
+    zoneNodes = &work_->zoneNodes;
+    zoneNodes->SetSize(0);
   } else {
     try {
       vEdges = new EXARRAY<EDGERECORD>(1, true);
@@ -130,11 +133,8 @@ void STEMFINDER::AddHintTemplate(int kind, const SHINT* hint) {
   // The run sized the buffer; a hint it has no slot for is dropped whole so
   // that the buffer always mirrors what was added.
   if (buffer && count >= capacity) return;
-  if (!h) {
-    h = glyph->hints = new GLYPHHINTS(glyph->layers);
-    h->vhints->Grow(100);
-    h->hhints->Grow(100);
-  }
+  // The arrays grow with the hints; the run compacts them at its end.
+  if (!h) h = glyph->hints = new GLYPHHINTS(glyph->layers);
   h->AddHint(kind, hint);
   if (buffer) {
     std::copy(hint, hint + layers, buffer + static_cast<size_t>(count) * 16);
@@ -146,11 +146,12 @@ void STEMFINDER::AddVHint(int i, int j) {
   SHINT t[16];
   const EDGERECORD* a = vEdges->GetAt(i);
   const EDGERECORD* b = vEdges->GetAt(j);
-  const NODE* na = glyph->GetNode(a->node);
-  const NODE* nb = glyph->GetNode(b->node);
+  // The nodes give each layer's values; one layer has the edges' own.
+  const NODE* na = layers != 1 ? glyph->GetNode(a->node) : nullptr;
+  const NODE* nb = layers != 1 ? glyph->GetNode(b->node) : nullptr;
   for (int l = 0; l < layers; ++l) {
     int pa = a->position, pb = b->position;
-    if (layers != 1 && na && nb) {
+    if (na && nb) {
       pa = na->X(0, l, layers);
       pb = nb->X(0, l, layers);
     }
@@ -168,11 +169,11 @@ void STEMFINDER::AddHHint(int i, int j) {
   SHINT t[16];
   const EDGERECORD* a = hEdges->GetAt(i);
   const EDGERECORD* b = hEdges->GetAt(j);
-  const NODE* na = glyph->GetNode(a->node);
-  const NODE* nb = glyph->GetNode(b->node);
+  const NODE* na = layers != 1 ? glyph->GetNode(a->node) : nullptr;
+  const NODE* nb = layers != 1 ? glyph->GetNode(b->node) : nullptr;
   for (int l = 0; l < layers; ++l) {
     int pa = a->position, pb = b->position;
-    if (layers != 1 && na && nb) {
+    if (na && nb) {
       pa = na->Y(0, l, layers);
       pb = nb->Y(0, l, layers);
     }

@@ -108,7 +108,7 @@ void STEMFINDER::AddSegment(uint32_t pa, uint32_t pb, int node, int mode, bool s
     }
     if (a.y == b.y) {
       const int zone = FindHintAt(position);
-      if (zone >= 0) *zoneNodes.GetAt(zoneNodes.count) = ZONENODE{node, zone, 0};
+      if (zone >= 0) *zoneNodes->GetAt(zoneNodes->count) = ZONENODE{node, zone, a.y};
     }
     const int r = FindEdge(hEdges, position, Sign(bx - ax));
     AddSegmentSpan(hEdges, r, position, ax, bx, node);
@@ -154,8 +154,8 @@ void STEMFINDER::CollectEdges() {
     const NODE* following = i + 1 < n ? reinterpret_cast<const NODE*>(at) : nullptr;
     const int type = node->Type();
     const SPOINT F = PointOf(node, 0, L, Ls);
-    if (F.y == box[1]) *zoneNodes.GetAt(zoneNodes.count) = ZONENODE{i, zoneCount - 2, 0};
-    if (F.y == box[3]) *zoneNodes.GetAt(zoneNodes.count) = ZONENODE{i, zoneCount - 1, 0};
+    if (F.y == box[1]) *zoneNodes->GetAt(zoneNodes->count) = ZONENODE{i, zoneCount - 2, F.y};
+    if (F.y == box[3]) *zoneNodes->GetAt(zoneNodes->count) = ZONENODE{i, zoneCount - 1, F.y};
     if (type == nMOVE) {
       if (!skipping) closeContour(prevOff ? 2 : 0);
       skipping = (node->header & nOPEN) != 0;
@@ -247,11 +247,14 @@ void STEMFINDER::PairStems(EXARRAY<EDGERECORD>* edges, int kind) {
 }
 
 void STEMFINDER::AddGhostHints() {
-  for (int k = 0; k < zoneNodes.count; ++k) {
-    const ZONENODE zn = zoneNodes.data[k];
-    const NODE* node = glyph->GetNode(zn.node);
-    if (!node || zn.zone < 0 || zn.zone >= zoneCount) continue;
-    const int y = node->Y(0, layer, layers);
+  for (int k = 0; k < zoneNodes->count; ++k) {
+    const ZONENODE zn = zoneNodes->data[k];
+    if (zn.zone < 0 || zn.zone >= zoneCount) continue;
+    // One layer: the y recorded with the node (node 0 is read again, since
+    // a contour that opens without a move node names it for its start).
+    const NODE* node = layers != 1 || zn.node <= 0 ? glyph->GetNode(zn.node) : nullptr;
+    if (!node && (layers != 1 || zn.node <= 0)) continue;
+    const int y = node ? node->Y(0, layer, layers) : zn.value;
     bool covered = false;
     for (int h = 0; h < hCount && !covered; ++h) {
       const SHINT& s = hBuffer[static_cast<size_t>(h) * 16 + layer];
@@ -261,7 +264,7 @@ void STEMFINDER::AddGhostHints() {
     SHINT t[16];
     const int16_t width = zones[zn.zone].width < 1 ? -20 : -21;
     for (int l = 0; l < layers; ++l) {
-      t[l].position = static_cast<int16_t>(node->Y(0, l, layers) + (width == -21 ? 21 : 0));
+      t[l].position = static_cast<int16_t>((node ? node->Y(0, l, layers) : y) + (width == -21 ? 21 : 0));
       t[l].width = width;
     }
     AddHHintRecord(t);
