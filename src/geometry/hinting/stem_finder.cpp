@@ -238,9 +238,11 @@ bool EdgesOverlap(const EXARRAY<EDGERECORD>* edges, int i, int j) {
   const EDGERECORD& a = edges->data[i];
   const EDGERECORD& b = edges->data[j];
   if ((a.length < 0) == (b.length < 0)) return false;
-  for (int k = 0; k < 32; ++k)
-    if (a.coverage[k] & b.coverage[k]) return true;
-  return false;
+  // The coverages as four words: a shared cell is a shared bit of a word.
+  uint64_t wa[4], wb[4];
+  std::memcpy(wa, a.coverage, sizeof wa);
+  std::memcpy(wb, b.coverage, sizeof wb);
+  return ((wa[0] & wb[0]) | (wa[1] & wb[1]) | (wa[2] & wb[2]) | (wa[3] & wb[3])) != 0;
 }
 
 int FindPrevOverlapping(const EXARRAY<EDGERECORD>* edges, int i, int from) {

@@ -317,8 +317,21 @@ void STEMFINDER::Run() {
     for (int k = 0; k < edges->count; ++k)
       if (std::abs(edges->data[k].length) >= minLength) edges->data[kept++] = edges->data[k];
     edges->SetSize(kept);
-    std::stable_sort(edges->data, edges->data + kept,
-                     [](const EDGERECORD& a, const EDGERECORD& b) { return CompareEdgePosition(&a, &b) < 0; });
+    auto before = [](const EDGERECORD& a, const EDGERECORD& b) { return CompareEdgePosition(&a, &b) < 0; };
+    // A glyph's few edges are put in order in place (stably, as the sort
+    // of longer lists does) without the sort's scratch allocation.
+    EDGERECORD* d = edges->data;
+    if (kept > 24) {
+      std::stable_sort(d, d + kept, before);
+      return;
+    }
+    for (int k = 1; k < kept; ++k) {
+      if (!before(d[k], d[k - 1])) continue;
+      const EDGERECORD moving = d[k];
+      int m = k;
+      for (; m > 0 && before(moving, d[m - 1]); --m) d[m] = d[m - 1];
+      d[m] = moving;
+    }
   };
   prune(hEdges, static_cast<int>(s * settings->minHLen));
   prune(vEdges, static_cast<int>(s * settings->minVLen));
