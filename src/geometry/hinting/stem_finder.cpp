@@ -130,6 +130,16 @@ void STEMFINDER::AddHintTemplate(int kind, const SHINT* hint) {
   SHINT*& buffer = kind == 1 ? hBuffer : vBuffer;
   int32_t& count = kind == 1 ? hCount : vCount;
   const int32_t capacity = kind == 1 ? hCapacity : vCapacity;
+  if (deferring_ && buffer) {
+    // The run's own hints so far wait in the buffer.
+    const int32_t firstNew = kind == 1 ? hFirstNew_ : vFirstNew_;
+    for (int32_t k = firstNew; k < count; ++k)
+      if (GLYPHHINTS::HintsEqual(buffer + static_cast<size_t>(k) * 16, hint, layers)) return;
+    if (count >= capacity) return;
+    std::copy(hint, hint + layers, buffer + static_cast<size_t>(count) * 16);
+    ++count;
+    return;
+  }
   // The run sized the buffer; a hint it has no slot for is dropped whole so
   // that the buffer always mirrors what was added.
   if (buffer && count >= capacity) return;
@@ -139,6 +149,27 @@ void STEMFINDER::AddHintTemplate(int kind, const SHINT* hint) {
   if (buffer) {
     std::copy(hint, hint + layers, buffer + static_cast<size_t>(count) * 16);
     ++count;
+  }
+}
+
+void STEMFINDER::StoreDeferredHints() {
+  if (!deferring_) return;
+  deferring_ = false;
+  const int32_t hNew = hCount - hFirstNew_, vNew = vCount - vFirstNew_;
+  if (hNew <= 0 && vNew <= 0) return;
+  GLYPHHINTS* h = glyph->hints;
+  if (!h) h = glyph->hints = new GLYPHHINTS(glyph->layers);
+  for (int kind = 1; kind <= 2; ++kind) {
+    const int32_t n = kind == 1 ? hNew : vNew;
+    if (n <= 0) continue;
+    const SHINT* from = (kind == 1 ? hBuffer : vBuffer) + static_cast<size_t>(kind == 1 ? hFirstNew_ : vFirstNew_) * 16;
+    // Room for exactly these: the array needs no compacting afterwards.
+    EXARRAY<SHINT>* arr = h->Hints(kind);
+    const int32_t step = arr->growStep;
+    arr->growStep = 1;
+    arr->Grow(n);
+    arr->growStep = step;
+    for (int32_t k = 0; k < n; ++k) h->AddHint(kind, from + static_cast<size_t>(k) * 16);
   }
 }
 

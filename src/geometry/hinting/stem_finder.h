@@ -138,6 +138,11 @@ class STEMFINDER {
  private:
   STEMFINDER_WORK* work_;
   EXARRAY<ZONENODE> ownZoneNodes_;
+  // While the run defers its hints: they wait in the hint buffers from
+  // these slots on, and go to the glyph in one piece at the run's end.
+  bool deferring_ = false;
+  int32_t hFirstNew_ = 0, vFirstNew_ = 0;
+  void StoreDeferredHints();
   int ClassifyPair(const EXARRAY<EDGERECORD>* edges, int i, int j, int minWidth, int maxWidth, double ratio) const;
   void AddHintTemplate(int kind, const SHINT* hint);
   void CollectEdges();

@@ -305,9 +305,16 @@ void STEMFINDER::Run() {
     ~Release() {
       f->hBuffer = f->vBuffer = nullptr;
       f->hCapacity = f->vCapacity = 0;
+      f->deferring_ = false;
     }
   } release{this};
   GLYPH::CollectHints(hints, glyph, hBuffer, vBuffer, &hCount, &vCount, true);
+  // New hints wait in the buffers (which hold them anyway) and reach the
+  // glyph's arrays at the end in one piece, sized once. Hints of another
+  // layer count are added one by one, as they come.
+  deferring_ = !hints || hints->layers == layers;
+  hFirstNew_ = hCount;
+  vFirstNew_ = vCount;
 
   CollectEdges();
 
@@ -339,6 +346,7 @@ void STEMFINDER::Run() {
   PairStems(vEdges, 2);
   PairStems(hEdges, 1);
   AddGhostHints();
+  StoreDeferredHints();
 
   if (glyph->hints) {
     glyph->hints->vhints->Compact(false);
