@@ -143,8 +143,11 @@ void STEMFINDER::AddHintTemplate(int kind, const SHINT* hint) {
   // The run sized the buffer; a hint it has no slot for is dropped whole so
   // that the buffer always mirrors what was added.
   if (buffer && count >= capacity) return;
-  // The arrays grow with the hints; the run compacts them at its end.
-  if (!h) h = glyph->hints = new GLYPHHINTS(glyph->layers);
+  if (!h) {
+    h = glyph->hints = new GLYPHHINTS(glyph->layers);
+    h->vhints->Grow(100);
+    h->hhints->Grow(100);
+  }
   h->AddHint(kind, hint);
   if (buffer) {
     std::copy(hint, hint + layers, buffer + static_cast<size_t>(count) * 16);
@@ -157,6 +160,8 @@ void STEMFINDER::StoreDeferredHints() {
   deferring_ = false;
   const int32_t hNew = hCount - hFirstNew_, vNew = vCount - vFirstNew_;
   if (hNew <= 0 && vNew <= 0) return;
+  // The arrays end as the run's compacting leaves hints added one by one:
+  // holding exactly their hints.
   GLYPHHINTS* h = glyph->hints;
   if (!h) h = glyph->hints = new GLYPHHINTS(glyph->layers);
   for (int kind = 1; kind <= 2; ++kind) {
