@@ -121,9 +121,11 @@ namespace {
 // before and after P lie on one exactly horizontal or vertical line through
 // P, and the outer handles of both curves lie on the same side of it.
 bool IsExtremum(SPOINT before, SPOINT p, SPOINT after, SPOINT outerBefore, SPOINT outerAfter) {
-  if (!SPOINT::IsParallel(SPOINT::Subtract(p, before), SPOINT::Subtract(after, p))) return false;
+  // Only a level or upright line qualifies: that is the cheaper test, and
+  // comes first.
   const int dx = after.x - before.x, dy = after.y - before.y;
-  if (dx == 0 && dy == 0) return false;
+  if ((dx != 0 && dy != 0) || (dx == 0 && dy == 0)) return false;
+  if (!SPOINT::IsParallel(SPOINT::Subtract(p, before), SPOINT::Subtract(after, p))) return false;
   if (dy == 0) return Sign(outerBefore.y - p.y) * Sign(outerAfter.y - p.y) > 0;
   if (dx == 0) return Sign(outerBefore.x - p.x) * Sign(outerAfter.x - p.x) > 0;
   return false;
