@@ -2,6 +2,7 @@
 #include "geometry/contours/curve_conversion.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,16 +17,25 @@ namespace {
 
 LONGPOINT LayerPoint(const NODE* n, int p, int l, int L) { return LONGPOINT(n->X(p, l, L), n->Y(p, l, L)); }
 
-// The doubled-free implied point between two off-curve points, rounded.
+// The doubled-free implied point between two off-curve points, rounded by
+// the model's rule (halves down): the floor of the mean, in whole numbers.
 LONGPOINT Mid(LONGPOINT a, LONGPOINT b) {
-  return DOUBLEPOINT((a.x + double(b.x)) / 2, (a.y + double(b.y)) / 2).Round();
+  return LONGPOINT(int32_t((int64_t(a.x) + b.x) >> 1), int32_t((int64_t(a.y) + b.y) >> 1));
+}
+
+// s + 2 (q - s) / 3 rounded, in whole numbers: 2 (q - s) / 3 is never a
+// half, so the model's rounding is the nearest whole number,
+// floor((2 (q - s) + 1) / 3); beyond 32 bits it saturates as RoundToLong.
+int32_t TwoThirdsToward(int32_t s, int32_t q) {
+  const int64_t n = 2 * (int64_t(q) - s) + 1;
+  const int64_t third = n / 3 - (n % 3 < 0 ? 1 : 0);
+  return int32_t(std::clamp<int64_t>(s + third, INT32_MIN, INT32_MAX));
 }
 
 // The exact cubic of the quadratic piece (s, q, e), its controls rounded.
 CURVE ExactCubic(LONGPOINT s, LONGPOINT q, LONGPOINT e) {
-  const DOUBLEPOINT qd = DOUBLEPOINT::FromLong(q);
-  const LONGPOINT c1 = (DOUBLEPOINT::FromLong(s) + (qd - DOUBLEPOINT::FromLong(s)) * (2.0 / 3.0)).Round();
-  const LONGPOINT c2 = (DOUBLEPOINT::FromLong(e) + (qd - DOUBLEPOINT::FromLong(e)) * (2.0 / 3.0)).Round();
+  const LONGPOINT c1(TwoThirdsToward(s.x, q.x), TwoThirdsToward(s.y, q.y));
+  const LONGPOINT c2(TwoThirdsToward(e.x, q.x), TwoThirdsToward(e.y, q.y));
   return CURVE(s, c1, c2, e);
 }
 

@@ -53,6 +53,7 @@ STEMFINDER::STEMFINDER(GLYPH* g, int requestedLayer, uint16_t optionWord, const 
       settings(s),
       hEdges(nullptr),
       vEdges(nullptr),
+      zoneNodes(&ownZoneNodes_),
       unitsPerEm(1000),
       tolerance(12),
       box{32767, 32767, -32767, -32767},
@@ -75,6 +76,8 @@ STEMFINDER::STEMFINDER(GLYPH* g, int requestedLayer, uint16_t optionWord, const 
     hEdges = &work_->hEdges;
     vEdges->SetSize(0);
     hEdges->SetSize(0);
+    zoneNodes = &work_->zoneNodes;
+    zoneNodes->SetSize(0);
   } else {
     try {
       vEdges = new EXARRAY<EDGERECORD>(1, true);
@@ -127,6 +130,16 @@ void STEMFINDER::AddHintTemplate(int kind, const SHINT* hint) {
   SHINT*& buffer = kind == 1 ? hBuffer : vBuffer;
   int32_t& count = kind == 1 ? hCount : vCount;
   const int32_t capacity = kind == 1 ? hCapacity : vCapacity;
+  if (deferring_ && buffer) {
+    // The run's own hints so far wait in the buffer.
+    const int32_t firstNew = kind == 1 ? hFirstNew_ : vFirstNew_;
+    for (int32_t k = firstNew; k < count; ++k)
+      if (GLYPHHINTS::HintsEqual(buffer + static_cast<size_t>(k) * 16, hint, layers)) return;
+    if (count >= capacity) return;
+    std::copy(hint, hint + layers, buffer + static_cast<size_t>(count) * 16);
+    ++count;
+    return;
+  }
   // The run sized the buffer; a hint it has no slot for is dropped whole so
   // that the buffer always mirrors what was added.
   if (buffer && count >= capacity) return;
@@ -142,15 +155,39 @@ void STEMFINDER::AddHintTemplate(int kind, const SHINT* hint) {
   }
 }
 
+void STEMFINDER::StoreDeferredHints() {
+  if (!deferring_) return;
+  deferring_ = false;
+  const int32_t hNew = hCount - hFirstNew_, vNew = vCount - vFirstNew_;
+  if (hNew <= 0 && vNew <= 0) return;
+  // The arrays end as the run's compacting leaves hints added one by one:
+  // holding exactly their hints.
+  GLYPHHINTS* h = glyph->hints;
+  if (!h) h = glyph->hints = new GLYPHHINTS(glyph->layers);
+  for (int kind = 1; kind <= 2; ++kind) {
+    const int32_t n = kind == 1 ? hNew : vNew;
+    if (n <= 0) continue;
+    const SHINT* from = (kind == 1 ? hBuffer : vBuffer) + static_cast<size_t>(kind == 1 ? hFirstNew_ : vFirstNew_) * 16;
+    // Room for exactly these: the array needs no compacting afterwards.
+    EXARRAY<SHINT>* arr = h->Hints(kind);
+    const int32_t step = arr->growStep;
+    arr->growStep = 1;
+    arr->Grow(n);
+    arr->growStep = step;
+    for (int32_t k = 0; k < n; ++k) h->AddHint(kind, from + static_cast<size_t>(k) * 16);
+  }
+}
+
 void STEMFINDER::AddVHint(int i, int j) {
   SHINT t[16];
   const EDGERECORD* a = vEdges->GetAt(i);
   const EDGERECORD* b = vEdges->GetAt(j);
-  const NODE* na = glyph->GetNode(a->node);
-  const NODE* nb = glyph->GetNode(b->node);
+  // The nodes give each layer's values; one layer has the edges' own.
+  const NODE* na = layers != 1 ? glyph->GetNode(a->node) : nullptr;
+  const NODE* nb = layers != 1 ? glyph->GetNode(b->node) : nullptr;
   for (int l = 0; l < layers; ++l) {
     int pa = a->position, pb = b->position;
-    if (layers != 1 && na && nb) {
+    if (na && nb) {
       pa = na->X(0, l, layers);
       pb = nb->X(0, l, layers);
     }
@@ -168,11 +205,11 @@ void STEMFINDER::AddHHint(int i, int j) {
   SHINT t[16];
   const EDGERECORD* a = hEdges->GetAt(i);
   const EDGERECORD* b = hEdges->GetAt(j);
-  const NODE* na = glyph->GetNode(a->node);
-  const NODE* nb = glyph->GetNode(b->node);
+  const NODE* na = layers != 1 ? glyph->GetNode(a->node) : nullptr;
+  const NODE* nb = layers != 1 ? glyph->GetNode(b->node) : nullptr;
   for (int l = 0; l < layers; ++l) {
     int pa = a->position, pb = b->position;
-    if (layers != 1 && na && nb) {
+    if (na && nb) {
       pa = na->Y(0, l, layers);
       pb = nb->Y(0, l, layers);
     }
@@ -237,9 +274,11 @@ bool EdgesOverlap(const EXARRAY<EDGERECORD>* edges, int i, int j) {
   const EDGERECORD& a = edges->data[i];
   const EDGERECORD& b = edges->data[j];
   if ((a.length < 0) == (b.length < 0)) return false;
-  for (int k = 0; k < 32; ++k)
-    if (a.coverage[k] & b.coverage[k]) return true;
-  return false;
+  // The coverages as four words: a shared cell is a shared bit of a word.
+  uint64_t wa[4], wb[4];
+  std::memcpy(wa, a.coverage, sizeof wa);
+  std::memcpy(wb, b.coverage, sizeof wb);
+  return ((wa[0] & wb[0]) | (wa[1] & wb[1]) | (wa[2] & wb[2]) | (wa[3] & wb[3])) != 0;
 }
 
 int FindPrevOverlapping(const EXARRAY<EDGERECORD>* edges, int i, int from) {

@@ -28,8 +28,8 @@ struct EDGERECORD {
   int32_t node;
 };
 
-// A node that lies in an alignment zone: node index, zone index, and a
-// value of the stem finder's own (unused by this hinter: 0).
+// A node that lies in an alignment zone: node index, zone index, and the
+// node's y in the hinted layer.
 struct ZONENODE {
   int32_t node;
   int32_t zone;
@@ -67,6 +67,7 @@ AUTOHINTSETTINGS FontAutohintSettings(const FONT* font, const OPTIONS& preferenc
 struct STEMFINDER_WORK {
   EXARRAY<EDGERECORD> hEdges{1, true};
   EXARRAY<EDGERECORD> vEdges{1, true};
+  EXARRAY<ZONENODE> zoneNodes{1, true};
   std::vector<SHINT> hStore, vStore;
 };
 
@@ -80,7 +81,7 @@ class STEMFINDER {
   const AUTOHINTSETTINGS* settings;
   EXARRAY<EDGERECORD>* hEdges;  // owned unless they are a work's; null for a null glyph
   EXARRAY<EDGERECORD>* vEdges;
-  EXARRAY<ZONENODE> zoneNodes;
+  EXARRAY<ZONENODE>* zoneNodes;  // the work's, or this object's own
   int32_t unitsPerEm;
   int32_t tolerance;
   int16_t box[4];  // x min, y min, x max, y max of the hinted layer
@@ -136,6 +137,12 @@ class STEMFINDER {
 
  private:
   STEMFINDER_WORK* work_;
+  EXARRAY<ZONENODE> ownZoneNodes_;
+  // While the run defers its hints: they wait in the hint buffers from
+  // these slots on, and go to the glyph in one piece at the run's end.
+  bool deferring_ = false;
+  int32_t hFirstNew_ = 0, vFirstNew_ = 0;
+  void StoreDeferredHints();
   int ClassifyPair(const EXARRAY<EDGERECORD>* edges, int i, int j, int minWidth, int maxWidth, double ratio) const;
   void AddHintTemplate(int kind, const SHINT* hint);
   void CollectEdges();

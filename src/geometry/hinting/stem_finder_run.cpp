@@ -108,7 +108,7 @@ void STEMFINDER::AddSegment(uint32_t pa, uint32_t pb, int node, int mode, bool s
     }
     if (a.y == b.y) {
       const int zone = FindHintAt(position);
-      if (zone >= 0) *zoneNodes.GetAt(zoneNodes.count) = ZONENODE{node, zone, 0};
+      if (zone >= 0) *zoneNodes->GetAt(zoneNodes->count) = ZONENODE{node, zone, a.y};
     }
     const int r = FindEdge(hEdges, position, Sign(bx - ax));
     AddSegmentSpan(hEdges, r, position, ax, bx, node);
@@ -121,9 +121,11 @@ namespace {
 // before and after P lie on one exactly horizontal or vertical line through
 // P, and the outer handles of both curves lie on the same side of it.
 bool IsExtremum(SPOINT before, SPOINT p, SPOINT after, SPOINT outerBefore, SPOINT outerAfter) {
-  if (!SPOINT::IsParallel(SPOINT::Subtract(p, before), SPOINT::Subtract(after, p))) return false;
+  // Only a level or upright line qualifies: that is the cheaper test, and
+  // comes first.
   const int dx = after.x - before.x, dy = after.y - before.y;
-  if (dx == 0 && dy == 0) return false;
+  if ((dx != 0 && dy != 0) || (dx == 0 && dy == 0)) return false;
+  if (!SPOINT::IsParallel(SPOINT::Subtract(p, before), SPOINT::Subtract(after, p))) return false;
   if (dy == 0) return Sign(outerBefore.y - p.y) * Sign(outerAfter.y - p.y) > 0;
   if (dx == 0) return Sign(outerBefore.x - p.x) * Sign(outerAfter.x - p.x) > 0;
   return false;
@@ -154,8 +156,8 @@ void STEMFINDER::CollectEdges() {
     const NODE* following = i + 1 < n ? reinterpret_cast<const NODE*>(at) : nullptr;
     const int type = node->Type();
     const SPOINT F = PointOf(node, 0, L, Ls);
-    if (F.y == box[1]) *zoneNodes.GetAt(zoneNodes.count) = ZONENODE{i, zoneCount - 2, 0};
-    if (F.y == box[3]) *zoneNodes.GetAt(zoneNodes.count) = ZONENODE{i, zoneCount - 1, 0};
+    if (F.y == box[1]) *zoneNodes->GetAt(zoneNodes->count) = ZONENODE{i, zoneCount - 2, F.y};
+    if (F.y == box[3]) *zoneNodes->GetAt(zoneNodes->count) = ZONENODE{i, zoneCount - 1, F.y};
     if (type == nMOVE) {
       if (!skipping) closeContour(prevOff ? 2 : 0);
       skipping = (node->header & nOPEN) != 0;
@@ -247,11 +249,14 @@ void STEMFINDER::PairStems(EXARRAY<EDGERECORD>* edges, int kind) {
 }
 
 void STEMFINDER::AddGhostHints() {
-  for (int k = 0; k < zoneNodes.count; ++k) {
-    const ZONENODE zn = zoneNodes.data[k];
-    const NODE* node = glyph->GetNode(zn.node);
-    if (!node || zn.zone < 0 || zn.zone >= zoneCount) continue;
-    const int y = node->Y(0, layer, layers);
+  for (int k = 0; k < zoneNodes->count; ++k) {
+    const ZONENODE zn = zoneNodes->data[k];
+    if (zn.zone < 0 || zn.zone >= zoneCount) continue;
+    // One layer: the y recorded with the node (node 0 is read again, since
+    // a contour that opens without a move node names it for its start).
+    const NODE* node = layers != 1 || zn.node <= 0 ? glyph->GetNode(zn.node) : nullptr;
+    if (!node && (layers != 1 || zn.node <= 0)) continue;
+    const int y = node ? node->Y(0, layer, layers) : zn.value;
     bool covered = false;
     for (int h = 0; h < hCount && !covered; ++h) {
       const SHINT& s = hBuffer[static_cast<size_t>(h) * 16 + layer];
@@ -261,7 +266,7 @@ void STEMFINDER::AddGhostHints() {
     SHINT t[16];
     const int16_t width = zones[zn.zone].width < 1 ? -20 : -21;
     for (int l = 0; l < layers; ++l) {
-      t[l].position = static_cast<int16_t>(node->Y(0, l, layers) + (width == -21 ? 21 : 0));
+      t[l].position = static_cast<int16_t>((node ? node->Y(0, l, layers) : y) + (width == -21 ? 21 : 0));
       t[l].width = width;
     }
     AddHHintRecord(t);
@@ -302,9 +307,16 @@ void STEMFINDER::Run() {
     ~Release() {
       f->hBuffer = f->vBuffer = nullptr;
       f->hCapacity = f->vCapacity = 0;
+      f->deferring_ = false;
     }
   } release{this};
   GLYPH::CollectHints(hints, glyph, hBuffer, vBuffer, &hCount, &vCount, true);
+  // New hints wait in the buffers (which hold them anyway) and reach the
+  // glyph's arrays at the end in one piece, sized once. Hints of another
+  // layer count are added one by one, as they come.
+  deferring_ = !hints || hints->layers == layers;
+  hFirstNew_ = hCount;
+  vFirstNew_ = vCount;
 
   CollectEdges();
 
@@ -314,8 +326,21 @@ void STEMFINDER::Run() {
     for (int k = 0; k < edges->count; ++k)
       if (std::abs(edges->data[k].length) >= minLength) edges->data[kept++] = edges->data[k];
     edges->SetSize(kept);
-    std::stable_sort(edges->data, edges->data + kept,
-                     [](const EDGERECORD& a, const EDGERECORD& b) { return CompareEdgePosition(&a, &b) < 0; });
+    auto before = [](const EDGERECORD& a, const EDGERECORD& b) { return CompareEdgePosition(&a, &b) < 0; };
+    // A glyph's few edges are put in order in place (stably, as the sort
+    // of longer lists does) without the sort's scratch allocation.
+    EDGERECORD* d = edges->data;
+    if (kept > 24) {
+      std::stable_sort(d, d + kept, before);
+      return;
+    }
+    for (int k = 1; k < kept; ++k) {
+      if (!before(d[k], d[k - 1])) continue;
+      const EDGERECORD moving = d[k];
+      int m = k;
+      for (; m > 0 && before(moving, d[m - 1]); --m) d[m] = d[m - 1];
+      d[m] = moving;
+    }
   };
   prune(hEdges, static_cast<int>(s * settings->minHLen));
   prune(vEdges, static_cast<int>(s * settings->minVLen));
@@ -323,6 +348,7 @@ void STEMFINDER::Run() {
   PairStems(vEdges, 2);
   PairStems(hEdges, 1);
   AddGhostHints();
+  StoreDeferredHints();
 
   if (glyph->hints) {
     glyph->hints->vhints->Compact(false);

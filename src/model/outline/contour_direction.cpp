@@ -52,12 +52,19 @@ struct SHAPES {
 // nothing comes out exactly 0 rather than a rounding error.
 class AREA_ITERATOR : public CONTOUR_ITERATOR {
  public:
-  AREA_ITERATOR(SHAPES* out, bool flatten, bool hulls = false) : out_(out), flatten_(flatten), hulls_(hulls) {}
+  // only: when given, the contours (by their order) that are flattened;
+  // the others get no points.
+  AREA_ITERATOR(SHAPES* out, bool flatten, bool hulls = false, const char* only = nullptr, size_t onlyCount = 0)
+      : out_(out), flatten_(flatten), hulls_(hulls), only_(only), onlyCount_(onlyCount), wanted_(flatten) {}
 
   void Begin() override {}
   void Move(LONGPOINT p, int) override {
     out_->area.push_back(0);
     out_->first.push_back(out_->points.size());
+    if (only_) {
+      const size_t k = out_->area.size() - 1;
+      flatten_ = wanted_ && k < onlyCount_ && only_[k];
+    }
     if (hulls_) {
       out_->start.push_back(p);
       out_->hull.push_back({p.x, p.y, p.x, p.y});
@@ -121,7 +128,10 @@ class AREA_ITERATOR : public CONTOUR_ITERATOR {
 
  private:
   SHAPES* out_;
-  bool flatten_, hulls_;
+  bool flatten_, hulls_;  // flatten_: this contour's
+  const char* only_;
+  size_t onlyCount_;
+  bool wanted_;
   bool inContour_ = false;
   LONGPOINT start_, current_;  // doubled
 
@@ -152,11 +162,12 @@ std::vector<int> ContourStarts(const CONTOUR* outline) {
   return starts;
 }
 
-// The shapes of every contour, as many as the outline has contours.
-SHAPES Measure(const CONTOUR* outline, int layer, bool flatten, size_t contours) {
+// The shapes of every contour, as many as the outline has contours; with
+// `only`, the polygons of only those contours.
+SHAPES Measure(const CONTOUR* outline, int layer, bool flatten, size_t contours, const char* only = nullptr) {
   SHAPES shapes;
   if (flatten) shapes.points.reserve(size_t(outline->nodeCount) * 8);
-  AREA_ITERATOR it(&shapes, flatten);
+  AREA_ITERATOR it(&shapes, flatten, false, only, only ? contours : 0);
   outline->Walk(&it, ClampedLayer(outline, layer), 0, 0);
   const size_t end = shapes.first.size() > contours ? shapes.first[contours] : shapes.points.size();
   shapes.area.resize(contours, 0.0);
@@ -180,6 +191,8 @@ class NESTING {
       bounds_.push_back(b);
     }
   }
+  enum class SIDE { kEdge, kInside, kOutside };
+
   bool Inside(size_t j, size_t i) const {
     if (i == j || shapes_.PointCount(j) == 0 || shapes_.PointCount(i) < 3) return false;
     // Apart boxes: no point of j is within i's bounds.
@@ -193,12 +206,12 @@ class NESTING {
   const SHAPES& shapes_;
   std::vector<BOUNDS> bounds_;
 
-  enum class SIDE { kEdge, kInside, kOutside };
-
   bool InBounds(size_t i, LONGPOINT p) const {
     const BOUNDS& b = bounds_[i];
     return p.x >= b.left && p.x <= b.right && p.y >= b.bottom && p.y <= b.top;
   }
+
+ public:
   // Where p lies against polygon i, in one pass over its edges: on an edge,
   // or inside or outside by the filler's even-odd rule (base/poly_fill.h),
   // whose painted spans [left, right) pair the row's crossings in x order.
@@ -229,6 +242,8 @@ class NESTING {
     }
     return odd ? SIDE::kInside : SIDE::kOutside;
   }
+
+ private:
   // Whether the first point of polygon j from index `from` on (around the
   // end) that is no point of polygon i's edges lies inside i: a point on
   // the edge of a contour that touches the container from inside (a
@@ -328,9 +343,11 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
     b.left = std::min(b.left, p.x), b.right = std::max(b.right, p.x);
     b.bottom = std::min(b.bottom, p.y), b.top = std::max(b.top, p.y);
   };
-  // One quadratic in doubled coordinates, as the area walk takes it.
+  // One quadratic in doubled coordinates, as the area walk takes it. The
+  // walk's box of its corners is the box of the nodes' points: a corner is
+  // a node's point or the rounded-down mean of two, and each node's point
+  // is a corner of some piece. So the nodes go into the box as they come.
   auto quad = [&](LONGPOINT a, LONGPOINT b, LONGPOINT c) {
-    for (LONGPOINT p : {a, b, c}) hull(Halved(p));
     const int64_t s = 2 * Cross(a, b) + 2 * Cross(b, c) + Cross(a, c);
     out[k].area += 30.0 * double(Cross(current, a)) + 10.0 * double(s);
     current = c;
@@ -357,10 +374,10 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
     } else if (k < 0) {
       return -1;
     } else if (type == nLINE) {
+      hull(p);
       if (pending) {
         finishRun(Doubled(p));
       } else {
-        hull(p);
         const LONGPOINT d = Doubled(p);
         out[k].area += 30.0 * double(Cross(current, d));
         current = d;
@@ -378,6 +395,7 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
       out[k].area += 30.0 * double(Cross(current, a)) + 3.0 * double(s);
       current = d;
     } else if (type == nOFF) {
+      hull(p);
       if (!pending) {
         qStart = Doubled(last);
       } else {
@@ -404,19 +422,46 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
 // box of every other contour (which holds that contour's polygon): then it
 // is inside none, and no curve needs flattening. The answer then (1 for
 // clockwise), else -1.
+// With `near`, the contours whose box holds that point are marked there
+// (1) and the answer is -1 when there is any.
 template <class Area, class Start, class Hull>
-int LargestApart(size_t contours, Area area, Start start, Hull hull) {
+int LargestApart(size_t contours, Area area, Start start, Hull hull, size_t* largest = nullptr, char* near = nullptr) {
   size_t j = 0;
   for (size_t k = 1; k < contours; ++k)
     if (std::abs(area(k)) > std::abs(area(j))) j = k;
+  if (largest) *largest = j;
   if (area(j) == 0) return 0;
   const LONGPOINT p = start(j);
+  bool apart = true;
+  if (near) std::fill(near, near + contours, char(0));
   for (size_t i = 0; i < contours; ++i) {
     const BOUNDS& b = hull(i);
     // A unit's margin, beyond the rounding of flattened points.
-    if (i != j && !(p.x < b.left - 1 || p.x > b.right + 1 || p.y < b.bottom - 1 || p.y > b.top + 1)) return -1;
+    if (i != j && !(p.x < b.left - 1 || p.x > b.right + 1 || p.y < b.bottom - 1 || p.y > b.top + 1)) {
+      if (!near) return -1;
+      near[i] = 1;
+      apart = false;
+    }
   }
+  if (!apart) return -1;
   return area(j) < 0 ? 1 : 0;
+}
+
+// The largest contour j is inside a contour only when its first point, the
+// move point p, is inside that contour's polygon or on its edge (see
+// NESTING). Contours whose box does not hold p cannot hold it; the others
+// (`near`) are flattened alone, and when p lies outside each of them, j is
+// inside none: the answer by j's area. Else -1 (the full test decides).
+int LargestOutsideNear(const CONTOUR* outline, int layer, size_t contours, double area, LONGPOINT p, const char* near) {
+  const SHAPES shapes = Measure(outline, layer, true, contours, near);
+  const NESTING nesting(shapes);
+  for (size_t i = 0; i < contours; ++i) {
+    if (!near[i]) continue;
+    // Contours of fewer than three points hold nothing.
+    if (shapes.PointCount(i) < 3) continue;
+    if (nesting.Side(i, p) != NESTING::SIDE::kOutside) return -1;
+  }
+  return area < 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -429,10 +474,16 @@ int CONTOUR::IsOuterContourClockwise(int layer) const {
   const int read = QuickContours(this, ClampedLayer(this, layer), direct, 32);
   if (read == 1) return direct[0].area < 0 ? 1 : 0;
   if (read > 1) {
+    char near[32];
+    size_t j = 0;
     const int answer = LargestApart(
         size_t(read), [&](size_t k) { return direct[k].area; }, [&](size_t k) { return direct[k].start; },
-        [&](size_t k) -> const BOUNDS& { return direct[k].hull; });
+        [&](size_t k) -> const BOUNDS& { return direct[k].hull; }, &j, near);
     if (answer >= 0) return answer;
+    if (direct[j].area != 0) {
+      const int outside = LargestOutsideNear(this, layer, size_t(read), direct[j].area, direct[j].start, near);
+      if (outside >= 0) return outside;
+    }
   }
   const size_t contours = ContourStarts(this).size();
   // A lone contour lies inside no other: its area alone decides, and the

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/curve.h"
@@ -377,6 +378,54 @@ TEST(AppendExactCubics, DejaVuGlyphsKeepTheirShapeAndReverseAsReverseContoursDoe
     ++compared;
   }
   EXPECT_GT(compared, 5000);
+}
+
+// The controls and implied points in whole numbers match the rounding of
+// the real values they stand for (ceil(v - 0.5) of s + (q - s) * 2 / 3 and
+// of the mean), over random pieces of every sign up to the 16-bit limits.
+TEST(AppendExactCubics, WholeNumberControlsMatchTheRoundedRealOnes) {
+  auto rounded = [](double v) { return int32_t(std::ceil(v - 0.5)); };
+  auto twoThirds = [&](int32_t s, int32_t q) { return rounded(s + (double(q) - s) * (2.0 / 3.0)); };
+  uint32_t seed = 12345;
+  auto next = [&](int32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return int32_t((seed >> 8) % uint32_t(2 * range + 1)) - range;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    const int32_t range = round % 3 == 0 ? 30 : (round % 3 == 1 ? 2000 : 32767);
+    const LONGPOINT s(next(range), next(range)), q1(next(range), next(range)), q2(next(range), next(range)),
+        e(next(range), next(range));
+    // Two pieces: s q1 (implied mid) q2 e.
+    GLYPH g(1);
+    NODE rec;
+    auto add = [&](uint16_t type, LONGPOINT p) {
+      rec.header = type;
+      rec.SetXY(0, 0, 1, p.x, p.y);
+      g.AppendNode(&rec);
+    };
+    add(nMOVE, s);
+    add(nOFF, q1);
+    add(nOFF, q2);
+    add(nLINE, e);
+    CONTOUR out(1);
+    AppendExactCubics(g, false, &out);
+    const LONGPOINT mid(rounded((q1.x + double(q2.x)) / 2), rounded((q1.y + double(q2.y)) / 2));
+    // The expected pieces, each a cubic unless it came out straight.
+    std::vector<LONGPOINT> curves;
+    for (const auto& [a, q, b] : {std::tuple{s, q1, mid}, std::tuple{mid, q2, e}}) {
+      const CURVE c(a, LONGPOINT(twoThirds(a.x, q.x), twoThirds(a.y, q.y)),
+                    LONGPOINT(twoThirds(b.x, q.x), twoThirds(b.y, q.y)), b);
+      if (c.IsStraight() || (c.p1 == c.p0 && c.p2 == c.p0 && c.p3 == c.p0)) continue;
+      curves.insert(curves.end(), {c.p1, c.p2, c.p3});
+    }
+    std::vector<LONGPOINT> got;
+    for (int k = 0; k < out.nodeCount; ++k) {
+      const NODE* n = out.GetNode(k);
+      if (n->Type() != nCURVE) continue;
+      for (int p : {1, 2, 0}) got.emplace_back(n->X(p, 0, 1), n->Y(p, 0, 1));
+    }
+    ASSERT_EQ(got, curves) << "round " << round;
+  }
 }
 
 TEST(AppendExactCubics, EachPieceIsItsOwnCubic) {

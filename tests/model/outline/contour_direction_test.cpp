@@ -248,6 +248,11 @@ TEST(ContourDirection, OuterDirectionIsThatOfTheLargestOuterContour) {
       // inside its left loop: the crossed contour is the outer one.
       {"counter inside a crossed contour of smaller area",
        "M 0 0 L 200 100 L 200 0 L 0 110 M 5 20 L 5 80 L 35 80 L 35 20", 0},
+      // The body's first point lies in the box of an L, outside the L; and
+      // inside a small square that the body is not inside.
+      {"clockwise body starting in an L's box",
+       "M 0 0 L 0 100 L 100 100 L 100 0 M -20 -20 L -20 50 L -10 50 L -10 -10 L 50 -10 L 50 -20", 1},
+      {"clockwise body starting in a square", "M 0 0 L 0 100 L 100 100 L 100 0 M -10 -10 L 10 -10 L 10 10 L -10 10", 1},
       {"clockwise body inside a larger-boxed frame",
        "M 10 10 L 10 90 L 90 90 L 90 10 M 0 0 L 100 0 L 100 5 L 5 5 L 5 100 L 0 100", 1},
       // Quadratic runs: implied midpoints, a run closing at the start, a
