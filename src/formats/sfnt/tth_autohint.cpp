@@ -234,20 +234,36 @@ void Autohinter::Run() {
   off_.resize(size_t(n));
   start_.assign(size_t(n), 0);
   end_.assign(size_t(n), n - 1);
-  // The records in order: point 0 of each is its on-curve point.
+  // The records in order: point 0 of each is its on-curve point. The box
+  // of layer 0 (all points of the records) is measured on the way.
   const uint16_t* at = g_.buffer;
   const int L = g_.layers;
+  int left = 32767, bottom = 32767, right = -32767, top = -32767;
   for (int k = 0, s = 0; k < n; ++k) {
     const NODE* node = reinterpret_cast<const NODE*>(at);
     at += node->Size(L) / 2;
-    x_[size_t(k)] = node->X(0, 0, L) - in_.ZeroX();
-    y_[size_t(k)] = node->Y(0, 0, L) - in_.ZeroY();
+    // A glyph with an open contour is not autohinted.
+    if (node->Type() == nMOVE && node->IsOpen()) return;
+    const int nodeX = node->X(0, 0, L), nodeY = node->Y(0, 0, L);
+    x_[size_t(k)] = nodeX - in_.ZeroX();
+    y_[size_t(k)] = nodeY - in_.ZeroY();
     off_[size_t(k)] = node->Type() == nOFF;
     if (node->Type() == nMOVE) {
       if (k > 0) end_[size_t(s)] = k - 1;
       s = k;
     }
     start_[size_t(k)] = s;
+    left = std::min(left, nodeX);
+    right = std::max(right, nodeX);
+    bottom = std::min(bottom, nodeY);
+    top = std::max(top, nodeY);
+    for (int p = 1; p < node->PointCount(); ++p) {
+      const int px = node->X(p, 0, L), py = node->Y(p, 0, L);
+      left = std::min(left, px);
+      right = std::max(right, px);
+      bottom = std::min(bottom, py);
+      top = std::max(top, py);
+    }
   }
   for (int k = 0; k < n; ++k) end_[size_t(k)] = end_[size_t(start_[size_t(k)])];
   // The hints of layer 0 as links on the nodes, beside the glyph's own
@@ -256,8 +272,7 @@ void Autohinter::Run() {
   if (!hints_) return;
   hints_->ConvertHintsToLinks(&g_, 0, 0, 0);
   in_.commands.DeleteAll();
-  int16_t box[4];
-  g_.GetBoundingBox(box, 0);
+  const int16_t box[4] = {int16_t(left), int16_t(bottom), int16_t(right), int16_t(top)};
   cx_ = int16_t((box[0] + box[2]) / 2) - in_.ZeroX();
   cy_ = int16_t((box[1] + box[3]) / 2) - in_.ZeroY();
   advance_ = PackedX(g_.GetAdvance(0, nullptr));
@@ -765,7 +780,8 @@ void Autohinter::Corners() {
 }  // namespace
 
 void TTH_INTERPRETER::AutohintGlyph(GLYPH* g, uint32_t options) {
-  if (!g || !g->hints || g->nodeCount == 0 || g->HasOpenContours()) return;
+  // A glyph with open contours is left by Run before it changes anything.
+  if (!g || !g->hints || g->nodeCount == 0) return;
   // The commands name the interpreter's points by the glyph's node indices:
   // a glyph whose outline was decomposed for the interpreter does not fit.
   if (g->nodeCount != GlyphPointCount()) return;

@@ -196,19 +196,38 @@ void TTH_INTERPRETER::NormalizeDeltas() {
   // 2. Sort within each delta code.
   std::stable_sort(items.begin(), items.end(), less);
   // Steps 3 and 5 fold each delta into the last earlier kept one that
-  // matches it; `keep` decides about the others.
+  // matches it; `keep` decides about the others. Only deltas of one code
+  // and point can match: the kept ones are chained by that key (the last
+  // first), so the search goes back over them alone. A delta on a point no
+  // glyph can have is searched for over the whole list.
+  auto keyOf = [](const ITEM& c) {
+    return c.IsDelta() && c.params[0] >= 0 && c.params[0] <= 0xFFFF ? 4 * c.params[0] + (c.code - 20) : -1;
+  };
+  int keys = 0;
+  for (const ITEM& c : items) keys = std::max(keys, keyOf(c) + 1);
+  static thread_local std::vector<int> lastOfKey, earlierOfKey;
   auto fold = [&](auto matches, auto merge, auto keep) {
     list.clear();
+    earlierOfKey.clear();
+    lastOfKey.assign(size_t(keys), -1);
     for (const ITEM& c : items) {
       // The last match: found first going back.
       ITEM* kept = nullptr;
-      if (c.IsDelta())
+      const int key = keyOf(c);
+      if (key >= 0) {
+        for (int j = lastOfKey[size_t(key)]; j >= 0 && !kept; j = earlierOfKey[size_t(j)])
+          if (matches(list[size_t(j)], c)) kept = &list[size_t(j)];
+      } else if (c.IsDelta()) {
         for (size_t j = list.size(); j-- > 0 && !kept;)
           if (list[j].code == c.code && list[j].params[0] == c.params[0] && matches(list[j], c)) kept = &list[j];
-      if (kept)
+      }
+      if (kept) {
         merge(*kept, c);
-      else if (keep(c))
+      } else if (keep(c)) {
+        earlierOfKey.push_back(key >= 0 ? lastOfKey[size_t(key)] : -1);
+        if (key >= 0) lastOfKey[size_t(key)] = int(list.size());
         list.push_back(c);
+      }
     }
     items.swap(list);
   };
