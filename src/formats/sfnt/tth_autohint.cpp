@@ -23,8 +23,17 @@ struct Corner {
   uint32_t xh, yh;
 };
 
+// A link of the vertical pass with the keys of its order.
+struct SortedLink {
+  LinkPoints link;
+  bool valid, two, both;  // first end valid; a second end; it valid too
+  int lowerZone, upperZone;
+  int distance;
+};
+
 // The storage of the runs on one thread, kept from glyph to glyph.
 struct AUTOHINT_WORK {
+  std::vector<SortedLink> sorted;
   std::vector<int> x, y, start, end;
   std::vector<char> off;
   std::vector<uint32_t> xHandled, yHandled;
@@ -306,20 +315,34 @@ void Autohinter::VerticalPass() {
     return Y(l.a) <= Y(l.b) ? l.a : l.b;
   };
   auto upperOf = [&](const LinkPoints& l) { return Y(l.a) <= Y(l.b) ? l.b : l.a; };
-  std::stable_sort(links.begin(), links.end(), [&](const LinkPoints& p, const LinkPoints& q) {
-    if (!Valid(p.a) || !Valid(q.a)) return false;
-    const bool p2 = p.b >= 0, q2 = q.b >= 0;
-    if (p2 != q2) return !p2;
-    if (p2 && Valid(p.b) && Valid(q.b)) {
-      const int zpl = in_.FindZone(Y(lowerOf(p))), zql = in_.FindZone(Y(lowerOf(q)));
+  // The order's keys are found once per link: its ends' zones and the
+  // distance of its lower end from the centre.
+  std::vector<SortedLink>& keyed = work_.sorted;
+  keyed.clear();
+  for (const LinkPoints& l : links) {
+    SortedLink k{l, Valid(l.a), l.b >= 0, false, -1, -1, 0};
+    if (k.valid) {
+      k.both = k.two && Valid(l.b);
+      k.lowerZone = k.both ? in_.FindZone(Y(lowerOf(l))) : -1;
+      k.upperZone = k.both ? in_.FindZone(Y(upperOf(l))) : -1;
+      k.distance = std::abs(Y(lowerOf(l)) - cy_);
+    }
+    keyed.push_back(k);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const SortedLink& p, const SortedLink& q) {
+    if (!p.valid || !q.valid) return false;
+    if (p.two != q.two) return !p.two;
+    if (p.both && q.both) {
+      const int zpl = p.lowerZone, zql = q.lowerZone;
       const bool pb = zpl >= 0 && zpl < nb, qb = zql >= 0 && zql < nb;
       if (pb != qb && (pb ? zql < 0 : zpl < 0)) return pb;
-      const int zpu = in_.FindZone(Y(upperOf(p))), zqu = in_.FindZone(Y(upperOf(q)));
+      const int zpu = p.upperZone, zqu = q.upperZone;
       const bool pt = zpu >= nb, qt = zqu >= nb;
       if (pt != qt && (pt ? zqu < 0 : zpu < 0)) return pt;
     }
-    return std::abs(Y(lowerOf(p)) - cy_) > std::abs(Y(lowerOf(q)) - cy_);
+    return p.distance > q.distance;
   });
+  for (size_t i = 0; i < keyed.size(); ++i) links[i] = keyed[i].link;
 
   for (const LinkPoints& link : links) {
     if (!Valid(link.a)) continue;

@@ -184,20 +184,6 @@ TTH_BASIC_COMMAND::TTH_BASIC_COMMAND(int c, int p0, int p1, int p2, int p3) {
   params[3] = p3;
 }
 
-int TTH_BASIC_COMMAND::GetDirection() const {
-  switch (code) {
-    case 3:
-    case 5:
-    case 7:
-    case 13:
-    case 20:
-    case 22:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 int TTH_BASIC_COMMAND::PointParamCount() const {
   if (code >= 3 && code <= 6) return 2;
   if (code == 13 || code == 14) return 3;
