@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -17,6 +18,10 @@ namespace {
 struct LinkPoints {
   int a, b;
 };
+
+// A coordinate and a node (not negative) as one number that orders as the
+// pair (coordinate, node).
+int64_t NodeKey(int coordinate, int node) { return int64_t(coordinate) * (int64_t(1) << 32) + node; }
 
 struct Corner {
   int node;
@@ -40,10 +45,10 @@ struct AUTOHINT_WORK {
   std::vector<int8_t> edges[2];
   std::vector<LinkPoints> hlinks, vlinks, stems;
   std::vector<Corner> corners;
-  // The on-curve nodes as (coordinate, node) by x and by y, ascending, and
-  // the nodes found near a coordinate (one list for the vertical pass, one
-  // for the edge followers).
-  std::vector<std::pair<int, int>> byX, byY;
+  // The on-curve nodes as (coordinate, node) by x and by y, ascending, each
+  // packed in one number (NodeKey), and the nodes found near a coordinate
+  // (one list for the vertical pass, one for the edge followers).
+  std::vector<int64_t> byX, byY;
   std::vector<int> nearV, nearH;
 };
 
@@ -77,11 +82,11 @@ class Autohinter {
   // node order without repeats, in `out`: the node loops visit only the
   // nodes that can pass their Near test, in the order they would.
   void NearNodes(bool xAxis, std::initializer_list<int> values, std::vector<int>& out) const {
-    const std::vector<std::pair<int, int>>& sorted = xAxis ? work_.byX : work_.byY;
+    const std::vector<int64_t>& sorted = xAxis ? work_.byX : work_.byY;
     out.clear();
     for (int value : values) {
-      auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(value - tol_, INT32_MIN));
-      for (; it != sorted.end() && it->first <= value + tol_; ++it) out.push_back(it->second);
+      auto it = std::lower_bound(sorted.begin(), sorted.end(), NodeKey(value - tol_, 0));
+      for (; it != sorted.end() && int(*it >> 32) <= value + tol_; ++it) out.push_back(int(*it & 0xFFFFFFFF));
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -294,8 +299,8 @@ void Autohinter::Run() {
   work_.byY.clear();
   for (int k = 0; k < n; ++k)
     if (!Off(k)) {
-      work_.byX.emplace_back(X(k), k);
-      work_.byY.emplace_back(Y(k), k);
+      work_.byX.push_back(NodeKey(X(k), k));
+      work_.byY.push_back(NodeKey(Y(k), k));
     }
   std::sort(work_.byX.begin(), work_.byX.end());
   std::sort(work_.byY.begin(), work_.byY.end());
