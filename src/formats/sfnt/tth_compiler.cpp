@@ -193,8 +193,26 @@ void TTH_INTERPRETER::NormalizeDeltas() {
   spare.clear();
   for (int i = 0; i < Count(); ++i)
     if (Command(i)->IsDelta()) spare.push_back(Command(i));
+  // The order compares only deltas of one code. Where each code's deltas
+  // already come in its order, no item is less than one before it, and a
+  // stable sort (its insertions and merges move an item only before one it
+  // is less than) leaves the list as it is.
+  auto sort = [&]() {
+    const ITEM* last[4] = {};
+    bool sorted = true;
+    for (const ITEM& c : items) {
+      if (!c.IsDelta()) continue;
+      const ITEM*& before = last[c.code - 20];
+      if (before && less(c, *before)) {
+        sorted = false;
+        break;
+      }
+      before = &c;
+    }
+    if (!sorted) std::stable_sort(items.begin(), items.end(), less);
+  };
   // 2. Sort within each delta code.
-  std::stable_sort(items.begin(), items.end(), less);
+  sort();
   // Steps 3 and 5 fold each delta into the last earlier kept one that
   // matches it; `keep` decides about the others. Only deltas of one code
   // and point can match: the kept ones are chained by that key (the last
@@ -238,7 +256,7 @@ void TTH_INTERPRETER::NormalizeDeltas() {
        },
        [](const ITEM&) { return true; });
   // 4. Sort again.
-  std::stable_sort(items.begin(), items.end(), less);
+  sort();
   // 5. Join neighbouring sizes of one shift into ranges; a shift of 0 goes.
   fold(
       [](const ITEM& k, const ITEM& c) {
