@@ -171,26 +171,25 @@ class Autohinter {
     }
     return 0;
   }
-  bool AnyDoubleCover(int k, bool xAxis) const {
-    for (int i = 0; i < Count(); ++i)
-      if (DoubleCover(Cmd(i), k, xAxis)) return true;
-    return false;
-  }
-  bool SingleMoves(int k, bool xAxis) const {
-    const int code = xAxis ? kTthSingleLinkH : kTthSingleLinkV;
-    for (int i = 0; i < Count(); ++i)
-      if (Cmd(i).code == code && Cmd(i).params[1] == k) return true;
-    return false;
-  }
-  // A single link from `from` (any reference when from < 0) that moves a
-  // neighbour of k lying within the tolerance of k along the axis.
-  bool SingleMovesNeighbour(int from, int k, bool xAxis, bool anyReference) const {
-    const int code = xAxis ? kTthSingleLinkH : kTthSingleLinkV;
+  // Whether a command of the axis holds node k already, in one pass over
+  // the list: a double link covers it, a single link moves it, a single
+  // link from `from` or `also` (when not negative; from any reference with
+  // anyReference) moves a neighbour of k lying within the tolerance of k
+  // along the axis, or, with `back` not negative, a single link goes from k
+  // to `back`.
+  bool Covered(int k, bool xAxis, int from, int also, bool anyReference, int back) const {
+    const int single = xAxis ? kTthSingleLinkH : kTthSingleLinkV;
     for (int i = 0; i < Count(); ++i) {
       const TTH_BASIC_COMMAND& c = Cmd(i);
-      if (c.code != code || (!anyReference && c.params[0] != from)) continue;
-      const int m = c.params[1];
-      if (Valid(m) && Neighbours(m, k) && Near(C(m, xAxis), C(k, xAxis))) return true;
+      if (c.code == single) {
+        const int r = c.params[0], m = c.params[1];
+        if (m == k || (back >= 0 && r == k && m == back)) return true;
+        if ((anyReference || r == from || (also >= 0 && r == also)) && Valid(m) && Neighbours(m, k) &&
+            Near(C(m, xAxis), C(k, xAxis)))
+          return true;
+      } else if (DoubleCover(c, k, xAxis)) {
+        return true;
+      }
     }
     return false;
   }
@@ -398,9 +397,7 @@ void Autohinter::VerticalPass() {
               R = c.params[0];
             }
           }
-          if (AnyDoubleCover(k, false) || SingleMoves(k, false) || SingleMovesNeighbour(R, k, false, false) ||
-              (P >= 0 && SingleMovesNeighbour(P, k, false, false)))
-            continue;
+          if (Covered(k, false, R, P, false, -1)) continue;
           if (k == R) continue;
           if (P < 0)
             Add(new TTH_COMMAND_SINGLELINKV(R, k, s, -1));
@@ -453,7 +450,7 @@ void Autohinter::VerticalPass() {
           continue;
         for (int ref : {L, U}) {
           if (!Near(Y(k), Y(ref))) continue;
-          if (AnyDoubleCover(k, false) || SingleMoves(k, false) || SingleMovesNeighbour(ref, k, false, false)) break;
+          if (Covered(k, false, ref, -1, false, -1)) break;
           Add(new TTH_COMMAND_SINGLELINKV(ref, k, -1, Y(k) == Y(ref) ? -1 : 0));
           yHandled_[size_t(k)] = 1;
           break;
@@ -728,15 +725,7 @@ void Autohinter::EdgeFollowers(int first, int second, bool special) {
     if (!special && !EdgeTest(k, true)) continue;
     for (int ref : {first, second}) {
       if (!Near(X(k), X(ref))) continue;
-      bool covered = AnyDoubleCover(k, true) || SingleMoves(k, true);
-      if (special) {
-        covered = covered || SingleMovesNeighbour(-1, k, true, true);
-      } else {
-        covered = covered || SingleMovesNeighbour(ref, k, true, false);
-        for (int i = 0; i < Count() && !covered; ++i)
-          if (Cmd(i).code == kTthSingleLinkH && Cmd(i).params[0] == k && Cmd(i).params[1] == ref) covered = true;
-      }
-      if (covered) break;
+      if (special ? Covered(k, true, -1, -1, true, -1) : Covered(k, true, ref, -1, false, ref)) break;
       Add(new TTH_COMMAND_SINGLELINKH(ref, k, -1, X(k) == X(ref) ? -1 : 0));
       xHandled_[size_t(k)] = 1;
       break;
