@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -18,23 +19,36 @@ struct LinkPoints {
   int a, b;
 };
 
+// A coordinate and a node (not negative) as one number that orders as the
+// pair (coordinate, node).
+int64_t NodeKey(int coordinate, int node) { return int64_t(coordinate) * (int64_t(1) << 32) + node; }
+
 struct Corner {
   int node;
   uint32_t xh, yh;
 };
 
+// A link of the vertical pass with the keys of its order.
+struct SortedLink {
+  LinkPoints link;
+  bool valid, two, both;  // first end valid; a second end; it valid too
+  int lowerZone, upperZone;
+  int distance;
+};
+
 // The storage of the runs on one thread, kept from glyph to glyph.
 struct AUTOHINT_WORK {
+  std::vector<SortedLink> sorted;
   std::vector<int> x, y, start, end;
   std::vector<char> off;
   std::vector<uint32_t> xHandled, yHandled;
   std::vector<int8_t> edges[2];
   std::vector<LinkPoints> hlinks, vlinks, stems;
   std::vector<Corner> corners;
-  // The on-curve nodes as (coordinate, node) by x and by y, ascending, and
-  // the nodes found near a coordinate (one list for the vertical pass, one
-  // for the edge followers).
-  std::vector<std::pair<int, int>> byX, byY;
+  // The on-curve nodes as (coordinate, node) by x and by y, ascending, each
+  // packed in one number (NodeKey), and the nodes found near a coordinate
+  // (one list for the vertical pass, one for the edge followers).
+  std::vector<int64_t> byX, byY;
   std::vector<int> nearV, nearH;
 };
 
@@ -68,11 +82,11 @@ class Autohinter {
   // node order without repeats, in `out`: the node loops visit only the
   // nodes that can pass their Near test, in the order they would.
   void NearNodes(bool xAxis, std::initializer_list<int> values, std::vector<int>& out) const {
-    const std::vector<std::pair<int, int>>& sorted = xAxis ? work_.byX : work_.byY;
+    const std::vector<int64_t>& sorted = xAxis ? work_.byX : work_.byY;
     out.clear();
     for (int value : values) {
-      auto it = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(value - tol_, INT32_MIN));
-      for (; it != sorted.end() && it->first <= value + tol_; ++it) out.push_back(it->second);
+      auto it = std::lower_bound(sorted.begin(), sorted.end(), NodeKey(value - tol_, 0));
+      for (; it != sorted.end() && int(*it >> 32) <= value + tol_; ++it) out.push_back(int(*it & 0xFFFFFFFF));
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -157,26 +171,25 @@ class Autohinter {
     }
     return 0;
   }
-  bool AnyDoubleCover(int k, bool xAxis) const {
-    for (int i = 0; i < Count(); ++i)
-      if (DoubleCover(Cmd(i), k, xAxis)) return true;
-    return false;
-  }
-  bool SingleMoves(int k, bool xAxis) const {
-    const int code = xAxis ? kTthSingleLinkH : kTthSingleLinkV;
-    for (int i = 0; i < Count(); ++i)
-      if (Cmd(i).code == code && Cmd(i).params[1] == k) return true;
-    return false;
-  }
-  // A single link from `from` (any reference when from < 0) that moves a
-  // neighbour of k lying within the tolerance of k along the axis.
-  bool SingleMovesNeighbour(int from, int k, bool xAxis, bool anyReference) const {
-    const int code = xAxis ? kTthSingleLinkH : kTthSingleLinkV;
+  // Whether a command of the axis holds node k already, in one pass over
+  // the list: a double link covers it, a single link moves it, a single
+  // link from `from` or `also` (when not negative; from any reference with
+  // anyReference) moves a neighbour of k lying within the tolerance of k
+  // along the axis, or, with `back` not negative, a single link goes from k
+  // to `back`.
+  bool Covered(int k, bool xAxis, int from, int also, bool anyReference, int back) const {
+    const int single = xAxis ? kTthSingleLinkH : kTthSingleLinkV;
     for (int i = 0; i < Count(); ++i) {
       const TTH_BASIC_COMMAND& c = Cmd(i);
-      if (c.code != code || (!anyReference && c.params[0] != from)) continue;
-      const int m = c.params[1];
-      if (Valid(m) && Neighbours(m, k) && Near(C(m, xAxis), C(k, xAxis))) return true;
+      if (c.code == single) {
+        const int r = c.params[0], m = c.params[1];
+        if (m == k || (back >= 0 && r == k && m == back)) return true;
+        if ((anyReference || r == from || (also >= 0 && r == also)) && Valid(m) && Neighbours(m, k) &&
+            Near(C(m, xAxis), C(k, xAxis)))
+          return true;
+      } else if (DoubleCover(c, k, xAxis)) {
+        return true;
+      }
     }
     return false;
   }
@@ -234,20 +247,36 @@ void Autohinter::Run() {
   off_.resize(size_t(n));
   start_.assign(size_t(n), 0);
   end_.assign(size_t(n), n - 1);
-  // The records in order: point 0 of each is its on-curve point.
+  // The records in order: point 0 of each is its on-curve point. The box
+  // of layer 0 (all points of the records) is measured on the way.
   const uint16_t* at = g_.buffer;
   const int L = g_.layers;
+  int left = 32767, bottom = 32767, right = -32767, top = -32767;
   for (int k = 0, s = 0; k < n; ++k) {
     const NODE* node = reinterpret_cast<const NODE*>(at);
     at += node->Size(L) / 2;
-    x_[size_t(k)] = node->X(0, 0, L) - in_.ZeroX();
-    y_[size_t(k)] = node->Y(0, 0, L) - in_.ZeroY();
+    // A glyph with an open contour is not autohinted.
+    if (node->Type() == nMOVE && node->IsOpen()) return;
+    const int nodeX = node->X(0, 0, L), nodeY = node->Y(0, 0, L);
+    x_[size_t(k)] = nodeX - in_.ZeroX();
+    y_[size_t(k)] = nodeY - in_.ZeroY();
     off_[size_t(k)] = node->Type() == nOFF;
     if (node->Type() == nMOVE) {
       if (k > 0) end_[size_t(s)] = k - 1;
       s = k;
     }
     start_[size_t(k)] = s;
+    left = std::min(left, nodeX);
+    right = std::max(right, nodeX);
+    bottom = std::min(bottom, nodeY);
+    top = std::max(top, nodeY);
+    for (int p = 1; p < node->PointCount(); ++p) {
+      const int px = node->X(p, 0, L), py = node->Y(p, 0, L);
+      left = std::min(left, px);
+      right = std::max(right, px);
+      bottom = std::min(bottom, py);
+      top = std::max(top, py);
+    }
   }
   for (int k = 0; k < n; ++k) end_[size_t(k)] = end_[size_t(start_[size_t(k)])];
   // The hints of layer 0 as links on the nodes, beside the glyph's own
@@ -256,8 +285,7 @@ void Autohinter::Run() {
   if (!hints_) return;
   hints_->ConvertHintsToLinks(&g_, 0, 0, 0);
   in_.commands.DeleteAll();
-  int16_t box[4];
-  g_.GetBoundingBox(box, 0);
+  const int16_t box[4] = {int16_t(left), int16_t(bottom), int16_t(right), int16_t(top)};
   cx_ = int16_t((box[0] + box[2]) / 2) - in_.ZeroX();
   cy_ = int16_t((box[1] + box[3]) / 2) - in_.ZeroY();
   advance_ = PackedX(g_.GetAdvance(0, nullptr));
@@ -270,8 +298,8 @@ void Autohinter::Run() {
   work_.byY.clear();
   for (int k = 0; k < n; ++k)
     if (!Off(k)) {
-      work_.byX.emplace_back(X(k), k);
-      work_.byY.emplace_back(Y(k), k);
+      work_.byX.push_back(NodeKey(X(k), k));
+      work_.byY.push_back(NodeKey(Y(k), k));
     }
   std::sort(work_.byX.begin(), work_.byX.end());
   std::sort(work_.byY.begin(), work_.byY.end());
@@ -291,20 +319,34 @@ void Autohinter::VerticalPass() {
     return Y(l.a) <= Y(l.b) ? l.a : l.b;
   };
   auto upperOf = [&](const LinkPoints& l) { return Y(l.a) <= Y(l.b) ? l.b : l.a; };
-  std::stable_sort(links.begin(), links.end(), [&](const LinkPoints& p, const LinkPoints& q) {
-    if (!Valid(p.a) || !Valid(q.a)) return false;
-    const bool p2 = p.b >= 0, q2 = q.b >= 0;
-    if (p2 != q2) return !p2;
-    if (p2 && Valid(p.b) && Valid(q.b)) {
-      const int zpl = in_.FindZone(Y(lowerOf(p))), zql = in_.FindZone(Y(lowerOf(q)));
+  // The order's keys are found once per link: its ends' zones and the
+  // distance of its lower end from the centre.
+  std::vector<SortedLink>& keyed = work_.sorted;
+  keyed.clear();
+  for (const LinkPoints& l : links) {
+    SortedLink k{l, Valid(l.a), l.b >= 0, false, -1, -1, 0};
+    if (k.valid) {
+      k.both = k.two && Valid(l.b);
+      k.lowerZone = k.both ? in_.FindZone(Y(lowerOf(l))) : -1;
+      k.upperZone = k.both ? in_.FindZone(Y(upperOf(l))) : -1;
+      k.distance = std::abs(Y(lowerOf(l)) - cy_);
+    }
+    keyed.push_back(k);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const SortedLink& p, const SortedLink& q) {
+    if (!p.valid || !q.valid) return false;
+    if (p.two != q.two) return !p.two;
+    if (p.both && q.both) {
+      const int zpl = p.lowerZone, zql = q.lowerZone;
       const bool pb = zpl >= 0 && zpl < nb, qb = zql >= 0 && zql < nb;
       if (pb != qb && (pb ? zql < 0 : zpl < 0)) return pb;
-      const int zpu = in_.FindZone(Y(upperOf(p))), zqu = in_.FindZone(Y(upperOf(q)));
+      const int zpu = p.upperZone, zqu = q.upperZone;
       const bool pt = zpu >= nb, qt = zqu >= nb;
       if (pt != qt && (pt ? zqu < 0 : zpu < 0)) return pt;
     }
-    return std::abs(Y(lowerOf(p)) - cy_) > std::abs(Y(lowerOf(q)) - cy_);
+    return p.distance > q.distance;
   });
+  for (size_t i = 0; i < keyed.size(); ++i) links[i] = keyed[i].link;
 
   for (const LinkPoints& link : links) {
     if (!Valid(link.a)) continue;
@@ -355,9 +397,7 @@ void Autohinter::VerticalPass() {
               R = c.params[0];
             }
           }
-          if (AnyDoubleCover(k, false) || SingleMoves(k, false) || SingleMovesNeighbour(R, k, false, false) ||
-              (P >= 0 && SingleMovesNeighbour(P, k, false, false)))
-            continue;
+          if (Covered(k, false, R, P, false, -1)) continue;
           if (k == R) continue;
           if (P < 0)
             Add(new TTH_COMMAND_SINGLELINKV(R, k, s, -1));
@@ -410,7 +450,7 @@ void Autohinter::VerticalPass() {
           continue;
         for (int ref : {L, U}) {
           if (!Near(Y(k), Y(ref))) continue;
-          if (AnyDoubleCover(k, false) || SingleMoves(k, false) || SingleMovesNeighbour(ref, k, false, false)) break;
+          if (Covered(k, false, ref, -1, false, -1)) break;
           Add(new TTH_COMMAND_SINGLELINKV(ref, k, -1, Y(k) == Y(ref) ? -1 : 0));
           yHandled_[size_t(k)] = 1;
           break;
@@ -685,15 +725,7 @@ void Autohinter::EdgeFollowers(int first, int second, bool special) {
     if (!special && !EdgeTest(k, true)) continue;
     for (int ref : {first, second}) {
       if (!Near(X(k), X(ref))) continue;
-      bool covered = AnyDoubleCover(k, true) || SingleMoves(k, true);
-      if (special) {
-        covered = covered || SingleMovesNeighbour(-1, k, true, true);
-      } else {
-        covered = covered || SingleMovesNeighbour(ref, k, true, false);
-        for (int i = 0; i < Count() && !covered; ++i)
-          if (Cmd(i).code == kTthSingleLinkH && Cmd(i).params[0] == k && Cmd(i).params[1] == ref) covered = true;
-      }
-      if (covered) break;
+      if (special ? Covered(k, true, -1, -1, true, -1) : Covered(k, true, ref, -1, false, ref)) break;
       Add(new TTH_COMMAND_SINGLELINKH(ref, k, -1, X(k) == X(ref) ? -1 : 0));
       xHandled_[size_t(k)] = 1;
       break;
@@ -765,7 +797,8 @@ void Autohinter::Corners() {
 }  // namespace
 
 void TTH_INTERPRETER::AutohintGlyph(GLYPH* g, uint32_t options) {
-  if (!g || !g->hints || g->nodeCount == 0 || g->HasOpenContours()) return;
+  // A glyph with open contours is left by Run before it changes anything.
+  if (!g || !g->hints || g->nodeCount == 0) return;
   // The commands name the interpreter's points by the glyph's node indices:
   // a glyph whose outline was decomposed for the interpreter does not fit.
   if (g->nodeCount != GlyphPointCount()) return;

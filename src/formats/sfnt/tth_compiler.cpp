@@ -193,22 +193,59 @@ void TTH_INTERPRETER::NormalizeDeltas() {
   spare.clear();
   for (int i = 0; i < Count(); ++i)
     if (Command(i)->IsDelta()) spare.push_back(Command(i));
+  // The order compares only deltas of one code. Where each code's deltas
+  // already come in its order, no item is less than one before it, and a
+  // stable sort (its insertions and merges move an item only before one it
+  // is less than) leaves the list as it is.
+  auto sort = [&]() {
+    const ITEM* last[4] = {};
+    bool sorted = true;
+    for (const ITEM& c : items) {
+      if (!c.IsDelta()) continue;
+      const ITEM*& before = last[c.code - 20];
+      if (before && less(c, *before)) {
+        sorted = false;
+        break;
+      }
+      before = &c;
+    }
+    if (!sorted) std::stable_sort(items.begin(), items.end(), less);
+  };
   // 2. Sort within each delta code.
-  std::stable_sort(items.begin(), items.end(), less);
+  sort();
   // Steps 3 and 5 fold each delta into the last earlier kept one that
-  // matches it; `keep` decides about the others.
+  // matches it; `keep` decides about the others. Only deltas of one code
+  // and point can match: the kept ones are chained by that key (the last
+  // first), so the search goes back over them alone. A delta on a point no
+  // glyph can have is searched for over the whole list.
+  auto keyOf = [](const ITEM& c) {
+    return c.IsDelta() && c.params[0] >= 0 && c.params[0] <= 0xFFFF ? 4 * c.params[0] + (c.code - 20) : -1;
+  };
+  int keys = 0;
+  for (const ITEM& c : items) keys = std::max(keys, keyOf(c) + 1);
+  static thread_local std::vector<int> lastOfKey, earlierOfKey;
   auto fold = [&](auto matches, auto merge, auto keep) {
     list.clear();
+    earlierOfKey.clear();
+    lastOfKey.assign(size_t(keys), -1);
     for (const ITEM& c : items) {
       // The last match: found first going back.
       ITEM* kept = nullptr;
-      if (c.IsDelta())
+      const int key = keyOf(c);
+      if (key >= 0) {
+        for (int j = lastOfKey[size_t(key)]; j >= 0 && !kept; j = earlierOfKey[size_t(j)])
+          if (matches(list[size_t(j)], c)) kept = &list[size_t(j)];
+      } else if (c.IsDelta()) {
         for (size_t j = list.size(); j-- > 0 && !kept;)
           if (list[j].code == c.code && list[j].params[0] == c.params[0] && matches(list[j], c)) kept = &list[j];
-      if (kept)
+      }
+      if (kept) {
         merge(*kept, c);
-      else if (keep(c))
+      } else if (keep(c)) {
+        earlierOfKey.push_back(key >= 0 ? lastOfKey[size_t(key)] : -1);
+        if (key >= 0) lastOfKey[size_t(key)] = int(list.size());
         list.push_back(c);
+      }
     }
     items.swap(list);
   };
@@ -219,7 +256,7 @@ void TTH_INTERPRETER::NormalizeDeltas() {
        },
        [](const ITEM&) { return true; });
   // 4. Sort again.
-  std::stable_sort(items.begin(), items.end(), less);
+  sort();
   // 5. Join neighbouring sizes of one shift into ranges; a shift of 0 goes.
   fold(
       [](const ITEM& k, const ITEM& c) {

@@ -18,7 +18,9 @@ int TTH_FONT_HINTER::HintGlyph(GLYPH* outline, const GLYPH* commands, bool autoh
   program->clear();
   if (vertical) *vertical = false;
   interpreter_.problems.clear();
-  interpreter_.SetFont(font_);
+  // SetPPM takes the font's zones and stems afresh; the font and its units
+  // per em it reads before that stay from glyph to glyph.
+  if (interpreter_.font != font_) interpreter_.SetFont(font_);
   interpreter_.glyph = outline;  // SetPPM reads its outline
   interpreter_.SetPPM(48);
   if (autohint) {

@@ -53,8 +53,9 @@ class MULDIVROUND {
   int32_t operator()(int64_t a) const {
     const int64_t n = 2 * a * b_ + c_;
     int64_t q = int64_t(double(n) * inverse_);
-    while (q * d_ > n) --q;
-    while ((q + 1) * d_ <= n) ++q;
+    int64_t r = n - q * d_;  // the remainder of the estimate
+    for (; r < 0; r += d_) --q;
+    for (; r >= d_; r -= d_) ++q;
     return int32_t(q);
   }
 
@@ -182,20 +183,6 @@ TTH_BASIC_COMMAND::TTH_BASIC_COMMAND(int c, int p0, int p1, int p2, int p3) {
   params[1] = p1;
   params[2] = p2;
   params[3] = p3;
-}
-
-int TTH_BASIC_COMMAND::GetDirection() const {
-  switch (code) {
-    case 3:
-    case 5:
-    case 7:
-    case 13:
-    case 20:
-    case 22:
-      return 1;
-    default:
-      return 0;
-  }
 }
 
 int TTH_BASIC_COMMAND::PointParamCount() const {
@@ -511,15 +498,18 @@ void TTH_INTERPRETER::ScaleTo(int newPpm) {
 }
 
 void TTH_INTERPRETER::ScaleToPPM() {
-  outline = unscaledOutline_;
   const int p = ppm;
   if (upm > 0) {
     const MULDIVROUND scale(p, upm);
-    for (TTH_POINT& pt : outline) {
+    outline.resize(unscaledOutline_.size());
+    for (size_t i = 0; i < outline.size(); ++i) {
+      TTH_POINT pt = unscaledOutline_[i];
       pt.x = scale(pt.x);
       pt.y = scale(pt.y);
+      outline[i] = pt;
     }
   } else {
+    outline = unscaledOutline_;
     for (TTH_POINT& pt : outline) {
       pt.x = MulDivRound(pt.x, p, upm);
       pt.y = MulDivRound(pt.y, p, upm);

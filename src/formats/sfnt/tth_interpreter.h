@@ -104,7 +104,20 @@ class TTH_BASIC_COMMAND : public TTH_COMMAND {
   // whether p is one of the references; 0 for the others.
   virtual int ReferenceOp(int point);
   virtual bool MovesPoint(int point) const;
-  virtual int GetDirection() const;  // 1 horizontal (x), 0 vertical (y)
+  // 1 horizontal (x), 0 vertical (y).
+  int GetDirection() const {
+    switch (code) {
+      case 3:
+      case 5:
+      case 7:
+      case 13:
+      case 20:
+      case 22:
+        return 1;
+      default:
+        return 0;
+    }
+  }
   bool IsVertical() const { return GetDirection() == 0; }
   virtual void OffsetPoints(int n);
   void CheckStemX(TTH_INTERPRETER& in);

@@ -102,14 +102,6 @@ void TT_INSTRUCTION_STREAM::Reset() {
   iupEmitted = false;
 }
 
-void TT_INSTRUCTION_STREAM::Byte(int b) {
-  if (bytes.size() >= kCapacity) {
-    overflow = true;
-    return;
-  }
-  bytes.push_back(uint8_t(b));
-}
-
 void TT_INSTRUCTION_STREAM::PushB(std::initializer_list<int> values) {
   const size_t n = values.size();
   if (n == 0) return;

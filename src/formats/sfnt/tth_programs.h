@@ -33,7 +33,12 @@ class TT_INSTRUCTION_STREAM {
   // As a new stream, keeping the storage of the bytes.
   void Reset();
   uint32_t Length() const { return uint32_t(bytes.size()); }
-  void Byte(int b);
+  void Byte(int b) {
+    if (bytes.size() < kCapacity)
+      bytes.push_back(uint8_t(b));
+    else
+      overflow = true;
+  }
   void Op(int opcode) { Byte(opcode); }
   // PUSHB[n] / PUSHW[n] of up to eight values, NPUSHB / NPUSHW beyond.
   void PushB(std::initializer_list<int> values);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "formats/sfnt/tth_interpreter.h"
 #include "model/font/font.h"
@@ -179,6 +181,92 @@ TEST(TthCompiler, DeltasAreSplitMergedAndJoined) {
   EXPECT_EQ(mdv, (std::vector<std::vector<int>>{{21, 3, 2, 12, 12}, {21, 3, 3, 13, 13}, {21, 3, 2, 14, 14}}));
   EXPECT_EQ(dh, (std::vector<std::vector<int>>{{22, 2, -1, 10, 10}, {22, 2, -2, 11, 11}, {22, 2, -1, 12, 12}}));
   EXPECT_EQ(list.size(), 7u);
+}
+
+// Delta normalisation as plain steps on values: each step's stable sort
+// always runs and a fold searches back over every kept item. The compiler's
+// searches and skipped sorts must give this list exactly, order included.
+std::vector<std::vector<int>> ReferenceDeltas(const std::vector<std::vector<int>>& commands) {
+  auto isDelta = [](const std::vector<int>& c) { return c[0] >= 20 && c[0] <= 23; };
+  std::vector<std::vector<int>> items;
+  bool deltas = false;
+  for (const auto& c : commands) {
+    if (!isDelta(c)) {
+      items.push_back(c);
+      continue;
+    }
+    deltas = true;
+    if (c[2] != 0)
+      for (int p = c[3]; p <= c[4] && p - c[3] < 256; ++p) items.push_back({c[0], c[1], c[2], p, p});
+  }
+  if (!deltas) return commands;
+  auto less = [&](const std::vector<int>& a, const std::vector<int>& b) {
+    if (!isDelta(a) || a[0] != b[0]) return false;
+    return std::vector<int>(a.begin() + 1, a.begin() + 4) < std::vector<int>(b.begin() + 1, b.begin() + 4);
+  };
+  auto fold = [&](auto matches, auto merge, auto keep) {
+    std::vector<std::vector<int>> list;
+    for (const auto& c : items) {
+      std::vector<int>* kept = nullptr;
+      if (isDelta(c))
+        for (size_t j = list.size(); j-- > 0 && !kept;)
+          if (list[j][0] == c[0] && list[j][1] == c[1] && matches(list[j], c)) kept = &list[j];
+      if (kept)
+        merge(*kept, c);
+      else if (keep(c))
+        list.push_back(c);
+    }
+    items = list;
+  };
+  std::stable_sort(items.begin(), items.end(), less);
+  fold([](const auto& k, const auto& c) { return k[3] <= c[3] && c[3] <= k[4]; },
+       [](auto& k, const auto& c) { k[2] = k[2] <= 0 ? std::min(k[2], c[2]) : std::max(k[2], c[2]); },
+       [](const auto&) { return true; });
+  std::stable_sort(items.begin(), items.end(), less);
+  fold([](const auto& k, const auto& c) { return k[2] == c[2] && k[3] - 1 <= c[3] && c[4] <= k[4] + 1; },
+       [](auto& k, const auto& c) {
+         k[3] = std::min(k[3], c[3]);
+         k[4] = std::max(k[4], c[4]);
+       },
+       [&](const auto& c) { return !isDelta(c) || c[2] != 0; });
+  return items;
+}
+
+TEST(TthCompiler, DeltaNormalisationKeepsTheOrderOfThePlainSteps) {
+  // Random lists of deltas of all four codes (on points past any glyph's
+  // and negative ones too, with sorted and unsorted runs) between other
+  // commands.
+  std::mt19937 random(84);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  const int points[] = {-3, -1, 0, 1, 2, 5, 9, 70000};
+  for (int round = 0; round < 400; ++round) {
+    CompilerFixture f;
+    std::vector<std::vector<int>> commands;
+    const int n = pick(0, 24);
+    for (int i = 0; i < n; ++i) {
+      if (pick(0, 3) == 0) {
+        commands.push_back({pick(1, 14), pick(0, 9), pick(-1, 3), pick(-1, 3), -1});
+        continue;
+      }
+      const int lo = pick(9, 20);
+      commands.push_back({pick(20, 23), points[pick(0, 7)], pick(-3, 3), lo, lo + pick(-1, 3)});
+    }
+    if (round % 2 == 0)  // each code's deltas put in key order, in their slots
+      for (int code = 20; code <= 23; ++code) {
+        std::vector<size_t> slots;
+        std::vector<std::vector<int>> run;
+        for (size_t k = 0; k < commands.size(); ++k)
+          if (commands[k][0] == code) {
+            slots.push_back(k);
+            run.push_back(commands[k]);
+          }
+        std::sort(run.begin(), run.end());
+        for (size_t k = 0; k < slots.size(); ++k) commands[slots[k]] = run[k];
+      }
+    for (const auto& c : commands) f.in.Append(new TTH_BASIC_COMMAND(c[0], c[1], c[2], c[3], c[4]));
+    f.in.NormalizeDeltas();
+    EXPECT_EQ(f.List(), ReferenceDeltas(commands)) << "round " << round;
+  }
 }
 
 TEST(TthCompiler, SortingFollowsKindsAndDependenciesAndReportsLoops) {
