@@ -21,7 +21,13 @@ endforeach()
 
 add_library(vx_fuzz_replay_driver OBJECT "${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp")
 foreach(name IN LISTS VX_FUZZ_TARGETS)
-  add_executable(replay_${name} "${CMAKE_SOURCE_DIR}/fuzz/${name}_fuzz.cpp" ${VX_FUZZ_SOURCES_${name}}
+  # The partner server's handlers are the objects its library holds
+  # (the top-level CMakeLists.txt), compiled once.
+  set(_vx_sources ${VX_FUZZ_SOURCES_${name}})
+  if(name STREQUAL "partner")
+    set(_vx_sources $<TARGET_OBJECTS:vx_app_server_handlers>)
+  endif()
+  add_executable(replay_${name} "${CMAKE_SOURCE_DIR}/fuzz/${name}_fuzz.cpp" ${_vx_sources}
                                 $<TARGET_OBJECTS:vx_fuzz_replay_driver>)
   add_dependencies(replay_${name} ${_vx_fuzz_libs})
   target_link_libraries(replay_${name} PRIVATE vx_includes -Wl,--start-group ${_vx_fuzz_archives} -Wl,--end-group

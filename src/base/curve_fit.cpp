@@ -7,7 +7,7 @@ namespace {
 
 using DP = DOUBLEPOINT;
 
-DP D(LONGPOINT p) { return DP::FromLong(p); }
+DP FitD(LONGPOINT p) { return DP::FromLong(p); }
 
 double Factorial(int n) {
   static const double table[] = {1,    1,     2,      6,       24,       120,       720,
@@ -111,8 +111,8 @@ struct ProjectionContext {
     count = c.FlattenSteps(rec + 1, kMaxFlattenSteps);
     if (count < 1) return false;
     lastStep = rec[count].step;
-    p0 = D(c.p0);
-    DP a = D(c.p1) - D(c.p0), b = D(c.p2) - D(c.p1), e = D(c.p3) - D(c.p2);
+    p0 = FitD(c.p0);
+    DP a = FitD(c.p1) - FitD(c.p0), b = FitD(c.p2) - FitD(c.p1), e = FitD(c.p3) - FitD(c.p2);
     c1 = a * 3;
     c2 = (b - a) * 3;
     c3 = e - b * 2 + a;
@@ -168,7 +168,7 @@ void ARC_MOMENTS::Start(DOUBLEPOINT p) {
 }
 
 void ARC_MOMENTS::Start(LONGPOINT p) {
-  Start(D(p));
+  Start(FitD(p));
   handle0 = handle1 = DP();
 }
 
@@ -182,7 +182,7 @@ void ARC_MOMENTS::AddSegmentTo(double s1, DOUBLEPOINT p) {
 }
 
 void ARC_MOMENTS::AddCurveTo(double s1, const CURVE& curve) {
-  DP pts[4] = {D(curve.p0), D(curve.p1), D(curve.p2), D(curve.p3)};
+  DP pts[4] = {FitD(curve.p0), FitD(curve.p1), FitD(curve.p2), FitD(curve.p3)};
   AddBernsteinMoments(moments, 3, pts, length, s1 - length);
   length = s1;
   last = pts[3];
@@ -202,7 +202,7 @@ void ARC_MOMENTS::Solve(LONGPOINT T0, LONGPOINT T1) {
   }
   DP X0 = N[2] * 210 - N[3] * 378 + N[4] * 252 - N[5] * 60 - (first * 25 + last * 17);
   DP X1 = N[3] * 126 - N[4] * 168 + N[5] * 60 - (first * 17 + last * 25);
-  DP t0 = D(T0), t1 = D(T1);
+  DP t0 = FitD(T0), t1 = FitD(T1);
   bool free0 = T0.x == 0 && T0.y == 0, free1 = T1.x == 0 && T1.y == 0;
   if (free0 && free1) {
     handle0 = X0 * (15.0 / 81) - X1 * (12.0 / 81);
@@ -280,7 +280,7 @@ CURVE ARC_FITTER::FitRefined(LONGPOINT T0, LONGPOINT T1, int iterations) {
       for (DP& m : moments) m = DP();
       first = last = start;
       for (ACCURATE_ITEM* it = items; it; it = it->next) {
-        it->param = it->next ? context.Nearest(D(it->EndPoint()), it->param) : 1.0;
+        it->param = it->next ? context.Nearest(FitD(it->EndPoint()), it->param) : 1.0;
         it->AddTo(this);
       }
       CURVE fresh = FitCurve(T0, T1);
@@ -330,7 +330,7 @@ void RESIDUAL_FITTER::AddPoint(DOUBLEPOINT p) {
 }
 
 void RESIDUAL_FITTER::AddCurveTo(double s1, const CURVE& curve) {
-  DP pts[4] = {D(curve.p0), D(curve.p1), D(curve.p2), D(curve.p3)};
+  DP pts[4] = {FitD(curve.p0), FitD(curve.p1), FitD(curve.p2), FitD(curve.p3)};
   AddNormSums(&normSum1, &normSum2, 3, pts, length, s1 - length);
   ARC_MOMENTS::AddCurveTo(s1, curve);
 }
@@ -355,7 +355,7 @@ CURVE RESIDUAL_FITTER::FitWithResidual(LONGPOINT T0, LONGPOINT T1) {
     mu[k] = moments[k - 1] * (1.0 / ((k + 1) * (k + 2) * Lp));
     Lp *= L;
   }
-  DP P0 = D(c.p0), P1 = D(c.p1), P2 = D(c.p2), P3 = D(c.p3);
+  DP P0 = FitD(c.p0), P1 = FitD(c.p1), P2 = FitD(c.p2), P3 = FitD(c.p3);
   double cross = Dot(P0, mu[1] - mu[2] * 4 + mu[3] * 6 - mu[4] * 4 + mu[5]) +
                  3 * Dot(P1, mu[2] - mu[3] * 3 + mu[4] * 3 - mu[5]) + 3 * Dot(P2, mu[3] - mu[4] * 2 + mu[5]) +
                  Dot(P3, mu[4] - mu[5]);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char CR = '\r';
+constexpr char kVoltCr = '\r';
 
 std::string DisplayName(OT_DATA& data, OT_TAG tag, uint16_t kind) {
   char name[64];
@@ -23,14 +23,14 @@ std::string Lower(std::string s) {
 
 void DefLookupLine(std::ostream& out, const std::string& name, const OT_LOOKUP& lookup) {
   out << "DEF_LOOKUP \"" << name << "\" PROCESS_BASE PROCESS_MARKS ALL DIRECTION "
-      << ((lookup.lookupFlag & OT_FLAG_RIGHT_TO_LEFT) ? "RTL" : "LTR") << CR;
+      << ((lookup.lookupFlag & OT_FLAG_RIGHT_TO_LEFT) ? "RTL" : "LTR") << kVoltCr;
 }
 
 }  // namespace
 
 void WriteVoltProject(OT_DATA& data, std::ostream& out, const std::vector<VOLT_GLYPH>& glyphs,
                       const std::vector<VOLT_CLASS>& classes) {
-  out << CR;
+  out << kVoltCr;
   for (size_t i = 0; i < glyphs.size(); ++i) {
     const VOLT_GLYPH& g = glyphs[i];
     out << "DEF_GLYPH \"" << g.name << "\" ID " << i;
@@ -51,7 +51,7 @@ void WriteVoltProject(OT_DATA& data, std::ostream& out, const std::vector<VOLT_G
           break;
       }
     }
-    out << " END_GLYPH" << CR;
+    out << " END_GLYPH" << kVoltCr;
   }
 
   std::set<std::string> used;  // group names, compared without regard to case
@@ -64,10 +64,10 @@ void WriteVoltProject(OT_DATA& data, std::ostream& out, const std::vector<VOLT_G
       name = c.name + suffix;
     }
     used.insert(Lower(name));
-    out << "DEF_GROUP \"" << name << "\"" << CR << " ENUM ";
+    out << "DEF_GROUP \"" << name << "\"" << kVoltCr << " ENUM ";
     for (const std::string& m : c.members)
       if (!m.empty()) out << "GLYPH \"" << m << "\" ";
-    out << "END_ENUM" << CR << "END_GROUP" << CR;
+    out << "END_ENUM" << kVoltCr << "END_GROUP" << kVoltCr;
   }
 
   auto writeLanguage = [&](const OT_LANGUAGE& language) {
@@ -80,25 +80,25 @@ void WriteVoltProject(OT_DATA& data, std::ostream& out, const std::vector<VOLT_G
           if (lookup->tableKind == OT_KIND_GSUB) gsub.push_back(lookup);
       if (gsub.empty()) continue;
       out << "DEF_FEATURE NAME \"" << DisplayName(data, feature.tag, OT_TAGKIND_FEATURE) << "\" TAG \""
-          << TagToString(feature.tag) << "\"" << CR;
-      for (const OT_LOOKUP* lookup : gsub) out << " LOOKUP \"" << TagToString(lookup->tag) << "\"" << CR;
-      out << "END_FEATURE" << CR;
+          << TagToString(feature.tag) << "\"" << kVoltCr;
+      for (const OT_LOOKUP* lookup : gsub) out << " LOOKUP \"" << TagToString(lookup->tag) << "\"" << kVoltCr;
+      out << "END_FEATURE" << kVoltCr;
     }
-    out << "END_LANGSYS" << CR;
+    out << "END_LANGSYS" << kVoltCr;
   };
   for (auto& script : data.scripts) {
     out << "DEF_SCRIPT NAME \"" << DisplayName(data, script->tag, OT_TAGKIND_SCRIPT) << "\" TAG \""
-        << TagToString(script->tag) << "\"" << CR << CR;
+        << TagToString(script->tag) << "\"" << kVoltCr << kVoltCr;
     if (script->defaultLanguage) {
-      out << "DEF_LANGSYS NAME \"Default\" TAG \"dflt\"" << CR << CR;
+      out << "DEF_LANGSYS NAME \"Default\" TAG \"dflt\"" << kVoltCr << kVoltCr;
       writeLanguage(*script->defaultLanguage);
     }
     for (auto& language : script->languages) {
       out << "DEF_LANGSYS NAME \"" << DisplayName(data, language->tag, OT_TAGKIND_LANGUAGE) << "\" TAG \""
-          << TagToString(language->tag) << "\"" << CR;
+          << TagToString(language->tag) << "\"" << kVoltCr;
       writeLanguage(*language);
     }
-    out << "END_SCRIPT" << CR;
+    out << "END_SCRIPT" << kVoltCr;
   }
 
   // Glyph sets of contextual rules that hold several glyphs become groups.
@@ -117,9 +117,9 @@ void WriteVoltProject(OT_DATA& data, std::ostream& out, const std::vector<VOLT_G
           c.groupNumber = group++;
           char name[32];
           std::snprintf(name, sizeof name, "cntx%.3d", int(c.groupNumber));
-          out << "DEF_GROUP \"" << name << "\"" << CR << " ENUM";
+          out << "DEF_GROUP \"" << name << "\"" << kVoltCr << " ENUM";
           for (auto& g : c.glyphs) out << " GLYPH \"" << g.name << "\"";
-          out << " END_ENUM" << CR << "END_GROUP" << CR;
+          out << " END_ENUM" << kVoltCr << "END_GROUP" << kVoltCr;
         });
     }
   }
@@ -130,9 +130,9 @@ void WriteVoltProject(OT_DATA& data, std::ostream& out, const std::vector<VOLT_G
     const std::string tag = TagToString(lookup->tag);
     if (lookup->lookupType <= 4) {
       DefLookupLine(out, tag, *lookup);
-      out << "IN_CONTEXT" << CR << "END_CONTEXT" << CR << "AS_SUBSTITUTION" << CR;
+      out << "IN_CONTEXT" << kVoltCr << "END_CONTEXT" << kVoltCr << "AS_SUBSTITUTION" << kVoltCr;
       for (auto& sub : lookup->subtables) sub->WriteProjectText(out, data);
-      out << "END_SUBSTITUTION" << CR;
+      out << "END_SUBSTITUTION" << kVoltCr;
     } else {
       for (size_t k = 0; k < lookup->subtables.size(); ++k) {
         char suffix[16];
@@ -142,6 +142,6 @@ void WriteVoltProject(OT_DATA& data, std::ostream& out, const std::vector<VOLT_G
       }
     }
   }
-  out << "GRID_PPEM 20" << CR << "PRESENTATION_PPEM 72" << CR << "PPOSITIONING_PPEM 144" << CR << "CMAP_FORMAT 1 0 0"
-      << CR << "CMAP_FORMAT 3 1 4 END" << CR;
+  out << "GRID_PPEM 20" << kVoltCr << "PRESENTATION_PPEM 72" << kVoltCr << "PPOSITIONING_PPEM 144" << kVoltCr
+      << "CMAP_FORMAT 1 0 0" << kVoltCr << "CMAP_FORMAT 3 1 4 END" << kVoltCr;
 }

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint16_t kReturn = 36, kEscape = 53;
+constexpr uint16_t kReturn = 36, kSaveAsEscape = 53;
 
 class SaveAsPanel : public MainFrameTestWith<FMAIN> {
  protected:
@@ -60,7 +60,7 @@ class SaveAsPanel : public MainFrameTestWith<FMAIN> {
       if (!typed.empty()) h.Type(typed);
       h.Key(kReturn);
       h.Key(kReturn);  // the message about a path that leads nowhere, if one came
-      h.Key(kEscape);
+      h.Key(kSaveAsEscape);
     };
     frame->SaveFontAs(0);
     h.Run();

@@ -25,8 +25,6 @@
 
 namespace {
 
-int32_t Round(double v) { return RoundToLong(v); }
-
 // The built-in table: runs of "first-last: names" (or "number: name"),
 // numbers rising by one per name.
 const char kDefaultTable[] =
@@ -128,7 +126,7 @@ int DIGITIZEDREADER::ReadIk(const std::vector<uint8_t>& file, FONT** out, const 
     scale = 1000.0 / em;
   else if (em > 5000)
     scale = 5000.0 / em;
-  auto scaled = [&](int v) { return int16_t(Round(v * scale)); };
+  auto scaled = [&](int v) { return int16_t(RoundToLong(v * scale)); };
 
   FONT* created = *out ? nullptr : new FONT(1);
   std::unique_ptr<FONT> owner(created);
@@ -208,7 +206,7 @@ int DIGITIZEDREADER::ReadIk(const std::vector<uint8_t>& file, FONT** out, const 
       glyph->CONTOUR::Assign(contour.get());
       std::vector<SKETCHVALUES> sketch;
       for (const DIGITIZEDPOINT& q : points)
-        sketch.push_back({Round(q.x * 16 * scale), Round(q.y * 16 * scale), int16_t(q.flags)});
+        sketch.push_back({RoundToLong(q.x * 16 * scale), RoundToLong(q.y * 16 * scale), int16_t(q.flags)});
       PackSketchValues(*glyph, sketch.data(), int(sketch.size()));
       const CHARDEF* def = nullptr;
       for (size_t k = 0; table && k < table->size() && !def; ++k)

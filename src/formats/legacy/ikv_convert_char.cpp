@@ -15,8 +15,6 @@
 
 namespace {
 
-int32_t Round(double v) { return RoundToLong(v); }
-
 // The bits first to last (inclusive) of a row; bit 0 is the most
 // significant bit of byte 0. Bits beyond the row are left alone.
 void SetBits(uint8_t* row, int rowBytes, int first, int last) {
@@ -223,7 +221,7 @@ GLYPH* IKVREADER::ConvertCharacter(ikv_TagDict* container) {
             TransformToFloat(t);
             if (!glyph->components) glyph->components = NewComponentArray();
             SEACDATA s;
-            s.shift[0] = PackShortPoint(Round(t.Value(4) * scale), Round(t.Value(5) * scale));
+            s.shift[0] = PackShortPoint(RoundToLong(t.Value(4) * scale), RoundToLong(t.Value(5) * scale));
             s.scale[0][0] = t.Value(0);
             s.scale[0][1] = t.Value(3);
             s.index = int32_t(comp->charNum);
@@ -307,9 +305,9 @@ int IKVREADER::ConvertBitmap(ikv_Bitmap* bitmap, IMAGE& target, int16_t rect[4],
   double x0 = b[0] / 65536.0, y0 = b[1] / 65536.0, x1 = b[2] / 65536.0, y1 = b[3] / 65536.0;
   TransformPoint(bitmap->transform, x0, y0);
   TransformPoint(bitmap->transform, x1, y1);
-  rect[0] = int16_t(Round(x0 * scale));
-  rect[1] = int16_t(Round(y0 * scale));
-  rect[2] = int16_t(Round(x1 * scale));
-  rect[3] = int16_t(Round(y1 * scale));
+  rect[0] = int16_t(RoundToLong(x0 * scale));
+  rect[1] = int16_t(RoundToLong(y0 * scale));
+  rect[2] = int16_t(RoundToLong(x1 * scale));
+  rect[3] = int16_t(RoundToLong(y1 * scale));
   return 0;
 }

@@ -22,8 +22,6 @@
 
 namespace {
 
-int32_t Round(double v) { return RoundToLong(v); }
-
 ikv_TagDict* AsDict(ikv_Atom* a, IKVCLASS c) { return a && a->Is(c) ? static_cast<ikv_TagDict*>(a) : nullptr; }
 ikv_List* AsList(ikv_Atom* a, IKVCLASS c) { return a && a->Is(c) ? static_cast<ikv_List*>(a) : nullptr; }
 
@@ -120,7 +118,7 @@ FONT* IKVREADER::ConvertDocument() {
           m.right = (me->flags >> 11) & 1;
           m.width = (me->flags >> 12) & 1;
           const bool unscaled = me->flags & 2;
-          m.value1 = int16_t(unscaled ? Round(int32_t(me->value) / 65536.0) : Scaled(int32_t(me->value)));
+          m.value1 = int16_t(unscaled ? RoundToLong(int32_t(me->value) / 65536.0) : Scaled(int32_t(me->value)));
           m.value2 = 1;
           m.mode = unscaled ? 1 : 0;
         } else {

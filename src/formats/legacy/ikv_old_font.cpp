@@ -22,8 +22,6 @@
 
 namespace {
 
-int32_t Round(double v) { return RoundToLong(v); }
-
 // A bounded view of one record's bytes; a read past its end is a format
 // error of the file.
 struct SPAN {
@@ -128,8 +126,8 @@ void ReadBitmap(GLYPH* g, SPAN& e, SPAN& after) {
   for (int i = 0; i < 6; ++i) v[i] = t.Value(i);
   v[5] = -v[5];
   auto map = [&](double x, double y, int16_t* out) {
-    out[0] = int16_t(Round(v[0] * x + v[1] * y + v[4]));
-    out[1] = int16_t(Round(v[2] * x + v[3] * y + v[5]));
+    out[0] = int16_t(RoundToLong(v[0] * x + v[1] * y + v[4]));
+    out[1] = int16_t(RoundToLong(v[2] * x + v[3] * y + v[5]));
   };
   int16_t p0[2], p1[2];
   map(0, -c, p0);
@@ -147,7 +145,7 @@ void ReadComponent(GLYPH* g, SPAN& e) {
   const int16_t base = e.S16();
   if (!g->components) g->components = NewComponentArray();
   SEACDATA s;
-  s.shift[0] = PackShortPoint(Round(t.Value(4)), -Round(t.Value(5)));
+  s.shift[0] = PackShortPoint(RoundToLong(t.Value(4)), -RoundToLong(t.Value(5)));
   s.scale[0][0] = t.Value(0);
   s.scale[0][1] = t.Value(3);
   s.index = base;

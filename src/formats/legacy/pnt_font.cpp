@@ -24,8 +24,6 @@ constexpr int kSlots = 750;
 constexpr int kBias = 20000;
 constexpr int kMaxPoints = 500;
 
-int32_t Round(double v) { return RoundToLong(v); }
-
 // Statuses of reading one slot.
 enum { kPntOk = 0, kPntNoFile = -1, kPntBeyond = -2, kPntNestedComposite = -4, kPntBadBlock = -5, kPntEmpty = -6 };
 
@@ -178,7 +176,8 @@ int DIGITIZEDREADER::ReadPnt(const std::vector<uint8_t>& file, FONT** out, const
       std::unique_ptr<CONTOUR> contour(BuildContour());
       glyph->CONTOUR::Assign(contour.get());
       std::vector<SKETCHVALUES> sketch;
-      for (const DIGITIZEDPOINT& p : points) sketch.push_back({Round(p.x * 16.0), Round(p.y * 16.0), int16_t(p.flags)});
+      for (const DIGITIZEDPOINT& p : points)
+        sketch.push_back({RoundToLong(p.x * 16.0), RoundToLong(p.y * 16.0), int16_t(p.flags)});
       PackSketchValues(*glyph, sketch.data(), int(sketch.size()));
     }
     CorrectDirections(glyph.get(), 0);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kHeaderSize = 26;
+constexpr size_t kNfntHeaderSize = 26;
 
 bool GetBit(const uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 void PutBit(uint8_t* row, int x, bool on) {
@@ -56,7 +56,7 @@ CMacNFNT::CMacNFNT(const uint8_t* data, size_t size) { status = Parse(data, size
 
 int16_t CMacNFNT::Parse(const uint8_t* data, size_t size) {
   glyphs_.clear();
-  if (!data || size < kHeaderSize) return -2;
+  if (!data || size < kNfntHeaderSize) return -2;
   int16_t* fields[] = {nullptr,      &firstChar, &lastChar, &widMax,  &kernMax, &nDescent, &fRectWidth,
                        &fRectHeight, nullptr,    &ascent,   &descent, &leading, &rowWords};
   for (int i = 0; i < 13; ++i)
@@ -68,10 +68,10 @@ int16_t CMacNFNT::Parse(const uint8_t* data, size_t size) {
   const int R = rowWords, H = fRectHeight;
   if (n < 1 || n > 256 || R < 0 || H < 0) return -2;
   const uint64_t imageBytes = 2ull * uint64_t(R) * uint64_t(H);
-  const uint64_t locAt = kHeaderSize + imageBytes;
+  const uint64_t locAt = kNfntHeaderSize + imageBytes;
   const uint64_t owAt = 16 + 2 * (uint64_t(owTLoc) + (nDescent > 0 ? uint64_t(nDescent) << 16 : 0));
   if (locAt + 2 * uint64_t(n + 2) > size || owAt + 2 * uint64_t(n + 2) > size) return -2;
-  const uint8_t* image = data + kHeaderSize;
+  const uint8_t* image = data + kNfntHeaderSize;
   const int imageRowBytes = 2 * R;
   const int stripWidth = 16 * R;
   auto make = [&](int i, int16_t code) -> std::unique_ptr<CMacNFNTGlyph> {
@@ -172,7 +172,7 @@ int16_t CMacNFNT::BuildStrike(std::vector<uint8_t>* out) {
   const int16_t words[13] = {int16_t(fontType), firstChar,       lastChar, widMax,  kernMax, nDescent, fRectWidth,
                              fRectHeight,       int16_t(owTLoc), ascent,   descent, leading, rowWords};
   for (int i = 0; i < 13; ++i) vx::PutU16BE(p + 2 * i, uint16_t(words[i]));
-  uint8_t* image = p + kHeaderSize;
+  uint8_t* image = p + kNfntHeaderSize;
   const int imageRowBytes = 2 * R;
   uint8_t* loc = image + size_t(imageRowBytes) * size_t(H);
   uint8_t* ow = p + 16 + 2 * size_t(W - 8);

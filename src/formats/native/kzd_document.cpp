@@ -31,7 +31,7 @@ int WriteU16(KZDWRITER& w, int id, int value) {
   return w.WriteRecord(id, b, 2);
 }
 
-int WriteU32(KZDWRITER& w, int id, uint32_t value) {
+int WriteDocU32(KZDWRITER& w, int id, uint32_t value) {
   uint8_t b[4];
   vx::PutU32LE(b, value);
   return w.WriteRecord(id, b, 4);
@@ -71,7 +71,7 @@ int KZDWRITER::WriteGlyphRecords(GLYPH* g) {
   for (int l = 0; l < layers; ++l) vsb.WriteNumber(g->vsb ? g->vsb[l] : g->inlineVsb);
   if (!WritePackedRecord(2023)) return 0;
   if (g->sketch && g->sketchLength > 0 && !WriteRecord(2019, g->sketch, uint32_t(g->sketchLength))) return 0;
-  if (g->flags != 0 && !WriteU32(*this, 2010, g->flags)) return 0;
+  if (g->flags != 0 && !WriteDocU32(*this, 2010, g->flags)) return 0;
   if (g->mask) {
     WriteGlyphMask(*g, BeginPacked());
     if (!WritePackedRecord(2009)) return 0;

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kMaxUnicodes = 64;
+constexpr int kReaderMaxUnicodes = 64;
 
 bool ReadFixed(KZDREADER& r, uint32_t n, uint32_t want, uint8_t* out) { return n == want && r.ReadBytes(out, n); }
 
@@ -398,7 +398,7 @@ int KzdReadState::GlyphRecord(int id, uint32_t n) {
     case 1250:
     case 1253: {
       const uint32_t size = id == 1250 ? 2 : 4;
-      if (n % size != 0 || n / size > kMaxUnicodes) return 0;
+      if (n % size != 0 || n / size > kReaderMaxUnicodes) return 0;
       std::vector<uint8_t> bytes(n);
       if (n && !r.ReadBytes(bytes.data(), n)) return 0;
       for (uint32_t i = 0; i < n; i += size) {

@@ -13,8 +13,8 @@ namespace {
 constexpr size_t kMaxSampleBytes = 1048576;
 
 enum : uint32_t {
-  kCorner = 0x01,
-  kSmooth = 0x02,
+  kSampleCorner = 0x01,
+  kSampleSmooth = 0x02,
   kSmoothLonger = 0x04,
   kJoint = 0x10,
   kVertical = 0x20,
@@ -44,13 +44,13 @@ FITPOINT Unit(FITPOINT a) {
   const double l = Len(a);
   return l > 0 ? Scale(a, 1 / l) : FITPOINT{0, 0};
 }
-FITPOINT Lerp(FITPOINT a, FITPOINT b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+FITPOINT FitterLerp(FITPOINT a, FITPOINT b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 // The leg estimate: the larger coordinate difference plus half the smaller.
 double Leg(FITPOINT a, FITPOINT b) {
   const double dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y);
   return std::max(dx, dy) + std::min(dx, dy) / 2;
 }
-bool Near(FITPOINT a, FITPOINT b) { return Dist(a, b) < kFitEpsilon; }
+bool FitterNear(FITPOINT a, FITPOINT b) { return Dist(a, b) < kFitEpsilon; }
 
 FITPOINT Bezier(const FITPOINT* p, double t) {
   const double s = 1 - t;
@@ -95,8 +95,9 @@ void SplitPiece(const PIECE& p, std::vector<double> ts, std::vector<PIECE>* out)
   for (double t : ts) {
     if (t <= done + 1e-9) continue;
     const double u = (t - done) / (1 - done);
-    const FITPOINT a = Lerp(rest.p0, rest.c1, u), b = Lerp(rest.c1, rest.c2, u), c = Lerp(rest.c2, rest.p3, u);
-    const FITPOINT ab = Lerp(a, b, u), bc = Lerp(b, c, u), m = Lerp(ab, bc, u);
+    const FITPOINT a = FitterLerp(rest.p0, rest.c1, u), b = FitterLerp(rest.c1, rest.c2, u),
+                   c = FitterLerp(rest.c2, rest.p3, u);
+    const FITPOINT ab = FitterLerp(a, b, u), bc = FitterLerp(b, c, u), m = FitterLerp(ab, bc, u);
     out->push_back({rest.p0, a, ab, m});
     rest = {m, bc, c, rest.p3};
     done = t;
@@ -187,23 +188,24 @@ void FITTER::ClassifyJoint(int at, const PIECE* before, const PIECE* after) {
   const FITPOINT P = At(at);
   const bool straightBefore = before && before->Straight(), straightAfter = after && after->Straight();
   FITPOINT a = P, b = P;
-  if (before) a = straightBefore ? before->p0 : (Near(before->c2, P) ? before->c1 : before->c2);
-  if (after) b = straightAfter ? after->p3 : (Near(after->c1, P) ? after->c2 : after->c1);
+  if (before) a = straightBefore ? before->p0 : (FitterNear(before->c2, P) ? before->c1 : before->c2);
+  if (after) b = straightAfter ? after->p3 : (FitterNear(after->c1, P) ? after->c2 : after->c1);
   const double la = Dist(a, P), lb = Dist(b, P);
-  uint32_t f = kCorner;
+  uint32_t f = kSampleCorner;
   if (la >= kFitEpsilon && lb >= kFitEpsilon) {
     const FITPOINT u = Unit(Sub(a, P)), v = Unit(Sub(P, b));
     const double turn = Len(Sub(u, v));
     const bool below = turn < cornerThreshold;
     if (straightBefore && straightAfter) {
-      f = below ? (la > 4 * lb || lb > 4 * la ? kSmoothLonger : kSmooth) : (la < E && lb < E ? kSmooth : kCorner);
+      f = below ? (la > 4 * lb || lb > 4 * la ? kSmoothLonger : kSampleSmooth)
+                : (la < E && lb < E ? kSampleSmooth : kSampleCorner);
     } else if (!straightBefore && !straightAfter) {
-      f = below ? kSmooth : kCorner;
+      f = below ? kSampleSmooth : kSampleCorner;
     } else {
       const double ls = straightBefore ? la : lb, lc = straightBefore ? lb : la;
-      f = below ? (ls > 4 * lc ? kSmoothLonger : kSmooth) : (la < E && lb < E ? kSmooth : kCorner);
+      f = below ? (ls > 4 * lc ? kSmoothLonger : kSampleSmooth) : (la < E && lb < E ? kSampleSmooth : kSampleCorner);
     }
-    if (f == kSmooth) {
+    if (f == kSampleSmooth) {
       const FITPOINT s = Add(u, v);
       if (std::fabs(s.y) > 200 * std::fabs(s.x)) f |= kVertical;
       if (std::fabs(s.x) > 200 * std::fabs(s.y)) f |= kHorizontal;
@@ -219,7 +221,7 @@ void FITTER::Sample() {
     const PIECE& p = pieces[i];
     if (i > 0) ClassifyJoint(static_cast<int>(samples.size()) - 1, &pieces[i - 1], &p);
     if (p.Straight()) {
-      const FITPOINT a = Lerp(p.p0, p.p3, 1.0 / 3), b = Lerp(p.p0, p.p3, 2.0 / 3);
+      const FITPOINT a = FitterLerp(p.p0, p.p3, 1.0 / 3), b = FitterLerp(p.p0, p.p3, 2.0 / 3);
       samples.push_back({a.x, a.y, 0, 0});
       samples.push_back({b.x, b.y, 0, 0});
     } else {
@@ -228,7 +230,7 @@ void FITTER::Sample() {
       const FITPOINT c[4] = {p.p0, p.c1, p.c2, p.p3};
       for (int k = 1; k < m; ++k) {
         const FITPOINT q = Bezier(c, double(k) / m);
-        samples.push_back({q.x, q.y, 0, kSmooth});
+        samples.push_back({q.x, q.y, 0, kSampleSmooth});
       }
     }
     samples.push_back({p.p3.x, p.p3.y, 0, 0});
@@ -240,8 +242,8 @@ void FITTER::Sample() {
     samples.pop_back();
     ClassifyJoint(0, &pieces.back(), &pieces.front());
   } else {
-    samples.front().flags = kCorner | kJoint;
-    samples.back().flags = kCorner | kJoint;
+    samples.front().flags = kSampleCorner | kJoint;
+    samples.back().flags = kSampleCorner | kJoint;
   }
 }
 
@@ -330,7 +332,7 @@ FITPOINT FITTER::Tangent(int i, int towards) {
   double lf = 0, lb = 0;
   const FITPOINT into = side(towards, &lf);
   const uint32_t f = Flags(i);
-  if (!(f & (kSmooth | kSmoothLonger))) return into;
+  if (!(f & (kSampleSmooth | kSmoothLonger))) return into;
   const FITPOINT away = side(-towards, &lb);
   if (lb == 0) return into;
   FITPOINT t = (f & kSmoothLonger) ? (lf >= lb ? into : Scale(away, -1)) : Unit(Sub(into, away));
@@ -449,7 +451,7 @@ void FITTER::FitRange(int first, int last) {
     FitRange(mid, last);
     return;
   }
-  const uint32_t smooth = kSmooth | kSmoothLonger;
+  const uint32_t smooth = kSampleSmooth | kSmoothLonger;
   const bool smooth1 = Flags(first) & smooth, smooth2 = Flags(last) & smooth;
   FITPOINT t1 = Tangent(first, 1), t2 = Tangent(last, -1);
   const FITPOINT P0 = At(first), P3 = At(last);
@@ -492,8 +494,8 @@ void FITTER::FitRange(int first, int last) {
       const double len2 = Dot(d, d);
       const FITPOINT foot = len2 > 0 ? Add(P0, Scale(d, Dot(Sub(M, P0), d) / len2)) : P0;
       const FITPOINT apex = Sub(Scale(M, 2), foot);
-      curve[1] = Lerp(P0, apex, 2.0 / 3);
-      curve[2] = Lerp(P3, apex, 2.0 / 3);
+      curve[1] = FitterLerp(P0, apex, 2.0 / 3);
+      curve[2] = FitterLerp(P3, apex, 2.0 / 3);
       Emit(curve);
       return;
     }
@@ -506,7 +508,7 @@ void FITTER::FitRange(int first, int last) {
   split = true;
   // The split moves to the nearest joint of the given outline (for a
   // contour of lines only: the nearest corner, longer-side or extreme).
-  const uint32_t want = curvedCount ? kJoint : (kCorner | kSmoothLonger | kExtreme);
+  const uint32_t want = curvedCount ? kJoint : (kSampleCorner | kSmoothLonger | kExtreme);
   int at = -1;
   for (int k = 0; k < c && at < 0; ++k) {
     if (splitAt - k > first && splitAt - k < last && (Flags(splitAt - k) & want))
@@ -523,7 +525,7 @@ void FITTER::FitSpans() {
   const int N = static_cast<int>(samples.size());
   std::vector<int> breaks;
   for (int i = 0; i < N; ++i)
-    if (samples[size_t(i)].flags & (kCorner | kExtreme)) breaks.push_back(i);
+    if (samples[size_t(i)].flags & (kSampleCorner | kExtreme)) breaks.push_back(i);
   if (!closed) {
     int prev = 0;
     for (int b : breaks)
@@ -577,8 +579,8 @@ bool FitContour(FITPATH* output, const FITCONTOUR* contour, int samplesPerCurve,
   for (int i = 0; i < N; ++i) {
     if (!(f.Flags(i) & kSmoothLonger)) continue;
     if (!f.closed && (i == 0 || i == N - 1)) continue;
-    if ((f.Flags(i - 1) & 0xFF) == kSmooth && (f.Flags(i + 1) & 0xFF) == kSmooth)
-      f.Flags(i) = (f.Flags(i) & ~uint32_t(kSmoothLonger)) | kSmooth;
+    if ((f.Flags(i - 1) & 0xFF) == kSampleSmooth && (f.Flags(i + 1) & 0xFF) == kSampleSmooth)
+      f.Flags(i) = (f.Flags(i) & ~uint32_t(kSmoothLonger)) | kSampleSmooth;
   }
   f.FitSpans();
   if (f.closed && !f.pendingMove) FitPath_Close(output);

@@ -25,7 +25,7 @@ bool NearlyParallel(LONGPOINT a, LONGPOINT b) {
   return 2 * std::llabs(cross) < sum;
 }
 
-int64_t SquaredLength(LONGPOINT v) { return int64_t(v.x) * v.x + int64_t(v.y) * v.y; }
+int64_t ProbeSquaredLength(LONGPOINT v) { return int64_t(v.x) * v.x + int64_t(v.y) * v.y; }
 
 LONGPOINT Sub(LONGPOINT a, LONGPOINT b) { return {a.x - b.x, a.y - b.y}; }
 
@@ -118,7 +118,7 @@ void SHAPEPROBE_ITERATOR::LineTo(const LONGPOINT* start, const LONGPOINT* end) {
   for (int l = 0; l < L; ++l) {
     const LONGPOINT d = Sub(end[l], start[l]);
     if (d.x || d.y) empty = false;
-    if (SquaredLength(d) > limit) tooShort = false;
+    if (ProbeSquaredLength(d) > limit) tooShort = false;
   }
   if (empty && On(kSpDummy)) AddProblem(new SP_L_DUMMY, nodeIndex, 0);
   const bool shortReported = tooShort && On(kSpTooShort);
@@ -131,7 +131,7 @@ void SHAPEPROBE_ITERATOR::LineTo(const LONGPOINT* start, const LONGPOINT* end) {
       const bool vertical = a0.x == a1.x && start[l].x == end[l].x;
       const bool horizontal = a0.y == a1.y && start[l].y == end[l].y;
       const LONGPOINT u = Sub(a1, a0), v = Sub(end[l], start[l]);
-      const bool parallel = SquaredLength(u) > 16 && SquaredLength(v) > 16 && NearlyParallel(u, v);
+      const bool parallel = ProbeSquaredLength(u) > 16 && ProbeSquaredLength(v) > 16 && NearlyParallel(u, v);
       all = vertical || horizontal || parallel;
     }
     if (all) AddProblem(new SP_TWO_VECTORS, nodeIndex - 1, 0.5);
@@ -150,7 +150,7 @@ void SHAPEPROBE_ITERATOR::LineTo(const LONGPOINT* start, const LONGPOINT* end) {
 }
 
 void SHAPEPROBE_ITERATOR::CheckLineDirection(LONGPOINT d) {
-  if (SquaredLength(d) <= 64 || !On(kSpVectorDirection)) return;
+  if (ProbeSquaredLength(d) <= 64 || !On(kSpVectorDirection)) return;
   const int64_t ax = std::llabs(d.x), ay = std::llabs(d.y);
   if (ay != 0 && ax / ay > 30) AddProblem(new SP_VECTOR_DIRECTION_H, nodeIndex, 0.5);
   if (ax != 0 && ay / ax > 30) AddProblem(new SP_VECTOR_DIRECTION_V, nodeIndex, 0.5);
@@ -281,7 +281,7 @@ void SHAPEPROBE_ITERATOR::ClosePath() {
   bool tooShort = true, parallel = true;
   for (int l = 0; l < L; ++l) {
     const LONGPOINT v = Sub(contourStart[l], current[l]);
-    if (SquaredLength(v) > limit) tooShort = false;
+    if (ProbeSquaredLength(v) > limit) tooShort = false;
     if (!NearlyParallel(Sub(lastLine[l][1], lastLine[l][0]), v)) parallel = false;
   }
   if (tooShort && On(kSpTooShort)) AddProblem(new SP_TOO_SHORTCLOSEPATH, last, 1);

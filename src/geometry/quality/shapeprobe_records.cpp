@@ -46,7 +46,7 @@ void Touch(DRAWPARAMS* params, const GLYPH* g, int i) {
   if (params && ValidNode(g, i)) params->AddNodeToRect(g->GetNode(i), g->layers, 0);
 }
 
-LONGPOINT Point(const NODE* n, int p, int l, int L) { return {n->X(p, l, L), n->Y(p, l, L)}; }
+LONGPOINT RecordPoint(const NODE* n, int p, int l, int L) { return {n->X(p, l, L), n->Y(p, l, L)}; }
 void SetPoint(NODE* n, int p, int l, int L, LONGPOINT v) { n->SetXY(p, l, L, v.x, v.y); }
 
 // P + unit(direction) x length, rounded.
@@ -67,7 +67,7 @@ int DeleteRecordNode(DRAWPARAMS* params, GLYPH* g, int i) {
     bool empty = true;
     for (int l = 0; l < L && empty; ++l)
       for (int p = 0; p < 3; ++p)
-        if (Point(n, p, l, L) != Point(prev, 0, l, L)) empty = false;
+        if (RecordPoint(n, p, l, L) != RecordPoint(prev, 0, l, L)) empty = false;
     if (empty) {
       Touch(params, g, i);
       g->RemoveNodeRefs(params, i, 1);
@@ -126,7 +126,7 @@ int SP_TOO_SHORTCLOSEPATH::Repair(DRAWPARAMS* params, GLYPH* glyph) {
   if (s == node) return 0;
   NODE* n = glyph->GetNode(node);
   Touch(params, glyph, node);
-  SetPoint(n, 0, l, L, Point(glyph->GetNode(s), 0, l, L));
+  SetPoint(n, 0, l, L, RecordPoint(glyph->GetNode(s), 0, l, L));
   Touch(params, glyph, node);
   glyph->ClearTrueTypeCaches();
   // A line that now merely returns to the start is a closing line of its
@@ -159,8 +159,8 @@ int SP_2INFLECTIONS::InsertAt(DRAWPARAMS* params, GLYPH* glyph, bool alignHandle
   const NODE* n = glyph->GetNode(node);
   if (n->Type() != nCURVE || node == 0) return glyph->InsertNode(params, node, measure, 0) >= 0;
   // The tangent at the parameter: which axis the handles are to lie along.
-  const LONGPOINT p0 = Point(glyph->GetNode(node - 1), 0, l, L), p1 = Point(n, 1, l, L), p2 = Point(n, 2, l, L),
-                  p3 = Point(n, 0, l, L);
+  const LONGPOINT p0 = RecordPoint(glyph->GetNode(node - 1), 0, l, L), p1 = RecordPoint(n, 1, l, L),
+                  p2 = RecordPoint(n, 2, l, L), p3 = RecordPoint(n, 0, l, L);
   const double t = measure, u = 1 - t;
   const DOUBLEPOINT d{u * u * (p1.x - p0.x) + 2 * t * u * (p2.x - p1.x) + t * t * (p3.x - p2.x),
                       u * u * (p1.y - p0.y) + 2 * t * u * (p2.y - p1.y) + t * t * (p3.y - p2.y)};
@@ -169,8 +169,8 @@ int SP_2INFLECTIONS::InsertAt(DRAWPARAMS* params, GLYPH* glyph, bool alignHandle
   if (alignHandles && (d.x != 0 || d.y != 0)) {
     NODE* mid = glyph->GetNode(k);
     NODE* next = glyph->GetNode(k + 1);
-    const LONGPOINT p = Point(mid, 0, l, L);
-    LONGPOINT in = Point(mid, 2, l, L), out = Point(next, 1, l, L);
+    const LONGPOINT p = RecordPoint(mid, 0, l, L);
+    LONGPOINT in = RecordPoint(mid, 2, l, L), out = RecordPoint(next, 1, l, L);
     if (std::fabs(d.y) <= std::fabs(d.x)) {
       if (in != p) in.y = p.y;
       if (out != p) out.y = p.y;
@@ -201,9 +201,9 @@ int SP_NOT_SMOOTH::Repair(DRAWPARAMS* params, GLYPH* glyph) {
   const int nt = N->Type();
   const int mt = M->Type() == nMOVE ? nLINE : M->Type();
   if ((nt != nLINE && nt != nCURVE) || (mt != nLINE && mt != nCURVE)) return 1;
-  const LONGPOINT P = Point(N, 0, l, L);
-  LONGPOINT A = nt == nLINE ? Point(glyph->GetNode(node - 1), 0, l, L) : Point(N, 2, l, L);
-  LONGPOINT B = mt == nLINE ? Point(M, 0, l, L) : Point(M, 1, l, L);
+  const LONGPOINT P = RecordPoint(N, 0, l, L);
+  LONGPOINT A = nt == nLINE ? RecordPoint(glyph->GetNode(node - 1), 0, l, L) : RecordPoint(N, 2, l, L);
+  LONGPOINT B = mt == nLINE ? RecordPoint(M, 0, l, L) : RecordPoint(M, 1, l, L);
   Touch(params, glyph, node);
   Touch(params, glyph, m);
   if (nt == nLINE && mt == nLINE) {

@@ -22,13 +22,13 @@ namespace {
 
 using DP = DOUBLEPOINT;
 
-DP UnitOf(LONGPOINT a, LONGPOINT b) {
+DP PenUnitOf(LONGPOINT a, LONGPOINT b) {
   const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
   const double l = std::sqrt(dx * dx + dy * dy);
   return l > 0 ? DP(dx / l, dy / l) : DP();
 }
 
-LONGPOINT Plus(LONGPOINT a, LONGPOINT b) { return LONGPOINT::Add(a, b); }
+LONGPOINT PenPlus(LONGPOINT a, LONGPOINT b) { return LONGPOINT::Add(a, b); }
 
 void Push(std::vector<STROKEPOINT>& env, LONGPOINT p, int16_t mark) { env.push_back({p.x, p.y, mark}); }
 
@@ -159,7 +159,7 @@ PENPOLYGON PENPOLYGON::AtGrid(int32_t cells) const {
   return p;
 }
 
-LONGPOINT PENPOLYGON::Touch(LONGPOINT a, LONGPOINT b, double f) const { return Touch(UnitOf(a, b), f); }
+LONGPOINT PENPOLYGON::Touch(LONGPOINT a, LONGPOINT b, double f) const { return Touch(PenUnitOf(a, b), f); }
 
 LONGPOINT PENPOLYGON::Touch(DOUBLEPOINT d, double f) const {
   // The right-hand normal of the direction, turned into the pen's frame;
@@ -178,7 +178,7 @@ LONGPOINT PENPOLYGON::Touch(DOUBLEPOINT d, double f) const {
 int PENPOLYGON::FindSupportVertex(LONGPOINT a, LONGPOINT b, double f, int start, double* measure) const {
   const int n = Count();
   if (n == 0) return 0;
-  const DP d = UnitOf(a, b);
+  const DP d = PenUnitOf(a, b);
   start = ((start % n) + n) % n;
   // The polygon is convex: the farthest vertex to the right of the
   // direction is its support point; ties go to the one nearest the start.
@@ -290,7 +290,7 @@ void STROKEPATH::BuildSide(const PENPOLYGON& pen, std::vector<STROKEPOINT>& env,
     const double f = Factor(idx(j)), fn = Factor(idx(j + 1));
     const int k1 = pen.FindSupportVertex(a, b, f, prevK);
     const int k2 = pen.FindSupportVertex(b, c, f, k1);
-    const DP d1 = UnitOf(a, b), d2 = UnitOf(b, c);
+    const DP d1 = PenUnitOf(a, b), d2 = PenUnitOf(b, c);
     const double cr = d1.x * d2.y - d1.y * d2.x, dt = d1.x * d2.x + d1.y * d2.y;
     if (k1 == k2) {
       const bool corner = (cr < 0 && -cr > leftTurnLimit) || cr > rightTurnLimit || dt <= 0;
@@ -299,12 +299,12 @@ void STROKEPATH::BuildSide(const PENPOLYGON& pen, std::vector<STROKEPOINT>& env,
       const DP mid = d1 + d2;
       const double l = std::hypot(mid.x, mid.y);
       const LONGPOINT touch = l > 1e-9 ? pen.Touch(DP(mid.x / l, mid.y / l), f) : pen.Scaled(k1, f);
-      Push(env, Plus(b, touch), corner ? kEnvelopeCorner : kEnvelopeSmooth);
+      Push(env, PenPlus(b, touch), corner ? kEnvelopeCorner : kEnvelopeSmooth);
     } else if (cr < 0) {
       const bool corner = -cr > leftTurnLimit || dt < 0;
       const int16_t mark = corner ? kEnvelopeCorner : kEnvelopeSmooth;
-      const LONGPOINT a0 = At(env, env.size() - 1), a1 = Plus(b, pen.Touch(d1, f));
-      const LONGPOINT b0 = Plus(b, pen.Touch(d2, f)), b1 = Plus(c, pen.Touch(d2, fn));
+      const LONGPOINT a0 = At(env, env.size() - 1), a1 = PenPlus(b, pen.Touch(d1, f));
+      const LONGPOINT b0 = PenPlus(b, pen.Touch(d2, f)), b1 = PenPlus(c, pen.Touch(d2, fn));
       DP x;
       if (VECTOR::Intersect(VECTOR(a0, a1), VECTOR(b0, b1), &x, nullptr)) {
         Push(env, x.Round(), mark);
@@ -315,11 +315,11 @@ void STROKEPATH::BuildSide(const PENPOLYGON& pen, std::vector<STROKEPOINT>& env,
     } else {
       const bool cornerEnds = cr > rightTurnLimit || dt <= 0;
       const int16_t endMark = cornerEnds ? kEnvelopeCorner : kEnvelopeSmooth;
-      Push(env, Plus(b, pen.Touch(d1, f)), endMark);
+      Push(env, PenPlus(b, pen.Touch(d1, f)), endMark);
       if (!bevel)
         for (int k = (k1 + 1) % pen.Count(); k != k2; k = (k + 1) % pen.Count())
-          Push(env, Plus(b, pen.Scaled(k, f)), kEnvelopeSmooth);
-      Push(env, Plus(b, pen.Touch(d2, f)), endMark);
+          Push(env, PenPlus(b, pen.Scaled(k, f)), kEnvelopeSmooth);
+      Push(env, PenPlus(b, pen.Touch(d2, f)), endMark);
     }
     prevK = k2;
   }
@@ -333,23 +333,24 @@ void STROKEPATH::BuildEnvelope(const PENPOLYGON& built, std::vector<STROKEPOINT>
   if (n == 1) {
     const double f = Factor(0);
     if (f == 0 || (flags & 3) == 3) return;
-    for (int k = 0; k <= pen.Count(); ++k) Push(env, Plus(P(0), pen.Scaled(k % pen.Count(), f)), kEnvelopeSmooth);
+    for (int k = 0; k <= pen.Count(); ++k) Push(env, PenPlus(P(0), pen.Scaled(k % pen.Count(), f)), kEnvelopeSmooth);
     return;
   }
   const int N = pen.Count();
   // The pen arc around a path end between the touching points of two
   // directions, through the vertices that lie between them.
   auto arc = [&](LONGPOINT centre, int from, int to, DP dFrom, DP dTo, double f) {
-    Push(env, Plus(centre, pen.Touch(dFrom, f)), kEnvelopeCorner);
-    for (int k = (from + 1) % N; k != to; k = (k + 1) % N) Push(env, Plus(centre, pen.Scaled(k, f)), kEnvelopeSmooth);
-    Push(env, Plus(centre, pen.Touch(dTo, f)), kEnvelopeCorner);
+    Push(env, PenPlus(centre, pen.Touch(dFrom, f)), kEnvelopeCorner);
+    for (int k = (from + 1) % N; k != to; k = (k + 1) % N)
+      Push(env, PenPlus(centre, pen.Scaled(k, f)), kEnvelopeSmooth);
+    Push(env, PenPlus(centre, pen.Touch(dTo, f)), kEnvelopeCorner);
   };
 
   const double f0 = Factor(0), fl = Factor(n - 1);
-  const DP dFirst = UnitOf(P(0), P(1)), dLast = UnitOf(P(n - 2), P(n - 1));
+  const DP dFirst = PenUnitOf(P(0), P(1)), dLast = PenUnitOf(P(n - 2), P(n - 1));
   const DP dFirstBack(-dFirst.x, -dFirst.y), dLastBack(-dLast.x, -dLast.y);
   const int kStart = pen.FindSupportVertex(P(0), P(1), f0, 0);
-  Push(env, Plus(P(0), pen.Touch(dFirst, f0)), kEnvelopeSmooth);
+  Push(env, PenPlus(P(0), pen.Touch(dFirst, f0)), kEnvelopeSmooth);
   BuildSide(pen, env, true, flags);
   RemoveLoops(env, 0);
 
@@ -357,13 +358,13 @@ void STROKEPATH::BuildEnvelope(const PENPOLYGON& built, std::vector<STROKEPOINT>
   const int kb = pen.FindSupportVertex(P(n - 1), P(n - 2), fl, 0);
   size_t secondSide = env.size();
   if (flags & kStrokeClosed) {
-    Push(env, Plus(P(n - 1), pen.Touch(dLast, fl)), kEnvelopeContourEnd);
+    Push(env, PenPlus(P(n - 1), pen.Touch(dLast, fl)), kEnvelopeContourEnd);
     secondSide = env.size();
-    Push(env, Plus(P(n - 1), pen.Touch(dLastBack, fl)), kEnvelopeSmooth);
+    Push(env, PenPlus(P(n - 1), pen.Touch(dLastBack, fl)), kEnvelopeSmooth);
   } else if (flags & kStrokeFlatEnd) {
-    Push(env, Plus(P(n - 1), pen.Touch(dLast, fl)), kEnvelopeCorner);
+    Push(env, PenPlus(P(n - 1), pen.Touch(dLast, fl)), kEnvelopeCorner);
     secondSide = env.size();
-    Push(env, Plus(P(n - 1), pen.Touch(dLastBack, fl)), kEnvelopeCorner);
+    Push(env, PenPlus(P(n - 1), pen.Touch(dLastBack, fl)), kEnvelopeCorner);
   } else {
     arc(P(n - 1), ka, kb, dLast, dLastBack, fl);
     secondSide = env.size() - 1;
@@ -373,9 +374,9 @@ void STROKEPATH::BuildEnvelope(const PENPOLYGON& built, std::vector<STROKEPOINT>
 
   const int kc = pen.FindSupportVertex(P(1), P(0), f0, 0);
   if (flags & kStrokeClosed) {
-    Push(env, Plus(P(0), pen.Touch(dFirstBack, f0)), kEnvelopeContourEnd);
+    Push(env, PenPlus(P(0), pen.Touch(dFirstBack, f0)), kEnvelopeContourEnd);
   } else if (flags & kStrokeFlatStart) {
-    Push(env, Plus(P(0), pen.Touch(dFirstBack, f0)), kEnvelopeCorner);
+    Push(env, PenPlus(P(0), pen.Touch(dFirstBack, f0)), kEnvelopeCorner);
     env[0].value = kEnvelopeCorner;
   } else {
     arc(P(0), kc, kStart, dFirstBack, dFirst, f0);

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr char kHeader[] = "%%VELTRAX ENCODING: ";
-constexpr size_t kHeaderLength = sizeof kHeader - 1;
+constexpr char kEncodingHeader[] = "%%VELTRAX ENCODING: ";
+constexpr size_t kEncodingHeaderLength = sizeof kEncodingHeader - 1;
 constexpr char kGroupKey[] = "%%GROUP:";
 
 // The Adobe StandardEncoding of the PostScript language: 149 names.
@@ -201,10 +201,10 @@ bool ReadHeader(const char* path, int* identifier, std::string* name, std::strin
   if (!in) return false;
   char line[1024];
   ReadTextLine(in, line, sizeof line - 1);
-  if (std::strncmp(line, kHeader, kHeaderLength) != 0) return false;
-  const char* semicolon = std::strchr(line + kHeaderLength, ';');
+  if (std::strncmp(line, kEncodingHeader, kEncodingHeaderLength) != 0) return false;
+  const char* semicolon = std::strchr(line + kEncodingHeaderLength, ';');
   if (!semicolon) return false;
-  *identifier = std::atoi(line + kHeaderLength);
+  *identifier = std::atoi(line + kEncodingHeaderLength);
   *name = std::string(SkipBlanks(semicolon + 1)).substr(0, 79);
   group->clear();
   for (const char* g : {"Adobe", "Macintosh", "Windows"})
@@ -379,7 +379,7 @@ bool ENCODING::Load(const char* path) {
 
 bool ENCODING::Save(const char* path, const char* name, int identifier) const {
   if (!path) return false;
-  std::string text = kHeader + std::to_string(identifier) + "; " + (name ? name : "") + "\n";
+  std::string text = kEncodingHeader + std::to_string(identifier) + "; " + (name ? name : "") + "\n";
   for (int i = 0; i < names.count; ++i)
     if (names.data[i]) text += std::string(names.data[i]) + " " + std::to_string(i) + "\n";
   return WriteFileReplacing(path, text.data(), text.size());
@@ -412,7 +412,7 @@ bool ENCODINGLIBRARY::LoadFiles(const std::vector<std::string>& files) {
     std::ifstream in(path, std::ios::binary);
     char line[256];
     ReadTextLine(in, line, 254);
-    if (std::strncmp(line, kHeader, kHeaderLength) != 0 || !std::strchr(line, ';')) continue;
+    if (std::strncmp(line, kEncodingHeader, kEncodingHeaderLength) != 0 || !std::strchr(line, ';')) continue;
     found = true;
     AddFile(path.c_str());
   }

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char kHeader[] = "%%VELTRAX NAMETABLE";
+const char kNameTableHeader[] = "%%VELTRAX NAMETABLE";
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
@@ -187,8 +187,8 @@ bool ParseValue(const char* line, long* value, const char** end) {
 
 // One line of the file as the program's line reader gives it: up to the
 // next CR or LF (a run of the other one after it belongs to the same line
-// end), or at most kLineMax bytes, the rest making the next line.
-constexpr size_t kLineMax = 2047;
+// end), or at most kNameLineMax bytes, the rest making the next line.
+constexpr size_t kNameLineMax = 2047;
 struct LINE {
   char* start;
   size_t length;
@@ -200,7 +200,7 @@ bool NextLine(std::string& text, size_t& pos, LINE* line) {
   if (pos >= size) return false;
   char* data = &text[0];
   line->start = data + pos;
-  const size_t limit = std::min(size, pos + kLineMax);
+  const size_t limit = std::min(size, pos + kNameLineMax);
   size_t end = limit;
   for (const char stop : {'\n', '\r'})
     if (const void* at = std::memchr(data + pos, stop, end - pos)) end = size_t(static_cast<const char*>(at) - data);
@@ -222,8 +222,8 @@ bool NAMETABLE::Load(const char* path) {
   if (!path || !vx::ReadWholeFile(path, &text_)) return false;
   size_t pos = 0;
   LINE line;
-  if (!NextLine(text_, pos, &line) || line.length < sizeof(kHeader) - 1 ||
-      std::memcmp(line.start, kHeader, sizeof(kHeader) - 1) != 0) {
+  if (!NextLine(text_, pos, &line) || line.length < sizeof(kNameTableHeader) - 1 ||
+      std::memcmp(line.start, kNameTableHeader, sizeof(kNameTableHeader) - 1) != 0) {
     Clear();
     return false;
   }
@@ -232,7 +232,7 @@ bool NAMETABLE::Load(const char* path) {
        (p = static_cast<const char*>(std::memchr(p, '\n', text_.data() + text_.size() - p))); ++p)
     ++lines;
   records.Grow(lines);
-  char cutLine[kLineMax + 1];
+  char cutLine[kNameLineMax + 1];
   while (NextLine(text_, pos, &line)) {
     // A line is read in place and its name ended there, so that the record
     // can point at it; a line cut by the length limit is read from a copy,
@@ -250,7 +250,7 @@ bool NAMETABLE::Load(const char* path) {
     char* name = s + (end - s);
     while (IsBlank(*name)) ++name;
     size_t n = 0;
-    while (name[n] && !IsBlank(name[n]) && n + 1 < kLineMax + 1) ++n;
+    while (name[n] && !IsBlank(name[n]) && n + 1 < kNameLineMax + 1) ++n;
     const bool alternative = n > 0 && name[0] == '!';
     if (alternative) ++name, --n;
     // Names are kept without trailing control characters.
@@ -286,7 +286,7 @@ bool NAMETABLE::SaveToPath(const char* path) const {
     if (ra.value != rb.value) return ra.value < rb.value;
     return std::strcmp(ra.name, rb.name) < 0;
   });
-  std::string text = std::string(kHeader) + "\n";
+  std::string text = std::string(kNameTableHeader) + "\n";
   char buf[64];
   for (int i : order) {
     const NAMERECORD& r = records.data[i];

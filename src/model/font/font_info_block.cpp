@@ -8,7 +8,7 @@
 
 namespace {
 
-int32_t RoundScaled(double v) { return int32_t(RoundToLong(v)); }
+int32_t RoundBlockScaled(double v) { return int32_t(RoundToLong(v)); }
 
 bool DoubleEqual(double a, double b) { return a == b; }  // NaN never equal
 
@@ -128,8 +128,8 @@ bool FONTINFOBLOCK::IsEqual(const FONTINFOBLOCK& a, const FONTINFOBLOCK& b) {
 
 void FONTINFOBLOCK::SetUnitsPerEm(int u) {
   upm = uint16_t(u);
-  underline_position = int16_t(RoundScaled(-100.0 * u / 1000.0));
-  underline_thickness = int16_t(RoundScaled(50.0 * u / 1000.0));
+  underline_position = int16_t(RoundBlockScaled(-100.0 * u / 1000.0));
+  underline_thickness = int16_t(RoundBlockScaled(50.0 * u / 1000.0));
 }
 
 void FontStyleFromWeight(FONTINFOBLOCK* block) {
@@ -156,13 +156,13 @@ void MASTERRECORD::Reset(int upm) {
   blue_scale = 0.039625;
   blue_shift = 7;
   blue_fuzz = 1;
-  stem_value_h = RoundScaled(100 * s);
-  stem_value_v = RoundScaled(50 * s);
-  default_width = RoundScaled(500 * s);
-  ascender = RoundScaled(750 * s);
-  descender = RoundScaled(-250 * s);
-  x_height = RoundScaled(500 * s);
-  cap_height = RoundScaled(700 * s);
+  stem_value_h = RoundBlockScaled(100 * s);
+  stem_value_v = RoundBlockScaled(50 * s);
+  default_width = RoundBlockScaled(500 * s);
+  ascender = RoundBlockScaled(750 * s);
+  descender = RoundBlockScaled(-250 * s);
+  x_height = RoundBlockScaled(500 * s);
+  cap_height = RoundBlockScaled(700 * s);
 }
 
 namespace {
@@ -188,33 +188,33 @@ void MASTERRECORD::SetBlended(const MASTERTABLE& table, const WEIGHTVECTOR& w) {
   auto V = [&](auto get) { return WeightedSum(table, wy, n, get); };
   for (int i = 0; i < 6; ++i) font_matrix[i] = H([i](const MASTERRECORD& r) { return r.font_matrix[i]; });
   blue_scale = H([](const MASTERRECORD& r) { return r.blue_scale; });
-  stem_value_h = RoundScaled(H([](const MASTERRECORD& r) { return r.stem_value_h; }));
-  avg_width = RoundScaled(H([](const MASTERRECORD& r) { return r.avg_width; }));
-  max_width = RoundScaled(H([](const MASTERRECORD& r) { return r.max_width; }));
-  default_width = RoundScaled(H([](const MASTERRECORD& r) { return r.default_width; }));
+  stem_value_h = RoundBlockScaled(H([](const MASTERRECORD& r) { return r.stem_value_h; }));
+  avg_width = RoundBlockScaled(H([](const MASTERRECORD& r) { return r.avg_width; }));
+  max_width = RoundBlockScaled(H([](const MASTERRECORD& r) { return r.max_width; }));
+  default_width = RoundBlockScaled(H([](const MASTERRECORD& r) { return r.default_width; }));
   for (int i = 0; i < 14; ++i) {
-    blue_values[i] = RoundScaled(V([i](const MASTERRECORD& r) { return r.blue_values[i]; }));
-    family_blues[i] = RoundScaled(V([i](const MASTERRECORD& r) { return r.family_blues[i]; }));
+    blue_values[i] = RoundBlockScaled(V([i](const MASTERRECORD& r) { return r.blue_values[i]; }));
+    family_blues[i] = RoundBlockScaled(V([i](const MASTERRECORD& r) { return r.family_blues[i]; }));
   }
   for (int i = 0; i < 10; ++i) {
-    other_blues[i] = RoundScaled(V([i](const MASTERRECORD& r) { return r.other_blues[i]; }));
-    family_other_blues[i] = RoundScaled(V([i](const MASTERRECORD& r) { return r.family_other_blues[i]; }));
+    other_blues[i] = RoundBlockScaled(V([i](const MASTERRECORD& r) { return r.other_blues[i]; }));
+    family_other_blues[i] = RoundBlockScaled(V([i](const MASTERRECORD& r) { return r.family_other_blues[i]; }));
   }
   for (int i = 0; i < 12; ++i) {
-    stem_snap_h[i] = RoundScaled(V([i](const MASTERRECORD& r) { return r.stem_snap_h[i]; }));
-    stem_snap_v[i] = RoundScaled(V([i](const MASTERRECORD& r) { return r.stem_snap_v[i]; }));
+    stem_snap_h[i] = RoundBlockScaled(V([i](const MASTERRECORD& r) { return r.stem_snap_h[i]; }));
+    stem_snap_v[i] = RoundBlockScaled(V([i](const MASTERRECORD& r) { return r.stem_snap_v[i]; }));
   }
-  blue_shift = RoundScaled(V([](const MASTERRECORD& r) { return r.blue_shift; }));
-  blue_fuzz = RoundScaled(V([](const MASTERRECORD& r) { return r.blue_fuzz; }));
-  stem_value_v = RoundScaled(V([](const MASTERRECORD& r) { return r.stem_value_v; }));
-  ascender = RoundScaled(V([](const MASTERRECORD& r) { return r.ascender; }));
-  descender = RoundScaled(V([](const MASTERRECORD& r) { return r.descender; }));
-  x_height = RoundScaled(V([](const MASTERRECORD& r) { return r.x_height; }));
-  cap_height = RoundScaled(V([](const MASTERRECORD& r) { return r.cap_height; }));
-  bbox.xMin = int16_t(RoundScaled(H([](const MASTERRECORD& r) { return r.bbox.xMin; })));
-  bbox.xMax = int16_t(RoundScaled(H([](const MASTERRECORD& r) { return r.bbox.xMax; })));
-  bbox.yMin = int16_t(RoundScaled(V([](const MASTERRECORD& r) { return r.bbox.yMin; })));
-  bbox.yMax = int16_t(RoundScaled(V([](const MASTERRECORD& r) { return r.bbox.yMax; })));
+  blue_shift = RoundBlockScaled(V([](const MASTERRECORD& r) { return r.blue_shift; }));
+  blue_fuzz = RoundBlockScaled(V([](const MASTERRECORD& r) { return r.blue_fuzz; }));
+  stem_value_v = RoundBlockScaled(V([](const MASTERRECORD& r) { return r.stem_value_v; }));
+  ascender = RoundBlockScaled(V([](const MASTERRECORD& r) { return r.ascender; }));
+  descender = RoundBlockScaled(V([](const MASTERRECORD& r) { return r.descender; }));
+  x_height = RoundBlockScaled(V([](const MASTERRECORD& r) { return r.x_height; }));
+  cap_height = RoundBlockScaled(V([](const MASTERRECORD& r) { return r.cap_height; }));
+  bbox.xMin = int16_t(RoundBlockScaled(H([](const MASTERRECORD& r) { return r.bbox.xMin; })));
+  bbox.xMax = int16_t(RoundBlockScaled(H([](const MASTERRECORD& r) { return r.bbox.xMax; })));
+  bbox.yMin = int16_t(RoundBlockScaled(V([](const MASTERRECORD& r) { return r.bbox.yMin; })));
+  bbox.yMax = int16_t(RoundBlockScaled(V([](const MASTERRECORD& r) { return r.bbox.yMax; })));
   force_bold = uint32_t(IsForceBold(table, w));
 }
 
