@@ -6,15 +6,21 @@
 // texture and no GPU threads, and nothing at all while nothing changes.
 #include <SDL.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/data_dir.h"
 #include "platform/display/backend.h"
 #include "platform/display/x_resources.h"
 #include "platform/qd/png_file.h"
+#include "platform/user_folders.h"
 
 namespace vx::display {
 
@@ -33,6 +39,36 @@ ScaleHints DesktopScaleHints() {
   return hints;
 }
 
+// Xlib's input method reads the locale's Compose table (about 6,000
+// sequences, half a megabyte of text under UTF-8) when SDL opens the display:
+// a sixth of a start. Xlib keeps the table it read in a cache folder and maps
+// it from there at the next start, but only in a folder that exists; unless
+// the person chose one ($XCOMPOSECACHE, ~/.compose-cache), the program's own
+// cache folder serves, during SDL's start only (the children the program
+// starts see the environment they were given). Xlib refuses the cache to the
+// superuser; composing works the same either way.
+class ComposeCacheDuringStart {
+ public:
+  ComposeCacheDuringStart() {
+    if (std::getenv("XCOMPOSECACHE")) return;
+    std::error_code ec;
+    if (std::filesystem::is_directory(HomeDir() / ".compose-cache", ec)) return;
+    const std::filesystem::path folder = UserCacheDir() / "compose";
+    std::filesystem::create_directories(folder.parent_path(), ec);
+    // Xlib takes only a folder that others may not write.
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
+    set_ = setenv("XCOMPOSECACHE", folder.c_str(), 1) == 0;
+  }
+  ~ComposeCacheDuringStart() {
+    if (set_) unsetenv("XCOMPOSECACHE");
+  }
+  ComposeCacheDuringStart(const ComposeCacheDuringStart&) = delete;
+  ComposeCacheDuringStart& operator=(const ComposeCacheDuringStart&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
 class SdlBackend : public Backend {
  public:
   ~SdlBackend() override { Close(); }
@@ -43,7 +79,10 @@ class SdlBackend : public Backend {
     // this SDL would first start an OpenGL context only to decide that,
     // leaving the driver's threads and memory behind.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
+    {
+      ComposeCacheDuringStart composeCache;
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
+    }
     initialised_ = true;
     scale_ = requestedScale_ > 0 ? std::clamp(requestedScale_, 1, 4) : ChooseScale(DesktopScaleHints());
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale_,
