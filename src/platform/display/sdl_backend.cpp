@@ -261,8 +261,14 @@ class SdlBackend : public Backend {
     if (!window_ || width <= 0 || height <= 0) return;
     // The window manager counts in SDL's window units.
     const double perUnit = PixelsPerUnit();
-    SDL_SetWindowMinimumSize(window_, int(std::ceil(width * scale_ / perUnit)),
-                             int(std::ceil(height * scale_ / perUnit)));
+    const int w = int(std::ceil(width * scale_ / perUnit)), h = int(std::ceil(height * scale_ / perUnit));
+    // Each call is a round trip to the X server (the size hints read back),
+    // and the menu bar asks at every menu it installs (about a hundred at
+    // start), nearly always for the size it asked last.
+    int nowW = 0, nowH = 0;
+    SDL_GetWindowMinimumSize(window_, &nowW, &nowH);
+    if (nowW == w && nowH == h) return;
+    SDL_SetWindowMinimumSize(window_, w, h);
   }
 
  private:
@@ -434,8 +440,12 @@ class SdlBackend : public Backend {
           out.kind = InputEvent::kResize;
           out.x = std::max(1, w / scale_);
           out.y = std::max(1, h / scale_);
-          screen_->Resize(out.x, out.y);
+          // SDL makes the window's surface again at any size notice; the
+          // screen and its windows change only with the size (the first
+          // notice, for the size the window was placed at, is no change).
           NewSurfaceSize();
+          if (out.x == screen_->Width() && out.y == screen_->Height()) return false;
+          screen_->Resize(out.x, out.y);
           return true;
         }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
