@@ -124,6 +124,7 @@ class SdlBackend : public Backend {
 
   void Present() override {
     if (!screen_ || !window_) return;
+    SendMinimumSize();
     std::vector<IRect> changed = screen_->Compose();
     if (changed.empty() && !exposed_) return;
     SDL_Surface* surface = Surface();
@@ -259,16 +260,12 @@ class SdlBackend : public Backend {
 
   void SetMinimumSize(int32_t width, int32_t height) override {
     if (!window_ || width <= 0 || height <= 0) return;
-    // The window manager counts in SDL's window units.
-    const double perUnit = PixelsPerUnit();
-    const int w = int(std::ceil(width * scale_ / perUnit)), h = int(std::ceil(height * scale_ / perUnit));
-    // Each call is a round trip to the X server (the size hints read back),
-    // and the menu bar asks at every menu it installs (about a hundred at
-    // start), nearly always for the size it asked last.
-    int nowW = 0, nowH = 0;
-    SDL_GetWindowMinimumSize(window_, &nowW, &nowH);
-    if (nowW == w && nowH == h) return;
-    SDL_SetWindowMinimumSize(window_, w, h);
+    // Each change is several round trips to the X server (the size hints
+    // read back, the window's size checked), and the menu bar asks at every
+    // menu it installs, its width growing by each title: the last size asked
+    // goes to the server with the next picture.
+    minimumWidth_ = width;
+    minimumHeight_ = height;
   }
 
  private:
@@ -437,6 +434,15 @@ class SdlBackend : public Backend {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           int w = 0, h = 0;
           PixelSize(&w, &h);
+          // Made smaller than its minimum (no window manager keeps to the
+          // hints): the window grows back to it, as SDL makes it when the
+          // minimum is set.
+          if (minimumWidth_ > 0 && (w < minimumWidth_ * scale_ || h < minimumHeight_ * scale_)) {
+            int minW = 0, minH = 0;
+            SDL_GetWindowMinimumSize(window_, &minW, &minH);
+            if (minW > 0 && minH > 0) SDL_SetWindowMinimumSize(window_, minW, minH);
+            PixelSize(&w, &h);
+          }
           out.kind = InputEvent::kResize;
           out.x = std::max(1, w / scale_);
           out.y = std::max(1, h / scale_);
@@ -462,6 +468,19 @@ class SdlBackend : public Backend {
         return false;
     }
   }
+
+  // The window's minimum size in points, as asked last (0: none asked).
+  void SendMinimumSize() {
+    if (minimumWidth_ <= 0 || minimumHeight_ <= 0) return;
+    // The window manager counts in SDL's window units.
+    const double perUnit = PixelsPerUnit();
+    const int w = int(std::ceil(minimumWidth_ * scale_ / perUnit)),
+              h = int(std::ceil(minimumHeight_ * scale_ / perUnit));
+    int nowW = 0, nowH = 0;
+    SDL_GetWindowMinimumSize(window_, &nowW, &nowH);
+    if (nowW != w || nowH != h) SDL_SetWindowMinimumSize(window_, w, h);
+  }
+  int32_t minimumWidth_ = 0, minimumHeight_ = 0;
 
   SDL_Surface* cleared_ = nullptr;  // the surface whose margins were last made grey
   bool initialised_ = false;
