@@ -219,6 +219,11 @@ class FMAIN : public VXFrameWnd {
 
   // Runs once the loop has started (the screenshot of a scripted run).
   std::function<void()> onLoopStarted;
+  // A screenshot run pictures the start and ends with it: the work that
+  // waits for the first picture (the installed-font list, the scripting
+  // runtime at the first housekeeping tick) is held, so that a slow start
+  // neither pays for it nor shows what it did.
+  bool holdWorkAfterStart = false;
 
   // ---- Scripting runtime, event macros, macro bar, fonts panel ----
   // (fmain_scripting.cpp, macro_bar.cpp, fonts_panel.cpp)

@@ -497,7 +497,7 @@ void FMAIN::OnLoopStarted() {
 }
 
 void FMAIN::ArmFontListCache(double delay) {
-  if (fontListTimer_ || fontListCached_ || !frameAlive_) return;
+  if (fontListTimer_ || fontListCached_ || !frameAlive_ || holdWorkAfterStart) return;
   // The installed-font list grows with the fonts installed (thousands, on
   // a type designer's machine): it is built once the window has shown its
   // first picture (which the loop draws before it waits for the timer)
@@ -557,7 +557,7 @@ void FMAIN::ArmDocumentOpening() {
 void FMAIN::OnTimer(uint32_t id) {
   if (id != kHousekeepingTimer) return;
   // The fonts named at the start are opened first.
-  if (ticks_ == 0 && !pendingDocuments.empty()) return;
+  if (ticks_ == 0 && (!pendingDocuments.empty() || holdWorkAfterStart)) return;
   if (ticks_++ == 0) OnFirstTick();
   // An idle editor is not woken: the first pass was the tick's only work.
   if (housekeepingArmed_) {

@@ -332,6 +332,10 @@ int FMAIN::OnCreate(LPARAM) {
     store->WriteInt("General", "PropertiesState", 1);
     store->WriteInt("Options", "GlyphPropExpanded", 0);
   }
+  // Stored now, beside "Initialized": a run that ends without the frame's
+  // close (a screenshot run, a crash) would otherwise leave the next start
+  // no first start and without the options this one chose.
+  options_->Save();
   // The tools go to their last place, the side the workspace gives them;
   // when that is floating they stand near the free desktop's top-left
   // corner. The paint and macro bars get their records and places, closed.

@@ -106,6 +106,7 @@ int RunWindowApplication(const WindowAppOptions& options) {
       job.frame = &mainFrame;
       job.path = options.screenshot;
       if (!job.path.empty()) {
+        mainFrame.holdWorkAfterStart = true;
         runningJob = &job;
         TheAppDialogsState().messageShown = ReportMessage;
         mainFrame.onLoopStarted = [&job] {

@@ -1,11 +1,14 @@
 #include "platform/large_page_heap.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
 namespace vx {
 namespace {
@@ -15,6 +18,29 @@ namespace {
 void* volatile gBelowLargePages = nullptr;
 
 }  // namespace
+
+int64_t FreeLargePageBlocks(std::string_view buddyinfo) {
+  // "Node 0, zone   Normal  11 4452 ... 944": the counts of free blocks of
+  // orders 0 to 10 (4 KB pages times 2^order) after the zone's name.
+  constexpr int kLargeOrder = 9;
+  std::istringstream lines{std::string(buddyinfo)};
+  std::string line;
+  int64_t blocks = 0;
+  bool read = false;
+  while (std::getline(lines, line)) {
+    const size_t zone = line.find("zone");
+    if (zone == std::string::npos) continue;
+    std::istringstream fields(line.substr(zone + 4));
+    std::string name;
+    fields >> name;
+    int64_t count = 0;
+    int order = 0;
+    for (; fields >> count; ++order)
+      if (order >= kLargeOrder && count > 0) blocks += count << (order - kLargeOrder);
+    read = read || order > 0;
+  }
+  return read ? blocks : -1;
+}
 
 void GrowHeapInLargePages() {
 #if !defined(__SANITIZE_ADDRESS__)
@@ -44,6 +70,17 @@ void GrowHeapInLargePages() {
   const uintptr_t first = ((top + kLarge - 1) & ~(kLarge - 1)) + kLarge;
   const uintptr_t last = brk & ~(kLarge - 1);
   if (last < first + 2 * kLarge) return;
+  // A start touches about 30 large pages (DejaVu Sans open in the window):
+  // with fewer free, the kernel would compact memory for the rest while the
+  // program waits. An unreadable list says nothing against them.
+  char text[8192];
+  ssize_t size = 0;
+  if (const int fd = open("/proc/buddyinfo", O_RDONLY | O_CLOEXEC); fd >= 0) {
+    size = read(fd, text, sizeof text);
+    close(fd);
+  }
+  const int64_t freeBlocks = size > 0 ? FreeLargePageBlocks(std::string_view(text, size_t(size))) : -1;
+  if (freeBlocks >= 0 && freeBlocks < int64_t(kReserve / kLarge)) return;
   madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   gBelowLargePages = std::malloc(first - top - 64);
 #endif

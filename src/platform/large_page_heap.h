@@ -8,11 +8,23 @@
 // touches is never taken.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 namespace vx {
 
 // Called once, early in main, before the heap holds much. Nothing happens in
 // the sanitized build (its allocator has a heap of its own) or when the
 // system gives the heap no room to grow.
+// Nor when the system has too few free large pages at hand: each further
+// one would be made by compacting memory while the program waits (on a host
+// whose memory is mostly page cache, stalls of seconds), which costs far more
+// than the small pages' faults.
 void GrowHeapInLargePages();
+
+// The free blocks of 2 MB (order 9; one of order 10 counts twice) that
+// /proc/buddyinfo's text lists over all zones; -1 when the text lists none
+// that can be read.
+int64_t FreeLargePageBlocks(std::string_view buddyinfo);
 
 }  // namespace vx

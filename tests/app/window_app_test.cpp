@@ -302,6 +302,29 @@ TEST_F(MainFrameTest, AStillScreenPresentsNothingWhileIdle) {
   h.Finish();
 }
 
+// A screenshot run holds the work that waits for the first picture: the
+// scripting runtime of the first housekeeping tick does not start however
+// long the start takes, and starts at the next tick once released.
+int gScriptStarts = 0;
+TEST_F(MainFrameTest, AScreenshotRunHoldsTheScriptingRuntimeAfterTheStart) {
+  FMAIN::ScriptingHooks saved = FMAIN::Scripting();
+  FMAIN::Scripting().start = [](FMAIN*, const std::vector<std::string>&) {
+    ++gScriptStarts;
+    return false;
+  };
+  gScriptStarts = 0;
+  FMAIN frame;
+  frame.holdWorkAfterStart = true;
+  h.Start(&frame);
+  h.RunFor(1.2);
+  EXPECT_EQ(gScriptStarts, 0);
+  frame.holdWorkAfterStart = false;
+  h.RunFor(0.6);
+  EXPECT_EQ(gScriptStarts, 1);
+  h.Finish();
+  FMAIN::Scripting() = saved;
+}
+
 // A dynamic menu list that counts the idle passes that rebuild it.
 struct IdlePassCounter : AFXDinamcSubMenu {
   void Rebuild() override { ++passes; }

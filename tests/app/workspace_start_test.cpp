@@ -18,6 +18,7 @@
 #include "app/frame_codes.h"
 #include "base/text_utils.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
 #include "framework/submenus.h"
 #include "framework/window_messages.h"
@@ -167,6 +168,15 @@ TEST_F(WorkspaceStartTest, QuitStoresTheInterfaceAndTheNextStartKeepsItWithoutDe
   EXPECT_EQ(OpenBar(26059)->GetDockSide(), kDockTop);
   EXPECT_EQ(OpenBar(26080), nullptr);
   EXPECT_TRUE(frame->GetWorkspace()->FindMenu(kMainMenuBarID));
+}
+
+TEST_F(WorkspaceStartTest, AFirstStartEndedWithoutQuitLeavesItsOptionsToTheNextStart) {
+  // As a screenshot run ends: the loop stops without the frame's close.
+  Restart();
+  EXPECT_EQ(frame->FirstStartState(), 1);
+  EXPECT_EQ(AfxGetOptionsOrDefaults().FontExpanded, 1);
+  EXPECT_EQ(AfxGetOptionsOrDefaults().EditSmallNodes, 1);
+  EXPECT_EQ(AfxGetOptionsOrDefaults().ChartAutoHide, 0);
 }
 
 TEST_F(WorkspaceStartTest, AQuitCancelledAtAFontKeepsTheRunAndTheFontsNotLetGo) {

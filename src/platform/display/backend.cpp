@@ -99,16 +99,16 @@ bool Backend::Screenshot(const std::string& path, std::string* error) {
   const Screen& s = GetScreen();
   return WritePNGImage(
       path, s.PixelWidth(), s.PixelHeight(),
-      [&](int row, uint8_t* rgba) {
+      [&](int row, uint8_t* rgb) {
         // Present composed the whole screen: its rows are read as words.
         uint32_t v = 0;
         const uint8_t* from = s.Pixels() + ptrdiff_t(row) * s.RowBytes();
-        for (int x = 0; x < s.PixelWidth(); ++x, from += 4) {
+        const int width = s.PixelWidth();
+        for (int x = 0; x < width; ++x, from += 4, rgb += 3) {
           std::memcpy(&v, from, 4);
-          rgba[4 * x] = uint8_t(v >> 16);
-          rgba[4 * x + 1] = uint8_t(v >> 8);
-          rgba[4 * x + 2] = uint8_t(v);
-          rgba[4 * x + 3] = 255;
+          rgb[0] = uint8_t(v >> 16);
+          rgb[1] = uint8_t(v >> 8);
+          rgb[2] = uint8_t(v);
         }
       },
       error, true);

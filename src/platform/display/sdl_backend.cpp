@@ -6,15 +6,21 @@
 // texture and no GPU threads, and nothing at all while nothing changes.
 #include <SDL.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/data_dir.h"
 #include "platform/display/backend.h"
 #include "platform/display/x_resources.h"
 #include "platform/qd/png_file.h"
+#include "platform/user_folders.h"
 
 namespace vx::display {
 
@@ -33,6 +39,36 @@ ScaleHints DesktopScaleHints() {
   return hints;
 }
 
+// Xlib's input method reads the locale's Compose table (about 6,000
+// sequences, half a megabyte of text under UTF-8) when SDL opens the display:
+// a sixth of a start. Xlib keeps the table it read in a cache folder and maps
+// it from there at the next start, but only in a folder that exists; unless
+// the person chose one ($XCOMPOSECACHE, ~/.compose-cache), the program's own
+// cache folder serves, during SDL's start only (the children the program
+// starts see the environment they were given). Xlib refuses the cache to the
+// superuser; composing works the same either way.
+class ComposeCacheDuringStart {
+ public:
+  ComposeCacheDuringStart() {
+    if (std::getenv("XCOMPOSECACHE")) return;
+    std::error_code ec;
+    if (std::filesystem::is_directory(HomeDir() / ".compose-cache", ec)) return;
+    const std::filesystem::path folder = UserCacheDir() / "compose";
+    std::filesystem::create_directories(folder.parent_path(), ec);
+    // Xlib takes only a folder that others may not write.
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
+    set_ = setenv("XCOMPOSECACHE", folder.c_str(), 1) == 0;
+  }
+  ~ComposeCacheDuringStart() {
+    if (set_) unsetenv("XCOMPOSECACHE");
+  }
+  ComposeCacheDuringStart(const ComposeCacheDuringStart&) = delete;
+  ComposeCacheDuringStart& operator=(const ComposeCacheDuringStart&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
 class SdlBackend : public Backend {
  public:
   ~SdlBackend() override { Close(); }
@@ -43,7 +79,10 @@ class SdlBackend : public Backend {
     // this SDL would first start an OpenGL context only to decide that,
     // leaving the driver's threads and memory behind.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
+    {
+      ComposeCacheDuringStart composeCache;
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
+    }
     initialised_ = true;
     scale_ = requestedScale_ > 0 ? std::clamp(requestedScale_, 1, 4) : ChooseScale(DesktopScaleHints());
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale_,
@@ -85,6 +124,7 @@ class SdlBackend : public Backend {
 
   void Present() override {
     if (!screen_ || !window_) return;
+    SendMinimumSize();
     std::vector<IRect> changed = screen_->Compose();
     if (changed.empty() && !exposed_) return;
     SDL_Surface* surface = Surface();
@@ -220,10 +260,12 @@ class SdlBackend : public Backend {
 
   void SetMinimumSize(int32_t width, int32_t height) override {
     if (!window_ || width <= 0 || height <= 0) return;
-    // The window manager counts in SDL's window units.
-    const double perUnit = PixelsPerUnit();
-    SDL_SetWindowMinimumSize(window_, int(std::ceil(width * scale_ / perUnit)),
-                             int(std::ceil(height * scale_ / perUnit)));
+    // Each change is several round trips to the X server (the size hints
+    // read back, the window's size checked), and the menu bar asks at every
+    // menu it installs, its width growing by each title: the last size asked
+    // goes to the server with the next picture.
+    minimumWidth_ = width;
+    minimumHeight_ = height;
   }
 
  private:
@@ -392,11 +434,24 @@ class SdlBackend : public Backend {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           int w = 0, h = 0;
           PixelSize(&w, &h);
+          // Made smaller than its minimum (no window manager keeps to the
+          // hints): the window grows back to it, as SDL makes it when the
+          // minimum is set.
+          if (minimumWidth_ > 0 && (w < minimumWidth_ * scale_ || h < minimumHeight_ * scale_)) {
+            int minW = 0, minH = 0;
+            SDL_GetWindowMinimumSize(window_, &minW, &minH);
+            if (minW > 0 && minH > 0) SDL_SetWindowMinimumSize(window_, minW, minH);
+            PixelSize(&w, &h);
+          }
           out.kind = InputEvent::kResize;
           out.x = std::max(1, w / scale_);
           out.y = std::max(1, h / scale_);
-          screen_->Resize(out.x, out.y);
+          // SDL makes the window's surface again at any size notice; the
+          // screen and its windows change only with the size (the first
+          // notice, for the size the window was placed at, is no change).
           NewSurfaceSize();
+          if (out.x == screen_->Width() && out.y == screen_->Height()) return false;
+          screen_->Resize(out.x, out.y);
           return true;
         }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -413,6 +468,19 @@ class SdlBackend : public Backend {
         return false;
     }
   }
+
+  // The window's minimum size in points, as asked last (0: none asked).
+  void SendMinimumSize() {
+    if (minimumWidth_ <= 0 || minimumHeight_ <= 0) return;
+    // The window manager counts in SDL's window units.
+    const double perUnit = PixelsPerUnit();
+    const int w = int(std::ceil(minimumWidth_ * scale_ / perUnit)),
+              h = int(std::ceil(minimumHeight_ * scale_ / perUnit));
+    int nowW = 0, nowH = 0;
+    SDL_GetWindowMinimumSize(window_, &nowW, &nowH);
+    if (nowW != w || nowH != h) SDL_SetWindowMinimumSize(window_, w, h);
+  }
+  int32_t minimumWidth_ = 0, minimumHeight_ = 0;
 
   SDL_Surface* cleared_ = nullptr;  // the surface whose margins were last made grey
   bool initialised_ = false;

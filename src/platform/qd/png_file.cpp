@@ -92,7 +92,7 @@ bool WritePNGImage(const std::string& path, int width, int height, const std::fu
     SetError(error, "cannot open " + out.TempPath());
     return false;
   }
-  std::vector<png_byte> row(size_t(width) * 4);
+  std::vector<png_byte> row(size_t(width) * (quick ? 3 : 4));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = png && info;
@@ -106,13 +106,12 @@ bool WritePNGImage(const std::string& path, int width, int height, const std::fu
       png_set_compression_level(png, 1);
       png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
-    // A quick picture is of a screen, opaque: written without its alpha
+    // A quick picture is of a screen, opaque: its rows come without alpha
     // bytes (a quarter less to compress).
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
                  quick ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    if (quick) png_set_filler(png, 0, PNG_FILLER_AFTER);
     for (int r = 0; r < height; ++r) {
       fill(r, row.data());
       png_write_row(png, row.data());

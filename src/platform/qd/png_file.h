@@ -37,7 +37,7 @@ std::vector<uint32_t> ARGBWords(const ARGBImage& image);
 // target and renamed over it, so an existing file is replaced only by a
 // complete one. With `quick` it is compressed for speed rather than size
 // (a screen picture: about a quarter of the time, for a larger file), and
-// as an opaque picture: the alpha bytes the rows hold are left out.
+// as an opaque picture: `row` fills 3 x width bytes, red, green and blue.
 bool WritePNGImage(const std::string& path, int width, int height,
                    const std::function<void(int row, uint8_t* rgba)>& row, std::string* error = nullptr,
                    bool quick = false);
