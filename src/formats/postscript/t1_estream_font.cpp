@@ -280,6 +280,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     if (owned[i]) delete prepared[i];
   prepared.assign(static_cast<size_t>(count), nullptr);
   owned.assign(static_cast<size_t>(count), 0);
+  turnAsWritten.assign(static_cast<size_t>(count), 0);
   std::unique_ptr<CAutoHint> hinter;
   if (options & kAutohint) {
     hinter = std::make_unique<CAutoHint>(1, font);
@@ -338,9 +339,24 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
       if (!g->indexValid) g->BuildNodeIndex();
       if (g->mask && !g->mask->indexValid) g->mask->BuildNodeIndex();
     }
+  // Whether a glyph's contours can turn as its charstring is written
+  // instead of in a turned copy: a one-layer outline of whole-unit moves,
+  // lines and cubic curves, with nothing that refers to its nodes
+  // (replacement points, links) or reads the turned outline before it is
+  // written (the hinter, a replacement table to build, leaving out open
+  // contours).
+  auto turnsAsWritten = [&](const GLYPH* g, bool toHinter) {
+    if (toHinter || multipleMaster || g->layers != 1 || (options & kSkipOpenContours) || g->ExactPoints() ||
+        HasOffCurveNodes(*g))
+      return false;
+    if (!g->hints) return true;
+    const EXARRAY<REPLACERECORD>& rep = g->hints->replace;
+    for (int i = 0; i < rep.count; ++i)
+      if (rep.data[i].type == 255) return false;
+    return g->hints->LinkCount(1) == 0 && g->hints->LinkCount(2) == 0 && !g->HasHintConflicts();
+  };
   auto prepare = [&](int gi) {
     const GLYPH* g = prepared[static_cast<size_t>(gi)];
-    const bool asRead = hinter && g->UnhintedAsRead();
     if (g->components && g->components->count > 0) {
       bool seac = !(options & kDecompose) && !glyphList && g->nodeCount == 0 && g->components->count == 2;
       for (int c = 0; seac && c < 2; ++c) {
@@ -366,14 +382,27 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     // Quadratic outlines come the other way round: all their contours turn,
     // none is re-decided (overlapping or nested ones would fill counters).
     // Exact positions (of a CFF outline) turn with the points.
+    // A glyph without hints goes to the hinter unless it is written as it
+    // was read (asked of `g`, the font's own glyph, which is never changed
+    // here, once).
+    int asRead = -1;
+    auto toHinter = [&](const GLYPH* c) {
+      if (!hinter || !noHints(c) || c->nodeCount == 0) return false;
+      if (asRead < 0) asRead = g->UnhintedAsRead() ? 1 : 0;
+      return asRead == 0;
+    };
     if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0)) {
-      GLYPH* turned = own(gi);
-      const auto places = turned->ExactPointsByPlace();
-      ReverseAllContours(turned);
-      turned->SetExactPointsByPlace(places);
+      if (turnsAsWritten(cur, toHinter(cur))) {
+        turnAsWritten[static_cast<size_t>(gi)] = 1;
+      } else {
+        GLYPH* turned = own(gi);
+        const auto places = turned->ExactPointsByPlace();
+        ReverseAllContours(turned);
+        turned->SetExactPointsByPlace(places);
+      }
     }
     cur = prepared[static_cast<size_t>(gi)];
-    if (hinter && !asRead && noHints(cur) && cur->nodeCount > 0) {
+    if (toHinter(cur)) {
       toHint[static_cast<size_t>(gi)] = 1;
       sent[static_cast<size_t>(gi)] = HinterOutline(cur, 0);
     }
