@@ -469,7 +469,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     }
   }
   // Without exact positions every value is whole units, written as such.
-  auto push = [&cs, whole = exact == nullptr](int64_t v) {
+  auto push = [&cs, whole = exact == nullptr](int64_t v) __attribute__((always_inline)) {
     if (whole)
       cs.PushNumber(static_cast<int32_t>(v / 100));
     else
@@ -492,7 +492,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     return walked;
   };
   auto typeAt = [&](int i, const NODE* node) { return turn ? int(cs.turned[size_t(i)].type) : node->Type(); };
-  auto pt = [&](int i, const NODE* node, int p, int64_t out[2]) {
+  auto pt = [&](int i, const NODE* node, int p, int64_t out[2]) __attribute__((always_inline)) {
     if (turn) {
       const int32_t* xy = cs.turned[size_t(i)].xy[p];
       out[0] = int64_t(xy[0] + shift) * 100;
