@@ -67,7 +67,8 @@ struct T1CHARSTRING {
   void Init(int masters);
   void Empty() { pos = buffer; }
   int Length() const { return static_cast<int>(pos - buffer); }
-  void PushNumber(int32_t value) {
+  // Inline wherever it is called: it writes most operands of a charstring.
+  __attribute__((always_inline)) void PushNumber(int32_t value) {
     // Most operands take one byte.
     if (value >= -107 && value <= 107 && pos < buffer + capacity) {
       *pos++ = static_cast<uint8_t>(value + 139);

@@ -447,6 +447,10 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   }
   const int hintIndex = useHintSubrs ? glyphIndex : -1;
   GatherSwitches(cs, g, hintIndex);
+  // Most glyphs have no switch to look for at their nodes.
+  auto hintSwitch = [&](int value) {
+    if (cs.switchCount != 0) HintSwitch(cs, g, hintIndex, value);
+  };
   // Positions in hundredths of a unit: whole units, or the fractions a
   // glyph was read with, to the hundredth (first point of each node in
   // them), written as quotients. The compiler's curve flattening never ends
@@ -469,7 +473,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     }
   }
   // Without exact positions every value is whole units, written as such.
-  auto push = [&cs, whole = exact == nullptr](int64_t v) __attribute__((always_inline)) {
+  auto push = [&cs, whole = exact == nullptr ](int64_t v) __attribute__((always_inline)) {
     if (whole)
       cs.PushNumber(static_cast<int32_t>(v / 100));
     else
@@ -523,7 +527,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         i = last;
         continue;
       }
-      HintSwitch(cs, g, hintIndex, i);
+      hintSwitch(i);
       pt(i, node, 0, p);
       const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
       if (dx == 0) {
@@ -541,7 +545,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       cur[1] = p[1];
       lastMove = i;
     } else if (type == nLINE) {
-      HintSwitch(cs, g, hintIndex, i);
+      hintSwitch(i);
       pt(i, node, 0, p);
       const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
       if (dx == 0) {
@@ -558,7 +562,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       cur[0] = p[0];
       cur[1] = p[1];
     } else if (type == nCURVE) {
-      HintSwitch(cs, g, hintIndex, i);
+      hintSwitch(i);
       int64_t q[7][2];
       q[0][0] = cur[0];
       q[0][1] = cur[1];
@@ -606,7 +610,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     }
   }
   if (n - lastMove - 1 > 1) {
-    HintSwitch(cs, g, hintIndex, 1 - n);  // as the closing of the contour ending at node n - 1
+    hintSwitch(1 - n);  // as the closing of the contour ending at node n - 1
     cs.Op(9);
   }
   cs.Op(14);
