@@ -451,12 +451,6 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   auto hintSwitch = [&](int value) {
     if (cs.switchCount != 0) HintSwitch(cs, g, hintIndex, value);
   };
-  // Positions in hundredths of a unit: whole units, or the fractions a
-  // glyph was read with, to the hundredth (first point of each node in
-  // them), written as quotients. The compiler's curve flattening never ends
-  // on a control point a 65,536th off its neighbour's line, noise that
-  // 16.16 sums leave (Linux Biolinum's dollar); hundredths are what its own
-  // tools write.
   // A glyph that runs the wrong way and holds nothing that refers to its
   // nodes is turned here, as it is read (see PrepareGlyphs).
   const bool turn = !instance && glyphIndex >= 0 && size_t(glyphIndex) < turnAsWritten.size() &&
@@ -472,14 +466,21 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       at += g->GetNode(i)->PointCount();
     }
   }
-  // Without exact positions every value is whole units, written as such.
-  auto push = [&cs, whole = exact == nullptr ](int64_t v) __attribute__((always_inline)) {
+  // Positions in ticks: whole units, or, for a glyph read with fractions,
+  // hundredths of a unit (its exact points to the hundredth, the first
+  // point of each node in them), written as quotients. The compiler's curve
+  // flattening never ends on a control point a 65,536th off its
+  // neighbour's line, noise that 16.16 sums leave (Linux Biolinum's
+  // dollar); hundredths are what its own tools write.
+  const bool whole = exact == nullptr;
+  const int64_t tick = whole ? 1 : 100;
+  auto push = [&cs, whole ](int64_t v) __attribute__((always_inline)) {
     if (whole)
-      cs.PushNumber(static_cast<int32_t>(v / 100));
+      cs.PushNumber(static_cast<int32_t>(v));
     else
       cs.PushHundredths(v);
   };
-  int64_t cur[2] = {int64_t(xMin) * 100, 0};
+  int64_t cur[2] = {int64_t(xMin) * tick, 0};
   int lastMove = 0;
   const int n = turn ? static_cast<int>(cs.turned.size()) : g->nodeCount;
   // The nodes are read in order: each from the one before it, straight
@@ -499,8 +500,8 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   auto pt = [&](int i, const NODE* node, int p, int64_t out[2]) __attribute__((always_inline)) {
     if (turn) {
       const int32_t* xy = cs.turned[size_t(i)].xy[p];
-      out[0] = int64_t(xy[0] + shift) * 100;
-      out[1] = int64_t(xy[1]) * 100;
+      out[0] = int64_t(xy[0] + shift) * tick;
+      out[1] = int64_t(xy[1]) * tick;
       return;
     }
     if (exact) {
@@ -509,8 +510,8 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       out[1] = std::llround(xy[1] * (100.0 / 65536.0));
       return;
     }
-    out[0] = int64_t(node->X(p, 0, 1) + shift) * 100;
-    out[1] = int64_t(node->Y(p, 0, 1)) * 100;
+    out[0] = int64_t(node->X(p, 0, 1) + shift) * tick;
+    out[1] = int64_t(node->Y(p, 0, 1)) * tick;
   };
   for (int i = 0; i < n; ++i) {
     if (cs.Length() > T1CHARSTRING::kOverflowMark) {
@@ -575,8 +576,16 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         pt(i + 1, next, 1, q[4]);
         pt(i + 1, next, 2, q[5]);
         pt(i + 1, next, 0, q[6]);
-        if (IsFlex(q)) {
-          WriteFlex(cs, q);
+        // The flex is told and written in hundredths.
+        int64_t hundredths[7][2];
+        if (whole)
+          for (int k = 0; k < 7; ++k) {
+            hundredths[k][0] = q[k][0] * 100;
+            hundredths[k][1] = q[k][1] * 100;
+          }
+        const int64_t(*f)[2] = whole ? hundredths : q;
+        if (IsFlex(f)) {
+          WriteFlex(cs, f);
           cur[0] = q[6][0];
           cur[1] = q[6][1];
           ++i;
