@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/parallel_for.h"
@@ -166,7 +167,7 @@ void ConvertToCubic(GLYPH* g) {
     if (!offs.empty()) flush(nullptr);
     i = end + 1;
   }
-  g->Assign(&out);
+  g->Assign(std::move(out));  // the new records, not a copy of them
   g->InvalidateCaches();
 }
 
