@@ -410,8 +410,8 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     // none is re-decided (overlapping or nested ones would fill counters).
     // Exact positions (of a CFF outline) turn with the points.
     // A glyph without hints goes to the hinter unless it is written as it
-    // was read (asked of `g`, the font's own glyph, which is never changed
-    // here, once).
+    // was read; that is asked once, of `g`, the font's own glyph, which
+    // nothing here changes.
     int asRead = -1;
     auto toHinter = [&](const GLYPH* c) {
       if (!hinter || !noHints(c) || c->nodeCount == 0) return false;
