@@ -11,7 +11,9 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "formats/otf/compiler_names.h"
 #include "formats/otf/otf_generate.h"
@@ -34,6 +36,21 @@ std::string FEATURECOMPILER::ErrorFile;
 double FEATURECOMPILER::CompilerSeconds = 0;
 
 namespace {
+
+// The name of a code in the order file, as "uni%04X" (and "u%04X" past
+// the BMP) spells it, in `buffer`.
+std::string_view CodeName(uint32_t v, char (&buffer)[16]) {
+  char* p = buffer;
+  *p++ = 'u';
+  if (v <= 0xFFFF) {
+    *p++ = 'n';
+    *p++ = 'i';
+  }
+  int digits = 4;
+  while (digits < 8 && (v >> (4 * digits)) != 0) ++digits;
+  for (int d = digits - 1; d >= 0; --d) *p++ = "0123456789ABCDEF"[(v >> (4 * d)) & 15];
+  return std::string_view(buffer, size_t(p - buffer));
+}
 
 constexpr const char* kMakeOtf = "/usr/libexec/afdko/makeotfexe";
 // The names of the staged files inside the private folder.
@@ -440,7 +457,17 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   std::vector<std::vector<uint32_t>> codes(size_t(std::max(font->GlyphCount(), 0)));
   std::vector<bool> standIn(codes.size(), false);
   if (unicode) {
-    std::set<uint32_t> given;
+    // The codes given so far: one bit per code point, and the rare value
+    // past U+10FFFF that a name may spell apart.
+    std::vector<bool> given(0x110000);
+    std::set<uint32_t> givenBeyond;
+    auto isGiven = [&](uint32_t v) { return v <= 0x10FFFF ? bool(given[v]) : givenBeyond.count(v) > 0; };
+    auto give = [&](uint32_t v) {
+      if (v > 0x10FFFF) return givenBeyond.insert(v).second;
+      if (given[v]) return false;
+      given[v] = true;
+      return true;
+    };
     auto isNotdef = [](const GLYPH* g) { return g->name && std::strcmp(g->name, ".notdef") == 0; };
     for (int i = 0; i < font->GlyphCount(); ++i) {
       const GLYPH* g = font->GetGlyph(i);
@@ -448,7 +475,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       for (int u = 0; u < g->UnicodeCount(); ++u) {
         const uint32_t v = g->GetUnicode(u);
         // A surrogate is no character: no cmap may map it.
-        if (v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && given.insert(v).second) codes[size_t(i)].push_back(v);
+        if (v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && give(v)) codes[size_t(i)].push_back(v);
       }
     }
     const bool fromNames = !(font->ttInfo.head_flags & kTTCmapRead);
@@ -456,8 +483,8 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       const GLYPH* g = font->GetGlyph(i);
       if (!g || g->UnicodeCount() > 0 || isNotdef(g)) continue;
       if (fromNames)
-        for (uint32_t v : UnicodesForName(g->name, [&](uint32_t c) { return !given.count(c); }))
-          if (given.insert(v).second) codes[size_t(i)].push_back(v);
+        for (uint32_t v : UnicodesForName(g->name, [&](uint32_t c) { return !isGiven(c); }))
+          if (give(v)) codes[size_t(i)].push_back(v);
       standIn[size_t(i)] = codes[size_t(i)].empty();
     }
   }
@@ -496,7 +523,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   const size_t glyphCount = size_t(std::max(font->GlyphCount(), 0));
   std::vector<std::string> lines(glyphCount);
   size_t listedCount = 0;  // with the order kept: glyphs 0 to listedCount - 1 are listed
-  std::set<std::string> standardNames;
+  std::unordered_set<std::string> standardNames;
   if (flags & kOtfNoReorder) {
     ENCODING standard;
     ENCODINGLIBRARY::GetStandardEncoding(standard);
@@ -508,16 +535,19 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
     const std::string& working = glyphNames.working[i];
     if (!g || working.empty()) continue;
     std::string& line = lines[i];
-    line = glyphNames.final[i] + "\t" + working;
-    std::string spelled;
+    line.reserve(glyphNames.final[i].size() + working.size() + 3 + 10 * codes[i].size());
+    line = glyphNames.final[i];
+    line += '\t';
+    line += working;
+    std::string_view spelled;
+    char code[16];
     for (size_t u = 0; u < codes[i].size(); ++u) {
-      char code[16];
-      const uint32_t v = codes[i][u];
-      std::snprintf(code, sizeof code, v > 0xFFFF ? "u%04X" : "uni%04X", v);
-      line += (u ? "," : "\t") + std::string(code);
-      spelled = u == 0 ? code : "";
+      const std::string_view name = CodeName(codes[i][u], code);
+      line += u ? ',' : '\t';
+      line += name;
+      spelled = u == 0 ? name : std::string_view();
     }
-    line += "\n";
+    line += '\n';
     const bool needed = glyphNames.final[i] != working || (unicode && spelled != working) || working == ".notdef";
     if (needed || standardNames.count(working)) listedCount = i + 1;
     if (!needed && !(flags & kOtfNoReorder)) line.clear();

@@ -417,21 +417,32 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
     if (x != 1e9) least = std::min(least, x * d.scale[0][0] + PackedX(d.shift[0]));
   }
   const int32_t* exact = g->ExactPoints();
+  // The nodes read in order, straight through their records (one layer).
+  auto forEachNode = [g](auto fn) {
+    const uint16_t* at = g->buffer;
+    for (int i = 0; i < g->nodeCount && at; ++i) {
+      const NODE* n = reinterpret_cast<const NODE*>(at);
+      at += n->Size(1) / 2;
+      if (!fn(n)) return false;
+    }
+    return true;
+  };
   // A curve lies within its points' hull: when no point lies left of the
   // least on-curve one (the outline's first node a move), that one is the
   // least x, and no curve's extremes need finding.
-  if (!exact && g->nodeCount > 0 && g->GetNode(0)->Type() == nMOVE) {
+  if (!exact && g->nodeCount > 0 && g->buffer && reinterpret_cast<const NODE*>(g->buffer)->Type() == nMOVE) {
     double onCurve = 1e9, any = 1e9;
-    for (int i = 0; i < g->nodeCount; ++i) {
-      const NODE* n = g->GetNode(i);
+    const bool known = forEachNode([&](const NODE* n) {
       const uint16_t type = n->Type();
-      if (type != nMOVE && type != nLINE && type != nCURVE && type != nOFF) return kUnknown;
+      if (type != nMOVE && type != nLINE && type != nCURVE && type != nOFF) return false;
       for (int p = 0; p < n->PointCount() && p < 3; ++p) {
         const double x = n->X(p, 0, 1);
         any = std::min(any, x);
         if (p == 0 && type != nOFF) onCurve = std::min(onCurve, x);
       }
-    }
+      return true;
+    });
+    if (!known) return kUnknown;
     if (onCurve <= any) return std::min(least, onCurve);
   }
   auto consider = [&](double x) { least = std::min(least, x); };
@@ -467,17 +478,16 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
     }
     offs.clear();
   };
-  for (int i = 0; i < g->nodeCount; ++i) {
-    const NODE* n = g->GetNode(i);
+  const bool known = forEachNode([&](const NODE* n) {
     const uint16_t type = n->Type();
-    if (type != nMOVE && type != nLINE && type != nCURVE && type != nOFF) return kUnknown;
-    if (type == nOFF && exact) return kUnknown;  // exact positions belong to cubic outlines
+    if (type != nMOVE && type != nLINE && type != nCURVE && type != nOFF) return false;
+    if (type == nOFF && exact) return false;  // exact positions belong to cubic outlines
     double xs[3] = {};
     for (int p = 0; p < n->PointCount() && p < 3; ++p) xs[p] = exact ? exact[2 * p] / 65536.0 : n->X(p, 0, 1);
     if (exact) exact += 2 * n->PointCount();
     if (type == nOFF) {
       offs.push_back(xs[0]);
-      continue;
+      return true;
     }
     if (type == nMOVE) {
       endRun(contourStart);
@@ -488,7 +498,9 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
     }
     consider(xs[0]);
     previous = xs[0];
-  }
+    return true;
+  });
+  if (!known) return kUnknown;
   endRun(contourStart);
   return least;
 }

@@ -10,6 +10,7 @@
 #include "model/glyph/glyph_hints.h"
 
 class GLYPH;
+struct NODE;
 
 // The stems of the glyph being encoded: n records of 16 (position, width)
 // pairs, one pair per master.
@@ -22,6 +23,14 @@ struct T1HINTTABLE {
   std::vector<int32_t> hExact, vExact;
   const SHINT* H(int i) const { return h.data() + static_cast<size_t>(i) * 16; }
   const SHINT* V(int i) const { return v.data() + static_cast<size_t>(i) * 16; }
+};
+
+// One node of a one-layer outline written with its contours turned: its
+// type and its points in units (0 the node's point, 1 and 2 a curve's
+// controls), as the turned outline would hold them.
+struct T1TURNEDNODE {
+  uint16_t type;
+  int32_t xy[3][2];
 };
 
 struct T1CHARSTRING {
@@ -45,6 +54,10 @@ struct T1CHARSTRING {
   int32_t switchCount = -1;
   int32_t switchValue[kSwitchRoom];
   int32_t switchSubr[kSwitchRoom];
+  // The glyph's nodes when its contours turn as it is written, and the
+  // records they are read from; kept from one glyph to the next.
+  std::vector<T1TURNEDNODE> turned;
+  std::vector<const NODE*> records;
 
   T1CHARSTRING() = default;
   T1CHARSTRING(const T1CHARSTRING&) = delete;
@@ -54,7 +67,8 @@ struct T1CHARSTRING {
   void Init(int masters);
   void Empty() { pos = buffer; }
   int Length() const { return static_cast<int>(pos - buffer); }
-  void PushNumber(int32_t value) {
+  // Inline wherever it is called: it writes most operands of a charstring.
+  __attribute__((always_inline)) void PushNumber(int32_t value) {
     // Most operands take one byte.
     if (value >= -107 && value <= 107 && pos < buffer + capacity) {
       *pos++ = static_cast<uint8_t>(value + 139);

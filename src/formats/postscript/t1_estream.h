@@ -112,6 +112,9 @@ class T1ESTREAM : public std::ofstream {
   std::vector<std::vector<std::string>> inlineHintSets;
   std::vector<GLYPH*> prepared;
   std::vector<char> owned;
+  // Per glyph index: its prepared glyph runs the wrong way and is written
+  // with its contours turned, rather than turned in a copy first.
+  std::vector<char> turnAsWritten;
   int32_t flexThreshold = 0;
   MASTERTABLE masters_;  // the font's records with sorted zones and merged stems
   MASTERRECORD record_;  // the record written (blended for an instance)

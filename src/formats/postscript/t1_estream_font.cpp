@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/parallel_for.h"
@@ -81,39 +82,65 @@ bool HasOffCurveNodes(const CONTOUR& c) {
   return false;
 }
 
-// Quadratic runs (off-curve nodes) become cubic curves, exactly.
+// std::lround of an outline's finite values, without the library call:
+// halves away from zero. v - trunc(v) is exact for any such value.
+long RoundHalfAway(double v) {
+  const long t = static_cast<long>(v);
+  const double f = v - static_cast<double>(t);
+  return f >= 0.5 ? t + 1 : f <= -0.5 ? t - 1 : t;
+}
+
+// Quadratic runs (off-curve nodes) become cubic curves, exactly. For an
+// outline that has off-curve nodes (HasOffCurveNodes); its records are read
+// once, straight through.
 void ConvertToCubic(GLYPH* g) {
-  if (!g->HasOffCurvePoints()) return;
   const int L = g->layers;
+  std::vector<const NODE*> nodes;
+  nodes.reserve(size_t(g->nodeCount));
+  int offCount = 0;
+  const uint16_t* at = g->buffer;
+  for (int k = 0; k < g->nodeCount && at; ++k) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    nodes.push_back(n);
+    offCount += n->Type() == nOFF;
+    at += n->Size(L) / 2;
+  }
+  const int count = static_cast<int>(nodes.size());
   CONTOUR out(L);
+  // Each off-curve node becomes a curve of two more points.
+  out.ReserveTotalBytes(g->used + offCount * 8 * L);
   NODE rec;
-  for (int i = 0; i < g->nodeCount;) {
-    const int start = g->GetContourStart(i), end = g->GetContourEnd(i);
-    std::vector<int> offs;
+  std::vector<int> offs;
+  for (int i = 0; i < count;) {
+    // A contour runs to the node before the next move.
+    const int start = i;
+    int end = i;
+    while (end + 1 < count && nodes[size_t(end) + 1]->Type() != nMOVE) ++end;
+    const NODE* first = nodes[size_t(start)];
     double cur[16][2];
     for (int l = 0; l < L; ++l) {
-      cur[l][0] = g->GetNode(start)->X(0, l, L);
-      cur[l][1] = g->GetNode(start)->Y(0, l, L);
+      cur[l][0] = first->X(0, l, L);
+      cur[l][1] = first->Y(0, l, L);
     }
-    out.AppendNode(g->GetNode(start));
+    out.AppendNode(first);
     auto flush = [&](const NODE* to) {  // to null: back to the start
+      const NODE* target = to ? to : first;
       for (size_t k = 0; k < offs.size(); ++k) {
         NODE::Init(&rec, L, nCURVE);
-        const NODE* q = g->GetNode(offs[k]);
+        const NODE* q = nodes[size_t(offs[k])];
+        const NODE* r = k + 1 < offs.size() ? nodes[size_t(offs[k + 1])] : nullptr;
         for (int l = 0; l < L; ++l) {
-          const NODE* target = to ? to : g->GetNode(start);
           double ex = target->X(0, l, L), ey = target->Y(0, l, L);
-          if (k + 1 < offs.size()) {
-            const NODE* r = g->GetNode(offs[k + 1]);
+          if (r) {
             ex = (q->X(0, l, L) + r->X(0, l, L)) / 2.0;
             ey = (q->Y(0, l, L) + r->Y(0, l, L)) / 2.0;
           }
           const double qx = q->X(0, l, L), qy = q->Y(0, l, L);
-          rec.SetXY(1, l, L, static_cast<int>(std::lround(cur[l][0] + 2 * (qx - cur[l][0]) / 3)),
-                    static_cast<int>(std::lround(cur[l][1] + 2 * (qy - cur[l][1]) / 3)));
-          rec.SetXY(2, l, L, static_cast<int>(std::lround(ex + 2 * (qx - ex) / 3)),
-                    static_cast<int>(std::lround(ey + 2 * (qy - ey) / 3)));
-          rec.SetXY(0, l, L, static_cast<int>(std::lround(ex)), static_cast<int>(std::lround(ey)));
+          rec.SetXY(1, l, L, static_cast<int>(RoundHalfAway(cur[l][0] + 2 * (qx - cur[l][0]) / 3)),
+                    static_cast<int>(RoundHalfAway(cur[l][1] + 2 * (qy - cur[l][1]) / 3)));
+          rec.SetXY(2, l, L, static_cast<int>(RoundHalfAway(ex + 2 * (qx - ex) / 3)),
+                    static_cast<int>(RoundHalfAway(ey + 2 * (qy - ey) / 3)));
+          rec.SetXY(0, l, L, static_cast<int>(RoundHalfAway(ex)), static_cast<int>(RoundHalfAway(ey)));
           cur[l][0] = ex;
           cur[l][1] = ey;
         }
@@ -122,7 +149,7 @@ void ConvertToCubic(GLYPH* g) {
       offs.clear();
     };
     for (int k = start + 1; k <= end; ++k) {
-      const NODE* n = g->GetNode(k);
+      const NODE* n = nodes[size_t(k)];
       if (n->Type() == nOFF) {
         offs.push_back(k);
         continue;
@@ -140,7 +167,7 @@ void ConvertToCubic(GLYPH* g) {
     if (!offs.empty()) flush(nullptr);
     i = end + 1;
   }
-  g->Assign(&out);
+  g->Assign(std::move(out));  // the new records, not a copy of them
   g->InvalidateCaches();
 }
 
@@ -280,6 +307,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     if (owned[i]) delete prepared[i];
   prepared.assign(static_cast<size_t>(count), nullptr);
   owned.assign(static_cast<size_t>(count), 0);
+  turnAsWritten.assign(static_cast<size_t>(count), 0);
   std::unique_ptr<CAutoHint> hinter;
   if (options & kAutohint) {
     hinter = std::make_unique<CAutoHint>(1, font);
@@ -338,9 +366,24 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
       if (!g->indexValid) g->BuildNodeIndex();
       if (g->mask && !g->mask->indexValid) g->mask->BuildNodeIndex();
     }
+  // Whether a glyph's contours can turn as its charstring is written
+  // instead of in a turned copy: a one-layer outline of whole-unit moves,
+  // lines and cubic curves, with nothing that refers to its nodes
+  // (replacement points, links) or reads the turned outline before it is
+  // written (the hinter, a replacement table to build, leaving out open
+  // contours).
+  auto turnsAsWritten = [&](const GLYPH* g, bool toHinter) {
+    if (toHinter || multipleMaster || g->layers != 1 || (options & kSkipOpenContours) || g->ExactPoints() ||
+        HasOffCurveNodes(*g))
+      return false;
+    if (!g->hints) return true;
+    const EXARRAY<REPLACERECORD>& rep = g->hints->replace;
+    for (int i = 0; i < rep.count; ++i)
+      if (rep.data[i].type == 255) return false;
+    return g->hints->LinkCount(1) == 0 && g->hints->LinkCount(2) == 0 && !g->HasHintConflicts();
+  };
   auto prepare = [&](int gi) {
     const GLYPH* g = prepared[static_cast<size_t>(gi)];
-    const bool asRead = hinter && g->UnhintedAsRead();
     if (g->components && g->components->count > 0) {
       bool seac = !(options & kDecompose) && !glyphList && g->nodeCount == 0 && g->components->count == 2;
       for (int c = 0; seac && c < 2; ++c) {
@@ -366,14 +409,27 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     // Quadratic outlines come the other way round: all their contours turn,
     // none is re-decided (overlapping or nested ones would fill counters).
     // Exact positions (of a CFF outline) turn with the points.
+    // A glyph without hints goes to the hinter unless it is written as it
+    // was read; that is asked once, of `g`, the font's own glyph, which
+    // nothing here changes.
+    int asRead = -1;
+    auto toHinter = [&](const GLYPH* c) {
+      if (!hinter || !noHints(c) || c->nodeCount == 0) return false;
+      if (asRead < 0) asRead = g->UnhintedAsRead() ? 1 : 0;
+      return asRead == 0;
+    };
     if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0)) {
-      GLYPH* turned = own(gi);
-      const auto places = turned->ExactPointsByPlace();
-      ReverseAllContours(turned);
-      turned->SetExactPointsByPlace(places);
+      if (turnsAsWritten(cur, toHinter(cur))) {
+        turnAsWritten[static_cast<size_t>(gi)] = 1;
+      } else {
+        GLYPH* turned = own(gi);
+        const auto places = turned->ExactPointsByPlace();
+        ReverseAllContours(turned);
+        turned->SetExactPointsByPlace(places);
+      }
     }
     cur = prepared[static_cast<size_t>(gi)];
-    if (hinter && !asRead && noHints(cur) && cur->nodeCount > 0) {
+    if (toHinter(cur)) {
       toHint[static_cast<size_t>(gi)] = 1;
       sent[static_cast<size_t>(gi)] = HinterOutline(cur, 0);
     }

@@ -65,6 +65,50 @@ void CollectStems(const GLYPH* g, T1HINTTABLE& t) {
     }
 }
 
+// The nodes of a one-layer outline of moves, lines and cubic curves with
+// every contour turned, as ReverseAllContours leaves them: each contour
+// starts at its last node's point and runs back to its first, a curve's
+// controls swap, and a closing line that ends where the contour starts is
+// left out.
+void TurnNodes(const CONTOUR& c, std::vector<const NODE*>& records, std::vector<T1TURNEDNODE>& out) {
+  records.clear();
+  out.clear();
+  const uint16_t* at = c.buffer;
+  for (int k = 0; k < c.nodeCount && at; ++k) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    records.push_back(n);
+    at += n->Size(1) / 2;
+  }
+  auto point = [](const NODE* n, int p, int32_t xy[2]) {
+    xy[0] = n->X(p, 0, 1);
+    xy[1] = n->Y(p, 0, 1);
+  };
+  const int count = static_cast<int>(records.size());
+  for (int s = 0; s < count;) {
+    // A contour runs to the node before the next move.
+    int e = s;
+    while (e + 1 < count && records[size_t(e) + 1]->Type() != nMOVE) ++e;
+    const NODE* E = records[size_t(e)];
+    T1TURNEDNODE& move = out.emplace_back();
+    move.type = nMOVE;
+    point(E, 0, move.xy[0]);
+    for (int k = e; k > s; --k) {
+      const NODE* K = records[size_t(k)];
+      const NODE* P = records[size_t(k) - 1];
+      if (k - 1 == s && K->Type() == nLINE && P->X(0, 0, 1) == E->X(0, 0, 1) && P->Y(0, 0, 1) == E->Y(0, 0, 1))
+        continue;
+      T1TURNEDNODE& t = out.emplace_back();
+      t.type = static_cast<uint16_t>(K->Type());
+      point(P, 0, t.xy[0]);
+      if (t.type == nCURVE) {
+        point(K, 2, t.xy[1]);
+        point(K, 1, t.xy[2]);
+      }
+    }
+    s = e + 1;
+  }
+}
+
 }  // namespace
 
 // The builder's bytes encrypted into a malloc'd copy.
@@ -403,13 +447,16 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   }
   const int hintIndex = useHintSubrs ? glyphIndex : -1;
   GatherSwitches(cs, g, hintIndex);
-  // Positions in hundredths of a unit: whole units, or the fractions a
-  // glyph was read with, to the hundredth (first point of each node in
-  // them), written as quotients. The compiler's curve flattening never ends
-  // on a control point a 65,536th off its neighbour's line, noise that
-  // 16.16 sums leave (Linux Biolinum's dollar); hundredths are what its own
-  // tools write.
-  const int32_t* exact = g->ExactPoints();
+  // Most glyphs have no switch to look for at their nodes.
+  auto hintSwitch = [&](int value) {
+    if (cs.switchCount != 0) HintSwitch(cs, g, hintIndex, value);
+  };
+  // A glyph that runs the wrong way and holds nothing that refers to its
+  // nodes is turned here, as it is read (see PrepareGlyphs).
+  const bool turn = !instance && glyphIndex >= 0 && size_t(glyphIndex) < turnAsWritten.size() &&
+                    turnAsWritten[size_t(glyphIndex)] && prepared[size_t(glyphIndex)] == source;
+  if (turn) TurnNodes(*g, cs.records, cs.turned);
+  const int32_t* exact = turn ? nullptr : g->ExactPoints();
   std::vector<int32_t> firstPoint;
   if (exact) {
     firstPoint.resize(size_t(g->nodeCount));
@@ -419,14 +466,29 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       at += g->GetNode(i)->PointCount();
     }
   }
-  int64_t cur[2] = {int64_t(xMin) * 100, 0};
+  // Positions in ticks: whole units, or, for a glyph read with fractions,
+  // hundredths of a unit (its exact points to the hundredth, the first
+  // point of each node in them), written as quotients. The compiler's curve
+  // flattening never ends on a control point a 65,536th off its
+  // neighbour's line, noise that 16.16 sums leave (Linux Biolinum's
+  // dollar); hundredths are what its own tools write.
+  const bool whole = exact == nullptr;
+  const int64_t tick = whole ? 1 : 100;
+  auto push = [&cs, whole ](int64_t v) __attribute__((always_inline)) {
+    if (whole)
+      cs.PushNumber(static_cast<int32_t>(v));
+    else
+      cs.PushHundredths(v);
+  };
+  int64_t cur[2] = {int64_t(xMin) * tick, 0};
   int lastMove = 0;
-  const int n = g->nodeCount;
+  const int n = turn ? static_cast<int>(cs.turned.size()) : g->nodeCount;
   // The nodes are read in order: each from the one before it, straight
-  // through the records.
+  // through the records (none for a turned glyph).
   const NODE* walked = nullptr;
   int walkedIndex = -1;
-  auto nodeAt = [&](int i) {
+  auto nodeAt = [&](int i) -> const NODE* {
+    if (turn) return nullptr;
     if (walked && i == walkedIndex + 1)
       walked = reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(walked) + walked->Size(g->layers) / 2);
     else if (!walked || i != walkedIndex)
@@ -434,15 +496,22 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     walkedIndex = i;
     return walked;
   };
-  auto pt = [&](int i, const NODE* node, int p, int64_t out[2]) {
+  auto typeAt = [&](int i, const NODE* node) { return turn ? int(cs.turned[size_t(i)].type) : node->Type(); };
+  auto pt = [&](int i, const NODE* node, int p, int64_t out[2]) __attribute__((always_inline)) {
+    if (turn) {
+      const int32_t* xy = cs.turned[size_t(i)].xy[p];
+      out[0] = int64_t(xy[0] + shift) * tick;
+      out[1] = int64_t(xy[1]) * tick;
+      return;
+    }
     if (exact) {
       const int32_t* xy = exact + 2 * size_t(firstPoint[size_t(i)] + p);
       out[0] = std::llround(xy[0] * (100.0 / 65536.0)) + int64_t(shift) * 100;
       out[1] = std::llround(xy[1] * (100.0 / 65536.0));
       return;
     }
-    out[0] = int64_t(node->X(p, 0, 1) + shift) * 100;
-    out[1] = int64_t(node->Y(p, 0, 1)) * 100;
+    out[0] = int64_t(node->X(p, 0, 1) + shift) * tick;
+    out[1] = int64_t(node->Y(p, 0, 1)) * tick;
   };
   for (int i = 0; i < n; ++i) {
     if (cs.Length() > T1CHARSTRING::kOverflowMark) {
@@ -450,7 +519,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       break;
     }
     const NODE* node = nodeAt(i);
-    const int type = node->Type();
+    const int type = typeAt(i, node);
     int64_t p[2];
     if (type == nMOVE) {
       if (const int last = BeginContour(cs, g, hintIndex, i, lastMove); last >= 0) {
@@ -459,42 +528,42 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         i = last;
         continue;
       }
-      HintSwitch(cs, g, hintIndex, i);
+      hintSwitch(i);
       pt(i, node, 0, p);
       const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
       if (dx == 0) {
-        cs.PushHundredths(dy);
+        push(dy);
         cs.Op(4);
       } else if (dy == 0) {
-        cs.PushHundredths(dx);
+        push(dx);
         cs.Op(22);
       } else {
-        cs.PushHundredths(dx);
-        cs.PushHundredths(dy);
+        push(dx);
+        push(dy);
         cs.Op(21);
       }
       cur[0] = p[0];
       cur[1] = p[1];
       lastMove = i;
     } else if (type == nLINE) {
-      HintSwitch(cs, g, hintIndex, i);
+      hintSwitch(i);
       pt(i, node, 0, p);
       const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
       if (dx == 0) {
-        cs.PushHundredths(dy);
+        push(dy);
         cs.Op(7);
       } else if (dy == 0) {
-        cs.PushHundredths(dx);
+        push(dx);
         cs.Op(6);
       } else {
-        cs.PushHundredths(dx);
-        cs.PushHundredths(dy);
+        push(dx);
+        push(dy);
         cs.Op(5);
       }
       cur[0] = p[0];
       cur[1] = p[1];
     } else if (type == nCURVE) {
-      HintSwitch(cs, g, hintIndex, i);
+      hintSwitch(i);
       int64_t q[7][2];
       q[0][0] = cur[0];
       q[0][1] = cur[1];
@@ -502,13 +571,21 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       pt(i, node, 2, q[2]);
       pt(i, node, 0, q[3]);
       // A flex hides its middle node, so hints cannot change there.
-      if ((options & kFlex) && i + 1 < n && nodeAt(i + 1)->Type() == nCURVE && !HasSwitch(g, hintIndex, i + 1)) {
+      if ((options & kFlex) && i + 1 < n && typeAt(i + 1, nodeAt(i + 1)) == nCURVE && !HasSwitch(g, hintIndex, i + 1)) {
         const NODE* next = nodeAt(i + 1);
         pt(i + 1, next, 1, q[4]);
         pt(i + 1, next, 2, q[5]);
         pt(i + 1, next, 0, q[6]);
-        if (IsFlex(q)) {
-          WriteFlex(cs, q);
+        // The flex is told and written in hundredths.
+        int64_t hundredths[7][2];
+        if (whole)
+          for (int k = 0; k < 7; ++k) {
+            hundredths[k][0] = q[k][0] * 100;
+            hundredths[k][1] = q[k][1] * 100;
+          }
+        const int64_t(*f)[2] = whole ? hundredths : q;
+        if (IsFlex(f)) {
+          WriteFlex(cs, f);
           cur[0] = q[6][0];
           cur[1] = q[6][1];
           ++i;
@@ -517,24 +594,24 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       }
       const auto &S = q[0], &A = q[1], &B = q[2], &J = q[3];
       if (A[0] == S[0] && J[1] == B[1]) {
-        cs.PushHundredths(A[1] - S[1]);
-        cs.PushHundredths(B[0] - S[0]);
-        cs.PushHundredths(J[1] - A[1]);
-        cs.PushHundredths(J[0] - B[0]);
+        push(A[1] - S[1]);
+        push(B[0] - S[0]);
+        push(J[1] - A[1]);
+        push(J[0] - B[0]);
         cs.Op(30);
       } else if (A[1] == S[1] && J[0] == B[0]) {
-        cs.PushHundredths(A[0] - S[0]);
-        cs.PushHundredths(B[0] - A[0]);
-        cs.PushHundredths(B[1] - S[1]);
-        cs.PushHundredths(J[1] - B[1]);
+        push(A[0] - S[0]);
+        push(B[0] - A[0]);
+        push(B[1] - S[1]);
+        push(J[1] - B[1]);
         cs.Op(31);
       } else {
-        cs.PushHundredths(A[0] - S[0]);
-        cs.PushHundredths(A[1] - S[1]);
-        cs.PushHundredths(B[0] - A[0]);
-        cs.PushHundredths(B[1] - A[1]);
-        cs.PushHundredths(J[0] - B[0]);
-        cs.PushHundredths(J[1] - B[1]);
+        push(A[0] - S[0]);
+        push(A[1] - S[1]);
+        push(B[0] - A[0]);
+        push(B[1] - A[1]);
+        push(J[0] - B[0]);
+        push(J[1] - B[1]);
         cs.Op(8);
       }
       cur[0] = J[0];
@@ -542,7 +619,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     }
   }
   if (n - lastMove - 1 > 1) {
-    HintSwitch(cs, g, hintIndex, 1 - n);  // as the closing of the contour ending at node n - 1
+    hintSwitch(1 - n);  // as the closing of the contour ending at node n - 1
     cs.Op(9);
   }
   cs.Op(14);

@@ -12,9 +12,14 @@
 #include <memory>
 #include <vector>
 
+#include "formats/fontlist/open_font_list.h"
 #include "formats/postscript/t1_crypt.h"
 #include "formats/postscript/t1_estream.h"
+#include "formats/postscript/t1_font_import.h"
 #include "formats/postscript/t1_import.h"
+#include "geometry/contours/contour_direction.h"
+#include "geometry/contours/curve_conversion.h"
+#include "model/font/font.h"
 #include "model/glyph/glyph.h"
 
 namespace {
@@ -213,6 +218,49 @@ TEST(T1CharString, OverflowCutsTheCharString) {
   EXPECT_LE(cs.size(), 65535u);
   EXPECT_EQ(cs.back(), 14);
   EXPECT_EQ(cs[cs.size() - 2], 9);
+}
+
+// A prepared glyph marked to turn as it is written gives the bytes of its
+// turned copy written as it stands, for every glyph of real fonts: Type 1
+// outlines (curves, lines, closing lines back to the start, contours of
+// one node) and TrueType ones made cubic, with and without flex.
+TEST(T1CharString, TurningAsWrittenWritesWhatATurnedCopyWrites) {
+  std::vector<std::unique_ptr<FONT>> fonts;
+  for (const char* name : {"NimbusSans-Regular", "C059-Italic", "URWBookman-Light", "Z003-MediumItalic", "D050000L"})
+    if (FONT* f = ReadType1File((std::string("/usr/share/fonts/type1/urw-base35/") + name + ".t1").c_str()))
+      fonts.emplace_back(f);
+  int code = 0;
+  if (FONT* f = TheFontList().ReadFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", &code, 0, 0))
+    fonts.emplace_back(f);
+  if (fonts.size() < 2) GTEST_SKIP() << "the URW fonts or DejaVu Sans are missing";
+  Stream st;
+  st.s->flexThreshold = 20;
+  int compared = 0, differ = 0;
+  for (const auto& font : fonts)
+    for (int i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* source = font->GetGlyph(i);
+      if (!source || source->nodeCount == 0 || source->layers != 1 || source->ExactPoints()) continue;
+      GLYPH plain(*source);
+      ConvertToCubic(&plain);
+      GLYPH turned(plain);
+      ReverseAllContours(&turned);
+      for (uint32_t options : {0u, uint32_t(T1ESTREAM::kFlex)}) {
+        st.s->options = options;
+        st.s->prepared = {&turned};
+        st.s->turnAsWritten = {0};
+        const auto copy = Plain(*st.s, &turned, 0);
+        st.s->prepared = {&plain};
+        st.s->turnAsWritten = {1};
+        const auto asWritten = Plain(*st.s, &plain, 0);
+        ++compared;
+        if (asWritten != copy && ++differ <= 5)
+          ADD_FAILURE() << (font->info.font_name ? font->info.font_name : "?") << " "
+                        << (source->name ? source->name : "?");
+      }
+    }
+  st.s->prepared.clear();
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(compared, 10000);
 }
 
 }  // namespace
