@@ -277,6 +277,16 @@ struct LINK_NODES {
     ys.resize(size_t(count) * size_t(L));
     on.clear();
     const uint16_t* at = c.buffer;
+    if (L == 1) {
+      for (int n = 0; n < count; ++n) {
+        const NODE* node = reinterpret_cast<const NODE*>(at);
+        if (node->Type() != nOFF) on.push_back(n);
+        xs[size_t(n)] = node->xy[0];
+        ys[size_t(n)] = node->xy[1];
+        at += 1 + (*at & 0x0F) * 2;
+      }
+      return;
+    }
     for (int n = 0; n < count; ++n) {
       const NODE* node = reinterpret_cast<const NODE*>(at);
       if (node->Type() != nOFF) on.push_back(n);
@@ -528,6 +538,35 @@ bool GLYPHHINTS::ConvertHintsToLinks(GLYPH* glyph, int firstH, int firstV, int l
   }
   if (changed) ClearReplaceTable();
   return changed;
+}
+
+void GLYPHHINTS::LayerLinks(const GLYPH* glyph, int layer, std::vector<HLINK> links[3]) const {
+  if (layer < 0 || layer >= layers) layer = 0;
+  static thread_local LINK_NODES nodes;
+  bool read = false;
+  for (int kind = 1; kind <= 2; ++kind) {
+    std::vector<HLINK>& out = links[kind];
+    out.clear();
+    if (const EXARRAY<HLINK>* own = Links(kind)) out.assign(own->data, own->data + own->count);
+    if (!glyph || glyph->maskShown) continue;
+    const EXARRAY<SHINT>* arr = Hints(kind);
+    for (int i = 0; i < arr->count; ++i) {
+      if (!read) {
+        nodes.Read(*glyph);
+        read = true;
+      }
+      // The instance's hint is this layer's value alone.
+      HLINK link;
+      if (!HintToLinkOn(nodes, link, arr->data + static_cast<size_t>(i) * layers + layer, kind, 0)) continue;
+      bool known = false;
+      for (const HLINK& l : out)
+        if ((l.node1 == link.node1 && l.node2 == link.node2) || (l.node1 == link.node2 && l.node2 == link.node1)) {
+          known = true;
+          break;
+        }
+      if (!known) out.push_back(link);
+    }
+  }
 }
 
 void GLYPHHINTS::BeginChange(GLYPH* glyph) {
@@ -913,9 +952,10 @@ namespace {
 // open-contour mark and its points in every layer (selection, smoothness
 // and marks left out: they do not change what is drawn). Never 0.
 uint64_t OutlineKey(const CONTOUR& outline) {
-  // Each value goes in whole: multiplied in, its high bits folded down.
+  // Each value goes in whole: multiplied in, its high bits folded down. A
+  // record's points go in eight bytes (two points) at a time.
   uint64_t h = 0xcbf29ce484222325ULL;
-  auto mix = [&h](uint32_t v) {
+  auto mix = [&h](uint64_t v) {
     h = (h ^ v) * 0x9E3779B97F4A7C15ULL;
     h ^= h >> 29;
   };
@@ -924,12 +964,24 @@ uint64_t OutlineKey(const CONTOUR& outline) {
   const uint8_t* at = reinterpret_cast<const uint8_t*>(outline.buffer);
   const uint8_t* end = at + (outline.buffer ? outline.used : 0);
   for (int i = 0; i < outline.nodeCount && at < end; ++i) {
-    const NODE* node = reinterpret_cast<const NODE*>(at);
-    mix(node->header & (0xFF | nOPEN));
-    const int values = node->PointCount() * outline.layers * 2;
-    for (int v = 0; v + 1 < values; v += 2)
-      mix(uint32_t(uint16_t(node->xy[v])) | uint32_t(uint16_t(node->xy[v + 1])) << 16);
-    at += node->Size(outline.layers);
+    const uint16_t header = reinterpret_cast<const NODE*>(at)->header;
+    const size_t bytes = size_t(NODE::Size(header, outline.layers)) - 2;
+    const uint8_t* p = at + 2;
+    const uint8_t* pointsEnd = p + bytes;
+    // The header goes in with the record's length, which tells apart
+    // records whose points would run on into each other.
+    mix(uint64_t(header & (0xFF | nOPEN)) | uint64_t(bytes) << 32);
+    for (; p + 8 <= pointsEnd; p += 8) {
+      uint64_t v;
+      std::memcpy(&v, p, 8);
+      mix(v);
+    }
+    if (p < pointsEnd) {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      mix(v);
+    }
+    at = pointsEnd;
   }
   return h ? h : 1;
 }
