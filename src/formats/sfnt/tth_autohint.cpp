@@ -44,6 +44,8 @@ struct AUTOHINT_WORK {
   std::vector<uint32_t> xHandled, yHandled;
   std::vector<int8_t> edges[2];
   std::vector<LinkPoints> hlinks, vlinks, stems;
+  // The glyph's layer-0 hints as links, by kind (1 horizontal, 2 vertical).
+  std::vector<HLINK> hintLinks[3];
   std::vector<Corner> corners;
   // The on-curve nodes as (coordinate, node) by x and by y, ascending, each
   // packed in one number (NodeKey), and the nodes found near a coordinate
@@ -237,7 +239,6 @@ class Autohinter {
   int cx_ = 0, cy_ = 0;
   int advance_ = 0;
   int lowest_ = -1, highest_ = -1;
-  std::unique_ptr<GLYPHHINTS> hints_;
 };
 
 void Autohinter::Run() {
@@ -281,9 +282,7 @@ void Autohinter::Run() {
   for (int k = 0; k < n; ++k) end_[size_t(k)] = end_[size_t(start_[size_t(k)])];
   // The hints of layer 0 as links on the nodes, beside the glyph's own
   // links.
-  hints_.reset(g_.hints->MakeInstance(0, nullptr));
-  if (!hints_) return;
-  hints_->ConvertHintsToLinks(&g_, 0, 0, 0);
+  g_.hints->LayerLinks(&g_, 0, work_.hintLinks);
   in_.commands.DeleteAll();
   const int16_t box[4] = {int16_t(left), int16_t(bottom), int16_t(right), int16_t(top)};
   cx_ = int16_t((box[0] + box[2]) / 2) - in_.ZeroX();
@@ -311,8 +310,7 @@ void Autohinter::Run() {
 void Autohinter::VerticalPass() {
   std::vector<LinkPoints>& links = work_.hlinks;
   links.clear();
-  for (int i = 0; i < hints_->LinkCount(1); ++i)
-    links.push_back({hints_->hlinks->data[i].node1, hints_->hlinks->data[i].node2});
+  for (const HLINK& l : work_.hintLinks[1]) links.push_back({l.node1, l.node2});
   const int nb = int(in_.baseBottomZones.size());
   auto lowerOf = [&](const LinkPoints& l) {
     if (l.b < 0 || !Valid(l.b)) return l.a;
@@ -505,13 +503,13 @@ void Autohinter::StemDeltas(int p1, int p2, int stem, bool rightCase, bool leftC
 }
 
 void Autohinter::HorizontalPass() {
-  const int nlinks = hints_->LinkCount(2);
+  const int nlinks = int(work_.hintLinks[2].size());
   if (nlinks == 0) return;
   std::vector<LinkPoints>& links = work_.vlinks;
   links.clear();
   bool allValid = true;
   for (int i = 0; i < nlinks; ++i) {
-    const HLINK& l = hints_->vlinks->data[i];
+    const HLINK& l = work_.hintLinks[2][size_t(i)];
     links.push_back({l.node1, l.node2});
     if (!Valid(l.node1) || !Valid(l.node2)) allValid = false;
   }

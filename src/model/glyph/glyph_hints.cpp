@@ -277,6 +277,16 @@ struct LINK_NODES {
     ys.resize(size_t(count) * size_t(L));
     on.clear();
     const uint16_t* at = c.buffer;
+    if (L == 1) {
+      for (int n = 0; n < count; ++n) {
+        const NODE* node = reinterpret_cast<const NODE*>(at);
+        if (node->Type() != nOFF) on.push_back(n);
+        xs[size_t(n)] = node->xy[0];
+        ys[size_t(n)] = node->xy[1];
+        at += 1 + (*at & 0x0F) * 2;
+      }
+      return;
+    }
     for (int n = 0; n < count; ++n) {
       const NODE* node = reinterpret_cast<const NODE*>(at);
       if (node->Type() != nOFF) on.push_back(n);
@@ -395,6 +405,62 @@ class SORTED_FINDER {
   bool ghost21_;
 };
 
+// The finder of a one-layer outline for a few hints: the on-curve nodes
+// within 3 units of either edge of the hint, gathered in one walk in node
+// order, which the searches then walk (taking what SORTED_FINDER takes).
+class FILTER_FINDER {
+ public:
+  FILTER_FINDER(const LINK_NODES& nodes, const SHINT* hint, int kind, bool ghost21,
+                std::vector<std::pair<int32_t, int>>& near)
+      : nodes_(nodes), hint_(hint), ghost21_(ghost21), near_(near) {
+    const int32_t* along = kind == 1 ? nodes.ys.data() : nodes.xs.data();
+    const int a = hint[0].position, b = hint[0].position + hint[0].width;
+    near.clear();
+    for (int n : nodes.on) {
+      const int c = along[size_t(n)];
+      if (std::abs(c - a) <= 3 || std::abs(c - b) <= 3) near.emplace_back(c, n);
+    }
+  }
+
+  int First() const {
+    const int e = hint_[0].position + (ghost21_ ? hint_[0].width : 0);
+    int node = -1, bestD = 4;
+    for (const auto& [c, n] : near_) {
+      const int d = std::abs(c - e);
+      if (d < bestD) {
+        bestD = d;
+        node = n;
+      }
+    }
+    return node;
+  }
+  int Second(int node1, double* best) const { return Search(hint_[0].position + hint_[0].width, node1, best); }
+  int Better(int node2, double limit) const {
+    double best = limit;
+    return Search(hint_[0].position, node2, &best);
+  }
+
+ private:
+  int Search(int e, int ref, double* best) const {
+    int node = -1;
+    for (const auto& [c, n] : near_) {
+      const int d = std::abs(c - e);
+      if (d >= 4) continue;
+      const double s = LinkScore(nodes_, n, ref, d, 0, 0);
+      if (s < *best) {
+        *best = s;
+        node = n;
+      }
+    }
+    return node;
+  }
+
+  const LINK_NODES& nodes_;
+  const SHINT* hint_;
+  bool ghost21_;
+  const std::vector<std::pair<int32_t, int>>& near_;
+};
+
 // The finder of any outline: the on-curve nodes walked in order, their
 // distance to an edge the least over the layers l0 .. l1.
 class WALK_FINDER {
@@ -464,7 +530,12 @@ class WALK_FINDER {
   int l0_, l1_;
 };
 
-bool HintToLinkOn(LINK_NODES& nodes, HLINK& out, const SHINT* hint, int kind, int layer) {
+// Up to this many hints of a kind are matched to nodes by FILTER_FINDER.
+constexpr int kFewHints = 4;
+
+// `few`: the outline has few hints of the kind to convert, for which
+// sorting its nodes costs more than walking them once a hint.
+bool HintToLinkOn(LINK_NODES& nodes, HLINK& out, const SHINT* hint, int kind, int layer, bool few) {
   const int L = nodes.L;
   const int l0 = layer < 0 ? 0 : layer, l1 = layer < 0 ? L - 1 : layer;
   if (l0 >= L) return false;
@@ -472,6 +543,11 @@ bool HintToLinkOn(LINK_NODES& nodes, HLINK& out, const SHINT* hint, int kind, in
   for (int l = l0; l <= l1; ++l) {
     if (hint[l].width != -21) ghost21 = false;
     if (hint[l].width != 20 && hint[l].width != -20) wide20 = false;
+  }
+  if (L == 1 && (kind == 1 || kind == 2) && few) {
+    static thread_local std::vector<std::pair<int32_t, int>> near;
+    FILTER_FINDER f(nodes, hint, kind, ghost21, near);
+    return LinkFromFinder(f, out, kind, ghost21, wide20, hint[l0].width);
   }
   if (L == 1 && (kind == 1 || kind == 2)) {
     SORTED_FINDER f(nodes, hint, kind, ghost21);
@@ -517,7 +593,8 @@ bool GLYPHHINTS::ConvertHintsToLinks(GLYPH* glyph, int firstH, int firstV, int l
         nodes.Read(*glyph);
         read = true;
       }
-      if (HintToLinkOn(nodes, link, arr->data + static_cast<size_t>(i) * layers, kind, layer)) {
+      if (HintToLinkOn(nodes, link, arr->data + static_cast<size_t>(i) * layers, kind, layer,
+                       arr->count <= kFewHints)) {
         if (FindLink(Links(kind), link) < 0) AddLink(kind, link);
         RemoveHint(kind, i);
         changed = true;
@@ -528,6 +605,37 @@ bool GLYPHHINTS::ConvertHintsToLinks(GLYPH* glyph, int firstH, int firstV, int l
   }
   if (changed) ClearReplaceTable();
   return changed;
+}
+
+void GLYPHHINTS::LayerLinks(const GLYPH* glyph, int layer, std::vector<HLINK> links[3]) const {
+  if (layer < 0 || layer >= layers) layer = 0;
+  static thread_local LINK_NODES nodes;
+  bool read = false;
+  for (int kind = 1; kind <= 2; ++kind) {
+    std::vector<HLINK>& out = links[kind];
+    out.clear();
+    if (const EXARRAY<HLINK>* own = Links(kind)) out.assign(own->data, own->data + own->count);
+    if (!glyph || glyph->maskShown) continue;
+    const EXARRAY<SHINT>* arr = Hints(kind);
+    for (int i = 0; i < arr->count; ++i) {
+      if (!read) {
+        nodes.Read(*glyph);
+        read = true;
+      }
+      // The instance's hint is this layer's value alone.
+      HLINK link;
+      if (!HintToLinkOn(nodes, link, arr->data + static_cast<size_t>(i) * layers + layer, kind, 0,
+                        arr->count <= kFewHints))
+        continue;
+      bool known = false;
+      for (const HLINK& l : out)
+        if ((l.node1 == link.node1 && l.node2 == link.node2) || (l.node1 == link.node2 && l.node2 == link.node1)) {
+          known = true;
+          break;
+        }
+      if (!known) out.push_back(link);
+    }
+  }
 }
 
 void GLYPHHINTS::BeginChange(GLYPH* glyph) {
@@ -752,7 +860,7 @@ bool GLYPH::HintToLink(HLINK& out, const GLYPH* glyph, const SHINT* hint, int ki
   if (!glyph) return false;
   static thread_local LINK_NODES nodes;
   nodes.Read(*glyph);
-  return HintToLinkOn(nodes, out, hint, kind, layer);
+  return HintToLinkOn(nodes, out, hint, kind, layer, true);
 }
 
 void GLYPH::CollectHints(const GLYPHHINTS* hints, const GLYPH* glyph, SHINT* hbuf, SHINT* vbuf, int* hn, int* vn,
@@ -913,9 +1021,11 @@ namespace {
 // open-contour mark and its points in every layer (selection, smoothness
 // and marks left out: they do not change what is drawn). Never 0.
 uint64_t OutlineKey(const CONTOUR& outline) {
-  // Each value goes in whole: multiplied in, its high bits folded down.
+  // Each value goes in whole: multiplied in, its high bits folded down. A
+  // record goes in as its header (whose point count gives its length) with
+  // its first point, then eight bytes (two points) at a time.
   uint64_t h = 0xcbf29ce484222325ULL;
-  auto mix = [&h](uint32_t v) {
+  auto mix = [&h](uint64_t v) {
     h = (h ^ v) * 0x9E3779B97F4A7C15ULL;
     h ^= h >> 29;
   };
@@ -924,12 +1034,26 @@ uint64_t OutlineKey(const CONTOUR& outline) {
   const uint8_t* at = reinterpret_cast<const uint8_t*>(outline.buffer);
   const uint8_t* end = at + (outline.buffer ? outline.used : 0);
   for (int i = 0; i < outline.nodeCount && at < end; ++i) {
-    const NODE* node = reinterpret_cast<const NODE*>(at);
-    mix(node->header & (0xFF | nOPEN));
-    const int values = node->PointCount() * outline.layers * 2;
-    for (int v = 0; v + 1 < values; v += 2)
-      mix(uint32_t(uint16_t(node->xy[v])) | uint32_t(uint16_t(node->xy[v + 1])) << 16);
-    at += node->Size(outline.layers);
+    const uint16_t header = reinterpret_cast<const NODE*>(at)->header;
+    const uint8_t* p = at + 2;
+    const uint8_t* pointsEnd = at + NODE::Size(header, outline.layers);
+    uint32_t first = 0;
+    if (p < pointsEnd) {
+      std::memcpy(&first, p, 4);
+      p += 4;
+    }
+    mix(uint64_t(header & (0xFF | nOPEN)) | uint64_t(first) << 16);
+    for (; p + 8 <= pointsEnd; p += 8) {
+      uint64_t v;
+      std::memcpy(&v, p, 8);
+      mix(v);
+    }
+    if (p < pointsEnd) {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      mix(v);
+    }
+    at = pointsEnd;
   }
   return h ? h : 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/exarray.h"
 
@@ -75,6 +76,10 @@ class GLYPHHINTS {
 
   bool ConvertLinksToHints(GLYPH* glyph);
   bool ConvertHintsToLinks(GLYPH* glyph, int firstH, int firstV, int layer);
+  // The links a one-layer instance of the layer (MakeInstance(layer,
+  // nullptr)) holds once ConvertHintsToLinks(glyph, 0, 0, 0) has run on it,
+  // by kind (links[1] horizontal, links[2] vertical), without making it.
+  void LayerLinks(const GLYPH* glyph, int layer, std::vector<HLINK> links[3]) const;
   void BeginChange(GLYPH* glyph);
   void EndChange(GLYPH* glyph);
   bool ConvertHintToLink(GLYPH* glyph, int i, int kind, bool commit);
