@@ -21,8 +21,11 @@ deps:
 
 build: build-release
 
+# The release tree builds with warnings as errors too: a warning the
+# optimiser finds (a bound, an uninitialised value) is mended, not shown
+# to the next user who builds.
 build-release: deps
-	@cmake -S . -B $(RELEASE_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF >/dev/null
+	@cmake -S . -B $(RELEASE_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF -DVX_WERROR=ON >/dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 # Tests run on one build with AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -435,7 +435,10 @@ void CURVE::SplitAtExtremes(ParamSpanFn callback, int flags) const {
     callback(0.0, 1.0);
     return;
   }
-  std::sort(roots, roots + count);
+  // At most four roots (two per axis): a plain insertion sort, which also
+  // keeps the compiler from reasoning about std::sort's larger blocks.
+  for (int i = 1; i < count; ++i)
+    for (int j = i; j > 0 && roots[j] < roots[j - 1]; --j) std::swap(roots[j], roots[j - 1]);
   while (count > 0 && PointAt(roots[count - 1]) == p3) --count;
   const int m = count;
   auto param = [&](int i) { return i < m ? roots[i] : 1.0; };

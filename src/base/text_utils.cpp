@@ -36,6 +36,13 @@ void StrFree(char** field) {
   *field = nullptr;
 }
 
+void CopyCString(char* destination, size_t size, const char* source) {
+  if (!destination || size == 0) return;
+  const size_t n = source ? strnlen(source, size - 1) : 0;
+  if (n) std::memcpy(destination, source, n);
+  destination[n] = 0;
+}
+
 bool StrEqual(const char* a, const char* b) {
   if (!a || !b) return a == b;
   return std::strcmp(a, b) == 0;

@@ -22,6 +22,9 @@ char* StrDup(const char* text);
 // the field stays null).
 void StrAssign(char** field, const char* text);
 void StrFree(char** field);
+// Copies at most size - 1 bytes of source (null as "") into destination
+// and terminates it; nothing is written when size is 0.
+void CopyCString(char* destination, size_t size, const char* source);
 // Two nulls are equal; null and non-null differ; else strcmp equality.
 bool StrEqual(const char* a, const char* b);
 // Different lengths differ; two nulls are equal; one null differs; else memcmp.

@@ -51,7 +51,8 @@ void OT_LSS_LIGATURE::NameGlyphs(OT_DATA&, OT_TAG, const OT_GLYPHSOURCE* font, c
     bool ok = components[i]->Count() > 0;
     for (const OT_GLYPHREF& c : components[i]->glyphs) {
       if (!font->GlyphExists(c.glyphId) || IsAutoGlyphName(c.name)) ok = false;
-      joined += (joined.empty() ? "" : "_") + std::string(c.name);
+      if (!joined.empty()) joined += '_';
+      joined += c.name;
     }
     if (ok && joined.size() < 512) Give(font, ligatures.glyphs[i], joined);
     if (progress) progress(0, 0);
@@ -170,7 +171,7 @@ const std::string& OT_DATA::AliasOf(const char* name, const OT_GLYPHSOURCE* font
   base.resize(std::min<size_t>(base.size(), 63));
   std::string alias = base;
   for (int n = 1; aliasNames_.count(alias) || taken.count(alias) || (font && font->NameTaken(alias)); ++n) {
-    const std::string suffix = "_" + std::to_string(n);
+    const std::string suffix = std::string(1, '_').append(std::to_string(n));
     alias = base.substr(0, 63 - suffix.size()) + suffix;
   }
   aliasNames_.insert(alias);

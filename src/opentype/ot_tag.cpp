@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/text_utils.h"
 #include "platform/data_dir.h"
 
 std::vector<OT_TAGNAME> OT_TAGNAMES;
@@ -47,8 +48,7 @@ int FindTagName(const OT_DATA*, OT_TAG tag, uint16_t kind, char* buffer, int siz
   for (const OT_TAGNAME& t : OT_TAGNAMES) {
     if (t.kind == kind && t.tag == tag) {
       if (buffer && size > 0) {
-        std::strncpy(buffer, t.name, size_t(size - 1));
-        buffer[size - 1] = 0;
+        CopyCString(buffer, size_t(size), t.name);
       }
       return 1;
     }

@@ -65,7 +65,10 @@ class VExValueArray : public VXType<VExValueArray<V>> {
   std::string Repr() {
     EXARRAY<T>& l = List();
     std::string s = "[";
-    for (int i = 0; i < l.count; ++i) s += (i ? "," : "") + V::Text(l.data[i]);
+    for (int i = 0; i < l.count; ++i) {
+      if (i) s += ',';
+      s += V::Text(l.data[i]);
+    }
     return s + "]";
   }
 

@@ -174,7 +174,10 @@ void ParseOidContent(const uint8_t* content, int32_t length, std::vector<int32_t
 
 std::string ASN1_Oid::ToString() const {
   std::string s;
-  for (size_t i = 0; i < arcs.size(); ++i) s += (i ? "." : "") + std::to_string(arcs[i]);
+  for (size_t i = 0; i < arcs.size(); ++i) {
+    if (i) s += '.';
+    s += std::to_string(arcs[i]);
+  }
   return s;
 }
 

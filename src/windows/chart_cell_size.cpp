@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/poly_fill.h"
+#include "base/text_utils.h"
 #include "framework/settings/options.h"
 
 namespace {
@@ -21,10 +22,7 @@ LOGFONT PointFontRecord(int32_t tenths, const char* face, uint8_t charSet) {
   return record;
 }
 
-void CopyName(char (&to)[80], const char* from) {
-  std::strncpy(to, from ? from : "", sizeof to - 1);
-  to[sizeof to - 1] = 0;
-}
+void CopyName(char (&to)[80], const char* from) { CopyCString(to, sizeof to, from); }
 
 }  // namespace
 

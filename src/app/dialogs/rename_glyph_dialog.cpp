@@ -141,7 +141,8 @@ void CRenameGlyph::LoadGlyph() {
     for (int k = 0; k < g->UnicodeCount(); ++k) {
       char value[16];
       std::snprintf(value, sizeof value, "%.4X", unsigned(g->GetUnicode(k)));
-      unicodes += (k ? " " : "") + std::string(value);
+      if (k) unicodes += ' ';
+      unicodes += value;
     }
   }
   UpdateData(false);

@@ -351,10 +351,10 @@ std::vector<uint8_t> VXServer::Dispatch(uint32_t id, const std::vector<uint8_t>&
       }
     }
   }
-  std::vector<uint8_t> out(8);
+  std::vector<uint8_t> out(8 + bytes.size());
   vx::PutU32BE(out.data(), uint32_t(int32_t(status)));
   vx::PutU32BE(out.data() + 4, uint32_t(bytes.size()));
-  out.insert(out.end(), bytes.begin(), bytes.end());
+  if (!bytes.empty()) std::memcpy(out.data() + 8, bytes.data(), bytes.size());
   return out;
 }
 

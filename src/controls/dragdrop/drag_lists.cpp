@@ -386,7 +386,8 @@ void CCollectListCtrl::FillRow(int32_t row, int32_t glyphIndex, bool mask) {
   for (int i = 0; i < g->UnicodeCount(); ++i) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%.4X", unsigned(g->GetUnicode(i)));
-    codes += (codes.empty() ? "" : " ") + std::string(hex);
+    if (!codes.empty()) codes += ' ';
+    codes += hex;
   }
   SetItemText(row, 1, codes.empty() ? "xxxx" : codes.c_str());
   const Measures m = Measure(font, g, mask);

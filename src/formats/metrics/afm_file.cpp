@@ -402,7 +402,10 @@ void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& b, const char* we
   if (b.notice) line(std::string("Comment Copyright ") + b.notice);
   if (b.unique_id > 0) line("Comment UniqueID " + std::to_string(b.unique_id));
   std::string panose = "Comment Panose";
-  for (uint8_t v : b.panose) panose += " " + std::to_string(v);
+  for (uint8_t v : b.panose) {
+    panose += ' ';
+    panose += std::to_string(v);
+  }
   line(panose);
   if (b.full_name) line(std::string("FullName ") + b.full_name);
   if (b.font_name) line(std::string("FontName ") + b.font_name);

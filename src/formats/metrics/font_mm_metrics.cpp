@@ -611,8 +611,12 @@ int WriteMasterMetrics(FONT* font, const char* path, unsigned exportFlags, const
     std::string map = "BlendDesignMap [";
     for (int a = 0; a < axisCount; ++a) {
       map += "[";
-      for (int k = 0; k < std::clamp(font->design->mapCount[a], 0, kMaxDesignMapPoints); ++k)
-        map += "[" + fmt("%.2f ", font->design->map[a][k].design) + fmt("%.2f ", font->design->map[a][k].normal) + "]";
+      for (int k = 0; k < std::clamp(font->design->mapCount[a], 0, kMaxDesignMapPoints); ++k) {
+        map += '[';
+        map += fmt("%.2f ", font->design->map[a][k].design);
+        map += fmt("%.2f ", font->design->map[a][k].normal);
+        map += ']';
+      }
       map += "]";
     }
     line(map + "]");

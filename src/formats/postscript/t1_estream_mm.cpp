@@ -255,7 +255,7 @@ void T1ESTREAM::WriteBlendPrivate(FONT* font) {
   WriteText("[");
   for (int m = 0; m < N; ++m) WriteNumber(masters_.masters[m].blue_scale, "%.15g");
   WriteToken("] def", true);
-  int32_t v[16];
+  int32_t v[16] = {};
   for (int m = 0; m < N; ++m) v[m] = masters_.masters[m].blue_shift;
   WriteToken("/BlueShift");
   WriteIntArray(v, N, 1, -4000, 4000);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/text_utils.h"
 #include "formats/sfnt/tt_import.h"
 #include "formats/sfnt/ttf_file.h"
 #include "framework/settings/options.h"
@@ -123,7 +124,7 @@ int ReadType42CharStrings(T1IMPORT& t, FONT* font, std::vector<T1NAMEDINDEX>& na
     if (!t.ReadToken(token)) return 0;
     if (strcasecmp(token, "end") == 0) return t.SkipTo("def");  // cut short: no glyph is named
     T1NAMEDINDEX r{};
-    std::strncpy(r.name, token, sizeof r.name - 1);
+    CopyCString(r.name, sizeof r.name, token);
     r.index = t.ReadInt();
     names.push_back(r);
     if (!t.SkipTo("def")) return 0;

@@ -385,26 +385,34 @@ int nameTABLE::Write() {
 }
 
 TTNameRecord* nameTABLE::AddString(uint16_t p, uint16_t e, uint16_t l, uint16_t n, const char* utf8) {
-  TTNameRecord rec(p, e, l, n, utf8);
-  return AddRecord(&rec);
+  const TTNameRecord rec(p, e, l, n, utf8);
+  return StoreRecord(rec);
 }
 
 TTNameRecord* nameTABLE::AddRecord(TTNameRecord* record) {
+  for (int32_t i = 0; i < ChildCount(); ++i)
+    if (Record(i) == record) {
+      state = ttsChanged;
+      return record;
+    }
+  return StoreRecord(*record);
+}
+
+TTNameRecord* nameTABLE::StoreRecord(const TTNameRecord& record) {
   state = ttsChanged;
   for (int32_t i = 0; i < ChildCount(); ++i) {
     TTNameRecord* r = Record(i);
-    if (r->platformID == record->platformID && r->encodingID == record->encodingID &&
-        r->languageID == record->languageID && r->nameID == record->nameID) {
-      if (r == record) return r;
-      r->text = record->text;
-      r->text8 = record->text8;
-      r->hasText = record->hasText;
+    if (r->platformID == record.platformID && r->encodingID == record.encodingID &&
+        r->languageID == record.languageID && r->nameID == record.nameID) {
+      r->text = record.text;
+      r->text8 = record.text8;
+      r->hasText = record.hasText;
       r->storage.clear();
       r->state = ttsChanged;
       return r;
     }
   }
-  return AppendRecordCopy(record);
+  return AppendRecordCopy(&record);
 }
 
 TTNameRecord* nameTABLE::AppendRecordCopy(const TTNameRecord* record) {

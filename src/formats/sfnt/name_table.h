@@ -66,6 +66,11 @@ class nameTABLE : public TTF_TABLE {
 
   uint16_t format = 0;
   uint16_t stringOffset = 0;
+
+ private:
+  // The record of `record`'s four ids takes its text, or a copy of it is
+  // appended; never returns `record` itself.
+  TTNameRecord* StoreRecord(const TTNameRecord& record);
 };
 
 bool CompareNameRecords(const TTNameRecord* a, const TTNameRecord* b);

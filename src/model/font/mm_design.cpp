@@ -44,7 +44,10 @@ void MMAXIS::MakeShortName(char* out, const char* n) {
       std::strcpy(out, k.shortName);
       return;
     }
-  std::snprintf(out, 3, "%s", n);
+  // Otherwise the first two letters of the name.
+  size_t k = 0;
+  for (; k < 2 && n[k]; ++k) out[k] = n[k];
+  out[k] = 0;
 }
 
 MMDESIGN::MMDESIGN() {

@@ -4,6 +4,7 @@
 
 #include "base/pack_stream.h"
 #include "base/rounding.h"
+#include "base/text_utils.h"
 #include "base/weight_vector.h"
 
 // ---------------------------------------------------------------------------
@@ -62,7 +63,7 @@ void OTANCHOR::Assign(const OTANCHOR& src) {
 
 void OTANCHOR::SetName(const char* text) {
   std::memset(name, 0, sizeof(name));
-  if (text) std::strncpy(name, text, 63);
+  CopyCString(name, sizeof(name), text);
 }
 
 void OTANCHOR::SetAllLayersFromCoords() {

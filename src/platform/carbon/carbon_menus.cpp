@@ -124,7 +124,7 @@ std::string KeyName(const Item& item) {
   if (item.glyph) {
     for (auto& g : glyphs)
       if (g.glyph == item.glyph) return g.name;
-    if (item.glyph >= 0x6F && item.glyph <= 0x7A) return "F" + std::to_string(item.glyph - 0x6E);
+    if (item.glyph >= 0x6F && item.glyph <= 0x7A) return std::string(1, 'F').append(std::to_string(item.glyph - 0x6E));
   }
   if (item.virtualKey) {
     static const struct {
@@ -619,7 +619,11 @@ void DrawBar() {
   // The bar is drawn again only when what it shows changed: the frame asks
   // for it on every idle pass, and a still screen must stay still.
   std::string shows = std::to_string(screen->Width()) + "|" + std::to_string(s.hilited);
-  for (MenuRef menu : s.bar) shows += "|" + DisplayTitle(menu) + (menu->enabled ? "+" : "-");
+  for (MenuRef menu : s.bar) {
+    shows += '|';
+    shows += DisplayTitle(menu);
+    shows += menu->enabled ? '+' : '-';
+  }
   if (shows == s.barShows) return;
   s.barShows = shows;
   // The window may not grow narrower than the bar's titles.

@@ -706,12 +706,13 @@ void SELECTSUBTOOL::OnLButtonDown(uint32_t flags, uint32_t point) {
 void SELECTSUBTOOL::OnMouseMove(uint32_t flags, uint32_t point) {
   if (!busy || loop.empty()) return;
   const LONGPOINT p = ToFontPoint(flags, point);
-  if (dragging) {
-    if (p == loop.back()) return;
+  const size_t last = loop.size() - 1;
+  if (!dragging)
+    loop[last] = p;
+  else if (p != loop[last])
     loop.push_back(p);
-  } else {
-    loop.back() = p;
-  }
+  else
+    return;
   canvas->Invalidate();
 }
 

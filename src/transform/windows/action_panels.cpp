@@ -470,7 +470,7 @@ int CTR_Adjust::OnInitDialog() {
   DDX_Control(&dx, 1874, rows);
   rows.ResetContent();
   for (const char* key : {"IDS_ADJUST_LEFT", "IDS_ADJUST_RIGHT", "IDS_ADJUST_WIDTH", "IDS_ADJUST_KERNING"})
-    rows.AddString((" " + vx::BundleCopyLocalizedString(key, key)).c_str());
+    rows.AddString(std::string(1, ' ').append(vx::BundleCopyLocalizedString(key, key)).c_str());
   return CTR_Core::OnInitDialog();
 }
 

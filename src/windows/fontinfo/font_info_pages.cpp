@@ -641,7 +641,7 @@ std::string PixelSizesText(const uint8_t* sizes, int count) {
     while (j + 1 < count && sizes[j + 1] == sizes[j] + 1) ++j;
     if (!text.empty()) text += ", ";
     text += std::to_string(sizes[i]);
-    if (j > i) text += "-" + std::to_string(sizes[j]);
+    if (j > i) text.append(1, '-').append(std::to_string(sizes[j]));
     i = j + 1;
   }
   return text;

@@ -110,7 +110,7 @@ int CCopyFamilyZonesDlg::OnInitDialog() {
     for (int32_t i = 0; i < list.Count(); ++i) {
       const FONT* open = list.GetFont(i);
       if (!open || open == font || !FamilyZonesFit(MasterCountOf(font), MasterCountOf(open))) continue;
-      targetList_.SetItemData(targetList_.AddString((" " + FontListName(*open)).c_str()), i);
+      targetList_.SetItemData(targetList_.AddString(std::string(1, ' ').append(FontListName(*open)).c_str()), i);
     }
   chosenRow = targetList_.GetCount() > 0 ? 0 : -1;
   targetList_.SetCurSel(chosenRow);

@@ -236,7 +236,10 @@ void CGlyphProp::Update(FGEDIT*, intptr_t, int32_t) {
     statistics[0] = g->nodeCount ? Number(g->nodeCount) : " -";
     statistics[1] = g->nodeCount ? Number(contours) : " -";
     statistics[2] = Number(g->components ? g->components->count : 0);
-    for (int i = 0; i < g->UnicodeCount(); ++i) unicodes += (i ? " " : "") + Hex4(g->GetUnicode(i));
+    for (int i = 0; i < g->UnicodeCount(); ++i) {
+      if (i) unicodes += ' ';
+      unicodes += Hex4(g->GetUnicode(i));
+    }
   }
   for (size_t i = 0; i < std::size(kStatistics); ++i) SetItemText(kStatistics[i], statistics[i]);
   const bool single = !selectionSource && font && g;
@@ -274,7 +277,10 @@ void CGlyphProp::UnicodesFromName() {
   EXARRAY<int> values;
   NAMETABLE::global->UnicodesForName(name.c_str(), values);
   unicodes.clear();
-  for (int i = 0; i < values.count; ++i) unicodes += (i ? " " : "") + Hex4(uint32_t(values.data[i]));
+  for (int i = 0; i < values.count; ++i) {
+    if (i) unicodes += ' ';
+    unicodes += Hex4(uint32_t(values.data[i]));
+  }
   PushControls();
   UpdateButtons();
 }
@@ -393,7 +399,7 @@ LRESULT CGlyphProp::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       Enable(kLigatureField, font && glyphClass == kLigatureClass);
       if (glyphClass == kLigatureClass && ligatureText.empty()) {
         ligatureCount = 2;
-        ligatureText = "2";
+        ligatureText.assign(1, '2');
       }
       PushControls();
       return 1;
