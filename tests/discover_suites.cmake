@@ -10,8 +10,9 @@
 # `ctest -R Suite` runs one suite, `build/test/tests/test_<lib>
 # --gtest_filter=Suite.Test` one test.
 #
-# The list of a program's tests is kept beside it and made again when the
-# program is newer.
+# The list of a program's tests is written beside it when it is linked
+# (list_suites.cmake); a program newer than its list, or without one, is
+# asked here.
 
 function(vx_add_suite_tests program workdir env)
   get_filename_component(name "${program}" NAME)

@@ -6,14 +6,18 @@ the next; a double click on a cell near the middle of the font window opens a
 glyph window, whose glyph shows more ink at 200 % than at 50 % (zoomed by
 the keys Ctrl-4 and Ctrl-6); Ctrl-W closes it; Font > Metrics Window opens a
 metrics window with ink in its glyph line; Ctrl-Q quits cleanly.
-The screen is read with xwd. Exits 77 (skipped) when Xvfb, xdotool or xwd
-or the font is missing. With VX_XVFB_SHOTS set, the screens go there as
+The screen is read with xwd once the editor says it is idle: its partner
+socket answers a version check only when the loop has handled all input,
+done its idle work and shown the screen, so no wait here depends on how
+fast the machine is. Exits 77 (skipped) when Xvfb, xdotool or xwd or the
+font is missing. With VX_XVFB_SHOTS set, the screens go there as
 PNG files.
 
 Usage: editor_xvfb_test.py VELTRAX FONT
 """
 import os
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -62,9 +66,56 @@ def darkness(row, x):
     return row[STEP * x] + row[STEP * x + 1] + row[STEP * x + 2]
 
 
+class Partner:
+    """The running editor's partner socket. A request is served only when the
+    editor's loop waits with nothing left to do (no input, no idle work, no
+    timer due) and after it has shown the screen, so its answer is the
+    editor's own word that what came before has been drawn."""
+
+    def __init__(self, path):
+        self.path, self.sock = path, None
+
+    def close(self):
+        if self.sock:
+            self.sock.close()
+        self.sock = None
+
+    def _read(self, n):
+        data = b""
+        while len(data) < n:
+            chunk = self.sock.recv(n - len(data))
+            if not chunk:
+                fail("the editor closed its partner socket")
+            data += chunk
+        return data
+
+    def idle(self, seconds=240):
+        """Returns once the editor answers a version check."""
+        end = time.time() + seconds
+        while not self.sock:
+            try:
+                self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                self.sock.settimeout(max(1, end - time.time()))
+                self.sock.connect(self.path)
+            except OSError:
+                self.close()
+                if time.time() > end:
+                    fail("the editor's partner socket %s never answered" % self.path)
+                time.sleep(0.2)
+        self.sock.settimeout(max(1, end - time.time()))
+        try:
+            self.sock.sendall(b"CHCK" + struct.pack(">I", 4) + struct.pack(">i", 1))
+            status, length = struct.unpack(">iI", self._read(8))
+            self._read(length)
+        except socket.timeout:
+            fail("the editor did not become idle within %d s" % seconds)
+        if status != 0:
+            fail("the editor's version check failed with %d" % status)
+
+
 class Screen:
-    def __init__(self, env, work):
-        self.env, self.work, self.count = env, work, 0
+    def __init__(self, env, work, partner):
+        self.env, self.work, self.count, self.partner = env, work, 0, partner
 
     def grab(self):
         self.count += 1
@@ -74,43 +125,33 @@ class Screen:
         os.remove(path)
         return shot
 
-    def settled(self, seconds=90):
-        """The screen once two looks half a second apart differ in at most
-        a caret's worth of pixels."""
+    def settled(self, seconds=240):
+        """The screen once the editor, asked twice whether it is idle, shows
+        the same picture both times (but for a caret's worth of pixels): a
+        drawing a timer finishes shows in the second look."""
         end = time.time() + seconds
+        self.partner.idle()
         last = self.grab()
         while time.time() < end:
-            time.sleep(0.5)
+            self.partner.idle()
             now = self.grab()
             if changed(last, now, limit=50) <= 50:
                 return now
             last = now
         fail("the screen never settled")
 
-    def after(self, before, seconds=60):
+    def after(self, before, seconds=20):
         """The settled screen once it differs from `before` by more than a
-        caret's worth of pixels: a loaded machine may take longer than one
-        look to start drawing what an input asked for. The screen as it is
-        when nothing changed within `seconds`."""
+        caret's worth of pixels. The editor has handled the input before
+        it answers, so this seldom waits; the screen as it is when nothing
+        changed within `seconds` of idle answers."""
         end = time.time() + seconds
         while time.time() < end:
-            if changed(before, self.grab(), limit=50) > 50:
-                break
+            shot = self.settled()
+            if changed(before, shot, limit=50) > 50:
+                return shot
             time.sleep(0.25)
         return self.settled()
-
-    def steady(self, shot, seconds=2, limit=60):
-        """The screen once it has not changed for `seconds`, starting from
-        a settled `shot`: a drawing that pauses longer than a settled look
-        waits is seen whole."""
-        end = time.time() + limit
-        while time.time() < end:
-            time.sleep(seconds)
-            now = self.grab()
-            if changed(shot, now, limit=50) <= 50:
-                return now
-            shot = self.settled()
-        return shot
 
     def keep(self, shot, name):
         folder = os.environ.get("VX_XVFB_SHOTS")
@@ -156,7 +197,8 @@ def run(veltrax, env, args, log):
     return subprocess.Popen([veltrax, *args], env=env, stdout=log, stderr=subprocess.STDOUT)
 
 
-def quit_cleanly(proc, xdo, what):
+def quit_cleanly(proc, xdo, what, partner):
+    partner.close()
     xdo("key", "ctrl+q")
     try:
         rc = proc.wait(timeout=60)
@@ -181,11 +223,18 @@ def main():
     work = tempfile.mkdtemp(prefix="vx-editor-xvfb-")
     home = os.path.join(work, "home")
     os.makedirs(home)
-    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", HOME=home, ASAN_OPTIONS="detect_leaks=0")
+    runtime = os.path.join(work, "run")
+    os.makedirs(runtime, mode=0o700)
+    # SDL counts two clicks as a double click by the times it reads them:
+    # a loaded machine may read the second long after the first, while the
+    # editor draws what the first selected.
+    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", HOME=home, ASAN_OPTIONS="detect_leaks=0",
+               XDG_RUNTIME_DIR=runtime, SDL_MOUSE_DOUBLE_CLICK_TIME="5000")
     for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "VELTRAX_SCALE", "GDK_SCALE",
                  "QT_SCALE_FACTOR", "VELTRAX_DISPLAY"):
         env.pop(name, None)
-    screen = Screen(env, work)
+    partner = Partner(os.path.join(runtime, "veltrax", "partner.sock"))
+    screen = Screen(env, work, partner)
     log = open(os.path.join(work, "veltrax.log"), "w")
     proc = None
 
@@ -219,7 +268,7 @@ def main():
             if size_of(window) != display_size:
                 fail("the editor's window is %dx%d on a %dx%d screen" % (*size_of(window), *display_size))
             empty = screen.settled()
-            quit_cleanly(proc, xdo, "the empty editor")
+            quit_cleanly(proc, xdo, "the empty editor", partner)
         screen.keep(empty, "editor_empty.png")
 
         proc = run(veltrax, env, [font], log)
@@ -257,7 +306,7 @@ def main():
             fail("the double click opened no glyph window")
 
         xdo("key", "ctrl+4")
-        small = screen.steady(screen.after(opened))
+        small = screen.after(opened)
         xdo("key", "ctrl+6")
         large = screen.after(small)
         # The outline is drawn unfilled, and at 200 % in a window that fills
@@ -316,12 +365,13 @@ def main():
             fail("the metrics window shows no glyph: %d dark pixels" % ink(metrics, line_box))
         xdo("key", "ctrl+w")
         screen.settled()
-        quit_cleanly(proc, xdo, "the editor with the font")
+        quit_cleanly(proc, xdo, "the editor with the font", partner)
         proc = None
         print("the editor under Xvfb: the font opened, a double click showed the glyph, the zoom keys zoomed it, "
               "Ctrl-W closed it, Font > Metrics Window showed the glyph in a line and Ctrl-Q quit")
         return 0
     finally:
+        partner.close()
         if proc and proc.poll() is None:
             proc.kill()
         log.close()

@@ -853,7 +853,9 @@ bool RunReadyDescriptors(const std::vector<pollfd>& fds) {
   std::vector<std::pair<EventLoopDescriptorRef, short>> ready;
   for (size_t i = 0; i < fds.size() && i < s.descriptors.size(); ++i)
     if (fds[i].revents != 0 && fds[i].events != 0) ready.emplace_back(s.descriptors[i].get(), fds[i].revents);
-  for (const auto& [d, revents] : ready) {
+  for (const auto& entry : ready) {
+    EventLoopDescriptorRef d = entry.first;
+    const short revents = entry.second;
     // An earlier procedure may have removed this watch (and freed it).
     const bool live =
         std::any_of(s.descriptors.begin(), s.descriptors.end(), [&](auto& p) { return p.get() == d && !p->removed; });
@@ -900,6 +902,15 @@ bool WaitForInput(EventTime until) {
   int32_t ms = wake == kNever ? 1000 : int32_t(std::min(1000.0, std::ceil(wait * 1000)));
   if (s.backend) {
     s.backend->WaitReady(fds, ms);
+    // The user's input goes first: a descriptor that became ready with it
+    // (a partner's request) is served once the input has been handled and
+    // the loop waits again. So a partner's answer always comes after the
+    // input that reached the screen before its request.
+    vx::display::InputEvent in;
+    if (s.backend->WaitEvent(in, 0)) {
+      AcceptInput(in);
+      return true;
+    }
   } else if (fds.empty()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 50)));
   } else {
