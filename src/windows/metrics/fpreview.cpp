@@ -642,6 +642,7 @@ void FPREVIEW::RemoveCurrentPair() {
   GLYPH* g = font->GetGlyph(left);
   if (!g || g->FindKerningPair(right) < 0) return;
   {
+    GLYPHGROUP group(font);
     GLYPHCHANGE change(font, left, kUndoMarked);
     g->RemoveKerningPair(right);
   }
@@ -684,6 +685,7 @@ bool FPREVIEW::ApplyMetricsFields() {
   const uint32_t packed = glyph->GetAdvance(layer, nullptr);
   const int32_t advance = PackedX(packed);
   bool changed = false;
+  GLYPHGROUP group(font);
   if (it.leftSidebearing != kNoSidebearing && editLeft != it.leftSidebearing) {
     // The outline moves and the advance follows it.
     const int64_t delta = int64_t(editLeft) - it.leftSidebearing;
@@ -889,6 +891,7 @@ void FPREVIEW::ClearKerning() {
   params.maximumPairs = dialog.maxPairs;
   params.minimumValue = dialog.minAbsolute;
   params.allMasters = dialog.allMasters != 0;
+  GLYPHGROUP group(font);
   FONTRUNCHANGES changes(font);
   CleanUpKerning(font, view->layer, LineGlyphs(), params, &view->rules, changes, AfxGetOptionsOrDefaults());
   AfterRun(12);
@@ -901,6 +904,9 @@ void FPREVIEW::AutoMetricsOrKerning() {
   const int32_t current = view->current;
   const bool haveCurrent = current >= 0 && current < view->itemCount && view->items[size_t(current)].glyph >= 0;
   const OPTIONS& o = AfxGetOptionsOrDefaults();
+  // A run over a glyph, a pair or the line is one step of Undo; the runs
+  // over the whole font record none (their quick save is the way back).
+  GLYPHGROUP group(font);
   FONTRUNCHANGES changes(font);
   const std::vector<int> line = LineGlyphs();
   if (view->mode == 2) {
@@ -1029,19 +1035,13 @@ void FPREVIEW::CopyMetrics(int32_t classIndex) {
   AfterRun(3);
 }
 
-// Kerning is undone along the marked steps of any glyph; metrics along the
-// current glyph's own steps.
+// Every edit of the window is one group of the font's history: Undo takes
+// back the newest, whatever glyph it changed, and Redo brings it again.
 bool FPREVIEW::CanUndo(bool redo) const {
   FONT* font = GetFont();
   // Text mode undoes (and redoes) the last change of the line text.
   if (view && view->mode == 3) return font && !redo;
-  if (!font || !font->undo || !view) return false;
-  if (view->mode == 1) {
-    if (view->current < 0 || view->current >= view->itemCount) return false;
-    const int32_t g = view->items[size_t(view->current)].glyph;
-    return g >= 0 && (redo ? font->undo->CanRedo(g) : font->undo->CanUndo(g));
-  }
-  return redo ? font->undo->CanRedo(kUndoLastMarked) : font->undo->CanUndo(kUndoLastMarked);
+  return view && CanRestoreGlyphGroup(font, redo);
 }
 
 void FPREVIEW::UndoOrRedo(bool redo) {
@@ -1052,10 +1052,9 @@ void FPREVIEW::UndoOrRedo(bool redo) {
     SetText(before);
     return;
   }
-  int32_t index = view->mode == 1 ? view->items[size_t(view->current)].glyph : kUndoLastMarked;
-  int32_t restored = -1;
-  if (!RestoreGlyphStep(font, index, redo, nullptr, nullptr, &restored)) return;
-  GLYPHCHANGE::End(font, restored);
+  std::vector<int32_t> changed;
+  if (!RestoreGlyphGroup(font, redo, &changed)) return;
+  for (const int32_t g : changed) GLYPHCHANGE::End(font, g);
   view->Rebuild();
   view->Layout();
   view->Invalidate();
