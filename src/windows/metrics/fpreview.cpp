@@ -93,6 +93,101 @@ constexpr int32_t kModeBarHeight = 26;
 constexpr int32_t kBarToggleID = 33651;
 }  // namespace
 
+namespace {
+
+// The line text box of the mode bar, the sample texts box of the panel,
+// and the least a narrow window leaves them.
+constexpr int32_t kModeBarTextBox = 1863, kPanelTextBox = 1223, kNarrowestTextBox = 60;
+// Room for the glyph line below the panel in a new window.
+constexpr int32_t kLineRoom = 300;
+
+// A pane's frame in its port.
+Rect PortFrame(const LPane* pane) {
+  Rect r{0, 0, 0, 0};
+  if (pane) pane->CalcPortFrameRect(r);
+  return r;
+}
+
+// How far right the controls of a dialog reach, from its own left edge.
+int32_t ControlsWidth(AFXDialog* dialog) {
+  const auto* view = dialog ? dynamic_cast<const LView*>(dialog->GetPane()) : nullptr;
+  if (!view) return 0;
+  const int32_t left = PortFrame(view).left;
+  int32_t right = left;
+  std::vector<const LView*> open{view};
+  while (!open.empty()) {
+    const LView* v = open.back();
+    open.pop_back();
+    for (const LPane* p : v->GetSubPanes()) {
+      right = std::max<int32_t>(right, PortFrame(p).right);
+      if (const auto* inner = dynamic_cast<const LView*>(p)) open.push_back(inner);
+    }
+  }
+  return right - left;
+}
+
+int32_t PaneWidth(AFXDialog* dialog, int32_t id) {
+  const Rect r = PortFrame(dialog ? dialog->FindChildPane(id) : nullptr);
+  return r.right - r.left;
+}
+
+}  // namespace
+
+void FPREVIEW::FitRow(AFXDialog* row, int32_t stretchId, int32_t naturalWidth, int32_t width) {
+  const int32_t natural = row == modeBar ? modeBarWidth_ : panelWidth_;
+  LPane* box = row ? row->FindChildPane(stretchId) : nullptr;
+  if (!box || naturalWidth <= 0 || natural <= 0) return;
+  const auto* view = dynamic_cast<const LView*>(row->GetPane());
+  if (!box || !view) return;
+  const int32_t wanted =
+      std::clamp(naturalWidth - (natural - width), std::min(kNarrowestTextBox, naturalWidth), naturalWidth);
+  const Rect at = PortFrame(box);
+  const int32_t by = wanted - (at.right - at.left);
+  if (by == 0) return;
+  // The controls after the box in its row move with its right edge.
+  std::vector<LPane*> after;
+  std::vector<const LView*> open{view};
+  while (!open.empty()) {
+    const LView* v = open.back();
+    open.pop_back();
+    for (LPane* p : v->GetSubPanes()) {
+      const Rect r = PortFrame(p);
+      if (p != box && r.left >= at.right - 1 && r.top < at.bottom && r.bottom > at.top &&
+          !dynamic_cast<const LView*>(p))
+        after.push_back(p);
+      if (const auto* inner = dynamic_cast<const LView*>(p)) open.push_back(inner);
+    }
+  }
+  box->ResizeFrameBy(int16_t(by), 0, true);
+  for (LPane* p : after) p->MoveBy(by, 0, true);
+}
+
+void FPREVIEW::FitToControls() {
+  Rect frame, client;
+  GetWindowRect(&frame);
+  GetClientRect(&client);
+  const int32_t chromeWidth = (frame.right - frame.left) - (client.right - client.left);
+  const int32_t chromeHeight = (frame.bottom - frame.top) - (client.bottom - client.top);
+  const int32_t width = std::max(modeBarWidth_, panelWidth_) + 8 + chromeWidth;
+  const int32_t height = (panel ? panel->Height() : 0) + kLineRoom + chromeHeight;
+  Rect free;
+  AfxGetFreeDesktopRect(nullptr, &free, &frame);
+  Rect place = frame;
+  place.right = int16_t(std::min<int32_t>(std::max<int32_t>(frame.right, frame.left + width), free.right));
+  place.bottom = int16_t(std::min<int32_t>(std::max<int32_t>(frame.bottom, frame.top + height), free.bottom));
+  // Grown past the desktop's right or bottom edge: moved back onto it.
+  const int32_t moveX = std::min<int32_t>(0, free.right - (frame.left + width));
+  const int32_t moveY = std::min<int32_t>(0, free.bottom - (frame.top + height));
+  place.left = int16_t(std::max<int32_t>(free.left, frame.left + moveX));
+  place.top = int16_t(std::max<int32_t>(free.top, frame.top + moveY));
+  place.right = int16_t(std::min<int32_t>(free.right, place.left + std::max<int32_t>(frame.right - frame.left, width)));
+  place.bottom =
+      int16_t(std::min<int32_t>(free.bottom, place.top + std::max<int32_t>(frame.bottom - frame.top, height)));
+  if (place.left != frame.left || place.top != frame.top || place.right != frame.right || place.bottom != frame.bottom)
+    MoveWindow(place);
+  RecalcLayout();
+}
+
 void FPREVIEW::ReadBarSettings() {
   if (CProfileStore* store = AfxGetProfileStore()) {
     showToolBar = store->GetInt("General", "MetricsMode_BarVisible", 1) ? 1 : 0;
@@ -118,8 +213,11 @@ void FPREVIEW::ShowBar(uint32_t number, bool show) {
     if (bar) manager->CloseToolbar(bar, true);
     return;
   }
-  // At its last place.
-  if (!bar) bar = manager->ShowToolbar(nullptr, number, 130, true, 0);
+  // At its last place; the first time, in the row along the top of the
+  // main window (the workspace's own place floats at the screen's corner,
+  // over the metrics window's title and glyph line).
+  if (!bar)
+    bar = manager->ShowToolbar(nullptr, number, manager->GetLastPlaceRecord(number, nullptr) ? 130 : 2, true, 0);
   if (bar) bar->title = Text(number == IDR_PREVIEW_BAR ? "IDSD_METRICS_WINDOW" : "IDSD_METRICS_TOOLS");
   if (number == IDR_PREVIEW_BAR) ShowBarMenus();
 }
@@ -237,6 +335,11 @@ bool FPREVIEW::CreateChildren() {
       }
     modeBar->FillTexts(samples);
   }
+  // The rows at their own widths, before any window narrows them.
+  modeBarWidth_ = ControlsWidth(modeBar);
+  modeBarTextWidth_ = PaneWidth(modeBar, kModeBarTextBox);
+  panelWidth_ = ControlsWidth(panel);
+  panelTextWidth_ = PaneWidth(panel, kPanelTextBox);
   barToggle = new CButton;
   if (barToggle->Create("", 0x50000008u, Rect{0, 0, 16, 16}, this, kBarToggleID)) {
     if (LPane* pane = barToggle->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
@@ -261,10 +364,12 @@ void FPREVIEW::RecalcLayout() {
   GetClientRect(&client);
   const int16_t top = int16_t(std::min<int32_t>(PanelHeight(), client.bottom));
   if (panel && PanelHeight() > 0) panel->MoveWindow(Rect{0, 0, top, client.right});
+  if (panel) FitRow(panel, kPanelTextBox, panelTextWidth_, client.right);
   // The mode bar along the bottom instead of the panel.
   if (modeBar && showModeBar) {
     const int16_t barTop = int16_t(std::max<int32_t>(top, client.bottom - kModeBarHeight));
     modeBar->MoveWindow(Rect{barTop, 0, client.bottom, client.right});
+    FitRow(modeBar, kModeBarTextBox, modeBarTextWidth_, client.right);
     client.bottom = barTop;
   }
   // The shown value list at the right, below the panel.
@@ -1704,7 +1809,10 @@ AFXHost* MakeMetricsWindow(FMAIN* frame, const char* caption, uint32_t style) {
     window->DestroyWindow();
     return nullptr;
   }
-  if (style & kZoomedWindowStyle) window->SetZoomed(true);
+  if (style & kZoomedWindowStyle)
+    window->SetZoomed(true);
+  else
+    window->FitToControls();
   return window;
 }
 

@@ -16,6 +16,7 @@
 #include "windows/metrics/quick_save.h"
 #include "windows/metrics/value_lists.h"
 
+class AFXDialog;
 class CButton;
 class CMenuButton;
 class CMetricsBottomDlg;
@@ -168,6 +169,9 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   void MarkBarMenus();
   // The panel collapsed to its first row while the view shows its table.
   void ShowTableForm();
+  // A new window grows to show its rows of controls whole (within the
+  // free desktop); a narrower one gives its text boxes less room.
+  void FitToControls();
   void ToggleModeBar();
   // The mode bar's switches and check marks after a state changed.
   void UpdateModeBarButtons();
@@ -260,6 +264,12 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   void WriteGlyphRowCells(const GLYPHROW& r, int32_t row);
   void RenumberList(bool pairs);
   void SortList(bool pairs, int32_t column);
+  // Narrows the text box `stretchId` of a row to the window's width (not
+  // below kNarrowestTextBox), the controls after it following.
+  void FitRow(AFXDialog* row, int32_t stretchId, int32_t naturalWidth, int32_t width);
+  // The rows' widths at their controls' own sizes, and those of their text
+  // boxes, read when the window was made.
+  int32_t modeBarWidth_ = 0, panelWidth_ = 0, modeBarTextWidth_ = 0, panelTextWidth_ = 0;
   // What the shown list was built for.
   CSubEditListControl* listShown = nullptr;
   int32_t listLayer = -1, listMode = -1;
