@@ -996,8 +996,8 @@ void FPREVIEW::ClearKerning() {
   params.maximumPairs = dialog.maxPairs;
   params.minimumValue = dialog.minAbsolute;
   params.allMasters = dialog.allMasters != 0;
-  GLYPHGROUP group(font);
   FONTRUNCHANGES changes(font);
+  GLYPHGROUP group(font);
   CleanUpKerning(font, view->layer, LineGlyphs(), params, &view->rules, changes, AfxGetOptionsOrDefaults());
   AfterRun(12);
 }
@@ -1009,10 +1009,14 @@ void FPREVIEW::AutoMetricsOrKerning() {
   const int32_t current = view->current;
   const bool haveCurrent = current >= 0 && current < view->itemCount && view->items[size_t(current)].glyph >= 0;
   const OPTIONS& o = AfxGetOptionsOrDefaults();
-  // A run over a glyph, a pair or the line is one step of Undo; the runs
-  // over the whole font record none (their quick save is the way back).
-  GLYPHGROUP group(font);
   FONTRUNCHANGES changes(font);
+  // A run over a glyph, a pair or the line is one step of Undo, held only
+  // while the run changes the font; the runs over the whole font record
+  // none (their quick save is the way back).
+  const auto oneStep = [font](const auto& run) {
+    GLYPHGROUP group(font);
+    run();
+  };
   const std::vector<int> line = LineGlyphs();
   if (view->mode == 2) {
     const int reference = ReferenceWidth(font, layer, false);
@@ -1020,7 +1024,7 @@ void FPREVIEW::AutoMetricsOrKerning() {
     if (IsShiftKeyDown() && havePair) {
       AUTOKERNPARAMS params = QuickKerningParams(reference);
       params.preferences = &o;
-      AutoKernPair(font, layer, line[size_t(current)], line[size_t(current + 1)], params, changes);
+      oneStep([&] { AutoKernPair(font, layer, line[size_t(current)], line[size_t(current + 1)], params, changes); });
       AfterRun(12);
       return;
     }
@@ -1036,9 +1040,10 @@ void FPREVIEW::AutoMetricsOrKerning() {
     params.minimumValue = dialog.minAbsolute;
     params.preferences = &o;
     if (dialog.scope == 1) {
-      if (havePair) AutoKernPair(font, layer, line[size_t(current)], line[size_t(current + 1)], params, changes);
+      if (havePair)
+        oneStep([&] { AutoKernPair(font, layer, line[size_t(current)], line[size_t(current + 1)], params, changes); });
     } else if (dialog.scope == 2) {
-      AutoKernLine(font, layer, line, params, changes);
+      oneStep([&] { AutoKernLine(font, layer, line, params, changes); });
     } else if (dialog.scope == 3 && dialog.pairFile >= 0 && dialog.pairFile < int32_t(dialog.pairFiles.size())) {
       if (!ConfirmFontWideChange()) return;
       STATUSPROGRESS progress;
@@ -1052,7 +1057,7 @@ void FPREVIEW::AutoMetricsOrKerning() {
   if (IsShiftKeyDown() && haveCurrent) {
     AUTOMETRICSPARAMS params = QuickMetricsParams(reference);
     params.preferences = &o;
-    AutoMetricsGlyph(font, layer, line[size_t(current)], params, changes);
+    oneStep([&] { AutoMetricsGlyph(font, layer, line[size_t(current)], params, changes); });
     AfterRun(3);
     return;
   }
@@ -1067,9 +1072,9 @@ void FPREVIEW::AutoMetricsOrKerning() {
   params.shapeFactor = dialog.shapeFactor;
   params.preferences = &o;
   if (dialog.scope == 1) {
-    if (haveCurrent) AutoMetricsGlyph(font, layer, line[size_t(current)], params, changes);
+    if (haveCurrent) oneStep([&] { AutoMetricsGlyph(font, layer, line[size_t(current)], params, changes); });
   } else if (dialog.scope == 2) {
-    AutoMetricsLine(font, layer, line, params, changes);
+    oneStep([&] { AutoMetricsLine(font, layer, line, params, changes); });
   } else if (dialog.scope == 3) {
     if (!ConfirmFontWideChange()) return;
     STATUSPROGRESS progress;
