@@ -20,6 +20,7 @@
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
+#include "framework/window_handlers.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "model/encoding/data_files.h"
@@ -98,8 +99,9 @@ namespace {
 // The line text box of the mode bar, the sample texts box of the panel,
 // and the least a narrow window leaves them.
 constexpr int32_t kModeBarTextBox = 1863, kPanelTextBox = 1223, kNarrowestTextBox = 60;
-// Room for the glyph line below the panel in a new window.
-constexpr int32_t kLineRoom = 300;
+// Room for the glyph line below the panel in a new window, and the strip
+// of its docked bars.
+constexpr int32_t kLineRoom = 300, kBarStrip = 30;
 
 // A pane's frame in its port.
 Rect PortFrame(const LPane* pane) {
@@ -169,7 +171,9 @@ void FPREVIEW::FitToControls() {
   const int32_t chromeWidth = (frame.right - frame.left) - (client.right - client.left);
   const int32_t chromeHeight = (frame.bottom - frame.top) - (client.bottom - client.top);
   const int32_t width = std::max(modeBarWidth_, panelWidth_) + 8 + chromeWidth;
-  const int32_t height = (panel ? panel->Height() : 0) + kLineRoom + chromeHeight;
+  // The bars come along the top once the window is shown.
+  const int32_t bars = showToolBar || showCommandBar ? kBarStrip : 0;
+  const int32_t height = (panel ? panel->Height() : 0) + bars + kLineRoom + chromeHeight;
   Rect free;
   AfxGetFreeDesktopRect(nullptr, &free, &frame);
   Rect place = frame;
@@ -195,10 +199,15 @@ void FPREVIEW::ReadBarSettings() {
   }
 }
 
+void* FPREVIEW::BarOwner() const {
+  AFXWindowHandler* handler = GetHandler();
+  return handler ? static_cast<void*>(static_cast<LWindow*>(handler)) : nullptr;
+}
+
 void FPREVIEW::SaveBarSettings(bool close) {
-  if (CToolbarManager* manager = AfxGetToolbarManager(); manager && close)
+  if (CToolbarManager* manager = AfxGetToolbarManager(); manager && close && BarOwner())
     for (uint32_t number : {uint32_t(IDR_METRICS), uint32_t(IDR_PREVIEW_BAR)})
-      if (CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr)) manager->CloseToolbar(bar, true);
+      if (CToolbarObject* bar = manager->FindToolbarObject(number, 0, BarOwner())) manager->CloseToolbar(bar, true);
   if (CProfileStore* store = AfxGetProfileStore()) {
     store->WriteInt("General", "MetricsMode_BarVisible", showToolBar);
     store->WriteInt("General", "MetricsTool_BarVisible", showCommandBar);
@@ -207,19 +216,19 @@ void FPREVIEW::SaveBarSettings(bool close) {
 
 void FPREVIEW::ShowBar(uint32_t number, bool show) {
   CToolbarManager* manager = AfxGetToolbarManager();
-  if (!manager) return;
-  CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr);
+  if (!manager || !BarOwner()) return;
+  CToolbarObject* bar = manager->FindToolbarObject(number, 0, BarOwner());
   if (!show) {
     if (bar) manager->CloseToolbar(bar, true);
+    RecalcLayout();
     return;
   }
-  // At its last place; the first time, in the row along the top of the
-  // main window (the workspace's own place floats at the screen's corner,
-  // over the metrics window's title and glyph line).
-  if (!bar)
-    bar = manager->ShowToolbar(nullptr, number, manager->GetLastPlaceRecord(number, nullptr) ? 130 : 2, true, 0);
+  // Docked along the window's top edge: the bar moves and resizes with the
+  // window, and the panel and the glyph line lie below it.
+  if (!bar) bar = manager->ShowToolbar(BarOwner(), number, kDockTop, true, 0);
   if (bar) bar->title = Text(number == IDR_PREVIEW_BAR ? "IDSD_METRICS_WINDOW" : "IDSD_METRICS_TOOLS");
   if (number == IDR_PREVIEW_BAR) ShowBarMenus();
+  RecalcLayout();
 }
 
 bool FPREVIEW::ViewHasFocus() const {
@@ -359,11 +368,23 @@ bool FPREVIEW::CreateChildren() {
   return true;
 }
 
+int32_t FPREVIEW::BarsHeight() const {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  AFXWindowHandler* handler = GetHandler();
+  if (!manager || !handler || !BarOwner()) return 0;
+  Rect free, content;
+  manager->GetFreeDesktopRect(static_cast<LWindow*>(handler), &free, nullptr);
+  GetWindowBounds(handler->GetMacWindow(), kWindowContentRgn, &content);
+  return std::max(0, free.top - content.top);
+}
+
 void FPREVIEW::RecalcLayout() {
   Rect client;
   GetClientRect(&client);
-  const int16_t top = int16_t(std::min<int32_t>(PanelHeight(), client.bottom));
-  if (panel && PanelHeight() > 0) panel->MoveWindow(Rect{0, 0, top, client.right});
+  // The bars docked along the window's top edge lie over the top of it.
+  const int16_t bars = int16_t(std::min<int32_t>(BarsHeight(), client.bottom));
+  const int16_t top = int16_t(std::min<int32_t>(bars + PanelHeight(), client.bottom));
+  if (panel && PanelHeight() > 0) panel->MoveWindow(Rect{bars, 0, top, client.right});
   if (panel) FitRow(panel, kPanelTextBox, panelTextWidth_, client.right);
   // The mode bar along the bottom instead of the panel.
   if (modeBar && showModeBar) {
@@ -1583,7 +1604,7 @@ void FPREVIEW::MarkBarMenus() {
 
 void FPREVIEW::ShowBarMenus() {
   CToolbarManager* manager = AfxGetToolbarManager();
-  CToolbarObject* bar = manager ? manager->FindToolbarObject(IDR_PREVIEW_BAR, 0, nullptr) : nullptr;
+  CToolbarObject* bar = manager && BarOwner() ? manager->FindToolbarObject(IDR_PREVIEW_BAR, 0, BarOwner()) : nullptr;
   if (!bar) return;
   for (CToolbarItem& item : bar->items) {
     if (item.pane != ToolbarItemPane::kMenuButton) continue;
@@ -1615,16 +1636,19 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (view && view->IsWindowVisible()) view->SetFocus();
       return AFXMDIWindow::WindowProc(message, wParam, lParam);
     case WM_MDIACTIVATE:
-      // The window's bars come with it; floating ones go while another
-      // window is active.
-      if (CToolbarManager* manager = AfxGetToolbarManager()) {
-        for (const auto& [number, shown] :
-             {std::pair{uint32_t(IDR_METRICS), showToolBar}, std::pair{uint32_t(IDR_PREVIEW_BAR), showCommandBar}}) {
-          CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr);
-          if (wParam && shown && !bar) ShowBar(number, true);
-          if (wParam && bar && number == IDR_PREVIEW_BAR) ShowBarMenus();
-          if (!wParam && shown && bar && bar->GetDockSide() == kDockFloating) manager->CloseToolbar(bar, true);
+      // The window's bars come with it, docked along its top edge; they
+      // show while it is the active window.
+      if (CToolbarManager* manager = AfxGetToolbarManager(); manager && BarOwner()) {
+        if (wParam) {
+          for (const auto& [number, shown] :
+               {std::pair{uint32_t(IDR_METRICS), showToolBar}, std::pair{uint32_t(IDR_PREVIEW_BAR), showCommandBar}}) {
+            CToolbarObject* bar = manager->FindToolbarObject(number, 0, BarOwner());
+            if (shown && !bar) ShowBar(number, true);
+            if (bar && number == IDR_PREVIEW_BAR) ShowBarMenus();
+          }
+          RecalcLayout();
         }
+        manager->SetOwnedBarsShown(static_cast<LWindow*>(GetHandler()), wParam != 0);
       }
       return AFXMDIWindow::WindowProc(message, wParam, lParam);
     case kMsgDragAccept:

@@ -153,13 +153,18 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   // The window's private commands (0x9000041F): focus, rows, the mode bar.
   bool OnPrivateCommand(int32_t code, LPARAM value);
   // The window's two tool bars: the mode tool bar (26064) and the command
-  // bar (26083), whether each is shown kept in the "General" settings
-  // ("MetricsMode_BarVisible", "MetricsTool_BarVisible", both 1 by
-  // default); closing the window records their places and closes them.
+  // bar (26083), docked along the window's top edge, whether each is shown
+  // kept in the "General" settings ("MetricsMode_BarVisible",
+  // "MetricsTool_BarVisible", both 1 by default); closing the window
+  // closes them.
   int32_t showToolBar = 1, showCommandBar = 1;
   void ReadBarSettings();
   void SaveBarSettings(bool close);
   void ShowBar(uint32_t number, bool show);
+  // What the bars are docked to: the window's own window; the height of
+  // their strip along its top.
+  void* BarOwner() const;
+  int32_t BarsHeight() const;
   // The menu buttons of the window's bar carry menus 929 (automatic runs)
   // and 930 (class kerning); a chosen item runs its command.
   void ShowBarMenus();

@@ -1,12 +1,14 @@
 // The metrics window as it first opens from the Font menu, on an ordinary
 // screen and on a high-density one (half the points at twice the pixels):
 // every control of its bottom bar shows whole inside the window, the window
-// stays on the desktop, its tool bars stand in the main window's row
-// instead of floating over its title and glyph line, also once the window
-// is zoomed, and the status bar speaks in words in Text mode.
+// stays on the desktop, its tool bars are docked along its top edge (over
+// neither its title nor its glyph line, and with it when it is zoomed), and
+// the status bar speaks in words in Text mode.
+#include "framework/window_handlers.h"
 #include "metrics_window_fixture.h"
 #include "platform/bundle.h"
 #include "toolbars/toolbar_manager.h"
+#include "toolbars/toolbar_window.h"
 #include "windows/metrics/mode_bar.h"
 
 namespace metrics_layout_test {
@@ -39,7 +41,7 @@ class MetricsFirstOpen : public MetricsWindow, public ::testing::WithParamInterf
   }
 };
 
-TEST_P(MetricsFirstOpen, ShowsItsControlsWholeAndItsBarsBesideIt) {
+TEST_P(MetricsFirstOpen, ShowsItsControlsWholeAndItsBarsDockedToIt) {
   FONT* font = OpenNimbus();
   if (!font) GTEST_SKIP() << "no URW fonts";
   FCHART* chart = Last<FCHART>();
@@ -71,20 +73,41 @@ TEST_P(MetricsFirstOpen, ShowsItsControlsWholeAndItsBarsBesideIt) {
   ASSERT_NE(text, nullptr);
   EXPECT_GE(Global(text).right - Global(text).left, 60);
 
-  // The window's bars dock in the main window's row, clear of the window,
-  // zoomed or not.
+  // The window's bars are docked along its top edge, above the glyph line:
+  // they stay over the window when it is zoomed.
   CToolbarManager* manager = AfxGetToolbarManager();
   ASSERT_NE(manager, nullptr);
   for (bool zoomed : {false, true}) {
     window->SetZoomed(zoomed);
     h.Run();
-    window->GetWindowRect(&frameRect);
+    Rect content;
+    GetWindowBounds(window->GetHandler()->GetMacWindow(), kWindowContentRgn, &content);
+    const Rect line = Global(window->view->GetPane());
     for (uint32_t number : {uint32_t(IDR_PREVIEW_BAR), uint32_t(IDR_METRICS)}) {
-      const CToolbarObject* toolbar = manager->FindToolbarObject(number, 0, nullptr);
+      const CToolbarObject* toolbar = manager->FindToolbarObject(number, 0, window->BarOwner());
       ASSERT_NE(toolbar, nullptr) << number;
-      EXPECT_NE(toolbar->GetDockSide(), kDockFloating) << number;
-      EXPECT_GE(frameRect.top, free.top) << number;
+      EXPECT_EQ(toolbar->GetDockSide(), kDockTop) << number;
+      const CToolbar* shown = manager->WindowOf(toolbar->GetContainer());
+      ASSERT_NE(shown, nullptr) << number;
+      EXPECT_TRUE(IsWindowVisible(shown->GetMacWindow())) << number;
+      Rect barRect;
+      GetWindowBounds(shown->GetMacWindow(), kWindowStructureRgn, &barRect);
+      EXPECT_TRUE(Inside(barRect, content)) << number << " zoomed " << zoomed;
+      EXPECT_LE(barRect.bottom, line.top) << number << " zoomed " << zoomed;
     }
+  }
+
+  // Another window in front: the bars go with their window, and come back
+  // with it.
+  window->SetZoomed(false);
+  h.Run();
+  const CToolbar* commandBar =
+      manager->WindowOf(manager->FindToolbarObject(IDR_PREVIEW_BAR, 0, window->BarOwner())->GetContainer());
+  ASSERT_NE(commandBar, nullptr);
+  for (AFXMDIWindow* front : {static_cast<AFXMDIWindow*>(chart), static_cast<AFXMDIWindow*>(window)}) {
+    SelectWindow(front->GetHandler()->GetMacWindow());
+    h.Run();
+    EXPECT_EQ(bool(IsWindowVisible(commandBar->GetMacWindow())), front == window);
   }
 
   // Text mode: the status bar shows words, not the key of a string.
