@@ -606,9 +606,6 @@ class FMAIN : public VXFrameWnd {
   void SyncMacroBar();
   void OnOpenDocuments(LPARAM files);
   LRESULT OnScriptBusy(WPARAM start);
-  // A script's undo step for a glyph of the current font (a negative or
-  // unknown index only marks the font modified).
-  LRESULT OnUndoStep(int32_t glyph, uint16_t kind);
   LRESULT SetStatusMessage(WPARAM key, LPARAM text);
   // Gives the status bar the panes and the message the frame keeps (the
   // toolbar manager asks on its idle passes): its indicators are set again

@@ -102,13 +102,14 @@ TEST(ShownTexts, AKeyOfSeveralFilesOfOneTableHasOneText) {
 }
 
 // The status bar shows a string by its key (ShowStatusKey) and plain text
-// as it is (ShowStatusText): every key the sources hand it, and every
-// tool's status key, is in the string tables, and no key goes in as text.
+// as it is (ShowStatusText): every key the sources hand it, every tool's
+// status key and every status key of the metrics window's line (IDSP_) is
+// in the string tables, and no key goes in as text.
 TEST(ShownTexts, StatusBarKeysResolveAndNoKeyIsShownAsText) {
   const fs::path sources = fs::path(VX_FIXTURES_DIR) / ".." / ".." / "src";
   ASSERT_TRUE(fs::is_directory(sources));
   static const std::regex kKeyCall("ShowStatusKey\\(\"([^\"]+)\"\\)");
-  static const std::regex kToolKey("\"(IDST[A-Z]*_[A-Za-z0-9_]+)\"");
+  static const std::regex kToolKey("\"(IDST[A-Z]*_[A-Za-z0-9_]+|IDSP_[A-Za-z0-9_]+)\"");
   static const std::regex kKeyAsText("ShowStatusText\\(\"(IDS[A-Z]*_[A-Za-z0-9_]+)\"\\)");
   std::vector<std::string> unresolved, asText;
   size_t keys = 0;
@@ -116,7 +117,9 @@ TEST(ShownTexts, StatusBarKeysResolveAndNoKeyIsShownAsText) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".cpp" && ext != ".h") continue;
     const std::string text = ReadAll(entry.path());
-    if (text.find("ShowStatus") == std::string::npos && text.find("\"IDST") == std::string::npos) continue;
+    if (text.find("ShowStatus") == std::string::npos && text.find("\"IDST") == std::string::npos &&
+        text.find("\"IDSP_") == std::string::npos)
+      continue;
     const std::string file = entry.path().filename().string();
     for (const std::regex* pattern : {&kKeyCall, &kToolKey})
       for (auto it = std::sregex_iterator(text.begin(), text.end(), *pattern); it != std::sregex_iterator(); ++it) {

@@ -9,6 +9,7 @@
 #include "platform/carbon/carbon_events.h"
 #include "support/font_fixture.h"
 #include "support/pane_points.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -73,6 +74,30 @@ TEST_F(MetricsWindow, OpensFromTheFontMenuAndAKerningDragIsOneUndoStep) {
   EXPECT_FALSE(window->CanUndo(false));
   // The kerning bar under A-V: blue for a negative pair of no class.
   EXPECT_EQ(BarColour(view, 0), 0x0000A0u);
+}
+
+// A pair dragged in the metrics window is in the OpenType and TrueType
+// fonts generated from it: HarfBuzz shapes "AV" with the new kerning.
+TEST_F(MetricsWindow, AKerningDragReachesTheGeneratedFonts) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 2, 200);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->SelectItem(0));
+  Drag(view, view->KerningHandleX(), view->items[0].baseline + view->handleDepth - 4, -16, 0);
+  const int32_t kern = Pair(font, "A", "V");
+  ASSERT_NE(kern, -71);
+  const int32_t advance = PackedX(font->GetGlyph(GlyphNamed(font, "A"))->GetAdvance(0, nullptr));
+  for (const char* name : {"kerned.otf", "kerned.ttf"}) {
+    const std::string path = (h.dir.path() / name).string();
+    ASSERT_EQ(TheFontList().GenerateFont(0, path.c_str(), 0, -1), 0) << name << TheFontList().failureDetail;
+    std::string out;
+    ASSERT_EQ(RunStatus({"hb-shape", "--no-glyph-names", "--no-clusters", path, "AV"}, &out), 0) << out;
+    // "[A+advance|V+advance]": the A's advance with the pair's kerning, in
+    // the font's 1000 units an em in both files.
+    EXPECT_NE(out.find("+" + std::to_string(advance + kern) + "|"), std::string::npos) << name << ": " << out;
+  }
 }
 
 TEST_F(MetricsWindow, RightClickDuringAKerningDragKeepsThePair) {
