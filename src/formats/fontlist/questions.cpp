@@ -62,8 +62,9 @@ int OPENFONTLIST::CheckOpenContours(FONT* font, int index) {
 }
 
 int OPENFONTLIST::AskRebuildKernFeature(FONT* font, int index) {
-  // Only a question the user answers can replace the feature's text.
-  if (!font || !interactive) return 0;
+  // Only a question the user answers can replace the feature's text, and
+  // only kerning edited since the text was read or made asks it.
+  if (!font || !interactive || !font->KerningChangedSinceKernFeature()) return 0;
   OT_DATA* data = FontLayoutData(font, false);
   const int32_t block = data ? data->FindFeature("kern") : -1;
   OPENQUESTIONS& q = OpenQuestions();

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/dialogs/frame_messages.h"
 #include "app/dialogs/frame_notifications.h"
@@ -458,7 +459,13 @@ int CTrueTypeDlg::ApplyCurrentPage() {
     question.firstCheckCaption = FrameText("IDSD_DO_NOT_REMOVE_VISUAL_TRUETYPE_INSTRUCTIONS").c_str();
     if (question.DoModal() == 900) {
       // With the box checked the visual TrueType hints are scaled and kept.
-      font->ChangeUnitsPerEm(newUpm, question.firstCheck ? 0x7F : 0x5F);
+      std::vector<std::string> notes;
+      font->ChangeUnitsPerEm(newUpm, question.firstCheck ? 0x7F : 0x5F, &notes);
+      // What could not follow the new units was left out: the user hears of it now, not from a font that
+      // lacks it.
+      std::string said;
+      for (const std::string& note : notes) said += (said.empty() ? "" : "; ") + note;
+      if (!said.empty()) FrameMessage(this, FrameText("IDS_SCALE_UPM_LEFT_OUT"), said + ".", "IDSD_OK", nullptr);
       // Cancel no longer undoes the rescale.
       if (backup) backup->copy->Assign(font, false);
       SetDlgItemText(kCancelButton, FrameText("IDSD_CLOSE").c_str());
