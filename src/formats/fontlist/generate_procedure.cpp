@@ -390,12 +390,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         SetCurrent(index);
         job.preferBinary = questions.askBinaryLayout(font, staleBinary) != 0;
       }
-      if ((sources & kOtfCompiledFeatures) && !UsesBinaryLayout(sources, job)) {
-        if (interactive)
-          AskRebuildKernFeature(font, index);
-        else if (font->KerningChangedSinceKernFeature())
-          copy.RebuildKernFeature();
-      }
+      if ((sources & kOtfCompiledFeatures) && !UsesBinaryLayout(sources, job)) SettleKernFeature(font, copy, index);
       job.unicodeMode = (options.TTEExportUnicode & 1) || work->cellKind == FONT::ckGlyphIndex;
       if (interactive && job.unicodeMode && work->cellKind != FONT::ckGlyphIndex && questions.askUnicodeMode) {
         int values = 0;

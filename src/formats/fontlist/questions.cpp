@@ -3,6 +3,7 @@
 // the flag clear) each takes the default of its process-wide values.
 #include <memory>
 
+#include "formats/fontlist/generation_copy.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
 #include "model/font/font.h"
@@ -78,4 +79,12 @@ int OPENFONTLIST::AskRebuildKernFeature(FONT* font, int index) {
   data->featureBlocks[size_t(block)]->SetName(built->Name());
   Notify(FontListEvent::kKernFeatureRebuilt);
   return 1;
+}
+
+void OPENFONTLIST::SettleKernFeature(FONT* font, GENERATIONCOPY& copy, int index) {
+  if (!font) return;
+  if (interactive && OpenQuestions().askRebuildKern)
+    AskRebuildKernFeature(font, index);
+  else if (font->KerningChangedSinceKernFeature())
+    copy.RebuildKernFeature();
 }

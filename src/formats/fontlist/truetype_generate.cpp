@@ -146,12 +146,12 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
   bool binary = preferences.TTEExportOT && options.TTENoReorder && HasStoredLayout(work);
   // Binary tables read before the kerning was edited lack the edit; the
   // compiled features hold it (and the rest of the layout with them), and
-  // are taken without a user.
+  // are taken when nobody is asked.
   const bool staleBinary = binary && compiled && font->KerningChangedSinceLayoutRead();
   if (binary && (compiled || kernFeature) && interactive && questions.askBinaryLayout) {
     SetCurrent(index);
     binary = questions.askBinaryLayout(font, staleBinary) != 0;
-  } else if (staleBinary && !interactive) {
+  } else if (staleBinary) {
     binary = false;
   }
   if (binary || !preferences.OTCompileFeatures || !HasFeatureCode(work)) flags &= ~uint32_t(vx::kTTEFeatures);
@@ -183,12 +183,7 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     flags |= vx::kTTECodePage;
   }
 
-  if (flags & vx::kTTEFeatures) {
-    if (interactive)
-      AskRebuildKernFeature(font, index);
-    else if (font->KerningChangedSinceKernFeature())
-      copy.RebuildKernFeature();
-  }
+  if (flags & vx::kTTEFeatures) SettleKernFeature(font, copy, index);
 
   // A multiple-master font is written as its current instance.
   std::unique_ptr<FONT> instance;

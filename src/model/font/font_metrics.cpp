@@ -389,7 +389,7 @@ int FONT::Os2AverageWidth(int version) const {
     for (const NameWeight& w : kWidthWeights) {
       // The character the name stands for, else a glyph of that name.
       const uint32_t code = w.name[1] ? 0x20 : uint32_t(uint8_t(w.name[0]));
-      int g = UnicodeToGlyphIndex(code);
+      int g = FindGlyphByUnicode(code);
       if (g < 0 && !FindGlyphByName(w.name, &g, 1)) continue;
       const GLYPH* glyph = g >= 0 ? GetGlyph(g) : nullptr;
       if (!glyph) continue;
@@ -407,10 +407,9 @@ int32_t FONT::Os2AverageWidthToWrite(int version) const {
   const int32_t stored = ttInfo.os2_x_avg_width;
   if (stored > 0) return stored;
   const int32_t computed = RoundToLong(Os2AverageWidth(version) * toTrueType);
-  // The value read stays while the advances give what they gave then (a
-  // unit either way is the rounding of a scaled em).
+  // The value read stays while the advances give what they gave then.
   const int32_t basis = ttInfo.os2_avg_width_basis;
-  if (stored < 0 && (basis == 0 || std::abs(computed - basis) <= 1)) return -stored;
+  if (stored < 0 && (basis == 0 || computed == basis)) return -stored;
   return computed;
 }
 

@@ -41,6 +41,7 @@
 #include "support/glyph_window_frame.h"
 #include "support/loopback_server.h"
 #include "support/modal_answers.h"
+#include "support/scaled_font.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
 #include "windows/fontinfo/font_info_class.h"
@@ -524,7 +525,10 @@ TEST_F(FontInfoDialog, AnUneditedScaledWindowsAscentStaysAndCancelKeepsTheFontMo
 
 // Units per em from 2048 to 1000 on the page, answered Yes: the outlines
 // are scaled with it (FreeType's boxes of the generated fonts agree within
-// a pixel at 100 ppem).
+// a pixel at 100 ppem), and the TrueType and OpenType fonts generated then
+// are fonts of 1000 units per em whose every value is DejaVu Sans' scaled:
+// metrics, kerning, stored GPOS and MATH, control values. The vertical
+// metrics page keeps its values for the new units.
 TEST_F(FontInfoDialog, ANewUnitsPerEmOnThePageScalesTheGlyphs) {
   if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   ASSERT_TRUE(OpenDejaVuGlyph("g"));
@@ -537,7 +541,30 @@ TEST_F(FontInfoDialog, ANewUnitsPerEmOnThePageScalesTheGlyphs) {
   answers.Answer("", {kReturn}, "", 0.2, [&] { FrontFontInfo()->Page(kUpmPage)->SetDlgItemText(1200, "1000"); });
   RunFontInfo();
   EXPECT_EQ(font->info.upm, 1000);
+  std::string kept;
+  int32_t averageWidth = 0;
+  TheFontInfoState().currentPage = kVMetricsPage;
+  answers.Answer("font-info-vmetrics-scaled.png", {kEscape}, "", 0.2, [&] {
+    if (auto* page = dynamic_cast<CTTO_VMetrics*>(FrontFontInfo()->Page(kVMetricsPage))) {
+      kept = page->upmText.c_str();
+      averageWidth = page->values[CTTO_VMetrics::kAvgWidth];
+    }
+  });
+  RunFontInfo();
+  EXPECT_EQ(kept, "The values are kept for 1000 units per em.");
+  EXPECT_EQ(averageWidth, 507);  // the 1038 DejaVu Sans was read with, scaled
+  // The stored layout tables as they are (the font's kerning is the one
+  // they were read with, scaled with them).
+  TheFontList().interactive = 0;
+  const std::string otf = (dir / "after.otf").string();
   ASSERT_EQ(TheFontList().GenerateFont(0, after.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  ASSERT_EQ(TheFontList().GenerateFont(0, otf.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  TheFontList().interactive = 1;
+  for (const std::string& out : {after, otf}) {
+    EXPECT_EQ(ScaledFontDifference(kDejaVuSansFile, out), "") << out;
+    std::string log;
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &log), 0) << log;
+  }
   FreeTypeFont a(before), b(after);
   ASSERT_TRUE(a.ok() && b.ok());
   FT_Set_Pixel_Sizes(a.face(), 0, 100);
