@@ -236,6 +236,7 @@ void FONT::ChangeUnitsPerEm(int newUpm, int flags, std::vector<std::string>* not
 
 void FONT::ScaleStoredTables(double r, std::vector<std::string>* notes) {
   std::string dropped;
+  int count = 0;
   for (int i = storedTables.count - 1; i >= 0; --i) {
     TT_CUSTOM_TABLE* t = storedTables.data[i];
     if (!t) continue;
@@ -243,13 +244,16 @@ void FONT::ScaleStoredTables(double r, std::vector<std::string>* notes) {
     const uint32_t tag = t->FileTag();
     const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
     dropped = "'" + std::string(name) + "'" + (dropped.empty() ? "" : ", ") + dropped;
+    ++count;
     delete[] t->data;
     delete t;
     storedTables.RemoveAt(i);
   }
-  if (notes && !dropped.empty())
-    notes->push_back("the stored tables " + dropped +
-                     " were left out: their values are in the old units per em and cannot be scaled");
+  if (notes && count)
+    notes->push_back(count == 1 ? "The stored table " + dropped +
+                                      " was left out: its values are in the old units per em and cannot be scaled."
+                                : "The stored tables " + dropped +
+                                      " were left out: their values are in the old units per em and cannot be scaled.");
 }
 
 void FONT::DropInstructionsTakingFontUnits(std::vector<std::string>* notes) {
@@ -282,8 +286,8 @@ void FONT::DropInstructionsTakingFontUnits(std::vector<std::string>* notes) {
     }
   if (notes)
     notes->push_back(
-        "the TrueType instructions were left out: they write distances in font units (WCVTF or SSW), "
-        "which no longer fit the scaled outlines");
+        "The TrueType instructions were left out: they write distances in font units (WCVTF or SSW), "
+        "which no longer fit the scaled outlines.");
 }
 
 bool FONT::UsesOs2Heights(const OPTIONS& preferences) const {

@@ -459,13 +459,7 @@ int CTrueTypeDlg::ApplyCurrentPage() {
     question.firstCheckCaption = FrameText("IDSD_DO_NOT_REMOVE_VISUAL_TRUETYPE_INSTRUCTIONS").c_str();
     if (question.DoModal() == 900) {
       // With the box checked the visual TrueType hints are scaled and kept.
-      std::vector<std::string> notes;
-      font->ChangeUnitsPerEm(newUpm, question.firstCheck ? 0x7F : 0x5F, &notes);
-      // What could not follow the new units was left out: the user hears of it now, not from a font that
-      // lacks it.
-      std::string said;
-      for (const std::string& note : notes) said += (said.empty() ? "" : "; ") + note;
-      if (!said.empty()) FrameMessage(this, FrameText("IDS_SCALE_UPM_LEFT_OUT"), said + ".", "IDSD_OK", nullptr);
+      ScaleUnitsPerEm(font, newUpm, question.firstCheck ? 0x7F : 0x5F);
       // Cancel no longer undoes the rescale.
       if (backup) backup->copy->Assign(font, false);
       SetDlgItemText(kCancelButton, FrameText("IDSD_CLOSE").c_str());
@@ -474,6 +468,16 @@ int CTrueTypeDlg::ApplyCurrentPage() {
     font->info.SetUnitsPerEm(newUpm);
   }
   return 1;
+}
+
+void CTrueTypeDlg::ScaleUnitsPerEm(FONT* which, int newUpm, int flags) {
+  std::vector<std::string> notes;
+  which->ChangeUnitsPerEm(newUpm, flags, &notes);
+  // What could not follow the new units was left out: the user hears of
+  // it now, not from a generated font that lacks it.
+  std::string said;
+  for (const std::string& note : notes) said += (said.empty() ? "" : " ") + note;
+  if (!said.empty()) FrameMessage(this, FrameText("IDS_SCALE_UPM_LEFT_OUT"), said, "IDSD_OK", nullptr);
 }
 
 void CTrueTypeDlg::MarkHintingForRemoval(FONT* which) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/fmain.h"
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
@@ -535,12 +536,26 @@ TEST_F(FontInfoDialog, ANewUnitsPerEmOnThePageScalesTheGlyphs) {
   FONT* font = TheFontList().GetFont(0);
   const std::string before = (dir / "before.ttf").string(), after = (dir / "after.ttf").string();
   ASSERT_EQ(TheFontList().GenerateFont(0, before.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  // A stored table of units that cannot be scaled goes, and the user is told.
+  auto* kerx = new TT_CUSTOM_TABLE();
+  kerx->tag = uint32_t('k') | uint32_t('e') << 8 | uint32_t('r') << 16 | uint32_t('x') << 24;
+  const uint8_t bytes[8] = {0, 2, 0, 0, 0, 0, 0, 0};
+  kerx->SetData(bytes, 8);
+  kerx->length = 8;
+  font->storedTables.Append(&kerx, 1);
+  static std::string told;
+  told.clear();
+  TheAppDialogsState().messageShown = [](const std::string&, const std::string& detail) { told = detail; };
   TheFontInfoState().currentPage = kUpmPage;
   TheFontInfoState().scaleOnUpmChange = 1;
   answers.Answer("font-info-scale-upm-page.png", {kReturn}, "", 0.4);  // Yes
   answers.Answer("", {kReturn}, "", 0.2, [&] { FrontFontInfo()->Page(kUpmPage)->SetDlgItemText(1200, "1000"); });
+  answers.Answer("font-info-scale-left-out.png", {kReturn}, "", 0.6);
   RunFontInfo();
+  TheAppDialogsState().messageShown = nullptr;
   EXPECT_EQ(font->info.upm, 1000);
+  EXPECT_LT(font->FindStoredTable("kerx"), 0);
+  EXPECT_NE(told.find("'kerx'"), std::string::npos) << told;
   std::string kept;
   int32_t averageWidth = 0;
   TheFontInfoState().currentPage = kVMetricsPage;
