@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/fontlist/open_font_list.h"
@@ -174,7 +175,12 @@ TEST_F(GeneratedEdits, NoRouteChangesTheOpenFont) {
   if (!fs::exists(kUrwBase35 / "NimbusSans-Regular.t1")) GTEST_SKIP() << "no URW fonts";
   fs::copy_file(kUrwBase35 / "NimbusSans-Regular.t1", dir / "Nimbus.t1");
   fs::copy_file(kUrwBase35 / "NimbusSans-Regular.afm", dir / "Nimbus.afm");
-  for (const std::string& source : {(dir / "Nimbus.t1").string(), std::string(kDejaVuSansFile)}) {
+  // The Type 1 routes of a Type 1 font, the sfnt routes of both.
+  const std::vector<std::pair<std::string, std::vector<const char*>>> cases = {
+      {(dir / "Nimbus.t1").string(), {"copy.otf", "copy.ttf", "copy.pfb", "copy.pfa"}},
+      {kDejaVuSansFile, {"copy.otf", "copy.ttf"}},
+  };
+  for (const auto& [source, routes] : cases) {
     SCOPED_TRACE(source);
     FreshList(1);  // every question asked of nobody
     FONT* font = Open(source);
@@ -187,7 +193,7 @@ TEST_F(GeneratedEdits, NoRouteChangesTheOpenFont) {
       return ReadAll(path);
     };
     const std::string before = contents();
-    for (const char* out : {"copy.otf", "copy.ttf", "copy.pfb", "copy.pfa"}) {
+    for (const char* out : routes) {
       Generate(out);
       EXPECT_EQ(font->modified, 0) << out;
       EXPECT_TRUE(contents() == before) << out;
