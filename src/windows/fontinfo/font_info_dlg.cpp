@@ -9,10 +9,12 @@
 
 #include "app/dialogs/frame_messages.h"
 #include "app/dialogs/frame_notifications.h"
+#include "base/rounding.h"
 #include "base/text_utils.h"
 #include "controls/panels/msg_dlg.h"
 #include "controls/panels/page_keys.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/native/pclt_record.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
@@ -471,8 +473,18 @@ int CTrueTypeDlg::ApplyCurrentPage() {
 }
 
 void CTrueTypeDlg::ScaleUnitsPerEm(FONT* which, int newUpm, int flags) {
+  const int oldUpm = which->UnitsPerEm();
   std::vector<std::string> notes;
   which->ChangeUnitsPerEm(newUpm, flags, &notes);
+  // The PCL header's pitch and heights are font units too (the model
+  // keeps the record as it is).
+  if (oldUpm > 0 && which->UnitsPerEm() == newUpm) {
+    PCLTRecord pclt = PCLTRecordOf(*which);
+    const double r = double(newUpm) / oldUpm;
+    for (uint16_t* v : {&pclt.pitch, &pclt.xHeight, &pclt.capHeight})
+      *v = uint16_t(std::clamp(RoundToLong(*v * r), 0, 65535));
+    SetPCLTRecord(*which, pclt);
+  }
   // What could not follow the new units was left out: the user hears of
   // it now, not from a generated font that lacks it.
   std::string said;

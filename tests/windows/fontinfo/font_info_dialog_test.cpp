@@ -543,6 +543,9 @@ TEST_F(FontInfoDialog, ANewUnitsPerEmOnThePageScalesTheGlyphs) {
   kerx->SetData(bytes, 8);
   kerx->length = 8;
   font->storedTables.Append(&kerx, 1);
+  PCLTRecord pclt = PCLTRecordOf(*font);
+  pclt.pitch = 651, pclt.xHeight = 1120, pclt.capHeight = 1493;
+  SetPCLTRecord(*font, pclt);
   static std::string told;
   told.clear();
   TheAppDialogsState().messageShown = [](const std::string&, const std::string& detail) { told = detail; };
@@ -556,6 +559,10 @@ TEST_F(FontInfoDialog, ANewUnitsPerEmOnThePageScalesTheGlyphs) {
   EXPECT_EQ(font->info.upm, 1000);
   EXPECT_LT(font->FindStoredTable("kerx"), 0);
   EXPECT_NE(told.find("'kerx'"), std::string::npos) << told;
+  pclt = PCLTRecordOf(*font);
+  EXPECT_EQ(pclt.pitch, 318);
+  EXPECT_EQ(pclt.xHeight, 547);
+  EXPECT_EQ(pclt.capHeight, 729);
   std::string kept;
   int32_t averageWidth = 0;
   TheFontInfoState().currentPage = kVMetricsPage;
