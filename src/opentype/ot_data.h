@@ -102,6 +102,9 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   int32_t FindClassRecord(const OT_COVERAGE& coverage) const;
   void Clear();
   void TakeFrom(OT_DATA& other, bool withFeatureCode);
+  // Feature text, prefix and positioning lookups follow a new units per em
+  // (feature_units.cpp).
+  void ScaleUnits(double ratio) override;
   OT_LOOKUP* LookupAtIndex(int64_t index) const {
     return index >= 0 && index < int64_t(lookups.size()) ? lookups[size_t(index)].get() : nullptr;
   }

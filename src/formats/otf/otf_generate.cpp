@@ -886,6 +886,16 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       os2.resize(86);
       changed = true;
     }
+    // The average width as the TrueType output writes it: the compiler
+    // takes the mean of all advances whatever the table's version.
+    if (os2.size() >= 4) {
+      const double ratio = tt.head_units_per_em ? double(font->info.upm) / tt.head_units_per_em : 1.0;
+      const long width = std::lround(font->Os2AverageWidthToWrite(vx::GetU16BE(&os2[0])) * ratio);
+      if (vx::GetS16BE(&os2[2]) != width) {
+        put(2, width);
+        changed = true;
+      }
+    }
     if (changed) patches.emplace_back(Tag("OS/2"), std::move(os2));
   }
   // head.macStyle and fontRevision as the TrueType output writes them: the

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/fmain.h"
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
@@ -41,6 +42,7 @@
 #include "support/glyph_window_frame.h"
 #include "support/loopback_server.h"
 #include "support/modal_answers.h"
+#include "support/scaled_font.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
 #include "windows/fontinfo/font_info_class.h"
@@ -524,20 +526,67 @@ TEST_F(FontInfoDialog, AnUneditedScaledWindowsAscentStaysAndCancelKeepsTheFontMo
 
 // Units per em from 2048 to 1000 on the page, answered Yes: the outlines
 // are scaled with it (FreeType's boxes of the generated fonts agree within
-// a pixel at 100 ppem).
+// a pixel at 100 ppem), and the TrueType and OpenType fonts generated then
+// are fonts of 1000 units per em whose every value is DejaVu Sans' scaled:
+// metrics, kerning, stored GPOS and MATH, control values. The vertical
+// metrics page keeps its values for the new units.
 TEST_F(FontInfoDialog, ANewUnitsPerEmOnThePageScalesTheGlyphs) {
   if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   ASSERT_TRUE(OpenDejaVuGlyph("g"));
   FONT* font = TheFontList().GetFont(0);
   const std::string before = (dir / "before.ttf").string(), after = (dir / "after.ttf").string();
   ASSERT_EQ(TheFontList().GenerateFont(0, before.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  // A stored table of units that cannot be scaled goes, and the user is told.
+  auto* kerx = new TT_CUSTOM_TABLE();
+  kerx->tag = uint32_t('k') | uint32_t('e') << 8 | uint32_t('r') << 16 | uint32_t('x') << 24;
+  const uint8_t bytes[8] = {0, 2, 0, 0, 0, 0, 0, 0};
+  kerx->SetData(bytes, 8);
+  kerx->length = 8;
+  font->storedTables.Append(&kerx, 1);
+  PCLTRecord pclt = PCLTRecordOf(*font);
+  pclt.pitch = 651, pclt.xHeight = 1120, pclt.capHeight = 1493;
+  SetPCLTRecord(*font, pclt);
+  static std::string told;
+  told.clear();
+  TheAppDialogsState().messageShown = [](const std::string&, const std::string& detail) { told = detail; };
   TheFontInfoState().currentPage = kUpmPage;
   TheFontInfoState().scaleOnUpmChange = 1;
   answers.Answer("font-info-scale-upm-page.png", {kReturn}, "", 0.4);  // Yes
   answers.Answer("", {kReturn}, "", 0.2, [&] { FrontFontInfo()->Page(kUpmPage)->SetDlgItemText(1200, "1000"); });
+  answers.Answer("font-info-scale-left-out.png", {kReturn}, "", 0.6);
   RunFontInfo();
+  TheAppDialogsState().messageShown = nullptr;
   EXPECT_EQ(font->info.upm, 1000);
+  EXPECT_LT(font->FindStoredTable("kerx"), 0);
+  EXPECT_NE(told.find("'kerx'"), std::string::npos) << told;
+  pclt = PCLTRecordOf(*font);
+  EXPECT_EQ(pclt.pitch, 318);
+  EXPECT_EQ(pclt.xHeight, 547);
+  EXPECT_EQ(pclt.capHeight, 729);
+  std::string kept;
+  int32_t averageWidth = 0;
+  TheFontInfoState().currentPage = kVMetricsPage;
+  answers.Answer("font-info-vmetrics-scaled.png", {kEscape}, "", 0.2, [&] {
+    if (auto* page = dynamic_cast<CTTO_VMetrics*>(FrontFontInfo()->Page(kVMetricsPage))) {
+      kept = page->upmText.c_str();
+      averageWidth = page->values[CTTO_VMetrics::kAvgWidth];
+    }
+  });
+  RunFontInfo();
+  EXPECT_EQ(kept, "The values are kept for 1000 units per em.");
+  EXPECT_EQ(averageWidth, 507);  // the 1038 DejaVu Sans was read with, scaled
+  // The stored layout tables as they are (the font's kerning is the one
+  // they were read with, scaled with them).
+  TheFontList().interactive = 0;
+  const std::string otf = (dir / "after.otf").string();
   ASSERT_EQ(TheFontList().GenerateFont(0, after.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  ASSERT_EQ(TheFontList().GenerateFont(0, otf.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  TheFontList().interactive = 1;
+  for (const std::string& out : {after, otf}) {
+    EXPECT_EQ(ScaledFontDifference(kDejaVuSansFile, out), "") << out;
+    std::string log;
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &log), 0) << log;
+  }
   FreeTypeFont a(before), b(after);
   ASSERT_TRUE(a.ok() && b.ok());
   FT_Set_Pixel_Sizes(a.face(), 0, 100);
