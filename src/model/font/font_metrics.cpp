@@ -243,7 +243,11 @@ void FONT::ScaleStoredTables(double r, std::vector<std::string>* notes) {
     if (ScaleStoredTableUnits(t->FileTag(), t->data, t->length, r) != StoredUnits::kUnscalable) continue;
     const uint32_t tag = t->FileTag();
     const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
-    dropped = "'" + std::string(name) + "'" + (dropped.empty() ? "" : ", ") + dropped;
+    // Built by appending: GCC 12 takes "literal" + string&& for an overlapping
+    // copy and fails the release build (-Werror=restrict).
+    std::string item = std::string("'").append(name).append("'");
+    if (!dropped.empty()) item.append(", ").append(dropped);
+    dropped = std::move(item);
     ++count;
     delete[] t->data;
     delete t;
