@@ -417,6 +417,8 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       job.leftOutLookups = &leftOutLookups;
       std::vector<std::pair<std::string, std::string>> replacedNames;
       job.replacedNames = &replacedNames;
+      std::vector<std::string> longNames;
+      job.longNames = &longNames;
       bool cidKeyed = false;
       job.cidKeyed = &cidKeyed;
       const int result = GenerateOpenTypeFont(work, path, job, &why);
@@ -424,6 +426,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       if (result != 0) return fail(kGenerateFailed, why);
       NoteLeftOutLookups(leftOutLookups);
       NoteReplacedGlyphNames(replacedNames);
+      NoteLongGlyphNames(longNames);
       if (cidKeyed) {
         const std::string note = "the font was written CID-keyed, its " + std::to_string(work->GlyphCount()) +
                                  " glyphs without names: a CFF table cannot name so many glyphs";
@@ -468,6 +471,15 @@ void OPENFONTLIST::NoteReplacedGlyphNames(const std::vector<std::pair<std::strin
                      " replaced, as no PostScript name can spell them:";
   for (const auto& [own, written] : replaced) note += " \"" + own + "\" -> " + written + ";";
   note.pop_back();
+  generateNotes.push_back(note);
+  CompilerMessage(nullptr, 0, note.c_str());
+}
+
+void OPENFONTLIST::NoteLongGlyphNames(const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  const std::string note = std::to_string(names.size()) + (names.size() == 1 ? " glyph name is" : " glyph names are") +
+                           " longer than the 63 characters the OpenType compiler reads (\"" + names.front() +
+                           "\"): it was given short names, and the font carries the glyphs' own names";
   generateNotes.push_back(note);
   CompilerMessage(nullptr, 0, note.c_str());
 }

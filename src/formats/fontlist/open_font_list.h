@@ -169,6 +169,9 @@ class OPENFONTLIST {
   // Adds the note of glyph names the written font could not carry, each
   // with the name written in its place (none for an empty list).
   void NoteReplacedGlyphNames(const std::vector<std::pair<std::string, std::string>>& replaced);
+  // Adds the note of glyph names too long for the compiler (none for an
+  // empty list).
+  void NoteLongGlyphNames(const std::vector<std::string>& names);
   // Notes that a font of several masters was written as one instance.
   void NoteInstanceWritten(const FONT* font);
   // The signing step of generated TrueType and OpenType files: with the

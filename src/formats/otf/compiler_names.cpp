@@ -21,6 +21,10 @@ bool IsWorkingChar(char c) { return IsFinalStart(c) || (c >= '0' && c <= '9') ||
 
 bool IsPostScriptChar(char c) { return c > 32 && c < 127 && !std::strchr("()<>[]{}/%", c); }
 
+// The longest glyph name the compiler reads, in its Type 1 input, its glyph
+// order file and its feature text alike.
+constexpr size_t kMaxCompilerName = 63;
+
 }  // namespace
 
 bool IsPostScriptGlyphName(const std::string& name) {
@@ -28,7 +32,7 @@ bool IsPostScriptGlyphName(const std::string& name) {
 }
 
 bool IsFinalGlyphName(const std::string& name) {
-  if (name.empty() || name.size() > 63 || !IsFinalStart(name[0])) return false;
+  if (name.empty() || name.size() > kMaxCompilerName || !IsFinalStart(name[0])) return false;
   for (char c : name)
     if (!IsFinalStart(c) && !(c >= '0' && c <= '9')) return false;
   return true;
@@ -75,9 +79,10 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     // A name with "#" (a comment in feature text, so no feature names the
     // glyph by it) that no alias covers goes to the compiler as its stand-in
     // too: the order file would skip it and the glyph would leave its place.
-    // So does a name of characters the compiler does not keep.
-    if (alias == aliases.end() &&
-        (working.find('#') != std::string::npos || !std::all_of(working.begin(), working.end(), IsWorkingChar)))
+    // So does a name of characters the compiler does not keep, and one
+    // longer than its name buffers (63 characters), which it overruns.
+    if (alias == aliases.end() && (working.find('#') != std::string::npos || working.size() > kMaxCompilerName ||
+                                   !std::all_of(working.begin(), working.end(), IsWorkingChar)))
       working = final;
     // A name no PostScript name can spell is written as its alias, else as
     // itself with "_" for each character it cannot hold, made unique.
@@ -99,6 +104,7 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
       }
       out.replaced.emplace_back(real, written);
     }
+    if (real.size() > kMaxCompilerName) out.longNames.push_back(real);
     if (working != real) out.realNames[working] = written;
     if (final != real) out.realNames[final] = written;
     out.working[size_t(i)] = std::move(working);

@@ -31,6 +31,9 @@ struct COMPILERNAMES {
   // delimiter such as ">", a byte past ASCII) with the unique names written
   // in their place, in glyph order.
   std::vector<std::pair<std::string, std::string>> replaced;
+  // The glyphs' own names longer than the compiler reads (63 characters),
+  // in glyph order: it is given short names for them.
+  std::vector<std::string> longNames;
 };
 
 // A glyph marked in `standIn` gets a stand-in final name even when its own

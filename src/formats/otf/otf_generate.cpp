@@ -932,5 +932,6 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   const std::string error = vx::WriteFileAtomically(path, image);
   if (!error.empty()) return fail(error);
   if (job.replacedNames && !cidKeyed) *job.replacedNames = compilerNames.replaced;
+  if (job.longNames && !cidKeyed) *job.longNames = compilerNames.longNames;
   return 0;
 }

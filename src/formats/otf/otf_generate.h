@@ -48,6 +48,9 @@ struct OTFGENERATION {
   // When given, gets the glyph names the font's CFF table cannot carry with
   // the names written in their place (see COMPILERNAMES::replaced).
   std::vector<std::pair<std::string, std::string>>* replacedNames = nullptr;
+  // When given, gets the glyph names too long for the compiler, which it
+  // was given short names for (see COMPILERNAMES::longNames).
+  std::vector<std::string>* longNames = nullptr;
   // When given, tells whether the font was written CID-keyed (its glyphs
   // without names): more glyph names than a CFF table can hold.
   bool* cidKeyed = nullptr;

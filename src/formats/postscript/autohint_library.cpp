@@ -168,23 +168,68 @@ int QuietVsnprintfChk(char* s, size_t maxlen, int flag, size_t slen, const char*
   return g_format(s, maxlen, flag, slen, format, ap);
 }
 
+// The hinter's arena: InitData, which runs for every glyph, clears the
+// whole of the hinter's 1,000,000-byte work arena before the glyph takes
+// its first block (a bump allocator over the arena, whose blocks the
+// hinter takes zeroed). A glyph uses a few kilobytes of it, and clearing
+// the rest was a quarter of a font's hinting time. The arena is followed
+// by its limit (which points at itself, the arena's end) and the bump
+// pointer, which only grows between two clears: bytes from the bump
+// pointer on are still zero from the clear before. So the clear called
+// from InitData zeroes the arena up to the bump pointer only, when the
+// words after the arena are what they must be; any other call, or an
+// arena that does not look so, is cleared whole by the C library.
+constexpr size_t kHinterArena = 1000000;
+using MemsetFn = void* (*)(void*, int, size_t);
+const char* g_initStart = nullptr;
+const char* g_initEnd = nullptr;
+MemsetFn g_memset = nullptr;
+
+void* ArenaMemset(void* to, int value, size_t size) {
+  const char* caller = static_cast<const char*>(__builtin_return_address(0));
+  if (caller >= g_initStart && caller < g_initEnd && value == 0 && size == kHinterArena) {
+    char* const arena = static_cast<char*>(to);
+    char* limit = nullptr;
+    char* used = nullptr;
+    std::memcpy(&limit, arena + kHinterArena, sizeof limit);
+    std::memcpy(&used, arena + kHinterArena + sizeof limit, sizeof used);
+    if (limit == arena + kHinterArena && used >= arena && used <= limit) {
+      g_memset(arena, 0, size_t(used - arena));
+      return to;
+    }
+  }
+  return g_memset(to, value, size);
+}
+
+// The range of the module's function `name` (false when it is not found).
+bool FunctionRange(void* handle, const char* name, const char** start, const char** end) {
+  void* address = dlsym(handle, name);
+  Dl_info info{};
+  const ElfW(Sym)* symbol = nullptr;
+  if (!address ||
+      !dladdr1(address, &info, reinterpret_cast<void**>(const_cast<ElfW(Sym)**>(&symbol)), RTLD_DL_SYMENT) || !symbol ||
+      !info.dli_saddr)
+    return false;
+  *start = static_cast<const char*>(info.dli_saddr);
+  *end = *start + symbol->st_size;
+  return true;
+}
+
 // Points the module's imports of the two formatting functions at the quiet
-// ones. Nothing changes when LogMsg, the imports or the C library's
-// function are not found, or their table cannot be written (the hinter
-// then formats its messages, with the same hints).
+// ones, and its import of memset at the arena's. Nothing changes when
+// LogMsg (InitData), the imports or the C library's functions are not
+// found, or their table cannot be written (the hinter then formats its
+// messages, or clears its whole arena, with the same hints).
 void QuietHinterLog(void* handle) {
 #if !defined(__x86_64__)
   (void)handle;
   return;
 #endif
-  void* log = dlsym(handle, "LogMsg");
-  Dl_info info{};
-  const ElfW(Sym)* symbol = nullptr;
+  const char *logStart = nullptr, *logEnd = nullptr;
   g_format = reinterpret_cast<CheckedFormatFn>(dlsym(RTLD_DEFAULT, "__vsnprintf_chk"));
   link_map* map = nullptr;
-  if (!log || !g_format ||
-      !dladdr1(log, &info, reinterpret_cast<void**>(const_cast<ElfW(Sym)**>(&symbol)), RTLD_DL_SYMENT) || !symbol ||
-      dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld)
+  if (!g_format || !FunctionRange(handle, "LogMsg", &logStart, &logEnd) || dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 ||
+      !map || !map->l_ld)
     return;
   const ElfW(Addr) base = map->l_addr;
   // The loader has relocated the table addresses of a loaded module's
@@ -208,14 +253,17 @@ void QuietHinterLog(void* handle) {
   // the write below leaves it; a lazily bound one's loader still writes
   // there, so it is left alone.
   if (!plt || !symbols || !strings || !boundNow) return;
-  g_logStart = static_cast<const char*>(info.dli_saddr);
-  g_logEnd = g_logStart + symbol->st_size;
+  g_logStart = logStart;
+  g_logEnd = logEnd;
+  g_memset = reinterpret_cast<MemsetFn>(dlsym(RTLD_DEFAULT, "memset"));
+  const bool arena = g_memset && FunctionRange(handle, "InitData", &g_initStart, &g_initEnd);
   const long page = sysconf(_SC_PAGESIZE);
   for (size_t k = 0; k < pltSize / sizeof(ElfW(Rela)); ++k) {
     if (ELF64_R_TYPE(plt[k].r_info) != R_X86_64_JUMP_SLOT) continue;
     const char* name = strings + symbols[ELF64_R_SYM(plt[k].r_info)].st_name;
     void* quiet = std::strcmp(name, "__snprintf_chk") == 0    ? reinterpret_cast<void*>(&QuietSnprintfChk)
                   : std::strcmp(name, "__vsnprintf_chk") == 0 ? reinterpret_cast<void*>(&QuietVsnprintfChk)
+                  : arena && std::strcmp(name, "memset") == 0 ? reinterpret_cast<void*>(&ArenaMemset)
                                                               : nullptr;
     if (!quiet) continue;
     auto* slot = reinterpret_cast<void**>(base + plt[k].r_offset);

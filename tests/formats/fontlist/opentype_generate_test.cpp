@@ -786,6 +786,65 @@ print(' '.join(height(g) for g in order))
   }
 }
 
+// Glyph names longer than the 63 characters the compiler reads (it overran
+// its buffers on them and stopped): a TrueType font with two such glyphs,
+// alike in their first 63 characters, one encoded and one reached by a
+// substitution, becomes an OpenType font with both glyphs in place under
+// their own names, the cmap and the substitution kept, and a note.
+TEST_F(OpenTypeGenerate, GlyphsOfLongNamesKeepTheirNamesAndPlaces) {
+  const std::string source = dir / "Long.ttf", out = dir / "Long.otf";
+  // feaLib refuses names past 63 characters, so the font is built with
+  // short ones that are then renamed in its glyph order.
+  const std::string script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTFont
+order = ['.notdef', 'A', 'one', 'two', 'B']
+def box(w):
+    p = TTGlyphPen(None)
+    p.moveTo((50, 0)); p.lineTo((50, 500)); p.lineTo((w, 500)); p.lineTo((w, 0)); p.closePath()
+    return p.glyph()
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(order)
+fb.setupCharacterMap({0x41: 'A', 0x42: 'B', 0xE000: 'one'})
+fb.setupGlyf({g: box(100 + 50 * i) for i, g in enumerate(order)})
+fb.setupHorizontalMetrics({g: (600, 50) for g in order})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Long Names', 'styleName': 'Regular'})
+fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+fb.setupPost()
+addOpenTypeFeaturesFromString(fb.font, 'feature salt { sub A by two; } salt;')
+fb.save(sys.argv[1] + '.short')
+f = TTFont(sys.argv[1] + '.short', lazy=True)
+f['post']
+f.setGlyphOrder(['.notdef', 'A', 'a.' + 'x' * 70, 'a.' + 'x' * 69 + 'y', 'B'])
+f.save(sys.argv[1])
+)";
+  ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
+  const std::string dump = R"(
+import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+print(' '.join(f.getGlyphOrder()))
+print(' '.join('U+%04X=%s' % c for c in sorted(f.getBestCmap().items())))
+print(f['GSUB'].table.LookupList.Lookup[0].SubTable[0].mapping)
+)";
+  const std::string expected = RunCapture({"/usr/bin/python3", "-c", dump, source});
+  ASSERT_NE(expected.find("a.xxxxxxxx"), std::string::npos) << expected;
+  ASSERT_NO_FATAL_FAILURE(GenerateChecked(source, out));
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", dump, out}), expected);
+  std::string report;
+  EXPECT_EQ(RunStatus({kAfdko + "tx", "-mtx", out}, &report), 0) << report;
+  EXPECT_NE(report.find("{a." + std::string(69, 'x') + "y,-,600,{50,0,250,500}}"), std::string::npos) << report;
+  const OPENFONTLIST& list = TheFontList();
+  ASSERT_EQ(list.generateNotes.size(), 1u);
+  EXPECT_EQ(list.generateNotes[0], "2 glyph names are longer than the 63 characters the OpenType compiler reads (\"a." +
+                                       std::string(70, 'x') +
+                                       "\"): it was given short names, and the font carries the glyphs' own names");
+}
+
 }  // namespace
 
 namespace {
