@@ -257,16 +257,17 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       // degrees, in the font file and in its metrics files alike.
       if (work->info.italic_angle == 0.0 && (work->info.font_style & 0x01)) work->info.italic_angle = -12.0;
       const T1ESTREAM::TextEditFn terminal = interactive && options.T1Terminal ? questions.editType1Text : nullptr;
-      std::string why;
+      std::string why, hintingFailure;
       bool ok;
       {
         // The font and its metrics files go out as one set: another process
         // writing the same font meanwhile would leave them from two fonts.
         const vx::FileSetLock set(path);
         ok = WriteType1File(work, path, FileKind(kind) == FileKind::kType1Text, flags, &why,
-                            glyphList.empty() ? nullptr : glyphList.data(), terminal, mmFlag != 0);
+                            glyphList.empty() ? nullptr : glyphList.data(), terminal, mmFlag != 0, &hintingFailure);
         if (ok) WriteType1Metrics(work, path, options, flags, mmFlag != 0, preferences);
       }
+      if (ok) NoteHintingFailure(hintingFailure);
       if (interactive) CStatusDlg::End();
       return ok ? 0 : fail(kGenerateFailed, why);
     }
@@ -419,6 +420,8 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       job.replacedNames = &replacedNames;
       std::vector<std::string> longNames;
       job.longNames = &longNames;
+      std::string hintingFailure;
+      job.hintingFailure = &hintingFailure;
       bool cidKeyed = false;
       job.cidKeyed = &cidKeyed;
       const int result = GenerateOpenTypeFont(work, path, job, &why);
@@ -427,6 +430,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       NoteLeftOutLookups(leftOutLookups);
       NoteReplacedGlyphNames(replacedNames);
       NoteLongGlyphNames(longNames);
+      NoteHintingFailure(hintingFailure);
       if (cidKeyed) {
         const std::string note = "the font was written CID-keyed, its " + std::to_string(work->GlyphCount()) +
                                  " glyphs without names: a CFF table cannot name so many glyphs";
@@ -480,6 +484,13 @@ void OPENFONTLIST::NoteLongGlyphNames(const std::vector<std::string>& names) {
   const std::string note = std::to_string(names.size()) + (names.size() == 1 ? " glyph name is" : " glyph names are") +
                            " longer than the 63 characters the OpenType compiler reads (\"" + names.front() +
                            "\"): it was given short names, and the font carries the glyphs' own names";
+  generateNotes.push_back(note);
+  CompilerMessage(nullptr, 0, note.c_str());
+}
+
+void OPENFONTLIST::NoteHintingFailure(const std::string& why) {
+  if (why.empty()) return;
+  const std::string note = "the autohinter could not run (" + why + "): the glyphs without hints were written unhinted";
   generateNotes.push_back(note);
   CompilerMessage(nullptr, 0, note.c_str());
 }

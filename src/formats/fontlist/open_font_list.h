@@ -172,6 +172,9 @@ class OPENFONTLIST {
   // Adds the note of glyph names too long for the compiler (none for an
   // empty list).
   void NoteLongGlyphNames(const std::vector<std::string>& names);
+  // Adds the note of an autohinter that could not run, with why (none for
+  // an empty text).
+  void NoteHintingFailure(const std::string& why);
   // Notes that a font of several masters was written as one instance.
   void NoteInstanceWritten(const FONT* font);
   // The signing step of generated TrueType and OpenType files: with the

@@ -118,7 +118,8 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
 // folder, so it goes without the flushes to disk that replacing a user's
 // file takes (WriteType1File).
 bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std::string* message,
-                       const std::vector<__RECT<short>>* boxes, const std::vector<int32_t>* glyphs = nullptr) {
+                       std::string* hintingFailure, const std::vector<__RECT<short>>* boxes,
+                       const std::vector<int32_t>* glyphs = nullptr) {
   T1ESTREAM out(path.c_str(), 0);
   out.glyphBoxes = boxes;
   // Only the glyphs listed, when a list is given.
@@ -130,6 +131,7 @@ bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std:
   }
   const bool ok = out.is_open() && out.WriteInstance(font, flags, nullptr, nullptr) != 0;
   const int error = out.error;
+  if (hintingFailure->empty()) *hintingFailure = out.hintingFailure;
   out.close();
   if (ok && !out.fail()) return true;
   *message = error == T1ESTREAM::errOverflow ? "a glyph is too complex for a Type 1 charstring"
@@ -663,12 +665,12 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   if (font->LayerCount() == 1) measured = font->MeasureGlyphBoxes(0, 0);
   const std::vector<__RECT<short>>* boxes = measured.empty() ? nullptr : &measured;
   const std::string type1 = (host->Folder() / "font.pfb").string();
-  std::string message;
+  std::string message, hintingFailure;
   bool written = true;
   {
     CompilerNamesInFont names(font, compilerNames);
     if (!cidKeyed) {
-      written = WriteScratchType1(font, type1, flags, &message, boxes);
+      written = WriteScratchType1(font, type1, flags, &message, &hintingFailure, boxes);
     } else {
       // .notdef, which becomes CID 0, goes into the first part wherever the
       // font has it.
@@ -684,7 +686,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
           if (i != notdef) glyphs.push_back(i);
         const std::string path =
             parts.empty() ? type1 : (host->Folder() / ("font" + std::to_string(parts.size()) + ".pfb")).string();
-        written = WriteScratchType1(font, path, flags, &message, boxes, &glyphs);
+        written = WriteScratchType1(font, path, flags, &message, &hintingFailure, boxes, &glyphs);
         parts.emplace_back(path, std::move(glyphs));
       }
       host->SetCidParts(std::move(parts));
@@ -933,5 +935,6 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   if (!error.empty()) return fail(error);
   if (job.replacedNames && !cidKeyed) *job.replacedNames = compilerNames.replaced;
   if (job.longNames && !cidKeyed) *job.longNames = compilerNames.longNames;
+  if (job.hintingFailure) *job.hintingFailure = hintingFailure;
   return 0;
 }

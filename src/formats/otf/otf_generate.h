@@ -51,6 +51,9 @@ struct OTFGENERATION {
   // When given, gets the glyph names too long for the compiler, which it
   // was given short names for (see COMPILERNAMES::longNames).
   std::vector<std::string>* longNames = nullptr;
+  // When given, gets why the autohinter asked for could not run (the glyphs
+  // it was to hint were written without new hints); empty when it ran.
+  std::string* hintingFailure = nullptr;
   // When given, tells whether the font was written CID-keyed (its glyphs
   // without names): more glyph names than a CFF table can hold.
   bool* cidKeyed = nullptr;

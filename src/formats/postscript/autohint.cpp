@@ -217,6 +217,18 @@ AUTOHINTPROCESS::~AUTOHINTPROCESS() { Stop(); }
 void AUTOHINTPROCESS::Stop() {
   std::lock_guard<std::mutex> lock(mutex_);
   StopLocked();
+  unavailable_.clear();
+}
+
+bool AUTOHINTPROCESS::Unavailable(std::string* why) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (why) *why = unavailable_;
+  return !unavailable_.empty();
+}
+
+void AUTOHINTPROCESS::TryAgain() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  unavailable_.clear();
 }
 
 pid_t AUTOHINTPROCESS::Pid() {
@@ -242,6 +254,7 @@ int AUTOHINTPROCESS::Size() {
 void AUTOHINTPROCESS::SetSize(int children) {
   std::lock_guard<std::mutex> lock(mutex_);
   StopLocked();
+  unavailable_.clear();
   size_ = children > 0 ? std::min(children, kMaxChildren) : DefaultPoolSize();
   children_.assign(static_cast<size_t>(size_), CHILD());
 }
@@ -332,6 +345,11 @@ bool AUTOHINTPROCESS::Start(CHILD& child, std::string& message) {
 
 AUTOHINTPROCESS::CHILD* AUTOHINTPROCESS::Route(bool& started, std::string& message) {
   started = false;
+  // A hinter that could not run is not started again for every glyph.
+  if (!unavailable_.empty()) {
+    message = unavailable_;
+    return nullptr;
+  }
   CHILD* best = nullptr;
   for (CHILD& child : children_)
     if (child.pid > 0 && (!best || child.load < best->load)) best = &child;
@@ -343,7 +361,7 @@ AUTOHINTPROCESS::CHILD* AUTOHINTPROCESS::Route(bool& started, std::string& messa
       started = true;
       return &child;
     }
-    if (!best) message = why;
+    if (!best) message = unavailable_ = why;
     break;
   }
   return best;
@@ -409,9 +427,35 @@ bool AUTOHINTPROCESS::Pump(bool wait) {
         child.outboxSent = 0;
       }
     }
-    if (gone) StopChild(child);
+    if (gone) {
+      if (!child.pending.empty() && child.pending.front().key.empty()) NoteEndBeforeReady(child);
+      StopChild(child);
+    }
   }
   return true;
+}
+
+// A child that ends before it has said it is ready: one whose greeting
+// says it could not load the hinter, or that exited without one (it could
+// not run), leaves the hinter unavailable; one ended by a signal (killed)
+// is only replaced.
+void AUTOHINTPROCESS::NoteEndBeforeReady(CHILD& child) {
+  std::string kind, data;
+  if (NextReply(child, kind, data) > 0) {
+    if (kind == "ER") unavailable_ = data.empty() ? "the autohinter did not start" : data;
+    return;
+  }
+  if (child.toChild >= 0) close(child.toChild);
+  child.toChild = -1;
+  int status = 0;
+  pid_t r;
+  while ((r = waitpid(child.pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (r != child.pid) return;
+  child.pid = -1;  // reaped
+  if (WIFEXITED(status))
+    unavailable_ = "the autohinter ended before it was ready (" + python + " exited with status " +
+                   std::to_string(WEXITSTATUS(status)) + ")";
 }
 
 int AUTOHINTPROCESS::NextReply(CHILD& child, std::string& kind, std::string& data) {
@@ -449,7 +493,7 @@ AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::TakeReplies(const std::string& key, std::
       child.load -= asked.size;
       if (asked.key.empty()) {
         if (kind == "OK") continue;  // the greeting
-        message = data.empty() ? "the autohinter did not start" : data;
+        message = unavailable_ = data.empty() ? "the autohinter did not start" : data;
         return WAIT::kNotLoaded;
       }
       const auto it = answers_.find(asked.key);
@@ -528,7 +572,7 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
         // Nothing left to wait on while the glyph is still asked for: start
         // afresh.
         if (answers_.count(key)) StopLocked();
-        message = "the autohinter stopped";
+        message = unavailable_.empty() ? "the autohinter stopped" : unavailable_;
         // A child that was started for this glyph died on it: another one
         // would too.
         if (started) return false;
@@ -927,6 +971,8 @@ CAutoHint::CAutoHint(uint32_t methodFlags, FONT* f) : method(methodFlags & 3), f
 
 CAutoHint::~CAutoHint() {
   if (askedAhead_) process->Forget();
+  // The next job tries a hinter that could not run once more.
+  if (process) process->TryAgain();
 }
 
 void CAutoHint::SetMaster(int master) {

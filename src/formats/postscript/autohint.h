@@ -68,6 +68,12 @@ class AUTOHINTPROCESS {
   // Ends the children (each sees its input close and exits) and waits for
   // them.
   void Stop();
+  // Whether the hinter could not be run (a child that could not be started
+  // or could not load the hinter), with why. It is tried once: from then on
+  // Run fails at once with that message and Ahead asks nothing, until
+  // TryAgain (the end of a job), Stop or SetSize.
+  bool Unavailable(std::string* why = nullptr);
+  void TryAgain();
   // The process id of the first running child, -1 when none runs.
   pid_t Pid();
   // The process ids of the running children.
@@ -144,6 +150,7 @@ class AUTOHINTPROCESS {
   // The next complete answer read from the child: 1, 0 when it is not all
   // there yet, -1 when the bytes are not an answer.
   int NextReply(CHILD& child, std::string& kind, std::string& data);
+  void NoteEndBeforeReady(CHILD& child);
   // Files the complete answers of every child (a child that answers out of
   // turn is stopped); kNotLoaded (with `message`) when a child could not
   // load the hinter.
@@ -166,6 +173,7 @@ class AUTOHINTPROCESS {
   bool oneCore_ = false;  // the process may use one core: every glyph is held
   int childStarts_ = 0;
   int localAnswers_ = 0;
+  std::string unavailable_;  // why the hinter cannot run; empty while it may
 };
 
 // The children every font of the run shares (made on first use).
@@ -248,6 +256,9 @@ class CAutoHint {
   // this, may run on several threads at once); the hinter itself is used
   // from one thread.
   void SendAhead(int master, const AUTOHINTOUTLINE& outline);
+  // Whether the hinter could not run for this job, with why (see
+  // AUTOHINTPROCESS::Unavailable); its glyphs keep the hints they had.
+  bool HinterUnavailable(std::string* why) const { return process->Unavailable(why); }
   // Autohint of a prepared outline in two steps, as CAutoColor's: the
   // answer is taken on the thread that uses the hinter; applying it
   // (glyph by glyph) may run on several threads at once.

@@ -89,6 +89,9 @@ class T1ESTREAM : public std::ofstream {
   // real outline, with its components), when the caller measured them
   // already; the writer measures them itself without.
   const std::vector<__RECT<short>>* glyphBoxes = nullptr;
+  // Why the autohinter asked for could not run, its glyphs written without
+  // new hints; empty when it ran or was not asked for.
+  std::string hintingFailure;
   std::vector<int32_t> glyphOrder;
   char path[256] = {};
   std::string cleartext, privateText;

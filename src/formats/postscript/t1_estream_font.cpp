@@ -457,6 +457,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     answered[k] =
         hinter && toHint[static_cast<size_t>(gi)] && hinter->TakeAnswer(0, sent[static_cast<size_t>(gi)], &answers[k]);
   }
+  if (std::string why; hinter && hintingFailure.empty() && hinter->HinterUnavailable(&why)) hintingFailure = why;
   ParallelFor(static_cast<int>(todo.size()), 16, [&](int begin, int end) {
     for (int j = begin; j < end; ++j) {
       const size_t k = static_cast<size_t>(j);

@@ -958,7 +958,8 @@ bool HasMultipleMasterDesign(const FONT* font) {
 const char* Type1ImportErrorText(int code) { return vx::ErrorText(vx::ErrorDomain::kType1Import, code); }
 
 bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message,
-                    const int32_t* glyphList, T1ESTREAM::TextEditFn textEdit, bool multipleMaster) {
+                    const int32_t* glyphList, T1ESTREAM::TextEditFn textEdit, bool multipleMaster,
+                    std::string* hintingFailure) {
   auto fail = [&](const std::string& text) {
     if (message) *message = text;
     return false;
@@ -982,6 +983,7 @@ bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, st
     if (out.is_open())
       ok = multipleMaster ? out.WriteFont(font, options, nullptr) : out.WriteInstance(font, options, nullptr, nullptr);
     error = out.error;
+    if (hintingFailure) *hintingFailure = out.hintingFailure;
     out.close();
     if (out.fail()) ok = 0;
   }

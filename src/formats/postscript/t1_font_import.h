@@ -40,9 +40,11 @@ FONT* ReadType1File(const char* path, int* error = nullptr);
 // several masters is written as a multiple-master font, or, with
 // `multipleMaster` false, as the instance of its weight vector; masters
 // without design axes are refused as a multiple-master font.
+// `hintingFailure`, when given, gets why the autohinter asked for could not
+// run (its glyphs written without new hints), or is emptied.
 bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, std::string* message = nullptr,
                     const int32_t* glyphList = nullptr, T1ESTREAM::TextEditFn textEdit = nullptr,
-                    bool multipleMaster = true);
+                    bool multipleMaster = true, std::string* hintingFailure = nullptr);
 
 // Several masters placed on at least one design axis: what a
 // multiple-master font file can carry. Masters without axes are layers

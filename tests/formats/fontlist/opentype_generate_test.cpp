@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -15,6 +16,7 @@
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
+#include "formats/postscript/autohint.h"
 #include "formats/postscript/default_features.h"
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
@@ -276,6 +278,50 @@ TEST_F(OpenTypeGenerate, GlyphsReadWithoutHintsAreWrittenAsRead) {
     ResetFontList();
     Listen();
   }
+}
+
+// An autohinter that cannot run (here an interpreter without the site
+// folder, where psautohint is not found) is started once per generation,
+// not once per glyph: the glyphs it was to hint are written unhinted, the
+// font is written, and a note says why. The next generation tries again.
+TEST_F(OpenTypeGenerate, AHinterThatCannotRunIsTriedOncePerFont) {
+  const std::string python = dir / "python-without-site";
+  std::ofstream(python) << "#!/bin/sh\nexec /usr/bin/python3 -S \"$@\"\n";
+  fs::permissions(python, fs::perms::owner_all);
+  AUTOHINTPROCESS& pool = SharedAutohintProcess();
+  const std::string savedPython = pool.python;
+  const bool savedLocal = pool.allowLocal;
+  pool.Stop();
+  pool.python = python;
+  pool.allowLocal = false;
+  FONT* font = Open("NimbusSans-Regular");
+  ASSERT_NE(font, nullptr);
+  // Glyphs whose hints were taken away go to the hinter.
+  std::vector<std::string> changed;
+  for (int i = 0; i < font->GlyphCount() && changed.size() < 40; ++i)
+    if (GLYPH* g = font->GetGlyph(i); g->nodeCount > 0 && g->hints && !(g->components && g->components->count)) {
+      delete g->hints;
+      g->hints = nullptr;
+      changed.push_back(g->name);
+    }
+  ASSERT_EQ(changed.size(), 40u);
+  OPENFONTLIST& list = TheFontList();
+  for (const char* name : {"first.otf", "second.otf"}) {
+    SCOPED_TRACE(name);
+    const int starts = pool.ChildStarts();
+    const std::string out = dir / name;
+    ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+    EXPECT_EQ(pool.ChildStarts() - starts, 1);
+    const std::set<std::string> unhinted = UnhintedGlyphs(out);
+    for (const std::string& g : changed) EXPECT_EQ(unhinted.count(g), 1u) << g;
+    ASSERT_EQ(list.generateNotes.size(), 1u);
+    EXPECT_EQ(list.generateNotes[0].rfind("the autohinter could not run (psautohint cannot be loaded: ", 0), 0u)
+        << list.generateNotes[0];
+    EXPECT_NE(list.generateNotes[0].find("): the glyphs without hints were written unhinted"), std::string::npos);
+  }
+  pool.Stop();
+  pool.python = savedPython;
+  pool.allowLocal = savedLocal;
 }
 
 // A glyph whose mask is shown in its place is written with its real

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/postscript/autohint_library.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
 #include "formats/postscript/t1_import.h"
@@ -459,6 +460,35 @@ TEST(Autohint, SmallJobsAreHintedInProcessLargeOnesByChildren) {
   }
   BackedLocalHinter::backing = nullptr;
   std::filesystem::remove_all(dir);
+}
+
+// The hinter's C core called in this process (whose work arena is cleared
+// only as far as the glyph before used it) answers every outline glyph of
+// NimbusSans as a child does, taken largest and smallest in turn so that
+// each glyph follows one that used more or less of the arena.
+TEST(Autohint, LibraryAnswersAsAChildDoes) {
+  if (!HaveHinter() || !AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
+  std::unique_ptr<FONT> font(ReadType1File(kNimbus));
+  ASSERT_TRUE(font);
+  CAutoHint hinter(1, font.get());
+  hinter.SetMaster(0);
+  CAutoColor color(hinter.zones.data(), int(hinter.zones.size()), hinter.otherZones.data(),
+                   int(hinter.otherZones.size()), hinter.hStems.data(), int(hinter.hStems.size()), hinter.vStems.data(),
+                   int(hinter.vStems.size()), 1000, 0);
+  std::vector<std::string> bez;
+  for (int i = 0; i < font->GlyphCount(); ++i)
+    if (font->GetGlyph(i)->nodeCount) bez.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
+  std::sort(bez.begin(), bez.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  ASSERT_GT(bez.size(), 500u);
+  AUTOHINTPROCESS child(1);
+  child.allowLocal = false;
+  for (size_t front = 0, back = bez.size(); front < back;) {
+    const std::string& glyph = (front + bez.size() - back) % 2 ? bez[--back] : bez[front++];
+    std::string want, got, wantMessage, gotMessage;
+    const bool hinted = child.Run(color.fontInfo, glyph, want, wantMessage);
+    ASSERT_EQ(HintWithLibrary(color.fontInfo, glyph, got, gotMessage), hinted ? 1 : 0) << glyph;
+    EXPECT_EQ(got, want) << glyph;
+  }
 }
 
 // The pool of children is as large as the cores the program may use: one
