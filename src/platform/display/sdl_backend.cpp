@@ -69,6 +69,32 @@ class ComposeCacheDuringStart {
   bool set_ = false;
 };
 
+// SDL talks to the session's D-Bus (the screen saver, input methods). On a
+// desktop without one (no $DBUS_SESSION_BUS_ADDRESS, no bus socket in
+// $XDG_RUNTIME_DIR) the D-Bus library would fork the program to start
+// dbus-launch at every start, only to learn that there is none: during
+// SDL's start it is told that there is none to reach ("disabled:"). A
+// desktop with a bus is left as it is.
+class NoBusLaunchDuringStart {
+ public:
+  NoBusLaunchDuringStart() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+      std::error_code ec;
+      if (std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec)) return;
+    }
+    set_ = setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
+  }
+  ~NoBusLaunchDuringStart() {
+    if (set_) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  NoBusLaunchDuringStart(const NoBusLaunchDuringStart&) = delete;
+  NoBusLaunchDuringStart& operator=(const NoBusLaunchDuringStart&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
 class SdlBackend : public Backend {
  public:
   ~SdlBackend() override { Close(); }
@@ -81,6 +107,7 @@ class SdlBackend : public Backend {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     {
       ComposeCacheDuringStart composeCache;
+      NoBusLaunchDuringStart noBusLaunch;
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
     }
     initialised_ = true;
