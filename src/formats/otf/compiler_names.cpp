@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "formats/otf/cff_dict.h"
 #include "formats/sfnt/cff_reader.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -117,86 +118,9 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
 
 namespace {
 
-struct DictEntry {
-  std::vector<uint8_t> operands;  // raw bytes
-  std::vector<int32_t> values;    // integer operands (reals read as 0)
-  int op = -1;                    // 0..21, or 1200 + n for "12 n"
-};
-
-// The entries of DICT data; false for bytes that are no DICT.
-bool ReadDict(const uint8_t* d, size_t size, std::vector<DictEntry>& out) {
-  DictEntry e;
-  size_t at = 0;
-  while (at < size) {
-    const uint8_t b = d[at];
-    const size_t start = at;
-    if (b <= 21) {
-      if (b == 12) {
-        if (at + 1 >= size) return false;
-        e.op = 1200 + d[at + 1];
-        at += 2;
-      } else {
-        e.op = b;
-        ++at;
-      }
-      out.push_back(std::move(e));
-      e = DictEntry();
-      continue;
-    }
-    int32_t v = 0;
-    if (b >= 32 && b <= 246) {
-      v = int32_t(b) - 139;
-      at += 1;
-    } else if (b >= 247 && b <= 254) {
-      if (at + 1 >= size) return false;
-      v = b <= 250 ? (int32_t(b) - 247) * 256 + d[at + 1] + 108 : -(int32_t(b) - 251) * 256 - d[at + 1] - 108;
-      at += 2;
-    } else if (b == 28) {
-      if (at + 2 >= size) return false;
-      v = int16_t(uint16_t(d[at + 1] << 8 | d[at + 2]));
-      at += 3;
-    } else if (b == 29) {
-      if (at + 4 >= size) return false;
-      v = int32_t(uint32_t(d[at + 1]) << 24 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 8 | d[at + 4]);
-      at += 5;
-    } else if (b == 30) {
-      ++at;
-      bool end = false;
-      while (at < size && !end) {
-        end = (d[at] >> 4) == 0xF || (d[at] & 0xF) == 0xF;
-        ++at;
-      }
-      if (!end) return false;
-    } else {
-      return false;
-    }
-    e.operands.insert(e.operands.end(), d + start, d + at);
-    e.values.push_back(v);
-  }
-  return e.operands.empty();
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-}
-
-// An INDEX of the items, with the smallest offset size that holds them.
-std::vector<uint8_t> MakeIndex(const std::vector<std::string>& items) {
-  std::vector<uint8_t> out{uint8_t(items.size() >> 8), uint8_t(items.size())};
-  if (items.empty()) return out;
-  size_t total = 1;
-  for (const std::string& s : items) total += s.size();
-  const int offSize = total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : total <= 0xFFFFFF ? 3 : 4;
-  out.push_back(uint8_t(offSize));
-  size_t offset = 1;
-  auto put = [&](size_t v) {
-    for (int k = offSize - 1; k >= 0; --k) out.push_back(uint8_t(v >> (8 * k)));
-  };
-  put(offset);
-  for (const std::string& s : items) put(offset += s.size());
-  for (const std::string& s : items) out.insert(out.end(), s.begin(), s.end());
-  return out;
-}
+using vx::cff::DictEntry;
+using vx::cff::MakeIndex;
+using vx::cff::ReadDict;
 
 // The parts of a CFF table (not CID-keyed) that name its glyphs.
 struct CffNaming {
@@ -345,8 +269,7 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
           e.op == 15 || e.op == 17 || e.op == 18 || (e.op == 16 && e.values.size() == 1 && e.values[0] > 1);
       if (isStringOp(e.op)) {
         for (int32_t v : e.values) {
-          dict.push_back(29);
-          Put32(dict, uint32_t(v));
+          vx::cff::PutOffset(dict, uint32_t(v));
         }
       } else if (!offsets) {
         dict.insert(dict.end(), e.operands.begin(), e.operands.end());
@@ -357,16 +280,10 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
             v = charset;
           else if (e.op != 18 || k == 1)
             v += shift;
-          dict.push_back(29);
-          Put32(dict, uint32_t(v));
+          vx::cff::PutOffset(dict, uint32_t(v));
         }
       }
-      if (e.op >= 1200) {
-        dict.push_back(12);
-        dict.push_back(uint8_t(e.op - 1200));
-      } else {
-        dict.push_back(uint8_t(e.op));
-      }
+      vx::cff::PutOperator(dict, e.op);
     }
     return dict;
   };
@@ -428,25 +345,20 @@ bool SetCffForceBold(std::vector<uint8_t>& cff) {
     if (e.op == 1214) return true;  // the compiler's own
     if (e.op == 19 && (e.values.size() != 1 || e.values[0] < privSize)) return false;
   }
-  auto putOp = [](std::vector<uint8_t>& out, int op) {
-    if (op >= 1200) out.push_back(12);
-    out.push_back(uint8_t(op >= 1200 ? op - 1200 : op));
-  };
   // The Private DICT with every entry as it was (the local subroutines'
   // offset in five bytes, past the growth) and ForceBold true last.
   auto buildPrivate = [&](int64_t growth) {
     std::vector<uint8_t> out;
     for (const DictEntry& e : priv) {
       if (e.op == 19) {
-        out.push_back(29);
-        Put32(out, uint32_t(e.values[0] + growth));
+        vx::cff::PutOffset(out, uint32_t(e.values[0] + growth));
       } else {
         out.insert(out.end(), e.operands.begin(), e.operands.end());
       }
-      putOp(out, e.op);
+      vx::cff::PutOperator(out, e.op);
     }
     out.push_back(139 + 1);
-    putOp(out, 1214);
+    vx::cff::PutOperator(out, 1214);
     return out;
   };
   const int64_t privGrowth = int64_t(buildPrivate(0).size()) - privSize;
@@ -467,11 +379,10 @@ bool SetCffForceBold(std::vector<uint8_t>& cff) {
             v = int64_t(newPrivate.size());
           else
             v += topGrowth + (v >= privEnd ? privGrowth : 0);
-          out.push_back(29);
-          Put32(out, uint32_t(v));
+          vx::cff::PutOffset(out, uint32_t(v));
         }
       }
-      putOp(out, e.op);
+      vx::cff::PutOperator(out, e.op);
     }
     return out;
   };

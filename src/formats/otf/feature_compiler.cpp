@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "formats/otf/cff_subroutines.h"
 #include "formats/otf/compiler_names.h"
 #include "formats/otf/otf_generate.h"
 #include "formats/postscript/t1_crypt.h"
@@ -606,11 +607,19 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   if (!Run(sink, args)) throw 1;
   std::string bytes;
   if (!vx::ReadWholeFile(folder_ / kOutputName, &bytes) || bytes.size() < 12) Fatal(sink, "Output file error: 0\n");
-  if (!glyphNames.realNames.empty() && !cid) {
+  // The compiler's own subroutines (-S) cost several times its whole run;
+  // without them, the runs glyphs share go into subroutines here.
+  const bool rename = !glyphNames.realNames.empty() && !cid;
+  const bool subroutinize = !(flags & kOtfSubroutinize) && !cid;
+  if (rename || subroutinize) {
     std::vector<uint8_t> cff = SfntTableBytes(bytes, "CFF ");
-    if (!RenameCffGlyphs(cff, glyphNames.realNames)) Fatal(sink, "the compiled glyph names cannot be replaced");
-    bytes = PatchSfntTables(bytes, {{uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', cff}});
-    if (bytes.empty()) Fatal(sink, "Output file error: 0\n");
+    if (rename && !RenameCffGlyphs(cff, glyphNames.realNames))
+      Fatal(sink, "the compiled glyph names cannot be replaced");
+    const bool shorter = subroutinize && SubroutinizeCff(cff);
+    if (rename || shorter) {
+      bytes = PatchSfntTables(bytes, {{uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', cff}});
+      if (bytes.empty()) Fatal(sink, "Output file error: 0\n");
+    }
   }
   const std::vector<uint8_t> os2 = SfntTableBytes(bytes, "OS/2");
   maxContext_ = os2.size() >= 96 ? os2[94] << 8 | os2[95] : 0;

@@ -1,0 +1,470 @@
+#include "formats/otf/cff_subroutines.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "formats/otf/cff_dict.h"
+#include "formats/sfnt/cff_reader.h"
+
+namespace {
+
+using vx::cff::DictEntry;
+
+// The longest run (in operations) a subroutine holds: longer shared runs
+// are rare, and the bound keeps the sorting of the runs cheap.
+constexpr int kMaxRun = 40;
+// What a call costs in bytes, as the choice of runs counts it (a number of
+// one or two bytes and the operator), and what a subroutine costs beyond
+// its body (its return and its INDEX offset).
+constexpr int kCallCost = 3;
+constexpr int kSubrCost = 3;
+
+// The operations of one charstring, each with its operands (and the mask
+// bytes of a hint mask): the byte offset where each starts, and one past
+// the last; `ended` tells whether the last is endchar. False for a
+// charstring with operators this does not move into
+// subroutines (calls, arithmetic, anything unknown) or that ends in the
+// middle of an operation.
+bool SplitCharString(const uint8_t* cs, size_t length, std::vector<uint32_t>& starts, bool* ended) {
+  starts.clear();
+  *ended = false;
+  size_t pos = 0, opStart = 0;
+  int args = 0, stems = 0;
+  while (pos < length) {
+    const uint8_t b = cs[pos];
+    if (b >= 32 || b == 28) {
+      pos += b == 28 ? 3 : b <= 246 ? 1 : b <= 254 ? 2 : 5;
+      ++args;
+      continue;
+    }
+    int op = b;
+    if (b == 12) {
+      if (pos + 1 >= length) return false;
+      op = 1200 + cs[pos + 1];
+      pos += 2;
+    } else {
+      ++pos;
+    }
+    switch (op) {
+      case 1:   // hstem
+      case 3:   // vstem
+      case 18:  // hstemhm
+      case 23:  // vstemhm
+        stems += args / 2;
+        break;
+      case 19:  // hintmask
+      case 20:  // cntrmask: the operands before it are vertical stems
+        stems += args / 2;
+        pos += size_t((stems + 7) / 8);
+        break;
+      case 4:  // the path operators
+      case 5:
+      case 6:
+      case 7:
+      case 8:
+      case 14:  // endchar
+      case 21:
+      case 22:
+      case 24:
+      case 25:
+      case 26:
+      case 27:
+      case 30:
+      case 31:
+      case 1200:  // dotsection
+      case 1234:  // the flex operators
+      case 1235:
+      case 1236:
+      case 1237:
+        break;
+      default:
+        return false;
+    }
+    starts.push_back(uint32_t(opStart));
+    opStart = pos;
+    args = 0;
+    if (op == 14) {
+      *ended = true;
+      break;
+    }
+  }
+  if (pos != length || opStart != length) return false;
+  starts.push_back(uint32_t(length));
+  return true;
+}
+
+// A Type 2 integer operand.
+void PutNumber(std::string& out, int v) {
+  if (v >= -107 && v <= 107) {
+    out.push_back(char(v + 139));
+  } else if (v >= 108 && v <= 1131) {
+    v -= 108;
+    out.push_back(char(247 + (v >> 8)));
+    out.push_back(char(v & 0xFF));
+  } else if (v <= -108 && v >= -1131) {
+    v = -v - 108;
+    out.push_back(char(251 + (v >> 8)));
+    out.push_back(char(v & 0xFF));
+  } else {
+    out.push_back(char(28));
+    out.push_back(char((v >> 8) & 0xFF));
+    out.push_back(char(v & 0xFF));
+  }
+}
+
+// Numbers for operations by their bytes (equal bytes, equal number), in a
+// table with open addressing over the charstring bytes.
+class OperationNumbers {
+ public:
+  OperationNumbers(const uint8_t* bytes, size_t expected) : bytes_(bytes) {
+    size_t size = 1024;
+    while (size < 2 * expected) size *= 2;
+    slots_.assign(size, Slot{0, 0, kEmpty});
+  }
+  uint32_t Of(uint32_t at, uint32_t length) {
+    uint64_t hash = 0xcbf29ce484222325;
+    for (uint32_t k = 0; k < length; ++k) hash = (hash ^ bytes_[at + k]) * 0x100000001b3;
+    size_t mask = slots_.size() - 1, i = size_t(hash ^ (hash >> 29)) & mask;
+    for (;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.number == kEmpty) {
+        s = Slot{at, length, count_};
+        if (++count_ * 2 > slots_.size()) Grow();
+        return count_ - 1;
+      }
+      if (s.length == length && std::memcmp(bytes_ + s.at, bytes_ + at, length) == 0) return s.number;
+    }
+  }
+  uint32_t Count() const { return count_; }
+
+ private:
+  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+  struct Slot {
+    uint32_t at, length, number;
+  };
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.size() * 2, Slot{0, 0, kEmpty});
+    const uint32_t count = count_;
+    for (const Slot& s : old)
+      if (s.number != kEmpty) Place(s);
+    count_ = count;
+  }
+  void Place(const Slot& slot) {
+    uint64_t hash = 0xcbf29ce484222325;
+    for (uint32_t k = 0; k < slot.length; ++k) hash = (hash ^ bytes_[slot.at + k]) * 0x100000001b3;
+    size_t mask = slots_.size() - 1, i = size_t(hash ^ (hash >> 29)) & mask;
+    while (slots_[i].number != kEmpty) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+  const uint8_t* bytes_;
+  std::vector<Slot> slots_;
+  uint32_t count_ = 0;
+};
+
+struct Table {
+  uint32_t topStart = 0, stringStart = 0, gsubrStart = 0, restStart = 0;
+  std::vector<DictEntry> top;
+  vx::CFF_INDEX charStrings;
+  uint32_t charStringsStart = 0, charStringsEnd = 0;
+};
+
+// The parts of the table this rewrites; false for a table it leaves alone.
+bool ReadTable(const std::vector<uint8_t>& cff, Table& out) {
+  const uint8_t* t = cff.data();
+  const uint32_t size = uint32_t(cff.size());
+  if (size < 4 || t[0] != 1) return false;
+  uint32_t pos = t[2];
+  int error = 0;
+  vx::CFF_INDEX names, top, strings, gsubrs;
+  if (!names.Read(t, size, pos, error)) return false;
+  out.topStart = pos;
+  if (!top.Read(t, size, pos, error) || top.count != 1) return false;
+  out.stringStart = pos;
+  if (!strings.Read(t, size, pos, error)) return false;
+  out.gsubrStart = pos;
+  if (!gsubrs.Read(t, size, pos, error) || gsubrs.count != 0) return false;
+  out.restStart = pos;
+  if (!vx::cff::ReadDict(t + top.offsets[0], top.Length(0), out.top)) return false;
+  int64_t charStrings = -1, privSize = -1, privStart = -1;
+  for (const DictEntry& e : out.top) {
+    // CID-keyed (ROS, FDArray, FDSelect), or charstrings of another type.
+    if (e.op == 1230 || e.op == 1236 || e.op == 1237 || (e.op == 1206 && (e.values.size() != 1 || e.values[0] != 2)))
+      return false;
+    if (e.op == 17 && e.values.size() == 1) charStrings = e.values[0];
+    if (e.op == 18 && e.values.size() == 2) {
+      privSize = e.values[0];
+      privStart = e.values[1];
+    }
+    // Offsets that must lie after the global subroutines to move with
+    // what follows them.
+    if ((e.op == 15 && e.values.size() == 1 && e.values[0] > 2 && e.values[0] < int32_t(out.restStart)) ||
+        (e.op == 16 && e.values.size() == 1 && e.values[0] > 1 && e.values[0] < int32_t(out.restStart)))
+      return false;
+  }
+  if (charStrings < int64_t(out.restStart) || privStart < int64_t(out.restStart) || privSize < 0 ||
+      privStart + privSize > int64_t(size))
+    return false;
+  std::vector<DictEntry> priv;
+  if (!vx::cff::ReadDict(t + privStart, size_t(privSize), priv)) return false;
+  for (const DictEntry& e : priv)
+    if (e.op == 19) return false;  // local subroutines already
+  uint32_t at = uint32_t(charStrings);
+  out.charStringsStart = at;
+  if (!out.charStrings.Read(t, size, at, error) || out.charStrings.count == 0) return false;
+  out.charStringsEnd = at;
+  // The Private DICT must not lie within the charstrings.
+  if (privStart < int64_t(out.charStringsEnd) && privStart + privSize > int64_t(out.charStringsStart)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool SubroutinizeCff(std::vector<uint8_t>& cff) {
+  Table table;
+  if (!ReadTable(cff, table)) return false;
+  const uint8_t* t = cff.data();
+  const int glyphs = table.charStrings.count;
+
+  // Every operation of every glyph as a number (equal bytes, equal
+  // number), in one sequence where each glyph ends with a number of its
+  // own, so that no shared run crosses from one glyph into the next.
+  std::vector<uint32_t> seq;         // operation numbers, glyph ends at or above kGlyphEnd
+  std::vector<uint32_t> byteStart;   // by position: the operation's offset in the table
+  std::vector<uint32_t> bytePrefix;  // by position: bytes of the operations before it
+  std::vector<uint32_t> glyphFirst(size_t(glyphs) + 1);
+  std::vector<char> endchar;  // by position: the glyph's closing endchar
+  constexpr uint32_t kGlyphEnd = 0x80000000u;
+  const uint32_t total = table.charStrings.offsets[size_t(glyphs)] - table.charStrings.offsets[0];
+  seq.reserve(total / 3 + size_t(glyphs));
+  endchar.reserve(seq.capacity());
+  byteStart.reserve(seq.capacity());
+  bytePrefix.reserve(seq.capacity() + 1);
+  OperationNumbers numbers(t, total / 3 + size_t(glyphs));
+  std::vector<uint32_t> starts;
+  uint32_t bytes = 0;
+  for (int g = 0; g < glyphs; ++g) {
+    const uint32_t begin = table.charStrings.offsets[size_t(g)];
+    bool ended = false;
+    if (!SplitCharString(t + begin, table.charStrings.Length(g), starts, &ended)) return false;
+    glyphFirst[size_t(g)] = uint32_t(seq.size());
+    for (size_t k = 0; k + 1 < starts.size(); ++k) {
+      const uint32_t length = starts[k + 1] - starts[k];
+      seq.push_back(numbers.Of(begin + starts[k], length));
+      endchar.push_back(ended && k + 2 == starts.size());
+      byteStart.push_back(begin + starts[k]);
+      bytePrefix.push_back(bytes);
+      bytes += length;
+    }
+    seq.push_back(kGlyphEnd + uint32_t(g));
+    endchar.push_back(0);
+    byteStart.push_back(begin + table.charStrings.Length(g));
+    bytePrefix.push_back(bytes);
+  }
+  glyphFirst[size_t(glyphs)] = uint32_t(seq.size());
+  bytePrefix.push_back(bytes);
+  const size_t n = seq.size();
+
+  // The runs that start at each position, sorted, and how many operations
+  // neighbours share (at most kMaxRun): every run that occurs more than
+  // once is the common start of a range of neighbours.
+  std::vector<uint32_t> order;
+  order.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    if (seq[i] < kGlyphEnd) order.push_back(uint32_t(i));
+  auto common = [&](uint32_t a, uint32_t b) {
+    int k = 0;
+    while (k < kMaxRun && seq[a + size_t(k)] == seq[b + size_t(k)] && seq[a + size_t(k)] < kGlyphEnd) ++k;
+    return k;
+  };
+  // First by their first two operations (two stable counting passes),
+  // then each group of equal pairs by what follows.
+  {
+    const uint32_t distinct = numbers.Count();
+    auto second = [&](uint32_t at) {
+      const uint32_t v = seq[at + 1];
+      return v < kGlyphEnd ? v : distinct + (v - kGlyphEnd);
+    };
+    std::vector<uint32_t> counts(size_t(distinct) + size_t(glyphs) + 1), sorted(order.size());
+    auto pass = [&](auto key, std::vector<uint32_t>& from, std::vector<uint32_t>& to) {
+      std::fill(counts.begin(), counts.end(), 0);
+      for (const uint32_t at : from) ++counts[key(at) + 1];
+      for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
+      for (const uint32_t at : from) to[counts[key(at)]++] = at;
+    };
+    pass(second, order, sorted);
+    pass([&](uint32_t at) { return seq[at]; }, sorted, order);
+    auto after = [&](uint32_t a, uint32_t b) {
+      int k = 2;
+      while (k < kMaxRun && seq[a + size_t(k)] == seq[b + size_t(k)] && seq[a + size_t(k)] < kGlyphEnd) ++k;
+      if (k == kMaxRun) return a < b;
+      return seq[a + size_t(k)] < seq[b + size_t(k)];
+    };
+    for (size_t i = 0; i < order.size();) {
+      size_t j = i + 1;
+      while (j < order.size() && seq[order[j]] == seq[order[i]] && second(order[j]) == second(order[i])) ++j;
+      // A pair that ends a glyph is that glyph's alone.
+      if (j - i > 1 && seq[order[i] + 1] < kGlyphEnd)
+        std::sort(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(j), after);
+      i = j;
+    }
+  }
+  const size_t m = order.size();
+  std::vector<int> shared(m, 0);  // with the one before
+  for (size_t i = 1; i < m; ++i) shared[i] = common(order[i - 1], order[i]);
+
+  // Candidates: a run of `length` operations at the neighbours first..last.
+  struct Candidate {
+    int64_t saving;
+    uint32_t first, last;
+    int length;
+  };
+  std::vector<Candidate> candidates;
+  auto runBytes = [&](uint32_t at, int length) { return int64_t(bytePrefix[at + size_t(length)] - bytePrefix[at]); };
+  auto consider = [&](uint32_t first, uint32_t last, int length) {
+    if (length < 1 || last <= first) return;
+    const int64_t body = runBytes(order[first], length);
+    const int64_t count = int64_t(last - first + 1);
+    const int64_t saving = count * (body - kCallCost) - (body + kSubrCost);
+    if (saving > 0) candidates.push_back({saving, first, last, length});
+  };
+  // The ranges of neighbours sharing at least each length, found with a
+  // stack over the shared lengths.
+  struct Open {
+    int length;
+    uint32_t first;
+  };
+  std::vector<Open> stack;
+  for (size_t i = 1; i <= m; ++i) {
+    const int here = i < m ? shared[i] : 0;
+    uint32_t first = uint32_t(i - 1);
+    while (!stack.empty() && stack.back().length > here) {
+      const Open top = stack.back();
+      stack.pop_back();
+      consider(top.first, uint32_t(i - 1), top.length);
+      first = top.first;
+    }
+    if (here > 0 && (stack.empty() || stack.back().length < here)) stack.push_back({here, first});
+  }
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.saving != b.saving) return a.saving > b.saving;
+    if (a.length != b.length) return a.length > b.length;
+    return a.first < b.first;
+  });
+
+  // The runs taken, most saving first, each where no run taken already
+  // lies: a subroutine calls no other.
+  std::vector<char> taken(n, 0);
+  std::vector<int32_t> callAt(n, -1);  // the subroutine called from a position
+  struct Subr {
+    uint32_t at;  // one of its places
+    int length;
+    int uses;
+  };
+  std::vector<Subr> subrs;
+  std::vector<uint32_t> places, accepted;
+  for (const Candidate& c : candidates) {
+    places.assign(order.begin() + c.first, order.begin() + c.last + 1);
+    std::sort(places.begin(), places.end());
+    accepted.clear();
+    uint32_t free = 0;
+    for (const uint32_t p : places) {
+      if (p < free) continue;
+      bool clear = true;
+      for (int k = 0; k < c.length && clear; ++k) clear = !taken[p + size_t(k)];
+      if (!clear) continue;
+      accepted.push_back(p);
+      free = p + uint32_t(c.length);
+    }
+    const int64_t body = runBytes(places[0], c.length);
+    if (accepted.size() < 2 || int64_t(accepted.size()) * (body - kCallCost) - (body + kSubrCost) <= 0) continue;
+    const int32_t id = int32_t(subrs.size());
+    for (const uint32_t p : accepted) {
+      std::fill(taken.begin() + p, taken.begin() + p + c.length, 1);
+      callAt[p] = id;
+    }
+    subrs.push_back({accepted[0], c.length, int(accepted.size())});
+    if (subrs.size() >= 65000) break;
+  }
+  if (subrs.empty()) return false;
+
+  // The most used subroutines get the numbers written in fewest bytes.
+  std::vector<int32_t> rank(subrs.size());
+  {
+    std::vector<int32_t> byUse(subrs.size());
+    for (size_t i = 0; i < byUse.size(); ++i) byUse[i] = int32_t(i);
+    std::stable_sort(byUse.begin(), byUse.end(), [&](int32_t a, int32_t b) { return subrs[a].uses > subrs[b].uses; });
+    for (size_t r = 0; r < byUse.size(); ++r) rank[size_t(byUse[r])] = int32_t(r);
+  }
+  const int count = int(subrs.size());
+  const int bias = count < 1240 ? 107 : count < 33900 ? 1131 : 32768;
+  auto span = [&](uint32_t at, int length) {
+    return std::string(reinterpret_cast<const char*>(t + byteStart[at]), size_t(runBytes(at, length)));
+  };
+  std::vector<std::string> bodies(subrs.size());
+  for (size_t i = 0; i < subrs.size(); ++i) {
+    std::string body = span(subrs[i].at, subrs[i].length);
+    // One ending the glyph ends with its endchar, and needs no return.
+    if (!endchar[subrs[i].at + size_t(subrs[i].length) - 1]) body.push_back(char(11));
+    bodies[size_t(rank[i])] = std::move(body);
+  }
+  std::vector<std::string> charStrings(static_cast<size_t>(glyphs));
+  for (int g = 0; g < glyphs; ++g) {
+    std::string& out = charStrings[size_t(g)];
+    for (uint32_t p = glyphFirst[size_t(g)]; p + 1 < glyphFirst[size_t(g) + 1];) {
+      if (callAt[p] >= 0) {
+        const Subr& s = subrs[size_t(callAt[p])];
+        PutNumber(out, rank[size_t(callAt[p])] - bias);
+        out.push_back(char(29));  // callgsubr
+        p += uint32_t(s.length);
+      } else {
+        out.append(span(p, 1));
+        ++p;
+      }
+    }
+  }
+  const std::vector<uint8_t> gsubrIndex = vx::cff::MakeIndex(bodies);
+  const std::vector<uint8_t> charStringIndex = vx::cff::MakeIndex(charStrings);
+
+  // The table again: the Top DICT with its offsets in five bytes (its
+  // length no longer depends on them), the new global subroutines, and the
+  // data after them as it was but for the new charstrings.
+  const int64_t oldGsubr = int64_t(table.restStart - table.gsubrStart);
+  const int64_t oldCharStrings = int64_t(table.charStringsEnd - table.charStringsStart);
+  auto build = [&](int64_t before, int64_t after) {
+    std::vector<uint8_t> dict;
+    for (const DictEntry& e : table.top) {
+      const bool offsets = e.op == 17 || e.op == 18 || (e.op == 15 && e.values.size() == 1 && e.values[0] > 2) ||
+                           (e.op == 16 && e.values.size() == 1 && e.values[0] > 1);
+      if (!offsets) {
+        dict.insert(dict.end(), e.operands.begin(), e.operands.end());
+      } else {
+        for (size_t k = 0; k < e.values.size(); ++k) {
+          int64_t v = e.values[k];
+          if (e.op != 18 || k == 1) v += v < int64_t(table.charStringsEnd) ? before : after;
+          vx::cff::PutOffset(dict, uint32_t(v));
+        }
+      }
+      vx::cff::PutOperator(dict, e.op);
+    }
+    return dict;
+  };
+  const size_t dictLength = build(0, 0).size();
+  const int64_t oldTop = int64_t(table.stringStart - table.topStart);
+  const int64_t newTop = int64_t(vx::cff::MakeIndex({std::string(dictLength, '\0')}).size());
+  const int64_t before = (newTop - oldTop) + (int64_t(gsubrIndex.size()) - oldGsubr);
+  const int64_t after = before + int64_t(charStringIndex.size()) - oldCharStrings;
+  if (after >= 0) return false;  // no smaller
+  const std::vector<uint8_t> dict = build(before, after);
+  std::vector<uint8_t> out(t, t + table.topStart);
+  const std::vector<uint8_t> topIndex = vx::cff::MakeIndex({std::string(dict.begin(), dict.end())});
+  out.insert(out.end(), topIndex.begin(), topIndex.end());
+  out.insert(out.end(), t + table.stringStart, t + table.gsubrStart);
+  out.insert(out.end(), gsubrIndex.begin(), gsubrIndex.end());
+  out.insert(out.end(), t + table.restStart, t + table.charStringsStart);
+  out.insert(out.end(), charStringIndex.begin(), charStringIndex.end());
+  out.insert(out.end(), t + table.charStringsEnd, t + cff.size());
+  cff = std::move(out);
+  return true;
+}
