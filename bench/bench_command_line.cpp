@@ -1,8 +1,8 @@
 // Whole runs of the command-line program as a person starts it, spawned by
 // argument vector: its start alone (--version, beside makeotfexe's), and
 // one-shot conversions of NimbusSans (.t1 to .pfb, .otf to .otf), DejaVu
-// Sans (.ttf to .ttf and .otf) and EB Garamond (.otf to .otf, without
-// subroutines as the default options write it), on every core this
+// Sans (.ttf to .ttf and .otf) and EB Garamond (.otf to .otf, with the
+// subroutines the default options write), on every core this
 // benchmark may use (second argument 0) and on one (1). Each conversion
 // runs in turn with FontForge's run of the same work (`fontforge -lang=ff
 // -c 'Open($1); Generate($2)'`), so that both see the same machine load:
@@ -14,7 +14,7 @@
 // action) beside FontForge's SelectAll(); RemoveOverlap().
 //
 // The synthetic fonts of 1k, 4k, 16k and 64k glyphs (bench_fonts.h),
-// .ttf to .ttf beside FontForge, on one core (the program and the peer
+// .ttf to .ttf and to .otf beside FontForge, on one core (the program and the peer
 // bound to the first core this benchmark may use) and on all; each case
 // also reports the exponent of Veltrax's time against the glyph count
 // fitted over the counts run so far (exponent, least squares in log-log)
@@ -184,6 +184,20 @@ void BesidePeer(benchmark::State& state, const std::vector<std::string>& ours, c
   ReportBesidePeer(state, {wall, cpu, peerWall, peerCpu}, peer);
 }
 
+// The sizes of the files both wrote (veltrax_KB, peer_KB, size_ratio
+// veltrax / peer): OpenType outputs differ most in their CFF table's
+// subroutines.
+void ReportSizes(benchmark::State& state, const fs::path& out, const fs::path& peerOut) {
+  std::error_code ec;
+  const double ours = double(fs::file_size(out, ec));
+  if (ec) return;
+  state.counters["veltrax_KB"] = ours / 1024;
+  const double peer = double(fs::file_size(peerOut, ec));
+  if (ec || peer <= 0) return;
+  state.counters["peer_KB"] = peer / 1024;
+  state.counters["size_ratio"] = ours / peer;
+}
+
 void BM_ConvertBesidePeer(benchmark::State& state) {
   const ROUTE& route = kRoutes[state.range(0)];
   if (!fs::exists(route.source)) return state.SkipWithError("the font is not installed");
@@ -192,6 +206,7 @@ void BM_ConvertBesidePeer(benchmark::State& state) {
   BesidePeer(state, {VX_VELTRAX_BIN, "convert", route.source, out.string()},
              {kFontForge, "-lang=ff", "-c", "Open($1); Generate($2)", route.source, peerOut.string()},
              fs::path(route.source).filename().string() + " -> " + route.extension);
+  ReportSizes(state, out, peerOut);
 }
 BENCHMARK(BM_ConvertBesidePeer)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
@@ -219,7 +234,7 @@ BENCHMARK(BM_TransformOverlapBesidePeer)
     ->Iterations(5);
 
 // The fitted exponents of the synthetic cases: Veltrax's seconds per glyph
-// count, for one core (key 1) and for all (key 0).
+// count, for one core (key 1) and for all (key 0), plus 2 for .otf output.
 std::map<int, std::map<int, double>>& SyntheticTimes() {
   static std::map<int, std::map<int, double>> times;
   return times;
@@ -241,14 +256,16 @@ double FittedExponent(const std::map<int, double>& times) {
 }
 
 // The first argument is the glyph count, the second 1 for one core and 0
-// for every core this benchmark may use.
+// for every core this benchmark may use, the third 0 for .ttf output and 1
+// for .otf (the glyphs autohinted and compiled).
 void BM_SyntheticBesidePeer(benchmark::State& state) {
   const int glyphs = int(state.range(0)), oneCore = int(state.range(1));
+  const std::string extension = state.range(2) ? ".otf" : ".ttf";
   std::string why;
   const fs::path source = bench_fonts::SyntheticFont("ttf", glyphs, 0, &why);
   if (source.empty()) return state.SkipWithError(why.c_str());
-  const fs::path out = Space().dir / "veltrax.ttf";
-  const fs::path peerOut = Space().dir / "peer.ttf";
+  const fs::path out = Space().dir / ("veltrax" + extension);
+  const fs::path peerOut = Space().dir / ("peer" + extension);
   const bool peer = access(kFontForge, X_OK) == 0;
   const int cores = oneCore ? 1 : int(AllowedCpus().size());
   double wall = 0, cpu = 0, peerWall = 0, peerCpu = 0;
@@ -263,10 +280,12 @@ void BM_SyntheticBesidePeer(benchmark::State& state) {
     }
   }
   const double n = double(state.iterations());
-  std::map<int, double>& times = SyntheticTimes()[oneCore];
+  std::map<int, double>& times = SyntheticTimes()[oneCore + 2 * int(state.range(2))];
   times[glyphs] = wall / n;
   state.counters["cores"] = cores;
+  state.SetLabel(std::to_string(glyphs) + " glyphs .ttf -> " + extension);
   ReportBesidePeer(state, {wall, cpu, peerWall, peerCpu}, peer);
+  ReportSizes(state, out, peerOut);
   state.counters["exponent"] = FittedExponent(times);
   const auto here = times.find(glyphs);
   if (here != times.begin()) {
@@ -276,7 +295,7 @@ void BM_SyntheticBesidePeer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SyntheticBesidePeer)
-    ->ArgsProduct({{1000, 4000, 16000, 64000}, {1, 0}})
+    ->ArgsProduct({{1000, 4000, 16000, 64000}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
