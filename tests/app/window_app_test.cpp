@@ -218,6 +218,11 @@ TEST(WindowApp, AScreenshotRunEndsAtAMessageAndSaysIt) {
   WriteAll(d / "b.vxw", opens(d / "." / "a.vxw"));
   WriteAll(d / "far.vxw", opens(font) + "vx.SetFontWindow(-1,  Rect(10, 20, 32767, 400), 0)\n" +
                               "vx.SetFontWindow(-1,  Rect(-99999, -99999, 99999999, 99999999), 0)\n");
+  // Pipes named as fonts, given to the window or named by a project, are
+  // refused at once; a font a project names that is gone is named.
+  for (const char* pipe : {"pipe.ttf", "pipe.bdf", "pipe.kzd"}) ASSERT_EQ(mkfifo((d / pipe).c_str(), 0600), 0);
+  WriteAll(d / "pipe.vxw", opens(d / "pipe.kzd"));
+  WriteAll(d / "gone.vxw", opens(d / "gone.ttf"));
   const struct {
     const char* file;
     int status;
@@ -228,6 +233,10 @@ TEST(WindowApp, AScreenshotRunEndsAtAMessageAndSaysIt) {
       {"self.vxw", 1, "opens itself"},
       {"a.vxw", 1, "opens itself"},
       {"far.vxw", 0, ""},
+      {"pipe.ttf", 1, "pipe.ttf: it is not a regular file"},
+      {"pipe.bdf", 1, "pipe.bdf: it is not a regular file"},
+      {"pipe.vxw", 1, "pipe.kzd: it is not a regular file"},
+      {"gone.vxw", 1, "gone.ttf: No such file or directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -114,7 +115,8 @@ class FEATURECOMPILER {
   // (the benchmarks report the compiler's share from it).
   static double CompilerSeconds;
 
-  // Seconds the compiler may run before it is stopped.
+  // The most seconds the compiler may run before it is stopped; a run gets
+  // a minute and a second for every 32 KB of its input, within this.
   int timeLimitSeconds = 600;
 
  private:
@@ -131,6 +133,15 @@ class FEATURECOMPILER {
   // statements pointed at the files found, prefixed by `tables`.
   void StageFeatures(const FEATUREMESSAGE& sink, const char* featurePath, const std::string& tables,
                      const std::string& fontFolder);
+  // The paths at which the compiler may find an included file `name`, in
+  // the order it looks (relative names: the including file's folder, the
+  // include folders, the working folder, the staging folder).
+  std::vector<std::string> IncludePlaces(const std::string& name, const std::string& includingFolder) const;
+  // Refuses (Fatal) feature text whose included files, or the files those
+  // include, are not regular files of a feature file's size, or nest too
+  // deep; adds their sizes to includedBytes_. `seen` holds the files read.
+  void CheckIncludes(const FEATUREMESSAGE& sink, const std::string& text, const std::string& including,
+                     const std::string& includingFolder, int depth, std::set<std::string>* seen);
   // Runs the compiler on the staged files; the messages go to the sink.
   bool Run(const FEATUREMESSAGE& sink, const std::vector<std::string>& arguments);
   // Merges the staged Type 1 parts into a CID-keyed font (the font's glyph
@@ -152,6 +163,7 @@ class FEATURECOMPILER {
   std::filesystem::path folder_;
   std::string includeFolders_[3];
   std::string mainFeaturePath_;
+  uint64_t includedBytes_ = 0;
   // The staged main feature text by line, and the file the font's feature
   // code came from with its lines (none: messages name the staged text).
   std::vector<std::string> stagedLines_;

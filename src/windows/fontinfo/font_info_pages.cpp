@@ -23,6 +23,7 @@
 #include "model/font/font_naming.h"
 #include "model/font/mac_time.h"
 #include "model/font/mm_design.h"
+#include "platform/file_access.h"
 #include "windows/fontinfo/retailer_dlg.h"
 #include "windows/kerning/kerning_shared.h"
 
@@ -725,8 +726,8 @@ void CTTO_Device::StoreToFont() {
 
 std::vector<VENDORRECORD> ReadVendorFile(const char* path) {
   std::vector<VENDORRECORD> records;
-  std::ifstream in(path ? path : "", std::ios::binary);
-  if (!path || !in) return records;
+  std::ifstream in;
+  if (!path || !vx::OpenUserStream(in, path, vx::kTextFileLimit)) return records;
   std::string line;
   auto take = [&](std::string text) {
     if (text.size() > 254) text.resize(254);

@@ -16,6 +16,7 @@
 #include "model/font/font_naming.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
+#include "platform/file_access.h"
 #include "windows/fontinfo/font_info_tables.h"
 #include "windows/kerning/kerning_shared.h"
 
@@ -57,8 +58,8 @@ void ExchangeListIndex(CDataExchange* dx, CComboBox& list, int32_t& index) {
 
 std::vector<PCLSYMBOLSET> ReadSymbolSets(const char* path) {
   std::vector<PCLSYMBOLSET> sets;
-  std::ifstream in(path ? path : "", std::ios::binary);
-  if (!path || !in) return sets;
+  std::ifstream in;
+  if (!path || !vx::OpenUserStream(in, path, vx::kTextFileLimit)) return sets;
   std::string line;
   while (std::getline(in, line)) {
     if (line.size() > kPclLineLimit) line.resize(kPclLineLimit);

@@ -11,6 +11,7 @@
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ bool HasNativeHinting(const FONT* font) {
 
 std::vector<std::vector<std::string>> ReadDataFileFields(const char* path) {
   std::vector<std::vector<std::string>> out;
-  std::ifstream in(path ? path : "", std::ios::binary);
-  if (!path || !in) return out;
+  std::ifstream in;
+  if (!path || !vx::OpenUserStream(in, path, vx::kTextFileLimit)) return out;
   std::string line;
   while (std::getline(in, line)) {
     if (line.size() > kLineLimit) line.resize(kLineLimit);

@@ -25,6 +25,7 @@
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_menus.h"
+#include "platform/file_access.h"
 #include "platform/mac_types.h"
 #include "platform/qd_color.h"
 #include "platform/safe_file.h"
@@ -458,11 +459,11 @@ void CTTH_Preview::DoDataExchange(CDataExchange* dx) {
 void CTTH_Preview::LoadSamples() {
   const std::string path = SampleFilePath();
   if (path.empty() || !sampleList.GetComboPane()) return;
-  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  const bool read = vx::ReadUserFile(path, &text, nullptr, vx::kTextFileLimit);
   sampleList.ResetContent();
-  if (in)
-    for (const std::string& line :
-         SplitSampleLines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())))
+  if (read)
+    for (const std::string& line : SplitSampleLines(text))
       if (sampleList.AddString(line.c_str()) < 0) break;
   // The current string chosen where the list holds it (compared exactly).
   for (int32_t i = 0; i < sampleList.GetCount(); ++i) {
@@ -662,8 +663,8 @@ void CTTH_PreviewOptions::DoDataExchange(CDataExchange* dx) {
 
 void CTTH_PreviewOptions::ReadSampleFile(const std::string& path) {
   sampleText = "";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
+  std::ifstream in;
+  if (!vx::OpenUserStream(in, path, vx::kTextFileLimit)) return;
   std::string text;
   std::string line;
   for (int32_t reads = 0; reads < kMostTextLines && in; ++reads) {
