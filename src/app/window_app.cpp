@@ -18,6 +18,7 @@
 #include "graphics/afxdc.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/start/platform_start.h"
+#include "platform/signal_cleanup.h"
 
 namespace {
 
@@ -87,6 +88,10 @@ int RunWindowApplication(const WindowAppOptions& options) {
     RemoveResourceFlippers(flippers);
     return 1;
   }
+  // A signal that ends the program takes its temporary files, its private
+  // folders and the partner socket along; where the window library turns
+  // the signal into a quit request (SDL's), the quit removes them itself.
+  vx::RemoveTemporariesOnSignals(true);
   CreateSharedOffscreenWorld();
   AfxSetSystemIs104OrLater(true);  // the platform answers as 10.5 would
   int status = 0;

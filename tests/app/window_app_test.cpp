@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <ft2build.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include FT_FREETYPE_H
 
@@ -251,6 +253,37 @@ TEST(WindowApp, AScreenshotRunEndsAtAMessageAndSaysIt) {
       EXPECT_NE(entry.path().filename().string().rfind(".shot.png", 0), 0u) << entry.path();
     std::filesystem::remove(shot);
   }
+}
+
+// The window program ended by SIGTERM (no window library turns it into a
+// quit request on the memory screen) takes its partner socket and its
+// private temporary folders along.
+TEST(WindowApp, ATerminatedWindowProgramLeavesNoPartnerSocket) {
+  TempDir dir;
+  const std::filesystem::path run = dir / "run", tmp = dir / "tmp";
+  std::filesystem::create_directories(run);
+  std::filesystem::create_directories(tmp);
+  std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+  std::vector<std::string> envStrings = {"VELTRAX_DISPLAY=headless", "XDG_CONFIG_HOME=" + dir.path().string(),
+                                         "XDG_DATA_HOME=" + dir.path().string(), "XDG_RUNTIME_DIR=" + run.string(),
+                                         "TMPDIR=" + tmp.string()};
+  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = VX_VELTRAX_BIN;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()), 0);
+  const std::filesystem::path socket = run / "veltrax" / "partner.sock";
+  for (int tick = 0; tick < 6000 && !std::filesystem::exists(socket); ++tick) usleep(10000);
+  EXPECT_TRUE(std::filesystem::exists(socket));
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(std::filesystem::exists(socket));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
 class MainFrameTest : public ::testing::Test {
