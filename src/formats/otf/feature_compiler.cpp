@@ -24,6 +24,7 @@
 #include "model/font/name_codes.h"
 #include "model/glyph/glyph.h"
 #include "opentype/compiler_text.h"
+#include "opentype/feature_includes.h"
 #include "platform/file_access.h"
 #include "platform/process.h"
 #include "platform/safe_file.h"
@@ -163,40 +164,6 @@ std::vector<std::string> TrimmedLines(const std::string& text) {
   }
   return lines;
 }
-
-// An include statement of feature text: where it stands (from "include"
-// to its closing parenthesis) and the file name it gives.
-struct FeatureInclude {
-  size_t begin, end;
-  std::string name;
-};
-
-// The include statements of a feature text, outside its comments.
-std::vector<FeatureInclude> FeatureIncludes(const std::string& text) {
-  std::vector<FeatureInclude> out;
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '#') {
-      at = text.find('\n', at);
-      if (at == std::string::npos) break;
-      continue;
-    }
-    if (text.compare(at, 7, "include") != 0) continue;
-    size_t open = at + 7;
-    while (open < text.size() && std::isspace(uint8_t(text[open]))) ++open;
-    if (open >= text.size() || text[open] != '(') continue;
-    const size_t close = text.find(')', open);
-    if (close == std::string::npos) break;
-    size_t b = open + 1, e = close;
-    while (b < e && std::isspace(uint8_t(text[b]))) ++b;
-    while (e > b && std::isspace(uint8_t(text[e - 1]))) --e;
-    out.push_back({at, close + 1, text.substr(b, e - b)});
-    at = close;
-  }
-  return out;
-}
-
-// Included feature files nest no deeper than the compiler takes them.
-constexpr int kMostIncludeDepth = 50;
 
 // The compiler's time: a minute, and a second more for every 32 KB of its
 // input (the font, the feature files, the glyph order), at most `cap`.
@@ -373,14 +340,18 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
   // and the compiler reports it.
   // Every file the text includes, and what those include, is checked
   // before the compiler opens any.
-  std::set<std::string> seen;
-  CheckIncludes(sink, text, mainFeaturePath_.empty() ? "the feature text" : mainFeaturePath_, "", 0, &seen);
+  const std::vector<std::string> folders(std::begin(includeFolders_), std::end(includeFolders_));
+  std::vector<std::string> checked = folders;
+  checked.push_back(folder_.string());  // where the compiler runs
+  if (std::string why; !CheckFeatureIncludes(text, mainFeaturePath_.empty() ? "the feature text" : mainFeaturePath_,
+                                             checked, &why, &includedBytes_))
+    Fatal(sink, why);
   std::string resolved;
   size_t last = 0;
   for (const FeatureInclude& include : FeatureIncludes(text)) {
     resolved += text.substr(last, include.begin - last);
     last = include.end;
-    const std::vector<std::string> places = IncludePlaces(include.name, "");
+    const std::vector<std::string> places = IncludePlaces(include.name, "", folders);
     const auto found =
         std::find_if(places.begin(), places.end(), [](const std::string& p) { return vx::FileExists(p); });
     resolved += "include(" + (found == places.end() ? include.name : *found) + ")";
@@ -390,45 +361,6 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
   // stay those of the messages.
   if (!resolved.empty() && resolved.back() != '\n') resolved += '\n';
   WriteStagedFeatures(sink, resolved + tables);
-}
-
-std::vector<std::string> FEATURECOMPILER::IncludePlaces(const std::string& name,
-                                                        const std::string& includingFolder) const {
-  if (name.empty()) return {};
-  if (name[0] == '/') return {name};
-  std::vector<std::string> places;
-  auto add = [&](const std::string& folder) {
-    if (!folder.empty()) places.push_back(folder == "/" ? "/" + name : folder + "/" + name);
-  };
-  add(includingFolder);
-  for (const std::string& folder : includeFolders_) add(folder);
-  // The name as the process, then the compiler in its staging folder,
-  // would open it.
-  places.push_back(fs::absolute(name).string());
-  add(folder_.string());
-  return places;
-}
-
-void FEATURECOMPILER::CheckIncludes(const FEATUREMESSAGE& sink, const std::string& text, const std::string& including,
-                                    const std::string& includingFolder, int depth, std::set<std::string>* seen) {
-  for (const FeatureInclude& include : FeatureIncludes(text)) {
-    if (depth >= kMostIncludeDepth)
-      Fatal(sink, including + " includes " + include.name + ": feature files nest deeper than " +
-                      std::to_string(kMostIncludeDepth) + " levels");
-    // Each place the compiler may find the name: whichever it takes, the
-    // file there is a regular one of a feature file's size.
-    for (const std::string& place : IncludePlaces(include.name, includingFolder)) {
-      if (!vx::FileExists(place)) continue;
-      std::error_code ec;
-      const std::string key = fs::weakly_canonical(place, ec).string();
-      if (!seen->insert(ec ? place : key).second) continue;
-      std::string included, why;
-      if (!vx::ReadUserFile(place, &included, &why, kFeatureFileLimit))
-        Fatal(sink, including + " includes " + include.name + ", which is not read: " + place + ": " + why);
-      includedBytes_ += included.size();
-      CheckIncludes(sink, included, place, FolderOf(place), depth + 1, seen);
-    }
-  }
 }
 
 void FEATURECOMPILER::WriteStagedFeatures(const FEATUREMESSAGE& sink, const std::string& text) {

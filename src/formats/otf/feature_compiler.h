@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "framework/settings/options_fwd.h"
+#include "opentype/feature_includes.h"
 
 class FONT;
 struct COMPILERNAMES;
@@ -47,9 +47,6 @@ enum : uint16_t {
 // The feature file of the same name beside a font file ("Font.pfb" ->
 // "Font.fea"), which opening the font reads into its feature code.
 std::string FeatureFileBeside(const std::string& fontPath);
-
-// The most bytes a feature file may hold, far beyond any real one.
-inline constexpr size_t kFeatureFileLimit = size_t(64) << 20;
 
 class FEATURECOMPILER {
  public:
@@ -133,15 +130,6 @@ class FEATURECOMPILER {
   // statements pointed at the files found, prefixed by `tables`.
   void StageFeatures(const FEATUREMESSAGE& sink, const char* featurePath, const std::string& tables,
                      const std::string& fontFolder);
-  // The paths at which the compiler may find an included file `name`, in
-  // the order it looks (relative names: the including file's folder, the
-  // include folders, the working folder, the staging folder).
-  std::vector<std::string> IncludePlaces(const std::string& name, const std::string& includingFolder) const;
-  // Refuses (Fatal) feature text whose included files, or the files those
-  // include, are not regular files of a feature file's size, or nest too
-  // deep; adds their sizes to includedBytes_. `seen` holds the files read.
-  void CheckIncludes(const FEATUREMESSAGE& sink, const std::string& text, const std::string& including,
-                     const std::string& includingFolder, int depth, std::set<std::string>* seen);
   // Runs the compiler on the staged files; the messages go to the sink.
   bool Run(const FEATUREMESSAGE& sink, const std::vector<std::string>& arguments);
   // Merges the staged Type 1 parts into a CID-keyed font (the font's glyph

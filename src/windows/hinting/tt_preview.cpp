@@ -42,7 +42,6 @@ namespace {
 constexpr int32_t kSampleField = 1545, kPlaceholder = 1531, kAreaId = 2003, kOptionsButton = 1770, kExpandButton = 1768;
 // Where the expanded lines start, and the top of the area in the panel.
 constexpr int32_t kFirstExpandedBaseline = 110;
-constexpr size_t kLongestLine = 1024;
 
 // Draws a one-bit engine bitmap with its bottom-left corner at (x, bottom).
 void DrawEngineBitmap(AFXDC& dc, const PixMap* bitmap, int32_t x, int32_t bottom, COLORWORD ink) {
@@ -169,23 +168,6 @@ std::string AppendDroppedGlyphs(std::string text, const FONT& font, const std::v
     }
   }
   return text;
-}
-
-std::vector<std::string> SplitSampleLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  auto flush = [&] {
-    for (size_t at = 0; at < line.size(); at += kLongestLine) lines.push_back(line.substr(at, kLongestLine));
-    line.clear();
-  };
-  for (char c : bytes) {
-    if (c == '\r' || c == '\n')
-      flush();
-    else
-      line += c;
-  }
-  flush();
-  return lines;
 }
 
 int32_t hintingSampleReadOnly = 0;
