@@ -69,6 +69,10 @@ void TakeScreenshotWhenIdle(EventLoopTimerRef, void* data) {
     job->status = 1;
   }
   job->written = true;
+  // A dialog that asks (not a message, which said its text already) is
+  // named, so that the failed run says why.
+  if (waiting && job->status == 0)
+    std::fprintf(stderr, "veltrax: the screenshot shows a dialog that waits for an answer\n");
   if (waiting) job->status = 1;
   EndRun();
 }
