@@ -119,20 +119,21 @@ enum class BOUNDEDAPPLY { kDone, kFailed, kStopped };
 // How many nodes an action is expected to leave of the glyph, known before
 // it runs: the kinds that stroke outlines multiply them (an outline
 // expanded with a large pen holds ten times its nodes, and the stroking
-// takes time in proportion), adding nodes gives one for every step of
-// the outline's length (measured along the control polygons, which are
-// never shorter than the curves), the envelope about doubles them; the
-// others keep about as many.
+// takes time in proportion; an emboldened or parallel one about twice as
+// many), adding nodes gives one for every step of the outline's length
+// (measured along the control polygons, which are never shorter than the
+// curves), the envelope about doubles them; the others keep about as many.
 int64_t ExpectedNodes(const ACTION_BASE* action, const GLYPH* g) {
   const int64_t nodes = g->GetNodeCount();
   switch (action->type) {
-    case akBold:
     case akCollege:
     case akShadow:
     case ak3D:
     case akExpand:
-    case akParallel:
       return nodes * 8;
+    case akBold:
+    case akParallel:
+      return nodes * 4;
     case akEnvelope:
       return nodes * 2;
     case akAddNodes: {
