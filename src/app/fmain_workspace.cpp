@@ -30,6 +30,7 @@
 #include "framework/windows.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/data_dir.h"
+#include "platform/file_access.h"
 #include "platform/kit/l_menu.h"
 #include "platform/safe_file.h"
 #include "toolbars/toolbar_manager.h"
@@ -188,7 +189,8 @@ bool FMAIN::OnInitialWorkspace() {
   // commands it names having changed since.
   CProfileStore* store = Store();
   if (store && store->GetInt("Version", "Version", 0) < kToolsMenuVersion) {
-    std::ifstream in(DefaultWorkspaceFile(), std::ios::binary);
+    std::ifstream in;
+    vx::OpenUserStream(in, DefaultWorkspaceFile(), vx::kTextFileLimit);
     if (in) {
       AFXMenu* tools = nullptr;
       {

@@ -22,6 +22,7 @@
 #include "graphics/gdi_objects.h"
 #include "graphics/stock_objects.h"
 #include "model/encoding/glyph_groups.h"
+#include "platform/file_access.h"
 #include "platform/kit/nav_services.h"
 #include "windows/preferences/pref_helpers.h"
 #include "windows/preview/sample_wnd.h"
@@ -465,11 +466,8 @@ int CPref_Optimize::OnInitDialog() {
 CPref_OpenType::CPref_OpenType(AFXHost* parent) : CPref_Core(9306, parent) { paths[0] = "STANDARD.NAM"; }
 
 std::string CPref_OpenType::NameTableTitle(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string line(511, '\0');
-  in.read(line.data(), 511);
-  line.resize(size_t(in.gcount()));
+  if (!vx::UserFileProblem(path, vx::kTextFileLimit).empty()) return {};
+  std::string line = vx::UserFileHead(path, 511);
   const size_t end = line.find_first_of("\r\n");
   if (end != std::string::npos) line.resize(end);
   if (line.size() < 20 || line.compare(0, 19, "%%VELTRAX NAMETABLE") != 0) return {};
