@@ -40,6 +40,7 @@
 #include "windows/glyphwindow/mini_frames.h"
 #include "windows/hinting/tt_options.h"
 #include "windows/hinting/tt_preview.h"
+#include "windows/hinting/tth_autohint.h"
 
 namespace {
 
@@ -1367,3 +1368,38 @@ TEST_F(TrueTypeToolTest, AFontWithoutStemsExportsUnderTheProgressDialog) {
 }
 
 }  // namespace
+
+// DejaVu Sans, a TrueType font: its glyphs need no conversion, and the
+// menu of the empty canvas offers what applies to them, the autohinting
+// options first (chosen here with the keys), while the commands on a
+// program wait for one.
+TEST_F(TrueTypeToolTest, TheCanvasMenuOfATrueTypeGlyphOffersTheAutohintingOptions) {
+  window = OpenDejaVuGlyph("a");
+  if (!window) GTEST_SKIP() << "no DejaVu Sans";
+  canvas = window->canvas;
+  glyph = canvas->glyph;
+  auto* tool = dynamic_cast<TTTOOL*>(Choose(nullptr, 0));
+  ASSERT_NE(tool, nullptr);
+  bool optionsOpened = false;
+  ModalAnswers answers(h);
+  answers.Answer("tt_canvas_menu.png", {0x7D, kReturn});
+  answers.Answer("", {kEscape}, "", 0.6, [&] { optionsOpened = OpenDialogOf<CTTH_Autohint>() != nullptr; });
+  const Point corner = PaneGlobalPoint(canvas->GetPane(), 5, 5);
+  Down(corner, 0, 2);
+  Up(corner, 0, 2);
+  h.Run();
+  EXPECT_TRUE(optionsOpened);
+  AFXMenu* menu = AfxGetWorkspace()->FindMenu(kTthMenu);
+  ASSERT_NE(menu, nullptr);
+  LMenu* canvasMenu = menu->GetPopup(kTthMenuCanvas, true)->menu;
+  const auto itemEnabled = [&](uint32_t id) {
+    const SInt16 item = canvasMenu->IndexFromCommand(CommandT(id));
+    return item > 0 && IsMenuItemEnabled(canvasMenu->GetMacMenuH(), MenuItemIndex(item));
+  };
+  EXPECT_TRUE(itemEnabled(ID_TTHDEFAULT_AUTOHINTINGOPTIONS));
+  EXPECT_TRUE(itemEnabled(ID_CANCEL));
+  EXPECT_FALSE(itemEnabled(ID_TTHDEFAULT_RESETPROGRAM)) << "no command yet";
+  bool on = false, checked = false;
+  tool->GetOptionState(ID_TTHDEFAULT_AUTOHINTINGOPTIONS, &on, &checked);
+  EXPECT_TRUE(on);
+}

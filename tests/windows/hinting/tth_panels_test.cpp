@@ -40,15 +40,6 @@ void PanelShot(AppHarness& h, const char* name) {
   }
 }
 
-// The open dialog of a class (the innermost modal one first).
-template <class T>
-T* OpenDialogOf() {
-  const auto& open = AfxOpenDialogs();
-  for (auto it = open.rbegin(); it != open.rend(); ++it)
-    if (auto* d = dynamic_cast<T*>(*it)) return d;
-  return nullptr;
-}
-
 class HintingPanelsTest : public HintingToolWindow {
  protected:
   void SetUp() override {
