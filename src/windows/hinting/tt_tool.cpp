@@ -25,6 +25,7 @@
 #include "model/glyph/glyph_hints.h"
 #include "model/outline/contour_direction.h"
 #include "platform/bundle.h"
+#include "platform/carbon/carbon_menus.h"
 #include "render/engines/fie_context.h"
 #include "toolbars/toolbar_manager.h"
 #include "tools/tool_messages.h"
@@ -42,6 +43,10 @@ namespace {
 
 constexpr int16_t kAlignCursor = 194;
 constexpr uint32_t kHintingToolbar = 26107;
+// The bar's Show menu: what the canvas shows, item by item.
+constexpr int16_t kLayersMenu = 304;
+constexpr uint32_t kLayerItems[] = {ID_TTH_IMAGE,   ID_TTH_GRID,    ID_TTH_CENTER,
+                                    ID_TTH_NUMBERS, ID_TTH_OUTLINE, ID_TTH_HILITE};
 
 // The mode order of Tab.
 constexpr uint32_t kModeCycle[] = {kTthModeAlign,       kTthModeSingle,      kTthModeDouble,
@@ -121,11 +126,42 @@ TTTOOL::TTTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   engine = FIE_CreateContext();
   uint8_t colour[6] = {0x28, 0, 0, 0, 0, 0};
   FIE_SetParameter(engine, FourCC("colr"), sizeof colour, colour);
+  ShowHintingToolbar();
   CreateOptionsPanel();
   CreatePreviewPanel();
   CreateProgramPanel();
-  // The hinting toolbar, at its last place.
-  if (CToolbarManager* manager = AfxGetToolbarManager()) manager->ShowToolbar(nullptr, kHintingToolbar, 129, true, 0);
+}
+
+void TTTOOL::ShowHintingToolbar() {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  if (!manager) return;
+  // The bar opens at its last place; the first time it floats at the
+  // canvas's top-left corner, in the strip that the options panel leaves
+  // free above itself, not over the panel's controls.
+  if (!manager->GetSavedState(kHintingToolbar, nullptr)) {
+    Rect view;
+    canvas->GetWindowRect(&view);
+    manager->StoreSavedState({uint16_t(kHintingToolbar), view.top, view.left, 0, 0, 0, 0});
+  }
+  CToolbarObject* bar = manager->ShowToolbar(nullptr, kHintingToolbar, 129, true, 0);
+  if (!bar) return;
+  bar->title = Text("IDS_TT_TOOLS_PANEL");
+  for (CToolbarItem& item : bar->items)
+    if (item.pane == ToolbarItemPane::kMenuButton && uint32_t(item.command) == ID_TTH_LAYERS) item.menu = kLayersMenu;
+  bar->SaveToPrefs(false);
+  manager->SyncWindows();
+  MarkLayersMenu();
+}
+
+void TTTOOL::MarkLayersMenu() {
+  MenuRef menu = GetMenu(kLayersMenu);
+  if (!menu) return;
+  for (size_t i = 0; i < std::size(kLayerItems) && i < size_t(CountMenuItems(menu)); ++i) {
+    bool on = false, checked = false;
+    GetModeState(kLayerItems[i], &on, &checked);
+    if (kLayerItems[i] == ID_TTH_HILITE) MenuCommandState(kLayerItems[i], &on, &checked);
+    CheckMenuItem(menu, MenuItemIndex(i + 1), checked);
+  }
 }
 
 TTTOOL::~TTTOOL() {
@@ -169,8 +205,20 @@ void TTTOOL::CreateOptionsPanel() {
   panel->roundingType = alignType;
   panel->roundDestination = roundDestination;
   panel->roundWithoutStem = roundNoStem;
+  // Below the canvas's top-left corner by 40 pixels, or by more when the
+  // hinting toolbar floats there and is taller.
+  int32_t dy = 40;
+  if (CToolbarManager* manager = AfxGetToolbarManager())
+    if (CToolbarObject* bar = manager->FindToolbarObject(kHintingToolbar, 0, nullptr);
+        bar && bar->GetContainer() && bar->GetDockSide() == kDockFloating) {
+      Rect view;
+      canvas->GetWindowRect(&view);
+      const Rect& b = bar->GetContainer()->windowBounds;
+      if (b.left < view.left + kTthOptionsWidth && b.right > view.left && b.top <= view.top + dy)
+        dy = std::max<int32_t>(dy, b.bottom - view.top + 2);
+    }
   optionsFrame = MakePanelFrame(panel, kTthOptionsLayout, Size{kTthOptionsWidth, kTthOptionsHeight}, "TTH_Container",
-                                40, "IDS_TT_OPTIONS_PANEL", 0x90C80100u);
+                                dy, "IDS_TT_OPTIONS_PANEL", 0x90C80100u);
   if (!optionsFrame) return;
   optionsPanel = panel;
   optionsFrame->ShowWindow(8);
@@ -549,16 +597,21 @@ void TTTOOL::GetOptionState(uint32_t id, bool* enabled, bool* checked) {
   if (checked) *checked = false;
 }
 
-bool TTTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t) {
+bool TTTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t lParam) {
   if (id == 33805 || id == 33806) {
     SetPPM(interpreter.ppm + (id == 33806 ? 1 : -1));
+    return true;
+  }
+  // An item of the bar's Show menu (1 and on) is that view's command.
+  if (id == ID_TTH_LAYERS) {
+    if (lParam >= 1 && size_t(lParam) <= std::size(kLayerItems)) OnCommand(kLayerItems[lParam - 1], 0);
     return true;
   }
   return false;
 }
 
 bool TTTOOL::GetFrameCommandState(uint32_t id, bool* enabled, bool* checked) {
-  if (id != 33805 && id != 33806) return false;
+  if (id != 33805 && id != 33806 && id != ID_TTH_LAYERS) return false;
   if (enabled) *enabled = true;
   if (checked) *checked = false;
   return true;
@@ -646,8 +699,10 @@ void TTTOOL::OnCommand(uint32_t id, int32_t) {
     default:
       RunMenuCommand(id);
       hotCommand2 = -1;
+      if (id == ID_TTH_HILITE) MarkLayersMenu();
       return;
   }
+  MarkLayersMenu();
   canvas->Invalidate();
 }
 

@@ -327,6 +327,10 @@ class TTTOOL : public TOOL {
   void CreateOptionsPanel();
   void CreatePreviewPanel();
   void CreateProgramPanel();
+  // The hinting toolbar with its title and its Show menu; the marks of
+  // that menu follow the view toggles.
+  void ShowHintingToolbar();
+  void MarkLayersMenu();
   void DrawRaster(AFXDC* dc);
   void DrawGrid(AFXDC* dc);
   void DrawZones(AFXDC* dc);

@@ -25,6 +25,7 @@
 #include "framework/progress/status_dlg.h"
 #include "framework/settings/options.h"
 #include "framework/settings/shared_files.h"
+#include "framework/submenus.h"
 #include "framework/workspace.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -36,6 +37,8 @@
 #include "support/modal_answers.h"
 #include "support/test_files.h"
 #include "test_paths.h"
+#include "toolbars/toolbar_manager.h"
+#include "toolbars/toolbar_window.h"
 #include "tools/hint_replace_tool.h"
 #include "windows/glyphwindow/mini_frames.h"
 #include "windows/hinting/tt_options.h"
@@ -1384,11 +1387,16 @@ TEST_F(TrueTypeToolTest, TheCanvasMenuOfATrueTypeGlyphOffersTheAutohintingOption
   ModalAnswers answers(h);
   answers.Answer("tt_canvas_menu.png", {0x7D, kReturn});
   answers.Answer("", {kEscape}, "", 0.6, [&] { optionsOpened = OpenDialogOf<CTTH_Autohint>() != nullptr; });
-  const Point corner = PaneGlobalPoint(canvas->GetPane(), 5, 5);
+  // The empty canvas near its bottom-right corner (the toolbar and the
+  // options panel float at the top left).
+  SDimension16 size;
+  canvas->GetPane()->GetFrameSize(size);
+  const Point corner = PaneGlobalPoint(canvas->GetPane(), size.width - 30, size.height - 30);
   Down(corner, 0, 2);
   Up(corner, 0, 2);
   h.Run();
   EXPECT_TRUE(optionsOpened);
+  ASSERT_EQ(canvas->currentTool, tool);
   AFXMenu* menu = AfxGetWorkspace()->FindMenu(kTthMenu);
   ASSERT_NE(menu, nullptr);
   LMenu* canvasMenu = menu->GetPopup(kTthMenuCanvas, true)->menu;
@@ -1402,4 +1410,84 @@ TEST_F(TrueTypeToolTest, TheCanvasMenuOfATrueTypeGlyphOffersTheAutohintingOption
   bool on = false, checked = false;
   tool->GetOptionState(ID_TTHDEFAULT_AUTOHINTINGOPTIONS, &on, &checked);
   EXPECT_TRUE(on);
+}
+
+// Every command of the hinting tool has a way in: the toolbar's buttons
+// (clicked here), the Font > Hinting > TrueType Hinting Tool menu, the
+// bar's Show menu, and the keys: Command with Page Up and Page Down for the
+// pixel size, Tab for the next mouse mode.
+TEST_F(TrueTypeToolTest, TheToolsCommandsHaveButtonsMenuItemsAndKeys) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  constexpr uint32_t kPpmDown = 40281, kPpmUp = 40280;
+  struct Way {
+    uint32_t command;
+    bool button;
+  } ways[] = {
+      {ID_TTH_ALIGN, true},           {ID_TTH_SINGLE, true},    {ID_TTH_DOUBLE, true}, {ID_TTH_INTERPOLATE, true},
+      {ID_TTH_MID_DELTA, true},       {ID_TTH_END_DELTA, true}, {ID_TTH_BITMAP, true}, {ID_TTH_VERTICAL_MODE, true},
+      {ID_TTH_HORIZONTAL_MODE, true}, {kPpmDown, true},         {kPpmUp, true},        {ID_TTH_PROGRAM, true},
+      {ID_TTH_PREVIEW, true},         {ID_TTH_IMAGE, false},    {ID_TTH_GRID, false},  {ID_TTH_CENTER, false},
+      {ID_TTH_NUMBERS, false},        {ID_TTH_OUTLINE, false},  {ID_TTH_HILITE, false}};
+  CToolbarManager* manager = AfxGetToolbarManager();
+  CToolbarObject* bar = manager->FindToolbarObject(26107, 0, nullptr);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->title, "TrueType Hinting Tools");
+  auto buttonOf = [&](uint32_t command, Point* at) {
+    CToolbar* window = manager->WindowOf(manager->FindToolbarObject(26107, 0, nullptr)->GetContainer());
+    if (!window) return false;
+    for (LPane* pane : window->GetContainerPane()->GetSubPanes())
+      if (auto* barPane = dynamic_cast<CToolbarBarPane*>(pane))
+        for (LPane* item : barPane->GetSubPanes())
+          if (auto* b = dynamic_cast<CToolbarButtonPane*>(item); b && b->GetCommand() == command) {
+            SDimension16 size;
+            b->GetFrameSize(size);
+            *at = PaneGlobalPoint(b, size.width / 2, size.height / 2);
+            return true;
+          }
+    return false;
+  };
+  // The bar floats clear of the options panel.
+  Rect barWindow{}, options{};
+  GetWindowBounds(manager->WindowOf(bar->GetContainer())->GetMacWindow(), kWindowStructureRgn, &barWindow);
+  tool->optionsPanel->GetParent()->GetWindowRect(&options);
+  EXPECT_TRUE(barWindow.bottom <= options.top || barWindow.top >= options.bottom || barWindow.right <= options.left ||
+              barWindow.left >= options.right);
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.command);
+    EXPECT_TRUE(AfxFindMenuItem(LMenuBar::GetCurrentMenuBar(), CommandT(way.command), nullptr, nullptr));
+    Point at{};
+    EXPECT_EQ(buttonOf(way.command, &at), way.button);
+  }
+  // A click on the double-link button, then on the horizontal one.
+  Point at{};
+  ASSERT_TRUE(buttonOf(ID_TTH_DOUBLE, &at));
+  h.Click(at.h, at.v);
+  h.Run();
+  EXPECT_EQ(tool->mode, uint32_t(ID_TTH_DOUBLE));
+  ASSERT_TRUE(buttonOf(ID_TTH_HORIZONTAL_MODE, &at));
+  h.Click(at.h, at.v);
+  h.Run();
+  EXPECT_EQ(TheTTToolState().direction, 1);
+  // The Show menu's second item is the pixel grid.
+  ASSERT_TRUE(buttonOf(ID_TTH_LAYERS, &at));
+  const bool grid = tool->showGrid;
+  window->SendMessage(kMsgCommand | ID_TTH_LAYERS, 0, 2);
+  EXPECT_NE(tool->showGrid, grid);
+  // The keys.
+  const int32_t ppm = tool->Ppm();
+  h.Key(0x74, kModCommand);
+  h.Run();
+  EXPECT_EQ(tool->Ppm(), ppm + 1);
+  h.Key(0x79, kModCommand);
+  h.Key(0x79, kModCommand);
+  h.Run();
+  EXPECT_EQ(tool->Ppm(), ppm - 1);
+  h.Key(48);
+  h.Run();
+  EXPECT_EQ(tool->mode, uint32_t(ID_TTH_INTERPOLATE)) << "Tab: the mode after the double link";
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS")) {
+    UpdateAndPresent();
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_toolbar.png").string());
+  }
 }
