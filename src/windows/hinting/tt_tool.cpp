@@ -176,6 +176,11 @@ TTTOOL::~TTTOOL() {
     store->WriteInt("General", "TTH_PreviewShow", previewShown);
     store->WriteInt("General", "TTH_ProgramShow", programShown);
     store->WriteInt("General", "TTH_ProgramExpanded", TheTTToolState().programExpanded);
+    if (programFrame && AfxIsLiveHost(programFrame)) {
+      Rect outer;
+      programFrame->GetWindowRect(&outer);
+      store->WriteInt("General", "TTH_ProgramHeight", int16_t(outer.bottom - outer.top));
+    }
   }
   SavePanelFrame(optionsFrame, "TTH_Container");
   SavePanelFrame(previewFrame, "TTH_Preview");
@@ -256,8 +261,18 @@ void TTTOOL::CreateProgramPanel() {
                                 "IDS_TT_PROGRAM_PANEL", programShown ? 0x90C80500u : 0x80C80500u);
   if (!programFrame) return;
   programPanel = panel;
-  // In its frame, the panel fits the frame to its expanded state.
+  // In its frame, the panel fits the frame to its expanded state. The
+  // frame can be made taller or shorter, the list taking the difference,
+  // and it opens at the height it had when it closed.
+  programFrame->fitContent = 1;
+  programFrame->SetResizable(false, true);
   panel->UpdateExpanded();
+  const int32_t height = AfxGetProfileStore() ? AfxGetProfileStore()->GetInt("General", "TTH_ProgramHeight", -1) : -1;
+  if (height >= 0) {
+    Rect outer;
+    programFrame->GetWindowRect(&outer);
+    programFrame->SetWindowPos(0, 0, outer.right - outer.left, height, 1);
+  }
   if (programShown) programFrame->ShowWindow(8);
   canvas->SetFocus();
 }
