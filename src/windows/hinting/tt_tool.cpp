@@ -20,6 +20,7 @@
 #include "framework/window_services.h"
 #include "geometry/contours/contour_direction.h"
 #include "geometry/contours/curve_conversion.h"
+#include "graphics/ext_gworld.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
@@ -42,6 +43,7 @@
 namespace {
 
 constexpr int16_t kAlignCursor = 194;
+constexpr int16_t kIconStripPicture = 230;
 constexpr uint32_t kHintingToolbar = 26107;
 // The bar's Show menu: what the canvas shows, item by item.
 constexpr int16_t kLayersMenu = 304;
@@ -126,6 +128,7 @@ TTTOOL::TTTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   engine = FIE_CreateContext();
   uint8_t colour[6] = {0x28, 0, 0, 0, 0, 0};
   FIE_SetParameter(engine, FourCC("colr"), sizeof colour, colour);
+  iconStrip = LoadPictureToPixMap(kIconStripPicture, 32);
   ShowHintingToolbar();
   CreateOptionsPanel();
   CreatePreviewPanel();

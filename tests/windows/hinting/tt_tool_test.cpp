@@ -223,7 +223,9 @@ TEST_F(TrueTypeToolTest, GesturesHintTheStemsAsTheRasteriserShowsThem) {
   EXPECT_GT(glyph->instructionLength, 0) << "the commands are in the glyph";
   ASSERT_EQ(tool->testFontReady, 1);
 
-  // The view at 12 ppem: the bar's link drawn in teal through its bend.
+  // The view at 12 ppem in the vertical direction: the bar's link drawn
+  // in teal through its bend (and not drawn in the horizontal direction).
+  Command(ID_TTH_VERTICAL_MODE);
   tool->Update(12, false, false);
   canvas->Invalidate();
   h.Run();
@@ -237,10 +239,13 @@ TEST_F(TrueTypeToolTest, GesturesHintTheStemsAsTheRasteriserShowsThem) {
       const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
       return r < 80 && g > 80 && bl > 80 && std::abs(g - bl) < 40;
     };
-    int teal = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) teal += isTeal(cx + dx, cy + dy);
-    EXPECT_GT(teal, 0) << "no teal at the link's bend";
+    auto tealAtBend = [&] {
+      int teal = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) teal += isTeal(cx + dx, cy + dy);
+      return teal;
+    };
+    EXPECT_GT(tealAtBend(), 0) << "no teal at the link's bend";
     // The arrow's head at the moved point: teal beside the line, within
     // the head's length.
     const double ux = (cx - b.h) / std::hypot(cx - b.h, cy - b.v), uy = (cy - b.v) / std::hypot(cx - b.h, cy - b.v);
@@ -255,6 +260,10 @@ TEST_F(TrueTypeToolTest, GesturesHintTheStemsAsTheRasteriserShowsThem) {
       for (int side : {-4, -3, -2, 2, 3, 4})
         head += tinted(int(std::lround(b.h + ux * t - uy * side)), int(std::lround(b.v + uy * t + ux * side)));
     EXPECT_GT(head, 1) << "no arrow head at the moved point";
+    Command(ID_TTH_HORIZONTAL_MODE);
+    h.Run();
+    EXPECT_EQ(tealAtBend(), 0) << "a vertical link in the horizontal direction";
+    Command(ID_TTH_VERTICAL_MODE);
   }
 
   int unhintedMisses = 0;
@@ -470,6 +479,14 @@ TEST_F(TrueTypeToolTest, AProblemMarkerOpensItsMessageBesideIt) {
   const LONGPOINT m = tool->GetCommandMarker(problem.command);
   EXPECT_EQ(tool->HitProblemMarker(PackCanvasPoint(int32_t(m.x) + 4, int32_t(m.y) + 4)), 0);
   EXPECT_EQ(tool->HitProblemMarker(PackCanvasPoint(int32_t(m.x) + 10, int32_t(m.y) + 10)), -1);
+  // The marker is the problem icon of the strip (picture 230), its
+  // top-left corner at the marker's place: yellow inside its black edge.
+  canvas->Invalidate();
+  h.Run();
+  const Point icon = PaneGlobalPoint(canvas->GetPane(), int(m.x), int(m.y));
+  const uint32_t inside = h.PixelAt(icon.h + 5, icon.v + 9) & 0xFFFFFF, edge = h.PixelAt(icon.h + 6, icon.v + 11);
+  EXPECT_EQ(inside, 0xFAD228u) << std::hex << inside;
+  EXPECT_EQ(edge & 0xFFFFFF, 0u);
   bool shown = false;
   ModalAnswers answers(h);
   answers.Answer("tt_problem_message.png", {kEscape}, "", 0.2, [&shown] { shown = true; });
