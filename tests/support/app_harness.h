@@ -148,7 +148,7 @@ template <class Frame>
 class MainFrameTestWith : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(h.Open(1024, 768));
+    ASSERT_TRUE(h.Open(1024, 768, screenScale));
     frame = std::make_unique<Frame>();
     h.Start(frame.get());
   }
@@ -159,4 +159,7 @@ class MainFrameTestWith : public ::testing::Test {
   }
   AppHarness h;
   std::unique_ptr<Frame> frame;
+  // Pixels a point of the screen (2 for a 192 dpi desktop); set before
+  // SetUp.
+  int32_t screenScale = 1;
 };
