@@ -1,4 +1,4 @@
-// The hinting tool's panels and sheet as a type designer sees them, on a
+// The hinting tools' panels and sheet as a type designer sees them, on a
 // 96 and a 192 dpi screen: every control whole inside its window, no two
 // overlapping, every label within its control, and a label beside the next
 // control in its row with room before it. Screenshots go to VX_DIALOG_SHOTS.
@@ -17,6 +17,7 @@
 #include "support/hinting_tool_window.h"
 #include "support/modal_answers.h"
 #include "windows/glyphwindow/mini_frames.h"
+#include "windows/hinting/hr_options.h"
 #include "windows/hinting/tt_options.h"
 #include "windows/hinting/tt_preview.h"
 #include "windows/hinting/tth_program.h"
@@ -121,6 +122,11 @@ class HintingPanelLayout : public HintingToolWindow, public ::testing::WithParam
 
 TEST_P(HintingPanelLayout, ThePanelsAndTheSheetShowEveryControlWholeAndApart) {
   if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
+  // The hint-replacement tool's options panel first.
+  Command(32822);
+  ExpectWholeAndApart(OpenDialogOf<CHR_Options>(), "hint-replacement options");
+  Shot("hr_layout_options");
+  Command(32822);
   {
     ModalAnswers answers(h);
     answers.Answer("", {kLayoutReturn});
