@@ -620,6 +620,8 @@ bool TTTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t lParam) {
     SetPPM(interpreter.ppm + (id == 33806 ? 1 : -1));
     return true;
   }
+  // Shift-Tab: the mouse mode before the current one (Tab the next).
+  if (id == ID_SHIFTTAB_KEY) return CycleMode(true);
   // An item of the bar's Show menu (1 and on) is that view's command.
   if (id == ID_TTH_LAYERS) {
     if (lParam >= 1 && size_t(lParam) <= std::size(kLayerItems)) OnCommand(kLayerItems[lParam - 1], 0);
@@ -629,7 +631,7 @@ bool TTTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t lParam) {
 }
 
 bool TTTOOL::GetFrameCommandState(uint32_t id, bool* enabled, bool* checked) {
-  if (id != 33805 && id != 33806 && id != ID_TTH_LAYERS) return false;
+  if (id != 33805 && id != 33806 && id != ID_TTH_LAYERS && id != ID_SHIFTTAB_KEY) return false;
   if (enabled) *enabled = true;
   if (checked) *checked = false;
   return true;

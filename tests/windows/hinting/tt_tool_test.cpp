@@ -1432,7 +1432,7 @@ TEST_F(TrueTypeToolTest, TheCanvasMenuOfATrueTypeGlyphOffersTheAutohintingOption
 // Every command of the hinting tool has a way in: the toolbar's buttons
 // (clicked here), the Font > Hinting > TrueType Hinting Tool menu, the
 // bar's Show menu, and the keys: Command with Page Up and Page Down for the
-// pixel size, Tab for the next mouse mode.
+// pixel size, Tab and Shift-Tab for the next and the previous mouse mode.
 TEST_F(TrueTypeToolTest, TheToolsCommandsHaveButtonsMenuItemsAndKeys) {
   TTTOOL* tool = OpenAndConvert();
   if (!tool) GTEST_SKIP() << "no NimbusSans";
@@ -1503,6 +1503,10 @@ TEST_F(TrueTypeToolTest, TheToolsCommandsHaveButtonsMenuItemsAndKeys) {
   h.Key(48);
   h.Run();
   EXPECT_EQ(tool->mode, uint32_t(ID_TTH_INTERPOLATE)) << "Tab: the mode after the double link";
+  h.Key(48, kModShift);
+  h.Key(48, kModShift);
+  h.Run();
+  EXPECT_EQ(tool->mode, uint32_t(ID_TTH_SINGLE)) << "Shift-Tab: back by two";
   if (const char* folder = std::getenv("VX_DIALOG_SHOTS")) {
     UpdateAndPresent();
     h.screen->Screenshot((std::filesystem::path(folder) / "tt_toolbar.png").string());
