@@ -1,8 +1,8 @@
 // The controls of the pages that other windows embed, driven with the
 // mouse and the keyboard as a person would: the hinting tools' floating
 // panels (CTTFrame), the action panel of the one-action dialog, the
-// OpenType sample page of its floating window (EmbedPanelPage) and a page
-// of Font Info. In each a radio of a group, a
+// OpenType sample page of its floating window (EmbedPanelPage), pages of
+// Font Info and Preferences and a page of the hinting sheet. In each a radio of a group, a
 // button and a text field must reach the page: a click on the second radio
 // of a group turns the first off and is the page's choice, a button does
 // what it says, and typed text takes effect while it is typed.
@@ -33,6 +33,8 @@
 #include "windows/hinting/tth_program.h"
 #include "windows/hinting/tth_sheet.h"
 #include "windows/opentype/ot_sample_frame.h"
+#include "windows/preferences/pref_pages.h"
+#include "windows/preferences/preferences_dlg.h"
 #include "windows/preview/glyph_run.h"
 
 namespace {
@@ -51,6 +53,9 @@ class EmbeddedPanelsTest : public HintingToolWindow {
     RegisterTransformWindows();
     RegisterFontInfoDialog();
     TheFontInfoState() = FONTINFOSTATE();
+    RegisterPreferencesDialog();
+    ThePreferencesState() = PREFERENCESSTATE();
+    CTTH_Sheet::ResetRemembered();
     // The OpenType window, made as the main frame makes it at its start.
     RegisterOpenTypeFramePanels();
     MakeFrameObject(FrameObjectKind::kOpenTypeFrame, frame.get(), nullptr, 0);
@@ -66,6 +71,8 @@ class EmbeddedPanelsTest : public HintingToolWindow {
     HintingToolWindow::TearDown();
     TheTTToolState() = TTTOOLSTATE{};
     TheFontInfoState() = FONTINFOSTATE();
+    ThePreferencesState() = PREFERENCESSTATE();
+    CTTH_Sheet::ResetRemembered();
   }
 
   // The hinting tool on the glyph, its conversion question answered.
@@ -259,6 +266,59 @@ TEST_F(EmbeddedPanelsTest, RadiosButtonsAndFieldsReachThePageThatEmbedsThem) {
        },
        1709, false, [&](AFXHost* page) { EXPECT_EQ(static_cast<CTTO_PCL2*>(page)->fontNumber, 5012345); }, 0, "",
        nullptr},
+      {"Preferences, the EPS page",
+       [&](const std::function<void(AFXHost*)>& body) {
+         int32_t eps = -1;
+         for (int i = 0; i < kPreferencesPageCount; ++i)
+           if (kPreferencesPageIds[i] == 495) eps = i;
+         ASSERT_GE(eps, 0);
+         ModalAnswers answers(h);
+         answers.Answer("", {}, "", 0.2, [&] {
+           CPreferencesDlg* dialog = OpenDialogOf<CPreferencesDlg>();
+           ASSERT_NE(dialog, nullptr);
+           ASSERT_TRUE(dialog->GoToPage(eps));
+           h.Run();
+           body(dialog->Page(eps));
+           dialog->OnCancel();
+         });
+         frame->SendMessage(kMsgCommand | ID_TOOLS_OPTIONS, 0, 0);
+         h.Run();
+       },
+       // Imported EPS outlines scaled the second way.
+       1742, 1743,
+       [&](AFXHost* page) {
+         auto* eps = static_cast<CPref_EPS*>(page);
+         eps->UpdateData(true);
+         EXPECT_EQ(eps->scale, 1);
+       },
+       0, false, nullptr, 0, "", nullptr},
+      {"The hinting sheet's General page",
+       [&](const std::function<void(AFXHost*)>& body) {
+         ModalAnswers answers(h);
+         answers.Answer("", {}, "", 0.2, [&] {
+           CTTH_Sheet* sheet = OpenDialogOf<CTTH_Sheet>();
+           ASSERT_NE(sheet, nullptr);
+           sheet->SetActivePage(3);
+           h.Run();
+           body(sheet->GetPage(3));
+           sheet->OnCancel();
+         });
+         RunHintingSheet(window, window->GetFont(), window);
+         h.Run();
+       },
+       // Compute: the size up to which the baseline zone stays under half a
+       // pixel, in place of what the field held.
+       0, 0, nullptr, 2281, false,
+       [&](AFXHost* page) {
+         auto* general = static_cast<CTTHPage_General*>(page);
+         EXPECT_NE(std::string(general->GetDlgItemText(1575).c_str()), "999");
+       },
+       1575, "999",
+       [&](AFXHost* page) {
+         auto* general = static_cast<CTTHPage_General*>(page);
+         general->UpdateData(true);
+         EXPECT_EQ(general->zonePpm, 999);
+       }},
   };
   for (const EmbeddedPage& page : pages) {
     SCOPED_TRACE(page.name);
