@@ -175,6 +175,9 @@ TEST_F(EmbeddedPanelsTest, RadiosButtonsAndFieldsReachThePageThatEmbedsThem) {
          sheetOpened = false;
        },
        1501, "16", [&](AFXHost*) { EXPECT_EQ(tool->Ppm(), 16); }},
+      {"TrueType options, the stem of new links",
+       [&](const std::function<void(AFXHost*)>& body) { body(tool->optionsPanel); }, 1506, 1507,
+       [&](AFXHost*) { EXPECT_EQ(tool->stemChoice, -1) << "no stem"; }, 0, false, nullptr, 0, "", nullptr},
       {"TrueType instruction listing",
        [&](const std::function<void(AFXHost*)>& body) {
          Command(ID_TTH_PROGRAM);
