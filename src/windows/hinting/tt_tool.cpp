@@ -131,8 +131,8 @@ TTTOOL::TTTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   iconStrip = LoadPictureToPixMap(kIconStripPicture, 32);
   ShowHintingToolbar();
   CreateOptionsPanel();
-  CreatePreviewPanel();
   CreateProgramPanel();
+  CreatePreviewPanel();
 }
 
 void TTTOOL::ShowHintingToolbar() {
@@ -198,9 +198,32 @@ TTTOOL::~TTTOOL() {
   PostToMainWindow(kMsgToolDone, 0, 0);
 }
 
-CTTFrame* TTTOOL::MakePanelFrame(AFXDialog* panel, int32_t layout, const Size& size, const char* key, int32_t dy,
-                                 const char* title, uint32_t style) {
-  return OpenHintingPanelFrame(canvas, panel, layout, size.width, size.height, key, dy, title, style);
+CTTFrame* TTTOOL::MakePanelFrame(AFXDialog* panel, int32_t layout, const Size& size, const char* key,
+                                 const Size& offset, const char* title, uint32_t style) {
+  return OpenHintingPanelFrame(canvas, panel, layout, size.width, size.height, key, offset.width, offset.height, title,
+                               style);
+}
+
+TTTOOL::Size TTTOOL::BesideOptions(CTTFrame* above) const {
+  // Right of the options panel, level with it, or below the frame given.
+  Rect view, options{}, frame{};
+  canvas->GetWindowRect(&view);
+  if (!optionsFrame || !AfxIsLiveHost(optionsFrame)) return Size{0, 40};
+  optionsFrame->GetWindowRect(&options);
+  int32_t top = options.top;
+  if (above && AfxIsLiveHost(above)) {
+    above->GetWindowRect(&frame);
+    int32_t bottom = frame.bottom;
+    // Below the listing as tall as More makes it.
+    if (above == programFrame && programPanel) {
+      Rect client;
+      above->GetClientRect(&client);
+      const int32_t chrome = (frame.bottom - frame.top) - (client.bottom - client.top);
+      bottom = std::max<int32_t>(bottom, frame.top + chrome + programPanel->PanelHeight(true));
+    }
+    top = bottom + 4;
+  }
+  return Size{int16_t(options.right + 4 - view.left), int16_t(top - view.top)};
 }
 
 void TTTOOL::SavePanelFrame(CTTFrame* frame, const char* key) { CloseHintingPanelFrame(frame, key); }
@@ -226,7 +249,7 @@ void TTTOOL::CreateOptionsPanel() {
         dy = std::max<int32_t>(dy, b.bottom - view.top + 2);
     }
   optionsFrame = MakePanelFrame(panel, kTthOptionsLayout, Size{kTthOptionsWidth, kTthOptionsHeight}, "TTH_Container",
-                                dy, "IDS_TT_OPTIONS_PANEL", 0x90C80100u);
+                                Size{0, int16_t(dy)}, "IDS_TT_OPTIONS_PANEL", 0x90C80100u);
   if (!optionsFrame) return;
   optionsPanel = panel;
   optionsFrame->ShowWindow(8);
@@ -241,8 +264,10 @@ void TTTOOL::CreatePreviewPanel() {
   const OPTIONS& o = AfxGetOptionsOrDefaults();
   const int16_t height =
       int16_t(o.PreviewExpanded ? std::max<int32_t>(o.PreviewExpandedHeight, kTthPreviewHeight) : kTthPreviewHeight);
-  previewFrame = MakePanelFrame(panel, kTthPreviewLayout, Size{kTthPreviewWidth, height}, "TTH_Preview", 100,
-                                "IDS_TT_PREVIEW_PANEL", 0x80C80500u);
+  // By default below the listing, right of the options panel: no panel
+  // covers another when all three are shown.
+  previewFrame = MakePanelFrame(panel, kTthPreviewLayout, Size{kTthPreviewWidth, height}, "TTH_Preview",
+                                BesideOptions(programFrame), "IDS_TT_PREVIEW_PANEL", 0x80C80500u);
   if (!previewFrame) return;
   previewPanel = panel;
   panel->FitArea(height);
@@ -260,8 +285,9 @@ void TTTOOL::CreateProgramPanel() {
   panel->owner = frameWindow;
   panel->interpreter = &interpreter;
   panel->font = canvas->font;
-  programFrame = MakePanelFrame(panel, kTthProgramLayout, Size{kTthProgramWidth, 0}, "TTH_Program", 40,
-                                "IDS_TT_PROGRAM_PANEL", programShown ? 0x90C80500u : 0x80C80500u);
+  programFrame =
+      MakePanelFrame(panel, kTthProgramLayout, Size{kTthProgramWidth, 0}, "TTH_Program", BesideOptions(nullptr),
+                     "IDS_TT_PROGRAM_PANEL", programShown ? 0x90C80500u : 0x80C80500u);
   if (!programFrame) return;
   programPanel = panel;
   // In its frame, the panel fits the frame to its expanded state. The

@@ -344,13 +344,16 @@ class TTTOOL : public TOOL {
 
  private:
   // A panel in a floating frame at its saved place (the settings <key>PosX
-  // and <key>PosY of "General"; by default below the canvas's top-left
-  // corner by dy), started; null when it cannot be made.
+  // and <key>PosY of "General"; by default at the offset from the canvas's
+  // top-left corner), started; null when it cannot be made.
   struct Size {
     int16_t width, height;
   };
-  CTTFrame* MakePanelFrame(class AFXDialog* panel, int32_t layout, const Size& size, const char* key, int32_t dy,
-                           const char* title, uint32_t style);
+  CTTFrame* MakePanelFrame(class AFXDialog* panel, int32_t layout, const Size& size, const char* key,
+                           const Size& offset, const char* title, uint32_t style);
+  // The default offset from the canvas's top-left corner of a panel right
+  // of the options panel: level with it, or below the frame given.
+  Size BesideOptions(CTTFrame* above) const;
   // Keeps a frame's place in the settings and destroys it.
   void SavePanelFrame(CTTFrame* frame, const char* key);
   void CreateOptionsPanel();

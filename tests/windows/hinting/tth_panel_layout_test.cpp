@@ -16,6 +16,7 @@
 #include "platform/kit/l_window.h"
 #include "support/hinting_tool_window.h"
 #include "support/modal_answers.h"
+#include "toolbars/toolbar_manager.h"
 #include "windows/glyphwindow/mini_frames.h"
 #include "windows/hinting/hr_options.h"
 #include "windows/hinting/tt_options.h"
@@ -143,6 +144,26 @@ TEST_P(HintingPanelLayout, ThePanelsAndTheSheetShowEveryControlWholeAndApart) {
   tool->programPanel->SendMessage(kMsgControlNotify | kTthProgramToggle, 0, 0);
   tool->programPanel->SelectCommand(0);
   h.Run();
+  // At their first places the three panels and the toolbar cover none of
+  // each other.
+  {
+    std::vector<Rect> frames;
+    for (CTTFrame* f : {tool->optionsFrame, tool->programFrame, tool->previewFrame}) {
+      Rect r;
+      f->GetWindowRect(&r);
+      frames.push_back(r);
+    }
+    CToolbarManager* manager = AfxGetToolbarManager();
+    if (CToolbarObject* bar = manager->FindToolbarObject(26107, 0, nullptr))
+      frames.push_back(bar->GetContainer()->windowBounds);
+    for (size_t i = 0; i < frames.size(); ++i)
+      for (size_t j = i + 1; j < frames.size(); ++j) {
+        const Rect& a = frames[i];
+        const Rect& b = frames[j];
+        EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+            << "windows " << i << " and " << j << " overlap";
+      }
+  }
   ExpectWholeAndApart(tool->optionsPanel, "options");
   ExpectWholeAndApart(tool->programPanel, "listing");
   ExpectWholeAndApart(tool->previewPanel, "preview");
