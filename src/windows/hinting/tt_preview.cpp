@@ -261,12 +261,15 @@ void CTTH_Installed::PaintLines(AFXDC& dc, const Rect& client) {
     }
     columnX[i] = x;
     const int32_t w = std::max(12, int32_t(m.right - m.left) + 2);
-    if (x < client.right) {
+    // A column that the area would cut at its right edge is left out.
+    if (x + w <= client.right) {
       if (bitmap) DrawEngineBitmap(dc, bitmap, x, 70 + bitmap->bounds.bottom, RGB(0, 0, 0));
       char label[8];
       std::snprintf(label, sizeof label, "%d", p);
+      // The digits in their colour on white (the strip's black in the
+      // foreground colour, its white leaving the area as it is).
       dc.SetColors(p == currentPPM ? RGB(0, 0, 0) : RGB(128, 128, 128), RGB(255, 255, 255));
-      dc.DrawNumber(x + w / 2, 80, p, 2, 6);
+      dc.DrawNumber(x + w / 2, 80, p, 2, srcOr);
       if (p == currentPPM) {
         const int32_t a = p <= 9 ? 3 : 5, b = p <= 9 ? 4 : 5;
         dc.InvertRect(RectLTRB(x + w / 2 - a, 78, x + w / 2 + b, 87));
@@ -286,7 +289,7 @@ void CTTH_Installed::PaintLines(AFXDC& dc, const Rect& client) {
     if (y - q < client.bottom) {
       DrawSampleLine(dc, q, 20, y, false);
       dc.SetColors(q == currentPPM ? RGB(0, 0, 0) : RGB(128, 128, 128), RGB(255, 255, 255));
-      dc.DrawNumber(2 + 6, y - 5, q, 2, 6);
+      dc.DrawNumber(2 + 6, y - 5, q, 2, srcOr);
     }
     if (k + 1 < ppmListExpanded.size()) y += 2 + ppmListExpanded[k + 1];
   }
