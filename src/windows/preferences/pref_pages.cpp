@@ -33,18 +33,15 @@ using pref::SetBit;
 
 namespace {
 
-OPTIONCOLOR WithoutAlpha(OPTIONCOLOR c) {
-  c.alpha = 0;
-  return c;
-}
-
 // A colour button and a colour of the record: the button shows red,
-// green and blue; its alpha is not the record's.
+// green and blue. A colour left as it was keeps every byte of the record,
+// its alpha included; a colour the person picks is opaque.
 void ExchangeColor(CDataExchange* dx, CColorButton& button, OPTIONCOLOR& color) {
   if (!button.GetPane()) return;
   if (dx->m_bSaveAndValidate) {
     const COLORWORD shown = button.GetColor();
-    color = OPTIONCOLOR{color.alpha, ColorRed(shown), ColorGreen(shown), ColorBlue(shown)};
+    const OPTIONCOLOR picked{0xFF, ColorRed(shown), ColorGreen(shown), ColorBlue(shown)};
+    if (picked.red != color.red || picked.green != color.green || picked.blue != color.blue) color = picked;
   } else {
     button.SetColor(MakeColorWord(0xFF, color.red, color.green, color.blue));
   }
@@ -1072,7 +1069,7 @@ void CPref_Glyph_Colors::DoDataExchange(CDataExchange* dx) {
 
 void CPref_Glyph_Colors::LoadFromOptions() {
   if (!options) return;
-  for (int k = 0; k < kColorCount; ++k) colors[size_t(k)] = WithoutAlpha(options->*kFields[k]);
+  for (int k = 0; k < kColorCount; ++k) colors[size_t(k)] = options->*kFields[k];
   opacity = options->EditBCVOpacity;
 }
 
@@ -1082,7 +1079,6 @@ void CPref_Glyph_Colors::StoreToOptions() {
     OPTIONCOLOR c = colors[size_t(k)];
     // The mask pen's alpha is the option tree's flag: it stays.
     if (kFields[k] == &OPTIONS::ColorMaskPen) c.alpha = options->ColorMaskPen.alpha;
-    if (kFields[k] == &OPTIONS::ColorClosepath) c.alpha = 0;
     options->*kFields[k] = c;
   }
   options->EditBCVOpacity = std::clamp(opacity, 0, 100);
@@ -1278,7 +1274,7 @@ LRESULT CPref_MetricsColors::WindowProc(uint32_t message, WPARAM wParam, LPARAM 
 void CPref_MetricsColors::LoadFromOptions() {
   if (!options) return;
   sampleFont = options->MetricsSampleFontName;
-  for (int k = 0; k < 3; ++k) colors[size_t(k)] = WithoutAlpha(options->*kMetricsColorFields[k]);
+  for (int k = 0; k < 3; ++k) colors[size_t(k)] = options->*kMetricsColorFields[k];
 }
 
 void CPref_MetricsColors::StoreToOptions() {

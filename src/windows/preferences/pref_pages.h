@@ -280,7 +280,8 @@ class CPref_Glyph_Colors : public CPref_Core {
   void LoadFromOptions() override;
   void StoreToOptions() override;
   void ApplyOptions() override;
-  // Each colour as alpha, red, green, blue (alpha cleared on load).
+  // Each colour as alpha, red, green, blue, as the record holds it until
+  // the person picks another one.
   std::array<OPTIONCOLOR, kColorCount> colors{};
   int32_t opacity = 100;
 

@@ -148,6 +148,11 @@ TEST(Options, LoadRulesOfSingleKeys) {
   s.WriteString("Options", "MacroFontName", "");
   s.WriteString("Options", "VendorCode", "ABCDEFGH");  // longer than the field
   s.WriteInt("Options", "ColorGrid", int32_t(0x80112233));
+  // Written without the alpha byte by an older colour page: read opaque,
+  // but for the mask pen, whose alpha byte is a flag.
+  s.WriteInt("Options", "ColorBackground", 0x00FFFFFF);
+  s.WriteInt("Options", "ColorOutline", 0);
+  s.WriteInt("Options", "ColorMaskPen", 0x00112233);
   s.WriteInt("Options", "DuplicateX", -5);
   s.WriteInt("Options", "TrackingMode", 0xFFFF);
   s.WriteString("Options", "Shift10", "not a number");
@@ -160,6 +165,9 @@ TEST(Options, LoadRulesOfSingleKeys) {
   EXPECT_STREQ(o.MacroFontName, "");
   EXPECT_STREQ(o.VendorCode, "ABCD");
   EXPECT_EQ(o.ColorGrid, (OPTIONCOLOR{0x80, 0x11, 0x22, 0x33}));
+  EXPECT_EQ(o.ColorBackground, (OPTIONCOLOR{0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(o.ColorOutline, (OPTIONCOLOR{0xFF, 0, 0, 0}));
+  EXPECT_EQ(o.ColorMaskPen, (OPTIONCOLOR{0, 0x11, 0x22, 0x33}));
   EXPECT_EQ(o.DuplicateX, -5);
   EXPECT_EQ(o.TrackingMode, 0xFFFF);
   EXPECT_EQ(o.Shift10, 10);

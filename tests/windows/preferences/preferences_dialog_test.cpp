@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,26 @@ int32_t PositionOf(int32_t id) {
   for (int i = 0; i < kPreferencesPageCount; ++i)
     if (kPreferencesPageIds[i] == id) return i;
   return -1;
+}
+
+// Every colour of the record, by key.
+std::map<std::string, uint32_t> Colours(const OPTIONS& o) {
+  std::map<std::string, uint32_t> c;
+#define OPT_INT(name, def)
+#define OPT_S16(name, def)
+#define OPT_U16(name, def)
+#define OPT_U8(name, def)
+#define OPT_CODE(name, def)
+#define OPT_COLOR(name, def) c[#name] = o.name.ToARGB();
+#define OPT_SCALED(name, def, scale)
+#define OPT_RATIO(name, def)
+#define OPT_TEXT(name, capacity, def, always)
+#define OPT_METRICS
+#define OPT_PASSWORD(name)
+#define OPT_DICT(name)
+#include "framework/settings/options_keys.h"
+#include "framework/settings/options_keys_undef.h"
+  return c;
 }
 
 void Shoot(AppHarness& h, const std::string& name) {
@@ -176,6 +197,26 @@ TEST_F(PreferencesDialog, ThePanelCommandOpensAtItsPageAndCancelUndoesApply) {
   EXPECT_EQ(options->Shift10, before);
   // Once on Apply, once after Cancel.
   EXPECT_EQ(window->Count(kMsgRefreshAll), refreshes + 2);
+}
+
+// OK after visiting both colour pages keeps every colour as it was, alpha
+// byte and all (the glyph window paints its background with it); the one
+// colour picked anew is stored opaque.
+TEST_F(PreferencesDialog, OkKeepsEveryColourButThePickedOneWhichIsOpaque) {
+  options->ColorMaskPen = OPTIONCOLOR{1, 0x40, 0x80, 0x80};  // the option tree's flag
+  std::map<std::string, uint32_t> expected = Colours(*options);
+  expected["ColorGrid"] = 0xFF102030;
+  answers.Answer("preferences-colours.png", {kReturn}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    auto* grid = dynamic_cast<LColorSwatch*>(dialog->Page(PositionOf(500))->FindChildPane(2001));
+    ASSERT_TRUE(grid);
+    grid->SetSwatchColor(RGBColor{0x1010, 0x2020, 0x3030});
+    ASSERT_TRUE(dialog->GoToPage(PositionOf(2895)));
+    ASSERT_TRUE(dialog->GoToPage(PositionOf(500)));
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 500);
+  EXPECT_EQ(Colours(*options), expected);
 }
 
 // The hinting page's button runs the autohinter's options over the record
