@@ -35,6 +35,7 @@
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_windows.h"
+#include "platform/display/backend.h"
 #include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_window.h"
 #include "support/freetype_font.h"
@@ -126,6 +127,35 @@ class FontInfoDialog : public GlyphWindowTestWith<FMAIN> {
   ModalAnswers answers{h};
   std::filesystem::path dir;
 };
+
+// The system's quit (SIGTERM, the session ending) while Font Info is open:
+// the dialog ends as Cancel would, and the program quits through its
+// normal path, asking about the modified font.
+TEST_F(FontInfoDialog, AQuitRequestEndsTheDialogAsCancelAndThenQuits) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  font->SetModified(1);
+  bool asked = false, fontInfoGone = false;
+  answers.Answer("", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_TRUE(dialog);
+    vx::display::InputEvent quit;
+    quit.kind = vx::display::InputEvent::kQuit;
+    h.Push(quit);
+  });
+  answers.Answer("quit-asks-about-the-font.png", {}, "", 0.6, [&] {
+    fontInfoGone = FrontFontInfo() == nullptr;
+    asked = GetModalWindow() != nullptr;
+    h.Key(2, kCtrl);  // Don't Save
+  });
+  RunFontInfo();
+  h.RunFor(1.0);
+  EXPECT_TRUE(fontInfoGone);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(frame->Closed());
+  EXPECT_EQ(TheFontList().Count(), 0);
+}
 
 TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
   if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
