@@ -23,6 +23,7 @@
 #include "graphics/stock_objects.h"
 #include "model/encoding/glyph_groups.h"
 #include "platform/kit/nav_services.h"
+#include "platform/qd/qd_text.h"
 #include "windows/preferences/pref_helpers.h"
 #include "windows/preview/sample_wnd.h"
 
@@ -102,8 +103,9 @@ void DDX_FontName(CDataExchange* dx, int32_t id, CRefString& text) {
   if (dx->m_bSaveAndValidate) {
     text = popup->GetDescriptorText().c_str();
   } else {
+    // A generic name ("monospace") shows as the family that draws it.
     StBroadcastingStopper quiet(popup);
-    popup->SetDescriptorText(text.c_str());
+    popup->SetDescriptorText(FontFamilyOfName(text.c_str()));
   }
 }
 
@@ -218,15 +220,20 @@ namespace {
 constexpr int32_t kFontDisplays[3] = {2317, 2319, 2323};
 constexpr int32_t kFontChoose[3] = {2318, 2320, 2324};
 constexpr int32_t kFontDefault[3] = {3318, 3320, 3324};
-const char* const kFontDefaultFaces[3] = {".TiniNumbers", "Lucida Grande", ".TiniNumbers"};
-constexpr int32_t kFontDefaultSizes[3] = {50, 90, 70};
+// The desktop's own family (fontconfig's choice for the generic name).
+const char* const kFontDefaultFaces[3] = {"sans-serif", "sans-serif", "sans-serif"};
+constexpr int32_t kFontDefaultSizes[3] = {100, 90, 70};
+
+// What a setting naming a font shows: the family that draws it (the
+// desktop's for a generic name).
+std::string ShownFamily(const CRefString& face) { return FontFamilyOfName(face.c_str()); }
 }  // namespace
 
 CPref_Fonts::CPref_Fonts(AFXHost* parent) : CPref_Core(9308, parent) {}
 
 std::string CPref_Fonts::Display(const CRefString& face, int32_t size) {
   char text[128];
-  std::snprintf(text, sizeof text, "%s, %.1f", face.c_str(), double(size) / 10.0);
+  std::snprintf(text, sizeof text, "%s, %.1f", ShownFamily(face).c_str(), double(size) / 10.0);
   return text;
 }
 
@@ -265,7 +272,7 @@ void CPref_Fonts::SetDefault(int which) {
 void CPref_Fonts::ChooseFont(int which) {
   InterfaceFont& f = fonts[size_t(which)];
   LOGFONT record;
-  CopyField(record.lfFaceName, f.face.c_str());
+  CopyField(record.lfFaceName, ShownFamily(f.face).c_str());
   record.lfHeight = f.size;
   CFontDialog chooser(&record, 0, this);
   if (chooser.DoModal() != 900) return;
@@ -688,14 +695,14 @@ void CPref_FontCell::EnableRule() {
 
 void CPref_FontCell::ChooseFont() {
   LOGFONT record;
-  CopyField(record.lfFaceName, captionFace.c_str());
+  CopyField(record.lfFaceName, ShownFamily(captionFace).c_str());
   record.lfHeight = captionSize;
   CFontDialog chooser(&record, 0, this);
   if (chooser.DoModal() != 900) return;
   captionFace = chooser.GetFaceName();
   captionSize = chooser.GetSizeTenths();
   char text[128];
-  std::snprintf(text, sizeof text, "%s, %d", captionFace.c_str(), captionSize / 10);
+  std::snprintf(text, sizeof text, "%s, %d", ShownFamily(captionFace).c_str(), captionSize / 10);
   display = text;
   SetDlgItemText(2295, text);
 }
@@ -725,7 +732,7 @@ void CPref_FontCell::LoadFromOptions() {
   captionSize = options->ChartCaptionFontSize;
   captionCharSet = options->ChartCaptionFontCharSet;
   char text[128];
-  std::snprintf(text, sizeof text, "%s, %d", captionFace.c_str(), captionSize / 10);
+  std::snprintf(text, sizeof text, "%s, %d", ShownFamily(captionFace).c_str(), captionSize / 10);
   display = text;
 }
 
@@ -793,14 +800,14 @@ void CPref_Template::Browse(bool document) {
 void CPref_Template::ChooseFont() {
   UpdateData(true);
   LOGFONT record;
-  CopyField(record.lfFaceName, fontFace.c_str());
+  CopyField(record.lfFaceName, ShownFamily(fontFace).c_str());
   record.lfHeight = fontSize;
   CFontDialog chooser(&record, 0, this);
   if (chooser.DoModal() != 900) return;
   fontFace = chooser.GetFaceName();
   fontSize = chooser.GetSizeTenths();
   char text[128];
-  std::snprintf(text, sizeof text, "%s, %dpt", fontFace.c_str(), fontSize / 10);
+  std::snprintf(text, sizeof text, "%s, %dpt", ShownFamily(fontFace).c_str(), fontSize / 10);
   display = text;
   UpdateData(false);
 }
@@ -848,7 +855,7 @@ void CPref_Template::LoadFromOptions() {
   fontSize = options->ChartTemplateFontSize;
   fontCharSet = options->ChartTemplateFontCharSet;
   char text[128];
-  std::snprintf(text, sizeof text, "%s, %dpt", fontFace.c_str(), fontSize / 10);
+  std::snprintf(text, sizeof text, "%s, %dpt", ShownFamily(fontFace).c_str(), fontSize / 10);
   display = text;
 }
 

@@ -90,7 +90,8 @@ TEST(Options, DefaultsOfTheRecord) {
   EXPECT_STREQ(o.PreviewPointSize, "5-36, 38, 40, 42, 48");
   EXPECT_STREQ(o.VendorCode, "tewn");
   EXPECT_STREQ(o.FileOpenSample, "ABRaeg123");
-  EXPECT_STREQ(o.MacroFontName, "Courier New");
+  EXPECT_STREQ(o.MacroFontName, "monospace");  // the desktop's fixed-pitch family
+  EXPECT_STREQ(o.FontPanelName, "sans-serif");
   EXPECT_EQ(o.CustomDict, nullptr);
   EXPECT_EQ(o.PreferredScaler, FourCC("cool"));
   EXPECT_EQ(o.ATMScaler, FourCC("free"));
@@ -161,7 +162,7 @@ TEST(Options, LoadRulesOfSingleKeys) {
   EXPECT_EQ(o.PaintStyleEx, 0x07);
   EXPECT_DOUBLE_EQ(o.AutohintingHRatio, 1.5);
   EXPECT_DOUBLE_EQ(o.AutohintingVRatio, 2.0);
-  EXPECT_STREQ(o.PaintTextFont, "Arial");
+  EXPECT_STREQ(o.PaintTextFont, "sans-serif");
   EXPECT_STREQ(o.MacroFontName, "");
   EXPECT_STREQ(o.VendorCode, "ABCD");
   EXPECT_EQ(o.ColorGrid, (OPTIONCOLOR{0x80, 0x11, 0x22, 0x33}));

@@ -118,9 +118,11 @@ TEST(PreferencesPages, FontWindowAndCellsKeepTheBitsTheyDoNotShow) {
   On<CPref_FontCell> c;
   c.o.ChartStyle = 0x22;  // bits 1 and 5, neither shown
   c.o.ChartCaptionFontSize = 95;
+  // A stored Mac name shows as the family that draws it; the name stays.
   std::strcpy(c.o.ChartCaptionFontName, "Geneva");
   c.Load();
-  EXPECT_STREQ(c.page.display.c_str(), "Geneva, 9");
+  EXPECT_STREQ(c.page.display.c_str(), "DejaVu Sans, 9");
+  EXPECT_STREQ(c.page.captionFace.c_str(), "Geneva");
   c.page.style[0] = 1;
   c.page.captionFace = std::string(90, 'n').c_str();
   c.Store();

@@ -23,6 +23,7 @@
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "app/frame_objects.h"
+#include "controls/buttons/font_popup.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
@@ -32,16 +33,19 @@
 #include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
 #include "framework/window_messages.h"
+#include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/font/font_info_block.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/controls.h"
+#include "platform/qd/qd_text.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
 #include "support/system_fonts.h"
 #include "support/t1_disasm.h"
 #include "support/temp_dir.h"
 #include "support/test_document_window.h"
+#include "support/test_files.h"
 #include "windows/hinting/tth_autohint.h"
 #include "windows/preferences/pref_pages.h"
 #include "windows/preferences/preferences_dlg.h"
@@ -217,6 +221,39 @@ TEST_F(PreferencesDialog, OkKeepsEveryColourButThePickedOneWhichIsOpaque) {
   });
   frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 500);
   EXPECT_EQ(Colours(*options), expected);
+}
+
+// The fonts of the interface are the desktop's own families (fc-match's
+// sans-serif and monospace), not Mac names; a family the person picks is
+// the one the rulers then draw with.
+TEST_F(PreferencesDialog, InterfaceFontsAreTheDesktopsAndAPickedFamilyDraws) {
+  const std::string sans = RunCapture({"/usr/bin/fc-match", "-f", "%{family[0]}", "sans-serif"});
+  const std::string mono = RunCapture({"/usr/bin/fc-match", "-f", "%{family[0]}", "monospace"});
+  ASSERT_FALSE(sans.empty());
+  std::vector<std::string> shown;
+  std::string macroFace, captions;
+  answers.Answer("preferences-fonts-desktop.png", {kReturn}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    auto* fonts = dynamic_cast<CPref_Fonts*>(dialog->Page(PositionOf(492)));
+    ASSERT_TRUE(fonts);
+    for (int32_t id : {2317, 2319, 2323}) shown.push_back(fonts->GetDlgItemText(id).ToStdString());
+    if (auto* popup = dynamic_cast<LFontPopup*>(fonts->FindChildPane(2249))) macroFace = popup->GetDescriptorText();
+    fonts->fonts[0].face = "DejaVu Serif";  // as the font chooser gives it
+    fonts->fonts[0].size = 100;
+    ASSERT_TRUE(dialog->GoToPage(PositionOf(494)));
+    captions = dialog->Page(PositionOf(494))->GetDlgItemText(2295).ToStdString();
+    Shoot(h, "preferences-cells-desktop.png");
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 492);
+  EXPECT_EQ(shown, (std::vector<std::string>{sans + ", 10.0", sans + ", 9.0", sans + ", 7.0"}));
+  EXPECT_EQ(macroFace, mono);
+  EXPECT_EQ(captions, sans + ", 9");
+  EXPECT_STREQ(options->FontRulerName, "DejaVu Serif");
+  const TextTraitsRecord* ruler = StockFont(10);
+  ASSERT_TRUE(ruler);
+  EXPECT_EQ(FontFamilyOfName(FontNameFromNumber(ruler->fontNumber)), "DejaVu Serif");
+  EXPECT_EQ(ruler->size, 10);
 }
 
 // The hinting page's button runs the autohinter's options over the record
