@@ -112,11 +112,10 @@ bool FontconfigStarted() {
   return started;
 }
 
-// The file of a family and style through fontconfig, when fontconfig's best
-// match really is that family (it substitutes silently otherwise).
-bool FindFace(const std::string& family, bool boldFace, bool italicFace, std::string& file, int& index) {
-  if (InstalledDejaVuFace(family, boldFace, italicFace, file, index)) return true;
-  if (!FontconfigStarted()) return false;
+// fontconfig's best match for a family and style (null when none; the
+// caller destroys it).
+FcPattern* BestMatch(const std::string& family, bool boldFace, bool italicFace) {
+  if (!FontconfigStarted()) return nullptr;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, boldFace ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -127,6 +126,14 @@ bool FindFace(const std::string& family, bool boldFace, bool italicFace, std::st
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
+  return match;
+}
+
+// The file of a family and style through fontconfig, when fontconfig's best
+// match really is that family (it substitutes silently otherwise).
+bool FindFace(const std::string& family, bool boldFace, bool italicFace, std::string& file, int& index) {
+  if (InstalledDejaVuFace(family, boldFace, italicFace, file, index)) return true;
+  FcPattern* match = BestMatch(family, boldFace, italicFace);
   if (!match) return false;
   bool found = false;
   FcChar8* value = nullptr;
@@ -161,17 +168,7 @@ bool IsGenericFamily(std::string_view name) {
 
 // The family fontconfig's best match for a name has (empty when none).
 std::string MatchedFamily(const std::string& name) {
-  if (!FontconfigStarted()) return std::string();
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* match = BestMatch(name, false, false);
   std::string family;
   FcChar8* value = nullptr;
   if (match && FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch && value)
