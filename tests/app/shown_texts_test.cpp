@@ -182,11 +182,15 @@ TEST(ShownTexts, StatusBarKeysResolveAndNoKeyIsShownAsText) {
 
 // Every static text of one line in the shipped layouts shows its whole
 // text in the interface font ("Right sidebearing:" lost its last letters
-// in a label 96 pixels wide).
+// in a label 96 pixels wide), and a push button's title keeps clear of its
+// border ("Make kern feature" touched the edges of a button 110 wide).
+constexpr int32_t kButtonTitleRoom = 4;  // two pixels of the face on both sides of the title
 void CollectCutLabels(const LayoutNode& node, const std::string& table, const std::string& file,
                       std::vector<std::string>* cut) {
-  if (node.kind == "pane" && node.Get("class") == "stxt" && !node.Get("title").empty() && !node.Get("width").empty()) {
-    const int32_t width = std::atoi(node.Get("width").c_str());
+  const std::string kind = node.Get("class");
+  if (node.kind == "pane" && (kind == "stxt" || kind == "push") && !node.Get("title").empty() &&
+      !node.Get("width").empty()) {
+    const int32_t width = std::atoi(node.Get("width").c_str()) - (kind == "push" ? kButtonTitleRoom : 0);
     const std::string height = node.Get("height");
     const bool oneLine = height.empty() || std::atoi(height.c_str()) < 2 * kThemeLineHeight;
     const std::string text = vx::BundleCopyLocalizedString(node.Get("title"), node.Get("title"), table);

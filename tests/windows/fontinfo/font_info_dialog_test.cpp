@@ -42,6 +42,7 @@
 #include "support/glyph_window_frame.h"
 #include "support/loopback_server.h"
 #include "support/modal_answers.h"
+#include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
 #include "windows/fontinfo/font_info_class.h"
@@ -155,6 +156,51 @@ TEST_F(FontInfoDialog, AQuitRequestEndsTheDialogAsCancelAndThenQuits) {
   EXPECT_TRUE(asked);
   EXPECT_TRUE(frame->Closed());
   EXPECT_EQ(TheFontList().Count(), 0);
+}
+
+// The free texts (the note, the copyright's three, the licence, a name
+// record's) sit in boxes: a grey frame on the screen around a white area
+// that scrolls; a note typed into its box is the font's after OK.
+TEST_F(FontInfoDialog, FreeTextsAreTypedIntoFramedBoxes) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  std::vector<std::string> unframed;
+  answers.Answer("font-info-note-typed.png", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_TRUE(dialog);
+    const struct {
+      int32_t page, text;
+    } boxes[] = {{2, 1906}, {3, 1198}, {3, 1200}, {3, 1202}, {6, 1942}, {33, 2042}};
+    for (const auto& b : boxes) {
+      ASSERT_TRUE(dialog->GoToPage(b.page));
+      h.Run();
+      UpdateAndPresent();
+      LPane* text = dialog->Page(b.page)->FindChildPane(b.text);
+      ASSERT_TRUE(text) << b.text;
+      auto* box = dynamic_cast<LScrollerView*>(text->GetSuperView());
+      Rect frame{};
+      if (box) box->CalcPortFrameRect(frame);
+      Point edge{int16_t((frame.top + frame.bottom) / 2), frame.left};
+      if (box) box->PortToGlobalPoint(edge);
+      if (!box || (h.PixelAt(edge.h, edge.v) & 0xFFFFFF) != 0x808080u) unframed.push_back(std::to_string(b.text));
+    }
+    LPane* note = dialog->Page(33)->FindChildPane(2042);
+    const Point p = PaneGlobalPoint(note, 20, 10);
+    h.Click(p.h, p.v);
+    h.Type("Drawn for the signs of the station");
+    h.Run();
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+      h.screen->Screenshot((std::filesystem::path(folder) / "font-info-note-typed.png").string());
+    // Return makes a new line of the note: OK is clicked.
+    const Point ok = PaneGlobalPoint(dialog->FindChildPane(900), 10, 8);
+    h.Click(ok.h, ok.v);
+  });
+  RunFontInfo();
+  EXPECT_EQ(unframed, std::vector<std::string>{});
+  ASSERT_NE(font->note, nullptr);
+  EXPECT_STREQ(font->note, "Drawn for the signs of the station");
 }
 
 TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
