@@ -169,9 +169,7 @@ TEST_F(FontInfoDialog, FreeTextsAreTypedIntoFramedBoxes) {
   answers.Answer("font-info-note-typed.png", {}, "", 0.2, [&] {
     CTrueTypeDlg* dialog = FrontFontInfo();
     ASSERT_TRUE(dialog);
-    const struct {
-      int32_t page, text;
-    } boxes[] = {{2, 1906}, {3, 1198}, {3, 1200}, {3, 1202}, {6, 1942}, {33, 2042}};
+    const struct { int32_t page, text; } boxes[] = {{2, 1906}, {3, 1198}, {3, 1200}, {3, 1202}, {6, 1942}, {33, 2042}};
     for (const auto& b : boxes) {
       ASSERT_TRUE(dialog->GoToPage(b.page));
       h.Run();
@@ -201,6 +199,56 @@ TEST_F(FontInfoDialog, FreeTextsAreTypedIntoFramedBoxes) {
   EXPECT_EQ(unframed, std::vector<std::string>{});
   ASSERT_NE(font->note, nullptr);
   EXPECT_STREQ(font->note, "Drawn for the signs of the station");
+}
+
+// The vertical metrics page: in the automatic mode the custom values are
+// greyed, fields and all, and take no typing; with the custom mode chosen
+// a typed ascender reaches the font by Apply, the dialog still open.
+TEST_F(FontInfoDialog, VerticalMetricsTakeTypingInTheCustomModeAndApplyStoresIt) {
+  FONT* font = OpenNamed("Fresh", 1000);
+  TheFontList().current = 0;
+  ASSERT_EQ(font->ttInfo.head_flags & 0x10000, 0u);  // automatic
+  const int16_t before = font->ttInfo.hhea_ascender;
+  uint32_t greyed = 0, white = 0;
+  int16_t applied = 0;
+  bool stillOpen = false;
+  answers.Answer("font-info-vertical-metrics-apply.png", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->GoToPage(13));
+    h.Run();
+    CTTO_Core* page = dialog->Page(13);
+    LPane* field = page->FindChildPane(1674);
+    ASSERT_TRUE(field);
+    const Point inside = PaneGlobalPoint(field, 66, 4);  // right of the digits
+    UpdateAndPresent();
+    greyed = h.PixelAt(inside.h, inside.v) & 0xFFFFFF;
+    const Point custom = PaneGlobalPoint(page->FindChildPane(1670), 6, 8);
+    h.Click(custom.h, custom.v);
+    h.Run();
+    const Point at = PaneGlobalPoint(field, 10, 10);
+    h.Click(at.h, at.v);
+    h.Key(119);  // End
+    h.Type("5");
+    h.Run();
+    UpdateAndPresent();
+    white = h.PixelAt(inside.h, inside.v) & 0xFFFFFF;
+    const Point apply = PaneGlobalPoint(dialog->FindChildPane(3), 10, 8);
+    h.Click(apply.h, apply.v);
+    h.Run();
+    applied = font->ttInfo.hhea_ascender;
+    stillOpen = FrontFontInfo() == dialog;
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+      h.screen->Screenshot((std::filesystem::path(folder) / "font-info-vertical-metrics-typed.png").string());
+    h.Key(kReturn);
+  });
+  RunFontInfo();
+  EXPECT_NE(greyed, 0xFFFFFFu);
+  EXPECT_EQ(white, 0xFFFFFFu);
+  EXPECT_EQ(applied, before * 10 + 5);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(font->ttInfo.hhea_ascender, before * 10 + 5);
 }
 
 TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
