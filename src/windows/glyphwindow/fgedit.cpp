@@ -1327,6 +1327,10 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kMsgPanelCommand:
       if (wParam == kPanelRefresh && canvas && canvas->IsWindowVisible()) canvas->SetFocus();
+      // Another font became current: with "ChartAutoHide" only its glyph
+      // windows stay in view.
+      if (wParam == kPanelCurrentFont && AfxGetOptionsOrDefaults().ChartAutoHide && lParam >= 0)
+        ShowWindow(lParam == fontNumber ? 5 : 0);
       if (wParam == kPanelInsertPrimitive) StartPrimitive(int32_t(lParam));
       // The main window opened or moved the local bar or the meter bar.
       if (wParam == kPanelLocalBarChanged) RefreshBarsForFont();

@@ -194,6 +194,12 @@ CPref_UI::CPref_UI(AFXHost* parent)
                   {1576, &OPTIONS::EnableStickPanels, kValue},
                   {1578, &OPTIONS::HideToolbars, kValue}}) {}
 
+int CPref_UI::OnInitDialog() {
+  CPref_Core::OnInitDialog();
+  GreyWithReason(1574, "IDSD_PREF_ALWAYS_UNICODE_HERE");
+  return 0;
+}
+
 void CPref_UI::DoDataExchange(CDataExchange* dx) {
   CPref_Rows::DoDataExchange(dx);
   DDX_Text(dx, 2248, fileOpenSample);

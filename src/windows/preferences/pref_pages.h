@@ -60,6 +60,7 @@ void DDX_FontName(CDataExchange* dx, int32_t id, CRefString& text);
 class CPref_UI : public CPref_Rows {
  public:
   explicit CPref_UI(AFXHost* parent);
+  int OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   void LoadFromOptions() override;
   void StoreToOptions() override;

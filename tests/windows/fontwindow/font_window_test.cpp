@@ -142,6 +142,16 @@ TEST_F(FontWindow, DejaVuSansShowsItsCellsWithPicturesSelectionAndCaptions) {
   h.Run();
   EXPECT_EQ(CellPixel(chart, c, 1, 2), Rgb(255, 255, 180));
   EXPECT_EQ(CellPixel(chart, d, 1, 2), Argb(MarkColor(80, 0.7, 0.7)));
+  // "Colour the cell captions" off: plain captions, as the cells are.
+  AfxGetOptions()->ChartStyle = (AfxGetOptions()->ChartStyle | 1) & ~0x100;
+  window->SendMessage(0x90000413, 0, 0);
+  h.Run();
+  ASSERT_GT(chart->captionHeight, 0);
+  EXPECT_EQ(CellPixel(chart, c, 1, 2), Rgb(255, 255, 255));
+  EXPECT_EQ(CellPixel(chart, d, 1, 2), Rgb(255, 255, 255));
+  AfxGetOptions()->ChartStyle = (AfxGetOptions()->ChartStyle | 0x100) & ~1;
+  window->SendMessage(0x90000413, 0, 0);
+  h.Run();
 
   // A new picture size drops the cached pictures once; the same options
   // again keep them.
@@ -209,6 +219,16 @@ TEST_F(FontWindow, ClicksKeysAndTypingChangeTheSelection) {
   // Within a second the prefix grows, and never past 63 bytes.
   for (int i = 0; i < 100; ++i) chart->SendMessage(WM_CHAR, 'x', 0);
   EXPECT_EQ(std::strlen(chart->typedPrefix), 63u);
+  // "ac" goes to the shortest name that starts so; with "Type Unicode
+  // values in the font window" the last character typed goes to its glyph.
+  for (const int32_t unicode : {0, 1}) {
+    AfxGetOptions()->UnicodeKeyboard = unicode;
+    h.RunFor(1.2);
+    chart->SendMessage(WM_CHAR, 'a', 0);
+    chart->SendMessage(WM_CHAR, 'c', 0);
+    EXPECT_EQ(chart->currentCell, CellOfName(font, unicode ? "c" : "acute")) << unicode;
+  }
+  AfxGetOptions()->UnicodeKeyboard = 0;
 }
 
 TEST_F(FontWindow, TheMouseOverTheCellsShowsTheChartsHelpInTheStatusBar) {

@@ -100,6 +100,60 @@ class GlyphWindow : public GlyphWindowTestWith<FMAIN> {
   }
 };
 
+// A click inside a component's fill takes the component, unless the
+// Preferences keep that to a click on its contour.
+TEST_F(GlyphWindow, AComponentIsHitInsideItsFillUnlessOnlyItsContourCounts) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = DoubleClickGlyphCell(OpenDejaVu(), "Aacute");
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  ASSERT_TRUE(canvas->glyph->components && canvas->glyph->components->count == 2);
+  // Inside the acute, away from its contour: the middle of its box.
+  std::unique_ptr<GLYPH> acute(canvas->glyph->components->data[1].GetTransformedGlyph(canvas->font->glyphs));
+  ASSERT_TRUE(acute);
+  __RECT<short> box;
+  acute->GetBoundingBox(0, &box);
+  const uint32_t middle = PackCanvasPoint(canvas->viewMap.ToDeviceX((box.left + box.right) / 2),
+                                          canvas->viewMap.ToDeviceY((box.top + box.bottom) / 2));
+  ASSERT_TRUE(canvas->currentTool);
+  for (const int32_t byOutline : {0, 1}) {
+    AfxGetOptions()->EditComponentsByOutline = byOutline;
+    EXPECT_EQ(canvas->currentTool->HitComponent(middle), byOutline ? -1 : 1) << byOutline;
+  }
+  AfxGetOptions()->EditComponentsByOutline = 0;
+}
+
+// "Hide the glyph windows of the other fonts": a font's window in front
+// hides the glyph windows of the other fonts; its own stay, and without
+// the setting every window stays.
+TEST_F(GlyphWindow, WithAutoHideTheOtherFontsGlyphWindowsHide) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  const fs::path copy = h.dir.path() / "Copy.ttf";
+  fs::copy_file(kDejaVuSansFile, copy);
+  FGEDIT* first = OpenG();
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(frame->OpenDocument(copy.c_str(), 1, -1), 1);
+  h.Run();
+  FCHART* otherChart = nullptr;
+  for (AFXMDIWindow* w : AfxDocumentWindows())
+    if (auto* f = dynamic_cast<FCHART*>(w); f && f->GetFont() == TheFontList().GetFont(1)) otherChart = f;
+  ASSERT_NE(otherChart, nullptr);
+  for (const bool autoHide : {false, true}) {
+    SCOPED_TRACE(autoHide);
+    AfxGetOptions()->ChartAutoHide = autoHide ? 1 : 0;
+    first->ShowWindow(5);
+    first->ActivateFrame();
+    h.Run();
+    otherChart->ActivateFrame();
+    h.Run();
+    EXPECT_EQ(first->IsWindowVisible(), !autoHide);
+    first->ShowWindow(5);
+    first->ActivateFrame();
+    h.Run();
+    EXPECT_TRUE(first->IsWindowVisible());
+  }
+}
+
 TEST_F(GlyphWindow, DoubleClickOnGOfDejaVuSansShowsTheGlyphWithItsMetrics) {
   if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   FGEDIT* window = OpenG();

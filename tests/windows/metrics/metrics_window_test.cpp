@@ -872,6 +872,30 @@ TEST(ValuePanel, StrikeoutUnitsUseARealRatio) {
   }
 }
 
+// The glyph line follows the metrics pages of the Preferences from its
+// first showing: the background colour, and the kerning icons only when
+// they are asked for.
+TEST_F(MetricsWindow, TheLinesGroundAndKerningIconsFollowThePreferences) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  OPTIONS* o = AfxGetOptions();
+  o->ColorBackgroundMetrics = OPTIONCOLOR{0xFF, 0xF0, 0xE0, 0xD0};
+  for (const int32_t icons : {0, 1}) {
+    SCOPED_TRACE(icons);
+    o->PreviewKerningIcons = icons;
+    FPREVIEW* window = OpenOn(font, "AV", 2, 72);
+    ASSERT_NE(window, nullptr);
+    WPREVIEW* view = window->view;
+    EXPECT_EQ(view->showKernMarks, icons);
+    Rect client{};
+    view->GetClientRect(&client);
+    const Point empty = Screen(view, client.right - 80, view->glyphTop + 8);
+    EXPECT_EQ(h.PixelAt(empty.h, empty.v) & 0xFFFFFF, 0xF0E0D0u);
+    window->DestroyWindow();
+    h.Run();
+  }
+}
+
 // The view's arithmetic that needs no window.
 TEST(GlyphLineArithmetic, ScrollStepsHandleDepthsAndRectangles) {
   struct Step {

@@ -23,6 +23,7 @@
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "app/frame_objects.h"
+#include "base/text_utils.h"
 #include "controls/buttons/font_popup.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
@@ -37,6 +38,7 @@
 #include "model/font/font.h"
 #include "model/font/font_info_block.h"
 #include "platform/carbon/carbon_menus.h"
+#include "platform/carbon/carbon_windows.h"
 #include "platform/kit/controls.h"
 #include "platform/qd/qd_text.h"
 #include "support/app_harness.h"
@@ -254,6 +256,44 @@ TEST_F(PreferencesDialog, InterfaceFontsAreTheDesktopsAndAPickedFamilyDraws) {
   ASSERT_TRUE(ruler);
   EXPECT_EQ(FontFamilyOfName(FontNameFromNumber(ruler->fontNumber)), "DejaVu Serif");
   EXPECT_EQ(ruler->size, 10);
+}
+
+// The Saving page's "Save automatically every 1 minutes": a minute later
+// the modified native document is saved, without a question, and a font
+// whose file is no native document stays modified for Save to ask about.
+TEST_F(PreferencesDialog, SavingAutomaticallySavesTheModifiedNativeDocuments) {
+  TempDir tmp;
+  auto* native = new FONT(1);
+  StrAssign(&native->info.font_name, "Kept");
+  const std::string document = (tmp / "Kept.kzd").string();
+  TheFontList().AddFont(native, document.c_str());
+  StrAssign(&native->filePath, document.c_str());
+  frame->SaveFont(0);
+  ASSERT_TRUE(fs::exists(document));
+  const auto written = fs::last_write_time(document);
+  auto* imported = new FONT(1);
+  const std::string ttf = (tmp / "Other.ttf").string();
+  TheFontList().AddFont(imported, ttf.c_str());
+  StrAssign(&imported->filePath, ttf.c_str());
+  native->SetModified(1);
+  imported->SetModified(1);
+  answers.Answer("preferences-saving.png", {kReturn}, "", 0.3, [&] {
+    CPref_Core* page = FrontPreferences()->Page(PositionOf(491));
+    page->SetDlgItemValue(1800, 1);
+    page->SetDlgItemText(1801, "1");
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 491);
+  ASSERT_EQ(options->AutoSave, 1);
+  ASSERT_EQ(options->AutoSaveTick, 1);
+  h.RunFor(30);
+  EXPECT_EQ(native->modified, 1);  // not yet
+  h.RunFor(40);
+  EXPECT_EQ(native->modified, 0);
+  EXPECT_NE(fs::last_write_time(document), written);
+  EXPECT_EQ(imported->modified, 1);
+  EXPECT_FALSE(fs::exists(tmp / "Other.kzd"));
+  EXPECT_EQ(GetModalWindow(), nullptr);
+  options->AutoSave = 0;
 }
 
 // The hinting page's button runs the autohinter's options over the record
