@@ -33,6 +33,8 @@
 #include "windows/fontwindow/chart_file_commands.h"
 #include "windows/fontwindow/fontwindow_state.h"
 #include "windows/fontwindow/note_dialog.h"
+#include "model/encoding/code_page.h"
+#include "windows/fontwindow/fchart.h"
 
 namespace {
 
@@ -607,11 +609,34 @@ void CFontChart::OnMouseWheel(uint32_t modifiers, int32_t delta) {
   NotifySelection();
 }
 
+namespace {
+
+// The first code page whose single-byte table holds the Unicode value, -1
+// for none.
+int32_t CodePageHolding(uint32_t character) {
+  for (int32_t i = 0; i < CodePageCount(); ++i)
+    if (const CODEPAGE* page = CodePageAt(i))
+      for (int c = 0; c < 256; ++c)
+        if (page->table[1 + c] == int32_t(character)) return i;
+  return -1;
+}
+
+}  // namespace
+
 void CFontChart::GoToCharacter(uint32_t character) {
   if (!font || character <= 32) return;
   const int index = font->FindGlyphByUnicode(character);
   if (index >= 0) {
-    const int32_t cell = font->CellToGlyphIndexReverse(index);
+    int32_t cell = font->CellToGlyphIndexReverse(index);
+    // "Switch to the code page of a typed character": a glyph the shown
+    // code page lacks (no cell, or one past its 256 codes, where the other
+    // glyphs follow) brings the first code page that holds it.
+    if ((cell < 0 || cell > 255) && font->cellKind == FONT::ckCodePage && Options().ChartAutoActivateCodepage)
+      if (auto* owner = dynamic_cast<FCHART*>(GetParent()))
+        if (const int32_t page = CodePageHolding(character); page >= 0) {
+          owner->ChooseMappingItem(page);
+          cell = font->CellToGlyphIndexReverse(index);
+        }
     if (cell >= 0) SetCurrentCell(cell);
     return;
   }
