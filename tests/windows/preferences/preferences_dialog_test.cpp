@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
 #include "controls/buttons/font_popup.h"
+#include "controls/tool_tips.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
@@ -294,6 +296,116 @@ TEST_F(PreferencesDialog, SavingAutomaticallySavesTheModifiedNativeDocuments) {
   EXPECT_FALSE(fs::exists(tmp / "Other.kzd"));
   EXPECT_EQ(GetModalWindow(), nullptr);
   options->AutoSave = 0;
+}
+
+// Every page, a setting or two of it set through its controls: after Apply
+// the record (or, for the folders, the settings store) holds the value
+// that the program's readers take. The colour, fonts and saving pages
+// have tests of their own.
+TEST_F(PreferencesDialog, EachPagesControlsReachTheRecordOnApply) {
+  OPTIONS& o = *options;
+  CProfileStore& store = AfxGetAppPreferences()->GetProfileStore();
+  o.ChartAutoHide = 0;
+  o.ChartCopyKerning = 0;
+  o.ChartShowNotes = 0;
+  o.OTAddClasses = 0;
+  o.ChartApplyTemplate = 0;
+  o.GroupKerning = 0;
+  o.T1Decompose = 0;
+  o.TTIScale1000 = 0;
+  o.TTIReadBitmaps = 0;
+  o.T1PFM = 0;
+  o.AutohintingRemoveHints = 0;
+  o.TTEStoreTables = 0;
+  o.DSIG_Use = 0;
+  o.TTEWriteBitmaps = 0;
+  o.TTESubrize = 0;
+  o.TTEWriteKernFeature = 0;
+  o.TracerCurves = 0;
+  o.TracerPresetMode = 0;
+  o.EnablePython = 0;
+  o.OpenOutput = 0;
+  o.MMExtrapolation = 0;
+  o.TrackingMode = 0;
+  o.EditComponentsByOutline = 0;
+  o.PreviewKerningIcons = 1;
+  o.TTEExportUnicode = 1;
+  store.WriteInt("Options", "OverrideUserPaths", 0);
+  using Set = std::function<void(CPref_Core*)>;
+  auto value = [](int32_t id, int32_t v) -> Set { return [=](CPref_Core* p) { p->SetDlgItemValue(id, v); }; };
+  auto text = [](int32_t id, const char* t) -> Set { return [=](CPref_Core* p) { p->SetDlgItemText(id, t); }; };
+  const struct {
+    int32_t page;
+    Set set;
+    std::function<bool()> stored;
+  } cases[] = {
+      {523, value(1575, 1), [&] { return o.OpenOutput == 1; }},
+      {515, value(2043, 1), [&] { return store.GetInt("Options", "OverrideUserPaths", 0) == 1; }},
+      {495, text(2082, "5"), [&] { return o.BitmapSize == 10; }},
+      {504, value(1575, 1), [&] { return o.MMExtrapolation == 1; }},
+      {508, value(1373, 1), [&] { return o.OTAddClasses == 1; }},
+      {509, value(1579, 1), [&] { return o.EnablePython == 1; }},
+      {493, value(1595, 1), [&] { return o.ChartAutoHide == 1; }},
+      {493, value(1599, 1), [&] { return o.ChartCopyKerning == 1; }},
+      {494, value(1601, 0), [&] { return (o.ChartStyle & 0x100) == 0; }},
+      {494, value(1599, 1), [&] { return o.ChartShowNotes == 1; }},
+      {513, value(1818, 1), [&] { return o.ChartApplyTemplate == 1; }},
+      {496,
+       [](CPref_Core* p) {
+         auto* tree = static_cast<CPref_Glyph*>(p);
+         tree->tree.SetCheckState(tree->items[30], 1);
+       },
+       [&] { return o.EditComponentsByOutline == 1; }},
+      {497, text(1011, "12"), [&] { return o.Shift10 == 12; }},
+      {502, value(1570, 1), [&] { return (o.TrackingMode & 1) == 1; }},
+      {501, value(2210, 1), [&] { return o.GroupKerning == 1; }},
+      {2894,
+       [](CPref_Core* p) {
+         auto* tree = static_cast<CPref_MetricsOptions*>(p);
+         tree->tree.SetCheckState(tree->items[3], 0);
+       },
+       [&] { return o.PreviewKerningIcons == 0; }},
+      {498, [](CPref_Core* p) { static_cast<CPref_ShapeProbe*>(p)->SetAll(0); },
+       [&] { return (o.ShapeProbe & 0xC3FF) == 0; }},
+      {512, value(1489, 1), [&] { return o.T1Decompose == 1; }},
+      {521, value(1368, 1), [&] { return o.TTIScale1000 == 1; }},
+      {522, value(1366, 1), [&] { return o.TTIReadBitmaps == 1; }},
+      {511, value(1491, 1), [&] { return o.T1PFM == 1; }},
+      {510, value(1111, 1), [&] { return o.AutohintingRemoveHints == 1; }},
+      {516, value(1367, 1), [&] { return o.TTEStoreTables == 1; }},
+      {505, value(2141, 1), [&] { return o.DSIG_Use == 1; }},
+      {517, value(1345, 1), [&] { return o.TTEWriteBitmaps == 1; }},
+      {520, text(1730, "200"), [&] { return (o.TTHHintingOptions & 0xFF) == 200; }},
+      {518, value(1343, 1), [&] { return (o.TTEExportUnicode & 0x8000) != 0; }},
+      {519, value(1375, 1), [&] { return o.TTESubrize == 1; }},
+      {503, value(1372, 1), [&] { return o.TTEWriteKernFeature == 1; }},
+      {514, value(1049, 1), [&] { return o.TracerCurves == 1; }},
+      {499, value(1727, 3), [&] { return o.OptimizeReduce == 2; }},
+  };
+  std::vector<int32_t> notStored;
+  std::string unicodeTip;
+  bool unicodeGreyed = false;
+  answers.Answer("", {kEscape}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    for (const auto& c : cases) {
+      ASSERT_TRUE(dialog->GoToPage(PositionOf(c.page))) << c.page;
+      c.set(dialog->Page(PositionOf(c.page)));
+    }
+    dialog->OnApply();
+    for (const auto& c : cases)
+      if (!c.stored()) notStored.push_back(c.page);
+    // A setting this system has no subject for is greyed, with the reason.
+    ASSERT_TRUE(dialog->GoToPage(PositionOf(523)));
+    LPane* unicode = dialog->Page(PositionOf(523))->FindChildPane(1574);
+    ASSERT_TRUE(unicode);
+    unicodeGreyed = !unicode->IsEnabled();
+    unicodeTip = PaneToolTipText(unicode);
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 523);
+  EXPECT_EQ(notStored, std::vector<int32_t>{});
+  EXPECT_TRUE(unicodeGreyed);
+  EXPECT_NE(unicodeTip.find("Linux"), std::string::npos) << unicodeTip;
 }
 
 // The hinting page's button runs the autohinter's options over the record
