@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -148,7 +149,11 @@ template <class Frame>
 class MainFrameTestWith : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(h.Open(1024, 768));
+    // VX_SHOTS_SCALE draws the screen at that many pixels a point, for the
+    // screenshots of a high-density screen (VX_DIALOG_SHOTS); the tests'
+    // own pixel positions hold at 1 only.
+    const char* shots = std::getenv("VX_SHOTS_SCALE");
+    ASSERT_TRUE(h.Open(1024, 768, shots && *shots ? std::max(1, std::atoi(shots)) : 1));
     frame = std::make_unique<Frame>();
     h.Start(frame.get());
   }
