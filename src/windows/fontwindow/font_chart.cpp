@@ -18,6 +18,7 @@
 #include "graphics/afxdc.h"
 #include "graphics/ext_gworld.h"
 #include "graphics/pixmap.h"
+#include "model/encoding/code_page.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -31,10 +32,9 @@
 #include "windows/chart_cell_size.h"
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/chart_file_commands.h"
+#include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/fontwindow_state.h"
 #include "windows/fontwindow/note_dialog.h"
-#include "model/encoding/code_page.h"
-#include "windows/fontwindow/fchart.h"
 
 namespace {
 

@@ -595,7 +595,7 @@ TEST_F(MetricsWindow, TextModeSelectsByDragAndDoubleClick) {
   EXPECT_EQ(view->selLast, 2);
   // The selection is drawn inverted: the middle of the first H's bar.
   const Point inside = Screen(view, h0.left + 3, y);
-  EXPECT_NE(h.PixelAt(inside.h, inside.v) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_NE(h.PixelAt(inside.h, inside.v) & 0xFFFFFF, AfxGetOptions()->ColorBackgroundMetrics.ToARGB() & 0xFFFFFF);
   Shot("metrics_window_text.png");
   // A double click takes the run up to the line break, the break included.
   const PREVIEWRUNITEM& o = view->items[1];
@@ -717,11 +717,13 @@ TEST_F(MetricsWindow, GlyphsDraggedFromTheFontWindowGoWhereTheGreyCaretStands) {
   // Over the line just right of the second H's left edge: the caret
   // stands before it, grey ink over the column of its edge.
   const PREVIEWRUNITEM second = view->items[1];
+  // Ink is anything but the line's ground (the Preferences' colour).
+  const uint32_t ground = AfxGetOptions()->ColorBackgroundMetrics.ToARGB() & 0xFFFFFF;
   auto ink = [&] {
     int32_t dark = 0;
     for (int32_t y = second.lineTop + 2; y < second.lineBottom - 2; ++y) {
       const Point p = Screen(view, second.left + 1, y);
-      dark += (h.PixelAt(p.h, p.v) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+      dark += (h.PixelAt(p.h, p.v) & 0xFFFFFF) != ground ? 1 : 0;
     }
     return dark;
   };
