@@ -48,6 +48,18 @@ LPane* PrepareItem(CDataExchange* dx, int32_t id) {
 
 const std::vector<AFXDialog*>& AfxOpenDialogs() { return gDialogs; }
 
+int32_t AfxCancelModalRuns() {
+  int32_t ended = 0;
+  const std::vector<AFXDialog*> open = gDialogs;
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (std::find(gDialogs.begin(), gDialogs.end(), *it) != gDialogs.end() && (*it)->InModalLoop() &&
+        (*it)->GetResult() == -1) {
+      (*it)->EndDialog(901);
+      ++ended;
+    }
+  return ended + QuitAllAppModalLoops();
+}
+
 AFXDialog::AFXDialog(int32_t id, AFXHost* parent) : AFXWindow(parent), templateId(id) { gDialogs.push_back(this); }
 
 AFXDialog::~AFXDialog() { gDialogs.erase(std::remove(gDialogs.begin(), gDialogs.end(), this), gDialogs.end()); }

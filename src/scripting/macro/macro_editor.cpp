@@ -211,7 +211,7 @@ void CMacroDlg::ApplyCodeFont() {
   LOGFONT font;
   font.lfHeight = 120;
   font.lfWeight = 400;
-  std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "Courier New", 80);
+  std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "monospace", 80);
   code->SetFont(font);
   code->Invalidate();
 }
