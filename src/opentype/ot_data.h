@@ -86,6 +86,12 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   // The lookups of the table last read that were damaged and left out
   // (without rules): their index in the table and the reader's code.
   std::vector<std::pair<int32_t, int32_t>> damagedLookups;
+  // The mark classes of the mark-to-base subtables read so far: the next
+  // subtable's class c names its anchors "mark" (the bases') and "_mark"
+  // (the marks') with this count plus c, so that the anchors of two
+  // subtables (a font's top and bottom marks, each its class 0) are told
+  // apart.
+  int32_t markClassesNamed = 0;
   int32_t ReadFeatureList(uint32_t offset);
   int32_t ReadScriptList(uint32_t offset);
   void ReadLangSys(OT_LANGUAGE& language, uint32_t offset);

@@ -1,6 +1,7 @@
 #include "formats/otf/otf_generate.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -120,6 +121,7 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
 bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std::string* message,
                        std::string* hintingFailure, const std::vector<__RECT<short>>* boxes,
                        const std::vector<int32_t>* glyphs = nullptr) {
+  errno = 0;
   T1ESTREAM out(path.c_str(), 0);
   out.glyphBoxes = boxes;
   // Only the glyphs listed, when a list is given.
@@ -134,9 +136,11 @@ bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std:
   if (hintingFailure->empty()) *hintingFailure = out.hintingFailure;
   out.close();
   if (ok && !out.fail()) return true;
+  const int reason = errno;
   *message = error == T1ESTREAM::errOverflow ? "a glyph is too complex for a Type 1 charstring"
              : error == T1ESTREAM::errCancel ? "cancelled"
-                                             : "the font could not be written for the compiler";
+             : reason ? "the font could not be written for the compiler: " + vx::WriteFailureText(reason)
+                      : "the font could not be written for the compiler";
   return false;
 }
 

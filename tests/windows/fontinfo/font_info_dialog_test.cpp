@@ -36,12 +36,14 @@
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_windows.h"
+#include "platform/display/backend.h"
 #include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_window.h"
 #include "support/freetype_font.h"
 #include "support/glyph_window_frame.h"
 #include "support/loopback_server.h"
 #include "support/modal_answers.h"
+#include "support/pane_points.h"
 #include "support/scaled_font.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
@@ -128,6 +130,128 @@ class FontInfoDialog : public GlyphWindowTestWith<FMAIN> {
   ModalAnswers answers{h};
   std::filesystem::path dir;
 };
+
+// The system's quit (SIGTERM, the session ending) while Font Info is open:
+// the dialog ends as Cancel would, and the program quits through its
+// normal path, asking about the modified font.
+TEST_F(FontInfoDialog, AQuitRequestEndsTheDialogAsCancelAndThenQuits) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  font->SetModified(1);
+  bool asked = false, fontInfoGone = false;
+  answers.Answer("", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_TRUE(dialog);
+    vx::display::InputEvent quit;
+    quit.kind = vx::display::InputEvent::kQuit;
+    h.Push(quit);
+  });
+  answers.Answer("quit-asks-about-the-font.png", {}, "", 0.6, [&] {
+    fontInfoGone = FrontFontInfo() == nullptr;
+    asked = GetModalWindow() != nullptr;
+    h.Key(2, kCtrl);  // Don't Save
+  });
+  RunFontInfo();
+  h.RunFor(1.0);
+  EXPECT_TRUE(fontInfoGone);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(frame->Closed());
+  EXPECT_EQ(TheFontList().Count(), 0);
+}
+
+// The free texts (the note, the copyright's three, the licence, a name
+// record's) sit in boxes: a grey frame on the screen around a white area
+// that scrolls; a note typed into its box is the font's after OK.
+TEST_F(FontInfoDialog, FreeTextsAreTypedIntoFramedBoxes) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  std::vector<std::string> unframed;
+  answers.Answer("font-info-note-typed.png", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_TRUE(dialog);
+    const struct { int32_t page, text; } boxes[] = {{2, 1906}, {3, 1198}, {3, 1200}, {3, 1202}, {6, 1942}, {33, 2042}};
+    for (const auto& b : boxes) {
+      ASSERT_TRUE(dialog->GoToPage(b.page));
+      h.Run();
+      UpdateAndPresent();
+      LPane* text = dialog->Page(b.page)->FindChildPane(b.text);
+      ASSERT_TRUE(text) << b.text;
+      auto* box = dynamic_cast<LScrollerView*>(text->GetSuperView());
+      Rect frame{};
+      if (box) box->CalcPortFrameRect(frame);
+      Point edge{int16_t((frame.top + frame.bottom) / 2), frame.left};
+      if (box) box->PortToGlobalPoint(edge);
+      if (!box || (h.PixelAt(edge.h, edge.v) & 0xFFFFFF) != 0x808080u) unframed.push_back(std::to_string(b.text));
+    }
+    LPane* note = dialog->Page(33)->FindChildPane(2042);
+    const Point p = PaneGlobalPoint(note, 20, 10);
+    h.Click(p.h, p.v);
+    h.Type("Drawn for the signs of the station");
+    h.Run();
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+      h.screen->Screenshot((std::filesystem::path(folder) / "font-info-note-typed.png").string());
+    // Return makes a new line of the note: OK is clicked.
+    const Point ok = PaneGlobalPoint(dialog->FindChildPane(900), 10, 8);
+    h.Click(ok.h, ok.v);
+  });
+  RunFontInfo();
+  EXPECT_EQ(unframed, std::vector<std::string>{});
+  ASSERT_NE(font->note, nullptr);
+  EXPECT_STREQ(font->note, "Drawn for the signs of the station");
+}
+
+// The vertical metrics page: in the automatic mode the custom values are
+// greyed, fields and all, and take no typing; with the custom mode chosen
+// a typed ascender reaches the font by Apply, the dialog still open.
+TEST_F(FontInfoDialog, VerticalMetricsTakeTypingInTheCustomModeAndApplyStoresIt) {
+  FONT* font = OpenNamed("Fresh", 1000);
+  TheFontList().current = 0;
+  ASSERT_EQ(font->ttInfo.head_flags & 0x10000, 0u);  // automatic
+  const int16_t before = font->ttInfo.hhea_ascender;
+  uint32_t greyed = 0, white = 0;
+  int16_t applied = 0;
+  bool stillOpen = false;
+  answers.Answer("font-info-vertical-metrics-apply.png", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->GoToPage(13));
+    h.Run();
+    CTTO_Core* page = dialog->Page(13);
+    LPane* field = page->FindChildPane(1674);
+    ASSERT_TRUE(field);
+    const Point inside = PaneGlobalPoint(field, 66, 4);  // right of the digits
+    UpdateAndPresent();
+    greyed = h.PixelAt(inside.h, inside.v) & 0xFFFFFF;
+    const Point custom = PaneGlobalPoint(page->FindChildPane(1670), 6, 8);
+    h.Click(custom.h, custom.v);
+    h.Run();
+    const Point at = PaneGlobalPoint(field, 10, 10);
+    h.Click(at.h, at.v);
+    h.Key(119);  // End
+    h.Type("5");
+    h.Run();
+    UpdateAndPresent();
+    white = h.PixelAt(inside.h, inside.v) & 0xFFFFFF;
+    const Point apply = PaneGlobalPoint(dialog->FindChildPane(3), 10, 8);
+    h.Click(apply.h, apply.v);
+    h.Run();
+    applied = font->ttInfo.hhea_ascender;
+    stillOpen = FrontFontInfo() == dialog;
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+      h.screen->Screenshot((std::filesystem::path(folder) / "font-info-vertical-metrics-typed.png").string());
+    h.Key(kReturn);
+  });
+  RunFontInfo();
+  EXPECT_NE(greyed, 0xFFFFFFu);
+  EXPECT_EQ(white, 0xFFFFFFu);
+  EXPECT_EQ(applied, before * 10 + 5);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(font->ttInfo.hhea_ascender, before * 10 + 5);
+}
 
 TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
   if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
