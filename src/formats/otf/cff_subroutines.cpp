@@ -11,9 +11,9 @@ namespace {
 
 using vx::cff::DictEntry;
 
-// The longest run (in operations) a subroutine holds: longer shared runs
-// are rare, and the bound keeps the sorting of the runs cheap.
-constexpr int kMaxRun = 40;
+// The longest run (in operations) a subroutine holds, a power of two:
+// longer shared runs are rare, and the bound keeps the sorting cheap.
+constexpr int kMaxRun = 32;
 // What a call costs in bytes, as the choice of runs counts it (a number of
 // one or two bytes and the operator), and what a subroutine costs beyond
 // its body (its return and its INDEX offset).
@@ -268,47 +268,48 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
 
   // The runs that start at each position, sorted, and how many operations
   // neighbours share (at most kMaxRun): every run that occurs more than
-  // once is the common start of a range of neighbours.
-  std::vector<uint32_t> order;
-  order.reserve(n);
-  for (size_t i = 0; i < n; ++i)
-    if (seq[i] < kGlyphEnd) order.push_back(uint32_t(i));
+  // once is the common start of a range of neighbours. The sorting ranks
+  // the runs of 1, 2, 4 ... kMaxRun operations in turn, each from the
+  // ranks of the two halves (two stable counting passes), so that runs
+  // shared by many glyphs cost no more to sort than others. A glyph's end
+  // is unlike anything else, so a run that reaches it is ranked alone.
   auto common = [&](uint32_t a, uint32_t b) {
     int k = 0;
     while (k < kMaxRun && seq[a + size_t(k)] == seq[b + size_t(k)] && seq[a + size_t(k)] < kGlyphEnd) ++k;
     return k;
   };
-  // First by their first two operations (two stable counting passes),
-  // then each group of equal pairs by what follows.
+  std::vector<uint32_t> order(n);
   {
     const uint32_t distinct = numbers.Count();
-    auto second = [&](uint32_t at) {
-      const uint32_t v = seq[at + 1];
-      return v < kGlyphEnd ? v : distinct + (v - kGlyphEnd);
-    };
-    std::vector<uint32_t> counts(size_t(distinct) + size_t(glyphs) + 1), sorted(order.size());
-    auto pass = [&](auto key, std::vector<uint32_t>& from, std::vector<uint32_t>& to) {
-      std::fill(counts.begin(), counts.end(), 0);
+    std::vector<uint32_t> rank(n), next(n), sorted(n);
+    for (size_t i = 0; i < n; ++i) rank[i] = seq[i] < kGlyphEnd ? seq[i] : distinct + (seq[i] - kGlyphEnd);
+    size_t ranks = size_t(distinct) + size_t(glyphs);
+    std::vector<uint32_t> counts;
+    auto pass = [&](auto key, const std::vector<uint32_t>& from, std::vector<uint32_t>& to, size_t keys) {
+      counts.assign(keys + 1, 0);
       for (const uint32_t at : from) ++counts[key(at) + 1];
       for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
       for (const uint32_t at : from) to[counts[key(at)]++] = at;
     };
-    pass(second, order, sorted);
-    pass([&](uint32_t at) { return seq[at]; }, sorted, order);
-    auto after = [&](uint32_t a, uint32_t b) {
-      int k = 2;
-      while (k < kMaxRun && seq[a + size_t(k)] == seq[b + size_t(k)] && seq[a + size_t(k)] < kGlyphEnd) ++k;
-      if (k == kMaxRun) return a < b;
-      return seq[a + size_t(k)] < seq[b + size_t(k)];
-    };
-    for (size_t i = 0; i < order.size();) {
-      size_t j = i + 1;
-      while (j < order.size() && seq[order[j]] == seq[order[i]] && second(order[j]) == second(order[i])) ++j;
-      // A pair that ends a glyph is that glyph's alone.
-      if (j - i > 1 && seq[order[i] + 1] < kGlyphEnd)
-        std::sort(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(j), after);
-      i = j;
+    for (size_t i = 0; i < n; ++i) sorted[i] = uint32_t(i);
+    pass([&](uint32_t at) { return rank[at]; }, sorted, order, ranks);
+    for (size_t half = 1; half < size_t(kMaxRun); half *= 2) {
+      auto later = [&](uint32_t at) { return at + half < n ? rank[at + half] + 1 : 0; };
+      pass(later, order, sorted, ranks + 1);
+      pass([&](uint32_t at) { return rank[at]; }, sorted, order, ranks);
+      uint32_t r = 0;
+      for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (rank[order[i]] != rank[order[i - 1]] || later(order[i]) != later(order[i - 1]))) ++r;
+        next[order[i]] = r;
+      }
+      rank.swap(next);
+      ranks = size_t(r) + 1;
+      if (ranks == n) break;  // every run ranked alone
     }
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (seq[order[i]] < kGlyphEnd) order[kept++] = order[i];
+    order.resize(kept);
   }
   const size_t m = order.size();
   std::vector<int> shared(m, 0);  // with the one before
