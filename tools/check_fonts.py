@@ -120,7 +120,7 @@ DROPPED = {"DSIG"}
 
 def route_list(path):
   ext = os.path.splitext(path)[1].lower()
-  if ext in TYPE1_ROUTE_EXTS:
+  if ext in TYPE1_SOURCE_EXTS:
     return type1_route_list(path)
   if ext == ".ttf":
     return [("ttf", ".ttf", [".ttf"]), ("ttf-otf", ".ttf", [".otf"]), ("kzd", ".ttf", [".kzd", ".ttf"])]
@@ -1007,10 +1007,10 @@ def main():
   for p in paths:
     if os.path.isdir(p):
       for root, _, files in os.walk(p):
-        fonts += [os.path.join(root, f) for f in files if f.lower().endswith((".ttf", ".otf", ".otb") + TYPE1_ROUTE_EXTS)]
+        fonts += [os.path.join(root, f) for f in files if f.lower().endswith((".ttf", ".otf", ".otb") + TYPE1_SOURCE_EXTS)]
     elif os.path.exists(p):
       fonts.append(p)
-  fonts = sorted(set(os.path.realpath(f) for f in fonts))
+  fonts = unique_fonts(fonts)
   wanted = set(args.routes.split(","))
   jobs = [(args.veltrax, f, r, None) for f in fonts for r in route_list(f) if r[0] in wanted]
   random.Random(0).shuffle(jobs)
@@ -1033,6 +1033,20 @@ def main():
   print_type1_table(results)
   bad = sum(1 for _, _, f in results if f)
   return 1 if bad else 0
+
+
+def unique_fonts(paths):
+  """Each font file once, by its real path: a Type 1 font found under
+  several names (the TeX fonts are linked into the X11 folder, their AFM
+  files beside the links) is checked under a name with its AFM file beside
+  it, when one has."""
+  chosen = {}
+  for path in sorted(paths):
+    real = os.path.realpath(path)
+    if real not in chosen or (not os.path.exists(os.path.splitext(chosen[real])[0] + ".afm") and
+                              os.path.exists(os.path.splitext(path)[0] + ".afm")):
+      chosen[real] = path
+  return sorted(chosen.values())
 
 
 def print_table(results):
@@ -1079,6 +1093,9 @@ def print_table(results):
 # ---------------------------------------------------------------- Type 1
 
 TYPE1_ROUTE_EXTS = (".pfb", ".pfa")
+# Sources: URW's .t1 files (PFA text, their AFM files beside them) go to
+# .pfa on the Type 1 routes.
+TYPE1_SOURCE_EXTS = TYPE1_ROUTE_EXTS + (".t1",)
 TYPE1_ROUTES = ["t1", "t1-otf", "t1-ttf", "t1-kzd"]
 TYPE1_ROUTE_TITLES = {"t1": "Type 1 → Type 1", "t1-otf": "Type 1 → .otf", "t1-ttf": "Type 1 → .ttf",
                       "t1-kzd": "Type 1 via .kzd"}
@@ -1096,6 +1113,8 @@ T1_PRIVATE_PLUMBING = {"RD", "ND", "NP", "-|", "|-", "|", "Subrs", "OtherSubrs",
 
 def type1_route_list(path):
   ext = os.path.splitext(path)[1].lower()
+  if ext == ".t1":
+    ext = ".pfa"
   return [("t1", ext, [ext]), ("t1-otf", ext, [".otf"]), ("t1-ttf", ext, [".ttf"]), ("t1-kzd", ext, [".kzd", ext])]
 
 
@@ -1255,14 +1274,26 @@ def afm_values(path):
   header = {k: value(v) for k, v in afm._attrs.items()
             if k not in ("Comment", "FontName", "Notice", "FullName", "EndTrackKern")}
   chars = {name: (c[1], tuple(c[2])) for name, c in afm._chars.items()}
-  # Kerning values with their decimals: fontTools reads the whole part only.
-  kerning = {}
+  codes = {name: c[0] for name, c in afm._chars.items()}
+  # Kerning values with their decimals: fontTools reads the whole part only;
+  # and the ligatures of the character lines ("L f fi"), which it skips.
+  kerning, ligatures = {}, {}
   with open(path, encoding="latin-1") as f:
     for line in f:
       words = line.split()
       if len(words) >= 4 and words[0] == "KPX":
         kerning[(words[1], words[2])] = value(words[3])
-  return header, chars, kerning
+      elif words and words[0] == "C":
+        fields = [field.split() for field in line.split(";")]
+        name = next((f[1] for f in fields if len(f) >= 2 and f[0] == "N"), None)
+        if name:
+          ligatures[name] = sorted(tuple(f[1:3]) for f in fields if len(f) >= 3 and f[0] == "L")
+  return header, chars, kerning, codes, {n: l for n, l in ligatures.items() if l}
+
+
+# Heights an AFM writer must not make up: a file without them leaves them
+# to the reader (who measures the outlines).
+AFM_MEASURED_KEYS = ("Ascender", "Descender", "XHeight", "CapHeight")
 
 
 def compare_afm(src_afm, out_afm):
@@ -1270,18 +1301,21 @@ def compare_afm(src_afm, out_afm):
   if not os.path.exists(out_afm):
     return {"afm": "no AFM written"}
   try:
-    (ha, ca, ka), (hb, cb, kb) = afm_values(src_afm), afm_values(out_afm)
+    (ha, ca, ka, coa, la), (hb, cb, kb, cob, lb) = afm_values(src_afm), afm_values(out_afm)
   except Exception as e:  # an AFM fontTools cannot read
     return {"afm": repr(e)}
   # The source's header values, lost or changed (values a written AFM adds
-  # from the font, such as StdHW, are not losses).
+  # from the font, such as StdHW, are not losses), and heights it made up.
   diff = dict_differences(ha, {k: hb.get(k) for k in ha})
+  diff += ["%s none→%s" % (k, hb[k]) for k in AFM_MEASURED_KEYS if k in hb and k not in ha]
   lost = sorted(set(ca) ^ set(cb))
   # Widths exactly; boxes within a unit, which is how far the rounding of
   # curve extremes of one tool and another part.
   changed = sorted(n for n in set(ca) & set(cb) if ca[n][0] != cb[n][0] or
                    max(abs(x - y) for x, y in zip(ca[n][1], cb[n][1])) > 1)
   kern = sorted(p for p in set(ka) | set(kb) if not same_value(ka.get(p), kb.get(p)))
+  codes = sorted(n for n in set(coa) & set(cob) if coa[n] != cob[n])
+  ligatures = sorted(n for n in set(la) | set(lb) if la.get(n) != lb.get(n))
   parts = []
   if diff:
     parts.append(", ".join(diff[:4]))
@@ -1291,6 +1325,10 @@ def compare_afm(src_afm, out_afm):
     parts.append("%d widths or boxes, e.g. %s" % (len(changed), " ".join(changed[:4])))
   if kern:
     parts.append("%d KPX pairs, e.g. %s" % (len(kern), " ".join("%s/%s" % p for p in kern[:3])))
+  if codes:
+    parts.append("%d codes, e.g. %s" % (len(codes), " ".join("%s %d→%d" % (n, coa[n], cob[n]) for n in codes[:3])))
+  if ligatures:
+    parts.append("%d glyphs' ligatures, e.g. %s" % (len(ligatures), " ".join(ligatures[:4])))
   if parts:
     found["afm"] = "; ".join(parts)
   return found

@@ -803,6 +803,7 @@ bool WriteType1Kept(const FONT& font, PACKSTREAM& s) {
     if (on) flags |= bit;
     bit <<= 1;
   }
+  flags |= int32_t(k.emptyZones & 15) << 9;  // above the flags, which older readers stop at
   s.WriteNumber(flags);
   s.WriteNumber(k.stemSnapH);
   s.WriteNumber(k.stemSnapV);
@@ -852,6 +853,7 @@ bool ReadType1Kept(FONT& font, PACKSTREAM& s) {
     *on = (flags & bit) != 0;
     bit <<= 1;
   }
+  k.emptyZones = uint8_t((flags >> 9) & 15);
   k.stemSnapH = int8_t(std::clamp(snapH, -1, 12));
   k.stemSnapV = int8_t(std::clamp(snapV, -1, 12));
   std::vector<char> text(4096);

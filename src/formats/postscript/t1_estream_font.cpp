@@ -312,6 +312,19 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   if (options & kAutohint) {
     hinter = std::make_unique<CAutoHint>(1, font);
     hinter->removeHints = !(options & kAutohintKeepHints);
+    // A font without zones is written without them (its Private dictionary
+    // is out already); the hinter gets zones measured for it alone.
+    if (font->info.blue_values_num <= 0 && font->info.other_blues_num <= 0) {
+      const int32_t blues = font->info.blue_values_num, others = font->info.other_blues_num;
+      const MASTERTABLE masters = font->masters;
+      const int modified = font->modified;
+      font->AutoZones();
+      hinter->SetMaster(0);
+      font->info.blue_values_num = blues;
+      font->info.other_blues_num = others;
+      font->masters = masters;
+      font->SetModified(modified);
+    }
   }
   const EXARRAY<GLYPH*>& glyphs = *font->glyphs;
   auto own = [&](int gi) {
@@ -705,12 +718,21 @@ void T1ESTREAM::WritePrivate(FONT* font) {
     const char* key;
     const int32_t* values;
     int count, capacity;
-  } zones[] = {{"/BlueValues", r.blue_values, info.blue_values_num, 14},
-               {"/OtherBlues", r.other_blues, info.other_blues_num, 10},
-               {"/FamilyBlues", r.family_blues, info.family_blues_num, 14},
-               {"/FamilyOtherBlues", r.family_other_blues, info.family_other_blues_num, 10}};
+    uint8_t empty;  // the bit of TYPE1KEPT::emptyZones
+  } zones[] = {{"/BlueValues", r.blue_values, info.blue_values_num, 14, 1},
+               {"/OtherBlues", r.other_blues, info.other_blues_num, 10, 2},
+               {"/FamilyBlues", r.family_blues, info.family_blues_num, 14, 4},
+               {"/FamilyOtherBlues", r.family_other_blues, info.family_other_blues_num, 10, 8}};
   for (const auto& z : zones) {
-    if (z.count <= 0) continue;
+    if (z.count <= 0) {
+      // An empty list the font was read with stays empty (no zones), as an
+      // absent one stays absent.
+      if (kept.known && (kept.emptyZones & z.empty)) {
+        WriteToken(z.key);
+        WriteToken("[ ] ND", true);
+      }
+      continue;
+    }
     WriteToken(z.key);
     WriteHeldArray(font, z.key, z.values, std::min(z.count, z.capacity), -4000, 4000);
     WriteToken(" ND", true);

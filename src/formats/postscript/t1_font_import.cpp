@@ -159,6 +159,13 @@ struct IMPORTSTATE {
     return true;
   }
 
+  // A zone list read as an empty array is written so again.
+  void KeepEmptyZones(uint8_t bit, int32_t count) {
+    if (t.error) return;
+    uint8_t& empty = font->type1Kept.emptyZones;
+    empty = count == 0 ? uint8_t(empty | bit) : uint8_t(empty & ~bit);
+  }
+
   bool ReadEncoding();
   void KeepEntry(std::vector<std::pair<std::string, std::string>>& into);
   void ReadDesignPositions();
@@ -399,18 +406,22 @@ void IMPORTSTATE::HandleKey(int key) {
     }
     case kwBlueValues:
       ReadPerMasterInts([](MASTERRECORD& r) { return r.blue_values; }, 14, &info.blue_values_num);
+      KeepEmptyZones(1, info.blue_values_num);
       t.SkipDefinition();
       break;
     case kwOtherBlues:
       ReadPerMasterInts([](MASTERRECORD& r) { return r.other_blues; }, 10, &info.other_blues_num);
+      KeepEmptyZones(2, info.other_blues_num);
       t.SkipDefinition();
       break;
     case kwFamilyBlues:
       ReadPerMasterInts([](MASTERRECORD& r) { return r.family_blues; }, 14, &info.family_blues_num);
+      KeepEmptyZones(4, info.family_blues_num);
       t.SkipDefinition();
       break;
     case kwFamilyOtherBlues:
       ReadPerMasterInts([](MASTERRECORD& r) { return r.family_other_blues; }, 10, &info.family_other_blues_num);
+      KeepEmptyZones(8, info.family_other_blues_num);
       t.SkipDefinition();
       break;
     case kwBlueScale:

@@ -17,6 +17,10 @@ struct TYPE1KEPT {
   bool blueScale = false;
   // Values of StemSnapH and StemSnapV as read; -1 when the entry was absent.
   int8_t stemSnapH = -1, stemSnapV = -1;
+  // Zone lists read as empty arrays (1 BlueValues, 2 OtherBlues, 4
+  // FamilyBlues, 8 FamilyOtherBlues): written so again while they stay
+  // empty, as an absent one stays absent.
+  uint8_t emptyZones = 0;
   // Number arrays of the private dictionary (zones and stems) that held
   // fractions, as read: the model keeps their whole parts, and the writer
   // gives the fractions back while those parts are unchanged.

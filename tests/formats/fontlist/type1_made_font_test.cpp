@@ -193,7 +193,8 @@ TEST_F(Type1MadeFont, EncodingArrayAndUnderlineAsTheFontHeldThem) {
 // The font and its AFM file disagree on the version, the italic angle and
 // B's box: a .pfb written with its AFM gives each file its own value
 // (t1disasm shows FontInfo, fontTools' AFM reader the AFM's), and the AFM
-// lists .notdef as the file read did. B moved since has its outline's box.
+// lists .notdef as the file read did, and not .null, which it did not. B
+// moved since has its outline's box.
 TEST_F(Type1MadeFont, FontAndMetricsFileKeepTheirOwnValues) {
   const fs::path pfb = dir / "metrics" / "out.pfb";
   WriteWithMetrics(TheFontList().GetCurrentFont(), pfb);
@@ -216,7 +217,7 @@ TEST_F(Type1MadeFont, FontAndMetricsFileKeepTheirOwnValues) {
   EXPECT_NE(ReadAll(dir / "moved" / "out.afm").find("N B ; B 60 0 360 300 ;"), std::string::npos);
   if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
   EXPECT_EQ(text,
-            "1.0 [made] -1.5 false\n.notdef -1 500 (0, 0, 0, 0)\n.null -1 0 (0, 0, 0, 0)\nA 65 300 (50, 50, 154, 150)\n"
+            "1.0 [made] -1.5 false\n.notdef -1 500 (0, 0, 0, 0)\nA 65 300 (50, 50, 154, 150)\n"
             "B 66 400 (50, 0, 350, 305)\n");
 }
 
