@@ -1141,23 +1141,12 @@ def ps_string(value):
 
 
 def parsed_type1(path):
-  """fontTools' T1Font of a Type 1 font, parsed. fontTools reads a .pfa
-  as ASCII: one whose comments carry other bytes (culmus' "\xa9") is read
-  from a copy with them as "?"."""
-  try:
-    t1 = T1Font(path)
-    t1.parse()
-    return t1
-  except UnicodeDecodeError:
-    if not path.lower().endswith(".pfa"):
-      raise
-  with open(path, "rb") as f:
-    data = bytes(b if b < 128 else 0x3F for b in f.read())
-  with tempfile.NamedTemporaryFile(suffix=".pfa") as copy:
-    copy.write(data)
-    copy.flush()
-    t1 = T1Font(copy.name)
-    t1.parse()
+  """fontTools' T1Font of a Type 1 font, parsed, its bytes read as Latin-1
+  (fontTools reads ASCII by default, and fails on a string or comment with
+  other bytes, culmus' "\xa9"): each string keeps its bytes, one
+  character a byte."""
+  t1 = T1Font(path, encoding="latin-1")
+  t1.parse()
   return t1
 
 
@@ -1260,9 +1249,17 @@ def raster_changed(ra, rb):
       abs(ra.get(p, 0) - rb.get(p, 0)) >= 128 and not (edge(ra, *p) or edge(rb, *p)) for p in set(ra) | set(rb))
 
 
+def afm_lines_latin1(path):
+  """The lines of an AFM file, its bytes read as Latin-1: fontTools' reader
+  takes ASCII only, and fails on a notice with "\xa9"."""
+  with open(path, encoding="latin-1") as f:
+    return f.read().splitlines()
+
+
 def afm_values(path):
   """Header values, per-glyph width and box, and kerning pairs of an AFM file."""
   from fontTools import afmLib
+  afmLib.readlines = afm_lines_latin1
   afm = afmLib.AFM(path)
   def value(v):
     # "0.00" and "0" are one number; other texts stay texts.

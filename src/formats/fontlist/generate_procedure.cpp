@@ -416,8 +416,9 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       job.leftOutLookups = &leftOutLookups;
       std::vector<std::pair<std::string, std::string>> replacedNames;
       job.replacedNames = &replacedNames;
-      bool cidKeyed = false;
+      bool cidKeyed = false, symbolCmap = false;
       job.cidKeyed = &cidKeyed;
+      job.symbolCmap = &symbolCmap;
       const int result = GenerateOpenTypeFont(work, path, job, &why);
       if (interactive) CStatusDlg::End();
       if (result != 0) return fail(kGenerateFailed, why);
@@ -426,6 +427,13 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       if (cidKeyed) {
         const std::string note = "the font was written CID-keyed, its " + std::to_string(work->GlyphCount()) +
                                  " glyphs without names: a CFF table cannot name so many glyphs";
+        generateNotes.push_back(note);
+        CompilerMessage(nullptr, 0, note.c_str());
+      }
+      if (symbolCmap) {
+        const std::string note =
+            "no glyph name of the font gives a Unicode value: its cmap maps the codes of its encoding as a symbol "
+            "font (3,0), at U+F000 plus the code";
         generateNotes.push_back(note);
         CompilerMessage(nullptr, 0, note.c_str());
       }

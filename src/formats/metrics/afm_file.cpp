@@ -22,6 +22,7 @@
 #include "model/font/font.h"
 #include "platform/file_access.h"
 #include "platform/safe_file.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -531,8 +532,12 @@ void RestoreMetricsFileValues(FONTINFO& record, const FONT& font) {
   }
 }
 
-void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& b, const char* weight, const char* eol) {
-  auto line = [&](const std::string& s) { out += s + eol; };
+void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& b, const char* weight, const char* eol, bool latin1) {
+  auto line = [&](const std::string& s) {
+    std::string bytes;
+    if (latin1 && vx::IsValidUtf8(s)) vx::Utf8ToLatin1(s, bytes);
+    out += (latin1 && !bytes.empty() ? bytes : s) + eol;
+  };
   if (b.notice) line(std::string("Comment Copyright ") + b.notice);
   if (b.unique_id > 0) line("Comment UniqueID " + std::to_string(b.unique_id));
   std::string panose = "Comment Panose";
@@ -709,7 +714,7 @@ int WriteAFM(const FONTINFO* rec, const char* path, uint16_t flags) {
   const FONTINFOBLOCK& b = r;
   const MASTERRECORD& m = r.master;
   line("StartFontMetrics 2.0");
-  AppendAfmNameLines(out, b, b.weight, eol);
+  AppendAfmNameLines(out, b, b.weight, eol, r.latin1Text);
   AppendAfmMetricLines(out, m, b, eol, &r.headerText);
   if (b.stem_snap_h_num > 0) line("StdHW " + std::to_string(m.stem_snap_h[0]));
   if (b.stem_snap_v_num > 0) line("StdVW " + std::to_string(m.stem_snap_v[0]));

@@ -486,12 +486,22 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
 }
 
 void T1ESTREAM::WriteStringItem(const char* key, const char* text) {
+  static const struct {
+    const char* key;
+    uint8_t bit;
+  } kStrings[] = {{"/version", 1},  {"/Notice", 2},      {"/Copyright", 4},
+                  {"/FullName", 8}, {"/FamilyName", 16}, {"/Weight", 32}};
+  int reading = keptStrings_ ? 1 : 0;
+  for (const auto& s : kStrings)
+    if (keptStrings_ && std::strcmp(key, s.key) == 0 && (utf8Strings_ & s.bit)) reading = 2;
   WriteToken(key);
-  WriteStringDef(text);
+  WriteStringDef(text, reading);
 }
 
 void T1ESTREAM::WriteFontInfo(FONT* font, const char* dictLine) {
   const FONTINFOBLOCK& info = font->info;
+  keptStrings_ = font->type1Kept.known;
+  utf8Strings_ = font->type1Kept.utf8Strings;
   outputMode = 1;
   const bool v1 = (options & kVersion1) != 0, test = (options & kTestFont) != 0;
   WriteToken("%!PS-AdobeFont-1.0:");
@@ -709,8 +719,9 @@ void T1ESTREAM::WritePrivate(FONT* font) {
   const FONTINFOBLOCK& info = font->info;
   const MASTERRECORD& r = record_;
   const TYPE1KEPT& kept = font->type1Kept;  // what the font was read with
-  WriteToken(masterCount > 1 && multipleMaster ? "dup /Private 22 dict dup begin" : "dup /Private 18 dict dup begin",
-             true);
+  // Room for the entries kept from the font read too.
+  const size_t size = (masterCount > 1 && multipleMaster ? 22 : 18) + kept.privateDict.size() + (kept.lenIV ? 1 : 0);
+  WriteToken(("dup /Private " + std::to_string(size) + " dict dup begin").c_str(), true);
   WriteToken("/RD { string currentfile exch readstring pop } executeonly def", true);
   WriteToken("/ND { noaccess def } executeonly def", true);
   WriteToken("/NP { noaccess put } executeonly def", true);
@@ -792,6 +803,13 @@ void T1ESTREAM::WritePrivate(FONT* font) {
     WriteNumber(font->masters.forceBoldThreshold, "%.10g");
     WriteToken("def", true);
   }
+  // Entries the model has no field for, as the font was read with them.
+  for (const auto& [key, value] : kept.privateDict) {
+    WriteToken(key.c_str());
+    WriteToken(value.c_str());
+    WriteToken("def", true);
+  }
+  if (kept.lenIV) WriteToken("/lenIV 4 def", true);  // the leading bytes of every charstring
   WriteToken("/password 5839 def", true);
   if (!(options & kTestFont) && info.unique_id > 0) {
     WriteToken("/UniqueID");

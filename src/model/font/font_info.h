@@ -86,6 +86,9 @@ class FONTINFO : public FONTINFOBLOCK {
   // Characters a file written from the record leaves out: the file the
   // font was read with did not list them.
   std::vector<int32_t> unlisted;
+  // The names and notices go to an AFM file as Latin-1 bytes, as the Type
+  // 1 font's strings were read (else as the model's UTF-8).
+  bool latin1Text = false;
 
   FONTINFO();
   // The preferences' "T1UseOS2" applies to a font without its own export
