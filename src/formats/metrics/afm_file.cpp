@@ -532,13 +532,14 @@ void RestoreMetricsFileValues(FONTINFO& record, const FONT& font) {
   }
 }
 
-void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& b, const char* weight, const char* eol, bool latin1) {
-  auto line = [&](const std::string& s) {
+void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& b, const char* weight, const char* eol, uint8_t latin1) {
+  // A text line, its text in Latin-1 bytes where its bit says so.
+  auto line = [&](const std::string& s, uint8_t bit = 0) {
     std::string bytes;
-    if (latin1 && vx::IsValidUtf8(s)) vx::Utf8ToLatin1(s, bytes);
-    out += (latin1 && !bytes.empty() ? bytes : s) + eol;
+    if ((latin1 & bit) && vx::IsValidUtf8(s)) vx::Utf8ToLatin1(s, bytes);
+    out += (!bytes.empty() ? bytes : s) + eol;
   };
-  if (b.notice) line(std::string("Comment Copyright ") + b.notice);
+  if (b.notice) line(std::string("Comment Copyright ") + b.notice, 2);
   if (b.unique_id > 0) line("Comment UniqueID " + std::to_string(b.unique_id));
   std::string panose = "Comment Panose";
   for (uint8_t v : b.panose) {
@@ -546,13 +547,13 @@ void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& b, const char* we
     panose += std::to_string(v);
   }
   line(panose);
-  if (b.full_name) line(std::string("FullName ") + b.full_name);
+  if (b.full_name) line(std::string("FullName ") + b.full_name, 8);
   if (b.font_name) line(std::string("FontName ") + b.font_name);
   if (b.family_name || b.pref_family_name)
-    line(std::string("FamilyName ") + (b.family_name ? b.family_name : b.pref_family_name));
-  if (weight) line(std::string("Weight ") + weight);
-  if (b.copyright) line(std::string("Notice ") + b.copyright);
-  if (b.version) line(std::string("Version ") + b.version);
+    line(std::string("FamilyName ") + (b.family_name ? b.family_name : b.pref_family_name), 16);
+  if (weight) line(std::string("Weight ") + weight, 32);
+  if (b.copyright) line(std::string("Notice ") + b.copyright, 4);
+  if (b.version) line(std::string("Version ") + b.version, 1);
   line(std::string("IsFixedPitch ") + (b.is_fixed_pitch ? "true" : "false"));
   char angle[64];
   // As many digits as the angle has (-14.0362 stays -14.0362), not a fixed

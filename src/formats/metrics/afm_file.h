@@ -14,9 +14,10 @@ struct FONT;
 
 // The naming lines that AFM and master metrics files share, from the
 // copyright comment to the italic angle; no weight line for a null weight.
-// The texts in Latin-1 bytes with `latin1`, else as they are (UTF-8).
+// The texts whose bits `latin1` has (see FONTINFO::latin1Text) in Latin-1
+// bytes, the others as they are (UTF-8).
 void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& block, const char* weight, const char* eol,
-                        bool latin1 = false);
+                        uint8_t latin1 = 0);
 
 // The box and vertical metric lines of a master, then the underline lines;
 // a keyword that `text` holds is written with that text, or not at all when

@@ -713,7 +713,7 @@ int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master
     weights.SetSingleMaster(std::min(master, M - 1));
   }
   FONTINFO record(font, &weights, false, preferences);
-  record.latin1Text = font->type1Kept.known && font->type1Kept.utf8Strings == 0;
+  record.latin1Text = font->type1Kept.known ? uint8_t(63 & ~font->type1Kept.utf8Strings) : 0;
   StrAssign(&record.menu_name, menu.c_str());
   StrAssign(&record.font_name, fontName.c_str());
   int result = -1;

@@ -27,10 +27,10 @@ struct VALUE {
   std::shared_ptr<const std::vector<std::string>> proc;
 };
 
-// The work one entry may cost, in operators run: far beyond the few
-// thousand a 256-code encoding takes, however it is built, and a bound on
-// a program that loops.
-constexpr long kStepBudget = 1L << 20;
+// The work one entry may cost, in operators run: a share for each token
+// read beyond a base far above the few thousand a 256-code encoding takes
+// however it is built, and a bound on a program that loops.
+constexpr long kStepBase = 1L << 16, kStepsPerToken = 16;
 constexpr size_t kStackLimit = 1024;
 constexpr int64_t kLargestArray = 65536;
 constexpr int kDeepestProcedure = 16;
@@ -55,6 +55,7 @@ class MACHINE {
 
  private:
   bool Next(std::string& token) {
+    ++tokens_;
     if (next_ < pending_.size()) {
       token = pending_[next_++];
       return true;
@@ -123,7 +124,7 @@ class MACHINE {
   }
 
   void Step(const std::string& token, int depth) {
-    if (stopped_ || ++steps_ > kStepBudget) {
+    if (stopped_ || ++steps_ > kStepBase + kStepsPerToken * tokens_) {
       stopped_ = true;
       return;
     }
@@ -284,7 +285,7 @@ class MACHINE {
   std::vector<VALUE> stack_;
   std::vector<std::vector<std::string>> arrays_;
   T1ENCODINGPROGRAM result_;
-  long steps_ = 0;
+  long steps_ = 0, tokens_ = 0;
   bool stopped_ = false, finished_ = false;
 };
 

@@ -553,12 +553,18 @@ void T1ESTREAM::WriteFontInfo(FONT* font, const char* dictLine) {
   WriteToken("/isFixedPitch");
   WriteBool(info.is_fixed_pitch != 0);
   WriteToken("def", true);
-  WriteToken("/UnderlinePosition");
-  WriteClampedInt(info.underline_position, -2000, 2000);
-  WriteToken("def", true);
-  WriteToken("/UnderlineThickness");
-  WriteClampedInt(info.underline_thickness, -2000, 2000);
-  WriteToken("def", true);
+  // As read, with the decimals it had, while it rounds to the font's value.
+  for (const auto& [key, value] : {std::pair{"/UnderlinePosition", info.underline_position},
+                                   std::pair{"/UnderlineThickness", info.underline_thickness}}) {
+    WriteToken(key);
+    const auto held = std::find_if(font->type1Kept.fractions.begin(), font->type1Kept.fractions.end(),
+                                   [&](const auto& e) { return e.first == key && e.second.size() == 1; });
+    if (held != font->type1Kept.fractions.end() && std::lround(held->second[0]) == value)
+      WriteNumber(held->second[0], "%.10g");
+    else
+      WriteClampedInt(value, -2000, 2000);
+    WriteToken("def", true);
+  }
   // An embedding restriction the font carries is written even when the
   // option does not ask for the entry, so that a conversion keeps it.
   // So is an entry the font was read with, even at 0.

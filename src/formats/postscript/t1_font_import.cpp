@@ -613,8 +613,15 @@ void IMPORTSTATE::HandleKey(int key) {
     case kwUnderlinePosition:
     case kwUnderlineThickness:
       if (!ignoring) {
-        (kw == kwUnderlinePosition ? info.underline_position : info.underline_thickness) =
-            static_cast<int16_t>(t.ReadInt());
+        // To the nearest unit; a value with decimals (69.8242) is kept as
+        // read for the writer too.
+        const char* key = kw == kwUnderlinePosition ? "/UnderlinePosition" : "/UnderlineThickness";
+        const double v = std::clamp(t.ReadReal(), -32767.0, 32767.0);
+        const int16_t whole = static_cast<int16_t>(std::lround(v));
+        (kw == kwUnderlinePosition ? info.underline_position : info.underline_thickness) = whole;
+        auto& kept = font->type1Kept.fractions;
+        std::erase_if(kept, [&](const auto& e) { return e.first == key; });
+        if (v != whole) kept.emplace_back(key, std::vector<double>{v});
         underlineSeen[kw == kwUnderlinePosition ? 0 : 1] = true;
         t.underlineRead[kw == kwUnderlinePosition ? 0 : 1] = true;
       }

@@ -86,9 +86,11 @@ class FONTINFO : public FONTINFOBLOCK {
   // Characters a file written from the record leaves out: the file the
   // font was read with did not list them.
   std::vector<int32_t> unlisted;
-  // The names and notices go to an AFM file as Latin-1 bytes, as the Type
-  // 1 font's strings were read (else as the model's UTF-8).
-  bool latin1Text = false;
+  // The names and notices that go to an AFM file as Latin-1 bytes, as the
+  // Type 1 font's strings were read (the bits of TYPE1KEPT::utf8Strings:
+  // 1 version, 2 notice, 4 copyright, 8 full name, 16 family name, 32
+  // weight); the others as the model's UTF-8.
+  uint8_t latin1Text = 0;
 
   FONTINFO();
   // The preferences' "T1UseOS2" applies to a font without its own export
