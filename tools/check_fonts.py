@@ -30,11 +30,13 @@ route alike.
 
 Type 1 fonts (.pfb and .pfa, with the .afm beside them when there is one)
 take their own routes: .pfb -> .pfb, .pfb -> .otf, .pfb -> .ttf and
-.pfb -> .kzd -> .pfb (.pfa likewise). There every glyph is rastered at
-100 ppem by name in both fonts, and the FontInfo, Private and Encoding
-values (as fontTools' PostScript reader gives them) and the AFM values
-(header, widths, bounding boxes and kerning) are compared where the target
-holds them; a table per route follows the sfnt one.
+.pfb -> .kzd -> .pfb (.pfa likewise; URW's .t1 files go to .pfa). There
+every glyph is rastered at 100 ppem by name in both fonts, and the
+FontInfo, Private and Encoding values (as fontTools' PostScript reader
+gives them) and the AFM values (header keys and values, names, codes,
+widths, bounding boxes, ligatures and kerning, every number with its
+decimals) are compared where the target holds them; a table per route
+follows the sfnt one.
 
 A Type 1 SOURCE (.t1, .pfb, .pfa) has no cmap to compare with: the written
 font must then map the characters its glyph names give (the Adobe Glyph List,
@@ -1249,42 +1251,54 @@ def raster_changed(ra, rb):
       abs(ra.get(p, 0) - rb.get(p, 0)) >= 128 and not (edge(ra, *p) or edge(rb, *p)) for p in set(ra) | set(rb))
 
 
-def afm_lines_latin1(path):
-  """The lines of an AFM file, its bytes read as Latin-1: fontTools' reader
-  takes ASCII only, and fails on a notice with "\xa9"."""
-  with open(path, encoding="latin-1") as f:
-    return f.read().splitlines()
+# Lines of an AFM file that open or close its sections, and those of the
+# sections this comparison does not read (composites, track kerning).
+AFM_STRUCTURE = {"StartFontMetrics", "EndFontMetrics", "StartCharMetrics", "EndCharMetrics", "StartKernData",
+                 "StartKernPairs", "StartKernPairs0", "StartKernPairs1", "EndKernPairs", "EndKernData",
+                 "StartComposites", "EndComposites", "CC", "StartTrackKern", "EndTrackKern", "TrackKern",
+                 "StartDirection", "EndDirection"}
 
 
 def afm_values(path):
-  """Header values, per-glyph width and box, and kerning pairs of an AFM file."""
-  from fontTools import afmLib
-  afmLib.readlines = afm_lines_latin1
-  afm = afmLib.AFM(path)
+  """Header values, per-glyph width and box, kerning pairs, codes and
+  ligatures of an AFM file, every number with its decimals (fontTools'
+  reader takes whole widths only, and ASCII only: Latin Modern's
+  "WX 291.66667" and a notice with "\xa9" stop it). Its bytes are read as
+  Latin-1; a name listed twice is its last line, as a reader keeps it."""
   def value(v):
-    # "0.00" and "0" are one number; other texts stay texts.
+    # "0.00" and "0" are one number; a box is a tuple; other texts stay texts.
+    words = v.split()
     try:
-      return float(v)
+      return float(v) if len(words) == 1 else tuple(float(w) for w in words)
     except (TypeError, ValueError):
       return v
 
-  header = {k: value(v) for k, v in afm._attrs.items()
-            if k not in ("Comment", "FontName", "Notice", "FullName", "EndTrackKern")}
-  chars = {name: (c[1], tuple(c[2])) for name, c in afm._chars.items()}
-  codes = {name: c[0] for name, c in afm._chars.items()}
-  # Kerning values with their decimals: fontTools reads the whole part only;
-  # and the ligatures of the character lines ("L f fi"), which it skips.
-  kerning, ligatures = {}, {}
+  header, chars, kerning, codes, ligatures = {}, {}, {}, {}, {}
   with open(path, encoding="latin-1") as f:
     for line in f:
       words = line.split()
-      if len(words) >= 4 and words[0] == "KPX":
+      if not words or words[0] in AFM_STRUCTURE:
+        continue
+      if words[0] == "KPX" and len(words) >= 4:
         kerning[(words[1], words[2])] = value(words[3])
-      elif words and words[0] == "C":
-        fields = [field.split() for field in line.split(";")]
-        name = next((f[1] for f in fields if len(f) >= 2 and f[0] == "N"), None)
-        if name:
-          ligatures[name] = sorted(tuple(f[1:3]) for f in fields if len(f) >= 3 and f[0] == "L")
+      elif words[0] == "C":
+        fields = {}
+        pairs = []
+        for field in line.split(";"):
+          part = field.split()
+          if len(part) >= 3 and part[0] == "L":
+            pairs.append(tuple(part[1:3]))
+          elif len(part) >= 2:
+            fields[part[0]] = part[1:]
+        if "N" not in fields:
+          continue
+        name = fields["N"][0]
+        box = tuple(float(v) for v in fields.get("B", [])[:4])
+        chars[name] = (float(fields["WX"][0]) if "WX" in fields else None, box)
+        codes[name] = int(fields["C"][0], 0) if "C" in fields else -1
+        ligatures[name] = sorted(pairs)
+      elif words[0] not in ("Comment", "FontName", "Notice", "FullName"):
+        header[words[0]] = value(line[len(words[0]):].strip())
   return header, chars, kerning, codes, {n: l for n, l in ligatures.items() if l}
 
 
@@ -1308,8 +1322,8 @@ def compare_afm(src_afm, out_afm):
   lost = sorted(set(ca) ^ set(cb))
   # Widths exactly; boxes within a unit, which is how far the rounding of
   # curve extremes of one tool and another part.
-  changed = sorted(n for n in set(ca) & set(cb) if ca[n][0] != cb[n][0] or
-                   max(abs(x - y) for x, y in zip(ca[n][1], cb[n][1])) > 1)
+  changed = sorted(n for n in set(ca) & set(cb) if ca[n][0] != cb[n][0] or len(ca[n][1]) != len(cb[n][1]) or
+                   max([abs(x - y) for x, y in zip(ca[n][1], cb[n][1])] or [0]) > 1)
   kern = sorted(p for p in set(ka) | set(kb) if not same_value(ka.get(p), kb.get(p)))
   codes = sorted(n for n in set(coa) & set(cob) if coa[n] != cob[n])
   ligatures = sorted(n for n in set(la) | set(lb) if la.get(n) != lb.get(n))

@@ -374,9 +374,12 @@ void KeepMetricsFileBoxes(FONT& font, const FONTINFO& file) {
     if (box != outline) held.push_back({kHeldBox + std::string(c->name), box, outline});
     // A width the font's units do not give back (a font of 1,090 units
     // whose file truncated 740 to 678 where the font's gives 679).
+    // So does one with decimals.
     const int32_t width = now.characters.data[at]->width;
-    if (c->width != width)
-      held.push_back({kHeldWidth + std::string(c->name), std::to_string(c->width), std::to_string(width)});
+    const auto widthText = file.widthText.find(i);
+    const std::string fileWidth = widthText != file.widthText.end() ? widthText->second : std::to_string(c->width);
+    if (fileWidth != std::to_string(width))
+      held.push_back({kHeldWidth + std::string(c->name), fileWidth, std::to_string(width)});
     // The ligatures of its line, which the font model has no place for:
     // "successor ligature" pairs, given back while the glyphs are there.
     const auto ligatures = file.ligatures.find(i);
@@ -497,7 +500,10 @@ void RestoreMetricsFileValues(FONTINFO& record, const FONT& font) {
     if (held.key.compare(0, 2, kHeldWidth) == 0) {
       const int at = names.Find(held.key.c_str() + 2);
       CHARMETRICRECORD* c = at >= 0 ? record.characters.data[at] : nullptr;
-      if (c && std::to_string(c->width) == held.font) c->width = std::atoi(held.file.c_str());
+      if (c && std::to_string(c->width) == held.font) {
+        c->width = RoundToLong(std::strtod(held.file.c_str(), nullptr));
+        if (std::to_string(c->width) != held.file) record.widthText[at] = held.file;
+      }
       continue;
     }
     if (held.key.compare(0, 2, kHeldBox) == 0) {
@@ -728,8 +734,10 @@ int WriteAFM(const FONTINFO* rec, const char* path, uint16_t flags) {
   std::vector<std::string> chars;
   auto charLine = [&](int i, int code) {
     const CHARMETRICRECORD* c = r.characters.data[i];
-    std::string text = "C " + std::to_string(code) + " ; WX " + std::to_string(c->width) + " ; N " + c->name + " ; B " +
-                       std::to_string(c->bbox[0]) + " " + std::to_string(c->bbox[1]) + " " +
+    const auto width = r.widthText.find(i);
+    std::string text = "C " + std::to_string(code) + " ; WX " +
+                       (width != r.widthText.end() ? width->second : std::to_string(c->width)) + " ; N " + c->name +
+                       " ; B " + std::to_string(c->bbox[0]) + " " + std::to_string(c->bbox[1]) + " " +
                        std::to_string(c->bbox[2]) + " " + std::to_string(c->bbox[3]) + " ;";
     if (const auto ligatures = r.ligatures.find(i); ligatures != r.ligatures.end())
       for (const auto& [next, ligature] : ligatures->second) text += " L " + next + " " + ligature + " ;";
@@ -937,9 +945,13 @@ int ReadAFM(FONTINFO* rec, const char* path) {
           for (size_t k = 0; k < t.size(); ++k) {
             if (t[k] == "C" && k + 1 < t.size())
               code = ScanInt(t[++k]);
-            else if (t[k] == "WX" && k + 1 < t.size())
+            else if (t[k] == "WX" && k + 1 < t.size()) {
               c->width = ScanMetric(t[++k]);
-            else if (t[k] == "N" && k + 1 < t.size())
+              if (std::strtod(t[k].c_str(), nullptr) != c->width)
+                r.widthText[at] = t[k];
+              else
+                r.widthText.erase(at);
+            } else if (t[k] == "N" && k + 1 < t.size())
               StrAssign(&c->name, t[++k].c_str());
             else if (t[k] == "L" && k + 2 < t.size()) {
               r.ligatures[at].emplace_back(t[k + 1], t[k + 2]);

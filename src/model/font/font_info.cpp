@@ -87,6 +87,7 @@ void FONTINFO::ClearCharacters() {
   kernText.clear();
   ligatures.clear();
   codes.clear();
+  widthText.clear();
   unlisted.clear();
 }
 

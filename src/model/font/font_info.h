@@ -83,6 +83,10 @@ class FONTINFO : public FONTINFOBLOCK {
   // codes the font's encoding gave when it was read: the file's take their
   // place while the encoding gives those still.
   std::map<int32_t, std::pair<std::string, std::string>> codes;
+  // The widths of characters as an AFM file wrote them where they have
+  // decimals ("291.66667"), by record: read from a file, or given back to
+  // one written from the record in place of the whole width.
+  std::map<int32_t, std::string> widthText;
   // Characters a file written from the record leaves out: the file the
   // font was read with did not list them.
   std::vector<int32_t> unlisted;

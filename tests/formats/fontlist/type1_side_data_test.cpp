@@ -80,7 +80,8 @@ class Type1SideData : public Type1MadeFont {
 
 // ---------------------------------------------------------------- the AFM
 
-// An AFM file with ligatures, a glyph listed twice (the first line not the
+// An AFM file with ligatures, a width with decimals, a glyph listed twice
+// (the first line not the
 // glyph's metrics), a code the font's encoding lacks, pairs of value 0 and
 // of a glyph named by a digit, heights it leaves out, one with decimals
 // and one beyond any font's range, and an underline with decimals; its
@@ -94,7 +95,8 @@ class Type1SideDataMetrics : public Type1SideData {
   }
   void EditMetrics(std::string& text) override {
     Replace(text, "UnderlineThickness 60", "UnderlineThickness 69.8242\nCapHeight 694.444\nDescender -2147483648");
-    Replace(text, "C 65 ; WX 300 ; N A ; B 50 50 154 150 ;", "C 65 ; WX 300 ; N A ; B 50 50 154 150 ; L A B ; L 1 A ;");
+    Replace(text, "C 65 ; WX 300 ; N A ; B 50 50 154 150 ;",
+            "C 65 ; WX 300.25 ; N A ; B 50 50 154 150 ; L A B ; L 1 A ;");
     Replace(text, "C 66 ; WX 400 ; N B ; B 50 0 350 305 ;",
             "C 66 ; WX 250 ; N B ; B 0 0 10 10 ;\nC 49 ; WX 300 ; N 1 ; B 50 0 150 100 ;\n"
             "C 66 ; WX 400 ; N B ; B 50 0 350 305 ;");
@@ -117,9 +119,9 @@ TEST_F(Type1SideDataMetrics, TheAfmWrittenHoldsEveryValueOfTheOneRead) {
     if (compared.empty()) GTEST_SKIP() << "fontTools is not installed";
     EXPECT_EQ(compared, "{}\n");
     const std::string text = ReadAll(afm);
-    for (const char* line :
-         {"UnderlineThickness 69.8242\r", "CapHeight 694.444\r", "Descender -2147483648\r",
-          "C 49 ; WX 300 ; N 1 ; B 50 0 150 100 ;\r", "; L A B ; L 1 A ;\r", "KPX A B 0\r", "KPX A 1 -0.99626\r"})
+    for (const char* line : {"UnderlineThickness 69.8242\r", "CapHeight 694.444\r", "Descender -2147483648\r",
+                             "C 49 ; WX 300 ; N 1 ; B 50 0 150 100 ;\r", "WX 300.25 ; N A", "; L A B ; L 1 A ;\r",
+                             "KPX A B 0\r", "KPX A 1 -0.99626\r"})
       EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     // The font's heights are measured; the file gave none.
     for (const char* absent : {"Ascender", "XHeight", "N B ; B 0 0 10 10"})
