@@ -81,11 +81,10 @@ class Type1SideData : public Type1MadeFont {
 // ---------------------------------------------------------------- the AFM
 
 // An AFM file with ligatures, a width with decimals, a glyph listed twice
-// (the first line not the
-// glyph's metrics), a code the font's encoding lacks, pairs of value 0 and
-// of a glyph named by a digit, heights it leaves out, one with decimals
-// and one beyond any font's range, and an underline with decimals; its
-// italic angle is not the font's.
+// (the first line not the glyph's metrics), a code the font's encoding
+// lacks, pairs of value 0 and of a glyph named by a digit, heights it
+// leaves out, one with decimals and one beyond any font's range, and an
+// underline with decimals; its italic angle is not the font's.
 class Type1SideDataMetrics : public Type1SideData {
  protected:
   void EditSource(std::string& text) override {
