@@ -290,20 +290,20 @@ class Type1SideDataReplacedHints : public Type1SideData {
             "dup 5 {\n\t280 20 hstem\n\t230 20 vstem\n\treturn\n\t} NP\n"
             "dup 6 {\n\t0 20 hstem\n\t-50 20 vstem\n\treturn\n\t} NP\n"
             "dup 7 {\n\t140 20 hstem\n\treturn\n\t} NP\n");
-    // The last B, counter-clockwise, as the writer keeps it.
     const size_t at = text.rfind("/B {");
     const size_t end = text.find("} ND", at);
-    text.replace(at, end - at,
-                 "/B {\n\t50 400 hsbw\n\t0 20 hstem\n\t0 0 rmoveto\n\t300 0 rlineto\n\t0 300 rlineto\n"
-                 "\t-300 0 rlineto\n\t5 4 callsubr\n\t6 4 callsubr\n\tclosepath\n\t7 4 callsubr\n\t100 100 rmoveto\n"
-                 "\t100 0 rlineto\n\t0 100 rlineto\n\t-100 0 rlineto\n\tclosepath\n\tendchar\n\t");
+    text.replace(at, end - at, "/B {\n\t50 400 hsbw\n\t0 20 hstem\n\t" + Glyph() + "\n\tendchar\n\t");
   }
-};
-
-TEST_F(Type1SideDataReplacedHints, SetsReplacedTwiceInARowStayInOrder) {
+  // The last B, counter-clockwise, as the writer keeps it.
+  virtual std::string Glyph() const {
+    return "0 0 rmoveto\n\t300 0 rlineto\n\t0 300 rlineto\n\t-300 0 rlineto\n\t5 4 callsubr\n\t6 4 callsubr\n"
+           "\tclosepath\n\t7 4 callsubr\n\t100 100 rmoveto\n\t100 0 rlineto\n\t0 100 rlineto\n\t-100 0 rlineto\n"
+           "\tclosepath";
+  }
   // B's drawing steps (M a move, L any other segment, Z a closepath) and
-  // the hint sets it switches to ([h280 v230]), by the stems' first edges.
-  auto steps = [](const fs::path& font) {
+  // the hint sets it starts with and switches to ([h280 v230]), by the
+  // stems' first edges.
+  static std::string Steps(const fs::path& font) {
     const std::string text = Disassembled(font);
     auto stems = [](const std::string& code) {
       std::istringstream words(code);
@@ -323,8 +323,9 @@ TEST_F(Type1SideDataReplacedHints, SetsReplacedTwiceInARowStayInOrder) {
       sets[number] = stems(text.substr(at, text.find("} NP", at) - at));
     }
     const size_t b = text.rfind("/B {");
-    std::istringstream words(text.substr(b, text.find("endchar", b) - b));
-    std::string out, previous, before;
+    const std::string glyph = text.substr(b, text.find("endchar", b) - b);
+    std::istringstream words(glyph);
+    std::string out = "[" + stems(glyph.substr(0, glyph.find("moveto"))) + "] ", previous, before;
     for (std::string w; words >> w;) {
       if (w == "callsubr" && previous == "4") out += "[" + sets[before] + "] ";
       if (w.size() > 6 && w.compare(w.size() - 6, 6, "moveto") == 0)
@@ -338,10 +339,35 @@ TEST_F(Type1SideDataReplacedHints, SetsReplacedTwiceInARowStayInOrder) {
       previous = w;
     }
     return out;
-  };
-  const std::string want = steps(source);
-  ASSERT_EQ(want, "M L L L [h280 v230 ] [h0 v-50 ] Z [h140 ] M L L L Z ");
-  for (const fs::path& font : Type1Routes()) EXPECT_EQ(steps(font), want) << font;
+  }
+};
+
+TEST_F(Type1SideDataReplacedHints, SetsReplacedTwiceInARowStayInOrder) {
+  const std::string want = Steps(source);
+  ASSERT_EQ(want, "[h0 ] M L L L [h280 v230 ] [h0 v-50 ] Z [h140 ] M L L L Z ");
+  for (const fs::path& font : Type1Routes()) EXPECT_EQ(Steps(font), want) << font;
+}
+
+// The same, clockwise, with hints replaced before the first moveto: the
+// writer turns the contours, and meets each switch from the other side.
+// Every set stays, those that are never in force included (the first
+// hints, and the first of two switches in a row), each segment in its own
+// set.
+class Type1SideDataTurnedReplacedHints : public Type1SideDataReplacedHints {
+ protected:
+  std::string Glyph() const override {
+    return "7 4 callsubr\n\t0 0 rmoveto\n\t0 300 rlineto\n\t150 0 rlineto\n\t5 4 callsubr\n\t6 4 callsubr\n"
+           "\t150 0 rlineto\n\t0 -300 rlineto\n\t-300 0 rlineto\n\tclosepath";
+  }
+};
+
+TEST_F(Type1SideDataTurnedReplacedHints, EverySetStaysWhenTheContourTurns) {
+  ASSERT_EQ(Steps(source), "[h0 ] [h140 ] M L L [h280 v230 ] [h0 v-50 ] L L L Z ");
+  // Turned: from (0, 0) along the bottom, up the right side and along the
+  // top to the switches' point in the last set, then on to the top left
+  // corner and, closing, down the left side in the first.
+  for (const fs::path& font : Type1Routes())
+    EXPECT_EQ(Steps(font), "[h0 ] [h0 v-50 ] M L L L [h280 v230 ] [h140 ] L Z ") << font;
 }
 
 // ------------------------------------------------------ ranges and widths
