@@ -207,7 +207,7 @@ class MACHINE {
       v.kind = VALUE::kName;
       if (Inside(a, i))
         v.name = Element(a, i);
-      else
+      else if (a.kind == VALUE::kArray)
         result_.rangeError = true;
       Push(std::move(v));
     } else if (token == "put") {
