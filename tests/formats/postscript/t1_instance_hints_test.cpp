@@ -90,24 +90,41 @@ bool ReplaceAlike(const GLYPH* a, const GLYPH* b) {
 
 class Type1InstanceHints : public FontTest {
  protected:
-  void SetUp() override {
-    FontTest::SetUp();
+  // The masters and the multiple-master font, made once for the tests.
+  static void SetUpTestSuite() {
+    NAMETABLE::global = &Tables().names;
+    ALIASES::global = &Tables().aliases;
+    ENCODINGLIBRARY::LoadFromFolders({DataPath("Encoding")});
+    dir = new TempDir();
     int error = 0;
     for (int m = 0; m < 2; ++m) {
       const std::string path = std::string(kUrw) + (m == 0 ? "NimbusSans-Regular.t1" : "NimbusSans-Bold.t1");
       masters[m].reset(ReadType1File(path.c_str(), &error));
-      if (!masters[m]) GTEST_SKIP() << "no URW fonts";
     }
-    BLENDFONTSPARAMS params;
-    params.mode = 1;
-    BLENDFONTSRESULT blend = BlendFonts(masters[0].get(), masters[1].get(), params);
-    ASSERT_TRUE(blend.newFont);
-    StrAssign(&blend.newFont->info.font_name, "NimbusSansMM");
-    std::string why;
-    const std::string path = (dir.path() / "mm.pfb").string();
-    ASSERT_TRUE(WriteType1File(blend.newFont.get(), path.c_str(), false, 0, &why)) << why;
-    mm.reset(ReadType1File(path.c_str(), &error));
-    ASSERT_TRUE(mm && mm->LayerCount() == 2) << Type1ImportErrorText(error);
+    if (masters[0] && masters[1]) {
+      BLENDFONTSPARAMS params;
+      params.mode = 1;
+      BLENDFONTSRESULT blend = BlendFonts(masters[0].get(), masters[1].get(), params);
+      if (blend.newFont) {
+        StrAssign(&blend.newFont->info.font_name, "NimbusSansMM");
+        const std::string path = (dir->path() / "mm.pfb").string();
+        if (WriteType1File(blend.newFont.get(), path.c_str(), false, 0)) mm.reset(ReadType1File(path.c_str(), &error));
+      }
+    }
+    NAMETABLE::global = nullptr;
+    ALIASES::global = nullptr;
+    ENCODINGLIBRARY::Clear();
+  }
+  static void TearDownTestSuite() {
+    mm.reset();
+    masters[0].reset();
+    masters[1].reset();
+    delete dir;
+  }
+  void SetUp() override {
+    FontTest::SetUp();
+    if (!masters[0] || !masters[1]) GTEST_SKIP() << "no URW fonts";
+    ASSERT_TRUE(mm && mm->LayerCount() == 2);
   }
   // The instance at weights (w, 1 - w), written and read back.
   std::unique_ptr<FONT> Instance(double w, const char* name) {
@@ -115,7 +132,7 @@ class Type1InstanceHints : public FontTest {
     v.h[0] = v.v[0] = w;
     v.h[1] = v.v[1] = 1 - w;
     std::string why;
-    const std::string path = (dir.path() / name).string();
+    const std::string path = (dir->path() / name).string();
     EXPECT_TRUE(WriteType1File(mm.get(), path.c_str(), false, 0, &why, nullptr, nullptr, false)) << why;
     int error = 0;
     std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
@@ -128,9 +145,9 @@ class Type1InstanceHints : public FontTest {
     return text;
   }
 
-  TempDir dir;
-  std::unique_ptr<FONT> masters[2];
-  std::unique_ptr<FONT> mm;
+  static inline TempDir* dir = nullptr;
+  static inline std::unique_ptr<FONT> masters[2];
+  static inline std::unique_ptr<FONT> mm;
 };
 
 TEST_F(Type1InstanceHints, AnInstanceAtAMastersCornerHasThatMastersHints) {
