@@ -81,9 +81,12 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     // glyph by it) that no alias covers goes to the compiler as its stand-in
     // too: the order file would skip it and the glyph would leave its place.
     // So does a name of characters the compiler does not keep, and one
-    // longer than its name buffers (63 characters), which it overruns.
-    if (alias == aliases.end() && (working.find('#') != std::string::npos || working.size() > kMaxCompilerName ||
-                                   !std::all_of(working.begin(), working.end(), IsWorkingChar)))
+    // that feature text cannot take for a glyph name ("1", which a kern
+    // feature would name), and one longer than the compiler's name buffers
+    // (63 characters), which it overruns.
+    if (alias == aliases.end() &&
+        (working.find('#') != std::string::npos || !IsFinalStart(working[0]) || working.size() > kMaxCompilerName ||
+         !std::all_of(working.begin(), working.end(), IsWorkingChar)))
       working = final;
     // A name no PostScript name can spell is written as its alias, else as
     // itself with "_" for each character it cannot hold, made unique.
