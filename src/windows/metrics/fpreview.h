@@ -249,6 +249,13 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   // glyph's classes on the other side). A class click also has the
   // classes panel show the class. True when taken.
   bool OnMarkerClick(CSubEditListControl* list, int32_t row, int32_t column, int32_t x);
+  // Whether the window would run one of its commands now, as its menus
+  // show it; true for a command it does not know.
+  bool CanRunCommand(uint32_t id) {
+    bool known = false;
+    int check = -1;
+    return CommandEnabled(id, &known, &check) || !known;
+  }
 
  private:
   template <class Window>

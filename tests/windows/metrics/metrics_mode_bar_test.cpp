@@ -133,6 +133,43 @@ TEST_F(MetricsModeBar, TheBarReplacesThePanelInTheModesThatKeepIt) {
   EXPECT_EQ(AfxGetOptions()->MetricsBottomBar[1], 0);
 }
 
+// The More pull-down offers Restore Quick Save only once a quick save was
+// made: opened before, the item is greyed; after Quick Save is chosen
+// from it, the item is there to choose.
+TEST_F(MetricsModeBar, RestoreQuickSaveIsOfferedOnlyAfterAQuickSave) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  AfxGetOptions()->MetricsBottomBar[1] = 1;
+  FPREVIEW* window = OpenOn(font, "AVATAR", 1, 96);
+  ASSERT_NE(window, nullptr);
+  window->SetMode(1, true);
+  h.Run();
+  CMetricsBottomDlg* bar = window->modeBar;
+  ASSERT_NE(bar, nullptr);
+  const auto& options = CMetricsBottomDlg::OptionItems();
+  const int32_t restore = ItemOf(options, ID_PREVIEW_UNDO);
+  // The pull-down opened by a click, looked at, and closed with Escape.
+  ModalAnswers answers(h);
+  auto openAndClose = [&](const char* shot) {
+    answers.Answer(shot, {kEscape});
+    const Point at = PaneGlobalPoint(bar->optionsPopup.GetPane(), 10, 8);
+    h.Click(at.h, at.v);
+    h.Run();
+  };
+  openAndClose("metrics_more_before_quick_save.png");
+  EXPECT_FALSE(Enabled(bar->optionsPopup, restore));
+  EXPECT_TRUE(Enabled(bar->optionsPopup, ItemOf(options, ID_PREVIEW_QUICKSAVE)));
+
+  Choose(bar->optionsPopup, ItemOf(options, ID_PREVIEW_QUICKSAVE));
+  ASSERT_TRUE(window->quickSave.hasBackup) << window->quickSave.error;
+  openAndClose("metrics_more_after_quick_save.png");
+  EXPECT_TRUE(Enabled(bar->optionsPopup, restore));
+  // Text mode restores nothing: the item goes grey again.
+  window->SetMode(3, true);
+  h.Run();
+  EXPECT_FALSE(Enabled(bar->optionsPopup, restore));
+}
+
 // Opened with Command held the window starts in Kerning mode; what a mode
 // showed and whether the command bar was shown outlive the window and a
 // restart (the settings saved and read again).
