@@ -457,6 +457,8 @@ void CMetricsBottomDlg::OnTextEdited() {
   // Only a text that differs from the line's changes it.
   if (wide == window->view->Text()) return;
   window->SetText(wide);
+  // The part of the line that changed comes into view.
+  if (window->view) window->view->ScrollToChangedSlot();
 }
 
 void CMetricsBottomDlg::LayOut(int32_t width, int32_t height) {

@@ -177,7 +177,10 @@ TEST_F(MetricsWindow, TheRightLineWithCommandSnapsToTheGrid) {
   FONT* font = OpenNimbus();
   if (!font) GTEST_SKIP() << "no URW fonts";
   AfxGetOptions()->EditGridX = 10;
-  // A pixel a unit; the line moved up so that its handles are on the screen.
+  // A pixel a unit; the line moved up so that its handles are on the
+  // screen (the glyph is taller than the view: choosing it would scroll
+  // its top back into view).
+  AfxGetOptions()->PreviewAutoScroll = 0;
   FPREVIEW* window = OpenOn(font, "I", 1, 1000);
   ASSERT_NE(window, nullptr);
   WPREVIEW* view = window->view;
@@ -602,6 +605,77 @@ TEST_F(MetricsWindow, ALongLineScrollsWithinItsBars) {
   panel->SendMessage(kMsgControlNotify + 1222);
   EXPECT_EQ(view->previewSize, -1);
   EXPECT_EQ(view->zoom, 1.0);
+}
+
+// "Scroll automatically": the glyph a key makes current comes into view,
+// across a line that does not wrap and down a wrapped text, and so does
+// the part of the line that an edit of the bar's text box changed; with
+// the setting off the view stays where it was.
+TEST_F(MetricsWindow, TheCurrentGlyphScrollsIntoViewWhenThePreferenceAsks) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  constexpr uint16_t kReturn = 36, kHome = 115, kEnd = 119, kEscape = 53;
+  OPTIONS* o = AfxGetOptions();
+  ASSERT_NE(o, nullptr);
+  // The line's text is edited in the bar along the bottom.
+  o->MetricsBottomBar[1] = 1;
+  for (const int32_t autoScroll : {1, 0})
+    for (const int32_t wrap : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "auto scroll " << autoScroll << ", wrap " << wrap);
+      o->PreviewAutoScroll = autoScroll;
+      o->PreviewAutoWrap = wrap;
+      FPREVIEW* window = OpenOn(font, std::string(wrap ? 600 : 60, 'H').c_str(), 1, 96);
+      ASSERT_NE(window, nullptr);
+      WPREVIEW* view = window->view;
+      ASSERT_TRUE(wrap ? view->vScrollShown : view->hScrollShown);
+      Rect client;
+      view->GetClientRect(&client);
+      const int32_t bottom = client.bottom - view->bottomReserved, top = client.top + view->glyphTop + 2;
+      // Whether item i shows whole, as the scrolling wants it.
+      auto shown = [&](int32_t i) {
+        const PREVIEWRUNITEM& it = view->items[size_t(i)];
+        return it.left - 20 >= client.left && it.right + 20 <= client.right &&
+               std::max(it.baseline + view->handleDepth + 10, it.lineBottom) <= bottom && it.lineTop >= top;
+      };
+      const PREVIEWRUNITEM first = view->items[0];
+      const Point p = Screen(view, (first.left + first.right) / 2, first.baseline - 10);
+      h.Click(p.h, p.v);
+      h.Run();
+      ASSERT_EQ(view->current, 0);
+      const int32_t last = view->itemCount - 1;
+      ASSERT_FALSE(shown(last));
+      const VIEWMAP before = view->viewMap;
+      h.Key(kEnd, kCommand);
+      h.Run();
+      ASSERT_EQ(view->current, last);
+      if (autoScroll) {
+        EXPECT_TRUE(shown(last));
+        Shot(wrap ? "metrics_scrolled_down_to_current.png" : "metrics_scrolled_across_to_current.png");
+      } else {
+        EXPECT_EQ(view->viewMap.originX, before.originX);
+        EXPECT_EQ(view->viewMap.originY, before.originY);
+      }
+      h.Key(kHome, kCommand);
+      h.Run();
+      ASSERT_EQ(view->current, 0);
+      EXPECT_TRUE(shown(0));
+
+      // Nothing current, the bar's text edited near the end: the view
+      // follows the change there, or stays at the start.
+      if (wrap || !window->modeBar) continue;
+      h.Key(kEscape);
+      h.Run();
+      ASSERT_EQ(view->current, -1);
+      const Point box = PaneGlobalPoint(window->modeBar->textBox.GetPane(), 20, 8);
+      h.Click(box.h, box.v);
+      h.Key(kEnd);
+      h.Type("O");
+      h.Key(kReturn);
+      h.Run();
+      ASSERT_EQ(view->Text(), std::u32string(60, U'H') + U"O");
+      EXPECT_EQ(shown(last), autoScroll != 0);
+      EXPECT_EQ(shown(0), autoScroll == 0);
+    }
 }
 
 TEST_F(MetricsWindow, TextModeSelectsByDragAndDoubleClick) {
