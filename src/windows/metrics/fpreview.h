@@ -146,6 +146,11 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   CButton* barToggle = nullptr;
   int32_t showModeBar = 0;
   void ShowPanelOrModeBar();
+  // The sample texts' boxes (the panel's and the bar's) in the sample font
+  // of the Preferences (MetricsSampleFontName, else PreviewSampleFontName);
+  // without one, or with a face that is not installed, in the interface
+  // font.
+  void ShowSampleFont();
   // Tab: from the line to the shown list (else the sample box or the mode
   // bar's text box); from anywhere else back to the line.
   void OnTabKey();

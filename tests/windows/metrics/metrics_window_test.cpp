@@ -2,14 +2,20 @@
 // a URW font opened with its AFM, glyphs chosen in the font window, the
 // window opened from the Font menu, and the spacing and kerning changed by
 // mouse drags injected on the screen.
+#include "app/font_command_codes.h"
 #include "framework/menu_tree.h"
 #include "framework/settings/macro_registry.h"
 #include "metrics_window_fixture.h"
 #include "model/font/glyph_line_text.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/kit/text_engine.h"
+#include "platform/qd/qd_text.h"
 #include "support/font_fixture.h"
+#include "support/modal_answers.h"
 #include "support/pane_points.h"
 #include "support/test_files.h"
+#include "windows/metrics/mode_bar.h"
+#include "windows/preferences/preferences_dlg.h"
 
 namespace {
 
@@ -994,6 +1000,47 @@ TEST_F(MetricsWindow, TheLinesGroundAndKerningIconsFollowThePreferences) {
     EXPECT_EQ(h.PixelAt(empty.h, empty.v) & 0xFFFFFF, 0xF0E0D0u);
     window->DestroyWindow();
     h.Run();
+  }
+}
+
+// The sample font typed into the metrics page of the Preferences draws the
+// sample texts of the window's panel and of its bar; an empty field gives
+// them the interface font back.
+TEST_F(MetricsWindow, TheSampleFontOfThePreferencesDrawsTheSampleTexts) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  constexpr const char* kFace = "DejaVu Serif";
+  ASSERT_NE(FontIDFromName(kFace), 0u);
+  FPREVIEW* window = OpenOn(font, "AVATAR", 1, 72);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->modeBar, nullptr);
+  RegisterPreferencesDialog();
+  auto faceOf = [](CComboBox& box) {
+    TXNObject text = box.GetComboPane()->GetEditPart()->GetTextObject();
+    int16_t number = 0;
+    TextEngine::GetFont(&text, &number);
+    return number;
+  };
+  const int16_t interface = faceOf(window->panel->m_sampleBox);
+  ASSERT_NE(interface, FontNumberFromName(kFace));
+  ModalAnswers answers(h);
+  for (const char* typed : {kFace, ""}) {
+    SCOPED_TRACE(typed);
+    answers.Answer(*typed ? "preferences_metrics_sample_font.png" : "", {36}, "", 0.3, [&] {
+      CPreferencesDlg* dialog = OpenDialogOf<CPreferencesDlg>();
+      ASSERT_NE(dialog, nullptr);
+      const auto* at = std::find(kPreferencesPageIds, kPreferencesPageIds + kPreferencesPageCount, 2895);
+      CPref_Core* page = dialog->Page(int32_t(at - kPreferencesPageIds));
+      ASSERT_NE(page, nullptr);
+      page->SetDlgItemText(1807, typed);
+    });
+    frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 2895);
+    h.Run();
+    EXPECT_STREQ(AfxGetOptionsOrDefaults().MetricsSampleFontName, typed);
+    const int16_t expected = *typed ? FontNumberFromName(kFace) : interface;
+    EXPECT_EQ(faceOf(window->panel->m_sampleBox), expected);
+    EXPECT_EQ(faceOf(window->modeBar->textBox), expected);
+    if (*typed) Shot("metrics_sample_font.png");
   }
 }
 
