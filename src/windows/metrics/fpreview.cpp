@@ -1742,8 +1742,10 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgGlyphKerningChanged:
     case kMsgFontMastersChanged:
     case kMsgFontChanged:
-      // The line follows its font, but not in the middle of a drag.
+      // The line follows its font, but not in the middle of a drag; a
+      // rescaled font keeps its pixel size.
       if (view && font && !view->dragging) {
+        if (message == kMsgFontChanged) view->FollowUnitsPerEm();
         view->Rebuild();
         view->Layout();
         view->Invalidate();

@@ -305,6 +305,7 @@ void WPREVIEW::SetPreviewSize(int32_t size, bool relayout) {
   previewSize = size;
   handleDepth = HandleDepthForSize(size);
   const double units = font ? std::max(font->UnitsPerEm(), 1) : 1000.0;
+  scaledUnitsPerEm = font ? font->UnitsPerEm() : 0;
   viewMap.scaleX = size / units;
   viewMap.scaleY = -size / units;
   const OPTIONS& o = AfxGetOptionsOrDefaults();
@@ -318,6 +319,7 @@ void WPREVIEW::SetZoom(double factor, bool rebuild) {
   zoom = factor;
   if (OPTIONS* o = AfxGetOptions()) o->PreviewSize = -1;
   viewMap.originX = 0;
+  scaledUnitsPerEm = font ? font->UnitsPerEm() : 0;
   if (font) {
     const OPTIONS& o = AfxGetOptionsOrDefaults();
     Rect window{0, 0, 0, 0};
@@ -339,6 +341,17 @@ void WPREVIEW::SetZoom(double factor, bool rebuild) {
   ResetOrigin(true, false);
   Layout();
   UpdateScrollBars(true, false);
+}
+
+void WPREVIEW::FollowUnitsPerEm() {
+  if (!font || font->UnitsPerEm() == scaledUnitsPerEm) return;
+  if (previewSize >= 0) {
+    SetPreviewSize(previewSize, false);
+    Layout();
+    UpdateScrollBars(true, false);
+  } else {
+    SetZoom(zoom, false);
+  }
 }
 
 void WPREVIEW::Zoom(double factor) {

@@ -123,6 +123,10 @@ class WPREVIEW : public AFXHost, public CCaretMixIn {
   void SetPreviewSize(int32_t size, bool relayout);
   void SetZoom(double factor, bool rebuild);
   void Zoom(double factor);
+  // The scales made again when the font's units per em are no longer
+  // those they were made for (a rescale): the line keeps its pixel size.
+  void FollowUnitsPerEm();
+  int32_t scaledUnitsPerEm = 0;
   // Shows or hides the kerning band and the value table.
   void ShowKernBand(bool on);
   void ShowTable(bool on);
