@@ -427,6 +427,53 @@ TEST_F(FontInfoDialog, ARescaleStaysAfterCancelAndKeepsTheFontModified) {
   EXPECT_NE(font->modified, 0);     // the units per em changed: it stays
 }
 
+// A small high-density screen (1280 x 1024 pixels at twice the pixels a
+// point): Font Info is larger than its 640 x 512 points. It opens whole on
+// the screen, its contents scroll with the wheel until OK shows, and OK,
+// clicked there, ends the dialog.
+class FontInfoOnASmallScreen : public FontInfoDialog {
+ protected:
+  FontInfoOnASmallScreen() { screenWidth = 640, screenHeight = 512, screenScale = 2; }
+};
+
+TEST_F(FontInfoOnASmallScreen, TheDialogFitsTheScreenAndItsButtonsAreReachedByScrolling) {
+  FONT* font = OpenSecond();
+  TheFontList().current = 0;
+  Rect free;
+  GetAvailableWindowPositioningBounds(nullptr, &free);
+  bool whole = false, okShown = false;
+  Rect content{0, 0, 0, 0};
+  answers.Answer("font-info-small-screen.png", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_NE(dialog, nullptr);
+    WindowRef window = dialog->GetHandler()->GetMacWindow();
+    Rect structure;
+    GetWindowBounds(window, kWindowStructureRgn, &structure);
+    GetWindowBounds(window, kWindowContentRgn, &content);
+    whole = RectInside(structure, free);
+    // The wheel over the dialog's margin, down and across to the end.
+    vx::display::InputEvent wheel;
+    wheel.kind = vx::display::InputEvent::kWheel;
+    wheel.x = content.right - 30, wheel.y = content.top + 4;
+    wheel.wheelY = -40;
+    wheel.wheelX = -40;
+    h.Push(wheel);
+  });
+  answers.Answer("font-info-small-screen-scrolled.png", {}, "", 0.4, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_NE(dialog, nullptr);
+    const Rect ok = PaneGlobalRect(dialog->FindChildPane(900)), cancel = PaneGlobalRect(dialog->FindChildPane(901));
+    okShown = RectInside(ok, content) && RectInside(cancel, content);
+    h.Click((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+  });
+  // Should OK stay out of reach, Escape ends the dialog (as Cancel).
+  answers.Answer("", {kEscape}, "", 1.0);
+  RunFontInfo();
+  EXPECT_TRUE(whole);
+  EXPECT_TRUE(okShown);
+  EXPECT_EQ(font->modified, 1);  // OK, not Cancel
+}
+
 // Positions of the pages in the tree.
 constexpr int32_t kUpmPage = 11, kVMetricsPage = 13, kCustomTablesPage = 32;
 

@@ -43,19 +43,25 @@ class MetricsModeBar : public MetricsWindow {
   bool Enabled(CMenuButton& popup, int32_t item) {
     return IsMenuItemEnabled(popup.GetMenuHandle(), MenuItemIndex(item));
   }
+  // A window on "AVATAR" at 96 pixels in Metrics mode, which keeps the
+  // bar (null when it did not open).
+  FPREVIEW* OpenWithTheBar(FONT* font) {
+    AfxGetOptions()->MetricsBottomBar[1] = 1;
+    FPREVIEW* window = OpenOn(font, "AVATAR", 1, 96);
+    if (!window) return nullptr;
+    window->SetMode(1, true);
+    h.Run();
+    return window->modeBar ? window : nullptr;
+  }
 };
 
 TEST_F(MetricsModeBar, TheBarReplacesThePanelInTheModesThatKeepIt) {
   FONT* font = OpenNimbus();
   if (!font) GTEST_SKIP() << "no URW fonts";
   // Metrics mode keeps the bar; Kerning does not.
-  AfxGetOptions()->MetricsBottomBar[1] = 1;
-  FPREVIEW* window = OpenOn(font, "AVATAR", 1, 96);
+  FPREVIEW* window = OpenWithTheBar(font);
   ASSERT_NE(window, nullptr);
-  window->SetMode(1, true);
-  h.Run();
   CMetricsBottomDlg* bar = window->modeBar;
-  ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->IsWindowVisible());
   EXPECT_FALSE(window->panel->IsWindowVisible());
   // The view reaches from the top to the bar.
@@ -139,13 +145,9 @@ TEST_F(MetricsModeBar, TheBarReplacesThePanelInTheModesThatKeepIt) {
 TEST_F(MetricsModeBar, RestoreQuickSaveIsOfferedOnlyAfterAQuickSave) {
   FONT* font = OpenNimbus();
   if (!font) GTEST_SKIP() << "no URW fonts";
-  AfxGetOptions()->MetricsBottomBar[1] = 1;
-  FPREVIEW* window = OpenOn(font, "AVATAR", 1, 96);
+  FPREVIEW* window = OpenWithTheBar(font);
   ASSERT_NE(window, nullptr);
-  window->SetMode(1, true);
-  h.Run();
   CMetricsBottomDlg* bar = window->modeBar;
-  ASSERT_NE(bar, nullptr);
   const auto& options = CMetricsBottomDlg::OptionItems();
   const int32_t restore = ItemOf(options, ID_PREVIEW_UNDO);
   // The pull-down opened by a click, looked at, and closed with Escape.
