@@ -342,7 +342,6 @@ TEST_F(PreferencesDialog, TheCodePagesPageKeepsItsChoicesAndItsBoxesDoWhatTheySa
   for (const char* kept : {".notdef", "A", "Adieresis", "onehalf"})
     EXPECT_NE(pageGlyphs.find(kept), std::string::npos) << kept << " in " << pageGlyphs;
   EXPECT_EQ(charsetSelection, "238");
-  FreeCodePages();
 }
 
 // The Saving page's "Save automatically every 1 minutes": a minute later
