@@ -666,6 +666,33 @@ TEST_F(MetricsWindow, TheCurrentGlyphScrollsIntoViewWhenThePreferenceAsks) {
       ASSERT_EQ(view->current, 0);
       EXPECT_TRUE(shown(0));
 
+      // A press on a glyph whose handles the view's foot hides chooses it
+      // and scrolls it up; a drag from there moves nothing (what lies
+      // under the mouse now is not what the person pressed).
+      if (wrap && autoScroll) {
+        // The first glyph of the line the view's foot cuts: its top shows.
+        int32_t low = -1;
+        const int32_t pressY = bottom - 8;
+        for (int32_t i = 0; i < view->itemCount && low < 0; ++i) {
+          const PREVIEWRUNITEM& it = view->items[size_t(i)];
+          if (it.lineTop <= pressY && pressY < it.lineBottom && it.baseline + view->handleDepth + 10 > bottom) low = i;
+        }
+        ASSERT_GE(low, 0);
+        const GLYPH* glyph = font->GetGlyph(view->items[size_t(low)].glyph);
+        const int32_t advance = PackedX(glyph->GetAdvance(0, nullptr));
+        __RECT<short> box;
+        glyph->GetBoundingBox(0, &box, font->glyphs);
+        const int32_t originY = view->viewMap.originY;
+        const PREVIEWRUNITEM it = view->items[size_t(low)];
+        Drag(view, (it.left + it.right) / 2, pressY, 30, 0);
+        EXPECT_EQ(view->current, low);
+        EXPECT_NE(view->viewMap.originY, originY);
+        __RECT<short> after;
+        glyph->GetBoundingBox(0, &after, font->glyphs);
+        EXPECT_EQ(after.left, box.left);
+        EXPECT_EQ(PackedX(glyph->GetAdvance(0, nullptr)), advance);
+      }
+
       // Nothing current, the bar's text edited near the end: the view
       // follows the change there, or stays at the start.
       if (wrap || !window->modeBar) continue;
