@@ -41,6 +41,29 @@ namespace {
 
 const std::string kAfdko = "/usr/libexec/afdko/";
 
+// Python that builds a TrueType font of rectangles, each glyph one of its
+// own width: boxFont(order, cmap, family) gives the font builder to finish.
+const std::string kBoxFontScript = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+def box(w):
+    p = TTGlyphPen(None)
+    p.moveTo((50, 0)); p.lineTo((50, 500)); p.lineTo((w, 500)); p.lineTo((w, 0)); p.closePath()
+    return p.glyph()
+def boxFont(order, cmap, family):
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap(cmap)
+    fb.setupGlyf({g: box(100 + 50 * i) for i, g in enumerate(order)})
+    fb.setupHorizontalMetrics({g: (600, 50) for g in order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({'familyName': family, 'styleName': 'Regular'})
+    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+    fb.setupPost()
+    return fb
+)";
+
 std::vector<std::string> g_messages;
 
 class OpenTypeGenerate : public testing::Test {
@@ -714,25 +737,8 @@ TEST_F(OpenTypeGenerate, FailedCompileKeepsTheOlderOutput) {
 // cmap, still gets one (see the Type 1 preparation tests).
 TEST_F(OpenTypeGenerate, FontWithoutASpaceKeepsItsGlyphsAndCodes) {
   const std::string source = dir / "NoSpace.ttf", out = dir / "NoSpace.otf";
-  const std::string script = R"(
-import sys
-from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.ttGlyphPen import TTGlyphPen
-order = ['.notdef', 'A', 'B', 'uni00A0']
-def box(w):
-    p = TTGlyphPen(None)
-    p.moveTo((50, 0)); p.lineTo((50, 500)); p.lineTo((w, 500)); p.lineTo((w, 0)); p.closePath()
-    return p.glyph()
-fb = FontBuilder(1000, isTTF=True)
-fb.setupGlyphOrder(order)
-fb.setupCharacterMap({0x41: 'A', 0x42: 'B'})
-fb.setupGlyf({g: box(100 + 50 * i) for i, g in enumerate(order)})
-fb.setupHorizontalMetrics({g: (600, 50) for g in order})
-fb.setupHorizontalHeader(ascent=800, descent=-200)
-fb.setupNameTable({'familyName': 'No Space', 'styleName': 'Regular'})
-fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
-fb.setupPost()
-fb.save(sys.argv[1])
+  const std::string script = kBoxFontScript + R"(
+boxFont(['.notdef', 'A', 'B', 'uni00A0'], {0x41: 'A', 0x42: 'B'}, 'No Space').save(sys.argv[1])
 )";
   ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
   ASSERT_NO_FATAL_FAILURE(GenerateChecked(source, out));
@@ -841,26 +847,10 @@ TEST_F(OpenTypeGenerate, GlyphsOfLongNamesKeepTheirNamesAndPlaces) {
   const std::string source = dir / "Long.ttf", out = dir / "Long.otf";
   // feaLib refuses names past 63 characters, so the font is built with
   // short ones that are then renamed in its glyph order.
-  const std::string script = R"(
-import sys
-from fontTools.fontBuilder import FontBuilder
+  const std::string script = kBoxFontScript + R"(
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
-from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
-order = ['.notdef', 'A', 'one', 'two', 'B']
-def box(w):
-    p = TTGlyphPen(None)
-    p.moveTo((50, 0)); p.lineTo((50, 500)); p.lineTo((w, 500)); p.lineTo((w, 0)); p.closePath()
-    return p.glyph()
-fb = FontBuilder(1000, isTTF=True)
-fb.setupGlyphOrder(order)
-fb.setupCharacterMap({0x41: 'A', 0x42: 'B', 0xE000: 'one'})
-fb.setupGlyf({g: box(100 + 50 * i) for i, g in enumerate(order)})
-fb.setupHorizontalMetrics({g: (600, 50) for g in order})
-fb.setupHorizontalHeader(ascent=800, descent=-200)
-fb.setupNameTable({'familyName': 'Long Names', 'styleName': 'Regular'})
-fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
-fb.setupPost()
+fb = boxFont(['.notdef', 'A', 'one', 'two', 'B'], {0x41: 'A', 0x42: 'B', 0xE000: 'one'}, 'Long Names')
 addOpenTypeFeaturesFromString(fb.font, 'feature salt { sub A by two; } salt;')
 fb.save(sys.argv[1] + '.short')
 f = TTFont(sys.argv[1] + '.short', lazy=True)
