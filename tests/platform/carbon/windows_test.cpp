@@ -346,6 +346,29 @@ TEST_F(WindowsTest, UpdatesDrawOnlyWhatWasInvalidIntoTheScreen) {
   EXPECT_EQ(portRect.right, 250);
 }
 
+// A pane's drawing leaves the port clipped to the pane: the next update
+// still starts white over all of its area.
+TEST_F(WindowsTest, AnUpdateStartsWhiteWhereverTheLastDrawingLeftTheClip) {
+  Paint paint{{0xFFFF, 0, 0}};
+  WindowRef w = Make(kDocumentWindowClass, 100, 100, 200, 100);
+  EventTypeSpec eventKind{kEventClassWindow, kEventWindowDrawContent};
+  InstallEventHandler(GetWindowEventTarget(w), DrawContent, 1, &eventKind, &paint, nullptr);
+  UpdateAndPresent();
+  ASSERT_EQ(backend_.PresentedAt(115, 115), 0xFFFF0000u);
+  SetPortWindowPort(w);
+  Rect pane{60, 150, 90, 190};
+  ClipRect(&pane);
+  // The handler's paint stays within that clip, away from the invalid part.
+  paint.color = {0, 0, 0xFFFF};
+  Rect part{10, 10, 20, 30};
+  InvalWindowRect(w, &part);
+  UpdateAndPresent();
+  EXPECT_EQ(paint.draws, 2);
+  EXPECT_EQ(backend_.PresentedAt(115, 115), 0xFFFFFFFFu) << "the old drawing is erased";
+  EXPECT_EQ(backend_.PresentedAt(135, 115), 0xFFFF0000u) << "outside the update: untouched";
+  EXPECT_EQ(GetWindowPort(w)->clipRgn->Bounds().left, pane.left) << "the port's clip is as the drawing left it";
+}
+
 TEST_F(WindowsTest, ClicksDragResizeAndClose) {
   WindowRef w = Make(kDocumentWindowClass, 100, 100, 200, 100);
   HISize minimum{120, 80};

@@ -649,6 +649,29 @@ TEST_F(TrueTypeToolTest, TheDeltaControlPicksShiftsByClickAndDragWithinItsRow) {
   h.Run();
   tool->ReadOptionsPanel();
   EXPECT_EQ(tool->deltaValue, -7);
+  // The shift beside the sizes shows the last value alone: its area starts
+  // afresh at each change.
+  LPane* shift = tool->optionsPanel->FindChildPane(1528);
+  ASSERT_NE(shift, nullptr);
+  auto ink = [&] {
+    UpdateAndPresent();
+    SDimension16 size;
+    shift->GetFrameSize(size);
+    int n = 0;
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x) {
+        const Point p = PaneGlobalPoint(shift, x, y);
+        n += (h.PixelAt(p.h, p.v) & 0xFF) < 128;
+      }
+    return n;
+  };
+  const int shown = ink();
+  EXPECT_GT(shown, 0);
+  tool->optionsPanel->SetDelta(8);
+  h.Run();
+  tool->optionsPanel->SetDelta(-7);
+  h.Run();
+  EXPECT_EQ(ink(), shown);
   if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
     h.screen->Screenshot((std::filesystem::path(folder) / "tt_options_panel.png").string());
 }
