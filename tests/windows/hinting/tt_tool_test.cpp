@@ -786,6 +786,43 @@ TEST_F(TrueTypeToolTest, ThePreviewShowsTheSampleLineAndALabelledWaterfall) {
   EXPECT_EQ(tool->previewShown, 0);
 }
 
+// The waterfall's size labels: the current size black in its inverted box,
+// a size the glyph has a stored bitmap for dark red, the others grey.
+TEST_F(TrueTypeToolTest, ThePreviewLabelsTheSizesOfStoredBitmapsInDarkRed) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  tool->SetPPM(12);
+  Command(ID_TTH_GENERATE_BITMAP);
+  ASSERT_GE(tool->StoredBitmap(12), 0);
+  tool->SetPPM(14);
+  Command(ID_TTH_PREVIEW);
+  CTTH_Installed& area = tool->previewPanel->area;
+  area.Invalidate();
+  h.Run();
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_preview_stored.png").string());
+  // The pixels of one colour in the label row of a size's column.
+  auto labelPixels = [&](int32_t size, uint32_t colour) {
+    const auto at = std::find(area.ppmList.begin(), area.ppmList.end(), size);
+    EXPECT_NE(at, area.ppmList.end()) << size;
+    if (at == area.ppmList.end()) return 0;
+    const size_t i = size_t(at - area.ppmList.begin());
+    int n = 0;
+    for (int y = 78; y < 87; ++y)
+      for (int x = area.columnX[i]; x < area.columnX[i + 1]; ++x) {
+        const Point p = PaneGlobalPoint(area.GetPane(), x, y);
+        n += (h.PixelAt(p.h, p.v) & 0xFFFFFF) == colour;
+      }
+    return n;
+  };
+  EXPECT_GT(labelPixels(12, 0x800000), 3) << "stored bitmap: dark red";
+  EXPECT_EQ(labelPixels(12, 0x808080), 0);
+  EXPECT_GT(labelPixels(13, 0x808080), 3) << "no bitmap: grey";
+  EXPECT_EQ(labelPixels(13, 0x800000), 0);
+  EXPECT_GT(labelPixels(14, 0xFFFFFF), 3) << "current: white figures in the black box";
+  EXPECT_GT(labelPixels(14, 0x000000), 20);
+}
+
 // The test font's path only names it: a file that happens to be there is
 // never the program's to remove.
 TEST_F(TrueTypeToolTest, AFileAtTheTestFontPathSurvivesTheExports) {
