@@ -128,6 +128,10 @@ class EmbeddedPanelsTest : public HintingToolWindow {
     for (int i = 0; i < kFontInfoPageCount; ++i)
       if (kFontInfoPageIds[i] == templateId) position = i;
     ASSERT_GE(position, 0) << templateId;
+    OpenFontInfoAt(position, body);
+  }
+  // The same on the page at a position of the dialog's list.
+  void OpenFontInfoAt(int32_t position, const std::function<void(AFXHost*)>& body) {
     TheFontInfoState().currentPage = position;
     ModalAnswers answers(h);
     answers.Answer("", {}, "", 0.2, [&] {
@@ -268,17 +272,7 @@ TEST_F(EmbeddedPanelsTest, RadiosButtonsAndFieldsReachThePageThatEmbedsThem) {
       {"Font Info, the PCL font number page",
        [&](const std::function<void(AFXHost*)>& body) {
          window->GetFont()->info.unique_id = 5012345;
-         TheFontInfoState().currentPage = kPclNumberPage;
-         ModalAnswers answers(h);
-         answers.Answer("", {}, "", 0.2, [&] {
-           CTrueTypeDlg* dialog = OpenDialogOf<CTrueTypeDlg>();
-           ASSERT_NE(dialog, nullptr);
-           ASSERT_NE(dialog->Page(kPclNumberPage), nullptr);
-           body(dialog->Page(kPclNumberPage));
-           dialog->OnCancel();
-         });
-         frame->SendMessage(kMsgCommand | ID_FILE_FONTINFO, 0, 0);
-         h.Run();
+         OpenFontInfoAt(kPclNumberPage, body);
        },
        // The native format; the automatic number is the Type 1 unique ID.
        1482, 1483,

@@ -549,9 +549,7 @@ TEST_F(TrueTypeToolTest, ALinkIsACurveWithItsStemNamedAndTheZonesAreNamedAtTheRi
   ASSERT_EQ(tool->stemChoice, 0);
   Command(kTthModeSingle);
   DragNodes(NodeAt(s.leftStem[1], s.bar[0]), NodeAt(s.rightStem[0], s.bar[0]));
-  int link = -1;
-  for (int i = 0; i < tool->interpreter.commands.count; ++i)
-    if (tool->interpreter.Command(i)->code == kTthSingleLinkH) link = i;
+  const int link = LastOfCode(tool, kTthSingleLinkH);
   ASSERT_GE(link, 0);
   EXPECT_EQ(tool->interpreter.Command(link)->params[2], 0);
   canvas->Invalidate();
@@ -1014,9 +1012,7 @@ TEST_F(TrueTypeToolTest, TheRightButtonOpensTheMenuOfWhatItHitsAndItsCommandsEdi
   const HShape s = Shape();
   Command(kTthModeSingle);
   DragNodes(NodeAt(s.leftStem[1], s.bar[0]), NodeAt(s.leftStem[1], s.bar[1]));
-  int link = -1;
-  for (int i = 0; i < tool->interpreter.commands.count; ++i)
-    if (tool->interpreter.Command(i)->code == kTthSingleLinkV) link = i;
+  const int link = LastOfCode(tool, kTthSingleLinkV);
   ASSERT_GE(link, 0);
   ASSERT_EQ(tool->HitCommandMarker(MarkerOf(tool, link)), link);
 
