@@ -225,7 +225,7 @@ void OT_DATA::BuildAalt() {
     index = int32_t(featureBlocks.size() - 1);
   }
   std::string text = "feature aalt{\n";
-  for (OT_TAG t : candidates) text += std::string("  feature ") + TagToString(t) + ";\n";
+  for (OT_TAG t : candidates) text += "  feature " + FeatureTagText(t) + ";\n";
   text += "} aalt;\n";
   auto block = std::move(featureBlocks[size_t(index)]);
   block->SetName(text.c_str());

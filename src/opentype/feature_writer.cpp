@@ -22,12 +22,30 @@ void WriteList(std::ostream& out, const OT_COVERAGE& c, const OT_DATA& d, int mo
   OT_COVERAGE::Write(c, out, d, start, count, mode);
 }
 
+// One position of a contextual rule: " " and its glyphs, "[]" for none.
+void WritePosition(std::ostream& out, const OT_COVERAGE& c, const OT_DATA& d) {
+  out << " ";
+  if (c.glyphs.empty())
+    out << "[]";
+  else
+    WriteList(out, c, d, 1);
+}
+
 void WriteNameComment(std::ostream& out, OT_TAG tag, uint16_t kind, const OT_DATA* d) {
   char name[64];
   if (FindTagName(d, tag, kind, name, sizeof name)) out << " # " << name;
 }
 
 }  // namespace
+
+std::string FeatureTagText(OT_TAG tag) {
+  std::string text = TagToString(tag);
+  for (char& c : text) {
+    if (c != ' ') break;
+    c = '_';
+  }
+  return text;
+}
 
 // ------------------------------------------------------------- subtables
 
@@ -112,6 +130,23 @@ void OT_LSS_CHAINED_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   for (auto& r : rules) r->WriteFeatureText(out, d);
 }
 
+void OT_LSS_REVERSE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
+  if (coverage.glyphs.empty() || substitutes.Count() != coverage.Count()) return;
+  // A position without glyphs matches nothing: the rule stays a comment.
+  bool never = false;
+  for (auto* list : {&backtrack, &lookahead})
+    for (auto& c : *list) never = never || c->glyphs.empty();
+  out << (never ? "#" : "") << "    rsub";
+  auto list = [&](const OT_COVERAGE& c) { WritePosition(out, c, d); };
+  for (size_t b = backtrack.size(); b-- > 0;) list(*backtrack[b]);
+  list(coverage);
+  out << "'";
+  for (auto& c : lookahead) list(*c);
+  out << " by";
+  list(substitutes);
+  out << ";\n";
+}
+
 namespace {
 
 bool SameFlag(const OT_LOOKUP& a, const OT_LOOKUP& b) {
@@ -193,16 +228,22 @@ OT_CONTEXT_FORM OT_CONTEXT::FeatureForm(OT_DATA& d, const OT_LOOKUP* owner,
   applied.clear();
   if (NeverApplies()) return OT_CONTEXT_FORM::kNever;
   // Records that do something, in the order of their positions: that is
-  // the only order the feature text can give them.
-  for (const OT_LOOKUPRECORD& r : records)
-    if (r.sequenceIndex < input.size() && d.LookupWritesRules(int64_t(r.lookupIndex) + d.lookupBase))
+  // the only order the feature text can give them. A record may name only
+  // a lookup of the rule's own table.
+  const uint16_t kind = owner ? owner->tableKind : 0;
+  for (const OT_LOOKUPRECORD& r : records) {
+    const int64_t target = int64_t(r.lookupIndex) + lookupBase;
+    const OT_LOOKUP* named = d.LookupAtIndex(target);
+    if (r.sequenceIndex < input.size() && named && (!kind || named->tableKind == kind) && d.LookupWritesRules(target))
       applied.push_back(r);
+  }
   std::stable_sort(applied.begin(), applied.end(), [](const OT_LOOKUPRECORD& a, const OT_LOOKUPRECORD& b) {
     return a.sequenceIndex < b.sequenceIndex;
   });
   if (applied.empty()) return OT_CONTEXT_FORM::kIgnore;
-  if (applied.size() > 1) return OT_CONTEXT_FORM::kLookups;
-  const OT_LOOKUP& lookup = *d.LookupAtIndex(int64_t(applied[0].lookupIndex) + d.lookupBase);
+  const OT_LOOKUP& lookup = *d.LookupAtIndex(int64_t(applied[0].lookupIndex) + lookupBase);
+  // Positioning rules always name their lookups.
+  if (applied.size() > 1 || lookup.tableKind == OT_KIND_GPOS) return OT_CONTEXT_FORM::kLookups;
   const OT_COVERAGE& first = *input[0];
   if (input.size() == 1 && lookup.lookupType == 1) {
     for (const OT_GLYPHREF& g : first.glyphs)
@@ -230,17 +271,13 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   std::vector<OT_LOOKUPRECORD> applied;
   const OT_CONTEXT_FORM form = FeatureForm(d, d.writingLookup, applied);
   const bool never = form == OT_CONTEXT_FORM::kNever;
-  auto list = [&](const OT_COVERAGE& c) {
-    out << " ";
-    if (c.glyphs.empty())
-      out << "[]";
-    else
-      WriteList(out, c, d, 1);
-  };
+  auto list = [&](const OT_COVERAGE& c) { WritePosition(out, c, d); };
   // A rule with an empty glyph class never applies; it stays as a comment.
-  out << (never ? "#" : "") << "    " << (form == OT_CONTEXT_FORM::kIgnore ? "ignore " : "") << "sub";
+  const bool positions = d.writingLookup && d.writingLookup->tableKind == OT_KIND_GPOS;
+  out << (never ? "#" : "") << "    " << (form == OT_CONTEXT_FORM::kIgnore ? "ignore " : "")
+      << (positions ? "pos" : "sub");
   for (size_t b = backtrack.size(); b-- > 0;) list(*backtrack[b]);
-  const OT_LOOKUP* lookup = applied.empty() ? nullptr : d.LookupAtIndex(int64_t(applied[0].lookupIndex) + d.lookupBase);
+  const OT_LOOKUP* lookup = applied.empty() ? nullptr : d.LookupAtIndex(int64_t(applied[0].lookupIndex) + lookupBase);
   for (size_t p = 0; p < input.size(); ++p) {
     list(*input[p]);
     // Every form marks the rule's whole input, so that the compiled rule
@@ -248,7 +285,7 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA& d) {
     out << "'";
     if (form == OT_CONTEXT_FORM::kLookups || never)
       for (const OT_LOOKUPRECORD& r : applied)
-        if (r.sequenceIndex == p) d.WriteLookupReference(out, int64_t(r.lookupIndex) + d.lookupBase);
+        if (r.sequenceIndex == p) d.WriteLookupReference(out, int64_t(r.lookupIndex) + lookupBase);
   }
   for (auto& c : lookahead) list(*c);
   switch (form) {
@@ -478,30 +515,6 @@ void OT_LSP_CURSIVE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   }
 }
 
-void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
-  for (uint16_t c = 0; c < classCount; ++c) {
-    OT_COVERAGE marks;
-    for (size_t i = 0; i < markRecords.size() && i < markCoverage.glyphs.size(); ++i) {
-      if (markRecords[i].markClass != c) continue;
-      out << "#    mark " << d.FeatureGlyphName(markCoverage.glyphs[i]) << " ";
-      WriteAnchor(out, markRecords[i].anchor);
-      out << ";\n";
-      marks.glyphs.push_back(markCoverage.glyphs[i]);
-    }
-    // Every base names the same marks: their list is written once.
-    std::ostringstream list;
-    WriteList(list, marks, d, 1);
-    const std::string markList = list.str();
-    for (size_t j = 0; j < baseCoverage.glyphs.size(); ++j) {
-      size_t k = size_t(classCount) * j + c;
-      if (k >= baseAnchors.size()) break;
-      out << "#    pos " << d.FeatureGlyphName(baseCoverage.glyphs[j]) << " mark " << markList << " ";
-      WriteAnchor(out, baseAnchors[k]);
-      out << ";\n";
-    }
-  }
-}
-
 // --------------------------------------------------------------- holder
 
 void OT_DATA::WriteLookupFlag(std::ostream& out, int32_t flag) {
@@ -552,10 +565,27 @@ void OT_DATA::WriteLookupFlag(std::ostream& out, const OT_LOOKUP& lookup) {
 
 namespace {
 
-// The flag and subtables of one lookup.
-void WriteLookupBody(OT_DATA& d, std::ostream& out, OT_LOOKUP& lookup, bool commentOut, bool kern) {
+// The mark attachment subtables of a lookup, or none.
+std::vector<const OT_LSP_MARKATTACHMENT*> MarkAttachments(const OT_LOOKUP& lookup) {
+  std::vector<const OT_LSP_MARKATTACHMENT*> marks;
+  for (auto& s : lookup.subtables)
+    if (const auto* mark = dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get())) marks.push_back(mark);
+  return marks;
+}
+
+// The flag and subtables of one lookup, written in the block `name`.
+void WriteLookupBody(OT_DATA& d, std::ostream& out, OT_LOOKUP& lookup, bool commentOut, bool kern,
+                     const std::string& name) {
   d.writingLookup = &lookup;
+  d.writingBlockName = name;
   d.WriteLookupFlag(out, lookup);
+  // Mark attachment is one set of classes for the whole lookup.
+  if (const auto marks = MarkAttachments(lookup); !marks.empty()) {
+    WriteMarkAttachment(out, d, marks, name);
+    d.writingLookup = nullptr;
+    d.writingBlockName.clear();
+    return;
+  }
   auto writeSub = [&](OT_LOOKUP_SUBTABLE& s) {
     s.commentOut = commentOut;
     s.WriteFeatureText(out, d);
@@ -578,6 +608,7 @@ void WriteLookupBody(OT_DATA& d, std::ostream& out, OT_LOOKUP& lookup, bool comm
     for (auto& s : lookup.subtables) writeSub(*s);
   }
   d.writingLookup = nullptr;
+  d.writingBlockName.clear();
 }
 
 // The one-glyph "ligatures" of a ligature lookup, as the lookup block
@@ -589,14 +620,13 @@ void WriteOneGlyphBlock(OT_DATA& d, std::ostream& out, const OT_LOOKUP& lookup, 
   out << "} " << name << "_1;\n";
 }
 
-// A lookup the text can hold only as comments: mark attachment, and the
-// kinds the reader keeps no subtables of (other mark positioning,
-// contextual positioning). It is written as a named block even where it
-// stands alone, so that it is written once and the compiler's input can
-// count the lookups it does not get.
-bool WritesOnlyComments(const OT_LOOKUP& lookup) {
+// A lookup written as a named block even where it stands alone: mark
+// attachment, whose mark classes take the block's name, and a lookup
+// without subtables (a kind or a subtable the reader could not take), so
+// that the compiler's input can count the lookups it does not get.
+bool WrittenAsBlock(const OT_LOOKUP& lookup) {
   for (auto& s : lookup.subtables)
-    if (!dynamic_cast<const OT_LSP_MARKTOBASE*>(s.get())) return false;
+    if (!dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get())) return false;
   return true;
 }
 
@@ -636,12 +666,12 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, 
     }
     // A lookup with one-glyph ligatures is written as two blocks, so that
     // both can be named again.
-    const bool wrapped = wrap || oneGlyph || (!aalt && WritesOnlyComments(*lookup));
+    const bool wrapped = wrap || oneGlyph || (!aalt && WrittenAsBlock(*lookup));
     if (wrapped) {
       out << "lookup " << name << " {\n";
       written.push_back(L);
     }
-    WriteLookupBody(*this, out, *lookup, commentOut, kern);
+    WriteLookupBody(*this, out, *lookup, commentOut, kern, name);
     if (wrapped) out << "} " << name << ";\n";
     if (oneGlyph) WriteOneGlyphBlock(*this, out, *lookup, name);
   }
@@ -665,9 +695,18 @@ std::string OT_DATA::NestedLookupName(int64_t index) const {
 
 bool OT_DATA::LookupWritesRules(int64_t index) {
   OT_LOOKUP* lookup = LookupAtIndex(index);
-  if (!lookup || lookup->tableKind != OT_KIND_GSUB) return false;
+  if (!lookup) return false;
   bool rules = false;
   for (auto& s : lookup->subtables) {
+    if (const auto* single = dynamic_cast<const OT_LSP_SINGLE*>(s.get()))
+      rules = rules || (single->coverage.Count() > 0 && !single->values.empty());
+    if (const auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s.get()))
+      rules = rules || !pair->glyphPairs.empty() || !pair->rules.empty();
+    if (const auto* cursive = dynamic_cast<const OT_LSP_CURSIVE*>(s.get())) rules = rules || !cursive->records.empty();
+    if (const auto* mark = dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get()))
+      rules = rules || (!mark->markRecords.empty() && mark->Targets().Count() > 0);
+    if (const auto* reverse = dynamic_cast<const OT_LSS_REVERSE*>(s.get()))
+      rules = rules || reverse->coverage.Count() > 0;
     if (const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s.get())) rules = rules || single->coverage.Count() > 0;
     if (const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s.get()))
       rules = rules || !multiple->sequences.empty();
@@ -698,12 +737,12 @@ void OT_DATA::FindNestedLookups() {
   auto named = [&](int32_t L) {
     std::vector<int32_t> targets;
     OT_LOOKUP* lookup = LookupAtIndex(L);
-    if (!lookup || lookup->tableKind != OT_KIND_GSUB) return targets;
+    if (!lookup) return targets;
     for (auto& s : lookup->subtables)
       if (const auto* context = dynamic_cast<const OT_LSS_CHAINED_CONTEXT*>(s.get()))
         for (auto& rule : context->rules)
           if (rule->FeatureForm(*this, lookup, applied) == OT_CONTEXT_FORM::kLookups)
-            for (const OT_LOOKUPRECORD& r : applied) targets.push_back(int32_t(r.lookupIndex) + lookupBase);
+            for (const OT_LOOKUPRECORD& r : applied) targets.push_back(int32_t(r.lookupIndex) + rule->lookupBase);
     return targets;
   };
   // Depth first, without recursion (rules may nest lookups deeply): a
@@ -757,7 +796,7 @@ void OT_DATA::WriteNestedLookups(std::ostream& out) {
     const bool oneGlyph = HasOneGlyphLigatures(lookup);
     if (!oneGlyph || HasLigatureRules(lookup)) {
       out << "lookup " << name << " {\n";
-      WriteLookupBody(*this, out, lookup, false, false);
+      WriteLookupBody(*this, out, lookup, false, false, name);
       out << "} " << name << ";\n";
       lastLookupFlag = 0;
       lastMarkFilteringSet = -1;
@@ -779,7 +818,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
   if (T == kkern && kernReplaced) T = kKERN;
   const bool K = block.tag == kkern;
   if (block.entries.empty()) return;
-  const std::string tagText = TagToString(T);
+  const std::string tagText = FeatureTagText(T);
   out << "feature " << tagText << " {";
   char name[64];
   bool named = FindTagName(this, T, OT_TAGKIND_FEATURE, name, sizeof name) != 0;
@@ -828,7 +867,10 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     }
     flush();
     lastLanguage = language->tag;
+    const bool required = language->requiredFeature >= 0 && size_t(language->requiredFeature) < features.size() &&
+                          features[size_t(language->requiredFeature)]->tag == T;
     if (language->tag == kdflt) {
+      if (required && T != kaalt) out << " language dflt required;\n";
       pending.push_back(entries[e].lookupIndex);
       continue;
     }
@@ -842,10 +884,8 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     for (size_t k = 0; includes && k < dfltCount; ++k)
       includes = entries[e + k].lookupIndex == entries[scriptFirst + k].lookupIndex;
     if (!includes) out << " exclude_dflt";
+    if (required) out << " required";
     out << ";";
-    if (language->requiredFeature >= 0 && size_t(language->requiredFeature) < features.size() &&
-        features[size_t(language->requiredFeature)]->tag == T)
-      out << " # required";
     WriteNameComment(out, language->tag, OT_TAGKIND_LANGUAGE, this);
     out << "\n";
     if (includes && dfltCount > 0) {

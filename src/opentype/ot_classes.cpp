@@ -228,7 +228,17 @@ void OT_LSP_PAIR::RegisterClasses(OT_DATA& d) {
   }
 }
 void OT_LSP_CURSIVE::RegisterClasses(OT_DATA& d) { d.RegisterClass(coverage, false); }
-void OT_LSP_MARKTOBASE::RegisterClasses(OT_DATA& d) {
-  d.RegisterClass(markCoverage, false);
-  d.RegisterClass(baseCoverage, false);
+void OT_LSS_REVERSE::RegisterClasses(OT_DATA& d) {
+  d.RegisterClass(coverage, false);
+  d.RegisterClass(substitutes, false);
+  for (auto* list : {&backtrack, &lookahead})
+    for (auto& c : *list) d.RegisterClass(*c, false);
 }
+void OT_LSS_REVERSE::MarkClassUse(OT_DATA& d, int32_t f) {
+  MarkUse(d, coverage, f);
+  MarkUse(d, substitutes, f);
+  for (auto* list : {&backtrack, &lookahead})
+    for (auto& c : *list) MarkUse(d, *c, f);
+}
+// Mark attachment registers no class: its rules group the glyphs by their
+// anchors, never as the coverages read.

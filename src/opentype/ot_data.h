@@ -125,8 +125,10 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   bool LookupWritesRules(int64_t index);
   // " lookup " and the name of each block the lookup is written in.
   void WriteLookupReference(std::ostream& out, int64_t index);
-  // The lookup whose subtables are being written (null outside).
+  // The lookup whose subtables are being written (null outside), and the
+  // name of its block.
   const OT_LOOKUP* writingLookup = nullptr;
+  std::string writingBlockName;
   // A glyph's name as the feature text writes it: its own name when feature
   // text can hold it (with a backslash before a name that is a keyword),
   // else the alias given to it.
@@ -179,6 +181,15 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   mutable std::map<std::string, std::string> glyphAliases_;
   mutable std::set<std::string> aliasNames_;
 };
+
+// A glyph name as feature text writes it (after a backslash when it is a
+// word of the syntax); empty when the syntax cannot hold it.
+std::string FeatureTextName(const char* name);
+
+// A feature tag as feature text spells it: the syntax takes no blank at a
+// tag's start (" RQD"), so each leading blank is written as "_"; the
+// compiled tables get the blanks back (compiler_text.h).
+std::string FeatureTagText(OT_TAG tag);
 
 // Tokenises text in place; the first token equal to word, skipping comments.
 char* FindToken(char* text, const char* word, const char* delimiters);

@@ -180,8 +180,13 @@ const std::string& OT_DATA::AliasOf(const char* name, const OT_GLYPHSOURCE* font
 
 std::string OT_DATA::FeatureGlyphName(const OT_GLYPHREF& glyph) const {
   if (!IsFeatureGlyphName(glyph.name)) return AliasOf(glyph.name, nullptr, {});
-  if (IsKeyword(glyph.name)) return std::string("\\") + glyph.name;
-  return glyph.name;
+  return FeatureTextName(glyph.name);
+}
+
+std::string FeatureTextName(const char* name) {
+  if (!name || !IsFeatureGlyphName(name)) return {};
+  if (IsKeyword(name)) return std::string("\\") + name;
+  return name;
 }
 
 void OT_DATA::AliasGlyphNames(const OT_GLYPHSOURCE* font) {

@@ -208,6 +208,8 @@ std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(uint16_t kind, uint1
         return std::make_unique<OT_LSS_CONTEXT>();
       case 6:
         return std::make_unique<OT_LSS_CHAINED_CONTEXT>();
+      case 8:
+        return std::make_unique<OT_LSS_REVERSE>();
     }
   } else if (kind == OT_KIND_GPOS) {
     switch (type) {
@@ -219,6 +221,14 @@ std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(uint16_t kind, uint1
         return std::make_unique<OT_LSP_CURSIVE>();
       case 4:
         return std::make_unique<OT_LSP_MARKTOBASE>();
+      case 5:
+        return std::make_unique<OT_LSP_MARKTOLIGATURE>();
+      case 6:
+        return std::make_unique<OT_LSP_MARKTOMARK>();
+      case 7:
+        return std::make_unique<OT_LSP_CONTEXT>();
+      case 8:
+        return std::make_unique<OT_LSP_CHAINED_CONTEXT>();
     }
   }
   return nullptr;
@@ -624,6 +634,7 @@ void ReadSequenceRules(OT_DATA& data, uint32_t pos, uint16_t fmt, bool chained, 
         q += 2;
       }
       ReadLookupRecords(data, q, substCount, *rule);
+      rule->lookupBase = data.lookupBase;
       rules.push_back(std::move(rule));
     }
   }
@@ -642,6 +653,7 @@ void OT_LSS_CONTEXT::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* fon
     for (uint16_t k = 0; k < glyphCount; ++k)
       rule->input.push_back(ReadCoverageAt(data, pos + data.ReadU16(pos + 6 + 2u * k), font));
     ReadLookupRecords(data, pos + 6 + 2u * glyphCount, substCount, *rule);
+    rule->lookupBase = data.lookupBase;
     rules.push_back(std::move(rule));
   }
 }
@@ -666,7 +678,31 @@ void OT_LSS_CHAINED_CONTEXT::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOU
   readList(rule->lookahead);
   uint16_t substCount = data.ReadU16(p);
   ReadLookupRecords(data, p + 2, substCount, *rule);
+  rule->lookupBase = data.lookupBase;
   rules.push_back(std::move(rule));
+}
+
+void OT_LSS_REVERSE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  if (data.ReadU16(pos) != 1) throw OT_EXCEPTION(OT_ERR_UNSUPPORTED);
+  const uint16_t covOffset = data.ReadU16();
+  OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
+  uint32_t p = pos + 4;
+  auto readList = [&](std::vector<std::unique_ptr<OT_COVERAGE>>& list) {
+    const uint16_t n = data.ReadU16(p);
+    p += 2;
+    for (uint16_t k = 0; k < n; ++k, p += 2) list.push_back(ReadCoverageAt(data, pos + data.ReadU16(p), font));
+  };
+  // Backtrack coverages stand nearest glyph first, as in the table.
+  readList(backtrack);
+  readList(lookahead);
+  const uint16_t count = data.ReadU16(p);
+  if (count != coverage.Count()) throw OT_EXCEPTION(OT_ERR_COUNTS);
+  data.Seek(p + 2);
+  OT_GLYPHREF ref;
+  for (uint16_t i = 0; i < count; ++i) {
+    OT_GLYPHREF::Resolve(ref, font, data.RemapGlyph(data.ReadU16()));
+    substitutes.glyphs.push_back(ref);
+  }
 }
 
 void OT_LSP_SINGLE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
@@ -839,15 +875,13 @@ void OT_LSP_CURSIVE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* fon
   }
 }
 
-void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
-  data.ReadU16(pos);  // format
-  uint16_t markCov = data.ReadU16();
-  uint16_t baseCov = data.ReadU16();
-  classCount = data.ReadU16();
-  uint32_t markArray = pos + data.ReadU16();
-  uint32_t baseArray = pos + data.ReadU16();
-  OT_COVERAGE::Read(markCoverage, data, pos + markCov, font);
-  OT_COVERAGE::Read(baseCoverage, data, pos + baseCov, font);
+namespace {
+
+// The mark array of a mark attachment subtable: one record per mark of the
+// coverage (which is cut to the records there are). Anchors of the marks
+// go onto the glyphs only for mark-to-base, whose anchors the windows show.
+void ReadMarkArray(OT_DATA& data, uint32_t markArray, OT_COVERAGE& markCoverage,
+                   std::vector<OT_MARKRECORD>& markRecords, const OT_GLYPHSOURCE* font, bool toGlyphs) {
   char name[32];
   uint16_t markCount = data.ReadU16(markArray);
   int32_t marks = std::min<int32_t>(markCount, markCoverage.Count());
@@ -862,11 +896,29 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
       ReadAnchor(data, markArray + anchor, record.anchor);
       std::snprintf(name, sizeof name, "_mark%d", int(record.markClass));
       record.anchor.name = name;
-      if (font && Exists(font, markCoverage.glyphs[size_t(i)]))
+      if (toGlyphs && font && Exists(font, markCoverage.glyphs[size_t(i)]))
         font->AddAnchor(markCoverage.glyphs[size_t(i)].glyphId, record.anchor);
     }
     markRecords.push_back(record);
   }
+}
+
+}  // namespace
+
+void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  data.ReadU16(pos);  // format
+  uint16_t markCov = data.ReadU16();
+  uint16_t baseCov = data.ReadU16();
+  classCount = data.ReadU16();
+  uint32_t markArray = pos + data.ReadU16();
+  uint32_t baseArray = pos + data.ReadU16();
+  OT_COVERAGE::Read(markCoverage, data, pos + markCov, font);
+  OT_COVERAGE::Read(baseCoverage, data, pos + baseCov, font);
+  // Mark-to-mark anchors stay off the glyphs: their names would be those
+  // of the mark-to-base anchors of the same classes.
+  const bool toGlyphs = !dynamic_cast<const OT_LSP_MARKTOMARK*>(this);
+  ReadMarkArray(data, markArray, markCoverage, markRecords, font, toGlyphs);
+  char name[32];
   uint16_t baseCount = data.ReadU16(baseArray);
   int32_t bases = std::min<int32_t>(baseCount, baseCoverage.Count());
   baseCoverage.glyphs.resize(size_t(bases));
@@ -882,10 +934,43 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
         ReadAnchor(data, baseArray + off, anchor);
         std::snprintf(name, sizeof name, "mark%d", int(c));
         anchor.name = name;
-        if (font) font->AddAnchor(baseCoverage.glyphs[size_t(j)].glyphId, anchor);
+        if (font && toGlyphs) font->AddAnchor(baseCoverage.glyphs[size_t(j)].glyphId, anchor);
       }
       baseAnchors.push_back(anchor);
     }
+  }
+}
+
+void OT_LSP_MARKTOLIGATURE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  data.ReadU16(pos);  // format
+  const uint16_t markCov = data.ReadU16();
+  const uint16_t ligatureCov = data.ReadU16();
+  classCount = data.ReadU16();
+  const uint32_t markArray = pos + data.ReadU16();
+  const uint32_t ligatureArray = pos + data.ReadU16();
+  OT_COVERAGE::Read(markCoverage, data, pos + markCov, font);
+  OT_COVERAGE::Read(ligatureCoverage, data, pos + ligatureCov, font);
+  ReadMarkArray(data, markArray, markCoverage, markRecords, font, false);
+  const uint16_t count = data.ReadU16(ligatureArray);
+  const int32_t ligatures = std::min<int32_t>(count, ligatureCoverage.Count());
+  ligatureCoverage.glyphs.resize(size_t(ligatures));
+  for (int32_t j = 0; j < ligatures; ++j) {
+    const uint32_t attach = ligatureArray + data.ReadU16(ligatureArray + 2 + 2u * uint32_t(j));
+    const uint16_t components = data.ReadU16(attach);
+    if (uint64_t(components) * classCount * 2 > uint64_t(data.length)) throw OT_EXCEPTION(OT_ERR_READ_PAST_END);
+    data.SpendGlyphs(size_t(components) * classCount);
+    std::vector<OT_ANCHOR> anchors(size_t(components) * classCount);
+    const bool exists = Exists(font, ligatureCoverage.glyphs[size_t(j)]);
+    for (size_t k = 0; k < anchors.size(); ++k) {
+      OT_ANCHOR& anchor = anchors[k];
+      anchor.point = -2;
+      const uint16_t off = data.ReadU16(attach + 2 + 2u * uint32_t(k));
+      if (exists && off) {
+        anchor.point = -1;
+        ReadAnchor(data, attach + off, anchor);
+      }
+    }
+    ligatureAnchors.push_back(std::move(anchors));
   }
 }
 
@@ -919,6 +1004,16 @@ void OT_LSP_CURSIVE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f
 void OT_LSP_MARKTOBASE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) {
   f(markCoverage);
   f(baseCoverage);
+}
+void OT_LSP_MARKTOLIGATURE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) {
+  f(markCoverage);
+  f(ligatureCoverage);
+}
+void OT_LSS_REVERSE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) {
+  f(coverage);
+  f(substitutes);
+  for (auto& c : backtrack) f(*c);
+  for (auto& c : lookahead) f(*c);
 }
 
 void OT_DATA::RefreshGlyphs(const OT_GLYPHSOURCE* font) {

@@ -461,3 +461,123 @@ TEST(FeatureWriter, GlyphNamesTheSyntaxCannotHoldAreAliased) {
 }
 
 }  // namespace
+
+namespace {
+
+OT_ANCHOR At(int16_t x, int16_t y) {
+  OT_ANCHOR a;
+  a.x = x;
+  a.y = y;
+  return a;
+}
+
+OT_ANCHOR NoAnchor() {
+  OT_ANCHOR a;
+  a.point = -2;
+  return a;
+}
+
+// A mark-to-base subtable of one class: the marks with their anchors, the
+// bases with theirs.
+std::unique_ptr<OT_LSP_MARKTOBASE> MarkToBase(std::vector<std::pair<const char*, OT_ANCHOR>> marks,
+                                              std::vector<std::pair<const char*, OT_ANCHOR>> bases) {
+  auto s = std::make_unique<OT_LSP_MARKTOBASE>();
+  s->classCount = 1;
+  for (auto& [name, anchor] : marks) {
+    s->markCoverage.glyphs.push_back(G(name));
+    s->markRecords.push_back({0, anchor});
+  }
+  for (auto& [name, anchor] : bases) {
+    s->baseCoverage.glyphs.push_back(G(name));
+    s->baseAnchors.push_back(anchor);
+  }
+  return s;
+}
+
+}  // namespace
+
+// Feature text gives a mark one class in a lookup. Subtables that cover a
+// mark with different anchors become one class whose later bases make up
+// the difference: acute on B lands at (400 - 120, 800 - 520) as in the
+// second subtable, which alone holds B.
+TEST(FeatureWriter, MarkSubtablesBecomeOneLookupThatAttachesAsTheFirstHolding) {
+  Layout l;
+  OT_LOOKUP& lookup = l.Add(OT_KIND_GPOS, 4);
+  lookup.subtables.push_back(MarkToBase({{"acute", At(100, 500)}}, {{"A", At(300, 700)}, {"C", NoAnchor()}}));
+  lookup.subtables.push_back(
+      MarkToBase({{"acute", At(120, 520)}, {"grave", At(50, 500)}}, {{"B", At(400, 800)}, {"D", At(400, 800)}}));
+  l.Feature("mark", {0});
+  const std::string text = l.Text();
+  EXPECT_NE(text.find("lookup mark0 {\n"
+                      "    markClass acute <anchor 100 500> @MC_mark0_0;\n"
+                      "    markClass grave <anchor 50 500> @MC_mark0_1;\n"
+                      "    pos base A <anchor 300 700> mark @MC_mark0_0;\n"
+                      "    pos base [B D] <anchor 380 780> mark @MC_mark0_0 <anchor 400 800> mark @MC_mark0_1;\n"
+                      "} mark0;\n"),
+            std::string::npos)
+      << text;
+}
+
+// Mark-to-mark and mark-to-ligature take the same classes; a component
+// without anchors keeps its place.
+TEST(FeatureWriter, MarkToMarkAndLigatureRules) {
+  Layout l;
+  auto mkmk = std::make_unique<OT_LSP_MARKTOMARK>();
+  mkmk->classCount = 1;
+  mkmk->markCoverage = List({"acute"});
+  mkmk->markRecords.push_back({0, At(0, 600)});
+  mkmk->baseCoverage = List({"grave"});
+  mkmk->baseAnchors.push_back(At(10, 900));
+  l.Add(OT_KIND_GPOS, 6, OT_FLAG_RIGHT_TO_LEFT).subtables.push_back(std::move(mkmk));
+  auto lig = std::make_unique<OT_LSP_MARKTOLIGATURE>();
+  lig->classCount = 1;
+  lig->markCoverage = List({"acute"});
+  lig->markRecords.push_back({0, NoAnchor()});
+  lig->ligatureCoverage = List({"f_i"});
+  lig->ligatureAnchors.push_back({At(200, 700), NoAnchor()});
+  l.Add(OT_KIND_GPOS, 5).subtables.push_back(std::move(lig));
+  l.Feature("mkmk", {0});
+  l.Feature("mark", {1});
+  const std::string text = l.Text();
+  EXPECT_NE(text.find("lookupflag RightToLeft;\n    markClass acute <anchor 0 600> @MC_mkmk0_0;\n"
+                      "    pos mark grave <anchor 10 900> mark @MC_mkmk0_0;\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("    markClass acute <anchor 0 0> @MC_mark1_0;\n"
+                      "    pos ligature f_i <anchor 200 700> mark @MC_mark1_0 ligComponent <anchor NULL>;\n"),
+            std::string::npos)
+      << text;
+}
+
+// Reverse chaining substitution; contextual positioning names its lookups;
+// a required feature says so, and a tag that starts with a blank is spelt
+// with "_".
+TEST(FeatureWriter, ReverseSubstitutionPositioningContextsAndRequiredFeatures) {
+  Layout l;
+  auto reverse = std::make_unique<OT_LSS_REVERSE>();
+  reverse->coverage = List({"a", "b"});
+  reverse->substitutes = List({"a.end", "b.end"});
+  reverse->lookahead.push_back(std::make_unique<OT_COVERAGE>(List({"space"})));
+  l.Add(OT_KIND_GSUB, 8).subtables.push_back(std::move(reverse));
+  auto single = std::make_unique<OT_LSP_SINGLE>();
+  single->coverage = List({"T"});
+  single->values.emplace_back();
+  single->values.back().v[2] = -40;
+  l.Add(OT_KIND_GPOS, 1).subtables.push_back(std::move(single));
+  auto context = std::make_unique<OT_LSP_CHAINED_CONTEXT>();
+  auto rule = std::make_unique<OT_CONTEXT>();
+  rule->input.push_back(std::make_unique<OT_COVERAGE>(List({"T"})));
+  rule->lookahead.push_back(std::make_unique<OT_COVERAGE>(List({"o"})));
+  rule->records.push_back({0, 1});
+  context->rules.push_back(std::move(rule));
+  l.Add(OT_KIND_GPOS, 8).subtables.push_back(std::move(context));
+  l.Feature(" RQD", {0});
+  l.Feature("kern", {2});
+  l.d.scripts[0]->defaultLanguage->requiredFeature = 0;
+  const std::string text = l.Text();
+  EXPECT_NE(text.find("feature _RQD {\n\n language dflt required;\n    rsub [a b]' space by [a.end b.end];\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("lookup single_pos1 {\n    pos T <0 0 -40 0>;\n} single_pos1;\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("    pos T' lookup single_pos1 o;\n"), std::string::npos) << text;
+}

@@ -62,8 +62,11 @@ std::string Quote(const std::u32string& text, bool mac) {
 
 int Scaled(int32_t value, double ratio) { return int(std::ceil(value * ratio - 0.5)); }
 
-// Whether the feature text has a "table <name> {" block of its own.
-bool Defines(const std::string& text, const char* table) {
+bool Defines(const std::string& text, const char* table) { return FeatureTextDefinesTable(text, table); }
+
+}  // namespace
+
+bool FeatureTextDefinesTable(const std::string& text, const char* table) {
   const size_t n = std::strlen(table);
   for (size_t at = text.find("table"); at != std::string::npos; at = text.find("table", at + 1)) {
     if (at > 0 && !std::isspace(uint8_t(text[at - 1])) && text[at - 1] != ';' && text[at - 1] != '}') continue;
@@ -77,6 +80,8 @@ bool Defines(const std::string& text, const char* table) {
   }
   return false;
 }
+
+namespace {
 
 // OS/2 code-page bits and the code page numbers the feature syntax names
 // them by.

@@ -579,6 +579,52 @@ std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables) 
   return std::string(reinterpret_cast<const char*>(output.GetBuffer()), size_t(output.GetLength()));
 }
 
+namespace {
+
+// The glyph classes and ligature carets of the glyphs' OpenType data as the
+// text's GDEF block: the compiler would otherwise make the classes up from
+// the rules, and shapers skip and attach marks by them. Empty when no
+// glyph has a class or a caret. Glyphs go by the names the compiler knows
+// them by; one whose name the syntax cannot hold is left out.
+std::string GlyphClassesFeatureText(FONT* font) {
+  std::vector<std::string> lists[4];
+  std::string carets;
+  bool any = false;
+  for (int i = 0; i < font->GlyphCount() && !any; ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->otdata && (g->otdata->glyphClass || g->otdata->carets.count))
+      any = true;
+  if (!any) return "";
+  const COMPILERNAMES names = CompilerGlyphNames(font);
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->otdata || size_t(i) >= names.working.size()) continue;
+    const std::string name = FeatureTextName(names.working[size_t(i)].c_str());
+    if (name.empty()) continue;
+    const uint16_t glyphClass = g->otdata->glyphClass;
+    if (glyphClass >= 1 && glyphClass <= 4) lists[glyphClass - 1].push_back(name);
+    if (g->otdata->carets.count) {
+      carets += "  LigatureCaretByPos " + name;
+      for (int c = 0; c < g->otdata->carets.count; ++c) carets += " " + std::to_string(g->otdata->carets.data[c].value);
+      carets += ";\n";
+    }
+  }
+  std::string text = "table GDEF {\n";
+  if (!lists[0].empty() || !lists[1].empty() || !lists[2].empty() || !lists[3].empty()) {
+    text += "  GlyphClassDef ";
+    for (int k = 0; k < 4; ++k) {
+      if (k) text += ", ";
+      if (lists[k].empty()) continue;
+      text += "[";
+      for (size_t j = 0; j < lists[k].size(); ++j) text += (j ? " " : "") + lists[k][j];
+      text += "]";
+    }
+    text += ";\n";
+  }
+  return text + carets + "} GDEF;\n";
+}
+
+}  // namespace
+
 std::string CompilerFeatureText(FONT* font, bool classes, bool features, bool kern, const char* leftOut,
                                 const OPTIONS& preferences) {
   std::ostringstream out;
@@ -593,7 +639,9 @@ std::string CompilerFeatureText(FONT* font, bool classes, bool features, bool ke
     CompilerNamesInFont names(font);
     WriteKernFeature(font, out);
   }
-  return out.str();
+  std::string text = std::move(out).str();
+  if (preferences.OTWriteGDEF && !FeatureTextDefinesTable(text, "GDEF")) text += GlyphClassesFeatureText(font);
+  return text;
 }
 
 unsigned OpenTypeLayoutSources(FONT* font, const OTFGENERATION& job) {
