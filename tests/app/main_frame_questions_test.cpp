@@ -36,6 +36,7 @@
 #include "opentype/ot_tag.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_windows.h"
+#include "platform/kit/l_window.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/freetype_font.h"
@@ -499,6 +500,30 @@ TEST_F(MainFrameQuestions, TrueTypeAsksBetweenStoredLayoutTablesAndTheKernFeatur
   const std::vector<uint8_t> compiled = writtenGpos();
   EXPECT_FALSE(compiled.empty());
   EXPECT_NE(compiled, stored);
+}
+
+// A lookup whose data the reader could not take stays in the feature code
+// as a block without rules: the question says that "Compiled" leaves it out.
+TEST_F(MainFrameQuestions, TheBinaryOrCompiledQuestionSaysWhatCompiledLeavesOut) {
+  FONT* font = TrueTypeTestFont(2, 2);
+  const std::vector<uint8_t> stored = {0, 1, 0, 0, 0, 10, 0, 12, 0, 14, 0, 0, 0, 0, 0, 0};
+  auto* table = new TT_CUSTOM_TABLE;
+  table->tag = uint32_t('G') | uint32_t('S') << 8 | uint32_t('U') << 16 | uint32_t('B') << 24;
+  table->SetData(stored.data(), int(stored.size()));
+  table->length = uint32_t(stored.size());
+  font->storedTables.Append(&table, 1);
+  FontLayoutData(font, true)
+      ->featureBlocks.push_back(std::make_unique<OT_FEATURE_INFO>(
+          MakeTag("liga"), "feature liga {\nlookup liga3 {\nlookupflag IgnoreMarks;\n} liga3;\n} liga;\n"));
+  TheFontList().AddFont(font, nullptr);
+  std::string message;
+  answers_.Answer("binary-or-compiled-left-out.png", {36}, "", 0.2, [&] {
+    if (LWindow* box = LWindow::FetchWindowObject(FrontWindow()))
+      if (LPane* text = box->FindPaneByID(1482)) message = text->GetText();
+  });
+  ASSERT_EQ(frame->GenerateFontFile(0, (h.dir.path() / "LeftOut.ttf").string(), 3, false), 0)
+      << TheFontList().failureDetail;
+  EXPECT_NE(message.find("Compiled leaves out 1 lookup (its data could not be read)."), std::string::npos) << message;
 }
 
 TEST_F(MainFrameQuestions, TrueTypeWithAKernFeatureToCompileOffersToRebuildIt) {

@@ -24,6 +24,7 @@
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
+#include "opentype/compiler_text.h"
 #include "opentype/font_layout.h"
 #include "opentype/lookup_cycle.h"
 #include "opentype/max_context.h"
@@ -660,6 +661,15 @@ unsigned OpenTypeLayoutSources(FONT* font, const OTFGENERATION& job) {
 
 bool UsesBinaryLayout(unsigned sources, const OTFGENERATION& job) {
   return (sources & kOtfBinaryLayout) && (!(sources & (kOtfCompiledFeatures | kOtfKernFeature)) || job.preferBinary);
+}
+
+int FeatureCodeLeftOutLookups(FONT* font) {
+  if (!font || !FontLayoutData(font, false)) return 0;
+  std::ostringstream text;
+  FontWriteFeatureCode(font, text, nullptr);
+  int leftOut = 0;
+  CompilableFeatureText(text.str(), &leftOut);
+  return leftOut;
 }
 
 std::string OpenTypeFeatureText(FONT* font, const OTFGENERATION& job) {
