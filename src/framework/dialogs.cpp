@@ -53,6 +53,11 @@ LPane* PrepareItem(CDataExchange* dx, int32_t id) {
 
 const std::vector<AFXDialog*>& AfxOpenDialogs() { return gDialogs; }
 
+void AfxListenToControls(AFXHost* host) {
+  LPane* pane = host ? host->GetPane() : nullptr;
+  if (auto* source = dynamic_cast<AFXMessageSource*>(pane)) ListenToControls(source, pane);
+}
+
 AFXDialog::AFXDialog(int32_t id, AFXHost* parent) : AFXWindow(parent), templateId(id) { gDialogs.push_back(this); }
 
 AFXDialog::~AFXDialog() { gDialogs.erase(std::remove(gDialogs.begin(), gDialogs.end(), this), gDialogs.end()); }

@@ -80,6 +80,12 @@ class AFXDialog : public AFXWindow {
 inline AFXDialog* AFXDialogNoTemplate(AFXHost* parent) { return new AFXDialog(-1, parent); }
 const std::vector<AFXDialog*>& AfxOpenDialogs();
 
+// Makes the host's own view hear every control of its layout, as a dialog
+// made from a layout hears them: a page embedded into another dialog's
+// view is told only of the controls its exchange binds otherwise, and its
+// other buttons say nothing when clicked.
+void AfxListenToControls(AFXHost* host);
+
 // The commander of a dialog's window: Tab moves the target to the next (or
 // previous) commander that takes it, wrapping around.
 class AFXTabGroup {

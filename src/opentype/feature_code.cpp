@@ -121,6 +121,8 @@ void OT_DATA::ReadFeatureCode(const std::string& input) {
     if (!tag.empty() && s > blockStart + 8 && text[blockStart + 7] == ' ' && e - (blockStart + 8) == 4 &&
         text.find_first_not_of(' ', blockStart + 8) == s)
       fullTag = text.substr(blockStart + 8, 4);
+    // The same tag as the writer spells it (FeatureTagText): "_RQD".
+    for (size_t k = 0; fullTag.size() == 4 && k < 3 && fullTag[k] == '_'; ++k) fullTag[k] = ' ';
     bool toEnd = false;
     if (tag.size() < 5 && !tag.empty()) {
       if (walker.Find(cursor, tag) == std::string::npos) toEnd = true;

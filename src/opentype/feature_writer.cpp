@@ -69,6 +69,9 @@ void OT_LSS_SINGLE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
 
 void OT_LSS_MULTIPLE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   for (size_t i = 0; i < sequences.size() && i < coverage.glyphs.size(); ++i) {
+    // A sequence of one glyph is a single substitution in feature text:
+    // the lookup writer puts those into a lookup of their own.
+    if (sequences[i]->Count() == 1) continue;
     out << "    sub " << d.FeatureGlyphName(coverage.glyphs[i]) << " by ";
     // An empty sequence deletes the glyph.
     if (sequences[i]->glyphs.empty())
@@ -80,9 +83,11 @@ void OT_LSS_MULTIPLE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
 }
 
 void OT_LSS_ALTERNATE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
+  // A set of one glyph is still a set: "by" would make the rule a single
+  // substitution, which an alternate lookup cannot hold.
   for (size_t i = 0; i < sequences.size() && i < coverage.glyphs.size(); ++i) {
-    out << "    sub " << d.FeatureGlyphName(coverage.glyphs[i]) << (sequences[i]->Count() == 1 ? " by " : " from ");
-    WriteList(out, *sequences[i], d, 1);
+    out << "    sub " << d.FeatureGlyphName(coverage.glyphs[i]) << " from ";
+    WriteList(out, *sequences[i], d, 2);
     out << ";\n";
   }
 }
@@ -195,23 +200,57 @@ const OT_GLYPHREF* LigatureOf(const OT_LOOKUP& lookup, const OT_COVERAGE& run) {
   return nullptr;
 }
 
-bool HasOneGlyphLigatures(const OT_LOOKUP& lookup) {
-  for (auto& s : lookup.subtables)
+// A multiple substitution proper, not an alternate one.
+const OT_LSS_MULTIPLE* AsMultiple(const OT_LOOKUP_SUBTABLE* s) {
+  const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s);
+  return multiple && !dynamic_cast<const OT_LSS_ALTERNATE*>(s) ? multiple : nullptr;
+}
+
+// The rules that feature text holds only as single substitutions, which a
+// lookup of another kind cannot hold: one-glyph "ligatures" and one-glyph
+// sequences of a multiple substitution. The lookup writer puts them into a
+// lookup of their own.
+bool HasOneGlyphRules(const OT_LOOKUP& lookup) {
+  for (auto& s : lookup.subtables) {
     if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
       for (auto& c : ligature->components)
         if (c->Count() == 1) return true;
+    if (const auto* multiple = AsMultiple(s.get()))
+      for (auto& q : multiple->sequences)
+        if (q->Count() == 1) return true;
+  }
   return false;
 }
 
-void WriteOneGlyphLigatures(std::ostream& out, const OT_LOOKUP& lookup, OT_DATA& d) {
+// The others: whether the lookup's own block has any rule.
+bool HasManyGlyphRules(const OT_LOOKUP& lookup) {
+  for (auto& s : lookup.subtables) {
+    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+      for (auto& c : ligature->components)
+        if (c->Count() >= 2) return true;
+    if (const auto* multiple = AsMultiple(s.get()))
+      for (auto& q : multiple->sequences)
+        if (q->Count() != 1) return true;
+  }
+  return false;
+}
+
+void WriteOneGlyphRules(std::ostream& out, const OT_LOOKUP& lookup, OT_DATA& d) {
+  // The first rule of a glyph decides: a later one stays as a comment.
   std::set<std::string> seen;
-  for (auto& s : lookup.subtables)
+  auto rule = [&](const OT_GLYPHREF& from, const OT_GLYPHREF& to) {
+    out << (seen.insert(from.name).second ? "    sub " : "#    sub ") << d.FeatureGlyphName(from) << " by "
+        << d.FeatureGlyphName(to) << ";\n";
+  };
+  for (auto& s : lookup.subtables) {
     if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
       for (size_t i = 0; i < ligature->components.size() && i < ligature->ligatures.glyphs.size(); ++i)
         if (ligature->components[i]->Count() == 1)
-          out << (seen.insert(ligature->components[i]->glyphs[0].name).second ? "    sub " : "#    sub ")
-              << d.FeatureGlyphName(ligature->components[i]->glyphs[0]) << " by "
-              << d.FeatureGlyphName(ligature->ligatures.glyphs[i]) << ";\n";
+          rule(ligature->components[i]->glyphs[0], ligature->ligatures.glyphs[i]);
+    if (const auto* multiple = AsMultiple(s.get()))
+      for (size_t i = 0; i < multiple->sequences.size() && i < multiple->coverage.glyphs.size(); ++i)
+        if (multiple->sequences[i]->Count() == 1) rule(multiple->coverage.glyphs[i], multiple->sequences[i]->glyphs[0]);
+  }
 }
 
 }  // namespace
@@ -565,6 +604,10 @@ void OT_DATA::WriteLookupFlag(std::ostream& out, const OT_LOOKUP& lookup) {
 
 namespace {
 
+// What follows a lookup block's name: an extension lookup of the font
+// stays one, or its subtables might lie too far for the compiler.
+const char* BlockOpening(const OT_LOOKUP& lookup) { return lookup.extension ? " useExtension {\n" : " {\n"; }
+
 // The mark attachment subtables of a lookup, or none.
 std::vector<const OT_LSP_MARKATTACHMENT*> MarkAttachments(const OT_LOOKUP& lookup) {
   std::vector<const OT_LSP_MARKATTACHMENT*> marks;
@@ -573,12 +616,13 @@ std::vector<const OT_LSP_MARKATTACHMENT*> MarkAttachments(const OT_LOOKUP& looku
   return marks;
 }
 
-// The flag and subtables of one lookup, written in the block `name`.
+// The flag and subtables of one lookup, written in the block `name`. The
+// rules of "aalt" take no flag: the compiler refuses one there.
 void WriteLookupBody(OT_DATA& d, std::ostream& out, OT_LOOKUP& lookup, bool commentOut, bool kern,
-                     const std::string& name) {
+                     const std::string& name, bool withFlag = true) {
   d.writingLookup = &lookup;
   d.writingBlockName = name;
-  d.WriteLookupFlag(out, lookup);
+  if (withFlag) d.WriteLookupFlag(out, lookup);
   // Mark attachment is one set of classes for the whole lookup.
   if (const auto marks = MarkAttachments(lookup); !marks.empty()) {
     WriteMarkAttachment(out, d, marks, name);
@@ -611,13 +655,15 @@ void WriteLookupBody(OT_DATA& d, std::ostream& out, OT_LOOKUP& lookup, bool comm
   d.writingBlockName.clear();
 }
 
-// The one-glyph "ligatures" of a ligature lookup, as the lookup block
+// The one-glyph rules of a lookup (HasOneGlyphRules), as the lookup block
 // name + "_1" of single substitutions with the same flag.
 void WriteOneGlyphBlock(OT_DATA& d, std::ostream& out, const OT_LOOKUP& lookup, const std::string& name) {
-  out << "lookup " << name << "_1 {\n";
+  out << "lookup " << name << "_1" << BlockOpening(lookup);
+  d.lastLookupFlag = OT_DATA::kUnknownLookupFlag;
   d.WriteLookupFlag(out, lookup);
-  WriteOneGlyphLigatures(out, lookup, d);
+  WriteOneGlyphRules(out, lookup, d);
   out << "} " << name << "_1;\n";
+  d.lastLookupFlag = OT_DATA::kUnknownLookupFlag;
 }
 
 // A lookup written as a named block even where it stands alone: mark
@@ -630,18 +676,10 @@ bool WrittenAsBlock(const OT_LOOKUP& lookup) {
   return true;
 }
 
-bool HasLigatureRules(const OT_LOOKUP& lookup) {
-  for (auto& s : lookup.subtables)
-    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
-      for (auto& c : ligature->components)
-        if (c->Count() >= 2) return true;
-  return false;
-}
-
 }  // namespace
 
 void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, OT_TAG tag,
-                           std::vector<int32_t>& written, bool kern) {
+                           std::vector<int32_t>& written, bool kern, const std::set<int32_t>* shared) {
   if (list.empty()) return;
   const bool wrap = tag != kaalt && (kern || list.size() >= 2);
   const bool commentOut = tag == kKERN && kernReplaced;
@@ -650,9 +688,9 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, 
     if (!lookup) continue;
     // "aalt" takes no lookup statements: its lookups are written in full.
     const bool aalt = tag == kaalt;
-    const bool oneGlyph = !aalt && lookup->tableKind == OT_KIND_GSUB && HasOneGlyphLigatures(*lookup);
+    const bool oneGlyph = !aalt && lookup->tableKind == OT_KIND_GSUB && HasOneGlyphRules(*lookup);
     auto reference = [&](const std::string& name) {
-      if (!oneGlyph || HasLigatureRules(*lookup)) out << "lookup " << name << ";\n";
+      if (!oneGlyph || HasManyGlyphRules(*lookup)) out << "lookup " << name << ";\n";
       if (oneGlyph) out << "lookup " << name << "_1;\n";
     };
     if (!aalt && IsNestedLookup(L)) {
@@ -664,15 +702,25 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, 
       reference(name);
       continue;
     }
-    // A lookup with one-glyph ligatures is written as two blocks, so that
-    // both can be named again.
-    const bool wrapped = wrap || oneGlyph || (!aalt && WrittenAsBlock(*lookup));
-    if (wrapped) {
-      out << "lookup " << name << " {\n";
-      written.push_back(L);
+    // A lookup with one-glyph rules is written as two blocks (the first
+    // only when it has other rules), so that both can be named again.
+    const bool wrapped =
+        wrap || oneGlyph || (!aalt && (WrittenAsBlock(*lookup) || lookup->extension || (shared && shared->count(L))));
+    if (wrapped) written.push_back(L);
+    if (!oneGlyph || HasManyGlyphRules(*lookup)) {
+      // A block states its flag, 0 too, and leaves the flag in force after
+      // it unknown: the compiler carries a flag from a block to the lookups
+      // after it.
+      if (wrapped) {
+        out << "lookup " << name << BlockOpening(*lookup);
+        lastLookupFlag = kUnknownLookupFlag;
+      }
+      WriteLookupBody(*this, out, *lookup, commentOut, kern, name, !aalt);
+      if (wrapped) {
+        out << "} " << name << ";\n";
+        lastLookupFlag = kUnknownLookupFlag;
+      }
     }
-    WriteLookupBody(*this, out, *lookup, commentOut, kern, name);
-    if (wrapped) out << "} " << name << ";\n";
     if (oneGlyph) WriteOneGlyphBlock(*this, out, *lookup, name);
   }
 }
@@ -723,8 +771,8 @@ void OT_DATA::WriteLookupReference(std::ostream& out, int64_t index) {
   const OT_LOOKUP* lookup = LookupAtIndex(index);
   if (!lookup) return;
   const std::string name = NestedLookupName(index);
-  const bool oneGlyph = HasOneGlyphLigatures(*lookup);
-  if (!oneGlyph || HasLigatureRules(*lookup)) out << " lookup " << name;
+  const bool oneGlyph = HasOneGlyphRules(*lookup);
+  if (!oneGlyph || HasManyGlyphRules(*lookup)) out << " lookup " << name;
   if (oneGlyph) out << " lookup " << name << "_1";
 }
 
@@ -793,9 +841,9 @@ void OT_DATA::WriteNestedLookups(std::ostream& out) {
     // The compiler starts a stand-alone lookup with flag 0.
     lastLookupFlag = 0;
     lastMarkFilteringSet = -1;
-    const bool oneGlyph = HasOneGlyphLigatures(lookup);
-    if (!oneGlyph || HasLigatureRules(lookup)) {
-      out << "lookup " << name << " {\n";
+    const bool oneGlyph = HasOneGlyphRules(lookup);
+    if (!oneGlyph || HasManyGlyphRules(lookup)) {
+      out << "lookup " << name << BlockOpening(lookup);
       WriteLookupBody(*this, out, lookup, false, false, name);
       out << "} " << name << ";\n";
       lastLookupFlag = 0;
@@ -830,10 +878,28 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
   out << "\n";
 
   std::vector<int32_t> pending, written;
+  // A lookup that several languages take is written once, named.
+  std::set<int32_t> seen, shared;
+  for (const OT_FEATUREENTRY& entry : block.entries)
+    if (!seen.insert(entry.lookupIndex).second) shared.insert(entry.lookupIndex);
   auto flush = [&] {
-    WriteLookups(out, pending, T, written, K);
+    WriteLookups(out, pending, T, written, K, &shared);
     pending.clear();
   };
+  // The compiler makes "aalt" one feature of every language system, from
+  // rules without script or language: the lookups of all of them, each
+  // once, are its rules.
+  if (T == kaalt) {
+    for (const OT_FEATUREENTRY& entry : block.entries)
+      if (std::find(pending.begin(), pending.end(), entry.lookupIndex) == pending.end())
+        pending.push_back(entry.lookupIndex);
+    out << "\n";
+    lastLookupFlag = 0;
+    lastMarkFilteringSet = -1;
+    flush();
+    out << "} " << tagText << ";\n";
+    return;
+  }
   OT_TAG lastScript = MakeTag("...."), lastLanguage = MakeTag("....");
   size_t dfltCount = 0, scriptFirst = 0;
   auto& entries = block.entries;
@@ -849,10 +915,9 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
       flush();
       lastLookupFlag = 0;
       lastMarkFilteringSet = -1;
-      if (script != kDFLT) {
-        if (T == kaalt) break;
-        out << " script " << TagToString(script) << ";";
-      }
+      // Rules before any script statement would go to every language
+      // system of the text: "DFLT" is named too.
+      out << " script " << TagToString(script) << ";";
       WriteNameComment(out, script, OT_TAGKIND_SCRIPT, this);
       out << "\n";
       lastScript = script;

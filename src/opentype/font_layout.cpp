@@ -126,7 +126,9 @@ bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortCla
       font->AddClass(text.c_str());
     classesChanged = true;
   }
-  data.BuildAalt();
+  // A font's own "aalt" stays: one built from the other features would
+  // hold alternates the font did not give (its "case", its "locl").
+  if (data.FindBinaryFeature("aalt") < 0) data.BuildAalt();
   if (font && sortClasses)
     std::sort(font->classes.data, font->classes.data + font->classes.count,
               [](const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") < 0; });

@@ -54,6 +54,8 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   std::string languageSystemText;
   int32_t kernReplaced = 0;
   int32_t lastLookupFlag = 0;
+  // As the last flag: the flag in force is not known, the next is written.
+  static constexpr int32_t kUnknownLookupFlag = -1;
   int32_t lastMarkFilteringSet = -1;  // with the flag: the set last written, -1 none
   int32_t nestingDepth = 0;           // guards lookups that reach themselves through contexts
   // Glyph references one table may still create. Offsets may point many
@@ -108,8 +110,10 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
 
   // ---- feature-file text ----
   void WriteFeature(std::ostream& out, int32_t blockIndex, const char* overrideTag = nullptr);
+  // `shared`, when given, holds the lookups the block names more than once:
+  // each is written as a named block, so that the others name it again.
   void WriteLookups(std::ostream& out, const std::vector<int32_t>& lookupIndices, OT_TAG tag,
-                    std::vector<int32_t>& written, bool kern);
+                    std::vector<int32_t>& written, bool kern, const std::set<int32_t>* shared = nullptr);
   // Lookups that contextual rules name: each is written once, stand-alone,
   // after the classes of the prefix, and referred to by its name (see
   // NestedLookupName) wherever a feature or rule uses it. In the order

@@ -240,6 +240,7 @@ void OT_DATA::ReadLookup(OT_LOOKUP& lookup, uint32_t pos, const OT_GLYPHSOURCE* 
   const uint16_t subCount = ReadU16();
   const uint16_t typeRead = lookup.lookupType;
   const uint16_t extension = tableKind == OT_KIND_GPOS ? 9 : 7;
+  lookup.extension = typeRead == extension;
   for (uint16_t s = 0; s < subCount; ++s) {
     uint32_t sub = pos + ReadU16(pos + 6 + 2u * s);
     if (typeRead == extension) {

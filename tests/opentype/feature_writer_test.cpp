@@ -107,8 +107,8 @@ TEST(FeatureWriter, FeatureBlockWithScriptsAndLanguages) {
   f.d.WriteFeature(out, 0);
   EXPECT_EQ(out.str(),
             "feature liga {\n"
-            "\n"  // DFLT: only the (empty) name comment line
-            "lookup liga0 {\n    sub a by a.alt;\n} liga0;\n"
+            " script DFLT;\n"  // named: rules before any script would go to every language system
+            "lookup liga0 {\nlookupflag 0;\n    sub a by a.alt;\n} liga0;\n"
             "lookup liga1 {\nlookupflag IgnoreMarks;\n    sub b by b.alt;\n} liga1;\n"
             " script latn;\n"
             "lookup liga0;\nlookup liga1;\n"
@@ -125,13 +125,24 @@ TEST(FeatureWriter, LanguageWithOtherLookupsExcludesTheDefault) {
   EXPECT_NE(out.str().find(" language TRK  exclude_dflt;\nlookup liga1;\n} liga;\n"), std::string::npos) << out.str();
 }
 
-TEST(FeatureWriter, AaltWritesOnlyTheDefaultLanguageUnwrapped) {
-  Fixture f(false);
+// The compiler makes "aalt" one feature for every language system and
+// takes no lookup flag there: the lookups of all are written once, unwrapped.
+TEST(FeatureWriter, AaltWritesTheLookupsOfEveryLanguageUnwrappedWithoutFlags) {
+  Fixture f(true);
+  // A lookup of TRK alone.
+  auto lookup = std::make_unique<OT_LOOKUP>();
+  lookup->tableKind = OT_KIND_GSUB;
+  lookup->lookupType = 1;
+  auto single = std::make_unique<OT_LSS_SINGLE>();
+  single->coverage = List({"c"});
+  single->substitutes = List({"c.alt"});
+  lookup->subtables.push_back(std::move(single));
+  f.d.lookups.push_back(std::move(lookup));
+  f.d.features[1]->lookupIndices.push_back(2);
   f.d.BuildFeatureCode(false);
   std::ostringstream out;
   f.d.WriteFeature(out, 0, "aalt");
-  EXPECT_EQ(out.str(),
-            "feature aalt {\n\n    sub a by a.alt;\nlookupflag IgnoreMarks;\n    sub b by b.alt;\n} aalt;\n");
+  EXPECT_EQ(out.str(), "feature aalt {\n\n    sub a by a.alt;\n    sub b by b.alt;\n    sub c by c.alt;\n} aalt;\n");
 }
 
 TEST(FeatureWriter, PairValues) {
@@ -246,19 +257,31 @@ TEST(FeatureWriter, LookupFlagsNameTheirMarkClassesAndSets) {
             "lookupflag MarkAttachmentType @markAttach1;\n");
 }
 
-TEST(FeatureWriter, EachScriptRestatesTheFlagInForce) {
-  // The compiler starts every script with flag 0: a lookup written again
-  // after " script" without its flag would be another lookup.
+TEST(FeatureWriter, EachScriptRestatesTheFlagInForceAndNamesASharedLookupAgain) {
+  // The compiler starts every script with flag 0: a lookup written after
+  // " script" without its flag would be another lookup. A lookup that two
+  // scripts take is written once, named, as a lookup written again would
+  // be one more in the font.
   Layout l({"DFLT", "latn"});
   l.Add(OT_KIND_GSUB, 1, 8).subtables.push_back(Single({"a"}, {"a.alt"}));
+  l.Add(OT_KIND_GSUB, 1, 8).subtables.push_back(Single({"b"}, {"b.alt"}));
   l.Feature("salt", {0});
-  EXPECT_NE(l.Text().find("feature salt {\n\n"
-                          "lookupflag IgnoreMarks;\n    sub a by a.alt;\n"
-                          " script latn;\n"
-                          "lookupflag IgnoreMarks;\n    sub a by a.alt;\n"
-                          "} salt;\n"),
+  l.Feature("salt", {1});
+  l.d.features[0]->languages.pop_back();
+  l.d.features[1]->languages.erase(l.d.features[1]->languages.begin());
+  l.Feature("ss01", {0});
+  const std::string text = l.Text();
+  EXPECT_NE(text.find("feature salt {\n script DFLT;\n"
+                      "lookupflag IgnoreMarks;\n    sub a by a.alt;\n"
+                      " script latn;\n"
+                      "lookupflag IgnoreMarks;\n    sub b by b.alt;\n"
+                      "} salt;\n"),
             std::string::npos)
-      << l.Text();
+      << text;
+  EXPECT_NE(text.find("feature ss01 {\n script DFLT;\nlookup ss010 {\nlookupflag IgnoreMarks;\n    sub a by a.alt;\n"
+                      "} ss010;\n script latn;\nlookup ss010;\n} ss01;\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST(FeatureWriter, LigatureLookupsHoldOnlyLigatures) {
@@ -273,7 +296,7 @@ TEST(FeatureWriter, LigatureLookupsHoldOnlyLigatures) {
                           "    sub f i by fi;\n"
                           "#    sub f i by fi.alt;\n"
                           "} frac0;\n"
-                          "lookup frac0_1 {\n"
+                          "lookup frac0_1 {\nlookupflag IgnoreMarks;\n"
                           "    sub uni2215 by slash;\n"
                           "#    sub uni2215 by fraction;\n"
                           "} frac0_1;\n"
@@ -432,7 +455,7 @@ TEST(FeatureWriter, PairSubtablesKeepWhatDecidesEachPair) {
   }
   kern.subtables.push_back(std::move(pairs));
   l.Feature("kern", {0});
-  EXPECT_NE(l.Text().find("lookup kern0 {\n"
+  EXPECT_NE(l.Text().find("lookup kern0 {\nlookupflag 0;\n"
                           "#    pos A T -20;\n"
                           "    pos D T -10;\n"
                           "    pos E T 0;\n"
@@ -508,7 +531,7 @@ TEST(FeatureWriter, MarkSubtablesBecomeOneLookupThatAttachesAsTheFirstHolding) {
       MarkToBase({{"acute", At(120, 520)}, {"grave", At(50, 500)}}, {{"B", At(400, 800)}, {"D", At(400, 800)}}));
   l.Feature("mark", {0});
   const std::string text = l.Text();
-  EXPECT_NE(text.find("lookup mark0 {\n"
+  EXPECT_NE(text.find("lookup mark0 {\nlookupflag 0;\n"
                       "    markClass acute <anchor 100 500> @MC_mark0_0;\n"
                       "    markClass grave <anchor 50 500> @MC_mark0_1;\n"
                       "    pos base A <anchor 300 700> mark @MC_mark0_0;\n"
@@ -575,8 +598,9 @@ TEST(FeatureWriter, ReverseSubstitutionPositioningContextsAndRequiredFeatures) {
   l.Feature("kern", {2});
   l.d.scripts[0]->defaultLanguage->requiredFeature = 0;
   const std::string text = l.Text();
-  EXPECT_NE(text.find("feature _RQD {\n\n language dflt required;\n    rsub [a b]' space by [a.end b.end];\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("feature _RQD {\n script DFLT;\n language dflt required;\n    rsub [a b]' space by [a.end b.end];\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("lookup single_pos1 {\n    pos T <0 0 -40 0>;\n} single_pos1;\n"), std::string::npos) << text;
   EXPECT_NE(text.find("    pos T' lookup single_pos1 o;\n"), std::string::npos) << text;
