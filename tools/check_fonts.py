@@ -931,7 +931,9 @@ def run_route(job):
         return path, name, {"convert": "timed out"}
       if proc.returncode != 0 or not os.path.exists(out):
         lines = (proc.stderr or proc.stdout).strip().splitlines()
-        return path, name, {"convert": lines[-1] if lines else "exit %d" % proc.returncode}
+        # The compiler's first error says why; its last says only that it stopped.
+        errors = [l for l in lines if "ERROR" in l or "syntax error" in l]
+        return path, name, {"convert": (errors or lines or ["exit %d" % proc.returncode])[0 if errors else -1]}
       current = out
     if name.startswith("t1"):
       return path, name, compare_type1_route(path, current)

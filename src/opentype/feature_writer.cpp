@@ -407,10 +407,12 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
       // A value for the second glyph needs the form that gives each glyph
       // its own record: a value after both glyphs belongs to the first.
       out << " ";
+      // No value for the first glyph: zeros, as the compiler takes no
+      // "<NULL>" value there.
       if (valueFormat1)
         OT_VALUE::WriteFull(firstValue, out);
       else
-        out << "<NULL>";
+        out << "<0 0 0 0>";
       out << " ";
       WriteList(out, second, d, mode);
       out << " ";
@@ -508,7 +510,7 @@ void OT_LSP_PAIR::WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<
     const auto& [firstValue, secondValue] = pairValues[pair.values];
     const std::string& first = nameOf(a, pair.first, unlisted1);
     const std::string& second = nameOf(b, pair.second, unlisted2);
-    // "#    pos ", two lists, two values, blanks, "<NULL>" and ";\n".
+    // "#    pos ", two lists, two values, blanks, "<0 0 0 0>" and ";\n".
     room(first.size() + second.size() + 2 * OT_VALUE::kTextRoom + 32);
     if (commentOut || comment) *p++ = '#';
     put("    pos ", 8);
@@ -524,7 +526,7 @@ void OT_LSP_PAIR::WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<
       if (valueFormat1)
         p = OT_VALUE::PrintFull(firstValue, p);
       else
-        put("<NULL>", 6);
+        put("<0 0 0 0>", 9);
       *p++ = ' ';
       list(second);
       *p++ = ' ';
@@ -605,8 +607,11 @@ void OT_DATA::WriteLookupFlag(std::ostream& out, const OT_LOOKUP& lookup) {
 namespace {
 
 // What follows a lookup block's name: an extension lookup of the font
-// stays one, or its subtables might lie too far for the compiler.
-const char* BlockOpening(const OT_LOOKUP& lookup) { return lookup.extension ? " useExtension {\n" : " {\n"; }
+// stays one, and so does every lookup of a large table, or the compiler
+// might find subtables too far for it (OT_DATA::WritesExtensionLookup).
+const char* BlockOpening(const OT_DATA& d, const OT_LOOKUP& lookup) {
+  return d.WritesExtensionLookup(lookup) ? " useExtension {\n" : " {\n";
+}
 
 // The mark attachment subtables of a lookup, or none.
 std::vector<const OT_LSP_MARKATTACHMENT*> MarkAttachments(const OT_LOOKUP& lookup) {
@@ -658,7 +663,7 @@ void WriteLookupBody(OT_DATA& d, std::ostream& out, OT_LOOKUP& lookup, bool comm
 // The one-glyph rules of a lookup (HasOneGlyphRules), as the lookup block
 // name + "_1" of single substitutions with the same flag.
 void WriteOneGlyphBlock(OT_DATA& d, std::ostream& out, const OT_LOOKUP& lookup, const std::string& name) {
-  out << "lookup " << name << "_1" << BlockOpening(lookup);
+  out << "lookup " << name << "_1" << BlockOpening(d, lookup);
   d.lastLookupFlag = OT_DATA::kUnknownLookupFlag;
   d.WriteLookupFlag(out, lookup);
   WriteOneGlyphRules(out, lookup, d);
@@ -705,14 +710,15 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, 
     // A lookup with one-glyph rules is written as two blocks (the first
     // only when it has other rules), so that both can be named again.
     const bool wrapped =
-        wrap || oneGlyph || (!aalt && (WrittenAsBlock(*lookup) || lookup->extension || (shared && shared->count(L))));
+        wrap || oneGlyph ||
+        (!aalt && (WrittenAsBlock(*lookup) || WritesExtensionLookup(*lookup) || (shared && shared->count(L))));
     if (wrapped) written.push_back(L);
     if (!oneGlyph || HasManyGlyphRules(*lookup)) {
       // A block states its flag, 0 too, and leaves the flag in force after
       // it unknown: the compiler carries a flag from a block to the lookups
       // after it.
       if (wrapped) {
-        out << "lookup " << name << BlockOpening(*lookup);
+        out << "lookup " << name << BlockOpening(*this, *lookup);
         lastLookupFlag = kUnknownLookupFlag;
       }
       WriteLookupBody(*this, out, *lookup, commentOut, kern, name, !aalt);
@@ -807,10 +813,23 @@ void OT_DATA::FindNestedLookups() {
     nestedSet_[size_t(L)] = true;
     nestedLookups.push_back(L);
   };
+  // A lookup that features of two tags take is written once too: a copy in
+  // each would be applied twice where both features are on (positioning
+  // twice over). "aalt" writes its lookups in full and shares none.
+  std::vector<OT_TAG> takenBy(lookups.size(), 0);
+  std::vector<char> shared(lookups.size(), 0);
+  for (auto& f : features)
+    if (f->tag != kaalt)
+      for (int32_t L : f->lookupIndices) {
+        if (!LookupAtIndex(L)) continue;
+        if (!takenBy[size_t(L)]) takenBy[size_t(L)] = f->tag;
+        if (takenBy[size_t(L)] != f->tag) shared[size_t(L)] = 1;
+      }
   for (auto& f : features)
     for (int32_t root : f->lookupIndices) {
       if (!LookupAtIndex(root) || state[size_t(root)] != kNew) continue;
       state[size_t(root)] = kOpen;
+      if (shared[size_t(root)]) nestedSet_[size_t(root)] = true;  // listed when done
       stack.push_back({root, named(root)});
       while (!stack.empty()) {
         Frame& top = stack.back();
@@ -843,7 +862,7 @@ void OT_DATA::WriteNestedLookups(std::ostream& out) {
     lastMarkFilteringSet = -1;
     const bool oneGlyph = HasOneGlyphRules(lookup);
     if (!oneGlyph || HasManyGlyphRules(lookup)) {
-      out << "lookup " << name << BlockOpening(lookup);
+      out << "lookup " << name << BlockOpening(*this, lookup);
       WriteLookupBody(*this, out, lookup, false, false, name);
       out << "} " << name << ";\n";
       lastLookupFlag = 0;
@@ -973,7 +992,7 @@ void OT_DATA::WriteFeaturePrefix(std::ostream& out) {
     out << "@" << r.name << " = ";
     OT_COVERAGE inlineList;
     inlineList.glyphs = r.coverage->glyphs;
-    WriteList(out, inlineList, *this, 1);
+    WriteList(out, inlineList, *this, 2);  // brackets for one glyph too
     out << ";\n";
   }
   WriteNestedLookups(out);

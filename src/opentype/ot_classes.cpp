@@ -36,9 +36,11 @@ void OT_DATA::RegisterClass(OT_COVERAGE& coverage, bool kern) {
 }
 
 void OT_DATA::RegisterMarkClass(OT_COVERAGE& coverage, const std::string& name) {
-  // A class definition needs brackets, which the prefix writes only for two
-  // glyphs or more; smaller sets stay inline.
-  if (coverage.Count() < 2) return;
+  // Even a class of one glyph is named: the compiler takes each class
+  // written inline for a class of its own, and gives a glyph that several
+  // flags name inline several mark attachment classes, which no table can
+  // hold. An empty one stays out (the flags write it as IgnoreMarks).
+  if (coverage.Count() < 1) return;
   OT_CLASSRECORD r;
   r.coverage = &coverage;
   r.useCount = 1;
@@ -136,6 +138,7 @@ void OT_DATA::Clear() {
   markGlyphSets.clear();
   featureIndexMap.clear();
   featureBase = lookupBase = 0;
+  for (uint32_t& size : tableSizeRead) size = 0;
 }
 
 void OT_DATA::TakeFrom(OT_DATA& other, bool withFeatureCode) {
@@ -149,6 +152,7 @@ void OT_DATA::TakeFrom(OT_DATA& other, bool withFeatureCode) {
   featureIndexMap = std::move(other.featureIndexMap);
   featureBase = other.featureBase;
   lookupBase = other.lookupBase;
+  std::copy(std::begin(other.tableSizeRead), std::end(other.tableSizeRead), std::begin(tableSizeRead));
   other.Clear();
   if (withFeatureCode) {
     featureBlocks = std::move(other.featureBlocks);

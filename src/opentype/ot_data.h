@@ -35,6 +35,13 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   virtual int32_t OnReadError(const int32_t* code) { return *code; }
 
   uint16_t tableKind = 0;
+  // The size of the GPOS ([OT_KIND_GPOS]) and GSUB table last read: a
+  // table past the reach of 16-bit offsets has its lookups written as
+  // extension lookups, or the compiler could not place them all.
+  uint32_t tableSizeRead[3] = {};
+  bool WritesExtensionLookup(const OT_LOOKUP& lookup) const {
+    return lookup.extension || (lookup.tableKind < 3 && tableSizeRead[lookup.tableKind] > 0xFFFF);
+  }
   std::vector<std::unique_ptr<OT_SCRIPT>> scripts;
   std::vector<std::unique_ptr<OT_FEATURE>> features;
   std::vector<int32_t> featureIndexMap;  // raw feature index -> feature index, -1 dropped
@@ -114,10 +121,11 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   // each is written as a named block, so that the others name it again.
   void WriteLookups(std::ostream& out, const std::vector<int32_t>& lookupIndices, OT_TAG tag,
                     std::vector<int32_t>& written, bool kern, const std::set<int32_t>* shared = nullptr);
-  // Lookups that contextual rules name: each is written once, stand-alone,
-  // after the classes of the prefix, and referred to by its name (see
-  // NestedLookupName) wherever a feature or rule uses it. In the order
-  // written: a lookup comes after those its own rules name.
+  // Lookups that contextual rules name, and those that features of two
+  // tags take: each is written once, stand-alone, after the classes of the
+  // prefix, and referred to by its name (see NestedLookupName) wherever a
+  // feature or rule uses it. In the order written: a lookup comes after
+  // those its own rules name.
   std::vector<int32_t> nestedLookups;
   void FindNestedLookups();
   // The stand-alone blocks of the nested lookups (found anew).

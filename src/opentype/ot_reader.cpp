@@ -122,6 +122,7 @@ OT_DATA::~OT_DATA() {
 int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const OT_GLYPHSOURCE* font) {
   SetData(bytes, size);
   tableKind = kind;
+  if (kind < 3) tableSizeRead[kind] = size;
   glyphBudget = GlyphBudgetFor(size);
   damagedLookups.clear();
   // Raw feature indices of this table follow those of the tables read

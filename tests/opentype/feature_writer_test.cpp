@@ -157,8 +157,9 @@ TEST(FeatureWriter, PairValues) {
   pair.rules.push_back(std::move(rule));
   std::ostringstream out;
   pair.WriteFeatureText(out, d);
-  // Each glyph its own value record: a value after both would be the first's.
-  EXPECT_EQ(out.str(), "    pos A <NULL> V <0 0 -80 0>;\n");
+  // Each glyph its own value record: a value after both would be the
+  // first's; none for the first is zeros (the compiler takes no <NULL>).
+  EXPECT_EQ(out.str(), "    pos A <0 0 0 0> V <0 0 -80 0>;\n");
 
   pair.valueFormat1 = 5;
   pair.rules[0]->firstValue.v[0] = 3;
@@ -245,23 +246,24 @@ TEST(FeatureWriter, LookupFlagsNameTheirMarkClassesAndSets) {
     d.WriteLookupFlag(out, lookup);
   }
   d.WriteLookupFlag(out, 0x0100);  // a bare flag keeps its attachment class
-  // A set of one glyph stays inline; a class or set without glyphs (or one
-  // GDEF does not hold) lets no mark through; reserved bits mean nothing.
+  // A set of one glyph is named too (the compiler takes a class written
+  // inline for one of its own each time); a class or set without glyphs (or
+  // one GDEF does not hold) lets no mark through; reserved bits mean nothing.
   EXPECT_EQ(out.str(),
             "lookupflag MarkAttachmentType @markAttach1;\n"
             "lookupflag RightToLeft UseMarkFilteringSet @markSet0;\n"
-            "lookupflag RightToLeft UseMarkFilteringSet [dotbelow];\n"
+            "lookupflag RightToLeft UseMarkFilteringSet @markSet1;\n"
             "lookupflag IgnoreMarks;\n"
             "lookupflag IgnoreMarks;\n"
             "lookupflag 0;\n"
             "lookupflag MarkAttachmentType @markAttach1;\n");
 }
 
-TEST(FeatureWriter, EachScriptRestatesTheFlagInForceAndNamesASharedLookupAgain) {
+TEST(FeatureWriter, EachScriptRestatesTheFlagInForceAndASharedLookupIsWrittenOnce) {
   // The compiler starts every script with flag 0: a lookup written after
   // " script" without its flag would be another lookup. A lookup that two
-  // scripts take is written once, named, as a lookup written again would
-  // be one more in the font.
+  // features take is written once, stand-alone, and named by both: a copy
+  // in each would be applied twice where both are on.
   Layout l({"DFLT", "latn"});
   l.Add(OT_KIND_GSUB, 1, 8).subtables.push_back(Single({"a"}, {"a.alt"}));
   l.Add(OT_KIND_GSUB, 1, 8).subtables.push_back(Single({"b"}, {"b.alt"}));
@@ -271,15 +273,14 @@ TEST(FeatureWriter, EachScriptRestatesTheFlagInForceAndNamesASharedLookupAgain) 
   l.d.features[1]->languages.erase(l.d.features[1]->languages.begin());
   l.Feature("ss01", {0});
   const std::string text = l.Text();
-  EXPECT_NE(text.find("feature salt {\n script DFLT;\n"
-                      "lookupflag IgnoreMarks;\n    sub a by a.alt;\n"
-                      " script latn;\n"
-                      "lookupflag IgnoreMarks;\n    sub b by b.alt;\n"
-                      "} salt;\n"),
+  const size_t definition = text.find("lookup single0 {\nlookupflag IgnoreMarks;\n    sub a by a.alt;\n} single0;\n");
+  EXPECT_NE(definition, std::string::npos) << text;
+  EXPECT_LT(definition, text.find("feature salt")) << text;
+  EXPECT_NE(text.find("feature salt {\n script DFLT;\nlookup single0;\n script latn;\n"
+                      "lookupflag IgnoreMarks;\n    sub b by b.alt;\n} salt;\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("feature ss01 {\n script DFLT;\nlookup ss010 {\nlookupflag IgnoreMarks;\n    sub a by a.alt;\n"
-                      "} ss010;\n script latn;\nlookup ss010;\n} ss01;\n"),
+  EXPECT_NE(text.find("feature ss01 {\n script DFLT;\nlookup single0;\n script latn;\nlookup single0;\n} ss01;\n"),
             std::string::npos)
       << text;
 }

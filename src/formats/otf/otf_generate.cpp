@@ -95,7 +95,6 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
     if (g && g->name && !names.working[size_t(i)].empty() && names.working[size_t(i)] != g->name)
       working[g->name] = names.working[size_t(i)];
   }
-  if (working.empty()) return classes;
   std::istringstream in(classes);
   std::string out, line;
   while (std::getline(in, line)) {
@@ -105,7 +104,10 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
       std::string list, word;
       while (words >> word) {
         const auto to = working.find(word);
-        list += (list.empty() ? "" : " ") + (to != working.end() ? to->second : word);
+        const std::string& name = to != working.end() ? to->second : word;
+        // A name that is a word of the syntax ("NULL") goes after a backslash.
+        const std::string written = FeatureTextName(name.c_str());
+        list += (list.empty() ? "" : " ") + (written.empty() ? name : written);
       }
       line = line.substr(0, open + 2) + list + line.substr(close);
     }
