@@ -825,31 +825,61 @@ void OT_DATA::FindNestedLookups() {
         if (!takenBy[size_t(L)]) takenBy[size_t(L)] = f->tag;
         if (takenBy[size_t(L)] != f->tag) shared[size_t(L)] = 1;
       }
-  for (auto& f : features)
-    for (int32_t root : f->lookupIndices) {
-      if (!LookupAtIndex(root) || state[size_t(root)] != kNew) continue;
-      state[size_t(root)] = kOpen;
-      if (shared[size_t(root)]) nestedSet_[size_t(root)] = true;  // listed when done
-      stack.push_back({root, named(root)});
-      while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next < top.targets.size()) {
-          const int32_t t = top.targets[top.next++];
-          if (state[size_t(t)] == kNew) {
-            state[size_t(t)] = kOpen;
-            nestedSet_[size_t(t)] = true;  // listed when done
-            stack.push_back({t, named(t)});
-          } else if (!nestedSet_[size_t(t)]) {
-            list(t);  // a feature's lookup written already, or one that names itself
-          }
-          continue;
-        }
-        const int32_t L = top.lookup;
-        stack.pop_back();
-        state[size_t(L)] = kDone;
-        if (nestedSet_[size_t(L)]) nestedLookups.push_back(L);
+  // The compiler numbers lookups in the order the text defines them, and
+  // shapers apply them in that order. When the feature blocks would define
+  // the font's lookups in another order than the font's (liga's lookups on
+  // both sides of smcp's), every lookup is written stand-alone, in the
+  // font's order (each after those its rules name).
+  std::vector<int32_t> roots;
+  {
+    std::vector<char> seen(lookups.size(), 0);
+    bool reordered = false;
+    int32_t last[3] = {-1, -1, -1};  // by table: GPOS and GSUB are numbered apart
+    for (auto& b : featureBlocks) {
+      if (b->tag == kaalt) continue;
+      for (const OT_FEATUREENTRY& e : b->entries) {
+        const int32_t L = e.lookupIndex;
+        const OT_LOOKUP* lookup = LookupAtIndex(L);
+        if (!lookup || seen[size_t(L)] || lookup->tableKind > 2) continue;
+        seen[size_t(L)] = 1;
+        reordered = reordered || L < last[lookup->tableKind];
+        last[lookup->tableKind] = L;
       }
     }
+    if (reordered) {
+      for (size_t L = 0; L < lookups.size(); ++L)
+        if (seen[L]) {
+          shared[L] = 1;
+          roots.push_back(int32_t(L));
+        }
+    } else {
+      for (auto& f : features) roots.insert(roots.end(), f->lookupIndices.begin(), f->lookupIndices.end());
+    }
+  }
+  for (int32_t root : roots) {
+    if (!LookupAtIndex(root) || state[size_t(root)] != kNew) continue;
+    state[size_t(root)] = kOpen;
+    if (shared[size_t(root)]) nestedSet_[size_t(root)] = true;  // listed when done
+    stack.push_back({root, named(root)});
+    while (!stack.empty()) {
+      Frame& top = stack.back();
+      if (top.next < top.targets.size()) {
+        const int32_t t = top.targets[top.next++];
+        if (state[size_t(t)] == kNew) {
+          state[size_t(t)] = kOpen;
+          nestedSet_[size_t(t)] = true;  // listed when done
+          stack.push_back({t, named(t)});
+        } else if (!nestedSet_[size_t(t)]) {
+          list(t);  // a feature's lookup written already, or one that names itself
+        }
+        continue;
+      }
+      const int32_t L = top.lookup;
+      stack.pop_back();
+      state[size_t(L)] = kDone;
+      if (nestedSet_[size_t(L)]) nestedLookups.push_back(L);
+    }
+  }
 }
 
 void OT_DATA::WriteNestedLookups(std::ostream& out) {
