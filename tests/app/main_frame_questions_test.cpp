@@ -245,14 +245,16 @@ TEST_F(MainFrameQuestions, TheCharacterFileDialogOffersTheEarlierNamesInItsCombo
 }
 
 // A stored table of the font, by the four characters of its tag.
-void AddStoredTable(FONT* font, const char* tag, int length) {
+void AddStoredTable(FONT* font, const char* tag, const std::vector<uint8_t>& bytes) {
   auto* table = new TT_CUSTOM_TABLE;
   table->tag = uint32_t(uint8_t(tag[0])) | uint32_t(uint8_t(tag[1])) << 8 | uint32_t(uint8_t(tag[2])) << 16 |
                uint32_t(uint8_t(tag[3])) << 24;
-  const std::vector<uint8_t> bytes(size_t(length), 7);
-  table->SetData(bytes.data(), length);
-  table->length = uint32_t(length);
+  table->SetData(bytes.data(), int(bytes.size()));
+  table->length = uint32_t(bytes.size());
   font->storedTables.Append(&table, 1);
+}
+void AddStoredTable(FONT* font, const char* tag, int length) {
+  AddStoredTable(font, tag, std::vector<uint8_t>(size_t(length), 7));
 }
 
 // The stored-tables dialog with the rows unchecked in `uncheck` and what
@@ -473,11 +475,7 @@ TEST_F(MainFrameQuestions, TrueTypeAsksBetweenStoredLayoutTablesAndTheKernFeatur
   font->GetGlyph(0)->SetKerningPair(1, -50, 0, false, nullptr);
   // An empty GPOS 1.0: script, feature and lookup lists without entries.
   const std::vector<uint8_t> stored = {0, 1, 0, 0, 0, 10, 0, 12, 0, 14, 0, 0, 0, 0, 0, 0};
-  auto* table = new TT_CUSTOM_TABLE;
-  table->tag = uint32_t('G') | uint32_t('P') << 8 | uint32_t('O') << 16 | uint32_t('S') << 24;
-  table->SetData(stored.data(), int(stored.size()));
-  table->length = uint32_t(stored.size());
-  font->storedTables.Append(&table, 1);
+  AddStoredTable(font, "GPOS", stored);
   TheFontList().AddFont(font, nullptr);
   const std::string path = (h.dir.path() / "Layout.ttf").string();
   auto writtenGpos = [&] {
@@ -507,11 +505,7 @@ TEST_F(MainFrameQuestions, TrueTypeAsksBetweenStoredLayoutTablesAndTheKernFeatur
 TEST_F(MainFrameQuestions, TheBinaryOrCompiledQuestionSaysWhatCompiledLeavesOut) {
   FONT* font = TrueTypeTestFont(2, 2);
   const std::vector<uint8_t> stored = {0, 1, 0, 0, 0, 10, 0, 12, 0, 14, 0, 0, 0, 0, 0, 0};
-  auto* table = new TT_CUSTOM_TABLE;
-  table->tag = uint32_t('G') | uint32_t('S') << 8 | uint32_t('U') << 16 | uint32_t('B') << 24;
-  table->SetData(stored.data(), int(stored.size()));
-  table->length = uint32_t(stored.size());
-  font->storedTables.Append(&table, 1);
+  AddStoredTable(font, "GSUB", stored);
   FontLayoutData(font, true)
       ->featureBlocks.push_back(std::make_unique<OT_FEATURE_INFO>(
           MakeTag("liga"), "feature liga {\nlookup liga3 {\nlookupflag IgnoreMarks;\n} liga3;\n} liga;\n"));

@@ -11,3 +11,12 @@ inline Point PaneGlobalPoint(const LPane* pane, int dx, int dy) {
   pane->PortToGlobalPoint(p);
   return p;
 }
+
+// Clicks the middle of a pane through a harness that has Click(x, y).
+template <class Harness>
+void ClickPaneMiddle(Harness& h, const LPane* pane) {
+  SDimension16 size;
+  pane->GetFrameSize(size);
+  const Point p = PaneGlobalPoint(pane, size.width / 2, size.height / 2);
+  h.Click(p.h, p.v);
+}

@@ -715,10 +715,7 @@ TEST_F(FontInfoDialog, BuildNamesAndTheRecordsThatRepeatedTheOldNamesReachTheGen
   auto click = [&](AFXDialog* page, int32_t id) {
     LPane* pane = page ? page->FindChildPane(id) : nullptr;
     ASSERT_NE(pane, nullptr);
-    SDimension16 size;
-    pane->GetFrameSize(size);
-    const Point p = PaneGlobalPoint(pane, size.width / 2, size.height / 2);
-    h.Click(p.h, p.v);
+    ClickPaneMiddle(h, pane);
   };
   std::string built, full, menu;
   bool correct = false;
