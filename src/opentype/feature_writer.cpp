@@ -401,7 +401,10 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
       WriteList(out, second, d, mode);
       if (valueFormat1) {
         out << " ";
-        OT_VALUE::Write(firstValue, out);
+        if (JustXAdvance())
+          OT_VALUE::Write(firstValue, out);
+        else
+          OT_VALUE::WriteFull(firstValue, out);
       }
     } else {
       // A value for the second glyph needs the form that gives each glyph
@@ -483,6 +486,7 @@ void OT_LSP_PAIR::WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<
     return i < 0 ? PairGlyph(id).name : named[size_t(i)].name;
   };
   const bool bracketed = format == 2;  // one glyph is still a list there
+  const bool justXAdvance = JustXAdvance();
   // Lines are put into one buffer, written out whenever it is nearly full.
   std::string text(std::min<size_t>(1 << 14, glyphPairs.size() * 48 + 256), '\0');
   char* p = text.data();
@@ -520,7 +524,7 @@ void OT_LSP_PAIR::WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<
       list(second);
       if (valueFormat1) {
         *p++ = ' ';
-        p = OT_VALUE::Print(firstValue, p);
+        p = justXAdvance ? OT_VALUE::Print(firstValue, p) : OT_VALUE::PrintFull(firstValue, p);
       }
     } else {
       if (valueFormat1)

@@ -232,6 +232,10 @@ class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
   // the first glyphs of format 2 go into `firsts`.
   void WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<std::string>& decided,
                        std::set<std::string>& firsts) const;
+  // Whether the first values hold an x advance alone, so that a rule may
+  // give the bare number: the compiler misplaces the numbers of bare values
+  // in a subtable whose records hold more.
+  bool JustXAdvance() const { return (valueFormat1 & 0x000F) == 0x0004; }
 };
 
 struct OT_CURSIVERECORD {

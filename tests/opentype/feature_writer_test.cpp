@@ -167,6 +167,27 @@ TEST(FeatureWriter, PairValues) {
   std::ostringstream out2;
   pair.WriteFeatureText(out2, d);
   EXPECT_EQ(out2.str(), "    pos A <3 0 7 0> V <0 0 -80 0>;\n");
+
+  // A value of the first glyph alone is a bare number only where the
+  // subtable's records hold nothing but the x advance: the compiler garbles
+  // bare numbers among fuller records.
+  struct Case {
+    uint16_t valueFormat1;
+    const char* text;
+  };
+  for (const Case& c : {Case{4, "    pos A V -80;\n"}, Case{5, "    pos A V <0 0 -80 0>;\n"}}) {
+    OT_LSP_PAIR alone;
+    alone.format = 1;
+    alone.valueFormat1 = c.valueFormat1;
+    auto record = std::make_unique<OT_PAIRRECORD>();
+    record->first = List({"A"});
+    record->second = List({"V"});
+    record->firstValue.v[2] = -80;
+    alone.rules.push_back(std::move(record));
+    std::ostringstream text;
+    alone.WriteFeatureText(text, d);
+    EXPECT_EQ(text.str(), c.text) << c.valueFormat1;
+  }
 }
 
 // ---------------------------------------------------------------------------
