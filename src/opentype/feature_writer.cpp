@@ -1,6 +1,7 @@
 // Feature-file text from the layout objects: rules per subtable, lookups,
 // feature blocks, the named classes and the "languagesystem" lines.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "opentype/ot_data.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -1032,6 +1034,52 @@ void OT_DATA::WriteFeaturePrefix(std::ostream& out) {
   WriteNestedLookups(out);
 }
 
+std::string FeatureTextString(const std::u32string& text, bool mac) {
+  std::string out = "\"";
+  char buffer[16];
+  auto unit = [&](uint32_t u) {
+    std::snprintf(buffer, sizeof buffer, mac ? "\\%02x" : "\\%04x", u);
+    out += buffer;
+  };
+  for (char32_t c : text) {
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out += char(c);
+    } else if (mac) {
+      char utf8[4];
+      std::string roman;
+      const int n = vx::EncodeUtf8(c, utf8);
+      if (n > 0 && vx::Utf8ToMacRoman(std::string_view(utf8, size_t(n)), roman, false) && roman.size() == 1)
+        unit(uint8_t(roman[0]));
+    } else if (c > 0xFFFF) {
+      const uint32_t v = uint32_t(c) - 0x10000;
+      unit(0xD800 + (v >> 10));
+      unit(0xDC00 + (v & 0x3FF));
+    } else {
+      unit(c);
+    }
+  }
+  return out + "\"";
+}
+
+void OT_DATA::WriteSizeFeature(std::ostream& out) const {
+  // Sizes in points with one decimal, as the compiler reads them.
+  auto points = [&](uint16_t tenths) { out << ' ' << tenths / 10 << '.' << tenths % 10; };
+  out << "feature size {\n    parameters";
+  points(sizeParams.designSize);
+  out << ' ' << sizeParams.subfamilyId;
+  points(sizeParams.rangeStart);
+  points(sizeParams.rangeEnd);
+  out << ";\n";
+  if (sizeParams.subfamilyNameId)
+    for (const OT_MENUNAME& n : sizeMenuNames) {
+      if (n.pid != 1 && n.pid != 3) continue;
+      char ids[48];
+      std::snprintf(ids, sizeof ids, "%u %u 0x%x", unsigned(n.pid), unsigned(n.eid), unsigned(n.lid));
+      out << "    sizemenuname " << ids << ' ' << FeatureTextString(n.text, n.pid == 1) << ";\n";
+    }
+  out << "} size;\n";
+}
+
 void OT_DATA::WriteLanguageSystems(std::ostream& out) {
   if (hasLanguageSystems) {
     out << languageSystemText;
@@ -1083,6 +1131,12 @@ void OT_DATA::BuildFeatureCode(bool withText) {
     std::ostringstream text;
     WriteFeature(text, int32_t(i));
     featureBlocks[i]->SetName(std::move(text).str());
+  }
+  if (sizeParams.present) {
+    std::ostringstream text;
+    WriteSizeFeature(text);
+    featureBlocks.push_back(std::make_unique<OT_FEATURE_INFO>(MakeTag("size")));
+    featureBlocks.back()->SetName(std::move(text).str());
   }
   std::ostringstream prefix, systems;
   WriteFeaturePrefix(prefix);

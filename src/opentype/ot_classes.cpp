@@ -139,6 +139,8 @@ void OT_DATA::Clear() {
   featureIndexMap.clear();
   featureBase = lookupBase = 0;
   for (uint32_t& size : tableSizeRead) size = 0;
+  sizeParams = OT_SIZEPARAMS();
+  sizeMenuNames.clear();
 }
 
 void OT_DATA::TakeFrom(OT_DATA& other, bool withFeatureCode) {
@@ -153,6 +155,8 @@ void OT_DATA::TakeFrom(OT_DATA& other, bool withFeatureCode) {
   featureBase = other.featureBase;
   lookupBase = other.lookupBase;
   std::copy(std::begin(other.tableSizeRead), std::end(other.tableSizeRead), std::begin(tableSizeRead));
+  sizeParams = other.sizeParams;
+  sizeMenuNames = std::move(other.sizeMenuNames);
   other.Clear();
   if (withFeatureCode) {
     featureBlocks = std::move(other.featureBlocks);

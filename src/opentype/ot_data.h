@@ -23,6 +23,20 @@ struct OT_CLASSRECORD {
   int32_t flags = 0;  // left/right marks of ImportKernClasses
 };
 
+// The parameters of a "size" feature: the design size and the range of
+// sizes the font is meant for, in tenths of a point, and the subfamily
+// with the name record of its menu name.
+struct OT_SIZEPARAMS {
+  bool present = false;
+  uint16_t designSize = 0, subfamilyId = 0, subfamilyNameId = 0, rangeStart = 0, rangeEnd = 0;
+};
+
+// A menu name of the "size" feature: a name record's ids and text.
+struct OT_MENUNAME {
+  uint16_t pid = 3, eid = 1, lid = 0x409;
+  std::u32string text;
+};
+
 // The font owns its layout data through FONT_OTDATA (the model does not
 // know this subsystem); OT_DATA is what it holds.
 class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
@@ -96,6 +110,14 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   // (without rules): their index in the table and the reader's code.
   std::vector<std::pair<int32_t, int32_t>> damagedLookups;
   int32_t ReadFeatureList(uint32_t offset);
+  // The "size" feature holds no lookups, only its parameters: they are
+  // kept here and written as a block of their own, with the menu names
+  // (the name records of sizeParams.subfamilyNameId) the reader of the
+  // font gives.
+  OT_SIZEPARAMS sizeParams;
+  std::vector<OT_MENUNAME> sizeMenuNames;
+  void ReadSizeParams(uint32_t feature, uint32_t featureList, uint16_t offset);
+  void WriteSizeFeature(std::ostream& out) const;
   int32_t ReadScriptList(uint32_t offset);
   void ReadLangSys(OT_LANGUAGE& language, uint32_t offset);
   std::unique_ptr<OT_LOOKUP_SUBTABLE> CreateSubtable(uint16_t kind, uint16_t type);
@@ -197,6 +219,11 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
 // A glyph name as feature text writes it (after a backslash when it is a
 // word of the syntax); empty when the syntax cannot hold it.
 std::string FeatureTextName(const char* name);
+
+// A quoted feature-file string: Windows records escape every character
+// outside printable ASCII as \XXXX (UTF-16), Mac records as \XX, the byte
+// of the character in Mac Roman, dropping what Mac Roman cannot hold.
+std::string FeatureTextString(const std::u32string& text, bool mac);
 
 // A feature tag as feature text spells it: the syntax takes no blank at a
 // tag's start (" RQD"), so each leading blank is written as "_"; the

@@ -304,6 +304,28 @@ int32_t OT_DATA::ReadLookupList(uint32_t offset, const OT_GLYPHSOURCE* font) {
   return 0;
 }
 
+void OT_DATA::ReadSizeParams(uint32_t feature, uint32_t featureList, uint16_t offset) {
+  // The offset counts from the feature table; early compilers counted it
+  // from the feature list, which the values then show.
+  for (uint32_t base : {feature, featureList}) {
+    if (uint64_t(base) + offset + 10 > length) continue;
+    OT_SIZEPARAMS p;
+    p.designSize = ReadU16(base + offset);
+    p.subfamilyId = ReadU16();
+    p.subfamilyNameId = ReadU16();
+    p.rangeStart = ReadU16();
+    p.rangeEnd = ReadU16();
+    const bool noRange = !p.subfamilyId && !p.subfamilyNameId && !p.rangeStart && !p.rangeEnd;
+    const bool range = p.rangeStart <= p.designSize && p.designSize <= p.rangeEnd && p.subfamilyNameId >= 256 &&
+                       p.subfamilyNameId <= 32767;
+    if (p.designSize && (noRange || range)) {
+      p.present = true;
+      sizeParams = p;
+      return;
+    }
+  }
+}
+
 int32_t OT_DATA::ReadFeatureList(uint32_t offset) {
   std::vector<std::unique_ptr<OT_FEATURE>> read;
   uint16_t count = 0;
@@ -317,8 +339,10 @@ int32_t OT_DATA::ReadFeatureList(uint32_t offset) {
       ReadTag(&feature->tag, p);
       if (OpenTypeTagEquals(feature->tag, "    ")) SetTag(feature->tag, "REQD");
       uint32_t pos = offset + ReadU16(p + 4);
-      ReadU16(pos);  // FeatureParams
+      const uint16_t params = ReadU16(pos);
       uint16_t lookupCount = ReadU16();
+      if (params && OpenTypeTagEquals(feature->tag, "size")) ReadSizeParams(pos, offset, params);
+      Seek(pos + 4);
       for (uint16_t j = 0; j < lookupCount; ++j) {
         uint16_t index = ReadU16();
         if (index < usable) feature->lookupIndices.push_back(index + lookupBase);

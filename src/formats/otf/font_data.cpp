@@ -18,6 +18,7 @@
 #include "model/font/font.h"
 #include "model/font/font_naming.h"
 #include "model/font/tt_info.h"
+#include "opentype/ot_data.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -28,37 +29,6 @@ struct NameRecord {
 };
 
 bool Set(const char* text) { return text && *text; }
-
-// A quoted feature-file string: Windows records escape every character
-// outside printable ASCII as \XXXX (UTF-16), Mac records as \XX, the byte
-// of the character in Mac Roman (the trademark sign is 0xAA),
-// dropping what Mac Roman cannot hold.
-std::string Quote(const std::u32string& text, bool mac) {
-  std::string out = "\"";
-  char buffer[16];
-  auto unit = [&](uint32_t u) {
-    std::snprintf(buffer, sizeof buffer, mac ? "\\%02x" : "\\%04x", u);
-    out += buffer;
-  };
-  for (char32_t c : text) {
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      out += char(c);
-    } else if (mac) {
-      char utf8[4];
-      std::string roman;
-      const int n = vx::EncodeUtf8(c, utf8);
-      if (n > 0 && vx::Utf8ToMacRoman(std::string_view(utf8, size_t(n)), roman, false) && roman.size() == 1)
-        unit(uint8_t(roman[0]));
-    } else if (c > 0xFFFF) {
-      const uint32_t v = uint32_t(c) - 0x10000;
-      unit(0xD800 + (v >> 10));
-      unit(0xDC00 + (v & 0x3FF));
-    } else {
-      unit(c);
-    }
-  }
-  return out + "\"";
-}
 
 int Scaled(int32_t value, double ratio) { return int(std::ceil(value * ratio - 0.5)); }
 
@@ -277,7 +247,7 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
     for (const NameRecord& r : records) {
       if (r.nid == 2 || r.nid == 6 || (r.pid != 1 && r.pid != 3)) continue;
       std::snprintf(line, sizeof line, "  nameid %d %d %d %d ", r.nid, r.pid, r.eid, r.lid);
-      block += line + Quote(r.text, r.pid == 1) + ";\n";
+      block += line + FeatureTextString(r.text, r.pid == 1) + ";\n";
     }
     if (!block.empty()) out += "table name {\n" + block + "} name;\n\n";
   }
