@@ -46,3 +46,23 @@ std::string WithoutRequiredMarks(const std::string& text, std::vector<REQUIREDFE
 // gets its blanks back (see FeatureTagText). A language system that the
 // compiler shares with others is left as it is. Whether the table changed.
 bool RestoreRequiredFeatures(std::vector<uint8_t>& table, const std::vector<REQUIREDFEATURE>& required);
+
+// A language system a table lists without features: feature text cannot
+// say it (the compiler lists a system in a table only for the features it
+// holds there), so the feature writer names it in a comment line of its
+// own: kEmptySystemMark, the table tag, the script and language tags
+// ("# without features in GPOS hebr dflt").
+inline constexpr char kEmptySystemMark[] = "# without features in ";
+struct EMPTYLANGUAGESYSTEM {
+  std::string table, script, language;
+};
+// The systems so named in the text, each at the start of a line.
+std::vector<EMPTYLANGUAGESYSTEM> EmptyLanguageSystems(const std::string& text);
+
+// A compiled GSUB or GPOS (`tag`) given every listed system of that table
+// it lacks, without features, in the order of tags the lists keep. A table
+// whose script list does not lie first after its header, or that the added
+// records would move past the reach of its offsets, is left as it is.
+// Whether the table changed.
+bool AddEmptyLanguageSystems(std::vector<uint8_t>& table, const char* tag,
+                             const std::vector<EMPTYLANGUAGESYSTEM>& systems);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "opentype/compiler_text.h"
 #include "opentype/ot_data.h"
 #include "platform/text_encoding.h"
 
@@ -1098,6 +1099,9 @@ void OT_DATA::WriteLanguageSystems(std::ostream& out) {
     out << "languagesystem " << TagToString(s);
     out << " " << TagToString(l) << ";\n";
   }
+  for (const EMPTYSYSTEM& e : emptySystems)
+    out << kEmptySystemMark << (e.kind == OT_KIND_GPOS ? "GPOS " : "GSUB ") << TagToString(e.script) << ' '
+        << TagToString(e.language) << '\n';
 }
 
 void OT_DATA::BuildFeatureCode(bool withText) {

@@ -141,6 +141,7 @@ void OT_DATA::Clear() {
   for (uint32_t& size : tableSizeRead) size = 0;
   sizeParams = OT_SIZEPARAMS();
   sizeMenuNames.clear();
+  emptySystems.clear();
 }
 
 void OT_DATA::TakeFrom(OT_DATA& other, bool withFeatureCode) {
@@ -157,6 +158,7 @@ void OT_DATA::TakeFrom(OT_DATA& other, bool withFeatureCode) {
   std::copy(std::begin(other.tableSizeRead), std::end(other.tableSizeRead), std::begin(tableSizeRead));
   sizeParams = other.sizeParams;
   sizeMenuNames = std::move(other.sizeMenuNames);
+  emptySystems = std::move(other.emptySystems);
   other.Clear();
   if (withFeatureCode) {
     featureBlocks = std::move(other.featureBlocks);

@@ -109,17 +109,33 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   // The lookups of the table last read that were damaged and left out
   // (without rules): their index in the table and the reader's code.
   std::vector<std::pair<int32_t, int32_t>> damagedLookups;
+  // The mark classes of the mark-to-base subtables read so far: the next
+  // subtable's class c names its anchors "mark" (the bases') and "_mark"
+  // (the marks') with this count plus c, so that the anchors of two
+  // subtables (a font's top and bottom marks, each its class 0) are told
+  // apart.
+  int32_t markClassesNamed = 0;
   int32_t ReadFeatureList(uint32_t offset);
   // The "size" feature holds no lookups, only its parameters: they are
   // kept here and written as a block of their own, with the menu names
   // (the name records of sizeParams.subfamilyNameId) the reader of the
   // font gives.
   OT_SIZEPARAMS sizeParams;
+  // The language systems a table lists without features (HarfBuzz then
+  // shapes by that table and positions no marks of its own): the compiler
+  // leaves such a system out, so the feature text names them in comments
+  // and the compiler host puts them back (compiler_text.h).
+  struct EMPTYSYSTEM {
+    uint16_t kind;
+    OT_TAG script, language;
+  };
+  std::vector<EMPTYSYSTEM> emptySystems;
   std::vector<OT_MENUNAME> sizeMenuNames;
   void ReadSizeParams(uint32_t feature, uint32_t featureList, uint16_t offset);
   void WriteSizeFeature(std::ostream& out) const;
   int32_t ReadScriptList(uint32_t offset);
-  void ReadLangSys(OT_LANGUAGE& language, uint32_t offset);
+  // Whether the system takes a feature of the table being read.
+  bool ReadLangSys(OT_LANGUAGE& language, uint32_t offset);
   std::unique_ptr<OT_LOOKUP_SUBTABLE> CreateSubtable(uint16_t kind, uint16_t type);
   void RegisterClass(OT_COVERAGE& coverage, bool kern);
   // A class that lookup flags name: always written as a named class.
@@ -133,6 +149,9 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   int32_t FindClassRecord(const OT_COVERAGE& coverage) const;
   void Clear();
   void TakeFrom(OT_DATA& other, bool withFeatureCode);
+  // Feature text, prefix and positioning lookups follow a new units per em
+  // (feature_units.cpp).
+  void ScaleUnits(double ratio) override;
   OT_LOOKUP* LookupAtIndex(int64_t index) const {
     return index >= 0 && index < int64_t(lookups.size()) ? lookups[size_t(index)].get() : nullptr;
   }

@@ -414,7 +414,8 @@ int32_t OT_DATA::ReadScriptList(uint32_t offset) {
       if (defaultOffset) {
         if (!script.defaultLanguage) script.defaultLanguage = std::make_unique<OT_LANGUAGE>(MakeTag("dflt"));
         script.defaultLanguage->scriptIndex = scriptIndex;
-        ReadLangSys(*script.defaultLanguage, pos + defaultOffset);
+        if (!ReadLangSys(*script.defaultLanguage, pos + defaultOffset))
+          emptySystems.push_back({tableKind, tag, MakeTag("dflt")});
       }
       for (uint16_t j = 0; j < langCount; ++j) {
         OT_TAG langTag;
@@ -428,7 +429,7 @@ int32_t OT_DATA::ReadScriptList(uint32_t offset) {
           language = script.languages.back().get();
           language->scriptIndex = scriptIndex;
         }
-        ReadLangSys(*language, langPos);
+        if (!ReadLangSys(*language, langPos)) emptySystems.push_back({tableKind, tag, langTag});
       }
     }
   } catch (OT_EXCEPTION& e) {
@@ -439,7 +440,7 @@ int32_t OT_DATA::ReadScriptList(uint32_t offset) {
   return 0;
 }
 
-void OT_DATA::ReadLangSys(OT_LANGUAGE& language, uint32_t offset) {
+bool OT_DATA::ReadLangSys(OT_LANGUAGE& language, uint32_t offset) {
   ReadU16(offset);  // LookupOrder
   uint16_t required = ReadU16();
   uint16_t count = ReadU16();
@@ -451,9 +452,11 @@ void OT_DATA::ReadLangSys(OT_LANGUAGE& language, uint32_t offset) {
     if (index >= rawCount) return -2;
     return featureIndexMap[size_t(featureBase + index)];
   };
+  bool taken = false;
   if (required != 0xFFFF) {
     int32_t f = mapped(required);
     if (f >= 0) {
+      taken = true;
       language.requiredFeature = f;
       features[size_t(f)]->languages.push_back(&language);
     }
@@ -464,8 +467,10 @@ void OT_DATA::ReadLangSys(OT_LANGUAGE& language, uint32_t offset) {
     if (f < 0) continue;
     language.featureIndices.push_back(f);
     features[size_t(f)]->languages.push_back(&language);
+    taken = true;
   }
   std::sort(language.featureIndices.begin(), language.featureIndices.end());
+  return taken;
 }
 
 // ---------------------------------------------------------------- subtables
@@ -905,9 +910,11 @@ namespace {
 
 // The mark array of a mark attachment subtable: one record per mark of the
 // coverage (which is cut to the records there are). Anchors of the marks
-// go onto the glyphs only for mark-to-base, whose anchors the windows show.
+// go onto the glyphs only for mark-to-base, whose anchors the windows show;
+// class c names them "_mark" with firstClass plus c.
 void ReadMarkArray(OT_DATA& data, uint32_t markArray, OT_COVERAGE& markCoverage,
-                   std::vector<OT_MARKRECORD>& markRecords, const OT_GLYPHSOURCE* font, bool toGlyphs) {
+                   std::vector<OT_MARKRECORD>& markRecords, const OT_GLYPHSOURCE* font, bool toGlyphs,
+                   int32_t firstClass) {
   char name[32];
   uint16_t markCount = data.ReadU16(markArray);
   int32_t marks = std::min<int32_t>(markCount, markCoverage.Count());
@@ -920,7 +927,7 @@ void ReadMarkArray(OT_DATA& data, uint32_t markArray, OT_COVERAGE& markCoverage,
     if (anchor) {
       record.anchor.point = -1;
       ReadAnchor(data, markArray + anchor, record.anchor);
-      std::snprintf(name, sizeof name, "_mark%d", int(record.markClass));
+      std::snprintf(name, sizeof name, "_mark%d", int(firstClass + record.markClass));
       record.anchor.name = name;
       if (toGlyphs && font && Exists(font, markCoverage.glyphs[size_t(i)]))
         font->AddAnchor(markCoverage.glyphs[size_t(i)].glyphId, record.anchor);
@@ -940,10 +947,12 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
   uint32_t baseArray = pos + data.ReadU16();
   OT_COVERAGE::Read(markCoverage, data, pos + markCov, font);
   OT_COVERAGE::Read(baseCoverage, data, pos + baseCov, font);
+  const int32_t firstClass = data.markClassesNamed;
+  data.markClassesNamed += classCount;
   // Mark-to-mark anchors stay off the glyphs: their names would be those
   // of the mark-to-base anchors of the same classes.
   const bool toGlyphs = !dynamic_cast<const OT_LSP_MARKTOMARK*>(this);
-  ReadMarkArray(data, markArray, markCoverage, markRecords, font, toGlyphs);
+  ReadMarkArray(data, markArray, markCoverage, markRecords, font, toGlyphs, firstClass);
   char name[32];
   uint16_t baseCount = data.ReadU16(baseArray);
   int32_t bases = std::min<int32_t>(baseCount, baseCoverage.Count());
@@ -958,7 +967,7 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
       if (exists && off) {
         anchor.point = -1;
         ReadAnchor(data, baseArray + off, anchor);
-        std::snprintf(name, sizeof name, "mark%d", int(c));
+        std::snprintf(name, sizeof name, "mark%d", int(firstClass + c));
         anchor.name = name;
         if (font && toGlyphs) font->AddAnchor(baseCoverage.glyphs[size_t(j)].glyphId, anchor);
       }
@@ -976,7 +985,7 @@ void OT_LSP_MARKTOLIGATURE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOUR
   const uint32_t ligatureArray = pos + data.ReadU16();
   OT_COVERAGE::Read(markCoverage, data, pos + markCov, font);
   OT_COVERAGE::Read(ligatureCoverage, data, pos + ligatureCov, font);
-  ReadMarkArray(data, markArray, markCoverage, markRecords, font, false);
+  ReadMarkArray(data, markArray, markCoverage, markRecords, font, false, 0);
   const uint16_t count = data.ReadU16(ligatureArray);
   const int32_t ligatures = std::min<int32_t>(count, ligatureCoverage.Count());
   ligatureCoverage.glyphs.resize(size_t(ligatures));

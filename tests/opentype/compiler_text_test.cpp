@@ -248,3 +248,44 @@ TEST(RequiredFeatures, LeaveTheTextAndComeBackIntoTheTable) {
   EXPECT_EQ(systemOf(0), "none, RQD,liga");  // shared with latn, which requires nothing
   EXPECT_EQ(systemOf(2), " RQD,liga");
 }
+
+// Systems a table listed without features: the writer's comment lines name
+// them, and they go back into the compiled table of their tag, the lists
+// after the script list moved so that every other system keeps its
+// features. A table whose script list does not come first stays as it is.
+TEST(EmptyLanguageSystems, ComeBackFromTheirCommentsIntoTheirTable) {
+  const std::string text = std::string("languagesystem hebr dflt;\n") + kEmptySystemMark + "GSUB hebr dflt\n" +
+                           kEmptySystemMark + "GSUB latn TRK\n" + kEmptySystemMark + "GPOS arab dflt\n" +
+                           "sub a by b; " + kEmptySystemMark + "GSUB cyrl dflt\n";
+  const std::vector<EMPTYLANGUAGESYSTEM> systems = EmptyLanguageSystems(text);
+  ASSERT_EQ(systems.size(), 3u);  // the one within a line is none
+  EXPECT_EQ(systems[1].table + "/" + systems[1].script + "/" + systems[1].language, "GSUB/latn/TRK ");
+
+  std::vector<uint8_t> gsub = SharedLangSysGsub();
+  ASSERT_TRUE(AddEmptyLanguageSystems(gsub, "GSUB", systems));
+  OT_DATA data;
+  ASSERT_EQ(data.ReadTable(gsub.data(), uint32_t(gsub.size()), OT_KIND_GSUB, nullptr), 0);
+  std::string read;
+  for (const auto& s : data.scripts) {
+    read += std::string(TagToString(s->tag)) + ":";
+    for (int32_t f : s->defaultLanguage->featureIndices)
+      read += std::string(TagToString(data.features[size_t(f)]->tag)) + ",";
+    for (const auto& l : s->languages)
+      read += std::string(" ") + TagToString(l->tag) + "=" + std::to_string(l->featureIndices.size());
+    read += " ";
+  }
+  EXPECT_EQ(read, "DFLT:_RQD,liga, hebr: latn:_RQD,liga, TRK =0 nko :_RQD,liga, ");
+  std::string empty;
+  for (const OT_DATA::EMPTYSYSTEM& e : data.emptySystems) {
+    empty += TagToString(e.script);  // one at a time: the text is the function's own
+    empty += TagToString(e.language);
+  }
+  EXPECT_EQ(empty, "hebrdfltlatnTRK ");
+  EXPECT_FALSE(AddEmptyLanguageSystems(gsub, "GSUB", systems)) << "nothing is added twice";
+
+  std::vector<uint8_t> moved = SharedLangSysGsub();
+  vx::PutU16BE(moved.data() + 4, 12);  // a script list that is not first
+  const std::vector<uint8_t> before = moved;
+  EXPECT_FALSE(AddEmptyLanguageSystems(moved, "GSUB", systems));
+  EXPECT_EQ(moved, before);
+}

@@ -45,7 +45,7 @@ TEST_P(CompiledLayoutGenerate, DejaVuKeepsEveryLookupAndShapesMarksAlike) {
   // them: the user answers "Compiled".
   static int asked;
   asked = 0;
-  OpenQuestions().askBinaryLayout = [](FONT*) { return ++asked, 0; };
+  OpenQuestions().askBinaryLayout = [](FONT*, bool) { return ++asked, 0; };
   list.interactive = 1;
   const std::string out = dir / (std::string("compiled") + GetParam());
   ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail;
@@ -90,30 +90,38 @@ TEST_P(CompiledLayoutGenerate, DejaVuKeepsEveryLookupAndShapesMarksAlike) {
 // A font's design size ("size", a feature of parameters and no lookups)
 // comes back, and with it the scripts that list nothing else: Greek text
 // in a font whose Greek script holds only "size" is not kerned by the
-// default script's kerning.
+// default script's kerning. So does a script a table lists without any
+// feature (in GPOS, HarfBuzz then places no mark by its own rules): here
+// Hebrew in the GSUB.
 TEST_P(CompiledLayoutGenerate, TheDesignSizeAndTheScriptsThatHoldOnlyItComeBack) {
   const std::string source = dir / "sized.ttf";
   const std::string make =
       "import sys\nfrom fontTools.fontBuilder import FontBuilder\nfrom fontTools.pens.ttGlyphPen import TTGlyphPen\n"
       "from fontTools.feaLib.builder import addOpenTypeFeaturesFromString\n"
-      "names = ['.notdef', 'A', 'V', 'Alpha', 'Beta']\nfb = FontBuilder(1000, isTTF=True)\n"
+      "names = ['.notdef', 'A', 'V', 'Alpha', 'Beta', 'alef', 'dagesh']\nfb = FontBuilder(1000, isTTF=True)\n"
       "fb.setupGlyphOrder(names)\n"
-      "fb.setupCharacterMap({0x41: 'A', 0x56: 'V', 0x391: 'Alpha', 0x392: 'Beta'})\n"
+      "fb.setupCharacterMap({0x41: 'A', 0x56: 'V', 0x391: 'Alpha', 0x392: 'Beta', 0x5D0: 'alef', 0x5BC: 'dagesh'})\n"
       "pen = TTGlyphPen(None)\npen.moveTo((0, 0))\npen.lineTo((0, 600))\npen.lineTo((500, 0))\npen.closePath()\n"
       "fb.setupGlyf({n: pen.glyph() for n in names})\n"
       "fb.setupHorizontalMetrics({n: (600, 0) for n in names})\nfb.setupHorizontalHeader(ascent=800, descent=-200)\n"
       "fb.setupNameTable({'familyName': 'Sized', 'styleName': 'Regular'})\n"
       "fb.setupOS2()\nfb.setupPost()\n"
       "addOpenTypeFeaturesFromString(fb.font, '''\n"
-      "languagesystem DFLT dflt; languagesystem grek dflt; languagesystem latn dflt;\n"
+      "languagesystem DFLT dflt; languagesystem grek dflt; languagesystem hebr dflt; languagesystem latn dflt;\n"
       "feature kern { script DFLT; pos A V -80; pos Alpha Beta -70; script latn; pos A V -80; } kern;\n"
+      "feature ccmp { script latn; sub V A by Alpha; } ccmp;\n"
       "feature size { parameters 10.0 1 8.0 12.5; sizemenuname 3 1 0x409 \"Text\"; } size;\n''')\n"
+      "from fontTools.ttLib.tables import otTables as ot\n"
+      "r = ot.ScriptRecord(); r.ScriptTag = 'hebr'; r.Script = s = ot.Script(); s.LangSysRecord = []\n"
+      "s.DefaultLangSys = d = ot.LangSys(); d.LookupOrder = None; d.ReqFeatureIndex = 0xFFFF; d.FeatureIndex = []\n"
+      "import copy\nt = fb.font['GSUB'].table\nt.ScriptList = l = copy.deepcopy(t.ScriptList)\n"
+      "l.ScriptRecord.append(r); l.ScriptRecord.sort(key=lambda s: s.ScriptTag)\n"
       "fb.save(sys.argv[1])\n";
   ASSERT_EQ(RunStatus({"/usr/bin/python3", "-c", make, source}), 0);
   OPENFONTLIST& list = TheFontList();
   list.interactive = 0;
   ASSERT_EQ(list.OpenFont(source.c_str(), nullptr, -1), 0) << list.failureDetail;
-  OpenQuestions().askBinaryLayout = [](FONT*) { return 0; };  // Compiled
+  OpenQuestions().askBinaryLayout = [](FONT*, bool) { return 0; };  // Compiled
   list.interactive = 1;
   const std::string out = dir / (std::string("sized") + GetParam());
   ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail;
@@ -121,13 +129,13 @@ TEST_P(CompiledLayoutGenerate, TheDesignSizeAndTheScriptsThatHoldOnlyItComeBack)
   const std::string summary =
       "import sys\nfrom fontTools.ttLib import TTFont\n"
       "f = TTFont(sys.argv[1])\ng = f['GPOS'].table\n"
-      "print(sorted(s.ScriptTag for s in g.ScriptList.ScriptRecord))\n"
+      "for t in ('GSUB', 'GPOS'): print(sorted(s.ScriptTag for s in f[t].table.ScriptList.ScriptRecord))\n"
       "p = [r.Feature.FeatureParams for r in g.FeatureList.FeatureRecord if r.FeatureTag == 'size'][0]\n"
       "print(p.DesignSize, p.SubfamilyID, p.RangeStart, p.RangeEnd, f['name'].getDebugName(p.SubfamilyNameID))\n";
-  const std::string expected = "['DFLT', 'grek', 'latn']\n10.0 1 8.0 12.5 Text\n";
+  const std::string expected = "['hebr', 'latn']\n['DFLT', 'grek', 'hebr', 'latn']\n10.0 1 8.0 12.5 Text\n";
   ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", summary, source}), expected);
   EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", summary, out}), expected);
-  EXPECT_EQ(HarfBuzzShapingDifference(source, out, {"\u0391\u0392", "AV"}), "");
+  EXPECT_EQ(HarfBuzzShapingDifference(source, out, {"\u0391\u0392", "AV", "VA"}), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CompiledLayoutGenerate, testing::Values(".otf", ".ttf"),
