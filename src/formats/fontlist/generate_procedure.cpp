@@ -465,8 +465,8 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
 void OPENFONTLIST::NoteLeftOutLookups(int count) {
   if (count <= 0) return;
   const std::string note = std::to_string(count) + (count == 1 ? " lookup was" : " lookups were") +
-                           " left out: the feature code holds mark attachment and contextual positioning as "
-                           "comments only";
+                           " left out: the feature code holds " + (count == 1 ? "it" : "them") +
+                           " only as comments, since " + (count == 1 ? "its" : "their") + " data could not be read";
   generateNotes.push_back(note);
   CompilerMessage(nullptr, 0, note.c_str());
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/settings/options_fwd.h"
+#include "opentype/compiler_text.h"
 #include "opentype/feature_includes.h"
 
 class FONT;
@@ -161,6 +162,10 @@ class FEATURECOMPILER {
   FEATUREMESSAGE sink_;
   int maxContext_ = 0;
   int leftOutLookups_ = 0;
+  // The required features of the staged text, which the compiled tables
+  // get afterwards (WithoutRequiredMarks).
+  std::vector<REQUIREDFEATURE> required_;
+  std::vector<EMPTYLANGUAGESYSTEM> emptySystems_;
   std::vector<int32_t> cidOrder_;
   std::vector<std::pair<std::string, std::vector<int32_t>>> cidParts_;
 };
@@ -183,6 +188,8 @@ int MatchPathNamesFile(const std::string& file, const char* name, std::string& o
 // them for use, else those of the preferences.
 std::string FontTablesFeatureText(FONT* font, const std::string& userText,
                                   const OPTIONS& preferences = DefaultOptions());
+// Whether the feature text has a "table <name> {" block of its own.
+bool FeatureTextDefinesTable(const std::string& text, const char* table);
 // The characters of a name text of the font's information (UTF-8); a byte
 // that starts no valid sequence stands for itself (a Latin-1 byte).
 std::u32string NameCharacters(const char* utf8);

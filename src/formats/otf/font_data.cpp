@@ -18,6 +18,7 @@
 #include "model/font/font.h"
 #include "model/font/font_naming.h"
 #include "model/font/tt_info.h"
+#include "opentype/ot_data.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -29,45 +30,17 @@ struct NameRecord {
 
 bool Set(const char* text) { return text && *text; }
 
-// A quoted feature-file string: Windows records escape every character
-// outside printable ASCII as \XXXX (UTF-16), Mac records as \XX, the byte
-// of the character in Mac Roman (the trademark sign is 0xAA),
-// dropping what Mac Roman cannot hold.
-std::string Quote(const std::u32string& text, bool mac) {
-  std::string out = "\"";
-  char buffer[16];
-  auto unit = [&](uint32_t u) {
-    std::snprintf(buffer, sizeof buffer, mac ? "\\%02x" : "\\%04x", u);
-    out += buffer;
-  };
-  for (char32_t c : text) {
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      out += char(c);
-    } else if (mac) {
-      char utf8[4];
-      std::string roman;
-      const int n = vx::EncodeUtf8(c, utf8);
-      if (n > 0 && vx::Utf8ToMacRoman(std::string_view(utf8, size_t(n)), roman, false) && roman.size() == 1)
-        unit(uint8_t(roman[0]));
-    } else if (c > 0xFFFF) {
-      const uint32_t v = uint32_t(c) - 0x10000;
-      unit(0xD800 + (v >> 10));
-      unit(0xDC00 + (v & 0x3FF));
-    } else {
-      unit(c);
-    }
-  }
-  return out + "\"";
-}
-
 int Scaled(int32_t value, double ratio) { return int(std::ceil(value * ratio - 0.5)); }
 
 // A signed line or height as the compiler takes it: within -32767 to 32767
 // (a metrics file may have given one beyond).
 int Signed(int32_t value, double ratio) { return std::clamp(Scaled(value, ratio), -32767, 32767); }
 
-// Whether the feature text has a "table <name> {" block of its own.
-bool Defines(const std::string& text, const char* table) {
+bool Defines(const std::string& text, const char* table) { return FeatureTextDefinesTable(text, table); }
+
+}  // namespace
+
+bool FeatureTextDefinesTable(const std::string& text, const char* table) {
   const size_t n = std::strlen(table);
   for (size_t at = text.find("table"); at != std::string::npos; at = text.find("table", at + 1)) {
     if (at > 0 && !std::isspace(uint8_t(text[at - 1])) && text[at - 1] != ';' && text[at - 1] != '}') continue;
@@ -81,6 +54,8 @@ bool Defines(const std::string& text, const char* table) {
   }
   return false;
 }
+
+namespace {
 
 // OS/2 code-page bits and the code page numbers the feature syntax names
 // them by.
@@ -276,7 +251,7 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
     for (const NameRecord& r : records) {
       if (r.nid == 2 || r.nid == 6 || (r.pid != 1 && r.pid != 3)) continue;
       std::snprintf(line, sizeof line, "  nameid %d %d %d %d ", r.nid, r.pid, r.eid, r.lid);
-      block += line + Quote(r.text, r.pid == 1) + ";\n";
+      block += line + FeatureTextString(r.text, r.pid == 1) + ";\n";
     }
     if (!block.empty()) out += "table name {\n" + block + "} name;\n\n";
   }

@@ -75,6 +75,11 @@ void LoadOpenTypeExportOptions(const FONT* font, const OPTIONS& preferences, EXP
 // which case a file already at the path is left as it was.
 int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job, std::string* why);
 
+// How many lookups of the font's feature code the compiler would not get:
+// those the feature text holds only as comments (read damaged, or of data
+// the reader could not take). 0 for a font without feature code.
+int FeatureCodeLeftOutLookups(FONT* font);
+
 // The text of the feature file for the font: its classes when asked, its
 // feature code, and a kern feature from its kerning when it has none of
 // its own. Empty when there is nothing to compile.
