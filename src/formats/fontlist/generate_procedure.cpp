@@ -422,6 +422,8 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       bool cidKeyed = false, symbolCmap = false;
       job.cidKeyed = &cidKeyed;
       job.symbolCmap = &symbolCmap;
+      std::vector<HELDVALUE> heldValues;
+      job.heldValues = &heldValues;
       const int result = GenerateOpenTypeFont(work, path, job, &why);
       if (interactive) CStatusDlg::End();
       if (result != 0) return fail(kGenerateFailed, why);
@@ -437,6 +439,14 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         const std::string note =
             "no glyph name of the font gives a Unicode value: its cmap maps the codes of its encoding as a symbol "
             "font (3,0), at U+F000 plus the code";
+        generateNotes.push_back(note);
+        CompilerMessage(nullptr, 0, note.c_str());
+      }
+      for (const HELDVALUE& held : heldValues) {
+        const std::string note = "the font's " + held.key + " " + std::to_string(held.value) +
+                                 " is beyond what the OpenType compiler takes (" + std::to_string(kLowestSigned) +
+                                 " to " + std::to_string(kHighestSigned) + "): " + std::to_string(held.written) +
+                                 " is written";
         generateNotes.push_back(note);
         CompilerMessage(nullptr, 0, note.c_str());
       }

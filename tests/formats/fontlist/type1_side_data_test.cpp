@@ -402,6 +402,44 @@ TEST_F(Type1SideDataWideGlyph, WideAdvancesAndUnderlineDecimalsComeBack) {
   for (const fs::path& font : {Otf(), Ttf()}) EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", font.string()}), 0);
 }
 
+// Heights of an AFM file (in thousandths of the em) that a font of 2,000
+// units doubles beyond what an OpenType font holds: the compiler gets them
+// held within its range, and the user a note of each.
+class Type1SideDataLargeEm : public Type1SideData {
+ protected:
+  void EditSource(std::string& text) override {
+    Replace(text, "/FontMatrix [0.001 0 0 0.001 0 0]", "/FontMatrix [0.0005 0 0 0.0005 0 0]");
+  }
+  void EditMetrics(std::string& text) override {
+    Replace(text, "UnderlineThickness 60", "UnderlineThickness 60\nAscender 20000\nCapHeight 20000\nXHeight 17000");
+  }
+};
+
+TEST_F(Type1SideDataLargeEm, HeightsBeyondTheCompilersRangeAreHeldWithANote) {
+  const FONT* font = TheFontList().GetCurrentFont();
+  ASSERT_EQ(font->masters.masters[0].cap_height, 40000);
+  ASSERT_EQ(TheFontList().GenerateFontFile(TheFontList().GetCurrentFont(), Otf().c_str(), 0, -1, 0), 0);
+  const std::vector<std::string>& generated = TheFontList().generateNotes;
+  for (const char* note : {"the font's XHeight 34000 is beyond what the OpenType compiler takes (-32767 to 32766): "
+                           "32766 is written",
+                           "the font's CapHeight 40000 is beyond what the OpenType compiler takes (-32767 to 32766): "
+                           "32766 is written"})
+    EXPECT_NE(std::find(generated.begin(), generated.end(), note), generated.end()) << note;
+  const std::string script =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1]); o = f['OS/2']\n"
+      "print(o.sxHeight, o.sCapHeight, o.sTypoAscender, f['hhea'].ascent)\n";
+  const std::string read = Python(script, {Otf().string()});
+  if (read.empty()) GTEST_SKIP() << "fontTools is not installed";
+  // 32767 would be taken for a value not given, and measured.
+  EXPECT_EQ(read, "32766 32766 32766 32766\n");
+  const std::string spot = RunCapture({"/usr/libexec/afdko/spot", "-t", "OS/2", Otf().string()});
+  EXPECT_NE(spot.find("xHeight           =32766"), std::string::npos) << spot;
+  EXPECT_NE(spot.find("capHeight         =32766"), std::string::npos) << spot;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", Otf().string()}), 0);
+}
+
 // ----------------------------------------------- entries without a field
 
 // Entries the model has no field for: the font dictionary's WMode and the
