@@ -435,13 +435,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         generateNotes.push_back(note);
         CompilerMessage(nullptr, 0, note.c_str());
       }
-      if (symbolCmap) {
-        const std::string note =
-            "no glyph name of the font gives a Unicode value: its cmap maps the codes of its encoding as a symbol "
-            "font (3,0), at U+F000 plus the code";
-        generateNotes.push_back(note);
-        CompilerMessage(nullptr, 0, note.c_str());
-      }
+      if (symbolCmap) NoteSymbolCmap();
       for (const HELDVALUE& held : heldValues) {
         const std::string note = "the font's " + held.key + " " + std::to_string(held.value) +
                                  " is beyond what the OpenType compiler takes (" + std::to_string(kLowestSigned) +
@@ -488,6 +482,14 @@ void OPENFONTLIST::NoteReplacedGlyphNames(const std::vector<std::pair<std::strin
                      " replaced, as no PostScript name can spell them:";
   for (const auto& [own, written] : replaced) note += " \"" + own + "\" -> " + written + ";";
   note.pop_back();
+  generateNotes.push_back(note);
+  CompilerMessage(nullptr, 0, note.c_str());
+}
+
+void OPENFONTLIST::NoteSymbolCmap() {
+  const std::string note =
+      "no glyph name of the font gives a Unicode value: its cmap maps the codes of its encoding as a symbol "
+      "font (3,0), at U+F000 plus the code";
   generateNotes.push_back(note);
   CompilerMessage(nullptr, 0, note.c_str());
 }

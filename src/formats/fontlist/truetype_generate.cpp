@@ -196,6 +196,25 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     source = made;
   }
 
+  // A font whose glyph names give no Unicode value (a symbol font, one of
+  // names like "a12") would get a Unicode cmap that maps nothing, which
+  // readers refuse: it is written as a symbol font, its cmap (3,0) mapping
+  // the codes of its encoding at U+F000 plus the code, as its OpenType
+  // output is. The font written takes the symbol character set for the
+  // generation only.
+  const bool symbolCmap = (flags & vx::kTTEUnicode) && !codePage && source->info.ms_charset != 2 && source->encoding &&
+                          source->cellKind == FONT::ckEncoding && UnicodeValueCount(source) == 0;
+  const uint16_t charset = source->info.ms_charset;
+  if (symbolCmap) {
+    source->info.ms_charset = 2;
+    flags &= ~uint32_t(vx::kTTEUnicode);
+  }
+  struct CHARSETBACK {
+    FONT* font;
+    uint16_t charset;
+    ~CHARSETBACK() { font->info.ms_charset = charset; }
+  } charsetBack{source, charset};
+
   if (interactive) {
     CStatusDlg::Begin();
     CStatusDlg::SetTextId("IDSD_EXPORTING_TRUETYPE_FONT");
@@ -223,6 +242,7 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     return kGenerateFailed;
   }
   NoteLeftOutLookups(context.leftOutLookups);
+  if (symbolCmap) NoteSymbolCmap();
   if (context.unnamedInPost > 0) {
     const std::string note = std::to_string(context.unnamedInPost) +
                              (context.unnamedInPost == 1 ? " glyph has" : " glyphs have") +

@@ -490,22 +490,28 @@ class Type1SideDataSymbolNames : public Type1SideData {
   }
 };
 
-TEST_F(Type1SideDataSymbolNames, TheOpenTypeFontGetsASymbolCmap) {
-  ASSERT_EQ(TheFontList().GenerateFontFile(TheFontList().GetCurrentFont(), Otf().c_str(), 0, -1, 0), 0);
-  const std::vector<std::string>& generated = TheFontList().generateNotes;
-  EXPECT_TRUE(std::any_of(generated.begin(), generated.end(),
-                          [](const std::string& n) { return n.find("symbol font (3,0)") != std::string::npos; }));
-  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", Otf().string()}), 0);
+TEST_F(Type1SideDataSymbolNames, TheOpenTypeAndTrueTypeFontsGetASymbolCmap) {
   const std::string script =
       "import sys\n"
       "from fontTools.ttLib import TTFont\n"
       "f = TTFont(sys.argv[1])\n"
-      "print(sorted((t.platformID, t.platEncID, sorted(t.cmap.items())) for t in f['cmap'].tables))\n";
-  const std::string cmap = Python(script, {Otf().string()});
-  EXPECT_EQ(cmap, "[(1, 0, [(65, 'a001'), (66, 'g12')]), (3, 0, [(61505, 'a001'), (61506, 'g12')])]\n");
-  const std::string shaped =
-      RunCapture({"/usr/bin/hb-shape", "--no-positions", "--no-clusters", Otf().string(), "\xEF\x81\x81"});
-  EXPECT_EQ(shaped, "[a001]\n");
+      "print(sorted((t.platformID, t.platEncID, sorted(t.cmap.items())) for t in f['cmap'].tables))\n"
+      "o = f['OS/2']; print(hex(o.usFirstCharIndex), hex(o.usLastCharIndex), hex(o.ulCodePageRange1))\n";
+  for (const fs::path& font : {Otf(), Ttf()}) {
+    SCOPED_TRACE(font.string());
+    TheFontList().generateNotes.clear();
+    ASSERT_EQ(TheFontList().GenerateFontFile(TheFontList().GetCurrentFont(), font.c_str(), 0, -1, 0), 0);
+    const std::vector<std::string>& generated = TheFontList().generateNotes;
+    EXPECT_TRUE(std::any_of(generated.begin(), generated.end(),
+                            [](const std::string& n) { return n.find("symbol font (3,0)") != std::string::npos; }));
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", font.string()}), 0);
+    EXPECT_EQ(Python(script, {font.string()}),
+              "[(1, 0, [(65, 'a001'), (66, 'g12')]), (3, 0, [(61505, 'a001'), (61506, 'g12')])]\n"
+              "0xf041 0xf042 0x80000000\n");
+    const std::string shaped =
+        RunCapture({"/usr/bin/hb-shape", "--no-positions", "--no-clusters", font.string(), "\xEF\x81\x81"});
+    EXPECT_EQ(shaped, "[a001]\n");
+  }
 }
 
 }  // namespace
