@@ -15,6 +15,7 @@
 
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/type1_made_font.h"
+#include "formats/metrics/metrics_files.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "support/file_contents.h"
@@ -143,6 +144,38 @@ TEST_F(Type1SideDataMetrics, TheAfmWrittenHoldsEveryValueOfTheOneRead) {
     EXPECT_EQ(Python(script, {font.string()}), "[('1', 'A', -20), ('A', '1', -1)] -32767\n") << font;
     EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", font.string()}), 0) << font;
   }
+}
+
+// The font made a multiple-master font (an axis added): its master
+// metrics file and each master's AFM file keep the values of the file read
+// while the master still has the font's values, and the master changed
+// since writes its own.
+TEST_F(Type1SideDataMetrics, MasterMetricsFilesKeepTheValuesOfTheFileRead) {
+  FONT* font = TheFontList().GetCurrentFont();
+  ASSERT_TRUE(font->DefineAxis("Weight"));
+  int a = -1;
+  ASSERT_TRUE(font->FindGlyphByName("A", &a, 1));
+  font->GetGlyph(a)->metrics[1][0] = 320;
+  const fs::path out = dir / "mm" / "out.pfb";
+  fs::create_directories(out.parent_path());
+  ASSERT_EQ(ExportMetrics(font, out.c_str(), (2u << 16) | 0x2000, -1, options), 0);
+  // The first master's file is the file read but for the weight, which
+  // the master's place on the axis names.
+  const std::string compared = CompareAfm(dir / "fidelity.afm", dir / "mm" / "out.00.afm");
+  if (compared.empty()) GTEST_SKIP() << "fontTools is not installed";
+  EXPECT_EQ(compared, "{'afm': 'Weight Regular\u2192Normal'}\n");
+  const std::string second = ReadAll(dir / "mm" / "out.01.afm");
+  for (const char* line : {"UnderlineThickness 69.8242\r", "CapHeight 694.444\r", "C 65 ; WX 320 ; N A",
+                           "; L A B ; L 1 A ;\r", "KPX A B 0\r", "KPX A 1 -0.99626\r"})
+    EXPECT_NE(second.find(line), std::string::npos) << line << "\n" << second;
+  for (const char* absent : {"Ascender", "XHeight", "WX 300.25"})
+    EXPECT_EQ(second.find(absent), std::string::npos) << absent;
+  // The master metrics file, of the font at its current weights (the
+  // first master's).
+  const std::string master = ReadAll(dir / "mm" / "out.amm");
+  for (const char* line : {"\rCapHeight 694.444\r", "\rDescender -2147483648\r", "\rUnderlineThickness 69.8242\r"})
+    EXPECT_NE(master.find(line), std::string::npos) << line << "\n" << master;
+  EXPECT_EQ(master.find("XHeight"), std::string::npos) << master;
 }
 
 // ------------------------------------------------------------- blue zones
