@@ -171,6 +171,9 @@ class OPENFONTLIST {
   void NoteReplacedGlyphNames(const std::vector<std::pair<std::string, std::string>>& replaced);
   // Notes that a font of several masters was written as one instance.
   void NoteInstanceWritten(const FONT* font);
+  // Notes that the font's cmap maps its encoding's codes as a symbol font:
+  // its glyph names give no Unicode value.
+  void NoteSymbolCmap();
   // The signing step of generated TrueType and OpenType files: with the
   // DSIG_Use preference on, signs the file at `path` in place (through a
   // private temporary file beside it, renamed over it only when signed).

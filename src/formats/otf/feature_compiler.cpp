@@ -447,7 +447,8 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   std::string userText;  // an unreadable feature file stops StageFeatures below
   if (featurePath) vx::ReadUserFile(featurePath, &userText, nullptr, kFeatureFileLimit);
   const std::string fontFolder = font->filePath ? FolderOf(font->filePath) : "";
-  const std::string tables = FontTablesFeatureText(font, userText, preferences);
+  heldValues_.clear();
+  const std::string tables = FontTablesFeatureText(font, userText, preferences, &heldValues_);
   NoteFeatureSource(font);
   StageFeatures(sink, featurePath, tables, fontFolder);
 

@@ -824,6 +824,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     return fail("the OpenType compiler failed");
   }
   if (job.leftOutLookups) *job.leftOutLookups = featurePath.empty() ? 0 : host->LeftOutLookups();
+  if (job.heldValues) *job.heldValues = host->HeldValues();
 
   // The font glyph of each compiled glyph identifier, found once.
   std::vector<int32_t> compiledOrder;

@@ -54,6 +54,9 @@ struct OTFGENERATION {
   // When given, tells whether the font got a symbol cmap (3,0) of its
   // encoding's codes: its glyph names give no Unicode value.
   bool* symbolCmap = nullptr;
+  // When given, gets the font's lines and heights beyond what the compiler
+  // takes, held within its range.
+  std::vector<HELDVALUE>* heldValues = nullptr;
 };
 
 // Where the layout of an OpenType font can come from.
