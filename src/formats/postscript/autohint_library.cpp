@@ -276,61 +276,6 @@ void QuietHinterLog(void* handle) {
   }
 }
 
-// LogMsg itself: even with its formatting left empty, each of its calls
-// clears a 552-byte message buffer and measures it, hundreds of times a
-// glyph (a tenth of a font's hinting). In the module build this knows
-// (LogMsg's code, byte for byte), LogMsg is replaced by one that does what
-// is left of it: hands the report hook, when one is set, the empty
-// message, and calls the hinter's error handler for an error of code 1 or
-// 2 (which leaves the glyph). The handler's slot is the one LogMsg's own
-// call names. Any other build, or code that cannot be written, keeps its
-// LogMsg.
-constexpr uint64_t kKnownLogMsg = 0x8586a23a35f8b0a6;  // FNV-1a of psautohint 2.4.0's (Debian) LogMsg
-constexpr size_t kLogMsgHandlerCall = 0x16e;           // its "call *handler(%rip)"
-using ReportHookFn = void (*)(char* message, int level);
-using ErrorHandlerFn = void (*)(int code);
-ReportHookFn* g_reportHook = nullptr;
-ErrorHandlerFn* g_errorHandler = nullptr;
-
-void ShortLogMsg(int level, int code) {
-  if (*g_reportHook) {
-    char empty[1] = {0};
-    (*g_reportHook)(empty, int16_t(level));
-  }
-  if (int16_t(level) == 2 && uint16_t(int16_t(code) - 1) <= 1) (*g_errorHandler)(int16_t(code));
-}
-
-void ShortenHinterLog(void* handle) {
-#if defined(__x86_64__)
-  const char *start = nullptr, *end = nullptr;
-  auto* hook = reinterpret_cast<ReportHookFn*>(dlsym(handle, "gLibReportCB"));
-  if (!hook || !FunctionRange(handle, "LogMsg", &start, &end) || size_t(end - start) <= kLogMsgHandlerCall + 6) return;
-  uint64_t hash = 0xcbf29ce484222325;
-  for (const char* p = start; p < end; ++p) hash = (hash ^ uint8_t(*p)) * 0x100000001b3;
-  const auto* call = reinterpret_cast<const uint8_t*>(start + kLogMsgHandlerCall);
-  if (hash != kKnownLogMsg || call[0] != 0xFF || call[1] != 0x15) return;
-  int32_t displacement = 0;
-  std::memcpy(&displacement, call + 2, sizeof displacement);
-  g_reportHook = hook;
-  g_errorHandler = reinterpret_cast<ErrorHandlerFn*>(const_cast<uint8_t*>(call) + 6 + displacement);
-  // movabs $ShortLogMsg, %rax; jmp *%rax (at the entry, %rax holds only
-  // the count of vector arguments, which ShortLogMsg does not read).
-  uint8_t jump[12] = {0x48, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xE0};
-  const auto target = reinterpret_cast<uintptr_t>(&ShortLogMsg);
-  std::memcpy(jump + 2, &target, sizeof target);
-  const long page = sysconf(_SC_PAGESIZE);
-  const auto first = reinterpret_cast<uintptr_t>(start) & ~uintptr_t(page - 1);
-  const size_t length = reinterpret_cast<uintptr_t>(start) + sizeof jump - first;
-  auto* code = reinterpret_cast<void*>(first);
-  if (mprotect(code, length, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return;
-  std::memcpy(const_cast<char*>(start), jump, sizeof jump);
-  mprotect(code, length, PROT_READ | PROT_EXEC);
-  __builtin___clear_cache(const_cast<char*>(start), const_cast<char*>(start) + sizeof jump);
-#else
-  (void)handle;
-#endif
-}
-
 // Loads the module once; called with the mutex held.
 void Load(LIBRARY& lib) {
   lib.tried = true;
@@ -361,7 +306,6 @@ void Load(LIBRARY& lib) {
     return;
   }
   QuietHinterLog(handle);
-  ShortenHinterLog(handle);
   lib.where = path;
   lib.loaded = true;
 }

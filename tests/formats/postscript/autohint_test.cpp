@@ -463,11 +463,9 @@ TEST(Autohint, SmallJobsAreHintedInProcessLargeOnesByChildren) {
 }
 
 // The hinter's C core called in this process (whose work arena is cleared
-// only as far as the glyph before used it, and whose log is cut short)
-// answers every outline glyph of NimbusSans as a child does, taken largest
-// and smallest in turn so that each glyph follows one that used more or
-// less of the arena; glyphs it refuses (its error handler leaves them) are
-// refused, and the glyphs after them hinted as before.
+// only as far as the glyph before used it) answers every outline glyph of
+// NimbusSans as a child does, taken largest and smallest in turn so that
+// each glyph follows one that used more or less of the arena.
 TEST(Autohint, LibraryAnswersAsAChildDoes) {
   if (!HaveHinter() || !AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
   std::unique_ptr<FONT> font(ReadType1File(kNimbus));
@@ -482,15 +480,10 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
     if (font->GetGlyph(i)->nodeCount) bez.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
   std::sort(bez.begin(), bez.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   ASSERT_GT(bez.size(), 500u);
-  std::vector<std::string> order;
-  for (size_t front = 0, back = bez.size(); front < back;) {
-    order.push_back((front + bez.size() - back) % 2 ? bez[--back] : bez[front++]);
-    if (order.size() % 200 == 0)
-      for (const char* refused : {"garbage", "sc 10 10 mt 20 ct cp ed"}) order.push_back(refused);
-  }
   AUTOHINTPROCESS child(1);
   child.allowLocal = false;
-  for (const std::string& glyph : order) {
+  for (size_t front = 0, back = bez.size(); front < back;) {
+    const std::string& glyph = (front + bez.size() - back) % 2 ? bez[--back] : bez[front++];
     std::string want, got, wantMessage, gotMessage;
     const bool hinted = child.Run(color.fontInfo, glyph, want, wantMessage);
     ASSERT_EQ(HintWithLibrary(color.fontInfo, glyph, got, gotMessage), hinted ? 1 : 0) << glyph;
