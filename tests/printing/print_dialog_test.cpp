@@ -15,6 +15,8 @@
 
 #include "controls/buttons/combo_box.h"
 #include "controls/buttons/outlook_bar.h"
+#include "controls/text/te32k.h"
+#include "controls/text/te32k_view.h"
 #include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
 #include "platform/carbon/carbon_menus.h"
@@ -261,6 +263,44 @@ TEST_F(PrintDialogFrame, TheSampleWindowKeepsItsSizeAndPrintsTheText) {
   const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
   EXPECT_NE(info.find("VX Text-Sans"), std::string::npos) << info;
   EXPECT_NE(CommandOutput("pdftotext '" + pdf + "' -").find("Hamburgefonstiv"), std::string::npos);
+  ResetFontSampleState();
+}
+
+// A line of the sample window too long for a blank to break it ends before
+// the glyph that would cross the window's edge: every line's glyphs are
+// drawn whole (in the sample font, as the window lays them out).
+TEST_F(PrintDialogFrame, TheSampleWindowDrawsEveryLineWhole) {
+  ResetFontSampleState();
+  int32_t lines = 0, widest = 0, room = 0;
+  ModalAnswers answers(h);
+  answers.Answer("", {53}, "", 0.2, [&] {
+    CFontSampleDlg* dialog = nullptr;
+    for (AFXDialog* d : AfxOpenDialogs())
+      if (auto* s = dynamic_cast<CFontSampleDlg*>(d)) dialog = s;
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetDlgItemText(2292, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890");
+    dialog->ApplySize("36");
+    auto* view = dynamic_cast<CTE32KView*>(dialog->FindChildPane(2292));
+    ASSERT_NE(view, nullptr);
+    TE32KHandle te = view->GetTE32KHandle();
+    lines = te->nLines;
+    room = te->destRect.right - te->destRect.left;
+    for (int32_t line = 0; line < te->nLines; ++line) {
+      int32_t width = 1;
+      for (int32_t i = te->lineStarts[size_t(line)]; i < te->lineStarts[size_t(line + 1)]; ++i)
+        width += te->theCharWidths[uint8_t(te->text[size_t(i)])];
+      widest = std::max(widest, width);
+    }
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
+      h.screen->Screenshot((fs::path(folder) / "font-sample-long-word.png").string());
+  });
+  FrameDialogRecord record;
+  record.familyName = "DejaVu Sans";
+  record.displayName = "Sans";
+  RunFrameDialog(FrameDialogKind::kFontSample, frame.get(), record);
+  EXPECT_GE(lines, 2);
+  EXPECT_LE(widest, room);
   ResetFontSampleState();
 }
 
