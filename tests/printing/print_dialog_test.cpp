@@ -422,6 +422,14 @@ TEST_F(PrintDialogFrame, TestFontShowsTheGeneratedFontAndLeavesNoFile) {
   EXPECT_NE(CommandOutput("pdftotext '" + pdf + "' -").find("Hamburgefonstiv"), std::string::npos);
   // The PDF's font is the generated test font.
   EXPECT_NE(CommandOutput("pdffonts '" + pdf + "'").find("VXSFNT"), std::string::npos);
+  // The generation's messages in the Output panel name the font as the
+  // person knows it, never by its temporary family.
+  bool named = false;
+  for (const std::string& line : frame->OutputLines()) {
+    EXPECT_EQ(line.find("VXSFNT"), std::string::npos) << line;
+    named |= line.find("Nimbus Sans") != std::string::npos;
+  }
+  EXPECT_TRUE(named || !fs::exists("/usr/libexec/afdko/makeotfexe"));
   ResetFontSampleState();
 }
 
