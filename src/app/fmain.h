@@ -154,6 +154,12 @@ class FMAIN : public VXFrameWnd {
 
   // ---- Saving and closing (fmain_save.cpp) ----
   void SaveFont(int32_t index);
+  // With "AutoSave", every "AutoSaveTick" minutes the modified fonts whose
+  // file is a native document (the file Save writes without a question)
+  // are saved; the timer follows the options (armed again after the
+  // Preferences).
+  void ArmAutoSave();
+  void AutoSaveFonts();
   void OnFileSaveAll();
   void SaveFontAs(int32_t index);
   int AskSaveBeforeClose(int32_t index);
@@ -768,6 +774,8 @@ class FMAIN : public VXFrameWnd {
   bool fontListCached_ = false;
   // Fires on the loop's passes while documents wait to open.
   EventLoopTimerRef documentsTimer_ = nullptr;
+  EventLoopTimerRef autoSaveTimer_ = nullptr;
+  int32_t autoSaveMinutes_ = 0;
   // Fonts added before the runtime started, for their new-font event
   // macro.
   std::vector<FONT*> fontsAwaitingOpenMacro_;

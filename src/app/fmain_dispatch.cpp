@@ -468,6 +468,7 @@ void FMAIN::OnLoopStarted() {
   ticks_ = 0;
   loopStarted_ = true;
   ArmHousekeeping();
+  ArmAutoSave();
   // Fonts named at the start open once the window has shown its first
   // picture, before the scripting runtime starts.
   if (!pendingDocuments.empty())
@@ -501,6 +502,8 @@ void FMAIN::OnDestroy() {
   housekeepingArmed_ = false;
   if (documentsTimer_) RemoveEventLoopTimer(documentsTimer_);
   documentsTimer_ = nullptr;
+  if (autoSaveTimer_) RemoveEventLoopTimer(autoSaveTimer_);
+  autoSaveTimer_ = nullptr;
   VXFrameWnd::OnDestroy();
 }
 

@@ -34,14 +34,6 @@ void CollectCommanders(LPane* pane, std::vector<LCommander*>& out) {
     for (LPane* sub : v->GetSubPanes()) CollectCommanders(sub, out);
 }
 
-void ListenToControls(AFXMessageSource* source, LPane* pane) {
-  if (auto* c = dynamic_cast<LControl*>(pane); c && pane->GetPaneID() != 0 && pane->GetPaneID() != -1)
-    source->ListenTo(c);
-  if (auto* v = dynamic_cast<LView*>(pane))
-    for (LPane* sub : v->GetSubPanes())
-      if (!dynamic_cast<AFXMessageSource*>(sub)) ListenToControls(source, sub);
-}
-
 LPane* PrepareItem(CDataExchange* dx, int32_t id) {
   LPane* pane = dx->m_pDlgWnd->FindChildPane(id);
   if (!pane) throw kErrNilP;
@@ -55,6 +47,18 @@ LPane* PrepareItem(CDataExchange* dx, int32_t id) {
 }  // namespace
 
 const std::vector<AFXDialog*>& AfxOpenDialogs() { return gDialogs; }
+
+int32_t AfxCancelModalRuns() {
+  int32_t ended = 0;
+  const std::vector<AFXDialog*> open = gDialogs;
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (std::find(gDialogs.begin(), gDialogs.end(), *it) != gDialogs.end() && (*it)->InModalLoop() &&
+        (*it)->GetResult() == -1) {
+      (*it)->EndDialog(901);
+      ++ended;
+    }
+  return ended + QuitAllAppModalLoops();
+}
 
 AFXDialog::AFXDialog(int32_t id, AFXHost* parent) : AFXWindow(parent), templateId(id) { gDialogs.push_back(this); }
 
@@ -244,7 +248,7 @@ int AFXDialog::OnCreate(LPARAM lParam) {
     }
   }
   AFXWindow::OnCreate(lParam);
-  if (auto* source = dynamic_cast<AFXMessageSource*>(pane_)) ListenToControls(source, pane_);
+  if (auto* source = dynamic_cast<AFXMessageSource*>(pane_)) source->ListenToControls(dynamic_cast<LView*>(pane_));
   SendMessage(WM_INITDIALOG, 0, 0);
   return 0;
 }

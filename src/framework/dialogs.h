@@ -84,6 +84,11 @@ class AFXDialog : public AFXWindow {
 // A dialog without a template (its window comes from elsewhere).
 inline AFXDialog* AFXDialogNoTemplate(AFXHost* parent) { return new AFXDialog(-1, parent); }
 const std::vector<AFXDialog*>& AfxOpenDialogs();
+// Ends every modal run as its Cancel button would, innermost first: the
+// dialogs in their modal run end with 901, the platform's own modal
+// windows (file and colour choosers, their questions) as cancelled. The
+// number of runs ended; each returns once the runs inside it have.
+int32_t AfxCancelModalRuns();
 
 // The commander of a dialog's window: Tab moves the target to the next (or
 // previous) commander that takes it, wrapping around.

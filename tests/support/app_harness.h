@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -149,7 +150,11 @@ template <class Frame>
 class MainFrameTestWith : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(h.Open(screenWidth, screenHeight, screenScale));
+    // VX_SHOTS_SCALE draws the screen at that many pixels a point, for the
+    // screenshots of a high-density screen (VX_DIALOG_SHOTS); the tests'
+    // own pixel positions hold at their own scale only.
+    const char* shots = std::getenv("VX_SHOTS_SCALE");
+    ASSERT_TRUE(h.Open(screenWidth, screenHeight, shots && *shots ? std::max(1, std::atoi(shots)) : screenScale));
     frame = std::make_unique<Frame>();
     h.Start(frame.get());
   }

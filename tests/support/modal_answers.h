@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/dialogs.h"
 #include "framework/event_loop.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_windows.h"
@@ -83,4 +84,14 @@ inline SavePanelShown FrontSavePanel() {
   if (LWindow* window = LWindow::FetchWindowObject(front))
     if (LPane* name = window->FindPaneByID(kNameField)) shown.name = name->GetText();
   return shown;
+}
+
+// The newest open dialog of a class (the innermost modal one first), or
+// null.
+template <class T>
+T* OpenDialogOf() {
+  const auto& open = AfxOpenDialogs();
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (auto* d = dynamic_cast<T*>(*it)) return d;
+  return nullptr;
 }

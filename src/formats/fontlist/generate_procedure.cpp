@@ -379,15 +379,18 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         // the compiler reads.
         if (this->preferences) this->preferences->TTEFontNames = 0;
       }
-      job.preferBinary = !interactive;
       const unsigned sources = OpenTypeLayoutSources(work, job);
+      // Binary tables read before the kerning was edited lack the edit;
+      // the compiled features (when the font has feature code, which keeps
+      // the rest of its layout) hold it, and are taken without a user.
+      const bool staleBinary = (sources & kOtfCompiledFeatures) && font->KerningChangedSinceLayoutRead();
+      job.preferBinary = !interactive && !staleBinary;
       if (interactive && (sources & kOtfBinaryLayout) && (sources & (kOtfCompiledFeatures | kOtfKernFeature)) &&
           questions.askBinaryLayout) {
         SetCurrent(index);
-        job.preferBinary = questions.askBinaryLayout(font) != 0;
+        job.preferBinary = questions.askBinaryLayout(font, staleBinary) != 0;
       }
-      if (interactive && (sources & kOtfCompiledFeatures) && !UsesBinaryLayout(sources, job))
-        AskRebuildKernFeature(font, index);
+      if ((sources & kOtfCompiledFeatures) && !UsesBinaryLayout(sources, job)) SettleKernFeature(font, copy, index);
       job.unicodeMode = (options.TTEExportUnicode & 1) || work->cellKind == FONT::ckGlyphIndex;
       if (interactive && job.unicodeMode && work->cellKind != FONT::ckGlyphIndex && questions.askUnicodeMode) {
         int values = 0;

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -219,14 +218,14 @@ void ReadType1Metrics(FONT* font, const char* path, const T1IMPORT& reader, std:
   }
 }
 
-// The kind a file's first bytes show (Linux files carry no type codes).
+// The kind a file's first bytes show (Linux files carry no type codes);
+// only a regular file is looked into.
 int KindFromContent(const char* path) {
   auto kind = [](FileKind k) { return KindNumber(k); };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return -1;
-  char head[1024] = {};
-  in.read(head, sizeof head);
-  size_t n = size_t(in.gcount());
+  const std::string bytes = vx::UserFileHead(path, 1024);
+  if (bytes.empty()) return -1;
+  const char* head = bytes.data();
+  const size_t n = bytes.size();
   const uint8_t* b = reinterpret_cast<const uint8_t*>(head);
   auto starts = [&](const char* text) {
     return n >= std::strlen(text) && std::memcmp(head, text, std::strlen(text)) == 0;
@@ -428,6 +427,36 @@ int OPENFONTLIST::KindFromExtension(const char* path) {
 
 int OPENFONTLIST::KindFromFileType(const char* path) { return KindFromContent(path); }
 
+size_t FontFileLimit(FileKind kind) {
+  switch (kind) {
+    case FileKind::kType1Binary:
+    case FileKind::kType1Text:
+    case FileKind::kMultipleMasterPfb:
+    case FileKind::kMultipleMasterPfa:
+      return T1IMPORT::kFileLimit;
+    case FileKind::kIkOutline:
+    case FileKind::kPntOutline:
+      return kDigitizedFileLimit;
+    case FileKind::kProject:
+      return vx::kTextFileLimit;
+    // Resource data lies within 24-bit offsets of a fork.
+    case FileKind::kLwfn:
+    case FileKind::kSuitcase:
+    case FileKind::kDataForkSuitcase:
+      return size_t(64) << 20;
+    case FileKind::kNative:
+    case FileKind::kOlderNative:
+    case FileKind::kTrueType:
+    case FileKind::kOpenType:
+    case FileKind::kTrueTypeImport:
+    case FileKind::kCollection:
+    case FileKind::kCid:
+    case FileKind::kInkvale:
+      return vx::kFontFileLimit;
+  }
+  return vx::kFontFileLimit;
+}
+
 FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int addToList) {
   *code = 0;
   failureDetail.clear();
@@ -437,17 +466,23 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
     failureDetail = std::move(detail);
     return nullptr;
   };
-  // Why a file could not be opened, read right after the attempt.
-  auto systemError = [] { return std::string(errno ? std::strerror(errno) : ""); };
+  // Every reader below takes only a regular file within the bound of its
+  // kind: a pipe or a device named as a font would block the read, or
+  // give bytes without end. Before the kind is looked for in the content.
+  if (std::string why = vx::UserFileProblem(path, vx::kAnyFileSize); !why.empty()) return fail(kOpenFileError, why);
   const int kind = KindFromExtension(path);
   if (kind < 0) return fail(kOpenNoKind);
+  const size_t limit = FontFileLimit(FileKind(kind));
+  if (std::string why = vx::UserFileProblem(path, limit); !why.empty()) return fail(kOpenFileError, why);
+  // Why a file could not be opened, read right after the attempt.
+  auto systemError = [limit] { return errno ? vx::UserFileErrorText(errno, limit) : std::string(); };
   FONT* font = nullptr;
   errno = 0;
   switch (FileKind(kind)) {
     case FileKind::kNative:
     case FileKind::kOlderNative: {
       KZDREADER reader(path);
-      if (!reader.IsOk()) return fail(kOpenFileError, systemError());
+      if (!reader.IsOk()) return fail(kOpenFileError, reader.openFailure);
       font = ReadNative(reader, interactive != 0, FileKind(kind) == FileKind::kOlderNative);
       if (!font) return fail(kOpenNativeError);
       break;
@@ -563,6 +598,7 @@ namespace {
 int CountSuitcaseFaces(const std::string& path) {
   const int kind = OPENFONTLIST::KindFromExtension(path.c_str());
   if (FileKind(kind) != FileKind::kSuitcase && FileKind(kind) != FileKind::kDataForkSuitcase) return 0;
+  if (!vx::UserFileProblem(path, FontFileLimit(FileKind(kind))).empty()) return 0;
   return SuitcaseFontCount(path);
 }
 

@@ -308,6 +308,7 @@ const vx::FIELD kValueFieldsAfterPanose[] = {
     VX_TT_VALUE(80, os2_fs_selection),    VX_TT_VALUE(81, os2_us_win_ascent),    VX_TT_VALUE(82, os2_us_win_descent),
     VX_TT_VALUE(92, os2_x_avg_width),     VX_TT_VALUE(93, os2_version),          VX_TT_VALUE(94, os2_us_max_context),
     VX_TT_VALUE(95, vhea_ascender),       VX_TT_VALUE(96, vhea_descender),       VX_TT_VALUE(97, vhea_line_gap),
+    VX_TT_VALUE(98, os2_avg_width_basis),
 };
 #undef VX_TT_VALUE
 
@@ -1061,6 +1062,11 @@ int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
   // Written only when it differs from a new font's, so files of fonts
   // that never set it stay as they were.
   if (ok && font.bluesOptionValue != 128) ok = WriteU32(w, kzdBluesOption, uint32_t(font.bluesOptionValue));
+  // The kerning the stored layout tables and the kern feature were made
+  // with, when known: a document saved after a kerning edit still knows
+  // them stale when it is opened again.
+  if (ok && font.layoutKerningStamp) ok = WriteU32(w, kzdLayoutKerningStamp, font.layoutKerningStamp);
+  if (ok && font.kernFeatureStamp) ok = WriteU32(w, kzdKernFeatureStamp, font.kernFeatureStamp);
   ok = ok && WriteU32(w, kzdAuxFlag, font.auxFlag ? 1u : 0u) &&
        WriteBlock(w, kzdAuxBlock, font.auxBlock, uint32_t(font.auxBlockBytes)) &&
        WriteBlock(w, kzdClassMetricsFlags, font.classMetricsFlags, uint32_t(font.classMetricsFlagsBytes)) &&
@@ -1339,6 +1345,12 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       if (length != 4) return r.Skip(length) != 0;
       if (!ReadLow(r, length, 4, v)) return false;
       font.auxFlag = int32_t(v & 1);
+      return true;
+    case kzdLayoutKerningStamp:
+    case kzdKernFeatureStamp:
+      if (length != 4) return r.Skip(length) != 0;
+      if (!ReadLow(r, length, 4, v)) return false;
+      (id == kzdLayoutKerningStamp ? font.layoutKerningStamp : font.kernFeatureStamp) = uint32_t(v);
       return true;
     case kzdStoredTable: {
       std::vector<uint8_t> body;

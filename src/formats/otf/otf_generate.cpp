@@ -1,6 +1,7 @@
 #include "formats/otf/otf_generate.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -119,6 +120,7 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
 // file takes (WriteType1File).
 bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std::string* message,
                        const std::vector<__RECT<short>>* boxes, const std::vector<int32_t>* glyphs = nullptr) {
+  errno = 0;
   T1ESTREAM out(path.c_str(), 0);
   out.glyphBoxes = boxes;
   // Only the glyphs listed, when a list is given.
@@ -132,9 +134,11 @@ bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std:
   const int error = out.error;
   out.close();
   if (ok && !out.fail()) return true;
+  const int reason = errno;
   *message = error == T1ESTREAM::errOverflow ? "a glyph is too complex for a Type 1 charstring"
              : error == T1ESTREAM::errCancel ? "cancelled"
-                                             : "the font could not be written for the compiler";
+             : reason ? "the font could not be written for the compiler: " + vx::WriteFailureText(reason)
+                      : "the font could not be written for the compiler";
   return false;
 }
 
@@ -885,6 +889,16 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       put(0, 1);
       os2.resize(86);
       changed = true;
+    }
+    // The average width as the TrueType output writes it: the compiler
+    // takes the mean of all advances whatever the table's version.
+    if (os2.size() >= 4) {
+      const double ratio = tt.head_units_per_em ? double(font->info.upm) / tt.head_units_per_em : 1.0;
+      const long width = std::lround(font->Os2AverageWidthToWrite(vx::GetU16BE(&os2[0])) * ratio);
+      if (vx::GetS16BE(&os2[2]) != width) {
+        put(2, width);
+        changed = true;
+      }
     }
     if (changed) patches.emplace_back(Tag("OS/2"), std::move(os2));
   }

@@ -972,9 +972,10 @@ bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, st
   // Written beside the target and renamed over it once complete.
   vx::SafeFile file(path);
   if (!file.IsOpen())
-    return fail(std::string("cannot create a file beside ") + path + ": " + std::strerror(file.Errno()));
+    return fail(std::string("cannot create a file beside ") + path + ": " + vx::WriteFailureText(file.Errno()));
   int ok = 0;
   int error = 0;
+  errno = 0;
   {
     T1ESTREAM out(file.TempPath().c_str(), pfa ? 1 : 0);
     out.glyphList = glyphList;
@@ -986,11 +987,13 @@ bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, st
     if (out.fail()) ok = 0;
   }
   if (!ok) {
+    // The system's reason of a failed write (the file-size limit, a full disk).
+    const int reason = errno;
     file.Discard();
     if (error == T1ESTREAM::errMultipleMaster) return fail("multiple-master Type 1 output is not available");
     if (error == T1ESTREAM::errOverflow) return fail("a glyph is too complex for a Type 1 charstring");
     if (error == T1ESTREAM::errCancel) return fail("cancelled");
-    return fail(std::string("cannot write ") + path);
+    return fail(std::string("cannot write ") + path + (reason ? ": " + vx::WriteFailureText(reason) : ""));
   }
   if (!file.Commit()) return fail(file.Error());
   return true;

@@ -187,3 +187,47 @@ void FONT::RemoveClassCoveredPairs(unsigned flags) {
   // Pairs come out in right-glyph order already (rebuilt from r upwards).
   SetModified(1);
 }
+
+namespace {
+
+// FNV-1a over 32-bit words.
+uint32_t Mix(uint32_t hash, uint32_t word) {
+  for (int b = 0; b < 4; ++b) hash = (hash ^ ((word >> (8 * b)) & 0xFFu)) * 16777619u;
+  return hash;
+}
+
+}  // namespace
+
+uint32_t FONT::KerningStamp() const {
+  // Pairs add up, so their order in a glyph's list does not count; a pair
+  // whose values are all 0 kerns nothing and does not count either.
+  uint32_t pairs = 0;
+  for (int g = 0; g < GlyphCount(); ++g) {
+    const GLYPH* glyph = GetGlyph(g);
+    if (!glyph) continue;
+    for (int k = 0; k < glyph->KerningPairCount(); ++k) {
+      uint32_t hash = Mix(Mix(2166136261u, uint32_t(g)), uint32_t(glyph->kernRight.data[k]));
+      bool any = false;
+      for (int l = 0; l < glyph->layers; ++l) {
+        const int v = ValueAt(*glyph, k, l);
+        any |= v != 0;
+        hash = Mix(hash, uint32_t(v));
+      }
+      if (any) pairs += hash;
+    }
+  }
+  uint32_t stamp = Mix(2166136261u, pairs);
+  for (int i = 0; i < classes.count; ++i)
+    if (const char* def = classes.data[i]; def && def[0] == '_')
+      for (const char* c = def; *c; ++c) stamp = Mix(stamp, uint8_t(*c));
+  for (int32_t i = 0; classKerningFlags && i < classKerningFlagsBytes; ++i) stamp = Mix(stamp, classKerningFlags[i]);
+  return stamp ? stamp : 1;
+}
+
+bool FONT::KerningChangedSinceLayoutRead() const {
+  return layoutKerningStamp != 0 && layoutKerningStamp != KerningStamp();
+}
+
+bool FONT::KerningChangedSinceKernFeature() const {
+  return auxFlag != 0 || (kernFeatureStamp != 0 && kernFeatureStamp != KerningStamp());
+}

@@ -46,6 +46,18 @@
 
 namespace {
 
+// The glyph line's marks that the Preferences choose: the key glyphs'
+// highlight and the kerning icons (bars under kerned pairs).
+void TakeLineOptions(WPREVIEW* view) {
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  view->showClassFlags = o.PreviewHighlightKeyGlyphs ? 1 : 0;
+  view->showKernMarks = o.PreviewKerningIcons ? 1 : 0;
+}
+
+}  // namespace
+
+namespace {
+
 std::string Text(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
 
 // The metrics window's own clipboard flavour: the line text as UTF-8.
@@ -317,6 +329,7 @@ bool FPREVIEW::CreateChildren() {
   GetClientRect(&client);
   const Rect viewRect{int16_t(PanelHeight()), 0, client.bottom, client.right};
   if (!view->Create(0x50000000u, viewRect, this, kViewID)) return false;
+  TakeLineOptions(view);
   if (LPane* pane = view->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
   view->CreateScrollBars();
   panel = new DPREVIEW(this);
@@ -1811,9 +1824,7 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kMsgRefreshAll:
       if (view) {
-        const OPTIONS& o = AfxGetOptionsOrDefaults();
-        view->showClassFlags = o.PreviewHighlightKeyGlyphs ? 1 : 0;
-        view->showKernMarks = o.PreviewKerningIcons ? 1 : 0;
+        TakeLineOptions(view);
         view->Rebuild();
         view->Layout();
         view->Invalidate();

@@ -14,6 +14,7 @@
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/font/glyph_undo.h"
+#include "platform/file_access.h"
 #include "render/auto_spacing.h"
 #include "render/glyph_ref.h"
 
@@ -152,8 +153,8 @@ void AutoKernLine(FONT* font, int layer, const std::vector<int>& line, const AUT
 PAIRFILERUN AutoKernPairFile(FONT* font, int layer, const char* path, const AUTOKERNPARAMS& params, bool classFlags,
                              RUNPROGRESS& progress, RUNCHANGES& changes) {
   if (!font || !path) return PAIRFILERUN::notRun;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return PAIRFILERUN::notRun;
+  std::ifstream in;
+  if (!vx::OpenUserStream(in, path, vx::kTextFileLimit)) return PAIRFILERUN::notRun;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   if (size < 1) return PAIRFILERUN::notRun;

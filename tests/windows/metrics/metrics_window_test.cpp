@@ -620,7 +620,7 @@ TEST_F(MetricsWindow, TextModeSelectsByDragAndDoubleClick) {
   EXPECT_EQ(view->selLast, 2);
   // The selection is drawn inverted: the middle of the first H's bar.
   const Point inside = Screen(view, h0.left + 3, y);
-  EXPECT_NE(h.PixelAt(inside.h, inside.v) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_NE(h.PixelAt(inside.h, inside.v) & 0xFFFFFF, AfxGetOptions()->ColorBackgroundMetrics.ToARGB() & 0xFFFFFF);
   Shot("metrics_window_text.png");
   // A double click takes the run up to the line break, the break included.
   const PREVIEWRUNITEM& o = view->items[1];
@@ -742,11 +742,13 @@ TEST_F(MetricsWindow, GlyphsDraggedFromTheFontWindowGoWhereTheGreyCaretStands) {
   // Over the line just right of the second H's left edge: the caret
   // stands before it, grey ink over the column of its edge.
   const PREVIEWRUNITEM second = view->items[1];
+  // Ink is anything but the line's ground (the Preferences' colour).
+  const uint32_t ground = AfxGetOptions()->ColorBackgroundMetrics.ToARGB() & 0xFFFFFF;
   auto ink = [&] {
     int32_t dark = 0;
     for (int32_t y = second.lineTop + 2; y < second.lineBottom - 2; ++y) {
       const Point p = Screen(view, second.left + 1, y);
-      dark += (h.PixelAt(p.h, p.v) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+      dark += (h.PixelAt(p.h, p.v) & 0xFFFFFF) != ground ? 1 : 0;
     }
     return dark;
   };
@@ -894,6 +896,30 @@ TEST(ValuePanel, StrikeoutUnitsUseARealRatio) {
   for (const Case& c : cases) {
     EXPECT_EQ(DPREVIEW::StrikeoutToFontUnits(c.value, c.unitsPerEm, c.trueTypeUnitsPerEm), c.fontUnits);
     EXPECT_NEAR(DPREVIEW::StrikeoutToTrueTypeUnits(c.fontUnits, c.unitsPerEm, c.trueTypeUnitsPerEm), c.value, 1);
+  }
+}
+
+// The glyph line follows the metrics pages of the Preferences from its
+// first showing: the background colour, and the kerning icons only when
+// they are asked for.
+TEST_F(MetricsWindow, TheLinesGroundAndKerningIconsFollowThePreferences) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  OPTIONS* o = AfxGetOptions();
+  o->ColorBackgroundMetrics = OPTIONCOLOR{0xFF, 0xF0, 0xE0, 0xD0};
+  for (const int32_t icons : {0, 1}) {
+    SCOPED_TRACE(icons);
+    o->PreviewKerningIcons = icons;
+    FPREVIEW* window = OpenOn(font, "AV", 2, 72);
+    ASSERT_NE(window, nullptr);
+    WPREVIEW* view = window->view;
+    EXPECT_EQ(view->showKernMarks, icons);
+    Rect client{};
+    view->GetClientRect(&client);
+    const Point empty = Screen(view, client.right - 80, view->glyphTop + 8);
+    EXPECT_EQ(h.PixelAt(empty.h, empty.v) & 0xFFFFFF, 0xF0E0D0u);
+    window->DestroyWindow();
+    h.Run();
   }
 }
 
