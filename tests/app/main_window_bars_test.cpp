@@ -3,12 +3,15 @@
 // at the next start.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/fmain.h"
 #include "app/macro_bar_window.h"
+#include "framework/toolbar_services.h"
 #include "framework/window_messages.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/controls.h"
@@ -99,6 +102,36 @@ TEST_F(MainWindowBarsTest, ToggledBarsOpenWithTheirShowFlagsAndComeBackWhereThey
   frame->ToggleToolbar(208);
   EXPECT_TRUE(manager->GetStoredToolbarTitle(208, &title, false));
   EXPECT_EQ(title, "Status Bar");
+}
+
+// A bar that never stood anywhere docks at the top after the bars there,
+// not floating over them: the Standard and Panels bars keep their buttons
+// in reach.
+TEST_F(MainWindowBarsTest, ANewBarDocksAfterTheBarsOfTheTopRow) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  frame->ToggleToolbar(26059);
+  frame->ToggleToolbar(26080);
+  frame->ToggleToolbar(26058);  // the Macro Bar, floating in the workspace
+  h.Run();
+  std::vector<CToolbarObject*> bars;
+  for (uint32_t number : {26059u, 26080u, 26058u}) {
+    CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr);
+    ASSERT_TRUE(bar) << number;
+    EXPECT_EQ(bar->GetDockSide(), kDockTop) << number;
+    bars.push_back(bar);
+  }
+  // On the screen: no two share a pixel.
+  std::vector<Rect> places;
+  for (CToolbarObject* bar : bars) {
+    const CToolbarView* row = bar->GetContainer();
+    places.push_back(Rect{int16_t(row->frame.top + bar->v), int16_t(row->frame.left + bar->h),
+                          int16_t(row->frame.top + bar->v + bar->height),
+                          int16_t(row->frame.left + bar->h + bar->width)});
+  }
+  for (size_t a = 0; a < places.size(); ++a)
+    for (size_t b = a + 1; b < places.size(); ++b) EXPECT_FALSE(RectsMeet(places[a], places[b])) << a << " " << b;
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "macro-bar-docked.png").string());
 }
 
 // The indicator identifiers a status bar shows.
