@@ -153,12 +153,14 @@ bool AddsSpace(const FONT* work) {
 }
 
 // The glyph preparation of Type 1 output: ".notdef" stays where it is,
-// average widths and bounding boxes are measured, a space is added as
-// AddsSpace says, and zones are found when the font is to be autohinted.
-unsigned Type1PreparationFlags(const FONT* work, const EXPORTOPTIONS& options) {
+// average widths and bounding boxes are measured and a space is added as
+// AddsSpace says. No zones are made up: a font without them (or with an
+// empty list) is written so, and the autohinter gets zones of its own from
+// the writer (T1ESTREAM::PrepareGlyphs); the user computes the font's
+// zones (Font Info's auto zones).
+unsigned Type1PreparationFlags(const FONT* work) {
   unsigned flags = 176;
   if (AddsSpace(work)) flags |= 8;
-  if (options.T1Autohint & 1) flags |= 1;
   return flags;
 }
 
@@ -218,7 +220,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       // written (the character set and angle chosen hold for this file).
       GENERATIONCOPY copy(font);
       FONT* const work = copy.get();
-      PrepareForGeneration(work, Type1PreparationFlags(work, options), preferences);
+      PrepareForGeneration(work, Type1PreparationFlags(work), preferences);
       uint32_t flags = 0;
       if (interactive) {
         const int answer = CheckOpenContours(font, index);
@@ -362,10 +364,10 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       GENERATIONCOPY copy(font, generateInPlace);
       FONT* const work = copy.get();
       // The average widths; not the masters' boxes, which the Type 1 font
-      // for the compiler measures itself (and the compiler from the CFF).
+      // for the compiler measures itself (and the compiler from the CFF);
+      // no zones the font lacks (see Type1PreparationFlags).
       unsigned prepare = 16;
       if (AddsSpace(work)) prepare |= 8;
-      if (options.T1Autohint & 2) prepare |= 1;
       PrepareForGeneration(work, prepare, preferences);
       if (interactive && options.TTEWriteKernTable && !options.TTENoReorder && questions.askKeepOrderForKernTable) {
         SetCurrent(index);
@@ -417,8 +419,9 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       job.leftOutLookups = &leftOutLookups;
       std::vector<std::pair<std::string, std::string>> replacedNames;
       job.replacedNames = &replacedNames;
-      bool cidKeyed = false;
+      bool cidKeyed = false, symbolCmap = false;
       job.cidKeyed = &cidKeyed;
+      job.symbolCmap = &symbolCmap;
       const int result = GenerateOpenTypeFont(work, path, job, &why);
       if (interactive) CStatusDlg::End();
       if (result != 0) return fail(kGenerateFailed, why);
@@ -427,6 +430,13 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       if (cidKeyed) {
         const std::string note = "the font was written CID-keyed, its " + std::to_string(work->GlyphCount()) +
                                  " glyphs without names: a CFF table cannot name so many glyphs";
+        generateNotes.push_back(note);
+        CompilerMessage(nullptr, 0, note.c_str());
+      }
+      if (symbolCmap) {
+        const std::string note =
+            "no glyph name of the font gives a Unicode value: its cmap maps the codes of its encoding as a symbol "
+            "font (3,0), at U+F000 plus the code";
         generateNotes.push_back(note);
         CompilerMessage(nullptr, 0, note.c_str());
       }

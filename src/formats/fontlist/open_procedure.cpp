@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -188,9 +189,10 @@ void ReadFeatureFileBeside(FONT* font, const char* path, std::vector<std::string
 
 // The widths, kerning and vertical metrics of the metrics files beside a
 // Type 1 font; without them the vertical metrics are measured from the
-// glyphs of every master, and so is a line the files give as 0 (URW's AFM
-// files say "Ascender 0" and "Descender 0"), which no font really has.
-// Runs before the defaults, which derive values from the vertical metrics.
+// glyphs of every master, and so is a line the files do not give or give
+// as 0 (URW's AFM files say "Ascender 0" and "Descender 0"), which no font
+// really has. Runs before the defaults, which derive values from the
+// vertical metrics.
 void ReadType1Metrics(FONT* font, const char* path, const T1IMPORT& reader, std::vector<std::string>* notes) {
   // A metrics file beside the font that is too large or no regular file
   // reads as missing; the notes say so.
@@ -207,14 +209,24 @@ void ReadType1Metrics(FONT* font, const char* path, const T1IMPORT& reader, std:
   if (reader.underlineRead[0]) font->info.underline_position = underline[0];
   if (reader.underlineRead[1]) font->info.underline_thickness = underline[1];
   if (read) KeepMetricsFileUnderline(*font);
+  const unsigned missing = read ? MetricsFileHeightsToMeasure(*font) : 0;
   for (int m = 0; m < font->LayerCount(); ++m) {
     const MASTERRECORD& r = font->masters.masters[m];
     const unsigned zero = (r.ascender == 0 ? 1 : 0) | (r.descender == 0 ? 2 : 0) | (r.x_height == 0 ? 4 : 0) |
                           (r.cap_height == 0 ? 8 : 0);
-    if (const unsigned lines = read ? zero : 15) font->MeasureVerticalMetrics(m, lines);
-    // An AFM file (whose values the font keeps) that said 0 gets 0 back
-    // while the heights stay measured.
-    if (read && m == 0 && !font->type1Kept.metrics.empty()) KeepMetricsFileZeroHeights(*font, zero & 1, zero & 2);
+    if (const unsigned lines = read ? zero | missing : 15) font->MeasureVerticalMetrics(m, lines);
+  }
+  // An AFM file (whose values the font keeps) gets its heights back as it
+  // wrote them (none where it had none) while the font's stay measured.
+  if (read) {
+    KeepMetricsFileHeights(*font);
+    // A height beyond what a font holds is held within it.
+    for (const auto& held : font->type1Kept.metrics)
+      if ((held.key == "Ascender" || held.key == "Descender" || held.key == "XHeight" || held.key == "CapHeight" ||
+           held.key == "UnderlinePosition" || held.key == "UnderlineThickness") &&
+          std::fabs(std::strtod(held.file.c_str(), nullptr)) > INT16_MAX)
+        notes->push_back("the metrics file gives " + held.key + " " + held.file +
+                         ", which no font holds: " + held.font + " is taken");
   }
 }
 

@@ -804,6 +804,8 @@ bool WriteType1Kept(const FONT& font, PACKSTREAM& s) {
     if (on) flags |= bit;
     bit <<= 1;
   }
+  // Above the flags, which older readers stop at.
+  flags |= int32_t(k.emptyZones & 15) << 9 | int32_t(k.utf8Strings & 63) << 13 | (k.lenIV ? 1 << 19 : 0);
   s.WriteNumber(flags);
   s.WriteNumber(k.stemSnapH);
   s.WriteNumber(k.stemSnapV);
@@ -834,11 +836,16 @@ bool WriteType1Kept(const FONT& font, PACKSTREAM& s) {
   s.WriteNumber(int32_t(k.metrics.size()));
   for (const auto& held : k.metrics)
     for (const std::string* text : {&held.key, &held.file, &held.font}) s.WriteString(text->c_str());
-  // Last, so that a reader that knows no more stops before it.
+  // Last, so that a reader that knows no more stops before them.
   s.WriteNumber(int32_t(k.kerning.size()));
   for (const auto& held : k.kerning) {
     for (const std::string* text : {&held.left, &held.right, &held.file}) s.WriteString(text->c_str());
     s.WriteNumber(held.font);
+  }
+  s.WriteNumber(int32_t(k.privateDict.size()));
+  for (const auto& [key, value] : k.privateDict) {
+    s.WriteString(key.c_str());
+    s.WriteString(value.c_str());
   }
   return s.IsWithinLimit();
 }
@@ -853,6 +860,9 @@ bool ReadType1Kept(FONT& font, PACKSTREAM& s) {
     *on = (flags & bit) != 0;
     bit <<= 1;
   }
+  k.emptyZones = uint8_t((flags >> 9) & 15);
+  k.utf8Strings = uint8_t((flags >> 13) & 63);
+  k.lenIV = (flags >> 19) & 1;
   k.stemSnapH = int8_t(std::clamp(snapH, -1, 12));
   k.stemSnapV = int8_t(std::clamp(snapV, -1, 12));
   std::vector<char> text(4096);
@@ -904,6 +914,14 @@ bool ReadType1Kept(FONT& font, PACKSTREAM& s) {
       for (std::string* text : {&held.left, &held.right, &held.file}) *text = string();
       if (!kzd::Number(s, held.font)) return false;
       k.kerning.push_back(std::move(held));
+    }
+  }
+  // The Private dictionary's other entries: absent from older documents.
+  if (s.Remaining() > 0) {
+    if (!kzd::Count(s, count, 2)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+      std::string key = string();
+      k.privateDict.emplace_back(std::move(key), string());
     }
   }
   if (!s.IsWithinLimit()) return false;
