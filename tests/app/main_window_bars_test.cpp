@@ -11,6 +11,7 @@
 
 #include "app/fmain.h"
 #include "app/macro_bar_window.h"
+#include "framework/commands/command_ids.h"
 #include "framework/toolbar_services.h"
 #include "framework/window_messages.h"
 #include "platform/carbon/carbon_menus.h"
@@ -102,6 +103,42 @@ TEST_F(MainWindowBarsTest, ToggledBarsOpenWithTheirShowFlagsAndComeBackWhereThey
   frame->ToggleToolbar(208);
   EXPECT_TRUE(manager->GetStoredToolbarTitle(208, &title, false));
   EXPECT_EQ(title, "Status Bar");
+}
+
+// Each bar of the View menu's Toolbars list opens and closes from its item,
+// and the item is ticked while the bar is shown.
+TEST_F(MainWindowBarsTest, TheToolbarsMenuOpensAndClosesEachBar) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  const std::pair<uint32_t, uint32_t> items[] = {{ID_TOOLBARS_STANDARD, IDR_MAINFRAME},
+                                                 {ID_TOOLBARS_PANELS, IDR_PANELS},
+                                                 {ID_TOOLBARS_EDITPROPERTIES, IDR_DEREVI},
+                                                 {ID_TOOLBARS_PAINT, IDR_DRAW_VP},
+                                                 {IDR_OPTIONS_BAR, IDR_OPTIONS_BAR},
+                                                 {IDR_SNAP_LAYERS, IDR_SNAP_LAYERS},
+                                                 {IDD_TOOLBAR_HINTSGUIDES, IDD_TOOLBAR_HINTSGUIDES},
+                                                 {IDD_TOOLBAR_TEMPLATES, IDD_TOOLBAR_TEMPLATES},
+                                                 {IDD_TOOLBAR_BACKGROUND, IDD_TOOLBAR_BACKGROUND},
+                                                 {IDD_TOOLBAR_MMASTER, IDD_TOOLBAR_MMASTER},
+                                                 {IDD_TOOLBAR_MARK, IDD_TOOLBAR_MARK}};
+  auto ticked = [&](uint32_t id) {
+    bool on = false, usesMark = false;
+    uint16_t mark = 0;
+    unsigned char text[256] = {};
+    CCmdUI ui(id, &on, &usesMark, &mark, text);
+    frame->SendMessage(kMsgCommandState | id, id, reinterpret_cast<LPARAM>(&ui));
+    return mark != 0;
+  };
+  for (const auto& [command, bar] : items) {
+    const bool before = manager->FindToolbarObject(bar, 0, nullptr) != nullptr;
+    EXPECT_EQ(ticked(command), before) << command;
+    frame->SendMessage(kMsgCommand | command, 0, 0);
+    h.Run();
+    EXPECT_EQ(manager->FindToolbarObject(bar, 0, nullptr) != nullptr, !before) << command;
+    EXPECT_EQ(ticked(command), !before) << command;
+    frame->SendMessage(kMsgCommand | command, 0, 0);
+    h.Run();
+    EXPECT_EQ(manager->FindToolbarObject(bar, 0, nullptr) != nullptr, before) << command;
+  }
 }
 
 // A bar that never stood anywhere docks at the top after the bars there,
