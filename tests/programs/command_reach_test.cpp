@@ -23,7 +23,9 @@
 #include "framework/shortcuts.h"
 #include "framework/windows.h"
 #include "model/font/font.h"
+#include "platform/carbon/carbon_menus.h"
 #include "platform/data_dir.h"
+#include "platform/kit/l_menu.h"
 #include "programs/window_parts.h"
 #include "support/app_harness.h"
 #include "support/system_fonts.h"
@@ -39,16 +41,15 @@ struct WITHOUTWAYIN {
 };
 constexpr WITHOUTWAYIN kWithoutWayIn[] = {
     {"the same bar as Drawing (ID_TOOLBARS_DRAW), an older name kept for scripts", "ID_TOOLBARS_TOOLS"},
+    {"an item of a list the program fills as it runs: the Workspaces menu, one per saved workspace",
+     "ID_WS_1 ID_WS_2 ID_WS_3 ID_WS_4 ID_WS_5 ID_WS_6 ID_WS_7 ID_WS_8 ID_WS_9 ID_WS_10 ID_WS_11 ID_WS_12 ID_WS_13 "
+     "ID_WS_14 ID_WS_16"},
+    {"an item of the Toolbars menu, one per bar the person made in Customize",
+     "ID_VIEW_USER_TOOLBAR1 ID_VIEW_USER_TOOLBAR2 ID_VIEW_USER_TOOLBAR3 ID_VIEW_USER_TOOLBAR4 ID_VIEW_USER_TOOLBAR5 "
+     "ID_VIEW_USER_TOOLBAR6 ID_VIEW_USER_TOOLBAR7 ID_VIEW_USER_TOOLBAR8 ID_VIEW_USER_TOOLBAR9 ID_VIEW_USER_TOOLBAR10"},
     {"a status bar field, answered for its display, not run",
      "ID_INDICATOR_UNICODE ID_INDICATOR_GLYPHNAME ID_INDICATOR_HINTS ID_INDICATOR_NTTE ID_INDICATOR_MACROFILENAME "
      "ID_STATUS_POSITION_X ID_STATUS_POSITION_Y ID_STATUS_NODE_X ID_STATUS_NODE_Y"},
-    {"answered by the main window; no menu item, bar button or key of the workspace names it yet",
-     "ID_VIEW_USER_TOOLBAR1 ID_VIEW_USER_TOOLBAR2 ID_VIEW_USER_TOOLBAR3 ID_VIEW_USER_TOOLBAR4 ID_VIEW_USER_TOOLBAR5 "
-     "ID_VIEW_USER_TOOLBAR6 ID_VIEW_USER_TOOLBAR7 ID_VIEW_USER_TOOLBAR8 ID_VIEW_USER_TOOLBAR9 ID_VIEW_USER_TOOLBAR10 "
-     "ID_SYMBOL_CLEARUNICODE ID_NEW_GLYPHEDIT ID_NEW_CHART ID_SYMBOL_GENERATENAMES ID_TOOLBARS_AUTO ID_WINDOW_MANAGER "
-     "ID_VIEW_MDI_TABS ID_IKV ID_ACTION_SCROLL_MASTERS ID_ACTION_SCROLL_MASTERS_BACK ID_ACTION_OPEN_BITMAPFONT "
-     "ID_FILE_SEARCH ID_PREVIEW_GENERATECLASSES ID_WS_1 ID_WS_2 ID_WS_3 ID_WS_4 ID_WS_5 ID_WS_6 ID_WS_7 ID_WS_8 "
-     "ID_WS_9 ID_WS_10 ID_WS_11 ID_WS_12 ID_WS_13 ID_WS_14 ID_WS_16 ID_CLASSES_CLEAN ID_HELP_INDEX ID_HELP_USING"},
     {"answered by the font window; no menu item, bar button or key of the workspace names it yet",
      "ID_FC_UNSELECT ID_ACTION_SAVE_EPS ID_ACTION_REMOVEHHINTS ID_ACTION_REMOVEVHINTS ID_ACTION_HMIRROR "
      "ID_ACTION_VMIRROR ID_ACTION_CHECKCONNECTION ID_ACTION_REVERSE ID_ACTION_HINTSTOLINKS ID_ACTION_LINKSTOHINTS "
@@ -77,6 +78,10 @@ constexpr WITHOUTWAYIN kWithoutWayIn[] = {
      "ID_BRUSH_WIDTH2 ID_BRUSH_WIDTH1 ID_BRUSH_WHITE ID_BRUSH_BLACK ID_BRUSH_FLAT ID_BRUSH_ROUND "
      "ID_BITMAPMENU_SET100SCALE ID_ST_BRUSH1 ID_ST_BRUSH2 ID_ST_BRUSH3 ID_ST_BRUSH4 ID_ST_BRUSH5 ID_ST_BRUSH6 "
      "ID_ST_BRUSH7 ID_ST_BRUSH8 ID_NODE_NORMALIZE ID_NODE_CONVERTOCOMPONENT ID_TTHDEFAULT_AUTOINSTRUCINGBYRINGS"},
+    {"answered by the main window; no menu item, bar button or key of the workspace names it yet",
+     "ID_SYMBOL_CLEARUNICODE ID_NEW_GLYPHEDIT ID_NEW_CHART ID_SYMBOL_GENERATENAMES ID_TOOLBARS_AUTO ID_WINDOW_MANAGER "
+     "ID_VIEW_MDI_TABS ID_IKV ID_ACTION_SCROLL_MASTERS ID_ACTION_SCROLL_MASTERS_BACK ID_ACTION_OPEN_BITMAPFONT "
+     "ID_FILE_SEARCH ID_PREVIEW_GENERATECLASSES ID_CLASSES_CLEAN ID_HELP_INDEX"},
     {"answered by the metrics window; no menu item, bar button or key of the workspace names it yet",
      "ID_METRICS_EDITMETRICS ID_METRICS_EDITKERNING ID_METRICS_PREVIEW ID_EXPAND_COMMAND ID_PREVIEW_EXPANDKERNING "
      "ID_OTS_MEASUREMENT ID_OTS_SHOWKERNING ID_METRICS_EDITTEXT ID_SHOWBAR_COMMAND ID_DEPENDANT_CLASS "
@@ -130,6 +135,17 @@ void AddWorkspaceCommands(std::set<uint32_t>& reached) {
       if (name.empty()) rest >> name;
     }
     if (const uint32_t id = name.empty() ? 0 : LookupCommandID(name)) reached.insert(id);
+  }
+}
+
+// The commands of a menu and its submenus.
+void AddMenuCommands(MenuRef menu, std::set<uint32_t>& reached, int depth = 0) {
+  if (!menu || depth > 8) return;
+  for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item) {
+    MenuCommand command = 0;
+    if (GetMenuItemCommandID(menu, item, &command) == noErr && command) reached.insert(uint32_t(command));
+    MenuRef submenu = nullptr;
+    if (GetMenuItemHierarchicalMenu(menu, item, &submenu) == noErr) AddMenuCommands(submenu, reached, depth + 1);
   }
 }
 
@@ -211,6 +227,10 @@ TEST_F(CommandReach, EveryAnsweredCommandHasAWayIn) {
   std::set<uint32_t> reached;
   AddWorkspaceCommands(reached);
   AddLayoutCommands(reached);
+  // The menu bar as it stands, with the items the program adds as it runs
+  // (the workspaces, the user's bars, the manual).
+  if (LMenuBar* bar = LMenuBar::GetCurrentMenuBar())
+    for (LMenu* menu = nullptr; bar->FindNextMenu(menu);) AddMenuCommands(menu->GetMacMenuH(), reached);
   size_t count = 0;
   const SShortcutDef* keys = GetDefaultShortcuts(&count);
   for (size_t i = 0; i < count; ++i) reached.insert(keys[i].command);
