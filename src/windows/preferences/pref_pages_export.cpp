@@ -441,7 +441,19 @@ std::string CPref_TTF_Enc::ListName(const char* name) {
   return out;
 }
 
+namespace {
+
+// The code pages are read when a window first needs them; with no font
+// window open none may be, and a page listing none would store its choice
+// as none.
+void ReadCodePagesOnce() {
+  if (CodePageCount() == 0) LoadCodePages();
+}
+
+}  // namespace
+
 void CPref_TTF_Enc::ListCodePages() {
+  ReadCodePagesOnce();
   codePages.clear();
   names.clear();
   for (int i = 0; i < CodePageCount(); ++i) {
@@ -539,6 +551,7 @@ void CPref_CFF::StoreToOptions() {
 CPref_KernExport::CPref_KernExport(AFXHost* parent) : CPref_Core(9376, parent) {}
 
 void CPref_KernExport::ListItems() {
+  ReadCodePagesOnce();
   items = {FrameText("IDSD_CONTENTS_OF_THE_CMAP_10_TABLE"), FrameText("IDSD_CURRENT_CODEPAGE_IN_THE_FONT_WINDOW")};
   for (int i = 0; i < CodePageCount(); ++i)
     if (const CODEPAGE* page = CodePageAt(i)) items.push_back(page->name);

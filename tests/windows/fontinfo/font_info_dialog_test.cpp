@@ -27,6 +27,7 @@
 #include "formats/native/native_save.h"
 #include "formats/native/pclt_record.h"
 #include "framework/commands/command_ids.h"
+#include "framework/window_handlers.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "graphics/pixmap.h"
@@ -58,7 +59,10 @@
 #include "windows/fontinfo/font_info_tables.h"
 #include "windows/fontinfo/font_info_tt.h"
 #include "windows/fontinfo/retailer_dlg.h"
+#include "windows/glyphwindow/rulers.h"
 #include "windows/hinting/tth_autohint.h"
+#include "windows/metrics/fpreview.h"
+#include "windows/metrics/glyph_line_view.h"
 
 namespace {
 
@@ -423,8 +427,114 @@ TEST_F(FontInfoDialog, ARescaleStaysAfterCancelAndKeepsTheFontModified) {
   EXPECT_NE(font->modified, 0);     // the units per em changed: it stays
 }
 
+// A small high-density screen (1280 x 1024 pixels at twice the pixels a
+// point): Font Info is larger than its 640 x 512 points. It opens whole on
+// the screen, its contents scroll with the wheel until OK shows, and OK,
+// clicked there, ends the dialog.
+class FontInfoOnASmallScreen : public FontInfoDialog {
+ protected:
+  FontInfoOnASmallScreen() { screenWidth = 640, screenHeight = 512, screenScale = 2; }
+};
+
+TEST_F(FontInfoOnASmallScreen, TheDialogFitsTheScreenAndItsButtonsAreReachedByScrolling) {
+  FONT* font = OpenSecond();
+  TheFontList().current = 0;
+  Rect free;
+  GetAvailableWindowPositioningBounds(nullptr, &free);
+  bool whole = false, okShown = false;
+  Rect content{0, 0, 0, 0};
+  answers.Answer("font-info-small-screen.png", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_NE(dialog, nullptr);
+    WindowRef window = dialog->GetHandler()->GetMacWindow();
+    Rect structure;
+    GetWindowBounds(window, kWindowStructureRgn, &structure);
+    GetWindowBounds(window, kWindowContentRgn, &content);
+    whole = RectInside(structure, free);
+    // The wheel over the dialog's margin, down and across to the end.
+    vx::display::InputEvent wheel;
+    wheel.kind = vx::display::InputEvent::kWheel;
+    wheel.x = content.right - 30, wheel.y = content.top + 4;
+    wheel.wheelY = -40;
+    wheel.wheelX = -40;
+    h.Push(wheel);
+  });
+  answers.Answer("font-info-small-screen-scrolled.png", {}, "", 0.4, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_NE(dialog, nullptr);
+    const Rect ok = PaneGlobalRect(dialog->FindChildPane(900)), cancel = PaneGlobalRect(dialog->FindChildPane(901));
+    okShown = RectInside(ok, content) && RectInside(cancel, content);
+    h.Click((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+  });
+  // Should OK stay out of reach, Escape ends the dialog (as Cancel).
+  answers.Answer("", {kEscape}, "", 1.0);
+  RunFontInfo();
+  EXPECT_TRUE(whole);
+  EXPECT_TRUE(okShown);
+  EXPECT_EQ(font->modified, 1);  // OK, not Cancel
+}
+
 // Positions of the pages in the tree.
 constexpr int32_t kUpmPage = 11, kVMetricsPage = 13, kCustomTablesPage = 32;
+
+// A new units per em typed, Apply and Yes: while the dialog is still open
+// the windows behind it show the rescaled font as a fresh drawing shows it
+// (the glyph window's rulers with the new advance, the metrics window's
+// line at its pixel size).
+TEST_F(FontInfoDialog, ARescaleRedrawsTheWindowsThatShowTheFont) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  RegisterMetricsWindow();
+  FGEDIT* glyphWindow = OpenDejaVuGlyph("g");
+  ASSERT_NE(glyphWindow, nullptr);
+  FONT* font = TheFontList().GetFont(0);
+  frame->SendMessage(kMsgCommand | ID_NEW_METRICS, 0, 0);
+  h.Run();
+  FPREVIEW* metrics = nullptr;
+  for (AFXMDIWindow* w : AfxDocumentWindows())
+    if (auto* m = dynamic_cast<FPREVIEW*>(w)) metrics = m;
+  ASSERT_NE(metrics, nullptr);
+  metrics->SetMetricsText("gH");
+  metrics->SetPreviewSize(72);
+  SelectWindow(glyphWindow->GetHandler()->GetMacWindow());
+  h.Run();
+  TheFontInfoState().currentPage = kUpmPage;
+  std::vector<uint32_t> shown, drawnAgain;
+  double lineScale = 0;
+  answers.Answer("", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    CTTO_Core* page = dialog->Page(kUpmPage);
+    page->SetDlgItemText(1200, "1000");
+    page->SetDlgItemValue(1637, 1);
+    const Point apply = PaneGlobalPoint(dialog->FindChildPane(3), 8, 8);
+    h.Click(apply.h, apply.v);
+  });
+  answers.Answer("", {kReturn}, "", 0.4);  // Yes, scale the font
+  answers.Answer("font-info-rescaled.png", {kEscape}, "", 0.6, [&] {
+    // The rulers' pixels as they are, and drawn again from scratch.
+    auto rulers = [&] {
+      std::vector<uint32_t> pixels;
+      for (AFXHost* ruler : {static_cast<AFXHost*>(glyphWindow->hRuler), static_cast<AFXHost*>(glyphWindow->vRuler)}) {
+        Rect r;
+        ruler->GetWindowRect(&r);
+        for (int y = r.top; y < r.bottom; ++y)
+          for (int x = r.left; x < r.right; ++x) pixels.push_back(h.PixelAt(x, y));
+      }
+      return pixels;
+    };
+    UpdateAndPresent();
+    shown = rulers();
+    glyphWindow->hRuler->Invalidate();
+    glyphWindow->vRuler->Invalidate();
+    UpdateAndPresent();
+    drawnAgain = rulers();
+    lineScale = metrics->view->viewMap.scaleX;
+  });
+  RunFontInfo();
+  ASSERT_EQ(font->info.upm, 1000);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(shown == drawnAgain);
+  EXPECT_DOUBLE_EQ(lineScale, 72.0 / 1000);
+}
 
 // The "--TT" row deleted in one font, then a switch to a second font and
 // OK: only the first font loses its native TrueType hinting.
