@@ -243,7 +243,10 @@ void FONT::ScaleStoredTables(double r, std::vector<std::string>* notes) {
     if (ScaleStoredTableUnits(t->FileTag(), t->data, t->length, r) != StoredUnits::kUnscalable) continue;
     const uint32_t tag = t->FileTag();
     const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
-    dropped = "'" + std::string(name) + "'" + (dropped.empty() ? "" : ", ") + dropped;
+    // Built forward: GCC 12 at -O3 took the prepending form for an overlap.
+    std::string entry = std::string(1, '\'') + name + '\'';
+    if (!dropped.empty()) entry += ", " + dropped;
+    dropped = std::move(entry);
     ++count;
     delete[] t->data;
     delete t;

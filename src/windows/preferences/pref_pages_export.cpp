@@ -390,7 +390,6 @@ LRESULT CPref_TTF_Export::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPa
       return 1;
     case 1473:
     case 1474:
-      SelectRadio(1473, 2, id);
       UpdateData(true);
       return 1;
     case 2043: {
@@ -713,7 +712,6 @@ LRESULT CPref_DSIG::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case 2144:
     case 2145:
-      SelectRadio(2144, 2, id);
       UpdateData(true);
       EnableItems({1474, 2242}, remember == 1);
       return 1;

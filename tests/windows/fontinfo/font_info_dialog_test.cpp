@@ -42,6 +42,7 @@
 #include "platform/kit/l_window.h"
 #include "support/freetype_font.h"
 #include "support/glyph_window_frame.h"
+#include "support/harfbuzz_reading.h"
 #include "support/loopback_server.h"
 #include "support/modal_answers.h"
 #include "support/pane_points.h"
@@ -978,6 +979,71 @@ TEST_F(FontInfoDialog, KeyNamesAndEditedRecordsReachTheGeneratedNameTable) {
     std::string listing;
     EXPECT_EQ(RunStatus({spot, "-t", "name=3", out}, &listing), 0) << listing;
     EXPECT_NE(listing.find("Veltrax Test"), std::string::npos) << listing;
+  }
+}
+
+// A family typed on the key names page, with "Build names" clicked, reaches
+// the generated .ttf and .otf: the name records that only repeated the old
+// names (family, full name, unique identifier, preferred family) follow,
+// a record set by hand stays. "Check names" says the built names are right.
+TEST_F(FontInfoDialog, BuildNamesAndTheRecordsThatRepeatedTheOldNamesReachTheGeneratedFonts) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  // The Macintosh preferred family, set by hand.
+  for (int i = 0; i < font->ttInfo.names.count; ++i)
+    if (FONTNAMERECORD* r = font->ttInfo.names.data[i]; r->nid == 16 && r->pid == 1) r->SetText("Hand Family");
+  TheFontInfoState().currentPage = 0;
+  auto click = [&](AFXDialog* page, int32_t id) {
+    LPane* pane = page ? page->FindChildPane(id) : nullptr;
+    ASSERT_NE(pane, nullptr);
+    ClickPaneMiddle(h, pane);
+  };
+  std::string built, full, menu;
+  bool correct = false;
+  // Each step in its turn of the dialog's run: clicks are events it reads.
+  answers.Answer("", {}, "", 0.2, [&] {
+    CTTO_Core* keyNames = FrontFontInfo()->Page(0);
+    keyNames->SetDlgItemText(1193, "Veltrax Test");
+    click(keyNames, 1201);  // Build names
+  });
+  answers.Answer("", {}, "", 0.4, [&] {
+    CTTO_Core* keyNames = FrontFontInfo()->Page(0);
+    built = keyNames->GetDlgItemText(1195).ToStdString();
+    full = keyNames->GetDlgItemText(1197).ToStdString();
+    menu = keyNames->GetDlgItemText(1198).ToStdString();
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+      h.screen->Screenshot((std::filesystem::path(folder) / "font-info-names-built.png").string());
+    click(keyNames, 1199);  // Check names
+  });
+  answers.Answer("font-info-names-checked.png", {kReturn}, "", 0.65, [&] {
+    for (AFXDialog* d : AfxOpenDialogs()) correct |= d->templateId == 28408;
+  });
+  answers.Answer("", {kReturn}, "", 0.9);  // OK
+  RunFontInfo();
+  EXPECT_EQ(built, "VeltraxTest-Book");
+  EXPECT_EQ(full, "Veltrax Test Book");
+  EXPECT_EQ(menu, "Veltrax Test");
+  EXPECT_TRUE(correct) << "the names check found the built names right";
+
+  const std::string names =
+      "import sys\nfrom fontTools.ttLib import TTFont\nn = TTFont(sys.argv[1])['name']\n"
+      "for i in (1, 3, 4, 6, 16):\n"
+      "    print(i, n.getName(i, 3, 1, 0x409), '/', n.getName(i, 1, 0, 0))\n";
+  const std::string expected =
+      "1 Veltrax Test / Veltrax Test\n3 Veltrax Test Book / Veltrax Test Book\n"
+      "4 Veltrax Test Book / Veltrax Test Book\n6 VeltraxTest-Book / VeltraxTest-Book\n"
+      "16 Veltrax Test / Hand Family\n";
+  for (const char* name : {"named.ttf", "named.otf"}) {
+    SCOPED_TRACE(name);
+    const std::string out = (dir / name).string();
+    ASSERT_EQ(TheFontList().GenerateFont(0, out.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+    std::string log;
+    EXPECT_EQ(RunStatus({"/usr/bin/python3", "-c", names, out}, &log), 0) << log;
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &log), 0) << log;
+    EXPECT_EQ(HarfBuzzReadingDifference(out), "");
   }
 }
 

@@ -657,7 +657,7 @@ TEST_F(PreferencesDialog, ATypedPasswordIsInNoFileAndNoControlAfterReopening) {
     ASSERT_TRUE(dialog);
     CPref_Core* page = dialog->Page(PositionOf(505));
     page->SetDlgItemValue(2141, 1);
-    page->SelectRadio(2144, 2, 2145);
+    page->FindChildPane(2145)->SetValue(1);
     page->SetDlgItemText(1474, secret.c_str());
     EXPECT_TRUE(dialog->ExportTo((tmp / "all.reg").string()));
   });
