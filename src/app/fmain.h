@@ -461,6 +461,8 @@ class FMAIN : public VXFrameWnd {
   // "General" section.
   void SavePanelPlaces();
   void RestorePanelPlaces();
+  // The places the person gave the panels, as the last run left them.
+  void RestorePanelPositions();
   // Shows a panel (ShowWindow's code). The first time it shows without a
   // place saved from an earlier run, it takes its own place beside the
   // front document window, off the panels shown.
@@ -469,6 +471,8 @@ class FMAIN : public VXFrameWnd {
   // panel that fits its page has its size).
   void PlacePanelBeside(FramePanel panel);
   bool PanelHasSavedPlace(FramePanel panel) const;
+  // The person dragged the window of a panel: its place is theirs.
+  void NotePanelPlacedByUser(AFXHost* window);
   // Applies the workspace file of the workspace command (ID_WS_1 + its index
   // in WorkspaceFiles()) after a question; writes the current workspace to
   // a file the person names (a file that cannot be written shows a message).

@@ -114,6 +114,8 @@ void FMAIN::CreateMainWindow() {
   MakeFrameObject(FrameObjectKind::kVectorsFrame, this, nullptr, 0);
   fontsFrame_ = MakeFontsFrame(this);
   AttachPanel(FramePanel::kFonts, fontsFrame_);
+  // The panels stand where the person left them.
+  RestorePanelPositions();
 }
 
 void FMAIN::RefreshFontsPanel() {

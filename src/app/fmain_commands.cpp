@@ -187,6 +187,16 @@ bool FMAIN::ExecuteFrameCommand(uint32_t command, LPARAM lParam) {
   FrameDialogRecord record;
   record.font = CurrentFont();
   switch (command) {
+    case ID_TOOLS_MACRO:
+      // Shows or hides the macro editor; showing needs the runtime.
+      if (FrameMacroEditor* editor = MacroEditor()) {
+        if (editor->MacroShown()) {
+          if (auto* window = dynamic_cast<AFXHost*>(editor)) window->ShowWindow(0);
+        } else if (ScriptingOn()) {
+          editor->ShowMacroEditor();
+        }
+      }
+      return true;
     case ID_FILE_GENERATEALL:
       RunFrameDialog(FrameDialogKind::kGenerateFonts, this, record);
       return true;
@@ -318,6 +328,11 @@ bool FMAIN::UpdateFrameCommand(uint32_t command, CCmdUI* ui) {
       return state(true, PanelShown(FindPanelCommand(command)->panel));
     case ID_ACTION_PROPERTIES:
       return state(HasFrameObject(FrameObjectKind::kPropertyFrame));
+    case ID_TOOLS_MACRO: {
+      FrameMacroEditor* editor = MacroEditor();
+      const bool shown = editor && editor->MacroShown();
+      return state(editor && (ScriptingOn() || shown), shown);
+    }
     case ID_TOOLBARS_AUTO:
       return state(true, options_->HideToolbars != 0);
     case ID_ACTION_GENERATEINSTANCE:

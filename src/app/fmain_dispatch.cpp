@@ -152,6 +152,9 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case kMsgSetFontIndex:
       *result = ActivateFontWindow(wParam);
       return true;
+    case kMsgWindowPlacedByUser:
+      NotePanelPlacedByUser(reinterpret_cast<AFXHost*>(lParam));
+      return true;
     case kMsgCloseFont:
       // Closing a font by its window: with the question, the window as asked.
       *result = CloseFont(int32_t(wParam), lParam != 0, false);

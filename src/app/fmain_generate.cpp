@@ -129,13 +129,17 @@ void FMAIN::TestFont(int format, const char* extension) {
   StrAssign(&info.style_name, "Regular");
   for (char** field : {&info.pref_family_name, &info.pref_style_name, &info.mac_compatible}) StrAssign(field, nullptr);
 
+  const char* display = savedInfo.full_name && *savedInfo.full_name       ? savedInfo.full_name
+                        : savedInfo.font_name && *savedInfo.font_name     ? savedInfo.font_name
+                        : savedInfo.family_name && *savedInfo.family_name ? savedInfo.family_name
+                                                                          : "Untitled";
+  // The generation's messages name the font by the name the person knows.
+  list.messageFontName = {family, display};
   const int result = list.GenerateFont(index, path.c_str(), 0, format);
+  list.failureDetail = list.NamedAsKnown(list.failureDetail);
+  list.messageFontName = {};
   if (result == 0) {
     if (AFXApplication* app = AfxGetApp()) app->GetProfileStore().WriteString("TTFiles", family, path.c_str());
-    const char* display = savedInfo.full_name && *savedInfo.full_name       ? savedInfo.full_name
-                          : savedInfo.font_name && *savedInfo.font_name     ? savedInfo.font_name
-                          : savedInfo.family_name && *savedInfo.family_name ? savedInfo.family_name
-                                                                            : "Untitled";
     TestFontInSampleWindow(this, path.c_str(), family, display);
   } else if (result != kGenerateCancelled && result != kGenerateOpenFontInfo) {
     FrameMessage(this, FrameText("IDSD_GENERATE_FAILED_TITLE"),

@@ -17,6 +17,7 @@
 #include "app/dialogs/frame_messages.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
+#include "app/frame_objects.h"
 #include "app/workspaces_menu.h"
 #include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
@@ -122,8 +123,15 @@ bool OwnsWindow(AFXHost* host) {
 // inside the free desktop and over no panel shown; failing that, where it
 // covers part of the window but still no panel; failing that, at the
 // window's right edge.
+constexpr int32_t kPanelGap = 4;
+
+bool IsZoomedDocument(AFXMDIWindow* window) {
+  auto* document = dynamic_cast<FrameDocument*>(window);
+  return document && document->IsZoomed();
+}
+
 Rect PanelPlaceBeside(const Rect& front, const Rect& free, const std::vector<Rect>& shown, int32_t w, int32_t h) {
-  constexpr int32_t kGap = 4;
+  constexpr int32_t kGap = kPanelGap;
   std::vector<int32_t> xs{front.right + kGap, front.left - kGap - w}, ys{front.top};
   for (const Rect& r : shown) {
     xs.push_back(r.left);
@@ -138,9 +146,7 @@ Rect PanelPlaceBeside(const Rect& front, const Rect& free, const std::vector<Rec
   // The window's top first, then downwards, then what lies above it.
   std::sort(ys.begin(), ys.end(),
             [&](int32_t a, int32_t b) { return std::pair(a < front.top, a) < std::pair(b < front.top, b); });
-  auto meets = [](const Rect& a, const Rect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-  };
+  const auto meets = RectsMeet;
   for (bool besideOnly : {true, false})
     for (int32_t x : xs)
       for (int32_t y : ys) {
@@ -425,21 +431,34 @@ void FMAIN::SavePanelPlaces() {
     Rect frame{};
     host->GetWindowRect(&frame);
     const std::string stem = place.stem;
-    store->WriteInt("General", (stem + "PosX").c_str(), frame.left);
-    store->WriteInt("General", (stem + "PosY").c_str(), frame.top);
+    // Only a place the person chose is kept: one the program chose is
+    // chosen again beside the window the panel serves then.
+    if (PanelHasSavedPlace(place.panel)) {
+      store->WriteInt("General", (stem + "PosX").c_str(), frame.left);
+      store->WriteInt("General", (stem + "PosY").c_str(), frame.top);
+    }
     store->WriteInt("General", (stem + "State").c_str(), PanelShown(place.panel) ? 1 : 0);
   }
 }
 
 bool FMAIN::PanelHasSavedPlace(FramePanel panel) const {
+  // A place is the panel's own once the person put it there.
+  AFXHost* host = Panel(panel);
+  if (!host || !AfxIsLiveHost(host)) return false;
   for (const PANELPLACE& place : kPanelPlaces)
     if (place.panel == panel) {
       CProfileStore* store = Store();
-      return store && store->GetInt("General", (std::string(place.stem) + "PosX").c_str(), kNoPlace) != kNoPlace;
+      return store && store->GetInt("General", (std::string(place.stem) + "Moved").c_str(), 0) != 0;
     }
-  // The glued panels keep their window placements.
-  auto* glued = dynamic_cast<AFXMiniGluedWindow*>(Panel(panel));
-  return glued && AfxIsLiveHost(glued) && HasSavedWindowPlacement(glued->GetPaneID());
+  return host->GetPaneID() != 0 && WindowPlacedByUser(host->GetPaneID());
+}
+
+void FMAIN::NotePanelPlacedByUser(AFXHost* window) {
+  CProfileStore* store = Store();
+  if (!window || !store) return;
+  for (const PANELPLACE& place : kPanelPlaces)
+    if (AFXHost* host = Panel(place.panel); host && AfxIsLiveHost(host) && host == window)
+      store->WriteInt("General", (std::string(place.stem) + "Moved").c_str(), 1);
 }
 
 void FMAIN::PlacePanelBeside(FramePanel panel) {
@@ -454,12 +473,31 @@ void FMAIN::PlacePanelBeside(FramePanel panel) {
     }
   Rect front{}, free{}, size{};
   AfxGetFreeDesktopRect(nullptr, &free, nullptr);
-  if (AFXMDIWindow* document = AfxActiveDocumentWindow())
-    document->GetWindowRect(&front);
+  // The window the panel serves: the Output panel the macro editor's, when
+  // it shows; the others the active document window's.
+  AFXHost* served = AfxActiveDocumentWindow();
+  if (panel == FramePanel::kOutput)
+    if (auto* editor = dynamic_cast<AFXHost*>(MacroEditor()); editor && editor->IsWindowVisible()) served = editor;
+  if (served)
+    served->GetWindowRect(&front);
   else
     front = Rect{free.top, free.right, free.top, free.right};
   host->GetWindowRect(&size);
-  host->MoveWindow(PanelPlaceBeside(front, free, shown, size.right - size.left, size.bottom - size.top));
+  const int32_t w = size.right - size.left, h = size.bottom - size.top;
+  Rect place = PanelPlaceBeside(front, free, shown, w, h);
+  // No room beside a document window that fills the desktop: the window
+  // gives up the panel's width at its right, while it keeps half the
+  // desktop, so that the panel covers nothing of it.
+  auto* document = dynamic_cast<AFXMDIWindow*>(served);
+  if (document && RectsMeet(place, front) && !IsZoomedDocument(document)) {
+    const int32_t right = free.right - kPanelGap - w;
+    if (right - front.left >= (free.right - free.left) / 2 && right < front.right) {
+      document->MoveWindow(Rect{front.top, front.left, front.bottom, int16_t(right)});
+      document->GetWindowRect(&front);
+      place = PanelPlaceBeside(front, free, shown, w, h);
+    }
+  }
+  host->MoveWindow(place);
 }
 
 void FMAIN::RevealPanel(FramePanel panel, int code) {
@@ -480,24 +518,34 @@ void FMAIN::RestorePanelPlaces() {
   CProfileStore* store = Store();
   if (!store) return;
   TheTransformPreviewPlace().Load();
+  RestorePanelPositions();
+  for (const PANELPLACE& place : kPanelPlaces) {
+    AFXHost* host = Panel(place.panel);
+    if (!host || !AfxIsLiveHost(host)) continue;
+    const std::string stem = place.stem;
+    const bool shown = store->GetInt("General", (stem + "State").c_str(), PanelShown(place.panel) ? 1 : 0) != 0;
+    ShowPanel(place.panel, shown);
+  }
+}
+
+void FMAIN::RestorePanelPositions() {
+  CProfileStore* store = Store();
+  if (!store) return;
   for (const PANELPLACE& place : kPanelPlaces) {
     AFXHost* host = Panel(place.panel);
     if (!host || !AfxIsLiveHost(host)) continue;
     const std::string stem = place.stem;
     const int32_t x = store->GetInt("General", (stem + "PosX").c_str(), kNoPlace);
     const int32_t y = store->GetInt("General", (stem + "PosY").c_str(), kNoPlace);
-    if (x != kNoPlace && y != kNoPlace) {
-      // At least 50 pixels of the panel stay on the screen.
-      Rect frame{}, screen{};
-      host->GetWindowRect(&frame);
-      AfxGetMainScreenRect(&screen);
-      const int32_t w = frame.right - frame.left, h = frame.bottom - frame.top;
-      const int32_t left = std::clamp(x, screen.left + 50 - w, screen.right - 50);
-      const int32_t top = std::clamp(y, int32_t(screen.top), screen.bottom - 50);
-      host->MoveWindow(Rect{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)});
-    }
-    const bool shown = store->GetInt("General", (stem + "State").c_str(), PanelShown(place.panel) ? 1 : 0) != 0;
-    ShowPanel(place.panel, shown);
+    if (x == kNoPlace || y == kNoPlace || !PanelHasSavedPlace(place.panel)) continue;
+    // At least 50 pixels of the panel stay on the screen.
+    Rect frame{}, screen{};
+    host->GetWindowRect(&frame);
+    AfxGetMainScreenRect(&screen);
+    const int32_t w = frame.right - frame.left, h = frame.bottom - frame.top;
+    const int32_t left = std::clamp(x, screen.left + 50 - w, screen.right - 50);
+    const int32_t top = std::clamp(y, int32_t(screen.top), screen.bottom - 50);
+    host->MoveWindow(Rect{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)});
   }
 }
 

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/macro_bar_window.h"
 #include "base/sys_utils.h"
 #include "controls/panels/property_sheet.h"
+#include "controls/tool_tips.h"
 #include "framework/settings/macro_registry.h"
 #include "framework/settings/profile_store.h"
 #include "framework/window_messages.h"
@@ -54,6 +56,18 @@ std::vector<fs::path> SortedChildren(const fs::path& folder, bool folders) {
 }
 
 CProfileStore* Store() { return AfxGetProfileStore(); }
+
+// "No macros: put .py files in ~/…/Macros" (the user's folder, the home
+// folder written as "~").
+std::string MacroFolderHint() {
+  std::string folder = UserMacroFolder();
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    const std::string prefix = fs::path(home).string() + "/";
+    if (folder.rfind(prefix, 0) == 0) folder = "~/" + folder.substr(prefix.size());
+  }
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return FrameFormat("IDSD_NO_MACROS_HINT", folder);
+}
 
 }  // namespace
 
@@ -166,6 +180,17 @@ void FMAIN::FillMacroBarMenus() {
     macros->ResetContent();
     for (const MacroFile& file : macroFiles_) macros->AddString(file.name.c_str());
     macros->SetCurSel(selectedMacro < int32_t(macroFiles_.size()) ? selectedMacro : -1);
+    // With none, the list says where the person's macros go (choosing that
+    // line runs nothing).
+    if (scriptingOn_ && macroFiles_.empty() && macroFolder_.empty()) {
+      const std::string hint = MacroFolderHint();
+      macros->AddString(hint.c_str());
+      macros->SetCurSel(0);
+      // The pop-up's face is narrow: its tip tells the whole line.
+      if (LPane* pane = macros->GetPane()) SetPaneToolTip(pane, hint);
+    } else if (LPane* pane = macros->GetPane()) {
+      SetPaneToolTip(pane, "");  // an empty tip never shows
+    }
   }
   if (CComboBox* tools = macroBar_->Popup(kMacroToolsMenuID)) {
     tools->ResetContent();

@@ -89,6 +89,11 @@ bool AfxWasExpanded() { return G().wasExpanded; }
 AFXHost* AfxGetMainWnd() { return G().mainWnd; }
 void AfxSetMainWnd(AFXHost* host) { G().mainWnd = host; }
 bool AfxIsLiveHost(const AFXHost* host) { return host && G().live.count(host) != 0; }
+std::vector<AFXHost*> AfxLiveHosts() {
+  std::vector<AFXHost*> hosts;
+  for (const auto& [host, serial] : G().live) hosts.push_back(const_cast<AFXHost*>(host));
+  return hosts;
+}
 void BeginWaitCursor() { SetThemeCursor(kThemeWatchCursor); }
 void EndWaitCursor() { SetThemeCursor(kThemeArrowCursor); }
 bool IsLeftButtonDown() { return (G().buttons & 1) != 0; }

@@ -458,6 +458,8 @@ AFXHost* AfxGetMainWnd();
 void AfxSetMainWnd(AFXHost* host);
 // Whether a host is alive (constructed and not yet destroyed).
 bool AfxIsLiveHost(const AFXHost* host);
+// Every live host, in no particular order (tests walk the windows with it).
+std::vector<AFXHost*> AfxLiveHosts();
 // The handler of posted framework messages ('AfxS'/'pstm').
 OSStatus OnPostedMessageEvent(EventHandlerCallRef call, EventRef event, void* data);
 

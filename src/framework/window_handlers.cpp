@@ -8,6 +8,8 @@
 #include "framework/application.h"
 #include "framework/event_loop.h"
 #include "framework/toolbar_services.h"
+#include "framework/window_messages.h"
+#include "framework/windows.h"
 #include "platform/kit/controls.h"
 
 namespace {
@@ -31,6 +33,7 @@ constexpr EventTypeSpec kDragRegionEvents[] = {{kEventClassWindow, kEventWindowC
 constexpr EventTypeSpec kResizeRegionEvents[] = {{kEventClassWindow, kEventWindowClickResizeRgn}};
 constexpr EventTypeSpec kZoomEvents[] = {{kEventClassWindow, kEventWindowZoom}};
 constexpr EventTypeSpec kBoundsEvents[] = {{kEventClassWindow, kEventWindowBoundsChanged}};
+constexpr EventTypeSpec kDragDoneEvents[] = {{kEventClassWindow, kEventWindowDragCompleted}};
 
 // Control and right Control: a click with either is a right click.
 constexpr uint32_t kControlKeys = 0x9000;
@@ -242,6 +245,8 @@ AFXWindowEventHandlers::AFXWindowEventHandlers(AFXWindowHandler* owner) : owner_
   InstallEventHandler(target, OnFocus, uint32_t(std::size(kFocusEvents)), kFocusEvents, this, &handlers_[5]);
   InstallEventHandler(target, OnResizeRegion, uint32_t(std::size(kResizeRegionEvents)), kResizeRegionEvents, this,
                       &handlers_[6]);
+  InstallEventHandler(target, OnDragCompleted, uint32_t(std::size(kDragDoneEvents)), kDragDoneEvents, this,
+                      &handlers_[7]);
 }
 
 AFXWindowEventHandlers::~AFXWindowEventHandlers() {
@@ -355,6 +360,17 @@ OSStatus AFXWindowEventHandlers::OnWheel(EventHandlerCallRef, EventRef event, vo
 OSStatus AFXWindowEventHandlers::OnDragRegion(EventHandlerCallRef, EventRef event, void* data) {
   auto* owner = static_cast<AFXWindowEventHandlers*>(data)->owner_;
   return owner->DragWithinFreeDesktop(EventPoint(event)) ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
+}
+
+// A window the person dragged by its title bar stands where they put it:
+// its place is theirs from now on.
+OSStatus AFXWindowEventHandlers::OnDragCompleted(EventHandlerCallRef, EventRef, void* data) {
+  AFXHost* host = static_cast<AFXWindowEventHandlers*>(data)->owner_->GetHost();
+  if (!host) return eventNotHandledErr;
+  NoteWindowPlacedByUser(host);
+  if (AFXHost* main = AfxGetMainWnd(); main && AfxIsLiveHost(host))
+    main->SendMessage(kMsgWindowPlacedByUser, 0, reinterpret_cast<LPARAM>(host));
+  return eventNotHandledErr;
 }
 
 OSStatus AFXWindowEventHandlers::OnFocus(EventHandlerCallRef, EventRef event, void* data) {

@@ -103,9 +103,10 @@ class AFXWindowEventHandlers {
   static OSStatus OnResizeRegion(EventHandlerCallRef call, EventRef event, void* data);
   static OSStatus OnZoom(EventHandlerCallRef call, EventRef event, void* data);
   static OSStatus OnBoundsChanged(EventHandlerCallRef call, EventRef event, void* data);
+  static OSStatus OnDragCompleted(EventHandlerCallRef call, EventRef event, void* data);
   OSStatus RouteMouse(EventRef event);
   AFXWindowHandler* owner_;
-  EventHandlerRef handlers_[7] = {};
+  EventHandlerRef handlers_[8] = {};
 };
 
 class AFXWindowHandler : public LToolbarWindow, public AFXMessageSource, public AFXMouseUpTarget {

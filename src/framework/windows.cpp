@@ -422,6 +422,19 @@ bool HasSavedWindowPlacement(int32_t id) {
   return store && store->GetInt(kPlacementSection, PlacementKey(id, "Left").c_str(), kNone) != kNone;
 }
 
+bool WindowPlacedByUser(int32_t id) {
+  CProfileStore* store = AfxGetProfileStore();
+  return store && store->GetInt(kPlacementSection, PlacementKey(id, "Moved").c_str(), 0) != 0;
+}
+
+void NoteWindowPlacedByUser(AFXHost* window) {
+  CProfileStore* store = AfxGetProfileStore();
+  // A window without an identifier of its own has no placement to keep.
+  if (!window || !store || !window->GetPane() || window->GetPaneID() == 0) return;
+  store->WriteInt(kPlacementSection, PlacementKey(window->GetPaneID(), "Moved").c_str(), 1);
+  SaveWindowPlacement(window);
+}
+
 void SaveWindowPlacement(AFXHost* window) {
   CProfileStore* store = AfxGetProfileStore();
   if (!window || !store || !window->GetPane()) return;

@@ -116,6 +116,12 @@ int LoadWindowPlacement(int32_t id, Rect* rect, int32_t* state);
 // Whether the settings hold a placement saved for the window of that id.
 bool HasSavedWindowPlacement(int32_t id);
 void SaveWindowPlacement(AFXHost* window);
+// Whether the person put the window of that id where it stands (dragged it
+// by its title bar, in this run or an earlier one): its place is theirs,
+// which the program keeps instead of placing the window itself.
+bool WindowPlacedByUser(int32_t id);
+// Notes that, and saves the window's placement at once.
+void NoteWindowPlacedByUser(AFXHost* window);
 // Brings a rectangle read from the settings back onto the free desktop:
 // at least 50 by 50, at most the desktop, inside it.
 void ClampPlacement(Rect* rect, const Rect& desktop);

@@ -52,6 +52,7 @@ void CPreviewPrint::Layout() {
     const GLYPH* g = item.glyph >= 0 && item.glyph < font->GlyphCount() ? font->GetGlyph(item.glyph) : nullptr;
     if (g) {
       item.advance = int32_t(int16_t(g->GetAdvance(layer, weights) & 0xFFFF));
+      item.blank = g->FindUnicode(0x20) >= 0;
       if (kerning && i + 1 < glyphs.size()) {
         const int k = g->FindKerningPair(glyphs[i + 1]);
         if (k >= 0) item.kerning = g->GetKerningValue(k, layer, weights);
@@ -59,25 +60,57 @@ void CPreviewPrint::Layout() {
     }
     items_.push_back(item);
   }
+  BreakLines();
   // Pages, as the body breaks its lines.
-  const bool wrap = P().flags & 0x40;
   const int32_t first = pageRect_.top + headerHeight_ + int32_t(upm_ * std::fabs(vscale_));
   const int32_t step =
       int32_t(lineHeight_ * std::fabs(vscale_)) + ((P().flags & 3) == 3 ? int32_t(upm_ * 0.3 * std::fabs(vscale_)) : 0);
-  int32_t x = pageRect_.left, baseline = first;
-  bool breakBefore = false;
-  for (const PREVIEWPRINTITEM& item : items_) {
-    const int32_t w = int32_t(item.advance * hscale_), wk = int32_t((item.advance + item.kerning) * hscale_);
-    if (breakBefore || (wrap && x > pageRect_.left && x + w > pageRect_.right)) {
-      x = pageRect_.left;
-      baseline += step;
-      if (baseline > pageRect_.bottom) {
-        ++pageCount_;
-        baseline = first;
-      }
+  int32_t baseline = first;
+  for (size_t i = 1; i < items_.size(); ++i) {
+    if (!items_[i].newLine) continue;
+    baseline += step;
+    if (baseline > pageRect_.bottom) {
+      ++pageCount_;
+      baseline = first;
     }
-    breakBefore = item.glyph == -2;
-    x += kerning ? wk : w;
+  }
+}
+
+int32_t CPreviewPrint::ItemWidth(const PREVIEWPRINTITEM& item, bool kerned) const {
+  return int32_t((kerned ? item.advance + item.kerning : item.advance) * hscale_);
+}
+
+void CPreviewPrint::BreakLines() {
+  const bool kerning = P().flags & 1, wrap = P().flags & 0x40;
+  const int32_t width = pageRect_.right - pageRect_.left;
+  // x: the pen from the line's left edge; word: the first item after the
+  // line's last blank (0: none since the line began).
+  int32_t x = 0;
+  size_t line = 0, word = 0;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    PREVIEWPRINTITEM& item = items_[i];
+    item.newLine = i > 0 && items_[i - 1].glyph == -2;
+    if (!item.newLine && wrap && x > 0 && !item.blank && x + ItemWidth(item, false) > width) {
+      if (word > line) {
+        // The word moves down whole: its glyphs are laid out again there
+        // (the word may begin with this glyph).
+        item.newLine = false;
+        items_[word].newLine = true;
+        i = word;
+        line = word;
+        word = 0;
+        x = ItemWidth(items_[i], kerning);
+        continue;
+      }
+      item.newLine = true;
+    }
+    if (item.newLine) {
+      line = i;
+      word = 0;
+      x = 0;
+    }
+    x += ItemWidth(item, kerning);
+    if (item.blank) word = i + 1;
   }
 }
 
@@ -101,7 +134,7 @@ void CPreviewPrint::DrawPageBody(const LONGRECT& b) {
   if (!font) return;
   AFXDC& dc = DC();
   const uint32_t flags = P().flags;
-  const bool kerning = flags & 1, showKerning = (flags & 3) == 3, wrap = flags & 0x40, rtl = flags & 0x100;
+  const bool kerning = flags & 1, showKerning = (flags & 3) == 3, rtl = flags & 0x100;
   const double av = std::fabs(vscale_);
   const int32_t em3 = int32_t(upm_ * 0.3 * av);
   const int32_t step = int32_t(lineHeight_ * av) + (showKerning ? em3 : 0);
@@ -113,20 +146,20 @@ void CPreviewPrint::DrawPageBody(const LONGRECT& b) {
   DRAWPARAMS params(layer, weights, P().options, &view);
   const double slant = std::tan(font->info.slant_angle * M_PI / 180);
   int32_t x = b.left, baseline = b.top + int32_t(upm_ * av);
-  bool breakBefore = false;
   const int32_t below = int32_t(100 * av);
+  const size_t pageFirst = current_;
   dc.SetTextMode(36);
   for (; current_ < items_.size(); ++current_) {
     const PREVIEWPRINTITEM& item = items_[current_];
-    GLYPH* g = item.glyph >= 0 && item.glyph < font->GlyphCount() ? font->GetGlyph(item.glyph) : nullptr;
-    if (!g && item.glyph != -2) continue;
-    const int32_t w = int32_t(item.advance * hscale_), wk = int32_t((item.advance + item.kerning) * hscale_);
-    if (breakBefore || (wrap && x > b.left && x + w > b.right)) {
+    // A new line, as the layout broke them (not on the page's first line).
+    if (item.newLine && current_ > pageFirst) {
       x = b.left;
       baseline += step;
       if (baseline > b.bottom) break;
     }
-    breakBefore = item.glyph == -2;
+    GLYPH* g = item.glyph >= 0 && item.glyph < font->GlyphCount() ? font->GetGlyph(item.glyph) : nullptr;
+    if (!g && item.glyph != -2) continue;
+    const int32_t w = ItemWidth(item, false), wk = ItemWidth(item, true);
     const int32_t px = rtl ? b.right - (x - b.left) - w : x;
     if (g) {
       view.originX = px;

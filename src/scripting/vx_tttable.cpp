@@ -102,15 +102,17 @@ Py::Object NewTTTable(const Py::Tuple& args) {
 
 }  // namespace
 
+// A stored table's tag keeps its first character in the lowest byte (the
+// order of its bytes in memory).
 uint32_t TagFromText(const std::string& latin1) {
   uint32_t tag = 0;
-  for (size_t i = 0; i < 4; ++i) tag = (tag << 8) | (i < latin1.size() ? static_cast<uint8_t>(latin1[i]) : 0u);
+  for (size_t i = 0; i < 4; ++i) tag |= (i < latin1.size() ? static_cast<uint8_t>(latin1[i]) : 0u) << (8 * i);
   return tag;
 }
 
 std::string TagToText(uint32_t tag) {
   std::string s;
-  for (int shift = 24; shift >= 0; shift -= 8) {
+  for (int shift = 0; shift <= 24; shift += 8) {
     char c = static_cast<char>((tag >> shift) & 0xFF);
     if (!c) break;
     s += c;

@@ -60,7 +60,8 @@ struct TTTableList {
 };
 using VExTTTables = VExSequence<TTTableList>;
 
-// A tag from its text: the first four characters (Latin-1), zero bytes
+// A stored table's tag (first character in the lowest byte, as the font
+// keeps it) from its text: the first four characters (Latin-1), zero bytes
 // after a shorter text; and back, up to the first zero byte.
 uint32_t TagFromText(const std::string& latin1);
 std::string TagToText(uint32_t tag);

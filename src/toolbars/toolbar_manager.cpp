@@ -397,9 +397,27 @@ CToolbarObject* CToolbarManager::ShowToolbar(void* owner, uint32_t number, int32
   if (flags & 128)
     if (auto it = lastPlaces_.find(number); it != lastPlaces_.end()) side = it->second.side;
   if (side < kDockFloating || side > kDockRight) side = kDockFloating;
+  // A bar of the main window shown at its last place that never had a
+  // floating place of its own would float at the mouse, over the docked
+  // bars: it docks at the top instead, after the bars there (ArrangeBars
+  // takes it to a row of its own when that row is full). A place the
+  // person gives it is kept from then on. A bar asked for floating floats,
+  // and so does one whose size is its own (a free-resizeable panel bar).
+  const CToolbarObject* description = nullptr;
+  for (const auto& b : bars_)
+    if (!b->container_ && b->GetNumber() == ResourceNumberOf(number)) description = b.get();
+  const bool newBar = (flags & 128) && side == kDockFloating && !owner && !GetSavedState(number, nullptr) &&
+                      !(description && description->freeResizeable) && (!description || (description->type & kBarTop));
+  if (newBar) side = kDockTop;
   CToolbarView* view = FindOrCreateDockView(owner, side, false);
   if (!view) view = FindOrCreateDockView(owner, side, true);
-  CToolbarObject* bar = CreateToolbarObjectAt(view, 0, 0, number);
+  int32_t along = 0;
+  if (newBar)
+    for (const CToolbarObject* other : view->GetBars())
+      along = std::max({along, other->h + other->width, along + other->width});
+  CToolbarObject* bar = CreateToolbarObjectAt(view, along, 0, number);
+  // Its stored record may hold a place in a row it was never in.
+  if (newBar) bar->h = along, bar->v = 0;
   // A bar the workspace describes but no record stores yet (one a tool
   // opens, such as the sketch tool's) keeps its description as its default
   // record: the workspace written at quit is made from the records, and a

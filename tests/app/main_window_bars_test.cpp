@@ -3,12 +3,16 @@
 // at the next start.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/fmain.h"
 #include "app/macro_bar_window.h"
+#include "framework/commands/command_ids.h"
+#include "framework/toolbar_services.h"
 #include "framework/window_messages.h"
 #include "platform/carbon/carbon_menus.h"
 #include "platform/kit/controls.h"
@@ -99,6 +103,72 @@ TEST_F(MainWindowBarsTest, ToggledBarsOpenWithTheirShowFlagsAndComeBackWhereThey
   frame->ToggleToolbar(208);
   EXPECT_TRUE(manager->GetStoredToolbarTitle(208, &title, false));
   EXPECT_EQ(title, "Status Bar");
+}
+
+// Each bar of the View menu's Toolbars list opens and closes from its item,
+// and the item is ticked while the bar is shown.
+TEST_F(MainWindowBarsTest, TheToolbarsMenuOpensAndClosesEachBar) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  const std::pair<uint32_t, uint32_t> items[] = {{ID_TOOLBARS_STANDARD, IDR_MAINFRAME},
+                                                 {ID_TOOLBARS_PANELS, IDR_PANELS},
+                                                 {ID_TOOLBARS_EDITPROPERTIES, IDR_DEREVI},
+                                                 {ID_TOOLBARS_PAINT, IDR_DRAW_VP},
+                                                 {IDR_OPTIONS_BAR, IDR_OPTIONS_BAR},
+                                                 {IDR_SNAP_LAYERS, IDR_SNAP_LAYERS},
+                                                 {IDD_TOOLBAR_HINTSGUIDES, IDD_TOOLBAR_HINTSGUIDES},
+                                                 {IDD_TOOLBAR_TEMPLATES, IDD_TOOLBAR_TEMPLATES},
+                                                 {IDD_TOOLBAR_BACKGROUND, IDD_TOOLBAR_BACKGROUND},
+                                                 {IDD_TOOLBAR_MMASTER, IDD_TOOLBAR_MMASTER},
+                                                 {IDD_TOOLBAR_MARK, IDD_TOOLBAR_MARK}};
+  auto ticked = [&](uint32_t id) {
+    bool on = false, usesMark = false;
+    uint16_t mark = 0;
+    unsigned char text[256] = {};
+    CCmdUI ui(id, &on, &usesMark, &mark, text);
+    frame->SendMessage(kMsgCommandState | id, id, reinterpret_cast<LPARAM>(&ui));
+    return mark != 0;
+  };
+  for (const auto& [command, bar] : items) {
+    const bool before = manager->FindToolbarObject(bar, 0, nullptr) != nullptr;
+    EXPECT_EQ(ticked(command), before) << command;
+    frame->SendMessage(kMsgCommand | command, 0, 0);
+    h.Run();
+    EXPECT_EQ(manager->FindToolbarObject(bar, 0, nullptr) != nullptr, !before) << command;
+    EXPECT_EQ(ticked(command), !before) << command;
+    frame->SendMessage(kMsgCommand | command, 0, 0);
+    h.Run();
+    EXPECT_EQ(manager->FindToolbarObject(bar, 0, nullptr) != nullptr, before) << command;
+  }
+}
+
+// A bar that never stood anywhere docks at the top after the bars there,
+// not floating over them: the Standard and Panels bars keep their buttons
+// in reach.
+TEST_F(MainWindowBarsTest, ANewBarDocksAfterTheBarsOfTheTopRow) {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  frame->ToggleToolbar(26059);
+  frame->ToggleToolbar(26080);
+  frame->ToggleToolbar(26058);  // the Macro Bar, floating in the workspace
+  h.Run();
+  std::vector<CToolbarObject*> bars;
+  for (uint32_t number : {26059u, 26080u, 26058u}) {
+    CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr);
+    ASSERT_TRUE(bar) << number;
+    EXPECT_EQ(bar->GetDockSide(), kDockTop) << number;
+    bars.push_back(bar);
+  }
+  // On the screen: no two share a pixel.
+  std::vector<Rect> places;
+  for (CToolbarObject* bar : bars) {
+    const CToolbarView* row = bar->GetContainer();
+    places.push_back(Rect{int16_t(row->frame.top + bar->v), int16_t(row->frame.left + bar->h),
+                          int16_t(row->frame.top + bar->v + bar->height),
+                          int16_t(row->frame.left + bar->h + bar->width)});
+  }
+  for (size_t a = 0; a < places.size(); ++a)
+    for (size_t b = a + 1; b < places.size(); ++b) EXPECT_FALSE(RectsMeet(places[a], places[b])) << a << " " << b;
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "macro-bar-docked.png").string());
 }
 
 // The indicator identifiers a status bar shows.

@@ -101,9 +101,12 @@ TEST_F(WorkspaceTest, TheDefaultWorkspaceNamesOnlyKnownCommandsAndMenuBars) {
       std::string name = line.substr(line.rfind('\t') + 1);
       // Command names begin ID_, or CG_ID_ for the few the class wizard
       // named (the output panel's toggle); a command the names table leaves
-      // unnamed is "Cmd_" and its number (the hinting tool's pixel sizes).
+      // unnamed is "Cmd_" and its number (the hinting tool's pixel sizes);
+      // the Toolbars items of bars without a command of their own name the
+      // bar (IDR_, IDD_), whose number toggles it.
       const bool numbered = name.rfind("Cmd_", 0) == 0;
-      EXPECT_TRUE(name.rfind("ID_", 0) == 0 || name.rfind("CG_ID_", 0) == 0 || numbered) << line;
+      const bool bar = name.rfind("IDR_", 0) == 0 || name.rfind("IDD_TOOLBAR_", 0) == 0;
+      EXPECT_TRUE(name.rfind("ID_", 0) == 0 || name.rfind("CG_ID_", 0) == 0 || numbered || bar) << line;
       EXPECT_NE(numbered ? commands.FindCommandByName(name.c_str()) : LookupCommandID(name), 0u) << line;
       if (numbered) {
         EXPECT_EQ(LookupCommandName(commands.FindCommandByName(name.c_str())), nullptr) << line;

@@ -15,6 +15,8 @@
 
 #include "controls/buttons/combo_box.h"
 #include "controls/buttons/outlook_bar.h"
+#include "controls/text/te32k.h"
+#include "controls/text/te32k_view.h"
 #include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
 #include "platform/carbon/carbon_menus.h"
@@ -264,6 +266,44 @@ TEST_F(PrintDialogFrame, TheSampleWindowKeepsItsSizeAndPrintsTheText) {
   ResetFontSampleState();
 }
 
+// A line of the sample window too long for a blank to break it ends before
+// the glyph that would cross the window's edge: every line's glyphs are
+// drawn whole (in the sample font, as the window lays them out).
+TEST_F(PrintDialogFrame, TheSampleWindowDrawsEveryLineWhole) {
+  ResetFontSampleState();
+  int32_t lines = 0, widest = 0, room = 0;
+  ModalAnswers answers(h);
+  answers.Answer("", {53}, "", 0.2, [&] {
+    CFontSampleDlg* dialog = nullptr;
+    for (AFXDialog* d : AfxOpenDialogs())
+      if (auto* s = dynamic_cast<CFontSampleDlg*>(d)) dialog = s;
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetDlgItemText(2292, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890");
+    dialog->ApplySize("36");
+    auto* view = dynamic_cast<CTE32KView*>(dialog->FindChildPane(2292));
+    ASSERT_NE(view, nullptr);
+    TE32KHandle te = view->GetTE32KHandle();
+    lines = te->nLines;
+    room = te->destRect.right - te->destRect.left;
+    for (int32_t line = 0; line < te->nLines; ++line) {
+      int32_t width = 1;
+      for (int32_t i = te->lineStarts[size_t(line)]; i < te->lineStarts[size_t(line + 1)]; ++i)
+        width += te->theCharWidths[uint8_t(te->text[size_t(i)])];
+      widest = std::max(widest, width);
+    }
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
+      h.screen->Screenshot((fs::path(folder) / "font-sample-long-word.png").string());
+  });
+  FrameDialogRecord record;
+  record.familyName = "DejaVu Sans";
+  record.displayName = "Sans";
+  RunFrameDialog(FrameDialogKind::kFontSample, frame.get(), record);
+  EXPECT_GE(lines, 2);
+  EXPECT_LE(widest, room);
+  ResetFontSampleState();
+}
+
 // The font sample window counting the notices of its print button (and
 // printing nothing).
 class CountingSampleDlg : public CFontSampleDlg {
@@ -382,6 +422,14 @@ TEST_F(PrintDialogFrame, TestFontShowsTheGeneratedFontAndLeavesNoFile) {
   EXPECT_NE(CommandOutput("pdftotext '" + pdf + "' -").find("Hamburgefonstiv"), std::string::npos);
   // The PDF's font is the generated test font.
   EXPECT_NE(CommandOutput("pdffonts '" + pdf + "'").find("VXSFNT"), std::string::npos);
+  // The generation's messages in the Output panel name the font as the
+  // person knows it, never by its temporary family.
+  bool named = false;
+  for (const std::string& line : frame->OutputLines()) {
+    EXPECT_EQ(line.find("VXSFNT"), std::string::npos) << line;
+    named |= line.find("Nimbus Sans") != std::string::npos;
+  }
+  EXPECT_TRUE(named || !fs::exists("/usr/libexec/afdko/makeotfexe"));
   ResetFontSampleState();
 }
 

@@ -751,6 +751,59 @@ TEST_F(PrintJobs, TheFontSampleWrapsAndBoxesKerningWithBothBits) {
   }
 }
 
+// Wrapped lines of the font sample end at blanks: a word that would pass
+// the right edge starts the next line whole; only a word longer than a
+// line is broken, before the glyph that would pass the edge.
+TEST_F(PrintJobs, TheFontSampleWrapsBetweenWords) {
+  auto font = SmallFont({"A", "V", "W", "space"});
+  PreviewPrintParams record;
+  record.font = font.get();
+  record.pointSize = 72;
+  record.flags = 0x40;
+  std::string text;
+  for (const char* word : {"AVW", "A", "VWAVW", "AV", "WWAVA", "V", "AVWAVWA", "AW"})
+    for (int i = 0; i < 3; ++i) text += std::string(word) + " ";
+  text += std::string(60, 'W');  // longer than a line
+  record.text = text.c_str();
+  CPreviewPrint job;
+  job.params = &record;
+  job.SetItemCount(1);
+  AnswerPrint();
+  ASSERT_TRUE(job.PrintWithDialog(&frame));
+  ASSERT_EQ(job.GetStatus(), 0);
+  const std::vector<PREVIEWPRINTITEM>& items = job.Items();
+  ASSERT_EQ(items.size(), text.size());
+  const size_t longWord = text.size() - 60;
+  int32_t lines = 1, insideLongWord = 0;
+  for (size_t i = 1; i < items.size(); ++i) {
+    if (!items[i].newLine) continue;
+    ++lines;
+    if (i > longWord)
+      ++insideLongWord;
+    else
+      EXPECT_EQ(text[i - 1], ' ') << "a line starts inside a word at " << i;
+  }
+  EXPECT_GE(lines, 6);
+  EXPECT_GE(insideLongWord, 2);
+  // The page shows them inside its margins: no ink right of the header's
+  // black caption bar, which spans the page's printed width.
+  const PageImage image = RenderPage(pdf, 1, 30);
+  int bar = -1, right = -1;
+  for (int y = 0; y < image.height && bar < 0; ++y) {
+    int dark = 0;
+    for (int x = 0; x < image.width; ++x)
+      if (image.Grey(x, y) < 60) ++dark, right = x;
+    if (dark > image.width / 2) bar = y;
+  }
+  ASSERT_GE(bar, 0);
+  int ink = 0, beyond = 0;
+  for (int y = bar + 1; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.Grey(x, y) < 60) ++ink, beyond += x > right + 1;
+  EXPECT_GT(ink, 1000);
+  EXPECT_EQ(beyond, 0);
+}
+
 // A glyph drawn with overlap removal, which the screen fills antialiased,
 // is a filled shape on the printed page.
 TEST_F(PrintJobs, AGlyphFilledAntialiasedOnScreenIsFilledOnThePage) {

@@ -3,12 +3,16 @@
 // that outlives its record or its font.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
+#include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
+#include "platform/mac_types.h"
 #include "script_env.h"
 #include "scripting/vx_tttable.h"
+#include "support/system_fonts.h"
 
 namespace {
 
@@ -34,7 +38,7 @@ TEST(TrueTypeTableType, FreeTables) {
       {"t.value", "None"},
       {"t.value = 5; t.tag = None; (t.value, t.tag)", "ok"},
       {"(t.value, t.tag)", "(None, 'cvt ')"},
-      {"t.tag = 0x41424344; t.tag", "ok"},
+      {"t.tag = 0x44434241; t.tag", "ok"},
       {"t.tag", "'ABCD'"},
       {"t.parent = None", "RuntimeError: Attempt to write read only attribute \"parent\" of class TTTable"},
       {"t.other = 1", "RuntimeError: class TTTable has no attribute other"},
@@ -84,6 +88,23 @@ TEST(TrueTypeTableType, ElementOutlivingItsRecordAndFont) {
       {"e", "<TTTable: refers to a font that no longer exists>"},
       {"c.value", "b'\\t'"},
   });
+}
+
+// The tables a real font keeps are named as the font file names them.
+TEST(TrueTypeTableType, AReadFontsTablesHaveTheirFilesTags) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  vxtest::EnsureScripting();
+  int code = 0;
+  std::unique_ptr<FONT> font(TheFontList().ReadFontFile(kDejaVuSansFile, &code, 0, 0));
+  ASSERT_NE(font, nullptr) << code;
+  Py::Object tables = vx::script::VExTTTables::New(nullptr, ScriptHandles::Acquire(font.get()));
+  vxtest::SetProbeValue("tables", tables.ptr());
+  const std::string tags = vxtest::Probe("sorted(t.tag for t in tables)");
+  for (const char* tag : {"'GPOS'", "'GSUB'"}) EXPECT_NE(tags.find(tag), std::string::npos) << tags;
+  // A tag written by a script reaches the font as the file's tag.
+  vxtest::Probe("tables[0].tag = 'TEST'");
+  EXPECT_EQ(font->storedTables.data[0]->FileTag(), FourCC("TEST"));
+  vxtest::SetProbeValue("tables", Py_None);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "framework/dialogs.h"
 #include "framework/event_loop.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/carbon/carbon_windows.h"
+#include "platform/kit/l_window.h"
 #include "support/app_harness.h"
 
 struct ModalStep {
@@ -66,6 +68,23 @@ class ModalAnswers {
   AppHarness& h_;
   std::list<ModalStep> steps_;
 };
+
+// The title and the file name of the save panel in front (both empty when
+// no window is in front; the name empty for a panel without one).
+struct SavePanelShown {
+  std::string title;
+  std::string name;
+};
+inline SavePanelShown FrontSavePanel() {
+  SavePanelShown shown;
+  WindowRef front = FrontNonFloatingWindow();
+  if (!front) return shown;
+  shown.title = GetWindowTitle(front);
+  constexpr PaneIDT kNameField = 3;  // the navigation dialog's name field
+  if (LWindow* window = LWindow::FetchWindowObject(front))
+    if (LPane* name = window->FindPaneByID(kNameField)) shown.name = name->GetText();
+  return shown;
+}
 
 // The newest open dialog of a class (the innermost modal one first), or
 // null.

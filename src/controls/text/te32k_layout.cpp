@@ -120,6 +120,10 @@ LineScan ScanLine(TE32KRecord& te, int32_t start) {
       // single bytes, so the scan may go byte by byte.
       for (int32_t j = i; j > start; --j)
         if (te.text[size_t(j)] == ' ') return {j + 1, true, false};
+      // No space: a character that crosses the edge starts the next line
+      // (unless it is the line's first), so that none is drawn cut; one
+      // that ends at the edge stays.
+      if (x > te.destRect.right && i > start && !IsLineEnd(c)) return {i, true, false};
       return {next, true, IsLineEnd(c)};
     }
     if (IsLineEnd(c)) return {next, true, true};

@@ -294,8 +294,17 @@ void* OPENFONTLIST::CompilerAlloc(void*, void* block, size_t size) {
 void OPENFONTLIST::CompilerMessage(void*, int level, const char* text) {
   if (!text) return;
   static const char* const kPrefixes[] = {"[NOTE] ", "[WARNING] ", "[ERROR] ", "[FATAL] "};
-  std::string line = (level >= 0 && level <= 3 ? kPrefixes[level] : "") + std::string(text) + "\n";
+  const std::string line =
+      TheFontList().NamedAsKnown((level >= 0 && level <= 3 ? kPrefixes[level] : "") + std::string(text) + "\n");
   TheFontList().Notify(FontListEvent::kCompilerOutput, 0, reinterpret_cast<intptr_t>(line.c_str()));
+}
+
+std::string OPENFONTLIST::NamedAsKnown(std::string text) const {
+  const auto& [written, known] = messageFontName;
+  if (!written.empty())
+    for (size_t at = text.find(written); at != std::string::npos; at = text.find(written, at + known.size()))
+      text.replace(at, written.size(), known);
+  return text;
 }
 
 void ConvertToUTF8(const char* text, char* out, size_t size) {

@@ -207,6 +207,12 @@ class OPENFONTLIST {
   // A line of the feature compiler's output, prefixed by its level, for the
   // main frame's output panel.
   static void CompilerMessage(void* context, int level, const char* text);
+  // While a generation writes the font under a name of its own (the test
+  // font's temporary family), its messages name the font as the person
+  // knows it: every `first` in them reads `second`.
+  std::pair<std::string, std::string> messageFontName;
+  // The text with that name replaced.
+  std::string NamedAsKnown(std::string text) const;
 
   intptr_t Notify(FontListEvent event, intptr_t value = 0, intptr_t datum = 0) const {
     return notifier ? notifier(event, value, datum) : 0;

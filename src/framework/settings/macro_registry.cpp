@@ -90,10 +90,29 @@ void ClearMacroList(EventMacroTable* registry) {
   registry->cursor = 0;
 }
 
+std::string UserMacroFolder() {
+  CSharedFilesMgr* mgr = AfxGetSharedFilesMgr();
+  char level[4096];
+  if (!mgr || mgr->GetLevelPath(0, level, sizeof level) != noErr) return {};
+  const fs::path folder = fs::path(level) / "Macros";
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    // Readable by others, writable by the user alone: a folder others may
+    // write to is refused (MacroFolderRefusal).
+    fs::create_directories(folder, ec);
+    if (!ec) fs::permissions(folder, fs::perms(0755), ec);
+  }
+  if (!fs::is_directory(folder, ec)) return {};
+  return folder.string() + "/";
+}
+
 std::vector<std::string> MacroFolderList() {
   std::vector<std::string> out;
   CSharedFilesMgr* mgr = AfxGetSharedFilesMgr();
   if (!mgr) return out;
+  // The user's folder is made on the first look for macros; the manager
+  // finds a folder made after its start.
+  UserMacroFolder();
   char folder[4096];
   for (int32_t n = 0; mgr->GetDomainFolder("Macros", n, folder, sizeof folder, 0) == noErr; ++n) out.push_back(folder);
   return out;

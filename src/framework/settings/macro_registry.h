@@ -44,6 +44,9 @@ int32_t MacroCategoryOfName(const char* name);
 // The Macros folders of the data folders, in search order, each with a
 // trailing slash.
 std::vector<std::string> MacroFolderList();
+// The user's own Macros folder (with a final '/'), made when it is missing:
+// where the person's macros go; "" without a data folder of the user's.
+std::string UserMacroFolder();
 
 // Macros run unasked, so a folder that others may write to (writable by
 // group or others, or owned by neither the user nor root) is not read:

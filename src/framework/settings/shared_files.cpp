@@ -173,7 +173,9 @@ OSErr CSharedFilesMgr::RegisterDomain(const char* folder, uint32_t domainMask) {
     // The application's levels are installed data and are never written.
     bool create = ((domainMask >> (8 + level)) & 1) && level != 1 && level != 3;
     fs::path p = fs::path(d->ref.path) / folder;
-    if (!FindOrMake(p, create)) continue;
+    // A folder missing now stays registered: the lookups find it once it
+    // is made (they pass over folders that do not exist).
+    FindOrMake(p, create);
     auto r = std::make_unique<CSharedResource>();
     r->maskBits = (domainMask >> level) & 0x01010101u;
     r->name = folder;
@@ -254,7 +256,7 @@ CSharedFilesIterator* CSharedFilesMgr::NewIterator(const char* folder, const Sha
     const COneDomain* d = Level(level);
     if (!d || !LevelSelected(it->mask, level)) continue;
     const CSharedResource* r = d->Find(folder);
-    if (!r) continue;
+    if (!r || !IsFolder(r->ref.path)) continue;
     it->position = pos;
     bool deep = (it->mask >> (24 + level)) & 1;
     std::error_code ec;

@@ -878,7 +878,7 @@ Py::Object VeltraxApp::GetFileName(const Py::Tuple& a) {
                        AfxGetMainWnd());
   if (openSave == 0) {
     CRefString title;
-    title.LoadString("IDS_SAVE");
+    title.LoadString("IDS_SAVE_SCRIPT_FILE_TITLE");
     dialog.title = title.c_str();
   }
   return TextToObject(dialog.DoModal() == 900 ? dialog.GetPathName() : "");

@@ -504,9 +504,9 @@ void CTransform::OnOpenProgram() {
 }
 
 void CTransform::OnSaveProgram() {
-  CFileDialogEx dialog(false, "prg", nullptr, 0x800006, "138", this);
+  CFileDialogEx dialog(false, "prg", EditorText("IDS_SAVE_PROGRAM_NAME").c_str(), 0x800006, "138", this);
   dialog.initialFolder = ProgramsFolder();
-  dialog.title = EditorText("IDS_SAVE");
+  dialog.title = EditorText("IDS_SAVE_PROGRAM_TITLE");
   if (dialog.DoModal() != 900) return;
   const std::string path = dialog.GetPathName();
   SetStoredDirectory(fs::path(path).parent_path().c_str(), "TransformProgram");

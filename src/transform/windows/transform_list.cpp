@@ -93,8 +93,8 @@ void CTransformList::OnOpenList() {
 }
 
 void CTransformList::OnSaveList() {
-  CFileDialogEx dialog(false, "txt", nullptr, 0x800006, "130", this);
-  dialog.title = ListText("IDS_SAVE");
+  CFileDialogEx dialog(false, "txt", ListText("IDS_SAVE_GLYPH_LIST_NAME").c_str(), 0x800006, "130", this);
+  dialog.title = ListText("IDS_SAVE_GLYPH_LIST_TITLE");
   if (const char* folder = GetStoredDirectory("TransformList")) dialog.initialFolder = folder;
   if (dialog.DoModal() != 900) return;
   const std::string path = dialog.GetPathName();

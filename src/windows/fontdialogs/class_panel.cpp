@@ -184,6 +184,8 @@ LRESULT CClassListCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
         owner->ClickFlags(row, cell.right - point.h))
       return 1;
   }
+  // A window a class row is dropped on asks whose class it is.
+  if (message == kMsgQueryFontIndex && wParam == 0 && owner) return owner->fontIndex;
   return CRearrangeListCtrl::WindowProc(message, wParam, lParam);
 }
 
@@ -220,8 +222,11 @@ void CClassDlg::DoDataExchange(CDataExchange* dx) {
 
 int CClassDlg::OnInitDialog() {
   CPanelDlg::OnInitDialog();
-  classList.ModifyStyle(kLCLCViewMask, kLCLCReportView | kLCLCSingleSel);
-  classList.ownKind = 0;
+  classList.ModifyStyle(kLCLCViewMask, kLCLCReportView | kLCLCSingleSel | kLCLCReportDrags);
+  // A class row dragged out of the list carries its class (kind 5, the
+  // class index): the metrics window puts the key glyph, or with Option
+  // the members, into its line.
+  classList.ownKind = 5;
   classList.InsertColumn(0, Text("IDSD_CLASS_NAME").c_str(), 0, 100);
   classList.InsertColumn(1, Text("IDSD_CLASS_FLAGS").c_str(), 0, 70);
   glyphList.ModifyStyle(kLCLCViewMask, kLCLCReportView);

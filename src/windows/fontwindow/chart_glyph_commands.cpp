@@ -249,8 +249,9 @@ int32_t SaveGlyphImages(FCHART* window, const std::string& chosenPath, bool hex)
 void ChartSaveImages(FCHART* window) {
   if (!window || !window->GetFont()) return;
   const bool hex = (GetCurrentKeyModifiers() & 0x100) != 0;
-  const std::string name = vx::BundleCopyLocalizedString("IDS_SAVE", "IDS_SAVE");
+  const std::string name = vx::BundleCopyLocalizedString("IDS_SAVE_GLYPH_IMAGES_NAME", "Glyph");
   CFileDialogEx dialog(false, "pict", name.c_str(), 6, "", window);
+  dialog.title = vx::BundleCopyLocalizedString("IDS_SAVE_GLYPH_IMAGES_TITLE", "Save Glyph Images");
   if (const char* folder = GetStoredDirectory("BitmapSave")) dialog.initialFolder = folder;
   if (dialog.DoModal() == 900) {
     const std::string path = dialog.GetPathName();

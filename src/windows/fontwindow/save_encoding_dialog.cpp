@@ -22,9 +22,11 @@ bool EncodingNameWarningShown() { return TheFontWindowState().encodingWarningSho
 
 CSaveEncodingDialog::CSaveEncodingDialog(const char* defaultExtension, uint32_t flags, const char* filter,
                                          AFXHost* parent)
-    : CFileDialogEx(false, defaultExtension, vx::BundleCopyLocalizedString("IDS_SAVE", "IDS_SAVE").c_str(), flags,
+    : CFileDialogEx(false, defaultExtension,
+                    vx::BundleCopyLocalizedString("IDS_SAVE_ENCODING_NAME", "Untitled encoding.enc").c_str(), flags,
                     filter, parent) {
   customLayout = kEncodingNameLayout;
+  title = vx::BundleCopyLocalizedString("IDS_SAVE_ENCODING_TITLE", "Save Encoding");
 }
 
 void CSaveEncodingDialog::GetItemText(int32_t item, CRefString& text) {

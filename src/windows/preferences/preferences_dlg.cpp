@@ -460,8 +460,8 @@ bool CPreferencesDlg::ImportFrom(const std::string& path) {
 }
 
 void CPreferencesDlg::OnExportOptions() {
-  CFileDialogEx dialog(false, "reg", "", 0, "163", this);
-  dialog.title = FrameText("IDS_SAVE");
+  CFileDialogEx dialog(false, "reg", FrameText("IDS_EXPORT_PREFERENCES_NAME").c_str(), 0, "163", this);
+  dialog.title = FrameText("IDS_EXPORT_PREFERENCES_TITLE");
   if (const char* folder = GetStoredDirectory("Preferences")) dialog.initialFolder = folder;
   if (dialog.DoModal() != 900) return;
   const std::string path = dialog.GetPathName();

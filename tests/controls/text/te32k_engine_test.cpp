@@ -56,7 +56,8 @@ TEST(TE32KLayout, WrapsByTheRuleOfTheLastSpace) {
   const Case cases[] = {
       {"empty text: one empty line", 61, "", {0, 0}},
       {"a word that crosses moves down", 61, "abc def", {0, 4, 7}},
-      {"a long word keeps the crossing byte", 61, "abcdefghij", {0, 6, 10}},
+      {"a long word keeps a byte that ends at the edge", 61, "abcdefghij", {0, 6, 10}},
+      {"a long word breaks before the byte that crosses", 56, "abcdefghij", {0, 5, 10}},
       {"spaces run past the edge; the return moves down", 61, "abcd      \rx", {0, 10, 11, 12}},
       {"CR LF makes a line of the line feed", 61, "a\r\nb", {0, 2, 3, 4}},
       {"a final return leaves an empty last line", 61, "ab\r", {0, 3, 3}},

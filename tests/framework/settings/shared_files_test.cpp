@@ -113,6 +113,25 @@ TEST(SharedFiles, WriteLookupsAndFolders) {
   EXPECT_EQ(std::string(buf), (m.application / "Macros").string() + "/");
 }
 
+// A data folder made while the program runs is found by the manager made
+// before it: lookups, folders and iterators see it without a restart.
+TEST(SharedFiles, AFolderMadeAfterTheStartIsFound) {
+  Machine m;
+  auto mgr = m.Manager();
+  char buf[1024];
+  EXPECT_EQ(mgr->GetDomainFolder("Macros", 0, buf, sizeof buf, 0), paramErr);
+  WriteAll(m.user / "Macros" / "hello.py", "print('hello')\n");
+  ASSERT_EQ(mgr->GetDomainFolder("Macros", 0, buf, sizeof buf, 0), noErr);
+  EXPECT_EQ(std::string(buf), (m.user / "Macros").string() + "/");
+  EXPECT_EQ(Path(mgr->GetDomainPath("Macros", "hello.py", buf, sizeof buf, 0), buf),
+            (m.user / "Macros" / "hello.py").string());
+  SharedIteratorParams params;
+  CSharedFilesIterator* it = mgr->NewIterator("Macros", params);
+  EXPECT_EQ(it->status, noErr);
+  EXPECT_EQ(CSharedFilesIterator::GetCount(it), 1);
+  CSharedFilesIterator::Delete(it);
+}
+
 // Encodings at three levels (two names that differ in case only, one in a
 // subfolder, one other file) and temporary files at the user and the
 // temporary level.

@@ -59,6 +59,29 @@ TEST_F(OutputPanel, OutputShowsThePanelAndItsLines) {
   EXPECT_EQ(Text(), "");
 }
 
+// The panel serves the macro editor: shown while the editor shows, it
+// opens beside the editor, not over it.
+TEST_F(OutputPanel, TheOutputOpensBesideTheMacroEditor) {
+  FrameMacroEditor* editor = frame->MacroEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->ShowMacroEditor();
+  h.Run();
+  auto* window = dynamic_cast<AFXHost*>(editor);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->IsWindowVisible());
+  frame->OnCommand(CG_ID_VIEW_MACROOUTPUT, 0);
+  h.Run();
+  ASSERT_TRUE(bar->IsWindowVisible());
+  Rect panel{}, code{};
+  bar->GetWindowRect(&panel);
+  window->GetWindowRect(&code);
+  if (const char* folder = std::getenv("VX_EDITOR_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "output-beside-editor.png").string());
+  EXPECT_FALSE(panel.left < code.right && code.left < panel.right && panel.top < code.bottom &&
+               code.top < panel.bottom);
+  EXPECT_LE(std::abs(panel.left - code.right), 8);
+}
+
 TEST_F(OutputPanel, TheTextKeepsItsNewestLinesWhole) {
   COutputEdit& text = *bar->text;
   for (int i = 1; i <= 500; ++i) text.AppendLine("line " + std::to_string(i));

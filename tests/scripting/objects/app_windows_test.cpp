@@ -126,7 +126,8 @@ TEST_F(AppWindows, MessagesAndChoosersAnswerWhatThePersonChose) {
   ModalAnswers answers(h);
   answers.Answer("script-message.png", {36}, "", 0.3);
   answers.Answer("", {53}, "", 0.6);
-  answers.Answer("script-save-chooser.png", {36}, "", 0.9);
+  SavePanelShown save;
+  answers.Answer("script-save-chooser.png", {36}, "", 0.9, [&] { save = FrontSavePanel(); });
   answers.Answer("", {53}, "", 1.2);
   Check({
       {"vx.Message('Replace the outlines of the selected glyphs?', 'Outlines', 'Replace', 'Keep')", "1"},
@@ -134,6 +135,9 @@ TEST_F(AppWindows, MessagesAndChoosersAnswerWhatThePersonChose) {
       {"vx.GetFileName(0, 'txt', 'report.txt', '').endswith('/report.txt')", "True"},
       {"vx.GetPathName('Choose a folder', 'Where do the files go?')", "''"},
   });
+  // The script's save panel: its own title, and the name the script gave.
+  EXPECT_EQ(save.title, "Save File");
+  EXPECT_EQ(save.name, "report.txt");
 }
 
 }  // namespace

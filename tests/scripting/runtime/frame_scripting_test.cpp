@@ -22,6 +22,7 @@
 #include "app/frame_objects.h"
 #include "app/macro_bar_window.h"
 #include "base/text_utils.h"
+#include "controls/tool_tips.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
 #include "framework/settings/shared_files.h"
@@ -301,6 +302,33 @@ void Choose(int32_t id, const std::string& text) {
   const auto at = std::find(items.begin(), items.end(), text);
   ASSERT_NE(at, items.end()) << text;
   MacroBarPopup(id)->SetValue(int32_t(at - items.begin()) + 1);
+}
+
+// Without a Macros folder of the user's, the first look for macros makes
+// it; the empty bar says where macros go, and Refresh lists a macro put
+// there while the program runs.
+TEST_F(FrameScripting, TheUsersMacrosFolderIsMadeAndTheEmptyBarSaysWhereMacrosGo) {
+  const fs::path user = Macros(0);
+  fs::remove_all(user);
+  Tick();
+  ASSERT_TRUE(fs::is_directory(user));
+  EXPECT_EQ(MacroFolderList().front(), folders[0]);
+  frame->SendMessage(WM_COMMAND, ID_TOOLBARS_MACROCALL, -1);
+  h.Run();
+  std::string where = user.string();
+  if (!where.empty() && where.back() == '/') where.pop_back();
+  EXPECT_EQ(PopupItems(kMacroListID), std::vector<std::string>{"No macros: put .py files in " + where});
+  EXPECT_EQ(PaneToolTipText(MacroBarPopup(kMacroListID)), "No macros: put .py files in " + where);
+  if (const char* shots = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((fs::path(shots) / "macro-bar-empty.png").string());
+  // Run does nothing with the hint chosen.
+  frame->ClearOutput();
+  frame->SendMessage(WM_COMMAND, ID_MACROCALL_RUN, -1);
+  EXPECT_TRUE(frame->OutputLines().empty());
+  WriteAll(user / "Hello.py", "print('hello')\n");
+  frame->SendMessage(WM_COMMAND, ID_MACROCALL_REFRESH, -1);
+  EXPECT_EQ(PopupItems(kMacroListID), std::vector<std::string>{"Hello"});
+  EXPECT_EQ(PaneToolTipText(MacroBarPopup(kMacroListID)), "");
 }
 
 TEST_F(FrameScripting, TheMacroBarsPopUpsChooseFolderMacroToolAndSlot) {

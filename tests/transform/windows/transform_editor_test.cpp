@@ -17,10 +17,13 @@
 #include "controls/tool_tips.h"
 #include "formats/native/native_save.h"
 #include "framework/settings/profile_store.h"
+#include "framework/submenus.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/carbon/carbon_menus.h"
 #include "platform/kit/controls.h"
+#include "platform/kit/l_menu.h"
 #include "support/font_window_frame.h"
 #include "support/modal_answers.h"
 #include "support/test_files.h"
@@ -226,6 +229,62 @@ TEST_F(TransformEditorTest, TheGlyphListIsTypedCountedAndKeptInAFileWrittenWhole
   EXPECT_EQ(reread, "/a/b/c/a");
   EXPECT_EQ(count, "3 glyphs");
   EXPECT_FALSE(std::filesystem::exists(h.dir.path() / "no"));
+}
+
+// The Glyph menu's item of the program editor, and its key, open the window
+// the item names.
+TEST_F(TransformEditorTest, TheMenuItemAndItsKeyOpenTheWindowTheItemNames) {
+  if (!OpenFont()) GTEST_SKIP() << "no NimbusSans";
+  MenuRef menu = nullptr;
+  MenuItemIndex item = 0;
+  ASSERT_TRUE(AfxFindMenuItem(LMenuBar::GetCurrentMenuBar(), CommandT(ID_ACTION_RANGE), &menu, &item));
+  std::string text = GetMenuItemText(menu, item);
+  ASSERT_GE(text.size(), 3u);
+  ASSERT_EQ(text.substr(text.size() - 3), "…");
+  text.erase(text.size() - 3);
+  std::string title;
+  answers = std::make_unique<ModalAnswers>(h);
+  answers->Answer("", {53}, "", 0.2, [&] {
+    CTransform* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    title = GetWindowTitle(editor->GetWindow()->GetMacWindow());
+  });
+  h.Key(17, 0x100 | 0x200);  // Ctrl+Shift+T
+  h.Run();
+  EXPECT_EQ(text, "Transformation Program");
+  EXPECT_EQ(title, text);
+}
+
+// The save panels of the program and of the glyph list say what they save
+// and offer a name of their own.
+TEST_F(TransformEditorTest, TheSavePanelsOfTheProgramAndTheListHaveTheirOwnTitlesAndNames) {
+  if (!OpenFont()) GTEST_SKIP() << "no NimbusSans";
+  SavePanelShown program, list;
+  answers = std::make_unique<ModalAnswers>(h);
+  answers->Answer("", {}, "", 0.2, [&] {
+    CTransform* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    AddStep(editor, akShift);
+    editor->SendMessage(kMsgControlNotify + 1363, 1363, 0);  // save the program
+    editor->FindChildPane(1407)->SetValue(4);                // the glyphs of the list
+    editor->SendMessage(kMsgControlNotify + 1407, 1407, 0);
+    editor->SendMessage(kMsgControlNotify + 1403, 1403, 0);  // edit the list
+    editor->SendMessage(kMsgControlNotify + 901, 901, 0);
+  });
+  answers->Answer("transform-save-program.png", {53}, "", 0.4, [&] { program = FrontSavePanel(); });
+  answers->Answer("", {}, "", 0.6, [&] {
+    auto* dialog = AfxOpenDialogs().empty() ? nullptr : dynamic_cast<CTransformList*>(AfxOpenDialogs().back());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SendMessage(kMsgControlNotify + 1404, 1404, 0);  // save the list
+    dialog->SendMessage(kMsgControlNotify + 901, 901, 0);
+  });
+  answers->Answer("transform-save-list.png", {53}, "", 0.8, [&] { list = FrontSavePanel(); });
+  frame->SendMessage(kMsgCommand + ID_ACTION_RANGE, ID_ACTION_RANGE, 0);
+  h.Run();
+  EXPECT_EQ(program.title, "Save Transformation Program");
+  EXPECT_EQ(program.name, "Untitled program.prg");
+  EXPECT_EQ(list.title, "Save Glyph List");
+  EXPECT_EQ(list.name, "Glyph list.txt");
 }
 
 std::string FileBytes(const std::filesystem::path& path);

@@ -231,6 +231,9 @@ class MultipleMasterDialogs : public MainFrameTestWith<FMAIN> {
 
 TEST_F(MultipleMasterDialogs, AxisPanelHandsEveryPositionToTheGlyphWindowWhichDrawsTheBlendThere) {
   if (!OpenNimbusBlend()) GTEST_SKIP() << "no Nimbus Sans";
+  // The panel opens beside the window, which gives up its width.
+  CDesignVector* page = ShowAxisPanel();
+  ASSERT_NE(page, nullptr);
   // What the window draws of each master alone.
   std::vector<bool> masterImage[2];
   for (int m = 0; m < 2; ++m) {
@@ -240,8 +243,6 @@ TEST_F(MultipleMasterDialogs, AxisPanelHandsEveryPositionToTheGlyphWindowWhichDr
   }
   window->SendMessage(kMsgSetMaster, 0, -1);
   h.Run();
-  CDesignVector* page = ShowAxisPanel();
-  ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->ShownAxes(), 1);
   EXPECT_EQ(page->FindChildPane(CDesignVector::kLabels[0])->GetText(), "Weight");
   int32_t shownLo = 0, shownHi = 0;

@@ -19,6 +19,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "support/font_window_frame.h"
+#include "support/modal_answers.h"
 #include "support/system_fonts.h"
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/fchart.h"
@@ -155,6 +156,33 @@ TEST_F(ChartGlyphCommands, ImageFilesAreNumberedWithoutReadingTheNameAsAFormat) 
   char expected[32];
   std::snprintf(expected, sizeof expected, "cell%.3d.png", font->CellToGlyphIndexReverse(a));
   EXPECT_TRUE(fs::exists(folder / expected));
+}
+
+// The save panels of the glyph images and of the encoding say what they
+// save and offer names of their own.
+TEST_F(ChartGlyphCommands, TheSavePanelsOfImagesAndEncodingsSayWhatTheySave) {
+  auto* font = new FONT(1);
+  font->info.upm = 1000;
+  const int a = font->NewGlyph("A", nullptr);
+  font->GetGlyph(a)->AddUnicode(0x41);
+  FCHART* w = ShowFont(font, "panels.kzd");
+  ASSERT_NE(w, nullptr);
+  w->chart->SetSelected(font->CellToGlyphIndexReverse(a), true);
+  const struct {
+    uint32_t command;
+    const char* title;
+    const char* name;  // its start
+  } panels[] = {{ID_ACTION_SAVEBITMAP, "Save Glyph Images", "Glyph.pict"},
+                {ID_FONT_SAVEENCODING, "Save Encoding", "user"}};
+  for (const auto& panel : panels) {
+    SavePanelShown shown;
+    ModalAnswers answers(h);
+    answers.Answer("", {53}, "", 0.2, [&] { shown = FrontSavePanel(); });
+    w->SendMessage(kMsgCommand | panel.command, panel.command, 0);
+    h.Run();
+    EXPECT_EQ(shown.title, panel.title) << panel.command;
+    EXPECT_EQ(shown.name.rfind(panel.name, 0), 0u) << shown.name;
+  }
 }
 
 TEST_F(ChartGlyphCommands, TypedNamesGoToTheShortestMatchingName) {

@@ -269,6 +269,37 @@ TEST_F(FontWindow, ATypedCharacterBringsItsCodePage) {
   }
 }
 
+// The desktop gives Ctrl+9 as the key and as the text "9": the key is a
+// shortcut, and its text selects no glyph; typed without Ctrl it does.
+TEST_F(FontWindow, CtrlWithADigitTypesNothingIntoTheChart) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FCHART* window = OpenDejaVu(false);
+  ASSERT_NE(window, nullptr);
+  CFontChart* chart = window->chart;
+  chart->SetCurrentCell(CellOfName(window->GetFont(), "A"));
+  h.Run();
+  const int32_t before = chart->currentCell;
+  auto typed = [&](uint32_t modifiers) {
+    vx::display::InputEvent e;
+    e.kind = vx::display::InputEvent::kKeyDown;
+    e.keyCode = 25;  // the 9 key
+    e.modifiers = modifiers;
+    h.Push(e);
+    e.kind = vx::display::InputEvent::kText;
+    e.text = "9";
+    h.Push(e);
+    e.kind = vx::display::InputEvent::kKeyUp;
+    h.Push(e);
+    h.Run();
+  };
+  typed(vx::display::kCmdKey);
+  EXPECT_EQ(chart->currentCell, before);
+  EXPECT_EQ(std::string(chart->typedPrefix), "");
+  h.RunFor(1.2);
+  typed(0);
+  EXPECT_EQ(chart->currentCell, CellOfName(window->GetFont(), "nine"));
+}
+
 TEST_F(FontWindow, TheMouseOverTheCellsShowsTheChartsHelpInTheStatusBar) {
   if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   FCHART* window = OpenDejaVu(false);

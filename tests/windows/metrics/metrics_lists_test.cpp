@@ -13,6 +13,7 @@
 #include "model/font/glyph_line_text.h"
 #include "support/font_fixture.h"
 #include "support/modal_answers.h"
+#include "windows/fontdialogs/class_panel.h"
 #include "windows/kerning/kerning_assistance.h"
 #include "windows/kerning/metrics_assistance.h"
 #include "windows/metrics/value_lists.h"
@@ -633,6 +634,54 @@ TEST(ValueListOrders, ClassPairsSortAfterPlainPairsByValue) {
   EXPECT_TRUE(MakePairRows(&empty, 0).empty());
   EXPECT_FALSE(PairRowShown(PAIRROW{0, 2, -80, -1}, 1, FilterGlyphSet(&font, 1, true, nullptr)));
   EXPECT_TRUE(PairRowShown(PAIRROW{0, 2, -80, -1}, 0, {}));
+}
+
+// A class row dragged with the mouse from the classes panel onto the line
+// puts the class's key glyph there, with Option its members; let go over
+// the list, the row only moves.
+TEST_F(MetricsClassMarkers, AClassRowDraggedOntoTheLineGivesItsGlyphs) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  font->AddClass("_A: A' Aacute");
+  font->AddClass("_V: V' W");
+  font->UpdateKeyGlyphClasses();
+  FPREVIEW* window = OpenOn(font, "H", 1, 100);
+  ASSERT_NE(window, nullptr);
+  if (!frame->PanelShown(FMAIN::FramePanel::kCollection)) frame->SendMessage(kMsgCommand | 33272, 0, 0);
+  h.Run();
+  auto* panel = dynamic_cast<CClassDlg*>(frame->Panel(FMAIN::FramePanel::kClasses));
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->RowCount(), 2);
+  auto drag = [&](int32_t row, bool ontoLine, uint32_t modifiers) {
+    Rect cell{};
+    ASSERT_TRUE(panel->classList.GetItemRect(row, &cell));
+    Point from{int16_t((cell.top + cell.bottom) / 2), int16_t(cell.left + 12)};
+    panel->classList.GetPane()->PortToGlobalPoint(from);
+    Rect client{};
+    window->view->GetClientRect(&client);
+    const PREVIEWRUNITEM& first = window->view->items[0];
+    const Point to = ontoLine ? Screen(window->view, client.right - 20, (first.lineTop + first.baseline) / 2)
+                              : Point{int16_t(from.v + (cell.bottom - cell.top)), from.h};
+    h.Click(from.h, from.v);  // the row is chosen first
+    h.Run();
+    if (modifiers) h.Modifiers(modifiers);
+    h.Mouse(InputEvent::kMouseDown, from.h, from.v, 1, modifiers);
+    for (int s = 1; s <= 4; ++s)
+      h.Mouse(InputEvent::kMouseMove, from.h + (to.h - from.h) * s / 4, from.v + (to.v - from.v) * s / 4, 1, modifiers);
+    h.Mouse(InputEvent::kMouseUp, to.h, to.v, 1, modifiers);
+    h.Run();
+    if (modifiers) h.Modifiers(0);
+    h.Run();
+  };
+  drag(1, true, 0);
+  EXPECT_EQ(LineTextTo8Bit(window->view->Text()), "HV");
+  drag(0, true, kOption);
+  EXPECT_EQ(LineTextTo8Bit(window->view->Text()), "HVA/Aacute");
+  // Onto the next row: the class moves down, the line stays.
+  drag(0, false, 0);
+  EXPECT_EQ(LineTextTo8Bit(window->view->Text()), "HVA/Aacute");
+  ASSERT_EQ(font->classes.count, 2);
+  EXPECT_EQ(std::string(font->classes.data[0]).substr(0, 2), "_V");
 }
 
 }  // namespace

@@ -208,6 +208,51 @@ TEST_F(OpenTypeFrame, SampleShapesLikeHarfBuzzWithTheTickedFeatures) {
   EXPECT_EQ(std::string(names.c_str()), "/f/i/space/one/slash/two");
 }
 
+// Typing into the sample's text field shapes it again at every keystroke,
+// with the features ticked, and so does Return; no feature box needs a
+// toggle first.
+TEST_F(OpenTypeFrame, TheSampleShapesAgainWhileTyping) {
+  OpenNimbus();
+  window->SelectTab(0);
+  h.Run();
+  COTSampleDlg& sample = *window->sample;
+  const int32_t latn = sample.scripts.FindStringExact(-1, "latn");
+  ASSERT_GE(latn, 0);
+  sample.scripts.SetCurSel(latn);
+  sample.OnScriptChanged();
+  for (int32_t r = 0; r < sample.FeatureRowCount(); ++r) {
+    const std::string tag = sample.features.GetItemText(r, 0).c_str();
+    if (sample.features.GetList()) sample.features.GetList()->SetCheck(r, tag == "liga");
+  }
+  sample.ApplyFeatures();
+  // The person clicks into the field, selects its text and types.
+  LPane* field = sample.text.GetPane();
+  ASSERT_NE(field, nullptr);
+  Rect place{};
+  field->CalcPortFrameRect(place);
+  Point at{int16_t((place.top + place.bottom) / 2), int16_t(place.left + 6)};
+  field->PortToGlobalPoint(at);
+  h.Click(at.h, at.v);
+  h.Key(0, 0x100);  // Ctrl+A
+  h.Type("ff");
+  h.Run();
+  auto names = [&] {
+    CRefString text;
+    sample.names.GetWindowText(text);
+    return std::string(text.c_str());
+  };
+  EXPECT_EQ(std::u32string(sample.source.text), U"ff");
+  EXPECT_EQ(names(), "/ff");
+  h.Type("i");
+  h.Run();
+  EXPECT_EQ(names(), "/ffi");
+  h.Key(36);  // Return
+  h.Run();
+  EXPECT_EQ(std::u32string(sample.source.text), U"ffi");
+  EXPECT_EQ(names(), "/ffi");
+  Shot("ot-sample-typed.png");
+}
+
 // A "kern" feature of two lookups that both kern A V, and one without pair
 // positioning.
 void MakeKernFeature(FONT* font, int32_t a, int32_t v, std::vector<int16_t> values) {

@@ -556,6 +556,20 @@ TEST_F(PreferencesDialog, ExportResetImportGivesTheRecordBack) {
   EXPECT_EQ(Bytes(first), Bytes(second));
 }
 
+// Export's save panel says what it saves and offers a name of its own.
+TEST_F(PreferencesDialog, TheExportPanelSaysWhatItSaves) {
+  SavePanelShown shown;
+  answers.Answer("preferences-export-panel.png", {kEscape}, "", 0.5, [&] { shown = FrontSavePanel(); });
+  answers.Answer("", {kEscape}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    dialog->SendMessage(kMsgControlNotify | 2009u, 2009, 0);  // Export…
+  });
+  frame->SendMessage(kMsgCommand | uint32_t(ID_TOOLS_OPTIONS), 0, 0);
+  EXPECT_EQ(shown.title, "Export Preferences");
+  EXPECT_EQ(shown.name, "Veltrax preferences.reg");
+}
+
 TEST_F(PreferencesDialog, ImportAsksBeforeChangingTheScriptEditorAndNoKeepsIt) {
   TempDir tmp;
   std::strcpy(options->ExtPythonEditor, "/usr/bin/vi");

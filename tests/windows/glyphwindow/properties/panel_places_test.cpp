@@ -140,6 +140,7 @@ TEST_F(PanelPlaces, APanelOpensAtItsSavedPlace) {
   CProfileStore& store = h.app->GetProfileStore();
   store.WriteInt("General", "ELayersPosX", 90);
   store.WriteInt("General", "ELayersPosY", 500);
+  store.WriteInt("General", "ELayersMoved", 1);  // the place the person put it in
   frame->RestorePanelPlaces();
   frame->SendMessage(WM_COMMAND, ID_SHOW_EDITLAYERS, -1);
   h.Run();
@@ -147,6 +148,79 @@ TEST_F(PanelPlaces, APanelOpensAtItsSavedPlace) {
   const Rect r = Bounds(frame->Panel(FMAIN::FramePanel::kELayers));
   EXPECT_EQ(r.left, 90);
   EXPECT_EQ(r.top, 500);
+}
+
+// A window as it first opens fills the desktop: a panel shown then finds
+// no room beside it, and the window gives up the panel's width at its right
+// rather than the panel covering the glyph.
+TEST_F(PanelPlaces, AWindowThatFillsTheDesktopMakesRoomForAPanel) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = OpenDejaVuGlyph("o");
+  ASSERT_NE(window, nullptr);
+  Rect free{};
+  AfxGetFreeDesktopRect(nullptr, &free, nullptr);
+  ASSERT_GT(Bounds(window).right - Bounds(window).left, (free.right - free.left) * 3 / 4);
+  frame->SendMessage(WM_COMMAND, ID_SHOW_LAYERS, -1);
+  h.Run();
+  AFXHost* masters = frame->Panel(FMAIN::FramePanel::kLayers);
+  ASSERT_TRUE(frame->PanelShown(FMAIN::FramePanel::kLayers));
+  const Rect panel = Bounds(masters), front = Bounds(window);
+  if (const char* keep = std::getenv("VX_KEEP_SCREENSHOT")) h.screen->Screenshot(keep);
+  EXPECT_FALSE(Overlap(panel, front));
+  EXPECT_GE(front.right - front.left, (free.right - free.left) / 2);
+  EXPECT_TRUE(panel.left >= free.left && panel.right <= free.right);
+}
+
+// Only a place the person gave a panel is kept for the next start: one the
+// program chose is chosen again beside the window then; a panel dragged by
+// its title bar opens where it was put.
+TEST_F(PanelPlaces, ThePlaceThePersonGaveIsKeptForTheNextStart) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  auto restart = [&] {
+    frame->SendMessage(WM_CLOSE, 0, 0);
+    h.Run();
+    h.Finish();
+    frame.reset();
+    ResetFontList();
+    frame = std::make_unique<FMAIN>();
+    h.Start(frame.get());
+  };
+  auto show = [&](uint32_t command, FMAIN::FramePanel which) {
+    frame->SendMessage(WM_COMMAND, command, -1);
+    h.Run();
+    return frame->PanelShown(which) ? Bounds(frame->Panel(which)) : Rect{};
+  };
+  FGEDIT* window = OpenDejaVuGlyph("o");
+  ASSERT_NE(window, nullptr);
+  const Rect chosen = show(ID_SHOW_EDITLAYERS, FMAIN::FramePanel::kELayers);
+  const Rect first = show(ID_SHOW_PRIMITIVES, FMAIN::FramePanel::kPrimitives);
+  ASSERT_NE(first.right, 0);
+  // The Layers panel is dragged by its title bar to the left.
+  const Point grab{int16_t(first.top + 6), int16_t((first.left + first.right) / 2)};
+  const Point to{int16_t(grab.v + 120), int16_t(grab.h - 600)};
+  h.Mouse(vx::display::InputEvent::kMouseDown, grab.h, grab.v);
+  h.Mouse(vx::display::InputEvent::kMouseMove, (grab.h + to.h) / 2, (grab.v + to.v) / 2);
+  h.Mouse(vx::display::InputEvent::kMouseMove, to.h, to.v);
+  h.Mouse(vx::display::InputEvent::kMouseUp, to.h, to.v);
+  h.Run();
+  const Rect put = Bounds(frame->Panel(FMAIN::FramePanel::kPrimitives));
+  ASSERT_NE(put.left, first.left);
+  restart();
+  window = OpenDejaVuGlyph("o");
+  ASSERT_NE(window, nullptr);
+  // A window that stands elsewhere now: the chosen panel follows it.
+  Rect moved = Bounds(window);
+  moved.right = int16_t(moved.left + (moved.right - moved.left) / 2);
+  OffsetRect(&moved, 0, 40);
+  window->MoveWindow(moved);
+  h.Run();
+  const Rect again = show(ID_SHOW_EDITLAYERS, FMAIN::FramePanel::kELayers);
+  EXPECT_FALSE(Overlap(again, Bounds(window)));
+  EXPECT_LE(std::abs(again.left - Bounds(window).right), 8);
+  EXPECT_NE(again.left, chosen.left);
+  const Rect kept = show(ID_SHOW_PRIMITIVES, FMAIN::FramePanel::kPrimitives);
+  EXPECT_EQ(kept.left, put.left);
+  EXPECT_EQ(kept.top, put.top);
 }
 
 // A panel's toolbar button is lit while the panel shows and goes dark
