@@ -126,7 +126,7 @@ TEST_F(Cli, InfoAndConvert) {
 
   Outcome usage = Exec({"--help"});
   EXPECT_EQ(usage.status, 0);
-  EXPECT_NE(usage.out.find("veltrax convert [--instance] IN OUT"), std::string::npos);
+  EXPECT_NE(usage.out.find("veltrax convert [--instance] [--autohint] IN OUT"), std::string::npos);
 }
 
 TEST_F(Cli, DamagedDocumentsFailAndLeaveTheOutput) {
@@ -521,7 +521,11 @@ TEST_F(Cli, WrongFilesAreNamedForWhatTheyAre) {
     int status;
     const char* message;
   } cases[] = {
-      {{"convert", source.string()}, 2, "convert takes two files: convert [--instance] IN OUT"},
+      {{"convert", source.string()}, 2, "convert takes two files: convert [--instance] [--autohint] IN OUT"},
+      {{"convert", "--hint", source.string(), (dir / "out.ttf").string()}, 2, "convert takes two files"},
+      {{"convert", "--autohint", "--autohint", source.string(), (dir / "out.ttf").string()},
+       2,
+       "convert takes two files"},
       {{"convert", source.string(), source.string()}, 1, "refused: the output would replace the source file"},
       {{"convert", source.string(), (dir / "." / "font.kzd").string()}, 1, "would replace the source file"},
       {{"convert", source.string(), (dir / "folder").string()}, 1, "the output is a folder; name a file to write"},

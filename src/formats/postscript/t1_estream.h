@@ -50,6 +50,9 @@ class T1ESTREAM : public std::ofstream {
     // as they stand: backslashes are written bare where the string stays
     // readable.
     kCompilerStrings = 0x80000,
+    // With kAutohint: glyphs read without hints and written as read are
+    // hinted too (preference "AutohintReadWithoutHints").
+    kAutohintAsRead = 0x100000,
   };
   // Glyph flag bits that ask for the stem3 forms.
   static constexpr uint32_t kGlyphVStem3 = 0x40000000;

@@ -27,7 +27,8 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 // Appends the outline of glyph `index` (its components resolved) to `out`,
-// placed by per-layer shifts and scales. Nesting is bounded.
+// placed by per-layer shifts and transforms (scales, and the skew terms of
+// a turned component). Nesting is bounded.
 void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const SEACDATA* place, int depth) {
   if (index < 0 || index >= glyphs.count || !glyphs.data[index] || depth > 8) return;
   const GLYPH* g = glyphs.data[index];
@@ -39,9 +40,9 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
     for (int p = 0; p < n->PointCount(); ++p)
       for (int l = 0; l < L; ++l) {
         const int sl = std::min(l, g->layers - 1);
-        const double sx = place->scale[l][0], sy = place->scale[l][1];
-        rec.SetXY(p, l, L, static_cast<int>(std::lround(n->X(p, sl, g->layers) * sx)) + PackedX(place->shift[l]),
-                  static_cast<int>(std::lround(n->Y(p, sl, g->layers) * sy)) + PackedY(place->shift[l]));
+        int16_t x, y;
+        PlacedPoint(*place, l, n->X(p, sl, g->layers), n->Y(p, sl, g->layers), &x, &y);
+        rec.SetXY(p, l, L, x, y);
       }
     out->AppendNode(&rec);
   }
@@ -51,12 +52,19 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
     for (int l = 0; l < L; ++l) {
       const int sl = std::min(l, g->layers - 1);
       const SEACDATA& s = g->components->data[c];
-      inner.scale[l][0] = s.scale[sl][0] * place->scale[l][0];
-      inner.scale[l][1] = s.scale[sl][1] * place->scale[l][1];
-      inner.shift[l] = PackShortPoint(
-          static_cast<int>(std::lround(PackedX(s.shift[sl]) * place->scale[l][0])) + PackedX(place->shift[l]),
-          static_cast<int>(std::lround(PackedY(s.shift[sl]) * place->scale[l][1])) + PackedY(place->shift[l]));
+      // The place's transform after the component's own.
+      const double a = place->scale[l][0], b = place->skew[l][0], cxy = place->skew[l][1], d = place->scale[l][1];
+      inner.scale[l][0] = a * s.scale[sl][0] + cxy * s.skew[sl][0];
+      inner.skew[l][1] = a * s.skew[sl][1] + cxy * s.scale[sl][1];
+      inner.skew[l][0] = b * s.scale[sl][0] + d * s.skew[sl][0];
+      inner.scale[l][1] = b * s.skew[sl][1] + d * s.scale[sl][1];
+      double x, y, px, py;
+      s.Translation(sl, &x, &y);
+      place->Translation(l, &px, &py);
+      inner.shift[l] = PackShortPoint(static_cast<int>(std::lround(a * x + cxy * y + px)),
+                                      static_cast<int>(std::lround(b * x + d * y + py)));
     }
+    inner.flags = uint16_t(inner.flags & ~0x800u);  // the shifts above are the whole translations
     AppendOutline(out, glyphs, inner.index, &inner, depth + 1);
   }
 }
@@ -394,7 +402,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
             (part->components && part->components->count > 0))
           seac = false;
         for (int m = 0; seac && m < g->layers; ++m) {
-          if (s.scale[m][0] != 1.0 || s.scale[m][1] != 1.0) seac = false;
+          if (s.scale[m][0] != 1.0 || s.scale[m][1] != 1.0 || s.Skewed(m)) seac = false;
           if (c == 0 && s.shift[m] != 0) seac = false;
           if (c == 0 && part &&
               PackedX(part->GetAdvance(std::min(m, part->layers - 1), nullptr)) != PackedX(g->GetAdvance(m, nullptr)))
@@ -415,7 +423,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     int asRead = -1;
     auto toHinter = [&](const GLYPH* c) {
       if (!hinter || !noHints(c) || c->nodeCount == 0) return false;
-      if (asRead < 0) asRead = g->UnhintedAsRead() ? 1 : 0;
+      if (asRead < 0) asRead = !(options & kAutohintAsRead) && g->UnhintedAsRead() ? 1 : 0;
       return asRead == 0;
     };
     if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0)) {

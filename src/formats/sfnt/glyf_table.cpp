@@ -1,6 +1,7 @@
 #include "formats/sfnt/glyf_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -531,6 +532,21 @@ void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, 
       if (c.flags & ARGS_ARE_XY_VALUES) {
         dx = c.arg1;
         dy = c.arg2;
+        // The Apple way, where the flag asks for it: the offset goes
+        // through the transform too (as fontTools and the rasterisers
+        // place it for a scale).
+        if ((c.flags & SCALED_COMPONENT_OFFSET) && !(c.flags & UNSCALED_COMPONENT_OFFSET)) {
+          double xx = 1, yx = 0, xy = 0, yy = 1;
+          if (c.flags & WE_HAVE_A_SCALE) {
+            xx = yy = c.scale / 16384.0;
+          } else if (c.flags & (WE_HAVE_AN_X_AND_Y_SCALE | WE_HAVE_A_TWO_BY_TWO)) {
+            xx = c.xscale / 16384.0, yy = c.yscale / 16384.0;
+            if (c.flags & WE_HAVE_A_TWO_BY_TWO) yx = c.scale01 / 16384.0, xy = c.scale10 / 16384.0;
+          }
+          const double x = dx, y = dy;
+          dx = int32_t(std::lround(x * xx + y * xy));
+          dy = int32_t(std::lround(x * yx + y * yy));
+        }
       } else {
         uint16_t a1 = uint16_t(c.arg1), a2 = uint16_t(c.arg2);
         if (!(a1 == 0 && a2 == 0) && !pts.empty() && a1 < pts.size() && a2 < cp.size()) {

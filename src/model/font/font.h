@@ -350,6 +350,9 @@ class FONT {
   // ---- Font-wide kerning ----
   int HasKerning() const;
   int CountKerningPairs(int layer) const;
+  // A fingerprint of every glyph's kerning pairs and their values in every
+  // layer: the same while the kerning is (see FINGERPRINT).
+  uint32_t KerningFingerprint() const;
   int CountKerningReferences(int glyph) const;
   void RemoveSmallKerning(int threshold, int layer);
   void KeepLargestKerning(int count, int layer);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/fingerprint.h"
 #include "model/font/font.h"
 
 namespace {
@@ -40,6 +41,21 @@ int FONT::HasKerning() const {
         if (ValueAt(*glyph, k, l) != 0) return 1;
   }
   return 0;
+}
+
+uint32_t FONT::KerningFingerprint() const {
+  FINGERPRINT f;
+  for (int g = 0; g < GlyphCount(); ++g)
+    if (const GLYPH* glyph = GetGlyph(g))
+      for (int k = 0; k < glyph->KerningPairCount(); ++k)
+        for (int l = 0; l < glyph->layers; ++l)
+          if (const int v = ValueAt(*glyph, k, l); v != 0) {
+            f.Add(uint32_t(g));
+            f.Add(uint32_t(glyph->kernRight.data[k]));
+            f.Add(uint32_t(l));
+            f.Add(uint32_t(v));
+          }
+  return f.Value();
 }
 
 int FONT::CountKerningPairs(int layer) const {

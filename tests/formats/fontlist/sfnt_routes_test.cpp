@@ -19,6 +19,7 @@
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
+#include "support/route_conversion.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "test_paths.h"
@@ -49,52 +50,17 @@ class SfntRoutes : public testing::Test {
     ResetFontList();
     ENCODINGLIBRARY::Clear();
   }
-  void Reset() {
-    ResetFontList();
-    TheFontList().interactive = 0;
-    TheFontList().preferences = &prefs_;
-  }
+  void Reset() { vx::test::ResetRouteFontList(&prefs_); }
   static std::string Source(const std::string& name) { return (fixtures_->path() / name).string(); }
   // The source opened and written as `ext` (".ttf", ".otf", or ".kzd"
   // for the source's own format through a native document); the written
   // path, or empty with the failure recorded.
   std::string Convert(const std::string& name, const std::string& ext) {
-    Reset();
-    int index = -1;
-    if (TheFontList().OpenFont(Source(name).c_str(), &index, -1) != 0) {
-      ADD_FAILURE() << "cannot open " << name;
-      return {};
-    }
-    std::string target = ext;
-    if (ext == ".kzd") {
-      const std::string native = (dir_ / "font.kzd").string();
-      if (TheFontList().GenerateFont(TheFontList().current, native.c_str(), 0, -1) != 0) {
-        ADD_FAILURE() << "cannot write " << native << ": " << TheFontList().failureDetail;
-        return {};
-      }
-      Reset();
-      if (TheFontList().OpenFont(native.c_str(), &index, -1) != 0) {
-        ADD_FAILURE() << "cannot open " << native;
-        return {};
-      }
-      target = fs::path(name).extension().string();
-    }
-    const std::string out = (dir_ / ("out" + std::to_string(++written_) + target)).string();
-    if (TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1) != 0) {
-      ADD_FAILURE() << "cannot write " << out << ": " << TheFontList().failureDetail;
-      return {};
-    }
-    std::string report;
-    if (target != ".pfb") {
-      EXPECT_EQ(RunStatus({kOts, out}, &report), 0) << report;
-    }
-    return out;
+    return vx::test::ConvertOnRoute(Source(name), ext, dir_.path(), &prefs_, &written_);
   }
   // What a Python script prints of one font.
   static std::string Inspect(const char* script, const std::string& font, const std::vector<std::string>& args = {}) {
-    std::vector<std::string> command{"/usr/bin/python3", "-c", script, font};
-    command.insert(command.end(), args.begin(), args.end());
-    return RunCapture(command);
+    return vx::test::InspectFont(script, font, args);
   }
 
   static std::unique_ptr<TempDir> fixtures_;
