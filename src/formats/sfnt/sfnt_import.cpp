@@ -311,18 +311,18 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
   // have no character to stand for: the font opens without them.
   if (notes && tt.Tables())
     if (const auto* cmap = tt.Tables()->Get<cmapTABLE>(kcmap)) {
-      uint64_t first = 0;
-      size_t count = 0;
+      uint32_t first = 0;
+      uint64_t count = 0;
       for (int32_t i = 0; i < cmap->ChildCount(); ++i)
         for (const CmapGroup& g : cmap->Subtable(i)->groups)
           if (g.endCharCode > 0x10FFFF) {
-            const uint64_t from = std::max<uint64_t>(g.startCharCode, 0x110000);
+            const uint32_t from = std::max<uint32_t>(g.startCharCode, 0x110000);
             if (!count || from < first) first = from;
-            count += size_t(uint64_t(g.endCharCode) - from + 1);
+            count += uint64_t(g.endCharCode) - from + 1;
           }
       if (count) {
         char code[16];
-        std::snprintf(code, sizeof code, "U+%llX", static_cast<unsigned long long>(first));
+        std::snprintf(code, sizeof code, "U+%X", unsigned(first));
         notes->skipped.push_back(
             "the cmap maps " + std::to_string(count) + (count == 1 ? " code" : " codes") +
             " past U+10FFFF, the last Unicode value (" + code + (count == 1 ? "" : ", ...") + "): " +
