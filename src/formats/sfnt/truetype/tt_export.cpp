@@ -523,6 +523,8 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
       c.hdmxSizes.assign(tt.hdmx, tt.hdmx + tt.hdmx_count);
     else if (tt.ppem_list2 && tt.ppem_list2_count > 0)
       c.hdmxSizes.assign(tt.ppem_list2, tt.ppem_list2 + tt.ppem_list2_count);
+    else if (tt.hdmx && tt.hdmx_count > 0)  // the sizes Font Info lists for a font read without any
+      c.hdmxSizes.assign(tt.hdmx, tt.hdmx + tt.hdmx_count);
   }
   hdmxTABLE* hdmx = nullptr;
   if (!c.hdmxSizes.empty()) {

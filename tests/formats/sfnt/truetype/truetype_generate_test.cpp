@@ -368,7 +368,8 @@ TEST_F(TrueTypeGenerate, KeptInstructionsOfAnotherUnitsPerEmGetHintingInTheFiles
 
 // The options of the generate procedure give the tables they ask for. DejaVu
 // Sans holds no device tables (hdmx, VDMX), and gets none unless Font Info
-// asks for them: sizes to write device widths for, and the VDMX switch.
+// asks for them (its device page): sizes to write device widths for, and the
+// VDMX switch.
 TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
   const std::string source = (kDejaVu / "DejaVuSans.ttf").string();
   if (!fs::exists(source)) GTEST_SKIP() << "no DejaVu fonts";
@@ -397,12 +398,13 @@ TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
     FONT* font = Open(source);
     ASSERT_NE(font, nullptr);
     if (c.deviceTables) {
+      // What the device page stores: the sizes, and the VDMX switch.
       static const uint8_t kSizes[] = {9, 12, 16};
       TTINFO& tt = font->ttInfo;
-      delete[] tt.ppem_list2;
-      tt.ppem_list2 = new uint8_t[3];
-      std::copy(std::begin(kSizes), std::end(kSizes), tt.ppem_list2);
-      tt.ppem_list2_count = 3;
+      delete[] tt.hdmx;
+      tt.hdmx = new uint8_t[3];
+      std::copy(std::begin(kSizes), std::end(kSizes), tt.hdmx);
+      tt.hdmx_count = 3;
       tt.head_flags |= kTTWriteVDMX;
     }
     const std::string out = dir / "options.ttf";
