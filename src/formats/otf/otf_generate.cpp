@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -451,15 +452,31 @@ namespace {
 // unit off its extreme. The components of a composite (decomposed in the
 // output) count at their places. 1e9 for an empty outline, NaN when the
 // least x cannot be told here.
+// Whether a composite has a component turned or skewed, however deep.
+bool HasSkewedParts(const FONT* font, const GLYPH* g, int depth) {
+  for (int c = 0; g->components && c < g->components->count && depth <= 8; ++c) {
+    const SEACDATA& d = g->components->data[c];
+    const GLYPH* part = d.index >= 0 ? font->GetGlyph(d.index) : nullptr;
+    if (d.Skewed(0) || (part && HasSkewedParts(font, part, depth + 1))) return true;
+  }
+  return false;
+}
+
 double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
   constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
   if (g->layers != 1 || depth > 8) return kUnknown;
+  if (depth == 0 && HasSkewedParts(font, g, 0)) {
+    // Turned parts: the outline decomposed as the output writes it.
+    GLYPH flat(*g);
+    DecomposeAsWritten(&flat, *font->glyphs);
+    return OutlineLeastX(font, &flat, depth + 1);
+  }
   double least = 1e9;
   for (int c = 0; g->components && c < g->components->count; ++c) {
     const SEACDATA& d = g->components->data[c];
     const GLYPH* part = d.index >= 0 ? font->GetGlyph(d.index) : nullptr;
     // A mirrored part's least x is its greatest: told from the cached box.
-    if (!part || d.scale[0][0] <= 0 || d.Skewed(0)) return kUnknown;
+    if (!part || d.scale[0][0] <= 0) return kUnknown;
     const double x = OutlineLeastX(font, part, depth + 1);
     if (std::isnan(x)) return kUnknown;
     double tx, ty;

@@ -27,6 +27,11 @@ struct T1SUBRENTRY {
   int32_t count;
 };
 
+// Replaces the components of a glyph by their outlines as the writer
+// decomposes a glyph it does not write as a seac: each point placed once,
+// through the whole transform of its nesting, and rounded there.
+void DecomposeAsWritten(GLYPH* glyph, const EXARRAY<GLYPH*>& glyphs);
+
 class T1ESTREAM : public std::ofstream {
  public:
   // Option bits of a write.

@@ -48,6 +48,33 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
   }
   if (!g->components) return;
   for (int c = 0; c < g->components->count; ++c) {
+    const SEACDATA& own = g->components->data[c];
+    bool turned = false;
+    for (int l = 0; l < L; ++l) turned = turned || place->Skewed(l) || own.Skewed(std::min(l, g->layers - 1));
+    if (turned) {
+      // Turned parts a level at a time, each rounded there, as TrueType
+      // rasterisers place nested components.
+      SEACDATA layered = own;
+      for (int l = 0; l < L; ++l) {
+        const int sl = std::min(l, g->layers - 1);
+        layered.shift[l] = own.shift[sl];
+        for (int k = 0; k < 2; ++k) layered.scale[l][k] = own.scale[sl][k], layered.skew[l][k] = own.skew[sl][k];
+      }
+      GLYPH part(L);
+      AppendOutline(&part, glyphs, own.index, &layered, depth + 1);
+      for (int i = 0; i < part.nodeCount; ++i) {
+        const NODE* n = part.GetNode(i);
+        NODE::Init(&rec, L, n->header);
+        for (int p = 0; p < n->PointCount(); ++p)
+          for (int l = 0; l < L; ++l) {
+            int16_t x, y;
+            PlacedPoint(*place, l, n->X(p, l, L), n->Y(p, l, L), &x, &y);
+            rec.SetXY(p, l, L, x, y);
+          }
+        out->AppendNode(&rec);
+      }
+      continue;
+    }
     SEACDATA inner = g->components->data[c];
     for (int l = 0; l < L; ++l) {
       const int sl = std::min(l, g->layers - 1);
@@ -69,14 +96,17 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
   }
 }
 
-// Replaces the components of a glyph by their outlines.
-void Decompose(GLYPH* g, const EXARRAY<GLYPH*>& glyphs) {
+}  // namespace
+
+void DecomposeAsWritten(GLYPH* g, const EXARRAY<GLYPH*>& glyphs) {
   if (!g->components) return;
   EXARRAY<SEACDATA>* comps = g->components;
   g->components = nullptr;
   for (int c = 0; c < comps->count; ++c) AppendOutline(g, glyphs, comps->data[c].index, &comps->data[c], 0);
   delete comps;
 }
+
+namespace {
 
 // Whether the outline has off-curve nodes, read straight through its
 // records (no node index is built for it).
@@ -409,7 +439,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
             seac = false;
         }
       }
-      if (!seac) Decompose(own(gi), glyphs);
+      if (!seac) DecomposeAsWritten(own(gi), glyphs);
     }
     if (g->maskShown && g->mask) GLYPH::SwapMask(own(gi), 0);  // the outline, not the mask shown in its place
     if (HasOffCurveNodes(*prepared[static_cast<size_t>(gi)])) ConvertToCubic(own(gi));

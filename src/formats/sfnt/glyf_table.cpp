@@ -516,16 +516,22 @@ void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, 
       std::vector<TTglyphPoint> cp;
       std::vector<uint16_t> ce;
       DecomposeInto(glyf, glyf->Glyph(c.glyphIndex), cp, ce, depth + 1, walk, room, asRendered);
+      // Each product of a coordinate and an F2Dot14 value rounded to the
+      // nearest unit, halves away from 0, as FreeType places the points.
+      auto times = [](int32_t v, int16_t f) {
+        const int64_t p = int64_t(v) * f * 4;
+        return int32_t((p + 0x8000 - (p < 0 ? 1 : 0)) >> 16);
+      };
       if (c.flags & WE_HAVE_A_SCALE) {
         for (auto& p : cp) {
-          p.x = int16_t((int32_t(p.x) * c.scale) >> 14);
-          p.y = int16_t((int32_t(p.y) * c.scale) >> 14);
+          p.x = int16_t(times(p.x, c.scale));
+          p.y = int16_t(times(p.y, c.scale));
         }
       } else if (c.flags & (WE_HAVE_AN_X_AND_Y_SCALE | WE_HAVE_A_TWO_BY_TWO)) {
         for (auto& p : cp) {
           int32_t x = p.x, y = p.y;
-          p.x = int16_t(((x * c.xscale) >> 14) + ((y * c.scale10) >> 14));
-          p.y = int16_t(((x * c.scale01) >> 14) + ((y * c.yscale) >> 14));
+          p.x = int16_t(times(x, c.xscale) + times(y, c.scale10));
+          p.y = int16_t(times(x, c.scale01) + times(y, c.yscale));
         }
       }
       int32_t dx = 0, dy = 0;

@@ -72,19 +72,20 @@ inline int16_t PlacedCoordinate(int v, double scale, int shift) {
   return Saturate16(int64_t(RoundToLong(v * scale)) + shift);
 }
 // A point (x, y) of a component's base glyph where the component places it
-// in layer l, by its whole transform; the same as PlacedCoordinate for each
-// coordinate of a component only scaled.
+// in layer l, by its whole transform: each product of a coordinate and a
+// term of the transform rounded, as TrueType rasterisers place a component's
+// points, then the translation added (rounded too where it goes through the
+// transform); the same as PlacedCoordinate for each coordinate of a
+// component only scaled.
 inline void PlacedPoint(const SEACDATA& s, int l, int x, int y, int16_t* px, int16_t* py) {
-  if (!s.ScaledShift()) {
-    const int dx = int16_t(s.shift[l] & 0xFFFF), dy = int16_t(s.shift[l] >> 16);
-    *px = Saturate16(int64_t(RoundToLong(x * s.scale[l][0] + y * s.skew[l][1])) + dx);
-    *py = Saturate16(int64_t(RoundToLong(x * s.skew[l][0] + y * s.scale[l][1])) + dy);
-    return;
+  int64_t dx = int16_t(s.shift[l] & 0xFFFF), dy = int16_t(s.shift[l] >> 16);
+  if (s.ScaledShift()) {
+    double tx, ty;
+    s.Translation(l, &tx, &ty);
+    dx = RoundToLong(tx), dy = RoundToLong(ty);
   }
-  double dx, dy;
-  s.Translation(l, &dx, &dy);
-  *px = Saturate16(RoundToLong(x * s.scale[l][0] + y * s.skew[l][1] + dx));
-  *py = Saturate16(RoundToLong(x * s.skew[l][0] + y * s.scale[l][1] + dy));
+  *px = Saturate16(int64_t(RoundToLong(x * s.scale[l][0])) + RoundToLong(y * s.skew[l][1]) + dx);
+  *py = Saturate16(int64_t(RoundToLong(x * s.skew[l][0])) + RoundToLong(y * s.scale[l][1]) + dy);
 }
 
 // An empty component array whose new records are cleared components.

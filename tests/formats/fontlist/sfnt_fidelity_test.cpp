@@ -190,7 +190,8 @@ print([(n.platformID, n.toUnicode()) for n in TTFont(sys.argv[1])['name'].names 
 // the same records: each component's glyph, offset, transform (a 2 x 2 one
 // for the turned ring) and scaled-offset flag, and the bearings (fontTools);
 // FreeType lays the same points. In OpenType output, where they are
-// decomposed, the outlines are the source's.
+// decomposed, the outlines are the source's, and each left side bearing is
+// the outline's least x (fontTools' bounds, FreeType's box).
 TEST_F(SfntFidelity, CompositesKeepTheirTransforms) {
   const char* const records = R"(
 import sys
@@ -205,9 +206,24 @@ for n in f.getGlyphOrder():
   const char* const points = R"(
 import sys, freetype
 face = freetype.Face(sys.argv[1])
-for name in (b'ring.small', b'ring.oval', b'ring.turned', b'ring.moved'):
+for name in (b'ring.small', b'ring.oval', b'ring.turned', b'ring.moved', b'ring.slanted.small'):
     face.load_glyph(face.get_name_index(name), freetype.FT_LOAD_NO_SCALE | freetype.FT_LOAD_NO_HINTING)
     print(name.decode(), face.glyph.outline.points)
+)";
+  const char* const bearings = R"(
+import math, sys, freetype
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+glyphs = f.getGlyphSet()
+face = freetype.Face(sys.argv[1])
+face.set_pixel_sizes(0, f['head'].unitsPerEm)
+for name in ('ring.small', 'ring.turned', 'ring.slanted', 'ring.slanted.small'):
+    pen = BoundsPen(glyphs)
+    glyphs[name].draw(pen)
+    face.load_glyph(f.getGlyphID(name), freetype.FT_LOAD_NO_HINTING)
+    box = face.glyph.outline.get_bbox()
+    print(name, f['hmtx'][name][1], math.ceil(pen.bounds[0] - 0.5), math.ceil(box.xMin / 64 - 0.5))
 )";
   // The on-curve points FreeType lays, which a cubic outline drawn from the
   // quadratic one keeps. (fontTools' pens would place the ring scaled with
@@ -215,7 +231,7 @@ for name in (b'ring.small', b'ring.oval', b'ring.turned', b'ring.moved'):
   const char* const ends = R"(
 import sys, freetype
 face = freetype.Face(sys.argv[1])
-for name in (b'ring.small', b'ring.oval', b'ring.turned', b'ring.moved'):
+for name in (b'ring.small', b'ring.oval', b'ring.turned', b'ring.moved', b'ring.slanted.small'):
     face.load_glyph(face.get_name_index(name), freetype.FT_LOAD_NO_SCALE | freetype.FT_LOAD_NO_HINTING)
     o = face.glyph.outline
     print(name.decode(), sorted(set(p for p, tag in zip(o.points, o.tags) if tag & 1)))
@@ -226,7 +242,18 @@ for name in (b'ring.small', b'ring.oval', b'ring.turned', b'ring.moved'):
     const std::string out = Convert("composites.ttf", ext);
     if (out.empty()) continue;
     EXPECT_EQ(Inspect(ends, out), Inspect(ends, source));
-    if (std::string(ext) == ".otf") continue;
+    if (std::string(ext) == ".otf") {
+      std::istringstream lines(Inspect(bearings, out));
+      int count = 0;
+      for (std::string name; lines >> name; ++count) {
+        int lsb = 0, pens = 0, box = 0;
+        lines >> lsb >> pens >> box;
+        EXPECT_EQ(lsb, pens) << name;
+        EXPECT_EQ(lsb, box) << name;
+      }
+      EXPECT_EQ(count, 4);
+      continue;
+    }
     EXPECT_EQ(Inspect(records, out), Inspect(records, source));
     EXPECT_EQ(Inspect(points, out), Inspect(points, source));
   }
