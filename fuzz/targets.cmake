@@ -10,7 +10,7 @@ set(VX_FUZZ_FOLDERS platform base framework/settings framework/progress
   opentype formats/metrics formats/native formats/sfnt signing formats/postscript formats/mac formats/legacy)
 
 # fuzz_<name> from fuzz/<name>_fuzz.cpp.
-set(VX_FUZZ_TARGETS sfnt cff kzd type1 metrics layout dsig resources legacy glyph_transfer partner)
+set(VX_FUZZ_TARGETS sfnt cff kzd type1 metrics layout dsig resources legacy glyph_transfer partner texts)
 
 # The request handlers of the partner server reach the program only through
 # their host, so the partner target builds them without the program's upper

@@ -30,11 +30,13 @@ route alike.
 
 Type 1 fonts (.pfb and .pfa, with the .afm beside them when there is one)
 take their own routes: .pfb -> .pfb, .pfb -> .otf, .pfb -> .ttf and
-.pfb -> .kzd -> .pfb (.pfa likewise). There every glyph is rastered at
-100 ppem by name in both fonts, and the FontInfo, Private and Encoding
-values (as fontTools' PostScript reader gives them) and the AFM values
-(header, widths, bounding boxes and kerning) are compared where the target
-holds them; a table per route follows the sfnt one.
+.pfb -> .kzd -> .pfb (.pfa likewise; URW's .t1 files go to .pfa). There
+every glyph is rastered at 100 ppem by name in both fonts, and the
+FontInfo, Private and Encoding values (as fontTools' PostScript reader
+gives them) and the AFM values (header keys and values, names, codes,
+widths, bounding boxes, ligatures and kerning, every number with its
+decimals) are compared where the target holds them; a table per route
+follows the sfnt one.
 
 A Type 1 SOURCE (.t1, .pfb, .pfa) has no cmap to compare with: the written
 font must then map the characters its glyph names give (the Adobe Glyph List,
@@ -120,7 +122,7 @@ DROPPED = {"DSIG"}
 
 def route_list(path):
   ext = os.path.splitext(path)[1].lower()
-  if ext in TYPE1_ROUTE_EXTS:
+  if ext in TYPE1_SOURCE_EXTS:
     return type1_route_list(path)
   if ext == ".ttf":
     return [("ttf", ".ttf", [".ttf"]), ("ttf-otf", ".ttf", [".otf"]), ("kzd", ".ttf", [".kzd", ".ttf"])]
@@ -1007,10 +1009,10 @@ def main():
   for p in paths:
     if os.path.isdir(p):
       for root, _, files in os.walk(p):
-        fonts += [os.path.join(root, f) for f in files if f.lower().endswith((".ttf", ".otf", ".otb") + TYPE1_ROUTE_EXTS)]
+        fonts += [os.path.join(root, f) for f in files if f.lower().endswith((".ttf", ".otf", ".otb") + TYPE1_SOURCE_EXTS)]
     elif os.path.exists(p):
       fonts.append(p)
-  fonts = sorted(set(os.path.realpath(f) for f in fonts))
+  fonts = unique_fonts(fonts)
   wanted = set(args.routes.split(","))
   jobs = [(args.veltrax, f, r, None) for f in fonts for r in route_list(f) if r[0] in wanted]
   random.Random(0).shuffle(jobs)
@@ -1033,6 +1035,20 @@ def main():
   print_type1_table(results)
   bad = sum(1 for _, _, f in results if f)
   return 1 if bad else 0
+
+
+def unique_fonts(paths):
+  """Each font file once, by its real path: a Type 1 font found under
+  several names (the TeX fonts are linked into the X11 folder, their AFM
+  files beside the links) is checked under a name with its AFM file beside
+  it, when one has."""
+  chosen = {}
+  for path in sorted(paths):
+    real = os.path.realpath(path)
+    if real not in chosen or (not os.path.exists(os.path.splitext(chosen[real])[0] + ".afm") and
+                              os.path.exists(os.path.splitext(path)[0] + ".afm")):
+      chosen[real] = path
+  return sorted(chosen.values())
 
 
 def print_table(results):
@@ -1079,6 +1095,9 @@ def print_table(results):
 # ---------------------------------------------------------------- Type 1
 
 TYPE1_ROUTE_EXTS = (".pfb", ".pfa")
+# Sources: URW's .t1 files (PFA text, their AFM files beside them) go to
+# .pfa on the Type 1 routes.
+TYPE1_SOURCE_EXTS = TYPE1_ROUTE_EXTS + (".t1",)
 TYPE1_ROUTES = ["t1", "t1-otf", "t1-ttf", "t1-kzd"]
 TYPE1_ROUTE_TITLES = {"t1": "Type 1 → Type 1", "t1-otf": "Type 1 → .otf", "t1-ttf": "Type 1 → .ttf",
                       "t1-kzd": "Type 1 via .kzd"}
@@ -1096,6 +1115,8 @@ T1_PRIVATE_PLUMBING = {"RD", "ND", "NP", "-|", "|-", "|", "Subrs", "OtherSubrs",
 
 def type1_route_list(path):
   ext = os.path.splitext(path)[1].lower()
+  if ext == ".t1":
+    ext = ".pfa"
   return [("t1", ext, [ext]), ("t1-otf", ext, [".otf"]), ("t1-ttf", ext, [".ttf"]), ("t1-kzd", ext, [".kzd", ext])]
 
 
@@ -1122,23 +1143,12 @@ def ps_string(value):
 
 
 def parsed_type1(path):
-  """fontTools' T1Font of a Type 1 font, parsed. fontTools reads a .pfa
-  as ASCII: one whose comments carry other bytes (culmus' "\xa9") is read
-  from a copy with them as "?"."""
-  try:
-    t1 = T1Font(path)
-    t1.parse()
-    return t1
-  except UnicodeDecodeError:
-    if not path.lower().endswith(".pfa"):
-      raise
-  with open(path, "rb") as f:
-    data = bytes(b if b < 128 else 0x3F for b in f.read())
-  with tempfile.NamedTemporaryFile(suffix=".pfa") as copy:
-    copy.write(data)
-    copy.flush()
-    t1 = T1Font(copy.name)
-    t1.parse()
+  """fontTools' T1Font of a Type 1 font, parsed, its bytes read as Latin-1
+  (fontTools reads ASCII by default, and fails on a string or comment with
+  other bytes, culmus' "\xa9"): each string keeps its bytes, one
+  character a byte."""
+  t1 = T1Font(path, encoding="latin-1")
+  t1.parse()
   return t1
 
 
@@ -1241,28 +1251,60 @@ def raster_changed(ra, rb):
       abs(ra.get(p, 0) - rb.get(p, 0)) >= 128 and not (edge(ra, *p) or edge(rb, *p)) for p in set(ra) | set(rb))
 
 
+# Lines of an AFM file that open or close its sections, and those of the
+# sections this comparison does not read (composites, track kerning).
+AFM_STRUCTURE = {"StartFontMetrics", "EndFontMetrics", "StartCharMetrics", "EndCharMetrics", "StartKernData",
+                 "StartKernPairs", "StartKernPairs0", "StartKernPairs1", "EndKernPairs", "EndKernData",
+                 "StartComposites", "EndComposites", "CC", "StartTrackKern", "EndTrackKern", "TrackKern",
+                 "StartDirection", "EndDirection"}
+
+
 def afm_values(path):
-  """Header values, per-glyph width and box, and kerning pairs of an AFM file."""
-  from fontTools import afmLib
-  afm = afmLib.AFM(path)
+  """Header values, per-glyph width and box, kerning pairs, codes and
+  ligatures of an AFM file, every number with its decimals (fontTools'
+  reader takes whole widths only, and ASCII only: Latin Modern's
+  "WX 291.66667" and a notice with "\xa9" stop it). Its bytes are read as
+  Latin-1; a name listed twice is its last line, as a reader keeps it."""
   def value(v):
-    # "0.00" and "0" are one number; other texts stay texts.
+    # "0.00" and "0" are one number; a box is a tuple; other texts stay texts.
+    words = v.split()
     try:
-      return float(v)
+      return float(v) if len(words) == 1 else tuple(float(w) for w in words)
     except (TypeError, ValueError):
       return v
 
-  header = {k: value(v) for k, v in afm._attrs.items()
-            if k not in ("Comment", "FontName", "Notice", "FullName", "EndTrackKern")}
-  chars = {name: (c[1], tuple(c[2])) for name, c in afm._chars.items()}
-  # Kerning values with their decimals: fontTools reads the whole part only.
-  kerning = {}
+  header, chars, kerning, codes, ligatures = {}, {}, {}, {}, {}
   with open(path, encoding="latin-1") as f:
     for line in f:
       words = line.split()
-      if len(words) >= 4 and words[0] == "KPX":
+      if not words or words[0] in AFM_STRUCTURE:
+        continue
+      if words[0] == "KPX" and len(words) >= 4:
         kerning[(words[1], words[2])] = value(words[3])
-  return header, chars, kerning
+      elif words[0] == "C":
+        fields = {}
+        pairs = []
+        for field in line.split(";"):
+          part = field.split()
+          if len(part) >= 3 and part[0] == "L":
+            pairs.append(tuple(part[1:3]))
+          elif len(part) >= 2:
+            fields[part[0]] = part[1:]
+        if "N" not in fields:
+          continue
+        name = fields["N"][0]
+        box = tuple(float(v) for v in fields.get("B", [])[:4])
+        chars[name] = (float(fields["WX"][0]) if "WX" in fields else None, box)
+        codes[name] = int(fields["C"][0], 0) if "C" in fields else -1
+        ligatures[name] = sorted(pairs)
+      elif words[0] not in ("Comment", "FontName", "Notice", "FullName"):
+        header[words[0]] = value(line[len(words[0]):].strip())
+  return header, chars, kerning, codes, {n: l for n, l in ligatures.items() if l}
+
+
+# Heights an AFM writer must not make up: a file without them leaves them
+# to the reader (who measures the outlines).
+AFM_MEASURED_KEYS = ("Ascender", "Descender", "XHeight", "CapHeight")
 
 
 def compare_afm(src_afm, out_afm):
@@ -1270,18 +1312,21 @@ def compare_afm(src_afm, out_afm):
   if not os.path.exists(out_afm):
     return {"afm": "no AFM written"}
   try:
-    (ha, ca, ka), (hb, cb, kb) = afm_values(src_afm), afm_values(out_afm)
+    (ha, ca, ka, coa, la), (hb, cb, kb, cob, lb) = afm_values(src_afm), afm_values(out_afm)
   except Exception as e:  # an AFM fontTools cannot read
     return {"afm": repr(e)}
   # The source's header values, lost or changed (values a written AFM adds
-  # from the font, such as StdHW, are not losses).
+  # from the font, such as StdHW, are not losses), and heights it made up.
   diff = dict_differences(ha, {k: hb.get(k) for k in ha})
+  diff += ["%s none→%s" % (k, hb[k]) for k in AFM_MEASURED_KEYS if k in hb and k not in ha]
   lost = sorted(set(ca) ^ set(cb))
   # Widths exactly; boxes within a unit, which is how far the rounding of
   # curve extremes of one tool and another part.
-  changed = sorted(n for n in set(ca) & set(cb) if ca[n][0] != cb[n][0] or
-                   max(abs(x - y) for x, y in zip(ca[n][1], cb[n][1])) > 1)
+  changed = sorted(n for n in set(ca) & set(cb) if ca[n][0] != cb[n][0] or len(ca[n][1]) != len(cb[n][1]) or
+                   max([abs(x - y) for x, y in zip(ca[n][1], cb[n][1])] or [0]) > 1)
   kern = sorted(p for p in set(ka) | set(kb) if not same_value(ka.get(p), kb.get(p)))
+  codes = sorted(n for n in set(coa) & set(cob) if coa[n] != cob[n])
+  ligatures = sorted(n for n in set(la) | set(lb) if la.get(n) != lb.get(n))
   parts = []
   if diff:
     parts.append(", ".join(diff[:4]))
@@ -1291,6 +1336,10 @@ def compare_afm(src_afm, out_afm):
     parts.append("%d widths or boxes, e.g. %s" % (len(changed), " ".join(changed[:4])))
   if kern:
     parts.append("%d KPX pairs, e.g. %s" % (len(kern), " ".join("%s/%s" % p for p in kern[:3])))
+  if codes:
+    parts.append("%d codes, e.g. %s" % (len(codes), " ".join("%s %d→%d" % (n, coa[n], cob[n]) for n in codes[:3])))
+  if ligatures:
+    parts.append("%d glyphs' ligatures, e.g. %s" % (len(ligatures), " ".join(ligatures[:4])))
   if parts:
     found["afm"] = "; ".join(parts)
   return found

@@ -20,9 +20,23 @@ A run is
 The metrics seeds are damaged beside an intact copy of the Type 1 seed,
 which reads them.
 
+With --window every fuzz target's seeds (all of fuzz/corpus, fonts or not)
+are damaged the same way and each damaged file is given to the window
+program instead, as a file dropped on it (`veltrax --screenshot PNG FILE`
+on the memory screen, with its own settings, data and temporary folders).
+A run is then
+  shown     exit 0 with the picture written;
+  refused   exit 1 with a message, the picture written (the message box
+            in it);
+  HANG      killed at the time limit: the run did not end by itself;
+  CRASH     ended by a signal, another exit code, a sanitizer's report, no
+            picture, or an exit 1 without a message;
+  LEFT      a file left beside the damaged file or in the temporary folder.
+
     tools/damaged_sweep.py [--veltrax build/release/veltrax] [--per-seed 12]
                            [--timeout 10] [--memory-mb 2048] [--jobs 2]
                            [--kinds kzd,pfb,...] [--keep DIR] [--seed 83]
+                           [--window]
 
 It prints one line per run that hung, crashed or left a file (kept in
 --keep when given), then a table of runs by seed folder and output kind,
@@ -99,6 +113,71 @@ def seeds():
         if os.path.exists(os.path.join(ROOT, path)):
             out.append((folder, os.path.join(ROOT, path)))
     return out
+
+
+def all_seeds():
+    """(folder, path) of the seeds of every fuzz target, in a fixed order."""
+    out = []
+    corpus = os.path.join(ROOT, "fuzz", "corpus")
+    for folder in sorted(os.listdir(corpus)):
+        d = os.path.join(corpus, folder)
+        if not os.path.isdir(d):
+            continue
+        for name in sorted(os.listdir(d)):
+            out.append((folder, os.path.join(d, name)))
+    for folder, path in EXTRA_SEEDS:
+        if os.path.exists(os.path.join(ROOT, path)):
+            out.append((folder, os.path.join(ROOT, path)))
+    return out
+
+
+def run_window(job, args):
+    """One damaged file given to the window program; the outcome."""
+    folder, seed, index, kind, damaged = job
+    work = tempfile.mkdtemp(prefix="vxsweep-")
+    try:
+        src, tmp, home = (os.path.join(work, d) for d in ("src", "tmp", "home"))
+        for d in (src, tmp, home):
+            os.mkdir(d)
+        name = os.path.basename(seed)
+        if folder == "cff" and not name.endswith((".otf", ".ttf")):
+            name += ".otf"
+        source = os.path.join(src, "in-" + name)
+        with open(source, "wb") as f:
+            f.write(damaged)
+        shot = os.path.join(work, "shot.png")
+        env = dict(os.environ, TMPDIR=tmp, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                   VELTRAX_DISPLAY="headless")
+        env.pop("XDG_RUNTIME_DIR", None)
+        cmd = ["timeout", "-s", "KILL", str(args.timeout), args.veltrax, "--screenshot", shot, source]
+        p = subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           preexec_fn=limit_memory(args.memory_mb))
+        err = p.stderr.decode("utf-8", "replace")
+        status = p.returncode
+        stray = ["src/" + f for f in sorted(os.listdir(src)) if f != os.path.basename(source)]
+        stray += ["TMPDIR/" + f for f in sorted(os.listdir(tmp))]
+        pictured = os.path.exists(shot)
+        if status in (-signal.SIGKILL, 124, 137):
+            outcome = "hang"
+        elif SANITIZER.search(err) or status not in (0, 1) or not pictured or (status == 1 and not err.strip()):
+            outcome = "crash"
+        elif stray:
+            outcome = "left"
+        else:
+            outcome = "shown" if status == 0 else "refused"
+        detail = ""
+        if outcome not in ("shown", "refused"):
+            detail = "status %d; %s; %s" % (status, " ".join(stray) or "-", err.strip().splitlines()[-1:] or "")
+            if args.keep:
+                os.makedirs(args.keep, exist_ok=True)
+                keep = os.path.join(args.keep, "%s-%s-%d%s" % (folder, name, index, os.path.splitext(source)[1]))
+                with open(keep, "wb") as f:
+                    f.write(damaged)
+                detail += " (kept as %s)" % keep
+        return folder, os.path.basename(seed), index, kind, outcome, detail
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def input_files(folder, path, damaged, where):
@@ -195,11 +274,14 @@ def main():
     ap.add_argument("--kinds", default=",".join(KINDS))
     ap.add_argument("--keep", help="folder for the inputs of runs that hung, crashed or left files")
     ap.add_argument("--seed", type=int, default=83)
+    ap.add_argument("--window", action="store_true", help="give every fuzz target's damaged seeds to the window "
+                    "program (--screenshot) instead of converting the fonts")
     args = ap.parse_args()
     args.veltrax = os.path.abspath(args.veltrax)
-    kinds = [k for k in args.kinds.split(",") if k]
+    kinds = ["window"] if args.window else [k for k in args.kinds.split(",") if k]
+    run = run_window if args.window else run_one
     jobs = []
-    for folder, path in seeds():
+    for folder, path in all_seeds() if args.window else seeds():
         with open(path, "rb") as f:
             data = f.read()
         rng = random.Random("%d:%s:%s" % (args.seed, folder, os.path.basename(path)))
@@ -210,13 +292,13 @@ def main():
     table = {}
     bad = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for folder, seed, index, kind, outcome, detail in pool.map(lambda j: run_one(j, args), jobs):
+        for folder, seed, index, kind, outcome, detail in pool.map(lambda j: run(j, args), jobs):
             row = table.setdefault(folder, {}).setdefault(kind, {})
             row[outcome] = row.get(outcome, 0) + 1
             if detail:
                 bad += 1
                 print("%-5s %s #%d -> .%s: %s" % (outcome.upper(), seed, index, kind, detail), flush=True)
-    outcomes = ["written", "refused", "hang", "crash", "left"]
+    outcomes = ["shown" if args.window else "written", "refused", "hang", "crash", "left"]
     print("\n| seeds | output | runs | " + " | ".join(outcomes) + " |")
     print("| --- | --- | ---: | " + " | ".join("---:" for _ in outcomes) + " |")
     totals = {}
@@ -225,7 +307,7 @@ def main():
             row = table[folder].get(kind, {})
             for o in outcomes:
                 totals[o] = totals.get(o, 0) + row.get(o, 0)
-            print("| %s | .%s | %d | %s |" % (folder, kind, sum(row.values()),
+            print("| %s | %s | %d | %s |" % (folder, kind if args.window else "." + kind, sum(row.values()),
                                               " | ".join(str(row.get(o, 0)) for o in outcomes)))
     print("| all | all | %d | %s |" % (sum(totals.values()), " | ".join(str(totals.get(o, 0)) for o in outcomes)))
     return 1 if bad else 0

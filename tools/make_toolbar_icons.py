@@ -7,7 +7,8 @@ inside the button's frame.
 
 Command names become numbers as the program's built-in names table has them
 (src/framework/commands/command_list.h): every row names its identifier, and the
-row loaded last gives an identifier its name.
+row loaded last gives an identifier its name; "Cmd_" and the number names a
+command the table leaves unnamed.
 
 The drawings are made here with a small supersampling rasterizer: shapes are
 tests of a point (inside a polygon, near a stroke, inside a circle), and a
@@ -1045,6 +1046,130 @@ def draw_paint_outline(p):
     p.fill(minus(stroke(pts, 5.5), stroke(pts, 3.6)), INK)
 
 
+# The TrueType hinting tool: its mouse modes, directions, pixel sizes,
+# panels and Show menu, over the dots of a pixel grid.
+
+def pixel_dots(p):
+    for y in range(2, 16, 4):
+        for x in range(2, 16, 4):
+            p.fill(disc(x + 0.5, y + 0.5, 0.7), GREY)
+
+
+def draw_tth_align(p):
+    pixel_dots(p)
+    p.fill(stroke([(0.5, 12.5), (15.5, 12.5)], 1, square=True), BLUE)
+    p.fill(stroke([(8, 3), (8, 9)], 1.2), INK)
+    p.fill(head((8, 11.5), (8, 5), 3.5), INK)
+    node(p, 8, 3, INK, 1.5)
+
+
+def draw_tth_single(p):
+    pixel_dots(p)
+    pts = cubic((3, 13), (3, 5), (13, 5), (13, 13))
+    p.fill(stroke(pts[:-3], 1.2), BLUE)
+    p.fill(head((13, 13), pts[-4], 3.5), BLUE)
+    node(p, 3, 13, INK, 1.5)
+
+
+def draw_tth_double(p):
+    pixel_dots(p)
+    pts = cubic((3, 13), (3, 5), (13, 5), (13, 13))
+    p.fill(stroke(pts[3:-3], 1.2), BLUE)
+    p.fill(head((13, 13), pts[-4], 3.5), BLUE)
+    p.fill(head((3, 13), pts[3], 3.5), BLUE)
+
+
+def draw_tth_interpolate(p):
+    pixel_dots(p)
+    p.fill(stroke([(8, 8), (2.5, 13)], 1.1), BLUE)
+    p.fill(stroke([(8, 8), (13.5, 3)], 1.1), BLUE)
+    node(p, 2.5, 13, INK, 1.3)
+    node(p, 13.5, 3, INK, 1.3)
+    p.fill(disc(8, 8, 2), RED)
+
+
+def delta_picture(p, colour):
+    pixel_dots(p)
+    node(p, 4, 11, INK, 1.5)
+    p.fill(stroke([(5.5, 9.5), (10, 5)], 1.2), colour)
+    p.fill(head((12, 3), (6, 9), 3.5), colour)
+
+
+def draw_tth_mid_delta(p):
+    delta_picture(p, GREEN)
+    p.fill(stroke([(10.5, 13.5), (14.5, 13.5)], 1, square=True), INK)
+
+
+def draw_tth_end_delta(p):
+    delta_picture(p, RED)
+    p.fill(stroke([(10.5, 11.5), (14.5, 11.5)], 1, square=True), INK)
+    p.fill(stroke([(10.5, 13.5), (14.5, 13.5)], 1, square=True), INK)
+
+
+def draw_tth_bitmap(p):
+    ring_pixels = {(1, 0), (2, 0), (0, 1), (3, 1), (0, 2), (3, 2), (1, 3), (2, 3)}
+    for y in range(4):
+        for x in range(4):
+            colour = INK if (x, y) in ring_pixels else LIGHT
+            p.fill(rect(1 + 3.5 * x, 1 + 3.5 * y, 3.5 + 3.5 * x, 3.5 + 3.5 * y), colour)
+
+
+def draw_tth_vertical(p):
+    pixel_dots(p)
+    p.fill(stroke([(8, 5), (8, 11)], 1.4), BLUE)
+    p.fill(head((8, 1.5), (8, 8), 3.5), BLUE)
+    p.fill(head((8, 14.5), (8, 8), 3.5), BLUE)
+
+
+def draw_tth_horizontal(p):
+    pixel_dots(p)
+    p.fill(stroke([(5, 8), (11, 8)], 1.4), BLUE)
+    p.fill(head((1.5, 8), (8, 8), 3.5), BLUE)
+    p.fill(head((14.5, 8), (8, 8), 3.5), BLUE)
+
+
+def pixel_size(p, bigger):
+    """A checkerboard of few large pixels (smaller size) or many small ones,
+    with a sign for the step."""
+    n = 3 if not bigger else 5
+    step = 11.0 / n
+    for y in range(n):
+        for x in range(n):
+            if (x + y) % 2 == 0:
+                p.fill(rect(0.5 + step * x, 0.5 + step * y, 0.5 + step * (x + 1), 0.5 + step * (y + 1)), GREY)
+    if bigger:
+        plus(p)
+    else:
+        p.fill(disc(12, 12, 4), PAPER)
+        p.fill(stroke([(10, 12), (14, 12)], 2, square=True), BLUE)
+
+
+def draw_tth_ppm_down(p):
+    pixel_size(p, False)
+
+
+def draw_tth_ppm_up(p):
+    pixel_size(p, True)
+
+
+def draw_tth_program(p):
+    page(p)
+    lines_on_page(p, 5, 11, [4.5, 7.5, 10.5, 13.5], BLUE)
+
+
+def draw_tth_preview(p):
+    p.fill(rect(1, 3, 15, 13), PAPER)
+    p.fill(frame(1.5, 3.5, 14.5, 12.5), INK)
+    for x0, size in [(3, 3), (7, 4), (11, 5)]:
+        p.fill(stroke([(x0, 11), (x0, 11 - size)], 1, square=True), INK)
+        p.fill(stroke([(x0 + 2, 11), (x0 + 2, 11 - size)], 1, square=True), INK)
+
+
+def draw_tth_layers(p):
+    pixel_dots(p)
+    layer_stack(p, 3, BLUE)
+
+
 # The button commands that show each drawing, by name.
 DRAWINGS = {
     "ID_FILE_NEW": draw_new,
@@ -1152,6 +1277,20 @@ DRAWINGS = {
     "ID_IC_SLANT": draw_ic_slant,
     "ID_IC_MARKS": draw_ic_marks,
     "ID_IC_PAINTOUTLINE": draw_paint_outline,
+    "ID_TTH_ALIGN": draw_tth_align,
+    "ID_TTH_SINGLE": draw_tth_single,
+    "ID_TTH_DOUBLE": draw_tth_double,
+    "ID_TTH_INTERPOLATE": draw_tth_interpolate,
+    "ID_TTH_MID_DELTA": draw_tth_mid_delta,
+    "ID_TTH_END_DELTA": draw_tth_end_delta,
+    "ID_TTH_BITMAP": draw_tth_bitmap,
+    "ID_TTH_VERTICAL_MODE": draw_tth_vertical,
+    "ID_TTH_HORIZONTAL_MODE": draw_tth_horizontal,
+    "Cmd_40281": draw_tth_ppm_down,
+    "Cmd_40280": draw_tth_ppm_up,
+    "ID_TTH_PROGRAM": draw_tth_program,
+    "ID_TTH_PREVIEW": draw_tth_preview,
+    "ID_TTH_LAYERS": draw_tth_layers,
 }
 
 
@@ -1173,7 +1312,11 @@ def command_numbers(root):
             kept[int(match.group(1))] = match.group(2)
         else:
             kept[int(match.group(4))] = match.group(3)
-    return {name: number for number, name in kept.items()}
+    numbers = {name: number for number, name in kept.items()}
+    # A command the names table leaves unnamed is named by its number.
+    for number in re.findall(r"VX_UNNAMED_COMMAND\(\w+, (\d+)\)", rows):
+        numbers["Cmd_" + number] = int(number)
+    return numbers
 
 
 def toolbar_buttons(root):

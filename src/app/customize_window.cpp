@@ -21,6 +21,7 @@
 #include "platform/byte_order.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_menus.h"
+#include "platform/file_access.h"
 #include "platform/kit/l_menu.h"
 #include "platform/qd/shapes.h"
 #include "platform/safe_file.h"
@@ -578,8 +579,8 @@ bool CCustomizeWindow::ExportShortcuts(const std::string& path, std::string* err
 }
 
 bool CCustomizeWindow::ImportShortcuts(const std::string& path, bool clearFirst) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  std::ifstream in;
+  if (!vx::OpenUserStream(in, path, vx::kTextFileLimit)) return false;
   ReadShortcutList(in, clearFirst);
   return true;
 }

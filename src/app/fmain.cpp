@@ -34,6 +34,7 @@
 #include "opentype/ot_tag.h"
 #include "platform/bundle.h"
 #include "platform/data_dir.h"
+#include "platform/file_access.h"
 #include "platform/kit/l_menu.h"
 #include "platform/safe_file.h"
 #include "render/glyph_raster.h"
@@ -49,7 +50,8 @@ std::string AfxText(const char* key) { return vx::BundleCopyLocalizedString(key,
 // menus are read, into a scratch model, so a damaged file changes no
 // shortcut, toolbar or panel before it is turned down.
 bool HoldsMainMenuBar(const std::filesystem::path& file, WORKSPACE* current) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in;
+  vx::OpenUserStream(in, file, vx::kTextFileLimit);
   if (!in) return false;
   bool found = false;
   {
@@ -263,7 +265,8 @@ bool FMAIN::LoadWorkspace(const std::filesystem::path& file, std::string* error)
     if (error) *error = "the workspace " + file.string() + " cannot be read or has no main menu bar";
     return false;
   }
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in;
+  vx::OpenUserStream(in, file, vx::kTextFileLimit);
   if (!in) {
     if (error) *error = "cannot read the workspace " + file.string();
     return false;

@@ -154,6 +154,12 @@ class FMAIN : public VXFrameWnd {
 
   // ---- Saving and closing (fmain_save.cpp) ----
   void SaveFont(int32_t index);
+  // With "AutoSave", every "AutoSaveTick" minutes the modified fonts whose
+  // file is a native document (the file Save writes without a question)
+  // are saved; the timer follows the options (armed again after the
+  // Preferences).
+  void ArmAutoSave();
+  void AutoSaveFonts();
   void OnFileSaveAll();
   void SaveFontAs(int32_t index);
   int AskSaveBeforeClose(int32_t index);
@@ -606,9 +612,6 @@ class FMAIN : public VXFrameWnd {
   void SyncMacroBar();
   void OnOpenDocuments(LPARAM files);
   LRESULT OnScriptBusy(WPARAM start);
-  // A script's undo step for a glyph of the current font (a negative or
-  // unknown index only marks the font modified).
-  LRESULT OnUndoStep(int32_t glyph, uint16_t kind);
   LRESULT SetStatusMessage(WPARAM key, LPARAM text);
   // Gives the status bar the panes and the message the frame keeps (the
   // toolbar manager asks on its idle passes): its indicators are set again
@@ -771,6 +774,8 @@ class FMAIN : public VXFrameWnd {
   bool fontListCached_ = false;
   // Fires on the loop's passes while documents wait to open.
   EventLoopTimerRef documentsTimer_ = nullptr;
+  EventLoopTimerRef autoSaveTimer_ = nullptr;
+  int32_t autoSaveMinutes_ = 0;
   // Fonts added before the runtime started, for their new-font event
   // macro.
   std::vector<FONT*> fontsAwaitingOpenMacro_;

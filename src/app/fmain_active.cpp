@@ -26,9 +26,6 @@ const std::vector<uint32_t> kFontWindowPanes = {kMessagePane, ID_INDICATOR_GLYPH
 const std::vector<uint32_t> kGlyphWindowPanes = {kMessagePane, ID_STATUS_NODE_X, ID_STATUS_POSITION_X,
                                                  ID_STATUS_POSITION_Y};
 
-// The panel command that tells the document windows the current font.
-constexpr int32_t kPanelCurrentFont = 2008;
-
 }  // namespace
 
 LRESULT FMAIN::OnActiveWindowChanged(WPARAM none, LPARAM lParam) {

@@ -17,7 +17,6 @@
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "model/font/font.h"
-#include "model/font/glyph_change_scope.h"
 #include "platform/data_dir.h"
 #include "toolbars/toolbar_manager.h"
 
@@ -144,9 +143,6 @@ bool FMAIN::Dispatch(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* re
       return true;
     case kMsgBusyLock:
       *result = OnScriptBusy(wParam);
-      return true;
-    case kMsgGlyphWillChange:
-      *result = OnUndoStep(int32_t(wParam), uint16_t(lParam));
       return true;
     case kMsgRunMacro:
     case kMsgRunScript:
@@ -451,20 +447,6 @@ bool FMAIN::CommandFilterAllows(uint32_t command) const {
   return scriptCounter_ <= 0 || (command != ID_FILE_CLOSE && command != ID_FILE_CLOSEALL);
 }
 
-LRESULT FMAIN::OnUndoStep(int32_t glyph, uint16_t kind) {
-  OPENFONTLIST& list = TheFontList();
-  FONT* font = list.Count() > 0 ? list.GetCurrentFont() : nullptr;
-  if (!font) return 0;
-  // A script tool's drag keeps its own steps (the change object is paused
-  // from its press to its release).
-  if (GLYPHCHANGE::Paused()) return 0;
-  if (glyph < 0 || glyph >= font->GlyphCount())
-    font->SetModified(1);
-  else
-    GLYPHCHANGE::Begin(font, glyph, kind);
-  return 0;
-}
-
 LRESULT FMAIN::OnScriptBusy(WPARAM start) {
   if (start)
     ++scriptCounter_;
@@ -486,6 +468,7 @@ void FMAIN::OnLoopStarted() {
   ticks_ = 0;
   loopStarted_ = true;
   ArmHousekeeping();
+  ArmAutoSave();
   // Fonts named at the start open once the window has shown its first
   // picture, before the scripting runtime starts.
   if (!pendingDocuments.empty())
@@ -519,6 +502,8 @@ void FMAIN::OnDestroy() {
   housekeepingArmed_ = false;
   if (documentsTimer_) RemoveEventLoopTimer(documentsTimer_);
   documentsTimer_ = nullptr;
+  if (autoSaveTimer_) RemoveEventLoopTimer(autoSaveTimer_);
+  autoSaveTimer_ = nullptr;
   VXFrameWnd::OnDestroy();
 }
 

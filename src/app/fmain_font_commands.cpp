@@ -17,6 +17,7 @@
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
+#include "platform/file_access.h"
 
 void FMAIN::OnImportBDF() {
   FONT* font = TheFontList().GetCurrentFont();
@@ -38,7 +39,8 @@ void FMAIN::ImportBDFFile(const std::string& path) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return std::tolower(c); });
   if (extension != ".bdf") return;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  vx::OpenUserStream(in, path, vx::kFontFileLimit);
   int code = 0;
   std::unique_ptr<BDFFONT> bdf(ReadBDFFont(in, &code));
   if (!bdf || code != 0) {

@@ -467,7 +467,6 @@ LRESULT FMAIN::RouteCommandToPanels(WPARAM command, LPARAM value) {
 
 intptr_t FMAIN::PassTransformNotice(uint32_t message, intptr_t wParam, intptr_t lParam) {
   switch (message) {
-    case kMsgGlyphWillChange:
     case kMsgFontGlyphChanged:
     case kMsgGlyphEditsBegin:
     case kMsgGlyphEditsEnd:

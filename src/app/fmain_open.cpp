@@ -92,8 +92,10 @@ int FMAIN::OpenDocument(const char* path, uint32_t flags, int16_t face) {
     return 1;
   }
   if (result < 0) {
-    // A file of no known kind gets no detail from a reader: name the file.
-    if (result == kOpenNoKind && list.failureDetail.empty()) list.failureDetail = file;
+    // The message names the file (a project opens several) when the
+    // reader's detail does not.
+    std::string& detail = list.failureDetail;
+    if (detail.find(file) == std::string::npos) detail = detail.empty() ? file : file + ": " + detail;
     ShowOpenError(result);
     return 0;
   }

@@ -45,6 +45,7 @@ void FMAIN::RunPreferences(int32_t page) {
   stockObjects_ = std::move(rebuilt);
   SendMessageToDescendants(kMsgRefreshAll, 0, 0, true);
   SendMessage(kMsgPanelCommand, kPanelApplyTextFonts, 0);
+  ArmAutoSave();
   options_->Save();
   if (FONT* font = CurrentFont()) {
     if (font->exportOptions) {

@@ -3,6 +3,7 @@
 // Save As, the question before a modified font closes, Close and Close All.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,8 +22,10 @@
 #include "formats/fontlist/open_font_list.h"
 #include "formats/native/native_save.h"
 #include "framework/application.h"
+#include "framework/settings/options.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
+#include "platform/carbon/carbon_events.h"
 #include "platform/user_folders.h"
 
 namespace fs = std::filesystem;
@@ -123,6 +126,34 @@ void FMAIN::SaveFont(int32_t index) {
   list.MarkSaved(index);
   font->SetModified(0);
   font->ClearGlyphModifiedFlags();
+}
+
+void FMAIN::ArmAutoSave() {
+  const int32_t minutes = options_ && options_->AutoSave && options_->AutoSaveTick > 0 ? options_->AutoSaveTick : 0;
+  if (minutes == autoSaveMinutes_ && (autoSaveTimer_ || minutes == 0)) return;
+  if (autoSaveTimer_) RemoveEventLoopTimer(autoSaveTimer_);
+  autoSaveTimer_ = nullptr;
+  autoSaveMinutes_ = minutes;
+  if (minutes == 0 || !frameAlive_) return;
+  InstallEventLoopTimer(
+      GetMainEventLoop(), 60.0 * minutes, 60.0 * minutes,
+      [](EventLoopTimerRef, void* data) { static_cast<FMAIN*>(data)->AutoSaveFonts(); }, this, &autoSaveTimer_);
+}
+
+void FMAIN::AutoSaveFonts() {
+  // Not under a dialog or a drag: the next turn saves.
+  if (AfxModalCount() > 0 || AFXHost::GetCapture()) return;
+  OPENFONTLIST& list = TheFontList();
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    FONT* font = list.GetFont(i);
+    if (!font || !font->modified || !font->filePath) continue;
+    const fs::path file(font->filePath);
+    std::string extension = file.extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::error_code ec;
+    if (extension != ".kzd" || !fs::is_regular_file(file, ec) || access(file.c_str(), W_OK) != 0) continue;
+    SaveFont(i);
+  }
 }
 
 void FMAIN::OnFileSaveAll() {

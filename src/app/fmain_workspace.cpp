@@ -20,6 +20,7 @@
 #include "app/workspaces_menu.h"
 #include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
+#include "framework/dialogs.h"
 #include "framework/event_loop.h"
 #include "framework/settings/app_preferences.h"
 #include "framework/settings/options.h"
@@ -29,7 +30,9 @@
 #include "framework/window_services.h"
 #include "framework/windows.h"
 #include "platform/carbon/carbon_menus.h"
+#include "platform/carbon/carbon_windows.h"
 #include "platform/data_dir.h"
+#include "platform/file_access.h"
 #include "platform/kit/l_menu.h"
 #include "platform/safe_file.h"
 #include "toolbars/toolbar_manager.h"
@@ -86,12 +89,25 @@ void CloseMainWindowBars(CToolbarManager* manager) {
   for (CToolbarObject* bar : open) manager->CloseToolbar(bar, false);
 }
 
-// The system's quit (the window's close box, the session ending) asks
-// about each modified font as Quit does; a cancelled question keeps the
-// program running.
+// The system's quit (the window's close box, SIGTERM, the session ending)
+// asks about each modified font as Quit does; a cancelled question keeps
+// the program running. A request that comes while a dialog or a message
+// box runs is kept: every modal run ends as its Cancel would, and the
+// request comes again behind them, to quit through the same path once the
+// dialogs are gone.
 OSStatus OnQuitRequested(EventHandlerCallRef, EventRef, void* data) {
   auto* frame = static_cast<FMAIN*>(data);
-  if (AfxModalCount() > 0) return userCanceledErr;
+  if (AfxModalCount() > 0 || GetModalWindow()) {
+    // With no run to end (a modal count left behind) the request would
+    // come back at once, again and again: it is refused instead.
+    if (AfxCancelModalRuns() == 0) return userCanceledErr;
+    EventRef again = nullptr;
+    if (CreateEvent(nullptr, kEventClassApplication, kEventAppQuit, GetCurrentEventTime(), 0, &again) == noErr) {
+      PostEventToQueue(GetMainEventQueue(), again, kEventPriorityLow);
+      ReleaseEvent(again);
+    }
+    return userCanceledErr;
+  }
   frame->SendMessage(WM_CLOSE);
   return frame->Closed() ? OSStatus(noErr) : OSStatus(userCanceledErr);
 }
@@ -188,7 +204,8 @@ bool FMAIN::OnInitialWorkspace() {
   // commands it names having changed since.
   CProfileStore* store = Store();
   if (store && store->GetInt("Version", "Version", 0) < kToolsMenuVersion) {
-    std::ifstream in(DefaultWorkspaceFile(), std::ios::binary);
+    std::ifstream in;
+    vx::OpenUserStream(in, DefaultWorkspaceFile(), vx::kTextFileLimit);
     if (in) {
       AFXMenu* tools = nullptr;
       {

@@ -80,9 +80,20 @@ int AskContinueWithoutNameRecords(FONT*) {
                 "IDS_YES", "IDS_NO") != 901;
 }
 
-int AskBinaryLayout(FONT*) {
-  return AskBox(555, "IDSD_CURRENT_FONT_CONTAINS_BOTH_OPENTYPE_FEATURES", "IDSD_WHICH_DATA_YOU_WANT_TO_USE",
-                "IDSD_BINARY", "IDSD_COMPILED") == 900;
+int AskBinaryLayout(FONT*, bool kerningChanged) {
+  if (!kerningChanged)
+    return AskBox(555, "IDSD_CURRENT_FONT_CONTAINS_BOTH_OPENTYPE_FEATURES", "IDSD_WHICH_DATA_YOU_WANT_TO_USE",
+                  "IDSD_BINARY", "IDSD_COMPILED") == 900;
+  // The binary tables lack the edited kerning: the compiled features are
+  // the default (Return) and what Escape gives; Binary is the other button.
+  CMsgDlg box(AfxGetMainFrame(), 555);
+  box.message = FrameText("IDSD_BINARY_TABLES_LACK_THE_KERNING").c_str();
+  box.headline = FrameText("IDSD_WHICH_DATA_YOU_WANT_TO_USE").c_str();
+  box.okCaption = FrameText("IDSD_COMPILED").c_str();
+  box.thirdCaption = FrameText("IDSD_BINARY").c_str();
+  box.showThird = 1;
+  box.showCancel = 0;
+  return box.DoModal() == 7;
 }
 
 int AskUnicodeMode(FONT*) {

@@ -18,6 +18,7 @@
 #include "graphics/afxdc.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/start/platform_start.h"
+#include "platform/signal_cleanup.h"
 
 namespace {
 
@@ -68,6 +69,10 @@ void TakeScreenshotWhenIdle(EventLoopTimerRef, void* data) {
     job->status = 1;
   }
   job->written = true;
+  // A dialog that asks (not a message, which said its text already) is
+  // named, so that the failed run says why.
+  if (waiting && job->status == 0)
+    std::fprintf(stderr, "veltrax: the screenshot shows a dialog that waits for an answer\n");
   if (waiting) job->status = 1;
   EndRun();
 }
@@ -87,6 +92,10 @@ int RunWindowApplication(const WindowAppOptions& options) {
     RemoveResourceFlippers(flippers);
     return 1;
   }
+  // A signal that ends the program takes its temporary files, its private
+  // folders and the partner socket along; where the window library turns
+  // the signal into a quit request (SDL's), the quit removes them itself.
+  vx::RemoveTemporariesOnSignals(true);
   CreateSharedOffscreenWorld();
   AfxSetSystemIs104OrLater(true);  // the platform answers as 10.5 would
   int status = 0;

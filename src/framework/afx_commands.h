@@ -116,6 +116,12 @@ class AFXCommands {
   int32_t GetAccelerators(uint32_t id, SAcceleratorList& list) const;
   void SetAccelerators(uint32_t id, const SAcceleratorList& list);
   void ClearAllAccelerators(void (*loader)(AFXCommands*));
+  // Older workspaces gave commands keys that clash with this desktop: the
+  // Mac Control key (Super here, the window manager's) and Ctrl+Shift+Z,
+  // which desktop programs give Redo. A command that holds such a key
+  // gives it up for its new one, and the freed key goes to the command
+  // that has it now, each only when no other command holds it.
+  void ReplaceRetiredShortcuts();
   void BuildKeyIndex();
   int32_t FindCommandsForKey(const SAccelerator& accelerator, std::vector<uint32_t>& ids);
   // The command of a key event: shortcuts limited to the active document

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "framework/application.h"
@@ -42,6 +43,22 @@ struct HostGlobals {
 HostGlobals& G() {
   static HostGlobals g;
   return g;
+}
+
+// A radio of `page` turned on: the radios numbered next to it (the group
+// DDX_Radio reads, consecutive IDs of the same kind) go off quietly before
+// the page hears of the click, so the page reads one choice, the clicked
+// one, whatever it does with the notice.
+void TurnOffRadioNeighbours(AFXHost* page, LPane* radio) {
+  if (!page || !dynamic_cast<LRadioButton*>(radio) || radio->GetValue() == 0) return;
+  const int32_t id = radio->GetPaneID();
+  for (int32_t step : {-1, 1})
+    for (int32_t k = id + step; k != id + step * 257; k += step) {
+      LPane* other = page->FindChildPane(k);
+      if (!other || typeid(*other) != typeid(*radio)) break;
+      StBroadcastingStopper quiet(other);
+      other->SetValue(0);
+    }
 }
 
 bool IsModalWindow(LWindow* w) {
@@ -338,6 +355,7 @@ LRESULT AFXHost::OnCommand(uint32_t id, LPARAM lParam) {
 }
 
 void AFXHost::OnControlNotify(uint32_t id, LPARAM lParam) {
+  TurnOffRadioNeighbours(this, FindChildPane(int32_t(id & 0xFFFF)));
   if (!WindowProc(kMsgControlNotify + (id & 0xFFFF), WPARAM(id), lParam)) OnUnhandledNotify(id & 0xFFFF, id, lParam);
   AfxSetIdlePending();
 }
@@ -402,6 +420,7 @@ int AFXHost::OnNotifyUnhandled(MessageT message, void*) {
 
 void AFXHost::OnControlMessage(MessageT message, void* ioParam) {
   if (dynamic_cast<LRadioButton*>(pane_) && ioParam && *static_cast<int32_t*>(ioParam) == 0) return;
+  TurnOffRadioNeighbours(parent_, pane_);
   SendToParent(kMsgControlNotify + (uint32_t(message) & 0xFFFF), 0, reinterpret_cast<LPARAM>(ioParam));
 }
 

@@ -153,10 +153,17 @@ inline void AnswerCommandState(CCmdUI* ui, bool enabled, int check) {
 // says whether it took the command; kMsgCommandState + id asks
 // `state(id, check)`, which gives -1 for a command the window does not
 // know, else whether it is enabled (check set, or left -1 for no mark).
+// A click of a button whose ID is an enabled command of the window (a
+// page's command buttons, IDs from 0x8000) runs that command too.
 // True when the message was taken or answered.
 template <typename Run, typename State>
 bool RouteCommandMessage(uint32_t message, LPARAM lParam, Run&& run, State&& state) {
   if (message >= kMsgCommand && message < kMsgCommand + 0x10000) return run(message - kMsgCommand);
+  if (message >= kMsgControlNotify + 0x8000 && message < kMsgControlNotify + 0x10000) {
+    int check = -1;
+    const uint32_t id = message - kMsgControlNotify;
+    return state(id, check) > 0 && run(id);
+  }
   if (message >= kMsgCommandState && message < kMsgCommandState + 0x10000) {
     int check = -1;
     const int enabled = state(message - kMsgCommandState, check);

@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <typeinfo>
 
+#include "framework/message_box.h"
 #include "framework/window_handlers.h"
+#include "platform/bundle.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/kit/controls.h"
 
@@ -31,14 +34,6 @@ void CollectCommanders(LPane* pane, std::vector<LCommander*>& out) {
     for (LPane* sub : v->GetSubPanes()) CollectCommanders(sub, out);
 }
 
-void ListenToControls(AFXMessageSource* source, LPane* pane) {
-  if (auto* c = dynamic_cast<LControl*>(pane); c && pane->GetPaneID() != 0 && pane->GetPaneID() != -1)
-    source->ListenTo(c);
-  if (auto* v = dynamic_cast<LView*>(pane))
-    for (LPane* sub : v->GetSubPanes())
-      if (!dynamic_cast<AFXMessageSource*>(sub)) ListenToControls(source, sub);
-}
-
 LPane* PrepareItem(CDataExchange* dx, int32_t id) {
   LPane* pane = dx->m_pDlgWnd->FindChildPane(id);
   if (!pane) throw kErrNilP;
@@ -52,6 +47,18 @@ LPane* PrepareItem(CDataExchange* dx, int32_t id) {
 }  // namespace
 
 const std::vector<AFXDialog*>& AfxOpenDialogs() { return gDialogs; }
+
+int32_t AfxCancelModalRuns() {
+  int32_t ended = 0;
+  const std::vector<AFXDialog*> open = gDialogs;
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (std::find(gDialogs.begin(), gDialogs.end(), *it) != gDialogs.end() && (*it)->InModalLoop() &&
+        (*it)->GetResult() == -1) {
+      (*it)->EndDialog(901);
+      ++ended;
+    }
+  return ended + QuitAllAppModalLoops();
+}
 
 AFXDialog::AFXDialog(int32_t id, AFXHost* parent) : AFXWindow(parent), templateId(id) { gDialogs.push_back(this); }
 
@@ -106,10 +113,19 @@ void AFXDialog::EndDialog(int result) {
   if (window_) QuitAppModalLoopForWindow(window_->GetMacWindow());
 }
 
+namespace {
+// Passes of OK under way: their failed fields are reported (the pages of a
+// property sheet exchange within their sheet's pass).
+int gReportingPasses = 0;
+}  // namespace
+
 void AFXDialog::OnOK() {
   // A failed exchange keeps the dialog open: the person's values would
   // otherwise be lost while the caller sees OK.
-  if (!UpdateData(true)) return;
+  ++gReportingPasses;
+  const int ok = UpdateData(true);
+  --gReportingPasses;
+  if (!ok) return;
   EndDialog(900);
 }
 
@@ -119,6 +135,7 @@ int AFXDialog::UpdateData(bool save) {
   if (!pane_ || pauseCount > 0) return 1;
   ++pauseCount;
   CDataExchange dx{save, this};
+  dx.m_bReportFailure = save && gReportingPasses > 0;
   int ok = 1;
   try {
     DoDataExchange(&dx);
@@ -231,7 +248,7 @@ int AFXDialog::OnCreate(LPARAM lParam) {
     }
   }
   AFXWindow::OnCreate(lParam);
-  if (auto* source = dynamic_cast<AFXMessageSource*>(pane_)) ListenToControls(source, pane_);
+  if (auto* source = dynamic_cast<AFXMessageSource*>(pane_)) source->ListenToControls(dynamic_cast<LView*>(pane_));
   SendMessage(WM_INITDIALOG, 0, 0);
   return 0;
 }
@@ -326,6 +343,46 @@ bool ParseWholeNumber(const std::string& text, int32_t* out) {
 
 }  // namespace
 
+namespace {
+
+// The name a message gives a field: the label just before it in its view
+// (no other control between them), without its colon.
+std::string FieldLabel(LPane* field) {
+  LView* super = field ? field->GetSuperView() : nullptr;
+  if (!super) return {};
+  std::string label;
+  for (LPane* p : super->GetSubPanes()) {
+    if (p == field) break;
+    if (auto* text = dynamic_cast<LStaticText*>(p)) {
+      if (!text->GetText().empty()) label = text->GetText();
+    } else if (dynamic_cast<LControlPane*>(p)) {
+      label.clear();
+    }
+  }
+  while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
+  return label;
+}
+
+// A field whose text is no value of its kind fails the pass; the pass of
+// OK says so, naming the field, and gives it the focus with its text
+// selected.
+[[noreturn]] void RefuseField(CDataExchange* dx, LPane* pane, const char* messageKey) {
+  if (dx->m_bReportFailure && pane) {
+    std::string name = FieldLabel(pane);
+    if (name.empty()) name = vx::BundleCopyLocalizedString("AFX_IDS_THIS_FIELD", "AFX_IDS_THIS_FIELD", "AFX");
+    const std::string format = vx::BundleCopyLocalizedString(messageKey, messageKey, "AFX");
+    std::string text = format;
+    for (const std::string& part : {name, pane->GetText()})
+      if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, part);
+    AfxMessageBox(text.c_str(), MB_OK);
+    if (auto* edit = dynamic_cast<LEditText*>(pane))
+      if (edit->IsVisible() && edit->IsEnabled() && LCommander::SwitchTarget(edit)) edit->SelectAll();
+  }
+  throw int32_t(paramErr);
+}
+
+}  // namespace
+
 void DDX_EditInt(CDataExchange* dx, int32_t id, int32_t& value) {
   LPane* pane = PrepareItem(dx, id);
   auto* edit = dynamic_cast<LEditText*>(pane);
@@ -337,10 +394,7 @@ void DDX_EditInt(CDataExchange* dx, int32_t id, int32_t& value) {
   }
   if (dx->m_bSaveAndValidate) {
     int32_t number = 0;
-    if (!ParseWholeNumber(edit->GetText(), &number)) {
-      if (edit->IsVisible() && edit->IsEnabled() && LCommander::SwitchTarget(edit)) edit->SelectAll();
-      throw int32_t(paramErr);
-    }
+    if (!ParseWholeNumber(edit->GetText(), &number)) RefuseField(dx, edit, "AFX_IDS_FIELD_NEEDS_WHOLE_NUMBER");
     value = number;
     return;
   }
@@ -392,7 +446,13 @@ void DDX_TextDouble(CDataExchange* dx, int32_t id, double& value) {
   double current = std::strtod(shown.c_str(), &end);
   bool number = end != shown.c_str();
   if (dx->m_bSaveAndValidate) {
-    value = number ? current : 0.0;
+    // The whole text is the number, spaces around it allowed.
+    while (number && *end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+    if (!number || *end) {
+      if (dx->m_bReportFailure) RefuseField(dx, pane, "AFX_IDS_FIELD_NEEDS_NUMBER");
+      return;
+    }
+    value = current;
     return;
   }
   if (number && current == value) return;

@@ -23,6 +23,11 @@ struct CDataExchange {
   AFXDialog* m_pDlgWnd;
   LPane* m_pCurrent = nullptr;
   bool m_bEditField = false;
+  // The pass of OK: a field whose text is no value of its kind is refused
+  // with a message naming it, and takes the focus with its text selected.
+  // Passes while the person types (a field's text-changed notice) fail
+  // quietly and leave the field as it is: "-" is on its way to "-12".
+  bool m_bReportFailure = false;
 };
 
 class AFXDialog : public AFXWindow {
@@ -79,6 +84,11 @@ class AFXDialog : public AFXWindow {
 // A dialog without a template (its window comes from elsewhere).
 inline AFXDialog* AFXDialogNoTemplate(AFXHost* parent) { return new AFXDialog(-1, parent); }
 const std::vector<AFXDialog*>& AfxOpenDialogs();
+// Ends every modal run as its Cancel button would, innermost first: the
+// dialogs in their modal run end with 901, the platform's own modal
+// windows (file and colour choosers, their questions) as cancelled. The
+// number of runs ended; each returns once the runs inside it have.
+int32_t AfxCancelModalRuns();
 
 // The commander of a dialog's window: Tab moves the target to the next (or
 // previous) commander that takes it, wrapping around.
@@ -99,14 +109,16 @@ void DDX_Value(CDataExchange* dx, int32_t id, int32_t& value);
 inline void DDX_Value2(CDataExchange* dx, int32_t id, int32_t& value) { DDX_Value(dx, id, value); }
 inline void DDX_Value3(CDataExchange* dx, int32_t id, int32_t& value) { DDX_Value(dx, id, value); }
 // The whole number an edit field shows. Saving a field whose text is no
-// whole number within 32 bits fails the pass (the field takes the focus
-// with its text selected), so OK keeps the dialog open with what the
-// person typed instead of storing a made-up 0.
+// whole number within 32 bits fails the pass, so OK keeps the dialog open
+// with what the person typed instead of storing a made-up 0 (see
+// m_bReportFailure).
 void DDX_EditInt(CDataExchange* dx, int32_t id, int32_t& value);
 inline void DDX_EditNumber(CDataExchange* dx, int32_t id, int32_t& value) { DDX_EditInt(dx, id, value); }
 void DDX_Text(CDataExchange* dx, int32_t id, CRefString& text);
 // A string of the platform's text (UTF-8); loading redraws the item.
 void DDX_CFText(CDataExchange* dx, int32_t id, std::string& text);
+// A real number; a field whose text is none keeps the variable as it was,
+// and fails the pass of OK.
 void DDX_TextDouble(CDataExchange* dx, int32_t id, double& value);
 void DDX_Radio(CDataExchange* dx, int32_t firstId, int32_t& index);
 void DDX_CBIndex(CDataExchange* dx, int32_t id, int32_t& index);

@@ -20,14 +20,6 @@ MouseOver& Over() {
   return m;
 }
 
-void RegisterControls(AFXMessageSource* source, LView* view) {
-  for (LPane* p : view->GetSubPanes()) {
-    if (dynamic_cast<AFXMessageSource*>(p)) continue;
-    if (auto* c = dynamic_cast<LControl*>(p); c && p->GetPaneID() != 0 && p->GetPaneID() != -1) source->ListenTo(c);
-    if (auto* v = dynamic_cast<LView*>(p)) RegisterControls(source, v);
-  }
-}
-
 }  // namespace
 
 AFXMessageSource::AFXMessageSource(bool useDefault) {
@@ -89,7 +81,16 @@ void AFXMessageSource::AttachToView(LView* view) {
   target_->SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&frame));
   SPoint32 origin = view->PortImageOrigin();
   target_->SendMessage(WM_SIZE, 0, reinterpret_cast<LPARAM>(&origin));
-  RegisterControls(this, view);
+  ListenToControls(view);
+}
+
+void AFXMessageSource::ListenToControls(LView* view) {
+  if (!view) return;
+  for (LPane* p : view->GetSubPanes()) {
+    if (dynamic_cast<AFXMessageSource*>(p)) continue;
+    if (auto* c = dynamic_cast<LControl*>(p); c && p->GetPaneID() != 0 && p->GetPaneID() != -1) ListenTo(c);
+    if (auto* v = dynamic_cast<LView*>(p)) ListenToControls(v);
+  }
 }
 
 void TrackMouseOverPane(AFXHost* host, LPane* pane) {

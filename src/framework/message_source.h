@@ -33,8 +33,11 @@ class AFXMessageSource : public LListener {
   // Listens to a broadcaster (once).
   void ListenTo(LBroadcaster* source);
   void StopListening(LBroadcaster* source);
-  // Creation and origin to the target, then every control of the view with
-  // an ID other than 0 and -1 becomes a source.
+  // Every control inside the view (not within another message source) with
+  // an ID other than 0 and -1 becomes a source: its clicks and edits reach
+  // the target as they reach a dialog from its own controls.
+  void ListenToControls(LView* view);
+  // Creation and origin to the target, then the view's controls as sources.
   void AttachToView(LView* view);
 
  private:

@@ -55,6 +55,7 @@ constexpr SShortcutDef kDefaultShortcuts[] = {
     {'9', ID_OPER_TRANSFORM, 2, 0},                     // Cmd-9
     {'9', ID_MACRO_9, 2, 11},                           // Shift-Opt-9
     {'A', ID_EDIT_SELECTALL, 2, 0},                     // Cmd-A
+    {'A', ID_TOOL_BLUES, 2, 1},                         // Cmd-Shift-A
     {'B', ID_ACTION_CREATEBITMAP, 2, 0},                // Cmd-B
     {'B', ID_OPER_BITMAP, 2, 2},                        // Cmd-Opt-B
     {'B', ID_TOOL_BITMAP, 2, 1},                        // Cmd-Shift-B
@@ -70,7 +71,7 @@ constexpr SShortcutDef kDefaultShortcuts[] = {
     {'G', ID_FILE_GENERATEFONT, 2, 2},                  // Cmd-Opt-G
     {'G', ID_SYMBOL_SYMBOLNAMES_GENERATEGLYPHS, 2, 0},  // Cmd-G
     {'G', ID_TOOL_GRID, 2, 1},                          // Cmd-Shift-G
-    {'H', ID_ACTION_EXCHANGEMASK, 2, 12},               // Ctrl-H
+    {'H', ID_ACTION_EXCHANGEMASK, 2, 10},               // Opt-H
     {'H', ID_TOOL_HINTS, 2, 1},                         // Cmd-Shift-H
     {'I', ID_EDIT_INVERTSELECTOIN, 2, 0},               // Cmd-I
     {'I', ID_OPER_REVERSECONTOURS, 2, 2},               // Cmd-Opt-I
@@ -104,14 +105,14 @@ constexpr SShortcutDef kDefaultShortcuts[] = {
     {'V', ID_EDIT_PASTE, 2, 0},                         // Cmd-V
     {'V', ID_EDIT_PASTE_SPECIAL, 2, 2},                 // Cmd-Opt-V
     {'W', ID_ACTION_METRICS_PROPERTIES, 2, 2},          // Cmd-Opt-W
-    {'W', ID_GLYPH_SHOWINFONTWINDOW, 2, 12},            // Ctrl-W
+    {'W', ID_GLYPH_SHOWINFONTWINDOW, 2, 10},            // Opt-W
     {'W', ID_FILE_CLOSE, 2, 0},                         // Cmd-W
     {'W', ID_TOOL_VECTORS, 2, 1},                       // Cmd-Shift-W
     {'X', ID_EDIT_CUT, 2, 0},                           // Cmd-X
     {'Y', ID_ACTION_COPYBITMAP, 2, 2},                  // Cmd-Opt-Y
     {'Y', ID_TOOL_REDO, 2, 0},                          // Cmd-Y
     {'Z', ID_TOOL_UNDO, 2, 0},                          // Cmd-Z
-    {'Z', ID_TOOL_BLUES, 2, 1},                         // Cmd-Shift-Z
+    {'Z', ID_TOOL_REDO, 2, 1},                          // Cmd-Shift-Z
     {51, ID_EDIT_FIND, 1, 0},                           // Cmd-Backspace
     {51, ID_TOOL_UNDO, 1, 10},                          // Opt-Backspace
     {51, ID_TOOL_REDO, 1, 11},                          // Shift-Opt-Backspace
@@ -141,10 +142,8 @@ constexpr SShortcutDef kDefaultShortcuts[] = {
     {'\\', ID_SYMBOL_RENAMESYMBOL, 2, 0},               // Cmd-Backslash
     {47, ID_AB_NEXT, 1, 8},                             // virtual key 47 without modifiers (kind 1, no Command)
     {43, ID_AB_PREV, 1, 8},                             // virtual key 43 without modifiers
-    {126, ID_VIEW_NEXTPOINT, 1, 12},                    // Ctrl-Up
-    {125, ID_VIEW_PREVPOINT, 1, 12},                    // Ctrl-Down
-    {124, ID_VIEW_NEXTPOINT, 1, 12},                    // Ctrl-Right
-    {123, ID_VIEW_PREVPOINT, 1, 12},                    // Ctrl-Left
+    {121, ID_VIEW_NEXTPOINT, 1, 10},                    // Opt-PgDn
+    {116, ID_VIEW_PREVPOINT, 1, 10},                    // Opt-PgUp
 };
 
 // Removes the first occurrence of `word`; true when there was one.
@@ -430,6 +429,52 @@ void AFXCommands::ClearAllAccelerators(void (*loader)(AFXCommands*)) {
   for (CCommand* c : commands_) c->accelerators.Reset();
   keyIndexValid_ = false;
   if (loader) loader(this);
+}
+
+namespace {
+
+struct RetiredShortcut {
+  const char* command;
+  const char* old;   // the key the command held
+  const char* now;   // its key instead (none: "")
+  const char* heir;  // the command the old key goes to (none: "")
+};
+constexpr RetiredShortcut kRetiredShortcuts[] = {
+    {"ID_TOOL_BLUES", "Cmd-Shift-Z", "Cmd-Shift-A", "ID_TOOL_REDO"},
+    {"ID_GLYPH_SHOWINFONTWINDOW", "Ctrl-W", "Opt-W", ""},
+    {"ID_ACTION_EXCHANGEMASK", "Ctrl-H", "Opt-H", ""},
+    {"ID_VIEW_NEXTPOINT", "Ctrl-Up", "Opt-PgDn", ""},
+    {"ID_VIEW_NEXTPOINT", "Ctrl-Right", "Opt-PgDn", ""},
+    {"ID_VIEW_PREVPOINT", "Ctrl-Down", "Opt-PgUp", ""},
+    {"ID_VIEW_PREVPOINT", "Ctrl-Left", "Opt-PgUp", ""},
+};
+
+}  // namespace
+
+void AFXCommands::ReplaceRetiredShortcuts() {
+  auto give = [this](uint32_t id, const char* text) {
+    CCommand* c = id ? FindCommand(id) : nullptr;
+    if (!c || !*text) return;
+    SAccelerator key;
+    key.Parse(text);
+    std::vector<uint32_t> holders;
+    if (FindCommandsForKey(key, holders) > 0) return;
+    c->accelerators.Add(key);
+    keyIndexValid_ = false;
+  };
+  for (const RetiredShortcut& r : kRetiredShortcuts) {
+    const uint32_t id = FindCommandByName(r.command);
+    CCommand* c = id ? FindCommand(id) : nullptr;
+    if (!c) continue;
+    SAccelerator old;
+    old.Parse(r.old);
+    const int32_t at = c->accelerators.Find(old);
+    if (at < 0) continue;
+    c->accelerators.RemoveAt(at);
+    keyIndexValid_ = false;
+    give(id, r.now);
+    if (*r.heir) give(FindCommandByName(r.heir), r.old);
+  }
 }
 
 void AFXCommands::BuildKeyIndex() {

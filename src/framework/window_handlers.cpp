@@ -141,13 +141,17 @@ bool HostCommandStatus(AFXHost* host, CommandT command, bool& enabled, bool& use
           0xFF) != 0;
 }
 
-// WM_KEYDOWN, then WM_CHAR; true when the host took either.
+// WM_KEYDOWN, then WM_CHAR; true when the host took either. A key pressed
+// with Ctrl (the Command bit) is a shortcut, never a typed character: a
+// shortcut whose command is greyed must not type its letter into a field
+// or a glyph lookup.
 bool HostKey(AFXHost* host, const EventRecord& event) {
   if (!host || event.what == keyUp) return false;
   uint32_t code = (event.message & keyCodeMask) >> 8;
   host->SendMessage(WM_KEYDOWN, WPARAM(code & 0xFF), LPARAM(uint32_t(event.modifiers) << 16));
   if (host->Handled() && AfxIsLiveHost(host)) return true;
   if (!AfxIsLiveHost(host)) return true;
+  if (event.modifiers & kCommandBit) return false;
   host->SendMessage(WM_CHAR, WPARAM(event.message & charCodeMask), LPARAM(code << 8));
   return AfxIsLiveHost(host) ? host->Handled() : true;
 }

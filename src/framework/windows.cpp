@@ -169,6 +169,10 @@ int AFXWindow::CreateFromResource(int32_t resourceId, AFXHost* parent, bool embe
         if (!container) throw kErrNilP;
         pane = BuildHostViewFromLayout(this, int16_t(resourceId), container, GetSuperCommander());
         if (!pane) throw kErrNilP;
+        // The view built in another window's pane hears its controls as a
+        // window of its own does: without it a page's clicks and edits
+        // never reach the page.
+        if (auto* source = dynamic_cast<AFXMessageSource*>(pane)) source->ListenToControls(dynamic_cast<LView*>(pane));
       }
     } else if (resourceId == -1) {
       CreateFromResourceHook();

@@ -396,6 +396,7 @@ struct Reader {
       if (fields.size() == 4) list.Parse(fields[3].c_str());
       ws.commands->SetAccelerators(id, list);
     }
+    if (ws.commands) ws.commands->ReplaceRetiredShortcuts();
   }
 
   bool Read() {

@@ -37,11 +37,12 @@ constexpr int64_t kPictureMemoryBudget = int64_t(1) << 30;
 // A PDF page is drawn at the size of an A4 page at 300 pixels per inch.
 constexpr int kPdfWidth = 2479, kPdfHeight = 3508;
 
+// More than any picture a glyph's background takes.
+constexpr size_t kPictureFileLimit = size_t(256) << 20;
+
 bool StartsWith(const char* path, const char* magic, size_t n) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> head(n);
-  if (!in.read(head.data(), std::streamsize(n))) return false;
-  return std::memcmp(head.data(), magic, n) == 0;
+  const std::string head = vx::UserFileHead(path, n);
+  return head.size() == n && std::memcmp(head.data(), magic, n) == 0;
 }
 
 const char* Extension(const char* path) {
@@ -809,15 +810,15 @@ std::vector<std::unique_ptr<CPixMapFileConverter>>& Converters() {
 int CPICTConverter::CanRead(const char* path) {
   const char* ext = Extension(path);
   if (strcasecmp(ext, "pict") == 0 || strcasecmp(ext, "pct") == 0) return 1;
-  std::ifstream in(path, std::ios::binary);
-  uint8_t head[526];
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return 0;
+  const std::string bytes = vx::UserFileHead(path, 526);
+  if (bytes.size() < 526) return 0;
+  const auto* head = reinterpret_cast<const uint8_t*>(bytes.data());
   return head[522] == 0x00 && head[523] == 0x11 && head[524] == 0x02 && head[525] == 0xFF ? 1 : 0;
 }
 
 int CPICTConverter::Read(const char* path, std::unique_ptr<CPixMap>* out) {
   std::vector<uint8_t> file;
-  if (!path || !vx::ReadWholeFile(path, &file)) return kPictureUnreadable;
+  if (!path || !vx::ReadUserFile(path, &file, nullptr, kPictureFileLimit)) return kPictureUnreadable;
   return ReadPict(file, out);
 }
 
@@ -869,6 +870,8 @@ int CPixMapFile::CanRead(const char* p) const {
 
 std::unique_ptr<CPixMap> CPixMapFile::Read() {
   result = kPictureUnreadable;
+  // Every converter reads a regular file only (a pipe would block it).
+  if (!vx::UserFileProblem(path, kPictureFileLimit).empty()) return nullptr;
   for (auto& c : Converters()) {
     if (!c->CanRead(path.c_str())) continue;
     std::unique_ptr<CPixMap> pm;

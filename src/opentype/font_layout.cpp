@@ -244,6 +244,9 @@ std::unique_ptr<OT_FEATURE_INFO> MakeKernFeature(FONT* font, EXARRAY<CLASSFLAGS>
   auto block = MakeKernFeature(src);
   for (int i = 0; i < flags.count && size_t(i) < src.classes.size(); ++i)
     flags.data[i].keyGlyph = src.classes[size_t(i)].keyGlyph;
+  // The kerning as it is now has its feature text.
+  font->auxFlag = 0;
+  font->kernFeatureStamp = font->KerningStamp();
   return block;
 }
 

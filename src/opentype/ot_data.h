@@ -86,6 +86,12 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   // The lookups of the table last read that were damaged and left out
   // (without rules): their index in the table and the reader's code.
   std::vector<std::pair<int32_t, int32_t>> damagedLookups;
+  // The mark classes of the mark-to-base subtables read so far: the next
+  // subtable's class c names its anchors "mark" (the bases') and "_mark"
+  // (the marks') with this count plus c, so that the anchors of two
+  // subtables (a font's top and bottom marks, each its class 0) are told
+  // apart.
+  int32_t markClassesNamed = 0;
   int32_t ReadFeatureList(uint32_t offset);
   int32_t ReadScriptList(uint32_t offset);
   void ReadLangSys(OT_LANGUAGE& language, uint32_t offset);
@@ -102,6 +108,9 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   int32_t FindClassRecord(const OT_COVERAGE& coverage) const;
   void Clear();
   void TakeFrom(OT_DATA& other, bool withFeatureCode);
+  // Feature text, prefix and positioning lookups follow a new units per em
+  // (feature_units.cpp).
+  void ScaleUnits(double ratio) override;
   OT_LOOKUP* LookupAtIndex(int64_t index) const {
     return index >= 0 && index < int64_t(lookups.size()) ? lookups[size_t(index)].get() : nullptr;
   }

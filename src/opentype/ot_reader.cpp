@@ -848,6 +848,8 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
   uint32_t baseArray = pos + data.ReadU16();
   OT_COVERAGE::Read(markCoverage, data, pos + markCov, font);
   OT_COVERAGE::Read(baseCoverage, data, pos + baseCov, font);
+  const int32_t firstClass = data.markClassesNamed;
+  data.markClassesNamed += classCount;
   char name[32];
   uint16_t markCount = data.ReadU16(markArray);
   int32_t marks = std::min<int32_t>(markCount, markCoverage.Count());
@@ -860,7 +862,7 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
     if (anchor) {
       record.anchor.point = -1;
       ReadAnchor(data, markArray + anchor, record.anchor);
-      std::snprintf(name, sizeof name, "_mark%d", int(record.markClass));
+      std::snprintf(name, sizeof name, "_mark%d", int(firstClass + record.markClass));
       record.anchor.name = name;
       if (font && Exists(font, markCoverage.glyphs[size_t(i)]))
         font->AddAnchor(markCoverage.glyphs[size_t(i)].glyphId, record.anchor);
@@ -880,7 +882,7 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
       if (exists && off) {
         anchor.point = -1;
         ReadAnchor(data, baseArray + off, anchor);
-        std::snprintf(name, sizeof name, "mark%d", int(c));
+        std::snprintf(name, sizeof name, "mark%d", int(firstClass + c));
         anchor.name = name;
         if (font) font->AddAnchor(baseCoverage.glyphs[size_t(j)].glyphId, anchor);
       }

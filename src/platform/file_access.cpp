@@ -6,15 +6,46 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace vx {
 
 namespace {
 
+// Opens the file for reading: with `regularOnly` only a regular file of at
+// most `limit` bytes, and the open does not wait for a pipe's writer. The
+// descriptor, or -1 with `*error` set (ENODEV: no regular file).
+int OpenForReading(const std::filesystem::path& path, size_t limit, bool regularOnly, int* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+  if (fd < 0) {
+    *error = errno;
+    return -1;
+  }
+  struct stat st;
+  int reason = 0;
+  if (::fstat(fd, &st) != 0)
+    reason = errno;
+  else if (S_ISDIR(st.st_mode))
+    reason = EISDIR;
+  else if (regularOnly && !S_ISREG(st.st_mode))
+    reason = ENODEV;
+  else if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > limit)
+    reason = EFBIG;
+  else if (regularOnly) {
+    // Later reads block as reads of a file do.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) reason = errno;
+  }
+  if (reason != 0) {
+    ::close(fd);
+    *error = reason;
+    return -1;
+  }
+  return fd;
+}
+
 // Reads the file into any byte container; one body for both forms.
-// With `regularOnly` anything but a regular file fails with ENODEV, and the
-// open does not wait for a pipe's writer.
 template <typename Bytes>
 bool ReadInto(const std::filesystem::path& path, Bytes* bytes, int* error, size_t limit, bool regularOnly = false) {
   bytes->clear();
@@ -24,38 +55,20 @@ bool ReadInto(const std::filesystem::path& path, Bytes* bytes, int* error, size_
     if (error) *error = reason;
     return false;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
-  if (fd < 0) return fail(errno);
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    const int reason = errno;
-    ::close(fd);
-    return fail(reason);
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return fail(EISDIR);
-  }
-  if (regularOnly && !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail(ENODEV);
-  }
+  int reason = 0;
+  const int fd = OpenForReading(path, limit, regularOnly, &reason);
+  if (fd < 0) return fail(reason);
   // The size is only a hint: some files report none, others grow.
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
-    if (uint64_t(st.st_size) > limit) {
-      ::close(fd);
-      return fail(EFBIG);
-    }
-    bytes->reserve(size_t(st.st_size));
-  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes->reserve(size_t(st.st_size));
   char block[65536];
   for (;;) {
     const ssize_t n = ::read(fd, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      const int reason = errno;
+      const int failure = errno;
       ::close(fd);
-      return fail(reason);
+      return fail(failure);
     }
     if (n == 0) break;
     if (size_t(n) > limit - bytes->size()) {
@@ -87,23 +100,25 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* byte
   return ReadInto(path, bytes, error, limit);
 }
 
-namespace {
-
-std::string UserFileReason(int error, size_t limit) {
+std::string UserFileErrorText(int error, size_t limit) {
   if (error == ENODEV) return "it is not a regular file";
   if (error == EFBIG) {
-    const bool megabytes = limit % (size_t(1) << 20) == 0;
-    return "it holds more than " + std::to_string(megabytes ? limit >> 20 : limit) + (megabytes ? " MB" : " bytes") +
-           ", more than any such file";
+    const size_t kMB = size_t(1) << 20, kGB = size_t(1) << 30;
+    const std::string size = limit % kGB == 0   ? std::to_string(limit / kGB) + " GB"
+                             : limit % kMB == 0 ? std::to_string(limit / kMB) + " MB"
+                                                : std::to_string(limit) + " bytes";
+    return "it holds more than " + size + ", more than any such file";
   }
   return std::strerror(error);
 }
+
+namespace {
 
 template <typename Bytes>
 bool ReadUserInto(const std::filesystem::path& path, Bytes* bytes, std::string* why, size_t limit) {
   int error = 0;
   if (ReadInto(path, bytes, &error, limit, true)) return true;
-  if (why) *why = UserFileReason(error, limit);
+  if (why) *why = UserFileErrorText(error, limit);
   return false;
 }
 
@@ -117,12 +132,49 @@ bool ReadUserFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes
   return ReadUserInto(path, bytes, why, limit);
 }
 
+int OpenUserFile(const std::filesystem::path& path, size_t limit, int* error) {
+  int reason = 0;
+  const int fd = OpenForReading(path, limit, true, &reason);
+  if (error) *error = fd < 0 ? reason : 0;
+  return fd;
+}
+
+bool OpenUserStream(std::ifstream& in, const std::filesystem::path& path, size_t limit, std::string* why) {
+  if (in.is_open()) in.close();
+  std::string problem = UserFileProblem(path, limit);
+  if (problem.empty()) {
+    in.open(path, std::ios::binary);
+    if (in.is_open()) return true;
+    problem = std::strerror(errno ? errno : EIO);
+  }
+  in.setstate(std::ios::failbit);
+  if (why) *why = problem;
+  return false;
+}
+
+std::string UserFileHead(const std::filesystem::path& path, size_t count) {
+  std::string head;
+  const int fd = OpenUserFile(path, kAnyFileSize);
+  if (fd < 0) return head;
+  head.resize(count);
+  size_t n = 0;
+  while (n < count) {
+    const ssize_t got = ::read(fd, head.data() + n, count - n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    n += size_t(got);
+  }
+  ::close(fd);
+  head.resize(n);
+  return head;
+}
+
 std::string UserFileProblem(const std::filesystem::path& path, size_t limit) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
   if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-  if (!S_ISREG(st.st_mode)) return UserFileReason(ENODEV, limit);
-  if (uint64_t(st.st_size) > limit) return UserFileReason(EFBIG, limit);
+  if (!S_ISREG(st.st_mode)) return UserFileErrorText(ENODEV, limit);
+  if (uint64_t(st.st_size) > limit) return UserFileErrorText(EFBIG, limit);
   return "";
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,31 @@ bool ReadUserFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes
 // The reason ReadUserFile would give for the file without reading it; ""
 // when it may be read.
 std::string UserFileProblem(const std::filesystem::path& path, size_t limit);
+
+// Opens a file a user named for reading after the same check: a regular
+// file of at most `limit` bytes, opened without waiting for a pipe's
+// writer. The descriptor (close-on-exec, reads that block as usual), or -1
+// with `*error` (when given) the errno value of the reason: the system's,
+// ENODEV for anything but a regular file or a folder (EISDIR), EFBIG for a
+// larger file. UserFileErrorText(error, limit) is the reason's sentence part.
+int OpenUserFile(const std::filesystem::path& path, size_t limit, int* error = nullptr);
+std::string UserFileErrorText(int error, size_t limit);
+
+// Opens `in` (binary) on a file a user named after the check of
+// UserFileProblem, for readers that take a stream. False when the file may
+// not be read, with `in` closed and failed and `*why` (when given) the
+// reason.
+bool OpenUserStream(std::ifstream& in, const std::filesystem::path& path, size_t limit, std::string* why = nullptr);
+
+// The first `count` bytes (fewer when the file is shorter) of a file a user
+// named, after that check; empty when the file may not be read.
+std::string UserFileHead(const std::filesystem::path& path, size_t count);
+
+// The bounds of the kinds of file a user names that no reader bounds
+// itself: a font file or native document (within the 31-bit offsets the
+// sfnt readers take), and the small text files (lists, class files,
+// settings, data files of a few lines an entry).
+inline constexpr size_t kFontFileLimit = size_t(1) << 30;
+inline constexpr size_t kTextFileLimit = size_t(16) << 20;
 
 }  // namespace vx

@@ -7,9 +7,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <string>
 
 #include "platform/byte_order.h"
+#include "platform/file_access.h"
 
 namespace vx {
 
@@ -47,10 +48,9 @@ OSType TypeFromExtension(const std::string& path) {
 }
 
 OSType TypeFromContent(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char buf[1024];
-  in.read(buf, sizeof buf);
-  size_t n = size_t(in.gcount());
+  const std::string first = UserFileHead(path, 1024);
+  const char* buf = first.data();
+  const size_t n = first.size();
   if (n < 4) return 0;
   const uint8_t* b = reinterpret_cast<const uint8_t*>(buf);
   uint32_t tag = GetU32BE(b);

@@ -241,7 +241,7 @@ std::string AppleDoubleCompanion(const std::string& path) {
 OSErr DetectForkContainer(const std::string& path, ForkContainer* container) {
   std::vector<uint8_t> head;
   if (IsRegularFile(path)) {
-    if (!ReadWholeFile(path, &head)) return ioErr;
+    if (!ReadUserFile(path, &head, nullptr, kFontFileLimit)) return ioErr;
     if (IsAppleSingleOrDouble(head, kAppleSingleMagic)) {
       *container = ForkContainer::kAppleSingle;
       return noErr;
@@ -268,7 +268,7 @@ OSErr ReadResourceFork(const std::string& path, ForkContainer container, Resourc
   const std::string file = container == ForkContainer::kAppleDouble ? AppleDoubleCompanion(path) : path;
   if (!IsRegularFile(file)) return fnfErr;
   std::vector<uint8_t> b;
-  if (!ReadWholeFile(file, &b)) return ioErr;
+  if (!ReadUserFile(file, &b, nullptr, kFontFileLimit)) return ioErr;
   switch (container) {
     case ForkContainer::kDataFork:
       return ResourceMap::Parse(b.data(), b.size(), map);

@@ -1,6 +1,7 @@
 #include "platform/safe_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/signal_cleanup.h"
@@ -28,9 +30,49 @@ unsigned CurrentUmask() {
   return unsigned(mask) & 0777u;
 }
 
+namespace {
+
+// The temporary file beside a target is ".<name>.vx-<pid>-XXXXXX": it
+// names the process that made it, so that a later write of the target can
+// tell those of processes that are gone (killed before they could remove
+// theirs) and remove them.
+std::string TemporaryPrefix(const fs::path& target) { return "." + target.filename().string() + ".vx-"; }
+
+// The process number of such a temporary's name after its prefix, or 0.
+pid_t TemporaryOwner(std::string_view rest) {
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || rest.size() != dash + 7 || dash > 9) return 0;
+  pid_t pid = 0;
+  for (size_t i = 0; i < dash; ++i) {
+    if (rest[i] < '0' || rest[i] > '9') return 0;
+    pid = pid * 10 + (rest[i] - '0');
+  }
+  return pid;
+}
+
+// Removes the user's temporary files of `target` whose process is gone.
+// A process of that number that lives, whoever it is, keeps its file.
+void RemoveStaleTemporaries(const fs::path& folder, const fs::path& target) {
+  const std::string prefix = TemporaryPrefix(target);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const pid_t owner = TemporaryOwner(std::string_view(name).substr(prefix.size()));
+    if (owner <= 0 || owner == getpid()) continue;
+    struct stat st;
+    if (lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    if (kill(owner, 0) == 0 || errno != ESRCH) continue;
+    unlink(it->path().c_str());
+  }
+}
+
+}  // namespace
+
 SafeFile::SafeFile(const fs::path& target, int mode) : target_(target), mode_(mode) {
   fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
+  RemoveStaleTemporaries(folder, target_);
+  std::string pattern = (folder / (TemporaryPrefix(target_) + std::to_string(getpid()) + "-XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   fd_ = mkostemp(name.data(), O_CLOEXEC);
@@ -44,10 +86,23 @@ SafeFile::SafeFile(const fs::path& target, int mode) : target_(target), mode_(mo
 
 SafeFile::~SafeFile() { Discard(); }
 
+std::string WriteFailureText(int error) {
+  switch (error) {
+    case EFBIG:
+      return "the file-size limit of the process was reached (ulimit -f)";
+    case ENOSPC:
+      return "the disk is full";
+    case EDQUOT:
+      return "the disk quota is used up";
+    default:
+      return std::strerror(error);
+  }
+}
+
 bool SafeFile::Fail(const char* what, const std::string& subject) {
   errno_ = errno;
   failed_ = true;
-  error_ = std::string(what) + " " + subject + ": " + std::strerror(errno_);
+  error_ = std::string(what) + " " + subject + ": " + WriteFailureText(errno_);
   return false;
 }
 

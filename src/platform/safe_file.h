@@ -2,7 +2,9 @@
 // content goes to a temporary file beside the target, which is flushed to
 // the disk, given its permission bits and renamed over the target. When
 // anything fails, or the object goes away before Commit(), the temporary
-// file is removed and the old file stays as it was.
+// file is removed and the old file stays as it was. The temporary file's
+// name (".<name>.vx-<pid>-XXXXXX") carries the number of its process: the
+// next write of the target removes those that a killed process left.
 #pragma once
 
 #include <cstddef>
@@ -93,6 +95,11 @@ class FileSetLock {
   int fd_ = -1;
   int signalSlot_ = -1;
 };
+
+// Why a write failed, from the errno value the system gave: the file-size
+// limit (EFBIG), a full disk (ENOSPC) or quota (EDQUOT), else the system's
+// own text.
+std::string WriteFailureText(int error);
 
 // Writes `bytes` as the whole new content of `file` through a SafeFile.
 // Gives "" or the error message.

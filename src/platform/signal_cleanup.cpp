@@ -24,6 +24,7 @@ constexpr size_t kPathSize = 4096;
 // that holds a path is read by the handler.
 struct TemporarySlot {
   std::atomic<int> state{0};
+  bool folder = false;
   char path[kPathSize];
 };
 
@@ -112,7 +113,9 @@ void RemovePrivateFolders() {
 void RemoveTemporariesAndEnd(int signal) {
   const int saved = errno;
   for (TemporarySlot& slot : gTemporaries)
-    if (slot.state.load() == 2) unlink(slot.path);
+    if (slot.state.load() == 2 && !slot.folder) unlink(slot.path);
+  for (TemporarySlot& slot : gTemporaries)
+    if (slot.state.load() == 2 && slot.folder) rmdir(slot.path);
   RemovePrivateFolders();
   // The signal then ends the process as it would have without us: the
   // exit status tells the caller which one it was.
@@ -126,7 +129,7 @@ void RemoveTemporariesAndEnd(int signal) {
 
 }  // namespace
 
-void RemoveTemporariesOnSignals() {
+void RemoveTemporariesOnSignals(bool keepHandlers) {
   if (gInstalled.exchange(true)) return;
   const std::string base = TempBaseDir().string();
   if (base.size() >= kPathSize) return;
@@ -138,21 +141,31 @@ void RemoveTemporariesOnSignals() {
   for (int s : kSignals) {
     struct sigaction old {};
     if (sigaction(s, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    if (keepHandlers && ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL)) continue;
     sigaction(s, &action, nullptr);
   }
 }
 
-int RememberTemporaryFile(const char* path) {
+namespace {
+
+int Remember(const char* path, bool folder) {
   if (!path || std::strlen(path) >= kPathSize) return -1;
   for (int i = 0; i < kSlots; ++i) {
     int expected = 0;
     if (!gTemporaries[i].state.compare_exchange_strong(expected, 1)) continue;
     std::memcpy(gTemporaries[i].path, path, std::strlen(path) + 1);
+    gTemporaries[i].folder = folder;
     gTemporaries[i].state.store(2);
     return i;
   }
   return -1;
 }
+
+}  // namespace
+
+int RememberTemporaryFile(const char* path) { return Remember(path, false); }
+
+int RememberTemporaryFolder(const char* path) { return Remember(path, true); }
 
 void ForgetTemporaryFile(int slot) {
   if (slot >= 0 && slot < kSlots) gTemporaries[slot].state.store(0);

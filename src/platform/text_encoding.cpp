@@ -109,6 +109,25 @@ std::string_view Utf8Prefix(std::string_view text, size_t limit) {
   return text.substr(0, cut);
 }
 
+std::string Latin1ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) AppendUtf8(out, char32_t(c));
+  return out;
+}
+
+bool Utf8ToLatin1(std::string_view text, std::string& out) {
+  out.clear();
+  std::u32string cps;
+  if (!DecodeUtf8(text, cps)) return false;
+  bool all = true;
+  for (char32_t c : cps) {
+    all = all && c <= 0xFF;
+    out += c <= 0xFF ? char(c) : '?';
+  }
+  return all;
+}
+
 std::string MacRomanToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -1,6 +1,7 @@
 // Text encoding conversions the program needs of the platform: UTF-8
-// checks, code points and cuts, and the application's 8-bit text encoding,
-// Mac Roman, in both directions.
+// checks, code points and cuts, Latin-1 (the reading of a Type 1 font's
+// string bytes), and the application's 8-bit text encoding, Mac Roman, in
+// both directions.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,12 @@ void AppendUtf8(std::string& out, char32_t c);
 // prefix is empty), and bytes before the limit are never checked. The
 // result views `text`.
 std::string_view Utf8Prefix(std::string_view text, size_t limit);
+
+// Latin-1 (ISO 8859-1) bytes as UTF-8, and UTF-8 text as Latin-1 bytes
+// (false, with "?" for each character beyond U+00FF, when it has any;
+// invalid UTF-8 fails with `out` empty).
+std::string Latin1ToUtf8(std::string_view text);
+bool Utf8ToLatin1(std::string_view text, std::string& out);
 
 std::string MacRomanToUtf8(std::string_view text);
 // Converts UTF-8 text to Mac Roman. Characters Mac Roman lacks make the

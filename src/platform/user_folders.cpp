@@ -121,11 +121,15 @@ void RemoveStaleTempDirs() {
 }
 
 fs::path MakePrivateTempDir(const std::string& prefix, std::error_code& ec) {
+  return MakePrivateTempDir(TempBaseDir(), prefix, ec);
+}
+
+fs::path MakePrivateTempDir(const fs::path& base, const std::string& prefix, std::error_code& ec) {
   // The folders of processes that were killed before they could remove
   // theirs go when this process makes its first.
   static std::once_flag swept;
   std::call_once(swept, RemoveStaleTempDirs);
-  std::string pattern = (TempBaseDir() / (prefix + std::to_string(getpid()) + "-XXXXXX")).string();
+  std::string pattern = (base / (prefix + std::to_string(getpid()) + "-XXXXXX")).string();
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   // mkdtemp makes the folder with mode 0700 and a name no one else holds.

@@ -42,6 +42,10 @@ bool IsSystemFontFolder(const std::filesystem::path& folder);
 // folders of such names whose process is gone (killed before it could
 // remove its own).
 std::filesystem::path MakePrivateTempDir(const std::string& prefix, std::error_code& ec);
+// The same under `base` (a shorter folder than TempBaseDir(), for a path
+// of bounded length such as a socket's).
+std::filesystem::path MakePrivateTempDir(const std::filesystem::path& base, const std::string& prefix,
+                                         std::error_code& ec);
 
 // Whether `name` is that of a folder MakePrivateTempDir makes, and the
 // number of the process that made it.

@@ -17,6 +17,7 @@
 #include "model/font/font.h"
 #include "platform/file_access.h"
 #include "platform/large_page_heap.h"
+#include "platform/signal_cleanup.h"
 #include "programs/window_parts.h"
 #include "scripting/element_ops.h"
 #include "scripting/objects/objects_module.h"
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
     PrepareWindowProgram();
     return RunWindowCommand(argc, argv);
   }
+  // An interrupted transformation or script leaves no temporary file
+  // beside its outputs (the window's case installs this once it shows).
+  if (std::strcmp(argv[1], "transform") == 0 || std::strcmp(argv[1], "script") == 0) vx::RemoveTemporariesOnSignals();
   if (std::strcmp(argv[1], "transform") == 0) return TransformCommand(argc - 2, argv + 2);
   if (std::strcmp(argv[1], "script") == 0 && argc >= 3) {
     vx::script::RegisterObjectTypes();

@@ -47,7 +47,7 @@ void DrawGlyphConstruction(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, int32_t
   dc->SetColors(RGB(0, 0, 0), RGB(255, 255, 255));
   dc->SetTextMode(0);
   CFont labelFont;
-  labelFont.CreatePointFont(int32_t(resolution / 72.0 * 60), "Arial");
+  labelFont.CreatePointFont(int32_t(resolution / 72.0 * 60), "sans-serif");
   dc->SelectFont(labelFont.GetFontRecord());
   dc->SetTextAlign(0);
 

@@ -12,7 +12,7 @@ class FONT;
 struct GLYPHREF;
 
 // size sets the marker size (a quarter of it, at least 4); resolution the
-// label font ("Arial", 6 points at 72 dots per inch). Components come
+// label font (the desktop's sans-serif family, 6 points at 72 dots per inch). Components come
 // first, expanded one level only.
 void DrawGlyphConstruction(GLYPHREF* ref, DRAWPARAMS* params, AFXDC* dc, int32_t size, const FONT* font,
                            int32_t resolution);

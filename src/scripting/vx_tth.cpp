@@ -693,7 +693,12 @@ Py::Object VX_TTH::ResetAllDeltas(const Py::Tuple& args) {
 Py::Object VX_TTH::LoadFromTextFile(const Py::Tuple& args) {
   if (args.size() != 1) ThrowRuntime("Incorrect # of args to: TTH.loadfromtextfile(String filename)");
   std::string path = TextFromObject(Arg(args, 0));
-  return Py::Long(static_cast<long>(Interp().LoadFromTextFile(path.c_str())));
+  std::string why;
+  const int result = Interp().LoadFromTextFile(path.c_str(), &why);
+  // The result says that the read failed; the warning says why.
+  if (!why.empty() && PyErr_WarnEx(PyExc_RuntimeWarning, ("TTH.LoadFromTextFile: " + why).c_str(), 1) < 0)
+    ThrowPending();
+  return Py::Long(static_cast<long>(result));
 }
 
 Py::Object VX_TTH::SaveToTextFile(const Py::Tuple& args) {

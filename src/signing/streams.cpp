@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_access.h"
+
 namespace vx {
 
 // ---------------------------------------------------------------- memory
@@ -87,7 +89,8 @@ void FileStream::Close() {
 
 void FileStream::Open(const std::string& path) {
   Close();
-  descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file (a pipe would block the open).
+  descriptor = vx::OpenUserFile(path, size_t(INT32_MAX));
   if (descriptor < 0) throw error(kStreamCannotOpen);
   off_t end = ::lseek(descriptor, 0, SEEK_END);
   // Inputs of the signing code are small; anything past 2 GB is refused

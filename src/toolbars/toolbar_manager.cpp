@@ -148,6 +148,28 @@ void CToolbarManager::GetFreeDesktopRect(LWindow* owner, Rect* out, const Rect* 
   *out = FreeDesktop(reference);
 }
 
+void CToolbarManager::RepositionOwnedBars(LWindow* window) {
+  if (!window || IsShuttingDown()) return;
+  std::vector<CToolbarView*> edges;
+  for (const auto& view : views_)
+    if (view->GetOwner() == window && view->GetDockSide() >= kDockTop && view->GetDockSide() <= kDockRight)
+      edges.push_back(view.get());
+  if (edges.empty()) return;
+  // Strips along the edges of the window's content as it is now: the rows
+  // along the top and bottom span it, the columns stand between them.
+  std::stable_partition(edges.begin(), edges.end(),
+                        [](const CToolbarView* v) { return v->GetDockSide() <= kDockBottom; });
+  Rect port;
+  GetWindowBounds(window->GetMacWindow(), kWindowContentRgn, &port);
+  port = Rect{0, 0, int16_t(port.bottom - port.top), int16_t(port.right - port.left)};
+  std::vector<EdgeContainer> placed;
+  for (CToolbarView* view : edges) {
+    view->frame = EdgeStrip(EdgeFreeInterior(port, placed), port, view->GetDockSide());
+    if (view->visible) placed.push_back({view->GetDockSide(), view->frame});
+  }
+  SyncWindows();
+}
+
 LWindow* CToolbarManager::OwnerWindow(void* owner) const {
   if (!owner || !GetWindowManagerBackend()) return nullptr;
   // Only a window that is alive: an owner is compared, never trusted.

@@ -177,6 +177,9 @@ class CToolbarView {
   Rect frame = {};         // of a docked row: global; of an edge container: its owner's port
   bool closing = false;
   bool laidOut = false;  // its window was placed along its edge once
+  // A container at a document window's edge shows while its window is the
+  // active document (SetOwnedBarsShown).
+  bool ownerActive = true;
 
  private:
   friend class CToolbarManager;
@@ -192,6 +195,13 @@ class CToolbarManager : public AFXToolbarServices {
   ~CToolbarManager() override;
   void GetFreeDesktopRect(LWindow* owner, Rect* out, const Rect* reference) override;
   int32_t CountDockViews(int32_t side) const override;
+  // A document window moved or changed its size: the containers at its
+  // edges fit it again and follow it.
+  void RepositionOwnedBars(LWindow* window) override;
+  // A document window was activated (or another one was): the containers at
+  // its edges show (or hide), keeping their strips; the toolbar layer lies
+  // above every document.
+  void SetOwnedBarsShown(LWindow* window, bool shown);
 
   CToolbarObject* MakeWorkspaceToolbar(const AFXToolbarBlock& block) override;
   // A view item is its layout's pane of the same number: as wide as that.

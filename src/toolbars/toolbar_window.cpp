@@ -868,8 +868,16 @@ void CToolbarManager::SyncWindows() {
       emptied.push_back(view.get());
   for (CToolbarView* view : emptied) DeleteView(view);
   LayOutDockedRows();
-  for (const auto& view : views_)
-    if (!view->GetOwner() && DockedSide(view->GetDockSide())) ArrangeBars(view.get());
+  for (const auto& view : views_) {
+    if (!DockedSide(view->GetDockSide())) continue;
+    if (view->GetOwner()) {
+      // A document window's edge: its bars take their sizes here, as the
+      // main window's rows do when they are laid out.
+      if (!OwnerWindow(view->GetOwner())) continue;
+      for (CToolbarObject* bar : view->GetBars()) SizeBar(bar);
+    }
+    ArrangeBars(view.get());
+  }
   LayOutDockedRows();
   if (!idler_) {
     idler_ = std::make_unique<ButtonStateIdler>(this);
@@ -881,8 +889,21 @@ void CToolbarManager::SyncWindows() {
   }
   retired_.clear();
   for (const auto& view : views_) {
-    if (view->GetOwner()) continue;
-    const Rect bounds = view->GetDockSide() == kDockFloating ? FloatingBoundsOf(view.get()) : view->frame;
+    // A container at a document window's edge stands over the window's
+    // content, and shows while the window is the active document: the
+    // toolbar layer lies above every document.
+    LWindow* owner = nullptr;
+    if (view->GetOwner()) {
+      owner = OwnerWindow(view->GetOwner());
+      if (!owner || !DockedSide(view->GetDockSide())) continue;
+    }
+    Rect bounds = view->GetDockSide() == kDockFloating ? FloatingBoundsOf(view.get()) : view->frame;
+    const bool ownerShown = !owner || (view->ownerActive && IsWindowVisible(owner->GetMacWindow()));
+    if (owner) {
+      Rect content;
+      GetWindowBounds(owner->GetMacWindow(), kWindowContentRgn, &content);
+      OffsetRect(&bounds, content.left, content.top);
+    }
     CToolbar* window = WindowOf(view.get());
     if (!window) {
       windows_.emplace_back(view.get(), std::make_unique<CToolbar>(this, view.get(), bounds));
@@ -891,7 +912,7 @@ void CToolbarManager::SyncWindows() {
     for (CToolbarObject* bar : view->GetBars())
       if (auto* status = dynamic_cast<VXStatusBar*>(bar)) status->FitToWidth();
     window->Rebuild(bounds);
-    if (view->visible && !view->GetBars().empty())
+    if (view->visible && !view->GetBars().empty() && ownerShown)
       window->Show();
     else
       window->Hide();
@@ -927,6 +948,17 @@ void CToolbarManager::WindowsCatchUp() {
     RemoveEventLoopTimer(timer);
   }
   DockedBarsChanged();
+}
+
+void CToolbarManager::SetOwnedBarsShown(LWindow* window, bool shown) {
+  if (!window || IsShuttingDown()) return;
+  bool changed = false;
+  for (const auto& view : views_)
+    if (view->GetOwner() == window && view->ownerActive != shown) {
+      view->ownerActive = shown;
+      changed = true;
+    }
+  if (changed) SyncWindows();
 }
 
 void CToolbarManager::UpdateButtonStates() {

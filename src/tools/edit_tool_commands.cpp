@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/view_transform.h"
 #include "framework/afx_host.h"
 #include "framework/commands/command_ids.h"
 #include "framework/commands/command_rows.h"
@@ -860,9 +861,11 @@ void EDITTOOL::ComponentCommand(uint32_t id, int32_t index) {
         int16_t box[4];
         part->CONTOUR::GetBoundingBox(box, pl);
         if (box[0] > box[2]) continue;
-        // The box through the component's scale, rounded outward.
-        const double left = std::floor(box[0] * c.scale[l][0]), right = std::ceil(box[2] * c.scale[l][0]);
-        const double bottom = std::floor(box[1] * c.scale[l][1]), top = std::ceil(box[3] * c.scale[l][1]);
+        // The box through the component's scale, rounded outward (a
+        // mirrored component's sides swap).
+        const __RECT<long> scaled =
+            ViewTransform(0, 0, c.scale[l][0], c.scale[l][1]).MapRect(__RECT<short>(box[0], box[1], box[2], box[3]));
+        const double left = scaled.left, right = scaled.right, bottom = scaled.top, top = scaled.bottom;
         const int32_t advance = PackedX(g->GetAdvance(l, nullptr));
         const long x = std::lround(advance / 2.0 - (left + right) / 2.0 - std::lround(slant * (bottom + top) / 2.0));
         c.shift[l] = PackShortPoint(int32_t(std::clamp<long>(x, INT16_MIN, INT16_MAX)), PackedY(c.shift[l]));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/view_transform.h"
 #include "controls/panels/msg_dlg.h"
 #include "framework/afx_host.h"
 #include "framework/settings/options.h"
@@ -649,16 +650,22 @@ void HINTREPLACETOOL::Paint(AFXDC* dc) {
   const bool table = g->hints && g->hints->replace.count > 0;
   ComputeSetFlags();
   dc->SaveDC();
+  // A band from f0 to f1 font units across the client area, 2 pixels
+  // beyond its edges, its ends rounded outward.
+  const ViewTransform view(canvas->viewMap);
+  auto range = [&](int kind, int f0, int f1) {
+    const int16_t a = int16_t(std::clamp(f0, -32768, 32767)), b = int16_t(std::clamp(f1, -32768, 32767));
+    if (kind == 1) {
+      const __RECT<long> d = view.MapRect(__RECT<short>(0, a, 0, b));
+      return RectLTRB(client.left - 2, d.top, client.right + 2, d.bottom + 1);
+    }
+    const __RECT<long> d = view.MapRect(__RECT<short>(a, 0, b, 0));
+    return RectLTRB(d.left, client.top - 2, d.right + 1, client.bottom + 2);
+  };
   auto band = [&](int kind, int i, LONGRECT* r) {
     int f0, f1;
     EntryRange(kind, i, &f0, &f1);
-    if (kind == 1) {
-      long y0 = canvas->viewMap.ToDeviceY(f0), y1 = canvas->viewMap.ToDeviceY(f1);
-      *r = RectLTRB(client.left - 2, int32_t(std::min(y0, y1)), client.right + 2, int32_t(std::max(y0, y1)) + 1);
-    } else {
-      long x0 = canvas->viewMap.ToDeviceX(f0), x1 = canvas->viewMap.ToDeviceX(f1);
-      *r = RectLTRB(int32_t(std::min(x0, x1)), client.top - 2, int32_t(std::max(x0, x1)) + 1, client.bottom + 2);
-    }
+    *r = range(kind, f0, f1);
   };
   // Where two entries of a direction overlap, their common range is shaded.
   for (int kind = 1; kind <= 2; ++kind) {
@@ -669,16 +676,7 @@ void HINTREPLACETOOL::Paint(AFXDC* dc) {
         int a0, a1, b0, b1;
         EntryRange(kind, i, &a0, &a1);
         EntryRange(kind, j, &b0, &b1);
-        LONGRECT r;
-        const int lo = std::max(a0, b0), hi = std::min(a1, b1);
-        if (kind == 1) {
-          long y0 = canvas->viewMap.ToDeviceY(lo), y1 = canvas->viewMap.ToDeviceY(hi);
-          r = RectLTRB(client.left - 2, int32_t(std::min(y0, y1)), client.right + 2, int32_t(std::max(y0, y1)) + 1);
-        } else {
-          long x0 = canvas->viewMap.ToDeviceX(lo), x1 = canvas->viewMap.ToDeviceX(hi);
-          r = RectLTRB(int32_t(std::min(x0, x1)), client.top - 2, int32_t(std::max(x0, x1)) + 1, client.bottom + 2);
-        }
-        dc->FillRect(r, StockBrush(0));
+        dc->FillRect(range(kind, std::max(a0, b0), std::min(a1, b1)), StockBrush(0));
       }
   }
   if (showBitmap) DrawBitmapOverlay(dc);

@@ -120,6 +120,9 @@ int TransformCommand(int argc, char** argv) {
       ++failed;
       std::printf("%s: %s\n", r.source.c_str(), r.message.c_str());
     }
+    // A glyph whose run stopped went out as it was: the run did not all it was asked.
+    for (const std::string& why : r.stopped) std::fprintf(stderr, "veltrax: %s: %s\n", r.source.c_str(), why.c_str());
+    if (!r.stopped.empty()) ++failed;
     std::fflush(stdout);
   });
   CStatusDlg::Close();

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "platform/file_access.h"
@@ -32,11 +31,9 @@ PROGRAMSTORE& Store() {
 
 // The first line of a file (at most a few kilobytes are read).
 bool ReadFirstLine(const char* path, std::string* line) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string text(4096, '\0');
-  in.read(text.data(), std::streamsize(text.size()));
-  text.resize(size_t(in.gcount()));
+  // A regular file only: a pipe would block the read.
+  if (!vx::UserFileProblem(path, vx::kTextFileLimit).empty()) return false;
+  const std::string text = vx::UserFileHead(path, 4096);
   const size_t end = text.find_first_of("\r\n");
   *line = text.substr(0, end);
   return true;
@@ -108,7 +105,7 @@ int ReadTransformProgramName(const char* path, CRefString& name) {
 int ReadTransformProgram(const char* path, CRefString& name, void* host, std::vector<std::string>* steps,
                          std::string* error) {
   std::string text;
-  if (!path || !vx::ReadWholeFile(path, &text)) return 0;
+  if (!path || !vx::ReadUserFile(path, &text, nullptr, vx::kTextFileLimit)) return 0;
   const std::vector<std::string> lines = SplitProgramLines(text);
   CRefString readName;
   if (lines.empty() || !HeaderName(lines[0], readName)) return 0;

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <set>
 
 #include "base/name_chars.h"
@@ -22,9 +25,11 @@
 #include "model/font/font_naming.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
+#include "model/outline/node.h"
 #include "platform/text_encoding.h"
 #include "platform/user_folders.h"
 #include "transform/action_base.h"
+#include "transform/action_kinds.h"
 #include "transform/transform_program.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +113,102 @@ class RUNPROGRESS {
 
 void SeedForRun() { SeedTransformRandom(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count())); }
 
+// What an action did to a glyph within the bounds of its run.
+enum class BOUNDEDAPPLY { kDone, kFailed, kStopped };
+
+// How many nodes an action is expected to leave of the glyph, known before
+// it runs: the kinds that stroke outlines multiply them (an outline
+// expanded with a large pen holds ten times its nodes, and the stroking
+// takes time in proportion; an emboldened or parallel one about twice as
+// many), adding nodes gives one for every step of the outline's length
+// (measured along the control polygons, which are never shorter than the
+// curves), the envelope about doubles them; the others keep about as many.
+int64_t ExpectedNodes(const ACTION_BASE* action, const GLYPH* g) {
+  const int64_t nodes = g->GetNodeCount();
+  switch (action->type) {
+    case akCollege:
+    case akShadow:
+    case ak3D:
+    case akExpand:
+      return nodes * 8;
+    case akBold:
+    case akParallel:
+      return nodes * 4;
+    case akEnvelope:
+      return nodes * 2;
+    case akAddNodes: {
+      const int32_t step = static_cast<const ACTION_ADDNODES*>(action)->step;
+      if (step <= 0 || nodes == 0) return nodes;
+      const int Ls = std::max(g->layers, 1);
+      double length = 0, x = 0, y = 0, startX = 0, startY = 0;
+      auto to = [&](double nx, double ny) {
+        length += std::hypot(nx - x, ny - y);
+        x = nx, y = ny;
+      };
+      for (int i = 0; i < g->nodeCount; ++i) {
+        const NODE* n = g->GetNode(i);
+        const int type = n->Type();
+        if (type == (nMOVE & 0xFF)) {
+          if (i > 0) to(startX, startY);
+          x = startX = n->X(0, 0, Ls);
+          y = startY = n->Y(0, 0, Ls);
+          continue;
+        }
+        if (type == (nCURVE & 0xFF)) {
+          to(n->X(1, 0, Ls), n->Y(1, 0, Ls));
+          to(n->X(2, 0, Ls), n->Y(2, 0, Ls));
+        }
+        to(n->X(0, 0, Ls), n->Y(0, 0, Ls));
+      }
+      to(startX, startY);
+      return nodes + int64_t(length / step);
+    }
+    default:
+      return nodes;
+  }
+}
+
+// Applies the action (step `step` of the run, from 1) to the glyph within
+// the bounds of TRANSFORMRESULT; `work` is what the run's actions did to
+// the glyph so far. kStopped with `why` set when the glyph is to be given
+// back as it was.
+BOUNDEDAPPLY ApplyWithinBounds(ACTION_BASE* action, int step, GLYPH* g, FONT* font, int layer, int64_t* work,
+                               std::string* why) {
+  const std::string what = "step " + std::to_string(step) + " (" + std::string(action->shortName.c_str()) +
+                           ") on the glyph " + (g->name && *g->name ? g->name : "without a name");
+  // Refused before it runs when it would make more nodes than the formats
+  // hold, or take the program's work past its bound.
+  const int64_t expected = ExpectedNodes(action, g);
+  if (expected > kMostGlyphNodes) {
+    *why = what + " would make about " + std::to_string(expected) + " nodes, more than the " +
+           std::to_string(kMostGlyphNodes) + " a glyph's formats hold; the glyph is kept as it was";
+    return BOUNDEDAPPLY::kStopped;
+  }
+  *work += expected;
+  if (*work > kMostGlyphWork) {
+    *why = what + ": the program's work on the glyph passes its bound; the glyph is kept as it was";
+    return BOUNDEDAPPLY::kStopped;
+  }
+  int done = 0;
+  try {
+    done = action->Apply(g, font, layer);
+  } catch (const std::bad_alloc&) {
+    *why = what + ": the outline grew past the memory there is; the glyph is kept as it was";
+    return BOUNDEDAPPLY::kStopped;
+  }
+  if (g->GetNodeCount() > kMostGlyphNodes) {
+    *why = what + " makes " + std::to_string(g->GetNodeCount()) + " nodes, more than the " +
+           std::to_string(kMostGlyphNodes) + " a glyph's formats hold; the glyph is kept as it was";
+    return BOUNDEDAPPLY::kStopped;
+  }
+  if (const int contours = g->GetNodeCount() > 0 ? g->GetContourIndex(-1) : 0; contours > kMostGlyphContours) {
+    *why = what + " makes " + std::to_string(contours) + " contours, more than the " +
+           std::to_string(kMostGlyphContours) + " a glyph's formats hold; the glyph is kept as it was";
+    return BOUNDEDAPPLY::kStopped;
+  }
+  return done ? BOUNDEDAPPLY::kDone : BOUNDEDAPPLY::kFailed;
+}
+
 intptr_t FontParam(FONT* f) { return reinterpret_cast<intptr_t>(f); }
 
 }  // namespace
@@ -154,6 +255,9 @@ TRANSFORMRESULT RunActionsOnFont(TRANSFORMCONTEXT& c, ACTION_BASE* const* action
   SendTransformMessage(kMsgGlyphEditsBegin, 0, FontParam(font));
   GLYPHCHANGES changes(font, total);
   const int layer = c.layerChoice - 1;
+  // Each glyph as it was, given back when its run stops, and its work.
+  std::vector<std::unique_ptr<GLYPH>> sources(set.size());
+  std::vector<int64_t> work(set.size(), 0);
   int k = 0;
   for (int a = 0; a < actionCount && !r.cancelled; ++a) {
     ACTION_BASE* action = actions[a];
@@ -164,7 +268,7 @@ TRANSFORMRESULT RunActionsOnFont(TRANSFORMCONTEXT& c, ACTION_BASE* const* action
         break;
       }
       GLYPH* g = font->GetGlyph(i);
-      if (!g) continue;
+      if (!g || work[size_t(i)] < 0) continue;
       if (a == 0) {
         // A large run keeps no undo: its steps would push every other
         // step out of the history.
@@ -175,9 +279,23 @@ TRANSFORMRESULT RunActionsOnFont(TRANSFORMCONTEXT& c, ACTION_BASE* const* action
         font->SetModified(1);
         g->SetModified(1);
         if (c.fromWindow && g->maskShown) GLYPH::SwapMask(g, 0);
+        sources[size_t(i)] = std::make_unique<GLYPH>(*g);
       }
       ++r.applications;
-      if (!action->Apply(g, font, layer)) ++r.failures;
+      std::string why;
+      switch (ApplyWithinBounds(action, a + 1, g, font, layer, &work[size_t(i)], &why)) {
+        case BOUNDEDAPPLY::kDone:
+          break;
+        case BOUNDEDAPPLY::kFailed:
+          ++r.failures;
+          break;
+        case BOUNDEDAPPLY::kStopped:
+          if (sources[size_t(i)]) g->Assign(sources[size_t(i)].get());
+          r.stopped.push_back(why);
+          work[size_t(i)] = -1;  // no further action on it
+          changes.End(i);
+          continue;
+      }
       if (a == actionCount - 1) changes.End(i);
     }
   }
@@ -205,8 +323,10 @@ TRANSFORMRESULT RunOnOpenFonts(OPENFONTLIST& list, const std::function<bool(int 
   for (int f = 0; f < list.Count() && !r.cancelled; ++f) {
     FONT* font = list.GetFont(f);
     if (!font) continue;
+    std::vector<std::unique_ptr<GLYPH>> sources(size_t(std::max(font->GlyphCount(), 0)));
+    std::vector<int64_t> work(sources.size(), 0);
     for (int a = 0; a < program.count && !r.cancelled; ++a) {
-      for (int i = 0; i < font->GlyphCount(); ++i) {
+      for (int i = 0; i < font->GlyphCount() && size_t(i) < sources.size(); ++i) {
         font->SetModified(1);
         if (k++ % step == 0) progress.Step(int(k));
         if (CStatusDlg::IsCancelled()) {
@@ -214,14 +334,21 @@ TRANSFORMRESULT RunOnOpenFonts(OPENFONTLIST& list, const std::function<bool(int 
           break;
         }
         GLYPH* g = font->GetGlyph(i);
-        if (!g) continue;
+        if (!g || work[size_t(i)] < 0) continue;
         if (a == 0) {
           ++r.glyphs;
           if (g->maskShown) GLYPH::SwapMask(g, 0);
+          sources[size_t(i)] = std::make_unique<GLYPH>(*g);
         }
         g->SetModified(1);
         ++r.applications;
-        if (!program.data[a]->Apply(g, font, 0)) ++r.failures;
+        std::string why;
+        const BOUNDEDAPPLY done = ApplyWithinBounds(program.data[a], a + 1, g, font, 0, &work[size_t(i)], &why);
+        if (done == BOUNDEDAPPLY::kFailed) ++r.failures;
+        if (done != BOUNDEDAPPLY::kStopped) continue;
+        g->Assign(sources[size_t(i)].get());
+        r.stopped.push_back(std::string(font->GetFullOrFontName() ? font->GetFullOrFontName() : "") + ": " + why);
+        work[size_t(i)] = -1;
       }
     }
     GLYPHCHANGE::End(font, -1);
@@ -419,7 +546,17 @@ std::vector<TRANSFORMFILERESULT> RunOnFontFiles(const TRANSFORMBATCH& batch,
             if (g % 20 == 0) CStatusDlg::PumpEvents();
             GLYPH* glyph = font->GetGlyph(g);
             if (!glyph) continue;
-            for (int a = 0; a < program.count; ++a) program.data[a]->Apply(glyph, font, 0);
+            // The glyph as it was, kept should its run stop.
+            const GLYPH source(*glyph);
+            int64_t work = 0;
+            for (int a = 0; a < program.count; ++a) {
+              std::string why;
+              if (ApplyWithinBounds(program.data[a], a + 1, glyph, font, 0, &work, &why) != BOUNDEDAPPLY::kStopped)
+                continue;
+              glyph->Assign(&source);
+              fr.stopped.push_back(why);
+              break;
+            }
           }
           if (batch.rename) RenameTransformedFont(font, batch.nameSuffix.c_str());
           int result;

@@ -58,12 +58,24 @@ int CountTargets(const TRANSFORMCONTEXT& context);
 // UTF-8 text (whole code points), at most 16384 characters.
 std::string GlyphListFromCodes(const char32_t* codes);
 
+// A glyph's run of the actions stops when an action would leave it, or
+// left it, with more nodes or contours than the formats hold (TrueType's
+// 16-bit point and 15-bit contour counts), when the work of the actions on
+// it (the nodes each one is expected to make, added up) passes
+// kMostGlyphWork, or when an action runs out of memory: the glyph is given
+// back as it was before the first action, and the message names the action
+// (its step and name) and the glyph.
+inline constexpr int32_t kMostGlyphNodes = 65535;
+inline constexpr int32_t kMostGlyphContours = 32767;
+inline constexpr int64_t kMostGlyphWork = int64_t(kMostGlyphNodes) * 4;
+
 struct TRANSFORMRESULT {
   int32_t glyphs = 0;        // target glyphs
   int32_t applications = 0;  // action applications made
   int32_t failures = 0;      // applications that answered 0
   bool cancelled = false;
-  bool refused = false;  // the question was answered No
+  bool refused = false;              // the question was answered No
+  std::vector<std::string> stopped;  // a message for each glyph stopped
 };
 
 // Kinds 0 to 4 over the current font.
@@ -107,7 +119,8 @@ struct TRANSFORMFILERESULT {
   std::string source;
   std::string output;
   bool written = false;
-  std::string message;  // why not, or what the writer said
+  std::string message;               // why not, or what the writer said
+  std::vector<std::string> stopped;  // the glyphs whose run stopped (written as they were)
 };
 
 // The format number of a name: "0".."9", or the extension of formats 1 to

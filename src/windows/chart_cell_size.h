@@ -13,10 +13,10 @@ struct OPTIONS;
 
 // The preferences the chart's fonts come from.
 struct CHARTFONTPREFS {
-  char captionName[80] = "Geneva";
+  char captionName[80] = "sans-serif";
   int32_t captionSize = 90;  // tenths of a point
   uint8_t captionCharSet = 0;
-  char templateName[80] = "Lucida Grande";
+  char templateName[80] = "sans-serif";
   int32_t templateSize = 180;
   uint8_t templateCharSet = 0;
 };

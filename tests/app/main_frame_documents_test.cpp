@@ -258,6 +258,19 @@ TEST_F(MainFrameDocuments, RevertOfAFileThatNoLongerReadsSaysWhyAndKeepsTheFont)
   }
 }
 
+// SIGTERM while the message of a damaged file is up: the message goes and
+// the program ends by itself, with nothing to ask about.
+TEST_F(MainFrameDocuments, AQuitRequestDuringTheMessageOfADamagedFileQuits) {
+  const std::string damaged = h.dir.Write("damaged.ttf", ReadAll(kDejaVuSansFile).substr(0, 300));
+  vx::display::InputEvent quit;
+  quit.kind = vx::display::InputEvent::kQuit;
+  h.Push(quit);
+  EXPECT_EQ(frame->OpenDocument(damaged.c_str(), 1, -1), 0);
+  EXPECT_EQ(ShownFrameMessages().size(), 1u);
+  h.Run();
+  EXPECT_TRUE(frame->Closed());
+}
+
 TEST_F(MainFrameDocuments, CloseAllStopsAtTheFirstCancelledQuestion) {
   for (const char* name : {"One", "Two", "Three", "Four", "Five"}) AddModifiedFont(name);
   h.Key(2, 0x0100);  // Cmd-D: Don't Save

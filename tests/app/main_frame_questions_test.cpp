@@ -467,27 +467,36 @@ TEST_F(MainFrameQuestions, TrueTypeWritesOnlyTheStoredTablesLeftChecked) {
   EXPECT_TRUE(has("zzzB"));
 }
 
+// An empty GPOS 1.0: script, feature and lookup lists without entries.
+const std::vector<uint8_t> kEmptyGpos = {0, 1, 0, 0, 0, 10, 0, 12, 0, 14, 0, 0, 0, 0, 0, 0};
+
+void StoreGpos(FONT* font, const std::vector<uint8_t>& bytes) {
+  auto* table = new TT_CUSTOM_TABLE;
+  table->tag = uint32_t('G') | uint32_t('P') << 8 | uint32_t('O') << 16 | uint32_t('S') << 24;
+  table->SetData(bytes.data(), int(bytes.size()));
+  table->length = uint32_t(bytes.size());
+  font->storedTables.Append(&table, 1);
+}
+
+// The GPOS table of a written font (empty when it has none).
+std::vector<uint8_t> WrittenGpos(const std::string& path) {
+  FreeTypeFont file(path);
+  FT_ULong length = 0;
+  if (!file.ok() || FT_Load_Sfnt_Table(file.face(), FT_MAKE_TAG('G', 'P', 'O', 'S'), 0, nullptr, &length) != 0)
+    return {};
+  std::vector<uint8_t> bytes(length);
+  FT_Load_Sfnt_Table(file.face(), FT_MAKE_TAG('G', 'P', 'O', 'S'), 0, bytes.data(), &length);
+  return bytes;
+}
+
 TEST_F(MainFrameQuestions, TrueTypeAsksBetweenStoredLayoutTablesAndTheKernFeature) {
   FONT* font = TrueTypeTestFont(2, 2);
   font->GetGlyph(0)->SetKerningPair(1, -50, 0, false, nullptr);
-  // An empty GPOS 1.0: script, feature and lookup lists without entries.
-  const std::vector<uint8_t> stored = {0, 1, 0, 0, 0, 10, 0, 12, 0, 14, 0, 0, 0, 0, 0, 0};
-  auto* table = new TT_CUSTOM_TABLE;
-  table->tag = uint32_t('G') | uint32_t('P') << 8 | uint32_t('O') << 16 | uint32_t('S') << 24;
-  table->SetData(stored.data(), int(stored.size()));
-  table->length = uint32_t(stored.size());
-  font->storedTables.Append(&table, 1);
+  const std::vector<uint8_t>& stored = kEmptyGpos;
+  StoreGpos(font, stored);
   TheFontList().AddFont(font, nullptr);
   const std::string path = (h.dir.path() / "Layout.ttf").string();
-  auto writtenGpos = [&] {
-    FreeTypeFont file(path);
-    FT_ULong length = 0;
-    if (!file.ok() || FT_Load_Sfnt_Table(file.face(), FT_MAKE_TAG('G', 'P', 'O', 'S'), 0, nullptr, &length) != 0)
-      return std::vector<uint8_t>();
-    std::vector<uint8_t> bytes(length);
-    FT_Load_Sfnt_Table(file.face(), FT_MAKE_TAG('G', 'P', 'O', 'S'), 0, bytes.data(), &length);
-    return bytes;
-  };
+  auto writtenGpos = [&] { return WrittenGpos(path); };
   int asked = 0;
   answers_.Answer("tt-binary-or-compiled.png", {36}, "", 0.2, [&] { ++asked; });  // Binary
   ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
@@ -501,15 +510,65 @@ TEST_F(MainFrameQuestions, TrueTypeAsksBetweenStoredLayoutTablesAndTheKernFeatur
   EXPECT_NE(compiled, stored);
 }
 
-TEST_F(MainFrameQuestions, TrueTypeWithAKernFeatureToCompileOffersToRebuildIt) {
+// Stored tables read before the kerning was edited lack the edit: the
+// question says so, Return and Escape take the compiled features (with the
+// kern feature rebuilt at its question), and only the Binary button the
+// stored tables.
+TEST_F(MainFrameQuestions, StoredLayoutTablesOlderThanTheKerningAreOfferedSecond) {
   FONT* font = TrueTypeTestFont(2, 2);
-  font->GetGlyph(0)->SetKerningPair(1, -80, 0, false, nullptr);
+  const std::vector<uint8_t>& stored = kEmptyGpos;
+  StoreGpos(font, stored);
   FontLayoutData(font, true)
       ->featureBlocks.push_back(std::make_unique<OT_FEATURE_INFO>(MakeTag("kern"), "feature kern { } kern;"));
+  // As read: the tables and the feature hold the kerning (none).
+  font->layoutKerningStamp = font->kernFeatureStamp = font->KerningStamp();
+  font->GetGlyph(0)->SetKerningPair(1, -50, 0, false, nullptr);
+  TheFontList().AddFont(font, nullptr);
+  const std::string path = (h.dir.path() / "Stale.ttf").string();
+  auto writtenGpos = [&] { return WrittenGpos(path); };
+  std::string said;
+  answers_.Answer("tt-binary-stale.png", {36}, "", 0.2, [&] {  // Compiled
+    LWindow* window = LWindow::FetchWindowObject(FrontWindow());
+    LPane* text = window ? window->FindPaneByID(1482) : nullptr;
+    if (text) said = text->GetText();
+  });
+  answers_.Answer("", {36});  // Yes, rebuild the kern feature
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(said, FrameText("IDSD_BINARY_TABLES_LACK_THE_KERNING"));
+  const std::vector<uint8_t> compiled = writtenGpos();
+  EXPECT_FALSE(compiled.empty());
+  EXPECT_NE(compiled, stored);
+  EXPECT_NE(std::string(FontLayoutData(font, false)->featureBlocks[0]->name).find("-50"), std::string::npos);
+  // The tables are still older than the kerning: Escape is Compiled too.
+  answers_.Answer("", {53});
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(writtenGpos(), compiled);
+  answers_.Answer("", {}, "", 0.2, [&] { ClickPane(h, 7); });  // Binary
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(writtenGpos(), stored);
+}
+
+// The question comes while the kerning differs from the kern feature's:
+// not for a feature that holds it, and not again after a rebuild.
+TEST_F(MainFrameQuestions, TrueTypeWithAKernFeatureToCompileOffersToRebuildIt) {
+  FONT* font = TrueTypeTestFont(2, 2);
+  FontLayoutData(font, true)
+      ->featureBlocks.push_back(std::make_unique<OT_FEATURE_INFO>(MakeTag("kern"), "feature kern { } kern;"));
+  font->kernFeatureStamp = font->KerningStamp();
   TheFontList().AddFont(font, nullptr);
   const std::string path = (h.dir.path() / "Kern.ttf").string();
   auto kernText = [&] { return std::string(FontLayoutData(font, false)->featureBlocks[0]->name); };
+  // Every time the question is put (the dialog itself answers it).
+  static int (*dialog)(FONT*) = nullptr;
+  static int put = 0;
+  dialog = OpenQuestions().askRebuildKern;
+  put = 0;
+  OpenQuestions().askRebuildKern = [](FONT* f) { return ++put, dialog(f); };
   int asked = 0;
+  // Unchanged kerning (none, as the feature): nothing to ask.
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(put, 0);
+  font->GetGlyph(0)->SetKerningPair(1, -80, 0, false, nullptr);
   answers_.Answer("tt-rebuild-kern.png", {53}, "", 0.2, [&] { ++asked; });  // No: the feature stays
   ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
   EXPECT_EQ(kernText(), "feature kern { } kern;");
@@ -517,6 +576,10 @@ TEST_F(MainFrameQuestions, TrueTypeWithAKernFeatureToCompileOffersToRebuildIt) {
   ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
   EXPECT_EQ(asked, 2);
   EXPECT_NE(kernText().find("-80"), std::string::npos) << kernText();
+  // Rebuilt: the next generation asks nothing.
+  ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+  EXPECT_EQ(put, 2);
+  OpenQuestions().askRebuildKern = dialog;
 }
 
 // Each report of the open-font list reaches the main frame as the message

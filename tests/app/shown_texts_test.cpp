@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/settings/options.h"
+#include "framework/shortcuts.h"
 #include "platform/bundle.h"
 #include "platform/carbon/appearance.h"
 #include "platform/data_dir.h"
@@ -53,29 +55,76 @@ TEST(ShownTexts, TheCheckFindsMacKeyWordsAndPassesOrdinaryOnes) {
   for (const Case& c : cases) EXPECT_EQ(NamesAMacKey(c.text), c.mac) << c.text;
 }
 
-// Every shipped text a person reads: the string tables' texts, the layouts
-// and menus, and the quoted texts of the default workspace (its menus and
-// bar titles; its shortcut list is stored in the workspace's own notation
-// and shown only through the key names).
-TEST(ShownTexts, ShippedTextsNameTheLinuxKeys) {
+// The fonts of another system's interface (the Mac's and the Windows
+// console's), which this one has not.
+bool NamesAMacFont(const std::string& text) {
+  static const std::regex kFonts(
+      "\\b(Geneva|Lucida Grande|TiniNumbers|Aerial Mono|Monaco|Chicago|Charcoal|Osaka|Menlo|Lucida Console|Courier "
+      "New|Arial)\\b");
+  return std::regex_search(text, kFonts);
+}
+
+// Every shipped text a person reads that `names` flags: the string tables'
+// texts, the layouts and menus, and the quoted texts of the default
+// workspace (its menus and bar titles; its shortcut list is stored in the
+// workspace's own notation and shown only through the key names).
+std::vector<std::string> ShippedTextsThat(bool (*names)(const std::string&)) {
   const fs::path data = vx::ApplicationDataDir();
   std::vector<std::string> found;
   for (const auto& entry : fs::directory_iterator(data / "strings")) {
     std::map<std::string, std::string> entries;
     std::string error;
-    ASSERT_TRUE(vx::ParseStringsText(ReadAll(entry.path()), entries, &error)) << entry.path() << ": " << error;
+    EXPECT_TRUE(vx::ParseStringsText(ReadAll(entry.path()), entries, &error)) << entry.path() << ": " << error;
     for (const auto& [key, text] : entries)
-      if (NamesAMacKey(text)) found.push_back(entry.path().filename().string() + " " + key + ": " + text);
+      if (names(text)) found.push_back(entry.path().filename().string() + " " + key + ": " + text);
   }
   for (const char* folder : {"layouts", "menus"})
     for (const auto& entry : fs::directory_iterator(data / folder))
-      if (NamesAMacKey(ReadAll(entry.path()))) found.push_back(entry.path().string());
+      if (names(ReadAll(entry.path()))) found.push_back(entry.path().string());
   const std::string workspace = ReadAll(data / "workspaces" / "VX5.rc");
-  ASSERT_FALSE(workspace.empty());
+  EXPECT_FALSE(workspace.empty());
   static const std::regex kQuoted("\"([^\"]*)\"");
   for (auto it = std::sregex_iterator(workspace.begin(), workspace.end(), kQuoted); it != std::sregex_iterator(); ++it)
-    if (NamesAMacKey((*it)[1].str())) found.push_back("VX5.rc: " + (*it)[1].str());
-  EXPECT_EQ(found, std::vector<std::string>{});
+    if (names((*it)[1].str())) found.push_back("VX5.rc: " + (*it)[1].str());
+  return found;
+}
+
+TEST(ShownTexts, ShippedTextsNameTheLinuxKeys) {
+  EXPECT_EQ(ShippedTextsThat(NamesAMacKey), std::vector<std::string>{});
+}
+
+// No shipped text, and no font a fresh record of the options names, is a
+// font of another system: the interface defaults to the desktop's own
+// families (fontconfig's generic names).
+TEST(ShownTexts, NoShippedTextOrDefaultFontIsAMacFont) {
+  EXPECT_EQ(ShippedTextsThat(NamesAMacFont), std::vector<std::string>{});
+  const OPTIONS o;
+  std::vector<std::string> defaults;
+  for (const char* face :
+       {o.FontRulerName, o.FontPanelName, o.FontSmallName, o.FontDialogName, o.FontTableName, o.FontFixedName,
+        o.ChartCaptionFontName, o.ChartTemplateFontName, o.MacroFontName, o.OutputFontName, o.PaintTextFont})
+    if (NamesAMacFont(face) || !*face) defaults.push_back(face);
+  EXPECT_EQ(defaults, std::vector<std::string>{});
+}
+
+// No default shortcut needs the Mac's Control key, which is Super here (the
+// window manager's): neither the default workspace's list ("Ctrl-" in its
+// notation) nor the built-in table.
+TEST(ShownTexts, NoDefaultShortcutNeedsTheSuperKey) {
+  const std::string workspace = ReadAll(vx::ApplicationDataDir() / "workspaces" / "VX5.rc");
+  const size_t list = workspace.find("@ACCELERATORS");
+  ASSERT_NE(list, std::string::npos);
+  std::vector<std::string> super;
+  static const std::regex kSuper("(^|[\\t ])(Cmd-)?(Shift-)?(Opt-)?Ctrl-[^\\t \\n]*");
+  const std::string keys = workspace.substr(list);
+  for (auto it = std::sregex_iterator(keys.begin(), keys.end(), kSuper); it != std::sregex_iterator(); ++it)
+    super.push_back(it->str());
+  size_t count = 0;
+  const SShortcutDef* rows = GetDefaultShortcuts(&count);
+  ASSERT_GT(count, 50u);
+  for (size_t i = 0; i < count; ++i)
+    if (rows[i].modifiers & kAccelControl) super.push_back("default row " + std::to_string(i));
+  EXPECT_EQ(super, std::vector<std::string>{});
 }
 
 // A table is read from several files (its whole file, then its parts in
@@ -102,13 +151,14 @@ TEST(ShownTexts, AKeyOfSeveralFilesOfOneTableHasOneText) {
 }
 
 // The status bar shows a string by its key (ShowStatusKey) and plain text
-// as it is (ShowStatusText): every key the sources hand it, and every
-// tool's status key, is in the string tables, and no key goes in as text.
+// as it is (ShowStatusText): every key the sources hand it, every tool's
+// status key and every status key of the metrics window's line (IDSP_) is
+// in the string tables, and no key goes in as text.
 TEST(ShownTexts, StatusBarKeysResolveAndNoKeyIsShownAsText) {
   const fs::path sources = fs::path(VX_FIXTURES_DIR) / ".." / ".." / "src";
   ASSERT_TRUE(fs::is_directory(sources));
   static const std::regex kKeyCall("ShowStatusKey\\(\"([^\"]+)\"\\)");
-  static const std::regex kToolKey("\"(IDST[A-Z]*_[A-Za-z0-9_]+)\"");
+  static const std::regex kToolKey("\"(IDST[A-Z]*_[A-Za-z0-9_]+|IDSP_[A-Za-z0-9_]+)\"");
   static const std::regex kKeyAsText("ShowStatusText\\(\"(IDS[A-Z]*_[A-Za-z0-9_]+)\"\\)");
   std::vector<std::string> unresolved, asText;
   size_t keys = 0;
@@ -116,7 +166,9 @@ TEST(ShownTexts, StatusBarKeysResolveAndNoKeyIsShownAsText) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".cpp" && ext != ".h") continue;
     const std::string text = ReadAll(entry.path());
-    if (text.find("ShowStatus") == std::string::npos && text.find("\"IDST") == std::string::npos) continue;
+    if (text.find("ShowStatus") == std::string::npos && text.find("\"IDST") == std::string::npos &&
+        text.find("\"IDSP_") == std::string::npos)
+      continue;
     const std::string file = entry.path().filename().string();
     for (const std::regex* pattern : {&kKeyCall, &kToolKey})
       for (auto it = std::sregex_iterator(text.begin(), text.end(), *pattern); it != std::sregex_iterator(); ++it) {
@@ -133,11 +185,15 @@ TEST(ShownTexts, StatusBarKeysResolveAndNoKeyIsShownAsText) {
 
 // Every static text of one line in the shipped layouts shows its whole
 // text in the interface font ("Right sidebearing:" lost its last letters
-// in a label 96 pixels wide).
+// in a label 96 pixels wide), and a push button's title keeps clear of its
+// border ("Make kern feature" touched the edges of a button 110 wide).
+constexpr int32_t kButtonTitleRoom = 4;  // two pixels of the face on both sides of the title
 void CollectCutLabels(const LayoutNode& node, const std::string& table, const std::string& file,
                       std::vector<std::string>* cut) {
-  if (node.kind == "pane" && node.Get("class") == "stxt" && !node.Get("title").empty() && !node.Get("width").empty()) {
-    const int32_t width = std::atoi(node.Get("width").c_str());
+  const std::string kind = node.Get("class");
+  if (node.kind == "pane" && (kind == "stxt" || kind == "push") && !node.Get("title").empty() &&
+      !node.Get("width").empty()) {
+    const int32_t width = std::atoi(node.Get("width").c_str()) - (kind == "push" ? kButtonTitleRoom : 0);
     const std::string height = node.Get("height");
     const bool oneLine = height.empty() || std::atoi(height.c_str()) < 2 * kThemeLineHeight;
     const std::string text = vx::BundleCopyLocalizedString(node.Get("title"), node.Get("title"), table);

@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <ft2build.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include FT_FREETYPE_H
 
@@ -218,6 +220,11 @@ TEST(WindowApp, AScreenshotRunEndsAtAMessageAndSaysIt) {
   WriteAll(d / "b.vxw", opens(d / "." / "a.vxw"));
   WriteAll(d / "far.vxw", opens(font) + "vx.SetFontWindow(-1,  Rect(10, 20, 32767, 400), 0)\n" +
                               "vx.SetFontWindow(-1,  Rect(-99999, -99999, 99999999, 99999999), 0)\n");
+  // Pipes named as fonts, given to the window or named by a project, are
+  // refused at once; a font a project names that is gone is named.
+  for (const char* pipe : {"pipe.ttf", "pipe.bdf", "pipe.kzd"}) ASSERT_EQ(mkfifo((d / pipe).c_str(), 0600), 0);
+  WriteAll(d / "pipe.vxw", opens(d / "pipe.kzd"));
+  WriteAll(d / "gone.vxw", opens(d / "gone.ttf"));
   const struct {
     const char* file;
     int status;
@@ -228,6 +235,10 @@ TEST(WindowApp, AScreenshotRunEndsAtAMessageAndSaysIt) {
       {"self.vxw", 1, "opens itself"},
       {"a.vxw", 1, "opens itself"},
       {"far.vxw", 0, ""},
+      {"pipe.ttf", 1, "pipe.ttf: it is not a regular file"},
+      {"pipe.bdf", 1, "pipe.bdf: it is not a regular file"},
+      {"pipe.vxw", 1, "pipe.kzd: it is not a regular file"},
+      {"gone.vxw", 1, "gone.ttf: No such file or directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -242,6 +253,37 @@ TEST(WindowApp, AScreenshotRunEndsAtAMessageAndSaysIt) {
       EXPECT_NE(entry.path().filename().string().rfind(".shot.png", 0), 0u) << entry.path();
     std::filesystem::remove(shot);
   }
+}
+
+// The window program ended by SIGTERM (no window library turns it into a
+// quit request on the memory screen) takes its partner socket and its
+// private temporary folders along.
+TEST(WindowApp, ATerminatedWindowProgramLeavesNoPartnerSocket) {
+  TempDir dir;
+  const std::filesystem::path run = dir / "run", tmp = dir / "tmp";
+  std::filesystem::create_directories(run);
+  std::filesystem::create_directories(tmp);
+  std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+  std::vector<std::string> envStrings = {"VELTRAX_DISPLAY=headless", "XDG_CONFIG_HOME=" + dir.path().string(),
+                                         "XDG_DATA_HOME=" + dir.path().string(), "XDG_RUNTIME_DIR=" + run.string(),
+                                         "TMPDIR=" + tmp.string()};
+  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = VX_VELTRAX_BIN;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()), 0);
+  const std::filesystem::path socket = run / "veltrax" / "partner.sock";
+  for (int tick = 0; tick < 6000 && !std::filesystem::exists(socket); ++tick) usleep(10000);
+  EXPECT_TRUE(std::filesystem::exists(socket));
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(std::filesystem::exists(socket));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
 class MainFrameTest : public ::testing::Test {

@@ -6,12 +6,17 @@
 // panel commands open and close their panels.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/fmain.h"
 #include "platform/carbon/carbon_menus.h"
+#include "platform/data_dir.h"
 #include "support/app_harness.h"
+#include "support/file_contents.h"
 #include "toolbars/toolbar_manager.h"
 
 namespace {
@@ -110,6 +115,89 @@ TEST_F(WorkspaceAppTest, EachItemShowsOneShortcutAndAGivenOneMoves) {
   EXPECT_EQ(frame.ShortcutShown(5), "");
   EXPECT_EQ(frame.ShortcutShown(33003), "Ctrl+S");
   EXPECT_EQ(Press(frame, 1, 0x0100), Ran{33003});
+  h.Finish();
+}
+
+// The commands that hold a key, in the workspace's notation.
+std::vector<uint32_t> Holders(AFXCommands* commands, const char* key) {
+  SAccelerator accelerator;
+  accelerator.Parse(key);
+  std::vector<uint32_t> ids;
+  commands->FindCommandsForKey(accelerator, ids);
+  return ids;
+}
+
+// Every shortcut the menus show, with the item's text, from every menu bar
+// of the workspace and their submenus.
+void CollectShortcuts(MenuRef menu, std::vector<std::string>& out) {
+  for (MenuItemIndex i = 1; i <= CountMenuItems(menu); ++i) {
+    if (const std::string keys = GetMenuItemShortcutText(menu, i); !keys.empty())
+      out.push_back(GetMenuItemText(menu, i) + ": " + keys);
+    MenuRef sub = nullptr;
+    if (GetMenuItemHierarchicalMenu(menu, i, &sub) == noErr && sub && sub != menu) CollectShortcuts(sub, out);
+  }
+}
+
+// No shortcut of the menus needs Super, which the window manager takes:
+// Ctrl+Shift+Z redoes, as in desktop programs, Blue Zones moved to
+// Ctrl+Shift+A, and the glyph commands the Mac gave its Control key take
+// Alt.
+TEST_F(WorkspaceAppTest, NoMenuShortcutNeedsSuperAndCtrlShiftZRedoes) {
+  CommandLogFrame frame;
+  h.Start(&frame);
+  AFXCommands* commands = frame.GetCommands();
+  const uint32_t redo = commands->FindCommandByName("ID_TOOL_REDO");
+  const uint32_t blues = commands->FindCommandByName("ID_TOOL_BLUES");
+  const uint32_t show = commands->FindCommandByName("ID_GLYPH_SHOWINFONTWINDOW");
+  const uint32_t next = commands->FindCommandByName("ID_VIEW_NEXTPOINT");
+  frame.enabled.insert({blues, show, next});
+  commands->ClearMenuShortcuts(nullptr);
+  commands->ApplyAcceleratorsToMenus(nullptr);
+  std::vector<std::string> shown, super;
+  for (int32_t b = 0; b < frame.GetWorkspace()->GetMenuCount(); ++b)
+    for (AFXPopup* p : frame.GetWorkspace()->GetMenuAt(b)->popups) CollectShortcuts(p->menu->GetMacMenuH(), shown);
+  ASSERT_GT(shown.size(), 50u);
+  for (const std::string& s : shown)
+    if (s.find("Super") != std::string::npos) super.push_back(s);
+  EXPECT_EQ(super, std::vector<std::string>{});
+  EXPECT_EQ(frame.ShortcutShown(show), "Alt+W");
+  // Redo runs through the undo of the window in front, not the frame.
+  EXPECT_EQ(Holders(commands, "Cmd-Shift-Z"), std::vector<uint32_t>{redo});
+  EXPECT_EQ(Holders(commands, "Cmd-Y"), std::vector<uint32_t>{redo});
+  EXPECT_EQ(Press(frame, 0, 0x0300), Ran{blues});   // Ctrl+Shift+A
+  EXPECT_EQ(Press(frame, 13, 0x0800), Ran{show});   // Alt+W
+  EXPECT_EQ(Press(frame, 121, 0x0800), Ran{next});  // Alt+Page Down
+  h.Finish();
+}
+
+// A workspace saved by an older version (the user's current one, read at
+// start) gives up the old clashes: Blue Zones leaves Ctrl+Shift+Z to Redo,
+// and Super+W becomes Alt+W.
+TEST_F(WorkspaceAppTest, AnOlderSavedWorkspaceLosesItsClashingShortcuts) {
+  std::string old = ReadAll(vx::ApplicationDataDir() / "workspaces" / "VX5.rc");
+  for (const auto& [now, before] : std::vector<std::pair<std::string, std::string>>{
+           {"redo\t\tCmd-Y Cmd-Shift-Z Shift-Opt-Backspace", "redo\t\tCmd-Y Shift-Opt-Backspace"},
+           {"blue zones\t\tCmd-Shift-A", "blue zones\t\tCmd-Shift-Z"},
+           {"show in font window\t\tOpt-W", "show in font window\t\tCtrl-W"}}) {
+    const size_t at = old.find(now);
+    ASSERT_NE(at, std::string::npos) << now;
+    old.replace(at, now.size(), before);
+  }
+  const std::filesystem::path saved = h.dir.path() / "data" / "veltrax" / "Workspaces" / "CurrentWorkspace51.rc";
+  std::filesystem::create_directories(saved.parent_path());
+  WriteAll(saved, old);
+  CommandLogFrame frame;
+  ASSERT_EQ(frame.CurrentWorkspaceFile(), saved);
+  h.Start(&frame);
+  AFXCommands* commands = frame.GetCommands();
+  const uint32_t redo = commands->FindCommandByName("ID_TOOL_REDO");
+  const uint32_t blues = commands->FindCommandByName("ID_TOOL_BLUES");
+  const uint32_t show = commands->FindCommandByName("ID_GLYPH_SHOWINFONTWINDOW");
+  frame.enabled.insert({blues, show});
+  EXPECT_EQ(Holders(commands, "Cmd-Shift-Z"), std::vector<uint32_t>{redo});
+  EXPECT_EQ(Press(frame, 0, 0x0300), Ran{blues});
+  EXPECT_EQ(Press(frame, 13, 0x0800), Ran{show});
+  EXPECT_EQ(Press(frame, 13, 0x1000), Ran{});  // Super+W: nothing
   h.Finish();
 }
 

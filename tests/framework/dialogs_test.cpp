@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/message_box.h"
 #include "platform/kit/controls.h"
 #include "support/app_harness.h"
+#include "support/modal_answers.h"
 
 namespace {
 
@@ -286,9 +288,20 @@ TEST_F(DialogsTest, ANumberFieldTakesWholeNumbersOnlyAndAFailedSaveKeepsTheVaria
     EXPECT_EQ(dialog.UpdateData(true), c.ok) << '"' << c.text << '"';
     EXPECT_EQ(dialog.count, c.count) << '"' << c.text << '"';
   }
-  // The refused field has the focus with its text selected, for retyping.
+  // OK refuses the field with a message that names it by its label and
+  // shows what it holds, and gives it the focus with its text selected,
+  // for retyping (the passes above, as while the person types, leave it).
   auto* edit = dynamic_cast<LEditText*>(dialog.FindChildPane(3));
   ASSERT_NE(edit, nullptr);
+  std::string message;
+  ModalAnswers answers(h);
+  answers.Answer("", {36}, "", 0.2, [&] {
+    for (AFXDialog* open : AfxOpenDialogs())
+      if (auto* box = dynamic_cast<CMessageBox*>(open)) message = box->Text();
+  });
+  dialog.OnOK();
+  EXPECT_NE(message.find("\u201cName\u201d"), std::string::npos) << message;
+  EXPECT_NE(message.find("+-3"), std::string::npos) << message;
   EXPECT_EQ(LCommander::GetTarget(), edit);
   int32_t start = -1, end = -1;
   edit->GetSelection(start, end);

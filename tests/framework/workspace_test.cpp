@@ -100,9 +100,14 @@ TEST_F(WorkspaceTest, TheDefaultWorkspaceNamesOnlyKnownCommandsAndMenuBars) {
       ++items;
       std::string name = line.substr(line.rfind('\t') + 1);
       // Command names begin ID_, or CG_ID_ for the few the class wizard
-      // named (the output panel's toggle).
-      EXPECT_TRUE(name.rfind("ID_", 0) == 0 || name.rfind("CG_ID_", 0) == 0) << line;
-      EXPECT_NE(LookupCommandID(name), 0u) << line;
+      // named (the output panel's toggle); a command the names table leaves
+      // unnamed is "Cmd_" and its number (the hinting tool's pixel sizes).
+      const bool numbered = name.rfind("Cmd_", 0) == 0;
+      EXPECT_TRUE(name.rfind("ID_", 0) == 0 || name.rfind("CG_ID_", 0) == 0 || numbered) << line;
+      EXPECT_NE(numbered ? commands.FindCommandByName(name.c_str()) : LookupCommandID(name), 0u) << line;
+      if (numbered) {
+        EXPECT_EQ(LookupCommandName(commands.FindCommandByName(name.c_str())), nullptr) << line;
+      }
     }
   }
   // The main bar, the tools menu, the menus of the component, envelope,

@@ -135,6 +135,33 @@ TEST(SafeFile, AbandonedOrFailedWritesLeaveTheOldFile) {
   }
 }
 
+// A temporary file left by a process that was killed (SIGKILL leaves no
+// time to remove it) goes at the next write of the same target; those of a
+// process that lives, of other targets and of other programs stay.
+TEST(SafeFile, TheNextWriteRemovesTheTemporaryOfAProcessThatIsGone) {
+  TempDir tmp;
+  const std::string path = tmp.Write("out.kzd", "old content");
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = ".out.kzd.vx-" + std::to_string(gone) + "-a1B2c3";
+  const std::string live = ".out.kzd.vx-" + std::to_string(getppid()) + "-a1B2c3";
+  const std::string other = ".other.kzd.vx-" + std::to_string(gone) + "-a1B2c3";
+  for (const std::string& name : {dead, live, other, std::string(".out.kzd.Zq8XyW")}) tmp.Write(name, "half");
+  {
+    SafeFile out(path);
+    ASSERT_TRUE(out.IsOpen()) << out.Error();
+    EXPECT_EQ(fs::path(out.TempPath()).filename().string().rfind(".out.kzd.vx-" + std::to_string(getpid()) + "-", 0),
+              0u)
+        << out.TempPath();
+    ASSERT_TRUE(out.Write("new") && out.Commit()) << out.Error();
+  }
+  EXPECT_FALSE(fs::exists(tmp / dead));
+  for (const std::string& kept : {live, other, std::string(".out.kzd.Zq8XyW")}) EXPECT_TRUE(fs::exists(tmp / kept));
+  EXPECT_EQ(ReadAll(path), "new");
+}
+
 TEST(SafeFile, MissingFolderIsReported) {
   TempDir tmp;
   fs::path path = tmp.path() / "no such folder" / "font.ttf";

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/mac/suitcase_export.h"
 #include "formats/native/native_save.h"
 #include "formats/postscript/t1_font_import.h"
 #include "model/font/font.h"
@@ -64,9 +65,11 @@ class Cli : public testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // With `defaultSignals` the program starts with SIGXFSZ at its default
-  // (ending the process), as a shell would start it.
-  Outcome Exec(std::vector<std::string> args, bool defaultSignals = false) {
+  // (ending the process), as a shell would start it. With `seconds` it is
+  // killed after that time (status 128 + SIGKILL).
+  Outcome Exec(std::vector<std::string> args, bool defaultSignals = false, int seconds = 0) {
     args.insert(args.begin(), program);
+    if (seconds > 0) args.insert(args.begin(), {"/usr/bin/timeout", "-s", "KILL", std::to_string(seconds)});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -86,7 +89,7 @@ class Cli : public testing::Test {
       posix_spawnattr_setsigdefault(&attributes, &set);
       posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     }
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (spawned == 0) {
       int status;
@@ -99,6 +102,26 @@ class Cli : public testing::Test {
     fs::remove(out);
     fs::remove(err);
     return r;
+  }
+
+  // Converts every source to `out` at once, in processes of their own, and
+  // expects each to succeed.
+  void ConvertAtOnce(const std::vector<std::string>& sources, const std::string& out) {
+    std::vector<pid_t> children;
+    for (const std::string& source : sources) {
+      std::vector<std::string> args = {program, "convert", source, out};
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      pid_t pid = 0;
+      ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+      children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
   }
 
   std::string program;
@@ -513,6 +536,8 @@ TEST_F(Cli, MessagesSayWhy) {
                          ": The output file was left as it was; the font could not be written: "),
               std::string::npos)
         << r.err;
+    // The system's reason, whichever file of the route met it.
+    EXPECT_NE(r.err.find("the file-size limit of the process was reached"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(out), "keep me");
     EXPECT_EQ(FilesIn(dir), files);
   }
@@ -691,21 +716,7 @@ TEST_F(Cli, ConversionsToOneFontAtOnceWriteWholeSets) {
   const std::string out = (dir / "same.pfb").string();
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
-    std::vector<pid_t> children;
-    for (const char* source : {"font.kzd", "nimbus.t1"}) {
-      std::vector<std::string> args = {program, "convert", (dir / source).string(), out};
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      pid_t pid = 0;
-      ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-      children.push_back(pid);
-    }
-    for (const pid_t pid : children) {
-      int status = 0;
-      ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+    ConvertAtOnce({(dir / "font.kzd").string(), (dir / "nimbus.t1").string()}, out);
     const std::string name =
         ReadAll(out).find("/FontName /Veltrax-Test") != std::string::npos ? "Veltrax-Test" : "NimbusSans-Regular";
     EXPECT_NE(ReadAll(dir / "same.afm").find("FontName " + name + "\r\n"), std::string::npos) << name;
@@ -767,6 +778,70 @@ TEST_F(Cli, OnlyRegularFilesWithinTheirBoundAreRead) {
       companions.err.find("the feature file " + (dir / "good.fea").string() + " is not read: it is not a regular file"),
       std::string::npos)
       << companions.err;
+}
+
+// A pipe (or any file that is not regular) named as a font of any kind, or
+// as a file of no known kind, is refused at once with the reason: the open
+// never waits for a writer that will not come.
+TEST_F(Cli, APipeWithAFontsNameIsRefusedAtOnce) {
+  for (const char* name :
+       {"p.ttf", "p.otf", "p.kzd", "p.kza", "p.ikv", "p.bdf", "p.t1", "p.pfb", "p.dfont", "p.suit", "p.ik", "p.none"}) {
+    SCOPED_TRACE(name);
+    const fs::path fifo = dir / name;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"info", fifo.string()},
+                                                 {"convert", fifo.string(), (dir / "out.kzd").string()},
+                                                 {"convert", fifo.string(), (dir / "out.dfont").string()}}) {
+      SCOPED_TRACE(args[0] + " " + args.back());
+      const Outcome r = Exec(args, false, 30);
+      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_NE(r.err.find("it is not a regular file"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.kzd"));
+    EXPECT_FALSE(fs::exists(dir / "out.dfont"));
+    fs::remove(fifo);
+  }
+}
+
+// Two conversions into one existing suitcase at once each add their family
+// and keep the other's: each holds the suitcase from its read to its
+// replacement.
+TEST_F(Cli, ConversionsIntoOneSuitcaseAtOnceKeepEveryFamily) {
+  const std::string fonts = "/usr/share/fonts/truetype/dejavu/";
+  if (!fs::exists(fonts + "DejaVuSerif.ttf")) GTEST_SKIP() << "no DejaVu fonts";
+  for (const char* kind : {".dfont", ".suit"}) {
+    const std::string out = (dir / (std::string("same") + kind)).string();
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(out + " round " + std::to_string(round));
+      fs::remove(out);
+      ASSERT_EQ(Exec({"convert", fonts + "DejaVuSansMono.ttf", out}).status, 0);
+      ConvertAtOnce({fonts + "DejaVuSerif.ttf", fonts + "DejaVuSansCondensed.ttf"}, out);
+      EXPECT_EQ(SuitcaseFontCount(out), 3);
+      EXPECT_FALSE(fs::exists(dir / (std::string(".same") + kind + ".lock")));
+    }
+  }
+}
+
+// A feature file beside a Type 1 font that includes a pipe, directly or
+// through another included file, stops the OpenType and TrueType routes
+// at once with the file named, before the compiler runs.
+TEST_F(Cli, FeatureFilesThatIncludeAPipeAreRefusedBeforeTheCompilerRuns) {
+  ASSERT_EQ(Exec({"convert", (dir / "font.kzd").string(), (dir / "N.pfb").string()}).status, 0);
+  ASSERT_EQ(mkfifo((dir / "fifo.fea").c_str(), 0600), 0);
+  std::ofstream(dir / "middle.fea") << "# included by N.fea\ninclude( fifo.fea );\n";
+  for (const char* text : {"include(fifo.fea);\n", "languagesystem DFLT dflt;\ninclude(middle.fea);\n"}) {
+    std::ofstream(dir / "N.fea") << text;
+    for (const char* out : {"out.otf", "out.ttf"}) {
+      SCOPED_TRACE(std::string(text) + " -> " + out);
+      const Outcome r = Exec({"convert", (dir / "N.pfb").string(), (dir / out).string()}, false, 60);
+      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_NE(r.err.find("includes fifo.fea, which is not read: " + (dir / "fifo.fea").string() +
+                           ": it is not a regular file"),
+                std::string::npos)
+          << r.err;
+      EXPECT_FALSE(fs::exists(dir / out));
+    }
+  }
 }
 
 // A multiple-master document goes to .pfb as a multiple-master font with

@@ -5,7 +5,8 @@ line; the window fills the screen at the first start and keeps its size at
 the next; a double click on a cell near the middle of the font window opens a
 glyph window, whose glyph shows more ink at 200 % than at 50 % (zoomed by
 the keys Ctrl-4 and Ctrl-6); Ctrl-W closes it; Font > Metrics Window opens a
-metrics window with ink in its glyph line; Ctrl-Q quits cleanly.
+metrics window with ink in its glyph line; Ctrl-Q quits cleanly; SIGTERM
+ends the editor while the message about a damaged font is up.
 The screen is read with xwd once the editor says it is idle: its partner
 socket answers a version check only when the loop has handled all input,
 done its idle work and shown the screen, so no wait here depends on how
@@ -17,6 +18,7 @@ Usage: editor_xvfb_test.py VELTRAX FONT
 """
 import os
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -366,9 +368,35 @@ def main():
         xdo("key", "ctrl+w")
         screen.settled()
         quit_cleanly(proc, xdo, "the editor with the font", partner)
+
+        # SIGTERM (as a logout sends it) while the message of a damaged font
+        # is up: the message goes as cancelled and the editor ends by itself.
+        damaged = os.path.join(work, "damaged.ttf")
+        with open(font, "rb") as whole, open(damaged, "wb") as cut:
+            cut.write(whole.read()[:300])
+        proc = run(veltrax, env, [damaged], log)
+        window_of(proc)
+        end = time.time() + 120
+        while True:
+            message = screen.settled()
+            if changed_box(empty, message) or time.time() > end:
+                break
+            time.sleep(1)
+        if not changed_box(empty, message):
+            fail("no message about the damaged font")
+        screen.keep(message, "editor_damaged_font.png")
+        partner.close()
+        proc.send_signal(signal.SIGTERM)
+        try:
+            rc = proc.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            fail("SIGTERM did not end the editor while its message was up")
+        if rc != 0:
+            fail("the editor ended with %d after SIGTERM" % rc)
         proc = None
         print("the editor under Xvfb: the font opened, a double click showed the glyph, the zoom keys zoomed it, "
-              "Ctrl-W closed it, Font > Metrics Window showed the glyph in a line and Ctrl-Q quit")
+              "Ctrl-W closed it, Font > Metrics Window showed the glyph in a line, Ctrl-Q quit, and SIGTERM "
+              "ended it while the message of a damaged font was up")
         return 0
     finally:
         partner.close()

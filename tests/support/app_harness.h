@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -143,12 +144,17 @@ class MainFrameTest : public ::testing::Test {
 };
 
 // The same over a main frame of a class of its own (the program's), made
-// once the platform runs and gone before it stops.
+// once the platform runs and gone before it stops, on a 1024 x 768 screen
+// unless the fixture asks for another.
 template <class Frame>
 class MainFrameTestWith : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(h.Open(1024, 768));
+    // VX_SHOTS_SCALE draws the screen at that many pixels a point, for the
+    // screenshots of a high-density screen (VX_DIALOG_SHOTS); the tests'
+    // own pixel positions hold at their own scale only.
+    const char* shots = std::getenv("VX_SHOTS_SCALE");
+    ASSERT_TRUE(h.Open(screenWidth, screenHeight, shots && *shots ? std::max(1, std::atoi(shots)) : screenScale));
     frame = std::make_unique<Frame>();
     h.Start(frame.get());
   }
@@ -159,4 +165,7 @@ class MainFrameTestWith : public ::testing::Test {
   }
   AppHarness h;
   std::unique_ptr<Frame> frame;
+  // The screen in points and its pixels a point: a fixture's constructor
+  // may ask for another (a high-density desktop's fewer points).
+  int32_t screenWidth = 1024, screenHeight = 768, screenScale = 1;
 };

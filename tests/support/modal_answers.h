@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/dialogs.h"
 #include "framework/event_loop.h"
 #include "platform/carbon/carbon_events.h"
 #include "support/app_harness.h"
@@ -65,3 +66,13 @@ class ModalAnswers {
   AppHarness& h_;
   std::list<ModalStep> steps_;
 };
+
+// The newest open dialog of a class (the innermost modal one first), or
+// null.
+template <class T>
+T* OpenDialogOf() {
+  const auto& open = AfxOpenDialogs();
+  for (auto it = open.rbegin(); it != open.rend(); ++it)
+    if (auto* d = dynamic_cast<T*>(*it)) return d;
+  return nullptr;
+}

@@ -356,6 +356,30 @@ TEST_F(ToolbarWindowsTest, EdgeContainersOfADocumentWindowShareItsEdgesAndCloseW
   EXPECT_EQ(free.left, content.left + 30);
   // The main window's own bars know nothing of them.
   EXPECT_EQ(manager->FindToolbarObject(301, 0, nullptr), nullptr);
+  // They show over the window's content, and follow it when it grows and
+  // moves; while another window is the active one they hide.
+  document->Show();
+  manager->RepositionOwnedBars(document);
+  auto shown = [&](CToolbarView* view) {
+    const CToolbar* bar = manager->WindowOf(view);
+    Rect r{0, 0, 0, 0};
+    if (bar) GetWindowBounds(bar->GetMacWindow(), kWindowContentRgn, &r);
+    return bar && IsWindowVisible(bar->GetMacWindow()) ? r : Rect{0, 0, 0, 0};
+  };
+  EXPECT_TRUE(same(shown(row), Rect{int16_t(content.top), int16_t(content.left), int16_t(content.top + 30),
+                                    int16_t(content.left + 400)}));
+  Rect moved{50, 60, 450, 660};
+  SetWindowBounds(document->GetMacWindow(), kWindowContentRgn, &moved);
+  manager->RepositionOwnedBars(document);
+  EXPECT_TRUE(same(row->frame, Rect{0, 0, 30, 600}));
+  EXPECT_TRUE(same(column->frame, Rect{30, 0, 400, 30}));
+  EXPECT_TRUE(same(shown(row), Rect{50, 60, 80, 660}));
+  manager->SetOwnedBarsShown(document, false);
+  EXPECT_TRUE(same(shown(row), Rect{0, 0, 0, 0}));
+  manager->SetOwnedBarsShown(document, true);
+  EXPECT_TRUE(same(shown(row), Rect{50, 60, 80, 660}));
+  SetWindowBounds(document->GetMacWindow(), kWindowContentRgn, &content);
+  manager->RepositionOwnedBars(document);
   // The top bar closes: its container goes and the left one is restored.
   manager->CloseToolbar(manager->FindToolbarObject(302, 0, document), true);
   EXPECT_EQ(manager->FindOrCreateDockView(document, kDockTop, false), nullptr);

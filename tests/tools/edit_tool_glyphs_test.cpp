@@ -109,7 +109,11 @@ TEST_P(EditOnNimbusSans, DragsKeepTheirConstraintsAndEachUndoRestoresThePointsEx
     Drag(DeviceOf(s), {{5, -5}, {70, -52}}, kModShift);
     ASSERT_NE(PointOf(s), from);
     const double along = Degrees(from, PointOf(s)), tangent = Degrees(handle, from);
-    EXPECT_NEAR(std::remainder(along - tangent, 180.0), 0.0, 1.0) << GetParam() << " node " << s;
+    // The node lands on whole units, at most half a diagonal unit off its
+    // tangent: a short slide may turn by more than a degree.
+    const double moved = std::hypot(PackedX(PointOf(s)) - PackedX(from), PackedY(PointOf(s)) - PackedY(from));
+    const double rounding = std::atan(std::sqrt(0.5) / std::max(moved, 1.0)) * 180.0 / M_PI;
+    EXPECT_NEAR(std::remainder(along - tangent, 180.0), 0.0, std::max(1.0, rounding)) << GetParam() << " node " << s;
     UndoAllTo(start, "shift drag of a smooth node");
   }
   if (std::string(GetParam()) == "H") {

@@ -11,6 +11,7 @@
 
 #include "base/text_utils.h"
 #include "formats/mac/suitcase_export.h"
+#include "formats/native/native_save.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -243,6 +244,60 @@ TEST_F(Runs, RenamingAddsTheSuffixAndTheStyle) {
 
 // What a new user does: a program file, two font files copied aside, one
 // command; the results read by t1disasm and FreeType.
+// A glyph's run stops, and the glyph is kept as it was before the first
+// action, when an action would make more nodes than a glyph's formats hold
+// (adding a node every unit along a square of 30000 units) or the
+// program's work on it passes its bound (forty steps over 7000 nodes); the
+// message names the step and the glyph, and the other glyphs go on.
+TEST_F(Runs, AGlyphWhoseRunWouldGrowPastItsBoundsIsKeptAsItWas) {
+  GLYPH* zigzag = MakeGlyph("many", {}, 500);
+  for (int i = 0; i < 7000; ++i) {
+    NODE n;
+    NODE::Init(&n, 1, i == 0 ? nMOVE : nLINE);
+    n.SetXY(0, 0, 1, i / 2, (i % 2) * 10);
+    zigzag->AppendNode(&n);
+  }
+  std::unique_ptr<GLYPH> owned(zigzag);
+  struct Case {
+    GLYPH* target;
+    std::vector<std::pair<int, const char*>> steps;
+    const char* said;
+    int shift;
+  };
+  const Case cases[] = {
+      {RectGlyph("big", 0, 0, 30000, 30000),
+       {{akShift, "10 0 0"}, {akAddNodes, "1 0 1"}},
+       ") on the glyph big would make about",
+       10},
+      {owned.release(), std::vector<std::pair<int, const char*>>(40, {akShift, "1 0 0"}),
+       ") on the glyph many: the program's work on the glyph passes its bound", 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    FreeTransformProgram();
+    for (auto [type, text] : c.steps) {
+      ACTION_BASE* a = ACTION_BASE::Create(type, nullptr);
+      a->ParseParameters(text);
+      AppendToProgram(a);
+    }
+    FONT font;
+    Fill(font, {c.target, RectGlyph("small", 0, 0, 100, 100)});
+    font.cellKind = FONT::ckGlyphIndex;
+    font.MapCellsByIndex();
+    const int nodes = c.target->GetNodeCount();
+    TRANSFORMCONTEXT context;
+    context.font = &font;
+    context.kind = ttAllGlyphs;
+    const TRANSFORMRESULT r = RunOnCurrentFont(context);
+    ASSERT_EQ(r.stopped.size(), 1u);
+    EXPECT_EQ(r.stopped[0].rfind("step ", 0), 0u) << r.stopped[0];
+    EXPECT_NE(r.stopped[0].find(c.said), std::string::npos) << r.stopped[0];
+    EXPECT_EQ(font.GetGlyph(0)->GetNodeCount(), nodes);
+    EXPECT_EQ(Left(font, 0), 0);
+    EXPECT_EQ(Left(font, 1), c.shift);
+  }
+}
+
 TEST(TransformCommand, WritesRenamedType1FontsAndRefusesToReplaceSources) {
   TempDir dir;
   const std::vector<std::string> fonts = {"NimbusSans-Regular", "NimbusRoman-Italic"};
@@ -297,6 +352,23 @@ TEST(TransformCommand, WritesRenamedType1FontsAndRefusesToReplaceSources) {
   EXPECT_EQ(RunStatus(again, &output), 1);
   EXPECT_NE(output.find("refused"), std::string::npos) << output;
   EXPECT_EQ(RunCapture({"/usr/bin/cat", sources[0]}), before[0]);
+}
+
+// The command line writes the font with the stopped glyph as it was, says
+// which glyph and step, and ends with status 1.
+TEST(TransformCommand, AStoppedGlyphIsNamedAndTheRunFails) {
+  TempDir dir;
+  FONT font;
+  Fill(font, {RectGlyph("big", 0, 0, 30000, 30000), RectGlyph("small", 0, 0, 100, 100)});
+  std::string why;
+  ASSERT_EQ(SaveNativeDocument(&font, (dir / "in.kzd").c_str(), -1, false, &why), 1) << why;
+  const std::string program = dir.Write("p.prg", "%%VELTRAX TRANSFORMATION: Dense\n37 : 1 0 1\n%%END\n");
+  fs::create_directory(dir / "out");
+  std::string output;
+  EXPECT_EQ(RunStatus({VX_VELTRAX_BIN, "transform", program, "--to", dir / "out", dir / "in.kzd"}, &output), 1);
+  EXPECT_NE(output.find("in.kzd: step 1 ("), std::string::npos) << output;
+  EXPECT_NE(output.find(") on the glyph big would make about"), std::string::npos) << output;
+  EXPECT_TRUE(fs::exists(dir / "out" / "in.kzd"));
 }
 
 TEST(GlyphList, MetricsTextKeepsWholeCodePoints) {

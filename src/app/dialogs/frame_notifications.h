@@ -21,6 +21,10 @@ struct GLYPHSELECTION {
 // the one that tells the document windows that the font list changed.
 inline constexpr int32_t kPanelRefresh = 2006;
 inline constexpr int32_t kPanelFontListChanged = 2041;
+// The panel command that tells the document windows the current font (lParam
+// its index, -1 for none) when a document window becomes active: with
+// "ChartAutoHide" the glyph windows of the other fonts hide.
+inline constexpr int32_t kPanelCurrentFont = 2008;
 // The panel command that hands the main frame a font made elsewhere (lParam
 // the FONT*, which the font list then owns): it joins the list without a
 // file, becomes current and gets a font window.

@@ -12,6 +12,7 @@
 #include "framework/settings/profile_store.h"
 #include "framework/windows.h"
 #include "model/encoding/data_folders.h"
+#include "platform/file_access.h"
 #include "platform/kit/l_pane.h"
 #include "platform/text_encoding.h"
 
@@ -31,8 +32,8 @@ GENERATEOPTIONS& GenerateOptions(int32_t layout) {
 bool ReadTableTitle(const std::string& path, std::string& title) {
   static constexpr char kHeader[] = "%%VELTRAX NAMETABLE";
   constexpr size_t kHeaderLength = sizeof kHeader - 1;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  std::ifstream in;
+  if (!vx::OpenUserStream(in, path, vx::kTextFileLimit)) return false;
   char line[512] = {};
   ReadTextLine(in, line, int32_t(sizeof line) - 1);
   if (std::strncmp(line, kHeader, kHeaderLength) != 0 || std::strlen(line) <= kHeaderLength) return false;

@@ -14,6 +14,7 @@
 #include "app/server/server_state.h"
 #include "app/server/vx_server_settings.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/file_access.h"
 #include "platform/user_folders.h"
 
 extern char** environ;
@@ -31,7 +32,8 @@ bool IsDesktopEntry(const fs::path& file) { return EndsWith(file.filename().stri
 // The keys of the "[Desktop Entry]" group.
 std::vector<std::pair<std::string, std::string>> DesktopKeys(const fs::path& file) {
   std::vector<std::pair<std::string, std::string>> keys;
-  std::ifstream in(file);
+  std::ifstream in;
+  vx::OpenUserStream(in, file, vx::kTextFileLimit);
   std::string line;
   bool inGroup = false;
   int lines = 0;

@@ -17,9 +17,16 @@
 //
 // Only the user may connect: the socket's folder is 0700, a peer whose
 // credentials name another user is closed unanswered, and so is one that
-// announces more than 256 MiB.
+// announces more than 256 MiB. All peers together hold at most twice that
+// (a request beyond it is answered memFullErr and closed), a request's
+// bytes reach its handler without a copy, and a peer that sends or takes
+// nothing for the idle limit (30 s), or whose request or reply comes
+// slower than 256 KiB a second past it, is closed. When no socket can be
+// made (a runtime folder whose path is too long takes a short private
+// folder under the temporary folder, or /tmp), the program says so.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,6 +72,8 @@ class VXServer {
   void Poll(int milliseconds = 0);
   // Peers connected now.
   int ConnectionCount() const { return int(connections_.size()); }
+  // How long a peer may send or take nothing before it is closed.
+  void SetIdleLimit(std::chrono::milliseconds limit);
 
   // The codes of 'CMDf' that a partner may not send: their parameter is
   // read as a pointer.
@@ -86,14 +95,22 @@ class VXServer {
   // already waits); nothing while a request is served.
   void Watch();
   void Unwatch(Connection& c);
-  std::vector<uint8_t> Dispatch(uint32_t id, const std::vector<uint8_t>& data);
+  // Runs the request (whose bytes move into the event); the reply's bytes,
+  // with their status and length in `head`.
+  std::vector<uint8_t> Dispatch(uint32_t id, std::vector<uint8_t>&& data, std::vector<uint8_t>* head);
+  // When the peer is closed unless it makes progress.
+  std::chrono::steady_clock::time_point Deadline(const Connection& c) const;
+  // The bytes all peers' requests and replies hold of the budget.
+  size_t HeldByPeers() const;
 
   std::unique_ptr<CPluginsMenu> plugins_;
   ProcessSerialNumber ownProcess_;
   std::unique_ptr<VXServerHost> host_;
   std::string socketPath_;
-  std::string privateFolder_;  // a temporary folder made for the socket
+  std::string privateFolder_;              // a temporary folder made for the socket
+  int socketSlot_ = -1, folderSlot_ = -1;  // their places in the signal clean-up
   int listenFd_ = -1;
+  std::chrono::milliseconds idleLimit_{30000};
   std::vector<std::unique_ptr<Connection>> connections_;
   EventLoopTimerRef timer_ = nullptr;
   EventLoopDescriptorRef listenWatch_ = nullptr;

@@ -4,6 +4,8 @@
 // has no default, so that a kind left out is a compiler warning.
 #pragma once
 
+#include <cstddef>
+
 enum class FileKind : int {
   kNative = 0,              // kzd, bak
   kType1Binary = 1,         // pfb
@@ -27,3 +29,7 @@ enum class FileKind : int {
 
 // The number a kind is passed as; -1 stands for no kind.
 constexpr int KindNumber(FileKind kind) { return static_cast<int>(kind); }
+
+// The most bytes a file of the kind may hold to be read: beyond any real
+// font of the kind, and within what its reader can address.
+size_t FontFileLimit(FileKind kind);

@@ -136,6 +136,8 @@ std::string PlainFileName(const std::string& name) {
 int OPENFONTLIST::ReadFontNameOfFile(const char* path, char* buffer, int size) {
   if (!path || !buffer || size <= 0) return 0;
   buffer[0] = 0;
+  // Only a regular file is looked into (a pipe would block the read).
+  if (!vx::UserFileProblem(path, vx::kFontFileLimit).empty()) return 0;
   const int kind = KindFromExtension(path);
   if (kind > 31) return 0;
   char name[1024] = {};
@@ -292,8 +294,8 @@ int OPENFONTLIST::InstallFont(FONT* font, const char* path, int kind) {
   }
   fs::create_directories(folder, ec);
   std::string bytes;
-  if (int error = 0; !vx::ReadWholeFile(path, &bytes, &error)) {
-    failureDetail = std::string(path) + ": " + std::strerror(error);
+  if (std::string reason; !vx::ReadUserFile(path, &bytes, &reason, FontFileLimit(FileKind(kind)))) {
+    failureDetail = std::string(path) + ": " + reason;
     return -2;
   }
   // An installed font of the same name is replaced only by a complete copy.

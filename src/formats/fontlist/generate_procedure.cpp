@@ -177,12 +177,14 @@ bool AddsSpace(const FONT* work) {
 }
 
 // The glyph preparation of Type 1 output: ".notdef" stays where it is,
-// average widths and bounding boxes are measured, a space is added as
-// AddsSpace says, and zones are found when the font is to be autohinted.
-unsigned Type1PreparationFlags(const FONT* work, const EXPORTOPTIONS& options) {
+// average widths and bounding boxes are measured and a space is added as
+// AddsSpace says. No zones are made up: a font without them (or with an
+// empty list) is written so, and the autohinter gets zones of its own from
+// the writer (T1ESTREAM::PrepareGlyphs); the user computes the font's
+// zones (Font Info's auto zones).
+unsigned Type1PreparationFlags(const FONT* work) {
   unsigned flags = 176;
   if (AddsSpace(work)) flags |= 8;
-  if (options.T1Autohint & 1) flags |= 1;
   return flags;
 }
 
@@ -242,7 +244,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       // written (the character set and angle chosen hold for this file).
       GENERATIONCOPY copy(font);
       FONT* const work = copy.get();
-      PrepareForGeneration(work, Type1PreparationFlags(work, options), preferences);
+      PrepareForGeneration(work, Type1PreparationFlags(work), preferences);
       uint32_t flags = 0;
       if (interactive) {
         const int answer = CheckOpenContours(font, index);
@@ -387,10 +389,10 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       GENERATIONCOPY copy(font, generateInPlace);
       FONT* const work = copy.get();
       // The average widths; not the masters' boxes, which the Type 1 font
-      // for the compiler measures itself (and the compiler from the CFF).
+      // for the compiler measures itself (and the compiler from the CFF);
+      // no zones the font lacks (see Type1PreparationFlags).
       unsigned prepare = 16;
       if (AddsSpace(work)) prepare |= 8;
-      if (options.T1Autohint & 2) prepare |= 1;
       PrepareForGeneration(work, prepare, preferences);
       if (interactive && options.TTEWriteKernTable && !options.TTENoReorder && questions.askKeepOrderForKernTable) {
         SetCurrent(index);
@@ -404,15 +406,18 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         // the compiler reads.
         if (this->preferences) this->preferences->TTEFontNames = 0;
       }
-      job.preferBinary = !interactive;
       const unsigned sources = OpenTypeLayoutSources(work, job);
+      // Binary tables read before the kerning was edited lack the edit;
+      // the compiled features (when the font has feature code, which keeps
+      // the rest of its layout) hold it, and are taken without a user.
+      const bool staleBinary = (sources & kOtfCompiledFeatures) && font->KerningChangedSinceLayoutRead();
+      job.preferBinary = !interactive && !staleBinary;
       if (interactive && (sources & kOtfBinaryLayout) && (sources & (kOtfCompiledFeatures | kOtfKernFeature)) &&
           questions.askBinaryLayout) {
         SetCurrent(index);
-        job.preferBinary = questions.askBinaryLayout(font) != 0;
+        job.preferBinary = questions.askBinaryLayout(font, staleBinary) != 0;
       }
-      if (interactive && (sources & kOtfCompiledFeatures) && !UsesBinaryLayout(sources, job))
-        AskRebuildKernFeature(font, index);
+      if ((sources & kOtfCompiledFeatures) && !UsesBinaryLayout(sources, job)) SettleKernFeature(font, copy, index);
       job.unicodeMode = (options.TTEExportUnicode & 1) || work->cellKind == FONT::ckGlyphIndex;
       if (interactive && job.unicodeMode && work->cellKind != FONT::ckGlyphIndex && questions.askUnicodeMode) {
         int values = 0;
@@ -439,8 +444,9 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       job.leftOutLookups = &leftOutLookups;
       std::vector<std::pair<std::string, std::string>> replacedNames;
       job.replacedNames = &replacedNames;
-      bool cidKeyed = false;
+      bool cidKeyed = false, symbolCmap = false;
       job.cidKeyed = &cidKeyed;
+      job.symbolCmap = &symbolCmap;
       const int result = GenerateOpenTypeFont(work, path, job, &why);
       if (interactive) CStatusDlg::End();
       if (result != 0) return fail(kGenerateFailed, why);
@@ -449,6 +455,13 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       if (cidKeyed) {
         const std::string note = "the font was written CID-keyed, its " + std::to_string(work->GlyphCount()) +
                                  " glyphs without names: a CFF table cannot name so many glyphs";
+        generateNotes.push_back(note);
+        CompilerMessage(nullptr, 0, note.c_str());
+      }
+      if (symbolCmap) {
+        const std::string note =
+            "no glyph name of the font gives a Unicode value: its cmap maps the codes of its encoding as a symbol "
+            "font (3,0), at U+F000 plus the code";
         generateNotes.push_back(note);
         CompilerMessage(nullptr, 0, note.c_str());
       }

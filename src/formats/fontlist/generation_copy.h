@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class FONT;
 class FONT_OTDATA;
@@ -22,6 +23,12 @@ class GENERATIONCOPY {
 
   FONT* get() const { return work_; }
 
+  // The file gets a kern feature made from the kerning as it is now in
+  // place of the font's own kern feature text, which the open font gets
+  // back when the copy goes (a font written in place keeps the new one).
+  // Nothing without a kern feature.
+  void RebuildKernFeature();
+
  private:
   void MakeCopy(const FONT* font);
 
@@ -31,4 +38,8 @@ class GENERATIONCOPY {
   // generation only reads it, and a kern feature the user has rebuilt on
   // the way belongs to the document.
   FONT_OTDATA* lent_;
+  // The kern block's own text while the file's stands in for it.
+  int32_t keptBlock_ = -1;
+  bool keptHasName_ = false;
+  std::string keptText_;
 };

@@ -22,6 +22,7 @@
 #include "framework/settings/options_fwd.h"
 
 class FONT;
+class GENERATIONCOPY;
 
 // What the list reports to the program while it opens, generates and
 // chooses the current font; the window layer's notifier turns each report
@@ -185,6 +186,11 @@ class OPENFONTLIST {
   // flag clear they take their defaults without asking.
   int CheckOpenContours(FONT* font, int index);
   int AskRebuildKernFeature(FONT* font, int index);
+  // The kern feature of features about to be compiled from the generation
+  // copy: the user's answer to AskRebuildKernFeature when there is a user
+  // to ask; else, when the kerning changed since the feature was written,
+  // one made from the kerning for this file alone.
+  void SettleKernFeature(FONT* font, GENERATIONCOPY& copy, int index);
 
   // The feature compiler's memory callback: size 0 frees (null result), a
   // null block allocates, otherwise the block is reallocated.

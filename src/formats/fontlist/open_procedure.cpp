@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -189,9 +189,10 @@ void ReadFeatureFileBeside(FONT* font, const char* path, std::vector<std::string
 
 // The widths, kerning and vertical metrics of the metrics files beside a
 // Type 1 font; without them the vertical metrics are measured from the
-// glyphs of every master, and so is a line the files give as 0 (URW's AFM
-// files say "Ascender 0" and "Descender 0"), which no font really has.
-// Runs before the defaults, which derive values from the vertical metrics.
+// glyphs of every master, and so is a line the files do not give or give
+// as 0 (URW's AFM files say "Ascender 0" and "Descender 0"), which no font
+// really has. Runs before the defaults, which derive values from the
+// vertical metrics.
 void ReadType1Metrics(FONT* font, const char* path, const T1IMPORT& reader, std::vector<std::string>* notes) {
   // A metrics file beside the font that is too large or no regular file
   // reads as missing; the notes say so.
@@ -208,25 +209,35 @@ void ReadType1Metrics(FONT* font, const char* path, const T1IMPORT& reader, std:
   if (reader.underlineRead[0]) font->info.underline_position = underline[0];
   if (reader.underlineRead[1]) font->info.underline_thickness = underline[1];
   if (read) KeepMetricsFileUnderline(*font);
+  const unsigned missing = read ? MetricsFileHeightsToMeasure(*font) : 0;
   for (int m = 0; m < font->LayerCount(); ++m) {
     const MASTERRECORD& r = font->masters.masters[m];
     const unsigned zero = (r.ascender == 0 ? 1 : 0) | (r.descender == 0 ? 2 : 0) | (r.x_height == 0 ? 4 : 0) |
                           (r.cap_height == 0 ? 8 : 0);
-    if (const unsigned lines = read ? zero : 15) font->MeasureVerticalMetrics(m, lines);
-    // An AFM file (whose values the font keeps) that said 0 gets 0 back
-    // while the heights stay measured.
-    if (read && m == 0 && !font->type1Kept.metrics.empty()) KeepMetricsFileZeroHeights(*font, zero & 1, zero & 2);
+    if (const unsigned lines = read ? zero | missing : 15) font->MeasureVerticalMetrics(m, lines);
+  }
+  // An AFM file (whose values the font keeps) gets its heights back as it
+  // wrote them (none where it had none) while the font's stay measured.
+  if (read) {
+    KeepMetricsFileHeights(*font);
+    // A height beyond what a font holds is held within it.
+    for (const auto& held : font->type1Kept.metrics)
+      if ((held.key == "Ascender" || held.key == "Descender" || held.key == "XHeight" || held.key == "CapHeight" ||
+           held.key == "UnderlinePosition" || held.key == "UnderlineThickness") &&
+          std::fabs(std::strtod(held.file.c_str(), nullptr)) > INT16_MAX)
+        notes->push_back("the metrics file gives " + held.key + " " + held.file +
+                         ", which no font holds: " + held.font + " is taken");
   }
 }
 
-// The kind a file's first bytes show (Linux files carry no type codes).
+// The kind a file's first bytes show (Linux files carry no type codes);
+// only a regular file is looked into.
 int KindFromContent(const char* path) {
   auto kind = [](FileKind k) { return KindNumber(k); };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return -1;
-  char head[1024] = {};
-  in.read(head, sizeof head);
-  size_t n = size_t(in.gcount());
+  const std::string bytes = vx::UserFileHead(path, 1024);
+  if (bytes.empty()) return -1;
+  const char* head = bytes.data();
+  const size_t n = bytes.size();
   const uint8_t* b = reinterpret_cast<const uint8_t*>(head);
   auto starts = [&](const char* text) {
     return n >= std::strlen(text) && std::memcmp(head, text, std::strlen(text)) == 0;
@@ -428,6 +439,36 @@ int OPENFONTLIST::KindFromExtension(const char* path) {
 
 int OPENFONTLIST::KindFromFileType(const char* path) { return KindFromContent(path); }
 
+size_t FontFileLimit(FileKind kind) {
+  switch (kind) {
+    case FileKind::kType1Binary:
+    case FileKind::kType1Text:
+    case FileKind::kMultipleMasterPfb:
+    case FileKind::kMultipleMasterPfa:
+      return T1IMPORT::kFileLimit;
+    case FileKind::kIkOutline:
+    case FileKind::kPntOutline:
+      return kDigitizedFileLimit;
+    case FileKind::kProject:
+      return vx::kTextFileLimit;
+    // Resource data lies within 24-bit offsets of a fork.
+    case FileKind::kLwfn:
+    case FileKind::kSuitcase:
+    case FileKind::kDataForkSuitcase:
+      return size_t(64) << 20;
+    case FileKind::kNative:
+    case FileKind::kOlderNative:
+    case FileKind::kTrueType:
+    case FileKind::kOpenType:
+    case FileKind::kTrueTypeImport:
+    case FileKind::kCollection:
+    case FileKind::kCid:
+    case FileKind::kInkvale:
+      return vx::kFontFileLimit;
+  }
+  return vx::kFontFileLimit;
+}
+
 FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int addToList) {
   *code = 0;
   failureDetail.clear();
@@ -437,17 +478,23 @@ FONT* OPENFONTLIST::ReadFontFile(const char* path, int* code, int16_t face, int 
     failureDetail = std::move(detail);
     return nullptr;
   };
-  // Why a file could not be opened, read right after the attempt.
-  auto systemError = [] { return std::string(errno ? std::strerror(errno) : ""); };
+  // Every reader below takes only a regular file within the bound of its
+  // kind: a pipe or a device named as a font would block the read, or
+  // give bytes without end. Before the kind is looked for in the content.
+  if (std::string why = vx::UserFileProblem(path, vx::kAnyFileSize); !why.empty()) return fail(kOpenFileError, why);
   const int kind = KindFromExtension(path);
   if (kind < 0) return fail(kOpenNoKind);
+  const size_t limit = FontFileLimit(FileKind(kind));
+  if (std::string why = vx::UserFileProblem(path, limit); !why.empty()) return fail(kOpenFileError, why);
+  // Why a file could not be opened, read right after the attempt.
+  auto systemError = [limit] { return errno ? vx::UserFileErrorText(errno, limit) : std::string(); };
   FONT* font = nullptr;
   errno = 0;
   switch (FileKind(kind)) {
     case FileKind::kNative:
     case FileKind::kOlderNative: {
       KZDREADER reader(path);
-      if (!reader.IsOk()) return fail(kOpenFileError, systemError());
+      if (!reader.IsOk()) return fail(kOpenFileError, reader.openFailure);
       font = ReadNative(reader, interactive != 0, FileKind(kind) == FileKind::kOlderNative);
       if (!font) return fail(kOpenNativeError);
       break;
@@ -563,6 +610,7 @@ namespace {
 int CountSuitcaseFaces(const std::string& path) {
   const int kind = OPENFONTLIST::KindFromExtension(path.c_str());
   if (FileKind(kind) != FileKind::kSuitcase && FileKind(kind) != FileKind::kDataForkSuitcase) return 0;
+  if (!vx::UserFileProblem(path, FontFileLimit(FileKind(kind))).empty()) return 0;
   return SuitcaseFontCount(path);
 }
 

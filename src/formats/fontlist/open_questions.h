@@ -69,8 +69,11 @@ struct OPENQUESTIONS {
   // to be written and the font has none: 0 for No (generation stops).
   int (*askContinueWithoutNameRecords)(FONT* font) = nullptr;
   // (Also asked by TrueType generation.) Stored binary layout tables and
-  // features to compile: non-zero for the binary tables.
-  int (*askBinaryLayout)(FONT* font) = nullptr;
+  // features to compile: non-zero for the binary tables. `kerningChanged`:
+  // the kerning was edited since the binary tables were read, so they no
+  // longer hold it; the question says so and offers the compiled features
+  // first.
+  int (*askBinaryLayout)(FONT* font, bool kerningChanged) = nullptr;
   // Unicode mode for a font with few Unicode values: 0 for "Names" (the
   // cmap then follows the glyph names).
   int (*askUnicodeMode)(FONT* font) = nullptr;

@@ -3,6 +3,7 @@
 // the flag clear) each takes the default of its process-wide values.
 #include <memory>
 
+#include "formats/fontlist/generation_copy.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
 #include "model/font/font.h"
@@ -62,8 +63,9 @@ int OPENFONTLIST::CheckOpenContours(FONT* font, int index) {
 }
 
 int OPENFONTLIST::AskRebuildKernFeature(FONT* font, int index) {
-  // Only a question the user answers can replace the feature's text.
-  if (!font || !interactive) return 0;
+  // Only a question the user answers can replace the feature's text, and
+  // only kerning edited since the text was read or made asks it.
+  if (!font || !interactive || !font->KerningChangedSinceKernFeature()) return 0;
   OT_DATA* data = FontLayoutData(font, false);
   const int32_t block = data ? data->FindFeature("kern") : -1;
   OPENQUESTIONS& q = OpenQuestions();
@@ -77,4 +79,12 @@ int OPENFONTLIST::AskRebuildKernFeature(FONT* font, int index) {
   data->featureBlocks[size_t(block)]->SetName(built->Name());
   Notify(FontListEvent::kKernFeatureRebuilt);
   return 1;
+}
+
+void OPENFONTLIST::SettleKernFeature(FONT* font, GENERATIONCOPY& copy, int index) {
+  if (!font) return;
+  if (interactive && OpenQuestions().askRebuildKern)
+    AskRebuildKernFeature(font, index);
+  else if (font->KerningChangedSinceKernFeature())
+    copy.RebuildKernFeature();
 }

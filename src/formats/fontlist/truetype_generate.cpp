@@ -144,9 +144,15 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
   const bool kernFeature = options.TTEWriteKernFeature && work->CountKerningPairs(0) > 0 &&
                            !((work->ttInfo.head_flags & kTTKernTableOnly) && (flags & vx::kTTEKernTable));
   bool binary = preferences.TTEExportOT && options.TTENoReorder && HasStoredLayout(work);
+  // Binary tables read before the kerning was edited lack the edit; the
+  // compiled features hold it (and the rest of the layout with them), and
+  // are taken when nobody is asked.
+  const bool staleBinary = binary && compiled && font->KerningChangedSinceLayoutRead();
   if (binary && (compiled || kernFeature) && interactive && questions.askBinaryLayout) {
     SetCurrent(index);
-    binary = questions.askBinaryLayout(font) != 0;
+    binary = questions.askBinaryLayout(font, staleBinary) != 0;
+  } else if (staleBinary) {
+    binary = false;
   }
   if (binary || !preferences.OTCompileFeatures || !HasFeatureCode(work)) flags &= ~uint32_t(vx::kTTEFeatures);
   std::vector<uint32_t> leftOutTables;
@@ -177,7 +183,7 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     flags |= vx::kTTECodePage;
   }
 
-  if (interactive && (flags & vx::kTTEFeatures)) AskRebuildKernFeature(font, index);
+  if (flags & vx::kTTEFeatures) SettleKernFeature(font, copy, index);
 
   // A multiple-master font is written as its current instance.
   std::unique_ptr<FONT> instance;

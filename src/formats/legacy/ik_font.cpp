@@ -247,8 +247,8 @@ int ImportIkFont(const char* path, FONT** font, int16_t, const std::vector<CHARD
 }
 
 int ReadIkFontName(const char* path, char* buffer, int size) {
-  std::ifstream in(path ? path : "", std::ios::binary);
-  if (!in || !buffer || size <= 0) return 0;
+  std::ifstream in;
+  if (!vx::OpenUserStream(in, path ? path : "", kDigitizedFileLimit) || !buffer || size <= 0) return 0;
   char field[80] = {};
   in.seekg(18);
   in.read(field, 80);

@@ -60,7 +60,8 @@ void Finish(TEMPLATESTORE& store) {
 
 // 0 when the BDF font cannot serve (its message shown), else 1.
 int LoadFromBdf(TEMPLATESTORE& store, const char* path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  vx::OpenUserStream(in, path, vx::kFontFileLimit);
   int result = kBdfNoHeader;
   std::unique_ptr<BDFFONT> font(in ? ReadBDFFont(in, &result) : nullptr);
   if (result != kBdfOk || !font) {
@@ -98,7 +99,7 @@ int LoadFromCompressed(TEMPLATESTORE& store, const char* path) {
 
 int LoadFromPlain(TEMPLATESTORE& store, const char* path) {
   std::string bytes;
-  if (!vx::ReadWholeFile(path, &bytes) || bytes.empty()) return 0;
+  if (!vx::ReadUserFile(path, &bytes, nullptr, vx::kFontFileLimit) || bytes.empty()) return 0;
   store.cells.reserve(bytes.size() / kTemplatePlainRecord + 16);
   for (size_t at = 0; at + kTemplatePlainRecord <= bytes.size(); at += kTemplatePlainRecord) {
     const uint8_t* r = reinterpret_cast<const uint8_t*>(bytes.data()) + at;
@@ -155,9 +156,8 @@ int LoadTemplateFont(OPTIONS* options) {
 }
 
 bool IsCompressedTemplate(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[8];
-  return in && in.read(head, 8) && std::memcmp(head, kSignature, 8) == 0;
+  const std::string head = vx::UserFileHead(path, 8);
+  return head.size() == 8 && std::memcmp(head.data(), kSignature, 8) == 0;
 }
 
 int CStCompression::Decompress(const uint8_t* source, int32_t sourceLength, uint8_t* output, int32_t outputLength) {
@@ -184,7 +184,7 @@ void CStCompression::UndoXorDelta(uint8_t* buffer, int32_t length) {
 
 int STemplateFont::Load(const char* path) {
   std::string file;
-  if (!path || !vx::ReadWholeFile(path, &file)) return 0;
+  if (!path || !vx::ReadUserFile(path, &file, nullptr, vx::kFontFileLimit)) return 0;
   vx::SfntReader r(reinterpret_cast<const uint8_t*>(file.data()), file.size());
   char signature[8];
   if (!r.Bytes(signature, 8) || std::memcmp(signature, kSignature, 8) != 0) return 0;

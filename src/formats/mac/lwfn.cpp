@@ -62,7 +62,7 @@ int WriteLWFN(const uint8_t* pfb, size_t size, const std::string& path, vx::Fork
 int ConvertPFBToLWFN(const std::string& pfbPath, const std::string& lwfnPath, vx::ForkContainer fork,
                      std::string* detail) {
   std::vector<uint8_t> bytes;
-  if (!vx::ReadWholeFile(pfbPath, &bytes)) return -1;
+  if (!vx::ReadUserFile(pfbPath, &bytes, nullptr, vx::kFontFileLimit)) return -1;
   return WriteLWFN(bytes.data(), bytes.size(), lwfnPath, fork, detail);
 }
 

@@ -17,6 +17,7 @@
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
 #include "platform/file_access.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -120,6 +121,9 @@ int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& 
     return code;
   };
   struct stat st;
+  // The suitcase is read, given the new families and replaced: another
+  // process updating it meanwhile would lose its families or these.
+  const vx::FileSetLock update(out);
   std::unique_ptr<CVXXMacSuit> suit = OpenTarget(out, fork);
   if (suit->status != 0) return fail(suit->status, "the existing file " + out + " is no suitcase that can be read");
   std::map<std::string, CMacFOND*> families;
@@ -127,7 +131,8 @@ int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& 
   std::vector<std::unique_ptr<CMacFOND>> made;
   for (const SuitcaseSource& source : fonts) {
     std::vector<uint8_t> bytes;
-    if (!vx::ReadWholeFile(source.path, &bytes)) return fail(fnfErr, "cannot read " + source.path);
+    if (std::string why; !vx::ReadUserFile(source.path, &bytes, &why, vx::kFontFileLimit))
+      return fail(fnfErr, "cannot read " + source.path + ": " + why);
     FontFacts facts;
     if (!Facts(bytes, &facts)) return fail(-2, source.path + " is no font that can be read");
     const uint16_t style = uint16_t(source.style >= 0 ? source.style : facts.style);
@@ -224,11 +229,13 @@ int ExportMultipleMasterSuitcase(const FONT* font, const std::string& pfb, const
   };
   if (!font || !font->design || font->design->axisCount < 1 || font->LayerCount() < 2)
     return fail(-1, "the font has no design space");
+  const vx::FileSetLock update(out);
   std::unique_ptr<CVXXMacSuit> suit = OpenTarget(out, fork);
   if (suit->status != 0) return fail(suit->status, "the existing file " + out + " is no suitcase that can be read");
   std::vector<uint8_t> bytes;
   FontFacts facts;
-  if (!vx::ReadWholeFile(pfb, &bytes)) return fail(fnfErr, "cannot read " + pfb);
+  if (std::string why; !vx::ReadUserFile(pfb, &bytes, &why, vx::kFontFileLimit))
+    return fail(fnfErr, "cannot read " + pfb + ": " + why);
   if (!Facts(bytes, &facts) || !facts.type1) return fail(-2, pfb + " is no Type 1 font that can be read");
 
   // The LWFN file and its BLND resource come first: the families name it.

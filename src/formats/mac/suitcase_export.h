@@ -39,7 +39,10 @@ struct KeptSuitcaseFamily {
 // is replaced, and its other families and resources stay, or, with
 // `keep`, only the families it names stay. Nothing at `out` (or at an LWFN
 // path) changes unless the whole export succeeded, except LWFN files
-// written before a later failure. 0, or a negative code with `detail`.
+// written before a later failure. The suitcase's lock (vx::FileSetLock) is
+// held from the read to the replacement, so that exports into one
+// suitcase at once each keep the others' families. 0, or a negative code
+// with `detail`.
 int ExportSuitcase(const std::vector<SuitcaseSource>& fonts, const std::string& out, vx::ForkContainer fork,
                    const int16_t* sizes, int sizeCount, std::string* detail,
                    const std::vector<KeptSuitcaseFamily>* keep = nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <istream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +14,16 @@ struct FONT;
 
 // The naming lines that AFM and master metrics files share, from the
 // copyright comment to the italic angle; no weight line for a null weight.
-void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& block, const char* weight, const char* eol);
+// The texts whose bits `latin1` has (see FONTINFO::latin1Text) in Latin-1
+// bytes, the others as they are (UTF-8).
+void AppendAfmNameLines(std::string& out, const FONTINFOBLOCK& block, const char* weight, const char* eol,
+                        uint8_t latin1 = 0);
 
-// The box and vertical metric lines of a master, then the underline lines.
-void AppendAfmMetricLines(std::string& out, const MASTERRECORD& master, const FONTINFOBLOCK& block, const char* eol);
+// The box and vertical metric lines of a master, then the underline lines;
+// a keyword that `text` holds is written with that text, or not at all when
+// it is empty (see FONTINFO::headerText).
+void AppendAfmMetricLines(std::string& out, const MASTERRECORD& master, const FONTINFOBLOCK& block, const char* eol,
+                          const std::map<std::string, std::string>* text = nullptr);
 
 // Writes a metrics file beside its path and renames it over (a crash never
 // leaves half a file); 0 when written, 1 when it could not be.
@@ -55,15 +62,20 @@ void KeepMetricsFileKerning(FONT& font, const FONTINFO& file);
 // its track kerning.
 void KeepMetricsFileBoxes(FONT& font, const FONTINFO& file);
 void RestoreMetricsFileValues(FONTINFO& record, const FONT& font);
-// Heights an AFM file gave as 0 ("Ascender 0", as URW's do), which the
-// font measured from its glyphs when it was opened: kept with the font's
-// measured value, and given back to the record an AFM file is written from
-// while the font still has that value (the PFM and INF files take the
-// measured one).
 // After the font's own underline values were put back over those the
 // metrics file gave it (each file keeps its own): the file's underline is
 // held beside the font's, and given back to a metrics file written while
 // the font's is unchanged.
 void KeepMetricsFileUnderline(FONT& font);
-void KeepMetricsFileZeroHeights(FONT& font, bool ascender, bool descender);
+// The heights of an AFM file's header that the font measures from its
+// glyphs: those the file did not give and those it gave as 0 ("Ascender
+// 0", as URW's do), which no font really has (bits as in
+// FONTINFO::heightsGiven). Once they are measured, KeepMetricsFileHeights
+// holds each height the file gave otherwise than the font now says it
+// (absent, 0, with decimals, beyond the font's range) beside the font's
+// value; RestoreMetricsFileHeights gives the file's back to the record an
+// AFM file is written from while the font still has that value (the PFM
+// and INF files take the font's).
+unsigned MetricsFileHeightsToMeasure(const FONT& font);
+void KeepMetricsFileHeights(FONT& font);
 void RestoreMetricsFileHeights(FONTINFO& record, const FONT& font);

@@ -713,18 +713,27 @@ int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master
     weights.SetSingleMaster(std::min(master, M - 1));
   }
   FONTINFO record(font, &weights, false, preferences);
-  RestoreMetricsFileValues(record, *font);
+  record.latin1Text = font->type1Kept.known ? uint8_t(63 & ~font->type1Kept.utf8Strings) : 0;
   StrAssign(&record.menu_name, menu.c_str());
   StrAssign(&record.font_name, fontName.c_str());
   int result = -1;
   if (kinds & 2) {
-    // The AFM file's own heights where the font kept them; the other files
-    // take the font's.
-    const int32_t heights[2] = {record.master.ascender, record.master.descender};
+    // The AFM file's own values where the font kept them (its version,
+    // pitch, italic angle, underline, heights...); the other files take the
+    // font's.
+    const std::string version = record.version ? record.version : "";
+    const bool hadVersion = record.version != nullptr;
+    const double angle = record.italic_angle;
+    const uint32_t pitch = record.is_fixed_pitch;
+    const int16_t underline[2] = {record.underline_position, record.underline_thickness};
+    RestoreMetricsFileValues(record, *font);
     RestoreMetricsFileHeights(record, *font);
     result = WriteAFM(&record, fileFor(".afm").c_str(), flags);
-    record.master.ascender = heights[0];
-    record.master.descender = heights[1];
+    StrAssign(&record.version, hadVersion ? version.c_str() : nullptr);
+    record.italic_angle = angle;
+    record.is_fixed_pitch = pitch;
+    record.underline_position = underline[0];
+    record.underline_thickness = underline[1];
   }
   if (!(kinds & 8)) result = WriteINF(&record, fileFor(".inf").c_str(), flags);
   if (kinds & 1) result = WritePFM(&record, fileFor(".pfm").c_str(), flags, preferences);

@@ -86,7 +86,7 @@ bool ReadMetricsTemplate(METRICSTEMPLATELIST& list, std::string_view text) {
 
 bool ReadMetricsTemplateFile(METRICSTEMPLATELIST& list, const char* path) {
   std::string text;
-  if (!path || !vx::ReadWholeFile(path, &text, nullptr, kTemplateBytes)) {
+  if (!path || !vx::ReadUserFile(path, &text, nullptr, kTemplateBytes)) {
     list.Clear();
     return false;
   }

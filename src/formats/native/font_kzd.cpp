@@ -308,6 +308,7 @@ const vx::FIELD kValueFieldsAfterPanose[] = {
     VX_TT_VALUE(80, os2_fs_selection),    VX_TT_VALUE(81, os2_us_win_ascent),    VX_TT_VALUE(82, os2_us_win_descent),
     VX_TT_VALUE(92, os2_x_avg_width),     VX_TT_VALUE(93, os2_version),          VX_TT_VALUE(94, os2_us_max_context),
     VX_TT_VALUE(95, vhea_ascender),       VX_TT_VALUE(96, vhea_descender),       VX_TT_VALUE(97, vhea_line_gap),
+    VX_TT_VALUE(98, os2_avg_width_basis),
 };
 #undef VX_TT_VALUE
 
@@ -828,6 +829,8 @@ bool WriteType1Kept(const FONT& font, PACKSTREAM& s) {
     if (on) flags |= bit;
     bit <<= 1;
   }
+  // Above the flags, which older readers stop at.
+  flags |= int32_t(k.emptyZones & 15) << 9 | int32_t(k.utf8Strings & 63) << 13 | (k.lenIV ? 1 << 19 : 0);
   s.WriteNumber(flags);
   s.WriteNumber(k.stemSnapH);
   s.WriteNumber(k.stemSnapV);
@@ -858,11 +861,16 @@ bool WriteType1Kept(const FONT& font, PACKSTREAM& s) {
   s.WriteNumber(int32_t(k.metrics.size()));
   for (const auto& held : k.metrics)
     for (const std::string* text : {&held.key, &held.file, &held.font}) s.WriteString(text->c_str());
-  // Last, so that a reader that knows no more stops before it.
+  // Last, so that a reader that knows no more stops before them.
   s.WriteNumber(int32_t(k.kerning.size()));
   for (const auto& held : k.kerning) {
     for (const std::string* text : {&held.left, &held.right, &held.file}) s.WriteString(text->c_str());
     s.WriteNumber(held.font);
+  }
+  s.WriteNumber(int32_t(k.privateDict.size()));
+  for (const auto& [key, value] : k.privateDict) {
+    s.WriteString(key.c_str());
+    s.WriteString(value.c_str());
   }
   return s.IsWithinLimit();
 }
@@ -877,6 +885,9 @@ bool ReadType1Kept(FONT& font, PACKSTREAM& s) {
     *on = (flags & bit) != 0;
     bit <<= 1;
   }
+  k.emptyZones = uint8_t((flags >> 9) & 15);
+  k.utf8Strings = uint8_t((flags >> 13) & 63);
+  k.lenIV = (flags >> 19) & 1;
   k.stemSnapH = int8_t(std::clamp(snapH, -1, 12));
   k.stemSnapV = int8_t(std::clamp(snapV, -1, 12));
   std::vector<char> text(4096);
@@ -928,6 +939,14 @@ bool ReadType1Kept(FONT& font, PACKSTREAM& s) {
       for (std::string* text : {&held.left, &held.right, &held.file}) *text = string();
       if (!kzd::Number(s, held.font)) return false;
       k.kerning.push_back(std::move(held));
+    }
+  }
+  // The Private dictionary's other entries: absent from older documents.
+  if (s.Remaining() > 0) {
+    if (!kzd::Count(s, count, 2)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+      std::string key = string();
+      k.privateDict.emplace_back(std::move(key), string());
     }
   }
   if (!s.IsWithinLimit()) return false;
@@ -1086,6 +1105,11 @@ int WriteFontInfoSection(KZDWRITER& w, const FONT& font) {
   // Written only when it differs from a new font's, so files of fonts
   // that never set it stay as they were.
   if (ok && font.bluesOptionValue != 128) ok = WriteU32(w, kzdBluesOption, uint32_t(font.bluesOptionValue));
+  // The kerning the stored layout tables and the kern feature were made
+  // with, when known: a document saved after a kerning edit still knows
+  // them stale when it is opened again.
+  if (ok && font.layoutKerningStamp) ok = WriteU32(w, kzdLayoutKerningStamp, font.layoutKerningStamp);
+  if (ok && font.kernFeatureStamp) ok = WriteU32(w, kzdKernFeatureStamp, font.kernFeatureStamp);
   ok = ok && WriteU32(w, kzdAuxFlag, font.auxFlag ? 1u : 0u) &&
        WriteBlock(w, kzdAuxBlock, font.auxBlock, uint32_t(font.auxBlockBytes)) &&
        WriteBlock(w, kzdClassMetricsFlags, font.classMetricsFlags, uint32_t(font.classMetricsFlagsBytes)) &&
@@ -1364,6 +1388,12 @@ bool ReadInfoRecord(KZDREADER& r, FONT& font, int id, uint32_t length, int& mast
       if (length != 4) return r.Skip(length) != 0;
       if (!ReadLow(r, length, 4, v)) return false;
       font.auxFlag = int32_t(v & 1);
+      return true;
+    case kzdLayoutKerningStamp:
+    case kzdKernFeatureStamp:
+      if (length != 4) return r.Skip(length) != 0;
+      if (!ReadLow(r, length, 4, v)) return false;
+      (id == kzdLayoutKerningStamp ? font.layoutKerningStamp : font.kernFeatureStamp) = uint32_t(v);
       return true;
     case kzdStoredTable: {
       std::vector<uint8_t> body;

@@ -124,7 +124,9 @@ struct TTINFO;
   X(kzdMeasurement, 2032)           \
   X(kzdCustomDict, 2033)            \
   X(kzdType1Kept, 2040)             \
-  X(kzdBluesOption, 2041)
+  X(kzdBluesOption, 2041)           \
+  X(kzdLayoutKerningStamp, 2042)    \
+  X(kzdKernFeatureStamp, 2043)
 
 #define VX_KZD_ENUMERATOR(name, id) name = id,
 enum KzdInfoRecord : int { VX_KZD_INFO_RECORDS(VX_KZD_ENUMERATOR) };

@@ -1,5 +1,6 @@
 #include "formats/native/kzd_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -8,6 +9,7 @@
 
 #include "base/text_utils.h"
 #include "platform/byte_order.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -106,9 +108,16 @@ int KZDWRITER::WritePackedRecord(int id) {
 KZDREADER::KZDREADER(std::istream& in) : in_(&in) { MeasureEnd(); }
 
 KZDREADER::KZDREADER(const char* filePath) : path(filePath ? filePath : "") {
-  owned_ = std::make_unique<std::ifstream>(path, std::ios::binary);
+  owned_ = std::make_unique<std::ifstream>();
   in_ = owned_.get();
-  if (!owned_->is_open()) error = 1;
+  // Only a regular file is opened: a pipe would block the open.
+  openFailure = vx::UserFileProblem(path, vx::kFontFileLimit);
+  if (openFailure.empty()) owned_->open(path, std::ios::binary);
+  if (!owned_->is_open()) {
+    if (openFailure.empty()) openFailure = std::strerror(errno ? errno : EIO);
+    error = 1;
+    return;
+  }
   MeasureEnd();
 }
 

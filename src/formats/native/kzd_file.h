@@ -84,8 +84,10 @@ class KZDREADER {
   // Reads from a stream that the caller owns.
   explicit KZDREADER(std::istream& in);
   // Opens the file at path for reading and owns it; IsOk() tells whether
-  // it could be opened.
+  // it could be opened, and openFailure why not (only a regular file of
+  // at most kFontFileLimit bytes is opened).
   explicit KZDREADER(const char* filePath);
+  std::string openFailure;
   ~KZDREADER();
   KZDREADER(const KZDREADER&) = delete;
   KZDREADER& operator=(const KZDREADER&) = delete;

@@ -38,22 +38,30 @@ std::string NativeBackupPath(const char* path) {
 }
 
 int SaveNativeDocument(FONT* font, const char* path, int cellViewIndex, bool backup, std::string* error) {
-  auto fail = [&](const char* why) {
+  auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return 0;
   };
+  // The reason the system gave for a failed write, after the words.
+  auto failWriting = [&](const char* what) {
+    const int reason = errno;
+    return fail(reason ? std::string(what) + ": " + vx::WriteFailureText(reason) : std::string(what));
+  };
   if (!font || !path || !*path) return fail("no font or path");
   vx::SafeFile file(path);
-  if (!file.IsOpen()) return fail(std::strerror(file.Errno()));
+  if (!file.IsOpen()) return fail(vx::WriteFailureText(file.Errno()));
   {
     KZDWRITER writer(file.TempPath().c_str());
     writer.cellViewIndex = cellViewIndex;
-    if (!writer.IsOk() || !writer.WriteFont(font) || !writer.Close()) return fail("the document could not be written");
+    errno = 0;
+    if (!writer.IsOk() || !writer.WriteFont(font) || !writer.Close())
+      return failWriting("the document could not be written");
   }
-  if (!file.Flush()) return fail("the document could not be flushed to the disk");
+  if (!file.Flush())
+    return fail("the document could not be flushed to the disk: " + vx::WriteFailureText(file.Errno()));
   std::error_code ec;
   if (backup && fs::exists(path, ec) && !MakeBackup(path, NativeBackupPath(path)))
     return fail("the backup could not be made");
-  if (!file.Commit()) return fail(std::strerror(file.Errno()));
+  if (!file.Commit()) return fail(vx::WriteFailureText(file.Errno()));
   return 1;
 }

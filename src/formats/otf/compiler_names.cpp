@@ -75,9 +75,11 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     // A name with "#" (a comment in feature text, so no feature names the
     // glyph by it) that no alias covers goes to the compiler as its stand-in
     // too: the order file would skip it and the glyph would leave its place.
-    // So does a name of characters the compiler does not keep.
-    if (alias == aliases.end() &&
-        (working.find('#') != std::string::npos || !std::all_of(working.begin(), working.end(), IsWorkingChar)))
+    // So does a name of characters the compiler does not keep, and one
+    // that feature text cannot take for a glyph name ("1", which a kern
+    // feature would name).
+    if (alias == aliases.end() && (working.find('#') != std::string::npos || !IsFinalStart(working[0]) ||
+                                   !std::all_of(working.begin(), working.end(), IsWorkingChar)))
       working = final;
     // A name no PostScript name can spell is written as its alias, else as
     // itself with "_" for each character it cannot hold, made unique.

@@ -24,6 +24,7 @@
 #include "model/font/name_codes.h"
 #include "model/glyph/glyph.h"
 #include "opentype/compiler_text.h"
+#include "opentype/feature_includes.h"
 #include "platform/file_access.h"
 #include "platform/process.h"
 #include "platform/safe_file.h"
@@ -164,13 +165,20 @@ std::vector<std::string> TrimmedLines(const std::string& text) {
   return lines;
 }
 
+// The compiler's time: a minute, and a second more for every 32 KB of its
+// input (the font, the feature files, the glyph order), at most `cap`.
+int CompilerTimeLimit(uint64_t inputBytes, int cap) {
+  const uint64_t seconds = 60 + inputBytes / 32768;
+  return cap > 0 && seconds > uint64_t(cap) ? cap : int(seconds);
+}
+
 }  // namespace
 
 // ---- PathNames ----
 
 int MatchPathNamesFile(const std::string& file, const char* name, std::string& out, std::string* message) {
-  std::ifstream in(file);
-  if (!in) return 1;
+  std::ifstream in;
+  if (!vx::OpenUserStream(in, file, vx::kTextFileLimit)) return 1;
   const std::string wanted = name ? name : "";
   std::string line;
   int number = 0;
@@ -314,10 +322,11 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
   mainFeaturePath_ = featurePath ? featurePath : "";
   includeFolders_[0] = fontFolder.empty() ? FolderOf(mainFeaturePath_) : fontFolder;
   std::string text;
+  includedBytes_ = 0;
   if (featurePath) {
     if (!vx::FileExists(featurePath)) Fatal(sink, "Specifed feature file not found: " + mainFeaturePath_ + " ");
-    if (int error = 0; !vx::ReadWholeFile(featurePath, &text, &error))
-      Fatal(sink, "file error <" + std::string(std::strerror(error)) + "> [" + mainFeaturePath_ + "]");
+    if (std::string why; !vx::ReadUserFile(featurePath, &text, &why, kFeatureFileLimit))
+      Fatal(sink, "file error <" + why + "> [" + mainFeaturePath_ + "]");
   }
   // A lookup that calls itself would compile into a font whose layout
   // never ends: refused with its names.
@@ -329,36 +338,23 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
   // caller's feature folder and the PathNames folder, in that order; the
   // compiler gets the path found. A file found nowhere stays as written
   // and the compiler reports it.
+  // Every file the text includes, and what those include, is checked
+  // before the compiler opens any.
+  const std::vector<std::string> folders(std::begin(includeFolders_), std::end(includeFolders_));
+  std::vector<std::string> checked = folders;
+  checked.push_back(folder_.string());  // where the compiler runs
+  if (std::string why; !CheckFeatureIncludes(text, mainFeaturePath_.empty() ? "the feature text" : mainFeaturePath_,
+                                             checked, &why, &includedBytes_))
+    Fatal(sink, why);
   std::string resolved;
   size_t last = 0;
-  for (size_t at = text.find("include"); at != std::string::npos; at = text.find("include", at + 1)) {
-    size_t open = at + 7;
-    while (open < text.size() && std::isspace(uint8_t(text[open]))) ++open;
-    if (open >= text.size() || text[open] != '(') continue;
-    const size_t close = text.find(')', open);
-    if (close == std::string::npos) break;
-    size_t b = open + 1, e = close;
-    while (b < e && std::isspace(uint8_t(text[b]))) ++b;
-    while (e > b && std::isspace(uint8_t(text[e - 1]))) --e;
-    const std::string name = text.substr(b, e - b);
-    resolved += text.substr(last, at - last);
-    last = close + 1;
-    std::string found;
-    if (!name.empty() && name[0] == '/') {
-      found = name;
-    } else {
-      for (const std::string& folder : includeFolders_) {
-        if (folder.empty()) continue;
-        const std::string candidate = folder == "/" ? name : folder + "/" + name;
-        if (vx::FileExists(candidate)) {
-          found = candidate;
-          break;
-        }
-      }
-      if (found.empty() && vx::FileExists(name)) found = fs::absolute(name).string();
-    }
-    resolved += "include(" + (found.empty() ? name : found) + ")";
-    at = close;
+  for (const FeatureInclude& include : FeatureIncludes(text)) {
+    resolved += text.substr(last, include.begin - last);
+    last = include.end;
+    const std::vector<std::string> places = IncludePlaces(include.name, "", folders);
+    const auto found =
+        std::find_if(places.begin(), places.end(), [](const std::string& p) { return vx::FileExists(p); });
+    resolved += "include(" + (found == places.end() ? include.name : *found) + ")";
   }
   resolved += text.substr(last);
   // The table blocks follow the caller's text, so that its line numbers
@@ -370,13 +366,23 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
 void FEATURECOMPILER::WriteStagedFeatures(const FEATUREMESSAGE& sink, const std::string& text) {
   stagedLines_ = TrimmedLines(text);
   if (!WriteAll(folder_ / kFeatureName, text))
-    Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + (folder_ / kFeatureName).string() + "]");
+    Fatal(sink, "file error <" + vx::WriteFailureText(errno) + "> [" + (folder_ / kFeatureName).string() + "]");
 }
 
 int FEATURECOMPILER::RunTimed(const std::vector<std::string>& argv, std::string* output, std::string* why) {
   vx::ProgramOptions options;
   options.folder = folder_.string();
-  options.timeLimitSeconds = timeLimitSeconds;
+  // The inputs the arguments name (the font, the feature and order files),
+  // and the files the feature text includes.
+  uint64_t inputBytes = includedBytes_;
+  for (size_t i = 0; i + 1 < argv.size(); ++i) {
+    if (argv[i] != "-f" && argv[i] != "-ff" && argv[i] != "-gf" && argv[i] != "-cs" && argv[i] != "-ch") continue;
+    const fs::path input = fs::path(argv[i + 1]).is_absolute() ? fs::path(argv[i + 1]) : folder_ / argv[i + 1];
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(input, ec);
+    if (!ec) inputBytes += size;
+  }
+  options.timeLimitSeconds = CompilerTimeLimit(inputBytes, timeLimitSeconds);
   options.collectErrors = true;
   const auto start = std::chrono::steady_clock::now();
   const int status = vx::RunProgram(argv, options, output, why);
@@ -428,14 +434,15 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
                                       const OPTIONS& preferences, const COMPILERNAMES* known) {
   if (!font || !type1Path) Fatal(sink, "unknown file type [" + std::string(type1Path ? type1Path : "") + "]\n");
   {
-    std::ifstream in(type1Path, std::ios::binary);
-    char head[2] = {0, 0};
-    if (!in.read(head, 2)) Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + type1Path + "]");
+    if (std::string why = vx::UserFileProblem(type1Path, vx::kFontFileLimit); !why.empty())
+      Fatal(sink, "file error <" + why + "> [" + type1Path + "]");
+    const std::string head = vx::UserFileHead(type1Path, 2);
+    if (head.size() < 2) Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + type1Path + "]");
     const bool pfa = head[0] == 0x25 && head[1] == 0x21, pfb = uint8_t(head[0]) == 0x80 && head[1] == 0x01;
     if (!pfa && !pfb) Fatal(sink, "unknown file type [" + std::string(type1Path) + "]\n");
   }
   std::string userText;  // an unreadable feature file stops StageFeatures below
-  if (featurePath) vx::ReadWholeFile(featurePath, &userText);
+  if (featurePath) vx::ReadUserFile(featurePath, &userText, nullptr, kFeatureFileLimit);
   const std::string fontFolder = font->filePath ? FolderOf(font->filePath) : "";
   const std::string tables = FontTablesFeatureText(font, userText, preferences);
   NoteFeatureSource(font);
@@ -569,7 +576,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   const std::string menu = "[" + psName + "]\n\tf=" + names[0] + "\n\ts=" + names[1] + "\n";
   const fs::path input = fs::absolute(type1Path);
   if ((!cid && !WriteAll(folder_ / kGlyphOrderName, goadb)) || !WriteAll(folder_ / kMenuNamesName, menu))
-    Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + folder_.string() + "]");
+    Fatal(sink, "file error <" + vx::WriteFailureText(errno) + "> [" + folder_.string() + "]");
 
   std::vector<std::string> args = cid ? StageCidFont(sink, font, glyphNames.working, codes, psName)
                                       : std::vector<std::string>{"-f", input.string(), "-gf", kGlyphOrderName};
@@ -792,7 +799,7 @@ std::vector<std::string> FEATURECOMPILER::StageCidFont(const FEATUREMESSAGE& sin
     argv.push_back(name);
     argv.push_back(cidParts_[part].first);
   }
-  if (!written) Fatal(sink, "file error <" + std::string(std::strerror(errno)) + "> [" + folder_.string() + "]");
+  if (!written) Fatal(sink, "file error <" + vx::WriteFailureText(errno) + "> [" + folder_.string() + "]");
   // The staged feature text calls the glyphs by CID.
   if (std::string text; vx::ReadWholeFile(folder_ / kFeatureName, &text)) {
     WriteStagedFeatures(sink, CidFeatureText(text, cids));
@@ -863,7 +870,7 @@ int FEATURECOMPILER::CollectTables(int, FONT* font, const char* featurePath, FEA
   NoteFeatureSource(font);
   StageFeatures(sink_, featurePath, "", font->filePath ? FolderOf(font->filePath) : "");
   if (!WriteAll(folder_ / kStubName, StubType1Font(fontName, names)) || !WriteAll(folder_ / kGlyphOrderName, goadb))
-    Fatal(sink_, "file error <" + std::string(std::strerror(errno)) + "> [" + folder_.string() + "]");
+    Fatal(sink_, "file error <" + vx::WriteFailureText(errno) + "> [" + folder_.string() + "]");
   std::error_code ec;
   fs::remove(folder_ / kOutputName, ec);
   if (!Run(sink_,

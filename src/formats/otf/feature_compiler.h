@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/settings/options_fwd.h"
+#include "opentype/feature_includes.h"
 
 class FONT;
 struct COMPILERNAMES;
@@ -46,9 +47,6 @@ enum : uint16_t {
 // The feature file of the same name beside a font file ("Font.pfb" ->
 // "Font.fea"), which opening the font reads into its feature code.
 std::string FeatureFileBeside(const std::string& fontPath);
-
-// The most bytes a feature file may hold, far beyond any real one.
-inline constexpr size_t kFeatureFileLimit = size_t(64) << 20;
 
 class FEATURECOMPILER {
  public:
@@ -114,7 +112,8 @@ class FEATURECOMPILER {
   // (the benchmarks report the compiler's share from it).
   static double CompilerSeconds;
 
-  // Seconds the compiler may run before it is stopped.
+  // The most seconds the compiler may run before it is stopped; a run gets
+  // a minute and a second for every 32 KB of its input, within this.
   int timeLimitSeconds = 600;
 
  private:
@@ -152,6 +151,7 @@ class FEATURECOMPILER {
   std::filesystem::path folder_;
   std::string includeFolders_[3];
   std::string mainFeaturePath_;
+  uint64_t includedBytes_ = 0;
   // The staged main feature text by line, and the file the font's feature
   // code came from with its lines (none: messages name the staged text).
   std::vector<std::string> stagedLines_;

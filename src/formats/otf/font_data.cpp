@@ -62,6 +62,10 @@ std::string Quote(const std::u32string& text, bool mac) {
 
 int Scaled(int32_t value, double ratio) { return int(std::ceil(value * ratio - 0.5)); }
 
+// A signed line or height as the compiler takes it: within -32767 to 32767
+// (a metrics file may have given one beyond).
+int Signed(int32_t value, double ratio) { return std::clamp(Scaled(value, ratio), -32767, 32767); }
+
 // Whether the feature text has a "table <name> {" block of its own.
 bool Defines(const std::string& text, const char* table) {
   const size_t n = std::strlen(table);
@@ -179,9 +183,9 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
     // Type 1 import) leaves them to the compiler, which measures the font;
     // zeros would give lines no height.
     if (tt.os2_s_typo_ascender || tt.os2_s_typo_descender) {
-      out += "  TypoAscender " + std::to_string(Scaled(tt.os2_s_typo_ascender, ratio)) + ";\n";
-      out += "  TypoDescender " + std::to_string(Scaled(tt.os2_s_typo_descender, ratio)) + ";\n";
-      out += "  TypoLineGap " + std::to_string(Scaled(tt.os2_s_typo_line_gap, ratio)) + ";\n";
+      out += "  TypoAscender " + std::to_string(Signed(tt.os2_s_typo_ascender, ratio)) + ";\n";
+      out += "  TypoDescender " + std::to_string(Signed(tt.os2_s_typo_descender, ratio)) + ";\n";
+      out += "  TypoLineGap " + std::to_string(Signed(tt.os2_s_typo_line_gap, ratio)) + ";\n";
     }
     if (tt.os2_us_win_ascent || tt.os2_us_win_descent) {
       out += "  winAscent " + std::to_string(Scaled(tt.os2_us_win_ascent, ratio)) + ";\n";
@@ -202,9 +206,9 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
   if (!Defines(userText, "hhea")) {
     const bool own = (!exportOptions.TTEAutoWinAscDesc || (tt.head_flags & kTTOwnLineMetrics)) &&
                      (tt.hhea_ascender || tt.hhea_descender);
-    const int asc = own ? Scaled(tt.hhea_ascender, ratio) : Scaled(tt.os2_s_typo_ascender, ratio);
-    const int desc = own ? Scaled(tt.hhea_descender, ratio) : Scaled(tt.os2_s_typo_descender, ratio);
-    const int gap = own ? Scaled(tt.hhea_line_gap, ratio) : Scaled(tt.os2_s_typo_line_gap, ratio);
+    const int asc = own ? Signed(tt.hhea_ascender, ratio) : Signed(tt.os2_s_typo_ascender, ratio);
+    const int desc = own ? Signed(tt.hhea_descender, ratio) : Signed(tt.os2_s_typo_descender, ratio);
+    const int gap = own ? Signed(tt.hhea_line_gap, ratio) : Signed(tt.os2_s_typo_line_gap, ratio);
     if (asc || desc) {
       std::snprintf(line, sizeof line, "table hhea {\n  Ascender %d;\n  Descender %d;\n  LineGap %d;\n} hhea;\n\n", asc,
                     desc, gap);

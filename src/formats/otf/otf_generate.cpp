@@ -1,6 +1,7 @@
 #include "formats/otf/otf_generate.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -121,6 +122,7 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
 // file takes (WriteType1File).
 bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std::string* message,
                        const std::vector<__RECT<short>>* boxes, const std::vector<int32_t>* glyphs = nullptr) {
+  errno = 0;
   T1ESTREAM out(path.c_str(), 0);
   out.glyphBoxes = boxes;
   // Only the glyphs listed, when a list is given.
@@ -134,9 +136,11 @@ bool WriteScratchType1(FONT* font, const std::string& path, uint32_t flags, std:
   const int error = out.error;
   out.close();
   if (ok && !out.fail()) return true;
+  const int reason = errno;
   *message = error == T1ESTREAM::errOverflow ? "a glyph is too complex for a Type 1 charstring"
              : error == T1ESTREAM::errCancel ? "cancelled"
-                                             : "the font could not be written for the compiler";
+             : reason ? "the font could not be written for the compiler: " + vx::WriteFailureText(reason)
+                      : "the font could not be written for the compiler";
   return false;
 }
 
@@ -580,10 +584,26 @@ int OutlineXMin(const FONT* font, const GLYPH* g, int fallback) {
 
 }  // namespace
 
-// hmtx with each glyph's left side bearing its own xMin, and hhea's
-// summaries to match: the compiler takes the bearings from bounds of its
-// own that fall one unit short of most glyphs. The advances stay as
-// compiled. Empty when the tables cannot be read or nothing changes.
+// Whether a cmap maps no character in any of its subtables.
+bool MapsNothing(const vx::cmapTABLE& cmap) {
+  for (int32_t i = 0; i < cmap.ChildCount(); ++i) {
+    const vx::TTcmapSubtable* sub = cmap.Subtable(i);
+    if (!sub) continue;
+    if (!sub->rawBytes.empty()) return false;  // a format kept as read maps something
+    for (const vx::CmapGroup& group : sub->groups)
+      if (group.startGlyphID != 0 || group.endCharCode > group.startCharCode) return false;
+    for (uint16_t glyph : sub->glyphMap)
+      if (glyph != 0) return false;
+  }
+  return true;
+}
+
+// hmtx with each glyph's left side bearing its own xMin and its own
+// advance, and hhea's summaries to match: the compiler takes the bearings
+// from bounds of its own that fall one unit short of most glyphs, and reads
+// an advance beyond 32000 as 0 (as its Type 1 reader takes such a number
+// for the first operand of a division). Empty when the tables cannot be
+// read or nothing changes.
 SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const std::vector<int32_t>& order,
                                    const std::vector<__RECT<short>>* boxes) {
   std::vector<uint8_t> hhea = SfntTableBytes(image, "hhea"), hmtx = SfntTableBytes(image, "hmtx");
@@ -594,56 +614,52 @@ SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const s
   const size_t longCount = vx::GetU16BE(&hhea[34]), glyphs = order.size();
   if (longCount < 1 || longCount > glyphs || hmtx.size() < 4 * longCount + 2 * (glyphs - longCount)) return {};
   auto at = [&](size_t gid) { return gid < longCount ? 4 * gid + 2 : 4 * longCount + 2 * (gid - longCount); };
-  bool changed = false;
-  // A width read above 32,767 the model holds as its 16-bit pattern (a
-  // negative number), which the compiler cannot take: it goes back as read.
   std::vector<uint16_t> advances(glyphs);
-  bool widths = false;
+  std::vector<int16_t> bearings(glyphs);
   for (size_t gid = 0; gid < glyphs; ++gid) {
     advances[gid] = vx::GetU16BE(&hmtx[4 * std::min(gid, longCount - 1)]);
-    const GLYPH* g = order[gid] >= 0 ? font->GetGlyph(order[gid]) : nullptr;
-    if (g && g->metrics[0][0] < 0 && advances[gid] != uint16_t(g->metrics[0][0])) {
-      advances[gid] = uint16_t(g->metrics[0][0]);
-      widths = true;
-    }
+    bearings[gid] = int16_t(vx::GetU16BE(&hmtx[at(gid)]));
   }
+  bool changed = false, advanced = false;
   int32_t minLeft = 32767, minRight = 32767, extent = -32768;
   for (size_t gid = 0; gid < glyphs; ++gid) {
-    const int advance = advances[gid];
     const GLYPH* g = order[gid] >= 0 ? font->GetGlyph(order[gid]) : nullptr;
     if (!g) continue;
+    // A width read above 32,767 the model holds as its 16-bit pattern (a
+    // negative number): it goes back as that pattern.
+    const int own = PackedX(g->GetAdvance(0, nullptr));
+    if (uint16_t(own) != advances[gid]) {
+      advances[gid] = uint16_t(own);
+      advanced = changed = true;
+    }
     const __RECT<short> box = GlyphBox(font, g, order[gid], boxes);
     if (box.IsEmpty()) continue;
     // The outline's own least x (exact where it has fractions), rounded
     // once; a mask shown in the glyph's place holds its nodes, so there the
     // real outline's box tells it.
     const int16_t left = int16_t(g->maskShown ? box.left : OutlineXMin(font, g, box.left));
-    if (int16_t(vx::GetU16BE(&hmtx[at(gid)])) != left) {
-      vx::PutU16BE(&hmtx[at(gid)], uint16_t(left));
+    if (bearings[gid] != left) {
+      bearings[gid] = left;
       changed = true;
     }
     minLeft = std::min<int32_t>(minLeft, left);
-    minRight = std::min<int32_t>(minRight, advance - box.right);
+    minRight = std::min<int32_t>(minRight, advances[gid] - box.right);
     extent = std::max<int32_t>(extent, box.right);
   }
-  if (widths) {
-    // The table again, each glyph's width and bearing, the widths after the
-    // last different one left out.
-    size_t count = glyphs;
-    while (count > 1 && advances[count - 2] == advances[count - 1]) --count;
-    std::vector<uint8_t> made;
-    for (size_t gid = 0; gid < glyphs; ++gid) {
-      if (gid < count)
-        for (uint8_t b : {uint8_t(advances[gid] >> 8), uint8_t(advances[gid])}) made.push_back(b);
-      made.push_back(hmtx[at(gid)]);
-      made.push_back(hmtx[at(gid) + 1]);
-    }
-    hmtx = std::move(made);
-    vx::PutU16BE(&hhea[34], uint16_t(count));
-    vx::PutU16BE(&hhea[10], *std::max_element(advances.begin(), advances.end()));
-    changed = true;
-  }
   if (!changed) return {};
+  if (advanced) {
+    // An advance given back may break the run of equal advances the table
+    // ends with: every glyph gets a long metric.
+    hmtx.assign(4 * glyphs, 0);
+    for (size_t gid = 0; gid < glyphs; ++gid) {
+      vx::PutU16BE(&hmtx[4 * gid], advances[gid]);
+      vx::PutU16BE(&hmtx[4 * gid + 2], uint16_t(bearings[gid]));
+    }
+    vx::PutU16BE(&hhea[34], uint16_t(glyphs));
+    vx::PutU16BE(&hhea[10], *std::max_element(advances.begin(), advances.end()));
+  } else {
+    for (size_t gid = 0; gid < glyphs; ++gid) vx::PutU16BE(&hmtx[at(gid)], uint16_t(bearings[gid]));
+  }
   if (minLeft != 32767) {
     vx::PutU16BE(&hhea[12], uint16_t(int16_t(minLeft)));
     vx::PutU16BE(&hhea[14], uint16_t(int16_t(minRight)));
@@ -948,6 +964,46 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
         patches.emplace_back(Tag("cmap"), std::move(bytes));
     }
   }
+  // A font whose glyph names give no Unicode value (a symbol font, one of
+  // names like "a12") compiles to a cmap that maps nothing, which readers
+  // refuse: it gets a symbol cmap (3,0) of its encoding's codes, at U+F000
+  // plus the code, as Windows takes symbol fonts (and the Macintosh one
+  // maps the codes themselves).
+  std::pair<int, int> symbolCodes{256, -1};
+  {
+    const auto patched =
+        std::find_if(patches.begin(), patches.end(), [](const auto& p) { return p.first == Tag("cmap"); });
+    vx::cmapTABLE cmap;
+    if (font->encoding && cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap")) &&
+        MapsNothing(cmap)) {
+      const std::vector<int32_t>& order = orderOfCompiled();
+      if (order.empty()) return fail("the compiled font could not be read back");
+      std::vector<int32_t> compiledId(size_t(font->GlyphCount()), -1);
+      for (size_t id = 0; id < order.size(); ++id)
+        if (order[id] >= 0 && order[id] < font->GlyphCount()) compiledId[size_t(order[id])] = int32_t(id);
+      vx::cmapTABLE symbol;
+      vx::TTcmapSubtable* windows = symbol.GetOrAddSubtable(3, 0, 4);
+      vx::TTcmapSubtable* mac = symbol.GetOrAddSubtable(1, 0, 6);
+      for (int code = 0; code < 256; ++code) {
+        int g = -1;
+        const char* name = font->encoding->GetName(code);
+        if (!name || std::strcmp(name, ".notdef") == 0 || !font->FindGlyphByName(name, &g, 1) ||
+            compiledId[size_t(g)] <= 0)
+          continue;
+        windows->GlyphRef(0xF000 + uint32_t(code)) = uint16_t(compiledId[size_t(g)]);
+        mac->GlyphRef(uint32_t(code)) = uint16_t(compiledId[size_t(g)]);
+        symbolCodes = {std::min(symbolCodes.first, code), std::max(symbolCodes.second, code)};
+      }
+      if (symbolCodes.second >= 0) {
+        std::vector<uint8_t> bytes = symbol.Encode().bytes;
+        if (patched != patches.end())
+          patched->second = std::move(bytes);
+        else
+          patches.emplace_back(Tag("cmap"), std::move(bytes));
+        if (job.symbolCmap) *job.symbolCmap = true;
+      }
+    }
+  }
   const TTINFO& tt = font->ttInfo;
   // Vertical metrics, which the compiler makes only for CID fonts, for a
   // font read with them.
@@ -1021,12 +1077,30 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
         changed = true;
       }
     }
+    // A symbol cmap's codes: the first and last character, and the symbol
+    // character set.
+    if (symbolCodes.second >= 0 && os2.size() >= 82) {
+      put(64, 0xF000 + symbolCodes.first);
+      put(66, 0xF000 + symbolCodes.second);
+      vx::PutU32BE(&os2[78], 0x80000000u);  // no Latin character is mapped
+      changed = true;
+    }
     // A version 1 table (without the x-height and the context fields) stays
     // one: the compiler writes version 2 and above only.
     if (tt.os2_version == 1 && os2.size() > 86) {
       put(0, 1);
       os2.resize(86);
       changed = true;
+    }
+    // The average width as the TrueType output writes it: the compiler
+    // takes the mean of all advances whatever the table's version.
+    if (os2.size() >= 4) {
+      const double ratio = tt.head_units_per_em ? double(font->info.upm) / tt.head_units_per_em : 1.0;
+      const long width = std::lround(font->Os2AverageWidthToWrite(vx::GetU16BE(&os2[0])) * ratio);
+      if (vx::GetS16BE(&os2[2]) != width) {
+        put(2, width);
+        changed = true;
+      }
     }
     if (changed) patches.emplace_back(Tag("OS/2"), std::move(os2));
   }

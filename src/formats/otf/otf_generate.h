@@ -54,6 +54,9 @@ struct OTFGENERATION {
   // When given, tells whether the font was written CID-keyed (its glyphs
   // without names): more glyph names than a CFF table can hold.
   bool* cidKeyed = nullptr;
+  // When given, tells whether the font got a symbol cmap (3,0) of its
+  // encoding's codes: its glyph names give no Unicode value.
+  bool* symbolCmap = nullptr;
 };
 
 // Where the layout of an OpenType font can come from.

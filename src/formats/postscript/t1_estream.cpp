@@ -12,14 +12,19 @@
 
 #include "formats/postscript/t1_crypt.h"
 #include "model/glyph/glyph.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
 // The text of a string definition in the bytes PostScript keeps: plain
-// ASCII stays; UTF-8 text becomes Mac Roman when its only non-ASCII
-// character is the copyright sign, else ASCII with '?' for what is missing.
-std::string PostScriptBytes(const char* text) {
+// ASCII stays; for a font read from a Type 1 file, the bytes of the reading
+// its string was read with (Latin-1, or UTF-8 as it is); otherwise UTF-8
+// text becomes Mac Roman when its only non-ASCII character is the copyright
+// sign, else ASCII with '?' for what is missing.
+std::string PostScriptBytes(const char* text, int reading) {
+  if (reading == 2) return text;
   std::string out;
+  if (reading == 1 && (vx::Utf8ToLatin1(text, out) || !out.empty())) return out;
   bool onlyCopyright = true, ascii = true;
   for (const char* p = text; *p; ++p) {
     const auto c = static_cast<uint8_t>(*p);
@@ -217,8 +222,8 @@ void T1ESTREAM::WriteHeldArray(const FONT* font, const char* key, const int32_t*
   }
 }
 
-void T1ESTREAM::WriteStringDef(const char* text) {
-  std::string bytes = PostScriptBytes(text ? text : "");
+void T1ESTREAM::WriteStringDef(const char* text, int reading) {
+  std::string bytes = PostScriptBytes(text ? text : "", reading);
   if (bytes.size() > 65535) bytes.resize(65535);
   // Parentheses that pair up inside the text need no escape, and most
   // readers of the field (FreeType, fontTools, the AFDKO tools) keep

@@ -152,7 +152,9 @@ class T1ESTREAM : public std::ofstream {
   // the whole parts of the fractions it was read with (in any order), else
   // as WriteIntArray writes them.
   void WriteHeldArray(const FONT* font, const char* key, const int32_t* values, int count, int32_t low, int32_t high);
-  void WriteStringDef(const char* text);
+  // The bytes of a string: `reading` 0 for a font not read from a Type 1
+  // file (ASCII, the copyright sign in Mac Roman), 1 Latin-1, 2 UTF-8.
+  void WriteStringDef(const char* text, int reading = 0);
 
   // File structure.
   void CloseSegment(int nextType);  // nextType 0 writes the end marker
@@ -185,7 +187,10 @@ class T1ESTREAM : public std::ofstream {
   void WriteEncoding(FONT* font);
   void WritePrivate(FONT* font);
   void WriteCharStrings(FONT* font, const std::vector<int32_t>& indices, ProgressFn progress);
+  // A FontInfo string, in the reading its font was read with (TYPE1KEPT).
   void WriteStringItem(const char* key, const char* text);
+  bool keptStrings_ = false;
+  uint8_t utf8Strings_ = 0;
 
   // Charstrings of prepared glyphs (the single-master builder).
   void BuildHintSubrs(const std::vector<int32_t>& indices);

@@ -350,6 +350,19 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   if (options & kAutohint) {
     hinter = std::make_unique<CAutoHint>(1, font);
     hinter->removeHints = !(options & kAutohintKeepHints);
+    // A font without zones is written without them (its Private dictionary
+    // is out already); the hinter gets zones measured for it alone.
+    if (font->info.blue_values_num <= 0 && font->info.other_blues_num <= 0) {
+      const int32_t blues = font->info.blue_values_num, others = font->info.other_blues_num;
+      const MASTERTABLE masters = font->masters;
+      const int modified = font->modified;
+      font->AutoZones();
+      hinter->SetMaster(0);
+      font->info.blue_values_num = blues;
+      font->info.other_blues_num = others;
+      font->masters = masters;
+      font->SetModified(modified);
+    }
   }
   const EXARRAY<GLYPH*>& glyphs = *font->glyphs;
   auto own = [&](int gi) {
@@ -511,12 +524,22 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
 }
 
 void T1ESTREAM::WriteStringItem(const char* key, const char* text) {
+  static const struct {
+    const char* key;
+    uint8_t bit;
+  } kStrings[] = {{"/version", 1},  {"/Notice", 2},      {"/Copyright", 4},
+                  {"/FullName", 8}, {"/FamilyName", 16}, {"/Weight", 32}};
+  int reading = keptStrings_ ? 1 : 0;
+  for (const auto& s : kStrings)
+    if (keptStrings_ && std::strcmp(key, s.key) == 0 && (utf8Strings_ & s.bit)) reading = 2;
   WriteToken(key);
-  WriteStringDef(text);
+  WriteStringDef(text, reading);
 }
 
 void T1ESTREAM::WriteFontInfo(FONT* font, const char* dictLine) {
   const FONTINFOBLOCK& info = font->info;
+  keptStrings_ = font->type1Kept.known;
+  utf8Strings_ = font->type1Kept.utf8Strings;
   outputMode = 1;
   const bool v1 = (options & kVersion1) != 0, test = (options & kTestFont) != 0;
   WriteToken("%!PS-AdobeFont-1.0:");
@@ -568,12 +591,18 @@ void T1ESTREAM::WriteFontInfo(FONT* font, const char* dictLine) {
   WriteToken("/isFixedPitch");
   WriteBool(info.is_fixed_pitch != 0);
   WriteToken("def", true);
-  WriteToken("/UnderlinePosition");
-  WriteClampedInt(info.underline_position, -2000, 2000);
-  WriteToken("def", true);
-  WriteToken("/UnderlineThickness");
-  WriteClampedInt(info.underline_thickness, -2000, 2000);
-  WriteToken("def", true);
+  // As read, with the decimals it had, while it rounds to the font's value.
+  for (const auto& [key, value] : {std::pair{"/UnderlinePosition", info.underline_position},
+                                   std::pair{"/UnderlineThickness", info.underline_thickness}}) {
+    WriteToken(key);
+    const auto held = std::find_if(font->type1Kept.fractions.begin(), font->type1Kept.fractions.end(),
+                                   [&](const auto& e) { return e.first == key && e.second.size() == 1; });
+    if (held != font->type1Kept.fractions.end() && std::lround(held->second[0]) == value)
+      WriteNumber(held->second[0], "%.10g");
+    else
+      WriteClampedInt(value, -2000, 2000);
+    WriteToken("def", true);
+  }
   // An embedding restriction the font carries is written even when the
   // option does not ask for the entry, so that a conversion keeps it.
   // So is an entry the font was read with, even at 0.
@@ -734,8 +763,9 @@ void T1ESTREAM::WritePrivate(FONT* font) {
   const FONTINFOBLOCK& info = font->info;
   const MASTERRECORD& r = record_;
   const TYPE1KEPT& kept = font->type1Kept;  // what the font was read with
-  WriteToken(masterCount > 1 && multipleMaster ? "dup /Private 22 dict dup begin" : "dup /Private 18 dict dup begin",
-             true);
+  // Room for the entries kept from the font read too.
+  const size_t size = (masterCount > 1 && multipleMaster ? 22 : 18) + kept.privateDict.size() + (kept.lenIV ? 1 : 0);
+  WriteToken(("dup /Private " + std::to_string(size) + " dict dup begin").c_str(), true);
   WriteToken("/RD { string currentfile exch readstring pop } executeonly def", true);
   WriteToken("/ND { noaccess def } executeonly def", true);
   WriteToken("/NP { noaccess put } executeonly def", true);
@@ -743,12 +773,21 @@ void T1ESTREAM::WritePrivate(FONT* font) {
     const char* key;
     const int32_t* values;
     int count, capacity;
-  } zones[] = {{"/BlueValues", r.blue_values, info.blue_values_num, 14},
-               {"/OtherBlues", r.other_blues, info.other_blues_num, 10},
-               {"/FamilyBlues", r.family_blues, info.family_blues_num, 14},
-               {"/FamilyOtherBlues", r.family_other_blues, info.family_other_blues_num, 10}};
+    uint8_t empty;  // the bit of TYPE1KEPT::emptyZones
+  } zones[] = {{"/BlueValues", r.blue_values, info.blue_values_num, 14, 1},
+               {"/OtherBlues", r.other_blues, info.other_blues_num, 10, 2},
+               {"/FamilyBlues", r.family_blues, info.family_blues_num, 14, 4},
+               {"/FamilyOtherBlues", r.family_other_blues, info.family_other_blues_num, 10, 8}};
   for (const auto& z : zones) {
-    if (z.count <= 0) continue;
+    if (z.count <= 0) {
+      // An empty list the font was read with stays empty (no zones), as an
+      // absent one stays absent.
+      if (kept.known && (kept.emptyZones & z.empty)) {
+        WriteToken(z.key);
+        WriteToken("[ ] ND", true);
+      }
+      continue;
+    }
     WriteToken(z.key);
     WriteHeldArray(font, z.key, z.values, std::min(z.count, z.capacity), -4000, 4000);
     WriteToken(" ND", true);
@@ -808,6 +847,13 @@ void T1ESTREAM::WritePrivate(FONT* font) {
     WriteNumber(font->masters.forceBoldThreshold, "%.10g");
     WriteToken("def", true);
   }
+  // Entries the model has no field for, as the font was read with them.
+  for (const auto& [key, value] : kept.privateDict) {
+    WriteToken(key.c_str());
+    WriteToken(value.c_str());
+    WriteToken("def", true);
+  }
+  if (kept.lenIV) WriteToken("/lenIV 4 def", true);  // the leading bytes of every charstring
   WriteToken("/password 5839 def", true);
   if (!(options & kTestFont) && info.unique_id > 0) {
     WriteToken("/UniqueID");

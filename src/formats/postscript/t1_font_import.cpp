@@ -21,6 +21,7 @@
 #include "base/error_texts.h"
 #include "base/ps_keywords.h"
 #include "base/text_utils.h"
+#include "formats/postscript/t1_encoding_program.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t42_import.h"
 #include "framework/settings/options.h"
@@ -30,6 +31,7 @@
 #include "model/font/font_naming.h"
 #include "model/font/mm_design.h"
 #include "platform/safe_file.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -159,7 +161,28 @@ struct IMPORTSTATE {
     return true;
   }
 
-  bool ReadEncoding();
+  // A FontInfo string's bytes as the model's UTF-8 text: bytes that are
+  // UTF-8 already as they are (the string's bit noted), others as Latin-1.
+  std::string ModelText(const char* bytes, uint8_t bit) {
+    uint8_t& utf8 = font->type1Kept.utf8Strings;
+    utf8 = uint8_t(utf8 & ~bit);
+    if (!vx::IsValidUtf8(bytes)) return vx::Latin1ToUtf8(bytes);
+    for (const char* p = bytes; *p; ++p)
+      if (static_cast<uint8_t>(*p) >= 0x80) {
+        utf8 = uint8_t(utf8 | bit);
+        break;
+      }
+    return bytes;
+  }
+
+  // A zone list read as an empty array is written so again.
+  void KeepEmptyZones(uint8_t bit, int32_t count) {
+    if (t.error) return;
+    uint8_t& empty = font->type1Kept.emptyZones;
+    empty = count == 0 ? uint8_t(empty | bit) : uint8_t(empty & ~bit);
+  }
+
+  bool ReadEncoding(const std::vector<std::string>& first);
   void KeepEntry(std::vector<std::pair<std::string, std::string>>& into);
   void ReadDesignPositions();
   void ReadDesignMap();
@@ -169,31 +192,22 @@ struct IMPORTSTATE {
   void ComposeSeacs();
 };
 
-bool IMPORTSTATE::ReadEncoding() {
+bool IMPORTSTATE::ReadEncoding(const std::vector<std::string>& first) {
   if (!font->encoding) font->encoding = new ENCODING();
   font->encoding->Clear();
   const int size = 256;
   for (int i = 0; i < size; ++i) font->encoding->SetName(i, nullptr);
-  auto next = [&]() {
-    while (t.ReadToken(token)) {
-      if (t.error) return false;
-      if (strcasecmp(token, "dup") == 0 || strcasecmp(token, "def") == 0) return true;
-    }
-    return false;
-  };
-  bool more = next();
-  while (more && strcasecmp(token, "dup") == 0 && !t.error) {
-    const int32_t code = t.ReadInt();
-    if (!t.ReadToken(token)) break;
-    const char* name = token[0] ? token + 1 : token;
-    if (!font->encoding->HasName(name) && code >= 0) {
-      if (code < size)
-        font->encoding->SetName(code, name);
-      else
-        t.error = T1IMPORT::errEncodingCode;
-    }
-    more = next();
+  // The program that builds the array is run, so that every code it gives
+  // a name keeps it: a glyph at two codes, and codes copied from others.
+  const T1ENCODINGPROGRAM program = RunEncodingProgram(t, first);
+  for (size_t code = 0; code < program.names.size(); ++code) {
+    if (program.names[code].empty()) continue;
+    if (code < size)
+      font->encoding->SetName(int(code), program.names[code].c_str());
+    else if (!t.error)
+      t.error = T1IMPORT::errEncodingCode;
   }
+  if (program.rangeError && !t.error) t.error = T1IMPORT::errEncodingCode;
   if (!t.error) {
     if (!font->customEncoding) font->customEncoding = new ENCODING();
     font->encodingId = 0;
@@ -393,24 +407,28 @@ void IMPORTSTATE::HandleKey(int key) {
         else
           font->SetEncodingByName(first);
       } else {
-        ReadEncoding();
+        ReadEncoding({first, token});
       }
       break;
     }
     case kwBlueValues:
       ReadPerMasterInts([](MASTERRECORD& r) { return r.blue_values; }, 14, &info.blue_values_num);
+      KeepEmptyZones(1, info.blue_values_num);
       t.SkipDefinition();
       break;
     case kwOtherBlues:
       ReadPerMasterInts([](MASTERRECORD& r) { return r.other_blues; }, 10, &info.other_blues_num);
+      KeepEmptyZones(2, info.other_blues_num);
       t.SkipDefinition();
       break;
     case kwFamilyBlues:
       ReadPerMasterInts([](MASTERRECORD& r) { return r.family_blues; }, 14, &info.family_blues_num);
+      KeepEmptyZones(4, info.family_blues_num);
       t.SkipDefinition();
       break;
     case kwFamilyOtherBlues:
       ReadPerMasterInts([](MASTERRECORD& r) { return r.family_other_blues; }, 10, &info.family_other_blues_num);
+      KeepEmptyZones(8, info.family_other_blues_num);
       t.SkipDefinition();
       break;
     case kwBlueScale:
@@ -495,14 +513,26 @@ void IMPORTSTATE::HandleKey(int key) {
       break;
     case kwLanguageGroup:
     case kwRndStemUp:
-    case kwMinFeature:
-    case kwPassword:
     case kwExpansionFactor:
     case kwErode:
+      // Kept as written (a number, a boolean, Erode's procedure), for the
+      // writer to give back; the model has no field for them.
+      if (t.decrypting && !inBlend) {
+        const std::string key = token, code = ReadCodeToDefinition();
+        auto& held = font->type1Kept.privateDict;
+        std::erase_if(held, [&](const auto& e) { return e.first == key; });
+        if (!code.empty()) held.emplace_back(key, code);
+        break;
+      }
+      t.SkipDefinition();
+      break;
+    case kwMinFeature:
+    case kwPassword:
       t.SkipDefinition();
       break;
     case kwLenIV:
       t.lenIV = t.ReadInt();
+      font->type1Kept.lenIV = true;
       t.SkipDefinition();
       break;
     case kwUniqueID:
@@ -536,7 +566,7 @@ void IMPORTSTATE::HandleKey(int key) {
       break;
     case kwVersion:
       if (!ignoring && t.ReadString(longString.data(), 4096)) {
-        SetString(info.version, longString.data());
+        SetString(info.version, ModelText(longString.data(), 1).c_str());
         const char* d = longString.data();
         while (*d && (*d < '0' || *d > '9')) ++d;
         unsigned short major = 0, minor = 0;
@@ -562,7 +592,12 @@ void IMPORTSTATE::HandleKey(int key) {
                        : kw == kwFullName   ? info.full_name
                        : kw == kwFamilyName ? info.family_name
                                             : info.weight;
-        SetString(field, longString.data());
+        const uint8_t bit = kw == kwNotice       ? 2
+                            : kw == kwCopyright  ? 4
+                            : kw == kwFullName   ? 8
+                            : kw == kwFamilyName ? 16
+                                                 : 32;
+        SetString(field, ModelText(longString.data(), bit).c_str());
       }
       if (kw == kwNotice || kw == kwCopyright)
         t.SkipDefinition();
@@ -578,8 +613,15 @@ void IMPORTSTATE::HandleKey(int key) {
     case kwUnderlinePosition:
     case kwUnderlineThickness:
       if (!ignoring) {
-        (kw == kwUnderlinePosition ? info.underline_position : info.underline_thickness) =
-            static_cast<int16_t>(t.ReadInt());
+        // To the nearest unit; a value with decimals (69.8242) is kept as
+        // read for the writer too.
+        const char* key = kw == kwUnderlinePosition ? "/UnderlinePosition" : "/UnderlineThickness";
+        const double v = std::clamp(t.ReadReal(), -32767.0, 32767.0);
+        const int16_t whole = static_cast<int16_t>(std::lround(v));
+        (kw == kwUnderlinePosition ? info.underline_position : info.underline_thickness) = whole;
+        auto& kept = font->type1Kept.fractions;
+        std::erase_if(kept, [&](const auto& e) { return e.first == key; });
+        if (v != whole) kept.emplace_back(key, std::vector<double>{v});
         underlineSeen[kw == kwUnderlinePosition ? 0 : 1] = true;
         t.underlineRead[kw == kwUnderlinePosition ? 0 : 1] = true;
       }
@@ -875,7 +917,8 @@ bool ImportType1Font(T1IMPORT& t, FONT*& font, T1IMPORT::ProgressFn progress, ui
       const int key = T1IMPORT::LookupKeyword(s.token);
       if (key == 0 && s.token[0] == '/' && !t.decrypting && s.inFontInfo)
         s.KeepEntry(font->type1Kept.fontInfo);
-      else if (key == 0 && !t.decrypting && std::strcmp(s.token, "/StrokeWidth") == 0)
+      else if (key == 0 && !t.decrypting &&
+               (std::strcmp(s.token, "/StrokeWidth") == 0 || std::strcmp(s.token, "/WMode") == 0))
         s.KeepEntry(font->type1Kept.fontDict);
       else
         s.HandleKey(key);
@@ -972,9 +1015,10 @@ bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, st
   // Written beside the target and renamed over it once complete.
   vx::SafeFile file(path);
   if (!file.IsOpen())
-    return fail(std::string("cannot create a file beside ") + path + ": " + std::strerror(file.Errno()));
+    return fail(std::string("cannot create a file beside ") + path + ": " + vx::WriteFailureText(file.Errno()));
   int ok = 0;
   int error = 0;
+  errno = 0;
   {
     T1ESTREAM out(file.TempPath().c_str(), pfa ? 1 : 0);
     out.glyphList = glyphList;
@@ -986,11 +1030,13 @@ bool WriteType1File(FONT* font, const char* path, bool pfa, uint32_t options, st
     if (out.fail()) ok = 0;
   }
   if (!ok) {
+    // The system's reason of a failed write (the file-size limit, a full disk).
+    const int reason = errno;
     file.Discard();
     if (error == T1ESTREAM::errMultipleMaster) return fail("multiple-master Type 1 output is not available");
     if (error == T1ESTREAM::errOverflow) return fail("a glyph is too complex for a Type 1 charstring");
     if (error == T1ESTREAM::errCancel) return fail("cancelled");
-    return fail(std::string("cannot write ") + path);
+    return fail(std::string("cannot write ") + path + (reason ? ": " + vx::WriteFailureText(reason) : ""));
   }
   if (!file.Commit()) return fail(file.Error());
   return true;

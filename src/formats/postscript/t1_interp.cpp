@@ -375,9 +375,15 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
       case 9:  // closepath: contours close implicitly
         // Hints replaced just before the closepath belong to the closing
         // segment: the point is the contour's last node reached again.
-        if (lastSwitch_ >= 0 && replaceList.data[lastSwitch_].index == tempGlyph->nodeCount &&
-            tempGlyph->nodeCount - contourStart_ > 1)
-          replaceList.data[lastSwitch_].index = 1 - tempGlyph->nodeCount;
+        // Every replacement made there moves, in its order (a font may
+        // replace twice in a row).
+        if (lastSwitch_ >= 0 && tempGlyph->nodeCount - contourStart_ > 1)
+          for (int i = replaceList.count - 1; i >= 0; --i) {
+            REPLACERECORD& r = replaceList.data[i];
+            if (r.type != 255) continue;
+            if (r.index != tempGlyph->nodeCount) break;
+            r.index = 1 - tempGlyph->nodeCount;
+          }
         break;
       case 13:  // hsbw sbx wx
         if (!need(2)) break;

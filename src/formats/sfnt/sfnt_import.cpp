@@ -352,13 +352,17 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
       record->SetData(kern.data(), int(kern.size()));
       font->storedTables.Append(&record, 1);
     }
-    font->ttInfo.apple_kerning = font->KerningFingerprint();
+    font->ttInfo.apple_kerning = font->KerningStamp();
   };
   auto markMadeNames = [&]() {
     if (namesMade)
       for (int i = 0; i < font->GlyphCount(); ++i)
         if (GLYPH* g = font->GetGlyph(i)) g->flags |= kGlyphNameMade;
     keepAppleKern();
+    // The kerning that the layout tables and the kern feature read hold,
+    // against which later edits are told.
+    font->layoutKerningStamp = font->kernFeatureStamp = font->KerningStamp();
+    font->auxFlag = 0;
     return 0;
   };
   // 6. Layout only when asked for.

@@ -324,6 +324,11 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
     ImportKernPairs(font);
   }
   font->masters.masters[0].force_bold = (font->info.font_style & 32) ? 1 : 0;
+  // The average the advances read give, in the file's units: the value
+  // read is written back while they still give it.
+  if (tt.os2_version >= 0 && font->info.upm)
+    tt.os2_avg_width_basis =
+        RoundToLong(font->Os2AverageWidth(tt.os2_version) * double(head->unitsPerEm) / font->info.upm);
   if (!(flags & kTTIKeepHints)) tt.ScaleToUnitsPerEm(font->info.upm);
   if (!(flags & kTTIKeepHints)) tt.ReleasePrograms();
   font->InvalidateNameIndex();

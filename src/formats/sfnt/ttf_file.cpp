@@ -5,15 +5,36 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_access.h"
+
 namespace vx {
+
+namespace {
+
+// A file opened only for reading is one a user named: only a regular file,
+// within the 31-bit positions of these objects (a pipe would block the
+// open, a device give bytes without end). errno tells why one was refused
+// (ENODEV, EFBIG: UserFileErrorText). Other opens are the callers' own.
+int OpenSfntFile(const std::string& path, int openFlags, int mode) {
+  if ((openFlags & (O_ACCMODE | O_CREAT)) == O_RDONLY) {
+    int error = 0;
+    const int fd = OpenUserFile(path, size_t(INT32_MAX), &error);
+    if (fd < 0) errno = error;
+    return fd;
+  }
+  return ::open(path.c_str(), openFlags | O_CLOEXEC, mode);
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- descriptor
 
 TTF_FILE_PC::TTF_FILE_PC(const std::string& path, int openFlags, int mode) {
-  descriptor = ::open(path.c_str(), openFlags | O_CLOEXEC, mode);
+  descriptor = OpenSfntFile(path, openFlags, mode);
   if (descriptor < 0) status = -1;
 }
 
@@ -143,7 +164,7 @@ int32_t TTF_FILE_RAM::GetLength() { return block ? dataLength : 0; }
 // ------------------------------------------------------------------ buffered
 
 TTF_FILE_BUFFERED::TTF_FILE_BUFFERED(const std::string& path, int openFlags) : openFlags_(openFlags) {
-  descriptor_ = ::open(path.c_str(), openFlags | O_CLOEXEC, 0666);
+  descriptor_ = OpenSfntFile(path, openFlags, 0666);
   Init();
 }
 

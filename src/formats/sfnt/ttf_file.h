@@ -24,7 +24,8 @@ class TTF_FILE {
   int32_t status = 0;
 };
 
-// A file through a POSIX descriptor.
+// A file through a POSIX descriptor. Opened for reading only, the path must
+// name a regular file (see ReadUserFile): a pipe or device fails the open.
 class TTF_FILE_PC : public TTF_FILE {
  public:
   TTF_FILE_PC(const std::string& path, int openFlags, int mode = 0644);
@@ -70,7 +71,8 @@ class TTF_FILE_RAM : public TTF_FILE {
 };
 
 // A file read and written through a window of 64 KB, so that the small
-// reads and writes of the table code become large transfers.
+// reads and writes of the table code become large transfers. A path opened
+// for reading only must name a regular file, as for TTF_FILE_PC.
 class TTF_FILE_BUFFERED : public TTF_FILE {
  public:
   static constexpr int32_t kWindow = 65536;

@@ -2,6 +2,9 @@
 #include "formats/sfnt/tth_interpreter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,7 @@
 #include "geometry/contours/curve_conversion.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/file_access.h"
 
 const char* const IDS_TTH_SINGLE_UNTOUCHED = "IDS_TTH_SINGLE_UNTOUCHED";
 const char* const IDS_TTH_SINGLE_ALIGNED = "IDS_TTH_SINGLE_ALIGNED";
@@ -918,31 +922,108 @@ int TTH_INTERPRETER::SaveToTextFile(const char* path) const {
   return (std::fclose(f) == 0 && ok) ? 0 : -1;
 }
 
-int TTH_INTERPRETER::LoadFromTextFile(const char* path) {
-  FILE* f = std::fopen(path, "r");
-  if (!f) return -1;
-  std::unique_ptr<FILE, int (*)(FILE*)> closer(f, std::fclose);
-  char word[64];
-  int count = 0;
-  auto header = [&]() { return std::fscanf(f, "%d %63s", &count, word) == 2 && count >= 0; };
+namespace {
+
+// The words of a hinting text file, read as fscanf's "%d" and "%s" would
+// read them, but without overflow: a number beyond 64 bits reads as the
+// nearest 64-bit value, which every range check refuses. LastNumber() is
+// the number as the file spells it.
+class HintingTextWords {
+ public:
+  explicit HintingTextWords(const std::string& text) : text_(text) {}
+  bool Number(long long* value) {
+    Skip();
+    const char* start = text_.c_str() + at_;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(start, &end, 10);
+    if (end == start) return false;
+    last_.assign(start, size_t(end - start));
+    at_ += size_t(end - start);
+    *value = v;
+    return true;
+  }
+  const std::string& LastNumber() const { return last_; }
+  // A word of at most `limit` characters (more are left for the next read,
+  // as a field width does).
+  bool Word(std::string* word, size_t limit) {
+    Skip();
+    const size_t start = at_;
+    while (at_ < text_.size() && at_ - start < limit && !std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+    word->assign(text_, start, at_ - start);
+    return at_ > start;
+  }
+  // The line the next word stands on, from 1.
+  int Line() {
+    Skip();
+    return 1 + int(std::count(text_.begin(), text_.begin() + long(at_), '\n'));
+  }
+
+ private:
+  void Skip() {
+    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+  }
+  const std::string& text_;
+  size_t at_ = 0;
+  std::string last_;
+};
+
+// A hinting text file holds glyph coordinates and zones in font units,
+// which TrueType keeps in 16 bits.
+constexpr long long kHintingUnitMin = INT16_MIN, kHintingUnitMax = INT16_MAX;
+// Such a file holds a few lines a point and a command: megabytes are more
+// than any glyph's.
+constexpr size_t kHintingTextFileLimit = size_t(16) << 20;
+
+}  // namespace
+
+int TTH_INTERPRETER::LoadFromTextFile(const char* path, std::string* why) {
+  std::string text, reason;
+  if (!path || !vx::ReadUserFile(path, &text, &reason, kHintingTextFileLimit)) {
+    if (why) *why = std::string(path ? path : "") + ": " + reason;
+    return -1;
+  }
+  HintingTextWords words(text);
+  // A number outside [low, high] stops the read with -4.
+  int refused = 0;
+  // The check follows each number's read, so the number it names is the last read.
+  auto inRange = [&](long long v, long long low, long long high, const char* what, int line) {
+    if (v >= low && v <= high) return true;
+    if (why)
+      *why = std::string(path) + ": line " + std::to_string(line) + ": the " + what + " " + words.LastNumber() +
+             " lies outside " + std::to_string(low) + " to " + std::to_string(high);
+    refused = -4;
+    return false;
+  };
+  long long count = 0;
+  std::string word;
+  auto header = [&]() { return words.Number(&count) && words.Word(&word, 63) && count >= 0; };
   if (!header()) return 0;
   baseOutline.clear();
-  for (int i = 0; i < count; ++i) {
-    int x = 0, y = 0, t = 0;
-    if (std::fscanf(f, "%d %d %d", &x, &y, &t) != 3) break;
+  for (long long i = 0; i < count; ++i) {
+    const int line = words.Line();
+    long long x = 0, y = 0, t = 0;
+    if (!words.Number(&x) || !inRange(x, kHintingUnitMin, kHintingUnitMax, "x coordinate", line) || !words.Number(&y) ||
+        !inRange(y, kHintingUnitMin, kHintingUnitMax, "y coordinate", line) || !words.Number(&t) ||
+        !inRange(t, INT_MIN, INT_MAX, "point type", line))
+      break;
     TTH_POINT p;
-    p.x = x * 64;
-    p.y = y * 64;
+    p.x = int32_t(x) * 64;
+    p.y = int32_t(y) * 64;
     p.type = uint16_t(t);
     baseOutline.push_back(p);
   }
   outline = baseOutline;
+  if (refused) return refused;
   auto readZones = [&](std::vector<TTH_ZONE>& list) {
     list.clear();
     if (!header()) return false;
-    for (int i = 0; i < count; ++i) {
-      int a = 0, b = 0;
-      if (std::fscanf(f, "%d %d", &a, &b) != 2) return false;
+    for (long long i = 0; i < count; ++i) {
+      const int line = words.Line();
+      long long a = 0, b = 0;
+      if (!words.Number(&a) || !inRange(a, kHintingUnitMin, kHintingUnitMax, "zone position", line) ||
+          !words.Number(&b) || !inRange(b, kHintingUnitMin, kHintingUnitMax, "zone width", line))
+        return false;
       list.push_back({int16_t(a), int16_t(b)});
     }
     return true;
@@ -950,10 +1031,11 @@ int TTH_INTERPRETER::LoadFromTextFile(const char* path) {
   auto readStems = [&](std::vector<int32_t>& list) {
     list.clear();
     if (!header()) return false;
-    for (int i = 0; i < count; ++i) {
-      int w = 0;
-      if (std::fscanf(f, "%d", &w) != 1) return false;
-      list.push_back(w);
+    for (long long i = 0; i < count; ++i) {
+      const int line = words.Line();
+      long long w = 0;
+      if (!words.Number(&w) || !inRange(w, kHintingUnitMin, kHintingUnitMax, "stem width", line)) return false;
+      list.push_back(int32_t(w));
     }
     return true;
   };
@@ -963,19 +1045,28 @@ int TTH_INTERPRETER::LoadFromTextFile(const char* path) {
   hstems = baseHstems;
   vstems = baseVstems;
   commands.DeleteAll();
+  if (refused) return refused;
   if (!ok || !header()) return 0;
-  for (int i = 0; i < count; ++i) {
-    char m[32];
-    if (std::fscanf(f, "%31s", m) != 1) break;
-    for (char* c = m; *c; ++c) *c = char(std::tolower(static_cast<unsigned char>(*c)));
+  for (long long i = 0; i < count; ++i) {
+    std::string m;
+    const int line = words.Line();
+    if (!words.Word(&m, 31)) break;
+    for (char& c : m) c = char(std::tolower(static_cast<unsigned char>(c)));
     int code = -1;
     for (int k = 0; k < 24 && code < 0; ++k)
-      if (std::strcmp(kMnemonics[k], m) == 0) code = k;
+      if (m == kMnemonics[k]) code = k;
     if (code < 0) return -2;
     auto* c = static_cast<TTH_BASIC_COMMAND*>(CreateCommand(code));
     if (!c) return -3;
-    for (uint32_t k = 0; k < c->paramCount; ++k)
-      if (std::fscanf(f, "%d", &c->params[k]) != 1) break;
+    for (uint32_t k = 0; k < c->paramCount; ++k) {
+      long long v = 0;
+      if (!words.Number(&v)) break;
+      if (!inRange(v, INT_MIN, INT_MAX, "command parameter", line)) {
+        delete c;
+        return refused;
+      }
+      c->params[k] = int32_t(v);
+    }
     Append(c);
   }
   return 0;

@@ -265,9 +265,12 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   void OutlineBounds(int32_t box[4]) const;
 
   // Hinting text file: 0 success, -1 the file cannot be opened (or written),
-  // -2 an unknown mnemonic, -3 a mnemonic that makes no command.
+  // -2 an unknown mnemonic, -3 a mnemonic that makes no command, -4 a
+  // number outside its range (a coordinate, zone or stem outside 16 bits,
+  // a parameter outside 32). On -1 and -4 `why` (when given) names the
+  // file and the reason.
   int SaveToTextFile(const char* path) const;
-  int LoadFromTextFile(const char* path);
+  int LoadFromTextFile(const char* path, std::string* why = nullptr);
 
   // Autohinter: replaces the commands from the glyph's PostScript hints and
   // links, by the options word.

@@ -112,7 +112,7 @@ int CAppPreferences::ImportOptionsFile(const char* path) {
     return 0;
   };
   std::string t;
-  if (!path || !vx::ReadWholeFile(path, &t))
+  if (!path || !vx::ReadUserFile(path, &t, nullptr, vx::kTextFileLimit))
     return fail(std::string("The file ") + (path ? path : "") + " cannot be opened.");
   if (t.empty()) return fail("The file is empty.");
   const size_t n = t.size();

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "base/sys_utils.h"
@@ -130,9 +130,10 @@ void ScanMacros(EventMacroTable* registry) {
 
 bool ReadMacroTitle(const char* path, char* title, size_t size) {
   if (!path || !title || size == 0) return false;
-  std::ifstream in(path, std::ios::binary);
+  // The first line, of a regular file only.
+  std::istringstream in(vx::UserFileHead(path, 4096));
   std::string line;
-  if (in.is_open() && std::getline(in, line) && line.compare(0, 6, "#VXM: ") == 0) {
+  if (std::getline(in, line) && line.compare(0, 6, "#VXM: ") == 0) {
     line = line.substr(6);
     size_t end = line.find_first_of("\r\n");
     if (end != std::string::npos) line.resize(end);
@@ -144,9 +145,8 @@ bool ReadMacroTitle(const char* path, char* title, size_t size) {
 }
 
 bool ReadScriptFile(const std::string& path, std::string* text, std::string* why) {
-  constexpr size_t kScriptFileLimit = size_t(16) << 20;
   std::string reason;
-  if (!vx::ReadUserFile(path, text, &reason, kScriptFileLimit)) {
+  if (!vx::ReadUserFile(path, text, &reason, vx::kTextFileLimit)) {
     *why = path + " cannot be read: " + reason;
     return false;
   }
@@ -164,7 +164,7 @@ bool ReadScriptFile(const std::string& path, std::string* text, std::string* why
 bool LoadMacroFile(MACRORECORD* record, const char* path, int32_t category) {
   if (!record || !path) return false;
   std::string text;
-  if (!vx::ReadWholeFile(path, &text)) return false;
+  if (!vx::ReadUserFile(path, &text, nullptr, vx::kTextFileLimit)) return false;
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   while (!text.empty() && (unsigned char)text.back() < 33) text.pop_back();
   text += '\n';

@@ -72,8 +72,14 @@ void LoadNumber(CAppPreferences* app, const char* key, T& field) {
   field = T(app->GetOptionInt(key, int32_t(field)));
 }
 
-void LoadColor(CAppPreferences* app, const char* key, OPTIONCOLOR& field) {
+// A colour whose built-in default is opaque and whose stored alpha byte is
+// 0 was written without its alpha byte (as the colour pages of older
+// versions did): it is read opaque, or a glyph window's background and pens
+// would be transparent. Colours whose alpha byte is a flag (the mask pen's,
+// 0 by default) are read as stored.
+void LoadColor(CAppPreferences* app, const char* key, OPTIONCOLOR& field, uint32_t builtIn) {
   field = OPTIONCOLOR::FromARGB(uint32_t(app->GetOptionInt(key, int32_t(field.ToARGB()))));
+  if (field.alpha == 0 && (builtIn >> 24) == 0xFF) field.alpha = 0xFF;
 }
 
 // A missing key keeps the field exactly, also beyond the persisted precision.
@@ -263,7 +269,7 @@ void OPTIONS::Load(CAppPreferences* app) {
 #define OPT_U16(name, def) LoadNumber(app, #name, name);
 #define OPT_U8(name, def) LoadNumber(app, #name, name);
 #define OPT_CODE(name, def) LoadNumber(app, #name, name);
-#define OPT_COLOR(name, def) LoadColor(app, #name, name);
+#define OPT_COLOR(name, def) LoadColor(app, #name, name, def);
 #define OPT_SCALED(name, def, scale) LoadScaled(app, #name, name, scale);
 #define OPT_RATIO(name, def) LoadRatio(app, #name, name);
 #define OPT_TEXT(name, capacity, def, always) LoadText(app, #name, name, capacity, always);

@@ -3,6 +3,7 @@
 #include "geometry/contours/contour_direction.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -134,6 +135,11 @@ namespace {
 struct HINTSTEPS {
   std::vector<std::vector<REPLACERECORD>> sets;
   std::vector<int> atNode, atClose;
+  // The sets a place switches through before the one in force there (a
+  // font may replace twice in a row, or before its first moveto), by the
+  // place's key (a node, or -n for the closing segment of node n's
+  // contour): none of them is in force at a step, and each is kept.
+  std::map<int32_t, std::vector<int>> through;
 };
 
 bool HasReplacement(const GLYPH* g) {
@@ -170,6 +176,14 @@ HINTSTEPS ReadHintSteps(const GLYPH* g) {
       if (at == key) current = set;
     return current;
   };
+  for (size_t i = 0; i < switches.size(); ++i) {
+    const int32_t at = switches[i].first;
+    // The initial set, replaced before the first drawing.
+    if (at == 0 && steps.through.count(0) == 0) steps.through[0].push_back(0);
+    bool later = false;
+    for (size_t j = i + 1; j < switches.size() && !later; ++j) later = switches[j].first == at;
+    if (later) steps.through[at].push_back(switches[i].second);
+  }
   const int n = g->nodeCount;
   steps.atNode.assign(size_t(n), 0);
   steps.atClose.assign(size_t(n), -1);
@@ -199,9 +213,14 @@ void WriteHintSteps(GLYPH* g, const HINTSTEPS& steps) {
     for (const REPLACERECORD& r : steps.sets[size_t(set)]) *rep.GetAt(rep.count) = r;
     current = set;
   };
+  auto place = [&](int set, int32_t at) {
+    if (const auto through = steps.through.find(at); through != steps.through.end())
+      for (int s : through->second) use(s, at);
+    use(set, at);
+  };
   for (int k = 0; k < g->nodeCount; ++k) {
-    use(steps.atNode[size_t(k)], k);
-    if (ClosesContour(g, k)) use(steps.atClose[size_t(k)], -k);
+    place(steps.atNode[size_t(k)], k);
+    if (ClosesContour(g, k)) place(steps.atClose[size_t(k)], -k);
   }
 }
 
@@ -253,6 +272,35 @@ int ReverseContour(GLYPH* g, int i) {
       newEnd > s && after.atNode[size_t(s) + 1] >= 0 ? after.atNode[size_t(s) + 1] : before.atNode[size_t(e)];
   for (int k = s; k <= newEnd; ++k)
     if (after.atNode[size_t(k)] < 0) after.atNode[size_t(k)] = after.atNode[size_t(k == s ? s : k - 1)];
+  // The sets each place switched through, at the place met now between the
+  // same two segments, in the other order: the switch before segment k
+  // (between segments k - 1 and k) comes now before segment k - 1. Segment
+  // j is met now at node j - 1, or as the closing segment where it is the
+  // first and the start was dropped; the move's switch stays at the move,
+  // and so do those the other order leaves with no place between two
+  // segments. Other contours keep theirs.
+  auto before_ = [&](int j) -> int32_t {  // the place before segment j, now
+    return dropped && j == s + 1 ? -newEnd : map[size_t(j) - 1];
+  };
+  for (const auto& [at, sets] : before.through) {
+    const int k = at >= 0 ? at : -at;
+    std::vector<int> order = sets;
+    if (k < s || k > e) {
+      const int moved = map[size_t(k)];
+      after.through[at >= 0 ? moved : -moved] = sets;
+      continue;
+    }
+    std::reverse(order.begin(), order.end());
+    int32_t place = s;
+    if (at == s)
+      order = sets;
+    else if (at > s + 1)
+      place = before_(k - 1);
+    else if (at == s + 1 && closed && !dropped)
+      place = -newEnd;
+    std::vector<int>& list = after.through[place];
+    list.insert(at == s ? list.begin() : list.end(), order.begin(), order.end());
+  }
   WriteHintSteps(g, after);
   return delta;
 }

@@ -128,9 +128,18 @@ void Blender::PrepareOutline(GLYPH& g, double scale) const {
     g.Transform(0, scale, scale, 0, 1);
     for (size_t k = 0; k < shifts.size(); ++k) g.components->data[k].shift[0] = shifts[k];
   }
-  if (g.HasOffCurvePoints()) ConvertToCubic(&g);
+  const bool quadratic = g.HasOffCurvePoints();
+  if (quadratic) ConvertToCubic(&g);
   CorrectDirections(&g, 0);
+  // The caches go, not the hint replacement, which the turned contours kept
+  // on their nodes (the cubic nodes of a quadratic outline have no table).
+  EXARRAY<REPLACERECORD> replace;
+  if (g.hints && !quadratic) replace.Assign(&g.hints->replace);
   g.InvalidateCaches();
+  if (replace.count > 0) {
+    g.hints->replace.Assign(&replace);
+    g.UpdateHintReplaceFlags();
+  }
 }
 
 bool Blender::Glyph(int i, BLENDFONTSRESULT& result) {
@@ -142,8 +151,13 @@ bool Blender::Glyph(int i, BLENDFONTSRESULT& result) {
   if (!InScope(A->name)) return false;
 
   GLYPH a(*A, 0, nullptr), b(*B, 0, nullptr);
-  a.InvalidateCaches();
-  b.InvalidateCaches();
+  // Fresh caches, each master's hint replacement kept (see MasterHints).
+  for (GLYPH* g : {&a, &b}) {
+    EXARRAY<REPLACERECORD> replace;
+    if (g->hints) replace.Assign(&g->hints->replace);
+    g->InvalidateCaches();
+    if (replace.count > 0) g->hints->replace.Assign(&replace);
+  }
 
   // Components take part only when both have the same number of them; of
   // different parts both outlines are decomposed instead.
@@ -174,7 +188,65 @@ bool Blender::Glyph(int i, BLENDFONTSRESULT& result) {
   return true;
 }
 
+// The hints of a two-master blend: each master's own stems on its layer,
+// replaced as the masters replace them, so that an instance at a master's
+// corner has that master's hints and one between has the sets of both.
+// Masters whose hints differ in number or replacement give the first
+// master's (a glyph it leaves unhinted stays so), each stem on the second
+// layer where the outline's nodes carry it there, and its replacement
+// table where the outline kept its nodes.
+void MasterHints(GLYPH& r, const GLYPH& a, const GLYPH& b) {
+  auto count = [](const GLYPH& g, int kind) { return g.hints ? g.hints->HintCount(kind) : 0; };
+  delete r.hints;
+  r.hints = nullptr;
+  if (count(a, 1) + count(a, 2) == 0 || r.layers != 2) return;
+  bool same =
+      count(a, 1) == count(b, 1) && count(a, 2) == count(b, 2) && a.hints->replace.count == b.hints->replace.count;
+  for (int k = 0; same && k < a.hints->replace.count; ++k)
+    same = a.hints->replace.data[k].type == b.hints->replace.data[k].type &&
+           a.hints->replace.data[k].index == b.hints->replace.data[k].index;
+  auto* hints = new GLYPHHINTS(2);
+  for (int kind = 1; kind <= 2; ++kind)
+    for (int i = 0; i < count(a, kind); ++i) {
+      SHINT two[2] = {a.hints->Hint(kind, i)[0], a.hints->Hint(kind, i)[0]};
+      HLINK link;
+      SHINT both[2];
+      if (same)
+        two[1] = b.hints->Hint(kind, i)[0];
+      else if (GLYPH::HintToLink(link, &r, two, kind, 0) && HLINK::ToHint(link, &r, both, kind))
+        two[1] = both[1];
+      hints->AddHint(kind, two);
+    }
+  if (same || a.nodeCount == r.nodeCount) {
+    hints->replace.Assign(&a.hints->replace);
+  } else {
+    // The first master's replacement points on the blend's nodes: each on
+    // the node that took its node's point (in order), or no table.
+    EXARRAY<REPLACERECORD> placed;
+    placed.Assign(&a.hints->replace);
+    int from = 0;
+    bool found = true;
+    for (int k = 0; k < placed.count && found; ++k) {
+      REPLACERECORD& rec = placed.data[k];
+      if (rec.type != 255) continue;
+      const int node = rec.index >= 0 ? rec.index : -rec.index;
+      found = node < a.nodeCount;
+      if (!found) break;
+      const uint32_t point = a.GetNode(node)->GetPoint(0, 0, a.layers);
+      int at = from;
+      while (at < r.nodeCount && r.GetNode(at)->GetPoint(0, 0, r.layers) != point) ++at;
+      found = at < r.nodeCount;
+      if (!found) break;
+      rec.index = rec.index >= 0 ? at : -at;
+      from = at;
+    }
+    if (found) hints->replace.Assign(&placed);
+  }
+  r.hints = hints;
+}
+
 bool Blender::BlendModeOne(GLYPH& a, GLYPH& b, bool componentsMatched, ResultGlyph& record) {
+  if (a.hints) a.hints->ConvertLinksToHints(&a);
   if (b.hints) b.hints->ConvertLinksToHints(&b);
   GLYPH* r = b.DoubleLayers();
   if (!r) return false;
@@ -199,7 +271,7 @@ bool Blender::BlendModeOne(GLYPH& a, GLYPH& b, bool componentsMatched, ResultGly
   const uint32_t advance = uint32_t(uint16_t(a.metrics[0][0])) | uint32_t(uint16_t(a.metrics[0][1])) << 16;
   // An empty first master has nothing to fit.
   const int fitted = a.nodeCount == 0 && b.nodeCount == 0 ? 1 : SetLayerOutline(r, &a, advance, 0, flags);
-  if (r->hints) r->hints->ConvertHintsToLinks(r, 0, 0, 0);
+  MasterHints(*r, a, b);
   r->ClearKerning();
   record.index = dest_.AddGlyph(r, 0);
   return fitted == 1;

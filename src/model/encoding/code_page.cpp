@@ -13,6 +13,7 @@
 #include "base/sys_utils.h"
 #include "base/text_utils.h"
 #include "model/encoding/data_folders.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -153,7 +154,8 @@ const int32_t* CODEPAGE::GetPage(int high) const {
 
 int CODEPAGE::Load(const char* path) {
   if (!path) return 0;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  vx::OpenUserStream(in, path, vx::kTextFileLimit);
   if (!in) return 0;
   char line[256];
   ReadLine(in, line);
@@ -212,7 +214,8 @@ int ReadCodePageHeader(const char* path, char* name) {
   if (!path) return -50;
   std::string file = std::filesystem::path(path).filename().string();
   if (!MatchWildcard("*.cpg", file.c_str())) return -50;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  vx::OpenUserStream(in, path, vx::kTextFileLimit);
   if (!in) return -50;
   char line[256];
   ReadLine(in, line);
@@ -371,7 +374,8 @@ void FreeUnicodeRanges() {
 int LoadUnicodeRanges(const char* path) {
   FreeUnicodeRanges();
   if (!path) return 0;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  vx::OpenUserStream(in, path, vx::kTextFileLimit);
   if (!in) return 0;
   char line[256];
   ReadLine(in, line);

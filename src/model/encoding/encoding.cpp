@@ -13,6 +13,7 @@
 #include "base/text_utils.h"
 #include "model/encoding/data_folders.h"
 #include "model/encoding/name_table.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -197,8 +198,8 @@ char* NewString(const char* text) {
 
 // Reads the header line of an encoding file: identifier, name and group.
 bool ReadHeader(const char* path, int* identifier, std::string* name, std::string* group) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  std::ifstream in;
+  if (!vx::OpenUserStream(in, path, vx::kTextFileLimit)) return false;
   char line[1024];
   ReadTextLine(in, line, sizeof line - 1);
   if (std::strncmp(line, kEncodingHeader, kEncodingHeaderLength) != 0) return false;
@@ -336,7 +337,7 @@ bool ENCODING::Load(const char* path) {
   Clear();
   FillUnencoded();
   std::ifstream in;
-  if (path) in.open(path, std::ios::binary);
+  if (path) vx::OpenUserStream(in, path, vx::kTextFileLimit);
   if (!path || !in) {
     // Unreadable: the caller learns it, so that nothing is renamed by
     // an encoding that holds only generated names.
@@ -409,7 +410,8 @@ bool ENCODINGLIBRARY::LoadFiles(const std::vector<std::string>& files) {
   Clear();
   bool found = false;
   for (const std::string& path : files) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in;
+    vx::OpenUserStream(in, path, vx::kTextFileLimit);
     char line[256];
     ReadTextLine(in, line, 254);
     if (std::strncmp(line, kEncodingHeader, kEncodingHeaderLength) != 0 || !std::strchr(line, ';')) continue;

@@ -219,7 +219,7 @@ bool NextLine(std::string& text, size_t& pos, LINE* line) {
 
 bool NAMETABLE::Load(const char* path) {
   Clear();
-  if (!path || !vx::ReadWholeFile(path, &text_)) return false;
+  if (!path || !vx::ReadUserFile(path, &text_, nullptr, vx::kTextFileLimit)) return false;
   size_t pos = 0;
   LINE line;
   if (!NextLine(text_, pos, &line) || line.length < sizeof(kNameTableHeader) - 1 ||

@@ -84,6 +84,8 @@ FONT::FONT(int withEncoding)
       upmBeforeEdit(-1),
       modified(0),
       auxFlag(0),
+      layoutKerningStamp(0),
+      kernFeatureStamp(0),
       transferToken(NewTransferToken()) {
   std::memset(infoExtra, 0, sizeof(infoExtra));
   bigUnicodes.defaultItem = BIGUNICODE{-1, 0xFFFFFFFFu};

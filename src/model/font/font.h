@@ -36,6 +36,9 @@ class FONT_OTDATA {
   // New layout data holding a copy of this one's feature text and nothing
   // else (what an instance of the font carries); nullptr for none.
   virtual FONT_OTDATA* CopyFeatureCodeOnly() const { return nullptr; }
+  // The font's units per em changed by `ratio`: every value in font units
+  // (positions in the feature code, the values of the lookups read) follows.
+  virtual void ScaleUnits(double ratio) { (void)ratio; }
 };
 
 // How well a metrics record fits a font (FONT::CompareMetrics).
@@ -166,7 +169,13 @@ class FONT {
   char selectedFeature[64];
   int32_t upmBeforeEdit;
   int32_t modified;
+  // The kerning-changed flag: set by kerning edits, cleared when a kern
+  // feature is made from the kerning.
   int32_t auxFlag;
+  // KerningStamp() when the stored layout tables were read and when the
+  // kern feature's text was read or made (0: not recorded).
+  uint32_t layoutKerningStamp;
+  uint32_t kernFeatureStamp;
   TYPE1KEPT type1Kept;
   // Names this font in packed glyph blocks (the copy source), so that a
   // paste can ask whether the source is still open. Random per font object
@@ -311,7 +320,13 @@ class FONT {
 
   // ---- Merging, units per em and font-wide metrics ----
   void MergeFonts(const FONT* source, unsigned flags);
-  void ChangeUnitsPerEm(int newUpm, int flags);
+  // Scales everything held in font units: the glyphs (with the caller's
+  // GLYPH::Transform flags), the metrics, zones and guides, the TrueType
+  // values and stored tables while they are kept in the same units (the
+  // TrueType units per em follow), and the layout data. What cannot follow
+  // is dropped and said in `notes`: instructions that take font units and
+  // stored tables whose units cannot be scaled.
+  void ChangeUnitsPerEm(int newUpm, int flags, std::vector<std::string>* notes = nullptr);
   void CalcBoundingBox(int master, bool useOs2, bool per1000, const OPTIONS& preferences = DefaultOptions());
   // The box of each glyph (GLYPH::GetBoundingBox of its real outline with
   // its components) in masters first to last: count x (last - first + 1)
@@ -319,6 +334,16 @@ class FONT {
   std::vector<__RECT<short>> MeasureGlyphBoxes(int first, int last) const;
   void CalcAverageWidth(int master);
   int GetAverageWidth(int layer, bool allCells) const;
+  // The OS/2 average advance width of layer 0 in font units as an OS/2
+  // table of `version` defines it: below 3 the weighted mean of the
+  // lowercase letters and the space (of those the font has), from 3 the
+  // mean of every advance that is not 0 (for a font without any of the
+  // weighted characters too).
+  int Os2AverageWidth(int version) const;
+  // The xAvgCharWidth of an OS/2 table of `version`, in the TrueType units
+  // per em: the user's value; the value read from a font file while the
+  // advances still give the average they gave then; else computed.
+  int32_t Os2AverageWidthToWrite(int version) const;
 
   // ---- Naming ----
   void GetWeightNameForWeights(char* buffer, const WEIGHTVECTOR* weights) const;
@@ -350,15 +375,23 @@ class FONT {
   // ---- Font-wide kerning ----
   int HasKerning() const;
   int CountKerningPairs(int layer) const;
-  // A fingerprint of every glyph's kerning pairs and their values in every
-  // layer: the same while the kerning is (see FINGERPRINT).
-  uint32_t KerningFingerprint() const;
   int CountKerningReferences(int glyph) const;
   void RemoveSmallKerning(int threshold, int layer);
   void KeepLargestKerning(int count, int layer);
   void ClearKerningLayer(int layer);
   void ClearAllKerning();
   void RemoveClassCoveredPairs(unsigned flags);
+  // A fingerprint of the font's kerning: every pair with a value in any
+  // layer (left and right glyph index and the values), whatever their
+  // order, and the kerning classes with their flags. Never 0.
+  uint32_t KerningStamp() const;
+  // Whether the kerning differs from the kerning the stored binary layout
+  // tables were read with (false when nothing was recorded).
+  bool KerningChangedSinceLayoutRead() const;
+  // Whether the kerning was changed since the kern feature's text was read
+  // or made: the kerning-changed flag, or a kerning that differs from the
+  // one recorded then.
+  bool KerningChangedSinceKernFeature() const;
 
   // ---- Automatic vertical metrics, zones, stems and PANOSE ----
   GLYPH* FindGlyphByNameOrUnicode(const char* name, int unicode) const;
@@ -387,6 +420,11 @@ class FONT {
 
  private:
   void AppendGlyph(GLYPH* glyph);
+  // Parts of ChangeUnitsPerEm: the stored tables' units (tables that
+  // cannot follow are removed), and the TrueType programs that take font
+  // units (all of them removed then).
+  void ScaleStoredTables(double ratio, std::vector<std::string>* notes);
+  void DropInstructionsTakingFontUnits(std::vector<std::string>* notes);
   void RewriteLookupsThroughMap(const int* map, int count);
   void RemapCellEntriesThroughMap(const int* map, int count);
   int ReadPlainClassLines(const char* text);

@@ -96,6 +96,8 @@ void FONT::Assign(const FONT* s, bool withGlyphs) {
   auxWord = s->auxWord;
   bluesOptionValue = s->bluesOptionValue;
   type1Kept = s->type1Kept;
+  layoutKerningStamp = s->layoutKerningStamp;
+  kernFeatureStamp = s->kernFeatureStamp;
   SetModified(0);
   if (undo) undo->Clear();
   if (withGlyphs) {

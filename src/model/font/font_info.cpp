@@ -85,6 +85,10 @@ void FONTINFO::ClearCharacters() {
   for (int i = 0; i < characters.count; ++i) delete characters.data[i];
   characters.count = 0;
   kernText.clear();
+  ligatures.clear();
+  codes.clear();
+  widthText.clear();
+  unlisted.clear();
 }
 
 int FONTINFO::FindChar(const char* text, int* index) const {

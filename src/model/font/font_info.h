@@ -65,6 +65,36 @@ class FONTINFO : public FONTINFOBLOCK {
   // the scheme) is as it was.
   std::string encodingScheme;
   std::vector<std::string> trackKern;
+  // The numbers of an AFM file's header as written, by keyword (Ascender,
+  // CapHeight, UnderlineThickness, FontBBox...): what the reader rounded or
+  // held within the font's range ("694.444", "-2147483648"). A file written
+  // from the record writes a keyword's text in place of the record's value,
+  // and no line for a keyword given as empty (the file read had none).
+  std::map<std::string, std::string> headerText;
+  // The heights an AFM file gave (1 Ascender, 2 Descender, 4 XHeight, 8
+  // CapHeight); a record made otherwise has all four. Applying the record
+  // to a font sets only these.
+  unsigned heightsGiven = 15;
+  // The ligatures of a character line (L successor ligature), by record.
+  std::map<int32_t, std::vector<std::pair<std::string, std::string>>> ligatures;
+  // The codes of a character as an AFM file listed them, by record: "65",
+  // "25 188" (a glyph at two codes), "-1". Read from a file, in `second`;
+  // given back to a file written from the record, with in `first` the
+  // codes the font's encoding gave when it was read: the file's take their
+  // place while the encoding gives those still.
+  std::map<int32_t, std::pair<std::string, std::string>> codes;
+  // The widths of characters as an AFM file wrote them where they have
+  // decimals ("291.66667"), by record: read from a file, or given back to
+  // one written from the record in place of the whole width.
+  std::map<int32_t, std::string> widthText;
+  // Characters a file written from the record leaves out: the file the
+  // font was read with did not list them.
+  std::vector<int32_t> unlisted;
+  // The names and notices that go to an AFM file as Latin-1 bytes, as the
+  // Type 1 font's strings were read (the bits of TYPE1KEPT::utf8Strings:
+  // 1 version, 2 notice, 4 copyright, 8 full name, 16 family name, 32
+  // weight); the others as the model's UTF-8.
+  uint8_t latin1Text = 0;
 
   FONTINFO();
   // The preferences' "T1UseOS2" applies to a font without its own export

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/fingerprint.h"
 #include "model/font/font.h"
 
 namespace {
@@ -41,21 +40,6 @@ int FONT::HasKerning() const {
         if (ValueAt(*glyph, k, l) != 0) return 1;
   }
   return 0;
-}
-
-uint32_t FONT::KerningFingerprint() const {
-  FINGERPRINT f;
-  for (int g = 0; g < GlyphCount(); ++g)
-    if (const GLYPH* glyph = GetGlyph(g))
-      for (int k = 0; k < glyph->KerningPairCount(); ++k)
-        for (int l = 0; l < glyph->layers; ++l)
-          if (const int v = ValueAt(*glyph, k, l); v != 0) {
-            f.Add(uint32_t(g));
-            f.Add(uint32_t(glyph->kernRight.data[k]));
-            f.Add(uint32_t(l));
-            f.Add(uint32_t(v));
-          }
-  return f.Value();
 }
 
 int FONT::CountKerningPairs(int layer) const {
@@ -202,4 +186,48 @@ void FONT::RemoveClassCoveredPairs(unsigned flags) {
     }
   // Pairs come out in right-glyph order already (rebuilt from r upwards).
   SetModified(1);
+}
+
+namespace {
+
+// FNV-1a over 32-bit words.
+uint32_t Mix(uint32_t hash, uint32_t word) {
+  for (int b = 0; b < 4; ++b) hash = (hash ^ ((word >> (8 * b)) & 0xFFu)) * 16777619u;
+  return hash;
+}
+
+}  // namespace
+
+uint32_t FONT::KerningStamp() const {
+  // Pairs add up, so their order in a glyph's list does not count; a pair
+  // whose values are all 0 kerns nothing and does not count either.
+  uint32_t pairs = 0;
+  for (int g = 0; g < GlyphCount(); ++g) {
+    const GLYPH* glyph = GetGlyph(g);
+    if (!glyph) continue;
+    for (int k = 0; k < glyph->KerningPairCount(); ++k) {
+      uint32_t hash = Mix(Mix(2166136261u, uint32_t(g)), uint32_t(glyph->kernRight.data[k]));
+      bool any = false;
+      for (int l = 0; l < glyph->layers; ++l) {
+        const int v = ValueAt(*glyph, k, l);
+        any |= v != 0;
+        hash = Mix(hash, uint32_t(v));
+      }
+      if (any) pairs += hash;
+    }
+  }
+  uint32_t stamp = Mix(2166136261u, pairs);
+  for (int i = 0; i < classes.count; ++i)
+    if (const char* def = classes.data[i]; def && def[0] == '_')
+      for (const char* c = def; *c; ++c) stamp = Mix(stamp, uint8_t(*c));
+  for (int32_t i = 0; classKerningFlags && i < classKerningFlagsBytes; ++i) stamp = Mix(stamp, classKerningFlags[i]);
+  return stamp ? stamp : 1;
+}
+
+bool FONT::KerningChangedSinceLayoutRead() const {
+  return layoutKerningStamp != 0 && layoutKerningStamp != KerningStamp();
+}
+
+bool FONT::KerningChangedSinceKernFeature() const {
+  return auxFlag != 0 || (kernFeatureStamp != 0 && kernFeatureStamp != KerningStamp());
 }

@@ -2,8 +2,10 @@
 // changing the units per em with every value that depends on it, and the
 // per-master bounding box and average advance widths.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/parallel_for.h"
@@ -12,6 +14,7 @@
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
+#include "model/font/stored_table_units.h"
 #include "model/glyph/glyph_hints.h"
 
 namespace {
@@ -171,10 +174,11 @@ void FONT::MergeFonts(const FONT* source, unsigned flags) {
   SetModified(1);
 }
 
-void FONT::ChangeUnitsPerEm(int newUpm, int flags) {
+void FONT::ChangeUnitsPerEm(int newUpm, int flags, std::vector<std::string>* notes) {
   const int upm = UnitsPerEm();
   if (upm <= 0 || newUpm <= 0) return;
   const double r = double(newUpm) / double(upm);
+  const uint32_t kerningBefore = KerningStamp();
   for (int g = 0; g < GlyphCount(); ++g)
     if (GLYPH* glyph = GetGlyph(g)) glyph->Transform(-1, r, r, 0, flags);
   info.underline_position = int16_t(Scaled(info.underline_position, r));
@@ -210,8 +214,80 @@ void FONT::ChangeUnitsPerEm(int newUpm, int flags) {
       for (int i = 0; i < arr->count * guides->layers; ++i)
         arr->data[i].position = int16_t(Scaled(arr->data[i].position, r));
     }
+  // The TrueType values, programs and stored tables are in the TrueType
+  // units per em. Kept in the font's own units, they follow the change
+  // (and so do the TrueType units); kept for other units, they still fit
+  // those (the export scales the outlines to them) and stay.
+  const int ttUpm = ttInfo.head_units_per_em;
+  if (ttUpm == 0 || ttUpm == upm) {
+    ttInfo.ScaleUnits(r);
+    if (ttUpm) ttInfo.head_units_per_em = uint16_t(newUpm);
+    ScaleStoredTables(r, notes);
+    DropInstructionsTakingFontUnits(notes);
+  }
+  if (otData) otData->ScaleUnits(r);
   info.upm = uint16_t(newUpm);
+  // The kerning scaled is the kerning the layout tables (scaled too) hold.
+  const uint32_t kerningAfter = KerningStamp();
+  if (layoutKerningStamp == kerningBefore) layoutKerningStamp = kerningAfter;
+  if (kernFeatureStamp == kerningBefore) kernFeatureStamp = kerningAfter;
   SetModified(1);
+}
+
+void FONT::ScaleStoredTables(double r, std::vector<std::string>* notes) {
+  std::string dropped;
+  int count = 0;
+  for (int i = storedTables.count - 1; i >= 0; --i) {
+    TT_CUSTOM_TABLE* t = storedTables.data[i];
+    if (!t) continue;
+    if (ScaleStoredTableUnits(t->FileTag(), t->data, t->length, r) != StoredUnits::kUnscalable) continue;
+    const uint32_t tag = t->FileTag();
+    const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
+    dropped = "'" + std::string(name) + "'" + (dropped.empty() ? "" : ", ") + dropped;
+    ++count;
+    delete[] t->data;
+    delete t;
+    storedTables.RemoveAt(i);
+  }
+  if (notes && count)
+    notes->push_back(count == 1 ? "The stored table " + dropped +
+                                      " was left out: its values are in the old units per em and cannot be scaled."
+                                : "The stored tables " + dropped +
+                                      " were left out: their values are in the old units per em and cannot be scaled.");
+}
+
+void FONT::DropInstructionsTakingFontUnits(std::vector<std::string>* notes) {
+  bool takes = InstructionsTakeFontUnits(ttInfo.fpgm, ttInfo.fpgm_length) ||
+               InstructionsTakeFontUnits(ttInfo.prep, ttInfo.prep_length);
+  for (const char* tag : {"fpgm", "prep"})
+    if (const int i = FindStoredTable(tag); i >= 0 && storedTables.data[i])
+      takes = takes || InstructionsTakeFontUnits(storedTables.data[i]->data, storedTables.data[i]->length);
+  for (int g = 0; g < GlyphCount() && !takes; ++g)
+    if (const GLYPH* glyph = GetGlyph(g))
+      takes = InstructionsTakeFontUnits(glyph->instructions, uint32_t(std::max(glyph->instructionLength, 0)));
+  if (!takes) return;
+  // The control values stay (scaled): the visual hints are compiled
+  // against them again.
+  delete[] ttInfo.fpgm;
+  delete[] ttInfo.prep;
+  ttInfo.fpgm = ttInfo.prep = nullptr;
+  ttInfo.fpgm_length = ttInfo.prep_length = 0;
+  for (const char* tag : {"fpgm", "prep"})
+    for (int i = FindStoredTable(tag); i >= 0; i = FindStoredTable(tag)) {
+      delete[] storedTables.data[i]->data;
+      delete storedTables.data[i];
+      storedTables.RemoveAt(i);
+    }
+  for (int g = 0; g < GlyphCount(); ++g)
+    if (GLYPH* glyph = GetGlyph(g)) {
+      std::free(glyph->instructions);
+      glyph->instructions = nullptr;
+      glyph->instructionLength = 0;
+    }
+  if (notes)
+    notes->push_back(
+        "The TrueType instructions were left out: they write distances in font units (WCVTF or SSW), "
+        "which no longer fit the scaled outlines.");
 }
 
 bool FONT::UsesOs2Heights(const OPTIONS& preferences) const {
@@ -306,6 +382,39 @@ void FONT::CalcAverageWidth(int master) {
   }
   for (int m = first; m <= last; ++m)
     masters.masters[m].avg_width = int32_t(weightTotal == 1000 ? weighted[m] / 1000 : (count ? sum[m] / count : 0));
+}
+
+int FONT::Os2AverageWidth(int version) const {
+  int64_t weighted = 0, weights = 0, sum = 0, count = 0;
+  for (int g = 0; g < GlyphCount(); ++g)
+    if (const GLYPH* glyph = GetGlyph(g))
+      if (const int advance = PackedX(glyph->GetAdvance(0, nullptr)); advance != 0) sum += advance, ++count;
+  if (version < 3)
+    for (const NameWeight& w : kWidthWeights) {
+      // The character the name stands for, else a glyph of that name.
+      const uint32_t code = w.name[1] ? 0x20 : uint32_t(uint8_t(w.name[0]));
+      int g = FindGlyphByUnicode(code);
+      if (g < 0 && !FindGlyphByName(w.name, &g, 1)) continue;
+      const GLYPH* glyph = g >= 0 ? GetGlyph(g) : nullptr;
+      if (!glyph) continue;
+      weighted += int64_t(PackedX(glyph->GetAdvance(0, nullptr))) * w.weight;
+      weights += w.weight;
+    }
+  // A font of none of those characters gets the plain average instead.
+  if (weights) return int(weighted / weights);
+  return count ? int(sum / count) : 0;
+}
+
+int32_t FONT::Os2AverageWidthToWrite(int version) const {
+  const double toTrueType =
+      ttInfo.head_units_per_em && UnitsPerEm() ? double(ttInfo.head_units_per_em) / UnitsPerEm() : 1.0;
+  const int32_t stored = ttInfo.os2_x_avg_width;
+  if (stored > 0) return stored;
+  const int32_t computed = RoundToLong(Os2AverageWidth(version) * toTrueType);
+  // The value read stays while the advances give what they gave then.
+  const int32_t basis = ttInfo.os2_avg_width_basis;
+  if (stored < 0 && (basis == 0 || computed == basis)) return -stored;
+  return computed;
 }
 
 int FONT::GetAverageWidth(int layer, bool allCells) const {

@@ -75,10 +75,13 @@ int FONT::ApplyMetrics(const FONTINFO& record, unsigned flags, double tolerance,
     if (r.weight_code >= 0) info.weight_code = r.weight_code;
     MASTERRECORD& m = masters.masters[master];
     m.force_bold = record.master.force_bold;
-    m.ascender = scaled(record.master.ascender);
-    m.descender = scaled(record.master.descender);
-    m.x_height = scaled(record.master.x_height);
-    m.cap_height = scaled(record.master.cap_height);
+    // Only the heights the record gives: an AFM file without CapHeight
+    // leaves the font's own.
+    const unsigned given = record.heightsGiven;
+    if (given & 1) m.ascender = scaled(record.master.ascender);
+    if (given & 2) m.descender = scaled(record.master.descender);
+    if (given & 4) m.x_height = scaled(record.master.x_height);
+    if (given & 8) m.cap_height = scaled(record.master.cap_height);
     const double t = r.upm ? double(ttInfo.head_units_per_em ? ttInfo.head_units_per_em : UnitsPerEm()) / r.upm : 1.0;
     ttInfo.os2_s_typo_line_gap = RoundToLong(record.lineGap * t);
     if (record.master.bbox.yMax > 0)

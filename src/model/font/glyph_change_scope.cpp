@@ -83,6 +83,14 @@ GLYPHCHANGE::PAUSE::PAUSE() { ++State().pauses; }
 GLYPHCHANGE::PAUSE::~PAUSE() { --State().pauses; }
 bool GLYPHCHANGE::Paused() { return State().pauses > 0; }
 
+GLYPHGROUP::GLYPHGROUP(FONT* font) : history_(font ? font->undo : nullptr) {
+  if (history_) history_->OpenGroup();
+}
+
+GLYPHGROUP::~GLYPHGROUP() {
+  if (history_) history_->CloseGroup();
+}
+
 GLYPHCHANGES::GLYPHCHANGES(FONT* font, int size) : font_(font), size_(size) {}
 
 GLYPHCHANGES::~GLYPHCHANGES() { Finish(); }

@@ -12,6 +12,13 @@
 // over many glyphs of a font: a step per glyph, a notice per glyph for a
 // small run and one notice for the whole font after a large one.
 //
+// GLYPHGROUP holds the changes of several glyphs together as one step of
+// the font's history, undone and redone as a whole (RestoreGlyphGroup,
+// model/font/glyph_undo.h): every glyph changed while it is held records
+// once, before its first change. The metrics window makes each of its edits
+// one group, so that its Undo takes back its edits in the order they were
+// made, whatever glyph each changed.
+//
 // A scope opened while a scope of the same glyph of the same font is open
 // is part of the outer change: it records nothing and tells nothing (a
 // command that imports a file into its glyph through an importer that
@@ -67,6 +74,19 @@ class GLYPHCHANGE {
   int index_;
   const void* source_;
   bool nested_;
+};
+
+class UNDOHISTORY;
+
+class GLYPHGROUP {
+ public:
+  explicit GLYPHGROUP(FONT* font);
+  ~GLYPHGROUP();
+  GLYPHGROUP(const GLYPHGROUP&) = delete;
+  GLYPHGROUP& operator=(const GLYPHGROUP&) = delete;
+
+ private:
+  UNDOHISTORY* history_;
 };
 
 class GLYPHCHANGES {

@@ -36,6 +36,42 @@ int RestoreGlyphStep(FONT* font, int index, bool redo, uint16_t* kind, uint32_t*
   return 1;
 }
 
+int RestoreGlyphGroup(FONT* font, bool redo, std::vector<int32_t>* changed, uint32_t* flags) {
+  if (flags) *flags = 0;
+  if (!font || !font->undo) return 0;
+  UNDOFONTDATA data = font->UndoData();
+  auto current = [font](int index) -> const GLYPH* {
+    return index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
+  };
+  auto place = [font, changed](int index, GLYPH* copy, uint16_t kind) {
+    if (index < 0 || index >= font->GlyphCount()) {
+      delete copy;
+      return;
+    }
+    const std::vector<int16_t> leftsBefore = GlyphLeftBounds(font, index);
+    if (GLYPH* g = font->GetGlyph(index)) {
+      g->Assign(copy);
+      delete copy;
+    } else {
+      font->glyphs->data[index] = copy;
+    }
+    std::vector<int32_t> moved;
+    if (kind == kUndoShiftsComponents) moved = ShiftComponentsWithOutline(font, index, leftsBefore);
+    if (!changed) return;
+    for (int32_t g : moved)
+      if (std::find(changed->begin(), changed->end(), g) == changed->end()) changed->push_back(g);
+    if (std::find(changed->begin(), changed->end(), index) == changed->end()) changed->push_back(index);
+  };
+  const int n = font->undo->RestoreGroup(&data, redo, current, place, flags);
+  if (n > 0) font->InvalidateNameIndex();
+  return n;
+}
+
+bool CanRestoreGlyphGroup(const FONT* font, bool redo) {
+  if (!font || !font->undo) return false;
+  return (redo ? font->undo->GroupToRedo() : font->undo->GroupToUndo()) > 0;
+}
+
 std::vector<int16_t> GlyphLeftBounds(const FONT* font, int index) {
   std::vector<int16_t> lefts;
   const GLYPH* g = font && index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;

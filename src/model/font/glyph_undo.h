@@ -21,6 +21,14 @@ inline constexpr uint16_t kUndoShiftsComponents = 10002;
 int RestoreGlyphStep(FONT* font, int index, bool redo, uint16_t* kind = nullptr, uint32_t* flags = nullptr,
                      int* restored = nullptr);
 
+// Undoes (or redoes) the font's newest group of changes (GLYPHGROUP) into
+// its glyphs, which keep their addresses. A glyph recorded with
+// kUndoShiftsComponents takes the components built on it along (both ways),
+// as an undone sidebearing drag does. The number of glyphs restored; every glyph that
+// changed (restored or moved through a component) goes to *changed.
+int RestoreGlyphGroup(FONT* font, bool redo, std::vector<int32_t>* changed = nullptr, uint32_t* flags = nullptr);
+bool CanRestoreGlyphGroup(const FONT* font, bool redo);
+
 // The glyph's left bound in each of its masters (components included);
 // empty for a glyph without nodes.
 std::vector<int16_t> GlyphLeftBounds(const FONT* font, int index);

@@ -8,6 +8,7 @@
 
 #include "base/line_reader.h"
 #include "model/font/font.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -75,7 +76,8 @@ std::vector<PAIRLISTENTRY> ParsePairList(const FONT* font, const std::string& te
 
 bool ReadPairListFile(const char* path, std::string& text) {
   text.clear();
-  std::ifstream in(path ? path : "", std::ios::binary);
+  std::ifstream in;
+  vx::OpenUserStream(in, path ? path : "", vx::kTextFileLimit);
   if (!in) return false;
   std::string line;
   for (int n = 0; n < kPairListLines && ReadBoundedLine(in, line, kPairListLine); ++n) {

@@ -11,6 +11,8 @@
 #include "base/rounding.h"
 #include "base/text_utils.h"
 #include "model/font/mac_time.h"
+#include "model/font/stored_table_units.h"
+#include "platform/byte_order.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -355,6 +357,7 @@ void TTINFO::Reset(int u, const TTINFODEFAULTS& defaults) {
   hhea_descender = int16_t(os2_s_typo_descender);
   vhea_ascender = vhea_descender = vhea_line_gap = 0;
   os2_x_avg_width = 0;
+  os2_avg_width_basis = 0;
   os2_fs_selection = 0;
   os2_version = -1;
   os2_us_max_context = 0;
@@ -484,6 +487,7 @@ void TTINFO::Assign(const TTINFO& s, uint32_t parts) {
     os2_version = s.os2_version;
     os2_us_max_context = s.os2_us_max_context;
     os2_x_avg_width = s.os2_x_avg_width;
+    os2_avg_width_basis = s.os2_avg_width_basis;
     os2_us_win_ascent = s.os2_us_win_ascent;
     os2_us_win_descent = s.os2_us_win_descent;
   }
@@ -511,7 +515,7 @@ void TTINFO::ScaleOs2Values(double r) {
        {&os2_y_subscript_x_size, &os2_y_subscript_y_size, &os2_y_subscript_x_offset, &os2_y_subscript_y_offset,
         &os2_y_superscript_x_size, &os2_y_superscript_y_size, &os2_y_superscript_x_offset, &os2_y_superscript_y_offset,
         &os2_y_strikeout_size, &os2_y_strikeout_position, &os2_s_typo_ascender, &os2_s_typo_descender,
-        &os2_s_typo_line_gap, &os2_x_avg_width})
+        &os2_s_typo_line_gap, &os2_x_avg_width, &os2_avg_width_basis})
     *v = Scaled(*v, r);
   os2_us_win_ascent = uint16_t(Scaled(os2_us_win_ascent, r));
   os2_us_win_descent = uint16_t(Scaled(os2_us_win_descent, r));
@@ -530,6 +534,13 @@ void TTINFO::ScaleToUnitsPerEm(int n) {
   delete[] vdmx;
   vdmx = nullptr;
   vdmx_count = 0;
+}
+
+void TTINFO::ScaleUnits(double r) {
+  ScaleOs2Values(r);
+  for (int16_t* v : {&hhea_ascender, &hhea_descender, &hhea_line_gap, &vhea_ascender, &vhea_descender, &vhea_line_gap})
+    *v = int16_t(std::clamp(Scaled(*v, r), -32768, 32767));
+  ScaleStoredTableUnits(vx::GetU32BE(reinterpret_cast<const uint8_t*>("cvt ")), cvt, cvt_length, r);
 }
 
 void TTINFO::ReleasePrograms() {
@@ -622,10 +633,10 @@ bool TTINFO::IsEqual(const TTINFO& a, const TTINFO& b) {
          a.os2_y_strikeout_size == b.os2_y_strikeout_size && a.os2_y_strikeout_position == b.os2_y_strikeout_position &&
          a.os2_s_family_class == b.os2_s_family_class && a.os2_s_typo_ascender == b.os2_s_typo_ascender &&
          a.os2_s_typo_descender == b.os2_s_typo_descender && a.os2_s_typo_line_gap == b.os2_s_typo_line_gap &&
-         a.os2_x_avg_width == b.os2_x_avg_width && a.os2_fs_selection == b.os2_fs_selection &&
-         a.os2_version == b.os2_version && a.os2_us_max_context == b.os2_us_max_context &&
-         a.os2_us_win_ascent == b.os2_us_win_ascent && a.os2_us_win_descent == b.os2_us_win_descent &&
-         a.os2_ul_code_page_range1 == b.os2_ul_code_page_range1 &&
+         a.os2_x_avg_width == b.os2_x_avg_width && a.os2_avg_width_basis == b.os2_avg_width_basis &&
+         a.os2_fs_selection == b.os2_fs_selection && a.os2_version == b.os2_version &&
+         a.os2_us_max_context == b.os2_us_max_context && a.os2_us_win_ascent == b.os2_us_win_ascent &&
+         a.os2_us_win_descent == b.os2_us_win_descent && a.os2_ul_code_page_range1 == b.os2_ul_code_page_range1 &&
          a.os2_ul_code_page_range2 == b.os2_ul_code_page_range2 && a.head_flags == b.head_flags &&
          a.head_units_per_em == b.head_units_per_em && a.head_mac_style == b.head_mac_style &&
          a.head_font_revision == b.head_font_revision && a.head_lowest_rec_ppem == b.head_lowest_rec_ppem &&

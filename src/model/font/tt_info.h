@@ -217,7 +217,13 @@ struct TTINFO {
   uint32_t os2_ul_unicode_range[4] = {0, 0, 0, 0};
   uint8_t os2_panose[10] = {};
   int32_t os2_s_typo_ascender = 0, os2_s_typo_descender = 0, os2_s_typo_line_gap = 0;
+  // The OS/2 average width: above 0 set by the user, below 0 the negated
+  // value read from a font file, 0 to be computed.
   int32_t os2_x_avg_width = 0;
+  // What the glyphs' advances gave as that average (by the formula of the
+  // font's OS/2 version, in these units) when the value was read: while
+  // they give the same, the value read still describes them. 0 unknown.
+  int32_t os2_avg_width_basis = 0;
   uint16_t os2_fs_selection = 0;
   // The OS/2 version and usMaxContext read from a font file (-1 and 0 when
   // none was read): written back as they were when nothing replaces them.
@@ -245,9 +251,9 @@ struct TTINFO {
   // AppleLayoutAsRead).
   uint32_t apple_layout_code = 0;
   // A font read with an Apple kern table (version 1.0), which is stored
-  // with the font: a fingerprint of the kerning then (FONT::
-  // KerningFingerprint; 0 for any other font). While the kerning is the
-  // same, generation writes that table as it was read.
+  // with the font: the stamp of the kerning then (FONT::KerningStamp; 0
+  // for any other font). While the kerning is the same, generation writes
+  // that table as it was read.
   uint32_t apple_kerning = 0;
 
   TTINFO();
@@ -260,6 +266,10 @@ struct TTINFO {
   void Assign(const TTINFO& source, uint32_t parts);
   void ScaleToUnitsPerEm(int upm);
   void ResetForUnitsPerEm(int upm);
+  // Every value held in TrueType units (the OS/2 sizes, the hhea and vhea
+  // lines, the control values) becomes v × ratio, rounded once; the units
+  // per em themselves and the programs are the caller's.
+  void ScaleUnits(double ratio);
   // Frees the prep, fpgm and cvt programs and clears the limits that go
   // with them.
   void ReleasePrograms();
@@ -282,6 +292,12 @@ struct TTINFO {
   void ScaleOs2Values(double ratio);
 };
 
+// The OS/2 version a TrueType font is written with: the version read from
+// a font file, else the preferred one.
+inline int Os2VersionWritten(const TTINFO& tt, int preferred) {
+  const int v = tt.os2_version >= 0 ? tt.os2_version : preferred;
+  return v < 0 ? 0 : v > 5 ? 5 : v;
+}
 // OS/2 usMaxContext as read (0 for a font read without the field).
 inline uint16_t ReadMaxContext(const TTINFO& tt) { return tt.os2_version >= 2 ? tt.os2_us_max_context : 0; }
 // The version (major, thousandths) a head.fontRevision gives.

@@ -17,6 +17,15 @@ struct TYPE1KEPT {
   bool blueScale = false;
   // Values of StemSnapH and StemSnapV as read; -1 when the entry was absent.
   int8_t stemSnapH = -1, stemSnapV = -1;
+  // Zone lists read as empty arrays (1 BlueValues, 2 OtherBlues, 4
+  // FamilyBlues, 8 FamilyOtherBlues): written so again while they stay
+  // empty, as an absent one stays absent.
+  uint8_t emptyZones = 0;
+  // FontInfo's strings are bytes, read as Latin-1 unless they are UTF-8
+  // (its bit set here: 1 version, 2 Notice, 4 Copyright, 8 FullName, 16
+  // FamilyName, 32 Weight) and written back in the same reading, so that
+  // the bytes come back as they were.
+  uint8_t utf8Strings = 0;
   // Number arrays of the private dictionary (zones and stems) that held
   // fractions, as read: the model keeps their whole parts, and the writer
   // gives the fractions back while those parts are unchanged.
@@ -52,4 +61,11 @@ struct TYPE1KEPT {
   // Other entries of FontInfo and of the font dictionary: the key with its
   // slash and the value's tokens up to "def" ("/ascent", "750").
   std::vector<std::pair<std::string, std::string>> fontInfo, fontDict;
+  // Entries of the Private dictionary the model has no field for
+  // (LanguageGroup, RndStemUp, ExpansionFactor, the Erode procedure): the
+  // key and the value's tokens up to "def", written again as read.
+  std::vector<std::pair<std::string, std::string>> privateDict;
+  // The font named its lenIV (the writer's charstrings have the default 4
+  // leading bytes, which it then names too).
+  bool lenIV = false;
 };

@@ -363,13 +363,20 @@ GLYPH* RestoreGlyphSnapshot(UNDOFONTDATA* font, const uint8_t* data, int32_t len
 // --- the history ---------------------------------------------------------------------
 
 void UNDOHISTORY::Clear() {
-  for (int r = 0; r < count; ++r) delete[] records[r].data;
+  for (int r = 0; r < count; ++r) {
+    delete[] records[r].data;
+    delete[] records[r].redoData;
+  }
   count = 0;
+  if (groupDepth_ > 0) groupBroken_ = true;
 }
 
 void UNDOHISTORY::RemoveRecord(int r) {
   if (r < 0 || r >= count) return;
+  // A group without one of its glyphs can no longer be restored whole.
+  if (records[r].group > 0) BreakGroup(records[r].group);
   delete[] records[r].data;
+  delete[] records[r].redoData;
   for (int k = r; k + 1 < count; ++k) records[k] = records[k + 1];
   --count;
 }
@@ -397,16 +404,33 @@ int UNDOHISTORY::PositionOf(int index, int record, bool markedOnly) const {
 }
 
 void UNDOHISTORY::AddStep(UNDOFONTDATA* font, const GLYPH* glyph, int index, uint16_t kind) {
+  Append(font, glyph, index, kind, RecordingGroup());
+}
+
+void UNDOHISTORY::Append(UNDOFONTDATA* font, const GLYPH* glyph, int index, uint16_t kind, int32_t group) {
   if (!glyph) return;
   int32_t length = 0;
   uint8_t* data = MakeGlyphSnapshot(font, &length, glyph);
   if (!data) return;
   if (count >= kMaxSteps) RemoveRecord(0);  // the oldest step of any glyph goes first
-  records[count++] = RECORD{index, kind, data, length, -1};
+  // A group that lost its oldest record to make room is plain records now.
+  if (group > 0 && group != RecordingGroup()) group = 0;
+  records[count++] = RECORD{index, kind, data, length, -1, group, nullptr, 0, false};
 }
 
 void UNDOHISTORY::RecordStep(UNDOFONTDATA* font, GLYPH* glyph, int index, uint16_t kind) {
   if (index < 0) return;
+  const int32_t group = RecordingGroup();
+  if (group > 0) {
+    // A group keeps each glyph as it was before the group's first change.
+    if (GroupHolds(group, index)) {
+      if (kind != kUndoNoModify && glyph) glyph->SetModified(1);
+      return;
+    }
+    bool started = false;
+    for (int r = 0; r < count && !started; ++r) started = records[r].group == group;
+    if (!started) DropUndoneGroups();
+  }
   int newest = Newest(index, false);
   if (newest < 0 || records[newest].undone < 0) {
     AddStep(font, glyph, index, kind);
@@ -421,8 +445,134 @@ void UNDOHISTORY::RecordStep(UNDOFONTDATA* font, GLYPH* glyph, int index, uint16
       if (now >= 0) records[now].undone = -1;
     }
     if (!marked) RemoveMarkers(index, -1);
+    // The group needs a record of its own for the glyph.
+    if (group > 0) AddStep(font, glyph, index, kind);
   }
   if (kind != kUndoNoModify && glyph) glyph->SetModified(1);
+}
+
+// --- groups --------------------------------------------------------------------------
+
+void UNDOHISTORY::OpenGroup() {
+  if (groupDepth_++ > 0) return;
+  openGroup_ = ++lastGroup_;
+  groupBroken_ = false;
+}
+
+void UNDOHISTORY::CloseGroup() {
+  if (groupDepth_ > 0 && --groupDepth_ == 0) openGroup_ = 0;
+}
+
+bool UNDOHISTORY::GroupHolds(int32_t group, int index) const {
+  for (int r = 0; r < count; ++r)
+    if (records[r].group == group && records[r].glyph == index) return true;
+  return false;
+}
+
+bool UNDOHISTORY::GroupRestorable(int32_t group) const {
+  bool any = false;
+  for (int r = 0; r < count; ++r) {
+    if (records[r].group != group) continue;
+    any = true;
+    for (int k = r + 1; k < count; ++k)
+      if (InHistory(k, records[r].glyph) && !(records[k].group > group && records[k].groupUndone)) return false;
+  }
+  return any;
+}
+
+int32_t UNDOHISTORY::GroupToUndo() const {
+  int32_t newest = 0;
+  for (int r = 0; r < count; ++r)
+    if (records[r].group > newest && !records[r].groupUndone) newest = records[r].group;
+  return newest > 0 && GroupRestorable(newest) ? newest : 0;
+}
+
+int32_t UNDOHISTORY::GroupToRedo() const {
+  int32_t last = 0;
+  for (int r = 0; r < count; ++r)
+    if (records[r].group > 0 && records[r].groupUndone && (last == 0 || records[r].group < last))
+      last = records[r].group;
+  return last > 0 && GroupRestorable(last) ? last : 0;
+}
+
+void UNDOHISTORY::BreakGroup(int32_t group) {
+  if (group == openGroup_ && groupDepth_ > 0) groupBroken_ = true;
+  for (int r = 0; r < count; ++r) {
+    if (records[r].group != group) continue;
+    records[r].group = 0;
+    records[r].groupUndone = false;
+    delete[] records[r].redoData;
+    records[r].redoData = nullptr;
+    records[r].redoLength = 0;
+  }
+}
+
+void UNDOHISTORY::RemoveGroup(int32_t group) {
+  for (int r = count - 1; r >= 0; --r)
+    if (records[r].group == group) {
+      records[r].group = 0;
+      RemoveRecord(r);
+    }
+}
+
+void UNDOHISTORY::DropUndoneGroups() {
+  for (;;) {
+    int32_t undone = 0;
+    for (int r = 0; r < count && !undone; ++r)
+      if (records[r].group > 0 && records[r].groupUndone) undone = records[r].group;
+    if (!undone) return;
+    RemoveGroup(undone);
+  }
+}
+
+int UNDOHISTORY::RestoreGroup(UNDOFONTDATA* font, bool redo, const std::function<const GLYPH*(int)>& current,
+                              const std::function<void(int, GLYPH*, uint16_t)>& place, uint32_t* flags) {
+  if (flags) *flags = 0;
+  const int32_t group = redo ? GroupToRedo() : GroupToUndo();
+  if (group <= 0) return 0;
+  std::vector<int> members;
+  for (int r = 0; r < count; ++r)
+    if (records[r].group == group) members.push_back(r);
+  if (!redo) std::reverse(members.begin(), members.end());
+  // What an undo restores, and what its redo will: read before any glyph
+  // changes, so that a damaged snapshot changes nothing.
+  std::vector<GLYPH*> restored;
+  std::vector<std::pair<uint8_t*, int32_t>> kept;
+  bool ok = true;
+  for (int r : members) {
+    if (!redo) {
+      int32_t length = 0;
+      const GLYPH* now = current ? current(records[r].glyph) : nullptr;
+      uint8_t* data = now ? MakeGlyphSnapshot(font, &length, now) : nullptr;
+      kept.emplace_back(data, length);
+      ok = ok && data;
+    }
+    uint32_t restoredFlags = 0;
+    GLYPH* g = redo ? RestoreGlyphSnapshot(font, records[r].redoData, records[r].redoLength, &restoredFlags)
+                    : RestoreGlyphSnapshot(font, records[r].data, records[r].length, &restoredFlags);
+    if (flags) *flags |= restoredFlags;
+    restored.push_back(g);
+    ok = ok && g;
+  }
+  if (!ok) {
+    for (GLYPH* g : restored) delete g;
+    for (auto& k : kept) delete[] k.first;
+    return 0;
+  }
+  for (size_t i = 0; i < members.size(); ++i) {
+    RECORD& rec = records[members[i]];
+    if (redo) {
+      delete[] rec.redoData;
+      rec.redoData = nullptr;
+      rec.redoLength = 0;
+    } else {
+      rec.redoData = kept[i].first;
+      rec.redoLength = kept[i].second;
+    }
+    rec.groupUndone = !redo;
+    place(rec.glyph, restored[i], rec.kind);
+  }
+  return int(members.size());
 }
 
 // The marked record to restore for the most recent marked step: per glyph
@@ -471,7 +621,7 @@ GLYPH* UNDOHISTORY::Undo(UNDOFONTDATA* font, const GLYPH* glyph, int* index, uin
     newest = Newest(g, false);
     int u;
     if (newest < 0 || records[newest].undone < 0) {
-      AddStep(font, glyph, g, newest < 0 ? uint16_t(kUndoPlain) : records[newest].kind);
+      Append(font, glyph, g, newest < 0 ? uint16_t(kUndoPlain) : records[newest].kind, 0);
       u = 0;
     } else {
       u = records[newest].undone;

@@ -3,9 +3,20 @@
 // glyph editing can touch. Each glyph is undone and redone along its own
 // records; the history follows the font's glyph array when glyphs are
 // deleted, reordered or swapped.
+//
+// Records made while a group is open (OpenGroup ... CloseGroup, nested ones
+// belonging to the outermost) form one step over the glyphs they touched,
+// one record per glyph: the metrics window's edits. Groups are undone and
+// redone as a whole along one line, the newest first, whatever glyph the
+// caller looks at; an undo keeps each glyph's state for the redo. A new
+// group drops the groups undone before it. A group is refused while one of
+// its glyphs has a newer record of something else (an edit in a glyph
+// window), and it is broken up into plain records of its glyphs as soon as
+// one of its records is lost (history full, glyphs deleted).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "base/pack_stream.h"
 
@@ -58,7 +69,11 @@ class UNDOHISTORY {
     uint16_t kind;
     uint8_t* data;
     int32_t length;
-    int16_t undone;  // on the newest record of a glyph: steps undone, -1 none
+    int16_t undone;     // on the newest record of a glyph: steps undone, -1 none
+    int32_t group;      // the group the record belongs to, 0 none
+    uint8_t* redoData;  // an undone group's: the glyph as it was before the undo
+    int32_t redoLength;
+    bool groupUndone;
   };
 
   int32_t count = 0;
@@ -81,6 +96,21 @@ class UNDOHISTORY {
   int CanUndo(int index) const;
   int CanRedo(int index) const;
 
+  // Groups: see the file's opening paragraph.
+  void OpenGroup();
+  void CloseGroup();
+  // The group an undo (a redo) would restore, 0 for none.
+  int32_t GroupToUndo() const;
+  int32_t GroupToRedo() const;
+  // Undoes (redo: redoes) that group. `current` answers the glyph now at an
+  // index (kept for the redo); `place` takes each glyph restored with its
+  // index and record kind, the newest record first for an undo and the
+  // oldest first for a redo (the caller puts the glyph in place and owns
+  // it). Nothing is placed when a snapshot cannot be read. The number of
+  // glyphs placed; the restore flags of all go to *flags.
+  int RestoreGroup(UNDOFONTDATA* font, bool redo, const std::function<const GLYPH*(int)>& current,
+                   const std::function<void(int, GLYPH*, uint16_t)>& place, uint32_t* flags);
+
   void DropGlyphRecords(int index, int first);
   int RemoveMarkers(int index, int last);
   void RemoveGlyphRange(int first, int last);
@@ -97,6 +127,19 @@ class UNDOHISTORY {
   int UndoSearch(int* glyph, int* pos) const;
   int RedoSearch() const;
   void RemoveRecord(int r);
+  void Append(UNDOFONTDATA* font, const GLYPH* glyph, int index, uint16_t kind, int32_t group);
+  // The group of new records, 0 outside a group or when the open group broke.
+  int32_t RecordingGroup() const { return groupDepth_ > 0 && !groupBroken_ ? openGroup_ : 0; }
+  bool GroupHolds(int32_t group, int index) const;
+  // Whether every record of the group's glyphs after the group's is of a
+  // later group (undone), so that the group can be restored.
+  bool GroupRestorable(int32_t group) const;
+  void BreakGroup(int32_t group);
+  void RemoveGroup(int32_t group);
+  void DropUndoneGroups();
+  int32_t lastGroup_ = 0, openGroup_ = 0;
+  int groupDepth_ = 0;
+  bool groupBroken_ = false;
 };
 
 // A snapshot of the glyph (and of the font part when a font is given).

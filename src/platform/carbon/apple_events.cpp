@@ -185,6 +185,16 @@ OSErr AEPutParamDesc(AppleEvent* event, AEKeyword keyword, const AEDesc* desc) {
   return PutParam(event, keyword, std::move(copy));
 }
 
+OSErr AEPutParamDesc(AppleEvent* event, AEKeyword keyword, AEDesc&& desc) {
+  return PutParam(event, keyword, std::move(desc));
+}
+
+const AEDesc* AEParamDescInPlace(const AppleEvent* event, AEKeyword keyword) { return FindParam(event, keyword); }
+
+AEDesc* AEParamDescInPlace(AppleEvent* event, AEKeyword keyword) {
+  return const_cast<AEDesc*>(FindParam(event, keyword));
+}
+
 OSErr AEGetParamPtr(const AppleEvent* event, AEKeyword keyword, DescType desiredType, DescType* typeCode, void* data,
                     Size maxSize, Size* actualSize) {
   const AEDesc* d = FindParam(event, keyword);

@@ -89,6 +89,12 @@ OSErr AEPutParamDesc(AppleEvent* event, AEKeyword keyword, const AEDesc* desc);
 OSErr AEGetParamPtr(const AppleEvent* event, AEKeyword keyword, DescType desiredType, DescType* typeCode, void* data,
                     Size maxSize, Size* actualSize);
 OSErr AEGetParamDesc(const AppleEvent* event, AEKeyword keyword, DescType desiredType, AEDesc* result);
+// For parameters too large to copy (a partner's request of many megabytes):
+// the parameter's descriptor in place (null when there is none), and a
+// parameter whose data moves into the event.
+const AEDesc* AEParamDescInPlace(const AppleEvent* event, AEKeyword keyword);
+AEDesc* AEParamDescInPlace(AppleEvent* event, AEKeyword keyword);
+OSErr AEPutParamDesc(AppleEvent* event, AEKeyword keyword, AEDesc&& desc);
 // keyEventClassAttr and keyEventIDAttr, as typeType.
 OSErr AEGetAttributePtr(const AppleEvent* event, AEKeyword keyword, DescType desiredType, DescType* typeCode,
                         void* data, Size maxSize, Size* actualSize);

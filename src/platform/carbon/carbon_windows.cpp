@@ -1274,6 +1274,16 @@ OSStatus QuitAppModalLoopForWindow(WindowRef window) {
 
 WindowRef GetModalWindow() { return M().modals.empty() ? nullptr : M().modals.back().window; }
 
+int32_t QuitAllAppModalLoops() {
+  int32_t count = 0;
+  for (auto& run : M().modals)
+    if (!run.scope->QuitRequested()) {
+      run.scope->RequestQuit();
+      ++count;
+    }
+  return count;
+}
+
 int32_t GetWindowLayer(WindowRef window) { return Valid(window) ? window->layer : 0; }
 
 void AddTopLayer(int32_t layer) {

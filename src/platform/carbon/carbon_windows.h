@@ -306,6 +306,9 @@ OSStatus RunAppModalLoopForWindow(WindowRef window);
 OSStatus QuitAppModalLoopForWindow(WindowRef window);
 // The window whose modal loop runs innermost, or none.
 WindowRef GetModalWindow();
+// Ends every modal loop that runs (each returns once the loops inside it
+// have returned); the number of loops asked to end.
+int32_t QuitAllAppModalLoops();
 
 // The layer of the screen that shows the window.
 int32_t GetWindowLayer(WindowRef window);

@@ -600,7 +600,8 @@ void LEditText::SetEchoMode(bool on) {
 void LEditText::DrawSelf() {
   AlignTextEditRects();
   Rect r = Frame(*this);
-  FillThemeRect(r, kThemeWhite);
+  // A field that takes no typing looks it: the face's grey, not white.
+  FillThemeRect(r, IsEnabled() ? kThemeWhite : kThemeFace);
   FrameThemeRect(r, kThemeEdge);
   TXNDrawObject(textObject_, nullptr, kTXNDrawItemAllMask);
   DrawThemeFocusRect(r, IsTarget());

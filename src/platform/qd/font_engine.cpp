@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,12 +33,21 @@ struct FontEntry {
   std::string family;
 };
 
+// Numbers of the families found by name beyond the list (below the
+// catalogue's activated families).
+constexpr int16_t kFirstFoundNumber = 0x3000;
+
 struct FontState {
   bool initialised = false;
   bool ok = false;
   std::string error;
   FT_Library library = nullptr;
   std::vector<FontEntry> list;
+  // Names the list does not hold, looked up through fontconfig once each:
+  // those found (a generic family drawn by the desktop's choice, or an
+  // installed family) and those not.
+  std::deque<FontEntry> found;
+  std::vector<std::string> notFound;
   std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<FaceEntry>> faces;
   // The face of each listed font number and style asked for so far (faces
   // live as long as the process): text measured for every label of a
@@ -102,11 +112,10 @@ bool FontconfigStarted() {
   return started;
 }
 
-// The file of a family and style through fontconfig, when fontconfig's best
-// match really is that family (it substitutes silently otherwise).
-bool FindFace(const std::string& family, bool boldFace, bool italicFace, std::string& file, int& index) {
-  if (InstalledDejaVuFace(family, boldFace, italicFace, file, index)) return true;
-  if (!FontconfigStarted()) return false;
+// fontconfig's best match for a family and style (null when none; the
+// caller destroys it).
+FcPattern* BestMatch(const std::string& family, bool boldFace, bool italicFace) {
+  if (!FontconfigStarted()) return nullptr;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, boldFace ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -117,6 +126,14 @@ bool FindFace(const std::string& family, bool boldFace, bool italicFace, std::st
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
+  return match;
+}
+
+// The file of a family and style through fontconfig, when fontconfig's best
+// match really is that family (it substitutes silently otherwise).
+bool FindFace(const std::string& family, bool boldFace, bool italicFace, std::string& file, int& index) {
+  if (InstalledDejaVuFace(family, boldFace, italicFace, file, index)) return true;
+  FcPattern* match = BestMatch(family, boldFace, italicFace);
   if (!match) return false;
   bool found = false;
   FcChar8* value = nullptr;
@@ -136,7 +153,56 @@ bool FindFace(const std::string& family, bool boldFace, bool italicFace, std::st
 const FontEntry* EntryFor(int16_t number) {
   for (const FontEntry& e : State().list)
     if (e.number == number) return &e;
+  for (const FontEntry& e : State().found)
+    if (e.number == number) return &e;
   return nullptr;
+}
+
+// fontconfig's generic families: the desktop's configuration chooses the
+// family that draws each.
+bool IsGenericFamily(std::string_view name) {
+  for (const char* generic : {"sans-serif", "serif", "monospace", "system-ui", "sans", "mono"})
+    if (SameName(name, generic)) return true;
+  return false;
+}
+
+// The family fontconfig's best match for a name has (empty when none).
+std::string MatchedFamily(const std::string& name) {
+  FcPattern* match = BestMatch(name, false, false);
+  std::string family;
+  FcChar8* value = nullptr;
+  if (match && FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch && value)
+    family = reinterpret_cast<const char*>(value);
+  if (match) FcPatternDestroy(match);
+  return family;
+}
+
+// The entry of a name the list does not hold: a generic family, drawn by
+// the family the desktop's configuration matches to it, or an installed
+// family; null for any other name. Each name is looked up once.
+const FontEntry* FoundEntry(std::string_view name) {
+  FontState& s = State();
+  if (name.empty()) return nullptr;
+  for (const FontEntry& e : s.found)
+    if (SameName(e.name, name)) return &e;
+  for (const std::string& n : s.notFound)
+    if (SameName(n, name)) return nullptr;
+  const std::string wanted(name);
+  std::string family;
+  if (IsGenericFamily(wanted)) {
+    family = MatchedFamily(wanted);
+  } else {
+    std::string file;
+    int index = 0;
+    if (FindFace(wanted, false, false, file, index)) family = wanted;
+  }
+  const int32_t number = kFirstFoundNumber + int32_t(s.found.size());
+  if (family.empty() || number >= 0x4000) {
+    s.notFound.push_back(wanted);
+    return nullptr;
+  }
+  s.found.push_back(FontEntry{int16_t(number), wanted, family});
+  return &s.found.back();
 }
 
 }  // namespace
@@ -168,7 +234,7 @@ FT_Library Library() {
   return State().library;
 }
 
-int16_t NumberFromName(std::string_view name, bool* found) {
+int16_t NumberFromName(std::string_view name, bool* found, bool beyondList) {
   if (found) *found = false;
   if (!Initialise(nullptr)) return 0;
   for (const FontEntry& e : State().list)
@@ -176,7 +242,19 @@ int16_t NumberFromName(std::string_view name, bool* found) {
       if (found) *found = true;
       return e.number;
     }
+  if (const FontEntry* e = beyondList ? FoundEntry(name) : nullptr) {
+    if (found) *found = true;
+    return e->number;
+  }
   return 0;
+}
+
+std::string FamilyOfName(std::string_view name) {
+  if (!Initialise(nullptr)) return kInterfaceFamily;
+  bool found = false;
+  const int16_t number = NumberFromName(name, &found);
+  const FontEntry* e = found ? EntryFor(number) : nullptr;
+  return e ? e->family : kInterfaceFamily;
 }
 
 std::vector<int16_t> ListedNumbers() {

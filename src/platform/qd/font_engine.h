@@ -59,8 +59,14 @@ bool Initialise(std::string* error);
 // The FreeType library the faces are opened with (null when FreeType
 // cannot start).
 FT_Library Library();
-// The number of a listed name (0, and found false, for other names).
-int16_t NumberFromName(std::string_view name, bool* found = nullptr);
+// The number of a listed name, of a generic family of fontconfig's
+// ("sans-serif", "monospace"...) or of an installed family (0, and found
+// false, for other names); without `beyondList`, of a listed name only.
+int16_t NumberFromName(std::string_view name, bool* found = nullptr, bool beyondList = true);
+// The family that draws text asked for by a name: a listed name's family,
+// the desktop's family for a generic one, an installed family itself, the
+// interface font for any other name.
+std::string FamilyOfName(std::string_view name);
 // The name of a listed number or of a family the finder knows.
 std::string NameFromNumber(int16_t number);
 // The numbers of the list, in its order.

@@ -93,6 +93,7 @@ uint32_t FontIDFromName(std::string_view name) {
   return found ? FontIDFromNumber(number, normal) : 0;
 }
 std::string FontNameFromNumber(int16_t number) { return qd_fonts::NameFromNumber(number); }
+std::string FontFamilyOfName(std::string_view name) { return qd_fonts::FamilyOfName(name); }
 
 void FetchFontInfo(int16_t font, int16_t size, int16_t style, FontInfo* info) {
   if (!info) return;

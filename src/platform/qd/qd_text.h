@@ -1,8 +1,11 @@
 // QuickDraw text: 8-bit text in the application's encoding (Mac Roman)
 // measured and drawn with FreeType at 72 dots per inch, so a size of 12
 // points is 12 pixels. Fonts are known by the Mac names and numbers the
-// program uses; data/fonts.txt maps each to a font family that fontconfig
-// finds (the DejaVu faces), and nothing else chooses a font file. Grey
+// program uses, which data/fonts.txt maps each to a font family that
+// fontconfig finds (the DejaVu faces), and by the names settings hold:
+// fontconfig's generic families ("sans-serif", "monospace"), drawn by the
+// families the desktop's configuration chooses, and installed families.
+// Documents never choose a font file. Grey
 // coverage is blended in the foreground colour; the exclusive-or and
 // bit-clear modes use coverage of one half or more as set bits.
 #pragma once
@@ -18,12 +21,16 @@
 // program stops at start-up then. Called again it answers the first result.
 bool InitQuickDrawFonts(std::string* error = nullptr);
 
-// Font numbers and names as listed in data/fonts.txt. An unknown name gives
-// 0 (the system font); an unknown number gives an empty name.
+// Font numbers and names as listed in data/fonts.txt, and of the generic
+// and installed families named so far. An unknown name gives 0 (the system
+// font); an unknown number gives an empty name.
 void GetFNum(const unsigned char* name, int16_t* number);
 void GetFontName(int16_t number, unsigned char* name);
 int16_t FontNumberFromName(std::string_view name);
 std::string FontNameFromNumber(int16_t number);
+// The family that draws text asked for by a name (the interface font's for
+// an unknown one): what a setting that names a font shows the person.
+std::string FontFamilyOfName(std::string_view name);
 
 enum : int16_t { kFontSystem = 0, kFontApplication = 1 };
 // A non-zero identifier of a listed font in a style (bold and italic), 0 for

@@ -450,14 +450,15 @@ std::vector<ATSUFontID> ATSFontFindFromContainer(ATSFontContainerRef container, 
 
 int16_t GetFNum(const std::string& name) {
   bool listed = false;
-  const int16_t number = qd_fonts::NumberFromName(name, &listed);
+  const int16_t number = qd_fonts::NumberFromName(name, &listed, false);
   if (listed) return number;
-  // A family activated for this process is known while it is active.
+  // A family activated for this process is known while it is active, and
+  // comes before an installed family of the same name.
   Catalogue& c = Current();
   for (size_t i = 0; i < c.activated.size(); ++i)
     if (strcasecmp(c.fonts[c.activated[i]]->description.family.c_str(), name.c_str()) == 0)
       return int16_t(kFirstActivatedFamily + i);
-  return 0;
+  return qd_fonts::NumberFromName(name);
 }
 
 OSStatus ATSUFONDtoFontID(int16_t family, Style style, ATSUFontID* font) {

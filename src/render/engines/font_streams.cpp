@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_access.h"
+
 namespace {
 
 OSErr StatusOf(int error) {
@@ -41,8 +43,12 @@ void FILE_PC::Open(int16_t fork, bool keep) {
   bool writing = (permission & 2) != 0;
   int flags = writing ? ((permission & 1) || permission == 2 ? O_RDWR : O_WRONLY) | O_CREAT : O_RDONLY;
   if (writing && !keep) flags |= O_TRUNC;
-  fd = ::open(fileSpec.path.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd < 0) status = StatusOf(errno);
+  // A font read by path is a file a user named: only a regular one (a pipe
+  // would block the open).
+  int error = 0;
+  fd = writing ? ::open(fileSpec.path.c_str(), flags | O_CLOEXEC, 0644)
+               : vx::OpenUserFile(fileSpec.path, vx::kFontFileLimit, &error);
+  if (fd < 0) status = StatusOf(writing ? errno : error);
 }
 
 void FILE_PC::OpenResourceFork() {

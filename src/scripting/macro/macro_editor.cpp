@@ -211,7 +211,7 @@ void CMacroDlg::ApplyCodeFont() {
   LOGFONT font;
   font.lfHeight = 120;
   font.lfWeight = 400;
-  std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "Courier New", 80);
+  std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "monospace", 80);
   code->SetFont(font);
   code->Invalidate();
 }
@@ -233,7 +233,7 @@ void CMacroDlg::Layout() {
 
 bool CMacroDlg::LoadMacroFile(const std::string& file) {
   std::string bytes;
-  if (!vx::ReadWholeFile(file, &bytes) || bytes.empty() || !code) return false;
+  if (!vx::ReadUserFile(file, &bytes, nullptr, vx::kTextFileLimit) || bytes.empty() || !code) return false;
   // Macros written on a Mac may be Mac Roman; the runs read them so too.
   if (!vx::IsValidUtf8(bytes)) bytes = vx::MacRomanToUtf8(bytes);
   code->SetText(WithLineFeeds(bytes));

@@ -18,7 +18,7 @@ LOGFONT OutputFont(const char* face) {
   LOGFONT font;
   font.lfHeight = 120;
   font.lfWeight = 400;
-  std::strncpy(font.lfFaceName, face && *face ? face : "Lucida Console", 80);
+  std::strncpy(font.lfFaceName, face && *face ? face : "monospace", 80);
   return font;
 }
 

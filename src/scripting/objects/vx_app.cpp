@@ -32,6 +32,7 @@
 #include "graphics/afxdc.h"
 #include "model/encoding/name_table.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "platform/kit/l_pane.h"
 #include "scripting/objects/vx_font.h"
@@ -548,7 +549,9 @@ Py::Object VeltraxApp::SetUndo(const Py::Tuple& a) {
   } else if (a.size() > 1) {
     Usage("Incorrect # of args to: Veltrax.saveundo()");
   }
-  Send(kMsgGlyphWillChange, WPARAM(index), 0);
+  // The step goes into the history of the script's font, which is marked
+  // modified; an index outside the font only marks it.
+  if (FONT* font = CurrentFont()) GLYPHCHANGE::Begin(font, index >= 0 && index < font->GlyphCount() ? index : -1);
   return Py::None();
 }
 

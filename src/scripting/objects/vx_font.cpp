@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "base/text_utils.h"
+#include "formats/fontlist/file_kinds.h"
+#include "formats/fontlist/file_results.h"
+#include "formats/fontlist/open_font_list.h"
 #include "formats/metrics/metrics_files.h"
 #include "formats/native/kzd_file.h"
 #include "formats/native/native_save.h"
@@ -234,7 +237,8 @@ Py::Object NewFontFunction(const Py::Tuple& args) {
       FileNameFromObject(a, "String or Font is expected in arg 1:\n  Font(string filename)\n Font(Font f)");
   Py::Object r = VX_Font::Own(new VX_Font);
   // An unreadable file raises: no fontless Font swallows later writes.
-  if (!VX_Font::Cast(r.ptr())->LoadFromFile(path)) ThrowRuntime("Font(string filename): cannot read \"" + path + "\"");
+  if (std::string why; !VX_Font::Cast(r.ptr())->LoadFromFile(path, &why))
+    ThrowRuntime("Font(string filename): cannot read \"" + path + "\": " + why);
   return r;
 }
 
@@ -261,15 +265,27 @@ VX_Font* VX_Font::NewAttached(FONT* font) {
 
 FONT& VX_Font::Font() { return *ResolveOwner<FONT>(font_, kName); }
 
-bool VX_Font::LoadFromFile(const std::string& path) {
-  KZDREADER reader(path.c_str());
-  if (!reader.IsOk()) return false;
-  FONT* read = nullptr;
-  FONT* companion = nullptr;
-  int ok = reader.ReadFont(&read, &companion);
-  delete companion;
-  std::unique_ptr<FONT> font(read);
-  if (!ok || !font) return false;
+bool VX_Font::LoadFromFile(const std::string& path, std::string* why) {
+  // Any kind the program reads, through the open procedure (without its
+  // questions and without adding the font to the open-font list). A project
+  // is run by the application, never read as a font.
+  OPENFONTLIST& list = TheFontList();
+  if (FileKind(OPENFONTLIST::KindFromExtension(path.c_str())) == FileKind::kProject) {
+    if (why) *why = path + ": a project file holds no font";
+    return false;
+  }
+  const int32_t interactive = list.interactive;
+  list.interactive = 0;
+  int code = 0;
+  std::unique_ptr<FONT> font(list.ReadFontFile(path.c_str(), &code, -1, 0));
+  list.interactive = interactive;
+  if (!font || (code != 0 && code != kOpenHandled)) {
+    if (why) *why = path + ": " + FailureText(OpenResultKey(code < 0 ? code : kOpenFileError), list.failureDetail);
+    list.failureDetail.clear();
+    return false;
+  }
+  font->SetModified(0);
+  font->ClearGlyphModifiedFlags();
   // The wrapper takes the new font as its own; a font of the open-font
   // list is never replaced behind its owner's back, and wrappers of the
   // old font's glyphs raise from now on.
@@ -511,7 +527,11 @@ Py::Object VX_Font::New(const Py::Tuple& args) {
 Py::Object VX_Font::Open(const Py::Tuple& args) {
   if (args.size() != 1) ThrowRuntime("Incorrect # of args to:\n  Font.Open(string filename)");
   std::string path = FileNameFromObject(Arg(args, 0), "String is expected in arg 1:\n  Font.Open(string filename)");
-  return Py::Long(LoadFromFile(path) ? 1 : 0);
+  std::string why;
+  if (LoadFromFile(path, &why)) return Py::Long(1);
+  // The result says that nothing was read; the warning says why.
+  if (PyErr_WarnEx(PyExc_RuntimeWarning, ("Font.Open: " + why).c_str(), 1) < 0) ThrowPending();
+  return Py::Long(0);
 }
 
 Py::Object VX_Font::Save(const Py::Tuple& args) {

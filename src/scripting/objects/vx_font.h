@@ -34,9 +34,11 @@ class VX_Font : public VXType<VX_Font> {
   // goes on showing it without owning it.
   FONT* GiveAway() { return own_.release(); }
 
-  // Reads a native document in place of the font: true on success, false
-  // (the font unchanged) when the file cannot be read.
-  bool LoadFromFile(const std::string& path);
+  // Reads a font file of any kind the program opens (a native document, a
+  // Type 1, TrueType or OpenType font, a suitcase's first face, the older
+  // formats) in place of the font: true on success, false (the font
+  // unchanged, `why` naming the file and the reason) when it cannot be read.
+  bool LoadFromFile(const std::string& path, std::string* why = nullptr);
 
   bool GetAttr(const char* name, Py::Object& out);
   void SetAttr(const char* name, const Py::Object& value);

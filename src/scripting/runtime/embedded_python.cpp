@@ -33,15 +33,24 @@ bool InitializeEmbeddedPython(bool importSite) {
   config.parse_argv = 0;
   config.install_signal_handlers = 0;
   config.site_import = importSite ? 1 : 0;
-  std::string cache = (UserCacheDir() / "pycache").string();
-  PyConfig_SetBytesString(&config, &config.pycache_prefix, cache.c_str());
+  // The interpreter writes no byte code: the standard library's is the one
+  // Debian keeps beside its sources (read, never written, so no write cut
+  // short by a full disk can spoil a later start), and the user's own
+  // modules have a cache of their own (UserCodeCacheDir).
+  config.write_bytecode = 0;
   PyStatus status = Py_InitializeFromConfig(&config);
   PyConfig_Clear(&config);
   if (PyStatus_Exception(status)) {
-    std::fprintf(stderr, "veltrax: Python cannot start: %s\n", status.err_msg ? status.err_msg : "?");
+    std::fprintf(stderr,
+                 "veltrax: Python cannot start: %s. Python's own files may be damaged: reinstall the package "
+                 "python3.11-minimal, or remove the __pycache__ folder of the module named above; the byte code "
+                 "the program keeps, %s, may be removed too\n",
+                 status.err_msg ? status.err_msg : "?", UserCodeCacheDir().c_str());
     return false;
   }
   return true;
 }
+
+std::string UserCodeCacheDir() { return (UserCacheDir() / "scripts").string(); }
 
 }  // namespace vx::script

@@ -99,6 +99,77 @@ import __main__
 exec('from VX import *', __main__.__dict__)
 )PY";
 
+// The byte code of the user's own modules (those the macro folders hold),
+// cached in the user's cache folder; the interpreter writes none itself,
+// and the standard library's is Debian's, beside its sources. An entry is
+// the magic number, the hash of the source and the hash of the code that
+// follows: one that was cut short (a full disk, a file-size limit), or is
+// of another source, is compiled again, and a new one is written to a
+// temporary file whole and renamed into place, or not at all.
+constexpr const char* kUserCodeCacheSource = R"PY(
+import hashlib, marshal, os, sys
+import importlib.machinery as _machinery
+import importlib.util as _util
+
+_folders = set()
+_cache = None
+
+def _write_whole(path, data):
+    temporary = '%s.%d.tmp' % (path, os.getpid())
+    try:
+        os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
+        fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC, 0o600)
+        try:
+            view = memoryview(data)
+            while view:
+                view = view[os.write(fd, view):]
+            os.fsync(fd)
+        finally:
+            os.close(fd)
+        os.replace(temporary, path)
+    except OSError:
+        try:
+            os.unlink(temporary)
+        except OSError:
+            pass
+
+class UserModuleLoader(_machinery.SourceFileLoader):
+    def get_code(self, fullname):
+        source = self.get_data(self.path)
+        name = hashlib.sha256(os.fsencode(os.path.abspath(self.path))).hexdigest() + '.pyc'
+        entry = os.path.join(_cache, name)
+        head = _util.MAGIC_NUMBER + hashlib.sha256(source).digest()
+        try:
+            with open(entry, 'rb') as f:
+                data = f.read()
+            body = data[len(head) + 32:]
+            if data.startswith(head) and hashlib.sha256(body).digest() == data[len(head):len(head) + 32]:
+                return marshal.loads(body)
+        except (OSError, ValueError, EOFError, TypeError):
+            pass
+        code = self.source_to_code(source, self.path)
+        body = marshal.dumps(code)
+        _write_whole(entry, head + hashlib.sha256(body).digest() + body)
+        return code
+
+def _finder(path):
+    if os.path.realpath(path or '.') not in _folders:
+        raise ImportError('not a folder of the user\'s modules')
+    return _machinery.FileFinder(path,
+        (_machinery.ExtensionFileLoader, _machinery.EXTENSION_SUFFIXES),
+        (UserModuleLoader, _machinery.SOURCE_SUFFIXES),
+        (_machinery.SourcelessFileLoader, _machinery.BYTECODE_SUFFIXES))
+
+def install(folders, cache):
+    global _cache
+    _cache = cache
+    _folders.update(os.path.realpath(f) for f in folders)
+    if _finder not in sys.path_hooks:
+        sys.path_hooks.insert(0, _finder)
+    for f in folders:
+        sys.path_importer_cache.pop(f, None)
+)PY";
+
 // Script output as UTF-8: str (unencodable parts escaped, cut at NUL) or
 // bytes as they are. Returns false for other objects.
 bool OutputText(PyObject* o, std::string& text) {
@@ -303,6 +374,16 @@ bool StartScripting(const ScriptStartOptions& options) {
     InstallVxsysc();
     InstallVxPickle();
     AppendSearchFolders(options.searchFolders);
+    {
+      Py::Object cache = ExecModule("vxcodecache", kUserCodeCacheSource);
+      Py::List folders;
+      for (const std::string& f : options.searchFolders)
+        folders.append(Py::Object(PyUnicode_DecodeFSDefault(f.c_str()), true));
+      Py::Object where(PyUnicode_DecodeFSDefault(UserCodeCacheDir().c_str()), true);
+      Py::Object install(cache.getAttr("install"));
+      Py::Object done(PyObject_CallFunctionObjArgs(install.ptr(), folders.ptr(), where.ptr(), nullptr), true);
+      if (!done.ptr()) ThrowPending();
+    }
     Py::Object vxsys = ExecModule("vxsys", kVxsysSource);
     g_myTrace.emplace(vxsys.getAttr("my_trace"));
     g_macroStopped.emplace(vxsys.getAttr("MacroStopped"));

@@ -52,6 +52,13 @@ void Tell(AFXHost* parent, const std::string& message) {
   box.DoModal();
 }
 
+// The glyphs whose run stopped, one line each.
+void TellStopped(AFXHost* parent, const TRANSFORMRESULT& r) {
+  std::string text;
+  for (const std::string& why : r.stopped) text += why + "\n";
+  if (!text.empty()) Tell(parent, text);
+}
+
 std::string ProgramsFolder() {
   if (const char* stored = GetStoredDirectory("TransformProgram"); stored && *stored) return stored;
   char buffer[1024] = {0};
@@ -595,6 +602,7 @@ void CTransform::OnOK() {
     std::string refused;
     RunOnFontFiles(TheTransformBatch(), [&](const TRANSFORMFILERESULT& r) {
       if (!r.written) refused += r.source + ": " + r.message + "\n";
+      for (const std::string& why : r.stopped) refused += r.source + ": " + why + "\n";
     });
     if (!refused.empty()) Tell(this, refused);
     EndDialog(900);
@@ -611,6 +619,7 @@ void CTransform::OnOK() {
       return Ask(this, message.c_str(), "IDSD_ONE_ACTION_QUESTION") == 900;
     });
     if (r.refused) return;
+    TellStopped(this, r);
     EndDialog(900);
     return;
   }
@@ -627,7 +636,7 @@ void CTransform::OnOK() {
   c.layerChoice = layerChoice;
   c.fromWindow = fromWindow;
   c.confirmLarge = [&](int count) { return AskLargeTransformation(this, count); };
-  RunOnCurrentFont(c);
+  TellStopped(this, RunOnCurrentFont(c));
   EndDialog(900);
 }
 

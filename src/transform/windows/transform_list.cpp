@@ -2,8 +2,6 @@
 #include "transform/windows/transform_list.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "base/exarray.h"
@@ -13,6 +11,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
+#include "platform/file_access.h"
 #include "platform/safe_file.h"
 #include "transform/windows/action_panels.h"
 
@@ -63,9 +62,8 @@ void CTransformList::OnClassChosen() {
 }
 
 bool CTransformList::ReadList(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string content;
+  if (!vx::ReadUserFile(path, &content, nullptr, vx::kTextFileLimit)) return false;
   UpdateData(true);
   if (content.empty()) return false;
   text = content.c_str();

@@ -13,6 +13,7 @@
 #include "framework/windows.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/file_access.h"
 #include "platform/kit/controls.h"
 #include "windows/preview/font_preview.h"
 
@@ -130,8 +131,8 @@ void CAddGlyph::OnListChanged() {
 }
 
 bool CAddGlyph::ReadListFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  std::ifstream in;
+  if (!vx::OpenUserStream(in, path, vx::kTextFileLimit)) return false;
   UpdateData(true);
   list.clear();
   char line[kMaxLineBytes + 1];

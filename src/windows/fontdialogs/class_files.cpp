@@ -113,8 +113,7 @@ int CClassDlg::OnMissingGlyphNames(FONT*, const std::vector<std::string>& names)
 void CClassDlg::LoadClassFile(const std::string& path) {
   if (!font) return;
   std::string text;
-  int error = 0;
-  if (!vx::ReadWholeFile(path, &text, &error, kClassFileLimit)) return;
+  if (!vx::ReadUserFile(path, &text, nullptr, kClassFileLimit)) return;
   // Checked before the font is touched: a bad file changes nothing.
   if (!IsClassFileText(text)) {
     ShowError("IDSD_NOT_A_CLASS_FILE", path);

@@ -215,7 +215,7 @@ void CTrueTypeDlg::CopyFontInfo(int32_t direction, int32_t scope, int32_t chosen
         // The target's outlines follow its new units per em; Cancel keeps
         // the rescale, as it does the edited font's.
         if (target->info.upm != newUpm) {
-          target->ChangeUnitsPerEm(newUpm, 0x5F);
+          ScaleUnitsPerEm(target, newUpm, 0x5F);
           if (FrameDialogRecord::FontBackup* b = BackupOf(target)) b->copy->Assign(target, false);
         }
         CopyFontInformation(target, font, kTTInfoAll);

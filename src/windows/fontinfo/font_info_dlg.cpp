@@ -5,13 +5,16 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/dialogs/frame_messages.h"
 #include "app/dialogs/frame_notifications.h"
+#include "base/rounding.h"
 #include "base/text_utils.h"
 #include "controls/panels/msg_dlg.h"
 #include "controls/panels/page_keys.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/native/pclt_record.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
 #include "model/font/mm_design.h"
@@ -458,7 +461,7 @@ int CTrueTypeDlg::ApplyCurrentPage() {
     question.firstCheckCaption = FrameText("IDSD_DO_NOT_REMOVE_VISUAL_TRUETYPE_INSTRUCTIONS").c_str();
     if (question.DoModal() == 900) {
       // With the box checked the visual TrueType hints are scaled and kept.
-      font->ChangeUnitsPerEm(newUpm, question.firstCheck ? 0x7F : 0x5F);
+      ScaleUnitsPerEm(font, newUpm, question.firstCheck ? 0x7F : 0x5F);
       // Cancel no longer undoes the rescale.
       if (backup) backup->copy->Assign(font, false);
       SetDlgItemText(kCancelButton, FrameText("IDSD_CLOSE").c_str());
@@ -467,6 +470,26 @@ int CTrueTypeDlg::ApplyCurrentPage() {
     font->info.SetUnitsPerEm(newUpm);
   }
   return 1;
+}
+
+void CTrueTypeDlg::ScaleUnitsPerEm(FONT* which, int newUpm, int flags) {
+  const int oldUpm = which->UnitsPerEm();
+  std::vector<std::string> notes;
+  which->ChangeUnitsPerEm(newUpm, flags, &notes);
+  // The PCL header's pitch and heights are font units too (the model
+  // keeps the record as it is).
+  if (oldUpm > 0 && which->UnitsPerEm() == newUpm) {
+    PCLTRecord pclt = PCLTRecordOf(*which);
+    const double r = double(newUpm) / oldUpm;
+    for (uint16_t* v : {&pclt.pitch, &pclt.xHeight, &pclt.capHeight})
+      *v = uint16_t(std::clamp(RoundToLong(*v * r), 0, 65535));
+    SetPCLTRecord(*which, pclt);
+  }
+  // What could not follow the new units was left out: the user hears of
+  // it now, not from a generated font that lacks it.
+  std::string said;
+  for (const std::string& note : notes) said += (said.empty() ? "" : " ") + note;
+  if (!said.empty()) FrameMessage(this, FrameText("IDS_SCALE_UPM_LEFT_OUT"), said, "IDSD_OK", nullptr);
 }
 
 void CTrueTypeDlg::MarkHintingForRemoval(FONT* which) {

@@ -127,6 +127,9 @@ class CTrueTypeDlg : public AFXDialog {
   // page's values; 1: all font information (a target's outlines are
   // rescaled to the units per em it receives).
   void CopyFontInfo(int32_t direction, int32_t scope, int32_t chosenIndex, const std::vector<int32_t>& targets);
+  // Scales a font to new units per em (FONT::ChangeUnitsPerEm with the
+  // flags) and tells the user what could not follow.
+  void ScaleUnitsPerEm(FONT* which, int newUpm, int flags);
 
   // The fonts whose native TrueType hinting the custom tables page
   // removed: Apply removes the shown font's, the Font Info command the

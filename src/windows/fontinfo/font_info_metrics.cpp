@@ -485,7 +485,11 @@ void CTTO_VMetrics::LoadFromFont() {
     values[v] = RoundHalfDown(stored_[v] * scale);
   }
   values[kWinDescent] = -values[kWinDescent];
-  if (stored_[kAvgWidth] < 1) values[kAvgWidth] = 0;
+  // The average the font is written with: the user's, the one read from
+  // its font file (kept negated) while its advances still give it, or the
+  // one its advances give.
+  const int os2Version = Os2VersionWritten(font->ttInfo, AfxGetOptionsOrDefaults().TTEVersionOS2);
+  values[kAvgWidth] = RoundHalfDown(font->Os2AverageWidthToWrite(os2Version) * scale);
   std::copy(values, values + kValueCount, loaded_);
   loadedScale_ = scale;
   char text[160];

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 
 #include "app/dialogs/frame_messages.h"
 #include "base/text_utils.h"
@@ -23,6 +22,7 @@
 #include "model/font/font_naming.h"
 #include "model/font/mac_time.h"
 #include "model/font/mm_design.h"
+#include "platform/file_access.h"
 #include "windows/fontinfo/retailer_dlg.h"
 #include "windows/kerning/kerning_shared.h"
 
@@ -724,33 +724,9 @@ void CTTO_Device::StoreToFont() {
 // Identification ---------------------------------------------------------------
 
 std::vector<VENDORRECORD> ReadVendorFile(const char* path) {
-  std::vector<VENDORRECORD> records;
-  std::ifstream in(path ? path : "", std::ios::binary);
-  if (!path || !in) return records;
-  std::string line;
-  auto take = [&](std::string text) {
-    if (text.size() > 254) text.resize(254);
-    if (text.empty() || text[0] == '%' || text.compare(0, 2, "<!") == 0) return;
-    size_t end = 0;
-    while (end < text.size() && int8_t(text[end]) >= 33) ++end;
-    if (end > 4) return;
-    size_t start = end;
-    while (start < text.size() && int8_t(text[start]) < 33) ++start;
-    records.push_back({text.substr(0, end), text.substr(start)});
-  };
-  // Carriage returns, line feeds or both end a line.
-  char c = 0;
-  while (in.get(c)) {
-    if (c == '\r' || c == '\n') {
-      take(line);
-      line.clear();
-      if (c == '\r' && in.peek() == '\n') in.get(c);
-    } else {
-      line += c;
-    }
-  }
-  take(line);
-  return records;
+  std::string text;
+  if (!path || !vx::ReadUserFile(path, &text, nullptr, vx::kTextFileLimit)) return {};
+  return VendorsOfText(text);
 }
 
 namespace {

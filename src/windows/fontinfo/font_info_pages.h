@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/buttons/combo_wrappers.h"
+#include "framework/settings/data_file_texts.h"
 #include "framework/settings/system_services.h"
 #include "windows/fontinfo/font_info_dlg.h"
 
@@ -164,14 +165,8 @@ std::string PixelSizesText(const uint8_t* sizes, int count);
 // range with one end above 255 wholly).
 std::vector<uint8_t> ParsePixelSizes(const char* text);
 
-// One line of "vendor.dat": a code of up to four characters and a name.
-struct VENDORRECORD {
-  std::string code;
-  std::string name;
-};
-// The records of a "vendor.dat" file in file order; empty for a missing
-// file. Lines are read up to 254 characters; empty lines, comments ("%",
-// "<!") and lines whose code is five characters or more are skipped.
+// The records of a "vendor.dat" file (VendorsOfText); empty for a missing
+// file.
 std::vector<VENDORRECORD> ReadVendorFile(const char* path);
 
 // The identifiers of the font: the Type 1 unique ID and XUID, the TrueType

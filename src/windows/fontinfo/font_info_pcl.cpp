@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "app/dialogs/frame_messages.h"
@@ -16,12 +15,12 @@
 #include "model/font/font_naming.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
+#include "platform/file_access.h"
 #include "windows/fontinfo/font_info_tables.h"
 #include "windows/kerning/kerning_shared.h"
 
 namespace {
 
-constexpr size_t kPclLineLimit = 254, kPclNameLimit = 127;
 constexpr int16_t kPclAutoIcon = 3406;
 
 // A fixed byte field up to its first zero byte.
@@ -56,27 +55,9 @@ void ExchangeListIndex(CDataExchange* dx, CComboBox& list, int32_t& index) {
 // Symbol sets ---------------------------------------------------------------------
 
 std::vector<PCLSYMBOLSET> ReadSymbolSets(const char* path) {
-  std::vector<PCLSYMBOLSET> sets;
-  std::ifstream in(path ? path : "", std::ios::binary);
-  if (!path || !in) return sets;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.size() > kPclLineLimit) line.resize(kPclLineLimit);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '%') continue;
-    // The code runs to the first blank or control character (or byte of
-    // 128 and up).
-    size_t end = 0;
-    while (end < line.size() && static_cast<signed char>(line[end]) >= 33) ++end;
-    if (end >= 5) continue;
-    PCLSYMBOLSET set;
-    if (std::isdigit(static_cast<unsigned char>(line[0]))) set.code = line.substr(0, end);
-    size_t at = end;
-    while (at < line.size() && static_cast<signed char>(line[at]) < 33) ++at;
-    set.name = line.substr(at, kPclNameLimit);
-    sets.push_back(std::move(set));
-  }
-  return sets;
+  std::string text;
+  if (!path || !vx::ReadUserFile(path, &text, nullptr, vx::kTextFileLimit)) return {};
+  return SymbolSetsOfText(text);
 }
 
 std::vector<PCLSYMBOLSET> BuiltInSymbolSets() {

@@ -11,17 +11,11 @@
 
 #include "controls/buttons/combo_wrappers.h"
 #include "formats/native/pclt_record.h"
+#include "framework/settings/data_file_texts.h"
 #include "windows/fontinfo/font_info_dlg.h"
 
-// One PCL symbol set: its code (a number and a letter, "8U") and name.
-struct PCLSYMBOLSET {
-  std::string code;
-  std::string name;
-};
-// The symbol sets of a "pclset.dat" file in file order: lines are read up
-// to 254 characters; empty lines, comments ("%") and lines whose code runs
-// to five characters or more are skipped; a line that does not begin with
-// a digit gives a set without a code. Empty for a file that cannot be read.
+// The symbol sets of a "pclset.dat" file (SymbolSetsOfText); empty for a
+// file that cannot be read.
 std::vector<PCLSYMBOLSET> ReadSymbolSets(const char* path);
 // The list the program knows without the file: "Undefined" and 88 sets.
 std::vector<PCLSYMBOLSET> BuiltInSymbolSets();

@@ -3,20 +3,20 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "app/dialogs/frame_messages.h"
+#include "framework/settings/data_file_texts.h"
 #include "framework/settings/shared_files.h"
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "platform/data_dir.h"
+#include "platform/file_access.h"
 
 namespace {
 
 constexpr int32_t kTableList = 2194, kDeleteButton = 1978;
 constexpr int16_t kDeleteIcon = 3438;
-constexpr size_t kLineLimit = 254;
 
 std::string TagText(uint32_t tag) {
   std::string text(4, ' ');
@@ -37,22 +37,9 @@ bool HasNativeHinting(const FONT* font) {
 }  // namespace
 
 std::vector<std::vector<std::string>> ReadDataFileFields(const char* path) {
-  std::vector<std::vector<std::string>> out;
-  std::ifstream in(path ? path : "", std::ios::binary);
-  if (!path || !in) return out;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.size() > kLineLimit) line.resize(kLineLimit);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '%') continue;
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-      fields.push_back(line.substr(start, tab - start));
-    fields.push_back(line.substr(start));
-    out.push_back(std::move(fields));
-  }
-  return out;
+  std::string text;
+  if (!path || !vx::ReadUserFile(path, &text, nullptr, vx::kTextFileLimit)) return {};
+  return DataFileFieldsOfText(text);
 }
 
 std::string DataFilePath(const char* name) {

@@ -10,9 +10,8 @@
 #include "controls/lists/list_box.h"
 #include "windows/fontinfo/font_info_dlg.h"
 
-// The lines of one of the program's data files split at tabs: lines are
-// read up to 254 characters; empty lines and comments ("%") are skipped.
-// Empty for a missing file.
+// The lines of one of the program's data files split at tabs
+// (DataFileFieldsOfText); empty for a missing file.
 std::vector<std::vector<std::string>> ReadDataFileFields(const char* path);
 // The path of a file of the data folder's "Data" domain; "" when none.
 std::string DataFilePath(const char* name);

@@ -18,6 +18,7 @@
 #include "graphics/afxdc.h"
 #include "graphics/ext_gworld.h"
 #include "graphics/pixmap.h"
+#include "model/encoding/code_page.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -31,6 +32,7 @@
 #include "windows/chart_cell_size.h"
 #include "windows/fontwindow/chart_clipboard.h"
 #include "windows/fontwindow/chart_file_commands.h"
+#include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/fontwindow_state.h"
 #include "windows/fontwindow/note_dialog.h"
 
@@ -446,8 +448,13 @@ void CFontChart::DrawCell(AFXDC& dc, const Rect& rect, int32_t cell, bool isCurr
   if (captionsShown && captionHeight > 0) {
     const LONGRECT strip = RectLTRB(areaLeft, areaTop, areaRight, areaTop + captionHeight);
     Line(marked ? kBlack : kFrameGrey, strip.left, strip.bottom, strip.right - 1, strip.bottom);
-    COLORWORD paper = inRange ? (marked ? kCaptionSelected : kCaptionPaper) : GetSysColor(marked ? 16 : 15);
-    if (g && g->mark) paper = MarkColor(g->mark, 0.7, 0.7);
+    // "ChartStyle" bit 8 colours the captions: cream paper and each glyph's
+    // mark colour; without it they are plain, as the cells are.
+    const bool coloured = (o.ChartStyle & 0x100) != 0;
+    COLORWORD paper = !inRange   ? GetSysColor(marked ? 16 : 15)
+                      : coloured ? (marked ? kCaptionSelected : kCaptionPaper)
+                                 : (marked ? GetSysColor(16) : kWhite);
+    if (coloured && g && g->mark) paper = MarkColor(g->mark, 0.7, 0.7);
     const std::string text = ChartCaptionText(font, cell, captionMode < 0 ? 0 : captionMode);
     if (text.empty()) {
       dc.FillSolidRect(strip, paper);
@@ -602,11 +609,34 @@ void CFontChart::OnMouseWheel(uint32_t modifiers, int32_t delta) {
   NotifySelection();
 }
 
+namespace {
+
+// The first code page whose single-byte table holds the Unicode value, -1
+// for none.
+int32_t CodePageHolding(uint32_t character) {
+  for (int32_t i = 0; i < CodePageCount(); ++i)
+    if (const CODEPAGE* page = CodePageAt(i))
+      for (int c = 0; c < 256; ++c)
+        if (page->table[1 + c] == int32_t(character)) return i;
+  return -1;
+}
+
+}  // namespace
+
 void CFontChart::GoToCharacter(uint32_t character) {
   if (!font || character <= 32) return;
   const int index = font->FindGlyphByUnicode(character);
   if (index >= 0) {
-    const int32_t cell = font->CellToGlyphIndexReverse(index);
+    int32_t cell = font->CellToGlyphIndexReverse(index);
+    // "Switch to the code page of a typed character": a glyph the shown
+    // code page lacks (no cell, or one past its 256 codes, where the other
+    // glyphs follow) brings the first code page that holds it.
+    if ((cell < 0 || cell > 255) && font->cellKind == FONT::ckCodePage && Options().ChartAutoActivateCodepage)
+      if (auto* owner = dynamic_cast<FCHART*>(GetParent()))
+        if (const int32_t page = CodePageHolding(character); page >= 0) {
+          owner->ChooseMappingItem(page);
+          cell = font->CellToGlyphIndexReverse(index);
+        }
     if (cell >= 0) SetCurrentCell(cell);
     return;
   }
@@ -616,10 +646,24 @@ void CFontChart::GoToCharacter(uint32_t character) {
 void CFontChart::FindByTypedText(const char* prefix) {
   if (!font || !prefix || !prefix[0]) return;
   const size_t n = std::strlen(prefix);
+  // The last character typed.
+  auto lastOf = [](const char* text) {
+    const char* last = text;
+    for (const char* p = text; *p;) {
+      last = p;
+      char32_t skipped = 0;
+      const int used = vx::DecodeUtf8Char(p, skipped);
+      p += used > 0 ? used : 1;
+    }
+    return last;
+  };
+  // "Type Unicode values in the font window": a typed character goes to
+  // the glyph of its Unicode value, whatever names start with the text.
+  const bool byUnicode = Options().UnicodeKeyboard != 0;
+  const char* last = byUnicode ? lastOf(prefix) : prefix;
   // A longer text goes to the glyph with the shortest name that starts
   // with it (the first of equal length; a name equal to it ends the search).
-  const char* last = prefix;
-  if (char32_t c = 0; vx::DecodeUtf8Char(prefix, c) < int(n)) {
+  if (char32_t c = 0; !byUnicode && vx::DecodeUtf8Char(prefix, c) < int(n)) {
     int best = -1;
     size_t bestLength = 256;
     for (int g = 0; g < font->GlyphCount(); ++g) {
@@ -642,12 +686,7 @@ void CFontChart::FindByTypedText(const char* prefix) {
       return;
     }
     // No name starts so: the last character typed counts alone.
-    for (const char* p = prefix; *p;) {
-      last = p;
-      char32_t skipped = 0;
-      const int used = vx::DecodeUtf8Char(p, skipped);
-      p += used > 0 ? used : 1;
-    }
+    last = lastOf(prefix);
   }
   char32_t c = 0;
   if (vx::DecodeUtf8Char(last, c) > 0) GoToCharacter(uint32_t(c));

@@ -606,12 +606,14 @@ void CEditWnd::OnMouseWheel(uint32_t flags, int32_t delta, Point global) {
   const uint32_t point = PackCanvasPoint(p.h, p.v);
   if (ToolAndGlyph() && currentTool->OnMouseWheel(flags, delta, p.h, p.v)) return;
   AFXHost* frame = Frame();
-  if (flags & kToolOptionKey) {
+  // Ctrl and the wheel zoom about the pointer, as in the desktop's
+  // programs; Alt and the wheel step through the glyphs.
+  if (flags & kToolCommandKey) {
     if (delta > 0)
       ZoomAt(point, false);
     else
       ZoomOutAt(point);
-  } else if (flags & kToolCommandKey) {
+  } else if (flags & kToolOptionKey) {
     if (frame) frame->SendMessage(kMsgCommand | (delta >= 0 ? ID_AB_PREV : ID_AB_NEXT), 0, 0);
   } else if (frame) {
     frame->SendMessage(flags & kToolShiftKey ? WM_HSCROLL : WM_VSCROLL, delta >= 0 ? 2 : 3, 0);

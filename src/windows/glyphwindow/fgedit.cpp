@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "app/fmain.h"
@@ -440,9 +441,43 @@ void FGEDIT::GoToCell(int32_t cell) {
   }
 }
 
+namespace {
+
+// The scale the canvas would take at a zoom step's value (0: the fit).
+double StepScale(CEditWnd* canvas, double value) {
+  Rect client;
+  canvas->GetClientRect(&client);
+  __RECT<long> device(client.left, client.top, client.right, client.bottom);
+  VIEWMAP map = canvas->viewMap;
+  const VIEWMAP* shown = canvas->drawParams.viewmap;
+  canvas->drawParams.viewmap = &map;
+  FitGlyphView(canvas->glyph, &canvas->drawParams, value, &device, canvas->font, 1, canvas->font->UnitsPerEm());
+  canvas->drawParams.viewmap = shown;
+  return std::abs(map.scaleX);
+}
+
+}  // namespace
+
+double FGEDIT::ShownZoomPercent() {
+  if (!canvas || !canvas->HasGlyph() || !canvas->font) return 0;
+  const double full = StepScale(canvas, 100);
+  return full > 0 ? 100 * std::abs(canvas->viewMap.scaleX) / full : 0;
+}
+
+bool FGEDIT::ShowsZoomLevel() {
+  if (zoomLevel < 1 || zoomLevel >= kZoomLevels || !canvas || !canvas->HasGlyph() || !canvas->font) return false;
+  const double step = StepScale(canvas, ZoomStepAt(zoomLevel).value), now = std::abs(canvas->viewMap.scaleX);
+  return std::abs(step - now) <= 1e-9 * std::max(step, now);
+}
+
 void FGEDIT::ShowZoomLabel(int32_t level) {
   if (level < 0 || level >= kZoomLevels) return;
   zoomLabel = ZoomLabel(level);
+  if (const double percent = level == 0 ? ShownZoomPercent() : 0; percent > 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, percent >= 9.95 ? "%.0f%%" : "%.1f%%", percent);
+    zoomLabel = text;
+  }
   if (zoomButton) zoomButton->SetWindowTextUTF8(zoomLabel.c_str());
   // The local toolbar's zoom pop-up, once a toolbar panel has bound itself
   // to this window.
@@ -1292,6 +1327,10 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kMsgPanelCommand:
       if (wParam == kPanelRefresh && canvas && canvas->IsWindowVisible()) canvas->SetFocus();
+      // Another font became current: with "ChartAutoHide" only its glyph
+      // windows stay in view.
+      if (wParam == kPanelCurrentFont && AfxGetOptionsOrDefaults().ChartAutoHide && lParam >= 0)
+        ShowWindow(lParam == fontNumber ? 5 : 0);
       if (wParam == kPanelInsertPrimitive) StartPrimitive(int32_t(lParam));
       // The main window opened or moved the local bar or the meter bar.
       if (wParam == kPanelLocalBarChanged) RefreshBarsForFont();
@@ -1327,6 +1366,8 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kMsgViewChanged:
       UpdateScrollBars(7);
+      // A zoom about a point leaves the steps: the label shows its percentage.
+      if (!ShowsZoomLevel()) ShowZoomLabel(0);
       return 0;
     case kMsgRulerNotice:
       if (wParam >= 4 && wParam <= 6 && AfxGetOptionsOrDefaults().EditFollowScroll)

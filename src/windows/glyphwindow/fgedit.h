@@ -111,8 +111,13 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void UpdateScrollBars(uint32_t flags);
   void OnScroll(bool vertical, int32_t code, int32_t position);
   // The zoom label of a level (levels 16 and above keep the label); the
-  // local toolbar's zoom pop-up gets the level too.
+  // local toolbar's zoom pop-up gets the level too. Level 0, a scale of no
+  // step (the zoom tool's, the wheel's), shows its percentage.
   void ShowZoomLabel(int32_t level);
+  // The canvas's scale as a percentage of the 100 % step's (0 without a
+  // glyph), and whether the canvas shows the view of the zoom level.
+  double ShownZoomPercent();
+  bool ShowsZoomLevel();
   // The strip's cell follows the shown glyph.
   void SyncStrip();
   void ShowStrip(bool show);

@@ -25,9 +25,9 @@ namespace {
 constexpr COLORWORD kRulerBandColour = RGB(245, 245, 240);
 
 // The ruler font's numbers, drawn by an outline font here, are read at 1x
-// only from 8 points up; the vertical ruler still holds "-1500" at that
-// size.
-constexpr int16_t kLeastLabelSize = 8;
+// only from 10 points up (digits 7 pixels high); the vertical ruler holds
+// "-1500" at that size.
+constexpr int16_t kLeastLabelSize = 10;
 const TextTraitsRecord* LabelFont() {
   static TextTraitsRecord font;
   const TextTraitsRecord* stock = StockFont(10);

@@ -24,8 +24,8 @@ class VIEWMAP;
 inline constexpr int16_t kRulersMenuID = IDR_CONTEXT_RULERS;
 // The thickness of the rulers in pixels: the vertical ruler holds a label
 // of five characters across.
-inline constexpr int16_t kRulerThickness = 18;
-inline constexpr int16_t kVRulerWidth = 26;
+inline constexpr int16_t kRulerThickness = 20;
+inline constexpr int16_t kVRulerWidth = 32;
 
 // Label period and tick step of a ruler, in ticks of 10 font units.
 struct RulerSpacing {

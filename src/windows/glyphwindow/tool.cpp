@@ -5,12 +5,14 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 
 #include "framework/commands/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
+#include "geometry/contours/glyph_containment.h"
 #include "geometry/editing/glyph_hit_test.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -74,7 +76,21 @@ int32_t TOOL::HitComponent(uint32_t point) {
   if (!g->components || g->components->count <= 0) return -1;
   const OPTIONS& o = AfxGetOptionsOrDefaults();
   const uint32_t device = PackShortPoint(CanvasH(point), CanvasV(point));
-  return HitTestComponents(g, &canvas->drawParams, 2 * o.EditHitDistance, device, canvas->font->glyphs);
+  const int32_t hit = HitTestComponents(g, &canvas->drawParams, 2 * o.EditHitDistance, device, canvas->font->glyphs);
+  // A click inside a component's fill takes it too, unless the Preferences
+  // keep that to a click on its contour.
+  if (hit >= 0 || o.EditComponentsByOutline) return hit;
+  const LONGPOINT at = canvas->viewMap.ToFontXY(CanvasH(point), CanvasV(point));
+  const uint32_t inFont = PackShortPoint(int32_t(at.x), int32_t(at.y));
+  const int32_t layer = std::max(canvas->drawParams.layer, 0);
+  for (int c = 0; c < g->components->count; ++c) {
+    std::unique_ptr<GLYPH> shape(g->components->data[c].GetTransformedGlyph(canvas->font->glyphs));
+    if (shape && shape->layers > 0 &&
+        GlyphContainsPoint(std::min(layer, shape->layers - 1), canvas->drawParams.weights, shape.get(), inFont,
+                           canvas->font->glyphs))
+      return c;
+  }
+  return -1;
 }
 
 void TOOL::GetIndicatorText(char* text, int32_t size) {

@@ -26,7 +26,7 @@ class PSPREVIEW : public HINTREPLACEPREVIEW {
     // The sample line shows the glyph alone: the font holds nothing else.
     panel_->area.sampleSlots = {-1};
     frame_ = OpenHintingPanelFrame(canvas, panel_, kTthPreviewLayout, kTthPreviewWidth, kTthPreviewHeight,
-                                   "TTH_Preview", 100, "IDS_PS_PREVIEW_PANEL", 0x80C80500u);
+                                   "TTH_Preview", 0, 100, "IDS_PS_PREVIEW_PANEL", 0x80C80500u);
     if (!frame_) {
       panel_ = nullptr;
       return;

@@ -102,7 +102,7 @@ class HROPTIONSPANEL : public HINTREPLACEOPTIONS {
   explicit HROPTIONSPANEL(CEditWnd* canvas) {
     panel_ = new CHR_Options(nullptr);
     panel_->owner = canvas->Frame();
-    frame_ = OpenHintingPanelFrame(canvas, panel_, kHROptionsLayout, kHROptionsWidth, kHROptionsHeight, "HR_Options",
+    frame_ = OpenHintingPanelFrame(canvas, panel_, kHROptionsLayout, kHROptionsWidth, kHROptionsHeight, "HR_Options", 0,
                                    40, "IDS_HR_OPTIONS_PANEL", 0x90C80100u);
     if (!frame_) {
       panel_ = nullptr;

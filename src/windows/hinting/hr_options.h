@@ -14,7 +14,7 @@
 #include "windows/hinting/tt_options.h"
 
 inline constexpr int32_t kHROptionsLayout = 316;
-inline constexpr int16_t kHROptionsWidth = 204, kHROptionsHeight = 240;
+inline constexpr int16_t kHROptionsWidth = 232, kHROptionsHeight = 240;
 
 class CHR_PreviewWnd : public CTTH_PreviewWnd {};
 

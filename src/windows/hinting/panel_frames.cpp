@@ -10,10 +10,10 @@
 #include "windows/glyphwindow/mini_frames.h"
 
 CTTFrame* OpenHintingPanelFrame(CEditWnd* canvas, AFXDialog* panel, int32_t layout, int16_t width, int16_t height,
-                                const char* key, int32_t dy, const char* titleKey, uint32_t style) {
+                                const char* key, int32_t dx, int32_t dy, const char* titleKey, uint32_t style) {
   Rect view;
   canvas->GetWindowRect(&view);
-  int32_t x = view.left, y = view.top + dy;
+  int32_t x = view.left + dx, y = view.top + dy;
   if (CProfileStore* store = AfxGetProfileStore()) {
     x = store->GetInt("General", (std::string(key) + "PosX").c_str(), x);
     y = store->GetInt("General", (std::string(key) + "PosY").c_str(), y);

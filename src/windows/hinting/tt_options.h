@@ -19,7 +19,7 @@
 
 inline constexpr int32_t kTthOptionsLayout = 315;
 // The panel's size in its frame.
-inline constexpr int16_t kTthOptionsWidth = 204, kTthOptionsHeight = 440;
+inline constexpr int16_t kTthOptionsWidth = 232, kTthOptionsHeight = 440;
 inline constexpr uint32_t kTthRoundingChanged = 40997, kTthSizeChanged = 40998, kTthStemChanged = 40999;
 
 class FONT;

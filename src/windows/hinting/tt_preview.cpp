@@ -25,6 +25,7 @@
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_menus.h"
+#include "platform/file_access.h"
 #include "platform/mac_types.h"
 #include "platform/qd_color.h"
 #include "platform/safe_file.h"
@@ -41,7 +42,6 @@ namespace {
 constexpr int32_t kSampleField = 1545, kPlaceholder = 1531, kAreaId = 2003, kOptionsButton = 1770, kExpandButton = 1768;
 // Where the expanded lines start, and the top of the area in the panel.
 constexpr int32_t kFirstExpandedBaseline = 110;
-constexpr size_t kLongestLine = 1024;
 
 // Draws a one-bit engine bitmap with its bottom-left corner at (x, bottom).
 void DrawEngineBitmap(AFXDC& dc, const PixMap* bitmap, int32_t x, int32_t bottom, COLORWORD ink) {
@@ -170,23 +170,6 @@ std::string AppendDroppedGlyphs(std::string text, const FONT& font, const std::v
   return text;
 }
 
-std::vector<std::string> SplitSampleLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  auto flush = [&] {
-    for (size_t at = 0; at < line.size(); at += kLongestLine) lines.push_back(line.substr(at, kLongestLine));
-    line.clear();
-  };
-  for (char c : bytes) {
-    if (c == '\r' || c == '\n')
-      flush();
-    else
-      line += c;
-  }
-  flush();
-  return lines;
-}
-
 int32_t hintingSampleReadOnly = 0;
 
 std::string SampleFileWritePath() {
@@ -278,12 +261,15 @@ void CTTH_Installed::PaintLines(AFXDC& dc, const Rect& client) {
     }
     columnX[i] = x;
     const int32_t w = std::max(12, int32_t(m.right - m.left) + 2);
-    if (x < client.right) {
+    // A column that the area would cut at its right edge is left out.
+    if (x + w <= client.right) {
       if (bitmap) DrawEngineBitmap(dc, bitmap, x, 70 + bitmap->bounds.bottom, RGB(0, 0, 0));
       char label[8];
       std::snprintf(label, sizeof label, "%d", p);
+      // The digits in their colour on white (the strip's black in the
+      // foreground colour, its white leaving the area as it is).
       dc.SetColors(p == currentPPM ? RGB(0, 0, 0) : RGB(128, 128, 128), RGB(255, 255, 255));
-      dc.DrawNumber(x + w / 2, 80, p, 2, 6);
+      dc.DrawNumber(x + w / 2, 80, p, 2, srcOr);
       if (p == currentPPM) {
         const int32_t a = p <= 9 ? 3 : 5, b = p <= 9 ? 4 : 5;
         dc.InvertRect(RectLTRB(x + w / 2 - a, 78, x + w / 2 + b, 87));
@@ -303,7 +289,7 @@ void CTTH_Installed::PaintLines(AFXDC& dc, const Rect& client) {
     if (y - q < client.bottom) {
       DrawSampleLine(dc, q, 20, y, false);
       dc.SetColors(q == currentPPM ? RGB(0, 0, 0) : RGB(128, 128, 128), RGB(255, 255, 255));
-      dc.DrawNumber(2 + 6, y - 5, q, 2, 6);
+      dc.DrawNumber(2 + 6, y - 5, q, 2, srcOr);
     }
     if (k + 1 < ppmListExpanded.size()) y += 2 + ppmListExpanded[k + 1];
   }
@@ -458,11 +444,11 @@ void CTTH_Preview::DoDataExchange(CDataExchange* dx) {
 void CTTH_Preview::LoadSamples() {
   const std::string path = SampleFilePath();
   if (path.empty() || !sampleList.GetComboPane()) return;
-  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  const bool read = vx::ReadUserFile(path, &text, nullptr, vx::kTextFileLimit);
   sampleList.ResetContent();
-  if (in)
-    for (const std::string& line :
-         SplitSampleLines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())))
+  if (read)
+    for (const std::string& line : SplitSampleLines(text))
       if (sampleList.AddString(line.c_str()) < 0) break;
   // The current string chosen where the list holds it (compared exactly).
   for (int32_t i = 0; i < sampleList.GetCount(); ++i) {
@@ -662,8 +648,8 @@ void CTTH_PreviewOptions::DoDataExchange(CDataExchange* dx) {
 
 void CTTH_PreviewOptions::ReadSampleFile(const std::string& path) {
   sampleText = "";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
+  std::ifstream in;
+  if (!vx::OpenUserStream(in, path, vx::kTextFileLimit)) return;
   std::string text;
   std::string line;
   for (int32_t reads = 0; reads < kMostTextLines && in; ++reads) {

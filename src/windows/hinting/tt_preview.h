@@ -13,6 +13,7 @@
 #include "base/ref_string.h"
 #include "controls/buttons/combo_wrappers.h"
 #include "framework/dialogs.h"
+#include "framework/settings/data_file_texts.h"
 
 struct FIEContext;
 
@@ -20,10 +21,6 @@ inline constexpr int32_t kTthPreviewLayout = 557;
 inline constexpr int32_t kTthPreviewOptionsLayout = 384;
 inline constexpr int16_t kTthPreviewWidth = 420, kTthPreviewHeight = 150;
 
-// The lines of a sample file: CR, LF, CR LF (and runs of them) end a line,
-// empty lines are left out, a line longer than 1024 bytes is cut into
-// pieces of that length.
-std::vector<std::string> SplitSampleLines(const std::string& bytes);
 // Where "hinting.txt" is read: the user's, else the shared one; empty when
 // the data folders are unknown.
 std::string SampleFilePath();

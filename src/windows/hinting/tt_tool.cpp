@@ -20,11 +20,13 @@
 #include "framework/window_services.h"
 #include "geometry/contours/contour_direction.h"
 #include "geometry/contours/curve_conversion.h"
+#include "graphics/ext_gworld.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
 #include "model/outline/contour_direction.h"
 #include "platform/bundle.h"
+#include "platform/carbon/carbon_menus.h"
 #include "render/engines/fie_context.h"
 #include "toolbars/toolbar_manager.h"
 #include "tools/tool_messages.h"
@@ -41,7 +43,12 @@
 namespace {
 
 constexpr int16_t kAlignCursor = 194;
+constexpr int16_t kIconStripPicture = 230;
 constexpr uint32_t kHintingToolbar = 26107;
+// The bar's Show menu: what the canvas shows, item by item.
+constexpr int16_t kLayersMenu = 304;
+constexpr uint32_t kLayerItems[] = {ID_TTH_IMAGE,   ID_TTH_GRID,    ID_TTH_CENTER,
+                                    ID_TTH_NUMBERS, ID_TTH_OUTLINE, ID_TTH_HILITE};
 
 // The mode order of Tab.
 constexpr uint32_t kModeCycle[] = {kTthModeAlign,       kTthModeSingle,      kTthModeDouble,
@@ -121,11 +128,43 @@ TTTOOL::TTTOOL(CEditWnd* owner, TOOL* lender) : TOOL(owner, lender) {
   engine = FIE_CreateContext();
   uint8_t colour[6] = {0x28, 0, 0, 0, 0, 0};
   FIE_SetParameter(engine, FourCC("colr"), sizeof colour, colour);
+  iconStrip = LoadPictureToPixMap(kIconStripPicture, 32);
+  ShowHintingToolbar();
   CreateOptionsPanel();
-  CreatePreviewPanel();
   CreateProgramPanel();
-  // The hinting toolbar, at its last place.
-  if (CToolbarManager* manager = AfxGetToolbarManager()) manager->ShowToolbar(nullptr, kHintingToolbar, 129, true, 0);
+  CreatePreviewPanel();
+}
+
+void TTTOOL::ShowHintingToolbar() {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  if (!manager) return;
+  // The bar opens at its last place; the first time it floats at the
+  // canvas's top-left corner, in the strip that the options panel leaves
+  // free above itself, not over the panel's controls.
+  if (!manager->GetSavedState(kHintingToolbar, nullptr)) {
+    Rect view;
+    canvas->GetWindowRect(&view);
+    manager->StoreSavedState({uint16_t(kHintingToolbar), view.top, view.left, 0, 0, 0, 0});
+  }
+  CToolbarObject* bar = manager->ShowToolbar(nullptr, kHintingToolbar, 129, true, 0);
+  if (!bar) return;
+  bar->title = Text("IDS_TT_TOOLS_PANEL");
+  for (CToolbarItem& item : bar->items)
+    if (item.pane == ToolbarItemPane::kMenuButton && uint32_t(item.command) == ID_TTH_LAYERS) item.menu = kLayersMenu;
+  bar->SaveToPrefs(false);
+  manager->SyncWindows();
+  MarkLayersMenu();
+}
+
+void TTTOOL::MarkLayersMenu() {
+  MenuRef menu = GetMenu(kLayersMenu);
+  if (!menu) return;
+  for (size_t i = 0; i < std::size(kLayerItems) && i < size_t(CountMenuItems(menu)); ++i) {
+    bool on = false, checked = false;
+    GetModeState(kLayerItems[i], &on, &checked);
+    if (kLayerItems[i] == ID_TTH_HILITE) MenuCommandState(kLayerItems[i], &on, &checked);
+    CheckMenuItem(menu, MenuItemIndex(i + 1), checked);
+  }
 }
 
 TTTOOL::~TTTOOL() {
@@ -140,6 +179,11 @@ TTTOOL::~TTTOOL() {
     store->WriteInt("General", "TTH_PreviewShow", previewShown);
     store->WriteInt("General", "TTH_ProgramShow", programShown);
     store->WriteInt("General", "TTH_ProgramExpanded", TheTTToolState().programExpanded);
+    if (programFrame && AfxIsLiveHost(programFrame)) {
+      Rect outer;
+      programFrame->GetWindowRect(&outer);
+      store->WriteInt("General", "TTH_ProgramHeight", int16_t(outer.bottom - outer.top));
+    }
   }
   SavePanelFrame(optionsFrame, "TTH_Container");
   SavePanelFrame(previewFrame, "TTH_Preview");
@@ -154,9 +198,32 @@ TTTOOL::~TTTOOL() {
   PostToMainWindow(kMsgToolDone, 0, 0);
 }
 
-CTTFrame* TTTOOL::MakePanelFrame(AFXDialog* panel, int32_t layout, const Size& size, const char* key, int32_t dy,
-                                 const char* title, uint32_t style) {
-  return OpenHintingPanelFrame(canvas, panel, layout, size.width, size.height, key, dy, title, style);
+CTTFrame* TTTOOL::MakePanelFrame(AFXDialog* panel, int32_t layout, const Size& size, const char* key,
+                                 const Size& offset, const char* title, uint32_t style) {
+  return OpenHintingPanelFrame(canvas, panel, layout, size.width, size.height, key, offset.width, offset.height, title,
+                               style);
+}
+
+TTTOOL::Size TTTOOL::BesideOptions(CTTFrame* above) const {
+  // Right of the options panel, level with it, or below the frame given.
+  Rect view, options{}, frame{};
+  canvas->GetWindowRect(&view);
+  if (!optionsFrame || !AfxIsLiveHost(optionsFrame)) return Size{0, 40};
+  optionsFrame->GetWindowRect(&options);
+  int32_t top = options.top;
+  if (above && AfxIsLiveHost(above)) {
+    above->GetWindowRect(&frame);
+    int32_t bottom = frame.bottom;
+    // Below the listing as tall as More makes it.
+    if (above == programFrame && programPanel) {
+      Rect client;
+      above->GetClientRect(&client);
+      const int32_t chrome = (frame.bottom - frame.top) - (client.bottom - client.top);
+      bottom = std::max<int32_t>(bottom, frame.top + chrome + programPanel->PanelHeight(true));
+    }
+    top = bottom + 4;
+  }
+  return Size{int16_t(options.right + 4 - view.left), int16_t(top - view.top)};
 }
 
 void TTTOOL::SavePanelFrame(CTTFrame* frame, const char* key) { CloseHintingPanelFrame(frame, key); }
@@ -169,8 +236,20 @@ void TTTOOL::CreateOptionsPanel() {
   panel->roundingType = alignType;
   panel->roundDestination = roundDestination;
   panel->roundWithoutStem = roundNoStem;
+  // Below the canvas's top-left corner by 40 pixels, or by more when the
+  // hinting toolbar floats there and is taller.
+  int32_t dy = 40;
+  if (CToolbarManager* manager = AfxGetToolbarManager())
+    if (CToolbarObject* bar = manager->FindToolbarObject(kHintingToolbar, 0, nullptr);
+        bar && bar->GetContainer() && bar->GetDockSide() == kDockFloating) {
+      Rect view;
+      canvas->GetWindowRect(&view);
+      const Rect& b = bar->GetContainer()->windowBounds;
+      if (b.left < view.left + kTthOptionsWidth && b.right > view.left && b.top <= view.top + dy)
+        dy = std::max<int32_t>(dy, b.bottom - view.top + 2);
+    }
   optionsFrame = MakePanelFrame(panel, kTthOptionsLayout, Size{kTthOptionsWidth, kTthOptionsHeight}, "TTH_Container",
-                                40, "IDS_TT_OPTIONS_PANEL", 0x90C80100u);
+                                Size{0, int16_t(dy)}, "IDS_TT_OPTIONS_PANEL", 0x90C80100u);
   if (!optionsFrame) return;
   optionsPanel = panel;
   optionsFrame->ShowWindow(8);
@@ -185,8 +264,10 @@ void TTTOOL::CreatePreviewPanel() {
   const OPTIONS& o = AfxGetOptionsOrDefaults();
   const int16_t height =
       int16_t(o.PreviewExpanded ? std::max<int32_t>(o.PreviewExpandedHeight, kTthPreviewHeight) : kTthPreviewHeight);
-  previewFrame = MakePanelFrame(panel, kTthPreviewLayout, Size{kTthPreviewWidth, height}, "TTH_Preview", 100,
-                                "IDS_TT_PREVIEW_PANEL", 0x80C80500u);
+  // By default below the listing, right of the options panel: no panel
+  // covers another when all three are shown.
+  previewFrame = MakePanelFrame(panel, kTthPreviewLayout, Size{kTthPreviewWidth, height}, "TTH_Preview",
+                                BesideOptions(programFrame), "IDS_TT_PREVIEW_PANEL", 0x80C80500u);
   if (!previewFrame) return;
   previewPanel = panel;
   panel->FitArea(height);
@@ -204,12 +285,23 @@ void TTTOOL::CreateProgramPanel() {
   panel->owner = frameWindow;
   panel->interpreter = &interpreter;
   panel->font = canvas->font;
-  programFrame = MakePanelFrame(panel, kTthProgramLayout, Size{kTthProgramWidth, 0}, "TTH_Program", 40,
-                                "IDS_TT_PROGRAM_PANEL", programShown ? 0x90C80500u : 0x80C80500u);
+  programFrame =
+      MakePanelFrame(panel, kTthProgramLayout, Size{kTthProgramWidth, 0}, "TTH_Program", BesideOptions(nullptr),
+                     "IDS_TT_PROGRAM_PANEL", programShown ? 0x90C80500u : 0x80C80500u);
   if (!programFrame) return;
   programPanel = panel;
-  // In its frame, the panel fits the frame to its expanded state.
+  // In its frame, the panel fits the frame to its expanded state. The
+  // frame can be made taller or shorter, the list taking the difference,
+  // and it opens at the height it had when it closed.
+  programFrame->fitContent = 1;
+  programFrame->SetResizable(false, true);
   panel->UpdateExpanded();
+  const int32_t height = AfxGetProfileStore() ? AfxGetProfileStore()->GetInt("General", "TTH_ProgramHeight", -1) : -1;
+  if (height >= 0) {
+    Rect outer;
+    programFrame->GetWindowRect(&outer);
+    programFrame->SetWindowPos(0, 0, outer.right - outer.left, height, 1);
+  }
   if (programShown) programFrame->ShowWindow(8);
   canvas->SetFocus();
 }
@@ -549,16 +641,23 @@ void TTTOOL::GetOptionState(uint32_t id, bool* enabled, bool* checked) {
   if (checked) *checked = false;
 }
 
-bool TTTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t) {
+bool TTTOOL::OnFrameCommand(uint32_t id, int32_t, intptr_t lParam) {
   if (id == 33805 || id == 33806) {
     SetPPM(interpreter.ppm + (id == 33806 ? 1 : -1));
+    return true;
+  }
+  // Shift-Tab: the mouse mode before the current one (Tab the next).
+  if (id == ID_SHIFTTAB_KEY) return CycleMode(true);
+  // An item of the bar's Show menu (1 and on) is that view's command.
+  if (id == ID_TTH_LAYERS) {
+    if (lParam >= 1 && size_t(lParam) <= std::size(kLayerItems)) OnCommand(kLayerItems[lParam - 1], 0);
     return true;
   }
   return false;
 }
 
 bool TTTOOL::GetFrameCommandState(uint32_t id, bool* enabled, bool* checked) {
-  if (id != 33805 && id != 33806) return false;
+  if (id != 33805 && id != 33806 && id != ID_TTH_LAYERS && id != ID_SHIFTTAB_KEY) return false;
   if (enabled) *enabled = true;
   if (checked) *checked = false;
   return true;
@@ -646,8 +745,10 @@ void TTTOOL::OnCommand(uint32_t id, int32_t) {
     default:
       RunMenuCommand(id);
       hotCommand2 = -1;
+      if (id == ID_TTH_HILITE) MarkLayersMenu();
       return;
   }
+  MarkLayersMenu();
   canvas->Invalidate();
 }
 

@@ -77,6 +77,32 @@ struct TTTOOLSTATE {
 };
 TTTOOLSTATE& TheTTToolState();
 
+class CPixMap;
+
+// Icons of the strip (picture 230) that the canvas draws, by number.
+enum : int32_t {
+  kTthIconTopZoneAlign = 0,
+  kTthIconBottomZoneAlign = 1,
+  kTthIconFinalDelta = 2,
+  kTthIconLinkStem = 3,
+  kTthIconLinkNoStem = 4,
+  kTthIconProblem = 6,
+  kTthIconDoubleNoStem = 7,
+  kTthIconDoubleStem = 8,
+  kTthIconInterpolation = 9,
+  kTthIconFinalDeltaElsewhere = 16,
+  kTthIconMiddleDeltaElsewhere = 17,
+  kTthIconMiddleDelta = 18,
+  kTthIconStemChosen = 19,
+  kTthIconRounding = 20,
+  kTthIconOrigin = 21,
+  kTthIconAdvance = 22,
+  kTthIconTopZone = 23,
+  kTthIconBottomZone = 24,
+  kTthIconZoneDeltaElsewhere = 25,
+  kTthIconZoneDelta = 26,
+};
+
 class TTTOOL : public TOOL {
  public:
   TTTOOL(CEditWnd* canvas, TOOL* parent);
@@ -133,6 +159,9 @@ class TTTOOL : public TOOL {
   int32_t testFontReady = 0;
   std::unique_ptr<vx::TTF_FILE_RAM> testFontFile;
   FIEContext* engine = nullptr;
+  // Picture 230: 13 x 13 icons, the masks in its first row and the
+  // colours in its second.
+  std::unique_ptr<CPixMap> iconStrip;
   // Counts of the exports tried and failed (the view and the tests read
   // where the raster came from).
   int32_t exportsFailed = 0;
@@ -315,24 +344,41 @@ class TTTOOL : public TOOL {
 
  private:
   // A panel in a floating frame at its saved place (the settings <key>PosX
-  // and <key>PosY of "General"; by default below the canvas's top-left
-  // corner by dy), started; null when it cannot be made.
+  // and <key>PosY of "General"; by default at the offset from the canvas's
+  // top-left corner), started; null when it cannot be made.
   struct Size {
     int16_t width, height;
   };
-  CTTFrame* MakePanelFrame(class AFXDialog* panel, int32_t layout, const Size& size, const char* key, int32_t dy,
-                           const char* title, uint32_t style);
+  CTTFrame* MakePanelFrame(class AFXDialog* panel, int32_t layout, const Size& size, const char* key,
+                           const Size& offset, const char* title, uint32_t style);
+  // The default offset from the canvas's top-left corner of a panel right
+  // of the options panel: level with it, or below the frame given.
+  Size BesideOptions(CTTFrame* above) const;
   // Keeps a frame's place in the settings and destroys it.
   void SavePanelFrame(CTTFrame* frame, const char* key);
   void CreateOptionsPanel();
   void CreatePreviewPanel();
   void CreateProgramPanel();
+  // The hinting toolbar with its title and its Show menu; the marks of
+  // that menu follow the view toggles.
+  void ShowHintingToolbar();
+  void MarkLayersMenu();
   void DrawRaster(AFXDC* dc);
   void DrawGrid(AFXDC* dc);
   void DrawZones(AFXDC* dc);
   void DrawPoints(AFXDC* dc);
   void DrawCommands(AFXDC* dc);
   void DrawProblems(AFXDC* dc);
+  void DrawZoneDeltas(AFXDC* dc);
+  // Icon n of the strip at (x, y) placed by the drawing layer's alignment
+  // flags (low four bits 0 left, 1 right, 2 centred; high four bits 0 top,
+  // 16 above, 32 centred): its mask, then its colours.
+  void DrawIcon(AFXDC* dc, int32_t x, int32_t y, int32_t n, uint32_t align) const;
+  // The rounding mark with its top-left corner at (x, y) and, 8 pixels
+  // lower, the strip of the rounding type (0 to 4).
+  void DrawRoundingMark(AFXDC* dc, int32_t x, int32_t y, int32_t type) const;
+  // The marker of a grid align of rounding type `kind` at p.
+  void DrawAlignMarker(AFXDC* dc, LONGPOINT p, bool horizontal, int32_t kind) const;
   // A one-bit image of pixels at (x0, y0) (its rows running upward from
   // its lower-left corner, or down from its upper-left one), as squares
   // (or dots) of the colour, with a frame when asked.

@@ -19,6 +19,7 @@
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/file_access.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/hinting/tt_tool.h"
 
@@ -73,8 +74,8 @@ int32_t TTTOOL::ImportEmbeddedBitmaps(const std::string& path, bool replace, std
 int32_t TTTOOL::ImportBitmapFile(const std::string& path, std::string* message, bool replace) {
   FONT* font = canvas->font;
   if (!font) return -1;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::ifstream in;
+  if (!vx::OpenUserStream(in, path, vx::kFontFileLimit)) {
     if (message) *message = "IDSD_OPEN_FAILED";
     return -1;
   }

@@ -293,6 +293,7 @@ bool TTTOOL::MenuCommandState(uint32_t id, bool* enabled, bool* checked) {
         check = highlightBitmapDifferences != 0;
         break;
       case kMenuCancel:
+      case kAutohintOptions:
         on = true;
         break;
       case kDeleteCommand:

@@ -21,12 +21,13 @@ namespace {
 constexpr COLORWORD kRasterColour = MakeColorWord(0xFF, 0xC8, 0xC8, 0xC8);
 constexpr COLORWORD kGridColour = MakeColorWord(0xFF, 0xE4, 0xE4, 0xF0);
 constexpr COLORWORD kZoneColour = MakeColorWord(0xFF, 0xDD, 0xEE, 0xFF);
-constexpr COLORWORD kZoneMarkerColour = MakeColorWord(0xFF, 0x30, 0x60, 0xC0);
 constexpr COLORWORD kOnColour = MakeColorWord(0xFF, 0x00, 0x00, 0xC0);
 constexpr COLORWORD kOffColour = MakeColorWord(0xFF, 0xC0, 0x40, 0x00);
 constexpr COLORWORD kOutlineColour = MakeColorWord(0xFF, 0x40, 0x40, 0x40);
 constexpr COLORWORD kLinkColour = MakeColorWord(0xFF, 0x00, 0x80, 0x80);
-constexpr COLORWORD kAlignColour = MakeColorWord(0xFF, 0x00, 0x90, 0x00);
+constexpr COLORWORD kLightLinkColour = MakeColorWord(0xFF, 0x00, 0xC0, 0xC0);
+constexpr COLORWORD kWhite = MakeColorWord(0xFF, 0xFF, 0xFF, 0xFF);
+constexpr int32_t kIconSize = 13;
 constexpr COLORWORD kHotColour = MakeColorWord(0xFF, 0xE0, 0x00, 0x00);
 constexpr COLORWORD kBitmapColour = MakeColorWord(0xFF, 0x00, 0x00, 0x00);
 constexpr COLORWORD kStoredColour = MakeColorWord(0xFF, 0xE0, 0xE0, 0xE0);
@@ -165,7 +166,77 @@ void TTTOOL::DrawZones(AFXDC* dc) {
     const TTH_ZONE& z =
         k < bottoms ? interpreter.baseBottomZones[size_t(k)] : interpreter.baseTopZones[size_t(k - bottoms)];
     const int32_t x = client.left + 2 + 2 * k, y = int32_t(canvas->viewMap.ToDeviceY(z.position));
-    dc->FillSolidRect(RectLTRB(x - 1, y - 3, x + 2, y + 4), k == currentZone ? kHotColour : kZoneMarkerColour);
+    if (k == currentZone) dc->FillSolidRect(RectLTRB(x - 7, y - 7, x + 7, y + 7), kHotColour);
+    DrawIcon(dc, x, y, k < bottoms ? kTthIconBottomZone : kTthIconTopZone, 34);
+  }
+  DrawZoneDeltas(dc);
+}
+
+void TTTOOL::DrawZoneDeltas(AFXDC* dc) {
+  const FONT* font = canvas->font;
+  if (!font) return;
+  Rect client;
+  canvas->GetClientRect(&client);
+  const int bottoms = int(interpreter.baseBottomZones.size());
+  const int count = bottoms + int(interpreter.baseTopZones.size());
+  const double pixel = double(interpreter.upm) / std::max(interpreter.ppm, 1);
+  for (int i = 0; i < font->ttInfo.zone_deltas.count; ++i) {
+    const TTINFO_DELTARECORD& d = font->ttInfo.zone_deltas.data[i];
+    if (d.zone >= count) continue;
+    const TTH_ZONE& z =
+        d.zone < bottoms ? interpreter.baseBottomZones[d.zone] : interpreter.baseTopZones[size_t(d.zone - bottoms)];
+    const int32_t x = client.left + 2 + 2 * d.zone, y = int32_t(canvas->viewMap.ToDeviceY(z.position));
+    if (d.ppem == interpreter.ppm) {
+      // The shift at this size: a teal line to the shifted position, a
+      // teal tick a pixel short of it and a black one at it.
+      const int32_t to = int32_t(canvas->viewMap.ToDeviceY(z.position + int32_t(std::lround(d.delta * pixel / 8))));
+      const int32_t step = to < y ? 1 : -1;
+      dc->FillSolidRect(RectLTRB(x, std::min(y, to), x + 1, std::max(y, to) + 1), kLinkColour);
+      dc->FillSolidRect(RectLTRB(x - 3, to + step, x + 4, to + step + 1), kLinkColour);
+      dc->FillSolidRect(RectLTRB(x - 3, to, x + 4, to + 1), RGB(0, 0, 0));
+    }
+    DrawIcon(dc, x, y, d.ppem == interpreter.ppm ? kTthIconZoneDelta : kTthIconZoneDeltaElsewhere, 34);
+  }
+}
+
+void TTTOOL::DrawIcon(AFXDC* dc, int32_t x, int32_t y, int32_t n, uint32_t align) const {
+  if (!iconStrip || n < 0) return;
+  // The rounding mark is the top of its cell: the strips of the rounding
+  // types fill the rest of it.
+  const int32_t height = n == kTthIconRounding ? 3 : kIconSize;
+  dc->DrawPixMapAligned(iconStrip.get(), x, y, kIconSize * n, 0, kIconSize, height, srcOr, align);
+  dc->DrawPixMapAligned(iconStrip.get(), x, y, kIconSize * n, kIconSize, kIconSize, height, addMax, align);
+}
+
+void TTTOOL::DrawRoundingMark(AFXDC* dc, int32_t x, int32_t y, int32_t type) const {
+  if (!iconStrip || type < 0 || type > 4) return;
+  DrawIcon(dc, x, y, kTthIconRounding, 0);
+  dc->DrawPixMap(iconStrip.get(), x, y + 8, kIconSize, 3, kIconSize * kTthIconRounding, kIconSize + 3 * type, srcOr);
+}
+
+void TTTOOL::DrawAlignMarker(AFXDC* dc, LONGPOINT p, bool horizontal, int32_t kind) const {
+  const int32_t x = int32_t(p.x), y = int32_t(p.y);
+  // Round to the grid: both sides; down or up: the side it goes to; half
+  // and double grid: a mark on the point.
+  switch (kind) {
+    case 0:
+      DrawIcon(dc, x, y, horizontal ? 11 : 10, horizontal ? 32 : 18);
+      DrawIcon(dc, x, y, horizontal ? 13 : 12, horizontal ? 33 : 2);
+      break;
+    case 1:
+      DrawIcon(dc, x, y, horizontal ? 13 : 12, horizontal ? 33 : 2);
+      break;
+    case 2:
+      DrawIcon(dc, x, y, horizontal ? 11 : 10, horizontal ? 32 : 18);
+      break;
+    case 3:
+      DrawIcon(dc, x, y, horizontal ? 15 : 14, 34);
+      break;
+    case 4:
+      DrawIcon(dc, x, y, horizontal ? 28 : 27, 34);
+      break;
+    default:
+      break;
   }
 }
 
@@ -234,24 +305,62 @@ void TTTOOL::DrawPoints(AFXDC* dc) {
       dc->TextOut(int32_t(d.x) + 4, int32_t(d.y) - 4, number, int32_t(std::strlen(number)));
     }
   }
+  // The phantom points: the origin and the advance width, each marked
+  // just below itself.
+  if (count >= 2)
+    for (int k = 0; k < 2; ++k) {
+      const TTH_POINT& phantom = points[size_t(count - 2 + k)];
+      const LONGPOINT d = PointToDevice(phantom.x, phantom.y);
+      DrawIcon(dc, int32_t(d.x), int32_t(d.y) + 1, k == 0 ? kTthIconOrigin : kTthIconAdvance, 2);
+    }
 }
 
 void TTTOOL::DrawProblems(AFXDC* dc) {
   for (const TTH_PROBLEM& p : interpreter.problems) {
+    if (p.direction != Direction()) continue;
     const LONGPOINT m = GetCommandMarker(p.command);
-    const int32_t x = int32_t(m.x) + 4, y = int32_t(m.y) + 4;
-    dc->FillSolidRect(RectLTRB(x - 3, y - 3, x + 4, y + 4), kHotColour);
+    DrawIcon(dc, int32_t(m.x), int32_t(m.y), kTthIconProblem, 0);
   }
 }
 
 void TTTOOL::DrawCommands(AFXDC* dc) {
   const int count = int(hinted.size());
+  const bool horizontalMode = Direction() == 1;
   auto at = [&](int p) { return PointToDevice(hinted[size_t(p)].x, hinted[size_t(p)].y); };
   for (int i = 0; i < interpreter.commands.count; ++i) {
     const TTH_BASIC_COMMAND& c = *interpreter.Command(i);
     const int p0 = c.params[0], p1 = c.params[1];
     if (p0 < 0 || p0 >= count) continue;
     const LONGPOINT a = at(p0);
+    const int32_t ax = int32_t(a.x), ay = int32_t(a.y);
+    // Deltas show in both directions; the other commands only in their own.
+    if (c.IsDelta()) {
+      const bool final = c.code == kTthFinalDeltaH || c.code == kTthFinalDeltaV;
+      const bool horizontal = c.code == kTthMiddleDeltaH || c.code == kTthFinalDeltaH;
+      const bool here = c.params[2] <= interpreter.ppm && interpreter.ppm <= c.params[3];
+      if (here) {
+        // The shift along its axis, to the marker at its end.
+        const LONGPOINT m = GetCommandMarker(i);
+        const int32_t mx = int32_t(m.x), my = int32_t(m.y);
+        const bool current = horizontal == horizontalMode;
+        const COLORWORD ink = current ? kLinkColour : kLightLinkColour;
+        if (horizontal) {
+          if (current) dc->FillSolidRect(RectLTRB(std::min(ax, mx), ay - 1, std::max(ax, mx) + 1, ay + 2), kWhite);
+          dc->FillSolidRect(RectLTRB(std::min(ax, mx), ay, std::max(ax, mx) + 1, ay + 1), ink);
+          dc->FillSolidRect(RectLTRB(mx, ay - 3, mx + 1, ay + 4), current ? RGB(0, 0, 0) : ink);
+        } else {
+          if (current) dc->FillSolidRect(RectLTRB(ax - 1, std::min(ay, my), ax + 2, std::max(ay, my) + 1), kWhite);
+          dc->FillSolidRect(RectLTRB(ax, std::min(ay, my), ax + 1, std::max(ay, my) + 1), ink);
+          dc->FillSolidRect(RectLTRB(ax - 3, my, ax + 4, my + 1), current ? RGB(0, 0, 0) : ink);
+        }
+      }
+      DrawIcon(dc, ax, ay,
+               final ? (here ? kTthIconFinalDelta : kTthIconFinalDeltaElsewhere)
+                     : (here ? kTthIconMiddleDelta : kTthIconMiddleDeltaElsewhere),
+               34);
+      continue;
+    }
+    if ((c.GetDirection() == 1) != horizontalMode) continue;
     if (c.IsLink() || c.code == kTthInterpolateH || c.code == kTthInterpolateV) {
       if (p1 < 0 || p1 >= count) continue;
       const LONGPOINT b = at(p1);
@@ -261,21 +370,29 @@ void TTTOOL::DrawCommands(AFXDC* dc) {
       const bool vertical = c.GetDirection() == 0;
       const int32_t bow = kLinkBow;
       const int32_t cx = vertical ? mx + bow : mx, cy = vertical ? my : my - bow;
-      dc->AntialiasedLineToPort(int32_t(a.x), int32_t(a.y), cx, cy, kLinkColour, 100);
+      dc->AntialiasedLineToPort(ax, ay, cx, cy, kLinkColour, 100);
       dc->MoveToEx(cx, cy);
       dc->AntialiasedArrowLineToPort(int32_t(b.x), int32_t(b.y), 7.0, kLinkColour);
-    } else if (c.code == kTthAlignTop || c.code == kTthAlignBottom || c.code == kTthAlignH || c.code == kTthAlignV) {
-      // An align: a small triangle below (bottom), above (top) or beside
-      // the point.
-      const int32_t x = int32_t(a.x), y = int32_t(a.y);
-      const int dir = c.code == kTthAlignTop ? -1 : 1;
-      for (int k = 0; k < 5; ++k) {
-        const int32_t row = c.code == kTthAlignH ? x + dir * (6 + k) : y + dir * (6 + k);
-        if (c.code == kTthAlignH)
-          dc->FillSolidRect(RectLTRB(row, y - (4 - k), row + 1, y + (4 - k) + 1), kAlignColour);
-        else
-          dc->FillSolidRect(RectLTRB(x - (4 - k), row, x + (4 - k) + 1, row + 1), kAlignColour);
+      if (c.code == kTthInterpolateH || c.code == kTthInterpolateV) {
+        DrawIcon(dc, ax, ay, kTthIconInterpolation, 0);
+        if (c.params[3] >= 0) DrawRoundingMark(dc, ax + 8, ay + 8, c.params[3]);
+        continue;
       }
+      // The link's marker at its bend: a stem, none, or rounded without
+      // one; a chosen stem carries a pin.
+      const bool stem = c.params[2] >= 0;
+      const bool single = c.code == kTthSingleLinkH || c.code == kTthSingleLinkV;
+      DrawIcon(
+          dc, cx, cy,
+          single ? (stem ? kTthIconLinkStem : kTthIconLinkNoStem) : (stem ? kTthIconDoubleStem : kTthIconDoubleNoStem),
+          34);
+      if (c.params[2] != -1) DrawIcon(dc, cx, cy, kTthIconStemChosen, 34);
+      if (single && c.params[3] >= 0) DrawRoundingMark(dc, int32_t(b.x), int32_t(b.y), c.params[3]);
+    } else if (c.code == kTthAlignTop || c.code == kTthAlignBottom) {
+      DrawIcon(dc, ax, ay, c.code == kTthAlignTop ? kTthIconTopZoneAlign : kTthIconBottomZoneAlign,
+               c.code == kTthAlignTop ? 18 : 2);
+    } else if (c.code == kTthAlignH || c.code == kTthAlignV) {
+      DrawAlignMarker(dc, a, c.code == kTthAlignH, c.params[1]);
     }
   }
 }

@@ -9,6 +9,9 @@
 #include "framework/text_list.h"
 #include "model/font/font.h"
 #include "platform/bundle.h"
+#include "platform/carbon/carbon_windows.h"
+#include "platform/kit/l_view.h"
+#include "platform/kit/l_window.h"
 #include "platform/text_encoding.h"
 #include "windows/glyphwindow/mini_frames.h"
 #include "windows/hinting/tt_tool.h"
@@ -17,6 +20,9 @@
 namespace {
 
 constexpr int32_t kPgList = 1524, kPgDialogPlace = 1839, kPgPropertyArea = 1847;
+// The listing keeps at least this many pixels of rows when the frame is
+// made shorter.
+constexpr int16_t kPgMinListHeight = 60;
 
 std::string PgText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
 
@@ -247,6 +253,30 @@ int16_t CTTH_Program::PanelHeight(bool expanded) const {
   return int16_t(b.bottom - p.top + m);
 }
 
+void CTTH_Program::FitListTo(int16_t height) {
+  LPane* panel = GetPane();
+  LPane* listPane = FindChildPane(kPgList);
+  if (!panel || !listPane) return;
+  SDimension16 size;
+  listPane->GetFrameSize(size);
+  const bool expanded = TheTTToolState().programExpanded != 0;
+  const int16_t rest = int16_t(PanelHeight(expanded) - size.height);
+  const int16_t want = std::max<int16_t>(kPgMinListHeight, int16_t(height - rest));
+  const int16_t delta = int16_t(want - size.height);
+  if (delta == 0) return;
+  // The list grows by delta: the views that hold it grow with it, and
+  // whatever stands below it on the way up moves down as much.
+  for (LPane* p = listPane; p && p != panel; p = p->GetSuperView()) {
+    LView* holder = p->GetSuperView();
+    if (!holder) break;
+    const int32_t bottom = p->GetFrameLocationInSuper().v;
+    for (LPane* sibling : holder->GetSubPanes())
+      if (sibling != p && sibling->GetFrameLocationInSuper().v > bottom) sibling->MoveBy(0, delta, false);
+    p->ResizeFrameBy(0, delta, false);
+  }
+  panel->Refresh();
+}
+
 void CTTH_Program::UpdateExpanded() {
   const bool expanded = TheTTToolState().programExpanded != 0;
   for (int32_t id : {kPgPropertyArea, int32_t(kTthProgramApply)})
@@ -268,6 +298,17 @@ void CTTH_Program::UpdateExpanded() {
       frame->SetWindowPos(0, 0, outer.right - outer.left, total, 1);
       MoveWindow(Rect{frame->insets[0], frame->insets[1], int16_t(height + frame->insets[0]),
                       int16_t(client.right - client.left - frame->insets[3])});
+      // The frame is made taller or shorter by its user, never shorter
+      // than a few rows of the listing.
+      if (LWindow* window = frame->GetWindow()) {
+        LPane* listPane = FindChildPane(kPgList);
+        SDimension16 listSize{0, 0};
+        if (listPane) listPane->GetFrameSize(listSize);
+        const HISize minimum{double(client.right - client.left),
+                             double(height - listSize.height + kPgMinListHeight + frame->insets[0] + frame->insets[2])};
+        const HISize maximum{double(client.right - client.left), 32000.0};
+        SetWindowResizeLimits(window->GetMacWindow(), &minimum, &maximum);
+      }
     }
   }
   if (expanded) ShowCommandDialog();
@@ -289,6 +330,13 @@ void CTTH_Program::OnDestroy() {
 }
 
 LRESULT CTTH_Program::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) {
+    const LRESULT r = AFXDialog::WindowProc(message, wParam, lParam);
+    Rect client;
+    GetClientRect(&client);
+    if (made_) FitListTo(int16_t(client.bottom - client.top));
+    return r;
+  }
   const uint32_t id = message & 0xFFFFu;
   const uint32_t kind = message & 0xFFFF0000u;
   if (id == uint32_t(kPgList) && (kind == kMsgListSelection || kind == kMsgListDoubleClick)) {

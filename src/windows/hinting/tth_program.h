@@ -54,8 +54,11 @@ class CTTH_Program : public AFXDialog {
   void OnListDblClk();
   // The panel's height collapsed and expanded.
   int16_t PanelHeight(bool expanded) const;
-  // Shows or hides the property area and fits the frame to it.
+  // Shows or hides the property area and fits the frame to it; the list
+  // keeps the height the user gave it.
   void UpdateExpanded();
+  // The list takes the panel's height (pixels) beyond its other rows.
+  void FitListTo(int16_t height);
 
   AFXHost* owner = nullptr;
   CTTHC_Base* commandDialog = nullptr;

@@ -173,8 +173,7 @@ bool WriteClassesTextFile(const FONT* font, const std::string& path) {
 
 CLASSFILEKIND ReadClassFile(const std::string& path, const char* equivalenceExtension, std::string& text) {
   text.clear();
-  int error = 0;
-  if (!vx::ReadWholeFile(path, &text, &error, kClassFileLimit)) return CLASSFILEKIND::kUnreadable;
+  if (!vx::ReadUserFile(path, &text, nullptr, kClassFileLimit)) return CLASSFILEKIND::kUnreadable;
   if (text.empty()) return CLASSFILEKIND::kEmpty;
   std::string extension = std::filesystem::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),

@@ -20,6 +20,7 @@
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
+#include "framework/window_handlers.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "model/encoding/data_files.h"
@@ -42,6 +43,18 @@
 #include "windows/metrics/metrics_runs.h"
 #include "windows/metrics/mode_bar.h"
 #include "windows/metrics/value_panel.h"
+
+namespace {
+
+// The glyph line's marks that the Preferences choose: the key glyphs'
+// highlight and the kerning icons (bars under kerned pairs).
+void TakeLineOptions(WPREVIEW* view) {
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  view->showClassFlags = o.PreviewHighlightKeyGlyphs ? 1 : 0;
+  view->showKernMarks = o.PreviewKerningIcons ? 1 : 0;
+}
+
+}  // namespace
 
 namespace {
 
@@ -93,6 +106,104 @@ constexpr int32_t kModeBarHeight = 26;
 constexpr int32_t kBarToggleID = 33651;
 }  // namespace
 
+namespace {
+
+// The line text box of the mode bar, the sample texts box of the panel,
+// and the least a narrow window leaves them.
+constexpr int32_t kModeBarTextBox = 1863, kPanelTextBox = 1223, kNarrowestTextBox = 60;
+// Room for the glyph line below the panel in a new window, and the strip
+// of its docked bars.
+constexpr int32_t kLineRoom = 300, kBarStrip = 30;
+
+// A pane's frame in its port.
+Rect PortFrame(const LPane* pane) {
+  Rect r{0, 0, 0, 0};
+  if (pane) pane->CalcPortFrameRect(r);
+  return r;
+}
+
+// How far right the controls of a dialog reach, from its own left edge.
+int32_t ControlsWidth(AFXDialog* dialog) {
+  const auto* view = dialog ? dynamic_cast<const LView*>(dialog->GetPane()) : nullptr;
+  if (!view) return 0;
+  const int32_t left = PortFrame(view).left;
+  int32_t right = left;
+  std::vector<const LView*> open{view};
+  while (!open.empty()) {
+    const LView* v = open.back();
+    open.pop_back();
+    for (const LPane* p : v->GetSubPanes()) {
+      right = std::max<int32_t>(right, PortFrame(p).right);
+      if (const auto* inner = dynamic_cast<const LView*>(p)) open.push_back(inner);
+    }
+  }
+  return right - left;
+}
+
+int32_t PaneWidth(AFXDialog* dialog, int32_t id) {
+  const Rect r = PortFrame(dialog ? dialog->FindChildPane(id) : nullptr);
+  return r.right - r.left;
+}
+
+}  // namespace
+
+void FPREVIEW::FitRow(AFXDialog* row, int32_t stretchId, int32_t naturalWidth, int32_t width) {
+  const int32_t natural = row == modeBar ? modeBarWidth_ : panelWidth_;
+  LPane* box = row ? row->FindChildPane(stretchId) : nullptr;
+  if (!box || naturalWidth <= 0 || natural <= 0) return;
+  const auto* view = dynamic_cast<const LView*>(row->GetPane());
+  if (!box || !view) return;
+  const int32_t wanted =
+      std::clamp(naturalWidth - (natural - width), std::min(kNarrowestTextBox, naturalWidth), naturalWidth);
+  const Rect at = PortFrame(box);
+  const int32_t by = wanted - (at.right - at.left);
+  if (by == 0) return;
+  // The controls after the box in its row move with its right edge.
+  std::vector<LPane*> after;
+  std::vector<const LView*> open{view};
+  while (!open.empty()) {
+    const LView* v = open.back();
+    open.pop_back();
+    for (LPane* p : v->GetSubPanes()) {
+      const Rect r = PortFrame(p);
+      if (p != box && r.left >= at.right - 1 && r.top < at.bottom && r.bottom > at.top &&
+          !dynamic_cast<const LView*>(p))
+        after.push_back(p);
+      if (const auto* inner = dynamic_cast<const LView*>(p)) open.push_back(inner);
+    }
+  }
+  box->ResizeFrameBy(int16_t(by), 0, true);
+  for (LPane* p : after) p->MoveBy(by, 0, true);
+}
+
+void FPREVIEW::FitToControls() {
+  Rect frame, client;
+  GetWindowRect(&frame);
+  GetClientRect(&client);
+  const int32_t chromeWidth = (frame.right - frame.left) - (client.right - client.left);
+  const int32_t chromeHeight = (frame.bottom - frame.top) - (client.bottom - client.top);
+  const int32_t width = std::max(modeBarWidth_, panelWidth_) + 8 + chromeWidth;
+  // The bars come along the top once the window is shown.
+  const int32_t bars = showToolBar || showCommandBar ? kBarStrip : 0;
+  const int32_t height = (panel ? panel->Height() : 0) + bars + kLineRoom + chromeHeight;
+  Rect free;
+  AfxGetFreeDesktopRect(nullptr, &free, &frame);
+  Rect place = frame;
+  place.right = int16_t(std::min<int32_t>(std::max<int32_t>(frame.right, frame.left + width), free.right));
+  place.bottom = int16_t(std::min<int32_t>(std::max<int32_t>(frame.bottom, frame.top + height), free.bottom));
+  // Grown past the desktop's right or bottom edge: moved back onto it.
+  const int32_t moveX = std::min<int32_t>(0, free.right - (frame.left + width));
+  const int32_t moveY = std::min<int32_t>(0, free.bottom - (frame.top + height));
+  place.left = int16_t(std::max<int32_t>(free.left, frame.left + moveX));
+  place.top = int16_t(std::max<int32_t>(free.top, frame.top + moveY));
+  place.right = int16_t(std::min<int32_t>(free.right, place.left + std::max<int32_t>(frame.right - frame.left, width)));
+  place.bottom =
+      int16_t(std::min<int32_t>(free.bottom, place.top + std::max<int32_t>(frame.bottom - frame.top, height)));
+  if (place.left != frame.left || place.top != frame.top || place.right != frame.right || place.bottom != frame.bottom)
+    MoveWindow(place);
+  RecalcLayout();
+}
+
 void FPREVIEW::ReadBarSettings() {
   if (CProfileStore* store = AfxGetProfileStore()) {
     showToolBar = store->GetInt("General", "MetricsMode_BarVisible", 1) ? 1 : 0;
@@ -100,10 +211,15 @@ void FPREVIEW::ReadBarSettings() {
   }
 }
 
+void* FPREVIEW::BarOwner() const {
+  AFXWindowHandler* handler = GetHandler();
+  return handler ? static_cast<void*>(static_cast<LWindow*>(handler)) : nullptr;
+}
+
 void FPREVIEW::SaveBarSettings(bool close) {
-  if (CToolbarManager* manager = AfxGetToolbarManager(); manager && close)
+  if (CToolbarManager* manager = AfxGetToolbarManager(); manager && close && BarOwner())
     for (uint32_t number : {uint32_t(IDR_METRICS), uint32_t(IDR_PREVIEW_BAR)})
-      if (CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr)) manager->CloseToolbar(bar, true);
+      if (CToolbarObject* bar = manager->FindToolbarObject(number, 0, BarOwner())) manager->CloseToolbar(bar, true);
   if (CProfileStore* store = AfxGetProfileStore()) {
     store->WriteInt("General", "MetricsMode_BarVisible", showToolBar);
     store->WriteInt("General", "MetricsTool_BarVisible", showCommandBar);
@@ -112,16 +228,19 @@ void FPREVIEW::SaveBarSettings(bool close) {
 
 void FPREVIEW::ShowBar(uint32_t number, bool show) {
   CToolbarManager* manager = AfxGetToolbarManager();
-  if (!manager) return;
-  CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr);
+  if (!manager || !BarOwner()) return;
+  CToolbarObject* bar = manager->FindToolbarObject(number, 0, BarOwner());
   if (!show) {
     if (bar) manager->CloseToolbar(bar, true);
+    RecalcLayout();
     return;
   }
-  // At its last place.
-  if (!bar) bar = manager->ShowToolbar(nullptr, number, 130, true, 0);
+  // Docked along the window's top edge: the bar moves and resizes with the
+  // window, and the panel and the glyph line lie below it.
+  if (!bar) bar = manager->ShowToolbar(BarOwner(), number, kDockTop, true, 0);
   if (bar) bar->title = Text(number == IDR_PREVIEW_BAR ? "IDSD_METRICS_WINDOW" : "IDSD_METRICS_TOOLS");
   if (number == IDR_PREVIEW_BAR) ShowBarMenus();
+  RecalcLayout();
 }
 
 bool FPREVIEW::ViewHasFocus() const {
@@ -210,6 +329,7 @@ bool FPREVIEW::CreateChildren() {
   GetClientRect(&client);
   const Rect viewRect{int16_t(PanelHeight()), 0, client.bottom, client.right};
   if (!view->Create(0x50000000u, viewRect, this, kViewID)) return false;
+  TakeLineOptions(view);
   if (LPane* pane = view->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
   view->CreateScrollBars();
   panel = new DPREVIEW(this);
@@ -237,6 +357,11 @@ bool FPREVIEW::CreateChildren() {
       }
     modeBar->FillTexts(samples);
   }
+  // The rows at their own widths, before any window narrows them.
+  modeBarWidth_ = ControlsWidth(modeBar);
+  modeBarTextWidth_ = PaneWidth(modeBar, kModeBarTextBox);
+  panelWidth_ = ControlsWidth(panel);
+  panelTextWidth_ = PaneWidth(panel, kPanelTextBox);
   barToggle = new CButton;
   if (barToggle->Create("", 0x50000008u, Rect{0, 0, 16, 16}, this, kBarToggleID)) {
     if (LPane* pane = barToggle->GetPane()) pane->SetFrameBinding(SBooleanRect{false, false, false, false});
@@ -256,15 +381,29 @@ bool FPREVIEW::CreateChildren() {
   return true;
 }
 
+int32_t FPREVIEW::BarsHeight() const {
+  CToolbarManager* manager = AfxGetToolbarManager();
+  AFXWindowHandler* handler = GetHandler();
+  if (!manager || !handler || !BarOwner()) return 0;
+  Rect free, content;
+  manager->GetFreeDesktopRect(static_cast<LWindow*>(handler), &free, nullptr);
+  GetWindowBounds(handler->GetMacWindow(), kWindowContentRgn, &content);
+  return std::max(0, free.top - content.top);
+}
+
 void FPREVIEW::RecalcLayout() {
   Rect client;
   GetClientRect(&client);
-  const int16_t top = int16_t(std::min<int32_t>(PanelHeight(), client.bottom));
-  if (panel && PanelHeight() > 0) panel->MoveWindow(Rect{0, 0, top, client.right});
+  // The bars docked along the window's top edge lie over the top of it.
+  const int16_t bars = int16_t(std::min<int32_t>(BarsHeight(), client.bottom));
+  const int16_t top = int16_t(std::min<int32_t>(bars + PanelHeight(), client.bottom));
+  if (panel && PanelHeight() > 0) panel->MoveWindow(Rect{bars, 0, top, client.right});
+  if (panel) FitRow(panel, kPanelTextBox, panelTextWidth_, client.right);
   // The mode bar along the bottom instead of the panel.
   if (modeBar && showModeBar) {
     const int16_t barTop = int16_t(std::max<int32_t>(top, client.bottom - kModeBarHeight));
     modeBar->MoveWindow(Rect{barTop, 0, client.bottom, client.right});
+    FitRow(modeBar, kModeBarTextBox, modeBarTextWidth_, client.right);
     client.bottom = barTop;
   }
   // The shown value list at the right, below the panel.
@@ -642,6 +781,7 @@ void FPREVIEW::RemoveCurrentPair() {
   GLYPH* g = font->GetGlyph(left);
   if (!g || g->FindKerningPair(right) < 0) return;
   {
+    GLYPHGROUP group(font);
     GLYPHCHANGE change(font, left, kUndoMarked);
     g->RemoveKerningPair(right);
   }
@@ -684,6 +824,7 @@ bool FPREVIEW::ApplyMetricsFields() {
   const uint32_t packed = glyph->GetAdvance(layer, nullptr);
   const int32_t advance = PackedX(packed);
   bool changed = false;
+  GLYPHGROUP group(font);
   if (it.leftSidebearing != kNoSidebearing && editLeft != it.leftSidebearing) {
     // The outline moves and the advance follows it.
     const int64_t delta = int64_t(editLeft) - it.leftSidebearing;
@@ -890,6 +1031,7 @@ void FPREVIEW::ClearKerning() {
   params.minimumValue = dialog.minAbsolute;
   params.allMasters = dialog.allMasters != 0;
   FONTRUNCHANGES changes(font);
+  GLYPHGROUP group(font);
   CleanUpKerning(font, view->layer, LineGlyphs(), params, &view->rules, changes, AfxGetOptionsOrDefaults());
   AfterRun(12);
 }
@@ -902,6 +1044,13 @@ void FPREVIEW::AutoMetricsOrKerning() {
   const bool haveCurrent = current >= 0 && current < view->itemCount && view->items[size_t(current)].glyph >= 0;
   const OPTIONS& o = AfxGetOptionsOrDefaults();
   FONTRUNCHANGES changes(font);
+  // A run over a glyph, a pair or the line is one step of Undo, held only
+  // while the run changes the font; the runs over the whole font record
+  // none (their quick save is the way back).
+  const auto oneStep = [font](const auto& run) {
+    GLYPHGROUP group(font);
+    run();
+  };
   const std::vector<int> line = LineGlyphs();
   if (view->mode == 2) {
     const int reference = ReferenceWidth(font, layer, false);
@@ -909,7 +1058,7 @@ void FPREVIEW::AutoMetricsOrKerning() {
     if (IsShiftKeyDown() && havePair) {
       AUTOKERNPARAMS params = QuickKerningParams(reference);
       params.preferences = &o;
-      AutoKernPair(font, layer, line[size_t(current)], line[size_t(current + 1)], params, changes);
+      oneStep([&] { AutoKernPair(font, layer, line[size_t(current)], line[size_t(current + 1)], params, changes); });
       AfterRun(12);
       return;
     }
@@ -925,9 +1074,10 @@ void FPREVIEW::AutoMetricsOrKerning() {
     params.minimumValue = dialog.minAbsolute;
     params.preferences = &o;
     if (dialog.scope == 1) {
-      if (havePair) AutoKernPair(font, layer, line[size_t(current)], line[size_t(current + 1)], params, changes);
+      if (havePair)
+        oneStep([&] { AutoKernPair(font, layer, line[size_t(current)], line[size_t(current + 1)], params, changes); });
     } else if (dialog.scope == 2) {
-      AutoKernLine(font, layer, line, params, changes);
+      oneStep([&] { AutoKernLine(font, layer, line, params, changes); });
     } else if (dialog.scope == 3 && dialog.pairFile >= 0 && dialog.pairFile < int32_t(dialog.pairFiles.size())) {
       if (!ConfirmFontWideChange()) return;
       STATUSPROGRESS progress;
@@ -941,7 +1091,7 @@ void FPREVIEW::AutoMetricsOrKerning() {
   if (IsShiftKeyDown() && haveCurrent) {
     AUTOMETRICSPARAMS params = QuickMetricsParams(reference);
     params.preferences = &o;
-    AutoMetricsGlyph(font, layer, line[size_t(current)], params, changes);
+    oneStep([&] { AutoMetricsGlyph(font, layer, line[size_t(current)], params, changes); });
     AfterRun(3);
     return;
   }
@@ -956,9 +1106,9 @@ void FPREVIEW::AutoMetricsOrKerning() {
   params.shapeFactor = dialog.shapeFactor;
   params.preferences = &o;
   if (dialog.scope == 1) {
-    if (haveCurrent) AutoMetricsGlyph(font, layer, line[size_t(current)], params, changes);
+    if (haveCurrent) oneStep([&] { AutoMetricsGlyph(font, layer, line[size_t(current)], params, changes); });
   } else if (dialog.scope == 2) {
-    AutoMetricsLine(font, layer, line, params, changes);
+    oneStep([&] { AutoMetricsLine(font, layer, line, params, changes); });
   } else if (dialog.scope == 3) {
     if (!ConfirmFontWideChange()) return;
     STATUSPROGRESS progress;
@@ -1029,19 +1179,13 @@ void FPREVIEW::CopyMetrics(int32_t classIndex) {
   AfterRun(3);
 }
 
-// Kerning is undone along the marked steps of any glyph; metrics along the
-// current glyph's own steps.
+// Every edit of the window is one group of the font's history: Undo takes
+// back the newest, whatever glyph it changed, and Redo brings it again.
 bool FPREVIEW::CanUndo(bool redo) const {
   FONT* font = GetFont();
   // Text mode undoes (and redoes) the last change of the line text.
   if (view && view->mode == 3) return font && !redo;
-  if (!font || !font->undo || !view) return false;
-  if (view->mode == 1) {
-    if (view->current < 0 || view->current >= view->itemCount) return false;
-    const int32_t g = view->items[size_t(view->current)].glyph;
-    return g >= 0 && (redo ? font->undo->CanRedo(g) : font->undo->CanUndo(g));
-  }
-  return redo ? font->undo->CanRedo(kUndoLastMarked) : font->undo->CanUndo(kUndoLastMarked);
+  return view && CanRestoreGlyphGroup(font, redo);
 }
 
 void FPREVIEW::UndoOrRedo(bool redo) {
@@ -1052,10 +1196,9 @@ void FPREVIEW::UndoOrRedo(bool redo) {
     SetText(before);
     return;
   }
-  int32_t index = view->mode == 1 ? view->items[size_t(view->current)].glyph : kUndoLastMarked;
-  int32_t restored = -1;
-  if (!RestoreGlyphStep(font, index, redo, nullptr, nullptr, &restored)) return;
-  GLYPHCHANGE::End(font, restored);
+  std::vector<int32_t> changed;
+  if (!RestoreGlyphGroup(font, redo, &changed)) return;
+  for (const int32_t g : changed) GLYPHCHANGE::End(font, g);
   view->Rebuild();
   view->Layout();
   view->Invalidate();
@@ -1474,7 +1617,7 @@ void FPREVIEW::MarkBarMenus() {
 
 void FPREVIEW::ShowBarMenus() {
   CToolbarManager* manager = AfxGetToolbarManager();
-  CToolbarObject* bar = manager ? manager->FindToolbarObject(IDR_PREVIEW_BAR, 0, nullptr) : nullptr;
+  CToolbarObject* bar = manager && BarOwner() ? manager->FindToolbarObject(IDR_PREVIEW_BAR, 0, BarOwner()) : nullptr;
   if (!bar) return;
   for (CToolbarItem& item : bar->items) {
     if (item.pane != ToolbarItemPane::kMenuButton) continue;
@@ -1506,16 +1649,19 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (view && view->IsWindowVisible()) view->SetFocus();
       return AFXMDIWindow::WindowProc(message, wParam, lParam);
     case WM_MDIACTIVATE:
-      // The window's bars come with it; floating ones go while another
-      // window is active.
-      if (CToolbarManager* manager = AfxGetToolbarManager()) {
-        for (const auto& [number, shown] :
-             {std::pair{uint32_t(IDR_METRICS), showToolBar}, std::pair{uint32_t(IDR_PREVIEW_BAR), showCommandBar}}) {
-          CToolbarObject* bar = manager->FindToolbarObject(number, 0, nullptr);
-          if (wParam && shown && !bar) ShowBar(number, true);
-          if (wParam && bar && number == IDR_PREVIEW_BAR) ShowBarMenus();
-          if (!wParam && shown && bar && bar->GetDockSide() == kDockFloating) manager->CloseToolbar(bar, true);
+      // The window's bars come with it, docked along its top edge; they
+      // show while it is the active window.
+      if (CToolbarManager* manager = AfxGetToolbarManager(); manager && BarOwner()) {
+        if (wParam) {
+          for (const auto& [number, shown] :
+               {std::pair{uint32_t(IDR_METRICS), showToolBar}, std::pair{uint32_t(IDR_PREVIEW_BAR), showCommandBar}}) {
+            CToolbarObject* bar = manager->FindToolbarObject(number, 0, BarOwner());
+            if (shown && !bar) ShowBar(number, true);
+            if (bar && number == IDR_PREVIEW_BAR) ShowBarMenus();
+          }
+          RecalcLayout();
         }
+        manager->SetOwnedBarsShown(static_cast<LWindow*>(GetHandler()), wParam != 0);
       }
       return AFXMDIWindow::WindowProc(message, wParam, lParam);
     case kMsgDragAccept:
@@ -1678,9 +1824,7 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kMsgRefreshAll:
       if (view) {
-        const OPTIONS& o = AfxGetOptionsOrDefaults();
-        view->showClassFlags = o.PreviewHighlightKeyGlyphs ? 1 : 0;
-        view->showKernMarks = o.PreviewKerningIcons ? 1 : 0;
+        TakeLineOptions(view);
         view->Rebuild();
         view->Layout();
         view->Invalidate();
@@ -1705,7 +1849,10 @@ AFXHost* MakeMetricsWindow(FMAIN* frame, const char* caption, uint32_t style) {
     window->DestroyWindow();
     return nullptr;
   }
-  if (style & kZoomedWindowStyle) window->SetZoomed(true);
+  if (style & kZoomedWindowStyle)
+    window->SetZoomed(true);
+  else
+    window->FitToControls();
   return window;
 }
 

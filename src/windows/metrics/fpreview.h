@@ -16,6 +16,7 @@
 #include "windows/metrics/quick_save.h"
 #include "windows/metrics/value_lists.h"
 
+class AFXDialog;
 class CButton;
 class CMenuButton;
 class CMetricsBottomDlg;
@@ -152,13 +153,18 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   // The window's private commands (0x9000041F): focus, rows, the mode bar.
   bool OnPrivateCommand(int32_t code, LPARAM value);
   // The window's two tool bars: the mode tool bar (26064) and the command
-  // bar (26083), whether each is shown kept in the "General" settings
-  // ("MetricsMode_BarVisible", "MetricsTool_BarVisible", both 1 by
-  // default); closing the window records their places and closes them.
+  // bar (26083), docked along the window's top edge, whether each is shown
+  // kept in the "General" settings ("MetricsMode_BarVisible",
+  // "MetricsTool_BarVisible", both 1 by default); closing the window
+  // closes them.
   int32_t showToolBar = 1, showCommandBar = 1;
   void ReadBarSettings();
   void SaveBarSettings(bool close);
   void ShowBar(uint32_t number, bool show);
+  // What the bars are docked to: the window's own window; the height of
+  // their strip along its top.
+  void* BarOwner() const;
+  int32_t BarsHeight() const;
   // The menu buttons of the window's bar carry menus 929 (automatic runs)
   // and 930 (class kerning); a chosen item runs its command.
   void ShowBarMenus();
@@ -168,6 +174,9 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   void MarkBarMenus();
   // The panel collapsed to its first row while the view shows its table.
   void ShowTableForm();
+  // A new window grows to show its rows of controls whole (within the
+  // free desktop); a narrower one gives its text boxes less room.
+  void FitToControls();
   void ToggleModeBar();
   // The mode bar's switches and check marks after a state changed.
   void UpdateModeBarButtons();
@@ -260,6 +269,12 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   void WriteGlyphRowCells(const GLYPHROW& r, int32_t row);
   void RenumberList(bool pairs);
   void SortList(bool pairs, int32_t column);
+  // Narrows the text box `stretchId` of a row to the window's width (not
+  // below kNarrowestTextBox), the controls after it following.
+  void FitRow(AFXDialog* row, int32_t stretchId, int32_t naturalWidth, int32_t width);
+  // The rows' widths at their controls' own sizes, and those of their text
+  // boxes, read when the window was made.
+  int32_t modeBarWidth_ = 0, panelWidth_ = 0, modeBarTextWidth_ = 0, panelTextWidth_ = 0;
   // What the shown list was built for.
   CSubEditListControl* listShown = nullptr;
   int32_t listLayer = -1, listMode = -1;

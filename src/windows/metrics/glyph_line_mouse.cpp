@@ -414,6 +414,7 @@ void WPREVIEW::StoreMetrics(bool allLayers) {
   GLYPH* glyph = font->GetGlyph(g);
   if (!glyph) return;
   const int32_t first = allLayers ? 0 : layer, last = allLayers ? glyph->layers - 1 : layer;
+  GLYPHGROUP group(font);
   FONTRUNCHANGES changes(font);
   switch (dragKind) {
     case kDragLeft: {
@@ -664,6 +665,7 @@ LRESULT WPREVIEW::OnMouseWheel(WPARAM wParam) {
 void WPREVIEW::ChangeMetric(int32_t dx, int32_t dy, bool widthToo, int32_t undoKind, bool centred) {
   if (!ItemHasGlyph(current)) return;
   const int32_t g = items[size_t(current)].glyph;
+  GLYPHGROUP group(font);
   if (mode == 1) {
     FONTRUNCHANGES changes(font);
     GLYPH* glyph = font->GetGlyph(g);
@@ -685,7 +687,8 @@ bool WPREVIEW::WriteKerning(int32_t value, int32_t undoKind, bool allLayers) {
       rules.KerningChange(font, slots.data(), slotCount, current, value, layer, allLayers, DEPENDMODE(dependMode),
                           o.PreviewKeepExceptions != 0, useClassKerning != 0);
   if (edits.empty()) return false;
-  // One step for each glyph the edits change, recorded before any change.
+  // One step over the glyphs the edits change, recorded before any change.
+  GLYPHGROUP group(font);
   std::vector<int> lefts;
   for (const KERNINGEDIT& e : edits)
     if (std::find(lefts.begin(), lefts.end(), e.left) == lefts.end()) lefts.push_back(e.left);

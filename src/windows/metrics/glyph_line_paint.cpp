@@ -40,7 +40,9 @@ void WPREVIEW::OnPaint() {
   const LONGRECT client(qd.left, qd.top, qd.right, qd.bottom);
   AFXDC dc = AFXDC::AFXDCOnHost(GetPane());
   dc.BeginPaint();
-  dc.FillSolidRect(client, RGB(255, 255, 255));
+  // The line's ground is the Preferences' background colour (opaque).
+  const OPTIONCOLOR& ground = AfxGetOptionsOrDefaults().ColorBackgroundMetrics;
+  dc.FillSolidRect(client, RGB(ground.red, ground.green, ground.blue));
   const int32_t width = qd.right - qd.left;
   Line(dc, kBlack, 0, glyphTop - 1, width, glyphTop - 1);
   if (showKernBand) {

@@ -18,6 +18,7 @@
 #include "model/glyph/draw_params.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
+#include "platform/file_access.h"
 #include "windows/preview/glyph_run.h"
 #include "windows/preview/host_geometry.h"
 
@@ -107,7 +108,8 @@ bool CPreviewOptions::ReadTextFile(const std::string& path) {
   // The longest line and the most lines taken.
   constexpr int32_t kLineMax = 1023, kLinesMax = 10000;
   std::string list;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  vx::OpenUserStream(in, path, vx::kTextFileLimit);
   std::vector<char> line(kLineMax + 1);
   for (int32_t lines = 0; in.good() && lines < kLinesMax; ++lines) {
     ReadTextLine(in, line.data(), kLineMax);
@@ -237,8 +239,8 @@ double RelativeChangeOf(int32_t percent) { return std::max(percent, 0) / 100.0; 
 std::vector<PAIRFILE> KerningPairFiles() {
   std::vector<PAIRFILE> files;
   for (const std::string& path : DataDomainFiles("Kerning", "*.txt")) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) continue;
+    std::ifstream in;
+    if (!vx::OpenUserStream(in, path, vx::kTextFileLimit)) continue;
     std::vector<char> line(2048);
     ReadTextLine(in, line.data(), 2047);
     const std::string name = line.data();

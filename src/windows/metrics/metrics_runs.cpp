@@ -13,6 +13,8 @@
 #include "model/font/class_kerning.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
+#include "model/font/glyph_undo.h"
+#include "platform/file_access.h"
 #include "render/auto_spacing.h"
 #include "render/glyph_ref.h"
 
@@ -141,6 +143,7 @@ void AutoKernLine(FONT* font, int layer, const std::vector<int>& line, const AUT
   if (!font) return;
   for (size_t i = 0; i + 1 < line.size(); ++i) {
     if (!font->GetGlyph(line[i])) continue;
+    changes.WillChange(line[i], RUNCHANGES::kKerningUndo);
     KernOnePair(font, layer, line[i], line[i + 1], params);
     changes.Changed(line[i]);
   }
@@ -150,8 +153,8 @@ void AutoKernLine(FONT* font, int layer, const std::vector<int>& line, const AUT
 PAIRFILERUN AutoKernPairFile(FONT* font, int layer, const char* path, const AUTOKERNPARAMS& params, bool classFlags,
                              RUNPROGRESS& progress, RUNCHANGES& changes) {
   if (!font || !path) return PAIRFILERUN::notRun;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return PAIRFILERUN::notRun;
+  std::ifstream in;
+  if (!vx::OpenUserStream(in, path, vx::kTextFileLimit)) return PAIRFILERUN::notRun;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   if (size < 1) return PAIRFILERUN::notRun;
@@ -198,6 +201,8 @@ void AutoMetricsLine(FONT* font, int layer, const std::vector<int>& line, const 
                      RUNCHANGES& changes) {
   if (!font) return;
   for (int g : line) {
+    if (!font->GetGlyph(g)) continue;
+    changes.WillChange(g, RUNCHANGES::kMetricsUndo);
     MetricsOfOneGlyph(font, layer, g, params);
     changes.Changed(g);
   }
@@ -240,6 +245,7 @@ void CleanUpKerning(FONT* font, int layer, const std::vector<int>& line, const C
         uint16_t values[16] = {};
         if (others)
           for (int l = 0; l < g->layers && l < 16; ++l) values[l] = uint16_t(others[l]);
+        changes.WillChange(line[i], RUNCHANGES::kKerningUndo);
         g->SetKerningPair(line[i + 1], 0, layer, false, others ? values : nullptr, preferences);
         g->SetModified(1);
         font->SetModified(1);
@@ -253,6 +259,7 @@ void CleanUpKerning(FONT* font, int layer, const std::vector<int>& line, const C
         GLYPH* g = font->GetGlyph(gi);
         if (!g || g->KerningPairCount() == 0 || std::find(done.begin(), done.end(), gi) != done.end()) continue;
         done.push_back(gi);
+        changes.WillChange(gi, RUNCHANGES::kKerningUndo);
         g->ClearKerningLayer(layer);
         g->SetModified(1);
         font->SetModified(1);
@@ -300,7 +307,12 @@ void NudgeGlyphMetrics(FONT* font, int layer, int glyph, int dx, int dy, bool wi
   // A width outside 16 bits is refused: the glyph stays as it is.
   const int64_t widened = int64_t(AdvanceOf(g, layer)) + dx;
   if ((centred || option || widthToo) && (widened < -32768 || widened > 32767)) return;
-  if (undoKind >= 0) changes.WillChange(glyph, undoKind);
+  // A metrics step that may move the outline sideways moves the components
+  // built on the glyph too: its undo moves them back by what the outline
+  // moved.
+  const bool sideways = dx != 0 && (centred || !option);
+  if (undoKind >= 0)
+    changes.WillChange(glyph, undoKind == RUNCHANGES::kMetricsUndo && sideways ? int(kUndoShiftsComponents) : undoKind);
   const bool swapped = g->maskShown && g->mask;
   if (swapped) GLYPH::SwapMask(g, 0);
   g->ClearTrueTypeData();

@@ -949,6 +949,7 @@ bool FPREVIEW::ApplyGlyphRowValue(int64_t delta, int32_t kind) {
   if (!glyph) return false;
   const int32_t layer = std::clamp(view->layer, 0, std::max(glyph->layers - 1, 0));
   const uint32_t packed = glyph->GetAdvance(layer, nullptr);
+  GLYPHGROUP group(font);
   if (kind == 2) {
     FONTRUNCHANGES changes(font);
     NudgeGlyphMetrics(font, layer, r.glyph, int32_t(delta), 0, true, false, false, 0, changes);
@@ -987,6 +988,7 @@ bool FPREVIEW::ApplyPairRowValue(int64_t delta) {
   const int p = glyph ? glyph->FindKerningPair(r.right) : -1;
   if (p < 0) return false;
   {
+    GLYPHGROUP group(font);
     GLYPHCHANGE change(font, r.left, kUndoMarked);
     const int32_t layer = std::clamp(view->layer, 0, std::max(glyph->layers - 1, 0));
     glyph->SetKerningPair(r.right, int32_t(value), layer, false, nullptr);
@@ -1010,6 +1012,7 @@ void FPREVIEW::DeleteSelectedPairRow() {
   GLYPH* glyph = font->GetGlyph(r.left);
   if (!glyph || glyph->FindKerningPair(r.right) < 0) return;
   {
+    GLYPHGROUP group(font);
     GLYPHCHANGE change(font, r.left, kUndoMarked);
     glyph->RemoveKerningPair(r.right);
   }

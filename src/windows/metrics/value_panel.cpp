@@ -23,6 +23,7 @@
 #include "model/font/glyph_line_text.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
+#include "platform/file_access.h"
 #include "platform/kit/l_pane.h"
 #include "platform/safe_file.h"
 #include "platform/text_encoding.h"
@@ -69,7 +70,8 @@ double UnitsRatio(int32_t unitsPerEm, int32_t trueTypeUnitsPerEm) {
 
 std::vector<std::string> ReadSampleTexts(const std::string& path) {
   std::vector<std::string> samples;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  vx::OpenUserStream(in, path, vx::kTextFileLimit);
   std::vector<char> line(kSampleLineMax + 1);
   while (in.good()) {
     ReadTextLine(in, line.data(), kSampleLineMax);

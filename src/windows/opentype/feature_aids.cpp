@@ -124,6 +124,7 @@ bool COpenTypeDlg::AddAnchorToCurrentGlyph() {
     char name[32];
     std::snprintf(name, sizeof name, "anchor%d", number);
     OTANCHOR* anchor = data->AddAnchor(name);
+    if (!anchor) return false;
     const int32_t x = 100 + 100 * number, y = 200;
     for (auto& position : anchor->positions) {
       position[0] = x;

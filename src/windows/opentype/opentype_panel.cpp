@@ -299,7 +299,7 @@ void COpenTypeDlg::MakeEditors() {
   LOGFONT font;
   font.lfHeight = 120;
   font.lfWeight = 400;
-  std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "Courier New", 80);
+  std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "monospace", 80);
   code->SetFont(font);
   prefix->SetFont(font);
   // The macro menu stands right of the row buttons.
@@ -815,7 +815,7 @@ LRESULT COpenTypeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
           font.lfHeight = 120;
           font.lfWeight = 400;
           const OPTIONS& options = AfxGetOptionsOrDefaults();
-          std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "Courier New", 80);
+          std::strncpy(font.lfFaceName, options.MacroFontName[0] ? options.MacroFontName : "monospace", 80);
           for (CMyRichEditCtrl* editor : {code, prefix})
             if (editor) {
               editor->SetFont(font);

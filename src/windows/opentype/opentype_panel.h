@@ -227,8 +227,10 @@ class COpenTypeDlg : public AFXDialog {
   // up); the first that holds the text is selected and the match in it.
   bool SearchOtherBlocks(const std::string& what, uint32_t flags, CTextPos& found);
   // ID_OT_ADDANCHOR: "anchor<n>" at (100 + 100 n, 200) in every master of
-  // the active glyph window's glyph; false without a glyph window.
-  bool AddAnchorToCurrentGlyph();
+  // the active glyph window's glyph, one undo step in the glyph's own
+  // font; false without a glyph window. The anchors tab adds its anchors
+  // the same way.
+  static bool AddAnchorToCurrentGlyph();
   // The OpenType macros (key 650) of the macro list: their number, and
   // running the one of a rank (0-based) among them.
   static constexpr int32_t kOpenTypeMacroKey = 650;

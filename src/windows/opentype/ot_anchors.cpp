@@ -24,9 +24,7 @@
 
 namespace {
 
-constexpr int32_t kPanelRedrawGlyphWindow = 2006, kPanelGlyphWindowGlyph = 2015;
-constexpr int32_t kSettingPaintStyle = 16;
-constexpr uint32_t kPaintAnchors = 0x800000;
+constexpr int32_t kPanelRedrawGlyphWindow = 2006;
 
 const OTGLYPHDATA* OTDataOf(const FONT* font, int32_t glyph) {
   const GLYPH* g = font && glyph >= 0 && glyph < font->GlyphCount() ? font->GetGlyph(glyph) : nullptr;
@@ -252,29 +250,7 @@ void COTAnchorsDlg::OpenListedGlyph(int32_t row) {
   if (row >= 0 && row < list.GetItemCount()) SendToMainWindow(kMsgSelectGlyph, WPARAM(list.GetItemData(row)));
 }
 
-void COTAnchorsDlg::AddAnchor() {
-  auto* window = reinterpret_cast<AFXHost*>(AskMainFrame(kQueryActiveDocument, 0));
-  if (!window || window->SendMessage(kMsgQueryWindowKind) != kGlyphWindowKind) return;
-  auto* font = reinterpret_cast<FONT*>(window->SendMessage(kMsgQueryFontIndex, 1));
-  const int32_t index = int32_t(window->SendMessage(kMsgQueryCurrentGlyph));
-  GLYPH* glyph = font && index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
-  if (!glyph) return;
-  SendToMainWindow(kMsgGlyphWillChange, WPARAM(index), 0);
-  OTGLYPHDATA* data = glyph->GetOTData();
-  const int32_t n = data->anchors.count;
-  char name[64];
-  std::snprintf(name, sizeof name, "anchor%d", int(n));
-  if (OTANCHOR* anchor = data->AddAnchor(name)) {
-    anchor->x.value = int16_t(100 * (n + 1));
-    anchor->y.value = 200;
-    anchor->SetAllLayersFromCoords();
-  }
-  const OPTIONS& options = AfxGetOptionsOrDefaults();
-  if (!(uint32_t(options.PaintStyleEx) & kPaintAnchors))
-    SendFrameSetting(kSettingPaintStyle, intptr_t(uint32_t(options.PaintStyleEx) | kPaintAnchors));
-  NotifyFontGlyphChanged(index, font);
-  SendPanelCommand(kPanelGlyphWindowGlyph, reinterpret_cast<intptr_t>(window));
-}
+void COTAnchorsDlg::AddAnchor() { COpenTypeDlg::AddAnchorToCurrentGlyph(); }
 
 bool COTAnchorsDlg::PairNames(int32_t other, std::string& base, std::string& mark) const {
   const char* anchor = SelectedAnchorName();

@@ -28,6 +28,7 @@
 #include "model/font/glyph_line_text.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/file_access.h"
 #include "platform/safe_file.h"
 #include "platform/text_encoding.h"
 #include "windows/metrics/metrics_dialogs.h"
@@ -67,7 +68,8 @@ int32_t& PreviewSize() {
 
 std::vector<std::string> ReadSampleStrings(const std::string& path, size_t maxLines) {
   std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  vx::OpenUserStream(in, path, vx::kTextFileLimit);
   std::string line;
   while (lines.size() < maxLines && std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -101,8 +103,7 @@ int COT_PreviewOptions::OnInitDialog() {
 void COT_PreviewOptions::Take() { UpdateData(true); }
 
 bool COT_PreviewOptions::LoadStrings(const std::string& path) {
-  std::ifstream probe(path, std::ios::binary);
-  if (!probe) return false;
+  if (!vx::UserFileProblem(path, vx::kTextFileLimit).empty()) return false;
   std::string text;
   for (const std::string& line : ReadSampleStrings(path, 10000)) text += line + "\n";
   strings = text.c_str();

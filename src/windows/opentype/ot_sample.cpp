@@ -561,7 +561,8 @@ LRESULT COTSampleDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
     if (!filling_) OnLanguageChanged();
     return 1;
   }
-  if (message == (kMsgTextChanged | kSource)) {
+  // The sample text field reports each edit as its click notice.
+  if (message == (kMsgTextChanged | kSource) || message == (kMsgControlNotify | kSource)) {
     OnSourceTextChanged();
     return 1;
   }

@@ -22,7 +22,9 @@
 #include "graphics/gdi_objects.h"
 #include "graphics/stock_objects.h"
 #include "model/encoding/glyph_groups.h"
+#include "platform/file_access.h"
 #include "platform/kit/nav_services.h"
+#include "platform/qd/qd_text.h"
 #include "windows/preferences/pref_helpers.h"
 #include "windows/preview/sample_wnd.h"
 
@@ -33,18 +35,15 @@ using pref::SetBit;
 
 namespace {
 
-OPTIONCOLOR WithoutAlpha(OPTIONCOLOR c) {
-  c.alpha = 0;
-  return c;
-}
-
 // A colour button and a colour of the record: the button shows red,
-// green and blue; its alpha is not the record's.
+// green and blue. A colour left as it was keeps every byte of the record,
+// its alpha included; a colour the person picks is opaque.
 void ExchangeColor(CDataExchange* dx, CColorButton& button, OPTIONCOLOR& color) {
   if (!button.GetPane()) return;
   if (dx->m_bSaveAndValidate) {
     const COLORWORD shown = button.GetColor();
-    color = OPTIONCOLOR{color.alpha, ColorRed(shown), ColorGreen(shown), ColorBlue(shown)};
+    const OPTIONCOLOR picked{0xFF, ColorRed(shown), ColorGreen(shown), ColorBlue(shown)};
+    if (picked.red != color.red || picked.green != color.green || picked.blue != color.blue) color = picked;
   } else {
     button.SetColor(MakeColorWord(0xFF, color.red, color.green, color.blue));
   }
@@ -105,8 +104,9 @@ void DDX_FontName(CDataExchange* dx, int32_t id, CRefString& text) {
   if (dx->m_bSaveAndValidate) {
     text = popup->GetDescriptorText().c_str();
   } else {
+    // A generic name ("monospace") shows as the family that draws it.
     StBroadcastingStopper quiet(popup);
-    popup->SetDescriptorText(text.c_str());
+    popup->SetDescriptorText(FontFamilyOfName(text.c_str()));
   }
 }
 
@@ -195,6 +195,12 @@ CPref_UI::CPref_UI(AFXHost* parent)
                   {1576, &OPTIONS::EnableStickPanels, kValue},
                   {1578, &OPTIONS::HideToolbars, kValue}}) {}
 
+int CPref_UI::OnInitDialog() {
+  CPref_Core::OnInitDialog();
+  GreyWithReason(1574, "IDSD_PREF_ALWAYS_UNICODE_HERE");
+  return 0;
+}
+
 void CPref_UI::DoDataExchange(CDataExchange* dx) {
   CPref_Rows::DoDataExchange(dx);
   DDX_Text(dx, 2248, fileOpenSample);
@@ -221,15 +227,20 @@ namespace {
 constexpr int32_t kFontDisplays[3] = {2317, 2319, 2323};
 constexpr int32_t kFontChoose[3] = {2318, 2320, 2324};
 constexpr int32_t kFontDefault[3] = {3318, 3320, 3324};
-const char* const kFontDefaultFaces[3] = {".TiniNumbers", "Lucida Grande", ".TiniNumbers"};
-constexpr int32_t kFontDefaultSizes[3] = {50, 90, 70};
+// The desktop's own family (fontconfig's choice for the generic name).
+const char* const kFontDefaultFaces[3] = {"sans-serif", "sans-serif", "sans-serif"};
+constexpr int32_t kFontDefaultSizes[3] = {100, 90, 70};
+
+// What a setting naming a font shows: the family that draws it (the
+// desktop's for a generic name).
+std::string ShownFamily(const CRefString& face) { return FontFamilyOfName(face.c_str()); }
 }  // namespace
 
 CPref_Fonts::CPref_Fonts(AFXHost* parent) : CPref_Core(9308, parent) {}
 
 std::string CPref_Fonts::Display(const CRefString& face, int32_t size) {
   char text[128];
-  std::snprintf(text, sizeof text, "%s, %.1f", face.c_str(), double(size) / 10.0);
+  std::snprintf(text, sizeof text, "%s, %.1f", ShownFamily(face).c_str(), double(size) / 10.0);
   return text;
 }
 
@@ -268,7 +279,7 @@ void CPref_Fonts::SetDefault(int which) {
 void CPref_Fonts::ChooseFont(int which) {
   InterfaceFont& f = fonts[size_t(which)];
   LOGFONT record;
-  CopyField(record.lfFaceName, f.face.c_str());
+  CopyField(record.lfFaceName, ShownFamily(f.face).c_str());
   record.lfHeight = f.size;
   CFontDialog chooser(&record, 0, this);
   if (chooser.DoModal() != 900) return;
@@ -465,11 +476,8 @@ int CPref_Optimize::OnInitDialog() {
 CPref_OpenType::CPref_OpenType(AFXHost* parent) : CPref_Core(9306, parent) { paths[0] = "STANDARD.NAM"; }
 
 std::string CPref_OpenType::NameTableTitle(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string line(511, '\0');
-  in.read(line.data(), 511);
-  line.resize(size_t(in.gcount()));
+  if (!vx::UserFileProblem(path, vx::kTextFileLimit).empty()) return {};
+  std::string line = vx::UserFileHead(path, 511);
   const size_t end = line.find_first_of("\r\n");
   if (end != std::string::npos) line.resize(end);
   if (line.size() < 20 || line.compare(0, 19, "%%VELTRAX NAMETABLE") != 0) return {};
@@ -691,14 +699,14 @@ void CPref_FontCell::EnableRule() {
 
 void CPref_FontCell::ChooseFont() {
   LOGFONT record;
-  CopyField(record.lfFaceName, captionFace.c_str());
+  CopyField(record.lfFaceName, ShownFamily(captionFace).c_str());
   record.lfHeight = captionSize;
   CFontDialog chooser(&record, 0, this);
   if (chooser.DoModal() != 900) return;
   captionFace = chooser.GetFaceName();
   captionSize = chooser.GetSizeTenths();
   char text[128];
-  std::snprintf(text, sizeof text, "%s, %d", captionFace.c_str(), captionSize / 10);
+  std::snprintf(text, sizeof text, "%s, %d", ShownFamily(captionFace).c_str(), captionSize / 10);
   display = text;
   SetDlgItemText(2295, text);
 }
@@ -728,7 +736,7 @@ void CPref_FontCell::LoadFromOptions() {
   captionSize = options->ChartCaptionFontSize;
   captionCharSet = options->ChartCaptionFontCharSet;
   char text[128];
-  std::snprintf(text, sizeof text, "%s, %d", captionFace.c_str(), captionSize / 10);
+  std::snprintf(text, sizeof text, "%s, %d", ShownFamily(captionFace).c_str(), captionSize / 10);
   display = text;
 }
 
@@ -796,14 +804,14 @@ void CPref_Template::Browse(bool document) {
 void CPref_Template::ChooseFont() {
   UpdateData(true);
   LOGFONT record;
-  CopyField(record.lfFaceName, fontFace.c_str());
+  CopyField(record.lfFaceName, ShownFamily(fontFace).c_str());
   record.lfHeight = fontSize;
   CFontDialog chooser(&record, 0, this);
   if (chooser.DoModal() != 900) return;
   fontFace = chooser.GetFaceName();
   fontSize = chooser.GetSizeTenths();
   char text[128];
-  std::snprintf(text, sizeof text, "%s, %dpt", fontFace.c_str(), fontSize / 10);
+  std::snprintf(text, sizeof text, "%s, %dpt", ShownFamily(fontFace).c_str(), fontSize / 10);
   display = text;
   UpdateData(false);
 }
@@ -851,7 +859,7 @@ void CPref_Template::LoadFromOptions() {
   fontSize = options->ChartTemplateFontSize;
   fontCharSet = options->ChartTemplateFontCharSet;
   char text[128];
-  std::snprintf(text, sizeof text, "%s, %dpt", fontFace.c_str(), fontSize / 10);
+  std::snprintf(text, sizeof text, "%s, %dpt", ShownFamily(fontFace).c_str(), fontSize / 10);
   display = text;
 }
 
@@ -1072,7 +1080,7 @@ void CPref_Glyph_Colors::DoDataExchange(CDataExchange* dx) {
 
 void CPref_Glyph_Colors::LoadFromOptions() {
   if (!options) return;
-  for (int k = 0; k < kColorCount; ++k) colors[size_t(k)] = WithoutAlpha(options->*kFields[k]);
+  for (int k = 0; k < kColorCount; ++k) colors[size_t(k)] = options->*kFields[k];
   opacity = options->EditBCVOpacity;
 }
 
@@ -1082,7 +1090,6 @@ void CPref_Glyph_Colors::StoreToOptions() {
     OPTIONCOLOR c = colors[size_t(k)];
     // The mask pen's alpha is the option tree's flag: it stays.
     if (kFields[k] == &OPTIONS::ColorMaskPen) c.alpha = options->ColorMaskPen.alpha;
-    if (kFields[k] == &OPTIONS::ColorClosepath) c.alpha = 0;
     options->*kFields[k] = c;
   }
   options->EditBCVOpacity = std::clamp(opacity, 0, 100);
@@ -1278,7 +1285,7 @@ LRESULT CPref_MetricsColors::WindowProc(uint32_t message, WPARAM wParam, LPARAM 
 void CPref_MetricsColors::LoadFromOptions() {
   if (!options) return;
   sampleFont = options->MetricsSampleFontName;
-  for (int k = 0; k < 3; ++k) colors[size_t(k)] = WithoutAlpha(options->*kMetricsColorFields[k]);
+  for (int k = 0; k < 3; ++k) colors[size_t(k)] = options->*kMetricsColorFields[k];
 }
 
 void CPref_MetricsColors::StoreToOptions() {

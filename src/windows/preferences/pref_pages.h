@@ -60,6 +60,7 @@ void DDX_FontName(CDataExchange* dx, int32_t id, CRefString& text);
 class CPref_UI : public CPref_Rows {
  public:
   explicit CPref_UI(AFXHost* parent);
+  int OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   void LoadFromOptions() override;
   void StoreToOptions() override;
@@ -280,7 +281,8 @@ class CPref_Glyph_Colors : public CPref_Core {
   void LoadFromOptions() override;
   void StoreToOptions() override;
   void ApplyOptions() override;
-  // Each colour as alpha, red, green, blue (alpha cleared on load).
+  // Each colour as alpha, red, green, blue, as the record holds it until
+  // the person picks another one.
   std::array<OPTIONCOLOR, kColorCount> colors{};
   int32_t opacity = 100;
 

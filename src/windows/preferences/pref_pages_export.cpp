@@ -253,6 +253,7 @@ int CPref_T1Export::OnInitDialog() {
   FillPopup(1494, names);
   LoadFromOptions();
   UpdateData(false);
+  GreyWithReason(1494, "IDSD_PREF_ONE_SCALER_HERE");
   return 0;
 }
 
@@ -366,6 +367,7 @@ int CPref_TTF_Export::OnInitDialog() {
   CacheRule();
   UpdateData(false);
   HintingRule();
+  GreyWithReason(2140, "IDSD_PREF_NO_MORT_HERE");
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "controls/panels/field_helpers.h"
 #include "controls/panels/msg_dlg.h"
 #include "controls/panels/page_keys.h"
+#include "controls/tool_tips.h"
 #include "framework/file_dialog.h"
 #include "framework/settings/app_preferences.h"
 #include "framework/settings/profile_store.h"
@@ -160,6 +161,13 @@ void CPref_Core::EnableItems(std::initializer_list<int32_t> ids, bool on) {
   if (!GetPane()) return;
   for (int32_t id : ids)
     if (FindChildPane(id)) EnableDlgItem(id, on);
+}
+
+void CPref_Core::GreyWithReason(int32_t id, const char* reasonKey) {
+  LPane* pane = GetPane() ? FindChildPane(id) : nullptr;
+  if (!pane) return;
+  EnableDlgItem(id, false);
+  SetPaneToolTip(pane, FrameText(reasonKey));
 }
 
 void CPref_Core::SelectRadio(int32_t first, int32_t count, int32_t clicked) {

@@ -52,7 +52,7 @@ int FILEPREVIEWRASTER::SetTargetSize(int width, int height) {
 int FILEPREVIEWRASTER::AddFontFile(const char* path) {
   if (path == nullptr || library == nullptr || std::char_traits<char>::length(path) > kMaxPreviewPath) return -1;
   auto bytes = std::make_shared<std::vector<uint8_t>>();
-  if (!vx::ReadWholeFile(path, bytes.get(), nullptr, fileLimit) || bytes->empty()) {
+  if (!vx::ReadUserFile(path, bytes.get(), nullptr, fileLimit) || bytes->empty()) {
     lastError = -1;
     return -1;
   }

@@ -9,13 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/frame_server_host.h"
 #include "app/server/server_state.h"
 #include "app/server/vx_server.h"
 #include "base/pack_stream.h"
@@ -35,6 +40,10 @@
 #include "support/temp_dir.h"
 #include "support/test_document_window.h"
 #include "windows/fontwindow/symbols_dialog.h"
+
+// The allocator hooks of the sanitizers' runtime, which the test build links.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
 
 namespace {
 
@@ -684,6 +693,157 @@ TEST_F(PartnerServer, HalfSentRequestBlocksNobody) {
   ASSERT_TRUE(client.SendRaw(RequestInts({26, 0}), Pump()));
   ASSERT_TRUE(client.ReadReply(Pump(), &status, &reply));
   EXPECT_EQ(reply.bytes.size(), 4u + 4 + 4 + 1 + 4);
+}
+
+// The blocks of a megabyte or more alive at once, while counting: the
+// allocator's hooks see every block. Plain globals in a fixed table, as
+// the hooks may not allocate.
+struct LargeBlock {
+  const volatile void* at;
+  size_t size;
+};
+constexpr size_t kLargeBlock = size_t(1) << 20;
+std::atomic<bool> g_counting{false};
+std::mutex g_blocksLock;
+LargeBlock g_blocks[64];
+size_t g_live = 0, g_peak = 0;
+
+void CountMalloc(const volatile void* p, size_t size) {
+  if (!g_counting || size < kLargeBlock) return;
+  std::lock_guard<std::mutex> hold(g_blocksLock);
+  for (LargeBlock& b : g_blocks)
+    if (!b.at) {
+      b = {p, size};
+      g_peak = std::max(g_peak, g_live += size);
+      return;
+    }
+}
+void CountFree(const volatile void* p) {
+  if (!g_counting || !p) return;
+  std::lock_guard<std::mutex> hold(g_blocksLock);
+  for (LargeBlock& b : g_blocks)
+    if (b.at == p) {
+      g_live -= b.size;
+      b = {nullptr, 0};
+      return;
+    }
+}
+
+// A request's bytes reach its handler without a copy: a 24 MB request
+// never has more than twice its size alive (the receive buffer while it
+// grows), where each copy on the way added a whole one more.
+TEST_F(PartnerServer, ARequestReachesItsHandlerWithoutCopies) {
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(CountMalloc, CountFree) != 0;
+  ASSERT_TRUE(installed);
+  const size_t size = size_t(24) << 20;
+  const std::vector<uint8_t> request(size, 0);
+  g_counting = true;
+  int32_t status = 1;
+  PartnerReply reply;
+  ASSERT_TRUE(client.Exchange("GLFS", request, Pump(), &status, &reply));
+  g_counting = false;
+  EXPECT_EQ(status, 0);
+  // The client's message (the request with its head) counts too.
+  EXPECT_LE(g_peak, 3 * size + (size_t(1) << 20)) << double(g_peak) / double(size);
+}
+
+// All peers together hold at most two requests of the largest size: a
+// request announced beyond that is answered memFullErr (-108) at once,
+// without its bytes being read, and its peer closed; once a large one has
+// gone, small requests are served again.
+TEST_F(PartnerServer, PeersTogetherHoldNoMoreThanTheBudget) {
+  PartnerClient large[2];
+  for (PartnerClient& peer : large) {
+    ASSERT_TRUE(peer.Connect(frame->Server().SocketPath()));
+    PartnerRequest r;
+    r.Raw("Serv", 4).I32(int32_t(kMaxPartnerRequest)).I32(26);
+    ASSERT_TRUE(peer.SendRaw(r.bytes, Pump()));
+  }
+  for (int i = 0; i < 5; ++i) frame->Server().Poll(0);
+  int32_t status = 0;
+  PartnerReply reply;
+  ASSERT_TRUE(client.Exchange("CHCK", RequestInts({0}), Pump(), &status, &reply));
+  EXPECT_EQ(status, -108);
+  EXPECT_TRUE(reply.bytes.empty());
+  EXPECT_TRUE(client.WaitClosed(Pump()));
+  large[0].Close();
+  PartnerClient later;
+  ASSERT_TRUE(later.Connect(frame->Server().SocketPath()));
+  ASSERT_TRUE(later.Exchange("CHCK", RequestInts({0}), Pump(), &status, &reply));
+  EXPECT_EQ(status, 0);
+}
+
+// Peers that send nothing, or stop halfway through a request, are closed
+// once the idle limit passes, and their places go to new partners: the
+// 65th is served after 64 silent ones.
+TEST_F(PartnerServer, IdleAndSlowPeersAreTimedOut) {
+  frame->Server().SetIdleLimit(std::chrono::milliseconds(300));
+  PartnerRequest half;
+  half.Raw("Serv", 4).I32(12).I32(20);
+  ASSERT_TRUE(client.SendRaw(half.bytes, Pump()));
+  std::vector<std::unique_ptr<PartnerClient>> silent;
+  for (int i = 0; i < 63; ++i) {
+    silent.push_back(std::make_unique<PartnerClient>());
+    ASSERT_TRUE(silent.back()->Connect(frame->Server().SocketPath()));
+    frame->Server().Poll(0);  // the listen queue holds only a few
+  }
+  for (int i = 0; i < 5; ++i) frame->Server().Poll(0);
+  EXPECT_EQ(frame->Server().ConnectionCount(), 64);
+  const auto start = std::chrono::steady_clock::now();
+  while (frame->Server().ConnectionCount() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+    frame->Server().Poll(20);
+  EXPECT_EQ(frame->Server().ConnectionCount(), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  EXPECT_TRUE(client.WaitClosed(Pump()));
+  PartnerClient next;
+  ASSERT_TRUE(next.Connect(frame->Server().SocketPath()));
+  int32_t status = 1;
+  PartnerReply reply;
+  ASSERT_TRUE(next.Exchange("CHCK", RequestInts({0}), Pump(), &status, &reply));
+  EXPECT_EQ(status, 0);
+}
+
+// A temporary folder (or runtime folder) whose path leaves no room for the
+// socket's name in a socket address (96 characters is enough) gives way
+// to a short private folder that fits; partners connect there, and the
+// folder goes with the server.
+TEST(PartnerSocket, ALongFolderGivesWayToAShortOneThatGoesWithTheServer) {
+  TempDir dir;
+  const std::filesystem::path longFolder = dir / std::string(100, 'd');
+  std::filesystem::create_directories(longFolder);
+  std::filesystem::permissions(longFolder, std::filesystem::perms::owner_all);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string keptRuntime = runtime ? runtime : "", keptTemporary = temporary ? temporary : "";
+  for (const bool longRuntime : {false, true}) {
+    SCOPED_TRACE(longRuntime ? "long runtime folder" : "no runtime folder");
+    if (longRuntime)
+      setenv("XDG_RUNTIME_DIR", longFolder.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", longFolder.c_str(), 1);
+    std::string folder;
+    {
+      VXServer server(MakeFrameServerHost());
+      const std::string path = server.SocketPath();
+      ASSERT_FALSE(path.empty());
+      EXPECT_LT(path.size(), sizeof(sockaddr_un::sun_path));
+      EXPECT_EQ(path.rfind("/tmp/vxp-", 0), 0u) << path;
+      PartnerClient partner;
+      EXPECT_TRUE(partner.Connect(path));
+      folder = std::filesystem::path(path).parent_path().string();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    EXPECT_TRUE(std::filesystem::is_empty(longFolder));
+  }
+  auto restore = [](const char* name, const std::string& value) {
+    if (value.empty())
+      unsetenv(name);
+    else
+      setenv(name, value.c_str(), 1);
+  };
+  restore("XDG_RUNTIME_DIR", keptRuntime);
+  restore("TMPDIR", keptTemporary);
 }
 
 TEST_F(PartnerServer, AnotherUserCannotConnect) {

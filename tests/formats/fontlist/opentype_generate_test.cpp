@@ -572,7 +572,7 @@ TEST_F(OpenTypeGenerate, QuestionsOfAUserDecideWhatIsWritten) {
   };
   q.askKeepOrderForKernTable = [](FONT*) { return asked += "order ", answer; };
   q.askContinueWithoutNameRecords = [](FONT*) { return asked += "names ", answer; };
-  q.askBinaryLayout = [](FONT*) { return asked += "binary ", answer; };
+  q.askBinaryLayout = [](FONT*, bool) { return asked += "binary ", answer; };
   q.askUnicodeMode = [](FONT*) { return asked += "unicode ", answer; };
   q.chooseCustomTables = [](FONT*, std::vector<uint32_t>* leftOut) {
     asked += "tables ";

@@ -15,6 +15,7 @@
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/ot_glyph_data.h"
 #include "opentype/font_layout.h"
 #include "support/file_contents.h"
 #include "support/freetype_font.h"
@@ -187,6 +188,36 @@ TEST(SfntOpen, BinaryLayoutTablesStayOnlyWhenKept) {
     for (const char* tag : {"GDEF", "GPOS", "GSUB"}) EXPECT_EQ(o->font->FindStoredTable(tag) >= 0, keep) << tag;
     EXPECT_NE(o->font->otData, nullptr);
   }
+}
+
+// The anchors of the mark-to-base subtables keep them apart: DejaVu Sans
+// gives its top and bottom marks class 0 each, in subtables of their own,
+// and its "a" shows each of its anchors under a name of its own; every
+// base anchor has marks of its name, and no mark anchor lacks a base.
+TEST(SfntOpen, AnchorsOfTwoMarkSubtablesHaveNamesOfTheirOwn) {
+  auto o = Open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_EQ(o->code, 0) << o->list.failureDetail;
+  FONT* font = o->font;
+  int index = -1;
+  ASSERT_TRUE(font->FindGlyphByName("a", &index, 0));
+  const GLYPH* a = font->GetGlyph(index);
+  ASSERT_TRUE(a->otdata);
+  ASSERT_GE(a->otdata->anchors.count, 2);
+  std::set<std::string> own;
+  for (int i = 0; i < a->otdata->anchors.count; ++i) own.insert(a->otdata->anchors.data[i].name);
+  EXPECT_EQ(own.size(), size_t(a->otdata->anchors.count));
+  std::set<std::string> bases, marks;
+  for (int g = 0; g < font->GlyphCount(); ++g)
+    if (const OTGLYPHDATA* d = font->GetGlyph(g)->otdata)
+      for (int i = 0; i < d->anchors.count; ++i) {
+        const std::string name = d->anchors.data[i].name;
+        if (name.rfind("_mark", 0) == 0)
+          marks.insert(name.substr(1));
+        else if (name.rfind("mark", 0) == 0)
+          bases.insert(name);
+      }
+  for (const std::string& name : own) EXPECT_EQ(marks.count(name), 1u) << name;
+  for (const std::string& name : marks) EXPECT_EQ(bases.count(name), 1u) << name;
 }
 
 // A Type 42 font opens by its first line, whatever its extension.

@@ -271,17 +271,15 @@ TEST_F(Type1Fidelity, RoundTripsKeepEncodingDictionariesKerningAndPoints) {
       EXPECT_EQ(moved, 0);
 
       if (!withAfm || !fs::exists(s.afm)) continue;
-      // Header numbers as read, to the nearest unit; kerning values with
-      // the decimals they had.
+      // Header numbers and kerning values as read, with the decimals they
+      // had.
       const auto ka = AfmValues(s.afm), kb = AfmValues(copy.parent_path() / "out.afm");
       int changed = 0;
       for (const auto& [key, value] : ka) {
         // The angle is the AFM file's own (URW's round the font's -15.5 to
         // -15), with every digit it has: each file keeps its value.
-        const bool exact = key == "ItalicAngle" || key.rfind("KPX ", 0) == 0;
         auto it = kb.find(key);
-        const double expected = exact ? value : std::ceil(value - 0.5);
-        if (expected != 0 && (it == kb.end() || std::fabs(it->second - expected) > (exact ? 1e-6 : 0.0)))
+        if (value != 0 && (it == kb.end() || std::fabs(it->second - value) > 1e-6))
           if (++changed <= 3)
             ADD_FAILURE() << key << ": " << value << " -> "
                           << (it == kb.end() ? std::string("missing") : std::to_string(it->second));

@@ -6,6 +6,8 @@
 // the AFM file's own values come back as the files held them, read by
 // FreeType, fontTools and t1disasm; variants made by editing the source
 // text before t1asm show the rest.
+#include "formats/fontlist/type1_made_font.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -29,61 +31,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class Type1MadeFont : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!fs::exists("/usr/bin/t1asm")) GTEST_SKIP() << "t1utils is not installed";
-    char pattern[] = "/tmp/vxt1madeXXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern));
-    dir = pattern;
-    source = dir / "fidelity.pfb";
-    std::string text = ReadAll(VX_FIXTURES_DIR "/formats/type1/fidelity.t1text");
-    EditSource(text);
-    WriteAll(dir / "fidelity.t1text", text);
-    ASSERT_EQ(RunStatus({"/usr/bin/t1asm", "-b", (dir / "fidelity.t1text").string(), source.string()}), 0);
-    std::string metrics = ReadAll(VX_FIXTURES_DIR "/formats/type1/fidelity.afm");
-    EditMetrics(metrics);
-    WriteAll(dir / "fidelity.afm", metrics);
-    ResetFontList();
-    TheFontList().interactive = 0;
-    options.T1Autohint = 0;
-    TheFontList().preferences = &options;
-    int index = -1;
-    ASSERT_EQ(TheFontList().OpenFont(source.c_str(), &index, -1), 0);
-    notes = TheFontList().openNotes;
-    FONT* font = TheFontList().GetCurrentFont();
-    ASSERT_TRUE(font);
-    for (const char* ext : {".pfb", ".otf", ".ttf"}) {
-      const fs::path out = dir / (std::string("out") + ext);
-      ASSERT_EQ(TheFontList().GenerateFontFile(font, out.c_str(), 0, -1, 0), 0) << ext;
-      outputs.push_back(out);
-    }
-  }
-  // A variant of the made font, edited before t1asm puts it together.
-  virtual void EditSource(std::string&) {}
-  virtual void EditMetrics(std::string&) {}
-  // The font written as .pfb with its AFM file beside it.
-  void WriteWithMetrics(FONT* font, const fs::path& pfb) {
-    fs::create_directories(pfb.parent_path());
-    delete font->exportOptions;
-    font->exportOptions = new EXPORTOPTIONS();
-    font->exportFlags = 2;  // the options are meant for Type 1 output
-    font->exportOptions->T1AFM = 1;
-    ASSERT_EQ(TheFontList().GenerateFontFile(font, pfb.c_str(), 0, -1, 0), 0);
-  }
-  void ExpectNativeDocumentKeepsDirectRoute();
-  void TearDown() override {
-    ResetFontList();
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
-  }
-
-  fs::path dir, source;
-  std::vector<fs::path> outputs;
-  std::vector<std::string> notes;
-  OPTIONS options;
-};
 
 // The x extent and glyph names of each file, as FreeType loads them
 // unscaled.
@@ -193,7 +140,8 @@ TEST_F(Type1MadeFont, EncodingArrayAndUnderlineAsTheFontHeldThem) {
 // The font and its AFM file disagree on the version, the italic angle and
 // B's box: a .pfb written with its AFM gives each file its own value
 // (t1disasm shows FontInfo, fontTools' AFM reader the AFM's), and the AFM
-// lists .notdef as the file read did. B moved since has its outline's box.
+// lists .notdef as the file read did, and not .null, which it did not. B
+// moved since has its outline's box.
 TEST_F(Type1MadeFont, FontAndMetricsFileKeepTheirOwnValues) {
   const fs::path pfb = dir / "metrics" / "out.pfb";
   WriteWithMetrics(TheFontList().GetCurrentFont(), pfb);
@@ -216,7 +164,7 @@ TEST_F(Type1MadeFont, FontAndMetricsFileKeepTheirOwnValues) {
   EXPECT_NE(ReadAll(dir / "moved" / "out.afm").find("N B ; B 60 0 360 300 ;"), std::string::npos);
   if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
   EXPECT_EQ(text,
-            "1.0 [made] -1.5 false\n.notdef -1 500 (0, 0, 0, 0)\n.null -1 0 (0, 0, 0, 0)\nA 65 300 (50, 50, 154, 150)\n"
+            "1.0 [made] -1.5 false\n.notdef -1 500 (0, 0, 0, 0)\nA 65 300 (50, 50, 154, 150)\n"
             "B 66 400 (50, 0, 350, 305)\n");
 }
 
@@ -315,43 +263,6 @@ TEST_F(Type1MadeFontWithoutNull, EncodingEntryOfAnAbsentGlyphStays) {
   const std::string text = EncodingAndUnderline(pfb);
   if (text.empty()) GTEST_SKIP() << "fontTools is not installed";
   EXPECT_EQ(text, "[(8, '.null'), (65, 'A'), (66, 'B')]\n-100 50\n");
-}
-
-// Through the native document the font comes back as the direct route
-// writes it: no space, the fractions and the code after StemSnapH, no blue
-// values it lacked, the encoding and the underline; the disassembled fonts
-// are equal, and so are their AFM files (but for comments).
-void Type1MadeFont::ExpectNativeDocumentKeepsDirectRoute() {
-  const fs::path kzd = dir / "out.kzd";
-  FONT* font = TheFontList().GetCurrentFont();
-  ASSERT_EQ(TheFontList().GenerateFontFile(font, kzd.c_str(), 0, -1, 0), 0);
-  WriteWithMetrics(font, dir / "direct" / "out.pfb");
-  ResetFontList();
-  TheFontList().interactive = 0;
-  TheFontList().preferences = &options;
-  int index = -1;
-  ASSERT_EQ(TheFontList().OpenFont(kzd.c_str(), &index, -1), 0);
-  WriteWithMetrics(TheFontList().GetCurrentFont(), dir / "again" / "out.pfb");
-  // The fonts as t1disasm prints them, less the line of the time written.
-  auto text = [](const fs::path& file) {
-    std::string out = RunCapture({"/usr/bin/t1disasm", file.string()});
-    const size_t date = out.find("%%CreationDate:");
-    if (date != std::string::npos) out.erase(date, out.find('\n', date) - date);
-    return out;
-  };
-  const std::string direct = text(dir / "direct" / "out.pfb");
-  ASSERT_FALSE(direct.empty());
-  EXPECT_EQ(text(dir / "again" / "out.pfb"), direct);
-  auto metrics = [](const fs::path& file) {
-    std::string out, line;
-    std::istringstream in(ReadAll(file));
-    while (std::getline(in, line))
-      if (line.rfind("Comment", 0) != 0) out += line + "\n";
-    return out;
-  };
-  const std::string afm = metrics(dir / "direct" / "out.afm");
-  ASSERT_FALSE(afm.empty());
-  EXPECT_EQ(metrics(dir / "again" / "out.afm"), afm);
 }
 
 TEST_F(Type1MadeFont, NativeDocumentKeepsWhatTheDirectRouteKeeps) { ExpectNativeDocumentKeepsDirectRoute(); }

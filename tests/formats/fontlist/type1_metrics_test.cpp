@@ -214,9 +214,10 @@ TEST_F(Type1Metrics, ExportedMetricsKeepTheNameTheUserChose) {
 }
 
 // A damaged AFM beside the font with lines far beyond any font's: they are
-// held to the 16 bits fonts store them in, and the values the Type 1
-// defaults derive from them (the typographic line gap) come out without
-// overflowing on the way.
+// held to what fonts store them in (-32767 to 32767, which the OpenType
+// compiler takes too), with a note, and the values the Type 1 defaults
+// derive from them (the typographic line gap) come out without overflowing
+// on the way.
 TEST_F(Type1Metrics, ExtremeLinesOfADamagedAfmAreHeldToSixteenBits) {
   fs::create_directories(dir / "extreme");
   fs::copy_file(kUrwBase35 / "NimbusSans-Regular.t1", dir / "extreme" / "NimbusSans-Regular.t1");
@@ -232,7 +233,11 @@ TEST_F(Type1Metrics, ExtremeLinesOfADamagedAfmAreHeldToSixteenBits) {
   EXPECT_EQ(m.ascender, 32767);
   EXPECT_EQ(m.descender, -317);
   EXPECT_EQ(m.cap_height, 32767);
-  EXPECT_EQ(m.x_height, -32768);
+  EXPECT_EQ(m.x_height, -32767);
+  const std::vector<std::string>& notes = list.openNotes;
+  EXPECT_NE(std::find(notes.begin(), notes.end(),
+                      "the metrics file gives XHeight -99999999999, which no font holds: -32767 is taken"),
+            notes.end());
   // The font's FontInfo gives the underline; the file's damaged one does
   // not replace it.
   EXPECT_EQ(font->info.underline_position, -151);

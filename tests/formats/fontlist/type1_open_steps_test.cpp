@@ -304,11 +304,11 @@ TEST_F(Type1OpenSteps, GeneratingPreparesTheGlyphs) {
     const char* folder;
     int generateSpace;
     int autohint;
-    bool space, zones;
+    bool space;
   } cases[] = {
-      {"default", -1, 0, true, false},
-      {"nospace", 0, 1, false, true},
-      {"space", 1, 0, true, false},
+      {"default", -1, 0, true},
+      {"nospace", 0, 1, false},
+      {"space", 1, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -333,8 +333,8 @@ TEST_F(Type1OpenSteps, GeneratingPreparesTheGlyphs) {
       if (!read) font->type1Kept = TYPE1KEPT();
       const fs::path out = dir / c.folder / (read ? "read.pfa" : "out.pfa");
       ASSERT_EQ(TheFontList().GenerateFontFile(font, out.c_str(), 0, -1, 0), 0);
-      // The space it added and the zones it found are the file's: the open
-      // font stays as it was.
+      // The space it added is the file's: the open font stays as it was.
+      // No zones are made up for a font without them, autohinted or not.
       EXPECT_EQ(font->GlyphCount(), count);
       EXPECT_EQ(font->GetGlyphByName("space"), nullptr);
       EXPECT_EQ(font->info.blue_values_num, 0);
@@ -342,7 +342,8 @@ TEST_F(Type1OpenSteps, GeneratingPreparesTheGlyphs) {
       const std::string text = Disassemble(out);
       ASSERT_FALSE(text.empty());
       EXPECT_EQ(text.find("/space ") != std::string::npos, c.space && !read) << read;
-      EXPECT_EQ(text.find("/BlueValues [") != std::string::npos, c.zones) << read;
+      EXPECT_EQ(text.find("/BlueValues"), std::string::npos) << read;
+      EXPECT_EQ(text.find("/OtherBlues"), std::string::npos) << read;
     }
   }
 }

@@ -216,26 +216,32 @@ TEST_F(AfmTest, ReadingCharactersKerningAndFlags) {
   EXPECT_EQ(a->kerning.data[0].value, -80);
 }
 
-// Names are matched through indexes: a name that several records (or
-// several codes) carry always means the first of them, as a scan finds it.
-TEST_F(AfmTest, DuplicateNamesMeanTheFirstRecordOrCode) {
+// A name the file lists twice is one character with the values of its
+// last line (as a PostScript font keeps the last of a glyph defined twice)
+// and the codes of both; names are matched through indexes: a name that
+// several records carry always means the first of them, as a scan finds
+// it, and a character the table names at two codes gets both.
+TEST_F(AfmTest, DuplicateNamesMeanOneCharacterOrTheFirstRecord) {
   TempDir tmp;
   const std::string path = tmp.Write("d.afm",
                                      "StartFontMetrics 2.0\n"
                                      "StartCharMetrics 3\n"
-                                     "C -1 ; WX 500 ; N A ;\nC -1 ; WX 600 ; N A ;\nC -1 ; WX 300 ; N V ;\n"
+                                     "C 65 ; WX 500 ; N A ;\nC 97 ; WX 600 ; N A ;\nC -1 ; WX 300 ; N V ;\n"
                                      "EndCharMetrics\n"
                                      "StartKernData\nStartKernPairs 2\n"
                                      "KPX A V -80\nKPX V A -20\n"
                                      "EndKernPairs\nEndKernData\nEndFontMetrics\n");
   FONTINFO read;
   ASSERT_EQ(ReadAFM(&read, path.c_str()), 0);
-  ASSERT_EQ(read.characters.count, 3);
+  ASSERT_EQ(read.characters.count, 2);
+  EXPECT_EQ(read.characters.data[0]->width, 600);
+  EXPECT_EQ(read.codes[0].second, "65 97");
+  EXPECT_STREQ(read.encoding.GetName(65), "A");
+  EXPECT_STREQ(read.encoding.GetName(97), "A");
   ASSERT_EQ(read.characters.data[0]->kerning.count, 1);
-  EXPECT_EQ(read.characters.data[0]->kerning.data[0].right, 2);
-  EXPECT_EQ(read.characters.data[1]->kerning.count, 0);
-  ASSERT_EQ(read.characters.data[2]->kerning.count, 1);
-  EXPECT_EQ(read.characters.data[2]->kerning.data[0].right, 0);
+  EXPECT_EQ(read.characters.data[0]->kerning.data[0].right, 1);
+  ASSERT_EQ(read.characters.data[1]->kerning.count, 1);
+  EXPECT_EQ(read.characters.data[1]->kerning.data[0].right, 0);
 
   // Codes: the table names A twice and Z beyond 255; the record's own
   // encoding orders the unencoded records.
@@ -252,7 +258,7 @@ TEST_F(AfmTest, DuplicateNamesMeanTheFirstRecordOrCode) {
   EXPECT_EQ(a.code, (std::vector<int>{66, 65, -1, -1, -1, -1, -1, -1, -1}));
   EXPECT_EQ(a.record[65], 1);
   EXPECT_EQ(a.record[66], 0);
-  EXPECT_EQ(a.record[67], -1);
+  EXPECT_EQ(a.record[67], 1);
   EXPECT_EQ(a.order, (std::vector<int>{8, 7, 1, 2, 0, 3, 6, 4, 5}));
 }
 

@@ -160,9 +160,62 @@ TEST(T1FontImport, DictionaryValues) {
     EXPECT_EQ(font->masters.masters[0].stem_snap_v[0], 70);
     EXPECT_EQ(font->masters.masters[0].force_bold, 1u);
     EXPECT_EQ(font->GlyphCount(), 3);
-    // The same name at two codes keeps only the first.
+    // The same name at two codes keeps both.
     EXPECT_STREQ(font->encoding->GetName(65), "A");
-    EXPECT_NE(font->encoding->GetName(66) ? std::string(font->encoding->GetName(66)) : "", "A");
+    EXPECT_STREQ(font->encoding->GetName(66), "A");
+  }
+}
+
+// The PostScript that builds an /Encoding array, run as an interpreter
+// would: the names each code ends with, or the file refused where a put
+// or a copy goes beyond the array (a rangecheck), and a loop that would
+// not end stopped without hanging the reader.
+TEST(T1FontImport, EncodingProgramsGiveTheArrayTheyBuild) {
+  const std::string fill = "/Encoding 256 array 0 1 255 {1 index exch /.notdef put} for\r";
+  const struct {
+    const char* name;
+    std::string program;
+    std::vector<std::pair<int, const char*>> codes;  // every named code
+    int error;
+  } cases[] = {
+      {"a name at two codes", fill + "dup 65 /A put dup 200 /A put readonly def\r", {{65, "A"}, {200, "A"}}, 0},
+      {"codes copied as TeX fonts copy them",
+       fill + "dup 161 /A put dup 162 /space put dup 196 /A put\r"
+              "dup dup 161 2 getinterval 0 exch putinterval dup dup 127 exch 196 get put readonly def\r",
+       {{0, "A"}, {1, "space"}, {127, "A"}, {161, "A"}, {162, "space"}, {196, "A"}},
+       0},
+      {"a copy of StandardEncoding changed",
+       "/Encoding StandardEncoding 256 array copy dup 65 /space put dup 32 /.notdef put def\r",
+       {{65, "space"}},
+       0},
+      {"a later put replaces an earlier one", fill + "dup 65 /space put dup 65 /A put def\r", {{65, "A"}}, 0},
+      {"a put beyond the array", fill + "dup 300 /A put readonly def\r", {}, T1IMPORT::errEncodingCode},
+      {"a loop that would not end", fill + "0 1 2147483647 {pop} for dup 65 /A put def\r", {}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string clear = Clear();
+    const size_t from = clear.find("/Encoding"), to = clear.find("readonly def\r/PaintType");
+    clear.replace(from, to + 13 - from, c.program);
+    int error = 0;
+    auto font = Import(MakeType1File(clear, Private(kSubrs, kGlyphs), 0), &error, 0);
+    if (c.error > 0) {
+      EXPECT_FALSE(font);
+      EXPECT_EQ(error, c.error);
+      continue;
+    }
+    ASSERT_TRUE(font) << Type1ImportErrorText(error);
+    if (c.error < 0) continue;  // read to its end, whatever it names
+    std::vector<std::pair<int, std::string>> named;
+    for (int code = 0; code < 256; ++code)
+      if (const char* n = font->encoding->GetName(code); n && font->FindGlyphByName(n, nullptr, 1))
+        named.emplace_back(code, n);
+    std::vector<std::pair<int, std::string>> want;
+    for (const auto& [code, name] : c.codes) want.emplace_back(code, name);
+    // StandardEncoding's other names are there too; the glyphs are A and space.
+    if (c.program.find("StandardEncoding") != std::string::npos)
+      std::erase_if(named, [](const auto& e) { return e.first != 65 && e.first != 32; });
+    EXPECT_EQ(named, want);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "formats/sfnt/tth_interpreter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -258,6 +259,43 @@ TEST(TthCommands, HintingTextFileRoundTripsAndRefusesUnknownMnemonics) {
   ASSERT_EQ(mixed.LoadFromTextFile((dir.path() / "m.txt").c_str()), 0);
   ASSERT_EQ(mixed.Count(), 1);
   EXPECT_EQ(mixed.Command(0)->code, kTthAlignH);
+}
+
+// Numbers the format cannot hold are refused with the file and line named,
+// before any of them is scaled (x * 64 of a 32-bit x overflowed); the points
+// read before the bad one stay. A pipe named as the file never blocks.
+TEST(TthCommands, HintingTextFileRefusesNumbersOutsideTheirRange) {
+  TempDir dir;
+  struct Case {
+    const char* text;
+    const char* reason;
+    size_t points;
+  };
+  const Case cases[] = {
+      {"2 POINTS\n1 2 1\n2147483647 0 1\n", "line 3: the x coordinate 2147483647 lies outside -32768 to 32767", 1},
+      {"1 POINTS\n0 -2147483648 1\n", "the y coordinate -2147483648", 0},
+      {"1 POINTS\n0 99999999999999999999 1\n", "the y coordinate 99999999999999999999 lies", 0},
+      {"1 POINTS\n0 32767 1\n1 BOTTOMZONES\n0 40000\n", "the zone width 40000", 1},
+      {"0 POINTS\n0 BOTTOMZONES\n0 TOPZONES\n1 HSTEMS\n-70000\n", "the stem width -70000", 0},
+      {"0 POINTS\n0 BOTTOMZONES\n0 TOPZONES\n0 HSTEMS\n0 VSTEMS\n1 PROGRAM\nAH 4294967296 0\n",
+       "the command parameter 4294967296", 0},
+  };
+  for (const Case& k : cases) {
+    const std::string p = dir.Write("case.txt", k.text);
+    TTH_INTERPRETER t;
+    std::string why;
+    EXPECT_EQ(t.LoadFromTextFile(p.c_str(), &why), -4) << k.text;
+    EXPECT_NE(why.find(p + ": "), std::string::npos) << why;
+    EXPECT_NE(why.find(k.reason), std::string::npos) << why;
+    EXPECT_EQ(t.baseOutline.size(), k.points) << k.text;
+    EXPECT_EQ(t.Count(), 0) << k.text;
+  }
+  const std::string fifo = (dir / "fifo.txt").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  TTH_INTERPRETER t;
+  std::string why;
+  EXPECT_EQ(t.LoadFromTextFile(fifo.c_str(), &why), -1);
+  EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
 }
 
 // ---- execution ----------------------------------------------------------------

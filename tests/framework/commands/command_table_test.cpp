@@ -279,8 +279,9 @@ TEST_F(CommandTableTest, GivingAShortcutAwayMovesIt) {
 TEST_F(CommandTableTest, TheDefaultsLoadedTwiceStayAsTheyWere) {
   size_t count = 0;
   GetDefaultShortcuts(&count);
-  EXPECT_EQ(count, 111u);
+  EXPECT_EQ(count, 110u);
   EXPECT_EQ(ShortcutsOf(table, "ID_TOOL_UNDO"), "Cmd-Z Opt-Backspace");
+  EXPECT_EQ(ShortcutsOf(table, "ID_TOOL_REDO"), "Cmd-Y Cmd-Shift-Z Shift-Opt-Backspace");
   EXPECT_EQ(ShortcutsOf(table, "ID_EDIT_FIND"), "Cmd-F Cmd-Backspace");
   EXPECT_EQ(ShortcutsOf(table, "ID_AB_NEXT"), "Cmd-] .");
   EXPECT_EQ(ShortcutsOf(table, "ID_TOOLS_OPTIONS"), "F10 Cmd-,");

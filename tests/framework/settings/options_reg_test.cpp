@@ -29,7 +29,7 @@ TEST(OptionsReg, ExportWritesTheHeaderAndOneLinePerKey) {
   std::string rest = text.substr(std::strlen(kHead));
   EXPECT_EQ(rest.compare(0, 34, "\"UnicodeKeyboard\"=dword:00000000\r\n"), 0);
   EXPECT_NE(rest.find("\"FitDescender\"=dword:FFFFFE70\r\n"), std::string::npos);
-  EXPECT_NE(rest.find("\"PaintTextFont\"=\"Arial\"\r\n"), std::string::npos);
+  EXPECT_NE(rest.find("\"PaintTextFont\"=\"sans-serif\"\r\n"), std::string::npos);
   EXPECT_NE(rest.find("\"CustomDict\"=\"*\"\r\n"), std::string::npos);
   EXPECT_NE(rest.find("\"AutohintingHRatio\"=\"2.00\"\r\n"), std::string::npos);
   // Neither the password nor the suitcase policy leaves the program.

@@ -90,7 +90,8 @@ TEST(Options, DefaultsOfTheRecord) {
   EXPECT_STREQ(o.PreviewPointSize, "5-36, 38, 40, 42, 48");
   EXPECT_STREQ(o.VendorCode, "tewn");
   EXPECT_STREQ(o.FileOpenSample, "ABRaeg123");
-  EXPECT_STREQ(o.MacroFontName, "Courier New");
+  EXPECT_STREQ(o.MacroFontName, "monospace");  // the desktop's fixed-pitch family
+  EXPECT_STREQ(o.FontPanelName, "sans-serif");
   EXPECT_EQ(o.CustomDict, nullptr);
   EXPECT_EQ(o.PreferredScaler, FourCC("cool"));
   EXPECT_EQ(o.ATMScaler, FourCC("free"));
@@ -148,6 +149,11 @@ TEST(Options, LoadRulesOfSingleKeys) {
   s.WriteString("Options", "MacroFontName", "");
   s.WriteString("Options", "VendorCode", "ABCDEFGH");  // longer than the field
   s.WriteInt("Options", "ColorGrid", int32_t(0x80112233));
+  // Written without the alpha byte by an older colour page: read opaque,
+  // but for the mask pen, whose alpha byte is a flag.
+  s.WriteInt("Options", "ColorBackground", 0x00FFFFFF);
+  s.WriteInt("Options", "ColorOutline", 0);
+  s.WriteInt("Options", "ColorMaskPen", 0x00112233);
   s.WriteInt("Options", "DuplicateX", -5);
   s.WriteInt("Options", "TrackingMode", 0xFFFF);
   s.WriteString("Options", "Shift10", "not a number");
@@ -156,10 +162,13 @@ TEST(Options, LoadRulesOfSingleKeys) {
   EXPECT_EQ(o.PaintStyleEx, 0x07);
   EXPECT_DOUBLE_EQ(o.AutohintingHRatio, 1.5);
   EXPECT_DOUBLE_EQ(o.AutohintingVRatio, 2.0);
-  EXPECT_STREQ(o.PaintTextFont, "Arial");
+  EXPECT_STREQ(o.PaintTextFont, "sans-serif");
   EXPECT_STREQ(o.MacroFontName, "");
   EXPECT_STREQ(o.VendorCode, "ABCD");
   EXPECT_EQ(o.ColorGrid, (OPTIONCOLOR{0x80, 0x11, 0x22, 0x33}));
+  EXPECT_EQ(o.ColorBackground, (OPTIONCOLOR{0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(o.ColorOutline, (OPTIONCOLOR{0xFF, 0, 0, 0}));
+  EXPECT_EQ(o.ColorMaskPen, (OPTIONCOLOR{0, 0x11, 0x22, 0x33}));
   EXPECT_EQ(o.DuplicateX, -5);
   EXPECT_EQ(o.TrackingMode, 0xFFFF);
   EXPECT_EQ(o.Shift10, 10);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/text_utils.h"
 #include "model/font/font.h"
@@ -126,6 +128,54 @@ TEST(FontUnitsPerEm, ValuesThatFollowTheEm) {
   EXPECT_EQ(font.ttInfo.top_zones.data[0].height, 25);
   EXPECT_EQ(font.ttInfo.hstem_data.data[0].width, 164);
   EXPECT_EQ(font.guides->hguides->data[0].position, 1024);
+}
+
+// The TrueType values and stored tables kept in the font's units follow
+// it; what cannot follow is left out and said: programs that write font
+// units (the font program's WCVTF here, with every glyph program), and a
+// stored table whose units this program cannot scale.
+TEST(FontUnitsPerEm, TrueTypeValuesFollowAndWhatCannotIsLeftOutAndSaid) {
+  FONT font(0);
+  GLYPH* glyph = AddMetricGlyph(font, "a", 'a');
+  const uint8_t program[] = {0xB0, 0x00, 0x21};  // PUSHB 0, POP
+  glyph->SetInstructions(program, int(sizeof program));
+  TTINFO& tt = font.ttInfo;
+  ASSERT_EQ(tt.head_units_per_em, 1000);
+  tt.hhea_ascender = 800;
+  tt.os2_us_win_descent = 210;
+  tt.fpgm = new uint8_t[4]{0xB1, 0x00, 0x10, 0x70};  // PUSHB 0 16, WCVTF
+  tt.fpgm_length = 4;
+  tt.cvt = new uint8_t[2]{0x01, 0x00};  // 256
+  tt.cvt_length = 2;
+  for (const char* tag : {"kerx", "GPOS"}) {
+    auto* t = new TT_CUSTOM_TABLE();
+    t->tag = uint32_t(uint8_t(tag[0])) | uint32_t(uint8_t(tag[1])) << 8 | uint32_t(uint8_t(tag[2])) << 16 |
+             uint32_t(uint8_t(tag[3])) << 24;
+    const uint8_t empty[16] = {0, 1, 0, 0, 0, 10, 0, 12, 0, 14};
+    t->SetData(empty, 16);
+    t->length = 16;
+    font.storedTables.Append(&t, 1);
+  }
+  std::vector<std::string> notes;
+  font.ChangeUnitsPerEm(2000, 95 | 32, &notes);
+  EXPECT_EQ(tt.head_units_per_em, 2000);
+  EXPECT_EQ(tt.hhea_ascender, 1600);
+  EXPECT_EQ(tt.os2_us_win_descent, 420);
+  EXPECT_EQ(tt.cvt[0] << 8 | tt.cvt[1], 512);
+  EXPECT_EQ(tt.fpgm, nullptr);
+  EXPECT_EQ(glyph->instructions, nullptr);
+  EXPECT_LT(font.FindStoredTable("kerx"), 0);
+  EXPECT_GE(font.FindStoredTable("GPOS"), 0);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NE(notes[0].find("'kerx'"), std::string::npos) << notes[0];
+  EXPECT_NE(notes[1].find("instructions"), std::string::npos) << notes[1];
+
+  // Programs without font units stay, and nothing is said.
+  glyph->SetInstructions(program, int(sizeof program));
+  notes.clear();
+  font.ChangeUnitsPerEm(1000, 95 | 32, &notes);
+  EXPECT_NE(glyph->instructions, nullptr);
+  EXPECT_TRUE(notes.empty());
 }
 
 TEST(FontUnitsPerEm, RealFontThereAndBackKeepsItsOutlines) {

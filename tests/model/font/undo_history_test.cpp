@@ -234,6 +234,96 @@ TEST(UndoHistory, MarkedSteps) {
   EXPECT_EQ(h.count, 1);
 }
 
+namespace {
+
+// Glyphs by index whose state is their first advance width, edited in
+// groups as the metrics window edits them.
+struct GroupedGlyphs {
+  UNDOHISTORY h;
+  std::vector<std::unique_ptr<GLYPH>> glyphs;
+  explicit GroupedGlyphs(int n) {
+    for (int i = 0; i < n; ++i) glyphs.push_back(Version(0));
+  }
+  int Width(int i) const { return glyphs[size_t(i)]->metrics[0][0]; }
+  // One group: each (glyph, width) recorded, then set.
+  void Edit(std::vector<std::pair<int, int>> changes, uint16_t kind = kUndoMarked) {
+    h.OpenGroup();
+    for (auto [i, width] : changes) {
+      h.RecordStep(nullptr, glyphs[size_t(i)].get(), i, kind);
+      glyphs[size_t(i)] = Version(width);
+    }
+    h.CloseGroup();
+  }
+  int Restore(bool redo) {
+    return h.RestoreGroup(
+        nullptr, redo, [this](int i) { return glyphs[size_t(i)].get(); },
+        [this](int i, GLYPH* g, uint16_t) { glyphs[size_t(i)].reset(g); }, nullptr);
+  }
+  std::vector<int> Widths() const {
+    std::vector<int> w;
+    for (size_t i = 0; i < glyphs.size(); ++i) w.push_back(Width(int(i)));
+    return w;
+  }
+};
+
+}  // namespace
+
+TEST(UndoHistory, GroupsAreUndoneAndRedoneInTheOrderTheyWereMade) {
+  GroupedGlyphs f(3);
+  f.Edit({{0, -97}});                     // a drag of glyph 0's pair
+  f.Edit({{1, -30}});                     // then a value typed for glyph 1
+  f.Edit({{2, 5}, {0, -50}, {2, 6}}, 0);  // then a run over two glyphs
+  EXPECT_EQ(f.Widths(), (std::vector<int>{-50, -30, 6}));
+  EXPECT_EQ(f.h.GroupToRedo(), 0);
+  ASSERT_EQ(f.Restore(false), 2);  // the run, both glyphs at once
+  EXPECT_EQ(f.Widths(), (std::vector<int>{-97, -30, 0}));
+  ASSERT_EQ(f.Restore(false), 1);  // the typed value, not the older drag
+  EXPECT_EQ(f.Widths(), (std::vector<int>{-97, 0, 0}));
+  ASSERT_EQ(f.Restore(true), 1);  // redo: the typed value again
+  EXPECT_EQ(f.Widths(), (std::vector<int>{-97, -30, 0}));
+  ASSERT_EQ(f.Restore(true), 2);
+  EXPECT_EQ(f.Widths(), (std::vector<int>{-50, -30, 6}));
+  EXPECT_EQ(f.Restore(true), 0);
+  ASSERT_EQ(f.Restore(false), 2);
+  ASSERT_EQ(f.Restore(false), 1);
+  ASSERT_EQ(f.Restore(false), 1);
+  EXPECT_EQ(f.Widths(), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(f.Restore(false), 0);
+
+  // A new group after undoing drops what could have been redone.
+  ASSERT_EQ(f.Restore(true), 1);
+  f.Edit({{1, 40}});
+  EXPECT_EQ(f.h.GroupToRedo(), 0);
+  ASSERT_EQ(f.Restore(false), 1);
+  ASSERT_EQ(f.Restore(false), 1);
+  EXPECT_EQ(f.Widths(), (std::vector<int>{0, 0, 0}));
+}
+
+TEST(UndoHistory, AGroupGivesWayToLaterEditsOfItsGlyphsAndBreaksWhenItLosesARecord) {
+  GroupedGlyphs f(2);
+  f.Edit({{0, 10}, {1, 20}});
+  // Glyph 1 edited elsewhere afterwards: undoing the group would take that
+  // edit back too, so the group is refused; glyph 1's own history goes on.
+  f.h.RecordStep(nullptr, f.glyphs[1].get(), 1, kUndoPlain);
+  f.glyphs[1] = Version(21);
+  EXPECT_EQ(f.h.GroupToUndo(), 0);
+  EXPECT_EQ(f.Restore(false), 0);
+  EXPECT_EQ(f.Widths(), (std::vector<int>{10, 21}));
+  EXPECT_EQ(f.h.CanUndo(1), 1);
+
+  // The history full: the oldest group loses a record and is no group any
+  // more; a group that fits stays whole.
+  GroupedGlyphs g(2);
+  g.Edit({{0, 1}, {1, 2}});
+  g.Edit({{0, 3}});
+  for (int i = 0; i < UNDOHISTORY::kMaxSteps - 2; ++i) g.h.AddStep(nullptr, g.glyphs[1].get(), 7, kUndoPlain);
+  EXPECT_EQ(g.h.count, UNDOHISTORY::kMaxSteps);
+  g.h.AddStep(nullptr, g.glyphs[1].get(), 7, kUndoPlain);
+  ASSERT_EQ(g.Restore(false), 1);
+  EXPECT_EQ(g.Widths(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(g.Restore(false), 0);
+}
+
 TEST(UndoHistory, FontPartRestoresFontValues) {
   FontValues font;
   font.info.blue_values_num = 2;

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <string>
 
+#include "platform/qd/font_engine.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/text_layout.h"
 #include "platform/qd/text_traits.h"
 #include "platform/text_encoding.h"
 #include "support/freetype_font.h"
 #include "support/qd_canvas.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -83,6 +85,32 @@ TEST_F(TextTest, FontNamesAndNumbersFromTheList) {
   EXPECT_EQ(FontNumberFromName("No Such Font"), 0);
   EXPECT_EQ(FontNameFromNumber(1), "Geneva");
   EXPECT_EQ(FontNameFromNumber(999), "");
+}
+
+// Settings name fonts by fontconfig's generic families, drawn by the
+// families the desktop's configuration chooses (fc-match says which), and
+// by installed families; a name neither listed nor installed is the
+// interface font's.
+TEST_F(TextTest, GenericAndInstalledFamiliesAreDrawnByTheirOwnFaces) {
+  auto matched = [](const char* name) { return RunCapture({"/usr/bin/fc-match", "-f", "%{family[0]}", name}); };
+  const struct {
+    const char* name;
+    std::string family;
+  } cases[] = {{"sans-serif", matched("sans-serif")},
+               {"monospace", matched("monospace")},
+               {"DejaVu Serif", "DejaVu Serif"},
+               {"Geneva", "DejaVu Sans"},
+               {"No Such Font", "DejaVu Sans"}};
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.family.empty()) << c.name;
+    EXPECT_EQ(FontFamilyOfName(c.name), c.family) << c.name;
+  }
+  const int16_t serif = FontNumberFromName("dejavu serif");
+  ASSERT_NE(serif, 0);
+  EXPECT_EQ(FontNumberFromName("DejaVu Serif"), serif);  // one number a family
+  const std::string file = RunCapture({"/usr/bin/fc-match", "-f", "%{file}", "DejaVu Serif"});
+  EXPECT_EQ(qd_fonts::FaceFor(serif, normal).Path(), file);
+  EXPECT_EQ(FontNumberFromName("No Such Font"), 0);
 }
 
 TEST_F(TextTest, TextTraitsComeFromTheDataFile) {

@@ -16,6 +16,7 @@
 #include "scripting/objects/vx_font.h"
 #include "support/font_fixture.h"
 #include "support/temp_dir.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -83,8 +84,39 @@ TEST(FontType, SavedFontsReadBack) {
       {"len(r)", "1"},
       {"f.Save('/nonexistent-folder/x.kzd')", "0"},
   });
-  EXPECT_EQ(Probe("Font(path + '.missing')"),
-            "RuntimeError: Font(string filename): cannot read \"" + path + ".missing\"");
+  EXPECT_EQ(
+      Probe("Font(path + '.missing')")
+          .rfind("RuntimeError: Font(string filename): cannot read \"" + path + ".missing\": " + path + ".missing: ",
+                 0),
+      0u);
+}
+
+// Open reads every kind the program opens, not only native documents; a
+// file it cannot read leaves the Font as it was, returns 0 and says why in
+// a warning naming the file (so that no Save writes an empty document over
+// a font), and a project is never run by it.
+TEST(FontType, OpenReadsEveryKindAndSaysWhyNot) {
+  TempDir dir;
+  const std::string ttf = std::string(VX_FIXTURES_DIR) + "/formats/sfnt/bitmap_strikes.ttf";
+  const std::string damaged = dir.Write("damaged.otf", "OTTO\0\x01\0\0");
+  const std::string project = dir.Write("p.vxw", "raise SystemExit(3)\n");
+  vxtest::SetProbeValue("ttf", Py::String(ttf).ptr());
+  vxtest::SetProbeValue("damaged", Py::String(damaged).ptr());
+  vxtest::SetProbeValue("project", Py::String(project).ptr());
+  RunTable({
+      {"import warnings; f = Font(); f.full_name = 'Kept'", "ok"},
+      {"(f.Open(ttf), len(f) > 0, f.full_name != 'Kept')", "(1, True, True)"},
+      {"f.full_name = 'Kept'; n = len(f)", "ok"},
+      {"with warnings.catch_warnings(record=True) as said:\n"
+       "  warnings.simplefilter('always')\n"
+       "  opened = (f.Open(damaged), f.Open(project))\n"
+       "texts = [str(w.message) for w in said]",
+       "ok"},
+      {"(opened, len(f) == n, f.full_name)", "((0, 0), True, 'Kept')"},
+      {"(len(texts), texts[0].startswith('Font.Open: ' + damaged + ': The TrueType or OpenType font'), 'project' in "
+       "texts[1])",
+       "(2, True, True)"},
+  });
 }
 
 TEST(FontType, NameAndCmapRecords) {

@@ -6,12 +6,17 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/user_folders.h"
 #include "script_env.h"
 #include "scripting/py_support.h"
+#include "scripting/runtime/script_runtime.h"
 #include "scripting/vx_module.h"
+#include "support/file_contents.h"
+#include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 #include "test_paths.h"
 
 namespace {
@@ -283,6 +288,69 @@ TEST(ScriptRuntime, ThreeRestartsKeepEverythingWorking) {
   }
   vxtest::EnsureScripting();
   EXPECT_EQ(vxtest::Probe("Rect(1, 2)"), "<Rect: 0,0,1,2>");
+}
+
+// The interpreter writes no byte code: the standard library's is read from
+// Debian's __pycache__ folders, so a write cut short (a full disk, a
+// file-size limit) can never spoil a later start. The user's own modules
+// (of the macro folders) are cached in the program's cache folder, each
+// entry written whole or not at all: one cut short, or of an older source,
+// is compiled again.
+TEST(ScriptRuntime, OnlyTheUsersOwnModulesAreCachedAndADamagedEntryIsCompiledAgain) {
+  vxtest::EnsureScripting();
+  EXPECT_EQ(vxtest::Probe("import sys, json; (sys.pycache_prefix, sys.dont_write_bytecode, json.__cached__)"), "ok");
+  EXPECT_EQ(vxtest::Probe("(sys.pycache_prefix, sys.dont_write_bytecode, json.__cached__.startswith("
+                          "'/usr/lib/python3.11/json/__pycache__/'))"),
+            "(None, True, True)");
+  vx::script::ShutdownScripting();
+
+  TempDir dir;
+  const std::filesystem::path cache = dir / "cache" / "veltrax" / "scripts";
+  const char* oldCache = std::getenv("XDG_CACHE_HOME");
+  const std::string keptCache = oldCache ? oldCache : "";
+  setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+  dir.Write("macros/usermod.py", "VALUE = 41\n");
+  vx::script::ScriptStartOptions options = vxtest::TestStartOptions();
+  options.searchFolders = {(dir / "macros").string()};
+  ASSERT_TRUE(vx::script::StartScripting(options));
+  auto entries = [&] {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(cache, ec)) found.push_back(e.path());
+    return found;
+  };
+  auto importValue = [] {
+    vxtest::ClearOutput();
+    RunScriptText("import sys\nsys.modules.pop('usermod', None)\nimport usermod\nprint(usermod.VALUE, end='')\n",
+                  "<import>");
+    return vxtest::Output().out + vxtest::Output().err;
+  };
+  EXPECT_EQ(importValue(), "41");
+  ASSERT_EQ(entries().size(), 1u);
+  const std::filesystem::path entry = entries()[0];
+  const std::string whole = ReadAll(entry);
+  // An entry cut short is compiled again and written whole.
+  WriteAll(entry, whole.substr(0, 40));
+  EXPECT_EQ(importValue(), "41");
+  EXPECT_EQ(ReadAll(entry), whole);
+  // A new source whose entry cannot be written whole leaves none cut short.
+  dir.Write("macros/usermod.py", "VALUE = 42  # " + std::string(200, 'x') + "\n");
+  {
+    FileSizeLimit limit(64);
+    EXPECT_EQ(importValue(), "42");
+  }
+  ASSERT_EQ(entries().size(), 1u) << "a temporary entry was left";
+  EXPECT_EQ(ReadAll(entry), whole);
+  EXPECT_EQ(importValue(), "42");
+  EXPECT_NE(ReadAll(entry), whole);
+  // The standard library left nothing in the cache.
+  EXPECT_EQ(RunScriptText("import email.mime.text\n", "<import>").status, ScriptStatus::kOk);
+  EXPECT_EQ(entries().size(), 1u);
+  vx::script::ShutdownScripting();
+  if (oldCache)
+    setenv("XDG_CACHE_HOME", keptCache.c_str(), 1);
+  else
+    unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/app_dialogs_state.h"
 #include "app/fmain.h"
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
@@ -35,12 +36,15 @@
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_windows.h"
+#include "platform/display/backend.h"
 #include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_window.h"
 #include "support/freetype_font.h"
 #include "support/glyph_window_frame.h"
 #include "support/loopback_server.h"
 #include "support/modal_answers.h"
+#include "support/pane_points.h"
+#include "support/scaled_font.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
 #include "windows/fontinfo/font_info_class.h"
@@ -126,6 +130,128 @@ class FontInfoDialog : public GlyphWindowTestWith<FMAIN> {
   ModalAnswers answers{h};
   std::filesystem::path dir;
 };
+
+// The system's quit (SIGTERM, the session ending) while Font Info is open:
+// the dialog ends as Cancel would, and the program quits through its
+// normal path, asking about the modified font.
+TEST_F(FontInfoDialog, AQuitRequestEndsTheDialogAsCancelAndThenQuits) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  font->SetModified(1);
+  bool asked = false, fontInfoGone = false;
+  answers.Answer("", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_TRUE(dialog);
+    vx::display::InputEvent quit;
+    quit.kind = vx::display::InputEvent::kQuit;
+    h.Push(quit);
+  });
+  answers.Answer("quit-asks-about-the-font.png", {}, "", 0.6, [&] {
+    fontInfoGone = FrontFontInfo() == nullptr;
+    asked = GetModalWindow() != nullptr;
+    h.Key(2, kCtrl);  // Don't Save
+  });
+  RunFontInfo();
+  h.RunFor(1.0);
+  EXPECT_TRUE(fontInfoGone);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(frame->Closed());
+  EXPECT_EQ(TheFontList().Count(), 0);
+}
+
+// The free texts (the note, the copyright's three, the licence, a name
+// record's) sit in boxes: a grey frame on the screen around a white area
+// that scrolls; a note typed into its box is the font's after OK.
+TEST_F(FontInfoDialog, FreeTextsAreTypedIntoFramedBoxes) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  std::vector<std::string> unframed;
+  answers.Answer("font-info-note-typed.png", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_TRUE(dialog);
+    const struct { int32_t page, text; } boxes[] = {{2, 1906}, {3, 1198}, {3, 1200}, {3, 1202}, {6, 1942}, {33, 2042}};
+    for (const auto& b : boxes) {
+      ASSERT_TRUE(dialog->GoToPage(b.page));
+      h.Run();
+      UpdateAndPresent();
+      LPane* text = dialog->Page(b.page)->FindChildPane(b.text);
+      ASSERT_TRUE(text) << b.text;
+      auto* box = dynamic_cast<LScrollerView*>(text->GetSuperView());
+      Rect frame{};
+      if (box) box->CalcPortFrameRect(frame);
+      Point edge{int16_t((frame.top + frame.bottom) / 2), frame.left};
+      if (box) box->PortToGlobalPoint(edge);
+      if (!box || (h.PixelAt(edge.h, edge.v) & 0xFFFFFF) != 0x808080u) unframed.push_back(std::to_string(b.text));
+    }
+    LPane* note = dialog->Page(33)->FindChildPane(2042);
+    const Point p = PaneGlobalPoint(note, 20, 10);
+    h.Click(p.h, p.v);
+    h.Type("Drawn for the signs of the station");
+    h.Run();
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+      h.screen->Screenshot((std::filesystem::path(folder) / "font-info-note-typed.png").string());
+    // Return makes a new line of the note: OK is clicked.
+    const Point ok = PaneGlobalPoint(dialog->FindChildPane(900), 10, 8);
+    h.Click(ok.h, ok.v);
+  });
+  RunFontInfo();
+  EXPECT_EQ(unframed, std::vector<std::string>{});
+  ASSERT_NE(font->note, nullptr);
+  EXPECT_STREQ(font->note, "Drawn for the signs of the station");
+}
+
+// The vertical metrics page: in the automatic mode the custom values are
+// greyed, fields and all, and take no typing; with the custom mode chosen
+// a typed ascender reaches the font by Apply, the dialog still open.
+TEST_F(FontInfoDialog, VerticalMetricsTakeTypingInTheCustomModeAndApplyStoresIt) {
+  FONT* font = OpenNamed("Fresh", 1000);
+  TheFontList().current = 0;
+  ASSERT_EQ(font->ttInfo.head_flags & 0x10000, 0u);  // automatic
+  const int16_t before = font->ttInfo.hhea_ascender;
+  uint32_t greyed = 0, white = 0;
+  int16_t applied = 0;
+  bool stillOpen = false;
+  answers.Answer("font-info-vertical-metrics-apply.png", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->GoToPage(13));
+    h.Run();
+    CTTO_Core* page = dialog->Page(13);
+    LPane* field = page->FindChildPane(1674);
+    ASSERT_TRUE(field);
+    const Point inside = PaneGlobalPoint(field, 66, 4);  // right of the digits
+    UpdateAndPresent();
+    greyed = h.PixelAt(inside.h, inside.v) & 0xFFFFFF;
+    const Point custom = PaneGlobalPoint(page->FindChildPane(1670), 6, 8);
+    h.Click(custom.h, custom.v);
+    h.Run();
+    const Point at = PaneGlobalPoint(field, 10, 10);
+    h.Click(at.h, at.v);
+    h.Key(119);  // End
+    h.Type("5");
+    h.Run();
+    UpdateAndPresent();
+    white = h.PixelAt(inside.h, inside.v) & 0xFFFFFF;
+    const Point apply = PaneGlobalPoint(dialog->FindChildPane(3), 10, 8);
+    h.Click(apply.h, apply.v);
+    h.Run();
+    applied = font->ttInfo.hhea_ascender;
+    stillOpen = FrontFontInfo() == dialog;
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+      h.screen->Screenshot((std::filesystem::path(folder) / "font-info-vertical-metrics-typed.png").string());
+    h.Key(kReturn);
+  });
+  RunFontInfo();
+  EXPECT_NE(greyed, 0xFFFFFFu);
+  EXPECT_EQ(white, 0xFFFFFFu);
+  EXPECT_EQ(applied, before * 10 + 5);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(font->ttInfo.hhea_ascender, before * 10 + 5);
+}
 
 TEST_F(FontInfoDialog, CtrlTabWalksThePagesAndOkWithoutTypingChangesNothing) {
   if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
@@ -524,20 +650,67 @@ TEST_F(FontInfoDialog, AnUneditedScaledWindowsAscentStaysAndCancelKeepsTheFontMo
 
 // Units per em from 2048 to 1000 on the page, answered Yes: the outlines
 // are scaled with it (FreeType's boxes of the generated fonts agree within
-// a pixel at 100 ppem).
+// a pixel at 100 ppem), and the TrueType and OpenType fonts generated then
+// are fonts of 1000 units per em whose every value is DejaVu Sans' scaled:
+// metrics, kerning, stored GPOS and MATH, control values. The vertical
+// metrics page keeps its values for the new units.
 TEST_F(FontInfoDialog, ANewUnitsPerEmOnThePageScalesTheGlyphs) {
   if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   ASSERT_TRUE(OpenDejaVuGlyph("g"));
   FONT* font = TheFontList().GetFont(0);
   const std::string before = (dir / "before.ttf").string(), after = (dir / "after.ttf").string();
   ASSERT_EQ(TheFontList().GenerateFont(0, before.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  // A stored table of units that cannot be scaled goes, and the user is told.
+  auto* kerx = new TT_CUSTOM_TABLE();
+  kerx->tag = uint32_t('k') | uint32_t('e') << 8 | uint32_t('r') << 16 | uint32_t('x') << 24;
+  const uint8_t bytes[8] = {0, 2, 0, 0, 0, 0, 0, 0};
+  kerx->SetData(bytes, 8);
+  kerx->length = 8;
+  font->storedTables.Append(&kerx, 1);
+  PCLTRecord pclt = PCLTRecordOf(*font);
+  pclt.pitch = 651, pclt.xHeight = 1120, pclt.capHeight = 1493;
+  SetPCLTRecord(*font, pclt);
+  static std::string told;
+  told.clear();
+  TheAppDialogsState().messageShown = [](const std::string&, const std::string& detail) { told = detail; };
   TheFontInfoState().currentPage = kUpmPage;
   TheFontInfoState().scaleOnUpmChange = 1;
   answers.Answer("font-info-scale-upm-page.png", {kReturn}, "", 0.4);  // Yes
   answers.Answer("", {kReturn}, "", 0.2, [&] { FrontFontInfo()->Page(kUpmPage)->SetDlgItemText(1200, "1000"); });
+  answers.Answer("font-info-scale-left-out.png", {kReturn}, "", 0.6);
   RunFontInfo();
+  TheAppDialogsState().messageShown = nullptr;
   EXPECT_EQ(font->info.upm, 1000);
+  EXPECT_LT(font->FindStoredTable("kerx"), 0);
+  EXPECT_NE(told.find("'kerx'"), std::string::npos) << told;
+  pclt = PCLTRecordOf(*font);
+  EXPECT_EQ(pclt.pitch, 318);
+  EXPECT_EQ(pclt.xHeight, 547);
+  EXPECT_EQ(pclt.capHeight, 729);
+  std::string kept;
+  int32_t averageWidth = 0;
+  TheFontInfoState().currentPage = kVMetricsPage;
+  answers.Answer("font-info-vmetrics-scaled.png", {kEscape}, "", 0.2, [&] {
+    if (auto* page = dynamic_cast<CTTO_VMetrics*>(FrontFontInfo()->Page(kVMetricsPage))) {
+      kept = page->upmText.c_str();
+      averageWidth = page->values[CTTO_VMetrics::kAvgWidth];
+    }
+  });
+  RunFontInfo();
+  EXPECT_EQ(kept, "The values are kept for 1000 units per em.");
+  EXPECT_EQ(averageWidth, 507);  // the 1038 DejaVu Sans was read with, scaled
+  // The stored layout tables as they are (the font's kerning is the one
+  // they were read with, scaled with them).
+  TheFontList().interactive = 0;
+  const std::string otf = (dir / "after.otf").string();
   ASSERT_EQ(TheFontList().GenerateFont(0, after.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  ASSERT_EQ(TheFontList().GenerateFont(0, otf.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+  TheFontList().interactive = 1;
+  for (const std::string& out : {after, otf}) {
+    EXPECT_EQ(ScaledFontDifference(kDejaVuSansFile, out), "") << out;
+    std::string log;
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &log), 0) << log;
+  }
   FreeTypeFont a(before), b(after);
   ASSERT_TRUE(a.ok() && b.ok());
   FT_Set_Pixel_Sizes(a.face(), 0, 100);

@@ -18,6 +18,7 @@
 #include "formats/legacy/template_font.h"
 #include "framework/settings/options.h"
 #include "framework/window_messages.h"
+#include "model/encoding/code_page.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
@@ -142,6 +143,16 @@ TEST_F(FontWindow, DejaVuSansShowsItsCellsWithPicturesSelectionAndCaptions) {
   h.Run();
   EXPECT_EQ(CellPixel(chart, c, 1, 2), Rgb(255, 255, 180));
   EXPECT_EQ(CellPixel(chart, d, 1, 2), Argb(MarkColor(80, 0.7, 0.7)));
+  // "Colour the cell captions" off: plain captions, as the cells are.
+  AfxGetOptions()->ChartStyle = (AfxGetOptions()->ChartStyle | 1) & ~0x100;
+  window->SendMessage(0x90000413, 0, 0);
+  h.Run();
+  ASSERT_GT(chart->captionHeight, 0);
+  EXPECT_EQ(CellPixel(chart, c, 1, 2), Rgb(255, 255, 255));
+  EXPECT_EQ(CellPixel(chart, d, 1, 2), Rgb(255, 255, 255));
+  AfxGetOptions()->ChartStyle = (AfxGetOptions()->ChartStyle | 0x100) & ~1;
+  window->SendMessage(0x90000413, 0, 0);
+  h.Run();
 
   // A new picture size drops the cached pictures once; the same options
   // again keep them.
@@ -209,6 +220,53 @@ TEST_F(FontWindow, ClicksKeysAndTypingChangeTheSelection) {
   // Within a second the prefix grows, and never past 63 bytes.
   for (int i = 0; i < 100; ++i) chart->SendMessage(WM_CHAR, 'x', 0);
   EXPECT_EQ(std::strlen(chart->typedPrefix), 63u);
+  // "ac" goes to the shortest name that starts so; with "Type Unicode
+  // values in the font window" the last character typed goes to its glyph.
+  for (const int32_t unicode : {0, 1}) {
+    AfxGetOptions()->UnicodeKeyboard = unicode;
+    h.RunFor(1.2);
+    chart->SendMessage(WM_CHAR, 'a', 0);
+    chart->SendMessage(WM_CHAR, 'c', 0);
+    EXPECT_EQ(chart->currentCell, CellOfName(font, unicode ? "c" : "acute")) << unicode;
+  }
+  AfxGetOptions()->UnicodeKeyboard = 0;
+}
+
+// "Switch to the code page of a typed character": a typed character that
+// the code page shown lacks brings a code page that holds it, with the
+// glyph current; without the setting the code page stays.
+TEST_F(FontWindow, ATypedCharacterBringsItsCodePage) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FCHART* window = OpenDejaVu(false);
+  ASSERT_NE(window, nullptr);
+  FONT* font = window->GetFont();
+  window->SetMappingKind(3);  // code pages
+  int32_t latin = -1;
+  for (int32_t i = 0; i < CodePageCount() && latin < 0; ++i) {
+    const CODEPAGE* page = CodePageAt(i);
+    bool a = false, zhe = false;
+    for (int c = 0; c < 256; ++c) {
+      a = a || page->table[1 + c] == 'A';
+      zhe = zhe || page->table[1 + c] == 0x0416;
+    }
+    if (a && !zhe) latin = i;
+  }
+  ASSERT_GE(latin, 0);
+  CFontChart* chart = window->chart;
+  for (const int32_t follow : {0, 1}) {
+    SCOPED_TRACE(follow);
+    AfxGetOptions()->ChartAutoActivateCodepage = follow;
+    window->ChooseMappingItem(latin);
+    h.RunFor(1.2);
+    ASSERT_EQ(font->codeTable, CodePageAt(latin)->table + 1);
+    chart->SendMessage(WM_CHAR, 0xD0, 0);  // Cyrillic Zhe in UTF-8
+    chart->SendMessage(WM_CHAR, 0x96, 0);
+    h.Run();
+    EXPECT_EQ(font->codeTable != CodePageAt(latin)->table + 1, follow != 0);
+    if (follow) {
+      EXPECT_EQ(font->CellToGlyphIndex(chart->currentCell), font->FindGlyphByUnicode(0x0416));
+    }
+  }
 }
 
 TEST_F(FontWindow, TheMouseOverTheCellsShowsTheChartsHelpInTheStatusBar) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,60 @@ class GlyphWindow : public GlyphWindowTestWith<FMAIN> {
     return on;
   }
 };
+
+// A click inside a component's fill takes the component, unless the
+// Preferences keep that to a click on its contour.
+TEST_F(GlyphWindow, AComponentIsHitInsideItsFillUnlessOnlyItsContourCounts) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  FGEDIT* window = DoubleClickGlyphCell(OpenDejaVu(), "Aacute");
+  ASSERT_NE(window, nullptr);
+  CEditWnd* canvas = window->canvas;
+  ASSERT_TRUE(canvas->glyph->components && canvas->glyph->components->count == 2);
+  // Inside the acute, away from its contour: the middle of its box.
+  std::unique_ptr<GLYPH> acute(canvas->glyph->components->data[1].GetTransformedGlyph(canvas->font->glyphs));
+  ASSERT_TRUE(acute);
+  __RECT<short> box;
+  acute->GetBoundingBox(0, &box);
+  const uint32_t middle = PackCanvasPoint(canvas->viewMap.ToDeviceX((box.left + box.right) / 2),
+                                          canvas->viewMap.ToDeviceY((box.top + box.bottom) / 2));
+  ASSERT_TRUE(canvas->currentTool);
+  for (const int32_t byOutline : {0, 1}) {
+    AfxGetOptions()->EditComponentsByOutline = byOutline;
+    EXPECT_EQ(canvas->currentTool->HitComponent(middle), byOutline ? -1 : 1) << byOutline;
+  }
+  AfxGetOptions()->EditComponentsByOutline = 0;
+}
+
+// "Hide the glyph windows of the other fonts": a font's window in front
+// hides the glyph windows of the other fonts; its own stay, and without
+// the setting every window stays.
+TEST_F(GlyphWindow, WithAutoHideTheOtherFontsGlyphWindowsHide) {
+  if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  const fs::path copy = h.dir.path() / "Copy.ttf";
+  fs::copy_file(kDejaVuSansFile, copy);
+  FGEDIT* first = OpenG();
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(frame->OpenDocument(copy.c_str(), 1, -1), 1);
+  h.Run();
+  FCHART* otherChart = nullptr;
+  for (AFXMDIWindow* w : AfxDocumentWindows())
+    if (auto* f = dynamic_cast<FCHART*>(w); f && f->GetFont() == TheFontList().GetFont(1)) otherChart = f;
+  ASSERT_NE(otherChart, nullptr);
+  for (const bool autoHide : {false, true}) {
+    SCOPED_TRACE(autoHide);
+    AfxGetOptions()->ChartAutoHide = autoHide ? 1 : 0;
+    first->ShowWindow(5);
+    first->ActivateFrame();
+    h.Run();
+    otherChart->ActivateFrame();
+    h.Run();
+    EXPECT_EQ(first->IsWindowVisible(), !autoHide);
+    first->ShowWindow(5);
+    first->ActivateFrame();
+    h.Run();
+    EXPECT_TRUE(first->IsWindowVisible());
+  }
+}
 
 TEST_F(GlyphWindow, DoubleClickOnGOfDejaVuSansShowsTheGlyphWithItsMetrics) {
   if (!fs::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
@@ -242,21 +297,28 @@ TEST_F(GlyphWindow, WheelZoomKeepsThePointAndStopsAtTheLimits) {
   CEditWnd* canvas = window->canvas;
   const Point centre = CanvasGlobal(canvas, 200, 150);
   const LONGPOINT before = canvas->viewMap.ToFontXY(200, 150);
-  canvas->OnMouseWheel(kToolOptionKey, 1, centre);
+  // Ctrl and the wheel, as the screen gives them, zoom in about the pointer.
+  const double scale = canvas->viewMap.scaleX;
+  const int32_t index = canvas->glyphIndex;
+  vx::display::InputEvent wheel = MouseInput(vx::display::InputEvent::kWheel, centre.h, centre.v, 0, kToolCommandKey);
+  wheel.wheelY = 1;
+  h.Push(wheel);
+  h.Run();
+  EXPECT_GT(canvas->viewMap.scaleX, scale);
+  EXPECT_EQ(canvas->glyphIndex, index);
   // The font point under the pointer stays there (within the rounding).
   EXPECT_NEAR(canvas->viewMap.ToDeviceX(int32_t(before.x)), 200, 1);
   EXPECT_NEAR(canvas->viewMap.ToDeviceY(int32_t(before.y)), 150, 1);
-  for (int i = 0; i < 60; ++i) canvas->OnMouseWheel(kToolOptionKey, 1, centre);
+  for (int i = 0; i < 60; ++i) canvas->OnMouseWheel(kToolCommandKey, 1, centre);
   EXPECT_GE(canvas->viewMap.scaleX, kMaxZoomScale);
   EXPECT_LT(canvas->viewMap.scaleX, kMaxZoomScale / 0.75);
-  for (int i = 0; i < 80; ++i) canvas->OnMouseWheel(kToolOptionKey, -1, centre);
+  for (int i = 0; i < 80; ++i) canvas->OnMouseWheel(kToolCommandKey, -1, centre);
   EXPECT_LT(canvas->viewMap.scaleX, kMinZoomScale);
   EXPECT_GE(canvas->viewMap.scaleX, kMinZoomScale * 0.75);
-  // Command and the wheel step through the glyphs.
-  const int32_t index = canvas->glyphIndex;
-  canvas->OnMouseWheel(kToolCommandKey, -1, centre);
+  // Alt and the wheel step through the glyphs.
+  canvas->OnMouseWheel(kToolOptionKey, -1, centre);
   EXPECT_EQ(canvas->glyphIndex, index + 1);
-  canvas->OnMouseWheel(kToolCommandKey, 1, centre);
+  canvas->OnMouseWheel(kToolOptionKey, 1, centre);
   EXPECT_EQ(canvas->glyphIndex, index);
   // Past the last glyph there is nothing to step to.
   const int32_t last = canvas->font->GlyphCount() - 1;
@@ -471,6 +533,9 @@ TEST_F(GlyphWindow, TheZoomToolZoomsByClickOptionClickAndRectangle) {
   using vx::display::InputEvent;
   const Point p = CanvasGlobal(canvas, 200, 150);
 
+  window->SetZoomLevel(ZoomLevelOfCommand(ID_ZOOM_100));
+  h.Run();
+  ASSERT_EQ(window->zoomLabel, "100%");
   window->StartZoomTool();
   ASSERT_EQ(canvas->GetToolKind(), kToolKindZoom);
   double scale = canvas->viewMap.scaleX;
@@ -478,6 +543,9 @@ TEST_F(GlyphWindow, TheZoomToolZoomsByClickOptionClickAndRectangle) {
   h.Click(p.h, p.v);
   h.Run();
   EXPECT_GT(canvas->viewMap.scaleX, scale * 1.1) << "in";
+  // The zoom field shows the scale no step has as its percentage (a click
+  // zooms by 1 / 0.75).
+  EXPECT_EQ(window->zoomLabel, "133%");
   EXPECT_NEAR(canvas->viewMap.ToDeviceX(int32_t(under.x)), 200, 2);
   EXPECT_NEAR(canvas->viewMap.ToDeviceY(int32_t(under.y)), 150, 2);
   EXPECT_EQ(canvas->currentTool, previous);
@@ -946,8 +1014,9 @@ TEST_F(GlyphWindow, ScrollBarsFollowTheViewAndStopAtTheirEnds) {
   // The zoom commands and the zoom tool set the label.
   window->SendMessage(kMsgCommand | ZoomStepAt(9).command, 0, 0);
   EXPECT_EQ(window->zoomLabel, "200%");
+  // The zoom tool shows the scale it starts from as a percentage.
   window->SetZoomLevel(0);
-  EXPECT_EQ(window->zoomLabel, ZoomLabel(0));
+  EXPECT_TRUE(std::regex_match(window->zoomLabel, std::regex("[0-9]+%"))) << window->zoomLabel;
 }
 
 TEST_F(GlyphWindow, TheEraserRecordsOneUndoStepPerPressAndItsCommandNeedsAMaker) {

@@ -150,7 +150,7 @@ TEST_F(RulersTest, TheHorizontalRulerShowsTheAdvanceBandAndBlackTicksInsideIt) {
 }
 
 // The numbers of both rulers are read at 1x: their digits stand at least
-// six pixels high, and whole inside their ruler.
+// seven pixels high, and whole inside their ruler.
 TEST_F(RulersTest, TheRulersNumbersAreLegibleAtOneToOne) {
   if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   FGEDIT* window = Open("H");
@@ -183,7 +183,7 @@ TEST_F(RulersTest, TheRulersNumbersAreLegibleAtOneToOne) {
         }
       }
     }
-    EXPECT_GE(tallest, 6);
+    EXPECT_GE(tallest, 7);
   }
 }
 

@@ -25,6 +25,7 @@
 #include "framework/progress/status_dlg.h"
 #include "framework/settings/options.h"
 #include "framework/settings/shared_files.h"
+#include "framework/submenus.h"
 #include "framework/workspace.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -36,10 +37,13 @@
 #include "support/modal_answers.h"
 #include "support/test_files.h"
 #include "test_paths.h"
+#include "toolbars/toolbar_manager.h"
+#include "toolbars/toolbar_window.h"
 #include "tools/hint_replace_tool.h"
 #include "windows/glyphwindow/mini_frames.h"
 #include "windows/hinting/tt_options.h"
 #include "windows/hinting/tt_preview.h"
+#include "windows/hinting/tth_autohint.h"
 
 namespace {
 
@@ -219,7 +223,9 @@ TEST_F(TrueTypeToolTest, GesturesHintTheStemsAsTheRasteriserShowsThem) {
   EXPECT_GT(glyph->instructionLength, 0) << "the commands are in the glyph";
   ASSERT_EQ(tool->testFontReady, 1);
 
-  // The view at 12 ppem: the bar's link drawn in teal through its bend.
+  // The view at 12 ppem in the vertical direction: the bar's link drawn
+  // in teal through its bend (and not drawn in the horizontal direction).
+  Command(ID_TTH_VERTICAL_MODE);
   tool->Update(12, false, false);
   canvas->Invalidate();
   h.Run();
@@ -233,10 +239,13 @@ TEST_F(TrueTypeToolTest, GesturesHintTheStemsAsTheRasteriserShowsThem) {
       const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
       return r < 80 && g > 80 && bl > 80 && std::abs(g - bl) < 40;
     };
-    int teal = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) teal += isTeal(cx + dx, cy + dy);
-    EXPECT_GT(teal, 0) << "no teal at the link's bend";
+    auto tealAtBend = [&] {
+      int teal = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) teal += isTeal(cx + dx, cy + dy);
+      return teal;
+    };
+    EXPECT_GT(tealAtBend(), 0) << "no teal at the link's bend";
     // The arrow's head at the moved point: teal beside the line, within
     // the head's length.
     const double ux = (cx - b.h) / std::hypot(cx - b.h, cy - b.v), uy = (cy - b.v) / std::hypot(cx - b.h, cy - b.v);
@@ -251,6 +260,10 @@ TEST_F(TrueTypeToolTest, GesturesHintTheStemsAsTheRasteriserShowsThem) {
       for (int side : {-4, -3, -2, 2, 3, 4})
         head += tinted(int(std::lround(b.h + ux * t - uy * side)), int(std::lround(b.v + uy * t + ux * side)));
     EXPECT_GT(head, 1) << "no arrow head at the moved point";
+    Command(ID_TTH_HORIZONTAL_MODE);
+    h.Run();
+    EXPECT_EQ(tealAtBend(), 0) << "a vertical link in the horizontal direction";
+    Command(ID_TTH_VERTICAL_MODE);
   }
 
   int unhintedMisses = 0;
@@ -466,6 +479,14 @@ TEST_F(TrueTypeToolTest, AProblemMarkerOpensItsMessageBesideIt) {
   const LONGPOINT m = tool->GetCommandMarker(problem.command);
   EXPECT_EQ(tool->HitProblemMarker(PackCanvasPoint(int32_t(m.x) + 4, int32_t(m.y) + 4)), 0);
   EXPECT_EQ(tool->HitProblemMarker(PackCanvasPoint(int32_t(m.x) + 10, int32_t(m.y) + 10)), -1);
+  // The marker is the problem icon of the strip (picture 230), its
+  // top-left corner at the marker's place: yellow inside its black edge.
+  canvas->Invalidate();
+  h.Run();
+  const Point icon = PaneGlobalPoint(canvas->GetPane(), int(m.x), int(m.y));
+  const uint32_t inside = h.PixelAt(icon.h + 5, icon.v + 9) & 0xFFFFFF, edge = h.PixelAt(icon.h + 6, icon.v + 11);
+  EXPECT_EQ(inside, 0xFAD228u) << std::hex << inside;
+  EXPECT_EQ(edge & 0xFFFFFF, 0u);
   bool shown = false;
   ModalAnswers answers(h);
   answers.Answer("tt_problem_message.png", {kEscape}, "", 0.2, [&shown] { shown = true; });
@@ -1367,3 +1388,127 @@ TEST_F(TrueTypeToolTest, AFontWithoutStemsExportsUnderTheProgressDialog) {
 }
 
 }  // namespace
+
+// DejaVu Sans, a TrueType font: its glyphs need no conversion, and the
+// menu of the empty canvas offers what applies to them, the autohinting
+// options first (chosen here with the keys), while the commands on a
+// program wait for one.
+TEST_F(TrueTypeToolTest, TheCanvasMenuOfATrueTypeGlyphOffersTheAutohintingOptions) {
+  window = OpenDejaVuGlyph("a");
+  if (!window) GTEST_SKIP() << "no DejaVu Sans";
+  canvas = window->canvas;
+  glyph = canvas->glyph;
+  auto* tool = dynamic_cast<TTTOOL*>(Choose(nullptr, 0));
+  ASSERT_NE(tool, nullptr);
+  bool optionsOpened = false;
+  ModalAnswers answers(h);
+  answers.Answer("tt_canvas_menu.png", {0x7D, kReturn});
+  answers.Answer("", {kEscape}, "", 0.6, [&] { optionsOpened = OpenDialogOf<CTTH_Autohint>() != nullptr; });
+  // The empty canvas near its bottom-right corner (the toolbar and the
+  // options panel float at the top left).
+  SDimension16 size;
+  canvas->GetPane()->GetFrameSize(size);
+  const Point corner = PaneGlobalPoint(canvas->GetPane(), size.width - 30, size.height - 30);
+  Down(corner, 0, 2);
+  Up(corner, 0, 2);
+  h.Run();
+  EXPECT_TRUE(optionsOpened);
+  ASSERT_EQ(canvas->currentTool, tool);
+  AFXMenu* menu = AfxGetWorkspace()->FindMenu(kTthMenu);
+  ASSERT_NE(menu, nullptr);
+  LMenu* canvasMenu = menu->GetPopup(kTthMenuCanvas, true)->menu;
+  const auto itemEnabled = [&](uint32_t id) {
+    const SInt16 item = canvasMenu->IndexFromCommand(CommandT(id));
+    return item > 0 && IsMenuItemEnabled(canvasMenu->GetMacMenuH(), MenuItemIndex(item));
+  };
+  EXPECT_TRUE(itemEnabled(ID_TTHDEFAULT_AUTOHINTINGOPTIONS));
+  EXPECT_TRUE(itemEnabled(ID_CANCEL));
+  EXPECT_FALSE(itemEnabled(ID_TTHDEFAULT_RESETPROGRAM)) << "no command yet";
+  bool on = false, checked = false;
+  tool->GetOptionState(ID_TTHDEFAULT_AUTOHINTINGOPTIONS, &on, &checked);
+  EXPECT_TRUE(on);
+}
+
+// Every command of the hinting tool has a way in: the toolbar's buttons
+// (clicked here), the Font > Hinting > TrueType Hinting Tool menu, the
+// bar's Show menu, and the keys: Command with Page Up and Page Down for the
+// pixel size, Tab and Shift-Tab for the next and the previous mouse mode.
+TEST_F(TrueTypeToolTest, TheToolsCommandsHaveButtonsMenuItemsAndKeys) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  constexpr uint32_t kPpmDown = 40281, kPpmUp = 40280;
+  struct Way {
+    uint32_t command;
+    bool button;
+  } ways[] = {
+      {ID_TTH_ALIGN, true},           {ID_TTH_SINGLE, true},    {ID_TTH_DOUBLE, true}, {ID_TTH_INTERPOLATE, true},
+      {ID_TTH_MID_DELTA, true},       {ID_TTH_END_DELTA, true}, {ID_TTH_BITMAP, true}, {ID_TTH_VERTICAL_MODE, true},
+      {ID_TTH_HORIZONTAL_MODE, true}, {kPpmDown, true},         {kPpmUp, true},        {ID_TTH_PROGRAM, true},
+      {ID_TTH_PREVIEW, true},         {ID_TTH_IMAGE, false},    {ID_TTH_GRID, false},  {ID_TTH_CENTER, false},
+      {ID_TTH_NUMBERS, false},        {ID_TTH_OUTLINE, false},  {ID_TTH_HILITE, false}};
+  CToolbarManager* manager = AfxGetToolbarManager();
+  CToolbarObject* bar = manager->FindToolbarObject(26107, 0, nullptr);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->title, "TrueType Hinting Tools");
+  auto buttonOf = [&](uint32_t command, Point* at) {
+    CToolbar* window = manager->WindowOf(manager->FindToolbarObject(26107, 0, nullptr)->GetContainer());
+    if (!window) return false;
+    for (LPane* pane : window->GetContainerPane()->GetSubPanes())
+      if (auto* barPane = dynamic_cast<CToolbarBarPane*>(pane))
+        for (LPane* item : barPane->GetSubPanes())
+          if (auto* b = dynamic_cast<CToolbarButtonPane*>(item); b && b->GetCommand() == command) {
+            SDimension16 size;
+            b->GetFrameSize(size);
+            *at = PaneGlobalPoint(b, size.width / 2, size.height / 2);
+            return true;
+          }
+    return false;
+  };
+  // The bar floats clear of the options panel.
+  Rect barWindow{}, options{};
+  GetWindowBounds(manager->WindowOf(bar->GetContainer())->GetMacWindow(), kWindowStructureRgn, &barWindow);
+  tool->optionsPanel->GetParent()->GetWindowRect(&options);
+  EXPECT_TRUE(barWindow.bottom <= options.top || barWindow.top >= options.bottom || barWindow.right <= options.left ||
+              barWindow.left >= options.right);
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.command);
+    EXPECT_TRUE(AfxFindMenuItem(LMenuBar::GetCurrentMenuBar(), CommandT(way.command), nullptr, nullptr));
+    Point at{};
+    EXPECT_EQ(buttonOf(way.command, &at), way.button);
+  }
+  // A click on the double-link button, then on the horizontal one.
+  Point at{};
+  ASSERT_TRUE(buttonOf(ID_TTH_DOUBLE, &at));
+  h.Click(at.h, at.v);
+  h.Run();
+  EXPECT_EQ(tool->mode, uint32_t(ID_TTH_DOUBLE));
+  ASSERT_TRUE(buttonOf(ID_TTH_HORIZONTAL_MODE, &at));
+  h.Click(at.h, at.v);
+  h.Run();
+  EXPECT_EQ(TheTTToolState().direction, 1);
+  // The Show menu's second item is the pixel grid.
+  ASSERT_TRUE(buttonOf(ID_TTH_LAYERS, &at));
+  const bool grid = tool->showGrid;
+  window->SendMessage(kMsgCommand | ID_TTH_LAYERS, 0, 2);
+  EXPECT_NE(tool->showGrid, grid);
+  // The keys.
+  const int32_t ppm = tool->Ppm();
+  h.Key(0x74, kModCommand);
+  h.Run();
+  EXPECT_EQ(tool->Ppm(), ppm + 1);
+  h.Key(0x79, kModCommand);
+  h.Key(0x79, kModCommand);
+  h.Run();
+  EXPECT_EQ(tool->Ppm(), ppm - 1);
+  h.Key(48);
+  h.Run();
+  EXPECT_EQ(tool->mode, uint32_t(ID_TTH_INTERPOLATE)) << "Tab: the mode after the double link";
+  h.Key(48, kModShift);
+  h.Key(48, kModShift);
+  h.Run();
+  EXPECT_EQ(tool->mode, uint32_t(ID_TTH_SINGLE)) << "Shift-Tab: back by two";
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS")) {
+    UpdateAndPresent();
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_toolbar.png").string());
+  }
+}

@@ -40,15 +40,6 @@ void PanelShot(AppHarness& h, const char* name) {
   }
 }
 
-// The open dialog of a class (the innermost modal one first).
-template <class T>
-T* OpenDialogOf() {
-  const auto& open = AfxOpenDialogs();
-  for (auto it = open.rbegin(); it != open.rend(); ++it)
-    if (auto* d = dynamic_cast<T*>(*it)) return d;
-  return nullptr;
-}
-
 class HintingPanelsTest : public HintingToolWindow {
  protected:
   void SetUp() override {
@@ -600,6 +591,62 @@ TEST_F(HintingPanelsTest, TheSheetReopensOnItsLastPageWithItsTabInStep) {
   EXPECT_EQ(tab, 2) << "the tabs show the page the sheet opened on";
   EXPECT_EQ(place.left, firstPlace.left);
   EXPECT_EQ(place.top, firstPlace.top);
+}
+
+// The listing's frame grows and shrinks in height only, its list taking
+// the difference; the next tool opens it at the height it had, and More
+// keeps the list's height.
+TEST_F(HintingPanelsTest, TheListingsFrameIsMadeTallerByItsGrowBoxAndOpensAtThatHeight) {
+  TTTOOL* tool = StartOnH();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  Command(ID_TTH_PROGRAM);
+  CTTFrame* frame = tool->programFrame;
+  ASSERT_NE(frame, nullptr);
+  LPane* list = tool->programPanel->FindChildPane(1524);
+  LPane* clear = tool->programPanel->FindChildPane(int32_t(kTthProgramClear));
+  ASSERT_TRUE(list && clear);
+  Rect before{}, content{};
+  frame->GetWindowRect(&before);
+  GetWindowBounds(frame->GetWindow()->GetMacWindow(), kWindowContentRgn, &content);
+  SDimension16 listBefore;
+  list->GetFrameSize(listBefore);
+  const int32_t clearTop = clear->GetFrameLocationInSuper().v;
+  // The grow box in the content's bottom-right corner, dragged down and
+  // to the right.
+  const Point grow{int16_t(content.bottom - 5), int16_t(content.right - 5)};
+  Down(grow);
+  Move(Point{int16_t(grow.v + 60), int16_t(grow.h + 40)});
+  Up(Point{int16_t(grow.v + 120), int16_t(grow.h + 80)});
+  h.Run();
+  Rect after{};
+  frame->GetWindowRect(&after);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 120);
+  EXPECT_EQ(after.right - after.left, before.right - before.left) << "the width stays";
+  SDimension16 listAfter;
+  list->GetFrameSize(listAfter);
+  EXPECT_EQ(listAfter.height, listBefore.height + 120);
+  EXPECT_EQ(clear->GetFrameLocationInSuper().v, clearTop + 120) << "the buttons stay under the list";
+  PanelShot(h, "tth_program_taller.png");
+  // More shows the property area below; the list keeps its height.
+  tool->programPanel->SendMessage(kMsgControlNotify | kTthProgramToggle, 0, 0);
+  h.Run();
+  list->GetFrameSize(listAfter);
+  EXPECT_EQ(listAfter.height, listBefore.height + 120);
+  Rect expanded{};
+  frame->GetWindowRect(&expanded);
+  tool->programPanel->SendMessage(kMsgControlNotify | kTthProgramToggle, 0, 0);
+  h.Run();
+  // The tool ends and starts again: the listing opens at its height.
+  Command(32831);
+  EXPECT_EQ(h.app->GetProfileStore().GetInt("General", "TTH_ProgramHeight", -1), after.bottom - after.top);
+  // (The glyph is quadratic now: no question this time.)
+  Command(32831);
+  tool = dynamic_cast<TTTOOL*>(canvas->currentTool);
+  ASSERT_NE(tool, nullptr);
+  Rect reopened{};
+  tool->programFrame->GetWindowRect(&reopened);
+  EXPECT_EQ(reopened.bottom - reopened.top, after.bottom - after.top);
+  EXPECT_GT(expanded.bottom - expanded.top, after.bottom - after.top);
 }
 
 // ---- The hint-replacement options panel -------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "controls/lists/list_ctrl.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/commands/command_ids.h"
+#include "framework/message_box.h"
 #include "framework/window_messages.h"
 #include "model/encoding/code_page.h"
 #include "model/font/class_check.h"
@@ -477,6 +478,50 @@ TEST_F(KerningPanels, PairEditorEditsPairsAndCancelRestoresTheCurrentGlyph) {
   Command(ID_METRICS_KERNINGDIALOG);
   EXPECT_FALSE(cancelAfterDeleteAll);
   EXPECT_TRUE(Pairs().empty());
+}
+
+// The value field typed into as a person types: a leading minus gets in
+// (each character changes the pair at once), and OK with no number stays
+// open with a message that names the field.
+TEST_F(KerningPanels, TheValueFieldTakesAMinusAndOkRefusesWhatIsNoNumber) {
+  OpenNimbus();
+  int32_t typed = 0;
+  std::string message;
+  bool openAfterMessage = false;
+  auto field = [this] { return Front<CKerningDialog>()->GetDlgItem(CKerningDialog::kValue)->GetPane(); };
+  // A click into the field and Ctrl+A over its text.
+  auto clickField = [&] {
+    const Point p = PaneGlobalPoint(field(), 20, 8);
+    h.Click(p.h, p.v);
+    h.Key(0x00, 0x100);
+  };
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CKerningDialog>();
+    ASSERT_NE(d, nullptr);
+    d->ChooseLeft("A");
+    d->ChooseRight("V");
+    clickField();
+    for (const char* c : {"-", "1", "2"}) h.Type(c);
+  });
+  answers.Answer("", {}, "", 0.5, [&] {
+    typed = Pair("A", "V");
+    clickField();
+    h.Type("1x");
+    h.Key(kKernReturn);  // OK
+  });
+  answers.Answer("kerning-pairs-not-a-number.png", {kKernReturn}, "", 0.7, [&] {
+    if (auto* box = Front<CMessageBox>()) message = box->Text();
+  });
+  answers.Answer("", {}, "", 0.9, [&] {
+    auto* d = Front<CKerningDialog>();
+    openAfterMessage = d != nullptr;
+    if (d) d->SendMessage(kMsgControlNotify | 901, 0, 0);
+  });
+  Command(ID_METRICS_KERNINGDIALOG);
+  EXPECT_EQ(typed, -12);
+  EXPECT_TRUE(openAfterMessage) << message;
+  EXPECT_NE(message.find("Kerning"), std::string::npos) << message;
+  EXPECT_NE(message.find("1x"), std::string::npos) << message;
 }
 
 TEST_F(KerningPanels, MetricsClassesSetTheMembersWidthsAndKeepTheirSettings) {

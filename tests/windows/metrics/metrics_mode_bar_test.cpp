@@ -192,10 +192,11 @@ TEST_F(MetricsModeBar, TheToolBarsMenuButtonsRunTheirItems) {
   ASSERT_NE(window, nullptr);
   CToolbarManager* manager = AfxGetToolbarManager();
   ASSERT_NE(manager, nullptr);
-  if (!manager->FindToolbarObject(IDR_PREVIEW_BAR, 0, nullptr))
+  // The window's bar, docked along its top edge.
+  if (!manager->FindToolbarObject(IDR_PREVIEW_BAR, 0, window->BarOwner()))
     window->SendMessage(kMsgCommand | ID_KERNINGOPTIONS_COMMANDBAR, 0, 0);
   h.Run();
-  CToolbarObject* bar = manager->FindToolbarObject(IDR_PREVIEW_BAR, 0, nullptr);
+  CToolbarObject* bar = manager->FindToolbarObject(IDR_PREVIEW_BAR, 0, window->BarOwner());
   ASSERT_NE(bar, nullptr);
   std::map<int32_t, int32_t> menus;
   for (const CToolbarItem& item : bar->items)

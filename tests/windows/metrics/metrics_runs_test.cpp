@@ -232,7 +232,12 @@ TEST(MetricsRuns, TheCleanUpChoices) {
     CleanUpKerning(f.get(), 0, {0, 1, 0}, c.params, nullptr, changes);
     EXPECT_EQ(KerningOf(*f), c.expected) << "choice " << c.params.choice;
     EXPECT_EQ(changes.changed, c.changed) << "choice " << c.params.choice;
-    EXPECT_TRUE(changes.undo.empty());
+    // The choices over the line record a kerning step for each glyph they
+    // change; the font-wide ones none.
+    std::vector<std::pair<int, int>> steps;
+    for (int g : c.changed)
+      if (g >= 0) steps.emplace_back(g, RUNCHANGES::kKerningUndo);
+    EXPECT_EQ(changes.undo, steps) << "choice " << c.params.choice;
   }
 }
 

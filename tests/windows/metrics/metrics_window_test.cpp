@@ -9,6 +9,7 @@
 #include "platform/carbon/carbon_events.h"
 #include "support/font_fixture.h"
 #include "support/pane_points.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -73,6 +74,30 @@ TEST_F(MetricsWindow, OpensFromTheFontMenuAndAKerningDragIsOneUndoStep) {
   EXPECT_FALSE(window->CanUndo(false));
   // The kerning bar under A-V: blue for a negative pair of no class.
   EXPECT_EQ(BarColour(view, 0), 0x0000A0u);
+}
+
+// A pair dragged in the metrics window is in the OpenType and TrueType
+// fonts generated from it: HarfBuzz shapes "AV" with the new kerning.
+TEST_F(MetricsWindow, AKerningDragReachesTheGeneratedFonts) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AV", 2, 200);
+  ASSERT_NE(window, nullptr);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->SelectItem(0));
+  Drag(view, view->KerningHandleX(), view->items[0].baseline + view->handleDepth - 4, -16, 0);
+  const int32_t kern = Pair(font, "A", "V");
+  ASSERT_NE(kern, -71);
+  const int32_t advance = PackedX(font->GetGlyph(GlyphNamed(font, "A"))->GetAdvance(0, nullptr));
+  for (const char* name : {"kerned.otf", "kerned.ttf"}) {
+    const std::string path = (h.dir.path() / name).string();
+    ASSERT_EQ(TheFontList().GenerateFont(0, path.c_str(), 0, -1), 0) << name << TheFontList().failureDetail;
+    std::string out;
+    ASSERT_EQ(RunStatus({"hb-shape", "--no-glyph-names", "--no-clusters", path, "AV"}, &out), 0) << out;
+    // "[A+advance|V+advance]": the A's advance with the pair's kerning, in
+    // the font's 1000 units an em in both files.
+    EXPECT_NE(out.find("+" + std::to_string(advance + kern) + "|"), std::string::npos) << name << ": " << out;
+  }
 }
 
 TEST_F(MetricsWindow, RightClickDuringAKerningDragKeepsThePair) {
@@ -595,7 +620,7 @@ TEST_F(MetricsWindow, TextModeSelectsByDragAndDoubleClick) {
   EXPECT_EQ(view->selLast, 2);
   // The selection is drawn inverted: the middle of the first H's bar.
   const Point inside = Screen(view, h0.left + 3, y);
-  EXPECT_NE(h.PixelAt(inside.h, inside.v) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_NE(h.PixelAt(inside.h, inside.v) & 0xFFFFFF, AfxGetOptions()->ColorBackgroundMetrics.ToARGB() & 0xFFFFFF);
   Shot("metrics_window_text.png");
   // A double click takes the run up to the line break, the break included.
   const PREVIEWRUNITEM& o = view->items[1];
@@ -717,11 +742,13 @@ TEST_F(MetricsWindow, GlyphsDraggedFromTheFontWindowGoWhereTheGreyCaretStands) {
   // Over the line just right of the second H's left edge: the caret
   // stands before it, grey ink over the column of its edge.
   const PREVIEWRUNITEM second = view->items[1];
+  // Ink is anything but the line's ground (the Preferences' colour).
+  const uint32_t ground = AfxGetOptions()->ColorBackgroundMetrics.ToARGB() & 0xFFFFFF;
   auto ink = [&] {
     int32_t dark = 0;
     for (int32_t y = second.lineTop + 2; y < second.lineBottom - 2; ++y) {
       const Point p = Screen(view, second.left + 1, y);
-      dark += (h.PixelAt(p.h, p.v) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+      dark += (h.PixelAt(p.h, p.v) & 0xFFFFFF) != ground ? 1 : 0;
     }
     return dark;
   };
@@ -869,6 +896,30 @@ TEST(ValuePanel, StrikeoutUnitsUseARealRatio) {
   for (const Case& c : cases) {
     EXPECT_EQ(DPREVIEW::StrikeoutToFontUnits(c.value, c.unitsPerEm, c.trueTypeUnitsPerEm), c.fontUnits);
     EXPECT_NEAR(DPREVIEW::StrikeoutToTrueTypeUnits(c.fontUnits, c.unitsPerEm, c.trueTypeUnitsPerEm), c.value, 1);
+  }
+}
+
+// The glyph line follows the metrics pages of the Preferences from its
+// first showing: the background colour, and the kerning icons only when
+// they are asked for.
+TEST_F(MetricsWindow, TheLinesGroundAndKerningIconsFollowThePreferences) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  OPTIONS* o = AfxGetOptions();
+  o->ColorBackgroundMetrics = OPTIONCOLOR{0xFF, 0xF0, 0xE0, 0xD0};
+  for (const int32_t icons : {0, 1}) {
+    SCOPED_TRACE(icons);
+    o->PreviewKerningIcons = icons;
+    FPREVIEW* window = OpenOn(font, "AV", 2, 72);
+    ASSERT_NE(window, nullptr);
+    WPREVIEW* view = window->view;
+    EXPECT_EQ(view->showKernMarks, icons);
+    Rect client{};
+    view->GetClientRect(&client);
+    const Point empty = Screen(view, client.right - 80, view->glyphTop + 8);
+    EXPECT_EQ(h.PixelAt(empty.h, empty.v) & 0xFFFFFF, 0xF0E0D0u);
+    window->DestroyWindow();
+    h.Run();
   }
 }
 

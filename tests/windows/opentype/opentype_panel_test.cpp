@@ -35,6 +35,8 @@
 #include "framework/window_messages.h"
 #include "framework/workspace.h"
 #include "model/font/font.h"
+#include "model/font/glyph_undo.h"
+#include "model/font/undo_history.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/ot_glyph_data.h"
 #include "opentype/font_layout.h"
@@ -747,6 +749,41 @@ TEST_F(OpenTypePanel, AnchorsAreAddedToTheGlyphWindowsGlyph) {
     EXPECT_EQ(position[1], 200);
   }
   Shot("opentype-anchor-added.png");
+}
+
+// Add Anchor of the feature panel and of the anchors tab: one undo step in
+// the history of the glyph window's own font, also while the program's
+// current font is another (a script chose it).
+TEST_F(OpenTypePanelAndPreview, AddAnchorRecordsItsStepInTheGlyphsOwnFont) {
+  FONT* font = OpenDejaVu();
+  ASSERT_NE(font, nullptr);
+  int glyph = -1;
+  ASSERT_TRUE(font->FindGlyphByName("x", &glyph, 1));
+  if (GLYPH* g = font->GetGlyph(glyph); g->otdata) g->otdata->Empty();
+  frame->OpenGlyphWindow(WPARAM(glyph), TheFontList().IndexOf(font));
+  h.Run();
+  int code = 0;
+  FONT* other = TheFontList().ReadFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", &code, 0, 0);
+  ASSERT_NE(other, nullptr) << code;
+  TheFontList().AddFont(other, (h.dir.path() / "DejaVuSansMono.vfb").c_str());
+  TheFontList().SetCurrent(TheFontList().IndexOf(other));
+  AFXHost* anchorsTab = frame->Panel(FMAIN::FramePanel::kAnchors);
+  ASSERT_NE(anchorsTab, nullptr);
+  const int32_t otherSteps = other->undo ? other->undo->count : 0;
+  const struct {
+    const char* route;
+    AFXHost* target;
+  } routes[] = {{"feature panel", panel}, {"anchors tab", anchorsTab}};
+  for (const auto& r : routes) {
+    r.target->SendMessage(kMsgCommand | ID_OT_ADDANCHOR, 0, 0);
+    h.Run();
+    const GLYPH* g = font->GetGlyph(glyph);
+    ASSERT_NE(g->otdata, nullptr) << r.route;
+    ASSERT_EQ(g->otdata->anchors.count, 1) << r.route;
+    EXPECT_EQ(other->undo ? other->undo->count : 0, otherSteps) << r.route;
+    ASSERT_TRUE(RestoreGlyphStep(font, glyph, false)) << r.route;
+    EXPECT_EQ(font->GetGlyph(glyph)->otdata ? font->GetGlyph(glyph)->otdata->anchors.count : 0, 0) << r.route;
+  }
 }
 
 TEST_F(OpenTypePanel, TheSplitterBarsMoveTheBordersWithinTheirLimits) {

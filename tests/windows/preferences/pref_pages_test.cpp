@@ -95,12 +95,11 @@ TEST(PreferencesPages, ColoursKeepTheMaskFlagAndClampTheOpacity) {
   p.o.ColorMaskPen = OPTIONCOLOR{1, 1, 2, 3};
   p.o.ColorClosepath = OPTIONCOLOR{0xFF, 9, 9, 9};
   p.Load();
-  for (const OPTIONCOLOR& c : p.page.colors) EXPECT_EQ(c.alpha, 0);
-  p.page.colors[2] = OPTIONCOLOR{0, 40, 50, 60};  // the mask pen, chosen anew
+  p.page.colors[2] = OPTIONCOLOR{0xFF, 40, 50, 60};  // the mask pen, chosen anew
   p.page.opacity = 150;
   p.Store();
   EXPECT_EQ(p.o.ColorMaskPen, (OPTIONCOLOR{1, 40, 50, 60}));
-  EXPECT_EQ(p.o.ColorClosepath.alpha, 0);
+  EXPECT_EQ(p.o.ColorClosepath, (OPTIONCOLOR{0xFF, 9, 9, 9}));
   EXPECT_EQ(p.o.EditBCVOpacity, 100);
   p.page.opacity = -5;
   p.Store();
@@ -119,9 +118,11 @@ TEST(PreferencesPages, FontWindowAndCellsKeepTheBitsTheyDoNotShow) {
   On<CPref_FontCell> c;
   c.o.ChartStyle = 0x22;  // bits 1 and 5, neither shown
   c.o.ChartCaptionFontSize = 95;
+  // A stored Mac name shows as the family that draws it; the name stays.
   std::strcpy(c.o.ChartCaptionFontName, "Geneva");
   c.Load();
-  EXPECT_STREQ(c.page.display.c_str(), "Geneva, 9");
+  EXPECT_STREQ(c.page.display.c_str(), "DejaVu Sans, 9");
+  EXPECT_STREQ(c.page.captionFace.c_str(), "Geneva");
   c.page.style[0] = 1;
   c.page.captionFace = std::string(90, 'n').c_str();
   c.Store();

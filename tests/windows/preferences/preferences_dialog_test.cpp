@@ -13,7 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,9 @@
 #include "app/fmain.h"
 #include "app/font_command_codes.h"
 #include "app/frame_objects.h"
+#include "base/text_utils.h"
+#include "controls/buttons/font_popup.h"
+#include "controls/tool_tips.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
@@ -31,16 +36,20 @@
 #include "framework/settings/profile_store.h"
 #include "framework/settings/shared_files.h"
 #include "framework/window_messages.h"
+#include "graphics/stock_objects.h"
 #include "model/font/font.h"
 #include "model/font/font_info_block.h"
 #include "platform/carbon/carbon_menus.h"
+#include "platform/carbon/carbon_windows.h"
 #include "platform/kit/controls.h"
+#include "platform/qd/qd_text.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
 #include "support/system_fonts.h"
 #include "support/t1_disasm.h"
 #include "support/temp_dir.h"
 #include "support/test_document_window.h"
+#include "support/test_files.h"
 #include "windows/hinting/tth_autohint.h"
 #include "windows/preferences/pref_pages.h"
 #include "windows/preferences/preferences_dlg.h"
@@ -73,6 +82,26 @@ int32_t PositionOf(int32_t id) {
   for (int i = 0; i < kPreferencesPageCount; ++i)
     if (kPreferencesPageIds[i] == id) return i;
   return -1;
+}
+
+// Every colour of the record, by key.
+std::map<std::string, uint32_t> Colours(const OPTIONS& o) {
+  std::map<std::string, uint32_t> c;
+#define OPT_INT(name, def)
+#define OPT_S16(name, def)
+#define OPT_U16(name, def)
+#define OPT_U8(name, def)
+#define OPT_CODE(name, def)
+#define OPT_COLOR(name, def) c[#name] = o.name.ToARGB();
+#define OPT_SCALED(name, def, scale)
+#define OPT_RATIO(name, def)
+#define OPT_TEXT(name, capacity, def, always)
+#define OPT_METRICS
+#define OPT_PASSWORD(name)
+#define OPT_DICT(name)
+#include "framework/settings/options_keys.h"
+#include "framework/settings/options_keys_undef.h"
+  return c;
 }
 
 void Shoot(AppHarness& h, const std::string& name) {
@@ -176,6 +205,207 @@ TEST_F(PreferencesDialog, ThePanelCommandOpensAtItsPageAndCancelUndoesApply) {
   EXPECT_EQ(options->Shift10, before);
   // Once on Apply, once after Cancel.
   EXPECT_EQ(window->Count(kMsgRefreshAll), refreshes + 2);
+}
+
+// OK after visiting both colour pages keeps every colour as it was, alpha
+// byte and all (the glyph window paints its background with it); the one
+// colour picked anew is stored opaque.
+TEST_F(PreferencesDialog, OkKeepsEveryColourButThePickedOneWhichIsOpaque) {
+  options->ColorMaskPen = OPTIONCOLOR{1, 0x40, 0x80, 0x80};  // the option tree's flag
+  std::map<std::string, uint32_t> expected = Colours(*options);
+  expected["ColorGrid"] = 0xFF102030;
+  answers.Answer("preferences-colours.png", {kReturn}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    auto* grid = dynamic_cast<LColorSwatch*>(dialog->Page(PositionOf(500))->FindChildPane(2001));
+    ASSERT_TRUE(grid);
+    grid->SetSwatchColor(RGBColor{0x1010, 0x2020, 0x3030});
+    ASSERT_TRUE(dialog->GoToPage(PositionOf(2895)));
+    ASSERT_TRUE(dialog->GoToPage(PositionOf(500)));
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 500);
+  EXPECT_EQ(Colours(*options), expected);
+}
+
+// The fonts of the interface are the desktop's own families (fc-match's
+// sans-serif and monospace), not Mac names; a family the person picks is
+// the one the rulers then draw with.
+TEST_F(PreferencesDialog, InterfaceFontsAreTheDesktopsAndAPickedFamilyDraws) {
+  const std::string sans = RunCapture({"/usr/bin/fc-match", "-f", "%{family[0]}", "sans-serif"});
+  const std::string mono = RunCapture({"/usr/bin/fc-match", "-f", "%{family[0]}", "monospace"});
+  ASSERT_FALSE(sans.empty());
+  std::vector<std::string> shown;
+  std::string macroFace, captions;
+  answers.Answer("preferences-fonts-desktop.png", {kReturn}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    auto* fonts = dynamic_cast<CPref_Fonts*>(dialog->Page(PositionOf(492)));
+    ASSERT_TRUE(fonts);
+    for (int32_t id : {2317, 2319, 2323}) shown.push_back(fonts->GetDlgItemText(id).ToStdString());
+    if (auto* popup = dynamic_cast<LFontPopup*>(fonts->FindChildPane(2249))) macroFace = popup->GetDescriptorText();
+    fonts->fonts[0].face = "DejaVu Serif";  // as the font chooser gives it
+    fonts->fonts[0].size = 100;
+    ASSERT_TRUE(dialog->GoToPage(PositionOf(494)));
+    captions = dialog->Page(PositionOf(494))->GetDlgItemText(2295).ToStdString();
+    Shoot(h, "preferences-cells-desktop.png");
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 492);
+  EXPECT_EQ(shown, (std::vector<std::string>{sans + ", 10.0", sans + ", 9.0", sans + ", 7.0"}));
+  EXPECT_EQ(macroFace, mono);
+  EXPECT_EQ(captions, sans + ", 9");
+  EXPECT_STREQ(options->FontRulerName, "DejaVu Serif");
+  const TextTraitsRecord* ruler = StockFont(10);
+  ASSERT_TRUE(ruler);
+  EXPECT_EQ(FontFamilyOfName(FontNameFromNumber(ruler->fontNumber)), "DejaVu Serif");
+  EXPECT_EQ(ruler->size, 10);
+}
+
+// The Saving page's "Save automatically every 1 minutes": a minute later
+// the modified native document is saved, without a question, and a font
+// whose file is no native document stays modified for Save to ask about.
+TEST_F(PreferencesDialog, SavingAutomaticallySavesTheModifiedNativeDocuments) {
+  TempDir tmp;
+  auto* native = new FONT(1);
+  StrAssign(&native->info.font_name, "Kept");
+  const std::string document = (tmp / "Kept.kzd").string();
+  TheFontList().AddFont(native, document.c_str());
+  StrAssign(&native->filePath, document.c_str());
+  frame->SaveFont(0);
+  ASSERT_TRUE(fs::exists(document));
+  const auto written = fs::last_write_time(document);
+  auto* imported = new FONT(1);
+  const std::string ttf = (tmp / "Other.ttf").string();
+  TheFontList().AddFont(imported, ttf.c_str());
+  StrAssign(&imported->filePath, ttf.c_str());
+  native->SetModified(1);
+  imported->SetModified(1);
+  answers.Answer("preferences-saving.png", {kReturn}, "", 0.3, [&] {
+    CPref_Core* page = FrontPreferences()->Page(PositionOf(491));
+    page->SetDlgItemValue(1800, 1);
+    page->SetDlgItemText(1801, "1");
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 491);
+  ASSERT_EQ(options->AutoSave, 1);
+  ASSERT_EQ(options->AutoSaveTick, 1);
+  h.RunFor(30);
+  EXPECT_EQ(native->modified, 1);  // not yet
+  h.RunFor(40);
+  EXPECT_EQ(native->modified, 0);
+  EXPECT_NE(fs::last_write_time(document), written);
+  EXPECT_EQ(imported->modified, 1);
+  EXPECT_FALSE(fs::exists(tmp / "Other.kzd"));
+  EXPECT_EQ(GetModalWindow(), nullptr);
+  options->AutoSave = 0;
+}
+
+// Every page, a setting or two of it set through its controls: after Apply
+// the record (or, for the folders, the settings store) holds the value
+// that the program's readers take. The colour, fonts and saving pages
+// have tests of their own.
+TEST_F(PreferencesDialog, EachPagesControlsReachTheRecordOnApply) {
+  OPTIONS& o = *options;
+  CProfileStore& store = AfxGetAppPreferences()->GetProfileStore();
+  o.ChartAutoHide = 0;
+  o.ChartCopyKerning = 0;
+  o.ChartShowNotes = 0;
+  o.OTAddClasses = 0;
+  o.ChartApplyTemplate = 0;
+  o.GroupKerning = 0;
+  o.T1Decompose = 0;
+  o.TTIScale1000 = 0;
+  o.TTIReadBitmaps = 0;
+  o.T1PFM = 0;
+  o.AutohintingRemoveHints = 0;
+  o.TTEStoreTables = 0;
+  o.DSIG_Use = 0;
+  o.TTEWriteBitmaps = 0;
+  o.TTESubrize = 0;
+  o.TTEWriteKernFeature = 0;
+  o.TracerCurves = 0;
+  o.TracerPresetMode = 0;
+  o.EnablePython = 0;
+  o.OpenOutput = 0;
+  o.MMExtrapolation = 0;
+  o.TrackingMode = 0;
+  o.EditComponentsByOutline = 0;
+  o.PreviewKerningIcons = 1;
+  o.TTEExportUnicode = 1;
+  store.WriteInt("Options", "OverrideUserPaths", 0);
+  using Set = std::function<void(CPref_Core*)>;
+  auto value = [](int32_t id, int32_t v) -> Set { return [=](CPref_Core* p) { p->SetDlgItemValue(id, v); }; };
+  auto text = [](int32_t id, const char* t) -> Set { return [=](CPref_Core* p) { p->SetDlgItemText(id, t); }; };
+  const struct {
+    int32_t page;
+    Set set;
+    std::function<bool()> stored;
+  } cases[] = {
+      {523, value(1575, 1), [&] { return o.OpenOutput == 1; }},
+      {515, value(2043, 1), [&] { return store.GetInt("Options", "OverrideUserPaths", 0) == 1; }},
+      {495, text(2082, "5"), [&] { return o.BitmapSize == 10; }},
+      {504, value(1575, 1), [&] { return o.MMExtrapolation == 1; }},
+      {508, value(1373, 1), [&] { return o.OTAddClasses == 1; }},
+      {509, value(1579, 1), [&] { return o.EnablePython == 1; }},
+      {493, value(1595, 1), [&] { return o.ChartAutoHide == 1; }},
+      {493, value(1599, 1), [&] { return o.ChartCopyKerning == 1; }},
+      {494, value(1601, 0), [&] { return (o.ChartStyle & 0x100) == 0; }},
+      {494, value(1599, 1), [&] { return o.ChartShowNotes == 1; }},
+      {513, value(1818, 1), [&] { return o.ChartApplyTemplate == 1; }},
+      {496,
+       [](CPref_Core* p) {
+         auto* tree = static_cast<CPref_Glyph*>(p);
+         tree->tree.SetCheckState(tree->items[30], 1);
+       },
+       [&] { return o.EditComponentsByOutline == 1; }},
+      {497, text(1011, "12"), [&] { return o.Shift10 == 12; }},
+      {502, value(1570, 1), [&] { return (o.TrackingMode & 1) == 1; }},
+      {501, value(2210, 1), [&] { return o.GroupKerning == 1; }},
+      {2894,
+       [](CPref_Core* p) {
+         auto* tree = static_cast<CPref_MetricsOptions*>(p);
+         tree->tree.SetCheckState(tree->items[3], 0);
+       },
+       [&] { return o.PreviewKerningIcons == 0; }},
+      {498, [](CPref_Core* p) { static_cast<CPref_ShapeProbe*>(p)->SetAll(0); },
+       [&] { return (o.ShapeProbe & 0xC3FF) == 0; }},
+      {512, value(1489, 1), [&] { return o.T1Decompose == 1; }},
+      {521, value(1368, 1), [&] { return o.TTIScale1000 == 1; }},
+      {522, value(1366, 1), [&] { return o.TTIReadBitmaps == 1; }},
+      {511, value(1491, 1), [&] { return o.T1PFM == 1; }},
+      {510, value(1111, 1), [&] { return o.AutohintingRemoveHints == 1; }},
+      {516, value(1367, 1), [&] { return o.TTEStoreTables == 1; }},
+      {505, value(2141, 1), [&] { return o.DSIG_Use == 1; }},
+      {517, value(1345, 1), [&] { return o.TTEWriteBitmaps == 1; }},
+      {520, text(1730, "200"), [&] { return (o.TTHHintingOptions & 0xFF) == 200; }},
+      {518, value(1343, 1), [&] { return (o.TTEExportUnicode & 0x8000) != 0; }},
+      {519, value(1375, 1), [&] { return o.TTESubrize == 1; }},
+      {503, value(1372, 1), [&] { return o.TTEWriteKernFeature == 1; }},
+      {514, value(1049, 1), [&] { return o.TracerCurves == 1; }},
+      {499, value(1727, 3), [&] { return o.OptimizeReduce == 2; }},
+  };
+  std::vector<int32_t> notStored;
+  std::string unicodeTip;
+  bool unicodeGreyed = false;
+  answers.Answer("", {kEscape}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    for (const auto& c : cases) {
+      ASSERT_TRUE(dialog->GoToPage(PositionOf(c.page))) << c.page;
+      c.set(dialog->Page(PositionOf(c.page)));
+    }
+    dialog->OnApply();
+    for (const auto& c : cases)
+      if (!c.stored()) notStored.push_back(c.page);
+    // A setting this system has no subject for is greyed, with the reason.
+    ASSERT_TRUE(dialog->GoToPage(PositionOf(523)));
+    LPane* unicode = dialog->Page(PositionOf(523))->FindChildPane(1574);
+    ASSERT_TRUE(unicode);
+    unicodeGreyed = !unicode->IsEnabled();
+    unicodeTip = PaneToolTipText(unicode);
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 523);
+  EXPECT_EQ(notStored, std::vector<int32_t>{});
+  EXPECT_TRUE(unicodeGreyed);
+  EXPECT_NE(unicodeTip.find("Linux"), std::string::npos) << unicodeTip;
 }
 
 // The hinting page's button runs the autohinter's options over the record

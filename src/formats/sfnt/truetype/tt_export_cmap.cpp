@@ -285,7 +285,7 @@ void BuildKernTable(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
   // subtable of it, while the kerning and the glyph order are the ones it
   // was read with.
   if (const int stored = font->FindStoredTable("kern");
-      stored >= 0 && font->ttInfo.apple_kerning && font->KerningFingerprint() == font->ttInfo.apple_kerning) {
+      stored >= 0 && font->ttInfo.apple_kerning && font->KerningStamp() == font->ttInfo.apple_kerning) {
     bool sameOrder = context.glyphCount == font->GlyphCount();
     for (int32_t i = 0; i < context.glyphCount && sameOrder; ++i) sameOrder = context.Source(i) == i;
     const TT_CUSTOM_TABLE* t = font->storedTables.data[stored];

@@ -2,6 +2,7 @@
 // outlines: VDMX, OpenType layout (GDEF from the glyphs' layout data, GSUB
 // and GPOS compiled from the feature code) and the font's stored tables.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "opentype/font_layout.h"
 #include "opentype/lookup_cycle.h"
 #include "opentype/ot_tag.h"
+#include "platform/safe_file.h"
 
 namespace vx {
 
@@ -258,12 +260,16 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
   // Layout that cannot be compiled stops the export, as it stops an
   // OpenType one: a font written without it would lose the user's
   // features with nothing to show for it.
-  const auto stop = [&](const char* why) {
+  const auto stop = [&](const std::string& why) {
     context.result = kTTEStopped;
     context.stopReason = why;
   };
   FEATURECOMPILER* host = nullptr;
+  // A staged file the host could not write ends it with a "file error"
+  // that says why; the stop gives it on.
+  std::string fileError;
   const FEATUREMESSAGE sink = [&](int type, const std::string& text) {
+    if (type == 3 && text.rfind("file error", 0) == 0) fileError = text;
     if (context.log) context.log(type, text);
   };
   try {
@@ -281,9 +287,14 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
   const std::string text = CompilerFeatureText(font, prefs.OTAddClasses != 0, features, kern, "MORT", prefs);
   const std::string path = (host->Folder() / "export.fea").string();
   {
+    errno = 0;
     std::ofstream out(path, std::ios::binary);
     out << text;
-    if (!out.flush()) return stop("the feature code could not be written for the compiler");
+    if (!out.flush()) {
+      const int reason = errno;
+      return stop("the feature code could not be written for the compiler" +
+                  (reason ? ": " + vx::WriteFailureText(reason) : std::string()));
+    }
   }
   FEATURETABLES tables;
   try {
@@ -292,7 +303,8 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
       return stop("the feature code could not be compiled");
   } catch (...) {
     // The compiler has reported the failure through the sink.
-    return stop("the feature code could not be compiled");
+    return stop(fileError.empty() ? "the feature code could not be compiled"
+                                  : "the feature code could not be written for the compiler: " + fileError);
   }
   // The value read stays unless the compiled layout reaches further.
   if (auto* os2 = ttf->Get<OS2TABLE>(kOS2))

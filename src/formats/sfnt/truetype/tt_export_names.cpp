@@ -209,7 +209,7 @@ void ExportHeaderTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
   const OPTIONS& prefs = ExportPreferences(context);
   if (os2) {
     // A font read from a file keeps its table's version.
-    os2->version = uint16_t(std::clamp<int>(tt.os2_version >= 0 ? tt.os2_version : prefs.TTEVersionOS2, 0, 5));
+    os2->version = uint16_t(Os2VersionWritten(tt, prefs.TTEVersionOS2));
     int weight = info.weight_code;
     if (weight <= 0) weight = WeightClassFromName(info.weight);
     os2->usWeightClass = uint16_t(weight > 0 ? weight : 400);
@@ -341,7 +341,7 @@ void ExportDerivedValues(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
         hhea->descender = os2->sTypoDescender;
       }
     }
-    if (tt.os2_x_avg_width > 0) os2->xAvgCharWidth = int16_t(tt.os2_x_avg_width);
+    os2->xAvgCharWidth = int16_t(std::clamp<int32_t>(font->Os2AverageWidthToWrite(os2->version), -32768, 32767));
     if (os2->version != 0) {
       const MASTERRECORD& m0 = font->masters.masters[0];
       os2->sxHeight = RoundToShort(m0.x_height * s);
