@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "formats/fontlist/open_font_list.h"
+#include "model/encoding/encoding.h"
+#include "platform/data_dir.h"
 #include "support/test_files.h"
 
 namespace vx::test {
@@ -52,6 +54,16 @@ std::string InspectFont(const char* script, const std::string& font, const std::
   std::vector<std::string> command{"/usr/bin/python3", "-c", script, font};
   command.insert(command.end(), args.begin(), args.end());
   return RunCapture(command);
+}
+
+void RouteTest::SetUp() {
+  ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
+  ResetRouteFontList(&prefs_);
+}
+
+void RouteTest::TearDown() {
+  ResetFontList();
+  ENCODINGLIBRARY::Clear();
 }
 
 }  // namespace vx::test

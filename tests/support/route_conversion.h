@@ -3,11 +3,14 @@
 // .ttf and .otf to either (or to Type 1), and through a native document.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
-class OPTIONS;
+#include "framework/settings/options.h"
+#include "support/temp_dir.h"
 
 namespace vx::test {
 
@@ -26,5 +29,24 @@ std::string ConvertOnRoute(const std::string& source, const std::string& ext, co
 // What a Python script (run by Debian's interpreter) prints of a font file,
 // the file and `args` its arguments.
 std::string InspectFont(const char* script, const std::string& font, const std::vector<std::string>& args = {});
+
+// A test of fonts written on routes: the encodings loaded and the font list
+// reset around each test, its preferences, and a folder for what it writes.
+class RouteTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // `source` written as `ext` into the test's folder (ConvertOnRoute).
+  std::string ConvertFile(const std::string& source, const std::string& ext) {
+    return ConvertOnRoute(source, ext, dir_.path(), &prefs_, &written_);
+  }
+  static std::string Inspect(const char* script, const std::string& font, const std::vector<std::string>& args = {}) {
+    return InspectFont(script, font, args);
+  }
+
+  OPTIONS prefs_;
+  TempDir dir_;
+  int written_ = 0;
+};
 
 }  // namespace vx::test

@@ -15,10 +15,8 @@
 #include "base/cstrings.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
-#include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "opentype/font_layout.h"
-#include "platform/data_dir.h"
 #include "support/route_conversion.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -26,7 +24,7 @@
 
 namespace {
 
-class SfntFidelity : public testing::Test {
+class SfntFidelity : public vx::test::RouteTest {
  protected:
   static constexpr const char* kHbShapeTool = "/usr/bin/hb-shape";
   static constexpr const char* kSpotTool = "/usr/libexec/afdko/spot";
@@ -42,17 +40,10 @@ class SfntFidelity : public testing::Test {
     if (!made_ || !std::filesystem::exists(kCompilerTool) || !std::filesystem::exists(kHbShapeTool) ||
         !std::filesystem::exists(kSpotTool))
       GTEST_SKIP() << "no fontTools, AFDKO or HarfBuzz";
-    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
-    vx::test::ResetRouteFontList(&prefs_);
-  }
-  void TearDown() override {
-    ResetFontList();
-    ENCODINGLIBRARY::Clear();
+    RouteTest::SetUp();
   }
   static std::string Font(const std::string& name) { return (fonts_->path() / name).string(); }
-  std::string Convert(const std::string& name, const std::string& ext) {
-    return vx::test::ConvertOnRoute(Font(name), ext, dir_.path(), &prefs_, &written_);
-  }
+  std::string Convert(const std::string& name, const std::string& ext) { return ConvertFile(Font(name), ext); }
   // The font named opened alone (no questions), for an edit before writing.
   FONT* Open(const std::string& name) {
     vx::test::ResetRouteFontList(&prefs_);
@@ -67,10 +58,6 @@ class SfntFidelity : public testing::Test {
       return {};
     }
     return out;
-  }
-  // What a Python script prints of one font.
-  static std::string Inspect(const char* script, const std::string& font, const std::vector<std::string>& args = {}) {
-    return vx::test::InspectFont(script, font, args);
   }
   // The lines of a spot dump that start with one of the names.
   static std::string Spot(const std::string& table, const std::string& font, const std::vector<std::string>& names) {
@@ -87,9 +74,6 @@ class SfntFidelity : public testing::Test {
 
   static std::unique_ptr<TempDir> fonts_;
   static bool made_;
-  OPTIONS prefs_;
-  TempDir dir_;
-  int written_ = 0;
 };
 
 std::unique_ptr<TempDir> SfntFidelity::fonts_;

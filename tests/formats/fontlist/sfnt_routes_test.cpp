@@ -14,11 +14,9 @@
 
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
-#include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
-#include "platform/data_dir.h"
 #include "support/route_conversion.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -33,7 +31,7 @@ const std::string kCompiler = "/usr/libexec/afdko/makeotfexe";
 const std::string kHbShape = "/usr/bin/hb-shape";
 const std::string kOts = "/usr/bin/ots-sanitize";
 
-class SfntRoutes : public testing::Test {
+class SfntRoutes : public vx::test::RouteTest {
  protected:
   static void SetUpTestSuite() {
     fixtures_ = std::make_unique<TempDir>();
@@ -43,31 +41,17 @@ class SfntRoutes : public testing::Test {
   void SetUp() override {
     if (!made_ || !fs::exists(kCompiler) || !fs::exists(kHbShape) || !fs::exists(kOts))
       GTEST_SKIP() << "no fontTools, AFDKO, HarfBuzz or ots";
-    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
-    Reset();
-  }
-  void TearDown() override {
-    ResetFontList();
-    ENCODINGLIBRARY::Clear();
+    RouteTest::SetUp();
   }
   void Reset() { vx::test::ResetRouteFontList(&prefs_); }
   static std::string Source(const std::string& name) { return (fixtures_->path() / name).string(); }
   // The source opened and written as `ext` (".ttf", ".otf", or ".kzd"
   // for the source's own format through a native document); the written
   // path, or empty with the failure recorded.
-  std::string Convert(const std::string& name, const std::string& ext) {
-    return vx::test::ConvertOnRoute(Source(name), ext, dir_.path(), &prefs_, &written_);
-  }
-  // What a Python script prints of one font.
-  static std::string Inspect(const char* script, const std::string& font, const std::vector<std::string>& args = {}) {
-    return vx::test::InspectFont(script, font, args);
-  }
+  std::string Convert(const std::string& name, const std::string& ext) { return ConvertFile(Source(name), ext); }
 
   static std::unique_ptr<TempDir> fixtures_;
   static bool made_;
-  OPTIONS prefs_;
-  TempDir dir_;
-  int written_ = 0;
 };
 
 std::unique_ptr<TempDir> SfntRoutes::fixtures_;
