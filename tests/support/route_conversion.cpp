@@ -56,6 +56,23 @@ std::string InspectFont(const char* script, const std::string& font, const std::
   return RunCapture(command);
 }
 
+const char* const kBearingsScript = R"(
+import math, sys, freetype
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+glyphs = f.getGlyphSet()
+face = freetype.Face(sys.argv[1])
+# One pixel a unit: the box in 26.6 holds the extreme to a 64th of a unit.
+face.set_pixel_sizes(0, f['head'].unitsPerEm)
+for name in sys.argv[2:]:
+    pen = BoundsPen(glyphs)
+    glyphs[name].draw(pen)
+    face.load_glyph(f.getGlyphID(name), freetype.FT_LOAD_NO_HINTING)
+    box = face.glyph.outline.get_bbox()
+    print(name, f['hmtx'][name][1], math.ceil(pen.bounds[0] - 0.5), math.ceil(box.xMin / 64 - 0.5))
+)";
+
 void RouteTest::SetUp() {
   ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
   ResetRouteFontList(&prefs_);

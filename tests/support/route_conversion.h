@@ -30,6 +30,12 @@ std::string ConvertOnRoute(const std::string& source, const std::string& ext, co
 // the file and `args` its arguments.
 std::string InspectFont(const char* script, const std::string& font, const std::vector<std::string>& args = {});
 
+// A script for InspectFont that prints, for each glyph named in its further
+// arguments, a line of the name, its left side bearing in hmtx, the least x
+// of fontTools' bounds and of FreeType's exact box of its outline, both
+// rounded once.
+extern const char* const kBearingsScript;
+
 // A test of fonts written on routes: the encodings loaded and the font list
 // reset around each test, its preferences, and a folder for what it writes.
 class RouteTest : public testing::Test {

@@ -194,21 +194,6 @@ for name in (b'ring.small', b'ring.oval', b'ring.turned', b'ring.moved', b'ring.
     face.load_glyph(face.get_name_index(name), freetype.FT_LOAD_NO_SCALE | freetype.FT_LOAD_NO_HINTING)
     print(name.decode(), face.glyph.outline.points)
 )";
-  const char* const bearings = R"(
-import math, sys, freetype
-from fontTools.pens.boundsPen import BoundsPen
-from fontTools.ttLib import TTFont
-f = TTFont(sys.argv[1])
-glyphs = f.getGlyphSet()
-face = freetype.Face(sys.argv[1])
-face.set_pixel_sizes(0, f['head'].unitsPerEm)
-for name in ('ring.small', 'ring.turned', 'ring.slanted', 'ring.slanted.small'):
-    pen = BoundsPen(glyphs)
-    glyphs[name].draw(pen)
-    face.load_glyph(f.getGlyphID(name), freetype.FT_LOAD_NO_HINTING)
-    box = face.glyph.outline.get_bbox()
-    print(name, f['hmtx'][name][1], math.ceil(pen.bounds[0] - 0.5), math.ceil(box.xMin / 64 - 0.5))
-)";
   // The on-curve points FreeType lays, which a cubic outline drawn from the
   // quadratic one keeps. (fontTools' pens would place the ring scaled with
   // its offset unscaled, whatever the flag.)
@@ -227,7 +212,8 @@ for name in (b'ring.small', b'ring.oval', b'ring.turned', b'ring.moved', b'ring.
     if (out.empty()) continue;
     EXPECT_EQ(Inspect(ends, out), Inspect(ends, source));
     if (std::string(ext) == ".otf") {
-      std::istringstream lines(Inspect(bearings, out));
+      std::istringstream lines(
+          Inspect(vx::test::kBearingsScript, out, {"ring.small", "ring.turned", "ring.slanted", "ring.slanted.small"}));
       int count = 0;
       for (std::string name; lines >> name; ++count) {
         int lsb = 0, pens = 0, box = 0;

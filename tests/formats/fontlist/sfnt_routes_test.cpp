@@ -625,25 +625,10 @@ print([(x, y) for op, args in pen.value for x, y in args])
 // one), and in a composite that holds a lone point: hmtx against the bounds
 // of fontTools and FreeType's exact box of the written outline.
 TEST_F(SfntRoutes, OpenTypeBearingsAreTheOutlinesLeastX) {
-  const char* const bearings = R"(
-import math, sys, freetype
-from fontTools.pens.boundsPen import BoundsPen
-from fontTools.ttLib import TTFont
-f = TTFont(sys.argv[1])
-glyphs = f.getGlyphSet()
-face = freetype.Face(sys.argv[1])
-# One pixel a unit: the box in 26.6 holds the extreme to a 64th of a unit.
-face.set_pixel_sizes(0, f['head'].unitsPerEm)
-for name in ('quoteleft', 'one', 'quotedblleft'):
-    pen = BoundsPen(glyphs)
-    glyphs[name].draw(pen)
-    face.load_glyph(f.getGlyphID(name), freetype.FT_LOAD_NO_HINTING)
-    box = face.glyph.outline.get_bbox()
-    print(name, f['hmtx'][name][1], math.ceil(pen.bounds[0] - 0.5), math.ceil(box.xMin / 64 - 0.5))
-)";
   const std::string out = Convert("bearings.ttf", ".otf");
   if (!out.empty()) {
-    EXPECT_EQ(Inspect(bearings, out), "quoteleft 217 217 217\none 142 142 142\nquotedblleft 217 217 217\n");
+    EXPECT_EQ(Inspect(vx::test::kBearingsScript, out, {"quoteleft", "one", "quotedblleft"}),
+              "quoteleft 217 217 217\none 142 142 142\nquotedblleft 217 217 217\n");
   }
 }
 
