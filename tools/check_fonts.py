@@ -3,7 +3,12 @@
 
 Routes: .ttf -> .ttf, .otf -> .otf, .ttf -> .otf, .otf -> .ttf and
 X -> .kzd -> X; a bitmap-only .otb goes to .ttf, to .otf and through .kzd
-to .ttf. For every written font it checks that the conversion ran,
+to .ttf. A font with GSUB or GPOS also goes to its own format with its
+layout compiled from the feature code its tables were decompiled into
+(the routes "ttf-fea" and "otf-fea": the stored tables are dropped, as if
+the user answered "Compiled"); there every lookup must come back doing what
+it did (tests/fixtures/opentype/compare_layout.py), which the column
+"lookups kept" counts. For every written font it checks that the conversion ran,
 that ots-sanitize accepts the result, and that what the font holds came back:
 outlines (area and bounds of every glyph, and the unhinted 128-pixel raster
 of those that differ; CFF to CFF, points with fractions that lost them and
@@ -120,14 +125,25 @@ ONLY_CFF = {"CFF ", "CFF2", "VORG"}
 DROPPED = {"DSIG"}
 
 
+def has_layout(path):
+  """Whether the font has a GSUB or GPOS table."""
+  try:
+    f = TTFont(path, lazy=True)
+    return "GSUB" in f or "GPOS" in f
+  except Exception:  # a font fontTools cannot read goes by the other routes only
+    return False
+
+
 def route_list(path):
   ext = os.path.splitext(path)[1].lower()
   if ext in TYPE1_SOURCE_EXTS:
     return type1_route_list(path)
   if ext == ".ttf":
-    return [("ttf", ".ttf", [".ttf"]), ("ttf-otf", ".ttf", [".otf"]), ("kzd", ".ttf", [".kzd", ".ttf"])]
+    return [("ttf", ".ttf", [".ttf"]), ("ttf-otf", ".ttf", [".otf"]), ("kzd", ".ttf", [".kzd", ".ttf"])] + \
+        ([("ttf-fea", ".ttf", [".ttf"])] if has_layout(path) else [])
   if ext == ".otf":
-    return [("otf", ".otf", [".otf"]), ("otf-ttf", ".otf", [".ttf"]), ("kzd", ".otf", [".kzd", ".otf"])]
+    return [("otf", ".otf", [".otf"]), ("otf-ttf", ".otf", [".ttf"]), ("kzd", ".otf", [".kzd", ".otf"])] + \
+        ([("otf-fea", ".otf", [".otf"])] if has_layout(path) else [])
   if ext == ".otb":
     # A bitmap-only sfnt: the program writes no .otb, so it goes to both
     # outline formats (which keep its bitmap tables) and through .kzd.
@@ -143,7 +159,42 @@ ROUTE_TITLES = {
     "otb-ttf": ".otb → .ttf",
     "otb-otf": ".otb → .otf",
     "kzd": "via .kzd",
+    "ttf-fea": ".ttf → .ttf, layout compiled",
+    "otf-fea": ".otf → .otf, layout compiled",
 }
+
+# Opens a font, drops its stored layout tables (so that nothing but its
+# feature code, made from them, can give the written font its layout) and
+# generates it: what the generate procedure does when the user answers
+# "Compiled".
+COMPILED_LAYOUT_SCRIPT = """
+import sys
+font = vx.OpenFont(sys.argv[1])
+tables = font.truetypetables
+i = 0
+while i < len(tables):
+    if tables[i].tag in ('GSUB', 'GPOS', 'GDEF', 'BUSG', 'SOPG', 'FEDG'):
+        del tables[i]
+    else:
+        i += 1
+vx.GenerateFont(font, ftTRUETYPE if sys.argv[2].endswith('.ttf') else ftOPENTYPE, sys.argv[2])
+"""
+COMPARE_LAYOUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "opentype",
+                              "compare_layout.py")
+
+
+def lookups_differ(src_path, out_path):
+  """How many lookups of the source the written font lacks or has changed,
+  feature by feature, with the first; None when all came back."""
+  proc = subprocess.run(["/usr/bin/python3", COMPARE_LAYOUT, src_path, "--compiled", out_path], capture_output=True,
+                        text=True)
+  lines = proc.stdout.splitlines()
+  missing = [l for l in lines if l.startswith("MISMATCH missing") or l.startswith("MISMATCH glyph count")]
+  if proc.returncode != 0 or not any(l.startswith("compared ") for l in lines):
+    return "not compared: " + ((proc.stderr or proc.stdout).strip().splitlines() or ["no output"])[-1][:120]
+  if not missing:
+    return None
+  return "%d lookups lost or changed, e.g. %s" % (len(missing), missing[0][len("MISMATCH missing in "):][:120])
 
 
 def post_nameless_glyphs(f):
@@ -868,13 +919,23 @@ def run_route(job):
     base = os.path.splitext(os.path.basename(path))[0]
     for i, ext in enumerate(exts):
       out = os.path.join(tmp, "%s.%d%s" % (base, i, ext))
+      if name.endswith("-fea"):
+        script = os.path.join(tmp, "compiled.py")
+        with open(script, "w", encoding="utf-8") as f:
+          f.write(COMPILED_LAYOUT_SCRIPT)
+        command = [veltrax, "script", script, current, out]
+      else:
+        command = [veltrax, "convert", current, out]
       try:
-        proc = subprocess.run([veltrax, "convert", current, out], capture_output=True, text=True, timeout=900)
+        proc = subprocess.run(command, capture_output=True, text=True, timeout=900,
+                              env=dict(os.environ, VELTRAX_DISPLAY="headless"))
       except subprocess.TimeoutExpired:
         return path, name, {"convert": "timed out"}
       if proc.returncode != 0 or not os.path.exists(out):
         lines = (proc.stderr or proc.stdout).strip().splitlines()
-        return path, name, {"convert": lines[-1] if lines else "exit %d" % proc.returncode}
+        # The compiler's first error says why; its last says only that it stopped.
+        errors = [l for l in lines if "ERROR" in l or "syntax error" in l]
+        return path, name, {"convert": (errors or lines or ["exit %d" % proc.returncode])[0 if errors else -1]}
       current = out
     if name.startswith("t1"):
       return path, name, compare_type1_route(path, current)
@@ -884,6 +945,10 @@ def run_route(job):
       findings["ots"] = (ots.stderr or ots.stdout).strip().splitlines()[-1:]
     try:
       findings.update(compare(path, current, exts[-1]))
+      if name.endswith("-fea"):
+        lookups = lookups_differ(path, current)
+        if lookups:
+          findings["lookups"] = lookups
     except Exception as e:  # a font fontTools cannot read is a failed conversion too
       findings["read"] = repr(e)
     return path, name, findings
@@ -990,7 +1055,8 @@ def main():
   ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
   ap.add_argument("--veltrax")
   ap.add_argument("--jobs", type=int, default=3)
-  ap.add_argument("--routes", default="ttf,otf,ttf-otf,otf-ttf,otb-ttf,otb-otf,kzd," + ",".join(TYPE1_ROUTES))
+  ap.add_argument("--routes",
+                  default="ttf,otf,ttf-otf,otf-ttf,otb-ttf,otb-otf,kzd,ttf-fea,otf-fea," + ",".join(TYPE1_ROUTES))
   ap.add_argument("--standard", action="store_true", help="the fonts of STANDARD_FONTS alone")
   ap.add_argument("--results", help="add each finished job to this file as a JSON line")
   ap.add_argument("--table", help="print the summary table of a results file and stop")
@@ -1055,8 +1121,9 @@ def print_table(results):
   columns = ["fonts", "converted", "ots", "outline changed", "vertical metrics equal", "glyph names equal",
              "cmap equal", "fields equal", "name records kept", "tables kept", "kern added", "shaping equal",
              "hinting equal", "HarfBuzz reads", "hmtx on bounds", "cmap subtables kept",
-             "variation sequences equal", "kern pairs equal", "glyph count equal", "fractions kept", "stems kept"]
-  order = ["ttf", "otf", "ttf-otf", "otf-ttf", "otb-ttf", "otb-otf", "kzd"]
+             "variation sequences equal", "kern pairs equal", "glyph count equal", "fractions kept", "stems kept",
+             "lookups kept"]
+  order = ["ttf", "otf", "ttf-otf", "otf-ttf", "otb-ttf", "otb-otf", "kzd", "ttf-fea", "otf-fea"]
   if not any(r in order for _, r, _ in results):
     return
   print()
@@ -1089,6 +1156,8 @@ def print_table(results):
         sum("glyph count" not in f for f in done),
         sum("fractions" not in f for f in done),
         sum("stems" not in f for f in done),
+        # Only the compiled routes compare lookup by lookup.
+        sum("lookups" not in f for f in done) if route.endswith("-fea") else "",
     ]
     print("| %s | %s |" % (ROUTE_TITLES[route], " | ".join(str(c) for c in counts)))
 

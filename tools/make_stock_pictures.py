@@ -155,9 +155,13 @@ def main():
     draw(img, 12, 0, ["###", "###", "###"])
     save(221, img)
 
-    img = canvas(11 * 4, 5)
+    # The small strip is drawn in transfer mode 6 (not-source exclusive or,
+    # which inverts where the source is white): its figures are white on
+    # black, so that a number shows inverted against whatever lies under
+    # it and leaves the ground between its strokes alone.
+    img = canvas(11 * 4, 5, BLACK)
     for i, d in enumerate(SMALL):
-        draw(img, i * 4, 0, d)
+        draw(img, i * 4, 0, d, WHITE)
     save(227, img)
     img = canvas(11 * 6, 8)
     for i, d in enumerate(LARGE):

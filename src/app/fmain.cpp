@@ -26,6 +26,7 @@
 #include "framework/window_messages.h"
 #include "graphics/stock_objects.h"
 #include "model/encoding/aliases.h"
+#include "model/encoding/code_page.h"
 #include "model/encoding/data_files.h"
 #include "model/encoding/encoding.h"
 #include "model/encoding/glyph_groups.h"
@@ -152,6 +153,7 @@ FMAIN::FMAIN()
   // The encodings and the glyph names, as the command line loads them; a
   // caller that loaded them already keeps them.
   if (ENCODINGLIBRARY::Records().count == 0) ownsEncodings_ = ENCODINGLIBRARY::Load();
+  codePagesBefore_ = CodePageCount() > 0;
   if (!NAMETABLE::global) {
     AFXApplication* app = AfxGetApp();
     LoadGlyphNameData(app ? &app->GetProfileStore() : nullptr);
@@ -251,6 +253,7 @@ FMAIN::~FMAIN() {
   Step("workspace released");
   TheMetricsTemplates().Clear();
   if (ownsEncodings_) ENCODINGLIBRARY::Clear();
+  if (!codePagesBefore_) FreeCodePages();
   SetToolTipCommandTextSource(nullptr);
   RemoveToolTipTimer();
   if (fontListTimer_) RemoveEventLoopTimer(fontListTimer_);

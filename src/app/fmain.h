@@ -781,6 +781,9 @@ class FMAIN : public VXFrameWnd {
   std::vector<FONT*> fontsAwaitingOpenMacro_;
   bool ownsNameData_ = false;
   bool ownsEncodings_ = false;
+  // Code pages loaded before the frame belong to their caller; those its
+  // windows and dialogs read and left are released with the frame.
+  bool codePagesBefore_ = false;
   bool pythonStarted_ = false;
   bool mayCloseFonts_ = true;
   bool panelSticking_ = false;

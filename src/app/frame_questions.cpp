@@ -15,6 +15,7 @@
 #include "controls/panels/msg_dlg.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/open_questions.h"
+#include "formats/otf/otf_generate.h"
 #include "framework/window_messages.h"
 
 namespace {
@@ -80,15 +81,25 @@ int AskContinueWithoutNameRecords(FONT*) {
                 "IDS_YES", "IDS_NO") != 901;
 }
 
-int AskBinaryLayout(FONT*, bool kerningChanged) {
-  if (!kerningChanged)
-    return AskBox(555, "IDSD_CURRENT_FONT_CONTAINS_BOTH_OPENTYPE_FEATURES", "IDSD_WHICH_DATA_YOU_WANT_TO_USE",
-                  "IDSD_BINARY", "IDSD_COMPILED") == 900;
+// Binary tables or compiled features; the question says which lookups the
+// compiled ones would lack.
+int AskBinaryLayout(FONT* font, bool kerningChanged) {
+  CMsgDlg box(AfxGetMainFrame(), 555);
+  std::string message = FrameText(kerningChanged ? "IDSD_BINARY_TABLES_LACK_THE_KERNING"
+                                                 : "IDSD_CURRENT_FONT_CONTAINS_BOTH_OPENTYPE_FEATURES");
+  if (const int leftOut = FeatureCodeLeftOutLookups(font); leftOut > 0)
+    message +=
+        " " + FrameFormat(leftOut == 1 ? "IDSD_COMPILED_LEAVES_OUT_ONE_LOOKUP" : "IDSD_COMPILED_LEAVES_OUT_LOOKUPS",
+                          std::to_string(leftOut));
+  box.message = message.c_str();
+  box.headline = FrameText("IDSD_WHICH_DATA_YOU_WANT_TO_USE").c_str();
+  if (!kerningChanged) {
+    box.okCaption = FrameText("IDSD_BINARY").c_str();
+    box.cancelCaption = FrameText("IDSD_COMPILED").c_str();
+    return box.DoModal() == 900;
+  }
   // The binary tables lack the edited kerning: the compiled features are
   // the default (Return) and what Escape gives; Binary is the other button.
-  CMsgDlg box(AfxGetMainFrame(), 555);
-  box.message = FrameText("IDSD_BINARY_TABLES_LACK_THE_KERNING").c_str();
-  box.headline = FrameText("IDSD_WHICH_DATA_YOU_WANT_TO_USE").c_str();
   box.okCaption = FrameText("IDSD_COMPILED").c_str();
   box.thirdCaption = FrameText("IDSD_BINARY").c_str();
   box.showThird = 1;

@@ -48,6 +48,11 @@ LPane* PrepareItem(CDataExchange* dx, int32_t id) {
 
 const std::vector<AFXDialog*>& AfxOpenDialogs() { return gDialogs; }
 
+void AfxListenToControls(AFXHost* host) {
+  LPane* pane = host ? host->GetPane() : nullptr;
+  if (auto* source = dynamic_cast<AFXMessageSource*>(pane)) source->ListenToControls(dynamic_cast<LView*>(pane));
+}
+
 int32_t AfxCancelModalRuns() {
   int32_t ended = 0;
   const std::vector<AFXDialog*> open = gDialogs;

@@ -90,6 +90,12 @@ const std::vector<AFXDialog*>& AfxOpenDialogs();
 // number of runs ended; each returns once the runs inside it have.
 int32_t AfxCancelModalRuns();
 
+// Makes the host's own view hear every control of its layout, as a dialog
+// made from a layout hears them: a page embedded into another dialog's
+// view is told only of the controls its exchange binds otherwise, and its
+// other buttons say nothing when clicked.
+void AfxListenToControls(AFXHost* host);
+
 // The commander of a dialog's window: Tab moves the target to the next (or
 // previous) commander that takes it, wrapping around.
 class AFXTabGroup {

@@ -192,32 +192,74 @@ int CFileDialogEx::RunOpen() {
   return 900;
 }
 
+bool CFileDialogEx::TakeTypedExtension(const std::string& name) {
+  if (!extensionChoosesFilter || filterCount == 0 || FileExtensionDot(name) == std::string::npos) return true;
+  // The group chosen keeps the name when it takes it (two groups may share
+  // an extension); else the first that takes it.
+  auto takes = [&](int32_t i) {
+    return i >= 0 && i < filterCount && !IsSeparator(filters[i]) && MatchName(name, filters[i]) >= 0;
+  };
+  int32_t group = takes(currentFilter) ? currentFilter : -1;
+  for (int32_t i = 0; i < filterCount && group < 0; ++i)
+    if (takes(i)) group = i;
+  if (group >= 0) {
+    currentFilter = int16_t(group);
+    fileKind = MatchName(name, filters[group]);
+    return true;
+  }
+  std::vector<std::string> extensions;
+  for (int32_t i = 0; i < filterCount; ++i) {
+    const std::string pattern = FirstPattern(filters[i]);
+    const size_t dot = FileExtensionDot(pattern);
+    if (dot != std::string::npos && !IsSeparator(filters[i]) &&
+        std::find(extensions.begin(), extensions.end(), pattern.substr(dot)) == extensions.end())
+      extensions.push_back(pattern.substr(dot));
+  }
+  std::string list;
+  for (const std::string& e : extensions) list += (list.empty() ? "" : ", ") + e;
+  std::string text = vx::BundleCopyLocalizedString(
+      "IDSD_EXTENSION_NAMES_NO_FORMAT",
+      "\xe2\x80\x9c%s\xe2\x80\x9d ends in an extension of none of the formats. End the name with one of these: %s.");
+  for (const std::string& part : {name, list})
+    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, part);
+  AfxMessageBox(text.c_str(), MB_ICONSTOP);
+  return false;
+}
+
 int CFileDialogEx::RunSave() {
   paths_.clear();
-  bool resolves = !initialFolder.empty() && std::filesystem::is_directory(initialFolder);
-  NavDialogCreationOptions o = BaseOptions(*this, resolves);
-  o.modality = kWindowModalityAppModal;
-  if (o.windowTitle.empty()) o.windowTitle = vx::BundleCopyLocalizedString("IDSD_SAVE_TITLE", "Save");
-  o.saveFileName = fileName;
-  if (NavCreatePutFileDialog(&o, saveFileType, saveFileCreator, EventCallback, this, &dialog_) != noErr) return 901;
-  if (resolves) SetLocation(dialog_, initialFolder);
-  OSStatus status = NavDialogRun(dialog_);
-  NavReplyRecord reply;
-  std::string full;
-  bool accepted = status == noErr && NavDialogGetUserAction(dialog_) == kNavUserActionSaveAs &&
-                  NavDialogGetReply(dialog_, &reply) == noErr && reply.validRecord;
-  if (accepted) {
-    std::vector<std::string> folder = PathsOf(reply.selection);
-    if (!folder.empty() && !reply.saveFileName.empty()) {
-      full = folder[0];
-      if (full.empty() || full.back() != '/') full += '/';
-      full += reply.saveFileName;
+  std::string full, typed = fileName;
+  for (;;) {
+    bool resolves = !initialFolder.empty() && std::filesystem::is_directory(initialFolder);
+    NavDialogCreationOptions o = BaseOptions(*this, resolves);
+    o.modality = kWindowModalityAppModal;
+    if (o.windowTitle.empty()) o.windowTitle = vx::BundleCopyLocalizedString("IDSD_SAVE_TITLE", "Save");
+    o.saveFileName = typed;
+    if (NavCreatePutFileDialog(&o, saveFileType, saveFileCreator, EventCallback, this, &dialog_) != noErr) return 901;
+    if (resolves) SetLocation(dialog_, initialFolder);
+    OSStatus status = NavDialogRun(dialog_);
+    NavReplyRecord reply;
+    std::string folder;
+    bool accepted = status == noErr && NavDialogGetUserAction(dialog_) == kNavUserActionSaveAs &&
+                    NavDialogGetReply(dialog_, &reply) == noErr && reply.validRecord;
+    if (accepted) {
+      std::vector<std::string> folders = PathsOf(reply.selection);
+      if (!folders.empty() && !reply.saveFileName.empty()) {
+        folder = folders[0];
+        typed = reply.saveFileName;
+      }
+      NavDisposeReply(&reply);
     }
-    NavDisposeReply(&reply);
+    NavDialogDispose(dialog_);
+    dialog_ = nullptr;
+    if (folder.empty()) return 901;
+    full = folder;
+    if (full.empty() || full.back() != '/') full += '/';
+    full += typed;
+    if (TakeTypedExtension(typed)) break;
+    // Shown again where the person was, with the name as typed.
+    initialFolder = folder;
   }
-  NavDialogDispose(dialog_);
-  dialog_ = nullptr;
-  if (full.empty()) return 901;
   // The path is used whole or not at all: a cut path would put the file
   // somewhere the person did not choose.
   if (full.size() >= PATH_MAX) {

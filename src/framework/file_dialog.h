@@ -89,6 +89,10 @@ class CFileDialogEx : public AFXHost {
   int16_t currentFilter = 0;
   int32_t fileKind = -1;
   std::string fileName;  // at most 1,024 bytes; for a save dialog the full path after OK
+  // A save dialog whose typed name decides the file kind: an extension of
+  // another group than the chosen one chooses that group; one that no group
+  // has is refused with a message, and the dialog shows again.
+  bool extensionChoosesFilter = false;
 
  private:
   static void EventCallback(NavEventCallbackMessage message, NavCBRecPtr params, void* self);
@@ -96,6 +100,9 @@ class CFileDialogEx : public AFXHost {
   int RunOpen();
   int RunSave();
   void ApplyDefaultExtension(const std::string& extension);
+  // For extensionChoosesFilter: takes the group the name's extension
+  // names; false (after the message) when no group names it.
+  bool TakeTypedExtension(const std::string& name);
   int32_t FirstCode(int32_t index) const;
 
   std::vector<std::string> paths_;

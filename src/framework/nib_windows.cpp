@@ -93,7 +93,7 @@ AFXWindowHandler* BuildHandlerFromLayout(AFXHost* host, uint32_t kitAttributes, 
   GetAvailableWindowPositioningBounds(nullptr, &avail);
   int16_t left = int16_t(avail.left + std::max(0, (avail.right - avail.left - width) / 2));
   int16_t top = int16_t(avail.top + 30 + std::max(0, (avail.bottom - avail.top - height) / 3));
-  handler->DoSetBounds(Rect{top, left, int16_t(top + height), int16_t(left + width)});
+  PlaceWindowOnScreen(handler, Rect{top, left, int16_t(top + height), int16_t(left + width)});
   std::string table = root.Get("strings", std::string(vx::kDefaultStringTable));
   std::string title = root.Get("title");
   if (!title.empty()) handler->SetText(vx::BundleCopyLocalizedString(title, title, table));

@@ -5,7 +5,9 @@
 // without rules, so those blocks are left out of what it gets.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The text with every lookup block that holds no rule, every reference to
 // such a lookup, and every feature block left without rules (an "aalt"
@@ -25,3 +27,42 @@ std::string CompilableFeatureText(const std::string& text, int* leftOutLookups =
 // empty text when there is none. A compiler would take such a text and
 // make a font whose layout never ends.
 std::string LookupCycle(const std::string& text);
+
+// A "language ... required;" statement of a feature block: the feature,
+// script and language tags as the text spells them.
+struct REQUIREDFEATURE {
+  std::string feature, script, language;
+};
+
+// The text with the word "required" of every language statement blanked
+// out, each such statement listed in `required`: the compiler takes no
+// required feature, RestoreRequiredFeatures puts them into what it makes.
+// Text that cannot be followed is given back as it is.
+std::string WithoutRequiredMarks(const std::string& text, std::vector<REQUIREDFEATURE>* required);
+
+// A compiled GSUB or GPOS made to say what feature text could not: each
+// listed feature becomes the required feature of its language system (and
+// leaves that system's list), and every feature tag that starts with "_"
+// gets its blanks back (see FeatureTagText). A language system that the
+// compiler shares with others is left as it is. Whether the table changed.
+bool RestoreRequiredFeatures(std::vector<uint8_t>& table, const std::vector<REQUIREDFEATURE>& required);
+
+// A language system a table lists without features: feature text cannot
+// say it (the compiler lists a system in a table only for the features it
+// holds there), so the feature writer names it in a comment line of its
+// own: kEmptySystemMark, the table tag, the script and language tags
+// ("# without features in GPOS hebr dflt").
+inline constexpr char kEmptySystemMark[] = "# without features in ";
+struct EMPTYLANGUAGESYSTEM {
+  std::string table, script, language;
+};
+// The systems so named in the text, each at the start of a line.
+std::vector<EMPTYLANGUAGESYSTEM> EmptyLanguageSystems(const std::string& text);
+
+// A compiled GSUB or GPOS (`tag`) given every listed system of that table
+// it lacks, without features, in the order of tags the lists keep. A table
+// whose script list does not lie first after its header, or that the added
+// records would move past the reach of its offsets, is left as it is.
+// Whether the table changed.
+bool AddEmptyLanguageSystems(std::vector<uint8_t>& table, const char* tag,
+                             const std::vector<EMPTYLANGUAGESYSTEM>& systems);

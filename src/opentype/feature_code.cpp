@@ -121,6 +121,8 @@ void OT_DATA::ReadFeatureCode(const std::string& input) {
     if (!tag.empty() && s > blockStart + 8 && text[blockStart + 7] == ' ' && e - (blockStart + 8) == 4 &&
         text.find_first_not_of(' ', blockStart + 8) == s)
       fullTag = text.substr(blockStart + 8, 4);
+    // The same tag as the writer spells it (FeatureTagText): "_RQD".
+    for (size_t k = 0; fullTag.size() == 4 && k < 3 && fullTag[k] == '_'; ++k) fullTag[k] = ' ';
     bool toEnd = false;
     if (tag.size() < 5 && !tag.empty()) {
       if (walker.Find(cursor, tag) == std::string::npos) toEnd = true;
@@ -225,7 +227,7 @@ void OT_DATA::BuildAalt() {
     index = int32_t(featureBlocks.size() - 1);
   }
   std::string text = "feature aalt{\n";
-  for (OT_TAG t : candidates) text += std::string("  feature ") + TagToString(t) + ";\n";
+  for (OT_TAG t : candidates) text += "  feature " + FeatureTagText(t) + ";\n";
   text += "} aalt;\n";
   auto block = std::move(featureBlocks[size_t(index)]);
   block->SetName(text.c_str());

@@ -1,13 +1,16 @@
 // Feature-file text from the layout objects: rules per subtable, lookups,
 // feature blocks, the named classes and the "languagesystem" lines.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "opentype/compiler_text.h"
 #include "opentype/ot_data.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -22,12 +25,30 @@ void WriteList(std::ostream& out, const OT_COVERAGE& c, const OT_DATA& d, int mo
   OT_COVERAGE::Write(c, out, d, start, count, mode);
 }
 
+// One position of a contextual rule: " " and its glyphs, "[]" for none.
+void WritePosition(std::ostream& out, const OT_COVERAGE& c, const OT_DATA& d) {
+  out << " ";
+  if (c.glyphs.empty())
+    out << "[]";
+  else
+    WriteList(out, c, d, 1);
+}
+
 void WriteNameComment(std::ostream& out, OT_TAG tag, uint16_t kind, const OT_DATA* d) {
   char name[64];
   if (FindTagName(d, tag, kind, name, sizeof name)) out << " # " << name;
 }
 
 }  // namespace
+
+std::string FeatureTagText(OT_TAG tag) {
+  std::string text = TagToString(tag);
+  for (char& c : text) {
+    if (c != ' ') break;
+    c = '_';
+  }
+  return text;
+}
 
 // ------------------------------------------------------------- subtables
 
@@ -51,6 +72,9 @@ void OT_LSS_SINGLE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
 
 void OT_LSS_MULTIPLE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   for (size_t i = 0; i < sequences.size() && i < coverage.glyphs.size(); ++i) {
+    // A sequence of one glyph is a single substitution in feature text:
+    // the lookup writer puts those into a lookup of their own.
+    if (sequences[i]->Count() == 1) continue;
     out << "    sub " << d.FeatureGlyphName(coverage.glyphs[i]) << " by ";
     // An empty sequence deletes the glyph.
     if (sequences[i]->glyphs.empty())
@@ -62,9 +86,11 @@ void OT_LSS_MULTIPLE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
 }
 
 void OT_LSS_ALTERNATE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
+  // A set of one glyph is still a set: "by" would make the rule a single
+  // substitution, which an alternate lookup cannot hold.
   for (size_t i = 0; i < sequences.size() && i < coverage.glyphs.size(); ++i) {
-    out << "    sub " << d.FeatureGlyphName(coverage.glyphs[i]) << (sequences[i]->Count() == 1 ? " by " : " from ");
-    WriteList(out, *sequences[i], d, 1);
+    out << "    sub " << d.FeatureGlyphName(coverage.glyphs[i]) << " from ";
+    WriteList(out, *sequences[i], d, 2);
     out << ";\n";
   }
 }
@@ -110,6 +136,23 @@ void OT_LSS_LIGATURE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
 
 void OT_LSS_CHAINED_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   for (auto& r : rules) r->WriteFeatureText(out, d);
+}
+
+void OT_LSS_REVERSE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
+  if (coverage.glyphs.empty() || substitutes.Count() != coverage.Count()) return;
+  // A position without glyphs matches nothing: the rule stays a comment.
+  bool never = false;
+  for (auto* list : {&backtrack, &lookahead})
+    for (auto& c : *list) never = never || c->glyphs.empty();
+  out << (never ? "#" : "") << "    rsub";
+  auto list = [&](const OT_COVERAGE& c) { WritePosition(out, c, d); };
+  for (size_t b = backtrack.size(); b-- > 0;) list(*backtrack[b]);
+  list(coverage);
+  out << "'";
+  for (auto& c : lookahead) list(*c);
+  out << " by";
+  list(substitutes);
+  out << ";\n";
 }
 
 namespace {
@@ -160,23 +203,57 @@ const OT_GLYPHREF* LigatureOf(const OT_LOOKUP& lookup, const OT_COVERAGE& run) {
   return nullptr;
 }
 
-bool HasOneGlyphLigatures(const OT_LOOKUP& lookup) {
-  for (auto& s : lookup.subtables)
+// A multiple substitution proper, not an alternate one.
+const OT_LSS_MULTIPLE* AsMultiple(const OT_LOOKUP_SUBTABLE* s) {
+  const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s);
+  return multiple && !dynamic_cast<const OT_LSS_ALTERNATE*>(s) ? multiple : nullptr;
+}
+
+// The rules that feature text holds only as single substitutions, which a
+// lookup of another kind cannot hold: one-glyph "ligatures" and one-glyph
+// sequences of a multiple substitution. The lookup writer puts them into a
+// lookup of their own.
+bool HasOneGlyphRules(const OT_LOOKUP& lookup) {
+  for (auto& s : lookup.subtables) {
     if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
       for (auto& c : ligature->components)
         if (c->Count() == 1) return true;
+    if (const auto* multiple = AsMultiple(s.get()))
+      for (auto& q : multiple->sequences)
+        if (q->Count() == 1) return true;
+  }
   return false;
 }
 
-void WriteOneGlyphLigatures(std::ostream& out, const OT_LOOKUP& lookup, OT_DATA& d) {
+// The others: whether the lookup's own block has any rule.
+bool HasManyGlyphRules(const OT_LOOKUP& lookup) {
+  for (auto& s : lookup.subtables) {
+    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+      for (auto& c : ligature->components)
+        if (c->Count() >= 2) return true;
+    if (const auto* multiple = AsMultiple(s.get()))
+      for (auto& q : multiple->sequences)
+        if (q->Count() != 1) return true;
+  }
+  return false;
+}
+
+void WriteOneGlyphRules(std::ostream& out, const OT_LOOKUP& lookup, OT_DATA& d) {
+  // The first rule of a glyph decides: a later one stays as a comment.
   std::set<std::string> seen;
-  for (auto& s : lookup.subtables)
+  auto rule = [&](const OT_GLYPHREF& from, const OT_GLYPHREF& to) {
+    out << (seen.insert(from.name).second ? "    sub " : "#    sub ") << d.FeatureGlyphName(from) << " by "
+        << d.FeatureGlyphName(to) << ";\n";
+  };
+  for (auto& s : lookup.subtables) {
     if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
       for (size_t i = 0; i < ligature->components.size() && i < ligature->ligatures.glyphs.size(); ++i)
         if (ligature->components[i]->Count() == 1)
-          out << (seen.insert(ligature->components[i]->glyphs[0].name).second ? "    sub " : "#    sub ")
-              << d.FeatureGlyphName(ligature->components[i]->glyphs[0]) << " by "
-              << d.FeatureGlyphName(ligature->ligatures.glyphs[i]) << ";\n";
+          rule(ligature->components[i]->glyphs[0], ligature->ligatures.glyphs[i]);
+    if (const auto* multiple = AsMultiple(s.get()))
+      for (size_t i = 0; i < multiple->sequences.size() && i < multiple->coverage.glyphs.size(); ++i)
+        if (multiple->sequences[i]->Count() == 1) rule(multiple->coverage.glyphs[i], multiple->sequences[i]->glyphs[0]);
+  }
 }
 
 }  // namespace
@@ -193,16 +270,22 @@ OT_CONTEXT_FORM OT_CONTEXT::FeatureForm(OT_DATA& d, const OT_LOOKUP* owner,
   applied.clear();
   if (NeverApplies()) return OT_CONTEXT_FORM::kNever;
   // Records that do something, in the order of their positions: that is
-  // the only order the feature text can give them.
-  for (const OT_LOOKUPRECORD& r : records)
-    if (r.sequenceIndex < input.size() && d.LookupWritesRules(int64_t(r.lookupIndex) + d.lookupBase))
+  // the only order the feature text can give them. A record may name only
+  // a lookup of the rule's own table.
+  const uint16_t kind = owner ? owner->tableKind : 0;
+  for (const OT_LOOKUPRECORD& r : records) {
+    const int64_t target = int64_t(r.lookupIndex) + lookupBase;
+    const OT_LOOKUP* named = d.LookupAtIndex(target);
+    if (r.sequenceIndex < input.size() && named && (!kind || named->tableKind == kind) && d.LookupWritesRules(target))
       applied.push_back(r);
+  }
   std::stable_sort(applied.begin(), applied.end(), [](const OT_LOOKUPRECORD& a, const OT_LOOKUPRECORD& b) {
     return a.sequenceIndex < b.sequenceIndex;
   });
   if (applied.empty()) return OT_CONTEXT_FORM::kIgnore;
-  if (applied.size() > 1) return OT_CONTEXT_FORM::kLookups;
-  const OT_LOOKUP& lookup = *d.LookupAtIndex(int64_t(applied[0].lookupIndex) + d.lookupBase);
+  const OT_LOOKUP& lookup = *d.LookupAtIndex(int64_t(applied[0].lookupIndex) + lookupBase);
+  // Positioning rules always name their lookups.
+  if (applied.size() > 1 || lookup.tableKind == OT_KIND_GPOS) return OT_CONTEXT_FORM::kLookups;
   const OT_COVERAGE& first = *input[0];
   if (input.size() == 1 && lookup.lookupType == 1) {
     for (const OT_GLYPHREF& g : first.glyphs)
@@ -230,17 +313,13 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA& d) {
   std::vector<OT_LOOKUPRECORD> applied;
   const OT_CONTEXT_FORM form = FeatureForm(d, d.writingLookup, applied);
   const bool never = form == OT_CONTEXT_FORM::kNever;
-  auto list = [&](const OT_COVERAGE& c) {
-    out << " ";
-    if (c.glyphs.empty())
-      out << "[]";
-    else
-      WriteList(out, c, d, 1);
-  };
+  auto list = [&](const OT_COVERAGE& c) { WritePosition(out, c, d); };
   // A rule with an empty glyph class never applies; it stays as a comment.
-  out << (never ? "#" : "") << "    " << (form == OT_CONTEXT_FORM::kIgnore ? "ignore " : "") << "sub";
+  const bool positions = d.writingLookup && d.writingLookup->tableKind == OT_KIND_GPOS;
+  out << (never ? "#" : "") << "    " << (form == OT_CONTEXT_FORM::kIgnore ? "ignore " : "")
+      << (positions ? "pos" : "sub");
   for (size_t b = backtrack.size(); b-- > 0;) list(*backtrack[b]);
-  const OT_LOOKUP* lookup = applied.empty() ? nullptr : d.LookupAtIndex(int64_t(applied[0].lookupIndex) + d.lookupBase);
+  const OT_LOOKUP* lookup = applied.empty() ? nullptr : d.LookupAtIndex(int64_t(applied[0].lookupIndex) + lookupBase);
   for (size_t p = 0; p < input.size(); ++p) {
     list(*input[p]);
     // Every form marks the rule's whole input, so that the compiled rule
@@ -248,7 +327,7 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA& d) {
     out << "'";
     if (form == OT_CONTEXT_FORM::kLookups || never)
       for (const OT_LOOKUPRECORD& r : applied)
-        if (r.sequenceIndex == p) d.WriteLookupReference(out, int64_t(r.lookupIndex) + d.lookupBase);
+        if (r.sequenceIndex == p) d.WriteLookupReference(out, int64_t(r.lookupIndex) + lookupBase);
   }
   for (auto& c : lookahead) list(*c);
   switch (form) {
@@ -325,16 +404,21 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
       WriteList(out, second, d, mode);
       if (valueFormat1) {
         out << " ";
-        OT_VALUE::Write(firstValue, out);
+        if (JustXAdvance())
+          OT_VALUE::Write(firstValue, out);
+        else
+          OT_VALUE::WriteFull(firstValue, out);
       }
     } else {
       // A value for the second glyph needs the form that gives each glyph
       // its own record: a value after both glyphs belongs to the first.
       out << " ";
+      // No value for the first glyph: zeros, as the compiler takes no
+      // "<NULL>" value there.
       if (valueFormat1)
         OT_VALUE::WriteFull(firstValue, out);
       else
-        out << "<NULL>";
+        out << "<0 0 0 0>";
       out << " ";
       WriteList(out, second, d, mode);
       out << " ";
@@ -405,6 +489,7 @@ void OT_LSP_PAIR::WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<
     return i < 0 ? PairGlyph(id).name : named[size_t(i)].name;
   };
   const bool bracketed = format == 2;  // one glyph is still a list there
+  const bool justXAdvance = JustXAdvance();
   // Lines are put into one buffer, written out whenever it is nearly full.
   std::string text(std::min<size_t>(1 << 14, glyphPairs.size() * 48 + 256), '\0');
   char* p = text.data();
@@ -432,7 +517,7 @@ void OT_LSP_PAIR::WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<
     const auto& [firstValue, secondValue] = pairValues[pair.values];
     const std::string& first = nameOf(a, pair.first, unlisted1);
     const std::string& second = nameOf(b, pair.second, unlisted2);
-    // "#    pos ", two lists, two values, blanks, "<NULL>" and ";\n".
+    // "#    pos ", two lists, two values, blanks, "<0 0 0 0>" and ";\n".
     room(first.size() + second.size() + 2 * OT_VALUE::kTextRoom + 32);
     if (commentOut || comment) *p++ = '#';
     put("    pos ", 8);
@@ -442,13 +527,13 @@ void OT_LSP_PAIR::WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<
       list(second);
       if (valueFormat1) {
         *p++ = ' ';
-        p = OT_VALUE::Print(firstValue, p);
+        p = justXAdvance ? OT_VALUE::Print(firstValue, p) : OT_VALUE::PrintFull(firstValue, p);
       }
     } else {
       if (valueFormat1)
         p = OT_VALUE::PrintFull(firstValue, p);
       else
-        put("<NULL>", 6);
+        put("<0 0 0 0>", 9);
       *p++ = ' ';
       list(second);
       *p++ = ' ';
@@ -475,30 +560,6 @@ void OT_LSP_CURSIVE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
     out << " ";
     anchor(records[i].exit);
     out << ";\n";
-  }
-}
-
-void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA& d) {
-  for (uint16_t c = 0; c < classCount; ++c) {
-    OT_COVERAGE marks;
-    for (size_t i = 0; i < markRecords.size() && i < markCoverage.glyphs.size(); ++i) {
-      if (markRecords[i].markClass != c) continue;
-      out << "#    mark " << d.FeatureGlyphName(markCoverage.glyphs[i]) << " ";
-      WriteAnchor(out, markRecords[i].anchor);
-      out << ";\n";
-      marks.glyphs.push_back(markCoverage.glyphs[i]);
-    }
-    // Every base names the same marks: their list is written once.
-    std::ostringstream list;
-    WriteList(list, marks, d, 1);
-    const std::string markList = list.str();
-    for (size_t j = 0; j < baseCoverage.glyphs.size(); ++j) {
-      size_t k = size_t(classCount) * j + c;
-      if (k >= baseAnchors.size()) break;
-      out << "#    pos " << d.FeatureGlyphName(baseCoverage.glyphs[j]) << " mark " << markList << " ";
-      WriteAnchor(out, baseAnchors[k]);
-      out << ";\n";
-    }
   }
 }
 
@@ -552,10 +613,35 @@ void OT_DATA::WriteLookupFlag(std::ostream& out, const OT_LOOKUP& lookup) {
 
 namespace {
 
-// The flag and subtables of one lookup.
-void WriteLookupBody(OT_DATA& d, std::ostream& out, OT_LOOKUP& lookup, bool commentOut, bool kern) {
+// What follows a lookup block's name: an extension lookup of the font
+// stays one, and so does every lookup of a large table, or the compiler
+// might find subtables too far for it (OT_DATA::WritesExtensionLookup).
+const char* BlockOpening(const OT_DATA& d, const OT_LOOKUP& lookup) {
+  return d.WritesExtensionLookup(lookup) ? " useExtension {\n" : " {\n";
+}
+
+// The mark attachment subtables of a lookup, or none.
+std::vector<const OT_LSP_MARKATTACHMENT*> MarkAttachments(const OT_LOOKUP& lookup) {
+  std::vector<const OT_LSP_MARKATTACHMENT*> marks;
+  for (auto& s : lookup.subtables)
+    if (const auto* mark = dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get())) marks.push_back(mark);
+  return marks;
+}
+
+// The flag and subtables of one lookup, written in the block `name`. The
+// rules of "aalt" take no flag: the compiler refuses one there.
+void WriteLookupBody(OT_DATA& d, std::ostream& out, OT_LOOKUP& lookup, bool commentOut, bool kern,
+                     const std::string& name, bool withFlag = true) {
   d.writingLookup = &lookup;
-  d.WriteLookupFlag(out, lookup);
+  d.writingBlockName = name;
+  if (withFlag) d.WriteLookupFlag(out, lookup);
+  // Mark attachment is one set of classes for the whole lookup.
+  if (const auto marks = MarkAttachments(lookup); !marks.empty()) {
+    WriteMarkAttachment(out, d, marks, name);
+    d.writingLookup = nullptr;
+    d.writingBlockName.clear();
+    return;
+  }
   auto writeSub = [&](OT_LOOKUP_SUBTABLE& s) {
     s.commentOut = commentOut;
     s.WriteFeatureText(out, d);
@@ -578,40 +664,34 @@ void WriteLookupBody(OT_DATA& d, std::ostream& out, OT_LOOKUP& lookup, bool comm
     for (auto& s : lookup.subtables) writeSub(*s);
   }
   d.writingLookup = nullptr;
+  d.writingBlockName.clear();
 }
 
-// The one-glyph "ligatures" of a ligature lookup, as the lookup block
+// The one-glyph rules of a lookup (HasOneGlyphRules), as the lookup block
 // name + "_1" of single substitutions with the same flag.
 void WriteOneGlyphBlock(OT_DATA& d, std::ostream& out, const OT_LOOKUP& lookup, const std::string& name) {
-  out << "lookup " << name << "_1 {\n";
+  out << "lookup " << name << "_1" << BlockOpening(d, lookup);
+  d.lastLookupFlag = OT_DATA::kUnknownLookupFlag;
   d.WriteLookupFlag(out, lookup);
-  WriteOneGlyphLigatures(out, lookup, d);
+  WriteOneGlyphRules(out, lookup, d);
   out << "} " << name << "_1;\n";
+  d.lastLookupFlag = OT_DATA::kUnknownLookupFlag;
 }
 
-// A lookup the text can hold only as comments: mark attachment, and the
-// kinds the reader keeps no subtables of (other mark positioning,
-// contextual positioning). It is written as a named block even where it
-// stands alone, so that it is written once and the compiler's input can
-// count the lookups it does not get.
-bool WritesOnlyComments(const OT_LOOKUP& lookup) {
+// A lookup written as a named block even where it stands alone: mark
+// attachment, whose mark classes take the block's name, and a lookup
+// without subtables (a kind or a subtable the reader could not take), so
+// that the compiler's input can count the lookups it does not get.
+bool WrittenAsBlock(const OT_LOOKUP& lookup) {
   for (auto& s : lookup.subtables)
-    if (!dynamic_cast<const OT_LSP_MARKTOBASE*>(s.get())) return false;
+    if (!dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get())) return false;
   return true;
-}
-
-bool HasLigatureRules(const OT_LOOKUP& lookup) {
-  for (auto& s : lookup.subtables)
-    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
-      for (auto& c : ligature->components)
-        if (c->Count() >= 2) return true;
-  return false;
 }
 
 }  // namespace
 
 void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, OT_TAG tag,
-                           std::vector<int32_t>& written, bool kern) {
+                           std::vector<int32_t>& written, bool kern, const std::set<int32_t>* shared) {
   if (list.empty()) return;
   const bool wrap = tag != kaalt && (kern || list.size() >= 2);
   const bool commentOut = tag == kKERN && kernReplaced;
@@ -620,9 +700,9 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, 
     if (!lookup) continue;
     // "aalt" takes no lookup statements: its lookups are written in full.
     const bool aalt = tag == kaalt;
-    const bool oneGlyph = !aalt && lookup->tableKind == OT_KIND_GSUB && HasOneGlyphLigatures(*lookup);
+    const bool oneGlyph = !aalt && lookup->tableKind == OT_KIND_GSUB && HasOneGlyphRules(*lookup);
     auto reference = [&](const std::string& name) {
-      if (!oneGlyph || HasLigatureRules(*lookup)) out << "lookup " << name << ";\n";
+      if (!oneGlyph || HasManyGlyphRules(*lookup)) out << "lookup " << name << ";\n";
       if (oneGlyph) out << "lookup " << name << "_1;\n";
     };
     if (!aalt && IsNestedLookup(L)) {
@@ -634,15 +714,26 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32_t>& list, 
       reference(name);
       continue;
     }
-    // A lookup with one-glyph ligatures is written as two blocks, so that
-    // both can be named again.
-    const bool wrapped = wrap || oneGlyph || (!aalt && WritesOnlyComments(*lookup));
-    if (wrapped) {
-      out << "lookup " << name << " {\n";
-      written.push_back(L);
+    // A lookup with one-glyph rules is written as two blocks (the first
+    // only when it has other rules), so that both can be named again.
+    const bool wrapped =
+        wrap || oneGlyph ||
+        (!aalt && (WrittenAsBlock(*lookup) || WritesExtensionLookup(*lookup) || (shared && shared->count(L))));
+    if (wrapped) written.push_back(L);
+    if (!oneGlyph || HasManyGlyphRules(*lookup)) {
+      // A block states its flag, 0 too, and leaves the flag in force after
+      // it unknown: the compiler carries a flag from a block to the lookups
+      // after it.
+      if (wrapped) {
+        out << "lookup " << name << BlockOpening(*this, *lookup);
+        lastLookupFlag = kUnknownLookupFlag;
+      }
+      WriteLookupBody(*this, out, *lookup, commentOut, kern, name, !aalt);
+      if (wrapped) {
+        out << "} " << name << ";\n";
+        lastLookupFlag = kUnknownLookupFlag;
+      }
     }
-    WriteLookupBody(*this, out, *lookup, commentOut, kern);
-    if (wrapped) out << "} " << name << ";\n";
     if (oneGlyph) WriteOneGlyphBlock(*this, out, *lookup, name);
   }
 }
@@ -665,9 +756,18 @@ std::string OT_DATA::NestedLookupName(int64_t index) const {
 
 bool OT_DATA::LookupWritesRules(int64_t index) {
   OT_LOOKUP* lookup = LookupAtIndex(index);
-  if (!lookup || lookup->tableKind != OT_KIND_GSUB) return false;
+  if (!lookup) return false;
   bool rules = false;
   for (auto& s : lookup->subtables) {
+    if (const auto* single = dynamic_cast<const OT_LSP_SINGLE*>(s.get()))
+      rules = rules || (single->coverage.Count() > 0 && !single->values.empty());
+    if (const auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s.get()))
+      rules = rules || !pair->glyphPairs.empty() || !pair->rules.empty();
+    if (const auto* cursive = dynamic_cast<const OT_LSP_CURSIVE*>(s.get())) rules = rules || !cursive->records.empty();
+    if (const auto* mark = dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get()))
+      rules = rules || (!mark->markRecords.empty() && mark->Targets().Count() > 0);
+    if (const auto* reverse = dynamic_cast<const OT_LSS_REVERSE*>(s.get()))
+      rules = rules || reverse->coverage.Count() > 0;
     if (const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s.get())) rules = rules || single->coverage.Count() > 0;
     if (const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s.get()))
       rules = rules || !multiple->sequences.empty();
@@ -684,8 +784,8 @@ void OT_DATA::WriteLookupReference(std::ostream& out, int64_t index) {
   const OT_LOOKUP* lookup = LookupAtIndex(index);
   if (!lookup) return;
   const std::string name = NestedLookupName(index);
-  const bool oneGlyph = HasOneGlyphLigatures(*lookup);
-  if (!oneGlyph || HasLigatureRules(*lookup)) out << " lookup " << name;
+  const bool oneGlyph = HasOneGlyphRules(*lookup);
+  if (!oneGlyph || HasManyGlyphRules(*lookup)) out << " lookup " << name;
   if (oneGlyph) out << " lookup " << name << "_1";
 }
 
@@ -698,12 +798,12 @@ void OT_DATA::FindNestedLookups() {
   auto named = [&](int32_t L) {
     std::vector<int32_t> targets;
     OT_LOOKUP* lookup = LookupAtIndex(L);
-    if (!lookup || lookup->tableKind != OT_KIND_GSUB) return targets;
+    if (!lookup) return targets;
     for (auto& s : lookup->subtables)
       if (const auto* context = dynamic_cast<const OT_LSS_CHAINED_CONTEXT*>(s.get()))
         for (auto& rule : context->rules)
           if (rule->FeatureForm(*this, lookup, applied) == OT_CONTEXT_FORM::kLookups)
-            for (const OT_LOOKUPRECORD& r : applied) targets.push_back(int32_t(r.lookupIndex) + lookupBase);
+            for (const OT_LOOKUPRECORD& r : applied) targets.push_back(int32_t(r.lookupIndex) + rule->lookupBase);
     return targets;
   };
   // Depth first, without recursion (rules may nest lookups deeply): a
@@ -720,30 +820,73 @@ void OT_DATA::FindNestedLookups() {
     nestedSet_[size_t(L)] = true;
     nestedLookups.push_back(L);
   };
+  // A lookup that features of two tags take is written once too: a copy in
+  // each would be applied twice where both features are on (positioning
+  // twice over). "aalt" writes its lookups in full and shares none.
+  std::vector<OT_TAG> takenBy(lookups.size(), 0);
+  std::vector<char> shared(lookups.size(), 0);
   for (auto& f : features)
-    for (int32_t root : f->lookupIndices) {
-      if (!LookupAtIndex(root) || state[size_t(root)] != kNew) continue;
-      state[size_t(root)] = kOpen;
-      stack.push_back({root, named(root)});
-      while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next < top.targets.size()) {
-          const int32_t t = top.targets[top.next++];
-          if (state[size_t(t)] == kNew) {
-            state[size_t(t)] = kOpen;
-            nestedSet_[size_t(t)] = true;  // listed when done
-            stack.push_back({t, named(t)});
-          } else if (!nestedSet_[size_t(t)]) {
-            list(t);  // a feature's lookup written already, or one that names itself
-          }
-          continue;
-        }
-        const int32_t L = top.lookup;
-        stack.pop_back();
-        state[size_t(L)] = kDone;
-        if (nestedSet_[size_t(L)]) nestedLookups.push_back(L);
+    if (f->tag != kaalt)
+      for (int32_t L : f->lookupIndices) {
+        if (!LookupAtIndex(L)) continue;
+        if (!takenBy[size_t(L)]) takenBy[size_t(L)] = f->tag;
+        if (takenBy[size_t(L)] != f->tag) shared[size_t(L)] = 1;
+      }
+  // The compiler numbers lookups in the order the text defines them, and
+  // shapers apply them in that order. When the feature blocks would define
+  // the font's lookups in another order than the font's (liga's lookups on
+  // both sides of smcp's), every lookup is written stand-alone, in the
+  // font's order (each after those its rules name).
+  std::vector<int32_t> roots;
+  {
+    std::vector<char> seen(lookups.size(), 0);
+    bool reordered = false;
+    int32_t last[3] = {-1, -1, -1};  // by table: GPOS and GSUB are numbered apart
+    for (auto& b : featureBlocks) {
+      if (b->tag == kaalt) continue;
+      for (const OT_FEATUREENTRY& e : b->entries) {
+        const int32_t L = e.lookupIndex;
+        const OT_LOOKUP* lookup = LookupAtIndex(L);
+        if (!lookup || seen[size_t(L)] || lookup->tableKind > 2) continue;
+        seen[size_t(L)] = 1;
+        reordered = reordered || L < last[lookup->tableKind];
+        last[lookup->tableKind] = L;
       }
     }
+    if (reordered) {
+      for (size_t L = 0; L < lookups.size(); ++L)
+        if (seen[L]) {
+          shared[L] = 1;
+          roots.push_back(int32_t(L));
+        }
+    } else {
+      for (auto& f : features) roots.insert(roots.end(), f->lookupIndices.begin(), f->lookupIndices.end());
+    }
+  }
+  for (int32_t root : roots) {
+    if (!LookupAtIndex(root) || state[size_t(root)] != kNew) continue;
+    state[size_t(root)] = kOpen;
+    if (shared[size_t(root)]) nestedSet_[size_t(root)] = true;  // listed when done
+    stack.push_back({root, named(root)});
+    while (!stack.empty()) {
+      Frame& top = stack.back();
+      if (top.next < top.targets.size()) {
+        const int32_t t = top.targets[top.next++];
+        if (state[size_t(t)] == kNew) {
+          state[size_t(t)] = kOpen;
+          nestedSet_[size_t(t)] = true;  // listed when done
+          stack.push_back({t, named(t)});
+        } else if (!nestedSet_[size_t(t)]) {
+          list(t);  // a feature's lookup written already, or one that names itself
+        }
+        continue;
+      }
+      const int32_t L = top.lookup;
+      stack.pop_back();
+      state[size_t(L)] = kDone;
+      if (nestedSet_[size_t(L)]) nestedLookups.push_back(L);
+    }
+  }
 }
 
 void OT_DATA::WriteNestedLookups(std::ostream& out) {
@@ -754,10 +897,10 @@ void OT_DATA::WriteNestedLookups(std::ostream& out) {
     // The compiler starts a stand-alone lookup with flag 0.
     lastLookupFlag = 0;
     lastMarkFilteringSet = -1;
-    const bool oneGlyph = HasOneGlyphLigatures(lookup);
-    if (!oneGlyph || HasLigatureRules(lookup)) {
-      out << "lookup " << name << " {\n";
-      WriteLookupBody(*this, out, lookup, false, false);
+    const bool oneGlyph = HasOneGlyphRules(lookup);
+    if (!oneGlyph || HasManyGlyphRules(lookup)) {
+      out << "lookup " << name << BlockOpening(*this, lookup);
+      WriteLookupBody(*this, out, lookup, false, false, name);
       out << "} " << name << ";\n";
       lastLookupFlag = 0;
       lastMarkFilteringSet = -1;
@@ -779,7 +922,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
   if (T == kkern && kernReplaced) T = kKERN;
   const bool K = block.tag == kkern;
   if (block.entries.empty()) return;
-  const std::string tagText = TagToString(T);
+  const std::string tagText = FeatureTagText(T);
   out << "feature " << tagText << " {";
   char name[64];
   bool named = FindTagName(this, T, OT_TAGKIND_FEATURE, name, sizeof name) != 0;
@@ -791,10 +934,28 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
   out << "\n";
 
   std::vector<int32_t> pending, written;
+  // A lookup that several languages take is written once, named.
+  std::set<int32_t> seen, shared;
+  for (const OT_FEATUREENTRY& entry : block.entries)
+    if (!seen.insert(entry.lookupIndex).second) shared.insert(entry.lookupIndex);
   auto flush = [&] {
-    WriteLookups(out, pending, T, written, K);
+    WriteLookups(out, pending, T, written, K, &shared);
     pending.clear();
   };
+  // The compiler makes "aalt" one feature of every language system, from
+  // rules without script or language: the lookups of all of them, each
+  // once, are its rules.
+  if (T == kaalt) {
+    for (const OT_FEATUREENTRY& entry : block.entries)
+      if (std::find(pending.begin(), pending.end(), entry.lookupIndex) == pending.end())
+        pending.push_back(entry.lookupIndex);
+    out << "\n";
+    lastLookupFlag = 0;
+    lastMarkFilteringSet = -1;
+    flush();
+    out << "} " << tagText << ";\n";
+    return;
+  }
   OT_TAG lastScript = MakeTag("...."), lastLanguage = MakeTag("....");
   size_t dfltCount = 0, scriptFirst = 0;
   auto& entries = block.entries;
@@ -810,10 +971,9 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
       flush();
       lastLookupFlag = 0;
       lastMarkFilteringSet = -1;
-      if (script != kDFLT) {
-        if (T == kaalt) break;
-        out << " script " << TagToString(script) << ";";
-      }
+      // Rules before any script statement would go to every language
+      // system of the text: "DFLT" is named too.
+      out << " script " << TagToString(script) << ";";
       WriteNameComment(out, script, OT_TAGKIND_SCRIPT, this);
       out << "\n";
       lastScript = script;
@@ -828,7 +988,10 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     }
     flush();
     lastLanguage = language->tag;
+    const bool required = language->requiredFeature >= 0 && size_t(language->requiredFeature) < features.size() &&
+                          features[size_t(language->requiredFeature)]->tag == T;
     if (language->tag == kdflt) {
+      if (required && T != kaalt) out << " language dflt required;\n";
       pending.push_back(entries[e].lookupIndex);
       continue;
     }
@@ -842,10 +1005,8 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
     for (size_t k = 0; includes && k < dfltCount; ++k)
       includes = entries[e + k].lookupIndex == entries[scriptFirst + k].lookupIndex;
     if (!includes) out << " exclude_dflt";
+    if (required) out << " required";
     out << ";";
-    if (language->requiredFeature >= 0 && size_t(language->requiredFeature) < features.size() &&
-        features[size_t(language->requiredFeature)]->tag == T)
-      out << " # required";
     WriteNameComment(out, language->tag, OT_TAGKIND_LANGUAGE, this);
     out << "\n";
     if (includes && dfltCount > 0) {
@@ -868,10 +1029,56 @@ void OT_DATA::WriteFeaturePrefix(std::ostream& out) {
     out << "@" << r.name << " = ";
     OT_COVERAGE inlineList;
     inlineList.glyphs = r.coverage->glyphs;
-    WriteList(out, inlineList, *this, 1);
+    WriteList(out, inlineList, *this, 2);  // brackets for one glyph too
     out << ";\n";
   }
   WriteNestedLookups(out);
+}
+
+std::string FeatureTextString(const std::u32string& text, bool mac) {
+  std::string out = "\"";
+  char buffer[16];
+  auto unit = [&](uint32_t u) {
+    std::snprintf(buffer, sizeof buffer, mac ? "\\%02x" : "\\%04x", u);
+    out += buffer;
+  };
+  for (char32_t c : text) {
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out += char(c);
+    } else if (mac) {
+      char utf8[4];
+      std::string roman;
+      const int n = vx::EncodeUtf8(c, utf8);
+      if (n > 0 && vx::Utf8ToMacRoman(std::string_view(utf8, size_t(n)), roman, false) && roman.size() == 1)
+        unit(uint8_t(roman[0]));
+    } else if (c > 0xFFFF) {
+      const uint32_t v = uint32_t(c) - 0x10000;
+      unit(0xD800 + (v >> 10));
+      unit(0xDC00 + (v & 0x3FF));
+    } else {
+      unit(c);
+    }
+  }
+  return out + "\"";
+}
+
+void OT_DATA::WriteSizeFeature(std::ostream& out) const {
+  // Sizes in points with one decimal, as the compiler reads them.
+  auto points = [&](uint16_t tenths) { out << ' ' << tenths / 10 << '.' << tenths % 10; };
+  out << "feature size {\n    parameters";
+  points(sizeParams.designSize);
+  out << ' ' << sizeParams.subfamilyId;
+  points(sizeParams.rangeStart);
+  points(sizeParams.rangeEnd);
+  out << ";\n";
+  if (sizeParams.subfamilyNameId)
+    for (const OT_MENUNAME& n : sizeMenuNames) {
+      if (n.pid != 1 && n.pid != 3) continue;
+      char ids[48];
+      std::snprintf(ids, sizeof ids, "%u %u 0x%x", unsigned(n.pid), unsigned(n.eid), unsigned(n.lid));
+      out << "    sizemenuname " << ids << ' ' << FeatureTextString(n.text, n.pid == 1) << ";\n";
+    }
+  out << "} size;\n";
 }
 
 void OT_DATA::WriteLanguageSystems(std::ostream& out) {
@@ -892,6 +1099,9 @@ void OT_DATA::WriteLanguageSystems(std::ostream& out) {
     out << "languagesystem " << TagToString(s);
     out << " " << TagToString(l) << ";\n";
   }
+  for (const EMPTYSYSTEM& e : emptySystems)
+    out << kEmptySystemMark << (e.kind == OT_KIND_GPOS ? "GPOS " : "GSUB ") << TagToString(e.script) << ' '
+        << TagToString(e.language) << '\n';
 }
 
 void OT_DATA::BuildFeatureCode(bool withText) {
@@ -925,6 +1135,12 @@ void OT_DATA::BuildFeatureCode(bool withText) {
     std::ostringstream text;
     WriteFeature(text, int32_t(i));
     featureBlocks[i]->SetName(std::move(text).str());
+  }
+  if (sizeParams.present) {
+    std::ostringstream text;
+    WriteSizeFeature(text);
+    featureBlocks.push_back(std::make_unique<OT_FEATURE_INFO>(MakeTag("size")));
+    featureBlocks.back()->SetName(std::move(text).str());
   }
   std::ostringstream prefix, systems;
   WriteFeaturePrefix(prefix);

@@ -129,6 +129,15 @@ void FontWriteFeaturePrefix(FONT* font, std::ostream& out) {
 }
 
 bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortClasses) {
+  data.sizeMenuNames.clear();
+  if (font && data.sizeParams.present && data.sizeParams.subfamilyNameId)
+    for (int i = 0; i < font->ttInfo.names.count; ++i)
+      if (const FONTNAMERECORD* r = font->ttInfo.names.data[i];
+          r && r->text && r->nid == data.sizeParams.subfamilyNameId) {
+        OT_MENUNAME name{r->pid, r->eid, r->lid, {}};
+        for (const uint32_t* c = r->text; *c; ++c) name.text += char32_t(*c);
+        data.sizeMenuNames.push_back(std::move(name));
+      }
   data.BuildFeatureCode(true);
   bool classesChanged = false;
   for (const OT_CLASSRECORD& r : data.classRecords) {
@@ -140,7 +149,9 @@ bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortCla
       font->AddClass(text.c_str());
     classesChanged = true;
   }
-  data.BuildAalt();
+  // A font's own "aalt" stays: one built from the other features would
+  // hold alternates the font did not give (its "case", its "locl").
+  if (data.FindBinaryFeature("aalt") < 0) data.BuildAalt();
   if (font && sortClasses)
     std::sort(font->classes.data, font->classes.data + font->classes.count,
               [](const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") < 0; });

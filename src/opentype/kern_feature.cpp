@@ -3,6 +3,8 @@
 #include <map>
 #include <sstream>
 
+#include "opentype/ot_data.h"
+
 namespace {
 
 constexpr int32_t kPairsPerSubtable = 5000;
@@ -58,7 +60,12 @@ class Generator {
     ++sectionLines_;
   }
 
-  const std::string& Name(int32_t g) const { return src_.glyphs[size_t(g)].name; }
+  // A name that is a word of the syntax goes after a backslash.
+  std::string Name(int32_t g) const {
+    const std::string& name = src_.glyphs[size_t(g)].name;
+    std::string written = FeatureTextName(name.c_str());
+    return written.empty() ? name : written;
+  }
 
   // Members of a class not yet covered against the other glyph; covered
   // ones are an exception (the class line can no longer name the class).

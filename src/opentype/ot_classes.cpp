@@ -36,9 +36,11 @@ void OT_DATA::RegisterClass(OT_COVERAGE& coverage, bool kern) {
 }
 
 void OT_DATA::RegisterMarkClass(OT_COVERAGE& coverage, const std::string& name) {
-  // A class definition needs brackets, which the prefix writes only for two
-  // glyphs or more; smaller sets stay inline.
-  if (coverage.Count() < 2) return;
+  // Even a class of one glyph is named: the compiler takes each class
+  // written inline for a class of its own, and gives a glyph that several
+  // flags name inline several mark attachment classes, which no table can
+  // hold. An empty one stays out (the flags write it as IgnoreMarks).
+  if (coverage.Count() < 1) return;
   OT_CLASSRECORD r;
   r.coverage = &coverage;
   r.useCount = 1;
@@ -136,6 +138,10 @@ void OT_DATA::Clear() {
   markGlyphSets.clear();
   featureIndexMap.clear();
   featureBase = lookupBase = 0;
+  for (uint32_t& size : tableSizeRead) size = 0;
+  sizeParams = OT_SIZEPARAMS();
+  sizeMenuNames.clear();
+  emptySystems.clear();
 }
 
 void OT_DATA::TakeFrom(OT_DATA& other, bool withFeatureCode) {
@@ -149,6 +155,10 @@ void OT_DATA::TakeFrom(OT_DATA& other, bool withFeatureCode) {
   featureIndexMap = std::move(other.featureIndexMap);
   featureBase = other.featureBase;
   lookupBase = other.lookupBase;
+  std::copy(std::begin(other.tableSizeRead), std::end(other.tableSizeRead), std::begin(tableSizeRead));
+  sizeParams = other.sizeParams;
+  sizeMenuNames = std::move(other.sizeMenuNames);
+  emptySystems = std::move(other.emptySystems);
   other.Clear();
   if (withFeatureCode) {
     featureBlocks = std::move(other.featureBlocks);
@@ -228,7 +238,17 @@ void OT_LSP_PAIR::RegisterClasses(OT_DATA& d) {
   }
 }
 void OT_LSP_CURSIVE::RegisterClasses(OT_DATA& d) { d.RegisterClass(coverage, false); }
-void OT_LSP_MARKTOBASE::RegisterClasses(OT_DATA& d) {
-  d.RegisterClass(markCoverage, false);
-  d.RegisterClass(baseCoverage, false);
+void OT_LSS_REVERSE::RegisterClasses(OT_DATA& d) {
+  d.RegisterClass(coverage, false);
+  d.RegisterClass(substitutes, false);
+  for (auto* list : {&backtrack, &lookahead})
+    for (auto& c : *list) d.RegisterClass(*c, false);
 }
+void OT_LSS_REVERSE::MarkClassUse(OT_DATA& d, int32_t f) {
+  MarkUse(d, coverage, f);
+  MarkUse(d, substitutes, f);
+  for (auto* list : {&backtrack, &lookahead})
+    for (auto& c : *list) MarkUse(d, *c, f);
+}
+// Mark attachment registers no class: its rules group the glyphs by their
+// anchors, never as the coverages read.

@@ -23,6 +23,20 @@ struct OT_CLASSRECORD {
   int32_t flags = 0;  // left/right marks of ImportKernClasses
 };
 
+// The parameters of a "size" feature: the design size and the range of
+// sizes the font is meant for, in tenths of a point, and the subfamily
+// with the name record of its menu name.
+struct OT_SIZEPARAMS {
+  bool present = false;
+  uint16_t designSize = 0, subfamilyId = 0, subfamilyNameId = 0, rangeStart = 0, rangeEnd = 0;
+};
+
+// A menu name of the "size" feature: a name record's ids and text.
+struct OT_MENUNAME {
+  uint16_t pid = 3, eid = 1, lid = 0x409;
+  std::u32string text;
+};
+
 // The font owns its layout data through FONT_OTDATA (the model does not
 // know this subsystem); OT_DATA is what it holds.
 class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
@@ -35,6 +49,13 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   virtual int32_t OnReadError(const int32_t* code) { return *code; }
 
   uint16_t tableKind = 0;
+  // The size of the GPOS ([OT_KIND_GPOS]) and GSUB table last read: a
+  // table past the reach of 16-bit offsets has its lookups written as
+  // extension lookups, or the compiler could not place them all.
+  uint32_t tableSizeRead[3] = {};
+  bool WritesExtensionLookup(const OT_LOOKUP& lookup) const {
+    return lookup.extension || (lookup.tableKind < 3 && tableSizeRead[lookup.tableKind] > 0xFFFF);
+  }
   std::vector<std::unique_ptr<OT_SCRIPT>> scripts;
   std::vector<std::unique_ptr<OT_FEATURE>> features;
   std::vector<int32_t> featureIndexMap;  // raw feature index -> feature index, -1 dropped
@@ -54,6 +75,8 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   std::string languageSystemText;
   int32_t kernReplaced = 0;
   int32_t lastLookupFlag = 0;
+  // As the last flag: the flag in force is not known, the next is written.
+  static constexpr int32_t kUnknownLookupFlag = -1;
   int32_t lastMarkFilteringSet = -1;  // with the flag: the set last written, -1 none
   int32_t nestingDepth = 0;           // guards lookups that reach themselves through contexts
   // Glyph references one table may still create. Offsets may point many
@@ -93,8 +116,26 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   // apart.
   int32_t markClassesNamed = 0;
   int32_t ReadFeatureList(uint32_t offset);
+  // The "size" feature holds no lookups, only its parameters: they are
+  // kept here and written as a block of their own, with the menu names
+  // (the name records of sizeParams.subfamilyNameId) the reader of the
+  // font gives.
+  OT_SIZEPARAMS sizeParams;
+  // The language systems a table lists without features (HarfBuzz then
+  // shapes by that table and positions no marks of its own): the compiler
+  // leaves such a system out, so the feature text names them in comments
+  // and the compiler host puts them back (compiler_text.h).
+  struct EMPTYSYSTEM {
+    uint16_t kind;
+    OT_TAG script, language;
+  };
+  std::vector<EMPTYSYSTEM> emptySystems;
+  std::vector<OT_MENUNAME> sizeMenuNames;
+  void ReadSizeParams(uint32_t feature, uint32_t featureList, uint16_t offset);
+  void WriteSizeFeature(std::ostream& out) const;
   int32_t ReadScriptList(uint32_t offset);
-  void ReadLangSys(OT_LANGUAGE& language, uint32_t offset);
+  // Whether the system takes a feature of the table being read.
+  bool ReadLangSys(OT_LANGUAGE& language, uint32_t offset);
   std::unique_ptr<OT_LOOKUP_SUBTABLE> CreateSubtable(uint16_t kind, uint16_t type);
   void RegisterClass(OT_COVERAGE& coverage, bool kern);
   // A class that lookup flags name: always written as a named class.
@@ -117,12 +158,15 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
 
   // ---- feature-file text ----
   void WriteFeature(std::ostream& out, int32_t blockIndex, const char* overrideTag = nullptr);
+  // `shared`, when given, holds the lookups the block names more than once:
+  // each is written as a named block, so that the others name it again.
   void WriteLookups(std::ostream& out, const std::vector<int32_t>& lookupIndices, OT_TAG tag,
-                    std::vector<int32_t>& written, bool kern);
-  // Lookups that contextual rules name: each is written once, stand-alone,
-  // after the classes of the prefix, and referred to by its name (see
-  // NestedLookupName) wherever a feature or rule uses it. In the order
-  // written: a lookup comes after those its own rules name.
+                    std::vector<int32_t>& written, bool kern, const std::set<int32_t>* shared = nullptr);
+  // Lookups that contextual rules name, and those that features of two
+  // tags take: each is written once, stand-alone, after the classes of the
+  // prefix, and referred to by its name (see NestedLookupName) wherever a
+  // feature or rule uses it. In the order written: a lookup comes after
+  // those its own rules name.
   std::vector<int32_t> nestedLookups;
   void FindNestedLookups();
   // The stand-alone blocks of the nested lookups (found anew).
@@ -134,8 +178,10 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   bool LookupWritesRules(int64_t index);
   // " lookup " and the name of each block the lookup is written in.
   void WriteLookupReference(std::ostream& out, int64_t index);
-  // The lookup whose subtables are being written (null outside).
+  // The lookup whose subtables are being written (null outside), and the
+  // name of its block.
   const OT_LOOKUP* writingLookup = nullptr;
+  std::string writingBlockName;
   // A glyph's name as the feature text writes it: its own name when feature
   // text can hold it (with a backslash before a name that is a keyword),
   // else the alias given to it.
@@ -188,6 +234,20 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   mutable std::map<std::string, std::string> glyphAliases_;
   mutable std::set<std::string> aliasNames_;
 };
+
+// A glyph name as feature text writes it (after a backslash when it is a
+// word of the syntax); empty when the syntax cannot hold it.
+std::string FeatureTextName(const char* name);
+
+// A quoted feature-file string: Windows records escape every character
+// outside printable ASCII as \XXXX (UTF-16), Mac records as \XX, the byte
+// of the character in Mac Roman, dropping what Mac Roman cannot hold.
+std::string FeatureTextString(const std::u32string& text, bool mac);
+
+// A feature tag as feature text spells it: the syntax takes no blank at a
+// tag's start (" RQD"), so each leading blank is written as "_"; the
+// compiled tables get the blanks back (compiler_text.h).
+std::string FeatureTagText(OT_TAG tag);
 
 // Tokenises text in place; the first token equal to word, skipping comments.
 char* FindToken(char* text, const char* word, const char* delimiters);

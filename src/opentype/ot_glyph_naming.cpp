@@ -90,72 +90,139 @@ void OT_DATA::NameGlyphs(const OT_GLYPHSOURCE* font, const OT_PROGRESS& progress
 
 namespace {
 
-// What the feature-file syntax takes as a glyph name: a letter, "_" or "."
-// first, then letters, digits and ._*+-:^~, at most 63 characters.
-bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.'; }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || (c && std::strchr("*+-:^~", c)); }
+// What the feature-file syntax takes as a glyph name: a letter or "_"
+// first, then letters, digits and ._*+-:^~, at most 63 characters; and
+// ".notdef" (the compiler refuses any other name that starts with ".").
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsNameChar(char c) {
+  return IsNameStart(c) || c == '.' || (c >= '0' && c <= '9') || (c && std::strchr("*+-:^~", c));
+}
 
 bool IsFeatureGlyphName(const char* name) {
+  if (std::strcmp(name, ".notdef") == 0) return true;
   const size_t n = std::strlen(name);
   if (n == 0 || n > 63 || !IsNameStart(name[0])) return false;
   return std::all_of(name + 1, name + n, IsNameChar);
 }
 
-// Words of the syntax that a glyph may be named; such a name is written
-// after a backslash.
+// Words of the syntax (the compiler's, its table blocks' among them) that a
+// glyph may be named; such a name is written after a backslash.
 bool IsKeyword(const char* name) {
   // Hashed views of the literals: a glyph name is asked about every time
   // it is written, and a string made for each question cost more than the
   // rest of the writing.
-  static const std::unordered_set<std::string_view> kKeywords = {"anchor",
-                                                                 "anchorDef",
-                                                                 "anon",
-                                                                 "anonymous",
-                                                                 "by",
-                                                                 "contour",
-                                                                 "contourpoint",
-                                                                 "cursive",
-                                                                 "device",
-                                                                 "enum",
-                                                                 "enumerate",
-                                                                 "exclude_dflt",
-                                                                 "feature",
-                                                                 "from",
-                                                                 "ignore",
+  static const std::unordered_set<std::string_view> kKeywords = {"Ascender",
+                                                                 "Attach",
+                                                                 "AxisValue",
+                                                                 "BASE",
+                                                                 "CapHeight",
+                                                                 "CaretOffset",
+                                                                 "Character",
+                                                                 "CodePageRange",
+                                                                 "Descender",
+                                                                 "DesignAxis",
+                                                                 "ElidableAxisValueName",
+                                                                 "ElidedFallbackName",
+                                                                 "ElidedFallbackNameID",
+                                                                 "FSType",
+                                                                 "FamilyClass",
+                                                                 "FeatUILabelNameID",
+                                                                 "FeatUITooltipTextNameID",
+                                                                 "FontRevision",
+                                                                 "GDEF",
+                                                                 "GlyphClassDef",
+                                                                 "HorizAxis.BaseScriptList",
+                                                                 "HorizAxis.BaseTagList",
+                                                                 "HorizAxis.MinMax",
                                                                  "IgnoreBaseGlyphs",
                                                                  "IgnoreLigatures",
                                                                  "IgnoreMarks",
+                                                                 "LigatureCaretByDev",
+                                                                 "LigatureCaretByIndex",
+                                                                 "LigatureCaretByPos",
+                                                                 "LineGap",
+                                                                 "LowerOpSize",
+                                                                 "MarkAttachmentType",
+                                                                 "NULL",
+                                                                 "OlderSiblingFontAttribute",
+                                                                 "Panose",
+                                                                 "ParamUILabelNameID",
+                                                                 "RightToLeft",
+                                                                 "STAT",
+                                                                 "SampleTextNameID",
+                                                                 "TypoAscender",
+                                                                 "TypoDescender",
+                                                                 "TypoLineGap",
+                                                                 "UnicodeRange",
+                                                                 "UpperOpSize",
+                                                                 "UseMarkFilteringSet",
+                                                                 "Vendor",
+                                                                 "VertAdvanceY",
+                                                                 "VertAxis.BaseScriptList",
+                                                                 "VertAxis.BaseTagList",
+                                                                 "VertAxis.MinMax",
+                                                                 "VertOriginY",
+                                                                 "VertTypoAscender",
+                                                                 "VertTypoDescender",
+                                                                 "VertTypoLineGap",
+                                                                 "WeightClass",
+                                                                 "WidthClass",
+                                                                 "XHeight",
+                                                                 "anchor",
+                                                                 "anchorDef",
+                                                                 "anon",
+                                                                 "anonymous",
+                                                                 "base",
+                                                                 "by",
+                                                                 "caret",
+                                                                 "contour",
+                                                                 "contourpoint",
+                                                                 "cursive",
+                                                                 "cvParameters",
+                                                                 "device",
+                                                                 "enum",
+                                                                 "enumerate",
+                                                                 "excludeDFLT",
+                                                                 "exclude_dflt",
+                                                                 "feature",
+                                                                 "featureNames",
+                                                                 "flag",
+                                                                 "from",
+                                                                 "head",
+                                                                 "hhea",
+                                                                 "ignore",
                                                                  "include",
+                                                                 "includeDFLT",
                                                                  "include_dflt",
                                                                  "language",
                                                                  "languagesystem",
+                                                                 "ligComponent",
+                                                                 "ligature",
+                                                                 "location",
                                                                  "lookup",
                                                                  "lookupflag",
                                                                  "mark",
-                                                                 "MarkAttachmentType",
                                                                  "markClass",
+                                                                 "name",
                                                                  "nameid",
-                                                                 "NULL",
                                                                  "parameters",
                                                                  "pos",
                                                                  "position",
                                                                  "required",
                                                                  "reversesub",
-                                                                 "RightToLeft",
                                                                  "rsub",
                                                                  "script",
+                                                                 "sizemenuname",
                                                                  "sub",
                                                                  "substitute",
                                                                  "subtable",
                                                                  "table",
                                                                  "useExtension",
-                                                                 "UseMarkFilteringSet",
                                                                  "valueRecordDef",
-                                                                 "base",
-                                                                 "ligature",
-                                                                 "ligComponent",
-                                                                 "excludeDFLT",
-                                                                 "includeDFLT"};
+                                                                 "vhea",
+                                                                 "vmtx",
+                                                                 "winAscent",
+                                                                 "winDescent"};
   return kKeywords.find(std::string_view(name)) != kKeywords.end();
 }
 
@@ -180,8 +247,13 @@ const std::string& OT_DATA::AliasOf(const char* name, const OT_GLYPHSOURCE* font
 
 std::string OT_DATA::FeatureGlyphName(const OT_GLYPHREF& glyph) const {
   if (!IsFeatureGlyphName(glyph.name)) return AliasOf(glyph.name, nullptr, {});
-  if (IsKeyword(glyph.name)) return std::string("\\") + glyph.name;
-  return glyph.name;
+  return FeatureTextName(glyph.name);
+}
+
+std::string FeatureTextName(const char* name) {
+  if (!name || !IsFeatureGlyphName(name)) return {};
+  if (IsKeyword(name)) return std::string("\\") + name;
+  return name;
 }
 
 void OT_DATA::AliasGlyphNames(const OT_GLYPHSOURCE* font) {

@@ -108,6 +108,9 @@ class OT_LOOKUP : public OT_TAGOBJECT {
   // its flag has OT_FLAG_USE_MARK_FILTERING_SET.
   uint16_t markFilteringSet = 0;
   int32_t used = 0;
+  // Read as an extension lookup: its subtables may lie past the reach of a
+  // 16-bit offset, so it is compiled as one again.
+  bool extension = false;
   std::vector<std::unique_ptr<OT_LOOKUP_SUBTABLE>> subtables;
 };
 

@@ -122,6 +122,7 @@ OT_DATA::~OT_DATA() {
 int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const OT_GLYPHSOURCE* font) {
   SetData(bytes, size);
   tableKind = kind;
+  if (kind < 3) tableSizeRead[kind] = size;
   glyphBudget = GlyphBudgetFor(size);
   damagedLookups.clear();
   // Raw feature indices of this table follow those of the tables read
@@ -208,6 +209,8 @@ std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(uint16_t kind, uint1
         return std::make_unique<OT_LSS_CONTEXT>();
       case 6:
         return std::make_unique<OT_LSS_CHAINED_CONTEXT>();
+      case 8:
+        return std::make_unique<OT_LSS_REVERSE>();
     }
   } else if (kind == OT_KIND_GPOS) {
     switch (type) {
@@ -219,6 +222,14 @@ std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(uint16_t kind, uint1
         return std::make_unique<OT_LSP_CURSIVE>();
       case 4:
         return std::make_unique<OT_LSP_MARKTOBASE>();
+      case 5:
+        return std::make_unique<OT_LSP_MARKTOLIGATURE>();
+      case 6:
+        return std::make_unique<OT_LSP_MARKTOMARK>();
+      case 7:
+        return std::make_unique<OT_LSP_CONTEXT>();
+      case 8:
+        return std::make_unique<OT_LSP_CHAINED_CONTEXT>();
     }
   }
   return nullptr;
@@ -230,6 +241,7 @@ void OT_DATA::ReadLookup(OT_LOOKUP& lookup, uint32_t pos, const OT_GLYPHSOURCE* 
   const uint16_t subCount = ReadU16();
   const uint16_t typeRead = lookup.lookupType;
   const uint16_t extension = tableKind == OT_KIND_GPOS ? 9 : 7;
+  lookup.extension = typeRead == extension;
   for (uint16_t s = 0; s < subCount; ++s) {
     uint32_t sub = pos + ReadU16(pos + 6 + 2u * s);
     if (typeRead == extension) {
@@ -292,6 +304,28 @@ int32_t OT_DATA::ReadLookupList(uint32_t offset, const OT_GLYPHSOURCE* font) {
   return 0;
 }
 
+void OT_DATA::ReadSizeParams(uint32_t feature, uint32_t featureList, uint16_t offset) {
+  // The offset counts from the feature table; early compilers counted it
+  // from the feature list, which the values then show.
+  for (uint32_t base : {feature, featureList}) {
+    if (uint64_t(base) + offset + 10 > length) continue;
+    OT_SIZEPARAMS p;
+    p.designSize = ReadU16(base + offset);
+    p.subfamilyId = ReadU16();
+    p.subfamilyNameId = ReadU16();
+    p.rangeStart = ReadU16();
+    p.rangeEnd = ReadU16();
+    const bool noRange = !p.subfamilyId && !p.subfamilyNameId && !p.rangeStart && !p.rangeEnd;
+    const bool range = p.rangeStart <= p.designSize && p.designSize <= p.rangeEnd && p.subfamilyNameId >= 256 &&
+                       p.subfamilyNameId <= 32767;
+    if (p.designSize && (noRange || range)) {
+      p.present = true;
+      sizeParams = p;
+      return;
+    }
+  }
+}
+
 int32_t OT_DATA::ReadFeatureList(uint32_t offset) {
   std::vector<std::unique_ptr<OT_FEATURE>> read;
   uint16_t count = 0;
@@ -305,8 +339,10 @@ int32_t OT_DATA::ReadFeatureList(uint32_t offset) {
       ReadTag(&feature->tag, p);
       if (OpenTypeTagEquals(feature->tag, "    ")) SetTag(feature->tag, "REQD");
       uint32_t pos = offset + ReadU16(p + 4);
-      ReadU16(pos);  // FeatureParams
+      const uint16_t params = ReadU16(pos);
       uint16_t lookupCount = ReadU16();
+      if (params && OpenTypeTagEquals(feature->tag, "size")) ReadSizeParams(pos, offset, params);
+      Seek(pos + 4);
       for (uint16_t j = 0; j < lookupCount; ++j) {
         uint16_t index = ReadU16();
         if (index < usable) feature->lookupIndices.push_back(index + lookupBase);
@@ -378,7 +414,8 @@ int32_t OT_DATA::ReadScriptList(uint32_t offset) {
       if (defaultOffset) {
         if (!script.defaultLanguage) script.defaultLanguage = std::make_unique<OT_LANGUAGE>(MakeTag("dflt"));
         script.defaultLanguage->scriptIndex = scriptIndex;
-        ReadLangSys(*script.defaultLanguage, pos + defaultOffset);
+        if (!ReadLangSys(*script.defaultLanguage, pos + defaultOffset))
+          emptySystems.push_back({tableKind, tag, MakeTag("dflt")});
       }
       for (uint16_t j = 0; j < langCount; ++j) {
         OT_TAG langTag;
@@ -392,7 +429,7 @@ int32_t OT_DATA::ReadScriptList(uint32_t offset) {
           language = script.languages.back().get();
           language->scriptIndex = scriptIndex;
         }
-        ReadLangSys(*language, langPos);
+        if (!ReadLangSys(*language, langPos)) emptySystems.push_back({tableKind, tag, langTag});
       }
     }
   } catch (OT_EXCEPTION& e) {
@@ -403,7 +440,7 @@ int32_t OT_DATA::ReadScriptList(uint32_t offset) {
   return 0;
 }
 
-void OT_DATA::ReadLangSys(OT_LANGUAGE& language, uint32_t offset) {
+bool OT_DATA::ReadLangSys(OT_LANGUAGE& language, uint32_t offset) {
   ReadU16(offset);  // LookupOrder
   uint16_t required = ReadU16();
   uint16_t count = ReadU16();
@@ -415,9 +452,11 @@ void OT_DATA::ReadLangSys(OT_LANGUAGE& language, uint32_t offset) {
     if (index >= rawCount) return -2;
     return featureIndexMap[size_t(featureBase + index)];
   };
+  bool taken = false;
   if (required != 0xFFFF) {
     int32_t f = mapped(required);
     if (f >= 0) {
+      taken = true;
       language.requiredFeature = f;
       features[size_t(f)]->languages.push_back(&language);
     }
@@ -428,8 +467,10 @@ void OT_DATA::ReadLangSys(OT_LANGUAGE& language, uint32_t offset) {
     if (f < 0) continue;
     language.featureIndices.push_back(f);
     features[size_t(f)]->languages.push_back(&language);
+    taken = true;
   }
   std::sort(language.featureIndices.begin(), language.featureIndices.end());
+  return taken;
 }
 
 // ---------------------------------------------------------------- subtables
@@ -624,6 +665,7 @@ void ReadSequenceRules(OT_DATA& data, uint32_t pos, uint16_t fmt, bool chained, 
         q += 2;
       }
       ReadLookupRecords(data, q, substCount, *rule);
+      rule->lookupBase = data.lookupBase;
       rules.push_back(std::move(rule));
     }
   }
@@ -642,6 +684,7 @@ void OT_LSS_CONTEXT::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* fon
     for (uint16_t k = 0; k < glyphCount; ++k)
       rule->input.push_back(ReadCoverageAt(data, pos + data.ReadU16(pos + 6 + 2u * k), font));
     ReadLookupRecords(data, pos + 6 + 2u * glyphCount, substCount, *rule);
+    rule->lookupBase = data.lookupBase;
     rules.push_back(std::move(rule));
   }
 }
@@ -666,7 +709,31 @@ void OT_LSS_CHAINED_CONTEXT::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOU
   readList(rule->lookahead);
   uint16_t substCount = data.ReadU16(p);
   ReadLookupRecords(data, p + 2, substCount, *rule);
+  rule->lookupBase = data.lookupBase;
   rules.push_back(std::move(rule));
+}
+
+void OT_LSS_REVERSE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  if (data.ReadU16(pos) != 1) throw OT_EXCEPTION(OT_ERR_UNSUPPORTED);
+  const uint16_t covOffset = data.ReadU16();
+  OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
+  uint32_t p = pos + 4;
+  auto readList = [&](std::vector<std::unique_ptr<OT_COVERAGE>>& list) {
+    const uint16_t n = data.ReadU16(p);
+    p += 2;
+    for (uint16_t k = 0; k < n; ++k, p += 2) list.push_back(ReadCoverageAt(data, pos + data.ReadU16(p), font));
+  };
+  // Backtrack coverages stand nearest glyph first, as in the table.
+  readList(backtrack);
+  readList(lookahead);
+  const uint16_t count = data.ReadU16(p);
+  if (count != coverage.Count()) throw OT_EXCEPTION(OT_ERR_COUNTS);
+  data.Seek(p + 2);
+  OT_GLYPHREF ref;
+  for (uint16_t i = 0; i < count; ++i) {
+    OT_GLYPHREF::Resolve(ref, font, data.RemapGlyph(data.ReadU16()));
+    substitutes.glyphs.push_back(ref);
+  }
 }
 
 void OT_LSP_SINGLE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
@@ -839,17 +906,15 @@ void OT_LSP_CURSIVE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* fon
   }
 }
 
-void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
-  data.ReadU16(pos);  // format
-  uint16_t markCov = data.ReadU16();
-  uint16_t baseCov = data.ReadU16();
-  classCount = data.ReadU16();
-  uint32_t markArray = pos + data.ReadU16();
-  uint32_t baseArray = pos + data.ReadU16();
-  OT_COVERAGE::Read(markCoverage, data, pos + markCov, font);
-  OT_COVERAGE::Read(baseCoverage, data, pos + baseCov, font);
-  const int32_t firstClass = data.markClassesNamed;
-  data.markClassesNamed += classCount;
+namespace {
+
+// The mark array of a mark attachment subtable: one record per mark of the
+// coverage (which is cut to the records there are). Anchors of the marks
+// go onto the glyphs only for mark-to-base, whose anchors the windows show;
+// class c names them "_mark" with firstClass plus c.
+void ReadMarkArray(OT_DATA& data, uint32_t markArray, OT_COVERAGE& markCoverage,
+                   std::vector<OT_MARKRECORD>& markRecords, const OT_GLYPHSOURCE* font, bool toGlyphs,
+                   int32_t firstClass) {
   char name[32];
   uint16_t markCount = data.ReadU16(markArray);
   int32_t marks = std::min<int32_t>(markCount, markCoverage.Count());
@@ -864,11 +929,31 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
       ReadAnchor(data, markArray + anchor, record.anchor);
       std::snprintf(name, sizeof name, "_mark%d", int(firstClass + record.markClass));
       record.anchor.name = name;
-      if (font && Exists(font, markCoverage.glyphs[size_t(i)]))
+      if (toGlyphs && font && Exists(font, markCoverage.glyphs[size_t(i)]))
         font->AddAnchor(markCoverage.glyphs[size_t(i)].glyphId, record.anchor);
     }
     markRecords.push_back(record);
   }
+}
+
+}  // namespace
+
+void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  data.ReadU16(pos);  // format
+  uint16_t markCov = data.ReadU16();
+  uint16_t baseCov = data.ReadU16();
+  classCount = data.ReadU16();
+  uint32_t markArray = pos + data.ReadU16();
+  uint32_t baseArray = pos + data.ReadU16();
+  OT_COVERAGE::Read(markCoverage, data, pos + markCov, font);
+  OT_COVERAGE::Read(baseCoverage, data, pos + baseCov, font);
+  const int32_t firstClass = data.markClassesNamed;
+  data.markClassesNamed += classCount;
+  // Mark-to-mark anchors stay off the glyphs: their names would be those
+  // of the mark-to-base anchors of the same classes.
+  const bool toGlyphs = !dynamic_cast<const OT_LSP_MARKTOMARK*>(this);
+  ReadMarkArray(data, markArray, markCoverage, markRecords, font, toGlyphs, firstClass);
+  char name[32];
   uint16_t baseCount = data.ReadU16(baseArray);
   int32_t bases = std::min<int32_t>(baseCount, baseCoverage.Count());
   baseCoverage.glyphs.resize(size_t(bases));
@@ -884,10 +969,43 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
         ReadAnchor(data, baseArray + off, anchor);
         std::snprintf(name, sizeof name, "mark%d", int(firstClass + c));
         anchor.name = name;
-        if (font) font->AddAnchor(baseCoverage.glyphs[size_t(j)].glyphId, anchor);
+        if (font && toGlyphs) font->AddAnchor(baseCoverage.glyphs[size_t(j)].glyphId, anchor);
       }
       baseAnchors.push_back(anchor);
     }
+  }
+}
+
+void OT_LSP_MARKTOLIGATURE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
+  data.ReadU16(pos);  // format
+  const uint16_t markCov = data.ReadU16();
+  const uint16_t ligatureCov = data.ReadU16();
+  classCount = data.ReadU16();
+  const uint32_t markArray = pos + data.ReadU16();
+  const uint32_t ligatureArray = pos + data.ReadU16();
+  OT_COVERAGE::Read(markCoverage, data, pos + markCov, font);
+  OT_COVERAGE::Read(ligatureCoverage, data, pos + ligatureCov, font);
+  ReadMarkArray(data, markArray, markCoverage, markRecords, font, false, 0);
+  const uint16_t count = data.ReadU16(ligatureArray);
+  const int32_t ligatures = std::min<int32_t>(count, ligatureCoverage.Count());
+  ligatureCoverage.glyphs.resize(size_t(ligatures));
+  for (int32_t j = 0; j < ligatures; ++j) {
+    const uint32_t attach = ligatureArray + data.ReadU16(ligatureArray + 2 + 2u * uint32_t(j));
+    const uint16_t components = data.ReadU16(attach);
+    if (uint64_t(components) * classCount * 2 > uint64_t(data.length)) throw OT_EXCEPTION(OT_ERR_READ_PAST_END);
+    data.SpendGlyphs(size_t(components) * classCount);
+    std::vector<OT_ANCHOR> anchors(size_t(components) * classCount);
+    const bool exists = Exists(font, ligatureCoverage.glyphs[size_t(j)]);
+    for (size_t k = 0; k < anchors.size(); ++k) {
+      OT_ANCHOR& anchor = anchors[k];
+      anchor.point = -2;
+      const uint16_t off = data.ReadU16(attach + 2 + 2u * uint32_t(k));
+      if (exists && off) {
+        anchor.point = -1;
+        ReadAnchor(data, attach + off, anchor);
+      }
+    }
+    ligatureAnchors.push_back(std::move(anchors));
   }
 }
 
@@ -921,6 +1039,16 @@ void OT_LSP_CURSIVE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f
 void OT_LSP_MARKTOBASE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) {
   f(markCoverage);
   f(baseCoverage);
+}
+void OT_LSP_MARKTOLIGATURE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) {
+  f(markCoverage);
+  f(ligatureCoverage);
+}
+void OT_LSS_REVERSE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) {
+  f(coverage);
+  f(substitutes);
+  for (auto& c : backtrack) f(*c);
+  for (auto& c : lookahead) f(*c);
 }
 
 void OT_DATA::RefreshGlyphs(const OT_GLYPHSOURCE* font) {

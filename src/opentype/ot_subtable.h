@@ -114,6 +114,9 @@ class OT_CONTEXT : public OT_OBJECT {
   std::vector<std::unique_ptr<OT_COVERAGE>> input;
   std::vector<std::unique_ptr<OT_COVERAGE>> lookahead;
   std::vector<OT_LOOKUPRECORD> records;
+  // The number of lookups read before the rule's table: its records name
+  // lookups of that table, from there on in the holder's list.
+  int32_t lookupBase = 0;
 
   virtual void WriteProjectText(std::ostream& out, OT_DATA& data);
   // Global lookup index applied at input position q, or -1.
@@ -152,6 +155,21 @@ class OT_LSS_CHAINED_CONTEXT : public OT_LOOKUP_SUBTABLE {
 class OT_LSS_CONTEXT : public OT_LSS_CHAINED_CONTEXT {
  public:
   void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
+};
+
+// Reverse chaining single substitution (GSUB 8): each covered glyph, in
+// its context, becomes the substitute at the same place.
+class OT_LSS_REVERSE : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE coverage;
+  OT_COVERAGE substitutes;                              // parallel to the coverage
+  std::vector<std::unique_ptr<OT_COVERAGE>> backtrack;  // [0] is the glyph nearest the input
+  std::vector<std::unique_ptr<OT_COVERAGE>> lookahead;
+  void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
+  void WriteFeatureText(std::ostream&, OT_DATA&) override;
+  void RegisterClasses(OT_DATA&) override;
+  void MarkClassUse(OT_DATA&, int32_t) override;
+  void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) override;
 };
 
 class OT_LSP_SINGLE : public OT_LOOKUP_SUBTABLE {
@@ -214,6 +232,10 @@ class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
   // the first glyphs of format 2 go into `firsts`.
   void WriteGlyphPairs(std::ostream& out, OT_DATA& d, const std::set<std::string>& decided,
                        std::set<std::string>& firsts) const;
+  // Whether the first values hold an x advance alone, so that a rule may
+  // give the bare number: the compiler misplaces the numbers of bare values
+  // in a subtable whose records hold more.
+  bool JustXAdvance() const { return (valueFormat1 & 0x000F) == 0x0004; }
 };
 
 struct OT_CURSIVERECORD {
@@ -235,14 +257,68 @@ struct OT_MARKRECORD {
   OT_ANCHOR anchor;
 };
 
-class OT_LSP_MARKTOBASE : public OT_LOOKUP_SUBTABLE {
+// What the mark attachment subtables share: the marks, each with its
+// class and anchor, and the glyphs they attach to, each with an anchor per
+// class (per component of a ligature). The feature text of a lookup of
+// them is written for the lookup as a whole (WriteMarkAttachment).
+class OT_LSP_MARKATTACHMENT : public OT_LOOKUP_SUBTABLE {
  public:
-  OT_COVERAGE markCoverage, baseCoverage;
+  OT_COVERAGE markCoverage;
   uint16_t classCount = 0;
   std::vector<OT_MARKRECORD> markRecords;  // parallel to the mark coverage
-  std::vector<OT_ANCHOR> baseAnchors;      // classCount per base glyph, base-major
-  void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
   void WriteFeatureText(std::ostream&, OT_DATA&) override;
-  void RegisterClasses(OT_DATA&) override;
-  void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) override;
+  // The glyphs marks attach to, and how many components each has.
+  virtual const OT_COVERAGE& Targets() const = 0;
+  virtual size_t ComponentCount(size_t target) const = 0;
+  // The anchor of class c on component k of target t (null when none).
+  virtual const OT_ANCHOR* TargetAnchor(size_t target, size_t component, uint16_t c) const = 0;
+  // "base", "mark" or "ligature": the word of the rules.
+  virtual const char* TargetWord() const = 0;
 };
+
+class OT_LSP_MARKTOBASE : public OT_LSP_MARKATTACHMENT {
+ public:
+  OT_COVERAGE baseCoverage;
+  std::vector<OT_ANCHOR> baseAnchors;  // classCount per base glyph, base-major
+  void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
+  void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) override;
+  const OT_COVERAGE& Targets() const override { return baseCoverage; }
+  size_t ComponentCount(size_t) const override { return 1; }
+  const OT_ANCHOR* TargetAnchor(size_t target, size_t, uint16_t c) const override;
+  const char* TargetWord() const override { return "base"; }
+};
+
+// Mark-to-mark attachment (GPOS 6): the records of mark-to-base, the
+// glyphs attached to being marks themselves.
+class OT_LSP_MARKTOMARK : public OT_LSP_MARKTOBASE {
+ public:
+  const char* TargetWord() const override { return "mark"; }
+};
+
+// Mark-to-ligature attachment (GPOS 5).
+class OT_LSP_MARKTOLIGATURE : public OT_LSP_MARKATTACHMENT {
+ public:
+  OT_COVERAGE ligatureCoverage;
+  // Per ligature glyph: classCount anchors per component, component-major.
+  std::vector<std::vector<OT_ANCHOR>> ligatureAnchors;
+  void Read(OT_DATA&, uint32_t, const OT_GLYPHSOURCE*) override;
+  void ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f) override;
+  const OT_COVERAGE& Targets() const override { return ligatureCoverage; }
+  size_t ComponentCount(size_t target) const override;
+  const OT_ANCHOR* TargetAnchor(size_t target, size_t component, uint16_t c) const override;
+  const char* TargetWord() const override { return "ligature"; }
+};
+
+// Contextual positioning (GPOS 7 and 8): the rules of the contextual
+// substitutions, whose records name positioning lookups.
+class OT_LSP_CHAINED_CONTEXT : public OT_LSS_CHAINED_CONTEXT {};
+class OT_LSP_CONTEXT : public OT_LSS_CONTEXT {};
+
+// The rules of a lookup of mark attachment subtables as one lookup's text.
+// A mark that several subtables cover gets the class of all those it is
+// in, its anchor that of the first; the anchors of the glyphs it attaches
+// to make up for any other anchor it had, so that each pair attaches as
+// the first subtable holding it said. `block` names the lookup's block:
+// its mark classes are named after it.
+void WriteMarkAttachment(std::ostream& out, OT_DATA& data, const std::vector<const OT_LSP_MARKATTACHMENT*>& subtables,
+                         const std::string& block);

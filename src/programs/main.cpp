@@ -220,15 +220,7 @@ int Convert(const char* in, const char* out, bool instance, bool autohint) {
   // The compiler's errors of an OpenType output are shown; its notes and
   // warnings are not. No font window shows the font: a native document
   // names no cell view (0 would read back as the font's own encoding).
-  list.notifier = [](FontListEvent event, intptr_t, intptr_t datum) -> intptr_t {
-    if (event == FontListEvent::kCellViewQuestion) return -1;
-    const char* text = reinterpret_cast<const char*>(datum);
-    if (event == FontListEvent::kCompilerOutput && text &&
-        (std::strncmp(text, "[ERROR]", 7) == 0 || std::strncmp(text, "[FATAL]", 7) == 0 ||
-         std::strncmp(text, "ERROR", 5) == 0))
-      std::fputs(text, stderr);
-    return 0;
-  };
+  list.notifier = ReportWithoutWindows;
   CStatusDlg::Begin();
   CStatusDlg::SetTitle("Writing");
   // A font of several masters on design axes stays a multiple-master font in

@@ -36,6 +36,7 @@
 #include "opentype/ot_tag.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_windows.h"
+#include "platform/kit/l_window.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/freetype_font.h"
@@ -244,14 +245,16 @@ TEST_F(MainFrameQuestions, TheCharacterFileDialogOffersTheEarlierNamesInItsCombo
 }
 
 // A stored table of the font, by the four characters of its tag.
-void AddStoredTable(FONT* font, const char* tag, int length) {
+void AddStoredTable(FONT* font, const char* tag, const std::vector<uint8_t>& bytes) {
   auto* table = new TT_CUSTOM_TABLE;
   table->tag = uint32_t(uint8_t(tag[0])) | uint32_t(uint8_t(tag[1])) << 8 | uint32_t(uint8_t(tag[2])) << 16 |
                uint32_t(uint8_t(tag[3])) << 24;
-  const std::vector<uint8_t> bytes(size_t(length), 7);
-  table->SetData(bytes.data(), length);
-  table->length = uint32_t(length);
+  table->SetData(bytes.data(), int(bytes.size()));
+  table->length = uint32_t(bytes.size());
   font->storedTables.Append(&table, 1);
+}
+void AddStoredTable(FONT* font, const char* tag, int length) {
+  AddStoredTable(font, tag, std::vector<uint8_t>(size_t(length), 7));
 }
 
 // The stored-tables dialog with the rows unchecked in `uncheck` and what
@@ -470,14 +473,6 @@ TEST_F(MainFrameQuestions, TrueTypeWritesOnlyTheStoredTablesLeftChecked) {
 // An empty GPOS 1.0: script, feature and lookup lists without entries.
 const std::vector<uint8_t> kEmptyGpos = {0, 1, 0, 0, 0, 10, 0, 12, 0, 14, 0, 0, 0, 0, 0, 0};
 
-void StoreGpos(FONT* font, const std::vector<uint8_t>& bytes) {
-  auto* table = new TT_CUSTOM_TABLE;
-  table->tag = uint32_t('G') | uint32_t('P') << 8 | uint32_t('O') << 16 | uint32_t('S') << 24;
-  table->SetData(bytes.data(), int(bytes.size()));
-  table->length = uint32_t(bytes.size());
-  font->storedTables.Append(&table, 1);
-}
-
 // The GPOS table of a written font (empty when it has none).
 std::vector<uint8_t> WrittenGpos(const std::string& path) {
   FreeTypeFont file(path);
@@ -493,7 +488,7 @@ TEST_F(MainFrameQuestions, TrueTypeAsksBetweenStoredLayoutTablesAndTheKernFeatur
   FONT* font = TrueTypeTestFont(2, 2);
   font->GetGlyph(0)->SetKerningPair(1, -50, 0, false, nullptr);
   const std::vector<uint8_t>& stored = kEmptyGpos;
-  StoreGpos(font, stored);
+  AddStoredTable(font, "GPOS", stored);
   TheFontList().AddFont(font, nullptr);
   const std::string path = (h.dir.path() / "Layout.ttf").string();
   auto writtenGpos = [&] { return WrittenGpos(path); };
@@ -510,6 +505,25 @@ TEST_F(MainFrameQuestions, TrueTypeAsksBetweenStoredLayoutTablesAndTheKernFeatur
   EXPECT_NE(compiled, stored);
 }
 
+// A lookup whose data the reader could not take stays in the feature code
+// as a block without rules: the question says that "Compiled" leaves it out.
+TEST_F(MainFrameQuestions, TheBinaryOrCompiledQuestionSaysWhatCompiledLeavesOut) {
+  FONT* font = TrueTypeTestFont(2, 2);
+  AddStoredTable(font, "GSUB", kEmptyGpos);  // no scripts, features or lookups
+  FontLayoutData(font, true)
+      ->featureBlocks.push_back(std::make_unique<OT_FEATURE_INFO>(
+          MakeTag("liga"), "feature liga {\nlookup liga3 {\nlookupflag IgnoreMarks;\n} liga3;\n} liga;\n"));
+  TheFontList().AddFont(font, nullptr);
+  std::string message;
+  answers_.Answer("binary-or-compiled-left-out.png", {36}, "", 0.2, [&] {
+    if (LWindow* box = LWindow::FetchWindowObject(FrontWindow()))
+      if (LPane* text = box->FindPaneByID(1482)) message = text->GetText();
+  });
+  ASSERT_EQ(frame->GenerateFontFile(0, (h.dir.path() / "LeftOut.ttf").string(), 3, false), 0)
+      << TheFontList().failureDetail;
+  EXPECT_NE(message.find("Compiled leaves out 1 lookup (its data could not be read)."), std::string::npos) << message;
+}
+
 // Stored tables read before the kerning was edited lack the edit: the
 // question says so, Return and Escape take the compiled features (with the
 // kern feature rebuilt at its question), and only the Binary button the
@@ -517,7 +531,7 @@ TEST_F(MainFrameQuestions, TrueTypeAsksBetweenStoredLayoutTablesAndTheKernFeatur
 TEST_F(MainFrameQuestions, StoredLayoutTablesOlderThanTheKerningAreOfferedSecond) {
   FONT* font = TrueTypeTestFont(2, 2);
   const std::vector<uint8_t>& stored = kEmptyGpos;
-  StoreGpos(font, stored);
+  AddStoredTable(font, "GPOS", stored);
   FontLayoutData(font, true)
       ->featureBlocks.push_back(std::make_unique<OT_FEATURE_INFO>(MakeTag("kern"), "feature kern { } kern;"));
   // As read: the tables and the feature hold the kerning (none).

@@ -81,21 +81,38 @@ TEST(PaintTest, ADepthContextDrawsOffscreenForItsCaller) {
   EXPECT_EQ(after, before);
 }
 
-TEST_F(StockTest, NumbersComeFromTheDigitStrip) {
+// The callers draw numbers in mode 6: each figure inverts what lies under
+// it and the ground between its strokes stays, whatever colours are set.
+TEST_F(StockTest, NumbersComeFromTheDigitStripInvertedAgainstTheirGround) {
   Canvas c(32, 120, 20, kNativeEndianPixMap);
   AFXDC dc(0);
+  dc.SetColors(RGB(255, 255, 255), RGB(0, 128, 0));
   // Cell 10 of the small strip is the minus sign: row 2 of its 4 x 5 cell.
-  EXPECT_EQ(dc.DrawNumber(100, 10, -42, 1, srcCopy), 3);
+  EXPECT_EQ(dc.DrawNumber(100, 10, -42, 1, notSrcXor), 3);
   EXPECT_EQ(c.At(85, 12), kBlack);
   EXPECT_EQ(c.At(85, 10), kWhite);
   EXPECT_EQ(c.At(84, 12), kWhite);
+  EXPECT_EQ(c.At(88, 12), kWhite) << "the fourth column of a cell is ground";
   c.Fill(kWhite);
-  EXPECT_EQ(dc.DrawNumber(100, 0, -42, 2, srcCopy), 3);  // starts at 100 - 7
+  EXPECT_EQ(dc.DrawNumber(100, 0, -42, 2, notSrcXor), 3);  // starts at 100 - 7
   EXPECT_EQ(c.At(93, 2), kBlack);
   EXPECT_EQ(c.At(92, 2), kWhite);
   c.Fill(kWhite);
-  dc.DrawNumber(100, 0, -42, 0, srcCopy);
+  dc.DrawNumber(100, 0, -42, 0, notSrcXor);
   EXPECT_EQ(c.At(100, 2), kBlack);
+  // An 8 over a coloured ground: its strokes inverted, its holes kept.
+  c.Fill(0x336699);
+  dc.DrawNumber(10, 0, 8, 0, notSrcXor);
+  EXPECT_EQ(c.At(10, 0), 0xCC9966u);
+  EXPECT_EQ(c.At(11, 1), 0x336699u);
+  EXPECT_EQ(c.At(13, 0), 0x336699u);
+  // In the port's colours with "or": the figures in the background
+  // colour, the ground left alone.
+  c.Fill(kWhite);
+  dc.SetColors(RGB(255, 255, 255), RGB(128, 0, 0));
+  dc.DrawNumber(10, 0, 8, 0, int16_t(~srcOr));
+  EXPECT_EQ(c.At(10, 0), 0x800000u);
+  EXPECT_EQ(c.At(11, 1), kWhite);
 }
 
 TEST_F(StockTest, MarkersAndAlignedPixMaps) {

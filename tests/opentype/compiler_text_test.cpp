@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "opentype/lookup_cycle.h"
+#include "opentype/ot_data.h"
+#include "table_builder.h"
 
 namespace {
 
@@ -165,3 +167,125 @@ TEST(LookupCycle, FindsThemInBinaryTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// A GSUB of features "_RQD" (0) and "liga" (1) whose language systems are
+// DFLT dflt and latn dflt (one LangSys, shared) and nko dflt, each listing
+// both features.
+std::vector<uint8_t> SharedLangSysGsub() {
+  ottest::LayoutTable t;
+  ottest::Bytes& b = t.b;
+  const size_t scriptList = b.size();
+  b.Patch(t.scriptHole, 0);
+  b.U16(3);
+  size_t holes[3];
+  for (int i = 0; i < 3; ++i) {
+    b.Tag(i == 0 ? "DFLT" : i == 1 ? "latn" : "nko ");
+    holes[i] = b.Hole();
+  }
+  size_t dflt[3], script[3];
+  for (int i = 0; i < 3; ++i) {
+    script[i] = b.size();
+    b.Patch(holes[i], scriptList);
+    dflt[i] = b.Hole();
+    b.U16(0);
+  }
+  // latn's default language system is DFLT's.
+  for (int i = 0; i < 3; ++i) {
+    if (i == 1) continue;
+    if (i == 0) b.Patch(dflt[1], script[1]);
+    b.Patch(dflt[i], script[i]);
+    b.U16s({0, 0xFFFF, 2, 0, 1});
+  }
+  const size_t featureList = b.size();
+  b.Patch(t.featureHole, 0);
+  b.U16(2).Tag("_RQD");
+  const size_t f0 = b.Hole();
+  b.Tag("liga");
+  const size_t f1 = b.Hole();
+  b.Patch(f0, featureList);
+  b.U16s({0, 1, 0});
+  b.Patch(f1, featureList);
+  b.U16s({0, 1, 0});
+  const size_t lookupList = b.size();
+  b.Patch(t.lookupHole, 0);
+  b.U16(1);
+  const size_t l0 = b.Hole();
+  b.Patch(l0, lookupList);
+  b.U16s({1, 0, 0});  // a lookup without subtables
+  return b.data;
+}
+
+}  // namespace
+
+// The compiler takes no "required": the text loses the word, and the
+// compiled table gets the required features and the tags' leading blanks
+// back, but for a language system the compiler shared with another.
+TEST(RequiredFeatures, LeaveTheTextAndComeBackIntoTheTable) {
+  const std::string text =
+      "feature _RQD {\n language dflt required;\n sub a by b;\n script latn;\n language TRK exclude_dflt required;\n"
+      " script nko;\n language dflt required;\n} _RQD;\nfeature liga { sub c by d; } liga;\n";
+  std::vector<REQUIREDFEATURE> required;
+  const std::string staged = WithoutRequiredMarks(text, &required);
+  EXPECT_EQ(staged.size(), text.size());
+  EXPECT_EQ(staged.find("required"), std::string::npos) << staged;
+  EXPECT_NE(staged.find(" language TRK exclude_dflt         ;\n"), std::string::npos) << staged;
+  ASSERT_EQ(required.size(), 3u);
+  EXPECT_EQ(required[1].feature + "/" + required[1].script + "/" + required[1].language, "_RQD/latn/TRK");
+
+  std::vector<uint8_t> gsub = SharedLangSysGsub();
+  ASSERT_TRUE(RestoreRequiredFeatures(gsub, required));
+  OT_DATA data;
+  ASSERT_EQ(data.ReadTable(gsub.data(), uint32_t(gsub.size()), OT_KIND_GSUB, nullptr), 0);
+  ASSERT_EQ(data.scripts.size(), 3u);
+  auto systemOf = [&](int script) {
+    const OT_LANGUAGE& l = *data.scripts[size_t(script)]->defaultLanguage;
+    std::string s = l.requiredFeature >= 0 ? TagToString(data.features[size_t(l.requiredFeature)]->tag) : "none";
+    for (int32_t f : l.featureIndices) s += std::string(",") + TagToString(data.features[size_t(f)]->tag);
+    return s;
+  };
+  EXPECT_EQ(systemOf(0), "none, RQD,liga");  // shared with latn, which requires nothing
+  EXPECT_EQ(systemOf(2), " RQD,liga");
+}
+
+// Systems a table listed without features: the writer's comment lines name
+// them, and they go back into the compiled table of their tag, the lists
+// after the script list moved so that every other system keeps its
+// features. A table whose script list does not come first stays as it is.
+TEST(EmptyLanguageSystems, ComeBackFromTheirCommentsIntoTheirTable) {
+  const std::string text = std::string("languagesystem hebr dflt;\n") + kEmptySystemMark + "GSUB hebr dflt\n" +
+                           kEmptySystemMark + "GSUB latn TRK\n" + kEmptySystemMark + "GPOS arab dflt\n" +
+                           "sub a by b; " + kEmptySystemMark + "GSUB cyrl dflt\n";
+  const std::vector<EMPTYLANGUAGESYSTEM> systems = EmptyLanguageSystems(text);
+  ASSERT_EQ(systems.size(), 3u);  // the one within a line is none
+  EXPECT_EQ(systems[1].table + "/" + systems[1].script + "/" + systems[1].language, "GSUB/latn/TRK ");
+
+  std::vector<uint8_t> gsub = SharedLangSysGsub();
+  ASSERT_TRUE(AddEmptyLanguageSystems(gsub, "GSUB", systems));
+  OT_DATA data;
+  ASSERT_EQ(data.ReadTable(gsub.data(), uint32_t(gsub.size()), OT_KIND_GSUB, nullptr), 0);
+  std::string read;
+  for (const auto& s : data.scripts) {
+    read += std::string(TagToString(s->tag)) + ":";
+    for (int32_t f : s->defaultLanguage->featureIndices)
+      read += std::string(TagToString(data.features[size_t(f)]->tag)) + ",";
+    for (const auto& l : s->languages)
+      read += std::string(" ") + TagToString(l->tag) + "=" + std::to_string(l->featureIndices.size());
+    read += " ";
+  }
+  EXPECT_EQ(read, "DFLT:_RQD,liga, hebr: latn:_RQD,liga, TRK =0 nko :_RQD,liga, ");
+  std::string empty;
+  for (const OT_DATA::EMPTYSYSTEM& e : data.emptySystems) {
+    empty += TagToString(e.script);  // one at a time: the text is the function's own
+    empty += TagToString(e.language);
+  }
+  EXPECT_EQ(empty, "hebrdfltlatnTRK ");
+  EXPECT_FALSE(AddEmptyLanguageSystems(gsub, "GSUB", systems)) << "nothing is added twice";
+
+  std::vector<uint8_t> moved = SharedLangSysGsub();
+  vx::PutU16BE(moved.data() + 4, 12);  // a script list that is not first
+  const std::vector<uint8_t> before = moved;
+  EXPECT_FALSE(AddEmptyLanguageSystems(moved, "GSUB", systems));
+  EXPECT_EQ(moved, before);
+}

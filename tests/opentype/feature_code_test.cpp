@@ -275,7 +275,7 @@ TEST(TagNames, ReadsTheShippedFileAndQuotedFields) {
   d.features.push_back(std::move(f));
   d.BuildFeatureCode(true);
   EXPECT_EQ(d.featureBlocks[0]->name,
-            "feature kern { # Kerning\n script latn; # Latin\nlookup kern0 {\n} kern0;\n} kern;\n");
+            "feature kern { # Kerning\n script latn; # Latin\nlookup kern0 {\nlookupflag 0;\n} kern0;\n} kern;\n");
   ResetTagNames();
 }
 

@@ -107,8 +107,8 @@ TEST(FeatureWriter, FeatureBlockWithScriptsAndLanguages) {
   f.d.WriteFeature(out, 0);
   EXPECT_EQ(out.str(),
             "feature liga {\n"
-            "\n"  // DFLT: only the (empty) name comment line
-            "lookup liga0 {\n    sub a by a.alt;\n} liga0;\n"
+            " script DFLT;\n"  // named: rules before any script would go to every language system
+            "lookup liga0 {\nlookupflag 0;\n    sub a by a.alt;\n} liga0;\n"
             "lookup liga1 {\nlookupflag IgnoreMarks;\n    sub b by b.alt;\n} liga1;\n"
             " script latn;\n"
             "lookup liga0;\nlookup liga1;\n"
@@ -125,13 +125,24 @@ TEST(FeatureWriter, LanguageWithOtherLookupsExcludesTheDefault) {
   EXPECT_NE(out.str().find(" language TRK  exclude_dflt;\nlookup liga1;\n} liga;\n"), std::string::npos) << out.str();
 }
 
-TEST(FeatureWriter, AaltWritesOnlyTheDefaultLanguageUnwrapped) {
-  Fixture f(false);
+// The compiler makes "aalt" one feature for every language system and
+// takes no lookup flag there: the lookups of all are written once, unwrapped.
+TEST(FeatureWriter, AaltWritesTheLookupsOfEveryLanguageUnwrappedWithoutFlags) {
+  Fixture f(true);
+  // A lookup of TRK alone.
+  auto lookup = std::make_unique<OT_LOOKUP>();
+  lookup->tableKind = OT_KIND_GSUB;
+  lookup->lookupType = 1;
+  auto single = std::make_unique<OT_LSS_SINGLE>();
+  single->coverage = List({"c"});
+  single->substitutes = List({"c.alt"});
+  lookup->subtables.push_back(std::move(single));
+  f.d.lookups.push_back(std::move(lookup));
+  f.d.features[1]->lookupIndices.push_back(2);
   f.d.BuildFeatureCode(false);
   std::ostringstream out;
   f.d.WriteFeature(out, 0, "aalt");
-  EXPECT_EQ(out.str(),
-            "feature aalt {\n\n    sub a by a.alt;\nlookupflag IgnoreMarks;\n    sub b by b.alt;\n} aalt;\n");
+  EXPECT_EQ(out.str(), "feature aalt {\n\n    sub a by a.alt;\n    sub b by b.alt;\n    sub c by c.alt;\n} aalt;\n");
 }
 
 TEST(FeatureWriter, PairValues) {
@@ -146,8 +157,9 @@ TEST(FeatureWriter, PairValues) {
   pair.rules.push_back(std::move(rule));
   std::ostringstream out;
   pair.WriteFeatureText(out, d);
-  // Each glyph its own value record: a value after both would be the first's.
-  EXPECT_EQ(out.str(), "    pos A <NULL> V <0 0 -80 0>;\n");
+  // Each glyph its own value record: a value after both would be the
+  // first's; none for the first is zeros (the compiler takes no <NULL>).
+  EXPECT_EQ(out.str(), "    pos A <0 0 0 0> V <0 0 -80 0>;\n");
 
   pair.valueFormat1 = 5;
   pair.rules[0]->firstValue.v[0] = 3;
@@ -155,6 +167,27 @@ TEST(FeatureWriter, PairValues) {
   std::ostringstream out2;
   pair.WriteFeatureText(out2, d);
   EXPECT_EQ(out2.str(), "    pos A <3 0 7 0> V <0 0 -80 0>;\n");
+
+  // A value of the first glyph alone is a bare number only where the
+  // subtable's records hold nothing but the x advance: the compiler garbles
+  // bare numbers among fuller records.
+  struct Case {
+    uint16_t valueFormat1;
+    const char* text;
+  };
+  for (const Case& c : {Case{4, "    pos A V -80;\n"}, Case{5, "    pos A V <0 0 -80 0>;\n"}}) {
+    OT_LSP_PAIR alone;
+    alone.format = 1;
+    alone.valueFormat1 = c.valueFormat1;
+    auto record = std::make_unique<OT_PAIRRECORD>();
+    record->first = List({"A"});
+    record->second = List({"V"});
+    record->firstValue.v[2] = -80;
+    alone.rules.push_back(std::move(record));
+    std::ostringstream text;
+    alone.WriteFeatureText(text, d);
+    EXPECT_EQ(text.str(), c.text) << c.valueFormat1;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -234,31 +267,43 @@ TEST(FeatureWriter, LookupFlagsNameTheirMarkClassesAndSets) {
     d.WriteLookupFlag(out, lookup);
   }
   d.WriteLookupFlag(out, 0x0100);  // a bare flag keeps its attachment class
-  // A set of one glyph stays inline; a class or set without glyphs (or one
-  // GDEF does not hold) lets no mark through; reserved bits mean nothing.
+  // A set of one glyph is named too (the compiler takes a class written
+  // inline for one of its own each time); a class or set without glyphs (or
+  // one GDEF does not hold) lets no mark through; reserved bits mean nothing.
   EXPECT_EQ(out.str(),
             "lookupflag MarkAttachmentType @markAttach1;\n"
             "lookupflag RightToLeft UseMarkFilteringSet @markSet0;\n"
-            "lookupflag RightToLeft UseMarkFilteringSet [dotbelow];\n"
+            "lookupflag RightToLeft UseMarkFilteringSet @markSet1;\n"
             "lookupflag IgnoreMarks;\n"
             "lookupflag IgnoreMarks;\n"
             "lookupflag 0;\n"
             "lookupflag MarkAttachmentType @markAttach1;\n");
 }
 
-TEST(FeatureWriter, EachScriptRestatesTheFlagInForce) {
-  // The compiler starts every script with flag 0: a lookup written again
-  // after " script" without its flag would be another lookup.
+TEST(FeatureWriter, EachScriptRestatesTheFlagInForceAndASharedLookupIsWrittenOnce) {
+  // The compiler starts every script with flag 0: a lookup written after
+  // " script" without its flag would be another lookup. A lookup that two
+  // features take is written once, stand-alone, and named by both: a copy
+  // in each would be applied twice where both are on.
   Layout l({"DFLT", "latn"});
   l.Add(OT_KIND_GSUB, 1, 8).subtables.push_back(Single({"a"}, {"a.alt"}));
+  l.Add(OT_KIND_GSUB, 1, 8).subtables.push_back(Single({"b"}, {"b.alt"}));
   l.Feature("salt", {0});
-  EXPECT_NE(l.Text().find("feature salt {\n\n"
-                          "lookupflag IgnoreMarks;\n    sub a by a.alt;\n"
-                          " script latn;\n"
-                          "lookupflag IgnoreMarks;\n    sub a by a.alt;\n"
-                          "} salt;\n"),
+  l.Feature("salt", {1});
+  l.d.features[0]->languages.pop_back();
+  l.d.features[1]->languages.erase(l.d.features[1]->languages.begin());
+  l.Feature("ss01", {0});
+  const std::string text = l.Text();
+  const size_t definition = text.find("lookup single0 {\nlookupflag IgnoreMarks;\n    sub a by a.alt;\n} single0;\n");
+  EXPECT_NE(definition, std::string::npos) << text;
+  EXPECT_LT(definition, text.find("feature salt")) << text;
+  EXPECT_NE(text.find("feature salt {\n script DFLT;\nlookup single0;\n script latn;\n"
+                      "lookupflag IgnoreMarks;\n    sub b by b.alt;\n} salt;\n"),
             std::string::npos)
-      << l.Text();
+      << text;
+  EXPECT_NE(text.find("feature ss01 {\n script DFLT;\nlookup single0;\n script latn;\nlookup single0;\n} ss01;\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST(FeatureWriter, LigatureLookupsHoldOnlyLigatures) {
@@ -273,7 +318,7 @@ TEST(FeatureWriter, LigatureLookupsHoldOnlyLigatures) {
                           "    sub f i by fi;\n"
                           "#    sub f i by fi.alt;\n"
                           "} frac0;\n"
-                          "lookup frac0_1 {\n"
+                          "lookup frac0_1 {\nlookupflag IgnoreMarks;\n"
                           "    sub uni2215 by slash;\n"
                           "#    sub uni2215 by fraction;\n"
                           "} frac0_1;\n"
@@ -432,7 +477,7 @@ TEST(FeatureWriter, PairSubtablesKeepWhatDecidesEachPair) {
   }
   kern.subtables.push_back(std::move(pairs));
   l.Feature("kern", {0});
-  EXPECT_NE(l.Text().find("lookup kern0 {\n"
+  EXPECT_NE(l.Text().find("lookup kern0 {\nlookupflag 0;\n"
                           "#    pos A T -20;\n"
                           "    pos D T -10;\n"
                           "    pos E T 0;\n"
@@ -461,3 +506,124 @@ TEST(FeatureWriter, GlyphNamesTheSyntaxCannotHoldAreAliased) {
 }
 
 }  // namespace
+
+namespace {
+
+OT_ANCHOR At(int16_t x, int16_t y) {
+  OT_ANCHOR a;
+  a.x = x;
+  a.y = y;
+  return a;
+}
+
+OT_ANCHOR NoAnchor() {
+  OT_ANCHOR a;
+  a.point = -2;
+  return a;
+}
+
+// A mark-to-base subtable of one class: the marks with their anchors, the
+// bases with theirs.
+std::unique_ptr<OT_LSP_MARKTOBASE> MarkToBase(std::vector<std::pair<const char*, OT_ANCHOR>> marks,
+                                              std::vector<std::pair<const char*, OT_ANCHOR>> bases) {
+  auto s = std::make_unique<OT_LSP_MARKTOBASE>();
+  s->classCount = 1;
+  for (auto& [name, anchor] : marks) {
+    s->markCoverage.glyphs.push_back(G(name));
+    s->markRecords.push_back({0, anchor});
+  }
+  for (auto& [name, anchor] : bases) {
+    s->baseCoverage.glyphs.push_back(G(name));
+    s->baseAnchors.push_back(anchor);
+  }
+  return s;
+}
+
+}  // namespace
+
+// Feature text gives a mark one class in a lookup. Subtables that cover a
+// mark with different anchors become one class whose later bases make up
+// the difference: acute on B lands at (400 - 120, 800 - 520) as in the
+// second subtable, which alone holds B.
+TEST(FeatureWriter, MarkSubtablesBecomeOneLookupThatAttachesAsTheFirstHolding) {
+  Layout l;
+  OT_LOOKUP& lookup = l.Add(OT_KIND_GPOS, 4);
+  lookup.subtables.push_back(MarkToBase({{"acute", At(100, 500)}}, {{"A", At(300, 700)}, {"C", NoAnchor()}}));
+  lookup.subtables.push_back(
+      MarkToBase({{"acute", At(120, 520)}, {"grave", At(50, 500)}}, {{"B", At(400, 800)}, {"D", At(400, 800)}}));
+  l.Feature("mark", {0});
+  const std::string text = l.Text();
+  EXPECT_NE(text.find("lookup mark0 {\nlookupflag 0;\n"
+                      "    markClass acute <anchor 100 500> @MC_mark0_0;\n"
+                      "    markClass grave <anchor 50 500> @MC_mark0_1;\n"
+                      "    pos base A <anchor 300 700> mark @MC_mark0_0;\n"
+                      "    pos base [B D] <anchor 380 780> mark @MC_mark0_0 <anchor 400 800> mark @MC_mark0_1;\n"
+                      "} mark0;\n"),
+            std::string::npos)
+      << text;
+}
+
+// Mark-to-mark and mark-to-ligature take the same classes; a component
+// without anchors keeps its place.
+TEST(FeatureWriter, MarkToMarkAndLigatureRules) {
+  Layout l;
+  auto mkmk = std::make_unique<OT_LSP_MARKTOMARK>();
+  mkmk->classCount = 1;
+  mkmk->markCoverage = List({"acute"});
+  mkmk->markRecords.push_back({0, At(0, 600)});
+  mkmk->baseCoverage = List({"grave"});
+  mkmk->baseAnchors.push_back(At(10, 900));
+  l.Add(OT_KIND_GPOS, 6, OT_FLAG_RIGHT_TO_LEFT).subtables.push_back(std::move(mkmk));
+  auto lig = std::make_unique<OT_LSP_MARKTOLIGATURE>();
+  lig->classCount = 1;
+  lig->markCoverage = List({"acute"});
+  lig->markRecords.push_back({0, NoAnchor()});
+  lig->ligatureCoverage = List({"f_i"});
+  lig->ligatureAnchors.push_back({At(200, 700), NoAnchor()});
+  l.Add(OT_KIND_GPOS, 5).subtables.push_back(std::move(lig));
+  l.Feature("mkmk", {0});
+  l.Feature("mark", {1});
+  const std::string text = l.Text();
+  EXPECT_NE(text.find("lookupflag RightToLeft;\n    markClass acute <anchor 0 600> @MC_mkmk0_0;\n"
+                      "    pos mark grave <anchor 10 900> mark @MC_mkmk0_0;\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("    markClass acute <anchor 0 0> @MC_mark1_0;\n"
+                      "    pos ligature f_i <anchor 200 700> mark @MC_mark1_0 ligComponent <anchor NULL>;\n"),
+            std::string::npos)
+      << text;
+}
+
+// Reverse chaining substitution; contextual positioning names its lookups;
+// a required feature says so, and a tag that starts with a blank is spelt
+// with "_".
+TEST(FeatureWriter, ReverseSubstitutionPositioningContextsAndRequiredFeatures) {
+  Layout l;
+  auto reverse = std::make_unique<OT_LSS_REVERSE>();
+  reverse->coverage = List({"a", "b"});
+  reverse->substitutes = List({"a.end", "b.end"});
+  reverse->lookahead.push_back(std::make_unique<OT_COVERAGE>(List({"space"})));
+  l.Add(OT_KIND_GSUB, 8).subtables.push_back(std::move(reverse));
+  auto single = std::make_unique<OT_LSP_SINGLE>();
+  single->coverage = List({"T"});
+  single->values.emplace_back();
+  single->values.back().v[2] = -40;
+  l.Add(OT_KIND_GPOS, 1).subtables.push_back(std::move(single));
+  auto context = std::make_unique<OT_LSP_CHAINED_CONTEXT>();
+  auto rule = std::make_unique<OT_CONTEXT>();
+  rule->input.push_back(std::make_unique<OT_COVERAGE>(List({"T"})));
+  rule->lookahead.push_back(std::make_unique<OT_COVERAGE>(List({"o"})));
+  rule->records.push_back({0, 1});
+  context->rules.push_back(std::move(rule));
+  l.Add(OT_KIND_GPOS, 8).subtables.push_back(std::move(context));
+  l.Feature(" RQD", {0});
+  l.Feature("kern", {2});
+  l.d.scripts[0]->defaultLanguage->requiredFeature = 0;
+  const std::string text = l.Text();
+  EXPECT_NE(
+      text.find("feature _RQD {\n script DFLT;\n language dflt required;\n    rsub [a b]' space by [a.end b.end];\n"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("lookup single_pos1 {\n    pos T <0 0 -40 0>;\n} single_pos1;\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("    pos T' lookup single_pos1 o;\n"), std::string::npos) << text;
+}

@@ -36,11 +36,13 @@ struct Kerning {
 };
 
 TEST(KernFeature, GlyphPairsOnly) {
-  Kerning k({"A", "V", "T", "o"});
+  // A glyph named as a word of the compiler's syntax goes after a backslash.
+  Kerning k({"A", "V", "T", "o", "NULL"});
   k.Pair("A", "V", -80);
   k.Pair("T", "o", 0);  // zero: never written
   k.Pair("T", "A", 15);
-  EXPECT_EQ(k.Text(), "feature kern {\n   pos A V -80;\n   pos T A 15;\n} kern;\n");
+  k.Pair("NULL", "A", 5);
+  EXPECT_EQ(k.Text(), "feature kern {\n   pos A V -80;\n   pos T A 15;\n   pos \\NULL A 5;\n} kern;\n");
 }
 
 TEST(KernFeature, ClassLinesLoseMembersThatExplicitPairsCover) {

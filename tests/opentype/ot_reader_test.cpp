@@ -159,9 +159,10 @@ TEST(GposReader, ZeroAnchorOffsetsMeanNoAnchor) {
   ASSERT_EQ(mb->markRecords.size(), 1u);
   EXPECT_EQ(mb->markRecords[0].anchor.x, 100);
   EXPECT_EQ(mb->markRecords[0].anchor.name, "_mark0");
+  // A base without any anchor takes no mark: there is no rule to write.
   std::ostringstream out;
   mb->WriteFeatureText(out, data);
-  EXPECT_EQ(out.str(), "#    mark _10 100 200;\n#    pos _20 mark _10 0;\n");
+  EXPECT_EQ(out.str(), "");
 
   // Cursive: glyph 7 with no entry anchor and an exit anchor with a point.
   Bytes c;

@@ -655,6 +655,35 @@ TEST_F(Cli, RefusedFeatureCodeFailsEveryRouteAndNamesItsLine) {
   }
 }
 
+// A script that sets the family name and generates: the name records that
+// repeated the old family follow it into the .ttf (the PostScript name,
+// which is no repeat of it, stays). A generation the compiler refuses says
+// why on standard error.
+TEST_F(Cli, AScriptsFamilyReachesTheNameRecordsAndAScriptsFailedCompileSaysWhy) {
+  const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!fs::exists(ttf)) GTEST_SKIP() << "no DejaVu Sans";
+  std::ofstream(dir / "family.py") << "import sys\n"
+                                      "f = vx.OpenFont(sys.argv[1])\n"
+                                      "f.family_name = 'X'\n"
+                                      "kind = ftTRUETYPE if sys.argv[2].endswith('.ttf') else ftOPENTYPE\n"
+                                      "print('generated', vx.GenerateFont(f, kind, sys.argv[2]))\n";
+  const Outcome r = Exec({"script", (dir / "family.py").string(), ttf, (dir / "x.ttf").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "generated 0\n") << r.err;
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
+                        "import sys\nfrom fontTools.ttLib import TTFont\nn = TTFont(sys.argv[1])['name']\n"
+                        "print([n.getName(i, 3, 1, 0x409).toUnicode() for i in (1, 4, 6, 16)])",
+                        (dir / "x.ttf").string()}),
+            "['X', 'X', 'DejaVuSans', 'X']\n");
+
+  ASSERT_EQ(Exec({"convert", (dir / "font.kzd").string(), (dir / "f.pfb").string()}).status, 0);
+  std::ofstream(dir / "f.fea") << "languagesystem DFLT dflt;\nfeature liga { sub nosuchglyph by nosuchother; } liga;\n";
+  const Outcome refused =
+      Exec({"script", (dir / "family.py").string(), (dir / "f.pfb").string(), (dir / "refused.otf").string()});
+  EXPECT_NE(refused.err.find("Glyph \"nosuchglyph\" not in font."), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(dir / "refused.otf"));
+}
+
 // A conversion ended by SIGTERM or SIGINT in the middle (here while the
 // OpenType compiler runs) ends by that signal and leaves the old output as
 // it was and nothing else: no temporary file beside the output, none of

@@ -75,3 +75,14 @@ std::string HarfBuzzReadingDifference(const std::string& path, int limit) {
   }
   return "";
 }
+
+std::string HarfBuzzShapingDifference(const std::string& source, const std::string& written,
+                                      const std::vector<std::string>& texts) {
+  if (!HarfBuzzShapeInstalled()) return "hb-shape is not installed";
+  for (const std::string& text : texts) {
+    const std::string a = RunCapture({kHbShape, "--no-glyph-names", source, text});
+    const std::string b = RunCapture({kHbShape, "--no-glyph-names", written, text});
+    if (a.empty() || a != b) return text + ": " + a + " / " + b;
+  }
+  return "";
+}

@@ -34,6 +34,13 @@ class HintingToolWindow : public EditToolWindow {
     Up(AtPoint(to));
     h.Run();
   }
+  // The last of the tool's commands with that code, -1 when none.
+  static int LastOfCode(TTTOOL* tool, int code) {
+    int last = -1;
+    for (int i = 0; i < tool->interpreter.commands.count; ++i)
+      if (tool->interpreter.Command(i)->code == code) last = i;
+    return last;
+  }
   void Command(uint32_t id) {
     window->SendMessage(kMsgCommand | id, 0, 0);
     h.Run();

@@ -26,7 +26,9 @@
 #include "transform/windows/one_action_dialog.h"
 #include "transform/windows/transform_windows.h"
 #include "windows/fontinfo/font_info_dlg.h"
+#include "windows/fontinfo/font_info_metrics.h"
 #include "windows/fontinfo/font_info_pcl.h"
+#include "windows/fontinfo/font_info_zones.h"
 #include "windows/hinting/hr_options.h"
 #include "windows/hinting/tt_options.h"
 #include "windows/hinting/tt_preview.h"
@@ -118,6 +120,28 @@ class EmbeddedPanelsTest : public HintingToolWindow {
     LWindow* window = page->GetPane() ? page->GetPane()->GetWindow() : nullptr;
     ASSERT_NE(window, nullptr);
     SelectWindow(window->GetMacWindow());
+    h.Run();
+  }
+  // Font Info open on the page of a template id; the body runs while it is.
+  void OpenFontInfoPage(int32_t templateId, const std::function<void(AFXHost*)>& body) {
+    int32_t position = -1;
+    for (int i = 0; i < kFontInfoPageCount; ++i)
+      if (kFontInfoPageIds[i] == templateId) position = i;
+    ASSERT_GE(position, 0) << templateId;
+    OpenFontInfoAt(position, body);
+  }
+  // The same on the page at a position of the dialog's list.
+  void OpenFontInfoAt(int32_t position, const std::function<void(AFXHost*)>& body) {
+    TheFontInfoState().currentPage = position;
+    ModalAnswers answers(h);
+    answers.Answer("", {}, "", 0.2, [&] {
+      CTrueTypeDlg* dialog = OpenDialogOf<CTrueTypeDlg>();
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_NE(dialog->Page(position), nullptr);
+      body(dialog->Page(position));
+      dialog->OnCancel();
+    });
+    frame->SendMessage(kMsgCommand | ID_FILE_FONTINFO, 0, 0);
     h.Run();
   }
   int32_t ValueOf(AFXHost* page, int32_t id) {
@@ -248,17 +272,7 @@ TEST_F(EmbeddedPanelsTest, RadiosButtonsAndFieldsReachThePageThatEmbedsThem) {
       {"Font Info, the PCL font number page",
        [&](const std::function<void(AFXHost*)>& body) {
          window->GetFont()->info.unique_id = 5012345;
-         TheFontInfoState().currentPage = kPclNumberPage;
-         ModalAnswers answers(h);
-         answers.Answer("", {}, "", 0.2, [&] {
-           CTrueTypeDlg* dialog = OpenDialogOf<CTrueTypeDlg>();
-           ASSERT_NE(dialog, nullptr);
-           ASSERT_NE(dialog->Page(kPclNumberPage), nullptr);
-           body(dialog->Page(kPclNumberPage));
-           dialog->OnCancel();
-         });
-         frame->SendMessage(kMsgCommand | ID_FILE_FONTINFO, 0, 0);
-         h.Run();
+         OpenFontInfoAt(kPclNumberPage, body);
        },
        // The native format; the automatic number is the Type 1 unique ID.
        1482, 1483,
@@ -269,6 +283,15 @@ TEST_F(EmbeddedPanelsTest, RadiosButtonsAndFieldsReachThePageThatEmbedsThem) {
        },
        1709, false, [&](AFXHost* page) { EXPECT_EQ(static_cast<CTTO_PCL2*>(page)->fontNumber, 5012345); }, 0, "",
        nullptr},
+      {"Font Info, the zones page", [&](const std::function<void(AFXHost*)>& body) { OpenFontInfoPage(660, body); },
+       // The family's zones in place of the font's own.
+       1369, 1370, [&](AFXHost* page) { EXPECT_EQ(static_cast<CTTO_Zones*>(page)->familyMode, 1); }, 0, false, nullptr,
+       0, "", nullptr},
+      {"Font Info, the vertical metrics page",
+       [&](const std::function<void(AFXHost*)>& body) { OpenFontInfoPage(659, body); },
+       // Custom values in place of the automatic ones.
+       1669, 1670, [&](AFXHost* page) { EXPECT_EQ(static_cast<CTTO_VMetrics*>(page)->mode, 1); }, 0, false, nullptr, 0,
+       "", nullptr},
       {"Preferences, the EPS page",
        [&](const std::function<void(AFXHost*)>& body) {
          int32_t eps = -1;

@@ -31,10 +31,13 @@ void RegisterFramePanelMaker(FramePanelMaker maker) { Maker() = maker; }
 
 std::unique_ptr<CFramePanel> MakeFramePanel(FramePanelKind kind, bool open, const char* defaultExtension,
                                             const char* fileName, uint32_t flags, const char* filter, AFXHost* parent) {
-  if (FramePanelMaker maker = Maker())
-    if (std::unique_ptr<CFramePanel> panel = maker(kind, open, defaultExtension, fileName, flags, filter, parent))
-      return panel;
-  auto panel = std::make_unique<CFramePanel>(open, defaultExtension, fileName, flags, filter, parent);
-  if (kind == FramePanelKind::kGenerateFont) panel->customLayout = kGenerateOptionsView;
+  std::unique_ptr<CFramePanel> panel;
+  if (FramePanelMaker maker = Maker()) panel = maker(kind, open, defaultExtension, fileName, flags, filter, parent);
+  if (!panel) {
+    panel = std::make_unique<CFramePanel>(open, defaultExtension, fileName, flags, filter, parent);
+    if (kind == FramePanelKind::kGenerateFont) panel->customLayout = kGenerateOptionsView;
+  }
+  // The format written is the one the typed name's extension names.
+  if (kind == FramePanelKind::kGenerateFont) panel->extensionChoosesFilter = true;
   return panel;
 }

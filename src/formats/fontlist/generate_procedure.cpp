@@ -447,6 +447,8 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
       bool cidKeyed = false, symbolCmap = false;
       job.cidKeyed = &cidKeyed;
       job.symbolCmap = &symbolCmap;
+      std::vector<HELDVALUE> heldValues;
+      job.heldValues = &heldValues;
       const int result = GenerateOpenTypeFont(work, path, job, &why);
       if (interactive) CStatusDlg::End();
       if (result != 0) return fail(kGenerateFailed, why);
@@ -458,10 +460,12 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         generateNotes.push_back(note);
         CompilerMessage(nullptr, 0, note.c_str());
       }
-      if (symbolCmap) {
-        const std::string note =
-            "no glyph name of the font gives a Unicode value: its cmap maps the codes of its encoding as a symbol "
-            "font (3,0), at U+F000 plus the code";
+      if (symbolCmap) NoteSymbolCmap();
+      for (const HELDVALUE& held : heldValues) {
+        const std::string note = "the font's " + held.key + " " + std::to_string(held.value) +
+                                 " is beyond what the OpenType compiler takes (" + std::to_string(kLowestSigned) +
+                                 " to " + std::to_string(kHighestSigned) + "): " + std::to_string(held.written) +
+                                 " is written";
         generateNotes.push_back(note);
         CompilerMessage(nullptr, 0, note.c_str());
       }
@@ -490,8 +494,8 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
 void OPENFONTLIST::NoteLeftOutLookups(int count) {
   if (count <= 0) return;
   const std::string note = std::to_string(count) + (count == 1 ? " lookup was" : " lookups were") +
-                           " left out: the feature code holds mark attachment and contextual positioning as "
-                           "comments only";
+                           " left out: the feature code holds " + (count == 1 ? "it" : "them") +
+                           " only as comments, since " + (count == 1 ? "its" : "their") + " data could not be read";
   generateNotes.push_back(note);
   CompilerMessage(nullptr, 0, note.c_str());
 }
@@ -503,6 +507,14 @@ void OPENFONTLIST::NoteReplacedGlyphNames(const std::vector<std::pair<std::strin
                      " replaced, as no PostScript name can spell them:";
   for (const auto& [own, written] : replaced) note += " \"" + own + "\" -> " + written + ";";
   note.pop_back();
+  generateNotes.push_back(note);
+  CompilerMessage(nullptr, 0, note.c_str());
+}
+
+void OPENFONTLIST::NoteSymbolCmap() {
+  const std::string note =
+      "no glyph name of the font gives a Unicode value: its cmap maps the codes of its encoding as a symbol "
+      "font (3,0), at U+F000 plus the code";
   generateNotes.push_back(note);
   CompilerMessage(nullptr, 0, note.c_str());
 }

@@ -51,6 +51,16 @@ OPENFONTLIST& TheFontList() {
 
 void ResetFontList() { g_list.reset(); }
 
+intptr_t ReportWithoutWindows(FontListEvent event, intptr_t, intptr_t datum) {
+  if (event == FontListEvent::kCellViewQuestion) return -1;
+  const char* text = reinterpret_cast<const char*>(datum);
+  if (event == FontListEvent::kCompilerOutput && text &&
+      (std::strncmp(text, "[ERROR]", 7) == 0 || std::strncmp(text, "[FATAL]", 7) == 0 ||
+       std::strncmp(text, "ERROR", 5) == 0))
+    std::fputs(text, stderr);
+  return 0;
+}
+
 // Outside any unnamed namespace so that the store is kept: leak checkers
 // count what a global still points to as in use.
 extern OPENFONTLIST* g_fontListLeftToExit;

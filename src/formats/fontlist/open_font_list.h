@@ -171,6 +171,9 @@ class OPENFONTLIST {
   void NoteReplacedGlyphNames(const std::vector<std::pair<std::string, std::string>>& replaced);
   // Notes that a font of several masters was written as one instance.
   void NoteInstanceWritten(const FONT* font);
+  // Notes that the font's cmap maps its encoding's codes as a symbol font:
+  // its glyph names give no Unicode value.
+  void NoteSymbolCmap();
   // The signing step of generated TrueType and OpenType files: with the
   // DSIG_Use preference on, signs the file at `path` in place (through a
   // private temporary file beside it, renamed over it only when signed).
@@ -219,6 +222,11 @@ void ConvertToUTF8(const char* text, char* out, size_t size);
 // The program's list (made on first use); ResetFontList releases it (tests).
 OPENFONTLIST& TheFontList();
 void ResetFontList();
+
+// The notifier of a program without windows (the command line, scripts run
+// from it): the compiler's errors go to standard error, no font window
+// names a cell view, the other reports are dropped.
+intptr_t ReportWithoutWindows(FontListEvent event, intptr_t value, intptr_t datum);
 // The end of a command-line run, every file written: the slots' documents
 // are deleted, but the fonts are left to the process's exit instead of being
 // freed one allocation at a time (the list stays reachable from a global).

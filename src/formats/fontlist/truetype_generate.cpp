@@ -4,6 +4,7 @@
 // and the file written whole beside the target and renamed over it.
 #include <sys/stat.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "framework/settings/options.h"
 #include "geometry/hinting/font_generation.h"
 #include "model/encoding/code_page.h"
+#include "model/encoding/name_table.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -34,6 +36,19 @@ int UnicodeValueCount(FONT* font) {
   for (int i = 0; i < font->GlyphCount(); ++i)
     if (const GLYPH* g = font->GetGlyph(i)) values += g->UnicodeCount();
   return values;
+}
+
+// Whether no glyph of the font has a Unicode value, nor a name that gives
+// one (a symbol font, one of names like "a12").
+bool NoGlyphGivesUnicode(FONT* font) {
+  if (UnicodeValueCount(font) > 0) return false;
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->name || std::strcmp(g->name, ".notdef") == 0) continue;
+    const int value = NAMETABLE::global ? NAMETABLE::global->UnicodeForName(g->name) : NAMETABLE::ParseUniName(g->name);
+    if (value >= 0) return false;
+  }
+  return true;
 }
 
 bool HasFeatureCode(FONT* font) {
@@ -196,6 +211,25 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     source = made;
   }
 
+  // A font whose glyph names give no Unicode value (a symbol font, one of
+  // names like "a12") would get a Unicode cmap that maps nothing, which
+  // readers refuse: it is written as a symbol font, its cmap (3,0) mapping
+  // the codes of its encoding at U+F000 plus the code, as its OpenType
+  // output is. The font written takes the symbol character set for the
+  // generation only.
+  const bool symbolCmap = (flags & vx::kTTEUnicode) && !codePage && source->info.ms_charset != 2 && source->encoding &&
+                          source->cellKind == FONT::ckEncoding && NoGlyphGivesUnicode(source);
+  const uint16_t charset = source->info.ms_charset;
+  if (symbolCmap) {
+    source->info.ms_charset = 2;
+    flags &= ~uint32_t(vx::kTTEUnicode);
+  }
+  struct CHARSETBACK {
+    FONT* font;
+    uint16_t charset;
+    ~CHARSETBACK() { font->info.ms_charset = charset; }
+  } charsetBack{source, charset};
+
   if (interactive) {
     CStatusDlg::Begin();
     CStatusDlg::SetTextId("IDSD_EXPORTING_TRUETYPE_FONT");
@@ -223,6 +257,7 @@ int OPENFONTLIST::GenerateTrueTypeFile(FONT* font, const char* path, int index) 
     return kGenerateFailed;
   }
   NoteLeftOutLookups(context.leftOutLookups);
+  if (symbolCmap) NoteSymbolCmap();
   if (context.unnamedInPost > 0) {
     const std::string note = std::to_string(context.unnamedInPost) +
                              (context.unnamedInPost == 1 ? " glyph has" : " glyphs have") +

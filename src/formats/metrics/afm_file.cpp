@@ -431,9 +431,9 @@ void KeepMetricsFileHeights(FONT& font) {
   std::erase_if(held, [](const TYPE1KEPT::MetricsValue& v) { return IsHeldHeight(v.key) && v.file == v.font; });
 }
 
-void RestoreMetricsFileHeights(FONTINFO& record, const FONT& font) {
-  if (font.LayerCount() != 1) return;
-  const MASTERRECORD& m = font.masters.masters[0];
+void RestoreMetricsFileHeights(FONTINFO& record, const FONT& font, const WEIGHTVECTOR& weights) {
+  MASTERRECORD m = font.masters.masters[0];
+  if (font.LayerCount() >= 2) m.SetBlended(font.masters, weights);
   for (const auto& held : font.type1Kept.metrics)
     for (const auto& h : kHeldHeights)
       if (held.key == h.key && held.font == std::to_string(m.*h.value)) record.headerText[h.key] = held.file;

@@ -75,7 +75,9 @@ void KeepMetricsFileUnderline(FONT& font);
 // (absent, 0, with decimals, beyond the font's range) beside the font's
 // value; RestoreMetricsFileHeights gives the file's back to the record an
 // AFM file is written from while the font still has that value (the PFM
-// and INF files take the font's).
+// and INF files take the font's). A record of a font of several masters
+// is one of the font at `weights` (a master alone, or an instance), whose
+// heights are those weights' blend.
 unsigned MetricsFileHeightsToMeasure(const FONT& font);
 void KeepMetricsFileHeights(FONT& font);
-void RestoreMetricsFileHeights(FONTINFO& record, const FONT& font);
+void RestoreMetricsFileHeights(FONTINFO& record, const FONT& font, const WEIGHTVECTOR& weights);

@@ -561,15 +561,23 @@ int WriteMasterMetrics(FONT* font, const char* path, unsigned exportFlags, const
   };
   line("StartMasterFontMetrics 4.1");
   const char* family = font->info.family_name ? font->info.family_name : font->info.pref_family_name;
-  AppendAfmNameLines(out, font->info,
-                     HasAxisNamed(font->design, "weight") ? "All"
-                     : font->info.weight                  ? font->info.weight
-                                                          : "Roman",
-                     eol);
+  // The values of the AFM file the font was read with, in each file
+  // written, as the font's own metrics file keeps them: its texts in the
+  // bytes read, its version, pitch and angle, and where the font still has
+  // the values it was read with, its numbers with their decimals, its
+  // ligatures, codes and kerning, and no height it did not give.
+  const uint8_t latin1 = font->type1Kept.known ? uint8_t(63 & ~font->type1Kept.utf8Strings) : 0;
   {
     // Box and vertical metrics of the font at its current weights.
     FONTINFO blended(font, &font->info.weight_vector, false, preferences);
-    AppendAfmMetricLines(out, blended.master, font->info, eol);
+    RestoreMetricsFileValues(blended, *font);
+    RestoreMetricsFileHeights(blended, *font, font->info.weight_vector);
+    AppendAfmNameLines(out, blended,
+                       HasAxisNamed(font->design, "weight") ? "All"
+                       : font->info.weight                  ? font->info.weight
+                                                            : "Roman",
+                       eol, latin1);
+    AppendAfmMetricLines(out, blended.master, blended, eol, &blended.headerText);
   }
   {
     bool standard = false;
@@ -668,6 +676,9 @@ int WriteMasterMetrics(FONT* font, const char* path, unsigned exportFlags, const
       WEIGHTVECTOR alone(M);
       alone.SetSingleMaster(m);
       FONTINFO record(font, &alone, false, preferences);
+      record.latin1Text = latin1;
+      RestoreMetricsFileValues(record, *font);
+      RestoreMetricsFileHeights(record, *font, alone);
       char number[16];
       std::snprintf(number, sizeof number, "%02d", m);
       if (WriteAFM(&record, (base + number + ".afm").c_str(), static_cast<uint16_t>(exportFlags & 0xFFFF)) != 0)
@@ -727,7 +738,7 @@ int ExportMetrics(FONT* font, const char* path, unsigned exportFlags, int master
     const uint32_t pitch = record.is_fixed_pitch;
     const int16_t underline[2] = {record.underline_position, record.underline_thickness};
     RestoreMetricsFileValues(record, *font);
-    RestoreMetricsFileHeights(record, *font);
+    RestoreMetricsFileHeights(record, *font, weights);
     result = WriteAFM(&record, fileFor(".afm").c_str(), flags);
     StrAssign(&record.version, hadVersion ? version.c_str() : nullptr);
     record.italic_angle = angle;

@@ -25,6 +25,7 @@
 #include "model/glyph/glyph.h"
 #include "opentype/compiler_text.h"
 #include "opentype/feature_includes.h"
+#include "platform/byte_order.h"
 #include "platform/file_access.h"
 #include "platform/process.h"
 #include "platform/safe_file.h"
@@ -334,6 +335,8 @@ void FEATURECOMPILER::StageFeatures(const FEATUREMESSAGE& sink, const char* feat
     Fatal(sink, "the feature text has lookups that call themselves: " + cycle);
   // Blocks that hold only comments (what the text cannot carry) stay out.
   text = CompilableFeatureText(text, &leftOutLookups_);
+  text = WithoutRequiredMarks(text, &required_);
+  emptySystems_ = EmptyLanguageSystems(text);
   // Relative include files are looked for in the font's folder, the
   // caller's feature folder and the PathNames folder, in that order; the
   // compiler gets the path found. A file found nowhere stays as written
@@ -444,7 +447,8 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   std::string userText;  // an unreadable feature file stops StageFeatures below
   if (featurePath) vx::ReadUserFile(featurePath, &userText, nullptr, kFeatureFileLimit);
   const std::string fontFolder = font->filePath ? FolderOf(font->filePath) : "";
-  const std::string tables = FontTablesFeatureText(font, userText, preferences);
+  heldValues_.clear();
+  const std::string tables = FontTablesFeatureText(font, userText, preferences, &heldValues_);
   NoteFeatureSource(font);
   StageFeatures(sink, featurePath, tables, fontFolder);
 
@@ -613,6 +617,18 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   if (!Run(sink, args)) throw 1;
   std::string bytes;
   if (!vx::ReadWholeFile(folder_ / kOutputName, &bytes) || bytes.size() < 12) Fatal(sink, "Output file error: 0\n");
+  SFNTTABLES restored;
+  for (const char* tag : {"GSUB", "GPOS"}) {
+    std::vector<uint8_t> table = SfntTableBytes(bytes, tag);
+    // Both run: neither may be skipped for the other's answer.
+    const bool required = RestoreRequiredFeatures(table, required_);
+    if (AddEmptyLanguageSystems(table, tag, emptySystems_) || required)
+      restored.emplace_back(vx::GetU32BE(reinterpret_cast<const uint8_t*>(tag)), std::move(table));
+  }
+  if (!restored.empty()) {
+    bytes = PatchSfntTables(bytes, restored);
+    if (bytes.empty()) Fatal(sink, "Output file error: 0\n");
+  }
   if (!glyphNames.realNames.empty() && !cid) {
     std::vector<uint8_t> cff = SfntTableBytes(bytes, "CFF ");
     if (!RenameCffGlyphs(cff, glyphNames.realNames)) Fatal(sink, "the compiled glyph names cannot be replaced");
@@ -880,6 +896,10 @@ int FEATURECOMPILER::CollectTables(int, FONT* font, const char* featurePath, FEA
   vx::ReadWholeFile(folder_ / kOutputName, &bytes);  // no output: no tables
   result->gsub = SfntTableBytes(bytes, "GSUB");
   result->gpos = SfntTableBytes(bytes, "GPOS");
+  RestoreRequiredFeatures(result->gsub, required_);
+  RestoreRequiredFeatures(result->gpos, required_);
+  AddEmptyLanguageSystems(result->gsub, "GSUB", emptySystems_);
+  AddEmptyLanguageSystems(result->gpos, "GPOS", emptySystems_);
   result->gdef = SfntTableBytes(bytes, "GDEF");
   const std::vector<uint8_t> os2 = SfntTableBytes(bytes, "OS/2");
   maxContext_ = os2.size() >= 96 ? os2[94] << 8 | os2[95] : 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/settings/options_fwd.h"
+#include "opentype/compiler_text.h"
 #include "opentype/feature_includes.h"
 
 class FONT;
@@ -47,6 +48,18 @@ enum : uint16_t {
 // The feature file of the same name beside a font file ("Font.pfb" ->
 // "Font.fea"), which opening the font reads into its feature code.
 std::string FeatureFileBeside(const std::string& fontPath);
+
+// The range of the signed lines and heights the compiler takes.
+constexpr int32_t kLowestSigned = -32767, kHighestSigned = 32766;
+
+// A value of the font beyond what the compiler takes, held within that
+// range: the keyword the compiler reads it under, the font's value and the
+// one written.
+struct HELDVALUE {
+  std::string key;
+  int64_t value = 0;
+  int32_t written = 0;
+};
 
 class FEATURECOMPILER {
  public:
@@ -99,6 +112,9 @@ class FEATURECOMPILER {
   // The lookups of the last feature text compiled that the text holds only
   // as comments, which the compiled font therefore lacks.
   int LeftOutLookups() const { return leftOutLookups_; }
+  // The font's lines and heights the last build held within the
+  // compiler's range.
+  const std::vector<HELDVALUE>& HeldValues() const { return heldValues_; }
   // A glyph that the feature text names but the font lacks gets the next
   // glyph identifier in the next layout-only compile.
   int AddGlyphName(const char* name);
@@ -161,6 +177,11 @@ class FEATURECOMPILER {
   FEATUREMESSAGE sink_;
   int maxContext_ = 0;
   int leftOutLookups_ = 0;
+  // The required features of the staged text, which the compiled tables
+  // get afterwards (WithoutRequiredMarks).
+  std::vector<REQUIREDFEATURE> required_;
+  std::vector<EMPTYLANGUAGESYSTEM> emptySystems_;
+  std::vector<HELDVALUE> heldValues_;
   std::vector<int32_t> cidOrder_;
   std::vector<std::pair<std::string, std::vector<int32_t>>> cidParts_;
 };
@@ -180,9 +201,13 @@ int MatchPathNamesFile(const std::string& file, const char* name, std::string& o
 // The feature-file text that hands the font's information to the compiler:
 // head, hhea, OS/2 and name table blocks. Tables that `userText` defines
 // itself are left to it. The font's own export options apply when it marks
-// them for use, else those of the preferences.
+// them for use, else those of the preferences. `held`, when given, gets
+// each line or height held within the compiler's range.
 std::string FontTablesFeatureText(FONT* font, const std::string& userText,
-                                  const OPTIONS& preferences = DefaultOptions());
+                                  const OPTIONS& preferences = DefaultOptions(),
+                                  std::vector<HELDVALUE>* held = nullptr);
+// Whether the feature text has a "table <name> {" block of its own.
+bool FeatureTextDefinesTable(const std::string& text, const char* table);
 // The characters of a name text of the font's information (UTF-8); a byte
 // that starts no valid sequence stands for itself (a Latin-1 byte).
 std::u32string NameCharacters(const char* utf8);

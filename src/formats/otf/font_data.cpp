@@ -18,6 +18,7 @@
 #include "model/font/font.h"
 #include "model/font/font_naming.h"
 #include "model/font/tt_info.h"
+#include "opentype/ot_data.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -29,45 +30,37 @@ struct NameRecord {
 
 bool Set(const char* text) { return text && *text; }
 
-// A quoted feature-file string: Windows records escape every character
-// outside printable ASCII as \XXXX (UTF-16), Mac records as \XX, the byte
-// of the character in Mac Roman (the trademark sign is 0xAA),
-// dropping what Mac Roman cannot hold.
-std::string Quote(const std::u32string& text, bool mac) {
-  std::string out = "\"";
-  char buffer[16];
-  auto unit = [&](uint32_t u) {
-    std::snprintf(buffer, sizeof buffer, mac ? "\\%02x" : "\\%04x", u);
-    out += buffer;
-  };
-  for (char32_t c : text) {
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      out += char(c);
-    } else if (mac) {
-      char utf8[4];
-      std::string roman;
-      const int n = vx::EncodeUtf8(c, utf8);
-      if (n > 0 && vx::Utf8ToMacRoman(std::string_view(utf8, size_t(n)), roman, false) && roman.size() == 1)
-        unit(uint8_t(roman[0]));
-    } else if (c > 0xFFFF) {
-      const uint32_t v = uint32_t(c) - 0x10000;
-      unit(0xD800 + (v >> 10));
-      unit(0xDC00 + (v & 0x3FF));
-    } else {
-      unit(c);
-    }
-  }
-  return out + "\"";
-}
-
 int Scaled(int32_t value, double ratio) { return int(std::ceil(value * ratio - 0.5)); }
 
-// A signed line or height as the compiler takes it: within -32767 to 32767
-// (a metrics file may have given one beyond).
-int Signed(int32_t value, double ratio) { return std::clamp(Scaled(value, ratio), -32767, 32767); }
+// A signed line or height as the compiler takes it: within -32767 to 32766
+// (it refuses -32768, and takes 32767 for a value not given, which it
+// measures from the glyphs instead). A metrics file may have given one
+// beyond, or a height in thousandths of the em may have been scaled there
+// for a larger em; each value held within is told in `held` with the
+// keyword the compiler reads it under.
+class SIGNEDVALUES {
+ public:
+  explicit SIGNEDVALUES(std::vector<HELDVALUE>* held) : held_(held) {}
+  int operator()(const char* key, int64_t value) {
+    const int64_t within = std::clamp<int64_t>(value, kLowestSigned, kHighestSigned);
+    if (within != value && held_ &&
+        std::none_of(held_->begin(), held_->end(), [&](const HELDVALUE& h) { return h.key == key; }))
+      held_->push_back({key, value, int32_t(within)});
+    return int(within);
+  }
+  int operator()(const char* key, int32_t value, double ratio) {
+    return (*this)(key, int64_t(std::ceil(value * ratio - 0.5)));
+  }
 
-// Whether the feature text has a "table <name> {" block of its own.
-bool Defines(const std::string& text, const char* table) {
+ private:
+  std::vector<HELDVALUE>* held_;
+};
+
+bool Defines(const std::string& text, const char* table) { return FeatureTextDefinesTable(text, table); }
+
+}  // namespace
+
+bool FeatureTextDefinesTable(const std::string& text, const char* table) {
   const size_t n = std::strlen(table);
   for (size_t at = text.find("table"); at != std::string::npos; at = text.find("table", at + 1)) {
     if (at > 0 && !std::isspace(uint8_t(text[at - 1])) && text[at - 1] != ';' && text[at - 1] != '}') continue;
@@ -81,6 +74,8 @@ bool Defines(const std::string& text, const char* table) {
   }
   return false;
 }
+
+namespace {
 
 // OS/2 code-page bits and the code page numbers the feature syntax names
 // them by.
@@ -112,8 +107,10 @@ void LoadOpenTypeExportOptions(const FONT* font, const OPTIONS& preferences, EXP
     options->LoadDefaults(preferences);
 }
 
-std::string FontTablesFeatureText(FONT* font, const std::string& userText, const OPTIONS& options) {
+std::string FontTablesFeatureText(FONT* font, const std::string& userText, const OPTIONS& options,
+                                  std::vector<HELDVALUE>* held) {
   if (!font) return "";
+  SIGNEDVALUES within(held);
   const FONTINFOBLOCK& info = font->info;
   const TTINFO& tt = font->ttInfo;
   EXPORTOPTIONS exportOptions;
@@ -183,9 +180,9 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
     // Type 1 import) leaves them to the compiler, which measures the font;
     // zeros would give lines no height.
     if (tt.os2_s_typo_ascender || tt.os2_s_typo_descender) {
-      out += "  TypoAscender " + std::to_string(Signed(tt.os2_s_typo_ascender, ratio)) + ";\n";
-      out += "  TypoDescender " + std::to_string(Signed(tt.os2_s_typo_descender, ratio)) + ";\n";
-      out += "  TypoLineGap " + std::to_string(Signed(tt.os2_s_typo_line_gap, ratio)) + ";\n";
+      out += "  TypoAscender " + std::to_string(within("TypoAscender", tt.os2_s_typo_ascender, ratio)) + ";\n";
+      out += "  TypoDescender " + std::to_string(within("TypoDescender", tt.os2_s_typo_descender, ratio)) + ";\n";
+      out += "  TypoLineGap " + std::to_string(within("TypoLineGap", tt.os2_s_typo_line_gap, ratio)) + ";\n";
     }
     if (tt.os2_us_win_ascent || tt.os2_us_win_descent) {
       out += "  winAscent " + std::to_string(Scaled(tt.os2_us_win_ascent, ratio)) + ";\n";
@@ -193,8 +190,8 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
     }
     MASTERRECORD master = font->masters.masters[0];
     if (font->LayerCount() >= 2) master.SetBlended(font->masters, info.weight_vector);
-    if (master.x_height) out += "  XHeight " + std::to_string(int16_t(master.x_height)) + ";\n";
-    if (master.cap_height) out += "  CapHeight " + std::to_string(int16_t(master.cap_height)) + ";\n";
+    if (master.x_height) out += "  XHeight " + std::to_string(within("XHeight", master.x_height)) + ";\n";
+    if (master.cap_height) out += "  CapHeight " + std::to_string(within("CapHeight", master.cap_height)) + ";\n";
     std::string vendor(info.vendor, 4);
     while (!vendor.empty() && (vendor.back() == ' ' || vendor.back() == '\0')) vendor.pop_back();
     bool plain = !vendor.empty();
@@ -206,9 +203,9 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
   if (!Defines(userText, "hhea")) {
     const bool own = (!exportOptions.TTEAutoWinAscDesc || (tt.head_flags & kTTOwnLineMetrics)) &&
                      (tt.hhea_ascender || tt.hhea_descender);
-    const int asc = own ? Signed(tt.hhea_ascender, ratio) : Signed(tt.os2_s_typo_ascender, ratio);
-    const int desc = own ? Signed(tt.hhea_descender, ratio) : Signed(tt.os2_s_typo_descender, ratio);
-    const int gap = own ? Signed(tt.hhea_line_gap, ratio) : Signed(tt.os2_s_typo_line_gap, ratio);
+    const int asc = within("Ascender", own ? tt.hhea_ascender : tt.os2_s_typo_ascender, ratio);
+    const int desc = within("Descender", own ? tt.hhea_descender : tt.os2_s_typo_descender, ratio);
+    const int gap = within("LineGap", own ? tt.hhea_line_gap : tt.os2_s_typo_line_gap, ratio);
     if (asc || desc) {
       std::snprintf(line, sizeof line, "table hhea {\n  Ascender %d;\n  Descender %d;\n  LineGap %d;\n} hhea;\n\n", asc,
                     desc, gap);
@@ -276,7 +273,7 @@ std::string FontTablesFeatureText(FONT* font, const std::string& userText, const
     for (const NameRecord& r : records) {
       if (r.nid == 2 || r.nid == 6 || (r.pid != 1 && r.pid != 3)) continue;
       std::snprintf(line, sizeof line, "  nameid %d %d %d %d ", r.nid, r.pid, r.eid, r.lid);
-      block += line + Quote(r.text, r.pid == 1) + ";\n";
+      block += line + FeatureTextString(r.text, r.pid == 1) + ";\n";
     }
     if (!block.empty()) out += "table name {\n" + block + "} name;\n\n";
   }

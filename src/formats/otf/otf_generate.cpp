@@ -27,6 +27,7 @@
 #include "model/font/font_naming.h"
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
+#include "opentype/compiler_text.h"
 #include "opentype/font_layout.h"
 #include "opentype/lookup_cycle.h"
 #include "opentype/max_context.h"
@@ -97,7 +98,6 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
     if (g && g->name && !names.working[size_t(i)].empty() && names.working[size_t(i)] != g->name)
       working[g->name] = names.working[size_t(i)];
   }
-  if (working.empty()) return classes;
   std::istringstream in(classes);
   std::string out, line;
   while (std::getline(in, line)) {
@@ -107,7 +107,10 @@ std::string ClassesUnderCompilerNames(FONT* font, const std::string& classes) {
       std::string list, word;
       while (words >> word) {
         const auto to = working.find(word);
-        list += (list.empty() ? "" : " ") + (to != working.end() ? to->second : word);
+        const std::string& name = to != working.end() ? to->second : word;
+        // A name that is a word of the syntax ("NULL") goes after a backslash.
+        const std::string written = FeatureTextName(name.c_str());
+        list += (list.empty() ? "" : " ") + (written.empty() ? name : written);
       }
       line = line.substr(0, open + 2) + list + line.substr(close);
     }
@@ -691,6 +694,52 @@ std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables) 
   return std::string(reinterpret_cast<const char*>(output.GetBuffer()), size_t(output.GetLength()));
 }
 
+namespace {
+
+// The glyph classes and ligature carets of the glyphs' OpenType data as the
+// text's GDEF block: the compiler would otherwise make the classes up from
+// the rules, and shapers skip and attach marks by them. Empty when no
+// glyph has a class or a caret. Glyphs go by the names the compiler knows
+// them by; one whose name the syntax cannot hold is left out.
+std::string GlyphClassesFeatureText(FONT* font) {
+  std::vector<std::string> lists[4];
+  std::string carets;
+  bool any = false;
+  for (int i = 0; i < font->GlyphCount() && !any; ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->otdata && (g->otdata->glyphClass || g->otdata->carets.count))
+      any = true;
+  if (!any) return "";
+  const COMPILERNAMES names = CompilerGlyphNames(font);
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->otdata || size_t(i) >= names.working.size()) continue;
+    const std::string name = FeatureTextName(names.working[size_t(i)].c_str());
+    if (name.empty()) continue;
+    const uint16_t glyphClass = g->otdata->glyphClass;
+    if (glyphClass >= 1 && glyphClass <= 4) lists[glyphClass - 1].push_back(name);
+    if (g->otdata->carets.count) {
+      carets += "  LigatureCaretByPos " + name;
+      for (int c = 0; c < g->otdata->carets.count; ++c) carets += " " + std::to_string(g->otdata->carets.data[c].value);
+      carets += ";\n";
+    }
+  }
+  std::string text = "table GDEF {\n";
+  if (!lists[0].empty() || !lists[1].empty() || !lists[2].empty() || !lists[3].empty()) {
+    text += "  GlyphClassDef ";
+    for (int k = 0; k < 4; ++k) {
+      if (k) text += ", ";
+      if (lists[k].empty()) continue;
+      text += "[";
+      for (size_t j = 0; j < lists[k].size(); ++j) text += (j ? " " : "") + lists[k][j];
+      text += "]";
+    }
+    text += ";\n";
+  }
+  return text + carets + "} GDEF;\n";
+}
+
+}  // namespace
+
 std::string CompilerFeatureText(FONT* font, bool classes, bool features, bool kern, const char* leftOut,
                                 const OPTIONS& preferences) {
   std::ostringstream out;
@@ -705,7 +754,9 @@ std::string CompilerFeatureText(FONT* font, bool classes, bool features, bool ke
     CompilerNamesInFont names(font);
     WriteKernFeature(font, out);
   }
-  return out.str();
+  std::string text = std::move(out).str();
+  if (preferences.OTWriteGDEF && !FeatureTextDefinesTable(text, "GDEF")) text += GlyphClassesFeatureText(font);
+  return text;
 }
 
 unsigned OpenTypeLayoutSources(FONT* font, const OTFGENERATION& job) {
@@ -726,6 +777,15 @@ unsigned OpenTypeLayoutSources(FONT* font, const OTFGENERATION& job) {
 
 bool UsesBinaryLayout(unsigned sources, const OTFGENERATION& job) {
   return (sources & kOtfBinaryLayout) && (!(sources & (kOtfCompiledFeatures | kOtfKernFeature)) || job.preferBinary);
+}
+
+int FeatureCodeLeftOutLookups(FONT* font) {
+  if (!font || !FontLayoutData(font, false)) return 0;
+  std::ostringstream text;
+  FontWriteFeatureCode(font, text, nullptr);
+  int leftOut = 0;
+  CompilableFeatureText(text.str(), &leftOut);
+  return leftOut;
 }
 
 std::string OpenTypeFeatureText(FONT* font, const OTFGENERATION& job) {
@@ -836,6 +896,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     return fail("the OpenType compiler failed");
   }
   if (job.leftOutLookups) *job.leftOutLookups = featurePath.empty() ? 0 : host->LeftOutLookups();
+  if (job.heldValues) *job.heldValues = host->HeldValues();
 
   // The font glyph of each compiled glyph identifier, found once.
   std::vector<int32_t> compiledOrder;

@@ -57,6 +57,9 @@ struct OTFGENERATION {
   // When given, tells whether the font got a symbol cmap (3,0) of its
   // encoding's codes: its glyph names give no Unicode value.
   bool* symbolCmap = nullptr;
+  // When given, gets the font's lines and heights beyond what the compiler
+  // takes, held within its range.
+  std::vector<HELDVALUE>* heldValues = nullptr;
 };
 
 // Where the layout of an OpenType font can come from.
@@ -77,6 +80,11 @@ void LoadOpenTypeExportOptions(const FONT* font, const OPTIONS& preferences, EXP
 // 0 when the file was written; -128 (with `why`) when it was not, in
 // which case a file already at the path is left as it was.
 int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job, std::string* why);
+
+// How many lookups of the font's feature code the compiler would not get:
+// those the feature text holds only as comments (read damaged, or of data
+// the reader could not take). 0 for a font without feature code.
+int FeatureCodeLeftOutLookups(FONT* font);
 
 // The text of the feature file for the font: its classes when asked, its
 // feature code, and a kern feature from its kerning when it has none of

@@ -243,12 +243,10 @@ void FONT::ScaleStoredTables(double r, std::vector<std::string>* notes) {
     if (ScaleStoredTableUnits(t->FileTag(), t->data, t->length, r) != StoredUnits::kUnscalable) continue;
     const uint32_t tag = t->FileTag();
     const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
-    // Built by appending: the optimiser of the release build takes the
-    // chain of + on a temporary for an overlapping copy.
-    std::string quoted(1, '\'');
-    quoted.append(name).append(1, '\'');
-    if (!dropped.empty()) quoted.append(", ").append(dropped);
-    dropped.swap(quoted);
+    // Built forward: GCC 12 at -O3 took the prepending form for an overlap.
+    std::string entry = std::string(1, '\'') + name + '\'';
+    if (!dropped.empty()) entry += ", " + dropped;
+    dropped = std::move(entry);
     ++count;
     delete[] t->data;
     delete t;

@@ -13,6 +13,7 @@
 #include "model/font/font.h"
 #include "model/font/font_info_block.h"
 #include "model/font/tt_info.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -306,4 +307,126 @@ std::string MakeTTUniqueID(const FONTINFOBLOCK& info, const char* vendor, bool r
   if (name && *name) id += std::string(name) + ": ";
   if (info.year) id += std::to_string(info.year);
   return id;
+}
+
+namespace {
+
+bool SameName(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
+
+// The name of the information each name id of a record repeats, as the
+// TrueType import fills the information from the records.
+char* FONTINFOBLOCK::*NameOfRecord(uint16_t nameId) {
+  switch (nameId) {
+    case 0:
+      return &FONTINFOBLOCK::copyright;
+    case 1:
+      return &FONTINFOBLOCK::family_name;
+    case 2:
+      return &FONTINFOBLOCK::style_name;
+    case 3:
+      return &FONTINFOBLOCK::tt_u_id;
+    case 4:
+      return &FONTINFOBLOCK::full_name;
+    case 5:
+      return &FONTINFOBLOCK::tt_version;
+    case 6:
+      return &FONTINFOBLOCK::font_name;
+    case 7:
+      return &FONTINFOBLOCK::trademark;
+    case 8:
+      return &FONTINFOBLOCK::source;
+    case 9:
+      return &FONTINFOBLOCK::designer;
+    case 10:
+      return &FONTINFOBLOCK::notice;
+    case 11:
+      return &FONTINFOBLOCK::vendor_url;
+    case 12:
+      return &FONTINFOBLOCK::designer_url;
+    case 13:
+      return &FONTINFOBLOCK::license;
+    case 14:
+      return &FONTINFOBLOCK::license_url;
+    case 16:
+      return &FONTINFOBLOCK::pref_family_name;
+    case 17:
+      return &FONTINFOBLOCK::pref_style_name;
+    case 18:
+      return &FONTINFOBLOCK::mac_compatible;
+    case 19:
+      return &FONTINFOBLOCK::sample_text;
+    default:
+      return nullptr;
+  }
+}
+
+std::u32string RecordCharacters(const FONTNAMERECORD& record) {
+  std::u32string text;
+  for (const uint32_t* c = record.text; c && *c; ++c) text += char32_t(*c);
+  return text;
+}
+
+}  // namespace
+
+int FollowNameEdit(FONT* font, const FONTINFOBLOCK& before) {
+  if (!font) return 0;
+  FONTINFOBLOCK& info = font->info;
+  // Names that repeated another follow it, in this order: the full name
+  // follows the family before the names that repeat the full name.
+  struct Follower {
+    char* FONTINFOBLOCK::*name;
+    char* FONTINFOBLOCK::*leader;
+  };
+  static const Follower kFollowers[] = {
+      {&FONTINFOBLOCK::pref_family_name, &FONTINFOBLOCK::family_name},
+      {&FONTINFOBLOCK::pref_style_name, &FONTINFOBLOCK::style_name},
+      {&FONTINFOBLOCK::full_name, &FONTINFOBLOCK::family_name},
+      {&FONTINFOBLOCK::menu_name, &FONTINFOBLOCK::family_name},
+      {&FONTINFOBLOCK::apple_name, &FONTINFOBLOCK::family_name},
+      {&FONTINFOBLOCK::mac_compatible, &FONTINFOBLOCK::full_name},
+      {&FONTINFOBLOCK::tt_u_id, &FONTINFOBLOCK::full_name},
+  };
+  for (const Follower& f : kFollowers) {
+    const char* was = before.*f.leader;
+    if (!was || !*was || SameName(was, info.*f.leader)) continue;
+    if (SameName(before.*f.name, was) && SameName(info.*f.name, before.*f.name))
+      StrAssign(&(info.*f.name), info.*f.leader);
+  }
+  int changed = 0;
+  EXARRAY<FONTNAMERECORD*>& records = font->ttInfo.names;
+  for (int i = records.count - 1; i >= 0; --i) {
+    FONTNAMERECORD* record = records.data[i];
+    char* FONTINFOBLOCK::*name = record ? NameOfRecord(record->nid) : nullptr;
+    if (!name || !record->text) continue;
+    const char* was = before.*name;
+    if (!was || !*was || SameName(was, info.*name)) continue;
+    std::u32string old;
+    if (!vx::DecodeUtf8(was, old) || RecordCharacters(*record) != old) continue;
+    ++changed;
+    const char* now = info.*name;
+    if (!now || !*now) {
+      delete record;
+      records.RemoveAt(i);
+      continue;
+    }
+    // The text as it stands: a backslash is no escape here.
+    std::string text;
+    for (const char* c = now; *c; ++c) text += *c == '\\' ? "\\\\" : std::string(1, *c);
+    record->SetText(text.c_str());
+  }
+  return changed;
+}
+
+int EditFollowingNames(FONT* font, const std::function<void()>& edit) {
+  if (!font) {
+    edit();
+    return 0;
+  }
+  FONTINFOBLOCK before{};
+  before.Init();
+  before.AssignBlock(font->info);
+  edit();
+  const int changed = FollowNameEdit(font, before);
+  before.Free();
+  return changed;
 }

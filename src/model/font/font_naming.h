@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+class FONT;
 struct FONTINFOBLOCK;
 struct TTINFO;
 
@@ -58,3 +60,16 @@ void WeightForDesignValue(int value, const char** name, int32_t* code);
 // (the given one, or the block's when null), each part left out with its
 // ": " when the block has none.
 std::string MakeTTUniqueID(const FONTINFOBLOCK& info, const char* vendor, bool rebuild);
+
+// Makes the font's names follow an edit of its information, `before`
+// holding the information as it was. A name that only repeated another
+// (a preferred family equal to the family, a full name equal to it, the
+// Macintosh names and menu name of a regular face) takes that name's new
+// text when it was left as it was; and each name record whose text is that
+// of the information's name for its name id as it was takes the new text
+// (leaves the font when the name is now empty). Records set by hand, which
+// repeat no name, stay. Answers the number of records changed.
+int FollowNameEdit(FONT* font, const FONTINFOBLOCK& before);
+// Runs `edit` on the font's information and makes the names follow it
+// (FollowNameEdit); answers the number of records changed.
+int EditFollowingNames(FONT* font, const std::function<void()>& edit);

@@ -1027,7 +1027,8 @@ void BeginUpdate(WindowRef window) {
   MacRegion drawn = window->update;
   *port.visRgn = CombineRegions(*port.visRgn, drawn, RegionOp::kSect);
   window->update = MacRegion();
-  // The area to draw starts white, the window's background.
+  // The area to draw starts white, the window's background: all of it,
+  // whatever clip the last drawing into the port left (a pane's own).
   GrafPtr saved;
   GetPort(&saved);
   SetPort(window->port);
@@ -1036,7 +1037,10 @@ void BeginUpdate(WindowRef window) {
   GetForeColor(&fore);
   RGBForeColor(&white);
   Rect all = port.portRect;
+  const MacRegion clip = *port.clipRgn;
+  ClipRect(&all);
   PaintRect(&all);
+  *port.clipRgn = clip;
   RGBForeColor(&fore);
   SetPort(saved);
 }

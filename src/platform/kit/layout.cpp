@@ -525,8 +525,68 @@ LView* BuildLayout(const LayoutNode& root, LCommander* super, LView* into, std::
     throw;
   }
   LCommander::SetDefaultCommander(savedCommander);
+  PlaceWindowOnScreen(window, bounds);
   window->FinishCreate();
   return window;
+}
+
+namespace {
+
+// The window's panes moved into the image of a scroller at its top left,
+// `room` in size, the image as large as they need. Nothing is bound to the
+// window's edges yet: the window is then made smaller without moving them.
+LScrollerView* ScrollPanes(LWindow* window, Size need, Size room) {
+  constexpr int32_t bar = LScrollerView::kBarWidth - 1;
+  bool across = need.w > room.w, down = need.h > room.h;
+  // A bar takes room from the other way.
+  down = down || (across && need.h > room.h - bar);
+  across = across || (down && need.w > room.w - bar);
+  const std::vector<LPane*> panes(window->GetSubPanes());
+  SPaneInfo frame;
+  frame.width = int16_t(room.w);
+  frame.height = int16_t(room.h);
+  frame.superView = window;
+  auto* scroller = new LScrollerView(frame, SViewInfo{}, across, down);
+  SPaneInfo inner = frame;
+  inner.width = int16_t(room.w - (down ? bar : 0));
+  inner.height = int16_t(room.h - (across ? bar : 0));
+  inner.superView = scroller;
+  SViewInfo image;
+  image.imageSize = {need.w, need.h};
+  auto* view = new LView(inner, image);
+  for (LPane* pane : panes) pane->PutInside(view);
+  scroller->InstallView(view);
+  return scroller;
+}
+
+}  // namespace
+
+void PlaceWindowOnScreen(LWindow* window, const Rect& content) {
+  WindowRef mac = window ? window->GetMacWindow() : nullptr;
+  if (!mac) return;
+  window->DoSetBounds(content);
+  const WindowClass kind = GetWindowClass(mac);
+  if (kind != kModalWindowClass && kind != kMovableModalWindowClass && kind != kAlertWindowClass) return;
+  Rect avail{kMenuBarHeight, 0, 768, 1024}, structure, inside;
+  GetAvailableWindowPositioningBounds(nullptr, &avail);
+  GetWindowBounds(mac, kWindowStructureRgn, &structure);
+  GetWindowBounds(mac, kWindowContentRgn, &inside);
+  // The free screen for the content, the window's frame left around it.
+  const int32_t left = avail.left + inside.left - structure.left, top = avail.top + inside.top - structure.top;
+  const int32_t right = avail.right - (structure.right - inside.right);
+  const int32_t bottom = avail.bottom - (structure.bottom - inside.bottom);
+  const Size need{content.right - content.left, content.bottom - content.top};
+  const Size room{std::max<int32_t>(right - left, 50), std::max<int32_t>(bottom - top, 50)};
+  const Size shown{std::min(need.w, room.w), std::min(need.h, room.h)};
+  LScrollerView* scroller = need.w > room.w || need.h > room.h ? ScrollPanes(window, need, shown) : nullptr;
+  const int32_t x = std::max(left, std::min<int32_t>(content.left, right - shown.w));
+  const int32_t y = std::max(top, std::min<int32_t>(content.top, bottom - shown.h));
+  window->DoSetBounds(ToQDRect(IRect{x, y, x + shown.w, y + shown.h}));
+  // From now on the scroller follows the window's size.
+  if (scroller) {
+    scroller->SetFrameBinding({true, true, true, true});
+    if (LView* view = scroller->GetScrollingView()) view->SetFrameBinding({true, true, true, true});
+  }
 }
 
 std::filesystem::path FindLayoutFile(ResIDT id) {

@@ -62,6 +62,13 @@ bool ParseLayout(const std::string& text, LayoutNode& root, std::string* error);
 // a layout that cannot be built (a bad number, a class without a size).
 LView* BuildLayout(const LayoutNode& root, LCommander* super, LView* into, std::string* error);
 
+// Gives a new window its content rectangle (global points). A dialog (a
+// modal, movable modal or alert window) is kept whole on the free screen,
+// its frame too; one larger than the room the screen leaves it takes that
+// room, and its panes go into a scrolled view of their own size, so that
+// every control, OK and Cancel among them, can be scrolled to.
+void PlaceWindowOnScreen(LWindow* window, const Rect& content);
+
 // The layout file of an ID in data/layouts (the file named "ID-*.layout").
 std::filesystem::path FindLayoutFile(ResIDT id);
 // Reads, parses and builds the layout of an ID.

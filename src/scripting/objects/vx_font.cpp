@@ -13,6 +13,7 @@
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
+#include "model/font/font_naming.h"
 #include "model/glyph/glyph.h"
 #include "scripting/element_path.h"
 #include "scripting/objects/vx_encoding.h"
@@ -453,11 +454,12 @@ void VX_Font::SetAttr(const char* name, const Py::Object& value) {
   for (const TextField& t : kTextFields)
     if (n == t.name) {
       // Checked before the field changes: a wrong kind keeps the text.
+      // Name records that repeated the name follow it.
       if (v == Py_None) {
-        StrAssign(&(f.info.*t.field), nullptr);
+        EditFollowingNames(&f, [&] { StrAssign(&(f.info.*t.field), nullptr); });
       } else {
         std::string text = TextFromObject(v);
-        StrAssign(&(f.info.*t.field), text.c_str());
+        EditFollowingNames(&f, [&] { StrAssign(&(f.info.*t.field), text.c_str()); });
       }
       return;
     }

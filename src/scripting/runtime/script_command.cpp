@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "formats/fontlist/open_font_list.h"
 #include "scripting/runtime/script_runtime.h"
 
 namespace vx::script {
@@ -20,6 +21,10 @@ int RunScriptCommand(const std::string& path, const std::vector<std::string>& ar
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
   };
+  // No window shows the compiler's output: its errors go to standard
+  // error, as the command line's conversions show them, so that a font the
+  // script fails to generate says why.
+  if (!TheFontList().notifier) TheFontList().notifier = ReportWithoutWindows;
   if (!StartScripting(options)) return 1;
   ScriptResult r = RunScriptFile(path, args);
   ShutdownScripting();

@@ -53,14 +53,6 @@ LRESULT CTR_Core::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     }
     return AFXDialog::WindowProc(message, wParam, lParam);
   }
-  if (message > kMsgControlNotify && message <= kMsgControlNotify + 0xFFFF) {
-    const int32_t id = int32_t(message - kMsgControlNotify);
-    for (const RADIOGROUP& group : radios)
-      if (id >= group.first && id < group.first + group.count) {
-        for (int32_t k = 0; k < group.count; ++k) SetDlgItemValue(group.first + k, group.first + k == id ? 1 : 0);
-        return 1;
-      }
-  }
   return AFXDialog::WindowProc(message, wParam, lParam);
 }
 
@@ -201,10 +193,7 @@ LRESULT CTR_Scale::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   return CTR_Core::WindowProc(message, wParam, lParam);
 }
 
-CTR_Rotate::CTR_Rotate(AFXHost* parent) : CTR_Core(296, parent) {
-  corner = true;
-  radios = {{1412, 2}};
-}
+CTR_Rotate::CTR_Rotate(AFXHost* parent) : CTR_Core(296, parent) { corner = true; }
 
 void CTR_Rotate::DoDataExchange(CDataExchange* dx) {
   RealField(dx, 1411, angle);
@@ -233,10 +222,7 @@ LRESULT CTR_Rotate::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   return CTR_Core::WindowProc(message, wParam, lParam);
 }
 
-CTR_Slant::CTR_Slant(AFXHost* parent) : CTR_Core(530, parent) {
-  corner = true;
-  radios = {{1426, 2}};
-}
+CTR_Slant::CTR_Slant(AFXHost* parent) : CTR_Core(530, parent) { corner = true; }
 
 void CTR_Slant::DoDataExchange(CDataExchange* dx) {
   RealField(dx, 1424, angle);
@@ -256,7 +242,7 @@ void CTR_Remove::DoDataExchange(CDataExchange* dx) {
   DDX_Value(dx, 1439, vGuides);
 }
 
-CTR_Reverse::CTR_Reverse(AFXHost* parent) : CTR_Core(561, parent) { radios = {{1546, 3}}; }
+CTR_Reverse::CTR_Reverse(AFXHost* parent) : CTR_Core(561, parent) {}
 
 void CTR_Reverse::DoDataExchange(CDataExchange* dx) { DDX_Radio(dx, 1546, mode); }
 
@@ -318,7 +304,7 @@ void CTR_Autospacing::DoDataExchange(CDataExchange* dx) {
 
 // Effects --------------------------------------------------------------------------
 
-CTR_Bold::CTR_Bold(AFXHost* parent) : CTR_Core(536, parent) { radios = {{1446, 2}}; }
+CTR_Bold::CTR_Bold(AFXHost* parent) : CTR_Core(536, parent) {}
 
 void CTR_Bold::DoDataExchange(CDataExchange* dx) {
   DDX_Radio(dx, 1446, style);
@@ -350,7 +336,7 @@ void CTR_3DRotate::DoDataExchange(CDataExchange* dx) {
   RealField(dx, 1463, zAngle);
 }
 
-CTR_Gradient::CTR_Gradient(AFXHost* parent) : CTR_Core(545, parent) { radios = {{1477, 2}}; }
+CTR_Gradient::CTR_Gradient(AFXHost* parent) : CTR_Core(545, parent) {}
 
 void CTR_Gradient::DoDataExchange(CDataExchange* dx) {
   DDX_Radio(dx, 1477, direction);
@@ -478,7 +464,7 @@ CTR_Blend::CTR_Blend(AFXHost* parent) : CTR_Core(27368, parent) {}
 
 void CTR_Blend::DoDataExchange(CDataExchange* dx) { DDX_EditInt(dx, 2068, percentage); }
 
-CTR_Parallel::CTR_Parallel(AFXHost* parent) : CTR_Core(568, parent) { radios = {{1473, 3}}; }
+CTR_Parallel::CTR_Parallel(AFXHost* parent) : CTR_Core(568, parent) {}
 
 void CTR_Parallel::DoDataExchange(CDataExchange* dx) {
   DDX_EditInt(dx, 1471, x);

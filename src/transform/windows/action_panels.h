@@ -54,11 +54,6 @@ class CTR_Core : public AFXDialog {
   void RealField(CDataExchange* dx, int32_t id, double& value);
   // The panels with control 1621 in their top right corner keep it there.
   bool corner = false;
-  // Radio groups (first id, count): a chosen button shows alone.
-  struct RADIOGROUP {
-    int32_t first, count;
-  };
-  std::vector<RADIOGROUP> radios;
 };
 
 class CTR_Shift : public CTR_Core {

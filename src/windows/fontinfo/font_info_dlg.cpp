@@ -15,8 +15,10 @@
 #include "controls/panels/page_keys.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/native/pclt_record.h"
+#include "framework/dialogs.h"
 #include "framework/window_messages.h"
 #include "model/font/font.h"
+#include "model/font/font_naming.h"
 #include "model/font/mm_design.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_view.h"
@@ -247,6 +249,11 @@ CTTO_Core* CTrueTypeDlg::Page(int32_t position) const {
   return position >= 0 && position < PageCount() ? pages[size_t(position)] : nullptr;
 }
 
+void CTrueTypeDlg::StoreFollowingNames(CTTO_Core& page) {
+  // The name records that only repeated a name of the page follow its edit.
+  EditFollowingNames(page.font, [&] { page.StoreToFont(); });
+}
+
 FrameDialogRecord::FontBackup* CTrueTypeDlg::BackupOf(FONT* which) {
   for (FrameDialogRecord::FontBackup& b : backups)
     if (b.font == which) return &b;
@@ -358,6 +365,8 @@ void CTrueTypeDlg::ShowPage(int32_t position) {
   } else {
     if (!page->panelIndex) {
       page->CreateFromResource(page->templateId, this, true, kPageFrame);
+      // Its buttons (Build names, Check names...) are heard by the page.
+      AfxListenToControls(page);
       page->SendMessage(WM_INITDIALOG, 0, 0);
       if (panels)
         if (auto* view = dynamic_cast<LView*>(page->GetPane())) {
@@ -384,7 +393,7 @@ int CTrueTypeDlg::LeavePage() {
   CTTO_Core* page = Page(current);
   if (current < 0 || !page || !page->panelIndex) return 1;
   if (!page->UpdateData(true)) return 0;
-  page->StoreToFont();
+  StoreFollowingNames(*page);
   page->OnLeavePage();
   if (LPane* pane = page->GetPane()) pane->Hide();
   return 1;
@@ -442,7 +451,7 @@ int CTrueTypeDlg::ApplyCurrentPage() {
   if (page && page->panelIndex) {
     // Only accepted values reach the font.
     if (!page->UpdateData(true)) return 0;
-    page->StoreToFont();
+    StoreFollowingNames(*page);
   }
   if (!font) return 1;
   FrameDialogRecord::FontBackup* backup = BackupOf(font);

@@ -157,6 +157,8 @@ class CTrueTypeDlg : public AFXDialog {
   // A copy of the font, taken once, the first time the dialog changes it.
   void TakeBackup(FONT* which);
   FrameDialogRecord::FontBackup* BackupOf(FONT* which);
+  // The page's values into the font, the name records following them.
+  void StoreFollowingNames(CTTO_Core& page);
   void ShowPage(int32_t position);
   int LeavePage();
   void OnPageTreeSelChanged();

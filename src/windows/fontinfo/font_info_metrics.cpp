@@ -552,8 +552,6 @@ void CTTO_VMetrics::EnableCustomControls() {
 
 void CTTO_VMetrics::OnMetricsModeChanged(int32_t clicked) {
   mode = clicked == kAutoRadio ? 0 : 1;
-  SetDlgItemValue(kAutoRadio, mode == 0 ? 1 : 0);
-  SetDlgItemValue(kCustomRadio, mode == 1 ? 1 : 0);
   EnableCustomControls();
 }
 

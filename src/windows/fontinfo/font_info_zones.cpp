@@ -460,8 +460,6 @@ LRESULT CTTO_Zones::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case kMsgControlNotify | uint32_t(kOwnRadio):
     case kMsgControlNotify | uint32_t(kFamilyRadio):
-      SetDlgItemValue(kOwnRadio, message == (kMsgControlNotify | uint32_t(kOwnRadio)) ? 1 : 0);
-      SetDlgItemValue(kFamilyRadio, message == (kMsgControlNotify | uint32_t(kFamilyRadio)) ? 1 : 0);
       OnModeChanged();
       return 1;
     case kMsgControlNotify | uint32_t(kCopyToFontsButton):

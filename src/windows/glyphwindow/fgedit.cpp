@@ -1282,6 +1282,9 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgFontChanged:
       if (int32_t(wParam) != -1 && int32_t(wParam) != fontNumber) return 0;
       if (canvas && font) canvas->SetGlyph(font, canvas->glyphIndex);
+      // The rulers, the marks and the bars' ranges follow what the font
+      // holds now (a new units per em, new vertical metrics).
+      UpdateScrollBars(7);
       UpdateTitle();
       // Masters may have come or gone: the local bar's toolbar follows.
       if (localBarVisible) RefreshBarsForFont();

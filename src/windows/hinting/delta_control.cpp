@@ -6,7 +6,6 @@
 #include "graphics/afxdc.h"
 #include "graphics/color_word.h"
 #include "graphics/gdi_objects.h"
-#include "graphics/stock_objects.h"
 
 namespace {
 
@@ -64,7 +63,6 @@ void CDeltaControl::Paint() {
   LPane* pane = GetPane();
   if (!pane || !pane->GetMacPort()) return;
   AFXDC dc = AFXDC::AFXDCOnHost(pane);
-  dc.SelectFont(StockFont(1));
   TakeBounds();
   const COLORWORD background = GetSysColor(15);
   dc.FillSolidRect(RectLTRB(bounds.left, bounds.top, bounds.right, bounds.bottom), background);
@@ -81,12 +79,10 @@ void CDeltaControl::Paint() {
     dc.FillSolidRect(RectLTRB(r.left, r.top, r.right - 1, r.top + 1), dark);
     dc.FillSolidRect(RectLTRB(r.left, r.top, r.left + 1, r.bottom - 1), dark);
     if (state) dc.FillSolidRect(RectLTRB(r.left, r.bottom, r.right, r.bottom + 2), RGB(0, 0, 0));
-    // The amount under the cell, in the small interface font: the stock
-    // digit strip's 3 x 5 figures cannot be read at a glance.
-    const char digit[2] = {char('0' + std::abs(v)), 0};
-    dc.SetForeColor(RGB(0, 0, 0));
-    dc.DrawText(RectLTRB(r.left - 1, bounds.bottom - kLabelHeight, r.right + 1, bounds.bottom), digit,
-                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP, false, 1);
+    // The amount under the cell in the stock digits, inverted against the
+    // face.
+    dc.SetColors(RGB(255, 255, 255), RGB(0, 0, 0));
+    dc.DrawNumber((r.left + r.right) / 2 + 1, bounds.bottom - 6, std::abs(v), 2, notSrcXor);
   }
 }
 

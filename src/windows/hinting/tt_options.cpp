@@ -128,14 +128,6 @@ void CTTH_Options::SetStems(const std::vector<std::string>& texts, int32_t mode,
   UpdateData(false);
 }
 
-void CTTH_Options::PickRadio(int32_t first, int32_t id, int32_t& choice) {
-  // A radio turns itself on only: the click's radio is the choice, and the
-  // others of its group go off.
-  UpdateData(true);
-  choice = int32_t(id) - first;
-  UpdateData(false);
-}
-
 void CTTH_Options::OnOK() { Notify(40001); }
 void CTTH_Options::OnCancel() { Notify(40002); }
 
@@ -156,7 +148,7 @@ LRESULT CTTH_Options::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
       return 1;
     }
     if (id >= kStemAuto && id <= kStemChosen) {
-      PickRadio(kStemAuto, id, stemMode);
+      UpdateData(true);
       if (id == kStemChosen) stems.SetFocus();
       Notify(kTthStemChanged);
       return 1;
@@ -170,13 +162,13 @@ LRESULT CTTH_Options::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
       return 1;
     }
     if (id >= kZoomFirst && id < kZoomFirst + 5) {
-      PickRadio(kZoomFirst, id, zoomChoice);
+      UpdateData(true);
       raster.zoom = ZoomOf(zoomChoice);
       raster.Invalidate();
       return 1;
     }
     if (id >= kRoundFirst && id < kRoundFirst + 4) {
-      PickRadio(kRoundFirst, id, roundingType);
+      UpdateData(true);
       Notify(kTthRoundingChanged);
       return 1;
     }

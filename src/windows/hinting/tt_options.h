@@ -75,7 +75,5 @@ class CTTH_Options : public AFXDialog {
 
  private:
   void Notify(uint32_t command);
-  // A radio of the group from `first` clicked: it becomes the choice.
-  void PickRadio(int32_t first, int32_t id, int32_t& choice);
   bool made_ = false;
 };

@@ -22,6 +22,7 @@
 #include "graphics/gdi_objects.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/glyph_stream.h"
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_menus.h"
@@ -31,6 +32,7 @@
 #include "platform/safe_file.h"
 #include "platform/text_encoding.h"
 #include "render/engines/fie_context.h"
+#include "render/glyph_drawing.h"
 #include "windows/glyphwindow/mini_frames.h"
 #include "windows/glyphwindow/tool.h"
 #include "windows/hinting/tt_options.h"
@@ -108,6 +110,14 @@ void ReportSampleFileError(const std::string& error) {
   box.okCaption = vx::BundleCopyLocalizedString("IDSD_OK", "OK").c_str();
   box.showCancel = 0;
   box.DoModal();
+}
+
+// A size in the stock digits, in its colour: the strip's white figures
+// take the port's background colour, and "or" leaves the white area
+// around them as it is.
+void DrawSizeLabel(AFXDC& dc, int32_t x, int32_t y, int32_t size, uint32_t align, COLORWORD ink) {
+  dc.SetColors(RGB(255, 255, 255), ink);
+  dc.DrawNumber(x, y, size, align, InPortColours(srcOr));
 }
 
 }  // namespace
@@ -264,12 +274,12 @@ void CTTH_Installed::PaintLines(AFXDC& dc, const Rect& client) {
     // A column that the area would cut at its right edge is left out.
     if (x + w <= client.right) {
       if (bitmap) DrawEngineBitmap(dc, bitmap, x, 70 + bitmap->bounds.bottom, RGB(0, 0, 0));
-      char label[8];
-      std::snprintf(label, sizeof label, "%d", p);
-      // The digits in their colour on white (the strip's black in the
-      // foreground colour, its white leaving the area as it is).
-      dc.SetColors(p == currentPPM ? RGB(0, 0, 0) : RGB(128, 128, 128), RGB(255, 255, 255));
-      dc.DrawNumber(x + w / 2, 80, p, 2, srcOr);
+      // The current size in black, a size the glyph has a stored bitmap
+      // for in dark red, the others in grey.
+      const COLORWORD ink = p == currentPPM                                     ? RGB(0, 0, 0)
+                            : currentGlyph && FindBitmap(*currentGlyph, p) >= 0 ? RGB(128, 0, 0)
+                                                                                : RGB(128, 128, 128);
+      DrawSizeLabel(dc, x + w / 2, 80, p, 2, ink);
       if (p == currentPPM) {
         const int32_t a = p <= 9 ? 3 : 5, b = p <= 9 ? 4 : 5;
         dc.InvertRect(RectLTRB(x + w / 2 - a, 78, x + w / 2 + b, 87));
@@ -288,8 +298,7 @@ void CTTH_Installed::PaintLines(AFXDC& dc, const Rect& client) {
     expandedBaselines.push_back(y);
     if (y - q < client.bottom) {
       DrawSampleLine(dc, q, 20, y, false);
-      dc.SetColors(q == currentPPM ? RGB(0, 0, 0) : RGB(128, 128, 128), RGB(255, 255, 255));
-      dc.DrawNumber(2 + 6, y - 5, q, 2, srcOr);
+      DrawSizeLabel(dc, 2, y - 5, q, 0, q == currentPPM ? RGB(0, 0, 0) : RGB(128, 128, 128));
     }
     if (k + 1 < ppmListExpanded.size()) y += 2 + ppmListExpanded[k + 1];
   }

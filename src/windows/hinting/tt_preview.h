@@ -91,6 +91,9 @@ class CTTH_Installed : public AFXHost {
   std::vector<int32_t> columnX;
   std::vector<int32_t> sampleX;
   int32_t currentPPM = 12;
+  // The glyph being hinted: the sizes it has a stored bitmap for are
+  // labelled in their own colour.
+  const class GLYPH* currentGlyph = nullptr;
   int32_t psMode = 0;
   // The window that announced the glyphs being dragged here.
   AFXHost* dragSource = nullptr;

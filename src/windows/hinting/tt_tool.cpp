@@ -715,8 +715,8 @@ void TTTOOL::OnCommand(uint32_t id, int32_t) {
       if (programPanel) ChangeProgram([&] { programPanel->StoreCommandDialog(); });
       return;
     case kTthProgramHover:
-      if (programPanel) listCommand = programPanel->hoverCommand;
-      break;
+      if (programPanel) SetListCommand(programPanel->hoverCommand);
+      return;
     case kTthSampleChanged:
       Update(-1, true, false);
       return;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/curve.h"
 #include "formats/sfnt/ttf_file.h"
 #include "formats/sfnt/tth_interpreter.h"
 #include "model/glyph/image.h"
@@ -44,9 +45,9 @@ enum : uint32_t {
   kTthModeBitmap = 40053,
 };
 
-// How far a link's bend stands from the middle of its two points, in
-// pixels (right of a vertical link, above a horizontal one).
-inline constexpr int32_t kLinkBow = 12;
+// How far the inner control points of a link's curve are pushed aside, in
+// pixels (right of a vertical link, below a horizontal one).
+inline constexpr int32_t kLinkPush = 8;
 
 // The context menus: IDR_TTH and its submenus by what the right button
 // hit, and IDR_TTH_BITMAP of the bitmap mode.
@@ -199,14 +200,21 @@ class TTTOOL : public TOOL {
   // The zone (combined index) nearest to a command's first point and the
   // gap in font units (0 inside or within 2 units); -1 without zones.
   int32_t FindNearestZone(const TTH_BASIC_COMMAND& command, int32_t* distance) const;
+  // The command the listing's mouse is over, highlighted on the canvas
+  // (-1 none).
+  void SetListCommand(int32_t index);
   // Where a command's marker stands on the canvas.
   LONGPOINT GetCommandMarker(int32_t index) const;
+  // The curve a link (or an interpolation's reference) is drawn as from
+  // one device point to another: a cubic whose inner control points lie a
+  // third of the way from each end, pushed kLinkPush pixels aside.
+  CURVE LinkCurve(const TTH_BASIC_COMMAND& command, LONGPOINT start, LONGPOINT end) const;
   // The command whose marker is under a canvas point: the deltas of the
   // current size and direction first (within 4 pixels), then every command
   // of the direction (within 5); -1 when none.
   int32_t HitCommandMarker(uint32_t canvasPoint) const;
-  // The problem whose marker (4 pixels right and below its command's) is
-  // within 5 pixels; -1 when none.
+  // The problem of the current direction whose marker (4 pixels right and
+  // below its command's) is within 5 pixels; -1 when none.
   int32_t HitProblemMarker(uint32_t canvasPoint) const;
   // Shows a message beside a canvas point (the position form of the
   // problem dialog); the key shown last is kept.
@@ -370,6 +378,17 @@ class TTTOOL : public TOOL {
   void DrawCommands(AFXDC* dc);
   void DrawProblems(AFXDC* dc);
   void DrawZoneDeltas(AFXDC* dc);
+  // The zones' names at the right edge of the view, each under its band.
+  void DrawZoneNames(AFXDC* dc, const struct Rect& client);
+  // One command as the current direction shows it, and the command
+  // highlighted from the listing.
+  void DrawCommand(AFXDC* dc, int32_t index);
+  void DrawCommandHighlight(AFXDC* dc, int32_t index);
+  // A link's curve with arrow heads at the ends asked for.
+  void DrawLinkCurve(AFXDC* dc, const CURVE& curve, bool arrowAtStart, bool arrowAtEnd, uint32_t colour) const;
+  // The name of a link's stem beside the middle of its curve, when the
+  // link is long enough for it.
+  void DrawStemName(AFXDC* dc, const CURVE& curve, int32_t stem);
   // Icon n of the strip at (x, y) placed by the drawing layer's alignment
   // flags (low four bits 0 left, 1 right, 2 centred; high four bits 0 top,
   // 16 above, 32 centred): its mask, then its colours.

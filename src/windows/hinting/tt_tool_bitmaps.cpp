@@ -17,6 +17,7 @@
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/glyph_stream.h"
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/file_access.h"
@@ -34,13 +35,7 @@ bool IsBdf(const std::string& path) {
 
 }  // namespace
 
-int32_t TTTOOL::StoredBitmap(int32_t size) const {
-  const GLYPH* g = canvas->glyph;
-  if (!g) return -1;
-  for (int i = 0; i < g->bitmaps.count; ++i)
-    if (g->bitmaps.data[i].ppem == size) return i;
-  return -1;
-}
+int32_t TTTOOL::StoredBitmap(int32_t size) const { return canvas->glyph ? FindBitmap(*canvas->glyph, size) : -1; }
 
 int32_t TTTOOL::ImportEmbeddedBitmaps(const std::string& path, bool replace, std::string* message) {
   FONT* font = canvas->font;

@@ -110,6 +110,7 @@ void TTTOOL::UpdatePreview() {
   area.sampleSlots = sampleSlots;
   area.sampleGlyphs = sampleGlyphs;
   area.currentPPM = interpreter.ppm;
+  area.currentGlyph = canvas->glyph;
   area.Invalidate();
 }
 

@@ -64,16 +64,10 @@ LONGPOINT TTTOOL::GetCommandMarker(int32_t index) const {
     case kTthSingleLinkH:
     case kTthDoubleLinkH:
     case kTthSingleLinkV:
-    case kTthDoubleLinkV: {
-      // The bend the link is drawn through.
-      const LONGPOINT q = at(c.params[1]);
-      p = LONGPOINT((p.x + q.x) / 2, (p.y + q.y) / 2);
-      if (c.GetDirection() == 0)
-        p.x += kLinkBow;
-      else
-        p.y -= kLinkBow;
+    case kTthDoubleLinkV:
+      // The middle of the curve the link is drawn as.
+      p = LinkCurve(c, p, at(c.params[1])).PointAt(0.5);
       break;
-    }
     case kTthInterpolateH:
     case kTthInterpolateV:
       p.x += 6, p.y += 6;
@@ -90,6 +84,16 @@ LONGPOINT TTTOOL::GetCommandMarker(int32_t index) const {
       break;
   }
   return p;
+}
+
+CURVE TTTOOL::LinkCurve(const TTH_BASIC_COMMAND& c, LONGPOINT start, LONGPOINT end) const {
+  // The inner control points a third of the way from each end, both
+  // pushed aside: right of a vertical link, below a horizontal one.
+  const LONGPOINT push = c.GetDirection() == 0 ? LONGPOINT(kLinkPush, 0) : LONGPOINT(0, kLinkPush);
+  auto third = [](long from, long to) { return from + long(std::ceil((to - from) * 0.33333 - 0.5)); };
+  const LONGPOINT c1(third(start.x, end.x) + push.x, third(start.y, end.y) + push.y);
+  const LONGPOINT c2(third(end.x, start.x) + push.x, third(end.y, start.y) + push.y);
+  return CURVE(start, c1, c2, end);
 }
 
 int32_t TTTOOL::HitCommandMarker(uint32_t canvasPoint) const {
@@ -122,6 +126,8 @@ int32_t TTTOOL::HitCommandMarker(uint32_t canvasPoint) const {
 int32_t TTTOOL::HitProblemMarker(uint32_t canvasPoint) const {
   const long h = CanvasH(canvasPoint), v = CanvasV(canvasPoint);
   for (size_t i = 0; i < interpreter.problems.size(); ++i) {
+    // Only the problems of the direction shown have markers.
+    if (interpreter.problems[i].direction != Direction()) continue;
     const LONGPOINT m = GetCommandMarker(interpreter.problems[i].command);
     if (Near(m.x + 4, m.y + 4, h, v, 5)) return int32_t(i);
   }

@@ -29,6 +29,9 @@ constexpr COLORWORD kLightLinkColour = MakeColorWord(0xFF, 0x00, 0xC0, 0xC0);
 constexpr COLORWORD kWhite = MakeColorWord(0xFF, 0xFF, 0xFF, 0xFF);
 constexpr int32_t kIconSize = 13;
 constexpr COLORWORD kHotColour = MakeColorWord(0xFF, 0xE0, 0x00, 0x00);
+constexpr COLORWORD kHighlightColour = MakeColorWord(0xFF, 0xFF, 0x00, 0x00);
+constexpr COLORWORD kStemNameGround = MakeColorWord(0xFF, 0xD2, 0xD2, 0xD2);
+constexpr double kLinkArrow = 8;
 constexpr COLORWORD kBitmapColour = MakeColorWord(0xFF, 0x00, 0x00, 0x00);
 constexpr COLORWORD kStoredColour = MakeColorWord(0xFF, 0xE0, 0xE0, 0xE0);
 constexpr COLORWORD kDifferenceColour = MakeColorWord(0xFF, 0xFF, 0x00, 0x00);
@@ -37,6 +40,7 @@ constexpr COLORWORD kDifferenceColour = MakeColorWord(0xFF, 0xFF, 0x00, 0x00);
 
 void TTTOOL::Paint(AFXDC* dc) {
   if (!ready || !canvas->glyph || !canvas->font) return;
+  leftMarkerWidth = rightMarkerWidth = 0;
   dc->SaveDC();
   DrawZones(dc);
   const int32_t stored = StoredBitmap(interpreter.ppm);
@@ -65,6 +69,7 @@ void TTTOOL::Paint(AFXDC* dc) {
   // The picked points, in exclusive-or: drawn again they are gone.
   for (int32_t p : {hotPoint, startPoint, secondPoint}) DrawPointMarker(dc, p, false);
   DrawPointMarker(dc, targetPoint, true);
+  DrawCommandHighlight(dc, listCommand);
   dc->RestoreDC();
 }
 
@@ -158,6 +163,7 @@ void TTTOOL::DrawZones(AFXDC* dc) {
   };
   for (const TTH_ZONE& z : interpreter.baseBottomZones) band(z.position - z.width, z.position);
   for (const TTH_ZONE& z : interpreter.baseTopZones) band(z.position, z.position + z.width);
+  DrawZoneNames(dc, client);
   // The zone markers at the left edge, bottom zones first: where a press
   // starts a zone-delta drag.
   const int bottoms = int(interpreter.baseBottomZones.size());
@@ -170,6 +176,38 @@ void TTTOOL::DrawZones(AFXDC* dc) {
     DrawIcon(dc, x, y, k < bottoms ? kTthIconBottomZone : kTthIconTopZone, 34);
   }
   DrawZoneDeltas(dc);
+}
+
+void TTTOOL::DrawZoneNames(AFXDC* dc, const Rect& client) {
+  const FONT* font = canvas->font;
+  if (!font) return;
+  const bool labels = !(canvas->viewFlags & kViewAutoScrolling);
+  dc->SelectFont(StockFont(1));
+  // Each name at the right edge just under its band, at most 38 pixels of
+  // it; the edge keeps room for the widest.
+  auto name = [&](const EXARRAY<TTZONE>& records, size_t i, int32_t low) {
+    if (i >= size_t(records.count)) return;
+    const TTZONE& zone = records.data[i];
+    const size_t length = strnlen(zone.name, sizeof zone.name);
+    if (length == 0) return;
+    SIZE size;
+    dc->GetTextExtentPoint(zone.name, int32_t(length), &size);
+    const int32_t width = std::min<int32_t>(size.cx, 38) + 1;
+    rightMarkerWidth = std::max(rightMarkerWidth, width);
+    if (!labels) return;
+    const int32_t top = int32_t(canvas->viewMap.ToDeviceY(low)) + 1;
+    const LONGRECT box = RectLTRB(client.right - width, top, client.right, top + size.cy + 2);
+    dc->FillSolidRect(box, kWhite);
+    dc->SetForeColor(RGB(0, 0, 0));
+    dc->DrawText(box, std::string(zone.name, length).c_str(), DT_SINGLELINE | DT_VCENTER, false, srcOr);
+  };
+  // The bands' places are the interpreter's (in its units per em), the
+  // names the font's records of the same zones.
+  const TTINFO& tt = font->ttInfo;
+  for (size_t i = 0; i < interpreter.baseBottomZones.size(); ++i)
+    name(tt.bottom_zones, i, interpreter.baseBottomZones[i].position - interpreter.baseBottomZones[i].width);
+  for (size_t i = 0; i < interpreter.baseTopZones.size(); ++i)
+    name(tt.top_zones, i, interpreter.baseTopZones[i].position);
 }
 
 void TTTOOL::DrawZoneDeltas(AFXDC* dc) {
@@ -323,76 +361,145 @@ void TTTOOL::DrawProblems(AFXDC* dc) {
   }
 }
 
-void TTTOOL::DrawCommands(AFXDC* dc) {
-  const int count = int(hinted.size());
-  const bool horizontalMode = Direction() == 1;
-  auto at = [&](int p) { return PointToDevice(hinted[size_t(p)].x, hinted[size_t(p)].y); };
-  for (int i = 0; i < interpreter.commands.count; ++i) {
-    const TTH_BASIC_COMMAND& c = *interpreter.Command(i);
-    const int p0 = c.params[0], p1 = c.params[1];
-    if (p0 < 0 || p0 >= count) continue;
-    const LONGPOINT a = at(p0);
-    const int32_t ax = int32_t(a.x), ay = int32_t(a.y);
-    // Deltas show in both directions; the other commands only in their own.
-    if (c.IsDelta()) {
-      const bool final = c.code == kTthFinalDeltaH || c.code == kTthFinalDeltaV;
-      const bool horizontal = c.code == kTthMiddleDeltaH || c.code == kTthFinalDeltaH;
-      const bool here = c.params[2] <= interpreter.ppm && interpreter.ppm <= c.params[3];
-      if (here) {
-        // The shift along its axis, to the marker at its end.
-        const LONGPOINT m = GetCommandMarker(i);
-        const int32_t mx = int32_t(m.x), my = int32_t(m.y);
-        const bool current = horizontal == horizontalMode;
-        const COLORWORD ink = current ? kLinkColour : kLightLinkColour;
-        if (horizontal) {
-          if (current) dc->FillSolidRect(RectLTRB(std::min(ax, mx), ay - 1, std::max(ax, mx) + 1, ay + 2), kWhite);
-          dc->FillSolidRect(RectLTRB(std::min(ax, mx), ay, std::max(ax, mx) + 1, ay + 1), ink);
-          dc->FillSolidRect(RectLTRB(mx, ay - 3, mx + 1, ay + 4), current ? RGB(0, 0, 0) : ink);
-        } else {
-          if (current) dc->FillSolidRect(RectLTRB(ax - 1, std::min(ay, my), ax + 2, std::max(ay, my) + 1), kWhite);
-          dc->FillSolidRect(RectLTRB(ax, std::min(ay, my), ax + 1, std::max(ay, my) + 1), ink);
-          dc->FillSolidRect(RectLTRB(ax - 3, my, ax + 4, my + 1), current ? RGB(0, 0, 0) : ink);
-        }
-      }
-      DrawIcon(dc, ax, ay,
-               final ? (here ? kTthIconFinalDelta : kTthIconFinalDeltaElsewhere)
-                     : (here ? kTthIconMiddleDelta : kTthIconMiddleDeltaElsewhere),
-               34);
-      continue;
-    }
-    if ((c.GetDirection() == 1) != horizontalMode) continue;
-    if (c.IsLink() || c.code == kTthInterpolateH || c.code == kTthInterpolateV) {
-      if (p1 < 0 || p1 >= count) continue;
-      const LONGPOINT b = at(p1);
-      // A link bows away from the outline so that it stays visible on a
-      // straight stem.
-      const int32_t mx = int32_t((a.x + b.x) / 2), my = int32_t((a.y + b.y) / 2);
-      const bool vertical = c.GetDirection() == 0;
-      const int32_t bow = kLinkBow;
-      const int32_t cx = vertical ? mx + bow : mx, cy = vertical ? my : my - bow;
-      dc->AntialiasedLineToPort(ax, ay, cx, cy, kLinkColour, 100);
-      dc->MoveToEx(cx, cy);
-      dc->AntialiasedArrowLineToPort(int32_t(b.x), int32_t(b.y), 7.0, kLinkColour);
-      if (c.code == kTthInterpolateH || c.code == kTthInterpolateV) {
-        DrawIcon(dc, ax, ay, kTthIconInterpolation, 0);
-        if (c.params[3] >= 0) DrawRoundingMark(dc, ax + 8, ay + 8, c.params[3]);
-        continue;
-      }
-      // The link's marker at its bend: a stem, none, or rounded without
-      // one; a chosen stem carries a pin.
-      const bool stem = c.params[2] >= 0;
-      const bool single = c.code == kTthSingleLinkH || c.code == kTthSingleLinkV;
-      DrawIcon(
-          dc, cx, cy,
-          single ? (stem ? kTthIconLinkStem : kTthIconLinkNoStem) : (stem ? kTthIconDoubleStem : kTthIconDoubleNoStem),
-          34);
-      if (c.params[2] != -1) DrawIcon(dc, cx, cy, kTthIconStemChosen, 34);
-      if (single && c.params[3] >= 0) DrawRoundingMark(dc, int32_t(b.x), int32_t(b.y), c.params[3]);
-    } else if (c.code == kTthAlignTop || c.code == kTthAlignBottom) {
-      DrawIcon(dc, ax, ay, c.code == kTthAlignTop ? kTthIconTopZoneAlign : kTthIconBottomZoneAlign,
-               c.code == kTthAlignTop ? 18 : 2);
-    } else if (c.code == kTthAlignH || c.code == kTthAlignV) {
-      DrawAlignMarker(dc, a, c.code == kTthAlignH, c.params[1]);
-    }
+void TTTOOL::DrawLinkCurve(AFXDC* dc, const CURVE& curve, bool arrowAtStart, bool arrowAtEnd, COLORWORD colour) const {
+  LONGPOINT points[kMaxFlattenSteps];
+  const int n = curve.Flatten(points, 16);
+  LONGPOINT from = curve.p0;
+  for (int k = 0; k < n; ++k) {
+    dc->AntialiasedLineToPort(int32_t(from.x), int32_t(from.y), int32_t(points[k].x), int32_t(points[k].y), colour,
+                              100);
+    from = points[k];
   }
+  // An arrow head along the curve's tangent at an end.
+  auto head = [&](LONGPOINT tip, LONGPOINT inner) {
+    const double dx = double(inner.x - tip.x), dy = double(inner.y - tip.y), length = std::hypot(dx, dy);
+    if (length < 1) return;
+    dc->MoveToEx(int32_t(std::lround(tip.x + dx / length * kLinkArrow)),
+                 int32_t(std::lround(tip.y + dy / length * kLinkArrow)));
+    dc->AntialiasedArrowLineToPort(int32_t(tip.x), int32_t(tip.y), kLinkArrow, colour);
+  };
+  if (arrowAtEnd) head(curve.p3, curve.p2);
+  if (arrowAtStart) head(curve.p0, curve.p1);
+}
+
+void TTTOOL::DrawStemName(AFXDC* dc, const CURVE& curve, int32_t stem) {
+  // Only a link long enough to leave room beside its marker is named.
+  const double dx = double(curve.p3.x - curve.p0.x), dy = double(curve.p3.y - curve.p0.y);
+  if (stem < 0 || dx * dx + dy * dy <= 150) return;
+  const std::string name = StemLabel(stem);
+  if (name.empty()) return;
+  const LONGPOINT m = curve.PointAt(0.5);
+  SIZE size;
+  dc->GetTextExtentPoint(name.c_str(), int32_t(name.size()), &size);
+  const int32_t x = int32_t(m.x) + 4, y = int32_t(m.y) + 3;
+  dc->FillSolidRect(RectLTRB(x, y, x + size.cx + 2, y + size.cy), kStemNameGround);
+  dc->SetForeColor(RGB(0, 0, 0));
+  dc->TextOut(x + 1, y, name.c_str(), int32_t(name.size()));
+}
+
+void TTTOOL::DrawCommands(AFXDC* dc) {
+  dc->SelectFont(StockFont(1));
+  for (int i = 0; i < interpreter.commands.count; ++i) DrawCommand(dc, i);
+}
+
+void TTTOOL::DrawCommand(AFXDC* dc, int32_t i) {
+  const std::vector<TTH_POINT>& points = Points();
+  const int count = int(points.size());
+  const bool horizontalMode = Direction() == 1;
+  auto at = [&](int p) { return PointToDevice(points[size_t(p)].x, points[size_t(p)].y); };
+  if (i < 0 || i >= interpreter.commands.count) return;
+  const TTH_BASIC_COMMAND& c = *interpreter.Command(i);
+  const int p0 = c.params[0], p1 = c.params[1];
+  if (p0 < 0 || p0 >= count) return;
+  const LONGPOINT a = at(p0);
+  const int32_t ax = int32_t(a.x), ay = int32_t(a.y);
+  // Deltas show in both directions; the other commands only in their own.
+  if (c.IsDelta()) {
+    const bool final = c.code == kTthFinalDeltaH || c.code == kTthFinalDeltaV;
+    const bool horizontal = c.code == kTthMiddleDeltaH || c.code == kTthFinalDeltaH;
+    const bool here = c.params[2] <= interpreter.ppm && interpreter.ppm <= c.params[3];
+    if (here) {
+      // The shift along its axis, to the marker at its end.
+      const LONGPOINT m = GetCommandMarker(i);
+      const int32_t mx = int32_t(m.x), my = int32_t(m.y);
+      const bool current = horizontal == horizontalMode;
+      const COLORWORD ink = current ? kLinkColour : kLightLinkColour;
+      if (horizontal) {
+        if (current) dc->FillSolidRect(RectLTRB(std::min(ax, mx), ay - 1, std::max(ax, mx) + 1, ay + 2), kWhite);
+        dc->FillSolidRect(RectLTRB(std::min(ax, mx), ay, std::max(ax, mx) + 1, ay + 1), ink);
+        dc->FillSolidRect(RectLTRB(mx, ay - 3, mx + 1, ay + 4), current ? RGB(0, 0, 0) : ink);
+      } else {
+        if (current) dc->FillSolidRect(RectLTRB(ax - 1, std::min(ay, my), ax + 2, std::max(ay, my) + 1), kWhite);
+        dc->FillSolidRect(RectLTRB(ax, std::min(ay, my), ax + 1, std::max(ay, my) + 1), ink);
+        dc->FillSolidRect(RectLTRB(ax - 3, my, ax + 4, my + 1), current ? RGB(0, 0, 0) : ink);
+      }
+    }
+    DrawIcon(dc, ax, ay,
+             final ? (here ? kTthIconFinalDelta : kTthIconFinalDeltaElsewhere)
+                   : (here ? kTthIconMiddleDelta : kTthIconMiddleDeltaElsewhere),
+             34);
+    return;
+  }
+  if ((c.GetDirection() == 1) != horizontalMode) return;
+  if (c.code == kTthInterpolateH || c.code == kTthInterpolateV) {
+    // From the first reference point to the second and to the point
+    // interpolated between them.
+    for (int to : {p1, int(c.params[2])})
+      if (to >= 0 && to < count) DrawLinkCurve(dc, LinkCurve(c, a, at(to)), false, true, kLinkColour);
+    DrawIcon(dc, ax, ay, kTthIconInterpolation, 0);
+    if (c.params[3] >= 0) DrawRoundingMark(dc, ax + 8, ay + 8, c.params[3]);
+  } else if (c.IsLink()) {
+    if (p1 < 0 || p1 >= count) return;
+    const LONGPOINT b = at(p1);
+    const CURVE curve = LinkCurve(c, a, b);
+    const bool single = c.code == kTthSingleLinkH || c.code == kTthSingleLinkV;
+    DrawLinkCurve(dc, curve, !single, true, kLinkColour);
+    // The link's marker at the middle of its curve: a stem, none, or
+    // rounded without one; a chosen stem carries a pin.
+    const LONGPOINT m = curve.PointAt(0.5);
+    const bool stem = c.params[2] >= 0;
+    DrawIcon(
+        dc, int32_t(m.x), int32_t(m.y),
+        single ? (stem ? kTthIconLinkStem : kTthIconLinkNoStem) : (stem ? kTthIconDoubleStem : kTthIconDoubleNoStem),
+        34);
+    if (c.params[2] != -1) DrawIcon(dc, int32_t(m.x), int32_t(m.y), kTthIconStemChosen, 34);
+    DrawStemName(dc, curve, c.params[2]);
+    if (single && c.params[3] >= 0) DrawRoundingMark(dc, int32_t(b.x), int32_t(b.y), c.params[3]);
+  } else if (c.code == kTthAlignTop || c.code == kTthAlignBottom) {
+    DrawIcon(dc, ax, ay, c.code == kTthAlignTop ? kTthIconTopZoneAlign : kTthIconBottomZoneAlign,
+             c.code == kTthAlignTop ? 18 : 2);
+  } else if (c.code == kTthAlignH || c.code == kTthAlignV) {
+    DrawAlignMarker(dc, a, c.code == kTthAlignH, c.params[1]);
+  }
+}
+
+void TTTOOL::DrawCommandHighlight(AFXDC* dc, int32_t i) {
+  const std::vector<TTH_POINT>& points = Points();
+  const int count = int(points.size());
+  if (i < 0 || i >= interpreter.commands.count) return;
+  const TTH_BASIC_COMMAND& c = *interpreter.Command(i);
+  if (c.params[0] < 0 || c.params[0] >= count) return;
+  auto at = [&](int p) { return PointToDevice(points[size_t(p)].x, points[size_t(p)].y); };
+  const LONGPOINT a = at(c.params[0]);
+  // Links and interpolations: their curves again in red; the others a
+  // square around their point.
+  if (c.IsLink() || c.code == kTthInterpolateH || c.code == kTthInterpolateV) {
+    const bool interpolation = !c.IsLink();
+    const bool single = c.code == kTthSingleLinkH || c.code == kTthSingleLinkV;
+    for (int to : {int(c.params[1]), interpolation ? int(c.params[2]) : -1})
+      if (to >= 0 && to < count)
+        DrawLinkCurve(dc, LinkCurve(c, a, at(to)), !interpolation && !single, true, kHighlightColour);
+    return;
+  }
+  const int32_t x = int32_t(a.x), y = int32_t(a.y);
+  dc->FillSolidRect(RectLTRB(x - 5, y - 5, x + 6, y - 4), kHighlightColour);
+  dc->FillSolidRect(RectLTRB(x - 5, y + 5, x + 6, y + 6), kHighlightColour);
+  dc->FillSolidRect(RectLTRB(x - 5, y - 4, x - 4, y + 5), kHighlightColour);
+  dc->FillSolidRect(RectLTRB(x + 5, y - 4, x + 6, y + 5), kHighlightColour);
+}
+
+void TTTOOL::SetListCommand(int32_t index) {
+  if (index == listCommand) return;
+  listCommand = index;
+  canvas->Invalidate();
 }

@@ -310,6 +310,16 @@ void FPREVIEW::ShowPanelOrModeBar() {
   }
 }
 
+void FPREVIEW::ShowSampleFont() {
+  const OPTIONS& o = AfxGetOptionsOrDefaults();
+  const std::string_view face =
+      vx::Utf8Prefix(o.MetricsSampleFontName[0] ? o.MetricsSampleFontName : o.PreviewSampleFontName, 255);
+  for (CComboBox* box : {panel ? &panel->m_sampleBox : nullptr, modeBar ? &modeBar->textBox : nullptr}) {
+    if (!box || box->SetEditFace(face)) continue;
+    if (LComboBox* combo = box->GetComboPane()) combo->SetTextTraitsID(combo->GetTextTraitsID());
+  }
+}
+
 void FPREVIEW::ToggleModeBar() {
   showModeBar = !showModeBar;
   ShowPanelOrModeBar();
@@ -357,6 +367,7 @@ bool FPREVIEW::CreateChildren() {
       }
     modeBar->FillTexts(samples);
   }
+  ShowSampleFont();
   // The rows at their own widths, before any window narrows them.
   modeBarWidth_ = ControlsWidth(modeBar);
   modeBarTextWidth_ = PaneWidth(modeBar, kModeBarTextBox);
@@ -1731,8 +1742,10 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgGlyphKerningChanged:
     case kMsgFontMastersChanged:
     case kMsgFontChanged:
-      // The line follows its font, but not in the middle of a drag.
+      // The line follows its font, but not in the middle of a drag; a
+      // rescaled font keeps its pixel size.
       if (view && font && !view->dragging) {
+        if (message == kMsgFontChanged) view->FollowUnitsPerEm();
         view->Rebuild();
         view->Layout();
         view->Invalidate();
@@ -1829,6 +1842,7 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         view->Layout();
         view->Invalidate();
       }
+      ShowSampleFont();
       return 0;
     case kMsgPanelsPlaced:
     case kMsgSaveUIState:

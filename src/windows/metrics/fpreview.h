@@ -146,6 +146,11 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   CButton* barToggle = nullptr;
   int32_t showModeBar = 0;
   void ShowPanelOrModeBar();
+  // The sample texts' boxes (the panel's and the bar's) in the sample font
+  // of the Preferences (MetricsSampleFontName, else PreviewSampleFontName);
+  // without one, or with a face that is not installed, in the interface
+  // font.
+  void ShowSampleFont();
   // Tab: from the line to the shown list (else the sample box or the mode
   // bar's text box); from anywhere else back to the line.
   void OnTabKey();
@@ -249,6 +254,13 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   // glyph's classes on the other side). A class click also has the
   // classes panel show the class. True when taken.
   bool OnMarkerClick(CSubEditListControl* list, int32_t row, int32_t column, int32_t x);
+  // Whether the window would run one of its commands now, as its menus
+  // show it; true for a command it does not know.
+  bool CanRunCommand(uint32_t id) {
+    bool known = false;
+    int check = -1;
+    return CommandEnabled(id, &known, &check) || !known;
+  }
 
  private:
   template <class Window>

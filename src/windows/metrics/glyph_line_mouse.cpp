@@ -205,14 +205,16 @@ void WPREVIEW::PressMetrics(uint32_t flags, int32_t x, int32_t y, int32_t index,
   if (part != kPartGlyph) return;
   const PREVIEWRUNITEM& it = items[size_t(index)];
   if (index != current || it.leftSidebearing == kNoSidebearing) {
-    const int32_t originBefore = viewMap.originX;
+    const int32_t originBefore = viewMap.originX, originYBefore = viewMap.originY;
     if (!SelectItem(index)) return;
     if (flags & kCommandBit) {
       if (owner_) owner_->SendMessage(kMsgUpdateProperties, WPARAM(mode), LPARAM(current));
       return;
     }
-    // The same press starts a glyph drag when nothing scrolled.
-    if (!resent && viewMap.originX == originBefore && items[size_t(current)].leftSidebearing != kNoSidebearing)
+    // The same press starts a glyph drag when nothing scrolled (choosing
+    // a glyph at the view's edge scrolls it into view).
+    if (!resent && viewMap.originX == originBefore && viewMap.originY == originYBefore &&
+        items[size_t(current)].leftSidebearing != kNoSidebearing)
       OnLButtonDown(flags | kResentPress, x, y);
     return;
   }
@@ -233,13 +235,14 @@ void WPREVIEW::PressKerning(uint32_t flags, int32_t x, int32_t y, int32_t index,
     part = kPartRight;
   } else if (part == kPartGlyph) {
     if (index == 0 || items[size_t(index)].line > items[size_t(index - 1)].line) return;
-    const int32_t originBefore = viewMap.originX;
+    const int32_t originBefore = viewMap.originX, originYBefore = viewMap.originY;
     if (!SelectItem(index - 1)) return;
     if (flags & kCommandBit) {
       if (owner_) owner_->SendMessage(kMsgUpdateProperties, WPARAM(mode), LPARAM(current));
       return;
     }
-    if (!resent && viewMap.originX == originBefore) OnLButtonDown(flags | kResentPress, x, y);
+    if (!resent && viewMap.originX == originBefore && viewMap.originY == originYBefore)
+      OnLButtonDown(flags | kResentPress, x, y);
     return;
   }
   if (part != kPartRight) return;

@@ -305,6 +305,7 @@ void WPREVIEW::SetPreviewSize(int32_t size, bool relayout) {
   previewSize = size;
   handleDepth = HandleDepthForSize(size);
   const double units = font ? std::max(font->UnitsPerEm(), 1) : 1000.0;
+  scaledUnitsPerEm = font ? font->UnitsPerEm() : 0;
   viewMap.scaleX = size / units;
   viewMap.scaleY = -size / units;
   const OPTIONS& o = AfxGetOptionsOrDefaults();
@@ -318,6 +319,7 @@ void WPREVIEW::SetZoom(double factor, bool rebuild) {
   zoom = factor;
   if (OPTIONS* o = AfxGetOptions()) o->PreviewSize = -1;
   viewMap.originX = 0;
+  scaledUnitsPerEm = font ? font->UnitsPerEm() : 0;
   if (font) {
     const OPTIONS& o = AfxGetOptionsOrDefaults();
     Rect window{0, 0, 0, 0};
@@ -339,6 +341,17 @@ void WPREVIEW::SetZoom(double factor, bool rebuild) {
   ResetOrigin(true, false);
   Layout();
   UpdateScrollBars(true, false);
+}
+
+void WPREVIEW::FollowUnitsPerEm() {
+  if (!font || font->UnitsPerEm() == scaledUnitsPerEm) return;
+  if (previewSize >= 0) {
+    SetPreviewSize(previewSize, false);
+    Layout();
+    UpdateScrollBars(true, false);
+  } else {
+    SetZoom(zoom, false);
+  }
 }
 
 void WPREVIEW::Zoom(double factor) {
@@ -489,6 +502,36 @@ bool WPREVIEW::ScrollBy(int32_t dx, int32_t dy) {
   return true;
 }
 
+bool WPREVIEW::ScrollItemIntoView(int32_t index) {
+  if (!AfxGetOptionsOrDefaults().PreviewAutoScroll || index < 0 || index >= itemCount || !GetPane()) return false;
+  Rect client;
+  GetClientRect(&client);
+  const PREVIEWRUNITEM& it = items[size_t(index)];
+  int32_t dx = 0, dy = 0;
+  if (hScrollShown) {
+    // Both excesses count: an item wider than the view is centred on
+    // neither edge but keeps what it can of both.
+    if (it.left - 20 < client.left) dx -= client.left - (it.left - 20);
+    if (it.right + 20 > client.right) dx += it.right + 20 - client.right;
+  }
+  if (vScrollShown) {
+    const int32_t low = std::max(it.baseline + handleDepth + 10, it.lineBottom);
+    const int32_t bottomLimit = client.bottom - bottomReserved, topLimit = client.top + glyphTop + 2;
+    if (low > bottomLimit)
+      dy = low - bottomLimit;
+    else if (it.lineTop < topLimit)
+      dy = it.lineTop - topLimit;
+  }
+  if (dx == 0 && dy == 0) return false;
+  ScrollBy(dx, dy);
+  return true;
+}
+
+void WPREVIEW::ScrollToChangedSlot() {
+  if (firstChangedSlot != -1 && current < 0) ScrollItemIntoView(firstChangedSlot);
+  firstChangedSlot = -1;
+}
+
 void WPREVIEW::OnScroll(bool vertical, int32_t code, int32_t thumb) {
   CScrollBar* bar = vertical ? vBar_ : hBar_;
   if (!bar || !(vertical ? vScrollShown : hScrollShown)) return;
@@ -542,6 +585,7 @@ bool WPREVIEW::SelectItem(int32_t index, int32_t flags) {
   } else if (code) {
     Notify(code);
   }
+  if (index >= 0 && ScrollItemIntoView(index)) Layout();
   if (showTable && GetPane()) {
     Rect client;
     GetClientRect(&client);

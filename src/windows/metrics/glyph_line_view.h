@@ -123,6 +123,10 @@ class WPREVIEW : public AFXHost, public CCaretMixIn {
   void SetPreviewSize(int32_t size, bool relayout);
   void SetZoom(double factor, bool rebuild);
   void Zoom(double factor);
+  // The scales made again when the font's units per em are no longer
+  // those they were made for (a rescale): the line keeps its pixel size.
+  void FollowUnitsPerEm();
+  int32_t scaledUnitsPerEm = 0;
   // Shows or hides the kerning band and the value table.
   void ShowKernBand(bool on);
   void ShowTable(bool on);
@@ -134,6 +138,13 @@ class WPREVIEW : public AFXHost, public CCaretMixIn {
   void UpdateScrollBars(bool vertical, bool resetHorizontal);
   bool ScrollBy(int32_t dx, int32_t dy);
   void OnScroll(bool vertical, int32_t code, int32_t thumb);
+  // With the preference PreviewAutoScroll on, scrolls so that item `index`
+  // shows whole (20 pixels beside it, its line and handles above the
+  // bottom band, its top below the kerning band); true when it asked to
+  // scroll. ScrollToChangedSlot does so for the first glyph the last
+  // rebuild changed, when nothing is current.
+  bool ScrollItemIntoView(int32_t index);
+  void ScrollToChangedSlot();
   // Pixels from the top of the first line to the bottom of item i's line.
   int32_t LinesHeight(int32_t i) const;
   int32_t vScrollShown = 0, hScrollShown = 0;

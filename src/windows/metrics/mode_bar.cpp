@@ -199,21 +199,32 @@ void CMetricsBottomDlg::ShowMode() {
       modePopup.CheckMenuItem(
           i, CMenuButton::MF_BYPOSITION | (i == modePosition ? uint32_t(CMenuButton::MF_CHECKED) : 0u));
   }
-  // Automatic runs are for Metrics and Kerning; clearing and adding pairs
-  // for Kerning alone.
-  auto enable = [this](int32_t command, bool on) {
-    const auto& items = OptionItems();
-    const auto at = std::find(items.begin(), items.end(), command);
-    if (at != items.end())
-      optionsPopup.EnableMenuItem(int32_t(at - items.begin()),
-                                  CMenuButton::MF_BYPOSITION | (on ? 0u : uint32_t(CMenuButton::MF_GRAYED)));
-  };
-  enable(ID_PREVIEW_AUTO, mode == 1 || mode == 2);
-  enable(ID_PREVIEW_EXPANDKERNING, mode == 1 || mode == 2);
-  enable(ID_PREVIEW_CLEAR, mode == 2);
-  enable(ID_ADD_PAIRS, mode == 2);
+  EnableOptionItems();
   UpdateListButton();
   UpdateViewMenu();
+}
+
+void CMetricsBottomDlg::EnableOptionItems() {
+  const WPREVIEW* view = window ? window->view : nullptr;
+  if (!view || !optionsPopup.GetPane()) return;
+  const int32_t mode = view->mode;
+  const auto& items = OptionItems();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const int32_t command = items[i];
+    if (command == kTitleItem) continue;
+    // Automatic runs are for Metrics and Kerning; clearing and adding
+    // pairs for Kerning alone. The others are offered when the window
+    // would run them (Restore Quick Save only with a backup to restore).
+    bool on = true;
+    if (command == ID_PREVIEW_AUTO || command == ID_PREVIEW_EXPANDKERNING) {
+      on = mode == 1 || mode == 2;
+    } else if (command == ID_PREVIEW_CLEAR || command == ID_ADD_PAIRS) {
+      on = mode == 2;
+    } else {
+      on = window->CanRunCommand(uint32_t(command));
+    }
+    optionsPopup.EnableMenuItem(int32_t(i), CMenuButton::MF_BYPOSITION | (on ? 0u : uint32_t(CMenuButton::MF_GRAYED)));
+  }
 }
 
 void CMetricsBottomDlg::CheckSize(int32_t size) {
@@ -446,6 +457,8 @@ void CMetricsBottomDlg::OnTextEdited() {
   // Only a text that differs from the line's changes it.
   if (wide == window->view->Text()) return;
   window->SetText(wide);
+  // The part of the line that changed comes into view.
+  if (window->view) window->view->ScrollToChangedSlot();
 }
 
 void CMetricsBottomDlg::LayOut(int32_t width, int32_t height) {
@@ -513,6 +526,10 @@ LRESULT CMetricsBottomDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lP
       return 1;
     case uint32_t(kMsgControlNotify) + kOptionsPopup:
       OnOptionChosen();
+      return 1;
+    case WM_MENUFONT:
+      // The More pull-down about to open offers what can run now.
+      if (wParam == WPARAM(kOptionsPopup)) EnableOptionItems();
       return 1;
     case WM_SIZE: {
       const LRESULT r = AFXDialog::WindowProc(message, wParam, lParam);

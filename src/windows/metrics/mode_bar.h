@@ -47,6 +47,9 @@ class CMetricsBottomDlg : public AFXDialog {
   // The mode's title and check mark; the options that only some modes
   // offer.
   void ShowMode();
+  // The items of the More pull-down enabled as the mode and the window's
+  // commands allow (Restore Quick Save only with a backup to restore).
+  void EnableOptionItems();
   // Checks the size's item (the custom item when none has that size).
   void CheckSize(int32_t size);
   // The open fonts, the shown one checked; the pop-up is enabled with two

@@ -401,15 +401,6 @@ void CPref_EPS::DoDataExchange(CDataExchange* dx) {
   DDX_EditNumber(dx, 2082, bitmapSize);
 }
 
-LRESULT CPref_EPS::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  const int32_t id = int32_t(message & 0xFFFF);
-  if ((message & 0xFFFF0000u) == kMsgControlNotify && id >= 1742 && id <= 1743) {
-    SelectRadio(1742, 2, id);
-    return 1;
-  }
-  return CPref_Core::WindowProc(message, wParam, lParam);
-}
-
 void CPref_EPS::LoadFromOptions() {
   if (!options) return;
   scale = options->EditScaleEPS;
@@ -827,8 +818,6 @@ LRESULT CPref_Template::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
     case 2284:
     case 2285:
     case 2286:
-      SelectRadio(2284, 3, id);
-      [[fallthrough]];
     case 1475:
       UpdateData(true);
       CellRule();

@@ -114,7 +114,6 @@ class CPref_TracePath : public CPref_Core {
 class CPref_EPS : public CPref_Core {
  public:
   explicit CPref_EPS(AFXHost* parent);
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* dx) override;
   void LoadFromOptions() override;
   void StoreToOptions() override;

@@ -393,7 +393,6 @@ LRESULT CPref_TTF_Export::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPa
       return 1;
     case 1473:
     case 1474:
-      SelectRadio(1473, 2, id);
       UpdateData(true);
       return 1;
     case 2043: {
@@ -444,7 +443,19 @@ std::string CPref_TTF_Enc::ListName(const char* name) {
   return out;
 }
 
+namespace {
+
+// The code pages are read when a window first needs them; with no font
+// window open none may be, and a page listing none would store its choice
+// as none.
+void ReadCodePagesOnce() {
+  if (CodePageCount() == 0) LoadCodePages();
+}
+
+}  // namespace
+
 void CPref_TTF_Enc::ListCodePages() {
+  ReadCodePagesOnce();
   codePages.clear();
   names.clear();
   for (int i = 0; i < CodePageCount(); ++i) {
@@ -542,6 +553,7 @@ void CPref_CFF::StoreToOptions() {
 CPref_KernExport::CPref_KernExport(AFXHost* parent) : CPref_Core(9376, parent) {}
 
 void CPref_KernExport::ListItems() {
+  ReadCodePagesOnce();
   items = {FrameText("IDSD_CONTENTS_OF_THE_CMAP_10_TABLE"), FrameText("IDSD_CURRENT_CODEPAGE_IN_THE_FONT_WINDOW")};
   for (int i = 0; i < CodePageCount(); ++i)
     if (const CODEPAGE* page = CodePageAt(i)) items.push_back(page->name);
@@ -703,7 +715,6 @@ LRESULT CPref_DSIG::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case 2144:
     case 2145:
-      SelectRadio(2144, 2, id);
       UpdateData(true);
       EnableItems({1474, 2242}, remember == 1);
       return 1;

@@ -170,15 +170,6 @@ void CPref_Core::GreyWithReason(int32_t id, const char* reasonKey) {
   SetPaneToolTip(pane, FrameText(reasonKey));
 }
 
-void CPref_Core::SelectRadio(int32_t first, int32_t count, int32_t clicked) {
-  if (!GetPane()) return;
-  for (int32_t k = 0; k < count; ++k)
-    if (LPane* pane = FindChildPane(first + k)) {
-      StBroadcastingStopper quiet(pane);
-      pane->SetValue(first + k == clicked ? 1 : 0);
-    }
-}
-
 CComboBox* CPref_Core::FillPopup(int32_t id, const std::vector<const char*>& keys) {
   auto* popup = dynamic_cast<LPopupButton*>(GetPane() ? FindChildPane(id) : nullptr);
   if (!popup) return nullptr;

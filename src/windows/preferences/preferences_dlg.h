@@ -48,8 +48,6 @@ class CPref_Core : public CPanelDlg {
   // Greys a control whose subject this system does not have and gives it
   // the reason (the text of a string key) as its help text.
   void GreyWithReason(int32_t id, const char* reasonKey);
-  // Turns on radio button `clicked` of the group and the others off.
-  void SelectRadio(int32_t first, int32_t count, int32_t clicked);
   // Binds the pop-up (once) and gives it the texts of the keys as its
   // items; null when the page has no such pop-up.
   CComboBox* FillPopup(int32_t id, const std::vector<const char*>& keys);

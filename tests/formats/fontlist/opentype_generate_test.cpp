@@ -424,47 +424,60 @@ TEST_F(OpenTypeGenerate, TrueTypeFontBecomesOpenTypeFontWithItsOutlinesAndLayout
   EXPECT_EQ(layout.find("MISMATCH"), std::string::npos) << layout;
 }
 
-// The feature text holds mark attachment and contextual positioning as
-// comments only: a generation that compiles it (the glyph order not kept,
-// so the stored tables cannot serve) ends with a note of how many lookups
-// it left out, as many as the source's GPOS lookups of those kinds that its
-// features use (fontTools counts them, extension lookups resolved). The
-// stored tables, when they serve, leave nothing out.
+// A generation that compiles the feature code (the glyph order not kept,
+// so the stored tables cannot serve) ends with a note of the lookups the
+// feature text holds only as comments: none of DejaVu Sans, whose every
+// kind is written, and the one lookup of a copy whose subtable has a format
+// no reader takes. The stored tables, when they serve, leave nothing out.
 TEST_F(OpenTypeGenerate, GenerationNotesTheLookupsItLeftOut) {
   const std::string ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   if (!fs::exists(ttf)) GTEST_SKIP() << "no DejaVu Sans";
-  const std::string count = RunCapture({"/usr/bin/python3", "-c", R"(
+  // The copy: the first subtable of GSUB lookup 6 (a single substitution)
+  // gets format 3.
+  const std::string damaged = dir / "Damaged.ttf";
+  ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", R"(
 import sys
 from fontTools.ttLib import TTFont
-gpos = TTFont(sys.argv[1])['GPOS'].table
-used = {(f.FeatureTag, i) for f in gpos.FeatureList.FeatureRecord for i in f.Feature.LookupListIndex}
-def kind(l):
-    return l.SubTable[0].ExtensionLookupType if l.LookupType == 9 else l.LookupType
-print(len({(t, i) for t, i in used if 4 <= kind(gpos.LookupList.Lookup[i]) <= 8}))
+from fontTools.ttLib.tables.DefaultTable import DefaultTable
+f = TTFont(sys.argv[1])
+data = bytearray(f.reader['GSUB'])
+u16 = lambda at: int.from_bytes(data[at:at + 2], 'big')
+lookups = u16(8)
+lookup = lookups + u16(lookups + 2 + 2 * 6)
+subtable = lookup + u16(lookup + 6)
+data[subtable:subtable + 2] = (3).to_bytes(2, 'big')
+table = DefaultTable('GSUB')
+table.data = bytes(data)
+f['GSUB'] = table
+f.save(sys.argv[2])
 )",
-                                        ttf});
-  ASSERT_GT(std::atoi(count.c_str()), 0) << count;
-  for (const bool keepOrder : {false, true}) {
-    SCOPED_TRACE(keepOrder ? "stored tables" : "compiled features");
+                        ttf, damaged}),
+            "");
+  struct Case {
+    const std::string* source;
+    bool keepOrder;
+    const char* note;
+  } cases[] = {{&ttf, false, nullptr}, {&damaged, false, "1 lookup was left out"}, {&damaged, true, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.source + (c.keepOrder ? ", stored tables" : ", compiled features"));
     ResetFontList();
     Listen();
     g_messages.clear();
     OPTIONS preferences;
-    preferences.TTENoReorder = keepOrder;
+    preferences.TTENoReorder = c.keepOrder;
     OPENFONTLIST& list = TheFontList();
     list.preferences = &preferences;
     list.interactive = 0;
     int index = -1;
-    ASSERT_EQ(list.OpenFont(ttf.c_str(), &index, -1), 0);
-    const std::string out = dir / (keepOrder ? "kept.otf" : "compiled.otf");
+    ASSERT_EQ(list.OpenFont(c.source->c_str(), &index, -1), 0);
+    const std::string out = dir / "notes.otf";
     ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
-    if (keepOrder) {
-      EXPECT_TRUE(list.generateNotes.empty());
+    if (!c.note) {
+      EXPECT_TRUE(list.generateNotes.empty()) << list.generateNotes[0];
     } else {
-      const std::string note = std::to_string(std::atoi(count.c_str())) + " lookups were left out";
       ASSERT_EQ(list.generateNotes.size(), 1u);
-      EXPECT_EQ(list.generateNotes[0].rfind(note, 0), 0u) << list.generateNotes[0];
-      EXPECT_NE(Messages().find("[NOTE] " + note), std::string::npos) << Messages();
+      EXPECT_EQ(list.generateNotes[0].rfind(c.note, 0), 0u) << list.generateNotes[0];
+      EXPECT_NE(Messages().find(std::string("[NOTE] ") + c.note), std::string::npos) << Messages();
     }
     list.preferences = nullptr;
   }

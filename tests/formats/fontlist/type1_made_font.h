@@ -14,9 +14,11 @@
 
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
+#include "model/encoding/name_table.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
 #include "support/file_contents.h"
+#include "support/font_fixture.h"
 #include "support/test_files.h"
 #include "test_paths.h"
 
@@ -24,6 +26,8 @@ class Type1MadeFont : public testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists("/usr/bin/t1asm")) GTEST_SKIP() << "t1utils is not installed";
+    // The glyph-name table the program reads at start.
+    NAMETABLE::global = &Tables().names;
     char pattern[] = "/tmp/vxt1madeXXXXXX";
     ASSERT_TRUE(mkdtemp(pattern));
     dir = pattern;
@@ -68,6 +72,7 @@ class Type1MadeFont : public testing::Test {
   void ExpectNativeDocumentKeepsDirectRoute();
   void TearDown() override {
     ResetFontList();
+    NAMETABLE::global = nullptr;
     std::error_code ec;
     if (!dir.empty()) std::filesystem::remove_all(dir, ec);
   }

@@ -15,6 +15,7 @@
 
 #include "formats/fontlist/open_font_list.h"
 #include "formats/fontlist/type1_made_font.h"
+#include "formats/metrics/metrics_files.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "support/file_contents.h"
@@ -143,6 +144,38 @@ TEST_F(Type1SideDataMetrics, TheAfmWrittenHoldsEveryValueOfTheOneRead) {
     EXPECT_EQ(Python(script, {font.string()}), "[('1', 'A', -20), ('A', '1', -1)] -32767\n") << font;
     EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", font.string()}), 0) << font;
   }
+}
+
+// The font made a multiple-master font (an axis added): its master
+// metrics file and each master's AFM file keep the values of the file read
+// while the master still has the font's values, and the master changed
+// since writes its own.
+TEST_F(Type1SideDataMetrics, MasterMetricsFilesKeepTheValuesOfTheFileRead) {
+  FONT* font = TheFontList().GetCurrentFont();
+  ASSERT_TRUE(font->DefineAxis("Weight"));
+  int a = -1;
+  ASSERT_TRUE(font->FindGlyphByName("A", &a, 1));
+  font->GetGlyph(a)->metrics[1][0] = 320;
+  const fs::path out = dir / "mm" / "out.pfb";
+  fs::create_directories(out.parent_path());
+  ASSERT_EQ(ExportMetrics(font, out.c_str(), (2u << 16) | 0x2000, -1, options), 0);
+  // The first master's file is the file read but for the weight, which
+  // the master's place on the axis names.
+  const std::string compared = CompareAfm(dir / "fidelity.afm", dir / "mm" / "out.00.afm");
+  if (compared.empty()) GTEST_SKIP() << "fontTools is not installed";
+  EXPECT_EQ(compared, "{'afm': 'Weight Regular\u2192Normal'}\n");
+  const std::string second = ReadAll(dir / "mm" / "out.01.afm");
+  for (const char* line : {"UnderlineThickness 69.8242\r", "CapHeight 694.444\r", "C 65 ; WX 320 ; N A",
+                           "; L A B ; L 1 A ;\r", "KPX A B 0\r", "KPX A 1 -0.99626\r"})
+    EXPECT_NE(second.find(line), std::string::npos) << line << "\n" << second;
+  for (const char* absent : {"Ascender", "XHeight", "WX 300.25"})
+    EXPECT_EQ(second.find(absent), std::string::npos) << absent;
+  // The master metrics file, of the font at its current weights (the
+  // first master's).
+  const std::string master = ReadAll(dir / "mm" / "out.amm");
+  for (const char* line : {"\rCapHeight 694.444\r", "\rDescender -2147483648\r", "\rUnderlineThickness 69.8242\r"})
+    EXPECT_NE(master.find(line), std::string::npos) << line << "\n" << master;
+  EXPECT_EQ(master.find("XHeight"), std::string::npos) << master;
 }
 
 // ------------------------------------------------------------- blue zones
@@ -402,6 +435,44 @@ TEST_F(Type1SideDataWideGlyph, WideAdvancesAndUnderlineDecimalsComeBack) {
   for (const fs::path& font : {Otf(), Ttf()}) EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", font.string()}), 0);
 }
 
+// Heights of an AFM file (in thousandths of the em) that a font of 2,000
+// units doubles beyond what an OpenType font holds: the compiler gets them
+// held within its range, and the user a note of each.
+class Type1SideDataLargeEm : public Type1SideData {
+ protected:
+  void EditSource(std::string& text) override {
+    Replace(text, "/FontMatrix [0.001 0 0 0.001 0 0]", "/FontMatrix [0.0005 0 0 0.0005 0 0]");
+  }
+  void EditMetrics(std::string& text) override {
+    Replace(text, "UnderlineThickness 60", "UnderlineThickness 60\nAscender 20000\nCapHeight 20000\nXHeight 17000");
+  }
+};
+
+TEST_F(Type1SideDataLargeEm, HeightsBeyondTheCompilersRangeAreHeldWithANote) {
+  const FONT* font = TheFontList().GetCurrentFont();
+  ASSERT_EQ(font->masters.masters[0].cap_height, 40000);
+  ASSERT_EQ(TheFontList().GenerateFontFile(TheFontList().GetCurrentFont(), Otf().c_str(), 0, -1, 0), 0);
+  const std::vector<std::string>& generated = TheFontList().generateNotes;
+  for (const char* note : {"the font's XHeight 34000 is beyond what the OpenType compiler takes (-32767 to 32766): "
+                           "32766 is written",
+                           "the font's CapHeight 40000 is beyond what the OpenType compiler takes (-32767 to 32766): "
+                           "32766 is written"})
+    EXPECT_NE(std::find(generated.begin(), generated.end(), note), generated.end()) << note;
+  const std::string script =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1]); o = f['OS/2']\n"
+      "print(o.sxHeight, o.sCapHeight, o.sTypoAscender, f['hhea'].ascent)\n";
+  const std::string read = Python(script, {Otf().string()});
+  if (read.empty()) GTEST_SKIP() << "fontTools is not installed";
+  // 32767 would be taken for a value not given, and measured.
+  EXPECT_EQ(read, "32766 32766 32766 32766\n");
+  const std::string spot = RunCapture({"/usr/libexec/afdko/spot", "-t", "OS/2", Otf().string()});
+  EXPECT_NE(spot.find("xHeight           =32766"), std::string::npos) << spot;
+  EXPECT_NE(spot.find("capHeight         =32766"), std::string::npos) << spot;
+  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", Otf().string()}), 0);
+}
+
 // ----------------------------------------------- entries without a field
 
 // Entries the model has no field for: the font dictionary's WMode and the
@@ -452,22 +523,28 @@ class Type1SideDataSymbolNames : public Type1SideData {
   }
 };
 
-TEST_F(Type1SideDataSymbolNames, TheOpenTypeFontGetsASymbolCmap) {
-  ASSERT_EQ(TheFontList().GenerateFontFile(TheFontList().GetCurrentFont(), Otf().c_str(), 0, -1, 0), 0);
-  const std::vector<std::string>& generated = TheFontList().generateNotes;
-  EXPECT_TRUE(std::any_of(generated.begin(), generated.end(),
-                          [](const std::string& n) { return n.find("symbol font (3,0)") != std::string::npos; }));
-  EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", Otf().string()}), 0);
+TEST_F(Type1SideDataSymbolNames, TheOpenTypeAndTrueTypeFontsGetASymbolCmap) {
   const std::string script =
       "import sys\n"
       "from fontTools.ttLib import TTFont\n"
       "f = TTFont(sys.argv[1])\n"
-      "print(sorted((t.platformID, t.platEncID, sorted(t.cmap.items())) for t in f['cmap'].tables))\n";
-  const std::string cmap = Python(script, {Otf().string()});
-  EXPECT_EQ(cmap, "[(1, 0, [(65, 'a001'), (66, 'g12')]), (3, 0, [(61505, 'a001'), (61506, 'g12')])]\n");
-  const std::string shaped =
-      RunCapture({"/usr/bin/hb-shape", "--no-positions", "--no-clusters", Otf().string(), "\xEF\x81\x81"});
-  EXPECT_EQ(shaped, "[a001]\n");
+      "print(sorted((t.platformID, t.platEncID, sorted(t.cmap.items())) for t in f['cmap'].tables))\n"
+      "o = f['OS/2']; print(hex(o.usFirstCharIndex), hex(o.usLastCharIndex), hex(o.ulCodePageRange1))\n";
+  for (const fs::path& font : {Otf(), Ttf()}) {
+    SCOPED_TRACE(font.string());
+    TheFontList().generateNotes.clear();
+    ASSERT_EQ(TheFontList().GenerateFontFile(TheFontList().GetCurrentFont(), font.c_str(), 0, -1, 0), 0);
+    const std::vector<std::string>& generated = TheFontList().generateNotes;
+    EXPECT_TRUE(std::any_of(generated.begin(), generated.end(),
+                            [](const std::string& n) { return n.find("symbol font (3,0)") != std::string::npos; }));
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", font.string()}), 0);
+    EXPECT_EQ(Python(script, {font.string()}),
+              "[(1, 0, [(65, 'a001'), (66, 'g12')]), (3, 0, [(61505, 'a001'), (61506, 'g12')])]\n"
+              "0xf041 0xf042 0x80000000\n");
+    const std::string shaped =
+        RunCapture({"/usr/bin/hb-shape", "--no-positions", "--no-clusters", font.string(), "\xEF\x81\x81"});
+    EXPECT_EQ(shaped, "[a001]\n");
+  }
 }
 
 }  // namespace

@@ -197,6 +197,12 @@ OSStatus DrawContent(EventHandlerCallRef, EventRef e, void* data) {
   return noErr;
 }
 
+// The window's content is painted in the paint's colour at each update.
+void PaintWith(WindowRef w, Paint* paint) {
+  EventTypeSpec drawKind{kEventClassWindow, kEventWindowDrawContent};
+  InstallEventHandler(GetWindowEventTarget(w), DrawContent, 1, &drawKind, paint, nullptr);
+}
+
 OSStatus CountCollapseNotices(EventHandlerCallRef, EventRef e, void* data) {
   static_cast<std::vector<EventKind>*>(data)->push_back(GetEventKind(e));
   return eventNotHandledErr;
@@ -205,8 +211,7 @@ OSStatus CountCollapseNotices(EventHandlerCallRef, EventRef e, void* data) {
 TEST_F(WindowsTest, ACollapsedWindowShowsAndTakesClicksOnlyInItsTitleBar) {
   Paint paint{{0xFFFF, 0, 0}};
   WindowRef w = Make(kDocumentWindowClass, 100, 100, 200, 100);
-  EventTypeSpec drawKind{kEventClassWindow, kEventWindowDrawContent};
-  InstallEventHandler(GetWindowEventTarget(w), DrawContent, 1, &drawKind, &paint, nullptr);
+  PaintWith(w, &paint);
   std::vector<EventKind> notices;
   EventTypeSpec collapseKinds[] = {{kEventClassWindow, kEventWindowCollapsed},
                                    {kEventClassWindow, kEventWindowExpanded}};
@@ -275,8 +280,7 @@ TEST_F(ScaledWindowsTest, ACollapsedWindowComesBackByItsZoomBoxOrADoubleClickOnI
   WindowRef w = nullptr;
   ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &r, &w), noErr);
   ShowWindow(w);
-  EventTypeSpec drawKind{kEventClassWindow, kEventWindowDrawContent};
-  InstallEventHandler(GetWindowEventTarget(w), DrawContent, 1, &drawKind, &paint, nullptr);
+  PaintWith(w, &paint);
   h_.Run();
   auto& screen = h_.backend;
   // Pixels: the bar's middle at point (150, 49), the content at (150, 100).
@@ -312,8 +316,7 @@ TEST_F(ScaledWindowsTest, ACollapsedWindowComesBackByItsZoomBoxOrADoubleClickOnI
 TEST_F(WindowsTest, UpdatesDrawOnlyWhatWasInvalidIntoTheScreen) {
   Paint paint{{0xFFFF, 0, 0}};
   WindowRef w = Make(kDocumentWindowClass, 100, 100, 200, 100);
-  EventTypeSpec eventKind{kEventClassWindow, kEventWindowDrawContent};
-  InstallEventHandler(GetWindowEventTarget(w), DrawContent, 1, &eventKind, &paint, nullptr);
+  PaintWith(w, &paint);
   UpdateAndPresent();
   EXPECT_EQ(paint.draws, 1);
   EXPECT_EQ(backend_.PresentedAt(150, 150), 0xFFFF0000u);
@@ -344,6 +347,28 @@ TEST_F(WindowsTest, UpdatesDrawOnlyWhatWasInvalidIntoTheScreen) {
   Rect portRect;
   GetWindowPortBounds(w, &portRect);
   EXPECT_EQ(portRect.right, 250);
+}
+
+// A pane's drawing leaves the port clipped to the pane: the next update
+// still starts white over all of its area.
+TEST_F(WindowsTest, AnUpdateStartsWhiteWhereverTheLastDrawingLeftTheClip) {
+  Paint paint{{0xFFFF, 0, 0}};
+  WindowRef w = Make(kDocumentWindowClass, 100, 100, 200, 100);
+  PaintWith(w, &paint);
+  UpdateAndPresent();
+  ASSERT_EQ(backend_.PresentedAt(115, 115), 0xFFFF0000u);
+  SetPortWindowPort(w);
+  Rect pane{60, 150, 90, 190};
+  ClipRect(&pane);
+  // The handler's paint stays within that clip, away from the invalid part.
+  paint.color = {0, 0, 0xFFFF};
+  Rect part{10, 10, 20, 30};
+  InvalWindowRect(w, &part);
+  UpdateAndPresent();
+  EXPECT_EQ(paint.draws, 2);
+  EXPECT_EQ(backend_.PresentedAt(115, 115), 0xFFFFFFFFu) << "the old drawing is erased";
+  EXPECT_EQ(backend_.PresentedAt(135, 115), 0xFFFF0000u) << "outside the update: untouched";
+  EXPECT_EQ(GetWindowPort(w)->clipRgn->Bounds().left, pane.left) << "the port's clip is as the drawing left it";
 }
 
 TEST_F(WindowsTest, ClicksDragResizeAndClose) {

@@ -11,6 +11,7 @@
 #include "platform/carbon/carbon_windows.h"
 #include "platform/display/backend.h"
 #include "platform/kit/l_control.h"
+#include "platform/kit/l_scroller_view.h"
 #include "platform/kit/l_stream.h"
 #include "platform/kit/l_window.h"
 #include "platform/kit/registrar.h"
@@ -167,6 +168,60 @@ TEST_F(LayoutTest, BuildsSizedPanesFromStreams) {
   window->Show();
   EXPECT_TRUE(page1->IsVisible());
   delete window;
+}
+
+// Windows built on an 800 x 600 screen: a dialog too large for it takes
+// the free screen, its panes scrolled in a view of their own size, and its
+// last pane (where OK stands) scrolls into sight; a dialog that fits lies
+// wholly on the screen; a document window keeps the size it asked for.
+TEST_F(LayoutTest, DialogsLargerThanTheScreenScrollWithinIt) {
+  Rect free;
+  GetAvailableWindowPositioningBounds(nullptr, &free);
+  struct Case {
+    const char* kind;
+    int32_t width, height;
+    bool scrolled;
+  } cases[] = {{"movableModal", 900, 700, true},
+               {"alert", 300, 700, true},
+               {"movableModal", 400, 540, false},
+               {"document", 900, 700, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.width << " x " << c.height);
+    // The window's margins (12), the column's spacing (8) and the last
+    // row's control (20 high) make up the content's size.
+    const std::string text =
+        std::string("window kind=") + c.kind + "\n  column\n    pane id=1 width=" + std::to_string(c.width - 24) +
+        " height=" + std::to_string(c.height - 52) + "\n    row align=right\n      pane class=cntl id=900 width=60\n";
+    LayoutNode root;
+    std::string error;
+    ASSERT_TRUE(ParseLayout(text, root, &error)) << error;
+    auto* window = dynamic_cast<LWindow*>(BuildLayout(root, nullptr, nullptr, &error));
+    ASSERT_NE(window, nullptr) << error;
+    Rect structure, content;
+    GetWindowBounds(window->GetMacWindow(), kWindowStructureRgn, &structure);
+    GetWindowBounds(window->GetMacWindow(), kWindowContentRgn, &content);
+    const bool dialog = std::string(c.kind) != "document";
+    const bool onScreen = structure.left >= free.left && structure.top >= free.top && structure.right <= free.right &&
+                          structure.bottom <= free.bottom;
+    EXPECT_EQ(onScreen, dialog);
+    auto* scroller = dynamic_cast<LScrollerView*>(window->GetSubPanes().front());
+    ASSERT_EQ(scroller != nullptr, c.scrolled);
+    if (!scroller) {
+      EXPECT_EQ(content.right - content.left, c.width);
+      EXPECT_EQ(content.bottom - content.top, c.height);
+    } else {
+      // Scrolled to its end, the view shows the last pane whole.
+      scroller->GetScrollingView()->ScrollPinnedImageBy(100000, 100000, false);
+      Rect ok, shown;
+      window->FindPaneByID(900)->CalcPortFrameRect(ok);
+      EXPECT_TRUE(window->FindPaneByID(900)->CalcRevealedRect(shown));
+      EXPECT_EQ(ok.left, shown.left);
+      EXPECT_EQ(ok.right, shown.right);
+      EXPECT_EQ(ok.top, shown.top);
+      EXPECT_EQ(ok.bottom, shown.bottom);
+    }
+    delete window;
+  }
 }
 
 TEST_F(LayoutTest, AnUnknownClassThrowsNilP) {

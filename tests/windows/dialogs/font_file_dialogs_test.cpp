@@ -23,6 +23,7 @@
 #include "formats/mac/suitcase_export.h"
 #include "framework/commands/command_ids.h"
 #include "framework/dialogs.h"
+#include "framework/file_dialog.h"
 #include "framework/window_messages.h"
 #include "graphics/pixmap.h"
 #include "model/font/font.h"
@@ -33,9 +34,13 @@
 #include "platform/kit/layout.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
+#include "support/harfbuzz_reading.h"
 #include "support/modal_answers.h"
 #include "support/native_test_fonts.h"
+#include "support/pane_points.h"
 #include "support/system_fonts.h"
+#include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "windows/dialogs/font_file_dialog.h"
 #include "windows/dialogs/open_installed_dlg.h"
 #include "windows/fontwindow/fchart.h"
@@ -261,6 +266,59 @@ TEST_F(FontFileDialogs, TheGenerateInstallBoxIsItsItemAndToggles) {
   h.Run();
   EXPECT_EQ(size, kThemeSmallTextSize);
   EXPECT_EQ(clicked, 1);
+}
+
+// Generate Font writes the format the typed name's extension names, not
+// the one the pop-up kept from the last run ("OpenType PS" after an .otf):
+// x.ttf is a TrueType font that fontTools and HarfBuzz read. A name whose
+// extension names no format is refused with a message and the panel comes
+// back for another.
+TEST_F(FontFileDialogs, GenerateFontWritesTheFormatOfTheTypedExtension) {
+  const fs::path source = kUrwBase35 / "NimbusSans-Regular.t1";
+  if (!fs::exists(source) || !fs::exists("/usr/libexec/afdko/makeotfexe")) GTEST_SKIP() << "no URW fonts or no AFDKO";
+  ASSERT_EQ(TheFontList().OpenFont(source.c_str(), nullptr, -1), 0) << TheFontList().failureDetail;
+  TempDir dir;
+  std::vector<std::string> names;  // typed at each start of the panel
+  std::vector<int32_t> shownFormats;
+  int starts = 0, messages = 0;
+  AppHarness& harness = h;
+  FileDialogsPanelScript() = [&](LWindow* w) {
+    if (size_t(starts) >= names.size()) return;
+    const std::string name = names[size_t(starts++)];
+    if (auto* popup = w->FindPaneByID(CFileDialogEx::kFilterPopup)) shownFormats.push_back(popup->GetValue());
+    w->FindPaneByID(3)->SetText((dir.path() / name).string());  // the name field, with its folder
+    LPane* save = w->FindPaneByID(900);
+    SDimension16 size;
+    save->GetFrameSize(size);
+    const Point p = PaneGlobalPoint(save, size.width / 2, size.height / 2);
+    harness.Click(p.h, p.v);
+  };
+  auto generate = [&](std::vector<std::string> typed) {
+    names = std::move(typed);
+    starts = 0;
+    frame->SendMessage(kMsgCommand | uint32_t(ID_FILE_GENERATEFONT), 0, 0);
+    h.Run();
+  };
+  auto outlines = [&](const std::string& file) {
+    return RunCapture({"/usr/bin/python3", "-c",
+                       "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                       "print('glyf' in f, 'CFF ' in f)",
+                       (dir.path() / file).string()});
+  };
+  generate({"first.otf"});
+  EXPECT_EQ(outlines("first.otf"), "False True\n");
+  // The pop-up now says "OpenType PS"; the typed .ttf decides.
+  generate({"x.ttf"});
+  ASSERT_EQ(shownFormats.back(), 2);
+  EXPECT_EQ(outlines("x.ttf"), "True False\n");
+  EXPECT_EQ(HarfBuzzReadingDifference((dir.path() / "x.ttf").string()), "");
+  // A name of no format: the message (answered), then the panel again.
+  answers.Answer("generate-no-format.png", {kFileDialogsReturnKey}, "", 0.3, [&] { ++messages; });
+  generate({"x.fnt", "y.otf"});
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(messages, 1);
+  EXPECT_FALSE(fs::exists(dir.path() / "x.fnt"));
+  EXPECT_EQ(outlines("y.otf"), "False True\n");
 }
 
 TEST_F(FontFileDialogs, DamagedFilesShowNoNameAndNoSample) {

@@ -194,10 +194,7 @@ class MultipleMasterDialogs : public MainFrameTestWith<FMAIN> {
   void ClickItem(AFXDialog* dialog, int32_t id) {
     LPane* pane = dialog ? dialog->FindChildPane(id) : nullptr;
     ASSERT_NE(pane, nullptr);
-    SDimension16 size;
-    pane->GetFrameSize(size);
-    const Point p = PaneGlobalPoint(pane, size.width / 2, size.height / 2);
-    h.Click(p.h, p.v);
+    ClickPaneMiddle(h, pane);
   }
   // Replaces the text of a field by typing, as a person does.
   void TypeIntoField(LPane* field, const std::string& text) {

@@ -98,10 +98,7 @@ void ClickFrontPane(AppHarness& h, int32_t id) {
   ASSERT_NE(window, nullptr);
   LPane* pane = window->FindPaneByID(id);
   ASSERT_NE(pane, nullptr);
-  SDimension16 size;
-  pane->GetFrameSize(size);
-  const Point p = PaneGlobalPoint(pane, size.width / 2, size.height / 2);
-  h.Click(p.h, p.v);
+  ClickPaneMiddle(h, pane);
 }
 
 class ClassPanel : public MainFrameTestWith<RecordingFrame> {

@@ -27,6 +27,7 @@
 #include "formats/native/native_save.h"
 #include "formats/native/pclt_record.h"
 #include "framework/commands/command_ids.h"
+#include "framework/window_handlers.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "graphics/pixmap.h"
@@ -41,6 +42,7 @@
 #include "platform/kit/l_window.h"
 #include "support/freetype_font.h"
 #include "support/glyph_window_frame.h"
+#include "support/harfbuzz_reading.h"
 #include "support/loopback_server.h"
 #include "support/modal_answers.h"
 #include "support/pane_points.h"
@@ -58,7 +60,10 @@
 #include "windows/fontinfo/font_info_tables.h"
 #include "windows/fontinfo/font_info_tt.h"
 #include "windows/fontinfo/retailer_dlg.h"
+#include "windows/glyphwindow/rulers.h"
 #include "windows/hinting/tth_autohint.h"
+#include "windows/metrics/fpreview.h"
+#include "windows/metrics/glyph_line_view.h"
 
 namespace {
 
@@ -423,8 +428,114 @@ TEST_F(FontInfoDialog, ARescaleStaysAfterCancelAndKeepsTheFontModified) {
   EXPECT_NE(font->modified, 0);     // the units per em changed: it stays
 }
 
+// A small high-density screen (1280 x 1024 pixels at twice the pixels a
+// point): Font Info is larger than its 640 x 512 points. It opens whole on
+// the screen, its contents scroll with the wheel until OK shows, and OK,
+// clicked there, ends the dialog.
+class FontInfoOnASmallScreen : public FontInfoDialog {
+ protected:
+  FontInfoOnASmallScreen() { screenWidth = 640, screenHeight = 512, screenScale = 2; }
+};
+
+TEST_F(FontInfoOnASmallScreen, TheDialogFitsTheScreenAndItsButtonsAreReachedByScrolling) {
+  FONT* font = OpenSecond();
+  TheFontList().current = 0;
+  Rect free;
+  GetAvailableWindowPositioningBounds(nullptr, &free);
+  bool whole = false, okShown = false;
+  Rect content{0, 0, 0, 0};
+  answers.Answer("font-info-small-screen.png", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_NE(dialog, nullptr);
+    WindowRef window = dialog->GetHandler()->GetMacWindow();
+    Rect structure;
+    GetWindowBounds(window, kWindowStructureRgn, &structure);
+    GetWindowBounds(window, kWindowContentRgn, &content);
+    whole = RectInside(structure, free);
+    // The wheel over the dialog's margin, down and across to the end.
+    vx::display::InputEvent wheel;
+    wheel.kind = vx::display::InputEvent::kWheel;
+    wheel.x = content.right - 30, wheel.y = content.top + 4;
+    wheel.wheelY = -40;
+    wheel.wheelX = -40;
+    h.Push(wheel);
+  });
+  answers.Answer("font-info-small-screen-scrolled.png", {}, "", 0.4, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_NE(dialog, nullptr);
+    const Rect ok = PaneGlobalRect(dialog->FindChildPane(900)), cancel = PaneGlobalRect(dialog->FindChildPane(901));
+    okShown = RectInside(ok, content) && RectInside(cancel, content);
+    h.Click((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+  });
+  // Should OK stay out of reach, Escape ends the dialog (as Cancel).
+  answers.Answer("", {kEscape}, "", 1.0);
+  RunFontInfo();
+  EXPECT_TRUE(whole);
+  EXPECT_TRUE(okShown);
+  EXPECT_EQ(font->modified, 1);  // OK, not Cancel
+}
+
 // Positions of the pages in the tree.
 constexpr int32_t kUpmPage = 11, kVMetricsPage = 13, kCustomTablesPage = 32;
+
+// A new units per em typed, Apply and Yes: while the dialog is still open
+// the windows behind it show the rescaled font as a fresh drawing shows it
+// (the glyph window's rulers with the new advance, the metrics window's
+// line at its pixel size).
+TEST_F(FontInfoDialog, ARescaleRedrawsTheWindowsThatShowTheFont) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  RegisterMetricsWindow();
+  FGEDIT* glyphWindow = OpenDejaVuGlyph("g");
+  ASSERT_NE(glyphWindow, nullptr);
+  FONT* font = TheFontList().GetFont(0);
+  frame->SendMessage(kMsgCommand | ID_NEW_METRICS, 0, 0);
+  h.Run();
+  FPREVIEW* metrics = nullptr;
+  for (AFXMDIWindow* w : AfxDocumentWindows())
+    if (auto* m = dynamic_cast<FPREVIEW*>(w)) metrics = m;
+  ASSERT_NE(metrics, nullptr);
+  metrics->SetMetricsText("gH");
+  metrics->SetPreviewSize(72);
+  SelectWindow(glyphWindow->GetHandler()->GetMacWindow());
+  h.Run();
+  TheFontInfoState().currentPage = kUpmPage;
+  std::vector<uint32_t> shown, drawnAgain;
+  double lineScale = 0;
+  answers.Answer("", {}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    CTTO_Core* page = dialog->Page(kUpmPage);
+    page->SetDlgItemText(1200, "1000");
+    page->SetDlgItemValue(1637, 1);
+    const Point apply = PaneGlobalPoint(dialog->FindChildPane(3), 8, 8);
+    h.Click(apply.h, apply.v);
+  });
+  answers.Answer("", {kReturn}, "", 0.4);  // Yes, scale the font
+  answers.Answer("font-info-rescaled.png", {kEscape}, "", 0.6, [&] {
+    // The rulers' pixels as they are, and drawn again from scratch.
+    auto rulers = [&] {
+      std::vector<uint32_t> pixels;
+      for (AFXHost* ruler : {static_cast<AFXHost*>(glyphWindow->hRuler), static_cast<AFXHost*>(glyphWindow->vRuler)}) {
+        Rect r;
+        ruler->GetWindowRect(&r);
+        for (int y = r.top; y < r.bottom; ++y)
+          for (int x = r.left; x < r.right; ++x) pixels.push_back(h.PixelAt(x, y));
+      }
+      return pixels;
+    };
+    UpdateAndPresent();
+    shown = rulers();
+    glyphWindow->hRuler->Invalidate();
+    glyphWindow->vRuler->Invalidate();
+    UpdateAndPresent();
+    drawnAgain = rulers();
+    lineScale = metrics->view->viewMap.scaleX;
+  });
+  RunFontInfo();
+  ASSERT_EQ(font->info.upm, 1000);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(shown == drawnAgain);
+  EXPECT_DOUBLE_EQ(lineScale, 72.0 / 1000);
+}
 
 // The "--TT" row deleted in one font, then a switch to a second font and
 // OK: only the first font loses its native TrueType hinting.
@@ -868,6 +979,71 @@ TEST_F(FontInfoDialog, KeyNamesAndEditedRecordsReachTheGeneratedNameTable) {
     std::string listing;
     EXPECT_EQ(RunStatus({spot, "-t", "name=3", out}, &listing), 0) << listing;
     EXPECT_NE(listing.find("Veltrax Test"), std::string::npos) << listing;
+  }
+}
+
+// A family typed on the key names page, with "Build names" clicked, reaches
+// the generated .ttf and .otf: the name records that only repeated the old
+// names (family, full name, unique identifier, preferred family) follow,
+// a record set by hand stays. "Check names" says the built names are right.
+TEST_F(FontInfoDialog, BuildNamesAndTheRecordsThatRepeatedTheOldNamesReachTheGeneratedFonts) {
+  if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
+  ASSERT_TRUE(OpenDejaVuGlyph("g"));
+  FONT* font = TheFontList().GetFont(0);
+  // The Macintosh preferred family, set by hand.
+  for (int i = 0; i < font->ttInfo.names.count; ++i)
+    if (FONTNAMERECORD* r = font->ttInfo.names.data[i]; r->nid == 16 && r->pid == 1) r->SetText("Hand Family");
+  TheFontInfoState().currentPage = 0;
+  auto click = [&](AFXDialog* page, int32_t id) {
+    LPane* pane = page ? page->FindChildPane(id) : nullptr;
+    ASSERT_NE(pane, nullptr);
+    ClickPaneMiddle(h, pane);
+  };
+  std::string built, full, menu;
+  bool correct = false;
+  // Each step in its turn of the dialog's run: clicks are events it reads.
+  answers.Answer("", {}, "", 0.2, [&] {
+    CTTO_Core* keyNames = FrontFontInfo()->Page(0);
+    keyNames->SetDlgItemText(1193, "Veltrax Test");
+    click(keyNames, 1201);  // Build names
+  });
+  answers.Answer("", {}, "", 0.4, [&] {
+    CTTO_Core* keyNames = FrontFontInfo()->Page(0);
+    built = keyNames->GetDlgItemText(1195).ToStdString();
+    full = keyNames->GetDlgItemText(1197).ToStdString();
+    menu = keyNames->GetDlgItemText(1198).ToStdString();
+    UpdateAndPresent();
+    if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+      h.screen->Screenshot((std::filesystem::path(folder) / "font-info-names-built.png").string());
+    click(keyNames, 1199);  // Check names
+  });
+  answers.Answer("font-info-names-checked.png", {kReturn}, "", 0.65, [&] {
+    for (AFXDialog* d : AfxOpenDialogs()) correct |= d->templateId == 28408;
+  });
+  answers.Answer("", {kReturn}, "", 0.9);  // OK
+  RunFontInfo();
+  EXPECT_EQ(built, "VeltraxTest-Book");
+  EXPECT_EQ(full, "Veltrax Test Book");
+  EXPECT_EQ(menu, "Veltrax Test");
+  EXPECT_TRUE(correct) << "the names check found the built names right";
+
+  const std::string names =
+      "import sys\nfrom fontTools.ttLib import TTFont\nn = TTFont(sys.argv[1])['name']\n"
+      "for i in (1, 3, 4, 6, 16):\n"
+      "    print(i, n.getName(i, 3, 1, 0x409), '/', n.getName(i, 1, 0, 0))\n";
+  const std::string expected =
+      "1 Veltrax Test / Veltrax Test\n3 Veltrax Test Book / Veltrax Test Book\n"
+      "4 Veltrax Test Book / Veltrax Test Book\n6 VeltraxTest-Book / VeltraxTest-Book\n"
+      "16 Veltrax Test / Hand Family\n";
+  for (const char* name : {"named.ttf", "named.otf"}) {
+    SCOPED_TRACE(name);
+    const std::string out = (dir / name).string();
+    ASSERT_EQ(TheFontList().GenerateFont(0, out.c_str(), 0, -1), 0) << TheFontList().failureDetail;
+    std::string log;
+    EXPECT_EQ(RunStatus({"/usr/bin/python3", "-c", names, out}, &log), 0) << log;
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &log), 0) << log;
+    EXPECT_EQ(HarfBuzzReadingDifference(out), "");
   }
 }
 

@@ -79,10 +79,7 @@ class FontInfoVectorPage : public MainFrameTestWith<FMAIN> {
   void ClickIn(AFXDialog* dialog, int32_t id) {
     LPane* pane = dialog ? dialog->FindChildPane(id) : nullptr;
     ASSERT_NE(pane, nullptr);
-    SDimension16 size;
-    pane->GetFrameSize(size);
-    const Point p = PaneGlobalPoint(pane, size.width / 2, size.height / 2);
-    h.Click(p.h, p.v);
+    ClickPaneMiddle(h, pane);
   }
   FONT* font = nullptr;
   int32_t lo = 0, hi = 0;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
@@ -41,9 +42,11 @@
 #include "toolbars/toolbar_window.h"
 #include "tools/hint_replace_tool.h"
 #include "windows/glyphwindow/mini_frames.h"
+#include "windows/glyphwindow/shape_probe_dlg.h"
 #include "windows/hinting/tt_options.h"
 #include "windows/hinting/tt_preview.h"
 #include "windows/hinting/tth_autohint.h"
+#include "windows/hinting/tth_program.h"
 
 namespace {
 
@@ -224,7 +227,8 @@ TEST_F(TrueTypeToolTest, GesturesHintTheStemsAsTheRasteriserShowsThem) {
   ASSERT_EQ(tool->testFontReady, 1);
 
   // The view at 12 ppem in the vertical direction: the bar's link drawn
-  // in teal through its bend (and not drawn in the horizontal direction).
+  // in teal, bowing to the right (and not drawn in the horizontal
+  // direction).
   Command(ID_TTH_VERTICAL_MODE);
   tool->Update(12, false, false);
   canvas->Invalidate();
@@ -233,7 +237,8 @@ TEST_F(TrueTypeToolTest, GesturesHintTheStemsAsTheRasteriserShowsThem) {
     h.screen->Screenshot((std::filesystem::path(folder) / "tt_tool_view.png").string());
   {
     const Point a = AtPoint(NodeAt(s.leftStem[1], s.bar[0])), b = AtPoint(NodeAt(s.leftStem[1], s.bar[1]));
-    const int cx = (a.h + b.h) / 2 + 12, cy = (a.v + b.v) / 2;
+    // The middle of the curve: three quarters of its 8-pixel push.
+    const int cx = (a.h + b.h) / 2 + 6, cy = (a.v + b.v) / 2;
     auto isTeal = [&](int x, int y) {
       const uint32_t p = h.PixelAt(x, y);
       const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
@@ -246,9 +251,11 @@ TEST_F(TrueTypeToolTest, GesturesHintTheStemsAsTheRasteriserShowsThem) {
       return teal;
     };
     EXPECT_GT(tealAtBend(), 0) << "no teal at the link's bend";
-    // The arrow's head at the moved point: teal beside the line, within
-    // the head's length.
-    const double ux = (cx - b.h) / std::hypot(cx - b.h, cy - b.v), uy = (cy - b.v) / std::hypot(cx - b.h, cy - b.v);
+    // The arrow's head at the moved point: teal beside the curve's last
+    // tangent (towards the inner control point a third of the way back,
+    // 8 pixels right), within the head's length.
+    const double tx = (a.h - b.h) / 3.0 + 8, ty = (a.v - b.v) / 3.0;
+    const double ux = tx / std::hypot(tx, ty), uy = ty / std::hypot(tx, ty);
     // (Its thin wings are drawn smoothed: any tint of teal counts.)
     auto tinted = [&](int x, int y) {
       const uint32_t p = h.PixelAt(x, y);
@@ -497,6 +504,131 @@ TEST_F(TrueTypeToolTest, AProblemMarkerOpensItsMessageBesideIt) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(tool->lastMessage, problem.id);
   EXPECT_EQ(tool->interpreter.commands.count, 2) << "the click made no command";
+  // In the horizontal direction the vertical problem has no marker, and a
+  // click where it was opens nothing.
+  ASSERT_EQ(problem.direction, 0);
+  Command(ID_TTH_HORIZONTAL_MODE);
+  EXPECT_EQ(tool->HitProblemMarker(PackCanvasPoint(int32_t(m.x) + 4, int32_t(m.y) + 4)), -1);
+  shown = false;
+  tool->lastMessage.clear();
+  ModalAnswers none(h);
+  none.Answer("", {}, "", 0.2, [&shown] {
+    if (auto* box = OpenDialogOf<CShapeProbeDlg>()) {
+      shown = true;
+      box->OnCancel();
+    }
+  });
+  Down(at);
+  Up(at);
+  h.Run();
+  EXPECT_FALSE(shown) << "the other direction's problem answered the click";
+  EXPECT_TRUE(tool->lastMessage.empty()) << tool->lastMessage;
+}
+
+// What the view draws of a horizontal link and of the zones, read off the
+// screen: the link as a curve bowing below the line between its points,
+// its stem's name beside its marker, in red while its row in the listing
+// is selected; each zone's name at the view's right edge under its band,
+// cut to 38 pixels, and none while the view hides its edge labels.
+TEST_F(TrueTypeToolTest, ALinkIsACurveWithItsStemNamedAndTheZonesAreNamedAtTheRightEdge) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  const HShape s = Shape();
+  TTINFO& tt = window->GetFont()->ttInfo;
+  ASSERT_GT(tt.vstem_data.count, 0);
+  ASSERT_GT(tt.bottom_zones.count, 0);
+  std::strcpy(tt.vstem_data.data[0].name, "counter");
+  std::strcpy(tt.bottom_zones.data[0].name, "baseline and overshoot");
+  // The first x stem picked in the options panel, then a link along the
+  // bar's lower edge from stem to stem.
+  Command(ID_TTH_HORIZONTAL_MODE);
+  ASSERT_GT(tool->optionsPanel->stems.GetCount(), 0);
+  tool->optionsPanel->stems.SetCurSel(0);
+  tool->optionsPanel->SendMessage(kMsgControlNotify | 1503u, 0, 0);
+  h.Run();
+  ASSERT_EQ(tool->stemChoice, 0);
+  Command(kTthModeSingle);
+  DragNodes(NodeAt(s.leftStem[1], s.bar[0]), NodeAt(s.rightStem[0], s.bar[0]));
+  const int link = LastOfCode(tool, kTthSingleLinkH);
+  ASSERT_GE(link, 0);
+  EXPECT_EQ(tool->interpreter.Command(link)->params[2], 0);
+  canvas->Invalidate();
+  h.Run();
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_tool_link.png").string());
+
+  const TTH_BASIC_COMMAND& c = *tool->interpreter.Command(link);
+  auto device = [&](int p) { return tool->PointToDevice(tool->Points()[size_t(p)].x, tool->Points()[size_t(p)].y); };
+  const LONGPOINT a = device(c.params[0]), b = device(c.params[1]);
+  ASSERT_EQ(a.y, b.y);
+  ASSERT_GT(b.x - a.x, 60) << "a link long enough to show its bow";
+  // The marker: the curve's middle, three quarters of its push below.
+  const LONGPOINT m = tool->GetCommandMarker(link);
+  EXPECT_EQ(m.x, (a.x + b.x) / 2);
+  EXPECT_EQ(m.y, a.y + 6);
+  auto pixel = [&](long x, long y) {
+    const Point p = PaneGlobalPoint(canvas->GetPane(), int(x), int(y));
+    return h.PixelAt(p.h, p.v) & 0xFFFFFF;
+  };
+  auto teal = [](uint32_t p) {
+    const int r = int(p >> 16), g = int(p >> 8) & 0xFF, bl = int(p & 0xFF);
+    return g > r + 30 && bl > r + 30 && std::abs(g - bl) < 50;
+  };
+  auto red = [](uint32_t p) { return (p >> 16) > 200 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100; };
+  auto dark = [](uint32_t p) { return (p >> 16) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100; };
+  // A quarter of the way along: 4.5 pixels below the line, nothing above.
+  auto column = [&](auto is, int from, int to) {
+    int n = 0;
+    for (long x : {a.x + (b.x - a.x) / 4, b.x - (b.x - a.x) / 4})
+      for (int dy = from; dy <= to; ++dy) n += is(pixel(x, a.y + dy));
+    return n;
+  };
+  EXPECT_GT(column(teal, 3, 6), 1) << "the curve below the line";
+  EXPECT_EQ(column(teal, -8, -2), 0) << "nothing bows above it";
+  // The stem's name right of and below the marker, black on light grey.
+  int ground = 0, ink = 0;
+  for (long y = m.y + 3; y < m.y + 16; ++y)
+    for (long x = m.x + 4; x < m.x + 44; ++x) {
+      ground += pixel(x, y) == 0xD2D2D2u;
+      ink += dark(pixel(x, y));
+    }
+  EXPECT_GT(ground, 20) << "the name's box";
+  EXPECT_GT(ink, 5) << "the name's letters";
+
+  // The baseline zone's name under its band at the right edge, as wide as
+  // its first 38 pixels and a pixel more.
+  Rect client;
+  canvas->GetClientRect(&client);
+  const TTZONE& base = tt.bottom_zones.data[0];
+  const long top = canvas->viewMap.ToDeviceY(tool->interpreter.baseBottomZones[0].position -
+                                             tool->interpreter.baseBottomZones[0].width) +
+                   1;
+  auto nameInk = [&](long left, long right) {
+    int n = 0;
+    for (long y = top; y < top + 14; ++y)
+      for (long x = left; x < right; ++x) n += dark(pixel(x, y));
+    return n;
+  };
+  ASSERT_STREQ(base.name, "baseline and overshoot");
+  EXPECT_EQ(tool->rightMarkerWidth, 39);
+  EXPECT_GT(nameInk(client.right - 39, client.right), 5);
+  EXPECT_EQ(nameInk(client.right - 90, client.right - 40), 0) << "the name is cut to its box";
+  canvas->viewFlags |= kViewAutoScrolling;
+  canvas->Invalidate();
+  h.Run();
+  EXPECT_EQ(nameInk(client.right - 39, client.right), 0) << "edge labels hidden";
+  EXPECT_EQ(tool->rightMarkerWidth, 39) << "the edge keeps its room";
+  canvas->viewFlags &= ~kViewAutoScrolling;
+
+  // Its row selected in the listing: the link drawn again in red.
+  Command(ID_TTH_PROGRAM);
+  ASSERT_NE(tool->programPanel, nullptr);
+  if (tool->programFrame) tool->programFrame->ShowWindow(0);
+  tool->programPanel->list.SetCurSel(link);
+  tool->programPanel->SendMessage(kMsgListSelection | 1524u, 0, 0);
+  h.Run();
+  EXPECT_EQ(tool->listCommand, link);
+  EXPECT_GT(column(red, 3, 6), 1) << "the selected command in red";
 }
 
 TEST_F(TrueTypeToolTest, InterpolationsAndDeltasComeFromTheirGestures) {
@@ -649,6 +781,29 @@ TEST_F(TrueTypeToolTest, TheDeltaControlPicksShiftsByClickAndDragWithinItsRow) {
   h.Run();
   tool->ReadOptionsPanel();
   EXPECT_EQ(tool->deltaValue, -7);
+  // The shift beside the sizes shows the last value alone: its area starts
+  // afresh at each change.
+  LPane* shift = tool->optionsPanel->FindChildPane(1528);
+  ASSERT_NE(shift, nullptr);
+  auto ink = [&] {
+    UpdateAndPresent();
+    SDimension16 size;
+    shift->GetFrameSize(size);
+    int n = 0;
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x) {
+        const Point p = PaneGlobalPoint(shift, x, y);
+        n += (h.PixelAt(p.h, p.v) & 0xFF) < 128;
+      }
+    return n;
+  };
+  const int shown = ink();
+  EXPECT_GT(shown, 0);
+  tool->optionsPanel->SetDelta(8);
+  h.Run();
+  tool->optionsPanel->SetDelta(-7);
+  h.Run();
+  EXPECT_EQ(ink(), shown);
   if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
     h.screen->Screenshot((std::filesystem::path(folder) / "tt_options_panel.png").string());
 }
@@ -763,6 +918,43 @@ TEST_F(TrueTypeToolTest, ThePreviewShowsTheSampleLineAndALabelledWaterfall) {
   EXPECT_EQ(tool->previewShown, 0);
 }
 
+// The waterfall's size labels: the current size black in its inverted box,
+// a size the glyph has a stored bitmap for dark red, the others grey.
+TEST_F(TrueTypeToolTest, ThePreviewLabelsTheSizesOfStoredBitmapsInDarkRed) {
+  TTTOOL* tool = OpenAndConvert();
+  if (!tool) GTEST_SKIP() << "no NimbusSans";
+  tool->SetPPM(12);
+  Command(ID_TTH_GENERATE_BITMAP);
+  ASSERT_GE(tool->StoredBitmap(12), 0);
+  tool->SetPPM(14);
+  Command(ID_TTH_PREVIEW);
+  CTTH_Installed& area = tool->previewPanel->area;
+  area.Invalidate();
+  h.Run();
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "tt_preview_stored.png").string());
+  // The pixels of one colour in the label row of a size's column.
+  auto labelPixels = [&](int32_t size, uint32_t colour) {
+    const auto at = std::find(area.ppmList.begin(), area.ppmList.end(), size);
+    EXPECT_NE(at, area.ppmList.end()) << size;
+    if (at == area.ppmList.end()) return 0;
+    const size_t i = size_t(at - area.ppmList.begin());
+    int n = 0;
+    for (int y = 78; y < 87; ++y)
+      for (int x = area.columnX[i]; x < area.columnX[i + 1]; ++x) {
+        const Point p = PaneGlobalPoint(area.GetPane(), x, y);
+        n += (h.PixelAt(p.h, p.v) & 0xFFFFFF) == colour;
+      }
+    return n;
+  };
+  EXPECT_GT(labelPixels(12, 0x800000), 3) << "stored bitmap: dark red";
+  EXPECT_EQ(labelPixels(12, 0x808080), 0);
+  EXPECT_GT(labelPixels(13, 0x808080), 3) << "no bitmap: grey";
+  EXPECT_EQ(labelPixels(13, 0x800000), 0);
+  EXPECT_GT(labelPixels(14, 0xFFFFFF), 3) << "current: white figures in the black box";
+  EXPECT_GT(labelPixels(14, 0x000000), 20);
+}
+
 // The test font's path only names it: a file that happens to be there is
 // never the program's to remove.
 TEST_F(TrueTypeToolTest, AFileAtTheTestFontPathSurvivesTheExports) {
@@ -820,9 +1012,7 @@ TEST_F(TrueTypeToolTest, TheRightButtonOpensTheMenuOfWhatItHitsAndItsCommandsEdi
   const HShape s = Shape();
   Command(kTthModeSingle);
   DragNodes(NodeAt(s.leftStem[1], s.bar[0]), NodeAt(s.leftStem[1], s.bar[1]));
-  int link = -1;
-  for (int i = 0; i < tool->interpreter.commands.count; ++i)
-    if (tool->interpreter.Command(i)->code == kTthSingleLinkV) link = i;
+  const int link = LastOfCode(tool, kTthSingleLinkV);
   ASSERT_GE(link, 0);
   ASSERT_EQ(tool->HitCommandMarker(MarkerOf(tool, link)), link);
 

@@ -7,6 +7,7 @@
 #include "framework/window_handlers.h"
 #include "metrics_window_fixture.h"
 #include "platform/bundle.h"
+#include "support/pane_points.h"
 #include "toolbars/toolbar_manager.h"
 #include "toolbars/toolbar_window.h"
 #include "windows/metrics/mode_bar.h"
@@ -27,18 +28,6 @@ class MetricsFirstOpen : public MetricsWindow, public ::testing::WithParamInterf
       for (int32_t& table : o->MetricsBarExpanded) table = 0;
     }
   }
-  static Rect Global(const LPane* pane) {
-    Rect r{0, 0, 0, 0};
-    pane->CalcPortFrameRect(r);
-    Point tl{r.top, r.left}, br{r.bottom, r.right};
-    pane->PortToGlobalPoint(tl);
-    pane->PortToGlobalPoint(br);
-    return Rect{tl.v, tl.h, br.v, br.h};
-  }
-  static bool Inside(const Rect& inner, const Rect& outer) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-  }
 };
 
 TEST_P(MetricsFirstOpen, ShowsItsControlsWholeAndItsBarsDockedToIt) {
@@ -57,21 +46,21 @@ TEST_P(MetricsFirstOpen, ShowsItsControlsWholeAndItsBarsDockedToIt) {
   Rect free, frameRect;
   AfxGetFreeDesktopRect(nullptr, &free, nullptr);
   window->GetWindowRect(&frameRect);
-  EXPECT_TRUE(Inside(frameRect, free)) << frameRect.left << " " << frameRect.top << " " << frameRect.right << " "
-                                       << frameRect.bottom;
+  EXPECT_TRUE(RectInside(frameRect, free))
+      << frameRect.left << " " << frameRect.top << " " << frameRect.right << " " << frameRect.bottom;
   // Every control of the bottom bar, the line's text box among them, lies
   // within the bar, which spans the window.
-  const Rect bar = Global(window->modeBar->GetPane());
+  const Rect bar = PaneGlobalRect(window->modeBar->GetPane());
   EXPECT_GE(bar.right - bar.left, 300);
   const auto* barView = dynamic_cast<const LView*>(window->modeBar->GetPane());
   ASSERT_NE(barView, nullptr);
   for (const LPane* control : barView->GetSubPanes()) {
     if (!control->IsVisible()) continue;
-    EXPECT_TRUE(Inside(Global(control), bar)) << "control " << control->GetPaneID();
+    EXPECT_TRUE(RectInside(PaneGlobalRect(control), bar)) << "control " << control->GetPaneID();
   }
   const LPane* text = window->modeBar->FindChildPane(1863);
   ASSERT_NE(text, nullptr);
-  EXPECT_GE(Global(text).right - Global(text).left, 60);
+  EXPECT_GE(PaneGlobalRect(text).right - PaneGlobalRect(text).left, 60);
 
   // The window's bars are docked along its top edge, above the glyph line:
   // they stay over the window when it is zoomed.
@@ -82,7 +71,7 @@ TEST_P(MetricsFirstOpen, ShowsItsControlsWholeAndItsBarsDockedToIt) {
     h.Run();
     Rect content;
     GetWindowBounds(window->GetHandler()->GetMacWindow(), kWindowContentRgn, &content);
-    const Rect line = Global(window->view->GetPane());
+    const Rect line = PaneGlobalRect(window->view->GetPane());
     for (uint32_t number : {uint32_t(IDR_PREVIEW_BAR), uint32_t(IDR_METRICS)}) {
       const CToolbarObject* toolbar = manager->FindToolbarObject(number, 0, window->BarOwner());
       ASSERT_NE(toolbar, nullptr) << number;
@@ -92,7 +81,7 @@ TEST_P(MetricsFirstOpen, ShowsItsControlsWholeAndItsBarsDockedToIt) {
       EXPECT_TRUE(IsWindowVisible(shown->GetMacWindow())) << number;
       Rect barRect;
       GetWindowBounds(shown->GetMacWindow(), kWindowStructureRgn, &barRect);
-      EXPECT_TRUE(Inside(barRect, content)) << number << " zoomed " << zoomed;
+      EXPECT_TRUE(RectInside(barRect, content)) << number << " zoomed " << zoomed;
       EXPECT_LE(barRect.bottom, line.top) << number << " zoomed " << zoomed;
     }
   }

@@ -43,19 +43,25 @@ class MetricsModeBar : public MetricsWindow {
   bool Enabled(CMenuButton& popup, int32_t item) {
     return IsMenuItemEnabled(popup.GetMenuHandle(), MenuItemIndex(item));
   }
+  // A window on "AVATAR" at 96 pixels in Metrics mode, which keeps the
+  // bar (null when it did not open).
+  FPREVIEW* OpenWithTheBar(FONT* font) {
+    AfxGetOptions()->MetricsBottomBar[1] = 1;
+    FPREVIEW* window = OpenOn(font, "AVATAR", 1, 96);
+    if (!window) return nullptr;
+    window->SetMode(1, true);
+    h.Run();
+    return window->modeBar ? window : nullptr;
+  }
 };
 
 TEST_F(MetricsModeBar, TheBarReplacesThePanelInTheModesThatKeepIt) {
   FONT* font = OpenNimbus();
   if (!font) GTEST_SKIP() << "no URW fonts";
   // Metrics mode keeps the bar; Kerning does not.
-  AfxGetOptions()->MetricsBottomBar[1] = 1;
-  FPREVIEW* window = OpenOn(font, "AVATAR", 1, 96);
+  FPREVIEW* window = OpenWithTheBar(font);
   ASSERT_NE(window, nullptr);
-  window->SetMode(1, true);
-  h.Run();
   CMetricsBottomDlg* bar = window->modeBar;
-  ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->IsWindowVisible());
   EXPECT_FALSE(window->panel->IsWindowVisible());
   // The view reaches from the top to the bar.
@@ -131,6 +137,39 @@ TEST_F(MetricsModeBar, TheBarReplacesThePanelInTheModesThatKeepIt) {
   h.Run();
   EXPECT_FALSE(bar->IsWindowVisible());
   EXPECT_EQ(AfxGetOptions()->MetricsBottomBar[1], 0);
+}
+
+// The More pull-down offers Restore Quick Save only once a quick save was
+// made: opened before, the item is greyed; after Quick Save is chosen
+// from it, the item is there to choose.
+TEST_F(MetricsModeBar, RestoreQuickSaveIsOfferedOnlyAfterAQuickSave) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenWithTheBar(font);
+  ASSERT_NE(window, nullptr);
+  CMetricsBottomDlg* bar = window->modeBar;
+  const auto& options = CMetricsBottomDlg::OptionItems();
+  const int32_t restore = ItemOf(options, ID_PREVIEW_UNDO);
+  // The pull-down opened by a click, looked at, and closed with Escape.
+  ModalAnswers answers(h);
+  auto openAndClose = [&](const char* shot) {
+    answers.Answer(shot, {kEscape});
+    const Point at = PaneGlobalPoint(bar->optionsPopup.GetPane(), 10, 8);
+    h.Click(at.h, at.v);
+    h.Run();
+  };
+  openAndClose("metrics_more_before_quick_save.png");
+  EXPECT_FALSE(Enabled(bar->optionsPopup, restore));
+  EXPECT_TRUE(Enabled(bar->optionsPopup, ItemOf(options, ID_PREVIEW_QUICKSAVE)));
+
+  Choose(bar->optionsPopup, ItemOf(options, ID_PREVIEW_QUICKSAVE));
+  ASSERT_TRUE(window->quickSave.hasBackup) << window->quickSave.error;
+  openAndClose("metrics_more_after_quick_save.png");
+  EXPECT_TRUE(Enabled(bar->optionsPopup, restore));
+  // Text mode restores nothing: the item goes grey again.
+  window->SetMode(3, true);
+  h.Run();
+  EXPECT_FALSE(Enabled(bar->optionsPopup, restore));
 }
 
 // Opened with Command held the window starts in Kerning mode; what a mode

@@ -2,14 +2,20 @@
 // a URW font opened with its AFM, glyphs chosen in the font window, the
 // window opened from the Font menu, and the spacing and kerning changed by
 // mouse drags injected on the screen.
+#include "app/font_command_codes.h"
 #include "framework/menu_tree.h"
 #include "framework/settings/macro_registry.h"
 #include "metrics_window_fixture.h"
 #include "model/font/glyph_line_text.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/kit/text_engine.h"
+#include "platform/qd/qd_text.h"
 #include "support/font_fixture.h"
+#include "support/modal_answers.h"
 #include "support/pane_points.h"
 #include "support/test_files.h"
+#include "windows/metrics/mode_bar.h"
+#include "windows/preferences/preferences_dlg.h"
 
 namespace {
 
@@ -177,7 +183,10 @@ TEST_F(MetricsWindow, TheRightLineWithCommandSnapsToTheGrid) {
   FONT* font = OpenNimbus();
   if (!font) GTEST_SKIP() << "no URW fonts";
   AfxGetOptions()->EditGridX = 10;
-  // A pixel a unit; the line moved up so that its handles are on the screen.
+  // A pixel a unit; the line moved up so that its handles are on the
+  // screen (the glyph is taller than the view: choosing it would scroll
+  // its top back into view).
+  AfxGetOptions()->PreviewAutoScroll = 0;
   FPREVIEW* window = OpenOn(font, "I", 1, 1000);
   ASSERT_NE(window, nullptr);
   WPREVIEW* view = window->view;
@@ -604,6 +613,104 @@ TEST_F(MetricsWindow, ALongLineScrollsWithinItsBars) {
   EXPECT_EQ(view->zoom, 1.0);
 }
 
+// "Scroll automatically": the glyph a key makes current comes into view,
+// across a line that does not wrap and down a wrapped text, and so does
+// the part of the line that an edit of the bar's text box changed; with
+// the setting off the view stays where it was.
+TEST_F(MetricsWindow, TheCurrentGlyphScrollsIntoViewWhenThePreferenceAsks) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  constexpr uint16_t kReturn = 36, kHome = 115, kEnd = 119, kEscape = 53;
+  OPTIONS* o = AfxGetOptions();
+  ASSERT_NE(o, nullptr);
+  // The line's text is edited in the bar along the bottom.
+  o->MetricsBottomBar[1] = 1;
+  for (const int32_t autoScroll : {1, 0})
+    for (const int32_t wrap : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "auto scroll " << autoScroll << ", wrap " << wrap);
+      o->PreviewAutoScroll = autoScroll;
+      o->PreviewAutoWrap = wrap;
+      FPREVIEW* window = OpenOn(font, std::string(wrap ? 600 : 60, 'H').c_str(), 1, 96);
+      ASSERT_NE(window, nullptr);
+      WPREVIEW* view = window->view;
+      ASSERT_TRUE(wrap ? view->vScrollShown : view->hScrollShown);
+      Rect client;
+      view->GetClientRect(&client);
+      const int32_t bottom = client.bottom - view->bottomReserved, top = client.top + view->glyphTop + 2;
+      // Whether item i shows whole, as the scrolling wants it.
+      auto shown = [&](int32_t i) {
+        const PREVIEWRUNITEM& it = view->items[size_t(i)];
+        return it.left - 20 >= client.left && it.right + 20 <= client.right &&
+               std::max(it.baseline + view->handleDepth + 10, it.lineBottom) <= bottom && it.lineTop >= top;
+      };
+      const PREVIEWRUNITEM first = view->items[0];
+      const Point p = Screen(view, (first.left + first.right) / 2, first.baseline - 10);
+      h.Click(p.h, p.v);
+      h.Run();
+      ASSERT_EQ(view->current, 0);
+      const int32_t last = view->itemCount - 1;
+      ASSERT_FALSE(shown(last));
+      const VIEWMAP before = view->viewMap;
+      h.Key(kEnd, kCommand);
+      h.Run();
+      ASSERT_EQ(view->current, last);
+      if (autoScroll) {
+        EXPECT_TRUE(shown(last));
+        Shot(wrap ? "metrics_scrolled_down_to_current.png" : "metrics_scrolled_across_to_current.png");
+      } else {
+        EXPECT_EQ(view->viewMap.originX, before.originX);
+        EXPECT_EQ(view->viewMap.originY, before.originY);
+      }
+      h.Key(kHome, kCommand);
+      h.Run();
+      ASSERT_EQ(view->current, 0);
+      EXPECT_TRUE(shown(0));
+
+      // A press on a glyph whose handles the view's foot hides chooses it
+      // and scrolls it up; a drag from there moves nothing (what lies
+      // under the mouse now is not what the person pressed).
+      if (wrap && autoScroll) {
+        // The first glyph of the line the view's foot cuts: its top shows.
+        int32_t low = -1;
+        const int32_t pressY = bottom - 8;
+        for (int32_t i = 0; i < view->itemCount && low < 0; ++i) {
+          const PREVIEWRUNITEM& it = view->items[size_t(i)];
+          if (it.lineTop <= pressY && pressY < it.lineBottom && it.baseline + view->handleDepth + 10 > bottom) low = i;
+        }
+        ASSERT_GE(low, 0);
+        const GLYPH* glyph = font->GetGlyph(view->items[size_t(low)].glyph);
+        const int32_t advance = PackedX(glyph->GetAdvance(0, nullptr));
+        __RECT<short> box;
+        glyph->GetBoundingBox(0, &box, font->glyphs);
+        const int32_t originY = view->viewMap.originY;
+        const PREVIEWRUNITEM it = view->items[size_t(low)];
+        Drag(view, (it.left + it.right) / 2, pressY, 30, 0);
+        EXPECT_EQ(view->current, low);
+        EXPECT_NE(view->viewMap.originY, originY);
+        __RECT<short> after;
+        glyph->GetBoundingBox(0, &after, font->glyphs);
+        EXPECT_EQ(after.left, box.left);
+        EXPECT_EQ(PackedX(glyph->GetAdvance(0, nullptr)), advance);
+      }
+
+      // Nothing current, the bar's text edited near the end: the view
+      // follows the change there, or stays at the start.
+      if (wrap || !window->modeBar) continue;
+      h.Key(kEscape);
+      h.Run();
+      ASSERT_EQ(view->current, -1);
+      const Point box = PaneGlobalPoint(window->modeBar->textBox.GetPane(), 20, 8);
+      h.Click(box.h, box.v);
+      h.Key(kEnd);
+      h.Type("O");
+      h.Key(kReturn);
+      h.Run();
+      ASSERT_EQ(view->Text(), std::u32string(60, U'H') + U"O");
+      EXPECT_EQ(shown(last), autoScroll != 0);
+      EXPECT_EQ(shown(0), autoScroll == 0);
+    }
+}
+
 TEST_F(MetricsWindow, TextModeSelectsByDragAndDoubleClick) {
   FONT* font = OpenNimbus();
   if (!font) GTEST_SKIP() << "no URW fonts";
@@ -920,6 +1027,47 @@ TEST_F(MetricsWindow, TheLinesGroundAndKerningIconsFollowThePreferences) {
     EXPECT_EQ(h.PixelAt(empty.h, empty.v) & 0xFFFFFF, 0xF0E0D0u);
     window->DestroyWindow();
     h.Run();
+  }
+}
+
+// The sample font typed into the metrics page of the Preferences draws the
+// sample texts of the window's panel and of its bar; an empty field gives
+// them the interface font back.
+TEST_F(MetricsWindow, TheSampleFontOfThePreferencesDrawsTheSampleTexts) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  constexpr const char* kFace = "DejaVu Serif";
+  ASSERT_NE(FontIDFromName(kFace), 0u);
+  FPREVIEW* window = OpenOn(font, "AVATAR", 1, 72);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->modeBar, nullptr);
+  RegisterPreferencesDialog();
+  auto faceOf = [](CComboBox& box) {
+    TXNObject text = box.GetComboPane()->GetEditPart()->GetTextObject();
+    int16_t number = 0;
+    TextEngine::GetFont(&text, &number);
+    return number;
+  };
+  const int16_t interface = faceOf(window->panel->m_sampleBox);
+  ASSERT_NE(interface, FontNumberFromName(kFace));
+  ModalAnswers answers(h);
+  for (const char* typed : {kFace, ""}) {
+    SCOPED_TRACE(typed);
+    answers.Answer(*typed ? "preferences_metrics_sample_font.png" : "", {36}, "", 0.3, [&] {
+      CPreferencesDlg* dialog = OpenDialogOf<CPreferencesDlg>();
+      ASSERT_NE(dialog, nullptr);
+      const auto* at = std::find(kPreferencesPageIds, kPreferencesPageIds + kPreferencesPageCount, 2895);
+      CPref_Core* page = dialog->Page(int32_t(at - kPreferencesPageIds));
+      ASSERT_NE(page, nullptr);
+      page->SetDlgItemText(1807, typed);
+    });
+    frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 2895);
+    h.Run();
+    EXPECT_STREQ(AfxGetOptionsOrDefaults().MetricsSampleFontName, typed);
+    const int16_t expected = *typed ? FontNumberFromName(kFace) : interface;
+    EXPECT_EQ(faceOf(window->panel->m_sampleBox), expected);
+    EXPECT_EQ(faceOf(window->modeBar->textBox), expected);
+    if (*typed) Shot("metrics_sample_font.png");
   }
 }
 

@@ -135,12 +135,23 @@ class OpenTypePanel : public MainFrameTestWith<FMAIN> {
   // The lookups of the layout data by table, type and subtable count (a
   // contextual lookup's subtables are the compiler's to arrange: 0 for
   // them); with substitutionsAndPairs, only GSUB's and GPOS pair kerning.
+  // Alternates of one glyph each are a single substitution (the compiler
+  // makes "aalt" of them so).
   static std::multiset<std::tuple<int, int, size_t>> LookupShapes(const OT_DATA& data, bool substitutionsAndPairs) {
     std::multiset<std::tuple<int, int, size_t>> shapes;
-    for (const auto& lookup : data.lookups)
-      if (lookup && (!substitutionsAndPairs || lookup->tableKind == OT_KIND_GSUB || lookup->lookupType == 2))
-        shapes.insert({lookup->tableKind, lookup->lookupType,
-                       lookup->lookupType >= 5 && lookup->tableKind == OT_KIND_GSUB ? 0 : lookup->subtables.size()});
+    for (const auto& lookup : data.lookups) {
+      if (!lookup || (substitutionsAndPairs && lookup->tableKind != OT_KIND_GSUB && lookup->lookupType != 2)) continue;
+      int type = lookup->lookupType;
+      if (lookup->tableKind == OT_KIND_GSUB && type == 3) {
+        bool single = true;
+        for (const auto& s : lookup->subtables)
+          if (const auto* alternates = dynamic_cast<const OT_LSS_ALTERNATE*>(s.get()))
+            for (const auto& set : alternates->sequences) single = single && set->Count() == 1;
+        if (single) type = 1;
+      }
+      shapes.insert({lookup->tableKind, type,
+                     lookup->lookupType >= 5 && lookup->tableKind == OT_KIND_GSUB ? 0 : lookup->subtables.size()});
+    }
     return shapes;
   }
   bool OutputHas(const std::string& line, int* count = nullptr) {
@@ -193,12 +204,8 @@ TEST_F(OpenTypePanel, ViewPanelsOpenTypeShowsTheCurrentFontsBlocksAndTheirCodeCo
   // The substitutions and the pair kerning come back as they were read.
   const auto before = LookupShapes(*data, true);
   std::set<std::string> featuresBefore;
-  // Mark attachment is written as comments (it returns as anchors), and the
-  // required feature has no tag of its own: the others are compared.
   auto tagOf = [](const auto& feature) { return std::string(TagToString(feature->tag)); };
-  for (const auto& feature : data->features)
-    if (const std::string tag = tagOf(feature); tag != "mark" && tag != "mkmk" && tag.find(' ') == std::string::npos)
-      featuresBefore.insert(tag);
+  for (const auto& feature : data->features) featuresBefore.insert(tagOf(feature));
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(CommandEnabled(ID_OT_COMPILE, panel), 1);
   const FEATURECOMPILE result = panel->OnCompile();
@@ -206,15 +213,12 @@ TEST_F(OpenTypePanel, ViewPanelsOpenTypeShowsTheCurrentFontsBlocksAndTheirCodeCo
     if (line.rfind("[ERROR]", 0) == 0 || line.rfind("[FATAL]", 0) == 0) ADD_FAILURE() << "output: " << line;
   EXPECT_TRUE(result.compiled);
   EXPECT_TRUE(result.missing.empty());
-  // A lookup that several features share is written into each of them, so
-  // the compiler may make copies: the kinds of lookups and the features
-  // that use them are compared.
+  // The kinds of lookups and the features that use them are compared (the
+  // compiler makes "aalt" one lookup of each kind from the font's three).
   const auto after = LookupShapes(*data, true);
   EXPECT_EQ(std::set(after.begin(), after.end()), std::set(before.begin(), before.end()));
-  EXPECT_GE(after.size(), before.size());
   std::set<std::string> featuresAfter;
-  for (const auto& feature : data->features)
-    if (const std::string tag = tagOf(feature); tag.find(' ') == std::string::npos) featuresAfter.insert(tag);
+  for (const auto& feature : data->features) featuresAfter.insert(tagOf(feature));
   EXPECT_EQ(featuresAfter, featuresBefore);
   EXPECT_EQ(Rows(), tags) << "the feature text stays";
 }

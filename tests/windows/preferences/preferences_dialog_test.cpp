@@ -37,6 +37,7 @@
 #include "framework/settings/shared_files.h"
 #include "framework/window_messages.h"
 #include "graphics/stock_objects.h"
+#include "model/encoding/code_page.h"
 #include "model/font/font.h"
 #include "model/font/font_info_block.h"
 #include "platform/carbon/carbon_menus.h"
@@ -50,6 +51,7 @@
 #include "support/temp_dir.h"
 #include "support/test_document_window.h"
 #include "support/test_files.h"
+#include "test_paths.h"
 #include "windows/hinting/tth_autohint.h"
 #include "windows/preferences/pref_pages.h"
 #include "windows/preferences/preferences_dlg.h"
@@ -258,6 +260,88 @@ TEST_F(PreferencesDialog, InterfaceFontsAreTheDesktopsAndAPickedFamilyDraws) {
   ASSERT_TRUE(ruler);
   EXPECT_EQ(FontFamilyOfName(FontNameFromNumber(ruler->fontNumber)), "DejaVu Serif");
   EXPECT_EQ(ruler->size, 10);
+}
+
+// The TrueType export's code pages page. Opened with no font window (no
+// code page read yet), OK keeps its choices as they were. Used by what its
+// boxes say: the box that writes only the glyphs of the code page chosen
+// above (Windows 1252 chosen) leaves out the glyphs that page lacks, and
+// the box that puts the font's Windows character set into the OS/2 table
+// writes it into the high byte of fsSelection; a font generated without
+// them keeps every glyph and no character set there.
+TEST_F(PreferencesDialog, TheCodePagesPageKeepsItsChoicesAndItsBoxesDoWhatTheySay) {
+  ASSERT_GT(LoadCodePages(), 0);
+  const int32_t pages = CodePageCount();
+  FreeCodePages();
+  options->TTEExportUnicode = uint16_t(1 | 2 | (5 << 2));
+  options->TTECmap10 = 4;
+  options->CodepagesCount = pages;
+  answers.Answer("", {kReturn}, "", 0.3);
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 518);
+  EXPECT_EQ(options->TTEExportUnicode, 1 | 2 | (5 << 2));
+  EXPECT_EQ(options->TTECmap10, 4);
+  EXPECT_EQ(options->CodepagesCount, pages);
+  options->TTEExportUnicode = 1;
+  options->TTECmap10 = 0;
+
+  TempDir tmp;
+  const fs::path source = fs::path(VX_FIXTURES_DIR) / "formats/sfnt/small.ttf";
+  ASSERT_EQ(frame->OpenDocument(source.c_str(), 1, -1), 1);
+  h.Run();
+  FONT* font = TheFontList().GetFont(0);
+  ASSERT_NE(font, nullptr);
+  font->info.ms_charset = 238;  // Eastern European
+  // Shown by Unicode, as the font window shows it by Unicode ranges: the
+  // code page's glyphs are found by their Unicode values.
+  font->cellKind = FONT::ckUnicodeRange;
+  font->RebuildCellMap(*options);
+  TheFontList().interactive = 0;
+  auto generate = [&](const char* name, std::string* glyphs, std::string* selection) {
+    const std::string path = (tmp / name).string();
+    ASSERT_EQ(frame->GenerateFontFile(0, path, 3, false), 0) << TheFontList().failureDetail;
+    std::string out;
+    ASSERT_EQ(RunStatus({"/usr/bin/python3", "-c",
+                         "import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); "
+                         "print(' '.join(f.getGlyphOrder())); print(f['OS/2'].fsSelection >> 8)",
+                         path},
+                        &out),
+              0)
+        << out;
+    const size_t line = out.find('\n');
+    *glyphs = out.substr(0, line);
+    *selection = out.substr(line + 1, out.find('\n', line + 1) - line - 1);
+  };
+  std::string allGlyphs, plainSelection;
+  generate("plain.ttf", &allGlyphs, &plainSelection);
+  EXPECT_NE(allGlyphs.find("fraction"), std::string::npos) << allGlyphs;
+  EXPECT_EQ(plainSelection, "0");
+
+  std::vector<std::string> labels;
+  answers.Answer("preferences-truetype-encoding.png", {kReturn}, "", 0.3, [&] {
+    CPreferencesDlg* dialog = FrontPreferences();
+    ASSERT_TRUE(dialog);
+    CPref_Core* page = dialog->Page(PositionOf(518));
+    ASSERT_TRUE(page);
+    for (int32_t id : {1752, 1343}) {
+      const std::string label = page->FindChildPane(id)->GetText();
+      labels.push_back(label);
+      if (label.find("code page chosen above") != std::string::npos ||
+          label.find("Windows character set") != std::string::npos)
+        page->SetDlgItemValue(id, 1);
+    }
+    auto* popup = dynamic_cast<LPopupButton*>(page->FindChildPane(1543));
+    ASSERT_TRUE(popup);
+    for (MenuItemIndex i = 1; i <= CountMenuItems(popup->GetMacMenuH()); ++i)
+      if (GetMenuItemText(popup->GetMacMenuH(), i).find("1252") != std::string::npos) page->SetDlgItemValue(1543, i);
+  });
+  frame->SendMessage(kMsgPanelCommand, kPanelPreferences, 518);
+  ASSERT_EQ(options->TTEExportUnicode & 0xC002, 0xC002) << labels[0] << " / " << labels[1];
+  std::string pageGlyphs, charsetSelection;
+  generate("code-page.ttf", &pageGlyphs, &charsetSelection);
+  EXPECT_EQ(pageGlyphs.find("fraction"), std::string::npos) << pageGlyphs;
+  for (const char* kept : {".notdef", "A", "Adieresis", "onehalf"})
+    EXPECT_NE(pageGlyphs.find(kept), std::string::npos) << kept << " in " << pageGlyphs;
+  EXPECT_EQ(charsetSelection, "238");
 }
 
 // The Saving page's "Save automatically every 1 minutes": a minute later
@@ -559,7 +643,7 @@ TEST_F(PreferencesDialog, ATypedPasswordIsInNoFileAndNoControlAfterReopening) {
     ASSERT_TRUE(dialog);
     CPref_Core* page = dialog->Page(PositionOf(505));
     page->SetDlgItemValue(2141, 1);
-    page->SelectRadio(2144, 2, 2145);
+    page->FindChildPane(2145)->SetValue(1);
     page->SetDlgItemText(1474, secret.c_str());
     EXPECT_TRUE(dialog->ExportTo((tmp / "all.reg").string()));
   });

@@ -142,11 +142,10 @@ void ExportUnicodeCmap(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf, const i
         if (g < S || g >= font->GlyphCount() || !font->GetGlyph(g)) continue;
         const int32_t n = context.Generated(g);
         if (n < 0) continue;
+        // Cells past 255 hold the glyphs the encoding leaves out: no code
+        // reaches them.
         uint32_t code = kNoCode;
-        if (symbol)
-          code = 0xF000 + uint32_t(c);
-        else if (c < 256)
-          code = Windows1252(c);
+        if (c < 256) code = symbol ? 0xF000 + uint32_t(c) : Windows1252(c);
         if (!symbol && c == 0xB7) W[0x2219] = uint16_t(n);
         if (code < 0xFFFF) W[code] = uint16_t(n);
         setMac(uint32_t(c), uint32_t(n));

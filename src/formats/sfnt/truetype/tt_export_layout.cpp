@@ -318,7 +318,10 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     PutRawTable(ttf, FourCC("GPOS"), tables.gpos.data(), uint32_t(tables.gpos.size()));
     context.madeGPOS = true;
   }
-  if (!tables.gdef.empty() && !context.madeGDEF && prefs.OTWriteGDEF) {
+  // The compiled GDEF holds the glyphs' classes and carets too (the text
+  // hands them over) and the mark classes and sets the lookups' flags name,
+  // which the one built above lacks.
+  if (!tables.gdef.empty() && prefs.OTWriteGDEF) {
     PutRawTable(ttf, FourCC("GDEF"), tables.gdef.data(), uint32_t(tables.gdef.size()));
     context.madeGDEF = true;
   }

@@ -35,15 +35,16 @@ constexpr uint32_t kKeyReturnCode = 36, kKeyEnterCode = 76, kKeyEscapeCode = 53;
 
 std::string PanelText(const char* key) { return vx::BundleCopyLocalizedString(key, key); }
 
-// Every numbered control of a page (spin boxes included) reports to the
-// page, as a dialog's controls report to their dialog.
-void HearPageControls(AFXMessageSource* source, LPane* pane) {
+// The numbered broadcasters of a page that are no controls (its spin
+// boxes) report to the page too: its controls do from its making on.
+void HearPageBroadcasters(AFXMessageSource* source, LPane* pane) {
   auto* broadcaster = dynamic_cast<LBroadcaster*>(pane);
-  if (broadcaster && !dynamic_cast<AFXMessageSource*>(pane) && pane->GetPaneID() != 0 && pane->GetPaneID() != -1)
+  if (broadcaster && !dynamic_cast<LControl*>(pane) && !dynamic_cast<AFXMessageSource*>(pane) &&
+      pane->GetPaneID() != 0 && pane->GetPaneID() != -1)
     source->ListenTo(broadcaster);
   if (auto* view = dynamic_cast<LView*>(pane); view && !dynamic_cast<CMESpinBox*>(pane))
     for (LPane* sub : view->GetSubPanes())
-      if (!dynamic_cast<AFXMessageSource*>(sub)) HearPageControls(source, sub);
+      if (!dynamic_cast<AFXMessageSource*>(sub)) HearPageBroadcasters(source, sub);
 }
 
 }  // namespace
@@ -272,7 +273,7 @@ bool CPropertyPanel::SwitchTo(int32_t number, const char* caption) {
       // drawn and take clicks as in the front window.
       if (LWindow* window = frame ? frame->GetWindow() : nullptr) window->Activate();
       pane->Activate();
-      if (auto* source = dynamic_cast<AFXMessageSource*>(pane)) HearPageControls(source, pane);
+      if (auto* source = dynamic_cast<AFXMessageSource*>(pane)) HearPageBroadcasters(source, pane);
     }
     page->SendMessage(WM_INITDIALOG, 0, 0);
     current = page;
