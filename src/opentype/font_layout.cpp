@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/fingerprint.h"
 #include "base/pack_stream.h"
 #include "base/text_utils.h"
 #include "model/encoding/name_table.h"
@@ -95,6 +96,19 @@ OT_DATA* FontLayoutData(FONT* font, bool create) {
   if (!font) return nullptr;
   if (!font->otData && create) font->otData = new OT_DATA();
   return dynamic_cast<OT_DATA*>(font->otData);
+}
+
+uint32_t FeatureCodeFingerprint(OT_DATA* data) {
+  std::ostringstream text;
+  if (data) data->WriteFeatureCode(text, "");
+  FINGERPRINT f;
+  f.Add(text.view());
+  return f.Value();
+}
+
+bool AppleLayoutAsRead(FONT* font) {
+  return font && font->ttInfo.apple_layout_code != 0 &&
+         FeatureCodeFingerprint(FontLayoutData(font, false)) == font->ttInfo.apple_layout_code;
 }
 
 int32_t FontFindFeature(FONT* font, const char* tag) {

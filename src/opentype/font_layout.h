@@ -35,6 +35,16 @@ class OT_FONTGLYPHS : public OT_GLYPHSOURCE {
 // The font's layout data, created on demand when create is set.
 OT_DATA* FontLayoutData(FONT* font, bool create);
 
+// A fingerprint of layout data's feature code as written out (its prefix
+// and every block, as native documents keep it); no data counts as data
+// without code.
+uint32_t FeatureCodeFingerprint(OT_DATA* data);
+// Whether the font was read with Apple layout tables alone and its feature
+// code is still what the reading made of them (TTINFO::apple_layout_code):
+// its generated fonts get no OpenType layout, which shapers would take
+// over the Apple tables the fonts keep. A change of the code ends that.
+bool AppleLayoutAsRead(FONT* font);
+
 // The feature code of layout data read from binary tables: the blocks
 // written from its features and lookups; the classes its lookups use put
 // in the font's class list (a class of the same name replaced, else

@@ -47,7 +47,7 @@ void PrintUsage(FILE* out) {
                "       veltrax FONT...\n"
                "       veltrax [OPTION]\n"
                "       veltrax info FILE\n"
-               "       veltrax convert [--instance] IN OUT\n"
+               "       veltrax convert [--instance] [--autohint] IN OUT\n"
                "       veltrax transform PROGRAM.prg (--to DIR | --same-folder) [OPTIONS] FONT...\n"
                "       veltrax script FILE.py [ARG...]\n"
                "A professional font editor: outlines, metrics and kerning, hinting,\n"
@@ -58,7 +58,8 @@ void PrintUsage(FILE* out) {
                "  convert IN OUT open IN and write it as OUT, in the format of OUT's extension;\n"
                "                 a font whose masters lie on design axes goes to .pfb or .pfa as a\n"
                "                 multiple-master font with its .mmm file, or with --instance as\n"
-               "                 the instance of its current weights\n"
+               "                 the instance of its current weights; glyphs read without hints\n"
+               "                 are written so, or with --autohint hinted as the others are\n"
                "%s"
                "  script FILE.py run a Python script with the VX module imported; ARGs go to sys.argv\n"
                "\n"
@@ -95,13 +96,20 @@ int Fail(const char* key, const char* path) {
   return 1;
 }
 
+// The command line's preferences: the program's record when a main frame
+// made one, else the built-in defaults, with what its options ask.
+OPTIONS* CommandLineOptions(bool autohintAsRead) {
+  if (!autohintAsRead) return AfxGetOptions();
+  static OPTIONS options(AfxGetOptionsOrDefaults());
+  options.AutohintReadWithoutHints = 1;
+  return &options;
+}
+
 // Opens the file with the open procedure, without questions.
-FONT* Open(const char* path, int* code) {
+FONT* Open(const char* path, int* code, bool autohintAsRead = false) {
   OPENFONTLIST& list = TheFontList();
   list.interactive = 0;
-  // The command line has no preferences of its own: the program's record
-  // when a main frame made one, else the built-in defaults.
-  list.preferences = AfxGetOptions();
+  list.preferences = CommandLineOptions(autohintAsRead);
   CStatusDlg::Begin();
   CStatusDlg::SetTitle("Opening");
   // "X.dfont#N" names face N of a suitcase.
@@ -187,7 +195,7 @@ int ConvertFileToSuitcase(const char* in, const char* out) {
   return 0;
 }
 
-int Convert(const char* in, const char* out, bool instance) {
+int Convert(const char* in, const char* out, bool instance, bool autohint) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::is_directory(out, ec)) {
@@ -204,7 +212,7 @@ int Convert(const char* in, const char* out, bool instance) {
       (EndsWith(in, ".ttf") || EndsWith(in, ".otf") || EndsWith(in, ".pfb")))
     return ConvertFileToSuitcase(in, out);
   int code;
-  if (!Open(in, &code)) return OpenFailure(code, in);
+  if (!Open(in, &code, autohint)) return OpenFailure(code, in);
   OPENFONTLIST& list = TheFontList();
   list.generateInPlace = true;
   // What the open left out, for the user to know.
@@ -295,11 +303,19 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "script") == 0 && argc >= 3) return RunEditor(argv);
   bool info = std::strcmp(argv[1], "info") == 0 && argc == 3;
-  const bool instance = argc == 5 && std::strcmp(argv[1], "convert") == 0 && std::strcmp(argv[2], "--instance") == 0;
-  bool convert = std::strcmp(argv[1], "convert") == 0 && (argc == 4 || instance);
+  // convert's options come before its two files, each at most once.
+  bool instance = false, autohint = false, known = true;
+  int files = 2;
+  if (std::strcmp(argv[1], "convert") == 0)
+    for (; files < argc && argv[files][0] == '-' && argv[files][1] == '-' && known; ++files) {
+      bool& option = std::strcmp(argv[files], "--instance") == 0 ? instance : autohint;
+      known = (std::strcmp(argv[files], "--instance") == 0 || std::strcmp(argv[files], "--autohint") == 0) && !option;
+      option = true;
+    }
+  bool convert = std::strcmp(argv[1], "convert") == 0 && known && argc - files == 2;
   if (!info && !convert && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "convert") == 0)) {
     std::fprintf(stderr, "veltrax: %s takes %s\n", argv[1],
-                 argv[1][0] == 'i' ? "one file: info FILE" : "two files: convert [--instance] IN OUT");
+                 argv[1][0] == 'i' ? "one file: info FILE" : "two files: convert [--instance] [--autohint] IN OUT");
     PrintUsage(stderr);
     return 2;
   }
@@ -312,7 +328,7 @@ int main(int argc, char** argv) {
     LoadGlyphNameData(nullptr, false);
     CStatusDlg::Create();
     if (isatty(STDERR_FILENO)) CStatusDlg::SetObserver(ShowProgress);
-    int status = info ? Info(argv[2]) : Convert(argv[argc - 2], argv[argc - 1], instance);
+    int status = info ? Info(argv[2]) : Convert(argv[argc - 2], argv[argc - 1], instance, autohint);
     if (convert) ReportHinting();
     CStatusDlg::Close();
     // Every file is written: the fonts and the name data go with the

@@ -149,7 +149,7 @@ TEST_F(Cli, InfoAndConvert) {
 
   Outcome usage = Exec({"--help"});
   EXPECT_EQ(usage.status, 0);
-  EXPECT_NE(usage.out.find("veltrax convert [--instance] IN OUT"), std::string::npos);
+  EXPECT_NE(usage.out.find("veltrax convert [--instance] [--autohint] IN OUT"), std::string::npos);
 }
 
 TEST_F(Cli, DamagedDocumentsFailAndLeaveTheOutput) {
@@ -303,6 +303,35 @@ TEST_F(Cli, Type1ToTrueTypeMapsItsCharacters) {
   Outcome read = Exec({"-c", cmap, (dir / "out.ttf").string()});
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, "3 1 A eacute True\n0 3 A eacute True\n");
+}
+
+// An unhinted TrueType font converts without the programs it lacked, and
+// with --autohint gets them (fontTools).
+TEST_F(Cli, AutohintHintsGlyphsReadWithoutHints) {
+  const std::string python = "/usr/bin/python3";
+  if (!fs::exists(python)) GTEST_SKIP() << "no Python";
+  program = python;
+  const std::string maker = std::string(VX_FIXTURES_DIR) + "/formats/sfnt/make_fidelity_fonts.py";
+  Outcome made = Exec({maker, dir.string()});
+  if (made.status != 0) GTEST_SKIP() << "no fontTools: " << made.err;
+  program = VX_VELTRAX_BIN;
+  const std::string source = (dir / "plain.ttf").string();
+  Outcome plain = Exec({"convert", source, (dir / "plain-out.ttf").string()});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  Outcome hinted = Exec({"convert", "--autohint", source, (dir / "hinted-out.ttf").string()});
+  ASSERT_EQ(hinted.status, 0) << hinted.err;
+  const char* programs =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "for path in sys.argv[1:]:\n"
+      "    f = TTFont(path)\n"
+      "    glyphs = [f['glyf'][n] for n in f.getGlyphOrder() if f['glyf'][n].numberOfContours > 0]\n"
+      "    print([t for t in ('fpgm', 'prep', 'cvt ') if t in f], sum(bool(g.program.getBytecode()) for g in "
+      "glyphs))\n";
+  program = python;
+  Outcome read = Exec({"-c", programs, (dir / "plain-out.ttf").string(), (dir / "hinted-out.ttf").string()});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.out, "[] 0\n['fpgm', 'prep', 'cvt '] 3\n");
 }
 
 namespace {
@@ -546,7 +575,11 @@ TEST_F(Cli, WrongFilesAreNamedForWhatTheyAre) {
     int status;
     const char* message;
   } cases[] = {
-      {{"convert", source.string()}, 2, "convert takes two files: convert [--instance] IN OUT"},
+      {{"convert", source.string()}, 2, "convert takes two files: convert [--instance] [--autohint] IN OUT"},
+      {{"convert", "--hint", source.string(), (dir / "out.ttf").string()}, 2, "convert takes two files"},
+      {{"convert", "--autohint", "--autohint", source.string(), (dir / "out.ttf").string()},
+       2,
+       "convert takes two files"},
       {{"convert", source.string(), source.string()}, 1, "refused: the output would replace the source file"},
       {{"convert", source.string(), (dir / "." / "font.kzd").string()}, 1, "would replace the source file"},
       {{"convert", source.string(), (dir / "folder").string()}, 1, "the output is a folder; name a file to write"},

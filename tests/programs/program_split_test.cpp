@@ -137,8 +137,9 @@ TEST(ProgramSplit, EditorCasesReachTheEditorOrSayWhyNot) {
 // unhinted glyphs in its own process with psautohint's library (the runtime
 // names the library's module needs are stood in for), not in children.
 TEST(ProgramSplit, CommandLineHintsInItsOwnProcess) {
-  // A small TrueType font: its glyphs have no PostScript hints, so every
-  // one is autohinted, and few enough to stay in this process.
+  // A small TrueType font without hints: its glyphs, read without hints,
+  // are autohinted when the command line asks for it, and few enough to
+  // stay in this process.
   const char* source = "/usr/share/fonts/truetype/noto/NotoSansLycian-Regular.ttf";
   if (access(source, R_OK) != 0) GTEST_SKIP() << "Noto Sans Lycian is not installed";
   if (access("/usr/lib/python3/dist-packages/psautohint", F_OK) != 0) GTEST_SKIP() << "psautohint is not installed";
@@ -146,7 +147,7 @@ TEST(ProgramSplit, CommandLineHintsInItsOwnProcess) {
   ASSERT_TRUE(mkdtemp(pattern));
   const fs::path dir = pattern;
   setenv("VELTRAX_VERBOSE", "1", 1);
-  const SplitRun r = RunSplit({VX_VELTRAX_BIN, "convert", source, (dir / "out.pfb").string()});
+  const SplitRun r = RunSplit({VX_VELTRAX_BIN, "convert", "--autohint", source, (dir / "out.pfb").string()});
   unsetenv("VELTRAX_VERBOSE");
   EXPECT_EQ(r.status, 0) << r.text;
   int library = -1, interpreter = -1, children = -1;

@@ -23,6 +23,8 @@
 #include "formats/otf/otf_generate.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
+#include "formats/sfnt/bitmap_tables.h"
+#include "formats/sfnt/header_tables.h"
 #include "formats/sfnt/truetype/tt_export.h"
 #include "framework/progress/status_dlg.h"
 #include "framework/settings/file_paths.h"
@@ -70,11 +72,11 @@ void GiveLWFNIcons(const FONT* font, const std::string& path) {
   }
 }
 
-// The TrueType exporter's 'kern' table and its 'cmap' from the font's own
-// cmap records, for a compiled OpenType font whose glyph identifiers hold
-// the font glyphs of `order`.
+// The TrueType exporter's 'kern' table, its 'cmap' from the font's own
+// cmap records and its embedded bitmap tables, for a compiled OpenType font
+// whose glyph identifiers hold the font glyphs of `order`.
 SFNTTABLES ExporterTablesForOpenType(FONT* font, const EXPORTOPTIONS& options, const OPTIONS& preferences,
-                                     const std::vector<int32_t>& order, bool kern, bool cmap) {
+                                     const std::vector<int32_t>& order, bool kern, bool cmap, bool bitmaps) {
   vx::TTF_FILE_RAM unused(16);
   vx::TT_EXPORT_CONTEXT context(&unused);
   context.options = options;
@@ -100,6 +102,28 @@ SFNTTABLES ExporterTablesForOpenType(FONT* font, const EXPORTOPTIONS& options, c
   };
   if (kern) take(vx::kkern, vx::BuildKernTable);
   if (cmap) take(vx::kcmap, vx::BuildCmapFromStoredRecords);
+  if (bitmaps) {
+    // EBLC is made as EBDT is written, for the compiled font's glyphs.
+    vx::TTF ttf;
+    if (auto* maxp = ttf.Get<vx::maxpTABLE>(vx::kmaxp))
+      maxp->numGlyphs = uint16_t(std::min<size_t>(order.size(), 0xFFFF));
+    vx::BuildBitmapTables(context, font, &ttf);
+    auto* ebdt = ttf.Get<vx::ebdtTABLE>(vx::kEBDT);
+    if (ebdt && ebdt->ChildCount() > 0) {
+      auto* eblc = ttf.Get<vx::eblcTABLE>(vx::kEBLC);
+      if (!eblc) {
+        eblc = new vx::eblcTABLE(&ttf);
+        ttf.AddTable(eblc);
+        eblc->Reset();
+      }
+      vx::TTF_FILE_RAM data(16384), location(16384);
+      if (ebdt->WriteTo(&data) && data.GetLength() > 0 && eblc->WriteTo(&location) && location.GetLength() > 0) {
+        tables.emplace_back(ebdt->tag, std::vector<uint8_t>(data.GetBuffer(), data.GetBuffer() + data.GetLength()));
+        tables.emplace_back(eblc->tag,
+                            std::vector<uint8_t>(location.GetBuffer(), location.GetBuffer() + location.GetLength()));
+      }
+    }
+  }
   return tables;
 }
 
@@ -242,6 +266,7 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         if (choice == 2) work->info.ms_charset = uint16_t(chosen);
       }
       if (options.T1Autohint & 1) flags |= T1ESTREAM::kAutohint;
+      if (options.AutohintReadWithoutHints) flags |= T1ESTREAM::kAutohintAsRead;
       if (!preferences.AutohintingRemoveHints) flags |= T1ESTREAM::kAutohintKeepHints;
       if (options.T1FSType) flags |= T1ESTREAM::kFSType;
       if (options.T1Sort) flags |= T1ESTREAM::kSortCharStrings;
@@ -407,8 +432,8 @@ int OPENFONTLIST::GenerateFontFile(FONT* font, const char* path, int mmFlag, int
         questions.chooseCustomTables(font, &job.leftOutTables);
       }
       job.sink = [](int type, const std::string& text) { CompilerMessage(nullptr, type, text.c_str()); };
-      job.extraTables = [&](FONT* f, const std::vector<int32_t>& order, bool kern, bool cmap) {
-        return ExporterTablesForOpenType(f, options, preferences, order, kern, cmap);
+      job.extraTables = [&](FONT* f, const std::vector<int32_t>& order, bool kern, bool cmap, bool bitmaps) {
+        return ExporterTablesForOpenType(f, options, preferences, order, kern, cmap, bitmaps);
       };
       if (interactive) {
         CStatusDlg::Begin();

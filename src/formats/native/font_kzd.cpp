@@ -725,6 +725,11 @@ constexpr int kHeldStyleTag = 98;
 // Tag 99: head.fontRevision as read (16.16), after the style for the same
 // reason.
 constexpr int kFontRevisionTag = 99;
+// Tags 101 and 102: the name ids of the English Macintosh and Windows
+// records the font was read with (TTINFO::names_read_mac, _windows); 103
+// and 104 the fingerprints of its Apple layout (apple_layout_code,
+// apple_kerning).
+constexpr int kNamesReadMacTag = 101, kNamesReadWindowsTag = 102, kAppleLayoutTag = 103, kAppleKerningTag = 104;
 
 bool WriteValues(const TTINFO& tt, uint32_t style, PACKSTREAM& s) {
   WriteValueFields(s, tt, kValueFieldsHead);
@@ -748,6 +753,18 @@ bool WriteValues(const TTINFO& tt, uint32_t style, PACKSTREAM& s) {
   s.WriteNumber(int32_t(style));
   s.WriteByte(kFontRevisionTag);
   s.WriteNumber(int32_t(tt.head_font_revision));
+  if (tt.names_read_mac || tt.names_read_windows) {
+    s.WriteByte(kNamesReadMacTag);
+    s.WriteNumber(int32_t(tt.names_read_mac));
+    s.WriteByte(kNamesReadWindowsTag);
+    s.WriteNumber(int32_t(tt.names_read_windows));
+  }
+  if (tt.apple_layout_code || tt.apple_kerning) {
+    s.WriteByte(kAppleLayoutTag);
+    s.WriteNumber(int32_t(tt.apple_layout_code));
+    s.WriteByte(kAppleKerningTag);
+    s.WriteNumber(int32_t(tt.apple_kerning));
+  }
   s.WriteByte(50);
   return s.IsWithinLimit();
 }
@@ -781,6 +798,14 @@ bool ReadValues(TTINFO& tt, PACKSTREAM& s, std::optional<uint32_t>* style) {
       int32_t v;
       if (!kzd::Number(s, v)) return false;
       tt.head_font_revision = uint32_t(v);
+    } else if (tag == kNamesReadMacTag || tag == kNamesReadWindowsTag || tag == kAppleLayoutTag ||
+               tag == kAppleKerningTag) {
+      int32_t v;
+      if (!kzd::Number(s, v)) return false;
+      (tag == kNamesReadMacTag       ? tt.names_read_mac
+       : tag == kNamesReadWindowsTag ? tt.names_read_windows
+       : tag == kAppleLayoutTag      ? tt.apple_layout_code
+                                     : tt.apple_kerning) = uint32_t(v);
     } else if (const vx::FIELD* f = FindValueField(tag)) {
       int32_t v;
       if (!kzd::Number(s, v)) return false;

@@ -1,6 +1,8 @@
 // The whole native document: the writer's record order and the reader's
 // dispatch of the top-level and glyph records, with the clean-ups a read
 // font gets before it is handed over.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -118,6 +120,21 @@ int KZDWRITER::WriteGlyphRecords(GLYPH* g) {
       any = any || g->components->data[c].flags != 0;
     }
     if (any && !WriteRecord(2035, flags.data(), uint32_t(flags.size()))) return 0;
+    // The skew terms of components turned or skewed (TrueType's 2 x 2
+    // transforms), 16.16: for each component and layer, skew[0] then
+    // skew[1]. Only glyphs that have one write the record.
+    std::vector<uint8_t> skews;
+    bool skewed = false;
+    for (int c = 0; c < g->components->count; ++c)
+      for (int l = 0; l < g->layers && l < 16; ++l)
+        for (int k = 0; k < 2; ++k) {
+          const double v = g->components->data[c].skew[l][k];
+          skewed = skewed || v != 0.0;
+          uint8_t b[4];
+          vx::PutU32LE(b, uint32_t(int32_t(std::lround(std::clamp(v, -32767.0, 32767.0) * 65536.0))));
+          skews.insert(skews.end(), b, b + 4);
+        }
+    if (skewed && !WriteRecord(2042, skews.data(), uint32_t(skews.size()))) return 0;
   }
   if (g->otdata) {
     WriteOTData(*g->otdata, BeginPacked());

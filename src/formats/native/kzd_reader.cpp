@@ -318,6 +318,20 @@ int KzdReadState::GlyphRecord(int id, uint32_t n) {
         g->components->data[i / 2].flags = vx::GetU16LE(&bytes[i]);
       return 1;
     }
+    case 2042: {
+      // Components' skew terms, 16.16, two per layer of each component read
+      // before; a list that does not fit them is left out.
+      const uint64_t layers = uint64_t(std::min(g->layers, 16));
+      if (!g->components || n != 8 * layers * uint64_t(g->components->count)) return r.Skip(n);
+      std::vector<uint8_t> bytes(n);
+      if (n && !r.ReadBytes(bytes.data(), n)) return 0;
+      size_t at = 0;
+      for (int c = 0; c < g->components->count; ++c)
+        for (uint64_t l = 0; l < layers; ++l)
+          for (int k = 0; k < 2; ++k, at += 4)
+            g->components->data[c].skew[l][k] = int32_t(vx::GetU32LE(&bytes[at])) / 65536.0;
+      return 1;
+    }
     case 2036:
       g->MarkReadWithoutHints();
       return n == 0 || r.Skip(n) ? 1 : 0;
@@ -515,7 +529,8 @@ int KzdReadState::TopRecord(int id, uint32_t n) {
       return 1;
     }
     default:
-      if ((id >= 2007 && id <= 2039) || id == 1250 || id == 1253) return GlyphRecord(id, n);
+      // Glyph records; 2040 and 2041 are the font's.
+      if ((id >= 2007 && id <= 2039) || id == 2042 || id == 1250 || id == 1253) return GlyphRecord(id, n);
       return r.Skip(n);
   }
 }

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -23,6 +24,7 @@
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
+#include "model/font/font_naming.h"
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "opentype/compiler_text.h"
@@ -239,10 +241,18 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
     }
     add(1, 0, 0, 18, NameCharacters(info.mac_compatible), false);
   }
-  // A font read without Macintosh names is written without them.
-  if (tt.head_flags & vx::kTTNoMacNames) {
+  // A font read without Macintosh names is written without them; nor are
+  // records made that the file the font was read from lacked, a record of
+  // the font's own excepted.
+  {
     const size_t before = entries.size();
-    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return e.pid == 1; }),
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const Entry& e) {
+                                   if (e.pid == 1 && (tt.head_flags & vx::kTTNoMacNames)) return true;
+                                   const bool english = e.pid == 1 ? e.eid == 0 && e.lid == 0 : e.lid == 0x409;
+                                   return english && NameLeftOutAsRead(tt, font.info, e.pid, e.nid) &&
+                                          tt.FindNameRecord(e.pid, e.eid, e.lid, e.nid) < 0;
+                                 }),
                   entries.end());
     changed = changed || entries.size() != before;
   }
@@ -340,19 +350,34 @@ SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order,
   // Per glyph: its advance height and top side bearing, measured from its
   // vertical origin (the top of its vertical advance) to its top.
   std::vector<std::pair<uint16_t, int16_t>> metrics;
+  // Each glyph's vertical origin for VORG, whether it is listed there
+  // (those without vertical metrics are not), and whether it counts towards
+  // the default (one without an outline whose origin is 0, as a TrueType
+  // font's space has, does not).
+  struct Origin {
+    int16_t y = 0;
+    bool listed = false, counted = false;
+  };
+  std::vector<Origin> origins;
   int32_t advMax = 0, minTop = 32767, minBottom = 32767, extent = 0;
   for (int32_t index : order) {
     const GLYPH* g = index >= 0 ? font->GetGlyph(index) : nullptr;
     uint16_t advance = 0;
     int16_t top = 0;
+    origins.emplace_back();
     if (g) {
       const int origin = g->metrics[0][1];
       const int bottom = g->vsb ? g->vsb[0] : g->inlineVsb;
-      advance = origin ? uint16_t(std::clamp(origin - bottom, 0, 65535)) : 0;
+      // Without vertical metrics both are 0; an origin of 0 above an
+      // advance is one.
+      const bool vertical = origin != 0 || bottom != 0;
+      advance = vertical ? uint16_t(std::clamp(origin - bottom, 0, 65535)) : 0;
       const __RECT<short> box = GlyphBox(font, g, index, boxes);
+      origins.back() = {int16_t(std::clamp(origin, -32768, 32767)), vertical,
+                        vertical && (origin != 0 || !box.IsEmpty())};
       if (!box.IsEmpty()) {
         // Boxes run upwards: top is the lowest y, bottom the highest.
-        top = origin ? int16_t(std::clamp(origin - box.bottom, -32768, 32767)) : 0;
+        top = vertical ? int16_t(std::clamp(origin - box.bottom, -32768, 32767)) : 0;
         const int32_t height = box.bottom - box.top;
         minTop = std::min<int32_t>(minTop, top);
         minBottom = std::min<int32_t>(minBottom, advance - (top + height));
@@ -400,6 +425,30 @@ SFNTTABLES VerticalMetricsTables(FONT* font, const std::vector<int32_t>& order,
   SFNTTABLES tables;
   tables.emplace_back(Tag("vhea"), std::move(vhea));
   tables.emplace_back(Tag("vmtx"), std::move(vmtx));
+  // VORG: the origin most glyphs have (the higher of two as common), and
+  // each glyph whose origin is another.
+  std::map<int16_t, int32_t> counts;
+  for (const Origin& o : origins)
+    if (o.counted) ++counts[o.y];
+  if (!counts.empty() && !(tt.head_flags & kTTNoVORG)) {
+    int16_t common = counts.begin()->first;
+    for (const auto& [origin, count] : counts)
+      if (count >= counts[common]) common = origin;
+    std::vector<uint8_t> vorg;
+    put16(vorg, 1);
+    put16(vorg, 0);
+    put16(vorg, common);
+    size_t listed = 0;
+    for (size_t id = 0; id < origins.size() && id <= 0xFFFF; ++id)
+      listed += origins[id].listed && origins[id].y != common;
+    put16(vorg, int32_t(listed));
+    for (size_t id = 0; id < origins.size() && id <= 0xFFFF; ++id)
+      if (origins[id].listed && origins[id].y != common) {
+        put16(vorg, int32_t(id));
+        put16(vorg, origins[id].y);
+      }
+    tables.emplace_back(Tag("VORG"), std::move(vorg));
+  }
   return tables;
 }
 
@@ -412,9 +461,25 @@ namespace {
 // unit off its extreme. The components of a composite (decomposed in the
 // output) count at their places. 1e9 for an empty outline, NaN when the
 // least x cannot be told here.
+// Whether a composite has a component turned or skewed, however deep.
+bool HasSkewedParts(const FONT* font, const GLYPH* g, int depth) {
+  for (int c = 0; g->components && c < g->components->count && depth <= 8; ++c) {
+    const SEACDATA& d = g->components->data[c];
+    const GLYPH* part = d.index >= 0 ? font->GetGlyph(d.index) : nullptr;
+    if (d.Skewed(0) || (part && HasSkewedParts(font, part, depth + 1))) return true;
+  }
+  return false;
+}
+
 double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
   constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
   if (g->layers != 1 || depth > 8) return kUnknown;
+  if (depth == 0 && HasSkewedParts(font, g, 0)) {
+    // Turned parts: the outline decomposed as the output writes it.
+    GLYPH flat(*g);
+    DecomposeAsWritten(&flat, *font->glyphs);
+    return OutlineLeastX(font, &flat, depth + 1);
+  }
   double least = 1e9;
   for (int c = 0; g->components && c < g->components->count; ++c) {
     const SEACDATA& d = g->components->data[c];
@@ -423,7 +488,9 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
     if (!part || d.scale[0][0] <= 0) return kUnknown;
     const double x = OutlineLeastX(font, part, depth + 1);
     if (std::isnan(x)) return kUnknown;
-    if (x != 1e9) least = std::min(least, x * d.scale[0][0] + PackedX(d.shift[0]));
+    double tx, ty;
+    d.Translation(0, &tx, &ty);
+    if (x != 1e9) least = std::min(least, x * d.scale[0][0] + tx);
   }
   const int32_t* exact = g->ExactPoints();
   // The nodes read in order, straight through their records (one layer).
@@ -563,8 +630,10 @@ SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const s
   for (size_t gid = 0; gid < glyphs; ++gid) {
     const GLYPH* g = order[gid] >= 0 ? font->GetGlyph(order[gid]) : nullptr;
     if (!g) continue;
+    // A width read above 32,767 the model holds as its 16-bit pattern (a
+    // negative number): it goes back as that pattern.
     const int own = PackedX(g->GetAdvance(0, nullptr));
-    if (own >= 0 && own != advances[gid]) {
+    if (uint16_t(own) != advances[gid]) {
       advances[gid] = uint16_t(own);
       advanced = changed = true;
     }
@@ -695,6 +764,8 @@ std::string CompilerFeatureText(FONT* font, bool classes, bool features, bool ke
 unsigned OpenTypeLayoutSources(FONT* font, const OTFGENERATION& job) {
   const EXPORTOPTIONS& options = *job.options;
   unsigned sources = 0;
+  // A font of Apple layout alone, as read, keeps to its Apple tables.
+  if (AppleLayoutAsRead(font)) return sources;
   if (options.TTEExportOT && options.TTENoReorder && HasBinaryLayout(font)) sources |= kOtfBinaryLayout;
   if (job.preferences->OTCompileFeatures && options.TTEExportOT && HasFeatureCode(font))
     sources |= kOtfCompiledFeatures;
@@ -746,6 +817,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   // The Type 1 font for the compiler, in the host's private folder.
   uint32_t flags = font->info.export_flag ? 1424 : 400;
   if (options.T1Autohint & 2) flags |= T1ESTREAM::kAutohint;
+  if (options.AutohintReadWithoutHints) flags |= T1ESTREAM::kAutohintAsRead;
   if (!job.preferences->AutohintingRemoveHints) flags |= T1ESTREAM::kAutohintKeepHints;
   if (options.TTEDecompose) flags |= T1ESTREAM::kDecompose;
   if (job.preferences->T1UseTrademarkName) flags |= T1ESTREAM::kTrademarkCopyright;
@@ -853,8 +925,12 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       if (!job.preferences->TTEStoreTables && vx::IsInterpretedTable(t->FileTag()) && !vx::IsKeptAsRead(t->FileTag()) &&
           !vx::IsTrueTypeProgramTable(t->FileTag()) && !(bitmaps && vx::IsEmbeddedBitmapTable(t->FileTag())))
         continue;
-      // Apple's morph tables name glyphs by index.
-      if ((t->FileTag() == Tag("morx") || t->FileTag() == Tag("feat")) && !options.TTENoReorder) continue;
+      // Apple's morph tables name glyphs by index; the older mort goes out
+      // while the preferences ask for it.
+      if ((t->FileTag() == Tag("morx") || t->FileTag() == Tag("mort") || t->FileTag() == Tag("feat")) &&
+          !options.TTENoReorder)
+        continue;
+      if (t->FileTag() == Tag("mort") && !job.preferences->OTWriteMort) continue;
       if (std::find(job.leftOutTables.begin(), job.leftOutTables.end(), t->FileTag()) != job.leftOutTables.end())
         continue;
       patches.emplace_back(t->FileTag(), std::vector<uint8_t>(t->data, t->data + t->length));
@@ -881,11 +957,50 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   const bool kernTable = options.TTENoReorder && options.TTEWriteKernTable && font->HasKerning() &&
                          !(font->ttInfo.head_flags & kTTNoKernTable);
   const bool cmapTable = options.TTENoReorder && (font->exportFlags & 4) && font->ttInfo.cmaps.count > 0;
-  if (job.extraTables && (kernTable || cmapTable)) {
+  // The glyphs' embedded bitmaps, as the TrueType output writes them (a
+  // font of bitmaps alone keeps its stored tables instead).
+  bool bitmapTables = false;
+  if (options.TTEWriteBitmaps && !vx::KeepsStoredBitmapTables(*font))
+    for (int i = 0; i < font->GlyphCount() && !bitmapTables; ++i)
+      if (const GLYPH* g = font->GetGlyph(i)) bitmapTables = g->bitmaps.count > 0;
+  if (job.extraTables && (kernTable || cmapTable || bitmapTables)) {
     const std::vector<int32_t>& order = orderOfCompiled();
     if (order.empty()) return fail("the compiled font could not be read back");
-    for (auto& table : job.extraTables(font, order, kernTable, cmapTable))
+    for (auto& table : job.extraTables(font, order, kernTable, cmapTable, bitmapTables))
       if (!table.second.empty()) patches.push_back(std::move(table));
+  }
+  // Lone surrogates the font maps (U+D800 to U+DFFF), which the compiler
+  // leaves out of its cmap, through the compiled glyph order.
+  {
+    std::map<uint32_t, uint16_t> surrogates;
+    for (int i = 0; i < font->GlyphCount(); ++i)
+      if (const GLYPH* g = font->GetGlyph(i))
+        for (int k = 0; k < g->UnicodeCount(); ++k)
+          if (const uint32_t u = g->GetUnicode(k); u >= 0xD800 && u <= 0xDFFF) surrogates.emplace(u, uint16_t(0));
+    if (!surrogates.empty()) {
+      const std::vector<int32_t>& order = orderOfCompiled();
+      if (order.empty()) return fail("the compiled font could not be read back");
+      std::vector<int32_t> compiledId(size_t(font->GlyphCount()), -1);
+      for (size_t id = 0; id < order.size(); ++id)
+        if (order[id] >= 0 && order[id] < font->GlyphCount() && compiledId[size_t(order[id])] < 0)
+          compiledId[size_t(order[id])] = int32_t(id);
+      for (int i = 0; i < font->GlyphCount(); ++i)
+        if (const GLYPH* g = font->GetGlyph(i); g && compiledId[size_t(i)] > 0)
+          for (int k = 0; k < g->UnicodeCount(); ++k)
+            if (const auto at = surrogates.find(g->GetUnicode(k)); at != surrogates.end() && !at->second)
+              at->second = uint16_t(compiledId[size_t(i)]);
+      const auto patched =
+          std::find_if(patches.begin(), patches.end(), [](const auto& p) { return p.first == Tag("cmap"); });
+      vx::cmapTABLE cmap;
+      if (cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap")) &&
+          vx::AddUnicodeCodes(cmap, surrogates) > 0) {
+        std::vector<uint8_t> bytes = cmap.Encode().bytes;
+        if (patched != patches.end())
+          patched->second = std::move(bytes);
+        else
+          patches.emplace_back(Tag("cmap"), std::move(bytes));
+      }
+    }
   }
   // The subtables of the cmap the font was read with that the compiled one
   // lacks (Macintosh and older encodings, variation sequences), through the

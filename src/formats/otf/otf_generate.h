@@ -22,11 +22,13 @@ struct OPTIONS;
 // Raw sfnt tables by tag (the first character in the highest byte).
 using SFNTTABLES = std::vector<std::pair<uint32_t, std::vector<uint8_t>>>;
 
-// Builds the 'kern' table (when `kern`) and the 'cmap' table from the
-// font's stored cmap records (when `cmap`) for a compiled font whose glyph
+// Builds the 'kern' table (when `kern`), the 'cmap' table from the font's
+// stored cmap records (when `cmap`) and the 'EBDT' and 'EBLC' tables of the
+// glyphs' embedded bitmaps (when `bitmaps`) for a compiled font whose glyph
 // identifiers hold the font glyphs of `order` (-1: a glyph the font does
 // not have). The TrueType exporter builds them; it lies above this folder.
-using OTFEXTRATABLES = std::function<SFNTTABLES(FONT* font, const std::vector<int32_t>& order, bool kern, bool cmap)>;
+using OTFEXTRATABLES =
+    std::function<SFNTTABLES(FONT* font, const std::vector<int32_t>& order, bool kern, bool cmap, bool bitmaps)>;
 
 // What one OpenType generation uses beyond the font.
 struct OTFGENERATION {
@@ -38,7 +40,8 @@ struct OTFGENERATION {
   FEATUREMESSAGE sink;       // the compiler's messages
   std::string featureFolder;
   // The 'kern' and 'cmap' tables of a font that keeps its glyph order
-  // (none: the compiled font keeps the compiler's cmap and has no kern).
+  // (none: the compiled font keeps the compiler's cmap and has no kern),
+  // and the embedded bitmaps.
   OTFEXTRATABLES extraTables;
   // File tags of stored tables the user chose not to write.
   std::vector<uint32_t> leftOutTables;

@@ -27,6 +27,11 @@ struct T1SUBRENTRY {
   int32_t count;
 };
 
+// Replaces the components of a glyph by their outlines as the writer
+// decomposes a glyph it does not write as a seac: each point placed once,
+// through the whole transform of its nesting, and rounded there.
+void DecomposeAsWritten(GLYPH* glyph, const EXARRAY<GLYPH*>& glyphs);
+
 class T1ESTREAM : public std::ofstream {
  public:
   // Option bits of a write.
@@ -50,6 +55,9 @@ class T1ESTREAM : public std::ofstream {
     // as they stand: backslashes are written bare where the string stays
     // readable.
     kCompilerStrings = 0x80000,
+    // With kAutohint: glyphs read without hints and written as read are
+    // hinted too (preference "AutohintReadWithoutHints").
+    kAutohintAsRead = 0x100000,
   };
   // Glyph flag bits that ask for the stem3 forms.
   static constexpr uint32_t kGlyphVStem3 = 0x40000000;

@@ -27,7 +27,8 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 // Appends the outline of glyph `index` (its components resolved) to `out`,
-// placed by per-layer shifts and scales. Nesting is bounded.
+// placed by per-layer shifts and transforms (scales, and the skew terms of
+// a turned component). Nesting is bounded.
 void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const SEACDATA* place, int depth) {
   if (index < 0 || index >= glyphs.count || !glyphs.data[index] || depth > 8) return;
   const GLYPH* g = glyphs.data[index];
@@ -39,36 +40,73 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
     for (int p = 0; p < n->PointCount(); ++p)
       for (int l = 0; l < L; ++l) {
         const int sl = std::min(l, g->layers - 1);
-        const double sx = place->scale[l][0], sy = place->scale[l][1];
-        rec.SetXY(p, l, L, static_cast<int>(std::lround(n->X(p, sl, g->layers) * sx)) + PackedX(place->shift[l]),
-                  static_cast<int>(std::lround(n->Y(p, sl, g->layers) * sy)) + PackedY(place->shift[l]));
+        int16_t x, y;
+        PlacedPoint(*place, l, n->X(p, sl, g->layers), n->Y(p, sl, g->layers), &x, &y);
+        rec.SetXY(p, l, L, x, y);
       }
     out->AppendNode(&rec);
   }
   if (!g->components) return;
   for (int c = 0; c < g->components->count; ++c) {
+    const SEACDATA& own = g->components->data[c];
+    bool turned = false;
+    for (int l = 0; l < L; ++l) turned = turned || place->Skewed(l) || own.Skewed(std::min(l, g->layers - 1));
+    if (turned) {
+      // Turned parts a level at a time, each rounded there, as TrueType
+      // rasterisers place nested components.
+      SEACDATA layered = own;
+      for (int l = 0; l < L; ++l) {
+        const int sl = std::min(l, g->layers - 1);
+        layered.shift[l] = own.shift[sl];
+        for (int k = 0; k < 2; ++k) layered.scale[l][k] = own.scale[sl][k], layered.skew[l][k] = own.skew[sl][k];
+      }
+      GLYPH part(L);
+      AppendOutline(&part, glyphs, own.index, &layered, depth + 1);
+      for (int i = 0; i < part.nodeCount; ++i) {
+        const NODE* n = part.GetNode(i);
+        NODE::Init(&rec, L, n->header);
+        for (int p = 0; p < n->PointCount(); ++p)
+          for (int l = 0; l < L; ++l) {
+            int16_t x, y;
+            PlacedPoint(*place, l, n->X(p, l, L), n->Y(p, l, L), &x, &y);
+            rec.SetXY(p, l, L, x, y);
+          }
+        out->AppendNode(&rec);
+      }
+      continue;
+    }
     SEACDATA inner = g->components->data[c];
     for (int l = 0; l < L; ++l) {
       const int sl = std::min(l, g->layers - 1);
       const SEACDATA& s = g->components->data[c];
-      inner.scale[l][0] = s.scale[sl][0] * place->scale[l][0];
-      inner.scale[l][1] = s.scale[sl][1] * place->scale[l][1];
-      inner.shift[l] = PackShortPoint(
-          static_cast<int>(std::lround(PackedX(s.shift[sl]) * place->scale[l][0])) + PackedX(place->shift[l]),
-          static_cast<int>(std::lround(PackedY(s.shift[sl]) * place->scale[l][1])) + PackedY(place->shift[l]));
+      // The place's transform after the component's own.
+      const double a = place->scale[l][0], b = place->skew[l][0], cxy = place->skew[l][1], d = place->scale[l][1];
+      inner.scale[l][0] = a * s.scale[sl][0] + cxy * s.skew[sl][0];
+      inner.skew[l][1] = a * s.skew[sl][1] + cxy * s.scale[sl][1];
+      inner.skew[l][0] = b * s.scale[sl][0] + d * s.skew[sl][0];
+      inner.scale[l][1] = b * s.skew[sl][1] + d * s.scale[sl][1];
+      double x, y, px, py;
+      s.Translation(sl, &x, &y);
+      place->Translation(l, &px, &py);
+      inner.shift[l] = PackShortPoint(static_cast<int>(std::lround(a * x + cxy * y + px)),
+                                      static_cast<int>(std::lround(b * x + d * y + py)));
     }
+    inner.flags = uint16_t(inner.flags & ~0x800u);  // the shifts above are the whole translations
     AppendOutline(out, glyphs, inner.index, &inner, depth + 1);
   }
 }
 
-// Replaces the components of a glyph by their outlines.
-void Decompose(GLYPH* g, const EXARRAY<GLYPH*>& glyphs) {
+}  // namespace
+
+void DecomposeAsWritten(GLYPH* g, const EXARRAY<GLYPH*>& glyphs) {
   if (!g->components) return;
   EXARRAY<SEACDATA>* comps = g->components;
   g->components = nullptr;
   for (int c = 0; c < comps->count; ++c) AppendOutline(g, glyphs, comps->data[c].index, &comps->data[c], 0);
   delete comps;
 }
+
+namespace {
 
 // Whether the outline has off-curve nodes, read straight through its
 // records (no node index is built for it).
@@ -407,14 +445,14 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
             (part->components && part->components->count > 0))
           seac = false;
         for (int m = 0; seac && m < g->layers; ++m) {
-          if (s.scale[m][0] != 1.0 || s.scale[m][1] != 1.0) seac = false;
+          if (s.scale[m][0] != 1.0 || s.scale[m][1] != 1.0 || s.Skewed(m)) seac = false;
           if (c == 0 && s.shift[m] != 0) seac = false;
           if (c == 0 && part &&
               PackedX(part->GetAdvance(std::min(m, part->layers - 1), nullptr)) != PackedX(g->GetAdvance(m, nullptr)))
             seac = false;
         }
       }
-      if (!seac) Decompose(own(gi), glyphs);
+      if (!seac) DecomposeAsWritten(own(gi), glyphs);
     }
     if (g->maskShown && g->mask) GLYPH::SwapMask(own(gi), 0);  // the outline, not the mask shown in its place
     if (HasOffCurveNodes(*prepared[static_cast<size_t>(gi)])) ConvertToCubic(own(gi));
@@ -428,7 +466,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     int asRead = -1;
     auto toHinter = [&](const GLYPH* c) {
       if (!hinter || !noHints(c) || c->nodeCount == 0) return false;
-      if (asRead < 0) asRead = g->UnhintedAsRead() ? 1 : 0;
+      if (asRead < 0) asRead = !(options & kAutohintAsRead) && g->UnhintedAsRead() ? 1 : 0;
       return asRead == 0;
     };
     if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0)) {

@@ -300,12 +300,9 @@ int CFF_READER::TopDict(const uint8_t* d, uint32_t pos, uint32_t end) {
         break;
       case opFontMatrix:
         if (depth != 6) return depth > 6 ? kT2Overflow : kT2Underflow;
-        for (auto& m : mt.masters)
-          for (int k = 0; k < 6; ++k) m.font_matrix[k] = reals[k];
-        if (reals[3] != 0) {
-          const int upm = RoundToLong(1.0 / reals[3]);
-          if (upm >= 16 && upm <= 16384) info.SetUnitsPerEm(upm);
-        }
+        topMatrix_ = true;
+        for (int k = 0; k < 6; ++k) topMatrixValues_[k] = reals[k];
+        SetFontMatrix(reals);
         break;
       case opFontBBox:
         if (depth != 4) return depth > 4 ? kT2Overflow : kT2Underflow;
@@ -370,6 +367,15 @@ int CFF_READER::TopDict(const uint8_t* d, uint32_t pos, uint32_t end) {
   }
 }
 
+void CFF_READER::SetFontMatrix(const double* m) {
+  for (auto& master : font->masters.masters)
+    for (int k = 0; k < 6; ++k) master.font_matrix[k] = m[k];
+  if (m[3] != 0) {
+    const int upm = RoundToLong(1.0 / m[3]);
+    if (upm >= 16 && upm <= 16384) font->info.SetUnitsPerEm(upm);
+  }
+}
+
 int CFF_READER::FontDict(const uint8_t* d, uint32_t pos, uint32_t end) {
   for (;;) {
     const int op = NextDictOperator(d, pos, end);
@@ -379,6 +385,24 @@ int CFF_READER::FontDict(const uint8_t* d, uint32_t pos, uint32_t end) {
       if (depth != 2) return depth > 2 ? kT2Overflow : kT2Underflow;
       privateSizes_.push_back(integers[0]);
       privateOffsets_.push_back(integers[1]);
+    } else if (op == opFontMatrix && depth == 6 && !fdMatrix_) {
+      // The first Font DICT's matrix gives the em, as FreeType takes it:
+      // alone when the top DICT has none (a CID font of 64 units whose
+      // FDArray says 1/64), else concatenated with the top DICT's.
+      fdMatrix_ = true;
+      double m[6];
+      for (int k = 0; k < 6; ++k) m[k] = reals[k];
+      if (topMatrix_) {
+        const double* t = topMatrixValues_;
+        const double product[6] = {m[0] * t[0] + m[1] * t[2],        m[0] * t[1] + m[1] * t[3],
+                                   m[2] * t[0] + m[3] * t[2],        m[2] * t[1] + m[3] * t[3],
+                                   m[4] * t[0] + m[5] * t[2] + t[4], m[4] * t[1] + m[5] * t[3] + t[5]};
+        for (int k = 0; k < 6; ++k) m[k] = product[k];
+      }
+      if (m[3] != 0) {
+        const int upm = RoundToLong(1.0 / m[3]);
+        if (upm >= 16 && upm <= 16384) SetFontMatrix(m);
+      }
     }
   }
 }
@@ -622,6 +646,7 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
   table_ = bytes;
   size_ = size;
   cidKeyed_ = false;
+  topMatrix_ = fdMatrix_ = false;
   if (size < 4) return kCffEnd;
   uint32_t pos = bytes[2];
   int error = 0;

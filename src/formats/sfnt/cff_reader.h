@@ -162,6 +162,8 @@ class CFF_READER {
   int NextDictOperator(const uint8_t* data, uint32_t& pos, uint32_t end);
   int TopDict(const uint8_t* data, uint32_t pos, uint32_t end);
   int FontDict(const uint8_t* data, uint32_t pos, uint32_t end);
+  // The font's matrix and the em it gives (when from 16 to 16384 units).
+  void SetFontMatrix(const double* matrix);
   int PrivateDict(const uint8_t* data, uint32_t pos, uint32_t end, int fd);
   const char* SidText(int sid) const;
   int ReadCharset(int glyphCount);
@@ -178,6 +180,12 @@ class CFF_READER {
   std::vector<uint8_t> fdSelect_;
   size_t charsetEntries_ = 0;
   bool cidKeyed_ = false;
+  // The top DICT's FontMatrix, when it gives one (a CID-keyed font's Font
+  // DICTs may give theirs instead, or one to concatenate with it).
+  bool topMatrix_ = false;
+  double topMatrixValues_[6] = {};
+  // Whether the first Font DICT's FontMatrix was taken.
+  bool fdMatrix_ = false;
   CFF_INDEX globalSubrs_;
   int32_t globalBias_ = 0;
   std::vector<std::unique_ptr<CFF_INDEX>> localSubrs_;

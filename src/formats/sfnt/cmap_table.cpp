@@ -743,6 +743,39 @@ std::vector<uint8_t> RemapSequences(const std::vector<uint8_t>& bytes, const std
 
 }  // namespace
 
+int AddUnicodeCodes(cmapTABLE& written, const std::map<uint32_t, uint16_t>& codes) {
+  const std::map<uint32_t, uint16_t> have = UnicodeMap(written);
+  std::map<uint32_t, uint16_t> missing;
+  for (const auto& [code, g] : codes)
+    if (g && code <= 0x10FFFF && !have.count(code)) missing.emplace(code, g);
+  if (missing.empty()) return 0;
+  int added = 0;
+  for (int32_t i = 0; i < written.ChildCount(); ++i) {
+    TTcmapSubtable* sub = written.Subtable(i);
+    bool unicode = false;
+    for (int32_t j = 0; j < sub->ChildCount(); ++j)
+      unicode = unicode || IsUnicodeEncoding(sub->Encoding(j)->platformID, sub->Encoding(j)->encodingID);
+    if (!unicode || !sub->rawBytes.empty()) continue;
+    if (sub->format == 12) {
+      std::map<uint32_t, uint16_t> map;
+      for (const CmapGroup& g : sub->groups)
+        for (uint64_t c = g.startCharCode; c <= g.endCharCode && c <= 0x10FFFF; ++c)
+          map.emplace(uint32_t(c), uint16_t(g.startGlyphID + (c - g.startCharCode)));
+      for (const auto& [code, g] : missing) added += map.emplace(code, g).second;
+      sub->groups = GroupsOf(map);
+      sub->mapSize = uint32_t(sub->groups.size());
+    } else if (sub->format == 4 || sub->format == 6) {
+      for (const auto& [code, g] : missing)
+        if (code < sub->glyphMap.size() && !sub->glyphMap[code]) {
+          sub->glyphMap[code] = g;
+          ++added;
+        }
+    }
+  }
+  if (added) written.state = ttsChanged;
+  return added;
+}
+
 int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
                        const std::function<int32_t(uint32_t)>& glyph) {
   cmapTABLE from;

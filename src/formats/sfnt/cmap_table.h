@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "formats/sfnt/tt_object.h"
@@ -106,6 +107,12 @@ class cmapTABLE : public TTF_TABLE {
 // number of subtables added or changed.
 int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
                        const std::function<int32_t(uint32_t)>& glyph);
+
+// Codes the written cmap's Unicode subtables do not map are added to each
+// that can hold them (formats 4 and 6 the codes below 65,536, format 12
+// every one): those a compiler leaves out (lone surrogates). Returns the
+// number of codes added.
+int AddUnicodeCodes(cmapTABLE& written, const std::map<uint32_t, uint16_t>& codes);
 
 // Format 4 segments as the writer builds them, for tests.
 struct CmapSegment {

@@ -1,6 +1,7 @@
 #include "formats/sfnt/glyf_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -515,22 +516,43 @@ void DecomposeInto(glyfTABLE* glyf, TTGLYPH* g, std::vector<TTglyphPoint>& pts, 
       std::vector<TTglyphPoint> cp;
       std::vector<uint16_t> ce;
       DecomposeInto(glyf, glyf->Glyph(c.glyphIndex), cp, ce, depth + 1, walk, room, asRendered);
+      // Each product of a coordinate and an F2Dot14 value rounded to the
+      // nearest unit, halves away from 0, as FreeType places the points.
+      auto times = [](int32_t v, int16_t f) {
+        const int64_t p = int64_t(v) * f * 4;
+        return int32_t((p + 0x8000 - (p < 0 ? 1 : 0)) >> 16);
+      };
       if (c.flags & WE_HAVE_A_SCALE) {
         for (auto& p : cp) {
-          p.x = int16_t((int32_t(p.x) * c.scale) >> 14);
-          p.y = int16_t((int32_t(p.y) * c.scale) >> 14);
+          p.x = int16_t(times(p.x, c.scale));
+          p.y = int16_t(times(p.y, c.scale));
         }
       } else if (c.flags & (WE_HAVE_AN_X_AND_Y_SCALE | WE_HAVE_A_TWO_BY_TWO)) {
         for (auto& p : cp) {
           int32_t x = p.x, y = p.y;
-          p.x = int16_t(((x * c.xscale) >> 14) + ((y * c.scale10) >> 14));
-          p.y = int16_t(((x * c.scale01) >> 14) + ((y * c.yscale) >> 14));
+          p.x = int16_t(times(x, c.xscale) + times(y, c.scale10));
+          p.y = int16_t(times(x, c.scale01) + times(y, c.yscale));
         }
       }
       int32_t dx = 0, dy = 0;
       if (c.flags & ARGS_ARE_XY_VALUES) {
         dx = c.arg1;
         dy = c.arg2;
+        // The Apple way, where the flag asks for it: the offset goes
+        // through the transform too (as fontTools and the rasterisers
+        // place it for a scale).
+        if ((c.flags & SCALED_COMPONENT_OFFSET) && !(c.flags & UNSCALED_COMPONENT_OFFSET)) {
+          double xx = 1, yx = 0, xy = 0, yy = 1;
+          if (c.flags & WE_HAVE_A_SCALE) {
+            xx = yy = c.scale / 16384.0;
+          } else if (c.flags & (WE_HAVE_AN_X_AND_Y_SCALE | WE_HAVE_A_TWO_BY_TWO)) {
+            xx = c.xscale / 16384.0, yy = c.yscale / 16384.0;
+            if (c.flags & WE_HAVE_A_TWO_BY_TWO) yx = c.scale01 / 16384.0, xy = c.scale10 / 16384.0;
+          }
+          const double x = dx, y = dy;
+          dx = int32_t(std::lround(x * xx + y * xy));
+          dy = int32_t(std::lround(x * yx + y * yy));
+        }
       } else {
         uint16_t a1 = uint16_t(c.arg1), a2 = uint16_t(c.arg2);
         if (!(a1 == 0 && a2 == 0) && !pts.empty() && a1 < pts.size() && a2 < cp.size()) {

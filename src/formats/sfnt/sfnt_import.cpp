@@ -3,14 +3,17 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "formats/sfnt/cff_reader.h"
+#include "formats/sfnt/cmap_table.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -64,6 +67,19 @@ void ReadVerticalMetrics(const OTF_READER& reader, FONT* font) {
   if (!reader.TableBytes(MakeTag("vhea"), vhea) || vhea.size() < 36) return;
   const uint32_t longMetrics = GetU16BE(vhea.data() + 34);
   if (!reader.TableBytes(MakeTag("vmtx"), vmtx)) return;
+  // The vertical origins of VORG: a glyph without an outline has no top
+  // for its side bearing to measure from, and takes its origin there.
+  std::vector<uint8_t> vorg;
+  int32_t defaultOrigin = 0;
+  std::unordered_map<uint32_t, int16_t> origins;
+  if (reader.TableBytes(MakeTag("VORG"), vorg) && vorg.size() >= 8 && GetU16BE(vorg.data()) == 1) {
+    defaultOrigin = int16_t(GetU16BE(vorg.data() + 4));
+    const size_t n = std::min<size_t>(GetU16BE(vorg.data() + 6), (vorg.size() - 8) / 4);
+    for (size_t i = 0; i < n; ++i)
+      origins[GetU16BE(vorg.data() + 8 + 4 * i)] = int16_t(GetU16BE(vorg.data() + 10 + 4 * i));
+  } else {
+    vorg.clear();
+  }
   size_t pos = 0;
   uint16_t advance = 0;
   for (int g = 0; g < font->GlyphCount(); ++g) {
@@ -80,15 +96,20 @@ void ReadVerticalMetrics(const OTF_READER& reader, FONT* font) {
     // A glyph without outlines (a space) has its advance all the same,
     // measured from a top at 0.
     int yMax = 0;
+    int origin = tsb;
     if (glyph->Present(1) || glyph->Present(32)) {
       __RECT<short> box;
       glyph->GetBoundingBox(0, &box, font->glyphs);
       yMax = std::max(box.top, box.bottom);
+      origin = tsb + yMax;
+    } else if (!vorg.empty()) {
+      const auto at = origins.find(uint32_t(g));
+      origin = at != origins.end() ? at->second : defaultOrigin;
     }
     const uint32_t old = glyph->GetAdvance(0, nullptr);
-    if (advance) {
-      glyph->SetAdvance(0, PackedX(old), tsb + yMax);
-      glyph->vsb[0] = int16_t(tsb + yMax - advance);
+    if (advance || tsb || origin) {
+      glyph->SetAdvance(0, PackedX(old), origin);
+      glyph->vsb[0] = int16_t(origin - advance);
     } else {
       glyph->SetAdvance(0, PackedX(old), 0);
       glyph->vsb[0] = 0;
@@ -267,7 +288,8 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
     if (r == kCffCancelled) return fail(kTTImportCancelled, "cancelled");
     if (r != 0) return fail(kSfntFailed, std::string("the CFF table cannot be read: ") + CffErrorText(r));
     FONT* f = font;
-    tt.ImportTrueTypeFont(f, nullptr, (flags & (kTTIStoreTables | kTTIReadBinaryOT)) | kTTINoOutlines);
+    tt.ImportTrueTypeFont(f, nullptr,
+                          (flags & (kTTIStoreTables | kTTIReadBinaryOT | kTTIReadBitmaps)) | kTTINoOutlines);
     font->MapCellsByEncoding();
     ReadVerticalMetrics(reader, font);
   }
@@ -285,6 +307,28 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
     for (TTObject* c : tt.Tables()->children)
       if (auto* t = dynamic_cast<TTF_TABLE*>(c); t && t->error)
         notes->skipped.push_back(t->FailureText() + "; the table was left out");
+  // Codes past the last Unicode value (U+10FFFF) that a cmap subtable maps
+  // have no character to stand for: the font opens without them.
+  if (notes && tt.Tables())
+    if (const auto* cmap = tt.Tables()->Get<cmapTABLE>(kcmap)) {
+      uint32_t first = 0;
+      uint64_t count = 0;
+      for (int32_t i = 0; i < cmap->ChildCount(); ++i)
+        for (const CmapGroup& g : cmap->Subtable(i)->groups)
+          if (g.endCharCode > 0x10FFFF) {
+            const uint32_t from = std::max<uint32_t>(g.startCharCode, 0x110000);
+            if (!count || from < first) first = from;
+            count += uint64_t(g.endCharCode) - from + 1;
+          }
+      if (count) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%X", unsigned(first));
+        notes->skipped.push_back(
+            "the cmap maps " + std::to_string(count) + (count == 1 ? " code" : " codes") +
+            " past U+10FFFF, the last Unicode value (" + code + (count == 1 ? "" : ", ...") + "): " +
+            (count == 1 ? "it stands for no character and was" : "they stand for no character and were") + " left out");
+      }
+    }
   // 5. A variable font opens as its default instance: the outlines and
   // advances glyf and hmtx hold. Its variation tables are not read, and the
   // tables that only vary it are not kept (see the TrueType import's list).
@@ -295,10 +339,26 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
   // the cmap, the layout or the index), and the glyphs carry that mark until
   // they are renamed.
   const bool namesMade = !hasCff && !tt.glyphNamesRead;
+  // An Apple kern table (version 1.0) is stored as read: its subtables,
+  // class ones among them, are written back as they are while the kerning
+  // is what the reading made of them (TTINFO::apple_kerning).
+  font->ttInfo.apple_kerning = font->ttInfo.apple_layout_code = 0;
+  auto keepAppleKern = [&]() {
+    std::vector<uint8_t> kern;
+    if (!reader.TableBytes(MakeTag("kern"), kern) || kern.size() < 8 || GetU32BE(kern.data()) != 0x00010000) return;
+    if (font->FindStoredTable("kern") < 0) {
+      auto* record = new TT_CUSTOM_TABLE();
+      record->tag = uint32_t('k') | uint32_t('e') << 8 | uint32_t('r') << 16 | uint32_t('n') << 24;
+      record->SetData(kern.data(), int(kern.size()));
+      font->storedTables.Append(&record, 1);
+    }
+    font->ttInfo.apple_kerning = font->KerningStamp();
+  };
   auto markMadeNames = [&]() {
     if (namesMade)
       for (int i = 0; i < font->GlyphCount(); ++i)
         if (GLYPH* g = font->GetGlyph(i)) g->flags |= kGlyphNameMade;
+    keepAppleKern();
     // The kerning that the layout tables and the kern feature read hold,
     // against which later edits are told.
     font->layoutKerningStamp = font->kernFeatureStamp = font->KerningStamp();
@@ -372,6 +432,10 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
   if (options.TTIReadKernFeature) ImportKernClasses(*data, font, 1);
   if (apple) data->Clear();
   data->classRecords.clear();
+  // A font of Apple layout alone keeps to it (see AppleLayoutAsRead).
+  if (apple && !reader.GetTable(MakeTag("GSUB")) && !reader.GetTable(MakeTag("GPOS")) &&
+      !reader.GetTable(MakeTag("GDEF")))
+    font->ttInfo.apple_layout_code = FeatureCodeFingerprint(data);
   return markMadeNames();
 }
 

@@ -372,25 +372,38 @@ void EmitOutline(TT_GLYPH_CONVERSION& im, GLYPH* g, uint32_t flags) {
     AppendQuadraticContours(g, {im.points.data()}, im.ends.data(), int(im.ends.size()), reverse);
 }
 
-// Whether a composite can stay a glyph of components: placed by offsets,
-// without rotation or skew, every component in range.
+// Whether a composite can stay a glyph of components: placed by offsets
+// (a component placed by matching points may not be rotated or skewed),
+// every component in range.
 bool KeepsComponents(const TTGLYPH* tg, int32_t glyphCount) {
   if (tg->components.empty() || !(tg->components[0].flags & ARGS_ARE_XY_VALUES)) return false;
   for (const auto& c : tg->components) {
-    if ((c.flags & WE_HAVE_A_TWO_BY_TWO) && (c.scale01 != 0 || c.scale10 != 0)) return false;
+    if (!(c.flags & ARGS_ARE_XY_VALUES) && (c.flags & WE_HAVE_A_TWO_BY_TWO) && (c.scale01 != 0 || c.scale10 != 0))
+      return false;
     if (c.glyphIndex >= glyphCount) return false;
   }
   return true;
 }
 
-void ComponentScales(const TTglyphComponent& c, double& sx, double& sy) {
-  sx = sy = 1.0;
+// The component's transform: its scales, and the skew terms of a 2 x 2 one
+// (see SEACDATA::skew).
+struct ComponentTransform {
+  double sx = 1.0, sy = 1.0, yFromX = 0.0, xFromY = 0.0;
+};
+
+ComponentTransform TransformOf(const TTglyphComponent& c) {
+  ComponentTransform t;
   if (c.flags & WE_HAVE_A_SCALE) {
-    sx = sy = c.scale / 16384.0;
+    t.sx = t.sy = c.scale / 16384.0;
   } else if (c.flags & (WE_HAVE_AN_X_AND_Y_SCALE | WE_HAVE_A_TWO_BY_TWO)) {
-    sx = c.xscale / 16384.0;
-    sy = c.yscale / 16384.0;
+    t.sx = c.xscale / 16384.0;
+    t.sy = c.yscale / 16384.0;
+    if (c.flags & WE_HAVE_A_TWO_BY_TWO) {
+      t.yFromX = c.scale01 / 16384.0;
+      t.xFromY = c.scale10 / 16384.0;
+    }
   }
+  return t;
 }
 
 // The bits of a component's flags that the model keeps with it, written
@@ -399,18 +412,25 @@ void ComponentScales(const TTglyphComponent& c, double& sx, double& sy) {
 constexpr uint16_t kKeptComponentFlags = ARGS_ARE_XY_VALUES | ROUND_XY_TO_GRID | USE_MY_METRICS | OVERLAP_COMPOUND |
                                          SCALED_COMPONENT_OFFSET | UNSCALED_COMPONENT_OFFSET;
 
-// A component of glyph `cg` placed at (dx, dy) file units with the scales:
-// the model holds cg's outline moved as the glyph conversion moves it (its
-// left side bearing minus xMin, or its metrics component's), which the
-// shift takes back.
-SEACDATA Placed(TT_GLYPH_CONVERSION& im, const TTglyphComponent& c, TTGLYPH* cg, double dx, double dy, double sx,
-                double sy) {
-  const double shiftX = dx - sx * PhantomShift(im.Tables(), cg, 0);
+// A component of glyph `cg` placed at (dx, dy) file units with the
+// transform: the model holds cg's outline moved along x as the glyph
+// conversion moves it (its left side bearing minus xMin, or its metrics
+// component's), which the shift takes back (through the transform: a
+// turned component moves along y).
+SEACDATA Placed(TT_GLYPH_CONVERSION& im, const TTglyphComponent& c, TTGLYPH* cg, double dx, double dy,
+                const ComponentTransform& t) {
+  const int moved = PhantomShift(im.Tables(), cg, 0);
+  // A shift that goes through the transform (SCALED_COMPONENT_OFFSET) is
+  // held as read, and takes the move back before it.
+  const bool scaledShift = (c.flags & SCALED_COMPONENT_OFFSET) && !(c.flags & UNSCALED_COMPONENT_OFFSET);
+  const double shiftX = scaledShift ? dx - moved : dx - t.sx * moved, shiftY = scaledShift ? dy : dy - t.yFromX * moved;
   SEACDATA s;
   s.index = c.glyphIndex;
-  s.scale[0][0] = sx;
-  s.scale[0][1] = sy;
-  s.shift[0] = PackShortPoint(RoundToLong(shiftX * im.scale), RoundToLong(dy * im.scale));
+  s.scale[0][0] = t.sx;
+  s.scale[0][1] = t.sy;
+  s.skew[0][0] = t.yFromX;
+  s.skew[0][1] = t.xFromY;
+  s.shift[0] = PackShortPoint(RoundToLong(shiftX * im.scale), RoundToLong(shiftY * im.scale));
   s.flags = uint16_t((c.flags & kKeptComponentFlags) | ARGS_ARE_XY_VALUES);
   return s;
 }
@@ -444,8 +464,8 @@ ComponentResult CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int dept
       cg->Load(true);
       loaded = true;
     }
-    double sx, sy;
-    ComponentScales(c, sx, sy);
+    const ComponentTransform t = TransformOf(c);
+    const double sx = t.sx, sy = t.sy;
     double dx = 0, dy = 0;
     if (c.flags & ARGS_ARE_XY_VALUES) {
       dx = c.arg1;
@@ -466,7 +486,11 @@ ComponentResult CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int dept
       } else if (!matching) {
         // A composite of composites keeps its component glyph: the inner
         // composite's own instructions and flags stay its own.
-        r.components.push_back(Placed(im, c, cg, dx, dy, sx, sy));
+        r.components.push_back(Placed(im, c, cg, dx, dy, t));
+      } else if (t.yFromX != 0 || t.xFromY != 0 || (c.flags & SCALED_COMPONENT_OFFSET) ||
+                 std::any_of(inner.components.begin(), inner.components.end(),
+                             [](const SEACDATA& s) { return s.Skewed(0) || s.ScaledShift(); })) {
+        r.decompose = true;  // turned parts taken in by matching points
       } else {
         // Points matched against the inner composite's points: its
         // components are taken in, placed where the matching puts them.
@@ -479,12 +503,20 @@ ComponentResult CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int dept
         }
       }
     } else if (cg->kind == TTGLYPH::kSimple) {
-      r.components.push_back(Placed(im, c, cg, dx, dy, sx, sy));
+      r.components.push_back(Placed(im, c, cg, dx, dy, t));
+      // The points as placed, for components placed by matching them.
+      double px = dx, py = dy;
+      if ((c.flags & ARGS_ARE_XY_VALUES) && (c.flags & SCALED_COMPONENT_OFFSET) &&
+          !(c.flags & UNSCALED_COMPONENT_OFFSET)) {
+        px = dx * sx + dy * t.xFromY;
+        py = dx * t.yFromX + dy * sy;
+      }
       if (matching)
         for (int16_t i = 0; i < cg->pointCount && size_t(i) < cg->points.size(); ++i) {
           TTglyphPoint p = cg->points[size_t(i)];
-          p.x = int16_t(RoundToLong(p.x * sx + dx));
-          p.y = int16_t(RoundToLong(p.y * sy + dy));
+          const double x = p.x, y = p.y;
+          p.x = int16_t(RoundToLong(x * sx + y * t.xFromY + px));
+          p.y = int16_t(RoundToLong(x * t.yFromX + y * sy + py));
           im.matchPoints.push_back(p);
         }
     }
@@ -501,9 +533,13 @@ GLYPH* ConvertTrueTypeGlyph(TT_GLYPH_CONVERSION& im, FONT* font, TTGLYPH* tg, ui
   (void)font;
   const bool loaded = !tg->outlineLoaded && tg->kind != TTGLYPH::kEmpty;
   if (loaded) tg->Load(true);
+  if (!tg->instructions.empty()) im.instructions = true;
   auto* g = new GLYPH(1);
   int y = 0, v = 0;
-  if (tg->advanceHeight) {
+  // A glyph of a font without vertical metrics reads 0 for both; one of a
+  // font with them keeps them, an advance of 0 (a bearing alone) or a top
+  // at 0 (an empty glyph read with a bearing of 0) included.
+  if (tg->advanceHeight || tg->topSideBearing) {
     y = RoundToLong((tg->yMax + tg->topSideBearing) * im.scale);
     v = RoundToLong((tg->yMax + tg->topSideBearing - tg->advanceHeight) * im.scale);
   }

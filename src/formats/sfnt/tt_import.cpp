@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -127,7 +128,9 @@ bool IsTrueTypeProgramTable(uint32_t tag) {
   return tag == FourCC("fpgm") || tag == FourCC("prep") || tag == FourCC("cvt ");
 }
 
-bool IsKeptAsRead(uint32_t tag) { return tag == FourCC("cmap") || tag == FourCC("morx") || tag == FourCC("feat"); }
+bool IsKeptAsRead(uint32_t tag) {
+  return tag == FourCC("cmap") || tag == FourCC("morx") || tag == FourCC("mort") || tag == FourCC("feat");
+}
 
 bool IsEmbeddedBitmapTable(uint32_t tag) {
   return tag == FourCC("EBDT") || tag == FourCC("EBLC") || tag == FourCC("EBSC");
@@ -291,9 +294,10 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
     if (r != kTTImportOk) return fail(r);
     if (font->masters.masters[0].x_height == -1 && font->masters.masters[0].cap_height == -1)
       font->MeasureVerticalMetrics(0, 4 | 8);
-    // A font of bitmaps alone keeps its bitmap tables as read instead.
-    if ((flags & kTTIReadBitmaps) && bitmapOnlyTables.empty()) ImportBitmaps(font);
   }
+  // A font of bitmaps alone keeps its bitmap tables as read instead; a CFF
+  // font's bitmaps go with its glyphs as a TrueType font's do.
+  if ((flags & kTTIReadBitmaps) && bitmapOnlyTables.empty()) ImportBitmaps(font);
   ImportUnicodes(font, flags);
   if (flags & kTTINoOutlines) ImportHmtxAdvances(font);
   if (!(flags & kTTINoOutlines)) {
@@ -344,6 +348,18 @@ void TT_IMPORTER::ImportNames(FONT* font) {
         return r && r->platformID == kPlatformMac;
       }))
     tt.head_flags |= kTTNoMacNames;
+  tt.names_read_mac = tt.names_read_windows = 0;
+  if (name) {
+    tt.names_read_mac = tt.names_read_windows = TTINFO::kNamesRead;
+    for (int32_t i = 0; i < name->ChildCount(); ++i) {
+      const TTNameRecord* r = name->Record(i);
+      if (!r || !r->HasText() || r->nameID >= 31) continue;
+      if (r->platformID == kPlatformMac && r->encodingID == 0 && r->languageID == 0)
+        tt.names_read_mac |= 1u << r->nameID;
+      else if (r->platformID == kPlatformWindows && r->encodingID <= 1 && r->languageID == 0x409)
+        tt.names_read_windows |= 1u << r->nameID;
+    }
+  }
   if (name && fontNames != 1) {
     // A key (platform, encoding, language, name id) that the table lists
     // again keeps its first record, the one readers find (le-murmure.otf
@@ -467,6 +483,7 @@ void TT_IMPORTER::ImportFontInfo(FONT* font, uint32_t flags) {
   // A CFF font's grid-fitting ranges hold for its outlines in any format.
   else if (flags & kTTINoOutlines)
     ReadGaspRanges(ttf_.get(), tt);
+  ImportDeviceTables(font, flags);
   ImportStoredTables(font, flags);
   const int64_t created = headTABLE::ToUnixTime(head->createdHigh, head->createdLow);
   std::time_t t = std::time_t(created);
@@ -506,14 +523,10 @@ void TT_IMPORTER::ImportFontInfo(FONT* font, uint32_t flags) {
   }
   tt.os2_us_weight_class = os2->usWeightClass;
   tt.os2_us_width_class = os2->usWidthClass;
-  uint32_t fsType = os2->fsType;
-  if (fsType & 8)
-    fsType = (fsType & 0xFFF0) | 8;
-  else if (fsType & 4)
-    fsType = (fsType & 0xFFF0) | 4;
-  else if (fsType & 2)
-    fsType = (fsType & 0xFFF0) | 2;
-  tt.os2_fs_type = fsType;
+  // As read, every bit: a value that names more than one embedding kind
+  // (12, print and edit) is written back so; Font Info shows the most
+  // permissive kind.
+  tt.os2_fs_type = os2->fsType;
   info.font_style = os2->fsSelection;
   m0.ascender = Round16(os2->sTypoAscender * scale);
   m0.descender = Round16(os2->sTypoDescender * scale);
@@ -623,14 +636,43 @@ void TT_IMPORTER::ImportHintingTables(FONT* font) {
     tt.ppem_list2 = new uint8_t[n];
     for (size_t i = 0; i < n; ++i) tt.hdmx[i] = tt.ppem_list2[i] = hdmx->records[i].pixelSize;
     tt.hdmx_count = tt.ppem_list2_count = uint8_t(n);
-  } else {
-    tt.head_flags &= ~0x10u;
   }
 }
 
+void TT_IMPORTER::ImportDeviceTables(FONT* font, uint32_t flags) {
+  TTINFO& tt = font->ttInfo;
+  auto present = [&](int known) {
+    const TTF_TABLE* t = ttf_->Table(known);
+    return t && t->sourceLength > 0;
+  };
+  if (present(kVDMX))
+    tt.head_flags |= kTTWriteVDMX;
+  else
+    tt.head_flags &= ~kTTWriteVDMX;
+  auto* hdmx = Usable<hdmxTABLE>(ttf_.get(), khdmx);
+  if (!hdmx || hdmx->records.empty()) {
+    // No sizes to write widths for: the user lists them in Font Info.
+    delete[] tt.hdmx;
+    delete[] tt.ppem_list2;
+    tt.hdmx = tt.ppem_list2 = nullptr;
+    tt.hdmx_count = tt.ppem_list2_count = 0;
+  }
+  if (hdmx && !hdmx->records.empty() && !present(kLTSH))
+    tt.head_flags |= kTTNoLTSH;
+  else
+    tt.head_flags &= ~kTTNoLTSH;
+  // A CFF font's vertical origins without VORG are its side bearings'.
+  const bool vorg = std::any_of(ttf_->children.begin(), ttf_->children.end(), [](const TTObject* c) {
+    const auto* t = dynamic_cast<const TTF_TABLE*>(c);
+    return t && t->tag == FourCC("VORG") && t->sourceLength > 0;
+  });
+  if ((flags & kTTINoOutlines) && present(kvhea) && !vorg)
+    tt.head_flags |= kTTNoVORG;
+  else
+    tt.head_flags &= ~kTTNoVORG;
+}
+
 void TT_IMPORTER::ImportStoredTables(FONT* font, uint32_t flags) {
-  const OPTIONS& o = Preferences();
-  const bool morphsRead = o.TTIReadOT && o.TTIReadBinaryOT && o.OTReadMort;
   const bool all = flags & kTTIStoreTables;
   // A CFF font's TrueType programs are not hinting the model holds: they
   // stay as read, for its OpenType output.
@@ -646,7 +688,6 @@ void TT_IMPORTER::ImportStoredTables(FONT* font, uint32_t flags) {
     const bool bitmaps = !bitmapOnlyTables.empty() && IsEmbeddedBitmapTable(tag);
     if (!all && !layout && !program && !bitmaps && IsInterpretedTable(tag) && !IsKeptAsRead(tag)) continue;
     if (IsRebuiltTable(tag)) continue;
-    if (tag == FourCC("mort") && morphsRead) continue;
     std::vector<uint8_t> bytes(t->sourceLength);
     if (file->Seek(int32_t(t->sourceOffset), 0) != int32_t(t->sourceOffset) ||
         file->Read(bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size()))
@@ -719,6 +760,7 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
   }
   constexpr int32_t kBatch = 1024;
   TT_GLYPH_CONVERSION conversion(*this);
+  std::atomic<bool> instructions{false};
   std::vector<std::unique_ptr<GLYPH>> made;
   for (int32_t first = 0; first < count; first += kBatch) {
     const int32_t n = std::min(kBatch, count - first);
@@ -731,6 +773,7 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
       ParallelFor(n, 4096, [&](int begin, int end) {
         TT_GLYPH_CONVERSION own(*this);
         for (int k = begin; k < end; ++k) made[size_t(k)] = convert(own, first + k);
+        if (own.instructions) instructions = true;
       });
     } else {
       for (int32_t k = 0; k < n; ++k) made[size_t(k)] = convert(conversion, first + k);
@@ -746,6 +789,16 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
     }
   }
   font->InvalidateNameIndex();
+  // A font without any hinting (no programs, no glyph instructions) is
+  // written without: its glyphs are marked read without hints, as those of
+  // an unhinted PostScript font are, unless hints were made on the way in.
+  auto present = [&](int known) {
+    const TTF_TABLE* t = ttf_->Table(known);
+    return t && t->sourceLength > 0;
+  };
+  if (!instructions && !conversion.instructions && !present(kfpgm) && !present(kprep) && !present(kcvt))
+    for (int32_t i = 0; i < font->GlyphCount(); ++i)
+      if (GLYPH* g = font->GetGlyph(i); g && g->nodeCount > 0) g->MarkReadWithoutHints();
   return kTTImportOk;
 }
 

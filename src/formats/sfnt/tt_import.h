@@ -63,9 +63,9 @@ bool IsRebuiltTable(uint32_t tag);
 bool IsInterpretedTable(uint32_t tag);
 
 // Interpreted tables that are stored as read all the same, to be written
-// back: Apple's morx and feat, which HarfBuzz shapes with before the GSUB
-// made from them (written while the glyph order stays), and the cmap, whose
-// subtables the export does not make are taken from it.
+// back: Apple's morx and feat (HarfBuzz shapes with morx before the GSUB
+// made from it) and the older mort, written while the glyph order stays,
+// and the cmap, whose subtables the export does not make are taken from it.
 bool IsKeptAsRead(uint32_t tag);
 // The embedded bitmap tables (EBDT, EBLC, EBSC) of a font whose glyphs
 // are only those bitmaps: its glyphs have no outlines and no bitmaps of
@@ -128,6 +128,10 @@ class TT_IMPORTER {
   void ImportNames(FONT* font);
   void ImportFontInfo(FONT* font, uint32_t flags);
   void ImportHintingTables(FONT* font);
+  // The tables the output writes beside the outlines that a font file may
+  // lack (hdmx, LTSH and VDMX in TrueType, VORG in OpenType): those the
+  // file holds.
+  void ImportDeviceTables(FONT* font, uint32_t flags);
   void ImportStoredTables(FONT* font, uint32_t flags);
   int ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags);
   void ImportBitmaps(FONT* font);
@@ -157,6 +161,8 @@ struct TT_GLYPH_CONVERSION {
   std::vector<TTglyphPoint> points;
   std::vector<uint16_t> ends;
   std::vector<TTglyphPoint> matchPoints;
+  // Whether a glyph it converted carried instructions.
+  bool instructions = false;
 };
 
 // Converts one glyph of the glyf table (its components, its outline and,

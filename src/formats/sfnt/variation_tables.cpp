@@ -19,8 +19,9 @@ class VariationIndexCleaner {
   bool Has(uint64_t at, uint64_t size) const { return at + size <= b_.size(); }
   uint16_t U16(uint64_t at) const { return Has(at, 2) ? GetU16BE(b_.data() + at) : 0; }
   uint32_t U32(uint64_t at) const { return Has(at, 4) ? GetU32BE(b_.data() + at) : 0; }
-  void Clear16(uint64_t at) {
-    if (Has(at, 2)) b_[at] = b_[at + 1] = 0;
+  void Clear16(uint64_t at) { Set16(at, 0); }
+  void Set16(uint64_t at, uint16_t v) {
+    if (Has(at, 2)) b_[at] = uint8_t(v >> 8), b_[at + 1] = uint8_t(v);
   }
   void Clear32(uint64_t at) {
     if (Has(at, 4)) std::fill(b_.begin() + int64_t(at), b_.begin() + int64_t(at + 4), uint8_t(0));
@@ -33,10 +34,14 @@ class VariationIndexCleaner {
     const uint16_t offset = U16(field);
     if (offset && U16(base + offset + 4) == 0x8000) Clear16(field);
   }
+  // An anchor or caret left with no device table at all is written in the
+  // format of its coordinates alone (1): a static font's tables hold no
+  // null device offsets where a device is the format's point.
   void Anchor(uint64_t at) {
     if (!First(at, 1) || U16(at) != 3) return;
     Device(at, at + 6);
     Device(at, at + 8);
+    if (U16(at + 6) == 0 && U16(at + 8) == 0) Set16(at, 1);
   }
   // A value record of the format at `at`, its devices relative to `base`;
   // the position after it.
@@ -166,7 +171,9 @@ class VariationIndexCleaner {
       const uint16_t carets = U16(glyph);
       for (uint32_t c = 0; c < carets; ++c) {
         const uint16_t co = U16(glyph + 2 + 2 * c);
-        if (co && U16(glyph + co) == 3) Device(glyph + co, glyph + co + 4);
+        if (!co || U16(glyph + co) != 3) continue;
+        Device(glyph + co, glyph + co + 4);
+        if (U16(glyph + co + 4) == 0) Set16(glyph + co, 1);
       }
     }
   }

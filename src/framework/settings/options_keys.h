@@ -246,6 +246,9 @@ OPT_INT(TTEHint, 1)
 OPT_INT(TTEAutohint, 1)
 OPT_INT(TTEKeep, 1)
 OPT_INT(TTEVisual, 1)
+// Glyphs read from a font file without hints are written as read; set, the
+// autohinters hint them too (TrueType, Type 1 and OpenType output).
+OPT_INT(AutohintReadWithoutHints, 0)
 OPT_INT(TTEheadBBoxSavings, 64)
 OPT_INT(TTEApplyBBoxSavings, 1)
 OPT_INT(TTEAutoWinAscDesc, 1)

@@ -38,6 +38,7 @@ const vx::FIELD kWriteOrder[] = {
     VX_OPTION(22, TTEAutohint),
     VX_OPTION(23, TTEKeep),
     VX_OPTION(24, TTEVisual),
+    VX_OPTION(52, AutohintReadWithoutHints),
     VX_OPTION(25, TTEApplyBBoxSavings),
     VX_OPTION(26, TTEAutoWinAscDesc),
     VX_OPTION(27, TTEAddCharacters),
@@ -103,6 +104,7 @@ void EXPORTOPTIONS::SetBuiltInDefaults() {
   TTHHintingOptions = 0xFF07;
   T1Encoding = 2;
   TTEHint = TTEAutohint = TTEKeep = TTEVisual = 1;
+  AutohintReadWithoutHints = 0;
   TTEApplyBBoxSavings = TTEAutoWinAscDesc = TTEAddCharacters = TTEWriteBitmaps = 1;
   CopyHDMXData = 0;
   TTENoReorder = 0;

@@ -37,6 +37,7 @@ struct EXPORTOPTIONS {
   int32_t TTEAutohint;
   int32_t TTEKeep;
   int32_t TTEVisual;
+  int32_t AutohintReadWithoutHints;
   int32_t TTEApplyBBoxSavings;
   int32_t TTEAutoWinAscDesc;
   int32_t TTEAddCharacters;

@@ -109,9 +109,10 @@ void FONT::GetWeightNameForWeights(char* buffer, const WEIGHTVECTOR* weights) co
   std::strcpy(buffer, name);
 }
 
-void ParseCopyright(FONTINFOBLOCK* b) {
-  if (!b || !b->copyright) return;
-  std::string a = b->copyright;
+std::string CopyrightHolder(const char* copyright, unsigned* yearOut) {
+  if (yearOut) *yearOut = 0;
+  if (!copyright) return "";
+  std::string a = copyright;
   {
     const std::string lower = Lower(a.c_str());
     const size_t cut = lower.find("all rights reserved");
@@ -126,7 +127,7 @@ void ParseCopyright(FONTINFOBLOCK* b) {
     year = unsigned(std::strtoul(a.c_str() + d, nullptr, 10));
     for (size_t i = d; i < a.size() && (std::isdigit(static_cast<unsigned char>(a[i])) || a[i] == ','); ++i) a[i] = ' ';
   }
-  b->year = uint16_t(year);
+  if (yearOut) *yearOut = year;
   // The holder's name starts after "(c)" or the copyright sign; a second
   // one ends the text.
   size_t start = 0;
@@ -160,7 +161,34 @@ void ParseCopyright(FONTINFOBLOCK* b) {
       break;
     }
   }
-  StrAssign(&b->source, collapsed.c_str());
+  return collapsed;
+}
+
+bool NameLeftOutAsRead(const TTINFO& tt, const FONTINFOBLOCK& info, int pid, int nid) {
+  const uint32_t read = pid == 1 ? tt.names_read_mac : pid == 3 ? tt.names_read_windows : 0;
+  if (!(read & TTINFO::kNamesRead) || nid < 0 || nid >= 31 || (read & (1u << nid))) return false;
+  if (pid == 1) return true;
+  auto empty = [](const char* s) { return !s || !*s; };
+  switch (nid) {
+    case 3:
+      return empty(info.tt_u_id);
+    case 4:
+      return empty(info.full_name);
+    case 5:
+      return empty(info.tt_version);
+    case 8:
+      return empty(info.source) || CopyrightHolder(info.copyright) == info.source;
+    default:
+      return false;
+  }
+}
+
+void ParseCopyright(FONTINFOBLOCK* b) {
+  if (!b || !b->copyright) return;
+  unsigned year = 0;
+  const std::string holder = CopyrightHolder(b->copyright, &year);
+  b->year = uint16_t(year);
+  StrAssign(&b->source, holder.c_str());
 }
 
 char* ShortenMenuName(char* d, const char* source, int n) {

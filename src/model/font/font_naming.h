@@ -10,6 +10,7 @@
 
 class FONT;
 struct FONTINFOBLOCK;
+struct TTINFO;
 
 // Weight value of a weight name: 0 for names starting with "all" or "any",
 // -1 for null or an unknown name.
@@ -36,6 +37,18 @@ int32_t CompareByLengthThenText(const char* a, const char* b);
 
 // Year and holder of the block's copyright into `year` and `source`.
 void ParseCopyright(FONTINFOBLOCK* block);
+// The holder ParseCopyright finds in a copyright notice, and its year.
+std::string CopyrightHolder(const char* copyright, unsigned* year = nullptr);
+
+// Whether generation leaves out the English name record of id `nid` that it
+// builds on platform `pid` (1 Macintosh, 3 Windows) from the font's names:
+// the font was read from a font file whose name table had no such record,
+// and the text it would hold is not one the user gave. A Macintosh record
+// the file lacked stays out (the Windows one carries the name); of a
+// Windows one, the manufacturer found in the copyright (8), and the unique
+// id (3), full name (4) and version (5) the builder makes up when the font
+// has none.
+bool NameLeftOutAsRead(const TTINFO& tt, const FONTINFOBLOCK& info, int pid, int nid);
 
 // The weight-class table of instances and axis cuts: the weight name and
 // code for a design value on a weight axis.

@@ -49,7 +49,7 @@ void CopySharedOptions(Record& r, const OPTIONS& o) {
 
 // Every field but the kerning code page, which the preferences name by
 // text: a field renamed away from its key would fail here.
-static_assert(SharedOptionCount<EXPORTOPTIONS>() == 52);
+static_assert(SharedOptionCount<EXPORTOPTIONS>() == 53);
 
 }  // namespace
 

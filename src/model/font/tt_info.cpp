@@ -321,6 +321,8 @@ void TTINFO::Reset(int u, const TTINFODEFAULTS& defaults) {
   head_units_per_em = uint16_t(u);
   head_mac_style = 0;
   head_font_revision = 0;
+  names_read_mac = names_read_windows = 0;
+  apple_layout_code = apple_kerning = 0;
   cvt_cut_in = 68;
   zoneppm = 48;
   codeppm = 0;
@@ -432,6 +434,10 @@ void TTINFO::Assign(const TTINFO& s, uint32_t parts) {
   }
   if (parts & kTTInfoNames) {
     ReplaceWithCopies(names, s.names);
+    names_read_mac = s.names_read_mac;
+    names_read_windows = s.names_read_windows;
+    apple_layout_code = s.apple_layout_code;
+    apple_kerning = s.apple_kerning;
   }
   if (parts & kTTInfoCmaps) {
     ReplaceWithCopies(cmaps, s.cmaps);
@@ -567,6 +573,9 @@ void TTINFO::ResetForUnitsPerEm(int n) {
 // say the same thing compare equal and a changed delta is seen.
 bool TTINFO::IsEqual(const TTINFO& a, const TTINFO& b) {
   if (a.names.count != b.names.count || a.cmaps.count != b.cmaps.count) return false;
+  if (a.names_read_mac != b.names_read_mac || a.names_read_windows != b.names_read_windows ||
+      a.apple_layout_code != b.apple_layout_code || a.apple_kerning != b.apple_kerning)
+    return false;
   for (int i = 0; i < a.names.count; ++i)
     if (!NameRecordsEqual(a.names.data[i], b.names.data[i])) return false;
   for (int i = 0; i < a.cmaps.count; ++i)

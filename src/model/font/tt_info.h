@@ -34,6 +34,16 @@ constexpr uint32_t kTTOwnMacStyle = 0x4000000;
 // GPOS kern feature over the kern table, then places the pairs as it placed
 // the source's.
 constexpr uint32_t kTTKernTableOnly = 0x8000000;
+// A mark in TTINFO::head_flags: the font was read from a font file with
+// device widths (hdmx) and without an LTSH table; its TrueType output writes
+// the widths without one.
+constexpr uint32_t kTTNoLTSH = 0x10000000;
+// A mark in TTINFO::head_flags: the font was read from a CFF font file with
+// vertical metrics and no VORG; its OpenType output writes none either.
+constexpr uint32_t kTTNoVORG = 0x20000000;
+// The switch in TTINFO::head_flags for a VDMX table in TrueType output (on
+// for a new font, as the font file held for one read from a file).
+constexpr uint32_t kTTWriteVDMX = 0x20000;
 
 struct TTINFO_STEMRECORD {
   uint16_t ppm2, ppm3, ppm4, ppm5, ppm6;  // ppem at which the stem is 2..6 pixels; 0 = not set
@@ -228,6 +238,23 @@ struct TTINFO {
   uint8_t ppem_list2_count = 0;
   TTINFO_VDMXRECORD* vdmx = nullptr;
   int32_t vdmx_count = 0;
+  // The standard name ids (below 31) of the English Macintosh (1, 0, 0) and
+  // Windows (3, 0 or 1, 0x409) records of the font file the font was read
+  // from, with kNamesRead; 0 for a font not read from one. Generation
+  // leaves out a record the file did not have (NameLeftOutAsRead).
+  uint32_t names_read_mac = 0, names_read_windows = 0;
+  static constexpr uint32_t kNamesRead = 0x80000000u;
+  // A font read from a font file with Apple layout tables (morx, mort, an
+  // Apple kern table) and no OpenType ones: a fingerprint of the feature
+  // code the reading made of them (0 for any other font). While the code is
+  // the same, generation compiles no OpenType layout for it (see
+  // AppleLayoutAsRead).
+  uint32_t apple_layout_code = 0;
+  // A font read with an Apple kern table (version 1.0), which is stored
+  // with the font: the stamp of the kerning then (FONT::KerningStamp; 0
+  // for any other font). While the kerning is the same, generation writes
+  // that table as it was read.
+  uint32_t apple_kerning = 0;
 
   TTINFO();
   ~TTINFO();

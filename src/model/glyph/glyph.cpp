@@ -235,6 +235,8 @@ void GLYPH::CopyBitmaps(const GLYPH* source) {
     d->ppem = s->ppem;
     d->xOffset = s->xOffset;
     d->yOffset = s->yOffset;
+    d->advance = s->advance;
+    d->value5 = s->value5;
     d->image = new IMAGE();
     if (s->image) s->image->Copy(*d->image);
   }
@@ -403,10 +405,14 @@ GLYPH::GLYPH(const GLYPH& source, int layer, const WEIGHTVECTOR* weights) : GLYP
         d->shift[0] = weights->BlendShortPoint(reinterpret_cast<const int16_t*>(s->shift), 4);
         d->scale[0][0] = weights->BlendDoubleX(&s->scale[0][0], sizeof(s->scale[0]));
         d->scale[0][1] = weights->BlendDoubleY(&s->scale[0][1], sizeof(s->scale[0]));
+        d->skew[0][0] = weights->BlendDoubleY(&s->skew[0][0], sizeof(s->skew[0]));
+        d->skew[0][1] = weights->BlendDoubleX(&s->skew[0][1], sizeof(s->skew[0]));
       } else {
         d->shift[0] = s->shift[layer];
         d->scale[0][0] = s->scale[layer][0];
         d->scale[0][1] = s->scale[layer][1];
+        d->skew[0][0] = s->skew[layer][0];
+        d->skew[0][1] = s->skew[layer][1];
       }
     }
   }

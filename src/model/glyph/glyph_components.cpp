@@ -46,14 +46,21 @@ GLYPH* RealOutlineCopy(const GLYPH* src) {
 // layer by layer.
 void Place(const SEACDATA& s, GLYPH* g) {
   const int L = g->layers;
+  bool skewed = false;
+  for (int l = 0; l < L && l < 16; ++l) skewed = skewed || s.Skewed(l);
   for (int i = 0; i < g->nodeCount; ++i) {
     NODE* n = g->GetNode(i);
     for (int p = 0; p < n->PointCount(); ++p)
       for (int l = 0; l < L; ++l) {
-        const SP d = SP::FromPacked(s.shift[l]);
-        n->SetXY(p, l, L, PlacedCoordinate(n->X(p, l, L), s.scale[l][0], d.x),
-                 PlacedCoordinate(n->Y(p, l, L), s.scale[l][1], d.y));
+        int16_t x, y;
+        PlacedPoint(s, l, n->X(p, l, L), n->Y(p, l, L), &x, &y);
+        n->SetXY(p, l, L, x, y);
       }
+  }
+  // Stems turned or skewed are stems of no axis: they go.
+  if (skewed && g->hints) {
+    delete g->hints;
+    g->hints = nullptr;
   }
   if (g->hints) {
     for (int kind = 1; kind <= 2; ++kind) {
@@ -63,7 +70,9 @@ void Place(const SEACDATA& s, GLYPH* g) {
         for (int l = 0; l < n && l < 16; ++l) {
           SHINT& h = arr->data[static_cast<size_t>(i) * n + l];
           const double sc = kind == 1 ? s.scale[l][1] : s.scale[l][0];
-          const int d = kind == 1 ? SP::FromPacked(s.shift[l]).y : SP::FromPacked(s.shift[l]).x;
+          double tx, ty;
+          s.Translation(l, &tx, &ty);
+          const int d = RoundToLong(kind == 1 ? ty : tx);
           const int64_t p = RoundToLong(h.position * sc);
           const int64_t end = RoundToLong((h.position + h.width) * sc);
           h.position = Saturate16(d + p);
@@ -107,7 +116,10 @@ void SEACDATA::InterpolateLayers(int n, const int pairs[][2], double t) {
   const SEACDATA old = *this;
   for (int i = 0; i < n && i < 16; ++i) {
     const int a = pairs[i][0], b = pairs[i][1];
-    for (int k = 0; k < 2; ++k) scale[i][k] = old.scale[a][k] + (old.scale[b][k] - old.scale[a][k]) * t;
+    for (int k = 0; k < 2; ++k) {
+      scale[i][k] = old.scale[a][k] + (old.scale[b][k] - old.scale[a][k]) * t;
+      skew[i][k] = old.skew[a][k] + (old.skew[b][k] - old.skew[a][k]) * t;
+    }
     const SP sa = SP::FromPacked(old.shift[a]), sb = SP::FromPacked(old.shift[b]);
     shift[i] = SP(Wrap16(sa.x + RoundToLong((sb.x - sa.x) * t)), Wrap16(sa.y + RoundToLong((sb.y - sa.y) * t))).Get();
   }
@@ -118,6 +130,8 @@ void SEACDATA::DoubleLayers(int n) {
     shift[l + n] = shift[l];
     scale[l + n][0] = scale[l][0];
     scale[l + n][1] = scale[l][1];
+    skew[l + n][0] = skew[l][0];
+    skew[l + n][1] = skew[l][1];
   }
 }
 
@@ -127,6 +141,8 @@ void SEACDATA::ReorderLayers(const int* map, int n) {
     shift[i] = old.shift[map[i]];
     scale[i][0] = old.scale[map[i]][0];
     scale[i][1] = old.scale[map[i]][1];
+    skew[i][0] = old.skew[map[i]][0];
+    skew[i][1] = old.skew[map[i]][1];
   }
 }
 
@@ -177,7 +193,7 @@ void GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int decFlags) {
     const SEACDATA& s = components->data[c];
     if (s.index < 0) continue;
     const int o = nodeCount;
-    if (merge && s.scale[0][0] == 1.0 && s.scale[0][1] == 1.0) {
+    if (merge && s.scale[0][0] == 1.0 && s.scale[0][1] == 1.0 && !s.Skewed(0)) {
       const GLYPH* ref = Referenced(glyphs, s.index);
       if (!ref) continue;
       if (ref->instructions && ref->instructionLength > 0) {

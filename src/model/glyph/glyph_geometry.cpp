@@ -226,13 +226,13 @@ void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, B
     const CONTOUR* src = RealOutline(base, 1);
     const int L = src->layers;
     const int l = std::clamp(layer, 0, L - 1);
-    const SP shift = SP::FromPacked(d.shift[std::min(l, 15)]);
-    const double sx = d.scale[std::min(l, 15)][0], sy = d.scale[std::min(l, 15)][1];
+    const int cl = std::min(l, 15);
     BoxAcc part;
     BoxOfNodes(src, part, [&](const NODE* n, uint32_t* pts) {
       for (int p = 0; p < n->PointCount(); ++p) {
-        const SP placed(PlacedCoordinate(n->X(p, l, L), sx, shift.x), PlacedCoordinate(n->Y(p, l, L), sy, shift.y));
-        pts[p] = SlantPoint(placed.Get(), slant);
+        int16_t x, y;
+        PlacedPoint(d, cl, n->X(p, l, L), n->Y(p, l, L), &x, &y);
+        pts[p] = SlantPoint(SP(x, y).Get(), slant);
       }
     });
     acc.Add(part.Box());
@@ -327,9 +327,9 @@ __RECT<short> GLYPH::AccumulateComponentsBox(DRAWPARAMS* params, const EXARRAY<G
         NODE::Copy(&n, src->GetNode(i), L);
         for (int p = 0; p < n.PointCount(); ++p)
           for (int l = 0; l < L && l < 16; ++l) {
-            const SP sh = SP::FromPacked(s.shift[l]);
-            n.SetXY(p, l, L, PlacedCoordinate(n.X(p, l, L), s.scale[l][0], sh.x),
-                    PlacedCoordinate(n.Y(p, l, L), s.scale[l][1], sh.y));
+            int16_t x, y;
+            PlacedPoint(s, l, n.X(p, l, L), n.Y(p, l, L), &x, &y);
+            n.SetXY(p, l, L, x, y);
           }
         params->AddNodeToRect(&n, L, slant);
       }

@@ -94,6 +94,8 @@ GLYPH* GLYPH::DoubleLayers() const {
         s->shift[l + n] = s->shift[l];
         s->scale[l + n][0] = s->scale[l][0];
         s->scale[l + n][1] = s->scale[l][1];
+        s->skew[l + n][0] = s->skew[l][0];
+        s->skew[l + n][1] = s->skew[l][1];
       }
     }
   }
@@ -170,7 +172,10 @@ GLYPH* GLYPH::ReduceLayers(int n, const int* pairs, double t) const {
         const int a = pairs[2 * k], b = pairs[2 * k + 1];
         d->shift[k] = PackShortPoint(Lerp(PackedX(s->shift[a]), PackedX(s->shift[b]), t),
                                      Lerp(PackedY(s->shift[a]), PackedY(s->shift[b]), t));
-        for (int e = 0; e < 2; ++e) d->scale[k][e] = s->scale[a][e] + (s->scale[b][e] - s->scale[a][e]) * t;
+        for (int e = 0; e < 2; ++e) {
+          d->scale[k][e] = s->scale[a][e] + (s->scale[b][e] - s->scale[a][e]) * t;
+          d->skew[k][e] = s->skew[a][e] + (s->skew[b][e] - s->skew[a][e]) * t;
+        }
       }
     }
   }

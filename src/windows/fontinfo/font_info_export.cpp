@@ -17,7 +17,7 @@ constexpr int32_t kUseProgramOptionsBox = 1940, kResetButton = 1939, kSeparator 
 // TrueType page.
 constexpr int32_t kFontNamesList = 1909, kHintBox = 1341, kKeepBox = 1339, kNoUnicodeBox = 1342, kCodePageList = 1544,
                   kAutohintBox = 1344, kVisualBox = 1340, kBitmapsBox = 1345, kReorderBox = 1777, kHdmxBox = 1346,
-                  kKernTableBox = 1373, kAutohintOptionsButton = 1731, kCodePageHelper = 1543;
+                  kKernTableBox = 1373, kAutohintOptionsButton = 1731, kCodePageHelper = 1543, kAutohintReadBox = 1347;
 // Type 1 page.
 constexpr int32_t kEncodingList = 1492, kPfmBox = 1491, kAfmBox = 1473, kTerminalBox = 1642, kSortBox = 1644,
                   kOs2Box = 1991, kFsTypeBox = 1489, kSubrizeBox = 1375;
@@ -116,6 +116,7 @@ void CTTO_TTExport::DoDataExchange(CDataExchange* dx) {
   DDX_Value(dx, kKeepBox, keep);
   DDX_Value(dx, kNoUnicodeBox, noUnicode);
   DDX_Value(dx, kAutohintBox, autohint);
+  DDX_Value(dx, kAutohintReadBox, autohintRead);
   DDX_Value(dx, kVisualBox, visual);
   DDX_Value(dx, kBitmapsBox, writeBitmaps);
   DDX_Value(dx, kReorderBox, reorder);
@@ -147,7 +148,7 @@ int CTTO_TTExport::OnInitDialog() {
 
 void CTTO_TTExport::EnableHintBoxes() {
   if (!GetPane() || useProgramOptions) return;
-  for (int32_t id : {kKeepBox, kVisualBox, kAutohintBox}) EnableDlgItem(id, hint != 0);
+  for (int32_t id : {kKeepBox, kVisualBox, kAutohintBox, kAutohintReadBox}) EnableDlgItem(id, hint != 0);
 }
 
 void CTTO_TTExport::LoadFromFont() {
@@ -159,6 +160,7 @@ void CTTO_TTExport::LoadFromFont() {
   keep = o.TTEKeep;
   noUnicode = o.TTEExportUnicode == 0 ? 1 : 0;
   autohint = o.TTEAutohint;
+  autohintRead = o.AutohintReadWithoutHints;
   visual = o.TTEVisual;
   writeBitmaps = o.TTEWriteBitmaps;
   reorder = o.TTENoReorder == 0 ? 1 : 0;
@@ -180,6 +182,7 @@ void CTTO_TTExport::StoreToFont() {
   o->TTEExportUnicode = noUnicode ? 0 : 1;
   o->TTECmap10 = codePageChoice;
   o->TTEAutohint = autohint;
+  o->AutohintReadWithoutHints = autohintRead;
   o->TTEVisual = visual;
   o->TTEWriteBitmaps = writeBitmaps;
   o->TTENoReorder = reorder ? 0 : 1;

@@ -53,7 +53,7 @@ class CTTO_TTExport : public CTTO_ExportCore {
   std::vector<int32_t> codePageOfItem;
   int32_t listedCodePages = 0;
   int32_t fontNamesChoice = 0, hint = 0, keep = 0, noUnicode = 0, codePageChoice = -1, autohint = 0, visual = 0,
-          writeBitmaps = 0, reorder = 1, copyHdmx = 0, writeKernTable = 1;
+          writeBitmaps = 0, reorder = 1, copyHdmx = 0, writeKernTable = 1, autohintRead = 0;
 
  private:
   void EnableHintBoxes();

@@ -631,7 +631,7 @@ void CTTO_Note::StoreToFont() {
 
 namespace {
 constexpr int32_t kSizesField = 1708, kFlag17Box = 1671;
-constexpr uint32_t kHeadFlag17 = 0x20000;
+constexpr uint32_t kHeadFlag17 = kTTWriteVDMX;
 }  // namespace
 
 std::string PixelSizesText(const uint8_t* sizes, int count) {

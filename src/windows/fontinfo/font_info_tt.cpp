@@ -284,7 +284,10 @@ int CTTO_Embedding::OnInitDialog() { return CTTO_Core::OnInitDialog(); }
 
 void CTTO_Embedding::LoadFromFont() {
   if (!font) return;
-  const uint32_t type = font->ttInfo.os2_fs_type;
+  Show(font->ttInfo.os2_fs_type);
+}
+
+void CTTO_Embedding::Show(uint32_t type) {
   const uint32_t low = type & 0xFF;
   embeddingKind = low == 0 ? 2 : 0;
   if (low & 2) embeddingKind = 3;
@@ -296,9 +299,16 @@ void CTTO_Embedding::LoadFromFont() {
 
 void CTTO_Embedding::StoreToFont() {
   if (!font) return;
+  // A value the page shows as it stands (12, two kinds; bits the page has
+  // no place for) stays as it is unless something on the page changed.
+  const int kind = embeddingKind, subsetting = allowSubsetting, bitmaps = bitmapOnly;
+  Show(font->ttInfo.os2_fs_type);
+  const bool same = kind == embeddingKind && subsetting == allowSubsetting && bitmaps == bitmapOnly;
+  embeddingKind = kind, allowSubsetting = subsetting, bitmapOnly = bitmaps;
   uint32_t type = embeddingKind >= 0 && embeddingKind < 4 ? kKindValues[embeddingKind] : 4;
   if (makeDefault)
     if (OPTIONS* options = AfxGetOptions()) options->EmbeddingType = int32_t(type);
+  if (same) return;
   if (!allowSubsetting) type |= 0x100;
   if (bitmapOnly) type |= 0x200;
   font->ttInfo.os2_fs_type = type;

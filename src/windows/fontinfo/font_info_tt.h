@@ -82,6 +82,10 @@ class CTTO_Embedding : public CTTO_Core {
   void StoreToFont() override;
 
   int32_t embeddingKind = -1, makeDefault = 0, allowSubsetting = 0, bitmapOnly = 0;
+
+ private:
+  // The page's values for an fsType.
+  void Show(uint32_t type);
 };
 
 class CTTO_Superscript : public CTTO_Core {

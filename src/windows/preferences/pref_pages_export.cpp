@@ -220,7 +220,9 @@ void CPref_TTHinting::StoreToOptions() {
 }
 
 CPref_T1Autohinting::CPref_T1Autohinting(AFXHost* parent)
-    : CPref_Rows(9352, parent, {{1111, &OPTIONS::AutohintingRemoveHints, kValue}}) {}
+    : CPref_Rows(
+          9352, parent,
+          {{1111, &OPTIONS::AutohintingRemoveHints, kValue}, {1112, &OPTIONS::AutohintReadWithoutHints, kValue}}) {}
 
 // Type 1 export -----------------------------------------------------------------
 
@@ -347,6 +349,7 @@ CPref_TTF_Export::CPref_TTF_Export(AFXHost* parent)
                   {1339, &OPTIONS::TTEKeep, kValue},
                   {1340, &OPTIONS::TTEVisual, kValue},
                   {1344, &OPTIONS::TTEAutohint, kValue},
+                  {1347, &OPTIONS::AutohintReadWithoutHints, kValue},
                   {1345, &OPTIONS::TTEWriteBitmaps, kValue},
                   {1346, &OPTIONS::CopyHDMXData, kValue},
                   {2140, &OPTIONS::OTWriteMort, kValue},
@@ -368,7 +371,7 @@ int CPref_TTF_Export::OnInitDialog() {
   return 0;
 }
 
-void CPref_TTF_Export::HintingRule() { EnableItems({1339, 1340, 1344}, Value(1341) != 0); }
+void CPref_TTF_Export::HintingRule() { EnableItems({1339, 1340, 1344, 1347}, Value(1341) != 0); }
 void CPref_TTF_Export::CacheRule() { EnableItems({2090, 2043}, Value(2089) != 0); }
 
 LRESULT CPref_TTF_Export::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

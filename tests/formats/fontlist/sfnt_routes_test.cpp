@@ -14,11 +14,10 @@
 
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/options.h"
-#include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
-#include "platform/data_dir.h"
+#include "support/route_conversion.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "test_paths.h"
@@ -32,7 +31,7 @@ const std::string kCompiler = "/usr/libexec/afdko/makeotfexe";
 const std::string kHbShape = "/usr/bin/hb-shape";
 const std::string kOts = "/usr/bin/ots-sanitize";
 
-class SfntRoutes : public testing::Test {
+class SfntRoutes : public vx::test::RouteTest {
  protected:
   static void SetUpTestSuite() {
     fixtures_ = std::make_unique<TempDir>();
@@ -42,66 +41,17 @@ class SfntRoutes : public testing::Test {
   void SetUp() override {
     if (!made_ || !fs::exists(kCompiler) || !fs::exists(kHbShape) || !fs::exists(kOts))
       GTEST_SKIP() << "no fontTools, AFDKO, HarfBuzz or ots";
-    ENCODINGLIBRARY::LoadFromFolders({(vx::ApplicationDataDir() / "Encoding").string()});
-    Reset();
+    RouteTest::SetUp();
   }
-  void TearDown() override {
-    ResetFontList();
-    ENCODINGLIBRARY::Clear();
-  }
-  void Reset() {
-    ResetFontList();
-    TheFontList().interactive = 0;
-    TheFontList().preferences = &prefs_;
-  }
+  void Reset() { vx::test::ResetRouteFontList(&prefs_); }
   static std::string Source(const std::string& name) { return (fixtures_->path() / name).string(); }
   // The source opened and written as `ext` (".ttf", ".otf", or ".kzd"
   // for the source's own format through a native document); the written
   // path, or empty with the failure recorded.
-  std::string Convert(const std::string& name, const std::string& ext) {
-    Reset();
-    int index = -1;
-    if (TheFontList().OpenFont(Source(name).c_str(), &index, -1) != 0) {
-      ADD_FAILURE() << "cannot open " << name;
-      return {};
-    }
-    std::string target = ext;
-    if (ext == ".kzd") {
-      const std::string native = (dir_ / "font.kzd").string();
-      if (TheFontList().GenerateFont(TheFontList().current, native.c_str(), 0, -1) != 0) {
-        ADD_FAILURE() << "cannot write " << native << ": " << TheFontList().failureDetail;
-        return {};
-      }
-      Reset();
-      if (TheFontList().OpenFont(native.c_str(), &index, -1) != 0) {
-        ADD_FAILURE() << "cannot open " << native;
-        return {};
-      }
-      target = fs::path(name).extension().string();
-    }
-    const std::string out = (dir_ / ("out" + std::to_string(++written_) + target)).string();
-    if (TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1) != 0) {
-      ADD_FAILURE() << "cannot write " << out << ": " << TheFontList().failureDetail;
-      return {};
-    }
-    std::string report;
-    if (target != ".pfb") {
-      EXPECT_EQ(RunStatus({kOts, out}, &report), 0) << report;
-    }
-    return out;
-  }
-  // What a Python script prints of one font.
-  static std::string Inspect(const char* script, const std::string& font, const std::vector<std::string>& args = {}) {
-    std::vector<std::string> command{"/usr/bin/python3", "-c", script, font};
-    command.insert(command.end(), args.begin(), args.end());
-    return RunCapture(command);
-  }
+  std::string Convert(const std::string& name, const std::string& ext) { return ConvertFile(Source(name), ext); }
 
   static std::unique_ptr<TempDir> fixtures_;
   static bool made_;
-  OPTIONS prefs_;
-  TempDir dir_;
-  int written_ = 0;
 };
 
 std::unique_ptr<TempDir> SfntRoutes::fixtures_;
@@ -675,25 +625,10 @@ print([(x, y) for op, args in pen.value for x, y in args])
 // one), and in a composite that holds a lone point: hmtx against the bounds
 // of fontTools and FreeType's exact box of the written outline.
 TEST_F(SfntRoutes, OpenTypeBearingsAreTheOutlinesLeastX) {
-  const char* const bearings = R"(
-import math, sys, freetype
-from fontTools.pens.boundsPen import BoundsPen
-from fontTools.ttLib import TTFont
-f = TTFont(sys.argv[1])
-glyphs = f.getGlyphSet()
-face = freetype.Face(sys.argv[1])
-# One pixel a unit: the box in 26.6 holds the extreme to a 64th of a unit.
-face.set_pixel_sizes(0, f['head'].unitsPerEm)
-for name in ('quoteleft', 'one', 'quotedblleft'):
-    pen = BoundsPen(glyphs)
-    glyphs[name].draw(pen)
-    face.load_glyph(f.getGlyphID(name), freetype.FT_LOAD_NO_HINTING)
-    box = face.glyph.outline.get_bbox()
-    print(name, f['hmtx'][name][1], math.ceil(pen.bounds[0] - 0.5), math.ceil(box.xMin / 64 - 0.5))
-)";
   const std::string out = Convert("bearings.ttf", ".otf");
   if (!out.empty()) {
-    EXPECT_EQ(Inspect(bearings, out), "quoteleft 217 217 217\none 142 142 142\nquotedblleft 217 217 217\n");
+    EXPECT_EQ(Inspect(vx::test::kBearingsScript, out, {"quoteleft", "one", "quotedblleft"}),
+              "quoteleft 217 217 217\none 142 142 142\nquotedblleft 217 217 217\n");
   }
 }
 

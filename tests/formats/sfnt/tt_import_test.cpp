@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "base/curve.h"
 #include "formats/sfnt/glyf_table.h"
@@ -247,14 +248,18 @@ TEST_F(TrueTypeFixture, GlyphConversionRules) {
   ASSERT_NE(off, nullptr);
   EXPECT_EQ(NodeList(*off),
             (std::vector<NodePoint>{{17, 50, 50}, {65, 0, 100}, {65, 100, 200}, {65, 200, 100}, {65, 100, 0}}));
-  // Offsets only: two components; a rotation or a point match out of range
-  // and a cycle are decomposed or placed at the origin.
+  // Offsets only: two components; a rotated one keeps its 2 x 2
+  // transform (x goes to y, y to -x); a point match out of range and a
+  // cycle are decomposed or placed at the origin.
   GLYPH* two = Glyph(f, "twoparts");
   ASSERT_TRUE(two->components && two->components->count == 2);
   EXPECT_EQ(two->nodeCount, 0);
   GLYPH* rotated = Glyph(f, "rotated");
-  EXPECT_FALSE(rotated->components && rotated->components->count);
-  EXPECT_EQ(rotated->nodeCount, 4);
+  ASSERT_TRUE(rotated->components && rotated->components->count == 1);
+  EXPECT_EQ(rotated->nodeCount, 0);
+  const SEACDATA& turn = rotated->components->data[0];
+  EXPECT_EQ(std::vector<double>({turn.scale[0][0], turn.scale[0][1], turn.skew[0][0], turn.skew[0][1]}),
+            std::vector<double>({0.0, 0.0, 1.0, -1.0}));
   // A nested composite keeps its composite component and the flags it was
   // read with (where its outline lies FreeType tells below).
   GLYPH* outer = Glyph(f, "outer");

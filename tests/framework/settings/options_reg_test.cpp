@@ -39,7 +39,7 @@ TEST(OptionsReg, ExportWritesTheHeaderAndOneLinePerKey) {
   EXPECT_EQ(text.find("NFNTSizes"), std::string::npos);
   size_t lines = 0;
   for (size_t i = 0; (i = rest.find("\r\n", i)) != std::string::npos; i += 2) ++lines;
-  EXPECT_EQ(lines, 334u - 1);
+  EXPECT_EQ(lines, 335u - 1);
   // Every line ends in CR LF; no bare LF.
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r'));
   // The export went to the file only: the store's option values are unchanged.

@@ -118,8 +118,8 @@ TEST(Options, EveryKeySurvivesSaveAndLoad) {
   EXPECT_EQ(Differences(saved, loaded), std::vector<std::string>());
   EXPECT_EQ(loaded.PreferredScaler, FourCC("free"));
   EXPECT_STREQ(loaded.NFNTSizes, "9, 18");
-  // 334 keys in "Options" (and nothing else there), 2 in "MacSuitcasePolicy".
-  EXPECT_EQ(app.GetProfileStore().GetKeyCount("Options"), 334 - 1);  // all but the password
+  // 335 keys in "Options" (and nothing else there), 2 in "MacSuitcasePolicy".
+  EXPECT_EQ(app.GetProfileStore().GetKeyCount("Options"), 335 - 1);  // all but the password
   EXPECT_EQ(app.GetProfileStore().GetKeyCount("MacSuitcasePolicy"), 2);
 }
 

@@ -541,7 +541,13 @@ TEST(FontInfoTrueTypePages, HeadEmbeddingAndSuperscriptValues) {
     int32_t kind, subsetting, bitmaps;
     uint32_t stored;
   };
-  for (const Case& c : {Case{0x000C, 1, 1, 0, 0x0008}, {0x0304, 0, 0, 1, 0x0304}, {0, 2, 1, 0, 0}, {2, 3, 1, 0, 2}}) {
+  // Stored unchanged, a value stays as it was: 12 names two kinds, 0x1000
+  // a bit the page has no place for.
+  for (const Case& c : {Case{0x000C, 1, 1, 0, 0x000C},
+                        {0x0304, 0, 0, 1, 0x0304},
+                        {0, 2, 1, 0, 0},
+                        {2, 3, 1, 0, 2},
+                        {0x1008, 1, 1, 0, 0x1008}}) {
     font.ttInfo.os2_fs_type = c.fsType;
     embedding.LoadFromFont();
     EXPECT_EQ(embedding.embeddingKind, c.kind) << c.fsType;
@@ -550,6 +556,12 @@ TEST(FontInfoTrueTypePages, HeadEmbeddingAndSuperscriptValues) {
     embedding.StoreToFont();
     EXPECT_EQ(font.ttInfo.os2_fs_type, c.stored) << c.fsType;
   }
+  // A kind chosen on the page is written as that kind alone.
+  font.ttInfo.os2_fs_type = 0x000C;
+  embedding.LoadFromFont();
+  embedding.embeddingKind = 0;
+  embedding.StoreToFont();
+  EXPECT_EQ(font.ttInfo.os2_fs_type, 0x0004u);
 
   font.info.upm = 1000;
   font.ttInfo.head_units_per_em = 2048;

@@ -111,6 +111,12 @@ void BuildGlyphOrder(TT_EXPORT_CONTEXT& c, FONT* font, const int32_t* glyphList)
   }
 }
 
+// Whether a glyph read from a font file without hints, still as read, is
+// written so: unless the user asks for such glyphs to be hinted too.
+bool WrittenUnhinted(const TT_EXPORT_CONTEXT& c, const GLYPH* g) {
+  return !c.options.AutohintReadWithoutHints && !(c.flags & kTTETestFont) && g && g->UnhintedAsRead();
+}
+
 // The glyph written at a generated index: the synthetic ".notdef" as glyph
 // 0 of a test font, else the font's glyph (null when missing).
 GLYPH* SourceGlyph(TT_EXPORT_CONTEXT& c, FONT* font, GLYPH* notdef, int32_t i) {
@@ -260,12 +266,12 @@ void GLYPH_LOOP::Glyph(int32_t i, TT_EXPORT_HINTER* h, TT_GLYPH_HINTING& hinted)
   if (!copy) return;
   const bool ownCommands = useCommands && HasHintCommands(source);
   const bool autohintThis = hinting && autohint && !ownCommands && tg->kind == TTGLYPH::kSimple &&
-                            tg->instructions.empty() && copy->nodeCount >= 2;
+                            tg->instructions.empty() && copy->nodeCount >= 2 && !WrittenUnhinted(c, source);
   if (hdmx) {
     const TTINFO& tt = font->ttInfo;
     const GLYPHTTDATA* cache = copy->ttdata;
     const bool cached = keep && cache && cache->hdmx && cache->hdmxCount == tt.hdmx_count;
-    const int a = RoundToLong(copy->metrics[0][0] * c.scale);
+    const int a = FileAdvanceWidth(copy.get(), c.scale);
     for (size_t k = c.hdmxSizes.size(); k-- > 0;) {
       const int64_t w = (int64_t(a) * c.hdmxSizes[k] * 64 + upm / 2) / upm;
       uint8_t width = uint8_t(std::clamp<int64_t>((w + 32) >> 6, 0, 255));
@@ -394,6 +400,10 @@ void ExportBitmaps(TT_EXPORT_CONTEXT& c, FONT* font, GLYPH* notdef, TTF* ttf) {
 
 }  // namespace
 
+void BuildBitmapTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
+  if (font && ttf) ExportBitmaps(context, font, nullptr, ttf);
+}
+
 TTF_TABLE* ProgramTable(TTF* ttf, int known) {
   TTF_TABLE* t = ttf->Table(known);
   if (!t) {
@@ -483,7 +493,7 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
     const bool hasInstructions = keep && HasCachedInstructions(g);
     anyCommands |= hasCommands;
     anyInstructions |= hasInstructions;
-    anyNeedsHints |= !hasInstructions && g->nodeCount > 1 && !hasCommands;
+    anyNeedsHints |= !hasInstructions && g->nodeCount > 1 && !hasCommands && !WrittenUnhinted(c, g);
   }
   // A font that brings its own instructions keeps them and its programs as
   // they are: glyphs it left without instructions (spaces, marks) stay so,
@@ -513,6 +523,8 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
       c.hdmxSizes.assign(tt.hdmx, tt.hdmx + tt.hdmx_count);
     else if (tt.ppem_list2 && tt.ppem_list2_count > 0)
       c.hdmxSizes.assign(tt.ppem_list2, tt.ppem_list2 + tt.ppem_list2_count);
+    else if (tt.hdmx && tt.hdmx_count > 0)  // the sizes Font Info lists for a font read without any
+      c.hdmxSizes.assign(tt.hdmx, tt.hdmx + tt.hdmx_count);
   }
   hdmxTABLE* hdmx = nullptr;
   if (!c.hdmxSizes.empty()) {
@@ -543,6 +555,9 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
   if (c.result == kTTEOk) loop.Run(progress);
   for (int32_t i = 0; i < c.glyphCount; ++i)
     if (glyf->Glyph(i)->ltsh >= 2) c.advanceChanges = true;
+  // Programs and instructions kept as read say of the advances what the
+  // font said.
+  if (keep && !hinter && (tt.head_flags & 0x10)) c.advanceChanges = true;
 
   // 9. After the loop.
   if (c.flags & kTTETestFont) {
@@ -588,12 +603,14 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& c, FONT* font, TTExportProgress pr
     if (!(c.flags & kTTETestFont) && (c.flags & kTTENoDeviceMetrics) && tt.ppem_list2_count > 0) head->flags |= 0x10;
     ttf->RemoveTable(khdmx);
     ttf->RemoveTable(kLTSH);
+  } else if (tt.head_flags & kTTNoLTSH) {
+    ttf->RemoveTable(kLTSH);  // as the font was read
   }
 
   // 13 to 17.
   ExportCmap(c, font, ttf.get(), exportCodePage);
   ExportDerivedValues(c, font, ttf.get());
-  if (!(c.flags & kTTENoDeviceMetrics) && (tt.head_flags & 0x20000)) ExportVdmx(c, font, ttf.get());
+  if (!(c.flags & kTTENoDeviceMetrics) && (tt.head_flags & kTTWriteVDMX)) ExportVdmx(c, font, ttf.get());
   ExportLayout(c, font, ttf.get());
   ExportStoredTables(c, font, ttf.get());
 

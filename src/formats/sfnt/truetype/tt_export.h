@@ -179,5 +179,8 @@ uint32_t BuildTrueTypeFont(TT_EXPORT_CONTEXT& context, FONT* font, TTExportProgr
 void BuildKernTable(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf);
 // Replaces the file's cmap by one built from the font's stored cmap records.
 void BuildCmapFromStoredRecords(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf);
+// The glyphs' embedded bitmaps as the file's EBDT strikes (EBLC is made from
+// them as the file is written), by the generated glyph indices.
+void BuildBitmapTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf);
 
 }  // namespace vx

@@ -280,6 +280,19 @@ void BuildCmapFromStoredRecords(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf
 
 void BuildKernTable(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
   if (!font || !font->HasKerning()) return;
+  // An Apple kern table read with the font goes back as read, every
+  // subtable of it, while the kerning and the glyph order are the ones it
+  // was read with.
+  if (const int stored = font->FindStoredTable("kern");
+      stored >= 0 && font->ttInfo.apple_kerning && font->KerningStamp() == font->ttInfo.apple_kerning) {
+    bool sameOrder = context.glyphCount == font->GlyphCount();
+    for (int32_t i = 0; i < context.glyphCount && sameOrder; ++i) sameOrder = context.Source(i) == i;
+    const TT_CUSTOM_TABLE* t = font->storedTables.data[stored];
+    if (sameOrder && t && t->data && t->length > 0) {
+      PutRawTable(ttf, FourCC("kern"), t->data, t->length);
+      return;
+    }
+  }
   const OPTIONS& prefs = ExportPreferences(context);
   struct Pair {
     int32_t left, right, value;

@@ -216,7 +216,9 @@ void StoreVoltProject(TT_EXPORT_CONTEXT& context, FONT* font, FEATURETABLES& tab
 }  // namespace
 
 void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
-  if (IsTest(context)) return;
+  // A font of Apple layout alone, as read, keeps to its Apple tables: a
+  // GSUB or GPOS made of them would be what shapers take instead.
+  if (IsTest(context) || AppleLayoutAsRead(font)) return;
   const OPTIONS& prefs = ExportPreferences(context);
   OT_DATA* data = FontLayoutData(font, false);
   const bool features =
@@ -349,8 +351,10 @@ void ExportStoredTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
     if (IsTrueTypeProgramTable(tag)) continue;
     const int known = FindKnownTable(tag);
     if (known >= 0 && known != kGDEF && known != kGPOS && known != kGSUB && ttf->HasContents(known)) continue;
-    // Apple's morph tables name glyphs by index.
-    if ((tag == FourCC("morx") || tag == FourCC("feat")) && !keepOrder) continue;
+    // Apple's morph tables name glyphs by index; the older mort goes out
+    // while the preferences ask for it.
+    if ((tag == FourCC("morx") || tag == FourCC("mort") || tag == FourCC("feat")) && !keepOrder) continue;
+    if (tag == FourCC("mort") && !prefs.OTWriteMort) continue;
     if (tag == FourCC("GDEF") && !(keepOrder && prefs.TTEExportOT && prefs.OTWriteGDEF && !context.madeGDEF)) continue;
     if (tag == FourCC("GPOS") && !(keepOrder && prefs.TTEExportOT && !context.madeGPOS)) continue;
     if (tag == FourCC("GSUB") && !(keepOrder && prefs.TTEExportOT && !context.madeGSUB)) continue;

@@ -159,6 +159,16 @@ void ExportNames(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
   if (!test && (font->ttInfo.head_flags & kTTNoMacNames))
     for (int32_t i = name->ChildCount(); i-- > 0;)
       if (name->Record(i)->platformID == 1) name->RemoveRecord(i);
+  // Nor are records made that the file the font was read from lacked, a
+  // record of the font's own excepted.
+  if (!test)
+    for (int32_t i = name->ChildCount(); i-- > 0;) {
+      const TTNameRecord* r = name->Record(i);
+      const bool english = r->platformID == 1 ? r->encodingID == 0 && r->languageID == 0 : r->languageID == 0x409;
+      if (english && NameLeftOutAsRead(font->ttInfo, info, r->platformID, r->nameID) &&
+          font->ttInfo.FindNameRecord(r->platformID, r->encodingID, r->languageID, r->nameID) < 0)
+        name->RemoveRecord(i);
+    }
 }
 
 void ExportHeaderTables(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {

@@ -27,8 +27,8 @@ constexpr int kMaxReadDepth = 8;
 bool WritesMetricsOf(const GLYPH* composite, FONT* font, int c) {
   const SEACDATA& d = composite->components->data[c];
   const GLYPH* base = d.index >= 0 && d.index < font->GlyphCount() ? font->GetGlyph(d.index) : nullptr;
-  const bool sameMetrics =
-      base && base->metrics[0][0] == composite->metrics[0][0] && d.scale[0][0] == 1.0 && d.scale[0][1] == 1.0;
+  const bool sameMetrics = base && base->metrics[0][0] == composite->metrics[0][0] && d.scale[0][0] == 1.0 &&
+                           d.scale[0][1] == 1.0 && !d.Skewed(0);
   return sameMetrics && (d.flags != 0 ? (d.flags & USE_MY_METRICS) != 0 : c == 0);
 }
 
@@ -37,7 +37,7 @@ bool WritesMetricsOf(const GLYPH* composite, FONT* font, int c) {
 const GLYPHTTDATA* UsableCache(const TT_EXPORT_CONTEXT& context, const GLYPH* g) {
   if (!g || !g->ttdata || !context.keep || (context.flags & kTTESlant)) return nullptr;
   const GLYPHTTDATA* cache = g->ttdata;
-  return cache->advanceWidth == RoundToLong(g->metrics[0][0] * context.scale) ? cache : nullptr;
+  return cache->advanceWidth == FileAdvanceWidth(g, context.scale) ? cache : nullptr;
 }
 
 bool HasCachedPoints(const GLYPHTTDATA* cache) {
@@ -91,6 +91,11 @@ int WrittenShift(const TT_EXPORT_CONTEXT& context, FONT* font, const GLYPH* g, i
 }
 
 }  // namespace
+
+int FileAdvanceWidth(const GLYPH* glyph, double scale) {
+  const int width = glyph->metrics[0][0];
+  return RoundToLong((width < 0 ? width + 65536 : width) * scale);
+}
 
 bool HasCachedInstructions(const GLYPH* glyph) {
   return glyph && glyph->ttdata && glyph->ttdata->instructionCount > 0 && glyph->ttdata->instructions;
@@ -465,17 +470,30 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
       const SEACDATA& d = copy->components->data[c];
       const int32_t target = context.Generated(d.index);
       const int shift = WrittenShift(context, font, FontGlyph(font, d.index), 1);
-      const int16_t dx = RoundToShort(PackedX(d.shift[0]) * s + d.scale[0][0] * shift - ownShift);
-      const int16_t dy = RoundToShort(PackedY(d.shift[0]) * s);
+      // The component's points as written lie `shift` to the right of its
+      // outline: the transform takes that along (up too, for a turned one).
+      // A shift read to go through the transform (SCALED_COMPONENT_OFFSET)
+      // is written so, before the transform.
       const bool read = d.flags != 0;
+      double tx = PackedX(d.shift[0]) * s + d.scale[0][0] * shift - ownShift;
+      double ty = PackedY(d.shift[0]) * s + d.skew[0][0] * shift;
+      const double det = d.scale[0][0] * d.scale[0][1] - d.skew[0][0] * d.skew[0][1];
+      const bool scaledShift = read && d.ScaledShift() && det != 0;
+      if (scaledShift) {
+        tx = PackedX(d.shift[0]) * s + shift - ownShift * d.scale[0][1] / det;
+        ty = PackedY(d.shift[0]) * s + ownShift * d.skew[0][0] / det;
+      }
+      const int16_t dx = RoundToShort(tx), dy = RoundToShort(ty);
       const bool useMetrics = WritesMetricsOf(copy, font, c);
-      const int16_t sx = int16_t(int32_t(d.scale[0][0] * 16384 + 0.5));
-      const int16_t sy = int16_t(int32_t(d.scale[0][1] * 16384 + 0.5));
-      glyph->AddComponent(uint16_t(std::max(target, 0)), dx, dy, true, false, useMetrics, sx, sy);
+      // F2Dot14, rounded (a mirroring -1 is -16384), within its range.
+      auto f2dot14 = [](double v) { return int16_t(std::clamp(std::floor(v * 16384 + 0.5), -32768.0, 32767.0)); };
+      glyph->AddComponent(uint16_t(std::max(target, 0)), dx, dy, true, false, useMetrics, f2dot14(d.scale[0][0]),
+                          f2dot14(d.scale[0][1]), f2dot14(d.skew[0][1]), f2dot14(d.skew[0][0]));
       // The glyph's own component flags (rounding to the grid, kept from an
       // imported font or set on new glyphs) join the record's. Bits that
       // would change the record's layout are not taken: the transform is
-      // always written as an x and y scale. A component read from a font
+      // written as an x and y scale, or as a 2 x 2 one when it turns or
+      // skews. A component read from a font
       // keeps its own rounding and offset-scaling bits, unless the glyph's
       // rounding was changed since (the glyph holds the first component's).
       uint32_t& f = glyph->components.back().flags;
@@ -484,14 +502,17 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
       if (read && first.flags != 0 && ((first.flags ^ own) & ROUND_XY_TO_GRID) == 0)
         own = (own & ~uint32_t(ROUND_XY_TO_GRID)) | (d.flags & ROUND_XY_TO_GRID);
       f |= own;
-      if (read) f |= d.flags & (OVERLAP_COMPOUND | SCALED_COMPONENT_OFFSET | UNSCALED_COMPONENT_OFFSET);
+      if (read)
+        f |= d.flags &
+             (OVERLAP_COMPOUND | UNSCALED_COMPONENT_OFFSET | (scaledShift ? uint32_t(SCALED_COMPONENT_OFFSET) : 0u));
       f = (f & ~uint32_t(WE_HAVE_A_TWO_BY_TWO)) | ARGS_ARE_XY_VALUES;
+      if (d.Skewed(0)) f = (f & ~uint32_t(WE_HAVE_A_SCALE | WE_HAVE_AN_X_AND_Y_SCALE)) | WE_HAVE_A_TWO_BY_TWO;
     }
   } else if (copy->nodeCount > 1) {
     glyph->kind = TTGLYPH::kSimple;
   }
 
-  const int a = RoundToLong(copy->metrics[0][0] * s);
+  const int a = FileAdvanceWidth(copy, s);
   const GLYPHTTDATA* cache = copy->ttdata;
   bool ownBearing = false;
   if (!cache || cache->advanceWidth != a) {
@@ -511,15 +532,19 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
     glyph->advanceWidth = uint16_t(std::clamp(a, 0, 65535));
     const int v = RoundToLong(copy->metrics[0][1] * s);
     const int b = copy->vsb ? RoundToLong(copy->vsb[0] * s) : 0;
-    glyph->advanceHeight = v ? uint16_t(std::clamp(v - b, 0, 65535)) : 0;
+    // A glyph has vertical metrics unless its origin and its bottom are
+    // both 0: an origin of 0 with an advance below it (a space read with a
+    // top side bearing of 0) is one.
+    const bool vertical = v != 0 || b != 0;
+    glyph->advanceHeight = vertical ? uint16_t(std::clamp(v - b, 0, 65535)) : 0;
     if (composite) {
       // Its bounds are those of its components' points, which may not be
       // converted yet (or are being converted on another thread).
       glyph->topSideBearing = 0;
-      if (verticalOrigin) *verticalOrigin = v;
+      if (verticalOrigin) *verticalOrigin = vertical ? v : kNoVerticalOrigin;
     } else {
       glyph->ComputeBounds();
-      glyph->topSideBearing = v ? Clamp16(v - glyph->yMax) : 0;
+      glyph->topSideBearing = vertical ? Clamp16(v - glyph->yMax) : 0;
     }
   } else {
     if (!composite && cache->pointCount > 0 && cache->points && cache->contourCount > 0 && cache->endPoints) {
@@ -569,7 +594,7 @@ TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* f
 void FinishCompositeMetrics(TTGLYPH* glyph, int verticalOrigin) {
   glyph->ComputeBounds();
   glyph->leftSideBearing = glyph->xMin;
-  glyph->topSideBearing = verticalOrigin ? Clamp16(verticalOrigin - glyph->yMax) : 0;
+  glyph->topSideBearing = verticalOrigin != kNoVerticalOrigin ? Clamp16(verticalOrigin - glyph->yMax) : 0;
 }
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 // glyf points, and the filling of one TTGLYPH from the copy.
 #pragma once
 
+#include <climits>
 #include <vector>
 
 #include "formats/sfnt/glyf_table.h"
@@ -77,10 +78,18 @@ bool MatchNodesToPoints(GLYPH* copy, bool skipOpen);
 // FinishCompositeMetrics).
 TTGLYPH* ConvertGlyphToTrueType(TT_EXPORT_CONTEXT& context, GLYPH* copy, FONT* font, TTGLYPH* glyph,
                                 int* verticalOrigin = nullptr);
+// The vertical origin answered for a composite without vertical metrics.
+inline constexpr int kNoVerticalOrigin = INT_MIN + 1;
 // Measures a converted composite once its components are converted: its
-// bounds, its left side bearing and, from its vertical origin (0 for none),
-// its top side bearing.
+// bounds, its left side bearing and, from its vertical origin
+// (kNoVerticalOrigin for none), its top side bearing.
 void FinishCompositeMetrics(TTGLYPH* glyph, int verticalOrigin);
+
+// A glyph's advance width in the file's units, `scale` times the model's:
+// the model holds a width read from a font file above 32,767 (an hmtx
+// width is unsigned) as its 16-bit pattern, a negative number, which goes
+// back as it came.
+int FileAdvanceWidth(const GLYPH* glyph, double scale);
 
 // Whether the glyph's cached TrueType data carry instructions.
 bool HasCachedInstructions(const GLYPH* glyph);

@@ -9,8 +9,10 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -243,7 +245,8 @@ TEST_F(TrueTypeGenerate, Type1FontsBecomeTrueTypeFonts) {
 
 // "TrueType with autohinting", the default of the generate options, on
 // fonts without TrueType instructions: a DejaVu Sans subset stripped of its
-// hinting and a URW Type 1 font. Every outlined glyph gets a program that
+// hinting (whose glyphs, read without hints, are hinted when the options
+// ask for it) and a URW Type 1 font. Every outlined glyph gets a program that
 // ttx disassembles and that both FreeType interpreters run at 8 to 72 ppem
 // without a bytecode error; the shapes stay the source's.
 TEST_F(TrueTypeGenerate, AutohintedFontsRunCleanlyInBothInterpreters) {
@@ -257,6 +260,7 @@ TEST_F(TrueTypeGenerate, AutohintedFontsRunCleanlyInBothInterpreters) {
                       &log),
             0)
       << log;
+  prefs.AutohintReadWithoutHints = 1;
   for (const std::string& source : {subset, nimbus}) {
     SCOPED_TRACE(source);
     ResetFontList();
@@ -362,22 +366,27 @@ TEST_F(TrueTypeGenerate, KeptInstructionsOfAnotherUnitsPerEmGetHintingInTheFiles
   EXPECT_EQ(differing, 0);
 }
 
-// The options of the generate procedure give the tables they ask for.
+// The options of the generate procedure give the tables they ask for. DejaVu
+// Sans holds no device tables (hdmx, VDMX), and gets none unless Font Info
+// asks for them (its device page): sizes to write device widths for, and the
+// VDMX switch.
 TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
   const std::string source = (kDejaVu / "DejaVuSans.ttf").string();
   if (!fs::exists(source)) GTEST_SKIP() << "no DejaVu fonts";
   struct Case {
     const char* what;
     void (*set)(OPTIONS&);
+    bool deviceTables;
     const char* expected;  // kern, hdmx, VDMX, MATH (kept as read: the model has no place for it)
   } cases[] = {
-      {"defaults", [](OPTIONS&) {}, "(True, True, True, True)"},
-      {"no kern table", [](OPTIONS& o) { o.TTEWriteKernTable = 0; }, "(False, True, True, True)"},
-      {"no hinting", [](OPTIONS& o) { o.TTEHint = 0; }, "(True, False, True, True)"},
+      {"defaults", [](OPTIONS&) {}, false, "(True, False, False, True)"},
+      {"no kern table", [](OPTIONS& o) { o.TTEWriteKernTable = 0; }, false, "(False, False, False, True)"},
+      {"device tables", [](OPTIONS&) {}, true, "(True, True, True, True)"},
+      {"no hinting", [](OPTIONS& o) { o.TTEHint = 0; }, true, "(True, False, True, True)"},
       // Autohinting instead of the kept instructions: the autohinter's
       // commands move advance widths, so the device widths stay.
-      {"instructions not kept", [](OPTIONS& o) { o.TTEKeep = 0; }, "(True, True, True, True)"},
-      {"stored tables", [](OPTIONS& o) { o.TTIStoreTables = 1; }, "(True, True, True, True)"},
+      {"instructions not kept", [](OPTIONS& o) { o.TTEKeep = 0; }, true, "(True, True, True, True)"},
+      {"stored tables", [](OPTIONS& o) { o.TTIStoreTables = 1; }, false, "(True, False, False, True)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -386,7 +395,18 @@ TEST_F(TrueTypeGenerate, OptionsGiveTheirTables) {
     ResetFontList();
     TheFontList().interactive = 0;
     TheFontList().preferences = &prefs;
-    ASSERT_NE(Open(source), nullptr);
+    FONT* font = Open(source);
+    ASSERT_NE(font, nullptr);
+    if (c.deviceTables) {
+      // What the device page stores: the sizes, and the VDMX switch.
+      static const uint8_t kSizes[] = {9, 12, 16};
+      TTINFO& tt = font->ttInfo;
+      delete[] tt.hdmx;
+      tt.hdmx = new uint8_t[3];
+      std::copy(std::begin(kSizes), std::end(kSizes), tt.hdmx);
+      tt.hdmx_count = 3;
+      tt.head_flags |= kTTWriteVDMX;
+    }
     const std::string out = dir / "options.ttf";
     ASSERT_EQ(Generate(out), 0) << TheFontList().failureDetail;
     EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c",
