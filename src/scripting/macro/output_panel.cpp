@@ -81,6 +81,9 @@ void COutputEdit::SelectAll() {
 }
 
 LRESULT COutputEdit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  // The view's set-up (its scroll bars among the page's panes) runs at
+  // creation; the host passes creation on to no handler of its own.
+  if (message == WM_CREATE) return OnCreate(lParam);
   if (message == WM_KEYDOWN) {
     // Delete and Forward Delete remove the selection; other keys move.
     const uint32_t key = uint32_t(wParam) & 0xFF;
@@ -114,12 +117,37 @@ COutputPanelDlg::~COutputPanelDlg() {
 
 void COutputPanelDlg::MakeText() {
   if (text) return;
-  Rect client{};
-  GetClientRect(&client);
+  if (LPane* holder = FindChildPane(kPlaceholderId)) holder->Hide();
   text = new COutputEdit(nullptr);
-  text->Create(0x10000000u, client, this, kTextId);
+  text->Create(0x10000000u, TextPlace(), this, kTextId);
   const OPTIONS& options = AfxGetOptionsOrDefaults();
   text->SetFont(OutputFont(options.OutputFontName));
+  Layout();
+}
+
+Rect COutputPanelDlg::TextPlace() {
+  Rect client{};
+  GetClientRect(&client);
+  return Rect{client.top, client.left, int16_t(client.bottom - kBarSize), int16_t(client.right - kBarSize)};
+}
+
+void COutputPanelDlg::Layout() {
+  // The text fills the page but for its scroll bars along the right and
+  // bottom edges.
+  // The bars are moved as panes: the text wraps them as its own scroll bars.
+  const Rect place = TextPlace();
+  auto moveBar = [this](int32_t id, const Rect& r) {
+    if (LPane* bar = FindChildPane(id)) {
+      bar->PlaceInSuperImageAt(r.left, r.top, true);
+      bar->ResizeFrameTo(int16_t(r.right - r.left), int16_t(r.bottom - r.top), true);
+    }
+  };
+  moveBar(kTextId + 10000, Rect{place.top, place.right, place.bottom, int16_t(place.right + kBarSize)});
+  moveBar(kTextId + 20000, Rect{place.bottom, place.left, int16_t(place.bottom + kBarSize), place.right});
+  if (text) {
+    text->MoveWindow(place);
+    text->SendMessage(WM_SIZE, 0, 0);
+  }
 }
 
 int COutputPanelDlg::OnInitDialog() {
@@ -169,14 +197,11 @@ int COutputPanelDlg::PanelCommandState(uint32_t id) {
 LRESULT COutputPanelDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SIZE) {
     const LRESULT r = AFXDialog::WindowProc(message, wParam, lParam);
-    if (text) {
-      Rect client{};
-      GetClientRect(&client);
-      text->MoveWindow(client);
-      text->SendMessage(WM_SIZE, 0, 0);
-    }
+    Layout();
     return r;
   }
+  // The scroll bars tell the page; the text scrolls.
+  if ((message == WM_VSCROLL || message == WM_HSCROLL) && text) return text->SendMessage(message, wParam, lParam);
   if (RouteCommandMessage(
           message, lParam, [this](uint32_t id) { return OnPanelCommand(id); },
           [this](uint32_t id, int&) { return PanelCommandState(id); }))

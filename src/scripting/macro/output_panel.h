@@ -39,6 +39,8 @@ class COutputPanelDlg : public AFXDialog {
  public:
   static constexpr int32_t kTemplate = 563;
   static constexpr int32_t kTextId = 1734;
+  static constexpr int32_t kPlaceholderId = 1735;
+  static constexpr int16_t kBarSize = 15;
   explicit COutputPanelDlg(AFXHost* parent);
   ~COutputPanelDlg() override;
   int OnInitDialog() override;
@@ -48,6 +50,9 @@ class COutputPanelDlg : public AFXDialog {
   int PanelCommandState(uint32_t id);
   // Makes the text control (done at the page's creation).
   void MakeText();
+  // Places the text and its two scroll bars in the page.
+  void Layout();
+  Rect TextPlace();
 
   COutputEdit* text = nullptr;  // owned
 };

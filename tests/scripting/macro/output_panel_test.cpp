@@ -10,6 +10,7 @@
 
 #include "app/fmain.h"
 #include "app/frame_objects.h"
+#include "controls/buttons/control_wrappers.h"
 #include "framework/window_messages.h"
 #include "scripting/macro/macro_parts.h"
 #include "support/app_harness.h"
@@ -134,4 +135,47 @@ TEST_F(OutputPanel, CommandsFollowTheTextAndTheSelection) {
   bar->ShowWindow(5);
   panel.OnPanelCommand(ID_MACROEDITOR_CLOSE);
   EXPECT_FALSE(bar->IsWindowVisible());
+}
+
+// A line longer than the panel is wide, and more lines than it is tall, are
+// read whole through the page's two scroll bars.
+TEST_F(OutputPanel, LongLinesAndRunsScrollIntoView) {
+  COutputPanelDlg& panel = *bar->panel;
+  COutputEdit& text = *bar->text;
+  bar->ShowWindow(5);
+  const std::string tail = " <end of a long warning>";
+  text.AppendLine("Warning: " + std::string(200, 'w') + tail);
+  for (int i = 0; i < 40; ++i) text.AppendLine("line " + std::to_string(i));
+  h.Run();
+  auto* horizontal = dynamic_cast<CScrollBar*>(panel.GetDlgItem(COutputPanelDlg::kTextId + 20000));
+  auto* vertical = dynamic_cast<CScrollBar*>(panel.GetDlgItem(COutputPanelDlg::kTextId + 10000));
+  ASSERT_NE(horizontal, nullptr);
+  ASSERT_NE(vertical, nullptr);
+  EXPECT_GT(horizontal->GetScrollLimit(), 0);
+  EXPECT_GT(vertical->GetScrollLimit(), 0);
+  // The bars lie inside the page, along the text's right and bottom edges.
+  Rect page{}, textPlace{}, hb{}, vb{};
+  panel.GetWindowRect(&page);
+  text.GetWindowRect(&textPlace);
+  horizontal->GetWindowRect(&hb);
+  vertical->GetWindowRect(&vb);
+  EXPECT_EQ(hb.top, textPlace.bottom);
+  EXPECT_EQ(vb.left, textPlace.right);
+  EXPECT_LE(hb.bottom, page.bottom);
+  EXPECT_LE(vb.right, page.right);
+  // Dragging the horizontal thumb to its end brings the line's end into
+  // sight; the vertical one scrolls back to the first line.
+  text.ScrollToLine(0);
+  panel.SendMessage(WM_HSCROLL, WPARAM((uint32_t(horizontal->GetScrollLimit()) << 16) | 4u),
+                    reinterpret_cast<LPARAM>(horizontal));
+  const int32_t length = int32_t(9 + 200 + tail.size());
+  EXPECT_GT(text.GetOffsetChar(), 200 - text.GetScreenChars());
+  EXPECT_GE(text.GetOffsetChar() + text.GetScreenChars(), length - 1);
+  text.ScrollToLine(30);
+  panel.SendMessage(WM_VSCROLL, WPARAM(4u), reinterpret_cast<LPARAM>(vertical));
+  EXPECT_EQ(text.GetTopLine(), 0);
+  if (const char* folder = std::getenv("VX_EDITOR_SHOTS")) {
+    h.Run();
+    h.screen->Screenshot((std::filesystem::path(folder) / "output-scrolled.png").string());
+  }
 }
