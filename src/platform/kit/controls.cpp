@@ -118,15 +118,23 @@ void DrawMarkBox(const LControlPane& pane, const std::string& text, bool on, boo
   int16_t mid = int16_t((r.top + r.bottom) / 2);
   Rect box{int16_t(mid - 7), r.left, int16_t(mid + 7), int16_t(r.left + 14)};
   DrawThemeButtonFace(box, pressed, pane.IsEnabled(), false);
-  if (round) {
-    FillThemeRect(box, kThemeWhite);
-    RGBForeColor(&kThemeEdge);
-    FrameOval(&box);
-  }
+  // A white field in a grey edge: round for a radio button, square for a
+  // check box; the check box's "on" is a tick, the radio button's a dot.
+  if (!pressed) FillThemeRect(box, kThemeWhite);
+  RGBForeColor(&kThemeEdge);
+  round ? FrameOval(&box) : FrameRect(&box);
   if (on) {
-    Rect dot{int16_t(box.top + 4), int16_t(box.left + 4), int16_t(box.bottom - 4), int16_t(box.right - 4)};
     RGBForeColor(&Ink(pane));
-    round ? PaintOval(&dot) : PaintRect(&dot);
+    if (round) {
+      Rect dot{int16_t(box.top + 4), int16_t(box.left + 4), int16_t(box.bottom - 4), int16_t(box.right - 4)};
+      PaintOval(&dot);
+    } else {
+      PenSize(2, 2);
+      MoveTo(box.left + 3, box.top + 6);
+      LineTo(box.left + 5, box.bottom - 5);
+      LineTo(box.right - 4, box.top + 3);
+      PenSize(1, 1);
+    }
   }
   Rect label{r.top, int16_t(r.left + 20), r.bottom, r.right};
   int16_t face = 0, size = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -198,6 +199,39 @@ TEST_F(ControlsTest, ClicksKeysAndValues) {
   file.read(sig, 8);
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
   log.live = nullptr;
+  delete w;
+}
+
+// A check box is a white square in a grey edge, ticked when on: never a
+// filled square, on or off.
+TEST_F(ControlsTest, ACheckBoxShowsATickInAnOpenBox) {
+  LWindow* w = BuildFixture(app_);
+  ASSERT_NE(w, nullptr);
+  w->Show();
+  LPane* box = Find<LPane>(w, 2);
+  SDimension16 size;
+  box->GetFrameSize(size);
+  const int top = size.height / 2 - 7;
+  // Dark pixels of the box's inside, and of its middle six by six.
+  auto dark = [&](int from, int to) {
+    int n = 0;
+    for (int y = from; y < to; ++y)
+      for (int x = from; x < to; ++x) {
+        const Point p = At(box, x, top + y);
+        const uint32_t c = backend_.PresentedAt(p.h, p.v);
+        n += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 0x60;
+      }
+    return n;
+  };
+  UpdateAndPresent();
+  EXPECT_EQ(dark(1, 13), 0);
+  Click(box);
+  h_.Run();
+  UpdateAndPresent();
+  ASSERT_EQ(Find<LControl>(w, 2)->GetValue(), 1);
+  EXPECT_GE(dark(1, 13), 10);  // a tick is there
+  EXPECT_LT(dark(4, 10), 30);  // and the middle is not filled
+  if (const char* folder = std::getenv("VX_EDITOR_SHOTS")) backend_.Screenshot(std::string(folder) + "/checkbox.png");
   delete w;
 }
 
