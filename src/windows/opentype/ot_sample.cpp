@@ -253,6 +253,11 @@ int COTSampleDlg::OnInitDialog() {
   source.SetCaption(OpenTypeText("IDS_SOURCE").c_str());
   result.SetCaption(OpenTypeText("IDS_RESULT").c_str());
   result.style |= kRunMarksNoAdvance;
+  // At the automatic size the whole text shows, source and result at one
+  // size so they compare glyph for glyph.
+  source.fitRunWidth = result.fitRunWidth = true;
+  source.fitPartner = &result;
+  result.fitPartner = &source;
   for (CFontPreview* p : {&source, &result}) p->SetFontAndLayout(font_, 0);
   source.SetText(OpenTypeText("IDS_DEFAULT_SAMPLE_STRING").c_str());
   names.SetReadOnly(true);

@@ -144,8 +144,26 @@ void CFontPreview::RecalcLayout() {
   } else {
     const int32_t span = std::max(FitAscender() - FitDescender(), 1);
     view.scaleY = -(double(height - captionHeight) * 1000.0) / (upm * span);
+    if (fitRunWidth && !multiLine && !waterfall) {
+      const int32_t units = std::max(RunWidthUnits(), fitPartner ? fitPartner->RunWidthUnits() : 0);
+      // The run starts 2 pixels in; as much is left free at its end.
+      if (units > 0) view.scaleY = std::max(view.scaleY, -std::max(width - 4, 1) / double(units));
+    }
   }
   view.scaleX = -view.scaleY;
+}
+
+int32_t CFontPreview::RunWidthUnits() const {
+  if (font == nullptr) return 0;
+  int32_t units = 0;
+  for (int i = 0; i < glyphCount && i < kMaxSlots; ++i) {
+    const PREVIEWGLYPHSLOT& slot = slots[i];
+    const GLYPH* glyph = slot.glyph >= 0 && slot.glyph < font->GlyphCount() ? font->GetGlyph(slot.glyph) : nullptr;
+    if (!glyph) continue;
+    units += (slot.flags & PREVIEWGLYPHSLOT::sfUseAdvance) ? slot.advance : PackedX(glyph->GetAdvance(-1, &weights));
+    if (slot.kern != kNoPair) units += slot.kern;
+  }
+  return units;
 }
 
 void CFontPreview::DetachFont(const FONT* f) {

@@ -35,6 +35,10 @@ class CFontPreview : public AFXHost {
   Point lastMouse{0, 0};
   Point press{0, 0};       // (-1, -1) once the mouse moved more than 2 pixels
   int32_t pointSize = -1;  // pixels per em; -1 fits the height
+  // With the fitted size, one line of glyphs also fits the width: its own
+  // run's and, when set, the partner's (two previews shown at one size).
+  bool fitRunWidth = false;
+  const CFontPreview* fitPartner = nullptr;
   AFXHost* owner = nullptr;
   FONT* font = nullptr;
   WEIGHTVECTOR weights;
@@ -76,6 +80,8 @@ class CFontPreview : public AFXHost {
   void SetInstance(const double* position);
   void SetPointSize(int pixelsPerEm);
   void RecalcLayout();
+  // How far the pen moves over the glyph run, in font units.
+  int32_t RunWidthUnits() const;
   void DetachFont(const FONT* f);
   // The caption strip's text, cut to 255 bytes on a character boundary.
   void SetCaption(const char* utf8);

@@ -253,6 +253,37 @@ TEST_F(OpenTypeFrame, TheSampleShapesAgainWhileTyping) {
   Shot("ot-sample-typed.png");
 }
 
+// At the automatic size a text longer than the previews are wide shows
+// whole, the source and the result at one size; short texts keep the size
+// that fits the height.
+TEST_F(OpenTypeFrame, TheAutomaticSampleSizeShowsTheWholeText) {
+  OpenNimbus();
+  window->SelectTab(0);
+  COTSampleDlg& sample = *window->sample;
+  COTSampleDlg::SampleSize() = -1;
+  sample.ApplySampleSize();
+  const int32_t latn = sample.scripts.FindStringExact(-1, "latn");
+  ASSERT_GE(latn, 0);
+  sample.scripts.SetCurSel(latn);
+  sample.OnScriptChanged();
+  for (int32_t r = 0; r < sample.FeatureRowCount(); ++r)
+    if (sample.features.GetList())
+      sample.features.GetList()->SetCheck(r, std::string(sample.features.GetItemText(r, 0).c_str()) == "liga");
+  double shortScale = 0;
+  for (const char* typed : {"fi", "Hamburgefonstiv office WAVE"}) {
+    sample.text.SetWindowText(typed);
+    sample.ApplyFeatures();
+    h.Run();
+    UpdateAndPresent();
+    EXPECT_LE(sample.source.hRange, 0) << typed;
+    EXPECT_LE(sample.result.hRange, 0) << typed;
+    EXPECT_DOUBLE_EQ(sample.source.view.scaleY, sample.result.view.scaleY) << typed;
+    if (!shortScale) shortScale = sample.source.view.scaleY;
+  }
+  EXPECT_LT(shortScale, sample.source.view.scaleY);  // the short text is drawn larger (scales are negative)
+  Shot("ot-sample-long-text.png");
+}
+
 // A "kern" feature of two lookups that both kern A V, and one without pair
 // positioning.
 void MakeKernFeature(FONT* font, int32_t a, int32_t v, std::vector<int16_t> values) {
