@@ -38,7 +38,23 @@ CRefString Text(const char* format, ...) {
   return s;
 }
 
-const char* CentreLetter(int mode) { return mode == 0 ? "Z" : mode == 1 ? "C" : mode == 2 ? "A" : "?"; }
+// The words of a description, from the localisation.
+CRefString Word(const char* key) {
+  CRefString s;
+  s.LoadString(STRINGID(key));
+  return s;
+}
+// ", about the origin" and the like: what a transformation turns about.
+CRefString CentreWords(int mode) {
+  static const char* const keys[] = {"IDSA_ABOUT_ORIGIN", "IDSA_ABOUT_CENTRE", "IDSA_ABOUT_REFERENCE"};
+  return mode >= 0 && mode <= 2 ? Word(keys[mode]) : CRefString();
+}
+// "none", "horizontal", "vertical" or "both" for two direction bits.
+CRefString DirectionWords(int bits, int one, int two) {
+  static const char* const keys[] = {"IDSA_DIRECTIONS_NONE", "IDSA_DIRECTIONS_H", "IDSA_DIRECTIONS_V",
+                                     "IDSA_DIRECTIONS_BOTH"};
+  return Word(keys[((bits & one) ? 1 : 0) | ((bits & two) ? 2 : 0)]);
+}
 const char* BearingLetter(int mode) {
   static const char* const letters[] = {"S", "I", "D", "N"};
   return mode >= 0 && mode <= 3 ? letters[mode] : "?";
@@ -46,10 +62,6 @@ const char* BearingLetter(int mode) {
 const char* WidthLetter(int mode) {
   static const char* const letters[] = {"C", "L", "R", "K"};
   return mode >= 0 && mode <= 3 ? letters[mode] : "?";
-}
-const char* BothLetter(int bits, int one, int two) {
-  static const char* const letters[] = {"N", "H", "V", "B"};
-  return letters[((bits & one) ? 1 : 0) | ((bits & two) ? 2 : 0)];
 }
 
 OPTIONS* Options() { return AfxGetOptions(); }
@@ -71,7 +83,7 @@ CRefString ACTION_SHIFT::GetDescription() {
   ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_SHIFT_F"), int(x), int(y));
-  if (maskFlag) s += " M";
+  if (maskFlag) s += Word("IDSA_WITHOUT_MASK");
   return s;
 }
 
@@ -89,13 +101,9 @@ CRefString ACTION_MIRROR::FormatParameters() { return Text("%d %d %d", horizonta
 CRefString ACTION_MIRROR::GetDescription() {
   ReadOpenPanel();
   CRefString s = shortName;
-  if (horizontal || vertical) {
-    s += " [";
-    if (horizontal) s += "H";
-    if (vertical) s += "V";
-    s += "]";
-  }
-  if (sidebearing) s += " M";
+  if (horizontal || vertical)
+    s += Word(horizontal && vertical ? "IDSA_MIRROR_BOTH" : horizontal ? "IDSA_MIRROR_H" : "IDSA_MIRROR_V");
+  if (sidebearing) s += Word("IDSA_MIRROR_BEARINGS");
   return s;
 }
 
@@ -119,11 +127,10 @@ CRefString ACTION_SCALE::FormatParameters() {
 CRefString ACTION_SCALE::GetDescription() {
   ReadOpenPanel();
   CRefString s;
-  s.Format(STRINGID("IDSA_SCALE_F"), sx * 100, sy * 100, int(centre));
-  s += " ";
-  if (hints) s += "H";
-  if (metrics) s += "M";
-  s += CentreLetter(centre);
+  s.Format(STRINGID("IDSA_SCALE_F"), sx * 100, sy * 100);
+  s += CentreWords(centre);
+  if (hints) s += Word("IDSA_WITH_HINTS");
+  if (metrics) s += Word("IDSA_WITH_METRICS");
   return s;
 }
 
@@ -145,11 +152,14 @@ CRefString ACTION_ROTATE::GetDescription() {
   ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_ROTATE_F"), angle * 180 / kPi);
-  s += clockwise ? "CW) " : "CCW) ";
-  if (centre == 3)
-    s += Text("[%d, %d]", cx, cy);
-  else
-    s += CentreLetter(centre);
+  s += Word(clockwise ? "IDSA_CLOCKWISE" : "IDSA_COUNTERCLOCKWISE");
+  if (centre == 3) {
+    CRefString about;
+    about.Format(STRINGID("IDSA_ABOUT_POINT"), int(cx), int(cy));
+    s += about;
+  } else {
+    s += CentreWords(centre);
+  }
   return s;
 }
 
@@ -170,8 +180,8 @@ CRefString ACTION_SLANT::GetDescription() {
   ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_SLANT_F"), angle * 180 / kPi);
-  s += direction ? "L)" : "R)";
-  s += CentreLetter(centre);
+  s += Word(direction ? "IDSA_TO_THE_LEFT" : "IDSA_TO_THE_RIGHT");
+  s += CentreWords(centre);
   return s;
 }
 
@@ -184,13 +194,9 @@ void ACTION_REMOVE::ParseParameters(const char* text) {
 CRefString ACTION_REMOVE::FormatParameters() { return Text("%.4X", unsigned(mask)); }
 CRefString ACTION_REMOVE::GetDescription() {
   ReadOpenPanel();
-  CRefString s = shortName;
-  s += " [";
-  s += BothLetter(mask, 1, 2);
-  if (mask & 4) s += "L";
-  s += " ";
-  s += BothLetter(mask, 16, 32);
-  s += "]";
+  CRefString s;
+  s.Format(STRINGID("IDSA_REMOVE_F"), DirectionWords(mask, 1, 2).c_str(), DirectionWords(mask, 16, 32).c_str());
+  if (mask & 4) s += Word("IDSA_WITH_LINKS");
   return s;
 }
 
@@ -237,9 +243,8 @@ CRefString ACTION_REVERSE_ALL::FormatParameters() { return Text("%.4X", unsigned
 CRefString ACTION_REVERSE_ALL::GetDescription() {
   ReadOpenPanel();
   CRefString s = shortName;
-  s += " [";
-  s += mode == 0 ? "N" : mode == 1 ? "TT" : mode == 2 ? "T1" : "";
-  s += "]";
+  static const char* const keys[] = {"IDSA_REVERSE_EVERY", "IDSA_REVERSE_TT", "IDSA_REVERSE_T1"};
+  if (mode >= 0 && mode <= 2) s += Word(keys[mode]);
   return s;
 }
 
@@ -562,6 +567,12 @@ CRefString ACTION_CLEANUP::FormatParameters() { return Text("%d %d", extra, fitt
 CRefString ACTION_CLEANUP::GetDescription() {
   ReadOpenPanel();
   CRefString s;
-  s.Format(STRINGID("IDSA_CLEANUP_F"), extra ? 'E' : ' ', int(fitting ? preset : 0));
+  s = shortName;
+  if (extra) s += Word("IDSA_CLEANUP_EXTREMES");
+  if (fitting && preset) {
+    CRefString refit;
+    refit.Format(STRINGID("IDSA_CLEANUP_F"), int(preset));
+    s += refit;
+  }
   return s;
 }

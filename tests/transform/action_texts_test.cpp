@@ -156,20 +156,33 @@ TEST(ActionTexts, AdjustKeepsItsMeasureFlagOutOfTheText) {
   EXPECT_EQ(Format(adj), "3 10 1 0 0");
 }
 
-TEST(ActionDescriptions, ShowTheParametersAndTheirLetters) {
-  auto mirror = Make(1);
-  mirror->ParseParameters("1 1 1");
-  EXPECT_EQ(std::string(mirror->GetDescription().c_str()), std::string(mirror->shortName.c_str()) + " [HV] M");
-  auto remove = Make(5);
-  remove->ParseParameters("26");  // 0x26: vertical hints, links, vertical guides
-  EXPECT_EQ(std::string(remove->GetDescription().c_str()), std::string(remove->shortName.c_str()) + " [VL V]");
-  auto reverse = Make(14);
-  reverse->ParseParameters("1");
-  EXPECT_EQ(std::string(reverse->GetDescription().c_str()), std::string(reverse->shortName.c_str()) + " [TT]");
-  auto rotate = Make(3);
-  rotate->ParseParameters("90 0 3 10 -20");
-  const std::string r = rotate->GetDescription().c_str();
-  EXPECT_NE(r.find("CCW) [10, -20]"), std::string::npos) << r;
+// The descriptions spell out the choices in words, not in letters.
+TEST(ActionDescriptions, ShowTheParametersInWords) {
+  const struct {
+    int kind;
+    const char* parameters;
+    const char* shown;
+  } cases[] = {
+      {0, "10 -20 1", "Move by (10, -20), not the mask"},
+      {1, "1 1 1", "Mirror both ways, sidebearings swapped"},
+      {1, "0 1 0", "Mirror vertically"},
+      {2, "0.8 1 1 0 1", "Scale 80% x 100% about the origin, hints too, metrics too"},
+      {2, "1.2 1.2 0 1 0", "Scale 120% x 120% about the centre"},
+      {3, "90 0 3 10 -20", "Rotate (90 degrees counter-clockwise) about (10, -20)"},
+      {3, "15 1 2 0 0", "Rotate (15 degrees clockwise) about the reference point"},
+      {4, "12 0 0", "Slant (12 degrees to the right) about the origin"},
+      {5, "26", "Remove hints: vertical, guides: vertical, links too"},  // 0x26
+      {5, "33", "Remove hints: all, guides: all"},
+      {14, "2", "Contour direction (PostScript)"},
+      {14, "1", "Contour direction (TrueType)"},
+      {40, "1 4", "Clean Up, extremes, refit (tolerance 4)"},
+      {40, "0 0", "Clean Up"},
+  };
+  for (const auto& c : cases) {
+    auto a = Make(c.kind);
+    a->ParseParameters(c.parameters);
+    EXPECT_EQ(std::string(a->GetDescription().c_str()), c.shown) << c.kind << " " << c.parameters;
+  }
   auto bearing = Make(19);
   bearing->ParseParameters("10 20 1 2 0 0 0 1 1");
   const std::string b = bearing->GetDescription().c_str();

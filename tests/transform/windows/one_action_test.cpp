@@ -117,6 +117,24 @@ class OneActionTest : public FontWindowFrameTest {
     h.Key(kKeyReturn);  // the panel's values into the tree, nothing applied
     h.Run();
     UpdateAndPresent();
+    // The tree's label says the choices in words.
+    EXPECT_STREQ(OneActionPrototype(akScale)->GetDescription().c_str(), "Scale 80% x 80% about the centre, hints too");
+    // Every label, the new description too, ends clear of the tree's
+    // scroll bar: no text in the last pixels before it.
+    LPane* scroller = dialog->FindChildPane(1598);
+    ASSERT_NE(scroller, nullptr);
+    Rect frame{};
+    scroller->CalcPortFrameRect(frame);
+    Point topLeft{frame.top, frame.left}, bottomRight{frame.bottom, frame.right};
+    scroller->PortToGlobalPoint(topLeft);
+    scroller->PortToGlobalPoint(bottomRight);
+    int inked = 0;
+    for (int y = topLeft.v + 2; y < bottomRight.v - 2; ++y)
+      for (int x = bottomRight.h - 15 - 4; x < bottomRight.h - 15; ++x) {
+        const uint32_t c = h.PixelAt(x, y);
+        inked += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 0x80;
+      }
+    EXPECT_EQ(inked, 0);
     if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
       h.screen->Screenshot((std::filesystem::path(folder) / "one-action-scale.png").string());
     dialog->SendMessage(kMsgControlNotify + 900, 900, 0);
