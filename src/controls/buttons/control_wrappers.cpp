@@ -398,6 +398,10 @@ int32_t CScrollBar::GetScrollLimit() {
   return std::max(info.nMax - int32_t(info.nPage), info.nMin);
 }
 
+void CScrollBar::SetMarkedRange(int32_t lo, int32_t hi) {
+  if (auto* bar = dynamic_cast<LScrollBar*>(FindOwnPane())) bar->SetMarkedRange(lo, hi);
+}
+
 void CScrollBar::ShowScrollBar(bool show) {
   if (LPane* pane = FindOwnPane()) pane->SetVisible(show);
 }

@@ -129,6 +129,9 @@ class CScrollBar : public AFXHost {
   void GetScrollRange(int32_t* minimum, int32_t* maximum);
   int32_t GetScrollLimit();
   void ShowScrollBar(bool show);
+  // The values the bar marks as its true range when it reaches beyond
+  // them; lo above hi marks none.
+  void SetMarkedRange(int32_t lo, int32_t hi);
 
  protected:
   bool slider_ = false;

@@ -695,6 +695,22 @@ Rect LScrollBar::Thumb() const {
                     : Rect{t.top, int16_t(t.left + at), t.bottom, int16_t(t.left + at + thumb)};
 }
 
+void LScrollBar::SetMarkedRange(int32_t lo, int32_t hi) {
+  if (lo == markLow_ && hi == markHigh_) return;
+  markLow_ = lo;
+  markHigh_ = hi;
+  Refresh();
+}
+
+int32_t LScrollBar::ValueAlong(int32_t value) const {
+  const Rect t = Track();
+  const int32_t length = Vertical() ? t.bottom - t.top : t.right - t.left;
+  const int32_t thumb = ThumbLength();
+  const int64_t range = int64_t(max_) - min_;
+  const int64_t at = range > 0 ? (int64_t(std::clamp(value, min_, max_)) - min_) * (length - thumb) / range : 0;
+  return (Vertical() ? t.top : t.left) + int32_t(at) + thumb / 2;
+}
+
 int32_t LScrollBar::ValueAt(Point portPt, int32_t grab) const {
   Rect t = Track();
   int32_t length = (Vertical() ? t.bottom - t.top : t.right - t.left) - ThumbLength();
@@ -791,6 +807,14 @@ void LScrollBar::DrawSelf() {
     DrawThemeArrow(Rect{r.top, int16_t(r.right - a), r.bottom, r.right}, kThemeArrowRight, ink);
   }
   if (!live) return;
+  if (markLow_ <= markHigh_) {
+    // The true range stands out white from the track beyond it.
+    const Rect track = Track();
+    const int16_t from = int16_t(ValueAlong(markLow_)), to = int16_t(ValueAlong(markHigh_));
+    const Rect band = Vertical() ? Rect{from, int16_t(track.left + 2), to, int16_t(track.right - 2)}
+                                 : Rect{int16_t(track.top + 2), from, int16_t(track.bottom - 2), to};
+    FillThemeRect(band, kThemeWhite);
+  }
   const Rect t = Thumb();
   const Rect th{int16_t(t.top + 2), int16_t(t.left + 2), int16_t(t.bottom - 2), int16_t(t.right - 2)};
   FillThemeRect(th, tracking_ ? kThemeScrollThumbPressed : kThemeScrollThumb);

@@ -295,6 +295,11 @@ class LScrollBar : public LControlPane {
              bool slider = false);
   explicit LScrollBar(LStream* stream);
   void SetPageSize(int32_t page) { page_ = page; }
+  // The values a bar that reaches beyond them marks as its true range (a
+  // white band on the track); lo above hi marks none.
+  void SetMarkedRange(int32_t lo, int32_t hi);
+  int32_t MarkedLow() const { return markLow_; }
+  int32_t MarkedHigh() const { return markHigh_; }
 
  protected:
   int16_t FindHotSpot(Point portPt) const override;
@@ -310,8 +315,11 @@ class LScrollBar : public LControlPane {
   int32_t ThumbLength() const;
   Rect Thumb() const;
   int32_t ValueAt(Point portPt, int32_t grab) const;
+  // Where along the track the thumb's middle stands at a value.
+  int32_t ValueAlong(int32_t value) const;
   int32_t page_ = 10;
   bool slider_ = false;
+  int32_t markLow_ = 0, markHigh_ = -1;
 
  public:
   enum : int16_t { kUpArrow = 1, kDownArrow = 2, kPageUp = 3, kPageDown = 4, kThumb = 5 };

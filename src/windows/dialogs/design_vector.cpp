@@ -151,6 +151,8 @@ void CDesignVector::SetDesign(const MMDESIGN* design) {
     const int32_t value = std::clamp(barValues_[r], lo, hi);
     fieldValues_[r] = barValues_[r] = value;
     bars_[r].SetScrollRange(lo, hi);
+    // Beyond the axis lies extrapolation: the bar shows where the axis is.
+    bars_[r].SetMarkedRange(lower_[r], extrapolate ? upper_[r] : lower_[r] - 1);
     bars_[r].SetScrollPos(value);
     Colour(r);
   }

@@ -97,6 +97,8 @@ void CDesignRows::SetUp(const MMDESIGN* design, const double* start) {
     scrollLow_[row] = low_[row] - half;
     scrollHigh_[row] = high_[row] + half;
     bars_[row].SetScrollRange(scrollLow_[row], scrollHigh_[row]);
+    // Beyond the axis lies extrapolation: the bar shows where the axis is.
+    bars_[row].SetMarkedRange(low_[row], extrapolate ? high_[row] : low_[row] - 1);
     if (start)
       SetCoordinate(row, start[row]);
     else

@@ -134,7 +134,7 @@ TEST_F(InstanceAndMasterDialogs, GenerateInstanceOfABlendOfNimbusSansHoldsTheBle
 
   std::vector<std::string> items;
   int32_t atMaster = -1, atCustom = -1, atSemi = -1;
-  uint32_t outside = 0, inside = 0;
+  uint32_t outside = 0, inside = 0, barColours[2] = {0, 0};
   std::string semiText;
   answers.Answer("generate-instance.png", {kGiKeyReturn}, "", 0.3, [&] {
     auto* d = GiFront<CGenerateInstanceDlg>();
@@ -143,6 +143,19 @@ TEST_F(InstanceAndMasterDialogs, GenerateInstanceOfABlendOfNimbusSansHoldsTheBle
     ASSERT_NE(presets, nullptr);
     for (int i = 1; i <= CountMenuItems(presets->GetMacMenuH()); ++i)
       items.push_back(GetMenuItemText(presets->GetMacMenuH(), i));
+    // The bar reaches half the axis beyond each end for extrapolation and
+    // marks the axis itself: the track is white inside it, grey beyond.
+    auto* bar = dynamic_cast<LScrollBar*>(d->FindChildPane(CDesignRows::kBar[0]));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->MarkedLow(), int32_t(lo));
+    EXPECT_EQ(bar->MarkedHigh(), int32_t(hi));
+    UpdateAndPresent();
+    SDimension16 barSize;
+    bar->GetFrameSize(barSize);
+    const Point beyond = PaneGlobalPoint(bar, 15 + 4, barSize.height / 2);
+    const Point within = PaneGlobalPoint(bar, barSize.width / 2, barSize.height / 2);
+    barColours[0] = h.PixelAt(beyond.h, beyond.v) & 0xFFFFFF;
+    barColours[1] = h.PixelAt(within.h, within.v) & 0xFFFFFF;
     // The second master's position typed: its preset; one more: custom,
     // and outside the axis.
     TypeInto(d, CDesignRows::kField[0], std::to_string(int(hi)));
@@ -159,6 +172,8 @@ TEST_F(InstanceAndMasterDialogs, GenerateInstanceOfABlendOfNimbusSansHoldsTheBle
   });
   Command(ID_ACTION_GENERATEINSTANCE);
   ASSERT_EQ(items.size(), 5u);
+  EXPECT_NE(barColours[0], 0xFFFFFFu);  // extrapolation: the track's grey
+  EXPECT_EQ(barColours[1], 0xFFFFFFu);  // the axis: white
   EXPECT_EQ(items[0], "Custom position");
   EXPECT_EQ(items[2].rfind("Master: ", 0), 0u) << items[2];
   EXPECT_EQ(items[3], "Semi");

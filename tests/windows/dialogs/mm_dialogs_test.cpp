@@ -259,6 +259,10 @@ TEST_F(MultipleMasterDialogs, AxisPanelHandsEveryPositionToTheGlyphWindowWhichDr
   EXPECT_EQ(bar->GetMinValue(), lo - (hi - lo) / 2);
   EXPECT_EQ(bar->GetMaxValue(), hi + (hi - lo) / 2);
   EXPECT_EQ(bar->GetValue(), start);
+  // and marks the axis on its track, so the thumb at the axis's end is seen there.
+  auto* track = dynamic_cast<LScrollBar*>(bar);
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(std::make_pair(track->MarkedLow(), track->MarkedHigh()), std::make_pair(lo, hi));
   EXPECT_FALSE(page->FindChildPane(CDesignVector::kBars[1])->IsVisible());
   Shot(h, "axis-panel.png");
 
