@@ -35,6 +35,16 @@ constexpr int32_t kQueryCurrentClass = 17;
 constexpr int32_t kCollectFrameClosed = 20;
 constexpr int32_t kMarkColour = 245;
 constexpr int32_t kClassNameMax = 63;
+// What each side of a splitter bar keeps.
+constexpr int32_t kPaneMin = 50;
+
+// Where a control stands in its dialog's client coordinates.
+Rect PlaceIn(AFXHost& dialog, AFXHost& control) {
+  Rect r{};
+  control.GetWindowRect(&r);
+  dialog.ScreenToClientRect(&r);
+  return r;
+}
 
 // The sub-codes of kMsgPanelCommand the panel's lists send it.
 enum : int32_t {
@@ -234,6 +244,12 @@ int CClassDlg::OnInitDialog() {
   Rect list{};
   classList.GetClientRect(&list);
   listWidth = std::max<int32_t>(list.right - list.left, 60);
+  // The bars keep 50 pixels on each side of them (LayOut sets the limits).
+  listBar.owner = this;
+  listBar.movesVertically = 0;
+  listBar.CreateBar(Rect{0, 0, 4, 4}, this, 999);
+  textBar.movesVertically = 1;
+  textBar.CreateBar(Rect{0, 0, 4, 4}, this, 999);
   initialised = 1;
   RestoreListWidth();
   Rect client{};
@@ -792,13 +808,50 @@ void CClassDlg::LayOut(int32_t width, int32_t height) {
   filterBox.MoveWindow(Rect{int16_t(kMargin), listLeft, int16_t(kMargin + kFilterHeight), listRight});
   const int16_t listBottom = int16_t(buttonTop - 4);
   classList.MoveWindow(Rect{int16_t(kMargin + kFilterHeight + 4), listLeft, listBottom, listRight});
-  // The glyph list keeps two thirds of the height right of the class list.
+  // The glyph list and the class text share the height right of the class
+  // list: two thirds for the glyph list at first, after that the share it
+  // had (a move of the bar between them changes it).
   const int16_t right = int16_t(listRight + 3);
   const int32_t shared = listBottom - kMargin;
-  const int16_t glyphBottom = int16_t(kMargin + std::ceil(shared * 2.0 / 3.0 - 0.5));
+  double share = 2.0 / 3.0;
+  if (laidOut_) {
+    const Rect glyphs = PlaceIn(*this, glyphList), text = PlaceIn(*this, textField);
+    const int32_t before = text.bottom - glyphs.top;
+    if (before > 0 && glyphs.bottom > glyphs.top) share = double(glyphs.bottom - glyphs.top) / double(before);
+  }
+  const int16_t glyphBottom = int16_t(kMargin + std::ceil(shared * share - 0.5));
   glyphList.MoveWindow(Rect{int16_t(kMargin), right, glyphBottom, int16_t(width - 8)});
   textField.MoveWindow(Rect{int16_t(glyphBottom + 5), right, listBottom, int16_t(width - 8)});
+  laidOut_ = true;
+  // The bars fitted to their neighbours, each side keeping 50 pixels.
+  if (listBar.GetPane()) {
+    listBar.pane1 = &classList;
+    listBar.pane2 = &glyphList;
+    listBar.MoveWindow(Rect{int16_t(kMargin), listRight, listBottom, int16_t(listRight + 4)});
+    listBar.minPos = listLeft + kPaneMin;
+    listBar.maxPos = std::max<int32_t>(listBar.minPos, width - 8 - kPaneMin - 3);
+  }
+  if (textBar.GetPane()) {
+    textBar.pane1 = &glyphList;
+    textBar.pane2 = &textField;
+    textBar.MoveWindow(Rect{glyphBottom, right, int16_t(glyphBottom + 4), int16_t(width - 8)});
+    textBar.minPos = kMargin + kPaneMin;
+    textBar.maxPos = std::max<int32_t>(textBar.minPos, listBottom - kPaneMin - 4);
+  }
   UpdateColumnWidths();
+}
+
+void CClassDlg::ClassBarMoved() {
+  if (!initialised) return;
+  listWidth = std::max<int32_t>(kPaneMin, PlaceIn(*this, classList).right - PlaceIn(*this, classList).left);
+  Rect client{};
+  GetClientRect(&client);
+  LayOut(client.right - client.left, client.bottom - client.top);
+  classList.Invalidate();
+}
+
+void CClassSplitterBar::OnSplitterMoved() {
+  if (owner) owner->ClassBarMoved();
 }
 
 // ---- Commands --------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "controls/buttons/control_wrappers.h"
 #include "controls/dragdrop/drag_lists.h"
 #include "controls/panels/panel_dlg.h"
+#include "controls/panels/splitter_bar.h"
 #include "controls/text/edit_wrappers.h"
 #include "framework/commands/command_ids.h"
 #include "framework/windows.h"
@@ -79,6 +80,18 @@ class CClassListCtrl : public CRearrangeListCtrl {
   struct CIcon* icons_[kIconCount] = {};
 };
 
+// The bar between the class list and the glyph list (moves sideways; the
+// class list takes the new width and the panel is laid out again), and the
+// bar between the glyph list and the class text (moves up and down; the
+// two keep the sizes the move gave them, and the next resize keeps their
+// shares).
+class CClassSplitterBar : public CSplitterBar {
+ public:
+  void OnSplitterMoved() override;
+  CClassDlg* owner = nullptr;
+};
+class CClassVerticalSplitterBar : public CSplitterBar {};
+
 class CClassDlg : public CPanelDlg {
  public:
   // Control identifiers of layout 391.
@@ -133,6 +146,8 @@ class CClassDlg : public CPanelDlg {
   void SelectClassGlyphs(const std::vector<int32_t>& classIndices);
   void MarkGlyphs();
   void LayOut(int32_t width, int32_t height);
+  // The class splitter was moved: the class list keeps its new width.
+  void ClassBarMoved();
   void UpdateColumnWidths();
 
   // ---- Class files, checks and import (class_files.cpp) ----
@@ -189,6 +204,8 @@ class CClassDlg : public CPanelDlg {
   CStatic infoLabel;
   CComboBox filterBox;
   CButton addButton, removeButton, acceptButton;
+  CClassSplitterBar listBar;
+  CClassVerticalSplitterBar textBar;
 
  private:
   void WriteFlagsToFont();
@@ -203,6 +220,9 @@ class CClassDlg : public CPanelDlg {
   void ReadControls() { UpdateData(true); }
   int32_t FindRowOfClass(int32_t classIndex) const;
   bool bound_ = false;
+  // The glyph list and the class text have been placed once: a resize
+  // keeps the glyph list's share of their height from then on.
+  bool laidOut_ = false;
 };
 
 // The floating frame of the classes panel (an AFXMiniGluedWindow that

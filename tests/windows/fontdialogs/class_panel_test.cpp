@@ -487,6 +487,87 @@ TEST_F(ClassPanel, TheFrameClosesHiddenTellsTheMainFrameAndTheListWidthIsKept) {
   EXPECT_EQ(panel->listWidth, 211);
 }
 
+TEST_F(ClassPanel, TheSplitterBarsMoveTheListsWithinTheirLimitsAndTheWidthIsKept) {
+  Show(MakeClassFont(), "classes.vxf");
+  h.Run();
+  ASSERT_NE(panel->listBar.GetPane(), nullptr);
+  ASSERT_NE(panel->textBar.GetPane(), nullptr);
+  auto place = [this](AFXHost& host) {
+    Rect r{};
+    host.GetWindowRect(&r);
+    panel->ScreenToClientRect(&r);
+    return r;
+  };
+  // A press on the middle of a bar, a move by (dx, dy) and the release
+  // there, through the screen's mouse.
+  auto drag = [this](CSplitterBar& bar, int dx, int dy) {
+    Rect r{};
+    bar.GetClientRect(&r);
+    const Point grab = PaneGlobalPoint(bar.GetPane(), (r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    h.Mouse(vx::display::InputEvent::kMouseDown, grab.h, grab.v);
+    h.Mouse(vx::display::InputEvent::kMouseMove, grab.h + dx, grab.v + dy);
+    h.Mouse(vx::display::InputEvent::kMouseUp, grab.h + dx, grab.v + dy);
+    h.Run();
+  };
+  const Rect list = place(panel->classList), glyphs = place(panel->glyphList), text = place(panel->textField);
+  const int32_t width = list.right - list.left;
+  // The list bar stands between the class list and the glyph list, the
+  // text bar between the glyph list and the class text.
+  EXPECT_EQ(place(panel->listBar).left, list.right);
+  EXPECT_GE(place(panel->textBar).top, glyphs.bottom);
+  EXPECT_LE(place(panel->textBar).bottom, text.top);
+
+  // Sideways: the class list and the filter box widen, the glyph list and
+  // the class text start 3 pixels right of it, the name column follows,
+  // and the new width is what the panel stores.
+  ASSERT_NE(panel->classList.GetList(), nullptr);
+  const int32_t nameColumn = panel->classList.GetList()->GetColWidth(1);
+  drag(panel->listBar, 40, 0);
+  Rect moved = place(panel->classList);
+  EXPECT_EQ(moved.right - moved.left, width + 40);
+  EXPECT_EQ(place(panel->filterBox).right, moved.right);
+  EXPECT_EQ(place(panel->glyphList).left, moved.right + 3);
+  EXPECT_EQ(place(panel->textField).left, moved.right + 3);
+  EXPECT_EQ(place(panel->glyphList).right, glyphs.right);
+  EXPECT_EQ(panel->classList.GetList()->GetColWidth(1), nameColumn + 40);
+  EXPECT_EQ(place(panel->listBar).left, moved.right);
+  panel->StoreListWidth();
+  EXPECT_EQ(AfxGetProfileStore()->GetInt("General", "ClassListWidth", 0), width + 40);
+  // Far either way: each side keeps 50 pixels.
+  drag(panel->listBar, -1000, 0);
+  moved = place(panel->classList);
+  EXPECT_EQ(moved.right - moved.left, 50);
+  drag(panel->listBar, 2000, 0);
+  EXPECT_GE(place(panel->glyphList).right - place(panel->glyphList).left, 50);
+  drag(panel->listBar, -2000, 0);
+  drag(panel->listBar, width - 50, 0);
+  EXPECT_EQ(place(panel->classList).right - place(panel->classList).left, width);
+
+  // Up and down: the glyph list gives height to the class text, the class
+  // list keeps its size, and a resize keeps the new share.
+  drag(panel->textBar, 0, -30);
+  EXPECT_EQ(place(panel->glyphList).bottom, glyphs.bottom - 30);
+  EXPECT_LT(place(panel->textField).top, text.top - 25);
+  EXPECT_EQ(place(panel->textField).bottom, text.bottom);
+  EXPECT_EQ(place(panel->classList).bottom, list.bottom);
+  const Rect g = place(panel->glyphList), t = place(panel->textField);
+  const double share = double(g.bottom - g.top) / double(t.bottom - g.top);
+  Rect client{};
+  panel->GetClientRect(&client);
+  panel->LayOut(client.right - client.left, client.bottom - client.top + 120);
+  const Rect g2 = place(panel->glyphList), t2 = place(panel->textField);
+  EXPECT_NEAR(double(g2.bottom - g2.top) / double(t2.bottom - g2.top), share, 0.01);
+  panel->LayOut(client.right - client.left, client.bottom - client.top);
+  drag(panel->textBar, 0, 1000);
+  EXPECT_GE(place(panel->textField).bottom - place(panel->textField).top, 49);
+  drag(panel->textBar, 0, -1000);
+  EXPECT_GE(place(panel->glyphList).bottom - place(panel->glyphList).top, 49);
+  drag(panel->textBar, 0, 40);
+  drag(panel->listBar, 30, 0);
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
+    h.screen->Screenshot((fs::path(folder) / "class_panel_splitters.png").string());
+}
+
 // ---- Class files ----
 
 class ClassFiles : public ClassPanel {
