@@ -500,6 +500,19 @@ TEST_F(EditorViewTest, DraggingSelectedTextMovesOrCopiesIt) {
   EXPECT_EQ(All(), "alpha beta\ngamma\n");
   EXPECT_FALSE(view.GetViewBuffer()->CanUndo());
 
+  // Escape while dragging cancels: nothing moves and the frame goes.
+  selectBeta();
+  h.Mouse(InputEvent::kMouseDown, at(content, 0, 7).h, at(content, 0, 7).v);
+  h.Mouse(InputEvent::kMouseMove, at(content, 1, 2).h, at(content, 1, 2).v);
+  h.Run();
+  EXPECT_TRUE(view.ShowsDropHighlight());
+  h.Key(0x35);  // Escape
+  h.Mouse(InputEvent::kMouseUp, at(content, 1, 2).h, at(content, 1, 2).v);
+  h.Run();
+  EXPECT_FALSE(view.IsDraggingText());
+  EXPECT_FALSE(view.ShowsDropHighlight());
+  EXPECT_EQ(All(), "alpha beta\ngamma\n");
+
   // A press and release in the selection without a move places the caret.
   selectBeta();
   h.Click(at(content, 0, 8).h, at(content, 0, 8).v);
