@@ -421,6 +421,10 @@ void CDragRichEditCtrl::EndTextDrag(Point point, bool cancelled) {
       FinishHostDrag(this, global, cancelled, reinterpret_cast<LPARAM>(static_cast<const std::string*>(&dragText_)));
   droppingOwn_ = false;
   SetHighlight(false);
+  // Nothing dropped here: the caret back at the end of the selection.
+  CTextPos s, e;
+  GetSelection(s, e);
+  if (s == dragFrom_ && e == dragTo_) SetCursorPos(dragTo_);
   // Moved into another editor: the text leaves this one.
   if (!cancelled && dropped == 1 && dropTarget != this && !copyDrop_ && IsEditable() && dragTo_.line < GetLineCount() &&
       dragTo_.ch <= GetLineLength(dragTo_.line)) {
@@ -459,10 +463,10 @@ bool CDragRichEditCtrl::DropTextHere(const std::string& text) {
 
 void CDragRichEditCtrl::FollowDrop(Point point) {
   dropAt_ = PointToTextPos(point);
-  // The caret shows where a drop from elsewhere goes; this editor's own
-  // drag keeps its selection in sight.
-  if (IsEditable() && !dragging) {
-    SetSelection(dropAt_, dropAt_);
+  // The caret shows where the drop goes; this editor's own drag keeps its
+  // selection in sight.
+  if (IsEditable()) {
+    if (!dragging) SetSelection(dropAt_, dropAt_);
     SetCursorPos(dropAt_);
   }
   Invalidate();

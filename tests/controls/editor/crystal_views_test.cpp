@@ -506,12 +506,18 @@ TEST_F(EditorViewTest, DraggingSelectedTextMovesOrCopiesIt) {
   h.Mouse(InputEvent::kMouseMove, at(content, 1, 2).h, at(content, 1, 2).v);
   h.Run();
   EXPECT_TRUE(view.ShowsDropHighlight());
+  EXPECT_EQ(Cursor(), (CTextPos{1, 2})) << "the caret at the drop point";
+  EXPECT_EQ(view.GetSelectedText(), "beta");
+  if (const char* folder = std::getenv("VX_EDITOR_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "code-editor-drag-within.png").string());
   h.Key(0x35);  // Escape
   h.Mouse(InputEvent::kMouseUp, at(content, 1, 2).h, at(content, 1, 2).v);
   h.Run();
   EXPECT_FALSE(view.IsDraggingText());
   EXPECT_FALSE(view.ShowsDropHighlight());
   EXPECT_EQ(All(), "alpha beta\ngamma\n");
+  EXPECT_EQ(view.GetSelectedText(), "beta");
+  EXPECT_EQ(Cursor(), (CTextPos{0, 10})) << "the caret showed the drop point, and is back";
 
   // A press and release in the selection without a move places the caret.
   selectBeta();
