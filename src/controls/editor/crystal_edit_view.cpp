@@ -3,9 +3,13 @@
 #include "controls/editor/crystal_edit_view.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "controls/dragdrop/host_drag.h"
 #include "framework/window_messages.h"
+#include "framework/window_services.h"
+#include "platform/carbon/carbon_events.h"
+#include "platform/kit/l_pane.h"
 #include "platform/utf8_steps.h"
 
 CCrystalEditView::CCrystalEditView(AFXHost* parent) : CCrystalTextView(parent) {}
@@ -379,22 +383,198 @@ int CCrystalPythonView::QueryCommandState(uint32_t id, int& check, std::string* 
 
 // ---- CDragRichEditCtrl ----
 
+namespace {
+
+// A press must move this far (in pixels, either way) before it drags.
+constexpr int16_t kDragSlop = 3;
+constexpr uint32_t kDragTimer = 111;
+constexpr uint16_t kEscapeKey = 0x35;
+
+}  // namespace
+
+void CDragRichEditCtrl::OnMouseDownInSelection(Point point) {
+  // Armed: a move starts the drag, a release places the caret.
+  pressPoint_ = point;
+  SetCapture();
+}
+
+void CDragRichEditCtrl::BeginTextDrag(Point point) {
+  GetSelection(dragFrom_, dragTo_);
+  dragText_ = GetSelectedText();
+  dragArmed_ = false;
+  dropAt_ = PointToTextPos(point);
+  Point global = point;
+  ClientToScreen(&global);
+  StartHostDrag(this, kTextDragKind, global);
+  SetTimer(kDragTimer, 150);
+}
+
+void CDragRichEditCtrl::EndTextDrag(Point point, bool cancelled) {
+  KillTimer(kDragTimer);
+  if (cancelled) NotifyHostCancel();
+  Point global = point;
+  ClientToScreen(&global);
+  AFXHost* dropTarget = accepted ? target : nullptr;
+  droppingOwn_ = true;
+  copyDrop_ = IsCommandKeyDown() || IsOptionDown();
+  const LRESULT dropped =
+      FinishHostDrag(this, global, cancelled, reinterpret_cast<LPARAM>(static_cast<const std::string*>(&dragText_)));
+  droppingOwn_ = false;
+  SetHighlight(false);
+  // Nothing dropped here: the caret back at the end of the selection.
+  CTextPos s, e;
+  GetSelection(s, e);
+  if (s == dragFrom_ && e == dragTo_) SetCursorPos(dragTo_);
+  // Moved into another editor: the text leaves this one.
+  if (!cancelled && dropped == 1 && dropTarget != this && !copyDrop_ && IsEditable() && dragTo_.line < GetLineCount() &&
+      dragTo_.ch <= GetLineLength(dragTo_.line)) {
+    SetSelection(dragFrom_, dragTo_);
+    if (DeleteSelection(CE_ACTION_DRAGDROP)) EditDone();
+  }
+  dragText_.clear();
+}
+
+bool CDragRichEditCtrl::DropTextHere(const std::string& text) {
+  if (!IsEditable() || text.empty()) return false;
+  CTextPos at = dropAt_;
+  const bool move = droppingOwn_ && !copyDrop_;
+  if (droppingOwn_ && dragFrom_ <= at && at <= dragTo_) {
+    // Onto the dragged text itself: nothing moves.
+    SetSelection(dragFrom_, dragTo_);
+    return false;
+  }
+  buffer_->OpenUndoGroup();
+  if (move) {
+    buffer_->DeleteText(this, dragFrom_.line, dragFrom_.ch, dragTo_.line, dragTo_.ch, CE_ACTION_DRAGDROP);
+    if (dragTo_ < at)
+      at = at.line == dragTo_.line ? CTextPos{dragFrom_.line, dragFrom_.ch + at.ch - dragTo_.ch}
+                                   : CTextPos{at.line - (dragTo_.line - dragFrom_.line), at.ch};
+  }
+  int32_t el = 0, ec = 0;
+  buffer_->InsertText(this, at.line, at.ch, text, el, ec, CE_ACTION_DRAGDROP);
+  buffer_->CloseUndoGroup(this);
+  // The dropped text stays selected.
+  cursor_ = CTextPos{el, ec};
+  anchor_ = at;
+  SetSelection(at, cursor_);
+  EditDone();
+  return true;
+}
+
+void CDragRichEditCtrl::FollowDrop(Point point) {
+  dropAt_ = PointToTextPos(point);
+  // The caret shows where the drop goes; this editor's own drag keeps its
+  // selection in sight.
+  if (IsEditable()) {
+    if (!dragging) SetSelection(dropAt_, dropAt_);
+    SetCursorPos(dropAt_);
+  }
+  Invalidate();
+}
+
+void CDragRichEditCtrl::SetHighlight(bool on) {
+  if (highlight_ == on) return;
+  highlight_ = on;
+  Invalidate();
+}
+
+void CDragRichEditCtrl::DrawHighlight() {
+  LPane* pane = GetPane();
+  if (!pane) return;
+  Rect frame, client;
+  pane->CalcPortFrameRect(frame);
+  GetClientRect(&client);
+  DrawDragFrame(pane, Rect{int16_t(frame.top + client.top + 2), int16_t(frame.left + client.left + 2),
+                           int16_t(frame.top + client.bottom - 2), int16_t(frame.left + client.right - 2)});
+}
+
 LRESULT CDragRichEditCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kMsgDragAccept:
-      return AcceptsDrag(int32_t(wParam)) && IsEditable() ? kDragAccepted : 0;
-    case kMsgDragEnter:
+      return (int32_t(wParam) == kTextDragKind || AcceptsDrag(int32_t(wParam))) && IsEditable() ? kDragAccepted : 0;
+    case kMsgDragEnter: {
+      Point point;
+      GetGlobalMouse(&point);
+      ScreenToClient(&point);
+      FollowDrop(point);
+      SetHighlight(true);
+      return 1;
+    }
     case kMsgDragLeave:
-    case kMsgDragOver:
+      // Also sent with the release point just before a drop.
+      dropAt_ = PointToTextPos(PointFromParam(lParam));
+      SetHighlight(false);
+      return 1;
     case kMsgDragTick:
+      SetHighlight(false);
+      return 1;
+    case kMsgDragOver:
+      FollowDrop(PointFromParam(lParam));
+      return 1;
     case kMsgDragEnd:
       return 1;
     case kMsgDragDrop: {
+      if (int32_t(wParam) == kTextDragKind) {
+        const auto* text = reinterpret_cast<const std::string*>(lParam);
+        return text && DropTextHere(*text) ? 1 : 0;
+      }
       const std::string text = DropText(int32_t(wParam), lParam);
       if (!text.empty()) ReplaceSelectionWith(text, CE_ACTION_DRAGDROP);
       return 1;
     }
+    case WM_MOUSEMOVE:
+      if (dragging) {
+        Point global = PointFromParam(lParam);
+        ClientToScreen(&global);
+        TrackHostDrag(this, global);
+        return 1;
+      }
+      if (dragArmed_) {
+        const Point p = PointFromParam(lParam);
+        if (std::abs(p.h - pressPoint_.h) > kDragSlop || std::abs(p.v - pressPoint_.v) > kDragSlop)
+          BeginTextDrag(pressPoint_);
+        if (dragging) {
+          Point global = p;
+          ClientToScreen(&global);
+          TrackHostDrag(this, global);
+        }
+        return 1;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (dragging) {
+        EndTextDrag(PointFromParam(lParam), false);
+        return 1;
+      }
+      if (dragArmed_ && HasCapture()) ReleaseCapture();
+      break;
+    case WM_TIMER:
+      if (wParam == kDragTimer) {
+        if (dragging) {
+          Point global;
+          GetGlobalMouse(&global);
+          TrackHostDrag(this, global);
+        }
+        return 1;
+      }
+      break;
+    case WM_KEYDOWN:
+      if (dragging && uint16_t(wParam) == kEscapeKey) {
+        Point point;
+        GetGlobalMouse(&point);
+        ScreenToClient(&point);
+        EndTextDrag(point, true);
+        SetHandled(true);
+        return 1;
+      }
+      break;
+    case WM_PAINT: {
+      const LRESULT painted = CCrystalPythonView::WindowProc(message, wParam, lParam);
+      if (highlight_) DrawHighlight();
+      return painted;
+    }
     default:
-      return CCrystalPythonView::WindowProc(message, wParam, lParam);
+      break;
   }
+  return CCrystalPythonView::WindowProc(message, wParam, lParam);
 }

@@ -2,8 +2,8 @@
 // insert and overwrite modes, line breaks with automatic indentation,
 // backspace and delete, cut, paste, block indent, undo and redo, the
 // replace dialog); CCrystalPythonView adds syntax colouring by kind, and
-// CDragRichEditCtrl takes the program's own drags (glyph names, class
-// entries, files) as text. Every change goes through the buffer's recorded
+// CDragRichEditCtrl drags selected text out and takes the program's own
+// drags (text, glyph names, class entries, files) as text. Every change goes through the buffer's recorded
 // operations with an edit action, so undo follows the person's actions;
 // after each edit the parent is told (kMsgTextChanged plus the control ID).
 #pragma once
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "controls/dragdrop/host_drag.h"
 #include "controls/editor/crystal_text_view.h"
 
 class CCrystalEditView : public CCrystalTextView {
@@ -72,13 +73,18 @@ class CCrystalPythonView : public CCrystalEditView {
   int QueryCommandState(uint32_t id, int& check, std::string* text = nullptr) override;
 };
 
-// The program's own drags dropped on the editor: the kinds it takes and the
-// text each drop inserts.
-class CDragRichEditCtrl : public CCrystalPythonView {
+// The program's own drags: the selected text dragged out of the editor
+// (moved, or copied with Ctrl or Alt held at the drop) and the drags the
+// editor takes (its own text, and the kinds a subclass accepts), each
+// dropped as text at the point under the mouse.
+class CDragRichEditCtrl : public CCrystalPythonView, protected CHostDragSource {
  public:
+  // The drag kind of text dragged out of an editor.
+  static constexpr int32_t kTextDragKind = 6;
+
   explicit CDragRichEditCtrl(AFXHost* parent = nullptr) : CCrystalPythonView(parent) {}
   // Whether a drag of this kind may be dropped here (answered 12345 to the
-  // drag query).
+  // drag query); text from an editor is always taken.
   virtual bool AcceptsDrag(int32_t kind) const {
     (void)kind;
     return false;
@@ -90,4 +96,31 @@ class CDragRichEditCtrl : public CCrystalPythonView {
     return {};
   }
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+  bool IsDraggingText() const { return dragging != 0; }
+  // Whether a drag over this editor is shown by the green frame.
+  bool ShowsDropHighlight() const { return highlight_; }
+
+ protected:
+  bool DragAllowed() const override { return true; }
+  void OnMouseDownInSelection(Point point) override;
+
+ private:
+  void BeginTextDrag(Point point);
+  void EndTextDrag(Point point, bool cancelled);
+  // Inserts dropped text at the drop point (moving this editor's own
+  // dragged range when the drag began here); false when nothing changed.
+  bool DropTextHere(const std::string& text);
+  // The drop point follows the mouse (client point).
+  void FollowDrop(Point point);
+  void SetHighlight(bool on);
+  void DrawHighlight();
+
+  Point pressPoint_{0, 0};
+  CTextPos dragFrom_, dragTo_;  // the dragged range
+  CTextPos dropAt_;             // where a drop goes
+  std::string dragText_;        // the dragged text, the drop's data
+  bool droppingOwn_ = false;    // this editor's own drag is being dropped
+  bool copyDrop_ = false;
+  bool highlight_ = false;
 };

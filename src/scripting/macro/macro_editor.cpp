@@ -125,15 +125,6 @@ LRESULT CMacroCodeCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
     case kMsgDragEnd:
       dragSource = reinterpret_cast<AFXHost*>(lParam);
       return 1;
-    case kMsgDragOver:
-      // The caret shows where the names will go.
-      if (IsEditable()) {
-        const CTextPos at = PointToTextPos(PointFromParam(lParam));
-        SetSelection(at, at);
-        SetCursorPos(at);
-        Invalidate();
-      }
-      return 1;
     case WM_OPENDOCUMENTS: {
       const auto* files = reinterpret_cast<const std::vector<AFXFileFlavor>*>(lParam);
       if (!files || files->empty() || files->front().path.size() > 2048) return 0;

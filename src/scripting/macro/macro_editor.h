@@ -68,9 +68,8 @@ class CMacroCodeCtrl : public CDragRichEditCtrl {
   // The dropped glyphs' names as Python strings: one alone, several in
   // parentheses; a class entry always in parentheses.
   std::string DropText(int32_t kind, LPARAM data) override;
-  // Also: the drag's source (kept at the drag's end for the drop), the
-  // caret following a drag over the text, and files dropped from the
-  // desktop (the first one's path goes to the page as panel command 2001).
+  // Also: the drag's source (kept at the drag's end for the drop) and
+  // files dropped from the desktop (the first one's path goes to the page as panel command 2001).
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
   AFXHost* dragSource = nullptr;  // the source of the drag that ended last

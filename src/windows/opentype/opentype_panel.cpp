@@ -175,15 +175,6 @@ LRESULT CMyRichEditCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPar
     case kMsgDragEnd:
       dragSource = reinterpret_cast<AFXHost*>(lParam);
       return 1;
-    case kMsgDragOver:
-      // The caret shows where the names will go.
-      if (IsEditable()) {
-        const CTextPos at = PointToTextPos(PointFromParam(lParam));
-        SetSelection(at, at);
-        SetCursorPos(at);
-        Invalidate();
-      }
-      return 1;
     case WM_CHAR:
       // Control-R compiles.
       if ((uint32_t(wParam) & 0xFF) == 18) {

@@ -447,3 +447,120 @@ TEST_F(EditorViewTest, ReplaceStepsAndTheirEdges) {
     EXPECT_EQ(dlg.m_ptCurrentPos, (CTextPos{0, 0}));
   }
 }
+
+// Selected text dragged with the mouse: a move within the editor is one
+// undo step, Ctrl copies, a press and release without a move places the
+// caret, a drop on the dragged text changes nothing, and a drop on another
+// editor moves the text there. The editor under the drag shows the green
+// frame.
+TEST_F(EditorViewTest, DraggingSelectedTextMovesOrCopiesIt) {
+  using vx::display::InputEvent;
+  Rect content;
+  GetWindowBounds(window.GetWindow()->GetMacWindow(), kWindowContentRgn, &content);
+  const int32_t lh = view.GetLineHeight(), cw = view.GetCharWidth();
+  auto at = [&](const Rect& c, int32_t line, int32_t column) {
+    return Point{int16_t(c.top + line * lh + lh / 2), int16_t(c.left + view.GetMarginWidth() + column * cw + 1)};
+  };
+  auto drag = [&](Point from, Point to, uint32_t modifiers = 0) {
+    h.Mouse(InputEvent::kMouseDown, from.h, from.v);
+    h.Mouse(InputEvent::kMouseMove, from.h + 8, from.v);
+    h.Mouse(InputEvent::kMouseMove, to.h, to.v, 1, modifiers);
+    h.Mouse(InputEvent::kMouseUp, to.h, to.v, 1, modifiers);
+    h.Run();
+  };
+  auto selectBeta = [&] {
+    Text("alpha beta\ngamma\n");
+    view.SetSelection(CTextPos{0, 6}, CTextPos{0, 10});
+    view.SetCursorPos(CTextPos{0, 10});
+  };
+
+  selectBeta();
+  drag(at(content, 0, 7), at(content, 1, 5));
+  EXPECT_EQ(All(), "alpha \ngammabeta\n");
+  EXPECT_EQ(view.GetSelectedText(), "beta");
+  EXPECT_FALSE(view.IsDraggingText());
+  EXPECT_FALSE(view.ShowsDropHighlight());
+  view.UndoEdit();
+  EXPECT_EQ(All(), "alpha beta\ngamma\n") << "the move is one undo step";
+  view.RedoEdit();
+  EXPECT_EQ(All(), "alpha \ngammabeta\n");
+
+  // Before the dragged text, on the same line.
+  selectBeta();
+  drag(at(content, 0, 7), at(content, 0, 0));
+  EXPECT_EQ(All(), "betaalpha \ngamma\n");
+
+  selectBeta();
+  drag(at(content, 0, 7), at(content, 1, 0), 0x0100);  // Ctrl held: a copy
+  EXPECT_EQ(All(), "alpha beta\nbetagamma\n");
+
+  // Onto the dragged text itself: nothing moves.
+  selectBeta();
+  drag(at(content, 0, 7), at(content, 0, 9));
+  EXPECT_EQ(All(), "alpha beta\ngamma\n");
+  EXPECT_FALSE(view.GetViewBuffer()->CanUndo());
+
+  // Escape while dragging cancels: nothing moves and the frame goes.
+  selectBeta();
+  h.Mouse(InputEvent::kMouseDown, at(content, 0, 7).h, at(content, 0, 7).v);
+  h.Mouse(InputEvent::kMouseMove, at(content, 1, 2).h, at(content, 1, 2).v);
+  h.Run();
+  EXPECT_TRUE(view.ShowsDropHighlight());
+  EXPECT_EQ(Cursor(), (CTextPos{1, 2})) << "the caret at the drop point";
+  EXPECT_EQ(view.GetSelectedText(), "beta");
+  if (const char* folder = std::getenv("VX_EDITOR_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "code-editor-drag-within.png").string());
+  h.Key(0x35);  // Escape
+  h.Mouse(InputEvent::kMouseUp, at(content, 1, 2).h, at(content, 1, 2).v);
+  h.Run();
+  EXPECT_FALSE(view.IsDraggingText());
+  EXPECT_FALSE(view.ShowsDropHighlight());
+  EXPECT_EQ(All(), "alpha beta\ngamma\n");
+  EXPECT_EQ(view.GetSelectedText(), "beta");
+  EXPECT_EQ(Cursor(), (CTextPos{0, 10})) << "the caret showed the drop point, and is back";
+
+  // A press and release in the selection without a move places the caret.
+  selectBeta();
+  h.Click(at(content, 0, 8).h, at(content, 0, 8).v);
+  h.Run();
+  EXPECT_FALSE(view.IsSelection());
+  EXPECT_EQ(Cursor(), (CTextPos{0, 8}));
+  EXPECT_EQ(All(), "alpha beta\ngamma\n");
+
+  // Into another editor: the text goes there and leaves this one; the
+  // editor under the mouse shows the drop frame while the drag is on.
+  AFXWindow other{&frame};
+  ASSERT_EQ(other.CreateWindow("other", 0x10000000u, Rect{500, 60, 700, 660}, &frame, 60), 1);
+  TestEditView second;
+  ASSERT_EQ(second.Create(0x10000000u, Rect{0, 0, 170, 600}, &other, 1001), 1);
+  second.SetText("one\n");
+  h.Run();
+  Rect secondContent;
+  GetWindowBounds(other.GetWindow()->GetMacWindow(), kWindowContentRgn, &secondContent);
+  h.Click(at(content, 1, 0).h, at(content, 1, 0).v);  // the first window in front again
+  selectBeta();
+  const Point from = at(content, 0, 7), to = at(secondContent, 0, 3);
+  h.Mouse(InputEvent::kMouseDown, from.h, from.v);
+  h.Mouse(InputEvent::kMouseMove, from.h + 8, from.v);
+  h.Run();
+  EXPECT_TRUE(view.IsDraggingText());
+  EXPECT_TRUE(view.ShowsDropHighlight()) << "over itself";
+  h.Mouse(InputEvent::kMouseMove, to.h, to.v);
+  h.Run();
+  EXPECT_FALSE(view.ShowsDropHighlight());
+  EXPECT_TRUE(second.ShowsDropHighlight());
+  // The frame: pure green two pixels in from the editor's edge.
+  EXPECT_EQ(h.PixelAt(secondContent.left + 2, secondContent.top + 50) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(h.PixelAt(secondContent.left + 3, secondContent.top + 50) & 0xFFFFFF, 0x00FF00u);
+  if (const char* folder = std::getenv("VX_EDITOR_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "code-editor-drag.png").string());
+  h.Mouse(InputEvent::kMouseUp, to.h, to.v);
+  h.Run();
+  std::string received;
+  second.GetText(received);
+  EXPECT_EQ(received, "onebeta\n");
+  EXPECT_EQ(All(), "alpha \ngamma\n");
+  EXPECT_FALSE(second.ShowsDropHighlight());
+  second.DestroyWindow();
+  other.DestroyWindow();
+}

@@ -401,7 +401,9 @@ TEST_F(OpenTypePanel, DropsGoInAsFeatureCodeAndControlRCompiles) {
   EXPECT_EQ(code.DropText(4, 0), "");
   EXPECT_EQ(code.DropText(7, 0), "");
   EXPECT_EQ(code.SendMessage(kMsgDragAccept, 4, 0), code.SendMessage(kMsgDragAccept, 5, 0));
-  EXPECT_EQ(code.SendMessage(kMsgDragAccept, 6, 0), 0);
+  EXPECT_EQ(code.SendMessage(kMsgDragAccept, 7, 0), 0);
+  // Text dragged out of a code editor is taken as well.
+  EXPECT_EQ(code.SendMessage(kMsgDragAccept, CDragRichEditCtrl::kTextDragKind, 0), kDragAccepted);
 
   // Control-R compiles: the code's error reaches the output.
   code.SendMessage(WM_CHAR, 18, 0);
