@@ -5,11 +5,30 @@
 
 #include <cstdint>
 
+#include "framework/settings/options.h"
 #include "support/edit_tool_window.h"
 #include "windows/hinting/tt_tool.h"
+#include "windows/hinting/tth_sheet.h"
 
 class HintingToolWindow : public EditToolWindow {
  protected:
+  // The tool as a fresh start has it (no tool state or sheet place kept
+  // from an earlier test), registered, with the Microsoft scaler at 12 ppem.
+  void SetUpHintingTool() {
+    TheTTToolState() = TTTOOLSTATE{};
+    CTTH_Sheet::ResetRemembered();
+    EditToolWindow::SetUp();
+    RegisterHintingTool();
+    if (OPTIONS* o = AfxGetOptions()) {
+      o->TTFScaler = FourCC("mssc");
+      o->TTHPPM = 12;
+    }
+  }
+  void TearDownHintingTool() {
+    EditToolWindow::TearDown();
+    TheTTToolState() = TTTOOLSTATE{};
+    CTTH_Sheet::ResetRemembered();
+  }
   // The node at a font point, -1 when none.
   int NodeAt(int x, int y) const {
     for (int i = 0; i < glyph->nodeCount; ++i)

@@ -60,19 +60,10 @@ struct HShape {
 
 class TrueTypeToolTest : public HintingToolWindow {
  protected:
-  void SetUp() override {
-    TheTTToolState() = TTTOOLSTATE{};
-    HintingToolWindow::SetUp();
-    RegisterHintingTool();
-    if (OPTIONS* o = AfxGetOptions()) {
-      o->TTFScaler = FourCC("mssc");
-      o->TTHPPM = 12;
-    }
-  }
+  void SetUp() override { SetUpHintingTool(); }
   void TearDown() override {
     TTTOOL::failExportForTests = false;
-    HintingToolWindow::TearDown();
-    TheTTToolState() = TTTOOLSTATE{};
+    TearDownHintingTool();
   }
   TTTOOL* Choose(ModalAnswers* answers, uint16_t key, bool* asked = nullptr) {
     if (answers)

@@ -59,21 +59,8 @@ int32_t TitleExtent(LPane* pane) {
 class HintingPanelLayout : public HintingToolWindow, public ::testing::WithParamInterface<int32_t> {
  protected:
   HintingPanelLayout() { screenScale = GetParam(); }
-  void SetUp() override {
-    TheTTToolState() = TTTOOLSTATE{};
-    CTTH_Sheet::ResetRemembered();
-    HintingToolWindow::SetUp();
-    RegisterHintingTool();
-    if (OPTIONS* o = AfxGetOptions()) {
-      o->TTFScaler = FourCC("mssc");
-      o->TTHPPM = 12;
-    }
-  }
-  void TearDown() override {
-    HintingToolWindow::TearDown();
-    TheTTToolState() = TTTOOLSTATE{};
-    CTTH_Sheet::ResetRemembered();
-  }
+  void SetUp() override { SetUpHintingTool(); }
+  void TearDown() override { TearDownHintingTool(); }
   void Shot(const std::string& name) {
     if (const char* folder = std::getenv("VX_DIALOG_SHOTS")) {
       UpdateAndPresent();

@@ -43,21 +43,10 @@ void PanelShot(AppHarness& h, const char* name) {
 class HintingPanelsTest : public HintingToolWindow {
  protected:
   void SetUp() override {
-    TheTTToolState() = TTTOOLSTATE{};
-    CTTH_Sheet::ResetRemembered();
     CTTHPage_Stems::stemListMode = 3;
-    HintingToolWindow::SetUp();
-    RegisterHintingTool();
-    if (OPTIONS* o = AfxGetOptions()) {
-      o->TTFScaler = FourCC("mssc");
-      o->TTHPPM = 12;
-    }
+    SetUpHintingTool();
   }
-  void TearDown() override {
-    HintingToolWindow::TearDown();
-    TheTTToolState() = TTTOOLSTATE{};
-    CTTH_Sheet::ResetRemembered();
-  }
+  void TearDown() override { TearDownHintingTool(); }
   // NimbusSans "H" with two vertical stems (x widths) and two zones a
   // side, then the tool picked from the Font menu (its conversion
   // question answered Return).
