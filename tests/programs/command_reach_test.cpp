@@ -50,10 +50,8 @@ constexpr WITHOUTWAYIN kWithoutWayIn[] = {
     {"a status bar field, answered for its display, not run",
      "ID_INDICATOR_UNICODE ID_INDICATOR_GLYPHNAME ID_INDICATOR_HINTS ID_INDICATOR_NTTE ID_INDICATOR_MACROFILENAME "
      "ID_STATUS_POSITION_X ID_STATUS_POSITION_Y ID_STATUS_NODE_X ID_STATUS_NODE_Y"},
-    {"answered by the font window; no menu item, bar button or key of the workspace names it yet",
-     "ID_FC_UNSELECT ID_ACTION_SAVE_EPS ID_UGL_MODE ID_FONT_EDIT ID_ACTION_SAVEBITMAP ID_ACTION_TRACEBITMAP "
-     "ID_RANGES_MODE ID_NAMES_MODE ID_INDEX_MODE ID_EDIT_APPEND ID_ACTION_CHANGEMASK ID_ACTION_EXPANDMASTER "
-     "ID_ACTION_CREATE ID_ACTION_PIXELTRACE"},
+    {"the font window's older name of Deselect (ID_EDIT_DESELECT: Edit > Deselect, Ctrl+U), run by the same rule",
+     "ID_FC_UNSELECT"},
     {"answered by the glyph window; no menu item, bar button or key of the workspace names it yet",
      "ID_ACTION_DELETE ID_ACTION_CUT ID_ACTION_COPY ID_ACTION_PASTE ID_ACTION_SELECTALL "
      "ID_ACTION_COPYGLYPH ID_ACTION_PASTEGLYPH ID_EDIT_COPYGLYPH ID_ACTION_OPEN_EPS "
@@ -74,9 +72,10 @@ constexpr WITHOUTWAYIN kWithoutWayIn[] = {
      "ID_BRUSH_WIDTH1 ID_BRUSH_WHITE ID_BRUSH_BLACK ID_BRUSH_FLAT ID_BRUSH_ROUND ID_ST_BRUSH1 "
      "ID_ST_BRUSH2 ID_ST_BRUSH3 ID_ST_BRUSH4 ID_ST_BRUSH5 ID_ST_BRUSH6 ID_ST_BRUSH7 ID_ST_BRUSH8 "
      "ID_TTHDEFAULT_AUTOINSTRUCINGBYRINGS"},
-    {"answered by the main window; no menu item, bar button or key of the workspace names it yet",
-     "ID_SYMBOL_CLEARUNICODE ID_NEW_CHART ID_SYMBOL_GENERATENAMES ID_TOOLBARS_AUTO ID_WINDOW_MANAGER ID_VIEW_MDI_TABS "
-     "ID_IKV ID_ACTION_OPEN_BITMAPFONT ID_HELP_INDEX"},
+    {"enabled but without an action of its own (the main window, the fonts panel): an item would do nothing",
+     "ID_WINDOW_MANAGER ID_IKV ID_HELP_INDEX ID_FONTS_VIEW"},
+    {"the document-tabs flag: menus show its mark but keep it greyed; only the command sent as a message flips it",
+     "ID_VIEW_MDI_TABS"},
     {"an item of the metrics window's View and Options pop-ups (its bottom bar, filled in code)",
      "ID_EXPAND_COMMAND ID_PREVIEW_EXPANDKERNING ID_OTS_MEASUREMENT ID_OTS_SHOWKERNING ID_SHOWBAR_COMMAND "
      "ID_DEPENDANT_CLASS ID_DEPENDANT_EXCEPTION ID_DEPENDANT_LOCKED ID_DEPENDANT_OFF"},
@@ -90,8 +89,7 @@ constexpr WITHOUTWAYIN kWithoutWayIn[] = {
     {"answered by the OpenType preview; no menu item, bar button or key of the workspace names it yet",
      "ID_SIZE_AUTO ID_SIZE_24 ID_SIZE_36 ID_SIZE_48 ID_SIZE_72 ID_SIZE_128 ID_SIZE_256 ID_SIZE_96 ID_OTS_FLIP "
      "ID_SIZE_CUSTOM ID_STRING_SIZE ID_OTS_VIEW_OPTIONS ID_OTS_HFLIP ID_OTS_VERTICAL"},
-    {"answered by the fonts panel; no menu item, bar button or key of the workspace names it yet", "ID_FONTS_VIEW"},
-    {"answered by the OpenType bar; no menu item, bar button or key of the workspace names it yet", "ID_OT_MACRO"},
+    {"sent by the OpenType panel's own Macros menu button, which lists the OpenType macros", "ID_OT_MACRO"},
 };
 
 std::set<std::string> Words(const char* text) {
