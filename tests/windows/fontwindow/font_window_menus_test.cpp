@@ -13,6 +13,7 @@
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/commands/command_ids.h"
+#include "framework/settings/options.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/kit/l_window.h"
@@ -184,6 +185,55 @@ TEST_F(FontWindowMenus, PasteAsNewGlyphsSaveAsEPSAndEditGlyphReachTheirFilesAndW
   ASSERT_NE(glyphWindow, nullptr);
   ASSERT_NE(glyphWindow->canvas, nullptr);
   EXPECT_STREQ(glyphWindow->canvas->glyph->name, "B");
+}
+
+// The main window's items while the font window is in front: another font
+// window, a bitmap font's glyphs as background images, names for a glyph
+// known only by its code, every code cleared, and the editing bars' auto-hide
+// ticked while on.
+TEST_F(FontWindowMenus, TheMainWindowsItemsOpenImportNameAndClear) {
+  FCHART* w = OpenLetters();
+  ASSERT_NE(w, nullptr);
+  auto fontWindows = [] {
+    int n = 0;
+    for (AFXMDIWindow* d : AfxDocumentWindows()) n += dynamic_cast<FCHART*>(d) != nullptr;
+    return n;
+  };
+  ASSERT_TRUE(ChooseMenuCommand(h, ID_NEW_CHART));
+  EXPECT_EQ(fontWindows(), 2);
+  EXPECT_EQ(dynamic_cast<FCHART*>(AfxActiveDocumentWindow())->GetFont(), font);
+
+  // Import Bitmap Font…: the path typed into the open panel.
+  const fs::path bdf = h.dir.path() / "a.bdf";
+  std::ofstream(bdf) << "STARTFONT 2.1\nFONT -t-a-medium-r-normal--8-80-75-75-c-80-iso10646-1\nSIZE 8 75 75\n"
+                        "FONTBOUNDINGBOX 8 8 0 0\nCHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\n"
+                        "BBX 8 8 0 0\nBITMAP\n18\n24\n42\n42\n7E\n42\n42\n00\nENDCHAR\nENDFONT\n";
+  ModalAnswers answers{h};
+  ASSERT_TRUE(ChooseMenuCommand(h, ID_ACTION_OPEN_BITMAPFONT,
+                                [&] { answers.Answer("import-bitmap-font.png", {36}, bdf.string(), 0.3); }));
+  EXPECT_TRUE(Glyph("A")->image.HasContent());
+  EXPECT_FALSE(Glyph("B")->image.HasContent());
+
+  // Generate Names…: the glyph known by its code alone is named.
+  const int unnamed = font->NewGlyph(nullptr, nullptr);
+  font->GetGlyph(unnamed)->AddUnicode(0x43);
+  ASSERT_TRUE(
+      ChooseMenuCommand(h, ID_SYMBOL_GENERATENAMES, [&] { answers.Answer("generate-names.png", {36}, "", 0.3); }));
+  ASSERT_NE(font->GetGlyph(unnamed)->name, nullptr);
+  EXPECT_STREQ(font->GetGlyph(unnamed)->name, "C");
+
+  // Clear Unicode Values, after its question.
+  ASSERT_TRUE(
+      ChooseMenuCommand(h, ID_SYMBOL_CLEARUNICODE, [&] { answers.Answer("clear-unicode.png", {36}, "", 0.3); }));
+  for (int g = 0; g < font->GlyphCount(); ++g) EXPECT_EQ(font->GetGlyph(g)->UnicodeCount(), 0) << g;
+
+  // The editing bars' auto-hide: on, ticked, and off again.
+  const bool before = AfxGetOptions()->HideToolbars != 0;
+  ASSERT_TRUE(ChooseMenuCommand(h, ID_TOOLBARS_AUTO));
+  EXPECT_NE(AfxGetOptions()->HideToolbars != 0, before);
+  EXPECT_NE(MenuCommandTicked(h, ID_TOOLBARS_AUTO), before);
+  ASSERT_TRUE(ChooseMenuCommand(h, ID_TOOLBARS_AUTO));
+  EXPECT_EQ(AfxGetOptions()->HideToolbars != 0, before);
 }
 
 }  // namespace
