@@ -21,6 +21,8 @@
 #include "support/menu_choice.h"
 #include "support/modal_answers.h"
 #include "support/native_test_fonts.h"
+#include "support/pane_points.h"
+#include "windows/fontwindow/chart_glyph_commands.h"
 #include "windows/fontwindow/chart_panels.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -234,6 +236,38 @@ TEST_F(FontWindowMenus, TheMainWindowsItemsOpenImportNameAndClear) {
   EXPECT_NE(MenuCommandTicked(h, ID_TOOLBARS_AUTO), before);
   ASSERT_TRUE(ChooseMenuCommand(h, ID_TOOLBARS_AUTO));
   EXPECT_EQ(AfxGetOptions()->HideToolbars != 0, before);
+}
+
+// A right click on a cell opens the font window's menu over the selection:
+// a cell outside the selection becomes the selection first, and the menu's
+// commands run on it.
+TEST_F(FontWindowMenus, ARightClickOpensTheFontWindowsMenuOverTheClickedCell) {
+  FCHART* w = OpenLetters();
+  ASSERT_NE(w, nullptr);
+  SelectOnly(w, CellOf("A"));
+  auto rightClick = [&](const char* name, const std::string& shot, std::vector<uint16_t> keys) {
+    Rect r{};
+    w->chart->GetCellRect(CellOf(name), &r);
+    const Point at = PaneGlobalPoint(w->chart->GetPane(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ModalAnswers answers{h};
+    answers.Answer(shot, keys, "", 0.2);
+    h.Mouse(vx::display::InputEvent::kMouseDown, at.h, at.v, 2);
+    h.Mouse(vx::display::InputEvent::kMouseUp, at.h, at.v, 2);
+    h.Run();
+  };
+  // Mark > Red: the second item's submenu, its second item.
+  rightClick("B", "font-window-menu.png", {0x7D, 0x7D, 0x7C, 0x7D, 0x24});
+  EXPECT_TRUE(w->chart->IsSelected(CellOf("B")));
+  EXPECT_FALSE(w->chart->IsSelected(CellOf("A")));
+  EXPECT_EQ(Glyph("B")->mark, MarkOfCommand(ID_MARK_RED));
+  EXPECT_EQ(Glyph("A")->mark, 0);
+  // Open Glyph Window, the first item: B in a window of its own.
+  rightClick("B", "", {0x7D, 0x24});
+  FGEDIT* glyphWindow = nullptr;
+  for (AFXMDIWindow* d : AfxDocumentWindows())
+    if (auto* g = dynamic_cast<FGEDIT*>(d)) glyphWindow = g;
+  ASSERT_NE(glyphWindow, nullptr);
+  EXPECT_STREQ(glyphWindow->canvas->glyph->name, "B");
 }
 
 }  // namespace
