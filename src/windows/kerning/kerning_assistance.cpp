@@ -333,21 +333,27 @@ void CKerningAssistance::ApplyDefinition() {
   int32_t key = -1;
   std::string row;
   if (c < 0 || c >= font->classes.count || !StoreDefinition(c, key, row)) return;
-  // The record's key glyph stays until the next fill.
-  if (key >= 0)
+  if (key >= 0) {
     for (bool side : {false, true})
       if (const int32_t r = FindClassRow(List(side), c); r >= 0) List(side).SetItemText(r, 0, row.c_str());
+    // The kerning shown and the other list's marks follow the new key glyph.
+    if (c < flags.count) flags.data[c].keyGlyph = key;
+  }
   SendFrameSetting(kSettingShowClass, c);
   if (key >= 0) {
     SetDlgItemText(kDefinition, definitionText.c_str());
     preview.Redraw();
+    UpdateKerningText();
+    UpdateMarks(false);
+    UpdateMarks(true);
   }
 }
 
 void CKerningAssistance::AddClass() {
   if (!font) return;
   const int32_t c = AddEmptyClass();
-  CLASSFLAGS record{0, 1, 0, 0, 0};
+  // Used on the left; no key glyph until its definition names one.
+  CLASSFLAGS record{0, 1, 0, -1, 0};
   *flags.GetAt(c) = record;
   filling = 1;
   AppendRow(false, "_new", c, 1);
