@@ -58,11 +58,12 @@ constexpr WITHOUTWAYIN kWithoutWayIn[] = {
      "Delete, Select All and Copy Glyph reach it under their own id; scripts send this one",
      "ID_ACTION_DELETE ID_ACTION_CUT ID_ACTION_COPY ID_ACTION_PASTE ID_ACTION_SELECTALL ID_EDIT_COPYGLYPH"},
     {"a nudge of the glyph window: the arrow keys (with Shift the Shift10 step, with Ctrl 100 units) run the current "
-     "tool's nudge themselves, held keys as one undo step; scripts send this id",
+     "tool's nudge themselves; scripts send this id",
      "ID_ACTION_SHIFT_LEFT ID_ACTION_SHIFT_RIGHT ID_ACTION_SHIFT_UP ID_ACTION_SHIFT_DOWN ID_ACTION_SHIFT_LEFT10 "
      "ID_ACTION_SHIFT_RIGHT_10 ID_ACTION_SHIFT_UP_10 ID_ACTION_SHIFT_DOWN_10"},
-    {"an identifier of the tools' range that the bitmap and sketch tools report enabled, as they report every "
-     "identifier they do not know (the bitmap tool: while the image's scales differ); no tool runs anything for it",
+    {"an identifier of the tools' range that the edit, bitmap, envelope and morph tools report enabled, as they "
+     "report every identifier they do not know (the bitmap tool: while the image's scales differ); no tool runs "
+     "anything for it",
      "ID_BITMAPMENU_SET100SCALE ID_NODE_NORMALIZE ID_NODE_CONVERTOCOMPONENT"},
     {"answered by the glyph window's paint and TrueType tools; no menu item, bar button or key of the workspace names "
      "it yet",
