@@ -23,6 +23,7 @@
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
 #include "controls/buttons/combo_box.h"
+#include "controls/lists/tree_control_table.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/native/native_save.h"
 #include "formats/native/pclt_record.h"
@@ -841,6 +842,38 @@ TEST_F(FontInfoDialog, ANewUnitsPerEmOnThePageScalesTheGlyphs) {
     EXPECT_LE(std::abs(boxes[0].xMax - boxes[1].xMax), 64) << name;
     EXPECT_LE(std::abs(boxes[0].yMax - boxes[1].yMax), 64) << name;
   }
+}
+
+// The design-vector page (position 34) of a font of several masters was
+// shown last; a font of one master has no such page: the dialog opens on
+// the first page, its row selected, and Ctrl+Tab goes on from there.
+TEST_F(FontInfoDialog, APageShownLastThatTheFontLacksOpensTheFirstPage) {
+  OpenNamed("Plain", 1000);
+  TheFontList().current = 0;
+  TheFontInfoState().currentPage = 34;
+  int32_t pages = 0, opened = -1, stepped = -1;
+  std::string title;
+  bool shown = false, selected = false;
+  answers.Answer("", {kEscape}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_TRUE(dialog);
+    pages = dialog->PageCount();
+    opened = TheFontInfoState().currentPage;
+    title = dialog->pageTitle.ToStdString();
+    shown = dialog->Page(0) && dialog->Page(0)->panelIndex != 0;
+    auto* tree = dynamic_cast<LTreeControlTable*>(dialog->FindChildPane(1920));
+    selected = tree && tree->GetSelectedItem() == dialog->pageItems[0];
+    h.Key(kTab, kCtrl);
+    h.Run();
+    stepped = TheFontInfoState().currentPage;
+  });
+  RunFontInfo();
+  EXPECT_EQ(pages, 34);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(title, "Names");
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(selected);
+  EXPECT_EQ(stepped, 1);
 }
 
 TEST_F(FontInfoDialog, OkStoresTheShownPageAndMarksTheFontModified) {
