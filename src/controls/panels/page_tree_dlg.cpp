@@ -35,6 +35,12 @@ int CTreePage::PreTranslateMessage(MSG_RECORD* record) {
   return CPanelDlg::PreTranslateMessage(record);
 }
 
+void CTreePage::OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifiers) {
+  if (keyCode == 36 || keyCode == 76) return OnOK();
+  if (keyCode == 53) return OnCancel();
+  CPanelDlg::OnKeyDown(keyCode, repeat, modifiers);
+}
+
 void CTreePage::OnOK() {
   if (GetParent()) GetParent()->SendMessage(kMsgControlNotify | 900u, 0, 0);
 }

@@ -27,7 +27,9 @@ class CTreePage : public CPanelDlg {
   int OnInitDialog() override;
   // A page without its window has nothing to exchange and accepts.
   int UpdateData(bool save) override;
-  // Return and Escape inside a page act on the dialog.
+  // Return and Escape in a page's field act on the dialog (a field that
+  // takes Return for a new line keeps it).
+  void OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifiers) override;
   void OnOK() override;
   void OnCancel() override;
 

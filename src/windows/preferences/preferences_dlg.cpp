@@ -125,13 +125,6 @@ int CPref_Core::OnInitDialog() {
   return 0;
 }
 
-void CPref_Core::OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifiers) {
-  // Return and Escape in a page's field act on the dialog.
-  if (keyCode == 36 || keyCode == 76) return OnOK();
-  if (keyCode == 53) return OnCancel();
-  CTreePage::OnKeyDown(keyCode, repeat, modifiers);
-}
-
 void CPref_Core::EnableItems(std::initializer_list<int32_t> ids, bool on) {
   if (!GetPane()) return;
   for (int32_t id : ids)

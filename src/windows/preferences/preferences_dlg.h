@@ -28,8 +28,6 @@ class CPref_Core : public CTreePage {
 
   // The page's set-up; answers 0.
   int OnInitDialog() override;
-  // Return and Escape in a page's field act on the dialog.
-  void OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifiers) override;
 
   void LoadPage() override { LoadFromOptions(); }
   void StorePage() override { StoreToOptions(); }

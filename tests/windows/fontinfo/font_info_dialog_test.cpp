@@ -1487,3 +1487,39 @@ TEST(FontInfoPages, WebAddressesAreHttpOrHttpsOnes) {
 }
 
 }  // namespace
+
+// Return in a page's one-line field is OK, Escape is Cancel: the typed
+// version is stored or dropped.
+TEST_F(FontInfoDialog, ReturnAndEscapeInAPagesFieldEndTheDialog) {
+  const struct {
+    uint16_t key;
+    int32_t answer, major;
+  } cases[] = {{kReturn, 900, 7}, {kEscape, 901, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    FONT* font = OpenNamed("Plain", 1000);
+    font->info.version_major = 1;
+    TheFontList().current = TheFontList().Count() - 1;
+    TheFontInfoState().currentPage = 7;
+    int32_t answer = -1;
+    answers.Answer("", {}, "", 0.2, [&] {
+      CTrueTypeDlg* dialog = FrontFontInfo();
+      ASSERT_TRUE(dialog);
+      LPane* field = dialog->Page(7)->FindChildPane(1218);
+      ASSERT_TRUE(field);
+      const Point at = PaneGlobalPoint(field, 10, 8);
+      h.Click(at.h, at.v);
+      h.Key(119);  // End
+      h.Key(51);   // Delete
+      h.Type("7");
+      h.Key(c.key);
+      h.Run();
+      answer = dialog->GetResult();
+      // A dialog the key left open is closed.
+      if (answer == -1) dialog->SendMessage(kMsgControlNotify | 901u);
+    });
+    RunFontInfo();
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(font->info.version_major, c.major);
+  }
+}
