@@ -131,7 +131,8 @@ void CPageTreeDlg::ShowPage(int32_t position) {
         if (LView* view = panels->GetPanel(i)) view->Hide();
   } else {
     if (!page->panelIndex) {
-      // The page's window hears its own controls from the start.
+      // Made inside the page frame, the window's controls report to the
+      // page (its buttons reach it without more).
       page->CreateFromResource(page->templateId, this, true, kPageFrame);
       page->SendMessage(WM_INITDIALOG, 0, 0);
       if (panels)
