@@ -1255,7 +1255,8 @@ def draw_brush_contour(p):
 
 
 def draw_brush_round(p):
-    p.fill(disc(8, 8, 5.5), INK)
+    # A nib with round ends, drawn along a short diagonal.
+    p.fill(stroke([(4.5, 11.5), (11.5, 4.5)], 5.0), INK)
 
 
 def draw_brush_flat(p):
