@@ -15,6 +15,7 @@
 #include "framework/commands/command_ids.h"
 #include "framework/settings/options.h"
 #include "framework/submenus.h"
+#include "framework/window_services.h"
 #include "geometry/stroking/pen_stroke.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/outline_iterators.h"
@@ -516,9 +517,23 @@ TEST_F(PaintToolTest, TheOptionsChooseAProfileFromPictures) {
 // outline is locked.
 TEST_F(PaintToolTest, TheBarAndTheGlyphMenuReachEveryPaintCommand) {
   if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
+  // Beside the Standard and Panels bars, as at a first start: the bar
+  // stands whole on the screen.
+  frame->ToggleToolbar(IDR_MAINFRAME);
+  frame->ToggleToolbar(IDR_PANELS);
   frame->SendMessage(kMsgCommand | ID_TOOLBARS_PAINT, 0, 0);
   h.Run();
   const auto button = [](uint32_t command) { return BarButton(IDR_DRAW_VP, command); };
+  {
+    CToolbarButtonPane* last = button(ID_PAINT_BRUSH_STROKES);
+    ASSERT_NE(last, nullptr);
+    const Rect screen = GetScreenBoundsAt(Point{100, 100});
+    SDimension16 size;
+    last->GetFrameSize(size);
+    const Point end = PaneGlobalPoint(last, size.width, size.height);
+    EXPECT_LE(end.h, screen.right);
+    EXPECT_LE(end.v, screen.bottom);
+  }
   const auto refresh = [&] {
     AfxSetIdlePending();
     h.Run();
@@ -608,6 +623,15 @@ TEST_F(PaintToolTest, TheBarAndTheGlyphMenuReachEveryPaintCommand) {
     h.Run();
   }
   EXPECT_TRUE(optionsShown);
+  MenuRef widthMenu = GetMenu(163);
+  ASSERT_NE(widthMenu, nullptr);
+  const auto ticked = [&](MenuItemIndex item) {
+    CharParameter mark = 0;
+    GetItemMark(widthMenu, item, &mark);
+    return mark != 0;
+  };
+  EXPECT_TRUE(ticked(3)) << "the menu ticks the width in use";
+  EXPECT_FALSE(ticked(2));
   EXPECT_EQ(tool->width, 80) << "the options closed unchanged";
   EXPECT_EQ(tool->body, 3);
   EXPECT_EQ(tool->cap, 1);
