@@ -597,7 +597,14 @@ TEST_F(PaintToolTest, TheBarAndTheGlyphMenuReachEveryPaintCommand) {
   }
   auto* tool = dynamic_cast<PAINTTOOL*>(canvas->currentTool);
   ASSERT_NE(tool, nullptr);
-  expectEnabled({{ID_BRUSH_AUTO, true}, {ID_PAINT_BRUSH_MENU, true}, {ID_PAINT_BRUSH_STROKES, true}}, "the paint tool");
+  expectEnabled(
+      {{ID_BRUSH_AUTO, true}, {ID_PAINT_BRUSH_MENU, true}, {ID_PAINT_BRUSH_STROKES, true}, {ID_IC_DRAW, true}},
+      "the paint tool");
+  canvas->lockFlags |= kLockOutline;
+  refresh();
+  expectEnabled({{ID_IC_DRAW, false}}, "painting, the outline locked");
+  canvas->lockFlags &= ~kLockOutline;
+  refresh();
 
   // The menu buttons: the third width, the options (closed with Escape),
   // the seventh stroke (tapering to a point, round start).
@@ -718,9 +725,8 @@ TEST_F(PaintToolTest, TheBarAndTheGlyphMenuReachEveryPaintCommand) {
   choose(ID_PAINT_ELLIPSE);
   EXPECT_EQ(tool->subtoolKind, kPaintEllipse);
 
-  // The draw mode is the edit tool's: from the edit tool its button draws
-  // open contours node by node.
-  Command(ID_TOOL_EDIT);
+  // The draw mode is the edit tool's: from the paint tool its button makes
+  // the edit tool current, drawing open contours node by node.
   CToolbarButtonPane* draw = button(ID_IC_DRAW);
   ASSERT_NE(draw, nullptr);
   h.Click(ButtonMiddle(draw).h, ButtonMiddle(draw).v);
