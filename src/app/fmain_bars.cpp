@@ -139,7 +139,12 @@ void FMAIN::RefreshFontsPanel() {
 
 bool FMAIN::CreateMainWindowBars() {
   AFXToolbarServices* services = AfxGetToolbarServices();
-  if (services && services->LoadLayout()) return true;
+  if (services && services->LoadLayout()) {
+    // A paint bar stored before its menu buttons had menus gets them.
+    if (CToolbarManager* manager = AfxGetToolbarManager())
+      AttachPaintBarMenus(manager->FindToolbarObject(IDR_DRAW_VP, 0, nullptr));
+    return true;
+  }
   // Before the run the workspace is not read yet: the default script's
   // bars are what get titled.
   if (!workspace_->FindMenu(kMainMenuBarID)) {
