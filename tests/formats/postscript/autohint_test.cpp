@@ -7,6 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "formats/postscript/autohint_library.h"
+#include "formats/postscript/hinter_log/hinter_format.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
 #include "formats/postscript/t1_import.h"
@@ -489,6 +494,67 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
     ASSERT_EQ(HintWithLibrary(color.fontInfo, glyph, got, gotMessage), hinted ? 1 : 0) << glyph;
     EXPECT_EQ(got, want) << glyph;
   }
+}
+
+// The hinter's answer formats write what the C library writes: the same
+// text and count, cut the same way, for every remainder of a 16.16 value's
+// hundredths (the ties among them), signs, zero and its negative, and the
+// extremes; numbers it does not write itself are left to the library.
+int HinterText(char* s, size_t size, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  const int n = HinterFormat(s, size, format, ap);
+  va_end(ap);
+  return n;
+}
+
+TEST(Autohint, TheAnswerIsFormattedAsTheCLibraryFormatsIt) {
+  char ours[64], theirs[64];
+  auto same = [&](const char* format, auto value, size_t size, bool handled) {
+    std::memset(ours, 'x', sizeof ours);
+    std::memset(theirs, 'x', sizeof theirs);
+    const int n = HinterText(ours, size, format, value);
+    const int want = std::snprintf(theirs, size, format, value);
+    if (!handled) return n == -1;
+    return n == want && std::memcmp(ours, theirs, sizeof ours) == 0;
+  };
+  for (int k = -70000; k <= 70000; ++k) {
+    const double v = k / 65536.0 + (k % 7 == 0 ? 3 * (k % 5) : 0);  // some past the unit
+    ASSERT_TRUE(same("%0.2f ", v, sizeof ours, true)) << k << ": " << ours << " vs " << theirs;
+  }
+  const struct {
+    double value;
+    size_t size;
+    bool handled;
+  } numbers[] = {
+      {0.0, 64, true},
+      {-0.0, 64, true},
+      {-1.0 / 65536, 64, true},
+      {0.125, 64, true},
+      {0.375, 64, true},
+      {-2.125, 64, true},
+      {32767.99998, 64, false},
+      {1234567.5, 64, true},
+      {123.456, 3, false},
+      {-12.5, 5, true},
+      {-12.5, 1, true},
+      {-12.5, 0, true},
+      {0.1, 64, false},
+      {1e300, 64, false},
+      {NAN, 64, false},
+      {-INFINITY, 64, false},
+      {4503599627370496.0 / 65536 * 2, 64, false},
+  };
+  for (const auto& c : numbers) EXPECT_TRUE(same("%0.2f ", c.value, c.size, c.handled)) << c.value << " " << c.size;
+  for (const int v : {0, 7, -7, 1000, -32768, INT32_MAX, INT32_MIN})
+    for (const size_t size : {size_t(64), size_t(2), size_t(0)}) EXPECT_TRUE(same("%d ", v, size, true)) << v;
+  for (const size_t size : {size_t(64), size_t(3), size_t(1)}) {
+    EXPECT_TRUE(same("%s", "endsubr enc\nnewcolors\n", size, true));
+    EXPECT_TRUE(same("rb\n", 0, size, true));
+  }
+  EXPECT_TRUE(same("%s", static_cast<const char*>(nullptr), 64, false));
+  EXPECT_TRUE(same("%x ", 255, 64, false));
+  EXPECT_TRUE(same("%5d", 3, 64, false));
 }
 
 // The pool of children is as large as the cores the program may use: one
