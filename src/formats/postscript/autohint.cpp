@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -775,7 +776,15 @@ AUTOHINTOUTLINE HinterOutline(const GLYPH* glyph, int master) {
 
 namespace {
 
-bool IsBezSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// The characters of the hinter's answer: those that separate words, the
+// comment sign, and the rest.
+constexpr uint8_t kBezWord = 0, kBezSpace = 1, kBezComment = 2;
+constexpr std::array<uint8_t, 256> kBezChar = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (const char c : {' ', '\n', '\t', '\r', '\v', '\f'}) kinds[uint8_t(c)] = kBezSpace;
+  kinds[uint8_t('%')] = kBezComment;
+  return kinds;
+}();
 
 // A word of the hinter's answer as a number, as strtod reads the whole
 // word; plain integers (nearly every word) are read without it.
@@ -930,41 +939,41 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     }
     sets.back().push_back(REPLACERECORD{static_cast<uint16_t>(kind), index});
   };
-  // Line by line ('%' starts a comment), word by word.
+  // Word by word; '%' starts a comment that runs to the end of its line.
   const char* const textEnd = result.data() + result.size();
-  for (const char* line = result.data(); line < textEnd;) {
-    const char* lineEnd = static_cast<const char*>(std::memchr(line, '\n', size_t(textEnd - line)));
-    if (!lineEnd) lineEnd = textEnd;
-    const char* stop = static_cast<const char*>(std::memchr(line, '%', size_t(lineEnd - line)));
-    if (!stop) stop = lineEnd;
-    for (const char* p = line;;) {
-      while (p < stop && IsBezSpace(*p)) ++p;
-      if (p == stop) break;
-      const char* wordEnd = p;
-      while (wordEnd < stop && !IsBezSpace(*wordEnd)) ++wordEnd;
-      const std::string_view w(p, size_t(wordEnd - p));
-      p = wordEnd;
-      if (IsBezNumber(w.data(), w.data() + w.size())) {
-        nums.push_back(w);
-        continue;
-      }
-      if ((w == "rb" || w == "ry") && nums.size() >= 2) {
-        addStem(w == "rb" ? 1 : 2, num(2), num(1));
-      } else if ((w == "rm" || w == "rv") && nums.size() >= 6) {
-        for (size_t k = 0; k < 3; ++k) addStem(w == "rm" ? 1 : 2, num(6 - 2 * k), num(5 - 2 * k));
-      } else if (w == "snc") {
-        pendingNew = true;  // the stems that follow form a new set
-      } else if (w == "mt" || w == "dt" || w == "ct") {
-        if (pendingNew) {  // an empty set
-          sets.emplace_back();
-          starts.push_back(element);
-          pendingNew = false;
-        }
-        ++element;
-      }
-      nums.clear();
+  for (const char* p = result.data(); p < textEnd;) {
+    const uint8_t kind = kBezChar[uint8_t(*p)];
+    if (kind == kBezSpace) {
+      ++p;
+      continue;
     }
-    line = lineEnd + 1;
+    if (kind == kBezComment) {
+      const void* lineEnd = std::memchr(p, '\n', size_t(textEnd - p));
+      p = lineEnd ? static_cast<const char*>(lineEnd) + 1 : textEnd;
+      continue;
+    }
+    const char* const wordStart = p;
+    while (p < textEnd && kBezChar[uint8_t(*p)] == kBezWord) ++p;
+    const std::string_view w(wordStart, size_t(p - wordStart));
+    if (IsBezNumber(w.data(), w.data() + w.size())) {
+      nums.push_back(w);
+      continue;
+    }
+    if ((w == "rb" || w == "ry") && nums.size() >= 2) {
+      addStem(w == "rb" ? 1 : 2, num(2), num(1));
+    } else if ((w == "rm" || w == "rv") && nums.size() >= 6) {
+      for (size_t k = 0; k < 3; ++k) addStem(w == "rm" ? 1 : 2, num(6 - 2 * k), num(5 - 2 * k));
+    } else if (w == "snc") {
+      pendingNew = true;  // the stems that follow form a new set
+    } else if (w == "mt" || w == "dt" || w == "ct") {
+      if (pendingNew) {  // an empty set
+        sets.emplace_back();
+        starts.push_back(element);
+        pendingNew = false;
+      }
+      ++element;
+    }
+    nums.clear();
   }
   // The set of every node of the user's outline, then the table in node order.
   EXARRAY<REPLACERECORD> table;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -168,6 +169,42 @@ TEST(Autohint, ReplacementMapsBackToTheUsersNodes) {
     EXPECT_EQ(switches, 1) << clockwise;
     EXPECT_EQ(switchAt, 4) << clockwise;
     EXPECT_EQ(r.data[0].type == 255, false);
+  }
+}
+
+// An answer is read word by word: any of the six separators between words,
+// '%' to the end of its line a comment (also within a line), numbers in
+// any form the C library reads, a stem operator taking the two (or six)
+// numbers just before it and any other word dropping them; "snc" starts a
+// new hint set at the next path element.
+TEST(Autohint, AnswersAreReadWordByWord) {
+  CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0);
+  const struct {
+    const char* answer;
+    std::vector<std::array<int, 3>> stems;  // kind, position, width
+    int sets;
+  } cases[] = {
+      {"sc\n10 20 rb\n30 40 ry\n0 0 mt\ned\n", {{1, 10, 20}, {2, 30, 40}}, 1},
+      {"% 99 1 rb\n10 20 rb % 5 6 ry\n7 8%9 ry\n1 2 ry\n", {{1, 10, 20}, {2, 1, 2}}, 1},
+      {"10\t20\r\v\frb 30\n40 ry", {{1, 10, 20}, {2, 30, 40}}, 1},
+      {"10.5 -20.25 rb 1e1 +2 ry 0x10 .5 rb", {{1, 11, -20}, {2, 10, 2}, {1, 16, 1}}, 1},
+      {"10 20 xx rb 5 rb 3 4 12abc ry", {}, 1},
+      {"1 2 3 4 5 6 rm 7 8 9 10 11 12 rv", {{1, 1, 2}, {1, 3, 4}, {1, 5, 6}, {2, 7, 8}, {2, 9, 10}, {2, 11, 12}}, 1},
+      {"10 20 rb 0 0 mt snc 30 40 ry 0 100 dt 0 0 dt cp", {{1, 10, 20}, {2, 30, 40}}, 2},
+  };
+  for (const auto& c : cases) {
+    GLYPH g(1);
+    AddPolygon(g, {{0, 0}, {100, 0}, {100, 100}});
+    const AUTOHINTOUTLINE outline = HinterOutline(&g, 0);
+    color.ApplyAnswer(&g, outline, c.answer);
+    ASSERT_TRUE(g.hints) << c.answer;
+    int count = 0;
+    for (const auto& [kind, pos, width] : c.stems) EXPECT_TRUE(HasHint(g, kind, pos, width)) << c.answer << " " << pos;
+    for (int kind : {1, 2}) count += g.hints->HintCount(kind);
+    EXPECT_EQ(count, int(c.stems.size())) << c.answer;
+    int switches = 0;
+    for (int i = 0; i < g.hints->replace.count; ++i) switches += g.hints->replace.data[i].type == 255;
+    EXPECT_EQ(switches + 1, c.sets) << c.answer;
   }
 }
 
