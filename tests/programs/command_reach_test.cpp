@@ -86,9 +86,9 @@ constexpr WITHOUTWAYIN kWithoutWayIn[] = {
     {"answered by the macro panel; no menu item, bar button or key of the workspace names it yet",
      "ID_MACRO_EDIT ID_MACRO_SHOWLINENUMBERS ID_MACRO_OPEN"},
     {"answered by the Output panel; no menu item, bar button or key of the workspace names it yet", "ID_PANEL_DELETE"},
-    {"answered by the OpenType preview; no menu item, bar button or key of the workspace names it yet",
+    {"an item of the OpenType preview's View and Size pull-downs (its bar, filled in code)",
      "ID_SIZE_AUTO ID_SIZE_24 ID_SIZE_36 ID_SIZE_48 ID_SIZE_72 ID_SIZE_128 ID_SIZE_256 ID_SIZE_96 ID_OTS_FLIP "
-     "ID_SIZE_CUSTOM ID_STRING_SIZE ID_OTS_VIEW_OPTIONS ID_OTS_HFLIP ID_OTS_VERTICAL"},
+     "ID_SIZE_CUSTOM ID_OTS_HFLIP ID_OTS_VERTICAL"},
     {"answered by the fonts panel; no menu item, bar button or key of the workspace names it yet", "ID_FONTS_VIEW"},
     {"answered by the OpenType bar; no menu item, bar button or key of the workspace names it yet", "ID_OT_MACRO"},
 };

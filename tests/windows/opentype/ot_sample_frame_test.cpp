@@ -37,14 +37,17 @@
 #include "opentype/ot_data.h"
 #include "opentype/ot_subtable.h"
 #include "opentype/ot_tag.h"
+#include "platform/carbon/carbon_menus.h"
 #include "platform/kit/text_engine.h"
 #include "platform/qd/qd_text.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
+#include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
 #include "windows/fontdialogs/ot_kerning_dlg.h"
 #include "windows/fontwindow/fchart.h"
+#include "windows/preview/glyph_run.h"
 
 namespace {
 
@@ -127,12 +130,16 @@ class OpenTypeFrame : public MainFrameTestWith<FMAIN> {
     (target ? target : frame.get())->SendMessage(kMsgCommandState | id, id, reinterpret_cast<LPARAM>(&ui));
     return on ? 1 : 0;
   }
+
+ public:
   void Shot(const char* name) {
     if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder) {
       UpdateAndPresent();
       h.screen->Screenshot((std::filesystem::path(folder) / name).string());
     }
   }
+
+ protected:
   void SetAnchor(const char* glyph, const char* name, int16_t x, int16_t y) {
     OTANCHOR* a = font->GetGlyph(G(glyph))->GetOTData()->AddAnchor(name);
     a->x.value = x;
@@ -164,6 +171,103 @@ TEST_F(OpenTypeFrame, ShowsThePreviewTabFirstAndAnnouncesTheAnchorsTab) {
   EXPECT_EQ(window->preview->Font(), nullptr);
   EXPECT_EQ(window->anchors->Font(), nullptr);
   EXPECT_EQ(window->sample->Font(), nullptr);
+}
+
+// The preview tab's View pull-down turns the vertical run and the flips
+// over, its Size pull-down sets the size; each item is chosen with the
+// mouse and the keys, shows its state by its check, and is greyed where
+// its command does not apply (no font: every View item).
+TEST_F(OpenTypeFrame, ThePreviewsViewAndSizePullDownsRunTheirCommands) {
+  OpenNimbus();
+  COTPreviewDlg* tab = window->preview;
+  ASSERT_TRUE(tab->IsWindowVisible());
+  constexpr uint16_t kDown = 125, kReturn = 36;
+  auto choose = [&](CCommandPullDown& pullDown, int downs) {
+    ClickPaneMiddle(h, pullDown.button.GetPane());
+    for (int i = 0; i < downs; ++i) h.Key(kDown);
+    h.Key(kReturn);
+    h.Run();
+  };
+  auto checked = [&](CCommandPullDown& pullDown, uint32_t command) {
+    pullDown.Update(&pullDown == &window->sample->sizePullDown ? static_cast<AFXHost&>(*window->sample) : *tab);
+    const auto at = std::find(pullDown.commands.begin(), pullDown.commands.end(), command);
+    CharParameter mark = 0;
+    GetItemMark(pullDown.button.GetMenuHandle(), MenuItemIndex(at - pullDown.commands.begin() + 2), &mark);
+    return mark != 0;
+  };
+  struct Case {
+    const char* item;
+    bool view;
+    int downs;
+    uint32_t command;
+    uint32_t style;  // the preview's run bits afterwards (view items)
+    int32_t size;    // the preview's size afterwards (size items)
+  };
+  const Case cases[] = {
+      {"Vertical", true, 1, ID_OTS_VERTICAL, kRunVertical, -1},
+      {"Flip Vertically", true, 2, ID_OTS_FLIP, kRunVertical | kRunUpsideDown, -1},
+      {"Flip Horizontally", true, 3, ID_OTS_HFLIP, kRunVertical | kRunUpsideDown | kRunMirrored, -1},
+      {"Vertical again", true, 1, ID_OTS_VERTICAL, kRunUpsideDown | kRunMirrored, -1},
+      {"48 pt", false, 4, ID_SIZE_48, kRunUpsideDown | kRunMirrored, 48},
+      {"256 pt", false, 8, ID_SIZE_256, kRunUpsideDown | kRunMirrored, 256},
+      {"Automatic", false, 1, ID_SIZE_AUTO, kRunUpsideDown | kRunMirrored, -1},
+  };
+  const uint32_t runBits = kRunVertical | kRunUpsideDown | kRunMirrored;
+  tab->preview.style &= ~runBits;
+  tab->ApplyPointSize(-1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    CCommandPullDown& pullDown = c.view ? tab->viewPullDown : tab->sizePullDown;
+    choose(pullDown, c.downs);
+    EXPECT_EQ(tab->preview.style & runBits, c.style);
+    EXPECT_EQ(tab->preview.pointSize, c.size);
+    const uint32_t bit = c.command == ID_OTS_VERTICAL ? kRunVertical
+                         : c.command == ID_OTS_FLIP   ? kRunUpsideDown
+                                                      : kRunMirrored;
+    EXPECT_EQ(checked(pullDown, c.command), !c.view || (c.style & bit) != 0);
+  }
+  // Each pull-down open on the screen (screenshots when VX_DIALOG_SHOTS is
+  // set); Escape closes it with nothing run.
+  for (CCommandPullDown* pullDown : {&tab->viewPullDown, &tab->sizePullDown}) {
+    struct Look {
+      OpenTypeFrame* test;
+      AppHarness* h;
+      const char* name;
+      bool ran = false;
+      EventLoopTimerRef timer = nullptr;
+    } look{this, &h, pullDown == &tab->viewPullDown ? "ot-preview-view-menu.png" : "ot-preview-size-menu.png"};
+    AllowTestEventClock(1.0);
+    InstallEventLoopTimer(
+        GetMainEventLoop(), 0.2, 0,
+        [](EventLoopTimerRef, void* data) {
+          auto* l = static_cast<Look*>(data);
+          if (l->ran) return;
+          l->ran = true;
+          l->test->Shot(l->name);
+          l->h->Key(53);  // Escape
+        },
+        &look, &look.timer);
+    ClickPaneMiddle(h, pullDown->button.GetPane());
+    h.Run();
+    RemoveEventLoopTimer(look.timer);
+    EXPECT_TRUE(look.ran);
+  }
+  EXPECT_EQ(tab->preview.pointSize, -1);
+  // The sample tab's Size pull-down sizes both of its previews.
+  window->SelectTab(0);
+  h.Run();
+  ASSERT_TRUE(window->sample->IsWindowVisible());
+  choose(window->sample->sizePullDown, 5);
+  EXPECT_EQ(window->sample->source.pointSize, 72);
+  EXPECT_EQ(window->sample->result.pointSize, 72);
+  EXPECT_TRUE(checked(window->sample->sizePullDown, ID_SIZE_72));
+  Shot("ot-sample-size-pull-down.png");
+  // Without a font the View items are greyed: the keys find nothing to run.
+  window->SelectTab(1);
+  h.Run();
+  tab->ClearFont();
+  choose(tab->viewPullDown, 1);
+  EXPECT_EQ(tab->preview.style & runBits, kRunUpsideDown | kRunMirrored);
 }
 
 TEST_F(OpenTypeFrame, SampleShapesLikeHarfBuzzWithTheTickedFeatures) {
