@@ -270,6 +270,50 @@ TEST_F(OpenTypeFrame, ThePreviewsViewAndSizePullDownsRunTheirCommands) {
   EXPECT_EQ(tab->preview.style & runBits, kRunUpsideDown | kRunMirrored);
 }
 
+// A flipped sample is drawn upside down within the band from the baseline
+// to the caps height, so at the automatic size it stays in view: its ink
+// lies between the top of the preview and the baseline of the plain text.
+TEST_F(OpenTypeFrame, AFlippedSampleStaysInItsBandAtTheAutomaticSize) {
+  OpenNimbus();
+  COTPreviewDlg* tab = window->preview;
+  ASSERT_TRUE(tab->IsWindowVisible());
+  tab->ApplyPointSize(-1);
+  // The rows of the preview holding dark pixels: the first and the last,
+  // and how many dark pixels there are.
+  struct Ink {
+    int top = -1, bottom = -1, count = 0;
+  };
+  auto ink = [&] {
+    UpdateAndPresent();
+    SDimension16 size;
+    tab->preview.GetPane()->GetFrameSize(size);
+    Ink r;
+    for (int y = 4; y < size.height - 4; y += 2)
+      for (int x = 4; x < size.width - 4; x += 2) {
+        const Point p = PaneGlobalPoint(tab->preview.GetPane(), x, y);
+        if ((h.PixelAt(p.h, p.v) & 0xFF) >= 0x60) continue;
+        if (r.top < 0) r.top = y;
+        r.bottom = y;
+        ++r.count;
+      }
+    return r;
+  };
+  for (const uint32_t bits : {uint32_t(kRunUpsideDown), uint32_t(kRunUpsideDown | kRunMirrored)}) {
+    SCOPED_TRACE(bits);
+    tab->preview.style &= ~uint32_t(kRunUpsideDown | kRunMirrored);
+    tab->preview.Invalidate();
+    const Ink plain = ink();
+    ASSERT_GT(plain.count, 100);
+    tab->preview.style |= bits;
+    tab->preview.Invalidate();
+    const Ink flipped = ink();
+    EXPECT_GT(flipped.count, plain.count / 2);
+    EXPECT_GE(flipped.top, plain.top - 4);
+    EXPECT_LT(flipped.bottom, plain.bottom);
+  }
+  Shot("ot-preview-flipped.png");
+}
+
 TEST_F(OpenTypeFrame, SampleShapesLikeHarfBuzzWithTheTickedFeatures) {
   OpenNimbus();
   window->SelectTab(0);
