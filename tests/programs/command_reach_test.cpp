@@ -80,8 +80,8 @@ constexpr WITHOUTWAYIN kWithoutWayIn[] = {
     {"an item of the metrics window's View and Options pop-ups (its bottom bar, filled in code)",
      "ID_EXPAND_COMMAND ID_PREVIEW_EXPANDKERNING ID_OTS_MEASUREMENT ID_OTS_SHOWKERNING ID_SHOWBAR_COMMAND "
      "ID_DEPENDANT_CLASS ID_DEPENDANT_EXCEPTION ID_DEPENDANT_LOCKED ID_DEPENDANT_OFF"},
-    {"answered by the classes panel, which runs nothing for it: the name of a group of the panel's commands, kept "
-     "for scripts and customised menus",
+    {"answered by the classes panel, which does nothing for it: the name of a group of the panel's commands, with "
+     "no action of its own",
      "ID_COLLECT_VIEW ID_CLASS_SELECT_MENU ID_CLASSES_MENU"},
     {"answered by the macro panel; no menu item, bar button or key of the workspace names it yet",
      "ID_MACRO_EDIT ID_MACRO_SHOWLINENUMBERS ID_MACRO_OPEN"},

@@ -487,6 +487,7 @@ TEST_F(ClassPanel, ARightClickOnEitherListOpensItsMenuAndTheItemsRunTheirCommand
     std::vector<std::string> classes;  // the font's classes afterwards
     std::vector<int32_t> selected;     // the glyphs selected in the font window (none: not checked)
     int32_t style;                     // the glyph list's view afterwards
+    bool bothGlyphs = false;           // both glyph rows selected before the click
   };
   const std::vector<std::string> fixture = {"_A: Aacute A'", "_V: V W", ".o: o oacute", "smcp: A V"};
   const Case cases[] = {
@@ -504,6 +505,9 @@ TEST_F(ClassPanel, ARightClickOnEitherListOpensItsMenuAndTheItemsRunTheirCommand
       {"Select Glyphs", false, 0, 3, fixture, {2, 3}, 1},
       {"Large Icons", false, 0, 6, fixture, {}, 0},
       {"Small Icons", false, 0, 7, fixture, {}, 3},
+      // Both glyphs selected before the click keep their selection, so
+      // Add as Component (one glyph) is greyed and passed over.
+      {"Large Icons past a greyed item", false, 0, 5, fixture, {}, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
@@ -516,6 +520,8 @@ TEST_F(ClassPanel, ARightClickOnEitherListOpensItsMenuAndTheItemsRunTheirCommand
     panel->classList.SetItemState(1, kLCLCSelected, kLCLCSelected);
     h.Run();
     ASSERT_EQ(panel->glyphList.GetItemCount(), 2);
+    for (int32_t row = 0; row < 2 && c.bothGlyphs; ++row)
+      panel->glyphList.SetItemState(row, kLCLCSelected, kLCLCSelected);
     CListCtrl& list = c.classList ? static_cast<CListCtrl&>(panel->classList) : panel->glyphList;
     Rect cell{};
     ASSERT_TRUE(list.GetSubItemRect(c.row, 0, 0, &cell));
