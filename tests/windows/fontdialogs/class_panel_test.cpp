@@ -26,13 +26,13 @@
 #include "framework/settings/profile_store.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
-#include "platform/carbon/carbon_events.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/file_access.h"
 #include "platform/kit/l_window.h"
 #include "support/app_harness.h"
 #include "support/frame_recorders.h"
 #include "support/modal_answers.h"
+#include "support/open_menu_look.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "windows/fontdialogs/font_dialogs.h"
@@ -549,30 +549,11 @@ TEST_F(ClassPanel, ARightClickOnEitherListOpensItsMenuAndTheItemsRunTheirCommand
     ASSERT_TRUE(list.GetSubItemRect(0, 0, 0, &cell));
     Point p{int16_t((cell.top + cell.bottom) / 2), int16_t(cell.left + 12)};
     list.GetList()->PortToGlobalPoint(p);
-    struct Look {
-      AppHarness* h;
-      const char* name;
-      bool ran = false;
-      EventLoopTimerRef timer = nullptr;
-    } look{&h, classes ? "class_panel_class_list_menu.png" : "class_panel_glyph_list_menu.png"};
-    AllowTestEventClock(1.0);
-    InstallEventLoopTimer(
-        GetMainEventLoop(), 0.2, 0,
-        [](EventLoopTimerRef, void* data) {
-          auto* l = static_cast<Look*>(data);
-          if (l->ran) return;
-          l->ran = true;
-          UpdateAndPresent();
-          if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder)
-            l->h->screen->Screenshot((fs::path(folder) / l->name).string());
-          l->h->Key(kEscape);
-        },
-        &look, &look.timer);
-    h.Mouse(vx::display::InputEvent::kMouseDown, p.h, p.v, 2);
-    h.Mouse(vx::display::InputEvent::kMouseUp, p.h, p.v, 2);
-    h.Run();
-    RemoveEventLoopTimer(look.timer);
-    EXPECT_TRUE(look.ran);
+    EXPECT_TRUE(LookAtOpenMenu(h, classes ? "class_panel_class_list_menu.png" : "class_panel_glyph_list_menu.png", [&] {
+      h.Mouse(vx::display::InputEvent::kMouseDown, p.h, p.v, 2);
+      h.Mouse(vx::display::InputEvent::kMouseUp, p.h, p.v, 2);
+      h.Run();
+    }));
     EXPECT_EQ(panel->font->classes.data[1], before);
   }
 }

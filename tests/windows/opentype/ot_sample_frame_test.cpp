@@ -42,6 +42,7 @@
 #include "platform/qd/qd_text.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
+#include "support/open_menu_look.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
@@ -130,16 +131,12 @@ class OpenTypeFrame : public MainFrameTestWith<FMAIN> {
     (target ? target : frame.get())->SendMessage(kMsgCommandState | id, id, reinterpret_cast<LPARAM>(&ui));
     return on ? 1 : 0;
   }
-
- public:
   void Shot(const char* name) {
     if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder) {
       UpdateAndPresent();
       h.screen->Screenshot((std::filesystem::path(folder) / name).string());
     }
   }
-
- protected:
   void SetAnchor(const char* glyph, const char* name, int16_t x, int16_t y) {
     OTANCHOR* a = font->GetGlyph(G(glyph))->GetOTData()->AddAnchor(name);
     a->x.value = x;
@@ -229,28 +226,11 @@ TEST_F(OpenTypeFrame, ThePreviewsViewAndSizePullDownsRunTheirCommands) {
   // Each pull-down open on the screen (screenshots when VX_DIALOG_SHOTS is
   // set); Escape closes it with nothing run.
   for (CCommandPullDown* pullDown : {&tab->viewPullDown, &tab->sizePullDown}) {
-    struct Look {
-      OpenTypeFrame* test;
-      AppHarness* h;
-      const char* name;
-      bool ran = false;
-      EventLoopTimerRef timer = nullptr;
-    } look{this, &h, pullDown == &tab->viewPullDown ? "ot-preview-view-menu.png" : "ot-preview-size-menu.png"};
-    AllowTestEventClock(1.0);
-    InstallEventLoopTimer(
-        GetMainEventLoop(), 0.2, 0,
-        [](EventLoopTimerRef, void* data) {
-          auto* l = static_cast<Look*>(data);
-          if (l->ran) return;
-          l->ran = true;
-          l->test->Shot(l->name);
-          l->h->Key(53);  // Escape
-        },
-        &look, &look.timer);
-    ClickPaneMiddle(h, pullDown->button.GetPane());
-    h.Run();
-    RemoveEventLoopTimer(look.timer);
-    EXPECT_TRUE(look.ran);
+    EXPECT_TRUE(LookAtOpenMenu(
+        h, pullDown == &tab->viewPullDown ? "ot-preview-view-menu.png" : "ot-preview-size-menu.png", [&] {
+          ClickPaneMiddle(h, pullDown->button.GetPane());
+          h.Run();
+        }));
   }
   EXPECT_EQ(tab->preview.pointSize, -1);
   // The sample tab's Size pull-down sizes both of its previews.
