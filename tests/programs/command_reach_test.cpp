@@ -73,13 +73,12 @@ constexpr WITHOUTWAYIN kWithoutWayIn[] = {
     {"an item of the metrics window's View and Options pop-ups (its bottom bar, filled in code)",
      "ID_EXPAND_COMMAND ID_PREVIEW_EXPANDKERNING ID_OTS_MEASUREMENT ID_OTS_SHOWKERNING ID_SHOWBAR_COMMAND "
      "ID_DEPENDANT_CLASS ID_DEPENDANT_EXCEPTION ID_DEPENDANT_LOCKED ID_DEPENDANT_OFF"},
-    {"answered by the classes panel; no menu item, bar button or key of the workspace names it yet",
-     "ID_COLLECT_VIEW_ICON ID_COLLECT_VIEW_LIST ID_CLASS_ACCEPT ID_COLLECT_VIEW_BIG ID_COLLECT_VIEW "
-     "ID_CLASS_SELECT_MENU ID_CLASSES_MENU ID_COLLECT_ADD ID_CLASS_SELECTLISTED ID_CLASS_SELECTALL "
-     "ID_PREVIEW_GENERATECLASSES ID_CLASSES_CLEAN"},
-    {"answered by the OpenType preview; no menu item, bar button or key of the workspace names it yet",
+    {"answered by the classes panel, which does nothing for it: the name of a group of the panel's commands, with "
+     "no action of its own",
+     "ID_COLLECT_VIEW ID_CLASS_SELECT_MENU ID_CLASSES_MENU"},
+    {"an item of the OpenType preview's View and Size pull-downs (its bar, filled in code)",
      "ID_SIZE_AUTO ID_SIZE_24 ID_SIZE_36 ID_SIZE_48 ID_SIZE_72 ID_SIZE_128 ID_SIZE_256 ID_SIZE_96 ID_OTS_FLIP "
-     "ID_SIZE_CUSTOM ID_STRING_SIZE ID_OTS_VIEW_OPTIONS ID_OTS_HFLIP ID_OTS_VERTICAL"},
+     "ID_SIZE_CUSTOM ID_OTS_HFLIP ID_OTS_VERTICAL"},
     {"sent by the OpenType panel's own Macros menu button, which lists the OpenType macros", "ID_OT_MACRO"},
 };
 
