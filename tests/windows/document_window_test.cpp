@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/fmain.h"
@@ -56,6 +58,8 @@ TEST_F(DocumentWindowTitles, FollowTheFontsNameAndKeep254BytesOfWholeCharacters)
   std::string longName;
   for (int i = 0; i < 150; ++i) longName += "\xC3\xA9";
   Rename(font, longName);
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"))
+    h.screen->Screenshot((std::filesystem::path(folder) / "document_window_long_titles.png").string());
   for (const auto& w : windows) {
     const std::string shown = title(w.window);
     EXPECT_EQ(shown.rfind(w.before + "\xC3\xA9", 0), 0u) << shown;
