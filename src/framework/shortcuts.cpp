@@ -140,6 +140,9 @@ constexpr SShortcutDef kDefaultShortcuts[] = {
     {'[', ID_AB_PREV, 2, 0},                            // Cmd-[
     {']', ID_AB_NEXT, 2, 0},                            // Cmd-]
     {'\\', ID_SYMBOL_RENAMESYMBOL, 2, 0},               // Cmd-Backslash
+    {'=', ID_ACTION_QUICKZOOMIN, 2, 0},                 // Cmd-= (at the pointer)
+    {'-', ID_ACTION_QUICKZOOMOUT, 2, 0},                // Cmd--
+    {109, ID_SPACE, 1, 9},                              // Shift-F10: the context menu of the glyph window
     {47, ID_AB_NEXT, 1, 8},                             // virtual key 47 without modifiers (kind 1, no Command)
     {43, ID_AB_PREV, 1, 8},                             // virtual key 43 without modifiers
     {121, ID_VIEW_NEXTPOINT, 1, 10},                    // Opt-PgDn

@@ -158,6 +158,13 @@ COLORWORD GetSysColor(int32_t index) {
     LMGetHiliteRGB(&hilite);
     return RGB(uint8_t(hilite.red >> 8), uint8_t(hilite.green >> 8), uint8_t(hilite.blue >> 8));
   }
+  if (index == 14) {
+    // Selected text stays readable on the highlight: dark ink on a light
+    // highlight, white on a dark one.
+    const COLORWORD ground = GetSysColor(13);
+    const int light = 299 * ColorRed(ground) + 587 * ColorGreen(ground) + 114 * ColorBlue(ground);
+    return light >= 128 * 1000 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+  }
   if (index < 0 || index > 28) return 0;
   return RGB(kTable[index][0], kTable[index][1], kTable[index][2]);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 #include "framework/settings/options.h"
 #include "transform/action_kinds.h"
@@ -55,13 +56,33 @@ CRefString DirectionWords(int bits, int one, int two) {
                                      "IDSA_DIRECTIONS_BOTH"};
   return Word(keys[((bits & one) ? 1 : 0) | ((bits & two) ? 2 : 0)]);
 }
-const char* BearingLetter(int mode) {
-  static const char* const letters[] = {"S", "I", "D", "N"};
-  return mode >= 0 && mode <= 3 ? letters[mode] : "?";
+// "10", "+10", "-10" or "kept": what a sidebearing mode does with its value.
+CRefString BearingWords(int mode, int value) {
+  static const char* const keys[] = {"IDSA_BEARING_SET", "IDSA_BEARING_INCREASE", "IDSA_BEARING_DECREASE",
+                                     "IDSA_BEARING_KEPT"};
+  CRefString s;
+  if (mode >= 0 && mode <= 3) s.Format(STRINGID(keys[mode]), value);
+  return s;
 }
-const char* WidthLetter(int mode) {
-  static const char* const letters[] = {"C", "L", "R", "K"};
-  return mode >= 0 && mode <= 3 ? letters[mode] : "?";
+// ", centred" and the like: where a new width leaves the outline.
+CRefString WidthWords(int mode) {
+  static const char* const keys[] = {"IDSA_WIDTH_CENTRED", "IDSA_WIDTH_AT_LEFT", "IDSA_WIDTH_AT_RIGHT",
+                                     "IDSA_WIDTH_IN_PLACE"};
+  return mode >= 0 && mode <= 3 ? Word(keys[mode]) : CRefString();
+}
+// "left sidebearing, width and kerning": the parts an adjustment changes.
+CRefString PartWords(int parts) {
+  static const char* const keys[] = {"IDSA_PART_LEFT", "IDSA_PART_RIGHT", "IDSA_PART_WIDTH", "IDSA_PART_KERNING"};
+  std::vector<CRefString> words;
+  for (int bit = 0; bit < 4; ++bit)
+    if (parts & (1 << bit)) words.push_back(Word(keys[bit]));
+  if (words.empty()) return Word("IDSA_PART_NONE");
+  CRefString s = words[0];
+  for (size_t i = 1; i < words.size(); ++i) {
+    s += i + 1 == words.size() ? Word("IDSA_LIST_LAST") : Word("IDSA_LIST_NEXT");
+    s += words[i];
+  }
+  return s;
 }
 
 OPTIONS* Options() { return AfxGetOptions(); }
@@ -262,7 +283,9 @@ CRefString ACTION_WIDTH::FormatParameters() { return Text("%d %d %d", width, mod
 CRefString ACTION_WIDTH::GetDescription() {
   ReadOpenPanel();
   CRefString s;
-  s.Format(STRINGID("IDSA_WIDTH_F"), int(width), WidthLetter(mode), maskFlag ? " m" : "");
+  s.Format(STRINGID("IDSA_WIDTH_F"), int(width));
+  s += WidthWords(mode);
+  if (maskFlag) s += Word("IDSA_WITH_MASK");
   return s;
 }
 
@@ -302,13 +325,13 @@ CRefString ACTION_BEARING::FormatParameters() {
 CRefString ACTION_BEARING::GetDescription() {
   ReadOpenPanel();
   CRefString s;
-  const char* m = maskFlag ? " m" : "";
+  const CRefString l = BearingWords(leftMode, left), r = BearingWords(rightMode, right);
   if (measure)
-    s.Format(STRINGID("IDSA_BEARINGS_FL"), BearingLetter(leftMode), int(left), BearingLetter(rightMode), int(right),
-             int(height1), int(height2), m);
+    s.Format(STRINGID("IDSA_BEARINGS_FL"), l.c_str(), r.c_str(), int(height1), int(height2));
   else
-    s.Format(STRINGID("IDSA_BEARINGS_F"), BearingLetter(leftMode), int(left), BearingLetter(rightMode), int(right), m);
-  if (compensate) s += " c";
+    s.Format(STRINGID("IDSA_BEARINGS_F"), l.c_str(), r.c_str());
+  if (maskFlag) s += Word("IDSA_WITH_MASK");
+  if (compensate) s += Word("IDSA_WITH_COMPENSATION");
   return s;
 }
 
@@ -347,8 +370,8 @@ CRefString ACTION_BOLD::GetDescription() {
   ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID(style != 0 ? "IDSA_BOLD_F1" : "IDSA_BOLD_F2"), int(h), int(v));
-  if (keepHeight) s += "K";
-  if (rFlag) s += "R";
+  if (keepHeight) s += Word("IDSA_BOLD_HEIGHT_KEPT");
+  if (rFlag) s += Word("IDSA_BOLD_ROUND_JOINS");
   return s;
 }
 
@@ -417,8 +440,8 @@ CRefString ACTION_GRADIENT::FormatParameters() { return Text("%d %d %d %d %d", l
 CRefString ACTION_GRADIENT::GetDescription() {
   ReadOpenPanel();
   CRefString s;
-  s.Format(STRINGID("IDSA_GRADIENT_F"), int(steps), int(lower), int(upper), int(spare));
-  s += direction ? "T-B" : "B-T";
+  s.Format(STRINGID("IDSA_GRADIENT_F"), int(steps), int(lower), int(upper));
+  s += Word(direction ? "IDSA_TOP_TO_BOTTOM" : "IDSA_BOTTOM_TO_TOP");
   return s;
 }
 
@@ -448,7 +471,7 @@ CRefString ACTION_ENVELOPE::GetDescription() {
   ReadOpenPanel();
   CRefString s;
   s.Format(STRINGID("IDSA_ENVELOPE_F"), int(preset), int(amount));
-  if (random) s += " R";
+  if (random) s += Word("IDSA_ENVELOPE_RANDOM");
   return s;
 }
 
@@ -484,9 +507,10 @@ CRefString ACTION_ADJUST::FormatParameters() {
 CRefString ACTION_ADJUST::GetDescription() {
   ReadOpenPanel();
   CRefString s;
-  s.Format(STRINGID("IDSA_ADJUST_F"), int(parts), int(value), percent ? "%" : "units", maskFlag ? " m" : "");
-  if (measure) s += " L";
-  if (compensate) s += " c";
+  s.Format(STRINGID(percent ? "IDSA_ADJUST_F_PERCENT" : "IDSA_ADJUST_F"), PartWords(parts).c_str(), int(value));
+  if (maskFlag) s += Word("IDSA_WITH_MASK");
+  if (measure) s += Word("IDSA_MEASURED_AT_LINE");
+  if (compensate) s += Word("IDSA_WITH_COMPENSATION");
   return s;
 }
 
@@ -515,9 +539,12 @@ void ACTION_PARALLEL::ParseParameters(const char* text) {
 CRefString ACTION_PARALLEL::FormatParameters() { return Text("%d %d %d %d %d", x, y, side, connect, replace); }
 CRefString ACTION_PARALLEL::GetDescription() {
   ReadOpenPanel();
-  char code[4] = {side == 0 ? 'L' : side == 1 ? 'R' : 'B', connect ? 'C' : 'O', replace ? 'R' : ' ', 0};
+  static const char* const sides[] = {"IDSA_LEFT_SIDE", "IDSA_RIGHT_SIDE", "IDSA_BOTH_SIDES"};
   CRefString s;
-  s.Format(STRINGID("IDSA_PARALLEL_F"), int(x), int(y), code);
+  s.Format(STRINGID("IDSA_PARALLEL_F"), int(x), int(y));
+  s += Word(sides[side >= 0 && side <= 2 ? side : 2]);
+  if (connect) s += Word("IDSA_ENDS_CONNECTED");
+  if (replace) s += Word("IDSA_SOURCE_REPLACED");
   return s;
 }
 

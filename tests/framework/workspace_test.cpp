@@ -103,10 +103,12 @@ TEST_F(WorkspaceTest, TheDefaultWorkspaceNamesOnlyKnownCommandsAndMenuBars) {
       // named (the output panel's toggle); a command the names table leaves
       // unnamed is "Cmd_" and its number (the hinting tool's pixel sizes);
       // the Toolbars items of bars without a command of their own name the
-      // bar (IDR_, IDD_), whose number toggles it.
+      // bar (IDR_, IDD_), whose number toggles it; the hint replacement
+      // tool's commands keep the control names they were given (IDC_).
       const bool numbered = name.rfind("Cmd_", 0) == 0;
       const bool bar = name.rfind("IDR_", 0) == 0 || name.rfind("IDD_TOOLBAR_", 0) == 0;
-      EXPECT_TRUE(name.rfind("ID_", 0) == 0 || name.rfind("CG_ID_", 0) == 0 || numbered || bar) << line;
+      const bool control = name.rfind("IDC_", 0) == 0;
+      EXPECT_TRUE(name.rfind("ID_", 0) == 0 || name.rfind("CG_ID_", 0) == 0 || numbered || bar || control) << line;
       EXPECT_NE(numbered ? commands.FindCommandByName(name.c_str()) : LookupCommandID(name), 0u) << line;
       if (numbered) {
         EXPECT_EQ(LookupCommandName(commands.FindCommandByName(name.c_str())), nullptr) << line;

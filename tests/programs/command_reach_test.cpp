@@ -54,17 +54,17 @@ constexpr WITHOUTWAYIN kWithoutWayIn[] = {
      "ID_FC_UNSELECT ID_ACTION_SAVE_EPS ID_UGL_MODE ID_FONT_EDIT ID_ACTION_SAVEBITMAP ID_ACTION_TRACEBITMAP "
      "ID_RANGES_MODE ID_NAMES_MODE ID_INDEX_MODE ID_EDIT_APPEND ID_ACTION_CHANGEMASK ID_ACTION_EXPANDMASTER "
      "ID_ACTION_CREATE ID_ACTION_PIXELTRACE"},
-    {"answered by the glyph window; no menu item, bar button or key of the workspace names it yet",
-     "ID_ACTION_DELETE ID_ACTION_CUT ID_ACTION_COPY ID_ACTION_PASTE ID_ACTION_SELECTALL "
-     "ID_ACTION_COPYGLYPH ID_ACTION_PASTEGLYPH ID_EDIT_COPYGLYPH ID_ACTION_OPEN_EPS "
-     "ID_ACTION_ADDCOMPOSITE ID_ACTION_OPENBITMAP ID_ACTION_QUICKZOOMIN ID_ACTION_QUICKZOOMOUT "
-     "ID_ACTION_QUICKZOOMIN_MENU ID_ACTION_QUICKZOOMOUT_MENU ID_ACTION_SHIFT_LEFT ID_ACTION_SHIFT_RIGHT "
-     "ID_ACTION_SHIFT_UP ID_ACTION_SHIFT_DOWN ID_ACTION_SHIFT_LEFT10 ID_ACTION_SHIFT_RIGHT_10 "
-     "ID_ACTION_SHIFT_UP_10 ID_ACTION_SHIFT_DOWN_10 ID_SPACE ID_ACTION_MASK_GLOBALCOPY "
-     "ID_ACTION_MASK_GLOBALPASTE ID_EXPAND_BUTTON ID_ELEMENT_SELECTIONINFO ID_ACTION_MASKCOPY_EXPAND "
-     "ID_ACTION_PARALLELPATH ID_ACTION_CONVERTOCOMPONENT ID_VIEW_SHOWLOCALBAR ID_ACTION_MATCHMASTERS "
-     "ID_GLYPHBAR_OPENNEWWINDOW IDC_TOOL_AUTOHINT IDC_HR_H3 IDC_HR_V3 ID_FLEX ID_BITMAPMENU_SET100SCALE "
-     "ID_NODE_NORMALIZE ID_NODE_CONVERTOCOMPONENT"},
+    {"the glyph window's second id of an Edit menu command, answered by the same code: Edit > Cut, Copy, Paste, "
+     "Delete, Select All and Copy Glyph reach it under their own id; scripts send this one",
+     "ID_ACTION_DELETE ID_ACTION_CUT ID_ACTION_COPY ID_ACTION_PASTE ID_ACTION_SELECTALL ID_EDIT_COPYGLYPH"},
+    {"a nudge of the glyph window: the arrow keys (with Shift the Shift10 step, with Ctrl 100 units) run the current "
+     "tool's nudge themselves; scripts send this id",
+     "ID_ACTION_SHIFT_LEFT ID_ACTION_SHIFT_RIGHT ID_ACTION_SHIFT_UP ID_ACTION_SHIFT_DOWN ID_ACTION_SHIFT_LEFT10 "
+     "ID_ACTION_SHIFT_RIGHT_10 ID_ACTION_SHIFT_UP_10 ID_ACTION_SHIFT_DOWN_10"},
+    {"an identifier of the tools' range that the edit, bitmap, envelope and morph tools report enabled, as they "
+     "report every identifier they do not know (the bitmap tool: while the image's scales differ); no tool runs "
+     "anything for it",
+     "ID_BITMAPMENU_SET100SCALE ID_NODE_NORMALIZE ID_NODE_CONVERTOCOMPONENT"},
     {"answered by the glyph window's paint and TrueType tools; no menu item, bar button or key of the workspace names "
      "it yet",
      "ID_PAINT_BRUSH_STROKES ID_IC_DRAW ID_TTH_RING_ON_GRID ID_TTH_DIAGONAL_RING ID_TTH_ALIGN_TO_RING "

@@ -190,9 +190,25 @@ def changed_box(a, b):
     return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
 
 
-def ink(shot, box):
+def ink(shot, box, limit=DARK):
     left, top, right, bottom = box
-    return sum(1 for y in range(top, bottom) for x in range(left, right) if darkness(shot[2][y], x) < DARK)
+    return sum(1 for y in range(top, bottom) for x in range(left, right) if darkness(shot[2][y], x) < limit)
+
+
+# A composite glyph's outline is drawn in light grey, antialiased: the zoom
+# check also counts every pixel short of white, away from the rulers and
+# bars along the edges of the changed box (their grounds are not white).
+LIGHT = 750
+EDGES = 40
+
+
+def grew(small, large, box):
+    left, top, right, bottom = box
+    inner = (left + EDGES, top + EDGES, right - EDGES, bottom - EDGES)
+    if ink(large, box) >= 1.2 * max(ink(small, box), 1):
+        return True
+    return inner[0] < inner[2] and inner[1] < inner[3] and \
+        ink(large, inner, LIGHT) >= 1.2 * max(ink(small, inner, LIGHT), 1)
 
 
 def run(veltrax, env, args, log):
@@ -313,16 +329,20 @@ def main():
         large = screen.after(small)
         # The outline is drawn unfilled, and at 200 % in a window that fills
         # the screen the glyph runs past the top of the pane: its ink grows
-        # by about a third, not with the square of the zoom. A loaded machine
+        # by about a third, not with the square of the zoom. The cell nearest
+        # the middle may hold a composite, whose outline is light grey. A loaded machine
         # may pause between drawing steps longer than a settled look waits,
         # so the screen is looked at again until the zoom shows or a minute
         # has passed.
         end = time.time() + 60
         while True:
             glyph_box = changed_box(small, large)
-            if glyph_box and ink(large, glyph_box) >= 1.2 * max(ink(small, glyph_box), 1):
+            if glyph_box and grew(small, large, glyph_box):
                 break
             if time.time() > end:
+                screen.keep(opened, "editor_glyph_opened.png")
+                screen.keep(small, "editor_glyph_50.png")
+                screen.keep(large, "editor_glyph_200.png")
                 if not glyph_box:
                     fail("the zoom keys changed nothing")
                 fail("the glyph does not grow with the zoom: %d then %d dark pixels" %

@@ -177,16 +177,22 @@ TEST(ActionDescriptions, ShowTheParametersInWords) {
       {14, "1", "Contour direction (TrueType)"},
       {40, "1 4", "Clean Up, extremes, refit (tolerance 4)"},
       {40, "0 0", "Clean Up"},
+      {18, "600 0 1", "Width 600, outline centred, the mask too"},
+      {18, "500 3 0", "Width 500, outline kept in place"},
+      {19, "10 20 1 2 0 0 0 1 1", "Sidebearings: left +10, right -20, the mask too, components compensated"},
+      {19, "50 0 0 3 1 100 400 0 0", "Sidebearings: left 50, right kept, measured between heights 100 and 400"},
+      {22, "20 30 1 1 1", "Outlined bold 20, 30, height kept, round joins"},
+      {22, "20 20 0 0 0", "Bold 20, 20"},
+      {27, "-200 800 40 1 10", "Gradient 40 steps from -200 to 800, top to bottom"},
+      {29, "2 50 1", "Envelope preset 2, 50%, random"},
+      {33, "d 10 1 1 1", "Adjust left sidebearing, width and kerning by 10%, the mask too, components compensated"},
+      {33, "2 -5 0 0 0", "Adjust right sidebearing by -5 units"},
+      {35, "10 10 2 1 1", "Parallel (10, 10), both sides, ends connected, source replaced"},
+      {35, "5 0 0 0 0", "Parallel (5, 0), left side"},
   };
   for (const auto& c : cases) {
     auto a = Make(c.kind);
     a->ParseParameters(c.parameters);
     EXPECT_EQ(std::string(a->GetDescription().c_str()), c.shown) << c.kind << " " << c.parameters;
   }
-  auto bearing = Make(19);
-  bearing->ParseParameters("10 20 1 2 0 0 0 1 1");
-  const std::string b = bearing->GetDescription().c_str();
-  EXPECT_NE(b.find("I10"), std::string::npos) << b;
-  EXPECT_NE(b.find("D20"), std::string::npos) << b;
-  EXPECT_EQ(b.substr(b.size() - 4), " m c") << b;
 }

@@ -466,7 +466,9 @@ void CCrystalTextView::RecalcScrollBars() {
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     info.nMin = 0;
-    info.nMax = GetLineCount() - 1;
+    // The bar's range ends a page before its maximum: the last line can
+    // come to the bottom of the view.
+    info.nMax = GetLineCount();
     info.nPage = uint32_t(GetScreenLines());
     info.nPos = topLine_;
     vertBar_->SetScrollInfo(&info);
@@ -475,7 +477,7 @@ void CCrystalTextView::RecalcScrollBars() {
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     info.nMin = 0;
-    info.nMax = std::max(GetMaxLineLength() - 1, 0);
+    info.nMax = GetMaxLineLength();
     info.nPage = uint32_t(GetScreenChars());
     info.nPos = offsetChar_;
     horzBar_->SetScrollInfo(&info);
@@ -1416,6 +1418,24 @@ int CCrystalTextView::OnCreate(LPARAM) {
   return 0;
 }
 
+void CCrystalTextView::PlaceWithScrollBars(const Rect& place) {
+  Rect text = place;
+  AFXHost* parent = GetParent();
+  const int32_t id = GetPaneID();
+  LPane* vertical = parent && id > 0 ? parent->FindChildPane(id + 10000) : nullptr;
+  LPane* horizontal = parent && id > 0 ? parent->FindChildPane(id + 20000) : nullptr;
+  if (vertical) text.right = int16_t(text.right - kScrollBarSize);
+  if (horizontal) text.bottom = int16_t(text.bottom - kScrollBarSize);
+  auto moveBar = [](LPane* bar, const Rect& r) {
+    bar->PlaceInSuperImageAt(r.left, r.top, true);
+    bar->ResizeFrameTo(int16_t(r.right - r.left), int16_t(r.bottom - r.top), true);
+  };
+  if (vertical) moveBar(vertical, Rect{text.top, text.right, text.bottom, place.right});
+  if (horizontal) moveBar(horizontal, Rect{text.bottom, text.left, place.bottom, text.right});
+  MoveWindow(text);
+  SendMessage(WM_SIZE, 0, 0);
+}
+
 void CCrystalTextView::OnDestroy() {
   KillTimer(1);
   KillTimer(1001);
@@ -1434,6 +1454,8 @@ LRESULT CCrystalTextView::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPa
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_CREATE:
+      return OnCreate(lParam);
     case WM_SIZE:
       screenLines_ = screenChars_ = -1;
       RecalcScrollBars();

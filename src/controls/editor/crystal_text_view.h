@@ -184,6 +184,10 @@ class CCrystalTextView : public CCaretWnd, public CCrystalBufferView {
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   int OnCreate(LPARAM lParam) override;
   void OnDestroy() override;
+  // Fills `place` with the text and its scroll bars (the parent's panes of
+  // this view's ID plus 10000 and 20000) along its right and bottom edges.
+  static constexpr int16_t kScrollBarSize = 15;
+  void PlaceWithScrollBars(const Rect& place);
 
   // Whether a press inside the selection may start a drag of it.
   virtual bool DragAllowed() const { return false; }

@@ -217,9 +217,8 @@ void CMacroDlg::Layout() {
   if (!code) return;
   Rect client{};
   GetClientRect(&client);
-  code->MoveWindow(
+  code->PlaceWithScrollBars(
       Rect{int16_t(client.top + 9), int16_t(client.left + 9), int16_t(client.bottom - 9), int16_t(client.right - 9)});
-  code->SendMessage(WM_SIZE, 0, 0);
 }
 
 bool CMacroDlg::LoadMacroFile(const std::string& file) {
@@ -451,6 +450,8 @@ LRESULT CMacroDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     Layout();
     return r;
   }
+  // The scroll bars tell the page; the code scrolls.
+  if ((message == WM_VSCROLL || message == WM_HSCROLL) && code) return code->SendMessage(message, wParam, lParam);
   if (message == WM_COMMAND && uint32_t(wParam) == kMsgTextChanged + uint32_t(kCodeId)) {
     if (code && code->GetViewBuffer()) modified = code->GetViewBuffer()->IsModified();
     return 1;

@@ -81,9 +81,6 @@ void COutputEdit::SelectAll() {
 }
 
 LRESULT COutputEdit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  // The view's set-up (its scroll bars among the page's panes) runs at
-  // creation; the host passes creation on to no handler of its own.
-  if (message == WM_CREATE) return OnCreate(lParam);
   if (message == WM_KEYDOWN) {
     // Delete and Forward Delete remove the selection; other keys move.
     const uint32_t key = uint32_t(wParam) & 0xFF;
@@ -119,35 +116,20 @@ void COutputPanelDlg::MakeText() {
   if (text) return;
   if (LPane* holder = FindChildPane(kPlaceholderId)) holder->Hide();
   text = new COutputEdit(nullptr);
-  text->Create(0x10000000u, TextPlace(), this, kTextId);
+  Rect client{};
+  GetClientRect(&client);
+  text->Create(0x10000000u, client, this, kTextId);
   const OPTIONS& options = AfxGetOptionsOrDefaults();
   text->SetFont(OutputFont(options.OutputFontName));
   Layout();
 }
 
-Rect COutputPanelDlg::TextPlace() {
-  Rect client{};
-  GetClientRect(&client);
-  return Rect{client.top, client.left, int16_t(client.bottom - kBarSize), int16_t(client.right - kBarSize)};
-}
-
 void COutputPanelDlg::Layout() {
   // The text fills the page but for its scroll bars along the right and
   // bottom edges.
-  // The bars are moved as panes: the text wraps them as its own scroll bars.
-  const Rect place = TextPlace();
-  auto moveBar = [this](int32_t id, const Rect& r) {
-    if (LPane* bar = FindChildPane(id)) {
-      bar->PlaceInSuperImageAt(r.left, r.top, true);
-      bar->ResizeFrameTo(int16_t(r.right - r.left), int16_t(r.bottom - r.top), true);
-    }
-  };
-  moveBar(kTextId + 10000, Rect{place.top, place.right, place.bottom, int16_t(place.right + kBarSize)});
-  moveBar(kTextId + 20000, Rect{place.bottom, place.left, int16_t(place.bottom + kBarSize), place.right});
-  if (text) {
-    text->MoveWindow(place);
-    text->SendMessage(WM_SIZE, 0, 0);
-  }
+  Rect client{};
+  GetClientRect(&client);
+  if (text) text->PlaceWithScrollBars(client);
 }
 
 int COutputPanelDlg::OnInitDialog() {

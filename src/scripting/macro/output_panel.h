@@ -40,7 +40,6 @@ class COutputPanelDlg : public AFXDialog {
   static constexpr int32_t kTemplate = 563;
   static constexpr int32_t kTextId = 1734;
   static constexpr int32_t kPlaceholderId = 1735;
-  static constexpr int16_t kBarSize = 15;
   explicit COutputPanelDlg(AFXHost* parent);
   ~COutputPanelDlg() override;
   int OnInitDialog() override;
@@ -52,7 +51,6 @@ class COutputPanelDlg : public AFXDialog {
   void MakeText();
   // Places the text and its two scroll bars in the page.
   void Layout();
-  Rect TextPlace();
 
   COutputEdit* text = nullptr;  // owned
 };

@@ -1024,8 +1024,10 @@ bool FGEDIT::CommandEnabled(uint32_t id, bool* known, int* check) {
   switch (id) {
     case ID_FILE_PRINT:
       return glyph && HasFrameDialog(FrameDialogKind::kPrint);
-    case ID_FILE_CLOSE:
     case ID_EXPAND_BUTTON:
+      *check = stripShown;
+      return true;
+    case ID_FILE_CLOSE:
     case ID_TAB_KEY:
     case ID_SPACE:
       return true;

@@ -3,15 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/dialogs/frame_file_panel.h"
 #include "app/dialogs/frame_messages.h"
 #include "base/text_utils.h"
 #include "controls/lists/list_ctrl.h"
-#include "controls/panels/field_helpers.h"
 #include "framework/window_messages.h"
 #include "geometry/editing/glyph_view.h"
 #include "graphics/gdi_objects.h"
@@ -20,8 +17,6 @@
 #include "model/font/font_naming.h"
 #include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
-#include "platform/file_access.h"
-#include "platform/safe_file.h"
 #include "windows/fontdialogs/class_panel.h"
 #include "windows/kerning/kerning_shared.h"
 
@@ -147,22 +142,35 @@ int32_t CKerningClassPreview::DrawLine(AFXDC* dc, const LONGRECT& rect) {
 
 // ---- CKerningAssistance ----
 
-CKerningAssistance::CKerningAssistance(AFXHost* parent) : AFXDialog(kTemplate, parent) {
+namespace {
+
+constexpr PANELCOMMANDBUTTON kKerningButtons[] = {
+    {CKerningAssistance::kOpenButton, CKerningAssistance::kCmdOpen},
+    {CKerningAssistance::kSaveButton, CKerningAssistance::kCmdSave},
+    {CKerningAssistance::kCheckButton, CKerningAssistance::kCmdCheck},
+    {CKerningAssistance::kCheckFirstButton, CKerningAssistance::kCmdCheckFirst},
+    {CKerningAssistance::kUncheckFirstButton, CKerningAssistance::kCmdUncheckFirst},
+    {CKerningAssistance::kCheckSecondButton, CKerningAssistance::kCmdCheckSecond},
+    {CKerningAssistance::kUncheckSecondButton, CKerningAssistance::kCmdUncheckSecond},
+    {CKerningAssistance::kRightToLeftBox, CKerningAssistance::kCmdRightToLeft}};
+
+}  // namespace
+
+CKerningAssistance::CKerningAssistance(AFXHost* parent)
+    : CClassPanelBase(kTemplate, parent, '_', false,
+                      {kKerningFolderKey, kKerningClassFilter, ".keq", kCmdOpen, kCmdSave}, kKerningButtons) {
   firstList.panel = secondList.panel = preview.panel = this;
   secondList.secondList = true;
 }
-
-CKerningAssistance::~CKerningAssistance() = default;
 
 void CKerningAssistance::DoDataExchange(CDataExchange* dx) {
   if (!bound_) {
     DDX_Control(dx, kFirstList, firstList);
     DDX_Control(dx, kSecondList, secondList);
-    DDX_Control(dx, kMasterSelector, masters_);
     bound_ = true;
   }
+  CClassPanelBase::DoDataExchange(dx);
   DDX_Text(dx, kKerningText, kerningText);
-  DDX_Text(dx, kDefinition, definitionText);
 }
 
 int32_t CKerningAssistance::CurrentClass(bool second) const {
@@ -179,9 +187,7 @@ int32_t CKerningAssistance::MarksOf(int32_t classIndex, bool second) const {
 }
 
 int CKerningAssistance::OnInitDialog() {
-  AFXDialog::OnInitDialog();
-  SetButtonRole(1, 900);
-  GiveClassButtonIcons(this, kApplyDefinition, kNewClass);
+  CClassPanelBase::OnInitDialog();
   for (bool second : {false, true}) {
     CClassKerningListCtrl& list = List(second);
     Rect client{0, 0, 0, 200};
@@ -190,26 +196,9 @@ int CKerningAssistance::OnInitDialog() {
                       std::max(40, client.right - client.left - 16));
     list.SetExtendedStyle(37);
   }
-  const bool many = font && font->LayerCount() > 1;
-  ShowDlgItem(kMasterSelector, many ? 1 : 0);
-  ShowDlgItem(kMasterLabel, many ? 1 : 0);
-  if (many) {
-    FillMasterNames(masters_, font, false);
-    master = std::clamp(master, 0, font->LayerCount() - 1);
-    masters_.SetCurSel(master);
-  } else {
-    master = 0;
-  }
   PlacePreview(this, &preview, kPreviewFrame, kPreview);
   FillLists();
   return 1;
-}
-
-int32_t CKerningAssistance::FindRow(bool second, int32_t classIndex) const {
-  const CClassKerningListCtrl& list = second ? secondList : firstList;
-  for (int32_t r = 0; r < list.GetItemCount(); ++r)
-    if (int32_t(list.GetItemData(r)) == classIndex) return r;
-  return -1;
 }
 
 void CKerningAssistance::AppendRow(bool second, const char* text, int32_t classIndex, int32_t check) {
@@ -228,16 +217,8 @@ void CKerningAssistance::FillLists() {
   if (font) {
     for (int32_t i = 0; i < font->classes.count; ++i) {
       CLASSFLAGS& record = *flags.GetAt(i);
-      record.keyGlyph = -1;
-      const char* def = font->classes.data[i];
-      char name[256] = {}, key[256] = {};
-      FONT::GetClassName(name, 256, def);
-      int g = -1;
-      if (name[0] != '_' || FONT::GetClassKeyGlyphName(key, 256, def) < 0 || !key[0] ||
-          !font->FindGlyphByName(key, &g, 1) || g < 0)
-        continue;
-      record.keyGlyph = g;
-      const std::string text = std::string(name) + ", " + key;
+      std::string text;
+      if (!ClassRow(i, text, record.keyGlyph)) continue;
       AppendRow(false, text.c_str(), i, record.left);
       AppendRow(true, text.c_str(), i, record.right);
       if (i == preselected) {
@@ -265,55 +246,20 @@ void CKerningAssistance::FillLists() {
 }
 
 void CKerningAssistance::SortList(bool second) {
-  CClassKerningListCtrl& list = List(second);
   gClassSortSide = second ? 1 : 0;
   gClassSortFont = font;
   gClassSortFlags = &flags;
-  const int32_t saved = filling;
-  filling = 1;
-  list.SortItems(CompareClassRows, 0);
-  filling = saved;
-  int32_t at = list.GetFirstSelectedItemPosition();
-  const int32_t selected = at > 0 ? list.GetNextSelectedItem(at) : -1;
-  if (selected >= 0) Current(second) = selected;
-  if (Current(second) >= 0) list.EnsureVisible(Current(second));
+  SortRows(List(second), Current(second), CompareClassRows);
   gClassSortFont = nullptr;
   gClassSortFlags = nullptr;
 }
 
-void CKerningAssistance::ShowDefinition(int32_t classIndex) {
-  if (!font || classIndex < 0 || classIndex >= font->classes.count) return;
-  const char* def = font->classes.data[classIndex];
-  definitionText = def ? def : "";
-  SetDlgItemText(kDefinition, definitionText.c_str());
-}
-
-void CKerningAssistance::MakeCurrent(bool second, int32_t row) {
-  CClassKerningListCtrl& list = List(second);
-  const int32_t old = Current(second);
-  const int32_t saved = filling;
-  filling = 1;
-  if (old >= 0 && old != row) list.SetItemState(old, 0, kSelectedFocused);
-  list.SetItemState(row, kSelectedFocused, kSelectedFocused);
-  filling = saved;
-  Current(second) = row;
-}
-
 void CKerningAssistance::OnItemChanged(bool second, int32_t row, uint32_t newState, uint32_t oldState) {
   if (filling || !font) return;
-  CClassKerningListCtrl& list = List(second);
   const int32_t before = Current(second);
-  if (row >= 0 && row < list.GetItemCount()) {
-    const int32_t c = int32_t(list.GetItemData(row));
-    const int32_t check = list.GetCheck(row);
-    if (c >= 0 && c < flags.count) (second ? flags.data[c].right : flags.data[c].left) = check;
-    const bool selectionChanged = ((newState ^ oldState) & kLCLCSelected) != 0;
-    if (!selectionChanged) {
-      if (check && row != before) MakeCurrent(second, row);
-    } else if (newState & kLCLCSelected) {
-      Current(second) = row;
-    }
-  }
+  int32_t check = 0;
+  const int32_t c = FollowRowChange(List(second), Current(second), row, newState, oldState, check);
+  if (c >= 0 && c < flags.count) (second ? flags.data[c].right : flags.data[c].left) = check;
   if (Current(second) != before) {
     preview.ResetScroll();
     UpdateMarks(!second);
@@ -325,9 +271,9 @@ void CKerningAssistance::OnItemChanged(bool second, int32_t row, uint32_t newSta
 }
 
 void CKerningAssistance::SelectClass(int32_t classIndex, bool second) {
-  const int32_t row = FindRow(second, classIndex);
+  const int32_t row = FindClassRow(List(second), classIndex);
   if (row >= 0 && row != Current(second)) {
-    MakeCurrent(second, row);
+    MakeCurrent(List(second), Current(second), row);
     preview.ResetScroll();
     UpdateMarks(!second);
     ShowDefinition(classIndex);
@@ -382,40 +328,32 @@ void CKerningAssistance::UpdateKerningText() {
 
 void CKerningAssistance::ApplyDefinition() {
   if (!font) return;
-  definitionText = GetDlgItemText(kDefinition);
-  std::string text, name, key;
-  if (!NormalizeDefinition(definitionText.c_str(), '_', text, name, key)) return;
   const bool second = leftActive == 0 && rightActive == 1;
   const int32_t c = CurrentClass(second);
-  if (c < 0 || c >= font->classes.count) return;
-  const bool namesKey = !key.empty();
-  if (namesKey) {
-    int g = -1;
-    if (!font->FindGlyphByName(key.c_str(), &g, 1) || g < 0) return;
-    const std::string row = name + ", " + key;
+  int32_t key = -1;
+  std::string row;
+  if (c < 0 || c >= font->classes.count || !StoreDefinition(c, key, row)) return;
+  if (key >= 0) {
     for (bool side : {false, true})
-      if (const int32_t r = FindRow(side, c); r >= 0) List(side).SetItemText(r, 0, row.c_str());
+      if (const int32_t r = FindClassRow(List(side), c); r >= 0) List(side).SetItemText(r, 0, row.c_str());
+    // The kerning shown and the other list's marks follow the new key glyph.
+    if (c < flags.count) flags.data[c].keyGlyph = key;
   }
-  StrFree(&font->classes.data[c]);
-  font->classes.data[c] = StrDup(text.c_str());
-  font->SetModified(1);
   SendFrameSetting(kSettingShowClass, c);
-  if (namesKey) {
-    definitionText = text.c_str();
+  if (key >= 0) {
     SetDlgItemText(kDefinition, definitionText.c_str());
     preview.Redraw();
+    UpdateKerningText();
+    UpdateMarks(false);
+    UpdateMarks(true);
   }
 }
 
 void CKerningAssistance::AddClass() {
   if (!font) return;
-  definitionText = "_new: ";
-  SetDlgItemText(kDefinition, definitionText.c_str());
-  const int32_t c = font->classes.count;
-  font->AddClass(definitionText.c_str());
-  font->UpdateKeyGlyphClasses();
-  font->SetModified(1);
-  CLASSFLAGS record{0, 1, 0, 0, 0};
+  const int32_t c = AddEmptyClass();
+  // Used on the left; no key glyph until its definition names one.
+  CLASSFLAGS record{0, 1, 0, -1, 0};
   *flags.GetAt(c) = record;
   filling = 1;
   AppendRow(false, "_new", c, 1);
@@ -437,10 +375,7 @@ void CKerningAssistance::CheckAll(bool second, int32_t state) {
   UpdateButtons();
 }
 
-void CKerningAssistance::AnnounceRow(bool second, int32_t row) {
-  if (!font || row < 0 || row >= List(second).GetItemCount()) return;
-  SendFrameSetting(kSettingShowClass, intptr_t(List(second).GetItemData(row)));
-}
+void CKerningAssistance::AnnounceRow(bool second, int32_t row) { AnnounceListRow(List(second), row); }
 
 void CKerningAssistance::StoreFlags() {
   if (!font) return;
@@ -534,106 +469,54 @@ void CKerningAssistance::RemoveMemberPairs() {
   EndDialog(kEndExpanded);
 }
 
-void CKerningAssistance::OpenClassFile() {
-  if (!font) return;
-  const std::string path = AskClassFilePath(this, true, kKerningFolderKey, kKerningClassFilter);
-  if (!path.empty()) LoadClassFile(path);
-}
-
-void CKerningAssistance::SaveClassFile() {
-  if (!font || firstList.GetItemCount() == 0) return;
-  const std::string path = AskClassFilePath(this, false, kKerningFolderKey, kKerningClassFilter);
-  if (!path.empty() && !WriteClassFile(path)) ReportClassFileError(this, "IDSD_CANNOT_WRITE_CLASS_FILE", path);
-}
-
-bool CKerningAssistance::WriteClassFile(const std::string& path) {
-  if (!font) return false;
-  StoreFlags();
-  return WriteClassesTextFile(font, path);
-}
-
-void CKerningAssistance::LoadClassFile(const std::string& path) {
-  if (!font) return;
-  std::string text;
-  const CLASSFILEKIND kind = ReadPanelClassFile(this, path, ".keq", text);
-  if (kind == CLASSFILEKIND::kUnreadable || kind == CLASSFILEKIND::kEmpty) return;
-  if (kind == CLASSFILEKIND::kEquivalence) {
-    std::vector<CLASSFILEROW> rows;
-    EXARRAY<CLASSFLAGS> added;
-    const int32_t first = font->classes.count;
-    ReadKerningEquivalence(font, text, rows, added);
-    for (int32_t i = 0; i < added.count; ++i) *flags.GetAt(first + i) = added.data[i];
-    filling = 1;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const int32_t c = rows[i].classIndex;
-      const bool left = c < flags.count && flags.data[c].left;
-      AppendRow(false, rows[i].text.c_str(), c, left ? 1 : 0);
-      AppendRow(true, rows[i].text.c_str(), c, left ? 0 : 1);
-    }
-    for (bool second : {false, true}) {
-      if (Current(second) >= 0) List(second).SetItemState(Current(second), 0, kSelectedFocused);
-      Current(second) = -1;
-      if (List(second).GetItemCount() > 0) MakeCurrent(second, 0);
-    }
-    filling = 0;
-    font->UpdateKeyGlyphClasses();
-    font->SetModified(1);
-    font->auxFlag = 1;
-    SendPanelCommand(kPanelClassListChanged, -1);
-    NotifyFontChanged(-1, kFontChangedClasses);
-    ShowDefinition(CurrentClass(false));
-    UpdateKerningText();
-    preview.Redraw();
-    UpdateButtons();
-    return;
+void CKerningAssistance::ReadEquivalence(const std::string& text) {
+  std::vector<CLASSFILEROW> rows;
+  EXARRAY<CLASSFLAGS> added;
+  const int32_t first = font->classes.count;
+  ReadKerningEquivalence(font, text, rows, added);
+  for (int32_t i = 0; i < added.count; ++i) *flags.GetAt(first + i) = added.data[i];
+  filling = 1;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int32_t c = rows[i].classIndex;
+    const bool left = c < flags.count && flags.data[c].left;
+    AppendRow(false, rows[i].text.c_str(), c, left ? 1 : 0);
+    AppendRow(true, rows[i].text.c_str(), c, left ? 0 : 1);
   }
-  ReadClassesTextIntoFont(font, text);
-  FillLists();
-  AnnounceClassesRead(this, font);
+  for (bool second : {false, true}) {
+    if (Current(second) >= 0) List(second).SetItemState(Current(second), 0, kSelectedFocused);
+    Current(second) = -1;
+    if (List(second).GetItemCount() > 0) MakeCurrent(List(second), Current(second), 0);
+  }
+  filling = 0;
+  font->UpdateKeyGlyphClasses();
+  font->SetModified(1);
+  font->auxFlag = 1;
+  ShowDefinition(CurrentClass(false));
+  UpdateKerningText();
+  preview.Redraw();
+  UpdateButtons();
 }
 
 void CKerningAssistance::UpdateButtons() {
-  const struct {
-    int32_t id;
-    uint32_t command;
-  } buttons[] = {{kOpenButton, kCmdOpen},
-                 {kSaveButton, kCmdSave},
-                 {kCheckButton, kCmdCheck},
-                 {kCheckFirstButton, kCmdCheckFirst},
-                 {kUncheckFirstButton, kCmdUncheckFirst},
-                 {kCheckSecondButton, kCmdCheckSecond},
-                 {kUncheckSecondButton, kCmdUncheckSecond},
-                 {kRightToLeftBox, kCmdRightToLeft}};
-  for (const auto& b : buttons) {
-    int32_t check = -1;
-    if (FindChildPane(b.id)) EnableDlgItem(b.id, CommandState(b.command, check) > 0);
-  }
+  CClassPanelBase::UpdateButtons();
   for (int32_t id : {int32_t(kMakeFeature), int32_t(kExpand), int32_t(kRemoveMemberPairs), int32_t(kNewClass),
                      int32_t(kApplyDefinition)})
     if (FindChildPane(id)) EnableDlgItem(id, font != nullptr);
 }
 
-int32_t CKerningAssistance::CommandState(uint32_t n, int32_t& check) {
+int32_t CKerningAssistance::PanelCommandState(uint32_t n, int32_t& check) {
   const bool rows = font && firstList.GetItemCount() > 0;
-  auto counts = [&](bool second, int32_t& checked, int32_t& unchecked) {
-    checked = unchecked = 0;
-    const CClassKerningListCtrl& list = second ? secondList : firstList;
-    for (int32_t r = 0; r < list.GetItemCount(); ++r) (list.GetCheck(r) ? checked : unchecked)++;
-  };
   int32_t on = 0, off = 0;
   switch (n) {
-    case kCmdOpen:
-      return font ? 1 : 0;
-    case kCmdSave:
     case kCmdCheck:
       return rows ? 1 : 0;
     case kCmdCheckFirst:
     case kCmdUncheckFirst:
-      counts(false, on, off);
+      CountChecks(firstList, on, off);
       return rows && (n == kCmdCheckFirst ? off : on) > 0 ? 1 : 0;
     case kCmdCheckSecond:
     case kCmdUncheckSecond:
-      counts(true, on, off);
+      CountChecks(secondList, on, off);
       return font && secondList.GetItemCount() > 0 && (n == kCmdCheckSecond ? off : on) > 0 ? 1 : 0;
     case kCmdRightToLeft:
       check = preview.rightToLeft ? 1 : 0;
@@ -643,18 +526,8 @@ int32_t CKerningAssistance::CommandState(uint32_t n, int32_t& check) {
   }
 }
 
-bool CKerningAssistance::RunCommand(uint32_t n) {
-  int32_t check = -1;
-  const int32_t state = CommandState(n, check);
-  if (state < 0) return false;
-  if (state == 0) return true;
+void CKerningAssistance::RunPanelCommand(uint32_t n) {
   switch (n) {
-    case kCmdOpen:
-      OpenClassFile();
-      break;
-    case kCmdSave:
-      SaveClassFile();
-      break;
     case kCmdCheck:
       RunCheck();
       break;
@@ -674,31 +547,26 @@ bool CKerningAssistance::RunCommand(uint32_t n) {
     default:
       break;
   }
-  UpdateButtons();
-  return true;
 }
 
 LRESULT CKerningAssistance::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  const auto listNotice = [](uint32_t code, int32_t id) {
-    return kMsgReflected + ((code & 0xFFF) << 16) + uint32_t(id);
-  };
   for (bool second : {false, true}) {
     const int32_t id = second ? kSecondList : kFirstList;
-    if (message == listNotice(kLVNItemChanged, id)) {
+    if (message == ListNotice(kLVNItemChanged, id)) {
       const auto* record = reinterpret_cast<const LCLC_Notify*>(lParam);
       if (record) OnItemChanged(second, int32_t(record->w[3]), uint32_t(record->w[5]), uint32_t(record->w[6]));
       return 1;
     }
-    if (message == listNotice(kLVNColumnClick, id)) {
+    if (message == ListNotice(kLVNColumnClick, id)) {
       SortList(second);
       return 1;
     }
-    if (message == listNotice(kLVNDoubleClick, id)) {
+    if (message == ListNotice(kLVNDoubleClick, id)) {
       const auto* record = reinterpret_cast<const LCLC_Notify*>(lParam);
       AnnounceRow(second, record ? int32_t(record->w[3]) : List(second).GetFirstSelectedItemPosition() - 1);
       return 1;
     }
-    if (message == listNotice(0xFF8, id)) {
+    if (message == ListNotice(0xFF8, id)) {
       leftActive = second ? 0 : 1;
       rightActive = second ? 1 : 0;
       return 1;
@@ -708,14 +576,8 @@ LRESULT CKerningAssistance::WindowProc(uint32_t message, WPARAM wParam, LPARAM l
     case kMsgControlNotify | uint32_t(kMakeFeature):
       MakeFeature();
       return 1;
-    case kMsgControlNotify | uint32_t(kNewClass):
-      AddClass();
-      return 1;
-    case kMsgControlNotify | uint32_t(kApplyDefinition):
-      ApplyDefinition();
-      return 1;
     case kMsgControlNotify | uint32_t(kMasterSelector):
-      master = std::max(0, masters_.GetCurSel());
+      master = ChosenMaster();
       preview.Redraw();
       UpdateKerningText();
       return 1;
@@ -725,29 +587,10 @@ LRESULT CKerningAssistance::WindowProc(uint32_t message, WPARAM wParam, LPARAM l
     case kMsgControlNotify | uint32_t(kRemoveMemberPairs):
       RemoveMemberPairs();
       return 1;
-    case kMsgControlNotify | uint32_t(kOpenButton):
-      return RunCommand(kCmdOpen);
-    case kMsgControlNotify | uint32_t(kSaveButton):
-      return RunCommand(kCmdSave);
-    case kMsgControlNotify | uint32_t(kCheckButton):
-      return RunCommand(kCmdCheck);
-    case kMsgControlNotify | uint32_t(kCheckFirstButton):
-      return RunCommand(kCmdCheckFirst);
-    case kMsgControlNotify | uint32_t(kUncheckFirstButton):
-      return RunCommand(kCmdUncheckFirst);
-    case kMsgControlNotify | uint32_t(kCheckSecondButton):
-      return RunCommand(kCmdCheckSecond);
-    case kMsgControlNotify | uint32_t(kUncheckSecondButton):
-      return RunCommand(kCmdUncheckSecond);
-    case kMsgControlNotify | uint32_t(kRightToLeftBox):
-      return RunCommand(kCmdRightToLeft);
     default:
       break;
   }
-  if (RouteCommandMessage(
-          message, lParam, [&](uint32_t n) { return RunCommand(n); },
-          [&](uint32_t n, int32_t& check) { return CommandState(n, check); }))
-    return 1;
+  if (RoutePanelMessage(message, lParam)) return 1;
   return AFXDialog::WindowProc(message, wParam, lParam);
 }
 

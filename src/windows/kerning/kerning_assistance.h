@@ -19,6 +19,7 @@
 #include "framework/dialogs.h"
 #include "model/font/font.h"
 #include "windows/kerning/class_preview.h"
+#include "windows/kerning/kerning_shared.h"
 
 class CKerningAssistance;
 
@@ -40,21 +41,14 @@ class CKerningClassPreview : public CClassLinePreview {
   int32_t DrawLine(AFXDC* dc, const LONGRECT& rect) override;
 };
 
-class CKerningAssistance : public AFXDialog {
+class CKerningAssistance : public CClassPanelBase {
  public:
   enum : int32_t {
     kTemplate = 27365,
     kMakeFeature = 3,
-    kPreview = 2003,
-    kPreviewFrame = 2039,
     kSecondList = 1473,
     kFirstList = 2017,
     kKerningText = 1959,
-    kMasterSelector = 2040,
-    kMasterLabel = 2041,
-    kDefinition = 2072,
-    kApplyDefinition = 2073,
-    kNewClass = 1975,
     kExpand = 1768,
     kRemoveMemberPairs = 1769,
     // Buttons that send the panel's commands.
@@ -84,23 +78,16 @@ class CKerningAssistance : public AFXDialog {
   static constexpr int32_t kKernedMark = 1, kCheckMark = 2;
 
   explicit CKerningAssistance(AFXHost* parent);
-  ~CKerningAssistance() override;
   int OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
 
-  // Set by the caller before the run.
-  FONT* font = nullptr;
-  int32_t preselected = -1;
-  int32_t master = 0;
-
   // The rows and records, for the lists' drawing and the preview.
   int32_t leftRow = -1, rightRow = -1;
   int32_t leftActive = 0, rightActive = 0;
   EXARRAY<CLASSFLAGS> flags;
-  int32_t filling = 1;
-  CRefString kerningText, definitionText;
+  CRefString kerningText;
   CClassKerningListCtrl firstList, secondList;
   CKerningClassPreview preview;
 
@@ -113,8 +100,8 @@ class CKerningAssistance : public AFXDialog {
   void SortList(bool second);
   void OnItemChanged(bool second, int32_t row, uint32_t newState, uint32_t oldState);
   void SelectClass(int32_t classIndex, bool second);
-  void ApplyDefinition();
-  void AddClass();
+  void ApplyDefinition() override;
+  void AddClass() override;
   void CheckAll(bool second, int32_t state);
   void AnnounceRow(bool second, int32_t row);
   void StoreFlags();
@@ -126,22 +113,20 @@ class CKerningAssistance : public AFXDialog {
   void MakeFeature();
   void ExpandClassKerning();
   void RemoveMemberPairs();
-  void OpenClassFile();
-  void SaveClassFile();
-  void LoadClassFile(const std::string& path);
-  bool WriteClassFile(const std::string& path);
-  bool RunCommand(uint32_t n);
-  int32_t CommandState(uint32_t n, int32_t& check);
-  void UpdateButtons();
+  void UpdateButtons() override;
+
+ protected:
+  int32_t PanelCommandState(uint32_t n, int32_t& check) override;
+  void RunPanelCommand(uint32_t n) override;
+  void StoreInFont() override { StoreFlags(); }
+  void FillRows() override { FillLists(); }
+  void ReadEquivalence(const std::string& text) override;
+  bool HasRows() const override { return firstList.GetItemCount() > 0; }
 
  private:
   CClassKerningListCtrl& List(bool second) { return second ? secondList : firstList; }
   int32_t& Current(bool second) { return second ? rightRow : leftRow; }
-  void MakeCurrent(bool second, int32_t row);
-  void ShowDefinition(int32_t classIndex);
   void AppendRow(bool second, const char* text, int32_t classIndex, int32_t check);
-  int32_t FindRow(bool second, int32_t classIndex) const;
-  CComboBox masters_;
   bool bound_ = false;
 };
 

@@ -218,16 +218,7 @@ int CKerningDialog::OnInitDialog() {
   list.InsertColumn(1, KerningText("IDS_CHARACTER").c_str(), 0, w);
   list.InsertColumn(2, KerningText("IDS_KERNING").c_str(), 0, 60);
   list.SetExtendedStyle(33);
-  const bool many = font && font->LayerCount() > 1;
-  ShowDlgItem(kMasterSelector, many ? 1 : 0);
-  ShowDlgItem(kMasterLabel, many ? 1 : 0);
-  if (many) {
-    FillMasterNames(masters_, font, false);
-    master = std::clamp(master, 0, font->LayerCount() - 1);
-    masters_.SetCurSel(master);
-  } else {
-    master = 0;
-  }
+  master = SetUpMasterSelector(this, masters_, kMasterSelector, kMasterLabel, font, master, false);
   int32_t added = 0;
   for (int32_t g = 0; font && g < font->GlyphCount() && added < kMostNames; ++g) {
     const char* name = NameOf(font, g);
@@ -673,7 +664,7 @@ void CKerningDialog::OnOK() {
 }
 
 LRESULT CKerningDialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  const auto listNotice = [](uint32_t code) { return kMsgReflected + ((code & 0xFFF) << 16) + uint32_t(kList); };
+  const auto listNotice = [](uint32_t code) { return ListNotice(code, kList); };
   if (message == listNotice(kLVNItemChanged)) {
     const auto* record = reinterpret_cast<const LCLC_Notify*>(lParam);
     if (record && (uint32_t(record->w[5]) & kLCLCSelected) && !(uint32_t(record->w[6]) & kLCLCSelected))

@@ -8,8 +8,8 @@
 
 namespace {
 
-int32_t RunKerningAssistance(AFXHost* parent, FrameDialogRecord& record) {
-  CKerningAssistance panel(parent);
+// A class panel run on the record's font, class and master.
+int32_t RunClassPanel(CClassPanelBase& panel, FrameDialogRecord& record) {
   panel.font = record.font;
   panel.preselected = record.page;
   panel.master = record.master;
@@ -17,13 +17,14 @@ int32_t RunKerningAssistance(AFXHost* parent, FrameDialogRecord& record) {
   return record.answer;
 }
 
+int32_t RunKerningAssistance(AFXHost* parent, FrameDialogRecord& record) {
+  CKerningAssistance panel(parent);
+  return RunClassPanel(panel, record);
+}
+
 int32_t RunMetricsAssistance(AFXHost* parent, FrameDialogRecord& record) {
   CMetricsAssistance panel(parent);
-  panel.font = record.font;
-  panel.preselected = record.page;
-  panel.master = record.master;
-  record.answer = panel.DoModal();
-  return record.answer;
+  return RunClassPanel(panel, record);
 }
 
 int32_t RunKerningDialog(AFXHost* parent, FrameDialogRecord& record) {

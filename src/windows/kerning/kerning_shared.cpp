@@ -14,6 +14,7 @@
 #include "app/fmain.h"
 #include "base/text_utils.h"
 #include "controls/buttons/combo_wrappers.h"
+#include "controls/lists/list_ctrl.h"
 #include "controls/panels/field_helpers.h"
 #include "framework/dialogs.h"
 #include "framework/settings/file_paths.h"
@@ -139,6 +140,19 @@ void FillMasterNames(CComboBox& combo, const FONT* font, bool allMastersFirst) {
                                  : "Master " + std::to_string(m + 1);
     combo.AddString(text.c_str());
   }
+}
+
+int32_t SetUpMasterSelector(AFXDialog* dialog, CComboBox& combo, int32_t selector, int32_t label, const FONT* font,
+                            int32_t master, bool allMastersFirst) {
+  const bool many = font && font->LayerCount() > 1;
+  dialog->ShowDlgItem(selector, many ? 1 : 0);
+  dialog->ShowDlgItem(label, many ? 1 : 0);
+  if (!many) return 0;
+  FillMasterNames(combo, font, allMastersFirst);
+  const int32_t first = allMastersFirst ? 1 : 0;
+  master = std::clamp(master, -first, font->LayerCount() - 1);
+  combo.SetCurSel(master + first);
+  return master;
 }
 
 void PlacePreview(AFXDialog* dialog, AFXHost* host, int32_t placeholder, int32_t id) {
@@ -302,4 +316,211 @@ void ReplaceKerningWithPairs(FONT* font, const EXARRAY<KERNPAIRRECORD>& pairs) {
 void RemoveCoveredMemberPairs(FONT* font) {
   if (!font) return;
   ChangeKerningWithUndo(font, [&] { font->RemoveClassCoveredPairs(1); });
+}
+
+int32_t FindClassRow(const CListCtrl& list, int32_t classIndex) {
+  for (int32_t r = 0; r < list.GetItemCount(); ++r)
+    if (int32_t(list.GetItemData(r)) == classIndex) return r;
+  return -1;
+}
+
+void CountChecks(const CListCtrl& list, int32_t& checked, int32_t& unchecked) {
+  checked = unchecked = 0;
+  for (int32_t r = 0; r < list.GetItemCount(); ++r) (list.GetCheck(r) ? checked : unchecked)++;
+}
+
+// ---- CClassPanelBase ----
+
+CClassPanelBase::CClassPanelBase(int32_t templateId, AFXHost* parent, char prefix, bool allMastersFirst,
+                                 const CLASSFILES& files, std::span<const PANELCOMMANDBUTTON> buttons)
+    : AFXDialog(templateId, parent),
+      prefix_(prefix),
+      allMastersFirst_(allMastersFirst),
+      files_(files),
+      buttons_(buttons) {}
+
+CClassPanelBase::~CClassPanelBase() = default;
+
+int CClassPanelBase::OnInitDialog() {
+  AFXDialog::OnInitDialog();
+  SetButtonRole(1, 900);
+  GiveClassButtonIcons(this, kApplyDefinition, kNewClass);
+  master = SetUpMasterSelector(this, masters_, kMasterSelector, kMasterLabel, font, master, allMastersFirst_);
+  return 1;
+}
+
+void CClassPanelBase::DoDataExchange(CDataExchange* dx) {
+  if (!bound_) {
+    DDX_Control(dx, kMasterSelector, masters_);
+    bound_ = true;
+  }
+  DDX_Text(dx, kDefinition, definitionText);
+}
+
+bool CClassPanelBase::ClassRow(int32_t i, std::string& text, int32_t& key) const {
+  key = -1;
+  if (!font || i < 0 || i >= font->classes.count) return false;
+  const char* def = font->classes.data[i];
+  char name[256] = {}, keyName[256] = {};
+  FONT::GetClassName(name, 256, def);
+  int g = -1;
+  if (name[0] != prefix_ || FONT::GetClassKeyGlyphName(keyName, 256, def) < 0 || !keyName[0] ||
+      !font->FindGlyphByName(keyName, &g, 1) || g < 0)
+    return false;
+  key = g;
+  text = std::string(name) + ", " + keyName;
+  return true;
+}
+
+void CClassPanelBase::ShowDefinition(int32_t classIndex) {
+  if (!font || classIndex < 0 || classIndex >= font->classes.count) return;
+  const char* def = font->classes.data[classIndex];
+  definitionText = def ? def : "";
+  SetDlgItemText(kDefinition, definitionText.c_str());
+}
+
+int32_t CClassPanelBase::AddEmptyClass() {
+  definitionText = std::string(1, prefix_) + "new: ";
+  SetDlgItemText(kDefinition, definitionText.c_str());
+  const int32_t c = font->classes.count;
+  font->AddClass(definitionText.c_str());
+  font->UpdateKeyGlyphClasses();
+  font->SetModified(1);
+  return c;
+}
+
+bool CClassPanelBase::StoreDefinition(int32_t c, int32_t& key, std::string& row) {
+  key = -1;
+  definitionText = GetDlgItemText(kDefinition);
+  std::string text, name, keyName;
+  if (!NormalizeDefinition(definitionText.c_str(), prefix_, text, name, keyName)) return false;
+  if (!keyName.empty()) {
+    int g = -1;
+    if (!font->FindGlyphByName(keyName.c_str(), &g, 1) || g < 0) return false;
+    key = g;
+    row = name + ", " + keyName;
+  }
+  StrFree(&font->classes.data[c]);
+  font->classes.data[c] = StrDup(text.c_str());
+  font->SetModified(1);
+  if (key >= 0) definitionText = text.c_str();
+  return true;
+}
+
+int32_t CClassPanelBase::ChosenMaster() const { return std::max(0, masters_.GetCurSel()) - (allMastersFirst_ ? 1 : 0); }
+
+void CClassPanelBase::MakeCurrent(CListCtrl& list, int32_t& current, int32_t row) {
+  const int32_t saved = filling;
+  filling = 1;
+  if (current >= 0 && current != row) list.SetItemState(current, 0, kSelectedFocused);
+  list.SetItemState(row, kSelectedFocused, kSelectedFocused);
+  filling = saved;
+  current = row;
+}
+
+void CClassPanelBase::SortRows(CListCtrl& list, int32_t& current, int (*compare)(intptr_t, intptr_t, intptr_t)) {
+  const int32_t saved = filling;
+  filling = 1;
+  list.SortItems(compare, 0);
+  filling = saved;
+  int32_t at = list.GetFirstSelectedItemPosition();
+  const int32_t selected = at > 0 ? list.GetNextSelectedItem(at) : -1;
+  if (selected >= 0) current = selected;
+  if (current >= 0) list.EnsureVisible(current);
+}
+
+int32_t CClassPanelBase::FollowRowChange(CListCtrl& list, int32_t& current, int32_t row, uint32_t newState,
+                                         uint32_t oldState, int32_t& check) {
+  check = 0;
+  if (row < 0 || row >= list.GetItemCount()) return -1;
+  check = list.GetCheck(row);
+  if ((newState ^ oldState) & kLCLCSelected) {
+    if (newState & kLCLCSelected) current = row;
+  } else if (check && row != current) {
+    MakeCurrent(list, current, row);
+  }
+  return int32_t(list.GetItemData(row));
+}
+
+void CClassPanelBase::AnnounceListRow(const CListCtrl& list, int32_t row) const {
+  if (font && row >= 0 && row < list.GetItemCount())
+    SendFrameSetting(kSettingShowClass, intptr_t(list.GetItemData(row)));
+}
+
+void CClassPanelBase::OpenClassFile() {
+  if (!font) return;
+  const std::string path = AskClassFilePath(this, true, files_.folderKey, files_.filter);
+  if (!path.empty()) LoadClassFile(path);
+}
+
+void CClassPanelBase::SaveClassFile() {
+  if (!font || !HasRows()) return;
+  const std::string path = AskClassFilePath(this, false, files_.folderKey, files_.filter);
+  if (!path.empty() && !WriteClassFile(path)) ReportClassFileError(this, "IDSD_CANNOT_WRITE_CLASS_FILE", path);
+}
+
+bool CClassPanelBase::WriteClassFile(const std::string& path) {
+  if (!font) return false;
+  StoreInFont();
+  return WriteClassesTextFile(font, path);
+}
+
+void CClassPanelBase::LoadClassFile(const std::string& path) {
+  if (!font) return;
+  std::string text;
+  const CLASSFILEKIND kind = ReadPanelClassFile(this, path, files_.equivalenceExtension, text);
+  if (kind == CLASSFILEKIND::kUnreadable || kind == CLASSFILEKIND::kEmpty) return;
+  if (kind == CLASSFILEKIND::kEquivalence) {
+    ReadEquivalence(text);
+    SendPanelCommand(kPanelClassListChanged, -1);
+    NotifyFontChanged(-1, kFontChangedClasses);
+    return;
+  }
+  ReadClassesTextIntoFont(font, text);
+  FillRows();
+  AnnounceClassesRead(this, font);
+}
+
+bool CClassPanelBase::RunCommand(uint32_t n) {
+  int32_t check = -1;
+  const int32_t state = CommandState(n, check);
+  if (state < 0) return false;
+  if (state == 0) return true;
+  if (n == files_.openCommand)
+    OpenClassFile();
+  else if (n == files_.saveCommand)
+    SaveClassFile();
+  else
+    RunPanelCommand(n);
+  UpdateButtons();
+  return true;
+}
+
+int32_t CClassPanelBase::CommandState(uint32_t n, int32_t& check) {
+  if (n == files_.openCommand) return font ? 1 : 0;
+  if (n == files_.saveCommand) return font && HasRows() ? 1 : 0;
+  return PanelCommandState(n, check);
+}
+
+void CClassPanelBase::UpdateButtons() {
+  for (const PANELCOMMANDBUTTON& b : buttons_) {
+    int32_t check = -1;
+    if (FindChildPane(b.id)) EnableDlgItem(b.id, CommandState(b.command, check) > 0);
+  }
+}
+
+bool CClassPanelBase::RoutePanelMessage(uint32_t message, LPARAM lParam) {
+  if (message == (kMsgControlNotify | uint32_t(kNewClass))) {
+    AddClass();
+    return true;
+  }
+  if (message == (kMsgControlNotify | uint32_t(kApplyDefinition))) {
+    ApplyDefinition();
+    return true;
+  }
+  for (const PANELCOMMANDBUTTON& b : buttons_)
+    if (message == (kMsgControlNotify | uint32_t(b.id))) return RunCommand(b.command);
+  return RouteCommandMessage(
+      message, lParam, [&](uint32_t n) { return RunCommand(n); },
+      [&](uint32_t n, int32_t& check) { return CommandState(n, check); });
 }

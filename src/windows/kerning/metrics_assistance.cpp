@@ -196,17 +196,29 @@ int32_t CMetricsPreview::DrawLine(AFXDC* dc, const LONGRECT& rect) {
 
 // ---- CMetricsAssistance ----
 
-CMetricsAssistance::CMetricsAssistance(AFXHost* parent) : AFXDialog(kTemplate, parent) { preview.panel = this; }
+namespace {
 
-CMetricsAssistance::~CMetricsAssistance() = default;
+constexpr PANELCOMMANDBUTTON kMetricsButtons[] = {
+    {CMetricsAssistance::kOpenButton, CMetricsAssistance::kCmdOpen},
+    {CMetricsAssistance::kSaveButton, CMetricsAssistance::kCmdSave},
+    {CMetricsAssistance::kSelectAllButton, CMetricsAssistance::kCmdSelectAll},
+    {CMetricsAssistance::kDeselectButton, CMetricsAssistance::kCmdDeselect}};
+
+}  // namespace
+
+CMetricsAssistance::CMetricsAssistance(AFXHost* parent)
+    : CClassPanelBase(kTemplate, parent, '.', true,
+                      {kMetricsFolderKey, kMetricsClassFilter, ".meq", kCmdOpen, kCmdSave}, kMetricsButtons) {
+  preview.panel = this;
+}
 
 void CMetricsAssistance::DoDataExchange(CDataExchange* dx) {
   if (!bound_) {
     DDX_Control(dx, kList, list);
-    DDX_Control(dx, kMasterSelector, masters_);
     DDX_Control(dx, kUnitPopup, units_);
     bound_ = true;
   }
+  CClassPanelBase::DoDataExchange(dx);
   DDX_Value(dx, kLeftBox, left);
   DDX_Value(dx, kRightBox, right);
   DDX_Value(dx, kWidthBox, width);
@@ -214,7 +226,6 @@ void CMetricsAssistance::DoDataExchange(CDataExchange* dx) {
   DDX_EditInt(dx, kValueField, value);
   DDX_CBIndex(dx, kUnitPopup, unit);
   DDX_Text(dx, kRowText, rowText);
-  DDX_Text(dx, kDefinition, definitionText);
   if (dx->m_bSaveAndValidate) {
     value = std::clamp(value, -1000, 1000);
     unit = std::clamp(unit, 0, 1);
@@ -241,19 +252,7 @@ std::string CMetricsAssistance::AdjustColumnText(const CLASSMETRICSFLAGS& r) {
 }
 
 int CMetricsAssistance::OnInitDialog() {
-  AFXDialog::OnInitDialog();
-  SetButtonRole(1, 900);
-  GiveClassButtonIcons(this, kApplyDefinition, kNewClass);
-  const bool many = font && font->LayerCount() > 1;
-  ShowDlgItem(kMasterSelector, many ? 1 : 0);
-  ShowDlgItem(kMasterLabel, many ? 1 : 0);
-  if (many) {
-    FillMasterNames(masters_, font, true);
-    master = std::clamp(master, -1, font->LayerCount() - 1);
-    masters_.SetCurSel(master + 1);
-  } else {
-    master = 0;
-  }
+  CClassPanelBase::OnInitDialog();
   GiveMenu(units_);
   units_.ResetContent();
   units_.AddString(KerningText("IDSD_FONT_UNITS").c_str());
@@ -272,12 +271,6 @@ int CMetricsAssistance::OnInitDialog() {
   return 1;
 }
 
-int32_t CMetricsAssistance::FindRow(int32_t classIndex) const {
-  for (int32_t r = 0; r < list.GetItemCount(); ++r)
-    if (int32_t(list.GetItemData(r)) == classIndex) return r;
-  return -1;
-}
-
 void CMetricsAssistance::WriteColumns(int32_t row) {
   const int32_t c = row >= 0 && row < list.GetItemCount() ? int32_t(list.GetItemData(row)) : -1;
   if (c < 0 || c >= settings.count) return;
@@ -294,15 +287,10 @@ void CMetricsAssistance::FillList() {
     for (int32_t i = 0; i < font->classes.count; ++i) {
       CLASSMETRICSFLAGS& r = *settings.GetAt(i);
       r = CLASSMETRICSFLAGS{0, 0, 0, 0, 0, 0, 0, -1};
-      const char* def = font->classes.data[i];
-      char name[256] = {}, key[256] = {};
-      FONT::GetClassName(name, 256, def);
-      int g = -1;
-      if (name[0] != '.' || FONT::GetClassKeyGlyphName(key, 256, def) < 0 || !key[0] ||
-          !font->FindGlyphByName(key, &g, 1) || g < 0)
-        continue;
-      r.keyGlyph = g;
-      const std::string text = std::string(name) + ", " + key;
+      std::string text;
+      int32_t key = -1;
+      if (!ClassRow(i, text, key)) continue;
+      r.keyGlyph = key;
       const int32_t row = list.InsertItem(list.GetItemCount(), text.c_str());
       list.SetItemData(row, i);
       WriteColumns(row);
@@ -338,7 +326,7 @@ void CMetricsAssistance::LoadSettings() {
     r.mode = s.mode;
     r.enabled = 1;
     r.value2 = s.value2;
-    const int32_t row = FindRow(c);
+    const int32_t row = FindClassRow(list, c);
     if (row < 0) continue;
     if (list.GetList()) list.GetList()->SetCheck(row, s.value2 ? 1 : 0);
     r.enabled = s.value2 ? 1 : 0;
@@ -353,23 +341,9 @@ void CMetricsAssistance::SortList(int32_t column) {
   gMetricsSortColumn = column;
   gMetricsSortFont = font;
   gMetricsSortSettings = &settings;
-  const int32_t saved = filling;
-  filling = 1;
-  list.SortItems(CompareMetricsRows, 0);
-  filling = saved;
+  SortRows(list, currentRow, CompareMetricsRows);
   gMetricsSortFont = nullptr;
   gMetricsSortSettings = nullptr;
-  int32_t at = list.GetFirstSelectedItemPosition();
-  const int32_t selected = at > 0 ? list.GetNextSelectedItem(at) : -1;
-  if (selected >= 0) currentRow = selected;
-  if (currentRow >= 0) list.EnsureVisible(currentRow);
-}
-
-void CMetricsAssistance::ShowDefinition(int32_t classIndex) {
-  if (!font || classIndex < 0 || classIndex >= font->classes.count) return;
-  const char* def = font->classes.data[classIndex];
-  definitionText = def ? def : "";
-  SetDlgItemText(kDefinition, definitionText.c_str());
 }
 
 void CMetricsAssistance::ShowRecord(int32_t row) {
@@ -388,28 +362,12 @@ void CMetricsAssistance::ShowRecord(int32_t row) {
   filling = saved;
 }
 
-void CMetricsAssistance::MakeCurrent(int32_t row) {
-  const int32_t saved = filling;
-  filling = 1;
-  if (currentRow >= 0 && currentRow != row) list.SetItemState(currentRow, 0, kSelectedFocused);
-  list.SetItemState(row, kSelectedFocused, kSelectedFocused);
-  filling = saved;
-  currentRow = row;
-}
-
 void CMetricsAssistance::OnItemChanged(int32_t row, uint32_t newState, uint32_t oldState) {
   if (filling || !font) return;
   const int32_t before = currentRow;
-  if (row >= 0 && row < list.GetItemCount()) {
-    const int32_t c = int32_t(list.GetItemData(row));
-    const int32_t check = list.GetCheck(row);
-    if (c >= 0 && c < settings.count) settings.data[c].enabled = check;
-    if ((newState ^ oldState) & kLCLCSelected) {
-      if (newState & kLCLCSelected) currentRow = row;
-    } else if (check && row != currentRow) {
-      MakeCurrent(row);
-    }
-  }
+  int32_t check = 0;
+  const int32_t c = FollowRowChange(list, currentRow, row, newState, oldState, check);
+  if (c >= 0 && c < settings.count) settings.data[c].enabled = check;
   if (currentRow != before) {
     ShowDefinition(CurrentClass());
     preview.ResetScroll();
@@ -484,12 +442,7 @@ void CMetricsAssistance::OnOK() {
 
 void CMetricsAssistance::AddClass() {
   if (!font) return;
-  definitionText = ".new: ";
-  SetDlgItemText(kDefinition, definitionText.c_str());
-  const int32_t c = font->classes.count;
-  font->AddClass(definitionText.c_str());
-  font->UpdateKeyGlyphClasses();
-  font->SetModified(1);
+  const int32_t c = AddEmptyClass();
   *settings.GetAt(c) = CLASSMETRICSFLAGS{0, 0, 0, 0, 0, 0, 0, -1};
   UpdateData(true);
   left = right = value = 0;
@@ -499,7 +452,7 @@ void CMetricsAssistance::AddClass() {
   settings.data[c].mode = int16_t(unit);
   settings.data[c].width = width;
   WriteColumns(row);
-  MakeCurrent(row);
+  MakeCurrent(list, currentRow, row);
   filling = 0;
   list.EnsureVisible(row);
   ShowRecord(row);
@@ -509,20 +462,13 @@ void CMetricsAssistance::AddClass() {
 void CMetricsAssistance::ApplyDefinition() {
   const int32_t c = CurrentClass();
   if (!font || c < 0 || c >= font->classes.count) return;
-  definitionText = GetDlgItemText(kDefinition);
-  std::string text, name, key;
-  if (!NormalizeDefinition(definitionText.c_str(), '.', text, name, key)) return;
-  const bool namesKey = !key.empty();
-  if (namesKey) {
-    int g = -1;
-    if (!font->FindGlyphByName(key.c_str(), &g, 1) || g < 0) return;
-    settings.data[c].keyGlyph = g;
-    list.SetItemText(currentRow, 0, (name + ", " + key).c_str());
+  int32_t key = -1;
+  std::string row;
+  if (!StoreDefinition(c, key, row)) return;
+  if (key >= 0) {
+    settings.data[c].keyGlyph = key;
+    list.SetItemText(currentRow, 0, row.c_str());
   }
-  StrFree(&font->classes.data[c]);
-  font->classes.data[c] = StrDup(text.c_str());
-  font->SetModified(1);
-  if (namesKey) definitionText = text.c_str();
   ShowRecord(currentRow);
   SetDlgItemText(kDefinition, definitionText.c_str());
   preview.Redraw();
@@ -537,73 +483,39 @@ void CMetricsAssistance::CheckAll(int32_t state) {
   UpdateButtons();
 }
 
-void CMetricsAssistance::OpenClassFile() {
-  if (!font) return;
-  const std::string path = AskClassFilePath(this, true, kMetricsFolderKey, kMetricsClassFilter);
-  if (!path.empty()) LoadClassFile(path);
-}
-
-void CMetricsAssistance::SaveClassFile() {
-  if (!font || list.GetItemCount() == 0) return;
-  const std::string path = AskClassFilePath(this, false, kMetricsFolderKey, kMetricsClassFilter);
-  if (!path.empty() && !WriteClassFile(path)) ReportClassFileError(this, "IDSD_CANNOT_WRITE_CLASS_FILE", path);
-}
-
-bool CMetricsAssistance::WriteClassFile(const std::string& path) {
-  if (!font) return false;
+void CMetricsAssistance::ReadEquivalence(const std::string& text) {
+  // The settings so far go into the font, so that the refill keeps them
+  // beside the imported ones.
   StoreSettings();
-  return WriteClassesTextFile(font, path);
-}
-
-void CMetricsAssistance::LoadClassFile(const std::string& path) {
-  if (!font) return;
-  std::string text;
-  const CLASSFILEKIND kind = ReadPanelClassFile(this, path, ".meq", text);
-  if (kind == CLASSFILEKIND::kUnreadable || kind == CLASSFILEKIND::kEmpty) return;
-  if (kind == CLASSFILEKIND::kEquivalence) {
-    // The settings so far go into the font, so that the refill keeps them
-    // beside the imported ones.
-    StoreSettings();
-    std::vector<CLASSFILEROW> rows;
-    EXARRAY<CLASSMETRICSFLAGS> added;
-    const int32_t first = font->classes.count;
-    ReadMetricEquivalence(font, text, rows, added);
-    EXARRAY<CLASSMETRICSFLAGS> all;
-    font->GetClassMetricsFlags(all);
-    for (int32_t i = 0; i < added.count && first + i < all.count; ++i) {
-      all.data[first + i] = added.data[i];
-      all.data[first + i].value2 = 1;
-    }
-    for (int32_t i = 0; i < all.count; ++i)
-      if (i < first && i < settings.count) all.data[i].value2 = settings.data[i].value2;
-    font->SetClassMetricsFlags(all);
-    font->UpdateKeyGlyphClasses();
-    font->SetModified(1);
-    FillList();
-    if (list.GetItemCount() > 0) {
-      MakeCurrent(0);
-      ShowDefinition(CurrentClass());
-      ShowRecord(0);
-    }
-    SendPanelCommand(kPanelClassListChanged, -1);
-    NotifyFontChanged(-1, kFontChangedClasses);
-    return;
+  std::vector<CLASSFILEROW> rows;
+  EXARRAY<CLASSMETRICSFLAGS> added;
+  const int32_t first = font->classes.count;
+  ReadMetricEquivalence(font, text, rows, added);
+  EXARRAY<CLASSMETRICSFLAGS> all;
+  font->GetClassMetricsFlags(all);
+  for (int32_t i = 0; i < added.count && first + i < all.count; ++i) {
+    all.data[first + i] = added.data[i];
+    all.data[first + i].value2 = 1;
   }
-  ReadClassesTextIntoFont(font, text);
+  for (int32_t i = 0; i < all.count; ++i)
+    if (i < first && i < settings.count) all.data[i].value2 = settings.data[i].value2;
+  font->SetClassMetricsFlags(all);
+  font->UpdateKeyGlyphClasses();
+  font->SetModified(1);
   FillList();
-  AnnounceClassesRead(this, font);
+  if (list.GetItemCount() > 0) {
+    MakeCurrent(list, currentRow, 0);
+    ShowDefinition(CurrentClass());
+    ShowRecord(0);
+  }
 }
 
-int32_t CMetricsAssistance::CommandState(uint32_t n, int32_t& check) {
+int32_t CMetricsAssistance::PanelCommandState(uint32_t n, int32_t& check) {
   (void)check;
   int32_t on = 0, off = 0;
-  for (int32_t r = 0; r < list.GetItemCount(); ++r) (list.GetCheck(r) ? on : off)++;
+  CountChecks(list, on, off);
   const bool rows = font && list.GetItemCount() > 0;
   switch (n) {
-    case kCmdOpen:
-      return font ? 1 : 0;
-    case kCmdSave:
-      return rows ? 1 : 0;
     case kCmdSelectAll:
       return rows && off > 0 ? 1 : 0;
     case kCmdDeselect:
@@ -613,18 +525,8 @@ int32_t CMetricsAssistance::CommandState(uint32_t n, int32_t& check) {
   }
 }
 
-bool CMetricsAssistance::RunCommand(uint32_t n) {
-  int32_t check = -1;
-  const int32_t state = CommandState(n, check);
-  if (state < 0) return false;
-  if (state == 0) return true;
+void CMetricsAssistance::RunPanelCommand(uint32_t n) {
   switch (n) {
-    case kCmdOpen:
-      OpenClassFile();
-      break;
-    case kCmdSave:
-      SaveClassFile();
-      break;
     case kCmdSelectAll:
     case kCmdDeselect:
       CheckAll(n == kCmdSelectAll ? 1 : 0);
@@ -632,19 +534,10 @@ bool CMetricsAssistance::RunCommand(uint32_t n) {
     default:
       break;
   }
-  UpdateButtons();
-  return true;
 }
 
 void CMetricsAssistance::UpdateButtons() {
-  const std::pair<int32_t, uint32_t> buttons[] = {{kOpenButton, kCmdOpen},
-                                                  {kSaveButton, kCmdSave},
-                                                  {kSelectAllButton, kCmdSelectAll},
-                                                  {kDeselectButton, kCmdDeselect}};
-  for (const auto& [id, command] : buttons) {
-    int32_t check = -1;
-    if (FindChildPane(id)) EnableDlgItem(id, CommandState(command, check) > 0);
-  }
+  CClassPanelBase::UpdateButtons();
   const bool current = font && currentRow >= 0;
   for (int32_t id : {int32_t(kLeftBox), int32_t(kRightBox), int32_t(kWidthBox), int32_t(kValueField),
                      int32_t(kUnitPopup), int32_t(kApplyDefinition)})
@@ -652,22 +545,19 @@ void CMetricsAssistance::UpdateButtons() {
 }
 
 LRESULT CMetricsAssistance::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  const auto listNotice = [](uint32_t code) { return kMsgReflected + ((code & 0xFFF) << 16) + uint32_t(kList); };
-  if (message == listNotice(kLVNItemChanged)) {
+  if (message == ListNotice(kLVNItemChanged, kList)) {
     const auto* record = reinterpret_cast<const LCLC_Notify*>(lParam);
     if (record) OnItemChanged(int32_t(record->w[3]), uint32_t(record->w[5]), uint32_t(record->w[6]));
     return 1;
   }
-  if (message == listNotice(kLVNColumnClick)) {
+  if (message == ListNotice(kLVNColumnClick, kList)) {
     const auto* record = reinterpret_cast<const LCLC_Notify*>(lParam);
     SortList(record ? int32_t(record->w[4]) : 0);
     return 1;
   }
-  if (message == listNotice(kLVNDoubleClick)) {
+  if (message == ListNotice(kLVNDoubleClick, kList)) {
     const auto* record = reinterpret_cast<const LCLC_Notify*>(lParam);
-    const int32_t row = record ? int32_t(record->w[3]) : -1;
-    if (font && row >= 0 && row < list.GetItemCount())
-      SendFrameSetting(kSettingShowClass, intptr_t(list.GetItemData(row)));
+    AnnounceListRow(list, record ? int32_t(record->w[3]) : -1);
     return 1;
   }
   switch (message) {
@@ -677,12 +567,6 @@ LRESULT CMetricsAssistance::WindowProc(uint32_t message, WPARAM wParam, LPARAM l
       ApplyRules();
       StoreSettings();
       EndDialog(900);
-      return 1;
-    case kMsgControlNotify | uint32_t(kNewClass):
-      AddClass();
-      return 1;
-    case kMsgControlNotify | uint32_t(kApplyDefinition):
-      ApplyDefinition();
       return 1;
     case kMsgControlNotify | uint32_t(kLeftBox):
     case kMsgControlNotify | uint32_t(kRightBox):
@@ -699,23 +583,12 @@ LRESULT CMetricsAssistance::WindowProc(uint32_t message, WPARAM wParam, LPARAM l
       preview.Redraw();
       return 1;
     case kMsgControlNotify | uint32_t(kMasterSelector):
-      if (font) master = std::max(0, masters_.GetCurSel()) - 1;
+      if (font) master = ChosenMaster();
       preview.Redraw();
       return 1;
-    case kMsgControlNotify | uint32_t(kOpenButton):
-      return RunCommand(kCmdOpen);
-    case kMsgControlNotify | uint32_t(kSaveButton):
-      return RunCommand(kCmdSave);
-    case kMsgControlNotify | uint32_t(kSelectAllButton):
-      return RunCommand(kCmdSelectAll);
-    case kMsgControlNotify | uint32_t(kDeselectButton):
-      return RunCommand(kCmdDeselect);
     default:
       break;
   }
-  if (RouteCommandMessage(
-          message, lParam, [&](uint32_t n) { return RunCommand(n); },
-          [&](uint32_t n, int32_t& check) { return CommandState(n, check); }))
-    return 1;
+  if (RoutePanelMessage(message, lParam)) return 1;
   return AFXDialog::WindowProc(message, wParam, lParam);
 }

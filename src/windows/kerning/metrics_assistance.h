@@ -18,6 +18,7 @@
 #include "framework/dialogs.h"
 #include "model/font/font.h"
 #include "windows/kerning/class_preview.h"
+#include "windows/kerning/kerning_shared.h"
 
 class CMetricsAssistance;
 
@@ -51,13 +52,11 @@ class CMetricsPreview : public CClassLinePreview {
   int32_t DrawLine(AFXDC* dc, const LONGRECT& rect) override;
 };
 
-class CMetricsAssistance : public AFXDialog {
+class CMetricsAssistance : public CClassPanelBase {
  public:
   enum : int32_t {
     kTemplate = 27362,
     kApply = 3,
-    kPreview = 2003,
-    kPreviewFrame = 2039,
     kList = 2015,
     kRowText = 2016,
     kLeftBox = 2017,
@@ -66,11 +65,6 @@ class CMetricsAssistance : public AFXDialog {
     kValueField = 2019,
     kUnitPopup = 2021,
     kMeasurementBox = 2022,
-    kMasterSelector = 2040,
-    kMasterLabel = 2041,
-    kDefinition = 2072,
-    kApplyDefinition = 2073,
-    kNewClass = 1975,
     kOpenButton = 2311,
     kSaveButton = 2312,
     kSelectAllButton = 2313,
@@ -79,20 +73,16 @@ class CMetricsAssistance : public AFXDialog {
   enum : uint32_t { kCmdOpen = 33561, kCmdSave = 33562, kCmdSelectAll = 33572, kCmdDeselect = 33573 };
 
   explicit CMetricsAssistance(AFXHost* parent);
-  ~CMetricsAssistance() override;
   int OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
 
-  FONT* font = nullptr;
-  int32_t preselected = -1;
-  int32_t master = 0;  // -1: every master
+  // The master may be -1 here: every master.
   EXARRAY<CLASSMETRICSFLAGS> settings;
   int32_t currentRow = -1;
-  int32_t filling = 1;
   int32_t left = 0, right = 0, width = 0, value = 0, unit = 0, measurementLine = 0;
-  CRefString rowText, definitionText;
+  CRefString rowText;
   CListCtrl list;
   CMetricsPreview preview;
 
@@ -106,26 +96,25 @@ class CMetricsAssistance : public AFXDialog {
   void StoreSettings();
   void LoadSettings();
   void ApplyRules();
-  void AddClass();
-  void ApplyDefinition();
+  void AddClass() override;
+  void ApplyDefinition() override;
   void CheckAll(int32_t state);
-  void OpenClassFile();
-  void SaveClassFile();
-  void LoadClassFile(const std::string& path);
-  bool WriteClassFile(const std::string& path);
-  bool RunCommand(uint32_t n);
-  int32_t CommandState(uint32_t n, int32_t& check);
-  void UpdateButtons();
+  void UpdateButtons() override;
   // The texts of a row's columns 1 and 2 for a class's record.
   static std::string MetricsColumnText(const CLASSMETRICSFLAGS& record);
   static std::string AdjustColumnText(const CLASSMETRICSFLAGS& record);
   CComboBox& UnitPopup() { return units_; }
 
+ protected:
+  int32_t PanelCommandState(uint32_t n, int32_t& check) override;
+  void RunPanelCommand(uint32_t n) override;
+  void StoreInFont() override { StoreSettings(); }
+  void FillRows() override { FillList(); }
+  void ReadEquivalence(const std::string& text) override;
+  bool HasRows() const override { return list.GetItemCount() > 0; }
+
  private:
   void WriteColumns(int32_t row);
-  void MakeCurrent(int32_t row);
-  void ShowDefinition(int32_t classIndex);
-  int32_t FindRow(int32_t classIndex) const;
-  CComboBox masters_, units_;
+  CComboBox units_;
   bool bound_ = false;
 };

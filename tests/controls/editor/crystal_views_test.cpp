@@ -375,6 +375,10 @@ TEST_F(EditorViewTest, DrawsMarginTextColoursAndSelection) {
   const COLORWORD highlight = GetSysColor(13);
   EXPECT_TRUE(colours(1, 0).count(uint32_t(ColorRed(highlight)) << 16 | uint32_t(ColorGreen(highlight)) << 8 |
                                   ColorBlue(highlight)));
+  // Its letter is drawn dark on the light highlight, so it stays readable.
+  bool darkInk = false;
+  for (const uint32_t c : colours(1, 0)) darkInk |= ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 0x50;
+  EXPECT_TRUE(darkInk);
   if (const char* folder = std::getenv("VX_EDITOR_SHOTS"))
     h.screen->Screenshot((std::filesystem::path(folder) / "code-editor.png").string());
 }

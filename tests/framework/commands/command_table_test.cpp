@@ -279,12 +279,14 @@ TEST_F(CommandTableTest, GivingAShortcutAwayMovesIt) {
 TEST_F(CommandTableTest, TheDefaultsLoadedTwiceStayAsTheyWere) {
   size_t count = 0;
   GetDefaultShortcuts(&count);
-  EXPECT_EQ(count, 110u);
+  EXPECT_EQ(count, 113u);
   EXPECT_EQ(ShortcutsOf(table, "ID_TOOL_UNDO"), "Cmd-Z Opt-Backspace");
   EXPECT_EQ(ShortcutsOf(table, "ID_TOOL_REDO"), "Cmd-Y Cmd-Shift-Z Shift-Opt-Backspace");
   EXPECT_EQ(ShortcutsOf(table, "ID_EDIT_FIND"), "Cmd-F Cmd-Backspace");
   EXPECT_EQ(ShortcutsOf(table, "ID_AB_NEXT"), "Cmd-] .");
   EXPECT_EQ(ShortcutsOf(table, "ID_TOOLS_OPTIONS"), "F10 Cmd-,");
+  EXPECT_EQ(ShortcutsOf(table, "ID_SPACE"), "Shift-F10");
+  EXPECT_EQ(ShortcutsOf(table, "ID_ACTION_QUICKZOOMOUT"), "Cmd--");
 }
 
 EventRecord KeyRecord(uint16_t keyCode, uint16_t modifiers) {

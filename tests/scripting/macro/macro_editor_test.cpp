@@ -15,6 +15,7 @@
 
 #include "app/app_state.h"
 #include "app/fmain.h"
+#include "controls/buttons/control_wrappers.h"
 #include "controls/dragdrop/drag_static.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
@@ -314,6 +315,42 @@ TEST_F(MacroEditor, LineNumbersToggleWithTheWidthMeasuredAtSetUp) {
   EXPECT_EQ(check, 1);
   dlg.OnMacroCommand(ID_MACRO_SHOWLINENUMBERS);
   EXPECT_EQ(dlg.code->GetMarginWidth(), 1);
+}
+
+TEST_F(MacroEditor, ALongMacroScrollsByTheEditorsBarsToItsLastLine) {
+  CMacroDlg& dlg = *editor->panel;
+  editor->ShowWindow(5);
+  std::string text;
+  for (int i = 0; i < 120; ++i) text += "print('line " + std::to_string(i) + "', " + std::string(i, 'x') + ")\n";
+  dlg.code->SetText(text);
+  h.Run();
+  auto* vertical = dynamic_cast<CScrollBar*>(dlg.GetDlgItem(CMacroDlg::kCodeId + 10000));
+  auto* horizontal = dynamic_cast<CScrollBar*>(dlg.GetDlgItem(CMacroDlg::kCodeId + 20000));
+  ASSERT_NE(vertical, nullptr);
+  ASSERT_NE(horizontal, nullptr);
+  // The bars lie along the code's right and bottom edges, inside the page.
+  Rect page{}, code{}, vb{}, hb{};
+  dlg.GetWindowRect(&page);
+  dlg.code->GetWindowRect(&code);
+  vertical->GetWindowRect(&vb);
+  horizontal->GetWindowRect(&hb);
+  EXPECT_EQ(vb.left, code.right);
+  EXPECT_EQ(hb.top, code.bottom);
+  EXPECT_LE(vb.right, page.right);
+  EXPECT_LE(hb.bottom, page.bottom);
+  // The thumb at the end of its track brings the last line to the bottom
+  // of the view, not one line short of it.
+  const int32_t lines = dlg.code->GetLineCount(), shown = dlg.code->GetScreenLines();
+  ASSERT_GT(lines, shown);
+  EXPECT_EQ(vertical->GetScrollLimit(), lines - shown);
+  dlg.SendMessage(WM_VSCROLL, WPARAM((uint32_t(vertical->GetScrollLimit()) << 16) | 4u),
+                  reinterpret_cast<LPARAM>(vertical));
+  EXPECT_EQ(dlg.code->GetTopLine() + shown, lines);
+  EXPECT_EQ(horizontal->GetScrollLimit(), dlg.code->GetMaxLineLength() - dlg.code->GetScreenChars());
+  if (const char* folder = std::getenv("VX_EDITOR_SHOTS")) {
+    h.Run();
+    h.screen->Screenshot((fs::path(folder) / "macro-editor-scrolled.png").string());
+  }
 }
 
 namespace {

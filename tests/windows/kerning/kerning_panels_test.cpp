@@ -661,6 +661,35 @@ TEST_F(KerningPanels, DefinitionsAreEditedAndNewClassesAdded) {
   EXPECT_EQ(current, 3);
 }
 
+// The kerning text and the other list's marks speak of the key glyphs the
+// definitions name: after a class gets a new key glyph, and for a new
+// class that names none yet (glyph 0, .notdef, kerns here to be seen).
+TEST_F(KerningPanels, TheKerningShownFollowsTheKeyGlyphADefinitionNames) {
+  OpenNimbus();
+  font->GetGlyph(0)->AppendKerningPair(G("V"), -30, 0);
+  std::string before, afterKey, afterNew;
+  int32_t marksOfVAfterNew = -1;
+  answers.Answer("", {}, "", 0.3, [&] {
+    auto* d = Front<CKerningAssistance>();
+    ASSERT_NE(d, nullptr);
+    before = d->kerningText.c_str();
+    d->leftActive = 1;
+    d->rightActive = 0;
+    d->SetDlgItemText(CKerningAssistance::kDefinition, "_A: Agrave' A Aacute");
+    d->SendMessage(kMsgControlNotify | uint32_t(CKerningAssistance::kApplyDefinition), 0, 0);
+    afterKey = d->GetDlgItemText(CKerningAssistance::kKerningText).c_str();
+    d->SendMessage(kMsgControlNotify | uint32_t(CKerningAssistance::kNewClass), 0, 0);
+    afterNew = d->GetDlgItemText(CKerningAssistance::kKerningText).c_str();
+    marksOfVAfterNew = d->MarksOf(1, true);
+    d->SendMessage(kMsgControlNotify | 901, 0, 0);
+  });
+  Command(ID_METRICS_KERNINGASSISTANCE);
+  EXPECT_EQ(before, "Kerning of the key glyphs: -80");
+  EXPECT_EQ(afterKey, "Kerning of the key glyphs: -50") << "Agrave V, as the preview shows it";
+  EXPECT_EQ(afterNew, "") << "the new class has no key glyph";
+  EXPECT_FALSE(marksOfVAfterNew & CKerningAssistance::kKernedMark) << "_V kerns with no key glyph of the new class";
+}
+
 TEST_F(KerningPanels, EquivalenceFilesOpenInThePanels) {
   OpenNimbus();
   const std::string keq = (h.dir.path() / "pairs.KEQ").string();
