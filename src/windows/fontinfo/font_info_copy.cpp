@@ -238,11 +238,7 @@ void CTrueTypeDlg::CopyFontInfo(int32_t direction, int32_t scope, int32_t chosen
     CopyFontInformation(font, source, kCopyIntoParts);
     // The units per em is asked for when the dialog next applies a page.
     font->upmBeforeEdit = source->info.upm;
-    for (CTTO_Core* p : pages)
-      if (p && p->panelIndex) {
-        p->LoadFromFont();
-        p->UpdateData(false);
-      }
+    ReloadShownPages();
   } else if (pageShown && !page->CopyFromFont(source, 1)) {
     page->font = source;
     page->LoadFromFont();

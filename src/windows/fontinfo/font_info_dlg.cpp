@@ -12,7 +12,6 @@
 #include "base/rounding.h"
 #include "base/text_utils.h"
 #include "controls/panels/msg_dlg.h"
-#include "controls/panels/page_keys.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/native/pclt_record.h"
 #include "framework/dialogs.h"
@@ -22,7 +21,6 @@
 #include "model/font/mm_design.h"
 #include "platform/kit/controls.h"
 #include "platform/kit/l_view.h"
-#include "platform/kit/tables/l_multi_panel_view.h"
 #include "windows/fontinfo/font_info_class.h"
 #include "windows/fontinfo/font_info_export.h"
 #include "windows/fontinfo/font_info_metrics.h"
@@ -37,10 +35,7 @@
 namespace {
 
 constexpr int32_t kPrevFontButton = 1956, kNextFontButton = 1957, kFontMenu = 1958, kFontPrompt = 1959;
-constexpr int32_t kPrevPageButton = 1950, kNextPageButton = 1949;
-constexpr int32_t kPageTitle = 1483, kPageFrame = 1921, kPageTree = 1920;
-constexpr int32_t kCopyButton = 4, kApplyButton = 3, kCancelButton = 901;
-constexpr uint32_t kTreeSelectionChanged = 0xDE6D0000u;
+constexpr int32_t kCopyButton = 4, kCancelButton = 901;
 // The position of the design-vector page, there only for a font of more
 // than one master.
 constexpr int32_t kVectorPosition = 34;
@@ -76,31 +71,10 @@ FONTINFOSTATE& TheFontInfoState() {
 
 // Pages ----------------------------------------------------------------------
 
-CTTO_Core::CTTO_Core(int32_t templateId, AFXHost* parent) : CPanelDlg(templateId, parent) {}
+CTTO_Core::CTTO_Core(int32_t templateId, AFXHost* parent) : CTreePage(templateId, parent) {}
 
-int CTTO_Core::OnInitDialog() {
-  CPanelDlg::OnInitDialog();
-  LoadFromFont();
-  UpdateData(false);
-  return 1;
-}
-
-int CTTO_Core::UpdateData(bool save) { return GetPane() ? CPanelDlg::UpdateData(save) : 1; }
-
-int CTTO_Core::PreTranslateMessage(MSG_RECORD* record) {
-  if (const int32_t step = PageStepKey(record); step && GetParent()) {
-    GetParent()->PostMessage(kMsgControlNotify | uint32_t(step < 0 ? kPrevPageButton : kNextPageButton), 0, 0);
-    return 1;
-  }
-  return CPanelDlg::PreTranslateMessage(record);
-}
-
-void CTTO_Core::OnOK() {
-  if (GetParent()) GetParent()->SendMessage(kMsgControlNotify | 900u, 0, 0);
-}
-
-void CTTO_Core::OnCancel() {
-  if (GetParent()) GetParent()->SendMessage(kMsgControlNotify | 901u, 0, 0);
+void CTTO_Core::StorePage() {
+  EditFollowingNames(font, [&] { StoreToFont(); });
 }
 
 namespace {
@@ -239,20 +213,8 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId, AFXHost* parent) {
 
 // The dialog -----------------------------------------------------------------
 
-CTrueTypeDlg::CTrueTypeDlg(AFXHost* parent) : AFXDialog(kTemplate, parent) {}
-
-CTrueTypeDlg::~CTrueTypeDlg() {
-  for (CTTO_Core* page : pages) delete page;
-}
-
-CTTO_Core* CTrueTypeDlg::Page(int32_t position) const {
-  return position >= 0 && position < PageCount() ? pages[size_t(position)] : nullptr;
-}
-
-void CTrueTypeDlg::StoreFollowingNames(CTTO_Core& page) {
-  // The name records that only repeated a name of the page follow its edit.
-  EditFollowingNames(page.font, [&] { page.StoreToFont(); });
-}
+CTrueTypeDlg::CTrueTypeDlg(AFXHost* parent)
+    : CPageTreeDlg(kTemplate, parent, TheFontInfoState().currentPage, TheFontInfoState().expanded) {}
 
 FrameDialogRecord::FontBackup* CTrueTypeDlg::BackupOf(FONT* which) {
   for (FrameDialogRecord::FontBackup& b : backups)
@@ -269,14 +231,6 @@ void CTrueTypeDlg::TakeBackup(FONT* which) {
   b.modified = which->modified;
   b.upm = which->info.upm;
   backups.push_back(std::move(b));
-}
-
-void CTrueTypeDlg::DoDataExchange(CDataExchange* dx) {
-  if (!bound_) {
-    DDX_Control(dx, kPageTree, pageTree_);
-    bound_ = true;
-  }
-  DDX_Text(dx, kPageTitle, pageTitle);
 }
 
 void CTrueTypeDlg::UpdateCaption() {
@@ -324,135 +278,20 @@ int CTrueTypeDlg::OnInitDialog() {
   UpdateCaption();
   if (LPane* copy = FindChildPane(kCopyButton)) fontCount_ >= 2 ? copy->Show() : copy->Hide();
 
-  FONTINFOSTATE& state = TheFontInfoState();
   const int32_t count = HasMasters(font) ? kFontInfoPageCount : kFontInfoPageCount - 1;
-  HTREEITEM lastTop = TVI_ROOT, parent = TVI_ROOT, remembered = nullptr;
   for (int32_t p = 0; p < count; ++p) {
-    const std::string title = FrameText(kFontInfoPageTitles[p]);
-    const char level = title.empty() ? '0' : title[0];
-    if (level == '0') parent = TVI_ROOT;
-    if (level == '1') parent = lastTop;
-    HTREEITEM item = pageTree_.InsertItemText(title.empty() ? "" : title.c_str() + 1, parent, TVI_LAST);
-    if (level == '0') lastTop = item;
-    if (level == '1') parent = item;
     CTTO_Core* page = CreatePage(kFontInfoPageIds[p], this);
     if (page) page->font = font;
-    pageTree_.SetItemData(item, uint32_t(p));
-    if (p == state.currentPage) remembered = item;
-    pages.push_back(page);
-    pageItems.push_back(item);
+    AddPage(page, FrameText(kFontInfoPageTitles[p]));
   }
-  ShowPage(state.currentPage);
-  if (remembered) {
-    selecting_ = true;
-    pageTree_.SelectItem(remembered);
-    selecting_ = false;
-  }
-  for (int32_t p = 0; p < count && p < int32_t(state.expanded.size()); ++p)
-    if (state.expanded[size_t(p)]) pageTree_.Expand(pageItems[size_t(p)], 2);
+  OpenShownPage();
   return 1;
 }
-
-void CTrueTypeDlg::ShowPage(int32_t position) {
-  CTTO_Core* page = Page(position);
-  auto* panels = dynamic_cast<LMultiPanelView*>(FindChildPane(kPageFrame));
-  if (!page) {
-    // A position without a page yet: an empty page area with no title.
-    pageTitle = "";
-    if (panels)
-      for (uint32_t i = 1; i <= panels->CountPanels(); ++i)
-        if (LView* view = panels->GetPanel(i)) view->Hide();
-  } else {
-    if (!page->panelIndex) {
-      page->CreateFromResource(page->templateId, this, true, kPageFrame);
-      // Its buttons (Build names, Check names...) are heard by the page.
-      AfxListenToControls(page);
-      page->SendMessage(WM_INITDIALOG, 0, 0);
-      if (panels)
-        if (auto* view = dynamic_cast<LView*>(page->GetPane())) {
-          panels->AddPanel(view);
-          page->panelIndex = panels->CountPanels();
-        }
-    } else {
-      page->LoadFromFont();
-      page->UpdateData(false);
-    }
-    if (panels && page->panelIndex) panels->SwitchToPanel(page->panelIndex);
-    if (LPane* pane = page->GetPane()) {
-      pane->Enable();
-      pane->Show();
-    }
-    const std::string title = FrameText(kFontInfoPageTitles[position]);
-    pageTitle = title.empty() ? "" : title.c_str() + 1;
-  }
-  UpdateData(false);
-}
-
-int CTrueTypeDlg::LeavePage() {
-  const int32_t current = TheFontInfoState().currentPage;
-  CTTO_Core* page = Page(current);
-  if (current < 0 || !page || !page->panelIndex) return 1;
-  if (!page->UpdateData(true)) return 0;
-  StoreFollowingNames(*page);
-  page->OnLeavePage();
-  if (LPane* pane = page->GetPane()) pane->Hide();
-  return 1;
-}
-
-bool CTrueTypeDlg::GoToPage(int32_t position) {
-  FONTINFOSTATE& state = TheFontInfoState();
-  if (position < 0 || position >= PageCount()) return false;
-  if (position == state.currentPage) return true;
-  if (!LeavePage()) {
-    // The shown page stays, and so does its item.
-    selecting_ = true;
-    if (state.currentPage >= 0 && state.currentPage < PageCount())
-      pageTree_.SelectItem(pageItems[size_t(state.currentPage)]);
-    selecting_ = false;
-    return false;
-  }
-  state.currentPage = position;
-  selecting_ = true;
-  pageTree_.SelectItem(pageItems[size_t(position)]);
-  pageTree_.EnsureVisible(pageItems[size_t(position)]);
-  selecting_ = false;
-  ShowPage(position);
-  return true;
-}
-
-void CTrueTypeDlg::OnPageTreeSelChanged() {
-  if (selecting_) return;
-  HTREEITEM item = pageTree_.GetSelectedItem();
-  if (!item) return;
-  GoToPage(int32_t(pageTree_.GetItemData(item)));
-}
-
-void CTrueTypeDlg::StepPage(int32_t step) {
-  const int32_t count = PageCount();
-  if (count == 0) return;
-  HTREEITEM item = pageTree_.GetSelectedItem();
-  const int32_t from = item ? int32_t(pageTree_.GetItemData(item)) : TheFontInfoState().currentPage;
-  if (from < 0 || from >= count) return;
-  // Steps wrap around at both ends; a page inside a closed group is shown
-  // with its group opened.
-  const int32_t to = (from + step + count) % count;
-  if (GoToPage(to))
-    for (HTREEITEM p = pageTree_.GetParentItem(pageItems[size_t(to)]); p; p = pageTree_.GetParentItem(p))
-      pageTree_.Expand(p, 2);
-}
-
-void CTrueTypeDlg::NextPage() { StepPage(1); }
-void CTrueTypeDlg::PreviousPage() { StepPage(-1); }
 
 int CTrueTypeDlg::ApplyCurrentPage() {
-  const int32_t current = TheFontInfoState().currentPage;
-  if (current < 0) return 1;
-  CTTO_Core* page = Page(current);
-  if (page && page->panelIndex) {
-    // Only accepted values reach the font.
-    if (!page->UpdateData(true)) return 0;
-    StoreFollowingNames(*page);
-  }
+  if (TheFontInfoState().currentPage < 0) return 1;
+  // Only accepted values reach the font.
+  if (!CommitShownPage(false)) return 0;
   if (!font) return 1;
   FrameDialogRecord::FontBackup* backup = BackupOf(font);
   if (backup && !FONT::HasSameFontInfo(font, backup->copy.get())) font->SetModified(1);
@@ -543,16 +382,9 @@ void CTrueTypeDlg::SelectFont(int32_t index) {
   const int32_t shown = PageCount();
   if (!HasMasters(font) && shown == kFontInfoPageCount) {
     if (TheFontInfoState().currentPage == kVectorPosition) GoToPage(0);
-    delete pages.back();
-    pages.pop_back();
-    pageTree_.DeleteItem(pageItems.back());
-    pageItems.pop_back();
+    RemoveLastPage();
   } else if (HasMasters(font) && shown < kFontInfoPageCount) {
-    const std::string title = FrameText(kFontInfoPageTitles[kVectorPosition]);
-    HTREEITEM item = pageTree_.InsertItemText(title.empty() ? "" : title.c_str() + 1, TVI_ROOT, TVI_LAST);
-    pageTree_.SetItemData(item, uint32_t(shown));
-    pages.push_back(CreatePage(kFontInfoPageIds[kVectorPosition], this));
-    pageItems.push_back(item);
+    AddPage(CreatePage(kFontInfoPageIds[kVectorPosition], this), FrameText(kFontInfoPageTitles[kVectorPosition]));
   }
   TakeBackup(font);
   if (auto* popup = dynamic_cast<LControl*>(FindChildPane(kFontMenu))) {
@@ -560,14 +392,9 @@ void CTrueTypeDlg::SelectFont(int32_t index) {
     popup->SetValue(index + 1);
     popup->StartBroadcasting();
   }
-  for (CTTO_Core* page : pages) {
-    if (!page) continue;
-    page->font = font;
-    if (page->panelIndex) {
-      page->LoadFromFont();
-      page->UpdateData(false);
-    }
-  }
+  for (int32_t p = 0; p < PageCount(); ++p)
+    if (CTTO_Core* page = Page(p)) page->font = font;
+  ReloadShownPages();
   UpdateCaption();
   UpdateFontButtons();
   if (frame) frame->SendMessage(kMsgFrameSetting, kSettingCurrentFont, LPARAM(fontIndex));
@@ -584,18 +411,8 @@ void CTrueTypeDlg::NextFont() {
 
 void CTrueTypeDlg::OnOK() {
   if (!ApplyCurrentPage()) return;
-  FONTINFOSTATE& state = TheFontInfoState();
-  for (size_t p = 0; p < pageItems.size() && p < state.expanded.size(); ++p)
-    state.expanded[p] = pageItems[p] && pageItems[p]->IsExpanded() ? 1 : 0;
+  KeepOpenGroups();
   AFXDialog::OnOK();
-}
-
-int CTrueTypeDlg::PreTranslateMessage(MSG_RECORD* record) {
-  if (const int32_t step = PageStepKey(record)) {
-    step < 0 ? PreviousPage() : NextPage();
-    return 1;
-  }
-  return AFXDialog::PreTranslateMessage(record);
 }
 
 LRESULT CTrueTypeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -609,23 +426,11 @@ LRESULT CTrueTypeDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
     case kMsgControlNotify | uint32_t(kFontMenu):
       if (fontCount_ > 1) SelectFont(GetDlgItemValue(kFontMenu) - 1);
       return 1;
-    case kMsgControlNotify | uint32_t(kNextPageButton):
-      NextPage();
-      return 1;
-    case kMsgControlNotify | uint32_t(kPrevPageButton):
-      PreviousPage();
-      return 1;
-    case kMsgControlNotify | uint32_t(kApplyButton):
-      OnApply();
-      return 1;
     case kMsgControlNotify | uint32_t(kCopyButton):
       OnCopyFontInfo();
       return 1;
-    case kTreeSelectionChanged | uint32_t(kPageTree):
-      OnPageTreeSelChanged();
-      return 1;
     default:
-      return AFXDialog::WindowProc(message, wParam, lParam);
+      return CPageTreeDlg::WindowProc(message, wParam, lParam);
   }
 }
 

@@ -12,7 +12,7 @@
 #include "app/frame_objects.h"
 #include "base/ref_string.h"
 #include "controls/buttons/combo_wrappers.h"
-#include "controls/panels/panel_dlg.h"
+#include "controls/panels/page_tree_dlg.h"
 
 struct FONT;
 class CTrueTypeDlg;
@@ -20,20 +20,15 @@ class CTrueTypeDlg;
 // The base of every page. A page copies the font's values into its members
 // (LoadFromFont) and its members into the font (StoreToFont); neither needs
 // the page's window, so a page converts values without one.
-class CTTO_Core : public CPanelDlg {
+class CTTO_Core : public CTreePage {
  public:
   CTTO_Core(int32_t templateId, AFXHost* parent);
 
-  // Ctrl+Tab and Ctrl+Shift+Tab step through the pages from inside a page.
-  int PreTranslateMessage(MSG_RECORD* record) override;
-  int OnInitDialog() override;
-  // A page without its window has nothing to exchange and accepts.
-  int UpdateData(bool save) override;
-  // Return and Escape inside a page act on the dialog.
-  void OnOK() override;
-  void OnCancel() override;
+  void LoadPage() override { LoadFromFont(); }
+  // The page's values into the font, the name records that only repeated
+  // a name of the page following them.
+  void StorePage() override;
 
-  virtual void OnLeavePage() {}
   // The names check: a report of what is wrong (non-zero when there is
   // something to report) and the repair.
   virtual int CheckNames(CRefString& report) {
@@ -63,8 +58,6 @@ class CTTO_Core : public CPanelDlg {
   int32_t GetFieldNumber(int32_t id);
 
   FONT* font = nullptr;
-  // The page's position in the multi-panel view, 0 before its window.
-  uint32_t panelIndex = 0;
 };
 
 // The report of the names check, with Repair and Cancel.
@@ -93,33 +86,25 @@ struct FONTINFOSTATE {
 };
 FONTINFOSTATE& TheFontInfoState();
 
-class CTrueTypeDlg : public AFXDialog {
+class CTrueTypeDlg : public CPageTreeDlg {
  public:
   static constexpr int32_t kTemplate = 450;
   explicit CTrueTypeDlg(AFXHost* parent);
-  ~CTrueTypeDlg() override;
 
   // A new page object for the id; null for an id without a page yet.
   static CTTO_Core* CreatePage(int32_t pageId, AFXHost* parent);
 
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
-  void DoDataExchange(CDataExchange* dx) override;
-  int PreTranslateMessage(MSG_RECORD* record) override;
   int OnInitDialog() override;
   void OnOK() override;
 
-  void NextPage();
-  void PreviousPage();
-  // Shows the page of the tree position; false when the shown page refuses
-  // to be left.
-  bool GoToPage(int32_t position);
   void SelectFont(int32_t index);
   void PreviousFont();
   void NextFont();
   // Stores the shown page into the font: 0 when the page refused its values
   // (the font then stays as it was).
   int ApplyCurrentPage();
-  void OnApply();
+  void OnApply() override;
   // The copy command: asks what to copy where, then copies it.
   void OnCopyFontInfo();
   // Direction 0: from the font at `chosenIndex` into the dialog's font;
@@ -140,8 +125,8 @@ class CTrueTypeDlg : public AFXDialog {
   void RemoveMarkedHinting(FONT* which);
   std::vector<FONT*> hintingRemovals;
 
-  CTTO_Core* Page(int32_t position) const;
-  int32_t PageCount() const { return int32_t(pages.size()); }
+  // The page at the tree position; null past the last.
+  CTTO_Core* Page(int32_t position) const { return static_cast<CTTO_Core*>(PageAt(position)); }
 
   FONT* font = nullptr;
   int32_t fontIndex = -1;
@@ -149,26 +134,14 @@ class CTrueTypeDlg : public AFXDialog {
   // Every font shown, with its copy from when the dialog first showed it
   // (taken again after a rescale).
   std::vector<FrameDialogRecord::FontBackup> backups;
-  std::vector<CTTO_Core*> pages;
-  std::vector<HTREEITEM> pageItems;
-  CRefString pageTitle;
 
  private:
   // A copy of the font, taken once, the first time the dialog changes it.
   void TakeBackup(FONT* which);
   FrameDialogRecord::FontBackup* BackupOf(FONT* which);
-  // The page's values into the font, the name records following them.
-  void StoreFollowingNames(CTTO_Core& page);
-  void ShowPage(int32_t position);
-  int LeavePage();
-  void OnPageTreeSelChanged();
-  void StepPage(int32_t step);
   void UpdateCaption();
   void UpdateFontButtons();
 
-  CTreeCtrl pageTree_;
-  bool bound_ = false;
-  bool selecting_ = false;
   int32_t fontCount_ = 0;
 };
 

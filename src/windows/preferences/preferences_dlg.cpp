@@ -12,7 +12,6 @@
 #include "controls/buttons/popup_menu.h"
 #include "controls/panels/field_helpers.h"
 #include "controls/panels/msg_dlg.h"
-#include "controls/panels/page_keys.h"
 #include "controls/tool_tips.h"
 #include "framework/file_dialog.h"
 #include "framework/settings/app_preferences.h"
@@ -21,17 +20,13 @@
 #include "model/encoding/glyph_groups.h"
 #include "model/encoding/name_table.h"
 #include "platform/kit/controls.h"
-#include "platform/kit/tables/l_multi_panel_view.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/preferences/pref_pages.h"
 
 namespace {
 
-constexpr int32_t kPrevPageButton = 1950, kNextPageButton = 1949;
 constexpr int32_t kImportButton = 2096, kExportButton = 2009, kResetButton = 1979;
-constexpr int32_t kPageTitle = 1483, kPageFrame = 1921, kPageTree = 1920, kApplyButton = 3;
-constexpr uint32_t kTreeSelectionChanged = 0xDE6D0000u;
 // The paint-style bits the glyph window takes on Apply.
 constexpr uint32_t kAppliedPaintBits = 0x30000040u;
 
@@ -123,38 +118,11 @@ void KeepGuardedSettings(OPTIONS& into, const OPTIONS& from) {
 
 // Pages ----------------------------------------------------------------------
 
-CPref_Core::CPref_Core(int32_t templateId, AFXHost* parent) : CPanelDlg(templateId, parent) {}
+CPref_Core::CPref_Core(int32_t templateId, AFXHost* parent) : CTreePage(templateId, parent) {}
 
 int CPref_Core::OnInitDialog() {
-  CPanelDlg::OnInitDialog();
-  LoadFromOptions();
-  UpdateData(false);
+  CTreePage::OnInitDialog();
   return 0;
-}
-
-int CPref_Core::UpdateData(bool save) { return GetPane() ? CPanelDlg::UpdateData(save) : 1; }
-
-int CPref_Core::PreTranslateMessage(MSG_RECORD* record) {
-  if (const int32_t step = PageStepKey(record); step && GetParent()) {
-    GetParent()->PostMessage(kMsgControlNotify | uint32_t(step < 0 ? kPrevPageButton : kNextPageButton), 0, 0);
-    return 1;
-  }
-  return CPanelDlg::PreTranslateMessage(record);
-}
-
-void CPref_Core::OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifiers) {
-  // Return and Escape in a page's field act on the dialog.
-  if (keyCode == 36 || keyCode == 76) return OnOK();
-  if (keyCode == 53) return OnCancel();
-  CPanelDlg::OnKeyDown(keyCode, repeat, modifiers);
-}
-
-void CPref_Core::OnOK() {
-  if (GetParent()) GetParent()->SendMessage(kMsgControlNotify | 900u, 0, 0);
-}
-
-void CPref_Core::OnCancel() {
-  if (GetParent()) GetParent()->SendMessage(kMsgControlNotify | 901u, 0, 0);
 }
 
 void CPref_Core::EnableItems(std::initializer_list<int32_t> ids, bool on) {
@@ -191,187 +159,30 @@ CComboBox* CPref_Core::FillPopup(int32_t id, const std::vector<const char*>& key
 // The dialog -----------------------------------------------------------------
 
 CPreferencesDlg::CPreferencesDlg(AFXHost* parent)
-    : AFXDialog(kTemplate, parent), savedOptions(std::make_unique<OPTIONS>()) {}
+    : CPageTreeDlg(kTemplate, parent, ThePreferencesState().currentPage, ThePreferencesState().expanded),
+      savedOptions(std::make_unique<OPTIONS>()) {}
 
-CPreferencesDlg::~CPreferencesDlg() {
-  for (CPref_Core* page : pages) delete page;
-}
-
-CPref_Core* CPreferencesDlg::Page(int32_t index) const {
-  return index >= 0 && index < PageCount() ? pages[size_t(index)] : nullptr;
-}
-
-void CPreferencesDlg::DoDataExchange(CDataExchange* dx) {
-  if (!bound_) {
-    DDX_Control(dx, kPageTree, pageTree_);
-    bound_ = true;
-  }
-  DDX_Text(dx, kPageTitle, title);
-}
-
-std::vector<HTREEITEM> CPreferencesDlg::AllRows() const {
-  std::vector<HTREEITEM> rows;
-  std::vector<HTREEITEM> stack;
-  for (HTREEITEM top = pageTree_.GetRootItem(); top; top = pageTree_.GetNextSiblingItem(top)) {
-    stack.push_back(top);
-    while (!stack.empty()) {
-      HTREEITEM item = stack.back();
-      stack.pop_back();
-      rows.push_back(item);
-      std::vector<HTREEITEM> children;
-      for (HTREEITEM c = pageTree_.GetChildItem(item); c; c = pageTree_.GetNextSiblingItem(c)) children.push_back(c);
-      stack.insert(stack.end(), children.rbegin(), children.rend());
-    }
-  }
-  return rows;
-}
+CPreferencesDlg::~CPreferencesDlg() = default;
 
 int CPreferencesDlg::OnInitDialog() {
   AFXDialog::OnInitDialog();
   SetButtonRole(1, 900);
   if (options) *savedOptions = *options;
-  PREFERENCESSTATE& state = ThePreferencesState();
-  HTREEITEM lastTop = TVI_ROOT, lastOne = nullptr, remembered = nullptr;
   for (int32_t p = 0; p < kPreferencesPageCount; ++p) {
     CPref_Core* page = CreatePage(kPreferencesPageIds[p], this);
     if (!page) continue;
-    const std::string text = FrameText(kPreferencesPageTitles[p]);
-    const char level = text.empty() ? '0' : text[0];
-    HTREEITEM parent = TVI_ROOT;
-    if (level == '1')
-      parent = lastTop;
-    else if (level != '0')
-      parent = lastOne ? lastOne : lastTop;
-    HTREEITEM item = pageTree_.InsertItemText(text.empty() ? "" : text.c_str() + 1, parent, TVI_LAST);
-    if (level == '0') {
-      lastTop = item;
-      lastOne = nullptr;
-    } else if (level == '1') {
-      lastOne = item;
-    }
     page->options = options;
-    const int32_t index = PageCount();
-    pageTree_.SetItemData(item, uint32_t(index));
-    if (startPageId >= 0 && startPageId == kPreferencesPageIds[p]) {
-      state.currentPage = index;
-      remembered = item;
-    } else if (index == state.currentPage && !remembered) {
-      remembered = item;
-    }
-    pages.push_back(page);
-    treeItems.push_back(item);
-    positions_.push_back(p);
+    // A start page opens the dialog instead of the page shown last.
+    if (startPageId >= 0 && startPageId == kPreferencesPageIds[p]) currentPage_ = PageCount();
+    AddPage(page, FrameText(kPreferencesPageTitles[p]));
   }
-  if (state.currentPage >= PageCount()) state.currentPage = 0;
-  ShowPage(state.currentPage);
-  if (remembered) {
-    selecting_ = true;
-    for (HTREEITEM p = pageTree_.GetParentItem(remembered); p; p = pageTree_.GetParentItem(p)) pageTree_.Expand(p, 2);
-    pageTree_.SelectItem(remembered);
-    selecting_ = false;
-  }
-  const std::vector<HTREEITEM> rows = AllRows();
-  for (size_t k = 0; k < rows.size() && k < state.expanded.size(); ++k)
-    if (state.expanded[k]) pageTree_.Expand(rows[k], 2);
+  OpenShownPage();
   return 1;
 }
-
-void CPreferencesDlg::ShowPage(int32_t index) {
-  CPref_Core* page = Page(index);
-  auto* panels = dynamic_cast<LMultiPanelView*>(FindChildPane(kPageFrame));
-  if (!page) {
-    title = "";
-  } else {
-    if (!page->panelIndex) {
-      page->CreateFromResource(page->templateId, this, true, kPageFrame);
-      page->SendMessage(WM_INITDIALOG, 0, 0);
-      if (panels)
-        if (auto* view = dynamic_cast<LView*>(page->GetPane())) {
-          panels->AddPanel(view);
-          page->panelIndex = panels->CountPanels();
-        }
-    } else {
-      page->LoadFromOptions();
-      page->UpdateData(false);
-    }
-    if (panels && page->panelIndex) panels->SwitchToPanel(page->panelIndex);
-    if (LPane* pane = page->GetPane()) {
-      pane->Enable();
-      pane->Show();
-    }
-    const std::string text = FrameText(kPreferencesPageTitles[positions_[size_t(index)]]);
-    title = text.empty() ? "" : text.c_str() + 1;
-  }
-  UpdateData(false);
-}
-
-int CPreferencesDlg::LeavePage() {
-  const int32_t current = ThePreferencesState().currentPage;
-  CPref_Core* page = Page(current);
-  if (current < 0 || !page || !page->panelIndex) return 1;
-  if (!page->UpdateData(true)) return 0;
-  page->StoreToOptions();
-  page->OnLeavePage();
-  if (LPane* pane = page->GetPane()) pane->Hide();
-  return 1;
-}
-
-int CPreferencesDlg::CommitCurrentPage() {
-  const int32_t current = ThePreferencesState().currentPage;
-  CPref_Core* page = Page(current);
-  if (current < 0 || !page || !page->panelIndex) return 1;
-  const int accepted = page->UpdateData(true);
-  page->StoreToOptions();
-  return accepted;
-}
-
-bool CPreferencesDlg::GoToPage(int32_t index) {
-  PREFERENCESSTATE& state = ThePreferencesState();
-  if (index < 0 || index >= PageCount()) return false;
-  if (index == state.currentPage) return true;
-  if (!LeavePage()) {
-    // The shown page stays, and so does its row.
-    selecting_ = true;
-    if (state.currentPage >= 0 && state.currentPage < PageCount()) {
-      pageTree_.SelectItem(treeItems[size_t(state.currentPage)]);
-      pageTree_.EnsureVisible(treeItems[size_t(state.currentPage)]);
-    }
-    selecting_ = false;
-    return false;
-  }
-  state.currentPage = index;
-  selecting_ = true;
-  for (HTREEITEM p = pageTree_.GetParentItem(treeItems[size_t(index)]); p; p = pageTree_.GetParentItem(p))
-    pageTree_.Expand(p, 2);
-  pageTree_.SelectItem(treeItems[size_t(index)]);
-  pageTree_.EnsureVisible(treeItems[size_t(index)]);
-  selecting_ = false;
-  ShowPage(index);
-  return true;
-}
-
-void CPreferencesDlg::OnPageTreeSelChanged() {
-  if (selecting_) return;
-  HTREEITEM item = pageTree_.GetSelectedItem();
-  if (!item) return;
-  GoToPage(int32_t(pageTree_.GetItemData(item)));
-}
-
-void CPreferencesDlg::StepPage(int32_t step) {
-  const int32_t count = PageCount();
-  if (count == 0) return;
-  HTREEITEM item = pageTree_.GetSelectedItem();
-  const int32_t from = item ? int32_t(pageTree_.GetItemData(item)) : ThePreferencesState().currentPage;
-  if (from < 0 || from >= count) return;
-  GoToPage((from + step + count) % count);
-}
-
-void CPreferencesDlg::NextPage() { StepPage(1); }
-void CPreferencesDlg::PreviousPage() { StepPage(-1); }
 
 void CPreferencesDlg::ApplyPages() {
-  for (CPref_Core* page : pages)
-    if (page && page->panelIndex) page->ApplyOptions();
+  for (int32_t p = 0; p < PageCount(); ++p)
+    if (CPref_Core* page = Page(p); page && page->panelIndex) page->ApplyOptions();
   if (!options) return;
   if (auto* window = dynamic_cast<FGEDIT*>(glyphWindow))
     if (WGEDIT* canvas = window->canvas) {
@@ -396,22 +207,14 @@ void CPreferencesDlg::OnApply() {
 void CPreferencesDlg::OnOK() {
   if (!CommitCurrentPage()) return;
   ApplyPages();
-  const std::vector<HTREEITEM> rows = AllRows();
-  PREFERENCESSTATE& state = ThePreferencesState();
-  state.expanded.assign(rows.size(), 0);
-  for (size_t k = 0; k < rows.size(); ++k) state.expanded[k] = rows[k] && rows[k]->IsExpanded() ? 1 : 0;
+  KeepOpenGroups();
   AFXDialog::OnOK();
 }
 
 void CPreferencesDlg::ReloadPages() {
-  for (CPref_Core* page : pages) {
-    if (!page) continue;
-    page->options = options;
-    if (page->panelIndex) {
-      page->LoadFromOptions();
-      page->UpdateData(false);
-    }
-  }
+  for (int32_t p = 0; p < PageCount(); ++p)
+    if (CPref_Core* page = Page(p)) page->options = options;
+  ReloadShownPages();
 }
 
 void CPreferencesDlg::OnResetOptions() {
@@ -478,25 +281,8 @@ void CPreferencesDlg::OnImportOptions() {
   ImportFrom(path);
 }
 
-int CPreferencesDlg::PreTranslateMessage(MSG_RECORD* record) {
-  if (const int32_t step = PageStepKey(record)) {
-    step < 0 ? PreviousPage() : NextPage();
-    return 1;
-  }
-  return AFXDialog::PreTranslateMessage(record);
-}
-
 LRESULT CPreferencesDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case kMsgControlNotify | uint32_t(kNextPageButton):
-      NextPage();
-      return 1;
-    case kMsgControlNotify | uint32_t(kPrevPageButton):
-      PreviousPage();
-      return 1;
-    case kMsgControlNotify | uint32_t(kApplyButton):
-      OnApply();
-      return 1;
     case kMsgControlNotify | uint32_t(kImportButton):
       OnImportOptions();
       return 1;
@@ -506,11 +292,8 @@ LRESULT CPreferencesDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPar
     case kMsgControlNotify | uint32_t(kResetButton):
       OnResetOptions();
       return 1;
-    case kTreeSelectionChanged | uint32_t(kPageTree):
-      OnPageTreeSelChanged();
-      return 1;
     default:
-      return AFXDialog::WindowProc(message, wParam, lParam);
+      return CPageTreeDlg::WindowProc(message, wParam, lParam);
   }
 }
 

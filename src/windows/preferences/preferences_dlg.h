@@ -13,7 +13,7 @@
 #include "app/frame_objects.h"
 #include "base/ref_string.h"
 #include "controls/buttons/combo_wrappers.h"
-#include "controls/panels/panel_dlg.h"
+#include "controls/panels/page_tree_dlg.h"
 #include "framework/settings/options.h"
 
 class CAppPreferences;
@@ -22,21 +22,15 @@ class CAppPreferences;
 // members (LoadFromOptions) and its members into the record
 // (StoreToOptions); both do nothing while `options` is null, and neither
 // needs the page's window unless the page keeps its values in a control.
-class CPref_Core : public CPanelDlg {
+class CPref_Core : public CTreePage {
  public:
   CPref_Core(int32_t templateId, AFXHost* parent);
 
-  // Ctrl+Tab and Ctrl+Shift+Tab step through the pages from inside a page.
-  int PreTranslateMessage(MSG_RECORD* record) override;
+  // The page's set-up; answers 0.
   int OnInitDialog() override;
-  // A page without its window has nothing to exchange and accepts.
-  int UpdateData(bool save) override;
-  // Return and Escape inside a page act on the dialog.
-  void OnKeyDown(uint32_t keyCode, uint32_t repeat, uint32_t modifiers) override;
-  void OnOK() override;
-  void OnCancel() override;
 
-  virtual void OnLeavePage() {}
+  void LoadPage() override { LoadFromOptions(); }
+  void StorePage() override { StoreToOptions(); }
   virtual void LoadFromOptions() {}
   // Makes changed settings take effect (OK and Apply).
   virtual void ApplyOptions() {}
@@ -53,8 +47,6 @@ class CPref_Core : public CPanelDlg {
   CComboBox* FillPopup(int32_t id, const std::vector<const char*>& keys);
 
   OPTIONS* options = nullptr;
-  // The page's position in the multi-panel view, 0 before its window.
-  uint32_t panelIndex = 0;
 
  private:
   std::vector<std::pair<int32_t, std::unique_ptr<CComboBox>>> popups_;
@@ -89,7 +81,7 @@ std::vector<GUARDEDSETTING> GuardedSettingChanges(const OPTIONS& before, const O
 // Puts the guarded settings of `from` into `into`.
 void KeepGuardedSettings(OPTIONS& into, const OPTIONS& from);
 
-class CPreferencesDlg : public AFXDialog {
+class CPreferencesDlg : public CPageTreeDlg {
  public:
   static constexpr int32_t kTemplate = 9300;
   explicit CPreferencesDlg(AFXHost* parent);
@@ -99,17 +91,10 @@ class CPreferencesDlg : public AFXDialog {
   static CPref_Core* CreatePage(int32_t pageId, AFXHost* parent);
 
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
-  void DoDataExchange(CDataExchange* dx) override;
-  int PreTranslateMessage(MSG_RECORD* record) override;
   int OnInitDialog() override;
   void OnOK() override;
 
-  void NextPage();
-  void PreviousPage();
-  // Shows the page at the index; false when the shown page refuses to be
-  // left.
-  bool GoToPage(int32_t index);
-  void OnApply();
+  void OnApply() override;
   void OnResetOptions();
   void OnExportOptions();
   void OnImportOptions();
@@ -124,10 +109,10 @@ class CPreferencesDlg : public AFXDialog {
   void ApplyPages();
   // Stores the shown page into the record; 0 when the page refused its
   // values (they are stored all the same).
-  int CommitCurrentPage();
+  int CommitCurrentPage() { return CommitShownPage(true); }
 
-  CPref_Core* Page(int32_t index) const;
-  int32_t PageCount() const { return int32_t(pages.size()); }
+  // The page at the index; null past the last.
+  CPref_Core* Page(int32_t index) const { return static_cast<CPref_Core*>(PageAt(index)); }
 
   int32_t applied = 0;
   OPTIONS* options = nullptr;
@@ -135,25 +120,11 @@ class CPreferencesDlg : public AFXDialog {
   AFXHost* glyphWindow = nullptr;
   AFXHost* metricsWindow = nullptr;
   int32_t startPageId = -1;
-  std::vector<CPref_Core*> pages;
-  std::vector<HTREEITEM> treeItems;
-  CRefString title;
+  // The tree row of each page and the shown page's title.
+  std::vector<HTREEITEM>& treeItems = pageItems;
+  CRefString& title = pageTitle;
   // The settings store and option readers (the program's when null).
   CAppPreferences* app = nullptr;
-
- private:
-  void ShowPage(int32_t index);
-  int LeavePage();
-  void OnPageTreeSelChanged();
-  void StepPage(int32_t step);
-  // Every row of the tree, each followed by its children.
-  std::vector<HTREEITEM> AllRows() const;
-
-  CTreeCtrl pageTree_;
-  // The page table position of each page.
-  std::vector<int32_t> positions_;
-  bool bound_ = false;
-  bool selecting_ = false;
 };
 
 // Loads the glyph-name table from the names file the OpenType page chose,

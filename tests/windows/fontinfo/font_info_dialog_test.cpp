@@ -23,6 +23,7 @@
 #include "app/frame_objects.h"
 #include "base/text_utils.h"
 #include "controls/buttons/combo_box.h"
+#include "controls/lists/tree_control_table.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/native/native_save.h"
 #include "formats/native/pclt_record.h"
@@ -843,6 +844,38 @@ TEST_F(FontInfoDialog, ANewUnitsPerEmOnThePageScalesTheGlyphs) {
   }
 }
 
+// The design-vector page (position 34) of a font of several masters was
+// shown last; a font of one master has no such page: the dialog opens on
+// the first page, its row selected, and Ctrl+Tab goes on from there.
+TEST_F(FontInfoDialog, APageShownLastThatTheFontLacksOpensTheFirstPage) {
+  OpenNamed("Plain", 1000);
+  TheFontList().current = 0;
+  TheFontInfoState().currentPage = 34;
+  int32_t pages = 0, opened = -1, stepped = -1;
+  std::string title;
+  bool shown = false, selected = false;
+  answers.Answer("", {kEscape}, "", 0.2, [&] {
+    CTrueTypeDlg* dialog = FrontFontInfo();
+    ASSERT_TRUE(dialog);
+    pages = dialog->PageCount();
+    opened = TheFontInfoState().currentPage;
+    title = dialog->pageTitle.ToStdString();
+    shown = dialog->Page(0) && dialog->Page(0)->panelIndex != 0;
+    auto* tree = dynamic_cast<LTreeControlTable*>(dialog->FindChildPane(1920));
+    selected = tree && tree->GetSelectedItem() == dialog->pageItems[0];
+    h.Key(kTab, kCtrl);
+    h.Run();
+    stepped = TheFontInfoState().currentPage;
+  });
+  RunFontInfo();
+  EXPECT_EQ(pages, 34);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(title, "Names");
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(selected);
+  EXPECT_EQ(stepped, 1);
+}
+
 TEST_F(FontInfoDialog, OkStoresTheShownPageAndMarksTheFontModified) {
   if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "no DejaVu Sans";
   ASSERT_TRUE(OpenDejaVuGlyph("g"));
@@ -1454,3 +1487,39 @@ TEST(FontInfoPages, WebAddressesAreHttpOrHttpsOnes) {
 }
 
 }  // namespace
+
+// Return in a page's one-line field is OK, Escape is Cancel: the typed
+// version is stored or dropped.
+TEST_F(FontInfoDialog, ReturnAndEscapeInAPagesFieldEndTheDialog) {
+  const struct {
+    uint16_t key;
+    int32_t answer, major;
+  } cases[] = {{kReturn, 900, 7}, {kEscape, 901, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    FONT* font = OpenNamed("Plain", 1000);
+    font->info.version_major = 1;
+    TheFontList().current = TheFontList().Count() - 1;
+    TheFontInfoState().currentPage = 7;
+    int32_t answer = -1;
+    answers.Answer("", {}, "", 0.2, [&] {
+      CTrueTypeDlg* dialog = FrontFontInfo();
+      ASSERT_TRUE(dialog);
+      LPane* field = dialog->Page(7)->FindChildPane(1218);
+      ASSERT_TRUE(field);
+      const Point at = PaneGlobalPoint(field, 10, 8);
+      h.Click(at.h, at.v);
+      h.Key(119);  // End
+      h.Key(51);   // Delete
+      h.Type("7");
+      h.Key(c.key);
+      h.Run();
+      answer = dialog->GetResult();
+      // A dialog the key left open is closed.
+      if (answer == -1) dialog->SendMessage(kMsgControlNotify | 901u);
+    });
+    RunFontInfo();
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(font->info.version_major, c.major);
+  }
+}
