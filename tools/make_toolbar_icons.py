@@ -1170,6 +1170,111 @@ def draw_tth_layers(p):
     layer_stack(p, 3, BLUE)
 
 
+# The paint tool's bar: its subtools, colours, brush shapes and the two
+# menus (widths, strokes) --------------------------------------------------------
+
+def draw_paint_pencil(p):
+    p.fill(stroke(cubic((1.5, 14), (4, 9), (6, 15), (9, 10)), 1.0), INK)
+    pencil(p, tip=(9, 10), end=(15, 1.5))
+
+
+def round_nib_stroke(p, colour=INK):
+    pts = cubic((2, 12), (5, 2), (9, 15), (13, 4))
+    p.fill(stroke(pts, 3.2), colour)
+    return pts
+
+
+def draw_paint_brush(p):
+    round_nib_stroke(p)
+    p.fill(disc(13, 4, 2.6), BLUE)
+
+
+def draw_paint_line(p):
+    p.fill(stroke([(2.5, 13.5), (13.5, 2.5)], 3.0), INK)
+
+
+def draw_paint_polygon(p):
+    shape = [(2, 12.5), (5, 2.5), (13.5, 4.5), (11, 13.5)]
+    p.fill(poly(shape), LIGHT)
+    p.fill(stroke(shape, 1.2, closed=True), INK)
+    for x, y in shape:
+        node(p, x, y, BLUE, 1.3)
+
+
+def draw_paint_rectangle(p):
+    p.fill(rect(2.5, 3.5, 13.5, 12.5), LIGHT)
+    p.fill(frame(2.5, 3.5, 13.5, 12.5, 1.2), INK)
+
+
+def draw_paint_ellipse(p):
+    p.fill(lambda x, y: ((x - 8) / 6.5) ** 2 + ((y - 8) / 5) ** 2 <= 1, LIGHT)
+    glyph_o(p, 8, 8, 6.2, 4.7, 1.2)
+
+
+def draw_paint_select(p):
+    loop = cubic((3, 9), (1, 3), (13, 1), (14, 6)) + cubic((14, 6), (15, 11), (7, 13), (5, 10))[1:]
+    p.fill(stroke(loop, 1.0), INK)
+    p.fill(stroke(cubic((5, 10), (3, 12), (5, 14), (3.5, 15)), 1.0), INK)
+
+
+def draw_paint_text(p):
+    p.fill(stroke([(3, 3), (13, 3)], 2.0, square=True), INK)
+    p.fill(stroke([(8, 3), (8, 14)], 2.0, square=True), INK)
+    p.fill(stroke([(5.5, 14), (10.5, 14)], 1.0, square=True), INK)
+
+
+def draw_ic_draw(p):
+    # An open contour drawn node by node, its last control point pulled out.
+    p.fill(stroke(cubic((1.5, 13.5), (2, 5), (8, 4), (10, 8)), 1.2), INK)
+    node(p, 1.5, 13.5, INK, 1.3)
+    node(p, 10, 8, BLUE, 1.6)
+    p.fill(stroke([(6.5, 12.5), (13.5, 3.5)], 0.8), BLUE)
+    p.fill(disc(13.5, 3.5, 1.5), BLUE)
+
+
+def draw_brush_auto(p):
+    # Half black, half white: the stroke takes the colour where it starts.
+    p.fill(disc(8, 8, 6.5), PAPER)
+    p.fill(lambda x, y: (x - 8) ** 2 + (y - 8) ** 2 <= 6.5 ** 2 and x <= 8, INK)
+    p.fill(ring(8, 8, 6.5, 1.0), INK)
+
+
+def draw_brush_black(p):
+    p.fill(disc(8, 8, 6.5), INK)
+
+
+def draw_brush_white(p):
+    p.fill(disc(8, 8, 6.5), PAPER)
+    p.fill(ring(8, 8, 6.5, 1.0), INK)
+
+
+def draw_brush_contour(p):
+    p.fill(ring(8, 8, 5.5, 1.2), INK)
+    for x, y in [(8, 2.5), (13.5, 8), (8, 13.5), (2.5, 8)]:
+        node(p, x, y, BLUE, 1.4)
+
+
+def draw_brush_round(p):
+    # A nib with round ends, drawn along a short diagonal.
+    p.fill(stroke([(4.5, 11.5), (11.5, 4.5)], 5.0), INK)
+
+
+def draw_brush_flat(p):
+    nib = [(3, 12), (11, 2.5), (13, 4), (5, 13.5)]
+    p.fill(poly(nib), INK)
+
+
+def draw_brush_menu(p):
+    # Three stroke widths.
+    for y, w in [(3, 1.0), (7, 2.0), (12, 3.4)]:
+        p.fill(stroke([(2, y), (14, y)], w), INK)
+
+
+def draw_brush_strokes(p):
+    # A stroke that swells and tapers.
+    p.fill(lambda x, y: 1.5 <= x <= 14.5 and abs(y - 8) <= 0.4 + 4 * math.sin(math.pi * (x - 1.5) / 13), INK)
+
+
 # The button commands that show each drawing, by name.
 DRAWINGS = {
     "ID_FILE_NEW": draw_new,
@@ -1291,6 +1396,23 @@ DRAWINGS = {
     "ID_TTH_PROGRAM": draw_tth_program,
     "ID_TTH_PREVIEW": draw_tth_preview,
     "ID_TTH_LAYERS": draw_tth_layers,
+    "ID_PAINT_PENCIL": draw_paint_pencil,
+    "ID_PAINT_BRUSH": draw_paint_brush,
+    "ID_PAINT_LINE": draw_paint_line,
+    "ID_PAINT_POLYGON": draw_paint_polygon,
+    "ID_PAINT_RECTANGLE": draw_paint_rectangle,
+    "ID_PAINT_ELLIPSE": draw_paint_ellipse,
+    "ID_PAINT_SELECT": draw_paint_select,
+    "ID_PAINT_TEXT": draw_paint_text,
+    "ID_IC_DRAW": draw_ic_draw,
+    "ID_BRUSH_AUTO": draw_brush_auto,
+    "ID_BRUSH_BLACK": draw_brush_black,
+    "ID_BRUSH_WHITE": draw_brush_white,
+    "ID_BRUSH_CONTOUR": draw_brush_contour,
+    "ID_BRUSH_ROUND": draw_brush_round,
+    "ID_BRUSH_FLAT": draw_brush_flat,
+    "ID_PAINT_BRUSH_MENU": draw_brush_menu,
+    "ID_PAINT_BRUSH_STROKES": draw_brush_strokes,
 }
 
 

@@ -51,6 +51,7 @@ inline constexpr Rect kNewDocumentRect{0, 0, 480, 640};
 class AFXWinMenu;
 class CWorkspacesMenu;
 class CMacroBarDlg;
+class CToolbarObject;
 class LWindow;
 class CMRUList;
 class CStockObjects;
@@ -427,6 +428,10 @@ class FMAIN : public VXFrameWnd {
   // The flags a bar of the main frame is shown with: 128 (its last place)
   // and its side; 130 for a bar the table does not name.
   static int32_t ToolbarShowFlags(uint32_t number);
+  // Gives the paint bar's two menu buttons their menus (the brush widths and
+  // options, the stroke presets) and stores the bar as its default; other
+  // bars are left as they are.
+  static void AttachPaintBarMenus(CToolbarObject* bar);
   // Enabled, marked while the bar is open and visible.
   void OnUpdateToolbar(CCmdUI* ui, uint32_t number);
   // What the bars tell the main window. A bar moved to another container or

@@ -60,6 +60,8 @@ constexpr DefaultBar kOtherBars[] = {
     {IDR_BRUSH, "IDSD_PAINT", 129},
 };
 constexpr int32_t kOtherBarFlags = 130;
+// The menus of the paint bar's two menu buttons (data/menus).
+constexpr int32_t kPaintBrushMenu = 163, kPaintStrokesMenu = 165;
 
 const DefaultBar* FindFrameBar(uint32_t number) {
   for (const DefaultBar& bar : kDefaultBars)
@@ -76,6 +78,16 @@ int32_t FMAIN::ToolbarShowFlags(uint32_t number) {
   return bar ? bar->showFlags : kOtherBarFlags;
 }
 
+void FMAIN::AttachPaintBarMenus(CToolbarObject* bar) {
+  if (!bar || bar->GetNumber() != IDR_DRAW_VP) return;
+  for (CToolbarItem& item : bar->items) {
+    if (item.pane != ToolbarItemPane::kMenuButton) continue;
+    if (uint32_t(item.command) == ID_PAINT_BRUSH_MENU) item.menu = kPaintBrushMenu;
+    if (uint32_t(item.command) == ID_PAINT_BRUSH_STROKES) item.menu = kPaintStrokesMenu;
+  }
+  bar->SaveToPrefs(true);
+}
+
 void FMAIN::ToggleToolbar(uint32_t number) {
   CToolbarManager* manager = AfxGetToolbarManager();
   if (!manager) return;
@@ -84,7 +96,7 @@ void FMAIN::ToggleToolbar(uint32_t number) {
     manager->CloseToolbar(bar, true);
   } else {
     // The main window's own bars have no owner.
-    manager->ShowToolbar(nullptr, number, ToolbarShowFlags(number), true, 0);
+    AttachPaintBarMenus(manager->ShowToolbar(nullptr, number, ToolbarShowFlags(number), true, 0));
   }
   // A macro bar that opened is built for the scripting runtime; a closed
   // one lets go of its pop-ups.
@@ -127,7 +139,12 @@ void FMAIN::RefreshFontsPanel() {
 
 bool FMAIN::CreateMainWindowBars() {
   AFXToolbarServices* services = AfxGetToolbarServices();
-  if (services && services->LoadLayout()) return true;
+  if (services && services->LoadLayout()) {
+    // A paint bar stored before its menu buttons had menus gets them.
+    if (CToolbarManager* manager = AfxGetToolbarManager())
+      AttachPaintBarMenus(manager->FindToolbarObject(IDR_DRAW_VP, 0, nullptr));
+    return true;
+  }
   // Before the run the workspace is not read yet: the default script's
   // bars are what get titled.
   if (!workspace_->FindMenu(kMainMenuBarID)) {

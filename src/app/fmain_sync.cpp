@@ -174,6 +174,7 @@ void FMAIN::RestoreEditAndPaintBars() {
   if (!options_->HideToolbars || !manager || !barsHidden_) return;
   const uint32_t bars[2] = {kEditBar, kPaintBar};
   for (size_t i = 0; i < 2; ++i)
-    if (barsWereOpen_[i]) manager->ShowToolbar(nullptr, bars[i], ToolbarShowFlags(bars[i]), true, 0);
+    if (barsWereOpen_[i])
+      AttachPaintBarMenus(manager->ShowToolbar(nullptr, bars[i], ToolbarShowFlags(bars[i]), true, 0));
   barsHidden_ = false;
 }

@@ -374,6 +374,7 @@ int FMAIN::OnCreate(LPARAM) {
   for (const Stored& stored :
        {Stored{IDR_DRAW_VP, 129, "IDSD_PAINT"}, Stored{IDR_MACROCALL_BAR, 130, "IDS_MACROCALL_TITLE"}})
     if (CToolbarObject* bar = show(stored.number, stored.flags, stored.titleKey)) {
+      AttachPaintBarMenus(bar);
       bar->SaveToPrefs(true);
       manager->CloseToolbar(bar, true);
     }

@@ -105,6 +105,31 @@ TEST_F(MainWindowBarsTest, ToggledBarsOpenWithTheirShowFlagsAndComeBackWhereThey
   EXPECT_EQ(title, "Status Bar");
 }
 
+// The paint bar's two menu buttons open the brush menu (163) and the
+// stroke menu (165), also when the bar comes back from a layout stored
+// before they had them.
+TEST_F(MainWindowBarsTest, ThePaintBarsMenuButtonsHaveTheirMenusAfterARestart) {
+  const auto menus = [] {
+    std::vector<int32_t> out;
+    CToolbarObject* bar = AfxGetToolbarManager()->FindToolbarObject(IDR_DRAW_VP, 0, nullptr);
+    if (bar)
+      for (const CToolbarItem& item : bar->items)
+        if (item.pane == ToolbarItemPane::kMenuButton) out.push_back(item.menu);
+    return out;
+  };
+  frame->SendMessage(kMsgCommand | ID_TOOLBARS_PAINT, 0, 0);
+  h.Run();
+  EXPECT_EQ(menus(), (std::vector<int32_t>{163, 165}));
+  // As an older version stored it: menu buttons without menus.
+  CToolbarObject* bar = AfxGetToolbarManager()->FindToolbarObject(IDR_DRAW_VP, 0, nullptr);
+  ASSERT_TRUE(bar);
+  for (CToolbarItem& item : bar->items) item.menu = kNoItemMenu;
+  bar->SaveToPrefs(true);
+  bar->SaveToPrefs(false);
+  Restart();
+  EXPECT_EQ(menus(), (std::vector<int32_t>{163, 165}));
+}
+
 // Each bar of the View menu's Toolbars list opens and closes from its item,
 // and the item is ticked while the bar is shown.
 TEST_F(MainWindowBarsTest, TheToolbarsMenuOpensAndClosesEachBar) {

@@ -278,6 +278,7 @@ TEST(WindowApp, ATerminatedWindowProgramLeavesNoPartnerSocket) {
   const std::filesystem::path socket = run / "veltrax" / "partner.sock";
   for (int tick = 0; tick < 6000 && !std::filesystem::exists(socket); ++tick) usleep(10000);
   EXPECT_TRUE(std::filesystem::exists(socket));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));  // a start that uses no temporary file makes no folder
   kill(pid, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);

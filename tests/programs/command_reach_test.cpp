@@ -65,31 +65,24 @@ constexpr WITHOUTWAYIN kWithoutWayIn[] = {
      "report every identifier they do not know (the bitmap tool: while the image's scales differ); no tool runs "
      "anything for it",
      "ID_BITMAPMENU_SET100SCALE ID_NODE_NORMALIZE ID_NODE_CONVERTOCOMPONENT"},
-    {"answered by the glyph window's paint and TrueType tools; no menu item, bar button or key of the workspace names "
-     "it yet",
-     "ID_PAINT_BRUSH_STROKES ID_IC_DRAW ID_TTH_RING_ON_GRID ID_TTH_DIAGONAL_RING ID_TTH_ALIGN_TO_RING "
-     "ID_TTH_RING ID_BRUSH_AUTO ID_PAINT_TEXT ID_PAINT_SELECT ID_BRUSH_CONTOUR ID_PAINT_BRUSH "
-     "ID_PAINT_LINE ID_PAINT_POLYGON ID_PAINT_RECTANGLE ID_PAINT_ELLIPSE ID_PAINT_PENCIL "
-     "ID_PAINT_BRUSH_MENU ID_BRUSH_WIDTH4 ID_BRUSH_WIDTH_SET ID_BRUSH_WIDTH3 ID_BRUSH_WIDTH2 "
-     "ID_BRUSH_WIDTH1 ID_BRUSH_WHITE ID_BRUSH_BLACK ID_BRUSH_FLAT ID_BRUSH_ROUND ID_ST_BRUSH1 "
-     "ID_ST_BRUSH2 ID_ST_BRUSH3 ID_ST_BRUSH4 ID_ST_BRUSH5 ID_ST_BRUSH6 ID_ST_BRUSH7 ID_ST_BRUSH8 "
-     "ID_TTHDEFAULT_AUTOINSTRUCINGBYRINGS"},
+    {"in the range of tool commands the glyph window hands to its current tool, but run by no tool: the TrueType "
+     "tool has no ring commands (its menus and bar name none), and a way in would do nothing",
+     "ID_TTH_RING_ON_GRID ID_TTH_DIAGONAL_RING ID_TTH_ALIGN_TO_RING ID_TTH_RING ID_TTHDEFAULT_AUTOINSTRUCINGBYRINGS"},
     {"answered by the main window; no menu item, bar button or key of the workspace names it yet",
      "ID_SYMBOL_CLEARUNICODE ID_NEW_CHART ID_SYMBOL_GENERATENAMES ID_TOOLBARS_AUTO ID_WINDOW_MANAGER ID_VIEW_MDI_TABS "
      "ID_IKV ID_ACTION_OPEN_BITMAPFONT ID_HELP_INDEX"},
     {"an item of the metrics window's View and Options pop-ups (its bottom bar, filled in code)",
      "ID_EXPAND_COMMAND ID_PREVIEW_EXPANDKERNING ID_OTS_MEASUREMENT ID_OTS_SHOWKERNING ID_SHOWBAR_COMMAND "
      "ID_DEPENDANT_CLASS ID_DEPENDANT_EXCEPTION ID_DEPENDANT_LOCKED ID_DEPENDANT_OFF"},
-    {"answered by the classes panel; no menu item, bar button or key of the workspace names it yet",
-     "ID_COLLECT_VIEW_ICON ID_COLLECT_VIEW_LIST ID_CLASS_ACCEPT ID_COLLECT_VIEW_BIG ID_COLLECT_VIEW "
-     "ID_CLASS_SELECT_MENU ID_CLASSES_MENU ID_COLLECT_ADD ID_CLASS_SELECTLISTED ID_CLASS_SELECTALL "
-     "ID_PREVIEW_GENERATECLASSES ID_CLASSES_CLEAN"},
+    {"answered by the classes panel, which does nothing for it: the name of a group of the panel's commands, with "
+     "no action of its own",
+     "ID_COLLECT_VIEW ID_CLASS_SELECT_MENU ID_CLASSES_MENU"},
     {"answered by the macro panel; no menu item, bar button or key of the workspace names it yet",
      "ID_MACRO_EDIT ID_MACRO_SHOWLINENUMBERS ID_MACRO_OPEN"},
     {"answered by the Output panel; no menu item, bar button or key of the workspace names it yet", "ID_PANEL_DELETE"},
-    {"answered by the OpenType preview; no menu item, bar button or key of the workspace names it yet",
+    {"an item of the OpenType preview's View and Size pull-downs (its bar, filled in code)",
      "ID_SIZE_AUTO ID_SIZE_24 ID_SIZE_36 ID_SIZE_48 ID_SIZE_72 ID_SIZE_128 ID_SIZE_256 ID_SIZE_96 ID_OTS_FLIP "
-     "ID_SIZE_CUSTOM ID_STRING_SIZE ID_OTS_VIEW_OPTIONS ID_OTS_HFLIP ID_OTS_VERTICAL"},
+     "ID_SIZE_CUSTOM ID_OTS_HFLIP ID_OTS_VERTICAL"},
     {"answered by the fonts panel; no menu item, bar button or key of the workspace names it yet", "ID_FONTS_VIEW"},
     {"answered by the OpenType bar; no menu item, bar button or key of the workspace names it yet", "ID_OT_MACRO"},
 };

@@ -180,8 +180,10 @@ void CListCtrl::RelayMouse(MessageT message, LCLC_ClickRecord* click) {
   defaultProcessing_ = 0;
   const Point point{int16_t(click->point.v), int16_t(click->point.h)};
   LRESULT answer = 0;
+  // A right click comes with the Control bit: the owner hears the right
+  // button, so a list can open its context menu.
   if (message == msg_LCLCClick)
-    answer = OnMouseDown(false, click->clickCount, point, click->modifiers);
+    answer = OnMouseDown((click->modifiers & kLCLCControlKey) != 0, click->clickCount, point, click->modifiers);
   else if (message == msg_LCLCMouseUp)
     answer = OnMouseUp(false, point, click->modifiers);
   else

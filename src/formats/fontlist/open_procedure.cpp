@@ -317,8 +317,10 @@ FONT* ReadNative(KZDREADER& reader, bool interactive, bool older = false) {
 }
 
 // The native document an sfnt file carries in its private table, extracted
-// to a unique file in the private temporary folder and read from there.
+// to a unique file in the private temporary folder and read from there
+// (made only for a file that carries one: most do not).
 FONT* ReadEmbeddedDocument(vx::TTF_FILE& file) {
+  if (!vx::TTF().HasEmbeddedDocument(&file)) return nullptr;
   std::string folder = GetPrivateTempFolder();
   if (folder.empty()) return nullptr;
   std::string pattern = folder + "/embeddedXXXXXX";

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -643,11 +644,26 @@ void AUTOHINTPROCESS::Forget() {
 
 namespace {
 
-void AppendNumber(std::string& s, long v) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-  s.append(digits, end);
-}
+// One element of a glyph in bez form: its numbers, each followed by a
+// space, and its operator and newline, appended to the text in one piece.
+class BEZLINE {
+ public:
+  void Number(long v) {
+    p_ = std::to_chars(p_, p_ + 24, v).ptr;
+    *p_++ = ' ';
+  }
+  void End(std::string& s, const char* op) {
+    p_[0] = op[0];
+    p_[1] = op[1];
+    p_[2] = '\n';
+    s.append(text_, p_ + 3);
+    p_ = text_;
+  }
+
+ private:
+  char text_[6 * 25 + 3];  // six numbers at most
+  char* p_ = text_;
+};
 
 }  // namespace
 
@@ -660,7 +676,7 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     const NODE* n = glyph->GetNode(i);
     return std::pair<int, int>(n->X(p, l, L), n->Y(p, l, L));
   };
-  s += "% glyph\nsc\n";
+  s += "sc\n";
   if (owners) owners->clear();
   auto element = [&](int owner) {
     if (owners) owners->push_back(owner);
@@ -717,25 +733,17 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     // The implicit closing line, when the contour does not end on its start.
     if (!segs.empty() && (segs.back().x != sx || segs.back().y != sy)) segs.push_back({end, false, 0, 0, 0, 0, sx, sy});
     // Numbers and operators separated by single spaces, one element a line.
-    auto put = [&](long v) {
-      AppendNumber(s, v);
-      s += ' ';
-    };
-    put(sx);
-    put(sy);
-    s += "mt\n";
+    BEZLINE line;
+    line.Number(sx);
+    line.Number(sy);
+    line.End(s, "mt");
     element(start);
     auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner) {
-      if (curve) {
-        for (const double v : {ax, ay, bx, by}) put(std::lround(v));
-        put(x);
-        put(y);
-        s += "ct\n";
-      } else {
-        put(x);
-        put(y);
-        s += "dt\n";
-      }
+      if (curve)
+        for (const double v : {ax, ay, bx, by}) line.Number(std::lround(v));
+      line.Number(x);
+      line.Number(y);
+      line.End(s, curve ? "ct" : "dt");
       element(owner);
     };
     if (!reverse) {
@@ -768,7 +776,15 @@ AUTOHINTOUTLINE HinterOutline(const GLYPH* glyph, int master) {
 
 namespace {
 
-bool IsBezSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// The characters of the hinter's answer: those that separate words, the
+// comment sign, and the rest.
+constexpr uint8_t kBezWord = 0, kBezSpace = 1, kBezComment = 2;
+constexpr std::array<uint8_t, 256> kBezChar = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (const char c : {' ', '\n', '\t', '\r', '\v', '\f'}) kinds[uint8_t(c)] = kBezSpace;
+  kinds[uint8_t('%')] = kBezComment;
+  return kinds;
+}();
 
 // A word of the hinter's answer as a number, as strtod reads the whole
 // word; plain integers (nearly every word) are read without it.
@@ -784,6 +800,30 @@ bool BezNumber(const char* begin, const char* end, double* value) {
   char* stop = nullptr;
   *value = std::strtod(word.c_str(), &stop);
   return stop && *stop == 0;
+}
+
+// Whether BezNumber reads `begin`..`end` as a number, mostly without reading
+// its value: digits with a sign and a decimal point are numbers, a word that
+// starts with a letter strtod cannot start with is none, and any other form
+// is left to BezNumber.
+bool IsBezNumber(const char* begin, const char* end) {
+  const char c = *begin;
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  if (letter && c != 'i' && c != 'I' && c != 'n' && c != 'N') return false;  // "inf", "nan"
+  const char* p = begin + (c == '-' || c == '+');
+  bool digit = false, point = false;
+  for (; p < end; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      digit = true;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (p == end && digit) return true;
+  double v;
+  return BezNumber(begin, end, &v);
 }
 
 }  // namespace
@@ -874,7 +914,15 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   std::vector<std::vector<REPLACERECORD>> sets(1);
   std::vector<int> starts{0};
   int element = 0;
-  std::vector<double> nums;
+  // The numbers since the last operator, read when a stem operator takes
+  // them (most belong to path elements, whose values are not needed).
+  std::vector<std::string_view> nums;
+  auto num = [&](size_t fromEnd) {
+    const std::string_view w = nums[nums.size() - fromEnd];
+    double v = 0;
+    BezNumber(w.data(), w.data() + w.size(), &v);
+    return v;
+  };
   bool pendingNew = false;
   auto addStem = [&](int kind, double pos, double width) {
     SHINT h[16];
@@ -891,43 +939,41 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     }
     sets.back().push_back(REPLACERECORD{static_cast<uint16_t>(kind), index});
   };
-  // Line by line ('%' starts a comment), word by word.
+  // Word by word; '%' starts a comment that runs to the end of its line.
   const char* const textEnd = result.data() + result.size();
-  for (const char* line = result.data(); line < textEnd;) {
-    const char* lineEnd = static_cast<const char*>(std::memchr(line, '\n', size_t(textEnd - line)));
-    if (!lineEnd) lineEnd = textEnd;
-    const char* stop = static_cast<const char*>(std::memchr(line, '%', size_t(lineEnd - line)));
-    if (!stop) stop = lineEnd;
-    for (const char* p = line;;) {
-      while (p < stop && IsBezSpace(*p)) ++p;
-      if (p == stop) break;
-      const char* wordEnd = p;
-      while (wordEnd < stop && !IsBezSpace(*wordEnd)) ++wordEnd;
-      const std::string_view w(p, size_t(wordEnd - p));
-      p = wordEnd;
-      double v;
-      if (BezNumber(w.data(), w.data() + w.size(), &v)) {
-        nums.push_back(v);
-        continue;
-      }
-      if ((w == "rb" || w == "ry") && nums.size() >= 2) {
-        addStem(w == "rb" ? 1 : 2, nums[nums.size() - 2], nums[nums.size() - 1]);
-      } else if ((w == "rm" || w == "rv") && nums.size() >= 6) {
-        for (int k = 0; k < 3; ++k)
-          addStem(w == "rm" ? 1 : 2, nums[nums.size() - 6 + 2 * k], nums[nums.size() - 5 + 2 * k]);
-      } else if (w == "snc") {
-        pendingNew = true;  // the stems that follow form a new set
-      } else if (w == "mt" || w == "dt" || w == "ct") {
-        if (pendingNew) {  // an empty set
-          sets.emplace_back();
-          starts.push_back(element);
-          pendingNew = false;
-        }
-        ++element;
-      }
-      nums.clear();
+  for (const char* p = result.data(); p < textEnd;) {
+    const uint8_t kind = kBezChar[uint8_t(*p)];
+    if (kind == kBezSpace) {
+      ++p;
+      continue;
     }
-    line = lineEnd + 1;
+    if (kind == kBezComment) {
+      const void* lineEnd = std::memchr(p, '\n', size_t(textEnd - p));
+      p = lineEnd ? static_cast<const char*>(lineEnd) + 1 : textEnd;
+      continue;
+    }
+    const char* const wordStart = p;
+    while (p < textEnd && kBezChar[uint8_t(*p)] == kBezWord) ++p;
+    const std::string_view w(wordStart, size_t(p - wordStart));
+    if (IsBezNumber(w.data(), w.data() + w.size())) {
+      nums.push_back(w);
+      continue;
+    }
+    if ((w == "rb" || w == "ry") && nums.size() >= 2) {
+      addStem(w == "rb" ? 1 : 2, num(2), num(1));
+    } else if ((w == "rm" || w == "rv") && nums.size() >= 6) {
+      for (size_t k = 0; k < 3; ++k) addStem(w == "rm" ? 1 : 2, num(6 - 2 * k), num(5 - 2 * k));
+    } else if (w == "snc") {
+      pendingNew = true;  // the stems that follow form a new set
+    } else if (w == "mt" || w == "dt" || w == "ct") {
+      if (pendingNew) {  // an empty set
+        sets.emplace_back();
+        starts.push_back(element);
+        pendingNew = false;
+      }
+      ++element;
+    }
+    nums.clear();
   }
   // The set of every node of the user's outline, then the table in node order.
   EXARRAY<REPLACERECORD> table;

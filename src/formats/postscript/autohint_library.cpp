@@ -15,6 +15,8 @@
 #include <mutex>
 #include <vector>
 
+#include "formats/postscript/hinter_log/hinter_format.h"
+
 namespace {
 
 // Debian's module folder; the file's name carries the interpreter's tag.
@@ -148,6 +150,16 @@ bool FromHinterLog(const void* caller) {
   return at >= g_logStart && at < g_logEnd;
 }
 
+// The hinter's answer, in its few formats, is written by HinterFormat; a
+// buffer the call says is larger than it is goes to the C library's check.
+int Format(char* s, size_t maxlen, int flag, size_t slen, const char* format, va_list ap) {
+  if (maxlen <= slen) {
+    const int n = HinterFormat(s, maxlen, format, ap);
+    if (n >= 0) return n;
+  }
+  return g_format(s, maxlen, flag, slen, format, ap);
+}
+
 int QuietSnprintfChk(char* s, size_t maxlen, int flag, size_t slen, const char* format, ...) {
   if (FromHinterLog(__builtin_return_address(0))) {
     if (s && maxlen) s[0] = 0;
@@ -155,7 +167,7 @@ int QuietSnprintfChk(char* s, size_t maxlen, int flag, size_t slen, const char* 
   }
   va_list ap;
   va_start(ap, format);
-  const int n = g_format(s, maxlen, flag, slen, format, ap);
+  const int n = Format(s, maxlen, flag, slen, format, ap);
   va_end(ap);
   return n;
 }
@@ -165,7 +177,7 @@ int QuietVsnprintfChk(char* s, size_t maxlen, int flag, size_t slen, const char*
     if (s && maxlen) s[0] = 0;
     return 0;
   }
-  return g_format(s, maxlen, flag, slen, format, ap);
+  return Format(s, maxlen, flag, slen, format, ap);
 }
 
 // The hinter's arena: InitData, which runs for every glyph, clears the

@@ -427,6 +427,13 @@ int TTF::Write() {
   return 1;
 }
 
+bool TTF::HasEmbeddedDocument(TTF_FILE* file) {
+  if (!Load(file, 0)) return false;
+  for (TTObject* c : children)
+    if (auto* t = dynamic_cast<TTF_TABLE*>(c); t && t->tag == FourCC("VXKZ")) return true;
+  return false;
+}
+
 bool TTF::ExtractEmbeddedDocument(TTF_FILE* file, const std::string& path) {
   if (!Load(file, 0)) return false;
   for (TTObject* c : children) {

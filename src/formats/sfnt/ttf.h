@@ -38,6 +38,9 @@ class TTF : public TTStreamed {
   int ReadTable(int32_t i);
   int ReadTableByTag(int knownIndex);
   void RemoveTable(int knownIndex);
+  // Whether the file carries the program's native document (its private
+  // table), which ExtractEmbeddedDocument writes to `path`.
+  bool HasEmbeddedDocument(TTF_FILE* file);
   bool ExtractEmbeddedDocument(TTF_FILE* file, const std::string& path);
 
   int32_t GetGlyphCount() const;

@@ -86,6 +86,14 @@ CSharedResource* COneDomain::Find(const char* name) const {
   return it->get();
 }
 
+std::string COneDomain::FolderOf(const CSharedResource& r, bool make) const {
+  if (!madeOnUse) return IsFolder(r.ref.path) ? r.ref.path : std::string();
+  std::string base = make ? GetPrivateTempFolder() : g_privateTemp;
+  if (base.empty()) return {};
+  fs::path p = fs::path(base) / r.name;
+  return FindOrMake(p, make && r.create) ? p.string() : std::string();
+}
+
 // --- CSharedFilesMgr
 
 CSharedFilesMgr::CSharedFilesMgr(const char* company, const char* product, uint32_t mask_, const char* sharedUserPath,
@@ -139,11 +147,7 @@ CSharedFilesMgr::CSharedFilesMgr(const char* company, const char* product, uint3
         found = IsFolder(folder);
         break;
       case 4:
-        if (create || !g_privateTemp.empty()) {
-          std::string t = GetPrivateTempFolder();
-          folder = t;
-          found = !t.empty();
-        }
+        found = create || !g_privateTemp.empty();  // made on first use
         break;
     }
     if (!found) continue;
@@ -151,6 +155,7 @@ CSharedFilesMgr::CSharedFilesMgr(const char* company, const char* product, uint3
     domain->level = int16_t(level);
     domain->maskBits = (mask >> level) & 0x01010101u;
     domain->ref.path = folder.string();
+    domain->madeOnUse = level == 4;
     levels.push_back(std::move(domain));
   }
 }
@@ -172,15 +177,18 @@ OSErr CSharedFilesMgr::RegisterDomain(const char* folder, uint32_t domainMask) {
     if (!LevelSelected(domainMask, level) || d->Find(folder)) continue;
     // The application's levels are installed data and are never written.
     bool create = ((domainMask >> (8 + level)) & 1) && level != 1 && level != 3;
-    fs::path p = fs::path(d->ref.path) / folder;
     // A folder missing now stays registered: the lookups find it once it
     // is made (they pass over folders that do not exist).
-    FindOrMake(p, create);
     auto r = std::make_unique<CSharedResource>();
     r->maskBits = (domainMask >> level) & 0x01010101u;
     r->name = folder;
-    r->ref.path = p.string();
     r->lookup = (domainMask >> (16 + level)) & 1;
+    r->create = create;
+    if (!d->madeOnUse) {
+      fs::path p = fs::path(d->ref.path) / folder;
+      FindOrMake(p, create);
+      r->ref.path = p.string();
+    }
     auto at = std::lower_bound(d->folders.begin(), d->folders.end(), r,
                                [](const auto& a, const auto& b) { return LessNoCase(a->name, b->name); });
     d->folders.insert(at, std::move(r));
@@ -197,9 +205,10 @@ OSErr CSharedFilesMgr::GetDomainPath(const char* folder, const char* file, char*
     const COneDomain* d = Level(level);
     if (!d || !LevelSelected(m, level)) continue;
     const CSharedResource* r = d->Find(folder);
-    if (!r || !IsFolder(r->ref.path)) continue;
+    const std::string at = r ? d->FolderOf(*r, false) : std::string();
+    if (at.empty()) continue;
     any = true;
-    fs::path p = fs::path(r->ref.path) / file;
+    fs::path p = fs::path(at) / file;
     std::error_code ec;
     if (fs::is_regular_file(p, ec)) return CopyOut(p.string(), buffer, size);
   }
@@ -212,10 +221,12 @@ OSErr CSharedFilesMgr::GetFilePath(const char* folder, const char* file, char* b
     const COneDomain* d = Level(level);
     if (!d || !LevelSelected(m, level)) continue;
     const CSharedResource* r = d->Find(folder);
-    if (!r || !r->lookup || !IsFolder(r->ref.path)) continue;
+    if (!r || !r->lookup) continue;
+    const std::string at = d->FolderOf(*r, true);
+    if (at.empty()) continue;
     std::string name = file ? file : "";
-    std::string path = WithSlash(r->ref.path) + name;
-    if (!buffer || size < r->ref.path.size() + name.size() + 2) return -210;
+    std::string path = WithSlash(at) + name;
+    if (!buffer || size < at.size() + name.size() + 2) return -210;
     return CopyOut(path, buffer, size);
   }
   return paramErr;
@@ -228,9 +239,10 @@ OSErr CSharedFilesMgr::GetDomainFolder(const char* folder, int32_t n, char* buff
     const COneDomain* d = Level(level);
     if (!d || !LevelSelected(m, level)) continue;
     const CSharedResource* r = d->Find(folder);
-    if (!r || !IsFolder(r->ref.path)) continue;
+    const std::string at = r ? d->FolderOf(*r, true) : std::string();
+    if (at.empty()) continue;
     if (n-- > 0) continue;
-    std::string p = r->ref.path;
+    std::string p = at;
     if (p.back() != '/' && p.size() + 2 <= size) p += '/';
     return CopyOut(p, buffer, size);
   }
@@ -240,6 +252,10 @@ OSErr CSharedFilesMgr::GetDomainFolder(const char* folder, int32_t n, char* buff
 OSErr CSharedFilesMgr::GetLevelPath(int32_t level, char* buffer, size_t size) const {
   const COneDomain* d = Level(level);
   if (!d) return paramErr;
+  if (d->madeOnUse) {
+    std::string t = GetPrivateTempFolder();
+    return t.empty() ? OSErr(paramErr) : CopyOut(t, buffer, size);
+  }
   return CopyOut(d->ref.path, buffer, size);
 }
 
@@ -256,16 +272,17 @@ CSharedFilesIterator* CSharedFilesMgr::NewIterator(const char* folder, const Sha
     const COneDomain* d = Level(level);
     if (!d || !LevelSelected(it->mask, level)) continue;
     const CSharedResource* r = d->Find(folder);
-    if (!r || !IsFolder(r->ref.path)) continue;
+    const std::string at = r ? d->FolderOf(*r, false) : std::string();
+    if (at.empty()) continue;
     it->position = pos;
     bool deep = (it->mask >> (24 + level)) & 1;
     std::error_code ec;
     std::vector<fs::path> found;
     if (deep) {
-      for (fs::recursive_directory_iterator i(r->ref.path, ec), end; !ec && i != end; i.increment(ec))
+      for (fs::recursive_directory_iterator i(at, ec), end; !ec && i != end; i.increment(ec))
         if (i->is_regular_file(ec)) found.push_back(i->path());
     } else {
-      for (fs::directory_iterator i(r->ref.path, ec), end; !ec && i != end; i.increment(ec))
+      for (fs::directory_iterator i(at, ec), end; !ec && i != end; i.increment(ec))
         if (i->is_regular_file(ec)) found.push_back(i->path());
     }
     it->status = ec ? OSErr(ioErr) : OSErr(noErr);

@@ -8,6 +8,10 @@
 //   3  the application's shared     <application data>/shared (read only, when present)
 //   4  a private temporary folder   made with mkdtemp (mode 0700), removed at exit
 //
+// The private temporary folder and its subfolders are made on first use (a
+// lookup that hands out a folder or a path to write), so a run that uses none
+// makes none and removes none at exit.
+//
 // Level masks hold one bit per level in each of four bytes: byte 0 the level
 // takes part, byte 1 the folder is created when missing, byte 2 lookups for
 // writing may use it, byte 3 the level takes part and iteration descends
@@ -32,6 +36,7 @@ class CSharedResource {
   std::string name;
   FSRef ref;
   bool lookup = false;  // single-file lookups for writing may use it
+  bool create = false;  // made when missing (on first use at the private temporary level)
 };
 
 class COneDomain {
@@ -39,10 +44,14 @@ class COneDomain {
   OSErr status = noErr;
   int16_t level = 0;
   uint32_t maskBits = 0;
-  FSRef ref;
+  FSRef ref;                                              // empty at the private temporary level until it is made
+  bool madeOnUse = false;                                 // the private temporary level
   std::vector<std::unique_ptr<CSharedResource>> folders;  // sorted by name, ignoring case
 
   CSharedResource* Find(const char* name) const;
+  // The folder of `r` (one of this level's), "" when it does not exist; with
+  // `make` the private temporary level makes it first where `r` allows.
+  std::string FolderOf(const CSharedResource& r, bool make) const;
 };
 
 class CSharedFile {

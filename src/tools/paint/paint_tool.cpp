@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <numbers>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "framework/settings/options.h"
 #include "model/glyph/flattener.h"
 #include "model/glyph/glyph.h"
+#include "platform/carbon/carbon_menus.h"
 #include "tools/paint/paint_options.h"
 #include "tools/sketch_tool.h"
 #include "tools/tool_messages.h"
@@ -32,6 +34,12 @@ constexpr uint32_t kPanelViewFlags = 2013;
 
 // The brush presets of the stroke commands: (body, cap).
 constexpr int32_t kBrushPresets[8][2] = {{4, 2}, {0, 3}, {0, 0}, {1, 3}, {5, 2}, {2, 1}, {3, 1}, {6, 3}};
+// The paint bar's brush menu (data/menus): four widths, then the options.
+constexpr int16_t kBrushMenu = 163;
+constexpr int32_t kBrushMenuWidths[] = {20, 40, 80, 120};
+// The items of the paint bar's brush menu, in its order.
+constexpr uint32_t kBrushMenuItems[] = {ID_BRUSH_WIDTH1, ID_BRUSH_WIDTH2, ID_BRUSH_WIDTH3, ID_BRUSH_WIDTH4,
+                                        ID_BRUSH_WIDTH_SET};
 
 TOOL* MakePaint(CEditWnd* canvas, TOOL* parent, int32_t flags, uint32_t) {
   return new PAINTTOOL(canvas, parent, flags);
@@ -175,6 +183,10 @@ void PAINTTOOL::SetSubTool(int32_t k) {
 }
 
 void PAINTTOOL::PassSettings() {
+  // The paint bar's brush menu ticks the width in use.
+  if (MenuRef menu = GetMenu(kBrushMenu))
+    for (size_t i = 0; i < std::size(kBrushMenuWidths) && i < size_t(CountMenuItems(menu)); ++i)
+      CheckMenuItem(menu, MenuItemIndex(i + 1), kBrushMenuWidths[i] == width);
   if (!subtool) return;
   subtool->paintMode = colour;
   const auto brushes = [this](CONTOURCORESUBTOOL* s) {
@@ -348,7 +360,17 @@ const char* PAINTTOOL::GetStatusKey() {
   }
 }
 
-void PAINTTOOL::OnCommand(uint32_t id, int32_t) {
+void PAINTTOOL::OnCommand(uint32_t id, int32_t item) {
+  // The paint bar's two menu buttons come with the chosen item (1 and
+  // on): the brush menu's widths and options, the stroke menu's presets.
+  if (id == ID_PAINT_BRUSH_MENU) {
+    if (item >= 1 && size_t(item) <= std::size(kBrushMenuItems)) OnCommand(kBrushMenuItems[item - 1], 0);
+    return;
+  }
+  if (id == ID_PAINT_BRUSH_STROKES) {
+    if (item >= 1 && item <= int32_t(std::size(kBrushPresets))) OnCommand(ID_ST_BRUSH1 + uint32_t(item - 1), 0);
+    return;
+  }
   switch (id) {
     case ID_IC_TANGENT:
       if (subtool) subtool->OnKeyDown(48, 0, 0);

@@ -16,6 +16,7 @@
 #include "framework/application.h"
 #include "framework/commands/command_ids.h"
 #include "framework/settings/profile_store.h"
+#include "framework/submenus.h"
 #include "framework/window_services.h"
 #include "model/glyph/glyph.h"
 #include "platform/bundle.h"
@@ -194,9 +195,21 @@ LRESULT CClassListCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
         owner->ClickFlags(row, cell.right - point.h))
       return 1;
   }
+  if ((message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) && owner) {
+    owner->ShowListMenu(*this, PointFromParam(lParam));
+    return 1;
+  }
   // A window a class row is dropped on asks whose class it is.
   if (message == kMsgQueryFontIndex && wParam == 0 && owner) return owner->fontIndex;
   return CRearrangeListCtrl::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CClassGlyphList::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if ((message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) && owner) {
+    owner->ShowListMenu(*this, PointFromParam(lParam));
+    return 1;
+  }
+  return CCollectListCtrl::WindowProc(message, wParam, lParam);
 }
 
 // ---- The panel -------------------------------------------------------------------------
@@ -209,6 +222,7 @@ int32_t* CClassDlg::ImportChoices() { return TheFontDialogsState().classImportCh
 CClassDlg::CClassDlg(AFXHost* parent) : CPanelDlg(kTemplate, parent) {
   Filter() = 0;
   classList.owner = this;
+  glyphList.owner = this;
 }
 
 CClassDlg::~CClassDlg() = default;
@@ -334,7 +348,7 @@ int32_t CClassDlg::FindRowOfClass(int32_t classIndex) const {
 
 std::vector<int32_t> CClassDlg::GlyphListGlyphs() const {
   std::vector<int32_t> out;
-  auto& list = const_cast<CCollectListCtrl&>(glyphList);
+  auto& list = const_cast<CClassGlyphList&>(glyphList);
   for (int32_t r = 0; initialised && r < list.GetItemCount(); ++r) out.push_back(int32_t(list.GetItemData(r) & 0xFFFF));
   return out;
 }
@@ -850,6 +864,25 @@ void CClassDlg::ClassBarMoved() {
   classList.Invalidate();
 }
 
+void CClassDlg::ShowListMenu(CListCtrl& list, Point local) {
+  LVHITTESTINFO hit{};
+  hit.point = local;
+  const int32_t row = list.SubItemHitTest(&hit);
+  const bool classes = &list == &classList;
+  if (row >= 0 && classes && row != currentRow) SelectRow(row);
+  if (row >= 0 && !classes && !list.GetItemState(row, kLCLCSelected)) {
+    std::vector<int32_t> selected;
+    int32_t position = list.GetFirstSelectedItemPosition();
+    for (int32_t r = list.GetNextSelectedItem(position); r >= 0; r = list.GetNextSelectedItem(position))
+      selected.push_back(r);
+    for (const int32_t r : selected) list.SetItemState(r, 0, kLCLCSelected);
+    list.SetItemState(row, kLCLCSelected, kLCLCSelected);
+  }
+  Point global = local;
+  list.ClientToScreen(&global);
+  ShowWorkspaceContextMenu(classes ? IDR_CONTEXT_CLASS_LIST : IDR_CONTEXT_CLASSES, global, this);
+}
+
 void CClassSplitterBar::OnSplitterMoved() {
   if (owner) owner->ClassBarMoved();
 }
@@ -867,6 +900,7 @@ int CClassDlg::CommandState(uint32_t command, int* check) {
     case ID_PREVIEW_GENERATECLASSES:
       return hasFont;
     case ID_CLASS_ACCEPT:
+    case ID_CLASS_REMOVE:
       return hasFont && currentRow >= 0;
     case ID_CLASS_DELETE:
     case ID_CLASS_SELECT:
@@ -919,6 +953,9 @@ bool CClassDlg::OnPanelCommand(uint32_t command) {
       return true;
     case ID_CLASS_ACCEPT:
       ApplyClassText(true);
+      return true;
+    case ID_CLASS_REMOVE:
+      RemoveClass();
       return true;
     case ID_CLASS_DELETE:
       RemoveSelectedGlyphs();

@@ -80,6 +80,13 @@ class CClassListCtrl : public CRearrangeListCtrl {
   struct CIcon* icons_[kIconCount] = {};
 };
 
+// The glyphs of the current class; a right click opens its menu.
+class CClassGlyphList : public CCollectListCtrl {
+ public:
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+  CClassDlg* owner = nullptr;
+};
+
 // The bar between the class list and the glyph list (moves sideways; the
 // class list takes the new width and the panel is laid out again), and the
 // bar between the glyph list and the class text (moves up and down; the
@@ -149,6 +156,10 @@ class CClassDlg : public CPanelDlg {
   // The class splitter was moved: the class list keeps its new width.
   void ClassBarMoved();
   void UpdateColumnWidths();
+  // A right click at `local` in the class list or the glyph list: the row
+  // under it is chosen first (kept when already selected), then the
+  // list's workspace menu opens there, its commands for the panel.
+  void ShowListMenu(CListCtrl& list, Point local);
 
   // ---- Class files, checks and import (class_files.cpp) ----
   void LoadClassFile(const std::string& path);
@@ -199,7 +210,7 @@ class CClassDlg : public CPanelDlg {
   static int32_t* ImportChoices();
 
   CClassListCtrl classList;
-  CCollectListCtrl glyphList;
+  CClassGlyphList glyphList;
   CEdit textField;
   CStatic infoLabel;
   CComboBox filterBox;

@@ -228,6 +228,34 @@ class CToolPanelPage : public AFXDialog {
  private:
   FGEDIT* window_;
 };
+// The edit tool's mode commands, which the sketch tool shares.
+bool IsEditModeCommand(uint32_t id) {
+  switch (id) {
+    case ID_MAGIC:
+    case ID_IC_ERASE:
+    case ID_IC_ERASER:
+    case ID_IC_EDIT:
+    case ID_IC_CORNER:
+    case ID_IC_TANGENT:
+    case ID_IC_CURVE:
+    case ID_IC_ROTATE:
+    case ID_IC_SCALE:
+    case ID_IC_SLANT:
+    case ID_IC_DRAW:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// With the combined tools an edit mode chosen while another tool than the
+// edit or the sketch tool is current is the edit tool's: the window
+// answers it and makes the edit tool current in that mode.
+bool EditModeCommandIsTheWindows(const CEditWnd* canvas, uint32_t id) {
+  return canvas && IsEditModeCommand(id) && AfxGetOptionsOrDefaults().EditCombinedTools && canvas->mainToolKind != 8 &&
+         !(canvas->mainToolKind == 1 && canvas->GetToolKind() == 0);
+}
+
 // The paint subtool a paint command starts from another tool (the brush
 // and the line round), or -1.
 int32_t PaintSubtoolOfCommand(uint32_t id) {
@@ -1191,6 +1219,13 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   // The tools' commands and states come before the window's own.
   if ((message & 0xF0000000u) == kMsgCommand) {
     const uint32_t id = message & 0xFFFFu;
+    if (EditModeCommandIsTheWindows(canvas, id)) {
+      if (canvas->HasGlyph()) {
+        SelectEditTool(int32_t(id));
+        if (canvas->currentTool) canvas->currentTool->OnToolCommand(id, lParam);
+      }
+      return 1;
+    }
     // The paint subtool commands start the paint tool from another tool.
     if (const int32_t sub = PaintSubtoolOfCommand(id); sub >= 0 && canvas && canvas->mainToolKind != 3) {
       if (canvas->HasGlyph()) SelectPaintTool(sub);
@@ -1208,7 +1243,9 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     auto* ui = reinterpret_cast<CCmdUI*>(lParam);
     if (id >= 40000 && id <= 41000 && canvas) {
       bool enabled = false, checked = false;
-      if (PaintSubtoolOfCommand(id) >= 0 && canvas->mainToolKind != 3) {
+      if (EditModeCommandIsTheWindows(canvas, id)) {
+        enabled = canvas->HasGlyph() && (id == ID_IC_EDIT || !(canvas->lockFlags & kLockOutline));
+      } else if (PaintSubtoolOfCommand(id) >= 0 && canvas->mainToolKind != 3) {
         enabled = canvas->HasGlyph() && !(canvas->lockFlags & kLockOutline);
       } else if (canvas->currentTool) {
         if (id < 40100)

@@ -28,7 +28,9 @@
 #include "model/font/glyph_line_text.h"
 #include "model/glyph/glyph.h"
 #include "platform/carbon/carbon_events.h"
+#include "platform/carbon/carbon_menus.h"
 #include "platform/file_access.h"
+#include "platform/kit/controls.h"
 #include "platform/safe_file.h"
 #include "platform/text_encoding.h"
 #include "windows/metrics/metrics_dialogs.h"
@@ -58,6 +60,8 @@ struct SWITCHCOMMAND {
 constexpr SWITCHCOMMAND kSwitches[] = {
     {ID_OTS_METRICS, 0x7},           {ID_OTS_RTL, kRunRightToLeft}, {ID_OTS_INVERT, kPreviewInverse},
     {ID_OTS_VERTICAL, kRunVertical}, {ID_OTS_FLIP, kRunUpsideDown}, {ID_OTS_HFLIP, kRunMirrored}};
+
+constexpr int16_t kViewMenu = 27397, kSizeMenu = 27398;
 
 int32_t& PreviewSize() {
   static int32_t size = -1;
@@ -156,11 +160,81 @@ LRESULT COT_PreviewOptions::WindowProc(uint32_t message, WPARAM wParam, LPARAM l
   return AFXDialog::WindowProc(message, wParam, lParam);
 }
 
+// ---- CCommandPullDown ----
+
+std::string CCommandPullDown::ItemText(uint32_t command) {
+  for (const SIZECOMMAND& s : kSizes)
+    if (s.id == command && s.size > 0) {
+      char text[64];
+      std::snprintf(text, sizeof text, OpenTypeText("IDSD_OT_SIZE_D_POINTS").c_str(), int(s.size));
+      return text;
+    }
+  switch (command) {
+    case ID_SIZE_AUTO:
+      return OpenTypeText("IDSD_OT_SIZE_AUTO");
+    case ID_SIZE_CUSTOM:
+      return OpenTypeText("IDSD_OT_SIZE_CUSTOM");
+    case ID_OTS_VERTICAL:
+      return OpenTypeText("IDSD_OT_VERTICAL");
+    case ID_OTS_FLIP:
+      return OpenTypeText("IDSD_OT_FLIP_VERTICALLY");
+    case ID_OTS_HFLIP:
+      return OpenTypeText("IDSD_OT_FLIP_HORIZONTALLY");
+    default:
+      return std::to_string(command);
+  }
+}
+
+void CCommandPullDown::Fill(int16_t menuID, const std::string& title, std::vector<uint32_t> items) {
+  commands = std::move(items);
+  if (!button.GetPane()) return;
+  MenuRef menu = nullptr;
+  CreateNewMenu(menuID, 0, &menu);
+  button.SetMenuID(menu, true);
+  ::ReleaseMenu(menu);
+  button.AppendMenu(0, 0, title.c_str());
+  for (const uint32_t command : commands) button.AppendMenu(0, int32_t(command), ItemText(command).c_str());
+  if (auto* popup = dynamic_cast<LPopupButton*>(button.GetPane())) popup->SetPullDownTitle(title);
+  button.EnableMenuItem(0, CMenuButton::MF_BYPOSITION | CMenuButton::MF_GRAYED);
+}
+
+void CCommandPullDown::Update(AFXHost& panel) {
+  for (size_t i = 0; i < commands.size(); ++i) {
+    bool on = false, usesMark = false;
+    uint16_t mark = 0;
+    unsigned char text[256] = {};
+    CCmdUI ui(commands[i], &on, &usesMark, &mark, text);
+    if (!(panel.SendMessage(kMsgCommandState | commands[i], commands[i], reinterpret_cast<LPARAM>(&ui)) & 0xFF))
+      on = false;
+    const int32_t item = int32_t(i) + 1;
+    button.EnableMenuItem(item, CMenuButton::MF_BYPOSITION | (on ? 0u : uint32_t(CMenuButton::MF_GRAYED)));
+    button.CheckMenuItem(item,
+                         CMenuButton::MF_BYPOSITION | (usesMark && mark ? uint32_t(CMenuButton::MF_CHECKED) : 0u));
+  }
+}
+
+void CCommandPullDown::Choose(AFXHost& panel) {
+  LPane* pane = button.GetPane();
+  if (!pane) return;
+  const int32_t value = pane->GetValue();
+  {
+    StBroadcastingStopper quiet(pane);
+    pane->SetValue(1);
+  }
+  if (value < 2 || size_t(value - 1) > commands.size()) return;
+  const uint32_t command = commands[size_t(value - 2)];
+  Update(panel);
+  if (!IsMenuItemEnabled(button.GetMenuHandle(), MenuItemIndex(value))) return;
+  panel.SendMessage(kMsgCommand | command, 0, 0);
+}
+
 // ---- COTPreviewDlg ----
 
 void COTPreviewDlg::DoDataExchange(CDataExchange* dx) {
   if (bound_) return;
   DDX_Control(dx, kCombo, combo);
+  DDX_Control(dx, kViewButton, viewPullDown.button);
+  DDX_Control(dx, kSizeButton, sizePullDown.button);
   bound_ = true;
 }
 
@@ -177,6 +251,10 @@ int COTPreviewDlg::OnInitDialog() {
   CPanelDlg::OnInitDialog();
   combo.SetWindowText(OpenTypeText("IDS_DEFAULT_SAMPLE_STRING").c_str());
   combo.SetEditFace(AfxGetOptionsOrDefaults().PreviewFontName);
+  viewPullDown.Fill(kViewMenu, OpenTypeText("IDSD_OT_VIEW_BUTTON"), {ID_OTS_VERTICAL, ID_OTS_FLIP, ID_OTS_HFLIP});
+  sizePullDown.Fill(kSizeMenu, OpenTypeText("IDSD_OT_SIZE_BUTTON"),
+                    {ID_SIZE_AUTO, ID_SIZE_24, ID_SIZE_36, ID_SIZE_48, ID_SIZE_72, ID_SIZE_96, ID_SIZE_128, ID_SIZE_256,
+                     ID_SIZE_CUSTOM});
   if (const CSharedFilesMgr* files = AfxGetSharedFilesMgr()) {
     char path[1024] = {0};
     if (files->GetDomainPath("Data", "preview.txt", path, sizeof path, 0) == noErr && *path &&
@@ -488,6 +566,17 @@ LRESULT COTPreviewDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam
     return 1;
   }
   if (PreviewFollowsFrame(*this, message, wParam, lParam)) return 1;
+  for (CCommandPullDown* pullDown : {&viewPullDown, &sizePullDown}) {
+    const uint32_t id = pullDown == &viewPullDown ? kViewButton : kSizeButton;
+    if (message == (kMsgControlNotify | id)) {
+      pullDown->Choose(*this);
+      return 1;
+    }
+    if (message == WM_MENUFONT && wParam == id) {
+      pullDown->Update(*this);
+      return 1;
+    }
+  }
   switch (message) {
     case WM_SIZE:
       CPanelDlg::WindowProc(message, wParam, lParam);

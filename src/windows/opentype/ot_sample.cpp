@@ -30,6 +30,7 @@
 namespace {
 
 constexpr int32_t kMaxSampleGlyphs = 128;
+constexpr int16_t kSampleSizeMenu = 27399;
 constexpr int32_t kSizeCommands[][2] = {{ID_SIZE_AUTO, -1}, {ID_SIZE_24, 24}, {ID_SIZE_36, 36},   {ID_SIZE_48, 48},
                                         {ID_SIZE_72, 72},   {ID_SIZE_96, 96}, {ID_SIZE_128, 128}, {ID_SIZE_256, 256}};
 // The main frame's panel command of a new sample size (the size dialog's
@@ -241,12 +242,16 @@ void COTSampleDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, kFeatures, features);
   DDX_Control(dx, kSource, text);
   DDX_Control(dx, kNames, names);
+  DDX_Control(dx, kSizeButton, sizePullDown.button);
   bound_ = true;
 }
 
 int COTSampleDlg::OnInitDialog() {
   CPanelDlg::OnInitDialog();
   text.SetWindowText(OpenTypeText("IDS_DEFAULT_SAMPLE_STRING").c_str());
+  sizePullDown.Fill(kSampleSizeMenu, OpenTypeText("IDSD_OT_SIZE_BUTTON"),
+                    {ID_SIZE_AUTO, ID_SIZE_24, ID_SIZE_36, ID_SIZE_48, ID_SIZE_72, ID_SIZE_96, ID_SIZE_128, ID_SIZE_256,
+                     ID_SIZE_CUSTOM});
   Rect sourcePlace = TakePlaceholder(*this, kSourcePlace), resultPlace = TakePlaceholder(*this, kResultPlace);
   source.Create(0x50000000u, sourcePlace, this, kSourcePreview);
   result.Create(0x50000000u, resultPlace, this, kResultPreview);
@@ -558,6 +563,14 @@ LRESULT COTSampleDlg::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
   const auto listNotice = [](uint32_t code, int32_t id) {
     return kMsgReflected + ((code & 0xFFF) << 16) + uint32_t(id);
   };
+  if (message == (kMsgControlNotify | kSizeButton)) {
+    sizePullDown.Choose(*this);
+    return 1;
+  }
+  if (message == WM_MENUFONT && wParam == WPARAM(kSizeButton)) {
+    sizePullDown.Update(*this);
+    return 1;
+  }
   if (message == (kMsgControlNotify | kScripts)) {
     if (!filling_) OnScriptChanged();
     return 1;

@@ -95,12 +95,28 @@ class CDropRichEditCtrl : public CEdit {
   AFXHost* dragSource = nullptr;
 };
 
+// A pull-down of a panel's commands: its title (greyed) first, then one
+// item per command named by `ItemText`. Before it opens each item is
+// enabled and checked as the panel answers its command's state; a chosen
+// item runs its command on the panel when enabled, and the title shows
+// again.
+struct CCommandPullDown {
+  CMenuButton button;
+  std::vector<uint32_t> commands;
+  void Fill(int16_t menuID, const std::string& title, std::vector<uint32_t> items);
+  void Update(AFXHost& panel);
+  void Choose(AFXHost& panel);
+  static std::string ItemText(uint32_t command);
+};
+
 class COTSampleDlg : public CPanelDlg {
  public:
   static constexpr int32_t kTemplate = 27286;
   static constexpr int32_t kFeatures = 1743, kScripts = 1745, kSource = 1746, kSourcePlace = 1747, kResultPlace = 1748,
                            kLanguages = 1205, kNames = 2323;
   static constexpr int32_t kSourcePreview = 22, kResultPreview = 23;
+  // The Size pull-down.
+  static constexpr int32_t kSizeButton = 33873;
 
   explicit COTSampleDlg(AFXHost* parent) : CPanelDlg(kTemplate, parent) {}
   int OnInitDialog() override;
@@ -130,6 +146,7 @@ class COTSampleDlg : public CPanelDlg {
 
   CFontPreview source, result;
   CComboBox scripts, languages;
+  CCommandPullDown sizePullDown;
   CListCtrl features;
   CDropRichEditCtrl text;
   CEdit names;
@@ -179,6 +196,8 @@ class COTPreviewDlg : public CPanelDlg {
  public:
   static constexpr int32_t kTemplate = 27347;
   static constexpr int32_t kCombo = 1937, kPreviewPlace = 1938, kPreview = 22;
+  // The View pull-down (vertical run, flips) and the Size pull-down.
+  static constexpr int32_t kViewButton = 33894, kSizeButton = 33873;
   static constexpr size_t kMaxSampleLines = 9999;
 
   explicit COTPreviewDlg(AFXHost* parent) : CPanelDlg(kTemplate, parent) {}
@@ -211,6 +230,7 @@ class COTPreviewDlg : public CPanelDlg {
 
   CComboBox combo;
   CFontPreview preview;
+  CCommandPullDown viewPullDown, sizePullDown;
   bool groupChosen = false, groupEffective = false;
   bool glyphChosen = false, glyphEffective = false;
 

@@ -182,7 +182,9 @@ int32_t DrawGlyphRun(DRAWPARAMS* params, AFXDC* dc, const LONGRECT& rect, const 
     }
     VIEWMAP glyphView = view;
     glyphView.originX = pixelX, glyphView.originY = pixelY;
-    if (flags & kRunUpsideDown) glyphView.originY += capShift, glyphView.scaleY = -glyphView.scaleY;
+    // Upside down within the band from the baseline to the caps height:
+    // the caps height comes to the baseline and the baseline to the top.
+    if (flags & kRunUpsideDown) glyphView.originY -= capShift, glyphView.scaleY = -glyphView.scaleY;
     if (flags & kRunMirrored) glyphView.originX += RoundHalfDown(advX * view.scaleX), glyphView.scaleX = -view.scaleX;
     __RECT<short> box;
     box.SetEmpty();

@@ -21,6 +21,7 @@
 #include "support/file_contents.h"
 #include "support/file_size_limit.h"
 #include "support/native_test_fonts.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 using namespace nativetest;
@@ -366,6 +367,22 @@ TEST_F(NativeFiles, SfntWithItsNativeDocumentOpensAsTheDocument) {
   EXPECT_EQ(font->GlyphCount(), 4);
   // Nothing is left in the private folder.
   EXPECT_TRUE(fs::is_empty(GetPrivateTempFolder()));
+  // An sfnt file without one makes no temporary file or folder.
+  RemovePrivateTempFolder();
+  const fs::path tmp = dir / "tmp";
+  fs::create_directories(tmp);
+  const char* given = getenv("TMPDIR");
+  const std::string saved = given ? given : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  std::unique_ptr<FONT> small(
+      TheFontList().ReadFontFile((std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf").c_str(), &code, -1, 0));
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(small);
+  EXPECT_TRUE(fs::is_empty(tmp));
+  if (given)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
   // An sfnt file without one goes through the sfnt import.
   const char* dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   if (fs::exists(dejavu)) {

@@ -7,6 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "formats/postscript/autohint_library.h"
+#include "formats/postscript/hinter_log/hinter_format.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
 #include "formats/postscript/t1_import.h"
@@ -163,6 +169,42 @@ TEST(Autohint, ReplacementMapsBackToTheUsersNodes) {
     EXPECT_EQ(switches, 1) << clockwise;
     EXPECT_EQ(switchAt, 4) << clockwise;
     EXPECT_EQ(r.data[0].type == 255, false);
+  }
+}
+
+// An answer is read word by word: any of the six separators between words,
+// '%' to the end of its line a comment (also within a line), numbers in
+// any form the C library reads, a stem operator taking the two (or six)
+// numbers just before it and any other word dropping them; "snc" starts a
+// new hint set at the next path element.
+TEST(Autohint, AnswersAreReadWordByWord) {
+  CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0);
+  const struct {
+    const char* answer;
+    std::vector<std::array<int, 3>> stems;  // kind, position, width
+    int sets;
+  } cases[] = {
+      {"sc\n10 20 rb\n30 40 ry\n0 0 mt\ned\n", {{1, 10, 20}, {2, 30, 40}}, 1},
+      {"% 99 1 rb\n10 20 rb % 5 6 ry\n7 8%9 ry\n1 2 ry\n", {{1, 10, 20}, {2, 1, 2}}, 1},
+      {"10\t20\r\v\frb 30\n40 ry", {{1, 10, 20}, {2, 30, 40}}, 1},
+      {"10.5 -20.25 rb 1e1 +2 ry 0x10 .5 rb", {{1, 11, -20}, {2, 10, 2}, {1, 16, 1}}, 1},
+      {"10 20 xx rb 5 rb 3 4 12abc ry", {}, 1},
+      {"1 2 3 4 5 6 rm 7 8 9 10 11 12 rv", {{1, 1, 2}, {1, 3, 4}, {1, 5, 6}, {2, 7, 8}, {2, 9, 10}, {2, 11, 12}}, 1},
+      {"10 20 rb 0 0 mt snc 30 40 ry 0 100 dt 0 0 dt cp", {{1, 10, 20}, {2, 30, 40}}, 2},
+  };
+  for (const auto& c : cases) {
+    GLYPH g(1);
+    AddPolygon(g, {{0, 0}, {100, 0}, {100, 100}});
+    const AUTOHINTOUTLINE outline = HinterOutline(&g, 0);
+    color.ApplyAnswer(&g, outline, c.answer);
+    ASSERT_TRUE(g.hints) << c.answer;
+    int count = 0;
+    for (const auto& [kind, pos, width] : c.stems) EXPECT_TRUE(HasHint(g, kind, pos, width)) << c.answer << " " << pos;
+    for (int kind : {1, 2}) count += g.hints->HintCount(kind);
+    EXPECT_EQ(count, int(c.stems.size())) << c.answer;
+    int switches = 0;
+    for (int i = 0; i < g.hints->replace.count; ++i) switches += g.hints->replace.data[i].type == 255;
+    EXPECT_EQ(switches + 1, c.sets) << c.answer;
   }
 }
 
@@ -489,6 +531,67 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
     ASSERT_EQ(HintWithLibrary(color.fontInfo, glyph, got, gotMessage), hinted ? 1 : 0) << glyph;
     EXPECT_EQ(got, want) << glyph;
   }
+}
+
+// The hinter's answer formats write what the C library writes: the same
+// text and count, cut the same way, for every remainder of a 16.16 value's
+// hundredths (the ties among them), signs, zero and its negative, and the
+// extremes; numbers it does not write itself are left to the library.
+int HinterText(char* s, size_t size, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  const int n = HinterFormat(s, size, format, ap);
+  va_end(ap);
+  return n;
+}
+
+TEST(Autohint, TheAnswerIsFormattedAsTheCLibraryFormatsIt) {
+  char ours[64], theirs[64];
+  auto same = [&](const char* format, auto value, size_t size, bool handled) {
+    std::memset(ours, 'x', sizeof ours);
+    std::memset(theirs, 'x', sizeof theirs);
+    const int n = HinterText(ours, size, format, value);
+    const int want = std::snprintf(theirs, size, format, value);
+    if (!handled) return n == -1;
+    return n == want && std::memcmp(ours, theirs, sizeof ours) == 0;
+  };
+  for (int k = -70000; k <= 70000; ++k) {
+    const double v = k / 65536.0 + (k % 7 == 0 ? 3 * (k % 5) : 0);  // some past the unit
+    ASSERT_TRUE(same("%0.2f ", v, sizeof ours, true)) << k << ": " << ours << " vs " << theirs;
+  }
+  const struct {
+    double value;
+    size_t size;
+    bool handled;
+  } numbers[] = {
+      {0.0, 64, true},
+      {-0.0, 64, true},
+      {-1.0 / 65536, 64, true},
+      {0.125, 64, true},
+      {0.375, 64, true},
+      {-2.125, 64, true},
+      {32767.99998, 64, false},
+      {1234567.5, 64, true},
+      {123.456, 3, false},
+      {-12.5, 5, true},
+      {-12.5, 1, true},
+      {-12.5, 0, true},
+      {0.1, 64, false},
+      {1e300, 64, false},
+      {NAN, 64, false},
+      {-INFINITY, 64, false},
+      {4503599627370496.0 / 65536 * 2, 64, false},
+  };
+  for (const auto& c : numbers) EXPECT_TRUE(same("%0.2f ", c.value, c.size, c.handled)) << c.value << " " << c.size;
+  for (const int v : {0, 7, -7, 1000, -32768, INT32_MAX, INT32_MIN})
+    for (const size_t size : {size_t(64), size_t(2), size_t(0)}) EXPECT_TRUE(same("%d ", v, size, true)) << v;
+  for (const size_t size : {size_t(64), size_t(3), size_t(1)}) {
+    EXPECT_TRUE(same("%s", "endsubr enc\nnewcolors\n", size, true));
+    EXPECT_TRUE(same("rb\n", 0, size, true));
+  }
+  EXPECT_TRUE(same("%s", static_cast<const char*>(nullptr), 64, false));
+  EXPECT_TRUE(same("%x ", 255, 64, false));
+  EXPECT_TRUE(same("%5d", 3, 64, false));
 }
 
 // The pool of children is as large as the cores the program may use: one

@@ -239,6 +239,7 @@ TEST(TTF, EmbeddedDocument) {
   auto small = ReadBytes(std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf");
   {
     TTF_FILE_RAM f(small.data(), int32_t(small.size()));
+    EXPECT_FALSE(TTF().HasEmbeddedDocument(&f));
     TTF font;
     EXPECT_FALSE(font.ExtractEmbeddedDocument(&f, (tmp.path() / "none.kzd").string()));
     EXPECT_FALSE(std::filesystem::exists(tmp.path() / "none.kzd"));
@@ -254,6 +255,7 @@ TEST(TTF, EmbeddedDocument) {
   doc->state = ttsChanged;
   auto written = test::WriteFont(*f.font);
   TTF_FILE_RAM in(written.data(), int32_t(written.size()));
+  EXPECT_TRUE(TTF().HasEmbeddedDocument(&in));
   TTF reader;
   auto out = tmp.path() / "doc.kzd";
   WriteBytes(out, std::vector<uint8_t>(20000, 'x'));  // a longer file is replaced whole

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/settings/profile_store.h"
 #include "support/temp_dir.h"
@@ -64,6 +66,43 @@ TEST(SharedFiles, FreshMachineGetsItsUserFoldersAndReadsTheApplicationData) {
             (m.application / "Data" / "groups.txt").string());
   EXPECT_EQ(mgr->GetDomainPath("Data", "none.txt", buf, sizeof buf, 0), fnfErr);
   EXPECT_EQ(mgr->GetDomainPath("NoSuchFolder", "groups.txt", buf, sizeof buf, 0), paramErr);
+}
+
+// The private temporary level and its subfolders are made on first use:
+// lookups that only read make nothing (nothing for the exit to remove); the
+// first that hands out one of its folders makes that one alone.
+TEST(SharedFiles, ThePrivateTemporaryFoldersAreMadeOnFirstUse) {
+  Machine m;
+  const fs::path tmp = m.tmp.path() / "tmp";
+  fs::create_directories(tmp);
+  ScopedEnv tmpdir{"TMPDIR", tmp.string()};
+  RemovePrivateTempFolder();
+  auto mgr = m.Manager();
+  constexpr uint32_t kTemporaryLevel = 0x00000010;
+  char buf[1024];
+  EXPECT_EQ(mgr->GetDomainPath("Temporary", "t.ttf", buf, sizeof buf, kTemporaryLevel), paramErr);
+  SharedIteratorParams params;
+  params.mask = 0x01000010;
+  CSharedFilesIterator* it = mgr->NewIterator("Temporary", params);
+  EXPECT_EQ(CSharedFilesIterator::GetCount(it), 0);
+  CSharedFilesIterator::Delete(it);
+  ASSERT_EQ(mgr->GetDomainFolder("Autosave", 0, buf, sizeof buf, 0), noErr);  // the user's own
+  EXPECT_EQ(fs::path(buf), m.user / "Autosave" / "");
+  EXPECT_TRUE(fs::is_empty(tmp));
+
+  ASSERT_EQ(mgr->GetDomainFolder("Temporary", 0, buf, sizeof buf, kTemporaryLevel), noErr);
+  const fs::path own = fs::path(buf).parent_path().parent_path();  // buf ends in "Temporary/"
+  EXPECT_EQ(own.parent_path(), tmp);
+  EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+  std::vector<std::string> inside;
+  for (const auto& e : fs::directory_iterator(own)) inside.push_back(e.path().filename().string());
+  EXPECT_EQ(inside, std::vector<std::string>{"Temporary"});
+  ASSERT_EQ(mgr->GetFilePath("Data", "d.txt", buf, sizeof buf, kTemporaryLevel), noErr);
+  EXPECT_EQ(fs::path(buf), own / "Data" / "d.txt");
+  EXPECT_TRUE(fs::is_directory(own / "Data"));
+  ASSERT_EQ(mgr->GetLevelPath(4, buf, sizeof buf), noErr);
+  EXPECT_EQ(fs::path(buf), own);
+  RemovePrivateTempFolder();
 }
 
 TEST(SharedFiles, LookupsFollowTheSearchOrder) {

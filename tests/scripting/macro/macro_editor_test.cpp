@@ -34,6 +34,7 @@
 #include "support/modal_answers.h"
 #include "support/pane_points.h"
 #include "support/script_frame.h"
+#include "support/scroll_bar_places.h"
 #include "support/system_fonts.h"
 #include "windows/fontwindow/fchart.h"
 #include "windows/fontwindow/font_chart.h"
@@ -329,15 +330,7 @@ TEST_F(MacroEditor, ALongMacroScrollsByTheEditorsBarsToItsLastLine) {
   ASSERT_NE(vertical, nullptr);
   ASSERT_NE(horizontal, nullptr);
   // The bars lie along the code's right and bottom edges, inside the page.
-  Rect page{}, code{}, vb{}, hb{};
-  dlg.GetWindowRect(&page);
-  dlg.code->GetWindowRect(&code);
-  vertical->GetWindowRect(&vb);
-  horizontal->GetWindowRect(&hb);
-  EXPECT_EQ(vb.left, code.right);
-  EXPECT_EQ(hb.top, code.bottom);
-  EXPECT_LE(vb.right, page.right);
-  EXPECT_LE(hb.bottom, page.bottom);
+  ExpectBarsAlongTheTextsEdges<AFXHost>(dlg, *dlg.code, *vertical, *horizontal);
   // The thumb at the end of its track brings the last line to the bottom
   // of the view, not one line short of it.
   const int32_t lines = dlg.code->GetLineCount(), shown = dlg.code->GetScreenLines();

@@ -14,6 +14,7 @@
 #include "framework/window_messages.h"
 #include "scripting/macro/macro_parts.h"
 #include "support/app_harness.h"
+#include "support/scroll_bar_places.h"
 
 namespace {
 
@@ -154,15 +155,7 @@ TEST_F(OutputPanel, LongLinesAndRunsScrollIntoView) {
   EXPECT_GT(horizontal->GetScrollLimit(), 0);
   EXPECT_GT(vertical->GetScrollLimit(), 0);
   // The bars lie inside the page, along the text's right and bottom edges.
-  Rect page{}, textPlace{}, hb{}, vb{};
-  panel.GetWindowRect(&page);
-  text.GetWindowRect(&textPlace);
-  horizontal->GetWindowRect(&hb);
-  vertical->GetWindowRect(&vb);
-  EXPECT_EQ(hb.top, textPlace.bottom);
-  EXPECT_EQ(vb.left, textPlace.right);
-  EXPECT_LE(hb.bottom, page.bottom);
-  EXPECT_LE(vb.right, page.right);
+  ExpectBarsAlongTheTextsEdges<AFXHost>(panel, text, *vertical, *horizontal);
   // Dragging the horizontal thumb to its end brings the line's end into
   // sight; the vertical one scrolls back to the first line.
   text.ScrollToLine(0);

@@ -12,19 +12,29 @@
 #include <filesystem>
 #include <numbers>
 
+#include "framework/commands/command_ids.h"
 #include "framework/settings/options.h"
+#include "framework/submenus.h"
+#include "framework/window_services.h"
 #include "geometry/stroking/pen_stroke.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/outline_iterators.h"
+#include "platform/carbon/carbon_menus.h"
+#include "platform/kit/l_commander.h"
+#include "platform/kit/l_menu.h"
 #include "support/edit_tool_window.h"
+#include "support/modal_answers.h"
 #include "support/outline_area.h"
 #include "support/outline_builder.h"
 #include "support/profile_popup_probe.h"
+#include "support/toolbar_buttons.h"
+#include "tools/edit_tool.h"
 #include "tools/paint/paint_options.h"
 
 namespace {
 
 constexpr uint32_t kCmdPaintCommand = 32903;  // ID_TOOL_CONTOUR
+enum : uint16_t { kReturn = 36, kEscape = 53, kRight = 124, kDown = 125 };
 constexpr uint32_t kCmdBrushAuto = 40080, kCmdBrushContour = 40083, kCmdBrushBlack = 40097;
 constexpr uint32_t kCmdPaintBrush = 40084, kCmdPaintLine = 40085, kCmdPaintRectangle = 40087, kCmdPaintEllipse = 40088;
 constexpr uint32_t kCmdPaintPolygon = 40086, kCmdPaintSelect = 40082, kCmdPaintPencil = 40089;
@@ -497,6 +507,235 @@ TEST_F(PaintToolTest, TheOptionsChooseAProfileFromPictures) {
   }
   EXPECT_EQ(tool->body, 6);
   EXPECT_EQ(AfxGetOptionsOrDefaults().PaintBrushBody, 6);
+}
+
+// The paint bar (View > Toolbars > Paint) holds the subtools, the colours,
+// the brush shapes and the draw mode, each clicked here; its two menu
+// buttons open the widths with the options and the stroke presets, chosen
+// with the keys; Glyph > Paint Tool names every paint command. What needs
+// the paint tool is greyed until it runs, and the subtools while the
+// outline is locked.
+TEST_F(PaintToolTest, TheBarAndTheGlyphMenuReachEveryPaintCommand) {
+  if (!OpenGlyph("H")) GTEST_SKIP() << "no NimbusSans";
+  // Beside the Standard and Panels bars, as at a first start: the bar
+  // stands whole on the screen.
+  frame->ToggleToolbar(IDR_MAINFRAME);
+  frame->ToggleToolbar(IDR_PANELS);
+  frame->SendMessage(kMsgCommand | ID_TOOLBARS_PAINT, 0, 0);
+  h.Run();
+  const auto button = [](uint32_t command) { return BarButton(IDR_DRAW_VP, command); };
+  {
+    CToolbarButtonPane* last = button(ID_PAINT_BRUSH_STROKES);
+    ASSERT_NE(last, nullptr);
+    const Rect screen = GetScreenBoundsAt(Point{100, 100});
+    SDimension16 size;
+    last->GetFrameSize(size);
+    const Point end = PaneGlobalPoint(last, size.width, size.height);
+    EXPECT_LE(end.h, screen.right);
+    EXPECT_LE(end.v, screen.bottom);
+  }
+  const auto refresh = [&] {
+    AfxSetIdlePending();
+    h.Run();
+  };
+  refresh();
+  struct Grey {
+    uint32_t command;
+    bool enabled;
+  };
+  const auto expectEnabled = [&](std::initializer_list<Grey> rows, const char* when) {
+    for (const Grey& row : rows) {
+      CToolbarButtonPane* b = button(row.command);
+      ASSERT_NE(b, nullptr) << row.command;
+      EXPECT_EQ(b->IsEnabled(), row.enabled) << when << ": " << row.command;
+    }
+  };
+  expectEnabled({{ID_PAINT_PENCIL, true},
+                 {ID_PAINT_TEXT, true},
+                 {ID_IC_DRAW, true},
+                 {ID_BRUSH_AUTO, false},
+                 {ID_BRUSH_ROUND, false},
+                 {ID_PAINT_BRUSH_MENU, false},
+                 {ID_PAINT_BRUSH_STROKES, false}},
+                "the edit tool");
+  canvas->lockFlags |= kLockOutline;
+  refresh();
+  expectEnabled({{ID_PAINT_PENCIL, false}, {ID_PAINT_ELLIPSE, false}}, "the outline locked");
+  canvas->lockFlags &= ~kLockOutline;
+  refresh();
+
+  struct Click {
+    uint32_t command;
+    bool (*done)(const PAINTTOOL&);
+  } clicks[] = {
+      {ID_PAINT_PENCIL, [](const PAINTTOOL& t) { return t.subtoolKind == kPaintPencil; }},
+      {ID_PAINT_BRUSH, [](const PAINTTOOL& t) { return t.subtoolKind == kPaintRoundBrush; }},
+      {ID_BRUSH_FLAT, [](const PAINTTOOL& t) { return t.brushShape == 1 && t.subtoolKind == kPaintFlatBrush; }},
+      {ID_PAINT_LINE, [](const PAINTTOOL& t) { return t.subtoolKind == kPaintFlatLine; }},
+      {ID_BRUSH_ROUND, [](const PAINTTOOL& t) { return t.brushShape == 2 && t.subtoolKind == kPaintRoundLine; }},
+      {ID_PAINT_POLYGON, [](const PAINTTOOL& t) { return t.subtoolKind == kPaintPolygon; }},
+      {ID_PAINT_RECTANGLE, [](const PAINTTOOL& t) { return t.subtoolKind == kPaintRectangle; }},
+      {ID_PAINT_ELLIPSE, [](const PAINTTOOL& t) { return t.subtoolKind == kPaintEllipse; }},
+      {ID_PAINT_SELECT, [](const PAINTTOOL& t) { return t.subtoolKind == kPaintLasso; }},
+      {ID_PAINT_TEXT, [](const PAINTTOOL& t) { return t.subtoolKind == kPaintText; }},
+      {ID_BRUSH_BLACK, [](const PAINTTOOL& t) { return t.colour == kPaintAdd; }},
+      {ID_BRUSH_WHITE, [](const PAINTTOOL& t) { return t.colour == kPaintSubtract; }},
+      {ID_BRUSH_AUTO, [](const PAINTTOOL& t) { return t.colour == kPaintAutomatic; }},
+      {ID_BRUSH_CONTOUR, [](const PAINTTOOL& t) { return t.colour == kPaintContour; }},
+  };
+  for (const Click& click : clicks) {
+    SCOPED_TRACE(click.command);
+    CToolbarButtonPane* b = button(click.command);
+    ASSERT_NE(b, nullptr);
+    h.Click(ButtonMiddle(b).h, ButtonMiddle(b).v);
+    h.Run();
+    const auto* tool = dynamic_cast<PAINTTOOL*>(canvas->currentTool);
+    ASSERT_NE(tool, nullptr) << "a subtool starts the paint tool";
+    EXPECT_TRUE(click.done(*tool));
+    refresh();
+    EXPECT_TRUE(button(click.command)->IsMarked()) << "the button shows what is chosen";
+  }
+  auto* tool = dynamic_cast<PAINTTOOL*>(canvas->currentTool);
+  ASSERT_NE(tool, nullptr);
+  expectEnabled(
+      {{ID_BRUSH_AUTO, true}, {ID_PAINT_BRUSH_MENU, true}, {ID_PAINT_BRUSH_STROKES, true}, {ID_IC_DRAW, true}},
+      "the paint tool");
+  canvas->lockFlags |= kLockOutline;
+  refresh();
+  expectEnabled({{ID_IC_DRAW, false}}, "painting, the outline locked");
+  canvas->lockFlags &= ~kLockOutline;
+  refresh();
+
+  // The menu buttons: the third width, the options (closed with Escape),
+  // the seventh stroke (tapering to a point, round start).
+  CToolbarButtonPane* widths = button(ID_PAINT_BRUSH_MENU);
+  CToolbarButtonPane* strokes = button(ID_PAINT_BRUSH_STROKES);
+  ASSERT_TRUE(widths && strokes);
+  EXPECT_EQ(widths->MenuID(), 163);
+  EXPECT_EQ(strokes->MenuID(), 165);
+  bool optionsShown = false;
+  {
+    ModalAnswers answers{h};
+    answers.Answer("paint_bar_widths.png", {kDown, kDown, kDown, kReturn});
+    h.Click(ButtonMiddle(widths).h, ButtonMiddle(widths).v);
+    h.Run();
+    EXPECT_EQ(tool->width, 80);
+    answers.Answer("", {kDown, kDown, kDown, kDown, kDown, kReturn});
+    answers.Answer("", {kEscape}, "", 0.3, [&] { optionsShown = OpenDialogOf<CPaintOptions>() != nullptr; });
+    h.Click(ButtonMiddle(widths).h, ButtonMiddle(widths).v);
+    h.Run();
+    answers.Answer("", {kDown, kDown, kDown, kDown, kDown, kDown, kDown});
+    answers.Answer("paint_bar_strokes.png", {kReturn}, "", 0.4);
+    h.Click(ButtonMiddle(strokes).h, ButtonMiddle(strokes).v);
+    h.Run();
+  }
+  EXPECT_TRUE(optionsShown);
+  MenuRef widthMenu = GetMenu(163);
+  ASSERT_NE(widthMenu, nullptr);
+  const auto ticked = [&](MenuItemIndex item) {
+    CharParameter mark = 0;
+    GetItemMark(widthMenu, item, &mark);
+    return mark != 0;
+  };
+  EXPECT_TRUE(ticked(3)) << "the menu ticks the width in use";
+  EXPECT_FALSE(ticked(2));
+  EXPECT_EQ(tool->width, 80) << "the options closed unchanged";
+  EXPECT_EQ(tool->body, 3);
+  EXPECT_EQ(tool->cap, 1);
+  EXPECT_EQ(tool->subtoolKind, kPaintRoundBrush);
+  if (const char* folder = std::getenv("VX_TOOL_SHOTS"); folder && *folder)
+    h.screen->Screenshot((std::filesystem::path(folder) / "paint_bar.png").string());
+
+  // Glyph > Paint Tool: every command, enabled while painting, a choice
+  // runs its command as the menu bar would.
+  const auto menuItem = [](uint32_t command, MenuRef* menu, MenuItemIndex* item) {
+    return AfxFindMenuItem(LMenuBar::GetCurrentMenuBar(), CommandT(command), menu, item);
+  };
+  const auto choose = [&](uint32_t command) {
+    MenuRef menu = nullptr;
+    MenuItemIndex item = 0;
+    ASSERT_TRUE(menuItem(command, &menu, &item));
+    SInt32 choice = (SInt32(GetMenuID(menu)) << 16) | item;
+    const CommandT chosen = LMenuBar::GetCurrentMenuBar()->CommandFromChoice(choice);
+    ASSERT_EQ(chosen, CommandT(command));
+    LCommander::GetTarget()->ProcessCommand(chosen, &choice);
+    h.Run();
+  };
+  refresh();
+  for (uint32_t command :
+       {ID_PAINT_PENCIL,    ID_PAINT_BRUSH, ID_PAINT_LINE,   ID_PAINT_POLYGON, ID_PAINT_RECTANGLE, ID_PAINT_ELLIPSE,
+        ID_PAINT_SELECT,    ID_PAINT_TEXT,  ID_BRUSH_AUTO,   ID_BRUSH_BLACK,   ID_BRUSH_WHITE,     ID_BRUSH_CONTOUR,
+        ID_BRUSH_ROUND,     ID_BRUSH_FLAT,  ID_BRUSH_WIDTH1, ID_BRUSH_WIDTH2,  ID_BRUSH_WIDTH3,    ID_BRUSH_WIDTH4,
+        ID_BRUSH_WIDTH_SET, ID_ST_BRUSH1,   ID_ST_BRUSH2,    ID_ST_BRUSH3,     ID_ST_BRUSH4,       ID_ST_BRUSH5,
+        ID_ST_BRUSH6,       ID_ST_BRUSH7,   ID_ST_BRUSH8}) {
+    MenuRef menu = nullptr;
+    MenuItemIndex item = 0;
+    ASSERT_TRUE(menuItem(command, &menu, &item)) << command;
+    bool enabled = false, usesMark = false;
+    UInt16 mark = 0;
+    Str255 name{};
+    LCommander::GetTarget()->ProcessCommandStatus(CommandT(command), enabled, usesMark, mark, name);
+    EXPECT_TRUE(enabled) << command;
+  }
+  if (const char* folder = std::getenv("VX_DIALOG_SHOTS"); folder && *folder) {
+    // The submenu as the person opens it: the Glyph menu's title, the keys
+    // down to Paint Tool and into it.
+    MenuRef glyphMenu = nullptr, paintMenu = nullptr;
+    MenuItemIndex first = 0;
+    ASSERT_TRUE(menuItem(ID_PAINT_PENCIL, &paintMenu, &first));
+    std::vector<uint16_t> keys;
+    LMenuBar* bar = LMenuBar::GetCurrentMenuBar();
+    for (LMenu* m = nullptr; bar->FindNextMenu(m);)
+      for (MenuItemIndex i = 1; i <= CountMenuItems(m->GetMacMenuH()); ++i) {
+        MenuRef sub = nullptr;
+        if (GetMenuItemHierarchicalMenu(m->GetMacMenuH(), i, &sub) == noErr && sub == paintMenu) {
+          glyphMenu = m->GetMacMenuH();
+          for (MenuItemIndex j = 1; j <= i; ++j)
+            if (!IsMenuItemSeparator(glyphMenu, j) && IsMenuItemEnabled(glyphMenu, j)) keys.push_back(kDown);
+        }
+      }
+    ASSERT_NE(glyphMenu, nullptr);
+    Rect title{};
+    ASSERT_TRUE(GetMenuTitleBounds(GetMenuID(glyphMenu), &title));
+    {
+      // Opened once first, so that its items stand as they will.
+      ModalAnswers refreshed{h};
+      refreshed.Answer("", {kEscape});
+      h.Click((title.left + title.right) / 2, (title.top + title.bottom) / 2);
+      h.Run();
+    }
+    keys.clear();
+    for (MenuItemIndex j = 1; j <= CountMenuItems(glyphMenu); ++j) {
+      MenuRef sub = nullptr;
+      if (!IsMenuItemSeparator(glyphMenu, j) && IsMenuItemEnabled(glyphMenu, j)) keys.push_back(kDown);
+      if (GetMenuItemHierarchicalMenu(glyphMenu, j, &sub) == noErr && sub == paintMenu) break;
+    }
+    keys.push_back(kRight);
+    ModalAnswers answers{h};
+    answers.Answer("", keys);
+    answers.Answer("glyph_paint_tool_menu.png", {kEscape, kEscape, kEscape}, "", 0.4);
+    h.Click((title.left + title.right) / 2, (title.top + title.bottom) / 2);
+    h.Run();
+  }
+  choose(ID_BRUSH_WIDTH4);
+  EXPECT_EQ(tool->width, 120);
+  choose(ID_ST_BRUSH5);
+  EXPECT_EQ(tool->body, 5);
+  EXPECT_EQ(tool->cap, 2);
+  choose(ID_PAINT_ELLIPSE);
+  EXPECT_EQ(tool->subtoolKind, kPaintEllipse);
+
+  // The draw mode is the edit tool's: from the paint tool its button makes
+  // the edit tool current, drawing open contours node by node.
+  CToolbarButtonPane* draw = button(ID_IC_DRAW);
+  ASSERT_NE(draw, nullptr);
+  h.Click(ButtonMiddle(draw).h, ButtonMiddle(draw).v);
+  h.Run();
+  EXPECT_NE(dynamic_cast<EDITTOOL*>(canvas->currentTool), nullptr);
+  EXPECT_EQ(canvas->editToolMode, kEditModeDraw);
+  refresh();
+  EXPECT_TRUE(button(ID_IC_DRAW)->IsMarked());
+  expectEnabled({{ID_BRUSH_WHITE, false}, {ID_PAINT_BRUSH_STROKES, false}}, "back to the edit tool");
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "support/app_harness.h"
 #include "support/frame_recorders.h"
 #include "support/modal_answers.h"
+#include "support/open_menu_look.h"
 #include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "windows/fontdialogs/font_dialogs.h"
@@ -469,6 +470,92 @@ TEST_F(ClassPanel, SelectsAndMarksTheGlyphsOfClasses) {
   EXPECT_EQ(font->GetGlyph(3)->mark, 245);
   EXPECT_EQ(font->GetGlyph(0)->mark, 0);
   EXPECT_TRUE(font->modified);
+}
+
+// A right click on a row of the class list or of the glyph list chooses
+// that row and opens the list's own menu there; an item picked with the
+// keys runs its command on the panel. Each case starts from the fixture
+// font with the class _V current.
+TEST_F(ClassPanel, ARightClickOnEitherListOpensItsMenuAndTheItemsRunTheirCommands) {
+  constexpr uint16_t kDown = 125;
+  using Kind = vx::display::InputEvent::Kind;
+  struct Case {
+    const char* item;
+    bool classList;
+    int32_t row;                       // the row clicked
+    int downs;                         // Down presses to the item (greyed items and separators are passed over)
+    std::vector<std::string> classes;  // the font's classes afterwards
+    std::vector<int32_t> selected;     // the glyphs selected in the font window (none: not checked)
+    int32_t style;                     // the glyph list's view afterwards
+    bool bothGlyphs = false;           // both glyph rows selected before the click
+  };
+  const std::vector<std::string> fixture = {"_A: Aacute A'", "_V: V W", ".o: o oacute", "smcp: A V"};
+  const Case cases[] = {
+      {"Add Class", true, 2, 1, {"_A: Aacute A'", "_V: V W", ".o: o oacute", "smcp: A V", "class5: "}, {}, 1},
+      {"Remove Class", true, 0, 2, {"_V: V W", ".o: o oacute", "smcp: A V"}, {}, 1},
+      {"Select Glyphs of the Class (the row clicked)", true, 2, 3, fixture, {4, 5}, 1},
+      {"Select Glyphs of All Classes", true, 1, 5, fixture, {0, 1, 2, 3, 4, 5}, 1},
+      {"Remove Glyphs from Class (the row clicked)",
+       false,
+       1,
+       2,
+       {"_A: Aacute A'", "_V: V'", ".o: o oacute", "smcp: A V"},
+       {},
+       1},
+      {"Select Glyphs", false, 0, 3, fixture, {2, 3}, 1},
+      {"Large Icons", false, 0, 6, fixture, {}, 0},
+      {"Small Icons", false, 0, 7, fixture, {}, 3},
+      // Both glyphs selected before the click keep their selection, so
+      // Add as Component (one glyph) is greyed and passed over.
+      {"Large Icons past a greyed item", false, 0, 5, fixture, {}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    CClassDlg::DoNotAsk() = 1;  // the remove question is not asked
+    FONT* font = Show(MakeClassFont(), "classes.vxf");
+    auto* doc = dynamic_cast<FrameDocument*>(GetActiveMDIWindow());
+    ASSERT_NE(doc, nullptr);
+    doc->SelectGlyphCell(6, false);
+    panel->glyphList.ModifyStyle(kLCLCViewMask, kLCLCReportView);
+    panel->classList.SetItemState(1, kLCLCSelected, kLCLCSelected);
+    h.Run();
+    ASSERT_EQ(panel->glyphList.GetItemCount(), 2);
+    for (int32_t row = 0; row < 2 && c.bothGlyphs; ++row)
+      panel->glyphList.SetItemState(row, kLCLCSelected, kLCLCSelected);
+    CListCtrl& list = c.classList ? static_cast<CListCtrl&>(panel->classList) : panel->glyphList;
+    Rect cell{};
+    ASSERT_TRUE(list.GetSubItemRect(c.row, 0, 0, &cell));
+    Point p{int16_t((cell.top + cell.bottom) / 2), int16_t(cell.left + 12)};
+    list.GetList()->PortToGlobalPoint(p);
+    h.Mouse(Kind::kMouseDown, p.h, p.v, 2);
+    h.Mouse(Kind::kMouseUp, p.h, p.v, 2);
+    for (int i = 0; i < c.downs; ++i) h.Key(kDown);
+    h.Key(kReturn);
+    h.Run();
+    std::vector<std::string> classes;
+    for (int i = 0; i < font->classes.count; ++i) classes.push_back(font->classes.data[i]);
+    EXPECT_EQ(classes, c.classes);
+    for (int32_t g = 0; g < 7 && !c.selected.empty(); ++g)
+      EXPECT_EQ(doc->IsGlyphCellSelected(g), std::find(c.selected.begin(), c.selected.end(), g) != c.selected.end())
+          << g;
+    EXPECT_EQ(panel->glyphList.GetStyle() & kLCLCViewMask, uint32_t(c.style));
+  }
+  // Each menu open on the screen, whole (screenshots when VX_DIALOG_SHOTS
+  // is set); Escape closes it with nothing run.
+  for (const bool classes : {true, false}) {
+    const std::string before = panel->font->classes.data[1];
+    CListCtrl& list = classes ? static_cast<CListCtrl&>(panel->classList) : panel->glyphList;
+    Rect cell{};
+    ASSERT_TRUE(list.GetSubItemRect(0, 0, 0, &cell));
+    Point p{int16_t((cell.top + cell.bottom) / 2), int16_t(cell.left + 12)};
+    list.GetList()->PortToGlobalPoint(p);
+    EXPECT_TRUE(LookAtOpenMenu(h, classes ? "class_panel_class_list_menu.png" : "class_panel_glyph_list_menu.png", [&] {
+      h.Mouse(vx::display::InputEvent::kMouseDown, p.h, p.v, 2);
+      h.Mouse(vx::display::InputEvent::kMouseUp, p.h, p.v, 2);
+      h.Run();
+    }));
+    EXPECT_EQ(panel->font->classes.data[1], before);
+  }
 }
 
 TEST_F(ClassPanel, TheFrameClosesHiddenTellsTheMainFrameAndTheListWidthIsKept) {

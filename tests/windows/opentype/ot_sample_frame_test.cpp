@@ -37,14 +37,18 @@
 #include "opentype/ot_data.h"
 #include "opentype/ot_subtable.h"
 #include "opentype/ot_tag.h"
+#include "platform/carbon/carbon_menus.h"
 #include "platform/kit/text_engine.h"
 #include "platform/qd/qd_text.h"
 #include "support/app_harness.h"
 #include "support/modal_answers.h"
+#include "support/open_menu_look.h"
+#include "support/pane_points.h"
 #include "support/system_fonts.h"
 #include "support/test_files.h"
 #include "windows/fontdialogs/ot_kerning_dlg.h"
 #include "windows/fontwindow/fchart.h"
+#include "windows/preview/glyph_run.h"
 
 namespace {
 
@@ -164,6 +168,130 @@ TEST_F(OpenTypeFrame, ShowsThePreviewTabFirstAndAnnouncesTheAnchorsTab) {
   EXPECT_EQ(window->preview->Font(), nullptr);
   EXPECT_EQ(window->anchors->Font(), nullptr);
   EXPECT_EQ(window->sample->Font(), nullptr);
+}
+
+// The preview tab's View pull-down turns the vertical run and the flips
+// over, its Size pull-down sets the size; each item is chosen with the
+// mouse and the keys, shows its state by its check, and is greyed where
+// its command does not apply (no font: every View item).
+TEST_F(OpenTypeFrame, ThePreviewsViewAndSizePullDownsRunTheirCommands) {
+  OpenNimbus();
+  COTPreviewDlg* tab = window->preview;
+  ASSERT_TRUE(tab->IsWindowVisible());
+  constexpr uint16_t kDown = 125, kReturn = 36;
+  auto choose = [&](CCommandPullDown& pullDown, int downs) {
+    ClickPaneMiddle(h, pullDown.button.GetPane());
+    for (int i = 0; i < downs; ++i) h.Key(kDown);
+    h.Key(kReturn);
+    h.Run();
+  };
+  auto checked = [&](CCommandPullDown& pullDown, uint32_t command) {
+    pullDown.Update(&pullDown == &window->sample->sizePullDown ? static_cast<AFXHost&>(*window->sample) : *tab);
+    const auto at = std::find(pullDown.commands.begin(), pullDown.commands.end(), command);
+    CharParameter mark = 0;
+    GetItemMark(pullDown.button.GetMenuHandle(), MenuItemIndex(at - pullDown.commands.begin() + 2), &mark);
+    return mark != 0;
+  };
+  struct Case {
+    const char* item;
+    bool view;
+    int downs;
+    uint32_t command;
+    uint32_t style;  // the preview's run bits afterwards (view items)
+    int32_t size;    // the preview's size afterwards (size items)
+  };
+  const Case cases[] = {
+      {"Vertical", true, 1, ID_OTS_VERTICAL, kRunVertical, -1},
+      {"Flip Vertically", true, 2, ID_OTS_FLIP, kRunVertical | kRunUpsideDown, -1},
+      {"Flip Horizontally", true, 3, ID_OTS_HFLIP, kRunVertical | kRunUpsideDown | kRunMirrored, -1},
+      {"Vertical again", true, 1, ID_OTS_VERTICAL, kRunUpsideDown | kRunMirrored, -1},
+      {"48 pt", false, 4, ID_SIZE_48, kRunUpsideDown | kRunMirrored, 48},
+      {"256 pt", false, 8, ID_SIZE_256, kRunUpsideDown | kRunMirrored, 256},
+      {"Automatic", false, 1, ID_SIZE_AUTO, kRunUpsideDown | kRunMirrored, -1},
+  };
+  const uint32_t runBits = kRunVertical | kRunUpsideDown | kRunMirrored;
+  tab->preview.style &= ~runBits;
+  tab->ApplyPointSize(-1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    CCommandPullDown& pullDown = c.view ? tab->viewPullDown : tab->sizePullDown;
+    choose(pullDown, c.downs);
+    EXPECT_EQ(tab->preview.style & runBits, c.style);
+    EXPECT_EQ(tab->preview.pointSize, c.size);
+    const uint32_t bit = c.command == ID_OTS_VERTICAL ? kRunVertical
+                         : c.command == ID_OTS_FLIP   ? kRunUpsideDown
+                                                      : kRunMirrored;
+    EXPECT_EQ(checked(pullDown, c.command), !c.view || (c.style & bit) != 0);
+  }
+  // Each pull-down open on the screen (screenshots when VX_DIALOG_SHOTS is
+  // set); Escape closes it with nothing run.
+  for (CCommandPullDown* pullDown : {&tab->viewPullDown, &tab->sizePullDown}) {
+    EXPECT_TRUE(LookAtOpenMenu(
+        h, pullDown == &tab->viewPullDown ? "ot-preview-view-menu.png" : "ot-preview-size-menu.png", [&] {
+          ClickPaneMiddle(h, pullDown->button.GetPane());
+          h.Run();
+        }));
+  }
+  EXPECT_EQ(tab->preview.pointSize, -1);
+  // The sample tab's Size pull-down sizes both of its previews.
+  window->SelectTab(0);
+  h.Run();
+  ASSERT_TRUE(window->sample->IsWindowVisible());
+  choose(window->sample->sizePullDown, 5);
+  EXPECT_EQ(window->sample->source.pointSize, 72);
+  EXPECT_EQ(window->sample->result.pointSize, 72);
+  EXPECT_TRUE(checked(window->sample->sizePullDown, ID_SIZE_72));
+  Shot("ot-sample-size-pull-down.png");
+  // Without a font the View items are greyed: the keys find nothing to run.
+  window->SelectTab(1);
+  h.Run();
+  tab->ClearFont();
+  choose(tab->viewPullDown, 1);
+  EXPECT_EQ(tab->preview.style & runBits, kRunUpsideDown | kRunMirrored);
+}
+
+// A flipped sample is drawn upside down within the band from the baseline
+// to the caps height, so at the automatic size it stays in view: its ink
+// lies between the top of the preview and the baseline of the plain text.
+TEST_F(OpenTypeFrame, AFlippedSampleStaysInItsBandAtTheAutomaticSize) {
+  OpenNimbus();
+  COTPreviewDlg* tab = window->preview;
+  ASSERT_TRUE(tab->IsWindowVisible());
+  tab->ApplyPointSize(-1);
+  // The rows of the preview holding dark pixels: the first and the last,
+  // and how many dark pixels there are.
+  struct Ink {
+    int top = -1, bottom = -1, count = 0;
+  };
+  auto ink = [&] {
+    UpdateAndPresent();
+    SDimension16 size;
+    tab->preview.GetPane()->GetFrameSize(size);
+    Ink r;
+    for (int y = 4; y < size.height - 4; y += 2)
+      for (int x = 4; x < size.width - 4; x += 2) {
+        const Point p = PaneGlobalPoint(tab->preview.GetPane(), x, y);
+        if ((h.PixelAt(p.h, p.v) & 0xFF) >= 0x60) continue;
+        if (r.top < 0) r.top = y;
+        r.bottom = y;
+        ++r.count;
+      }
+    return r;
+  };
+  for (const uint32_t bits : {uint32_t(kRunUpsideDown), uint32_t(kRunUpsideDown | kRunMirrored)}) {
+    SCOPED_TRACE(bits);
+    tab->preview.style &= ~uint32_t(kRunUpsideDown | kRunMirrored);
+    tab->preview.Invalidate();
+    const Ink plain = ink();
+    ASSERT_GT(plain.count, 100);
+    tab->preview.style |= bits;
+    tab->preview.Invalidate();
+    const Ink flipped = ink();
+    EXPECT_GT(flipped.count, plain.count / 2);
+    EXPECT_GE(flipped.top, plain.top - 4);
+    EXPECT_LT(flipped.bottom, plain.bottom);
+  }
+  Shot("ot-preview-flipped.png");
 }
 
 TEST_F(OpenTypeFrame, SampleShapesLikeHarfBuzzWithTheTickedFeatures) {

@@ -4,8 +4,8 @@
  * before it hands the text to the logger, which the children's bridge
  * drops unread: that formatting is about three quarters of the hinter's
  * processor time. Here the formatting calls made from LogMsg leave an
- * empty message; every other caller, the hinter's writing of its answer
- * among them, gets the C library's own function.
+ * empty message; every other caller gets the C library's own function,
+ * but for the hinter's writing of its answer (hinter_format.h).
  *
  * Handing even an empty message to the logger costs a call into Python
  * (a method looked up by name, its arguments built), about a fifth of
@@ -20,6 +20,8 @@
 #include <stdarg.h>
 #include <stddef.h>
 #include <string.h>
+
+#include "hinter_format.h"
 
 typedef int (*CHECKED_FORMAT)(char*, size_t, int, size_t, const char*, va_list);
 typedef int (*PLAIN_FORMAT)(char*, size_t, const char*, va_list);
@@ -69,7 +71,8 @@ int __snprintf_chk(char* s, size_t maxlen, int flag, size_t slen, const char* fo
   if (!real) real = (CHECKED_FORMAT)dlsym(RTLD_NEXT, "__vsnprintf_chk");
   va_list ap;
   va_start(ap, format);
-  const int n = real(s, maxlen, flag, slen, format, ap);
+  int n = maxlen <= slen ? HinterFormat(s, maxlen, format, ap) : -1;
+  if (n < 0) n = real(s, maxlen, flag, slen, format, ap);
   va_end(ap);
   return n;
 }
@@ -78,12 +81,14 @@ int __vsnprintf_chk(char* s, size_t maxlen, int flag, size_t slen, const char* f
   static CHECKED_FORMAT real;
   if (IsHinterLog(__builtin_return_address(0))) return Quiet(s, maxlen);
   if (!real) real = (CHECKED_FORMAT)dlsym(RTLD_NEXT, "__vsnprintf_chk");
-  return real(s, maxlen, flag, slen, format, ap);
+  const int n = maxlen <= slen ? HinterFormat(s, maxlen, format, ap) : -1;
+  return n >= 0 ? n : real(s, maxlen, flag, slen, format, ap);
 }
 
 int vsnprintf(char* s, size_t maxlen, const char* format, va_list ap) {
   static PLAIN_FORMAT real;
   if (IsHinterLog(__builtin_return_address(0))) return Quiet(s, maxlen);
   if (!real) real = (PLAIN_FORMAT)dlsym(RTLD_NEXT, "vsnprintf");
-  return real(s, maxlen, format, ap);
+  const int n = HinterFormat(s, maxlen, format, ap);
+  return n >= 0 ? n : real(s, maxlen, format, ap);
 }
