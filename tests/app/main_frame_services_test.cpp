@@ -90,8 +90,9 @@ TEST_F(MainFrameServices, RecentFilesAndWindowsAreListedWhenAMenuOpensAndChosenB
   h.Click((title.left + title.right) / 2, (title.top + title.bottom) / 2);
   h.Key(53);
   h.Run();
-  EXPECT_EQ(Items(window), (Texts{"Cascade", "Tile Horizontally", "Tile Vertically", "New Glyph Window",
-                                  "Close All Glyph Windows", "-", "Untitled 2", "Untitled", "Windows…"}));
+  EXPECT_EQ(Items(window),
+            (Texts{"Cascade", "Tile Horizontally", "Tile Vertically", "New Font Window", "New Glyph Window",
+                   "Close All Glyph Windows", "-", "Untitled 2", "Untitled", "Windows…"}));
   EXPECT_EQ(recent(), (Texts{"Print…", "-", "b.kzd", "a.kzd"}));
   // The lists' commands are enabled and reach them.
   bool enabled = false, usesMark = false;

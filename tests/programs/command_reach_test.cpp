@@ -50,10 +50,8 @@ constexpr WITHOUTWAYIN kWithoutWayIn[] = {
     {"a status bar field, answered for its display, not run",
      "ID_INDICATOR_UNICODE ID_INDICATOR_GLYPHNAME ID_INDICATOR_HINTS ID_INDICATOR_NTTE ID_INDICATOR_MACROFILENAME "
      "ID_STATUS_POSITION_X ID_STATUS_POSITION_Y ID_STATUS_NODE_X ID_STATUS_NODE_Y"},
-    {"answered by the font window; no menu item, bar button or key of the workspace names it yet",
-     "ID_FC_UNSELECT ID_ACTION_SAVE_EPS ID_UGL_MODE ID_FONT_EDIT ID_ACTION_SAVEBITMAP ID_ACTION_TRACEBITMAP "
-     "ID_RANGES_MODE ID_NAMES_MODE ID_INDEX_MODE ID_EDIT_APPEND ID_ACTION_CHANGEMASK ID_ACTION_EXPANDMASTER "
-     "ID_ACTION_CREATE ID_ACTION_PIXELTRACE"},
+    {"the font window's older name of Deselect (ID_EDIT_DESELECT: Edit > Deselect, Ctrl+U), run by the same rule",
+     "ID_FC_UNSELECT"},
     {"the glyph window's second id of an Edit menu command, answered by the same code: Edit > Cut, Copy, Paste, "
      "Delete, Select All and Copy Glyph reach it under their own id; scripts send this one",
      "ID_ACTION_DELETE ID_ACTION_CUT ID_ACTION_COPY ID_ACTION_PASTE ID_ACTION_SELECTALL ID_EDIT_COPYGLYPH"},
@@ -68,23 +66,20 @@ constexpr WITHOUTWAYIN kWithoutWayIn[] = {
     {"in the range of tool commands the glyph window hands to its current tool, but run by no tool: the TrueType "
      "tool has no ring commands (its menus and bar name none), and a way in would do nothing",
      "ID_TTH_RING_ON_GRID ID_TTH_DIAGONAL_RING ID_TTH_ALIGN_TO_RING ID_TTH_RING ID_TTHDEFAULT_AUTOINSTRUCINGBYRINGS"},
-    {"answered by the main window; no menu item, bar button or key of the workspace names it yet",
-     "ID_SYMBOL_CLEARUNICODE ID_NEW_CHART ID_SYMBOL_GENERATENAMES ID_TOOLBARS_AUTO ID_WINDOW_MANAGER ID_VIEW_MDI_TABS "
-     "ID_IKV ID_ACTION_OPEN_BITMAPFONT ID_HELP_INDEX"},
+    {"enabled but without an action of its own (the main window, the fonts panel): an item would do nothing",
+     "ID_WINDOW_MANAGER ID_IKV ID_HELP_INDEX ID_FONTS_VIEW"},
+    {"the document-tabs flag: menus show its mark but keep it greyed; only the command sent as a message flips it",
+     "ID_VIEW_MDI_TABS"},
     {"an item of the metrics window's View and Options pop-ups (its bottom bar, filled in code)",
      "ID_EXPAND_COMMAND ID_PREVIEW_EXPANDKERNING ID_OTS_MEASUREMENT ID_OTS_SHOWKERNING ID_SHOWBAR_COMMAND "
      "ID_DEPENDANT_CLASS ID_DEPENDANT_EXCEPTION ID_DEPENDANT_LOCKED ID_DEPENDANT_OFF"},
     {"answered by the classes panel, which does nothing for it: the name of a group of the panel's commands, with "
      "no action of its own",
      "ID_COLLECT_VIEW ID_CLASS_SELECT_MENU ID_CLASSES_MENU"},
-    {"answered by the macro panel; no menu item, bar button or key of the workspace names it yet",
-     "ID_MACRO_EDIT ID_MACRO_SHOWLINENUMBERS ID_MACRO_OPEN"},
-    {"answered by the Output panel; no menu item, bar button or key of the workspace names it yet", "ID_PANEL_DELETE"},
     {"an item of the OpenType preview's View and Size pull-downs (its bar, filled in code)",
      "ID_SIZE_AUTO ID_SIZE_24 ID_SIZE_36 ID_SIZE_48 ID_SIZE_72 ID_SIZE_128 ID_SIZE_256 ID_SIZE_96 ID_OTS_FLIP "
      "ID_SIZE_CUSTOM ID_OTS_HFLIP ID_OTS_VERTICAL"},
-    {"answered by the fonts panel; no menu item, bar button or key of the workspace names it yet", "ID_FONTS_VIEW"},
-    {"answered by the OpenType bar; no menu item, bar button or key of the workspace names it yet", "ID_OT_MACRO"},
+    {"sent by the OpenType panel's own Macros menu button, which lists the OpenType macros", "ID_OT_MACRO"},
 };
 
 std::set<std::string> Words(const char* text) {

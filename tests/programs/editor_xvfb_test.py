@@ -358,7 +358,7 @@ def main():
             fail("Ctrl-W did not close the glyph window")
         # Font > Metrics Window opens a metrics window on the chosen cell:
         # its glyph line shows the glyph below the value panel. The Font
-        # menu is the fifth of the bar; its sixth row (after four items and
+        # menu is the fifth of the bar; its eighth row (after seven items and
         # a separator) is the metrics window.
         xdo("mousemove", "278", "10")
         xdo("click", "1")
@@ -367,7 +367,7 @@ def main():
         if not menu_box:
             fail("the Font menu did not open")
         # The box runs from the highlighted title at the top of the screen.
-        xdo("mousemove", str(menu_box[0] + 60), str(menu_box[1] + 114))
+        xdo("mousemove", str(menu_box[0] + 60), str(menu_box[1] + 168))
         xdo("click", "1")
         # The new window may take a while to come: the screen is read until
         # it differs from the open menu by a window's worth.

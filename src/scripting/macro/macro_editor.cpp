@@ -19,6 +19,7 @@
 #include "framework/message_box.h"
 #include "framework/settings/options.h"
 #include "framework/settings/profile_store.h"
+#include "framework/submenus.h"
 #include "framework/toolbar_services.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
@@ -125,6 +126,19 @@ LRESULT CMacroCodeCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
     case kMsgDragEnd:
       dragSource = reinterpret_cast<AFXHost*>(lParam);
       return 1;
+    case WM_RBUTTONDOWN: {
+      // The context click: the caret goes to the click unless it lies in
+      // the selection, and the editor's menu shows, its commands for the
+      // page.
+      SetFocus();
+      CDragRichEditCtrl::WindowProc(message, wParam, lParam);
+      if (AFXHost* page = GetParent()) {
+        Point point = PointFromParam(lParam);
+        ClientToScreen(&point);
+        ShowWorkspaceContextMenu(IDR_CONTEXT_MACRO_EDITOR, point, page);
+      }
+      return 1;
+    }
     case WM_OPENDOCUMENTS: {
       const auto* files = reinterpret_cast<const std::vector<AFXFileFlavor>*>(lParam);
       if (!files || files->empty() || files->front().path.size() > 2048) return 0;
@@ -413,8 +427,16 @@ int CMacroDlg::MacroCommandState(uint32_t id, int& check) {
     case ID_MACRO_NEW:
     case ID_MACRO_SAVE:
     case ID_MACRO_SAVEAS:
-    case ID_MACRO_EDIT:
       return available && HasLines() && !running ? 1 : 0;
+    case ID_MACRO_EDIT: {
+      // Only with an outside editor set in the preferences and a file to
+      // hand it.
+      const OPTIONS& options = AfxGetOptionsOrDefaults();
+      return available && HasLines() && !running && options.EnableExtPythonEditor && options.ExtPythonEditor[0] &&
+                     !path.empty()
+                 ? 1
+                 : 0;
+    }
     case ID_MACRO_STOP:
       return available && running ? 1 : 0;
     case ID_MACRO_OPEN:

@@ -91,7 +91,10 @@ LRESULT COutputEdit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
     }
   }
   if (message == WM_RBUTTONDOWN) {
-    // The workspace's output menu, its commands for the panel.
+    // The workspace's output menu, its commands for the panel; the text
+    // takes the focus first, so that the menu's items ask the panel
+    // whether they apply.
+    SetFocus();
     Point point = PointFromParam(lParam);
     ClientToScreen(&point);
     ShowWorkspaceContextMenu(IDR_CONTEXT_OUTPUT, point, GetParent());

@@ -114,6 +114,12 @@ bool SystemFontPicture(FONT* font, GLYPH* g, uint32_t code, const LOGFONT& logFo
 
 }  // namespace
 
+bool CellHasName(const FONT* font, int32_t cell) {
+  bool valid = false;
+  if (font) CellName(font, cell, &valid);
+  return valid;
+}
+
 int32_t CreateCellGlyph(FONT* font, int32_t cell, uint32_t flags, const LOGFONT* placeholderFont,
                         const OPTIONS& options) {
   if (!font) return -1;

@@ -25,3 +25,7 @@ enum : uint32_t {
 // null takes the preferences' template font.
 int32_t CreateCellGlyph(FONT* font, int32_t cell, uint32_t flags, const LOGFONT* placeholderFont,
                         const OPTIONS& options);
+
+// Whether a name or a code is known for the cell (what kCellGlyphNeedsName
+// asks of an empty cell).
+bool CellHasName(const FONT* font, int32_t cell);

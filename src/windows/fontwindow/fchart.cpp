@@ -436,6 +436,13 @@ bool HasSelection(ChartContext& c, uint32_t) { return c.font && c.AnySelected();
 bool CanPaste(ChartContext& c, uint32_t) { return c.font && ChartCanPaste(); }
 bool HasGlyphs(ChartContext& c, uint32_t) { return c.font && c.font->GlyphCount() > 0; }
 bool HasCurrentGlyph(ChartContext& c, uint32_t) { return c.Current() != nullptr; }
+// Some selected cell is empty and a glyph for it would have a name.
+bool HasEmptyNamedCell(ChartContext& c, uint32_t) {
+  if (!c.font || !c.chart) return false;
+  for (int32_t cell = 0; cell < c.chart->count; ++cell)
+    if (c.chart->IsSelected(cell) && c.font->CellToGlyphIndex(cell) < 0 && CellHasName(c.font, cell)) return true;
+  return false;
+}
 bool MappingChecked(ChartContext& c, uint32_t id) { return c.font && c.font->cellKind == MappingKindOf(id); }
 bool FontWidthEnabled(ChartContext& c, uint32_t id) { return c.window->FontWidthFits(FCHART::FontWidthColumns(id)); }
 
@@ -489,7 +496,7 @@ constexpr ChartRow kChartCommands[] = {
     {ID_UGL_MODE, SetMapping, HasFont, MappingChecked},
     {ID_RANGES_MODE, SetMapping, HasFont, MappingChecked},
     {ID_ACTION_SAVEBITMAP, [](ChartContext& c, uint32_t) { ChartSaveImages(c.window); }, HasSelection},
-    {ID_ACTION_CREATE, [](ChartContext& c, uint32_t) { ChartCreateGlyphs(c.window); }, HasSelection},
+    {ID_ACTION_CREATE, [](ChartContext& c, uint32_t) { ChartCreateGlyphs(c.window); }, HasEmptyNamedCell},
     {ID_ACTION_SAVE_EPS, [](ChartContext& c, uint32_t) { ChartSaveEPS(c.window); }, HasSelection},
     {ID_FONT_WIDTH_8, FontWidth, FontWidthEnabled},
     {ID_FONT_WIDTH_16, FontWidth, FontWidthEnabled},

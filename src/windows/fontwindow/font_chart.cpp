@@ -13,6 +13,7 @@
 #include "framework/drag_drop_mixin.h"
 #include "framework/event_loop.h"
 #include "framework/settings/options.h"
+#include "framework/submenus.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
 #include "graphics/afxdc.h"
@@ -733,6 +734,30 @@ void CFontChart::OnDoubleClick(uint32_t modifiers, Point point) {
   if (GetParent()) GetParent()->SendMessage(kMsgOpenGlyphWindow, WPARAM(currentCell), 0);
 }
 
+void CFontChart::OnContextClick(uint32_t modifiers, Point point) {
+  if (!font) return;
+  SetFocus();
+  if (const int32_t noteCell = NoteIconCellAt(this, point.h, point.v); noteCell >= 0) {
+    ChartEditNote(this, noteCell, false);
+    return;
+  }
+  if (modifiers & 0x100) {
+    ChartEditNote(this, currentCell, true);
+    return;
+  }
+  if (const int32_t cell = CellAtPoint(point); cell >= 0 && cell < count && !IsSelected(cell)) {
+    DeselectAll();
+    SetCurrentCell(cell);
+    SetSelected(cell, true);
+    Invalidate();
+    NotifySelection();
+  }
+  if (!AnySelected() || !GetParent()) return;
+  Point global = point;
+  ClientToScreen(&global);
+  ShowWorkspaceContextMenu(IDR_CONTEXT_FONT, global, GetParent());
+}
+
 void CFontChart::OnDropFiles(std::vector<AFXFileFlavor>& files, Point portPoint) {
   // The drop point comes in the window's coordinates.
   Point point = portPoint;
@@ -780,6 +805,9 @@ LRESULT CFontChart::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_LBUTTONDBLCLK:
       OnDoubleClick(uint32_t(wParam), PointFromParam(lParam));
+      return 1;
+    case WM_RBUTTONDOWN:
+      OnContextClick(uint32_t(wParam), PointFromParam(lParam));
       return 1;
     case WM_OPENDOCUMENTS:
       if (lParam) OnDropFiles(*reinterpret_cast<std::vector<AFXFileFlavor>*>(lParam), CDragDropMixIn::GetDropPoint());

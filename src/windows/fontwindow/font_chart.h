@@ -80,6 +80,11 @@ class CFontChart : public CCellChart {
   // unless "ChartDoubleClick" is 0, the glyph opens (an edit window of
   // the main frame with Command held or the setting's bit 2).
   void OnDoubleClick(uint32_t modifiers, Point point);
+  // A context click: on a note icon the note shows (not for editing); with
+  // Command held the current glyph's note opens for editing; otherwise the
+  // font window's menu opens over the selection (a click on a cell outside
+  // it selects that cell first).
+  void OnContextClick(uint32_t modifiers, Point point);
   // Files dropped on the chart at a point of its window: on a cell they go
   // into glyphs (chart_file_commands.h), what they do not take goes to the
   // main frame to open; off the cells the font window gets them all.

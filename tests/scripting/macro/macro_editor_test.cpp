@@ -271,7 +271,13 @@ TEST_F(MacroEditor, TheOutsideEditorRunsOnlyAsAnExecutableWithTheMacroAsItsArgum
   ASSERT_EQ(chmod(script.c_str(), 0755), 0);
   OPTIONS* options = AfxGetOptions();
   ASSERT_NE(options, nullptr);
+  // Greyed until the preferences name an outside editor.
+  int check = -1;
+  options->EnableExtPythonEditor = 0;
+  EXPECT_EQ(editor->panel->MacroCommandState(ID_MACRO_EDIT, check), 0);
   options->EnableExtPythonEditor = 1;
+  std::snprintf(options->ExtPythonEditor, sizeof options->ExtPythonEditor, "%s", script.c_str());
+  EXPECT_EQ(editor->panel->MacroCommandState(ID_MACRO_EDIT, check), 1);
   // A command line with shell syntax names no file: nothing runs.
   const std::string injected = script.string() + "; touch " + (h.dir.path() / "pwned").string();
   std::snprintf(options->ExtPythonEditor, sizeof options->ExtPythonEditor, "%s", injected.c_str());
@@ -301,6 +307,42 @@ TEST_F(MacroEditor, AHundredThousandLineFeatureFileLoadsAndSavesUnchanged) {
   EXPECT_EQ(editor->panel->code->GetLineLength(777), 50000);
   ASSERT_TRUE(editor->panel->SaveMacroTo(copy.string()));
   EXPECT_TRUE(ReadAll(copy) == text);
+}
+
+// A right click on the code opens the editor's menu: Open… reads the file
+// typed into the open panel, Show Line Numbers shows the margin.
+TEST_F(MacroEditor, TheCodesMenuOpensAMacroAndShowsLineNumbers) {
+  editor->ShowMacroEditor();
+  h.Run();
+  const fs::path first = h.dir.path() / "first.py", second = h.dir.path() / "second.py";
+  WriteAll(first, "print(1)\n");
+  WriteAll(second, "print('second')\n");
+  ASSERT_TRUE(editor->panel->LoadMacroFile(first.string()));
+  LPane* code = editor->panel->code->GetPane();
+  const Point at = PaneGlobalPoint(code, 40, 8);
+  ModalAnswers answers{h};
+  auto chooseFromMenu = [&](const std::string& shot, std::vector<uint16_t> keys) {
+    keys.push_back(0x24);
+    answers.Answer(shot, keys, "", 0.2);
+    h.Mouse(vx::display::InputEvent::kMouseDown, at.h, at.v, 2);
+    h.Mouse(vx::display::InputEvent::kMouseUp, at.h, at.v, 2);
+  };
+  // Down from the top: Run, New Macro, Open… (Stop is greyed).
+  chooseFromMenu("macro-editor-menu.png", {0x7D, 0x7D, 0x7D});
+  answers.Answer("macro-open.png", {36}, second.string(), 0.6);
+  h.Run();
+  EXPECT_EQ(Code(), "print('second')\n");
+  // Up from the end: Close Editor, Show Line Numbers.
+  const int16_t margin = editor->panel->code->GetMarginWidth();
+  chooseFromMenu("", {0x7E, 0x7E});
+  h.Run();
+  EXPECT_NE(editor->panel->code->GetMarginWidth(), margin);
+  // Chosen again it hides the margin (the choice lasts while the program
+  // runs: the next test starts without it).
+  chooseFromMenu("", {0x7E, 0x7E});
+  h.Run();
+  EXPECT_EQ(editor->panel->code->GetMarginWidth(), margin);
+  EXPECT_TRUE(editor->IsWindowVisible());
 }
 
 TEST_F(MacroEditor, LineNumbersToggleWithTheWidthMeasuredAtSetUp) {

@@ -1,6 +1,6 @@
 // The output panel on the program's main frame: made hidden with the main
 // window, shown by the first output and by View > Panels > Output, its text
-// trimmed by whole lines, its commands and their states.
+// trimmed by whole lines, its commands and their states, its menu.
 #include "scripting/macro/output_panel.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include "framework/window_messages.h"
 #include "scripting/macro/macro_parts.h"
 #include "support/app_harness.h"
+#include "support/modal_answers.h"
+#include "support/pane_points.h"
 #include "support/scroll_bar_places.h"
 
 namespace {
@@ -171,4 +173,24 @@ TEST_F(OutputPanel, LongLinesAndRunsScrollIntoView) {
     h.Run();
     h.screen->Screenshot((std::filesystem::path(folder) / "output-scrolled.png").string());
   }
+}
+
+// A right click on the text opens the panel's menu, its items enabled by
+// the panel whatever had the focus; its Delete removes the selected lines.
+TEST_F(OutputPanel, TheTextsMenuDeletesTheSelection) {
+  frame->AppendOutputText("one\ntwo\n");
+  h.Run();
+  COutputEdit& text = *bar->text;
+  text.SetSelection(CTextPos{0, 0}, CTextPos{1, 0});
+  SDimension16 size{};
+  text.GetPane()->GetFrameSize(size);
+  const Point at = PaneGlobalPoint(text.GetPane(), size.width / 2, 6);
+  // Up from the end: Select All, Clear, Delete (greyed items are passed
+  // over, so a greyed Delete would land elsewhere).
+  ModalAnswers answers{h};
+  answers.Answer("output-menu.png", {0x7E, 0x7E, 0x7E, 0x24}, "", 0.2);
+  h.Mouse(vx::display::InputEvent::kMouseDown, at.h, at.v, 2);
+  h.Mouse(vx::display::InputEvent::kMouseUp, at.h, at.v, 2);
+  h.Run();
+  EXPECT_EQ(Text(), "two\n");
 }
