@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "app/fmain.h"
@@ -19,7 +20,7 @@
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_windows.h"
 #include "platform/text_encoding.h"
-#include "windows/document_commands.h"
+#include "windows/document_window.h"
 #include "windows/fontwindow/cell_glyph.h"
 #include "windows/fontwindow/chart_actions.h"
 #include "windows/fontwindow/chart_clipboard.h"
@@ -82,9 +83,7 @@ std::string FontWindowTitle(const FONT* font, int32_t untitledNumber) {
     }
     title += "]";
   }
-  // A title keeps 254 bytes and never a cut character.
-  title.resize(vx::Utf8Prefix(title, 254).size());
-  return title;
+  return DocumentWindow::CutTitle(std::move(title));
 }
 
 FCHART::FCHART(AFXHost* parent) : AFXMDIWindow(parent) { CountWindow(true); }
@@ -590,20 +589,18 @@ LRESULT FCHART::OnCommandMessage(uint32_t id) {
   return 0;
 }
 
+void FCHART::OnFontClosed() {
+  fontNumber = -1;
+  if (chart) chart->SetFont(nullptr);
+  if (chart) chart->NotifySelection();
+}
+
 LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (const auto shared =
+          DocumentWindow::Answer(this, {fontNumber, chart, kFontWindowKindAnswer}, message, wParam, lParam))
+    return *shared;
   FONT* font = GetFont();
-  if (RunOrAnswerCommand(this, message, lParam)) return 1;
-  if ((message & 0xF0000000u) == kMsgCommand || (message & 0xF0000000u) == kMsgCommandState)
-    return AFXMDIWindow::WindowProc(message, wParam, lParam);
   switch (message) {
-    case WM_SIZE: {
-      const LRESULT r = AFXMDIWindow::WindowProc(message, wParam, lParam);
-      RecalcLayout();
-      return r;
-    }
-    case WM_SETFOCUS:
-      if (chart && chart->IsWindowVisible()) chart->SetFocus();
-      return AFXMDIWindow::WindowProc(message, wParam, lParam);
     case kMsgControlNotify + (kExpandButtonID & 0xFFFF):
     case kMsgButtonNotify + (kExpandButtonID & 0xFFFF):
       ToggleExpanded();
@@ -621,25 +618,11 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         }
       }
       return 0;
-    case kMsgQueryFontIndex:
-      return wParam == 0 ? LRESULT(fontNumber) : reinterpret_cast<LRESULT>(font);
     case kMsgQueryCurrentGlyph:
       return font && chart && chart->count > 0 ? font->CellToGlyphIndex(chart->currentCell) : -1;
     case kMsgQueryMaster:
       return currentLayer;
     case kMsgQueryWeights:
-      return 0;
-    case kMsgSetFontIndex:
-      SetFontIndex(int32_t(wParam));
-      return 1;
-    case kMsgCloseFont:
-      if (int32_t(wParam) == -1 || int32_t(wParam) == fontNumber) {
-        fontNumber = -1;
-        if (chart) chart->SetFont(nullptr);
-        if (chart) chart->NotifySelection();
-        return 1;
-      }
-      if (int32_t(wParam) < fontNumber) --fontNumber;
       return 0;
     case kMsgFontChanged:
       if (int32_t(wParam) != -1 && int32_t(wParam) != fontNumber) return 0;
@@ -689,14 +672,12 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         if (any) SendToMainWindow(kMsgSelectionChanged, 1, 0);
       }
       return 1;
-    case kMsgQueryWindowKind:
-      return kFontWindowKindAnswer;
     case kMsgFrameQuery:
       if (wParam == 1002) return chart ? chart->dropBetweenFonts : 0;
       if (wParam == 1003) return lParam == fontNumber && font ? font->encodingId : -1;
       return 0;
     case kMsgPanelCommand:
-      if (wParam == kPanelRefresh && chart && chart->IsWindowVisible()) chart->SetFocus();
+      if (wParam == kPanelRefresh) DocumentWindow::FocusView(chart);
       return 0;
     case kMsgDefaultGlyph:
       if (chart && chart->count > 0) chart->SetCurrentCell(int32_t(wParam));
@@ -742,14 +723,7 @@ LRESULT FCHART::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 }
 
 AFXHost* MakeFontWindow(FMAIN* frame, const char* caption, uint32_t style) {
-  auto* window = new FCHART(frame);
-  if (!window->CreateMDI(caption, 0x10000000u, rectDefault, frame, kDocumentWindowID) || !window->CreateChildren()) {
-    window->DestroyWindow();
-    return nullptr;
-  }
-  // Opened beside a zoomed document window, it fills the work area too.
-  if (style & kZoomedWindowStyle) window->SetZoomed(true);
-  return window;
+  return DocumentWindow::Make<FCHART>(frame, caption, style);
 }
 
 void RegisterFontWindow() {

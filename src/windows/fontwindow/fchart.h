@@ -127,10 +127,11 @@ class FCHART : public AFXMDIWindow, public FrameDocument {
   bool fillingLists = false;
 
  private:
-  template <class Window>
-  friend bool RunOrAnswerCommand(Window* window, uint32_t message, LPARAM lParam);
+  friend class DocumentWindow;
   LRESULT OnCommandMessage(uint32_t id);
   bool CommandEnabled(uint32_t id, bool* known, int* check);
+  // The window's font closed: the chart stays, empty.
+  void OnFontClosed();
   int32_t StripHeight() const { return expanded ? 0 : 30; }
   int32_t BottomBandHeight() const;
   void FillLists();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "app/fmain.h"
@@ -29,6 +30,7 @@
 #include "platform/bundle.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/text_encoding.h"
+#include "windows/document_window.h"
 #include "windows/glyphwindow/edit_wnd.h"
 #include "windows/glyphwindow/glyph_bitmap_commands.h"
 #include "windows/glyphwindow/glyph_clipboard.h"
@@ -680,8 +682,7 @@ void FGEDIT::UpdateTitle() {
     const char* full = font->info.full_name;
     if (full && full[0]) title += std::string(" [") + full + "]";
   }
-  // A title keeps 254 bytes and never a cut character.
-  title.resize(vx::Utf8Prefix(title, 254).size());
+  title = DocumentWindow::CutTitle(std::move(title));
   SetWindowTextUTF8(title.c_str());
 }
 
@@ -1201,8 +1202,21 @@ LRESULT FGEDIT::OnCommandMessage(uint32_t id) {
   }
 }
 
+void FGEDIT::OnFontClosed() {
+  // The window stays, empty.
+  if (canvas) {
+    canvas->DestroyTools();
+    canvas->SetGlyph(nullptr, -1);
+    canvas->SetCurrentTool(new TOOL(canvas, nullptr));
+  }
+  fontNumber = -1;
+  if (strip) strip->SetFont(nullptr);
+  UpdateScrollBars(7);
+  UpdateTitle();
+}
+
 LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  FONT* font = GetFont();
+  // The tools' commands and states come before the window's own.
   if ((message & 0xF0000000u) == kMsgCommand) {
     const uint32_t id = message & 0xFFFFu;
     if (EditModeCommandIsTheWindows(canvas, id)) {
@@ -1223,8 +1237,6 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     if (canvas && canvas->currentTool && canvas->currentTool->OnFrameCommand(id, 0, lParam)) return 1;
-    if (OnCommandMessage(id)) return 1;
-    return AFXMDIWindow::WindowProc(message, wParam, lParam);
   }
   if ((message & 0xF0000000u) == kMsgCommandState) {
     const uint32_t id = message & 0xFFFFu;
@@ -1266,58 +1278,23 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       return 1;
     }
-    bool known = false;
-    int check = -1;
-    const bool enabled = CommandEnabled(id, &known, &check);
-    if (known) {
-      AnswerCommandState(ui, enabled, check);
-      return 1;
-    }
-    return AFXMDIWindow::WindowProc(message, wParam, lParam);
   }
+  if (const auto shared =
+          DocumentWindow::Answer(this, {fontNumber, canvas, kGlyphWindowKindAnswer}, message, wParam, lParam))
+    return *shared;
+  FONT* font = GetFont();
   switch (message) {
-    case WM_SIZE: {
-      const LRESULT r = AFXMDIWindow::WindowProc(message, wParam, lParam);
-      RecalcLayout();
-      return r;
-    }
     case kExpandButtonNotice:
       return OnCommandMessage(ID_EXPAND_BUTTON);
-    case WM_SETFOCUS:
-      if (canvas && canvas->IsWindowVisible()) canvas->SetFocus();
-      return AFXMDIWindow::WindowProc(message, wParam, lParam);
-    case kMsgQueryWindowKind:
-      return kGlyphWindowKindAnswer;
-    case kMsgQueryFontIndex:
-      return wParam == 0 ? LRESULT(fontNumber) : reinterpret_cast<LRESULT>(font);
     case kMsgQueryCurrentGlyph:
       return canvas && canvas->HasGlyph() ? canvas->glyphIndex : -1;
     case kMsgQueryMaster:
       return canvas ? std::max(canvas->drawParams.layer, 0) : 0;
     case kMsgQueryWeights:
       return canvas ? reinterpret_cast<LRESULT>(&canvas->weights) : 0;
-    case kMsgSetFontIndex:
-      SetFontIndex(int32_t(wParam));
-      return 1;
     case kMsgSelectGlyph:
       SelectGlyph(int32_t(wParam));
       return 1;
-    case kMsgCloseFont:
-      if (int32_t(wParam) == -1 || int32_t(wParam) == fontNumber) {
-        // The window stays, empty.
-        if (canvas) {
-          canvas->DestroyTools();
-          canvas->SetGlyph(nullptr, -1);
-          canvas->SetCurrentTool(new TOOL(canvas, nullptr));
-        }
-        fontNumber = -1;
-        if (strip) strip->SetFont(nullptr);
-        UpdateScrollBars(7);
-        UpdateTitle();
-        return 1;
-      }
-      if (int32_t(wParam) < fontNumber) --fontNumber;
-      return 0;
     case kMsgFontChanged:
       if (int32_t(wParam) != -1 && int32_t(wParam) != fontNumber) return 0;
       if (canvas && font) canvas->SetGlyph(font, canvas->glyphIndex);
@@ -1368,7 +1345,7 @@ LRESULT FGEDIT::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case kMsgPanelCommand:
-      if (wParam == kPanelRefresh && canvas && canvas->IsWindowVisible()) canvas->SetFocus();
+      if (wParam == kPanelRefresh) DocumentWindow::FocusView(canvas);
       // Another font became current: with "ChartAutoHide" only its glyph
       // windows stay in view.
       if (wParam == kPanelCurrentFont && AfxGetOptionsOrDefaults().ChartAutoHide && lParam >= 0)
@@ -1498,14 +1475,7 @@ void FGEDIT::ShowToolMenu(const TOOLMENUREQUEST& request) {
 }
 
 AFXHost* MakeGlyphWindow(FMAIN* frame, const char* caption, uint32_t style) {
-  auto* window = new FGEDIT(frame);
-  if (!window->CreateMDI(caption, 0x10000000u, rectDefault, frame, kDocumentWindowID) || !window->CreateChildren()) {
-    window->DestroyWindow();
-    return nullptr;
-  }
-  // Opened beside a zoomed document window, it fills the work area too.
-  if (style & kZoomedWindowStyle) window->SetZoomed(true);
-  return window;
+  return DocumentWindow::Make<FGEDIT>(frame, caption, style);
 }
 
 void RegisterGlyphWindow() {

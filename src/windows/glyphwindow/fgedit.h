@@ -224,6 +224,9 @@ class FGEDIT : public AFXMDIWindow, public FrameDocument {
   void RestoreShownGlyph(bool redo);
   // Gives the canvas the default tool when it has none left.
   void EnsureTool();
+  friend class DocumentWindow;
+  // The window's font closed: the window stays, empty.
+  void OnFontClosed();
   LRESULT OnCommandMessage(uint32_t id);
   bool CommandEnabled(uint32_t id, bool* known, int* check);
 };

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 #include "app/fmain.h"
 #include "app/print_params.h"
@@ -36,7 +37,7 @@
 #include "platform/carbon/carbon_menus.h"
 #include "platform/text_encoding.h"
 #include "toolbars/toolbar_manager.h"
-#include "windows/document_commands.h"
+#include "windows/document_window.h"
 #include "windows/metrics/glyph_line_view.h"
 #include "windows/metrics/metrics_dialogs.h"
 #include "windows/metrics/metrics_edit.h"
@@ -737,7 +738,7 @@ void FPREVIEW::UpdateTitle() {
     title += " - ";
     title += full && full[0] ? full : family && family[0] ? family : Text("IDSD_UNTITLED").c_str();
   }
-  SetWindowTextUTF8(title.c_str());
+  SetWindowTextUTF8(DocumentWindow::CutTitle(std::move(title)).c_str());
 }
 
 void FPREVIEW::SetPreviewSize(int32_t size) {
@@ -1568,25 +1569,32 @@ bool FPREVIEW::CommandEnabled(uint32_t id, bool* known, int* check) {
 }
 
 LRESULT FPREVIEW::OnCommandMessage(uint32_t id) {
+  if (!RunCommand(id)) return 0;
+  // The bar's menus show the states the command left.
+  MarkBarMenus();
+  return 1;
+}
+
+bool FPREVIEW::RunCommand(uint32_t id) {
   if (id >= kFirstMacroCommand && id <= kLastMacroCommand) {
     // The mode's n-th event macro, run by the main frame.
     SendToMainWindow(kMsgRunMacro, WPARAM(ModeMacroRecord(Mode(), id)), 0);
-    return 1;
+    return true;
   }
   if (IsClassCommand(id)) {
     if (id < 7000)
       SendToMainWindow(kMsgFrameSetting, 22, LPARAM(id - 6000));
     else
       CopyMetrics(int32_t(id - 7000));
-    return 1;
+    return true;
   }
   if (const MetricsRow* row = FindCommandRow(kMetricsCommands, id); row && row->run) {
     MetricsContext context(this);
-    if (!row->IsEnabled(context)) return 1;
+    if (!row->IsEnabled(context)) return true;
     row->run(context, id);
-    return 1;
+    return true;
   }
-  return 0;
+  return false;
 }
 
 namespace {
@@ -1638,27 +1646,23 @@ void FPREVIEW::ShowBarMenus() {
   MarkBarMenus();
 }
 
+void FPREVIEW::OnFontClosed() {
+  // The window goes with its font.
+  ShowWindow(0);
+  fontIndex = -1;
+  if (view) view->SetFont(nullptr);
+  PostMessage(WM_CLOSE, 0, 0);
+}
+
 LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  FONT* font = GetFont();
   if (message == (kMsgCommand | ID_PREVIEW_AUTO_MENU) || message == (kMsgCommand | ID_KERNINGOPTIONS_CLASSKERNING)) {
     RunBarMenuItem(message & 0xFFFFu, int32_t(lParam));
     return 1;
   }
-  if (RunOrAnswerCommand(this, message, lParam)) {
-    if ((message & 0xF0000000u) == kMsgCommand) MarkBarMenus();
-    return 1;
-  }
-  if ((message & 0xF0000000u) == kMsgCommand || (message & 0xF0000000u) == kMsgCommandState)
-    return AFXMDIWindow::WindowProc(message, wParam, lParam);
+  if (const auto shared = DocumentWindow::Answer(this, {fontIndex, view, kMetricsWindowKind}, message, wParam, lParam))
+    return *shared;
+  FONT* font = GetFont();
   switch (message) {
-    case WM_SIZE: {
-      const LRESULT r = AFXMDIWindow::WindowProc(message, wParam, lParam);
-      RecalcLayout();
-      return r;
-    }
-    case WM_SETFOCUS:
-      if (view && view->IsWindowVisible()) view->SetFocus();
-      return AFXMDIWindow::WindowProc(message, wParam, lParam);
     case WM_MDIACTIVATE:
       // The window's bars come with it, docked along its top edge; they
       // show while it is the active window.
@@ -1688,10 +1692,6 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgDragDrop:
       DropGlyphs(intptr_t(wParam), intptr_t(lParam));
       return 1;
-    case kMsgQueryWindowKind:
-      return kMetricsWindowKind;
-    case kMsgQueryFontIndex:
-      return wParam == 0 ? LRESULT(fontIndex) : reinterpret_cast<LRESULT>(font);
     case kMsgQueryCurrentGlyph: {
       if (!view || !font || view->current < 0 || view->mode == 0) return -1;
       const int32_t at = view->mode == 2 && lParam == 0 ? view->current + 1 : view->current;
@@ -1704,9 +1704,6 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgQueryWeights:
       // The weights of a Preview or Text window's blend.
       return view && (view->mode == 0 || view->mode == 3) ? reinterpret_cast<LRESULT>(&view->weights) : 0;
-    case kMsgSetFontIndex:
-      SetFontIndex(int32_t(wParam));
-      return 1;
     case kMsgSetMaster:
       SetLayer(int32_t(lParam));
       return 1;
@@ -1725,16 +1722,6 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         view->SelectItem(keep, 1);
       }
       return 1;
-    case kMsgCloseFont:
-      if (int32_t(wParam) == -1 || int32_t(wParam) == fontIndex) {
-        ShowWindow(0);
-        fontIndex = -1;
-        if (view) view->SetFont(nullptr);
-        PostMessage(WM_CLOSE, 0, 0);
-        return 1;
-      }
-      if (int32_t(wParam) < fontIndex) --fontIndex;
-      return 0;
     case kMsgGlyphEdited:
     case kMsgFontGlyphChanged:
     case kMsgBatchGlyphEdited:
@@ -1742,6 +1729,9 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgGlyphKerningChanged:
     case kMsgFontMastersChanged:
     case kMsgFontChanged:
+      // A renamed font: the title names it, as the font and glyph windows'
+      // titles do.
+      if (message == kMsgFontChanged) UpdateTitle();
       // The line follows its font, but not in the middle of a drag; a
       // rescaled font keeps its pixel size.
       if (view && font && !view->dragging) {
@@ -1858,15 +1848,9 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 }
 
 AFXHost* MakeMetricsWindow(FMAIN* frame, const char* caption, uint32_t style) {
-  auto* window = new FPREVIEW(frame);
-  if (!window->CreateMDI(caption, 0x10000000u, rectDefault, frame, kDocumentWindowID) || !window->CreateChildren()) {
-    window->DestroyWindow();
-    return nullptr;
-  }
-  if (style & kZoomedWindowStyle)
-    window->SetZoomed(true);
-  else
-    window->FitToControls();
+  FPREVIEW* window = DocumentWindow::Make<FPREVIEW>(frame, caption, style);
+  // Not zoomed, it opens as large as its controls want.
+  if (window && !(style & kZoomedWindowStyle)) window->FitToControls();
   return window;
 }
 

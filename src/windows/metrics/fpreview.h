@@ -263,9 +263,12 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   }
 
  private:
-  template <class Window>
-  friend bool RunOrAnswerCommand(Window* window, uint32_t message, LPARAM lParam);
+  friend class DocumentWindow;
+  // The window's font closed: the window closes too.
+  void OnFontClosed();
   LRESULT OnCommandMessage(uint32_t id);
+  // Runs one of the window's commands; false for another command.
+  bool RunCommand(uint32_t id);
   bool CommandEnabled(uint32_t id, bool* known, int* check);
   void LoadModePreferences(int32_t mode);
   void StoreModePreferences(int32_t mode);
