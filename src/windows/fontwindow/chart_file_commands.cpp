@@ -20,6 +20,7 @@
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/bundle.h"
 #include "render/template_writer.h"
 #include "windows/fontwindow/cell_chart.h"
 #include "windows/fontwindow/cell_glyph.h"
@@ -141,6 +142,7 @@ void ChartSaveEPS(FCHART* window) {
   if (!font || !window->chart) return;
   const GLYPH* current = font->GetGlyphAtCell(window->chart->currentCell);
   CFileDialogEx dialog(false, "eps", ProposedEPSName(current).c_str(), 6, "", window);
+  dialog.title = vx::BundleCopyLocalizedString("IDS_SAVE_EPS_TITLE", "Export Glyphs as EPS");
   if (dialog.DoModal() == 900) SaveGlyphsAsEPS(window, dialog.GetPathName());
   window->chart->SetFocus();
 }

@@ -173,7 +173,8 @@ TEST_F(ChartGlyphCommands, TheSavePanelsOfImagesAndEncodingsSayWhatTheySave) {
     const char* title;
     const char* name;  // its start
   } panels[] = {{ID_ACTION_SAVEBITMAP, "Save Glyph Images", "Glyph.pict"},
-                {ID_FONT_SAVEENCODING, "Save Encoding", "user"}};
+                {ID_FONT_SAVEENCODING, "Save Encoding", "user"},
+                {ID_ACTION_SAVE_EPS, "Export Glyphs as EPS", "A.eps"}};
   for (const auto& panel : panels) {
     SavePanelShown shown;
     ModalAnswers answers(h);
