@@ -35,6 +35,14 @@
 
 namespace {
 
+// A test document window of a kind over an open font.
+TestDocumentWindow* OpenWindow(FMAIN* frame, int32_t kind, int32_t font, const char* text, Rect place) {
+  auto* window = new TestDocumentWindow(frame, kind);
+  window->fontIndex = font;
+  window->CreateMDI(text, 0x10000000u, place, frame, kDocumentWindowID);
+  return window;
+}
+
 class FontsPanel : public MainFrameTestWith<FMAIN> {
  protected:
   void SetUp() override {
@@ -90,12 +98,8 @@ TEST_F(FontsPanel, TheTreeGroupsByFamilyNewestFirst) {
 
 TEST_F(FontsPanel, WindowItemsNameTheGlyphOrTheMetricsText) {
   Add("One", "Family");
-  auto* metrics = new TestDocumentWindow(frame.get(), kMetricsWindowKind);
-  metrics->fontIndex = 0;
-  metrics->CreateMDI("abcdefghijklmnopqrstu", 0x10000000u, Rect{40, 40, 300, 300}, frame.get(), kDocumentWindowID);
-  auto* glyph = new TestDocumentWindow(frame.get(), kGlyphWindowKind);
-  glyph->fontIndex = 0;
-  glyph->CreateMDI("g", 0x10000000u, Rect{40, 40, 300, 300}, frame.get(), kDocumentWindowID);
+  auto* metrics = OpenWindow(frame.get(), kMetricsWindowKind, 0, "abcdefghijklmnopqrstu", Rect{40, 40, 300, 300});
+  auto* glyph = OpenWindow(frame.get(), kGlyphWindowKind, 0, "g", Rect{40, 40, 300, 300});
   CFontsDlg panel(frame.get());
   panel.Rebuild();
   ASSERT_EQ(panel.Roots().size(), 1u);
@@ -123,12 +127,8 @@ std::vector<std::string> TreeRows(CTreeCtrl& tree) {
 TEST_F(FontsPanel, ThePanelWindowShowsTheOpenFontsAndBringsAWindowForward) {
   Add("A-Regular", "Alpha", "a.kzd");
   Add("B-Regular", "Beta");
-  auto* glyph = new TestDocumentWindow(frame.get(), kGlyphWindowKind);
-  glyph->fontIndex = 0;
-  glyph->CreateMDI("g", 0x10000000u, Rect{40, 40, 300, 300}, frame.get(), kDocumentWindowID);
-  auto* metrics = new TestDocumentWindow(frame.get(), kMetricsWindowKind);
-  metrics->fontIndex = 1;
-  metrics->CreateMDI("ab", 0x10000000u, Rect{60, 60, 320, 320}, frame.get(), kDocumentWindowID);
+  auto* glyph = OpenWindow(frame.get(), kGlyphWindowKind, 0, "g", Rect{40, 40, 300, 300});
+  auto* metrics = OpenWindow(frame.get(), kMetricsWindowKind, 1, "ab", Rect{60, 60, 320, 320});
   h.Run();
   frame->SendMessage(WM_COMMAND, ID_SHOW_FONTS, -1);
   h.Run();
@@ -409,12 +409,8 @@ TEST_F(FontsPanelCommands, ARightClickOpensTheListMenuOnARowAndTheViewMenuBelowT
   Add("A", "Alpha");
   Add("C", "Gamma");
   TheFontList().current = 0;
-  auto* glyph = new TestDocumentWindow(frame.get(), kGlyphWindowKind);
-  glyph->fontIndex = 0;
-  glyph->CreateMDI("g", 0x10000000u, Rect{40, 40, 300, 300}, frame.get(), kDocumentWindowID);
-  auto* metrics = new TestDocumentWindow(frame.get(), kMetricsWindowKind);
-  metrics->fontIndex = 0;
-  metrics->CreateMDI("ab", 0x10000000u, Rect{60, 60, 320, 320}, frame.get(), kDocumentWindowID);
+  auto* glyph = OpenWindow(frame.get(), kGlyphWindowKind, 0, "g", Rect{40, 40, 300, 300});
+  auto* metrics = OpenWindow(frame.get(), kMetricsWindowKind, 0, "ab", Rect{60, 60, 320, 320});
   h.Run();
   CFontsFrame* fonts = ShowPanel();
   ASSERT_TRUE(fonts && fonts->panel);
