@@ -9,6 +9,7 @@
 #include "app/frame_codes.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
+#include "framework/submenus.h"
 #include "framework/window_messages.h"
 #include "platform/carbon/carbon_menus.h"
 
@@ -19,6 +20,7 @@ constexpr uint32_t kTreeSelectionChanged = 0xDE6D0000u;
 constexpr uint32_t kTreeDoubleClick = 0xDFFC0000u;
 constexpr uint32_t kTreeReturn = 0xDFFB0000u;
 constexpr uint32_t kTreeControlKey = 0xDFFA0000u;
+constexpr uint32_t kTreeRightClick = 0xDFF90000u;
 // Control-F in the tree: Font Info.
 constexpr WPARAM kFontInfoKey = 6;
 // The panel command that says the macro lists were rebuilt.
@@ -156,6 +158,16 @@ bool CFontsPanelView::RunCommand(uint32_t command) {
   return true;
 }
 
+void CFontsPanelView::ShowContextMenu(const TREECLICK& click) {
+  // A row: it becomes the selection and the list's menu opens; elsewhere
+  // the menu of the tree's grouping.
+  if (click.item) {
+    tree_.SelectItem(click.item);
+    TakeSelection();
+  }
+  ShowWorkspaceContextMenu(click.item ? IDR_CONTEXT_FONTSLIST : IDR_CONTEXT_FONTS_VIEW, click.global, this);
+}
+
 void CFontsPanelView::TakeSelection() {
   if (showing_) return;
   fonts_->selected = ItemOf(tree_.GetSelectedItem());
@@ -190,6 +202,9 @@ LRESULT CFontsPanelView::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPar
       return 1;
     case kTreeSelectionChanged | kTreeID:
       TakeSelection();
+      return 1;
+    case kTreeRightClick | kTreeID:
+      if (const auto* click = reinterpret_cast<const TREECLICK*>(lParam)) ShowContextMenu(*click);
       return 1;
     case kTreeDoubleClick | kTreeID:
     case kTreeReturn | kTreeID:

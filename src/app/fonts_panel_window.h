@@ -3,7 +3,8 @@
 // layout 293 — the tree of the open fonts (1169) over the total line
 // (1959). The tree shows the CFontsDlg model (fonts_panel.h): a click
 // selects the model's item, a double click or Return activates it (the
-// font's window or the window item comes forward), Delete closes it.
+// font's window or the window item comes forward), Delete closes it, a
+// right click opens the list's menu.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,9 @@ class CFontsPanelView : public CPanelDlg {
   };
   // Takes the tree's selection into the model.
   void TakeSelection();
+  // A right click in the tree: the Fonts List menu over a row (chosen
+  // first), the Fonts View menu elsewhere.
+  void ShowContextMenu(const TREECLICK& click);
   CFontsDlg* fonts_;
   CTreeCtrl tree_;
   CMenuButton macroButton_;

@@ -21,16 +21,27 @@
 #include "formats/fontlist/open_font_list.h"
 #include "framework/settings/macro_registry.h"
 #include "framework/window_messages.h"
+#include "framework/workspace.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/carbon/carbon_menus.h"
 #include "platform/kit/l_commander.h"
 #include "support/app_harness.h"
 #include "support/file_contents.h"
 #include "support/frame_recorders.h"
+#include "support/open_menu_look.h"
 #include "support/pane_points.h"
 #include "support/test_document_window.h"
 
 namespace {
+
+// A test document window of a kind over an open font.
+TestDocumentWindow* OpenWindow(FMAIN* frame, int32_t kind, int32_t font, const char* text, Rect place) {
+  auto* window = new TestDocumentWindow(frame, kind);
+  window->fontIndex = font;
+  window->CreateMDI(text, 0x10000000u, place, frame, kDocumentWindowID);
+  return window;
+}
 
 class FontsPanel : public MainFrameTestWith<FMAIN> {
  protected:
@@ -87,12 +98,8 @@ TEST_F(FontsPanel, TheTreeGroupsByFamilyNewestFirst) {
 
 TEST_F(FontsPanel, WindowItemsNameTheGlyphOrTheMetricsText) {
   Add("One", "Family");
-  auto* metrics = new TestDocumentWindow(frame.get(), kMetricsWindowKind);
-  metrics->fontIndex = 0;
-  metrics->CreateMDI("abcdefghijklmnopqrstu", 0x10000000u, Rect{40, 40, 300, 300}, frame.get(), kDocumentWindowID);
-  auto* glyph = new TestDocumentWindow(frame.get(), kGlyphWindowKind);
-  glyph->fontIndex = 0;
-  glyph->CreateMDI("g", 0x10000000u, Rect{40, 40, 300, 300}, frame.get(), kDocumentWindowID);
+  auto* metrics = OpenWindow(frame.get(), kMetricsWindowKind, 0, "abcdefghijklmnopqrstu", Rect{40, 40, 300, 300});
+  auto* glyph = OpenWindow(frame.get(), kGlyphWindowKind, 0, "g", Rect{40, 40, 300, 300});
   CFontsDlg panel(frame.get());
   panel.Rebuild();
   ASSERT_EQ(panel.Roots().size(), 1u);
@@ -120,12 +127,8 @@ std::vector<std::string> TreeRows(CTreeCtrl& tree) {
 TEST_F(FontsPanel, ThePanelWindowShowsTheOpenFontsAndBringsAWindowForward) {
   Add("A-Regular", "Alpha", "a.kzd");
   Add("B-Regular", "Beta");
-  auto* glyph = new TestDocumentWindow(frame.get(), kGlyphWindowKind);
-  glyph->fontIndex = 0;
-  glyph->CreateMDI("g", 0x10000000u, Rect{40, 40, 300, 300}, frame.get(), kDocumentWindowID);
-  auto* metrics = new TestDocumentWindow(frame.get(), kMetricsWindowKind);
-  metrics->fontIndex = 1;
-  metrics->CreateMDI("ab", 0x10000000u, Rect{60, 60, 320, 320}, frame.get(), kDocumentWindowID);
+  auto* glyph = OpenWindow(frame.get(), kGlyphWindowKind, 0, "g", Rect{40, 40, 300, 300});
+  auto* metrics = OpenWindow(frame.get(), kMetricsWindowKind, 1, "ab", Rect{60, 60, 320, 320});
   h.Run();
   frame->SendMessage(WM_COMMAND, ID_SHOW_FONTS, -1);
   h.Run();
@@ -393,6 +396,88 @@ TEST_F(FontsPanelCommands, TheMacroButtonListsThePanelsMacrosAndRunsTheChosenOne
   EXPECT_EQ(frame->ran, (std::vector<int32_t>{2, 0}));
   if (const char* shots = std::getenv("VX_DIALOG_SHOTS"))
     h.screen->Screenshot((std::filesystem::path(shots) / "fonts-panel-macros.png").string());
+}
+
+// A right click on a row of the tree makes that row the selection and
+// opens the Fonts List menu under the mouse, its items greyed where they do
+// not apply (Font Info without its dialog, Append for the current font,
+// Run Macro without macros) and passed over by the keys; a right click
+// below the rows opens the Fonts View menu. An item picked with the keys
+// runs its command on the row clicked.
+TEST_F(FontsPanelCommands, ARightClickOpensTheListMenuOnARowAndTheViewMenuBelowTheRows) {
+  constexpr uint16_t kDown = 125, kReturnKey = 36, kEscapeKey = 53;
+  Add("A", "Alpha");
+  Add("C", "Gamma");
+  TheFontList().current = 0;
+  auto* glyph = OpenWindow(frame.get(), kGlyphWindowKind, 0, "g", Rect{40, 40, 300, 300});
+  auto* metrics = OpenWindow(frame.get(), kMetricsWindowKind, 0, "ab", Rect{60, 60, 320, 320});
+  h.Run();
+  CFontsFrame* fonts = ShowPanel();
+  ASSERT_TRUE(fonts && fonts->panel);
+  ASSERT_EQ(GetActiveMDIWindow(), metrics);
+  CTreeCtrl& tree = fonts->panel->Tree();
+  LTreeControlTable* table = tree.GetTreePane();
+  ASSERT_EQ(TreeRows(tree), (std::vector<std::string>{"Gamma", "  C", "Alpha", "  A", "    [empty]", "    [ab]"}));
+  auto rowPoint = [&](const std::string& text) {
+    Point p{0, 0};
+    for (HTREEITEM item : table->AllItems()) {
+      Rect row{};
+      if (tree.GetItemText(item).ToStdString() != text || !table->GetItemRect(item, &row)) continue;
+      p = Point{int16_t((row.top + row.bottom) / 2), int16_t(row.left + 60)};
+      table->PortToGlobalPoint(p);
+    }
+    EXPECT_NE(p.h, 0) << text;
+    return p;
+  };
+  // While the menu is open: which of its items are enabled (a separator
+  // counts as enabled), then the keys.
+  auto pick = [&](Point p, int16_t menuID, const char* shot, std::vector<uint16_t> keys) {
+    std::vector<bool> enabled;
+    const bool ran = WhileMenuIsOpen(
+        h, shot,
+        [&] {
+          h.Mouse(vx::display::InputEvent::kMouseDown, p.h, p.v, 2);
+          h.Mouse(vx::display::InputEvent::kMouseUp, p.h, p.v, 2);
+          h.Run();
+        },
+        [&] {
+          WORKSPACE* ws = AfxGetWorkspace();
+          AFXMenu* menu = ws ? ws->FindMenu(menuID) : nullptr;
+          AFXPopup* popup = menu && menu->GetCount() > 0 ? menu->GetPopup(0, true) : nullptr;
+          MenuRef ref = popup ? popup->menu->GetMacMenuH() : nullptr;
+          for (UInt16 i = 1; ref && i <= CountMenuItems(ref); ++i) enabled.push_back(IsMenuItemEnabled(ref, i));
+          for (uint16_t key : keys) h.Key(key);
+        });
+    EXPECT_TRUE(ran) << "no menu opened";
+    return enabled;
+  };
+  // The glyph window's row: Activate (the third enabled item) brings that
+  // window forward. Open, Save, Font Info, Activate, Append, Run Macro, the
+  // separator, Remove from List.
+  const std::vector<bool> onWindow =
+      pick(rowPoint("[empty]"), IDR_CONTEXT_FONTSLIST, "fonts-panel-list-menu.png", {kDown, kDown, kDown, kReturnKey});
+  EXPECT_EQ(onWindow, (std::vector<bool>{true, true, false, true, false, false, true, true}));
+  EXPECT_EQ(fonts->fonts.GetSelectedWindow(), glyph);
+  EXPECT_EQ(GetActiveMDIWindow(), glyph);
+  // Another font's row: Append applies to it; Remove from List closes it.
+  const std::vector<bool> onFont = pick(rowPoint("C"), IDR_CONTEXT_FONTSLIST, "fonts-panel-list-menu-font.png",
+                                        {kDown, kDown, kDown, kDown, kDown, kReturnKey});
+  EXPECT_EQ(onFont, (std::vector<bool>{true, true, false, true, true, false, true, true}));
+  ASSERT_EQ(TheFontList().Count(), 1);
+  EXPECT_EQ(TreeRows(tree), (std::vector<std::string>{"Alpha", "  A", "    [empty]", "    [ab]"}));
+  // Below the rows: the Fonts View menu, its second item regroups.
+  const Rect frameRect = PaneGlobalRect(tree.GetOuterPane());
+  const Point below{int16_t(frameRect.bottom - 10), int16_t(frameRect.left + 40)};
+  const std::vector<bool> onView =
+      pick(below, IDR_CONTEXT_FONTS_VIEW, "fonts-panel-view-menu.png", {kDown, kDown, kReturnKey});
+  EXPECT_EQ(onView, (std::vector<bool>{true, true}));
+  EXPECT_EQ(fonts->fonts.groupingMode, 1);
+  // Escape closes a menu with nothing run.
+  pick(rowPoint("A"), IDR_CONTEXT_FONTSLIST, "", {kEscapeKey});
+  EXPECT_EQ(TheFontList().Count(), 1);
+  EXPECT_EQ(fonts->fonts.groupingMode, 1);
+  glyph->DestroyWindow();
+  metrics->DestroyWindow();
 }
 
 // Save and Open of the panel go through their file panels in the folder

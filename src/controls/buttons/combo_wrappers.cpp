@@ -344,6 +344,11 @@ void CTreeCtrl::OnControlMessage(MessageT message, void* ioParam) {
       if (ioParam) *static_cast<uint8_t*>(ioParam) = r != 0 ? 1 : 0;
       return;
     }
+    case msg_TreeContextClick:
+      // The owner hears the click as kind -7 with the TREECLICK.
+      if (auto* click = static_cast<TREECLICK*>(ioParam))
+        click->used = SendToParent(0xDFF90000u | id, 0, reinterpret_cast<LPARAM>(click)) != 0 ? 1 : 0;
+      return;
     case msg_TreeControlKey:
       if (auto* key = static_cast<TREEKEY*>(ioParam))
         key->used = SendToParent(0xDFFA0000u | id, WPARAM(uint8_t(key->character)), self) != 0 ? 1 : 0;

@@ -241,6 +241,15 @@ void LTreeControlTable::SelectionChanged() {
 
 void LTreeControlTable::ClickSelf(const SMouseDownEvent& event) {
   if (GetTarget() != this) SwitchTarget(this);
+  if (event.macEvent && (event.macEvent->modifiers & vx::display::kControlKey)) {
+    TREECLICK click;
+    click.global = event.wherePort;
+    PortToGlobalPoint(click.global);
+    uint32_t flags = 0;
+    click.item = HitTest(event.wherePort, &flags);
+    BroadcastMessage(msg_TreeContextClick, &click);
+    if (click.used) return;
+  }
   LOutlineTable::ClickSelf(event);
 }
 

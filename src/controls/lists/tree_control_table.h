@@ -5,7 +5,7 @@
 // their own box kind asks for. Collapsed
 // items keep their children off the rows. The table broadcasts 'SlCh' when
 // the person changes the selection (never for SelectItem), 'DCCl' for a
-// double click, 'rePr' for Return or Enter, 'TCpd' before an item's cell
+// double click, 'rePr' for Return or Enter, 'trRC' for a right click, 'TCpd' before an item's cell
 // is drawn; a text that does not fit its cell shows whole in a tool tip.
 #pragma once
 
@@ -50,6 +50,14 @@ inline constexpr MessageT msg_TreeControlKey = FourCC("trCK");
 struct TREEKEY {
   char character = 0;
   uint8_t used = 0;  // set by a listener that took the key
+};
+// A right click (the Control bit) in the tree; carries a TREECLICK. When
+// no listener takes it, it is an ordinary click.
+inline constexpr MessageT msg_TreeContextClick = FourCC("trRC");
+struct TREECLICK {
+  Point global{};
+  HTREEITEM item = nullptr;  // the item under the mouse (null: none)
+  uint8_t used = 0;          // set by a listener that took the click
 };
 // The box kinds an item may ask for in check-box mode; an item that asks
 // for none shows a check box when it has no children.
