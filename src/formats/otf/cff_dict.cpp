@@ -2,6 +2,23 @@
 
 namespace vx::cff {
 
+bool ReadHead(const std::vector<uint8_t>& cff, HEAD& out) {
+  const uint8_t* t = cff.data();
+  const uint32_t size = uint32_t(cff.size());
+  if (size < 4 || t[0] != 1) return false;
+  uint32_t pos = t[2];
+  int error = 0;
+  if (!out.names.Read(t, size, pos, error)) return false;
+  out.topStart = pos;
+  if (!out.top.Read(t, size, pos, error) || out.top.count != 1) return false;
+  out.stringStart = pos;
+  if (!out.strings.Read(t, size, pos, error)) return false;
+  out.gsubrStart = pos;
+  if (!out.gsubrs.Read(t, size, pos, error)) return false;
+  out.restStart = pos;
+  return ReadDict(t + out.top.offsets[0], out.top.Length(0), out.topDict);
+}
+
 bool ReadDict(const uint8_t* d, size_t size, std::vector<DictEntry>& out) {
   DictEntry e;
   size_t at = 0;

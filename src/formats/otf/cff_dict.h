@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/sfnt/cff_reader.h"
+
 namespace vx::cff {
 
 struct DictEntry {
@@ -19,6 +21,18 @@ struct DictEntry {
 
 // The entries of DICT data; false for bytes that are no DICT.
 bool ReadDict(const uint8_t* d, size_t size, std::vector<DictEntry>& out);
+
+// The start of a CFF table: its name, Top DICT, string and global
+// subroutine INDEXes, where each of the last three starts and where what
+// follows them starts, and the Top DICT's entries.
+struct HEAD {
+  vx::CFF_INDEX names, top, strings, gsubrs;
+  uint32_t topStart = 0, stringStart = 0, gsubrStart = 0, restStart = 0;
+  std::vector<DictEntry> topDict;
+};
+// False for a table that is no CFF of version 1, whose INDEXes leave it, or
+// whose Top INDEX does not hold exactly one DICT.
+bool ReadHead(const std::vector<uint8_t>& cff, HEAD& out);
 
 // Appends a 32-bit big-endian value.
 void Put32(std::vector<uint8_t>& out, uint32_t v);

@@ -174,19 +174,14 @@ struct Table {
 bool ReadTable(const std::vector<uint8_t>& cff, Table& out) {
   const uint8_t* t = cff.data();
   const uint32_t size = uint32_t(cff.size());
-  if (size < 4 || t[0] != 1) return false;
-  uint32_t pos = t[2];
+  vx::cff::HEAD head;
+  if (!vx::cff::ReadHead(cff, head) || head.gsubrs.count != 0) return false;
+  out.topStart = head.topStart;
+  out.stringStart = head.stringStart;
+  out.gsubrStart = head.gsubrStart;
+  out.restStart = head.restStart;
+  out.top = std::move(head.topDict);
   int error = 0;
-  vx::CFF_INDEX names, top, strings, gsubrs;
-  if (!names.Read(t, size, pos, error)) return false;
-  out.topStart = pos;
-  if (!top.Read(t, size, pos, error) || top.count != 1) return false;
-  out.stringStart = pos;
-  if (!strings.Read(t, size, pos, error)) return false;
-  out.gsubrStart = pos;
-  if (!gsubrs.Read(t, size, pos, error) || gsubrs.count != 0) return false;
-  out.restStart = pos;
-  if (!vx::cff::ReadDict(t + top.offsets[0], top.Length(0), out.top)) return false;
   int64_t charStrings = -1, privSize = -1, privStart = -1;
   for (const DictEntry& e : out.top) {
     // CID-keyed (ROS, FDArray, FDSelect), or charstrings of another type.

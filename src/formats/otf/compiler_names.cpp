@@ -143,19 +143,16 @@ struct CffNaming {
 bool ReadCffNaming(const std::vector<uint8_t>& cff, CffNaming& out) {
   const uint8_t* t = cff.data();
   const uint32_t size = uint32_t(cff.size());
-  if (size < 4 || t[0] != 1) return false;
-  uint32_t pos = t[2];
+  vx::cff::HEAD head;
+  if (!vx::cff::ReadHead(cff, head)) return false;
+  out.topStart = head.topStart;
+  out.gsubrStart = head.gsubrStart;
+  out.restStart = head.restStart;
+  out.top = std::move(head.topDict);
+  const vx::CFF_INDEX& stringIndex = head.strings;
   int error = 0;
-  vx::CFF_INDEX nameIndex, topIndex, stringIndex, gsubrIndex, charStrings;
-  if (!nameIndex.Read(t, size, pos, error)) return false;
-  out.topStart = pos;
-  if (!topIndex.Read(t, size, pos, error) || topIndex.count != 1) return false;
-  if (!stringIndex.Read(t, size, pos, error)) return false;
-  out.gsubrStart = pos;
-  if (!gsubrIndex.Read(t, size, pos, error)) return false;
-  out.restStart = pos;
+  vx::CFF_INDEX charStrings;
 
-  if (!ReadDict(t + topIndex.offsets[0], topIndex.Length(0), out.top)) return false;
   int32_t charsetOffset = 0, charStringsOffset = -1;
   for (const DictEntry& e : out.top) {
     if (e.op == 1230) return false;  // CID-keyed: names are not glyph names there
@@ -326,16 +323,12 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
 bool SetCffForceBold(std::vector<uint8_t>& cff) {
   const uint8_t* t = cff.data();
   const uint32_t size = uint32_t(cff.size());
-  if (size < 4 || t[0] != 1) return false;
-  uint32_t pos = t[2];
-  int error = 0;
-  vx::CFF_INDEX nameIndex, topIndex;
-  if (!nameIndex.Read(t, size, pos, error)) return false;
-  const uint32_t topStart = pos;
-  if (!topIndex.Read(t, size, pos, error) || topIndex.count != 1) return false;
-  const uint32_t topEnd = pos;
-  std::vector<DictEntry> top, priv;
-  if (!ReadDict(t + topIndex.offsets[0], topIndex.Length(0), top)) return false;
+  vx::cff::HEAD head;
+  if (!vx::cff::ReadHead(cff, head)) return false;
+  const uint32_t topStart = head.topStart;
+  const uint32_t topEnd = head.stringStart;
+  const std::vector<DictEntry>& top = head.topDict;
+  std::vector<DictEntry> priv;
   int64_t privSize = -1, privStart = -1;
   for (const DictEntry& e : top) {
     if (e.op == 1230) return false;  // CID-keyed: a Private DICT per font dictionary

@@ -39,6 +39,25 @@ ScaleHints DesktopScaleHints() {
   return hints;
 }
 
+// An environment variable set for SDL's start only: the destructor takes
+// away what `Set` put there.
+class VariableDuringStart {
+ public:
+  VariableDuringStart(const VariableDuringStart&) = delete;
+  VariableDuringStart& operator=(const VariableDuringStart&) = delete;
+
+ protected:
+  explicit VariableDuringStart(const char* name) : name_(name) {}
+  ~VariableDuringStart() {
+    if (set_) unsetenv(name_);
+  }
+  void Set(const char* value) { set_ = setenv(name_, value, 1) == 0; }
+
+ private:
+  const char* name_;
+  bool set_ = false;
+};
+
 // Xlib's input method reads the locale's Compose table (about 6,000
 // sequences, half a megabyte of text under UTF-8) when SDL opens the display:
 // a sixth of a start. Xlib keeps the table it read in a cache folder and maps
@@ -47,9 +66,9 @@ ScaleHints DesktopScaleHints() {
 // cache folder serves, during SDL's start only (the children the program
 // starts see the environment they were given). Xlib refuses the cache to the
 // superuser; composing works the same either way.
-class ComposeCacheDuringStart {
+class ComposeCacheDuringStart : VariableDuringStart {
  public:
-  ComposeCacheDuringStart() {
+  ComposeCacheDuringStart() : VariableDuringStart("XCOMPOSECACHE") {
     if (std::getenv("XCOMPOSECACHE")) return;
     std::error_code ec;
     if (std::filesystem::is_directory(HomeDir() / ".compose-cache", ec)) return;
@@ -57,16 +76,8 @@ class ComposeCacheDuringStart {
     std::filesystem::create_directories(folder.parent_path(), ec);
     // Xlib takes only a folder that others may not write.
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
-    set_ = setenv("XCOMPOSECACHE", folder.c_str(), 1) == 0;
+    Set(folder.c_str());
   }
-  ~ComposeCacheDuringStart() {
-    if (set_) unsetenv("XCOMPOSECACHE");
-  }
-  ComposeCacheDuringStart(const ComposeCacheDuringStart&) = delete;
-  ComposeCacheDuringStart& operator=(const ComposeCacheDuringStart&) = delete;
-
- private:
-  bool set_ = false;
 };
 
 // SDL talks to the session's D-Bus (the screen saver, input methods). On a
@@ -75,24 +86,16 @@ class ComposeCacheDuringStart {
 // dbus-launch at every start, only to learn that there is none: during
 // SDL's start it is told that there is none to reach ("disabled:"). A
 // desktop with a bus is left as it is.
-class NoBusLaunchDuringStart {
+class NoBusLaunchDuringStart : VariableDuringStart {
  public:
-  NoBusLaunchDuringStart() {
+  NoBusLaunchDuringStart() : VariableDuringStart("DBUS_SESSION_BUS_ADDRESS") {
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
       std::error_code ec;
       if (std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec)) return;
     }
-    set_ = setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
+    Set("disabled:");
   }
-  ~NoBusLaunchDuringStart() {
-    if (set_) unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  }
-  NoBusLaunchDuringStart(const NoBusLaunchDuringStart&) = delete;
-  NoBusLaunchDuringStart& operator=(const NoBusLaunchDuringStart&) = delete;
-
- private:
-  bool set_ = false;
 };
 
 class SdlBackend : public Backend {
