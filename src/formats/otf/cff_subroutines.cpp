@@ -318,6 +318,20 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
       for (const Range r : open) {
         // Positions that agree on `half` operations are none of them a
         // glyph's end, so the position `half` on lies within the glyphs.
+        if (r.end - r.begin == 2) {  // the most common group, settled at once
+          uint32_t a = order[r.begin], b = order[r.begin + 1];
+          const uint32_t ka = group[a + half], kb = group[b + half];
+          if (ka == kb) {
+            if (b < a) std::swap(a, b);
+            next.push_back(r);
+          } else {
+            if (kb < ka) std::swap(a, b);
+            group[b] = r.begin + 1;
+          }
+          order[r.begin] = a;
+          order[r.begin + 1] = b;
+          continue;
+        }
         items.clear();
         for (uint32_t k = r.begin; k < r.end; ++k) items.push_back(uint64_t(group[order[k] + half]) << 32 | order[k]);
         std::sort(items.begin(), items.end());
