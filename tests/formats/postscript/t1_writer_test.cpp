@@ -456,12 +456,8 @@ TEST(T1Writer, SlantInTheFontsOwnUnits) {
 
 namespace {
 
-// Overlapping stems in two contours need hint replacement; the table the
-// glyph model builds comes out as subroutine calls and reads back.
-TEST(T1Writer, ConflictingHintsGetReplacement) {
-  TempDir tmp;
-  FONT font(1);
-  font.info.SetUnitsPerEm(1000);
+// "X": two contours whose vertical stems overlap.
+GLYPH* ConflictingHintsGlyph(FONT& font) {
   GLYPH* g = Rect(font, "X", 0, 0, 100, 300, 400);
   NODE rec;
   const int pts[4][2] = {{50, 400}, {150, 400}, {150, 700}, {50, 700}};
@@ -473,6 +469,16 @@ TEST(T1Writer, ConflictingHintsGetReplacement) {
   SHINT a{0, 100}, b{50, 100};
   g->GetHints()->AddHint(2, &a);
   g->GetHints()->AddHint(2, &b);
+  return g;
+}
+
+// Overlapping stems in two contours need hint replacement; the table the
+// glyph model builds comes out as subroutine calls and reads back.
+TEST(T1Writer, ConflictingHintsGetReplacement) {
+  TempDir tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  GLYPH* g = ConflictingHintsGlyph(font);
   ASSERT_TRUE(g->HasHintConflicts());
   const std::string path = tmp.path().string() + "/replace.pfb";
   ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
@@ -727,17 +733,7 @@ TEST(T1Writer, PlainPrivateReadsAsTheEncryptedFile) {
   TempDir tmp;
   FONT font(1);
   font.info.SetUnitsPerEm(1000);
-  GLYPH* g = Rect(font, "X", 0, 0, 100, 300, 400);
-  NODE rec;
-  const int pts[4][2] = {{50, 400}, {150, 400}, {150, 700}, {50, 700}};
-  for (int i = 0; i < 4; ++i) {
-    NODE::Init(&rec, 1, i == 0 ? nMOVE : nLINE);
-    rec.SetXY(0, 0, 1, pts[i][0], pts[i][1]);
-    g->AppendNode(&rec);
-  }
-  SHINT a{0, 100}, b{50, 100};
-  g->GetHints()->AddHint(2, &a);
-  g->GetHints()->AddHint(2, &b);
+  ConflictingHintsGlyph(font);
   Rect(font, "I", 100, 0, 190, 700, 300);
   std::string dumps[2], files[2];
   for (int plain = 0; plain < 2; ++plain) {
