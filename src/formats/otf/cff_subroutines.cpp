@@ -480,8 +480,11 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
         out.push_back(char(29));  // callgsubr
         p += uint32_t(s.length);
       } else {
-        out.append(span(p, 1));
-        ++p;
+        // The operations up to the next call, whose bytes follow each other.
+        uint32_t q = p + 1;
+        while (q + 1 < glyphFirst[size_t(g) + 1] && callAt[q] < 0) ++q;
+        out.append(reinterpret_cast<const char*>(t + byteStart[p]), size_t(runBytes(p, int(q - p))));
+        p = q;
       }
     }
   }
