@@ -113,27 +113,31 @@ void PutNumber(std::string& out, int v) {
   }
 }
 
-// Numbers for operations by their bytes (equal bytes, equal number), in a
-// table with open addressing over the charstring bytes.
+// Numbers for operations by their bytes (equal bytes, equal number, in
+// the order they are first met), in a table with open addressing over the
+// charstring bytes. Most operations take eight bytes or fewer: those are
+// hashed and compared as one word.
 class OperationNumbers {
  public:
-  OperationNumbers(const uint8_t* bytes, size_t expected) : bytes_(bytes) {
-    size_t size = 1024;
-    while (size < 2 * expected) size *= 2;
-    slots_.assign(size, Slot{0, 0, kEmpty});
+  OperationNumbers(const uint8_t* bytes, size_t size, size_t expected) : bytes_(bytes), size_(size) {
+    size_t slots = 1024;
+    while (slots < 2 * expected) slots *= 2;
+    slots_.assign(slots, Slot{0, 0, kEmpty, 0});
   }
   uint32_t Of(uint32_t at, uint32_t length) {
-    uint64_t hash = 0xcbf29ce484222325;
-    for (uint32_t k = 0; k < length; ++k) hash = (hash ^ bytes_[at + k]) * 0x100000001b3;
+    const uint64_t word = Word(at, length);
+    const uint64_t hash = Hash(at, length, word);
     size_t mask = slots_.size() - 1, i = size_t(hash ^ (hash >> 29)) & mask;
     for (;; i = (i + 1) & mask) {
       Slot& s = slots_[i];
       if (s.number == kEmpty) {
-        s = Slot{at, length, count_};
+        s = Slot{at, length, count_, word};
         if (++count_ * 2 > slots_.size()) Grow();
         return count_ - 1;
       }
-      if (s.length == length && std::memcmp(bytes_ + s.at, bytes_ + at, length) == 0) return s.number;
+      if (s.length == length && s.word == word &&
+          (length <= 8 || std::memcmp(bytes_ + s.at + 8, bytes_ + at + 8, length - 8) == 0))
+        return s.number;
     }
   }
   uint32_t Count() const { return count_; }
@@ -142,23 +146,38 @@ class OperationNumbers {
   static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
   struct Slot {
     uint32_t at, length, number;
+    uint64_t word;  // the first eight bytes (fewer, the rest zero)
   };
+  // Up to eight bytes from `at` as a word, the bytes past them zero.
+  uint64_t Word(uint32_t at, uint32_t length) const {
+    const uint32_t n = length < 8 ? length : 8;
+    uint64_t word = 0;
+    if (size_t(at) + 8 <= size_) {
+      std::memcpy(&word, bytes_ + at, 8);
+      if (n < 8) word &= (uint64_t(1) << (8 * n)) - 1;
+    } else {
+      for (uint32_t k = 0; k < n; ++k) word |= uint64_t(bytes_[at + k]) << (8 * k);
+    }
+    return word;
+  }
+  uint64_t Hash(uint32_t at, uint32_t length, uint64_t word) const {
+    uint64_t hash = (word ^ length) * 0x9E3779B97F4A7C15ull;
+    for (uint32_t k = 8; k < length; ++k) hash = (hash ^ bytes_[at + k]) * 0x100000001b3;
+    return hash ^ (hash >> 32);
+  }
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Slot{0, 0, kEmpty});
-    const uint32_t count = count_;
-    for (const Slot& s : old)
-      if (s.number != kEmpty) Place(s);
-    count_ = count;
-  }
-  void Place(const Slot& slot) {
-    uint64_t hash = 0xcbf29ce484222325;
-    for (uint32_t k = 0; k < slot.length; ++k) hash = (hash ^ bytes_[slot.at + k]) * 0x100000001b3;
-    size_t mask = slots_.size() - 1, i = size_t(hash ^ (hash >> 29)) & mask;
-    while (slots_[i].number != kEmpty) i = (i + 1) & mask;
-    slots_[i] = slot;
+    slots_.assign(old.size() * 2, Slot{0, 0, kEmpty, 0});
+    for (const Slot& s : old) {
+      if (s.number == kEmpty) continue;
+      const uint64_t hash = Hash(s.at, s.length, s.word);
+      size_t mask = slots_.size() - 1, i = size_t(hash ^ (hash >> 29)) & mask;
+      while (slots_[i].number != kEmpty) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
   }
   const uint8_t* bytes_;
+  size_t size_;
   std::vector<Slot> slots_;
   uint32_t count_ = 0;
 };
@@ -236,7 +255,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   endchar.reserve(seq.capacity());
   byteStart.reserve(seq.capacity());
   bytePrefix.reserve(seq.capacity() + 1);
-  OperationNumbers numbers(t, total / 3 + size_t(glyphs));
+  OperationNumbers numbers(t, cff.size(), total / 8 + size_t(glyphs));
   std::vector<uint32_t> starts;
   uint32_t bytes = 0;
   for (int g = 0; g < glyphs; ++g) {
@@ -263,11 +282,15 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
 
   // The runs that start at each position, sorted, and how many operations
   // neighbours share (at most kMaxRun): every run that occurs more than
-  // once is the common start of a range of neighbours. The sorting ranks
-  // the runs of 1, 2, 4 ... kMaxRun operations in turn, each from the
-  // ranks of the two halves (two stable counting passes), so that runs
-  // shared by many glyphs cost no more to sort than others. A glyph's end
-  // is unlike anything else, so a run that reaches it is ranked alone.
+  // once is the common start of a range of neighbours. The positions are
+  // sorted by their first operation, then each group of positions that
+  // still agree is sorted again by the group of the position `half`
+  // operations on (half 1, 2, 4 ... kMaxRun / 2), a group known by where
+  // it starts in the order: positions already alone are not touched again,
+  // so runs shared by many glyphs cost no more to sort than others. A
+  // glyph's end is unlike anything else, so a run that reaches it is
+  // ranked alone. Groups refined within a pass may be read by the same
+  // pass, which only orders positions by more than the runs compared.
   auto common = [&](uint32_t a, uint32_t b) {
     int k = 0;
     while (k < kMaxRun && seq[a + size_t(k)] == seq[b + size_t(k)] && seq[a + size_t(k)] < kGlyphEnd) ++k;
@@ -276,30 +299,60 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   std::vector<uint32_t> order(n);
   {
     const uint32_t distinct = numbers.Count();
-    std::vector<uint32_t> rank(n), next(n), sorted(n);
-    for (size_t i = 0; i < n; ++i) rank[i] = seq[i] < kGlyphEnd ? seq[i] : distinct + (seq[i] - kGlyphEnd);
-    size_t ranks = size_t(distinct) + size_t(glyphs);
-    std::vector<uint32_t> counts;
-    auto pass = [&](auto key, const std::vector<uint32_t>& from, std::vector<uint32_t>& to, size_t keys) {
-      counts.assign(keys + 1, 0);
-      for (const uint32_t at : from) ++counts[key(at) + 1];
-      for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
-      for (const uint32_t at : from) to[counts[key(at)]++] = at;
+    auto first = [&](size_t i) { return seq[i] < kGlyphEnd ? seq[i] : distinct + (seq[i] - kGlyphEnd); };
+    std::vector<uint32_t> group(n), counts(size_t(distinct) + size_t(glyphs) + 1, 0);
+    for (size_t i = 0; i < n; ++i) ++counts[first(i) + 1];
+    struct Range {
+      uint32_t begin, end;
     };
-    for (size_t i = 0; i < n; ++i) sorted[i] = uint32_t(i);
-    pass([&](uint32_t at) { return rank[at]; }, sorted, order, ranks);
-    for (size_t half = 1; half < size_t(kMaxRun); half *= 2) {
-      auto later = [&](uint32_t at) { return at + half < n ? rank[at + half] + 1 : 0; };
-      pass(later, order, sorted, ranks + 1);
-      pass([&](uint32_t at) { return rank[at]; }, sorted, order, ranks);
-      uint32_t r = 0;
-      for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && (rank[order[i]] != rank[order[i - 1]] || later(order[i]) != later(order[i - 1]))) ++r;
-        next[order[i]] = r;
+    std::vector<Range> open, next;
+    for (size_t k = 1; k < counts.size(); ++k) {
+      if (counts[k] > 1) open.push_back({counts[k - 1], counts[k - 1] + counts[k]});
+      counts[k] += counts[k - 1];
+    }
+    for (size_t i = 0; i < n; ++i) group[i] = counts[first(i)];
+    for (size_t i = 0; i < n; ++i) order[counts[first(i)]++] = uint32_t(i);
+    std::vector<uint64_t> items;
+    for (size_t half = 1; half < size_t(kMaxRun) && !open.empty(); half *= 2) {
+      next.clear();
+      for (const Range r : open) {
+        // Positions that agree on `half` operations are none of them a
+        // glyph's end, so the position `half` on lies within the glyphs.
+        if (r.end - r.begin == 2) {  // the most common group, settled at once
+          uint32_t a = order[r.begin], b = order[r.begin + 1];
+          const uint32_t ka = group[a + half], kb = group[b + half];
+          if (ka == kb) {
+            if (b < a) std::swap(a, b);
+            next.push_back(r);
+          } else {
+            if (kb < ka) std::swap(a, b);
+            group[b] = r.begin + 1;
+          }
+          order[r.begin] = a;
+          order[r.begin + 1] = b;
+          continue;
+        }
+        items.clear();
+        for (uint32_t k = r.begin; k < r.end; ++k) items.push_back(uint64_t(group[order[k] + half]) << 32 | order[k]);
+        std::sort(items.begin(), items.end());
+        uint32_t runStart = r.begin;
+        for (uint32_t k = r.begin; k < r.end; ++k) {
+          const uint64_t item = items[k - r.begin];
+          if (k > r.begin && item >> 32 != items[k - r.begin - 1] >> 32) {
+            if (k - runStart > 1) next.push_back({runStart, k});
+            runStart = k;
+          }
+          order[k] = uint32_t(item);
+        }
+        if (r.end - runStart > 1) next.push_back({runStart, r.end});
+        // The new groups, numbered by their starts, once the range is read.
+        runStart = r.begin;
+        for (uint32_t k = r.begin; k < r.end; ++k) {
+          if (k > r.begin && items[k - r.begin] >> 32 != items[k - r.begin - 1] >> 32) runStart = k;
+          group[order[k]] = runStart;
+        }
       }
-      rank.swap(next);
-      ranks = size_t(r) + 1;
-      if (ranks == n) break;  // every run ranked alone
+      open.swap(next);
     }
     size_t kept = 0;
     for (size_t i = 0; i < n; ++i)
@@ -360,6 +413,20 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   };
   std::vector<Subr> subrs;
   std::vector<uint32_t> places, accepted;
+  // Whether a run taken already lies within `length` operations from `at`,
+  // looked at eight positions a step.
+  auto anyTaken = [&](uint32_t at, int length) {
+    const char* from = taken.data() + at;
+    int k = 0;
+    for (; k + 8 <= length; k += 8) {
+      uint64_t word;
+      std::memcpy(&word, from + k, 8);
+      if (word) return true;
+    }
+    for (; k < length; ++k)
+      if (from[k]) return true;
+    return false;
+  };
   for (const Candidate& c : candidates) {
     places.assign(order.begin() + c.first, order.begin() + c.last + 1);
     std::sort(places.begin(), places.end());
@@ -367,9 +434,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     uint32_t free = 0;
     for (const uint32_t p : places) {
       if (p < free) continue;
-      bool clear = true;
-      for (int k = 0; k < c.length && clear; ++k) clear = !taken[p + size_t(k)];
-      if (!clear) continue;
+      if (anyTaken(p, c.length)) continue;
       accepted.push_back(p);
       free = p + uint32_t(c.length);
     }
@@ -415,8 +480,11 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
         out.push_back(char(29));  // callgsubr
         p += uint32_t(s.length);
       } else {
-        out.append(span(p, 1));
-        ++p;
+        // The operations up to the next call, whose bytes follow each other.
+        uint32_t q = p + 1;
+        while (q + 1 < glyphFirst[size_t(g) + 1] && callAt[q] < 0) ++q;
+        out.append(reinterpret_cast<const char*>(t + byteStart[p]), size_t(runBytes(p, int(q - p))));
+        p = q;
       }
     }
   }

@@ -845,7 +845,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   {
     CompilerNamesInFont names(font, compilerNames);
     if (!cidKeyed) {
-      written = WriteScratchType1(font, type1, flags, &message, &hintingFailure, boxes);
+      // The compiler reads the private part and charstrings unencrypted.
+      written = WriteScratchType1(font, type1, flags | T1ESTREAM::kPlainPrivate, &message, &hintingFailure, boxes);
     } else {
       // .notdef, which becomes CID 0, goes into the first part wherever the
       // font has it.

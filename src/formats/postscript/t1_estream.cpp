@@ -307,10 +307,12 @@ bool T1ESTREAM::FlushTextParts() {
   outputMode = 0;
   WriteBytes(clear.data(), clear.size());
   CloseSegment(2);
-  eexecOn = 1;
-  eexecKey = kEexecKey;
-  hexColumn = 0;
-  WriteBytes("1234", 4);
+  if (!(options & kPlainPrivate)) {
+    eexecOn = 1;
+    eexecKey = kEexecKey;
+    hexColumn = 0;
+    WriteBytes("1234", 4);
+  }
   WriteBytes(priv.data(), priv.size());
   return error == 0;
 }
@@ -533,7 +535,7 @@ void T1ESTREAM::AddSubr(const uint8_t* plain, int n) {
   if (subrs.count == subrs.capacity) subrs.Grow(std::max(subrs.count, 16));
   T1SUBRENTRY e{subrs.count, static_cast<uint8_t*>(std::malloc(static_cast<size_t>(n > 0 ? n : 1))), n};
   std::memcpy(e.bytes, plain, static_cast<size_t>(n));
-  T1EncryptBytes(e.bytes, static_cast<size_t>(n), kCharstringKey);
+  if (!(options & kPlainPrivate)) T1EncryptBytes(e.bytes, static_cast<size_t>(n), kCharstringKey);
   *subrs.GetAt(subrs.count) = e;
 }
 
@@ -563,6 +565,11 @@ void T1ESTREAM::WriteSubrs() {
 // "<head><n> RD <bytes><tail>" in one piece: the binary records of the
 // subroutines and charstrings, the writer's busiest output.
 void T1ESTREAM::WriteBinaryItem(const char* head, size_t headLength, const uint8_t* bytes, int n, const char* tail) {
+  // Plain, the leading bytes every builder starts with go unwritten.
+  if ((options & kPlainPrivate) && n >= 4) {
+    bytes += 4;
+    n -= 4;
+  }
   std::string& r = recordScratch;
   const size_t count = n > 0 ? static_cast<size_t>(n) : 0;
   r.resize(headLength + 24 + count);

@@ -58,6 +58,10 @@ class T1ESTREAM : public std::ofstream {
     // With kAutohint: glyphs read without hints and written as read are
     // hinted too (preference "AutohintReadWithoutHints").
     kAutohintAsRead = 0x100000,
+    // For the OpenType compiler, which reads the file once: the private
+    // part without eexec and the charstrings and subroutines as they stand
+    // (lenIV -1), so that neither side runs the ciphers.
+    kPlainPrivate = 0x200000,
   };
   // Glyph flag bits that ask for the stem3 forms.
   static constexpr uint32_t kGlyphVStem3 = 0x40000000;

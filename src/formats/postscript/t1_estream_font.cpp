@@ -661,7 +661,7 @@ void T1ESTREAM::WriteInstanceHeader(FONT* font) {
 
 void T1ESTREAM::BeginEexec() {
   WriteToken("currentdict end", true);
-  WriteToken("currentfile eexec", true);
+  if (!(options & kPlainPrivate)) WriteToken("currentfile eexec", true);
   outputMode = 2;
 }
 
@@ -765,7 +765,9 @@ void T1ESTREAM::WritePrivate(FONT* font) {
   const MASTERRECORD& r = record_;
   const TYPE1KEPT& kept = font->type1Kept;  // what the font was read with
   // Room for the entries kept from the font read too.
-  const size_t size = (masterCount > 1 && multipleMaster ? 22 : 18) + kept.privateDict.size() + (kept.lenIV ? 1 : 0);
+  const bool plain = (options & kPlainPrivate) != 0;
+  const size_t size =
+      (masterCount > 1 && multipleMaster ? 22 : 18) + kept.privateDict.size() + (kept.lenIV || plain ? 1 : 0);
   WriteToken(("dup /Private " + std::to_string(size) + " dict dup begin").c_str(), true);
   WriteToken("/RD { string currentfile exch readstring pop } executeonly def", true);
   WriteToken("/ND { noaccess def } executeonly def", true);
@@ -854,7 +856,10 @@ void T1ESTREAM::WritePrivate(FONT* font) {
     WriteToken(value.c_str());
     WriteToken("def", true);
   }
-  if (kept.lenIV) WriteToken("/lenIV 4 def", true);  // the leading bytes of every charstring
+  if (plain)
+    WriteToken("/lenIV -1 def", true);  // charstrings unencrypted
+  else if (kept.lenIV)
+    WriteToken("/lenIV 4 def", true);  // the leading bytes of every charstring
   WriteToken("/password 5839 def", true);
   if (!(options & kTestFont) && info.unique_id > 0) {
     WriteToken("/UniqueID");

@@ -111,10 +111,10 @@ void TurnNodes(const CONTOUR& c, std::vector<const NODE*>& records, std::vector<
 
 }  // namespace
 
-// The builder's bytes encrypted into a malloc'd copy.
+// The builder's bytes, encrypted unless plain, in a malloc'd copy.
 uint8_t* T1ESTREAM::Finish(const T1CHARSTRING& cs, int* count) const {
   uint8_t* out = cs.TakeBytes(count);
-  if (out) T1EncryptBytes(out, static_cast<size_t>(*count), kCharstringKey);
+  if (out && !(options & kPlainPrivate)) T1EncryptBytes(out, static_cast<size_t>(*count), kCharstringKey);
   return out;
 }
 

@@ -456,12 +456,8 @@ TEST(T1Writer, SlantInTheFontsOwnUnits) {
 
 namespace {
 
-// Overlapping stems in two contours need hint replacement; the table the
-// glyph model builds comes out as subroutine calls and reads back.
-TEST(T1Writer, ConflictingHintsGetReplacement) {
-  TempDir tmp;
-  FONT font(1);
-  font.info.SetUnitsPerEm(1000);
+// "X": two contours whose vertical stems overlap.
+GLYPH* ConflictingHintsGlyph(FONT& font) {
   GLYPH* g = Rect(font, "X", 0, 0, 100, 300, 400);
   NODE rec;
   const int pts[4][2] = {{50, 400}, {150, 400}, {150, 700}, {50, 700}};
@@ -473,6 +469,16 @@ TEST(T1Writer, ConflictingHintsGetReplacement) {
   SHINT a{0, 100}, b{50, 100};
   g->GetHints()->AddHint(2, &a);
   g->GetHints()->AddHint(2, &b);
+  return g;
+}
+
+// Overlapping stems in two contours need hint replacement; the table the
+// glyph model builds comes out as subroutine calls and reads back.
+TEST(T1Writer, ConflictingHintsGetReplacement) {
+  TempDir tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  GLYPH* g = ConflictingHintsGlyph(font);
   ASSERT_TRUE(g->HasHintConflicts());
   const std::string path = tmp.path().string() + "/replace.pfb";
   ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
@@ -712,6 +718,43 @@ TEST(T1Writer, MultipleMasterFontKeepsHintReplacement) {
     table +=
         std::to_string(b->hints->replace.data[i].type) + ":" + std::to_string(b->hints->replace.data[i].index) + " ";
   EXPECT_EQ(table, "1:0 255:2 1:1 255:3 1:0 ");
+}
+
+}  // namespace
+
+namespace {
+
+// The file staged for the OpenType compiler has no eexec and unencrypted
+// charstrings and subroutines (lenIV -1): read by the AFDKO reader the
+// compiler uses, every glyph (its hint replacement through subroutines,
+// its flex) is the one of the encrypted file.
+TEST(T1Writer, PlainPrivateReadsAsTheEncryptedFile) {
+  if (!std::filesystem::exists("/usr/libexec/afdko/tx")) GTEST_SKIP();
+  TempDir tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  ConflictingHintsGlyph(font);
+  Rect(font, "I", 100, 0, 190, 700, 300);
+  std::string dumps[2], files[2];
+  for (int plain = 0; plain < 2; ++plain) {
+    const std::string path = tmp.path().string() + (plain ? "/plain.pfb" : "/encrypted.pfb");
+    {
+      T1ESTREAM out(path.c_str(), 0);
+      ASSERT_NE(out.WriteInstance(&font, T1ESTREAM::kFlex | (plain ? uint32_t(T1ESTREAM::kPlainPrivate) : 0u), nullptr,
+                                  nullptr),
+                0);
+    }
+    int status = -1;
+    dumps[plain] = RunProgram({"/usr/libexec/afdko/tx", "-dump", "-5", path}, &status);
+    EXPECT_EQ(status, 0) << dumps[plain];
+    files[plain] = ReadAll(path);
+  }
+  ASSERT_NE(dumps[0].find("newhints"), std::string::npos) << dumps[0];
+  ASSERT_NE(dumps[1].find("## glyph"), std::string::npos) << dumps[1];
+  EXPECT_EQ(dumps[1].substr(dumps[1].find("## glyph")), dumps[0].substr(dumps[0].find("## glyph")));
+  EXPECT_EQ(files[1].find("eexec"), std::string::npos);
+  EXPECT_NE(files[1].find("/lenIV -1 def"), std::string::npos);
+  EXPECT_NE(files[0].find("eexec"), std::string::npos);
 }
 
 }  // namespace
