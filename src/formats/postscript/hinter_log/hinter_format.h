@@ -51,12 +51,45 @@ static inline int HinterFormatNumberOut(char* s, size_t maxlen, const char* text
   return (int)length;
 }
 
-/* Decimal digits of `v` written backwards ending at `end`; their start. */
+/* The two digits of 0 to 99. */
+static const char kHinterDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+/* Decimal digits of `v` written backwards ending at `end`, two at a time;
+ * their start. */
 static inline char* HinterFormatDigits(char* end, uint64_t v) {
-  do {
-    *--end = (char)('0' + v % 10);
-    v /= 10;
-  } while (v);
+  while (v >= 100) {
+    const unsigned pair = (unsigned)(v % 100);
+    v /= 100;
+    end -= 2;
+    memcpy(end, kHinterDigitPairs + 2 * pair, 2);
+  }
+  if (v >= 10) {
+    end -= 2;
+    memcpy(end, kHinterDigitPairs + 2 * v, 2);
+  } else {
+    *--end = (char)('0' + v);
+  }
+  return end;
+}
+
+/* The same for a value of 32 bits (an int's magnitude), in narrower
+ * arithmetic. */
+static inline char* HinterFormatDigits32(char* end, uint32_t v) {
+  while (v >= 100) {
+    const uint32_t pair = v % 100;
+    v /= 100;
+    end -= 2;
+    memcpy(end, kHinterDigitPairs + 2 * pair, 2);
+  }
+  if (v >= 10) {
+    end -= 2;
+    memcpy(end, kHinterDigitPairs + 2 * v, 2);
+  } else {
+    *--end = (char)('0' + v);
+  }
   return end;
 }
 
@@ -85,7 +118,7 @@ static inline int HinterFormat(char* s, size_t maxlen, const char* format, va_li
   if (kind == 'd' && format[2] == ' ' && format[3] == 0) {
     const int v = va_arg(ap, int);
     end[-1] = ' ';
-    char* p = HinterFormatDigits(end - 1, v < 0 ? (uint64_t)(-(int64_t)v) : (uint64_t)v);
+    char* p = HinterFormatDigits32(end - 1, v < 0 ? (uint32_t)(-(int64_t)v) : (uint32_t)v);
     if (v < 0) *--p = '-';
     return HinterFormatNumberOut(s, maxlen, p, (size_t)(end - p));
   }
