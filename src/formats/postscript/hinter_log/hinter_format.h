@@ -75,24 +75,6 @@ static inline char* HinterFormatDigits(char* end, uint64_t v) {
   return end;
 }
 
-/* The same for a value of 32 bits (an int's magnitude), in narrower
- * arithmetic. */
-static inline char* HinterFormatDigits32(char* end, uint32_t v) {
-  while (v >= 100) {
-    const uint32_t pair = v % 100;
-    v /= 100;
-    end -= 2;
-    memcpy(end, kHinterDigitPairs + 2 * pair, 2);
-  }
-  if (v >= 10) {
-    end -= 2;
-    memcpy(end, kHinterDigitPairs + 2 * v, 2);
-  } else {
-    *--end = (char)('0' + v);
-  }
-  return end;
-}
-
 static inline int HinterFormat(char* s, size_t maxlen, const char* format, va_list ap) {
   if (format[0] != '%') {
     /* Copied as it is read: a conversion found on the way leaves the text
@@ -118,7 +100,7 @@ static inline int HinterFormat(char* s, size_t maxlen, const char* format, va_li
   if (kind == 'd' && format[2] == ' ' && format[3] == 0) {
     const int v = va_arg(ap, int);
     end[-1] = ' ';
-    char* p = HinterFormatDigits32(end - 1, v < 0 ? (uint32_t)(-(int64_t)v) : (uint32_t)v);
+    char* p = HinterFormatDigits(end - 1, v < 0 ? (uint64_t)(-(int64_t)v) : (uint64_t)v);
     if (v < 0) *--p = '-';
     return HinterFormatNumberOut(s, maxlen, p, (size_t)(end - p));
   }
