@@ -113,15 +113,6 @@ std::vector<char*> ChildEnvironment(const std::string& logModule, std::string& p
   return env;
 }
 
-// A request's key: the font information and the glyph, which decide the
-// answer.
-std::string Key(const std::string& fontInfo, const std::string& bez) {
-  std::string key;
-  key.reserve(fontInfo.size() + 1 + bez.size());
-  key.append(fontInfo).push_back('\0');
-  return key.append(bez);
-}
-
 std::string StemList(const int32_t* v, int n) {
   if (!v || n <= 0) return "[]";
   std::string s = "[";
@@ -175,15 +166,24 @@ bool AUTOHINTPROCESS::AnyChildRunning() const {
   return std::any_of(children_.begin(), children_.end(), [](const CHILD& c) { return c.pid > 0; });
 }
 
+AUTOHINTPROCESS::KEY AUTOHINTPROCESS::Key(const std::string& fontInfo, const std::string& bez) {
+  KEY key;
+  key.text.reserve(fontInfo.size() + 1 + bez.size());
+  key.text.append(fontInfo).push_back('\0');
+  key.text.append(bez);
+  key.hash = std::hash<std::string_view>()(key.text);
+  return key;
+}
+
 void AUTOHINTPROCESS::SpillHeld() {
-  for (const std::string& key : heldOrder_) {
+  for (const KEY& key : heldOrder_) {
     if (!held_.count(key)) continue;  // answered meanwhile
     bool started = false;
     std::string ignored;  // a child that cannot start is reported by Run
     CHILD* child = Route(started, ignored);
     if (!child) break;  // the rest stay for Run
-    const size_t split = key.find('\0');
-    Enqueue(*child, key.substr(0, split), key.substr(split + 1), key, true);
+    const size_t split = key.text.find('\0');
+    Enqueue(*child, key.text.substr(0, split), key.text.substr(split + 1), key, true);
     held_.erase(key);
   }
   // What could not be sent is still hinted at Run time, where the child
@@ -368,7 +368,7 @@ AUTOHINTPROCESS::CHILD* AUTOHINTPROCESS::Route(bool& started, std::string& messa
   return best;
 }
 
-void AUTOHINTPROCESS::Enqueue(CHILD& child, const std::string& fontInfo, const std::string& bez, const std::string& key,
+void AUTOHINTPROCESS::Enqueue(CHILD& child, const std::string& fontInfo, const std::string& bez, const KEY& key,
                               bool keep) {
   auto block = [&](const char* kind, const std::string& data) {
     child.outbox.append(kind).append(" ").append(std::to_string(data.size())).append("\n").append(data);
@@ -429,7 +429,7 @@ bool AUTOHINTPROCESS::Pump(bool wait) {
       }
     }
     if (gone) {
-      if (!child.pending.empty() && child.pending.front().key.empty()) NoteEndBeforeReady(child);
+      if (!child.pending.empty() && child.pending.front().key.text.empty()) NoteEndBeforeReady(child);
       StopChild(child);
     }
   }
@@ -482,7 +482,7 @@ int AUTOHINTPROCESS::NextReply(CHILD& child, std::string& kind, std::string& dat
 
 // Files each child's answers in the order they were asked for; the one of
 // `key` stays even when it was not asked for ahead (its Run takes it).
-AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::TakeReplies(const std::string& key, std::string& message) {
+AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::TakeReplies(const KEY& key, std::string& message) {
   for (CHILD& child : children_) {
     if (child.pid <= 0) continue;
     std::string kind, data;
@@ -492,7 +492,7 @@ AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::TakeReplies(const std::string& key, std::
       const PENDING asked = std::move(child.pending.front());
       child.pending.pop_front();
       child.load -= asked.size;
-      if (asked.key.empty()) {
+      if (asked.key.text.empty()) {
         if (kind == "OK") continue;  // the greeting
         message = unavailable_ = data.empty() ? "the autohinter did not start" : data;
         return WAIT::kNotLoaded;
@@ -511,7 +511,7 @@ AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::TakeReplies(const std::string& key, std::
 
 // Takes the children's answers until the one of `key` has come; the others
 // wait in `answers_` for their glyphs.
-AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::Await(const std::string& key, ANSWER& answer, std::string& message) {
+AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::Await(const KEY& key, ANSWER& answer, std::string& message) {
   for (;;) {
     if (TakeReplies(key, message) == WAIT::kNotLoaded) return WAIT::kNotLoaded;
     const auto it = answers_.find(key);
@@ -527,7 +527,7 @@ AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::Await(const std::string& key, ANSWER& ans
 
 bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::string key = Key(fontInfo, bez);
+  const KEY key = Key(fontInfo, bez);
   // A glyph held back for the local hinter, or one asked for while no child
   // runs, is hinted here unless the local hinter cannot serve.
   const LOCALHINTER local = allowLocal ? g_localHinter.load() : nullptr;
@@ -591,7 +591,7 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
 
 void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::string key = Key(fontInfo, bez);
+  const KEY key = Key(fontInfo, bez);
   if (const auto it = answers_.find(key); it != answers_.end()) {  // an identical glyph was asked for
     it->second.keep = true;
     return;
@@ -656,7 +656,7 @@ class BEZLINE {
     p_[0] = op[0];
     p_[1] = op[1];
     p_[2] = '\n';
-    s.append(text_, p_ + 3);
+    s.append(text_, size_t(p_ + 3 - text_));
     p_ = text_;
   }
 
@@ -665,36 +665,55 @@ class BEZLINE {
   char* p_ = text_;
 };
 
+// std::lround for the coordinates of an outline (well inside the range of
+// a long): halves away from zero, without a call.
+long Round(double v) {
+  long r = static_cast<long>(v);  // toward zero; v - r is exact
+  const double rest = v - static_cast<double>(r);
+  if (rest >= 0.5) ++r;
+  if (rest <= -0.5) --r;
+  return r;
+}
+
 }  // namespace
 
 std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<int>* owners) {
   std::string s;
-  s.reserve(64 + 24 * static_cast<size_t>(glyph->nodeCount));
+  // A node gives one element at most (an off-curve point a cubic one).
+  s.reserve(16 + 40 * static_cast<size_t>(glyph->nodeCount));
   const int L = glyph->layers;
   const int l = std::clamp(layer, 0, L - 1);
-  auto P = [&](int i, int p) {
-    const NODE* n = glyph->GetNode(i);
-    return std::pair<int, int>(n->X(p, l, L), n->Y(p, l, L));
-  };
   s += "sc\n";
-  if (owners) owners->clear();
+  if (owners) {
+    owners->clear();
+    owners->reserve(static_cast<size_t>(glyph->nodeCount) + 8);
+  }
   auto element = [&](int owner) {
     if (owners) owners->push_back(owner);
   };
   // Segments of one contour in drawing order, each (owner, type, c1, c2, end)
-  // with quadratic runs raised to cubic pieces.
+  // with quadratic runs raised to cubic pieces; the lists are kept from one
+  // contour to the next.
   struct SEG {
     int owner;
     bool curve;
     double c1x, c1y, c2x, c2y;
     int x, y;
   };
+  std::vector<SEG> segs;
+  std::vector<std::pair<int, int>> offs;
+  // The node records one after another, each read once.
+  const NODE* node = glyph->nodeCount > 0 ? glyph->GetNode(0) : nullptr;
+  auto next = [L](const NODE* n) {
+    return reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(n) + n->Size(L) / 2);
+  };
+  BEZLINE line;
   for (int i = 0; i < glyph->nodeCount;) {
-    const int start = glyph->GetContourStart(i), end = glyph->GetContourEnd(i);
-    std::vector<SEG> segs;
-    auto [sx, sy] = P(start, 0);
+    const int start = i;
+    segs.clear();
+    offs.clear();
+    const int sx = node->X(0, l, L), sy = node->Y(0, l, L);
     double cx = sx, cy = sy;
-    std::vector<std::pair<int, int>> offs;
     auto flush = [&](int owner, int tx, int ty) {
       for (size_t k = 0; k < offs.size(); ++k) {
         double ex = tx, ey = ty;
@@ -704,21 +723,23 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
         }
         const double qx = offs[k].first, qy = offs[k].second;
         segs.push_back({owner, true, cx + 2 * (qx - cx) / 3, cy + 2 * (qy - cy) / 3, ex + 2 * (qx - ex) / 3,
-                        ey + 2 * (qy - ey) / 3, static_cast<int>(std::lround(ex)), static_cast<int>(std::lround(ey))});
+                        ey + 2 * (qy - ey) / 3, static_cast<int>(Round(ex)), static_cast<int>(Round(ey))});
         cx = ex;
         cy = ey;
       }
       offs.clear();
     };
-    for (int k = start + 1; k <= end; ++k) {
-      const NODE* n = glyph->GetNode(k);
-      const auto [x, y] = P(k, 0);
-      if (n->Type() == nOFF) {
+    int k = start + 1;
+    for (node = k < glyph->nodeCount ? next(node) : nullptr; k < glyph->nodeCount; ++k, node = next(node)) {
+      const NODE* n = node;
+      const int type = n->Type();
+      if (type == nMOVE) break;  // the next contour's start
+      const int x = n->X(0, l, L), y = n->Y(0, l, L);
+      if (type == nOFF) {
         offs.emplace_back(x, y);
-      } else if (n->Type() == nCURVE) {
-        const auto [ax, ay] = P(k, 1);
-        const auto [bx, by] = P(k, 2);
-        segs.push_back({k, true, double(ax), double(ay), double(bx), double(by), x, y});
+      } else if (type == nCURVE) {
+        segs.push_back({k, true, double(n->X(1, l, L)), double(n->Y(1, l, L)), double(n->X(2, l, L)),
+                        double(n->Y(2, l, L)), x, y});
         cx = x;
         cy = y;
       } else if (!offs.empty()) {
@@ -729,18 +750,18 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
         cy = y;
       }
     }
+    const int end = k - 1;
     if (!offs.empty()) flush(end, sx, sy);
     // The implicit closing line, when the contour does not end on its start.
     if (!segs.empty() && (segs.back().x != sx || segs.back().y != sy)) segs.push_back({end, false, 0, 0, 0, 0, sx, sy});
     // Numbers and operators separated by single spaces, one element a line.
-    BEZLINE line;
     line.Number(sx);
     line.Number(sy);
     line.End(s, "mt");
     element(start);
     auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner) {
       if (curve)
-        for (const double v : {ax, ay, bx, by}) line.Number(std::lround(v));
+        for (const double v : {ax, ay, bx, by}) line.Number(Round(v));
       line.Number(x);
       line.Number(y);
       line.End(s, curve ? "ct" : "dt");
@@ -750,9 +771,9 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
       for (const SEG& g : segs) emit(g.curve, g.c1x, g.c1y, g.c2x, g.c2y, g.x, g.y, g.owner);
     } else {
       // Backwards: each segment from its end to its start, controls swapped.
-      for (size_t k = segs.size(); k-- > 0;) {
-        const SEG& g = segs[k];
-        const int px = k > 0 ? segs[k - 1].x : sx, py = k > 0 ? segs[k - 1].y : sy;
+      for (size_t j = segs.size(); j-- > 0;) {
+        const SEG& g = segs[j];
+        const int px = j > 0 ? segs[j - 1].x : sx, py = j > 0 ? segs[j - 1].y : sy;
         emit(g.curve, g.c2x, g.c2y, g.c1x, g.c1y, px, py, g.owner);
       }
     }
@@ -915,13 +936,19 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   std::vector<int> starts{0};
   int element = 0;
   // The numbers since the last operator, read when a stem operator takes
-  // them (most belong to path elements, whose values are not needed).
-  std::vector<std::string_view> nums;
+  // them (most belong to path elements, whose values are not needed); an
+  // operator takes six at most, so the last eight are kept.
+  std::array<std::string_view, 8> nums;
+  size_t numCount = 0;
   auto num = [&](size_t fromEnd) {
-    const std::string_view w = nums[nums.size() - fromEnd];
+    const std::string_view w = nums[(numCount - fromEnd) % nums.size()];
     double v = 0;
     BezNumber(w.data(), w.data() + w.size(), &v);
     return v;
+  };
+  auto pushNum = [&](const char* begin, const char* end) {
+    nums[numCount % nums.size()] = std::string_view(begin, size_t(end - begin));
+    ++numCount;
   };
   bool pendingNew = false;
   auto addStem = [&](int kind, double pos, double width) {
@@ -953,19 +980,43 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       continue;
     }
     const char* const wordStart = p;
+    const char first = *p;
+    if ((first >= '0' && first <= '9') || first == '-') {
+      // The common word, a number of digits with a sign and a point, read
+      // in one pass.
+      const char* q = p + (first == '-');
+      bool digit = false, point = false;
+      for (; q < textEnd; ++q) {
+        const char d = *q;
+        if (d >= '0' && d <= '9') {
+          digit = true;
+        } else if (d == '.' && !point) {
+          point = true;
+        } else {
+          break;
+        }
+      }
+      if (digit && (q == textEnd || kBezChar[uint8_t(*q)] != kBezWord)) {
+        pushNum(wordStart, q);
+        p = q;
+        continue;
+      }
+    }
     while (p < textEnd && kBezChar[uint8_t(*p)] == kBezWord) ++p;
-    const std::string_view w(wordStart, size_t(p - wordStart));
-    if (IsBezNumber(w.data(), w.data() + w.size())) {
-      nums.push_back(w);
+    if (IsBezNumber(wordStart, p)) {
+      pushNum(wordStart, p);
       continue;
     }
-    if ((w == "rb" || w == "ry") && nums.size() >= 2) {
-      addStem(w == "rb" ? 1 : 2, num(2), num(1));
-    } else if ((w == "rm" || w == "rv") && nums.size() >= 6) {
-      for (size_t k = 0; k < 3; ++k) addStem(w == "rm" ? 1 : 2, num(6 - 2 * k), num(5 - 2 * k));
-    } else if (w == "snc") {
+    const size_t length = size_t(p - wordStart);
+    const char a = wordStart[0], b = length > 1 ? wordStart[1] : 0;
+    if (length == 2 && a == 'r' && (b == 'b' || b == 'y')) {
+      if (numCount >= 2) addStem(b == 'b' ? 1 : 2, num(2), num(1));
+    } else if (length == 2 && a == 'r' && (b == 'm' || b == 'v')) {
+      if (numCount >= 6)
+        for (size_t k = 0; k < 3; ++k) addStem(b == 'm' ? 1 : 2, num(6 - 2 * k), num(5 - 2 * k));
+    } else if (length == 3 && a == 's' && b == 'n' && wordStart[2] == 'c') {
       pendingNew = true;  // the stems that follow form a new set
-    } else if (w == "mt" || w == "dt" || w == "ct") {
+    } else if (length == 2 && b == 't' && (a == 'm' || a == 'd' || a == 'c')) {
       if (pendingNew) {  // an empty set
         sets.emplace_back();
         starts.push_back(element);
@@ -973,7 +1024,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       }
       ++element;
     }
-    nums.clear();
+    numCount = 0;
   }
   // The set of every node of the user's outline, then the table in node order.
   EXARRAY<REPLACERECORD> table;

@@ -106,13 +106,26 @@ class AUTOHINTPROCESS {
 
  private:
   enum class WAIT { kAnswered, kNotLoaded, kLost };
+  // A request's key: the font information and the glyph, which decide the
+  // answer (empty for a child's greeting), hashed once when it is made,
+  // not for every look-up.
+  struct KEY {
+    std::string text;
+    size_t hash = 0;
+    bool operator==(const KEY& o) const { return hash == o.hash && text == o.text; }
+    bool operator!=(const KEY& o) const { return !(*this == o); }
+  };
+  struct KEYHASH {
+    size_t operator()(const KEY& k) const { return k.hash; }
+  };
+  static KEY Key(const std::string& fontInfo, const std::string& bez);
   struct ANSWER {
     enum STATE { kWaiting, kHinted, kRefused } state = kWaiting;
     std::string text;   // the hinted bez, or why the hinter refused
     bool keep = false;  // asked for ahead: kept for later glyphs until Forget
   };
   struct PENDING {
-    std::string key;  // the request's key, "" for the child's greeting
+    KEY key;          // the request's key, empty for the child's greeting
     size_t size = 0;  // the length of its bez
   };
   // One child and what travels to and from it.
@@ -141,7 +154,7 @@ class AUTOHINTPROCESS {
   // Null (with `message`) when a child was needed and could not be started;
   // `started` tells whether it was started for this glyph.
   CHILD* Route(bool& started, std::string& message);
-  void Enqueue(CHILD& child, const std::string& fontInfo, const std::string& bez, const std::string& key, bool keep);
+  void Enqueue(CHILD& child, const std::string& fontInfo, const std::string& bez, const KEY& key, bool keep);
   // Writes what the children can take and reads what they have answered;
   // with `wait`, first waits until one of them can be done. A child that
   // has gone is stopped (its glyphs still to answer are dropped). False
@@ -154,8 +167,8 @@ class AUTOHINTPROCESS {
   // Files the complete answers of every child (a child that answers out of
   // turn is stopped); kNotLoaded (with `message`) when a child could not
   // load the hinter.
-  WAIT TakeReplies(const std::string& key, std::string& message);
-  WAIT Await(const std::string& key, ANSWER& answer, std::string& message);
+  WAIT TakeReplies(const KEY& key, std::string& message);
+  WAIT Await(const KEY& key, ANSWER& answer, std::string& message);
   bool AnyChildRunning() const;
   // Sends the glyphs held back for the local hinter to the children.
   void SpillHeld();
@@ -163,12 +176,12 @@ class AUTOHINTPROCESS {
   std::mutex mutex_;
   int size_ = 1;
   std::vector<CHILD> children_;
-  unsigned aheadCount_ = 0;                          // glyphs asked for ahead
-  std::unordered_map<std::string, ANSWER> answers_;  // by key: font information, 0, bez
+  unsigned aheadCount_ = 0;                           // glyphs asked for ahead
+  std::unordered_map<KEY, ANSWER, KEYHASH> answers_;  // by key: font information, 0, bez
   // Glyphs asked for ahead and kept for the local hinter (by key: the
   // length of their bez), in the order they were asked for.
-  std::unordered_map<std::string, size_t> held_;
-  std::deque<std::string> heldOrder_;
+  std::unordered_map<KEY, size_t, KEYHASH> held_;
+  std::deque<KEY> heldOrder_;
   size_t heldLoad_ = 0;
   bool oneCore_ = false;  // the process may use one core: every glyph is held
   int childStarts_ = 0;

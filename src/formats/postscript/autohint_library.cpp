@@ -152,7 +152,9 @@ bool FromHinterLog(const void* caller) {
 
 // The hinter's answer, in its few formats, is written by HinterFormat; a
 // buffer the call says is larger than it is goes to the C library's check.
-int Format(char* s, size_t maxlen, int flag, size_t slen, const char* format, va_list ap) {
+// Kept out of the quiet functions, so that their answer to LogMsg (most
+// calls) saves and restores nothing.
+__attribute__((noinline)) int Format(char* s, size_t maxlen, int flag, size_t slen, const char* format, va_list ap) {
   if (maxlen <= slen) {
     const int n = HinterFormat(s, maxlen, format, ap);
     if (n >= 0) return n;
@@ -173,7 +175,7 @@ int QuietSnprintfChk(char* s, size_t maxlen, int flag, size_t slen, const char* 
 }
 
 int QuietVsnprintfChk(char* s, size_t maxlen, int flag, size_t slen, const char* format, va_list ap) {
-  if (FromHinterLog(__builtin_return_address(0))) {
+  if (__builtin_expect(FromHinterLog(__builtin_return_address(0)), 1)) {
     if (s && maxlen) s[0] = 0;
     return 0;
   }

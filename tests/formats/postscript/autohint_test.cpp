@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formats/postscript/autohint_library.h"
@@ -177,6 +178,52 @@ TEST(Autohint, ReplacementMapsBackToTheUsersNodes) {
 // any form the C library reads, a stem operator taking the two (or six)
 // numbers just before it and any other word dropping them; "snc" starts a
 // new hint set at the next path element.
+// The outline sent: quadratic runs raised to cubic pieces (two off-curve
+// points in a row, a contour that ends on one), the implied closing line,
+// and drawn backwards, with the node behind each element.
+TEST(Autohint, TheOutlineSentRaisesQuadraticsAndRecordsItsNodes) {
+  GLYPH g(1);
+  const struct {
+    uint16_t type;
+    int x, y;
+  } nodes[] = {{nMOVE, 0, 0},  {nOFF, 100, 0},  {nOFF, 200, 100}, {nLINE, 200, 200},
+               {nOFF, 0, 200}, {nMOVE, 300, 0}, {nLINE, 400, 0},  {nLINE, 400, 100}};
+  for (const auto& n : nodes) {
+    NODE rec;
+    NODE::Init(&rec, 1, n.type);
+    rec.SetXY(0, 0, 1, n.x, n.y);
+    g.AppendNode(&rec);
+  }
+  const struct {
+    bool reverse;
+    const char* bez;
+    std::vector<int> owners;
+  } cases[] = {
+      {false,
+       "sc\n0 0 mt\n67 0 117 17 150 50 ct\n183 83 200 133 200 200 ct\n67 200 0 133 0 0 ct\ncp\n"
+       "300 0 mt\n400 0 dt\n400 100 dt\n300 0 dt\ncp\ned\n",
+       {0, 3, 3, 4, 5, 6, 7, 7}},
+      {true,
+       "sc\n0 0 mt\n0 133 67 200 200 200 ct\n200 133 183 83 150 50 ct\n117 17 67 0 0 0 ct\ncp\n"
+       "300 0 mt\n400 100 dt\n400 0 dt\n300 0 dt\ncp\ned\n",
+       {0, 4, 3, 3, 5, 7, 7, 6}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> owners;
+    EXPECT_EQ(GlyphToBez(&g, 0, c.reverse, &owners), c.bez) << c.reverse;
+    EXPECT_EQ(owners, c.owners) << c.reverse;
+  }
+  // Halves round away from zero, as std::lround rounds them.
+  GLYPH halves(1);
+  for (const auto& [type, x, y] : {std::tuple{nMOVE, 0, 0}, {nOFF, -1, 0}, {nOFF, -2, -1}}) {
+    NODE rec;
+    NODE::Init(&rec, 1, type);
+    rec.SetXY(0, 0, 1, x, y);
+    halves.AppendNode(&rec);
+  }
+  EXPECT_EQ(GlyphToBez(&halves, 0, false, nullptr), "sc\n0 0 mt\n-1 0 -1 0 -2 -1 ct\n-2 -1 -1 -1 0 0 ct\ncp\ned\n");
+}
+
 TEST(Autohint, AnswersAreReadWordByWord) {
   CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0);
   const struct {
@@ -500,6 +547,54 @@ TEST(Autohint, SmallJobsAreHintedInProcessLargeOnesByChildren) {
     ASSERT_EQ(written->GlyphCount(), reference->GlyphCount()) << c.what;
     for (int i = 0; i < written->GlyphCount(); ++i) ExpectSameHints(written->GetGlyph(i), reference->GetGlyph(i));
   }
+  BackedLocalHinter::backing = nullptr;
+  std::filesystem::remove_all(dir);
+}
+
+// A glyph whose outline is that of another one being hinted in the same
+// job is not asked of the hinter again: it gets the other's answer, so both
+// carry the same hints, those the outline gets alone.
+TEST(Autohint, AnIdenticalGlyphIsAskedOnce) {
+  if (!HaveHinter() || !std::filesystem::exists(kNimbus)) GTEST_SKIP();
+  char dir[] = "/tmp/vxsameglyphXXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  AUTOHINTPROCESS backing(1);
+  backing.allowLocal = false;
+  BackedLocalHinter::backing = &backing;
+  BackedLocalHinter::serves = true;
+  // NimbusSans with H unhinted, and with I (a different width and name)
+  // drawn as H, both unhinted; written and read back, with the calls the
+  // hinter got.
+  auto written = [&](bool twin, int* calls) -> std::unique_ptr<FONT> {
+    std::unique_ptr<FONT> font(ReadType1File(kNimbus));
+    if (!font) return nullptr;
+    GLYPH* h = font->GetGlyphByName("H");
+    GLYPH* i = font->GetGlyphByName("I");
+    if (!h || !i) return nullptr;
+    for (GLYPH* g : {h, i}) {
+      if (g == i && !twin) continue;
+      delete g->hints;
+      g->hints = nullptr;
+    }
+    if (twin) i->CONTOUR::Assign(static_cast<const CONTOUR*>(h));
+    const std::string path = std::string(dir) + (twin ? "/twin.pfb" : "/alone.pfb");
+    SharedAutohintProcess().Stop();  // a small job: hinted in this process
+    BackedLocalHinter::calls = 0;
+    AUTOHINTPROCESS::SetLocalHinter(&BackedLocalHinter::Hint);
+    const bool ok = WriteType1File(font.get(), path.c_str(), false, T1ESTREAM::kAutohint);
+    AUTOHINTPROCESS::SetLocalHinter(nullptr);
+    *calls = BackedLocalHinter::calls;
+    return ok ? std::unique_ptr<FONT>(ReadType1File(path.c_str())) : nullptr;
+  };
+  int aloneCalls = 0, twinCalls = 0;
+  const std::unique_ptr<FONT> alone = written(false, &aloneCalls), twin = written(true, &twinCalls);
+  ASSERT_TRUE(alone && twin);
+  EXPECT_GE(aloneCalls, 1);
+  EXPECT_EQ(twinCalls, aloneCalls) << "the second H was asked again";
+  const GLYPH* h = twin->GetGlyphByName("H");
+  ASSERT_TRUE(h->hints && h->hints->HintCount(1) > 0);
+  ExpectSameHints(h, twin->GetGlyphByName("I"));
+  ExpectSameHints(h, alone->GetGlyphByName("H"));
   BackedLocalHinter::backing = nullptr;
   std::filesystem::remove_all(dir);
 }
