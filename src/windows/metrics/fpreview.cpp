@@ -1755,9 +1755,10 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       // A renamed font: the title names it, as the font and glyph windows'
       // titles do.
       if (message == kMsgFontChanged) UpdateTitle();
-      // The line follows its font, but not in the middle of a drag; a
-      // rescaled font keeps its pixel size.
-      if (view && font && !view->dragging) {
+      // The line follows its font, but not in the middle of a drag or of a
+      // change the line writes itself; a rescaled font keeps its pixel
+      // size.
+      if (view && font && !view->dragging && !view->writingChange) {
         if (message == kMsgFontChanged) view->FollowUnitsPerEm();
         view->Rebuild();
         view->Layout();

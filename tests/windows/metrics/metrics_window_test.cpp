@@ -221,6 +221,8 @@ TEST_F(MetricsWindow, TheWheelWithOptionKernsOnlyInKerningMode) {
   ASSERT_TRUE(view->SelectItem(0));
   OptionWheel(view, view->items[0].right, view->items[0].baseline - 30, -1);
   EXPECT_EQ(Pair(font, "A", "V"), -70);
+  // The value panel's kerning field shows the new value.
+  EXPECT_EQ(std::string(window->panel->GetDlgItemText(1226).c_str()), "-70");
 }
 
 TEST_F(MetricsWindow, CommandsFollowTheModeAndTheSizes) {
