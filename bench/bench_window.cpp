@@ -412,9 +412,9 @@ bool TimedRun(const std::vector<std::string>& args, const std::vector<std::strin
 // Argument 0: DejaVu Sans, 1: the 50,000-glyph font; argument 1: 0 the
 // memory screen, 1 an SDL window on Xvfb; argument 2: 0 the picture goes
 // to the disk (into the run's home folder), 1 into a folder in memory
-// (/dev/shm), so that the time does not include the disk's flush of it
-// (a user's file is flushed before it replaces the old one), which on a
-// disk busy with other work can take longer than the whole start.
+// (/dev/shm). The picture is not flushed to the disk (it is a test's
+// output, replaced whole by its rename all the same), so the two differ
+// only by the file system's own work for the write and the rename.
 void BM_StartToPaintedFontWindow(benchmark::State& state) {
   std::string why, font = kDejaVuSans;
   if (state.range(0) == 1) font = SyntheticTrueType(kLargeFontGlyphs, &why);

@@ -5,6 +5,7 @@
 // Properties page, and the relays to the active window and to the panels.
 #include <initializer_list>
 
+#include "app/dialogs/frame_notifications.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "formats/fontlist/open_font_list.h"
@@ -20,7 +21,7 @@ namespace {
 // Settings of kMsgFrameSetting that enable the Layers page's two groups of
 // controls and the Primitives page's main control.
 constexpr int32_t kSettingLayersFirstGroup = 1, kSettingLayersSecondGroup = 2, kSettingPrimitives = 3;
-constexpr int32_t kSettingShowClass = 22, kSettingFontWindow = 24, kSettingStatusPanes = 102, kSettingPreviewText = 103;
+constexpr int32_t kSettingFontWindow = 24, kSettingStatusPanes = 102, kSettingPreviewText = 103;
 // The status panes of setting 102: the component pane or the node pane
 // before the two coordinates.
 constexpr uint32_t kStatusMessagePane = 55555;

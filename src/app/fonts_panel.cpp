@@ -22,6 +22,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/file_access.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -133,8 +134,8 @@ std::string CFontsDlg::WindowText(AFXHost* window) const {
     }
     case kMetricsWindowKind: {
       std::string text = window->GetWindowText().ToStdString();
-      // Long texts show their first 17 bytes.
-      if (text.size() > 20) text = text.substr(0, 17) + "...";
+      // Long texts show their first 17 bytes, never a cut character.
+      if (text.size() > 20) text = std::string(vx::Utf8Prefix(text, 17)) + "...";
       return "[" + text + "]";
     }
     default:

@@ -61,7 +61,15 @@ void TakeScreenshotWhenIdle(EventLoopTimerRef, void* data) {
   if (job->written) return EndRun();
   const bool waiting = GetModalWindow() != nullptr;
   if (GetNumEventsInQueue(GetMainEventQueue()) > 0) return;
-  if (!waiting && (!job->frame->pendingDocuments.empty() || AfxIdlePending())) return;
+  if (!waiting && !job->frame->pendingDocuments.empty()) return;
+  // The loop's own idle pass comes a twelfth of a second after the last
+  // event: the pass that settles the windows (their command states, the
+  // menus) runs here at once, and the picture waits only for what it
+  // starts in turn.
+  if (!waiting && AfxIdlePending()) {
+    if (AFXMainFrameWndHandler* app = AfxGetAppObject()) app->IdlePass();
+    if (GetNumEventsInQueue(GetMainEventQueue()) > 0 || AfxIdlePending()) return;
+  }
   UpdateAndPresent();
   std::string error;
   if (!job->backend->Screenshot(job->path, &error)) {

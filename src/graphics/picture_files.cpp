@@ -1,11 +1,7 @@
 #include "graphics/picture_files.h"
 
+#include <dlfcn.h>
 #include <jpeglib.h>
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-image.h>
-#include <poppler/cpp/poppler-page-renderer.h>
-#include <poppler/cpp/poppler-page.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -17,12 +13,14 @@
 
 #include "base/rounding.h"
 #include "graphics/ext_gworld.h"
+#include "graphics/pdf_pages/pdf_pages.h"
 #include "graphics/pixmap.h"
 #include "graphics/png_io.h"
 #include "model/font/font.h"
 #include "model/font/glyph_change_scope.h"
 #include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
+#include "platform/data_dir.h"
 #include "platform/file_access.h"
 #include "platform/qd/port.h"
 #include "platform/qd/shapes.h"
@@ -759,38 +757,49 @@ int ReadJpeg(const char* path, std::unique_ptr<CPixMap>* out) {
   return kPictureOk;
 }
 
+// The PDF renderer's module, loaded on the first PDF read: beside the
+// program, else where the build put it; null when it cannot be loaded (the
+// PDF is then unreadable).
+VxPdfRenderFirstPage PdfRenderer() {
+  static const VxPdfRenderFirstPage render = [] {
+    std::vector<std::string> places = {(vx::ExecutableDir() / "libvx_pdf_pages.so").string()};
+#ifdef VX_PDF_PAGES_MODULE
+    places.push_back(VX_PDF_PAGES_MODULE);
+#endif
+    for (const std::string& place : places)
+      if (void* module = vx::FileExists(place.c_str()) ? dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr)
+        if (void* entry = dlsym(module, VX_PDF_RENDER_FIRST_PAGE)) return reinterpret_cast<VxPdfRenderFirstPage>(entry);
+    return VxPdfRenderFirstPage(nullptr);
+  }();
+  return render;
+}
+
 int ReadPdf(const char* path, std::unique_ptr<CPixMap>* out) {
-  poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr);
-  std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(path));
-  if (!doc || doc->is_locked()) return kPictureUnreadable;
-  if (doc->pages() < 1) return kPictureOk;
-  std::unique_ptr<poppler::page> page(doc->create_page(0));
-  if (!page) return kPictureOk;
-  const poppler::rectf box = page->page_rect(poppler::media_box);
-  if (box.width() <= 0 || box.height() <= 0) return kPictureOk;
-  // The media box scaled to the picture's size in each direction.
-  poppler::page_renderer renderer;
-  renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-  renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
-  renderer.set_image_format(poppler::image::format_argb32);
-  const poppler::image img =
-      renderer.render_page(page.get(), 72.0 * kPdfWidth / box.width(), 72.0 * kPdfHeight / box.height());
-  if (!img.is_valid()) return kPictureUnreadable;
-  const int w = std::min(img.width(), kPdfWidth), h = std::min(img.height(), kPdfHeight);
+  VxPdfRenderFirstPage render = PdfRenderer();
+  if (!render) return kPictureUnreadable;
   auto pm = NewPixMap(kPdfWidth, kPdfHeight);
-  std::vector<COLORWORD> words(static_cast<size_t>(w));
-  for (int y = 0; y < h; ++y) {
-    const auto* px = reinterpret_cast<const uint32_t*>(img.const_data() + size_t(y) * size_t(img.bytes_per_row()));
-    for (int x = 0; x < w; ++x) {
-      // Premultiplied ARGB words; drawn over white.
-      const uint32_t v = px[x];
-      const unsigned a = v >> 24;
-      auto over = [&](unsigned c) { return uint8_t(std::min(255u, c + (255 - a))); };
-      words[size_t(x)] = MakeColorWord(0xFF, over((v >> 16) & 0xFF), over((v >> 8) & 0xFF), over(v & 0xFF));
-    }
-    pm->WriteColors(0, y, w, words.data());
-  }
-  *out = std::move(pm);
+  std::vector<COLORWORD> words(static_cast<size_t>(kPdfWidth));
+  struct Rows {
+    CPixMap* pixmap;
+    std::vector<COLORWORD>* words;
+  } rows{pm.get(), &words};
+  // The media box scaled to the picture's size in each direction.
+  const int drawn = render(
+      path, kPdfWidth, kPdfHeight,
+      [](void* context, int y, const uint32_t* px, int w) {
+        auto* r = static_cast<Rows*>(context);
+        for (int x = 0; x < w; ++x) {
+          // Premultiplied ARGB words; drawn over white.
+          const uint32_t v = px[x];
+          const unsigned a = v >> 24;
+          auto over = [&](unsigned c) { return uint8_t(std::min(255u, c + (255 - a))); };
+          (*r->words)[size_t(x)] = MakeColorWord(0xFF, over((v >> 16) & 0xFF), over((v >> 8) & 0xFF), over(v & 0xFF));
+        }
+        r->pixmap->WriteColors(0, y, w, r->words->data());
+      },
+      &rows);
+  if (drawn == kVxPdfUnreadable) return kPictureUnreadable;
+  if (drawn == kVxPdfDrawn) *out = std::move(pm);
   return kPictureOk;
 }
 

@@ -1104,7 +1104,7 @@ void OT_DATA::WriteLanguageSystems(std::ostream& out) {
         << TagToString(e.language) << '\n';
 }
 
-void OT_DATA::BuildFeatureCode(bool withText) {
+void OT_DATA::BuildFeatureCode(bool withText, bool withPrefix) {
   featureBlocks.clear();
   for (auto& f : features) {
     OT_FEATURE_INFO* block = nullptr;
@@ -1142,9 +1142,12 @@ void OT_DATA::BuildFeatureCode(bool withText) {
     featureBlocks.push_back(std::make_unique<OT_FEATURE_INFO>(MakeTag("size")));
     featureBlocks.back()->SetName(std::move(text).str());
   }
-  std::ostringstream prefix, systems;
-  WriteFeaturePrefix(prefix);
+  std::ostringstream systems;
   WriteLanguageSystems(systems);
-  SetPrefix(prefix.str().c_str());
+  if (withPrefix) {
+    std::ostringstream prefix;
+    WriteFeaturePrefix(prefix);
+    SetPrefix(prefix.str().c_str());
+  }
   SetLanguageSystems(systems.str().c_str());
 }

@@ -138,7 +138,9 @@ bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortCla
         for (const uint32_t* c = r->text; *c; ++c) name.text += char32_t(*c);
         data.sizeMenuNames.push_back(std::move(name));
       }
-  data.BuildFeatureCode(true);
+  // The prefix is written below, once: its stand-alone lookups are the
+  // largest part of the text.
+  data.BuildFeatureCode(true, false);
   bool classesChanged = false;
   for (const OT_CLASSRECORD& r : data.classRecords) {
     if (r.useCount <= 0 || !font) continue;
@@ -164,8 +166,8 @@ bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortCla
     data.WriteFeaturePrefix(blocks);
   else
     data.WriteNestedLookups(blocks);
-  if (!blocks.str().empty()) prefix << blocks.str() << "\r\n";
-  data.SetPrefix(prefix.str().c_str());
+  if (const std::string text = std::move(blocks).str(); !text.empty()) prefix << text << "\r\n";
+  data.SetPrefix(std::move(prefix).str().c_str());
   data.SetLanguageSystems(nullptr);
   return classesChanged;
 }

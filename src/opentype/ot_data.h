@@ -199,7 +199,9 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   void WriteLookupFlag(std::ostream& out, const OT_LOOKUP& lookup);
   void WriteFeaturePrefix(std::ostream& out);
   void WriteLanguageSystems(std::ostream& out);
-  void BuildFeatureCode(bool withText);
+  // The feature blocks of the features read; with text, each block's text,
+  // the language systems and (with prefix) the prefix written as well.
+  void BuildFeatureCode(bool withText, bool withPrefix = true);
 
   // ---- the font's feature code ----
   void ReadFeatureCode(std::istream& in, size_t length);

@@ -44,6 +44,11 @@ void OT_GLYPHREF::Resolve(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, ui
     *std::to_chars(text + 1, text + sizeof text - 1, glyphId).ptr = 0;
     return std::string(text);
   };
+  if (font)
+    if (const OT_GLYPHREF* known = font->ResolvedBefore(glyphId)) {
+      reference = *known;
+      return;
+    }
   reference.name[0] = 0;
   reference.nameIndex = -1;
   reference.glyphId = glyphId;
@@ -59,6 +64,7 @@ void OT_GLYPHREF::Resolve(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, ui
   // fits the 16-bit field.
   int index = NAMETABLE::global ? NAMETABLE::global->FindName(n.c_str()) : -1;
   reference.SetName(n.c_str(), int16_t(index >= 0 && index <= INT16_MAX ? index : -1));
+  font->KeepResolved(reference);
 }
 
 bool IsAutoGlyphName(const char* name) {

@@ -11,6 +11,7 @@ class OT_DATA;
 class OT_BUFFER;
 
 struct OT_ANCHOR;
+struct OT_GLYPHREF;
 
 // What the layout reader needs of the font it fills: whether a glyph id
 // exists, its name (a font may name an unnamed glyph on the way), the class
@@ -27,6 +28,11 @@ class OT_GLYPHSOURCE {
   // Whether a glyph of the font has this name; renaming a glyph.
   virtual bool NameTaken(const std::string&) const { return false; }
   virtual bool SetGlyphName(uint16_t, const std::string&) const { return false; }
+  // A source may keep the references it resolved (a table names one glyph
+  // in many lists): the one kept for the id, or null; and keeping one. A
+  // source that keeps them forgets a glyph's when it renames it.
+  virtual const OT_GLYPHREF* ResolvedBefore(uint16_t) const { return nullptr; }
+  virtual void KeepResolved(const OT_GLYPHREF&) const {}
 };
 
 struct OT_GLYPHREF {

@@ -98,11 +98,21 @@ bool IsNameChar(char c) {
   return IsNameStart(c) || c == '.' || (c >= '0' && c <= '9') || (c && std::strchr("*+-:^~", c));
 }
 
+// IsNameChar by byte: every glyph reference is asked about each time the
+// layout is read, aliased or written.
+struct NAMECHARS {
+  bool of[256] = {};
+  NAMECHARS() {
+    for (int c = 1; c < 256; ++c) of[c] = IsNameChar(char(c));
+  }
+};
+
 bool IsFeatureGlyphName(const char* name) {
-  if (std::strcmp(name, ".notdef") == 0) return true;
-  const size_t n = std::strlen(name);
-  if (n == 0 || n > 63 || !IsNameStart(name[0])) return false;
-  return std::all_of(name + 1, name + n, IsNameChar);
+  static const NAMECHARS kChars;
+  if (!IsNameStart(name[0])) return std::strcmp(name, ".notdef") == 0;
+  size_t n = 1;
+  while (kChars.of[static_cast<unsigned char>(name[n])]) ++n;
+  return name[n] == 0 && n <= 63;
 }
 
 // Words of the syntax (the compiler's, its table blocks' among them) that a
@@ -265,9 +275,12 @@ void OT_DATA::AliasGlyphNames(const OT_GLYPHSOURCE* font) {
     for (auto* list : {&markAttachClasses, &markGlyphSets})
       for (auto& c : *list) f(*c);
   };
+  // Only a name without its alias yet makes one: a table read after
+  // another, and the naming pass, mostly meet the names aliased before.
   bool invalid = false;
   each([&](OT_COVERAGE& c) {
-    for (const OT_GLYPHREF& g : c.glyphs) invalid = invalid || !IsFeatureGlyphName(g.name);
+    for (const OT_GLYPHREF& g : c.glyphs)
+      invalid = invalid || (!IsFeatureGlyphName(g.name) && !glyphAliases_.count(g.name));
   });
   if (!invalid) return;
   each([&](OT_COVERAGE& c) {

@@ -141,7 +141,7 @@ bool SafeFile::Flush() {
     if (errno == 0) errno = EIO;
     return Fail("cannot write", target_.string());
   }
-  if (fsync(fd_) != 0) return Fail("cannot flush", target_.string());
+  if (flushToDisk_ && fsync(fd_) != 0) return Fail("cannot flush", target_.string());
   mode_t mode;
   struct stat old;
   if (mode_ >= 0)
@@ -185,6 +185,7 @@ bool SafeFile::Commit() {
   committed_ = true;
   ForgetTemporaryFile(signalSlot_);
   signalSlot_ = -1;
+  if (!flushToDisk_) return true;
   // The rename itself reaches the disk with the folder's entry.
   fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
   int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -44,6 +44,12 @@ class SafeFile {
   bool Write(const void* data, size_t size);
   bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
 
+  // A file no one would miss after a crash of the system (a screenshot, a
+  // diagnostic output) is not forced to the disk before the rename, nor is
+  // the rename after it: an existing file is still replaced only by a
+  // complete one, as the rename comes after the last write.
+  void SetFlushToDisk(bool flush) { flushToDisk_ = flush; }
+
   // Flushes the content to the disk and sets the permission bits; Commit()
   // does this itself when it was not called.
   bool Flush();
@@ -69,6 +75,7 @@ class SafeFile {
   int mode_;
   int fd_ = -1;
   std::FILE* file_ = nullptr;
+  bool flushToDisk_ = true;
   bool flushed_ = false;
   bool failed_ = false;
   bool committed_ = false;

@@ -14,6 +14,7 @@
 #include "app/dialogs/about_box.h"
 #include "app/fmain.h"
 #include "app/window_app.h"
+#include "formats/fontlist/open_font_list.h"
 #include "model/font/font.h"
 #include "platform/file_access.h"
 #include "platform/large_page_heap.h"
@@ -39,6 +40,15 @@ void PrepareWindowProgram() {
   AddAboutBoxLibrary("Python", vx::script::PythonVersion());
 }
 
+// The window is gone and what was to be saved is saved: the fonts still
+// open (a screenshot's, or ones the person chose not to save) go with the
+// process, whose end frees them at once, instead of piece by piece; the
+// exit handlers (temporary files, hinting children) still run.
+int LeaveFontsToExit(int status) {
+  LeaveFontListToExit();
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +65,7 @@ int main(int argc, char** argv) {
   vx::script::InstallInterpreterHinter();
   if (argc < 2 || std::strcmp(argv[1], "--screenshot") == 0) {
     PrepareWindowProgram();
-    return RunWindowCommand(argc, argv);
+    return LeaveFontsToExit(RunWindowCommand(argc, argv));
   }
   // An interrupted transformation or script leaves no temporary file
   // beside its outputs (the window's case installs this once it shows).
@@ -70,7 +80,7 @@ int main(int argc, char** argv) {
     PrepareWindowProgram();
     WindowAppOptions options;
     options.documents.assign(argv + 1, argv + argc);
-    return RunWindowApplication(options);
+    return LeaveFontsToExit(RunWindowApplication(options));
   }
   std::fprintf(stderr, "veltrax: unknown option or command '%s' (see veltrax --help)\n", argv[1]);
   return 2;

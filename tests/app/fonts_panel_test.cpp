@@ -99,15 +99,19 @@ TEST_F(FontsPanel, TheTreeGroupsByFamilyNewestFirst) {
 TEST_F(FontsPanel, WindowItemsNameTheGlyphOrTheMetricsText) {
   Add("One", "Family");
   auto* metrics = OpenWindow(frame.get(), kMetricsWindowKind, 0, "abcdefghijklmnopqrstu", Rect{40, 40, 300, 300});
+  // A character across the 17th byte is left out whole.
+  auto* accented =
+      OpenWindow(frame.get(), kMetricsWindowKind, 0, "abcdefghijklmnop\xc3\xa9rstu", Rect{40, 40, 300, 300});
   auto* glyph = OpenWindow(frame.get(), kGlyphWindowKind, 0, "g", Rect{40, 40, 300, 300});
   CFontsDlg panel(frame.get());
   panel.Rebuild();
   ASSERT_EQ(panel.Roots().size(), 1u);
   const auto& windows = panel.Roots()[0]->children.at(0)->children;
-  ASSERT_EQ(windows.size(), 2u);
-  std::vector<std::string> texts = {windows[0]->text, windows[1]->text};
+  ASSERT_EQ(windows.size(), 3u);
+  std::vector<std::string> texts = {windows[0]->text, windows[1]->text, windows[2]->text};
   std::sort(texts.begin(), texts.end());
-  EXPECT_EQ(texts, (std::vector<std::string>{"[abcdefghijklmnopq...]", "[empty]"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"[abcdefghijklmnop...]", "[abcdefghijklmnopq...]", "[empty]"}));
+  accented->DestroyWindow();
   metrics->DestroyWindow();
   glyph->DestroyWindow();
 }

@@ -28,6 +28,31 @@ std::string Written(const OT_COVERAGE& c, const OT_DATA& d, int32_t start, int32
   return out.str();
 }
 
+// The names feature text holds as they are (a keyword after a backslash),
+// and those it cannot hold at all (empty: the writer aliases them).
+TEST(FeatureWriter, GlyphNamesFeatureTextCanHold) {
+  const std::string longest(63, 'a');
+  const struct {
+    std::string name, written;
+  } cases[] = {
+      {"a", "a"},
+      {"_1", "_1"},
+      {"A.sc_1*+-:^~", "A.sc_1*+-:^~"},
+      {".notdef", ".notdef"},
+      {".notdef.alt", ""},
+      {".alt", ""},
+      {"", ""},
+      {"87", ""},
+      {"a#1", ""},
+      {"a b", ""},
+      {"caf\xc3\xa9", ""},
+      {longest, longest},
+      {longest + "a", ""},
+      {"GDEF", "\\GDEF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FeatureTextName(c.name.c_str()), c.written) << c.name;
+}
+
 TEST(FeatureWriter, GlyphListsByMode) {
   OT_DATA d;
   OT_COVERAGE one = List({"a"}), three = List({"a", "b", "c"});

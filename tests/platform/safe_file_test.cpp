@@ -111,28 +111,35 @@ TEST(SafeFile, AbandonedOrFailedWritesLeaveTheOldFile) {
   EXPECT_EQ(ReadAll(path), "old content");
   EXPECT_EQ(EntriesIn(tmp.path()), 1);
 
-  for (bool stdio : {false, true}) {
-    SafeFile out(path);
-    ASSERT_TRUE(out.IsOpen());
-    bool ok;
-    {
-      FileSizeLimit limit(8);
-      std::string big(64 * 1024, 'x');
-      if (stdio) {
-        std::fwrite(big.data(), 1, big.size(), out.File());
-        ok = out.Commit();
-      } else {
-        ok = out.Write(big) && out.Commit();
+  // Written directly, through stdio, and through stdio in a piece its
+  // buffer holds until the commit; flushed to the disk or not (a
+  // screenshot): the commit still sees the failed write.
+  enum Writer { kDirect, kStdio, kBuffered };
+  for (bool toDisk : {true, false})
+    for (Writer writer : {kDirect, kStdio, kBuffered}) {
+      SCOPED_TRACE(std::to_string(toDisk) + " " + std::to_string(int(writer)));
+      SafeFile out(path);
+      ASSERT_TRUE(out.IsOpen());
+      out.SetFlushToDisk(toDisk);
+      bool ok;
+      {
+        FileSizeLimit limit(8);
+        std::string big(writer == kBuffered ? 100 : 64 * 1024, 'x');
+        if (writer != kDirect) {
+          std::fwrite(big.data(), 1, big.size(), out.File());
+          ok = out.Commit();
+        } else {
+          ok = out.Write(big) && out.Commit();
+        }
       }
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(out.Errno(), EFBIG);
+      EXPECT_NE(out.Error().find("kept.otf"), std::string::npos) << out.Error();
+      EXPECT_FALSE(out.Commit()) << "a failed write must never be committed";
+      EXPECT_EQ(ReadAll(path), "old content");
+      EXPECT_EQ(ModeOf(path), 0644u);
+      EXPECT_EQ(EntriesIn(tmp.path()), 1) << "the temporary file was left behind";
     }
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(out.Errno(), EFBIG);
-    EXPECT_NE(out.Error().find("kept.otf"), std::string::npos) << out.Error();
-    EXPECT_FALSE(out.Commit()) << "a failed write must never be committed";
-    EXPECT_EQ(ReadAll(path), "old content");
-    EXPECT_EQ(ModeOf(path), 0644u);
-    EXPECT_EQ(EntriesIn(tmp.path()), 1) << "the temporary file was left behind";
-  }
 }
 
 // A temporary file left by a process that was killed (SIGKILL leaves no

@@ -62,8 +62,9 @@ TEST(ProgramSplit, CommandLineLoadsNoWindowLibraries) {
   for (const char* library :
        {"libSDL2", "libX11", "libcairo", "libpoppler", "libharfbuzz", "libfontconfig", "libjpeg", "libpython3"})
     EXPECT_EQ(cli.find(library), std::string::npos) << library << " in " << cli;
-  // OpenSSL is loaded when a font is signed, by either program.
-  for (const char* library : {"libcrypto", "libssl"}) {
+  // OpenSSL is loaded when a font is signed, by either program, and the PDF
+  // library when a PDF is read (from its module).
+  for (const char* library : {"libcrypto", "libssl", "libpoppler"}) {
     EXPECT_EQ(cli.find(library), std::string::npos) << library << " in " << cli;
     EXPECT_EQ(editor.find(library), std::string::npos) << library << " in " << editor;
   }

@@ -62,6 +62,9 @@ inline constexpr intptr_t kAllCells = -1;
 inline constexpr intptr_t SelectCellValue(int32_t glyph, bool deselect) {
   return intptr_t(uint32_t(glyph)) | (deselect ? intptr_t(1) << 32 : 0);
 }
+// The setting of kMsgFrameSetting that shows class `value` of the current
+// font in the classes panel (the panel opens first when it is hidden).
+inline constexpr int32_t kSettingShowClass = 22;
 // The setting of kMsgFrameSetting that announces the current font.
 inline constexpr int32_t kSettingCurrentFont = 104;
 // The settings of kMsgFrameSetting that set the active glyph window's view,

@@ -54,11 +54,31 @@ class ImportedGlyphs : public OT_FONTGLYPHS {
  public:
   ImportedGlyphs(FONT* font, const std::vector<bool>& renamable) : OT_FONTGLYPHS(font), renamable_(renamable) {}
   bool SetGlyphName(uint16_t id, const std::string& name) const override {
-    return id < renamable_.size() && renamable_[id] && OT_FONTGLYPHS::SetGlyphName(id, name);
+    if (!(id < renamable_.size() && renamable_[id] && OT_FONTGLYPHS::SetGlyphName(id, name))) return false;
+    if (id < known_.size()) known_[id] = 0;
+    return true;
+  }
+  // The layout tables name most glyphs many times over (every coverage,
+  // class and rule), and reading names them all again after the naming
+  // pass: each glyph is resolved once, until it is renamed here. The font's
+  // names change through this source alone while the layout is read.
+  const OT_GLYPHREF* ResolvedBefore(uint16_t id) const override {
+    return id < known_.size() && known_[id] ? &resolved_[id] : nullptr;
+  }
+  void KeepResolved(const OT_GLYPHREF& reference) const override {
+    const uint16_t id = reference.glyphId;
+    if (id >= known_.size()) {
+      known_.resize(size_t(id) + 1, 0);
+      resolved_.resize(size_t(id) + 1);
+    }
+    resolved_[id] = reference;
+    known_[id] = 1;
   }
 
  private:
   const std::vector<bool>& renamable_;
+  mutable std::vector<OT_GLYPHREF> resolved_;
+  mutable std::vector<uint8_t> known_;
 };
 
 // Vertical metrics of a CFF font from vhea and vmtx.

@@ -250,6 +250,38 @@ void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
 // (-1 for none): a curve node of end, first control, second control.
 void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
   const int layers = g ? g->layers : 0;
+  // A one-layer glyph of a one-master font (nearly every curve read) whose
+  // points all land on whole 16-bit units at their exact places: the node
+  // and the exact points are written straight, as the full path below
+  // would write them.
+  if (masters == 1 && layers == 1) {
+    const int32_t startX = currentX[0], startY = currentY[0];
+    const double startExactX = exactX[0], startExactY = exactY[0];
+    int32_t x[3], y[3];
+    bool whole = true;
+    for (int k = 0; k < 3; ++k) {
+      MoveBy(idx[k][0], idx[k][1]);
+      x[k] = currentX[0], y[k] = currentY[0];
+      whole = whole && x[k] == int16_t(x[k]) && y[k] == int16_t(y[k]) && exactX[0] == double(x[k]) &&
+              exactY[0] == double(y[k]);
+    }
+    if (whole) {
+      NODE node;
+      node.header = nCURVE;
+      // A curve node stores its end first, then the two controls.
+      const int16_t points[6] = {int16_t(x[2]), int16_t(y[2]), int16_t(x[0]),
+                                 int16_t(y[0]), int16_t(x[1]), int16_t(y[1])};
+      std::copy(points, points + 6, node.xy);
+      g->AppendNode(&node);
+      const size_t at = exact_.size();
+      exact_.resize(at + 6);
+      for (int p = 0; p < 6; ++p) exact_[at + size_t(p)] = int32_t(points[p]) * 65536;
+      return;
+    }
+    // Back to the start, for the full path.
+    currentX[0] = startX, currentY[0] = startY;
+    exactX[0] = startExactX, exactY[0] = startExactY;
+  }
   NODE node;
   node.header = nCURVE;
   static constexpr int kSlot[3] = {1, 2, 0};

@@ -292,13 +292,16 @@ class Session {
   explicit Session(bool fromBar) : fromBar_(fromBar) {}
   ~Session() { CloseFrom(0); }
 
-  void Open(MenuRef menu, int32_t x, int32_t y, int alignItem = 0) {
+  // A submenu names its parent's left edge (`leftOfParent`): when it does
+  // not fit to the right of the parent it opens to its left.
+  void Open(MenuRef menu, int32_t x, int32_t y, int alignItem = 0, int32_t leftOfParent = -1) {
     SendMenuEvent(menu, kEventMenuEnableItems);
     SendMenuEvent(menu, kEventMenuOpening);
     if (!IsValidMenu(menu)) return;
     Level level{menu, {}, LayOut(menu)};
     if (alignItem > 0 && size_t(alignItem) <= level.layout.rows.size()) y -= level.layout.rows[alignItem - 1].top;
     if (vx::display::Screen* screen = MenuScreen()) {
+      if (leftOfParent >= 0 && x + level.layout.width > screen->Width()) x = leftOfParent - level.layout.width;
       // Kept on the screen.
       x = std::max(0, std::min(x, screen->Width() - level.layout.width));
       y = std::max<int32_t>(fromBar_ ? kMenuBarHeight : 0, std::min(y, screen->Height() - level.layout.height));
@@ -392,7 +395,7 @@ class Session {
     MenuRef sub = Submenu(l.menu->items[l.selected - 1]);
     if (!sub) return;
     IRect row = l.layout.rows[l.selected - 1];
-    Open(sub, l.bounds.right - 2, l.bounds.top + row.top - 4);
+    Open(sub, l.bounds.right - 2, l.bounds.top + row.top - 4, 0, l.bounds.left + 2);
   }
 
   void OpenTitle(MenuRef title) {

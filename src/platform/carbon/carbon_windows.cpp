@@ -418,8 +418,28 @@ void DrawFrame(WindowRef w) {
       boxInk = w->hilited ? RGBColor{0x3333, 0xAAAA, 0x3333} : ink;
     }
     int16_t size = f.title >= 20 ? 12 : 10;
-    int32_t tw = ThemeTextWidth(w->title, kFontSystem, size);
-    DrawThemeText(w->title, std::max<int32_t>(4, (width - tw) / 2), (f.title + size) / 2 - 1, ink, kFontSystem, size);
+    // The title sits between the close and zoom boxes, centred on the bar
+    // while it fits there; a longer one is cut at a whole character and
+    // ends with an ellipsis.
+    const IRect close = CloseBox(w), zoom = ZoomBox(w);
+    const int32_t left = close.IsEmpty() ? 4 : close.right + 6;
+    const int32_t right = zoom.IsEmpty() ? width - 4 : zoom.left - 6;
+    std::string text = w->title;
+    int32_t tw = ThemeTextWidth(text, kFontSystem, size);
+    if (tw > right - left) {
+      // The longest cut that fits, found by halving.
+      const std::string ellipsis = "\xE2\x80\xA6";
+      auto cut = [&](size_t bytes) { return std::string(vx::Utf8Prefix(w->title, bytes)) + ellipsis; };
+      size_t fits = 0, over = w->title.size();
+      while (over - fits > 1) {
+        const size_t mid = (fits + over) / 2;
+        (ThemeTextWidth(cut(mid), kFontSystem, size) <= right - left ? fits : over) = mid;
+      }
+      text = cut(fits);
+      tw = ThemeTextWidth(text, kFontSystem, size);
+    }
+    const int32_t h = std::clamp<int32_t>((width - tw) / 2, left, std::max(left, right - tw));
+    if (tw <= right - left) DrawThemeText(text, h, (f.title + size) / 2 - 1, ink, kFontSystem, size);
   }
   RGBColor black{0, 0, 0};
   RGBForeColor(&black);

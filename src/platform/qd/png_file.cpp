@@ -87,6 +87,8 @@ bool WritePNGImage(const std::string& path, int width, int height, const std::fu
     SetError(error, "cannot create a file beside " + path + ": " + std::strerror(out.Errno()));
     return false;
   }
+  // A quick picture is a screenshot, a test's or a diagnosis's output.
+  out.SetFlushToDisk(!quick);
   FILE* file = out.File();
   if (!file) {
     SetError(error, "cannot open " + out.TempPath());

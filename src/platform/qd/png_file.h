@@ -37,7 +37,9 @@ std::vector<uint32_t> ARGBWords(const ARGBImage& image);
 // target and renamed over it, so an existing file is replaced only by a
 // complete one. With `quick` it is compressed for speed rather than size
 // (a screen picture: about a quarter of the time, for a larger file), and
-// as an opaque picture: `row` fills 3 x width bytes, red, green and blue.
+// as an opaque picture: `row` fills 3 x width bytes, red, green and blue;
+// being a screenshot, it is not forced to the disk before it replaces the
+// old file.
 bool WritePNGImage(const std::string& path, int width, int height,
                    const std::function<void(int row, uint8_t* rgba)>& row, std::string* error = nullptr,
                    bool quick = false);

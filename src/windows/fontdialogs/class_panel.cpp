@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/dialogs/frame_notifications.h"
 #include "app/fmain.h"
 #include "app/frame_codes.h"
 #include "base/text_utils.h"
@@ -31,7 +32,6 @@ namespace {
 
 // The kinds of change, settings and values the panel's messages carry.
 constexpr int32_t kChangedNoPanels = 32;
-constexpr int32_t kSettingShowClass = 22;
 constexpr int32_t kQueryCurrentClass = 17;
 constexpr int32_t kCollectFrameClosed = 20;
 constexpr int32_t kMarkColour = 245;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/dialogs/frame_notifications.h"
 #include "app/fmain.h"
 #include "controls/buttons/control_wrappers.h"
 #include "formats/fontlist/open_font_list.h"
@@ -524,6 +525,7 @@ bool FCHART::CommandEnabled(uint32_t id, bool* known, int* check) {
     *check = row->CheckState(context);
     return row->IsEnabled(context);
   }
+  if (id >= kClassCommandFirst && id < kClassCommandEnd) return true;
   if (const ChartActionEntry* action = FindChartAction(id)) return ChartActionEnabled(this, *action);
   if (FindChartDialogCommand(id)) return ChartDialogCommandEnabled(this, id);
   *known = false;
@@ -571,6 +573,12 @@ LRESULT FCHART::OnCommandMessage(uint32_t id) {
   // The mapping list's entries.
   if (id >= 6000 && id < 7000) {
     ChooseMappingItem(int32_t(id) - 6000);
+    return 1;
+  }
+  // A class of the context menu's submenu: the classes panel shows it.
+  if (id >= kClassCommandFirst && id < kClassCommandEnd) {
+    if (AFXHost* main = AfxGetMainWnd())
+      main->SendMessage(kMsgFrameSetting, kSettingShowClass, LPARAM(id - kClassCommandFirst));
     return 1;
   }
   if (const ChartRow* row = FindCommandRow(kChartCommands, id); row && row->run) {

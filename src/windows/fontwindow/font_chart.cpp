@@ -12,10 +12,12 @@
 #include "framework/application.h"
 #include "framework/drag_drop_mixin.h"
 #include "framework/event_loop.h"
+#include "framework/menu_tree.h"
 #include "framework/settings/options.h"
 #include "framework/submenus.h"
 #include "framework/window_messages.h"
 #include "framework/window_services.h"
+#include "framework/workspace.h"
 #include "graphics/afxdc.h"
 #include "graphics/ext_gworld.h"
 #include "graphics/pixmap.h"
@@ -24,6 +26,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
+#include "platform/bundle.h"
 #include "platform/qd/copy_bits.h"
 #include "platform/qd/port.h"
 #include "platform/text_encoding.h"
@@ -755,7 +758,59 @@ void CFontChart::OnContextClick(uint32_t modifiers, Point point) {
   if (!AnySelected() || !GetParent()) return;
   Point global = point;
   ClientToScreen(&global);
-  ShowWorkspaceContextMenu(IDR_CONTEXT_FONT, global, GetParent());
+  WORKSPACE* ws = AfxGetWorkspace();
+  AFXMenu* menu = ws ? ws->FindMenu(IDR_CONTEXT_FONT) : nullptr;
+  AFXPopup* popup = menu && menu->GetCount() > 0 ? menu->GetPopup(0, true) : nullptr;
+  if (!popup) return;
+  // The current glyph's classes make a submenu while the menu is open; a
+  // plain item of that title in the workspace's menu gives way to it.
+  const std::string title = vx::BundleCopyLocalizedString("IDSD_KEY_GLYPH", "IDSD_KEY_GLYPH");
+  MenuRef macMenu = popup->GetMenu()->GetMacMenuH();
+  for (int32_t i = popup->itemCount; i >= 1; --i) {
+    MenuID sub = 0;
+    GetMenuItemHierarchicalID(macMenu, MenuItemIndex(i), &sub);
+    if (!sub && popup->CopyItemText(i) == title) popup->DeleteItem(i);
+  }
+  std::unique_ptr<AFXMenu> classes = BuildClassesMenu(title);
+  const int32_t barID = classes ? classes->GetID() : 0;
+  const int16_t subID = classes ? classes->GetPopup(0, false)->GetMenuID() : 0;
+  if (classes) {
+    ws->AddMenu(classes.release());
+    popup->AppendItem(title, 0, subID, -1, true);
+  }
+  AFXContextualMenusMixIn menus;
+  menus.ShowMenu(popup->GetMenu(), global, GetParent()->GetCommander(), true);
+  if (barID) {
+    for (int32_t i = popup->itemCount; i >= 1; --i) {
+      MenuID sub = 0;
+      GetMenuItemHierarchicalID(macMenu, MenuItemIndex(i), &sub);
+      if (sub == subID) popup->DeleteItem(i);
+    }
+    ws->RemoveMenu(barID);
+  }
+}
+
+std::unique_ptr<AFXMenu> CFontChart::BuildClassesMenu(const std::string& title) const {
+  const int glyph = font && currentCell >= 0 && currentCell < count ? font->CellToGlyphIndex(currentCell) : -1;
+  if (glyph < 0) return nullptr;
+  const int16_t id = AfxAllocateMenuID(3200);
+  if (!id) return nullptr;
+  auto bar = std::make_unique<AFXMenu>(30200);
+  AFXPopup* sub = AFXPopup::Create(id, title, true);
+  bar->InsertPopup(sub, -1);
+  // Every class whose list names the glyph, as the key or a member.
+  for (int c = 0; c < font->classes.count && c < 1000; ++c) {
+    const char* definition = font->classes.data[c];
+    if (!definition) continue;
+    EXARRAY<int> members;
+    font->ParseKerningClass(members, definition);
+    if (std::find(members.data, members.data + members.count, glyph) == members.data + members.count) continue;
+    char name[128] = {};
+    FONT::GetClassName(name, int(sizeof name), definition);
+    sub->AppendItem(name, uint32_t(kClassCommandFirst + c), 0, -1, true);
+  }
+  if (sub->itemCount == 0) return nullptr;
+  return bar;
 }
 
 void CFontChart::OnDropFiles(std::vector<AFXFileFlavor>& files, Point portPoint) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,16 @@
 #include "graphics/gdi_objects.h"
 #include "windows/fontwindow/cell_chart.h"
 
+class AFXMenu;
 class FONT;
 class GLYPH;
 
 // Window kind of the chart (kMsgQueryWindowKind).
 inline constexpr int32_t kFontChartKind = 1974;
+// The commands of the context menu's class submenu: the first plus the
+// class's index in the font (the font window shows that class in the
+// classes panel).
+inline constexpr uint32_t kClassCommandFirst = 9000, kClassCommandEnd = 10000;
 
 // The text of caption mode 10: set by the scripting library, which asks the
 // user's "Caption" function of "__main__" for the cell's text. True with
@@ -83,8 +89,12 @@ class CFontChart : public CCellChart {
   // A context click: on a note icon the note shows (not for editing); with
   // Command held the current glyph's note opens for editing; otherwise the
   // font window's menu opens over the selection (a click on a cell outside
-  // it selects that cell first).
+  // it selects that cell first), with a submenu of the classes that list
+  // the current glyph.
   void OnContextClick(uint32_t modifiers, Point point);
+  // That submenu, in a menu bar of its own for the workspace while it is
+  // open; none when no class lists the glyph.
+  std::unique_ptr<AFXMenu> BuildClassesMenu(const std::string& title) const;
   // Files dropped on the chart at a point of its window: on a cell they go
   // into glyphs (chart_file_commands.h), what they do not take goes to the
   // main frame to open; off the cells the font window gets them all.

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "app/dialogs/frame_notifications.h"
 #include "base/exarray.h"
 #include "base/ref_string.h"
 #include "controls/buttons/combo_wrappers.h"
@@ -21,8 +22,8 @@ class CListCtrl;
 inline constexpr uint32_t kSelectedFocused = 0x2 | 0x1;
 // The longest class definition the panels store.
 inline constexpr int32_t kDefinitionBytes = 4096;
-// The settings of kMsgFrameSetting and the panel commands the panels send.
-inline constexpr int32_t kSettingShowClass = 22;
+// The panel commands the panels send (and kSettingShowClass of the main
+// frame's settings).
 inline constexpr int32_t kPanelClassListChanged = 2014;
 inline constexpr int32_t kPanelKerningExpanded = 2035, kPanelMemberPairsRemoved = 2036;
 inline constexpr int32_t kPanelOpenTypeFontCode = 2033;

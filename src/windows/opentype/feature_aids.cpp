@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kSettingShowClass = 22;
 constexpr int32_t kAnchorsChanged = 2015;
 constexpr uint32_t kViewAnchors = 0x800000;
 

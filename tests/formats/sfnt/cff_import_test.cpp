@@ -382,6 +382,27 @@ TEST(Type2Charstrings, OutlineBeforeTheFirstHintMaskKeepsEveryStem) {
   EXPECT_EQ(table, expected);
 }
 
+// A glyph with a fractional point keeps the exact place of every point, in
+// node order (a curve's end first): the whole-unit curves before and after
+// the fractional one among them, the last one starting at the whole unit
+// that two half steps add up to.
+TEST(Type2Charstrings, ExactPointsHoldEveryPointOfAFractionalGlyph) {
+  MiniCff mini;
+  mini.charstrings = {
+      Asm("0 0 rmoveto 10 0 10 10 0 10 rrcurveto 0.5 0 0 10 0 10 rrcurveto "
+          "0.5 0 10 0 0 -10 rrcurveto -21 -30 rlineto endchar")};
+  auto r = ImportMini(mini);
+  ASSERT_EQ(r.code, 0);
+  const GLYPH* g = r.Glyph(0);
+  ASSERT_EQ(g->nodeCount, 5);
+  const int32_t* exact = g->ExactPoints();
+  ASSERT_NE(exact, nullptr);
+  const int32_t half = 20 * 65536 + 32768;  // 20.5
+  const std::vector<int32_t> expected = {0,  0,  20, 20, 10, 0,  20, 10, -1, 40, -1,
+                                         20, -1, 30, 31, 30, 21, 40, 31, 40, 10, 0};
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(exact[i], expected[i] < 0 ? half : expected[i] * 65536) << i;
+}
+
 // Blend: per-master deltas become per-master values.
 TEST(Type2Charstrings, BlendGivesEachMasterItsValue) {
   CFF_READER reader;

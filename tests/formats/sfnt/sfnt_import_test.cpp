@@ -137,6 +137,62 @@ TEST(SfntImport, LookupFlagsKeepTheirMarkClassesAndSets) {
   }
 }
 
+// The feature code made at open: the prefix holds the language systems,
+// then (when the classes stay out of the font) the class definitions, then
+// each stand-alone lookup that contextual rules name, defined once; the
+// feature blocks only name those lookups. DejaVu Serif has a
+// contextual lookup and classes.
+TEST(SfntImport, TheFeatureCodeMadeAtOpenDefinesEachNestedLookupOnce) {
+  const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+  if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed";
+  auto count = [](const std::string& text, const std::string& word) {
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+  };
+  std::vector<std::string> fontClasses;
+  for (const int toFont : {1, 0}) {
+    SCOPED_TRACE(toFont);
+    OPTIONS preferences;
+    preferences.OTAddClasses = toFont;
+    TTF_FILE_BUFFERED file(path, 0);
+    OTF_READER reader;
+    OT_DATA layout;
+    reader.layout = &layout;
+    FONT font(1);
+    ASSERT_EQ(
+        ImportSfntFont(reader, &file, &font, nullptr, 0, SfntImportFlags("ttf", preferences), nullptr, preferences), 0);
+    ASSERT_TRUE(layout.hasPrefix);
+    const std::string& prefix = layout.prefixText;
+    EXPECT_EQ(prefix.rfind("languagesystem DFLT dflt;\n", 0), 0u) << prefix.substr(0, 200);
+    ASSERT_FALSE(layout.nestedLookups.empty());
+    std::string blocks;
+    for (const auto& b : layout.featureBlocks) blocks += b->name;
+    for (int32_t L : layout.nestedLookups) {
+      const std::string name = layout.NestedLookupName(L);
+      EXPECT_EQ(count(prefix, "lookup " + name + " {"), 1u) << name;
+      EXPECT_EQ(count(prefix, "} " + name + ";"), 1u) << name;
+      EXPECT_EQ(count(blocks, "lookup " + name + " {"), 0u) << name;
+    }
+    const size_t firstLookup = prefix.find("\nlookup ");
+    ASSERT_NE(firstLookup, std::string::npos);
+    // The classes go to the font, or are defined in the prefix before the
+    // lookups that use them.
+    if (toFont)
+      for (int i = 0; i < font.classes.count; ++i) fontClasses.push_back(font.classes.data[i]);
+    ASSERT_FALSE(fontClasses.empty());
+    for (const std::string& c : fontClasses) {
+      char name[256];
+      FONT::GetClassName(name, sizeof name, c.c_str());
+      const size_t at = prefix.find("@" + std::string(name) + " = [");
+      if (toFont)
+        EXPECT_EQ(at, std::string::npos) << name;
+      else
+        EXPECT_LT(at, firstLookup) << name;
+    }
+  }
+}
+
 class LayoutFonts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -185,6 +241,10 @@ TEST_F(LayoutFonts, LayoutNamesOnlyGlyphsTheFontLeftUnnamed) {
     ASSERT_EQ(o->result, 0) << o->notes.failure;
     ASSERT_EQ(o->font->GlyphCount(), 10);
     EXPECT_STREQ(o->font->GetGlyph(9)->name, want);
+    // The feature code names the glyph as the font now does.
+    std::ostringstream code;
+    o->layout->WriteFeatureCode(code, nullptr);
+    EXPECT_NE(code.str().find(std::string("sub a by ") + want + ";"), std::string::npos) << code.str();
   }
   const char* naskh = "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf";
   if (!fs::exists(naskh)) GTEST_SKIP() << "not installed: " << naskh;

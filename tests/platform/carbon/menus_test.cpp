@@ -311,6 +311,59 @@ TEST_F(MenusTest, AnItemWithASubmenuShowsATriangle) {
   EXPECT_GE(probe.markPixels, 25);
 }
 
+// The two front layers (a submenu over its menu) while they are open.
+struct SubmenuProbe {
+  vx::display::HeadlessBackend* screen = nullptr;
+  IRect menu, submenu;
+};
+
+void PushKey(vx::display::HeadlessBackend* screen, uint16_t code) {
+  InputEvent key;
+  key.kind = InputEvent::kKeyDown;
+  key.keyCode = code;
+  screen->PushEvent(key);
+}
+
+// Down to Recent (past the separator) and into it.
+void OpenRecent(EventLoopTimerRef, void* data) {
+  auto* probe = static_cast<SubmenuProbe*>(data);
+  for (int k = 0; k < 4; ++k) PushKey(probe->screen, 0x7D);
+  PushKey(probe->screen, 0x7C);
+}
+
+void LookAtTheSubmenu(EventLoopTimerRef, void* data) {
+  auto* probe = static_cast<SubmenuProbe*>(data);
+  vx::display::Screen& screen = probe->screen->GetScreen();
+  const auto order = screen.Order();
+  if (order.size() >= 2) {
+    probe->submenu = screen.LayerBounds(order[0]);
+    probe->menu = screen.LayerBounds(order[1]);
+  }
+  PushKey(probe->screen, 0x35);
+}
+
+// A submenu opens to the right of its menu, or to its left where the
+// screen ends, never over it.
+TEST_F(MenusTest, ASubmenuOpensBesideItsMenuOnTheSideThatHasRoom) {
+  for (int16_t x : {int16_t(200), int16_t(600)}) {
+    SubmenuProbe probe;
+    probe.screen = &backend_;
+    EventLoopTimerRef keys = nullptr, look = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.02, 0, OpenRecent, &probe, &keys);
+    InstallEventLoopTimer(GetMainEventLoop(), 0.1, 0, LookAtTheSubmenu, &probe, &look);
+    AllowTestEventClock(1.0);
+    EXPECT_EQ(PopUpMenuSelect(file_, 200, x, 1), 0);
+    RemoveEventLoopTimer(keys);
+    RemoveEventLoopTimer(look);
+    ASSERT_FALSE(probe.submenu.IsEmpty()) << x;
+    EXPECT_LE(probe.submenu.right, 640) << x;
+    if (x == 200)
+      EXPECT_GE(probe.submenu.left, probe.menu.right - 2) << x;
+    else
+      EXPECT_LE(probe.submenu.right, probe.menu.left + 2) << x;
+  }
+}
+
 // A pop-up whose items carry icons, looked at while it is open: icon 257
 // (a solid band 52 pixels long, 14 tall, in a 56 by 16 picture) and 260 (a
 // band tapering to a point) from data/icons.

@@ -349,6 +349,35 @@ TEST_F(WindowsTest, UpdatesDrawOnlyWhatWasInvalidIntoTheScreen) {
   EXPECT_EQ(portRect.right, 250);
 }
 
+// The title is drawn between the close and zoom boxes: a short one centred,
+// a long one cut, never over the boxes.
+TEST_F(WindowsTest, TheTitleStaysBetweenTheCloseAndZoomBoxes) {
+  for (const char* title : {"Short", "A very long font name that cannot fit the bar of a small window at all"}) {
+    WindowRef w = Make(kDocumentWindowClass, 100, 100, 200, 100);
+    SetWindowTitle(w, title);
+    SelectWindow(w);
+    UpdateAndPresent();
+    Rect s, close, zoom;
+    GetWindowBounds(w, kWindowStructureRgn, &s);
+    GetWindowBounds(w, kWindowCloseBoxRgn, &close);
+    GetWindowBounds(w, kWindowZoomBoxRgn, &zoom);
+    ASSERT_LT(close.right, zoom.left);
+    // Text ink is dark grey to black; the bar, the border line and the
+    // boxes' colours are not.
+    auto dark = [&](int h, int v) {
+      const uint32_t p = backend_.PresentedAt(h, v);
+      return ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
+    };
+    int inside = 0, outside = 0;
+    for (int v = s.top + 3; v < close.bottom; ++v)
+      for (int h = s.left + 2; h < s.right - 2; ++h)
+        if (dark(h, v)) ++(h > close.right + 1 && h < zoom.left - 1 ? inside : outside);
+    EXPECT_GT(inside, 20) << title;
+    EXPECT_EQ(outside, 0) << title;
+    DisposeWindow(w);
+  }
+}
+
 // A pane's drawing leaves the port clipped to the pane: the next update
 // still starts white over all of its area.
 TEST_F(WindowsTest, AnUpdateStartsWhiteWhereverTheLastDrawingLeftTheClip) {

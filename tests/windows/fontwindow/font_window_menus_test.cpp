@@ -13,7 +13,10 @@
 #include "app/fmain.h"
 #include "formats/fontlist/open_font_list.h"
 #include "framework/commands/command_ids.h"
+#include "framework/menu_tree.h"
 #include "framework/settings/options.h"
+#include "framework/window_messages.h"
+#include "framework/workspace.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/kit/l_window.h"
@@ -22,6 +25,7 @@
 #include "support/modal_answers.h"
 #include "support/native_test_fonts.h"
 #include "support/pane_points.h"
+#include "windows/fontdialogs/font_dialogs.h"
 #include "windows/fontwindow/chart_glyph_commands.h"
 #include "windows/fontwindow/chart_panels.h"
 #include "windows/fontwindow/fchart.h"
@@ -268,6 +272,59 @@ TEST_F(FontWindowMenus, ARightClickOpensTheFontWindowsMenuOverTheClickedCell) {
     if (auto* g = dynamic_cast<FGEDIT*>(d)) glyphWindow = g;
   ASSERT_NE(glyphWindow, nullptr);
   EXPECT_STREQ(glyphWindow->canvas->glyph->name, "B");
+}
+
+// The menu's last item lists the classes that name the current glyph;
+// choosing one shows it in the classes panel.
+class FontWindowMenusAndClasses : public FontWindowMenus {
+ protected:
+  // The glyph window frame's set-up with the classes panel made as well,
+  // as the program makes it.
+  void SetUp() override {
+    ResetFontList();
+    ResetFrameObjects();
+    ResetToolMakers();
+    RegisterFontWindow();
+    RegisterGlyphWindow();
+    RegisterTools();
+    RegisterPaintTool();
+    RegisterFontDialogs();
+    MainFrameTestWith<FMAIN>::SetUp();
+  }
+};
+
+TEST_F(FontWindowMenusAndClasses, TheRightClickMenuListsTheCurrentGlyphsClasses) {
+  FCHART* w = OpenLetters();
+  ASSERT_NE(w, nullptr);
+  font->AddClass("_A: A' B");
+  font->AddClass("_V: V");
+  font->AddClass(".B: B' a");
+  // The classes panel made and then hidden: the choice brings it back.
+  frame->SendMessage(kMsgCommand | 33272, 0, 0);
+  h.Run();
+  frame->ShowPanel(FMAIN::FramePanel::kCollection, false);
+  ASSERT_FALSE(frame->PanelShown(FMAIN::FramePanel::kClasses));
+  Rect r{};
+  w->chart->GetCellRect(CellOf("B"), &r);
+  const Point at = PaneGlobalPoint(w->chart->GetPane(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ModalAnswers answers{h};
+  // Down to the last item (the keys pass over the two greyed ones), into
+  // its submenu, down to the second class.
+  answers.Answer("font-window-classes-menu.png", {0x7D, 0x7D, 0x7D, 0x7D, 0x7D, 0x7C, 0x7D, 0x24}, "", 0.2);
+  h.Mouse(vx::display::InputEvent::kMouseDown, at.h, at.v, 2);
+  h.Mouse(vx::display::InputEvent::kMouseUp, at.h, at.v, 2);
+  h.Run();
+  EXPECT_TRUE(frame->PanelShown(FMAIN::FramePanel::kClasses));
+  EXPECT_EQ(frame->SendMessage(kMsgFrameQuery, 17, 0), 2);
+  // The workspace's menu is as it was; a glyph that no class names gets no
+  // submenu.
+  WORKSPACE* ws = AfxGetWorkspace();
+  AFXPopup* popup = ws->FindMenu(IDR_CONTEXT_FONT)->GetPopup(0, true);
+  EXPECT_EQ(popup->itemCount, 6);
+  w->chart->SetCurrentCell(CellOf("A"));
+  EXPECT_NE(w->chart->BuildClassesMenu("x"), nullptr);
+  font->ClearClasses();
+  EXPECT_EQ(w->chart->BuildClassesMenu("x"), nullptr);
 }
 
 }  // namespace
