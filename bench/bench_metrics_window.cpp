@@ -42,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_spawn.h"
 #include "chart_program.h"
 #include "framework/commands/command_ids.h"
 #include "model/font/font.h"
@@ -53,35 +54,41 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// A metrics window of DejaVu Sans on the memory screen, set up by `setUp`
+// and shown; null when it cannot be had or `ready` says it is not.
+FPREVIEW* OpenMetricsWindow(const std::function<void(FPREVIEW*)>& setUp, const std::function<bool(FPREVIEW*)>& ready) {
+  benchchart::ChartProgram* p = benchchart::Program();
+  if (!p) return nullptr;
+  RegisterMetricsWindow();
+  p->frame->SendMessage(kMsgCommand | ID_NEW_METRICS, 0, 0);
+  RunEventLoop();
+  FPREVIEW* found = nullptr;
+  for (AFXMDIWindow* w : AfxDocumentWindows())
+    if (auto* f = dynamic_cast<FPREVIEW*>(w)) found = f;
+  if (!found) return nullptr;
+  setUp(found);
+  RunEventLoop();
+  UpdateAndPresent();
+  return found->view && ready(found) ? found : nullptr;
+}
+
 FPREVIEW* MetricsWindow() {
-  static FPREVIEW* window = []() -> FPREVIEW* {
-    benchchart::ChartProgram* p = benchchart::Program();
-    if (!p) return nullptr;
-    RegisterMetricsWindow();
-    p->frame->SendMessage(kMsgCommand | ID_NEW_METRICS, 0, 0);
-    RunEventLoop();
-    FPREVIEW* found = nullptr;
-    for (AFXMDIWindow* w : AfxDocumentWindows())
-      if (auto* f = dynamic_cast<FPREVIEW*>(w)) found = f;
-    if (!found) return nullptr;
-    found->SetWindowPos(0, 24, 1000, 800, 0);
-    std::string text;
-    const std::string sentence = "Sphinx of black quartz, judge my vow. ";
-    while (text.size() < size_t(WPREVIEW::kMaxGlyphs)) text += sentence;
-    found->SetMetricsText(text.substr(0, WPREVIEW::kMaxGlyphs));
-    found->SetMode(2);
-    found->SetPreviewSize(24);
-    RunEventLoop();
-    UpdateAndPresent();
-    return found->view && found->view->itemCount == WPREVIEW::kMaxGlyphs ? found : nullptr;
-  }();
+  static FPREVIEW* window = OpenMetricsWindow(
+      [](FPREVIEW* w) {
+        w->SetWindowPos(0, 24, 1000, 800, 0);
+        std::string text;
+        const std::string sentence = "Sphinx of black quartz, judge my vow. ";
+        while (text.size() < size_t(WPREVIEW::kMaxGlyphs)) text += sentence;
+        w->SetMetricsText(text.substr(0, WPREVIEW::kMaxGlyphs));
+        w->SetMode(2);
+        w->SetPreviewSize(24);
+      },
+      [](FPREVIEW* w) { return w->view->itemCount == WPREVIEW::kMaxGlyphs; });
   return window;
 }
 
@@ -94,7 +101,6 @@ void MetricsLineLayout(benchmark::State& state) {
   for (auto _ : state) window->view->Layout();
   state.counters["glyphs"] = double(window->view->itemCount);
 }
-BENCHMARK(MetricsLineLayout)->Unit(benchmark::kMillisecond);
 
 void MetricsLineRedraw(benchmark::State& state) {
   FPREVIEW* window = MetricsWindow();
@@ -108,35 +114,8 @@ void MetricsLineRedraw(benchmark::State& state) {
   }
   state.counters["glyphs"] = double(window->view->itemCount);
 }
-BENCHMARK(MetricsLineRedraw)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------ the virtual X server
-
-pid_t SpawnQuiet(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int keepFd = -1) {
-  std::vector<std::string> a = args, env = extraEnv;
-  std::vector<char*> argv, envp;
-  for (auto& x : a) argv.push_back(x.data());
-  argv.push_back(nullptr);
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    bool replaced = false;
-    for (const std::string& x : extraEnv)
-      if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
-    if (!replaced) env.push_back(entry);
-  }
-  for (auto& x : env) envp.push_back(x.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (keepFd < 0) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
 
 struct Child {
   pid_t pid = -1;
@@ -145,26 +124,6 @@ struct Child {
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
     }
-  }
-};
-
-// A private X server, its display name (empty when none could start).
-struct Xvfb {
-  Child child;
-  std::string display;
-  Xvfb() {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    child.pid = SpawnQuiet({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24",
-                            "-nolisten", "tcp", "-noreset"},
-                           {}, fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display = ":" + number;
   }
 };
 
@@ -247,21 +206,8 @@ const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 // pixel size, on the alphabet, made once (after the cases above, whose
 // window it replaces).
 FPREVIEW* AlphabetWindow() {
-  static FPREVIEW* window = []() -> FPREVIEW* {
-    benchchart::ChartProgram* p = benchchart::Program();
-    if (!p) return nullptr;
-    RegisterMetricsWindow();
-    p->frame->SendMessage(kMsgCommand | ID_NEW_METRICS, 0, 0);
-    RunEventLoop();
-    FPREVIEW* found = nullptr;
-    for (AFXMDIWindow* w : AfxDocumentWindows())
-      if (auto* f = dynamic_cast<FPREVIEW*>(w)) found = f;
-    if (!found) return nullptr;
-    found->SetMetricsText(kAlphabet);
-    RunEventLoop();
-    UpdateAndPresent();
-    return found->view && found->view->itemCount == 26 ? found : nullptr;
-  }();
+  static FPREVIEW* window = OpenMetricsWindow([](FPREVIEW* w) { w->SetMetricsText(kAlphabet); },
+                                              [](FPREVIEW* w) { return w->view->itemCount == 26; });
   return window;
 }
 
@@ -377,8 +323,17 @@ void MetricsKeyToPainted(benchmark::State& state) {
   state.SetLabel(std::string(kLabels[kind]) + (onX ? ", SDL on X" : ", memory screen"));
   state.counters["glyphs"] = double(view->itemCount);
   state.counters["pixels_per_em"] = double(view->previewSize);
+  Rect area;
+  view->GetClientRect(&area);
+  state.counters["line_width"] = area.right - area.left;
+  state.counters["line_height"] = area.bottom - area.top;
 }
 BENCHMARK(MetricsKeyToPainted)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+// After the key cases: their window opens first, at the size a new window
+// takes, and the line cases' window (of its own size and pixel size, kept
+// as the next window's) does not hear their font's changes.
+BENCHMARK(MetricsLineLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(MetricsLineRedraw)->Unit(benchmark::kMillisecond);
 
 void Settle(Display* d, double seconds) {
   XSync(d, 0);
@@ -392,7 +347,7 @@ void PeerMetricsKeyToPainted(benchmark::State& state) {
   const std::string program = gui && *gui ? gui : "/usr/bin/fontforge";
   if (access(program.c_str(), X_OK) != 0) return state.SkipWithError("no FontForge");
   if (!fs::exists(benchchart::kDejaVuSans)) return state.SkipWithError("DejaVu Sans is not installed");
-  Xvfb screen;
+  benchx::VirtualScreen screen;
   if (screen.display.empty()) return state.SkipWithError("no Xvfb");
   Display* d = XOpenDisplay(screen.display.c_str());
   if (!d) return state.SkipWithError("the virtual screen cannot be opened");
@@ -409,7 +364,7 @@ void PeerMetricsKeyToPainted(benchmark::State& state) {
   std::vector<std::string> command = {program, benchchart::kDejaVuSans};
   if (const char* cpu = std::getenv("VX_BENCH_PEER_CPU"); cpu && *cpu && access("/usr/bin/taskset", X_OK) == 0)
     command.insert(command.begin(), {"/usr/bin/taskset", "-c", cpu});
-  peer.pid = SpawnQuiet(command, {"DISPLAY=" + screen.display, "HOME=" + home.string()});
+  peer.pid = benchx::Spawn(command, {"DISPLAY=" + screen.display, "HOME=" + home.string()});
   struct Cleanup {
     Display* d;
     fs::path home;
