@@ -374,18 +374,22 @@ void PeerMetricsKeyToPainted(benchmark::State& state) {
       fs::remove_all(home, ignored);
     }
   } cleanup{d, home};
-  const Window fontView = WaitForWindow(d, "DejaVuSans", 30);
+  // A window shown, drawn and given the keyboard (0 when it did not show).
+  auto shown = [d](const char* title, double seconds) {
+    const Window w = WaitForWindow(d, title, seconds);
+    if (!w) return w;
+    Settle(d, 1.0);
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    return w;
+  };
+  const Window fontView = shown("DejaVuSans", 30);
   if (!fontView) return state.SkipWithError("FontForge showed no font view (fontforge-nox has no windows)");
-  Settle(d, 1.0);
   // Window > New Metrics Window, from the font view's menu bar.
-  XSetInputFocus(d, fontView, RevertToParent, CurrentTime);
   input.Click(d, fontView, 497, 12);
   Settle(d, 0.5);
   input.Click(d, fontView, 540, 74);
-  const Window metrics = WaitForWindow(d, "Advance Width Metrics", 10);
+  const Window metrics = shown("Advance Width Metrics", 10);
   if (!metrics) return state.SkipWithError("FontForge's metrics window did not open");
-  Settle(d, 1.0);
-  XSetInputFocus(d, metrics, RevertToParent, CurrentTime);
   // The text field: the alphabet instead of what it shows, the caret at
   // its start.
   input.Click(d, metrics, 237, 42);
