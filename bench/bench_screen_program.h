@@ -32,7 +32,9 @@ struct ScreenProgram {
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     ResetEventPlatform();
     vx::WindowPlatformOptions options;
-    options.display = "headless";
+    // VX_BENCH_SCREEN=sdl puts the program in an SDL window on $DISPLAY.
+    const char* screen = getenv("VX_BENCH_SCREEN");
+    options.display = screen && *screen ? screen : "headless";
     options.width = width;
     options.height = height;
     options.scale = 1;

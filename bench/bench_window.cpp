@@ -46,6 +46,7 @@
 
 #include "bench_fonts.h"
 #include "bench_peer.h"
+#include "bench_spawn.h"
 #include "platform/typeservices/type_services.h"
 #include "platform/user_folders.h"
 #include "render/engines/font_list.h"
@@ -53,8 +54,6 @@
 // After the program's headers: Xlib's macros (None, Status, Bool) would
 // reach them.
 #include <X11/Xlib.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -64,68 +63,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kExtraFonts = 5000;
 
-std::string FindProgram(const char* name) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    fs::path p = fs::path(dir) / name;
-    if (fs::exists(p)) return p.string();
-  }
-  return {};
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int keepFd = -1) {
-  std::vector<char*> argv;
-  std::vector<std::string> a = args;
-  for (auto& s : a) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env = extraEnv;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    bool replaced = false;
-    for (const std::string& x : extraEnv)
-      if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
-    if (!replaced) env.push_back(entry);
-  }
-  std::vector<char*> envp;
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (keepFd < 0) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// A private X server for the run; its display name, or empty.
-struct VirtualScreen {
-  pid_t pid = -1;
-  std::string display;
-  VirtualScreen() {
-    const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty()) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid = Spawn(
-        {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"},
-        {}, fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display = ":" + number;
-  }
-  ~VirtualScreen() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
+using benchx::FindProgram;
+using benchx::Spawn;
+using benchx::VirtualScreen;
 
 // A fontconfig setup of the system's fonts plus `count` more font files
 // (links to the system's, each a file of its own to fontconfig), its cache

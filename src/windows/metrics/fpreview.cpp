@@ -91,6 +91,28 @@ FPREVIEW::~FPREVIEW() {
 
 FONT* FPREVIEW::GetFont() const { return fontIndex >= 0 ? TheFontList().GetFont(fontIndex) : nullptr; }
 
+bool FPREVIEW::NoticeIsAboutOwnFont(uint32_t message, WPARAM wParam, LPARAM lParam) const {
+  switch (message) {
+    case kMsgFontChanged:
+    case kMsgFontMastersChanged:
+      // A font index; -1 is the current font or any.
+      return int32_t(wParam) == -1 || int32_t(wParam) == fontIndex;
+    case kMsgGlyphEdited: {
+      // The canvas of the glyph window that edited the glyph, or none: the
+      // font of the document window it lies in.
+      const auto* source = static_cast<const AFXHost*>(reinterpret_cast<const void*>(lParam));
+      if (!AfxIsLiveHost(source)) return true;
+      for (AFXHost* h = const_cast<AFXHost*>(source); h; h = h->GetParent())
+        if (h->SendMessage(kMsgQueryWindowKind, 0, 0) != 0)
+          return reinterpret_cast<FONT*>(h->SendMessage(kMsgQueryFontIndex, 1, 0)) == GetFont();
+      return true;
+    }
+    default:
+      // The font, or its index in the open-font list.
+      return reinterpret_cast<FONT*>(lParam) == GetFont() || lParam == LPARAM(fontIndex);
+  }
+}
+
 int32_t FPREVIEW::PanelHeight() const { return panel && !(showModeBar && modeBar) ? panel->Height() : 0; }
 
 void FPREVIEW::ShowTableForm() {
@@ -1729,12 +1751,14 @@ LRESULT FPREVIEW::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case kMsgGlyphKerningChanged:
     case kMsgFontMastersChanged:
     case kMsgFontChanged:
+      if (!NoticeIsAboutOwnFont(message, wParam, lParam)) return 0;
       // A renamed font: the title names it, as the font and glyph windows'
       // titles do.
       if (message == kMsgFontChanged) UpdateTitle();
-      // The line follows its font, but not in the middle of a drag; a
-      // rescaled font keeps its pixel size.
-      if (view && font && !view->dragging) {
+      // The line follows its font, but not in the middle of a drag or of a
+      // change the line writes itself; a rescaled font keeps its pixel
+      // size.
+      if (view && font && !view->dragging && !view->writingChange) {
         if (message == kMsgFontChanged) view->FollowUnitsPerEm();
         view->Rebuild();
         view->Layout();

@@ -266,6 +266,10 @@ class FPREVIEW : public AFXMDIWindow, public FrameDocument {
   friend class DocumentWindow;
   // The window's font closed: the window closes too.
   void OnFontClosed();
+  // Whether a notice of a font or glyph change is about this window's
+  // font: one that names another open font leaves the line alone; one
+  // that names no font, or a glyph window that cannot be read, counts.
+  bool NoticeIsAboutOwnFont(uint32_t message, WPARAM wParam, LPARAM lParam) const;
   LRESULT OnCommandMessage(uint32_t id);
   // Runs one of the window's commands; false for another command.
   bool RunCommand(uint32_t id);

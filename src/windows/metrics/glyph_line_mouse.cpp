@@ -668,6 +668,11 @@ LRESULT WPREVIEW::OnMouseWheel(WPARAM wParam) {
 void WPREVIEW::ChangeMetric(int32_t dx, int32_t dy, bool widthToo, int32_t undoKind, bool centred) {
   if (!ItemHasGlyph(current)) return;
   const int32_t g = items[size_t(current)].glyph;
+  struct Writing {
+    int32_t& depth;
+    explicit Writing(int32_t& d) : depth(d) { ++depth; }
+    ~Writing() { --depth; }
+  } writing(writingChange);
   GLYPHGROUP group(font);
   if (mode == 1) {
     FONTRUNCHANGES changes(font);
@@ -681,6 +686,7 @@ void WPREVIEW::ChangeMetric(int32_t dx, int32_t dy, bool widthToo, int32_t undoK
   Rebuild();
   Layout();
   Invalidate();
+  Notify(3);
 }
 
 bool WPREVIEW::WriteKerning(int32_t value, int32_t undoKind, bool allLayers) {

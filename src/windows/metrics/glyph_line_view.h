@@ -176,6 +176,10 @@ class WPREVIEW : public AFXHost, public CCaretMixIn {
   // grows by dx with the outline kept in the middle. undoKind -1 records
   // no undo step (the later keys of a key run).
   void ChangeMetric(int32_t dx, int32_t dy, bool widthToo, int32_t undoKind, bool centred = false);
+  // Set while ChangeMetric writes the font: the owner leaves the line and
+  // the value panel to it (the change of a glyph that composites are built
+  // on tells of each of them), and it builds them again once at the end.
+  int32_t writingChange = 0;
   // Writes the kerning of the current pair through the class rules (one
   // undo step of undoKind, none when negative); false when refused (a
   // value outside 16 bits) or nothing changed.

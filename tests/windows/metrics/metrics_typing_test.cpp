@@ -2,12 +2,14 @@
 // value cell of the table opened by a click and typed into, the panel's
 // fields, arrow keys held down, names typed over the current glyph, and
 // the line edited in Text mode.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "framework/clipboard.h"
 #include "metrics_window_fixture.h"
 #include "model/font/glyph_transfer.h"
+#include "support/font_fixture.h"
 #include "windows/metrics/metrics_edit.h"
 
 namespace {
@@ -362,6 +364,42 @@ TEST_F(MetricsTyping, ArrowKeyRunsAreOneUndoStep) {
   // Without a current item the arrows change nothing.
   Hold(kRightKey, 0);
   EXPECT_EQ(Pair(font, "A", "V"), -71 + 97);
+}
+
+// A key nudging a glyph that composites are built on (each of them told
+// of as it changes): the line, the value panel and the glyph list show the
+// font as it is when the key is let go.
+TEST_F(MetricsTyping, ANudgedBaseGlyphShowsWithItsComposites) {
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  const int32_t a = GlyphNamed(font, "A"), aacute = GlyphNamed(font, "Aacute");
+  GLYPH* composite = font->GetGlyph(aacute);
+  if (!composite->components || composite->components->count == 0) AddComponentRef(composite, a, 40, 0);
+  FPREVIEW* window = OpenOn(font, "A/Aacute", 1, 100);
+  ASSERT_NE(window, nullptr);
+  window->ShowList(true);
+  h.Run();
+  ASSERT_EQ(window->ShownList(), window->glyphList);
+  WPREVIEW* view = window->view;
+  ASSERT_TRUE(view->rules.IsComponentBase(a));
+  ClickItem(view, 0);
+  ASSERT_EQ(view->current, 0);
+  const int32_t left = view->items[0].leftSidebearing;
+  Hold(kRightKey, 0);
+  EXPECT_EQ(LeftEdge(font, "A"), left + 1);
+  const GLYPHROW shown[] = {window->MeasureGlyph(a), window->MeasureGlyph(aacute)};
+  EXPECT_EQ(shown[0].left, left + 1);
+  EXPECT_EQ(std::string(window->panel->GetDlgItemText(1224).c_str()), std::to_string(left + 1));
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(view->items[size_t(i)].leftSidebearing, shown[i].left);
+    EXPECT_EQ(view->items[size_t(i)].rightSidebearing, shown[i].right);
+    const auto row = std::find_if(window->glyphRows.begin(), window->glyphRows.end(),
+                                  [&](const GLYPHROW& r) { return r.glyph == shown[i].glyph; });
+    ASSERT_NE(row, window->glyphRows.end());
+    EXPECT_EQ(row->left, shown[i].left);
+    EXPECT_EQ(row->right, shown[i].right);
+  }
 }
 
 TEST_F(MetricsTyping, TypedNamesReplaceTheCurrentGlyph) {

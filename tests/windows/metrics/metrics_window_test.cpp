@@ -6,6 +6,7 @@
 #include "framework/menu_tree.h"
 #include "framework/settings/macro_registry.h"
 #include "metrics_window_fixture.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/font/glyph_line_text.h"
 #include "platform/carbon/carbon_events.h"
 #include "platform/kit/text_engine.h"
@@ -14,6 +15,8 @@
 #include "support/modal_answers.h"
 #include "support/pane_points.h"
 #include "support/test_files.h"
+#include "windows/glyphwindow/edit_wnd.h"
+#include "windows/glyphwindow/fgedit.h"
 #include "windows/metrics/mode_bar.h"
 #include "windows/preferences/preferences_dlg.h"
 
@@ -218,6 +221,8 @@ TEST_F(MetricsWindow, TheWheelWithOptionKernsOnlyInKerningMode) {
   ASSERT_TRUE(view->SelectItem(0));
   OptionWheel(view, view->items[0].right, view->items[0].baseline - 30, -1);
   EXPECT_EQ(Pair(font, "A", "V"), -70);
+  // The value panel's kerning field shows the new value.
+  EXPECT_EQ(std::string(window->panel->GetDlgItemText(1226).c_str()), "-70");
 }
 
 TEST_F(MetricsWindow, CommandsFollowTheModeAndTheSizes) {
@@ -772,6 +777,74 @@ TEST_F(MetricsWindow, GlyphCommandsDeleteAndTheFontClosing) {
   frame->CloseFont(0, true, true);
   h.Run();
   EXPECT_EQ(Last<FPREVIEW>(), nullptr);
+}
+
+// The line is built again for its own font's notices only: another open
+// font's changes (its glyphs, metrics, masters, the font, a glyph window's
+// edit) leave it as it stands.
+TEST_F(MetricsWindow, AnotherFontsChangesLeaveTheLineAlone) {
+  RegisterGlyphWindow();
+  FONT* font = OpenNimbus();
+  if (!font) GTEST_SKIP() << "no URW fonts";
+  FPREVIEW* window = OpenOn(font, "AVA", 1, 100);
+  ASSERT_NE(window, nullptr);
+  fs::copy_file(h.dir.path() / "Nimbus.t1", h.dir.path() / "Other.t1");
+  ASSERT_EQ(frame->OpenDocument((h.dir.path() / "Other.t1").c_str(), 3, -1), 1);
+  h.Run();
+  FONT* other = TheFontList().GetFont(1);
+  ASSERT_TRUE(other && other != font);
+  const int a = GlyphNamed(font, "A"), otherA = GlyphNamed(other, "A");
+  auto glyphWindowOf = [&](int32_t index, int glyph) -> const void* {
+    frame->SendMessage(kMsgOpenGlyphWindow, WPARAM(glyph), LPARAM(index));
+    h.Run();
+    FGEDIT* g = Last<FGEDIT>();
+    return g ? static_cast<const CEditWnd*>(g->canvas) : nullptr;
+  };
+  const void* otherCanvas = glyphWindowOf(1, otherA);
+  const void* ownCanvas = glyphWindowOf(0, a);
+  ASSERT_TRUE(otherCanvas && ownCanvas);
+  // A's width changed behind the window's back: the line shows the old one
+  // until a notice about its own font comes.
+  WPREVIEW* view = window->view;
+  const int32_t shown = view->items[0].advance;
+  GLYPH* glyph = font->GetGlyph(a);
+  const uint32_t packed = glyph->GetAdvance(0, nullptr);
+  glyph->SetAdvance(0, PackedX(packed) + 40, PackedY(packed));
+  auto editOther = [&](const void* source) {
+    GLYPHCHANGE change(other, otherA, 0, source);
+    GLYPH* o = other->GetGlyph(otherA);
+    const uint32_t p = o->GetAdvance(0, nullptr);
+    o->SetAdvance(0, PackedX(p) + 10, PackedY(p));
+  };
+  editOther(nullptr);
+  editOther(otherCanvas);
+  frame->SendMessage(kMsgGlyphMetricsChanged, WPARAM(otherA), reinterpret_cast<LPARAM>(other));
+  frame->SendMessage(kMsgGlyphKerningChanged, WPARAM(otherA), LPARAM(1));
+  frame->SendMessage(kMsgFontGlyphChanged, WPARAM(-1), reinterpret_cast<LPARAM>(other));
+  frame->SendMessage(kMsgFontChanged, WPARAM(1), 0);
+  frame->BroadcastToDocuments(kMsgFontMastersChanged, WPARAM(1), 0);
+  h.Run();
+  EXPECT_EQ(view->items[0].advance, shown);
+  EXPECT_EQ(view->items[2].advance, shown);
+  // Each notice about its own font builds the line again.
+  const std::vector<std::pair<uint32_t, std::pair<WPARAM, LPARAM>>> own = {
+      {kMsgGlyphEdited, {WPARAM(a), reinterpret_cast<LPARAM>(ownCanvas)}},
+      {kMsgGlyphMetricsChanged, {WPARAM(a), reinterpret_cast<LPARAM>(font)}},
+      {kMsgGlyphKerningChanged, {WPARAM(a), LPARAM(0)}},
+      {kMsgFontGlyphChanged, {WPARAM(-1), reinterpret_cast<LPARAM>(font)}},
+      {kMsgFontChanged, {WPARAM(0), 0}},
+      {kMsgFontChanged, {WPARAM(-1), 0}},
+      {kMsgFontMastersChanged, {WPARAM(0), 0}},
+  };
+  for (const auto& [message, params] : own) {
+    SCOPED_TRACE(message);
+    glyph->SetAdvance(0, PackedX(packed) + 40, PackedY(packed));
+    window->SendMessage(message, params.first, params.second);
+    EXPECT_EQ(view->items[0].advance, shown + 40);
+    glyph->SetAdvance(0, PackedX(packed), PackedY(packed));
+    window->SendMessage(kMsgFontChanged, WPARAM(0), 0);
+    ASSERT_EQ(view->items[0].advance, shown);
+  }
 }
 
 TEST_F(MetricsWindow, TheMeasurementLineMeasuresTheSidebearingsAtItsHeight) {
