@@ -19,19 +19,29 @@
 #include "windows/glyphwindow/fgedit.h"
 #include "windows/glyphwindow/tool.h"
 
+// No fonts, and the makers of the font and glyph windows and of the tools
+// registered alone, as a main frame about to start needs them.
+inline void RegisterGlyphWindowMakers() {
+  ResetFontList();
+  ResetFrameObjects();
+  ResetToolMakers();
+  RegisterFontWindow();
+  RegisterGlyphWindow();
+  RegisterTools();
+  RegisterPaintTool();
+}
+
 template <class Frame>
 class GlyphWindowTestWith : public MainFrameTestWith<Frame> {
  protected:
   void SetUp() override {
-    ResetFontList();
-    ResetFrameObjects();
-    ResetToolMakers();
-    RegisterFontWindow();
-    RegisterGlyphWindow();
-    RegisterTools();
-    RegisterPaintTool();
+    RegisterGlyphWindowMakers();
+    RegisterMoreMakers();
     MainFrameTestWith<Frame>::SetUp();
   }
+  // A fixture's further makers (panels, dialogs), registered before the
+  // main frame starts and makes its panels.
+  virtual void RegisterMoreMakers() {}
   void TearDown() override {
     MainFrameTestWith<Frame>::TearDown();
     ResetFrameObjects();

@@ -274,25 +274,14 @@ TEST_F(FontWindowMenus, ARightClickOpensTheFontWindowsMenuOverTheClickedCell) {
   EXPECT_STREQ(glyphWindow->canvas->glyph->name, "B");
 }
 
-// The menu's last item lists the classes that name the current glyph;
-// choosing one shows it in the classes panel.
 class FontWindowMenusAndClasses : public FontWindowMenus {
  protected:
-  // The glyph window frame's set-up with the classes panel made as well,
-  // as the program makes it.
-  void SetUp() override {
-    ResetFontList();
-    ResetFrameObjects();
-    ResetToolMakers();
-    RegisterFontWindow();
-    RegisterGlyphWindow();
-    RegisterTools();
-    RegisterPaintTool();
-    RegisterFontDialogs();
-    MainFrameTestWith<FMAIN>::SetUp();
-  }
+  // The classes panel made as well, as the program makes it.
+  void RegisterMoreMakers() override { RegisterFontDialogs(); }
 };
 
+// The menu's last item lists the classes that name the current glyph;
+// choosing one shows it in the classes panel.
 TEST_F(FontWindowMenusAndClasses, TheRightClickMenuListsTheCurrentGlyphsClasses) {
   FCHART* w = OpenLetters();
   ASSERT_NE(w, nullptr);

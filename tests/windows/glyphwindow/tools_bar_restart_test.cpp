@@ -54,13 +54,7 @@ class ToolsBarRestartTest : public ::testing::TestWithParam<Start> {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(kDejaVuSansFile)) GTEST_SKIP() << "DejaVu Sans is not installed";
-    ResetFontList();
-    ResetFrameObjects();
-    ResetToolMakers();
-    RegisterFontWindow();
-    RegisterGlyphWindow();
-    RegisterTools();
-    RegisterPaintTool();
+    RegisterGlyphWindowMakers();
     h.firstStart = true;
     ASSERT_TRUE(h.Open(GetParam().width, GetParam().height, GetParam().scale));
     frame = std::make_unique<FMAIN>();

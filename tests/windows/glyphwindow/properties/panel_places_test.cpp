@@ -34,13 +34,7 @@ class PanelPlaces : public GlyphWindowTestWith<FMAIN> {
     // The panels' makers are registered before the main frame starts,
     // which makes the panels.
     ResetPropertiesState();
-    ResetFontList();
-    ResetFrameObjects();
-    ResetToolMakers();
-    RegisterFontWindow();
-    RegisterGlyphWindow();
-    RegisterTools();
-    RegisterPaintTool();
+    RegisterGlyphWindowMakers();
     RegisterFontDialogs();
     RegisterPropertyPanel();
     // The screen of a type designer's desktop, with room beside a window.
