@@ -166,8 +166,7 @@ void CToolbarManager::ResetUserToolbars() {
         if (!b->container_ && b->GetNumber() == bar->GetNumber()) bar->items = b->items;
       bar->LoadFromPrefs();
       bar->type = keptType;
-      if ((view->GetDockSide() == kDockLeft || view->GetDockSide() == kDockRight) && !bar->items.empty())
-        bar->Relayout();
+      if (DockedSide(view->GetDockSide()) && !bar->items.empty()) bar->Relayout();
       reloaded.push_back(bar);
     }
   // The main window hears of each once the lists stand still: it may fill a
@@ -284,9 +283,10 @@ void CToolbarManager::ReadLayoutFrom(LStream& in, std::vector<CToolbarView*>* bu
       in >> width >> height;
       bar->width = width;
       bar->height = height;
-      // The stored record lays the items out in one row: a bar in a column
-      // at the left or right edge lays them out for its column again.
-      if ((side == kDockLeft || side == kDockRight) && !bar->items.empty()) bar->Relayout();
+      // The stored record lays the items out in one row from the bar's
+      // edge: a docked bar lays them out again for its side (after the
+      // grip of a row, wrapped in a column), as it did when it was made.
+      if (DockedSide(side) && !bar->items.empty()) bar->Relayout();
       if (bar->freeResizeable && view->hasWindow) {
         Rect& b = view->windowBounds;
         b.right = int16_t(b.left + width);

@@ -44,6 +44,8 @@ void SendToolbarNotice(uint32_t message, intptr_t wParam, intptr_t lParam);
 
 // Dock sides of containers and bars.
 enum : int32_t { kDockFloating = 1, kDockTop = 2, kDockBottom = 3, kDockLeft = 4, kDockRight = 5, kDockNone = 6 };
+// A side that docks bars at an edge of the main window.
+inline constexpr bool DockedSide(int32_t side) { return side >= kDockTop && side <= kDockRight; }
 
 // Type bits of a bar.
 enum : uint32_t {

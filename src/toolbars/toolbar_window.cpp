@@ -40,8 +40,6 @@ constexpr RGBColor kTitleStrip{0xC8C8, 0xC8C8, 0xC8C8};
 constexpr RGBColor kButtonFace{0xF8F8, 0xF8F8, 0xF8F8};
 constexpr RGBColor kButtonMarked{0xB4B4, 0xC4C4, 0xDCDC};
 
-bool DockedSide(int32_t side) { return side >= kDockTop && side <= kDockRight; }
-
 void FillFrame(const Rect& r, const RGBColor& color) {
   RGBForeColor(&color);
   PaintRect(&r);

@@ -187,6 +187,32 @@ TEST_P(ToolsBarRestartTest, TheToolsBarKeepsItsTenWorkingButtonsFromOneStartToTh
   ExpectTenWorkingTools("third-start");
 }
 
+// The docked bars' items stand where the first start put them (after a
+// row's grip) at every later start.
+TEST_P(ToolsBarRestartTest, TheDockedBarsItemsKeepTheirPlacesFromOneStartToTheNext) {
+  auto places = [] {
+    std::vector<std::string> out;
+    CToolbarManager* manager = AfxGetToolbarManager();
+    if (!manager) return out;
+    for (const auto& view : manager->GetDockViews()) {
+      if (!DockedSide(view->GetDockSide())) continue;
+      for (const CToolbarObject* bar : view->GetBars()) {
+        std::string row = std::to_string(bar->GetNumber()) + " " + std::to_string(bar->width) + "x" +
+                          std::to_string(bar->height) + ":";
+        for (const CToolbarItem& item : bar->items) row += " " + std::to_string(item.h) + "," + std::to_string(item.v);
+        out.push_back(row);
+      }
+    }
+    return out;
+  };
+  const std::vector<std::string> first = places();
+  ASSERT_FALSE(first.empty());
+  QuitAndStartAgain();
+  EXPECT_EQ(places(), first);
+  QuitAndStartAgain();
+  EXPECT_EQ(places(), first);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, ToolsBarRestartTest, ::testing::Values(Start{1600, 1000, 1}, Start{1280, 800, 2}),
                          [](const ::testing::TestParamInfo<Start>& info) {
                            return "Scale" + std::to_string(info.param.scale);
