@@ -30,6 +30,7 @@
 #include "platform/kit/controls.h"
 #include "platform/kit/l_pane.h"
 #include "support/app_harness.h"
+#include "support/glyph_window_frame.h"
 #include "support/modal_answers.h"
 #include "support/nimbus_blend.h"
 #include "support/pane_points.h"
@@ -79,12 +80,7 @@ std::vector<double> DesignMaps(const MMDESIGN& d) {
 class MultipleMasterDialogs : public MainFrameTestWith<FMAIN> {
  protected:
   void SetUp() override {
-    ResetFontList();
-    ResetFrameObjects();
-    ResetToolMakers();
-    RegisterFontWindow();
-    RegisterGlyphWindow();
-    RegisterTools();
+    RegisterGlyphWindowMakers();
     RegisterMultipleMasterDialogs();
     MainFrameTestWith<FMAIN>::SetUp();
   }
