@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/pack_stream.h"
@@ -39,6 +40,24 @@ std::string NameOf(const char* def) {
   if (!def) return {};
   const char* colon = std::strchr(def, ':');
   return colon ? std::string(def, size_t(colon - def)) : std::string();
+}
+
+// Each class name (cut as FindClass cuts it) with the first class of that
+// name: the flag records find their classes through it in one pass.
+std::unordered_map<std::string, int> ClassesByName(const EXARRAY<char*>& classes, int longest) {
+  std::unordered_map<std::string, int> out;
+  out.reserve(size_t(std::max(classes.count, 0)));
+  for (int i = 0; i < classes.count; ++i) {
+    std::string n = NameOf(classes.data[i]);
+    if (n.size() > size_t(longest)) n.resize(size_t(longest));
+    out.emplace(std::move(n), i);
+  }
+  return out;
+}
+
+int FindIn(const std::unordered_map<std::string, int>& byName, const char* name) {
+  const auto found = byName.find(name);
+  return found == byName.end() ? -1 : found->second;
 }
 
 // The glyph list of a definition: after the colon and any blanks and colons.
@@ -272,13 +291,14 @@ void FONT::GetClassFlags(EXARRAY<CLASSFLAGS>& out) const {
   PACKSTREAM s;
   s.Attach(classKerningFlags, classKerningFlagsBytes);
   const int count = s.ReadNumber();
+  const std::unordered_map<std::string, int> byName = ClassesByName(classes, kClassNameMax);
   for (int e = 0; e < count && s.Remaining() > 0; ++e) {
     char name[kBlobNameMax + 1];
     s.ReadString(name, kBlobNameMax);
     name[kBlobNameMax] = 0;
     const int flags = s.ReadNumber();
     const int value = s.ReadNumber();
-    const int c = FindClass(name);
+    const int c = FindIn(byName, name);
     if (c < 0 || name[0] != '_') continue;
     out.data[c].left = (flags & 1024) ? 1 : 0;
     out.data[c].right = (flags & 2048) ? 1 : 0;
@@ -315,6 +335,7 @@ void FONT::GetClassMetricsFlags(EXARRAY<CLASSMETRICSFLAGS>& out) const {
   PACKSTREAM s;
   s.Attach(classMetricsFlags, classMetricsFlagsBytes);
   const int count = s.ReadNumber();
+  const std::unordered_map<std::string, int> byName = ClassesByName(classes, kClassNameMax);
   for (int e = 0; e < count && s.Remaining() > 0; ++e) {
     char name[kBlobNameMax + 1];
     s.ReadString(name, kBlobNameMax);
@@ -322,7 +343,7 @@ void FONT::GetClassMetricsFlags(EXARRAY<CLASSMETRICSFLAGS>& out) const {
     const int value1 = s.ReadNumber();
     const int flags = s.ReadNumber();
     const int value2 = s.ReadNumber();
-    const int c = FindClass(name);
+    const int c = FindIn(byName, name);
     if (c < 0) continue;
     CLASSMETRICSFLAGS& m = out.data[c];
     m.left = (flags & 1024) ? 1 : 0;
