@@ -25,6 +25,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/cpu_count.h"
+#include "platform/data_dir.h"
 
 extern char** environ;
 
@@ -201,6 +202,21 @@ AUTOHINTPROCESS& SharedAutohintProcess() {
   return shared;
 }
 
+std::string AUTOHINTPROCESS::DefaultHinterProgram() {
+  // Beside the program (veltrax and veltrax-editor share a folder), else
+  // where the build put it (the test programs); never through PATH.
+  static const std::string program = [] {
+    std::vector<std::string> places = {(vx::ExecutableDir() / "veltrax-hinter").string()};
+#ifdef VX_HINTER_PROGRAM
+    places.push_back(VX_HINTER_PROGRAM);
+#endif
+    for (const std::string& place : places)
+      if (place.front() == '/' && access(place.c_str(), X_OK) == 0) return place;
+    return std::string();
+  }();
+  return program;
+}
+
 std::string AUTOHINTPROCESS::DefaultLogModule() {
 #ifdef VX_HINTER_LOG_MODULE
   return VX_HINTER_LOG_MODULE;
@@ -321,9 +337,17 @@ bool AUTOHINTPROCESS::Start(CHILD& child, std::string& message) {
   posix_spawn_file_actions_adddup2(&actions, in[1], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {python.c_str(), "-c", kBridgeScript, nullptr};
+  // Our own child when the hinter's library loads here: it loads it the
+  // same way, quiet log and arena included, so it needs no preloaded
+  // module. Python's otherwise, with the log module.
+  const bool own =
+      !hinterProgram.empty() && access(hinterProgram.c_str(), X_OK) == 0 && libraryLoads && libraryLoads(nullptr);
+  const std::string& program = own ? hinterProgram : python;
+  const char* ownArgv[] = {program.c_str(), nullptr};
+  const char* pythonArgv[] = {program.c_str(), "-c", kBridgeScript, nullptr};
+  const char* const* argv = own ? ownArgv : pythonArgv;
   std::string preload;
-  const std::vector<char*> env = ChildEnvironment(logModule, preload);
+  const std::vector<char*> env = ChildEnvironment(own ? std::string() : logModule, preload);
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), env.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -332,10 +356,11 @@ bool AUTOHINTPROCESS::Start(CHILD& child, std::string& message) {
   if (rc != 0) {
     close(in[0]);
     close(out[0]);
-    message = "cannot start " + python + ": " + std::strerror(rc);
+    message = "cannot start " + program + ": " + std::strerror(rc);
     return false;
   }
   child = CHILD();
+  child.program = program;
   child.pid = pid;
   child.toChild = in[0];
   child.fromChild = out[0];
@@ -455,7 +480,7 @@ void AUTOHINTPROCESS::NoteEndBeforeReady(CHILD& child) {
   if (r != child.pid) return;
   child.pid = -1;  // reaped
   if (WIFEXITED(status))
-    unavailable_ = "the autohinter ended before it was ready (" + python + " exited with status " +
+    unavailable_ = "the autohinter ended before it was ready (" + child.program + " exited with status " +
                    std::to_string(WEXITSTATUS(status)) + ")";
 }
 

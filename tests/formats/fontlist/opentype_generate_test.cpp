@@ -312,10 +312,11 @@ TEST_F(OpenTypeGenerate, AHinterThatCannotRunIsTriedOncePerFont) {
   std::ofstream(python) << "#!/bin/sh\nexec /usr/bin/python3 -S \"$@\"\n";
   fs::permissions(python, fs::perms::owner_all);
   AUTOHINTPROCESS& pool = SharedAutohintProcess();
-  const std::string savedPython = pool.python;
+  const std::string savedPython = pool.python, savedProgram = pool.hinterProgram;
   const bool savedLocal = pool.allowLocal;
   pool.Stop();
   pool.python = python;
+  pool.hinterProgram = "";  // Python's children
   pool.allowLocal = false;
   FONT* font = Open("NimbusSans-Regular");
   ASSERT_NE(font, nullptr);
@@ -344,6 +345,7 @@ TEST_F(OpenTypeGenerate, AHinterThatCannotRunIsTriedOncePerFont) {
   }
   pool.Stop();
   pool.python = savedPython;
+  pool.hinterProgram = savedProgram;
   pool.allowLocal = savedLocal;
 }
 
