@@ -129,13 +129,19 @@ std::string StemList(const int32_t* v, int n) {
 namespace {
 
 // A child gets more glyphs to itself before the next one is started: a
-// start costs about as much as hinting this much bez text, and a single
-// glyph (the editor hinting a selection) never needs a second child.
+// start of our own child (about 2 ms of processor time, most of it the
+// loader's) costs about as much as hinting this much bez text, and a
+// single glyph (the editor hinting a selection) never needs a second
+// child. Python's child costs some six times as much to start.
 constexpr size_t kSpreadLoad = 16 << 10;
 
 // One child per core the process may use: the writers prepare glyphs on
 // every core in short bursts and mostly wait for the hinting, which
-// outweighs the preparation.
+// outweighs the preparation. Fewer children (one core left to the
+// writer, or half the cores) save a little processor time but lengthen
+// the run; the writer hinting a share itself while it waits would only
+// fill the last children's tail, since the children start with the
+// preparation and keep the cores busy until it ends.
 int DefaultPoolSize() {
   const int cores = vx::UsableCores();
   return std::clamp(cores, 1, AUTOHINTPROCESS::kMaxChildren);
