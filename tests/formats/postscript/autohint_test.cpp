@@ -642,6 +642,16 @@ TEST(Autohint, AnIdenticalGlyphIsAskedOnce) {
   std::filesystem::remove_all(dir);
 }
 
+// The font information the hinter is given for a font's first master.
+std::string HinterFontInfo(FONT* font) {
+  CAutoHint hinter(1, font);
+  hinter.SetMaster(0);
+  const CAutoColor color(hinter.zones.data(), int(hinter.zones.size()), hinter.otherZones.data(),
+                         int(hinter.otherZones.size()), hinter.hStems.data(), int(hinter.hStems.size()),
+                         hinter.vStems.data(), int(hinter.vStems.size()), 1000, 0);
+  return color.fontInfo;
+}
+
 // The hinter's C core called in this process (whose work arena is cleared
 // only as far as the glyph before used it) answers every outline glyph of
 // NimbusSans as a Python child does (whose arena is cleared whole), taken
@@ -651,11 +661,7 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
   if (!HaveHinter() || !AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
   std::unique_ptr<FONT> font(ReadType1File(kNimbus));
   ASSERT_TRUE(font);
-  CAutoHint hinter(1, font.get());
-  hinter.SetMaster(0);
-  CAutoColor color(hinter.zones.data(), int(hinter.zones.size()), hinter.otherZones.data(),
-                   int(hinter.otherZones.size()), hinter.hStems.data(), int(hinter.hStems.size()), hinter.vStems.data(),
-                   int(hinter.vStems.size()), 1000, 0);
+  const std::string fontInfo = HinterFontInfo(font.get());
   std::vector<std::string> bez;
   for (int i = 0; i < font->GlyphCount(); ++i)
     if (font->GetGlyph(i)->nodeCount) bez.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
@@ -667,8 +673,8 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
   for (size_t front = 0, back = bez.size(); front < back;) {
     const std::string& glyph = (front + bez.size() - back) % 2 ? bez[--back] : bez[front++];
     std::string want, got, wantMessage, gotMessage;
-    const bool hinted = child.Run(color.fontInfo, glyph, want, wantMessage);
-    ASSERT_EQ(HintWithLibrary(color.fontInfo, glyph, got, gotMessage), hinted ? 1 : 0) << glyph;
+    const bool hinted = child.Run(fontInfo, glyph, want, wantMessage);
+    ASSERT_EQ(HintWithLibrary(fontInfo, glyph, got, gotMessage), hinted ? 1 : 0) << glyph;
     EXPECT_EQ(got, want) << glyph;
   }
 }
@@ -682,11 +688,7 @@ TEST(Autohint, TheChildrenAnswerAsTheLibraryInThisProcess) {
   ASSERT_FALSE(AUTOHINTPROCESS::DefaultHinterProgram().empty());
   std::unique_ptr<FONT> font(ReadType1File(kNimbus));
   ASSERT_TRUE(font);
-  CAutoHint hinter(1, font.get());
-  hinter.SetMaster(0);
-  CAutoColor color(hinter.zones.data(), int(hinter.zones.size()), hinter.otherZones.data(),
-                   int(hinter.otherZones.size()), hinter.hStems.data(), int(hinter.hStems.size()), hinter.vStems.data(),
-                   int(hinter.vStems.size()), 1000, 0);
+  const std::string fontInfo = HinterFontInfo(font.get());
   // Enough outline for both children, and a glyph the hinter refuses.
   std::vector<std::string> bez;
   size_t size = 0;
@@ -700,13 +702,13 @@ TEST(Autohint, TheChildrenAnswerAsTheLibraryInThisProcess) {
     AUTOHINTPROCESS pool(2);
     pool.allowLocal = false;
     if (!own) pool.libraryLoads = &LibraryMissing;
-    for (const std::string& glyph : bez) pool.Ahead(color.fontInfo, glyph);
+    for (const std::string& glyph : bez) pool.Ahead(fontInfo, glyph);
     ASSERT_EQ(pool.Pids().size(), 2u) << own;
     ExpectChildrenRun(pool, own);
     for (size_t k = bez.size(); k-- > 0;) {
       std::string want, got, wantMessage, gotMessage;
-      const int hinted = HintWithLibrary(color.fontInfo, bez[k], want, wantMessage);
-      ASSERT_EQ(pool.Run(color.fontInfo, bez[k], got, gotMessage), hinted == 1) << own << " " << bez[k];
+      const int hinted = HintWithLibrary(fontInfo, bez[k], want, wantMessage);
+      ASSERT_EQ(pool.Run(fontInfo, bez[k], got, gotMessage), hinted == 1) << own << " " << bez[k];
       EXPECT_EQ(got, want) << own << " " << bez[k];
       if (hinted == 0) {
         EXPECT_EQ(gotMessage, wantMessage) << own;
