@@ -128,11 +128,11 @@ std::string StemList(const int32_t* v, int n) {
 
 namespace {
 
-// A child gets more glyphs to itself before the next one is started: a
-// start of our own child (about 2 ms of processor time, most of it the
-// loader's) costs about as much as hinting this much bez text, and a
-// single glyph (the editor hinting a selection) never needs a second
-// child. Python's child costs some six times as much to start.
+// A child gets this much bez text (a few milliseconds of hinting) to
+// itself before the next one is started, and a job below it is hinted in
+// this process without any child: a single glyph (the editor hinting a
+// selection) never needs one. Our own child starts in a tenth of that
+// time, Python's in several times as much.
 constexpr size_t kSpreadLoad = 16 << 10;
 
 // One child per core the process may use: the writers prepare glyphs on
