@@ -806,6 +806,12 @@ constexpr std::array<uint8_t, 256> kBezChar = [] {
   kinds[uint8_t('%')] = kBezComment;
   return kinds;
 }();
+// The characters of a path element's numbers and the spaces between them.
+constexpr std::array<bool, 256> kBezElementChar = [] {
+  std::array<bool, 256> is{};
+  for (const char c : {' ', '-', '.', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}) is[uint8_t(c)] = true;
+  return is;
+}();
 
 // A word of the hinter's answer as a number, as strtod reads the whole
 // word; plain integers (nearly every word) are read without it.
@@ -966,6 +972,14 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     }
     sets.back().push_back(REPLACERECORD{static_cast<uint16_t>(kind), index});
   };
+  auto pathElement = [&] {
+    if (pendingNew) {  // an empty set
+      sets.emplace_back();
+      starts.push_back(element);
+      pendingNew = false;
+    }
+    ++element;
+  };
   // Word by word; '%' starts a comment that runs to the end of its line.
   const char* const textEnd = result.data() + result.size();
   for (const char* p = result.data(); p < textEnd;) {
@@ -982,9 +996,22 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     const char* const wordStart = p;
     const char first = *p;
     if ((first >= '0' && first <= '9') || first == '-') {
+      // Most lines are path elements, numbers and a drawing operator: only
+      // the operator counts, and none of the words before it, all of
+      // digits, signs and points, is an operator or a comment. Any other
+      // form is read word by word below.
+      const char* q = p + 1;
+      while (q < textEnd && kBezElementChar[uint8_t(*q)]) ++q;
+      if (textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
+          (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord)) {
+        pathElement();
+        numCount = 0;
+        p = q + 2;
+        continue;
+      }
       // The common word, a number of digits with a sign and a point, read
       // in one pass.
-      const char* q = p + (first == '-');
+      q = p + (first == '-');
       bool digit = false, point = false;
       for (; q < textEnd; ++q) {
         const char d = *q;
@@ -1017,12 +1044,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     } else if (length == 3 && a == 's' && b == 'n' && wordStart[2] == 'c') {
       pendingNew = true;  // the stems that follow form a new set
     } else if (length == 2 && b == 't' && (a == 'm' || a == 'd' || a == 'c')) {
-      if (pendingNew) {  // an empty set
-        sets.emplace_back();
-        starts.push_back(element);
-        pendingNew = false;
-      }
-      ++element;
+      pathElement();
     }
     numCount = 0;
   }

@@ -255,6 +255,39 @@ TEST(Autohint, AnswersAreReadWordByWord) {
   }
 }
 
+// Only a drawing operator that is a word of its own ends a path element,
+// whatever the words before it on its line; the element count places a new
+// hint set's switch (the triangle's elements draw nodes 0, 1, 2, 2).
+TEST(Autohint, PathElementsOfTheAnswerPlaceItsHintSets) {
+  CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0);
+  const struct {
+    const char* answer;
+    int switchAt;
+    int stems;
+  } cases[] = {
+      {"0 0 mt\n1 2 3 4 5 6 ct\nsnc 10 20 rb\n100 100 dt\n", 2, 1},
+      {"0 0 mt 1 2 3 4 5 6 ctx snc 10 20 rb 100 100 dt", 1, 1},
+      {"0 0 mt 1 2 3ct snc 10 20 rb 100 100 dt", 1, 1},
+      {"0 0 mt%x\n1 - 2 .5 -.-1 ct snc 10 20 rb 100 100 dt", 2, 1},
+      {"0 0 mt 5 6 rb 1 2 ct snc 10 20 rb 100 100 dt", 2, 2},
+      {"0 0 mt 1 2\tct snc 10 20 rb 1e2 ct", 2, 1},
+      {"0 0 mt 1 2 ct%snc 30 40 rb\nsnc 10 20 rb 100 100 dt", 2, 1},
+      {"0 0 mt 1 2 snc 10 20 rb dt", 1, 1},
+  };
+  for (const auto& c : cases) {
+    GLYPH g(1);
+    AddPolygon(g, {{0, 0}, {100, 0}, {100, 100}});
+    color.ApplyAnswer(&g, HinterOutline(&g, 0), c.answer);
+    ASSERT_TRUE(g.hints) << c.answer;
+    EXPECT_EQ(g.hints->HintCount(1) + g.hints->HintCount(2), c.stems) << c.answer;
+    EXPECT_TRUE(HasHint(g, 1, 10, 20)) << c.answer;
+    std::vector<int> switches;
+    for (int i = 0; i < g.hints->replace.count; ++i)
+      if (g.hints->replace.data[i].type == 255) switches.push_back(g.hints->replace.data[i].index);
+    EXPECT_EQ(switches, std::vector<int>{c.switchAt}) << c.answer;
+  }
+}
+
 TEST(Autohint, FailureLeavesTheGlyphAlone) {
   AUTOHINTPROCESS missing;
   missing.python = "/nonexistent/python3";
