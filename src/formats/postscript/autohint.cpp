@@ -787,10 +787,10 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
 // The hinter wants counter-clockwise outer contours; a clockwise glyph is
 // handed over reversed, and every path element remembers the node of the
 // user's outline that draws it, so hint sets map back exactly.
-AUTOHINTOUTLINE HinterOutline(const GLYPH* glyph, int master) {
+AUTOHINTOUTLINE HinterOutline(const GLYPH* glyph, int master, int clockwise) {
   AUTOHINTOUTLINE outline;
   const int layer = std::clamp(master, 0, glyph->layers - 1);
-  outline.reverse = glyph->nodeCount > 0 && glyph->IsOuterContourClockwise(layer) != 0;
+  outline.reverse = glyph->nodeCount > 0 && (clockwise >= 0 ? clockwise : glyph->IsOuterContourClockwise(layer)) != 0;
   outline.bez = GlyphToBez(glyph, layer, outline.reverse, &outline.owners);
   return outline;
 }

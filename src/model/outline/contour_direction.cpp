@@ -322,6 +322,8 @@ struct QUICKCONTOUR {
   double area;
   LONGPOINT start;
   BOUNDS hull;
+  LONGPOINT last;  // the last node's point
+  bool endsOff;    // whether that node is an off-curve point
 };
 
 // The contours of an outline of move, line, cubic and off-curve nodes read
@@ -336,6 +338,7 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
   int k = -1;
   LONGPOINT start, current;  // doubled
   LONGPOINT last;            // the previous node's point
+  bool lastOff = false;      // whether that node is off-curve
   LONGPOINT qStart, qCtrl;   // a pending quadratic: doubled start, control
   bool pending = false;
   auto hull = [&](LONGPOINT p) {
@@ -365,11 +368,13 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
     const LONGPOINT p{n->X(0, layer, L), n->Y(0, layer, L)};
     if (type == nMOVE) {
       if (k >= 0) {
+        out[k].last = last;
+        out[k].endsOff = lastOff;
         finishRun(start);
         out[k].area += 30.0 * double(Cross(current, start));
       }
       if (++k >= room) return -1;
-      out[k] = {0, p, {p.x, p.y, p.x, p.y}};
+      out[k] = {0, p, {p.x, p.y, p.x, p.y}, p, false};
       start = current = Doubled(p);
     } else if (k < 0) {
       return -1;
@@ -409,8 +414,11 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
       return -1;
     }
     last = p;
+    lastOff = type == nOFF;
   }
   if (k >= 0) {
+    out[k].last = last;
+    out[k].endsOff = lastOff;
     finishRun(start);
     out[k].area += 30.0 * double(Cross(current, start));
   }
@@ -466,12 +474,25 @@ int LargestOutsideNear(const CONTOUR* outline, int layer, size_t contours, doubl
 
 }  // namespace
 
-int CONTOUR::IsOuterContourClockwise(int layer) const {
+int CONTOUR::IsOuterContourClockwise(int layer) const { return IsOuterContourClockwise(layer, nullptr); }
+
+int CONTOUR::IsOuterContourClockwise(int layer, int* turned) const {
+  if (turned) *turned = -1;
   if (nodeCount <= 0) return 0;
   // Most outlines are answered from one pass over their records: a lone
   // contour by its area, else the largest when it lies apart (see below).
   QUICKCONTOUR direct[32];
   const int read = QuickContours(this, ClampedLayer(this, layer), direct, 32);
+  // The outline with every contour turned has the same sums negated (they
+  // are whole numbers, exact in any order) and the same boxes; each of its
+  // contours starts at the old last node's point, or where it started when
+  // that node is off-curve.
+  if (turned && read == 1) *turned = -direct[0].area < 0 ? 1 : 0;
+  if (turned && read > 1)
+    *turned = LargestApart(
+        size_t(read), [&](size_t k) { return -direct[k].area; },
+        [&](size_t k) { return direct[k].endsOff ? direct[k].start : direct[k].last; },
+        [&](size_t k) -> const BOUNDS& { return direct[k].hull; });
   if (read == 1) return direct[0].area < 0 ? 1 : 0;
   if (read > 1) {
     char near[32];

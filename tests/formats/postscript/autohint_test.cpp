@@ -30,6 +30,7 @@
 #include "model/glyph/glyph.h"
 #include "platform/cpu_count.h"
 #include "support/one_core.h"
+#include "support/outline_text.h"
 
 namespace {
 
@@ -222,6 +223,46 @@ TEST(Autohint, TheOutlineSentRaisesQuadraticsAndRecordsItsNodes) {
     halves.AppendNode(&rec);
   }
   EXPECT_EQ(GlyphToBez(&halves, 0, false, nullptr), "sc\n0 0 mt\n-1 0 -1 0 -2 -1 ct\n-2 -1 -1 -1 0 0 ct\ncp\ned\n");
+}
+
+// A glyph turned before it is sent (a TrueType glyph runs clockwise) is
+// told the direction decided before the turn where that decides it (one
+// not turned, its own): it is sent, and takes its hint sets, as when the
+// glyph is asked. Drawn
+// each way, nested, and with its largest contour's last node inside
+// another contour (which only the turned glyph can tell).
+TEST(Autohint, ATurnedGlyphIsSentAsItIsDrawn) {
+  CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0);
+  for (const char* text : {"M 0 0 L 0 100 L 100 100 L 100 0", "M 0 0 L 100 0 L 100 100 L 0 100",
+                           "M 0 0 L 0 300 L 300 300 L 300 0 M 100 100 L 200 100 L 200 200 L 100 200",
+                           "M 0 0 L 300 0 L 300 300 L 0 300 M 100 100 L 100 200 L 200 200 L 200 100",
+                           "M 0 0 L 0 1000 L 1000 1000 L 1000 0 M 950 50 L 950 -50 L 1050 -50 L 1050 50",
+                           "M 0 0 Q 0 100 Q 100 100 Q 100 0 M 20 20 L 80 20 L 80 80"}) {
+    SCOPED_TRACE(text);
+    std::unique_ptr<GLYPH> told(GlyphFromText(text)), asked(GlyphFromText(text));
+    // As the Type 1 writer prepares it: a clockwise glyph turned.
+    int clockwise = -1;
+    if (told->IsOuterContourClockwise(0, &clockwise)) {
+      ReverseAllContours(told.get());
+      ReverseAllContours(asked.get());
+    } else {
+      clockwise = 0;
+    }
+    const AUTOHINTOUTLINE a = HinterOutline(told.get(), 0, clockwise), b = HinterOutline(asked.get(), 0);
+    EXPECT_EQ(a.bez, b.bez);
+    EXPECT_EQ(a.reverse, b.reverse);
+    EXPECT_EQ(a.owners, b.owners);
+    const char* answer = "10 20 rb 0 0 mt snc 30 40 ry 0 100 dt 100 100 dt 0 0 dt snc 50 60 rb 0 0 mt cp";
+    color.ApplyAnswer(told.get(), a, answer);
+    color.ApplyAnswer(asked.get(), b, answer);
+    ASSERT_TRUE(told->hints && asked->hints);
+    const EXARRAY<REPLACERECORD>&x = told->hints->replace, &y = asked->hints->replace;
+    ASSERT_EQ(x.count, y.count);
+    for (int i = 0; i < x.count; ++i) {
+      EXPECT_EQ(x.data[i].type, y.data[i].type) << i;
+      EXPECT_EQ(x.data[i].index, y.data[i].index) << i;
+    }
+  }
 }
 
 TEST(Autohint, AnswersAreReadWordByWord) {
