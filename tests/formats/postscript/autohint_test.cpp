@@ -223,6 +223,18 @@ TEST(Autohint, TheOutlineSentRaisesQuadraticsAndRecordsItsNodes) {
     halves.AppendNode(&rec);
   }
   EXPECT_EQ(GlyphToBez(&halves, 0, false, nullptr), "sc\n0 0 mt\n-1 0 -1 0 -2 -1 ct\n-2 -1 -1 -1 0 0 ct\ncp\ned\n");
+  // Numbers of every length, each sign, as printf writes them.
+  GLYPH wide(1);
+  std::string expected = "sc\n";
+  const int values[] = {0, 7, -9, 10, 99, -100, 999, 1000, -9999, 10000, 32767, -32768};
+  for (size_t k = 0; k + 1 < std::size(values); k += 2) {
+    NODE rec;
+    NODE::Init(&rec, 1, k == 0 ? nMOVE : nLINE);
+    rec.SetXY(0, 0, 1, values[k], values[k + 1]);
+    wide.AppendNode(&rec);
+    expected += std::to_string(values[k]) + " " + std::to_string(values[k + 1]) + (k == 0 ? " mt\n" : " dt\n");
+  }
+  EXPECT_EQ(GlyphToBez(&wide, 0, false, nullptr), expected + "0 7 dt\ncp\ned\n");
 }
 
 // A glyph turned before it is sent (a TrueType glyph runs clockwise) is
