@@ -326,6 +326,10 @@ TEST(Autohint, PathElementsOfTheAnswerPlaceItsHintSets) {
       {"0 0 mt 1 2\tct snc 10 20 rb 1e2 ct", 2, 1},
       {"0 0 mt 1 2 ct%snc 30 40 rb\nsnc 10 20 rb 100 100 dt", 2, 1},
       {"0 0 mt 1 2 snc 10 20 rb dt", 1, 1},
+      // An operator, a comment or another byte among a line's numbers.
+      {"0 0 mt snc 1 10 20 rb 3 4 5 6 ct 100 100 dt", 1, 1},
+      {"0 0 mt snc 1 2 %x 5 6 ct\n10 20 rb 100 100 dt", 1, 1},
+      {"0 0 mt 1 2 3 4 5 6 7\xff 8 ct snc 10 20 rb 100 100 dt", 2, 1},
   };
   for (const auto& c : cases) {
     GLYPH g(1);
