@@ -859,11 +859,14 @@ constexpr std::array<bool, 256> kBezElementChar = [] {
 // word; plain integers (nearly every word) are read without it.
 bool BezNumber(const char* begin, const char* end, double* value) {
   const char* p = begin + (begin < end && *begin == '-');
-  if (p < end && end - p <= 15 && std::all_of(p, end, [](char c) { return c >= '0' && c <= '9'; })) {
+  if (p < end && end - p <= 15) {
     long v = 0;
-    for (const char* q = p; q < end; ++q) v = v * 10 + (*q - '0');
-    *value = double(*begin == '-' ? -v : v);
-    return true;
+    const char* q = p;
+    for (; q < end && static_cast<unsigned>(*q - '0') < 10; ++q) v = v * 10 + (*q - '0');
+    if (q == end) {
+      *value = double(*begin == '-' ? -v : v);
+      return true;
+    }
   }
   const std::string word(begin, end);
   char* stop = nullptr;
@@ -982,6 +985,10 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   // Hint sets by path element: set k starts at element starts[k].
   std::vector<std::vector<REPLACERECORD>> sets(1);
   std::vector<int> starts{0};
+  // Room for the stems a set mostly has.
+  constexpr size_t kSetRoom = 16;
+  sets.reserve(8);
+  sets.back().reserve(kSetRoom);
   int element = 0;
   // The numbers since the last operator, read when a stem operator takes
   // them (most belong to path elements, whose values are not needed); an
@@ -999,8 +1006,8 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     ++numCount;
   };
   bool pendingNew = false;
+  SHINT h[16];  // a stem in each master, the first L in use
   auto addStem = [&](int kind, double pos, double width) {
-    SHINT h[16];
     for (int l = 0; l < L; ++l) {
       h[l].position = static_cast<int16_t>(std::lround(pos));
       h[l].width = static_cast<int16_t>(std::lround(width));
@@ -1008,7 +1015,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     int index = holder.FindEqualHint(kind, h);
     if (index < 0) index = holder.AddHint(kind, h);
     if (pendingNew) {
-      sets.emplace_back();
+      sets.emplace_back().reserve(kSetRoom);
       starts.push_back(element);
       pendingNew = false;
     }
