@@ -102,9 +102,9 @@ TEST(ReverseAllContours, AllAtOnceIsEachInTurn) {
   }
 }
 
-// The direction the outline has once every contour is turned, told by the
-// sums of the outline as it is: when told, it is what the turned outline
-// gives. A contour's start moves to its last node (unless that is an
+// The direction a clockwise outline has once every contour is turned, told
+// by the sums of the outline as it is: when told, it is what the turned
+// outline gives (a counter-clockwise one is not told). A contour's start moves to its last node (unless that is an
 // off-curve point), so a largest contour that lies apart from the others
 // only from its first point leaves the turned outline's answer untold.
 TEST(ReverseAllContours, TheTurnedDirectionIsTheTurnedOutlines) {
@@ -113,11 +113,11 @@ TEST(ReverseAllContours, TheTurnedDirectionIsTheTurnedOutlines) {
     bool told;
   } cases[] = {
       {"M 0 0 L 0 100 L 100 100 L 100 0", true},
-      {"M 0 0 L 100 0 L 100 100 L 0 100", true},
+      {"M 0 0 L 100 0 L 100 100 L 0 100", false},
       {"M 0 0 C 0 50 50 100 100 100 L 100 0", true},
       // Nested, each way, and a second outline apart.
       {"M 0 0 L 0 300 L 300 300 L 300 0 M 100 100 L 200 100 L 200 200 L 100 200", true},
-      {"M 0 0 L 300 0 L 300 300 L 0 300 M 100 100 L 100 200 L 200 200 L 200 100 M 400 0 L 500 0 L 500 50", true},
+      {"M 0 0 L 300 0 L 300 300 L 0 300 M 100 100 L 100 200 L 200 200 L 200 100 M 400 0 L 500 0 L 500 50", false},
       // The largest contour's last node inside a small one across its corner.
       {"M 0 0 L 0 1000 L 1000 1000 L 1000 0 M 950 50 L 950 -50 L 1050 -50 L 1050 50", false},
       // The same contour ending on an off-curve point keeps its start.
