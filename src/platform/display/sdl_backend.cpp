@@ -111,6 +111,7 @@ class SdlBackend : public Backend {
     {
       ComposeCacheDuringStart composeCache;
       NoBusLaunchDuringStart noBusLaunch;
+      SdlDisplayStart display;
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
     }
     initialised_ = true;
