@@ -92,14 +92,6 @@ TEST(WindowApp, AStartTakesTheFontMatchesAnEarlierStartRemembered) {
   const std::vector<std::string> env = {"VELTRAX_DISPLAY=headless", "XDG_CONFIG_HOME=" + (dir / "config").string(),
                                         "XDG_DATA_HOME=" + (dir / "data").string(),
                                         "XDG_CACHE_HOME=" + (dir / "cache").string()};
-  // fontconfig looks for the person's configuration and fonts there: made
-  // long before the start, as they would be (with the program's own
-  // folders in them, which a first start makes).
-  for (const char* folder : {"config", "data"}) {
-    std::filesystem::create_directories(dir / folder / "veltrax");
-    const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (dir / folder).c_str(), past, 0), 0);
-  }
   const std::string font = std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf";
   auto start = [&](const char* picture) {
     const std::string shot = (dir / picture).string();

@@ -97,9 +97,10 @@ std::set<std::string> StampedPaths(FcConfig* config) {
   const fs::path home = vx::HomeDir();
   const fs::path configHome = VariableOr("XDG_CONFIG_HOME", home / ".config");
   const fs::path dataHome = VariableOr("XDG_DATA_HOME", home / ".local/share");
-  for (const fs::path& p :
-       {home, home / ".fonts", home / ".fonts.conf", home / ".fonts.conf.d", configHome, configHome / "fontconfig",
-        configHome / "fontconfig/fonts.conf", configHome / "fontconfig/conf.d", dataHome, dataHome / "fonts"})
+  // (Each stamped itself, there or not: the folders holding them change
+  // with everything else the person keeps there.)
+  for (const fs::path& p : {home / ".fonts", home / ".fonts.conf", home / ".fonts.conf.d", configHome / "fontconfig",
+                            configHome / "fontconfig/fonts.conf", configHome / "fontconfig/conf.d", dataHome / "fonts"})
     paths.insert(p.string());
   if (const char* file = std::getenv("FONTCONFIG_FILE"); file && *file) paths.insert(file);
   paths.erase(std::string());
