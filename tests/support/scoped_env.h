@@ -14,6 +14,7 @@ class ScopedEnv {
     else
       unsetenv(name);
   }
+  ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
   ~ScopedEnv() {
     if (old_)
       setenv(name_, old_->c_str(), 1);
