@@ -115,6 +115,9 @@ class SdlBackend : public Backend {
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
     }
     initialised_ = true;
+    // The X events themselves come too, for the request numbers of the
+    // window's exposures.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     scale_ = requestedScale_ > 0 ? std::clamp(requestedScale_, 1, 4) : ChooseScale(DesktopScaleHints());
     title_ = title;
     screen_ = std::make_unique<Screen>(std::max(1, width), std::max(1, height), scale_);
@@ -181,9 +184,10 @@ class SdlBackend : public Backend {
       shown_ = true;
       exposed_ = true;
     }
-    if (exposed_)
+    if (exposed_) {
+      wholeSentAt_ = NextXRequestOfWindow(window_);
       SDL_UpdateWindowSurface(window_);
-    else if (!sent.empty())
+    } else if (!sent.empty())
       SDL_UpdateWindowSurfaceRects(window_, sent.data(), int(sent.size()));
     exposed_ = false;
   }
@@ -542,10 +546,18 @@ class SdlBackend : public Backend {
           return false;
         }
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          // The surface still holds the screen: it is only sent again.
+          // An X server asks for the window's pixels as it maps it, and the
+          // program sends them all just then: an exposure the server made
+          // before it drew them (the request numbers tell) is answered
+          // already. Any other, the surface still holds the screen: it is
+          // only sent again.
+          if (lastExposure_ != 0 && wholeSentAt_ != 0 && lastExposure_ < wholeSentAt_) return false;
           exposed_ = true;
           Present();
         }
+        return false;
+      case SDL_SYSWMEVENT:
+        if (unsigned long number = 0; XExposeNumber(e.syswm.msg, &number)) lastExposure_ = number;
         return false;
       default:
         return false;
@@ -566,6 +578,8 @@ class SdlBackend : public Backend {
   int32_t minimumWidth_ = 0, minimumHeight_ = 0;
 
   SDL_Surface* cleared_ = nullptr;  // the surface whose margins were last made grey
+  unsigned long wholeSentAt_ = 0;   // the X request that last sent the whole window (0: none, or not X)
+  unsigned long lastExposure_ = 0;  // the X request number of the last exposure
   std::string title_;
   bool windowFailed_ = false;
   std::string clipboard_;  // the clipboard's text as last asked

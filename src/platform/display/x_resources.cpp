@@ -126,6 +126,20 @@ std::string XResourceValue(const std::string& resources, const std::string& name
   return {};
 }
 
+unsigned long NextXRequestOfWindow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+    return 0;
+  return NextRequest(info.info.x11.display);
+}
+
+bool XExposeNumber(const SDL_SysWMmsg* message, unsigned long* number) {
+  if (!message || message->subsystem != SDL_SYSWM_X11 || message->msg.x11.event.type != Expose) return false;
+  *number = message->msg.x11.event.xexpose.serial;
+  return true;
+}
+
 int XDescriptorOfWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

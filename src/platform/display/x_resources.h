@@ -6,6 +6,7 @@
 #include <string>
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 struct _XDisplay;
 
 namespace vx::display {
@@ -42,5 +43,11 @@ std::string XResourceValue(const std::string& resources, const std::string& name
 // The descriptor of the X connection an SDL window draws through, the one
 // a wait for its input watches; -1 when the window is not on X.
 int XDescriptorOfWindow(SDL_Window* window);
+// The number the X connection of an SDL window gives its next request (0
+// when the window is not on X). An event carries the number of the last
+// request the server had done when it made the event.
+unsigned long NextXRequestOfWindow(SDL_Window* window);
+// Whether a window system message is an X Expose event, and its number.
+bool XExposeNumber(const SDL_SysWMmsg* message, unsigned long* number);
 
 }  // namespace vx::display
