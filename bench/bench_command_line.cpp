@@ -3,7 +3,9 @@
 // one-shot conversions of NimbusSans (.t1 to .pfb, .otf to .otf), DejaVu
 // Sans (.ttf to .ttf and .otf) and EB Garamond (.otf to .otf, with the
 // subroutines the default options write), on every core this
-// benchmark may use (second argument 0) and on one (1). Each conversion
+// benchmark may use (second argument 0), on one (1), and DejaVu Sans .ttf
+// to .otf (whose hinting goes to the hinter's children on several cores)
+// also on four (4). Each conversion
 // runs in turn with FontForge's run of the same work (`fontforge -lang=ff
 // -c 'Open($1); Generate($2)'`), so that both see the same machine load:
 // veltrax_s and peer_s are their wall-clock seconds per run, veltrax_cpu
@@ -172,15 +174,19 @@ void BesidePeer(benchmark::State& state, const std::vector<std::string>& ours, c
                 const std::string& label) {
   const bool peer = access(kFontForge, X_OK) == 0;
   double wall = 0, cpu = 0, peerWall = 0, peerCpu = 0;
+  const int cores = state.range(1) ? int(state.range(1)) : int(AllowedCpus().size());
+  if (int(AllowedCpus().size()) < cores) return state.SkipWithError("fewer cores than asked");
   {
-    const PINNED pinned(state.range(1) ? 1 : int(AllowedCpus().size()));
+    const PINNED pinned(cores);
     for (auto _ : state) {
       std::string why;
       if (!Timed(ours, &wall, &cpu, &why)) return state.SkipWithError(why.c_str());
       if (peer && !Timed(peers, &peerWall, &peerCpu, &why)) return state.SkipWithError(why.c_str());
     }
   }
-  state.SetLabel(label + (state.range(1) ? ", one core" : ", all cores"));
+  state.SetLabel(label + (state.range(1) == 0   ? ", all cores"
+                          : state.range(1) == 1 ? ", one core"
+                                                : ", " + std::to_string(cores) + " cores"));
   ReportBesidePeer(state, {wall, cpu, peerWall, peerCpu}, peer);
 }
 
@@ -210,6 +216,7 @@ void BM_ConvertBesidePeer(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertBesidePeer)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Args({3, 4})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(8);

@@ -25,6 +25,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/cpu_count.h"
+#include "platform/data_dir.h"
 
 extern char** environ;
 
@@ -127,14 +128,20 @@ std::string StemList(const int32_t* v, int n) {
 
 namespace {
 
-// A child gets more glyphs to itself before the next one is started: a
-// start costs about as much as hinting this much bez text, and a single
-// glyph (the editor hinting a selection) never needs a second child.
+// A child gets this much bez text (a few milliseconds of hinting) to
+// itself before the next one is started, and a job below it is hinted in
+// this process without any child: a single glyph (the editor hinting a
+// selection) never needs one. Our own child starts in a tenth of that
+// time, Python's in several times as much.
 constexpr size_t kSpreadLoad = 16 << 10;
 
 // One child per core the process may use: the writers prepare glyphs on
 // every core in short bursts and mostly wait for the hinting, which
-// outweighs the preparation.
+// outweighs the preparation. Fewer children (one core left to the
+// writer, or half the cores) save a little processor time but lengthen
+// the run; the writer hinting a share itself while it waits would only
+// fill the last children's tail, since the children start with the
+// preparation and keep the cores busy until it ends.
 int DefaultPoolSize() {
   const int cores = vx::UsableCores();
   return std::clamp(cores, 1, AUTOHINTPROCESS::kMaxChildren);
@@ -199,6 +206,21 @@ AUTOHINTPROCESS& SharedAutohintProcess() {
   // stopped) when the program exits.
   static AUTOHINTPROCESS shared;
   return shared;
+}
+
+std::string AUTOHINTPROCESS::DefaultHinterProgram() {
+  // Beside the program (veltrax and veltrax-editor share a folder), else
+  // where the build put it (the test programs); never through PATH.
+  static const std::string program = [] {
+    std::vector<std::string> places = {(vx::ExecutableDir() / "veltrax-hinter").string()};
+#ifdef VX_HINTER_PROGRAM
+    places.push_back(VX_HINTER_PROGRAM);
+#endif
+    for (const std::string& place : places)
+      if (place.front() == '/' && access(place.c_str(), X_OK) == 0) return place;
+    return std::string();
+  }();
+  return program;
 }
 
 std::string AUTOHINTPROCESS::DefaultLogModule() {
@@ -321,9 +343,17 @@ bool AUTOHINTPROCESS::Start(CHILD& child, std::string& message) {
   posix_spawn_file_actions_adddup2(&actions, in[1], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {python.c_str(), "-c", kBridgeScript, nullptr};
+  // Our own child when the hinter's library loads here: it loads it the
+  // same way, quiet log and arena included, so it needs no preloaded
+  // module. Python's otherwise, with the log module.
+  const bool own =
+      !hinterProgram.empty() && access(hinterProgram.c_str(), X_OK) == 0 && libraryLoads && libraryLoads(nullptr);
+  const std::string& program = own ? hinterProgram : python;
+  const char* ownArgv[] = {program.c_str(), nullptr};
+  const char* pythonArgv[] = {program.c_str(), "-c", kBridgeScript, nullptr};
+  const char* const* argv = own ? ownArgv : pythonArgv;
   std::string preload;
-  const std::vector<char*> env = ChildEnvironment(logModule, preload);
+  const std::vector<char*> env = ChildEnvironment(own ? std::string() : logModule, preload);
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), env.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -332,10 +362,11 @@ bool AUTOHINTPROCESS::Start(CHILD& child, std::string& message) {
   if (rc != 0) {
     close(in[0]);
     close(out[0]);
-    message = "cannot start " + python + ": " + std::strerror(rc);
+    message = "cannot start " + program + ": " + std::strerror(rc);
     return false;
   }
   child = CHILD();
+  child.program = program;
   child.pid = pid;
   child.toChild = in[0];
   child.fromChild = out[0];
@@ -455,7 +486,7 @@ void AUTOHINTPROCESS::NoteEndBeforeReady(CHILD& child) {
   if (r != child.pid) return;
   child.pid = -1;  // reaped
   if (WIFEXITED(status))
-    unavailable_ = "the autohinter ended before it was ready (" + python + " exited with status " +
+    unavailable_ = "the autohinter ended before it was ready (" + child.program + " exited with status " +
                    std::to_string(WEXITSTATUS(status)) + ")";
 }
 

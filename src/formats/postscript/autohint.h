@@ -1,10 +1,12 @@
 // The autohinting bridge: PostScript stem hints and hint replacement for a
 // glyph from the AFDKO autohinter (psautohint, Debian's Python module).
 //
-// The hinter runs in /usr/bin/python3 children (AUTOHINTPROCESS), a small
-// pool of them so that a font's glyphs are hinted on several cores.
-// Starting one costs far more than generating a font, so the whole program
-// shares one pool: a child is started when a glyph needs it, kept for
+// The hinter runs in children (AUTOHINTPROCESS), a small pool of them so
+// that a font's glyphs are hinted on several cores: our own program
+// (veltrax-hinter), which calls psautohint's C core as this process does,
+// where that library loads here, and /usr/bin/python3 importing the module
+// where it does not. The whole program shares one pool: a child is
+// started when a glyph needs it, kept for
 // every later glyph and font, replaced when it has died, and stopped when
 // the program exits. Glyphs go to a child in "bez" form and come back with
 // their hints; a font's unhinted glyphs are sent ahead in one stream, so
@@ -33,6 +35,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "formats/postscript/autohint_library.h"
 
 class FONT;
 class GLYPH;
@@ -97,7 +101,15 @@ class AUTOHINTPROCESS {
   int ChildStarts();
   int LocalAnswers();
 
-  std::string python = "/usr/bin/python3";  // the interpreter with Debian's psautohint
+  // The children's program: our own (DefaultHinterProgram: beside this
+  // program, else where the build put it), which loads psautohint's
+  // library as this process does, while `libraryLoads` says the library
+  // loads here; else, or when that program is not there, the interpreter
+  // with Debian's psautohint. Both give the same answers.
+  std::string hinterProgram = DefaultHinterProgram();
+  bool (*libraryLoads)(std::string* where) = &AutohintLibraryAvailable;
+  static std::string DefaultHinterProgram();
+  std::string python = "/usr/bin/python3";
   // The module the children preload so that the hinter does not format the
   // log messages the bridge drops (empty, or a file that is not there:
   // none). The hints are the same either way.
@@ -130,6 +142,7 @@ class AUTOHINTPROCESS {
   };
   // One child and what travels to and from it.
   struct CHILD {
+    std::string program;  // what runs in it
     pid_t pid = -1;
     int toChild = -1;
     int fromChild = -1;

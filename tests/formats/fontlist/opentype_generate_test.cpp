@@ -303,20 +303,22 @@ TEST_F(OpenTypeGenerate, GlyphsReadWithoutHintsAreWrittenAsRead) {
   }
 }
 
-// An autohinter that cannot run (here an interpreter without the site
-// folder, where psautohint is not found) is started once per generation,
-// not once per glyph: the glyphs it was to hint are written unhinted, the
-// font is written, and a note says why. The next generation tries again.
+// An autohinter that cannot run (an interpreter without the site folder,
+// where psautohint is not found; our own child that cannot load the
+// hinter's library) is started once per generation, not once per glyph:
+// the glyphs it was to hint are written unhinted, the font is written, and
+// a note says why. The next generation tries again.
 TEST_F(OpenTypeGenerate, AHinterThatCannotRunIsTriedOncePerFont) {
   const std::string python = dir / "python-without-site";
   std::ofstream(python) << "#!/bin/sh\nexec /usr/bin/python3 -S \"$@\"\n";
   fs::permissions(python, fs::perms::owner_all);
+  // Our child's greeting when the library does not load there.
+  const std::string own = dir / "hinter-without-library", why = "psautohint cannot be loaded: no module here";
+  std::ofstream(own) << "#!/bin/sh\nprintf 'ER " << why.size() << "\\n" << why << "'\nexit 1\n";
+  fs::permissions(own, fs::perms::owner_all);
   AUTOHINTPROCESS& pool = SharedAutohintProcess();
-  const std::string savedPython = pool.python;
+  const std::string savedPython = pool.python, savedProgram = pool.hinterProgram;
   const bool savedLocal = pool.allowLocal;
-  pool.Stop();
-  pool.python = python;
-  pool.allowLocal = false;
   FONT* font = Open("NimbusSans-Regular");
   ASSERT_NE(font, nullptr);
   // Glyphs whose hints were taken away go to the hinter.
@@ -329,21 +331,29 @@ TEST_F(OpenTypeGenerate, AHinterThatCannotRunIsTriedOncePerFont) {
     }
   ASSERT_EQ(changed.size(), 40u);
   OPENFONTLIST& list = TheFontList();
-  for (const char* name : {"first.otf", "second.otf"}) {
-    SCOPED_TRACE(name);
-    const int starts = pool.ChildStarts();
-    const std::string out = dir / name;
-    ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
-    EXPECT_EQ(pool.ChildStarts() - starts, 1);
-    const std::set<std::string> unhinted = UnhintedGlyphs(out);
-    for (const std::string& g : changed) EXPECT_EQ(unhinted.count(g), 1u) << g;
-    ASSERT_EQ(list.generateNotes.size(), 1u);
-    EXPECT_EQ(list.generateNotes[0].rfind("the autohinter could not run (psautohint cannot be loaded: ", 0), 0u)
-        << list.generateNotes[0];
-    EXPECT_NE(list.generateNotes[0].find("): the glyphs without hints were written unhinted"), std::string::npos);
+  for (const bool ownChild : {false, true}) {
+    if (ownChild && !AutohintLibraryAvailable()) continue;  // our child is not used
+    pool.Stop();
+    pool.python = ownChild ? savedPython : python;
+    pool.hinterProgram = ownChild ? own : "";
+    pool.allowLocal = false;
+    for (const char* name : {"first.otf", "second.otf"}) {
+      SCOPED_TRACE(std::string(name) + (ownChild ? ", our child" : ", Python's"));
+      const int starts = pool.ChildStarts();
+      const std::string out = dir / name;
+      ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
+      EXPECT_EQ(pool.ChildStarts() - starts, 1);
+      const std::set<std::string> unhinted = UnhintedGlyphs(out);
+      for (const std::string& g : changed) EXPECT_EQ(unhinted.count(g), 1u) << g;
+      ASSERT_EQ(list.generateNotes.size(), 1u);
+      EXPECT_EQ(list.generateNotes[0].rfind("the autohinter could not run (psautohint cannot be loaded: ", 0), 0u)
+          << list.generateNotes[0];
+      EXPECT_NE(list.generateNotes[0].find("): the glyphs without hints were written unhinted"), std::string::npos);
+    }
   }
   pool.Stop();
   pool.python = savedPython;
+  pool.hinterProgram = savedProgram;
   pool.allowLocal = savedLocal;
 }
 

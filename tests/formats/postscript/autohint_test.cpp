@@ -345,18 +345,59 @@ TEST(Autohint, PathElementsOfTheAnswerPlaceItsHintSets) {
   }
 }
 
+// The program a child runs (empty when it has gone).
+std::string ChildProgram(pid_t pid) {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
+}
+
+// Every child of the pool runs our own hinter program (`own`) or Python.
+void ExpectChildrenRun(AUTOHINTPROCESS& pool, bool own) {
+  const std::vector<pid_t> pids = pool.Pids();
+  ASSERT_FALSE(pids.empty());
+  for (const pid_t pid : pids) {
+    const std::string program = ChildProgram(pid);
+    if (own) {
+      EXPECT_EQ(program, std::filesystem::canonical(pool.hinterProgram).string());
+    } else {
+      EXPECT_EQ(std::filesystem::path(program).filename().string().rfind("python3", 0), 0u) << program;
+    }
+  }
+}
+
+bool LibraryMissing(std::string* where) {
+  if (where) *where = "no library";
+  return false;
+}
+
+// A hinter that cannot run leaves the glyph as it was: no interpreter (and
+// no program of our own), or our program ending before it is ready.
 TEST(Autohint, FailureLeavesTheGlyphAlone) {
-  AUTOHINTPROCESS missing;
-  missing.python = "/nonexistent/python3";
-  CAutoHint hinter(1, nullptr);
-  hinter.process = &missing;
+  const struct {
+    const char* own;
+    const char* why;
+  } cases[] = {{"", "cannot start /nonexistent/python3"}, {"/bin/false", "(/bin/false exited with status 1)"}};
+  for (const auto& c : cases) {
+    if (*c.own && !AutohintLibraryAvailable()) continue;  // our program is not used
+    AUTOHINTPROCESS missing;
+    missing.python = "/nonexistent/python3";
+    missing.hinterProgram = c.own;
+    missing.allowLocal = false;
+    CAutoHint hinter(1, nullptr);
+    hinter.process = &missing;
+    GLYPH g(1);
+    AddPolygon(g, {{0, 0}, {100, 0}, {100, 300}, {0, 300}});
+    SHINT h{10, 20};
+    g.GetHints()->AddHint(1, &h);
+    EXPECT_EQ(hinter.Autohint(0, &g), -1) << c.own;
+    EXPECT_EQ(g.hints->HintCount(1), 1);
+    EXPECT_EQ(g.hints->HintCount(2), 0);
+    std::string why;
+    EXPECT_TRUE(missing.Unavailable(&why)) << c.own;
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+  }
   GLYPH g(1);
-  AddPolygon(g, {{0, 0}, {100, 0}, {100, 300}, {0, 300}});
-  SHINT h{10, 20};
-  g.GetHints()->AddHint(1, &h);
-  EXPECT_EQ(hinter.Autohint(0, &g), -1);
-  EXPECT_EQ(g.hints->HintCount(1), 1);
-  EXPECT_EQ(g.hints->HintCount(2), 0);
+  AddH(g);
   CAutoHint own(0, nullptr);  // the own stem finder is not offered
   EXPECT_EQ(own.Autohint(0, &g), -1);
 }
@@ -445,6 +486,7 @@ TEST(Autohint, HintingAheadGivesTheHintsOfEachGlyph) {
   hintAhead.HintAhead(0, all);
   const std::vector<pid_t> started = pool.Pids();
   ASSERT_EQ(started.size(), 3u) << "the font's glyphs are spread over the pool";
+  ExpectChildrenRun(pool, AutohintLibraryAvailable());
   ASSERT_EQ(kill(started[1], SIGKILL), 0);
   for (FONT* font : {ahead.get(), alone.get()}) font->GetGlyphByName("H")->Shift(0, PackShortPoint(100, 0));
   ExpectFontsHintAlike(hintAhead, *ahead, hintAlone, *alone);
@@ -463,6 +505,7 @@ TEST(Autohint, LogModuleLeavesTheHintsAsTheyAre) {
   std::unique_ptr<FONT> quiet(ReadType1File(kNimbus)), plain(ReadType1File(kNimbus));
   ASSERT_TRUE(quiet && plain);
   AUTOHINTPROCESS withModule(2), without(1);
+  withModule.hinterProgram = without.hinterProgram = "";  // Python's children
   without.logModule = "";
   CAutoHint hintQuiet(1, quiet.get()), hintPlain(1, plain.get());
   hintQuiet.process = &withModule;
@@ -689,19 +732,26 @@ TEST(Autohint, AnIdenticalGlyphIsAskedOnce) {
   std::filesystem::remove_all(dir);
 }
 
+// The font information the hinter is given for a font's first master.
+std::string HinterFontInfo(FONT* font) {
+  CAutoHint hinter(1, font);
+  hinter.SetMaster(0);
+  const CAutoColor color(hinter.zones.data(), int(hinter.zones.size()), hinter.otherZones.data(),
+                         int(hinter.otherZones.size()), hinter.hStems.data(), int(hinter.hStems.size()),
+                         hinter.vStems.data(), int(hinter.vStems.size()), 1000, 0);
+  return color.fontInfo;
+}
+
 // The hinter's C core called in this process (whose work arena is cleared
 // only as far as the glyph before used it) answers every outline glyph of
-// NimbusSans as a child does, taken largest and smallest in turn so that
-// each glyph follows one that used more or less of the arena.
+// NimbusSans as a Python child does (whose arena is cleared whole), taken
+// largest and smallest in turn so that each glyph follows one that used
+// more or less of the arena.
 TEST(Autohint, LibraryAnswersAsAChildDoes) {
   if (!HaveHinter() || !AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
   std::unique_ptr<FONT> font(ReadType1File(kNimbus));
   ASSERT_TRUE(font);
-  CAutoHint hinter(1, font.get());
-  hinter.SetMaster(0);
-  CAutoColor color(hinter.zones.data(), int(hinter.zones.size()), hinter.otherZones.data(),
-                   int(hinter.otherZones.size()), hinter.hStems.data(), int(hinter.hStems.size()), hinter.vStems.data(),
-                   int(hinter.vStems.size()), 1000, 0);
+  const std::string fontInfo = HinterFontInfo(font.get());
   std::vector<std::string> bez;
   for (int i = 0; i < font->GlyphCount(); ++i)
     if (font->GetGlyph(i)->nodeCount) bez.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
@@ -709,12 +759,52 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
   ASSERT_GT(bez.size(), 500u);
   AUTOHINTPROCESS child(1);
   child.allowLocal = false;
+  child.hinterProgram = "";
   for (size_t front = 0, back = bez.size(); front < back;) {
     const std::string& glyph = (front + bez.size() - back) % 2 ? bez[--back] : bez[front++];
     std::string want, got, wantMessage, gotMessage;
-    const bool hinted = child.Run(color.fontInfo, glyph, want, wantMessage);
-    ASSERT_EQ(HintWithLibrary(color.fontInfo, glyph, got, gotMessage), hinted ? 1 : 0) << glyph;
+    const bool hinted = child.Run(fontInfo, glyph, want, wantMessage);
+    ASSERT_EQ(HintWithLibrary(fontInfo, glyph, got, gotMessage), hinted ? 1 : 0) << glyph;
     EXPECT_EQ(got, want) << glyph;
+  }
+}
+
+// Where the hinter's library loads in this process, the children are our
+// own program, which answers as the library does here: glyphs asked for
+// ahead of two children, taken in another order than asked. Where it does
+// not, the children are Python's, with the same answers.
+TEST(Autohint, TheChildrenAnswerAsTheLibraryInThisProcess) {
+  if (!HaveHinter() || !AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
+  ASSERT_FALSE(AUTOHINTPROCESS::DefaultHinterProgram().empty());
+  std::unique_ptr<FONT> font(ReadType1File(kNimbus));
+  ASSERT_TRUE(font);
+  const std::string fontInfo = HinterFontInfo(font.get());
+  // Enough outline for both children, and a glyph the hinter refuses.
+  std::vector<std::string> bez;
+  size_t size = 0;
+  for (int i = 0; i < font->GlyphCount() && size < (96u << 10); ++i)
+    if (font->GetGlyph(i)->nodeCount) {
+      bez.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
+      size += bez.back().size();
+    }
+  bez.push_back("garbage");
+  for (const bool own : {true, false}) {
+    AUTOHINTPROCESS pool(2);
+    pool.allowLocal = false;
+    if (!own) pool.libraryLoads = &LibraryMissing;
+    for (const std::string& glyph : bez) pool.Ahead(fontInfo, glyph);
+    ASSERT_EQ(pool.Pids().size(), 2u) << own;
+    ExpectChildrenRun(pool, own);
+    for (size_t k = bez.size(); k-- > 0;) {
+      std::string want, got, wantMessage, gotMessage;
+      const int hinted = HintWithLibrary(fontInfo, bez[k], want, wantMessage);
+      ASSERT_EQ(pool.Run(fontInfo, bez[k], got, gotMessage), hinted == 1) << own << " " << bez[k];
+      EXPECT_EQ(got, want) << own << " " << bez[k];
+      if (hinted == 0) {
+        EXPECT_EQ(gotMessage, wantMessage) << own;
+      }
+    }
+    EXPECT_EQ(pool.ChildStarts(), 2) << own;
   }
 }
 
