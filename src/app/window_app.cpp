@@ -38,6 +38,11 @@ struct ScreenshotJob {
 // The job of the run, for the message boxes' observer (a plain function).
 ScreenshotJob* runningJob = nullptr;
 
+// The screen, once the window program is done: the process ends next and
+// takes the window and the X connections along, where closing them first
+// would wait on the X server for a few milliseconds that no one sees.
+vx::display::Backend* screenLeftToExit = nullptr;
+
 // Nobody answers a message box in a screenshot run: its text goes to
 // stderr, and the run ends with a failure once the box is in the picture.
 void ReportMessage(const std::string& message, const std::string& question) {
@@ -145,6 +150,7 @@ int RunWindowApplication(const WindowAppOptions& options) {
   DisposeSharedOffscreenWorld();
   vx::StopWindowPlatform();
   RemoveResourceFlippers(flippers);
+  screenLeftToExit = backend.release();
   return status;
 }
 

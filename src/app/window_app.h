@@ -20,7 +20,8 @@ struct WindowAppOptions {
   int32_t scale = 0;  // screen pixels per point; 0 for the desktop's
 };
 
-// The process's exit status.
+// The process's exit status; the process ends next (the window is left to
+// its end).
 int RunWindowApplication(const WindowAppOptions& options);
 // `veltrax` or `veltrax --screenshot FILE.png [DOCUMENT...]`: 2 for a
 // missing path or a document that is not there.

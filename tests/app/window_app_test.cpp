@@ -82,6 +82,37 @@ TEST(WindowApp, AHeadlessScreenshotShowsTheMenuBar) {
   EXPECT_EQ(RunProgram({"--screenshot"}, env), 2);
 }
 
+// The interface's font names ("sans-serif", "monospace") are answered at
+// the next start from the record the first one wrote, as fontconfig
+// answered them: both starts draw the same picture of a font window. The
+// record is what the start draws with: an answer changed in it changes the
+// picture.
+TEST(WindowApp, AStartTakesTheFontMatchesAnEarlierStartRemembered) {
+  TempDir dir;
+  const std::vector<std::string> env = {"VELTRAX_DISPLAY=headless", "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                        "XDG_DATA_HOME=" + (dir / "data").string(),
+                                        "XDG_CACHE_HOME=" + (dir / "cache").string()};
+  const std::string font = std::string(VX_FIXTURES_DIR) + "/formats/sfnt/small.ttf";
+  auto start = [&](const char* picture) {
+    const std::string shot = (dir / picture).string();
+    EXPECT_EQ(RunProgram({"--screenshot", shot, font}, env), 0);
+    return ReadAll(shot);
+  };
+  const std::string first = start("1.png");
+  const std::filesystem::path record = dir / "cache/veltrax/font-matches";
+  const std::string sans = RunCapture({"/usr/bin/fc-match", "-f", "%{family[0]}", ":family=sans-serif"});
+  const std::string answer = "match\tfamily|sans-serif\t" + sans + "\n";
+  std::string text = ReadAll(record);
+  ASSERT_NE(text.find(answer), std::string::npos) << text;
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(start("2.png") == first);
+
+  const std::string other = sans == "DejaVu Serif" ? "DejaVu Sans Mono" : "DejaVu Serif";
+  text.replace(text.find(answer), answer.size(), "match\tfamily|sans-serif\t" + other + "\n");
+  WriteAll(record, text);
+  EXPECT_FALSE(start("3.png") == first);
+}
+
 // Darkness of each pixel of the menu bar (rows above its bottom line) of a
 // screenshot, as the coverage of black text over the bar's grey 0xF0.
 std::vector<int> BarInk(const CPixMap& image, int barRows) {

@@ -11,34 +11,10 @@
 #include <set>
 #include <string>
 
+#include "support/scoped_env.h"
+
 namespace fs = std::filesystem;
 using namespace vx;
-
-namespace {
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-}  // namespace
 
 TEST(UserFolders, FollowTheXdgRules) {
   ScopedEnv home("HOME", "/home/someone");

@@ -2,7 +2,8 @@
 """The editor as a new user meets it, on a virtual X server driven by
 xdotool: started with an empty home, then with DejaVu Sans on the command
 line; the window fills the screen at the first start and keeps its size at
-the next; a double click on a cell near the middle of the font window opens a
+the next; taken off the screen and put back, the font window is drawn
+again; a double click on a cell near the middle of the font window opens a
 glyph window, whose glyph shows more ink at 200 % than at 50 % (zoomed by
 the keys Ctrl-4 and Ctrl-6); Ctrl-W closes it; Font > Metrics Window opens a
 metrics window with ink in its glyph line; Ctrl-Q quits cleanly; SIGTERM
@@ -290,7 +291,7 @@ def main():
         screen.keep(empty, "editor_empty.png")
 
         proc = run(veltrax, env, [font], log)
-        window_of(proc)
+        window = window_of(proc)
         end = time.time() + 120
         while True:
             chart = screen.settled()
@@ -301,6 +302,16 @@ def main():
                 fail("no font window appeared: %s" % (box,))
             time.sleep(1)
         screen.keep(chart, "editor_font.png")
+        # The window taken off the screen and put back: the X server lost its
+        # pixels, and the editor sends them again (an exposure only the
+        # first picture answers is the one of the first mapping).
+        xdo("windowunmap", "--sync", window)
+        xdo("windowmap", "--sync", window)
+        xdo("windowfocus", "--sync", window)
+        # (The pointer now over the chart, the status line says what a
+        # click does.)
+        if changed(chart, screen.settled()) >= 20000:
+            fail("the font window was not drawn again after it was mapped again")
         # The ink nearest the window's middle lies in a cell with a glyph.
         cx, cy = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
         best = None

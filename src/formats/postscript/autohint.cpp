@@ -644,25 +644,66 @@ void AUTOHINTPROCESS::Forget() {
 
 namespace {
 
-// One element of a glyph in bez form: its numbers, each followed by a
-// space, and its operator and newline, appended to the text in one piece.
-class BEZLINE {
+// A glyph in bez form, written straight into a buffer of the thread's that
+// always has room for one more element: its numbers, each followed by a
+// space, and its operator and newline.
+class BEZTEXT {
  public:
+  BEZTEXT() : buf_(Scratch()) {
+    if (buf_.size() < kRoom) buf_.resize(kRoom);
+    p_ = buf_.data();
+  }
+  // As std::to_chars writes it; the common coordinate, below 10,000, two
+  // digits at a time.
   void Number(long v) {
-    p_ = std::to_chars(p_, p_ + 24, v).ptr;
+    unsigned long u = static_cast<unsigned long>(v);
+    if (v < 0) {
+      *p_++ = '-';
+      u = 0UL - u;
+    }
+    if (u < 10) {
+      *p_++ = char('0' + u);
+    } else if (u < 100) {
+      std::memcpy(p_, kPairs + 2 * u, 2);
+      p_ += 2;
+    } else if (u < 1000) {
+      *p_ = char('0' + u / 100);
+      std::memcpy(p_ + 1, kPairs + 2 * (u % 100), 2);
+      p_ += 3;
+    } else if (u < 10000) {
+      std::memcpy(p_, kPairs + 2 * (u / 100), 2);
+      std::memcpy(p_ + 2, kPairs + 2 * (u % 100), 2);
+      p_ += 4;
+    } else {
+      p_ = std::to_chars(p_, p_ + 24, u).ptr;
+    }
     *p_++ = ' ';
   }
-  void End(std::string& s, const char* op) {
+  void End(const char* op) {
     p_[0] = op[0];
     p_[1] = op[1];
     p_[2] = '\n';
-    s.append(text_, size_t(p_ + 3 - text_));
-    p_ = text_;
+    p_ += 3;
+    if (size_t(buf_.data() + buf_.size() - p_) < kRoom) {
+      const size_t used = size_t(p_ - buf_.data());
+      buf_.resize(2 * buf_.size());
+      p_ = buf_.data() + used;
+    }
   }
+  std::string Text() const { return std::string(buf_.data(), size_t(p_ - buf_.data())); }
 
  private:
-  char text_[6 * 25 + 3];  // six numbers at most
-  char* p_ = text_;
+  static constexpr size_t kRoom = 6 * 25 + 3;  // six numbers at most
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  static std::vector<char>& Scratch() {
+    thread_local std::vector<char> scratch(16384);
+    return scratch;
+  }
+  std::vector<char>& buf_;
+  char* p_;
 };
 
 // std::lround for the coordinates of an outline (well inside the range of
@@ -678,22 +719,18 @@ long Round(double v) {
 }  // namespace
 
 std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<int>* owners) {
-  std::string s;
-  // A node gives one element at most (an off-curve point a cubic one).
-  s.reserve(16 + 40 * static_cast<size_t>(glyph->nodeCount));
   const int L = glyph->layers;
   const int l = std::clamp(layer, 0, L - 1);
-  s += "sc\n";
+  BEZTEXT text;
+  text.End("sc");
   if (owners) {
     owners->clear();
     owners->reserve(static_cast<size_t>(glyph->nodeCount) + 8);
   }
-  auto element = [&](int owner) {
-    if (owners) owners->push_back(owner);
-  };
-  // Segments of one contour in drawing order, each (owner, type, c1, c2, end)
-  // with quadratic runs raised to cubic pieces; the lists are kept from one
-  // contour to the next.
+  // A segment: its node (owner), whether a curve, its controls and its end.
+  // Drawn forwards each goes out as it is found; backwards, a contour's
+  // segments are kept (the lists from one contour to the next) and go out
+  // from the last, each from its end to its start, controls swapped.
   struct SEG {
     int owner;
     bool curve;
@@ -701,19 +738,42 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     int x, y;
   };
   std::vector<SEG> segs;
+  if (reverse) segs.reserve(static_cast<size_t>(glyph->nodeCount) + 1);
   std::vector<std::pair<int, int>> offs;
+  auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner) {
+    if (curve)
+      for (const double v : {ax, ay, bx, by}) text.Number(Round(v));
+    text.Number(x);
+    text.Number(y);
+    text.End(curve ? "ct" : "dt");
+    if (owners) owners->push_back(owner);
+  };
   // The node records one after another, each read once.
   const NODE* node = glyph->nodeCount > 0 ? glyph->GetNode(0) : nullptr;
   auto next = [L](const NODE* n) {
     return reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(n) + n->Size(L) / 2);
   };
-  BEZLINE line;
   for (int i = 0; i < glyph->nodeCount;) {
     const int start = i;
     segs.clear();
     offs.clear();
     const int sx = node->X(0, l, L), sy = node->Y(0, l, L);
+    text.Number(sx);
+    text.Number(sy);
+    text.End("mt");
+    if (owners) owners->push_back(start);
+    int count = 0, lx = sx, ly = sy;  // segments so far, and where the last ends
+    auto segment = [&](int owner, bool curve, double c1x, double c1y, double c2x, double c2y, int x, int y) {
+      if (reverse)
+        segs.push_back({owner, curve, c1x, c1y, c2x, c2y, x, y});
+      else
+        emit(curve, c1x, c1y, c2x, c2y, x, y, owner);
+      ++count;
+      lx = x;
+      ly = y;
+    };
     double cx = sx, cy = sy;
+    // Quadratic runs are raised to cubic pieces.
     auto flush = [&](int owner, int tx, int ty) {
       for (size_t k = 0; k < offs.size(); ++k) {
         double ex = tx, ey = ty;
@@ -722,8 +782,8 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
           ey = (offs[k].second + offs[k + 1].second) / 2.0;
         }
         const double qx = offs[k].first, qy = offs[k].second;
-        segs.push_back({owner, true, cx + 2 * (qx - cx) / 3, cy + 2 * (qy - cy) / 3, ex + 2 * (qx - ex) / 3,
-                        ey + 2 * (qy - ey) / 3, static_cast<int>(Round(ex)), static_cast<int>(Round(ey))});
+        segment(owner, true, cx + 2 * (qx - cx) / 3, cy + 2 * (qy - cy) / 3, ex + 2 * (qx - ex) / 3,
+                ey + 2 * (qy - ey) / 3, static_cast<int>(Round(ex)), static_cast<int>(Round(ey)));
         cx = ex;
         cy = ey;
       }
@@ -738,14 +798,14 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
       if (type == nOFF) {
         offs.emplace_back(x, y);
       } else if (type == nCURVE) {
-        segs.push_back({k, true, double(n->X(1, l, L)), double(n->Y(1, l, L)), double(n->X(2, l, L)),
-                        double(n->Y(2, l, L)), x, y});
+        segment(k, true, double(n->X(1, l, L)), double(n->Y(1, l, L)), double(n->X(2, l, L)), double(n->Y(2, l, L)), x,
+                y);
         cx = x;
         cy = y;
       } else if (!offs.empty()) {
         flush(k, x, y);
       } else {
-        segs.push_back({k, false, 0, 0, 0, 0, x, y});
+        segment(k, false, 0, 0, 0, 0, x, y);
         cx = x;
         cy = y;
       }
@@ -753,44 +813,26 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     const int end = k - 1;
     if (!offs.empty()) flush(end, sx, sy);
     // The implicit closing line, when the contour does not end on its start.
-    if (!segs.empty() && (segs.back().x != sx || segs.back().y != sy)) segs.push_back({end, false, 0, 0, 0, 0, sx, sy});
-    // Numbers and operators separated by single spaces, one element a line.
-    line.Number(sx);
-    line.Number(sy);
-    line.End(s, "mt");
-    element(start);
-    auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner) {
-      if (curve)
-        for (const double v : {ax, ay, bx, by}) line.Number(Round(v));
-      line.Number(x);
-      line.Number(y);
-      line.End(s, curve ? "ct" : "dt");
-      element(owner);
-    };
-    if (!reverse) {
-      for (const SEG& g : segs) emit(g.curve, g.c1x, g.c1y, g.c2x, g.c2y, g.x, g.y, g.owner);
-    } else {
-      // Backwards: each segment from its end to its start, controls swapped.
-      for (size_t j = segs.size(); j-- > 0;) {
-        const SEG& g = segs[j];
-        const int px = j > 0 ? segs[j - 1].x : sx, py = j > 0 ? segs[j - 1].y : sy;
-        emit(g.curve, g.c2x, g.c2y, g.c1x, g.c1y, px, py, g.owner);
-      }
+    if (count > 0 && (lx != sx || ly != sy)) segment(end, false, 0, 0, 0, 0, sx, sy);
+    for (size_t j = segs.size(); j-- > 0;) {
+      const SEG& g = segs[j];
+      const int px = j > 0 ? segs[j - 1].x : sx, py = j > 0 ? segs[j - 1].y : sy;
+      emit(g.curve, g.c2x, g.c2y, g.c1x, g.c1y, px, py, g.owner);
     }
-    s += "cp\n";
+    text.End("cp");
     i = end + 1;
   }
-  s += "ed\n";
-  return s;
+  text.End("ed");
+  return text.Text();
 }
 
 // The hinter wants counter-clockwise outer contours; a clockwise glyph is
 // handed over reversed, and every path element remembers the node of the
 // user's outline that draws it, so hint sets map back exactly.
-AUTOHINTOUTLINE HinterOutline(const GLYPH* glyph, int master) {
+AUTOHINTOUTLINE HinterOutline(const GLYPH* glyph, int master, int clockwise) {
   AUTOHINTOUTLINE outline;
   const int layer = std::clamp(master, 0, glyph->layers - 1);
-  outline.reverse = glyph->nodeCount > 0 && glyph->IsOuterContourClockwise(layer) != 0;
+  outline.reverse = glyph->nodeCount > 0 && (clockwise >= 0 ? clockwise : glyph->IsOuterContourClockwise(layer)) != 0;
   outline.bez = GlyphToBez(glyph, layer, outline.reverse, &outline.owners);
   return outline;
 }
@@ -806,16 +848,25 @@ constexpr std::array<uint8_t, 256> kBezChar = [] {
   kinds[uint8_t('%')] = kBezComment;
   return kinds;
 }();
+// The characters of a path element's numbers and the spaces between them.
+constexpr std::array<bool, 256> kBezElementChar = [] {
+  std::array<bool, 256> is{};
+  for (const char c : {' ', '-', '.', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}) is[uint8_t(c)] = true;
+  return is;
+}();
 
 // A word of the hinter's answer as a number, as strtod reads the whole
 // word; plain integers (nearly every word) are read without it.
 bool BezNumber(const char* begin, const char* end, double* value) {
   const char* p = begin + (begin < end && *begin == '-');
-  if (p < end && end - p <= 15 && std::all_of(p, end, [](char c) { return c >= '0' && c <= '9'; })) {
+  if (p < end && end - p <= 15) {
     long v = 0;
-    for (const char* q = p; q < end; ++q) v = v * 10 + (*q - '0');
-    *value = double(*begin == '-' ? -v : v);
-    return true;
+    const char* q = p;
+    for (; q < end && static_cast<unsigned>(*q - '0') < 10; ++q) v = v * 10 + (*q - '0');
+    if (q == end) {
+      *value = double(*begin == '-' ? -v : v);
+      return true;
+    }
   }
   const std::string word(begin, end);
   char* stop = nullptr;
@@ -934,6 +985,10 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   // Hint sets by path element: set k starts at element starts[k].
   std::vector<std::vector<REPLACERECORD>> sets(1);
   std::vector<int> starts{0};
+  // Room for the stems a set mostly has.
+  constexpr size_t kSetRoom = 16;
+  sets.reserve(8);
+  sets.back().reserve(kSetRoom);
   int element = 0;
   // The numbers since the last operator, read when a stem operator takes
   // them (most belong to path elements, whose values are not needed); an
@@ -951,8 +1006,8 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     ++numCount;
   };
   bool pendingNew = false;
+  SHINT h[16];  // a stem in each master, the first L in use
   auto addStem = [&](int kind, double pos, double width) {
-    SHINT h[16];
     for (int l = 0; l < L; ++l) {
       h[l].position = static_cast<int16_t>(std::lround(pos));
       h[l].width = static_cast<int16_t>(std::lround(width));
@@ -960,11 +1015,19 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     int index = holder.FindEqualHint(kind, h);
     if (index < 0) index = holder.AddHint(kind, h);
     if (pendingNew) {
-      sets.emplace_back();
+      sets.emplace_back().reserve(kSetRoom);
       starts.push_back(element);
       pendingNew = false;
     }
     sets.back().push_back(REPLACERECORD{static_cast<uint16_t>(kind), index});
+  };
+  auto pathElement = [&] {
+    if (pendingNew) {  // an empty set
+      sets.emplace_back();
+      starts.push_back(element);
+      pendingNew = false;
+    }
+    ++element;
   };
   // Word by word; '%' starts a comment that runs to the end of its line.
   const char* const textEnd = result.data() + result.size();
@@ -982,9 +1045,22 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     const char* const wordStart = p;
     const char first = *p;
     if ((first >= '0' && first <= '9') || first == '-') {
+      // Most lines are path elements, numbers and a drawing operator: only
+      // the operator counts, and none of the words before it, all of
+      // digits, signs and points, is an operator or a comment. Any other
+      // form is read word by word below.
+      const char* q = p + 1;
+      while (q < textEnd && kBezElementChar[uint8_t(*q)]) ++q;
+      if (textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
+          (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord)) {
+        pathElement();
+        numCount = 0;
+        p = q + 2;
+        continue;
+      }
       // The common word, a number of digits with a sign and a point, read
       // in one pass.
-      const char* q = p + (first == '-');
+      q = p + (first == '-');
       bool digit = false, point = false;
       for (; q < textEnd; ++q) {
         const char d = *q;
@@ -1017,12 +1093,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     } else if (length == 3 && a == 's' && b == 'n' && wordStart[2] == 'c') {
       pendingNew = true;  // the stems that follow form a new set
     } else if (length == 2 && b == 't' && (a == 'm' || a == 'd' || a == 'c')) {
-      if (pendingNew) {  // an empty set
-        sets.emplace_back();
-        starts.push_back(element);
-        pendingNew = false;
-      }
-      ++element;
+      pathElement();
     }
     numCount = 0;
   }

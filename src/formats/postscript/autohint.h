@@ -241,7 +241,9 @@ struct AUTOHINTOUTLINE {
   bool reverse = false;
   std::vector<int> owners;
 };
-AUTOHINTOUTLINE HinterOutline(const GLYPH* glyph, int master);
+// `clockwise`, when 0 or 1, is what IsOuterContourClockwise gives for the
+// glyph's layer, known already; -1 asks it.
+AUTOHINTOUTLINE HinterOutline(const GLYPH* glyph, int master, int clockwise = -1);
 
 class CAutoHint {
  public:

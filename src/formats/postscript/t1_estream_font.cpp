@@ -469,7 +469,10 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
       if (asRead < 0) asRead = !(options & kAutohintAsRead) && g->UnhintedAsRead() ? 1 : 0;
       return asRead == 0;
     };
-    if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0)) {
+    // The direction the hinter is told: the outline's as it is sent, which
+    // mostly follows from the one decided here.
+    int clockwise = 0, turnedClockwise = -1;
+    if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0, &turnedClockwise)) {
       if (turnsAsWritten(cur, toHinter(cur))) {
         turnAsWritten[static_cast<size_t>(gi)] = 1;
       } else {
@@ -478,11 +481,12 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
         ReverseAllContours(turned);
         turned->SetExactPointsByPlace(places);
       }
+      clockwise = turnedClockwise;
     }
     cur = prepared[static_cast<size_t>(gi)];
     if (toHinter(cur)) {
       toHint[static_cast<size_t>(gi)] = 1;
-      sent[static_cast<size_t>(gi)] = HinterOutline(cur, 0);
+      sent[static_cast<size_t>(gi)] = HinterOutline(cur, 0, clockwise);
     }
   };
   // Chunks small enough that the hinter starts early and a cancel is seen

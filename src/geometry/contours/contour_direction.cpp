@@ -20,6 +20,7 @@ namespace {
 // through the node buffer (node first found by its index).
 void NodeRecords(const GLYPH* g, int first, int last, std::vector<const NODE*>* nodes) {
   nodes->clear();
+  nodes->reserve(size_t(std::max(last - first + 1, 0)));
   const int L = g->layers;
   for (const NODE* n = g->GetNode(first); n && int(nodes->size()) <= last - first;
        n = reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(n) + n->Size(L) / 2))
@@ -382,8 +383,7 @@ void ReverseAllContours(GLYPH* glyph) {
       AppendReversedContour(glyph, s, e, nodes, 0, &turned, map.data(), turned.nodeCount);
       s = e + 1;
     }
-    glyph->DeleteNodes(0, oldCount);
-    glyph->InsertNodes(&turned, 0, 0, turned.nodeCount);
+    glyph->Assign(std::move(turned));
     map[static_cast<size_t>(oldCount)] = glyph->nodeCount;
     map[static_cast<size_t>(oldCount) + 1] = glyph->nodeCount + 1;
     glyph->ApplyNodeMap(map.data());

@@ -141,6 +141,10 @@ class CONTOUR {
   // decides (exact signed areas, nesting by even-odd tests).
   int IsContourClockwise(int i, int layer) const;
   int IsOuterContourClockwise(int layer) const;
+  // The same, and for a clockwise outline in `turned` what it gives once
+  // every contour is turned (ReverseAllContours) when the same sums decide
+  // that; else -1 there.
+  int IsOuterContourClockwise(int layer, int* turned) const;
 
   // Selection and node-flag streams of the undo snapshots.
   bool WriteSelection(PACKSTREAM& stream) const;

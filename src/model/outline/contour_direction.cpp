@@ -417,6 +417,32 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
   return k + 1;
 }
 
+// Where each contour of an outline that QuickContours read starts once
+// turned: at its last node's point, or where it starts when that node is
+// an off-curve point.
+void TurnedStarts(const CONTOUR* outline, int layer, LONGPOINT* out) {
+  const int L = outline->layers;
+  const uint16_t* at = outline->buffer;
+  int k = -1;
+  const NODE* first = nullptr;
+  const NODE* last = nullptr;
+  auto finish = [&] {
+    const NODE* n = last->Type() == nOFF ? first : last;
+    out[k] = LONGPOINT{n->X(0, layer, L), n->Y(0, layer, L)};
+  };
+  for (int i = 0; i < outline->nodeCount; ++i) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(L) / 2;
+    if (n->Type() == nMOVE) {
+      if (k >= 0) finish();
+      ++k;
+      first = n;
+    }
+    last = n;
+  }
+  if (k >= 0) finish();
+}
+
 // The largest contour is the outer one unless contours cross; only then
 // does the next largest get asked. Mostly its first point lies outside the
 // box of every other contour (which holds that contour's polygon): then it
@@ -466,55 +492,73 @@ int LargestOutsideNear(const CONTOUR* outline, int layer, size_t contours, doubl
 
 }  // namespace
 
-int CONTOUR::IsOuterContourClockwise(int layer) const {
+int CONTOUR::IsOuterContourClockwise(int layer) const { return IsOuterContourClockwise(layer, nullptr); }
+
+int CONTOUR::IsOuterContourClockwise(int layer, int* turned) const {
+  if (turned) *turned = -1;
   if (nodeCount <= 0) return 0;
   // Most outlines are answered from one pass over their records: a lone
   // contour by its area, else the largest when it lies apart (see below).
   QUICKCONTOUR direct[32];
   const int read = QuickContours(this, ClampedLayer(this, layer), direct, 32);
-  if (read == 1) return direct[0].area < 0 ? 1 : 0;
-  if (read > 1) {
-    char near[32];
-    size_t j = 0;
-    const int answer = LargestApart(
-        size_t(read), [&](size_t k) { return direct[k].area; }, [&](size_t k) { return direct[k].start; },
-        [&](size_t k) -> const BOUNDS& { return direct[k].hull; }, &j, near);
-    if (answer >= 0) return answer;
-    if (direct[j].area != 0) {
-      const int outside = LargestOutsideNear(this, layer, size_t(read), direct[j].area, direct[j].start, near);
-      if (outside >= 0) return outside;
+  const int answer = [&]() -> int {
+    if (read == 1) return direct[0].area < 0 ? 1 : 0;
+    if (read > 1) {
+      char near[32];
+      size_t j = 0;
+      const int apart = LargestApart(
+          size_t(read), [&](size_t k) { return direct[k].area; }, [&](size_t k) { return direct[k].start; },
+          [&](size_t k) -> const BOUNDS& { return direct[k].hull; }, &j, near);
+      if (apart >= 0) return apart;
+      if (direct[j].area != 0) {
+        const int outside = LargestOutsideNear(this, layer, size_t(read), direct[j].area, direct[j].start, near);
+        if (outside >= 0) return outside;
+      }
     }
-  }
-  const size_t contours = ContourStarts(this).size();
-  // A lone contour lies inside no other: its area alone decides, and the
-  // flattening that the nesting tests need is spared.
-  if (contours == 1) {
-    const double area = Measure(this, layer, false, 1).area[0];
-    return area < 0 ? 1 : 0;
-  }
-  if (read < 0) {
-    SHAPES quick;
-    AREA_ITERATOR it(&quick, false, true);
-    Walk(&it, ClampedLayer(this, layer), 0, 0);
-    if (quick.area.size() == contours) {
-      const int answer = LargestApart(
-          contours, [&](size_t k) { return quick.area[k]; }, [&](size_t k) { return quick.start[k]; },
-          [&](size_t k) -> const BOUNDS& { return quick.hull[k]; });
-      if (answer >= 0) return answer;
+    const size_t contours = ContourStarts(this).size();
+    // A lone contour lies inside no other: its area alone decides, and the
+    // flattening that the nesting tests need is spared.
+    if (contours == 1) {
+      const double area = Measure(this, layer, false, 1).area[0];
+      return area < 0 ? 1 : 0;
     }
+    if (read < 0) {
+      SHAPES quick;
+      AREA_ITERATOR it(&quick, false, true);
+      Walk(&it, ClampedLayer(this, layer), 0, 0);
+      if (quick.area.size() == contours) {
+        const int apart = LargestApart(
+            contours, [&](size_t k) { return quick.area[k]; }, [&](size_t k) { return quick.start[k]; },
+            [&](size_t k) -> const BOUNDS& { return quick.hull[k]; });
+        if (apart >= 0) return apart;
+      }
+    }
+    const SHAPES shapes = Measure(this, layer, true, contours);
+    const size_t n = shapes.area.size();
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return std::abs(shapes.area[a]) > std::abs(shapes.area[b]); });
+    const NESTING nesting(shapes);
+    for (size_t j : order) {
+      if (shapes.area[j] == 0) break;
+      int depth = 0;
+      for (size_t i = 0; i < n; ++i) depth += nesting.Inside(j, i) ? 1 : 0;
+      if (depth % 2 == 0) return shapes.area[j] < 0 ? 1 : 0;
+    }
+    return 0;
+  }();
+  // A clockwise outline is the one turned. Turned, it has the same sums
+  // negated (they are whole numbers, exact in any order) and the same
+  // boxes; each of its contours starts at the old last node's point, or
+  // where it started when that node is off-curve.
+  if (turned && answer && read == 1) *turned = -direct[0].area < 0 ? 1 : 0;
+  if (turned && answer && read > 1) {
+    LONGPOINT starts[32];
+    TurnedStarts(this, ClampedLayer(this, layer), starts);
+    *turned = LargestApart(
+        size_t(read), [&](size_t k) { return -direct[k].area; }, [&](size_t k) { return starts[k]; },
+        [&](size_t k) -> const BOUNDS& { return direct[k].hull; });
   }
-  const SHAPES shapes = Measure(this, layer, true, contours);
-  const size_t n = shapes.area.size();
-  std::vector<size_t> order(n);
-  std::iota(order.begin(), order.end(), size_t(0));
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return std::abs(shapes.area[a]) > std::abs(shapes.area[b]); });
-  const NESTING nesting(shapes);
-  for (size_t j : order) {
-    if (shapes.area[j] == 0) break;
-    int depth = 0;
-    for (size_t i = 0; i < n; ++i) depth += nesting.Inside(j, i) ? 1 : 0;
-    if (depth % 2 == 0) return shapes.area[j] < 0 ? 1 : 0;
-  }
-  return 0;
+  return answer;
 }

@@ -111,49 +111,54 @@ class SdlBackend : public Backend {
     {
       ComposeCacheDuringStart composeCache;
       NoBusLaunchDuringStart noBusLaunch;
+      SdlDisplayStart display;
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
     }
     initialised_ = true;
+    // The X events themselves come too, for the request numbers of the
+    // window's exposures.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     scale_ = requestedScale_ > 0 ? std::clamp(requestedScale_, 1, 4) : ChooseScale(DesktopScaleHints());
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale_,
-                               height * scale_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-    if (!window_) return Fail(error);
-    SetIcon();
-    int w = 0, h = 0;
-    PixelSize(&w, &h);
-    screen_ = std::make_unique<Screen>(std::max(1, w / scale_), std::max(1, h / scale_), scale_);
-    // The window's surface (memory shared with the X server) is made at the
-    // first picture, at the size the window is placed at by then.
+    title_ = title;
+    screen_ = std::make_unique<Screen>(std::max(1, width), std::max(1, height), scale_);
+    // The window itself is made when it is placed or first needed, at its
+    // place and size: moving or sizing a window that exists costs a dozen
+    // round trips to the X server, SDL waiting each time to see whether the
+    // window manager let it happen.
     exposed_ = true;
-    SDL_StartTextInput();
     return true;
   }
 
   Screen& GetScreen() override { return *screen_; }
 
   void PlaceWindow(int32_t width, int32_t height) override {
-    if (!window_ || shown_) return;
+    if (shown_) return;
     SDL_Rect area{0, 0, 0, 0};
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    const int display = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
     if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0) return;
-    if (width <= 0 || height <= 0) {
+    if (!window_) {
+      // Made where it goes: the whole work area, maximized (a window
+      // manager fits the window and its frame into the work area itself),
+      // or the size asked for within it, centred.
+      const bool whole = width <= 0 || height <= 0;
+      const int centred = int(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+      if (!CreateWindow(
+              whole ? area.x : centred, whole ? area.y : centred, whole ? area.w : std::min(width * scale_, area.w),
+              whole ? area.h : std::min(height * scale_, area.h), whole ? uint32_t(SDL_WINDOW_MAXIMIZED) : 0u))
+        return;
+    } else if (width <= 0 || height <= 0) {
       SDL_SetWindowPosition(window_, area.x, area.y);
       SDL_SetWindowSize(window_, area.w, area.h);
-      // A window manager fits the maximized window and its frame into the
-      // work area itself.
       SDL_MaximizeWindow(window_);
     } else {
       SDL_SetWindowSize(window_, std::min(width * scale_, area.w), std::min(height * scale_, area.h));
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
-    int w = 0, h = 0;
-    PixelSize(&w, &h);
-    screen_->Resize(std::max(1, w / scale_), std::max(1, h / scale_));
-    NewSurfaceSize();
+    FitScreenToWindow();
   }
 
   void Present() override {
-    if (!screen_ || !window_) return;
+    if (!screen_ || !EnsureWindow()) return;
     SendMinimumSize();
     std::vector<IRect> changed = screen_->Compose();
     if (changed.empty() && !exposed_) return;
@@ -179,9 +184,10 @@ class SdlBackend : public Backend {
       shown_ = true;
       exposed_ = true;
     }
-    if (exposed_)
+    if (exposed_) {
+      wholeSentAt_ = NextXRequestOfWindow(window_);
       SDL_UpdateWindowSurface(window_);
-    else if (!sent.empty())
+    } else if (!sent.empty())
       SDL_UpdateWindowSurfaceRects(window_, sent.data(), int(sent.size()));
     exposed_ = false;
   }
@@ -205,6 +211,7 @@ class SdlBackend : public Backend {
         got = SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
       }
       if (!got) return false;
+      clipboardKnown_ = false;
       if (Translate(e, event)) return true;
       timeoutMs = 0;  // after one event that meant nothing, do not wait again
     }
@@ -263,14 +270,27 @@ class SdlBackend : public Backend {
   void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
   bool GetClipboardText(std::string* text) override {
-    if (!SDL_HasClipboardText()) return false;
-    char* got = SDL_GetClipboardText();
-    if (!got) return false;
-    *text = got;
-    SDL_free(got);
+    // Asking means a round trip to the X server or more (the owner is asked
+    // to hand the text over), and the program asks for every command that
+    // pastes whenever it updates them: the answer holds until the next
+    // input, since another program's copy reaches the person's hands only
+    // through input to this one.
+    if (!clipboardKnown_) {
+      clipboard_.clear();
+      if (char* got = SDL_GetClipboardText()) {
+        clipboard_ = got;
+        SDL_free(got);
+      }
+      clipboardKnown_ = true;
+    }
+    if (clipboard_.empty()) return false;
+    *text = clipboard_;
     return true;
   }
-  void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  void SetClipboardText(const std::string& text) override {
+    SDL_SetClipboardText(text.c_str());
+    clipboardKnown_ = false;
+  }
   void Raise() override {
     if (window_) SDL_RaiseWindow(window_);
   }
@@ -299,6 +319,42 @@ class SdlBackend : public Backend {
   }
 
  private:
+  // The window at the size the screen opened with, unless it was placed.
+  bool EnsureWindow() {
+    return window_ || (screen_ && CreateWindow(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_->PixelWidth(),
+                                               screen_->PixelHeight(), 0));
+  }
+
+  // The hidden window, in SDL's window units (pixels on X11); it shows
+  // with its first picture, never as a black frame while the program
+  // starts.
+  bool CreateWindow(int x, int y, int width, int height, uint32_t flags) {
+    window_ = SDL_CreateWindow(title_.c_str(), x, y, std::max(1, width), std::max(1, height),
+                               flags | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (!window_) {
+      if (!windowFailed_) std::fprintf(stderr, "veltrax: the window cannot be made: %s\n", SDL_GetError());
+      windowFailed_ = true;
+      return false;
+    }
+    SetIcon();
+    // What was asked before the window was there: the cursor goes on it,
+    // typed text is taken.
+    SDL_SetCursor(cursor_ ? cursor_ : SDL_GetDefaultCursor());
+    SDL_StartTextInput();
+    FitScreenToWindow();
+    return true;
+  }
+
+  // The screen as large as the window; the window's surface (memory shared
+  // with the X server) is made at the next picture, at that size.
+  void FitScreenToWindow() {
+    int w = 0, h = 0;
+    PixelSize(&w, &h);
+    const int32_t width = std::max(1, w / scale_), height = std::max(1, h / scale_);
+    if (width != screen_->Width() || height != screen_->Height()) screen_->Resize(width, height);
+    NewSurfaceSize();
+  }
+
   bool Fail(std::string* error) {
     if (error) *error = std::string("SDL: ") + SDL_GetError();
     Close();
@@ -318,6 +374,7 @@ class SdlBackend : public Backend {
   // The X connection's descriptor; -1 under another driver.
   int DisplayDescriptor() {
     if (displayFd_ != -2) return displayFd_;
+    if (!window_) return -1;
     displayFd_ = XDescriptorOfWindow(window_);
     return displayFd_;
   }
@@ -489,10 +546,18 @@ class SdlBackend : public Backend {
           return false;
         }
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          // The surface still holds the screen: it is only sent again.
+          // An X server asks for the window's pixels as it maps it, and the
+          // program sends them all just then: an exposure the server made
+          // before it drew them (the request numbers tell) is answered
+          // already. Any other, the surface still holds the screen: it is
+          // only sent again.
+          if (lastExposure_ != 0 && wholeSentAt_ != 0 && lastExposure_ < wholeSentAt_) return false;
           exposed_ = true;
           Present();
         }
+        return false;
+      case SDL_SYSWMEVENT:
+        if (unsigned long number = 0; XExposeNumber(e.syswm.msg, &number)) lastExposure_ = number;
         return false;
       default:
         return false;
@@ -513,6 +578,12 @@ class SdlBackend : public Backend {
   int32_t minimumWidth_ = 0, minimumHeight_ = 0;
 
   SDL_Surface* cleared_ = nullptr;  // the surface whose margins were last made grey
+  unsigned long wholeSentAt_ = 0;   // the X request that last sent the whole window (0: none, or not X)
+  unsigned long lastExposure_ = 0;  // the X request number of the last exposure
+  std::string title_;
+  bool windowFailed_ = false;
+  std::string clipboard_;  // the clipboard's text as last asked
+  bool clipboardKnown_ = false;
   bool initialised_ = false;
   bool exposed_ = false;
   bool shown_ = false;

@@ -18,6 +18,7 @@
 
 #include "platform/data_dir.h"
 #include "platform/qd/data_lines.h"
+#include "platform/qd/font_matches.h"
 #include "platform/qd/qd_text.h"
 #include "platform/qd/raster.h"
 
@@ -54,6 +55,10 @@ struct FontState {
   // window asks for the same few many times.
   std::map<std::tuple<int16_t, bool, bool>, FaceEntry*> listedFaces;
   FamilyFinder finder = nullptr;
+  // fontconfig's answers of earlier starts, read at the first question.
+  FontMatchRecord record;
+  bool recordRead = false;
+  int64_t fontconfigStartedNs = 0;
 };
 
 FontState& State() {
@@ -108,8 +113,28 @@ bool InstalledDejaVuFace(const std::string& family, bool boldFace, bool italicFa
 
 // Starts fontconfig the first time a family is looked up through it.
 bool FontconfigStarted() {
-  static const bool started = FcInit() == FcTrue;
+  static const bool started = [] {
+    State().fontconfigStartedNs = FontMatchRecord::NowNs();
+    return FcInit() == FcTrue;
+  }();
   return started;
+}
+
+// The answers remembered from earlier starts.
+FontMatchRecord& Record() {
+  FontState& s = State();
+  if (!s.recordRead) {
+    s.recordRead = true;
+    s.record.Load(FontMatchRecord::DefaultFile());
+  }
+  return s.record;
+}
+
+// An answer fontconfig gave, remembered for the starts after this one.
+void Remember(const std::string& question, const std::string& answer) {
+  FontMatchRecord& record = Record();
+  record.Put(question, answer);
+  record.Save(FontMatchRecord::DefaultFile(), nullptr, State().fontconfigStartedNs);
 }
 
 // fontconfig's best match for a family and style (null when none; the
@@ -133,6 +158,15 @@ FcPattern* BestMatch(const std::string& family, bool boldFace, bool italicFace) 
 // match really is that family (it substitutes silently otherwise).
 bool FindFace(const std::string& family, bool boldFace, bool italicFace, std::string& file, int& index) {
   if (InstalledDejaVuFace(family, boldFace, italicFace, file, index)) return true;
+  // Remembered as "file|index", or empty for none.
+  const std::string question = std::string("face|") + (boldFace ? "b" : "") + (italicFace ? "i" : "") + "|" + family;
+  if (const std::string* answer = Record().Find(question)) {
+    const size_t bar = answer->rfind('|');
+    if (answer->empty() || bar == std::string::npos || bar == 0) return false;
+    file = answer->substr(0, bar);
+    index = std::atoi(answer->c_str() + bar + 1);
+    return true;
+  }
   FcPattern* match = BestMatch(family, boldFace, italicFace);
   if (!match) return false;
   bool found = false;
@@ -147,6 +181,7 @@ bool FindFace(const std::string& family, bool boldFace, bool italicFace, std::st
     found = false;
   }
   FcPatternDestroy(match);
+  Remember(question, found ? file + "|" + std::to_string(index) : std::string());
   return found;
 }
 
@@ -168,12 +203,16 @@ bool IsGenericFamily(std::string_view name) {
 
 // The family fontconfig's best match for a name has (empty when none).
 std::string MatchedFamily(const std::string& name) {
+  const std::string question = "family|" + name;
+  if (const std::string* answer = Record().Find(question)) return *answer;
   FcPattern* match = BestMatch(name, false, false);
+  if (!match) return {};
   std::string family;
   FcChar8* value = nullptr;
-  if (match && FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch && value)
+  if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch && value)
     family = reinterpret_cast<const char*>(value);
-  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(match);
+  Remember(question, family);
   return family;
 }
 

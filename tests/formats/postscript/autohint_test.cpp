@@ -30,6 +30,7 @@
 #include "model/glyph/glyph.h"
 #include "platform/cpu_count.h"
 #include "support/one_core.h"
+#include "support/outline_text.h"
 
 namespace {
 
@@ -222,6 +223,58 @@ TEST(Autohint, TheOutlineSentRaisesQuadraticsAndRecordsItsNodes) {
     halves.AppendNode(&rec);
   }
   EXPECT_EQ(GlyphToBez(&halves, 0, false, nullptr), "sc\n0 0 mt\n-1 0 -1 0 -2 -1 ct\n-2 -1 -1 -1 0 0 ct\ncp\ned\n");
+  // Numbers of every length, each sign, as printf writes them.
+  GLYPH wide(1);
+  std::string expected = "sc\n";
+  const int values[] = {0, 7, -9, 10, 99, -100, 999, 1000, -9999, 10000, 32767, -32768};
+  for (size_t k = 0; k + 1 < std::size(values); k += 2) {
+    NODE rec;
+    NODE::Init(&rec, 1, k == 0 ? nMOVE : nLINE);
+    rec.SetXY(0, 0, 1, values[k], values[k + 1]);
+    wide.AppendNode(&rec);
+    expected += std::to_string(values[k]) + " " + std::to_string(values[k + 1]) + (k == 0 ? " mt\n" : " dt\n");
+  }
+  EXPECT_EQ(GlyphToBez(&wide, 0, false, nullptr), expected + "0 7 dt\ncp\ned\n");
+}
+
+// A glyph turned before it is sent (a TrueType glyph runs clockwise) is
+// told the direction decided before the turn where that decides it (one
+// not turned, its own): it is sent, and takes its hint sets, as when the
+// glyph is asked. Drawn
+// each way, nested, and with its largest contour's last node inside
+// another contour (which only the turned glyph can tell).
+TEST(Autohint, ATurnedGlyphIsSentAsItIsDrawn) {
+  CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0);
+  for (const char* text : {"M 0 0 L 0 100 L 100 100 L 100 0", "M 0 0 L 100 0 L 100 100 L 0 100",
+                           "M 0 0 L 0 300 L 300 300 L 300 0 M 100 100 L 200 100 L 200 200 L 100 200",
+                           "M 0 0 L 300 0 L 300 300 L 0 300 M 100 100 L 100 200 L 200 200 L 200 100",
+                           "M 0 0 L 0 1000 L 1000 1000 L 1000 0 M 950 50 L 950 -50 L 1050 -50 L 1050 50",
+                           "M 0 0 Q 0 100 Q 100 100 Q 100 0 M 20 20 L 80 20 L 80 80"}) {
+    SCOPED_TRACE(text);
+    std::unique_ptr<GLYPH> told(GlyphFromText(text)), asked(GlyphFromText(text));
+    // As the Type 1 writer prepares it: a clockwise glyph turned.
+    int clockwise = -1;
+    if (told->IsOuterContourClockwise(0, &clockwise)) {
+      ReverseAllContours(told.get());
+      ReverseAllContours(asked.get());
+    } else {
+      clockwise = 0;
+    }
+    const AUTOHINTOUTLINE a = HinterOutline(told.get(), 0, clockwise), b = HinterOutline(asked.get(), 0);
+    EXPECT_EQ(a.bez, b.bez);
+    EXPECT_EQ(a.reverse, b.reverse);
+    EXPECT_EQ(a.owners, b.owners);
+    const char* answer = "10 20 rb 0 0 mt snc 30 40 ry 0 100 dt 100 100 dt 0 0 dt snc 50 60 rb 0 0 mt cp";
+    color.ApplyAnswer(told.get(), a, answer);
+    color.ApplyAnswer(asked.get(), b, answer);
+    ASSERT_TRUE(told->hints && asked->hints);
+    const EXARRAY<REPLACERECORD>&x = told->hints->replace, &y = asked->hints->replace;
+    ASSERT_EQ(x.count, y.count);
+    for (int i = 0; i < x.count; ++i) {
+      EXPECT_EQ(x.data[i].type, y.data[i].type) << i;
+      EXPECT_EQ(x.data[i].index, y.data[i].index) << i;
+    }
+  }
 }
 
 TEST(Autohint, AnswersAreReadWordByWord) {
@@ -252,6 +305,43 @@ TEST(Autohint, AnswersAreReadWordByWord) {
     int switches = 0;
     for (int i = 0; i < g.hints->replace.count; ++i) switches += g.hints->replace.data[i].type == 255;
     EXPECT_EQ(switches + 1, c.sets) << c.answer;
+  }
+}
+
+// Only a drawing operator that is a word of its own ends a path element,
+// whatever the words before it on its line; the element count places a new
+// hint set's switch (the triangle's elements draw nodes 0, 1, 2, 2).
+TEST(Autohint, PathElementsOfTheAnswerPlaceItsHintSets) {
+  CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0);
+  const struct {
+    const char* answer;
+    int switchAt;
+    int stems;
+  } cases[] = {
+      {"0 0 mt\n1 2 3 4 5 6 ct\nsnc 10 20 rb\n100 100 dt\n", 2, 1},
+      {"0 0 mt 1 2 3 4 5 6 ctx snc 10 20 rb 100 100 dt", 1, 1},
+      {"0 0 mt 1 2 3ct snc 10 20 rb 100 100 dt", 1, 1},
+      {"0 0 mt%x\n1 - 2 .5 -.-1 ct snc 10 20 rb 100 100 dt", 2, 1},
+      {"0 0 mt 5 6 rb 1 2 ct snc 10 20 rb 100 100 dt", 2, 2},
+      {"0 0 mt 1 2\tct snc 10 20 rb 1e2 ct", 2, 1},
+      {"0 0 mt 1 2 ct%snc 30 40 rb\nsnc 10 20 rb 100 100 dt", 2, 1},
+      {"0 0 mt 1 2 snc 10 20 rb dt", 1, 1},
+      // An operator, a comment or another byte among a line's numbers.
+      {"0 0 mt snc 1 10 20 rb 3 4 5 6 ct 100 100 dt", 1, 1},
+      {"0 0 mt snc 1 2 %x 5 6 ct\n10 20 rb 100 100 dt", 1, 1},
+      {"0 0 mt 1 2 3 4 5 6 7\xff 8 ct snc 10 20 rb 100 100 dt", 2, 1},
+  };
+  for (const auto& c : cases) {
+    GLYPH g(1);
+    AddPolygon(g, {{0, 0}, {100, 0}, {100, 100}});
+    color.ApplyAnswer(&g, HinterOutline(&g, 0), c.answer);
+    ASSERT_TRUE(g.hints) << c.answer;
+    EXPECT_EQ(g.hints->HintCount(1) + g.hints->HintCount(2), c.stems) << c.answer;
+    EXPECT_TRUE(HasHint(g, 1, 10, 20)) << c.answer;
+    std::vector<int> switches;
+    for (int i = 0; i < g.hints->replace.count; ++i)
+      if (g.hints->replace.data[i].type == 255) switches.push_back(g.hints->replace.data[i].index);
+    EXPECT_EQ(switches, std::vector<int>{c.switchAt}) << c.answer;
   }
 }
 

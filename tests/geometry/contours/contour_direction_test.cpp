@@ -102,6 +102,41 @@ TEST(ReverseAllContours, AllAtOnceIsEachInTurn) {
   }
 }
 
+// The direction a clockwise outline has once every contour is turned, told
+// by the sums of the outline as it is: when told, it is what the turned
+// outline gives (a counter-clockwise one is not told). A contour's start moves to its last node (unless that is an
+// off-curve point), so a largest contour that lies apart from the others
+// only from its first point leaves the turned outline's answer untold.
+TEST(ReverseAllContours, TheTurnedDirectionIsTheTurnedOutlines) {
+  const struct {
+    const char* outline;
+    bool told;
+  } cases[] = {
+      {"M 0 0 L 0 100 L 100 100 L 100 0", true},
+      {"M 0 0 L 100 0 L 100 100 L 0 100", false},
+      {"M 0 0 C 0 50 50 100 100 100 L 100 0", true},
+      // Nested, each way, and a second outline apart.
+      {"M 0 0 L 0 300 L 300 300 L 300 0 M 100 100 L 200 100 L 200 200 L 100 200", true},
+      {"M 0 0 L 300 0 L 300 300 L 0 300 M 100 100 L 100 200 L 200 200 L 200 100 M 400 0 L 500 0 L 500 50", false},
+      // The largest contour's last node inside a small one across its corner.
+      {"M 0 0 L 0 1000 L 1000 1000 L 1000 0 M 950 50 L 950 -50 L 1050 -50 L 1050 50", false},
+      // The same contour ending on an off-curve point keeps its start.
+      {"M 0 0 L 0 1000 L 1000 1000 Q 1000 0 M 950 50 L 950 -50 L 1050 -50 L 1050 50", true},
+      {"M 0 0 Q 0 100 Q 100 100 Q 100 0 M 20 20 L 80 20 L 80 80", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outline);
+    std::unique_ptr<GLYPH> g(GlyphFromText(c.outline)), turned(GlyphFromText(c.outline));
+    ReverseAllContours(turned.get());
+    int told = -2;
+    EXPECT_EQ(g->IsOuterContourClockwise(0, &told), g->IsOuterContourClockwise(0));
+    EXPECT_EQ(told >= 0, c.told) << told;
+    if (told >= 0) {
+      EXPECT_EQ(told, turned->IsOuterContourClockwise(0));
+    }
+  }
+}
+
 // Signed area of a contour's polygon of on-curve and control points.
 double Area(const GLYPH& g, int s) {
   const int e = g.GetContourEnd(s);
