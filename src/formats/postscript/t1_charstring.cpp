@@ -236,24 +236,7 @@ void T1CHARSTRING::VStem(int hint, const T1HINTTABLE& table) {
   Op(3);
 }
 
-bool T1CHARSTRING::IsStem3(SHINT (*c)[16], bool signedWidths) {
-  auto swap = [&](int i, int j) {
-    if (c[i][0].position > c[j][0].position)
-      for (int m = 0; m < 16; ++m) std::swap(c[i][m], c[j][m]);
-  };
-  swap(0, 1);
-  swap(1, 2);
-  swap(0, 1);
-  for (int m = 0; m < masterCount; ++m) {
-    const int w0 = c[0][m].width, w2 = c[2][m].width;
-    if (signedWidths ? w0 != w2 : std::abs(w0) != std::abs(w2)) return false;
-    const int c0 = 2 * c[0][m].position + w0;
-    const int c1 = 2 * c[1][m].position + c[1][m].width;
-    const int c2 = 2 * c[2][m].position + w2;
-    if (c1 - c0 != c2 - c1) return false;
-  }
-  return true;
-}
+bool T1CHARSTRING::IsStem3(SHINT (*c)[16], bool signedWidths) { return SortedStem3(c, masterCount, signedWidths); }
 
 bool T1CHARSTRING::IsHStem3() { return hCandidates == 3 && IsStem3(hCand, false); }
 bool T1CHARSTRING::IsVStem3() { return vCandidates == 3 && IsStem3(vCand, true); }

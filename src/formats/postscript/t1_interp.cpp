@@ -215,6 +215,7 @@ bool T1IMPORT::BuildGlyph(const uint8_t* bytes, int size, int glyphIndex, int la
   replaceCount = 0;
   contourStart_ = 0;
   lastSwitch_ = -1;
+  tempGlyph->flags &= ~uint32_t(GLYPH::gfHStem3Read | GLYPH::gfVStem3Read);
   InterpretType1Charstring(bytes, size, glyphIndex, 0);
   // The order of hints and replacement points becomes the glyph's table.
   // Without replacement points it is kept only where stems overlap, so
@@ -439,7 +440,10 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
           case 1:  // vstem3
           case 2:  // hstem3
             if (!need(6)) break;
-            for (int k = 0; k < 3; ++k) AddHint(e == 2 ? 1 : 2, 2 * k + 2, 2 * k + 1);
+            // In the font's order, so that the writer finds the same trio.
+            for (int k = 0; k < 3; ++k) AddHint(e == 2 ? 1 : 2, 6 - 2 * k, 5 - 2 * k);
+            tempGlyph->flags |=
+                e == 2 ? GLYPH::gfHStem3Read | GLYPH::gfWriterOption2 : GLYPH::gfVStem3Read | GLYPH::gfWriterOption1;
             DropArgs(6);
             break;
           case 12: {  // div

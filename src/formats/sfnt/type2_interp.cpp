@@ -371,9 +371,21 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
     r.index = g->nodeCount;
     g->hints->replace.Append(&r, 1);
   }
+  // A counter mask of three stems of a direction in a stem3 pattern is an
+  // hstem3 or vstem3, kept as such; other counter masks are not kept.
+  int counters[3][3];
+  int counted[3] = {};
   for (int b = 0; b < bytes; ++b) {
     if (cs_.pos >= cs_.end) return kCffEnd;
     const uint8_t mask = cs_.data[cs_.pos++];
+    if (g && !record && g->hints)
+      for (int bit = 0; bit < 8; ++bit) {
+        const int k = b * 8 + bit;
+        if (!(mask & (0x80 >> bit)) || k >= hstems + vstems) continue;
+        const int kind = k < hstems ? 1 : 2;
+        if (counted[kind] < 3) counters[kind][counted[kind]] = k < hstems ? k : k - hstems;
+        ++counted[kind];
+      }
     if (!g || !record || !g->hints) continue;
     for (int bit = 0; bit < 8; ++bit) {
       if (!(mask & (0x80 >> bit))) continue;
@@ -384,6 +396,19 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
       r.index = k < hstems ? k : k - hstems;
       g->hints->replace.Append(&r, 1);
     }
+  }
+  for (int kind = 1; kind <= 2; ++kind) {
+    if (counted[kind] != 3) continue;
+    SHINT trio[3][16];
+    const int L = g->hints->layers;
+    bool held = true;
+    for (int i = 0; i < 3 && held; ++i) {
+      held = counters[kind][i] < g->hints->HintCount(kind);
+      if (held) std::copy_n(g->hints->Hint(kind, counters[kind][i]), L, trio[i]);
+    }
+    if (held && SortedStem3(trio, L, kind == 2))
+      g->flags |=
+          kind == 1 ? GLYPH::gfHStem3Read | GLYPH::gfWriterOption2 : GLYPH::gfVStem3Read | GLYPH::gfWriterOption1;
   }
   depth = 0;
   return 0;

@@ -103,6 +103,12 @@ class GLYPH : public CONTOUR {
   // Flags word bits.
   enum : uint32_t {
     gfUserMask = 0x0000FFFF,
+    // Read as an hstem3 (vstem3) or as a counter mask of three stems in
+    // that pattern: with the Type 1 writer's option for the direction
+    // (gfWriterOption2 horizontal, gfWriterOption1 vertical) the three
+    // are written as one stem3 operator, and their overlaps are no conflict.
+    gfHStem3Read = 0x01000000,
+    gfVStem3Read = 0x00800000,
     gfMaskCompared = 0x04000000,  // with gfMaskChecked: equal to the mask
     gfMaskChecked = 0x08000000,
     gfHintConflict = 0x10000000,
@@ -275,6 +281,10 @@ class GLYPH : public CONTOUR {
   static void CollectHints(const GLYPHHINTS* hints, const GLYPH* glyph, SHINT* hbuf, SHINT* vbuf, int* hn, int* vn,
                            bool normalise);
   bool HasHintConflicts() const;
+  // Whether the stems of a direction (1 horizontal, 2 vertical) are the
+  // trio of a stem3 read from a font (see gfHStem3Read) that the Type 1
+  // writer gives back as one operator.
+  bool KeepsStem3(int kind) const;
   // Whether the glyph's replacement table names every stem (hints and
   // links) in some hint set. Such a table, read from a font or set by hand,
   // is kept even where its stems touch or overlap: building it again would

@@ -84,6 +84,25 @@ void ReorderIn(EXARRAY<SHINT>* arr, int layers, const int* order) {
 // ---------------------------------------------------------------------------
 // Records
 
+bool SortedStem3(SHINT (*c)[16], int layers, bool signedWidths) {
+  auto swap = [&](int i, int j) {
+    if (c[i][0].position > c[j][0].position)
+      for (int m = 0; m < 16; ++m) std::swap(c[i][m], c[j][m]);
+  };
+  swap(0, 1);
+  swap(1, 2);
+  swap(0, 1);
+  for (int m = 0; m < layers; ++m) {
+    const int w0 = c[0][m].width, w2 = c[2][m].width;
+    if (signedWidths ? w0 != w2 : std::abs(w0) != std::abs(w2)) return false;
+    const int c0 = 2 * c[0][m].position + w0;
+    const int c1 = 2 * c[1][m].position + c[1][m].width;
+    const int c2 = 2 * c[2][m].position + w2;
+    if (c1 - c0 != c2 - c1) return false;
+  }
+  return true;
+}
+
 int SHINT::GuidePositionAt(const SHINT& g, int coordinate) {
   if (g.width == 0) return g.position;
   return g.position + RoundToLong(static_cast<double>(coordinate) * g.width / 10000.0);
@@ -908,10 +927,14 @@ struct STEMS {
     h.assign(static_cast<size_t>(std::max(hc, 16)) * 16, SHINT());
     v.assign(static_cast<size_t>(std::max(vc, 16)) * 16, SHINT());
     GLYPH::CollectHints(hints, g, h.data(), v.data(), &hn, &vn, false);
+    for (int kind = 1; kind <= 2; ++kind) trio[kind] = g->KeepsStem3(kind);
   }
   const SHINT* Stem(int kind, int j) const { return (kind == 1 ? h.data() : v.data()) + j * 16; }
   int Count(int kind) const { return kind == 1 ? hn : vn; }
+  // The trio of a stem3 as read stays in one set.
+  bool trio[3] = {};
   bool Overlaps(int kind, int a, int b) const {
+    if (trio[kind]) return false;
     for (int l = 0; l < layers; ++l)
       if (Overlap(Stem(kind, a)[l], Stem(kind, b)[l])) return true;
     return false;
@@ -974,17 +997,40 @@ bool StemsConflict(const GLYPHHINTS* hints, const int count[3], Overlaps overlap
 
 }  // namespace
 
+bool GLYPH::KeepsStem3(int kind) const {
+  const uint32_t wanted = kind == 1 ? (gfHStem3Read | gfWriterOption2) : (gfVStem3Read | gfWriterOption1);
+  if ((flags & wanted) != wanted || !hints) return false;
+  int hc = 0, vc = 0;
+  hints->CountStems(&hc, &vc, nullptr);
+  // The writer gives stems with fractions one by one.
+  if ((kind == 1 ? hc : vc) != 3 || ExactStems(kind)) return false;
+  std::vector<SHINT> h(static_cast<size_t>(std::max(hc, 1)) * 16), v(static_cast<size_t>(std::max(vc, 1)) * 16);
+  int hn = 0, vn = 0;
+  CollectHints(hints, this, h.data(), v.data(), &hn, &vn, true);
+  const std::vector<SHINT>& stems = kind == 1 ? h : v;
+  if ((kind == 1 ? hn : vn) != 3) return false;
+  SHINT trio[3][16];
+  for (int i = 0; i < 3; ++i) {
+    std::copy(stems.begin() + i * 16, stems.begin() + (i + 1) * 16, trio[i]);
+    if (trio[i][0].width < 0) return false;  // a ghost stem
+  }
+  return SortedStem3(trio, hints->layers, kind == 2);
+}
+
 bool GLYPH::HasHintConflicts() const {
   if (!hints) return false;
   int hc = 0, vc = 0;
   hints->CountStems(&hc, &vc, nullptr);
   if (hc + vc == 0) return false;
+  // The trio of a stem3 as read overlaps by design.
+  const bool trio[3] = {false, (flags & gfHStem3Read) && KeepsStem3(1), (flags & gfVStem3Read) && KeepsStem3(2)};
   if (hints->LinkCount(1) == 0 && hints->LinkCount(2) == 0) {
     // Without links the stems are the hint records as they stand.
     const GLYPHHINTS* h = hints;
     const int L = h->layers;
     const int count[3] = {0, hc, vc};
-    return StemsConflict(h, count, [h, L](int kind, int a, int b) {
+    return StemsConflict(h, count, [h, L, &trio](int kind, int a, int b) {
+      if (trio[kind]) return false;
       const SHINT* sa = h->Hints(kind)->data + static_cast<size_t>(a) * L;
       const SHINT* sb = h->Hints(kind)->data + static_cast<size_t>(b) * L;
       for (int l = 0; l < L; ++l)
@@ -995,7 +1041,8 @@ bool GLYPH::HasHintConflicts() const {
   STEMS st;
   st.Collect(this);
   const int count[3] = {0, st.Count(1), st.Count(2)};
-  return StemsConflict(hints, count, [&st](int kind, int a, int b) { return st.Overlaps(kind, a, b); });
+  return StemsConflict(hints, count,
+                       [&st, &trio](int kind, int a, int b) { return !trio[kind] && st.Overlaps(kind, a, b); });
 }
 
 bool GLYPH::HasCompleteReplaceTable() const {

@@ -21,6 +21,12 @@ struct SHINT {
   static int GuidePositionAt(const SHINT& g, int coordinate);
 };
 
+// Whether three stems, each with one pair per master (the first `layers`
+// used), make a stem3 pattern: sorted by the first master's positions (the
+// stems are left so), in every master the outer widths are equal (as signed
+// values, or in size only) and the centres equally far apart.
+bool SortedStem3(SHINT (*stems)[16], int layers, bool signedWidths);
+
 // A link: a hint bound to two nodes. node2 -1 is a ghost end of width -21,
 // -2 one of width -20.
 struct HLINK {

@@ -151,4 +151,30 @@ TEST(OtfRoundTrip, StemsBeforeALateHintMaskAreKept) {
   EXPECT_EQ(drawn.find("endPath"), std::string::npos);
 }
 
+// Latin Modern's percent sign has three overlapping horizontal stems under
+// a counter mask (the compiler's form of an hstem3): the written glyph has
+// the same stems and counter mask, not hint replacement that drops one.
+TEST(OtfRoundTrip, CounterMaskedStem3IsKept) {
+  const std::string lm = "/usr/share/texmf/fonts/opentype/public/lm/lmroman8-italic.otf";
+  if (!fs::exists("/usr/libexec/afdko/makeotfexe") || !fs::exists(lm)) GTEST_SKIP() << "no AFDKO or Latin Modern";
+  TempDir dir;
+  const std::string source = dir / "LmPart.otf", out = dir / "out.otf";
+  ASSERT_EQ(RunStatus({"/usr/bin/python3", "-m", "fontTools.subset", lm, "--glyphs=percent,o",
+                       "--output-file=" + source, "--notdef-outline", "--hinting"}),
+            0);
+  ASSERT_EQ(Recompile(source, out, nullptr), "");
+  const std::string before = GlyphDump(source, "percent,o");
+  ASSERT_NE(before.find("319 347 hstem3"), std::string::npos) << before;
+  EXPECT_EQ(GlyphDump(out, "percent,o"), before);
+  // The hint operators of the program as fontTools reads them.
+  const std::string program =
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "cs = TTFont(sys.argv[1])['CFF '].cff.topDictIndex[0].CharStrings['percent']\ncs.decompile()\n"
+      "print(' '.join(str(x) for x in cs.program if x in ('hstem', 'hstemhm', 'hintmask', 'cntrmask', "
+      "b'\\xe0')))";
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", program, out}), "hstem cntrmask b'\\xe0'\n");
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", program, out}),
+            RunCapture({"/usr/bin/python3", "-c", program, source}));
+}
+
 }  // namespace

@@ -120,6 +120,47 @@ TEST(T1Interp, HintsAreSharedAndRecordedForReplacement) {
   EXPECT_EQ(r.data[4].index, 1);
 }
 
+// hstem3 and vstem3 mark the glyph and keep the trio in the font's order,
+// one set without a replacement table although the stems overlap (the
+// percent sign of Latin Modern); the same stems given one by one conflict
+// as ever, and the mark stays with its glyph only.
+TEST(T1Interp, Stem3MarksTheGlyphAndKeepsItsTrio) {
+  const struct {
+    const char* name;
+    int kind;
+    bool three;  // one stem3 operator, else three stems
+    uint32_t marks;
+  } kCases[] = {
+      {"hstem3", 1, true, GLYPH::gfHStem3Read},
+      {"vstem3", 2, true, GLYPH::gfVStem3Read},
+      {"three hstem", 1, false, 0},
+  };
+  T1IMPORT t(nullptr, 0);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CS cs;
+    cs.ns({10, 600}).op(13);  // hsbw 10 600
+    const int stems[3][2] = {{319, 28}, {319, 56}, {347, 28}};
+    for (const auto& s : stems) {
+      cs.ns({s[0], s[1]});
+      if (!c.three) cs.op(c.kind == 1 ? 1 : 3);
+    }
+    if (c.three) cs.esc(c.kind == 1 ? 2 : 1);
+    cs.ns({0, 0}).op(21).ns({100}).op(6).op(14);
+    auto g = Build(t, cs);
+    ASSERT_TRUE(g && g->hints);
+    EXPECT_EQ(g->flags & (GLYPH::gfHStem3Read | GLYPH::gfVStem3Read), c.marks);
+    ASSERT_EQ(g->hints->HintCount(c.kind), 3);
+    const int sb = c.kind == 2 ? 10 : 0;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(g->hints->Hint(c.kind, i)->position, stems[i][0] + sb) << i;
+      EXPECT_EQ(g->hints->Hint(c.kind, i)->width, stems[i][1]) << i;
+    }
+    EXPECT_EQ(g->HasHintConflicts(), !c.three);
+    EXPECT_EQ(g->hints->replace.count > 0, !c.three);
+  }
+}
+
 // Hints replaced right before a closepath belong to the closing segment
 // (the contour's last node reached again), those after it to the next
 // contour: two points, not two at the same node.

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -755,6 +756,47 @@ TEST(T1Writer, PlainPrivateReadsAsTheEncryptedFile) {
   EXPECT_EQ(files[1].find("eexec"), std::string::npos);
   EXPECT_NE(files[1].find("/lenIV -1 def"), std::string::npos);
   EXPECT_NE(files[0].find("eexec"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The stem lines of a glyph's charstring in t1disasm's text, up to its
+// first move.
+std::vector<std::string> FirstStems(const std::string& dis, const std::string& glyph) {
+  std::vector<std::string> out;
+  size_t at = dis.find("/" + glyph + " {");
+  if (at == std::string::npos) return out;
+  std::istringstream lines(dis.substr(at, dis.find("endchar", at) - at));
+  for (std::string line; std::getline(lines, line) && line.find("moveto") == std::string::npos;)
+    if (line.find("stem") != std::string::npos) out.push_back(line.substr(line.find_first_not_of('\t')));
+  return out;
+}
+
+// Latin Modern's percent sign has an hstem3 whose stems overlap: it comes
+// back as the same hstem3 in one set, not as hint replacement that leaves
+// one of the three out; its mark survives a second reading.
+TEST(T1Writer, Stem3ComesBackAsRead) {
+  const std::string src = "/usr/share/texmf/fonts/type1/public/lm/lmri8.pfb";
+  if (!std::filesystem::exists(src)) GTEST_SKIP() << "no Latin Modern";
+  TempDir tmp;
+  int error = 0;
+  std::unique_ptr<FONT> font(ReadType1File(src.c_str(), &error));
+  ASSERT_TRUE(font);
+  const std::string out = tmp.path().string() + "/lmri8.pfb";
+  std::string message;
+  ASSERT_TRUE(WriteType1File(font.get(), out.c_str(), false, 0, &message)) << message;
+  const std::vector<std::string> stems = FirstStems(RunProgram({"/usr/bin/t1disasm", src}), "percent");
+  ASSERT_EQ(stems.size(), 5u);
+  ASSERT_EQ(stems[0], "319 28 319 56 347 28 hstem3");
+  EXPECT_EQ(FirstStems(RunProgram({"/usr/bin/t1disasm", out}), "percent"), stems);
+  std::unique_ptr<FONT> back(ReadType1File(out.c_str(), &error));
+  ASSERT_TRUE(back);
+  const GLYPH* g = back->GetGlyphByName("percent");
+  ASSERT_TRUE(g && g->hints);
+  EXPECT_NE(g->flags & GLYPH::gfHStem3Read, 0u);
+  EXPECT_EQ(g->hints->replace.count, 0);
 }
 
 }  // namespace

@@ -362,6 +362,38 @@ TEST(Type2Charstrings, StemsHintMasksAndAccents) {
   EXPECT_EQ(PackedX(r.Glyph(3)->GetAdvance(0, nullptr)), 500);
 }
 
+// A counter mask of three stems of a direction in a stem3 pattern (as the
+// compiler makes of an hstem3 or vstem3) marks the glyph, whose overlapping
+// trio is then no conflict; other counter masks leave the glyph as without
+// one.
+TEST(Type2Charstrings, CounterMaskOfAStem3TrioMarksTheGlyph) {
+  const struct {
+    const char* charstring;
+    uint32_t marks;
+  } kCases[] = {
+      // 319 347, 319 375, 347 375: the percent sign of Latin Modern.
+      {"319 28 -28 56 -28 28 hstem 211 57 vstem cntrmask 0xE0", GLYPH::gfHStem3Read},
+      {"319 28 -28 56 -28 28 vstemhm cntrmask 0xE0", GLYPH::gfVStem3Read},
+      {"10 20 hstem 319 28 -28 56 -28 28 vstem cntrmask 0x70", GLYPH::gfVStem3Read},
+      // Two of the three, a trio off the pattern, no counter mask.
+      {"319 28 -28 56 -28 28 hstem cntrmask 0xC0", 0},
+      {"319 28 -27 56 -29 28 hstem cntrmask 0xE0", 0},
+      {"319 28 -28 56 -28 28 hstem", 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.charstring);
+    MiniCff mini;
+    mini.charstrings = {Asm(std::string(c.charstring) + " 0 0 rmoveto 100 0 rlineto 0 100 rlineto endchar")};
+    auto r = ImportMini(mini);
+    ASSERT_EQ(r.code, 0);
+    const GLYPH* g = r.Glyph(0);
+    ASSERT_TRUE(g->hints);
+    EXPECT_EQ(g->flags & (GLYPH::gfHStem3Read | GLYPH::gfVStem3Read), c.marks);
+    EXPECT_EQ(g->hints->replace.count, 0);  // a counter mask is no hint set
+    EXPECT_EQ((g->flags & GLYPH::gfHintConflict) == 0, c.marks != 0);
+  }
+}
+
 // Stems declared before a first hint mask that comes after some of the
 // outline hold for that outline: the replacement table starts at node 0
 // with every stem, and the mask's own set (here none) follows.

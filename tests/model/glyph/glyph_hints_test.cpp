@@ -512,3 +512,53 @@ TEST(GlyphHints, ConflictsInAnyMasterWithinABlock) {
     EXPECT_EQ(g.HasHintConflicts(), c.conflict) << c.name;
   }
 }
+
+namespace {
+
+// Three stems of one direction read as a stem3 (the percent sign of Latin
+// Modern: 319 28 319 56 347 28 hstem3) overlap by design: while they keep
+// the pattern and the writer's option for the direction is on, they are no
+// conflict and the replacement builder leaves them in one set. Without the
+// mark of a stem3 read from a font they conflict as ever.
+TEST(GlyphHints, AStem3TrioAsReadIsNoConflict) {
+  constexpr uint32_t kH = GLYPH::gfHStem3Read | GLYPH::gfWriterOption2;
+  constexpr uint32_t kV = GLYPH::gfVStem3Read | GLYPH::gfWriterOption1;
+  const struct {
+    const char* name;
+    int kind;
+    uint32_t clear, set;
+    int middle;   // the middle stem's position
+    bool fourth;  // a fourth stem of the direction
+    bool conflict;
+  } kCases[] = {
+      {"horizontal trio as read", 1, 0, kH, 319, false, false},
+      {"vertical trio as read", 2, 0, kV, 319, false, false},
+      {"made in the program", 1, 0, 0, 319, false, true},
+      {"the other direction's mark", 1, 0, kV, 319, false, true},
+      {"the writer's option off", 1, GLYPH::gfWriterOption2, kH, 319, false, true},
+      {"no longer a stem3", 1, 0, kH, 320, false, true},
+      {"a fourth stem", 1, 0, kH, 319, true, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    GLYPH g(1);
+    // Each outer stem with a contour of its own, the middle one across both.
+    const bool h = c.kind == 1;
+    auto rect = [&](int a0, int a1, int b0, int b1) { h ? AddRect(g, b0, a0, b1, a1) : AddRect(g, a0, b0, a1, b1); };
+    rect(319, 347, 0, 50);
+    rect(c.middle, c.middle + 56, 100, 150);
+    rect(347, 375, 200, 250);
+    g.flags = (g.flags | c.set) & ~c.clear;
+    GLYPHHINTS* hints = g.GetHints();
+    hints->AddHint(c.kind, Hint(1, 319, 28).data());
+    hints->AddHint(c.kind, Hint(1, c.middle, 56).data());
+    hints->AddHint(c.kind, Hint(1, 347, 28).data());
+    if (c.fourth) hints->AddHint(c.kind, Hint(1, 600, 30).data());
+    g.UpdateHintReplaceFlags();
+    EXPECT_EQ((g.flags & GLYPH::gfHintConflict) != 0, c.conflict);
+    g.BuildHintReplacement();
+    EXPECT_EQ(g.hints->replace.count > 0, c.conflict);
+  }
+}
+
+}  // namespace
