@@ -440,8 +440,7 @@ void T1IMPORT::InterpretType1Charstring(const uint8_t* bytes, int size, int glyp
           case 1:  // vstem3
           case 2:  // hstem3
             if (!need(6)) break;
-            // In the font's order, so that the writer finds the same trio.
-            for (int k = 0; k < 3; ++k) AddHint(e == 2 ? 1 : 2, 6 - 2 * k, 5 - 2 * k);
+            for (int k = 0; k < 3; ++k) AddHint(e == 2 ? 1 : 2, 2 * k + 2, 2 * k + 1);
             tempGlyph->flags |=
                 e == 2 ? GLYPH::gfHStem3Read | GLYPH::gfWriterOption2 : GLYPH::gfVStem3Read | GLYPH::gfWriterOption1;
             DropArgs(6);

@@ -85,8 +85,15 @@ void ReorderIn(EXARRAY<SHINT>* arr, int layers, const int* order) {
 // Records
 
 bool SortedStem3(SHINT (*c)[16], int layers, bool signedWidths) {
+  // In the order of their middles: a trio whose middle stem starts with
+  // the first (the overlapping stems of a counter) is still told apart,
+  // in whatever order it was read.
+  auto after = [](const SHINT& a, const SHINT& b) {
+    const int ma = 2 * a.position + a.width, mb = 2 * b.position + b.width;
+    return ma != mb ? ma > mb : a.position > b.position;
+  };
   auto swap = [&](int i, int j) {
-    if (c[i][0].position > c[j][0].position)
+    if (after(c[i][0], c[j][0]))
       for (int m = 0; m < 16; ++m) std::swap(c[i][m], c[j][m]);
   };
   swap(0, 1);

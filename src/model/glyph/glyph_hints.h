@@ -22,8 +22,8 @@ struct SHINT {
 };
 
 // Whether three stems, each with one pair per master (the first `layers`
-// used), make a stem3 pattern: sorted by the first master's positions (the
-// stems are left so), in every master the outer widths are equal (as signed
+// used), make a stem3 pattern: sorted by the first master's middles, then
+// positions (the stems are left so), in every master the outer widths are equal (as signed
 // values, or in size only) and the centres equally far apart.
 bool SortedStem3(SHINT (*stems)[16], int layers, bool signedWidths);
 

@@ -120,8 +120,9 @@ TEST(T1Interp, HintsAreSharedAndRecordedForReplacement) {
   EXPECT_EQ(r.data[4].index, 1);
 }
 
-// hstem3 and vstem3 mark the glyph and keep the trio in the font's order,
-// one set without a replacement table although the stems overlap (the
+// hstem3 and vstem3 mark the glyph and keep the trio (last pair first, as
+// the operands are taken), one set without a replacement table although
+// the stems overlap (the
 // percent sign of Latin Modern); the same stems given one by one conflict
 // as ever, and the mark stays with its glyph only.
 TEST(T1Interp, Stem3MarksTheGlyphAndKeepsItsTrio) {
@@ -153,8 +154,9 @@ TEST(T1Interp, Stem3MarksTheGlyphAndKeepsItsTrio) {
     ASSERT_EQ(g->hints->HintCount(c.kind), 3);
     const int sb = c.kind == 2 ? 10 : 0;
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(g->hints->Hint(c.kind, i)->position, stems[i][0] + sb) << i;
-      EXPECT_EQ(g->hints->Hint(c.kind, i)->width, stems[i][1]) << i;
+      const int k = c.three ? 2 - i : i;
+      EXPECT_EQ(g->hints->Hint(c.kind, i)->position, stems[k][0] + sb) << i;
+      EXPECT_EQ(g->hints->Hint(c.kind, i)->width, stems[k][1]) << i;
     }
     EXPECT_EQ(g->HasHintConflicts(), !c.three);
     EXPECT_EQ(g->hints->replace.count > 0, !c.three);
