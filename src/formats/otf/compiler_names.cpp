@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 
 #include "formats/otf/cff_dict.h"
 #include "formats/sfnt/cff_reader.h"
@@ -235,7 +236,8 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   // otherwise stay beside the new ones, and a font of many glyphs renamed
   // all through runs past the string ids a CFF can address. The Top DICT's
   // own strings (version, notice, names, weight, copyright) keep theirs.
-  std::map<std::string, int32_t> sidOf;
+  std::unordered_map<std::string, int32_t> sidOf;
+  sidOf.reserve(391 + glyphs + top.size());
   for (int sid = 0; sid < 391; ++sid)
     if (const char* standard = vx::CffStandardString(sid)) sidOf.emplace(standard, sid);
   std::vector<std::string> kept;

@@ -317,8 +317,9 @@ std::vector<__RECT<short>> FONT::MeasureGlyphBoxes(int first, int last) const {
       if (!glyph->indexValid) glyph->BuildNodeIndex();
       if (glyph->mask && !glyph->mask->indexValid) glyph->mask->BuildNodeIndex();
     }
-  // A glyph's box takes a microsecond or two: a thread gets thousands.
-  ParallelFor(count, 4096, [&](int begin, int end) {
+  // A glyph's box takes a few microseconds (a composite's copies of its
+  // components many more): a thread gets hundreds.
+  ParallelFor(count, 512, [&](int begin, int end) {
     for (int g = begin; g < end; ++g)
       if (const GLYPH* glyph = GetGlyph(g))
         for (int m = first; m <= last; ++m)
