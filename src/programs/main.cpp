@@ -224,9 +224,10 @@ int Convert(const char* in, const char* out, bool instance, bool autohint) {
     return ConvertFileToSuitcase(in, out);
   // Every glyph of a TrueType font written as OpenType goes to the
   // hinter: its children are started on a thread of their own while the
-  // font is read.
+  // font is read, for a font of a few children's share at least (a small
+  // one is hinted in this process).
   std::jthread hinterStart;
-  if (EndsWith(out, ".otf") && IsTrueTypeFile(in))
+  if (EndsWith(out, ".otf") && fs::file_size(in, ec) >= (64u << 10) && !ec && IsTrueTypeFile(in))
     hinterStart = std::jthread([] { SharedAutohintProcess().StartAll(); });
   int code;
   if (!Open(in, &code, autohint)) return OpenFailure(code, in);
