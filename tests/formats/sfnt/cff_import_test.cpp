@@ -525,6 +525,16 @@ TEST(Type2Charstrings, TwoMastersThroughRollAndAccents) {
 TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {
   std::string many;
   for (int i = 0; i < 49; ++i) many += "1 ";
+  // Three levels of twenty calls to 48 numbers and a move: more bytes than
+  // a glyph may run (8,000 x 50), nearly all of them numbers.
+  auto twenty = [](const std::string& what) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += what;
+    return text;
+  };
+  const std::vector<std::string> fanOut = {twenty("-106 callsubr ") + "return", twenty("-105 callsubr ") + "return",
+                                           twenty("-104 callsubr ") + "return",
+                                           twenty("1 1 ") + "1 1 1 1 1 1 1 1 rmoveto return"};
   const struct {
     const char* what;
     std::string charstring;
@@ -539,6 +549,7 @@ TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {
       {"biased index equal to the count", "-106 callsubr endchar", {"return"}, kT2BadSubroutine},
       {"no local subroutines", "0 callsubr endchar", {}, kT2BadSubroutine},
       {"a subroutine calling itself", "-107 callsubr endchar", {"-107 callsubr return"}, kT2TooDeep},
+      {"more bytes than a glyph may run", "0 0 rmoveto -107 callsubr endchar", fanOut, kT2TooDeep},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
