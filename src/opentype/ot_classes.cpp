@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "opentype/ot_data.h"
@@ -13,7 +14,8 @@ namespace {
 
 size_t HashGlyphs(const OT_COVERAGE& c) {
   size_t h = c.glyphs.size();
-  for (const OT_GLYPHREF& g : c.glyphs) h = h * 1000003u ^ std::hash<std::string>()(g.name);
+  // A view of each name: no string is made for it.
+  for (const OT_GLYPHREF& g : c.glyphs) h = h * 1000003u ^ std::hash<std::string_view>()(g.name);
   return h;
 }
 

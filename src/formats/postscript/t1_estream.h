@@ -125,6 +125,10 @@ class T1ESTREAM : public std::ofstream {
   // (their stems), for glyphs whose subroutines would be numbered past
   // what the compiler reads; the glyph's list then holds -2 - k for set k.
   std::vector<std::vector<std::string>> inlineHintSets;
+  // Per glyph index: the side bearing of its prepared one-layer glyph, as
+  // its hint sets were written from it (kNoSideBearing when they were not).
+  static constexpr int32_t kNoSideBearing = INT32_MIN;
+  std::vector<int32_t> hintSideBearings;
   std::vector<GLYPH*> prepared;
   std::vector<char> owned;
   // Per glyph index: its prepared glyph runs the wrong way and is written

@@ -167,6 +167,7 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
     }
   std::vector<std::vector<std::string>> setBytes(static_cast<size_t>(maxIndex));
   inlineHintSets.assign(static_cast<size_t>(maxIndex), {});
+  hintSideBearings.assign(static_cast<size_t>(maxIndex), kNoSideBearing);
   const bool capped = (options & kCompilerStrings) != 0;
   ParallelFor(static_cast<int>(glyphs.size()), 64, [&](int begin, int end) {
     T1CHARSTRING cs;
@@ -189,6 +190,8 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       // One side bearing per master written (the blend's for an instance).
       int16_t sb[16] = {};
       for (int m = 0; m < (multipleMaster ? std::min(masterCount, src->layers) : 1); ++m) sb[m] = XMin(*src, m);
+      // The charstring of the same glyph starts from the same side bearing.
+      if (src == g && g->layers == 1) hintSideBearings[static_cast<size_t>(gi)] = sb[0];
       cs.sideBearings = sb;
       CollectStems(src, table);
       size_t setCount = 0;
@@ -436,7 +439,10 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   }
   bool useHintSubrs = true;
   if ((options & kSkipOpenContours) && g->HasOpenContours()) useHintSubrs = false;
-  const int xMin = XMin(*g, 0);
+  const bool known = g == source && glyphIndex >= 0 && size_t(glyphIndex) < hintSideBearings.size() &&
+                     size_t(glyphIndex) < prepared.size() && prepared[size_t(glyphIndex)] == source &&
+                     hintSideBearings[size_t(glyphIndex)] != kNoSideBearing;
+  const int xMin = known ? hintSideBearings[size_t(glyphIndex)] : XMin(*g, 0);
   cs.PushNumber(xMin);
   cs.PushNumber(advance);
   cs.Op(13);

@@ -255,6 +255,43 @@ void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
   // and the exact points are written straight, as the full path below
   // would write them.
   if (masters == 1 && layers == 1) {
+    // Quickest of all: a start at its exact place and whole-number steps
+    // (nearly every curve) are summed in integers alone; the sums are the
+    // points the steps below would reach.
+    if (exactX[0] == double(currentX[0]) && exactY[0] == double(currentY[0])) {
+      int64_t sx = currentX[0], sy = currentY[0];
+      int16_t pts[3][2];
+      bool ok = true;
+      for (int k = 0; k < 3 && ok; ++k) {
+        const int ix = idx[k][0], iy = idx[k][1];
+        if (ix >= 0) {
+          ok = reals[ix] == double(values[ix][0]);
+          sx += values[ix][0];
+        }
+        if (iy >= 0) {
+          ok = ok && reals[iy] == double(values[iy][0]);
+          sy += values[iy][0];
+        }
+        ok = ok && sx == int16_t(sx) && sy == int16_t(sy);
+        pts[k][0] = int16_t(sx), pts[k][1] = int16_t(sy);
+      }
+      if (ok) {
+        currentX[0] = int32_t(sx), currentY[0] = int32_t(sy);
+        exactX[0] = double(sx), exactY[0] = double(sy);
+        NODE node;
+        node.header = nCURVE;
+        // A curve node stores its end first, then the two controls.
+        node.xy[0] = pts[2][0], node.xy[1] = pts[2][1];
+        node.xy[2] = pts[0][0], node.xy[3] = pts[0][1];
+        node.xy[4] = pts[1][0], node.xy[5] = pts[1][1];
+        g->AppendNode(&node);
+        const size_t at = exact_.size();
+        exact_.resize(at + 6);
+        int32_t* e = exact_.data() + at;
+        for (int p = 0; p < 6; ++p) e[p] = int32_t(node.xy[p]) * 65536;
+        return;
+      }
+    }
     const int32_t startX = currentX[0], startY = currentY[0];
     const double startExactX = exactX[0], startExactY = exactY[0];
     int32_t x[3], y[3];

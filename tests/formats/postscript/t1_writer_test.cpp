@@ -841,3 +841,45 @@ TEST(T1Writer, Stem3ComesBackAsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each charstring starts at its glyph's least x, with or without hints,
+// with a hint replacement table or a turned outline: glyphs at different
+// places, so that a side bearing taken from another glyph shows.
+TEST(T1Writer, EachCharstringStartsAtItsGlyphsLeastX) {
+  TempDir tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  struct Case {
+    const char* name;
+    int x0;
+    bool hinted;
+  } cases[] = {{"a", 10, true}, {"b", -35, false}, {"c", 120, true}, {"d", 0, true}, {"e", 77, false}};
+  for (const Case& c : cases) {
+    GLYPH* g = Rect(font, c.name, c.x0, 0, c.x0 + 100, 500, 400);
+    SHINT stem{int16_t(c.x0), 100};
+    if (c.hinted) g->GetHints()->AddHint(2, &stem);
+  }
+  // A turned outline (its contour runs the other way) and conflicting stems.
+  AddRectGlyph(font, "f", 400, {{360, 0, 260, 500}});
+  ConflictingHintsGlyph(font)->SetName("g", false);
+  const std::string path = tmp.path().string() + "/bearings.pfb";
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
+  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+  const std::pair<const char*, int> expected[] = {{"a", 10}, {"b", -35}, {"c", 120}, {"d", 0},
+                                                  {"e", 77}, {"f", 260}, {"g", 0}};
+  for (const auto& [name, x] : expected) {
+    SCOPED_TRACE(name);
+    const size_t at = dis.find(std::string("/") + name + " ");
+    ASSERT_NE(at, std::string::npos);
+    const size_t open = dis.find('{', at);
+    std::istringstream words(dis.substr(open + 1, dis.find("hsbw", open) - open - 1));
+    int sbx = 0, width = 0;
+    words >> sbx >> width;
+    EXPECT_EQ(sbx, x);
+    EXPECT_EQ(width, 400);
+  }
+}
+
+}  // namespace

@@ -155,11 +155,13 @@ using Bytes = std::vector<uint8_t>;
 // operator names.
 Bytes Asm(const std::string& text) {
   static const std::map<std::string, int> kOps = {
-      {"hstem", 1},    {"vstem", 3},     {"vmoveto", 4},    {"rlineto", 5},        {"hlineto", 6},
-      {"vlineto", 7},  {"rrcurveto", 8}, {"callsubr", 10},  {"return", 11},        {"endchar", 14},
-      {"blend", 16},   {"hstemhm", 18},  {"hintmask", 19},  {"cntrmask", 20},      {"rmoveto", 21},
-      {"hmoveto", 22}, {"vstemhm", 23},  {"callgsubr", 29}, {"div", 1012},         {"abs", 1009},
-      {"roll", 1030},  {"flex", 1035},   {"hflex", 1034},   {"defaultWidthX", 20}, {"nominalWidthX", 21}};
+      {"hstem", 1},       {"vstem", 3},          {"vmoveto", 4},       {"rlineto", 5},    {"hlineto", 6},
+      {"vlineto", 7},     {"rrcurveto", 8},      {"callsubr", 10},     {"return", 11},    {"endchar", 14},
+      {"blend", 16},      {"hstemhm", 18},       {"hintmask", 19},     {"cntrmask", 20},  {"rmoveto", 21},
+      {"hmoveto", 22},    {"vstemhm", 23},       {"callgsubr", 29},    {"div", 1012},     {"abs", 1009},
+      {"roll", 1030},     {"flex", 1035},        {"hflex", 1034},      {"flex1", 1037},   {"hflex1", 1036},
+      {"rcurveline", 24}, {"rlinecurve", 25},    {"vvcurveto", 26},    {"hhcurveto", 27}, {"vhcurveto", 30},
+      {"hvcurveto", 31},  {"defaultWidthX", 20}, {"nominalWidthX", 21}};
   Bytes out;
   std::istringstream in(text);
   std::string w;
@@ -414,6 +416,57 @@ TEST(Type2Charstrings, OutlineBeforeTheFirstHintMaskKeepsEveryStem) {
   EXPECT_EQ(table, expected);
 }
 
+// Every curve operator, as fontTools draws the same charstring: the
+// operands each form takes, a curve whose sums leave 16 bits (its points
+// wrap as stored), curves after a fractional step or a fractional start,
+// curves between hint and counter masks and from a subroutine.
+TEST(Type2Charstrings, CurvesOfEveryOperator) {
+  struct Case {
+    const char* charstring;
+    std::vector<std::string> path;  // "type x y ..." per node, a curve's end first
+  } cases[] = {
+      {"0 0 rmoveto 10 20 30 40 50 60 1 2 3 4 5 6 rrcurveto",
+       {"17 0 0", "35 90 120 10 20 40 60", "35 99 132 91 122 94 126"}},
+      {"0 0 rmoveto 7 10 20 30 40 50 60 70 80 hhcurveto",
+       {"17 0 0", "35 70 37 10 7 30 37", "35 260 107 120 37 180 107"}},
+      {"0 0 rmoveto 10 20 30 40 50 60 70 80 hhcurveto", {"17 0 0", "35 70 30 10 0 30 30", "35 260 100 120 30 180 100"}},
+      {"0 0 rmoveto 7 10 20 30 40 50 60 70 80 vvcurveto", {"17 0 0", "35 27 80 7 10 27 40", "35 87 280 27 130 87 200"}},
+      {"0 0 rmoveto 10 20 30 40 50 60 70 80 9 hvcurveto",
+       {"17 0 0", "35 30 70 10 0 30 30", "35 170 199 30 120 90 190"}},
+      {"0 0 rmoveto 10 20 30 40 hvcurveto", {"17 0 0", "35 30 70 10 0 30 30"}},
+      {"0 0 rmoveto 10 20 30 40 50 60 70 80 vhcurveto", {"17 0 0", "35 60 40 0 10 20 40", "35 170 190 110 40 170 110"}},
+      {"0 0 rmoveto 10 20 30 40 50 vhcurveto", {"17 0 0", "35 60 90 0 10 20 40"}},
+      {"0 0 rmoveto 10 20 30 40 50 60 7 8 rcurveline", {"17 0 0", "35 90 120 10 20 40 60", "1 97 128"}},
+      {"0 0 rmoveto 7 8 10 20 30 40 50 60 rlinecurve", {"17 0 0", "1 7 8", "35 97 128 17 28 47 68"}},
+      {"0 0 rmoveto 10 20 30 40 50 60 70 80 90 100 110 120 50 flex",
+       {"17 0 0", "35 90 120 10 20 40 60", "35 360 420 160 200 250 300"}},
+      {"0 0 rmoveto 10 20 30 40 50 60 70 80 90 100 110 flex1",
+       {"17 0 0", "35 90 120 10 20 40 60", "35 0 410 160 200 250 300"}},
+      {"0 0 rmoveto 10 20 30 -40 50 60 -70 -80 90 -100 -110 flex1",
+       {"17 0 0", "35 90 40 10 20 40 -20", "35 0 -250 20 -40 110 -140"}},
+      {"0 0 rmoveto 10 20 30 40 50 60 70 80 90 hflex1", {"17 0 0", "35 90 60 10 20 40 60", "35 310 0 150 60 220 140"}},
+      {"0 0 rmoveto 30000 0 10000 0 0 10 rrcurveto -20000 5 0 0 0 0 rrcurveto",
+       {"17 0 0", "35 -25536 10 30000 0 -25536 0", "35 20000 15 20000 15 20000 15"}},
+      {"0 0 rmoveto 10.25 0 10 10 0 10 rrcurveto 10 0 10 10 0 10 rrcurveto",
+       {"17 0 0", "35 20 20 10 0 20 10", "35 40 40 30 20 40 30"}},
+      {"0.25 -0.25 rmoveto 10 0 10 10 0 10 rrcurveto", {"17 0 0", "35 20 20 10 0 20 10"}},
+      {"0 10 hstemhm 20 5 vstemhm hintmask 0xC0 0 0 rmoveto cntrmask 0xC0 10 20 30 40 50 60 rrcurveto "
+       "hintmask 0x40 1 2 3 4 5 6 rrcurveto",
+       {"17 0 0", "35 90 120 10 20 40 60", "35 99 132 91 122 94 126"}},
+      {"0 0 rmoveto 10 20 30 -107 callsubr 1 2 3 4 5 6 rrcurveto",
+       {"17 0 0", "35 90 120 10 20 40 60", "35 99 132 91 122 94 126"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charstring);
+    MiniCff mini;
+    mini.charstrings = {Asm(std::string(c.charstring) + " endchar")};
+    mini.localSubrs = {Asm("40 50 60 rrcurveto return")};
+    auto r = ImportMini(mini);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(Path(*r.Glyph(0)), c.path);
+  }
+}
+
 // A glyph with a fractional point keeps the exact place of every point, in
 // node order (a curve's end first): the whole-unit curves before and after
 // the fractional one among them, the last one starting at the whole unit
@@ -472,6 +525,16 @@ TEST(Type2Charstrings, TwoMastersThroughRollAndAccents) {
 TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {
   std::string many;
   for (int i = 0; i < 49; ++i) many += "1 ";
+  // Three levels of twenty calls to 48 numbers and a move: more bytes than
+  // a glyph may run (8,000 x 50), nearly all of them numbers.
+  auto twenty = [](const std::string& what) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += what;
+    return text;
+  };
+  const std::vector<std::string> fanOut = {twenty("-106 callsubr ") + "return", twenty("-105 callsubr ") + "return",
+                                           twenty("-104 callsubr ") + "return",
+                                           twenty("1 1 ") + "1 1 1 1 1 1 1 1 rmoveto return"};
   const struct {
     const char* what;
     std::string charstring;
@@ -486,6 +549,7 @@ TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {
       {"biased index equal to the count", "-106 callsubr endchar", {"return"}, kT2BadSubroutine},
       {"no local subroutines", "0 callsubr endchar", {}, kT2BadSubroutine},
       {"a subroutine calling itself", "-107 callsubr endchar", {"-107 callsubr return"}, kT2TooDeep},
+      {"more bytes than a glyph may run", "0 0 rmoveto -107 callsubr endchar", fanOut, kT2TooDeep},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
