@@ -191,6 +191,33 @@ bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, Operatio
   return pos == length && opStart == length;
 }
 
+// An INDEX written item after item into one piece of data; the same bytes
+// as vx::cff::MakeIndex of the items.
+struct IndexWriter {
+  std::string data;
+  std::vector<size_t> ends;
+  IndexWriter(size_t items, size_t bytes) {
+    ends.reserve(items);
+    data.reserve(bytes);
+  }
+  void End() { ends.push_back(data.size()); }
+  std::vector<uint8_t> Index() const {
+    std::vector<uint8_t> out{uint8_t(ends.size() >> 8), uint8_t(ends.size())};
+    if (ends.empty()) return out;
+    const size_t total = data.size() + 1;
+    const int offSize = total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : total <= 0xFFFFFF ? 3 : 4;
+    out.reserve(3 + (ends.size() + 1) * size_t(offSize) + data.size());
+    out.push_back(uint8_t(offSize));
+    auto put = [&](size_t v) {
+      for (int k = offSize - 1; k >= 0; --k) out.push_back(uint8_t(v >> (8 * k)));
+    };
+    put(1);
+    for (const size_t end : ends) put(end + 1);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+  }
+};
+
 struct Table {
   uint32_t topStart = 0, stringStart = 0, gsubrStart = 0, restStart = 0;
   std::vector<DictEntry> top;
@@ -451,28 +478,23 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   if (subrs.empty()) return false;
 
   // The most used subroutines get the numbers written in fewest bytes.
-  std::vector<int32_t> rank(subrs.size());
-  {
-    std::vector<int32_t> byUse(subrs.size());
-    for (size_t i = 0; i < byUse.size(); ++i) byUse[i] = int32_t(i);
-    std::stable_sort(byUse.begin(), byUse.end(), [&](int32_t a, int32_t b) { return subrs[a].uses > subrs[b].uses; });
-    for (size_t r = 0; r < byUse.size(); ++r) rank[size_t(byUse[r])] = int32_t(r);
-  }
+  std::vector<int32_t> rank(subrs.size()), byUse(subrs.size());
+  for (size_t i = 0; i < byUse.size(); ++i) byUse[i] = int32_t(i);
+  std::stable_sort(byUse.begin(), byUse.end(), [&](int32_t a, int32_t b) { return subrs[a].uses > subrs[b].uses; });
+  for (size_t r = 0; r < byUse.size(); ++r) rank[size_t(byUse[r])] = int32_t(r);
   const int count = int(subrs.size());
   const int bias = count < 1240 ? 107 : count < 33900 ? 1131 : 32768;
-  auto span = [&](uint32_t at, int length) {
-    return std::string(reinterpret_cast<const char*>(t + byteStart[at]), size_t(runBytes(at, length)));
-  };
-  std::vector<std::string> bodies(subrs.size());
-  for (size_t i = 0; i < subrs.size(); ++i) {
-    std::string body = span(subrs[i].at, subrs[i].length);
+  IndexWriter bodies(subrs.size(), 0);
+  for (const int32_t i : byUse) {
+    const Subr& s = subrs[size_t(i)];
+    bodies.data.append(reinterpret_cast<const char*>(t + byteStart[s.at]), size_t(runBytes(s.at, s.length)));
     // One ending the glyph ends with its endchar, and needs no return.
-    if (!endchar[subrs[i].at + size_t(subrs[i].length) - 1]) body.push_back(char(11));
-    bodies[size_t(rank[i])] = std::move(body);
+    if (!endchar[s.at + size_t(s.length) - 1]) bodies.data.push_back(char(11));
+    bodies.End();
   }
-  std::vector<std::string> charStrings(static_cast<size_t>(glyphs));
+  IndexWriter charStrings(size_t(glyphs), table.charStringsEnd - table.charStringsStart);
   for (int g = 0; g < glyphs; ++g) {
-    std::string& out = charStrings[size_t(g)];
+    std::string& out = charStrings.data;
     for (uint32_t p = glyphFirst[size_t(g)]; p + 1 < glyphFirst[size_t(g) + 1];) {
       if (callAt[p] >= 0) {
         const Subr& s = subrs[size_t(callAt[p])];
@@ -487,9 +509,10 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
         p = q;
       }
     }
+    charStrings.End();
   }
-  const std::vector<uint8_t> gsubrIndex = vx::cff::MakeIndex(bodies);
-  const std::vector<uint8_t> charStringIndex = vx::cff::MakeIndex(charStrings);
+  const std::vector<uint8_t> gsubrIndex = bodies.Index();
+  const std::vector<uint8_t> charStringIndex = charStrings.Index();
 
   // The table again: the Top DICT with its offsets in five bytes (its
   // length no longer depends on them), the new global subroutines, and the
