@@ -455,6 +455,12 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     return false;
   };
   for (const Candidate& c : candidates) {
+    // The places still free bound what the run can save: where they are
+    // too few, the places are not sorted to be taken.
+    const int64_t runLength = runBytes(order[c.first], c.length);
+    int64_t open = 0;
+    for (uint32_t k = c.first; k <= c.last; ++k) open += !anyTaken(order[k], c.length);
+    if (open < 2 || open * (runLength - kCallCost) - (runLength + kSubrCost) <= 0) continue;
     places.assign(order.begin() + c.first, order.begin() + c.last + 1);
     std::sort(places.begin(), places.end());
     accepted.clear();
