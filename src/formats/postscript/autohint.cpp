@@ -1116,8 +1116,10 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       // the operator counts, and none of the words before it, all of
       // digits, signs and points, is an operator or a comment. Any other
       // form is read word by word below.
+      // The answer's terminating NUL is no element character: the scan
+      // stops at the end without a bound of its own.
       const char* q = p + 1;
-      while (q < textEnd && kBezElementChar[uint8_t(*q)]) ++q;
+      while (kBezElementChar[uint8_t(*q)]) ++q;
       if (textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
           (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord)) {
         pathElement();
@@ -1129,7 +1131,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       // in one pass.
       q = p + (first == '-');
       bool digit = false, point = false;
-      for (; q < textEnd; ++q) {
+      for (;; ++q) {
         const char d = *q;
         if (d >= '0' && d <= '9') {
           digit = true;
