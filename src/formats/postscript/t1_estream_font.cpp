@@ -49,11 +49,16 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
   if (!g->components) return;
   for (int c = 0; c < g->components->count; ++c) {
     const SEACDATA& own = g->components->data[c];
+    // A part is placed a level at a time, each level rounded, as TrueType
+    // rasterisers place nested components, unless the place only moves it:
+    // then one shift gives the same points. Composing scales first would
+    // round the placed points differently (a part scaled by 0.65 after a
+    // part turned about 413 units lands a unit off the source's point).
     bool turned = false;
-    for (int l = 0; l < L; ++l) turned = turned || place->Skewed(l) || own.Skewed(std::min(l, g->layers - 1));
+    for (int l = 0; l < L; ++l)
+      turned = turned || place->Skewed(l) || own.Skewed(std::min(l, g->layers - 1)) || place->scale[l][0] != 1.0 ||
+               place->scale[l][1] != 1.0;
     if (turned) {
-      // Turned parts a level at a time, each rounded there, as TrueType
-      // rasterisers place nested components.
       SEACDATA layered = own;
       for (int l = 0; l < L; ++l) {
         const int sl = std::min(l, g->layers - 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -299,6 +300,46 @@ TEST(T1Writer, ComposedGlyphsAsSeacOrOutlines) {
   ASSERT_EQ(p.size(), 24u);
   EXPECT_EQ(p[12], 250);  // the accent's first point: 100 + 150
   EXPECT_EQ(p[13], 770);
+}
+
+// A part scaled after a part turned (a superscript of a turned letter) is
+// placed a level at a time, as TrueType readers place nested components:
+// 0.65 x (413 - 398) = 9.75 lands on 10, where composing the two transforms
+// first rounds the shift and the product apart and lands on 9.
+TEST(T1Writer, NestedScaledPartsArePlacedAsTrueTypeReadersPlaceThem) {
+  TempDir tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  Rect(font, "r", 398, 0, 403, 100, 500);
+  auto composite = [&](const char* name, int index, double sx, double sy, int dx, int dy) {
+    auto* g = new GLYPH(1);
+    g->SetName(name, false);
+    g->SetAdvance(0, 500, 0);
+    g->components = new EXARRAY<SEACDATA>();
+    SEACDATA part;
+    part.index = index;
+    part.scale[0][0] = sx;
+    part.scale[0][1] = sy;
+    part.shift[0] = PackShortPoint(dx, dy);
+    g->components->Append(&part, 1);
+    *font.glyphs->GetAt(font.glyphs->count) = g;
+  };
+  composite("rturned", 0, -1.0, -1.0, 413, 536);
+  // The scales as a TrueType file holds them (2.14 fixed point).
+  composite("rsuperior", 1, 10650 / 16384.0, 9830 / 16384.0, 0, 287);
+  font.InvalidateNameIndex();
+  const std::string path = tmp.path().string() + "/nested.pfb";
+  std::string message;
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0, &message)) << message;
+  const auto glyphs = LoadWithFreeType(path);
+  ASSERT_TRUE(glyphs.count("rsuperior"));
+  std::vector<long> xs, ys;
+  const std::vector<long>& p = glyphs.at("rsuperior").points;
+  for (size_t k = 0; k + 2 < p.size(); k += 3) xs.push_back(p[k]), ys.push_back(p[k + 1]);
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  EXPECT_EQ(xs, (std::vector<long>{7, 7, 10, 10}));
+  EXPECT_EQ(ys, (std::vector<long>{549, 549, 609, 609}));
 }
 
 int CancelEdit(T1ESTREAM::TEXTPARTS*) { return -1; }
