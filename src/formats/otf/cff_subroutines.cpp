@@ -1,6 +1,7 @@
 #include "formats/otf/cff_subroutines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -19,80 +20,6 @@ constexpr int kMaxRun = 32;
 // its body (its return and its INDEX offset).
 constexpr int kCallCost = 3;
 constexpr int kSubrCost = 3;
-
-// The operations of one charstring, each with its operands (and the mask
-// bytes of a hint mask): the byte offset where each starts, and one past
-// the last; `ended` tells whether the last is endchar. False for a
-// charstring with operators this does not move into
-// subroutines (calls, arithmetic, anything unknown) or that ends in the
-// middle of an operation.
-bool SplitCharString(const uint8_t* cs, size_t length, std::vector<uint32_t>& starts, bool* ended) {
-  starts.clear();
-  *ended = false;
-  size_t pos = 0, opStart = 0;
-  int args = 0, stems = 0;
-  while (pos < length) {
-    const uint8_t b = cs[pos];
-    if (b >= 32 || b == 28) {
-      pos += b == 28 ? 3 : b <= 246 ? 1 : b <= 254 ? 2 : 5;
-      ++args;
-      continue;
-    }
-    int op = b;
-    if (b == 12) {
-      if (pos + 1 >= length) return false;
-      op = 1200 + cs[pos + 1];
-      pos += 2;
-    } else {
-      ++pos;
-    }
-    switch (op) {
-      case 1:   // hstem
-      case 3:   // vstem
-      case 18:  // hstemhm
-      case 23:  // vstemhm
-        stems += args / 2;
-        break;
-      case 19:  // hintmask
-      case 20:  // cntrmask: the operands before it are vertical stems
-        stems += args / 2;
-        pos += size_t((stems + 7) / 8);
-        break;
-      case 4:  // the path operators
-      case 5:
-      case 6:
-      case 7:
-      case 8:
-      case 14:  // endchar
-      case 21:
-      case 22:
-      case 24:
-      case 25:
-      case 26:
-      case 27:
-      case 30:
-      case 31:
-      case 1200:  // dotsection
-      case 1234:  // the flex operators
-      case 1235:
-      case 1236:
-      case 1237:
-        break;
-      default:
-        return false;
-    }
-    starts.push_back(uint32_t(opStart));
-    opStart = pos;
-    args = 0;
-    if (op == 14) {
-      *ended = true;
-      break;
-    }
-  }
-  if (pos != length || opStart != length) return false;
-  starts.push_back(uint32_t(length));
-  return true;
-}
 
 // A Type 2 integer operand.
 void PutNumber(std::string& out, int v) {
@@ -182,6 +109,115 @@ class OperationNumbers {
   uint32_t count_ = 0;
 };
 
+// The bytes of an operand by its first byte; 0 for an operator.
+constexpr std::array<uint8_t, 256> kOperandBytes = [] {
+  std::array<uint8_t, 256> bytes{};
+  for (int b = 0; b < 256; ++b) bytes[size_t(b)] = b == 28 ? 3 : b < 32 ? 0 : b <= 246 ? 1 : b <= 254 ? 2 : 5;
+  return bytes;
+}();
+
+// The operations of one charstring at `begin` of the table, each with
+// its operands (and the mask bytes of a hint mask), numbered as they are
+// met: `seq` gains their numbers, `offset` where each starts in the
+// table, `endchar` whether it is the closing endchar. False for a
+// charstring with operators this does not move into subroutines (calls,
+// arithmetic, anything unknown) or that ends in the middle of an
+// operation.
+bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, OperationNumbers& numbers,
+                     std::vector<uint32_t>& seq, std::vector<uint32_t>& offset, std::vector<char>& endchar) {
+  const uint8_t* cs = t + begin;
+  uint32_t pos = 0, opStart = 0;
+  int args = 0, stems = 0;
+  while (pos < length) {
+    const uint8_t b = cs[pos];
+    if (const uint8_t bytes = kOperandBytes[b]) {
+      pos += bytes;
+      ++args;
+      continue;
+    }
+    int op = b;
+    if (b == 12) {
+      if (pos + 1 >= length) return false;
+      op = 1200 + cs[pos + 1];
+      pos += 2;
+    } else {
+      ++pos;
+    }
+    switch (op) {
+      case 1:   // hstem
+      case 3:   // vstem
+      case 18:  // hstemhm
+      case 23:  // vstemhm
+        stems += args / 2;
+        break;
+      case 19:  // hintmask
+      case 20:  // cntrmask: the operands before it are vertical stems
+        stems += args / 2;
+        pos += uint32_t((stems + 7) / 8);
+        break;
+      case 4:  // the path operators
+      case 5:
+      case 6:
+      case 7:
+      case 8:
+      case 14:  // endchar
+      case 21:
+      case 22:
+      case 24:
+      case 25:
+      case 26:
+      case 27:
+      case 30:
+      case 31:
+      case 1200:  // dotsection
+      case 1234:  // the flex operators
+      case 1235:
+      case 1236:
+      case 1237:
+        break;
+      default:
+        return false;
+    }
+    // A mask running past the end is caught below, before its bytes are
+    // read.
+    if (pos > length) return false;
+    seq.push_back(numbers.Of(begin + opStart, pos - opStart));
+    offset.push_back(begin + opStart);
+    endchar.push_back(op == 14);
+    opStart = pos;
+    args = 0;
+    if (op == 14) break;
+  }
+  return pos == length && opStart == length;
+}
+
+// An INDEX written item after item into one piece of data; the same bytes
+// as vx::cff::MakeIndex of the items.
+struct IndexWriter {
+  std::string data;
+  std::vector<size_t> ends;
+  IndexWriter(size_t items, size_t bytes) {
+    ends.reserve(items);
+    data.reserve(bytes);
+  }
+  void End() { ends.push_back(data.size()); }
+  std::vector<uint8_t> Index() const {
+    std::vector<uint8_t> out{uint8_t(ends.size() >> 8), uint8_t(ends.size())};
+    if (ends.empty()) return out;
+    const size_t total = data.size() + 1;
+    const int offSize = total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : total <= 0xFFFFFF ? 3 : 4;
+    out.reserve(3 + (ends.size() + 1) * size_t(offSize) + data.size());
+    out.push_back(uint8_t(offSize));
+    auto put = [&](size_t v) {
+      for (int k = offSize - 1; k >= 0; --k) out.push_back(uint8_t(v >> (8 * k)));
+    };
+    put(1);
+    for (const size_t end : ends) put(end + 1);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+  }
+};
+
 struct Table {
   uint32_t topStart = 0, stringStart = 0, gsubrStart = 0, restStart = 0;
   std::vector<DictEntry> top;
@@ -244,40 +280,29 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   // Every operation of every glyph as a number (equal bytes, equal
   // number), in one sequence where each glyph ends with a number of its
   // own, so that no shared run crosses from one glyph into the next.
-  std::vector<uint32_t> seq;         // operation numbers, glyph ends at or above kGlyphEnd
-  std::vector<uint32_t> byteStart;   // by position: the operation's offset in the table
-  std::vector<uint32_t> bytePrefix;  // by position: bytes of the operations before it
+  std::vector<uint32_t> seq;        // operation numbers, glyph ends at or above kGlyphEnd
+  std::vector<uint32_t> byteStart;  // by position: the operation's offset in the table
   std::vector<uint32_t> glyphFirst(size_t(glyphs) + 1);
   std::vector<char> endchar;  // by position: the glyph's closing endchar
   constexpr uint32_t kGlyphEnd = 0x80000000u;
   const uint32_t total = table.charStrings.offsets[size_t(glyphs)] - table.charStrings.offsets[0];
-  seq.reserve(total / 3 + size_t(glyphs));
+  // At most an operation a byte: reserved, not touched.
+  seq.reserve(total + size_t(glyphs));
   endchar.reserve(seq.capacity());
   byteStart.reserve(seq.capacity());
-  bytePrefix.reserve(seq.capacity() + 1);
   OperationNumbers numbers(t, cff.size(), total / 8 + size_t(glyphs));
-  std::vector<uint32_t> starts;
-  uint32_t bytes = 0;
   for (int g = 0; g < glyphs; ++g) {
     const uint32_t begin = table.charStrings.offsets[size_t(g)];
-    bool ended = false;
-    if (!SplitCharString(t + begin, table.charStrings.Length(g), starts, &ended)) return false;
+    const uint32_t length = table.charStrings.Length(g);
     glyphFirst[size_t(g)] = uint32_t(seq.size());
-    for (size_t k = 0; k + 1 < starts.size(); ++k) {
-      const uint32_t length = starts[k + 1] - starts[k];
-      seq.push_back(numbers.Of(begin + starts[k], length));
-      endchar.push_back(ended && k + 2 == starts.size());
-      byteStart.push_back(begin + starts[k]);
-      bytePrefix.push_back(bytes);
-      bytes += length;
-    }
+    if (!SplitCharString(t, begin, length, numbers, seq, byteStart, endchar)) return false;
+    // A glyph's end starts where its charstring ends, so that the bytes of
+    // a run within a glyph are the difference of two starts.
     seq.push_back(kGlyphEnd + uint32_t(g));
     endchar.push_back(0);
-    byteStart.push_back(begin + table.charStrings.Length(g));
-    bytePrefix.push_back(bytes);
+    byteStart.push_back(begin + length);
   }
   glyphFirst[size_t(glyphs)] = uint32_t(seq.size());
-  bytePrefix.push_back(bytes);
   const size_t n = seq.size();
 
   // The runs that start at each position, sorted, and how many operations
@@ -291,9 +316,11 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   // glyph's end is unlike anything else, so a run that reaches it is
   // ranked alone. Groups refined within a pass may be read by the same
   // pass, which only orders positions by more than the runs compared.
+  // Each glyph's end has a number of its own, so two positions agree only
+  // on operations, and stop at the first glyph end either meets.
   auto common = [&](uint32_t a, uint32_t b) {
     int k = 0;
-    while (k < kMaxRun && seq[a + size_t(k)] == seq[b + size_t(k)] && seq[a + size_t(k)] < kGlyphEnd) ++k;
+    while (k < kMaxRun && seq[a + size_t(k)] == seq[b + size_t(k)]) ++k;
     return k;
   };
   std::vector<uint32_t> order(n);
@@ -370,7 +397,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     int length;
   };
   std::vector<Candidate> candidates;
-  auto runBytes = [&](uint32_t at, int length) { return int64_t(bytePrefix[at + size_t(length)] - bytePrefix[at]); };
+  auto runBytes = [&](uint32_t at, int length) { return int64_t(byteStart[at + size_t(length)] - byteStart[at]); };
   auto consider = [&](uint32_t first, uint32_t last, int length) {
     if (length < 1 || last <= first) return;
     const int64_t body = runBytes(order[first], length);
@@ -428,6 +455,12 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     return false;
   };
   for (const Candidate& c : candidates) {
+    // The places still free bound what the run can save: where they are
+    // too few, the places are not sorted to be taken.
+    const int64_t runLength = runBytes(order[c.first], c.length);
+    int64_t open = 0;
+    for (uint32_t k = c.first; k <= c.last; ++k) open += !anyTaken(order[k], c.length);
+    if (open < 2 || open * (runLength - kCallCost) - (runLength + kSubrCost) <= 0) continue;
     places.assign(order.begin() + c.first, order.begin() + c.last + 1);
     std::sort(places.begin(), places.end());
     accepted.clear();
@@ -451,28 +484,23 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   if (subrs.empty()) return false;
 
   // The most used subroutines get the numbers written in fewest bytes.
-  std::vector<int32_t> rank(subrs.size());
-  {
-    std::vector<int32_t> byUse(subrs.size());
-    for (size_t i = 0; i < byUse.size(); ++i) byUse[i] = int32_t(i);
-    std::stable_sort(byUse.begin(), byUse.end(), [&](int32_t a, int32_t b) { return subrs[a].uses > subrs[b].uses; });
-    for (size_t r = 0; r < byUse.size(); ++r) rank[size_t(byUse[r])] = int32_t(r);
-  }
+  std::vector<int32_t> rank(subrs.size()), byUse(subrs.size());
+  for (size_t i = 0; i < byUse.size(); ++i) byUse[i] = int32_t(i);
+  std::stable_sort(byUse.begin(), byUse.end(), [&](int32_t a, int32_t b) { return subrs[a].uses > subrs[b].uses; });
+  for (size_t r = 0; r < byUse.size(); ++r) rank[size_t(byUse[r])] = int32_t(r);
   const int count = int(subrs.size());
   const int bias = count < 1240 ? 107 : count < 33900 ? 1131 : 32768;
-  auto span = [&](uint32_t at, int length) {
-    return std::string(reinterpret_cast<const char*>(t + byteStart[at]), size_t(runBytes(at, length)));
-  };
-  std::vector<std::string> bodies(subrs.size());
-  for (size_t i = 0; i < subrs.size(); ++i) {
-    std::string body = span(subrs[i].at, subrs[i].length);
+  IndexWriter bodies(subrs.size(), 0);
+  for (const int32_t i : byUse) {
+    const Subr& s = subrs[size_t(i)];
+    bodies.data.append(reinterpret_cast<const char*>(t + byteStart[s.at]), size_t(runBytes(s.at, s.length)));
     // One ending the glyph ends with its endchar, and needs no return.
-    if (!endchar[subrs[i].at + size_t(subrs[i].length) - 1]) body.push_back(char(11));
-    bodies[size_t(rank[i])] = std::move(body);
+    if (!endchar[s.at + size_t(s.length) - 1]) bodies.data.push_back(char(11));
+    bodies.End();
   }
-  std::vector<std::string> charStrings(static_cast<size_t>(glyphs));
+  IndexWriter charStrings(size_t(glyphs), table.charStringsEnd - table.charStringsStart);
   for (int g = 0; g < glyphs; ++g) {
-    std::string& out = charStrings[size_t(g)];
+    std::string& out = charStrings.data;
     for (uint32_t p = glyphFirst[size_t(g)]; p + 1 < glyphFirst[size_t(g) + 1];) {
       if (callAt[p] >= 0) {
         const Subr& s = subrs[size_t(callAt[p])];
@@ -487,9 +515,10 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
         p = q;
       }
     }
+    charStrings.End();
   }
-  const std::vector<uint8_t> gsubrIndex = vx::cff::MakeIndex(bodies);
-  const std::vector<uint8_t> charStringIndex = vx::cff::MakeIndex(charStrings);
+  const std::vector<uint8_t> gsubrIndex = bodies.Index();
+  const std::vector<uint8_t> charStringIndex = charStrings.Index();
 
   // The table again: the Top DICT with its offsets in five bytes (its
   // length no longer depends on them), the new global subroutines, and the

@@ -173,12 +173,48 @@ bool AUTOHINTPROCESS::AnyChildRunning() const {
   return std::any_of(children_.begin(), children_.end(), [](const CHILD& c) { return c.pid > 0; });
 }
 
+namespace {
+
+// A hash of a request's text for the pool's tables, eight bytes a step
+// (keys are told apart by their whole text; this only spreads them).
+uint64_t RequestHash(std::string_view text, uint64_t seed) {
+  constexpr uint64_t kMix = 0xFF51AFD7ED558CCDull;
+  uint64_t hash = seed ^ (uint64_t(text.size()) * 0x9E3779B97F4A7C15ull);
+  const char* at = text.data();
+  size_t left = text.size();
+  for (; left >= 8; at += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    hash = (hash ^ word) * kMix;
+    hash ^= hash >> 32;
+  }
+  if (left > 0) {
+    uint64_t word = 0;
+    std::memcpy(&word, at, left);
+    hash = (hash ^ word) * kMix;
+    hash ^= hash >> 32;
+  }
+  return hash ^ (hash >> 29);
+}
+
+}  // namespace
+
 AUTOHINTPROCESS::KEY AUTOHINTPROCESS::Key(const std::string& fontInfo, const std::string& bez) {
   KEY key;
   key.text.reserve(fontInfo.size() + 1 + bez.size());
   key.text.append(fontInfo).push_back('\0');
   key.text.append(bez);
-  key.hash = std::hash<std::string_view>()(key.text);
+  // A font's glyphs all come with the same font information: its hash is
+  // kept for the thread's next request.
+  thread_local std::string lastInfo;
+  thread_local uint64_t lastInfoHash = 0;
+  thread_local bool knownInfo = false;
+  if (!knownInfo || fontInfo != lastInfo) {
+    lastInfo = fontInfo;
+    lastInfoHash = RequestHash(fontInfo, 0);
+    knownInfo = true;
+  }
+  key.hash = size_t(RequestHash(bez, lastInfoHash));
   return key;
 }
 
@@ -1110,8 +1146,10 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       // the operator counts, and none of the words before it, all of
       // digits, signs and points, is an operator or a comment. Any other
       // form is read word by word below.
+      // The answer's terminating NUL is no element character: the scan
+      // stops at the end without a bound of its own.
       const char* q = p + 1;
-      while (q < textEnd && kBezElementChar[uint8_t(*q)]) ++q;
+      while (kBezElementChar[uint8_t(*q)]) ++q;
       if (textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
           (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord)) {
         pathElement();
@@ -1123,7 +1161,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       // in one pass.
       q = p + (first == '-');
       bool digit = false, point = false;
-      for (; q < textEnd; ++q) {
+      for (;; ++q) {
         const char d = *q;
         if (d >= '0' && d <= '9') {
           digit = true;

@@ -528,7 +528,9 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
         std::string().swap(answers[k]);
       }
       const GLYPH* cur = prepared[static_cast<size_t>(gi)];
-      if (cur->HasHintConflicts() && !cur->HasCompleteReplaceTable()) own(gi)->BuildHintReplacement();
+      // A complete table (the hinter's, mostly) is told at once; only a glyph
+      // without one has its stems compared.
+      if (!cur->HasCompleteReplaceTable() && cur->HasHintConflicts()) own(gi)->BuildHintReplacement();
     }
   });
 }

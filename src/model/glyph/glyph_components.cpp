@@ -82,10 +82,6 @@ void Place(const SEACDATA& s, GLYPH* g) {
   }
 }
 
-// How deep decomposing follows components of components: a chain of
-// composites is flattened, and a composite that (through others) refers
-// to itself stops there instead of recursing without end.
-constexpr int kNestedComponentDepth = 8;
 thread_local int nestedComponentDepth = 0;
 
 // The component's base glyph with its own components decomposed first

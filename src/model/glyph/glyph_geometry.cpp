@@ -203,6 +203,51 @@ const CONTOUR* RealOutline(const GLYPH* g, int flags) { return ((flags & 1) && g
 // the editor does not fill them.
 int OpenContourFilter(const OPTIONS& preferences) { return preferences.EditNotFillOpen ? 1 : 0; }
 
+const GLYPH* ComponentBase(const EXARRAY<GLYPH*>* glyphs, const SEACDATA& d) {
+  return d.index < 0 || d.index >= glyphs->count ? nullptr : glyphs->data[d.index];
+}
+
+// Whether the outline decomposing `base` gives (its real outline, then its
+// components' as far as decomposing follows them, from `depth` on) can be
+// measured part by part: every part of `layers` layers, starting with a
+// move, so that no contour runs from one part into the next.
+bool MeasuredByParts(const GLYPH* base, const EXARRAY<GLYPH*>* glyphs, int layers, int depth) {
+  const CONTOUR* src = RealOutline(base, 1);
+  if (src->layers != layers || (src->nodeCount > 0 && (!src->buffer || src->GetNode(0)->Type() != nMOVE))) return false;
+  if (!base->components || depth >= kNestedComponentDepth) return true;
+  if (base->error || src->error) return false;  // the copy would take no parts in
+  for (int i = 0; i < base->components->count; ++i)
+    if (const GLYPH* inner = ComponentBase(glyphs, base->components->data[i]))
+      if (!MeasuredByParts(inner, glyphs, layers, depth + 1)) return false;
+  return true;
+}
+
+// The points of that outline, placed as the decomposed copy places them:
+// through each component's transform in turn, innermost first
+// (`chain[depth]` places `base`), rounding at each.
+void AddPlacedParts(const GLYPH* base, const EXARRAY<GLYPH*>* glyphs, const SEACDATA* const* chain, int depth,
+                    int layer, double slant, BoxAcc& acc) {
+  const CONTOUR* src = RealOutline(base, 1);
+  const int L = src->layers;
+  BoxOfNodes(src, acc, [&](const NODE* n, uint32_t* pts) {
+    for (int p = 0; p < n->PointCount(); ++p) {
+      int16_t x = n->X(p, layer, L), y = n->Y(p, layer, L);
+      for (int k = depth; k >= 0; --k) PlacedPoint(*chain[k], layer, x, y, &x, &y);
+      pts[p] = SlantPoint(SP(x, y).Get(), slant);
+    }
+  });
+  if (!base->components || depth >= kNestedComponentDepth) return;
+  const SEACDATA* inner[kNestedComponentDepth + 1];
+  std::copy(chain, chain + depth + 1, inner);
+  for (int i = 0; i < base->components->count; ++i) {
+    const SEACDATA& d = base->components->data[i];
+    if (const GLYPH* next = ComponentBase(glyphs, d)) {
+      inner[depth + 1] = &d;
+      AddPlacedParts(next, glyphs, inner, depth + 1, layer, slant, acc);
+    }
+  }
+}
+
 // AddComponentBoxes for the box of one layer: each component's points are
 // placed as SEACDATA::GetTransformedGlyph places them, without the copy of
 // the whole glyph.
@@ -215,7 +260,16 @@ void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, B
     // keeps.
     const GLYPH* base = glyphs->data[d.index];
     if (base->components && base->components->count > 0) {
-      // A composite of composites: measured on its decomposed copy.
+      // A composite of composites: its decomposed copy's box, measured
+      // from the parts in place where they allow it.
+      const int L = RealOutline(base, 1)->layers;
+      if (L <= kMaxLayers && MeasuredByParts(base, glyphs, L, 0)) {
+        const SEACDATA* chain[1] = {&d};
+        BoxAcc part;
+        AddPlacedParts(base, glyphs, chain, 0, std::clamp(layer, 0, L - 1), slant, part);
+        acc.Add(part.Box());
+        continue;
+      }
       std::unique_ptr<GLYPH> t(d.GetTransformedGlyph(glyphs));
       if (!t) continue;
       __RECT<short> b;

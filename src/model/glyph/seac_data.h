@@ -88,6 +88,11 @@ inline void PlacedPoint(const SEACDATA& s, int l, int x, int y, int16_t* px, int
   *py = Saturate16(int64_t(RoundToLong(x * s.skew[l][0])) + RoundToLong(y * s.scale[l][1]) + dy);
 }
 
+// How deep decomposing follows components of components: a chain of
+// composites is flattened, and a composite that (through others) refers
+// to itself stops there instead of recursing without end.
+constexpr int kNestedComponentDepth = 8;
+
 // An empty component array whose new records are cleared components.
 inline EXARRAY<SEACDATA>* NewComponentArray() {
   auto* a = new EXARRAY<SEACDATA>();

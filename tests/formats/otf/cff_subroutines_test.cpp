@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "formats/otf/cff_dict.h"
 #include "formats/otf/otf_generate.h"
 #include "support/file_contents.h"
 #include "support/harfbuzz_reading.h"
@@ -82,6 +86,189 @@ TEST(CffSubroutines, OtherTablesAreLeftAlone) {
     std::vector<uint8_t> copy = table;
     EXPECT_FALSE(SubroutinizeCff(copy)) << table.size();
     EXPECT_TRUE(copy == table);
+  }
+}
+
+// Charstrings written as text: numbers, operator names, and a hint mask's
+// bytes as "#hex" words.
+std::string Charstring(const std::string& text) {
+  static const std::map<std::string, int> kOps = {{"hstemhm", 18}, {"hintmask", 19}, {"rlineto", 5},  {"hlineto", 6},
+                                                  {"vlineto", 7},  {"rrcurveto", 8}, {"endchar", 14}, {"rmoveto", 21}};
+  std::string out;
+  std::istringstream words(text);
+  for (std::string w; words >> w;) {
+    if (w[0] == '#') {
+      for (size_t k = 1; k + 1 < w.size(); k += 2) out.push_back(char(std::stoi(w.substr(k, 2), nullptr, 16)));
+    } else if (kOps.count(w)) {
+      out.push_back(char(kOps.at(w)));
+    } else {
+      const int v = std::stoi(w);
+      if (v >= -107 && v <= 107) {
+        out.push_back(char(v + 139));
+      } else {  // every other number in three bytes
+        out.push_back(char(28));
+        out.push_back(char(v >> 8));
+        out.push_back(char(v & 0xFF));
+      }
+    }
+  }
+  return out;
+}
+
+// A CFF table of the charstrings, without subroutines.
+std::vector<uint8_t> FlatTable(const std::vector<std::string>& charStrings) {
+  const std::vector<uint8_t> name = vx::cff::MakeIndex({"T"}), none = vx::cff::MakeIndex({});
+  const std::vector<uint8_t> glyphs = vx::cff::MakeIndex(charStrings);
+  const std::vector<uint8_t> priv = {139, 20};  // defaultWidthX 0
+  auto dict = [&](uint32_t charStringsAt, uint32_t privAt) {
+    std::vector<uint8_t> d;
+    vx::cff::PutOffset(d, charStringsAt);
+    vx::cff::PutOperator(d, 17);
+    vx::cff::PutOffset(d, uint32_t(priv.size()));
+    vx::cff::PutOffset(d, privAt);
+    vx::cff::PutOperator(d, 18);
+    return vx::cff::MakeIndex({std::string(d.begin(), d.end())});
+  };
+  const uint32_t charStringsAt = uint32_t(4 + name.size() + dict(0, 0).size() + 2 * none.size());
+  const std::vector<uint8_t> top = dict(charStringsAt, charStringsAt + uint32_t(glyphs.size()));
+  std::vector<uint8_t> out = {1, 0, 4, 1};
+  for (const std::vector<uint8_t>* part : {&name, &top, &none, &none, &glyphs, &priv})
+    out.insert(out.end(), part->begin(), part->end());
+  return out;
+}
+
+// Every charstring of a table with its global subroutines expanded (the
+// returns dropped), walked as a reader walks them: hint masks' bytes are
+// skipped by the stems counted, calls take the number before them.
+std::vector<std::string> Expanded(const std::vector<uint8_t>& cff) {
+  vx::cff::HEAD head;
+  if (!vx::cff::ReadHead(cff, head)) return {};
+  std::vector<vx::cff::DictEntry> top = head.topDict;
+  uint32_t at = 0;
+  for (const vx::cff::DictEntry& e : top)
+    if (e.op == 17) at = uint32_t(e.values[0]);
+  vx::CFF_INDEX glyphs;
+  int error = 0;
+  if (!glyphs.Read(cff.data(), uint32_t(cff.size()), at, error)) return {};
+  const int count = head.gsubrs.count;
+  const int bias = count < 1240 ? 107 : count < 33900 ? 1131 : 32768;
+  struct State {
+    int stems = 0;
+    std::vector<std::pair<int, size_t>> args;  // value, where it starts in `out`
+  };
+  std::function<bool(const uint8_t*, size_t, std::string&, State&, int)> walk =
+      [&](const uint8_t* cs, size_t length, std::string& out, State& st, int depth) {
+        uint8_t last = 0;  // the last operator
+        for (size_t pos = 0; pos < length;) {
+          const uint8_t b = cs[pos];
+          if (b >= 32 || b == 28) {
+            const size_t n = b == 28 ? 3 : b <= 246 ? 1 : b <= 254 ? 2 : 5;
+            const int v = b == 28    ? int16_t(cs[pos + 1] << 8 | cs[pos + 2])
+                          : b <= 246 ? b - 139
+                          : b <= 250 ? (b - 247) * 256 + cs[pos + 1] + 108
+                          : b <= 254 ? -(b - 251) * 256 - cs[pos + 1] - 108
+                                     : 0;
+            st.args.push_back({v, out.size()});
+            out.append(reinterpret_cast<const char*>(cs + pos), n);
+            pos += n;
+            continue;
+          }
+          ++pos;
+          if (b == 29) {  // callgsubr
+            if (depth > 0 || st.args.empty()) return false;
+            const int subr = st.args.back().first + bias;
+            out.resize(st.args.back().second);
+            st.args.pop_back();
+            if (subr < 0 || subr >= count) return false;
+            const uint32_t from = head.gsubrs.offsets[size_t(subr)], to = head.gsubrs.offsets[size_t(subr) + 1];
+            if (!walk(cff.data() + from, to - from, out, st, depth + 1)) return false;
+            continue;
+          }
+          if (b == 11) return depth > 0 && pos == length;  // return
+          out.push_back(char(b));
+          last = b;
+          if (b == 18 || b == 19) st.stems += int(st.args.size()) / 2;
+          if (b == 19) {
+            const size_t mask = size_t(st.stems + 7) / 8;
+            out.append(reinterpret_cast<const char*>(cs + pos), mask);
+            pos += mask;
+          }
+          st.args.clear();
+        }
+        // A subroutine ends with a return, or with the glyph's endchar.
+        return depth == 0 || last == 14;
+      };
+  std::vector<std::string> out;
+  for (int g = 0; g < glyphs.count; ++g) {
+    std::string text;
+    State st;
+    if (!walk(cff.data() + glyphs.offsets[size_t(g)], glyphs.Length(g), text, st, 0)) return {};
+    out.push_back(text);
+  }
+  return out;
+}
+
+struct SetCase {
+  const char* what;
+  std::vector<std::string> glyphs;  // as text
+  int subrsAtLeast;                 // 0: nothing worth a subroutine
+};
+
+// A glyph's path of big numbers (three bytes each), different for each k.
+std::string Path(int k) {
+  const std::string n = std::to_string(200 + k);
+  return "1000 " + n + " rmoveto " + n + " 1000 -1000 " + n + " 500 500 rrcurveto -" + n + " -1000 rlineto ";
+}
+
+std::vector<SetCase> SetCases() {
+  const std::string a = "1000 -2000 300 400 -500 600 rrcurveto ", b = "700 -800 900 1000 rlineto ";
+  const std::string stems = "10 20 30 40 50 60 70 80 90 100 110 120 130 140 150 160 170 180 hstemhm ";
+  std::vector<SetCase> cases = {
+      {"one run in two glyphs", {"0 0 rmoveto " + a + b + "endchar", "5 5 rmoveto " + a + b + "5 vlineto endchar"}, 1},
+      {"runs repeated within a glyph, overlapping",
+       {"0 0 rmoveto " + a + b + a + b + a + "endchar", "1 1 rmoveto " + b + a + b + "endchar"},
+       1},
+      {"glyphs ending alike, endchar in the subroutine",
+       {"0 0 rmoveto " + a + b + "endchar", "9 9 rmoveto " + a + b + "endchar", "8 8 rmoveto " + a + b + "endchar"},
+       1},
+      // Mask bytes that read as callgsubr, return, endchar and a number.
+      {"hint masks whose bytes look like operators",
+       {stems + "hintmask #1D0B " + a + "hintmask #0E1C " + b + "endchar",
+        stems + "hintmask #1D0B " + a + "hintmask #0E1C " + b + "3 hlineto endchar",
+        stems + "hintmask #0B1D " + b + "endchar"},
+       1},
+      {"nothing worth sharing", {"0 0 rmoveto 1 2 rlineto endchar", "3 4 rmoveto 5 6 rlineto endchar"}, 0},
+  };
+  // More subroutines than one-byte numbers reach: calls biased by 1131.
+  SetCase many{"1300 subroutines", {}, 1240};
+  for (int k = 0; k < 1300; ++k)
+    for (int twice = 0; twice < 2; ++twice) many.glyphs.push_back(Path(k) + "endchar");
+  cases.push_back(many);
+  return cases;
+}
+
+// Small sets of glyphs: each comes back with its charstring as it was once
+// its subroutines are expanded, in a smaller table, with as many
+// subroutines as the repeats call for.
+TEST(CffSubroutines, SmallSetsExpandToTheirCharstrings) {
+  for (const SetCase& c : SetCases()) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> charStrings;
+    for (const std::string& text : c.glyphs) charStrings.push_back(Charstring(text));
+    const std::vector<uint8_t> flat = FlatTable(charStrings);
+    ASSERT_TRUE(Expanded(flat) == charStrings);
+    std::vector<uint8_t> cff = flat;
+    const bool shorter = SubroutinizeCff(cff);
+    ASSERT_EQ(shorter, c.subrsAtLeast > 0);
+    if (!shorter) {
+      EXPECT_TRUE(cff == flat);
+      continue;
+    }
+    EXPECT_LT(cff.size(), flat.size());
+    vx::cff::HEAD head;
+    ASSERT_TRUE(vx::cff::ReadHead(cff, head));
+    EXPECT_GE(int(head.gsubrs.count), c.subrsAtLeast);
+    EXPECT_TRUE(Expanded(cff) == charStrings);
   }
 }
 

@@ -330,6 +330,9 @@ TEST(Autohint, PathElementsOfTheAnswerPlaceItsHintSets) {
       {"0 0 mt snc 1 10 20 rb 3 4 5 6 ct 100 100 dt", 1, 1},
       {"0 0 mt snc 1 2 %x 5 6 ct\n10 20 rb 100 100 dt", 1, 1},
       {"0 0 mt 1 2 3 4 5 6 7\xff 8 ct snc 10 20 rb 100 100 dt", 2, 1},
+      // An answer ending among a line's numbers, or in a number.
+      {"0 0 mt 1 2 ct snc 10 20 rb 100 100 dt 3 -", 2, 1},
+      {"0 0 mt 1 2 ct snc 10 20 rb 100 100 dt 3.5", 2, 1},
   };
   for (const auto& c : cases) {
     GLYPH g(1);

@@ -281,3 +281,137 @@ TEST(Components, DecomposeMergesTrueTypeCommandsOntoTheComposite) {
   EXPECT_EQ(g.nodeCount, 10);
   EXPECT_EQ(ReadLinkCommands(g), (std::vector<std::pair<int, int>>{{0, 2}, {10, 11}, {5, 9}, {10, 11}}));
 }
+
+namespace {
+
+// A font whose glyph 2 places the composite glyph 1 (a composite of
+// composites), built by each case.
+struct NestedCase {
+  const char* what;
+  int layers;
+  void (*build)(Font& font, int layers);
+};
+
+// Glyph 0: an outline of lines and a cubic curve whose extreme lies
+// between its points, odd coordinates that scaling rounds.
+void AddPlainBase(Font& font, int layers) {
+  GLYPH* base = font.Add(new GLYPH(layers));
+  AddPoint(*base, nMOVE, 5, 7);
+  AddPoint(*base, nLINE, 105, 7);
+  Add(*base, Curve(155, 57, 155, 157, 105, 207, layers));
+  AddPoint(*base, nLINE, 5, 207);
+}
+
+void Composite(Font& font, int layers, std::initializer_list<SEACDATA> parts) {
+  GLYPH* g = font.Add(new GLYPH(layers));
+  g->components = NewComponentArray();
+  for (const SEACDATA& s : parts) g->components->Append(&s, 1);
+}
+
+SEACDATA Skewed(int index, int dx, int dy, double sx, double sy, double skew0, double skew1) {
+  SEACDATA s = Component(index, dx, dy, sx, sy);
+  s.skew[0][0] = skew0;
+  s.skew[0][1] = skew1;
+  return s;
+}
+
+const NestedCase kNestedCases[] = {
+    // 5 * 0.5 rounds to 3, and 3 * 0.5 to 2, where 5 * 0.25 would give 1.
+    {"scaled at each level", 1,
+     [](Font& font, int layers) {
+       AddPlainBase(font, layers);
+       Composite(font, layers, {Component(0, 3, -3, 0.5, 0.5), Component(0, 401, 0, 1.5, 1.0)});
+       Composite(font, layers, {Component(1, -7, 11, 0.5, 0.5)});
+     }},
+    {"skewed, over a quadratic base", 1,
+     [](Font& font, int layers) {
+       GLYPH* base = font.Add(new GLYPH(layers));
+       AddPoint(*base, nMOVE, 0, 0);
+       AddPoint(*base, nOFF, 101, 303);
+       AddPoint(*base, nOFF, 201, -99);
+       AddPoint(*base, nLINE, 300, 0);
+       AddPoint(*base, nOFF, 150, -41);
+       Composite(font, layers, {Skewed(0, 13, 17, 0.7, 0.9, 0.3, -0.2)});
+       Composite(font, layers, {Skewed(1, -5, 3, 1.1, 0.6, -0.25, 0.4)});
+     }},
+    {"three levels, each layer its own place", 2,
+     [](Font& font, int layers) {
+       AddPlainBase(font, layers);
+       SEACDATA inner = Component(0, 10, 20, 0.75, 0.75);
+       inner.shift[1] = PackShortPoint(-30, 45);
+       inner.scale[1][0] = 1.25;
+       Composite(font, layers, {Component(3, 0, 0, 0.5, 0.5), inner});
+       Composite(font, layers, {Component(1, 9, 9, 0.5, 0.5)});
+       Composite(font, layers, {Component(0, 2000, 0, 0.9, 0.9)});  // glyph 3, placed by glyph 1
+     }},
+    {"a shown mask stands for the composite's outline", 1,
+     [](Font& font, int layers) {
+       AddPlainBase(font, layers);
+       Composite(font, layers, {Component(0, 0, 0, 0.5, 0.5)});
+       GLYPH* inner = font.glyphs.data[1];
+       AddRect(*inner, -500, -500, -400, -400);  // hidden behind the mask
+       inner->mask = new CONTOUR(layers);
+       AddRect(*inner->mask, 700, 900, 801, 1003);
+       inner->maskShown = 1;
+       Composite(font, layers, {Component(1, 1, 1, 0.5, 0.5)});
+     }},
+    // Decomposing stops after eight levels of the glyph within itself: the
+    // box shows how many levels were taken.
+    {"a composite within itself", 1,
+     [](Font& font, int layers) {
+       AddPlainBase(font, layers);
+       Composite(font, layers, {Component(0, 0, 0), Component(1, 300, 0, 0.9, 0.9)});
+       Composite(font, layers, {Component(1, 0, 0)});
+     }},
+    {"a missing component and an empty one", 1,
+     [](Font& font, int layers) {
+       AddPlainBase(font, layers);
+       Composite(font, layers, {Component(40, 0, 0), Component(3, 0, 0), Component(0, 17, 0, 0.5, 0.5)});
+       Composite(font, layers, {Component(1, 0, 5, 1.5, 1.5)});
+       font.Add(new GLYPH(layers));  // glyph 3: no outline
+     }},
+    // Parts the copy joins or refuses: a part starting with a line runs on
+    // from the part before it; a part of other layers is left out.
+    {"a part that does not start with a move", 1,
+     [](Font& font, int layers) {
+       AddPlainBase(font, layers);
+       Composite(font, layers, {Component(0, 0, 0), Component(3, 0, 0)});
+       Composite(font, layers, {Component(1, 0, 0, 0.5, 0.5)});
+       GLYPH* open = font.Add(new GLYPH(layers));
+       AddPoint(*open, nOFF, 900, 900);
+       AddPoint(*open, nLINE, 800, -600);
+     }},
+    {"a part of other layers", 1,
+     [](Font& font, int layers) {
+       AddPlainBase(font, layers);
+       Composite(font, layers, {Component(0, 0, 0), Component(3, 0, 0)});
+       Composite(font, layers, {Component(1, 0, 0, 0.5, 0.5)});
+       GLYPH* two = font.Add(new GLYPH(2));
+       AddRect(*two, -900, -900, -800, -800);
+     }},
+};
+
+}  // namespace
+
+// The box of a composite whose component is a composite is that of the
+// component's decomposed copy, rounded at each level as the copy is, in
+// every layer, slanted or not.
+TEST(Components, BoxesOfNestedCompositesAreThoseOfTheirDecomposedCopies) {
+  for (const NestedCase& c : kNestedCases) {
+    SCOPED_TRACE(c.what);
+    Font font;
+    c.build(font, c.layers);
+    const GLYPH* outer = font.glyphs.data[2];
+    ASSERT_TRUE(outer->components && outer->components->count == 1);
+    std::unique_ptr<GLYPH> copy(outer->components->data[0].GetTransformedGlyph(&font.glyphs));
+    ASSERT_TRUE(copy);
+    for (int layer = 0; layer < c.layers; ++layer)
+      for (double slant : {0.0, 0.2}) {
+        __RECT<short> box, expected;
+        outer->GetBoundingBox(layer, &box, &font.glyphs, slant);
+        copy->GetBoundingBox(layer, &expected, nullptr, slant);
+        EXPECT_FALSE(expected.IsEmpty());
+        EXPECT_EQ(box, expected) << "layer " << layer << " slant " << slant;
+      }
+  }
+}
