@@ -507,10 +507,23 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
   // least on-curve one (the outline's first node a move), that one is the
   // least x, and no curve's extremes need finding.
   if (!exact && g->nodeCount > 0 && g->buffer && reinterpret_cast<const NODE*>(g->buffer)->Type() == nMOVE) {
-    double onCurve = 1e9, any = 1e9;
+    double onCurve = 1e9, any = 1e9, move = 0;
+    bool moved = false;
     const bool known = forEachNode([&](const NODE* n) {
       const uint16_t type = n->Type();
       if (type != nMOVE && type != nLINE && type != nCURVE && type != nOFF) return false;
+      // A contour of its one move draws nothing: the compiled outline
+      // leaves it out.
+      if (type == nMOVE) {
+        move = n->X(0, 0, 1);
+        moved = true;
+        return true;
+      }
+      if (moved) {
+        onCurve = std::min(onCurve, move);
+        any = std::min(any, move);
+        moved = false;
+      }
       for (int p = 0; p < n->PointCount() && p < 3; ++p) {
         const double x = n->X(p, 0, 1);
         any = std::min(any, x);
@@ -544,6 +557,7 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
     if (t > 0 && t < 1) consider(u * u * p0 + 2 * u * t * c + t * t * p2);
   };
   double previous = 0, contourStart = 0;
+  bool moved = false;
   std::vector<double> offs;  // the off-curve run since the last on-curve point
   auto endRun = [&](double to) {
     for (size_t k = 0; k < offs.size(); ++k) {
@@ -567,11 +581,14 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
     }
     if (type == nMOVE) {
       endRun(contourStart);
-      contourStart = xs[0];
-    } else {
-      endRun(xs[0]);
-      if (type == nCURVE) cubic(previous, xs[1], xs[2], xs[0]);
+      contourStart = previous = xs[0];
+      moved = true;
+      return true;
     }
+    if (moved) consider(contourStart);  // a move counts once its contour draws
+    moved = false;
+    endRun(xs[0]);
+    if (type == nCURVE) cubic(previous, xs[1], xs[2], xs[0]);
     consider(xs[0]);
     previous = xs[0];
     return true;

@@ -22,6 +22,7 @@
 #include "model/encoding/encoding.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
+#include "model/font/glyph_change_scope.h"
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "opentype/font_layout.h"
@@ -388,6 +389,42 @@ print(f['hmtx']['A'][1], round(p.bounds[0]), round(p.bounds[2]))
   ASSERT_TRUE(said >> bearing >> xMin >> xMax) << said.str();
   // The real A is wider than a period.
   EXPECT_GT(xMax - xMin, 500);
+  EXPECT_EQ(bearing, xMin);
+}
+
+// A lone point (a contour of one move, as FreeMono's uni2210 holds one) left
+// of a glyph's outline draws nothing, and the compiled outline leaves it
+// out: hmtx takes the drawn outline's least x.
+TEST_F(OpenTypeGenerate, ALonePointLeavesTheBearingToTheOutline) {
+  FONT* font = Open("NimbusSans-Regular");
+  ASSERT_NE(font, nullptr);
+  int index = -1;
+  ASSERT_TRUE(font->FindGlyphByName("A", &index, 1));
+  {
+    GLYPHCHANGE change(font, index);
+    GLYPH* a = font->GetGlyph(index);
+    CONTOUR outline(a->layers);
+    NODE lone;
+    NODE::Init(&lone, a->layers, nMOVE);
+    for (int l = 0; l < a->layers; ++l) lone.SetXY(0, l, a->layers, -150, 300);
+    outline.AppendNode(&lone);
+    for (int i = 0; i < a->nodeCount; ++i) outline.AppendNode(a->GetNode(i));
+    a->CopyNodes(&outline);
+  }
+  const std::string out = dir / "lone.otf";
+  ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1), 0)
+      << TheFontList().failureDetail << Messages();
+  const std::string script = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.boundsPen import BoundsPen
+f = TTFont(sys.argv[1]); gs = f.getGlyphSet(); p = BoundsPen(gs); gs['A'].draw(p)
+print(f['hmtx']['A'][1], round(p.bounds[0]))
+)";
+  std::istringstream said(RunCapture({"/usr/bin/python3", "-c", script, out}));
+  int bearing = 0, xMin = 0;
+  ASSERT_TRUE(said >> bearing >> xMin) << said.str();
+  EXPECT_GT(xMin, -150);
   EXPECT_EQ(bearing, xMin);
 }
 
