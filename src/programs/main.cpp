@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "build_info.h"
@@ -183,6 +185,15 @@ bool EndsWith(const std::string& s, const char* ext) {
   return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, ext) == 0;
 }
 
+// Whether the file starts as a TrueType font or collection does.
+bool IsTrueTypeFile(const char* path) {
+  char head[4] = {};
+  std::ifstream file(path, std::ios::binary);
+  if (!file.read(head, sizeof head)) return false;
+  return std::memcmp(head, "\0\1\0\0", 4) == 0 || std::memcmp(head, "true", 4) == 0 ||
+         std::memcmp(head, "ttcf", 4) == 0;
+}
+
 // Font files FreeType reads go into a suitcase as they are, without being
 // opened as a font (TrueType outlines cannot be turned into one yet).
 int ConvertFileToSuitcase(const char* in, const char* out) {
@@ -211,8 +222,16 @@ int Convert(const char* in, const char* out, bool instance, bool autohint) {
   if ((EndsWith(out, ".dfont") || EndsWith(out, ".suit")) &&
       (EndsWith(in, ".ttf") || EndsWith(in, ".otf") || EndsWith(in, ".pfb")))
     return ConvertFileToSuitcase(in, out);
+  // Every glyph of a TrueType font written as OpenType goes to the
+  // hinter: its children are started on a thread of their own while the
+  // font is read, for a font of a few children's share at least (a small
+  // one is hinted in this process).
+  std::jthread hinterStart;
+  if (EndsWith(out, ".otf") && fs::file_size(in, ec) >= (64u << 10) && !ec && IsTrueTypeFile(in))
+    hinterStart = std::jthread([] { SharedAutohintProcess().StartAll(); });
   int code;
   if (!Open(in, &code, autohint)) return OpenFailure(code, in);
+  if (hinterStart.joinable()) hinterStart.join();
   OPENFONTLIST& list = TheFontList();
   list.generateInPlace = true;
   // What the open left out, for the user to know.

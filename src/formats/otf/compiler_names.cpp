@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "formats/otf/cff_dict.h"
 #include "formats/sfnt/cff_reader.h"
@@ -48,10 +50,11 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
   const int count = font->GlyphCount();
   // The names a stand-in must not take, gathered when the first stand-in
   // is made: most fonts need none.
-  std::set<std::string> taken;
+  std::unordered_set<std::string> taken;
   bool gathered = false;
-  auto takenNames = [&]() -> std::set<std::string>& {
+  auto takenNames = [&]() -> std::unordered_set<std::string>& {
     if (!gathered) {
+      taken.reserve(2 * size_t(count) + aliases.size());
       for (int i = 0; i < count; ++i) {
         const GLYPH* g = font->GetGlyph(i);
         if (g && g->name) taken.insert(g->name);
@@ -73,7 +76,7 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     const bool marked = standIn && size_t(i) < standIn->size() && (*standIn)[size_t(i)];
     if (marked || !IsFinalGlyphName(final)) {
       final = "vx.glyph." + std::to_string(i);
-      std::set<std::string>& names = takenNames();
+      std::unordered_set<std::string>& names = takenNames();
       for (int n = 1; names.count(final); ++n) final = "vx.glyph." + std::to_string(i) + "." + std::to_string(n);
       names.insert(final);
     }
@@ -98,7 +101,7 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
         std::string base;
         for (char c : real) base += IsPostScriptChar(c) ? c : '_';
         base.resize(std::min<size_t>(base.size(), 63));
-        std::set<std::string>& names = takenNames();
+        std::unordered_set<std::string>& names = takenNames();
         written = base;
         for (int n = 1; names.count(written); ++n) {
           const std::string suffix = "_" + std::to_string(n);
@@ -235,7 +238,8 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   // otherwise stay beside the new ones, and a font of many glyphs renamed
   // all through runs past the string ids a CFF can address. The Top DICT's
   // own strings (version, notice, names, weight, copyright) keep theirs.
-  std::map<std::string, int32_t> sidOf;
+  std::unordered_map<std::string, int32_t> sidOf;
+  sidOf.reserve(391 + glyphs + top.size());
   for (int sid = 0; sid < 391; ++sid)
     if (const char* standard = vx::CffStandardString(sid)) sidOf.emplace(standard, sid);
   std::vector<std::string> kept;

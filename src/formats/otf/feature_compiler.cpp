@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,6 +28,7 @@
 #include "opentype/compiler_text.h"
 #include "opentype/feature_includes.h"
 #include "platform/byte_order.h"
+#include "platform/cpu_count.h"
 #include "platform/file_access.h"
 #include "platform/process.h"
 #include "platform/safe_file.h"
@@ -631,14 +633,26 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
     if (bytes.empty()) Fatal(sink, "Output file error: 0\n");
   }
   // The compiler's own subroutines (-S) cost several times its whole run;
-  // without them, the runs glyphs share go into subroutines here.
+  // without them, the runs glyphs share go into subroutines here. Deferred,
+  // they are found on a thread while the caller patches its other tables,
+  // and the font holds the renamed CFF meanwhile.
   const bool rename = !glyphNames.realNames.empty() && !cid;
   const bool subroutinize = !(flags & kOtfSubroutinize) && !cid;
   if (rename || subroutinize) {
     std::vector<uint8_t> cff = SfntTableBytes(bytes, "CFF ");
     if (rename && !RenameCffGlyphs(cff, glyphNames.realNames))
       Fatal(sink, "the compiled glyph names cannot be replaced");
-    const bool shorter = subroutinize && SubroutinizeCff(cff);
+    laterCff_ = {};
+    if (subroutinize && deferSubroutines && vx::UsableCores() > 1) {
+      try {
+        laterCff_ = std::async(std::launch::async, [cff]() mutable {
+          return SubroutinizeCff(cff) ? std::move(cff) : std::vector<uint8_t>();
+        });
+      } catch (const std::system_error&) {
+        laterCff_ = {};  // no thread: found here
+      }
+    }
+    const bool shorter = subroutinize && !laterCff_.valid() && SubroutinizeCff(cff);
     if (rename || shorter) {
       bytes = PatchSfntTables(bytes, {{uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', cff}});
       if (bytes.empty()) Fatal(sink, "Output file error: 0\n");
@@ -844,6 +858,11 @@ std::vector<std::string> FEATURECOMPILER::StageCidFont(const FEATUREMESSAGE& sin
     Fatal(sink, "the CID-keyed font could not be made: " + (said.empty() ? why : said));
   }
   return {"-f", kCidFontName, "-ch", kCmapName};
+}
+
+std::vector<uint8_t> FEATURECOMPILER::TakeSubroutinizedCff() {
+  if (!laterCff_.valid()) return {};
+  return laterCff_.get();
 }
 
 void FEATURECOMPILER::WriteOTF(int /*readerValue*/, const FEATUREMESSAGE& sink, FONT* font, const char* type1Path,

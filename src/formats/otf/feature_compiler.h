@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -85,6 +86,14 @@ class FEATURECOMPILER {
   std::string BuildOTF(const FEATUREMESSAGE& sink, FONT* font, const char* type1Path, const char* featurePath,
                        uint16_t flags, uint16_t flags2, const OPTIONS& preferences = DefaultOptions(),
                        const COMPILERNAMES* known = nullptr);
+  // With this set (and more than one core), BuildOTF leaves putting the
+  // runs glyphs share into subroutines to a thread of its own: the font it
+  // gives holds the CFF without them, and TakeSubroutinizedCff gives the
+  // table that replaces it.
+  bool deferSubroutines = false;
+  // Waits for the CFF table that BuildOTF left to its thread: empty when
+  // there is none, or when subroutines made it no shorter (the font's stays).
+  std::vector<uint8_t> TakeSubroutinizedCff();
   // The same, written atomically to outputPath (none: beside the Type 1
   // file with the extension ".otf"); an old file there is left as it was
   // when the build fails.
@@ -184,6 +193,7 @@ class FEATURECOMPILER {
   std::vector<HELDVALUE> heldValues_;
   std::vector<int32_t> cidOrder_;
   std::vector<std::pair<std::string, std::vector<int32_t>>> cidParts_;
+  std::future<std::vector<uint8_t>> laterCff_;  // the CFF with subroutines, when deferred
 };
 
 // Feature text for a CID-keyed font: every glyph name the map holds (a

@@ -906,6 +906,8 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   if (options.TTESubrize) words[0] |= kOtfSubroutinize;
   if (job.preferences->OTOldContextRule) words[1] |= kOtfOldContextRule;
   if (job.unicodeMode) words[1] |= kOtfUnicodeMode;
+  // The subroutines are found while the tables below are patched.
+  host->deferSubroutines = true;
   std::string image;
   try {
     image = host->BuildOTF(job.sink, font, type1.c_str(), featurePath.empty() ? nullptr : featurePath.c_str(), words[0],
@@ -1201,12 +1203,18 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       }
     }
   }
-  // ForceBold, which the compiler leaves out of the Private DICT.
+  // The CFF with the subroutines found meanwhile, and ForceBold, which the
+  // compiler leaves out of the Private DICT.
   const bool forceBold = font->LayerCount() > 1 ? IsForceBold(font->masters, font->info.weight_vector) != 0
                                                 : font->masters.masters[0].force_bold != 0;
-  if (!cidKeyed && forceBold) {
-    std::vector<uint8_t> cff = SfntTableBytes(image, "CFF ");
-    if (SetCffForceBold(cff)) patches.emplace_back(Tag("CFF "), std::move(cff));
+  {
+    std::vector<uint8_t> cff = host->TakeSubroutinizedCff();
+    bool changed = !cff.empty();
+    if (!cidKeyed && forceBold) {
+      if (!changed) cff = SfntTableBytes(image, "CFF ");
+      changed = SetCffForceBold(cff) || changed;
+    }
+    if (changed) patches.emplace_back(Tag("CFF "), std::move(cff));
   }
   {
     std::vector<uint8_t> name = WithNamesTheCompilerLeftOut(SfntTableBytes(image, "name"), *font, options.TTEFontNames);

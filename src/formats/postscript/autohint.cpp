@@ -435,6 +435,36 @@ AUTOHINTPROCESS::CHILD* AUTOHINTPROCESS::Route(bool& started, std::string& messa
   return best;
 }
 
+void AUTOHINTPROCESS::StartAll() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!unavailable_.empty() || size_ <= 1 || vx::UsableCores() <= 1) return;
+  StopExited();
+  // With none running, the first is waited for until it is ready: one that
+  // cannot run the hinter is the only one started for the job.
+  if (!AnyChildRunning()) {
+    CHILD& first = children_.front();
+    std::string message;
+    if (!Start(first, message)) {
+      unavailable_ = message;
+      return;
+    }
+    for (;;) {
+      if (TakeReplies(KEY(), message) == WAIT::kNotLoaded) {
+        StopLocked();
+        return;
+      }
+      if (first.pid <= 0 || !unavailable_.empty()) return;  // it ended before it was ready
+      if (first.pending.empty()) break;                     // its greeting came
+      if (!Pump(true)) return;
+    }
+  }
+  for (CHILD& child : children_) {
+    if (child.pid > 0) continue;
+    std::string why;
+    if (!Start(child, why)) break;  // those running serve the job
+  }
+}
+
 void AUTOHINTPROCESS::Enqueue(CHILD& child, const std::string& fontInfo, const std::string& bez, const KEY& key,
                               bool keep) {
   auto block = [&](const char* kind, const std::string& data) {

@@ -66,6 +66,15 @@ class AUTOHINTPROCESS {
   // of an identical glyph. Starts a child when the running ones have enough
   // to do (or none runs), without waiting for it to be ready.
   void Ahead(const std::string& fontInfo, const std::string& bez);
+  // Starts every child the pool may have that is not running, all at
+  // once and without waiting for them to be ready, for a job known to be
+  // large (a whole font to hint) before its glyphs are asked for: they load
+  // while the caller still reads and prepares. Nothing on one core, nor
+  // while the hinter is unavailable. With none running, the first is waited
+  // for until it is ready, and one that cannot run the hinter leaves it
+  // unavailable until the end of the job (TryAgain), the only child
+  // started, as a start by Ahead would.
+  void StartAll();
   // Drops the answers asked for ahead (those still on their way are dropped
   // when they come).
   void Forget();

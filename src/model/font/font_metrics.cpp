@@ -304,26 +304,32 @@ std::vector<__RECT<short>> FONT::MeasureGlyphBoxes(int first, int last) const {
   std::vector<__RECT<short>> boxes(size_t(count) * span);
   for (__RECT<short>& box : boxes) box.SetEmpty();
   if (span == 0) return boxes;
-  // The glyphs are measured on several threads. Measuring reads the node
-  // records straight through; only the copies it makes of components may
-  // read a node index, which a first read would build: with components in
-  // the font the indexes are built here beforehand, so that the threads
-  // only read.
-  bool composites = false;
-  for (int g = 0; g < count && !composites; ++g)
-    if (const GLYPH* glyph = GetGlyph(g)) composites = glyph->components && glyph->components->count > 0;
-  for (int g = 0; g < count && composites; ++g)
+  // The glyphs are measured on several threads, the outlines and the
+  // composites shared out apart: a composite's box (it copies its
+  // components) takes many times an outline's few microseconds, and
+  // accented letters come together, so a thread gets hundreds of outlines
+  // or dozens of composites and none a run of composites while the others
+  // wait. Measuring reads the node records straight through; only the
+  // copies of components may read a node index, which a first read would
+  // build: with components in the font the indexes are built here
+  // beforehand, so that the threads only read.
+  std::vector<int> outlines, composed;
+  for (int g = 0; g < count; ++g)
+    if (const GLYPH* glyph = GetGlyph(g))
+      (glyph->components && glyph->components->count > 0 ? composed : outlines).push_back(g);
+  for (int g = 0; g < count && !composed.empty(); ++g)
     if (const GLYPH* glyph = GetGlyph(g)) {
       if (!glyph->indexValid) glyph->BuildNodeIndex();
       if (glyph->mask && !glyph->mask->indexValid) glyph->mask->BuildNodeIndex();
     }
-  // A glyph's box takes a microsecond or two: a thread gets thousands.
-  ParallelFor(count, 4096, [&](int begin, int end) {
-    for (int g = begin; g < end; ++g)
-      if (const GLYPH* glyph = GetGlyph(g))
+  for (const auto& [list, perThread] : {std::pair{&outlines, 512}, std::pair{&composed, 64}})
+    ParallelFor(int(list->size()), perThread, [&, list = list](int begin, int end) {
+      for (int k = begin; k < end; ++k) {
+        const int g = (*list)[size_t(k)];
         for (int m = first; m <= last; ++m)
-          glyph->GetBoundingBox(m, &boxes[size_t(g) * span + size_t(m - first)], glyphs, 0, 1);
-  });
+          GetGlyph(g)->GetBoundingBox(m, &boxes[size_t(g) * span + size_t(m - first)], glyphs, 0, 1);
+      }
+    });
   return boxes;
 }
 

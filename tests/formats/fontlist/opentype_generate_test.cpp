@@ -338,9 +338,12 @@ TEST_F(OpenTypeGenerate, AHinterThatCannotRunIsTriedOncePerFont) {
     pool.python = ownChild ? savedPython : python;
     pool.hinterProgram = ownChild ? own : "";
     pool.allowLocal = false;
+    // The second font's children are all started before it, as the
+    // command line starts them for a TrueType font.
     for (const char* name : {"first.otf", "second.otf"}) {
       SCOPED_TRACE(std::string(name) + (ownChild ? ", our child" : ", Python's"));
       const int starts = pool.ChildStarts();
+      if (name[0] == 's') pool.StartAll();
       const std::string out = dir / name;
       ASSERT_EQ(list.GenerateFont(list.current, out.c_str(), 0, -1), 0) << list.failureDetail << Messages();
       EXPECT_EQ(pool.ChildStarts() - starts, 1);

@@ -15,6 +15,9 @@
 #include "framework/settings/options.h"
 #include "model/font/export_options.h"
 #include "model/font/font.h"
+#include "platform/cpu_count.h"
+#include "support/one_core.h"
+#include "support/same_tables.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 
@@ -175,6 +178,30 @@ TEST(OtfRoundTrip, CounterMaskedStem3IsKept) {
   EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", program, out}), "hstem cntrmask b'\\xe0'\n");
   EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", program, out}),
             RunCapture({"/usr/bin/python3", "-c", program, source}));
+}
+
+// With more than one core the subroutines are found on a thread while the
+// other tables are patched: the font is the one written on one core, its
+// subroutines and ForceBold (patched into the same CFF table) included.
+TEST(OtfRoundTrip, SubroutinesFoundAlongsideGiveTheOneCoreFont) {
+  const std::string nimbus = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+  if (!fs::exists("/usr/libexec/afdko/makeotfexe") || !fs::exists(nimbus)) GTEST_SKIP() << "no AFDKO or NimbusSans";
+  if (vx::UsableCores() < 2) GTEST_SKIP() << "one core only";
+  TempDir dir;
+  const std::string alone = dir / "alone.otf", alongside = dir / "alongside.otf";
+  auto bold = [](FONT* font) { font->masters.masters[0].force_bold = 1; };
+  {
+    OneCore pin;
+    ASSERT_TRUE(pin.Pinned());
+    ASSERT_EQ(Recompile(nimbus, alone, bold), "");
+  }
+  ASSERT_EQ(Recompile(nimbus, alongside, bold), "");
+  EXPECT_EQ(vx::test::DifferingTables(alone, alongside), "[]\n");
+  // The CFF written has subroutines and ForceBold.
+  const std::string held =
+      "import sys\nfrom fontTools.ttLib import TTFont\nc = TTFont(sys.argv[1])['CFF '].cff\n"
+      "print(len(c.GlobalSubrs) > 0, c[0].Private.ForceBold)";
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", held, alongside}), "True 1\n");
 }
 
 }  // namespace

@@ -791,10 +791,16 @@ TEST(Autohint, TheChildrenAnswerAsTheLibraryInThisProcess) {
       size += bez.back().size();
     }
   bez.push_back("garbage");
-  for (const bool own : {true, false}) {
+  // Children of either kind, and ours started together before the job.
+  for (const auto& [own, together] : {std::pair{true, false}, {false, false}, {true, true}}) {
     AUTOHINTPROCESS pool(2);
     pool.allowLocal = false;
     if (!own) pool.libraryLoads = &LibraryMissing;
+    if (together && vx::UsableCores() > 1) {
+      pool.StartAll();
+      EXPECT_EQ(pool.Pids().size(), 2u);
+      EXPECT_EQ(pool.ChildStarts(), 2);
+    }
     for (const std::string& glyph : bez) pool.Ahead(fontInfo, glyph);
     ASSERT_EQ(pool.Pids().size(), 2u) << own;
     ExpectChildrenRun(pool, own);

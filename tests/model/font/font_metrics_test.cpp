@@ -5,11 +5,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text_utils.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph_hints.h"
+#include "support/font_fixture.h"
+#include "support/one_core.h"
 #include "support/outline_builder.h"
 #include "support/type1_font.h"
 
@@ -229,4 +232,40 @@ TEST(FontMetrics, AverageWidthsAndBoundingBox) {
   EXPECT_EQ(b.yMin, 0);
   EXPECT_EQ(b.xMax, 205);
   EXPECT_EQ(b.yMax, 200);
+}
+
+// The glyphs' boxes are measured on several threads: each box is the one
+// the glyph gives alone, on one thread, for outlines and for composites
+// (of composites too) spread over the font.
+TEST(FontMetrics, GlyphBoxesOnThreadsAreEachGlyphsOwn) {
+  FONT font(0);
+  constexpr int kGlyphs = 3000;
+  for (int i = 0; i < kGlyphs; ++i) {
+    GLYPH* g = AddMetricGlyph(font, ("g" + std::to_string(i)).c_str(), 0, 500, i % 7 == 0 ? 0 : 20 + i % 300);
+    if (i % 7 == 0 && i >= 14) {
+      AddComponentRef(g, i - 13, i % 50, -(i % 30));
+      AddComponentRef(g, i - 7, 200, 10);  // a composite itself
+    }
+  }
+  std::vector<__RECT<short>> alone;
+  {
+    OneCore pin;
+    alone = font.MeasureGlyphBoxes(0, 0);
+  }
+  const std::vector<__RECT<short>> shared = font.MeasureGlyphBoxes(0, 0);
+  ASSERT_EQ(alone.size(), size_t(kGlyphs));
+  ASSERT_EQ(shared.size(), alone.size());
+  for (int i = 0; i < kGlyphs; ++i) {
+    __RECT<short> own;
+    own.SetEmpty();
+    font.GetGlyph(i)->GetBoundingBox(0, &own, font.glyphs, 0, 1);
+    for (const __RECT<short>* box : {&std::as_const(alone)[size_t(i)], &shared[size_t(i)]}) {
+      EXPECT_EQ(box->left, own.left) << i;
+      EXPECT_EQ(box->top, own.top) << i;
+      EXPECT_EQ(box->right, own.right) << i;
+      EXPECT_EQ(box->bottom, own.bottom) << i;
+    }
+  }
+  // Glyph 28 holds glyph 21, itself a composite, moved right by 200.
+  EXPECT_EQ(alone[28].right, alone[21].right + 200);
 }
