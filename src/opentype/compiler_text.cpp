@@ -384,6 +384,12 @@ std::vector<EMPTYLANGUAGESYSTEM> EmptyLanguageSystems(const std::string& text) {
 
 bool AddEmptyLanguageSystems(std::vector<uint8_t>& table, const char* tag,
                              const std::vector<EMPTYLANGUAGESYSTEM>& systems) {
+  if (table.empty()) {
+    if (std::none_of(systems.begin(), systems.end(), [&](const auto& e) { return e.table == TableTag(tag); }))
+      return false;
+    // Version 1.0 with empty script, feature and lookup lists.
+    table = {0, 1, 0, 0, 0, 10, 0, 12, 0, 14, 0, 0, 0, 0, 0, 0};
+  }
   const LayoutTableBytes t(table.data(), table.size());
   if (!t.Has(0, 10)) return false;
   const bool variations = t.U16(0) == 1 && t.U16(2) == 1;

@@ -63,6 +63,8 @@ std::vector<EMPTYLANGUAGESYSTEM> EmptyLanguageSystems(const std::string& text);
 // it lacks, without features, in the order of tags the lists keep. A table
 // whose script list does not lie first after its header, or that the added
 // records would move past the reach of its offsets, is left as it is.
-// Whether the table changed.
+// A table the compiler did not make (no feature of it) is made, holding
+// only those systems: a font read with such a table keeps it (HarfBuzz
+// places marks itself in a font without GPOS). Whether the table changed.
 bool AddEmptyLanguageSystems(std::vector<uint8_t>& table, const char* tag,
                              const std::vector<EMPTYLANGUAGESYSTEM>& systems);

@@ -252,7 +252,8 @@ TEST(RequiredFeatures, LeaveTheTextAndComeBackIntoTheTable) {
 // Systems a table listed without features: the writer's comment lines name
 // them, and they go back into the compiled table of their tag, the lists
 // after the script list moved so that every other system keeps its
-// features. A table whose script list does not come first stays as it is.
+// features; a table the compiler did not make is made for them. A table
+// whose script list does not come first stays as it is.
 TEST(EmptyLanguageSystems, ComeBackFromTheirCommentsIntoTheirTable) {
   const std::string text = std::string("languagesystem hebr dflt;\n") + kEmptySystemMark + "GSUB hebr dflt\n" +
                            kEmptySystemMark + "GSUB latn TRK\n" + kEmptySystemMark + "GPOS arab dflt\n" +
@@ -282,6 +283,20 @@ TEST(EmptyLanguageSystems, ComeBackFromTheirCommentsIntoTheirTable) {
   }
   EXPECT_EQ(empty, "hebrdfltlatnTRK ");
   EXPECT_FALSE(AddEmptyLanguageSystems(gsub, "GSUB", systems)) << "nothing is added twice";
+
+  // A table the compiler did not make (no feature of it) is made for its
+  // systems alone; one without systems of its tag stays unmade.
+  std::vector<uint8_t> gpos;
+  ASSERT_TRUE(AddEmptyLanguageSystems(gpos, "GPOS", systems));
+  OT_DATA positioning;
+  ASSERT_EQ(positioning.ReadTable(gpos.data(), uint32_t(gpos.size()), OT_KIND_GPOS, nullptr), 0);
+  ASSERT_EQ(positioning.scripts.size(), 1u);
+  EXPECT_STREQ(TagToString(positioning.scripts[0]->tag), "arab");
+  EXPECT_TRUE(positioning.features.empty());
+  ASSERT_EQ(positioning.emptySystems.size(), 1u);
+  std::vector<uint8_t> none;
+  EXPECT_FALSE(AddEmptyLanguageSystems(none, "GPOS", {systems[0], systems[1]}));
+  EXPECT_TRUE(none.empty());
 
   std::vector<uint8_t> moved = SharedLangSysGsub();
   vx::PutU16BE(moved.data() + 4, 12);  // a script list that is not first
