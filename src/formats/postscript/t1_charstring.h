@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "model/glyph/glyph_hints.h"
@@ -32,6 +33,13 @@ struct T1TURNEDNODE {
   uint16_t type;
   int32_t xy[3][2];
 };
+
+// A 16.16 value in hundredths of a unit, rounded half away from zero: what
+// llround(value * 100 / 65536) gives, in integers (the product is exact).
+inline int64_t FixedToHundredths(int64_t fixed) {
+  const int64_t n = fixed * 100;
+  return n >= 0 ? (n + 32768) >> 16 : -((-n + 32768) >> 16);
+}
 
 struct T1CHARSTRING {
   static constexpr int kCapacity = 65535;
@@ -86,9 +94,19 @@ struct T1CHARSTRING {
       PushFraction(value);
   }
   void PushFraction(int64_t value);
-  void Op(int code);
-  void Esc(int code);
-  void Bytes(const uint8_t* bytes, int n);
+  // Inline too: an operator follows every few operands.
+  void Op(int code) {
+    if (pos < buffer + capacity) *pos++ = static_cast<uint8_t>(code);
+  }
+  void Esc(int code) {
+    const uint8_t b[2] = {12, static_cast<uint8_t>(code)};
+    Bytes(b, 2);
+  }
+  void Bytes(const uint8_t* bytes, int n) {
+    if (n <= 0 || Length() + n > capacity) return;
+    std::memcpy(pos, bytes, static_cast<size_t>(n));
+    pos += n;
+  }
   void LeadIn();  // the lenIV bytes "1234"
 
   // One stem from the table; `table` is the glyph's own (hn/vn of 3 makes

@@ -512,8 +512,8 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     }
     if (exact) {
       const int32_t* xy = exact + 2 * size_t(firstPoint[size_t(i)] + p);
-      out[0] = std::llround(xy[0] * (100.0 / 65536.0)) + int64_t(shift) * 100;
-      out[1] = std::llround(xy[1] * (100.0 / 65536.0));
+      out[0] = FixedToHundredths(xy[0]) + int64_t(shift) * 100;
+      out[1] = FixedToHundredths(xy[1]);
       return;
     }
     out[0] = int64_t(node->X(p, 0, 1) + shift) * tick;
