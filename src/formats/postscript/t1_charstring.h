@@ -62,6 +62,10 @@ struct T1CHARSTRING {
   int32_t switchCount = -1;
   int32_t switchValue[kSwitchRoom];
   int32_t switchSubr[kSwitchRoom];
+  // Bit v % 64 set for each gathered value v: a node whose bit is clear
+  // has no switch, and its value is not looked for in the list.
+  uint64_t switchBits = 0;
+  bool MaySwitchAt(int32_t value) const { return switchCount < 0 || ((switchBits >> (uint32_t(value) & 63)) & 1) != 0; }
   // The glyph's nodes when its contours turn as it is written, and the
   // records they are read from; kept from one glyph to the next.
   std::vector<T1TURNEDNODE> turned;

@@ -270,6 +270,55 @@ TEST(T1CharString, ExactPointsAreWrittenInRoundedHundredths) {
   EXPECT_EQ(Tokens(Plain(*st.s, g.get(), -1)), expected);
 }
 
+// Hint switches at nodes far into a long outline, two of them 64 nodes
+// apart, and at a contour's closing: the charstring read back switches at
+// each of them and nowhere else.
+TEST(T1CharString, SwitchesFarIntoALongOutlineComeBackWhereTheyWere) {
+  Stream st;
+  st.s->AddStandardSubrs();
+  auto g = std::make_unique<GLYPH>(1);
+  // Three square contours of 40 nodes each (a move and 39 lines).
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < 40; ++k) {
+      NODE rec;
+      NODE::Init(&rec, 1, k == 0 ? nMOVE : nLINE);
+      rec.SetXY(0, 0, 1, 1000 * c + (k < 20 ? 10 * k : 200), k < 20 ? 0 : 10 * (k - 19));
+      g->AppendNode(&rec);
+    }
+  g->SetAdvance(0, 3000, 0);
+  GLYPHHINTS* h = g->GetHints();
+  const SHINT stems[] = {{0, 20}, {100, 20}, {200, 20}, {300, 20}, {400, 20}};
+  for (const SHINT& s : stems) h->AddHint(1, &s);
+  // A set at 3, at 67 (3 + 64), at the closing of the second contour (the
+  // value 1 - 80), and at 100.
+  const int at[] = {3, 67, 1 - 80, 100};
+  for (int s = 0; s < 5; ++s) {
+    if (s > 0) {
+      const REPLACERECORD r{255, int16_t(at[s - 1])};
+      h->replace.Append(&r, 1);
+    }
+    const REPLACERECORD r{1, int16_t(s)};
+    h->replace.Append(&r, 1);
+  }
+  st.s->prepared = {g.get()};
+  st.s->owned = {0};
+  st.s->BuildHintSubrs({0});
+  ASSERT_EQ(st.s->hintSubrLists[0].size(), 4u);
+  const std::vector<std::string> tokens = Tokens(Plain(*st.s, g.get(), 0));
+  // The path operators drawn before each call of a set's subroutine.
+  std::vector<int> drawnBefore;
+  int drawn = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& t = tokens[i];
+    if (t == "op5" || t == "op6" || t == "op7" || t == "op21" || t == "op22" || t == "op4" || t == "op9") ++drawn;
+    if (t == "op10" && i >= 2 && tokens[i - 1] == "4") drawnBefore.push_back(drawn);
+  }
+  // Node 3 is the fourth drawn; node 67 the 69th (after the first closing);
+  // the second contour's closing follows its 80 nodes and one closing; node
+  // 100 comes after 100 nodes and two closings.
+  EXPECT_EQ(drawnBefore, (std::vector<int>{3, 68, 81, 102}));
+}
+
 TEST(T1CharString, TurningAsWrittenWritesWhatATurnedCopyWrites) {
   std::vector<std::unique_ptr<FONT>> fonts;
   for (const char* name : {"NimbusSans-Regular", "C059-Italic", "URWBookman-Light", "Z003-MediumItalic", "D050000L"})
