@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -641,8 +642,21 @@ std::map<uint32_t, uint16_t> UnicodeMap(const cmapTABLE& cmap) {
         for (uint64_t c = g.startCharCode; c <= g.endCharCode && c <= 0x10FFFF; ++c)
           out.emplace(uint32_t(c), uint16_t(g.startGlyphID + (c - g.startCharCode)));
     } else if (sub->rawBytes.empty()) {
-      for (uint32_t c = 0; c < sub->glyphMap.size(); ++c)
-        if (sub->glyphMap[c]) out.emplace(c, sub->glyphMap[c]);
+      // A format 4 map holds every code of the plane, nearly all unmapped:
+      // four are passed over at a time, and codes come in order.
+      const uint16_t* map = sub->glyphMap.data();
+      const size_t size = sub->glyphMap.size();
+      auto add = [&](size_t c) {
+        if (map[c]) out.emplace_hint(out.end(), uint32_t(c), map[c]);
+      };
+      size_t c = 0;
+      for (; c + 4 <= size; c += 4) {
+        uint64_t four;
+        std::memcpy(&four, map + c, sizeof four);
+        if (four)
+          for (size_t k = c; k < c + 4; ++k) add(k);
+      }
+      for (; c < size; ++c) add(c);
     }
   }
   return out;

@@ -98,6 +98,32 @@ TEST(cmapTABLE, SubtablesRoundTrip) {
   EXPECT_EQ(cmapTABLE::FindSubtable(back.get(), 1, 0)->Glyph(0x41), 36);
 }
 
+// The source's Macintosh subtable joins a written cmap only while the
+// source's Unicode map is the written one: every code of the written
+// format 4 map counts, wherever it falls in the plane.
+TEST(cmapTABLE, SourceSubtablesJoinAWrittenMapThatAgreesCodeForCode) {
+  const uint32_t codes[] = {0x41, 0x42, 0x43, 0x44, 0x20AC, 0xFFFD, 0xFFFE, 0xFFFF};
+  for (int missing = -1; missing < int(std::size(codes)); ++missing) {
+    SCOPED_TRACE(missing);
+    TTF source;
+    auto* from = source.Get<cmapTABLE>(kcmap);
+    auto* groups = from->GetOrAddSubtable(3, 10, 12);
+    for (uint16_t k = 0; k < std::size(codes); ++k) groups->groups.push_back({codes[k], codes[k], uint16_t(10 + k)});
+    from->GetOrAddSubtable(1, 0, 0)->GlyphRef(0x41) = 10;
+    const std::vector<uint8_t> bytes = TableBytes(from);
+    ASSERT_FALSE(bytes.empty());
+    TTF font;
+    auto* written = font.Get<cmapTABLE>(kcmap);
+    auto* uni = written->GetOrAddSubtable(3, 1, 4);
+    for (uint16_t k = 0; k < std::size(codes); ++k)
+      if (k != missing) uni->GlyphRef(codes[k]) = uint16_t(10 + k);
+    AddSourceSubtables(*written, bytes, [](uint32_t g) { return int32_t(g); });
+    const TTcmapSubtable* mac = cmapTABLE::FindSubtable(written, 1, 0);
+    EXPECT_EQ(mac != nullptr, missing < 0);
+    EXPECT_EQ(mac ? mac->Glyph(0x41) : 10, 10);
+  }
+}
+
 TEST(cmapTABLE, GlyphZeroThroughRangeOffsetStaysUnmapped) {
   // One segment 0x41..0x42 through the glyph array (values 0 and 5, delta 10), then 0xFFFF.
   SfntWriter w;
