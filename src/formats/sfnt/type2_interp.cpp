@@ -407,8 +407,13 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
     // holds every value a charstring can sum to within the 16-bit range).
     if (kept && masters == 1) {
       const bool inRange = std::abs(pos[0]) < 32767.0 && std::abs(wid[0]) < 32767.0;
-      const int32_t p = inRange ? int32_t(std::llround(pos[0] * 65536.0)) : h[0].position * 65536;
-      const int32_t w = inRange ? int32_t(std::llround(wid[0] * 65536.0)) : h[0].width * 65536;
+      // A whole edge (nearly every one) is its 16.16 value as it is.
+      auto fixed = [](double v) {
+        const int32_t whole = int32_t(v);
+        return double(whole) == v ? whole * 65536 : int32_t(std::llround(v * 65536.0));
+      };
+      const int32_t p = inRange ? fixed(pos[0]) : h[0].position * 65536;
+      const int32_t w = inRange ? fixed(wid[0]) : h[0].width * 65536;
       exactStems_[kind - 1].push_back(p);
       exactStems_[kind - 1].push_back(w);
       fractionalStems_ = fractionalStems_ || (p & 0xFFFF) != 0 || (w & 0xFFFF) != 0;
