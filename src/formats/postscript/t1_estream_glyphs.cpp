@@ -218,6 +218,7 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       cs.hCandidates = cs.vCandidates = 0;
       EncodeHintSet(cs, src, table, sets[0], 0);
       hintBlocks[static_cast<size_t>(gi)].assign(cs.buffer, cs.buffer + cs.Length());
+      setBytes[static_cast<size_t>(gi)].reserve(setCount - 1);
       for (size_t set = 1; set < setCount; ++set) {
         cs.Empty();
         cs.hCandidates = cs.vCandidates = 0;
