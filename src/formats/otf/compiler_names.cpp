@@ -1,6 +1,7 @@
 #include "formats/otf/compiler_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -14,15 +15,33 @@
 
 namespace {
 
-bool IsFinalStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.'; }
+constexpr bool IsFinalStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.'; }
+
+// The classes of characters below, one bit each, looked up per character
+// (every glyph name is asked about twice at each generation).
+constexpr uint8_t kWorkingBit = 1, kPostScriptBit = 2;
+struct NAMECHARCLASSES {
+  uint8_t of[256] = {};
+  constexpr NAMECHARCLASSES() {
+    for (int c = 1; c < 256; ++c) {
+      const char ch = char(c);
+      bool working = IsFinalStart(ch) || (ch >= '0' && ch <= '9');
+      for (const char* p = "*+-:^~#"; *p; ++p) working = working || ch == *p;
+      bool postScript = c > 32 && c < 127;
+      for (const char* p = "()<>[]{}/%"; *p; ++p) postScript = postScript && ch != *p;
+      of[c] = uint8_t((working ? kWorkingBit : 0) | (postScript ? kPostScriptBit : 0));
+    }
+  }
+};
+constexpr NAMECHARCLASSES kNameChars;
 
 // Characters the compiler keeps in a glyph name of its Type 1 input and of
 // the working column of its glyph order file: others cut the name short
 // ("a;b" -> "a") or leave the glyph out of the order it was given. ("#"
 // is read, but starts a comment in feature text; see below.)
-bool IsWorkingChar(char c) { return IsFinalStart(c) || (c >= '0' && c <= '9') || (c && std::strchr("*+-:^~#", c)); }
+bool IsWorkingChar(char c) { return (kNameChars.of[uint8_t(c)] & kWorkingBit) != 0; }
 
-bool IsPostScriptChar(char c) { return c > 32 && c < 127 && !std::strchr("()<>[]{}/%", c); }
+bool IsPostScriptChar(char c) { return (kNameChars.of[uint8_t(c)] & kPostScriptBit) != 0; }
 
 // The longest glyph name the compiler reads, in its Type 1 input, its glyph
 // order file and its feature text alike.

@@ -506,12 +506,13 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
   // A curve lies within its points' hull: when no point lies left of the
   // least on-curve one (the outline's first node a move), that one is the
   // least x, and no curve's extremes need finding.
+  // (In whole units: the points are.)
   if (!exact && g->nodeCount > 0 && g->buffer && reinterpret_cast<const NODE*>(g->buffer)->Type() == nMOVE) {
-    double onCurve = 1e9, any = 1e9, move = 0;
+    constexpr int kNone = std::numeric_limits<int>::max();
+    int onCurve = kNone, any = kNone, move = 0;
     bool moved = false;
     const bool known = forEachNode([&](const NODE* n) {
       const uint16_t type = n->Type();
-      if (type != nMOVE && type != nLINE && type != nCURVE && type != nOFF) return false;
       // A contour of its one move draws nothing: the compiled outline
       // leaves it out.
       if (type == nMOVE) {
@@ -519,20 +520,21 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
         moved = true;
         return true;
       }
+      if (type != nLINE && type != nCURVE && type != nOFF) return false;
       if (moved) {
         onCurve = std::min(onCurve, move);
         any = std::min(any, move);
         moved = false;
       }
-      for (int p = 0; p < n->PointCount() && p < 3; ++p) {
-        const double x = n->X(p, 0, 1);
-        any = std::min(any, x);
-        if (p == 0 && type != nOFF) onCurve = std::min(onCurve, x);
-      }
+      // The end point first, then a curve's two controls.
+      const int x = n->X(0, 0, 1);
+      any = std::min(any, x);
+      if (type == nCURVE) any = std::min({any, int(n->X(1, 0, 1)), int(n->X(2, 0, 1))});
+      if (type != nOFF) onCurve = std::min(onCurve, x);
       return true;
     });
     if (!known) return kUnknown;
-    if (onCurve <= any) return std::min(least, onCurve);
+    if (onCurve <= any) return std::min(least, onCurve == kNone ? 1e9 : double(onCurve));
   }
   auto consider = [&](double x) { least = std::min(least, x); };
   // The turning points in (0, 1) of a cubic's and a quadratic's x.

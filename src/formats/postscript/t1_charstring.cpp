@@ -21,22 +21,6 @@ void T1CHARSTRING::Init(int masters) {
       for (int m = 0; m < 16; ++m) c[i][m] = SHINT();
 }
 
-void T1CHARSTRING::Bytes(const uint8_t* bytes, int n) {
-  if (n <= 0 || Length() + n > capacity) return;
-  std::memcpy(pos, bytes, static_cast<size_t>(n));
-  pos += n;
-}
-
-void T1CHARSTRING::Op(int code) {
-  const uint8_t b = static_cast<uint8_t>(code);
-  Bytes(&b, 1);
-}
-
-void T1CHARSTRING::Esc(int code) {
-  const uint8_t b[2] = {12, static_cast<uint8_t>(code)};
-  Bytes(b, 2);
-}
-
 void T1CHARSTRING::LeadIn() { Bytes(reinterpret_cast<const uint8_t*>("1234"), 4); }
 
 void T1CHARSTRING::PushWideNumber(int32_t v) {
@@ -210,8 +194,8 @@ void T1CHARSTRING::BlendCurve(const int32_t (*s)[2], const int32_t (*a)[2], cons
 // A stem's exact edges (16.16) to the hundredth of a unit, each edge once,
 // less the side bearing `sb`: the position and width a stem operator takes.
 static void ExactPair(T1CHARSTRING& cs, const int32_t* exact, int sb) {
-  const int64_t bottom = std::llround(exact[0] * (100.0 / 65536.0));
-  const int64_t top = std::llround((int64_t(exact[0]) + exact[1]) * (100.0 / 65536.0));
+  const int64_t bottom = FixedToHundredths(exact[0]);
+  const int64_t top = FixedToHundredths(int64_t(exact[0]) + exact[1]);
   cs.PushHundredths(bottom - int64_t(sb) * 100);
   cs.PushHundredths(top - bottom);
 }

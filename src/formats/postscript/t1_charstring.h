@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "model/glyph/glyph_hints.h"
@@ -33,6 +34,13 @@ struct T1TURNEDNODE {
   int32_t xy[3][2];
 };
 
+// A 16.16 value in hundredths of a unit, rounded half away from zero: what
+// llround(value * 100 / 65536) gives, in integers (the product is exact).
+inline int64_t FixedToHundredths(int64_t fixed) {
+  const int64_t n = fixed * 100;
+  return n >= 0 ? (n + 32768) >> 16 : -((-n + 32768) >> 16);
+}
+
 struct T1CHARSTRING {
   static constexpr int kCapacity = 65535;
   static constexpr int kOverflowMark = 65487;  // room left for the last node and the ending
@@ -54,6 +62,10 @@ struct T1CHARSTRING {
   int32_t switchCount = -1;
   int32_t switchValue[kSwitchRoom];
   int32_t switchSubr[kSwitchRoom];
+  // Bit v % 64 set for each gathered value v: a node whose bit is clear
+  // has no switch, and its value is not looked for in the list.
+  uint64_t switchBits = 0;
+  bool MaySwitchAt(int32_t value) const { return switchCount < 0 || ((switchBits >> (uint32_t(value) & 63)) & 1) != 0; }
   // The glyph's nodes when its contours turn as it is written, and the
   // records they are read from; kept from one glyph to the next.
   std::vector<T1TURNEDNODE> turned;
@@ -86,9 +98,19 @@ struct T1CHARSTRING {
       PushFraction(value);
   }
   void PushFraction(int64_t value);
-  void Op(int code);
-  void Esc(int code);
-  void Bytes(const uint8_t* bytes, int n);
+  // Inline too: an operator follows every few operands.
+  void Op(int code) {
+    if (pos < buffer + capacity) *pos++ = static_cast<uint8_t>(code);
+  }
+  void Esc(int code) {
+    const uint8_t b[2] = {12, static_cast<uint8_t>(code)};
+    Bytes(b, 2);
+  }
+  void Bytes(const uint8_t* bytes, int n) {
+    if (n <= 0 || Length() + n > capacity) return;
+    std::memcpy(pos, bytes, static_cast<size_t>(n));
+    pos += n;
+  }
   void LeadIn();  // the lenIV bytes "1234"
 
   // One stem from the table; `table` is the glyph's own (hn/vn of 3 makes

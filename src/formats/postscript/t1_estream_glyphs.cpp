@@ -218,6 +218,7 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       cs.hCandidates = cs.vCandidates = 0;
       EncodeHintSet(cs, src, table, sets[0], 0);
       hintBlocks[static_cast<size_t>(gi)].assign(cs.buffer, cs.buffer + cs.Length());
+      setBytes[static_cast<size_t>(gi)].reserve(setCount - 1);
       for (size_t set = 1; set < setCount; ++set) {
         cs.Empty();
         cs.hCandidates = cs.vCandidates = 0;
@@ -302,6 +303,7 @@ void T1ESTREAM::HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int
     ForEachSwitch(g, glyphIndex, call);
     return;
   }
+  if (!cs.MaySwitchAt(value)) return;
   for (int k = 0; k < cs.switchCount; ++k) call(cs.switchValue[k], cs.switchSubr[k]);
 }
 
@@ -309,10 +311,12 @@ void T1ESTREAM::HintSwitch(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex, int
 // looks through those only (left ungathered when there are too many).
 void T1ESTREAM::GatherSwitches(T1CHARSTRING& cs, const GLYPH* g, int glyphIndex) const {
   int n = 0;
+  cs.switchBits = 0;
   const bool all = ForEachSwitch(g, glyphIndex, [&](int32_t at, int32_t s) {
     if (n == T1CHARSTRING::kSwitchRoom) return false;
     cs.switchValue[n] = at;
     cs.switchSubr[n] = s;
+    cs.switchBits |= uint64_t(1) << (uint32_t(at) & 63);
     ++n;
     return true;
   });
@@ -455,7 +459,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   GatherSwitches(cs, g, hintIndex);
   // Most glyphs have no switch to look for at their nodes.
   auto hintSwitch = [&](int value) {
-    if (cs.switchCount != 0) HintSwitch(cs, g, hintIndex, value);
+    if (cs.switchCount != 0 && cs.MaySwitchAt(value)) HintSwitch(cs, g, hintIndex, value);
   };
   // A glyph that runs the wrong way and holds nothing that refers to its
   // nodes is turned here, as it is read (see PrepareGlyphs).
@@ -512,8 +516,8 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     }
     if (exact) {
       const int32_t* xy = exact + 2 * size_t(firstPoint[size_t(i)] + p);
-      out[0] = std::llround(xy[0] * (100.0 / 65536.0)) + int64_t(shift) * 100;
-      out[1] = std::llround(xy[1] * (100.0 / 65536.0));
+      out[0] = FixedToHundredths(xy[0]) + int64_t(shift) * 100;
+      out[1] = FixedToHundredths(xy[1]);
       return;
     }
     out[0] = int64_t(node->X(p, 0, 1) + shift) * tick;

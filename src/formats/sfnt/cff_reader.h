@@ -149,6 +149,10 @@ class CFF_READER {
     // full rule would keep it.
     if (masters == 1 && x == int16_t(x) && y == int16_t(y) &&
         (!current || (exactX[0] == double(x) && exactY[0] == double(y)))) {
+      if (!fractional_) {
+        ++exactUnkept_;
+        return;
+      }
       exact_.push_back(x * 65536);
       exact_.push_back(y * 65536);
       return;
@@ -206,6 +210,12 @@ class CFF_READER {
   // whether one has a fraction.
   std::vector<int32_t> exact_;
   bool fractional_ = false;
+  // Until a point with a fraction comes, the whole-unit points are only
+  // counted: they are the glyph's node points as stored, and are taken from
+  // its nodes when one does (most glyphs have none, and keep nothing).
+  GLYPH* exactGlyph_ = nullptr;
+  size_t exactUnkept_ = 0;
+  void KeepUnkeptPoints();
   // The exact stems (16.16 position, width) of the glyph being run, by kind,
   // and whether one has a fraction.
   std::vector<int32_t> exactStems_[2];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -635,14 +636,35 @@ std::map<uint32_t, uint16_t> UnicodeMap(const cmapTABLE& cmap) {
   }
   std::stable_sort(subs.begin(), subs.end(),
                    [](const TTcmapSubtable* a, const TTcmapSubtable* b) { return a->format == 12 && b->format != 12; });
+  // A code past the map's last goes at its end (codes mostly come in
+  // order); another makes no node when the code is there already.
+  auto put = [&](uint32_t code, uint16_t glyph) {
+    if (out.empty() || code > out.rbegin()->first)
+      out.emplace_hint(out.end(), code, glyph);
+    else
+      out.try_emplace(code, glyph);
+  };
   for (const TTcmapSubtable* sub : subs) {
     if (sub->format == 12) {
       for (const CmapGroup& g : sub->groups)
         for (uint64_t c = g.startCharCode; c <= g.endCharCode && c <= 0x10FFFF; ++c)
-          out.emplace(uint32_t(c), uint16_t(g.startGlyphID + (c - g.startCharCode)));
+          put(uint32_t(c), uint16_t(g.startGlyphID + (c - g.startCharCode)));
     } else if (sub->rawBytes.empty()) {
-      for (uint32_t c = 0; c < sub->glyphMap.size(); ++c)
-        if (sub->glyphMap[c]) out.emplace(c, sub->glyphMap[c]);
+      // A format 4 map holds every code of the plane, nearly all unmapped:
+      // four are passed over at a time.
+      const uint16_t* map = sub->glyphMap.data();
+      const size_t size = sub->glyphMap.size();
+      auto add = [&](size_t c) {
+        if (map[c]) put(uint32_t(c), map[c]);
+      };
+      size_t c = 0;
+      for (; c + 4 <= size; c += 4) {
+        uint64_t four;
+        std::memcpy(&four, map + c, sizeof four);
+        if (four)
+          for (size_t k = c; k < c + 4; ++k) add(k);
+      }
+      for (; c < size; ++c) add(c);
     }
   }
   return out;

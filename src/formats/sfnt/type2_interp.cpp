@@ -120,6 +120,8 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
   budget_ = kGlyphBudget;
   exact_.clear();
   fractional_ = false;
+  exactGlyph_ = g;
+  exactUnkept_ = 0;
   exactStems_[0].clear();
   exactStems_[1].clear();
   fractionalStems_ = false;
@@ -154,7 +156,25 @@ std::vector<int32_t> CFF_READER::TakeExactPoints() {
   if (fractional_) taken.swap(exact_);
   exact_.clear();
   fractional_ = false;
+  exactGlyph_ = nullptr;
+  exactUnkept_ = 0;
   return taken;
+}
+
+void CFF_READER::KeepUnkeptPoints() {
+  const GLYPH* g = exactGlyph_;
+  exact_.reserve(2 * exactUnkept_ + 16);
+  const uint16_t* at = g ? g->buffer : nullptr;
+  const int L = g ? g->layers : 1;
+  for (int i = 0; g && i < g->nodeCount && at && exactUnkept_ > 0; ++i) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(L) / 2;
+    for (int p = 0; p < n->PointCount() && exactUnkept_ > 0; ++p, --exactUnkept_) {
+      exact_.push_back(int32_t(n->X(p, 0, L)) * 65536);
+      exact_.push_back(int32_t(n->Y(p, 0, L)) * 65536);
+    }
+  }
+  exactUnkept_ = 0;
 }
 
 void CFF_READER::TakeExactStems(std::vector<int32_t>& h, std::vector<int32_t>& v) {
@@ -185,7 +205,14 @@ void CFF_READER::KeepExactPoint(int32_t x, int32_t y, bool current) {
     return int32_t(stored) * 65536;
   };
   const int32_t fx = fixed(exactX[0], x, current), fy = fixed(exactY[0], y, current);
-  fractional_ = fractional_ || (fx & 0xFFFF) != 0 || (fy & 0xFFFF) != 0;
+  if (!fractional_) {
+    if ((fx & 0xFFFF) == 0 && (fy & 0xFFFF) == 0) {
+      ++exactUnkept_;
+      return;
+    }
+    fractional_ = true;
+    KeepUnkeptPoints();
+  }
   exact_.push_back(fx);
   exact_.push_back(fy);
 }
@@ -285,6 +312,10 @@ void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
         node.xy[2] = pts[0][0], node.xy[3] = pts[0][1];
         node.xy[4] = pts[1][0], node.xy[5] = pts[1][1];
         g->AppendNode(&node);
+        if (!fractional_) {
+          exactUnkept_ += 3;
+          return;
+        }
         const size_t at = exact_.size();
         exact_.resize(at + 6);
         int32_t* e = exact_.data() + at;
@@ -310,6 +341,10 @@ void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
                                  int16_t(y[0]), int16_t(x[1]), int16_t(y[1])};
       std::copy(points, points + 6, node.xy);
       g->AppendNode(&node);
+      if (!fractional_) {
+        exactUnkept_ += 3;
+        return;
+      }
       const size_t at = exact_.size();
       exact_.resize(at + 6);
       for (int p = 0; p < 6; ++p) exact_[at + size_t(p)] = int32_t(points[p]) * 65536;
@@ -372,8 +407,13 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
     // holds every value a charstring can sum to within the 16-bit range).
     if (kept && masters == 1) {
       const bool inRange = std::abs(pos[0]) < 32767.0 && std::abs(wid[0]) < 32767.0;
-      const int32_t p = inRange ? int32_t(std::llround(pos[0] * 65536.0)) : h[0].position * 65536;
-      const int32_t w = inRange ? int32_t(std::llround(wid[0] * 65536.0)) : h[0].width * 65536;
+      // A whole edge (nearly every one) is its 16.16 value as it is.
+      auto fixed = [](double v) {
+        const int32_t whole = int32_t(v);
+        return double(whole) == v ? whole * 65536 : int32_t(std::llround(v * 65536.0));
+      };
+      const int32_t p = inRange ? fixed(pos[0]) : h[0].position * 65536;
+      const int32_t w = inRange ? fixed(wid[0]) : h[0].width * 65536;
       exactStems_[kind - 1].push_back(p);
       exactStems_[kind - 1].push_back(w);
       fractionalStems_ = fractionalStems_ || (p & 0xFFFF) != 0 || (w & 0xFFFF) != 0;

@@ -107,8 +107,10 @@ class OpenTypeGenerate : public testing::Test {
   }
   FONT* Open(const std::string& name) {
     // The AFM beside the font brings its kerning.
-    fs::copy_file(kUrwBase35 / (name + ".t1"), fs::path(dir.path()) / (name + ".t1"));
-    fs::copy_file(kUrwBase35 / (name + ".afm"), fs::path(dir.path()) / (name + ".afm"));
+    // (Again for a test that opens it twice.)
+    const auto again = fs::copy_options::overwrite_existing;
+    fs::copy_file(kUrwBase35 / (name + ".t1"), fs::path(dir.path()) / (name + ".t1"), again);
+    fs::copy_file(kUrwBase35 / (name + ".afm"), fs::path(dir.path()) / (name + ".afm"), again);
     OPENFONTLIST& list = TheFontList();
     list.interactive = 0;
     int index = -1;
@@ -394,38 +396,65 @@ print(f['hmtx']['A'][1], round(p.bounds[0]), round(p.bounds[2]))
 
 // A lone point (a contour of one move, as FreeMono's uni2210 holds one) left
 // of a glyph's outline draws nothing, and the compiled outline leaves it
-// out: hmtx takes the drawn outline's least x.
+// out: hmtx takes the drawn outline's least x. So it does where that lies
+// on a curve left of every point of the outline but the curve's controls.
 TEST_F(OpenTypeGenerate, ALonePointLeavesTheBearingToTheOutline) {
-  FONT* font = Open("NimbusSans-Regular");
-  ASSERT_NE(font, nullptr);
-  int index = -1;
-  ASSERT_TRUE(font->FindGlyphByName("A", &index, 1));
-  {
-    GLYPHCHANGE change(font, index);
-    GLYPH* a = font->GetGlyph(index);
-    CONTOUR outline(a->layers);
-    NODE lone;
-    NODE::Init(&lone, a->layers, nMOVE);
-    for (int l = 0; l < a->layers; ++l) lone.SetXY(0, l, a->layers, -150, 300);
-    outline.AppendNode(&lone);
-    for (int i = 0; i < a->nodeCount; ++i) outline.AppendNode(a->GetNode(i));
-    a->CopyNodes(&outline);
-  }
-  const std::string out = dir / "lone.otf";
-  ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1), 0)
-      << TheFontList().failureDetail << Messages();
-  const std::string script = R"(
+  struct Case {
+    const char* what;
+    bool lone;  // else a contour bulging left: (100, 0) to (100, 300), controls at x -100
+    int xMin;   // 0: past the lone point, whatever the outline's own is
+  } cases[] = {{"a lone point", true, 0}, {"a curve bulging left", false, -50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetFontList();
+    FONT* font = Open("NimbusSans-Regular");
+    ASSERT_NE(font, nullptr);
+    int index = -1;
+    ASSERT_TRUE(font->FindGlyphByName("A", &index, 1));
+    {
+      GLYPHCHANGE change(font, index);
+      GLYPH* a = font->GetGlyph(index);
+      const int L = a->layers;
+      CONTOUR outline(L);
+      NODE rec;
+      auto add = [&](uint16_t type, std::initializer_list<std::pair<int, int>> points) {
+        NODE::Init(&rec, L, type);
+        int p = 0;
+        for (const auto& [x, y] : points) {
+          for (int l = 0; l < L; ++l) rec.SetXY(p, l, L, x, y);
+          ++p;
+        }
+        outline.AppendNode(&rec);
+      };
+      if (c.lone) {
+        add(nMOVE, {{-150, 300}});
+      } else {
+        add(nMOVE, {{100, 0}});
+        add(nCURVE, {{100, 300}, {-100, 100}, {-100, 200}});  // end, then the controls
+        add(nLINE, {{110, 150}});
+      }
+      for (int i = 0; i < a->nodeCount; ++i) outline.AppendNode(a->GetNode(i));
+      a->CopyNodes(&outline);
+    }
+    const std::string out = dir / "lone.otf";
+    ASSERT_EQ(TheFontList().GenerateFont(TheFontList().current, out.c_str(), 0, -1), 0)
+        << TheFontList().failureDetail << Messages();
+    const std::string script = R"(
 import sys
 from fontTools.ttLib import TTFont
 from fontTools.pens.boundsPen import BoundsPen
 f = TTFont(sys.argv[1]); gs = f.getGlyphSet(); p = BoundsPen(gs); gs['A'].draw(p)
 print(f['hmtx']['A'][1], round(p.bounds[0]))
 )";
-  std::istringstream said(RunCapture({"/usr/bin/python3", "-c", script, out}));
-  int bearing = 0, xMin = 0;
-  ASSERT_TRUE(said >> bearing >> xMin) << said.str();
-  EXPECT_GT(xMin, -150);
-  EXPECT_EQ(bearing, xMin);
+    std::istringstream said(RunCapture({"/usr/bin/python3", "-c", script, out}));
+    int bearing = 0, xMin = 0;
+    ASSERT_TRUE(said >> bearing >> xMin) << said.str();
+    if (c.xMin)
+      EXPECT_EQ(xMin, c.xMin);
+    else
+      EXPECT_GT(xMin, -150);
+    EXPECT_EQ(bearing, xMin);
+  }
 }
 
 // A one-shot conversion writes the open font itself instead of a copy:

@@ -43,6 +43,40 @@ TEST(CompilerGlyphNames, StandInsAvoidTakenNames) {
   EXPECT_EQ(marked.final[3], "vx.glyph.4");
 }
 
+// Each character the compiler keeps in a working name, and each a
+// PostScript name cannot hold (written as "_"), told apart in every name.
+TEST(CompilerGlyphNames, WorkingAndPostScriptCharacters) {
+  struct Case {
+    const char* name;
+    const char* working;  // "" for the glyph's stand-in
+    const char* written;
+  } cases[] = {
+      {"a*b+c-d:e^f~g", "a*b+c-d:e^f~g", "a*b+c-d:e^f~g"},
+      {"a;b", "", "a;b"},
+      {"x(y)", "", "x_y_"},
+      {"p%q/r", "", "p_q_r"},
+      {"s[t]u{v}<w>", "", "s_t_u_v__w_"},
+      {"sp ace", "", "sp_ace"},
+      {"caf\xc3\xa9", "", "caf__"},
+      {"A.sc_1", "A.sc_1", "A.sc_1"},
+  };
+  FONT font;
+  for (const Case& c : cases) {
+    GLYPH* g = new GLYPH(1);
+    g->SetName(c.name, false);
+    *font.glyphs->GetAt(font.glyphs->count) = g;
+  }
+  font.InvalidateNameIndex();
+  const COMPILERNAMES names = CompilerGlyphNames(&font);
+  std::map<std::string, std::string> written(names.replaced.begin(), names.replaced.end());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string standIn = "vx.glyph." + std::to_string(i);
+    EXPECT_EQ(names.working[i], *cases[i].working ? cases[i].working : standIn);
+    EXPECT_EQ(written.count(cases[i].name) ? written[cases[i].name] : cases[i].name, cases[i].written);
+  }
+}
+
 TEST(FontTablesFeatureText, RevisionNamesAndMetrics) {
   struct Case {
     const char* what;

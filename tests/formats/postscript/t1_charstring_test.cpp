@@ -224,6 +224,101 @@ TEST(T1CharString, OverflowCutsTheCharString) {
 // turned copy written as it stands, for every glyph of real fonts: Type 1
 // outlines (curves, lines, closing lines back to the start, contours of
 // one node) and TrueType ones made cubic, with and without flex.
+// The plain charstring's numbers and operators, past its lenIV bytes.
+std::vector<std::string> Tokens(const std::vector<uint8_t>& cs) {
+  std::vector<std::string> out;
+  for (size_t i = 4; i < cs.size();) {
+    const int b = cs[i++];
+    if (b >= 32 && b <= 246) {
+      out.push_back(std::to_string(b - 139));
+    } else if (b >= 247 && b <= 250) {
+      out.push_back(std::to_string((b - 247) * 256 + cs[i++] + 108));
+    } else if (b >= 251 && b <= 254) {
+      out.push_back(std::to_string(-(b - 251) * 256 - cs[i++] - 108));
+    } else if (b == 255) {
+      out.push_back(std::to_string(
+          int32_t(uint32_t(cs[i]) << 24 | uint32_t(cs[i + 1]) << 16 | uint32_t(cs[i + 2]) << 8 | cs[i + 3])));
+      i += 4;
+    } else if (b == 12) {
+      out.push_back("esc" + std::to_string(cs[i++]));
+    } else {
+      out.push_back("op" + std::to_string(b));
+    }
+  }
+  return out;
+}
+
+// A glyph read with fractions goes out to the hundredth of a unit, each
+// position rounded half away from zero once (the steps are differences of
+// rounded positions), as quotients in lowest terms.
+TEST(T1CharString, ExactPointsAreWrittenInRoundedHundredths) {
+  Stream st;
+  auto g = Glyph({{0, 0}, {10, 0}, {10, 5, 5, 10, 0, 10}}, 20);
+  // 16.16 in node order (a curve's end, then its controls): -0.125, 10.125
+  // and 9.875 fall halfway between hundredths; a third and 5 + 1/65536 do
+  // not.
+  g->SetExactPoints({-8192, 0, 10 * 65536 + 8192, 65536 / 3, 0, 10 * 65536 + 22938, 10 * 65536 - 8192, 5 * 65536,
+                     5 * 65536 + 1, 10 * 65536});
+  ASSERT_NE(g->ExactPoints(), nullptr);
+  const std::vector<std::string> expected = {
+      "0",     "20",  "op13",                                  // hsbw
+      "-13",   "100", "esc12", "op22",                         // -0.13 hmoveto
+      "513",   "50",  "esc12", "33",   "100", "esc12", "op5",  // 10.26 0.33 rlineto
+      "-1",    "4",   "esc12", "467",  "100", "esc12", "-122", "25",
+      "esc12", "5",   "-5",    "7",    "20",  "esc12", "op8",  // rrcurveto
+      "op9",   "op14"};
+  EXPECT_EQ(Tokens(Plain(*st.s, g.get(), -1)), expected);
+}
+
+// Hint switches at nodes far into a long outline, two of them 64 nodes
+// apart, and at a contour's closing: the charstring read back switches at
+// each of them and nowhere else.
+TEST(T1CharString, SwitchesFarIntoALongOutlineComeBackWhereTheyWere) {
+  Stream st;
+  st.s->AddStandardSubrs();
+  auto g = std::make_unique<GLYPH>(1);
+  // Three square contours of 40 nodes each (a move and 39 lines).
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < 40; ++k) {
+      NODE rec;
+      NODE::Init(&rec, 1, k == 0 ? nMOVE : nLINE);
+      rec.SetXY(0, 0, 1, 1000 * c + (k < 20 ? 10 * k : 200), k < 20 ? 0 : 10 * (k - 19));
+      g->AppendNode(&rec);
+    }
+  g->SetAdvance(0, 3000, 0);
+  GLYPHHINTS* h = g->GetHints();
+  const SHINT stems[] = {{0, 20}, {100, 20}, {200, 20}, {300, 20}, {400, 20}};
+  for (const SHINT& s : stems) h->AddHint(1, &s);
+  // A set at 3, at 67 (3 + 64), at the closing of the second contour (the
+  // value 1 - 80), and at 100.
+  const int at[] = {3, 67, 1 - 80, 100};
+  for (int s = 0; s < 5; ++s) {
+    if (s > 0) {
+      const REPLACERECORD r{255, int16_t(at[s - 1])};
+      h->replace.Append(&r, 1);
+    }
+    const REPLACERECORD r{1, int16_t(s)};
+    h->replace.Append(&r, 1);
+  }
+  st.s->prepared = {g.get()};
+  st.s->owned = {0};
+  st.s->BuildHintSubrs({0});
+  ASSERT_EQ(st.s->hintSubrLists[0].size(), 4u);
+  const std::vector<std::string> tokens = Tokens(Plain(*st.s, g.get(), 0));
+  // The path operators drawn before each call of a set's subroutine.
+  std::vector<int> drawnBefore;
+  int drawn = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& t = tokens[i];
+    if (t == "op5" || t == "op6" || t == "op7" || t == "op21" || t == "op22" || t == "op4" || t == "op9") ++drawn;
+    if (t == "op10" && i >= 2 && tokens[i - 1] == "4") drawnBefore.push_back(drawn);
+  }
+  // Node 3 is the fourth drawn; node 67 the 69th (after the first closing);
+  // the second contour's closing follows its 80 nodes and one closing; node
+  // 100 comes after 100 nodes and two closings.
+  EXPECT_EQ(drawnBefore, (std::vector<int>{3, 68, 81, 102}));
+}
+
 TEST(T1CharString, TurningAsWrittenWritesWhatATurnedCopyWrites) {
   std::vector<std::unique_ptr<FONT>> fonts;
   for (const char* name : {"NimbusSans-Regular", "C059-Italic", "URWBookman-Light", "Z003-MediumItalic", "D050000L"})

@@ -472,20 +472,44 @@ TEST(Type2Charstrings, CurvesOfEveryOperator) {
 // the fractional one among them, the last one starting at the whole unit
 // that two half steps add up to.
 TEST(Type2Charstrings, ExactPointsHoldEveryPointOfAFractionalGlyph) {
-  MiniCff mini;
-  mini.charstrings = {
-      Asm("0 0 rmoveto 10 0 10 10 0 10 rrcurveto 0.5 0 0 10 0 10 rrcurveto "
-          "0.5 0 10 0 0 -10 rrcurveto -21 -30 rlineto endchar")};
-  auto r = ImportMini(mini);
+  // Each glyph's exact points in node order (a curve's end, then its two
+  // controls), in halves of a unit: the whole-unit points before the first
+  // fraction are kept as well as those after it.
+  struct Case {
+    const char* charstring;
+    std::vector<int32_t> halves;
+  };
+  const Case cases[] = {
+      // The first fraction at a curve's end.
+      {"0 0 rmoveto 10 0 10 10 0 10 rrcurveto 0.5 0 0 10 0 10 rrcurveto "
+       "0.5 0 10 0 0 -10 rrcurveto -21 -30 rlineto endchar",
+       {0, 0, 40, 40, 20, 0, 40, 20, 41, 80, 41, 40, 41, 60, 62, 60, 42, 80, 62, 80, 20, 0}},
+      // The first fraction at a curve's first control, its end whole.
+      {"0 0 rmoveto 10 0 10 10 0 10 rrcurveto 0 0.5 0 10 0 -0.5 rrcurveto -20 -30 rlineto endchar",
+       {0, 0, 40, 40, 20, 0, 40, 20, 40, 60, 40, 41, 40, 61, 0, 0}},
+      // The first fraction at the first point, then whole steps from it.
+      {"0.5 0 rmoveto 10 0 rlineto 10 10 10 10 vhcurveto endchar", {1, 0, 21, 0, 61, 40, 21, 20, 41, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charstring);
+    MiniCff mini;
+    mini.charstrings = {Asm(c.charstring)};
+    auto r = ImportMini(mini);
+    ASSERT_EQ(r.code, 0);
+    const GLYPH* g = r.Glyph(0);
+    int points = 0;
+    for (int i = 0; i < g->nodeCount; ++i) points += g->GetNode(i)->PointCount();
+    ASSERT_EQ(size_t(2 * points), c.halves.size());
+    const int32_t* exact = g->ExactPoints();
+    ASSERT_NE(exact, nullptr);
+    for (size_t i = 0; i < c.halves.size(); ++i) EXPECT_EQ(exact[i], c.halves[i] * 32768) << i;
+  }
+  // A glyph of whole units keeps none.
+  MiniCff whole;
+  whole.charstrings = {Asm("0 0 rmoveto 10 0 10 10 0 10 rrcurveto -20 -20 rlineto endchar")};
+  auto r = ImportMini(whole);
   ASSERT_EQ(r.code, 0);
-  const GLYPH* g = r.Glyph(0);
-  ASSERT_EQ(g->nodeCount, 5);
-  const int32_t* exact = g->ExactPoints();
-  ASSERT_NE(exact, nullptr);
-  const int32_t half = 20 * 65536 + 32768;  // 20.5
-  const std::vector<int32_t> expected = {0,  0,  20, 20, 10, 0,  20, 10, -1, 40, -1,
-                                         20, -1, 30, 31, 30, 21, 40, 31, 40, 10, 0};
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(exact[i], expected[i] < 0 ? half : expected[i] * 65536) << i;
+  EXPECT_EQ(r.Glyph(0)->ExactPoints(), nullptr);
 }
 
 // Blend: per-master deltas become per-master values.

@@ -98,6 +98,42 @@ TEST(cmapTABLE, SubtablesRoundTrip) {
   EXPECT_EQ(cmapTABLE::FindSubtable(back.get(), 1, 0)->Glyph(0x41), 36);
 }
 
+// The source's Macintosh subtable joins a written cmap only while the
+// source's Unicode map is the written one: every code of the written
+// format 4 map counts, wherever it falls in the plane, also beside a
+// written format 12 map that leaves some of them out.
+TEST(cmapTABLE, SourceSubtablesJoinAWrittenMapThatAgreesCodeForCode) {
+  const uint32_t codes[] = {0x41, 0x42, 0x43, 0x44, 0x20AC, 0xFFFD, 0xFFFE, 0xFFFF};
+  for (bool groupsToo : {false, true})
+    for (int missing = -1; missing < int(std::size(codes)); ++missing) {
+      SCOPED_TRACE(std::to_string(missing) + (groupsToo ? " beside format 12" : ""));
+      TTF source;
+      auto* from = source.Get<cmapTABLE>(kcmap);
+      auto* groups = from->GetOrAddSubtable(3, 10, 12);
+      for (uint16_t k = 0; k < std::size(codes); ++k) groups->groups.push_back({codes[k], codes[k], uint16_t(10 + k)});
+      from->GetOrAddSubtable(1, 0, 0)->GlyphRef(0x41) = 10;
+      const std::vector<uint8_t> bytes = TableBytes(from);
+      ASSERT_FALSE(bytes.empty());
+      TTF font;
+      auto* written = font.Get<cmapTABLE>(kcmap);
+      auto* uni = written->GetOrAddSubtable(3, 1, 4);
+      for (uint16_t k = 0; k < std::size(codes); ++k)
+        if (k != missing) uni->GlyphRef(codes[k]) = uint16_t(10 + k);
+      // The written format 12 map first holds every other code (and a
+      // plane 1 one), so the format 4 map adds codes before its last.
+      if (groupsToo) {
+        auto* ucs4 = written->GetOrAddSubtable(3, 10, 12);
+        for (uint16_t k = 0; k < std::size(codes); k += 2)
+          if (k != missing) ucs4->groups.push_back({codes[k], codes[k], uint16_t(10 + k)});
+        ucs4->groups.push_back({0x1F600, 0x1F600, 30});
+      }
+      AddSourceSubtables(*written, bytes, [](uint32_t g) { return int32_t(g); });
+      const TTcmapSubtable* mac = cmapTABLE::FindSubtable(written, 1, 0);
+      EXPECT_EQ(mac != nullptr, missing < 0);
+      EXPECT_EQ(mac ? mac->Glyph(0x41) : 10, 10);
+    }
+}
+
 TEST(cmapTABLE, GlyphZeroThroughRangeOffsetStaysUnmapped) {
   // One segment 0x41..0x42 through the glyph array (values 0 and 5, delta 10), then 0xFFFF.
   SfntWriter w;
