@@ -290,17 +290,23 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   seq.reserve(total + size_t(glyphs));
   endchar.reserve(seq.capacity());
   byteStart.reserve(seq.capacity());
-  OperationNumbers numbers(t, cff.size(), total / 8 + size_t(glyphs));
-  for (int g = 0; g < glyphs; ++g) {
-    const uint32_t begin = table.charStrings.offsets[size_t(g)];
-    const uint32_t length = table.charStrings.Length(g);
-    glyphFirst[size_t(g)] = uint32_t(seq.size());
-    if (!SplitCharString(t, begin, length, numbers, seq, byteStart, endchar)) return false;
-    // A glyph's end starts where its charstring ends, so that the bytes of
-    // a run within a glyph are the difference of two starts.
-    seq.push_back(kGlyphEnd + uint32_t(g));
-    endchar.push_back(0);
-    byteStart.push_back(begin + length);
+  uint32_t distinct = 0;  // how many numbers
+  {
+    // Its table goes before the sorting's arrays are made, which take the
+    // memory it held instead of new pages.
+    OperationNumbers numbers(t, cff.size(), total / 8 + size_t(glyphs));
+    for (int g = 0; g < glyphs; ++g) {
+      const uint32_t begin = table.charStrings.offsets[size_t(g)];
+      const uint32_t length = table.charStrings.Length(g);
+      glyphFirst[size_t(g)] = uint32_t(seq.size());
+      if (!SplitCharString(t, begin, length, numbers, seq, byteStart, endchar)) return false;
+      // A glyph's end starts where its charstring ends, so that the bytes
+      // of a run within a glyph are the difference of two starts.
+      seq.push_back(kGlyphEnd + uint32_t(g));
+      endchar.push_back(0);
+      byteStart.push_back(begin + length);
+    }
+    distinct = numbers.Count();
   }
   glyphFirst[size_t(glyphs)] = uint32_t(seq.size());
   const size_t n = seq.size();
@@ -325,7 +331,6 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   };
   std::vector<uint32_t> order(n);
   {
-    const uint32_t distinct = numbers.Count();
     auto first = [&](size_t i) { return seq[i] < kGlyphEnd ? seq[i] : distinct + (seq[i] - kGlyphEnd); };
     std::vector<uint32_t> group(n), counts(size_t(distinct) + size_t(glyphs) + 1, 0);
     for (size_t i = 0; i < n; ++i) ++counts[first(i) + 1];
