@@ -294,7 +294,8 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   {
     // Its table goes before the sorting's arrays are made, which take the
     // memory it held instead of new pages.
-    OperationNumbers numbers(t, cff.size(), total / 8 + size_t(glyphs));
+    // Sized for an operation new every 16 bytes (a font's repeat more).
+    OperationNumbers numbers(t, cff.size(), total / 16 + size_t(glyphs) / 2);
     for (int g = 0; g < glyphs; ++g) {
       const uint32_t begin = table.charStrings.offsets[size_t(g)];
       const uint32_t length = table.charStrings.Length(g);
@@ -428,11 +429,31 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     }
     if (here > 0 && (stack.empty() || stack.back().length < here)) stack.push_back({here, first});
   }
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    if (a.saving != b.saving) return a.saving > b.saving;
-    if (a.length != b.length) return a.length > b.length;
-    return a.first < b.first;
-  });
+  // Most saving first, then the longest, then the first in the order (a
+  // run and its start tell a candidate). Where the three fit one word, as
+  // they do but for savings of 64 MB, the words are what is sorted.
+  constexpr int kSavingBits = 26;
+  int64_t most = 0;
+  for (const Candidate& c : candidates) most = std::max(most, c.saving);
+  if (most < (int64_t(1) << kSavingBits) && m <= 0xFFFFFFFFu) {
+    std::vector<std::pair<uint64_t, uint32_t>> keys(candidates.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const Candidate& c = candidates[k];
+      keys[k] = {
+          uint64_t((int64_t(1) << kSavingBits) - 1 - c.saving) << 38 | uint64_t(kMaxRun - c.length) << 32 | c.first,
+          uint32_t(k)};
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<Candidate> sorted(candidates.size());
+    for (size_t k = 0; k < keys.size(); ++k) sorted[k] = candidates[keys[k].second];
+    candidates.swap(sorted);
+  } else {
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+      if (a.saving != b.saving) return a.saving > b.saving;
+      if (a.length != b.length) return a.length > b.length;
+      return a.first < b.first;
+    });
+  }
 
   // The runs taken, most saving first, each where no run taken already
   // lies: a subroutine calls no other.
