@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/cpu_count.h"
 
@@ -65,6 +66,17 @@ class WORKERS {
     return !threads_.empty();
   }
 
+  // A thread's first allocation gives it a heap of its own, which the C
+  // library then makes usable a page at a time as it grows, one system call
+  // for each (a worker preparing a large font's glyphs grows by some
+  // thousand pages). One block taken and given back at once makes the first
+  // megabytes usable in one call; nothing of them is touched.
+  static void ReserveHeap() {
+    constexpr size_t kReserve = size_t(16) << 20;
+    void* volatile block = std::malloc(kReserve);
+    std::free(block);
+  }
+
   void Drain(JOB& job) {
     for (int r; (r = job.next.fetch_add(1)) < job.count;) {
       job.task(job.context, r);
@@ -75,6 +87,7 @@ class WORKERS {
 
   [[noreturn]] void Serve() {
     t_inLoop = true;
+    ReserveHeap();
     uint64_t seen = 0;
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {

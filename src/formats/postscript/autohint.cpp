@@ -724,9 +724,11 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez)
   // size when the process has one core only (a child would only take turns
   // with the writer on it, and its start costs more than it hints); once
   // it is not, the glyphs held go to the children with the rest.
-  // The cores are counted as a job's first glyph is held.
-  if (heldOrder_.empty()) oneCore_ = vx::UsableCores() <= 1;
-  if (allowLocal && g_localHinter.load() && !AnyChildRunning() && (oneCore_ || heldLoad_ + bez.size() <= kSpreadLoad)) {
+  // The cores are counted as a job's first glyph is held (only while the
+  // glyph could be held: with children running it goes to them).
+  const bool mayHold = allowLocal && g_localHinter.load() && !AnyChildRunning();
+  if (mayHold && heldOrder_.empty()) oneCore_ = vx::UsableCores() <= 1;
+  if (mayHold && (oneCore_ || heldLoad_ + bez.size() <= kSpreadLoad)) {
     held_.emplace(key, bez.size());
     heldOrder_.push_back(key);
     heldLoad_ += bez.size();

@@ -17,6 +17,44 @@
 
 #include "formats/postscript/hinter_log/hinter_format.h"
 
+#if defined(__x86_64__)
+extern "C" {
+__attribute__((visibility("hidden"))) void** vx_hinter_report_hook = nullptr;  // &gLibReportCB
+__attribute__((visibility("hidden"))) void** vx_hinter_error_hook = nullptr;   // the error handler's slot
+__attribute__((visibility("hidden"))) void* vx_hinter_log_rest = nullptr;      // LogMsg's own code
+void vx_hinter_log_entry();
+}
+// Called as LogMsg (short level, short code, const char* format, ...):
+// the level is 2 for an error, the codes 1 and 2 end the glyph. The error
+// handler takes the code, and is jumped to as LogMsg would have called it
+// last; nothing else of the call is touched.
+asm(R"(
+  .text
+  .p2align 4
+  .globl vx_hinter_log_entry
+  .hidden vx_hinter_log_entry
+  .type vx_hinter_log_entry, @function
+vx_hinter_log_entry:
+  endbr64
+  movq vx_hinter_report_hook(%rip), %r10
+  cmpq $0, (%r10)
+  jne 1f
+  cmpw $2, %di
+  jne 2f
+  leal -1(%rsi), %r10d
+  cmpw $1, %r10w
+  ja 2f
+  movswl %si, %edi
+  movq vx_hinter_error_hook(%rip), %r10
+  jmpq *(%r10)
+2:
+  ret
+1:
+  jmpq *vx_hinter_log_rest(%rip)
+  .size vx_hinter_log_entry, .-vx_hinter_log_entry
+)");
+#endif
+
 namespace {
 
 // Debian's module folder; the file's name carries the interpreter's tag.
@@ -290,6 +328,136 @@ void QuietHinterLog(void* handle) {
   }
 }
 
+// LogMsg itself: with its formatting calls quiet, each of its calls (some
+// four hundred and fifty a glyph) still clears its 500-byte message
+// buffer, saves the vector registers and measures the empty text before it
+// finds no report hook set, about a tenth of a font's hinting time. Its
+// effects are the report hook's call and, for an error of the two kinds
+// that end the glyph, the call of the hinter's error handler, which leaves
+// the glyph. Four of the hinter's functions do nothing but make such
+// messages (each stem, segment and best value a glyph finds, listed with
+// its numbers turned to floating point): they read the glyph's data and
+// write only their own stack.
+//
+// The first instructions of those five are pointed at short entries: with
+// no report hook set, LogMsg's makes the one error call and returns, the
+// reporters' return at once; with a hook (a script's own use of the
+// module, whose messages are reported) each goes on into its function's
+// own code: its first instructions, copied, then the rest where it lies.
+// Only a build of a function whose bytes are known is changed (Debian's
+// psautohint 2.4.0: the code, LogMsg's error handler's slot, first
+// instructions that hold no address), and only by the process that loads
+// the module first, so that nothing is running them.
+struct QUIET_FUNCTION {
+  const char* name;
+  size_t size;
+  uint64_t bytes;  // FNV-1a of the function's bytes
+  size_t head;     // the length of whole first instructions to copy, 14 or more
+  bool log;        // LogMsg (else a reporter)
+};
+constexpr QUIET_FUNCTION kQuietFunctions[] = {
+    {"LogMsg", 436, 0x8586a23a35f8b0a6, 16, true},           {"ListHintInfo", 288, 0x7fca08495b1ea80e, 19, false},
+    {"ShowHVal", 443, 0xc0ec6109b0573606, 17, false},        {"ShowVVal", 419, 0x2b289cb6912f0055, 17, false},
+    {"ReportFndBstVal", 235, 0x56c5d94f3b9d95b8, 15, false},
+};
+constexpr size_t kLogMsgErrorCall = 0x16e;  // LogMsg's call *slot(%rip) of the error handler
+constexpr size_t kJumpSize = 14;            // jmp *0(%rip), then the address
+constexpr size_t kStubSize = 128;           // a reporter's entry, then the function's own start
+
+uint64_t Fnv1a(const unsigned char* p, size_t n) {
+  uint64_t h = 0xcbf29ce484222325u;
+  for (size_t k = 0; k < n; ++k) h = (h ^ p[k]) * 0x100000001b3u;
+  return h;
+}
+
+unsigned char* WriteJump(unsigned char* at, const void* to) {
+  static constexpr unsigned char kJump[6] = {0xff, 0x25, 0, 0, 0, 0};
+  std::memcpy(at, kJump, sizeof kJump);
+  std::memcpy(at + sizeof kJump, &to, sizeof to);
+  return at + kJumpSize;
+}
+
+// A reporter's entry: movabs $hook, %r10; cmpq $0, (%r10); jne 1f; ret;
+// 1: jmp *0(%rip) to `own`.
+void WriteReporterEntry(unsigned char* at, void** hook, const void* own) {
+  *at++ = 0x49;
+  *at++ = 0xba;
+  std::memcpy(at, &hook, sizeof hook);
+  at += sizeof hook;
+  static constexpr unsigned char kTest[] = {0x49, 0x83, 0x3a, 0x00, 0x75, 0x01, 0xc3};
+  std::memcpy(at, kTest, sizeof kTest);
+  WriteJump(at + sizeof kTest, own);
+}
+
+int g_quietFunctions = 0;
+
+void QuietHinterReports(void* handle) {
+#if defined(__x86_64__)
+  auto* hook = static_cast<void**>(dlsym(handle, "gLibReportCB"));
+  if (!hook) return;
+  constexpr size_t kCount = sizeof kQuietFunctions / sizeof kQuietFunctions[0];
+  unsigned char* code[kCount] = {};
+  for (size_t k = 0; k < kCount; ++k) {
+    const QUIET_FUNCTION& f = kQuietFunctions[k];
+    const char *start = nullptr, *end = nullptr;
+    if (FunctionRange(handle, f.name, &start, &end) && size_t(end - start) == f.size &&
+        Fnv1a(reinterpret_cast<const unsigned char*>(start), f.size) == f.bytes)
+      code[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(start));
+  }
+  // Without LogMsg's own entry the reporters' messages would be made
+  // anyway: nothing is changed.
+  if (!code[0]) return;
+  const long page = sysconf(_SC_PAGESIZE);
+  void* stubs = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stubs == MAP_FAILED) return;
+  auto* stub = static_cast<unsigned char*>(stubs);
+  std::memset(stub, 0xcc, size_t(page));
+  void* entries[kCount] = {};
+  for (size_t k = 0; k < kCount; ++k) {
+    if (!code[k]) continue;
+    const QUIET_FUNCTION& f = kQuietFunctions[k];
+    unsigned char* entry = stub + k * kStubSize;
+    unsigned char* own = entry + kStubSize / 2;
+    std::memcpy(own, code[k], f.head);
+    WriteJump(own + f.head, code[k] + f.head);
+    if (f.log) {
+      int32_t displacement = 0;
+      std::memcpy(&displacement, code[k] + kLogMsgErrorCall + 2, sizeof displacement);
+      vx_hinter_report_hook = hook;
+      vx_hinter_error_hook = reinterpret_cast<void**>(code[k] + kLogMsgErrorCall + 6 + displacement);
+      vx_hinter_log_rest = own;
+      entries[k] = reinterpret_cast<void*>(&vx_hinter_log_entry);
+    } else {
+      WriteReporterEntry(entry, hook, own);
+      entries[k] = entry;
+    }
+  }
+  if (mprotect(stubs, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stubs, size_t(page));
+    return;
+  }
+  for (size_t k = 0; k < kCount; ++k) {
+    if (!code[k]) continue;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(code[k]) & ~uintptr_t(page - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(code[k]) + kQuietFunctions[k].head - 1) & ~uintptr_t(page - 1);
+    const size_t span = size_t(last - first) + size_t(page);
+    if (mprotect(reinterpret_cast<void*>(first), span, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) {
+      // LogMsg left as it is leaves the reporters too.
+      if (k == 0) return;
+      continue;
+    }
+    unsigned char head[32];
+    std::memset(head, 0xcc, sizeof head);
+    WriteJump(head, entries[k]);
+    std::memcpy(code[k], head, kQuietFunctions[k].head);
+    mprotect(reinterpret_cast<void*>(first), span, PROT_READ | PROT_EXEC);
+    ++g_quietFunctions;
+  }
+#else
+  (void)handle;
+#endif
+}
+
 // Loads the module once; called with the mutex held.
 void Load(LIBRARY& lib) {
   lib.tried = true;
@@ -299,6 +467,9 @@ void Load(LIBRARY& lib) {
     return;
   }
   std::string why;
+  // Whether something in this process (a script) loaded the module before.
+  void* before = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (before) dlclose(before);
   void* handle = LoadModule(path, &why);
   if (!handle) {
     lib.where = path + ": " + why;
@@ -320,6 +491,7 @@ void Load(LIBRARY& lib) {
     return;
   }
   QuietHinterLog(handle);
+  if (!before) QuietHinterReports(handle);
   lib.where = path;
   lib.loaded = true;
 }
@@ -335,6 +507,12 @@ bool AutohintLibraryAvailable(std::string* where) {
 }
 
 int AutohintLibraryAnswers() { return Library().answers.load(); }
+
+int AutohintLibraryQuietFunctions() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded ? g_quietFunctions : 0;
+}
 
 int HintWithLibrary(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {
   LIBRARY& lib = Library();

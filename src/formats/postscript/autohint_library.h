@@ -29,3 +29,8 @@ bool AutohintLibraryAvailable(std::string* where = nullptr);
 
 // How many glyphs the library has hinted or refused in this process.
 int AutohintLibraryAnswers();
+
+// How many of the loaded library's log and report functions were pointed at
+// this process's short entries (only builds of them whose code is known
+// are): none, or LogMsg and its reporters.
+int AutohintLibraryQuietFunctions();

@@ -1,6 +1,7 @@
 // The autohinting bridge through Debian's psautohint.
 #include "formats/postscript/autohint.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -799,11 +800,21 @@ std::string HinterFontInfo(FONT* font) {
   return color.fontInfo;
 }
 
+// Outlines the hinter refuses, each through another of its errors.
+const std::vector<std::string> kRefusedOutlines = {
+    "garbage",
+    "sc\n100 100 rmt\n200 100 rdt\ncp\nrmt\ned\n",
+    "sc\n100 100 rmt\n200 100 rdt\n200 200 300 200 rct\ned\n",
+    "sc\n100 rmt\ned\n",
+};
+
 // The hinter's C core called in this process (whose work arena is cleared
-// only as far as the glyph before used it) answers every outline glyph of
-// NimbusSans as a Python child does (whose arena is cleared whole), taken
-// largest and smallest in turn so that each glyph follows one that used
-// more or less of the arena.
+// only as far as the glyph before used it, whose log and report functions
+// return at once) answers every outline glyph of NimbusSans as a Python
+// child does (whose arena is cleared whole, whose log runs its course),
+// taken largest and smallest in turn so that each glyph follows one that
+// used more or less of the arena; and refuses what the child refuses, with
+// its message.
 TEST(Autohint, LibraryAnswersAsAChildDoes) {
   if (!HaveHinter() || !AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
   std::unique_ptr<FONT> font(ReadType1File(kNimbus));
@@ -823,6 +834,75 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
     const bool hinted = child.Run(fontInfo, glyph, want, wantMessage);
     ASSERT_EQ(HintWithLibrary(fontInfo, glyph, got, gotMessage), hinted ? 1 : 0) << glyph;
     EXPECT_EQ(got, want) << glyph;
+  }
+  for (const std::string& glyph : kRefusedOutlines) {
+    std::string want, got, wantMessage, gotMessage;
+    ASSERT_FALSE(child.Run(fontInfo, glyph, want, wantMessage)) << glyph;
+    EXPECT_EQ(HintWithLibrary(fontInfo, glyph, got, gotMessage), 0) << glyph;
+    EXPECT_EQ(gotMessage, wantMessage) << glyph;
+  }
+}
+
+// The hinter's log and its four reporters are pointed at short entries in
+// a process that loads Debian's build of it; with a report hook set, as a
+// script's own use of the module sets one, each runs its own code again
+// (its first instructions, copied, then the rest where it lies): the hook
+// hears every message, and the answers, hinted or refused, are those given
+// without it.
+std::vector<int> g_heard;
+void Hear(char*, int level) { g_heard.push_back(level); }
+
+TEST(Autohint, AReportHookHearsTheHintersMessages) {
+  std::string where;
+  if (!HaveHinter() || !AutohintLibraryAvailable(&where)) GTEST_SKIP() << "no psautohint";
+  if (std::filesystem::exists("/usr/share/doc/python3-psautohint/changelog.Debian.gz")) {
+    EXPECT_EQ(AutohintLibraryQuietFunctions(), 5);
+  }
+  void* module = dlopen(where.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  ASSERT_TRUE(module);
+  struct ACBuffer;
+  auto bufferNew = reinterpret_cast<ACBuffer* (*)(size_t)>(dlsym(module, "ACBufferNew"));
+  auto bufferFree = reinterpret_cast<void (*)(ACBuffer*)>(dlsym(module, "ACBufferFree"));
+  auto bufferRead = reinterpret_cast<void (*)(ACBuffer*, char**, size_t*)>(dlsym(module, "ACBufferRead"));
+  auto hint =
+      reinterpret_cast<int (*)(const char*, const char*, ACBuffer*, int, int, int)>(dlsym(module, "AutoHintString"));
+  auto setReport = reinterpret_cast<void (*)(void (*)(char*, int))>(dlsym(module, "AC_SetReportCB"));
+  auto initGlobals = reinterpret_cast<void (*)()>(dlsym(module, "AC_initCallGlobals"));
+  dlclose(module);
+  ASSERT_TRUE(bufferNew && bufferFree && bufferRead && hint && setReport && initGlobals);
+  std::unique_ptr<FONT> font(ReadType1File(kNimbus));
+  ASSERT_TRUE(font);
+  const std::string fontInfo = HinterFontInfo(font.get());
+  std::vector<std::string> outlines = kRefusedOutlines;
+  for (const char* name : {"H", "O", "ampersand", "g"}) {
+    GLYPH* glyph = font->GetGlyphByName(name);
+    ASSERT_TRUE(glyph) << name;
+    outlines.push_back(HinterOutline(glyph, 0).bez);
+  }
+  for (const std::string& glyph : outlines) {
+    std::string want, wantMessage;
+    const int wanted = HintWithLibrary(fontInfo, glyph, want, wantMessage);
+    g_heard.clear();
+    ACBuffer* buffer = bufferNew(4 * glyph.size() + 64);
+    ASSERT_TRUE(buffer);
+    setReport(&Hear);
+    const int rc = hint(glyph.c_str(), fontInfo.c_str(), buffer, 0, 1, 0);
+    setReport(nullptr);
+    std::string got;
+    if (rc == 0) {
+      char* data = nullptr;
+      size_t length = 0;
+      bufferRead(buffer, &data, &length);
+      got.assign(data ? data : "", data ? length : 0);
+    }
+    bufferFree(buffer);
+    initGlobals();
+    EXPECT_EQ(rc == 0, wanted == 1) << glyph;
+    EXPECT_EQ(got, want) << glyph;
+    EXPECT_FALSE(g_heard.empty()) << glyph;
+    if (wanted == 1) {
+      EXPECT_GT(g_heard.size(), 50u) << glyph;  // the reporters speak for a hinted glyph
+    }
   }
 }
 
