@@ -292,9 +292,10 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   byteStart.reserve(seq.capacity());
   uint32_t distinct = 0;  // how many numbers
   {
-    // Its table goes before the sorting's arrays are made, which take the
-    // memory it held instead of new pages.
-    // Sized for an operation new every 16 bytes (a font's repeat more).
+    // The table goes before the sorting's arrays are made, which take the
+    // memory it held instead of new pages. It is sized for a new operation
+    // every 16 bytes of charstrings, and grows where there are more (the
+    // fonts installed have one every 11 to 36 bytes, within its room).
     OperationNumbers numbers(t, cff.size(), total / 16 + size_t(glyphs) / 2);
     for (int g = 0; g < glyphs; ++g) {
       const uint32_t begin = table.charStrings.offsets[size_t(g)];

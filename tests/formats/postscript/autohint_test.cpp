@@ -450,7 +450,7 @@ bool Ended(pid_t pid) {
 // earlier font hints the next one and then ends, though the program goes
 // on; a later font starts a new child and is hinted as well. Stopping the
 // pool waits for those let go.
-TEST(Autohint, AJobOfOneGlyphLeftLetsTheChildrenGo) {
+TEST(Autohint, AProgramOfOneJobLetsTheChildrenGoWhenTheJobEnds) {
   if (!HaveHinter() || !std::filesystem::exists(kNimbus)) GTEST_SKIP();
   char dir[] = "/tmp/vxletgoXXXXXX";
   ASSERT_TRUE(mkdtemp(dir));
@@ -471,6 +471,10 @@ TEST(Autohint, AJobOfOneGlyphLeftLetsTheChildrenGo) {
     for (int k = 0; k < 1000 && !Ended(pid); ++k) usleep(10000);
     return Ended(pid);
   };
+  struct KEEPAFTER {  // the editor's way again for the tests after this one, however it ends
+    AUTOHINTPROCESS& pool;
+    ~KEEPAFTER() { pool.letGoAfterJob = false; }
+  } keepAfter{pool};
   pool.letGoAfterJob = false;
   ASSERT_TRUE(hint("H"));
   const pid_t editors = pool.Pid();
