@@ -201,12 +201,17 @@ struct IndexWriter {
     data.reserve(bytes);
   }
   void End() { ends.push_back(data.size()); }
-  std::vector<uint8_t> Index() const {
-    std::vector<uint8_t> out{uint8_t(ends.size() >> 8), uint8_t(ends.size())};
-    if (ends.empty()) return out;
+  int OffSize() const {
     const size_t total = data.size() + 1;
-    const int offSize = total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : total <= 0xFFFFFF ? 3 : 4;
-    out.reserve(3 + (ends.size() + 1) * size_t(offSize) + data.size());
+    return total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : total <= 0xFFFFFF ? 3 : 4;
+  }
+  // The bytes of the INDEX.
+  size_t Size() const { return ends.empty() ? 2 : 3 + (ends.size() + 1) * size_t(OffSize()) + data.size(); }
+  void AppendTo(std::vector<uint8_t>& out) const {
+    out.push_back(uint8_t(ends.size() >> 8));
+    out.push_back(uint8_t(ends.size()));
+    if (ends.empty()) return;
+    const int offSize = OffSize();
     out.push_back(uint8_t(offSize));
     auto put = [&](size_t v) {
       for (int k = offSize - 1; k >= 0; --k) out.push_back(uint8_t(v >> (8 * k)));
@@ -214,7 +219,6 @@ struct IndexWriter {
     put(1);
     for (const size_t end : ends) put(end + 1);
     out.insert(out.end(), data.begin(), data.end());
-    return out;
   }
 };
 
@@ -544,8 +548,6 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     }
     charStrings.End();
   }
-  const std::vector<uint8_t> gsubrIndex = bodies.Index();
-  const std::vector<uint8_t> charStringIndex = charStrings.Index();
 
   // The table again: the Top DICT with its offsets in five bytes (its
   // length no longer depends on them), the new global subroutines, and the
@@ -573,17 +575,19 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   const size_t dictLength = build(0, 0).size();
   const int64_t oldTop = int64_t(table.stringStart - table.topStart);
   const int64_t newTop = int64_t(vx::cff::MakeIndex({std::string(dictLength, '\0')}).size());
-  const int64_t before = (newTop - oldTop) + (int64_t(gsubrIndex.size()) - oldGsubr);
-  const int64_t after = before + int64_t(charStringIndex.size()) - oldCharStrings;
+  const int64_t before = (newTop - oldTop) + (int64_t(bodies.Size()) - oldGsubr);
+  const int64_t after = before + int64_t(charStrings.Size()) - oldCharStrings;
   if (after >= 0) return false;  // no smaller
   const std::vector<uint8_t> dict = build(before, after);
-  std::vector<uint8_t> out(t, t + table.topStart);
+  std::vector<uint8_t> out;
+  out.reserve(size_t(int64_t(cff.size()) + after));
+  out.insert(out.end(), t, t + table.topStart);
   const std::vector<uint8_t> topIndex = vx::cff::MakeIndex({std::string(dict.begin(), dict.end())});
   out.insert(out.end(), topIndex.begin(), topIndex.end());
   out.insert(out.end(), t + table.stringStart, t + table.gsubrStart);
-  out.insert(out.end(), gsubrIndex.begin(), gsubrIndex.end());
+  bodies.AppendTo(out);
   out.insert(out.end(), t + table.restStart, t + table.charStringsStart);
-  out.insert(out.end(), charStringIndex.begin(), charStringIndex.end());
+  charStrings.AppendTo(out);
   out.insert(out.end(), t + table.charStringsEnd, t + cff.size());
   cff = std::move(out);
   return true;
