@@ -853,13 +853,27 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
 // (its first instructions, copied, then the rest where it lies): the hook
 // hears every message, and the answers, hinted or refused, are those given
 // without it.
+// The version of an installed Debian package, empty when none.
+std::string InstalledPackageVersion(const std::string& package) {
+  std::ifstream status("/var/lib/dpkg/status");
+  std::string line;
+  bool in = false;
+  while (std::getline(status, line)) {
+    if (line.rfind("Package: ", 0) == 0) in = line.substr(9) == package;
+    if (in && line.rfind("Version: ", 0) == 0) return line.substr(9);
+  }
+  return "";
+}
+
 std::vector<int> g_heard;
 void Hear(char*, int level) { g_heard.push_back(level); }
 
 TEST(Autohint, AReportHookHearsTheHintersMessages) {
   std::string where;
   if (!HaveHinter() || !AutohintLibraryAvailable(&where)) GTEST_SKIP() << "no psautohint";
-  if (std::filesystem::exists("/usr/share/doc/python3-psautohint/changelog.Debian.gz")) {
+  // Debian's build whose code the entries know: all five are pointed
+  // (another build of the module is left as it is).
+  if (InstalledPackageVersion("python3-psautohint") == "2.4.0-1+b1") {
     EXPECT_EQ(AutohintLibraryQuietFunctions(), 5);
   }
   void* module = dlopen(where.c_str(), RTLD_LAZY | RTLD_NOLOAD);
