@@ -15,7 +15,8 @@
 // is the compiler's processor seconds per run, hinter_cpu the autohinter
 // children's and own_cpu this process's. The DejaVu cases take the pool of
 // hinter children of the default size, or one child (second arg 1);
-// hinter_children is the pool's size.
+// hinter_children is the pool's size. The subroutine pass is measured
+// alone too.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -30,6 +31,7 @@
 
 #include "bench_workspace.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/otf/cff_subroutines.h"
 #include "formats/otf/compiler_names.h"
 #include "formats/otf/feature_compiler.h"
 #include "formats/otf/otf_generate.h"
@@ -266,5 +268,35 @@ void BM_MakeOtfAloneDejaVu(benchmark::State& state) {
   state.counters["compiler_cpu"] = (ChildrenCpuSeconds() - cpuBefore) / double(state.iterations());
 }
 BENCHMARK(BM_MakeOtfAloneDejaVu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The subroutine pass alone on a CFF table as the compiler leaves it, with
+// no subroutines: EB Garamond 12 (arg 0) and NimbusSans (arg 1) made free
+// of theirs by fontTools, once. `saved` is the share of the table the
+// subroutines take off.
+void BM_SubroutinizeCff(benchmark::State& state) {
+  const fs::path source = state.range(0) == 0 ? "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf"
+                                              : "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+  if (!fs::exists(source)) return state.SkipWithError("the font is not installed");
+  const fs::path flat = Space().dir / (source.stem().string() + "-flat.otf");
+  std::string why, output;
+  vx::ProgramOptions options;
+  options.collectErrors = true;
+  if (!fs::exists(flat) && vx::RunProgram({"/usr/bin/python3", "-m", "fontTools.subset", source.string(), "--glyphs=*",
+                                           "--notdef-outline", "--desubroutinize", "--output-file=" + flat.string()},
+                                          options, &output, &why) != 0)
+    return state.SkipWithError(("fontTools: " + why + output).c_str());
+  std::string image;
+  vx::ReadWholeFile(flat, &image);
+  const std::vector<uint8_t> cff = SfntTableBytes(image, "CFF ");
+  if (cff.empty()) return state.SkipWithError("no CFF table");
+  size_t made = 0;
+  for (auto _ : state) {
+    std::vector<uint8_t> table = cff;
+    if (!SubroutinizeCff(table)) return state.SkipWithError("no subroutines");
+    made = table.size();
+  }
+  state.counters["saved"] = 1.0 - double(made) / double(cff.size());
+}
+BENCHMARK(BM_SubroutinizeCff)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -225,7 +225,10 @@ int Convert(const char* in, const char* out, bool instance, bool autohint) {
   // Every glyph of a TrueType font written as OpenType goes to the
   // hinter: its children are started on a thread of their own while the
   // font is read, for a font of a few children's share at least (a small
-  // one is hinted in this process).
+  // one is hinted in this process). This is the program's one job: the
+  // children go as soon as no glyph is left for them, and end while the
+  // font is compiled and written.
+  SharedAutohintProcess().letGoAfterJob = true;
   std::jthread hinterStart;
   if (EndsWith(out, ".otf") && fs::file_size(in, ec) >= (64u << 10) && !ec && IsTrueTypeFile(in))
     hinterStart = std::jthread([] { SharedAutohintProcess().StartAll(); });

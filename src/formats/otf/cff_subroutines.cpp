@@ -201,12 +201,17 @@ struct IndexWriter {
     data.reserve(bytes);
   }
   void End() { ends.push_back(data.size()); }
-  std::vector<uint8_t> Index() const {
-    std::vector<uint8_t> out{uint8_t(ends.size() >> 8), uint8_t(ends.size())};
-    if (ends.empty()) return out;
+  int OffSize() const {
     const size_t total = data.size() + 1;
-    const int offSize = total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : total <= 0xFFFFFF ? 3 : 4;
-    out.reserve(3 + (ends.size() + 1) * size_t(offSize) + data.size());
+    return total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : total <= 0xFFFFFF ? 3 : 4;
+  }
+  // The bytes of the INDEX.
+  size_t Size() const { return ends.empty() ? 2 : 3 + (ends.size() + 1) * size_t(OffSize()) + data.size(); }
+  void AppendTo(std::vector<uint8_t>& out) const {
+    out.push_back(uint8_t(ends.size() >> 8));
+    out.push_back(uint8_t(ends.size()));
+    if (ends.empty()) return;
+    const int offSize = OffSize();
     out.push_back(uint8_t(offSize));
     auto put = [&](size_t v) {
       for (int k = offSize - 1; k >= 0; --k) out.push_back(uint8_t(v >> (8 * k)));
@@ -214,7 +219,6 @@ struct IndexWriter {
     put(1);
     for (const size_t end : ends) put(end + 1);
     out.insert(out.end(), data.begin(), data.end());
-    return out;
   }
 };
 
@@ -290,17 +294,25 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   seq.reserve(total + size_t(glyphs));
   endchar.reserve(seq.capacity());
   byteStart.reserve(seq.capacity());
-  OperationNumbers numbers(t, cff.size(), total / 8 + size_t(glyphs));
-  for (int g = 0; g < glyphs; ++g) {
-    const uint32_t begin = table.charStrings.offsets[size_t(g)];
-    const uint32_t length = table.charStrings.Length(g);
-    glyphFirst[size_t(g)] = uint32_t(seq.size());
-    if (!SplitCharString(t, begin, length, numbers, seq, byteStart, endchar)) return false;
-    // A glyph's end starts where its charstring ends, so that the bytes of
-    // a run within a glyph are the difference of two starts.
-    seq.push_back(kGlyphEnd + uint32_t(g));
-    endchar.push_back(0);
-    byteStart.push_back(begin + length);
+  uint32_t distinct = 0;  // how many numbers
+  {
+    // The table goes before the sorting's arrays are made, which take the
+    // memory it held instead of new pages. It is sized for a new operation
+    // every 16 bytes of charstrings, and grows where there are more (the
+    // fonts installed have one every 11 to 36 bytes, within its room).
+    OperationNumbers numbers(t, cff.size(), total / 16 + size_t(glyphs) / 2);
+    for (int g = 0; g < glyphs; ++g) {
+      const uint32_t begin = table.charStrings.offsets[size_t(g)];
+      const uint32_t length = table.charStrings.Length(g);
+      glyphFirst[size_t(g)] = uint32_t(seq.size());
+      if (!SplitCharString(t, begin, length, numbers, seq, byteStart, endchar)) return false;
+      // A glyph's end starts where its charstring ends, so that the bytes
+      // of a run within a glyph are the difference of two starts.
+      seq.push_back(kGlyphEnd + uint32_t(g));
+      endchar.push_back(0);
+      byteStart.push_back(begin + length);
+    }
+    distinct = numbers.Count();
   }
   glyphFirst[size_t(glyphs)] = uint32_t(seq.size());
   const size_t n = seq.size();
@@ -325,7 +337,6 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   };
   std::vector<uint32_t> order(n);
   {
-    const uint32_t distinct = numbers.Count();
     auto first = [&](size_t i) { return seq[i] < kGlyphEnd ? seq[i] : distinct + (seq[i] - kGlyphEnd); };
     std::vector<uint32_t> group(n), counts(size_t(distinct) + size_t(glyphs) + 1, 0);
     for (size_t i = 0; i < n; ++i) ++counts[first(i) + 1];
@@ -423,11 +434,31 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     }
     if (here > 0 && (stack.empty() || stack.back().length < here)) stack.push_back({here, first});
   }
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    if (a.saving != b.saving) return a.saving > b.saving;
-    if (a.length != b.length) return a.length > b.length;
-    return a.first < b.first;
-  });
+  // Most saving first, then the longest, then the first in the order (a
+  // run and its start tell a candidate). Where the three fit one word, as
+  // they do but for savings of 64 MB, the words are what is sorted.
+  constexpr int kSavingBits = 26;
+  int64_t most = 0;
+  for (const Candidate& c : candidates) most = std::max(most, c.saving);
+  if (most < (int64_t(1) << kSavingBits) && m <= 0xFFFFFFFFu) {
+    std::vector<std::pair<uint64_t, uint32_t>> keys(candidates.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const Candidate& c = candidates[k];
+      keys[k] = {
+          uint64_t((int64_t(1) << kSavingBits) - 1 - c.saving) << 38 | uint64_t(kMaxRun - c.length) << 32 | c.first,
+          uint32_t(k)};
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<Candidate> sorted(candidates.size());
+    for (size_t k = 0; k < keys.size(); ++k) sorted[k] = candidates[keys[k].second];
+    candidates.swap(sorted);
+  } else {
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+      if (a.saving != b.saving) return a.saving > b.saving;
+      if (a.length != b.length) return a.length > b.length;
+      return a.first < b.first;
+    });
+  }
 
   // The runs taken, most saving first, each where no run taken already
   // lies: a subroutine calls no other.
@@ -517,8 +548,6 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     }
     charStrings.End();
   }
-  const std::vector<uint8_t> gsubrIndex = bodies.Index();
-  const std::vector<uint8_t> charStringIndex = charStrings.Index();
 
   // The table again: the Top DICT with its offsets in five bytes (its
   // length no longer depends on them), the new global subroutines, and the
@@ -546,17 +575,19 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   const size_t dictLength = build(0, 0).size();
   const int64_t oldTop = int64_t(table.stringStart - table.topStart);
   const int64_t newTop = int64_t(vx::cff::MakeIndex({std::string(dictLength, '\0')}).size());
-  const int64_t before = (newTop - oldTop) + (int64_t(gsubrIndex.size()) - oldGsubr);
-  const int64_t after = before + int64_t(charStringIndex.size()) - oldCharStrings;
+  const int64_t before = (newTop - oldTop) + (int64_t(bodies.Size()) - oldGsubr);
+  const int64_t after = before + int64_t(charStrings.Size()) - oldCharStrings;
   if (after >= 0) return false;  // no smaller
   const std::vector<uint8_t> dict = build(before, after);
-  std::vector<uint8_t> out(t, t + table.topStart);
+  std::vector<uint8_t> out;
+  out.reserve(size_t(int64_t(cff.size()) + after));
+  out.insert(out.end(), t, t + table.topStart);
   const std::vector<uint8_t> topIndex = vx::cff::MakeIndex({std::string(dict.begin(), dict.end())});
   out.insert(out.end(), topIndex.begin(), topIndex.end());
   out.insert(out.end(), t + table.stringStart, t + table.gsubrStart);
-  out.insert(out.end(), gsubrIndex.begin(), gsubrIndex.end());
+  bodies.AppendTo(out);
   out.insert(out.end(), t + table.restStart, t + table.charStringsStart);
-  out.insert(out.end(), charStringIndex.begin(), charStringIndex.end());
+  charStrings.AppendTo(out);
   out.insert(out.end(), t + table.charStringsEnd, t + cff.size());
   cff = std::move(out);
   return true;

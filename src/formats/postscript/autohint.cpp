@@ -319,25 +319,50 @@ void AUTOHINTPROCESS::SetSize(int children) {
 }
 
 void AUTOHINTPROCESS::StopLocked() {
-  for (CHILD& child : children_) StopChild(child);
+  // All are told first, then waited for: they end side by side.
+  for (CHILD& child : children_) CloseChild(child);
+  ReapLeaving(true);
+}
+
+void AUTOHINTPROCESS::LetGo() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (CHILD& child : children_) CloseChild(child);
 }
 
 void AUTOHINTPROCESS::StopChild(CHILD& child) {
+  const pid_t pid = child.pid;
+  CloseChild(child);
+  if (pid <= 0) return;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  leaving_.erase(std::remove(leaving_.begin(), leaving_.end(), pid), leaving_.end());
+}
+
+void AUTOHINTPROCESS::CloseChild(CHILD& child) {
   // Closing its input ends the child; one still busy with requests sent
   // ahead ends when it next writes to the closed pipe.
   if (child.toChild >= 0) close(child.toChild);
   if (child.fromChild >= 0) close(child.fromChild);
-  if (child.pid > 0) {
-    int status = 0;
-    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  if (child.pid > 0) leaving_.push_back(child.pid);
   // What this child was still to answer will not come.
   for (const PENDING& p : child.pending) {
     const auto it = answers_.find(p.key);
     if (it != answers_.end() && it->second.state == ANSWER::kWaiting) answers_.erase(it);
   }
   child = CHILD();
+}
+
+void AUTOHINTPROCESS::ReapLeaving(bool block) {
+  size_t kept = 0;
+  for (const pid_t pid : leaving_) {
+    int status = 0;
+    pid_t r;
+    while ((r = waitpid(pid, &status, block ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (r == 0) leaving_[kept++] = pid;  // still running
+  }
+  leaving_.resize(kept);
 }
 
 // Whether the child has ended since it last answered (it is then reaped).
@@ -354,6 +379,7 @@ bool AUTOHINTPROCESS::HasExited(CHILD& child) {
 void AUTOHINTPROCESS::StopExited() {
   for (CHILD& child : children_)
     if (child.pid > 0 && HasExited(child)) StopChild(child);
+  ReapLeaving(false);
 }
 
 // Starts the child without waiting for it: its greeting is the first
@@ -1240,8 +1266,10 @@ CAutoHint::CAutoHint(uint32_t methodFlags, FONT* f) : method(methodFlags & 3), f
 
 CAutoHint::~CAutoHint() {
   if (askedAhead_) process->Forget();
+  if (!process) return;
   // The next job tries a hinter that could not run once more.
-  if (process) process->TryAgain();
+  process->TryAgain();
+  if (process->letGoAfterJob) process->LetGo();
 }
 
 void CAutoHint::SetMaster(int master) {

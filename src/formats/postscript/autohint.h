@@ -79,8 +79,17 @@ class AUTOHINTPROCESS {
   // when they come).
   void Forget();
   // Ends the children (each sees its input close and exits) and waits for
-  // them.
+  // them, those let go before included.
   void Stop();
+  // Lets the children go without waiting for them: each sees its input
+  // close and exits while the caller goes on; a later glyph starts new
+  // ones. The answers still to come are dropped.
+  void LetGo();
+  // A program of one job (the command line's conversion) lets the children
+  // go as soon as the job has no glyph left for them (CAutoHint's end),
+  // while it writes the font; a program that generates again (the editor)
+  // keeps them for its next job.
+  bool letGoAfterJob = false;
   // Whether the hinter could not be run (a child that could not be started
   // or could not load the hinter), with why. It is tried once: from then on
   // Run fails at once with that message and Ahead asks nothing, until
@@ -167,6 +176,11 @@ class AUTOHINTPROCESS {
   };
   bool Start(CHILD& child, std::string& message);
   void StopChild(CHILD& child);
+  // Closes the child's pipes, so that it ends, and forgets it and what it
+  // was still to answer; its process id goes to `leaving_`.
+  void CloseChild(CHILD& child);
+  // Waits for the children let go (with `block`; else reaps those ended).
+  void ReapLeaving(bool block);
   void StopLocked();
   bool HasExited(CHILD& child);
   // Stops the children that have ended since they last answered.
@@ -198,6 +212,7 @@ class AUTOHINTPROCESS {
   std::mutex mutex_;
   int size_ = 1;
   std::vector<CHILD> children_;
+  std::vector<pid_t> leaving_;                        // children let go, not yet waited for
   unsigned aheadCount_ = 0;                           // glyphs asked for ahead
   std::unordered_map<KEY, ANSWER, KEYHASH> answers_;  // by key: font information, 0, bez
   // Glyphs asked for ahead and kept for the local hinter (by key: the

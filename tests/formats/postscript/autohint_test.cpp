@@ -436,6 +436,64 @@ TEST(Autohint, TheChildrenServeEveryFont) {
   std::filesystem::remove_all(dir);
 }
 
+// Whether the process has ended: gone, or a zombie not yet waited for.
+bool Ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return true;
+  const size_t name = text.rfind(')');
+  return name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'Z';
+}
+
+// A program of one job lets the children go when the job is done with
+// them, before the font is written out: the child that served the editor's
+// earlier font hints the next one and then ends, though the program goes
+// on; a later font starts a new child and is hinted as well. Stopping the
+// pool waits for those let go.
+TEST(Autohint, AProgramOfOneJobLetsTheChildrenGoWhenTheJobEnds) {
+  if (!HaveHinter() || !std::filesystem::exists(kNimbus)) GTEST_SKIP();
+  char dir[] = "/tmp/vxletgoXXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  AUTOHINTPROCESS& pool = SharedAutohintProcess();
+  auto hint = [&](const char* name) {
+    std::unique_ptr<FONT> font(ReadType1File(kNimbus));
+    GLYPH* g = font ? font->GetGlyphByName(name) : nullptr;
+    if (!g) return false;
+    delete g->hints;
+    g->hints = nullptr;
+    const std::string out = std::string(dir) + "/" + name + ".pfb";
+    if (!WriteType1File(font.get(), out.c_str(), false, T1ESTREAM::kAutohint)) return false;
+    std::unique_ptr<FONT> back(ReadType1File(out.c_str()));
+    const GLYPH* hinted = back ? back->GetGlyphByName(name) : nullptr;
+    return hinted && hinted->hints && hinted->hints->HintCount(1) > 0 && hinted->hints->HintCount(2) > 0;
+  };
+  auto endsSoon = [](pid_t pid) {
+    for (int k = 0; k < 1000 && !Ended(pid); ++k) usleep(10000);
+    return Ended(pid);
+  };
+  struct KEEPAFTER {  // the editor's way again for the tests after this one, however it ends
+    AUTOHINTPROCESS& pool;
+    ~KEEPAFTER() { pool.letGoAfterJob = false; }
+  } keepAfter{pool};
+  pool.letGoAfterJob = false;
+  ASSERT_TRUE(hint("H"));
+  const pid_t editors = pool.Pid();
+  ASSERT_GT(editors, 0);
+  const int starts = pool.ChildStarts();
+  pool.letGoAfterJob = true;
+  ASSERT_TRUE(hint("O"));
+  EXPECT_EQ(pool.ChildStarts(), starts);  // the editor's child served it
+  EXPECT_TRUE(pool.Pids().empty());
+  EXPECT_TRUE(endsSoon(editors));
+  ASSERT_TRUE(hint("B"));
+  EXPECT_GT(pool.ChildStarts(), starts);
+  EXPECT_TRUE(pool.Pids().empty());
+  pool.letGoAfterJob = false;
+  pool.Stop();
+  EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(editors)));
+  std::filesystem::remove_all(dir);
+}
+
 // A child that has died is replaced on the next glyph, which is hinted as
 // if nothing had happened: a child idle between glyphs, and one killed with
 // glyphs asked for ahead.
