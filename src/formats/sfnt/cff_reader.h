@@ -141,6 +141,7 @@ class CFF_READER {
   void MoveByExact(int ix, int iy);
   void LineBy(GLYPH* glyph, int ix, int iy);
   void CurveBy(GLYPH* glyph, const int (*idx)[2]);
+  void AppendWholeCurve(GLYPH* glyph, const int16_t (*pts)[2]);
   int CallSubroutine(GLYPH* glyph, bool global, int callDepth);
   // Notes the exact position of the next point of a one-layer glyph: the
   // current point's, or the whole-unit point given.

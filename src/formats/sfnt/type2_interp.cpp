@@ -273,6 +273,28 @@ void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
   KeepExact(currentX[0], currentY[0], true);
 }
 
+// A curve of a one-layer glyph whose points (first control, second
+// control, end) are whole 16-bit units at their exact places: its node, and
+// those points kept as its exact ones. Inlined: both its calls are on the
+// path of nearly every curve read.
+__attribute__((always_inline)) inline void CFF_READER::AppendWholeCurve(GLYPH* g, const int16_t (*pts)[2]) {
+  NODE node;
+  node.header = nCURVE;
+  // A curve node stores its end first, then the two controls.
+  node.xy[0] = pts[2][0], node.xy[1] = pts[2][1];
+  node.xy[2] = pts[0][0], node.xy[3] = pts[0][1];
+  node.xy[4] = pts[1][0], node.xy[5] = pts[1][1];
+  g->AppendNode(&node);
+  if (!fractional_) {
+    exactUnkept_ += 3;
+    return;
+  }
+  const size_t at = exact_.size();
+  exact_.resize(at + 6);
+  int32_t* e = exact_.data() + at;
+  for (int p = 0; p < 6; ++p) e[p] = int32_t(node.xy[p]) * 65536;
+}
+
 // Three relative points, each an (x entry, y entry) pair of stack indices
 // (-1 for none): a curve node of end, first control, second control.
 void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
@@ -305,49 +327,22 @@ void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
       if (ok) {
         currentX[0] = int32_t(sx), currentY[0] = int32_t(sy);
         exactX[0] = double(sx), exactY[0] = double(sy);
-        NODE node;
-        node.header = nCURVE;
-        // A curve node stores its end first, then the two controls.
-        node.xy[0] = pts[2][0], node.xy[1] = pts[2][1];
-        node.xy[2] = pts[0][0], node.xy[3] = pts[0][1];
-        node.xy[4] = pts[1][0], node.xy[5] = pts[1][1];
-        g->AppendNode(&node);
-        if (!fractional_) {
-          exactUnkept_ += 3;
-          return;
-        }
-        const size_t at = exact_.size();
-        exact_.resize(at + 6);
-        int32_t* e = exact_.data() + at;
-        for (int p = 0; p < 6; ++p) e[p] = int32_t(node.xy[p]) * 65536;
+        AppendWholeCurve(g, pts);
         return;
       }
     }
     const int32_t startX = currentX[0], startY = currentY[0];
     const double startExactX = exactX[0], startExactY = exactY[0];
-    int32_t x[3], y[3];
+    int16_t pts[3][2];
     bool whole = true;
     for (int k = 0; k < 3; ++k) {
       MoveBy(idx[k][0], idx[k][1]);
-      x[k] = currentX[0], y[k] = currentY[0];
-      whole = whole && x[k] == int16_t(x[k]) && y[k] == int16_t(y[k]) && exactX[0] == double(x[k]) &&
-              exactY[0] == double(y[k]);
+      const int32_t x = currentX[0], y = currentY[0];
+      whole = whole && x == int16_t(x) && y == int16_t(y) && exactX[0] == double(x) && exactY[0] == double(y);
+      pts[k][0] = int16_t(x), pts[k][1] = int16_t(y);
     }
     if (whole) {
-      NODE node;
-      node.header = nCURVE;
-      // A curve node stores its end first, then the two controls.
-      const int16_t points[6] = {int16_t(x[2]), int16_t(y[2]), int16_t(x[0]),
-                                 int16_t(y[0]), int16_t(x[1]), int16_t(y[1])};
-      std::copy(points, points + 6, node.xy);
-      g->AppendNode(&node);
-      if (!fractional_) {
-        exactUnkept_ += 3;
-        return;
-      }
-      const size_t at = exact_.size();
-      exact_.resize(at + 6);
-      for (int p = 0; p < 6; ++p) exact_[at + size_t(p)] = int32_t(points[p]) * 65536;
+      AppendWholeCurve(g, pts);
       return;
     }
     // Back to the start, for the full path.
