@@ -458,6 +458,52 @@ void QuietHinterReports(void* handle) {
 #endif
 }
 
+// The hinter's passes over a glyph: AutoHintGlyph finds a glyph's hints,
+// then reads the glyph again and finds them a second time, whatever the
+// first pass found (its loop asks for another pass while fewer than two
+// are made). The second pass is meant for a glyph of the hinter's
+// counter-hint lists whose counters it did not find: the first pass sets a
+// flag that leaves the counters out of the next. For any other glyph it
+// starts again from the glyph's own text with nothing of the first pass
+// left that it reads, finds the same hints, and costs as much again (nearly
+// a third of a font's hinting time). The loop's test, the count of passes
+// made compared with 1, is compared with 0: after the first pass the loop
+// ends unless that flag asks for the second. As with the entries above,
+// only the build whose code is known is changed, only by the first loader.
+struct CODE_CHANGE {
+  const char* name;
+  size_t size;
+  uint64_t bytes;  // FNV-1a of the function's bytes
+  size_t at;       // the instruction's place in the function
+  unsigned char was[5];
+  size_t byte;  // the place in it of the byte that changes
+  unsigned char now;
+};
+// cmpl $1, passes(%rsp) becomes cmpl $0, passes(%rsp).
+constexpr CODE_CHANGE kOnePass = {
+    "AutoHintGlyph", 2836, 0x3725c1c9d7e8693d, 0x404, {0x83, 0x7c, 0x24, 0x08, 0x01}, 4, 0x00};
+bool g_onePass = false;
+
+void HintEachGlyphOnce(void* handle) {
+#if defined(__x86_64__)
+  const CODE_CHANGE& c = kOnePass;
+  const char *start = nullptr, *end = nullptr;
+  if (!FunctionRange(handle, c.name, &start, &end) || size_t(end - start) != c.size ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(start), c.size) != c.bytes ||
+      std::memcmp(start + c.at, c.was, sizeof c.was) != 0)
+    return;
+  auto* at = reinterpret_cast<unsigned char*>(const_cast<char*>(start)) + c.at + c.byte;
+  const long page = sysconf(_SC_PAGESIZE);
+  auto* first = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(at) & ~uintptr_t(page - 1));
+  if (mprotect(first, size_t(page), PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return;
+  *at = c.now;
+  mprotect(first, size_t(page), PROT_READ | PROT_EXEC);
+  g_onePass = true;
+#else
+  (void)handle;
+#endif
+}
+
 // Loads the module once; called with the mutex held.
 void Load(LIBRARY& lib) {
   lib.tried = true;
@@ -491,7 +537,10 @@ void Load(LIBRARY& lib) {
     return;
   }
   QuietHinterLog(handle);
-  if (!before) QuietHinterReports(handle);
+  if (!before) {
+    QuietHinterReports(handle);
+    HintEachGlyphOnce(handle);
+  }
   lib.where = path;
   lib.loaded = true;
 }
@@ -512,6 +561,12 @@ int AutohintLibraryQuietFunctions() {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   return lib.loaded ? g_quietFunctions : 0;
+}
+
+bool AutohintLibraryHintsOncePerGlyph() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_onePass;
 }
 
 int HintWithLibrary(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {

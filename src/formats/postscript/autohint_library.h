@@ -34,3 +34,8 @@ int AutohintLibraryAnswers();
 // this process's short entries (only builds of them whose code is known
 // are): none, or LogMsg and its reporters.
 int AutohintLibraryQuietFunctions();
+
+// Whether the loaded library hints a glyph in one pass, and in a second
+// only for a glyph of its counter-hint lists whose counters it did not find
+// (only a build whose code is known is changed so).
+bool AutohintLibraryHintsOncePerGlyph();

@@ -924,6 +924,59 @@ TEST(Autohint, AReportHookHearsTheHintersMessages) {
   }
 }
 
+int g_retries = 0;
+void Retried(void*) { ++g_retries; }
+
+// The library in this process hints a glyph in one pass, and in a second
+// only for a glyph of its counter-hint lists whose counters it did not find
+// (a single bar named "m"); its answers, in one pass or two, are those of
+// the Python child, whose hinter makes two passes of every glyph.
+TEST(Autohint, TheLibraryHintsAGlyphOnceUnlessItsCountersFail) {
+  std::string where;
+  if (!HaveHinter() || !AutohintLibraryAvailable(&where)) GTEST_SKIP() << "no psautohint";
+  // Debian's build, whose code is known, is changed so; another is left
+  // as it is (and answers as the child does all the same).
+  const bool known = InstalledPackageVersion("python3-psautohint") == "2.4.0-1+b1";
+  if (known) {
+    EXPECT_TRUE(AutohintLibraryHintsOncePerGlyph());
+  }
+  void* module = dlopen(where.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  ASSERT_TRUE(module);
+  auto setRetry = reinterpret_cast<void (*)(void (*)(void*), void*)>(dlsym(module, "AC_SetReportRetryCB"));
+  dlclose(module);
+  ASSERT_TRUE(setRetry);
+  std::unique_ptr<FONT> font(ReadType1File(kNimbus));
+  ASSERT_TRUE(font && font->GetGlyphByName("H") && font->GetGlyphByName("m"));
+  const std::string fontInfo = HinterFontInfo(font.get());
+  const std::string bar = "sc\n100 0 mt\n180 0 dt\n180 700 dt\n100 700 dt\ncp\ned\n";
+  const std::string m = HinterOutline(font->GetGlyphByName("m"), 0).bez;
+  const struct {
+    std::string bez;
+    int passes;
+  } cases[] = {
+      {HinterOutline(font->GetGlyphByName("H"), 0).bez, 1},
+      {bar, 1},
+      {"% m\n" + m, 1},    // a counter glyph whose counters are found
+      {"% m\n" + bar, 2},  // one whose counters are not
+  };
+  AUTOHINTPROCESS child(1);
+  child.allowLocal = false;
+  child.hinterProgram = "";
+  for (const auto& c : cases) {
+    std::string want, got, wantMessage, gotMessage;
+    ASSERT_TRUE(child.Run(fontInfo, c.bez, want, wantMessage)) << c.bez;
+    g_retries = 0;
+    setRetry(&Retried, nullptr);
+    const int answer = HintWithLibrary(fontInfo, c.bez, got, gotMessage);
+    setRetry(nullptr, nullptr);
+    EXPECT_EQ(answer, 1) << c.bez;
+    EXPECT_EQ(got, want) << c.bez;
+    if (known) {
+      EXPECT_EQ(1 + g_retries, c.passes) << c.bez;
+    }
+  }
+}
+
 // Where the hinter's library loads in this process, the children are our
 // own program, which answers as the library does here: glyphs asked for
 // ahead of two children, taken in another order than asked. Where it does
