@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csetjmp>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -73,6 +74,12 @@ using ReportFn = void (*)(char* message, int level);
 using SetReportFn = void (*)(ReportFn report);
 using InitGlobalsFn = void (*)();
 using VersionFn = const char* (*)();
+// AutoHintString's own steps (see HintParsed).
+using ParseFontInfoFn = void* (*)(const char* fontInfo);
+using FreeFontInfoFn = void (*)(void* info);
+using ErrorProcFn = void (*)(int16_t code);
+using SetErrorProcFn = void (*)(ErrorProcFn proc);
+using AutoHintFn = bool (*)(const void* info, const char* bez, bool extraHint, bool changeGlyph, bool roundCoords);
 
 // The hinter's return codes.
 enum : int { kSuccess = 0, kFatalError = 1, kMemoryError = -1, kInvalidInput = 3 };
@@ -90,6 +97,16 @@ struct LIBRARY {
   SetReportFn setReport = nullptr;
   InitGlobalsFn initGlobals = nullptr;
   std::atomic<int> answers{0};
+  // AutoHintString's steps, where its code is known: the font information
+  // parsed once for the glyphs that share it.
+  bool direct = false;
+  ParseFontInfoFn parseInfo = nullptr;
+  FreeFontInfoFn freeInfo = nullptr;
+  SetErrorProcFn setErrorProc = nullptr;
+  AutoHintFn autoHint = nullptr;
+  ACBuffer** bezOutput = nullptr;
+  void* info = nullptr;
+  std::string infoText;
 };
 
 LIBRARY& Library() {
@@ -504,6 +521,48 @@ void HintEachGlyphOnce(void* handle) {
 #endif
 }
 
+// AutoHintString parses the font information for every glyph (a fifth as
+// much again as the hinter's reading of the glyph), hints the glyph and
+// frees the information. The hinter only reads it: in the build whose code
+// is known, the same steps are taken here with the information parsed once
+// for all the glyphs that share it. The hinter's errors end a glyph through
+// the error procedure, which leaves for the jump set before it starts, as
+// AutoHintString's own does: codes 1 and 2 (the errors) as -1, others as 1.
+constexpr size_t kAutoHintStringSize = 213;
+constexpr uint64_t kAutoHintStringBytes = 0x5135419a0f9141f4;
+std::jmp_buf g_hinterJump;
+
+[[noreturn]] void HinterStop(int16_t code) { std::longjmp(g_hinterJump, uint16_t(code - 1) <= 1 ? -1 : 1); }
+
+// Only objects that are not this frame's own change between the jump's
+// setting and a return to it.
+__attribute__((noinline)) int HintParsed(LIBRARY& lib, const std::string& fontInfo, const char* bez, ACBuffer* out) {
+  lib.setErrorProc(&HinterStop);
+  const int jumped = setjmp(g_hinterJump);
+  if (jumped == -1) return kFatalError;
+  if (jumped == 1) return kSuccess;
+  if (!lib.info || lib.infoText != fontInfo) {
+    if (lib.info) lib.freeInfo(lib.info);
+    lib.info = nullptr;
+    lib.infoText.clear();
+    lib.info = lib.parseInfo(fontInfo.c_str());
+    lib.infoText = fontInfo;
+  }
+  *lib.bezOutput = out;
+  return lib.autoHint(lib.info, bez, true, false, false) ? kSuccess : kFatalError;
+}
+
+void FindHinterSteps(LIBRARY& lib, void* handle) {
+  const char *start = nullptr, *end = nullptr;
+  if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(start), kAutoHintStringSize) != kAutoHintStringBytes)
+    return;
+  lib.bezOutput = static_cast<ACBuffer**>(dlsym(handle, "gBezOutput"));
+  lib.direct = lib.bezOutput && Symbol(handle, "ParseFontInfo", &lib.parseInfo) &&
+               Symbol(handle, "FreeFontInfo", &lib.freeInfo) && Symbol(handle, "set_errorproc", &lib.setErrorProc) &&
+               Symbol(handle, "AutoHint", &lib.autoHint);
+}
+
 // Loads the module once; called with the mutex held.
 void Load(LIBRARY& lib) {
   lib.tried = true;
@@ -537,6 +596,7 @@ void Load(LIBRARY& lib) {
     return;
   }
   QuietHinterLog(handle);
+  FindHinterSteps(lib, handle);
   if (!before) {
     QuietHinterReports(handle);
     HintEachGlyphOnce(handle);
@@ -584,7 +644,8 @@ int HintWithLibrary(const std::string& fontInfo, const std::string& bez, std::st
     lib.initGlobals();
     return -1;
   }
-  const int rc = lib.hint(bez.c_str(), fontInfo.c_str(), buffer, 0, 1, 0);
+  const int rc = lib.direct ? HintParsed(lib, fontInfo, bez.c_str(), buffer)
+                            : lib.hint(bez.c_str(), fontInfo.c_str(), buffer, 0, 1, 0);
   int answer = -1;
   if (rc == kSuccess) {
     char* data = nullptr;

@@ -814,7 +814,8 @@ const std::vector<std::string> kRefusedOutlines = {
 
 // The hinter's C core called in this process (whose work arena is cleared
 // only as far as the glyph before used it, whose log and report functions
-// return at once) answers every outline glyph of NimbusSans as a Python
+// return at once, which parses a font's information once for its glyphs)
+// answers every outline glyph of NimbusSans as a Python
 // child does (whose arena is cleared whole, whose log runs its course),
 // taken largest and smallest in turn so that each glyph follows one that
 // used more or less of the arena; and refuses what the child refuses, with
@@ -845,6 +846,28 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
     EXPECT_EQ(HintWithLibrary(fontInfo, glyph, got, gotMessage), 0) << glyph;
     EXPECT_EQ(gotMessage, wantMessage) << glyph;
   }
+  // The font information changes from one glyph to the next (the bold's
+  // zones and stems, then the regular's again): each glyph is hinted with
+  // its own.
+  std::unique_ptr<FONT> bold(ReadType1File("/usr/share/fonts/type1/urw-base35/NimbusSans-Bold.t1"));
+  ASSERT_TRUE(bold);
+  const std::string boldInfo = HinterFontInfo(bold.get());
+  ASSERT_NE(boldInfo, fontInfo);
+  int differ = 0;
+  for (size_t k = 0; k < 40; ++k) {
+    const std::string& glyph = bez[k * (bez.size() / 40)];
+    std::string answers[2];
+    for (int pass = 0; pass < 4; ++pass) {
+      const std::string& info = pass % 2 ? boldInfo : fontInfo;
+      std::string want, got, wantMessage, gotMessage;
+      const bool hinted = child.Run(info, glyph, want, wantMessage);
+      ASSERT_EQ(HintWithLibrary(info, glyph, got, gotMessage), hinted ? 1 : 0) << glyph;
+      EXPECT_EQ(got, want) << glyph;
+      answers[pass % 2] = got;
+    }
+    differ += answers[0] != answers[1];
+  }
+  EXPECT_GT(differ, 0) << "the two fonts' information gave the same hints";
 }
 
 // The hinter's log and its four reporters are pointed at short entries in
