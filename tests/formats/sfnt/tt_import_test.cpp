@@ -477,9 +477,9 @@ TEST(TrueTypeImport, GlyphsConvertedOnSeveralThreadsAreThoseOfOne) {
   }
 }
 
-// A glyph in the middle of a large font whose record is cut short (its
-// instructions run past it): the import refuses the font, naming the
-// glyph, in the same words on several threads as on one.
+// Glyphs in the middle of a large font whose records are cut short (their
+// instructions run past them): the import refuses the font, naming the
+// first of them, in the same words on several threads as on one.
 TEST(TrueTypeImport, ACutGlyphRecordIsReportedAsOnOneCore) {
   std::vector<uint8_t> bytes = ReadBytes(kDejaVu + "DejaVuSans.ttf");
   ASSERT_FALSE(bytes.empty());
@@ -493,21 +493,20 @@ TEST(TrueTypeImport, ACutGlyphRecordIsReportedAsOnOneCore) {
   const uint32_t head = table("head"), loca = table("loca"), glyf = table("glyf");
   ASSERT_TRUE(head && loca && glyf);
   const bool longOffsets = GetU16BE(bytes.data() + head + 50) == 1;
-  // The first simple glyph with contours from index 3000 on.
-  int index = 3000;
-  uint32_t at = 0;
-  for (;; ++index) {
-    const uint32_t from =
-        longOffsets ? GetU32BE(bytes.data() + loca + 4 * index) : 2u * GetU16BE(bytes.data() + loca + 2 * index);
-    const uint32_t to = longOffsets ? GetU32BE(bytes.data() + loca + 4 * index + 4)
-                                    : 2u * GetU16BE(bytes.data() + loca + 2 * index + 2);
-    if (to > from && int16_t(GetU16BE(bytes.data() + glyf + from)) > 0) {
-      at = glyf + from;
-      break;
-    }
-  }
-  const int contours = GetU16BE(bytes.data() + at);
-  PutU16BE(bytes.data() + at + 10 + 2 * contours, 0xFFFF);  // the instructions' length
+  auto offset = [&](int i) {
+    return longOffsets ? GetU32BE(bytes.data() + loca + 4 * i) : 2u * GetU16BE(bytes.data() + loca + 2 * i);
+  };
+  // Cuts the first simple glyph with contours from `from` on; its index.
+  auto cut = [&](int from) {
+    for (int i = from;; ++i)
+      if (offset(i + 1) > offset(i) && int16_t(GetU16BE(bytes.data() + glyf + offset(i))) > 0) {
+        uint8_t* record = bytes.data() + glyf + offset(i);
+        PutU16BE(record + 10 + 2 * GetU16BE(record), 0xFFFF);  // the instructions' length
+        return i;
+      }
+  };
+  const int index = cut(3000);
+  cut(5500);  // a second one, farther on
   TempDir dir;
   const std::string path = (dir.path() / "cut.ttf").string();
   WriteBytes(path, bytes);
