@@ -501,6 +501,65 @@ constexpr CODE_CHANGE kOnePass = {
     "AutoHintGlyph", 2836, 0x3725c1c9d7e8693d, 0x404, {0x83, 0x7c, 0x24, 0x08, 0x01}, 4, 0x00};
 bool g_onePass = false;
 
+// The first pass begins with CheckPathBBox, which measures the whole
+// outline (every curve flattened) only to report a glyph that reaches far
+// outside the em as a message (level 0, nothing else); every later reader
+// of the box it leaves measures again first. Its call is pointed at an
+// entry that returns at once with no report hook set and goes on into
+// CheckPathBBox, unchanged, with one. The entry lies on a page within the
+// call's 32-bit reach (when none can be had, the call is left as it is).
+constexpr size_t kBoxCheckCall = 0x6f;  // AutoHintGlyph's call of CheckPathBBox
+bool g_quietBoxCheck = false;
+
+void* PageNear(const void* near, long page) {
+#if defined(MAP_FIXED_NOREPLACE)
+  const uintptr_t from = reinterpret_cast<uintptr_t>(near) & ~uintptr_t(page - 1);
+  constexpr uintptr_t kStep = uintptr_t(1) << 20;
+  for (uintptr_t k = 1; k <= 1024; ++k)
+    for (const bool above : {true, false}) {
+      if (!above && from < k * kStep) continue;
+      void* want = reinterpret_cast<void*>(above ? from + k * kStep : from - k * kStep);
+      void* got =
+          mmap(want, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+      if (got == want) return got;
+      if (got != MAP_FAILED) munmap(got, size_t(page));
+    }
+#else
+  (void)near;
+  (void)page;
+#endif
+  return nullptr;
+}
+
+void QuietBoxCheck(void* handle, unsigned char* glyphPass, long page) {
+  auto* hook = static_cast<void**>(dlsym(handle, "gLibReportCB"));
+  const char *check = nullptr, *checkEnd = nullptr;
+  unsigned char* call = glyphPass + kBoxCheckCall;
+  int32_t rel = 0;
+  std::memcpy(&rel, call + 1, sizeof rel);
+  if (!hook || !FunctionRange(handle, "CheckPathBBox", &check, &checkEnd) || call[0] != 0xe8 ||
+      reinterpret_cast<const char*>(call + 5) + rel != check)
+    return;
+  void* stub = PageNear(call, page);
+  if (!stub) return;
+  auto* entry = static_cast<unsigned char*>(stub);
+  std::memset(entry, 0xcc, size_t(page));
+  WriteReporterEntry(entry, hook, check);
+  const intptr_t reach = reinterpret_cast<intptr_t>(entry) - reinterpret_cast<intptr_t>(call + 5);
+  if (reach != intptr_t(int32_t(reach)) || mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return;
+  }
+  const int32_t to = int32_t(reach);
+  auto* first = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(call + 1) & ~uintptr_t(page - 1));
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(call + 4)) & ~uintptr_t(page - 1);
+  const size_t span = size_t(last - reinterpret_cast<uintptr_t>(first)) + size_t(page);
+  if (mprotect(first, span, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return;
+  std::memcpy(call + 1, &to, sizeof to);
+  mprotect(first, span, PROT_READ | PROT_EXEC);
+  g_quietBoxCheck = true;
+}
+
 void HintEachGlyphOnce(void* handle) {
 #if defined(__x86_64__)
   const CODE_CHANGE& c = kOnePass;
@@ -509,13 +568,16 @@ void HintEachGlyphOnce(void* handle) {
       Fnv1a(reinterpret_cast<const unsigned char*>(start), c.size) != c.bytes ||
       std::memcmp(start + c.at, c.was, sizeof c.was) != 0)
     return;
-  auto* at = reinterpret_cast<unsigned char*>(const_cast<char*>(start)) + c.at + c.byte;
+  auto* code = reinterpret_cast<unsigned char*>(const_cast<char*>(start));
+  auto* at = code + c.at + c.byte;
   const long page = sysconf(_SC_PAGESIZE);
   auto* first = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(at) & ~uintptr_t(page - 1));
-  if (mprotect(first, size_t(page), PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return;
-  *at = c.now;
-  mprotect(first, size_t(page), PROT_READ | PROT_EXEC);
-  g_onePass = true;
+  if (mprotect(first, size_t(page), PROT_READ | PROT_WRITE | PROT_EXEC) == 0) {
+    *at = c.now;
+    mprotect(first, size_t(page), PROT_READ | PROT_EXEC);
+    g_onePass = true;
+  }
+  QuietBoxCheck(handle, code, page);
 #else
   (void)handle;
 #endif
@@ -620,7 +682,7 @@ int AutohintLibraryAnswers() { return Library().answers.load(); }
 int AutohintLibraryQuietFunctions() {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded ? g_quietFunctions : 0;
+  return lib.loaded ? g_quietFunctions + (g_quietBoxCheck ? 1 : 0) : 0;
 }
 
 bool AutohintLibraryHintsOncePerGlyph() {

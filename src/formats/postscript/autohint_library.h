@@ -32,7 +32,7 @@ int AutohintLibraryAnswers();
 
 // How many of the loaded library's log and report functions were pointed at
 // this process's short entries (only builds of them whose code is known
-// are): none, or LogMsg and its reporters.
+// are): none, or LogMsg and its reporters (with the outline's box check).
 int AutohintLibraryQuietFunctions();
 
 // Whether the loaded library hints a glyph in one pass, and in a second

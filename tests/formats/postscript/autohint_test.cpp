@@ -897,7 +897,7 @@ TEST(Autohint, AReportHookHearsTheHintersMessages) {
   // Debian's build whose code the entries know: all five are pointed
   // (another build of the module is left as it is).
   if (InstalledPackageVersion("python3-psautohint") == "2.4.0-1+b1") {
-    EXPECT_EQ(AutohintLibraryQuietFunctions(), 5);
+    EXPECT_EQ(AutohintLibraryQuietFunctions(), 6);
   }
   void* module = dlopen(where.c_str(), RTLD_LAZY | RTLD_NOLOAD);
   ASSERT_TRUE(module);
@@ -945,6 +945,24 @@ TEST(Autohint, AReportHookHearsTheHintersMessages) {
       EXPECT_GT(g_heard.size(), 50u) << glyph;  // the reporters speak for a hinted glyph
     }
   }
+  // The box check speaks of a glyph reaching far outside the em: a bar
+  // above the zones says one thing more there than the same bar nearer.
+  size_t heard[2] = {};
+  for (const int y : {1200, 3000}) {
+    const std::string ys[2] = {std::to_string(y), std::to_string(y + 300)};
+    const std::string bar =
+        "sc\n100 " + ys[0] + " mt\n200 " + ys[0] + " dt\n200 " + ys[1] + " dt\n100 " + ys[1] + " dt\ncp\ned\n";
+    ACBuffer* buffer = bufferNew(4 * bar.size() + 64);
+    ASSERT_TRUE(buffer);
+    g_heard.clear();
+    setReport(&Hear);
+    EXPECT_EQ(hint(bar.c_str(), fontInfo.c_str(), buffer, 0, 1, 0), 0);
+    setReport(nullptr);
+    bufferFree(buffer);
+    initGlobals();
+    heard[y > 2000] = g_heard.size();
+  }
+  EXPECT_EQ(heard[1], heard[0] + 1);
 }
 
 int g_retries = 0;
