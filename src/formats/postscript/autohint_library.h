@@ -39,3 +39,7 @@ int AutohintLibraryQuietFunctions();
 // only for a glyph of its counter-hint lists whose counters it did not find
 // (only a build whose code is known is changed so).
 bool AutohintLibraryHintsOncePerGlyph();
+
+// Whether the loaded library writes its answer through this program's
+// formatting (only a build whose code is known is changed so).
+bool AutohintLibraryWritesDirectly();

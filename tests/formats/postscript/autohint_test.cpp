@@ -965,6 +965,53 @@ TEST(Autohint, AReportHookHearsTheHintersMessages) {
   EXPECT_EQ(heard[1], heard[0] + 1);
 }
 
+// The hinter's writing of its answer (in Debian's build pointed at this
+// program's formatting) appends what the C library's formatting gives: the
+// hinter's four formats, numbers that are not multiples of 1/65536, other
+// conversions, and texts longer than the hinter's 1000-byte block, to a
+// buffer that grows.
+TEST(Autohint, TheHintersAnswerIsWrittenAsTheCLibraryFormatsIt) {
+  std::string where;
+  if (!HaveHinter() || !AutohintLibraryAvailable(&where)) GTEST_SKIP() << "no psautohint";
+  if (InstalledPackageVersion("python3-psautohint") == "2.4.0-1+b1") {
+    EXPECT_TRUE(AutohintLibraryWritesDirectly());
+  }
+  void* module = dlopen(where.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  ASSERT_TRUE(module);
+  struct ACBuffer;
+  auto bufferNew = reinterpret_cast<ACBuffer* (*)(size_t)>(dlsym(module, "ACBufferNew"));
+  auto bufferFree = reinterpret_cast<void (*)(ACBuffer*)>(dlsym(module, "ACBufferFree"));
+  auto bufferRead = reinterpret_cast<void (*)(ACBuffer*, char**, size_t*)>(dlsym(module, "ACBufferRead"));
+  auto writeF = reinterpret_cast<void (*)(ACBuffer*, const char*, ...)>(dlsym(module, "ACBufferWriteF"));
+  dlclose(module);
+  ASSERT_TRUE(bufferNew && bufferFree && bufferRead && writeF);
+  ACBuffer* buffer = bufferNew(16);
+  ASSERT_TRUE(buffer);
+  std::string want;
+  char text[4096];
+  auto both = [&](const char* format, auto... args) {
+    writeF(buffer, format, args...);
+    std::snprintf(text, sizeof text, format, args...);
+    want += text;
+  };
+  for (int round = 0; round < 2; ++round) {  // formats met before and new
+    writeF(buffer, "sc\n");
+    want += "sc\n";
+    both("%s", "rmt\n");
+    for (const int v : {0, 7, -1234, 2147483647, -2147483647 - 1}) both("%d ", v);
+    for (const double v : {0.0, -0.0, 12.5, 0.005, -0.015, 1.005, 3.0 / 65536, -32767.99998, 1e9}) both("%0.2f ", v);
+    both("%x %c|%5d|", 255, 'q', 42);
+    const std::string longText(1500, 'a');
+    both("%s", longText.c_str());
+    both("<%s>\n", longText.c_str());
+  }
+  char* data = nullptr;
+  size_t length = 0;
+  bufferRead(buffer, &data, &length);
+  EXPECT_EQ(std::string(data ? data : "", data ? length : 0), want);
+  bufferFree(buffer);
+}
+
 int g_retries = 0;
 void Retried(void*) { ++g_retries; }
 
