@@ -271,6 +271,16 @@ void* ArenaMemset(void* to, int value, size_t size) {
   return g_memset(to, value, size);
 }
 
+// The hinter looks each of a glyph's some thirty font-information values
+// up by name, comparing the name with every key of the font information in
+// turn (some six hundred comparisons a glyph, nearly all of names that
+// differ in their first letter): its import of strcmp is pointed here,
+// where those are told at once.
+int KeyCompare(const char* a, const char* b) {
+  if (*a != *b) return int(static_cast<unsigned char>(*a)) - int(static_cast<unsigned char>(*b));
+  return std::strcmp(a, b);
+}
+
 // The range of the module's function `name` (false when it is not found).
 bool FunctionRange(void* handle, const char* name, const char** start, const char** end) {
   void* address = dlsym(handle, name);
@@ -334,6 +344,7 @@ void QuietHinterLog(void* handle) {
     void* quiet = std::strcmp(name, "__snprintf_chk") == 0    ? reinterpret_cast<void*>(&QuietSnprintfChk)
                   : std::strcmp(name, "__vsnprintf_chk") == 0 ? reinterpret_cast<void*>(&QuietVsnprintfChk)
                   : arena && std::strcmp(name, "memset") == 0 ? reinterpret_cast<void*>(&ArenaMemset)
+                  : std::strcmp(name, "strcmp") == 0          ? reinterpret_cast<void*>(&KeyCompare)
                                                               : nullptr;
     if (!quiet) continue;
     auto* slot = reinterpret_cast<void**>(base + plt[k].r_offset);
