@@ -125,5 +125,3 @@ bool RunOnWorkers(int count, void (*task)(void*, int), void* context) {
 void StartParallelWorkers() {
   if (!parallel_for_detail::t_inLoop) parallel_for_detail::Workers().Start();
 }
-
-namespace parallel_for_detail {}  // namespace parallel_for_detail
