@@ -759,8 +759,9 @@ int glyfTABLE::Read() {
   if (file)
     if (auto* head = file->Get<headTABLE>(khead)) upm = head->unitsPerEm;
   // Reads glyph i's record (its header alone on demand); false, with the
-  // fault, when it cannot be read.
-  auto readGlyph = [&](SfntReader& table, int32_t i, TTFault& fault) {
+  // fault, when it cannot be read. (Inlined: a call for each of thousands
+  // of records costs the one-thread read more than the record's header.)
+  auto readGlyph = [&](SfntReader & table, int32_t i, TTFault & fault) __attribute__((always_inline)) {
     TTGLYPH* g = Glyph(i);
     g->glyphIndex = uint16_t(i);
     if (g->length == 0) {
@@ -807,8 +808,9 @@ int glyfTABLE::Read() {
   const int threads = onDemand ? 1 : std::clamp(n / kRecordsParsedPerThread, 1, UsableCores());
   if (threads == 1) {
     SfntReader table(bytes);
+    TTFault fault;  // set only by the record that fails
     for (int32_t i = 0; i < n; ++i)
-      if (TTFault fault; !readGlyph(table, i, fault)) return failure(i, fault);
+      if (!readGlyph(table, i, fault)) return failure(i, fault);
     return 1;
   }
   // Records in memory, parsed in as many runs as threads, each in order up
