@@ -250,7 +250,7 @@ class HANDOFF {
   HANDOFF(const HANDOFF&) = delete;
   HANDOFF& operator=(const HANDOFF&) = delete;
   // Whatever ends the preparation, the thread has ended; those it had not
-  // taken are left as they are.
+  // begun are left as they are.
   ~HANDOFF() { Join(); }
 
   bool Start() {
@@ -301,7 +301,7 @@ class HANDOFF {
           if (stop_) return;
           limit = ready_;
         }
-        while (Claim(limit)) {
+        while (!stop_.load(std::memory_order_relaxed) && Claim(limit)) {
         }
       }
     } catch (...) {
@@ -324,7 +324,7 @@ class HANDOFF {
   std::mutex lock_;
   std::condition_variable more_;
   size_t ready_ = 0;
-  bool stop_ = false;
+  std::atomic<bool> stop_{false};  // set under `lock_`; read without it between glyphs
   std::thread thread_;
   std::exception_ptr failure_;  // what the thread threw
 };
