@@ -67,8 +67,10 @@ class AUTOHINTPROCESS {
   // Asks for a glyph's hints without waiting for them, so that the
   // children hint while the caller prepares other glyphs; Run with the same
   // font information and bez takes the answer, and so does every later Run
-  // of an identical glyph. Starts a child when the running ones have enough
-  // to do (or none runs), without waiting for it to be ready.
+  // of an identical glyph. The glyph waits in the pool until a child has
+  // little left to answer (Run of it sends it at once). Starts a child when
+  // the running ones have enough to do (or none runs), without waiting for
+  // it to be ready.
   void Ahead(const std::string& fontInfo, const std::string& bez);
   // Starts every child the pool may have that is not running, all at
   // once and without waiting for them to be ready, for a job known to be
@@ -204,8 +206,8 @@ class AUTOHINTPROCESS {
   void Enqueue(CHILD& child, std::string_view fontInfo, std::string_view bez, const KEY& key, bool keep);
   // Hands the glyphs waiting in the pool, in the order they were asked
   // for, to the children that have little left to answer (starting
-  // children as Route does).
-  // True when a child given some had nothing else to write.
+  // children as Route does); true when a child given some had nothing else
+  // to write.
   bool Feed();
   // Sends a glyph waiting in the pool (its `answer`) to a child now,
   // whatever the others have: false (with `message`) when no child can

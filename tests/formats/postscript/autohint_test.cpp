@@ -808,6 +808,14 @@ std::string HinterFontInfo(FONT* font) {
   return color.fontInfo;
 }
 
+// What the hinter is sent for each glyph of the font that has an outline.
+std::vector<std::string> OutlinesSent(FONT* font) {
+  std::vector<std::string> bez;
+  for (int i = 0; i < font->GlyphCount(); ++i)
+    if (font->GetGlyph(i)->nodeCount) bez.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
+  return bez;
+}
+
 // Outlines the hinter refuses, each through another of its errors.
 const std::vector<std::string> kRefusedOutlines = {
     "garbage",
@@ -829,9 +837,7 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
   std::unique_ptr<FONT> font(ReadType1File(kNimbus));
   ASSERT_TRUE(font);
   const std::string fontInfo = HinterFontInfo(font.get());
-  std::vector<std::string> bez;
-  for (int i = 0; i < font->GlyphCount(); ++i)
-    if (font->GetGlyph(i)->nodeCount) bez.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
+  std::vector<std::string> bez = OutlinesSent(font.get());
   std::sort(bez.begin(), bez.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   ASSERT_GT(bez.size(), 500u);
   AUTOHINTPROCESS child(1);
@@ -936,9 +942,7 @@ TEST(Autohint, ChildrenOfUnequalSpeedAnswerAsOneChild) {
   std::unique_ptr<FONT> font(ReadType1File(kNimbus));
   ASSERT_TRUE(font);
   const std::string fontInfo = HinterFontInfo(font.get());
-  std::vector<std::string> bez;
-  for (int i = 0; i < font->GlyphCount(); ++i)
-    if (font->GetGlyph(i)->nodeCount) bez.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
+  std::vector<std::string> bez = OutlinesSent(font.get());
   ASSERT_GT(bez.size(), 500u);
   GLYPH large(1);
   for (int k = 0; k < 40; ++k) AddH(large, 600 * (k % 8), 800 * (k / 8));
