@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -270,6 +271,16 @@ void* ArenaMemset(void* to, int value, size_t size) {
   return g_memset(to, value, size);
 }
 
+// The hinter looks each of a glyph's some thirty font-information values
+// up by name, comparing the name with every key of the font information in
+// turn (some six hundred comparisons a glyph, nearly all of names that
+// differ in their first letter): its import of strcmp is pointed here,
+// where those are told at once.
+int KeyCompare(const char* a, const char* b) {
+  if (*a != *b) return int(static_cast<unsigned char>(*a)) - int(static_cast<unsigned char>(*b));
+  return std::strcmp(a, b);
+}
+
 // The range of the module's function `name` (false when it is not found).
 bool FunctionRange(void* handle, const char* name, const char** start, const char** end) {
   void* address = dlsym(handle, name);
@@ -333,6 +344,7 @@ void QuietHinterLog(void* handle) {
     void* quiet = std::strcmp(name, "__snprintf_chk") == 0    ? reinterpret_cast<void*>(&QuietSnprintfChk)
                   : std::strcmp(name, "__vsnprintf_chk") == 0 ? reinterpret_cast<void*>(&QuietVsnprintfChk)
                   : arena && std::strcmp(name, "memset") == 0 ? reinterpret_cast<void*>(&ArenaMemset)
+                  : std::strcmp(name, "strcmp") == 0          ? reinterpret_cast<void*>(&KeyCompare)
                                                               : nullptr;
     if (!quiet) continue;
     auto* slot = reinterpret_cast<void**>(base + plt[k].r_offset);
@@ -475,6 +487,177 @@ void QuietHinterReports(void* handle) {
 #endif
 }
 
+// The hinter writes its answer through ACBufferWriteF, a call for every
+// number and operator (some 140 a glyph, a tenth of its time): it saves the
+// vector registers, formats into a 1000-byte block on its stack and appends
+// that to the buffer with ACBufferWrite. Its entry is pointed at
+// HinterBufferWriteF, which appends the same text: the hinter's four
+// formats (plain text, "%s", "%d " and "%0.2f " of its 16.16 values)
+// written straight into the buffer, any other through the C library's
+// formatting as before (a text longer than the block formatted again into
+// one of its size, an empty one reported as the fatal error the module
+// reports). The buffer is read as ACBufferWrite reads it (its bytes, their
+// count, the room), and grown by ACBufferWrite itself. As with the entries
+// above, only the build whose code is known is changed, only by the first
+// loader.
+constexpr size_t kBufferWriteFSize = 463;
+constexpr uint64_t kBufferWriteFBytes = 0x04aeb36948d93cc9;
+constexpr size_t kBufferWriteSize = 129;
+constexpr uint64_t kBufferWriteBytes = 0xcfe3d116c531dab1;
+struct AC_BUFFER {
+  char* data;
+  size_t length;
+  size_t capacity;
+};
+using BufferWriteFn = void (*)(ACBuffer* buffer, const char* data, size_t length);
+using LogMsgFn = void (*)(int16_t level, int16_t code, const char* format, ...);
+BufferWriteFn g_bufferWrite = nullptr;
+LogMsgFn g_logMsg = nullptr;
+bool g_directWrite = false;
+
+// The formats a thread has met, by address (the hinter's are a few
+// literals).
+enum class FORMAT : uint8_t { kText, kInt, kFixed, kString, kOther };
+struct KNOWN_FORMAT {
+  const char* format;
+  FORMAT kind;
+  uint8_t length;  // of a plain text
+};
+constexpr int kKnownFormats = 12;
+thread_local KNOWN_FORMAT t_formats[kKnownFormats];
+thread_local int t_formatCount = 0;
+
+FORMAT Classify(const char* format, uint8_t* length) {
+  if (std::strcmp(format, "%d ") == 0) return FORMAT::kInt;
+  if (std::strcmp(format, "%0.2f ") == 0) return FORMAT::kFixed;
+  if (std::strcmp(format, "%s") == 0) return FORMAT::kString;
+  const size_t n = std::strlen(format);
+  if (n == 0 || n > 255 || std::memchr(format, '%', n)) return FORMAT::kOther;
+  *length = uint8_t(n);
+  return FORMAT::kText;
+}
+
+void Append(ACBuffer* buffer, const char* text, size_t n) {
+  auto* b = reinterpret_cast<AC_BUFFER*>(buffer);
+  if (b->length + n < b->capacity) {
+    std::memcpy(b->data + b->length, text, n);
+    b->length += n;
+    return;
+  }
+  g_bufferWrite(buffer, text, n);
+}
+
+int FormatText(char* s, size_t maxlen, const char* format, va_list ap) {
+  va_list look;
+  va_copy(look, ap);
+  int n = HinterFormat(s, maxlen, format, look);
+  va_end(look);
+  if (n < 0) n = std::vsnprintf(s, maxlen, format, ap);
+  return n;
+}
+
+// Any format, as ACBufferWriteF writes it.
+void WriteFormatted(ACBuffer* buffer, const char* format, va_list ap) {
+  char text[1000];
+  va_list again;
+  va_copy(again, ap);
+  const int n = FormatText(text, sizeof text, format, ap);
+  if (n >= 1 && n < int(sizeof text)) {
+    Append(buffer, text, size_t(n));
+  } else {
+    std::vector<char> block(size_t(n > 0 ? n : 0) + 1);
+    const int m = FormatText(block.data(), block.size(), format, again);
+    if (m > 0) {
+      Append(buffer, block.data(), size_t(m));
+    } else {
+      g_logMsg(2, 2, "Failed to write string to ACBuffer.");
+    }
+  }
+  va_end(again);
+}
+
+void HinterBufferWriteF(ACBuffer* buffer, const char* format, ...) {
+  if (!buffer) return;
+  FORMAT kind = FORMAT::kOther;
+  uint8_t length = 0;
+  int k = 0;
+  while (k < t_formatCount && t_formats[k].format != format) ++k;
+  if (k < t_formatCount) {
+    kind = t_formats[k].kind;
+    length = t_formats[k].length;
+  } else {
+    kind = Classify(format, &length);
+    if (t_formatCount < kKnownFormats) t_formats[t_formatCount++] = KNOWN_FORMAT{format, kind, length};
+  }
+  va_list ap;
+  va_start(ap, format);
+  char number[48];
+  char* const end = number + sizeof number;
+  switch (kind) {
+    case FORMAT::kText:
+      Append(buffer, format, length);
+      va_end(ap);
+      return;
+    case FORMAT::kString: {
+      va_list look;
+      va_copy(look, ap);
+      const char* text = va_arg(look, const char*);
+      va_end(look);
+      if (text && *text) {
+        Append(buffer, text, std::strlen(text));
+        va_end(ap);
+        return;
+      }
+      break;
+    }
+    case FORMAT::kInt: {
+      const int v = va_arg(ap, int);
+      end[-1] = ' ';
+      char* p = HinterFormatDigits(end - 1, v < 0 ? uint64_t(-int64_t(v)) : uint64_t(v));
+      if (v < 0) *--p = '-';
+      Append(buffer, p, size_t(end - p));
+      va_end(ap);
+      return;
+    }
+    case FORMAT::kFixed: {
+      const int n = HinterFormat(number, sizeof number, format, ap);
+      if (n > 0 && n < int(sizeof number)) {
+        Append(buffer, number, size_t(n));
+        va_end(ap);
+        return;
+      }
+      break;
+    }
+    case FORMAT::kOther:
+      break;
+  }
+  WriteFormatted(buffer, format, ap);
+  va_end(ap);
+}
+
+void WriteAnswersDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char *start = nullptr, *end = nullptr, *write = nullptr, *writeEnd = nullptr;
+  if (!FunctionRange(handle, "ACBufferWriteF", &start, &end) || size_t(end - start) != kBufferWriteFSize ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(start), kBufferWriteFSize) != kBufferWriteFBytes ||
+      !FunctionRange(handle, "ACBufferWrite", &write, &writeEnd) || size_t(writeEnd - write) != kBufferWriteSize ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(write), kBufferWriteSize) != kBufferWriteBytes ||
+      !Symbol(handle, "ACBufferWrite", &g_bufferWrite) || !Symbol(handle, "LogMsg", &g_logMsg))
+    return;
+  auto* code = reinterpret_cast<unsigned char*>(const_cast<char*>(start));
+  const long page = sysconf(_SC_PAGESIZE);
+  const uintptr_t first = reinterpret_cast<uintptr_t>(code) & ~uintptr_t(page - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(code) + kJumpSize - 1) & ~uintptr_t(page - 1);
+  const size_t span = size_t(last - first) + size_t(page);
+  if (mprotect(reinterpret_cast<void*>(first), span, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return;
+  WriteJump(code, reinterpret_cast<const void*>(&HinterBufferWriteF));
+  mprotect(reinterpret_cast<void*>(first), span, PROT_READ | PROT_EXEC);
+  g_directWrite = true;
+#else
+  (void)handle;
+#endif
+}
+
 // The hinter's passes over a glyph: AutoHintGlyph finds a glyph's hints,
 // then reads the glyph again and finds them a second time, whatever the
 // first pass found (its loop asks for another pass while fewer than two
@@ -501,6 +684,65 @@ constexpr CODE_CHANGE kOnePass = {
     "AutoHintGlyph", 2836, 0x3725c1c9d7e8693d, 0x404, {0x83, 0x7c, 0x24, 0x08, 0x01}, 4, 0x00};
 bool g_onePass = false;
 
+// The first pass begins with CheckPathBBox, which measures the whole
+// outline (every curve flattened) only to report a glyph that reaches far
+// outside the em as a message (level 0, nothing else); every later reader
+// of the box it leaves measures again first. Its call is pointed at an
+// entry that returns at once with no report hook set and goes on into
+// CheckPathBBox, unchanged, with one. The entry lies on a page within the
+// call's 32-bit reach (when none can be had, the call is left as it is).
+constexpr size_t kBoxCheckCall = 0x6f;  // AutoHintGlyph's call of CheckPathBBox
+bool g_quietBoxCheck = false;
+
+void* PageNear(const void* near, long page) {
+#if defined(MAP_FIXED_NOREPLACE)
+  const uintptr_t from = reinterpret_cast<uintptr_t>(near) & ~uintptr_t(page - 1);
+  constexpr uintptr_t kStep = uintptr_t(1) << 20;
+  for (uintptr_t k = 1; k <= 1024; ++k)
+    for (const bool above : {true, false}) {
+      if (!above && from < k * kStep) continue;
+      void* want = reinterpret_cast<void*>(above ? from + k * kStep : from - k * kStep);
+      void* got =
+          mmap(want, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+      if (got == want) return got;
+      if (got != MAP_FAILED) munmap(got, size_t(page));
+    }
+#else
+  (void)near;
+  (void)page;
+#endif
+  return nullptr;
+}
+
+void QuietBoxCheck(void* handle, unsigned char* glyphPass, long page) {
+  auto* hook = static_cast<void**>(dlsym(handle, "gLibReportCB"));
+  const char *check = nullptr, *checkEnd = nullptr;
+  unsigned char* call = glyphPass + kBoxCheckCall;
+  int32_t rel = 0;
+  std::memcpy(&rel, call + 1, sizeof rel);
+  if (!hook || !FunctionRange(handle, "CheckPathBBox", &check, &checkEnd) || call[0] != 0xe8 ||
+      reinterpret_cast<const char*>(call + 5) + rel != check)
+    return;
+  void* stub = PageNear(call, page);
+  if (!stub) return;
+  auto* entry = static_cast<unsigned char*>(stub);
+  std::memset(entry, 0xcc, size_t(page));
+  WriteReporterEntry(entry, hook, check);
+  const intptr_t reach = reinterpret_cast<intptr_t>(entry) - reinterpret_cast<intptr_t>(call + 5);
+  if (reach != intptr_t(int32_t(reach)) || mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return;
+  }
+  const int32_t to = int32_t(reach);
+  auto* first = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(call + 1) & ~uintptr_t(page - 1));
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(call + 4)) & ~uintptr_t(page - 1);
+  const size_t span = size_t(last - reinterpret_cast<uintptr_t>(first)) + size_t(page);
+  if (mprotect(first, span, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return;
+  std::memcpy(call + 1, &to, sizeof to);
+  mprotect(first, span, PROT_READ | PROT_EXEC);
+  g_quietBoxCheck = true;
+}
+
 void HintEachGlyphOnce(void* handle) {
 #if defined(__x86_64__)
   const CODE_CHANGE& c = kOnePass;
@@ -509,13 +751,16 @@ void HintEachGlyphOnce(void* handle) {
       Fnv1a(reinterpret_cast<const unsigned char*>(start), c.size) != c.bytes ||
       std::memcmp(start + c.at, c.was, sizeof c.was) != 0)
     return;
-  auto* at = reinterpret_cast<unsigned char*>(const_cast<char*>(start)) + c.at + c.byte;
+  auto* code = reinterpret_cast<unsigned char*>(const_cast<char*>(start));
+  auto* at = code + c.at + c.byte;
   const long page = sysconf(_SC_PAGESIZE);
   auto* first = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(at) & ~uintptr_t(page - 1));
-  if (mprotect(first, size_t(page), PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return;
-  *at = c.now;
-  mprotect(first, size_t(page), PROT_READ | PROT_EXEC);
-  g_onePass = true;
+  if (mprotect(first, size_t(page), PROT_READ | PROT_WRITE | PROT_EXEC) == 0) {
+    *at = c.now;
+    mprotect(first, size_t(page), PROT_READ | PROT_EXEC);
+    g_onePass = true;
+  }
+  QuietBoxCheck(handle, code, page);
 #else
   (void)handle;
 #endif
@@ -600,6 +845,7 @@ void Load(LIBRARY& lib) {
   if (!before) {
     QuietHinterReports(handle);
     HintEachGlyphOnce(handle);
+    WriteAnswersDirectly(handle);
   }
   lib.where = path;
   lib.loaded = true;
@@ -620,7 +866,13 @@ int AutohintLibraryAnswers() { return Library().answers.load(); }
 int AutohintLibraryQuietFunctions() {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded ? g_quietFunctions : 0;
+  return lib.loaded ? g_quietFunctions + (g_quietBoxCheck ? 1 : 0) : 0;
+}
+
+bool AutohintLibraryWritesDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directWrite;
 }
 
 bool AutohintLibraryHintsOncePerGlyph() {

@@ -32,10 +32,14 @@ int AutohintLibraryAnswers();
 
 // How many of the loaded library's log and report functions were pointed at
 // this process's short entries (only builds of them whose code is known
-// are): none, or LogMsg and its reporters.
+// are): none, or LogMsg and its reporters (with the outline's box check).
 int AutohintLibraryQuietFunctions();
 
 // Whether the loaded library hints a glyph in one pass, and in a second
 // only for a glyph of its counter-hint lists whose counters it did not find
 // (only a build whose code is known is changed so).
 bool AutohintLibraryHintsOncePerGlyph();
+
+// Whether the loaded library writes its answer through this program's
+// formatting (only a build whose code is known is changed so).
+bool AutohintLibraryWritesDirectly();

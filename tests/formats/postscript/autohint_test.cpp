@@ -1092,29 +1092,54 @@ std::string InstalledPackageVersion(const std::string& package) {
   return "";
 }
 
+// The loaded hinter module's own functions, called as a script calls them.
+struct ACBuffer;
+struct HINTERMODULE {
+  explicit HINTERMODULE(const std::string& where) : handle(dlopen(where.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+    if (!handle) return;
+    bufferNew = Function<ACBuffer* (*)(size_t)>("ACBufferNew");
+    bufferFree = Function<void (*)(ACBuffer*)>("ACBufferFree");
+    bufferRead = Function<void (*)(ACBuffer*, char**, size_t*)>("ACBufferRead");
+  }
+  ~HINTERMODULE() {
+    if (handle) dlclose(handle);  // the program's own load keeps it
+  }
+  HINTERMODULE(const HINTERMODULE&) = delete;
+  HINTERMODULE& operator=(const HINTERMODULE&) = delete;
+  template <typename FN>
+  FN Function(const char* name) const {
+    return handle ? reinterpret_cast<FN>(dlsym(handle, name)) : nullptr;
+  }
+  bool Loaded() const { return bufferNew && bufferFree && bufferRead; }
+  // The text a buffer holds.
+  std::string Text(ACBuffer* buffer) const {
+    char* data = nullptr;
+    size_t length = 0;
+    bufferRead(buffer, &data, &length);
+    return std::string(data ? data : "", data ? length : 0);
+  }
+  void* handle;
+  ACBuffer* (*bufferNew)(size_t) = nullptr;
+  void (*bufferFree)(ACBuffer*) = nullptr;
+  void (*bufferRead)(ACBuffer*, char**, size_t*) = nullptr;
+};
+
 std::vector<int> g_heard;
 void Hear(char*, int level) { g_heard.push_back(level); }
 
 TEST(Autohint, AReportHookHearsTheHintersMessages) {
   std::string where;
   if (!HaveHinter() || !AutohintLibraryAvailable(&where)) GTEST_SKIP() << "no psautohint";
-  // Debian's build whose code the entries know: all five are pointed
+  // Debian's build whose code the entries know: all six are pointed
   // (another build of the module is left as it is).
   if (InstalledPackageVersion("python3-psautohint") == "2.4.0-1+b1") {
-    EXPECT_EQ(AutohintLibraryQuietFunctions(), 5);
+    EXPECT_EQ(AutohintLibraryQuietFunctions(), 6);
   }
-  void* module = dlopen(where.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-  ASSERT_TRUE(module);
-  struct ACBuffer;
-  auto bufferNew = reinterpret_cast<ACBuffer* (*)(size_t)>(dlsym(module, "ACBufferNew"));
-  auto bufferFree = reinterpret_cast<void (*)(ACBuffer*)>(dlsym(module, "ACBufferFree"));
-  auto bufferRead = reinterpret_cast<void (*)(ACBuffer*, char**, size_t*)>(dlsym(module, "ACBufferRead"));
-  auto hint =
-      reinterpret_cast<int (*)(const char*, const char*, ACBuffer*, int, int, int)>(dlsym(module, "AutoHintString"));
-  auto setReport = reinterpret_cast<void (*)(void (*)(char*, int))>(dlsym(module, "AC_SetReportCB"));
-  auto initGlobals = reinterpret_cast<void (*)()>(dlsym(module, "AC_initCallGlobals"));
-  dlclose(module);
-  ASSERT_TRUE(bufferNew && bufferFree && bufferRead && hint && setReport && initGlobals);
+  const HINTERMODULE module(where);
+  auto hint = module.Function<int (*)(const char*, const char*, ACBuffer*, int, int, int)>("AutoHintString");
+  auto setReport = module.Function<void (*)(void (*)(char*, int))>("AC_SetReportCB");
+  auto initGlobals = module.Function<void (*)()>("AC_initCallGlobals");
+  ASSERT_TRUE(module.Loaded() && hint && setReport && initGlobals);
   std::unique_ptr<FONT> font(ReadType1File(kNimbus));
   ASSERT_TRUE(font);
   const std::string fontInfo = HinterFontInfo(font.get());
@@ -1128,19 +1153,13 @@ TEST(Autohint, AReportHookHearsTheHintersMessages) {
     std::string want, wantMessage;
     const int wanted = HintWithLibrary(fontInfo, glyph, want, wantMessage);
     g_heard.clear();
-    ACBuffer* buffer = bufferNew(4 * glyph.size() + 64);
+    ACBuffer* buffer = module.bufferNew(4 * glyph.size() + 64);
     ASSERT_TRUE(buffer);
     setReport(&Hear);
     const int rc = hint(glyph.c_str(), fontInfo.c_str(), buffer, 0, 1, 0);
     setReport(nullptr);
-    std::string got;
-    if (rc == 0) {
-      char* data = nullptr;
-      size_t length = 0;
-      bufferRead(buffer, &data, &length);
-      got.assign(data ? data : "", data ? length : 0);
-    }
-    bufferFree(buffer);
+    const std::string got = rc == 0 ? module.Text(buffer) : "";
+    module.bufferFree(buffer);
     initGlobals();
     EXPECT_EQ(rc == 0, wanted == 1) << glyph;
     EXPECT_EQ(got, want) << glyph;
@@ -1149,6 +1168,62 @@ TEST(Autohint, AReportHookHearsTheHintersMessages) {
       EXPECT_GT(g_heard.size(), 50u) << glyph;  // the reporters speak for a hinted glyph
     }
   }
+  // The box check speaks of a glyph reaching far outside the em: a bar
+  // above the zones says one thing more there than the same bar nearer.
+  size_t heard[2] = {};
+  for (const int y : {1200, 3000}) {
+    const std::string ys[2] = {std::to_string(y), std::to_string(y + 300)};
+    const std::string bar =
+        "sc\n100 " + ys[0] + " mt\n200 " + ys[0] + " dt\n200 " + ys[1] + " dt\n100 " + ys[1] + " dt\ncp\ned\n";
+    ACBuffer* buffer = module.bufferNew(4 * bar.size() + 64);
+    ASSERT_TRUE(buffer);
+    g_heard.clear();
+    setReport(&Hear);
+    EXPECT_EQ(hint(bar.c_str(), fontInfo.c_str(), buffer, 0, 1, 0), 0);
+    setReport(nullptr);
+    module.bufferFree(buffer);
+    initGlobals();
+    heard[y > 2000] = g_heard.size();
+  }
+  EXPECT_EQ(heard[1], heard[0] + 1);
+}
+
+// The hinter's writing of its answer (in Debian's build pointed at this
+// program's formatting) appends what the C library's formatting gives: the
+// hinter's four formats, numbers that are not multiples of 1/65536, other
+// conversions, and texts longer than the hinter's 1000-byte block, to a
+// buffer that grows.
+TEST(Autohint, TheHintersAnswerIsWrittenAsTheCLibraryFormatsIt) {
+  std::string where;
+  if (!HaveHinter() || !AutohintLibraryAvailable(&where)) GTEST_SKIP() << "no psautohint";
+  if (InstalledPackageVersion("python3-psautohint") == "2.4.0-1+b1") {
+    EXPECT_TRUE(AutohintLibraryWritesDirectly());
+  }
+  const HINTERMODULE module(where);
+  auto writeF = module.Function<void (*)(ACBuffer*, const char*, ...)>("ACBufferWriteF");
+  ASSERT_TRUE(module.Loaded() && writeF);
+  ACBuffer* buffer = module.bufferNew(16);
+  ASSERT_TRUE(buffer);
+  std::string want;
+  char text[4096];
+  auto both = [&](const char* format, auto... args) {
+    writeF(buffer, format, args...);
+    std::snprintf(text, sizeof text, format, args...);
+    want += text;
+  };
+  for (int round = 0; round < 2; ++round) {  // formats met before and new
+    writeF(buffer, "sc\n");
+    want += "sc\n";
+    both("%s", "rmt\n");
+    for (const int v : {0, 7, -1234, 2147483647, -2147483647 - 1}) both("%d ", v);
+    for (const double v : {0.0, -0.0, 12.5, 0.005, -0.015, 1.005, 3.0 / 65536, -32767.99998, 1e9}) both("%0.2f ", v);
+    both("%x %c|%5d|", 255, 'q', 42);
+    const std::string longText(1500, 'a');
+    both("%s", longText.c_str());
+    both("<%s>\n", longText.c_str());
+  }
+  EXPECT_EQ(module.Text(buffer), want);
+  module.bufferFree(buffer);
 }
 
 int g_retries = 0;
@@ -1167,10 +1242,8 @@ TEST(Autohint, TheLibraryHintsAGlyphOnceUnlessItsCountersFail) {
   if (known) {
     EXPECT_TRUE(AutohintLibraryHintsOncePerGlyph());
   }
-  void* module = dlopen(where.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-  ASSERT_TRUE(module);
-  auto setRetry = reinterpret_cast<void (*)(void (*)(void*), void*)>(dlsym(module, "AC_SetReportRetryCB"));
-  dlclose(module);
+  const HINTERMODULE module(where);
+  auto setRetry = module.Function<void (*)(void (*)(void*), void*)>("AC_SetReportRetryCB");
   ASSERT_TRUE(setRetry);
   std::unique_ptr<FONT> font(ReadType1File(kNimbus));
   ASSERT_TRUE(font && font->GetGlyphByName("H") && font->GetGlyphByName("m"));
