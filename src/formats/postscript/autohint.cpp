@@ -135,6 +135,14 @@ namespace {
 // time, Python's in several times as much.
 constexpr size_t kSpreadLoad = 16 << 10;
 
+// Glyphs asked for ahead go to a child while it has less than this still
+// to answer: work for several milliseconds, which keeps it busy while the
+// writer prepares the next glyphs. Once what waits in the pool would not
+// give every child as much, the bound falls to an even share of it (down
+// to kSpreadLoad), so that the children end within a few glyphs of each
+// other however fast each one hints.
+constexpr size_t kFeedLoad = 64 << 10;
+
 // One child per core the process may use: the writers prepare glyphs on
 // every core in short bursts and mostly wait for the hinting, which
 // outweighs the preparation. Fewer children (one core left to the
@@ -220,21 +228,66 @@ AUTOHINTPROCESS::KEY AUTOHINTPROCESS::Key(const std::string& fontInfo, const std
 
 void AUTOHINTPROCESS::SpillHeld() {
   for (const KEY& key : heldOrder_) {
-    if (!held_.count(key)) continue;  // answered meanwhile
-    bool started = false;
-    std::string ignored;  // a child that cannot start is reported by Run
-    CHILD* child = Route(started, ignored);
-    if (!child) break;  // the rest stay for Run
-    const size_t split = key.text.find('\0');
-    Enqueue(*child, key.text.substr(0, split), key.text.substr(split + 1), key, true);
-    held_.erase(key);
+    const auto h = held_.find(key);
+    if (h == held_.end()) continue;  // answered meanwhile
+    answers_[key] = ANSWER{ANSWER::kWaiting, std::string(), true, true};
+    queue_.push_back(QUEUED{key, h->second});
+    queuedLoad_ += h->second;
   }
-  // What could not be sent is still hinted at Run time, where the child
-  // route is tried again.
   heldOrder_.clear();
   held_.clear();
   heldLoad_ = 0;
+  // What no child can take is still hinted at Run time, where the child
+  // route is tried again.
+  Feed();
   Pump(false);
+}
+
+bool AUTOHINTPROCESS::Feed() {
+  bool flowing = false;
+  while (!queue_.empty()) {
+    const QUEUED& next = queue_.front();
+    const auto it = answers_.find(next.key);
+    if (it == answers_.end() || !it->second.queued) {  // sent already, or dropped
+      queue_.pop_front();
+      continue;
+    }
+    const size_t running = std::max<size_t>(
+        1, size_t(std::count_if(children_.begin(), children_.end(), [](const CHILD& c) { return c.pid > 0; })));
+    const size_t bound = std::clamp(queuedLoad_ / running, kSpreadLoad, kFeedLoad);
+    bool started = false;
+    std::string ignored;  // a child that cannot start is reported by Run
+    CHILD* child = Route(started, ignored);
+    if (!child || (!started && child->load >= bound)) break;
+    it->second.queued = false;
+    queuedLoad_ -= next.size;
+    if (child->outboxSent == child->outbox.size()) flowing = true;
+    const std::string_view text(next.key.text);
+    const size_t split = text.find('\0');
+    Enqueue(*child, text.substr(0, split), text.substr(split + 1), next.key, it->second.keep);
+    queue_.pop_front();
+  }
+  return flowing;
+}
+
+bool AUTOHINTPROCESS::SendNow(const std::string& fontInfo, const std::string& bez, const KEY& key, ANSWER& answer,
+                              std::string& message) {
+  bool started = false;
+  CHILD* child = Route(started, message);
+  if (!child) return false;
+  answer.queued = false;
+  queuedLoad_ -= bez.size();
+  Enqueue(*child, fontInfo, bez, key, answer.keep);
+  return true;
+}
+
+void AUTOHINTPROCESS::DropQueue() {
+  for (const QUEUED& q : queue_) {
+    const auto it = answers_.find(q.key);
+    if (it != answers_.end() && it->second.queued) answers_.erase(it);
+  }
+  queue_.clear();
+  queuedLoad_ = 0;
 }
 
 AUTOHINTPROCESS& SharedAutohintProcess() {
@@ -319,6 +372,7 @@ void AUTOHINTPROCESS::SetSize(int children) {
 }
 
 void AUTOHINTPROCESS::StopLocked() {
+  DropQueue();
   // All are told first, then waited for: they end side by side.
   for (CHILD& child : children_) CloseChild(child);
   ReapLeaving(true);
@@ -326,6 +380,7 @@ void AUTOHINTPROCESS::StopLocked() {
 
 void AUTOHINTPROCESS::LetGo() {
   std::lock_guard<std::mutex> lock(mutex_);
+  DropQueue();
   for (CHILD& child : children_) CloseChild(child);
 }
 
@@ -491,9 +546,9 @@ void AUTOHINTPROCESS::StartAll() {
   }
 }
 
-void AUTOHINTPROCESS::Enqueue(CHILD& child, const std::string& fontInfo, const std::string& bez, const KEY& key,
+void AUTOHINTPROCESS::Enqueue(CHILD& child, std::string_view fontInfo, std::string_view bez, const KEY& key,
                               bool keep) {
-  auto block = [&](const char* kind, const std::string& data) {
+  auto block = [&](const char* kind, std::string_view data) {
     child.outbox.append(kind).append(" ").append(std::to_string(data.size())).append("\n").append(data);
   };
   if (!child.fontInfoSent || fontInfo != child.fontInfo) {
@@ -505,6 +560,7 @@ void AUTOHINTPROCESS::Enqueue(CHILD& child, const std::string& fontInfo, const s
   ANSWER& answer = answers_[key];
   answer.state = ANSWER::kWaiting;
   answer.keep = keep;
+  answer.queued = false;
   child.pending.push_back(PENDING{key, bez.size()});
   child.load += bez.size();
 }
@@ -629,6 +685,8 @@ AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::TakeReplies(const KEY& key, std::string& 
     // A child that speaks out of turn is not to be trusted with the rest.
     if (got != 0 && child.pid > 0) StopChild(child);
   }
+  // Those that have answered have room for more.
+  Feed();
   return WAIT::kAnswered;
 }
 
@@ -654,7 +712,9 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
   // A glyph held back for the local hinter, or one asked for while no child
   // runs, is hinted here unless the local hinter cannot serve.
   const LOCALHINTER local = allowLocal ? g_localHinter.load() : nullptr;
-  if (local && !answers_.count(key)) {
+  const auto asked = answers_.find(key);
+  const bool queued = asked != answers_.end() && asked->second.queued;
+  if (local && (asked == answers_.end() || queued)) {
     const auto h = held_.find(key);
     const bool held = h != held_.end();
     if (held || !AnyChildRunning()) {
@@ -666,8 +726,10 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
       const int r = local(fontInfo, bez, text, message);
       if (r >= 0) {
         ++localAnswers_;
+        if (queued) queuedLoad_ -= bez.size();
         // Kept, as an answer asked for ahead is, for identical glyphs.
-        if (held) answers_[key] = ANSWER{r == 1 ? ANSWER::kHinted : ANSWER::kRefused, r == 1 ? text : message, true};
+        if (held || queued)
+          answers_[key] = ANSWER{r == 1 ? ANSWER::kHinted : ANSWER::kRefused, r == 1 ? text : message, true};
         if (r == 1) out = std::move(text);
         return r == 1;
       }
@@ -681,11 +743,15 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
       answer = it->second;
     } else {
       bool started = false;
-      if (answers_.find(key) == answers_.end()) {
+      if (it == answers_.end()) {
         StopExited();
         CHILD* child = Route(started, message);
         if (!child) return false;
         Enqueue(*child, fontInfo, bez, key, false);
+      } else if (it->second.queued) {
+        // Asked for ahead and still waiting in the pool: it goes now.
+        StopExited();
+        if (!SendNow(fontInfo, bez, key, it->second, message)) return false;
       }
       const WAIT wait = Await(key, answer, message);
       if (wait == WAIT::kNotLoaded) {
@@ -735,22 +801,28 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez)
     return;
   }
   if (!heldOrder_.empty()) SpillHeld();
-  // A child that has died is found by Pump (its answers end), and the
-  // glyphs it had are asked again by Run.
-  bool started = false;
-  std::string ignored;  // a child that cannot start is reported by Run
-  CHILD* child = Route(started, ignored);
-  if (!child) return;
-  const bool flowing = child->outboxSent == child->outbox.size();
-  Enqueue(*child, fontInfo, bez, key, true);
-  // The child can begin at once. While its input is full, the requests
-  // wait in its outbox, and a look every few glyphs keeps the children fed
-  // with far fewer system calls.
-  if (flowing || ++aheadCount_ % 16 == 0) Pump(false);
+  // A hinter that could not run is not asked (Run reports why).
+  if (!unavailable_.empty()) return;
+  // The glyph waits in the pool until a child has room for it. A child
+  // that has died is found by Pump (its answers end), and the glyphs it had
+  // are asked again by Run.
+  answers_[key] = ANSWER{ANSWER::kWaiting, std::string(), true, true};
+  queue_.push_back(QUEUED{key, bez.size()});
+  queuedLoad_ += bez.size();
+  // A child given work with nothing else to write begins at once. Else the
+  // requests wait in the outboxes, and a look every few glyphs, which also
+  // takes the answers come and gives their children more, keeps the
+  // children fed with far fewer system calls.
+  if (Feed() || ++aheadCount_ % 16 == 0) {
+    Pump(false);
+    std::string message;
+    if (TakeReplies(KEY(), message) == WAIT::kNotLoaded) StopLocked();
+  }
 }
 
 void AUTOHINTPROCESS::Forget() {
   std::lock_guard<std::mutex> lock(mutex_);
+  DropQueue();
   held_.clear();
   heldOrder_.clear();
   heldLoad_ = 0;

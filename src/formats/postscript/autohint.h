@@ -13,8 +13,11 @@
 // the children work while the writer prepares the font instead of waking
 // once per glyph. The answer for a glyph depends only on the glyph and the
 // font information, never on which child gave it, so the output is the
-// same whatever the pool's size. Children are started with an argument
-// vector and their own pipes, never through a shell.
+// same whatever the pool's size. Glyphs asked for ahead wait in the pool
+// and go to a child only while what it has still to answer is small, so
+// that a child that hints faster is given more and all of them finish
+// together. Children are started with an argument vector and their own
+// pipes, never through a shell.
 //
 // A small job (a font with a few unhinted glyphs, the editor hinting a
 // selection) does not pay for a child: while what was asked for ahead stays
@@ -33,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -63,8 +67,10 @@ class AUTOHINTPROCESS {
   // Asks for a glyph's hints without waiting for them, so that the
   // children hint while the caller prepares other glyphs; Run with the same
   // font information and bez takes the answer, and so does every later Run
-  // of an identical glyph. Starts a child when the running ones have enough
-  // to do (or none runs), without waiting for it to be ready.
+  // of an identical glyph. The glyph waits in the pool until a child has
+  // little left to answer (Run of it sends it at once). Starts a child when
+  // the running ones have enough to do (or none runs), without waiting for
+  // it to be ready.
   void Ahead(const std::string& fontInfo, const std::string& bez);
   // Starts every child the pool may have that is not running, all at
   // once and without waiting for them to be ready, for a job known to be
@@ -151,8 +157,15 @@ class AUTOHINTPROCESS {
   static KEY Key(const std::string& fontInfo, const std::string& bez);
   struct ANSWER {
     enum STATE { kWaiting, kHinted, kRefused } state = kWaiting;
-    std::string text;   // the hinted bez, or why the hinter refused
-    bool keep = false;  // asked for ahead: kept for later glyphs until Forget
+    std::string text;     // the hinted bez, or why the hinter refused
+    bool keep = false;    // asked for ahead: kept for later glyphs until Forget
+    bool queued = false;  // asked for ahead, waiting in the pool for a child
+  };
+  // A glyph asked for ahead that waits for a child (its key, the length of
+  // its bez); one whose answer is no longer queued has been sent or dropped.
+  struct QUEUED {
+    KEY key;
+    size_t size = 0;
   };
   struct PENDING {
     KEY key;          // the request's key, empty for the child's greeting
@@ -190,7 +203,19 @@ class AUTOHINTPROCESS {
   // Null (with `message`) when a child was needed and could not be started;
   // `started` tells whether it was started for this glyph.
   CHILD* Route(bool& started, std::string& message);
-  void Enqueue(CHILD& child, const std::string& fontInfo, const std::string& bez, const KEY& key, bool keep);
+  void Enqueue(CHILD& child, std::string_view fontInfo, std::string_view bez, const KEY& key, bool keep);
+  // Hands the glyphs waiting in the pool, in the order they were asked
+  // for, to the children that have little left to answer (starting
+  // children as Route does); true when a child given some had nothing else
+  // to write.
+  bool Feed();
+  // Sends a glyph waiting in the pool (its `answer`) to a child now,
+  // whatever the others have: false (with `message`) when no child can
+  // take it.
+  bool SendNow(const std::string& fontInfo, const std::string& bez, const KEY& key, ANSWER& answer,
+               std::string& message);
+  // Drops the glyphs waiting in the pool, and their answers.
+  void DropQueue();
   // Writes what the children can take and reads what they have answered;
   // with `wait`, first waits until one of them can be done. A child that
   // has gone is stopped (its glyphs still to answer are dropped). False
@@ -220,7 +245,9 @@ class AUTOHINTPROCESS {
   std::unordered_map<KEY, size_t, KEYHASH> held_;
   std::deque<KEY> heldOrder_;
   size_t heldLoad_ = 0;
-  bool oneCore_ = false;  // the process may use one core: every glyph is held
+  std::deque<QUEUED> queue_;  // glyphs asked for ahead, waiting for a child
+  size_t queuedLoad_ = 0;     // the bytes of those still waiting
+  bool oneCore_ = false;      // the process may use one core: every glyph is held
   int childStarts_ = 0;
   int localAnswers_ = 0;
   std::string unavailable_;  // why the hinter cannot run; empty while it may

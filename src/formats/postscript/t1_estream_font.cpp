@@ -4,12 +4,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +28,7 @@
 #include "model/font/font_info.h"
 #include "model/font/font_records.h"
 #include "model/font/mm_design.h"
+#include "platform/cpu_count.h"
 
 namespace {
 
@@ -230,6 +238,96 @@ std::string NameToken(const char* name) {
 }
 
 bool HasText(const char* s) { return s && *s; }
+
+// The glyphs [0, count) of a preparation finished (`finish`) as their
+// inputs become ready: those made ready so far on a thread of its own
+// while the caller goes on, the rest on every core once all are. Each is
+// finished once, by one thread. Without the thread (Start not called, or
+// no thread to be had) Finish does them all, in ranges on every core.
+class HANDOFF {
+ public:
+  HANDOFF(size_t count, std::function<void(size_t)> finish) : count_(count), finish_(std::move(finish)) {}
+  HANDOFF(const HANDOFF&) = delete;
+  HANDOFF& operator=(const HANDOFF&) = delete;
+  // Whatever ends the preparation, the thread has ended; those it had not
+  // begun are left as they are.
+  ~HANDOFF() { Join(); }
+
+  bool Start() {
+    try {
+      thread_ = std::thread([this] { Serve(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+  bool Running() const { return thread_.joinable(); }
+  // The first `ready` may be finished.
+  void Ready(size_t ready) {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      ready_ = ready;
+    }
+    more_.notify_one();
+  }
+  void Finish() {
+    if (Running()) Ready(count_);
+    const size_t left = count_ - std::min(next_.load(), count_);
+    ParallelFor(static_cast<int>(left), 16, [&](int begin, int end) {
+      for (int j = begin; j < end && Claim(count_); ++j) {
+      }
+    });
+    Join();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  // Finishes the next one when it lies below `limit`.
+  bool Claim(size_t limit) {
+    size_t k = next_.load(std::memory_order_relaxed);
+    while (k < limit && !next_.compare_exchange_weak(k, k + 1)) {
+    }
+    if (k >= limit) return false;
+    finish_(k);
+    return true;
+  }
+  void Serve() {
+    try {
+      for (;;) {
+        size_t limit;
+        {
+          std::unique_lock<std::mutex> hold(lock_);
+          more_.wait(hold, [&] { return stop_ || ready_ > next_.load(std::memory_order_relaxed); });
+          if (stop_) return;
+          limit = ready_;
+        }
+        while (!stop_.load(std::memory_order_relaxed) && Claim(limit)) {
+        }
+      }
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+  void Join() {
+    if (!thread_.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      stop_ = true;
+    }
+    more_.notify_one();
+    thread_.join();
+  }
+
+  const size_t count_;
+  const std::function<void(size_t)> finish_;
+  std::atomic<size_t> next_{0};  // the next one to finish
+  std::mutex lock_;
+  std::condition_variable more_;
+  size_t ready_ = 0;
+  std::atomic<bool> stop_{false};  // set under `lock_`; read without it between glyphs
+  std::thread thread_;
+  std::exception_ptr failure_;  // what the thread threw
+};
 
 }  // namespace
 
@@ -506,33 +604,35 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     if (hinter)
       for (size_t k = first; k < last; ++k) hinter->SendAhead(0, sent[static_cast<size_t>(todo[k])]);
   }
-  // Then the hints: every answer taken here in glyph order (progress and
-  // cancel stay on this thread), then put into the glyphs, and their
-  // replacement tables built, on several threads, each glyph once.
+  // Then the hints: each answer is taken here, in glyph order (progress
+  // and cancel stay on this thread), and put into its glyph, whose
+  // replacement table is built where it needs one, by one thread only.
   std::vector<std::string> answers(todo.size());
   std::vector<char> answered(todo.size());
+  HANDOFF handoff(todo.size(), [&](size_t k) {
+    const int gi = todo[k];
+    if (answered[k]) {
+      hinter->ApplyAnswer(own(gi), sent[static_cast<size_t>(gi)], answers[k]);
+      sent[static_cast<size_t>(gi)] = AUTOHINTOUTLINE();
+      std::string().swap(answers[k]);
+    }
+    const GLYPH* cur = prepared[static_cast<size_t>(gi)];
+    // A complete table (the hinter's, mostly) is told at once; only a glyph
+    // without one has its stems compared.
+    if (!cur->HasCompleteReplaceTable() && cur->HasHintConflicts()) own(gi)->BuildHintReplacement();
+  });
+  // With several cores, the answers taken so far are put into their glyphs
+  // while later ones are awaited.
+  if (hinter && vx::UsableCores() > 1 && todo.size() > 1) handoff.Start();
   for (size_t k = 0; k < todo.size(); ++k) {
     if (k % 10 == 0 && cancelled(from[k], 1)) return;
     const int gi = todo[k];
     answered[k] =
         hinter && toHint[static_cast<size_t>(gi)] && hinter->TakeAnswer(0, sent[static_cast<size_t>(gi)], &answers[k]);
+    if (k % 16 == 15 && handoff.Running()) handoff.Ready(k + 1);
   }
   if (std::string why; hinter && hintingFailure.empty() && hinter->HinterUnavailable(&why)) hintingFailure = why;
-  ParallelFor(static_cast<int>(todo.size()), 16, [&](int begin, int end) {
-    for (int j = begin; j < end; ++j) {
-      const size_t k = static_cast<size_t>(j);
-      const int gi = todo[k];
-      if (answered[k]) {
-        hinter->ApplyAnswer(own(gi), sent[static_cast<size_t>(gi)], answers[k]);
-        sent[static_cast<size_t>(gi)] = AUTOHINTOUTLINE();
-        std::string().swap(answers[k]);
-      }
-      const GLYPH* cur = prepared[static_cast<size_t>(gi)];
-      // A complete table (the hinter's, mostly) is told at once; only a glyph
-      // without one has its stems compared.
-      if (!cur->HasCompleteReplaceTable() && cur->HasHintConflicts()) own(gi)->BuildHintReplacement();
-    }
-  });
+  handoff.Finish();
 }
 
 void T1ESTREAM::WriteStringItem(const char* key, const char* text) {

@@ -15,8 +15,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -32,6 +34,7 @@
 #include "platform/cpu_count.h"
 #include "support/one_core.h"
 #include "support/outline_text.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -50,20 +53,21 @@ void AddPolygon(GLYPH& g, std::initializer_list<std::pair<int, int>> pts) {
   }
 }
 
-// An H: stems at x 50 and 400 (90 wide) and a bar at y 300 (80 high).
-void AddH(GLYPH& g) {
-  AddPolygon(g, {{50, 0},
-                 {140, 0},
-                 {140, 300},
-                 {400, 300},
-                 {400, 0},
-                 {490, 0},
-                 {490, 700},
-                 {400, 700},
-                 {400, 380},
-                 {140, 380},
-                 {140, 700},
-                 {50, 700}});
+// An H: stems at x 50 and 400 (90 wide) and a bar at y 300 (80 high),
+// moved by (dx, dy).
+void AddH(GLYPH& g, int dx = 0, int dy = 0) {
+  AddPolygon(g, {{50 + dx, dy},
+                 {140 + dx, dy},
+                 {140 + dx, 300 + dy},
+                 {400 + dx, 300 + dy},
+                 {400 + dx, dy},
+                 {490 + dx, dy},
+                 {490 + dx, 700 + dy},
+                 {400 + dx, 700 + dy},
+                 {400 + dx, 380 + dy},
+                 {140 + dx, 380 + dy},
+                 {140 + dx, 700 + dy},
+                 {50 + dx, 700 + dy}});
 }
 
 bool HasHint(const GLYPH& g, int kind, int pos, int width) {
@@ -804,6 +808,14 @@ std::string HinterFontInfo(FONT* font) {
   return color.fontInfo;
 }
 
+// What the hinter is sent for each glyph of the font that has an outline.
+std::vector<std::string> OutlinesSent(FONT* font) {
+  std::vector<std::string> bez;
+  for (int i = 0; i < font->GlyphCount(); ++i)
+    if (font->GetGlyph(i)->nodeCount) bez.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
+  return bez;
+}
+
 // Outlines the hinter refuses, each through another of its errors.
 const std::vector<std::string> kRefusedOutlines = {
     "garbage",
@@ -825,9 +837,7 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
   std::unique_ptr<FONT> font(ReadType1File(kNimbus));
   ASSERT_TRUE(font);
   const std::string fontInfo = HinterFontInfo(font.get());
-  std::vector<std::string> bez;
-  for (int i = 0; i < font->GlyphCount(); ++i)
-    if (font->GetGlyph(i)->nodeCount) bez.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
+  std::vector<std::string> bez = OutlinesSent(font.get());
   std::sort(bez.begin(), bez.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   ASSERT_GT(bez.size(), 500u);
   AUTOHINTPROCESS child(1);
@@ -868,6 +878,200 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
     differ += answers[0] != answers[1];
   }
   EXPECT_GT(differ, 0) << "the two fonts' information gave the same hints";
+}
+
+// A hinter child that speaks for Python's psautohint (the pool runs it as
+// its interpreter) and notes, in `dir`, every glyph it is asked for, one
+// file a child ("asked.PID", the glyph's bez in hex a line); the first of
+// the children started sleeps `slowSeconds` over every glyph, so that it
+// answers later than the others and falls behind them.
+std::string SlowChildProgram(const TempDir& dir, double slowSeconds) {
+  const std::string folder = dir.path().string();
+  std::string script = "#!/usr/bin/python3\nimport os, sys, time\nd = '" + folder + "'\n" +
+                       "try:\n"
+                       "    os.close(os.open(d + '/slow', os.O_CREAT | os.O_EXCL))\n"
+                       "    delay = " +
+                       std::to_string(slowSeconds) +
+                       "\n"
+                       "except FileExistsError:\n"
+                       "    delay = 0\n"
+                       "log = open(d + '/asked.%d' % os.getpid(), 'w', buffering=1)\n"
+                       "def asked(data):\n"
+                       "    log.write(data.hex() + '\\n')\n"
+                       "    time.sleep(delay)\n"
+                       "call = 'reply(b\\'OK\\', ac.autohint('\n"
+                       "bridge = sys.argv[2]\n"
+                       "if call not in bridge:\n"
+                       "    sys.exit(3)\n"
+                       "exec(bridge.replace(call, 'reply(b\\'OK\\', asked(data) or ac.autohint('))\n";
+  const std::string path = dir.Write("slowhinter", script);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
+// A pool of `n` of those children, none hinting in this process.
+void UseSlowChildren(AUTOHINTPROCESS& pool, int n, const std::string& program) {
+  pool.SetSize(n);
+  pool.hinterProgram = "";
+  pool.python = program;
+  pool.allowLocal = false;
+}
+
+// How often each glyph was asked of the children, by its bez.
+std::map<std::string, int> GlyphsAsked(const TempDir& dir) {
+  std::map<std::string, int> asked;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (entry.path().filename().string().rfind("asked.", 0) != 0) continue;
+    std::ifstream in(entry.path());
+    for (std::string hex; std::getline(in, hex);) {
+      std::string bez;
+      for (size_t k = 0; k + 1 < hex.size(); k += 2) bez.push_back(char(std::stoi(hex.substr(k, 2), nullptr, 16)));
+      ++asked[bez];
+    }
+  }
+  return asked;
+}
+
+// A font's glyphs asked for ahead of children that hint at unequal speeds
+// (one far slower than the others; the largest glyph, many times any
+// other, asked for last and taken first; an early and a late glyph asked
+// for again at the end) get the answers one child gives glyph by glyph;
+// every glyph reaches a child exactly once, the repeated ones included.
+TEST(Autohint, ChildrenOfUnequalSpeedAnswerAsOneChild) {
+  if (!HaveHinter() || !std::filesystem::exists(kNimbus)) GTEST_SKIP();
+  std::unique_ptr<FONT> font(ReadType1File(kNimbus));
+  ASSERT_TRUE(font);
+  const std::string fontInfo = HinterFontInfo(font.get());
+  std::vector<std::string> bez = OutlinesSent(font.get());
+  ASSERT_GT(bez.size(), 500u);
+  GLYPH large(1);
+  for (int k = 0; k < 40; ++k) AddH(large, 600 * (k % 8), 800 * (k / 8));
+  const std::string early = bez[10], late = bez[bez.size() - 3];  // sent by the end, and not yet
+  bez.push_back(early);
+  bez.push_back(late);
+  bez.push_back(HinterOutline(&large, 0).bez);
+  ASSERT_GT(bez.back().size(), 20 * bez[10].size());
+  TempDir dir;
+  AUTOHINTPROCESS pool, single(1);
+  UseSlowChildren(pool, 3, SlowChildProgram(dir, 0.002));
+  single.allowLocal = false;
+  for (const std::string& glyph : bez) pool.Ahead(fontInfo, glyph);
+  std::vector<size_t> order(bez.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = (k + order.size() - 1) % order.size();  // the largest first
+  for (const size_t k : order) {
+    std::string want, got, wantMessage, gotMessage;
+    const bool hinted = single.Run(fontInfo, bez[k], want, wantMessage);
+    ASSERT_EQ(pool.Run(fontInfo, bez[k], got, gotMessage), hinted) << k;
+    EXPECT_EQ(got, want) << k;
+    EXPECT_EQ(gotMessage, wantMessage) << k;
+  }
+  EXPECT_EQ(pool.Pids().size(), 3u);
+  pool.Stop();  // the children's notes are complete
+  const std::map<std::string, int> asked = GlyphsAsked(dir);
+  const std::set<std::string> distinct(bez.begin(), bez.end());
+  EXPECT_EQ(asked.size(), distinct.size());
+  for (const std::string& glyph : distinct) {
+    const auto it = asked.find(glyph);
+    EXPECT_EQ(it == asked.end() ? 0 : it->second, 1) << glyph.substr(0, 60);
+  }
+}
+
+// The bytes of a written Type 1 font but its creation date.
+std::string WrittenFontBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t date = bytes.find("%%CreationDate:");
+  if (date != std::string::npos) bytes.erase(date, bytes.find('\n', date) - date);
+  return bytes;
+}
+
+// NimbusSans with every glyph stripped of its hints.
+std::unique_ptr<FONT> UnhintedNimbus() {
+  std::unique_ptr<FONT> font(ReadType1File(kNimbus));
+  for (int i = 0; font && i < font->GlyphCount(); ++i) {
+    delete font->GetGlyph(i)->hints;
+    font->GetGlyph(i)->hints = nullptr;
+  }
+  return font;
+}
+
+// The shared children as they were for the tests after this one.
+struct SHAREDPOOLBACK {
+  AUTOHINTPROCESS& pool = SharedAutohintProcess();
+  const std::string python = pool.python, program = pool.hinterProgram;
+  ~SHAREDPOOLBACK() {
+    pool.SetSize(0);
+    pool.python = python;
+    pool.hinterProgram = program;
+    pool.allowLocal = true;
+  }
+};
+
+// A font written with its answers put into the glyphs while later ones
+// are still awaited (several cores, the answers of one child coming far
+// behind those of the others) is the font written on one core, where they
+// are put in after the last has come.
+TEST(Autohint, AFontHintedOnSeveralCoresIsTheOneHintedOnOne) {
+  if (!HaveHinter() || !std::filesystem::exists(kNimbus) || vx::UsableCores() < 2) GTEST_SKIP();
+  TempDir dir;
+  const SHAREDPOOLBACK back;
+  std::unique_ptr<FONT> font = UnhintedNimbus();
+  ASSERT_TRUE(font);
+  const std::string one = (dir / "one.pfb").string(), several = (dir / "several.pfb").string();
+  const uint32_t options = T1ESTREAM::kAutohint | T1ESTREAM::kAutohintKeepHints;  // a second answer would add hints
+  {
+    OneCore pin;
+    ASSERT_TRUE(pin.Pinned());
+    ASSERT_TRUE(WriteType1File(font.get(), one.c_str(), false, options));
+  }
+  UseSlowChildren(back.pool, 3, SlowChildProgram(dir, 0.002));
+  const int starts = back.pool.ChildStarts();
+  ASSERT_TRUE(WriteType1File(font.get(), several.c_str(), false, options));
+  EXPECT_EQ(back.pool.ChildStarts() - starts, 3);
+  const std::string expected = WrittenFontBytes(one);
+  ASSERT_GT(expected.size(), 10000u);
+  EXPECT_TRUE(WrittenFontBytes(several) == expected);
+}
+
+size_t g_cancelGlyphs = 0;
+// Cancels once half the hinter's answers are taken (the second half of the
+// preparation's progress).
+int CancelHalfwayThroughTheAnswers(int mode, intptr_t value) {
+  return mode == 1 && size_t(value) >= g_cancelGlyphs * 3 / 4 ? 1 : 0;
+}
+
+// A job cancelled while the answers come in ends with every glyph either
+// hinted as the whole job hints it or left without hints, none hinted
+// twice (the hints are added to those a glyph has, so a second answer
+// would double them), and nothing still at work on the glyphs.
+TEST(Autohint, ACancelledJobLeavesEachGlyphHintedOnceOrNot) {
+  if (!HaveHinter() || !std::filesystem::exists(kNimbus) || vx::UsableCores() < 2) GTEST_SKIP();
+  TempDir dir;
+  std::unique_ptr<FONT> font = UnhintedNimbus();
+  ASSERT_TRUE(font);
+  const uint32_t options = T1ESTREAM::kAutohint | T1ESTREAM::kAutohintKeepHints;
+  T1ESTREAM whole((dir / "whole.pfb").c_str(), 0);
+  ASSERT_EQ(whole.WriteFont(font.get(), options, nullptr), 1);
+  g_cancelGlyphs = size_t(font->GlyphCount());
+  for (int run = 0; run < 3; ++run) {
+    T1ESTREAM cut((dir / "cut.pfb").c_str(), 0);
+    EXPECT_EQ(cut.WriteFont(font.get(), options, &CancelHalfwayThroughTheAnswers), 0);
+    ASSERT_EQ(cut.error, T1ESTREAM::errCancel);
+    int hinted = 0, unhinted = 0;
+    for (int i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* g = cut.prepared[size_t(i)];
+      const GLYPH* w = whole.prepared[size_t(i)];
+      if (!g || !w || !w->hints || w->hints->HintCount(1) + w->hints->HintCount(2) == 0) continue;
+      if (!g->hints || g->hints->HintCount(1) + g->hints->HintCount(2) == 0) {
+        ++unhinted;
+        continue;
+      }
+      ++hinted;
+      ExpectSameHints(g, w);
+    }
+    EXPECT_GT(unhinted, 0) << run;
+    EXPECT_GT(hinted + unhinted, 400) << run;
+  }
 }
 
 // The hinter's log and its four reporters are pointed at short entries in
