@@ -1,7 +1,9 @@
 // Opening TrueType and OpenType fonts: the whole sfnt import (outlines,
 // names, character map, kerning, layout tables into feature code) of
-// DejaVu Sans (6,000 glyphs) and of a CFF font, per iteration. The goal is
-// under 0.15 s for DejaVu Sans in a release build on one core.
+// DejaVu Sans (6,000 glyphs) and of a CFF font, per iteration, in wall
+// time: a large TrueType font's glyph records are parsed and its glyphs
+// converted on several threads (run it under `taskset -c 9` for one core).
+// The goal is under 0.15 s for DejaVu Sans in a release build on one core.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -31,7 +33,7 @@ void Open(benchmark::State& state, const char* path) {
 }
 
 void BM_OpenDejaVuSans(benchmark::State& state) { Open(state, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
-BENCHMARK(BM_OpenDejaVuSans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDejaVuSans)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenNimbusSansOtf(benchmark::State& state) {
   Open(state, "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");

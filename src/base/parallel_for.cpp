@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/cpu_count.h"
+#include "platform/large_page_heap.h"
 
 namespace parallel_for_detail {
 namespace {
@@ -28,6 +29,11 @@ struct JOB {
 
 class WORKERS {
  public:
+  void Start() {
+    std::unique_lock<std::mutex> own(caller_, std::try_to_lock);
+    if (own.owns_lock()) Started();
+  }
+
   bool Run(int count, void (*task)(void*, int), void* context) {
     if (t_inLoop) return false;
     std::unique_lock<std::mutex> own(caller_, std::try_to_lock);
@@ -66,17 +72,6 @@ class WORKERS {
     return !threads_.empty();
   }
 
-  // A thread's first allocation gives it a heap of its own, which the C
-  // library then makes usable a page at a time as it grows, one system call
-  // for each (a worker preparing a large font's glyphs grows by some
-  // thousand pages). One block taken and given back at once makes the first
-  // megabytes usable in one call; nothing of them is touched.
-  static void ReserveHeap() {
-    constexpr size_t kReserve = size_t(16) << 20;
-    void* volatile block = std::malloc(kReserve);
-    std::free(block);
-  }
-
   void Drain(JOB& job) {
     for (int r; (r = job.next.fetch_add(1)) < job.count;) {
       job.task(job.context, r);
@@ -87,7 +82,7 @@ class WORKERS {
 
   [[noreturn]] void Serve() {
     t_inLoop = true;
-    ReserveHeap();
+    vx::ReserveThreadHeap(size_t(16) << 20);
     uint64_t seen = 0;
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
@@ -114,11 +109,19 @@ class WORKERS {
 
 }  // namespace
 
-bool RunOnWorkers(int count, void (*task)(void*, int), void* context) {
-  // Made once and never destroyed: the workers wait for loops until the
-  // program ends.
+// Made once and never destroyed: the workers wait for loops until the
+// program ends.
+WORKERS& Workers() {
   static WORKERS* const workers = new WORKERS();
-  return count > 0 && workers->Run(count, task, context);
+  return *workers;
+}
+
+bool RunOnWorkers(int count, void (*task)(void*, int), void* context) {
+  return count > 0 && Workers().Run(count, task, context);
 }
 
 }  // namespace parallel_for_detail
+
+void StartParallelWorkers() {
+  if (!parallel_for_detail::t_inLoop) parallel_for_detail::Workers().Start();
+}

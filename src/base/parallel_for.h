@@ -30,6 +30,11 @@ bool RunOnWorkers(int count, void (*task)(void* context, int r), void* context);
 
 }  // namespace parallel_for_detail
 
+// Makes the workers now rather than at the first loop (nothing when they
+// exist, or the process may use one core): a program that will soon run
+// loops has them started, their heaps set up, while it does other work.
+void StartParallelWorkers();
+
 // Calls work(begin, end) for ranges that together cover [0, count) once,
 // with at least `minPerThread` items per thread. An exception from any range
 // is thrown again here, after every range has ended.

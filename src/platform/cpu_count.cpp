@@ -93,9 +93,12 @@ int CoresOfQuota(const std::string& text) {
 }
 
 int UsableCores() {
-  static const int quota = QuotaCores();
   int cores = AffinityCores();
   if (cores <= 0) cores = int(std::thread::hardware_concurrency());
+  // One core needs no quota read (its files, once, cost a program pinned
+  // to one core more than the rest of this).
+  if (cores <= 1) return 1;
+  static const int quota = QuotaCores();
   if (quota > 0) cores = std::min(cores, quota);
   return std::max(cores, 1);
 }

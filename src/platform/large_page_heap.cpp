@@ -16,6 +16,8 @@ namespace {
 // The block below the large pages, never written (volatile, like the probe:
 // a block nothing reads may be left out by the compiler).
 void* volatile gBelowLargePages = nullptr;
+bool gLargePages = false;
+thread_local void* volatile tBelowLargePages = nullptr;
 
 }  // namespace
 
@@ -83,7 +85,23 @@ void GrowHeapInLargePages() {
   if (freeBlocks >= 0 && freeBlocks < int64_t(kReserve / kLarge)) return;
   madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   gBelowLargePages = std::malloc(first - top - 64);
+  gLargePages = true;
 #endif
+}
+
+void ReserveThreadHeap(size_t bytes) {
+  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+  char* volatile block = static_cast<char*>(std::malloc(bytes));
+  if (!block) return;
+  const auto start = reinterpret_cast<uintptr_t>(static_cast<char*>(block));
+  const uintptr_t first = (start + kLarge - 1) & ~(kLarge - 1), last = (start + bytes) & ~(kLarge - 1);
+  const bool large = gLargePages && last > first + kLarge;
+  if (large) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  std::free(block);
+  // What lies below the first large page (the heap's header is written in
+  // it, which makes it a small one) is held by a block never written nor
+  // given back, so that the thread's blocks start in large pages.
+  if (large && first - start > 4096) tBelowLargePages = std::malloc(first - start - 64);
 }
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 // touches is never taken.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +22,15 @@ namespace vx {
 // whose memory is mostly page cache, stalls of seconds), which costs far more
 // than the small pages' faults.
 void GrowHeapInLargePages();
+
+// Called first on a thread (not the main one) that allocates much: the C
+// library gives the thread a heap of its own, made usable a page at a time
+// as it grows, one system call each. A block of `bytes` taken and given
+// back at once makes it usable in one call (nothing of it is touched), and,
+// when GrowHeapInLargePages gave the program's heap large pages, in large
+// pages too, so that the thread's first megabytes fault a few times instead
+// of some thousand.
+void ReserveThreadHeap(size_t bytes);
 
 // The free blocks of 2 MB (order 9; one of order 10 counts twice) that
 // /proc/buddyinfo's text lists over all zones; -1 when the text lists none

@@ -9,6 +9,7 @@
 #include "formats/sfnt/header_tables.h"
 #include "formats/sfnt/sfnt_catalogues.h"
 #include "formats/sfnt/ttf.h"
+#include "platform/cpu_count.h"
 
 namespace vx {
 
@@ -740,25 +741,34 @@ void TTGLYPH::SetStandardName(int16_t index) {
 
 // ----------------------------------------------------------------- glyfTABLE
 
+namespace {
+
+// Parsing a record takes a microsecond or two: the records are parsed on
+// several threads only when each gets a thousand of them.
+constexpr int32_t kRecordsParsedPerThread = 1024;
+
+}  // namespace
+
 int glyfTABLE::Read() {
   if (!BeginRead()) return 0;
   TTF* file = File();
   bool onDemand = file && (file->options & TTF::kLoadGlyphsOnDemand);
   std::vector<uint8_t> bytes;
   if (!onDemand && !ReadTableBytes(bytes)) return 0;
-  SfntReader table(bytes);
   uint16_t upm = 2048;
   if (file)
     if (auto* head = file->Get<headTABLE>(khead)) upm = head->unitsPerEm;
-  for (int32_t i = 0; i < ChildCount(); ++i) {
+  // Reads glyph i's record (its header alone on demand); false, with the
+  // fault, when it cannot be read. (Inlined: a call for each of thousands
+  // of records costs the one-thread read more than the record's header.)
+  auto readGlyph = [&](SfntReader & table, int32_t i, TTFault & fault) __attribute__((always_inline)) {
     TTGLYPH* g = Glyph(i);
     g->glyphIndex = uint16_t(i);
     if (g->length == 0) {
       g->kind = TTGLYPH::kEmpty;
       g->state = ttsRead;
-      continue;
+      return true;
     }
-    TTFault fault;
     // A record past the table's end is refused; only the padding of the
     // last record may be missing.
     if (uint64_t(g->offset) >= sourceLength || uint64_t(g->offset) + g->length > uint64_t(sourceLength) + 3) {
@@ -788,8 +798,43 @@ int glyfTABLE::Read() {
       g->Parse(r, &fault);
       g->unitsPerEm = upm;
     }
-    if (g->error) return SetFailure(g->error, g->offset + fault.at, "glyph " + std::to_string(i) + ": " + fault.reason);
+    return !g->error;
+  };
+  auto failure = [&](int32_t i, const TTFault& fault) {
+    TTGLYPH* g = Glyph(i);
+    return SetFailure(g->error, g->offset + fault.at, "glyph " + std::to_string(i) + ": " + fault.reason);
+  };
+  const int32_t n = ChildCount();
+  const int threads = onDemand ? 1 : std::clamp(n / kRecordsParsedPerThread, 1, UsableCores());
+  if (threads == 1) {
+    SfntReader table(bytes);
+    TTFault fault;  // set only by the record that fails
+    for (int32_t i = 0; i < n; ++i)
+      if (!readGlyph(table, i, fault)) return failure(i, fault);
+    return 1;
   }
+  // Records in memory, parsed in as many runs as threads, each in order up
+  // to its first fault: the first fault of the first run that has one is
+  // the first in the table, the one reported.
+  struct Run {
+    int32_t failed = -1;
+    TTFault fault;
+  };
+  std::vector<Run> runs(static_cast<size_t>(threads));
+  const int32_t step = (n + threads - 1) / threads;
+  ParallelFor(threads, 1, [&](int begin, int end) {
+    for (int r = begin; r < end; ++r) {
+      SfntReader table(bytes);
+      Run& run = runs[size_t(r)];
+      for (int32_t i = r * step; i < std::min(n, r * step + step); ++i)
+        if (!readGlyph(table, i, run.fault)) {
+          run.failed = i;
+          break;
+        }
+    }
+  });
+  for (const Run& run : runs)
+    if (run.failed >= 0) return failure(run.failed, run.fault);
   return 1;
 }
 

@@ -41,6 +41,7 @@
 #include "model/font/name_codes.h"
 #include "model/glyph/glyph.h"
 #include "platform/byte_order.h"
+#include "platform/cpu_count.h"
 
 namespace vx {
 
@@ -179,6 +180,15 @@ TT_IMPORTER::~TT_IMPORTER() {
 
 const OPTIONS& TT_IMPORTER::Preferences() const { return preferences ? *preferences : DefaultOptions(); }
 
+namespace {
+
+// A thread takes a share of the glyphs to convert when it gets this many.
+constexpr int32_t kGlyphsPerThread = 1024;
+// A glyph index of this many bytes locates at least two threads' glyphs.
+constexpr uint32_t kLocaOfThreadedGlyphs = 8 * kGlyphsPerThread;
+
+}  // namespace
+
 bool TT_IMPORTER::LoadDirectory(uint32_t flags) {
   if (!ttf_) {
     ttf_ = std::make_unique<TTF>();
@@ -197,6 +207,9 @@ bool TT_IMPORTER::LoadDirectory(uint32_t flags) {
   // (FontForge's .otb files: a glyf and a loca of a few bytes); it holds no
   // outlines either.
   const bool loaded = !(flags & kTTINoOutlines) && ttf_->Load(file, 0);
+  // The glyphs of a large font are converted on several threads, which
+  // start while the tables are read.
+  if (loaded && ttf_->Table(kloca) && ttf_->Table(kloca)->sourceLength >= kLocaOfThreadedGlyphs) StartParallelWorkers();
   const bool stubOutlines = loaded && ttf_->Table(kloca) && ttf_->Table(kloca)->sourceLength < 4 &&
                             ttf_->Table(kglyf) && ttf_->Table(kglyf)->sourceLength < 16 && ttf_->Table(kEBDT);
   if (stubOutlines) {
@@ -758,21 +771,28 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
     const TTGLYPH* tg = ttf_->GetGlyph(i);
     inMemory = tg && tg->resident && (tg->outlineLoaded || tg->kind == TTGLYPH::kEmpty);
   }
-  constexpr int32_t kBatch = 1024;
+  // A glyph converts in a microsecond or two: a thread takes a share only
+  // when it gets a thousand of them (its fresh memory costs more than a
+  // few hundred save). The threads take runs of glyphs as they come free
+  // (composites, many times dearer than outlines, come together); a batch
+  // of a thousand glyphs a thread joins the font before the next is
+  // converted.
+  constexpr int32_t kBatch = 1024, kRun = 16;
+  const int threads = inMemory ? std::clamp(count / kGlyphsPerThread, 1, UsableCores()) : 1;
+  const int32_t batch = kBatch * threads;
   TT_GLYPH_CONVERSION conversion(*this);
   std::atomic<bool> instructions{false};
   std::vector<std::unique_ptr<GLYPH>> made;
-  for (int32_t first = 0; first < count; first += kBatch) {
-    const int32_t n = std::min(kBatch, count - first);
+  for (int32_t first = 0; first < count; first += batch) {
+    const int32_t n = std::min(batch, count - first);
     made.clear();
     made.resize(size_t(n));
-    if (inMemory) {
-      // A glyph converts in a few microseconds: a thread gets thousands,
-      // or its start and the fresh memory it puts the glyphs in cost more
-      // than it saves.
-      ParallelFor(n, 4096, [&](int begin, int end) {
+    if (threads > 1) {
+      std::atomic<int32_t> next{0};
+      ParallelFor(threads, 1, [&](int, int) {
         TT_GLYPH_CONVERSION own(*this);
-        for (int k = begin; k < end; ++k) made[size_t(k)] = convert(own, first + k);
+        for (int32_t run; (run = next.fetch_add(kRun, std::memory_order_relaxed)) < n;)
+          for (int32_t k = run; k < std::min(n, run + kRun); ++k) made[size_t(k)] = convert(own, first + k);
         if (own.instructions) instructions = true;
       });
     } else {

@@ -10,17 +10,24 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
 
 #include "base/curve.h"
+#include "base/pack_stream.h"
 #include "formats/sfnt/glyf_table.h"
 #include "formats/sfnt/sfnt_catalogues.h"
 #include "formats/sfnt/sfnt_test_util.h"
 #include "model/encoding/encoding.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph_stream.h"
+#include "platform/byte_order.h"
+#include "platform/cpu_count.h"
+#include "support/file_contents.h"
 #include "support/freetype_font.h"
+#include "support/one_core.h"
 #include "support/outline_distance.h"
 #include "support/temp_dir.h"
 #include "test_paths.h"
@@ -407,6 +414,119 @@ TEST(TrueTypeImport, ScalingTo1000RoundsAdvances) {
     const double want = ft.face()->glyph->metrics.horiAdvance * 1000.0 / 2048.0;
     EXPECT_EQ(PackedX(r->font->GetGlyph(gid)->GetAdvance(0, nullptr)), int(std::ceil(want - 0.5)));
   }
+}
+
+// Everything the import gives a glyph: the packed body (name, nodes,
+// metrics, hints, components, TrueType data and instructions) and what it
+// leaves out (flags, vertical bearing, codes, the outline keys as read).
+std::string Described(const GLYPH& g) {
+  PACKSTREAM s;
+  s.Create(256);
+  s.grow = 1;
+  WriteGlyphParts(g, s);
+  std::ostringstream out;
+  out << std::string(reinterpret_cast<const char*>(s.start), size_t(s.GetLength())) << "|flags " << g.flags << " vsb "
+      << g.vsb[0] << " read as TrueType " << g.TrueTypeAsRead() << " unhinted " << g.UnhintedAsRead() << " codes";
+  for (int i = 0; i < g.UnicodeCount(); ++i) out << ' ' << g.GetUnicode(i);
+  return out.str();
+}
+
+// A font read on one core, its glyphs converted on the calling thread.
+std::unique_ptr<Imported> ImportOnOneCore(const std::string& path, uint32_t flags) {
+  OneCore pin;
+  if (!pin.Pinned()) return nullptr;
+  return Import(path, flags);
+}
+
+// Read on several threads, a font's glyphs are those read on one, glyph by
+// glyph and in the same order: quadratic and hinted with components
+// (DejaVu Sans), cubic and reversed (DejaVu Sans Mono Oblique), with its
+// composites decomposed (Andika), and a large unhinted font whose outer
+// contours are turned (Noto Serif Tangut).
+TEST(TrueTypeImport, GlyphsConvertedOnSeveralThreadsAreThoseOfOne) {
+  if (UsableCores() < 2) GTEST_SKIP() << "one core only";
+  const struct {
+    std::string path;
+    uint32_t flags;
+  } cases[] = {
+      {kDejaVu + "DejaVuSans.ttf", kTTIKeepHints},
+      {kDejaVu + "DejaVuSansMono-Oblique.ttf", kTTIConvert | kTTIKeepHints},
+      {"/usr/share/fonts/truetype/andika/Andika-Regular.ttf", kTTIKeepHints | kTTIDecompose},
+      {"/usr/share/fonts/truetype/noto/NotoSerifTangut-Regular.ttf", kTTIKeepHints | kTTIOuterCCW},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!fs::exists(c.path)) continue;
+    auto one = ImportOnOneCore(c.path, c.flags);
+    if (!one) GTEST_SKIP() << "the affinity cannot be set here";
+    auto several = Import(c.path, c.flags);
+    ASSERT_EQ(one->result, kTTImportOk);
+    ASSERT_EQ(several->result, kTTImportOk);
+    ASSERT_EQ(several->font->GlyphCount(), one->font->GlyphCount());
+    ASSERT_GE(one->font->GlyphCount(), 2 * 1024);  // enough for two threads
+    int differing = 0;
+    for (int i = 0; i < one->font->GlyphCount() && differing < 5; ++i) {
+      const GLYPH* a = one->font->GetGlyph(i);
+      const GLYPH* b = several->font->GetGlyph(i);
+      ASSERT_TRUE(a && b) << "glyph " << i;
+      if (Described(*a) != Described(*b)) {
+        ADD_FAILURE() << "glyph " << i << " (" << (a->name ? a->name : "") << ") differs";
+        ++differing;
+      }
+    }
+  }
+}
+
+// Glyphs in the middle of a large font whose records are cut short (their
+// instructions run past them): the import refuses the font, naming the
+// first of them, in the same words on several threads as on one.
+TEST(TrueTypeImport, ACutGlyphRecordIsReportedAsOnOneCore) {
+  std::vector<uint8_t> bytes = ReadBytes(kDejaVu + "DejaVuSans.ttf");
+  ASSERT_FALSE(bytes.empty());
+  auto table = [&](const char* tag) -> uint32_t {
+    for (uint16_t i = 0, n = GetU16BE(bytes.data() + 4); i < n; ++i) {
+      const uint8_t* record = bytes.data() + 12 + 16 * i;
+      if (std::memcmp(record, tag, 4) == 0) return GetU32BE(record + 8);
+    }
+    return 0;
+  };
+  const uint32_t head = table("head"), loca = table("loca"), glyf = table("glyf");
+  ASSERT_TRUE(head && loca && glyf);
+  const bool longOffsets = GetU16BE(bytes.data() + head + 50) == 1;
+  auto offset = [&](int i) {
+    return longOffsets ? GetU32BE(bytes.data() + loca + 4 * i) : 2u * GetU16BE(bytes.data() + loca + 2 * i);
+  };
+  // Cuts the first simple glyph with contours from `from` on; its index.
+  auto cut = [&](int from) {
+    for (int i = from;; ++i)
+      if (offset(i + 1) > offset(i) && int16_t(GetU16BE(bytes.data() + glyf + offset(i))) > 0) {
+        uint8_t* record = bytes.data() + glyf + offset(i);
+        PutU16BE(record + 10 + 2 * GetU16BE(record), 0xFFFF);  // the instructions' length
+        return i;
+      }
+  };
+  const int index = cut(3000);
+  cut(5500);  // a second one, farther on
+  TempDir dir;
+  const std::string path = (dir.path() / "cut.ttf").string();
+  WriteBytes(path, bytes);
+
+  auto read = [&](bool pinned, std::string& failure) {
+    std::optional<OneCore> pin;
+    if (pinned) pin.emplace();
+    FONT* font = nullptr;
+    TT_IMPORTER im(path.c_str());
+    const int result = im.ImportTrueTypeFont(font, nullptr, kTTIKeepHints);
+    failure = im.failure;
+    EXPECT_EQ(font, nullptr);
+    delete font;
+    return result;
+  };
+  std::string onOne, onSeveral;
+  EXPECT_EQ(read(true, onOne), kTTImportUnreadable);
+  EXPECT_EQ(read(false, onSeveral), kTTImportUnreadable);
+  EXPECT_NE(onOne.find("glyph " + std::to_string(index) + ":"), std::string::npos) << onOne;
+  EXPECT_EQ(onSeveral, onOne);
 }
 
 }  // namespace
