@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/otf/cff_dict.h"
 #include "formats/sfnt/cff_reader.h"
@@ -42,29 +48,30 @@ void PutNumber(std::string& out, int v) {
 
 // Numbers for operations by their bytes (equal bytes, equal number, in
 // the order they are first met), in a table with open addressing over the
-// charstring bytes. Most operations take eight bytes or fewer: those are
-// hashed and compared as one word.
+// charstring bytes. The bytes are hashed and compared eight at a time;
+// most operations take eight bytes or fewer, one word.
 class OperationNumbers {
  public:
   OperationNumbers(const uint8_t* bytes, size_t size, size_t expected) : bytes_(bytes), size_(size) {
     size_t slots = 1024;
     while (slots < 2 * expected) slots *= 2;
-    slots_.assign(slots, Slot{0, 0, kEmpty, 0});
+    slots_.assign(slots, Slot{0, 0, kEmpty, 0, 0});
   }
   uint32_t Of(uint32_t at, uint32_t length) {
     const uint64_t word = Word(at, length);
-    const uint64_t hash = Hash(at, length, word);
+    uint64_t hash = (word ^ length) * 0x9E3779B97F4A7C15ull;
+    for (uint32_t k = 8; k < length; k += 8)
+      hash = (hash ^ (hash >> 31) ^ Word(at + k, length - k)) * 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 32;
     size_t mask = slots_.size() - 1, i = size_t(hash ^ (hash >> 29)) & mask;
     for (;; i = (i + 1) & mask) {
       Slot& s = slots_[i];
       if (s.number == kEmpty) {
-        s = Slot{at, length, count_, word};
+        s = Slot{at, length, count_, word, hash};
         if (++count_ * 2 > slots_.size()) Grow();
         return count_ - 1;
       }
-      if (s.length == length && s.word == word &&
-          (length <= 8 || std::memcmp(bytes_ + s.at + 8, bytes_ + at + 8, length - 8) == 0))
-        return s.number;
+      if (s.hash == hash && s.length == length && s.word == word && Rest(s.at, at, length)) return s.number;
     }
   }
   uint32_t Count() const { return count_; }
@@ -74,6 +81,7 @@ class OperationNumbers {
   struct Slot {
     uint32_t at, length, number;
     uint64_t word;  // the first eight bytes (fewer, the rest zero)
+    uint64_t hash;
   };
   // Up to eight bytes from `at` as a word, the bytes past them zero.
   uint64_t Word(uint32_t at, uint32_t length) const {
@@ -87,18 +95,18 @@ class OperationNumbers {
     }
     return word;
   }
-  uint64_t Hash(uint32_t at, uint32_t length, uint64_t word) const {
-    uint64_t hash = (word ^ length) * 0x9E3779B97F4A7C15ull;
-    for (uint32_t k = 8; k < length; ++k) hash = (hash ^ bytes_[at + k]) * 0x100000001b3;
-    return hash ^ (hash >> 32);
+  // Whether the bytes past the first eight are the same.
+  bool Rest(uint32_t a, uint32_t b, uint32_t length) const {
+    for (uint32_t k = 8; k < length; k += 8)
+      if (Word(a + k, length - k) != Word(b + k, length - k)) return false;
+    return true;
   }
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Slot{0, 0, kEmpty, 0});
+    slots_.assign(old.size() * 2, Slot{0, 0, kEmpty, 0, 0});
     for (const Slot& s : old) {
       if (s.number == kEmpty) continue;
-      const uint64_t hash = Hash(s.at, s.length, s.word);
-      size_t mask = slots_.size() - 1, i = size_t(hash ^ (hash >> 29)) & mask;
+      size_t mask = slots_.size() - 1, i = size_t(s.hash ^ (s.hash >> 29)) & mask;
       while (slots_[i].number != kEmpty) i = (i + 1) & mask;
       slots_[i] = s;
     }
@@ -116,18 +124,34 @@ constexpr std::array<uint8_t, 256> kOperandBytes = [] {
   return bytes;
 }();
 
+// What an operator byte is to the split: one it does not move into
+// subroutines (calls, arithmetic, anything unknown), a stem, a hint or
+// counter mask, an operator of the path (endchar among them), or the
+// escape of a two-byte operator.
+enum OperatorKind : uint8_t { kRefused, kStem, kMask, kPath, kEscape };
+constexpr std::array<OperatorKind, 32> kOperatorKinds = [] {
+  std::array<OperatorKind, 32> kinds{};
+  for (const int b : {1, 3, 18, 23}) kinds[size_t(b)] = kStem;  // hstem vstem hstemhm vstemhm
+  for (const int b : {19, 20}) kinds[size_t(b)] = kMask;        // hintmask cntrmask
+  for (const int b : {4, 5, 6, 7, 8, 14, 21, 22, 24, 25, 26, 27, 30, 31}) kinds[size_t(b)] = kPath;
+  kinds[12] = kEscape;
+  return kinds;
+}();
+
 // The operations of one charstring at `begin` of the table, each with
 // its operands (and the mask bytes of a hint mask), numbered as they are
-// met: `seq` gains their numbers, `offset` where each starts in the
-// table, `endchar` whether it is the closing endchar. False for a
-// charstring with operators this does not move into subroutines (calls,
-// arithmetic, anything unknown) or that ends in the middle of an
+// met: `seq` gets their numbers and `offset` where each starts in the
+// table, from `count` on (which grows by their number); `endchar` tells
+// whether the last is endchar. False for a charstring with operators this
+// does not move into subroutines or that ends in the middle of an
 // operation.
-bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, OperationNumbers& numbers,
-                     std::vector<uint32_t>& seq, std::vector<uint32_t>& offset, std::vector<char>& endchar) {
+bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, OperationNumbers& numbers, uint32_t* seq,
+                     uint32_t* offset, size_t& count, bool& endchar) {
   const uint8_t* cs = t + begin;
   uint32_t pos = 0, opStart = 0;
   int args = 0, stems = 0;
+  size_t at = count;
+  endchar = false;
   while (pos < length) {
     const uint8_t b = cs[pos];
     if (const uint8_t bytes = kOperandBytes[b]) {
@@ -135,59 +159,38 @@ bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, Operatio
       ++args;
       continue;
     }
-    int op = b;
-    if (b == 12) {
-      if (pos + 1 >= length) return false;
-      op = 1200 + cs[pos + 1];
-      pos += 2;
-    } else {
-      ++pos;
-    }
-    switch (op) {
-      case 1:   // hstem
-      case 3:   // vstem
-      case 18:  // hstemhm
-      case 23:  // vstemhm
+    ++pos;
+    switch (kOperatorKinds[b]) {
+      case kRefused:
+        return false;
+      case kStem:
         stems += args / 2;
         break;
-      case 19:  // hintmask
-      case 20:  // cntrmask: the operands before it are vertical stems
+      case kMask:  // the operands before it are vertical stems
         stems += args / 2;
         pos += uint32_t((stems + 7) / 8);
         break;
-      case 4:  // the path operators
-      case 5:
-      case 6:
-      case 7:
-      case 8:
-      case 14:  // endchar
-      case 21:
-      case 22:
-      case 24:
-      case 25:
-      case 26:
-      case 27:
-      case 30:
-      case 31:
-      case 1200:  // dotsection
-      case 1234:  // the flex operators
-      case 1235:
-      case 1236:
-      case 1237:
+      case kPath:
+        endchar = b == 14;
         break;
-      default:
-        return false;
+      case kEscape: {
+        if (pos >= length) return false;
+        const uint8_t e = cs[pos++];
+        if (e != 0 && (e < 34 || e > 37)) return false;  // dotsection, the flex operators
+        break;
+      }
     }
-    // A mask running past the end is caught below, before its bytes are
+    // A mask running past the end is caught here, before its bytes are
     // read.
     if (pos > length) return false;
-    seq.push_back(numbers.Of(begin + opStart, pos - opStart));
-    offset.push_back(begin + opStart);
-    endchar.push_back(op == 14);
+    seq[at] = numbers.Of(begin + opStart, pos - opStart);
+    offset[at] = begin + opStart;
+    ++at;
     opStart = pos;
     args = 0;
-    if (op == 14) break;
+    if (endchar) break;
   }
+  count = at;
   return pos == length && opStart == length;
 }
 
@@ -221,6 +224,62 @@ struct IndexWriter {
     out.insert(out.end(), data.begin(), data.end());
   }
 };
+
+// How many operations two runs share from their starts, at most kMaxRun,
+// compared four at a time: both have kMaxRun numbers to read, and differ
+// within them but where they are the same run.
+int SharedLength(const uint32_t* a, const uint32_t* b) {
+#if defined(__SSE2__)
+  for (int k = 0; k < kMaxRun; k += 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)));
+    if (same != 0xFFFFu) return k + std::countr_one(same) / 4;
+  }
+  return kMaxRun;
+#else
+  int k = 0;
+  while (k < kMaxRun && a[k] == b[k]) ++k;
+  return k;
+#endif
+}
+
+// An array whose items are not set: each is written before it is read.
+template <typename T>
+std::unique_ptr<T[]> Uninitialized(size_t n) {
+  return std::unique_ptr<T[]>(new T[n]);
+}
+
+// The bits that hold numbers up to `v` (at least one).
+int BitsFor(uint64_t v) {
+  int bits = 1;
+  while (bits < 64 && (v >> bits) != 0) ++bits;
+  return bits;
+}
+
+// Sorts the words by their bits from..to (above them all words are zero),
+// a digit at a time from the lowest: `spare` is as long as `words`. A
+// digit all words share is passed over.
+void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int to) {
+  const int span = to - from;
+  if (span <= 0 || count < 2) return;
+  const int passes = (span + 11) / 12, width = (span + passes - 1) / passes;
+  std::vector<uint32_t> counts(size_t(1) << width);
+  const uint64_t mask = (uint64_t(1) << width) - 1;
+  for (int shift = from; shift < to; shift += width) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (size_t k = 0; k < count; ++k) ++counts[size_t((words[k] >> shift) & mask)];
+    if (counts[size_t((words[0] >> shift) & mask)] == count) continue;
+    uint32_t sum = 0;
+    for (uint32_t& c : counts) {
+      const uint32_t here = c;
+      c = sum;
+      sum += here;
+    }
+    for (size_t k = 0; k < count; ++k) spare[counts[size_t((words[k] >> shift) & mask)]++] = words[k];
+    std::swap(words, spare);
+  }
+}
 
 struct Table {
   uint32_t topStart = 0, stringStart = 0, gsubrStart = 0, restStart = 0;
@@ -284,16 +343,18 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   // Every operation of every glyph as a number (equal bytes, equal
   // number), in one sequence where each glyph ends with a number of its
   // own, so that no shared run crosses from one glyph into the next.
-  std::vector<uint32_t> seq;        // operation numbers, glyph ends at or above kGlyphEnd
-  std::vector<uint32_t> byteStart;  // by position: the operation's offset in the table
   std::vector<uint32_t> glyphFirst(size_t(glyphs) + 1);
-  std::vector<char> endchar;  // by position: the glyph's closing endchar
+  std::vector<char> endsWithEndchar(size_t(glyphs), 0);
   constexpr uint32_t kGlyphEnd = 0x80000000u;
   const uint32_t total = table.charStrings.offsets[size_t(glyphs)] - table.charStrings.offsets[0];
-  // At most an operation a byte: reserved, not touched.
-  seq.reserve(total + size_t(glyphs));
-  endchar.reserve(seq.capacity());
-  byteStart.reserve(seq.capacity());
+  // At most an operation a byte, and room past the last glyph's end for
+  // runs compared a block at a time: reserved, not touched.
+  const size_t room = total + size_t(glyphs) + kMaxRun;
+  const std::unique_ptr<uint32_t[]> seqData = Uninitialized<uint32_t>(room),
+                                    byteStartData = Uninitialized<uint32_t>(room);
+  uint32_t* const seq = seqData.get();              // operation numbers, glyph ends at or above kGlyphEnd
+  uint32_t* const byteStart = byteStartData.get();  // by position: the operation's offset in the table
+  size_t n = 0;
   uint32_t distinct = 0;  // how many numbers
   {
     // The table goes before the sorting's arrays are made, which take the
@@ -304,18 +365,20 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     for (int g = 0; g < glyphs; ++g) {
       const uint32_t begin = table.charStrings.offsets[size_t(g)];
       const uint32_t length = table.charStrings.Length(g);
-      glyphFirst[size_t(g)] = uint32_t(seq.size());
-      if (!SplitCharString(t, begin, length, numbers, seq, byteStart, endchar)) return false;
+      glyphFirst[size_t(g)] = uint32_t(n);
+      bool endchar = false;
+      if (!SplitCharString(t, begin, length, numbers, seq, byteStart, n, endchar)) return false;
+      endsWithEndchar[size_t(g)] = endchar;
       // A glyph's end starts where its charstring ends, so that the bytes
       // of a run within a glyph are the difference of two starts.
-      seq.push_back(kGlyphEnd + uint32_t(g));
-      endchar.push_back(0);
-      byteStart.push_back(begin + length);
+      seq[n] = kGlyphEnd + uint32_t(g);
+      byteStart[n] = begin + length;
+      ++n;
     }
     distinct = numbers.Count();
   }
-  glyphFirst[size_t(glyphs)] = uint32_t(seq.size());
-  const size_t n = seq.size();
+  for (size_t k = n; k < n + kMaxRun; ++k) seq[k] = kGlyphEnd;
+  glyphFirst[size_t(glyphs)] = uint32_t(n);
 
   // The runs that start at each position, sorted, and how many operations
   // neighbours share (at most kMaxRun): every run that occurs more than
@@ -330,27 +393,31 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   // pass, which only orders positions by more than the runs compared.
   // Each glyph's end has a number of its own, so two positions agree only
   // on operations, and stop at the first glyph end either meets.
-  auto common = [&](uint32_t a, uint32_t b) {
-    int k = 0;
-    while (k < kMaxRun && seq[a + size_t(k)] == seq[b + size_t(k)]) ++k;
-    return k;
-  };
-  std::vector<uint32_t> order(n);
+  auto common = [&](uint32_t a, uint32_t b) { return SharedLength(seq + a, seq + b); };
+  const std::unique_ptr<uint32_t[]> orderData = Uninitialized<uint32_t>(n);
+  uint32_t* const order = orderData.get();
+  size_t m = 0;
   {
     auto first = [&](size_t i) { return seq[i] < kGlyphEnd ? seq[i] : distinct + (seq[i] - kGlyphEnd); };
-    std::vector<uint32_t> group(n), counts(size_t(distinct) + size_t(glyphs) + 1, 0);
+    const std::unique_ptr<uint32_t[]> groupData = Uninitialized<uint32_t>(n);
+    uint32_t* const group = groupData.get();
+    std::vector<uint32_t> counts(size_t(distinct) + size_t(glyphs) + 1, 0);
     for (size_t i = 0; i < n; ++i) ++counts[first(i) + 1];
     struct Range {
       uint32_t begin, end;
     };
+    // Every range holds two positions or more.
     std::vector<Range> open, next;
+    open.reserve(n / 2);
+    next.reserve(n / 2);
     for (size_t k = 1; k < counts.size(); ++k) {
       if (counts[k] > 1) open.push_back({counts[k - 1], counts[k - 1] + counts[k]});
       counts[k] += counts[k - 1];
     }
     for (size_t i = 0; i < n; ++i) group[i] = counts[first(i)];
     for (size_t i = 0; i < n; ++i) order[counts[first(i)]++] = uint32_t(i);
-    std::vector<uint64_t> items;
+    const std::unique_ptr<uint64_t[]> itemData = Uninitialized<uint64_t>(n);
+    uint64_t* const items = itemData.get();
     for (size_t half = 1; half < size_t(kMaxRun) && !open.empty(); half *= 2) {
       next.clear();
       for (const Range r : open) {
@@ -370,35 +437,32 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
           order[r.begin + 1] = b;
           continue;
         }
-        items.clear();
-        for (uint32_t k = r.begin; k < r.end; ++k) items.push_back(uint64_t(group[order[k] + half]) << 32 | order[k]);
-        std::sort(items.begin(), items.end());
+        const uint32_t size = r.end - r.begin;
+        for (uint32_t k = 0; k < size; ++k)
+          items[k] = uint64_t(group[order[r.begin + k] + half]) << 32 | order[r.begin + k];
+        std::sort(items, items + size);
+        // The new groups, numbered by their starts: the range's own groups
+        // were read into the items.
         uint32_t runStart = r.begin;
-        for (uint32_t k = r.begin; k < r.end; ++k) {
-          const uint64_t item = items[k - r.begin];
-          if (k > r.begin && item >> 32 != items[k - r.begin - 1] >> 32) {
-            if (k - runStart > 1) next.push_back({runStart, k});
-            runStart = k;
+        for (uint32_t k = 0; k < size; ++k) {
+          const uint64_t item = items[k];
+          if (k > 0 && item >> 32 != items[k - 1] >> 32) {
+            if (r.begin + k - runStart > 1) next.push_back({runStart, r.begin + k});
+            runStart = r.begin + k;
           }
-          order[k] = uint32_t(item);
+          order[r.begin + k] = uint32_t(item);
+          group[uint32_t(item)] = runStart;
         }
         if (r.end - runStart > 1) next.push_back({runStart, r.end});
-        // The new groups, numbered by their starts, once the range is read.
-        runStart = r.begin;
-        for (uint32_t k = r.begin; k < r.end; ++k) {
-          if (k > r.begin && items[k - r.begin] >> 32 != items[k - r.begin - 1] >> 32) runStart = k;
-          group[order[k]] = runStart;
-        }
       }
       open.swap(next);
     }
-    size_t kept = 0;
     for (size_t i = 0; i < n; ++i)
-      if (seq[order[i]] < kGlyphEnd) order[kept++] = order[i];
-    order.resize(kept);
+      if (seq[order[i]] < kGlyphEnd) order[m++] = order[i];
   }
-  const size_t m = order.size();
-  std::vector<int> shared(m, 0);  // with the one before
+  const std::unique_ptr<uint8_t[]> sharedData = Uninitialized<uint8_t>(m + 1);
+  uint8_t* const shared = sharedData.get();  // with the one before
+  shared[0] = shared[m] = 0;
   for (size_t i = 1; i < m; ++i) shared[i] = common(order[i - 1], order[i]);
 
   // Candidates: a run of `length` operations at the neighbours first..last.
@@ -408,6 +472,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     int length;
   };
   std::vector<Candidate> candidates;
+  candidates.reserve(m);  // one a position at most; the pages not used are not touched
   auto runBytes = [&](uint32_t at, int length) { return int64_t(byteStart[at + size_t(length)] - byteStart[at]); };
   auto consider = [&](uint32_t first, uint32_t last, int length) {
     if (length < 1 || last <= first) return;
@@ -424,7 +489,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   };
   std::vector<Open> stack;
   for (size_t i = 1; i <= m; ++i) {
-    const int here = i < m ? shared[i] : 0;
+    const int here = shared[i];
     uint32_t first = uint32_t(i - 1);
     while (!stack.empty() && stack.back().length > here) {
       const Open top = stack.back();
@@ -435,25 +500,31 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     if (here > 0 && (stack.empty() || stack.back().length < here)) stack.push_back({here, first});
   }
   // Most saving first, then the longest, then the first in the order (a
-  // run and its start tell a candidate). Where the three fit one word, as
-  // they do but for savings of 64 MB, the words are what is sorted.
-  constexpr int kSavingBits = 26;
+  // run and its start tell a candidate, so no two are equal). Where the
+  // three and the candidate's number fit one word, the words are sorted a
+  // digit at a time, least significant first.
   int64_t most = 0;
   for (const Candidate& c : candidates) most = std::max(most, c.saving);
-  if (most < (int64_t(1) << kSavingBits) && m <= 0xFFFFFFFFu) {
-    std::vector<std::pair<uint64_t, uint32_t>> keys(candidates.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
+  const int savingBits = BitsFor(uint64_t(most)), firstBits = BitsFor(m), indexBits = BitsFor(candidates.size());
+  constexpr int kLengthBits = 5;  // kMaxRun - length, 0 ... kMaxRun - 1
+  const int keyBits = savingBits + kLengthBits + firstBits;
+  std::vector<uint32_t> byRank(candidates.size());
+  if (keyBits + indexBits <= 64) {
+    const std::unique_ptr<uint64_t[]> wordData = Uninitialized<uint64_t>(2 * candidates.size());
+    uint64_t *words = wordData.get(), *spare = words + candidates.size();
+    for (size_t k = 0; k < candidates.size(); ++k) {
       const Candidate& c = candidates[k];
-      keys[k] = {
-          uint64_t((int64_t(1) << kSavingBits) - 1 - c.saving) << 38 | uint64_t(kMaxRun - c.length) << 32 | c.first,
-          uint32_t(k)};
+      const uint64_t key =
+          uint64_t(most - c.saving) << (kLengthBits + firstBits) | uint64_t(kMaxRun - c.length) << firstBits | c.first;
+      words[k] = key << indexBits | k;
     }
-    std::sort(keys.begin(), keys.end());
-    std::vector<Candidate> sorted(candidates.size());
-    for (size_t k = 0; k < keys.size(); ++k) sorted[k] = candidates[keys[k].second];
-    candidates.swap(sorted);
+    RadixSort(words, spare, candidates.size(), indexBits, indexBits + keyBits);
+    const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
+    for (size_t k = 0; k < candidates.size(); ++k) byRank[k] = uint32_t(words[k] & indexMask);
   } else {
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    for (size_t k = 0; k < byRank.size(); ++k) byRank[k] = uint32_t(k);
+    std::sort(byRank.begin(), byRank.end(), [&](uint32_t x, uint32_t y) {
+      const Candidate &a = candidates[x], &b = candidates[y];
       if (a.saving != b.saving) return a.saving > b.saving;
       if (a.length != b.length) return a.length > b.length;
       return a.first < b.first;
@@ -485,14 +556,15 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
       if (from[k]) return true;
     return false;
   };
-  for (const Candidate& c : candidates) {
+  for (const uint32_t rankIndex : byRank) {
+    const Candidate& c = candidates[rankIndex];
     // The places still free bound what the run can save: where they are
     // too few, the places are not sorted to be taken.
     const int64_t runLength = runBytes(order[c.first], c.length);
     int64_t open = 0;
     for (uint32_t k = c.first; k <= c.last; ++k) open += !anyTaken(order[k], c.length);
     if (open < 2 || open * (runLength - kCallCost) - (runLength + kSubrCost) <= 0) continue;
-    places.assign(order.begin() + c.first, order.begin() + c.last + 1);
+    places.assign(order + c.first, order + c.last + 1);
     std::sort(places.begin(), places.end());
     accepted.clear();
     uint32_t free = 0;
@@ -526,7 +598,8 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     const Subr& s = subrs[size_t(i)];
     bodies.data.append(reinterpret_cast<const char*>(t + byteStart[s.at]), size_t(runBytes(s.at, s.length)));
     // One ending the glyph ends with its endchar, and needs no return.
-    if (!endchar[s.at + size_t(s.length) - 1]) bodies.data.push_back(char(11));
+    const uint32_t after = seq[s.at + size_t(s.length)];
+    if (after < kGlyphEnd || !endsWithEndchar[after - kGlyphEnd]) bodies.data.push_back(char(11));
     bodies.End();
   }
   IndexWriter charStrings(size_t(glyphs), table.charStringsEnd - table.charStringsStart);
