@@ -257,9 +257,10 @@ int BitsFor(uint64_t v) {
   return bits;
 }
 
-// Sorts the words by their bits from..to (above them all words are zero),
-// a digit at a time from the lowest: `spare` is as long as `words`. A
-// digit all words share is passed over.
+// Sorts the `count` words by their bits from..to (above them all words
+// are zero), a digit at a time from the lowest, between `words` and
+// `spare` (as long): `words` points to the sorted ones after. A digit all
+// words share is passed over.
 void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int to) {
   const int span = to - from;
   if (span <= 0 || count < 2) return;
