@@ -519,16 +519,20 @@ LogMsgFn g_logMsg = nullptr;
 bool g_directWrite = false;
 
 // The formats a thread has met, by address (the hinter's are a few
-// literals).
+// literals), each in the place its address hashes to.
 enum class FORMAT : uint8_t { kText, kInt, kFixed, kString, kOther };
 struct KNOWN_FORMAT {
   const char* format;
   FORMAT kind;
   uint8_t length;  // of a plain text
 };
-constexpr int kKnownFormats = 12;
+constexpr size_t kKnownFormats = 32;
 thread_local KNOWN_FORMAT t_formats[kKnownFormats];
-thread_local int t_formatCount = 0;
+
+KNOWN_FORMAT& KnownFormat(const char* format) {
+  const auto a = reinterpret_cast<uintptr_t>(format);
+  return t_formats[((a >> 2) ^ (a >> 7)) % kKnownFormats];
+}
 
 FORMAT Classify(const char* format, uint8_t* length) {
   if (std::strcmp(format, "%d ") == 0) return FORMAT::kInt;
@@ -548,6 +552,18 @@ void Append(ACBuffer* buffer, const char* text, size_t n) {
     return;
   }
   g_bufferWrite(buffer, text, n);
+}
+
+// A number's text of at most 16 bytes, from a block with 16 readable bytes
+// at `text`: copied as one 16-byte word where the buffer has the room.
+void AppendNumber(ACBuffer* buffer, const char* text, size_t n) {
+  auto* b = reinterpret_cast<AC_BUFFER*>(buffer);
+  if (n <= 16 && b->length + 16 < b->capacity) {
+    std::memcpy(b->data + b->length, text, 16);
+    b->length += n;
+    return;
+  }
+  Append(buffer, text, n);
 }
 
 int FormatText(char* s, size_t maxlen, const char* format, va_list ap) {
@@ -581,21 +597,18 @@ void WriteFormatted(ACBuffer* buffer, const char* format, va_list ap) {
 
 void HinterBufferWriteF(ACBuffer* buffer, const char* format, ...) {
   if (!buffer) return;
-  FORMAT kind = FORMAT::kOther;
-  uint8_t length = 0;
-  int k = 0;
-  while (k < t_formatCount && t_formats[k].format != format) ++k;
-  if (k < t_formatCount) {
-    kind = t_formats[k].kind;
-    length = t_formats[k].length;
-  } else {
-    kind = Classify(format, &length);
-    if (t_formatCount < kKnownFormats) t_formats[t_formatCount++] = KNOWN_FORMAT{format, kind, length};
+  KNOWN_FORMAT& known = KnownFormat(format);
+  if (known.format != format) {
+    uint8_t length = 0;
+    const FORMAT kind = Classify(format, &length);
+    known = KNOWN_FORMAT{format, kind, length};
   }
+  const FORMAT kind = known.kind;
+  const uint8_t length = known.length;
   va_list ap;
   va_start(ap, format);
+  // A number's text, with 16 bytes readable from its start.
   char number[48];
-  char* const end = number + sizeof number;
   switch (kind) {
     case FORMAT::kText:
       Append(buffer, format, length);
@@ -615,17 +628,18 @@ void HinterBufferWriteF(ACBuffer* buffer, const char* format, ...) {
     }
     case FORMAT::kInt: {
       const int v = va_arg(ap, int);
+      char* const end = number + 32;
       end[-1] = ' ';
       char* p = HinterFormatDigits(end - 1, v < 0 ? uint64_t(-int64_t(v)) : uint64_t(v));
       if (v < 0) *--p = '-';
-      Append(buffer, p, size_t(end - p));
+      AppendNumber(buffer, p, size_t(end - p));
       va_end(ap);
       return;
     }
     case FORMAT::kFixed: {
       const int n = HinterFormat(number, sizeof number, format, ap);
       if (n > 0 && n < int(sizeof number)) {
-        Append(buffer, number, size_t(n));
+        AppendNumber(buffer, number, size_t(n));
         va_end(ap);
         return;
       }
