@@ -27,23 +27,53 @@ constexpr int kMaxRun = 32;
 constexpr int kCallCost = 3;
 constexpr int kSubrCost = 3;
 
-// A Type 2 integer operand.
-void PutNumber(std::string& out, int v) {
+// A Type 2 integer operand, written at `w`; where it ends.
+uint8_t* PutNumber(uint8_t* w, int v) {
   if (v >= -107 && v <= 107) {
-    out.push_back(char(v + 139));
+    *w++ = uint8_t(v + 139);
   } else if (v >= 108 && v <= 1131) {
     v -= 108;
-    out.push_back(char(247 + (v >> 8)));
-    out.push_back(char(v & 0xFF));
+    *w++ = uint8_t(247 + (v >> 8));
+    *w++ = uint8_t(v & 0xFF);
   } else if (v <= -108 && v >= -1131) {
     v = -v - 108;
-    out.push_back(char(251 + (v >> 8)));
-    out.push_back(char(v & 0xFF));
+    *w++ = uint8_t(251 + (v >> 8));
+    *w++ = uint8_t(v & 0xFF);
   } else {
-    out.push_back(char(28));
-    out.push_back(char((v >> 8) & 0xFF));
-    out.push_back(char(v & 0xFF));
+    *w++ = 28;
+    *w++ = uint8_t((v >> 8) & 0xFF);
+    *w++ = uint8_t(v & 0xFF);
   }
+  return w;
+}
+
+// The bytes PutNumber writes for `v`.
+size_t NumberBytes(int v) { return v >= -107 && v <= 107 ? 1 : v >= -1131 && v <= 1131 ? 2 : 3; }
+
+// `n` bytes copied to `w`; where they end. Charstring pieces are short:
+// those are moved as two words that may overlap, reading and writing
+// only their own bytes.
+uint8_t* CopyBytes(uint8_t* w, const uint8_t* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(w, from, n);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(w, &a, 8);
+    std::memcpy(w + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(w, &a, 4);
+    std::memcpy(w + n - 4, &b, 4);
+  } else if (n > 0) {
+    w[0] = from[0];
+    w[n / 2] = from[n / 2];
+    w[n - 1] = from[n - 1];
+  }
+  return w + n;
 }
 
 // Numbers for operations by their bytes (equal bytes, equal number, in
@@ -145,19 +175,21 @@ constexpr std::array<OperatorKind, 32> kOperatorKinds = [] {
 // whether the last is endchar. False for a charstring with operators this
 // does not move into subroutines or that ends in the middle of an
 // operation.
-bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, OperationNumbers& numbers, uint32_t* seq,
-                     uint32_t* offset, size_t& count, bool& endchar) {
+bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, uint32_t* offset, size_t& count,
+                     bool& endchar) {
   const uint8_t* cs = t + begin;
   uint32_t pos = 0, opStart = 0;
   int args = 0, stems = 0;
   size_t at = count;
   endchar = false;
   while (pos < length) {
-    const uint8_t b = cs[pos];
-    if (const uint8_t bytes = kOperandBytes[b]) {
+    // The operands, then the operator.
+    uint8_t b = cs[pos];
+    for (uint8_t bytes; (bytes = kOperandBytes[b]) != 0;) {
       pos += bytes;
       ++args;
-      continue;
+      if (pos >= length) return false;  // no operator after them
+      b = cs[pos];
     }
     ++pos;
     switch (kOperatorKinds[b]) {
@@ -183,7 +215,6 @@ bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, Operatio
     // A mask running past the end is caught here, before its bytes are
     // read.
     if (pos > length) return false;
-    seq[at] = numbers.Of(begin + opStart, pos - opStart);
     offset[at] = begin + opStart;
     ++at;
     opStart = pos;
@@ -194,35 +225,75 @@ bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, Operatio
   return pos == length && opStart == length;
 }
 
-// An INDEX written item after item into one piece of data; the same bytes
-// as vx::cff::MakeIndex of the items.
-struct IndexWriter {
-  std::string data;
-  std::vector<size_t> ends;
-  IndexWriter(size_t items, size_t bytes) {
-    ends.reserve(items);
-    data.reserve(bytes);
+// Every glyph's charstring split by SplitCharString, each glyph's
+// operations followed by a position for its end (whose number is set
+// later): `n` positions in all, `distinct` numbers. Kept on its own, so
+// the compiler gives its loop its own registers.
+[[gnu::noinline]] bool SplitCharStrings(const uint8_t* t, size_t size, const vx::CFF_INDEX& charStrings, uint32_t* seq,
+                                        uint32_t* byteStart, std::vector<uint32_t>& glyphFirst,
+                                        std::vector<char>& endsWithEndchar, size_t& n, uint32_t& distinct) {
+  const int glyphs = charStrings.count;
+  const uint32_t total = charStrings.offsets[size_t(glyphs)] - charStrings.offsets[0];
+  // The table goes before the sorting's arrays are made, which take the
+  // memory it held instead of new pages. It is sized for a new operation
+  // every 16 bytes of charstrings, and grows where there are more (the
+  // fonts installed have one every 11 to 36 bytes, within its room).
+  OperationNumbers numbers(t, size, total / 16 + size_t(glyphs) / 2);
+  for (int g = 0; g < glyphs; ++g) {
+    const uint32_t begin = charStrings.offsets[size_t(g)];
+    const uint32_t length = charStrings.Length(g);
+    glyphFirst[size_t(g)] = uint32_t(n);
+    bool endchar = false;
+    const size_t first = n;
+    if (!SplitCharString(t, begin, length, byteStart, n, endchar)) return false;
+    endsWithEndchar[size_t(g)] = endchar;
+    // A glyph's end starts where its charstring ends, so that the bytes
+    // of a run within a glyph are the difference of two starts.
+    byteStart[n] = begin + length;
+    for (size_t k = first; k < n; ++k) seq[k] = numbers.Of(byteStart[k], byteStart[k + 1] - byteStart[k]);
+    ++n;
   }
-  void End() { ends.push_back(data.size()); }
-  int OffSize() const {
-    const size_t total = data.size() + 1;
-    return total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : total <= 0xFFFFFF ? 3 : 4;
+  distinct = numbers.Count();
+  return true;
+}
+
+// The size of an INDEX's offsets, by the bytes of its data.
+int OffSize(size_t bytes) {
+  const size_t last = bytes + 1;
+  return last <= 0xFF ? 1 : last <= 0xFFFF ? 2 : last <= 0xFFFFFF ? 3 : 4;
+}
+
+// The bytes of an INDEX of `items` items of `bytes` bytes in all, as
+// vx::cff::MakeIndex writes it.
+size_t IndexSize(size_t items, size_t bytes) {
+  return items == 0 ? 2 : 3 + (items + 1) * size_t(OffSize(bytes)) + bytes;
+}
+
+// An INDEX written in place: its count and offsets at `w` (which then
+// points to where its data goes), and the offset of each item's end put
+// as the item is written.
+class IndexOffsets {
+ public:
+  IndexOffsets(uint8_t*& w, size_t items, size_t bytes) : offSize_(OffSize(bytes)) {
+    *w++ = uint8_t(items >> 8);
+    *w++ = uint8_t(items);
+    if (items == 0) return;
+    *w++ = uint8_t(offSize_);
+    next_ = w;
+    w += (items + 1) * size_t(offSize_);
+    data_ = w;
+    Put(0);
   }
-  // The bytes of the INDEX.
-  size_t Size() const { return ends.empty() ? 2 : 3 + (ends.size() + 1) * size_t(OffSize()) + data.size(); }
-  void AppendTo(std::vector<uint8_t>& out) const {
-    out.push_back(uint8_t(ends.size() >> 8));
-    out.push_back(uint8_t(ends.size()));
-    if (ends.empty()) return;
-    const int offSize = OffSize();
-    out.push_back(uint8_t(offSize));
-    auto put = [&](size_t v) {
-      for (int k = offSize - 1; k >= 0; --k) out.push_back(uint8_t(v >> (8 * k)));
-    };
-    put(1);
-    for (const size_t end : ends) put(end + 1);
-    out.insert(out.end(), data.begin(), data.end());
+  void End(const uint8_t* w) { Put(size_t(w - data_)); }
+
+ private:
+  void Put(size_t offset) {
+    const size_t v = offset + 1;
+    for (int k = offSize_ - 1; k >= 0; --k) *next_++ = uint8_t(v >> (8 * k));
   }
+  int offSize_;
+  uint8_t* next_ = nullptr;
+  const uint8_t* data_ = nullptr;
 };
 
 // How many operations two runs share from their starts, at most kMaxRun,
@@ -346,40 +417,22 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   // own, so that no shared run crosses from one glyph into the next.
   std::vector<uint32_t> glyphFirst(size_t(glyphs) + 1);
   std::vector<char> endsWithEndchar(size_t(glyphs), 0);
-  constexpr uint32_t kGlyphEnd = 0x80000000u;
   const uint32_t total = table.charStrings.offsets[size_t(glyphs)] - table.charStrings.offsets[0];
   // At most an operation a byte, and room past the last glyph's end for
   // runs compared a block at a time: reserved, not touched.
   const size_t room = total + size_t(glyphs) + kMaxRun;
   const std::unique_ptr<uint32_t[]> seqData = Uninitialized<uint32_t>(room),
                                     byteStartData = Uninitialized<uint32_t>(room);
-  uint32_t* const seq = seqData.get();              // operation numbers, glyph ends at or above kGlyphEnd
+  uint32_t* const seq = seqData.get();              // operation numbers, then glyph ends
   uint32_t* const byteStart = byteStartData.get();  // by position: the operation's offset in the table
   size_t n = 0;
   uint32_t distinct = 0;  // how many numbers
-  {
-    // The table goes before the sorting's arrays are made, which take the
-    // memory it held instead of new pages. It is sized for a new operation
-    // every 16 bytes of charstrings, and grows where there are more (the
-    // fonts installed have one every 11 to 36 bytes, within its room).
-    OperationNumbers numbers(t, cff.size(), total / 16 + size_t(glyphs) / 2);
-    for (int g = 0; g < glyphs; ++g) {
-      const uint32_t begin = table.charStrings.offsets[size_t(g)];
-      const uint32_t length = table.charStrings.Length(g);
-      glyphFirst[size_t(g)] = uint32_t(n);
-      bool endchar = false;
-      if (!SplitCharString(t, begin, length, numbers, seq, byteStart, n, endchar)) return false;
-      endsWithEndchar[size_t(g)] = endchar;
-      // A glyph's end starts where its charstring ends, so that the bytes
-      // of a run within a glyph are the difference of two starts.
-      seq[n] = kGlyphEnd + uint32_t(g);
-      byteStart[n] = begin + length;
-      ++n;
-    }
-    distinct = numbers.Count();
-  }
-  for (size_t k = n; k < n + kMaxRun; ++k) seq[k] = kGlyphEnd;
+  if (!SplitCharStrings(t, cff.size(), table.charStrings, seq, byteStart, glyphFirst, endsWithEndchar, n, distinct))
+    return false;
   glyphFirst[size_t(glyphs)] = uint32_t(n);
+  // Glyph g's end is number distinct + g, above every operation's.
+  for (int g = 0; g < glyphs; ++g) seq[glyphFirst[size_t(g) + 1] - 1] = distinct + uint32_t(g);
+  for (size_t k = n; k < n + kMaxRun; ++k) seq[k] = distinct + uint32_t(glyphs);
 
   // The runs that start at each position, sorted, and how many operations
   // neighbours share (at most kMaxRun): every run that occurs more than
@@ -399,11 +452,10 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   uint32_t* const order = orderData.get();
   size_t m = 0;
   {
-    auto first = [&](size_t i) { return seq[i] < kGlyphEnd ? seq[i] : distinct + (seq[i] - kGlyphEnd); };
     const std::unique_ptr<uint32_t[]> groupData = Uninitialized<uint32_t>(n);
     uint32_t* const group = groupData.get();
     std::vector<uint32_t> counts(size_t(distinct) + size_t(glyphs) + 1, 0);
-    for (size_t i = 0; i < n; ++i) ++counts[first(i) + 1];
+    for (size_t i = 0; i < n; ++i) ++counts[seq[i] + 1];
     struct Range {
       uint32_t begin, end;
     };
@@ -415,8 +467,8 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
       if (counts[k] > 1) open.push_back({counts[k - 1], counts[k - 1] + counts[k]});
       counts[k] += counts[k - 1];
     }
-    for (size_t i = 0; i < n; ++i) group[i] = counts[first(i)];
-    for (size_t i = 0; i < n; ++i) order[counts[first(i)]++] = uint32_t(i);
+    for (size_t i = 0; i < n; ++i) group[i] = counts[seq[i]];
+    for (size_t i = 0; i < n; ++i) order[counts[seq[i]]++] = uint32_t(i);
     const std::unique_ptr<uint64_t[]> itemData = Uninitialized<uint64_t>(n);
     uint64_t* const items = itemData.get();
     for (size_t half = 1; half < size_t(kMaxRun) && !open.empty(); half *= 2) {
@@ -439,8 +491,19 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
           continue;
         }
         const uint32_t size = r.end - r.begin;
-        for (uint32_t k = 0; k < size; ++k)
-          items[k] = uint64_t(group[order[r.begin + k] + half]) << 32 | order[r.begin + k];
+        uint32_t differ = 0;  // not 0 where the groups read are not all one
+        const uint32_t one = group[order[r.begin] + half];
+        for (uint32_t k = 0; k < size; ++k) {
+          const uint32_t p = order[r.begin + k], key = group[p + half];
+          differ |= key ^ one;
+          items[k] = uint64_t(key) << 32 | p;
+        }
+        // Positions that agree on twice `half` operations stay one group,
+        // in the order they have: the next pass sorts them.
+        if (differ == 0) {
+          next.push_back(r);
+          continue;
+        }
         std::sort(items, items + size);
         // The new groups, numbered by their starts: the range's own groups
         // were read into the items.
@@ -459,7 +522,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
       open.swap(next);
     }
     for (size_t i = 0; i < n; ++i)
-      if (seq[order[i]] < kGlyphEnd) order[m++] = order[i];
+      if (seq[order[i]] < distinct) order[m++] = order[i];
   }
   const std::unique_ptr<uint8_t[]> sharedData = Uninitialized<uint8_t>(m + 1);
   uint8_t* const shared = sharedData.get();  // with the one before
@@ -594,33 +657,21 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   for (size_t r = 0; r < byUse.size(); ++r) rank[size_t(byUse[r])] = int32_t(r);
   const int count = int(subrs.size());
   const int bias = count < 1240 ? 107 : count < 33900 ? 1131 : 32768;
-  IndexWriter bodies(subrs.size(), 0);
-  for (const int32_t i : byUse) {
-    const Subr& s = subrs[size_t(i)];
-    bodies.data.append(reinterpret_cast<const char*>(t + byteStart[s.at]), size_t(runBytes(s.at, s.length)));
-    // One ending the glyph ends with its endchar, and needs no return.
+
+  // The new INDEXes' sizes, known before they are written: a subroutine's
+  // body is its run and a return (none where the run ends the glyph with
+  // its endchar); a call takes the place of the run in each glyph that
+  // has it.
+  auto endsGlyph = [&](const Subr& s) {
     const uint32_t after = seq[s.at + size_t(s.length)];
-    if (after < kGlyphEnd || !endsWithEndchar[after - kGlyphEnd]) bodies.data.push_back(char(11));
-    bodies.End();
-  }
-  IndexWriter charStrings(size_t(glyphs), table.charStringsEnd - table.charStringsStart);
-  for (int g = 0; g < glyphs; ++g) {
-    std::string& out = charStrings.data;
-    for (uint32_t p = glyphFirst[size_t(g)]; p + 1 < glyphFirst[size_t(g) + 1];) {
-      if (callAt[p] >= 0) {
-        const Subr& s = subrs[size_t(callAt[p])];
-        PutNumber(out, rank[size_t(callAt[p])] - bias);
-        out.push_back(char(29));  // callgsubr
-        p += uint32_t(s.length);
-      } else {
-        // The operations up to the next call, whose bytes follow each other.
-        uint32_t q = p + 1;
-        while (q + 1 < glyphFirst[size_t(g) + 1] && callAt[q] < 0) ++q;
-        out.append(reinterpret_cast<const char*>(t + byteStart[p]), size_t(runBytes(p, int(q - p))));
-        p = q;
-      }
-    }
-    charStrings.End();
+    return after >= distinct && endsWithEndchar[after - distinct];
+  };
+  size_t bodyBytes = 0, charStringBytes = total;
+  for (size_t i = 0; i < subrs.size(); ++i) {
+    const Subr& s = subrs[i];
+    const size_t run = size_t(runBytes(s.at, s.length));
+    bodyBytes += run + !endsGlyph(s);
+    charStringBytes -= size_t(s.uses) * (run - NumberBytes(rank[i] - bias) - 1);
   }
 
   // The table again: the Top DICT with its offsets in five bytes (its
@@ -649,20 +700,50 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   const size_t dictLength = build(0, 0).size();
   const int64_t oldTop = int64_t(table.stringStart - table.topStart);
   const int64_t newTop = int64_t(vx::cff::MakeIndex({std::string(dictLength, '\0')}).size());
-  const int64_t before = (newTop - oldTop) + (int64_t(bodies.Size()) - oldGsubr);
-  const int64_t after = before + int64_t(charStrings.Size()) - oldCharStrings;
+  const int64_t before = (newTop - oldTop) + (int64_t(IndexSize(subrs.size(), bodyBytes)) - oldGsubr);
+  const int64_t after = before + int64_t(IndexSize(size_t(glyphs), charStringBytes)) - oldCharStrings;
   if (after >= 0) return false;  // no smaller
   const std::vector<uint8_t> dict = build(before, after);
-  std::vector<uint8_t> out;
-  out.reserve(size_t(int64_t(cff.size()) + after));
-  out.insert(out.end(), t, t + table.topStart);
   const std::vector<uint8_t> topIndex = vx::cff::MakeIndex({std::string(dict.begin(), dict.end())});
-  out.insert(out.end(), topIndex.begin(), topIndex.end());
-  out.insert(out.end(), t + table.stringStart, t + table.gsubrStart);
-  bodies.AppendTo(out);
-  out.insert(out.end(), t + table.restStart, t + table.charStringsStart);
-  charStrings.AppendTo(out);
-  out.insert(out.end(), t + table.charStringsEnd, t + cff.size());
+
+  // Written straight into the new table, made at its size.
+  std::vector<uint8_t> out(size_t(int64_t(cff.size()) + after));
+  uint8_t* w = out.data();
+  w = CopyBytes(w, t, table.topStart);
+  w = CopyBytes(w, topIndex.data(), topIndex.size());
+  w = CopyBytes(w, t + table.stringStart, table.gsubrStart - table.stringStart);
+  {
+    IndexOffsets offsets(w, subrs.size(), bodyBytes);
+    for (const int32_t i : byUse) {
+      const Subr& s = subrs[size_t(i)];
+      w = CopyBytes(w, t + byteStart[s.at], size_t(runBytes(s.at, s.length)));
+      if (!endsGlyph(s)) *w++ = 11;  // return
+      offsets.End(w);
+    }
+  }
+  w = CopyBytes(w, t + table.restStart, table.charStringsStart - table.restStart);
+  {
+    IndexOffsets offsets(w, size_t(glyphs), charStringBytes);
+    for (int g = 0; g < glyphs; ++g) {
+      for (uint32_t p = glyphFirst[size_t(g)]; p + 1 < glyphFirst[size_t(g) + 1];) {
+        if (callAt[p] >= 0) {
+          const Subr& s = subrs[size_t(callAt[p])];
+          w = PutNumber(w, rank[size_t(callAt[p])] - bias);
+          *w++ = 29;  // callgsubr
+          p += uint32_t(s.length);
+        } else {
+          // The operations up to the next call, whose bytes follow each other.
+          uint32_t q = p + 1;
+          while (q + 1 < glyphFirst[size_t(g) + 1] && callAt[q] < 0) ++q;
+          w = CopyBytes(w, t + byteStart[p], size_t(runBytes(p, int(q - p))));
+          p = q;
+        }
+      }
+      offsets.End(w);
+    }
+  }
+  w = CopyBytes(w, t + table.charStringsEnd, cff.size() - table.charStringsEnd);
+  if (w != out.data() + out.size()) return false;  // never: the sizes above are the ones written
   cff = std::move(out);
   return true;
 }
