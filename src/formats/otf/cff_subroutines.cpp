@@ -169,12 +169,11 @@ constexpr std::array<OperatorKind, 32> kOperatorKinds = [] {
 }();
 
 // The operations of one charstring at `begin` of the table, each with
-// its operands (and the mask bytes of a hint mask), numbered as they are
-// met: `seq` gets their numbers and `offset` where each starts in the
-// table, from `count` on (which grows by their number); `endchar` tells
-// whether the last is endchar. False for a charstring with operators this
-// does not move into subroutines or that ends in the middle of an
-// operation.
+// its operands (and the mask bytes of a hint mask): `offset` gets where
+// each starts in the table, from `count` on (which grows by their
+// number); `endchar` tells whether the last is endchar. False for a
+// charstring with operators this does not move into subroutines or that
+// ends in the middle of an operation.
 bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, uint32_t* offset, size_t& count,
                      bool& endchar) {
   const uint8_t* cs = t + begin;
@@ -225,10 +224,12 @@ bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, uint32_t
   return pos == length && opStart == length;
 }
 
-// Every glyph's charstring split by SplitCharString, each glyph's
+// Every glyph's charstring split by SplitCharString and its operations
+// numbered as they are met (equal bytes, equal number), each glyph's
 // operations followed by a position for its end (whose number is set
-// later): `n` positions in all, `distinct` numbers. Kept on its own, so
-// the compiler gives its loop its own registers.
+// later): `n` positions in all, `distinct` numbers. A glyph is walked
+// before its operations are numbered, and the whole is kept out of the
+// caller: each loop gets the registers it needs.
 [[gnu::noinline]] bool SplitCharStrings(const uint8_t* t, size_t size, const vx::CFF_INDEX& charStrings, uint32_t* seq,
                                         uint32_t* byteStart, std::vector<uint32_t>& glyphFirst,
                                         std::vector<char>& endsWithEndchar, size_t& n, uint32_t& distinct) {
@@ -447,6 +448,9 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   // pass, which only orders positions by more than the runs compared.
   // Each glyph's end has a number of its own, so two positions agree only
   // on operations, and stop at the first glyph end either meets.
+  // Positions that agree on all kMaxRun operations may stand in any order
+  // among themselves: every range of neighbours below holds all of them
+  // or none, and a candidate's places are sorted before they are taken.
   auto common = [&](uint32_t a, uint32_t b) { return SharedLength(seq + a, seq + b); };
   const std::unique_ptr<uint32_t[]> orderData = Uninitialized<uint32_t>(n);
   uint32_t* const order = orderData.get();
@@ -467,8 +471,11 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
       if (counts[k] > 1) open.push_back({counts[k - 1], counts[k - 1] + counts[k]});
       counts[k] += counts[k - 1];
     }
-    for (size_t i = 0; i < n; ++i) group[i] = counts[seq[i]];
-    for (size_t i = 0; i < n; ++i) order[counts[seq[i]]++] = uint32_t(i);
+    std::vector<uint32_t> cursor = counts;  // where the next position of each number goes
+    for (size_t i = 0; i < n; ++i) {
+      group[i] = counts[seq[i]];
+      order[cursor[seq[i]]++] = uint32_t(i);
+    }
     const std::unique_ptr<uint64_t[]> itemData = Uninitialized<uint64_t>(n);
     uint64_t* const items = itemData.get();
     for (size_t half = 1; half < size_t(kMaxRun) && !open.empty(); half *= 2) {
@@ -499,7 +506,8 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
           items[k] = uint64_t(key) << 32 | p;
         }
         // Positions that agree on twice `half` operations stay one group,
-        // in the order they have: the next pass sorts them.
+        // in the order they have: the next pass sorts them (after the
+        // last, they agree on all kMaxRun).
         if (differ == 0) {
           next.push_back(r);
           continue;
@@ -524,10 +532,6 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     for (size_t i = 0; i < n; ++i)
       if (seq[order[i]] < distinct) order[m++] = order[i];
   }
-  const std::unique_ptr<uint8_t[]> sharedData = Uninitialized<uint8_t>(m + 1);
-  uint8_t* const shared = sharedData.get();  // with the one before
-  shared[0] = shared[m] = 0;
-  for (size_t i = 1; i < m; ++i) shared[i] = common(order[i - 1], order[i]);
 
   // Candidates: a run of `length` operations at the neighbours first..last.
   struct Candidate {
@@ -551,17 +555,21 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     int length;
     uint32_t first;
   };
-  std::vector<Open> stack;
+  // The lengths on the stack rise from the bottom, kMaxRun at most; the
+  // bottom is a length 0 that stays.
+  std::array<Open, kMaxRun + 1> stack;
+  stack[0] = {0, 0};
+  size_t top = 0;
   for (size_t i = 1; i <= m; ++i) {
-    const int here = shared[i];
+    // How many operations the position shares with the one before.
+    const int here = i < m ? common(order[i - 1], order[i]) : 0;
     uint32_t first = uint32_t(i - 1);
-    while (!stack.empty() && stack.back().length > here) {
-      const Open top = stack.back();
-      stack.pop_back();
-      consider(top.first, uint32_t(i - 1), top.length);
-      first = top.first;
+    while (stack[top].length > here) {
+      consider(stack[top].first, uint32_t(i - 1), stack[top].length);
+      first = stack[top].first;
+      --top;
     }
-    if (here > 0 && (stack.empty() || stack.back().length < here)) stack.push_back({here, first});
+    if (stack[top].length < here) stack[++top] = {here, first};
   }
   // Most saving first, then the longest, then the first in the order (a
   // run and its start tell a candidate, so no two are equal). Where the
