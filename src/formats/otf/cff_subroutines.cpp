@@ -50,6 +50,17 @@ uint8_t* PutNumber(uint8_t* w, int v) {
 // The bytes PutNumber writes for `v`.
 size_t NumberBytes(int v) { return v >= -107 && v <= 107 ? 1 : v >= -1131 && v <= 1131 ? 2 : 3; }
 
+// The first and the last word of `n` bytes copied, which cover them all
+// where a word is at least half of them.
+template <typename Word>
+void CopyEnds(uint8_t* w, const uint8_t* from, size_t n) {
+  Word first, last;
+  std::memcpy(&first, from, sizeof(Word));
+  std::memcpy(&last, from + n - sizeof(Word), sizeof(Word));
+  std::memcpy(w, &first, sizeof(Word));
+  std::memcpy(w + n - sizeof(Word), &last, sizeof(Word));
+}
+
 // `n` bytes copied to `w`; where they end. Charstring pieces are short:
 // those are moved as two words that may overlap, reading and writing
 // only their own bytes.
@@ -57,17 +68,9 @@ uint8_t* CopyBytes(uint8_t* w, const uint8_t* from, size_t n) {
   if (n > 16) {
     std::memcpy(w, from, n);
   } else if (n >= 8) {
-    uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(w, &a, 8);
-    std::memcpy(w + n - 8, &b, 8);
+    CopyEnds<uint64_t>(w, from, n);
   } else if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + n - 4, 4);
-    std::memcpy(w, &a, 4);
-    std::memcpy(w + n - 4, &b, 4);
+    CopyEnds<uint32_t>(w, from, n);
   } else if (n > 0) {
     w[0] = from[0];
     w[n / 2] = from[n / 2];
