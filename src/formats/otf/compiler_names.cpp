@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -67,10 +68,29 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
   static const std::map<std::string, std::string> kNone;
   const std::map<std::string, std::string>& aliases = data ? data->GlyphAliases() : kNone;
   const int count = font->GlyphCount();
-  // The names a stand-in must not take, gathered when the first stand-in
-  // is made: most fonts need none.
-  std::unordered_set<std::string> taken;
-  bool gathered = false;
+  // The names a new name must not take, gathered when the first one is
+  // made: most fonts need none. A stand-in ("vx.glyph.12", "vx.glyph.12.1")
+  // is short and holds no "_"; a name made from a real one holds one (each
+  // character a PostScript name cannot spell becomes one) or is cut to 63
+  // characters. The two never meet: a stand-in needs to know only the
+  // names that start as stand-ins do, a made name every name.
+  static constexpr std::string_view kStandInStart = "vx.glyph.";
+  std::unordered_set<std::string> standIns, taken;
+  bool standInsGathered = false, gathered = false;
+  auto standInNames = [&]() -> std::unordered_set<std::string>& {
+    if (!standInsGathered) {
+      auto add = [&](const char* name) {
+        if (std::strncmp(name, kStandInStart.data(), kStandInStart.size()) == 0) standIns.insert(name);
+      };
+      for (int i = 0; i < count; ++i) {
+        const GLYPH* g = font->GetGlyph(i);
+        if (g && g->name) add(g->name);
+      }
+      for (const auto& [name, alias] : aliases) add(alias.c_str());
+      standInsGathered = true;
+    }
+    return standIns;
+  };
   auto takenNames = [&]() -> std::unordered_set<std::string>& {
     if (!gathered) {
       taken.reserve(2 * size_t(count) + aliases.size());
@@ -94,9 +114,10 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     std::string final = working;
     const bool marked = standIn && size_t(i) < standIn->size() && (*standIn)[size_t(i)];
     if (marked || !IsFinalGlyphName(final)) {
-      final = "vx.glyph." + std::to_string(i);
-      std::unordered_set<std::string>& names = takenNames();
-      for (int n = 1; names.count(final); ++n) final = "vx.glyph." + std::to_string(i) + "." + std::to_string(n);
+      final = std::string(kStandInStart) + std::to_string(i);
+      std::unordered_set<std::string>& names = standInNames();
+      for (int n = 1; names.count(final); ++n)
+        final = std::string(kStandInStart) + std::to_string(i) + "." + std::to_string(n);
       names.insert(final);
     }
     // A name with "#" (a comment in feature text, so no feature names the
