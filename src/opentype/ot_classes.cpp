@@ -57,15 +57,22 @@ int32_t OT_DATA::FindClassRecord(const OT_COVERAGE& coverage) const {
 }
 
 void OT_DATA::NameClasses() {
-  std::stable_sort(classRecords.begin(), classRecords.end(), [](const auto& a, const auto& b) {
+  // The records in order of size, then name (stably): their places are
+  // sorted, not the records, which carry their names.
+  std::vector<uint32_t> order(classRecords.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t i, uint32_t j) {
+    const OT_CLASSRECORD &a = classRecords[i], &b = classRecords[j];
     if (a.coverage->Count() != b.coverage->Count()) return a.coverage->Count() < b.coverage->Count();
     return std::strcmp(a.name, b.name) < 0;
   });
   // Merge each list into the first earlier list that can stand for it
   // (a kern class or a list of six or more glyphs) and is equal.
   std::vector<OT_CLASSRECORD> kept;
+  kept.reserve(classRecords.size());
   std::unordered_multimap<size_t, int32_t> candidates;
-  for (OT_CLASSRECORD& r : classRecords) {
+  for (uint32_t at : order) {
+    OT_CLASSRECORD& r = classRecords[at];
     size_t h = HashGlyphs(*r.coverage);
     int32_t match = -1;
     auto range = candidates.equal_range(h);
