@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "opentype/ot_data.h"
 
@@ -233,7 +234,21 @@ bool IsKeyword(const char* name) {
                                                                  "vmtx",
                                                                  "winAscent",
                                                                  "winDescent"};
-  return kKeywords.find(std::string_view(name)) != kKeywords.end();
+  // The words by length: a glyph name is compared with the few of its own
+  // length (first by their first letter), not hashed.
+  struct BYLENGTH {
+    std::vector<std::string_view> of[32];
+    explicit BYLENGTH(const std::unordered_set<std::string_view>& words) {
+      for (std::string_view w : words)
+        if (w.size() < std::size(of)) of[w.size()].push_back(w);
+    }
+  };
+  static const BYLENGTH kByLength(kKeywords);
+  const size_t n = strnlen(name, 32);
+  if (n >= 32) return false;
+  for (std::string_view w : kByLength.of[n])
+    if (w[0] == name[0] && std::memcmp(w.data(), name, n) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -257,7 +272,8 @@ const std::string& OT_DATA::AliasOf(const char* name, const OT_GLYPHSOURCE* font
 
 std::string OT_DATA::FeatureGlyphName(const OT_GLYPHREF& glyph) const {
   if (!IsFeatureGlyphName(glyph.name)) return AliasOf(glyph.name, nullptr, {});
-  return FeatureTextName(glyph.name);
+  if (IsKeyword(glyph.name)) return std::string("\\") + glyph.name;
+  return glyph.name;
 }
 
 std::string FeatureTextName(const char* name) {
