@@ -427,6 +427,13 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
     out << ";\n";
   };
   std::set<std::string> firsts;
+  const OT_COVERAGE* lastFirst = nullptr;  // the first list whose names went in last
+  auto sameNames = [](const OT_COVERAGE& a, const OT_COVERAGE* b) {
+    if (!b || a.glyphs.size() != b->glyphs.size()) return false;
+    for (size_t i = 0; i < a.glyphs.size(); ++i)
+      if (std::strcmp(a.glyphs[i].name, b->glyphs[i].name) != 0) return false;
+    return true;
+  };
   OT_COVERAGE firstSecond;  // the second list of the first record
   bool any = false;
   if (!glyphPairs.empty()) {
@@ -442,8 +449,11 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
         std::strcmp(d.classRecords[size_t(r.first.classIndex)].name, "_space") == 0 && r.second.Count() < 4 &&
         r.first.Count() > 100)
       continue;
-    if (format == 2)
+    // A class's rules follow one another: its names go in once.
+    if (format == 2 && !sameNames(r.first, lastFirst)) {
       for (const OT_GLYPHREF& g : r.first.glyphs) firsts.insert(g.name);
+      lastFirst = &r.first;
+    }
     writeRule(r.first, r.second, r.firstValue, r.secondValue,
               format == 1 && r.first.Count() == 1 && !decided.empty() && decided.count(r.first.glyphs[0].name));
   }

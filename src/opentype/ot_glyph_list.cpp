@@ -1,5 +1,6 @@
 #include "opentype/ot_glyph_list.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -107,6 +108,9 @@ void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, 
   if (format == 1) {
     uint16_t count = buffer.ReadU16();
     buffer.SpendGlyphs(count);
+    // Room for the ids the table can still hold, two bytes each.
+    const uint32_t left = buffer.position < buffer.length ? (buffer.length - buffer.position) / 2 : 0;
+    coverage.glyphs.reserve(coverage.glyphs.size() + std::min<uint32_t>(count, left));
     for (uint16_t i = 0; i < count; ++i) {
       uint16_t id = buffer.RemapGlyph(buffer.ReadU16());
       OT_GLYPHREF::Resolve(ref, font, id);

@@ -293,10 +293,22 @@ void OT_DATA::AliasGlyphNames(const OT_GLYPHSOURCE* font) {
   };
   // Only a name without its alias yet makes one: a table read after
   // another, and the naming pass, mostly meet the names aliased before.
+  // Most glyphs are named by many references: a name found to be one that
+  // feature text holds is kept by its glyph id, and a reference with that
+  // id and the same name is not looked at again.
+  std::vector<const char*> heldName;
+  auto holds = [&](const OT_GLYPHREF& g) {
+    if (g.glyphId < heldName.size() && heldName[g.glyphId] && std::strcmp(heldName[g.glyphId], g.name) == 0)
+      return true;
+    if (!IsFeatureGlyphName(g.name)) return false;
+    if (g.glyphId >= heldName.size()) heldName.resize(size_t(g.glyphId) + 1, nullptr);
+    heldName[g.glyphId] = g.name;
+    return true;
+  };
   bool invalid = false;
   each([&](OT_COVERAGE& c) {
     for (const OT_GLYPHREF& g : c.glyphs)
-      invalid = invalid || (!IsFeatureGlyphName(g.name) && !glyphAliases_.count(g.name));
+      if (!invalid) invalid = !holds(g) && !glyphAliases_.count(g.name);
   });
   if (!invalid) return;
   each([&](OT_COVERAGE& c) {
