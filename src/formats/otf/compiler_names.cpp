@@ -51,7 +51,7 @@ constexpr size_t kMaxCompilerName = 63;
 }  // namespace
 
 bool IsPostScriptGlyphName(const std::string& name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), IsPostScriptChar);
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return IsPostScriptChar(c); });
 }
 
 bool IsFinalGlyphName(const std::string& name) {
@@ -115,10 +115,11 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     const bool marked = standIn && size_t(i) < standIn->size() && (*standIn)[size_t(i)];
     if (marked || !IsFinalGlyphName(final)) {
       final = std::string(kStandInStart) + std::to_string(i);
-      std::unordered_set<std::string>& names = standInNames();
+      // Only glyph i makes "vx.glyph.i" or "vx.glyph.i.n": the stand-ins
+      // made never meet one another, only the names the font has.
+      const std::unordered_set<std::string>& names = standInNames();
       for (int n = 1; names.count(final); ++n)
         final = std::string(kStandInStart) + std::to_string(i) + "." + std::to_string(n);
-      names.insert(final);
     }
     // A name with "#" (a comment in feature text, so no feature names the
     // glyph by it) that no alias covers goes to the compiler as its stand-in
@@ -129,7 +130,7 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     // (63 characters), which it overruns.
     if (alias == aliases.end() &&
         (working.find('#') != std::string::npos || !IsFinalStart(working[0]) || working.size() > kMaxCompilerName ||
-         !std::all_of(working.begin(), working.end(), IsWorkingChar)))
+         !std::all_of(working.begin(), working.end(), [](char c) { return IsWorkingChar(c); })))
       working = final;
     // A name no PostScript name can spell is written as its alias, else as
     // itself with "_" for each character it cannot hold, made unique.
@@ -264,12 +265,16 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   // Every glyph's name after the renaming, by text: the string ids are
   // given afresh below.
   std::vector<std::string> glyphName(glyphs);
+  // The map by hashed views of its names: each glyph asks it once.
+  std::unordered_map<std::string_view, const std::string*> newName;
+  newName.reserve(names.size());
+  for (const auto& [from, to] : names) newName.emplace(from, &to);
   bool renamed = false;
   for (size_t g = 1; g < glyphs; ++g) {
     glyphName[g] = text(sids[g]);
-    const auto to = names.find(glyphName[g]);
-    if (to == names.end() || to->second == to->first) continue;
-    glyphName[g] = to->second;
+    const auto to = newName.find(glyphName[g]);
+    if (to == newName.end() || *to->second == glyphName[g]) continue;
+    glyphName[g] = *to->second;
     renamed = true;
   }
   if (!renamed) return true;
@@ -284,10 +289,9 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
     if (const char* standard = vx::CffStandardString(sid)) sidOf.emplace(standard, sid);
   std::vector<std::string> kept;
   auto sidFor = [&](const std::string& name) -> int32_t {
-    const auto found = sidOf.find(name);
-    if (found != sidOf.end()) return found->second;
-    kept.push_back(name);
-    return sidOf[name] = int32_t(390 + kept.size());
+    const auto [at, added] = sidOf.try_emplace(name, int32_t(391 + kept.size()));
+    if (added) kept.push_back(name);
+    return at->second;
   };
   auto isStringOp = [](int op) { return (op >= 0 && op <= 4) || op == 1200 || op == 1221; };
   for (DictEntry& e : top)
