@@ -2,6 +2,7 @@
 // produce them: "a" + "smcp" gives "a.smcp", "f" "f" "i" give "f_f_i"; and
 // the names under which glyphs are written into feature text.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string_view>
@@ -251,6 +252,22 @@ bool IsKeyword(const char* name) {
   return false;
 }
 
+// Whether two name fields of glyph references (64 bytes each, the name
+// ending in them) hold the same name: eight bytes at a time while they
+// agree, the C library's comparison from the first word that differs
+// (the bytes after a name's end need not agree).
+bool SameNameField(const char* a, const char* b) {
+  static_assert(sizeof(OT_GLYPHREF::name) % 8 == 0);
+  for (size_t i = 0; i < sizeof(OT_GLYPHREF::name); i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return std::strcmp(a + i, b + i) == 0;
+    if ((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) return true;  // the name ends here
+  }
+  return true;
+}
+
 }  // namespace
 
 const std::string& OT_DATA::AliasOf(const char* name, const OT_GLYPHSOURCE* font,
@@ -296,10 +313,9 @@ void OT_DATA::AliasGlyphNames(const OT_GLYPHSOURCE* font) {
   // Most glyphs are named by many references: a name found to be one that
   // feature text holds is kept by its glyph id, and a reference with that
   // id and the same name is not looked at again.
-  std::vector<const char*> heldName;
+  std::vector<const char*> heldName;  // the name fields of references
   auto holds = [&](const OT_GLYPHREF& g) {
-    if (g.glyphId < heldName.size() && heldName[g.glyphId] && std::strcmp(heldName[g.glyphId], g.name) == 0)
-      return true;
+    if (g.glyphId < heldName.size() && heldName[g.glyphId] && SameNameField(heldName[g.glyphId], g.name)) return true;
     if (!IsFeatureGlyphName(g.name)) return false;
     if (g.glyphId >= heldName.size()) heldName.resize(size_t(g.glyphId) + 1, nullptr);
     heldName[g.glyphId] = g.name;
