@@ -283,12 +283,21 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   // otherwise stay beside the new ones, and a font of many glyphs renamed
   // all through runs past the string ids a CFF can address. The Top DICT's
   // own strings (version, notice, names, weight, copyright) keep theirs.
-  std::unordered_map<std::string, int32_t> sidOf;
+  // By views of the names, which stay where they are until the new String
+  // INDEX is taken: the standard strings, the table's own, the glyphs'.
+  auto textView = [&](uint16_t sid) -> std::string_view {
+    if (sid < 391) {
+      const char* standard = vx::CffStandardString(sid);
+      return standard ? standard : "";
+    }
+    return size_t(sid - 391) < strings.size() ? std::string_view(strings[size_t(sid - 391)]) : std::string_view();
+  };
+  std::unordered_map<std::string_view, int32_t> sidOf;
   sidOf.reserve(391 + glyphs + top.size());
   for (int sid = 0; sid < 391; ++sid)
     if (const char* standard = vx::CffStandardString(sid)) sidOf.emplace(standard, sid);
-  std::vector<std::string> kept;
-  auto sidFor = [&](const std::string& name) -> int32_t {
+  std::vector<std::string_view> kept;
+  auto sidFor = [&](std::string_view name) -> int32_t {
     const auto [at, added] = sidOf.try_emplace(name, int32_t(391 + kept.size()));
     if (added) kept.push_back(name);
     return at->second;
@@ -297,12 +306,13 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   for (DictEntry& e : top)
     if (isStringOp(e.op))
       for (int32_t& v : e.values)
-        if (v >= 391 && v <= 0xFFFF) v = sidFor(text(uint16_t(v)));
+        if (v >= 391 && v <= 0xFFFF) v = sidFor(textView(uint16_t(v)));
   std::vector<int32_t> newSids(glyphs, 0);
   for (size_t g = 1; g < glyphs; ++g) newSids[g] = sidFor(glyphName[g]);
   if (kept.size() + 391 > 0xFFFF) return false;
   for (size_t g = 1; g < glyphs; ++g) sids[g] = uint16_t(newSids[g]);
-  strings = std::move(kept);
+  std::vector<std::string> keptStrings(kept.begin(), kept.end());
+  strings = std::move(keptStrings);
 
   // The Top DICT again, every offset in five bytes so that its length no
   // longer depends on them; the new charset (format 0) follows the global
@@ -345,6 +355,7 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
 
   const std::vector<uint8_t> strIndex = MakeIndex(strings);
   std::vector<uint8_t> charsetBytes{0};
+  charsetBytes.reserve(2 * glyphs + 1);
   for (size_t g = 1; g < glyphs; ++g) {
     charsetBytes.push_back(uint8_t(sids[g] >> 8));
     charsetBytes.push_back(uint8_t(sids[g]));
