@@ -768,23 +768,27 @@ bool OT_DATA::LookupWritesRules(int64_t index) {
   OT_LOOKUP* lookup = LookupAtIndex(index);
   if (!lookup) return false;
   bool rules = false;
+  // No two of these kinds derive from one another: a subtable is of one at
+  // most, the substitutions most often met in contexts asked first.
   for (auto& s : lookup->subtables) {
-    if (const auto* single = dynamic_cast<const OT_LSP_SINGLE*>(s.get()))
-      rules = rules || (single->coverage.Count() > 0 && !single->values.empty());
-    if (const auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s.get()))
-      rules = rules || !pair->glyphPairs.empty() || !pair->rules.empty();
-    if (const auto* cursive = dynamic_cast<const OT_LSP_CURSIVE*>(s.get())) rules = rules || !cursive->records.empty();
-    if (const auto* mark = dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get()))
-      rules = rules || (!mark->markRecords.empty() && mark->Targets().Count() > 0);
-    if (const auto* reverse = dynamic_cast<const OT_LSS_REVERSE*>(s.get()))
-      rules = rules || reverse->coverage.Count() > 0;
-    if (const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s.get())) rules = rules || single->coverage.Count() > 0;
-    if (const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s.get()))
-      rules = rules || !multiple->sequences.empty();
-    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
-      rules = rules || !ligature->components.empty();
-    if (const auto* context = dynamic_cast<const OT_LSS_CHAINED_CONTEXT*>(s.get()))
+    if (const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s.get()))
+      rules = single->coverage.Count() > 0;
+    else if (const auto* context = dynamic_cast<const OT_LSS_CHAINED_CONTEXT*>(s.get()))
       for (auto& r : context->rules) rules = rules || !r->NeverApplies();
+    else if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+      rules = !ligature->components.empty();
+    else if (const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s.get()))
+      rules = !multiple->sequences.empty();
+    else if (const auto* singlePosition = dynamic_cast<const OT_LSP_SINGLE*>(s.get()))
+      rules = singlePosition->coverage.Count() > 0 && !singlePosition->values.empty();
+    else if (const auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s.get()))
+      rules = !pair->glyphPairs.empty() || !pair->rules.empty();
+    else if (const auto* mark = dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get()))
+      rules = !mark->markRecords.empty() && mark->Targets().Count() > 0;
+    else if (const auto* cursive = dynamic_cast<const OT_LSP_CURSIVE*>(s.get()))
+      rules = !cursive->records.empty();
+    else if (const auto* reverse = dynamic_cast<const OT_LSS_REVERSE*>(s.get()))
+      rules = reverse->coverage.Count() > 0;
     if (rules) break;
   }
   return rules;

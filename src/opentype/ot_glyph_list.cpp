@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string>
 
 #include "model/encoding/name_table.h"
 #include "opentype/ot_data.h"
@@ -149,12 +150,16 @@ void OT_COVERAGE::Write(const OT_COVERAGE& coverage, std::ostream& out, const OT
     out << data.FeatureGlyphName(coverage.glyphs[size_t(start)]);
     return;
   }
-  if (mode) out << "[";
+  // The list in one piece: a stream write per name and blank cost more
+  // than the names.
+  std::string text;
+  if (mode) text += '[';
   for (int32_t i = start; i < end; ++i) {
-    if (i > start) out << " ";
-    out << data.FeatureGlyphName(coverage.glyphs[size_t(i)]);
+    if (i > start) text += ' ';
+    text += data.FeatureGlyphName(coverage.glyphs[size_t(i)]);
   }
-  if (mode) out << "]";
+  if (mode) text += ']';
+  out << text;
 }
 
 int32_t OT_CLASSDEFINITION::CollectClass(OT_COVERAGE& coverage, uint16_t cls) const {
