@@ -195,15 +195,19 @@ struct LINE {
   bool cut;  // ended by the length limit: the byte after it begins the next line
 };
 
-bool NextLine(std::string& text, size_t& pos, LINE* line) {
+// `anyCR`: whether the text holds a CR at all (most files end their lines
+// with LF alone, and then no line is searched for one).
+bool NextLine(std::string& text, size_t& pos, LINE* line, bool anyCR) {
   const size_t size = text.size();
   if (pos >= size) return false;
   char* data = &text[0];
   line->start = data + pos;
   const size_t limit = std::min(size, pos + kNameLineMax);
   size_t end = limit;
-  for (const char stop : {'\n', '\r'})
+  for (const char stop : {'\n', '\r'}) {
+    if (stop == '\r' && !anyCR) break;
     if (const void* at = std::memchr(data + pos, stop, end - pos)) end = size_t(static_cast<const char*>(at) - data);
+  }
   line->length = end - pos;
   line->cut = end == limit && end < size && data[end] != '\r' && data[end] != '\n';
   pos = end;
@@ -222,7 +226,8 @@ bool NAMETABLE::Load(const char* path) {
   if (!path || !vx::ReadUserFile(path, &text_, nullptr, vx::kTextFileLimit)) return false;
   size_t pos = 0;
   LINE line;
-  if (!NextLine(text_, pos, &line) || line.length < sizeof(kNameTableHeader) - 1 ||
+  const bool anyCR = std::memchr(text_.data(), '\r', text_.size()) != nullptr;
+  if (!NextLine(text_, pos, &line, anyCR) || line.length < sizeof(kNameTableHeader) - 1 ||
       std::memcmp(line.start, kNameTableHeader, sizeof(kNameTableHeader) - 1) != 0) {
     Clear();
     return false;
@@ -233,7 +238,7 @@ bool NAMETABLE::Load(const char* path) {
     ++lines;
   records.Grow(lines);
   char cutLine[kNameLineMax + 1];
-  while (NextLine(text_, pos, &line)) {
+  while (NextLine(text_, pos, &line, anyCR)) {
     // A line is read in place and its name ended there, so that the record
     // can point at it; a line cut by the length limit is read from a copy,
     // its name copied out.
@@ -257,7 +262,10 @@ bool NAMETABLE::Load(const char* path) {
     while (n > 0 && static_cast<unsigned char>(name[n - 1]) < 32) --n;
     if (n == 0) continue;
     name[n] = 0;
-    NAMERECORD& r = *records.GetAt(records.count);
+    // Room was made for every line; a line cut by the length limit makes
+    // one more.
+    if (records.count >= records.capacity) records.Grow(1);
+    NAMERECORD& r = records.data[records.count++];
     r.name = line.cut ? StrDup(name) : name;
     r.value = static_cast<uint32_t>(value);
     r.flags = alternative ? 1 : 0;
