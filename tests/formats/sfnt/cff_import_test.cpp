@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -301,6 +302,83 @@ std::vector<std::string> Path(const GLYPH& g, int layer = 0) {
 }
 
 // The interpreter's rules, one charstring each.
+// A 64-bit FNV-1a digest of everything a glyph is read with: name, flags,
+// widths, node records (types, smooth and fixed marks, points), exact
+// points and stem edges, hints with their replacement records, and accent
+// components.
+uint64_t GlyphDigest(const GLYPH& g, uint64_t h) {
+  auto add = [&h](const void* data, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  auto value = [&add](int64_t v) { add(&v, sizeof v); };
+  if (g.name) add(g.name, std::strlen(g.name) + 1);
+  value(g.flags);
+  value(g.layers);
+  for (int m = 0; m < g.layers; ++m) value(g.GetAdvance(m, nullptr));
+  value(g.nodeCount);
+  const uint16_t* at = g.buffer;
+  for (int i = 0; i < g.nodeCount && at; ++i) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    add(n, size_t(n->Size(g.layers)));
+    at += n->Size(g.layers) / 2;
+  }
+  int points = 0;
+  for (int i = 0; i < g.nodeCount; ++i) points += g.GetNode(i)->PointCount();
+  if (const int32_t* exact = g.ExactPoints()) add(exact, 2 * size_t(points) * sizeof(int32_t));
+  value(g.hints != nullptr);
+  if (g.hints) {
+    for (int kind : {1, 2}) {
+      value(g.hints->HintCount(kind));
+      for (int i = 0; i < g.hints->HintCount(kind); ++i)
+        for (int l = 0; l < g.hints->layers; ++l) {
+          value(g.hints->Hint(kind, i)[l].position);
+          value(g.hints->Hint(kind, i)[l].width);
+        }
+      if (const int32_t* exact = g.ExactStems(kind)) add(exact, 2 * size_t(g.hints->HintCount(kind)) * sizeof(int32_t));
+    }
+    value(g.hints->replace.count);
+    for (int i = 0; i < g.hints->replace.count; ++i) {
+      value(g.hints->replace.data[i].type);
+      value(g.hints->replace.data[i].index);
+    }
+  }
+  value(g.components ? g.components->count : -1);
+  for (int c = 0; g.components && c < g.components->count; ++c) {
+    value(g.components->data[c].index);
+    add(g.components->data[c].shift, sizeof g.components->data[c].shift);
+  }
+  return h;
+}
+
+// Every glyph of these fonts is read as the reader read it when these
+// digests were taken (the reader's fast paths checked against its general
+// ones): a large font, fractional points and stems, hint replacement,
+// flex and accented glyphs between them.
+TEST(CffImport, EveryGlyphReadAsBefore) {
+  const struct {
+    const char* path;
+    uint64_t digest;
+  } kFonts[] = {
+      {"/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf", 0x3b4734bfd17f1641},
+      {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", 0xe2daf19840eef3cc},
+      {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf", 0x83f553ecfbfcbdfe},
+      {"/usr/share/fonts/opentype/freefont/FreeSerif.otf", 0x5ab3f175aac3d4e7},
+  };
+  for (const auto& f : kFonts) {
+    SCOPED_TRACE(f.path);
+    auto table = CffTable(f.path);
+    ASSERT_FALSE(table.empty());
+    FONT font(1);
+    CFF_READER reader;
+    ASSERT_EQ(reader.ImportCFFBytes(table.data(), uint32_t(table.size()), &font, nullptr), 0);
+    uint64_t h = 14695981039346656037ull;
+    for (int i = 0; i < font.GlyphCount(); ++i)
+      if (const GLYPH* g = font.GetGlyph(i)) h = GlyphDigest(*g, h);
+    EXPECT_EQ(h, f.digest) << std::hex << "0x" << h;
+  }
+}
+
 TEST(Type2Charstrings, Rules) {
   struct Case {
     const char* charstring;
