@@ -305,7 +305,7 @@ std::vector<std::string> Path(const GLYPH& g, int layer = 0) {
 // A 64-bit FNV-1a digest of everything a glyph is read with: name, flags,
 // widths, node records (types, smooth and fixed marks, points), exact
 // points and stem edges, hints with their replacement records, and accent
-// components.
+// components; then its box and which way it runs.
 uint64_t GlyphDigest(const GLYPH& g, uint64_t h) {
   auto add = [&h](const void* data, size_t n) {
     const auto* b = static_cast<const uint8_t*>(data);
@@ -348,22 +348,29 @@ uint64_t GlyphDigest(const GLYPH& g, uint64_t h) {
     value(g.components->data[c].index);
     add(g.components->data[c].shift, sizeof g.components->data[c].shift);
   }
+  // What is measured of it: its box and its direction (turned too).
+  __RECT<short> box;
+  g.GetBoundingBox(0, &box, nullptr, 0, 1);
+  value(box.left), value(box.top), value(box.right), value(box.bottom);
+  int turned = -1;
+  value(g.IsOuterContourClockwise(0, &turned));
+  value(turned);
   return h;
 }
 
-// Every glyph of these fonts is read as the reader read it when these
-// digests were taken (the reader's fast paths checked against its general
-// ones): a large font, fractional points and stems, hint replacement,
-// flex and accented glyphs between them.
+// Every glyph of these fonts is read, measured and told its direction as
+// when these digests were taken: a large font, fractional points and
+// stems, hint replacement and accented glyphs between them (no installed
+// font has flex or is CID-keyed; the charstring tests hold those).
 TEST(CffImport, EveryGlyphReadAsBefore) {
   const struct {
     const char* path;
     uint64_t digest;
   } kFonts[] = {
-      {"/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf", 0x3b4734bfd17f1641},
-      {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", 0xe2daf19840eef3cc},
-      {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf", 0x83f553ecfbfcbdfe},
-      {"/usr/share/fonts/opentype/freefont/FreeSerif.otf", 0x5ab3f175aac3d4e7},
+      {"/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf", 0xaf02da70709c8a36},
+      {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", 0x50ed3ddcbbb09740},
+      {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf", 0xeca57c448582e0fc},
+      {"/usr/share/fonts/opentype/freefont/FreeSerif.otf", 0xc46c4624c72699d0},
   };
   for (const auto& f : kFonts) {
     SCOPED_TRACE(f.path);
