@@ -589,6 +589,16 @@ TEST(Type2Charstrings, ExactPointsHoldEveryPointOfAFractionalGlyph) {
     ASSERT_NE(exact, nullptr);
     for (size_t i = 0; i < c.halves.size(); ++i) EXPECT_EQ(exact[i], c.halves[i] * 32768) << i;
   }
+  // A fraction an operator gives (a quarter, which rounds to the integer
+  // the division gives) moves the curve as one read would.
+  MiniCff divided;
+  divided.charstrings = {Asm("0 0 rmoveto 1 4 div 0 0 10 0 10 rrcurveto endchar")};
+  auto d = ImportMini(divided);
+  ASSERT_EQ(d.code, 0);
+  const int32_t* quarter = d.Glyph(0)->ExactPoints();
+  ASSERT_NE(quarter, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(quarter, quarter + 8),
+            (std::vector<int32_t>{0, 0, 16384, 20 * 65536, 16384, 0, 16384, 10 * 65536}));
   // A glyph of whole units keeps none.
   MiniCff whole;
   whole.charstrings = {Asm("0 0 rmoveto 10 0 10 10 0 10 rrcurveto -20 -20 rlineto endchar")};
