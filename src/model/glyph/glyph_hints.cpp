@@ -1147,8 +1147,12 @@ bool GLYPH::SetExactPoints(std::vector<int32_t> xy) {
   if (layers != 1 || (components && components->count > 0) || (maskShown && mask)) return false;
   size_t at = 0;
   bool fractional = false;
+  // The records in order, without building the node index.
+  const uint16_t* record = buffer;
   for (int i = 0; i < nodeCount; ++i) {
-    const NODE* n = GetNode(i);
+    if (!record) return false;
+    const NODE* n = reinterpret_cast<const NODE*>(record);
+    record += n->Size(1) / 2;
     for (int p = 0; p < n->PointCount(); ++p, at += 2) {
       if (at + 1 >= xy.size()) return false;
       for (int c = 0; c < 2; ++c) {

@@ -399,8 +399,10 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
       hull(p2);
       hull(p);
       const LONGPOINT a = current, b = Doubled(p1), c = Doubled(p2), d = Doubled(p);
-      const int64_t s =
-          6 * Cross(a, b) + 3 * Cross(a, c) + Cross(a, d) + 3 * Cross(b, c) + 3 * Cross(b, d) + 6 * Cross(c, d);
+      // 6 ab + 3 ac + ad + 3 bc + 3 bd + 6 cd, in fewer products (the
+      // same whole number).
+      const LONGPOINT m{6 * b.x + 3 * c.x + d.x, 6 * b.y + 3 * c.y + d.y}, cd{c.x + d.x, c.y + d.y};
+      const int64_t s = Cross(a, m) + 3 * Cross(b, cd) + 6 * Cross(c, d);
       area += 30.0 * double(Cross(current, a)) + 3.0 * double(s);
       current = d;
     } else if (type == nOFF) {
