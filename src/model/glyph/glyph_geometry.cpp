@@ -92,7 +92,8 @@ void AddQuadraticBounds(BoxAcc& acc, DP s, DP q, DP e) {
 __attribute__((noinline)) void AddCurveExtremes(BoxAcc& acc, LONGPOINT p0, LONGPOINT c1, LONGPOINT c2, LONGPOINT p3) {
   acc.Add(CURVE(p0, c1, c2, p3).Bounds());
 }
-inline void AddCubicBounds(BoxAcc& acc, LONGPOINT p0, LONGPOINT c1, LONGPOINT c2, LONGPOINT p3) {
+__attribute__((always_inline)) inline void AddCubicBounds(BoxAcc& acc, LONGPOINT p0, LONGPOINT c1, LONGPOINT c2,
+                                                          LONGPOINT p3) {
   acc.Add(p0);
   acc.Add(p3);
   if (c1.x >= acc.l && c1.x <= acc.r && c2.x >= acc.l && c2.x <= acc.r && c1.y >= acc.t && c1.y <= acc.b &&

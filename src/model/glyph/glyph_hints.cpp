@@ -1056,17 +1056,24 @@ bool GLYPH::HasCompleteReplaceTable() const {
   if (!hints || hints->replace.count == 0) return false;
   int hc = 0, vc = 0;
   hints->CountStems(&hc, &vc, nullptr);
-  std::vector<char> used[3] = {
-      {}, std::vector<char>(static_cast<size_t>(hc)), std::vector<char>(static_cast<size_t>(vc))};
+  // One mark per stem, horizontal ones first; on the stack for the usual
+  // few dozen.
+  const size_t stems = size_t(hc) + size_t(vc);
+  char few[256];
+  std::vector<char> many;
+  char* used = few;
+  if (stems > sizeof few) {
+    many.resize(stems);
+    used = many.data();
+  }
+  std::fill(used, used + stems, char(0));
+  const int count[3] = {0, hc, vc};
   for (int i = 0; i < hints->replace.count; ++i) {
     const REPLACERECORD& r = hints->replace.data[i];
-    if ((r.type == 1 || r.type == 2) && r.index >= 0 && r.index < static_cast<int>(used[r.type].size()))
-      used[r.type][static_cast<size_t>(r.index)] = 1;
+    if ((r.type == 1 || r.type == 2) && r.index >= 0 && r.index < count[r.type])
+      used[(r.type == 2 ? size_t(hc) : 0) + size_t(r.index)] = 1;
   }
-  for (int kind = 1; kind <= 2; ++kind)
-    for (char u : used[kind])
-      if (!u) return false;
-  return true;
+  return std::find(used, used + stems, char(0)) == used + stems;
 }
 
 namespace {
