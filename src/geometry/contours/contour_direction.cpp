@@ -62,7 +62,13 @@ void AppendReversedContour(const GLYPH* g, int s, int e, const std::vector<const
     const NODE* P = node(k - 1);
     if (map) map[k - 1] = place();
     uint16_t h = static_cast<uint16_t>(K->Type() | (K->header & (nOPEN | nKEEP | nMARK2 | nMARK1)));
-    NODE::Init(&rec, L, h);
+    // Every point the record keeps is set below (a curve's three, one for
+    // any other type it ends as), so it is not cleared first; a record of
+    // some other count is.
+    if (K->Type() == nCURVE || (h & 0x0F) == 1)
+      rec.header = h;
+    else
+      NODE::Init(&rec, L, h);
     if (K->Type() == nCURVE)
       for (int l = 0; l < L; ++l) {
         rec.SetPoint(1, l, L, K->GetPoint(2, l, L));
