@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <csetjmp>
 #include <cstdarg>
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/postscript/hinter_log/hinter_format.h"
@@ -516,16 +519,20 @@ LogMsgFn g_logMsg = nullptr;
 bool g_directWrite = false;
 
 // The formats a thread has met, by address (the hinter's are a few
-// literals).
+// literals), each in the place its address hashes to.
 enum class FORMAT : uint8_t { kText, kInt, kFixed, kString, kOther };
 struct KNOWN_FORMAT {
   const char* format;
   FORMAT kind;
   uint8_t length;  // of a plain text
 };
-constexpr int kKnownFormats = 12;
+constexpr size_t kKnownFormats = 32;
 thread_local KNOWN_FORMAT t_formats[kKnownFormats];
-thread_local int t_formatCount = 0;
+
+KNOWN_FORMAT& KnownFormat(const char* format) {
+  const auto a = reinterpret_cast<uintptr_t>(format);
+  return t_formats[((a >> 2) ^ (a >> 7)) % kKnownFormats];
+}
 
 FORMAT Classify(const char* format, uint8_t* length) {
   if (std::strcmp(format, "%d ") == 0) return FORMAT::kInt;
@@ -545,6 +552,18 @@ void Append(ACBuffer* buffer, const char* text, size_t n) {
     return;
   }
   g_bufferWrite(buffer, text, n);
+}
+
+// A number's text of at most 16 bytes, from a block with 16 readable bytes
+// at `text`: copied as one 16-byte word where the buffer has the room.
+void AppendNumber(ACBuffer* buffer, const char* text, size_t n) {
+  auto* b = reinterpret_cast<AC_BUFFER*>(buffer);
+  if (n <= 16 && b->length + 16 < b->capacity) {
+    std::memcpy(b->data + b->length, text, 16);
+    b->length += n;
+    return;
+  }
+  Append(buffer, text, n);
 }
 
 int FormatText(char* s, size_t maxlen, const char* format, va_list ap) {
@@ -578,21 +597,18 @@ void WriteFormatted(ACBuffer* buffer, const char* format, va_list ap) {
 
 void HinterBufferWriteF(ACBuffer* buffer, const char* format, ...) {
   if (!buffer) return;
-  FORMAT kind = FORMAT::kOther;
-  uint8_t length = 0;
-  int k = 0;
-  while (k < t_formatCount && t_formats[k].format != format) ++k;
-  if (k < t_formatCount) {
-    kind = t_formats[k].kind;
-    length = t_formats[k].length;
-  } else {
-    kind = Classify(format, &length);
-    if (t_formatCount < kKnownFormats) t_formats[t_formatCount++] = KNOWN_FORMAT{format, kind, length};
+  KNOWN_FORMAT& known = KnownFormat(format);
+  if (known.format != format) {
+    uint8_t length = 0;
+    const FORMAT kind = Classify(format, &length);
+    known = KNOWN_FORMAT{format, kind, length};
   }
+  const FORMAT kind = known.kind;
+  const uint8_t length = known.length;
   va_list ap;
   va_start(ap, format);
+  // A number's text, with 16 bytes readable from its start.
   char number[48];
-  char* const end = number + sizeof number;
   switch (kind) {
     case FORMAT::kText:
       Append(buffer, format, length);
@@ -612,17 +628,18 @@ void HinterBufferWriteF(ACBuffer* buffer, const char* format, ...) {
     }
     case FORMAT::kInt: {
       const int v = va_arg(ap, int);
+      char* const end = number + 32;
       end[-1] = ' ';
       char* p = HinterFormatDigits(end - 1, v < 0 ? uint64_t(-int64_t(v)) : uint64_t(v));
       if (v < 0) *--p = '-';
-      Append(buffer, p, size_t(end - p));
+      AppendNumber(buffer, p, size_t(end - p));
       va_end(ap);
       return;
     }
     case FORMAT::kFixed: {
       const int n = HinterFormat(number, sizeof number, format, ap);
       if (n > 0 && n < int(sizeof number)) {
-        Append(buffer, number, size_t(n));
+        AppendNumber(buffer, number, size_t(n));
         va_end(ap);
         return;
       }
@@ -635,6 +652,20 @@ void HinterBufferWriteF(ACBuffer* buffer, const char* format, ...) {
   va_end(ap);
 }
 
+// Points the entry of the module's function at `code` at `to` (false when
+// its page cannot be written).
+bool PointEntryAt(const char* code, const void* to) {
+  auto* at = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
+  const long page = sysconf(_SC_PAGESIZE);
+  const uintptr_t first = reinterpret_cast<uintptr_t>(at) & ~uintptr_t(page - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(at) + kJumpSize - 1) & ~uintptr_t(page - 1);
+  const size_t span = size_t(last - first) + size_t(page);
+  if (mprotect(reinterpret_cast<void*>(first), span, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return false;
+  WriteJump(at, to);
+  mprotect(reinterpret_cast<void*>(first), span, PROT_READ | PROT_EXEC);
+  return true;
+}
+
 void WriteAnswersDirectly(void* handle) {
 #if defined(__x86_64__)
   const char *start = nullptr, *end = nullptr, *write = nullptr, *writeEnd = nullptr;
@@ -644,15 +675,139 @@ void WriteAnswersDirectly(void* handle) {
       Fnv1a(reinterpret_cast<const unsigned char*>(write), kBufferWriteSize) != kBufferWriteBytes ||
       !Symbol(handle, "ACBufferWrite", &g_bufferWrite) || !Symbol(handle, "LogMsg", &g_logMsg))
     return;
-  auto* code = reinterpret_cast<unsigned char*>(const_cast<char*>(start));
-  const long page = sysconf(_SC_PAGESIZE);
-  const uintptr_t first = reinterpret_cast<uintptr_t>(code) & ~uintptr_t(page - 1);
-  const uintptr_t last = (reinterpret_cast<uintptr_t>(code) + kJumpSize - 1) & ~uintptr_t(page - 1);
-  const size_t span = size_t(last - first) + size_t(page);
-  if (mprotect(reinterpret_cast<void*>(first), span, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return;
-  WriteJump(code, reinterpret_cast<const void*>(&HinterBufferWriteF));
-  mprotect(reinterpret_cast<void*>(first), span, PROT_READ | PROT_EXEC);
-  g_directWrite = true;
+  g_directWrite = PointEntryAt(start, reinterpret_cast<const void*>(&HinterBufferWriteF));
+#else
+  (void)handle;
+#endif
+}
+
+// The hinter reads some thirty font-information values a glyph, each
+// found by its name: the keys compared with it one by one (nearly as much
+// as the hinter's reading of the glyph). That lookup, a function of the
+// module's own (no symbol: it is found as the callee of ReadFontInfo's
+// first call of it), is pointed at FontInfoValue, which answers the same:
+// for the information HintParsed keeps for a font, from an index of its
+// keys (of a key held twice, the first, as the scan finds it); for any
+// other, by the same scan. A key not there is the empty text, with the
+// hinter's own error message when it is not optional (the message that
+// ends the glyph), as is information that is missing.
+struct AC_FONTINFO {
+  char** keys;
+  char** values;
+  size_t length;
+};
+struct FONTINFO_INDEX {
+  const AC_FONTINFO* info = nullptr;
+  std::unordered_map<std::string_view, char*> values;
+  // The keys the hinter names are texts of its read-only data: found again
+  // by their address.
+  struct SEEN {
+    const char* key = nullptr;
+    char* value = nullptr;
+  };
+  std::array<SEEN, 128> seen{};
+};
+constexpr size_t kReadFontInfoSize = 3083;
+constexpr uint64_t kReadFontInfoBytes = 0xc108363915c4359c;
+constexpr size_t kFirstLookupCall = 0xc8;  // ReadFontInfo's first call of the lookup
+constexpr size_t kLookupSize = 206;
+constexpr uint64_t kLookupBytes = 0xe8b977c5255962ce;
+// The lookup's texts, by their distance from its start.
+constexpr ptrdiff_t kEmptyValue = 0x1e067 - 0xe6a0;
+constexpr ptrdiff_t kMissingKeyFormat = 0x1dee0 - 0xe6a0;
+constexpr ptrdiff_t kNoInfoMessage = 0x1dcc8 - 0xe6a0;
+const char* g_emptyValue = nullptr;
+const char* g_missingKeyFormat = nullptr;
+const char* g_noInfoMessage = nullptr;
+// The module's read-only segment that holds those texts.
+uintptr_t g_textsFrom = 0, g_textsTo = 0;
+std::atomic<FONTINFO_INDEX*> g_infoIndex{nullptr};
+bool g_indexedInfo = false;
+
+char* FontInfoValue(const AC_FONTINFO* info, const char* key, int optional) {
+  if (!info) {
+    g_logMsg(2, 1, g_noInfoMessage);
+    return const_cast<char*>(g_emptyValue);
+  }
+  FONTINFO_INDEX* index = g_infoIndex.load(std::memory_order_acquire);
+  if (index && index->info == info) {
+    const auto address = reinterpret_cast<uintptr_t>(key);
+    FONTINFO_INDEX::SEEN* seen = nullptr;
+    if (address >= g_textsFrom && address < g_textsTo) {
+      seen = &index->seen[(address >> 2) % index->seen.size()];
+      if (seen->key == key) return seen->value;
+    }
+    const auto found = index->values.find(std::string_view(key));
+    if (found != index->values.end()) {
+      if (seen) *seen = FONTINFO_INDEX::SEEN{key, found->second};
+      return found->second;
+    }
+  } else {
+    for (size_t k = 0; k < info->length; ++k)
+      if (info->keys[k] && std::strcmp(info->keys[k], key) == 0) return info->values[k];
+  }
+  if ((optional & 0xff) == 0) g_logMsg(2, 1, g_missingKeyFormat, key);
+  return const_cast<char*>(g_emptyValue);
+}
+
+// The index of the information HintParsed keeps (null: none).
+void IndexFontInfo(const void* parsed) {
+  if (!g_indexedInfo) return;
+  delete g_infoIndex.exchange(nullptr, std::memory_order_acq_rel);
+  if (!parsed) return;
+  auto* index = new FONTINFO_INDEX;
+  index->info = static_cast<const AC_FONTINFO*>(parsed);
+  for (size_t k = 0; k < index->info->length; ++k)
+    if (index->info->keys[k]) index->values.emplace(index->info->keys[k], index->info->values[k]);
+  g_infoIndex.store(index, std::memory_order_release);
+}
+
+// The loaded segment, not writable, that holds `address` (false if none).
+bool ReadOnlySegment(const void* address, uintptr_t* from, uintptr_t* to) {
+  struct FIND {
+    uintptr_t address, from = 0, to = 0;
+  } find{reinterpret_cast<uintptr_t>(address)};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* f = static_cast<FIND*>(data);
+        for (int k = 0; k < info->dlpi_phnum; ++k) {
+          const ElfW(Phdr)& h = info->dlpi_phdr[k];
+          const uintptr_t start = info->dlpi_addr + h.p_vaddr;
+          if (h.p_type == PT_LOAD && f->address >= start && f->address < start + h.p_memsz) {
+            if (!(h.p_flags & PF_W)) {
+              f->from = start;
+              f->to = start + h.p_memsz;
+            }
+            return 1;
+          }
+        }
+        return 0;
+      },
+      &find);
+  *from = find.from;
+  *to = find.to;
+  return find.to > find.from;
+}
+
+void FindFontInfoByName(void* handle) {
+#if defined(__x86_64__)
+  const char *start = nullptr, *end = nullptr;
+  if (!FunctionRange(handle, "ReadFontInfo", &start, &end) || size_t(end - start) != kReadFontInfoSize ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(start), kReadFontInfoSize) != kReadFontInfoBytes ||
+      !Symbol(handle, "LogMsg", &g_logMsg))
+    return;
+  const char* call = start + kFirstLookupCall;
+  int32_t rel = 0;
+  std::memcpy(&rel, call + 1, sizeof rel);
+  const char* lookup = call + 5 + rel;
+  if (static_cast<unsigned char>(call[0]) != 0xe8 ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(lookup), kLookupSize) != kLookupBytes)
+    return;
+  g_emptyValue = lookup + kEmptyValue;
+  g_missingKeyFormat = lookup + kMissingKeyFormat;
+  g_noInfoMessage = lookup + kNoInfoMessage;
+  if (!ReadOnlySegment(g_emptyValue, &g_textsFrom, &g_textsTo)) g_textsFrom = g_textsTo = 0;
+  g_indexedInfo = PointEntryAt(lookup, reinterpret_cast<const void*>(&FontInfoValue));
 #else
   (void)handle;
 #endif
@@ -787,11 +942,13 @@ __attribute__((noinline)) int HintParsed(LIBRARY& lib, const std::string& fontIn
   if (jumped == -1) return kFatalError;
   if (jumped == 1) return kSuccess;
   if (!lib.info || lib.infoText != fontInfo) {
+    IndexFontInfo(nullptr);
     if (lib.info) lib.freeInfo(lib.info);
     lib.info = nullptr;
     lib.infoText.clear();
     lib.info = lib.parseInfo(fontInfo.c_str());
     lib.infoText = fontInfo;
+    IndexFontInfo(lib.info);
   }
   *lib.bezOutput = out;
   return lib.autoHint(lib.info, bez, true, false, false) ? kSuccess : kFatalError;
@@ -846,6 +1003,7 @@ void Load(LIBRARY& lib) {
     QuietHinterReports(handle);
     HintEachGlyphOnce(handle);
     WriteAnswersDirectly(handle);
+    FindFontInfoByName(handle);
   }
   lib.where = path;
   lib.loaded = true;
@@ -873,6 +1031,12 @@ bool AutohintLibraryWritesDirectly() {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   return lib.loaded && g_directWrite;
+}
+
+bool AutohintLibraryFindsFontInfoByName() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_indexedInfo;
 }
 
 bool AutohintLibraryHintsOncePerGlyph() {

@@ -43,3 +43,8 @@ bool AutohintLibraryHintsOncePerGlyph();
 // Whether the loaded library writes its answer through this program's
 // formatting (only a build whose code is known is changed so).
 bool AutohintLibraryWritesDirectly();
+
+// Whether the loaded library finds the values of the font information this
+// process keeps for a font through an index of its keys (only a build whose
+// code is known is changed so).
+bool AutohintLibraryFindsFontInfoByName();

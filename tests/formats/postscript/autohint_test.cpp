@@ -798,6 +798,18 @@ TEST(Autohint, AnIdenticalGlyphIsAskedOnce) {
   std::filesystem::remove_all(dir);
 }
 
+// The version of an installed Debian package, empty when none.
+std::string InstalledPackageVersion(const std::string& package) {
+  std::ifstream status("/var/lib/dpkg/status");
+  std::string line;
+  bool in = false;
+  while (std::getline(status, line)) {
+    if (line.rfind("Package: ", 0) == 0) in = line.substr(9) == package;
+    if (in && line.rfind("Version: ", 0) == 0) return line.substr(9);
+  }
+  return "";
+}
+
 // The font information the hinter is given for a font's first master.
 std::string HinterFontInfo(FONT* font) {
   CAutoHint hinter(1, font);
@@ -878,6 +890,30 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
     differ += answers[0] != answers[1];
   }
   EXPECT_GT(differ, 0) << "the two fonts' information gave the same hints";
+  // Information that lacks values the hinter looks for, some of them
+  // needed, or has none at all.
+  if (InstalledPackageVersion("python3-psautohint") == "2.4.0-1+b1") {
+    EXPECT_TRUE(AutohintLibraryFindsFontInfoByName());
+  }
+  auto without = [&](const std::string& key) {
+    const size_t at = fontInfo.find(key + " ");
+    return at == std::string::npos ? fontInfo : fontInfo.substr(0, at) + fontInfo.substr(fontInfo.find('\n', at) + 1);
+  };
+  const std::string infos[] = {
+      without("OrigEmSqUnits"),
+      without("BaselineYCoord"),
+      without("FlexOK"),
+      "",
+  };
+  for (const std::string& info : infos)
+    for (size_t k = 0; k < 4; ++k) {
+      const std::string& glyph = bez[k * (bez.size() / 4)];
+      std::string want, got, wantMessage, gotMessage;
+      const bool hinted = child.Run(info, glyph, want, wantMessage);
+      ASSERT_EQ(HintWithLibrary(info, glyph, got, gotMessage), hinted ? 1 : 0) << info << glyph;
+      EXPECT_EQ(got, want) << info << glyph;
+      EXPECT_EQ(gotMessage, wantMessage) << info << glyph;
+    }
 }
 
 // A hinter child that speaks for Python's psautohint (the pool runs it as
@@ -1074,24 +1110,6 @@ TEST(Autohint, ACancelledJobLeavesEachGlyphHintedOnceOrNot) {
   }
 }
 
-// The hinter's log and its four reporters are pointed at short entries in
-// a process that loads Debian's build of it; with a report hook set, as a
-// script's own use of the module sets one, each runs its own code again
-// (its first instructions, copied, then the rest where it lies): the hook
-// hears every message, and the answers, hinted or refused, are those given
-// without it.
-// The version of an installed Debian package, empty when none.
-std::string InstalledPackageVersion(const std::string& package) {
-  std::ifstream status("/var/lib/dpkg/status");
-  std::string line;
-  bool in = false;
-  while (std::getline(status, line)) {
-    if (line.rfind("Package: ", 0) == 0) in = line.substr(9) == package;
-    if (in && line.rfind("Version: ", 0) == 0) return line.substr(9);
-  }
-  return "";
-}
-
 // The loaded hinter module's own functions, called as a script calls them.
 struct ACBuffer;
 struct HINTERMODULE {
@@ -1127,6 +1145,12 @@ struct HINTERMODULE {
 std::vector<int> g_heard;
 void Hear(char*, int level) { g_heard.push_back(level); }
 
+// The hinter's log and its four reporters are pointed at short entries in
+// a process that loads Debian's build of it; with a report hook set, as a
+// script's own use of the module sets one, each runs its own code again
+// (its first instructions, copied, then the rest where it lies): the hook
+// hears every message, and the answers, hinted or refused, are those given
+// without it.
 TEST(Autohint, AReportHookHearsTheHintersMessages) {
   std::string where;
   if (!HaveHinter() || !AutohintLibraryAvailable(&where)) GTEST_SKIP() << "no psautohint";
