@@ -31,9 +31,12 @@ void NodeRecords(const GLYPH* g, int first, int last, std::vector<const NODE*>* 
 // in the other direction, and gives map[k] for each of its nodes k: its
 // place in `out` plus `base` (what those nodes will be numbered from).
 // `nodes[k - from]` is the record of node k.
-void AppendReversedContour(const GLYPH* g, int s, int e, const std::vector<const NODE*>& nodes, int from, CONTOUR* out,
-                           int* map, int base) {
-  const int L = g->layers;
+// Of kLayers layers when that is not 0 (one-layer outlines, most of them,
+// read and write their points at fixed places), else of the glyph's.
+template <int kLayers>
+void AppendReversedContourOf(const GLYPH* g, int s, int e, const std::vector<const NODE*>& nodes, int from,
+                             CONTOUR* out, int* map, int base) {
+  const int L = kLayers ? kLayers : g->layers;
   const int first = out->nodeCount;
   auto place = [&] { return base + out->nodeCount - first; };
   auto node = [&](int k) { return nodes[size_t(k - from)]; };
@@ -104,6 +107,14 @@ void AppendReversedContour(const GLYPH* g, int s, int e, const std::vector<const
     out->AppendNode(&rec);
   }
   if (map && endsOff) map[s] = base;
+}
+
+void AppendReversedContour(const GLYPH* g, int s, int e, const std::vector<const NODE*>& nodes, int from, CONTOUR* out,
+                           int* map, int base) {
+  if (g->layers == 1)
+    AppendReversedContourOf<1>(g, s, e, nodes, from, out, map, base);
+  else
+    AppendReversedContourOf<0>(g, s, e, nodes, from, out, map, base);
 }
 
 }  // namespace
