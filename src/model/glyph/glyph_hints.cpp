@@ -1036,6 +1036,11 @@ bool GLYPH::HasHintConflicts() const {
     const GLYPHHINTS* h = hints;
     const int L = h->layers;
     const int count[3] = {0, hc, vc};
+    // One layer (most glyphs): one pair of hints to compare.
+    if (L == 1)
+      return StemsConflict(h, count, [h, &trio](int kind, int a, int b) {
+        return !trio[kind] && Overlap(h->Hints(kind)->data[a], h->Hints(kind)->data[b]);
+      });
     return StemsConflict(h, count, [h, L, &trio](int kind, int a, int b) {
       if (trio[kind]) return false;
       const SHINT* sa = h->Hints(kind)->data + static_cast<size_t>(a) * L;

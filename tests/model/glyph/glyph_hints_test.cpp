@@ -558,6 +558,43 @@ TEST(GlyphHints, CompleteReplaceTableNamesEveryStem) {
   }
 }
 
+// A one-layer glyph: stems conflict where their edges overlap or touch,
+// whichever way their widths run, unless a table keeps them in separate
+// blocks.
+TEST(GlyphHints, OneLayerStemsConflictWhereTheyMeet) {
+  struct CASE {
+    const char* name;
+    int aPos, aWidth, bPos, bWidth;
+    std::vector<REPLACERECORD> table;
+    bool conflict;
+  };
+  const CASE cases[] = {
+      {"overlapping", 0, 100, 50, 100, {}, true},
+      {"touching", 0, 100, 100, 20, {}, true},
+      {"apart", 0, 100, 101, 20, {}, false},
+      {"negative widths overlapping", 100, -100, 150, -100, {}, true},
+      {"negative width apart", 100, -50, 20, 20, {}, false},
+      {"overlapping in separate blocks", 0, 100, 50, 100, {{1, 0}, {255, 4}, {1, 1}}, false},
+      {"overlapping in one block", 0, 100, 50, 100, {{1, 1}, {1, 0}}, true},
+  };
+  for (const CASE& c : cases) {
+    for (int kind : {1, 2}) {
+      GLYPH g(1);
+      AddRect(g, 0, 0, 300, 300);
+      GLYPHHINTS* h = g.GetHints();
+      h->AddHint(kind, Hint(1, c.aPos, c.aWidth).data());
+      h->AddHint(kind, Hint(1, c.bPos, c.bWidth).data());
+      // A stem of the other direction, in every block, conflicts with none.
+      h->AddHint(3 - kind, Hint(1, 0, 100).data());
+      for (REPLACERECORD r : c.table) {
+        if (r.type != 255) r.type = uint16_t(kind);
+        h->replace.Append(&r, 1);
+      }
+      EXPECT_EQ(g.HasHintConflicts(), c.conflict) << c.name << ", kind " << kind;
+    }
+  }
+}
+
 namespace {
 
 // Three stems of one direction read as a stem3 (the percent sign of Latin
