@@ -1,5 +1,7 @@
-// Reading DejaVu Sans's GSUB and GPOS, writing them as feature text, and
-// positioning a preview line of 512 glyphs with its kerning.
+// Reading the GSUB and GPOS of DejaVu Sans and EB Garamond 12 (mark
+// attachment, contexts, class kerning), writing them as feature text with
+// their nested lookups, and positioning a preview line of 512 glyphs with
+// DejaVu Sans's kerning.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -12,10 +14,11 @@
 namespace {
 
 const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kLayoutFonts[] = {kFont, "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf"};
 
-std::vector<uint8_t> Table(const char* tag) {
+std::vector<uint8_t> Table(const char* tag, const char* font = kFont) {
   std::vector<uint8_t> file;
-  if (!vx::ReadWholeFile(kFont, &file) || file.size() < 12) return {};
+  if (!vx::ReadWholeFile(font, &file) || file.size() < 12) return {};
   for (uint16_t i = 0; i < vx::GetU16BE(file.data() + 4); ++i) {
     const uint8_t* rec = file.data() + 12 + 16 * i;
     if (rec + 16 > file.data() + file.size()) break;
@@ -32,8 +35,10 @@ void ReadBoth(OT_DATA& data, std::vector<uint8_t>& gpos, std::vector<uint8_t>& g
 }
 
 void BM_ReadAndWriteFeatureText(benchmark::State& state) {
-  std::vector<uint8_t> gpos = Table("GPOS"), gsub = Table("GSUB");
-  if (gpos.empty() || gsub.empty()) return state.SkipWithError("DejaVu Sans is not installed");
+  const char* font = kLayoutFonts[state.range(0)];
+  std::vector<uint8_t> gpos = Table("GPOS", font), gsub = Table("GSUB", font);
+  if (gpos.empty() || gsub.empty()) return state.SkipWithError("the font is not installed");
+  state.SetLabel(std::strrchr(font, '/') + 1);
   for (auto _ : state) {
     OT_DATA data;
     ReadBoth(data, gpos, gsub);
@@ -41,10 +46,11 @@ void BM_ReadAndWriteFeatureText(benchmark::State& state) {
     data.BuildFeatureCode(true);
     std::ostringstream out;
     data.WriteFeatureCode(out, "");
+    data.WriteNestedLookups(out);
     benchmark::DoNotOptimize(out.str().size());
   }
 }
-BENCHMARK(BM_ReadAndWriteFeatureText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndWriteFeatureText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_KernA512GlyphLine(benchmark::State& state) {
   std::vector<uint8_t> gpos = Table("GPOS"), gsub = Table("GSUB");

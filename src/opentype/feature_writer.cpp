@@ -427,6 +427,13 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
     out << ";\n";
   };
   std::set<std::string> firsts;
+  const OT_COVERAGE* lastFirst = nullptr;  // the first list whose names went in last
+  auto sameNames = [](const OT_COVERAGE& a, const OT_COVERAGE* b) {
+    if (!b || a.glyphs.size() != b->glyphs.size()) return false;
+    for (size_t i = 0; i < a.glyphs.size(); ++i)
+      if (std::strcmp(a.glyphs[i].name, b->glyphs[i].name) != 0) return false;
+    return true;
+  };
   OT_COVERAGE firstSecond;  // the second list of the first record
   bool any = false;
   if (!glyphPairs.empty()) {
@@ -442,8 +449,11 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA& d) {
         std::strcmp(d.classRecords[size_t(r.first.classIndex)].name, "_space") == 0 && r.second.Count() < 4 &&
         r.first.Count() > 100)
       continue;
-    if (format == 2)
+    // A class's rules follow one another: its names go in once.
+    if (format == 2 && !sameNames(r.first, lastFirst)) {
       for (const OT_GLYPHREF& g : r.first.glyphs) firsts.insert(g.name);
+      lastFirst = &r.first;
+    }
     writeRule(r.first, r.second, r.firstValue, r.secondValue,
               format == 1 && r.first.Count() == 1 && !decided.empty() && decided.count(r.first.glyphs[0].name));
   }
@@ -758,23 +768,27 @@ bool OT_DATA::LookupWritesRules(int64_t index) {
   OT_LOOKUP* lookup = LookupAtIndex(index);
   if (!lookup) return false;
   bool rules = false;
+  // No two of these kinds derive from one another: a subtable is of one at
+  // most, the substitutions most often met in contexts asked first.
   for (auto& s : lookup->subtables) {
-    if (const auto* single = dynamic_cast<const OT_LSP_SINGLE*>(s.get()))
-      rules = rules || (single->coverage.Count() > 0 && !single->values.empty());
-    if (const auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s.get()))
-      rules = rules || !pair->glyphPairs.empty() || !pair->rules.empty();
-    if (const auto* cursive = dynamic_cast<const OT_LSP_CURSIVE*>(s.get())) rules = rules || !cursive->records.empty();
-    if (const auto* mark = dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get()))
-      rules = rules || (!mark->markRecords.empty() && mark->Targets().Count() > 0);
-    if (const auto* reverse = dynamic_cast<const OT_LSS_REVERSE*>(s.get()))
-      rules = rules || reverse->coverage.Count() > 0;
-    if (const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s.get())) rules = rules || single->coverage.Count() > 0;
-    if (const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s.get()))
-      rules = rules || !multiple->sequences.empty();
-    if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
-      rules = rules || !ligature->components.empty();
-    if (const auto* context = dynamic_cast<const OT_LSS_CHAINED_CONTEXT*>(s.get()))
+    if (const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s.get()))
+      rules = single->coverage.Count() > 0;
+    else if (const auto* context = dynamic_cast<const OT_LSS_CHAINED_CONTEXT*>(s.get()))
       for (auto& r : context->rules) rules = rules || !r->NeverApplies();
+    else if (const auto* ligature = dynamic_cast<const OT_LSS_LIGATURE*>(s.get()))
+      rules = !ligature->components.empty();
+    else if (const auto* multiple = dynamic_cast<const OT_LSS_MULTIPLE*>(s.get()))
+      rules = !multiple->sequences.empty();
+    else if (const auto* singlePosition = dynamic_cast<const OT_LSP_SINGLE*>(s.get()))
+      rules = singlePosition->coverage.Count() > 0 && !singlePosition->values.empty();
+    else if (const auto* pair = dynamic_cast<const OT_LSP_PAIR*>(s.get()))
+      rules = !pair->glyphPairs.empty() || !pair->rules.empty();
+    else if (const auto* mark = dynamic_cast<const OT_LSP_MARKATTACHMENT*>(s.get()))
+      rules = !mark->markRecords.empty() && mark->Targets().Count() > 0;
+    else if (const auto* cursive = dynamic_cast<const OT_LSP_CURSIVE*>(s.get()))
+      rules = !cursive->records.empty();
+    else if (const auto* reverse = dynamic_cast<const OT_LSS_REVERSE*>(s.get()))
+      rules = reverse->coverage.Count() > 0;
     if (rules) break;
   }
   return rules;

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "base/fingerprint.h"
 #include "base/pack_stream.h"
@@ -32,6 +33,9 @@ std::vector<int32_t> ClassMembers(const FONT* font, const char* definition) {
   if (colon) font->ParseClassGlyphList(members, colon + 1);
   return std::vector<int32_t>(members.data, members.data + members.count);
 }
+
+// The longest class name FONT::FindClass compares.
+constexpr size_t kFoundClassName = 254;
 
 // A glyph really called "null" or "null.alt" is named like any other.
 bool HasRealName(const GLYPH* g) { return g->name && g->name[0]; }
@@ -142,13 +146,32 @@ bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortCla
   // largest part of the text.
   data.BuildFeatureCode(true, false);
   bool classesChanged = false;
+  // The font's classes by name, as FONT::FindClass finds them (the text
+  // before the colon, cut to 254 characters; the first class of a name),
+  // kept as classes are added: a font read with many classes would
+  // otherwise be searched from its first class for each.
+  std::unordered_map<std::string, int> classAt;
+  bool classesIndexed = false;
+  auto keyOf = [](const char* definition) {
+    const char* colon = definition ? std::strchr(definition, ':') : nullptr;
+    return colon ? std::string(definition, std::min<size_t>(size_t(colon - definition), kFoundClassName))
+                 : std::string();
+  };
   for (const OT_CLASSRECORD& r : data.classRecords) {
     if (r.useCount <= 0 || !font) continue;
+    if (!classesIndexed) {
+      for (int i = 0; i < font->classes.count; ++i) classAt.emplace(keyOf(font->classes.data[i]), i);
+      classesIndexed = true;
+    }
     const std::string text = data.MakeClassText(r);
-    if (const int at = font->FindClass(ClassNameOf(text.c_str()).c_str()); at >= 0)
-      StrAssign(&font->classes.data[at], text.c_str());
-    else
+    // A name found has at most 254 characters: the class keeps it when it
+    // takes the new text.
+    if (const auto at = classAt.find(ClassNameOf(text.c_str())); at != classAt.end()) {
+      StrAssign(&font->classes.data[at->second], text.c_str());
+    } else {
       font->AddClass(text.c_str());
+      classAt.emplace(keyOf(text.c_str()), font->classes.count - 1);
+    }
     classesChanged = true;
   }
   // A font's own "aalt" stays: one built from the other features would

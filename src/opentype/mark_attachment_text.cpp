@@ -14,6 +14,8 @@
 // at the offset the font gave it.
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,14 +36,19 @@ struct MarkPlace {
   MarkRoute route;
 };
 
+void PutNumber(std::string& out, int32_t n) {
+  char text[16];
+  out.append(text, std::to_chars(text, text + sizeof text, n).ptr);
+}
+
 void PutAnchorText(std::string& out, int32_t x, int32_t y, int32_t point) {
   out += "<anchor ";
-  out += std::to_string(x);
+  PutNumber(out, x);
   out += ' ';
-  out += std::to_string(y);
+  PutNumber(out, y);
   if (point >= 0) {
     out += " contourpoint ";
-    out += std::to_string(point);
+    PutNumber(out, point);
   }
   out += '>';
 }
@@ -120,46 +127,52 @@ void WriteMarkAttachment(std::ostream& out, OT_DATA& d, const std::vector<const 
   std::vector<const OT_GLYPHREF*> targets;
   std::vector<size_t> components;  // per target, from its first subtable
   std::unordered_map<std::string_view, size_t> targetAt;
-  std::vector<std::unordered_map<std::string_view, size_t>> placeIn(subtables.size());
-  for (size_t s = 0; s < subtables.size(); ++s) {
+  // placeIn[target * subtables + s]: the target's first place in subtable
+  // s, or kNowhere.
+  constexpr size_t kNowhere = SIZE_MAX;
+  const size_t subtableCount = subtables.size();
+  std::vector<size_t> placeIn;
+  for (size_t s = 0; s < subtableCount; ++s) {
     const OT_COVERAGE& held = subtables[s]->Targets();
     for (size_t t = 0; t < held.glyphs.size(); ++t) {
-      const std::string_view name(held.glyphs[t].name);
-      placeIn[s].emplace(name, t);
-      if (targetAt.emplace(name, targets.size()).second) {
+      const auto [at, added] = targetAt.emplace(std::string_view(held.glyphs[t].name), targets.size());
+      if (added) {
         targets.push_back(&held.glyphs[t]);
         components.push_back(subtables[s]->ComponentCount(t));
+        placeIn.resize(placeIn.size() + subtableCount, kNowhere);
       }
+      size_t& place = placeIn[at->second * subtableCount + s];
+      if (place == kNowhere) place = t;
     }
   }
   // The anchor of class k on component j of a target: from the first
   // subtable of the class's route that holds one, moved by the mark's
   // difference there.
-  const std::string prefix = "@MC_" + block + "_";
+  std::vector<std::string> className(routes.size());
+  for (size_t k = 0; k < routes.size(); ++k) className[k] = "@MC_" + block + "_" + std::to_string(k);
   std::vector<bool> used(routes.size(), false);
   std::vector<std::string> rows(targets.size());
   std::vector<size_t> anchorsOf(targets.size(), 0);
   for (size_t t = 0; t < targets.size(); ++t) {
     std::string& row = rows[t];
-    const std::string_view name(targets[t]->name);
+    const size_t* places = &placeIn[t * subtableCount];
     const size_t count = ligature ? components[t] : 1;
     for (size_t j = 0; j < count; ++j) {
       if (ligature) row += j ? " ligComponent " : " ";
       bool any = false;
       for (size_t k = 0; k < routes.size(); ++k)
         for (const auto& [s, c, dx, dy] : *routes[k]) {
-          const auto place = placeIn[size_t(s)].find(name);
-          if (place == placeIn[size_t(s)].end()) continue;
-          if (ligature && j >= subtables[size_t(s)]->ComponentCount(place->second)) continue;
-          const OT_ANCHOR* a = subtables[size_t(s)]->TargetAnchor(place->second, j, uint16_t(c));
+          const size_t place = places[size_t(s)];
+          if (place == kNowhere) continue;
+          if (ligature && j >= subtables[size_t(s)]->ComponentCount(place)) continue;
+          const OT_ANCHOR* a = subtables[size_t(s)]->TargetAnchor(place, j, uint16_t(c));
           if (!a) continue;
           if (any || !ligature) row += ' ';
           // A contour point says where the anchor goes once hinted: it
           // holds only for the anchor as it was.
           PutAnchorText(row, a->x - dx, a->y - dy, dx == 0 && dy == 0 ? a->point : -1);
           row += " mark ";
-          row += prefix;
-          row += std::to_string(k);
+          row += className[k];
           used[k] = true;
           any = true;
           ++anchorsOf[t];
@@ -193,8 +206,7 @@ void WriteMarkAttachment(std::ostream& out, OT_DATA& d, const std::vector<const 
       text += ' ';
       PutAnchorText(text, anchors[g][0], anchors[g][1], anchors[g][2]);
       text += ' ';
-      text += prefix;
-      text += std::to_string(k);
+      text += className[k];
       text += ";\n";
     }
   }

@@ -27,14 +27,6 @@ uint8_t OT_BUFFER::ReadU8(uint32_t pos) {
   return data[position++];
 }
 
-uint16_t OT_BUFFER::ReadU16(uint32_t pos) {
-  if (pos != kCurrent) Seek(pos);
-  Need(2);
-  uint16_t v = vx::GetU16BE(data + position);
-  position += 2;
-  return v;
-}
-
 uint32_t OT_BUFFER::ReadU32(uint32_t pos) {
   if (pos != kCurrent) Seek(pos);
   Need(4);
@@ -55,7 +47,7 @@ uint32_t OT_BUFFER::ReadTag(uint32_t* destination, uint32_t pos) {
   return position;
 }
 
-uint16_t OT_BUFFER::RemapGlyph(uint16_t glyphId) {
+uint16_t OT_BUFFER::RemapMappedGlyph(uint16_t glyphId) {
   auto it = glyphMap.find(glyphId);
   if (it == glyphMap.end()) return glyphId;
   if (position >= 2) vx::PutU16BE(data + position - 2, it->second);

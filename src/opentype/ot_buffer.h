@@ -22,7 +22,14 @@ class OT_BUFFER {
   void SetData(uint8_t* bytes, uint32_t size);
   void Seek(uint32_t pos);
   uint8_t ReadU8(uint32_t pos = kCurrent);
-  uint16_t ReadU16(uint32_t pos = kCurrent);
+  // Inline: the reader takes most of a table two bytes at a time.
+  uint16_t ReadU16(uint32_t pos = kCurrent) {
+    if (pos != kCurrent) Seek(pos);
+    if (length - position < 2) Need(2);  // throws
+    const uint16_t v = uint16_t(data[position] << 8 | data[position + 1]);
+    position += 2;
+    return v;
+  }
   int16_t ReadS16(uint32_t pos = kCurrent) { return int16_t(ReadU16(pos)); }
   uint32_t ReadU32(uint32_t pos = kCurrent);
   void ReadBytes(void* destination, uint32_t n);
@@ -30,8 +37,9 @@ class OT_BUFFER {
   uint32_t ReadTag(uint32_t* destination, uint32_t pos);
   // The glyph id just read, mapped through the glyph map; a mapped id is
   // also written back over the two bytes just read.
-  uint16_t RemapGlyph(uint16_t glyphId);
+  uint16_t RemapGlyph(uint16_t glyphId) { return glyphMap.empty() ? glyphId : RemapMappedGlyph(glyphId); }
 
  private:
+  uint16_t RemapMappedGlyph(uint16_t glyphId);
   void Need(uint32_t n) const;
 };

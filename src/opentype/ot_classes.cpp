@@ -12,10 +12,16 @@
 
 namespace {
 
+// Equal lists hash alike: the count and the names at eight places spread
+// over the list (all of a shorter one), as views (no string is made).
 size_t HashGlyphs(const OT_COVERAGE& c) {
-  size_t h = c.glyphs.size();
-  // A view of each name: no string is made for it.
-  for (const OT_GLYPHREF& g : c.glyphs) h = h * 1000003u ^ std::hash<std::string_view>()(g.name);
+  const size_t n = c.glyphs.size();
+  size_t h = n;
+  auto add = [&](size_t i) { h = h * 1000003u ^ std::hash<std::string_view>()(c.glyphs[i].name); };
+  if (n <= 8)
+    for (size_t i = 0; i < n; ++i) add(i);
+  else
+    for (size_t k = 0; k < 8; ++k) add(k * (n - 1) / 7);
   return h;
 }
 
@@ -57,15 +63,25 @@ int32_t OT_DATA::FindClassRecord(const OT_COVERAGE& coverage) const {
 }
 
 void OT_DATA::NameClasses() {
-  std::stable_sort(classRecords.begin(), classRecords.end(), [](const auto& a, const auto& b) {
-    if (a.coverage->Count() != b.coverage->Count()) return a.coverage->Count() < b.coverage->Count();
-    return std::strcmp(a.name, b.name) < 0;
+  // The records in order of size, then name (stably): their places are
+  // sorted, not the records, which carry their names.
+  std::vector<uint32_t> order(classRecords.size());
+  std::vector<int32_t> sizeOf(classRecords.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    order[i] = uint32_t(i);
+    sizeOf[i] = classRecords[i].coverage->Count();
+  }
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t i, uint32_t j) {
+    if (sizeOf[i] != sizeOf[j]) return sizeOf[i] < sizeOf[j];
+    return std::strcmp(classRecords[i].name, classRecords[j].name) < 0;
   });
   // Merge each list into the first earlier list that can stand for it
   // (a kern class or a list of six or more glyphs) and is equal.
   std::vector<OT_CLASSRECORD> kept;
+  kept.reserve(classRecords.size());
   std::unordered_multimap<size_t, int32_t> candidates;
-  for (OT_CLASSRECORD& r : classRecords) {
+  for (uint32_t at : order) {
+    OT_CLASSRECORD& r = classRecords[at];
     size_t h = HashGlyphs(*r.coverage);
     int32_t match = -1;
     auto range = candidates.equal_range(h);

@@ -1,7 +1,9 @@
 #include "opentype/ot_glyph_list.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string>
 
 #include "model/encoding/name_table.h"
 #include "opentype/ot_data.h"
@@ -107,6 +109,9 @@ void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, 
   if (format == 1) {
     uint16_t count = buffer.ReadU16();
     buffer.SpendGlyphs(count);
+    // Room for the ids the table can still hold, two bytes each.
+    const uint32_t left = buffer.position < buffer.length ? (buffer.length - buffer.position) / 2 : 0;
+    coverage.glyphs.reserve(coverage.glyphs.size() + std::min<uint32_t>(count, left));
     for (uint16_t i = 0; i < count; ++i) {
       uint16_t id = buffer.RemapGlyph(buffer.ReadU16());
       OT_GLYPHREF::Resolve(ref, font, id);
@@ -145,12 +150,16 @@ void OT_COVERAGE::Write(const OT_COVERAGE& coverage, std::ostream& out, const OT
     out << data.FeatureGlyphName(coverage.glyphs[size_t(start)]);
     return;
   }
-  if (mode) out << "[";
+  // The list in one piece: a stream write per name and blank cost more
+  // than the names.
+  std::string text;
+  if (mode) text += '[';
   for (int32_t i = start; i < end; ++i) {
-    if (i > start) out << " ";
-    out << data.FeatureGlyphName(coverage.glyphs[size_t(i)]);
+    if (i > start) text += ' ';
+    text += data.FeatureGlyphName(coverage.glyphs[size_t(i)]);
   }
-  if (mode) out << "]";
+  if (mode) text += ']';
+  out << text;
 }
 
 int32_t OT_CLASSDEFINITION::CollectClass(OT_COVERAGE& coverage, uint16_t cls) const {

@@ -2,10 +2,12 @@
 // produce them: "a" + "smcp" gives "a.smcp", "f" "f" "i" give "f_f_i"; and
 // the names under which glyphs are written into feature text.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "opentype/ot_data.h"
 
@@ -233,7 +235,37 @@ bool IsKeyword(const char* name) {
                                                                  "vmtx",
                                                                  "winAscent",
                                                                  "winDescent"};
-  return kKeywords.find(std::string_view(name)) != kKeywords.end();
+  // The words by length: a glyph name is compared with the few of its own
+  // length (first by their first letter), not hashed.
+  struct BYLENGTH {
+    std::vector<std::string_view> of[32];
+    explicit BYLENGTH(const std::unordered_set<std::string_view>& words) {
+      for (std::string_view w : words)
+        if (w.size() < std::size(of)) of[w.size()].push_back(w);
+    }
+  };
+  static const BYLENGTH kByLength(kKeywords);
+  const size_t n = strnlen(name, 32);
+  if (n >= 32) return false;
+  for (std::string_view w : kByLength.of[n])
+    if (w[0] == name[0] && std::memcmp(w.data(), name, n) == 0) return true;
+  return false;
+}
+
+// Whether two name fields of glyph references (64 bytes each, the name
+// ending in them) hold the same name: eight bytes at a time while they
+// agree, the C library's comparison from the first word that differs
+// (the bytes after a name's end need not agree).
+bool SameNameField(const char* a, const char* b) {
+  static_assert(sizeof(OT_GLYPHREF::name) % 8 == 0);
+  for (size_t i = 0; i < sizeof(OT_GLYPHREF::name); i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return std::strcmp(a + i, b + i) == 0;
+    if ((x - 0x0101010101010101u) & ~x & 0x8080808080808080u) return true;  // the name ends here
+  }
+  return true;
 }
 
 }  // namespace
@@ -257,7 +289,8 @@ const std::string& OT_DATA::AliasOf(const char* name, const OT_GLYPHSOURCE* font
 
 std::string OT_DATA::FeatureGlyphName(const OT_GLYPHREF& glyph) const {
   if (!IsFeatureGlyphName(glyph.name)) return AliasOf(glyph.name, nullptr, {});
-  return FeatureTextName(glyph.name);
+  if (IsKeyword(glyph.name)) return std::string("\\") + glyph.name;
+  return glyph.name;
 }
 
 std::string FeatureTextName(const char* name) {
@@ -277,10 +310,21 @@ void OT_DATA::AliasGlyphNames(const OT_GLYPHSOURCE* font) {
   };
   // Only a name without its alias yet makes one: a table read after
   // another, and the naming pass, mostly meet the names aliased before.
+  // Most glyphs are named by many references: a name found to be one that
+  // feature text holds is kept by its glyph id, and a reference with that
+  // id and the same name is not looked at again.
+  std::vector<const char*> heldName;  // the name fields of references
+  auto holds = [&](const OT_GLYPHREF& g) {
+    if (g.glyphId < heldName.size() && heldName[g.glyphId] && SameNameField(heldName[g.glyphId], g.name)) return true;
+    if (!IsFeatureGlyphName(g.name)) return false;
+    if (g.glyphId >= heldName.size()) heldName.resize(size_t(g.glyphId) + 1, nullptr);
+    heldName[g.glyphId] = g.name;
+    return true;
+  };
   bool invalid = false;
   each([&](OT_COVERAGE& c) {
     for (const OT_GLYPHREF& g : c.glyphs)
-      invalid = invalid || (!IsFeatureGlyphName(g.name) && !glyphAliases_.count(g.name));
+      if (!invalid) invalid = !holds(g) && !glyphAliases_.count(g.name);
   });
   if (!invalid) return;
   each([&](OT_COVERAGE& c) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,14 @@
 #include "opentype/ot_data.h"
 
 namespace {
+
+// An anchor's name: the prefix and the number, as "%d" writes it (a mark
+// font names thousands of anchors).
+void SetNumberedName(std::string& name, std::string_view prefix, int32_t number) {
+  char text[32];
+  std::memcpy(text, prefix.data(), prefix.size());
+  name.assign(text, std::to_chars(text + prefix.size(), text + sizeof text, number).ptr);
+}
 
 uint32_t ValueSize(uint16_t format) { return 2u * uint32_t(std::popcount(uint32_t(format & 0x0FFF))); }
 
@@ -886,19 +895,16 @@ void OT_LSP_CURSIVE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* fon
     if (Exists(font, coverage.glyphs[size_t(i)])) {
       uint16_t entry = data.ReadU16(pos + 6 + 4u * uint32_t(i));
       uint16_t exit = data.ReadU16();
-      char name[32];
       if (entry) {
         record.entry.point = -1;
         ReadAnchor(data, pos + entry, record.entry);
-        std::snprintf(name, sizeof name, "cursive%d", int(i));
-        record.entry.name = name;
+        SetNumberedName(record.entry.name, "cursive", i);
         if (font) font->AddAnchor(coverage.glyphs[size_t(i)].glyphId, record.entry);
       }
       if (exit) {
         record.exit.point = -1;
         ReadAnchor(data, pos + exit, record.exit);
-        std::snprintf(name, sizeof name, "_cursive%d", int(i));
-        record.exit.name = name;
+        SetNumberedName(record.exit.name, "_cursive", i);
         if (font) font->AddAnchor(coverage.glyphs[size_t(i)].glyphId, record.exit);
       }
     }
@@ -915,7 +921,6 @@ namespace {
 void ReadMarkArray(OT_DATA& data, uint32_t markArray, OT_COVERAGE& markCoverage,
                    std::vector<OT_MARKRECORD>& markRecords, const OT_GLYPHSOURCE* font, bool toGlyphs,
                    int32_t firstClass) {
-  char name[32];
   uint16_t markCount = data.ReadU16(markArray);
   int32_t marks = std::min<int32_t>(markCount, markCoverage.Count());
   markCoverage.glyphs.resize(size_t(marks));
@@ -927,8 +932,7 @@ void ReadMarkArray(OT_DATA& data, uint32_t markArray, OT_COVERAGE& markCoverage,
     if (anchor) {
       record.anchor.point = -1;
       ReadAnchor(data, markArray + anchor, record.anchor);
-      std::snprintf(name, sizeof name, "_mark%d", int(firstClass + record.markClass));
-      record.anchor.name = name;
+      SetNumberedName(record.anchor.name, "_mark", firstClass + record.markClass);
       if (toGlyphs && font && Exists(font, markCoverage.glyphs[size_t(i)]))
         font->AddAnchor(markCoverage.glyphs[size_t(i)].glyphId, record.anchor);
     }
@@ -953,7 +957,6 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
   // of the mark-to-base anchors of the same classes.
   const bool toGlyphs = !dynamic_cast<const OT_LSP_MARKTOMARK*>(this);
   ReadMarkArray(data, markArray, markCoverage, markRecords, font, toGlyphs, firstClass);
-  char name[32];
   uint16_t baseCount = data.ReadU16(baseArray);
   int32_t bases = std::min<int32_t>(baseCount, baseCoverage.Count());
   baseCoverage.glyphs.resize(size_t(bases));
@@ -967,8 +970,7 @@ void OT_LSP_MARKTOBASE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* 
       if (exists && off) {
         anchor.point = -1;
         ReadAnchor(data, baseArray + off, anchor);
-        std::snprintf(name, sizeof name, "mark%d", int(firstClass + c));
-        anchor.name = name;
+        SetNumberedName(anchor.name, "mark", firstClass + c);
         if (font && toGlyphs) font->AddAnchor(baseCoverage.glyphs[size_t(j)].glyphId, anchor);
       }
       baseAnchors.push_back(anchor);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <tuple>
@@ -446,6 +447,34 @@ TEST(FontFeatureCode, CreatedOnDemandAndOwnedByTheFont) {
   EXPECT_EQ(prefix.str(), "@c = [a b];\n");
   FontWriteFeatureCode(&font, all, "liga");
   EXPECT_EQ(all.str(), "@c = [a b];\r\n");
+}
+
+// The classes the layout writes go into the font by name: the font's first
+// class of that name takes the new glyphs, a new name is added after the
+// others, and the font's other classes stay as they were.
+TEST(FontFeatureCode, LayoutClassesReplaceTheFontsOwnByName) {
+  FONT font;
+  for (const char* name : {"a", "b", "c"}) Append(font, NewGlyph(name));
+  for (const char* definition : {"twice: a", "other: b", "twice: b", "nocolon"}) font.AddClass(definition);
+  OT_COVERAGE all, two;
+  for (const char* name : {"a", "b", "c"}) {
+    OT_GLYPHREF g;
+    g.SetName(name);
+    all.Append(g);
+    if (name[0] != 'a') two.Append(g);
+  }
+  OT_DATA data;
+  for (auto [coverage, name] : {std::pair{&all, "twice"}, std::pair{&two, "fresh"}, std::pair{&all, "other2"}}) {
+    OT_CLASSRECORD r;
+    r.coverage = coverage;
+    r.useCount = 1;
+    std::snprintf(r.name, sizeof r.name, "%s", name);
+    data.classRecords.push_back(r);
+  }
+  EXPECT_TRUE(BuildLayoutCode(data, &font, true, false));
+  EXPECT_EQ(
+      std::vector<std::string>(font.classes.data, font.classes.data + font.classes.count),
+      (std::vector<std::string>{"twice: a b c", "other: b", "twice: b", "nocolon", "fresh: b c", "other2: a b c"}));
 }
 
 }  // namespace

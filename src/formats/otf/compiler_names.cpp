@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -50,7 +51,7 @@ constexpr size_t kMaxCompilerName = 63;
 }  // namespace
 
 bool IsPostScriptGlyphName(const std::string& name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), IsPostScriptChar);
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return IsPostScriptChar(c); });
 }
 
 bool IsFinalGlyphName(const std::string& name) {
@@ -67,10 +68,29 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
   static const std::map<std::string, std::string> kNone;
   const std::map<std::string, std::string>& aliases = data ? data->GlyphAliases() : kNone;
   const int count = font->GlyphCount();
-  // The names a stand-in must not take, gathered when the first stand-in
-  // is made: most fonts need none.
-  std::unordered_set<std::string> taken;
-  bool gathered = false;
+  // The names a new name must not take, gathered when the first one is
+  // made: most fonts need none. A stand-in ("vx.glyph.12", "vx.glyph.12.1")
+  // is short and holds no "_"; a name made from a real one holds one (each
+  // character a PostScript name cannot spell becomes one) or is cut to 63
+  // characters. The two never meet: a stand-in needs to know only the
+  // names that start as stand-ins do, a made name every name.
+  static constexpr std::string_view kStandInStart = "vx.glyph.";
+  std::unordered_set<std::string> standIns, taken;
+  bool standInsGathered = false, gathered = false;
+  auto standInNames = [&]() -> std::unordered_set<std::string>& {
+    if (!standInsGathered) {
+      auto add = [&](const char* name) {
+        if (std::strncmp(name, kStandInStart.data(), kStandInStart.size()) == 0) standIns.insert(name);
+      };
+      for (int i = 0; i < count; ++i) {
+        const GLYPH* g = font->GetGlyph(i);
+        if (g && g->name) add(g->name);
+      }
+      for (const auto& [name, alias] : aliases) add(alias.c_str());
+      standInsGathered = true;
+    }
+    return standIns;
+  };
   auto takenNames = [&]() -> std::unordered_set<std::string>& {
     if (!gathered) {
       taken.reserve(2 * size_t(count) + aliases.size());
@@ -94,10 +114,12 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     std::string final = working;
     const bool marked = standIn && size_t(i) < standIn->size() && (*standIn)[size_t(i)];
     if (marked || !IsFinalGlyphName(final)) {
-      final = "vx.glyph." + std::to_string(i);
-      std::unordered_set<std::string>& names = takenNames();
-      for (int n = 1; names.count(final); ++n) final = "vx.glyph." + std::to_string(i) + "." + std::to_string(n);
-      names.insert(final);
+      final = std::string(kStandInStart) + std::to_string(i);
+      // Only glyph i makes "vx.glyph.i" or "vx.glyph.i.n": the stand-ins
+      // made never meet one another, only the names the font has.
+      const std::unordered_set<std::string>& names = standInNames();
+      for (int n = 1; names.count(final); ++n)
+        final = std::string(kStandInStart) + std::to_string(i) + "." + std::to_string(n);
     }
     // A name with "#" (a comment in feature text, so no feature names the
     // glyph by it) that no alias covers goes to the compiler as its stand-in
@@ -108,7 +130,7 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     // (63 characters), which it overruns.
     if (alias == aliases.end() &&
         (working.find('#') != std::string::npos || !IsFinalStart(working[0]) || working.size() > kMaxCompilerName ||
-         !std::all_of(working.begin(), working.end(), IsWorkingChar)))
+         !std::all_of(working.begin(), working.end(), [](char c) { return IsWorkingChar(c); })))
       working = final;
     // A name no PostScript name can spell is written as its alias, else as
     // itself with "_" for each character it cannot hold, made unique.
@@ -243,12 +265,16 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   // Every glyph's name after the renaming, by text: the string ids are
   // given afresh below.
   std::vector<std::string> glyphName(glyphs);
+  // The map by hashed views of its names: each glyph asks it once.
+  std::unordered_map<std::string_view, const std::string*> newName;
+  newName.reserve(names.size());
+  for (const auto& [from, to] : names) newName.emplace(from, &to);
   bool renamed = false;
   for (size_t g = 1; g < glyphs; ++g) {
     glyphName[g] = text(sids[g]);
-    const auto to = names.find(glyphName[g]);
-    if (to == names.end() || to->second == to->first) continue;
-    glyphName[g] = to->second;
+    const auto to = newName.find(glyphName[g]);
+    if (to == newName.end() || *to->second == glyphName[g]) continue;
+    glyphName[g] = *to->second;
     renamed = true;
   }
   if (!renamed) return true;
@@ -257,27 +283,36 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   // otherwise stay beside the new ones, and a font of many glyphs renamed
   // all through runs past the string ids a CFF can address. The Top DICT's
   // own strings (version, notice, names, weight, copyright) keep theirs.
-  std::unordered_map<std::string, int32_t> sidOf;
+  // By views of the names, which stay where they are until the new String
+  // INDEX is taken: the standard strings, the table's own, the glyphs'.
+  auto textView = [&](uint16_t sid) -> std::string_view {
+    if (sid < 391) {
+      const char* standard = vx::CffStandardString(sid);
+      return standard ? standard : "";
+    }
+    return size_t(sid - 391) < strings.size() ? std::string_view(strings[size_t(sid - 391)]) : std::string_view();
+  };
+  std::unordered_map<std::string_view, int32_t> sidOf;
   sidOf.reserve(391 + glyphs + top.size());
   for (int sid = 0; sid < 391; ++sid)
     if (const char* standard = vx::CffStandardString(sid)) sidOf.emplace(standard, sid);
-  std::vector<std::string> kept;
-  auto sidFor = [&](const std::string& name) -> int32_t {
-    const auto found = sidOf.find(name);
-    if (found != sidOf.end()) return found->second;
-    kept.push_back(name);
-    return sidOf[name] = int32_t(390 + kept.size());
+  std::vector<std::string_view> kept;
+  auto sidFor = [&](std::string_view name) -> int32_t {
+    const auto [at, added] = sidOf.try_emplace(name, int32_t(391 + kept.size()));
+    if (added) kept.push_back(name);
+    return at->second;
   };
   auto isStringOp = [](int op) { return (op >= 0 && op <= 4) || op == 1200 || op == 1221; };
   for (DictEntry& e : top)
     if (isStringOp(e.op))
       for (int32_t& v : e.values)
-        if (v >= 391 && v <= 0xFFFF) v = sidFor(text(uint16_t(v)));
+        if (v >= 391 && v <= 0xFFFF) v = sidFor(textView(uint16_t(v)));
   std::vector<int32_t> newSids(glyphs, 0);
   for (size_t g = 1; g < glyphs; ++g) newSids[g] = sidFor(glyphName[g]);
   if (kept.size() + 391 > 0xFFFF) return false;
   for (size_t g = 1; g < glyphs; ++g) sids[g] = uint16_t(newSids[g]);
-  strings = std::move(kept);
+  std::vector<std::string> keptStrings(kept.begin(), kept.end());
+  strings = std::move(keptStrings);
 
   // The Top DICT again, every offset in five bytes so that its length no
   // longer depends on them; the new charset (format 0) follows the global
@@ -320,6 +355,7 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
 
   const std::vector<uint8_t> strIndex = MakeIndex(strings);
   std::vector<uint8_t> charsetBytes{0};
+  charsetBytes.reserve(2 * glyphs + 1);
   for (size_t g = 1; g < glyphs; ++g) {
     charsetBytes.push_back(uint8_t(sids[g] >> 8));
     charsetBytes.push_back(uint8_t(sids[g]));

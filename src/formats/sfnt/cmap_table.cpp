@@ -321,13 +321,20 @@ bool TTcmapSubtable::Decode(SfntReader& cmap, uint32_t at, TTFault* fault) {
 std::vector<CmapSegment> BuildFormat4Segments(const std::vector<uint16_t>& map) {
   auto G = [&](uint32_t c) -> uint16_t { return c < map.size() ? map[c] : 0; };
   std::vector<CmapSegment> segs;
-  for (uint32_t c = 0; c < 65536;) {
-    if (!G(c)) {
+  // The runs of mapped codes (a code past the map is unmapped); the
+  // unmapped ones, nearly the whole plane, are passed over four at a time.
+  const uint32_t size = uint32_t(std::min<size_t>(map.size(), 65536));
+  for (uint32_t c = 0; c < size;) {
+    if (!map[c]) {
       ++c;
+      for (uint64_t four = 0; c + 4 <= size; c += 4) {
+        std::memcpy(&four, map.data() + c, sizeof four);
+        if (four) break;
+      }
       continue;
     }
     uint32_t s = c;
-    while (c < 65536 && G(c)) ++c;
+    while (c < size && map[c]) ++c;
     segs.push_back({s, c - s, false, 0});
   }
   auto ascending = [&](uint32_t from, uint32_t maxLen) {

@@ -1,6 +1,7 @@
 #include "formats/sfnt/tt_object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -296,8 +297,18 @@ int TTF_TABLE::Reset() {
 }
 
 uint32_t SfntChecksum(const uint8_t* bytes, size_t n) {
-  uint32_t sum = 0;
+  // Summed a word at a time into four lanes (the order of adding does not
+  // change a sum taken modulo 2^32).
+  uint32_t lanes[4] = {0, 0, 0, 0};
   size_t i = 0;
+  for (; i + 16 <= n; i += 16)
+    for (size_t k = 0; k < 4; ++k) {
+      uint32_t word;
+      std::memcpy(&word, bytes + i + 4 * k, 4);
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap32(word);
+      lanes[k] += word;
+    }
+  uint32_t sum = lanes[0] + lanes[1] + lanes[2] + lanes[3];
   for (; i + 4 <= n; i += 4) sum += GetU32BE(bytes + i);
   if (i < n) {
     uint8_t last[4] = {0, 0, 0, 0};

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/fingerprint.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
 #include "formats/sfnt/sfnt_test_util.h"
@@ -281,6 +282,46 @@ TEST(SfntOpen, FeatureTextDefinesTheLookupsItNamesAfterItsLanguageSystems) {
   }
   ASSERT_FALSE(named.empty());
   for (const std::string& n : named) EXPECT_TRUE(defined.count(n)) << n << " is named but not defined";
+}
+
+// The layout an opened font carries, as pinned: its feature text, the
+// classes it keeps, the aliases the text calls glyphs by, and the glyph
+// names (the reader names glyphs from their substitutions). A cheaper
+// reader or writer must give every byte back.
+TEST(SfntOpen, LayoutOfRealFontsIsAsPinned) {
+  struct CASE {
+    const char* path;
+    uint32_t text, rest;  // fingerprints of the feature text; of classes, aliases and names
+  };
+  const CASE cases[] = {
+      // mark attachment, contexts, a feature tag " RQD"
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0xf9a310a7, 0xd5a2104f},
+      {"/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf", 0x2fa7fe84, 0x6faf8c3b},
+      {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", 0x638f4c4a, 0xa5b74271},
+      // mark filtering sets, contextual kerning
+      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0x70cd4c46, 0xcbe04f3b},
+      // cursive attachment, mark to ligature
+      {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf", 0x7b4d9997, 0x7d5a1baf},
+      // names feature text cannot hold
+      {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf", 0xba974ab4, 0x941a1373},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!fs::exists(c.path)) continue;
+    auto o = Open(c.path);
+    ASSERT_NE(o->font, nullptr);
+    std::ostringstream text;
+    FontWriteFeatureCode(o->font, text, nullptr);
+    FINGERPRINT f, rest;
+    f.Add(text.view());
+    for (int i = 0; i < o->font->classes.count; ++i) rest.Add(o->font->classes.data[i] ? o->font->classes.data[i] : "");
+    if (const OT_DATA* data = FontLayoutData(o->font, false))
+      for (const auto& [name, alias] : data->GlyphAliases()) rest.Add(name), rest.Add(alias);
+    for (int i = 0; i < o->font->GlyphCount(); ++i)
+      if (const GLYPH* g = o->font->GetGlyph(i)) rest.Add(g->name ? g->name : "");
+    EXPECT_EQ(f.Value(), c.text) << std::hex << "0x" << f.Value() << " " << text.view().size() << " bytes";
+    EXPECT_EQ(rest.Value(), c.rest) << std::hex << "0x" << rest.Value();
+  }
 }
 
 }  // namespace

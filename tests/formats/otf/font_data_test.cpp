@@ -41,6 +41,17 @@ TEST(CompilerGlyphNames, StandInsAvoidTakenNames) {
   EXPECT_EQ(marked.final[4], "vx.glyph.4.1");
   EXPECT_EQ(marked.working[4], "c");
   EXPECT_EQ(marked.final[3], "vx.glyph.4");
+  // A name made for one no PostScript name spells avoids the glyphs' own
+  // names (including those after it), not only the stand-ins.
+  for (const char* name : {"d e", "d_e_1", "d_e"}) {
+    GLYPH* g = new GLYPH(1);
+    g->SetName(name, false);
+    *font.glyphs->GetAt(font.glyphs->count) = g;
+  }
+  font.InvalidateNameIndex();
+  const COMPILERNAMES made = CompilerGlyphNames(&font);
+  ASSERT_EQ(made.replaced.size(), 1u);
+  EXPECT_EQ(made.replaced[0].second, "d_e_2");
 }
 
 // Each character the compiler keeps in a working name, and each a

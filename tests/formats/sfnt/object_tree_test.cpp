@@ -59,6 +59,23 @@ TEST(TTFTable, ChecksumOfSixBytesIncludesPadding) {
   EXPECT_EQ(t.ComputeChecksum(&f), 1u + 0x0002AABBu);
 }
 
+// The sum of big-endian words, the last one padded with zeros, for every
+// length around the blocks the sum takes at once, from every alignment.
+TEST(TTFTable, ChecksumIsTheSumOfBigEndianWords) {
+  std::vector<uint8_t> bytes(80);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(0x9D * i + 0xF1);
+  for (size_t start = 0; start < 4; ++start)
+    for (size_t n = 0; n + start <= bytes.size(); ++n) {
+      uint32_t expected = 0;
+      for (size_t i = 0; i < n; i += 4) {
+        uint8_t word[4] = {0, 0, 0, 0};
+        for (size_t k = 0; k < 4 && i + k < n; ++k) word[k] = bytes[start + i + k];
+        expected += uint32_t(word[0]) << 24 | uint32_t(word[1]) << 16 | uint32_t(word[2]) << 8 | word[3];
+      }
+      EXPECT_EQ(vx::SfntChecksum(bytes.data() + start, n), expected) << start << " " << n;
+    }
+}
+
 TEST(TTFTable, ZeroLengthCountsAsLoaded) {
   TTF_TABLE t(FourCC("abcd"), nullptr, 0, 0, 0);
   EXPECT_TRUE(t.loaded);

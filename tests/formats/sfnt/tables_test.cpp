@@ -53,6 +53,24 @@ TEST(cmapFormat4, SegmentsFollowTheRuns) {
   ASSERT_EQ(segs.size(), 1u);
   EXPECT_TRUE(segs[0].delta);
   EXPECT_TRUE(BuildFormat4Segments(std::vector<uint16_t>(65536, 0)).empty());
+
+  // Runs of one glyph (no ascending part to split off) are the segments,
+  // wherever they start among the unmapped codes, up to the plane's last
+  // code; a map shorter than the plane ends unmapped.
+  const std::vector<std::pair<uint32_t, uint32_t>> runs = {{1, 1}, {6, 3}, {13, 2}, {23, 5}, {0xFFF0, 3}, {0xFFFE, 2}};
+  std::vector<uint16_t> same(65536, 0);
+  for (const auto& [start, length] : runs)
+    for (uint32_t c = start; c < start + length; ++c) same[c] = 7;
+  segs = BuildFormat4Segments(same);
+  ASSERT_EQ(segs.size(), runs.size());
+  for (size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(segs[i].start, runs[i].first) << i;
+    EXPECT_EQ(segs[i].length, runs[i].second) << i;
+  }
+  segs = BuildFormat4Segments({0, 0, 0, 0, 0, 0, 0, 0, 7, 7});
+  ASSERT_EQ(segs.size(), 1u);
+  EXPECT_EQ(segs[0].start, 8u);
+  EXPECT_EQ(segs[0].length, 2u);
 }
 
 TEST(cmapTABLE, SubtablesRoundTrip) {
