@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/otf/cff_dict.h"
 #include "formats/sfnt/cff_reader.h"
@@ -21,50 +27,84 @@ constexpr int kMaxRun = 32;
 constexpr int kCallCost = 3;
 constexpr int kSubrCost = 3;
 
-// A Type 2 integer operand.
-void PutNumber(std::string& out, int v) {
+// A Type 2 integer operand, written at `w`; where it ends.
+uint8_t* PutNumber(uint8_t* w, int v) {
   if (v >= -107 && v <= 107) {
-    out.push_back(char(v + 139));
+    *w++ = uint8_t(v + 139);
   } else if (v >= 108 && v <= 1131) {
     v -= 108;
-    out.push_back(char(247 + (v >> 8)));
-    out.push_back(char(v & 0xFF));
+    *w++ = uint8_t(247 + (v >> 8));
+    *w++ = uint8_t(v & 0xFF);
   } else if (v <= -108 && v >= -1131) {
     v = -v - 108;
-    out.push_back(char(251 + (v >> 8)));
-    out.push_back(char(v & 0xFF));
+    *w++ = uint8_t(251 + (v >> 8));
+    *w++ = uint8_t(v & 0xFF);
   } else {
-    out.push_back(char(28));
-    out.push_back(char((v >> 8) & 0xFF));
-    out.push_back(char(v & 0xFF));
+    *w++ = 28;
+    *w++ = uint8_t((v >> 8) & 0xFF);
+    *w++ = uint8_t(v & 0xFF);
   }
+  return w;
+}
+
+// The bytes PutNumber writes for `v`.
+size_t NumberBytes(int v) { return v >= -107 && v <= 107 ? 1 : v >= -1131 && v <= 1131 ? 2 : 3; }
+
+// The first and the last word of `n` bytes copied, which cover them all
+// where a word is at least half of them.
+template <typename Word>
+void CopyEnds(uint8_t* w, const uint8_t* from, size_t n) {
+  Word first, last;
+  std::memcpy(&first, from, sizeof(Word));
+  std::memcpy(&last, from + n - sizeof(Word), sizeof(Word));
+  std::memcpy(w, &first, sizeof(Word));
+  std::memcpy(w + n - sizeof(Word), &last, sizeof(Word));
+}
+
+// `n` bytes copied to `w`; where they end. Charstring pieces are short:
+// those are moved as two words that may overlap, reading and writing
+// only their own bytes.
+uint8_t* CopyBytes(uint8_t* w, const uint8_t* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(w, from, n);
+  } else if (n >= 8) {
+    CopyEnds<uint64_t>(w, from, n);
+  } else if (n >= 4) {
+    CopyEnds<uint32_t>(w, from, n);
+  } else if (n > 0) {
+    w[0] = from[0];
+    w[n / 2] = from[n / 2];
+    w[n - 1] = from[n - 1];
+  }
+  return w + n;
 }
 
 // Numbers for operations by their bytes (equal bytes, equal number, in
 // the order they are first met), in a table with open addressing over the
-// charstring bytes. Most operations take eight bytes or fewer: those are
-// hashed and compared as one word.
+// charstring bytes. The bytes are hashed and compared eight at a time;
+// most operations take eight bytes or fewer, one word.
 class OperationNumbers {
  public:
   OperationNumbers(const uint8_t* bytes, size_t size, size_t expected) : bytes_(bytes), size_(size) {
     size_t slots = 1024;
     while (slots < 2 * expected) slots *= 2;
-    slots_.assign(slots, Slot{0, 0, kEmpty, 0});
+    slots_.assign(slots, Slot{0, 0, kEmpty, 0, 0});
   }
   uint32_t Of(uint32_t at, uint32_t length) {
     const uint64_t word = Word(at, length);
-    const uint64_t hash = Hash(at, length, word);
+    uint64_t hash = (word ^ length) * 0x9E3779B97F4A7C15ull;
+    for (uint32_t k = 8; k < length; k += 8)
+      hash = (hash ^ (hash >> 31) ^ Word(at + k, length - k)) * 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 32;
     size_t mask = slots_.size() - 1, i = size_t(hash ^ (hash >> 29)) & mask;
     for (;; i = (i + 1) & mask) {
       Slot& s = slots_[i];
       if (s.number == kEmpty) {
-        s = Slot{at, length, count_, word};
+        s = Slot{at, length, count_, word, hash};
         if (++count_ * 2 > slots_.size()) Grow();
         return count_ - 1;
       }
-      if (s.length == length && s.word == word &&
-          (length <= 8 || std::memcmp(bytes_ + s.at + 8, bytes_ + at + 8, length - 8) == 0))
-        return s.number;
+      if (s.hash == hash && s.length == length && s.word == word && Rest(s.at, at, length)) return s.number;
     }
   }
   uint32_t Count() const { return count_; }
@@ -74,6 +114,7 @@ class OperationNumbers {
   struct Slot {
     uint32_t at, length, number;
     uint64_t word;  // the first eight bytes (fewer, the rest zero)
+    uint64_t hash;
   };
   // Up to eight bytes from `at` as a word, the bytes past them zero.
   uint64_t Word(uint32_t at, uint32_t length) const {
@@ -87,18 +128,18 @@ class OperationNumbers {
     }
     return word;
   }
-  uint64_t Hash(uint32_t at, uint32_t length, uint64_t word) const {
-    uint64_t hash = (word ^ length) * 0x9E3779B97F4A7C15ull;
-    for (uint32_t k = 8; k < length; ++k) hash = (hash ^ bytes_[at + k]) * 0x100000001b3;
-    return hash ^ (hash >> 32);
+  // Whether the bytes past the first eight are the same.
+  bool Rest(uint32_t a, uint32_t b, uint32_t length) const {
+    for (uint32_t k = 8; k < length; k += 8)
+      if (Word(a + k, length - k) != Word(b + k, length - k)) return false;
+    return true;
   }
   void Grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Slot{0, 0, kEmpty, 0});
+    slots_.assign(old.size() * 2, Slot{0, 0, kEmpty, 0, 0});
     for (const Slot& s : old) {
       if (s.number == kEmpty) continue;
-      const uint64_t hash = Hash(s.at, s.length, s.word);
-      size_t mask = slots_.size() - 1, i = size_t(hash ^ (hash >> 29)) & mask;
+      size_t mask = slots_.size() - 1, i = size_t(s.hash ^ (s.hash >> 29)) & mask;
       while (slots_[i].number != kEmpty) i = (i + 1) & mask;
       slots_[i] = s;
     }
@@ -116,111 +157,205 @@ constexpr std::array<uint8_t, 256> kOperandBytes = [] {
   return bytes;
 }();
 
+// What an operator byte is to the split: one it does not move into
+// subroutines (calls, arithmetic, anything unknown), a stem, a hint or
+// counter mask, an operator of the path (endchar among them), or the
+// escape of a two-byte operator.
+enum OperatorKind : uint8_t { kRefused, kStem, kMask, kPath, kEscape };
+constexpr std::array<OperatorKind, 32> kOperatorKinds = [] {
+  std::array<OperatorKind, 32> kinds{};
+  for (const int b : {1, 3, 18, 23}) kinds[size_t(b)] = kStem;  // hstem vstem hstemhm vstemhm
+  for (const int b : {19, 20}) kinds[size_t(b)] = kMask;        // hintmask cntrmask
+  for (const int b : {4, 5, 6, 7, 8, 14, 21, 22, 24, 25, 26, 27, 30, 31}) kinds[size_t(b)] = kPath;
+  kinds[12] = kEscape;
+  return kinds;
+}();
+
 // The operations of one charstring at `begin` of the table, each with
-// its operands (and the mask bytes of a hint mask), numbered as they are
-// met: `seq` gains their numbers, `offset` where each starts in the
-// table, `endchar` whether it is the closing endchar. False for a
-// charstring with operators this does not move into subroutines (calls,
-// arithmetic, anything unknown) or that ends in the middle of an
-// operation.
-bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, OperationNumbers& numbers,
-                     std::vector<uint32_t>& seq, std::vector<uint32_t>& offset, std::vector<char>& endchar) {
+// its operands (and the mask bytes of a hint mask): `offset` gets where
+// each starts in the table, from `count` on (which grows by their
+// number); `endchar` tells whether the last is endchar. False for a
+// charstring with operators this does not move into subroutines or that
+// ends in the middle of an operation.
+bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, uint32_t* offset, size_t& count,
+                     bool& endchar) {
   const uint8_t* cs = t + begin;
   uint32_t pos = 0, opStart = 0;
   int args = 0, stems = 0;
+  size_t at = count;
+  endchar = false;
   while (pos < length) {
-    const uint8_t b = cs[pos];
-    if (const uint8_t bytes = kOperandBytes[b]) {
+    // The operands, then the operator.
+    uint8_t b = cs[pos];
+    for (uint8_t bytes; (bytes = kOperandBytes[b]) != 0;) {
       pos += bytes;
       ++args;
-      continue;
+      if (pos >= length) return false;  // no operator after them
+      b = cs[pos];
     }
-    int op = b;
-    if (b == 12) {
-      if (pos + 1 >= length) return false;
-      op = 1200 + cs[pos + 1];
-      pos += 2;
-    } else {
-      ++pos;
-    }
-    switch (op) {
-      case 1:   // hstem
-      case 3:   // vstem
-      case 18:  // hstemhm
-      case 23:  // vstemhm
+    ++pos;
+    switch (kOperatorKinds[b]) {
+      case kRefused:
+        return false;
+      case kStem:
         stems += args / 2;
         break;
-      case 19:  // hintmask
-      case 20:  // cntrmask: the operands before it are vertical stems
+      case kMask:  // the operands before it are vertical stems
         stems += args / 2;
         pos += uint32_t((stems + 7) / 8);
         break;
-      case 4:  // the path operators
-      case 5:
-      case 6:
-      case 7:
-      case 8:
-      case 14:  // endchar
-      case 21:
-      case 22:
-      case 24:
-      case 25:
-      case 26:
-      case 27:
-      case 30:
-      case 31:
-      case 1200:  // dotsection
-      case 1234:  // the flex operators
-      case 1235:
-      case 1236:
-      case 1237:
+      case kPath:
+        endchar = b == 14;
         break;
-      default:
-        return false;
+      case kEscape: {
+        if (pos >= length) return false;
+        const uint8_t e = cs[pos++];
+        if (e != 0 && (e < 34 || e > 37)) return false;  // dotsection, the flex operators
+        break;
+      }
     }
-    // A mask running past the end is caught below, before its bytes are
+    // A mask running past the end is caught here, before its bytes are
     // read.
     if (pos > length) return false;
-    seq.push_back(numbers.Of(begin + opStart, pos - opStart));
-    offset.push_back(begin + opStart);
-    endchar.push_back(op == 14);
+    offset[at] = begin + opStart;
+    ++at;
     opStart = pos;
     args = 0;
-    if (op == 14) break;
+    if (endchar) break;
   }
+  count = at;
   return pos == length && opStart == length;
 }
 
-// An INDEX written item after item into one piece of data; the same bytes
-// as vx::cff::MakeIndex of the items.
-struct IndexWriter {
-  std::string data;
-  std::vector<size_t> ends;
-  IndexWriter(size_t items, size_t bytes) {
-    ends.reserve(items);
-    data.reserve(bytes);
+// Every glyph's charstring split by SplitCharString and its operations
+// numbered as they are met (equal bytes, equal number), each glyph's
+// operations followed by a position for its end (whose number is set
+// later): `n` positions in all, `distinct` numbers. A glyph is walked
+// before its operations are numbered, and the whole is kept out of the
+// caller: each loop gets the registers it needs.
+[[gnu::noinline]] bool SplitCharStrings(const uint8_t* t, size_t size, const vx::CFF_INDEX& charStrings, uint32_t* seq,
+                                        uint32_t* byteStart, std::vector<uint32_t>& glyphFirst,
+                                        std::vector<char>& endsWithEndchar, size_t& n, uint32_t& distinct) {
+  const int glyphs = charStrings.count;
+  const uint32_t total = charStrings.offsets[size_t(glyphs)] - charStrings.offsets[0];
+  // The table goes before the sorting's arrays are made, which take the
+  // memory it held instead of new pages. It is sized for a new operation
+  // every 16 bytes of charstrings, and grows where there are more (the
+  // fonts installed have one every 11 to 36 bytes, within its room).
+  OperationNumbers numbers(t, size, total / 16 + size_t(glyphs) / 2);
+  for (int g = 0; g < glyphs; ++g) {
+    const uint32_t begin = charStrings.offsets[size_t(g)];
+    const uint32_t length = charStrings.Length(g);
+    glyphFirst[size_t(g)] = uint32_t(n);
+    bool endchar = false;
+    const size_t first = n;
+    if (!SplitCharString(t, begin, length, byteStart, n, endchar)) return false;
+    endsWithEndchar[size_t(g)] = endchar;
+    // A glyph's end starts where its charstring ends, so that the bytes
+    // of a run within a glyph are the difference of two starts.
+    byteStart[n] = begin + length;
+    for (size_t k = first; k < n; ++k) seq[k] = numbers.Of(byteStart[k], byteStart[k + 1] - byteStart[k]);
+    ++n;
   }
-  void End() { ends.push_back(data.size()); }
-  int OffSize() const {
-    const size_t total = data.size() + 1;
-    return total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : total <= 0xFFFFFF ? 3 : 4;
+  distinct = numbers.Count();
+  return true;
+}
+
+// The size of an INDEX's offsets, by the bytes of its data.
+int OffSize(size_t bytes) {
+  const size_t last = bytes + 1;
+  return last <= 0xFF ? 1 : last <= 0xFFFF ? 2 : last <= 0xFFFFFF ? 3 : 4;
+}
+
+// The bytes of an INDEX of `items` items of `bytes` bytes in all, as
+// vx::cff::MakeIndex writes it.
+size_t IndexSize(size_t items, size_t bytes) {
+  return items == 0 ? 2 : 3 + (items + 1) * size_t(OffSize(bytes)) + bytes;
+}
+
+// An INDEX written in place: its count and offsets at `w` (which then
+// points to where its data goes), and the offset of each item's end put
+// as the item is written.
+class IndexOffsets {
+ public:
+  IndexOffsets(uint8_t*& w, size_t items, size_t bytes) : offSize_(OffSize(bytes)) {
+    *w++ = uint8_t(items >> 8);
+    *w++ = uint8_t(items);
+    if (items == 0) return;
+    *w++ = uint8_t(offSize_);
+    next_ = w;
+    w += (items + 1) * size_t(offSize_);
+    data_ = w;
+    Put(0);
   }
-  // The bytes of the INDEX.
-  size_t Size() const { return ends.empty() ? 2 : 3 + (ends.size() + 1) * size_t(OffSize()) + data.size(); }
-  void AppendTo(std::vector<uint8_t>& out) const {
-    out.push_back(uint8_t(ends.size() >> 8));
-    out.push_back(uint8_t(ends.size()));
-    if (ends.empty()) return;
-    const int offSize = OffSize();
-    out.push_back(uint8_t(offSize));
-    auto put = [&](size_t v) {
-      for (int k = offSize - 1; k >= 0; --k) out.push_back(uint8_t(v >> (8 * k)));
-    };
-    put(1);
-    for (const size_t end : ends) put(end + 1);
-    out.insert(out.end(), data.begin(), data.end());
+  void End(const uint8_t* w) { Put(size_t(w - data_)); }
+
+ private:
+  void Put(size_t offset) {
+    const size_t v = offset + 1;
+    for (int k = offSize_ - 1; k >= 0; --k) *next_++ = uint8_t(v >> (8 * k));
   }
+  int offSize_;
+  uint8_t* next_ = nullptr;
+  const uint8_t* data_ = nullptr;
 };
+
+// How many operations two runs share from their starts, at most kMaxRun,
+// compared four at a time: both have kMaxRun numbers to read, and differ
+// within them but where they are the same run.
+int SharedLength(const uint32_t* a, const uint32_t* b) {
+#if defined(__SSE2__)
+  for (int k = 0; k < kMaxRun; k += 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi32(x, y)));
+    if (same != 0xFFFFu) return k + std::countr_one(same) / 4;
+  }
+  return kMaxRun;
+#else
+  int k = 0;
+  while (k < kMaxRun && a[k] == b[k]) ++k;
+  return k;
+#endif
+}
+
+// An array whose items are not set: each is written before it is read.
+template <typename T>
+std::unique_ptr<T[]> Uninitialized(size_t n) {
+  return std::unique_ptr<T[]>(new T[n]);
+}
+
+// The bits that hold numbers up to `v` (at least one).
+int BitsFor(uint64_t v) {
+  int bits = 1;
+  while (bits < 64 && (v >> bits) != 0) ++bits;
+  return bits;
+}
+
+// Sorts the `count` words by their bits from..to (above them all words
+// are zero), a digit at a time from the lowest, between `words` and
+// `spare` (as long): `words` points to the sorted ones after. A digit all
+// words share is passed over.
+void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int to) {
+  const int span = to - from;
+  if (span <= 0 || count < 2) return;
+  const int passes = (span + 11) / 12, width = (span + passes - 1) / passes;
+  std::vector<uint32_t> counts(size_t(1) << width);
+  const uint64_t mask = (uint64_t(1) << width) - 1;
+  for (int shift = from; shift < to; shift += width) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (size_t k = 0; k < count; ++k) ++counts[size_t((words[k] >> shift) & mask)];
+    if (counts[size_t((words[0] >> shift) & mask)] == count) continue;
+    uint32_t sum = 0;
+    for (uint32_t& c : counts) {
+      const uint32_t here = c;
+      c = sum;
+      sum += here;
+    }
+    for (size_t k = 0; k < count; ++k) spare[counts[size_t((words[k] >> shift) & mask)]++] = words[k];
+    std::swap(words, spare);
+  }
+}
 
 struct Table {
   uint32_t topStart = 0, stringStart = 0, gsubrStart = 0, restStart = 0;
@@ -284,38 +419,24 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   // Every operation of every glyph as a number (equal bytes, equal
   // number), in one sequence where each glyph ends with a number of its
   // own, so that no shared run crosses from one glyph into the next.
-  std::vector<uint32_t> seq;        // operation numbers, glyph ends at or above kGlyphEnd
-  std::vector<uint32_t> byteStart;  // by position: the operation's offset in the table
   std::vector<uint32_t> glyphFirst(size_t(glyphs) + 1);
-  std::vector<char> endchar;  // by position: the glyph's closing endchar
-  constexpr uint32_t kGlyphEnd = 0x80000000u;
+  std::vector<char> endsWithEndchar(size_t(glyphs), 0);
   const uint32_t total = table.charStrings.offsets[size_t(glyphs)] - table.charStrings.offsets[0];
-  // At most an operation a byte: reserved, not touched.
-  seq.reserve(total + size_t(glyphs));
-  endchar.reserve(seq.capacity());
-  byteStart.reserve(seq.capacity());
+  // At most an operation a byte, and room past the last glyph's end for
+  // runs compared a block at a time: reserved, not touched.
+  const size_t room = total + size_t(glyphs) + kMaxRun;
+  const std::unique_ptr<uint32_t[]> seqData = Uninitialized<uint32_t>(room),
+                                    byteStartData = Uninitialized<uint32_t>(room);
+  uint32_t* const seq = seqData.get();              // operation numbers, then glyph ends
+  uint32_t* const byteStart = byteStartData.get();  // by position: the operation's offset in the table
+  size_t n = 0;
   uint32_t distinct = 0;  // how many numbers
-  {
-    // The table goes before the sorting's arrays are made, which take the
-    // memory it held instead of new pages. It is sized for a new operation
-    // every 16 bytes of charstrings, and grows where there are more (the
-    // fonts installed have one every 11 to 36 bytes, within its room).
-    OperationNumbers numbers(t, cff.size(), total / 16 + size_t(glyphs) / 2);
-    for (int g = 0; g < glyphs; ++g) {
-      const uint32_t begin = table.charStrings.offsets[size_t(g)];
-      const uint32_t length = table.charStrings.Length(g);
-      glyphFirst[size_t(g)] = uint32_t(seq.size());
-      if (!SplitCharString(t, begin, length, numbers, seq, byteStart, endchar)) return false;
-      // A glyph's end starts where its charstring ends, so that the bytes
-      // of a run within a glyph are the difference of two starts.
-      seq.push_back(kGlyphEnd + uint32_t(g));
-      endchar.push_back(0);
-      byteStart.push_back(begin + length);
-    }
-    distinct = numbers.Count();
-  }
-  glyphFirst[size_t(glyphs)] = uint32_t(seq.size());
-  const size_t n = seq.size();
+  if (!SplitCharStrings(t, cff.size(), table.charStrings, seq, byteStart, glyphFirst, endsWithEndchar, n, distinct))
+    return false;
+  glyphFirst[size_t(glyphs)] = uint32_t(n);
+  // Glyph g's end is number distinct + g, above every operation's.
+  for (int g = 0; g < glyphs; ++g) seq[glyphFirst[size_t(g) + 1] - 1] = distinct + uint32_t(g);
+  for (size_t k = n; k < n + kMaxRun; ++k) seq[k] = distinct + uint32_t(glyphs);
 
   // The runs that start at each position, sorted, and how many operations
   // neighbours share (at most kMaxRun): every run that occurs more than
@@ -330,27 +451,36 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   // pass, which only orders positions by more than the runs compared.
   // Each glyph's end has a number of its own, so two positions agree only
   // on operations, and stop at the first glyph end either meets.
-  auto common = [&](uint32_t a, uint32_t b) {
-    int k = 0;
-    while (k < kMaxRun && seq[a + size_t(k)] == seq[b + size_t(k)]) ++k;
-    return k;
-  };
-  std::vector<uint32_t> order(n);
+  // Positions that agree on all kMaxRun operations may stand in any order
+  // among themselves: every range of neighbours below holds all of them
+  // or none, and a candidate's places are sorted before they are taken.
+  auto common = [&](uint32_t a, uint32_t b) { return SharedLength(seq + a, seq + b); };
+  const std::unique_ptr<uint32_t[]> orderData = Uninitialized<uint32_t>(n);
+  uint32_t* const order = orderData.get();
+  size_t m = 0;
   {
-    auto first = [&](size_t i) { return seq[i] < kGlyphEnd ? seq[i] : distinct + (seq[i] - kGlyphEnd); };
-    std::vector<uint32_t> group(n), counts(size_t(distinct) + size_t(glyphs) + 1, 0);
-    for (size_t i = 0; i < n; ++i) ++counts[first(i) + 1];
+    const std::unique_ptr<uint32_t[]> groupData = Uninitialized<uint32_t>(n);
+    uint32_t* const group = groupData.get();
+    std::vector<uint32_t> counts(size_t(distinct) + size_t(glyphs) + 1, 0);
+    for (size_t i = 0; i < n; ++i) ++counts[seq[i] + 1];
     struct Range {
       uint32_t begin, end;
     };
+    // Every range holds two positions or more.
     std::vector<Range> open, next;
+    open.reserve(n / 2);
+    next.reserve(n / 2);
     for (size_t k = 1; k < counts.size(); ++k) {
       if (counts[k] > 1) open.push_back({counts[k - 1], counts[k - 1] + counts[k]});
       counts[k] += counts[k - 1];
     }
-    for (size_t i = 0; i < n; ++i) group[i] = counts[first(i)];
-    for (size_t i = 0; i < n; ++i) order[counts[first(i)]++] = uint32_t(i);
-    std::vector<uint64_t> items;
+    std::vector<uint32_t> cursor = counts;  // where the next position of each number goes
+    for (size_t i = 0; i < n; ++i) {
+      group[i] = counts[seq[i]];
+      order[cursor[seq[i]]++] = uint32_t(i);
+    }
+    const std::unique_ptr<uint64_t[]> itemData = Uninitialized<uint64_t>(n);
+    uint64_t* const items = itemData.get();
     for (size_t half = 1; half < size_t(kMaxRun) && !open.empty(); half *= 2) {
       next.clear();
       for (const Range r : open) {
@@ -370,36 +500,41 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
           order[r.begin + 1] = b;
           continue;
         }
-        items.clear();
-        for (uint32_t k = r.begin; k < r.end; ++k) items.push_back(uint64_t(group[order[k] + half]) << 32 | order[k]);
-        std::sort(items.begin(), items.end());
+        const uint32_t size = r.end - r.begin;
+        uint32_t differ = 0;  // not 0 where the groups read are not all one
+        const uint32_t one = group[order[r.begin] + half];
+        for (uint32_t k = 0; k < size; ++k) {
+          const uint32_t p = order[r.begin + k], key = group[p + half];
+          differ |= key ^ one;
+          items[k] = uint64_t(key) << 32 | p;
+        }
+        // Positions that agree on twice `half` operations stay one group,
+        // in the order they have: the next pass sorts them (after the
+        // last, they agree on all kMaxRun).
+        if (differ == 0) {
+          next.push_back(r);
+          continue;
+        }
+        std::sort(items, items + size);
+        // The new groups, numbered by their starts: the range's own groups
+        // were read into the items.
         uint32_t runStart = r.begin;
-        for (uint32_t k = r.begin; k < r.end; ++k) {
-          const uint64_t item = items[k - r.begin];
-          if (k > r.begin && item >> 32 != items[k - r.begin - 1] >> 32) {
-            if (k - runStart > 1) next.push_back({runStart, k});
-            runStart = k;
+        for (uint32_t k = 0; k < size; ++k) {
+          const uint64_t item = items[k];
+          if (k > 0 && item >> 32 != items[k - 1] >> 32) {
+            if (r.begin + k - runStart > 1) next.push_back({runStart, r.begin + k});
+            runStart = r.begin + k;
           }
-          order[k] = uint32_t(item);
+          order[r.begin + k] = uint32_t(item);
+          group[uint32_t(item)] = runStart;
         }
         if (r.end - runStart > 1) next.push_back({runStart, r.end});
-        // The new groups, numbered by their starts, once the range is read.
-        runStart = r.begin;
-        for (uint32_t k = r.begin; k < r.end; ++k) {
-          if (k > r.begin && items[k - r.begin] >> 32 != items[k - r.begin - 1] >> 32) runStart = k;
-          group[order[k]] = runStart;
-        }
       }
       open.swap(next);
     }
-    size_t kept = 0;
     for (size_t i = 0; i < n; ++i)
-      if (seq[order[i]] < kGlyphEnd) order[kept++] = order[i];
-    order.resize(kept);
+      if (seq[order[i]] < distinct) order[m++] = order[i];
   }
-  const size_t m = order.size();
-  std::vector<int> shared(m, 0);  // with the one before
-  for (size_t i = 1; i < m; ++i) shared[i] = common(order[i - 1], order[i]);
 
   // Candidates: a run of `length` operations at the neighbours first..last.
   struct Candidate {
@@ -408,6 +543,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     int length;
   };
   std::vector<Candidate> candidates;
+  candidates.reserve(m);  // one a position at most; the pages not used are not touched
   auto runBytes = [&](uint32_t at, int length) { return int64_t(byteStart[at + size_t(length)] - byteStart[at]); };
   auto consider = [&](uint32_t first, uint32_t last, int length) {
     if (length < 1 || last <= first) return;
@@ -422,38 +558,48 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     int length;
     uint32_t first;
   };
-  std::vector<Open> stack;
+  // The lengths on the stack rise from the bottom, kMaxRun at most; the
+  // bottom is a length 0 that stays.
+  std::array<Open, kMaxRun + 1> stack;
+  stack[0] = {0, 0};
+  size_t top = 0;
   for (size_t i = 1; i <= m; ++i) {
-    const int here = i < m ? shared[i] : 0;
+    // How many operations the position shares with the one before.
+    const int here = i < m ? common(order[i - 1], order[i]) : 0;
     uint32_t first = uint32_t(i - 1);
-    while (!stack.empty() && stack.back().length > here) {
-      const Open top = stack.back();
-      stack.pop_back();
-      consider(top.first, uint32_t(i - 1), top.length);
-      first = top.first;
+    while (stack[top].length > here) {
+      consider(stack[top].first, uint32_t(i - 1), stack[top].length);
+      first = stack[top].first;
+      --top;
     }
-    if (here > 0 && (stack.empty() || stack.back().length < here)) stack.push_back({here, first});
+    if (stack[top].length < here) stack[++top] = {here, first};
   }
   // Most saving first, then the longest, then the first in the order (a
-  // run and its start tell a candidate). Where the three fit one word, as
-  // they do but for savings of 64 MB, the words are what is sorted.
-  constexpr int kSavingBits = 26;
+  // run and its start tell a candidate, so no two are equal). Where the
+  // three and the candidate's number fit one word, the words are sorted a
+  // digit at a time, least significant first.
   int64_t most = 0;
   for (const Candidate& c : candidates) most = std::max(most, c.saving);
-  if (most < (int64_t(1) << kSavingBits) && m <= 0xFFFFFFFFu) {
-    std::vector<std::pair<uint64_t, uint32_t>> keys(candidates.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
+  const int savingBits = BitsFor(uint64_t(most)), firstBits = BitsFor(m), indexBits = BitsFor(candidates.size());
+  constexpr int kLengthBits = 5;  // kMaxRun - length, 0 ... kMaxRun - 1
+  const int keyBits = savingBits + kLengthBits + firstBits;
+  std::vector<uint32_t> byRank(candidates.size());
+  if (keyBits + indexBits <= 64) {
+    const std::unique_ptr<uint64_t[]> wordData = Uninitialized<uint64_t>(2 * candidates.size());
+    uint64_t *words = wordData.get(), *spare = words + candidates.size();
+    for (size_t k = 0; k < candidates.size(); ++k) {
       const Candidate& c = candidates[k];
-      keys[k] = {
-          uint64_t((int64_t(1) << kSavingBits) - 1 - c.saving) << 38 | uint64_t(kMaxRun - c.length) << 32 | c.first,
-          uint32_t(k)};
+      const uint64_t key =
+          uint64_t(most - c.saving) << (kLengthBits + firstBits) | uint64_t(kMaxRun - c.length) << firstBits | c.first;
+      words[k] = key << indexBits | k;
     }
-    std::sort(keys.begin(), keys.end());
-    std::vector<Candidate> sorted(candidates.size());
-    for (size_t k = 0; k < keys.size(); ++k) sorted[k] = candidates[keys[k].second];
-    candidates.swap(sorted);
+    RadixSort(words, spare, candidates.size(), indexBits, indexBits + keyBits);
+    const uint64_t indexMask = (uint64_t(1) << indexBits) - 1;
+    for (size_t k = 0; k < candidates.size(); ++k) byRank[k] = uint32_t(words[k] & indexMask);
   } else {
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    for (size_t k = 0; k < byRank.size(); ++k) byRank[k] = uint32_t(k);
+    std::sort(byRank.begin(), byRank.end(), [&](uint32_t x, uint32_t y) {
+      const Candidate &a = candidates[x], &b = candidates[y];
       if (a.saving != b.saving) return a.saving > b.saving;
       if (a.length != b.length) return a.length > b.length;
       return a.first < b.first;
@@ -485,14 +631,15 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
       if (from[k]) return true;
     return false;
   };
-  for (const Candidate& c : candidates) {
+  for (const uint32_t rankIndex : byRank) {
+    const Candidate& c = candidates[rankIndex];
     // The places still free bound what the run can save: where they are
     // too few, the places are not sorted to be taken.
     const int64_t runLength = runBytes(order[c.first], c.length);
     int64_t open = 0;
     for (uint32_t k = c.first; k <= c.last; ++k) open += !anyTaken(order[k], c.length);
     if (open < 2 || open * (runLength - kCallCost) - (runLength + kSubrCost) <= 0) continue;
-    places.assign(order.begin() + c.first, order.begin() + c.last + 1);
+    places.assign(order + c.first, order + c.last + 1);
     std::sort(places.begin(), places.end());
     accepted.clear();
     uint32_t free = 0;
@@ -521,32 +668,21 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   for (size_t r = 0; r < byUse.size(); ++r) rank[size_t(byUse[r])] = int32_t(r);
   const int count = int(subrs.size());
   const int bias = count < 1240 ? 107 : count < 33900 ? 1131 : 32768;
-  IndexWriter bodies(subrs.size(), 0);
-  for (const int32_t i : byUse) {
-    const Subr& s = subrs[size_t(i)];
-    bodies.data.append(reinterpret_cast<const char*>(t + byteStart[s.at]), size_t(runBytes(s.at, s.length)));
-    // One ending the glyph ends with its endchar, and needs no return.
-    if (!endchar[s.at + size_t(s.length) - 1]) bodies.data.push_back(char(11));
-    bodies.End();
-  }
-  IndexWriter charStrings(size_t(glyphs), table.charStringsEnd - table.charStringsStart);
-  for (int g = 0; g < glyphs; ++g) {
-    std::string& out = charStrings.data;
-    for (uint32_t p = glyphFirst[size_t(g)]; p + 1 < glyphFirst[size_t(g) + 1];) {
-      if (callAt[p] >= 0) {
-        const Subr& s = subrs[size_t(callAt[p])];
-        PutNumber(out, rank[size_t(callAt[p])] - bias);
-        out.push_back(char(29));  // callgsubr
-        p += uint32_t(s.length);
-      } else {
-        // The operations up to the next call, whose bytes follow each other.
-        uint32_t q = p + 1;
-        while (q + 1 < glyphFirst[size_t(g) + 1] && callAt[q] < 0) ++q;
-        out.append(reinterpret_cast<const char*>(t + byteStart[p]), size_t(runBytes(p, int(q - p))));
-        p = q;
-      }
-    }
-    charStrings.End();
+
+  // The new INDEXes' sizes, known before they are written: a subroutine's
+  // body is its run and a return (none where the run ends the glyph with
+  // its endchar); a call takes the place of the run in each glyph that
+  // has it.
+  auto endsGlyph = [&](const Subr& s) {
+    const uint32_t after = seq[s.at + size_t(s.length)];
+    return after >= distinct && endsWithEndchar[after - distinct];
+  };
+  size_t bodyBytes = 0, charStringBytes = total;
+  for (size_t i = 0; i < subrs.size(); ++i) {
+    const Subr& s = subrs[i];
+    const size_t run = size_t(runBytes(s.at, s.length));
+    bodyBytes += run + !endsGlyph(s);
+    charStringBytes -= size_t(s.uses) * (run - NumberBytes(rank[i] - bias) - 1);
   }
 
   // The table again: the Top DICT with its offsets in five bytes (its
@@ -575,20 +711,50 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   const size_t dictLength = build(0, 0).size();
   const int64_t oldTop = int64_t(table.stringStart - table.topStart);
   const int64_t newTop = int64_t(vx::cff::MakeIndex({std::string(dictLength, '\0')}).size());
-  const int64_t before = (newTop - oldTop) + (int64_t(bodies.Size()) - oldGsubr);
-  const int64_t after = before + int64_t(charStrings.Size()) - oldCharStrings;
+  const int64_t before = (newTop - oldTop) + (int64_t(IndexSize(subrs.size(), bodyBytes)) - oldGsubr);
+  const int64_t after = before + int64_t(IndexSize(size_t(glyphs), charStringBytes)) - oldCharStrings;
   if (after >= 0) return false;  // no smaller
   const std::vector<uint8_t> dict = build(before, after);
-  std::vector<uint8_t> out;
-  out.reserve(size_t(int64_t(cff.size()) + after));
-  out.insert(out.end(), t, t + table.topStart);
   const std::vector<uint8_t> topIndex = vx::cff::MakeIndex({std::string(dict.begin(), dict.end())});
-  out.insert(out.end(), topIndex.begin(), topIndex.end());
-  out.insert(out.end(), t + table.stringStart, t + table.gsubrStart);
-  bodies.AppendTo(out);
-  out.insert(out.end(), t + table.restStart, t + table.charStringsStart);
-  charStrings.AppendTo(out);
-  out.insert(out.end(), t + table.charStringsEnd, t + cff.size());
+
+  // Written straight into the new table, made at its size.
+  std::vector<uint8_t> out(size_t(int64_t(cff.size()) + after));
+  uint8_t* w = out.data();
+  w = CopyBytes(w, t, table.topStart);
+  w = CopyBytes(w, topIndex.data(), topIndex.size());
+  w = CopyBytes(w, t + table.stringStart, table.gsubrStart - table.stringStart);
+  {
+    IndexOffsets offsets(w, subrs.size(), bodyBytes);
+    for (const int32_t i : byUse) {
+      const Subr& s = subrs[size_t(i)];
+      w = CopyBytes(w, t + byteStart[s.at], size_t(runBytes(s.at, s.length)));
+      if (!endsGlyph(s)) *w++ = 11;  // return
+      offsets.End(w);
+    }
+  }
+  w = CopyBytes(w, t + table.restStart, table.charStringsStart - table.restStart);
+  {
+    IndexOffsets offsets(w, size_t(glyphs), charStringBytes);
+    for (int g = 0; g < glyphs; ++g) {
+      for (uint32_t p = glyphFirst[size_t(g)]; p + 1 < glyphFirst[size_t(g) + 1];) {
+        if (callAt[p] >= 0) {
+          const Subr& s = subrs[size_t(callAt[p])];
+          w = PutNumber(w, rank[size_t(callAt[p])] - bias);
+          *w++ = 29;  // callgsubr
+          p += uint32_t(s.length);
+        } else {
+          // The operations up to the next call, whose bytes follow each other.
+          uint32_t q = p + 1;
+          while (q + 1 < glyphFirst[size_t(g) + 1] && callAt[q] < 0) ++q;
+          w = CopyBytes(w, t + byteStart[p], size_t(runBytes(p, int(q - p))));
+          p = q;
+        }
+      }
+      offsets.End(w);
+    }
+  }
+  w = CopyBytes(w, t + table.charStringsEnd, cff.size() - table.charStringsEnd);
+  if (w != out.data() + out.size()) return false;  // never: the sizes above are the ones written
   cff = std::move(out);
   return true;
 }

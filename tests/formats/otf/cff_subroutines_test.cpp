@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/fingerprint.h"
 #include "formats/otf/cff_dict.h"
 #include "formats/otf/otf_generate.h"
 #include "support/file_contents.h"
@@ -31,14 +33,38 @@ constexpr uint32_t kCffTag = uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_
 // tx's dump of every glyph's charstring, its subroutines expanded.
 std::string Charstrings(const std::string& font) { return RunCapture({kTx, "-dump", "-5", font}); }
 
+// A table's size and fingerprint.
+struct Print {
+  size_t size;
+  uint32_t fingerprint;
+  bool operator==(const Print&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Print& p) {
+  return out << "{" << p.size << ", 0x" << std::hex << p.fingerprint << std::dec << "}";
+}
+Print PrintOf(const std::vector<uint8_t>& bytes) {
+  FINGERPRINT f;
+  f.Add(bytes.data(), bytes.size());
+  return {bytes.size(), f.Value()};
+}
+
 struct SubrCase {
   const char* font;
   double atMost;  // of the table's size without subroutines
+  // The table fontTools gives without subroutines, and the one made of
+  // it with its number of subroutines: which runs become subroutines, in
+  // what order and with which numbers, is pinned.
+  Print flat, made;
+  int subrs;
 };
 
 const SubrCase kCases[] = {
-    {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", 0.8},
-    {"/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf", 0.6},
+    {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", 0.8, {72949, 0xd4789cf8}, {56696, 0xda383ba9}, 279},
+    {"/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf",
+     0.6,
+     {662206, 0xc55e86b3},
+     {305210, 0xd46a5978},
+     1312},
 };
 
 TEST(CffSubroutines, FontsComeBackSmallerWithTheirCharstrings) {
@@ -57,8 +83,19 @@ TEST(CffSubroutines, FontsComeBackSmallerWithTheirCharstrings) {
     std::vector<uint8_t> cff = SfntTableBytes(image, "CFF ");
     ASSERT_FALSE(cff.empty());
     const size_t before = cff.size();
+    const Print flatPrint = PrintOf(cff);
     ASSERT_TRUE(SubroutinizeCff(cff));
     EXPECT_LT(double(cff.size()), c.atMost * double(before)) << cff.size() << " of " << before;
+    // Another fontTools may write other flat charstrings, whose subroutines
+    // are not the ones pinned.
+    if (flatPrint == c.flat) {
+      vx::cff::HEAD head;
+      ASSERT_TRUE(vx::cff::ReadHead(cff, head));
+      EXPECT_EQ(PrintOf(cff), c.made);
+      EXPECT_EQ(int(head.gsubrs.count), c.subrs);
+    } else {
+      ADD_FAILURE() << "fontTools gave another flat table " << flatPrint << "; made " << PrintOf(cff);
+    }
     WriteAll(made, PatchSfntTables(image, {{kCffTag, cff}}));
     const std::string expected = Charstrings(flat);
     ASSERT_NE(expected.find("glyph[1]"), std::string::npos);
