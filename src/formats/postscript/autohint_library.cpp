@@ -228,6 +228,22 @@ int QuietSnprintfChk(char* s, size_t maxlen, int flag, size_t slen, const char* 
   }
   va_list ap;
   va_start(ap, format);
+  // The hinter's hint numbers ("%d ", two for each stem it writes) into
+  // its own 128-byte blocks: written here, as HinterFormat writes them.
+  if (format[0] == '%' && format[1] == 'd' && format[2] == ' ' && format[3] == 0 && s && maxlen >= 16 &&
+      maxlen <= slen) {
+    const int v = va_arg(ap, int);
+    va_end(ap);
+    char digits[16];
+    char* const end = digits + sizeof digits;
+    end[-1] = ' ';
+    char* p = HinterFormatDigits(end - 1, v < 0 ? uint64_t(-int64_t(v)) : uint64_t(v));
+    if (v < 0) *--p = '-';
+    const size_t n = size_t(end - p);
+    std::memcpy(s, p, n);
+    s[n] = 0;
+    return int(n);
+  }
   const int n = Format(s, maxlen, flag, slen, format, ap);
   va_end(ap);
   return n;

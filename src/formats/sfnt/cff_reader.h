@@ -206,6 +206,10 @@ class CFF_READER {
   // Entries of each operand kept (values[i][0 .. span_ - 1]): the font's
   // masters while a glyph of the font's layers runs, all otherwise.
   int span_ = kMaxMasters;
+  // False while every operand of the glyph being run came as a whole
+  // number and nothing but the path and hint operators ran: each entry's
+  // real value is then its integer one, and no curve asks.
+  bool mixedOperands_ = true;
   std::vector<uint8_t> bytes_;
   // The points' exact positions (16.16) of the glyph being run, and
   // whether one has a fraction.

@@ -88,6 +88,7 @@ int CFF_READER::PushInt(int32_t v) {
 
 int CFF_READER::PushReal(double v) {
   if (depth >= kStack) return kT2Overflow;
+  mixedOperands_ = true;
   const int32_t i = RoundToLong(v);
   integers[depth] = i;
   reals[depth] = v;
@@ -135,8 +136,10 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
   const bool own = g && g->layers == masters && (!g->hints || g->hints->layers == masters);
   span_ = own ? std::clamp(masters, 1, int(kMaxMasters)) : int(kMaxMasters);
   cs_ = {bytes, 0, length};
+  mixedOperands_ = false;
   const int r = Interpret(g, 0);
   span_ = kMaxMasters;
+  mixedOperands_ = true;
   return r < 0 ? r : 0;
 }
 
@@ -311,14 +314,15 @@ void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
       int64_t sx = currentX[0], sy = currentY[0];
       int16_t pts[3][2];
       bool ok = true;
+      const bool whole = !mixedOperands_;
       for (int k = 0; k < 3 && ok; ++k) {
         const int ix = idx[k][0], iy = idx[k][1];
         if (ix >= 0) {
-          ok = reals[ix] == double(values[ix][0]);
+          ok = whole || reals[ix] == double(values[ix][0]);
           sx += values[ix][0];
         }
         if (iy >= 0) {
-          ok = ok && reals[iy] == double(values[iy][0]);
+          ok = ok && (whole || reals[iy] == double(values[iy][0]));
           sy += values[iy][0];
         }
         ok = ok && sx == int16_t(sx) && sy == int16_t(sy);
@@ -608,6 +612,11 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
     if (b0 == 12) {
       if (cs_.pos >= cs_.end) return kCffEnd;
       op = 1000 + d[cs_.pos++];
+      // Arithmetic, the transient array and stack operators may leave an
+      // entry whose real value is not its integer one.
+      if (op < t2hflex || op > t2flex1) mixedOperands_ = true;
+    } else if (op == t2blend) {
+      mixedOperands_ = true;
     }
     // Without a glyph (a DICT's charstring) path and hint operators only
     // clear the stack.

@@ -31,9 +31,12 @@ void NodeRecords(const GLYPH* g, int first, int last, std::vector<const NODE*>* 
 // in the other direction, and gives map[k] for each of its nodes k: its
 // place in `out` plus `base` (what those nodes will be numbered from).
 // `nodes[k - from]` is the record of node k.
-void AppendReversedContour(const GLYPH* g, int s, int e, const std::vector<const NODE*>& nodes, int from, CONTOUR* out,
-                           int* map, int base) {
-  const int L = g->layers;
+// Of kLayers layers when that is not 0 (one-layer outlines, most of them,
+// read and write their points at fixed places), else of the glyph's.
+template <int kLayers>
+void AppendReversedContourOf(const GLYPH* g, int s, int e, const std::vector<const NODE*>& nodes, int from,
+                             CONTOUR* out, int* map, int base) {
+  const int L = kLayers ? kLayers : g->layers;
   const int first = out->nodeCount;
   auto place = [&] { return base + out->nodeCount - first; };
   auto node = [&](int k) { return nodes[size_t(k - from)]; };
@@ -62,7 +65,13 @@ void AppendReversedContour(const GLYPH* g, int s, int e, const std::vector<const
     const NODE* P = node(k - 1);
     if (map) map[k - 1] = place();
     uint16_t h = static_cast<uint16_t>(K->Type() | (K->header & (nOPEN | nKEEP | nMARK2 | nMARK1)));
-    NODE::Init(&rec, L, h);
+    // Every point the record keeps is set below (a curve's three, one for
+    // any other type it ends as), so it is not cleared first; a record of
+    // some other count is.
+    if (K->Type() == nCURVE || (h & 0x0F) == 1)
+      rec.header = h;
+    else
+      NODE::Init(&rec, L, h);
     if (K->Type() == nCURVE)
       for (int l = 0; l < L; ++l) {
         rec.SetPoint(1, l, L, K->GetPoint(2, l, L));
@@ -98,6 +107,14 @@ void AppendReversedContour(const GLYPH* g, int s, int e, const std::vector<const
     out->AppendNode(&rec);
   }
   if (map && endsOff) map[s] = base;
+}
+
+void AppendReversedContour(const GLYPH* g, int s, int e, const std::vector<const NODE*>& nodes, int from, CONTOUR* out,
+                           int* map, int base) {
+  if (g->layers == 1)
+    AppendReversedContourOf<1>(g, s, e, nodes, from, out, map, base);
+  else
+    AppendReversedContourOf<0>(g, s, e, nodes, from, out, map, base);
 }
 
 }  // namespace

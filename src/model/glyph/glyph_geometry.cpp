@@ -85,15 +85,21 @@ void AddQuadraticBounds(BoxAcc& acc, DP s, DP q, DP e) {
     if (t > 0 && t < 1) add(s * ((1 - t) * (1 - t)) + q * (2 * t * (1 - t)) + e * (t * t));
 }
 
-// The exact box of a cubic curve; control points within the box of the
-// ends keep the curve in it.
-void AddCubicBounds(BoxAcc& acc, LONGPOINT p0, LONGPOINT c1, LONGPOINT c2, LONGPOINT p3) {
-  const __RECT<long> ends(p0, p3);
-  if (c1.x >= ends.left && c1.x <= ends.right && c2.x >= ends.left && c2.x <= ends.right && c1.y >= ends.top &&
-      c1.y <= ends.bottom && c2.y >= ends.top && c2.y <= ends.bottom)
-    acc.Add(ends);
-  else
-    acc.Add(CURVE(p0, c1, c2, p3).Bounds());
+// The exact box of a cubic curve. Its extremes, rounded outwards, never
+// pass the box of its four points (each lies at least a quarter of a unit
+// inside it): control points within the box so far, its ends added, leave
+// that box as it is.
+__attribute__((noinline)) void AddCurveExtremes(BoxAcc& acc, LONGPOINT p0, LONGPOINT c1, LONGPOINT c2, LONGPOINT p3) {
+  acc.Add(CURVE(p0, c1, c2, p3).Bounds());
+}
+__attribute__((always_inline)) inline void AddCubicBounds(BoxAcc& acc, LONGPOINT p0, LONGPOINT c1, LONGPOINT c2,
+                                                          LONGPOINT p3) {
+  acc.Add(p0);
+  acc.Add(p3);
+  if (c1.x >= acc.l && c1.x <= acc.r && c2.x >= acc.l && c2.x <= acc.r && c1.y >= acc.t && c1.y <= acc.b &&
+      c2.y >= acc.t && c2.y <= acc.b)
+    return;
+  AddCurveExtremes(acc, p0, c1, c2, p3);
 }
 
 // Exact box of an outline whose node points come from `points(node, out)`
@@ -151,8 +157,10 @@ void BoxOfNodes(const CONTOUR* c, BoxAcc& acc, Points points) {
 // BoxOfNodes for one unslanted layer of an outline of moves, lines and
 // cubic curves, in fewer steps. False, with `acc` left as it was, for an
 // outline with quadratic runs: those take BoxOfNodes.
-bool BoxOfCubicLayer(const CONTOUR* c, int layer, BoxAcc& acc) {
-  const int L = c->layers;
+template <int kLayers>
+bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc) {
+  const int L = kLayers ? kLayers : c->layers;
+  if (kLayers) layer = 0;
   const uint16_t* at = c->buffer;
   BoxAcc box = acc;
   LONGPOINT prev;
@@ -175,6 +183,10 @@ bool BoxOfCubicLayer(const CONTOUR* c, int layer, BoxAcc& acc) {
   }
   acc = box;
   return true;
+}
+
+bool BoxOfCubicLayer(const CONTOUR* c, int layer, BoxAcc& acc) {
+  return c->layers == 1 ? BoxOfCubicLayerOf<1>(c, layer, acc) : BoxOfCubicLayerOf<0>(c, layer, acc);
 }
 
 // Adds the box of each of the glyph's components, placed where the glyph

@@ -1036,6 +1036,11 @@ bool GLYPH::HasHintConflicts() const {
     const GLYPHHINTS* h = hints;
     const int L = h->layers;
     const int count[3] = {0, hc, vc};
+    // One layer (most glyphs): one pair of hints to compare.
+    if (L == 1)
+      return StemsConflict(h, count, [h, &trio](int kind, int a, int b) {
+        return !trio[kind] && Overlap(h->Hints(kind)->data[a], h->Hints(kind)->data[b]);
+      });
     return StemsConflict(h, count, [h, L, &trio](int kind, int a, int b) {
       if (trio[kind]) return false;
       const SHINT* sa = h->Hints(kind)->data + static_cast<size_t>(a) * L;
@@ -1056,17 +1061,24 @@ bool GLYPH::HasCompleteReplaceTable() const {
   if (!hints || hints->replace.count == 0) return false;
   int hc = 0, vc = 0;
   hints->CountStems(&hc, &vc, nullptr);
-  std::vector<char> used[3] = {
-      {}, std::vector<char>(static_cast<size_t>(hc)), std::vector<char>(static_cast<size_t>(vc))};
+  // One mark per stem, horizontal ones first; on the stack for the usual
+  // few dozen.
+  const size_t stems = size_t(hc) + size_t(vc);
+  char few[256];
+  std::vector<char> many;
+  char* used = few;
+  if (stems > sizeof few) {
+    many.resize(stems);
+    used = many.data();
+  }
+  std::fill(used, used + stems, char(0));
+  const int count[3] = {0, hc, vc};
   for (int i = 0; i < hints->replace.count; ++i) {
     const REPLACERECORD& r = hints->replace.data[i];
-    if ((r.type == 1 || r.type == 2) && r.index >= 0 && r.index < static_cast<int>(used[r.type].size()))
-      used[r.type][static_cast<size_t>(r.index)] = 1;
+    if ((r.type == 1 || r.type == 2) && r.index >= 0 && r.index < count[r.type])
+      used[(r.type == 2 ? size_t(hc) : 0) + size_t(r.index)] = 1;
   }
-  for (int kind = 1; kind <= 2; ++kind)
-    for (char u : used[kind])
-      if (!u) return false;
-  return true;
+  return std::find(used, used + stems, char(0)) == used + stems;
 }
 
 namespace {
@@ -1147,8 +1159,12 @@ bool GLYPH::SetExactPoints(std::vector<int32_t> xy) {
   if (layers != 1 || (components && components->count > 0) || (maskShown && mask)) return false;
   size_t at = 0;
   bool fractional = false;
+  // The records in order, without building the node index.
+  const uint16_t* record = buffer;
   for (int i = 0; i < nodeCount; ++i) {
-    const NODE* n = GetNode(i);
+    if (!record) return false;
+    const NODE* n = reinterpret_cast<const NODE*>(record);
+    record += n->Size(1) / 2;
     for (int p = 0; p < n->PointCount(); ++p, at += 2) {
       if (at + 1 >= xy.size()) return false;
       for (int c = 0; c < 2; ++c) {

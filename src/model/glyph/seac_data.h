@@ -84,6 +84,13 @@ inline void PlacedPoint(const SEACDATA& s, int l, int x, int y, int16_t* px, int
     s.Translation(l, &tx, &ty);
     dx = RoundToLong(tx), dy = RoundToLong(ty);
   }
+  // Unscaled and unskewed (most components): the products below give the
+  // point as it is, and 0.
+  if (s.scale[l][0] == 1.0 && s.scale[l][1] == 1.0 && s.skew[l][0] == 0.0 && s.skew[l][1] == 0.0) {
+    *px = Saturate16(int64_t(x) + dx);
+    *py = Saturate16(int64_t(y) + dy);
+    return;
+  }
   *px = Saturate16(int64_t(RoundToLong(x * s.scale[l][0])) + RoundToLong(y * s.skew[l][1]) + dx);
   *py = Saturate16(int64_t(RoundToLong(x * s.skew[l][0])) + RoundToLong(y * s.scale[l][1]) + dy);
 }

@@ -330,18 +330,22 @@ struct QUICKCONTOUR {
 // implied midpoints in doubled coordinates as the walk splits them. -1 for
 // an outline that does not open with a move or more than `room` contours:
 // those take the walk.
-int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room) {
-  const int L = outline->layers;
+template <int kLayers>
+int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room) {
+  const int L = kLayers ? kLayers : outline->layers;
+  if (kLayers) layer = 0;
   const uint16_t* at = outline->buffer;
   int k = -1;
   LONGPOINT start, current;  // doubled
   LONGPOINT last;            // the previous node's point
   LONGPOINT qStart, qCtrl;   // a pending quadratic: doubled start, control
   bool pending = false;
+  // The open contour's sums and box, kept here until it ends.
+  double area = 0;
+  BOUNDS box{};
   auto hull = [&](LONGPOINT p) {
-    BOUNDS& b = out[k].hull;
-    b.left = std::min(b.left, p.x), b.right = std::max(b.right, p.x);
-    b.bottom = std::min(b.bottom, p.y), b.top = std::max(b.top, p.y);
+    box.left = std::min(box.left, p.x), box.right = std::max(box.right, p.x);
+    box.bottom = std::min(box.bottom, p.y), box.top = std::max(box.top, p.y);
   };
   // One quadratic in doubled coordinates, as the area walk takes it. The
   // walk's box of its corners is the box of the nodes' points: a corner is
@@ -349,13 +353,19 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
   // is a corner of some piece. So the nodes go into the box as they come.
   auto quad = [&](LONGPOINT a, LONGPOINT b, LONGPOINT c) {
     const int64_t s = 2 * Cross(a, b) + 2 * Cross(b, c) + Cross(a, c);
-    out[k].area += 30.0 * double(Cross(current, a)) + 10.0 * double(s);
+    area += 30.0 * double(Cross(current, a)) + 10.0 * double(s);
     current = c;
   };
   auto finishRun = [&](LONGPOINT end) {
     if (!pending) return;
     quad(qStart, Doubled(qCtrl), end);
     pending = false;
+  };
+  auto close = [&] {
+    finishRun(start);
+    area += 30.0 * double(Cross(current, start));
+    out[k].area = area;
+    out[k].hull = box;
   };
   for (int i = 0; i < outline->nodeCount; ++i) {
     if (!at) return -1;
@@ -364,12 +374,11 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
     const int type = n->Type();
     const LONGPOINT p{n->X(0, layer, L), n->Y(0, layer, L)};
     if (type == nMOVE) {
-      if (k >= 0) {
-        finishRun(start);
-        out[k].area += 30.0 * double(Cross(current, start));
-      }
+      if (k >= 0) close();
       if (++k >= room) return -1;
-      out[k] = {0, p, {p.x, p.y, p.x, p.y}};
+      out[k].start = p;
+      area = 0;
+      box = {p.x, p.y, p.x, p.y};
       start = current = Doubled(p);
     } else if (k < 0) {
       return -1;
@@ -379,7 +388,7 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
         finishRun(Doubled(p));
       } else {
         const LONGPOINT d = Doubled(p);
-        out[k].area += 30.0 * double(Cross(current, d));
+        area += 30.0 * double(Cross(current, d));
         current = d;
       }
     } else if (type == nCURVE) {
@@ -390,9 +399,11 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
       hull(p2);
       hull(p);
       const LONGPOINT a = current, b = Doubled(p1), c = Doubled(p2), d = Doubled(p);
-      const int64_t s =
-          6 * Cross(a, b) + 3 * Cross(a, c) + Cross(a, d) + 3 * Cross(b, c) + 3 * Cross(b, d) + 6 * Cross(c, d);
-      out[k].area += 30.0 * double(Cross(current, a)) + 3.0 * double(s);
+      // 6 ab + 3 ac + ad + 3 bc + 3 bd + 6 cd, in fewer products (the
+      // same whole number).
+      const LONGPOINT m{6 * b.x + 3 * c.x + d.x, 6 * b.y + 3 * c.y + d.y}, cd{c.x + d.x, c.y + d.y};
+      const int64_t s = Cross(a, m) + 3 * Cross(b, cd) + 6 * Cross(c, d);
+      area += 30.0 * double(Cross(current, a)) + 3.0 * double(s);
       current = d;
     } else if (type == nOFF) {
       hull(p);
@@ -410,11 +421,13 @@ int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room
     }
     last = p;
   }
-  if (k >= 0) {
-    finishRun(start);
-    out[k].area += 30.0 * double(Cross(current, start));
-  }
+  if (k >= 0) close();
   return k + 1;
+}
+
+int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room) {
+  return outline->layers == 1 ? QuickContoursOf<1>(outline, layer, out, room)
+                              : QuickContoursOf<0>(outline, layer, out, room);
 }
 
 // Where each contour of an outline that QuickContours read starts once

@@ -42,13 +42,18 @@ bool SamePoint0AllLayers(const NODE* a, const NODE* b, int layers) {
 // ---------------------------------------------------------------------------
 // Alignment
 
-void CONTOUR::MarkSmoothNodes(int layer) {
-  if (layer < 0 || layer >= layers || nodeCount == 0) return;
-  const int L = layers;
+namespace {
+
+// MarkSmoothNodes over the records from `first`: of kLayers layers when
+// that is not 0 (the one-layer outline, most of them, reads its points at
+// fixed places), else of `layers`.
+template <int kLayers>
+void MarkSmoothRecords(NODE* first, int nodeCount, int layer, int layers) {
+  const int L = kLayers ? kLayers : layers;
+  if (kLayers) layer = 0;
   uint32_t S = 0, Q = 0;
   // One pass over the records in order: each node, the one after it (the
   // first after the last) and the move and node that open the contour.
-  NODE* const first = reinterpret_cast<NODE*>(buffer);
   auto after = [&](NODE* n) { return reinterpret_cast<NODE*>(reinterpret_cast<uint16_t*>(n) + n->Size(L) / 2); };
   NODE* startNode = first;
   NODE* startNext = nullptr;  // the node after the contour's move
@@ -118,6 +123,17 @@ void CONTOUR::MarkSmoothNodes(int layer) {
     node = following;
   }
   closeContour();
+}
+
+}  // namespace
+
+void CONTOUR::MarkSmoothNodes(int layer) {
+  if (layer < 0 || layer >= layers || nodeCount == 0) return;
+  NODE* const first = reinterpret_cast<NODE*>(buffer);
+  if (layers == 1)
+    MarkSmoothRecords<1>(first, nodeCount, 0, 1);
+  else
+    MarkSmoothRecords<0>(first, nodeCount, layer, layers);
 }
 
 int CONTOUR::MarkSmoothNode(int layer, int i) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -301,6 +302,90 @@ std::vector<std::string> Path(const GLYPH& g, int layer = 0) {
 }
 
 // The interpreter's rules, one charstring each.
+// A 64-bit FNV-1a digest of everything a glyph is read with: name, flags,
+// widths, node records (types, smooth and fixed marks, points), exact
+// points and stem edges, hints with their replacement records, and accent
+// components; then its box and which way it runs.
+uint64_t GlyphDigest(const GLYPH& g, uint64_t h) {
+  auto add = [&h](const void* data, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  auto value = [&add](int64_t v) { add(&v, sizeof v); };
+  if (g.name) add(g.name, std::strlen(g.name) + 1);
+  value(g.flags);
+  value(g.layers);
+  for (int m = 0; m < g.layers; ++m) value(g.GetAdvance(m, nullptr));
+  value(g.nodeCount);
+  const uint16_t* at = g.buffer;
+  for (int i = 0; i < g.nodeCount && at; ++i) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    add(n, size_t(n->Size(g.layers)));
+    at += n->Size(g.layers) / 2;
+  }
+  int points = 0;
+  for (int i = 0; i < g.nodeCount; ++i) points += g.GetNode(i)->PointCount();
+  if (const int32_t* exact = g.ExactPoints()) add(exact, 2 * size_t(points) * sizeof(int32_t));
+  value(g.hints != nullptr);
+  if (g.hints) {
+    for (int kind : {1, 2}) {
+      value(g.hints->HintCount(kind));
+      for (int i = 0; i < g.hints->HintCount(kind); ++i)
+        for (int l = 0; l < g.hints->layers; ++l) {
+          value(g.hints->Hint(kind, i)[l].position);
+          value(g.hints->Hint(kind, i)[l].width);
+        }
+      if (const int32_t* exact = g.ExactStems(kind)) add(exact, 2 * size_t(g.hints->HintCount(kind)) * sizeof(int32_t));
+    }
+    value(g.hints->replace.count);
+    for (int i = 0; i < g.hints->replace.count; ++i) {
+      value(g.hints->replace.data[i].type);
+      value(g.hints->replace.data[i].index);
+    }
+  }
+  value(g.components ? g.components->count : -1);
+  for (int c = 0; g.components && c < g.components->count; ++c) {
+    value(g.components->data[c].index);
+    add(g.components->data[c].shift, sizeof g.components->data[c].shift);
+  }
+  // What is measured of it: its box and its direction (turned too).
+  __RECT<short> box;
+  g.GetBoundingBox(0, &box, nullptr, 0, 1);
+  value(box.left), value(box.top), value(box.right), value(box.bottom);
+  int turned = -1;
+  value(g.IsOuterContourClockwise(0, &turned));
+  value(turned);
+  return h;
+}
+
+// Every glyph of these fonts is read, measured and told its direction as
+// when these digests were taken: a large font, fractional points and
+// stems, hint replacement and accented glyphs between them (no installed
+// font has flex or is CID-keyed; the charstring tests hold those).
+TEST(CffImport, EveryGlyphReadAsBefore) {
+  const struct {
+    const char* path;
+    uint64_t digest;
+  } kFonts[] = {
+      {"/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf", 0xaf02da70709c8a36},
+      {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", 0x50ed3ddcbbb09740},
+      {"/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf", 0xeca57c448582e0fc},
+      {"/usr/share/fonts/opentype/freefont/FreeSerif.otf", 0xc46c4624c72699d0},
+  };
+  for (const auto& f : kFonts) {
+    SCOPED_TRACE(f.path);
+    auto table = CffTable(f.path);
+    ASSERT_FALSE(table.empty());
+    FONT font(1);
+    CFF_READER reader;
+    ASSERT_EQ(reader.ImportCFFBytes(table.data(), uint32_t(table.size()), &font, nullptr), 0);
+    uint64_t h = 14695981039346656037ull;
+    for (int i = 0; i < font.GlyphCount(); ++i)
+      if (const GLYPH* g = font.GetGlyph(i)) h = GlyphDigest(*g, h);
+    EXPECT_EQ(h, f.digest) << std::hex << "0x" << h;
+  }
+}
+
 TEST(Type2Charstrings, Rules) {
   struct Case {
     const char* charstring;
@@ -504,6 +589,16 @@ TEST(Type2Charstrings, ExactPointsHoldEveryPointOfAFractionalGlyph) {
     ASSERT_NE(exact, nullptr);
     for (size_t i = 0; i < c.halves.size(); ++i) EXPECT_EQ(exact[i], c.halves[i] * 32768) << i;
   }
+  // A fraction an operator gives (a quarter, which rounds to the integer
+  // the division gives) moves the curve as one read would.
+  MiniCff divided;
+  divided.charstrings = {Asm("0 0 rmoveto 1 4 div 0 0 10 0 10 rrcurveto endchar")};
+  auto d = ImportMini(divided);
+  ASSERT_EQ(d.code, 0);
+  const int32_t* quarter = d.Glyph(0)->ExactPoints();
+  ASSERT_NE(quarter, nullptr);
+  EXPECT_EQ(std::vector<int32_t>(quarter, quarter + 8),
+            (std::vector<int32_t>{0, 0, 16384, 20 * 65536, 16384, 0, 16384, 10 * 65536}));
   // A glyph of whole units keeps none.
   MiniCff whole;
   whole.charstrings = {Asm("0 0 rmoveto 10 0 10 10 0 10 rrcurveto -20 -20 rlineto endchar")};

@@ -87,6 +87,41 @@ TEST(Components, PlacementsBeyondTheCoordinateRangeStopAtItsEnds) {
   EXPECT_EQ(flatBox, box);
 }
 
+// A point placed by a component: through its scale and skew, rounded
+// (halves down), then shifted (by the scaled shift where the component asks
+// for one), and kept within the coordinate range.
+TEST(Components, PointsArePlacedByScaleSkewAndShift) {
+  struct CASE {
+    const char* name;
+    double sx, sy, skewX, skewY;  // skewX: the share of y in the placed x
+    int dx, dy;
+    bool scaledShift;
+    int x, y, wantX, wantY;
+  };
+  const CASE cases[] = {
+      {"shifted", 1, 1, 0, 0, 10, -20, false, 5, 7, 15, -13},
+      {"unshifted, negative", 1, 1, 0, 0, 0, 0, false, -5, -7, -5, -7},
+      {"shifted past the range", 1, 1, 0, 0, 1000, -1000, false, 32000, -32000, 32767, -32768},
+      {"halved", 0.5, 0.5, 0, 0, 0, 0, false, 5, 7, 2, 3},
+      {"mirrored", -1, 1, 0, 0, 3, 0, false, 5, 7, -2, 7},
+      {"skewed", 1, 1, 0.5, 0, 0, 0, false, 10, 4, 12, 4},
+      {"scaled shift, unscaled", 1, 1, 0, 0, 10, 4, true, 1, 1, 11, 5},
+      {"scaled shift, doubled", 2, 2, 0, 0, 10, 0, true, 1, 1, 22, 2},
+  };
+  for (const CASE& c : cases) {
+    SEACDATA s;
+    s.Clear();
+    s.shift[0] = PackShortPoint(c.dx, c.dy);
+    s.scale[0][0] = c.sx, s.scale[0][1] = c.sy;
+    s.skew[0][1] = c.skewX, s.skew[0][0] = c.skewY;
+    if (c.scaledShift) s.flags |= 0x800;
+    int16_t x = 0, y = 0;
+    PlacedPoint(s, 0, c.x, c.y, &x, &y);
+    EXPECT_EQ(x, c.wantX) << c.name;
+    EXPECT_EQ(y, c.wantY) << c.name;
+  }
+}
+
 // Real glyphs: the composite decomposes to its parts transformed by hand,
 // and its box is the union of theirs.
 TEST(Components, DecomposeMatchesPartsTransformedByHand) {

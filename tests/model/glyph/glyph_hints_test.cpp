@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -510,6 +511,87 @@ TEST(GlyphHints, ConflictsInAnyMasterWithinABlock) {
     if (c.kind == 2) h->AddHint(1, Hint(2, 0, 20).data());
     for (const REPLACERECORD& r : c.table) h->replace.Append(&r, 1);
     EXPECT_EQ(g.HasHintConflicts(), c.conflict) << c.name;
+  }
+}
+
+// A table is complete when it names every stem of both directions at least
+// once; records of other types or past the stems count for nothing.
+TEST(GlyphHints, CompleteReplaceTableNamesEveryStem) {
+  struct CASE {
+    const char* name;
+    int hstems, vstems;
+    std::vector<REPLACERECORD> table;
+    bool complete;
+  };
+  auto every = [](int h, int v) {
+    std::vector<REPLACERECORD> t = {{255, 0}};
+    for (int i = 0; i < v; ++i) t.push_back({2, v - 1 - i});
+    for (int i = 0; i < h; ++i) t.push_back({1, i});
+    return t;
+  };
+  auto without = [&](int h, int v, REPLACERECORD gone) {
+    std::vector<REPLACERECORD> t = every(h, v);
+    t.erase(std::find_if(t.begin(), t.end(),
+                         [&](const REPLACERECORD& r) { return r.type == gone.type && r.index == gone.index; }));
+    return t;
+  };
+  const std::vector<CASE> cases = {
+      {"no table", 2, 1, {}, false},
+      {"every stem", 2, 1, every(2, 1), true},
+      {"every stem, over sets", 2, 1, {{255, 0}, {1, 0}, {2, 0}, {255, 4}, {1, 1}}, true},
+      {"a horizontal one missing", 2, 1, without(2, 1, {1, 1}), false},
+      {"a vertical one missing", 2, 2, without(2, 2, {2, 0}), false},
+      {"vertical index in place of a horizontal", 2, 2, {{255, 0}, {2, 0}, {2, 1}, {1, 0}, {2, 1}}, false},
+      {"records past the stems", 1, 1, {{255, 0}, {1, 0}, {1, 5}, {2, 7}, {3, 0}}, false},
+      {"only set starts, no stems", 0, 0, {{255, 0}}, true},
+      {"hundreds of stems", 200, 150, every(200, 150), true},
+      {"hundreds of stems, the last missing", 200, 150, without(200, 150, {1, 199}), false},
+  };
+  for (const CASE& c : cases) {
+    GLYPH g(1);
+    AddRect(g, 0, 0, 300, 300);
+    GLYPHHINTS* h = g.GetHints();
+    for (int i = 0; i < c.hstems; ++i) h->AddHint(1, Hint(1, 2 * i, 1).data());
+    for (int i = 0; i < c.vstems; ++i) h->AddHint(2, Hint(1, 2 * i, 1).data());
+    for (const REPLACERECORD& r : c.table) h->replace.Append(&r, 1);
+    EXPECT_EQ(g.HasCompleteReplaceTable(), c.complete) << c.name;
+  }
+}
+
+// A one-layer glyph: stems conflict where their edges overlap or touch,
+// whichever way their widths run, unless a table keeps them in separate
+// blocks.
+TEST(GlyphHints, OneLayerStemsConflictWhereTheyMeet) {
+  struct CASE {
+    const char* name;
+    int aPos, aWidth, bPos, bWidth;
+    std::vector<REPLACERECORD> table;
+    bool conflict;
+  };
+  const CASE cases[] = {
+      {"overlapping", 0, 100, 50, 100, {}, true},
+      {"touching", 0, 100, 100, 20, {}, true},
+      {"apart", 0, 100, 101, 20, {}, false},
+      {"negative widths overlapping", 100, -100, 150, -100, {}, true},
+      {"negative width apart", 100, -50, 20, 20, {}, false},
+      {"overlapping in separate blocks", 0, 100, 50, 100, {{1, 0}, {255, 4}, {1, 1}}, false},
+      {"overlapping in one block", 0, 100, 50, 100, {{1, 1}, {1, 0}}, true},
+  };
+  for (const CASE& c : cases) {
+    for (int kind : {1, 2}) {
+      GLYPH g(1);
+      AddRect(g, 0, 0, 300, 300);
+      GLYPHHINTS* h = g.GetHints();
+      h->AddHint(kind, Hint(1, c.aPos, c.aWidth).data());
+      h->AddHint(kind, Hint(1, c.bPos, c.bWidth).data());
+      // A stem of the other direction, in every block, conflicts with none.
+      h->AddHint(3 - kind, Hint(1, 0, 100).data());
+      for (REPLACERECORD r : c.table) {
+        if (r.type != 255) r.type = uint16_t(kind);
+        h->replace.Append(&r, 1);
+      }
+      EXPECT_EQ(g.HasHintConflicts(), c.conflict) << c.name << ", kind " << kind;
+    }
   }
 }
 
