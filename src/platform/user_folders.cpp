@@ -1,5 +1,7 @@
 #include "platform/user_folders.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -103,21 +105,29 @@ bool PrivateTempDirOwner(std::string_view name, pid_t* owner) {
 }
 
 void RemoveStaleTempDirs() {
-  std::error_code ec;
   const fs::path base = TempBaseDir();
+  // The folder is read with readdir, each name compared before anything
+  // else is made of it: nearly every entry of a shared temp folder is
+  // someone else's and costs no path and no status call.
+  DIR* dir = opendir(base.c_str());
+  if (!dir) return;
+  const int fd = dirfd(dir);
   const pid_t self = getpid();
-  for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+  const uid_t user = getuid();
+  while (const dirent* entry = readdir(dir)) {
     pid_t owner = 0;
-    const std::string name = it->path().filename().string();
+    const std::string_view name(entry->d_name);
     if (!PrivateTempDirOwner(name, &owner) || owner == self) continue;
     // Only the user's own real folders, of processes that are gone (a
     // process of that number that lives, whoever it is, keeps its folder).
     struct stat st;
-    if (lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) continue;
+    if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != user)
+      continue;
     if (kill(owner, 0) == 0 || errno != ESRCH) continue;
     std::error_code removeError;
-    fs::remove_all(it->path(), removeError);
+    fs::remove_all(base / name, removeError);
   }
+  closedir(dir);
 }
 
 fs::path MakePrivateTempDir(const std::string& prefix, std::error_code& ec) {

@@ -60,8 +60,8 @@ TEST(UserFolders, PrivateTempFoldersAreUniqueAndClosed) {
 }
 
 // The folders of processes killed before they removed theirs go at the next
-// start; those of living processes, other names, and what a link of such a
-// name points to stay.
+// start; those of living processes, other names, plain files and what a link
+// of such a name points to stay.
 TEST(UserFolders, StaleFoldersOfProcessesThatAreGoneAreRemoved) {
   char pattern[] = "/tmp/vxstaleXXXXXX";
   ASSERT_TRUE(mkdtemp(pattern));
@@ -83,12 +83,13 @@ TEST(UserFolders, StaleFoldersOfProcessesThatAreGoneAreRemoved) {
   }
   std::ofstream(elsewhere / "file") << "x";
   fs::create_directory_symlink(elsewhere, base / ("vx-otf-" + dead + "-linked"));
+  std::ofstream(base / ("vx-otf-" + dead + "-plain1")) << "x";
   RemoveStaleTempDirs();
   std::set<std::string> left;
   for (const auto& e : fs::directory_iterator(base)) left.insert(e.path().filename().string());
   EXPECT_EQ(left, (std::set<std::string>{"elsewhere", "veltrax-" + alive + "-Ab12Cd", "vx-otf-keep",
                                          "other-" + dead + "-Ab12Cd", "veltrax-" + dead + "-Ab12",
-                                         "vx-otf-" + dead + "-linked"}));
+                                         "vx-otf-" + dead + "-linked", "vx-otf-" + dead + "-plain1"}));
   EXPECT_TRUE(fs::exists(elsewhere / "file"));
   fs::remove_all(base);
 }

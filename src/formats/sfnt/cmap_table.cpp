@@ -628,10 +628,38 @@ bool IsUnicodeEncoding(uint16_t platform, uint16_t encoding) {
   return (platform == 0 && encoding != 5) || (platform == 3 && (encoding == 1 || encoding == 10));
 }
 
+// Code-to-glyph pairs in ascending order of codes, each code once.
+using CodeMap = std::vector<std::pair<uint32_t, uint16_t>>;
+
+const std::pair<uint32_t, uint16_t>* FindCode(const CodeMap& map, uint32_t code) {
+  const auto at = std::lower_bound(map.begin(), map.end(), code,
+                                   [](const std::pair<uint32_t, uint16_t>& e, uint32_t c) { return e.first < c; });
+  return at != map.end() && at->first == code ? &*at : nullptr;
+}
+
+// Calls take(code, glyph) for each mapped code of a flat map in ascending
+// order; the unmapped ones, nearly the whole plane, are passed over sixteen
+// at a time.
+template <class Take>
+void ForEachMapped(const std::vector<uint16_t>& glyphMap, Take&& take) {
+  const uint16_t* map = glyphMap.data();
+  const size_t size = glyphMap.size();
+  size_t c = 0;
+  for (; c + 16 <= size; c += 16) {
+    uint64_t four[4];
+    std::memcpy(four, map + c, sizeof four);
+    if (four[0] | four[1] | four[2] | four[3])
+      for (size_t k = c; k < c + 16; ++k)
+        if (map[k]) take(uint32_t(k), map[k]);
+  }
+  for (; c < size; ++c)
+    if (map[c]) take(uint32_t(c), map[c]);
+}
+
 // A cmap's Unicode map, code to glyph, from its Unicode subtables (the
 // first subtable to map a code wins, the full-range ones first).
-std::map<uint32_t, uint16_t> UnicodeMap(const cmapTABLE& cmap) {
-  std::map<uint32_t, uint16_t> out;
+CodeMap UnicodeMap(const cmapTABLE& cmap) {
+  CodeMap out;
   std::vector<const TTcmapSubtable*> subs;
   for (int32_t i = 0; i < cmap.ChildCount(); ++i) {
     const TTcmapSubtable* sub = cmap.Subtable(i);
@@ -643,41 +671,41 @@ std::map<uint32_t, uint16_t> UnicodeMap(const cmapTABLE& cmap) {
   }
   std::stable_sort(subs.begin(), subs.end(),
                    [](const TTcmapSubtable* a, const TTcmapSubtable* b) { return a->format == 12 && b->format != 12; });
-  // A code past the map's last goes at its end (codes mostly come in
-  // order); another makes no node when the code is there already.
-  auto put = [&](uint32_t code, uint16_t glyph) {
-    if (out.empty() || code > out.rbegin()->first)
-      out.emplace_hint(out.end(), code, glyph);
-    else
-      out.try_emplace(code, glyph);
-  };
+  // The flat maps read so far: one equal to an earlier one (the Unicode
+  // subtables of platforms 0 and 3 mostly are) adds nothing.
+  std::vector<const std::vector<uint16_t>*> flat;
+  auto put = [&](uint32_t code, uint16_t glyph) { out.emplace_back(code, glyph); };
   for (const TTcmapSubtable* sub : subs) {
     if (sub->format == 12) {
       for (const CmapGroup& g : sub->groups)
         for (uint64_t c = g.startCharCode; c <= g.endCharCode && c <= 0x10FFFF; ++c)
           put(uint32_t(c), uint16_t(g.startGlyphID + (c - g.startCharCode)));
     } else if (sub->rawBytes.empty()) {
-      // A format 4 map holds every code of the plane, nearly all unmapped:
-      // four are passed over at a time.
-      const uint16_t* map = sub->glyphMap.data();
-      const size_t size = sub->glyphMap.size();
-      auto add = [&](size_t c) {
-        if (map[c]) put(uint32_t(c), map[c]);
-      };
-      size_t c = 0;
-      for (; c + 4 <= size; c += 4) {
-        uint64_t four;
-        std::memcpy(&four, map + c, sizeof four);
-        if (four)
-          for (size_t k = c; k < c + 4; ++k) add(k);
-      }
-      for (; c < size; ++c) add(c);
+      if (std::any_of(flat.begin(), flat.end(), [&](const std::vector<uint16_t>* m) { return *m == sub->glyphMap; }))
+        continue;
+      flat.push_back(&sub->glyphMap);
+      ForEachMapped(sub->glyphMap, put);
     }
+  }
+  // Codes out of order or repeated (several subtables, overlapping groups):
+  // sorted, the first of each code kept.
+  auto byCode = [](const std::pair<uint32_t, uint16_t>& a, const std::pair<uint32_t, uint16_t>& b) {
+    return a.first < b.first;
+  };
+  const bool ascending = std::adjacent_find(out.begin(), out.end(), [](const auto& a, const auto& b) {
+                           return a.first >= b.first;
+                         }) == out.end();
+  if (!ascending) {
+    std::stable_sort(out.begin(), out.end(), byCode);
+    out.erase(std::unique(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              out.end());
   }
   return out;
 }
 
-std::vector<CmapGroup> GroupsOf(const std::map<uint32_t, uint16_t>& map) {
+// The groups of a code-to-glyph map iterated in ascending order of codes.
+template <class Map>
+std::vector<CmapGroup> GroupsOf(const Map& map) {
   std::vector<CmapGroup> groups;
   for (const auto& [code, glyph] : map) {
     if (!glyph) continue;
@@ -773,10 +801,10 @@ std::vector<uint8_t> RemapSequences(const std::vector<uint8_t>& bytes, const std
 }  // namespace
 
 int AddUnicodeCodes(cmapTABLE& written, const std::map<uint32_t, uint16_t>& codes) {
-  const std::map<uint32_t, uint16_t> have = UnicodeMap(written);
+  const CodeMap have = UnicodeMap(written);
   std::map<uint32_t, uint16_t> missing;
   for (const auto& [code, g] : codes)
-    if (g && code <= 0x10FFFF && !have.count(code)) missing.emplace(code, g);
+    if (g && code <= 0x10FFFF && !FindCode(have, code)) missing.emplace(code, g);
   if (missing.empty()) return 0;
   int added = 0;
   for (int32_t i = 0; i < written.ChildCount(); ++i) {
@@ -809,17 +837,17 @@ int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
                        const std::function<int32_t(uint32_t)>& glyph) {
   cmapTABLE from;
   if (source.empty() || !from.Decode(source)) return 0;
-  const std::map<uint32_t, uint16_t> unicode = UnicodeMap(written);
+  const CodeMap unicode = UnicodeMap(written);
   // The source's glyph indices still name the same glyphs when its Unicode
   // map, passed through them, is the written one.
   // A source without a Unicode map (a symbol font) gives nothing to check
   // by, and is not trusted.
   bool trusted = true, checked = false;
   for (const auto& [code, g] : UnicodeMap(from)) {
-    const auto w = unicode.find(code);
     if (g == 0) continue;
+    const auto* w = FindCode(unicode, code);
     checked = true;
-    if (w == unicode.end() || glyph(g) != int32_t(w->second)) {
+    if (!w || glyph(g) != int32_t(w->second)) {
       trusted = false;
       break;
     }
@@ -845,7 +873,7 @@ int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
           // Macintosh one of a font whose glyphs are those it was read
           // with) maps as the source's did.
           std::vector<uint16_t> map(src->glyphMap.size(), 0);
-          for (uint32_t c = 0; c < map.size(); ++c) map[c] = remap(src->glyphMap[c]);
+          ForEachMapped(src->glyphMap, [&](uint32_t c, uint16_t g) { map[c] = remap(g); });
           if (have->format == src->format && have->glyphMap == map) continue;
           if (!Fits(map, src->format)) continue;
           have->SetFormat(src->format);
@@ -878,17 +906,17 @@ int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
       } else if (src->format == 12) {
         std::map<uint32_t, uint16_t> map;
         if (isUnicode) {
-          map = unicode;
+          sub->groups = GroupsOf(unicode);
         } else if (trusted) {
           for (const CmapGroup& g : src->groups)
             for (uint64_t c = g.startCharCode; c <= g.endCharCode && c <= 0x10FFFF; ++c)
               map.emplace(uint32_t(c), remap(uint32_t(g.startGlyphID + (c - g.startCharCode))));
+          sub->groups = GroupsOf(map);
         } else {
           continue;
         }
         sub->format = 12;
         sub->language = src->language;
-        sub->groups = GroupsOf(map);
         sub->mapSize = uint32_t(sub->groups.size());
       } else if (src->rawBytes.empty() && (src->format <= 6 && src->format % 2 == 0)) {
         sub->SetFormat(src->format);
@@ -898,10 +926,10 @@ int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
             if (code < sub->glyphMap.size() && (src->format != 0 || g < 256)) sub->glyphMap[code] = g;
         } else if (trusted) {
           std::copy(std::begin(src->leadByte), std::end(src->leadByte), std::begin(sub->leadByte));
-          for (uint32_t c = 0; c < src->glyphMap.size() && c < sub->glyphMap.size(); ++c) {
-            const uint16_t g = remap(src->glyphMap[c]);
-            sub->glyphMap[c] = src->format == 0 && g >= 256 ? 0 : g;
-          }
+          ForEachMapped(src->glyphMap, [&](uint32_t c, uint16_t from) {
+            const uint16_t g = remap(from);
+            if (c < sub->glyphMap.size()) sub->glyphMap[c] = src->format == 0 && g >= 256 ? 0 : g;
+          });
         } else {
           continue;
         }

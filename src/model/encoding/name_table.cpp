@@ -86,6 +86,22 @@ uint64_t NamePrefix(const char* name) {
   return i == 0 ? 0 : key << (8 * (8 - i));
 }
 
+// The prefix of a name and its hash (FNV-1a) in one pass.
+uint64_t NamePrefixAndHash(const char* name, uint32_t* hash) {
+  uint64_t key = 0;
+  uint32_t h = 2166136261u;
+  int i = 0;
+  for (; i < 8 && name[i]; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    key = key << 8 | c;
+    h = (h ^ c) * 16777619u;
+  }
+  if (i == 8)
+    for (const char* p = name + 8; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+  *hash = h;
+  return i == 0 ? 0 : key << (8 * (8 - i));
+}
+
 // strcmp's order of two names given with their prefixes.
 int CompareNames(uint64_t prefixA, const char* a, uint64_t prefixB, const char* b) {
   if (prefixA != prefixB) return prefixA < prefixB ? -1 : 1;
@@ -127,8 +143,9 @@ void NAMETABLE::BuildIndexes() {
   bool repeated = false;
   for (size_t i = 0; i < n && !repeated; ++i) {
     const char* name = records.data[i].name;
-    const uint64_t prefix = NamePrefix(name);
-    for (size_t at = NameHash(name) & (slots - 1);; at = (at + 1) & (slots - 1)) {
+    uint32_t hash = 0;
+    const uint64_t prefix = NamePrefixAndHash(name, &hash);
+    for (size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
       NAMEKEY& slot = byHash_[at];
       if (slot.record < 0) {
         slot = {prefix, int32_t(i)};
@@ -163,7 +180,24 @@ void NAMETABLE::BuildIndexes() {
 namespace {
 
 // isspace of the "C" locale, which the names files are written in.
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Per byte: its value as a hexadecimal digit (0x10 for none), and whether
+// it ends a name (the terminator and the blanks).
+struct BYTECLASSES {
+  uint8_t hex[256];
+  bool endsName[256];
+  constexpr BYTECLASSES() : hex(), endsName() {
+    for (int c = 0; c < 256; ++c) {
+      hex[c] = c >= '0' && c <= '9'   ? uint8_t(c - '0')
+               : c >= 'a' && c <= 'f' ? uint8_t(c - 'a' + 10)
+               : c >= 'A' && c <= 'F' ? uint8_t(c - 'A' + 10)
+                                      : 0x10;
+      endsName[c] = c == 0 || IsBlank(char(c));
+    }
+  }
+};
+constexpr BYTECLASSES kBytes;
 
 // The value of a line in C's notation (0x hexadecimal, 0 octal) as strtol
 // reads it, with the usual "0x" and up to eight digits read directly.
@@ -172,7 +206,8 @@ bool ParseValue(const char* line, long* value, const char** end) {
     uint32_t v = 0;
     int digits = 0;
     const char* p = line + 2;
-    for (; digits < 8 && IsHex(*p); ++p, ++digits) v = v * 16 + uint32_t(*p <= '9' ? *p - '0' : (*p | 0x20) - 'a' + 10);
+    for (uint32_t d; digits < 8 && (d = kBytes.hex[static_cast<unsigned char>(*p)]) < 0x10; ++p, ++digits)
+      v = v * 16 + d;
     if (digits > 0 && (*p == ' ' || *p == '\t')) {
       *value = long(v);
       *end = p;
@@ -195,15 +230,19 @@ struct LINE {
   bool cut;  // ended by the length limit: the byte after it begins the next line
 };
 
-bool NextLine(std::string& text, size_t& pos, LINE* line) {
+// `anyCR`: whether the text holds a CR at all (most files end their lines
+// with LF alone, and then no line is searched for one).
+bool NextLine(std::string& text, size_t& pos, LINE* line, bool anyCR) {
   const size_t size = text.size();
   if (pos >= size) return false;
   char* data = &text[0];
   line->start = data + pos;
   const size_t limit = std::min(size, pos + kNameLineMax);
   size_t end = limit;
-  for (const char stop : {'\n', '\r'})
+  for (const char stop : {'\n', '\r'}) {
+    if (stop == '\r' && !anyCR) break;
     if (const void* at = std::memchr(data + pos, stop, end - pos)) end = size_t(static_cast<const char*>(at) - data);
+  }
   line->length = end - pos;
   line->cut = end == limit && end < size && data[end] != '\r' && data[end] != '\n';
   pos = end;
@@ -222,7 +261,8 @@ bool NAMETABLE::Load(const char* path) {
   if (!path || !vx::ReadUserFile(path, &text_, nullptr, vx::kTextFileLimit)) return false;
   size_t pos = 0;
   LINE line;
-  if (!NextLine(text_, pos, &line) || line.length < sizeof(kNameTableHeader) - 1 ||
+  const bool anyCR = std::memchr(text_.data(), '\r', text_.size()) != nullptr;
+  if (!NextLine(text_, pos, &line, anyCR) || line.length < sizeof(kNameTableHeader) - 1 ||
       std::memcmp(line.start, kNameTableHeader, sizeof(kNameTableHeader) - 1) != 0) {
     Clear();
     return false;
@@ -233,7 +273,7 @@ bool NAMETABLE::Load(const char* path) {
     ++lines;
   records.Grow(lines);
   char cutLine[kNameLineMax + 1];
-  while (NextLine(text_, pos, &line)) {
+  while (NextLine(text_, pos, &line, anyCR)) {
     // A line is read in place and its name ended there, so that the record
     // can point at it; a line cut by the length limit is read from a copy,
     // its name copied out.
@@ -250,14 +290,17 @@ bool NAMETABLE::Load(const char* path) {
     char* name = s + (end - s);
     while (IsBlank(*name)) ++name;
     size_t n = 0;
-    while (name[n] && !IsBlank(name[n]) && n + 1 < kNameLineMax + 1) ++n;
+    while (!kBytes.endsName[static_cast<unsigned char>(name[n])] && n + 1 < kNameLineMax + 1) ++n;
     const bool alternative = n > 0 && name[0] == '!';
     if (alternative) ++name, --n;
     // Names are kept without trailing control characters.
     while (n > 0 && static_cast<unsigned char>(name[n - 1]) < 32) --n;
     if (n == 0) continue;
     name[n] = 0;
-    NAMERECORD& r = *records.GetAt(records.count);
+    // Room was made for every line; a line cut by the length limit makes
+    // one more.
+    if (records.count >= records.capacity) records.Grow(1);
+    NAMERECORD& r = records.data[records.count++];
     r.name = line.cut ? StrDup(name) : name;
     r.value = static_cast<uint32_t>(value);
     r.flags = alternative ? 1 : 0;
@@ -300,18 +343,13 @@ bool NAMETABLE::SaveToPath(const char* path) const {
   return WriteFileReplacing(path, text);
 }
 
-uint32_t NAMETABLE::NameHash(const char* name) {
-  uint32_t h = 2166136261u;
-  for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
-  return h;
-}
-
 NAMETABLE::NAMERANGE NAMETABLE::NameRange(const char* name) const {
-  const uint64_t prefix = NamePrefix(name);
+  uint32_t hash = 0;
+  const uint64_t prefix = NamePrefixAndHash(name, &hash);
   auto compare = [&](const NAMEKEY& k) { return CompareNames(k.prefix, records.data[k.record].name, prefix, name); };
   if (!byHash_.empty()) {
     const size_t mask = byHash_.size() - 1;
-    for (size_t at = NameHash(name) & mask;; at = (at + 1) & mask) {
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
       const NAMEKEY& slot = byHash_[at];
       if (slot.record < 0) return {nullptr, nullptr, nullptr};
       if (compare(slot) == 0) return {&slot, &slot, &slot + 1};

@@ -73,7 +73,6 @@ class NAMETABLE {
     bool Found() const { return last > first; }
   };
   NAMERANGE NameRange(const char* name) const;
-  static uint32_t NameHash(const char* name);
 
   std::string text_;     // the file read, names ended in place
   int32_t indexed_ = 0;  // records known to the lookups

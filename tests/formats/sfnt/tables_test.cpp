@@ -152,6 +152,36 @@ TEST(cmapTABLE, SourceSubtablesJoinAWrittenMapThatAgreesCodeForCode) {
     }
 }
 
+// A Unicode subtable the source has and the written cmap lacks takes the
+// written Unicode map: every code of its Unicode subtables, the first one's
+// glyph where they differ, whether the two maps are equal or not.
+TEST(cmapTABLE, AddedUnicodeSubtableHoldsTheWrittenMapFirstSubtableFirst) {
+  TTF source;
+  source.Get<cmapTABLE>(kcmap)->GetOrAddSubtable(3, 10, 12)->groups.push_back({0x41, 0x43, 5});
+  const std::vector<uint8_t> bytes = TableBytes(source.Get<cmapTABLE>(kcmap));
+  ASSERT_FALSE(bytes.empty());
+  struct Case {
+    bool equalMaps;
+    std::vector<std::pair<uint32_t, uint16_t>> want;
+  };
+  for (const Case& c : {Case{true, {{0x41, 5}, {0x42, 6}, {0x43, 0}, {0x3A9, 8}}},
+                        Case{false, {{0x41, 5}, {0x42, 6}, {0x43, 7}, {0x3A9, 8}}}}) {
+    SCOPED_TRACE(c.equalMaps ? "equal maps" : "differing maps");
+    TTF font;
+    auto* written = font.Get<cmapTABLE>(kcmap);
+    auto* first = written->GetOrAddSubtable(0, 3, 4);
+    auto* second = written->GetOrAddSubtable(3, 1, 4);
+    for (auto* sub : {first, second}) sub->GlyphRef(0x41) = 5, sub->GlyphRef(0x42) = 6, sub->GlyphRef(0x3A9) = 8;
+    if (!c.equalMaps) second->GlyphRef(0x41) = 9, second->GlyphRef(0x43) = 7;
+    EXPECT_EQ(AddSourceSubtables(*written, bytes, [](uint32_t g) { return int32_t(g); }), 1);
+    const TTcmapSubtable* added = cmapTABLE::FindSubtable(written, 3, 10);
+    ASSERT_NE(added, nullptr);
+    ASSERT_EQ(added->format, 12);
+    for (const auto& [code, glyph] : c.want) EXPECT_EQ(added->Glyph(code), glyph) << std::hex << code;
+    EXPECT_EQ(added->groups.size(), 2u);
+  }
+}
+
 TEST(cmapTABLE, GlyphZeroThroughRangeOffsetStaysUnmapped) {
   // One segment 0x41..0x42 through the glyph array (values 0 and 5, delta 10), then 0xFFFF.
   SfntWriter w;

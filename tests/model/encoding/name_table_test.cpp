@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -85,9 +86,12 @@ TEST(NameTable, ReadsLinesAsTheLineReaderGivesThem) {
   // the rest of the line, no number, is left out.
   EXPECT_EQ(t.UnicodeForName(std::string(2040, 'x').c_str()), 0x43);
   EXPECT_EQ(t.Count(), 5);
-  ASSERT_TRUE(t.Load(dir.Write("again.nam", "%%VELTRAX NAMETABLE\n0x0048 H\n").c_str()));
+  // The same cut in a file of LF line ends alone.
+  ASSERT_TRUE(t.Load(dir.Write("again.nam", "%%VELTRAX NAMETABLE\n0x0043 " + longName + "\n0x0048 H\n").c_str()));
+  EXPECT_EQ(t.UnicodeForName(std::string(2040, 'x').c_str()), 0x43);
   EXPECT_EQ(t.UnicodeForName("H"), 0x48);
   EXPECT_EQ(t.UnicodeForName("A"), -1);
+  EXPECT_EQ(t.Count(), 2);
 }
 
 // Names listed once are found through a hash table, a table listing a name
@@ -197,6 +201,55 @@ TEST(NameTable, ShippedTableMatchesTheAdobeGlyphList) {
   EXPECT_GT(checked, 4000);
   EXPECT_EQ(t.UnicodeForName("afii10017"), 0x410);
   EXPECT_EQ(t.UnicodeForName("afii10032"), 0x41E);
+}
+
+// Every entry of the shipped table, against the file read the plain way
+// (a stream per line, strtol for the value): the same records in the same
+// order (by value, plain names first, file order among equals), and each
+// name and value found as the record says.
+TEST(NameTable, ShippedTableHoldsEveryEntryOfTheFile) {
+  NAMETABLE t;
+  ASSERT_TRUE(t.Load(ShippedNames().c_str()));
+  struct Entry {
+    std::string name;
+    uint32_t value;
+    uint32_t flags;
+  };
+  std::vector<Entry> want;
+  std::ifstream file(ShippedNames());
+  std::string line;
+  std::getline(file, line);
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '%') continue;
+    char* end = nullptr;
+    const long value = std::strtol(line.c_str(), &end, 0);
+    if (end == line.c_str()) continue;
+    std::istringstream rest(end);
+    std::string name;
+    if (!(rest >> name)) continue;
+    const bool alternative = name[0] == '!';
+    if (alternative) name.erase(0, 1);
+    if (!name.empty()) want.push_back({name, uint32_t(value), alternative ? 1u : 0u});
+  }
+  std::stable_sort(want.begin(), want.end(), [](const Entry& a, const Entry& b) {
+    return a.value != b.value ? a.value < b.value : a.flags < b.flags;
+  });
+  ASSERT_EQ(t.Count(), int(want.size()));
+  ASSERT_EQ(t.IndexedCount(), t.Count());
+  std::map<uint32_t, std::string> firstPlain;
+  for (int i = 0; i < t.Count(); ++i) {
+    const NAMERECORD* r = t.Record(i);
+    ASSERT_EQ(std::string(r->name), want[size_t(i)].name) << i;
+    EXPECT_EQ(r->value, want[size_t(i)].value) << r->name;
+    EXPECT_EQ(r->flags, want[size_t(i)].flags) << r->name;
+    EXPECT_EQ(t.Record(t.FindName(r->name))->value, r->value) << r->name;
+    if (!r->flags) firstPlain.emplace(r->value, r->name);
+  }
+  char buf[NAMETABLE::kNameBufferSize];
+  for (const auto& [value, name] : firstPlain) {
+    ASSERT_TRUE(t.GetNameForUnicode(buf, value));
+    EXPECT_EQ(name, buf) << value;
+  }
 }
 
 // The dingbat names (a1...a191) give the codes FreeType's Unicode cmap gives
