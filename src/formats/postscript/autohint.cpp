@@ -19,6 +19,9 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "geometry/contours/contour_direction.h"
 #include "geometry/contours/curve_conversion.h"
@@ -1052,6 +1055,30 @@ constexpr std::array<bool, 256> kBezElementChar = [] {
   return is;
 }();
 
+// The end of a run of path-element characters from `q`: sixteen at a time
+// while sixteen lie before `end`, then one by one up to the answer's
+// terminating NUL, which is none.
+const char* ElementRunEnd(const char* q, const char* end) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9), space = _mm_set1_epi8(' '),
+                minus = _mm_set1_epi8('-'), point = _mm_set1_epi8('.');
+  while (end - q >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i digit = _mm_sub_epi8(v, zero);
+    __m128i is = _mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit);
+    is = _mm_or_si128(is, _mm_cmpeq_epi8(v, space));
+    is = _mm_or_si128(is, _mm_or_si128(_mm_cmpeq_epi8(v, minus), _mm_cmpeq_epi8(v, point)));
+    const unsigned other = unsigned(_mm_movemask_epi8(is)) ^ 0xffffu;
+    if (other) return q + __builtin_ctz(other);
+    q += 16;
+  }
+#else
+  (void)end;
+#endif
+  while (kBezElementChar[uint8_t(*q)]) ++q;
+  return q;
+}
+
 // A word of the hinter's answer as a number, as strtod reads the whole
 // word; plain integers (nearly every word) are read without it.
 bool BezNumber(const char* begin, const char* end, double* value) {
@@ -1248,8 +1275,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       // form is read word by word below.
       // The answer's terminating NUL is no element character: the scan
       // stops at the end without a bound of its own.
-      const char* q = p + 1;
-      while (kBezElementChar[uint8_t(*q)]) ++q;
+      const char* q = ElementRunEnd(p + 1, textEnd);
       if (textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
           (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord)) {
         pathElement();
