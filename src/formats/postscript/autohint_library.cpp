@@ -96,6 +96,9 @@ struct LIBRARY {
   ACBufferNewFn bufferNew = nullptr;
   ACBufferFreeFn bufferFree = nullptr;
   ACBufferReadFn bufferRead = nullptr;
+  // The answers' buffer, kept from glyph to glyph where its layout is
+  // known: emptied for the next, rather than made (and cleared) again.
+  ACBuffer* answerBuffer = nullptr;
   AutoHintStringFn hint = nullptr;
   SetMemManagerFn setMemManager = nullptr;
   SetReportFn setReport = nullptr;
@@ -1115,7 +1118,17 @@ int HintWithLibrary(const std::string& fontInfo, const std::string& bez, std::st
   // children's do.
   lib.setMemManager(nullptr, &Manage);
   lib.setReport(nullptr);
-  ACBuffer* buffer = lib.bufferNew(4 * std::strlen(bez.c_str()));
+  // An empty glyph is given a buffer of no room, as the module's own entry
+  // point gives it (and the module reports that it has no memory).
+  const size_t bezLength = std::strlen(bez.c_str());
+  ACBuffer* buffer = nullptr;
+  if (g_directWrite && bezLength > 0) {
+    if (!lib.answerBuffer) lib.answerBuffer = lib.bufferNew(4 * bezLength + 4096);
+    buffer = lib.answerBuffer;
+    if (buffer) reinterpret_cast<AC_BUFFER*>(buffer)->length = 0;
+  } else {
+    buffer = lib.bufferNew(4 * bezLength);
+  }
   if (!buffer) {
     lib.initGlobals();
     return -1;
@@ -1134,7 +1147,7 @@ int HintWithLibrary(const std::string& fontInfo, const std::string& bez, std::st
     message = rc == kFatalError ? "Fatal error" : rc == kInvalidInput ? "Invalid glyph data" : "Hinting failed";
     answer = 0;
   }
-  lib.bufferFree(buffer);
+  if (buffer != lib.answerBuffer) lib.bufferFree(buffer);
   lib.initGlobals();
   if (answer >= 0) ++lib.answers;
   return answer;
