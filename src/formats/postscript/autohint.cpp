@@ -230,14 +230,17 @@ AUTOHINTPROCESS::KEY AUTOHINTPROCESS::Key(const std::string& fontInfo, const std
 }
 
 void AUTOHINTPROCESS::SpillHeld() {
-  for (const KEY& key : heldOrder_) {
-    const auto h = held_.find(key);
-    if (h == held_.end()) continue;  // answered meanwhile
-    answers_[key] = ANSWER{ANSWER::kWaiting, std::string(), true, true};
-    queue_.push_back(QUEUED{key, h->second});
-    queuedLoad_ += h->second;
+  // In the order they were asked for (those answered meanwhile are gone).
+  std::vector<decltype(held_)::const_iterator> order;
+  order.reserve(held_.size());
+  for (auto h = held_.cbegin(); h != held_.cend(); ++h) order.push_back(h);
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a->second.order < b->second.order; });
+  for (const auto& h : order) {
+    answers_[h->first] = ANSWER{ANSWER::kWaiting, std::string(), true, true};
+    queue_.push_back(QUEUED{h->first, h->second.size});
+    queuedLoad_ += h->second.size;
   }
-  heldOrder_.clear();
+  heldOrders_ = 0;
   held_.clear();
   heldLoad_ = 0;
   // What no child can take is still hinted at Run time, where the child
@@ -721,8 +724,10 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
     const auto h = held_.find(key);
     const bool held = h != held_.end();
     if (held || !AnyChildRunning()) {
+      int asks = 0;
       if (held) {
-        heldLoad_ -= h->second;
+        heldLoad_ -= h->second.size;
+        asks = h->second.asks;
         held_.erase(h);
       }
       std::string text;
@@ -730,8 +735,9 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
       if (r >= 0) {
         ++localAnswers_;
         if (queued) queuedLoad_ -= bez.size();
-        // Kept, as an answer asked for ahead is, for identical glyphs.
-        if (held || queued)
+        // Kept, as an answer asked for ahead is, for identical glyphs: of
+        // those held, only for one another glyph asked for too.
+        if ((held && asks > 1) || queued)
           answers_[key] = ANSWER{r == 1 ? ANSWER::kHinted : ANSWER::kRefused, r == 1 ? text : message, true};
         if (r == 1) out = std::move(text);
         return r == 1;
@@ -788,7 +794,10 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez)
     it->second.keep = true;
     return;
   }
-  if (held_.count(key)) return;
+  if (const auto h = held_.find(key); h != held_.end()) {  // an identical glyph is held
+    ++h->second.asks;
+    return;
+  }
   // Held back for the local hinter while the job is small, or whatever its
   // size when the process has one core only (a child would only take turns
   // with the writer on it, and its start costs more than it hints); once
@@ -796,14 +805,13 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez)
   // The cores are counted as a job's first glyph is held (only while the
   // glyph could be held: with children running it goes to them).
   const bool mayHold = allowLocal && g_localHinter.load() && !AnyChildRunning();
-  if (mayHold && heldOrder_.empty()) oneCore_ = vx::UsableCores() <= 1;
+  if (mayHold && heldOrders_ == 0) oneCore_ = vx::UsableCores() <= 1;
   if (mayHold && (oneCore_ || heldLoad_ + bez.size() <= kSpreadLoad)) {
-    held_.emplace(key, bez.size());
-    heldOrder_.push_back(key);
+    held_.emplace(key, HELD{bez.size(), heldOrders_++});
     heldLoad_ += bez.size();
     return;
   }
-  if (!heldOrder_.empty()) SpillHeld();
+  if (heldOrders_ != 0) SpillHeld();
   // A hinter that could not run is not asked (Run reports why).
   if (!unavailable_.empty()) return;
   // The glyph waits in the pool until a child has room for it. A child
@@ -827,7 +835,7 @@ void AUTOHINTPROCESS::Forget() {
   std::lock_guard<std::mutex> lock(mutex_);
   DropQueue();
   held_.clear();
-  heldOrder_.clear();
+  heldOrders_ = 0;
   heldLoad_ = 0;
   for (auto it = answers_.begin(); it != answers_.end();) {
     if (it->second.state == ANSWER::kWaiting) {
