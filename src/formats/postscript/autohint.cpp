@@ -1212,7 +1212,10 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   const bool reverse = outline.reverse;
   const std::vector<int>& owners = outline.owners;
   const int L = glyph->layers;
-  GLYPHHINTS holder(L);
+  // The hints are gathered here; a glyph without any takes them as they
+  // are, one with some a copy.
+  auto made = std::make_unique<GLYPHHINTS>(L);
+  GLYPHHINTS& holder = *made;
   if ((flags & kKeepHints) && glyph->hints) holder.Assign(glyph->hints);
   // Hint sets by path element: set k starts at element starts[k].
   std::vector<std::vector<REPLACERECORD>> sets(1);
@@ -1359,8 +1362,11 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   }
   holder.replace.Assign(&table);
   if (table.count < 2) holder.ClearReplaceTable();
-  if (!glyph->hints) glyph->hints = new GLYPHHINTS(L);
-  glyph->hints->Assign(&holder);
+  if (!glyph->hints) {
+    glyph->hints = made.release();
+  } else {
+    glyph->hints->Assign(&holder);
+  }
 }
 
 // ---------------------------------------------------------------------------
