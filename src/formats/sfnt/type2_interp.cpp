@@ -137,9 +137,11 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
   span_ = own ? std::clamp(masters, 1, int(kMaxMasters)) : int(kMaxMasters);
   cs_ = {bytes, 0, length};
   mixedOperands_ = false;
+  oneLayer_ = g && masters == 1 && g->layers == 1;
   const int r = Interpret(g, 0);
   span_ = kMaxMasters;
   mixedOperands_ = true;
+  oneLayer_ = false;
   return r < 0 ? r : 0;
 }
 
@@ -298,43 +300,47 @@ __attribute__((always_inline)) inline void CFF_READER::AppendWholeCurve(GLYPH* g
   for (int p = 0; p < 6; ++p) e[p] = int32_t(node.xy[p]) * 65536;
 }
 
+// The curve of a one-layer glyph of a one-master font whose start sits at
+// its exact place and whose steps are whole numbers (nearly every curve
+// read), summed in integers alone: the sums are the points the steps of
+// CurveBy would reach. Its node and exact points written as CurveBy writes
+// them; false, with nothing changed, for any other curve (or points that
+// leave the 16-bit range). Inlined into the operators.
+__attribute__((always_inline)) inline bool CFF_READER::WholeCurveBy(GLYPH* g, const int (*idx)[2]) {
+  if (!oneLayer_ || exactX[0] != double(currentX[0]) || exactY[0] != double(currentY[0])) return false;
+  int64_t sx = currentX[0], sy = currentY[0];
+  int16_t pts[3][2];
+  bool ok = true;
+  const bool whole = !mixedOperands_;
+  for (int k = 0; k < 3 && ok; ++k) {
+    const int ix = idx[k][0], iy = idx[k][1];
+    if (ix >= 0) {
+      ok = whole || reals[ix] == double(values[ix][0]);
+      sx += values[ix][0];
+    }
+    if (iy >= 0) {
+      ok = ok && (whole || reals[iy] == double(values[iy][0]));
+      sy += values[iy][0];
+    }
+    ok = ok && sx == int16_t(sx) && sy == int16_t(sy);
+    pts[k][0] = int16_t(sx), pts[k][1] = int16_t(sy);
+  }
+  if (!ok) return false;
+  currentX[0] = int32_t(sx), currentY[0] = int32_t(sy);
+  exactX[0] = double(sx), exactY[0] = double(sy);
+  AppendWholeCurve(g, pts);
+  return true;
+}
+
 // Three relative points, each an (x entry, y entry) pair of stack indices
 // (-1 for none): a curve node of end, first control, second control.
 void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
+  if (WholeCurveBy(g, idx)) return;
   const int layers = g ? g->layers : 0;
-  // A one-layer glyph of a one-master font (nearly every curve read) whose
-  // points all land on whole 16-bit units at their exact places: the node
-  // and the exact points are written straight, as the full path below
-  // would write them.
+  // A one-layer glyph of a one-master font whose points all land on whole
+  // 16-bit units at their exact places: the node and the exact points are
+  // written straight, as the full path below would write them.
   if (masters == 1 && layers == 1) {
-    // Quickest of all: a start at its exact place and whole-number steps
-    // (nearly every curve) are summed in integers alone; the sums are the
-    // points the steps below would reach.
-    if (exactX[0] == double(currentX[0]) && exactY[0] == double(currentY[0])) {
-      int64_t sx = currentX[0], sy = currentY[0];
-      int16_t pts[3][2];
-      bool ok = true;
-      const bool whole = !mixedOperands_;
-      for (int k = 0; k < 3 && ok; ++k) {
-        const int ix = idx[k][0], iy = idx[k][1];
-        if (ix >= 0) {
-          ok = whole || reals[ix] == double(values[ix][0]);
-          sx += values[ix][0];
-        }
-        if (iy >= 0) {
-          ok = ok && (whole || reals[iy] == double(values[iy][0]));
-          sy += values[iy][0];
-        }
-        ok = ok && sx == int16_t(sx) && sy == int16_t(sy);
-        pts[k][0] = int16_t(sx), pts[k][1] = int16_t(sy);
-      }
-      if (ok) {
-        currentX[0] = int32_t(sx), currentY[0] = int32_t(sy);
-        exactX[0] = double(sx), exactY[0] = double(sy);
-        AppendWholeCurve(g, pts);
-        return;
-      }
-    }
     const int32_t startX = currentX[0], startY = currentY[0];
     const double startExactX = exactX[0], startExactY = exactY[0];
     int16_t pts[3][2];
@@ -713,7 +719,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
       case t2rrcurveto:
         for (int i = 0; i + 5 < depth; i += 6) {
           const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
-          CurveBy(g, idx);
+          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
         }
         depth = 0;
         break;
@@ -723,7 +729,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         for (int c = 0; c < curves; ++c) {
           const int i = c * 6;
           const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
-          CurveBy(g, idx);
+          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
         }
         LineBy(g, depth - 2, depth - 1);
         depth = 0;
@@ -735,7 +741,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         for (int l = 0; l < lines; ++l) LineBy(g, 2 * l, 2 * l + 1);
         const int i = depth - 6;
         const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
-        CurveBy(g, idx);
+        if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
         depth = 0;
         break;
       }
@@ -757,7 +763,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
             idx[1][0] = i + 1, idx[1][1] = i + 2;
             idx[2][0] = i + 3, idx[2][1] = -1;
           }
-          CurveBy(g, idx);
+          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
           lead = -1;
         }
         depth = 0;
@@ -781,7 +787,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
             idx[1][0] = i + 1, idx[1][1] = i + 2;
             idx[2][0] = i + 3, idx[2][1] = extra;
           }
-          CurveBy(g, idx);
+          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
           horizontal = !horizontal;
         }
         depth = 0;
