@@ -591,6 +591,37 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
     const uint8_t b0 = d[cs_.pos++];
     int r = 0;
     if (b0 >= 32) {
+      if (b0 <= 246 && span_ == 1) {
+        // A run of one-byte operands (most of what charstrings hold) pushed
+        // with the position, depth and budget in registers. Each byte is
+        // taken as the steps above take it: a byte past the end, the budget
+        // spent or a byte of another kind is left to them.
+        uint32_t pos = cs_.pos;
+        int at = depth;
+        int64_t budget = budget_;
+        uint32_t b = b0;
+        for (;;) {
+          if (at >= kStack) {
+            r = kT2Overflow;
+            break;
+          }
+          const int32_t v = int32_t(b) - 139;
+          integers[at] = v;
+          reals[at] = v;
+          values[at][0] = v;
+          ++at;
+          if (pos >= cs_.end || budget < 1) break;
+          b = d[pos];
+          if (b < 32 || b > 246) break;
+          --budget;
+          ++pos;
+        }
+        cs_.pos = pos;
+        depth = at;
+        budget_ = budget;
+        if (r < 0) return r;
+        continue;
+      }
       if (b0 <= 246) {
         r = PushInt(int32_t(b0) - 139);
       } else if (b0 <= 254) {
