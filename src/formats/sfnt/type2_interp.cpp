@@ -435,23 +435,40 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
   if (depth > 0) Stems(g, 2);
   const int bytes = (hstems + vstems + 7) / 8;
   if (g && record && g->hints) {
-    REPLACERECORD r;
+    // The records of the mask, written straight into the table with room
+    // made for all of them at once: a point, then a record for each stem
+    // of the mask's bytes (those the charstring holds) whose bit is set.
+    EXARRAY<REPLACERECORD>& replace = g->hints->replace;
+    const int stems = hstems + vstems;
     // Every stem holds for the outline drawn before the first hint mask:
     // a first mask after some nodes starts with that set from node 0, or the
     // nodes before it would be left without hints.
-    if (g->hints->replace.count == 0 && g->nodeCount > 0) {
-      r.type = 255;
-      r.index = 0;
-      g->hints->replace.Append(&r, 1);
-      for (int k = 0; k < hstems + vstems; ++k) {
-        r.type = k < hstems ? 1 : 2;
-        r.index = k < hstems ? k : k - hstems;
-        g->hints->replace.Append(&r, 1);
+    const bool first = replace.count == 0 && g->nodeCount > 0;
+    const int present = int(std::min<uint32_t>(uint32_t(bytes), cs_.end > cs_.pos ? cs_.end - cs_.pos : 0));
+    // The set bits bound the records (a bit past the last stem names none).
+    int set = 0;
+    for (int b = 0; b < present; ++b)
+      for (unsigned mask = cs_.data[cs_.pos + uint32_t(b)]; mask; mask &= mask - 1) ++set;
+    replace.Grow((first ? 1 + stems : 0) + 1 + set);
+    REPLACERECORD* out = replace.data + replace.count;
+    auto put = [&out](uint16_t type, int32_t index) {
+      out->type = type;
+      out->index = index;
+      ++out;
+    };
+    if (first) {
+      put(255, 0);
+      for (int k = 0; k < stems; ++k) put(k < hstems ? 1 : 2, k < hstems ? k : k - hstems);
+    }
+    put(255, g->nodeCount);
+    for (int b = 0; b < present; ++b) {
+      const uint8_t mask = cs_.data[cs_.pos + uint32_t(b)];
+      for (int bit = 0; bit < 8; ++bit) {
+        const int k = b * 8 + bit;
+        if ((mask & (0x80 >> bit)) && k < stems) put(k < hstems ? 1 : 2, k < hstems ? k : k - hstems);
       }
     }
-    r.type = 255;
-    r.index = g->nodeCount;
-    g->hints->replace.Append(&r, 1);
+    replace.count = int32_t(out - replace.data);
   }
   // A counter mask of three stems of a direction in a stem3 pattern is an
   // hstem3 or vstem3, kept as such; other counter masks are not kept.
@@ -468,16 +485,6 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
         if (counted[kind] < 3) counters[kind][counted[kind]] = k < hstems ? k : k - hstems;
         ++counted[kind];
       }
-    if (!g || !record || !g->hints) continue;
-    for (int bit = 0; bit < 8; ++bit) {
-      if (!(mask & (0x80 >> bit))) continue;
-      const int k = b * 8 + bit;
-      if (k >= hstems + vstems) continue;
-      REPLACERECORD r;
-      r.type = k < hstems ? 1 : 2;
-      r.index = k < hstems ? k : k - hstems;
-      g->hints->replace.Append(&r, 1);
-    }
   }
   for (int kind = 1; kind <= 2; ++kind) {
     if (counted[kind] != 3) continue;
