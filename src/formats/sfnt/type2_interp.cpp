@@ -384,47 +384,56 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   const bool width = depth % 2 == 1;
   // Edges are summed exactly and rounded once, so that fractional stem
   // operands do not drift; a blended operand counts by its master values.
-  double pos[kMaxMasters] = {}, wid[kMaxMasters] = {};
   auto exact = [&](int i, int m) { return values[i][m] == integers[i] ? reals[i] : double(values[i][m]); };
   // Only the masters the glyph's hints keep: the others are never read.
-  const int count = std::clamp(g && g->hints ? int(g->hints->layers) : masters, 1, int(kMaxMasters));
+  const int masterCount = std::clamp(g && g->hints ? int(g->hints->layers) : masters, 1, int(kMaxMasters));
   // Straight into the glyph's hints, with room for all of the operator's
   // stems made at once.
   EXARRAY<SHINT>* kept = g && g->hints ? g->hints->Hints(kind) : nullptr;
   const int first = width ? 1 : 0, pairs = std::max(0, (depth - first) / 2);
   SHINT* direct = nullptr;
-  if (kept && pairs > 0 && kept->itemsPerRecord == count) {
+  if (kept && pairs > 0 && kept->itemsPerRecord == masterCount) {
     kept->Grow(pairs);
-    direct = kept->data + size_t(kept->count) * size_t(count);
+    direct = kept->data + size_t(kept->count) * size_t(masterCount);
   }
-  SHINT one[kMaxMasters];
-  for (int k = 0, i = first; k < pairs; ++k, i += 2) {
-    SHINT* h = direct ? direct + size_t(k) * size_t(count) : one;
-    for (int m = 0; m < count; ++m) {
-      pos[m] += wid[m] + exact(i, m);
-      wid[m] = exact(i + 1, m);
-      const int32_t bottom = RoundWhole(pos[m]);
-      h[m].position = int16_t(bottom);
-      h[m].width = Wrap16(int64_t(RoundWhole(pos[m] + wid[m])) - bottom);
+  // The stems of `count` masters: called with a constant 1 for a one-master
+  // glyph (nearly all), whose loops over masters it drops.
+  auto run = [&](const int count) __attribute__((always_inline)) {
+    double pos[kMaxMasters], wid[kMaxMasters];
+    for (int m = 0; m < count; ++m) pos[m] = wid[m] = 0;
+    SHINT one[kMaxMasters];
+    for (int k = 0, i = first; k < pairs; ++k, i += 2) {
+      SHINT* h = direct ? direct + size_t(k) * size_t(count) : one;
+      for (int m = 0; m < count; ++m) {
+        pos[m] += wid[m] + exact(i, m);
+        wid[m] = exact(i + 1, m);
+        const int32_t bottom = RoundWhole(pos[m]);
+        h[m].position = int16_t(bottom);
+        h[m].width = Wrap16(int64_t(RoundWhole(pos[m] + wid[m])) - bottom);
+      }
+      if (kept && !direct) g->hints->AddHint(kind, h);
+      // The exact edges beside each kept hint, for a one-master font (16.16
+      // holds every value a charstring can sum to within the 16-bit range).
+      if (kept && masters == 1) {
+        const bool inRange = std::abs(pos[0]) < 32767.0 && std::abs(wid[0]) < 32767.0;
+        // A whole edge (nearly every one) is its 16.16 value as it is.
+        auto fixed = [](double v) {
+          const int32_t whole = int32_t(v);
+          return double(whole) == v ? whole * 65536 : int32_t(std::llround(v * 65536.0));
+        };
+        const int32_t p = inRange ? fixed(pos[0]) : h[0].position * 65536;
+        const int32_t w = inRange ? fixed(wid[0]) : h[0].width * 65536;
+        exactStems_[kind - 1].push_back(p);
+        exactStems_[kind - 1].push_back(w);
+        fractionalStems_ = fractionalStems_ || (p & 0xFFFF) != 0 || (w & 0xFFFF) != 0;
+      }
+      ++(kind == 1 ? hstems : vstems);
     }
-    if (kept && !direct) g->hints->AddHint(kind, h);
-    // The exact edges beside each kept hint, for a one-master font (16.16
-    // holds every value a charstring can sum to within the 16-bit range).
-    if (kept && masters == 1) {
-      const bool inRange = std::abs(pos[0]) < 32767.0 && std::abs(wid[0]) < 32767.0;
-      // A whole edge (nearly every one) is its 16.16 value as it is.
-      auto fixed = [](double v) {
-        const int32_t whole = int32_t(v);
-        return double(whole) == v ? whole * 65536 : int32_t(std::llround(v * 65536.0));
-      };
-      const int32_t p = inRange ? fixed(pos[0]) : h[0].position * 65536;
-      const int32_t w = inRange ? fixed(wid[0]) : h[0].width * 65536;
-      exactStems_[kind - 1].push_back(p);
-      exactStems_[kind - 1].push_back(w);
-      fractionalStems_ = fractionalStems_ || (p & 0xFFFF) != 0 || (w & 0xFFFF) != 0;
-    }
-    ++(kind == 1 ? hstems : vstems);
-  }
+  };
+  if (masterCount == 1)
+    run(1);
+  else
+    run(masterCount);
   if (direct) kept->count += pairs;
   depth = width ? 1 : 0;
   WidthRule(g, width);
