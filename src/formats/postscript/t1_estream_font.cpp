@@ -262,6 +262,11 @@ class HANDOFF {
     return true;
   }
   bool Running() const { return thread_.joinable(); }
+  // Those below `limit` not yet finished, finished on the caller's thread.
+  void FinishBelow(size_t limit) {
+    while (Claim(std::min(limit, count_))) {
+    }
+  }
   // The first `ready` may be finished.
   void Ready(size_t ready) {
     {
@@ -622,14 +627,18 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     if (!cur->HasCompleteReplaceTable() && cur->HasHintConflicts()) own(gi)->BuildHintReplacement();
   });
   // With several cores, the answers taken so far are put into their glyphs
-  // while later ones are awaited.
-  if (hinter && vx::UsableCores() > 1 && todo.size() > 1) handoff.Start();
+  // while later ones are awaited; with one, each as it comes, its text and
+  // outline let go at once.
+  const bool severalCores = vx::UsableCores() > 1;
+  if (hinter && severalCores && todo.size() > 1) handoff.Start();
+  const bool asTheyCome = hinter && !severalCores;
   for (size_t k = 0; k < todo.size(); ++k) {
     if (k % 10 == 0 && cancelled(from[k], 1)) return;
     const int gi = todo[k];
     answered[k] =
         hinter && toHint[static_cast<size_t>(gi)] && hinter->TakeAnswer(0, sent[static_cast<size_t>(gi)], &answers[k]);
     if (k % 16 == 15 && handoff.Running()) handoff.Ready(k + 1);
+    if (asTheyCome) handoff.FinishBelow(k + 1);
   }
   if (std::string why; hinter && hintingFailure.empty() && hinter->HinterUnavailable(&why)) hintingFailure = why;
   handoff.Finish();
