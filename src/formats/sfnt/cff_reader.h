@@ -141,6 +141,7 @@ class CFF_READER {
   void MoveByExact(int ix, int iy);
   void LineBy(GLYPH* glyph, int ix, int iy);
   void CurveBy(GLYPH* glyph, const int (*idx)[2]);
+  bool WholeCurveBy(GLYPH* glyph, const int (*idx)[2]);
   void AppendWholeCurve(GLYPH* glyph, const int16_t (*pts)[2]);
   int CallSubroutine(GLYPH* glyph, bool global, int callDepth);
   // Notes the exact position of the next point of a one-layer glyph: the
@@ -210,6 +211,8 @@ class CFF_READER {
   // number and nothing but the path and hint operators ran: each entry's
   // real value is then its integer one, and no curve asks.
   bool mixedOperands_ = true;
+  // Whether the glyph being run is of one layer in a one-master font.
+  bool oneLayer_ = false;
   std::vector<uint8_t> bytes_;
   // The points' exact positions (16.16) of the glyph being run, and
   // whether one has a fraction.

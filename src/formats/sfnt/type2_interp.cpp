@@ -137,9 +137,11 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
   span_ = own ? std::clamp(masters, 1, int(kMaxMasters)) : int(kMaxMasters);
   cs_ = {bytes, 0, length};
   mixedOperands_ = false;
+  oneLayer_ = g && masters == 1 && g->layers == 1;
   const int r = Interpret(g, 0);
   span_ = kMaxMasters;
   mixedOperands_ = true;
+  oneLayer_ = false;
   return r < 0 ? r : 0;
 }
 
@@ -298,43 +300,47 @@ __attribute__((always_inline)) inline void CFF_READER::AppendWholeCurve(GLYPH* g
   for (int p = 0; p < 6; ++p) e[p] = int32_t(node.xy[p]) * 65536;
 }
 
+// The curve of a one-layer glyph of a one-master font whose start sits at
+// its exact place and whose steps are whole numbers (nearly every curve
+// read), summed in integers alone: the sums are the points the steps of
+// CurveBy would reach. Its node and exact points written as CurveBy writes
+// them; false, with nothing changed, for any other curve (or points that
+// leave the 16-bit range). Inlined into the operators.
+__attribute__((always_inline)) inline bool CFF_READER::WholeCurveBy(GLYPH* g, const int (*idx)[2]) {
+  if (!oneLayer_ || exactX[0] != double(currentX[0]) || exactY[0] != double(currentY[0])) return false;
+  int64_t sx = currentX[0], sy = currentY[0];
+  int16_t pts[3][2];
+  bool ok = true;
+  const bool whole = !mixedOperands_;
+  for (int k = 0; k < 3 && ok; ++k) {
+    const int ix = idx[k][0], iy = idx[k][1];
+    if (ix >= 0) {
+      ok = whole || reals[ix] == double(values[ix][0]);
+      sx += values[ix][0];
+    }
+    if (iy >= 0) {
+      ok = ok && (whole || reals[iy] == double(values[iy][0]));
+      sy += values[iy][0];
+    }
+    ok = ok && sx == int16_t(sx) && sy == int16_t(sy);
+    pts[k][0] = int16_t(sx), pts[k][1] = int16_t(sy);
+  }
+  if (!ok) return false;
+  currentX[0] = int32_t(sx), currentY[0] = int32_t(sy);
+  exactX[0] = double(sx), exactY[0] = double(sy);
+  AppendWholeCurve(g, pts);
+  return true;
+}
+
 // Three relative points, each an (x entry, y entry) pair of stack indices
 // (-1 for none): a curve node of end, first control, second control.
 void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
+  if (WholeCurveBy(g, idx)) return;
   const int layers = g ? g->layers : 0;
-  // A one-layer glyph of a one-master font (nearly every curve read) whose
-  // points all land on whole 16-bit units at their exact places: the node
-  // and the exact points are written straight, as the full path below
-  // would write them.
+  // A one-layer glyph of a one-master font whose points all land on whole
+  // 16-bit units at their exact places: the node and the exact points are
+  // written straight, as the full path below would write them.
   if (masters == 1 && layers == 1) {
-    // Quickest of all: a start at its exact place and whole-number steps
-    // (nearly every curve) are summed in integers alone; the sums are the
-    // points the steps below would reach.
-    if (exactX[0] == double(currentX[0]) && exactY[0] == double(currentY[0])) {
-      int64_t sx = currentX[0], sy = currentY[0];
-      int16_t pts[3][2];
-      bool ok = true;
-      const bool whole = !mixedOperands_;
-      for (int k = 0; k < 3 && ok; ++k) {
-        const int ix = idx[k][0], iy = idx[k][1];
-        if (ix >= 0) {
-          ok = whole || reals[ix] == double(values[ix][0]);
-          sx += values[ix][0];
-        }
-        if (iy >= 0) {
-          ok = ok && (whole || reals[iy] == double(values[iy][0]));
-          sy += values[iy][0];
-        }
-        ok = ok && sx == int16_t(sx) && sy == int16_t(sy);
-        pts[k][0] = int16_t(sx), pts[k][1] = int16_t(sy);
-      }
-      if (ok) {
-        currentX[0] = int32_t(sx), currentY[0] = int32_t(sy);
-        exactX[0] = double(sx), exactY[0] = double(sy);
-        AppendWholeCurve(g, pts);
-        return;
-      }
-    }
     const int32_t startX = currentX[0], startY = currentY[0];
     const double startExactX = exactX[0], startExactY = exactY[0];
     int16_t pts[3][2];
@@ -378,47 +384,56 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   const bool width = depth % 2 == 1;
   // Edges are summed exactly and rounded once, so that fractional stem
   // operands do not drift; a blended operand counts by its master values.
-  double pos[kMaxMasters] = {}, wid[kMaxMasters] = {};
   auto exact = [&](int i, int m) { return values[i][m] == integers[i] ? reals[i] : double(values[i][m]); };
   // Only the masters the glyph's hints keep: the others are never read.
-  const int count = std::clamp(g && g->hints ? int(g->hints->layers) : masters, 1, int(kMaxMasters));
+  const int masterCount = std::clamp(g && g->hints ? int(g->hints->layers) : masters, 1, int(kMaxMasters));
   // Straight into the glyph's hints, with room for all of the operator's
   // stems made at once.
   EXARRAY<SHINT>* kept = g && g->hints ? g->hints->Hints(kind) : nullptr;
   const int first = width ? 1 : 0, pairs = std::max(0, (depth - first) / 2);
   SHINT* direct = nullptr;
-  if (kept && pairs > 0 && kept->itemsPerRecord == count) {
+  if (kept && pairs > 0 && kept->itemsPerRecord == masterCount) {
     kept->Grow(pairs);
-    direct = kept->data + size_t(kept->count) * size_t(count);
+    direct = kept->data + size_t(kept->count) * size_t(masterCount);
   }
-  SHINT one[kMaxMasters];
-  for (int k = 0, i = first; k < pairs; ++k, i += 2) {
-    SHINT* h = direct ? direct + size_t(k) * size_t(count) : one;
-    for (int m = 0; m < count; ++m) {
-      pos[m] += wid[m] + exact(i, m);
-      wid[m] = exact(i + 1, m);
-      const int32_t bottom = RoundWhole(pos[m]);
-      h[m].position = int16_t(bottom);
-      h[m].width = Wrap16(int64_t(RoundWhole(pos[m] + wid[m])) - bottom);
+  // The stems of `count` masters: called with a constant 1 for a one-master
+  // glyph (nearly all), whose loops over masters it drops.
+  auto run = [&](const int count) __attribute__((always_inline)) {
+    double pos[kMaxMasters], wid[kMaxMasters];
+    for (int m = 0; m < count; ++m) pos[m] = wid[m] = 0;
+    SHINT one[kMaxMasters];
+    for (int k = 0, i = first; k < pairs; ++k, i += 2) {
+      SHINT* h = direct ? direct + size_t(k) * size_t(count) : one;
+      for (int m = 0; m < count; ++m) {
+        pos[m] += wid[m] + exact(i, m);
+        wid[m] = exact(i + 1, m);
+        const int32_t bottom = RoundWhole(pos[m]);
+        h[m].position = int16_t(bottom);
+        h[m].width = Wrap16(int64_t(RoundWhole(pos[m] + wid[m])) - bottom);
+      }
+      if (kept && !direct) g->hints->AddHint(kind, h);
+      // The exact edges beside each kept hint, for a one-master font (16.16
+      // holds every value a charstring can sum to within the 16-bit range).
+      if (kept && masters == 1) {
+        const bool inRange = std::abs(pos[0]) < 32767.0 && std::abs(wid[0]) < 32767.0;
+        // A whole edge (nearly every one) is its 16.16 value as it is.
+        auto fixed = [](double v) {
+          const int32_t whole = int32_t(v);
+          return double(whole) == v ? whole * 65536 : int32_t(std::llround(v * 65536.0));
+        };
+        const int32_t p = inRange ? fixed(pos[0]) : h[0].position * 65536;
+        const int32_t w = inRange ? fixed(wid[0]) : h[0].width * 65536;
+        exactStems_[kind - 1].push_back(p);
+        exactStems_[kind - 1].push_back(w);
+        fractionalStems_ = fractionalStems_ || (p & 0xFFFF) != 0 || (w & 0xFFFF) != 0;
+      }
+      ++(kind == 1 ? hstems : vstems);
     }
-    if (kept && !direct) g->hints->AddHint(kind, h);
-    // The exact edges beside each kept hint, for a one-master font (16.16
-    // holds every value a charstring can sum to within the 16-bit range).
-    if (kept && masters == 1) {
-      const bool inRange = std::abs(pos[0]) < 32767.0 && std::abs(wid[0]) < 32767.0;
-      // A whole edge (nearly every one) is its 16.16 value as it is.
-      auto fixed = [](double v) {
-        const int32_t whole = int32_t(v);
-        return double(whole) == v ? whole * 65536 : int32_t(std::llround(v * 65536.0));
-      };
-      const int32_t p = inRange ? fixed(pos[0]) : h[0].position * 65536;
-      const int32_t w = inRange ? fixed(wid[0]) : h[0].width * 65536;
-      exactStems_[kind - 1].push_back(p);
-      exactStems_[kind - 1].push_back(w);
-      fractionalStems_ = fractionalStems_ || (p & 0xFFFF) != 0 || (w & 0xFFFF) != 0;
-    }
-    ++(kind == 1 ? hstems : vstems);
-  }
+  };
+  if (masterCount == 1)
+    run(1);
+  else
+    run(masterCount);
   if (direct) kept->count += pairs;
   depth = width ? 1 : 0;
   WidthRule(g, width);
@@ -429,23 +444,40 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
   if (depth > 0) Stems(g, 2);
   const int bytes = (hstems + vstems + 7) / 8;
   if (g && record && g->hints) {
-    REPLACERECORD r;
+    // The records of the mask, written straight into the table with room
+    // made for all of them at once: a point, then a record for each stem
+    // of the mask's bytes (those the charstring holds) whose bit is set.
+    EXARRAY<REPLACERECORD>& replace = g->hints->replace;
+    const int stems = hstems + vstems;
     // Every stem holds for the outline drawn before the first hint mask:
     // a first mask after some nodes starts with that set from node 0, or the
     // nodes before it would be left without hints.
-    if (g->hints->replace.count == 0 && g->nodeCount > 0) {
-      r.type = 255;
-      r.index = 0;
-      g->hints->replace.Append(&r, 1);
-      for (int k = 0; k < hstems + vstems; ++k) {
-        r.type = k < hstems ? 1 : 2;
-        r.index = k < hstems ? k : k - hstems;
-        g->hints->replace.Append(&r, 1);
+    const bool first = replace.count == 0 && g->nodeCount > 0;
+    const int present = int(std::min<uint32_t>(uint32_t(bytes), cs_.end > cs_.pos ? cs_.end - cs_.pos : 0));
+    // The set bits bound the records (a bit past the last stem names none).
+    int set = 0;
+    for (int b = 0; b < present; ++b)
+      for (unsigned mask = cs_.data[cs_.pos + uint32_t(b)]; mask; mask &= mask - 1) ++set;
+    replace.Grow((first ? 1 + stems : 0) + 1 + set);
+    REPLACERECORD* out = replace.data + replace.count;
+    auto put = [&out](uint16_t type, int32_t index) {
+      out->type = type;
+      out->index = index;
+      ++out;
+    };
+    if (first) {
+      put(255, 0);
+      for (int k = 0; k < stems; ++k) put(k < hstems ? 1 : 2, k < hstems ? k : k - hstems);
+    }
+    put(255, g->nodeCount);
+    for (int b = 0; b < present; ++b) {
+      const uint8_t mask = cs_.data[cs_.pos + uint32_t(b)];
+      for (int bit = 0; bit < 8; ++bit) {
+        const int k = b * 8 + bit;
+        if ((mask & (0x80 >> bit)) && k < stems) put(k < hstems ? 1 : 2, k < hstems ? k : k - hstems);
       }
     }
-    r.type = 255;
-    r.index = g->nodeCount;
-    g->hints->replace.Append(&r, 1);
+    replace.count = int32_t(out - replace.data);
   }
   // A counter mask of three stems of a direction in a stem3 pattern is an
   // hstem3 or vstem3, kept as such; other counter masks are not kept.
@@ -462,16 +494,6 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
         if (counted[kind] < 3) counters[kind][counted[kind]] = k < hstems ? k : k - hstems;
         ++counted[kind];
       }
-    if (!g || !record || !g->hints) continue;
-    for (int bit = 0; bit < 8; ++bit) {
-      if (!(mask & (0x80 >> bit))) continue;
-      const int k = b * 8 + bit;
-      if (k >= hstems + vstems) continue;
-      REPLACERECORD r;
-      r.type = k < hstems ? 1 : 2;
-      r.index = k < hstems ? k : k - hstems;
-      g->hints->replace.Append(&r, 1);
-    }
   }
   for (int kind = 1; kind <= 2; ++kind) {
     if (counted[kind] != 3) continue;
@@ -585,6 +607,37 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
     const uint8_t b0 = d[cs_.pos++];
     int r = 0;
     if (b0 >= 32) {
+      if (b0 <= 246 && span_ == 1) {
+        // A run of one-byte operands (most of what charstrings hold) pushed
+        // with the position, depth and budget in registers. Each byte is
+        // taken as the steps above take it: a byte past the end, the budget
+        // spent or a byte of another kind is left to them.
+        uint32_t pos = cs_.pos;
+        int at = depth;
+        int64_t budget = budget_;
+        uint32_t b = b0;
+        for (;;) {
+          if (at >= kStack) {
+            r = kT2Overflow;
+            break;
+          }
+          const int32_t v = int32_t(b) - 139;
+          integers[at] = v;
+          reals[at] = v;
+          values[at][0] = v;
+          ++at;
+          if (pos >= cs_.end || budget < 1) break;
+          b = d[pos];
+          if (b < 32 || b > 246) break;
+          --budget;
+          ++pos;
+        }
+        cs_.pos = pos;
+        depth = at;
+        budget_ = budget;
+        if (r < 0) return r;
+        continue;
+      }
       if (b0 <= 246) {
         r = PushInt(int32_t(b0) - 139);
       } else if (b0 <= 254) {
@@ -713,7 +766,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
       case t2rrcurveto:
         for (int i = 0; i + 5 < depth; i += 6) {
           const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
-          CurveBy(g, idx);
+          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
         }
         depth = 0;
         break;
@@ -723,7 +776,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         for (int c = 0; c < curves; ++c) {
           const int i = c * 6;
           const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
-          CurveBy(g, idx);
+          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
         }
         LineBy(g, depth - 2, depth - 1);
         depth = 0;
@@ -735,7 +788,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         for (int l = 0; l < lines; ++l) LineBy(g, 2 * l, 2 * l + 1);
         const int i = depth - 6;
         const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
-        CurveBy(g, idx);
+        if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
         depth = 0;
         break;
       }
@@ -757,7 +810,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
             idx[1][0] = i + 1, idx[1][1] = i + 2;
             idx[2][0] = i + 3, idx[2][1] = -1;
           }
-          CurveBy(g, idx);
+          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
           lead = -1;
         }
         depth = 0;
@@ -781,7 +834,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
             idx[1][0] = i + 1, idx[1][1] = i + 2;
             idx[2][0] = i + 3, idx[2][1] = extra;
           }
-          CurveBy(g, idx);
+          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
           horizontal = !horizontal;
         }
         depth = 0;

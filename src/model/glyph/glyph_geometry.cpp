@@ -68,6 +68,25 @@ int32_t CeilOf(double v) {
   return double(i) < v ? i + 1 : i;
 }
 
+// The extremes of the quadratic (s, q, e) strictly inside the piece,
+// rounded outwards.
+__attribute__((noinline)) void AddQuadraticExtremes(BoxAcc& acc, DP s, DP q, DP e) {
+  const double dx = s.x - 2 * q.x + e.x, dy = s.y - 2 * q.y + e.y;
+  for (double t : {dx != 0 ? (s.x - q.x) / dx : -1.0, dy != 0 ? (s.y - q.y) / dy : -1.0})
+    if (t > 0 && t < 1) {
+      const DP p = s * ((1 - t) * (1 - t)) + q * (2 * t * (1 - t)) + e * (t * t);
+      acc.Add(LONGPOINT(FloorOf(p.x), FloorOf(p.y)));
+      acc.Add(LONGPOINT(CeilOf(p.x), CeilOf(p.y)));
+    }
+}
+
+// A control point within the box of the ends puts neither extreme
+// strictly inside the piece (t comes out 0, 1 or beyond them).
+bool WithinEnds(DP s, DP q, DP e) {
+  return q.x >= std::min(s.x, e.x) && q.x <= std::max(s.x, e.x) && q.y >= std::min(s.y, e.y) &&
+         q.y <= std::max(s.y, e.y);
+}
+
 // The exact extremes of the quadratic (s, q, e), rounded outwards.
 void AddQuadraticBounds(BoxAcc& acc, DP s, DP q, DP e) {
   auto add = [&](DP p) {
@@ -76,13 +95,7 @@ void AddQuadraticBounds(BoxAcc& acc, DP s, DP q, DP e) {
   };
   add(s);
   add(e);
-  // A control point within the box of the ends puts neither extreme
-  // strictly inside the piece (t comes out 0, 1 or beyond them).
-  if (q.x >= std::min(s.x, e.x) && q.x <= std::max(s.x, e.x) && q.y >= std::min(s.y, e.y) && q.y <= std::max(s.y, e.y))
-    return;
-  const double dx = s.x - 2 * q.x + e.x, dy = s.y - 2 * q.y + e.y;
-  for (double t : {dx != 0 ? (s.x - q.x) / dx : -1.0, dy != 0 ? (s.y - q.y) / dy : -1.0})
-    if (t > 0 && t < 1) add(s * ((1 - t) * (1 - t)) + q * (2 * t * (1 - t)) + e * (t * t));
+  if (!WithinEnds(s, q, e)) AddQuadraticExtremes(acc, s, q, e);
 }
 
 // The exact box of a cubic curve. Its extremes, rounded outwards, never
@@ -154,40 +167,132 @@ void BoxOfNodes(const CONTOUR* c, BoxAcc& acc, Points points) {
   }
 }
 
-// BoxOfNodes for one unslanted layer of an outline of moves, lines and
-// cubic curves, in fewer steps. False, with `acc` left as it was, for an
-// outline with quadratic runs: those take BoxOfNodes.
-template <int kLayers>
-bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc) {
+// BoxOfNodes for one unslanted layer of an outline whose points are placed
+// by `place(x, y)` (a LONGPOINT), in fewer steps: the records read at fixed
+// places, the box kept in registers, the ends of quadratic pieces in half
+// units (a point doubled, or the sum of two: floor and ceil of half of one
+// are shifts) and their extremes solved only where the control point leaves
+// the box of the ends. False, with `acc` left as it was, for an outline with
+// a node that is none of move, line, curve and off-curve point: those take
+// BoxOfNodes.
+template <int kLayers, class Place>
+bool BoxOfLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
   const int L = kLayers ? kLayers : c->layers;
   if (kLayers) layer = 0;
+  const int n = c->nodeCount;
   const uint16_t* at = c->buffer;
-  BoxAcc box = acc;
-  LONGPOINT prev;
-  for (int i = 0; i < c->nodeCount && at; ++i) {
-    const NODE* n = reinterpret_cast<const NODE*>(at);
-    at += n->Size(L) / 2;
-    const int type = n->Type();
-    const LONGPOINT p(n->X(0, layer, L), n->Y(0, layer, L));
+  auto point = [&](const NODE* node, int p) { return place(node->X(p, layer, L), node->Y(p, layer, L)); };
+  int32_t l = acc.l, t = acc.t, r = acc.r, b = acc.b;
+  auto add = [&](LONGPOINT p) {
+    l = std::min(l, p.x), t = std::min(t, p.y);
+    r = std::max(r, p.x), b = std::max(b, p.y);
+  };
+  // Half of a doubled coordinate, rounded down and up.
+  auto addHalves = [&](LONGPOINT p2) {
+    l = std::min(l, p2.x >> 1), t = std::min(t, p2.y >> 1);
+    r = std::max(r, (p2.x + 1) >> 1), b = std::max(b, (p2.y + 1) >> 1);
+  };
+  // The contour's first node, the node before (its point and type) and
+  // the point a curve starts from (not yet in the box before the first
+  // node, or after an off-curve point).
+  LONGPOINT start, last, prev;
+  int startType = 0, lastType = 0;
+  bool prevIn = false;
+  for (int i = 0; i < n && at; ++i) {
+    const NODE* node = reinterpret_cast<const NODE*>(at);
+    at += node->Size(L) / 2;
+    const int type = node->Type();
+    if (type != nMOVE && type != nLINE && type != nCURVE && type != nOFF) return false;
+    const LONGPOINT p = point(node, 0);
+    if (i == 0 || type == nMOVE) start = p, startType = type;
     if (type == nCURVE) {
-      AddCubicBounds(box, prev, LONGPOINT(n->X(1, layer, L), n->Y(1, layer, L)),
-                     LONGPOINT(n->X(2, layer, L), n->Y(2, layer, L)), p);
-    } else if (type == nMOVE || type == nLINE) {
-      box.Add(p);
-    } else if (type == nOFF) {
-      return false;
+      const LONGPOINT c1 = point(node, 1), c2 = point(node, 2);
+      if (!prevIn) add(prev);
+      add(p);
+      if (!(c1.x >= l && c1.x <= r && c2.x >= l && c2.x <= r && c1.y >= t && c1.y <= b && c2.y >= t && c2.y <= b)) {
+        BoxAcc box{l, t, r, b};
+        AddCurveExtremes(box, prev, c1, c2, p);
+        l = box.l, t = box.t, r = box.r, b = box.b;
+      }
+      prevIn = true;
+    } else if (type == nOFF && i > 0) {
+      const NODE* next = i + 1 < n ? reinterpret_cast<const NODE*>(at) : nullptr;
+      const bool closing = !next || next->Type() == nMOVE;
+      const LONGPOINT after = closing ? start : point(next, 0);
+      const int afterType = closing ? startType : next->Type();
+      const LONGPOINT s2 = lastType == nOFF ? LONGPOINT(last.x + p.x, last.y + p.y) : LONGPOINT(2 * last.x, 2 * last.y);
+      const LONGPOINT e2 =
+          afterType == nOFF ? LONGPOINT(after.x + p.x, after.y + p.y) : LONGPOINT(2 * after.x, 2 * after.y);
+      addHalves(s2);
+      addHalves(e2);
+      if (!(2 * p.x >= std::min(s2.x, e2.x) && 2 * p.x <= std::max(s2.x, e2.x) && 2 * p.y >= std::min(s2.y, e2.y) &&
+            2 * p.y <= std::max(s2.y, e2.y))) {
+        BoxAcc box{l, t, r, b};
+        AddQuadraticExtremes(box, DP(s2.x * 0.5, s2.y * 0.5), DP::FromLong(p), DP(e2.x * 0.5, e2.y * 0.5));
+        l = box.l, t = box.t, r = box.r, b = box.b;
+      }
+      prevIn = false;
     } else {
-      continue;
+      add(p);
+      prevIn = true;
     }
-    prev = p;
+    last = prev = p;
+    lastType = type;
   }
-  acc = box;
+  acc.l = l, acc.t = t, acc.r = r, acc.b = b;
   return true;
 }
 
-bool BoxOfCubicLayer(const CONTOUR* c, int layer, BoxAcc& acc) {
-  return c->layers == 1 ? BoxOfCubicLayerOf<1>(c, layer, acc) : BoxOfCubicLayerOf<0>(c, layer, acc);
+// BoxOfLayerOf for an outline of moves, lines and cubic curves alone (most
+// PostScript outlines), in fewer steps still. False, with `acc` left as it
+// was, at the first off-curve point.
+template <int kLayers, class Place>
+bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
+  const int L = kLayers ? kLayers : c->layers;
+  if (kLayers) layer = 0;
+  const uint16_t* at = c->buffer;
+  auto point = [&](const NODE* node, int p) { return place(node->X(p, layer, L), node->Y(p, layer, L)); };
+  int32_t l = acc.l, t = acc.t, r = acc.r, b = acc.b;
+  int32_t px = 0, py = 0;  // the point a curve starts from
+  for (int i = 0, n = c->nodeCount; i < n && at; ++i) {
+    const NODE* node = reinterpret_cast<const NODE*>(at);
+    at += node->Size(L) / 2;
+    const int type = node->Type();
+    if (type == nCURVE) {
+      const LONGPOINT p = point(node, 0), c1 = point(node, 1), c2 = point(node, 2);
+      l = std::min({l, px, p.x}), t = std::min({t, py, p.y});
+      r = std::max({r, px, p.x}), b = std::max({b, py, p.y});
+      if (__builtin_expect(
+              !(c1.x >= l && c1.x <= r && c2.x >= l && c2.x <= r && c1.y >= t && c1.y <= b && c2.y >= t && c2.y <= b),
+              0)) {
+        BoxAcc box{l, t, r, b};
+        AddCurveExtremes(box, LONGPOINT(px, py), c1, c2, p);
+        l = box.l, t = box.t, r = box.r, b = box.b;
+      }
+      px = p.x, py = p.y;
+    } else if (type == nMOVE || type == nLINE) {
+      const LONGPOINT p = point(node, 0);
+      l = std::min(l, p.x), t = std::min(t, p.y);
+      r = std::max(r, p.x), b = std::max(b, p.y);
+      px = p.x, py = p.y;
+    } else if (type == nOFF) {
+      return false;
+    }
+  }
+  acc.l = l, acc.t = t, acc.r = r, acc.b = b;
+  return true;
 }
+
+template <class Place>
+bool BoxOfLayer(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
+  if (c->layers == 1) return BoxOfCubicLayerOf<1>(c, layer, acc, place) || BoxOfLayerOf<1>(c, layer, acc, place);
+  return BoxOfCubicLayerOf<0>(c, layer, acc, place) || BoxOfLayerOf<0>(c, layer, acc, place);
+}
+
+// The points where they are.
+struct UNPLACED {
+  LONGPOINT operator()(int16_t x, int16_t y) const { return LONGPOINT(x, y); }
+};
 
 // Adds the box of each of the glyph's components, placed where the glyph
 // puts it and measured by `box(component, out)`.
@@ -241,13 +346,17 @@ void AddPlacedParts(const GLYPH* base, const EXARRAY<GLYPH*>* glyphs, const SEAC
                     int layer, double slant, BoxAcc& acc) {
   const CONTOUR* src = RealOutline(base, 1);
   const int L = src->layers;
-  BoxOfNodes(src, acc, [&](const NODE* n, uint32_t* pts) {
-    for (int p = 0; p < n->PointCount(); ++p) {
-      int16_t x = n->X(p, layer, L), y = n->Y(p, layer, L);
-      for (int k = depth; k >= 0; --k) PlacedPoint(*chain[k], layer, x, y, &x, &y);
-      pts[p] = SlantPoint(SP(x, y).Get(), slant);
-    }
-  });
+  auto placed = [&](int16_t x, int16_t y) {
+    for (int k = depth; k >= 0; --k) PlacedPoint(*chain[k], layer, x, y, &x, &y);
+    return LONGPOINT(x, y);
+  };
+  if (slant != 0 || !BoxOfLayer(src, layer, acc, placed))
+    BoxOfNodes(src, acc, [&](const NODE* n, uint32_t* pts) {
+      for (int p = 0; p < n->PointCount(); ++p) {
+        const LONGPOINT q = placed(n->X(p, layer, L), n->Y(p, layer, L));
+        pts[p] = SlantPoint(SP(int16_t(q.x), int16_t(q.y)).Get(), slant);
+      }
+    });
   if (!base->components || depth >= kNestedComponentDepth) return;
   const SEACDATA* inner[kNestedComponentDepth + 1];
   std::copy(chain, chain + depth + 1, inner);
@@ -294,13 +403,24 @@ void AddComponentLayerBoxes(const GLYPH& glyph, const EXARRAY<GLYPH*>* glyphs, B
     const int l = std::clamp(layer, 0, L - 1);
     const int cl = std::min(l, 15);
     BoxAcc part;
-    BoxOfNodes(src, part, [&](const NODE* n, uint32_t* pts) {
-      for (int p = 0; p < n->PointCount(); ++p) {
-        int16_t x, y;
-        PlacedPoint(d, cl, n->X(p, l, L), n->Y(p, l, L), &x, &y);
-        pts[p] = SlantPoint(SP(x, y).Get(), slant);
-      }
-    });
+    // Most components are only shifted: the shift is found once.
+    int64_t dx, dy;
+    const bool shifted = PlacementShift(d, cl, &dx, &dy);
+    auto shift = [dx, dy](int16_t x, int16_t y) {
+      return LONGPOINT(Saturate16(int64_t(x) + dx), Saturate16(int64_t(y) + dy));
+    };
+    auto placed = [&](int16_t x, int16_t y) {
+      int16_t px, py;
+      PlacedPoint(d, cl, x, y, &px, &py);
+      return LONGPOINT(px, py);
+    };
+    if (slant != 0 || !(shifted ? BoxOfLayer(src, l, part, shift) : BoxOfLayer(src, l, part, placed)))
+      BoxOfNodes(src, part, [&](const NODE* n, uint32_t* pts) {
+        for (int p = 0; p < n->PointCount(); ++p) {
+          const LONGPOINT q = placed(n->X(p, l, L), n->Y(p, l, L));
+          pts[p] = SlantPoint(SP(int16_t(q.x), int16_t(q.y)).Get(), slant);
+        }
+      });
     acc.Add(part.Box());
   }
 }
@@ -357,7 +477,7 @@ void GLYPH::GetBoundingBox(int layer, __RECT<short>* box, const EXARRAY<GLYPH*>*
   const CONTOUR* src = RealOutline(this, flags);
   const int L = src->layers;
   const int sl = std::min(layer, L - 1);
-  if (slant == 0 && BoxOfCubicLayer(src, sl, acc)) {
+  if (slant == 0 && BoxOfLayer(src, sl, acc, UNPLACED())) {
     *box = acc.Box();
     return;
   }

@@ -1154,6 +1154,14 @@ bool GLYPH::TrueTypeAsRead() const {
          OutlineKey(OwnOutline(*this)) == trueTypeReadKey;
 }
 
+namespace {
+
+// RoundToShort(v / 65536.0) of a 16.16 value, in integers: v / 65536 - 1/2
+// is exact in a double, and its ceiling is a shift of v + 32767.
+int16_t RoundFixedToShort(int32_t v) { return int16_t(uint16_t(uint32_t((int64_t(v) + 32767) >> 16))); }
+
+}  // namespace
+
 bool GLYPH::SetExactPoints(std::vector<int32_t> xy) {
   exactPoints.reset();
   if (layers != 1 || (components && components->count > 0) || (maskShown && mask)) return false;
@@ -1169,7 +1177,7 @@ bool GLYPH::SetExactPoints(std::vector<int32_t> xy) {
       if (at + 1 >= xy.size()) return false;
       for (int c = 0; c < 2; ++c) {
         const int32_t v = xy[at + size_t(c)];
-        if (RoundToShort(v / 65536.0) != (c == 0 ? n->X(p, 0, 1) : n->Y(p, 0, 1))) return false;
+        if (RoundFixedToShort(v) != (c == 0 ? n->X(p, 0, 1) : n->Y(p, 0, 1))) return false;
         fractional = fractional || (v & 0xFFFF) != 0;
       }
     }

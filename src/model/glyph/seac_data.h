@@ -77,16 +77,21 @@ inline int16_t PlacedCoordinate(int v, double scale, int shift) {
 // points, then the translation added (rounded too where it goes through the
 // transform); the same as PlacedCoordinate for each coordinate of a
 // component only scaled.
-inline void PlacedPoint(const SEACDATA& s, int l, int x, int y, int16_t* px, int16_t* py) {
-  int64_t dx = int16_t(s.shift[l] & 0xFFFF), dy = int16_t(s.shift[l] >> 16);
+// The whole-unit translation (dx, dy) of layer l's placement, and whether
+// it is all of it: an unscaled and unskewed component (most of them), whose
+// products below give each point as it is, and 0.
+inline bool PlacementShift(const SEACDATA& s, int l, int64_t* dx, int64_t* dy) {
+  *dx = int16_t(s.shift[l] & 0xFFFF), *dy = int16_t(s.shift[l] >> 16);
   if (s.ScaledShift()) {
     double tx, ty;
     s.Translation(l, &tx, &ty);
-    dx = RoundToLong(tx), dy = RoundToLong(ty);
+    *dx = RoundToLong(tx), *dy = RoundToLong(ty);
   }
-  // Unscaled and unskewed (most components): the products below give the
-  // point as it is, and 0.
-  if (s.scale[l][0] == 1.0 && s.scale[l][1] == 1.0 && s.skew[l][0] == 0.0 && s.skew[l][1] == 0.0) {
+  return s.scale[l][0] == 1.0 && s.scale[l][1] == 1.0 && s.skew[l][0] == 0.0 && s.skew[l][1] == 0.0;
+}
+inline void PlacedPoint(const SEACDATA& s, int l, int x, int y, int16_t* px, int16_t* py) {
+  int64_t dx, dy;
+  if (PlacementShift(s, l, &dx, &dy)) {
     *px = Saturate16(int64_t(x) + dx);
     *py = Saturate16(int64_t(y) + dy);
     return;

@@ -464,7 +464,7 @@ bool CONTOUR::IsSegmentSelected(int i, int both, double t) const {
 // ---------------------------------------------------------------------------
 // Editing
 
-NODE* CONTOUR::AppendNode(const NODE* record) {
+NODE* CONTOUR::AppendNodeElsewhere(const NODE* record) {
   if (error) return nullptr;
   const int size = record->Size(layers);
   NODE tmp;
@@ -481,14 +481,7 @@ NODE* CONTOUR::AppendNode(const NODE* record) {
   }
   NODE* dest = reinterpret_cast<NODE*>(reinterpret_cast<char*>(buffer) + used);
   // A record of this buffer lies before `used`, so the two never overlap.
-  // One-layer points and curves (the readers append millions) are copied
-  // by fixed sizes, without a call.
-  if (size == 6)
-    std::memcpy(dest, record, 6);
-  else if (size == 14)
-    std::memcpy(dest, record, 14);
-  else
-    std::memmove(dest, record, static_cast<size_t>(size));
+  std::memmove(dest, record, static_cast<size_t>(size));
   if (indexValid && nodeIndex) {
     // The index grows by half its size, as the buffer does: by its own
     // small step it was copied whole every few nodes of a long outline.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "base/exarray.h"
 #include "model/outline/node.h"
@@ -101,7 +102,26 @@ class CONTOUR {
   bool IsSegmentSelected(int i, int both, double t) const;
 
   // Editing.
-  NODE* AppendNode(const NODE* record);
+  // A copy of the record (one of this outline's own too) after the last
+  // one: its place in the buffer, or null on an error. Inline where it fits
+  // the room made and no index is kept (the readers append millions); one-
+  // layer points and curves copied by fixed sizes, without a call.
+  NODE* AppendNode(const NODE* record) {
+    const int size = record->Size(layers);
+    if (error || !buffer || used + size > capacity || (indexValid && nodeIndex)) return AppendNodeElsewhere(record);
+    // A record of this buffer lies before `used`, so the two never overlap.
+    NODE* dest = reinterpret_cast<NODE*>(reinterpret_cast<char*>(buffer) + used);
+    if (size == 6)
+      std::memcpy(dest, record, 6);
+    else if (size == 14)
+      std::memcpy(dest, record, 14);
+    else
+      std::memmove(dest, record, static_cast<size_t>(size));
+    used += size;
+    ++nodeCount;
+    lastNode = dest;
+    return dest;
+  }
   NODE* InsertNode(const NODE* record, int i);
   void AppendNodes(const CONTOUR* src, int first, int n);
   void InsertNodes(const CONTOUR* src, int at, int first, int n);
@@ -159,4 +179,8 @@ class CONTOUR {
 
  protected:
   int StartOfNode(int i) const;  // offset in 16-bit units, walking when needed
+
+ private:
+  // AppendNode where the buffer grows or the index is kept.
+  NODE* AppendNodeElsewhere(const NODE* record);
 };

@@ -324,4 +324,37 @@ TEST(SfntOpen, LayoutOfRealFontsIsAsPinned) {
   }
 }
 
+// Every glyph's box as the generated font measures it (on several threads,
+// components placed in their composites), as pinned: quadratic outlines
+// with composites of composites (DejaVu Sans, Caladea), scaled components
+// (Noto Naskh Arabic), cubic outlines with accents made of two glyphs
+// (EB Garamond, Nimbus Sans). A cheaper measure must give every box back.
+TEST(SfntOpen, GlyphBoxesOfRealFontsAreAsPinned) {
+  struct CASE {
+    const char* path;
+    uint32_t boxes;
+  };
+  const CASE cases[] = {
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0xae203262},
+      {"/usr/share/fonts/truetype/crosextra/Caladea-BoldItalic.ttf", 0xb584f5e5},
+      {"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Bold.ttf", 0x7986a080},
+      {"/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf", 0x0c5a039b},
+      {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", 0x6a256f31},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!fs::exists(c.path)) continue;
+    auto o = Open(c.path);
+    ASSERT_NE(o->font, nullptr);
+    const std::vector<__RECT<short>> boxes = o->font->MeasureGlyphBoxes(0, 0);
+    ASSERT_EQ(boxes.size(), size_t(o->font->GlyphCount()));
+    FINGERPRINT f;
+    for (const __RECT<short>& b : boxes) {
+      const int16_t v[4] = {b.left, b.top, b.right, b.bottom};
+      f.Add(v, sizeof v);
+    }
+    EXPECT_EQ(f.Value(), c.boxes) << std::hex << "0x" << f.Value();
+  }
+}
+
 }  // namespace

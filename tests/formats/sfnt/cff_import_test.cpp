@@ -662,6 +662,10 @@ TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {
   } cases[] = {
       {"no endchar", "0 0 rmoveto", {}, kCffEnd},
       {"a cut-off number", "0 0 rmoveto 28", {}, kCffEnd},
+      {"a cut-off hint mask",
+       "0 10 hstemhm 0 0 rmoveto 20 5 20 5 20 5 20 5 20 5 20 5 20 5 20 5 hintmask 0xFF",
+       {},
+       kCffEnd},
       {"49 operands", many + "rmoveto endchar", {}, kT2Overflow},
       {"flex below the stack", "1 2 3 flex endchar", {}, kT2Underflow},
       {"rmoveto below the stack", "1 rmoveto endchar", {}, kT2Underflow},

@@ -365,6 +365,9 @@ TEST(GlyphHints, ExactPointsLastWhileTheOutlineIsTheirs) {
       {"a point too few", {0.4, 0, 100, 0, 100, 200}, false},
       {"a point off its place", {0.6, 0, 100, 0, 100, 200, 0, 200}, false},
       {"whole units only", {0, 0, 100, 0, 100, 200, 0, 200}, false},
+      // A half rounds down, as the points were rounded.
+      {"halves below their points", {0.5, 0, 100, 0.5, 100.5, 200.5, -0.49, 200}, true},
+      {"a half above its point", {0, 0, 100, 0, 100, 200, -0.5, 200}, false},
       {"fractions that fit", {0.4, -0.4, 100, 0, 99.6, 200.2, 0, 200}, true},
   };
   for (const auto& k : kLists) {
