@@ -50,6 +50,12 @@ void T1CHARSTRING::PushFraction(int64_t value) {
 }
 
 void T1CHARSTRING::Pair(const SHINT* values, const int16_t* sb) {
+  // One master: the two numbers, as PushBlendPair writes them.
+  if (masterCount == 1) {
+    PushNumber(values[0].position - (sb ? sb[0] : 0));
+    PushNumber(values[0].width);
+    return;
+  }
   int32_t a[16], b[16];
   for (int m = 0; m < masterCount; ++m) {
     a[m] = values[m].position - (sb ? sb[masterCount > 1 ? m : 0] : 0);

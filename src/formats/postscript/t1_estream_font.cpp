@@ -41,10 +41,15 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
   if (index < 0 || index >= glyphs.count || !glyphs.data[index] || depth > 8) return;
   const GLYPH* g = glyphs.data[index];
   const int L = out->layers;
+  // The part's records read straight through, each placed into `rec`,
+  // whose every point the append copies is set; room for them made once.
+  if (g->layers == L) out->ReserveTotalBytes(out->used + g->used);
   NODE rec;
-  for (int i = 0; i < g->nodeCount; ++i) {
-    const NODE* n = g->GetNode(i);
-    NODE::Init(&rec, L, n->header);
+  const uint16_t* at = g->buffer;
+  for (int i = 0; i < g->nodeCount && at; ++i) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(g->layers) / 2;
+    rec.header = n->header;
     for (int p = 0; p < n->PointCount(); ++p)
       for (int l = 0; l < L; ++l) {
         const int sl = std::min(l, g->layers - 1);
@@ -75,9 +80,12 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
       }
       GLYPH part(L);
       AppendOutline(&part, glyphs, own.index, &layered, depth + 1);
-      for (int i = 0; i < part.nodeCount; ++i) {
-        const NODE* n = part.GetNode(i);
-        NODE::Init(&rec, L, n->header);
+      out->ReserveTotalBytes(out->used + part.used);
+      const uint16_t* from = part.buffer;
+      for (int i = 0; i < part.nodeCount && from; ++i) {
+        const NODE* n = reinterpret_cast<const NODE*>(from);
+        from += n->Size(L) / 2;
+        rec.header = n->header;
         for (int p = 0; p < n->PointCount(); ++p)
           for (int l = 0; l < L; ++l) {
             int16_t x, y;
@@ -177,7 +185,7 @@ void ConvertToCubic(GLYPH* g) {
     auto flush = [&](const NODE* to) {  // to null: back to the start
       const NODE* target = to ? to : first;
       for (size_t k = 0; k < offs.size(); ++k) {
-        NODE::Init(&rec, L, nCURVE);
+        rec.header = nCURVE;  // its three points are set in every layer below
         const NODE* q = nodes[size_t(offs[k])];
         const NODE* r = k + 1 < offs.size() ? nodes[size_t(offs[k + 1])] : nullptr;
         for (int l = 0; l < L; ++l) {

@@ -245,7 +245,8 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
     list.clear();  // a glyph listed twice
     inlineHintSets[static_cast<size_t>(gi)].clear();
     const std::vector<std::string>& glyphSets = setBytes[static_cast<size_t>(gi)];
-    if (capped && !glyphSets.empty()) {
+    // Only a glyph that may pass the last number has its new sets counted.
+    if (capped && !glyphSets.empty() && subrs.count + int64_t(glyphSets.size()) - 1 > kCompilerLastSubr) {
       int32_t added = 0;
       for (const std::string& bytes : glyphSets) added += sharedHintSubrs.count(bytes) == 0;
       if (subrs.count + added - 1 > kCompilerLastSubr) {
