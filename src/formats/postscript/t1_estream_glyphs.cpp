@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -390,15 +389,19 @@ int T1ESTREAM::BeginContour(T1CHARSTRING& cs, const GLYPH* g, int hintIndex, int
 uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* count, int layer,
                                     const WEIGHTVECTOR* weights, const int* width, bool* cut, T1CHARSTRING* scratch) {
   *count = 0;
-  T1CHARSTRING local;
-  T1CHARSTRING& cs = scratch ? *scratch : local;
+  // A builder of its own only without one to reuse, and an instance only
+  // for a glyph of several masters: on the heap, where nothing clears their
+  // room on every call as an optional's on the stack is.
+  std::unique_ptr<T1CHARSTRING> local;
+  if (!scratch) local = std::make_unique<T1CHARSTRING>();
+  T1CHARSTRING& cs = scratch ? *scratch : *local;
   cs.Init(1);
   cs.LeadIn();
   // A one-layer glyph is read as it is; a glyph of several masters is
   // written as the instance of the layer or the weights.
-  std::optional<GLYPH> instance;
-  if (source->layers != 1) instance.emplace(*source, layer, weights);
-  const GLYPH* g = instance ? &*instance : source;
+  std::unique_ptr<GLYPH> instance;
+  if (source->layers != 1) instance = std::make_unique<GLYPH>(*source, layer, weights);
+  const GLYPH* g = instance ? instance.get() : source;
   const int advance = width ? *width : PackedX(g->GetAdvance(0, nullptr));
   const int ownWidth = PackedX(g->GetAdvance(0, nullptr));
   const EXARRAY<SEACDATA>* comps = g->components;
@@ -492,11 +495,15 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
     constexpr bool whole = decltype(wholeUnits)::value;
     constexpr bool turn = decltype(turned)::value;
     constexpr int64_t tick = whole ? 1 : 100;
-    auto push = [&cs](int64_t v) __attribute__((always_inline)) {
-      if (whole)
-        cs.PushNumber(static_cast<int32_t>(v));
-      else
-        cs.PushHundredths(v);
+    // An operator and its operands: whole numbers written at once.
+    auto emit = [&cs](int op, auto... values) __attribute__((always_inline)) {
+      if constexpr (whole) {
+        const int32_t numbers[] = {static_cast<int32_t>(values)...};
+        cs.PushOperation(numbers, int(sizeof...(values)), op);
+      } else {
+        (cs.PushHundredths(values), ...);
+        cs.Op(op);
+      }
     };
     int64_t cur[2] = {int64_t(xMin) * tick, 0};
     // The nodes are read in order: each from the one before it, straight
@@ -548,15 +555,11 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         pt(i, node, 0, p);
         const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
         if (dx == 0) {
-          push(dy);
-          cs.Op(4);
+          emit(4, dy);
         } else if (dy == 0) {
-          push(dx);
-          cs.Op(22);
+          emit(22, dx);
         } else {
-          push(dx);
-          push(dy);
-          cs.Op(21);
+          emit(21, dx, dy);
         }
         cur[0] = p[0];
         cur[1] = p[1];
@@ -566,15 +569,11 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         pt(i, node, 0, p);
         const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
         if (dx == 0) {
-          push(dy);
-          cs.Op(7);
+          emit(7, dy);
         } else if (dy == 0) {
-          push(dx);
-          cs.Op(6);
+          emit(6, dx);
         } else {
-          push(dx);
-          push(dy);
-          cs.Op(5);
+          emit(5, dx, dy);
         }
         cur[0] = p[0];
         cur[1] = p[1];
@@ -611,25 +610,11 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         }
         const auto &S = q[0], &A = q[1], &B = q[2], &J = q[3];
         if (A[0] == S[0] && J[1] == B[1]) {
-          push(A[1] - S[1]);
-          push(B[0] - S[0]);
-          push(J[1] - A[1]);
-          push(J[0] - B[0]);
-          cs.Op(30);
+          emit(30, A[1] - S[1], B[0] - S[0], J[1] - A[1], J[0] - B[0]);
         } else if (A[1] == S[1] && J[0] == B[0]) {
-          push(A[0] - S[0]);
-          push(B[0] - A[0]);
-          push(B[1] - S[1]);
-          push(J[1] - B[1]);
-          cs.Op(31);
+          emit(31, A[0] - S[0], B[0] - A[0], B[1] - S[1], J[1] - B[1]);
         } else {
-          push(A[0] - S[0]);
-          push(A[1] - S[1]);
-          push(B[0] - A[0]);
-          push(B[1] - A[1]);
-          push(J[0] - B[0]);
-          push(J[1] - B[1]);
-          cs.Op(8);
+          emit(8, A[0] - S[0], A[1] - S[1], B[0] - A[0], B[1] - A[1], J[0] - B[0], J[1] - B[1]);
         }
         cur[0] = J[0];
         cur[1] = J[1];
