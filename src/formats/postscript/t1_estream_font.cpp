@@ -1067,6 +1067,8 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
     uint8_t* bytes = nullptr;
     int count = 0;
     bool cut = false;
+    const GLYPH* glyph = nullptr;  // null for a position written without one
+    std::string name;
   };
   // The builder reads the nodes straight through; only leaving out open
   // contours reads a glyph's node index, which a first read builds, and a
@@ -1083,31 +1085,36 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
     const std::string name = NameToken(standardEncoding.GetName(j + 62));
     return name == ".notdef" ? std::string() : name;
   };
-  auto glyphAt = [&](int j) -> const GLYPH* {
+  // The glyph at position j and its name, found once for building and writing.
+  auto find = [&](int j, BUILT& b) {
     const int gi = glyphOrder[static_cast<size_t>(j)];
-    if ((byPosition && j == 0) || gi < 0 || gi >= static_cast<int>(prepared.size())) return nullptr;
+    if ((byPosition && j == 0) || gi < 0 || gi >= static_cast<int>(prepared.size())) return;
     const GLYPH* g = prepared[static_cast<size_t>(gi)];
-    return g && !charStringName(j, g).empty() ? g : nullptr;
+    if (!g) return;
+    b.name = charStringName(j, g);
+    if (!b.name.empty()) b.glyph = g;
   };
   for (int first = 0; first < n && !error; first += kChunk) {
     const int last = std::min(first + kChunk, n);
     if (!multipleMaster)
       ParallelFor(last - first, 32, [&](int begin, int end) {
         T1CHARSTRING scratch;
-        for (int j = first + begin; j < first + end; ++j)
-          if (const GLYPH* g = glyphAt(j)) {
-            BUILT& b = built[static_cast<size_t>(j - first)];
-            b.bytes = BuildCharString(g, glyphOrder[static_cast<size_t>(j)], &b.count, layer, &weightVector, nullptr,
-                                      &b.cut, &scratch);
-          }
+        for (int j = first + begin; j < first + end; ++j) {
+          BUILT& b = built[static_cast<size_t>(j - first)];
+          find(j, b);
+          if (b.glyph)
+            b.bytes = BuildCharString(b.glyph, glyphOrder[static_cast<size_t>(j)], &b.count, layer, &weightVector,
+                                      nullptr, &b.cut, &scratch);
+        }
       });
     for (int j = first; j < last; ++j) {
       BUILT& b = built[static_cast<size_t>(j - first)];
       if (!error && j % 10 == 0 && progress && progress(1, static_cast<intptr_t>(j + n + 20))) error = errCancel;
+      if (!error && multipleMaster) find(j, b);
       if (!error) {
         if (byPosition && j == 0) {
           emptyGlyph(".notdef");
-        } else if (const GLYPH* g = glyphAt(j)) {
+        } else if (const GLYPH* g = b.glyph) {
           if (multipleMaster) {  // the blend builder flags the writer
             const bool before = overflow;
             overflow = false;
@@ -1120,8 +1127,7 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
             progress(13, reinterpret_cast<intptr_t>(&report));
           }
           overflow = overflow || b.cut;
-          const std::string name = charStringName(j, g);
-          WriteCharString(name.c_str(), b.bytes, b.count);
+          WriteCharString(b.name.c_str(), b.bytes, b.count);
         }
       }
       std::free(b.bytes);
