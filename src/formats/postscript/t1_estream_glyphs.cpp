@@ -506,6 +506,19 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       }
     };
     int64_t cur[2] = {int64_t(xMin) * tick, 0};
+    // A move or a line to p: by the operator of a vertical, a horizontal
+    // or any other step.
+    auto step = [&](const int64_t p[2], int vertical, int horizontal, int other) __attribute__((always_inline)) {
+      const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
+      if (dx == 0)
+        emit(vertical, dy);
+      else if (dy == 0)
+        emit(horizontal, dx);
+      else
+        emit(other, dx, dy);
+      cur[0] = p[0];
+      cur[1] = p[1];
+    };
     // The nodes are read in order: each from the one before it, straight
     // through the records (none for a turned glyph).
     const NODE* walked = nullptr;
@@ -553,30 +566,12 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
         }
         hintSwitch(i);
         pt(i, node, 0, p);
-        const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
-        if (dx == 0) {
-          emit(4, dy);
-        } else if (dy == 0) {
-          emit(22, dx);
-        } else {
-          emit(21, dx, dy);
-        }
-        cur[0] = p[0];
-        cur[1] = p[1];
+        step(p, 4, 22, 21);
         lastMove = i;
       } else if (type == nLINE) {
         hintSwitch(i);
         pt(i, node, 0, p);
-        const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
-        if (dx == 0) {
-          emit(7, dy);
-        } else if (dy == 0) {
-          emit(6, dx);
-        } else {
-          emit(5, dx, dy);
-        }
-        cur[0] = p[0];
-        cur[1] = p[1];
+        step(p, 7, 6, 5);
       } else if (type == nCURVE) {
         hintSwitch(i);
         int64_t q[7][2];
