@@ -24,22 +24,8 @@ void T1CHARSTRING::Init(int masters) {
 void T1CHARSTRING::LeadIn() { Bytes(reinterpret_cast<const uint8_t*>("1234"), 4); }
 
 void T1CHARSTRING::PushWideNumber(int32_t v) {
-  const int64_t a = v < 0 ? -int64_t(v) : int64_t(v);
-  if (a <= 107) {
-    Op(v + 139);
-  } else if (a <= 1131) {
-    const int w = static_cast<int>(a - 108);
-    const uint8_t b[2] = {static_cast<uint8_t>((w >> 8) + (v > 0 ? 247 : 251)), static_cast<uint8_t>(w & 255)};
-    Bytes(b, 2);
-  } else {
-    // Any other value as a 32-bit number. No "1 div" after a value beyond
-    // +-32000: readers that divide in 16.16 fixed point cannot hold the
-    // quotient, so a large subroutine number would fail to load.
-    const uint32_t u = static_cast<uint32_t>(v);
-    const uint8_t b[5] = {255, static_cast<uint8_t>(u >> 24), static_cast<uint8_t>(u >> 16),
-                          static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u)};
-    Bytes(b, 5);
-  }
+  uint8_t b[5];
+  Bytes(b, static_cast<int>(PutNumber(b, v) - b));
 }
 
 void T1CHARSTRING::PushFraction(int64_t value) {
@@ -50,6 +36,12 @@ void T1CHARSTRING::PushFraction(int64_t value) {
 }
 
 void T1CHARSTRING::Pair(const SHINT* values, const int16_t* sb) {
+  // One master: the two numbers, as PushBlendPair writes them.
+  if (masterCount == 1) {
+    PushNumber(values[0].position - (sb ? sb[0] : 0));
+    PushNumber(values[0].width);
+    return;
+  }
   int32_t a[16], b[16];
   for (int m = 0; m < masterCount; ++m) {
     a[m] = values[m].position - (sb ? sb[masterCount > 1 ? m : 0] : 0);

@@ -89,6 +89,42 @@ struct T1CHARSTRING {
     PushWideNumber(value);
   }
   void PushWideNumber(int32_t value);
+  // Operands and their operator, as PushNumber and Op write them; at once
+  // where there is room for the longest form of every operand.
+  __attribute__((always_inline)) void PushOperation(const int32_t* values, int n, int op) {
+    if (capacity - Length() < 5 * n + 1) {
+      for (int k = 0; k < n; ++k) PushNumber(values[k]);
+      Op(op);
+      return;
+    }
+    uint8_t* w = pos;
+    for (int k = 0; k < n; ++k) w = PutNumber(w, values[k]);
+    *w++ = static_cast<uint8_t>(op);
+    pos = w;
+  }
+  // The bytes of one number (one, two or five) at `w`; where they end.
+  static uint8_t* PutNumber(uint8_t* w, int32_t v) {
+    if (v >= -107 && v <= 107) {
+      *w = static_cast<uint8_t>(v + 139);
+      return w + 1;
+    }
+    if (v >= -1131 && v <= 1131) {
+      const int a = (v < 0 ? -v : v) - 108;
+      w[0] = static_cast<uint8_t>((a >> 8) + (v > 0 ? 247 : 251));
+      w[1] = static_cast<uint8_t>(a & 255);
+      return w + 2;
+    }
+    // Any other value as a 32-bit number. No "1 div" after a value beyond
+    // +-32000: readers that divide in 16.16 fixed point cannot hold the
+    // quotient, so a large subroutine number would fail to load.
+    const uint32_t u = static_cast<uint32_t>(v);
+    w[0] = 255;
+    w[1] = static_cast<uint8_t>(u >> 24);
+    w[2] = static_cast<uint8_t>(u >> 16);
+    w[3] = static_cast<uint8_t>(u >> 8);
+    w[4] = static_cast<uint8_t>(u);
+    return w + 5;
+  }
   // A value in hundredths of a unit: a whole one as PushNumber writes it,
   // any other as the quotient "p q div" of its lowest terms.
   void PushHundredths(int64_t value) {

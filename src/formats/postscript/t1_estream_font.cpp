@@ -41,10 +41,15 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
   if (index < 0 || index >= glyphs.count || !glyphs.data[index] || depth > 8) return;
   const GLYPH* g = glyphs.data[index];
   const int L = out->layers;
+  // The part's records read straight through, each placed into `rec`,
+  // whose every point the append copies is set; room for them made once.
+  if (g->layers == L) out->ReserveTotalBytes(out->used + g->used);
   NODE rec;
-  for (int i = 0; i < g->nodeCount; ++i) {
-    const NODE* n = g->GetNode(i);
-    NODE::Init(&rec, L, n->header);
+  const uint16_t* at = g->buffer;
+  for (int i = 0; i < g->nodeCount && at; ++i) {
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(g->layers) / 2;
+    rec.header = n->header;
     for (int p = 0; p < n->PointCount(); ++p)
       for (int l = 0; l < L; ++l) {
         const int sl = std::min(l, g->layers - 1);
@@ -75,9 +80,12 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
       }
       GLYPH part(L);
       AppendOutline(&part, glyphs, own.index, &layered, depth + 1);
-      for (int i = 0; i < part.nodeCount; ++i) {
-        const NODE* n = part.GetNode(i);
-        NODE::Init(&rec, L, n->header);
+      out->ReserveTotalBytes(out->used + part.used);
+      const uint16_t* from = part.buffer;
+      for (int i = 0; i < part.nodeCount && from; ++i) {
+        const NODE* n = reinterpret_cast<const NODE*>(from);
+        from += n->Size(L) / 2;
+        rec.header = n->header;
         for (int p = 0; p < n->PointCount(); ++p)
           for (int l = 0; l < L; ++l) {
             int16_t x, y;
@@ -177,7 +185,7 @@ void ConvertToCubic(GLYPH* g) {
     auto flush = [&](const NODE* to) {  // to null: back to the start
       const NODE* target = to ? to : first;
       for (size_t k = 0; k < offs.size(); ++k) {
-        NODE::Init(&rec, L, nCURVE);
+        rec.header = nCURVE;  // its three points are set in every layer below
         const NODE* q = nodes[size_t(offs[k])];
         const NODE* r = k + 1 < offs.size() ? nodes[size_t(offs[k + 1])] : nullptr;
         for (int l = 0; l < L; ++l) {
@@ -1068,6 +1076,8 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
     uint8_t* bytes = nullptr;
     int count = 0;
     bool cut = false;
+    const GLYPH* glyph = nullptr;  // null for a position written without one
+    std::string name;
   };
   // The builder reads the nodes straight through; only leaving out open
   // contours reads a glyph's node index, which a first read builds, and a
@@ -1084,31 +1094,36 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
     const std::string name = NameToken(standardEncoding.GetName(j + 62));
     return name == ".notdef" ? std::string() : name;
   };
-  auto glyphAt = [&](int j) -> const GLYPH* {
+  // The glyph at position j and its name, found once for building and writing.
+  auto find = [&](int j, BUILT& b) {
     const int gi = glyphOrder[static_cast<size_t>(j)];
-    if ((byPosition && j == 0) || gi < 0 || gi >= static_cast<int>(prepared.size())) return nullptr;
+    if ((byPosition && j == 0) || gi < 0 || gi >= static_cast<int>(prepared.size())) return;
     const GLYPH* g = prepared[static_cast<size_t>(gi)];
-    return g && !charStringName(j, g).empty() ? g : nullptr;
+    if (!g) return;
+    b.name = charStringName(j, g);
+    if (!b.name.empty()) b.glyph = g;
   };
   for (int first = 0; first < n && !error; first += kChunk) {
     const int last = std::min(first + kChunk, n);
     if (!multipleMaster)
       ParallelFor(last - first, 32, [&](int begin, int end) {
         T1CHARSTRING scratch;
-        for (int j = first + begin; j < first + end; ++j)
-          if (const GLYPH* g = glyphAt(j)) {
-            BUILT& b = built[static_cast<size_t>(j - first)];
-            b.bytes = BuildCharString(g, glyphOrder[static_cast<size_t>(j)], &b.count, layer, &weightVector, nullptr,
-                                      &b.cut, &scratch);
-          }
+        for (int j = first + begin; j < first + end; ++j) {
+          BUILT& b = built[static_cast<size_t>(j - first)];
+          find(j, b);
+          if (b.glyph)
+            b.bytes = BuildCharString(b.glyph, glyphOrder[static_cast<size_t>(j)], &b.count, layer, &weightVector,
+                                      nullptr, &b.cut, &scratch);
+        }
       });
     for (int j = first; j < last; ++j) {
       BUILT& b = built[static_cast<size_t>(j - first)];
       if (!error && j % 10 == 0 && progress && progress(1, static_cast<intptr_t>(j + n + 20))) error = errCancel;
+      if (!error && multipleMaster) find(j, b);
       if (!error) {
         if (byPosition && j == 0) {
           emptyGlyph(".notdef");
-        } else if (const GLYPH* g = glyphAt(j)) {
+        } else if (const GLYPH* g = b.glyph) {
           if (multipleMaster) {  // the blend builder flags the writer
             const bool before = overflow;
             overflow = false;
@@ -1121,8 +1136,7 @@ void T1ESTREAM::WriteCharStrings(FONT* font, const std::vector<int32_t>& indices
             progress(13, reinterpret_cast<intptr_t>(&report));
           }
           overflow = overflow || b.cut;
-          const std::string name = charStringName(j, g);
-          WriteCharString(name.c_str(), b.bytes, b.count);
+          WriteCharString(b.name.c_str(), b.bytes, b.count);
         }
       }
       std::free(b.bytes);

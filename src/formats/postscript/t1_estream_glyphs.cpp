@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "base/parallel_for.h"
@@ -244,7 +244,8 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
     list.clear();  // a glyph listed twice
     inlineHintSets[static_cast<size_t>(gi)].clear();
     const std::vector<std::string>& glyphSets = setBytes[static_cast<size_t>(gi)];
-    if (capped && !glyphSets.empty()) {
+    // Only a glyph that may pass the last number has its new sets counted.
+    if (capped && !glyphSets.empty() && subrs.count + int64_t(glyphSets.size()) - 1 > kCompilerLastSubr) {
       int32_t added = 0;
       for (const std::string& bytes : glyphSets) added += sharedHintSubrs.count(bytes) == 0;
       if (subrs.count + added - 1 > kCompilerLastSubr) {
@@ -388,15 +389,19 @@ int T1ESTREAM::BeginContour(T1CHARSTRING& cs, const GLYPH* g, int hintIndex, int
 uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* count, int layer,
                                     const WEIGHTVECTOR* weights, const int* width, bool* cut, T1CHARSTRING* scratch) {
   *count = 0;
-  T1CHARSTRING local;
-  T1CHARSTRING& cs = scratch ? *scratch : local;
+  // A builder of its own only without one to reuse, and an instance only
+  // for a glyph of several masters: on the heap, where nothing clears their
+  // room on every call as an optional's on the stack is.
+  std::unique_ptr<T1CHARSTRING> local;
+  if (!scratch) local = std::make_unique<T1CHARSTRING>();
+  T1CHARSTRING& cs = scratch ? *scratch : *local;
   cs.Init(1);
   cs.LeadIn();
   // A one-layer glyph is read as it is; a glyph of several masters is
   // written as the instance of the layer or the weights.
-  std::optional<GLYPH> instance;
-  if (source->layers != 1) instance.emplace(*source, layer, weights);
-  const GLYPH* g = instance ? &*instance : source;
+  std::unique_ptr<GLYPH> instance;
+  if (source->layers != 1) instance = std::make_unique<GLYPH>(*source, layer, weights);
+  const GLYPH* g = instance ? instance.get() : source;
   const int advance = width ? *width : PackedX(g->GetAdvance(0, nullptr));
   const int ownWidth = PackedX(g->GetAdvance(0, nullptr));
   const EXARRAY<SEACDATA>* comps = g->components;
@@ -482,152 +487,141 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   // flattening never ends on a control point a 65,536th off its
   // neighbour's line, noise that 16.16 sums leave (Linux Biolinum's
   // dollar); hundredths are what its own tools write.
-  const bool whole = exact == nullptr;
-  const int64_t tick = whole ? 1 : 100;
-  auto push = [&cs, whole ](int64_t v) __attribute__((always_inline)) {
-    if (whole)
-      cs.PushNumber(static_cast<int32_t>(v));
-    else
-      cs.PushHundredths(v);
-  };
-  int64_t cur[2] = {int64_t(xMin) * tick, 0};
   int lastMove = 0;
   const int n = turn ? static_cast<int>(cs.turned.size()) : g->nodeCount;
-  // The nodes are read in order: each from the one before it, straight
-  // through the records (none for a turned glyph).
-  const NODE* walked = nullptr;
-  int walkedIndex = -1;
-  auto nodeAt = [&](int i) -> const NODE* {
-    if (turn) return nullptr;
-    if (walked && i == walkedIndex + 1)
-      walked = reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(walked) + walked->Size(g->layers) / 2);
-    else if (!walked || i != walkedIndex)
-      walked = g->GetNode(i);
-    walkedIndex = i;
-    return walked;
-  };
-  auto typeAt = [&](int i, const NODE* node) { return turn ? int(cs.turned[size_t(i)].type) : node->Type(); };
-  auto pt = [&](int i, const NODE* node, int p, int64_t out[2]) __attribute__((always_inline)) {
-    if (turn) {
-      const int32_t* xy = cs.turned[size_t(i)].xy[p];
-      out[0] = int64_t(xy[0] + shift) * tick;
-      out[1] = int64_t(xy[1]) * tick;
-      return;
-    }
-    if (exact) {
-      const int32_t* xy = exact + 2 * size_t(firstPoint[size_t(i)] + p);
-      out[0] = FixedToHundredths(xy[0]) + int64_t(shift) * 100;
-      out[1] = FixedToHundredths(xy[1]);
-      return;
-    }
-    out[0] = int64_t(node->X(p, 0, 1) + shift) * tick;
-    out[1] = int64_t(node->Y(p, 0, 1)) * tick;
-  };
-  for (int i = 0; i < n; ++i) {
-    if (cs.Length() > T1CHARSTRING::kOverflowMark) {
-      (cut ? *cut : overflow) = true;
-      break;
-    }
-    const NODE* node = nodeAt(i);
-    const int type = typeAt(i, node);
-    int64_t p[2];
-    if (type == nMOVE) {
-      if (const int last = BeginContour(cs, g, hintIndex, i, lastMove); last >= 0) {
-        // The skipped contour leaves nothing to close.
-        lastMove = last;
-        i = last;
-        continue;
-      }
-      hintSwitch(i);
-      pt(i, node, 0, p);
-      const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
-      if (dx == 0) {
-        push(dy);
-        cs.Op(4);
-      } else if (dy == 0) {
-        push(dx);
-        cs.Op(22);
+  // The nodes are written by one of three loops, each with what it reads
+  // fixed: whole units or hundredths, turned nodes or the records.
+  auto writeNodes = [&](auto wholeUnits, auto turned) {
+    constexpr bool whole = decltype(wholeUnits)::value;
+    constexpr bool turn = decltype(turned)::value;
+    constexpr int64_t tick = whole ? 1 : 100;
+    // An operator and its operands: whole numbers written at once.
+    auto emit = [&cs](int op, auto... values) __attribute__((always_inline)) {
+      if constexpr (whole) {
+        const int32_t numbers[] = {static_cast<int32_t>(values)...};
+        cs.PushOperation(numbers, int(sizeof...(values)), op);
       } else {
-        push(dx);
-        push(dy);
-        cs.Op(21);
+        (cs.PushHundredths(values), ...);
+        cs.Op(op);
       }
+    };
+    int64_t cur[2] = {int64_t(xMin) * tick, 0};
+    // A move or a line to p: by the operator of a vertical, a horizontal
+    // or any other step.
+    auto step = [&](const int64_t p[2], int vertical, int horizontal, int other) __attribute__((always_inline)) {
+      const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
+      if (dx == 0)
+        emit(vertical, dy);
+      else if (dy == 0)
+        emit(horizontal, dx);
+      else
+        emit(other, dx, dy);
       cur[0] = p[0];
       cur[1] = p[1];
-      lastMove = i;
-    } else if (type == nLINE) {
-      hintSwitch(i);
-      pt(i, node, 0, p);
-      const int64_t dx = p[0] - cur[0], dy = p[1] - cur[1];
-      if (dx == 0) {
-        push(dy);
-        cs.Op(7);
-      } else if (dy == 0) {
-        push(dx);
-        cs.Op(6);
-      } else {
-        push(dx);
-        push(dy);
-        cs.Op(5);
+    };
+    // The nodes are read in order: each from the one before it, straight
+    // through the records (none for a turned glyph).
+    const NODE* walked = nullptr;
+    int walkedIndex = -1;
+    auto nodeAt = [&](int i) -> const NODE* {
+      if (turn) return nullptr;
+      if (walked && i == walkedIndex + 1)
+        walked = reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(walked) + walked->Size(g->layers) / 2);
+      else if (!walked || i != walkedIndex)
+        walked = g->GetNode(i);
+      walkedIndex = i;
+      return walked;
+    };
+    auto typeAt = [&](int i, const NODE* node) { return turn ? int(cs.turned[size_t(i)].type) : node->Type(); };
+    auto pt = [&](int i, const NODE* node, int p, int64_t out[2]) __attribute__((always_inline)) {
+      if (turn) {
+        const int32_t* xy = cs.turned[size_t(i)].xy[p];
+        out[0] = int64_t(xy[0] + shift) * tick;
+        out[1] = int64_t(xy[1]) * tick;
+        return;
       }
-      cur[0] = p[0];
-      cur[1] = p[1];
-    } else if (type == nCURVE) {
-      hintSwitch(i);
-      int64_t q[7][2];
-      q[0][0] = cur[0];
-      q[0][1] = cur[1];
-      pt(i, node, 1, q[1]);
-      pt(i, node, 2, q[2]);
-      pt(i, node, 0, q[3]);
-      // A flex hides its middle node, so hints cannot change there.
-      if ((options & kFlex) && i + 1 < n && typeAt(i + 1, nodeAt(i + 1)) == nCURVE && !HasSwitch(g, hintIndex, i + 1)) {
-        const NODE* next = nodeAt(i + 1);
-        pt(i + 1, next, 1, q[4]);
-        pt(i + 1, next, 2, q[5]);
-        pt(i + 1, next, 0, q[6]);
-        // The flex is told and written in hundredths.
-        int64_t hundredths[7][2];
-        if (whole)
-          for (int k = 0; k < 7; ++k) {
-            hundredths[k][0] = q[k][0] * 100;
-            hundredths[k][1] = q[k][1] * 100;
-          }
-        const int64_t(*f)[2] = whole ? hundredths : q;
-        if (IsFlex(f)) {
-          WriteFlex(cs, f);
-          cur[0] = q[6][0];
-          cur[1] = q[6][1];
-          ++i;
+      if (!whole) {  // the exact points
+        const int32_t* xy = exact + 2 * size_t(firstPoint[size_t(i)] + p);
+        out[0] = FixedToHundredths(xy[0]) + int64_t(shift) * 100;
+        out[1] = FixedToHundredths(xy[1]);
+        return;
+      }
+      out[0] = int64_t(node->X(p, 0, 1) + shift) * tick;
+      out[1] = int64_t(node->Y(p, 0, 1)) * tick;
+    };
+    for (int i = 0; i < n; ++i) {
+      if (cs.Length() > T1CHARSTRING::kOverflowMark) {
+        (cut ? *cut : overflow) = true;
+        break;
+      }
+      const NODE* node = nodeAt(i);
+      const int type = typeAt(i, node);
+      int64_t p[2];
+      if (type == nMOVE) {
+        if (const int last = BeginContour(cs, g, hintIndex, i, lastMove); last >= 0) {
+          // The skipped contour leaves nothing to close.
+          lastMove = last;
+          i = last;
           continue;
         }
+        hintSwitch(i);
+        pt(i, node, 0, p);
+        step(p, 4, 22, 21);
+        lastMove = i;
+      } else if (type == nLINE) {
+        hintSwitch(i);
+        pt(i, node, 0, p);
+        step(p, 7, 6, 5);
+      } else if (type == nCURVE) {
+        hintSwitch(i);
+        int64_t q[7][2];
+        q[0][0] = cur[0];
+        q[0][1] = cur[1];
+        pt(i, node, 1, q[1]);
+        pt(i, node, 2, q[2]);
+        pt(i, node, 0, q[3]);
+        // A flex hides its middle node, so hints cannot change there.
+        if ((options & kFlex) && i + 1 < n && typeAt(i + 1, nodeAt(i + 1)) == nCURVE &&
+            !HasSwitch(g, hintIndex, i + 1)) {
+          const NODE* next = nodeAt(i + 1);
+          pt(i + 1, next, 1, q[4]);
+          pt(i + 1, next, 2, q[5]);
+          pt(i + 1, next, 0, q[6]);
+          // The flex is told and written in hundredths.
+          int64_t hundredths[7][2];
+          if (whole)
+            for (int k = 0; k < 7; ++k) {
+              hundredths[k][0] = q[k][0] * 100;
+              hundredths[k][1] = q[k][1] * 100;
+            }
+          const int64_t(*f)[2] = whole ? hundredths : q;
+          if (IsFlex(f)) {
+            WriteFlex(cs, f);
+            cur[0] = q[6][0];
+            cur[1] = q[6][1];
+            ++i;
+            continue;
+          }
+        }
+        const auto &S = q[0], &A = q[1], &B = q[2], &J = q[3];
+        if (A[0] == S[0] && J[1] == B[1]) {
+          emit(30, A[1] - S[1], B[0] - S[0], J[1] - A[1], J[0] - B[0]);
+        } else if (A[1] == S[1] && J[0] == B[0]) {
+          emit(31, A[0] - S[0], B[0] - A[0], B[1] - S[1], J[1] - B[1]);
+        } else {
+          emit(8, A[0] - S[0], A[1] - S[1], B[0] - A[0], B[1] - A[1], J[0] - B[0], J[1] - B[1]);
+        }
+        cur[0] = J[0];
+        cur[1] = J[1];
       }
-      const auto &S = q[0], &A = q[1], &B = q[2], &J = q[3];
-      if (A[0] == S[0] && J[1] == B[1]) {
-        push(A[1] - S[1]);
-        push(B[0] - S[0]);
-        push(J[1] - A[1]);
-        push(J[0] - B[0]);
-        cs.Op(30);
-      } else if (A[1] == S[1] && J[0] == B[0]) {
-        push(A[0] - S[0]);
-        push(B[0] - A[0]);
-        push(B[1] - S[1]);
-        push(J[1] - B[1]);
-        cs.Op(31);
-      } else {
-        push(A[0] - S[0]);
-        push(A[1] - S[1]);
-        push(B[0] - A[0]);
-        push(B[1] - A[1]);
-        push(J[0] - B[0]);
-        push(J[1] - B[1]);
-        cs.Op(8);
-      }
-      cur[0] = J[0];
-      cur[1] = J[1];
     }
-  }
+  };
+  if (turn)
+    writeNodes(std::true_type(), std::true_type());
+  else if (!exact)
+    writeNodes(std::true_type(), std::false_type());
+  else
+    writeNodes(std::false_type(), std::false_type());
   if (n - lastMove - 1 > 1) {
     hintSwitch(1 - n);  // as the closing of the contour ending at node n - 1
     cs.Op(9);

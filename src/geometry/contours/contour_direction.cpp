@@ -45,20 +45,18 @@ void AppendReversedContourOf(const GLYPH* g, int s, int e, const std::vector<con
   const NODE* E = node(e);
   const uint16_t moveHeader = static_cast<uint16_t>(nMOVE | (S->header & nOPEN) | (E->header & nSELECTED));
   const bool endsOff = E->Type() == nOFF;
-  // R: the first point of the new contour.
+  // R: the first point of the new contour, the move appended first (kept
+  // here: asking `out` for it would build its node index).
   NODE R;
+  outline_edit::OnePointRecord(&R, endsOff ? S : E, L, moveHeader);
+  out->AppendNode(&R);
   if (!endsOff) {
-    outline_edit::OnePointRecord(&rec, E, L, moveHeader);
-    out->AppendNode(&rec);
     if (map) map[e] = base;
   } else {
-    outline_edit::OnePointRecord(&rec, S, L, moveHeader);
-    out->AppendNode(&rec);
     outline_edit::OnePointRecord(&rec, E, L, static_cast<uint16_t>(nOFF | (E->header & nSELECTED)));
     out->AppendNode(&rec);
     if (map) map[e] = base + 1;
   }
-  NODE::Copy(&R, out->GetNode(first), L);
 
   for (int k = e; k > s; --k) {
     const NODE* K = node(k);

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/curve.h"
 #include "base/rounding.h"
@@ -324,89 +329,157 @@ struct QUICKCONTOUR {
   BOUNDS hull;
 };
 
+// The box of the points of a contour, the node records' int16 pairs kept
+// four times over in the eight lanes of a vector (any pair of lanes gives
+// x and y), so that a curve's three points go in with two loads.
+#if defined(__SSE2__)
+struct HULL {
+  __m128i lo, hi;
+  void Start(const int16_t* xy) { lo = hi = _mm_shuffle_epi32(_mm_cvtsi32_si128(Pair(xy)), 0); }
+  void One(const int16_t* xy) {
+    const __m128i v = _mm_shuffle_epi32(_mm_cvtsi32_si128(Pair(xy)), 0);
+    lo = _mm_min_epi16(lo, v);
+    hi = _mm_max_epi16(hi, v);
+  }
+  // A one-layer curve record's points: its point, then its two controls
+  // side by side.
+  void Curve(const int16_t* xy) {
+    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy + 2));
+    v = _mm_unpacklo_epi64(v, v);
+    lo = _mm_min_epi16(lo, v);
+    hi = _mm_max_epi16(hi, v);
+    One(xy);
+  }
+  BOUNDS Box() const {
+    __m128i l = _mm_min_epi16(lo, _mm_shuffle_epi32(lo, 0x4E));
+    l = _mm_min_epi16(l, _mm_shuffle_epi32(l, 0xB1));
+    __m128i h = _mm_max_epi16(hi, _mm_shuffle_epi32(hi, 0x4E));
+    h = _mm_max_epi16(h, _mm_shuffle_epi32(h, 0xB1));
+    const uint32_t a = uint32_t(_mm_cvtsi128_si32(l)), b = uint32_t(_mm_cvtsi128_si32(h));
+    return {int16_t(a & 0xFFFF), int16_t(a >> 16), int16_t(b & 0xFFFF), int16_t(b >> 16)};
+  }
+
+ private:
+  static int Pair(const int16_t* xy) {
+    int v;
+    std::memcpy(&v, xy, sizeof v);
+    return v;
+  }
+};
+#else
+struct HULL {
+  BOUNDS box;
+  void Start(const int16_t* xy) { box = {xy[0], xy[1], xy[0], xy[1]}; }
+  void One(const int16_t* xy) {
+    box.left = std::min<int32_t>(box.left, xy[0]), box.right = std::max<int32_t>(box.right, xy[0]);
+    box.bottom = std::min<int32_t>(box.bottom, xy[1]), box.top = std::max<int32_t>(box.top, xy[1]);
+  }
+  void Curve(const int16_t* xy) {
+    for (int k = 0; k < 3; ++k) One(xy + 2 * k);
+  }
+  BOUNDS Box() const { return box; }
+};
+#endif
+
 // The contours of an outline of move, line, cubic and off-curve nodes read
-// straight from the records, the sums added in the walk's order so that they
-// come out the same to the last bit: quadratic runs are split at their
-// implied midpoints in doubled coordinates as the walk splits them. -1 for
-// an outline that does not open with a move or more than `room` contours:
-// those take the walk.
+// straight from the records, with the sums the walk with AREA_ITERATOR
+// makes, as whole numbers: the walk adds 30 cross products of doubled
+// points a line (120 of the points), 3 weighted sums of doubled points a
+// cubic (12 of the points; its 30 cross products of the pen and the
+// curve's start are 0) and 10 weighted sums of a quadratic in doubled
+// coordinates, its runs split at their implied midpoints as the walk
+// splits them. Every such term is a whole number well inside 2^53, so the
+// walk's double sums are these exactly. -1 for an outline that does not
+// open with a move or has more than `room` contours: those take the walk.
 template <int kLayers>
 int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room) {
   const int L = kLayers ? kLayers : outline->layers;
   if (kLayers) layer = 0;
   const uint16_t* at = outline->buffer;
   int k = -1;
-  LONGPOINT start, current;  // doubled
+  LONGPOINT start, current;  // the contour's first point, the pen
   LONGPOINT last;            // the previous node's point
   LONGPOINT qStart, qCtrl;   // a pending quadratic: doubled start, control
   bool pending = false;
-  // The open contour's sums and box, kept here until it ends.
-  double area = 0;
+  // The open contour's sum and box, kept here until it ends.
+  int64_t area = 0;
+  HULL hull;
   BOUNDS box{};
-  auto hull = [&](LONGPOINT p) {
+  auto point = [&](const NODE* n, int p) -> const int16_t* { return &n->xy[(p * L + layer) * 2]; };
+  // Where the box is kept in the multi-layer walk, whose points lie apart.
+  auto grow = [&](LONGPOINT p) {
     box.left = std::min(box.left, p.x), box.right = std::max(box.right, p.x);
     box.bottom = std::min(box.bottom, p.y), box.top = std::max(box.top, p.y);
   };
-  // One quadratic in doubled coordinates, as the area walk takes it. The
-  // walk's box of its corners is the box of the nodes' points: a corner is
-  // a node's point or the rounded-down mean of two, and each node's point
-  // is a corner of some piece. So the nodes go into the box as they come.
+  // One quadratic in doubled coordinates; it starts at the pen.
   auto quad = [&](LONGPOINT a, LONGPOINT b, LONGPOINT c) {
-    const int64_t s = 2 * Cross(a, b) + 2 * Cross(b, c) + Cross(a, c);
-    area += 30.0 * double(Cross(current, a)) + 10.0 * double(s);
-    current = c;
+    area += 10 * (2 * Cross(a, b) + 2 * Cross(b, c) + Cross(a, c));
   };
+  // The pending run ends at `end` (a point of the grid).
   auto finishRun = [&](LONGPOINT end) {
     if (!pending) return;
-    quad(qStart, Doubled(qCtrl), end);
+    quad(qStart, Doubled(qCtrl), Doubled(end));
+    current = end;
     pending = false;
   };
   auto close = [&] {
     finishRun(start);
-    area += 30.0 * double(Cross(current, start));
-    out[k].area = area;
-    out[k].hull = box;
+    area += 120 * Cross(current, start);
+    out[k].area = double(area);
+    out[k].hull = kLayers == 1 ? hull.Box() : box;
   };
   for (int i = 0; i < outline->nodeCount; ++i) {
     if (!at) return -1;
     const NODE* n = reinterpret_cast<const NODE*>(at);
     at += n->Size(L) / 2;
     const int type = n->Type();
-    const LONGPOINT p{n->X(0, layer, L), n->Y(0, layer, L)};
+    const int16_t* xy = point(n, 0);
+    const LONGPOINT p{xy[0], xy[1]};
     if (type == nMOVE) {
       if (k >= 0) close();
       if (++k >= room) return -1;
       out[k].start = p;
       area = 0;
-      box = {p.x, p.y, p.x, p.y};
-      start = current = Doubled(p);
+      if (kLayers == 1)
+        hull.Start(xy);
+      else
+        box = {p.x, p.y, p.x, p.y};
+      start = current = p;
     } else if (k < 0) {
       return -1;
     } else if (type == nLINE) {
-      hull(p);
+      if (kLayers == 1)
+        hull.One(xy);
+      else
+        grow(p);
       if (pending) {
-        finishRun(Doubled(p));
+        finishRun(p);
       } else {
-        const LONGPOINT d = Doubled(p);
-        area += 30.0 * double(Cross(current, d));
-        current = d;
+        area += 120 * Cross(current, p);
+        current = p;
       }
     } else if (type == nCURVE) {
       // A cubic right after an off-curve point: the run ends on that point.
-      finishRun(Doubled(qCtrl));
-      const LONGPOINT p1{n->X(1, layer, L), n->Y(1, layer, L)}, p2{n->X(2, layer, L), n->Y(2, layer, L)};
-      hull(p1);
-      hull(p2);
-      hull(p);
-      const LONGPOINT a = current, b = Doubled(p1), c = Doubled(p2), d = Doubled(p);
-      // 6 ab + 3 ac + ad + 3 bc + 3 bd + 6 cd, in fewer products (the
-      // same whole number).
-      const LONGPOINT m{6 * b.x + 3 * c.x + d.x, 6 * b.y + 3 * c.y + d.y}, cd{c.x + d.x, c.y + d.y};
-      const int64_t s = Cross(a, m) + 3 * Cross(b, cd) + 6 * Cross(c, d);
-      area += 30.0 * double(Cross(current, a)) + 3.0 * double(s);
-      current = d;
+      finishRun(qCtrl);
+      const int16_t* c1 = point(n, 1);
+      const int16_t* c2 = point(n, 2);
+      const LONGPOINT b{c1[0], c1[1]}, c{c2[0], c2[1]};
+      if (kLayers == 1) {
+        hull.Curve(xy);
+      } else {
+        grow(b);
+        grow(c);
+        grow(p);
+      }
+      // 6 ab + 3 ac + ad + 3 bc + 3 bd + 6 cd in fewer products.
+      const LONGPOINT m{6 * b.x + 3 * c.x + p.x, 6 * b.y + 3 * c.y + p.y}, cp{c.x + p.x, c.y + p.y};
+      area += 12 * (Cross(current, m) + 3 * Cross(b, cp) + 6 * Cross(c, p));
+      current = p;
     } else if (type == nOFF) {
-      hull(p);
+      if (kLayers == 1)
+        hull.One(xy);
+      else
+        grow(p);
       if (!pending) {
         qStart = Doubled(last);
       } else {

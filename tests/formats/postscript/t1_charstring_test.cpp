@@ -47,6 +47,28 @@ TEST(T1CharString, NumberEncoding) {
   EXPECT_EQ(Num(-40000), V({255, 255, 255, 99, 192}));
 }
 
+// An operation written at once gives the bytes of its numbers and operator
+// pushed one by one, with room to spare and with too little (where what
+// does not fit is left out as before).
+TEST(T1CharString, OperationsAreWrittenAsTheirNumbersAndOperator) {
+  const std::vector<int32_t> values = {40000, INT32_MAX, INT32_MIN, -40000, 32000, 1132, -1132,
+                                       1131,  -1131,     108,       -108,   107,   -107, 0};
+  for (int room : {T1CHARSTRING::kCapacity, 24, 3}) {
+    SCOPED_TRACE(room);
+    T1CHARSTRING one, all;
+    one.Init(1);
+    all.Init(1);
+    one.pos = one.buffer + one.capacity - room;
+    all.pos = all.buffer + all.capacity - room;
+    for (size_t k = 0; k + 6 <= values.size(); ++k) {
+      for (size_t i = k; i < k + 6; ++i) one.PushNumber(values[i]);
+      one.Op(8);
+      all.PushOperation(&values[k], 6, 8);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(all.buffer, all.pos), std::vector<uint8_t>(one.buffer, one.pos));
+  }
+}
+
 // A private temporary file for the stream (the tests read the charstrings
 // from memory; the file only has to open).
 struct Stream {

@@ -263,6 +263,13 @@ TEST(ContourDirection, OuterDirectionIsThatOfTheLargestOuterContour) {
       {"clockwise quadratic ring, counter first", "M 20 20 Q 20 80 L 80 80 Q 80 20 M 0 0 Q 0 100 Q 100 100 Q 100 0", 1},
       {"clockwise body starting in a quadratic's box",
        "M 90 90 L 90 200 L 200 200 L 200 90 M 0 0 L 100 0 Q 100 100 L 0 100", 1},
+      // Contours apart whose areas differ by a fraction of a percent: the
+      // curve's exact area decides which is the largest (the quadratic
+      // 13,333.3, the cubic 30,515, each against a clockwise rectangle).
+      {"quadratic just larger", "M 0 0 L 200 0 Q 200 200 M 1000 0 L 1000 133 L 1100 133 L 1100 0", 0},
+      {"quadratic just smaller", "M 0 0 L 200 0 Q 200 200 M 1000 0 L 1000 134 L 1100 134 L 1100 0", 1},
+      {"cubic just larger", "M 0 0 L 200 0 C 200 110 90 200 0 200 M 1000 0 L 1000 305 L 1100 305 L 1100 0", 0},
+      {"cubic just smaller", "M 0 0 L 200 0 C 200 110 90 200 0 200 M 1000 0 L 1000 306 L 1100 306 L 1100 0", 1},
   };
   for (const auto& c : cases) {
     CONTOUR outline(1);
@@ -414,6 +421,13 @@ TEST_P(RealFontDirections, MatchFreeTypeAndTheFontsConvention) {
       ++contours;
     }
     EXPECT_EQ(g->IsOuterContourClockwise(0), OuterByNesting(ours)) << name;
+    // A clockwise outline also tells what it gives once turned, where its
+    // sums alone decide that.
+    if (int turned = -1; g->IsOuterContourClockwise(0, &turned) && turned >= 0) {
+      GLYPH copy(*g);
+      copy.ReverseAllContours();
+      EXPECT_EQ(turned, copy.IsOuterContourClockwise(0)) << name;
+    }
     if (!ours.empty() && (g->IsOuterContourClockwise(0) != 0) != rf.trueType) {
       odd.insert(name);
       details << name << ": outer direction\n";
