@@ -592,8 +592,13 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
       }
       open.swap(next);
     }
-    for (size_t i = 0; i < n; ++i)
-      if (seq[order[i]] < distinct) order[m++] = order[i];
+    // Glyph ends go, and so do operations met once: neighbours either
+    // side of one start with other operations than each other, so that
+    // they share nothing with or without it between them.
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t v = seq[order[i]];
+      if (v < distinct && counts[v + 1] - counts[v] > 1) order[m++] = order[i];
+    }
   }
 
   // Candidates: a run of `length` operations at the neighbours first..last.

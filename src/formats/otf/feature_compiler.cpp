@@ -644,17 +644,23 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       Fatal(sink, "the compiled glyph names cannot be replaced");
     laterCff_ = {};
     if (subroutinize && deferSubroutines && vx::UsableCores() > 1) {
+      // The thread takes the table itself unless the renamed one is
+      // patched in meanwhile.
+      std::vector<uint8_t> mine = rename ? cff : std::move(cff);
       try {
-        laterCff_ = std::async(std::launch::async, [cff]() mutable {
-          return SubroutinizeCff(cff) ? std::move(cff) : std::vector<uint8_t>();
+        laterCff_ = std::async(std::launch::async, [table = std::move(mine)]() mutable {
+          return SubroutinizeCff(table) ? std::move(table) : std::vector<uint8_t>();
         });
       } catch (const std::system_error&) {
         laterCff_ = {};  // no thread: found here
+        if (!rename) cff = SfntTableBytes(bytes, "CFF ");
       }
     }
     const bool shorter = subroutinize && !laterCff_.valid() && SubroutinizeCff(cff);
     if (rename || shorter) {
-      bytes = PatchSfntTables(bytes, {{uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', cff}});
+      SFNTTABLES patch;
+      patch.emplace_back(uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', std::move(cff));
+      bytes = PatchSfntTables(bytes, patch);
       if (bytes.empty()) Fatal(sink, "Output file error: 0\n");
     }
   }
