@@ -228,17 +228,39 @@ constexpr std::array<OperatorKind, 32> kOperatorKinds = [] {
 // number); `endchar` tells whether the last is endchar. False for a
 // charstring with operators this does not move into subroutines or that
 // ends in the middle of an operation.
-bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, uint32_t* offset, size_t& count,
+bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t length, uint32_t* offset, size_t& count,
                      bool& endchar) {
   const uint8_t* cs = t + begin;
   uint32_t pos = 0, opStart = 0;
   int args = 0, stems = 0;
   size_t at = count;
   endchar = false;
+#if defined(__SSE2__)
+  // Below where sixteen bytes may still be read at once within the table.
+  const size_t wide = size - begin >= 16 ? size - begin - 15 : 0;
+  const __m128i below = _mm_set1_epi8(31), above = _mm_set1_epi8(char(247));
+#endif
   while (pos < length) {
     // The operands, then the operator.
     uint8_t b = cs[pos];
     for (uint8_t bytes; (bytes = kOperandBytes[b]) != 0;) {
+#if defined(__SSE2__)
+      // Two one-byte operands (32 to 246) in a row: the run of them is
+      // passed over sixteen bytes at a time, up to the first byte of
+      // anything else. Bytes read past the charstring only end it in the
+      // middle of an operation, as one at a time would.
+      if (bytes == 1 && pos < wide && kOperandBytes[cs[pos + 1]] == 1) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + pos));
+        const __m128i other =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, below), x), _mm_cmpeq_epi8(_mm_max_epu8(x, above), x));
+        const uint32_t ones = uint32_t(std::countr_zero(unsigned(_mm_movemask_epi8(other)) | 0x10000u));
+        pos += ones;
+        args += int(ones);
+        if (pos >= length) return false;  // no operator after them
+        b = cs[pos];
+        continue;
+      }
+#endif
       pos += bytes;
       ++args;
       if (pos >= length) return false;  // no operator after them
@@ -300,7 +322,7 @@ bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, uint32_t
     glyphFirst[size_t(g)] = uint32_t(n);
     bool endchar = false;
     const size_t first = n;
-    if (!SplitCharString(t, begin, length, byteStart, n, endchar)) return false;
+    if (!SplitCharString(t, size, begin, length, byteStart, n, endchar)) return false;
     endsWithEndchar[size_t(g)] = endchar;
     // A glyph's end starts where its charstring ends, so that the bytes
     // of a run within a glyph are the difference of two starts.
