@@ -616,10 +616,13 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     }
     // Glyph ends go, and so do operations met once: neighbours either
     // side of one start with other operations than each other, so that
-    // they share nothing with or without it between them.
-    for (size_t i = 0; i < n; ++i) {
-      const uint32_t v = seq[order[i]];
-      if (v < distinct && counts[v + 1] - counts[v] > 1) order[m++] = order[i];
+    // they share nothing with or without it between them. What stays are
+    // the groups of the first operation held by two positions or more,
+    // in their order.
+    for (uint32_t v = 0; v < distinct; ++v) {
+      const uint32_t from = counts[v], to = counts[v + 1];
+      if (to - from > 1)
+        for (uint32_t k = from; k < to; ++k) order[m++] = order[k];
     }
   }
 
