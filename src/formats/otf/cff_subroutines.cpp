@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #if defined(__SSE2__)
@@ -79,42 +81,84 @@ uint8_t* CopyBytes(uint8_t* w, const uint8_t* from, size_t n) {
   return w + n;
 }
 
+// An array whose items are not set: each is written before it is read.
+template <typename T>
+std::unique_ptr<T[]> Uninitialized(size_t n) {
+  return std::unique_ptr<T[]>(new T[n]);
+}
+
+struct FreeMemory {
+  void operator()(void* p) const { std::free(p); }
+};
+// An array of zeros, most of them the system's new pages rather than
+// written here.
+template <typename T>
+std::unique_ptr<T[], FreeMemory> Zeroed(size_t n) {
+  T* p = static_cast<T*>(std::calloc(n == 0 ? 1 : n, sizeof(T)));
+  if (!p) throw std::bad_alloc();
+  return std::unique_ptr<T[], FreeMemory>(p);
+}
+
 // Numbers for operations by their bytes (equal bytes, equal number, in
 // the order they are first met), in a table with open addressing over the
-// charstring bytes. The bytes are hashed and compared eight at a time;
-// most operations take eight bytes or fewer, one word.
+// charstring bytes. An operation's first sixteen bytes are read as two
+// words, which most operations fill; a slot holds a number and 32 bits of
+// its hash, so that most slots passed are told apart without the entry.
 class OperationNumbers {
  public:
-  OperationNumbers(const uint8_t* bytes, size_t size, size_t expected) : bytes_(bytes), size_(size) {
+  // `expected` numbers are given room in the table, which grows where
+  // there are more; `most` bounds them.
+  OperationNumbers(const uint8_t* bytes, size_t size, size_t expected, size_t most)
+      : bytes_(bytes), size_(size), entries_(new Entry[most]) {
     size_t slots = 1024;
     while (slots < 2 * expected) slots *= 2;
-    slots_.assign(slots, Slot{0, 0, kEmpty, 0, 0});
+    Empty(slots);
   }
   uint32_t Of(uint32_t at, uint32_t length) {
-    const uint64_t word = Word(at, length);
-    uint64_t hash = (word ^ length) * 0x9E3779B97F4A7C15ull;
-    for (uint32_t k = 8; k < length; k += 8)
-      hash = (hash ^ (hash >> 31) ^ Word(at + k, length - k)) * 0x9E3779B97F4A7C15ull;
-    hash ^= hash >> 32;
-    size_t mask = slots_.size() - 1, i = size_t(hash ^ (hash >> 29)) & mask;
-    for (;; i = (i + 1) & mask) {
+    uint64_t w0, w1;
+    if (size_t(at) + 16 <= size_) {
+      std::memcpy(&w0, bytes_ + at, 8);
+      std::memcpy(&w1, bytes_ + at + 8, 8);
+    } else {
+      w0 = Word(at, length);
+      w1 = length > 8 ? Word(at + 8, length - 8) : 0;
+    }
+    if (length <= 8) {
+      w0 &= ~uint64_t(0) >> (8 * (8 - length));
+      w1 = 0;
+    } else if (length < 16) {
+      w1 &= ~uint64_t(0) >> (8 * (16 - length));
+    }
+    uint64_t mix = w0 * 0x9E3779B97F4A7C15ull ^ (w1 ^ length) * 0xC2B2AE3D27D4EB4Full;
+    for (uint32_t k = 16; k < length; k += 8) mix = (mix ^ Word(at + k, length - k)) * 0x9E3779B97F4A7C15ull;
+    const uint32_t hash = uint32_t(mix >> 32);
+    const size_t mask = slotCount_ - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
       Slot& s = slots_[i];
-      if (s.number == kEmpty) {
-        s = Slot{at, length, count_, word, hash};
-        if (++count_ * 2 > slots_.size()) Grow();
-        return count_ - 1;
+      if (s.next == 0) {
+        const uint32_t number = count_++;
+        s = Slot{number + 1, hash};
+        entries_[number] = Entry{w0, w1, at, length};
+        if (size_t(count_) * 2 > slotCount_) Grow();
+        return number;
       }
-      if (s.hash == hash && s.length == length && s.word == word && Rest(s.at, at, length)) return s.number;
+      if (s.hash != hash) continue;
+      const Entry& e = entries_[s.next - 1];
+      if (e.w0 == w0 && e.w1 == w1 && e.length == length && (length <= 16 || Rest(e.at, at, length))) return s.next - 1;
     }
   }
   uint32_t Count() const { return count_; }
 
  private:
-  static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+  // An empty slot is all zero: slots are made zero by the system (new
+  // pages), not written. A slot holds its number plus one.
   struct Slot {
-    uint32_t at, length, number;
-    uint64_t word;  // the first eight bytes (fewer, the rest zero)
-    uint64_t hash;
+    uint32_t next, hash;  // the number plus one
+  };
+
+  struct Entry {
+    uint64_t w0, w1;  // the first sixteen bytes (fewer, the rest zero)
+    uint32_t at, length;
   };
   // Up to eight bytes from `at` as a word, the bytes past them zero.
   uint64_t Word(uint32_t at, uint32_t length) const {
@@ -128,25 +172,32 @@ class OperationNumbers {
     }
     return word;
   }
-  // Whether the bytes past the first eight are the same.
+  // Whether the bytes past the first sixteen are the same.
   bool Rest(uint32_t a, uint32_t b, uint32_t length) const {
-    for (uint32_t k = 8; k < length; k += 8)
-      if (Word(a + k, length - k) != Word(b + k, length - k)) return false;
-    return true;
+    return std::memcmp(bytes_ + a + 16, bytes_ + b + 16, length - 16) == 0;
+  }
+  void Empty(size_t slots) {
+    slots_ = Zeroed<Slot>(slots);
+    slotCount_ = slots;
   }
   void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Slot{0, 0, kEmpty, 0, 0});
-    for (const Slot& s : old) {
-      if (s.number == kEmpty) continue;
-      size_t mask = slots_.size() - 1, i = size_t(s.hash ^ (s.hash >> 29)) & mask;
-      while (slots_[i].number != kEmpty) i = (i + 1) & mask;
+    const std::unique_ptr<Slot[], FreeMemory> old = std::move(slots_);
+    const size_t oldCount = slotCount_;
+    Empty(oldCount * 2);
+    const size_t mask = slotCount_ - 1;
+    for (size_t k = 0; k < oldCount; ++k) {
+      const Slot& s = old[k];
+      if (s.next == 0) continue;
+      size_t i = s.hash & mask;
+      while (slots_[i].next != 0) i = (i + 1) & mask;
       slots_[i] = s;
     }
   }
   const uint8_t* bytes_;
   size_t size_;
-  std::vector<Slot> slots_;
+  std::unique_ptr<Slot[], FreeMemory> slots_;
+  size_t slotCount_ = 0;
+  std::unique_ptr<Entry[]> entries_;  // by number; its items are not set before
   uint32_t count_ = 0;
 };
 
@@ -177,17 +228,39 @@ constexpr std::array<OperatorKind, 32> kOperatorKinds = [] {
 // number); `endchar` tells whether the last is endchar. False for a
 // charstring with operators this does not move into subroutines or that
 // ends in the middle of an operation.
-bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, uint32_t* offset, size_t& count,
+bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t length, uint32_t* offset, size_t& count,
                      bool& endchar) {
   const uint8_t* cs = t + begin;
   uint32_t pos = 0, opStart = 0;
   int args = 0, stems = 0;
   size_t at = count;
   endchar = false;
+#if defined(__SSE2__)
+  // Below where sixteen bytes may still be read at once within the table.
+  const size_t wide = size - begin >= 16 ? size - begin - 15 : 0;
+  const __m128i below = _mm_set1_epi8(31), above = _mm_set1_epi8(char(247));
+#endif
   while (pos < length) {
     // The operands, then the operator.
     uint8_t b = cs[pos];
     for (uint8_t bytes; (bytes = kOperandBytes[b]) != 0;) {
+#if defined(__SSE2__)
+      // Two one-byte operands (32 to 246) in a row: the run of them is
+      // passed over sixteen bytes at a time, up to the first byte of
+      // anything else. Bytes read past the charstring only end it in the
+      // middle of an operation, as one at a time would.
+      if (bytes == 1 && pos < wide && kOperandBytes[cs[pos + 1]] == 1) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + pos));
+        const __m128i other =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, below), x), _mm_cmpeq_epi8(_mm_max_epu8(x, above), x));
+        const uint32_t ones = uint32_t(std::countr_zero(unsigned(_mm_movemask_epi8(other)) | 0x10000u));
+        pos += ones;
+        args += int(ones);
+        if (pos >= length) return false;  // no operator after them
+        b = cs[pos];
+        continue;
+      }
+#endif
       pos += bytes;
       ++args;
       if (pos >= length) return false;  // no operator after them
@@ -242,14 +315,14 @@ bool SplitCharString(const uint8_t* t, uint32_t begin, uint32_t length, uint32_t
   // memory it held instead of new pages. It is sized for a new operation
   // every 16 bytes of charstrings, and grows where there are more (the
   // fonts installed have one every 11 to 36 bytes, within its room).
-  OperationNumbers numbers(t, size, total / 16 + size_t(glyphs) / 2);
+  OperationNumbers numbers(t, size, total / 16 + size_t(glyphs) / 2, total);
   for (int g = 0; g < glyphs; ++g) {
     const uint32_t begin = charStrings.offsets[size_t(g)];
     const uint32_t length = charStrings.Length(g);
     glyphFirst[size_t(g)] = uint32_t(n);
     bool endchar = false;
     const size_t first = n;
-    if (!SplitCharString(t, begin, length, byteStart, n, endchar)) return false;
+    if (!SplitCharString(t, size, begin, length, byteStart, n, endchar)) return false;
     endsWithEndchar[size_t(g)] = endchar;
     // A glyph's end starts where its charstring ends, so that the bytes
     // of a run within a glyph are the difference of two starts.
@@ -319,10 +392,19 @@ int SharedLength(const uint32_t* a, const uint32_t* b) {
 #endif
 }
 
-// An array whose items are not set: each is written before it is read.
-template <typename T>
-std::unique_ptr<T[]> Uninitialized(size_t n) {
-  return std::unique_ptr<T[]>(new T[n]);
+// `n` bytes set to 1, a run's places (kMaxRun at most): as words that
+// may overlap, not a call.
+void Mark(char* at, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  if (n >= 8) {
+    for (size_t k = 0; k + 8 < n; k += 8) std::memcpy(at + k, &kOnes, 8);
+    std::memcpy(at + n - 8, &kOnes, 8);
+  } else if (n >= 4) {
+    std::memcpy(at, &kOnes, 4);
+    std::memcpy(at + n - 4, &kOnes, 4);
+  } else if (n > 0) {
+    at[0] = at[n / 2] = at[n - 1] = 1;
+  }
 }
 
 // The bits that hold numbers up to `v` (at least one).
@@ -532,8 +614,16 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
       }
       open.swap(next);
     }
-    for (size_t i = 0; i < n; ++i)
-      if (seq[order[i]] < distinct) order[m++] = order[i];
+    // Glyph ends go, and so do operations met once: neighbours either
+    // side of one start with other operations than each other, so that
+    // they share nothing with or without it between them. What stays are
+    // the groups of the first operation held by two positions or more,
+    // in their order.
+    for (uint32_t v = 0; v < distinct; ++v) {
+      const uint32_t from = counts[v], to = counts[v + 1];
+      if (to - from > 1)
+        for (uint32_t k = from; k < to; ++k) order[m++] = order[k];
+    }
   }
 
   // Candidates: a run of `length` operations at the neighbours first..last.
@@ -653,7 +743,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     if (accepted.size() < 2 || int64_t(accepted.size()) * (body - kCallCost) - (body + kSubrCost) <= 0) continue;
     const int32_t id = int32_t(subrs.size());
     for (const uint32_t p : accepted) {
-      std::fill(taken.begin() + p, taken.begin() + p + c.length, 1);
+      Mark(taken.data() + p, size_t(c.length));
       callAt[p] = id;
     }
     subrs.push_back({accepted[0], c.length, int(accepted.size())});

@@ -635,26 +635,38 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   // The compiler's own subroutines (-S) cost several times its whole run;
   // without them, the runs glyphs share go into subroutines here. Deferred,
   // they are found on a thread while the caller patches its other tables,
-  // and the font holds the renamed CFF meanwhile.
+  // and the font holds the renamed CFF meanwhile; on one core, a table
+  // that needs no new names is left for the caller to take and patch with
+  // its others, which saves patching the whole font once here.
   const bool rename = !glyphNames.realNames.empty() && !cid;
   const bool subroutinize = !(flags & kOtfSubroutinize) && !cid;
+  laterCff_ = {};  // none left from a font made before
   if (rename || subroutinize) {
     std::vector<uint8_t> cff = SfntTableBytes(bytes, "CFF ");
     if (rename && !RenameCffGlyphs(cff, glyphNames.realNames))
       Fatal(sink, "the compiled glyph names cannot be replaced");
-    laterCff_ = {};
+    auto later = [](std::vector<uint8_t> table) {
+      if (SubroutinizeCff(table)) return table;
+      return std::vector<uint8_t>();
+    };
     if (subroutinize && deferSubroutines && vx::UsableCores() > 1) {
+      // The thread takes the table itself unless the renamed one is
+      // patched in meanwhile.
+      std::vector<uint8_t> mine = rename ? cff : std::move(cff);
       try {
-        laterCff_ = std::async(std::launch::async, [cff]() mutable {
-          return SubroutinizeCff(cff) ? std::move(cff) : std::vector<uint8_t>();
-        });
+        laterCff_ = std::async(std::launch::async, later, std::move(mine));
       } catch (const std::system_error&) {
         laterCff_ = {};  // no thread: found here
+        if (!rename) cff = SfntTableBytes(bytes, "CFF ");
       }
+    } else if (subroutinize && deferSubroutines && !rename) {
+      laterCff_ = std::async(std::launch::deferred, later, std::move(cff));
     }
     const bool shorter = subroutinize && !laterCff_.valid() && SubroutinizeCff(cff);
     if (rename || shorter) {
-      bytes = PatchSfntTables(bytes, {{uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', cff}});
+      SFNTTABLES patch;
+      patch.emplace_back(uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', std::move(cff));
+      bytes = PatchSfntTables(bytes, patch);
       if (bytes.empty()) Fatal(sink, "Output file error: 0\n");
     }
   }

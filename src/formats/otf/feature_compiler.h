@@ -89,7 +89,8 @@ class FEATURECOMPILER {
   // With this set (and more than one core), BuildOTF leaves putting the
   // runs glyphs share into subroutines to a thread of its own: the font it
   // gives holds the CFF without them, and TakeSubroutinizedCff gives the
-  // table that replaces it.
+  // table that replaces it. On one core, a CFF that needs no new glyph
+  // names is left the same way, and made by TakeSubroutinizedCff.
   bool deferSubroutines = false;
   // Waits for the CFF table that BuildOTF left to its thread: empty when
   // there is none, or when subroutines made it no shorter (the font's stays).

@@ -110,15 +110,29 @@ TEST(CffSubroutines, FontsComeBackSmallerWithTheirCharstrings) {
   }
 }
 
+std::string Charstring(const std::string& text);
+std::vector<uint8_t> FlatTable(const std::vector<std::string>& charStrings);
+
 // What is no CFF table of Type 2 charstrings without subroutines is left
-// alone: a font's own subroutines, cut-short data, other bytes.
+// alone: a font's own subroutines, cut-short data, other bytes, and
+// charstrings worth subroutines but for one that ends before its operator
+// (the next one's operator is no operator of its own) or within an
+// operand.
 TEST(CffSubroutines, OtherTablesAreLeftAlone) {
   const char* font = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
   if (!fs::exists(font)) GTEST_SKIP() << "no NimbusSans";
   const std::vector<uint8_t> own = SfntTableBytes(ReadAll(font), "CFF ");
   ASSERT_FALSE(own.empty());
+  const std::string shared = Charstring("0 0 rmoveto 1000 -2000 300 400 -500 600 rrcurveto 700 -800 rlineto endchar");
+  const std::string endchar = Charstring("endchar");
   const std::vector<std::vector<uint8_t>> tables = {
-      own, std::vector<uint8_t>(own.begin(), own.begin() + std::ptrdiff_t(own.size() / 2)), {1, 0, 4}, {}};
+      own,
+      std::vector<uint8_t>(own.begin(), own.begin() + std::ptrdiff_t(own.size() / 2)),
+      {1, 0, 4},
+      {},
+      FlatTable({shared, shared, Charstring("1 2 3"), endchar}),
+      FlatTable({shared, shared, Charstring("1 2") + "\x1c\x01", endchar}),
+      FlatTable({shared, Charstring("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20"), endchar, shared})};
   for (const std::vector<uint8_t>& table : tables) {
     std::vector<uint8_t> copy = table;
     EXPECT_FALSE(SubroutinizeCff(copy)) << table.size();
@@ -260,6 +274,8 @@ std::string Path(int k) {
 std::vector<SetCase> SetCases() {
   const std::string a = "1000 -2000 300 400 -500 600 rrcurveto ", b = "700 -800 900 1000 rlineto ";
   const std::string stems = "10 20 30 40 50 60 70 80 90 100 110 120 130 140 150 160 170 180 hstemhm ";
+  const std::string small = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 hstemhm ";
+  const std::string curves = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 rrcurveto ";
   std::vector<SetCase> cases = {
       {"one run in two glyphs", {"0 0 rmoveto " + a + b + "endchar", "5 5 rmoveto " + a + b + "5 vlineto endchar"}, 1},
       {"runs repeated within a glyph, overlapping",
@@ -275,6 +291,11 @@ std::vector<SetCase> SetCases() {
         stems + "hintmask #0B1D " + b + "endchar"},
        1},
       {"nothing worth sharing", {"0 0 rmoveto 1 2 rlineto endchar", "3 4 rmoveto 5 6 rlineto endchar"}, 0},
+      // More one-byte operands in a row than are read at once.
+      {"long runs of small operands",
+       {small + "hintmask #FFC0 " + curves + "endchar", small + "hintmask #FFC0 " + curves + "9 hlineto endchar",
+        "5 5 rmoveto " + curves + "endchar"},
+       1},
   };
   // More subroutines than one-byte numbers reach: calls biased by 1131.
   SetCase many{"1300 subroutines", {}, 1240};

@@ -182,26 +182,33 @@ TEST(OtfRoundTrip, CounterMaskedStem3IsKept) {
 
 // With more than one core the subroutines are found on a thread while the
 // other tables are patched: the font is the one written on one core, its
-// subroutines and ForceBold (patched into the same CFF table) included.
+// subroutines and ForceBold (patched into the same CFF table) included. On
+// one core the CFF of a font whose glyph names the compiler keeps (the
+// OpenType Nimbus Sans; the Type 1 one gets names of its own) is left for
+// the last patch, with the same result.
 TEST(OtfRoundTrip, SubroutinesFoundAlongsideGiveTheOneCoreFont) {
-  const std::string nimbus = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
-  if (!fs::exists("/usr/libexec/afdko/makeotfexe") || !fs::exists(nimbus)) GTEST_SKIP() << "no AFDKO or NimbusSans";
+  if (!fs::exists("/usr/libexec/afdko/makeotfexe")) GTEST_SKIP() << "no AFDKO";
   if (vx::UsableCores() < 2) GTEST_SKIP() << "one core only";
-  TempDir dir;
-  const std::string alone = dir / "alone.otf", alongside = dir / "alongside.otf";
-  auto bold = [](FONT* font) { font->masters.masters[0].force_bold = 1; };
-  {
-    OneCore pin;
-    ASSERT_TRUE(pin.Pinned());
-    ASSERT_EQ(Recompile(nimbus, alone, bold), "");
+  for (const std::string source : {"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1",
+                                   "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"}) {
+    SCOPED_TRACE(source);
+    if (!fs::exists(source)) continue;
+    TempDir dir;
+    const std::string alone = dir / "alone.otf", alongside = dir / "alongside.otf";
+    auto bold = [](FONT* font) { font->masters.masters[0].force_bold = 1; };
+    {
+      OneCore pin;
+      ASSERT_TRUE(pin.Pinned());
+      ASSERT_EQ(Recompile(source, alone, bold), "");
+    }
+    ASSERT_EQ(Recompile(source, alongside, bold), "");
+    EXPECT_EQ(vx::test::DifferingTables(alone, alongside), "[]\n");
+    // The CFF written has subroutines and ForceBold.
+    const std::string held =
+        "import sys\nfrom fontTools.ttLib import TTFont\nc = TTFont(sys.argv[1])['CFF '].cff\n"
+        "print(len(c.GlobalSubrs) > 0, c[0].Private.ForceBold)";
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", held, alone}), "True 1\n");
   }
-  ASSERT_EQ(Recompile(nimbus, alongside, bold), "");
-  EXPECT_EQ(vx::test::DifferingTables(alone, alongside), "[]\n");
-  // The CFF written has subroutines and ForceBold.
-  const std::string held =
-      "import sys\nfrom fontTools.ttLib import TTFont\nc = TTFont(sys.argv[1])['CFF '].cff\n"
-      "print(len(c.GlobalSubrs) > 0, c[0].Private.ForceBold)";
-  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", held, alongside}), "True 1\n");
 }
 
 }  // namespace
