@@ -129,6 +129,7 @@ OT_DATA::~OT_DATA() {
 }
 
 int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const OT_GLYPHSOURCE* font) {
+  FinishPrefix();  // from the lookups as they were
   SetData(bytes, size);
   tableKind = kind;
   if (kind < 3) tableSizeRead[kind] = size;
@@ -157,6 +158,7 @@ int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const O
 }
 
 int32_t OT_DATA::ReadGDEF(uint8_t* bytes, uint32_t size, const OT_GLYPHSOURCE* font) {
+  FinishPrefix();
   SetData(bytes, size);
   glyphBudget = GlyphBudgetFor(size);
   // A second GDEF replaces the first: drop the class records of the old lists.
@@ -1054,6 +1056,7 @@ void OT_LSS_REVERSE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f
 }
 
 void OT_DATA::RefreshGlyphs(const OT_GLYPHSOURCE* font) {
+  FinishPrefix();  // with the names as they were
   for (auto& l : lookups)
     for (auto& s : l->subtables) s->RefreshGlyphs(font);
   for (auto& c : markAttachClasses) c->Refresh(font);
