@@ -2,6 +2,7 @@
 // merging equal lists and naming the classes written in feature text.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -34,13 +35,14 @@ void SetRecordName(OT_CLASSRECORD& r, const std::string& name) {
 
 void OT_DATA::RegisterClass(OT_COVERAGE& coverage, bool kern) {
   if (coverage.Count() < 2) return;
-  OT_CLASSRECORD r;
+  // Named by its place, "_kern12" or "class12": a table registers a great
+  // many lists.
+  const int place = int(classRecords.size());
+  OT_CLASSRECORD& r = classRecords.emplace_back();
   r.coverage = &coverage;
   r.useCount = coverage.Count() > 8 ? 1 : 0;
-  char name[32];
-  std::snprintf(name, sizeof name, kern ? "_kern%d" : "class%d", int(classRecords.size()));
-  SetRecordName(r, name);
-  classRecords.push_back(r);
+  std::memcpy(r.name, kern ? "_kern" : "class", 5);
+  *std::to_chars(r.name + 5, r.name + sizeof r.name - 1, place).ptr = 0;
 }
 
 void OT_DATA::RegisterMarkClass(OT_COVERAGE& coverage, const std::string& name) {
