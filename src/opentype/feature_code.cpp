@@ -299,7 +299,7 @@ bool ReplaceWholeWords(const char* text, const char* oldWord, const char* newWor
 
 void OT_DATA::ReplaceGlyphName(const char* oldName, const char* newName) {
   std::string result;
-  if (hasPrefix && ReplaceWholeWords(prefixText.c_str(), oldName, newName, result)) prefixText = result;
+  if (HasPrefix() && ReplaceWholeWords(PrefixText().c_str(), oldName, newName, result)) prefixText_ = result;
   for (auto& b : featureBlocks)
     if (b->hasName && ReplaceWholeWords(b->name.c_str(), oldName, newName, result)) b->name = result;
 }
@@ -315,7 +315,7 @@ void OT_DATA::CopyFeatureCode(const OT_DATA& other) {
   Clear();
   featureBlocks.clear();
   for (auto& b : other.featureBlocks) featureBlocks.push_back(std::make_unique<OT_FEATURE_INFO>(*b));
-  SetPrefix(other.hasPrefix && !other.prefixText.empty() ? other.prefixText.c_str() : nullptr);
+  SetPrefix(other.HasPrefix() && !other.PrefixText().empty() ? other.PrefixText().c_str() : nullptr);
   SetLanguageSystems(other.hasLanguageSystems && !other.languageSystemText.empty() ? other.languageSystemText.c_str()
                                                                                    : nullptr);
 }

@@ -209,7 +209,7 @@ std::string ScaleFeatureTextUnits(const std::string& text, double ratio) {
 void OT_DATA::ScaleUnits(double r) {
   for (auto& block : featureBlocks)
     if (block && block->hasName) block->SetName(ScaleFeatureTextUnits(block->name, r));
-  if (hasPrefix) SetPrefix(ScaleFeatureTextUnits(prefixText, r).c_str());
+  if (HasPrefix()) SetPrefix(ScaleFeatureTextUnits(PrefixText(), r).c_str());
   // The lookups read from the font, which the preview applies and blocks
   // without text are written from.
   for (auto& lookup : lookups) {

@@ -1034,8 +1034,8 @@ void OT_DATA::WriteFeature(std::ostream& out, int32_t index, const char* overrid
 }
 
 void OT_DATA::WriteFeaturePrefix(std::ostream& out) {
-  if (hasPrefix) {
-    out << prefixText;
+  if (hasPrefix_) {
+    out << PrefixText();
     return;
   }
   for (const OT_CLASSRECORD& r : classRecords) {
@@ -1074,6 +1074,46 @@ std::string FeatureTextString(const std::u32string& text, bool mac) {
     }
   }
   return out + "\"";
+}
+
+void OT_DATA::DeferPrefixBlocks(std::string head, bool withClasses) {
+  SetPrefix(head.c_str());
+  // As writing the blocks leaves them.
+  lastLookupFlag = 0;
+  lastMarkFilteringSet = -1;
+  // Without classes and stand-alone lookups there are no blocks: the
+  // prefix is the head, with the lookups found as writing them finds them.
+  if (!withClasses) {
+    FindNestedLookups();
+    if (nestedLookups.empty()) return;
+  }
+  pendingPrefix_ = withClasses ? PENDINGPREFIX::kClassesAndLookups : PENDINGPREFIX::kNestedLookups;
+  // Every glyph the blocks can name is in the lists of the lookups and the
+  // mark classes: when each of those names has its alias or needs none,
+  // writing them gives none.
+  if (!EveryGlyphNameHeld()) FinishPrefix();
+}
+
+void OT_DATA::FinishPrefix() {
+  if (pendingPrefix_ == PENDINGPREFIX::kNone) return;
+  const bool withClasses = pendingPrefix_ == PENDINGPREFIX::kClassesAndLookups;
+  pendingPrefix_ = PENDINGPREFIX::kNone;
+  std::string text = std::move(prefixText_);
+  hasPrefix_ = false;
+  prefixText_.clear();
+  if (classesSetAside_) std::swap(classRecords, pendingClasses_);
+  std::ostringstream blocks;
+  if (withClasses)
+    WriteFeaturePrefix(blocks);
+  else
+    WriteNestedLookups(blocks);
+  if (classesSetAside_) {
+    std::swap(classRecords, pendingClasses_);
+    pendingClasses_.clear();
+    classesSetAside_ = false;
+  }
+  if (const std::string written = std::move(blocks).str(); !written.empty()) text.append(written).append("\r\n");
+  SetPrefix(text.c_str());
 }
 
 void OT_DATA::WriteSizeFeature(std::ostream& out) const {

@@ -132,7 +132,7 @@ void FontWriteFeaturePrefix(FONT* font, std::ostream& out) {
   if (OT_DATA* d = FontLayoutData(font, false)) d->WriteFeaturePrefix(out);
 }
 
-bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortClasses) {
+bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortClasses, bool deferPrefix) {
   data.sizeMenuNames.clear();
   if (font && data.sizeParams.present && data.sizeParams.subfamilyNameId)
     for (int i = 0; i < font->ttInfo.names.count; ++i)
@@ -184,6 +184,12 @@ bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortCla
   std::ostringstream prefix;
   data.WriteLanguageSystems(prefix);
   prefix << "\r\n";
+  // The blocks of a prefix written over none are the layout objects' alone.
+  if (deferPrefix && !data.HasPrefix()) {
+    data.DeferPrefixBlocks(std::move(prefix).str(), !classesToFont);
+    data.SetLanguageSystems(nullptr);
+    return classesChanged;
+  }
   std::ostringstream blocks;
   if (!classesToFont)
     data.WriteFeaturePrefix(blocks);

@@ -52,8 +52,10 @@ bool AppleLayoutAsRead(FONT* font);
 // glyphs brought up to date; and the prefix: the language systems, then the
 // class definitions (unless the classes go to the font) and the
 // stand-alone lookups that contextual rules name. True when the font's
-// classes changed.
-bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortClasses);
+// classes changed. With deferPrefix the prefix's blocks are built when the
+// prefix is first read (OT_DATA::DeferPrefixBlocks); the class records
+// are then to go through OT_DATA::DropClassRecords.
+bool BuildLayoutCode(OT_DATA& data, FONT* font, bool classesToFont, bool sortClasses, bool deferPrefix = false);
 
 // The font-level forms of the feature-code operations.
 int32_t FontFindFeature(FONT* font, const char* tag);

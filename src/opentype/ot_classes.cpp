@@ -2,6 +2,7 @@
 // merging equal lists and naming the classes written in feature text.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -34,13 +35,14 @@ void SetRecordName(OT_CLASSRECORD& r, const std::string& name) {
 
 void OT_DATA::RegisterClass(OT_COVERAGE& coverage, bool kern) {
   if (coverage.Count() < 2) return;
-  OT_CLASSRECORD r;
+  // Named by its place, "_kern12" or "class12": a table registers a great
+  // many lists.
+  const int place = int(classRecords.size());
+  OT_CLASSRECORD& r = classRecords.emplace_back();
   r.coverage = &coverage;
   r.useCount = coverage.Count() > 8 ? 1 : 0;
-  char name[32];
-  std::snprintf(name, sizeof name, kern ? "_kern%d" : "class%d", int(classRecords.size()));
-  SetRecordName(r, name);
-  classRecords.push_back(r);
+  std::memcpy(r.name, kern ? "_kern" : "class", 5);
+  *std::to_chars(r.name + 5, r.name + sizeof r.name - 1, place).ptr = 0;
 }
 
 void OT_DATA::RegisterMarkClass(OT_COVERAGE& coverage, const std::string& name) {
@@ -148,6 +150,7 @@ std::string OT_DATA::MakeClassText(const OT_CLASSRECORD& record) const {
 }
 
 void OT_DATA::Clear() {
+  FinishPrefix();  // from the lookups going now
   scripts.clear();
   features.clear();
   lookups.clear();
@@ -164,6 +167,7 @@ void OT_DATA::Clear() {
 
 void OT_DATA::TakeFrom(OT_DATA& other, bool withFeatureCode) {
   Clear();
+  other.FinishPrefix();
   scripts = std::move(other.scripts);
   features = std::move(other.features);
   lookups = std::move(other.lookups);
@@ -181,8 +185,8 @@ void OT_DATA::TakeFrom(OT_DATA& other, bool withFeatureCode) {
   if (withFeatureCode) {
     featureBlocks = std::move(other.featureBlocks);
     other.featureBlocks.clear();
-    hasPrefix = other.hasPrefix;
-    prefixText = std::move(other.prefixText);
+    hasPrefix_ = other.hasPrefix_;
+    prefixText_ = std::move(other.prefixText_);
     hasLanguageSystems = other.hasLanguageSystems;
     languageSystemText = std::move(other.languageSystemText);
     other.SetPrefix(nullptr);
@@ -191,21 +195,50 @@ void OT_DATA::TakeFrom(OT_DATA& other, bool withFeatureCode) {
 }
 
 void OT_DATA::SetPrefix(const char* text) {
-  hasPrefix = text != nullptr;
-  prefixText = text ? text : "";
+  // The prefix left to be built is built first, for the aliases its
+  // writing may still give (none, as it is left only then).
+  FinishPrefix();
+  hasPrefix_ = text != nullptr;
+  prefixText_ = text ? text : "";
 }
 
-bool OT_DATA::PrefixHasCode() const {
-  for (size_t i = 0; i < prefixText.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(prefixText[i]);
+const std::string& OT_DATA::PrefixText() const {
+  // The text is the layout objects' as read: building it changes nothing
+  // else a reader sees.
+  const_cast<OT_DATA*>(this)->FinishPrefix();
+  return prefixText_;
+}
+
+namespace {
+
+bool TextHasCode(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '#') {
-      i = prefixText.find('\n', i);
+      i = text.find('\n', i);
       if (i == std::string::npos) return false;
     } else if (c > ' ') {
       return true;
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool OT_DATA::PrefixHasCode() const {
+  // A head left with code decides without the rest: the blocks follow it
+  // after a line break.
+  if (PrefixPending() && TextHasCode(prefixText_)) return true;
+  return TextHasCode(PrefixText());
+}
+
+void OT_DATA::DropClassRecords() {
+  if (PrefixPending() && !classesSetAside_) {
+    pendingClasses_ = std::move(classRecords);
+    classesSetAside_ = true;
+  }
+  classRecords.clear();
 }
 
 void OT_DATA::SetLanguageSystems(const char* text) {

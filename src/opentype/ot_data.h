@@ -69,8 +69,6 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   // classes (index = class value; 0 stays empty) and the mark glyph sets.
   std::vector<std::unique_ptr<OT_COVERAGE>> markAttachClasses;
   std::vector<std::unique_ptr<OT_COVERAGE>> markGlyphSets;
-  bool hasPrefix = false;
-  std::string prefixText;
   bool hasLanguageSystems = false;
   std::string languageSystemText;
   int32_t kernReplaced = 0;
@@ -215,16 +213,45 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   void CopyFeatureCode(const OT_DATA& other);
   FONT_OTDATA* CopyFeatureCodeOnly() const override;
   void SetPrefix(const char* text);
+  // The prefix: whether there is one, its text, and whether that is empty.
+  // The text of a prefix left to be built (DeferPrefixBlocks) is built by
+  // the first that asks for it.
+  bool HasPrefix() const { return hasPrefix_; }
+  const std::string& PrefixText() const;
+  bool PrefixEmpty() const { return prefixText_.empty(); }  // a head left is never empty
   // Whether the prefix holds anything the compiler acts on: more than
   // blanks, line breaks and comments (a font read without layout tables
   // keeps a prefix of one line break).
   bool PrefixHasCode() const;
   void SetLanguageSystems(const char* text);
+  // The prefix of layout data just read, left to be built when first read:
+  // `head` (its language systems), then the stand-alone lookups (and with
+  // `withClasses` the class definitions before them), as WriteFeaturePrefix
+  // writes them from the layout objects now. Built at once instead when
+  // writing them would give a glyph an alias (the aliases are read without
+  // the text). Whatever changes the layout objects or the prefix, and
+  // every writer that can make an alias, builds it first.
+  void DeferPrefixBlocks(std::string head, bool withClasses);
+  bool PrefixPending() const { return pendingPrefix_ != PENDINGPREFIX::kNone; }
+  // Empties classRecords; a prefix still to be built keeps them for itself.
+  void DropClassRecords();
 
  private:
   // The prefix and one block as WriteFeatureCode writes them, line end included.
   std::string FeatureCodePrefixPiece();
   std::string FeatureCodeBlockPiece(int32_t index);
+
+  // Builds a prefix left to be built (nothing otherwise).
+  void FinishPrefix();
+  // Whether every glyph of the layout data is named as feature text can
+  // hold it or has its alias.
+  bool EveryGlyphNameHeld() const;
+  bool hasPrefix_ = false;
+  std::string prefixText_;
+  enum class PENDINGPREFIX : uint8_t { kNone, kNestedLookups, kClassesAndLookups };
+  PENDINGPREFIX pendingPrefix_ = PENDINGPREFIX::kNone;
+  bool classesSetAside_ = false;
+  std::vector<OT_CLASSRECORD> pendingClasses_;  // classRecords as the prefix is built with them
 
   std::map<std::string, int32_t> classNameMap_;
   std::vector<bool> nestedSet_;  // by lookup index: in nestedLookups

@@ -173,6 +173,11 @@ int32_t OT_CLASSDEFINITION::CollectClass(OT_COVERAGE& coverage, uint16_t cls) co
   return n;
 }
 
+void OT_CLASSDEFINITION::CollectClasses(std::vector<OT_COVERAGE>& lists) const {
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    if (classes[i] > 0 && classes[i] < lists.size()) lists[classes[i]].glyphs.push_back(glyphs[i]);
+}
+
 void OT_CLASSDEFINITION::Read(OT_CLASSDEFINITION& definition, OT_DATA& buffer, uint32_t offset,
                               const OT_GLYPHSOURCE* font) {
   uint16_t format = buffer.ReadU16(offset);

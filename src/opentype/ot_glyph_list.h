@@ -78,6 +78,9 @@ class OT_CLASSDEFINITION {
 
   // Appends the glyphs listed with class value cls; returns how many.
   int32_t CollectClass(OT_COVERAGE& coverage, uint16_t cls) const;
+  // CollectClass for every class value from 1 below lists.size() in one
+  // pass: into lists[value].
+  void CollectClasses(std::vector<OT_COVERAGE>& lists) const;
   static void Read(OT_CLASSDEFINITION& definition, OT_DATA& buffer, uint32_t offset, const OT_GLYPHSOURCE* font);
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -274,6 +275,13 @@ const std::string& OT_DATA::AliasOf(const char* name, const OT_GLYPHSOURCE* font
                                     const std::set<std::string>& taken) const {
   auto found = glyphAliases_.find(name);
   if (found != glyphAliases_.end()) return found->second;
+  if (PrefixPending()) {
+    // The aliases the prefix left to be built gives come first, as they
+    // would had it been built at once.
+    const_cast<OT_DATA*>(this)->FinishPrefix();
+    found = glyphAliases_.find(name);
+    if (found != glyphAliases_.end()) return found->second;
+  }
   std::string base;
   for (const char* p = name; *p; ++p) base += IsNameChar(*p) ? *p : '_';
   if (base.empty() || !IsNameStart(base[0])) base = "_" + base;
@@ -299,17 +307,23 @@ std::string FeatureTextName(const char* name) {
   return name;
 }
 
-void OT_DATA::AliasGlyphNames(const OT_GLYPHSOURCE* font) {
-  // The names of the layout data count as taken too, for data without a font.
-  std::set<std::string> names;
-  auto each = [&](const std::function<void(OT_COVERAGE&)>& f) {
-    for (auto& l : lookups)
-      for (auto& s : l->subtables) s->ForEachGlyphList(f);
-    for (auto* list : {&markAttachClasses, &markGlyphSets})
-      for (auto& c : *list) f(*c);
-  };
-  // Only a name without its alias yet makes one: a table read after
-  // another, and the naming pass, mostly meet the names aliased before.
+namespace {
+
+// Each glyph list of the layout data: the lookups' and the mark classes'.
+template <typename F>
+void ForEachLayoutList(std::vector<std::unique_ptr<OT_LOOKUP>>& lookups,
+                       std::vector<std::unique_ptr<OT_COVERAGE>>& markAttachClasses,
+                       std::vector<std::unique_ptr<OT_COVERAGE>>& markGlyphSets, const F& f) {
+  const std::function<void(OT_COVERAGE&)> each(f);
+  for (auto& l : lookups)
+    for (auto& s : l->subtables) s->ForEachGlyphList(each);
+  for (auto* list : {&markAttachClasses, &markGlyphSets})
+    for (auto& c : *list) f(*c);
+}
+
+}  // namespace
+
+bool OT_DATA::EveryGlyphNameHeld() const {
   // Most glyphs are named by many references: a name found to be one that
   // feature text holds is kept by its glyph id, and a reference with that
   // id and the same name is not looked at again.
@@ -322,12 +336,21 @@ void OT_DATA::AliasGlyphNames(const OT_GLYPHSOURCE* font) {
     return true;
   };
   bool invalid = false;
-  each([&](OT_COVERAGE& c) {
+  auto& self = const_cast<OT_DATA&>(*this);  // the lists are only read
+  ForEachLayoutList(self.lookups, self.markAttachClasses, self.markGlyphSets, [&](OT_COVERAGE& c) {
     for (const OT_GLYPHREF& g : c.glyphs)
       if (!invalid) invalid = !holds(g) && !glyphAliases_.count(g.name);
   });
-  if (!invalid) return;
-  each([&](OT_COVERAGE& c) {
+  return !invalid;
+}
+
+void OT_DATA::AliasGlyphNames(const OT_GLYPHSOURCE* font) {
+  // Only a name without its alias yet makes one: a table read after
+  // another, and the naming pass, mostly meet the names aliased before.
+  if (EveryGlyphNameHeld()) return;
+  // The names of the layout data count as taken too, for data without a font.
+  std::set<std::string> names;
+  ForEachLayoutList(lookups, markAttachClasses, markGlyphSets, [&](OT_COVERAGE& c) {
     for (const OT_GLYPHREF& g : c.glyphs) names.insert(g.name);
   });
   for (const std::string& name : names)

@@ -129,6 +129,7 @@ OT_DATA::~OT_DATA() {
 }
 
 int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const OT_GLYPHSOURCE* font) {
+  FinishPrefix();  // from the lookups as they were
   SetData(bytes, size);
   tableKind = kind;
   if (kind < 3) tableSizeRead[kind] = size;
@@ -157,6 +158,7 @@ int32_t OT_DATA::ReadTable(uint8_t* bytes, uint32_t size, uint16_t kind, const O
 }
 
 int32_t OT_DATA::ReadGDEF(uint8_t* bytes, uint32_t size, const OT_GLYPHSOURCE* font) {
+  FinishPrefix();
   SetData(bytes, size);
   glyphBudget = GlyphBudgetFor(size);
   // A second GDEF replaces the first: drop the class records of the old lists.
@@ -849,14 +851,12 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
     if (uint64_t(count1) * count2 * recordSize > uint64_t(data.length) - std::min(start, data.length))
       throw OT_EXCEPTION(OT_ERR_READ_PAST_END);
     OT_COVERAGE class0 = std::move(*ClassCoverage(def1, 0, &coverage));
-    std::vector<OT_COVERAGE> seconds(count2);
-    for (uint16_t c2 = 1; c2 < count2; ++c2) def2.CollectClass(seconds[c2], c2);
+    // Each class's glyphs gathered in one pass over its definition.
+    std::vector<OT_COVERAGE> seconds(count2), firstsOf(count1);
+    def2.CollectClasses(seconds);
+    def1.CollectClasses(firstsOf);
     for (uint16_t c1 = 0; c1 < count1; ++c1) {
-      OT_COVERAGE firsts;
-      if (c1 == 0)
-        firsts = class0;
-      else
-        def1.CollectClass(firsts, c1);
+      const OT_COVERAGE& firsts = c1 == 0 ? class0 : firstsOf[c1];
       for (uint16_t c2 = 1; c2 < count2; ++c2) {
         uint32_t rp = start + (uint32_t(c1) * count2 + c2) * recordSize;
         auto rule = std::make_unique<OT_PAIRRECORD>();
@@ -1054,6 +1054,7 @@ void OT_LSS_REVERSE::ForEachGlyphList(const std::function<void(OT_COVERAGE&)>& f
 }
 
 void OT_DATA::RefreshGlyphs(const OT_GLYPHSOURCE* font) {
+  FinishPrefix();  // with the names as they were
   for (auto& l : lookups)
     for (auto& s : l->subtables) s->RefreshGlyphs(font);
   for (auto& c : markAttachClasses) c->Refresh(font);

@@ -30,8 +30,8 @@ TEST(FeatureCode, SplitsTextIntoPrefixAndBlocks) {
       "\r\n"
       "feature kern { pos A V -50; } kern;\n"
       "feature liga { sub f l by fl; } liga;\n");
-  ASSERT_TRUE(d.hasPrefix);
-  EXPECT_EQ(d.prefixText, "languagesystem DFLT dflt;\n@digits = [zero one];\n# the feature list below\n");
+  ASSERT_TRUE(d.HasPrefix());
+  EXPECT_EQ(d.PrefixText(), "languagesystem DFLT dflt;\n@digits = [zero one];\n# the feature list below\n");
   EXPECT_EQ(Tags(d), std::vector<std::string>({"liga", "kern", "liga"}));
   // Text after a block's closing line stays with it; line breaks become LF;
   // each block ends with one carriage return.
@@ -115,7 +115,7 @@ TEST(FeatureCode, SplitterEdgeCases) {
   for (const Case& c : cases) {
     OT_DATA d;
     d.ReadFeatureCode(c.text);
-    EXPECT_EQ(d.hasPrefix, c.prefix) << c.text;
+    EXPECT_EQ(d.HasPrefix(), c.prefix) << c.text;
     std::vector<std::string> tags = Tags(d);
     for (auto& t : tags) t = t.c_str();  // a five-character tag keeps four
     EXPECT_EQ(tags, c.tags) << c.text;
@@ -180,7 +180,7 @@ TEST(FeatureCode, ReplacesGlyphNamesAsWholeWords) {
   OT_DATA d;
   d.ReadFeatureCode("@c = [a b];\nfeature liga { sub a b by a_b; } liga;\n");
   d.ReplaceGlyphName("a", "A");
-  EXPECT_EQ(d.prefixText, "@c = [A b];\n");
+  EXPECT_EQ(d.PrefixText(), "@c = [A b];\n");
   EXPECT_EQ(d.featureBlocks[0]->name, "feature liga { sub A b by a_b; } liga;\n\r");
 }
 

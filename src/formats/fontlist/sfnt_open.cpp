@@ -35,7 +35,7 @@ FONT* ReadSfntFont(vx::TTF_FILE& file, const char* path, bool interactive, int* 
     return nullptr;
   }
   // The holder goes with the font unless it ended up empty.
-  if (layout && (!layout->featureBlocks.empty() || !layout->features.empty() || layout->hasPrefix))
+  if (layout && (!layout->featureBlocks.empty() || !layout->features.empty() || layout->HasPrefix()))
     font->otData = layout.release();
   // The binary layout tables stay only when they are to be written back as
   // they were; otherwise the feature code stands for them.

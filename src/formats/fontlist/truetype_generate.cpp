@@ -53,7 +53,7 @@ bool NoGlyphGivesUnicode(FONT* font) {
 
 bool HasFeatureCode(FONT* font) {
   OT_DATA* data = FontLayoutData(font, false);
-  return data && (!data->featureBlocks.empty() || !data->prefixText.empty());
+  return data && (!data->featureBlocks.empty() || !data->PrefixEmpty());
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ bool HasBinaryLayout(const FONT* font) {
 
 bool HasFeatureCode(FONT* font) {
   OT_DATA* data = FontLayoutData(font, false);
-  return data && (!data->featureBlocks.empty() || !data->prefixText.empty());
+  return data && (!data->featureBlocks.empty() || !data->PrefixEmpty());
 }
 
 // While it lives, the font's glyphs go by the names the compiler knows

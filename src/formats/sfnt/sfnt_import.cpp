@@ -447,11 +447,14 @@ int ImportSfntFont(OTF_READER& reader, TTF_FILE* file, FONT* font, TTProgress pr
   // 13, 14. The feature code, the classes it uses and its prefix.
   data->NameClasses();
   if (options.TTIGenerateNames) data->NameGlyphs(&glyphs, [](int, int) { return 0; });
-  BuildLayoutCode(*data, font, options.OTAddClasses != 0, true);
+  // The prefix's stand-alone lookups, the largest part of the text, are
+  // written when the text is first read: a font generated unchanged hands
+  // its own tables to the compiler instead.
+  BuildLayoutCode(*data, font, options.OTAddClasses != 0, true, true);
   // 15. Kerning classes; converted Apple data lives on in the feature code.
   if (options.TTIReadKernFeature) ImportKernClasses(*data, font, 1);
   if (apple) data->Clear();
-  data->classRecords.clear();
+  data->DropClassRecords();
   // A font of Apple layout alone keeps to it (see AppleLayoutAsRead).
   if (apple && !reader.GetTable(MakeTag("GSUB")) && !reader.GetTable(MakeTag("GPOS")) &&
       !reader.GetTable(MakeTag("GDEF")))

@@ -190,7 +190,7 @@ bool VX_Font::GetViewAttr(const std::string& n, Py::Object& out) {
     out = text.empty() ? Py::None() : TextToObject(text);
   } else if (n == "ot_classes") {
     auto* data = dynamic_cast<OT_DATA*>(f.otData);
-    out = data && data->hasPrefix ? TextToObject(data->prefixText) : Py::None();
+    out = data && data->HasPrefix() ? TextToObject(data->PrefixText()) : Py::None();
   } else if (n == "codepages") {
     const uint32_t words[2] = {f.ttInfo.os2_ul_code_page_range1, f.ttInfo.os2_ul_code_page_range2};
     out = SetBits(words, 2);

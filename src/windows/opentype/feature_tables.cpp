@@ -56,7 +56,7 @@ bool COpenTypeDlg::HasBinaryLayout() const {
 
 bool COpenTypeDlg::BuildFromBinaryTables() {
   if (!HasBinaryLayout()) return false;
-  if (OT_DATA* data = Data(); data && (!data->featureBlocks.empty() || (data->hasPrefix && !data->prefixText.empty())))
+  if (OT_DATA* data = Data(); data && (!data->featureBlocks.empty() || (data->HasPrefix() && !data->PrefixEmpty())))
     if (!AskYesNo(this, "IDSD_IF_YOU_CONTINUE_TO_INTERPRET_BINARY_FEATURE",
                   "IDSD_DO_YOU_WANT_TO_CONTINUE_AND_INTERPRET_BINARY_TABLES"))
       return false;

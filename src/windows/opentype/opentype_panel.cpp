@@ -365,7 +365,7 @@ void COpenTypeDlg::LoadEditor(CMyRichEditCtrl* editor, const std::string& text) 
 
 void COpenTypeDlg::ReloadPrefix() {
   OT_DATA* data = Data();
-  LoadEditor(prefix, data && data->hasPrefix ? data->prefixText : std::string());
+  LoadEditor(prefix, data && data->HasPrefix() ? data->PrefixText() : std::string());
 }
 
 void COpenTypeDlg::SetFont(FONT* font, bool force) {
@@ -552,7 +552,7 @@ void COpenTypeDlg::ImportClasses() {
 int COpenTypeDlg::CommandState(uint32_t id, int& check) {
   if (id >= kFirstMacroCommand && id <= kLastMacroCommand) return 1;
   OT_DATA* data = Data();
-  const bool hasCode = data && (!data->featureBlocks.empty() || (data->hasPrefix && !data->prefixText.empty()));
+  const bool hasCode = data && (!data->featureBlocks.empty() || (data->HasPrefix() && !data->PrefixEmpty()));
   switch (id) {
     case ID_OT_COMPILE:
     case ID_OT_COMPILE_AND_STORE:

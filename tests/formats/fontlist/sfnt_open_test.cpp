@@ -6,12 +6,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
 #include "base/fingerprint.h"
 #include "formats/fontlist/file_results.h"
 #include "formats/fontlist/open_font_list.h"
+#include "formats/native/font_kzd.h"
+#include "formats/native/kzd_file.h"
 #include "formats/sfnt/sfnt_test_util.h"
 #include "framework/settings/options.h"
 #include "model/font/font.h"
@@ -282,6 +285,100 @@ TEST(SfntOpen, FeatureTextDefinesTheLookupsItNamesAfterItsLanguageSystems) {
   }
   ASSERT_FALSE(named.empty());
   for (const std::string& n : named) EXPECT_TRUE(defined.count(n)) << n << " is named but not defined";
+}
+
+// The prefix of an opened font is written when it is first read: whatever a
+// reader does first, it meets the layout an opened font whose text was read
+// at once gives (its text, its aliases, what it answers).
+TEST(SfntOpen, LayoutTextIsBuiltForWhicheverReaderComesFirst) {
+  auto observed = [](FONT* font) {
+    OT_DATA* data = FontLayoutData(font, false);
+    std::ostringstream out;
+    FontWriteFeatureCode(font, out, nullptr);
+    if (data)
+      for (const auto& [name, alias] : data->GlyphAliases()) out << "\n" << name << " " << alias;
+    return out.str();
+  };
+  std::string renamed;  // a glyph the stand-alone lookups name
+  struct CASE {
+    const char* reader;
+    std::function<std::string(FONT*, OT_DATA&)> first;  // what it sees first, then the layout after it
+    bool ofAliases = false;                             // also where glyphs take aliases
+  };
+  const CASE cases[] = {
+      {"native file",
+       [&](FONT* font, OT_DATA&) {
+         std::ostringstream out;
+         KZDWRITER w(out);
+         EXPECT_EQ(WriteFontInfoSection(w, *font), 1);
+         std::ostringstream text;
+         FontWriteFeatureCode(font, text, nullptr);
+         return std::string(out.str().find(text.str()) != std::string::npos ? "held " : "missing ") + observed(font);
+       },
+       true},
+      {"prefix", [&](FONT* font, OT_DATA& d) { return d.PrefixText() + "\n" + observed(font); }},
+      {"questions without the text",
+       [&](FONT* font, OT_DATA& d) {
+         return std::to_string(d.HasPrefix()) + std::to_string(d.PrefixEmpty()) + std::to_string(d.PrefixHasCode()) +
+                observed(font);
+       }},
+      {"aliases",
+       [&](FONT* font, OT_DATA& d) {
+         std::string aliases;
+         for (const auto& [name, alias] : d.GlyphAliases()) aliases += name + " " + alias + "\n";
+         return aliases + observed(font);
+       },
+       true},
+      {"glyph renamed",
+       [&](FONT* font, OT_DATA& d) {
+         d.ReplaceGlyphName(renamed.c_str(), (renamed + ".renamed").c_str());
+         return observed(font);
+       }},
+      {"units scaled", [&](FONT* font, OT_DATA& d) { return d.ScaleUnits(2.0), observed(font); }},
+      {"undo copy",
+       [&](FONT*, OT_DATA& d) {
+         std::unique_ptr<OT_DATA> copy(dynamic_cast<OT_DATA*>(d.CopyFeatureCodeOnly()));
+         std::ostringstream text;
+         copy->WriteFeatureCode(text, "");
+         return text.str();
+       }},
+      {"taken over",
+       [&](FONT*, OT_DATA& d) {
+         OT_DATA other;
+         other.TakeFrom(d, true);
+         std::ostringstream text;
+         other.WriteFeatureCode(text, "");
+         return text.str();
+       }},
+      {"layout cleared", [&](FONT* font, OT_DATA& d) { return d.Clear(), observed(font); }},
+      {"VOLT project",
+       [&](FONT* font, OT_DATA& d) {
+         std::ostringstream volt;
+         WriteVoltProject(d, volt, font);
+         return volt.str() + observed(font);
+       }},
+  };
+  // Stand-alone lookups that contextual rules name; with names feature text
+  // cannot hold, which take aliases.
+  for (const auto& [path, ofAliases] :
+       {std::pair("/usr/share/fonts/truetype/noto/NotoSansKhudawadi-Regular.ttf", false),
+        std::pair("/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf", true)})
+    for (const CASE& c : cases) {
+      SCOPED_TRACE(std::string(path) + ": " + c.reader);
+      if (!fs::exists(path) || (ofAliases && !c.ofAliases)) continue;
+      auto atOnce = Open(path), left = Open(path);
+      ASSERT_NE(atOnce->font, nullptr);
+      ASSERT_NE(left->font, nullptr);
+      OT_DATA* built = FontLayoutData(atOnce->font, false);
+      OT_DATA* pending = FontLayoutData(left->font, false);
+      ASSERT_TRUE(built && pending);
+      const std::string& prefix = built->PrefixText();
+      const size_t lookup = prefix.find("\nlookup "), rule = prefix.find(" sub ", lookup);
+      ASSERT_NE(rule, std::string::npos);
+      renamed = prefix.substr(rule + 5, prefix.find_first_of(" ;'[", rule + 5) - rule - 5);
+      ASSERT_TRUE(pending->PrefixPending());
+      EXPECT_EQ(c.first(left->font, *pending), c.first(atOnce->font, *built));
+    }
 }
 
 // The layout an opened font carries, as pinned: its feature text, the

@@ -162,8 +162,8 @@ TEST(SfntImport, TheFeatureCodeMadeAtOpenDefinesEachNestedLookupOnce) {
     FONT font(1);
     ASSERT_EQ(
         ImportSfntFont(reader, &file, &font, nullptr, 0, SfntImportFlags("ttf", preferences), nullptr, preferences), 0);
-    ASSERT_TRUE(layout.hasPrefix);
-    const std::string& prefix = layout.prefixText;
+    ASSERT_TRUE(layout.HasPrefix());
+    const std::string& prefix = layout.PrefixText();
     EXPECT_EQ(prefix.rfind("languagesystem DFLT dflt;\n", 0), 0u) << prefix.substr(0, 200);
     ASSERT_FALSE(layout.nestedLookups.empty());
     std::string blocks;

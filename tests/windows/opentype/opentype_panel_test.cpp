@@ -280,7 +280,7 @@ TEST_F(OpenTypePanel, AFailingLineIsSelectedAndMissingGlyphsAreListedOnce) {
   // Two blocks of the person's own.
   RemoveAllRows();
   TypePrefix("languagesystem DFLT dflt;\n");
-  EXPECT_EQ(data->prefixText, "languagesystem DFLT dflt;\n");
+  EXPECT_EQ(data->PrefixText(), "languagesystem DFLT dflt;\n");
   panel->AddBlock();
   TypeCode("feature salt {\n  sub b by c;\n  sub c by d;\n  sub d by ;;;\n} salt;");
   panel->SelectRow(-1);
@@ -646,7 +646,7 @@ TEST_F(OpenTypePanel, FeaturesAreCopiedFromAnotherOpenFont) {
   EXPECT_EQ(Rows(), rows);
   ASSERT_NE(other->otData, nullptr);
   EXPECT_TRUE(FontLayoutData(other, false)->lookups.empty());
-  EXPECT_EQ(FontLayoutData(other, false)->prefixText, FontLayoutData(dejavu, false)->prefixText);
+  EXPECT_EQ(FontLayoutData(other, false)->PrefixText(), FontLayoutData(dejavu, false)->PrefixText());
 
   // From a font without features: asked whether to remove this one's;
   // No keeps them, Yes removes them.
@@ -995,7 +995,7 @@ TEST_F(OpenTypePanel, ThePrefixEditorShowsOnlyItsNewTextAndTheTopOfThePanelIsPla
   prefix.ScrollToLine(prefix.GetLineCount() - 1);
   UpdateAndPresent();
   TypePrefix("languagesystem DFLT dflt;");
-  EXPECT_EQ(FontLayoutData(font, false)->prefixText, "languagesystem DFLT dflt;");
+  EXPECT_EQ(FontLayoutData(font, false)->PrefixText(), "languagesystem DFLT dflt;");
   EXPECT_EQ(prefix.GetTopLine(), 0);
   EXPECT_GT(inkFromLine(0), 0);
   EXPECT_EQ(inkFromLine(1), 0) << "old lines left in the prefix editor";
@@ -1009,7 +1009,7 @@ TEST_F(OpenTypePanel, ThePrefixEditorShowsOnlyItsNewTextAndTheTopOfThePanelIsPla
   panel->SetFont(other, true);
   prefix.ScrollToLine(prefix.GetLineCount() - 1);
   UpdateAndPresent();
-  FontLayoutData(font, false)->prefixText = "languagesystem DFLT dflt;\nlanguagesystem latn dflt;";
+  FontLayoutData(font, false)->SetPrefix("languagesystem DFLT dflt;\nlanguagesystem latn dflt;");
   panel->SetFont(font, true);
   EXPECT_EQ(prefix.GetLineCount(), 2);
   EXPECT_GT(inkFromLine(1), 0);
@@ -1021,7 +1021,7 @@ TEST_F(OpenTypePanel, ThePrefixEditorShowsOnlyItsNewTextAndTheTopOfThePanelIsPla
   prefix.SendMessage(kMsgCommand | ID_EDIT_SELECT_ALL, 0, 0);
   h.Key(kBackspace);
   h.Run();
-  EXPECT_EQ(FontLayoutData(font, false)->prefixText, "");
+  EXPECT_EQ(FontLayoutData(font, false)->PrefixText(), "");
   EXPECT_EQ(inkFromLine(0), 0) << "old lines left after deleting the text";
 
   // Between the panel's top and the list and editors, only the panel's

@@ -222,7 +222,7 @@ void ExportLayout(TT_EXPORT_CONTEXT& context, FONT* font, TTF* ttf) {
   const OPTIONS& prefs = ExportPreferences(context);
   OT_DATA* data = FontLayoutData(font, false);
   const bool features =
-      (context.flags & kTTEFeatures) && data && (!data->featureBlocks.empty() || !data->prefixText.empty());
+      (context.flags & kTTEFeatures) && data && (!data->featureBlocks.empty() || !data->PrefixEmpty());
   // A kern feature compiled beside stored layout tables would replace
   // their GPOS and lose every lookup in it.
   // Nor is one made for a font that kerned through its kern table alone,
