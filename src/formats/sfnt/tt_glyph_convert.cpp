@@ -301,16 +301,16 @@ namespace {
 // the metrics put it: the left side bearing minus xMin, or, for a composite
 // that takes its metrics from a component, that component's (its offset
 // does not count).
-int PhantomShift(TTF* ttf, TTGLYPH* tg, int depth) {
+int PhantomShift(const TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int depth) {
   if (tg->kind == TTGLYPH::kComposite && depth < kMaxCompositeDepth) {
     const TTglyphComponent* metrics = nullptr;
     for (const auto& c : tg->components)
       if (c.flags & USE_MY_METRICS) metrics = &c;
-    TTGLYPH* cg = metrics ? ttf->GetGlyph(metrics->glyphIndex) : nullptr;
+    TTGLYPH* cg = metrics ? im.Glyph(metrics->glyphIndex) : nullptr;
     if (cg && cg != tg && (metrics->flags & ARGS_ARE_XY_VALUES)) {
       const bool loaded = !cg->outlineLoaded && cg->kind != TTGLYPH::kEmpty;
       if (loaded) cg->Load(true);
-      const int shift = PhantomShift(ttf, cg, depth + 1);
+      const int shift = PhantomShift(im, cg, depth + 1);
       if (loaded) cg->Unload();
       return shift;
     }
@@ -340,7 +340,7 @@ void ScaledOutline(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, bool decompose, uint32_
     for (uint16_t e : tg->endPoints)
       if (e < count) im.ends.push_back(e);
   }
-  const int dx = PhantomShift(im.Tables(), tg, 0);
+  const int dx = PhantomShift(im, tg, 0);
   im.points.resize(size_t(count));
   TTglyphPoint* out = im.points.data();
   if (im.scale == 1.0) {
@@ -419,7 +419,7 @@ constexpr uint16_t kKeptComponentFlags = ARGS_ARE_XY_VALUES | ROUND_XY_TO_GRID |
 // turned component moves along y).
 SEACDATA Placed(TT_GLYPH_CONVERSION& im, const TTglyphComponent& c, TTGLYPH* cg, double dx, double dy,
                 const ComponentTransform& t) {
-  const int moved = PhantomShift(im.Tables(), cg, 0);
+  const int moved = PhantomShift(im, cg, 0);
   // A shift that goes through the transform (SCALED_COMPONENT_OFFSET) is
   // held as read, and takes the move back before it.
   const bool scaledShift = (c.flags & SCALED_COMPONENT_OFFSET) && !(c.flags & UNSCALED_COMPONENT_OFFSET);
@@ -444,17 +444,17 @@ struct ComponentResult {
 // nested composites; decompose is set when the model cannot hold them.
 ComponentResult CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int depth, std::vector<int>& stack) {
   ComponentResult r;
-  TTF* ttf = im.Tables();
-  const int32_t count = ttf->GetGlyphCount();
+  const int32_t count = im.GlyphCount();
   if (depth > kMaxCompositeDepth || !KeepsComponents(tg, count)) {
     r.decompose = true;
     return r;
   }
+  r.components.reserve(tg->components.size());
   bool matching = false;
   for (const auto& c : tg->components) matching = matching || !(c.flags & ARGS_ARE_XY_VALUES);
   if (matching) im.matchPoints.clear();
   for (const auto& c : tg->components) {
-    TTGLYPH* cg = ttf->GetGlyph(c.glyphIndex);
+    TTGLYPH* cg = im.Glyph(c.glyphIndex);
     if (!cg || std::find(stack.begin(), stack.end(), int(c.glyphIndex)) != stack.end()) {
       r.decompose = true;
       return r;
@@ -552,17 +552,21 @@ GLYPH* ConvertTrueTypeGlyph(TT_GLYPH_CONVERSION& im, FONT* font, TTGLYPH* tg, ui
   } else if (tg->kind == TTGLYPH::kComposite) {
     bool decompose = (flags & kTTIDecompose) != 0;
     if (!decompose) {
-      std::vector<int> stack{tg->glyphIndex};
+      std::vector<int>& stack = im.componentStack;
+      stack.assign(1, tg->glyphIndex);
       ComponentResult r = CollectComponents(im, tg, 0, stack);
       decompose = r.decompose;
       if (!decompose && !r.components.empty()) {
         // The composite as a whole is moved like a simple glyph.
-        const int16_t dx = Scaled(PhantomShift(im.Tables(), tg, 0), im.scale);
+        const int16_t dx = Scaled(PhantomShift(im, tg, 0), im.scale);
+        for (SEACDATA& s : r.components) s.shift[0] = PackShortPoint(PackedX(s.shift[0]) + dx, PackedY(s.shift[0]));
+        // The records are large: the block holds just these (the usual
+        // step of four would clear and fill room for four).
         g->components = NewComponentArray();
-        for (SEACDATA s : r.components) {
-          s.shift[0] = PackShortPoint(PackedX(s.shift[0]) + dx, PackedY(s.shift[0]));
-          g->components->Append(&s, 1);
-        }
+        const int32_t step = g->components->growStep;
+        g->components->growStep = 1;
+        g->components->Append(r.components.data(), int32_t(r.components.size()));
+        g->components->growStep = step;
         g->flags |= tg->components[0].flags & (ROUND_XY_TO_GRID | WE_HAVE_INSTRUCTIONS);
       }
     }
