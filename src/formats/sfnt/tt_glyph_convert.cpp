@@ -3,8 +3,11 @@
 // cubic curves, and the glyph's TrueType data.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "base/rounding.h"
@@ -343,6 +346,13 @@ void ScaledOutline(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, bool decompose, uint32_
   const int dx = PhantomShift(im, tg, 0);
   im.points.resize(size_t(count));
   TTglyphPoint* out = im.points.data();
+  if (im.scale == 1.0 && dx == 0) {
+    // Unmoved too (most glyphs): the points as read, each flag its byte.
+    if (count > 0) std::memcpy(out, src, size_t(count) * sizeof(TTglyphPoint));
+    for (int32_t i = 0; i < count; ++i)
+      if (out[i].flags > 0xFF) out[i].flags &= 0xFF;
+    return;
+  }
   if (im.scale == 1.0) {
     // Unscaled (the usual case): a whole number rounds to itself, so each
     // coordinate is its sum cut to 16 bits, as the rounding would give it.
@@ -581,6 +591,18 @@ GLYPH* ConvertTrueTypeGlyph(TT_GLYPH_CONVERSION& im, FONT* font, TTGLYPH* tg, ui
   return g;
 }
 
+namespace {
+
+// Whether a point of the conversion holds the model's TrueType point in
+// its bytes.
+constexpr bool kSamePointLayout = std::endian::native == std::endian::little &&
+                                  sizeof(TTpoint) == sizeof(TTglyphPoint) && offsetof(TTpoint, flag) == 0 &&
+                                  offsetof(TTpoint, x) == offsetof(TTglyphPoint, x) &&
+                                  offsetof(TTpoint, y) == offsetof(TTglyphPoint, y) &&
+                                  std::is_trivially_copyable_v<TTpoint> && std::is_trivially_copyable_v<TTglyphPoint>;
+
+}  // namespace
+
 int CopyTrueTypeGlyphData(TT_GLYPH_CONVERSION& im, GLYPH* g, TTGLYPH* tg) {
   if (tg->kind == TTGLYPH::kEmpty) return 0;
   auto* d = new GLYPHTTDATA();
@@ -608,10 +630,17 @@ int CopyTrueTypeGlyphData(TT_GLYPH_CONVERSION& im, GLYPH* g, TTGLYPH* tg) {
     d->pointCount = int16_t(np);
     if (np) {
       d->points = new TTpoint[np];
-      for (size_t i = 0; i < np; ++i) {
-        d->points[i].flag = uint8_t(im.points[i].flags);
-        d->points[i].x = im.points[i].x;
-        d->points[i].y = im.points[i].y;
+      // Where the two records lie alike (the low byte of the flags where
+      // the model keeps its flag byte, the high one in its padding), the
+      // points go over in one copy.
+      if constexpr (kSamePointLayout) {
+        std::memcpy(static_cast<void*>(d->points), im.points.data(), np * sizeof(TTpoint));
+      } else {
+        for (size_t i = 0; i < np; ++i) {
+          d->points[i].flag = uint8_t(im.points[i].flags);
+          d->points[i].x = im.points[i].x;
+          d->points[i].y = im.points[i].y;
+        }
       }
     }
   }
