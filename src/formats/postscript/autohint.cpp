@@ -19,6 +19,9 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "geometry/contours/contour_direction.h"
 #include "geometry/contours/curve_conversion.h"
@@ -227,14 +230,17 @@ AUTOHINTPROCESS::KEY AUTOHINTPROCESS::Key(const std::string& fontInfo, const std
 }
 
 void AUTOHINTPROCESS::SpillHeld() {
-  for (const KEY& key : heldOrder_) {
-    const auto h = held_.find(key);
-    if (h == held_.end()) continue;  // answered meanwhile
-    answers_[key] = ANSWER{ANSWER::kWaiting, std::string(), true, true};
-    queue_.push_back(QUEUED{key, h->second});
-    queuedLoad_ += h->second;
+  // In the order they were asked for (those answered meanwhile are gone).
+  std::vector<decltype(held_)::const_iterator> order;
+  order.reserve(held_.size());
+  for (auto h = held_.cbegin(); h != held_.cend(); ++h) order.push_back(h);
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a->second.order < b->second.order; });
+  for (const auto& h : order) {
+    answers_[h->first] = ANSWER{ANSWER::kWaiting, std::string(), true, true};
+    queue_.push_back(QUEUED{h->first, h->second.size});
+    queuedLoad_ += h->second.size;
   }
-  heldOrder_.clear();
+  heldOrders_ = 0;
   held_.clear();
   heldLoad_ = 0;
   // What no child can take is still hinted at Run time, where the child
@@ -718,8 +724,10 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
     const auto h = held_.find(key);
     const bool held = h != held_.end();
     if (held || !AnyChildRunning()) {
+      int asks = 0;
       if (held) {
-        heldLoad_ -= h->second;
+        heldLoad_ -= h->second.size;
+        asks = h->second.asks;
         held_.erase(h);
       }
       std::string text;
@@ -727,8 +735,9 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
       if (r >= 0) {
         ++localAnswers_;
         if (queued) queuedLoad_ -= bez.size();
-        // Kept, as an answer asked for ahead is, for identical glyphs.
-        if (held || queued)
+        // Kept, as an answer asked for ahead is, for identical glyphs: of
+        // those held, only for one another glyph asked for too.
+        if ((held && asks > 1) || queued)
           answers_[key] = ANSWER{r == 1 ? ANSWER::kHinted : ANSWER::kRefused, r == 1 ? text : message, true};
         if (r == 1) out = std::move(text);
         return r == 1;
@@ -785,7 +794,10 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez)
     it->second.keep = true;
     return;
   }
-  if (held_.count(key)) return;
+  if (const auto h = held_.find(key); h != held_.end()) {  // an identical glyph is held
+    ++h->second.asks;
+    return;
+  }
   // Held back for the local hinter while the job is small, or whatever its
   // size when the process has one core only (a child would only take turns
   // with the writer on it, and its start costs more than it hints); once
@@ -793,14 +805,13 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez)
   // The cores are counted as a job's first glyph is held (only while the
   // glyph could be held: with children running it goes to them).
   const bool mayHold = allowLocal && g_localHinter.load() && !AnyChildRunning();
-  if (mayHold && heldOrder_.empty()) oneCore_ = vx::UsableCores() <= 1;
+  if (mayHold && heldOrders_ == 0) oneCore_ = vx::UsableCores() <= 1;
   if (mayHold && (oneCore_ || heldLoad_ + bez.size() <= kSpreadLoad)) {
-    held_.emplace(key, bez.size());
-    heldOrder_.push_back(key);
+    held_.emplace(key, HELD{bez.size(), heldOrders_++});
     heldLoad_ += bez.size();
     return;
   }
-  if (!heldOrder_.empty()) SpillHeld();
+  if (heldOrders_ != 0) SpillHeld();
   // A hinter that could not run is not asked (Run reports why).
   if (!unavailable_.empty()) return;
   // The glyph waits in the pool until a child has room for it. A child
@@ -824,7 +835,7 @@ void AUTOHINTPROCESS::Forget() {
   std::lock_guard<std::mutex> lock(mutex_);
   DropQueue();
   held_.clear();
-  heldOrder_.clear();
+  heldOrders_ = 0;
   heldLoad_ = 0;
   for (auto it = answers_.begin(); it != answers_.end();) {
     if (it->second.state == ANSWER::kWaiting) {
@@ -1052,6 +1063,30 @@ constexpr std::array<bool, 256> kBezElementChar = [] {
   return is;
 }();
 
+// The end of a run of path-element characters from `q`: sixteen at a time
+// while sixteen lie before `end`, then one by one up to the answer's
+// terminating NUL, which is none.
+const char* ElementRunEnd(const char* q, const char* end) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9), space = _mm_set1_epi8(' '),
+                minus = _mm_set1_epi8('-'), point = _mm_set1_epi8('.');
+  while (end - q >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i digit = _mm_sub_epi8(v, zero);
+    __m128i is = _mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit);
+    is = _mm_or_si128(is, _mm_cmpeq_epi8(v, space));
+    is = _mm_or_si128(is, _mm_or_si128(_mm_cmpeq_epi8(v, minus), _mm_cmpeq_epi8(v, point)));
+    const unsigned other = unsigned(_mm_movemask_epi8(is)) ^ 0xffffu;
+    if (other) return q + __builtin_ctz(other);
+    q += 16;
+  }
+#else
+  (void)end;
+#endif
+  while (kBezElementChar[uint8_t(*q)]) ++q;
+  return q;
+}
+
 // A word of the hinter's answer as a number, as strtod reads the whole
 // word; plain integers (nearly every word) are read without it.
 bool BezNumber(const char* begin, const char* end, double* value) {
@@ -1248,8 +1283,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       // form is read word by word below.
       // The answer's terminating NUL is no element character: the scan
       // stops at the end without a bound of its own.
-      const char* q = p + 1;
-      while (kBezElementChar[uint8_t(*q)]) ++q;
+      const char* q = ElementRunEnd(p + 1, textEnd);
       if (textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
           (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord)) {
         pathElement();

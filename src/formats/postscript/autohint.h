@@ -240,10 +240,16 @@ class AUTOHINTPROCESS {
   std::vector<pid_t> leaving_;                        // children let go, not yet waited for
   unsigned aheadCount_ = 0;                           // glyphs asked for ahead
   std::unordered_map<KEY, ANSWER, KEYHASH> answers_;  // by key: font information, 0, bez
-  // Glyphs asked for ahead and kept for the local hinter (by key: the
-  // length of their bez), in the order they were asked for.
-  std::unordered_map<KEY, size_t, KEYHASH> held_;
-  std::deque<KEY> heldOrder_;
+  // Glyphs asked for ahead and kept for the local hinter, by key: the
+  // length of their bez, their place in the order they were asked for, and
+  // how many glyphs asked for them.
+  struct HELD {
+    size_t size = 0;
+    size_t order = 0;
+    int asks = 1;
+  };
+  std::unordered_map<KEY, HELD, KEYHASH> held_;
+  size_t heldOrders_ = 0;  // places given since the job began or the glyphs held went to the children
   size_t heldLoad_ = 0;
   std::deque<QUEUED> queue_;  // glyphs asked for ahead, waiting for a child
   size_t queuedLoad_ = 0;     // the bytes of those still waiting

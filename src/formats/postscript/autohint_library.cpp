@@ -96,6 +96,9 @@ struct LIBRARY {
   ACBufferNewFn bufferNew = nullptr;
   ACBufferFreeFn bufferFree = nullptr;
   ACBufferReadFn bufferRead = nullptr;
+  // The answers' buffer, kept from glyph to glyph where its layout is
+  // known: emptied for the next, rather than made (and cleared) again.
+  ACBuffer* answerBuffer = nullptr;
   AutoHintStringFn hint = nullptr;
   SetMemManagerFn setMemManager = nullptr;
   SetReportFn setReport = nullptr;
@@ -510,12 +513,12 @@ void QuietHinterReports(void* handle) {
 // number and operator (some 140 a glyph, a tenth of its time): it saves the
 // vector registers, formats into a 1000-byte block on its stack and appends
 // that to the buffer with ACBufferWrite. Its entry is pointed at
-// HinterBufferWriteF, which appends the same text: the hinter's four
-// formats (plain text, "%s", "%d " and "%0.2f " of its 16.16 values)
-// written straight into the buffer, any other through the C library's
-// formatting as before (a text longer than the block formatted again into
-// one of its size, an empty one reported as the fatal error the module
-// reports). The buffer is read as ACBufferWrite reads it (its bytes, their
+// HinterBufferWriteF, which appends the same text: the hinter's five
+// formats (plain text, "%s", plain text around one "%s", "%d " and
+// "%0.2f " of its 16.16 values) written straight into the buffer, any
+// other through the C library's formatting as before (a text longer than
+// the block formatted again into one of its size, an empty one reported as
+// the fatal error the module reports). The buffer is read as ACBufferWrite reads it (its bytes, their
 // count, the room), and grown by ACBufferWrite itself. As with the entries
 // above, only the build whose code is known is changed, only by the first
 // loader.
@@ -536,7 +539,7 @@ bool g_directWrite = false;
 
 // The formats a thread has met, by address (the hinter's are a few
 // literals), each in the place its address hashes to.
-enum class FORMAT : uint8_t { kText, kInt, kFixed, kString, kOther };
+enum class FORMAT : uint8_t { kText, kInt, kFixed, kString, kTextAround, kOther };
 struct KNOWN_FORMAT {
   const char* format;
   FORMAT kind;
@@ -555,9 +558,22 @@ FORMAT Classify(const char* format, uint8_t* length) {
   if (std::strcmp(format, "%0.2f ") == 0) return FORMAT::kFixed;
   if (std::strcmp(format, "%s") == 0) return FORMAT::kString;
   const size_t n = std::strlen(format);
-  if (n == 0 || n > 255 || std::memchr(format, '%', n)) return FORMAT::kOther;
+  if (n == 0 || n > 255) return FORMAT::kOther;
   *length = uint8_t(n);
-  return FORMAT::kText;
+  if (!std::memchr(format, '%', n)) return FORMAT::kText;
+  // One "%s" within plain text, whose other signs are written "%%" (the
+  // comment line with the glyph's name, a hint set's subroutine).
+  int strings = 0;
+  for (const char* c = format; *c; ++c) {
+    if (*c != '%') continue;
+    ++c;
+    if (*c == 's') {
+      ++strings;
+    } else if (*c != '%') {
+      return FORMAT::kOther;
+    }
+  }
+  return strings == 1 ? FORMAT::kTextAround : FORMAT::kOther;
 }
 
 void Append(ACBuffer* buffer, const char* text, size_t n) {
@@ -580,6 +596,25 @@ void AppendNumber(ACBuffer* buffer, const char* text, size_t n) {
     return;
   }
   Append(buffer, text, n);
+}
+
+// A format of plain text around one "%s", with `text` in its place.
+void AppendAround(ACBuffer* buffer, const char* format, size_t n, const char* text) {
+  const char* const end = format + n;
+  for (const char* c = format; c < end;) {
+    if (*c != '%') {
+      const void* sign = std::memchr(c, '%', size_t(end - c));
+      const char* const stop = sign ? static_cast<const char*>(sign) : end;
+      Append(buffer, c, size_t(stop - c));
+      c = stop;
+    } else if (c[1] == 's') {
+      Append(buffer, text, std::strlen(text));
+      c += 2;
+    } else {
+      Append(buffer, c, 1);
+      c += 2;
+    }
+  }
 }
 
 int FormatText(char* s, size_t maxlen, const char* format, va_list ap) {
@@ -637,6 +672,18 @@ void HinterBufferWriteF(ACBuffer* buffer, const char* format, ...) {
       va_end(look);
       if (text && *text) {
         Append(buffer, text, std::strlen(text));
+        va_end(ap);
+        return;
+      }
+      break;
+    }
+    case FORMAT::kTextAround: {
+      va_list look;
+      va_copy(look, ap);
+      const char* text = va_arg(look, const char*);
+      va_end(look);
+      if (text) {
+        AppendAround(buffer, format, length, text);
         va_end(ap);
         return;
       }
@@ -1071,7 +1118,17 @@ int HintWithLibrary(const std::string& fontInfo, const std::string& bez, std::st
   // children's do.
   lib.setMemManager(nullptr, &Manage);
   lib.setReport(nullptr);
-  ACBuffer* buffer = lib.bufferNew(4 * std::strlen(bez.c_str()));
+  // An empty glyph is given a buffer of no room, as the module's own entry
+  // point gives it (and the module reports that it has no memory).
+  const size_t bezLength = std::strlen(bez.c_str());
+  ACBuffer* buffer = nullptr;
+  if (g_directWrite && bezLength > 0) {
+    if (!lib.answerBuffer) lib.answerBuffer = lib.bufferNew(4 * bezLength + 4096);
+    buffer = lib.answerBuffer;
+    if (buffer) reinterpret_cast<AC_BUFFER*>(buffer)->length = 0;
+  } else {
+    buffer = lib.bufferNew(4 * bezLength);
+  }
   if (!buffer) {
     lib.initGlobals();
     return -1;
@@ -1090,7 +1147,7 @@ int HintWithLibrary(const std::string& fontInfo, const std::string& bez, std::st
     message = rc == kFatalError ? "Fatal error" : rc == kInvalidInput ? "Invalid glyph data" : "Hinting failed";
     answer = 0;
   }
-  lib.bufferFree(buffer);
+  if (buffer != lib.answerBuffer) lib.bufferFree(buffer);
   lib.initGlobals();
   if (answer >= 0) ++lib.answers;
   return answer;

@@ -1241,6 +1241,10 @@ TEST(Autohint, TheHintersAnswerIsWrittenAsTheCLibraryFormatsIt) {
     both("%s", "rmt\n");
     for (const int v : {0, 7, -1234, 2147483647, -2147483647 - 1}) both("%d ", v);
     for (const double v : {0.0, -0.0, 12.5, 0.005, -0.015, 1.005, 3.0 / 65536, -32767.99998, 1e9}) both("%0.2f ", v);
+    both("%% %s\n", "uni0041");
+    both("beginsubr snc\n%sendsubr enc\nnewcolors\n", "12 30 rb\n");
+    both("%%%s%%|%s", "a", "b");
+    both("%s%%", "");
     both("%x %c|%5d|", 255, 'q', 42);
     const std::string longText(1500, 'a');
     both("%s", longText.c_str());
