@@ -70,6 +70,7 @@ int postTABLE::Read() {
     for (auto& v : idx) v = r.U16();
     // The string block: length-prefixed names, numbered from 258.
     std::vector<std::string> strings;
+    strings.reserve(std::min<size_t>(count, r.Remaining()));  // a name takes a byte or more
     while (r.Remaining() > 0) {
       uint8_t len = r.U8();
       if (!r.Has(len)) break;  // a name cut by the table's end is dropped

@@ -1,8 +1,8 @@
 #include "formats/sfnt/sfnt_catalogues.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -42,11 +42,16 @@ const Catalogues& Get() {
   c->macNames.resize(258);
   for (int i = 0; i < 258; ++i)
     if (!c->macNames[size_t(i)].empty()) c->macIndex.emplace(c->macNames[size_t(i)], i);
+  // Each line read in place: a string stream a line cost more than the
+  // rest of the reading.
   for (const auto& line : DataLines("windows_latin1.txt")) {
-    std::istringstream s(line);
-    unsigned pos = 0, uni = 0;
-    s >> std::hex >> pos >> uni;
-    if (s && pos < 256) {
+    const char* text = line.c_str();
+    char* end = nullptr;
+    const unsigned long pos = std::strtoul(text, &end, 16);
+    if (end == text) continue;
+    text = end;
+    const unsigned long uni = std::strtoul(text, &end, 16);
+    if (end != text && pos < 256) {
       if (c->latin1.size() < 256) c->latin1.resize(256);
       c->latin1[pos] = uint16_t(uni);
     }
@@ -54,12 +59,13 @@ const Catalogues& Get() {
   c->latin1.resize(256);
   // platform <tab> language id (hex) <tab> platform name <tab> language name
   for (const auto& line : DataLines("languages.txt")) {
-    std::istringstream s(line);
-    std::string platform, id, pname, lname;
-    if (!std::getline(s, platform, '\t') || !std::getline(s, id, '\t') || !std::getline(s, pname, '\t') ||
-        !std::getline(s, lname))
-      continue;
-    c->languages.push_back({uint16_t(std::stoul(platform)), uint16_t(std::stoul(id, nullptr, 16)), pname, lname});
+    const size_t t1 = line.find('\t');
+    const size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+    const size_t t3 = t2 == std::string::npos ? t2 : line.find('\t', t2 + 1);
+    if (t3 == std::string::npos || t3 + 1 == line.size()) continue;
+    const std::string platform = line.substr(0, t1), id = line.substr(t1 + 1, t2 - t1 - 1);
+    c->languages.push_back({uint16_t(std::stoul(platform)), uint16_t(std::stoul(id, nullptr, 16)),
+                            line.substr(t2 + 1, t3 - t2 - 1), line.substr(t3 + 1)});
   }
   gCatalogues = c;
   return *c;

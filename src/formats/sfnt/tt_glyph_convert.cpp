@@ -3,8 +3,11 @@
 // cubic curves, and the glyph's TrueType data.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "base/rounding.h"
@@ -301,16 +304,16 @@ namespace {
 // the metrics put it: the left side bearing minus xMin, or, for a composite
 // that takes its metrics from a component, that component's (its offset
 // does not count).
-int PhantomShift(TTF* ttf, TTGLYPH* tg, int depth) {
+int PhantomShift(const TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int depth) {
   if (tg->kind == TTGLYPH::kComposite && depth < kMaxCompositeDepth) {
     const TTglyphComponent* metrics = nullptr;
     for (const auto& c : tg->components)
       if (c.flags & USE_MY_METRICS) metrics = &c;
-    TTGLYPH* cg = metrics ? ttf->GetGlyph(metrics->glyphIndex) : nullptr;
+    TTGLYPH* cg = metrics ? im.Glyph(metrics->glyphIndex) : nullptr;
     if (cg && cg != tg && (metrics->flags & ARGS_ARE_XY_VALUES)) {
       const bool loaded = !cg->outlineLoaded && cg->kind != TTGLYPH::kEmpty;
       if (loaded) cg->Load(true);
-      const int shift = PhantomShift(ttf, cg, depth + 1);
+      const int shift = PhantomShift(im, cg, depth + 1);
       if (loaded) cg->Unload();
       return shift;
     }
@@ -340,9 +343,16 @@ void ScaledOutline(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, bool decompose, uint32_
     for (uint16_t e : tg->endPoints)
       if (e < count) im.ends.push_back(e);
   }
-  const int dx = PhantomShift(im.Tables(), tg, 0);
+  const int dx = PhantomShift(im, tg, 0);
   im.points.resize(size_t(count));
   TTglyphPoint* out = im.points.data();
+  if (im.scale == 1.0 && dx == 0) {
+    // Unmoved too (most glyphs): the points as read, each flag its byte.
+    if (count > 0) std::memcpy(out, src, size_t(count) * sizeof(TTglyphPoint));
+    for (int32_t i = 0; i < count; ++i)
+      if (out[i].flags > 0xFF) out[i].flags &= 0xFF;
+    return;
+  }
   if (im.scale == 1.0) {
     // Unscaled (the usual case): a whole number rounds to itself, so each
     // coordinate is its sum cut to 16 bits, as the rounding would give it.
@@ -419,7 +429,7 @@ constexpr uint16_t kKeptComponentFlags = ARGS_ARE_XY_VALUES | ROUND_XY_TO_GRID |
 // turned component moves along y).
 SEACDATA Placed(TT_GLYPH_CONVERSION& im, const TTglyphComponent& c, TTGLYPH* cg, double dx, double dy,
                 const ComponentTransform& t) {
-  const int moved = PhantomShift(im.Tables(), cg, 0);
+  const int moved = PhantomShift(im, cg, 0);
   // A shift that goes through the transform (SCALED_COMPONENT_OFFSET) is
   // held as read, and takes the move back before it.
   const bool scaledShift = (c.flags & SCALED_COMPONENT_OFFSET) && !(c.flags & UNSCALED_COMPONENT_OFFSET);
@@ -444,17 +454,17 @@ struct ComponentResult {
 // nested composites; decompose is set when the model cannot hold them.
 ComponentResult CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int depth, std::vector<int>& stack) {
   ComponentResult r;
-  TTF* ttf = im.Tables();
-  const int32_t count = ttf->GetGlyphCount();
+  const int32_t count = im.GlyphCount();
   if (depth > kMaxCompositeDepth || !KeepsComponents(tg, count)) {
     r.decompose = true;
     return r;
   }
+  r.components.reserve(tg->components.size());
   bool matching = false;
   for (const auto& c : tg->components) matching = matching || !(c.flags & ARGS_ARE_XY_VALUES);
   if (matching) im.matchPoints.clear();
   for (const auto& c : tg->components) {
-    TTGLYPH* cg = ttf->GetGlyph(c.glyphIndex);
+    TTGLYPH* cg = im.Glyph(c.glyphIndex);
     if (!cg || std::find(stack.begin(), stack.end(), int(c.glyphIndex)) != stack.end()) {
       r.decompose = true;
       return r;
@@ -552,17 +562,21 @@ GLYPH* ConvertTrueTypeGlyph(TT_GLYPH_CONVERSION& im, FONT* font, TTGLYPH* tg, ui
   } else if (tg->kind == TTGLYPH::kComposite) {
     bool decompose = (flags & kTTIDecompose) != 0;
     if (!decompose) {
-      std::vector<int> stack{tg->glyphIndex};
+      std::vector<int>& stack = im.componentStack;
+      stack.assign(1, tg->glyphIndex);
       ComponentResult r = CollectComponents(im, tg, 0, stack);
       decompose = r.decompose;
       if (!decompose && !r.components.empty()) {
         // The composite as a whole is moved like a simple glyph.
-        const int16_t dx = Scaled(PhantomShift(im.Tables(), tg, 0), im.scale);
+        const int16_t dx = Scaled(PhantomShift(im, tg, 0), im.scale);
+        for (SEACDATA& s : r.components) s.shift[0] = PackShortPoint(PackedX(s.shift[0]) + dx, PackedY(s.shift[0]));
+        // The records are large: the block holds just these (the usual
+        // step of four would clear and fill room for four).
         g->components = NewComponentArray();
-        for (SEACDATA s : r.components) {
-          s.shift[0] = PackShortPoint(PackedX(s.shift[0]) + dx, PackedY(s.shift[0]));
-          g->components->Append(&s, 1);
-        }
+        const int32_t step = g->components->growStep;
+        g->components->growStep = 1;
+        g->components->Append(r.components.data(), int32_t(r.components.size()));
+        g->components->growStep = step;
         g->flags |= tg->components[0].flags & (ROUND_XY_TO_GRID | WE_HAVE_INSTRUCTIONS);
       }
     }
@@ -576,6 +590,18 @@ GLYPH* ConvertTrueTypeGlyph(TT_GLYPH_CONVERSION& im, FONT* font, TTGLYPH* tg, ui
   if (loaded) tg->Unload();
   return g;
 }
+
+namespace {
+
+// Whether a point of the conversion holds the model's TrueType point in
+// its bytes.
+constexpr bool kSamePointLayout = std::endian::native == std::endian::little &&
+                                  sizeof(TTpoint) == sizeof(TTglyphPoint) && offsetof(TTpoint, flag) == 0 &&
+                                  offsetof(TTpoint, x) == offsetof(TTglyphPoint, x) &&
+                                  offsetof(TTpoint, y) == offsetof(TTglyphPoint, y) &&
+                                  std::is_trivially_copyable_v<TTpoint> && std::is_trivially_copyable_v<TTglyphPoint>;
+
+}  // namespace
 
 int CopyTrueTypeGlyphData(TT_GLYPH_CONVERSION& im, GLYPH* g, TTGLYPH* tg) {
   if (tg->kind == TTGLYPH::kEmpty) return 0;
@@ -604,10 +630,17 @@ int CopyTrueTypeGlyphData(TT_GLYPH_CONVERSION& im, GLYPH* g, TTGLYPH* tg) {
     d->pointCount = int16_t(np);
     if (np) {
       d->points = new TTpoint[np];
-      for (size_t i = 0; i < np; ++i) {
-        d->points[i].flag = uint8_t(im.points[i].flags);
-        d->points[i].x = im.points[i].x;
-        d->points[i].y = im.points[i].y;
+      // Where the two records lie alike (the low byte of the flags where
+      // the model keeps its flag byte, the high one in its padding), the
+      // points go over in one copy.
+      if constexpr (kSamePointLayout) {
+        std::memcpy(static_cast<void*>(d->points), im.points.data(), np * sizeof(TTpoint));
+      } else {
+        for (size_t i = 0; i < np; ++i) {
+          d->points[i].flag = uint8_t(im.points[i].flags);
+          d->points[i].x = im.points[i].x;
+          d->points[i].y = im.points[i].y;
+        }
       }
     }
   }

@@ -732,8 +732,10 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
   // from the file), the glyphs are converted on several threads, a batch at
   // a time, each thread with its own scratch; they join the font in order,
   // with the progress reported as one thread reports it.
+  const glyfTABLE* glyf = ttf_->Get<glyfTABLE>(kglyf);
+  auto glyph = [glyf](int32_t i) { return glyf ? glyf->Glyph(i) : nullptr; };
   auto convert = [&](TT_GLYPH_CONVERSION& conversion, int32_t i) {
-    TTGLYPH* tg = ttf_->GetGlyph(i);
+    TTGLYPH* tg = glyph(i);
     std::unique_ptr<GLYPH> g(ConvertTrueTypeGlyph(conversion, font, tg, flags));
     // The post name, when the font has one; the others are named from
     // their Unicode values or by index later.
@@ -768,7 +770,7 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
   };
   bool inMemory = true;
   for (int32_t i = 0; i < count && inMemory; ++i) {
-    const TTGLYPH* tg = ttf_->GetGlyph(i);
+    const TTGLYPH* tg = glyph(i);
     inMemory = tg && tg->resident && (tg->outlineLoaded || tg->kind == TTGLYPH::kEmpty);
   }
   // A glyph converts in a microsecond or two: a thread takes a share only

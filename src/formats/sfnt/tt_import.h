@@ -153,14 +153,20 @@ class TT_IMPORTER {
 // What the conversion of glyphs reads (the importer's tables and scale) and
 // its scratch, reused from glyph to glyph: one per thread that converts.
 struct TT_GLYPH_CONVERSION {
-  explicit TT_GLYPH_CONVERSION(const TT_IMPORTER& importer) : tables(importer.Tables()), scale(importer.scale) {}
+  explicit TT_GLYPH_CONVERSION(const TT_IMPORTER& importer)
+      : tables(importer.Tables()), glyf(tables ? tables->Get<glyfTABLE>(kglyf) : nullptr), scale(importer.scale) {}
   TTF* Tables() const { return tables; }
+  // The glyph records, found once for every glyph converted.
+  int32_t GlyphCount() const { return glyf ? glyf->ChildCount() : 0; }
+  TTGLYPH* Glyph(int32_t i) const { return glyf ? glyf->Glyph(i) : nullptr; }
 
   TTF* tables;
+  const glyfTABLE* glyf;
   double scale;
   std::vector<TTglyphPoint> points;
   std::vector<uint16_t> ends;
   std::vector<TTglyphPoint> matchPoints;
+  std::vector<int> componentStack;  // the composites being collected, outermost first
   // Whether a glyph it converted carried instructions.
   bool instructions = false;
 };

@@ -164,6 +164,13 @@ TEST(Catalogues, LanguagesEncodingsAndNames) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->platformID, 1);
   EXPECT_EQ(first->languageName, "English");
+  EXPECT_EQ(first->platformName, "Macintosh");
+  const TTLanguageName* last = GetLanguageInfo(164);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->platformID, 3);
+  EXPECT_EQ(last->languageID, 0x0412);
+  EXPECT_EQ(last->platformName, "Microsoft");
+  EXPECT_EQ(last->languageName, "Korean");
   EXPECT_EQ(GetLanguageInfo(165), nullptr);
   bool found = false;
   for (int i = 0; const TTLanguageName* l = GetLanguageInfo(i); ++i)

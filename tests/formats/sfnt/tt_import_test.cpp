@@ -529,5 +529,48 @@ TEST(TrueTypeImport, ACutGlyphRecordIsReportedAsOnOneCore) {
   EXPECT_EQ(onSeveral, onOne);
 }
 
+// Every glyph of these fonts is read as when these digests were taken:
+// its body as Described gives it (nodes with their smooth and fixed marks,
+// metrics, components, TrueType data with points and instructions,
+// kerning, codes) and each node's whole header. Quadratic and hinted
+// (DejaVu Sans, as a conversion reads it), fitted with cubic curves and
+// reversed (DejaVu Serif Bold), outer contours turned (Liberation Sans),
+// composites decomposed and made cubic (Liberation Serif Italic), and
+// scaled to 1000 units (DejaVu Sans Mono).
+TEST(TrueTypeImport, EveryGlyphReadAsBefore) {
+  const struct {
+    std::string path;
+    uint32_t flags;
+    uint64_t digest;
+  } kFonts[] = {
+      {kDejaVu + "DejaVuSans.ttf", kTTIKeepHints | kTTIReadBitmaps, 0x6f80b35b518d0fab},
+      {kDejaVu + "DejaVuSerif-Bold.ttf", kTTIKeepHints | kTTIConvert, 0xeaaefceef5dca50a},
+      {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", kTTIKeepHints | kTTIOuterCCW,
+       0xe76412ac2c12ffed},
+      {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf", kTTIDecompose | kTTIConvert,
+       0xb799a4aaf7cc319f},
+      {kDejaVu + "DejaVuSansMono.ttf", kTTIKeepHints | kTTIScale1000, 0x54ea03576485a93a},
+  };
+  for (const auto& f : kFonts) {
+    SCOPED_TRACE(f.path);
+    if (!fs::exists(f.path)) continue;
+    auto r = Import(f.path, f.flags);
+    ASSERT_EQ(r->result, kTTImportOk);
+    uint64_t h = 14695981039346656037ull;
+    auto add = [&h](const void* data, size_t n) {
+      const auto* b = static_cast<const uint8_t*>(data);
+      for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    for (int i = 0; i < r->font->GlyphCount(); ++i) {
+      const GLYPH* g = r->font->GetGlyph(i);
+      ASSERT_TRUE(g) << "glyph " << i;
+      const std::string body = Described(*g);
+      add(body.data(), body.size());
+      for (int k = 0; k < g->nodeCount; ++k) add(&g->GetNode(k)->header, sizeof g->GetNode(k)->header);
+    }
+    EXPECT_EQ(h, f.digest) << std::hex << "0x" << h;
+  }
+}
+
 }  // namespace
 }  // namespace vx
