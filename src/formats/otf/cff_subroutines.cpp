@@ -130,7 +130,14 @@ class OperationNumbers {
       w1 &= ~uint64_t(0) >> (8 * (16 - length));
     }
     uint64_t mix = w0 * 0x9E3779B97F4A7C15ull ^ (w1 ^ length) * 0xC2B2AE3D27D4EB4Full;
-    for (uint32_t k = 16; k < length; k += 8) mix = (mix ^ Word(at + k, length - k)) * 0x9E3779B97F4A7C15ull;
+    // A longer operation (a curve's many operands) mixes in its last
+    // eight bytes only: the bytes between are compared, not hashed, and
+    // the numbers do not depend on the hash.
+    if (length > 16) {
+      uint64_t last;
+      std::memcpy(&last, bytes_ + at + length - 8, 8);
+      mix = (mix ^ last) * 0x9E3779B97F4A7C15ull;
+    }
     const uint32_t hash = uint32_t(mix >> 32);
     const size_t mask = slotCount_ - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
