@@ -414,6 +414,43 @@ void Mark(char* at, size_t n) {
   }
 }
 
+// Whether any of `n` bytes (kMaxRun at most) is set, read as Mark writes
+// them.
+bool Marked(const char* at, size_t n) {
+  if (n >= 8) {
+    uint64_t word;
+    for (size_t k = 0; k + 8 < n; k += 8) {
+      std::memcpy(&word, at + k, 8);
+      if (word) return true;
+    }
+    std::memcpy(&word, at + n - 8, 8);
+    return word != 0;
+  }
+  if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, at, 4);
+    std::memcpy(&last, at + n - 4, 4);
+    return (first | last) != 0;
+  }
+  return n > 0 && (at[0] | at[n / 2] | at[n - 1]) != 0;
+}
+
+// The `n` words sorted, each moved up past the larger ones before it
+// where they are few (most groups refined hold a handful). Words all
+// unlike have one order, whichever way they are sorted.
+void SortWords(uint64_t* words, size_t n) {
+  if (n > 16) {
+    std::sort(words, words + n);
+    return;
+  }
+  for (size_t i = 1; i < n; ++i) {
+    const uint64_t word = words[i];
+    size_t k = i;
+    for (; k > 0 && words[k - 1] > word; --k) words[k] = words[k - 1];
+    words[k] = word;
+  }
+}
+
 // The bits that hold numbers up to `v` (at least one).
 int BitsFor(uint64_t v) {
   int bits = 1;
@@ -604,7 +641,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
           next.push_back(r);
           continue;
         }
-        std::sort(items, items + size);
+        SortWords(items, size);
         // The new groups, numbered by their starts: the range's own groups
         // were read into the items.
         uint32_t runStart = r.begin;
@@ -714,20 +751,10 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   };
   std::vector<Subr> subrs;
   std::vector<uint32_t> places, accepted;
-  // Whether a run taken already lies within `length` operations from `at`,
-  // looked at eight positions a step.
-  auto anyTaken = [&](uint32_t at, int length) {
-    const char* from = taken.data() + at;
-    int k = 0;
-    for (; k + 8 <= length; k += 8) {
-      uint64_t word;
-      std::memcpy(&word, from + k, 8);
-      if (word) return true;
-    }
-    for (; k < length; ++k)
-      if (from[k]) return true;
-    return false;
-  };
+  // Whether a run taken already lies within `length` operations from `at`
+  // (kMaxRun at most), looked at as words that may overlap, as Mark sets
+  // them.
+  auto anyTaken = [&](uint32_t at, int length) { return Marked(taken.data() + at, size_t(length)); };
   for (const uint32_t rankIndex : byRank) {
     const Candidate& c = candidates[rankIndex];
     // The places still free bound what the run can save: where they are
