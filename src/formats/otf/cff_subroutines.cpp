@@ -786,9 +786,21 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   if (subrs.empty()) return false;
 
   // The most used subroutines get the numbers written in fewest bytes.
+  // Fewer uses after more, and in the order taken where the uses are
+  // equal: each subroutine's number below its uses, sorted a digit at a
+  // time (65000 subroutines at most, each used n times at most).
   std::vector<int32_t> rank(subrs.size()), byUse(subrs.size());
-  for (size_t i = 0; i < byUse.size(); ++i) byUse[i] = int32_t(i);
-  std::stable_sort(byUse.begin(), byUse.end(), [&](int32_t a, int32_t b) { return subrs[a].uses > subrs[b].uses; });
+  {
+    int usesMost = 0;
+    for (const Subr& s : subrs) usesMost = std::max(usesMost, s.uses);
+    const int idBits = BitsFor(subrs.size());
+    const std::unique_ptr<uint64_t[]> wordData = Uninitialized<uint64_t>(2 * subrs.size());
+    uint64_t *words = wordData.get(), *spare = words + subrs.size();
+    for (size_t i = 0; i < subrs.size(); ++i) words[i] = uint64_t(usesMost - subrs[i].uses) << idBits | i;
+    RadixSort(words, spare, subrs.size(), idBits, idBits + BitsFor(uint64_t(usesMost)));
+    const uint64_t idMask = (uint64_t(1) << idBits) - 1;
+    for (size_t r = 0; r < byUse.size(); ++r) byUse[r] = int32_t(words[r] & idMask);
+  }
   for (size_t r = 0; r < byUse.size(); ++r) rank[size_t(byUse[r])] = int32_t(r);
   const int count = int(subrs.size());
   const int bias = count < 1240 ? 107 : count < 33900 ? 1131 : 32768;
