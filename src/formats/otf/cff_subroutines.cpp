@@ -742,8 +742,13 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
 
   // The runs taken, most saving first, each where no run taken already
   // lies: a subroutine calls no other.
+  // By position: 0 where no run taken holds it, 2 where one starts, 1
+  // elsewhere in one; and the subroutine called from a start, set there
+  // only.
   std::vector<char> taken(n, 0);
-  std::vector<int32_t> callAt(n, -1);  // the subroutine called from a position
+  const std::unique_ptr<uint32_t[]> callData = Uninitialized<uint32_t>(n);
+  uint32_t* const callAt = callData.get();
+  constexpr char kCall = 2;
   struct Subr {
     uint32_t at;  // one of its places
     int length;
@@ -778,7 +783,8 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     const int32_t id = int32_t(subrs.size());
     for (const uint32_t p : accepted) {
       Mark(taken.data() + p, size_t(c.length));
-      callAt[p] = id;
+      taken[p] = kCall;
+      callAt[p] = uint32_t(id);
     }
     subrs.push_back({accepted[0], c.length, int(accepted.size())});
     if (subrs.size() >= 65000) break;
@@ -873,15 +879,15 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     IndexOffsets offsets(w, size_t(glyphs), charStringBytes);
     for (int g = 0; g < glyphs; ++g) {
       for (uint32_t p = glyphFirst[size_t(g)]; p + 1 < glyphFirst[size_t(g) + 1];) {
-        if (callAt[p] >= 0) {
-          const Subr& s = subrs[size_t(callAt[p])];
-          w = PutNumber(w, rank[size_t(callAt[p])] - bias);
+        if (taken[p] == kCall) {
+          const Subr& s = subrs[callAt[p]];
+          w = PutNumber(w, rank[callAt[p]] - bias);
           *w++ = 29;  // callgsubr
           p += uint32_t(s.length);
         } else {
           // The operations up to the next call, whose bytes follow each other.
           uint32_t q = p + 1;
-          while (q + 1 < glyphFirst[size_t(g) + 1] && callAt[q] < 0) ++q;
+          while (q + 1 < glyphFirst[size_t(g) + 1] && taken[q] != kCall) ++q;
           w = CopyBytes(w, t + byteStart[p], size_t(runBytes(p, int(q - p))));
           p = q;
         }
