@@ -130,7 +130,14 @@ class OperationNumbers {
       w1 &= ~uint64_t(0) >> (8 * (16 - length));
     }
     uint64_t mix = w0 * 0x9E3779B97F4A7C15ull ^ (w1 ^ length) * 0xC2B2AE3D27D4EB4Full;
-    for (uint32_t k = 16; k < length; k += 8) mix = (mix ^ Word(at + k, length - k)) * 0x9E3779B97F4A7C15ull;
+    // A longer operation (a curve's many operands) mixes in its last
+    // eight bytes only: the bytes between are compared, not hashed, and
+    // the numbers do not depend on the hash.
+    if (length > 16) {
+      uint64_t last;
+      std::memcpy(&last, bytes_ + at + length - 8, 8);
+      mix = (mix ^ last) * 0x9E3779B97F4A7C15ull;
+    }
     const uint32_t hash = uint32_t(mix >> 32);
     const size_t mask = slotCount_ - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -407,6 +414,43 @@ void Mark(char* at, size_t n) {
   }
 }
 
+// Whether any of `n` bytes (kMaxRun at most) is set, read as Mark writes
+// them.
+bool Marked(const char* at, size_t n) {
+  if (n >= 8) {
+    uint64_t word;
+    for (size_t k = 0; k + 8 < n; k += 8) {
+      std::memcpy(&word, at + k, 8);
+      if (word) return true;
+    }
+    std::memcpy(&word, at + n - 8, 8);
+    return word != 0;
+  }
+  if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, at, 4);
+    std::memcpy(&last, at + n - 4, 4);
+    return (first | last) != 0;
+  }
+  return n > 0 && (at[0] | at[n / 2] | at[n - 1]) != 0;
+}
+
+// The `n` words sorted, each moved up past the larger ones before it
+// where they are few (most groups refined hold a handful). Words all
+// unlike have one order, whichever way they are sorted.
+void SortWords(uint64_t* words, size_t n) {
+  if (n > 16) {
+    std::sort(words, words + n);
+    return;
+  }
+  for (size_t i = 1; i < n; ++i) {
+    const uint64_t word = words[i];
+    size_t k = i;
+    for (; k > 0 && words[k - 1] > word; --k) words[k] = words[k - 1];
+    words[k] = word;
+  }
+}
+
 // The bits that hold numbers up to `v` (at least one).
 int BitsFor(uint64_t v) {
   int bits = 1;
@@ -597,7 +641,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
           next.push_back(r);
           continue;
         }
-        std::sort(items, items + size);
+        SortWords(items, size);
         // The new groups, numbered by their starts: the range's own groups
         // were read into the items.
         uint32_t runStart = r.begin;
@@ -698,8 +742,13 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
 
   // The runs taken, most saving first, each where no run taken already
   // lies: a subroutine calls no other.
+  // By position: 0 where no run taken holds it, 2 where one starts, 1
+  // elsewhere in one; and the subroutine called from a start, set there
+  // only.
   std::vector<char> taken(n, 0);
-  std::vector<int32_t> callAt(n, -1);  // the subroutine called from a position
+  const std::unique_ptr<uint32_t[]> callData = Uninitialized<uint32_t>(n);
+  uint32_t* const callAt = callData.get();
+  constexpr char kCall = 2;
   struct Subr {
     uint32_t at;  // one of its places
     int length;
@@ -707,20 +756,10 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   };
   std::vector<Subr> subrs;
   std::vector<uint32_t> places, accepted;
-  // Whether a run taken already lies within `length` operations from `at`,
-  // looked at eight positions a step.
-  auto anyTaken = [&](uint32_t at, int length) {
-    const char* from = taken.data() + at;
-    int k = 0;
-    for (; k + 8 <= length; k += 8) {
-      uint64_t word;
-      std::memcpy(&word, from + k, 8);
-      if (word) return true;
-    }
-    for (; k < length; ++k)
-      if (from[k]) return true;
-    return false;
-  };
+  // Whether a run taken already lies within `length` operations from `at`
+  // (kMaxRun at most), looked at as words that may overlap, as Mark sets
+  // them.
+  auto anyTaken = [&](uint32_t at, int length) { return Marked(taken.data() + at, size_t(length)); };
   for (const uint32_t rankIndex : byRank) {
     const Candidate& c = candidates[rankIndex];
     // The places still free bound what the run can save: where they are
@@ -744,7 +783,8 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     const int32_t id = int32_t(subrs.size());
     for (const uint32_t p : accepted) {
       Mark(taken.data() + p, size_t(c.length));
-      callAt[p] = id;
+      taken[p] = kCall;
+      callAt[p] = uint32_t(id);
     }
     subrs.push_back({accepted[0], c.length, int(accepted.size())});
     if (subrs.size() >= 65000) break;
@@ -752,9 +792,21 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   if (subrs.empty()) return false;
 
   // The most used subroutines get the numbers written in fewest bytes.
+  // Fewer uses after more, and in the order taken where the uses are
+  // equal: each subroutine's number below its uses, sorted a digit at a
+  // time (65000 subroutines at most, each used n times at most).
   std::vector<int32_t> rank(subrs.size()), byUse(subrs.size());
-  for (size_t i = 0; i < byUse.size(); ++i) byUse[i] = int32_t(i);
-  std::stable_sort(byUse.begin(), byUse.end(), [&](int32_t a, int32_t b) { return subrs[a].uses > subrs[b].uses; });
+  {
+    int usesMost = 0;
+    for (const Subr& s : subrs) usesMost = std::max(usesMost, s.uses);
+    const int idBits = BitsFor(subrs.size());
+    const std::unique_ptr<uint64_t[]> wordData = Uninitialized<uint64_t>(2 * subrs.size());
+    uint64_t *words = wordData.get(), *spare = words + subrs.size();
+    for (size_t i = 0; i < subrs.size(); ++i) words[i] = uint64_t(usesMost - subrs[i].uses) << idBits | i;
+    RadixSort(words, spare, subrs.size(), idBits, idBits + BitsFor(uint64_t(usesMost)));
+    const uint64_t idMask = (uint64_t(1) << idBits) - 1;
+    for (size_t r = 0; r < byUse.size(); ++r) byUse[r] = int32_t(words[r] & idMask);
+  }
   for (size_t r = 0; r < byUse.size(); ++r) rank[size_t(byUse[r])] = int32_t(r);
   const int count = int(subrs.size());
   const int bias = count < 1240 ? 107 : count < 33900 ? 1131 : 32768;
@@ -827,15 +879,15 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     IndexOffsets offsets(w, size_t(glyphs), charStringBytes);
     for (int g = 0; g < glyphs; ++g) {
       for (uint32_t p = glyphFirst[size_t(g)]; p + 1 < glyphFirst[size_t(g) + 1];) {
-        if (callAt[p] >= 0) {
-          const Subr& s = subrs[size_t(callAt[p])];
-          w = PutNumber(w, rank[size_t(callAt[p])] - bias);
+        if (taken[p] == kCall) {
+          const Subr& s = subrs[callAt[p]];
+          w = PutNumber(w, rank[callAt[p]] - bias);
           *w++ = 29;  // callgsubr
           p += uint32_t(s.length);
         } else {
           // The operations up to the next call, whose bytes follow each other.
           uint32_t q = p + 1;
-          while (q + 1 < glyphFirst[size_t(g) + 1] && callAt[q] < 0) ++q;
+          while (q + 1 < glyphFirst[size_t(g) + 1] && taken[q] != kCall) ++q;
           w = CopyBytes(w, t + byteStart[p], size_t(runBytes(p, int(q - p))));
           p = q;
         }

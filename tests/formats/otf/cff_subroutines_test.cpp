@@ -276,6 +276,7 @@ std::vector<SetCase> SetCases() {
   const std::string stems = "10 20 30 40 50 60 70 80 90 100 110 120 130 140 150 160 170 180 hstemhm ";
   const std::string small = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 hstemhm ";
   const std::string curves = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 rrcurveto ";
+  const std::string middle = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 99 18 19 20 21 22 23 24 rrcurveto ";
   std::vector<SetCase> cases = {
       {"one run in two glyphs", {"0 0 rmoveto " + a + b + "endchar", "5 5 rmoveto " + a + b + "5 vlineto endchar"}, 1},
       {"runs repeated within a glyph, overlapping",
@@ -295,6 +296,11 @@ std::vector<SetCase> SetCases() {
       {"long runs of small operands",
        {small + "hintmask #FFC0 " + curves + "endchar", small + "hintmask #FFC0 " + curves + "9 hlineto endchar",
         "5 5 rmoveto " + curves + "endchar"},
+       1},
+      // Curves of 25 bytes alike in their first sixteen and last eight
+      // bytes: only the byte between tells them apart.
+      {"long operations unlike only in their middle",
+       {"0 0 rmoveto " + curves + b + "endchar", "0 0 rmoveto " + middle + b + "endchar"},
        1},
   };
   // More subroutines than one-byte numbers reach: calls biased by 1131.
