@@ -269,6 +269,37 @@ void CFF_READER::MoveByExact(int ix, int iy) {
 }
 
 void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
+  // A one-layer glyph of a one-master font, from a point at its exact place
+  // by whole steps to a 16-bit point (nearly every line read): summed in
+  // integers, its node and exact point written as the steps below write
+  // them.
+  if (oneLayer_ && exactX[0] == double(currentX[0]) && exactY[0] == double(currentY[0])) {
+    int64_t x = currentX[0], y = currentY[0];
+    bool whole = true;
+    if (ix >= 0) {
+      whole = !mixedOperands_ || reals[ix] == double(values[ix][0]);
+      x += values[ix][0];
+    }
+    if (iy >= 0) {
+      whole = whole && (!mixedOperands_ || reals[iy] == double(values[iy][0]));
+      y += values[iy][0];
+    }
+    if (whole && x == int16_t(x) && y == int16_t(y)) {
+      currentX[0] = int32_t(x), currentY[0] = int32_t(y);
+      exactX[0] = double(x), exactY[0] = double(y);
+      NODE node;
+      node.header = nLINE;
+      node.xy[0] = int16_t(x), node.xy[1] = int16_t(y);
+      g->AppendNode(&node);
+      if (!fractional_) {
+        ++exactUnkept_;
+      } else {
+        exact_.push_back(int32_t(x) * 65536);
+        exact_.push_back(int32_t(y) * 65536);
+      }
+      return;
+    }
+  }
   MoveBy(ix, iy);
   if (!g) return;
   NODE node;

@@ -552,6 +552,45 @@ TEST(Type2Charstrings, CurvesOfEveryOperator) {
   }
 }
 
+// Every line operator, with the steps a line may take: alternating
+// horizontal and vertical ones, sums that leave 16 bits (the point wraps as
+// stored), lines after a fractional start or step, a fractional operand an
+// operator gives, lines of a two-layer glyph and from a subroutine.
+TEST(Type2Charstrings, LinesOfEveryOperator) {
+  struct Case {
+    const char* charstring;
+    std::vector<std::string> path;
+  } cases[] = {
+      {"0 0 rmoveto 10 20 30 40 rlineto", {"17 0 0", "1 10 20", "1 40 60"}},
+      {"0 0 rmoveto 10 20 30 hlineto", {"17 0 0", "1 10 0", "1 10 20", "1 40 20"}},
+      {"0 0 rmoveto 10 20 30 vlineto", {"17 0 0", "1 0 10", "1 20 10", "1 20 40"}},
+      {"0 0 rmoveto 30000 -30000 rlineto 10000 -10000 rlineto", {"17 0 0", "1 30000 -30000", "1 -25536 25536"}},
+      {"0 0 rmoveto 32767 hlineto 1 hlineto -1 hlineto", {"17 0 0", "1 32767 0", "1 -32768 0", "1 32767 0"}},
+      {"0.25 -0.25 rmoveto 10 10 rlineto", {"17 0 0", "1 10 10"}},
+      {"0 0 rmoveto 0.5 0.5 rlineto 0.5 0.5 rlineto 10 hlineto", {"17 0 0", "1 0 0", "1 1 1", "1 11 1"}},
+      {"0 0 rmoveto 1 4 div 10 rlineto 10 hlineto", {"17 0 0", "1 0 10", "1 10 10"}},
+      {"0 0 rmoveto 3 2 div 10 rlineto 10 vlineto", {"17 0 0", "1 1 10", "1 1 20"}},
+      {"0 0 rmoveto 10 20 -107 callsubr 5 hlineto", {"17 0 0", "1 10 20", "1 40 60", "1 45 60"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charstring);
+    MiniCff mini;
+    mini.charstrings = {Asm(std::string(c.charstring) + " endchar")};
+    mini.localSubrs = {Asm("rlineto 30 40 rlineto return")};
+    auto r = ImportMini(mini);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(Path(*r.Glyph(0)), c.path);
+  }
+  // Each layer of a two-master glyph takes its own steps.
+  CFF_READER reader;
+  reader.masters = 2;
+  GLYPH g(2);
+  const Bytes cs = Asm("0 0 rmoveto 10 5 1 blend 20 rlineto 7 hlineto endchar");
+  ASSERT_EQ(reader.RunCharstring(&g, cs.data(), uint32_t(cs.size())), 0);
+  EXPECT_EQ(Path(g, 0), (std::vector<std::string>{"17 0 0", "1 10 20", "1 17 20"}));
+  EXPECT_EQ(Path(g, 1), (std::vector<std::string>{"17 0 0", "1 15 20", "1 22 20"}));
+}
+
 // A glyph with a fractional point keeps the exact place of every point, in
 // node order (a curve's end first): the whole-unit curves before and after
 // the fractional one among them, the last one starting at the whole unit
@@ -574,6 +613,8 @@ TEST(Type2Charstrings, ExactPointsHoldEveryPointOfAFractionalGlyph) {
        {0, 0, 40, 40, 20, 0, 40, 20, 40, 60, 40, 41, 40, 61, 0, 0}},
       // The first fraction at the first point, then whole steps from it.
       {"0.5 0 rmoveto 10 0 rlineto 10 10 10 10 vhcurveto endchar", {1, 0, 21, 0, 61, 40, 21, 20, 41, 40}},
+      // Two half steps that add up to a whole unit, then whole lines from it.
+      {"0 0 rmoveto 0.5 0 rlineto 0.5 0 rlineto 10 0 rlineto 5 hlineto endchar", {0, 0, 1, 0, 2, 0, 22, 0, 32, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.charstring);
