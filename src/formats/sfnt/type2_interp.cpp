@@ -640,33 +640,34 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
     if (b0 >= 32) {
       if (b0 <= 246 && span_ == 1) {
         // A run of one-byte operands (most of what charstrings hold) pushed
-        // with the position, depth and budget in registers. Each byte is
-        // taken as the steps above take it: a byte past the end, the budget
-        // spent or a byte of another kind is left to them.
-        uint32_t pos = cs_.pos;
+        // in one loop. Each byte after the first takes one step of the
+        // budget, so the run ends at the end of the charstring or where the
+        // budget would be spent (both left to the steps above), or at a byte
+        // of another kind, or with the stack full (a further operand comes
+        // back here and overflows).
+        if (depth >= kStack) return kT2Overflow;
+        const uint32_t start = cs_.pos;
+        const uint32_t left = cs_.end - start;
+        const uint32_t extra = budget_ < int64_t(left) ? uint32_t(budget_) : left;
+        const uint32_t room = uint32_t(kStack - depth - 1);
+        const uint32_t limit = start + std::min(extra, room);
         int at = depth;
-        int64_t budget = budget_;
+        uint32_t pos = start;
         uint32_t b = b0;
         for (;;) {
-          if (at >= kStack) {
-            r = kT2Overflow;
-            break;
-          }
           const int32_t v = int32_t(b) - 139;
           integers[at] = v;
           reals[at] = v;
           values[at][0] = v;
           ++at;
-          if (pos >= cs_.end || budget < 1) break;
+          if (pos >= limit) break;
           b = d[pos];
-          if (b < 32 || b > 246) break;
-          --budget;
+          if (b - 32 > 246 - 32) break;
           ++pos;
         }
+        budget_ -= pos - start;
         cs_.pos = pos;
         depth = at;
-        budget_ = budget;
-        if (r < 0) return r;
         continue;
       }
       if (b0 <= 246) {
