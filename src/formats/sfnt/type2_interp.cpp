@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 #include "base/rounding.h"
 #include "formats/sfnt/cff_reader.h"
@@ -88,7 +89,7 @@ int CFF_READER::PushInt(int32_t v) {
 
 int CFF_READER::PushReal(double v) {
   if (depth >= kStack) return kT2Overflow;
-  mixedOperands_ = true;
+  MixOperands();
   const int32_t i = RoundToLong(v);
   integers[depth] = i;
   reals[depth] = v;
@@ -140,7 +141,7 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
   oneLayer_ = g && masters == 1 && g->layers == 1;
   const int r = Interpret(g, 0);
   span_ = kMaxMasters;
-  mixedOperands_ = true;
+  MixOperands();
   oneLayer_ = false;
   return r < 0 ? r : 0;
 }
@@ -245,7 +246,7 @@ void CFF_READER::MoveByExact(int ix, int iy) {
   // integer one otherwise (and where the two disagree beyond rounding).
   // Whole numbers skip the rounding: it gives them back.
   auto delta = [&](int i, int m) {
-    const double r = reals[i];
+    const double r = Real(i);
     const int32_t v = values[i][m];
     if (r == double(v)) return r;
     return masters == 1 && RoundToLong(r) == v ? r : double(v);
@@ -415,7 +416,7 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   const bool width = depth % 2 == 1;
   // Edges are summed exactly and rounded once, so that fractional stem
   // operands do not drift; a blended operand counts by its master values.
-  auto exact = [&](int i, int m) { return values[i][m] == integers[i] ? reals[i] : double(values[i][m]); };
+  auto exact = [&](int i, int m) { return values[i][m] == integers[i] ? Real(i) : double(values[i][m]); };
   // Only the masters the glyph's hints keep: the others are never read.
   const int masterCount = std::clamp(g && g->hints ? int(g->hints->layers) : masters, 1, int(kMaxMasters));
   // Straight into the glyph's hints, with room for all of the operator's
@@ -653,18 +654,24 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         const uint32_t limit = start + std::min(extra, room);
         int at = depth;
         uint32_t pos = start;
-        uint32_t b = b0;
-        for (;;) {
-          const int32_t v = int32_t(b) - 139;
-          integers[at] = v;
-          reals[at] = v;
-          values[at][0] = v;
-          ++at;
-          if (pos >= limit) break;
-          b = d[pos];
-          if (b - 32 > 246 - 32) break;
-          ++pos;
-        }
+        auto run = [&](auto keepReals) __attribute__((always_inline)) {
+          uint32_t b = b0;
+          for (;;) {
+            const int32_t v = int32_t(b) - 139;
+            integers[at] = v;
+            if (keepReals) reals[at] = v;
+            values[at][0] = v;
+            ++at;
+            if (pos >= limit) break;
+            b = d[pos];
+            if (b - 32 > 246 - 32) break;
+            ++pos;
+          }
+        };
+        if (mixedOperands_)
+          run(std::true_type());
+        else
+          run(std::false_type());
         budget_ -= pos - start;
         cs_.pos = pos;
         depth = at;
@@ -699,9 +706,9 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
       op = 1000 + d[cs_.pos++];
       // Arithmetic, the transient array and stack operators may leave an
       // entry whose real value is not its integer one.
-      if (op < t2hflex || op > t2flex1) mixedOperands_ = true;
+      if (op < t2hflex || op > t2flex1) MixOperands();
     } else if (op == t2blend) {
-      mixedOperands_ = true;
+      MixOperands();
     }
     // Without a glyph (a DICT's charstring) path and hint operators only
     // clear the stack.
