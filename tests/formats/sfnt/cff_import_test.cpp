@@ -501,11 +501,13 @@ TEST(Type2Charstrings, OutlineBeforeTheFirstHintMaskKeepsEveryStem) {
   EXPECT_EQ(table, expected);
 }
 
-// Every curve operator, as fontTools draws the same charstring: the
-// operands each form takes, a curve whose sums leave 16 bits (its points
-// wrap as stored), curves after a fractional step or a fractional start,
-// curves between hint and counter masks and from a subroutine.
-TEST(Type2Charstrings, CurvesOfEveryOperator) {
+// Every curve and line operator, as fontTools draws the same charstring
+// (its points rounded to whole units as stored): the operands each form
+// takes, curves and lines whose sums leave 16 bits (their points wrap as
+// stored), curves and lines after a fractional step or a fractional start
+// or with a fractional operand an operator gives, curves between hint and
+// counter masks and from a subroutine, a line after one.
+TEST(Type2Charstrings, CurvesAndLinesOfEveryOperator) {
   struct Case {
     const char* charstring;
     std::vector<std::string> path;  // "type x y ..." per node, a curve's end first
@@ -540,6 +542,16 @@ TEST(Type2Charstrings, CurvesOfEveryOperator) {
        {"17 0 0", "35 90 120 10 20 40 60", "35 99 132 91 122 94 126"}},
       {"0 0 rmoveto 10 20 30 -107 callsubr 1 2 3 4 5 6 rrcurveto",
        {"17 0 0", "35 90 120 10 20 40 60", "35 99 132 91 122 94 126"}},
+      {"0 0 rmoveto 10 20 30 40 rlineto", {"17 0 0", "1 10 20", "1 40 60"}},
+      {"0 0 rmoveto 10 20 30 hlineto", {"17 0 0", "1 10 0", "1 10 20", "1 40 20"}},
+      {"0 0 rmoveto 10 20 30 vlineto", {"17 0 0", "1 0 10", "1 20 10", "1 20 40"}},
+      {"0 0 rmoveto 30000 -30000 rlineto 10000 -10000 rlineto", {"17 0 0", "1 30000 -30000", "1 -25536 25536"}},
+      {"0 0 rmoveto 32767 hlineto 1 hlineto -1 hlineto", {"17 0 0", "1 32767 0", "1 -32768 0", "1 32767 0"}},
+      {"0.25 -0.25 rmoveto 10 10 rlineto", {"17 0 0", "1 10 10"}},
+      {"0 0 rmoveto 0.5 0.5 rlineto 0.5 0.5 rlineto 10 hlineto", {"17 0 0", "1 0 0", "1 1 1", "1 11 1"}},
+      {"0 0 rmoveto 1 4 div 10 rlineto 10 hlineto", {"17 0 0", "1 0 10", "1 10 10"}},
+      {"0 0 rmoveto 3 2 div 10 rlineto 10 vlineto", {"17 0 0", "1 1 10", "1 1 20"}},
+      {"0 0 rmoveto 10 20 30 -107 callsubr 5 hlineto", {"17 0 0", "35 90 120 10 20 40 60", "1 95 120"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.charstring);
@@ -550,38 +562,7 @@ TEST(Type2Charstrings, CurvesOfEveryOperator) {
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(Path(*r.Glyph(0)), c.path);
   }
-}
-
-// Every line operator, with the steps a line may take: alternating
-// horizontal and vertical ones, sums that leave 16 bits (the point wraps as
-// stored), lines after a fractional start or step, a fractional operand an
-// operator gives, lines of a two-layer glyph and from a subroutine.
-TEST(Type2Charstrings, LinesOfEveryOperator) {
-  struct Case {
-    const char* charstring;
-    std::vector<std::string> path;
-  } cases[] = {
-      {"0 0 rmoveto 10 20 30 40 rlineto", {"17 0 0", "1 10 20", "1 40 60"}},
-      {"0 0 rmoveto 10 20 30 hlineto", {"17 0 0", "1 10 0", "1 10 20", "1 40 20"}},
-      {"0 0 rmoveto 10 20 30 vlineto", {"17 0 0", "1 0 10", "1 20 10", "1 20 40"}},
-      {"0 0 rmoveto 30000 -30000 rlineto 10000 -10000 rlineto", {"17 0 0", "1 30000 -30000", "1 -25536 25536"}},
-      {"0 0 rmoveto 32767 hlineto 1 hlineto -1 hlineto", {"17 0 0", "1 32767 0", "1 -32768 0", "1 32767 0"}},
-      {"0.25 -0.25 rmoveto 10 10 rlineto", {"17 0 0", "1 10 10"}},
-      {"0 0 rmoveto 0.5 0.5 rlineto 0.5 0.5 rlineto 10 hlineto", {"17 0 0", "1 0 0", "1 1 1", "1 11 1"}},
-      {"0 0 rmoveto 1 4 div 10 rlineto 10 hlineto", {"17 0 0", "1 0 10", "1 10 10"}},
-      {"0 0 rmoveto 3 2 div 10 rlineto 10 vlineto", {"17 0 0", "1 1 10", "1 1 20"}},
-      {"0 0 rmoveto 10 20 -107 callsubr 5 hlineto", {"17 0 0", "1 10 20", "1 40 60", "1 45 60"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.charstring);
-    MiniCff mini;
-    mini.charstrings = {Asm(std::string(c.charstring) + " endchar")};
-    mini.localSubrs = {Asm("rlineto 30 40 rlineto return")};
-    auto r = ImportMini(mini);
-    ASSERT_EQ(r.code, 0);
-    EXPECT_EQ(Path(*r.Glyph(0)), c.path);
-  }
-  // Each layer of a two-master glyph takes its own steps.
+  // Each layer of a two-master glyph takes its own line steps.
   CFF_READER reader;
   reader.masters = 2;
   GLYPH g(2);
