@@ -118,8 +118,8 @@ class CFF_READER {
     // Every move of every glyph passes here: a single master's whole-number
     // steps, nearly all of them, take the short way.
     if (masters == 1) {
-      const bool x = ix < 0 || WholeStep(currentX[0], exactX[0], reals[ix], values[ix][0]);
-      const bool y = iy < 0 || WholeStep(currentY[0], exactY[0], reals[iy], values[iy][0]);
+      const bool x = ix < 0 || WholeStep(currentX[0], exactX[0], Real(ix), values[ix][0]);
+      const bool y = iy < 0 || WholeStep(currentY[0], exactY[0], Real(iy), values[iy][0]);
       if (x && y) return;
       MoveByExact(x ? -1 : ix, y ? -1 : iy);
       return;
@@ -211,6 +211,16 @@ class CFF_READER {
   // number and nothing but the path and hint operators ran: each entry's
   // real value is then its integer one, and no curve asks.
   bool mixedOperands_ = true;
+  // While no entry has had a real value other than its integer one, the
+  // runs of one-byte operands leave reals[] as it was (the real value of
+  // each entry is then its integer one): the entries get theirs when the
+  // first operand or operator comes that may make the two differ.
+  void MixOperands() {
+    if (mixedOperands_) return;
+    for (int i = 0; i < depth; ++i) reals[i] = integers[i];
+    mixedOperands_ = true;
+  }
+  double Real(int i) const { return mixedOperands_ ? reals[i] : double(integers[i]); }
   // Whether the glyph being run is of one layer in a one-master font.
   bool oneLayer_ = false;
   std::vector<uint8_t> bytes_;

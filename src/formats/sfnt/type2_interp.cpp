@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 #include "base/rounding.h"
 #include "formats/sfnt/cff_reader.h"
@@ -88,7 +89,7 @@ int CFF_READER::PushInt(int32_t v) {
 
 int CFF_READER::PushReal(double v) {
   if (depth >= kStack) return kT2Overflow;
-  mixedOperands_ = true;
+  MixOperands();
   const int32_t i = RoundToLong(v);
   integers[depth] = i;
   reals[depth] = v;
@@ -140,7 +141,7 @@ int CFF_READER::RunCharstring(GLYPH* g, const uint8_t* bytes, uint32_t length) {
   oneLayer_ = g && masters == 1 && g->layers == 1;
   const int r = Interpret(g, 0);
   span_ = kMaxMasters;
-  mixedOperands_ = true;
+  MixOperands();
   oneLayer_ = false;
   return r < 0 ? r : 0;
 }
@@ -245,7 +246,7 @@ void CFF_READER::MoveByExact(int ix, int iy) {
   // integer one otherwise (and where the two disagree beyond rounding).
   // Whole numbers skip the rounding: it gives them back.
   auto delta = [&](int i, int m) {
-    const double r = reals[i];
+    const double r = Real(i);
     const int32_t v = values[i][m];
     if (r == double(v)) return r;
     return masters == 1 && RoundToLong(r) == v ? r : double(v);
@@ -269,6 +270,37 @@ void CFF_READER::MoveByExact(int ix, int iy) {
 }
 
 void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
+  // A one-layer glyph of a one-master font, from a point at its exact place
+  // by whole steps to a 16-bit point (nearly every line read): summed in
+  // integers, its node and exact point written as the steps below write
+  // them.
+  if (oneLayer_ && exactX[0] == double(currentX[0]) && exactY[0] == double(currentY[0])) {
+    int64_t x = currentX[0], y = currentY[0];
+    bool whole = true;
+    if (ix >= 0) {
+      whole = !mixedOperands_ || reals[ix] == double(values[ix][0]);
+      x += values[ix][0];
+    }
+    if (iy >= 0) {
+      whole = whole && (!mixedOperands_ || reals[iy] == double(values[iy][0]));
+      y += values[iy][0];
+    }
+    if (whole && x == int16_t(x) && y == int16_t(y)) {
+      currentX[0] = int32_t(x), currentY[0] = int32_t(y);
+      exactX[0] = double(x), exactY[0] = double(y);
+      NODE node;
+      node.header = nLINE;
+      node.xy[0] = int16_t(x), node.xy[1] = int16_t(y);
+      g->AppendNode(&node);
+      if (!fractional_) {
+        ++exactUnkept_;
+      } else {
+        exact_.push_back(int32_t(x) * 65536);
+        exact_.push_back(int32_t(y) * 65536);
+      }
+      return;
+    }
+  }
   MoveBy(ix, iy);
   if (!g) return;
   NODE node;
@@ -384,7 +416,7 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   const bool width = depth % 2 == 1;
   // Edges are summed exactly and rounded once, so that fractional stem
   // operands do not drift; a blended operand counts by its master values.
-  auto exact = [&](int i, int m) { return values[i][m] == integers[i] ? reals[i] : double(values[i][m]); };
+  auto exact = [&](int i, int m) { return values[i][m] == integers[i] ? Real(i) : double(values[i][m]); };
   // Only the masters the glyph's hints keep: the others are never read.
   const int masterCount = std::clamp(g && g->hints ? int(g->hints->layers) : masters, 1, int(kMaxMasters));
   // Straight into the glyph's hints, with room for all of the operator's
@@ -609,33 +641,40 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
     if (b0 >= 32) {
       if (b0 <= 246 && span_ == 1) {
         // A run of one-byte operands (most of what charstrings hold) pushed
-        // with the position, depth and budget in registers. Each byte is
-        // taken as the steps above take it: a byte past the end, the budget
-        // spent or a byte of another kind is left to them.
-        uint32_t pos = cs_.pos;
+        // in one loop. Each byte after the first takes one step of the
+        // budget, so the run ends at the end of the charstring or where the
+        // budget would be spent (both left to the steps above), or at a byte
+        // of another kind, or with the stack full (a further operand comes
+        // back here and overflows).
+        if (depth >= kStack) return kT2Overflow;
+        const uint32_t start = cs_.pos;
+        const uint32_t left = cs_.end - start;
+        const uint32_t extra = budget_ < int64_t(left) ? uint32_t(budget_) : left;
+        const uint32_t room = uint32_t(kStack - depth - 1);
+        const uint32_t limit = start + std::min(extra, room);
         int at = depth;
-        int64_t budget = budget_;
-        uint32_t b = b0;
-        for (;;) {
-          if (at >= kStack) {
-            r = kT2Overflow;
-            break;
+        uint32_t pos = start;
+        auto run = [&](auto keepReals) __attribute__((always_inline)) {
+          uint32_t b = b0;
+          for (;;) {
+            const int32_t v = int32_t(b) - 139;
+            integers[at] = v;
+            if (keepReals) reals[at] = v;
+            values[at][0] = v;
+            ++at;
+            if (pos >= limit) break;
+            b = d[pos];
+            if (b - 32 > 246 - 32) break;
+            ++pos;
           }
-          const int32_t v = int32_t(b) - 139;
-          integers[at] = v;
-          reals[at] = v;
-          values[at][0] = v;
-          ++at;
-          if (pos >= cs_.end || budget < 1) break;
-          b = d[pos];
-          if (b < 32 || b > 246) break;
-          --budget;
-          ++pos;
-        }
+        };
+        if (mixedOperands_)
+          run(std::true_type());
+        else
+          run(std::false_type());
+        budget_ -= pos - start;
         cs_.pos = pos;
         depth = at;
-        budget_ = budget;
-        if (r < 0) return r;
         continue;
       }
       if (b0 <= 246) {
@@ -667,9 +706,9 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
       op = 1000 + d[cs_.pos++];
       // Arithmetic, the transient array and stack operators may leave an
       // entry whose real value is not its integer one.
-      if (op < t2hflex || op > t2flex1) mixedOperands_ = true;
+      if (op < t2hflex || op > t2flex1) MixOperands();
     } else if (op == t2blend) {
-      mixedOperands_ = true;
+      MixOperands();
     }
     // Without a glyph (a DICT's charstring) path and hint operators only
     // clear the stack.

@@ -501,11 +501,13 @@ TEST(Type2Charstrings, OutlineBeforeTheFirstHintMaskKeepsEveryStem) {
   EXPECT_EQ(table, expected);
 }
 
-// Every curve operator, as fontTools draws the same charstring: the
-// operands each form takes, a curve whose sums leave 16 bits (its points
-// wrap as stored), curves after a fractional step or a fractional start,
-// curves between hint and counter masks and from a subroutine.
-TEST(Type2Charstrings, CurvesOfEveryOperator) {
+// Every curve and line operator, as fontTools draws the same charstring
+// (its points rounded to whole units as stored): the operands each form
+// takes, curves and lines whose sums leave 16 bits (their points wrap as
+// stored), curves and lines after a fractional step or a fractional start
+// or with a fractional operand an operator gives, curves between hint and
+// counter masks and from a subroutine, a line after one.
+TEST(Type2Charstrings, CurvesAndLinesOfEveryOperator) {
   struct Case {
     const char* charstring;
     std::vector<std::string> path;  // "type x y ..." per node, a curve's end first
@@ -540,6 +542,16 @@ TEST(Type2Charstrings, CurvesOfEveryOperator) {
        {"17 0 0", "35 90 120 10 20 40 60", "35 99 132 91 122 94 126"}},
       {"0 0 rmoveto 10 20 30 -107 callsubr 1 2 3 4 5 6 rrcurveto",
        {"17 0 0", "35 90 120 10 20 40 60", "35 99 132 91 122 94 126"}},
+      {"0 0 rmoveto 10 20 30 40 rlineto", {"17 0 0", "1 10 20", "1 40 60"}},
+      {"0 0 rmoveto 10 20 30 hlineto", {"17 0 0", "1 10 0", "1 10 20", "1 40 20"}},
+      {"0 0 rmoveto 10 20 30 vlineto", {"17 0 0", "1 0 10", "1 20 10", "1 20 40"}},
+      {"0 0 rmoveto 30000 -30000 rlineto 10000 -10000 rlineto", {"17 0 0", "1 30000 -30000", "1 -25536 25536"}},
+      {"0 0 rmoveto 32767 hlineto 1 hlineto -1 hlineto", {"17 0 0", "1 32767 0", "1 -32768 0", "1 32767 0"}},
+      {"0.25 -0.25 rmoveto 10 10 rlineto", {"17 0 0", "1 10 10"}},
+      {"0 0 rmoveto 0.5 0.5 rlineto 0.5 0.5 rlineto 10 hlineto", {"17 0 0", "1 0 0", "1 1 1", "1 11 1"}},
+      {"0 0 rmoveto 1 4 div 10 rlineto 10 hlineto", {"17 0 0", "1 0 10", "1 10 10"}},
+      {"0 0 rmoveto 3 2 div 10 rlineto 10 vlineto", {"17 0 0", "1 1 10", "1 1 20"}},
+      {"0 0 rmoveto 10 20 30 -107 callsubr 5 hlineto", {"17 0 0", "35 90 120 10 20 40 60", "1 95 120"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.charstring);
@@ -550,6 +562,14 @@ TEST(Type2Charstrings, CurvesOfEveryOperator) {
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(Path(*r.Glyph(0)), c.path);
   }
+  // Each layer of a two-master glyph takes its own line steps.
+  CFF_READER reader;
+  reader.masters = 2;
+  GLYPH g(2);
+  const Bytes cs = Asm("0 0 rmoveto 10 5 1 blend 20 rlineto 7 hlineto endchar");
+  ASSERT_EQ(reader.RunCharstring(&g, cs.data(), uint32_t(cs.size())), 0);
+  EXPECT_EQ(Path(g, 0), (std::vector<std::string>{"17 0 0", "1 10 20", "1 17 20"}));
+  EXPECT_EQ(Path(g, 1), (std::vector<std::string>{"17 0 0", "1 15 20", "1 22 20"}));
 }
 
 // A glyph with a fractional point keeps the exact place of every point, in
@@ -574,6 +594,8 @@ TEST(Type2Charstrings, ExactPointsHoldEveryPointOfAFractionalGlyph) {
        {0, 0, 40, 40, 20, 0, 40, 20, 40, 60, 40, 41, 40, 61, 0, 0}},
       // The first fraction at the first point, then whole steps from it.
       {"0.5 0 rmoveto 10 0 rlineto 10 10 10 10 vhcurveto endchar", {1, 0, 21, 0, 61, 40, 21, 20, 41, 40}},
+      // Two half steps that add up to a whole unit, then whole lines from it.
+      {"0 0 rmoveto 0.5 0 rlineto 0.5 0 rlineto 10 0 rlineto 5 hlineto endchar", {0, 0, 1, 0, 2, 0, 22, 0, 32, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.charstring);
@@ -667,6 +689,12 @@ TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {
        {},
        kCffEnd},
       {"49 operands", many + "rmoveto endchar", {}, kT2Overflow},
+      {"48 operands fill the stack", many.substr(2) + "rlineto endchar", {}, 0},
+      {"a wide 48th operand, then one more", many.substr(4) + "1000 1 rlineto endchar", {}, kT2Overflow},
+      {"48 operands of a subroutine, then one more",
+       "-107 callsubr 1 rlineto endchar",
+       {many.substr(2) + "return"},
+       kT2Overflow},
       {"flex below the stack", "1 2 3 flex endchar", {}, kT2Underflow},
       {"rmoveto below the stack", "1 rmoveto endchar", {}, kT2Underflow},
       {"biased index equal to the count", "-106 callsubr endchar", {"return"}, kT2BadSubroutine},
