@@ -22,6 +22,13 @@
 
 #include "formats/postscript/hinter_log/hinter_format.h"
 
+// The hinter's writing of its answer (see vx_hinter_write_entry).
+extern "C" {
+__attribute__((visibility("hidden"))) void vx_hinter_write_words(void* buffer, const char* format, uintptr_t a0,
+                                                                 uintptr_t a1, uintptr_t a2, uintptr_t a3);
+__attribute__((visibility("hidden"))) void vx_hinter_write_formatted(void* buffer, const char* format, ...);
+}
+
 #if defined(__x86_64__)
 extern "C" {
 __attribute__((visibility("hidden"))) void** vx_hinter_report_hook = nullptr;  // &gLibReportCB
@@ -57,6 +64,32 @@ vx_hinter_log_entry:
 1:
   jmpq *vx_hinter_log_rest(%rip)
   .size vx_hinter_log_entry, .-vx_hinter_log_entry
+)");
+
+// Called as ACBufferWriteF (buffer, format, ...): a call that passes no
+// vector registers (%al is their count), every one but those of "%0.2f ",
+// goes to the writer of integer-class words, with the start of the
+// caller's stack arguments kept for it; any other to the general writer.
+extern "C" {
+__attribute__((visibility("hidden"))) const void* vx_hinter_write_stack = nullptr;
+__attribute__((visibility("hidden"))) void vx_hinter_write_entry();
+}
+asm(R"(
+  .text
+  .p2align 4
+  .globl vx_hinter_write_entry
+  .hidden vx_hinter_write_entry
+  .type vx_hinter_write_entry, @function
+vx_hinter_write_entry:
+  endbr64
+  testb %al, %al
+  jne 1f
+  leaq 8(%rsp), %r10
+  movq %r10, vx_hinter_write_stack(%rip)
+  jmp vx_hinter_write_words
+1:
+  jmp vx_hinter_write_formatted
+  .size vx_hinter_write_entry, .-vx_hinter_write_entry
 )");
 #endif
 
@@ -513,7 +546,10 @@ void QuietHinterReports(void* handle) {
 // number and operator (some 140 a glyph, a tenth of its time): it saves the
 // vector registers, formats into a 1000-byte block on its stack and appends
 // that to the buffer with ACBufferWrite. Its entry is pointed at
-// HinterBufferWriteF, which appends the same text: the hinter's five
+// vx_hinter_write_entry, whose two writers append the same text (the one
+// for calls without vector registers, three in four of them "%d ", takes
+// their words as a function's own arguments, without the cost of a
+// variable argument list): the hinter's five
 // formats (plain text, "%s", plain text around one "%s", "%d " and
 // "%0.2f " of its 16.16 values) written straight into the buffer, any
 // other through the C library's formatting as before (a text longer than
@@ -544,6 +580,7 @@ struct KNOWN_FORMAT {
   const char* format;
   FORMAT kind;
   uint8_t length;  // of a plain text
+  char text[16];   // a plain text of 16 bytes at most, padded with zeros
 };
 constexpr size_t kKnownFormats = 32;
 thread_local KNOWN_FORMAT t_formats[kKnownFormats];
@@ -646,60 +683,166 @@ void WriteFormatted(ACBuffer* buffer, const char* format, va_list ap) {
   va_end(again);
 }
 
-void HinterBufferWriteF(ACBuffer* buffer, const char* format, ...) {
-  if (!buffer) return;
-  KNOWN_FORMAT& known = KnownFormat(format);
-  if (known.format != format) {
-    uint8_t length = 0;
-    const FORMAT kind = Classify(format, &length);
-    known = KNOWN_FORMAT{format, kind, length};
+// The decimal digits of `u` from `p`; their end.
+[[gnu::always_inline]] inline char* WriteDecimal(char* p, uint32_t u) {
+  if (u < 100) {
+    if (u < 10) {
+      *p = char('0' + u);
+      return p + 1;
+    }
+    std::memcpy(p, kHinterDigitPairs + 2 * u, 2);
+    return p + 2;
   }
-  const FORMAT kind = known.kind;
-  const uint8_t length = known.length;
+  if (u < 10000) {
+    const uint32_t high = u / 100, low = u % 100;
+    if (high < 10) {
+      *p++ = char('0' + high);
+    } else {
+      std::memcpy(p, kHinterDigitPairs + 2 * high, 2);
+      p += 2;
+    }
+    std::memcpy(p, kHinterDigitPairs + 2 * low, 2);
+    return p + 2;
+  }
+  size_t n = 5;
+  for (uint32_t bound = 100000; n < 10 && u >= bound; bound *= 10) ++n;
+  HinterFormatDigits(p + n, u);
+  return p + n;
+}
+
+// "%d " of `v` from `p`, at most 12 bytes; their end.
+[[gnu::always_inline]] inline char* WriteInt(char* p, int v) {
+  uint32_t u = uint32_t(v);
+  if (v < 0) {
+    *p++ = '-';
+    u = 0u - u;
+  }
+  p = WriteDecimal(p, u);
+  *p++ = ' ';
+  return p;
+}
+
+// "%d " of `v`, written straight into the buffer where it has the room.
+[[gnu::always_inline]] inline void AppendInt(ACBuffer* buffer, int v) {
+  auto* b = reinterpret_cast<AC_BUFFER*>(buffer);
+  if (b->length + 16 < b->capacity) {
+    b->length = size_t(WriteInt(b->data + b->length, v) - b->data);
+    return;
+  }
+  char number[16];
+  Append(buffer, number, size_t(WriteInt(number, v) - number));
+}
+
+// The formats whose one argument, if any, is an integer-class word (a text
+// or an int), written straight into the buffer; false for any other, and
+// for a text the C library writes otherwise (none, or an empty one).
+[[gnu::always_inline]] inline bool WriteWord(ACBuffer* buffer, const KNOWN_FORMAT& known, uintptr_t word) {
+  switch (known.kind) {
+    case FORMAT::kText:
+      Append(buffer, known.format, known.length);
+      return true;
+    case FORMAT::kInt:
+      AppendInt(buffer, int(word));
+      return true;
+    case FORMAT::kString: {
+      const char* text = reinterpret_cast<const char*>(word);
+      if (!text || !*text) return false;
+      Append(buffer, text, std::strlen(text));
+      return true;
+    }
+    case FORMAT::kTextAround: {
+      const char* text = reinterpret_cast<const char*>(word);
+      if (!text) return false;
+      AppendAround(buffer, known.format, known.length, text);
+      return true;
+    }
+    case FORMAT::kFixed:
+    case FORMAT::kOther:
+      return false;
+  }
+  return false;
+}
+
+__attribute__((noinline)) const KNOWN_FORMAT& Learn(KNOWN_FORMAT& known, const char* format) {
+  uint8_t length = 0;
+  const FORMAT kind = Classify(format, &length);
+  known = KNOWN_FORMAT{format, kind, length, {}};
+  if (kind == FORMAT::kText && length <= sizeof known.text) std::memcpy(known.text, format, length);
+  return known;
+}
+
+[[gnu::always_inline]] inline const KNOWN_FORMAT& Known(const char* format) {
+  KNOWN_FORMAT& known = KnownFormat(format);
+  return known.format == format ? known : Learn(known, format);
+}
+
+// A call without vector registers, any format: the general writing with a
+// va_list made as the call's own would be: no words left in registers but these
+// four, no vector registers, the rest on the caller's stack (from
+// vx_hinter_write_stack on).
+__attribute__((noinline)) void WriteWordsSlowly(ACBuffer* buffer, const char* format, uintptr_t a0, uintptr_t a1,
+                                                uintptr_t a2, uintptr_t a3) {
+  if (WriteWord(buffer, Known(format), a0)) return;
+#if defined(__x86_64__)
+  struct VA_LIST {
+    unsigned gpOffset, fpOffset;
+    const void* stack;
+    const void* saved;
+  };
+  static_assert(sizeof(VA_LIST) == sizeof(va_list));
+  constexpr unsigned kWordsSaved = 6 * 8, kSaved = kWordsSaved + 8 * 16;
+  alignas(16) uintptr_t saved[kSaved / sizeof(uintptr_t)] = {};
+  saved[2] = a0;
+  saved[3] = a1;
+  saved[4] = a2;
+  saved[5] = a3;
+  const VA_LIST made{2 * 8, kSaved, vx_hinter_write_stack, saved};
+  va_list ap;
+  std::memcpy(&ap[0], &made, sizeof made);
+  WriteFormatted(buffer, format, ap);
+#else
+  (void)buffer;
+  (void)format;
+  (void)a0;
+  (void)a1;
+  (void)a2;
+  (void)a3;
+#endif
+}
+
+}  // namespace
+
+// ACBufferWriteF itself, for any call.
+void vx_hinter_write_formatted(void* to, const char* format, ...) {
+  auto* buffer = static_cast<ACBuffer*>(to);
+  if (!buffer) return;
+  const KNOWN_FORMAT& known = Known(format);
   va_list ap;
   va_start(ap, format);
-  // A number's text, with 16 bytes readable from its start.
-  char number[48];
-  switch (kind) {
+  switch (known.kind) {
     case FORMAT::kText:
-      Append(buffer, format, length);
+      Append(buffer, known.format, known.length);
       va_end(ap);
       return;
-    case FORMAT::kString: {
-      va_list look;
-      va_copy(look, ap);
-      const char* text = va_arg(look, const char*);
-      va_end(look);
-      if (text && *text) {
-        Append(buffer, text, std::strlen(text));
-        va_end(ap);
-        return;
-      }
-      break;
-    }
+    case FORMAT::kInt:
+      AppendInt(buffer, va_arg(ap, int));
+      va_end(ap);
+      return;
+    case FORMAT::kString:
     case FORMAT::kTextAround: {
       va_list look;
       va_copy(look, ap);
       const char* text = va_arg(look, const char*);
       va_end(look);
-      if (text) {
-        AppendAround(buffer, format, length, text);
+      if (WriteWord(buffer, known, reinterpret_cast<uintptr_t>(text))) {
         va_end(ap);
         return;
       }
       break;
     }
-    case FORMAT::kInt: {
-      const int v = va_arg(ap, int);
-      char* const end = number + 32;
-      end[-1] = ' ';
-      char* p = HinterFormatDigits(end - 1, v < 0 ? uint64_t(-int64_t(v)) : uint64_t(v));
-      if (v < 0) *--p = '-';
-      AppendNumber(buffer, p, size_t(end - p));
-      va_end(ap);
-      return;
-    }
     case FORMAT::kFixed: {
+      // A number's text, with 16 bytes readable from its start.
+      char number[48];
       const int n = HinterFormat(number, sizeof number, format, ap);
       if (n > 0 && n < int(sizeof number)) {
         AppendNumber(buffer, number, size_t(n));
@@ -714,6 +857,33 @@ void HinterBufferWriteF(ACBuffer* buffer, const char* format, ...) {
   WriteFormatted(buffer, format, ap);
   va_end(ap);
 }
+
+// ACBufferWriteF for a call that passes no vector registers, declared with
+// the words such a call passes in registers: the hinter's formats of at
+// most one word are written as they are, any other as the C library
+// formats it. The common two, "%d " and a short plain text, are written
+// here where the buffer has the room and the format is known, with no call
+// that would make the others' words to be kept.
+void vx_hinter_write_words(void* to, const char* format, uintptr_t a0, uintptr_t a1, uintptr_t a2, uintptr_t a3) {
+  auto* buffer = static_cast<ACBuffer*>(to);
+  if (!buffer) return;
+  const KNOWN_FORMAT& known = KnownFormat(format);
+  auto* b = reinterpret_cast<AC_BUFFER*>(buffer);
+  if (known.format == format && b->length + 16 < b->capacity) {
+    if (known.kind == FORMAT::kInt) {
+      b->length = size_t(WriteInt(b->data + b->length, int(a0)) - b->data);
+      return;
+    }
+    if (known.kind == FORMAT::kText && known.length <= sizeof known.text) {
+      std::memcpy(b->data + b->length, known.text, sizeof known.text);
+      b->length += known.length;
+      return;
+    }
+  }
+  WriteWordsSlowly(buffer, format, a0, a1, a2, a3);
+}
+
+namespace {
 
 // Points the entry of the module's function at `code` at `to` (false when
 // its page cannot be written).
@@ -738,7 +908,7 @@ void WriteAnswersDirectly(void* handle) {
       Fnv1a(reinterpret_cast<const unsigned char*>(write), kBufferWriteSize) != kBufferWriteBytes ||
       !Symbol(handle, "ACBufferWrite", &g_bufferWrite) || !Symbol(handle, "LogMsg", &g_logMsg))
     return;
-  g_directWrite = PointEntryAt(start, reinterpret_cast<const void*>(&HinterBufferWriteF));
+  g_directWrite = PointEntryAt(start, reinterpret_cast<const void*>(&vx_hinter_write_entry));
 #else
   (void)handle;
 #endif

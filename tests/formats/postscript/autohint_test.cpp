@@ -1215,8 +1215,9 @@ TEST(Autohint, AReportHookHearsTheHintersMessages) {
 // The hinter's writing of its answer (in Debian's build pointed at this
 // program's formatting) appends what the C library's formatting gives: the
 // hinter's four formats, numbers that are not multiples of 1/65536, other
-// conversions, and texts longer than the hinter's 1000-byte block, to a
-// buffer that grows.
+// conversions (with arguments past the registers, and with and without
+// floating-point ones), and texts longer than the hinter's 1000-byte block,
+// to a buffer that grows.
 TEST(Autohint, TheHintersAnswerIsWrittenAsTheCLibraryFormatsIt) {
   std::string where;
   if (!HaveHinter() || !AutohintLibraryAvailable(&where)) GTEST_SKIP() << "no psautohint";
@@ -1239,13 +1240,24 @@ TEST(Autohint, TheHintersAnswerIsWrittenAsTheCLibraryFormatsIt) {
     writeF(buffer, "sc\n");
     want += "sc\n";
     both("%s", "rmt\n");
-    for (const int v : {0, 7, -1234, 2147483647, -2147483647 - 1}) both("%d ", v);
+    // Every count of digits, either side of each power of ten.
+    for (const int v :
+         {0,         7,          9,      10,     99,      100,     999,        1000,       9999,
+          10000,     99999,      100000, 999999, 1000000, 9999999, 10000000,   99999999,   100000000,
+          999999999, 1000000000, -1,     -10,    -1234,   -10000,  -123456789, 2147483647, -2147483647 - 1})
+      both("%d ", v);
     for (const double v : {0.0, -0.0, 12.5, 0.005, -0.015, 1.005, 3.0 / 65536, -32767.99998, 1e9}) both("%0.2f ", v);
     both("%% %s\n", "uni0041");
     both("beginsubr snc\n%sendsubr enc\nnewcolors\n", "12 30 rb\n");
     both("%%%s%%|%s", "a", "b");
     both("%s%%", "");
     both("%x %c|%5d|", 255, 'q', 42);
+    // Words past the registers, on the caller's stack; with a number among
+    // them that is passed in a vector register.
+    both("%d %d %d %d %d %d %d|", 1, -2, 30, 400, 5000, 60000, -700000);
+    both("%s %s %s %s %s %s %d\n", "a", "bc", "", "d", "ef", "g", 8);
+    both("%d %0.2f %s %d %d %d|", 1, 0.5, "x", 3, 4, 5);
+    both("|%s|", "");
     const std::string longText(1500, 'a');
     both("%s", longText.c_str());
     both("<%s>\n", longText.c_str());
