@@ -27,6 +27,10 @@ extern "C" {
 __attribute__((visibility("hidden"))) void vx_hinter_write_words(void* buffer, const char* format, uintptr_t a0,
                                                                  uintptr_t a1, uintptr_t a2, uintptr_t a3);
 __attribute__((visibility("hidden"))) void vx_hinter_write_formatted(void* buffer, const char* format, ...);
+__attribute__((visibility("hidden"))) int vx_hinter_snprintf_words(char* s, size_t maxlen, int flag, size_t slen,
+                                                                   const char* format, uintptr_t a0);
+__attribute__((visibility("hidden"))) int vx_hinter_snprintf_formatted(char* s, size_t maxlen, int flag, size_t slen,
+                                                                       const char* format, ...);
 }
 
 #if defined(__x86_64__)
@@ -73,6 +77,8 @@ vx_hinter_log_entry:
 extern "C" {
 __attribute__((visibility("hidden"))) const void* vx_hinter_write_stack = nullptr;
 __attribute__((visibility("hidden"))) void vx_hinter_write_entry();
+__attribute__((visibility("hidden"))) const void* vx_hinter_snprintf_stack = nullptr;
+__attribute__((visibility("hidden"))) void vx_hinter_snprintf_entry();
 }
 asm(R"(
   .text
@@ -90,6 +96,26 @@ vx_hinter_write_entry:
 1:
   jmp vx_hinter_write_formatted
   .size vx_hinter_write_entry, .-vx_hinter_write_entry
+)");
+
+// Called as __snprintf_chk (s, maxlen, flag, slen, format, ...), and
+// parted the same way.
+asm(R"(
+  .text
+  .p2align 4
+  .globl vx_hinter_snprintf_entry
+  .hidden vx_hinter_snprintf_entry
+  .type vx_hinter_snprintf_entry, @function
+vx_hinter_snprintf_entry:
+  endbr64
+  testb %al, %al
+  jne 1f
+  leaq 8(%rsp), %r10
+  movq %r10, vx_hinter_snprintf_stack(%rip)
+  jmp vx_hinter_snprintf_words
+1:
+  jmp vx_hinter_snprintf_formatted
+  .size vx_hinter_snprintf_entry, .-vx_hinter_snprintf_entry
 )");
 #endif
 
@@ -245,6 +271,66 @@ bool FromHinterLog(const void* caller) {
   return at >= g_logStart && at < g_logEnd;
 }
 
+// The decimal digits of `u` from `p`; their end.
+[[gnu::always_inline]] inline char* WriteDecimal(char* p, uint32_t u) {
+  if (u < 100) {
+    if (u < 10) {
+      *p = char('0' + u);
+      return p + 1;
+    }
+    std::memcpy(p, kHinterDigitPairs + 2 * u, 2);
+    return p + 2;
+  }
+  if (u < 10000) {
+    const uint32_t high = u / 100, low = u % 100;
+    if (high < 10) {
+      *p++ = char('0' + high);
+    } else {
+      std::memcpy(p, kHinterDigitPairs + 2 * high, 2);
+      p += 2;
+    }
+    std::memcpy(p, kHinterDigitPairs + 2 * low, 2);
+    return p + 2;
+  }
+  size_t n = 5;
+  for (uint32_t bound = 100000; n < 10 && u >= bound; bound *= 10) ++n;
+  HinterFormatDigits(p + n, u);
+  return p + n;
+}
+
+// "%d " of `v` from `p`, at most 12 bytes; their end.
+[[gnu::always_inline]] inline char* WriteInt(char* p, int v) {
+  uint32_t u = uint32_t(v);
+  if (v < 0) {
+    *p++ = '-';
+    u = 0u - u;
+  }
+  p = WriteDecimal(p, u);
+  *p++ = ' ';
+  return p;
+}
+
+#if defined(__x86_64__)
+// The va_list of a call that passes no vector registers, as its own would
+// be: the integer-class words in registers from the `first` (of six) on,
+// in `saved`, then those on the caller's stack from `stack`.
+struct WORD_ARGUMENTS {
+  struct VA_LIST {
+    unsigned gpOffset, fpOffset;
+    const void* stack;
+    const void* saved;
+  };
+  static_assert(sizeof(VA_LIST) == sizeof(va_list));
+  static constexpr unsigned kSaved = 6 * 8 + 8 * 16;  // the words, then the vector registers
+  alignas(16) uintptr_t saved[kSaved / sizeof(uintptr_t)] = {};
+  va_list ap;
+  WORD_ARGUMENTS(unsigned first, const void* stack) {
+    const VA_LIST made{first * 8, kSaved, stack, saved};
+    std::memcpy(&ap[0], &made, sizeof made);
+  }
+};
+#endif
+
 // The hinter's answer, in its few formats, is written by HinterFormat; a
 // buffer the call says is larger than it is goes to the C library's check.
 // Kept out of the quiet functions, so that their answer to LogMsg (most
@@ -257,33 +343,48 @@ __attribute__((noinline)) int Format(char* s, size_t maxlen, int flag, size_t sl
   return g_format(s, maxlen, flag, slen, format, ap);
 }
 
-int QuietSnprintfChk(char* s, size_t maxlen, int flag, size_t slen, const char* format, ...) {
+}  // namespace
+
+// __snprintf_chk for any call.
+int vx_hinter_snprintf_formatted(char* s, size_t maxlen, int flag, size_t slen, const char* format, ...) {
   if (FromHinterLog(__builtin_return_address(0))) {
     if (s && maxlen) s[0] = 0;
     return 0;
   }
   va_list ap;
   va_start(ap, format);
-  // The hinter's hint numbers ("%d ", two for each stem it writes) into
-  // its own 128-byte blocks: written here, as HinterFormat writes them.
-  if (format[0] == '%' && format[1] == 'd' && format[2] == ' ' && format[3] == 0 && s && maxlen >= 16 &&
-      maxlen <= slen) {
-    const int v = va_arg(ap, int);
-    va_end(ap);
-    char digits[16];
-    char* const end = digits + sizeof digits;
-    end[-1] = ' ';
-    char* p = HinterFormatDigits(end - 1, v < 0 ? uint64_t(-int64_t(v)) : uint64_t(v));
-    if (v < 0) *--p = '-';
-    const size_t n = size_t(end - p);
-    std::memcpy(s, p, n);
-    s[n] = 0;
-    return int(n);
-  }
   const int n = Format(s, maxlen, flag, slen, format, ap);
   va_end(ap);
   return n;
 }
+
+// __snprintf_chk for a call that passes no vector registers, declared with
+// the words such a call passes in registers. The hinter's hint numbers
+// ("%d ", two for each stem it writes) into its own 128-byte blocks are
+// written here, as HinterFormat writes them; any other as before, with the
+// call's arguments (the rest of them from vx_hinter_snprintf_stack on).
+int vx_hinter_snprintf_words(char* s, size_t maxlen, int flag, size_t slen, const char* format, uintptr_t a0) {
+  if (FromHinterLog(__builtin_return_address(0))) {
+    if (s && maxlen) s[0] = 0;
+    return 0;
+  }
+  if (format[0] == '%' && format[1] == 'd' && format[2] == ' ' && format[3] == 0 && s && maxlen >= 16 &&
+      maxlen <= slen) {
+    char* const end = WriteInt(s, int(a0));
+    *end = 0;
+    return int(end - s);
+  }
+#if defined(__x86_64__)
+  WORD_ARGUMENTS words(5, vx_hinter_snprintf_stack);
+  words.saved[5] = a0;
+  return Format(s, maxlen, flag, slen, format, words.ap);
+#else
+  (void)flag;
+  return -1;
+#endif
+}
+
+namespace {
 
 int QuietVsnprintfChk(char* s, size_t maxlen, int flag, size_t slen, const char* format, va_list ap) {
   if (__builtin_expect(FromHinterLog(__builtin_return_address(0)), 1)) {
@@ -396,7 +497,7 @@ void QuietHinterLog(void* handle) {
   for (size_t k = 0; k < pltSize / sizeof(ElfW(Rela)); ++k) {
     if (ELF64_R_TYPE(plt[k].r_info) != R_X86_64_JUMP_SLOT) continue;
     const char* name = strings + symbols[ELF64_R_SYM(plt[k].r_info)].st_name;
-    void* quiet = std::strcmp(name, "__snprintf_chk") == 0    ? reinterpret_cast<void*>(&QuietSnprintfChk)
+    void* quiet = std::strcmp(name, "__snprintf_chk") == 0    ? reinterpret_cast<void*>(&vx_hinter_snprintf_entry)
                   : std::strcmp(name, "__vsnprintf_chk") == 0 ? reinterpret_cast<void*>(&QuietVsnprintfChk)
                   : arena && std::strcmp(name, "memset") == 0 ? reinterpret_cast<void*>(&ArenaMemset)
                   : std::strcmp(name, "strcmp") == 0          ? reinterpret_cast<void*>(&KeyCompare)
@@ -683,45 +784,6 @@ void WriteFormatted(ACBuffer* buffer, const char* format, va_list ap) {
   va_end(again);
 }
 
-// The decimal digits of `u` from `p`; their end.
-[[gnu::always_inline]] inline char* WriteDecimal(char* p, uint32_t u) {
-  if (u < 100) {
-    if (u < 10) {
-      *p = char('0' + u);
-      return p + 1;
-    }
-    std::memcpy(p, kHinterDigitPairs + 2 * u, 2);
-    return p + 2;
-  }
-  if (u < 10000) {
-    const uint32_t high = u / 100, low = u % 100;
-    if (high < 10) {
-      *p++ = char('0' + high);
-    } else {
-      std::memcpy(p, kHinterDigitPairs + 2 * high, 2);
-      p += 2;
-    }
-    std::memcpy(p, kHinterDigitPairs + 2 * low, 2);
-    return p + 2;
-  }
-  size_t n = 5;
-  for (uint32_t bound = 100000; n < 10 && u >= bound; bound *= 10) ++n;
-  HinterFormatDigits(p + n, u);
-  return p + n;
-}
-
-// "%d " of `v` from `p`, at most 12 bytes; their end.
-[[gnu::always_inline]] inline char* WriteInt(char* p, int v) {
-  uint32_t u = uint32_t(v);
-  if (v < 0) {
-    *p++ = '-';
-    u = 0u - u;
-  }
-  p = WriteDecimal(p, u);
-  *p++ = ' ';
-  return p;
-}
-
 // "%d " of `v`, written straight into the buffer where it has the room.
 [[gnu::always_inline]] inline void AppendInt(ACBuffer* buffer, int v) {
   auto* b = reinterpret_cast<AC_BUFFER*>(buffer);
@@ -784,22 +846,12 @@ __attribute__((noinline)) void WriteWordsSlowly(ACBuffer* buffer, const char* fo
                                                 uintptr_t a2, uintptr_t a3) {
   if (WriteWord(buffer, Known(format), a0)) return;
 #if defined(__x86_64__)
-  struct VA_LIST {
-    unsigned gpOffset, fpOffset;
-    const void* stack;
-    const void* saved;
-  };
-  static_assert(sizeof(VA_LIST) == sizeof(va_list));
-  constexpr unsigned kWordsSaved = 6 * 8, kSaved = kWordsSaved + 8 * 16;
-  alignas(16) uintptr_t saved[kSaved / sizeof(uintptr_t)] = {};
-  saved[2] = a0;
-  saved[3] = a1;
-  saved[4] = a2;
-  saved[5] = a3;
-  const VA_LIST made{2 * 8, kSaved, vx_hinter_write_stack, saved};
-  va_list ap;
-  std::memcpy(&ap[0], &made, sizeof made);
-  WriteFormatted(buffer, format, ap);
+  WORD_ARGUMENTS words(2, vx_hinter_write_stack);
+  words.saved[2] = a0;
+  words.saved[3] = a1;
+  words.saved[4] = a2;
+  words.saved[5] = a3;
+  WriteFormatted(buffer, format, words.ap);
 #else
   (void)buffer;
   (void)format;
