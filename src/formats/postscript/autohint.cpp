@@ -187,24 +187,30 @@ bool AUTOHINTPROCESS::AnyChildRunning() const {
 
 namespace {
 
-// A hash of a request's text for the pool's tables, eight bytes a step
-// (keys are told apart by their whole text; this only spreads them).
+// A hash of a request's text for the pool's tables, sixteen bytes a step,
+// each two words multiplied into one 128-bit product whose halves are
+// folded (keys are told apart by their whole text; this only spreads them).
+// The second word is first turned by a constant whose every byte has its
+// high bit set, so that no text (of ASCII, as requests are) makes it zero.
 uint64_t RequestHash(std::string_view text, uint64_t seed) {
-  constexpr uint64_t kMix = 0xFF51AFD7ED558CCDull;
+  constexpr uint64_t kTurn = 0xA0F1C3D5E7B98DE3ull;
+  auto fold = [](uint64_t a, uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return uint64_t(product) ^ uint64_t(product >> 64);
+  };
   uint64_t hash = seed ^ (uint64_t(text.size()) * 0x9E3779B97F4A7C15ull);
   const char* at = text.data();
   size_t left = text.size();
-  for (; left >= 8; at += 8, left -= 8) {
-    uint64_t word;
-    std::memcpy(&word, at, 8);
-    hash = (hash ^ word) * kMix;
-    hash ^= hash >> 32;
+  for (; left >= 16; at += 16, left -= 16) {
+    uint64_t first, second;
+    std::memcpy(&first, at, 8);
+    std::memcpy(&second, at + 8, 8);
+    hash = fold(first ^ hash, second ^ kTurn);
   }
   if (left > 0) {
-    uint64_t word = 0;
-    std::memcpy(&word, at, left);
-    hash = (hash ^ word) * kMix;
-    hash ^= hash >> 32;
+    uint64_t words[2] = {0, 0};
+    std::memcpy(words, at, left);
+    hash = fold(words[0] ^ hash, words[1] ^ kTurn);
   }
   return hash ^ (hash >> 29);
 }

@@ -70,53 +70,29 @@ vx_hinter_log_entry:
   .size vx_hinter_log_entry, .-vx_hinter_log_entry
 )");
 
-// Called as ACBufferWriteF (buffer, format, ...): a call that passes no
-// vector registers (%al is their count), every one but those of "%0.2f ",
-// goes to the writer of integer-class words, with the start of the
-// caller's stack arguments kept for it; any other to the general writer.
+// An entry `NAME` of a variadic function, called as the C library's: a
+// call that passes no vector registers (%al is their count) goes to
+// NAME's writer of integer-class words, with the start of the caller's
+// stack arguments kept for it in `STACK`, any other to its general writer.
+#define VX_WORDS_ENTRY(NAME, WORDS, GENERAL, STACK)                                                \
+  asm(".text\n .p2align 4\n .globl " NAME "\n .hidden " NAME "\n .type " NAME ", @function\n" NAME \
+      ":\n"                                                                                        \
+      " endbr64\n testb %al, %al\n jne 1f\n leaq 8(%rsp), %r10\n movq %r10, " STACK                \
+      "(%rip)\n"                                                                                   \
+      " jmp " WORDS "\n1:\n jmp " GENERAL "\n .size " NAME ", .-" NAME "\n")
 extern "C" {
 __attribute__((visibility("hidden"))) const void* vx_hinter_write_stack = nullptr;
 __attribute__((visibility("hidden"))) void vx_hinter_write_entry();
 __attribute__((visibility("hidden"))) const void* vx_hinter_snprintf_stack = nullptr;
 __attribute__((visibility("hidden"))) void vx_hinter_snprintf_entry();
 }
-asm(R"(
-  .text
-  .p2align 4
-  .globl vx_hinter_write_entry
-  .hidden vx_hinter_write_entry
-  .type vx_hinter_write_entry, @function
-vx_hinter_write_entry:
-  endbr64
-  testb %al, %al
-  jne 1f
-  leaq 8(%rsp), %r10
-  movq %r10, vx_hinter_write_stack(%rip)
-  jmp vx_hinter_write_words
-1:
-  jmp vx_hinter_write_formatted
-  .size vx_hinter_write_entry, .-vx_hinter_write_entry
-)");
-
-// Called as __snprintf_chk (s, maxlen, flag, slen, format, ...), and
-// parted the same way.
-asm(R"(
-  .text
-  .p2align 4
-  .globl vx_hinter_snprintf_entry
-  .hidden vx_hinter_snprintf_entry
-  .type vx_hinter_snprintf_entry, @function
-vx_hinter_snprintf_entry:
-  endbr64
-  testb %al, %al
-  jne 1f
-  leaq 8(%rsp), %r10
-  movq %r10, vx_hinter_snprintf_stack(%rip)
-  jmp vx_hinter_snprintf_words
-1:
-  jmp vx_hinter_snprintf_formatted
-  .size vx_hinter_snprintf_entry, .-vx_hinter_snprintf_entry
-)");
+// ACBufferWriteF (buffer, format, ...): every call but those of "%0.2f "
+// has no vector registers.
+VX_WORDS_ENTRY("vx_hinter_write_entry", "vx_hinter_write_words", "vx_hinter_write_formatted", "vx_hinter_write_stack");
+// __snprintf_chk (s, maxlen, flag, slen, format, ...).
+VX_WORDS_ENTRY("vx_hinter_snprintf_entry", "vx_hinter_snprintf_words", "vx_hinter_snprintf_formatted",
+               "vx_hinter_snprintf_stack");
+#undef VX_WORDS_ENTRY
 #endif
 
 namespace {
