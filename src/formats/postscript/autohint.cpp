@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -186,24 +187,30 @@ bool AUTOHINTPROCESS::AnyChildRunning() const {
 
 namespace {
 
-// A hash of a request's text for the pool's tables, eight bytes a step
-// (keys are told apart by their whole text; this only spreads them).
+// A hash of a request's text for the pool's tables, sixteen bytes a step,
+// each two words multiplied into one 128-bit product whose halves are
+// folded (keys are told apart by their whole text; this only spreads them).
+// The second word is first turned by a constant whose every byte has its
+// high bit set, so that no text (of ASCII, as requests are) makes it zero.
 uint64_t RequestHash(std::string_view text, uint64_t seed) {
-  constexpr uint64_t kMix = 0xFF51AFD7ED558CCDull;
+  constexpr uint64_t kTurn = 0xA0F1C3D5E7B98DE3ull;
+  auto fold = [](uint64_t a, uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return uint64_t(product) ^ uint64_t(product >> 64);
+  };
   uint64_t hash = seed ^ (uint64_t(text.size()) * 0x9E3779B97F4A7C15ull);
   const char* at = text.data();
   size_t left = text.size();
-  for (; left >= 8; at += 8, left -= 8) {
-    uint64_t word;
-    std::memcpy(&word, at, 8);
-    hash = (hash ^ word) * kMix;
-    hash ^= hash >> 32;
+  for (; left >= 16; at += 16, left -= 16) {
+    uint64_t first, second;
+    std::memcpy(&first, at, 8);
+    std::memcpy(&second, at + 8, 8);
+    hash = fold(first ^ hash, second ^ kTurn);
   }
   if (left > 0) {
-    uint64_t word = 0;
-    std::memcpy(&word, at, left);
-    hash = (hash ^ word) * kMix;
-    hash ^= hash >> 32;
+    uint64_t words[2] = {0, 0};
+    std::memcpy(words, at, left);
+    hash = fold(words[0] ^ hash, words[1] ^ kTurn);
   }
   return hash ^ (hash >> 29);
 }
@@ -1087,9 +1094,19 @@ const char* ElementRunEnd(const char* q, const char* end) {
   return q;
 }
 
+__attribute__((noinline)) bool BezNumberByStrtod(const char* begin, const char* end, double* value) {
+  const std::string word(begin, end);
+  char* stop = nullptr;
+  *value = std::strtod(word.c_str(), &stop);
+  return stop && *stop == 0;
+}
+
 // A word of the hinter's answer as a number, as strtod reads the whole
-// word; plain integers (nearly every word) are read without it.
-bool BezNumber(const char* begin, const char* end, double* value) {
+// word. Plain integers (nearly every word) and decimals of fifteen digits at
+// most (the hinter writes two places) are read without it: a decimal's
+// digits as an integer, exact, divided by its power of ten, exact too, is
+// the nearest double to the decimal, strtod's answer.
+inline bool BezNumber(const char* begin, const char* end, double* value) {
   const char* p = begin + (begin < end && *begin == '-');
   if (p < end && end - p <= 15) {
     long v = 0;
@@ -1099,11 +1116,19 @@ bool BezNumber(const char* begin, const char* end, double* value) {
       *value = double(*begin == '-' ? -v : v);
       return true;
     }
+    if (*q == '.') {
+      const char* const point = q;
+      for (++q; q < end && static_cast<unsigned>(*q - '0') < 10; ++q) v = v * 10 + (*q - '0');
+      if (q == end && end - p >= 2) {
+        static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+        const double magnitude = double(v) / kTens[end - point - 1];
+        *value = *begin == '-' ? -magnitude : magnitude;
+        return true;
+      }
+    }
   }
-  const std::string word(begin, end);
-  char* stop = nullptr;
-  *value = std::strtod(word.c_str(), &stop);
-  return stop && *stop == 0;
+  return BezNumberByStrtod(begin, end, value);
 }
 
 // Whether BezNumber reads `begin`..`end` as a number, mostly without reading
@@ -1129,6 +1154,9 @@ bool IsBezNumber(const char* begin, const char* end) {
   double v;
   return BezNumber(begin, end, &v);
 }
+
+// std::lround of a stem's edge or width: Round where it is exact.
+long RoundStem(double v) { return std::fabs(v) < 1e15 ? Round(v) : std::lround(v); }
 
 }  // namespace
 
@@ -1217,13 +1245,15 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   auto made = std::make_unique<GLYPHHINTS>(L);
   GLYPHHINTS& holder = *made;
   if ((flags & kKeepHints) && glyph->hints) holder.Assign(glyph->hints);
-  // Hint sets by path element: set k starts at element starts[k].
-  std::vector<std::vector<REPLACERECORD>> sets(1);
-  std::vector<int> starts{0};
-  // Room for the stems a set mostly has.
-  constexpr size_t kSetRoom = 16;
-  sets.reserve(8);
-  sets.back().reserve(kSetRoom);
+  // Hint sets by path element: set k starts at element starts[k], and
+  // its stems are records[firsts[k]] up to the next set's first. The
+  // thread's lists, kept from glyph to glyph.
+  thread_local std::vector<REPLACERECORD> records;
+  thread_local std::vector<size_t> firsts;
+  thread_local std::vector<int> starts;
+  records.clear();
+  firsts.assign(1, 0);
+  starts.assign(1, 0);
   int element = 0;
   // The numbers since the last operator, read when a stem operator takes
   // them (most belong to path elements, whose values are not needed); an
@@ -1244,21 +1274,21 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   SHINT h[16];  // a stem in each master, the first L in use
   auto addStem = [&](int kind, double pos, double width) {
     for (int l = 0; l < L; ++l) {
-      h[l].position = static_cast<int16_t>(std::lround(pos));
-      h[l].width = static_cast<int16_t>(std::lround(width));
+      h[l].position = static_cast<int16_t>(RoundStem(pos));
+      h[l].width = static_cast<int16_t>(RoundStem(width));
     }
     int index = holder.FindEqualHint(kind, h);
     if (index < 0) index = holder.AddHint(kind, h);
     if (pendingNew) {
-      sets.emplace_back().reserve(kSetRoom);
+      firsts.push_back(records.size());
       starts.push_back(element);
       pendingNew = false;
     }
-    sets.back().push_back(REPLACERECORD{static_cast<uint16_t>(kind), index});
+    records.push_back(REPLACERECORD{static_cast<uint16_t>(kind), index});
   };
   auto pathElement = [&] {
     if (pendingNew) {  // an empty set
-      sets.emplace_back();
+      firsts.push_back(records.size());
       starts.push_back(element);
       pendingNew = false;
     }
@@ -1335,8 +1365,9 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   }
   // The set of every node of the user's outline, then the table in node order.
   EXARRAY<REPLACERECORD> table;
-  if (sets.size() > 1) {
-    std::vector<int> nodeSet(static_cast<size_t>(glyph->nodeCount), -1);
+  if (firsts.size() > 1) {
+    thread_local std::vector<int> nodeSet;
+    nodeSet.assign(static_cast<size_t>(glyph->nodeCount), -1);
     for (size_t e = 0; e < owners.size(); ++e) {
       const int set =
           static_cast<int>(std::upper_bound(starts.begin(), starts.end(), static_cast<int>(e)) - starts.begin()) - 1;
@@ -1353,7 +1384,10 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
         REPLACERECORD r{255, k};
         table.Append(&r, 1);
       }
-      for (const REPLACERECORD& r : sets[static_cast<size_t>(s)]) table.Append(&r, 1);
+      const size_t first = firsts[static_cast<size_t>(s)];
+      const size_t last =
+          static_cast<size_t>(s) + 1 < firsts.size() ? firsts[static_cast<size_t>(s) + 1] : records.size();
+      for (size_t k = first; k < last; ++k) table.Append(&records[k], 1);
       current = s;
     }
     int switches = 0;

@@ -22,6 +22,17 @@
 
 #include "formats/postscript/hinter_log/hinter_format.h"
 
+// The hinter's writing of its answer (see vx_hinter_write_entry).
+extern "C" {
+__attribute__((visibility("hidden"))) void vx_hinter_write_words(void* buffer, const char* format, uintptr_t a0,
+                                                                 uintptr_t a1, uintptr_t a2, uintptr_t a3);
+__attribute__((visibility("hidden"))) void vx_hinter_write_formatted(void* buffer, const char* format, ...);
+__attribute__((visibility("hidden"))) int vx_hinter_snprintf_words(char* s, size_t maxlen, int flag, size_t slen,
+                                                                   const char* format, uintptr_t a0);
+__attribute__((visibility("hidden"))) int vx_hinter_snprintf_formatted(char* s, size_t maxlen, int flag, size_t slen,
+                                                                       const char* format, ...);
+}
+
 #if defined(__x86_64__)
 extern "C" {
 __attribute__((visibility("hidden"))) void** vx_hinter_report_hook = nullptr;  // &gLibReportCB
@@ -58,6 +69,30 @@ vx_hinter_log_entry:
   jmpq *vx_hinter_log_rest(%rip)
   .size vx_hinter_log_entry, .-vx_hinter_log_entry
 )");
+
+// An entry `NAME` of a variadic function, called as the C library's: a
+// call that passes no vector registers (%al is their count) goes to
+// NAME's writer of integer-class words, with the start of the caller's
+// stack arguments kept for it in `STACK`, any other to its general writer.
+#define VX_WORDS_ENTRY(NAME, WORDS, GENERAL, STACK)                                                \
+  asm(".text\n .p2align 4\n .globl " NAME "\n .hidden " NAME "\n .type " NAME ", @function\n" NAME \
+      ":\n"                                                                                        \
+      " endbr64\n testb %al, %al\n jne 1f\n leaq 8(%rsp), %r10\n movq %r10, " STACK                \
+      "(%rip)\n"                                                                                   \
+      " jmp " WORDS "\n1:\n jmp " GENERAL "\n .size " NAME ", .-" NAME "\n")
+extern "C" {
+__attribute__((visibility("hidden"))) const void* vx_hinter_write_stack = nullptr;
+__attribute__((visibility("hidden"))) void vx_hinter_write_entry();
+__attribute__((visibility("hidden"))) const void* vx_hinter_snprintf_stack = nullptr;
+__attribute__((visibility("hidden"))) void vx_hinter_snprintf_entry();
+}
+// ACBufferWriteF (buffer, format, ...): every call but those of "%0.2f "
+// has no vector registers.
+VX_WORDS_ENTRY("vx_hinter_write_entry", "vx_hinter_write_words", "vx_hinter_write_formatted", "vx_hinter_write_stack");
+// __snprintf_chk (s, maxlen, flag, slen, format, ...).
+VX_WORDS_ENTRY("vx_hinter_snprintf_entry", "vx_hinter_snprintf_words", "vx_hinter_snprintf_formatted",
+               "vx_hinter_snprintf_stack");
+#undef VX_WORDS_ENTRY
 #endif
 
 namespace {
@@ -212,6 +247,66 @@ bool FromHinterLog(const void* caller) {
   return at >= g_logStart && at < g_logEnd;
 }
 
+// The decimal digits of `u` from `p`; their end.
+[[gnu::always_inline]] inline char* WriteDecimal(char* p, uint32_t u) {
+  if (u < 100) {
+    if (u < 10) {
+      *p = char('0' + u);
+      return p + 1;
+    }
+    std::memcpy(p, kHinterDigitPairs + 2 * u, 2);
+    return p + 2;
+  }
+  if (u < 10000) {
+    const uint32_t high = u / 100, low = u % 100;
+    if (high < 10) {
+      *p++ = char('0' + high);
+    } else {
+      std::memcpy(p, kHinterDigitPairs + 2 * high, 2);
+      p += 2;
+    }
+    std::memcpy(p, kHinterDigitPairs + 2 * low, 2);
+    return p + 2;
+  }
+  size_t n = 5;
+  for (uint32_t bound = 100000; n < 10 && u >= bound; bound *= 10) ++n;
+  HinterFormatDigits(p + n, u);
+  return p + n;
+}
+
+// "%d " of `v` from `p`, at most 12 bytes; their end.
+[[gnu::always_inline]] inline char* WriteInt(char* p, int v) {
+  uint32_t u = uint32_t(v);
+  if (v < 0) {
+    *p++ = '-';
+    u = 0u - u;
+  }
+  p = WriteDecimal(p, u);
+  *p++ = ' ';
+  return p;
+}
+
+#if defined(__x86_64__)
+// The va_list of a call that passes no vector registers, as its own would
+// be: the integer-class words in registers from the `first` (of six) on,
+// in `saved`, then those on the caller's stack from `stack`.
+struct WORD_ARGUMENTS {
+  struct VA_LIST {
+    unsigned gpOffset, fpOffset;
+    const void* stack;
+    const void* saved;
+  };
+  static_assert(sizeof(VA_LIST) == sizeof(va_list));
+  static constexpr unsigned kSaved = 6 * 8 + 8 * 16;  // the words, then the vector registers
+  alignas(16) uintptr_t saved[kSaved / sizeof(uintptr_t)] = {};
+  va_list ap;
+  WORD_ARGUMENTS(unsigned first, const void* stack) {
+    const VA_LIST made{first * 8, kSaved, stack, saved};
+    std::memcpy(&ap[0], &made, sizeof made);
+  }
+};
+#endif
+
 // The hinter's answer, in its few formats, is written by HinterFormat; a
 // buffer the call says is larger than it is goes to the C library's check.
 // Kept out of the quiet functions, so that their answer to LogMsg (most
@@ -224,33 +319,48 @@ __attribute__((noinline)) int Format(char* s, size_t maxlen, int flag, size_t sl
   return g_format(s, maxlen, flag, slen, format, ap);
 }
 
-int QuietSnprintfChk(char* s, size_t maxlen, int flag, size_t slen, const char* format, ...) {
+}  // namespace
+
+// __snprintf_chk for any call.
+int vx_hinter_snprintf_formatted(char* s, size_t maxlen, int flag, size_t slen, const char* format, ...) {
   if (FromHinterLog(__builtin_return_address(0))) {
     if (s && maxlen) s[0] = 0;
     return 0;
   }
   va_list ap;
   va_start(ap, format);
-  // The hinter's hint numbers ("%d ", two for each stem it writes) into
-  // its own 128-byte blocks: written here, as HinterFormat writes them.
-  if (format[0] == '%' && format[1] == 'd' && format[2] == ' ' && format[3] == 0 && s && maxlen >= 16 &&
-      maxlen <= slen) {
-    const int v = va_arg(ap, int);
-    va_end(ap);
-    char digits[16];
-    char* const end = digits + sizeof digits;
-    end[-1] = ' ';
-    char* p = HinterFormatDigits(end - 1, v < 0 ? uint64_t(-int64_t(v)) : uint64_t(v));
-    if (v < 0) *--p = '-';
-    const size_t n = size_t(end - p);
-    std::memcpy(s, p, n);
-    s[n] = 0;
-    return int(n);
-  }
   const int n = Format(s, maxlen, flag, slen, format, ap);
   va_end(ap);
   return n;
 }
+
+// __snprintf_chk for a call that passes no vector registers, declared with
+// the words such a call passes in registers. The hinter's hint numbers
+// ("%d ", two for each stem it writes) into its own 128-byte blocks are
+// written here, as HinterFormat writes them; any other as before, with the
+// call's arguments (the rest of them from vx_hinter_snprintf_stack on).
+int vx_hinter_snprintf_words(char* s, size_t maxlen, int flag, size_t slen, const char* format, uintptr_t a0) {
+  if (FromHinterLog(__builtin_return_address(0))) {
+    if (s && maxlen) s[0] = 0;
+    return 0;
+  }
+  if (format[0] == '%' && format[1] == 'd' && format[2] == ' ' && format[3] == 0 && s && maxlen >= 16 &&
+      maxlen <= slen) {
+    char* const end = WriteInt(s, int(a0));
+    *end = 0;
+    return int(end - s);
+  }
+#if defined(__x86_64__)
+  WORD_ARGUMENTS words(5, vx_hinter_snprintf_stack);
+  words.saved[5] = a0;
+  return Format(s, maxlen, flag, slen, format, words.ap);
+#else
+  (void)flag;
+  return -1;
+#endif
+}
+
+namespace {
 
 int QuietVsnprintfChk(char* s, size_t maxlen, int flag, size_t slen, const char* format, va_list ap) {
   if (__builtin_expect(FromHinterLog(__builtin_return_address(0)), 1)) {
@@ -363,7 +473,7 @@ void QuietHinterLog(void* handle) {
   for (size_t k = 0; k < pltSize / sizeof(ElfW(Rela)); ++k) {
     if (ELF64_R_TYPE(plt[k].r_info) != R_X86_64_JUMP_SLOT) continue;
     const char* name = strings + symbols[ELF64_R_SYM(plt[k].r_info)].st_name;
-    void* quiet = std::strcmp(name, "__snprintf_chk") == 0    ? reinterpret_cast<void*>(&QuietSnprintfChk)
+    void* quiet = std::strcmp(name, "__snprintf_chk") == 0    ? reinterpret_cast<void*>(&vx_hinter_snprintf_entry)
                   : std::strcmp(name, "__vsnprintf_chk") == 0 ? reinterpret_cast<void*>(&QuietVsnprintfChk)
                   : arena && std::strcmp(name, "memset") == 0 ? reinterpret_cast<void*>(&ArenaMemset)
                   : std::strcmp(name, "strcmp") == 0          ? reinterpret_cast<void*>(&KeyCompare)
@@ -513,7 +623,10 @@ void QuietHinterReports(void* handle) {
 // number and operator (some 140 a glyph, a tenth of its time): it saves the
 // vector registers, formats into a 1000-byte block on its stack and appends
 // that to the buffer with ACBufferWrite. Its entry is pointed at
-// HinterBufferWriteF, which appends the same text: the hinter's five
+// vx_hinter_write_entry, whose two writers append the same text (the one
+// for calls without vector registers, three in four of them "%d ", takes
+// their words as a function's own arguments, without the cost of a
+// variable argument list): the hinter's five
 // formats (plain text, "%s", plain text around one "%s", "%d " and
 // "%0.2f " of its 16.16 values) written straight into the buffer, any
 // other through the C library's formatting as before (a text longer than
@@ -544,6 +657,7 @@ struct KNOWN_FORMAT {
   const char* format;
   FORMAT kind;
   uint8_t length;  // of a plain text
+  char text[16];   // a plain text of 16 bytes at most, padded with zeros
 };
 constexpr size_t kKnownFormats = 32;
 thread_local KNOWN_FORMAT t_formats[kKnownFormats];
@@ -646,60 +760,117 @@ void WriteFormatted(ACBuffer* buffer, const char* format, va_list ap) {
   va_end(again);
 }
 
-void HinterBufferWriteF(ACBuffer* buffer, const char* format, ...) {
-  if (!buffer) return;
-  KNOWN_FORMAT& known = KnownFormat(format);
-  if (known.format != format) {
-    uint8_t length = 0;
-    const FORMAT kind = Classify(format, &length);
-    known = KNOWN_FORMAT{format, kind, length};
+// "%d " of `v`, written straight into the buffer where it has the room.
+[[gnu::always_inline]] inline void AppendInt(ACBuffer* buffer, int v) {
+  auto* b = reinterpret_cast<AC_BUFFER*>(buffer);
+  if (b->length + 16 < b->capacity) {
+    b->length = size_t(WriteInt(b->data + b->length, v) - b->data);
+    return;
   }
-  const FORMAT kind = known.kind;
-  const uint8_t length = known.length;
+  char number[16];
+  Append(buffer, number, size_t(WriteInt(number, v) - number));
+}
+
+// The formats whose one argument, if any, is an integer-class word (a text
+// or an int), written straight into the buffer; false for any other, and
+// for a text the C library writes otherwise (none, or an empty one).
+[[gnu::always_inline]] inline bool WriteWord(ACBuffer* buffer, const KNOWN_FORMAT& known, uintptr_t word) {
+  switch (known.kind) {
+    case FORMAT::kText:
+      Append(buffer, known.format, known.length);
+      return true;
+    case FORMAT::kInt:
+      AppendInt(buffer, int(word));
+      return true;
+    case FORMAT::kString: {
+      const char* text = reinterpret_cast<const char*>(word);
+      if (!text || !*text) return false;
+      Append(buffer, text, std::strlen(text));
+      return true;
+    }
+    case FORMAT::kTextAround: {
+      const char* text = reinterpret_cast<const char*>(word);
+      if (!text) return false;
+      AppendAround(buffer, known.format, known.length, text);
+      return true;
+    }
+    case FORMAT::kFixed:
+    case FORMAT::kOther:
+      return false;
+  }
+  return false;
+}
+
+__attribute__((noinline)) const KNOWN_FORMAT& Learn(KNOWN_FORMAT& known, const char* format) {
+  uint8_t length = 0;
+  const FORMAT kind = Classify(format, &length);
+  known = KNOWN_FORMAT{format, kind, length, {}};
+  if (kind == FORMAT::kText && length <= sizeof known.text) std::memcpy(known.text, format, length);
+  return known;
+}
+
+[[gnu::always_inline]] inline const KNOWN_FORMAT& Known(const char* format) {
+  KNOWN_FORMAT& known = KnownFormat(format);
+  return known.format == format ? known : Learn(known, format);
+}
+
+// A call without vector registers, any format: the general writing with a
+// va_list made as the call's own would be: no words left in registers but these
+// four, no vector registers, the rest on the caller's stack (from
+// vx_hinter_write_stack on).
+__attribute__((noinline)) void WriteWordsSlowly(ACBuffer* buffer, const char* format, uintptr_t a0, uintptr_t a1,
+                                                uintptr_t a2, uintptr_t a3) {
+  if (WriteWord(buffer, Known(format), a0)) return;
+#if defined(__x86_64__)
+  WORD_ARGUMENTS words(2, vx_hinter_write_stack);
+  words.saved[2] = a0;
+  words.saved[3] = a1;
+  words.saved[4] = a2;
+  words.saved[5] = a3;
+  WriteFormatted(buffer, format, words.ap);
+#else
+  (void)buffer;
+  (void)format;
+  (void)a0;
+  (void)a1;
+  (void)a2;
+  (void)a3;
+#endif
+}
+
+}  // namespace
+
+// ACBufferWriteF itself, for any call.
+void vx_hinter_write_formatted(void* to, const char* format, ...) {
+  auto* buffer = static_cast<ACBuffer*>(to);
+  if (!buffer) return;
+  const KNOWN_FORMAT& known = Known(format);
   va_list ap;
   va_start(ap, format);
-  // A number's text, with 16 bytes readable from its start.
-  char number[48];
-  switch (kind) {
+  switch (known.kind) {
     case FORMAT::kText:
-      Append(buffer, format, length);
+      Append(buffer, known.format, known.length);
       va_end(ap);
       return;
-    case FORMAT::kString: {
-      va_list look;
-      va_copy(look, ap);
-      const char* text = va_arg(look, const char*);
-      va_end(look);
-      if (text && *text) {
-        Append(buffer, text, std::strlen(text));
-        va_end(ap);
-        return;
-      }
-      break;
-    }
+    case FORMAT::kInt:
+      AppendInt(buffer, va_arg(ap, int));
+      va_end(ap);
+      return;
+    case FORMAT::kString:
     case FORMAT::kTextAround: {
       va_list look;
       va_copy(look, ap);
       const char* text = va_arg(look, const char*);
       va_end(look);
-      if (text) {
-        AppendAround(buffer, format, length, text);
+      if (WriteWord(buffer, known, reinterpret_cast<uintptr_t>(text))) {
         va_end(ap);
         return;
       }
       break;
     }
-    case FORMAT::kInt: {
-      const int v = va_arg(ap, int);
-      char* const end = number + 32;
-      end[-1] = ' ';
-      char* p = HinterFormatDigits(end - 1, v < 0 ? uint64_t(-int64_t(v)) : uint64_t(v));
-      if (v < 0) *--p = '-';
-      AppendNumber(buffer, p, size_t(end - p));
-      va_end(ap);
-      return;
-    }
     case FORMAT::kFixed: {
+      // A number's text, with 16 bytes readable from its start.
+      char number[48];
       const int n = HinterFormat(number, sizeof number, format, ap);
       if (n > 0 && n < int(sizeof number)) {
         AppendNumber(buffer, number, size_t(n));
@@ -714,6 +885,33 @@ void HinterBufferWriteF(ACBuffer* buffer, const char* format, ...) {
   WriteFormatted(buffer, format, ap);
   va_end(ap);
 }
+
+// ACBufferWriteF for a call that passes no vector registers, declared with
+// the words such a call passes in registers: the hinter's formats of at
+// most one word are written as they are, any other as the C library
+// formats it. The common two, "%d " and a short plain text, are written
+// here where the buffer has the room and the format is known, with no call
+// that would make the others' words to be kept.
+void vx_hinter_write_words(void* to, const char* format, uintptr_t a0, uintptr_t a1, uintptr_t a2, uintptr_t a3) {
+  auto* buffer = static_cast<ACBuffer*>(to);
+  if (!buffer) return;
+  const KNOWN_FORMAT& known = KnownFormat(format);
+  auto* b = reinterpret_cast<AC_BUFFER*>(buffer);
+  if (known.format == format && b->length + 16 < b->capacity) {
+    if (known.kind == FORMAT::kInt) {
+      b->length = size_t(WriteInt(b->data + b->length, int(a0)) - b->data);
+      return;
+    }
+    if (known.kind == FORMAT::kText && known.length <= sizeof known.text) {
+      std::memcpy(b->data + b->length, known.text, sizeof known.text);
+      b->length += known.length;
+      return;
+    }
+  }
+  WriteWordsSlowly(buffer, format, a0, a1, a2, a3);
+}
+
+namespace {
 
 // Points the entry of the module's function at `code` at `to` (false when
 // its page cannot be written).
@@ -738,7 +936,7 @@ void WriteAnswersDirectly(void* handle) {
       Fnv1a(reinterpret_cast<const unsigned char*>(write), kBufferWriteSize) != kBufferWriteBytes ||
       !Symbol(handle, "ACBufferWrite", &g_bufferWrite) || !Symbol(handle, "LogMsg", &g_logMsg))
     return;
-  g_directWrite = PointEntryAt(start, reinterpret_cast<const void*>(&HinterBufferWriteF));
+  g_directWrite = PointEntryAt(start, reinterpret_cast<const void*>(&vx_hinter_write_entry));
 #else
   (void)handle;
 #endif

@@ -293,6 +293,10 @@ TEST(Autohint, AnswersAreReadWordByWord) {
       {"% 99 1 rb\n10 20 rb % 5 6 ry\n7 8%9 ry\n1 2 ry\n", {{1, 10, 20}, {2, 1, 2}}, 1},
       {"10\t20\r\v\frb 30\n40 ry", {{1, 10, 20}, {2, 30, 40}}, 1},
       {"10.5 -20.25 rb 1e1 +2 ry 0x10 .5 rb", {{1, 11, -20}, {2, 10, 2}, {1, 16, 1}}, 1},
+      // Decimals at the halves, rounded away from zero, in every form.
+      {"-0.5 2.5 rb -2.5 0.49 ry 5. .5 rb -.5 -12.345 ry 1.50 -1.50 rb 0.0000000000005 -0.00 ry",
+       {{1, -1, 3}, {2, -3, 0}, {1, 5, 1}, {2, -1, -12}, {1, 2, -2}, {2, 0, 0}},
+       1},
       {"10 20 xx rb 5 rb 3 4 12abc ry", {}, 1},
       {"1 2 3 4 5 6 rm 7 8 9 10 11 12 rv", {{1, 1, 2}, {1, 3, 4}, {1, 5, 6}, {2, 7, 8}, {2, 9, 10}, {2, 11, 12}}, 1},
       {"10 20 rb 0 0 mt snc 30 40 ry 0 100 dt 0 0 dt cp", {{1, 10, 20}, {2, 30, 40}}, 2},
@@ -1215,8 +1219,9 @@ TEST(Autohint, AReportHookHearsTheHintersMessages) {
 // The hinter's writing of its answer (in Debian's build pointed at this
 // program's formatting) appends what the C library's formatting gives: the
 // hinter's four formats, numbers that are not multiples of 1/65536, other
-// conversions, and texts longer than the hinter's 1000-byte block, to a
-// buffer that grows.
+// conversions (with arguments past the registers, and with and without
+// floating-point ones), and texts longer than the hinter's 1000-byte block,
+// to a buffer that grows.
 TEST(Autohint, TheHintersAnswerIsWrittenAsTheCLibraryFormatsIt) {
   std::string where;
   if (!HaveHinter() || !AutohintLibraryAvailable(&where)) GTEST_SKIP() << "no psautohint";
@@ -1239,13 +1244,24 @@ TEST(Autohint, TheHintersAnswerIsWrittenAsTheCLibraryFormatsIt) {
     writeF(buffer, "sc\n");
     want += "sc\n";
     both("%s", "rmt\n");
-    for (const int v : {0, 7, -1234, 2147483647, -2147483647 - 1}) both("%d ", v);
+    // Every count of digits, either side of each power of ten.
+    for (const int v :
+         {0,         7,          9,      10,     99,      100,     999,        1000,       9999,
+          10000,     99999,      100000, 999999, 1000000, 9999999, 10000000,   99999999,   100000000,
+          999999999, 1000000000, -1,     -10,    -1234,   -10000,  -123456789, 2147483647, -2147483647 - 1})
+      both("%d ", v);
     for (const double v : {0.0, -0.0, 12.5, 0.005, -0.015, 1.005, 3.0 / 65536, -32767.99998, 1e9}) both("%0.2f ", v);
     both("%% %s\n", "uni0041");
     both("beginsubr snc\n%sendsubr enc\nnewcolors\n", "12 30 rb\n");
     both("%%%s%%|%s", "a", "b");
     both("%s%%", "");
     both("%x %c|%5d|", 255, 'q', 42);
+    // Words past the registers, on the caller's stack; with a number among
+    // them that is passed in a vector register.
+    both("%d %d %d %d %d %d %d|", 1, -2, 30, 400, 5000, 60000, -700000);
+    both("%s %s %s %s %s %s %d\n", "a", "bc", "", "d", "ef", "g", 8);
+    both("%d %0.2f %s %d %d %d|", 1, 0.5, "x", 3, 4, 5);
+    both("|%s|", "");
     const std::string longText(1500, 'a');
     both("%s", longText.c_str());
     both("<%s>\n", longText.c_str());
