@@ -322,7 +322,12 @@ void GLYPH::Assign(const GLYPH* src) {
     delete components;
     components = nullptr;
   } else {
-    if (!components) components = NewComponentArray();
+    if (!components) {
+      // A new array takes just the records copied: a component record is
+      // large, and room for more would be cleared and filled for nothing.
+      components = NewComponentArray();
+      components->growStep = 1;
+    }
     components->Assign(src->components);
   }
   // 11. Kerning.

@@ -1036,11 +1036,63 @@ bool GLYPH::HasHintConflicts() const {
     const GLYPHHINTS* h = hints;
     const int L = h->layers;
     const int count[3] = {0, hc, vc};
-    // One layer (most glyphs): one pair of hints to compare.
-    if (L == 1)
-      return StemsConflict(h, count, [h, &trio](int kind, int a, int b) {
-        return !trio[kind] && Overlap(h->Hints(kind)->data[a], h->Hints(kind)->data[b]);
-      });
+    // One layer (most glyphs): one pair of hints to compare, each hint's
+    // edges in order found once (as Overlap orders them), on the stack for
+    // the usual few dozen.
+    if (L == 1) {
+      const size_t stems = size_t(hc) + size_t(vc);
+      int16_t few[2][128];
+      std::vector<int16_t> many[2];
+      int16_t* lo = few[0];
+      int16_t* hi = few[1];
+      if (stems > 128) {
+        many[0].resize(stems);
+        many[1].resize(stems);
+        lo = many[0].data();
+        hi = many[1].data();
+      }
+      for (int kind = 1; kind <= 2; ++kind) {
+        const SHINT* hint = h->Hints(kind)->data;
+        const size_t at = kind == 2 ? size_t(hc) : 0;
+        for (int i = 0; i < count[kind]; ++i) {
+          const int16_t a = hint[i].position, b = static_cast<int16_t>(hint[i].position + hint[i].width);
+          lo[at + size_t(i)] = std::min(a, b);
+          hi[at + size_t(i)] = std::max(a, b);
+        }
+      }
+      auto overlaps = [lo, hi, hc, &trio](int kind, int a, int b) {
+        const size_t at = kind == 2 ? size_t(hc) : 0;
+        return !trio[kind] && lo[at + size_t(a)] <= hi[at + size_t(b)] && lo[at + size_t(b)] <= hi[at + size_t(a)];
+      };
+      if (h->replace.count == 0 || hc > 64 || vc > 64) return StemsConflict(h, count, overlaps);
+      // With a table, each stem's overlaps once as a mask of the stems of
+      // its direction (itself among them: a stem twice in a block meets
+      // itself); a block then meets a stem where its mask and the block's
+      // stems share one.
+      uint64_t meets[3][64];
+      for (int kind = 1; kind <= 2; ++kind)
+        for (int a = 0; a < count[kind]; ++a) {
+          meets[kind][a] = 0;
+          for (int b = 0; b <= a; ++b)
+            if (overlaps(kind, a, b)) {
+              meets[kind][a] |= uint64_t(1) << b;
+              meets[kind][b] |= uint64_t(1) << a;
+            }
+        }
+      uint64_t block[3] = {};
+      for (int i = 0; i < h->replace.count; ++i) {
+        const REPLACERECORD& r = h->replace.data[i];
+        if (r.type == 255) {
+          block[1] = block[2] = 0;
+          continue;
+        }
+        if (r.type != 1 && r.type != 2) continue;
+        if (r.index < 0 || r.index >= count[r.type]) continue;
+        if (block[r.type] & meets[r.type][r.index]) return true;
+        block[r.type] |= uint64_t(1) << r.index;
+      }
+      return false;
+    }
     return StemsConflict(h, count, [h, L, &trio](int kind, int a, int b) {
       if (trio[kind]) return false;
       const SHINT* sa = h->Hints(kind)->data + static_cast<size_t>(a) * L;

@@ -579,6 +579,11 @@ TEST(GlyphHints, OneLayerStemsConflictWhereTheyMeet) {
       {"negative width apart", 100, -50, 20, 20, {}, false},
       {"overlapping in separate blocks", 0, 100, 50, 100, {{1, 0}, {255, 4}, {1, 1}}, false},
       {"overlapping in one block", 0, 100, 50, 100, {{1, 1}, {1, 0}}, true},
+      // An edge past 32767 wraps, as the hint's own 16 bits do.
+      {"an edge wrapping round", 32000, 1000, 0, 10, {}, true},
+      {"one stem twice in a block", 0, 100, 101, 20, {{1, 0}, {1, 0}}, true},
+      {"one stem in two blocks", 0, 100, 101, 20, {{1, 0}, {255, 4}, {1, 0}}, false},
+      {"an index past the stems", 0, 100, 50, 100, {{1, 0}, {1, 5}, {1, -1}}, false},
   };
   for (const CASE& c : cases) {
     for (int kind : {1, 2}) {
@@ -596,6 +601,29 @@ TEST(GlyphHints, OneLayerStemsConflictWhereTheyMeet) {
       EXPECT_EQ(g.HasHintConflicts(), c.conflict) << c.name << ", kind " << kind;
     }
   }
+  // Dozens and hundreds of stems each way, apart, then one more of one
+  // direction touching the last or not, without a table or with all the
+  // stems in one block.
+  for (int stems : {60, 150})
+    for (bool table : {false, true})
+      for (int kind : {1, 2})
+        for (bool overlap : {false, true}) {
+          GLYPH g(1);
+          AddRect(g, 0, 0, 300, 300);
+          GLYPHHINTS* h = g.GetHints();
+          for (int i = 0; i < stems; ++i) {
+            h->AddHint(1, Hint(1, 4 * i, 2).data());
+            h->AddHint(2, Hint(1, 4 * i, 2).data());
+          }
+          const int last = 4 * (stems - 1);
+          h->AddHint(kind, Hint(1, overlap ? last + 2 : last + 3, 10).data());
+          for (int k = 1; table && k <= 2; ++k)
+            for (int i = 0; i < stems + (k == kind); ++i) {
+              const REPLACERECORD r{uint16_t(k), i};
+              h->replace.Append(&r, 1);
+            }
+          EXPECT_EQ(g.HasHintConflicts(), overlap) << stems << " stems, table " << table << ", kind " << kind;
+        }
 }
 
 namespace {

@@ -114,6 +114,43 @@ TEST(Glyph, AssignAcrossLayerCounts) {
   delete two;
 }
 
+// A copy holds its source's components record for record, and takes more
+// as any glyph does: each new one a component of nothing at its own place.
+TEST(Glyph, CopiedComponentsAreTheSourcesAndGrow) {
+  GLYPH source(1);
+  source.components = NewComponentArray();
+  for (int c = 0; c < 3; ++c) {
+    SEACDATA* d = source.components->GetAt(c);
+    d->index = 10 + c;
+    d->shift[0] = PackShortPoint(5 * c, -7 * c);
+    d->scale[0][0] = 0.5 + c;
+    d->flags = uint16_t(c);
+  }
+  for (int existing : {0, 5}) {
+    GLYPH copy(1);
+    if (existing) {  // an array of its own with more records, reused
+      copy.components = NewComponentArray();
+      copy.components->SetSize(existing);
+    }
+    copy.Assign(&source);
+    ASSERT_NE(copy.components, nullptr);
+    ASSERT_EQ(copy.components->count, 3);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(std::memcmp(copy.components->GetAt(c), source.components->GetAt(c), sizeof(SEACDATA)), 0) << c;
+    for (int c = 3; c < 40; ++c) copy.components->GetAt(c);
+    EXPECT_EQ(copy.components->count, 40);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(std::memcmp(copy.components->GetAt(c), source.components->GetAt(c), sizeof(SEACDATA)), 0) << c;
+    for (int c = 3; c < 40; ++c) {
+      const SEACDATA* d = copy.components->GetAt(c);
+      EXPECT_EQ(d->index, -1);
+      EXPECT_EQ(d->scale[0][0], 1.0);
+      EXPECT_EQ(d->shift[0], 0u);
+    }
+    EXPECT_EQ(source.components->count, 3);
+  }
+}
+
 TEST(Glyph, ModifiedCallsTheCallbackOnChange) {
   static int calls;
   calls = 0;
