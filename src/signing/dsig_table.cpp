@@ -166,4 +166,9 @@ void MY_TT_FONT::RemoveTableAt(int32_t index) {
     if (o > index) --o;
 }
 
+void MY_TT_FONT::ReplaceTableAt(int32_t index, TTF_TABLE* table) {
+  RemoveChild(index);
+  InsertChild(table, index);
+}
+
 }  // namespace vx

@@ -63,6 +63,9 @@ class MY_TT_FONT : public TTF {
   int32_t FindTable(uint32_t tag) const;
   // Deletes the table at a position and keeps the tag slots in step.
   void RemoveTableAt(int32_t index);
+  // Puts `table` (of the same tag) in the place of the one at a position,
+  // which it deletes: the tables keep their order.
+  void ReplaceTableAt(int32_t index, TTF_TABLE* table);
 };
 
 }  // namespace vx

@@ -700,15 +700,24 @@ std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables) 
   vx::TTF_FILE_RAM input(bytes.data(), int32_t(bytes.size()));
   vx::MY_TT_FONT font;
   if (!font.ReadAllTables(&input)) return "";
+  // A table replaced keeps its place among the others: the writer lays
+  // out the tables it has no rank for in the order they stand, so the
+  // image does not depend on which tables were patched, or when.
   for (const auto& [tag, data] : tables) {
-    font.RemoveTableAt(font.FindTable(tag));
-    if (data.empty()) continue;
+    const int32_t at = font.FindTable(tag);
+    if (data.empty()) {
+      font.RemoveTableAt(at);
+      continue;
+    }
     auto* table = font.CreateTable(tag, uint32_t(data.size()), 0, 0);
     table->data = data;
     table->dataSize = uint32_t(data.size());
     table->loaded = true;
     table->state = vx::ttsChanged;
-    font.AddTable(table);
+    if (at >= 0)
+      font.ReplaceTableAt(at, table);
+    else
+      font.AddTable(table);
   }
   vx::TTF_FILE_RAM output(int32_t(bytes.size()) + 65536);
   if (!font.WriteTo(&output)) return "";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -194,6 +195,46 @@ TEST(PatchSfntTables, TablesAreAddedReplacedAndRemoved) {
   std::string ots;
   EXPECT_EQ(RunStatus({"/usr/bin/ots-sanitize", out}, &ots), 0) << ots;
   EXPECT_TRUE(PatchSfntTables("not a font", {}).empty());
+}
+
+// The tables in the order their data lies in an sfnt image.
+std::vector<std::string> TablesInDataOrder(const std::string& image) {
+  auto u16 = [&](size_t at) { return uint32_t(uint8_t(image[at])) << 8 | uint8_t(image[at + 1]); };
+  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+  std::vector<std::pair<uint32_t, std::string>> byOffset;
+  for (size_t k = 0; k < u16(4); ++k) byOffset.emplace_back(u32(12 + 16 * k + 8), image.substr(12 + 16 * k, 4));
+  std::sort(byOffset.begin(), byOffset.end());
+  std::vector<std::string> tags;
+  for (const auto& entry : byOffset) tags.push_back(entry.second);
+  return tags;
+}
+
+// A replaced table stays where it was among the others, whichever tables
+// are patched and in whichever order: the image does not depend on how a
+// font's tables were made.
+TEST(PatchSfntTables, AReplacedTableKeepsItsPlace) {
+  const std::string source = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "no FreeSans";
+  const std::string font = ReadAll(source);
+  auto tag = [](const char* t) { return uint32_t(t[0]) << 24 | uint32_t(t[1]) << 16 | uint32_t(t[2]) << 8 | t[3]; };
+  auto bytes = [&](const char* t) {
+    const std::vector<uint8_t> table = SfntTableBytes(font, t);
+    EXPECT_FALSE(table.empty()) << t;
+    return table;
+  };
+  const std::string rewritten = PatchSfntTables(font, {});
+  ASSERT_FALSE(rewritten.empty());
+  const std::vector<std::string> order = TablesInDataOrder(rewritten);
+  const std::string cffFirst = PatchSfntTables(font, {{tag("CFF "), bytes("CFF ")}, {tag("GPOS"), bytes("GPOS")}});
+  const std::string gposFirst = PatchSfntTables(font, {{tag("GPOS"), bytes("GPOS")}, {tag("CFF "), bytes("CFF ")}});
+  EXPECT_EQ(TablesInDataOrder(cffFirst), order);
+  EXPECT_EQ(cffFirst, rewritten);
+  EXPECT_EQ(gposFirst, rewritten);
+  // A table the image lacks comes after the others.
+  const std::vector<std::string> added =
+      TablesInDataOrder(PatchSfntTables(font, {{tag("vxTs"), {'N', 'E', 'W', '!'}}}));
+  ASSERT_EQ(added.size(), order.size() + 1);
+  EXPECT_EQ(added.back(), "vxTs");
 }
 
 }  // namespace
