@@ -155,7 +155,9 @@ void BM_MakeOtfAlone(benchmark::State& state) {
     if (index < 0) return state.SkipWithError("NimbusSans-Regular cannot be opened");
     FONT* font = TheFontList().GetCurrentFont();
     GenerationJob generation(font, true);
-    std::ofstream(fea) << CompilableFeatureText(OpenTypeFeatureText(font, generation.job));
+    // Required features are marked after the compiler, as generation does.
+    std::ofstream(fea) << WithoutRequiredMarks(CompilableFeatureText(OpenTypeFeatureText(font, generation.job)),
+                                               nullptr);
     ResetFontList();
   }
   const std::vector<std::string> argv{"/usr/libexec/afdko/makeotfexe",
@@ -238,7 +240,8 @@ void BM_MakeOtfAloneDejaVu(benchmark::State& state) {
   if (!WriteType1File(font, pfb.c_str(), false, flags, &message)) return state.SkipWithError(message.c_str());
   {
     std::FILE* out = std::fopen(fea.c_str(), "w");
-    std::fputs(CompilableFeatureText(OpenTypeFeatureText(font, dejavu.job)).c_str(), out);
+    std::fputs(WithoutRequiredMarks(CompilableFeatureText(OpenTypeFeatureText(font, dejavu.job)), nullptr).c_str(),
+               out);
     std::fclose(out);
     const COMPILERNAMES names = CompilerGlyphNames(font);
     out = std::fopen(goadb.c_str(), "w");
