@@ -324,7 +324,8 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
         namedByIndex[size_t(i)] = true;
       }
     }
-    font->InvalidateNameIndex();
+    // The repeats are found along the name index, which is built again
+    // only when the names given here put it out of order.
     font->RenameDuplicateNames();
     ImportKernPairs(font);
     if (flags & kTTIKeepHints) ImportHdmxWidths(font);
@@ -344,7 +345,9 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
         RoundToLong(font->Os2AverageWidth(tt.os2_version) * double(head->unitsPerEm) / font->info.upm);
   if (!(flags & kTTIKeepHints)) tt.ScaleToUnitsPerEm(font->info.upm);
   if (!(flags & kTTIKeepHints)) tt.ReleasePrograms();
-  font->InvalidateNameIndex();
+  // The name index the lookups after the read need: the one already built
+  // when the names have not changed since.
+  font->BuildNameIndex();
   return kTTImportOk;
 }
 
@@ -950,7 +953,7 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
   for (int i = 0; i < glyphCount; ++i)
     if (GLYPH* g = font->GetGlyph(i)) g->UpdateNameMatch();
   font->encoding->FillUnicodes();
-  font->InvalidateNameIndex();
+  font->BuildNameIndex();
 }
 
 // The advance widths of hmtx, which layout takes over the outlines' own,

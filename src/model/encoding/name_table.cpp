@@ -8,6 +8,7 @@
 #include <numeric>
 #include <string>
 
+#include "base/name_index.h"
 #include "base/text_utils.h"
 #include "model/encoding/data_files.h"
 #include "model/encoding/text_file.h"
@@ -76,16 +77,6 @@ int NAMETABLE::ParseUniName(const char* name) {
 
 namespace {
 
-// The first eight bytes of a name as one number, so that most comparisons
-// of names are one comparison of numbers: bytes past the end count as 0,
-// which orders a name before its longer extensions as strcmp does.
-uint64_t NamePrefix(const char* name) {
-  uint64_t key = 0;
-  int i = 0;
-  for (; i < 8 && name[i]; ++i) key = key << 8 | static_cast<unsigned char>(name[i]);
-  return i == 0 ? 0 : key << (8 * (8 - i));
-}
-
 // The prefix of a name and its hash (FNV-1a) in one pass.
 uint64_t NamePrefixAndHash(const char* name, uint32_t* hash) {
   uint64_t key = 0;
@@ -100,14 +91,6 @@ uint64_t NamePrefixAndHash(const char* name, uint32_t* hash) {
     for (const char* p = name + 8; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
   *hash = h;
   return i == 0 ? 0 : key << (8 * (8 - i));
-}
-
-// strcmp's order of two names given with their prefixes.
-int CompareNames(uint64_t prefixA, const char* a, uint64_t prefixB, const char* b) {
-  if (prefixA != prefixB) return prefixA < prefixB ? -1 : 1;
-  // Equal prefixes ending before eight bytes are equal names.
-  if ((prefixA & 0xFF) == 0) return 0;
-  return std::strcmp(a + 8, b + 8);
 }
 
 }  // namespace

@@ -22,6 +22,29 @@ namespace {
 bool IsEmptyEntry(int e) { return e == 0xFFFF || e == -1; }
 bool IsDirect(int e) { return uint32_t(e) >= 0xFFFF0000u && uint32_t(e) != 0xFFFFFFFFu; }
 
+// Whether the glyphs listed by `order` (n of them) come as the name index
+// sorts them: by name in strcmp's order, the glyph order among equal names,
+// the unnamed last in glyph order.
+bool InNameOrder(const GLYPH* const* list, const int* order, int n) {
+  auto nameOf = [list](int i) { return list[i] ? static_cast<const char*>(list[i]->name) : nullptr; };
+  const char* before = nameOf(order[0]);
+  uint64_t beforePrefix = before ? NamePrefix(before) : 0;
+  for (int k = 1; k < n; ++k) {
+    const char* name = nameOf(order[k]);
+    const uint64_t prefix = name ? NamePrefix(name) : 0;
+    if (!name) {
+      if (!before && order[k - 1] > order[k]) return false;
+    } else {
+      if (!before) return false;
+      const int c = CompareNames(beforePrefix, before, prefix, name);
+      if (c > 0 || (c == 0 && order[k - 1] > order[k])) return false;
+    }
+    before = name;
+    beforePrefix = prefix;
+  }
+  return true;
+}
+
 }  // namespace
 
 int CompareGlyphNames(const GLYPH* a, const GLYPH* b) {
@@ -33,23 +56,37 @@ int CompareGlyphNames(const GLYPH* a, const GLYPH* b) {
 // ---- Name index ----
 
 void FONT::BuildNameIndex() const {
-  InvalidateNameIndex();
   const int n = GlyphCount();
+  // An index of every glyph in the order below still is that order (the
+  // readers build it to look for repeated names, and the open builds it
+  // again): it stays, checked in one pass; the cell map is forgotten as a
+  // rebuild forgets it.
+  if (nameIndex && nameIndexCount == n && n > 0 && InNameOrder(glyphs->data, nameIndex, n)) {
+    glyphToCellValid = 0;
+    return;
+  }
+  InvalidateNameIndex();
   if (n == 0) return;
-  // Sorted as (name, index) pairs: the comparisons read the names without
-  // reaching each glyph through the list. Glyphs without a name come last.
+  // Sorted as (name, index) records: the comparisons read the names
+  // without reaching each glyph through the list, and most of them are one
+  // comparison of the names' first eight bytes. Glyphs without a name come
+  // last; the index settles ties, which gives the glyph order among equal
+  // names as a stable sort would.
   struct ENTRY {
+    uint64_t prefix;
     const char* name;
     int index;
   };
   std::vector<ENTRY> entries(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const GLYPH* g = glyphs->data[i];
-    entries[size_t(i)] = {g ? g->name : nullptr, i};
+    const char* name = g ? g->name : nullptr;
+    entries[size_t(i)] = {name ? NamePrefix(name) : 0, name, i};
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const ENTRY& a, const ENTRY& b) {
-    if (!a.name || !b.name) return a.name && !b.name;
-    return std::strcmp(a.name, b.name) < 0;
+  std::sort(entries.begin(), entries.end(), [](const ENTRY& a, const ENTRY& b) {
+    if (!a.name || !b.name) return a.name ? true : b.name ? false : a.index < b.index;
+    const int c = CompareNames(a.prefix, a.name, b.prefix, b.name);
+    return c != 0 ? c < 0 : a.index < b.index;
   });
   nameIndex = new int[n];
   for (int i = 0; i < n; ++i) nameIndex[i] = entries[size_t(i)].index;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
 #include "support/font_fixture.h"
@@ -31,6 +35,47 @@ TEST_F(FontLookup, NameIndexSearchAndRename) {
   EXPECT_EQ(f.FindGlyphByName("z", &i, 1), 1);
   EXPECT_EQ(i, 3);
   EXPECT_EQ(f.FindGlyphByName("b", &i, 1), 0);
+}
+
+// The index is the order strcmp gives, the glyph order among equal names,
+// unnamed glyphs last: names that agree in their first eight bytes, a name
+// and its extensions, bytes past 0x7F, repeats and gaps.
+TEST_F(FontLookup, NameIndexIsStrcmpOrderWithGlyphOrderAmongEquals) {
+  std::vector<const char*> names = {"uni0041.sc", nullptr,      "uni0041",    "uni0041.sc", "uni00410",  "a",
+                                    "\xC3\xA9",   "uni0041.s",  "abcdefgh",   "abcdefg",    "abcdefghi", nullptr,
+                                    "abcdefgh",   "uni0041.sc", "-",          "\x7F",       "A",         "abcdefghij",
+                                    "B.alt",      "B",          "uni0041.sd", "abcdefgh",   nullptr,     "z"};
+  FONT f;
+  for (const char* name : names) Fill(f, {MakeGlyph(name)});
+  auto expected = [&names] {
+    std::vector<int> order(names.size());
+    for (size_t i = 0; i < names.size(); ++i) order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      if (!names[size_t(a)] || !names[size_t(b)]) return names[size_t(a)] && !names[size_t(b)];
+      return std::strcmp(names[size_t(a)], names[size_t(b)]) < 0;
+    });
+    return order;
+  };
+  auto index = [&f] { return std::vector<int>(f.nameIndex, f.nameIndex + f.nameIndexCount); };
+  f.BuildNameIndex();
+  EXPECT_EQ(index(), expected());
+  // Built again over an index still in order it stays; over one a rename
+  // behind its back (a name moved, a glyph's name dropped) has put out of
+  // order it is built anew.
+  f.BuildNameIndex();
+  EXPECT_EQ(index(), expected());
+  for (const auto& [glyph, name] : {std::pair<int, const char*>{5, "zzzz"}, {2, nullptr}, {1, "uni0041.sc"}}) {
+    names[size_t(glyph)] = name;
+    f.GetGlyph(glyph)->SetName(name, true);
+    f.BuildNameIndex();
+    EXPECT_EQ(index(), expected()) << glyph;
+  }
+  int i = -1;
+  for (const char* name : {"abcdefgh", "uni0041.sc", "abcdefghij", "\xC3\xA9", "-"}) {
+    EXPECT_EQ(f.FindGlyphByName(name, &i, 1), 1) << name;
+    EXPECT_STREQ(f.GetGlyph(i)->name, name);
+  }
+  EXPECT_EQ(f.FindGlyphByName("abcdefghh", &i, 1), 0);
 }
 
 TEST_F(FontLookup, EncodingCellsWithExtraCellsAndGeneratedNames) {
