@@ -236,6 +236,38 @@ TEST(GposReader, GlyphPairsKeepTheirOrderDuplicatesAndValues) {
   }
 }
 
+TEST(GposReader, ClassPairsOfNoValueAreLeftOut) {
+  // Pair positioning by classes: first glyphs 3 and 4 (class 1 = {4},
+  // class 0 the rest of the coverage), second classes 1 = {10, 12} and
+  // 2 = {11}; x advance of the first glyph, x placement of the second.
+  // A class pair kerns when either of its values is not zero.
+  Bytes p;
+  p.U16(2);
+  size_t cov = p.Hole();
+  p.U16s({4, 1});
+  size_t def1 = p.Hole(), def2 = p.Hole();
+  p.U16s({2, 3});
+  // The first glyph's class 0 by the second's classes 0 .. 2, then its
+  // class 1 by them; the second's class 0 is never read.
+  p.U16s({99, 99, uint16_t(-30), 0, 0, 0});
+  p.U16s({99, 99, 0, 0, 0, 15});
+  p.Patch(cov, 0);
+  p.U16s({1, 2, 3, 4});
+  p.Patch(def1, 0);
+  p.U16s({1, 4, 1, 1});
+  p.Patch(def2, 0);
+  p.U16s({1, 10, 3, 1, 2, 1});
+  Bytes gpos = OneLookup(2, p, false);
+  OT_DATA data;
+  ASSERT_EQ(data.ReadTable(gpos.data.data(), uint32_t(gpos.size()), OT_KIND_GPOS, nullptr), 0);
+  auto* pair = dynamic_cast<OT_LSP_PAIR*>(data.lookups[0]->subtables[0].get());
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(pair->RuleCount(), 2);
+  std::ostringstream out;
+  pair->WriteFeatureText(out, data);
+  EXPECT_EQ(out.str(), "    pos [_4] <0 0 0 0> [_11] <15 0 0 0>;\n    pos [_3] <0 0 -30 0> [_10 _12] <0 0 0 0>;\n");
+}
+
 TEST(GsubReader, ClassZeroOfAChainingRuleIsEveryOtherGlyph) {
   // Chaining by classes over a font of ten glyphs: input class 1 = {5},
   // lookahead class 1 = {7}, no backtrack class definition (offset 0). The
