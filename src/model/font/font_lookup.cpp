@@ -36,20 +36,32 @@ void FONT::BuildNameIndex() const {
   InvalidateNameIndex();
   const int n = GlyphCount();
   if (n == 0) return;
-  // Sorted as (name, index) pairs: the comparisons read the names without
-  // reaching each glyph through the list. Glyphs without a name come last.
+  // Sorted as (name, index) pairs; glyphs without a name come last and
+  // equal names keep the order of their glyphs. A name's first eight bytes
+  // (big-endian, zeros past its end) decide most comparisons as one word,
+  // without reaching the glyph: where the words are equal the names are
+  // too, unless both go on past them, when the rest decides.
   struct ENTRY {
-    const char* name;
+    uint64_t head;
     int index;
   };
   std::vector<ENTRY> entries(static_cast<size_t>(n));
+  size_t named = 0, unnamed = size_t(n);
   for (int i = 0; i < n; ++i) {
     const GLYPH* g = glyphs->data[i];
-    entries[size_t(i)] = {g ? g->name : nullptr, i};
+    if (!g || !g->name) continue;
+    uint64_t head = 0;
+    for (int k = 0; k < 8 && g->name[k]; ++k) head |= uint64_t(uint8_t(g->name[k])) << (56 - 8 * k);
+    entries[named++] = {head, i};
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const ENTRY& a, const ENTRY& b) {
-    if (!a.name || !b.name) return a.name && !b.name;
-    return std::strcmp(a.name, b.name) < 0;
+  for (int i = n - 1; i >= 0; --i)
+    if (!glyphs->data[i] || !glyphs->data[i]->name) entries[--unnamed] = {0, i};
+  std::sort(entries.begin(), entries.begin() + long(named), [this](const ENTRY& a, const ENTRY& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if ((a.head & 0xFF) != 0)
+      if (const int order = std::strcmp(glyphs->data[a.index]->name + 8, glyphs->data[b.index]->name + 8); order != 0)
+        return order < 0;
+    return a.index < b.index;
   });
   nameIndex = new int[n];
   for (int i = 0; i < n; ++i) nameIndex[i] = entries[size_t(i)].index;

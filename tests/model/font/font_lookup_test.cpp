@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "framework/settings/options.h"
 #include "model/encoding/encoding.h"
 #include "support/font_fixture.h"
@@ -31,6 +36,30 @@ TEST_F(FontLookup, NameIndexSearchAndRename) {
   EXPECT_EQ(f.FindGlyphByName("z", &i, 1), 1);
   EXPECT_EQ(i, 3);
   EXPECT_EQ(f.FindGlyphByName("b", &i, 1), 0);
+}
+
+// The index lists the glyphs in the order of their names' bytes (unsigned),
+// equal names in glyph order and unnamed glyphs last: names alike in their
+// first eight bytes, shorter and longer than eight, and past ASCII.
+TEST_F(FontLookup, NameIndexOrdersNamesByTheirBytes) {
+  const char* names[] = {"uni00410301", "uni0041",   "uni00410300", nullptr,    "uni0041",  "a",     "",
+                         "abcdefgh",    "abcdefg",   "abcdefghi",   "abcdefgh", "\xc3\xa9", "z\x7f", nullptr,
+                         "uni00410300", "uni004103", "A",           "abcdefgi", "abcdefh"};
+  FONT f;
+  for (const char* name : names) Fill(f, {MakeGlyph(name)});
+  f.BuildNameIndex();
+  std::vector<int> expected(std::size(names));
+  for (size_t i = 0; i < expected.size(); ++i) expected[i] = int(i);
+  std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+    const char *x = f.GetGlyph(a)->name, *y = f.GetGlyph(b)->name;
+    if (!x || !y) return x && !y;
+    return std::strcmp(x, y) < 0;
+  });
+  ASSERT_EQ(f.nameIndexCount, int(std::size(names)));
+  EXPECT_EQ(std::vector<int>(f.nameIndex, f.nameIndex + f.nameIndexCount), expected);
+  int i = -1;
+  EXPECT_EQ(f.FindGlyphByName("abcdefghi", &i, 1), 1);
+  EXPECT_EQ(i, 9);
 }
 
 TEST_F(FontLookup, EncodingCellsWithExtraCellsAndGeneratedNames) {
