@@ -20,7 +20,7 @@ constexpr bool IsFinalStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a'
 
 // The classes of characters below, one bit each, looked up per character
 // (every glyph name is asked about twice at each generation).
-constexpr uint8_t kWorkingBit = 1, kPostScriptBit = 2;
+constexpr uint8_t kWorkingBit = 1, kPostScriptBit = 2, kFinalStartBit = 4, kFinalBit = 8;
 struct NAMECHARCLASSES {
   uint8_t of[256] = {};
   constexpr NAMECHARCLASSES() {
@@ -30,7 +30,9 @@ struct NAMECHARCLASSES {
       for (const char* p = "*+-:^~#"; *p; ++p) working = working || ch == *p;
       bool postScript = c > 32 && c < 127;
       for (const char* p = "()<>[]{}/%"; *p; ++p) postScript = postScript && ch != *p;
-      of[c] = uint8_t((working ? kWorkingBit : 0) | (postScript ? kPostScriptBit : 0));
+      const bool finalStart = IsFinalStart(ch), final = finalStart || (ch >= '0' && ch <= '9');
+      of[c] = uint8_t((working ? kWorkingBit : 0) | (postScript ? kPostScriptBit : 0) |
+                      (finalStart ? kFinalStartBit : 0) | (final ? kFinalBit : 0));
     }
   }
 };
@@ -57,10 +59,9 @@ bool IsPostScriptName(std::string_view name) {
 }
 
 bool IsFinalName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxCompilerName || !IsFinalStart(name[0])) return false;
-  for (char c : name)
-    if (!IsFinalStart(c) && !(c >= '0' && c <= '9')) return false;
-  return true;
+  if (name.empty() || name.size() > kMaxCompilerName || !(kNameChars.of[uint8_t(name[0])] & kFinalStartBit))
+    return false;
+  return std::all_of(name.begin(), name.end(), [](char c) { return (kNameChars.of[uint8_t(c)] & kFinalBit) != 0; });
 }
 
 }  // namespace

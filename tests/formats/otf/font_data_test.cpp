@@ -98,6 +98,34 @@ TEST(CompilerGlyphNames, WorkingAndPostScriptCharacters) {
   }
 }
 
+// The glyph order file's final names: letters, digits, "_" and ".", not
+// starting with a digit, 63 characters at most.
+TEST(CompilerGlyphNames, FinalNames) {
+  const struct {
+    std::string name;
+    bool final;
+  } cases[] = {{"a", true},
+               {"A.sc_1", true},
+               {"_a9", true},
+               {".notdef", true},
+               {"Z", true},
+               {"", false},
+               {"1a", false},
+               {"a-b", false},
+               {"a#1", false},
+               {"caf\xc3\xa9", false},
+               {"a b", false},
+               {"a/", false},
+               {"a@", false},
+               {"a[", false},
+               {"a`", false},
+               {"a{", false},
+               {"@a", false},
+               {std::string(63, 'x'), true},
+               {std::string(64, 'x'), false}};
+  for (const auto& c : cases) EXPECT_EQ(IsFinalGlyphName(c.name), c.final) << c.name;
+}
+
 TEST(FontTablesFeatureText, RevisionNamesAndMetrics) {
   struct Case {
     const char* what;
