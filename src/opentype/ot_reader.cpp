@@ -862,8 +862,14 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
         // Most class pairs of a kerning table kern by nothing: a rule is
         // made for the others alone.
         OT_VALUE firstValue, secondValue;
-        OT_VALUE::Read(firstValue, data, rp, valueFormat1);
-        OT_VALUE::Read(secondValue, data, rp + size1, valueFormat2);
+        if (uint64_t(rp) + recordSize <= data.length) {
+          DecodeValue(firstValue, data.data + rp, valueFormat1);
+          DecodeValue(secondValue, data.data + rp + size1, valueFormat2);
+          data.position = rp + recordSize;
+        } else {
+          OT_VALUE::Read(firstValue, data, rp, valueFormat1);
+          OT_VALUE::Read(secondValue, data, rp + size1, valueFormat2);
+        }
         if (firstValue.IsZero() && secondValue.IsZero()) continue;
         if (firsts.glyphs.empty() || seconds[c2].glyphs.empty()) continue;
         auto rule = std::make_unique<OT_PAIRRECORD>();
