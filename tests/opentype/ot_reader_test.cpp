@@ -187,6 +187,21 @@ TEST(GposReader, ZeroAnchorOffsetsMeanNoAnchor) {
   EXPECT_EQ(out2.str(), "    pos cursive _7 <anchor NULL> <anchor 5 6 contourpoint 3>;\n");
 }
 
+// The pair positioning subtable of a GPOS read into `data`; null where the
+// table is not read or its first subtable is no pair positioning.
+OT_LSP_PAIR* ReadPairSubtable(OT_DATA& data, Bytes& gpos) {
+  if (data.ReadTable(gpos.data.data(), uint32_t(gpos.size()), OT_KIND_GPOS, nullptr) != 0 || data.lookups.empty() ||
+      data.lookups[0]->subtables.empty())
+    return nullptr;
+  return dynamic_cast<OT_LSP_PAIR*>(data.lookups[0]->subtables[0].get());
+}
+
+std::string FeatureText(OT_LSP_PAIR& pair, OT_DATA& data) {
+  std::ostringstream out;
+  pair.WriteFeatureText(out, data);
+  return out.str();
+}
+
 TEST(GposReader, GlyphPairsKeepTheirOrderDuplicatesAndValues) {
   // Pair positioning by glyphs: first glyphs 3 and 9 (coverage order), the
   // pairs of each given out of order; 3-12 twice (the first decides), a
@@ -204,13 +219,10 @@ TEST(GposReader, GlyphPairsKeepTheirOrderDuplicatesAndValues) {
   p.U16s({2, 3, 0, 4, uint16_t(-20)});
   Bytes gpos = OneLookup(2, p, false);
   OT_DATA data;
-  ASSERT_EQ(data.ReadTable(gpos.data.data(), uint32_t(gpos.size()), OT_KIND_GPOS, nullptr), 0);
-  auto* pair = dynamic_cast<OT_LSP_PAIR*>(data.lookups[0]->subtables[0].get());
+  OT_LSP_PAIR* pair = ReadPairSubtable(data, gpos);
   ASSERT_NE(pair, nullptr);
   EXPECT_EQ(pair->RuleCount(), 5);
-  std::ostringstream out;
-  pair->WriteFeatureText(out, data);
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(FeatureText(*pair, data),
             "    pos _3 _4 -20;\n    pos _3 _12 -50;\n    pos _3 _12 -99;\n    pos _9 _3 0;\n    pos _9 _4 -20;\n");
   int glyphs = 0;
   pair->ForEachGlyphList([&](OT_COVERAGE& c) { glyphs += c.Count(); });
@@ -259,13 +271,11 @@ TEST(GposReader, ClassPairsOfNoValueAreLeftOut) {
   p.U16s({1, 10, 3, 1, 2, 1});
   Bytes gpos = OneLookup(2, p, false);
   OT_DATA data;
-  ASSERT_EQ(data.ReadTable(gpos.data.data(), uint32_t(gpos.size()), OT_KIND_GPOS, nullptr), 0);
-  auto* pair = dynamic_cast<OT_LSP_PAIR*>(data.lookups[0]->subtables[0].get());
+  OT_LSP_PAIR* pair = ReadPairSubtable(data, gpos);
   ASSERT_NE(pair, nullptr);
   EXPECT_EQ(pair->RuleCount(), 2);
-  std::ostringstream out;
-  pair->WriteFeatureText(out, data);
-  EXPECT_EQ(out.str(), "    pos [_4] <0 0 0 0> [_11] <15 0 0 0>;\n    pos [_3] <0 0 -30 0> [_10 _12] <0 0 0 0>;\n");
+  EXPECT_EQ(FeatureText(*pair, data),
+            "    pos [_4] <0 0 0 0> [_11] <15 0 0 0>;\n    pos [_3] <0 0 -30 0> [_10 _12] <0 0 0 0>;\n");
 }
 
 TEST(GsubReader, ClassZeroOfAChainingRuleIsEveryOtherGlyph) {
