@@ -859,11 +859,22 @@ void OT_LSP_PAIR::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) 
       const OT_COVERAGE& firsts = c1 == 0 ? class0 : firstsOf[c1];
       for (uint16_t c2 = 1; c2 < count2; ++c2) {
         uint32_t rp = start + (uint32_t(c1) * count2 + c2) * recordSize;
-        auto rule = std::make_unique<OT_PAIRRECORD>();
-        OT_VALUE::Read(rule->firstValue, data, rp, valueFormat1);
-        OT_VALUE::Read(rule->secondValue, data, rp + size1, valueFormat2);
-        if (rule->firstValue.IsZero() && rule->secondValue.IsZero()) continue;
+        // Most class pairs of a kerning table kern by nothing: a rule is
+        // made for the others alone.
+        OT_VALUE firstValue, secondValue;
+        if (uint64_t(rp) + recordSize <= data.length) {
+          DecodeValue(firstValue, data.data + rp, valueFormat1);
+          DecodeValue(secondValue, data.data + rp + size1, valueFormat2);
+          data.position = rp + recordSize;
+        } else {
+          OT_VALUE::Read(firstValue, data, rp, valueFormat1);
+          OT_VALUE::Read(secondValue, data, rp + size1, valueFormat2);
+        }
+        if (firstValue.IsZero() && secondValue.IsZero()) continue;
         if (firsts.glyphs.empty() || seconds[c2].glyphs.empty()) continue;
+        auto rule = std::make_unique<OT_PAIRRECORD>();
+        rule->firstValue = firstValue;
+        rule->secondValue = secondValue;
         rule->first.glyphs = firsts.glyphs;
         rule->second.glyphs = seconds[c2].glyphs;
         addRule(std::move(rule));

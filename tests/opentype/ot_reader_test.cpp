@@ -187,6 +187,21 @@ TEST(GposReader, ZeroAnchorOffsetsMeanNoAnchor) {
   EXPECT_EQ(out2.str(), "    pos cursive _7 <anchor NULL> <anchor 5 6 contourpoint 3>;\n");
 }
 
+// The pair positioning subtable of a GPOS read into `data`; null where the
+// table is not read or its first subtable is no pair positioning.
+OT_LSP_PAIR* ReadPairSubtable(OT_DATA& data, Bytes& gpos) {
+  if (data.ReadTable(gpos.data.data(), uint32_t(gpos.size()), OT_KIND_GPOS, nullptr) != 0 || data.lookups.empty() ||
+      data.lookups[0]->subtables.empty())
+    return nullptr;
+  return dynamic_cast<OT_LSP_PAIR*>(data.lookups[0]->subtables[0].get());
+}
+
+std::string FeatureText(OT_LSP_PAIR& pair, OT_DATA& data) {
+  std::ostringstream out;
+  pair.WriteFeatureText(out, data);
+  return out.str();
+}
+
 TEST(GposReader, GlyphPairsKeepTheirOrderDuplicatesAndValues) {
   // Pair positioning by glyphs: first glyphs 3 and 9 (coverage order), the
   // pairs of each given out of order; 3-12 twice (the first decides), a
@@ -204,13 +219,10 @@ TEST(GposReader, GlyphPairsKeepTheirOrderDuplicatesAndValues) {
   p.U16s({2, 3, 0, 4, uint16_t(-20)});
   Bytes gpos = OneLookup(2, p, false);
   OT_DATA data;
-  ASSERT_EQ(data.ReadTable(gpos.data.data(), uint32_t(gpos.size()), OT_KIND_GPOS, nullptr), 0);
-  auto* pair = dynamic_cast<OT_LSP_PAIR*>(data.lookups[0]->subtables[0].get());
+  OT_LSP_PAIR* pair = ReadPairSubtable(data, gpos);
   ASSERT_NE(pair, nullptr);
   EXPECT_EQ(pair->RuleCount(), 5);
-  std::ostringstream out;
-  pair->WriteFeatureText(out, data);
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(FeatureText(*pair, data),
             "    pos _3 _4 -20;\n    pos _3 _12 -50;\n    pos _3 _12 -99;\n    pos _9 _3 0;\n    pos _9 _4 -20;\n");
   int glyphs = 0;
   pair->ForEachGlyphList([&](OT_COVERAGE& c) { glyphs += c.Count(); });
@@ -234,6 +246,36 @@ TEST(GposReader, GlyphPairsKeepTheirOrderDuplicatesAndValues) {
     for (size_t k = 0; k < c.run.size(); ++k)
       EXPECT_EQ(records[k].xAdvance, c.advances[k]) << "glyph " << k << " of a run starting " << c.run[0];
   }
+}
+
+TEST(GposReader, ClassPairsOfNoValueAreLeftOut) {
+  // Pair positioning by classes: first glyphs 3 and 4 (class 1 = {4},
+  // class 0 the rest of the coverage), second classes 1 = {10, 12} and
+  // 2 = {11}; x advance of the first glyph, x placement of the second.
+  // A class pair kerns when either of its values is not zero.
+  Bytes p;
+  p.U16(2);
+  size_t cov = p.Hole();
+  p.U16s({4, 1});
+  size_t def1 = p.Hole(), def2 = p.Hole();
+  p.U16s({2, 3});
+  // The first glyph's class 0 by the second's classes 0 .. 2, then its
+  // class 1 by them; the second's class 0 is never read.
+  p.U16s({99, 99, uint16_t(-30), 0, 0, 0});
+  p.U16s({99, 99, 0, 0, 0, 15});
+  p.Patch(cov, 0);
+  p.U16s({1, 2, 3, 4});
+  p.Patch(def1, 0);
+  p.U16s({1, 4, 1, 1});
+  p.Patch(def2, 0);
+  p.U16s({1, 10, 3, 1, 2, 1});
+  Bytes gpos = OneLookup(2, p, false);
+  OT_DATA data;
+  OT_LSP_PAIR* pair = ReadPairSubtable(data, gpos);
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(pair->RuleCount(), 2);
+  EXPECT_EQ(FeatureText(*pair, data),
+            "    pos [_4] <0 0 0 0> [_11] <15 0 0 0>;\n    pos [_3] <0 0 -30 0> [_10 _12] <0 0 0 0>;\n");
 }
 
 TEST(GsubReader, ClassZeroOfAChainingRuleIsEveryOtherGlyph) {

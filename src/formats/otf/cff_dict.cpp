@@ -1,5 +1,7 @@
 #include "formats/otf/cff_dict.h"
 
+#include <cstring>
+
 namespace vx::cff {
 
 bool ReadHead(const std::vector<uint8_t>& cff, HEAD& out) {
@@ -89,21 +91,39 @@ void PutOperator(std::vector<uint8_t>& out, int op) {
   }
 }
 
-std::vector<uint8_t> MakeIndex(const std::vector<std::string>& items) {
-  std::vector<uint8_t> out{uint8_t(items.size() >> 8), uint8_t(items.size())};
-  if (items.empty()) return out;
+namespace {
+
+// The INDEX of `count` items, each with data() and size(): its count, its
+// offsets and its data, written into a vector made at its size.
+template <typename Item>
+std::vector<uint8_t> IndexOf(const Item* items, size_t count) {
+  if (count == 0) return {0, 0};
   size_t total = 1;
-  for (const std::string& s : items) total += s.size();
+  for (size_t i = 0; i < count; ++i) total += items[i].size();
   const int offSize = total <= 0xFF ? 1 : total <= 0xFFFF ? 2 : total <= 0xFFFFFF ? 3 : 4;
-  out.push_back(uint8_t(offSize));
-  size_t offset = 1;
+  std::vector<uint8_t> out(3 + (count + 1) * size_t(offSize) + total - 1);
+  uint8_t* w = out.data();
+  *w++ = uint8_t(count >> 8);
+  *w++ = uint8_t(count);
+  *w++ = uint8_t(offSize);
   auto put = [&](size_t v) {
-    for (int k = offSize - 1; k >= 0; --k) out.push_back(uint8_t(v >> (8 * k)));
+    for (int k = offSize - 1; k >= 0; --k) *w++ = uint8_t(v >> (8 * k));
   };
+  size_t offset = 1;
   put(offset);
-  for (const std::string& s : items) put(offset += s.size());
-  for (const std::string& s : items) out.insert(out.end(), s.begin(), s.end());
+  for (size_t i = 0; i < count; ++i) put(offset += items[i].size());
+  for (size_t i = 0; i < count; ++i)
+    if (const size_t n = items[i].size(); n > 0) {
+      std::memcpy(w, items[i].data(), n);
+      w += n;
+    }
   return out;
 }
+
+}  // namespace
+
+std::vector<uint8_t> MakeIndex(const std::vector<std::string>& items) { return IndexOf(items.data(), items.size()); }
+
+std::vector<uint8_t> MakeIndex(const std::string_view* items, size_t count) { return IndexOf(items, count); }
 
 }  // namespace vx::cff

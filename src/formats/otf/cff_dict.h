@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/sfnt/cff_reader.h"
@@ -44,5 +45,7 @@ void PutOperator(std::vector<uint8_t>& out, int op);
 
 // An INDEX of the items, with the smallest offset size that holds them.
 std::vector<uint8_t> MakeIndex(const std::vector<std::string>& items);
+// The same of `count` items that stay where they are.
+std::vector<uint8_t> MakeIndex(const std::string_view* items, size_t count);
 
 }  // namespace vx::cff

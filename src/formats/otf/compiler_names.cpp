@@ -20,7 +20,7 @@ constexpr bool IsFinalStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a'
 
 // The classes of characters below, one bit each, looked up per character
 // (every glyph name is asked about twice at each generation).
-constexpr uint8_t kWorkingBit = 1, kPostScriptBit = 2;
+constexpr uint8_t kWorkingBit = 1, kPostScriptBit = 2, kFinalStartBit = 4, kFinalBit = 8;
 struct NAMECHARCLASSES {
   uint8_t of[256] = {};
   constexpr NAMECHARCLASSES() {
@@ -30,7 +30,9 @@ struct NAMECHARCLASSES {
       for (const char* p = "*+-:^~#"; *p; ++p) working = working || ch == *p;
       bool postScript = c > 32 && c < 127;
       for (const char* p = "()<>[]{}/%"; *p; ++p) postScript = postScript && ch != *p;
-      of[c] = uint8_t((working ? kWorkingBit : 0) | (postScript ? kPostScriptBit : 0));
+      const bool finalStart = IsFinalStart(ch), final = finalStart || (ch >= '0' && ch <= '9');
+      of[c] = uint8_t((working ? kWorkingBit : 0) | (postScript ? kPostScriptBit : 0) |
+                      (finalStart ? kFinalStartBit : 0) | (final ? kFinalBit : 0));
     }
   }
 };
@@ -50,16 +52,23 @@ constexpr size_t kMaxCompilerName = 63;
 
 }  // namespace
 
-bool IsPostScriptGlyphName(const std::string& name) {
+namespace {
+
+bool IsPostScriptName(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return IsPostScriptChar(c); });
 }
 
-bool IsFinalGlyphName(const std::string& name) {
-  if (name.empty() || name.size() > kMaxCompilerName || !IsFinalStart(name[0])) return false;
-  for (char c : name)
-    if (!IsFinalStart(c) && !(c >= '0' && c <= '9')) return false;
-  return true;
+bool IsFinalName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxCompilerName || !(kNameChars.of[uint8_t(name[0])] & kFinalStartBit))
+    return false;
+  return std::all_of(name.begin(), name.end(), [](char c) { return (kNameChars.of[uint8_t(c)] & kFinalBit) != 0; });
 }
+
+}  // namespace
+
+bool IsPostScriptGlyphName(const std::string& name) { return IsPostScriptName(name); }
+
+bool IsFinalGlyphName(const std::string& name) { return IsFinalName(name); }
 
 COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
   COMPILERNAMES out;
@@ -108,18 +117,25 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
   for (int i = 0; i < count; ++i) {
     const GLYPH* g = font->GetGlyph(i);
     if (!g || !g->name || !*g->name) continue;
-    const std::string real = g->name;
-    const auto alias = aliases.find(real);
-    std::string working = alias != aliases.end() ? alias->second : real;
-    std::string final = working;
+    // Made in place: most glyphs keep their own name for all three.
+    const std::string_view real = g->name;
+    const auto alias = aliases.empty() ? aliases.end() : aliases.find(std::string(real));
+    std::string& working = out.working[size_t(i)];
+    std::string& final = out.final[size_t(i)];
+    if (alias != aliases.end())
+      working = alias->second;
+    else
+      working.assign(real);
     const bool marked = standIn && size_t(i) < standIn->size() && (*standIn)[size_t(i)];
-    if (marked || !IsFinalGlyphName(final)) {
+    if (marked || !IsFinalName(working)) {
       final = std::string(kStandInStart) + std::to_string(i);
       // Only glyph i makes "vx.glyph.i" or "vx.glyph.i.n": the stand-ins
       // made never meet one another, only the names the font has.
       const std::unordered_set<std::string>& names = standInNames();
       for (int n = 1; names.count(final); ++n)
         final = std::string(kStandInStart) + std::to_string(i) + "." + std::to_string(n);
+    } else {
+      final = working;
     }
     // A name with "#" (a comment in feature text, so no feature names the
     // glyph by it) that no alias covers goes to the compiler as its stand-in
@@ -134,29 +150,29 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
       working = final;
     // A name no PostScript name can spell is written as its alias, else as
     // itself with "_" for each character it cannot hold, made unique.
-    std::string written = real;
-    if (!IsPostScriptGlyphName(real)) {
-      if (alias != aliases.end() && IsPostScriptGlyphName(alias->second)) {
-        written = alias->second;
+    const bool spelled = IsPostScriptName(real);
+    std::string made;
+    if (!spelled) {
+      if (alias != aliases.end() && IsPostScriptName(alias->second)) {
+        made = alias->second;
       } else {
         std::string base;
         for (char c : real) base += IsPostScriptChar(c) ? c : '_';
         base.resize(std::min<size_t>(base.size(), 63));
         std::unordered_set<std::string>& names = takenNames();
-        written = base;
-        for (int n = 1; names.count(written); ++n) {
+        made = base;
+        for (int n = 1; names.count(made); ++n) {
           const std::string suffix = "_" + std::to_string(n);
-          written = base.substr(0, 63 - suffix.size()) + suffix;
+          made = base.substr(0, 63 - suffix.size()) + suffix;
         }
-        names.insert(written);
+        names.insert(made);
       }
-      out.replaced.emplace_back(real, written);
+      out.replaced.emplace_back(real, made);
     }
-    if (real.size() > kMaxCompilerName) out.longNames.push_back(real);
+    const std::string_view written = spelled ? real : std::string_view(made);
+    if (real.size() > kMaxCompilerName) out.longNames.emplace_back(real);
     if (working != real) out.realNames[working] = written;
     if (final != real) out.realNames[final] = written;
-    out.working[size_t(i)] = std::move(working);
-    out.final[size_t(i)] = std::move(final);
   }
   return out;
 }
@@ -173,14 +189,15 @@ using vx::cff::ReadDict;
 struct CffNaming {
   uint32_t topStart = 0, gsubrStart = 0, restStart = 0;
   std::vector<DictEntry> top;
-  std::vector<uint16_t> sids;        // by glyph
-  std::vector<std::string> strings;  // the String INDEX
-  std::string Text(uint16_t sid) const {
+  std::vector<uint16_t> sids;  // by glyph
+  // The String INDEX, where it lies in the table read.
+  std::vector<std::string_view> strings;
+  std::string_view Text(uint16_t sid) const {
     if (sid < 391) {
       const char* s = vx::CffStandardString(sid);
       return s ? s : "";
     }
-    return size_t(sid - 391) < strings.size() ? strings[size_t(sid - 391)] : "";
+    return size_t(sid - 391) < strings.size() ? strings[size_t(sid - 391)] : std::string_view();
   }
 };
 
@@ -236,6 +253,7 @@ bool ReadCffNaming(const std::vector<uint8_t>& cff, CffNaming& out) {
       }
     }
   }
+  out.strings.reserve(size_t(stringIndex.count));
   for (uint16_t i = 0; i < stringIndex.count; ++i)
     out.strings.emplace_back(reinterpret_cast<const char*>(t + stringIndex.offsets[i]), stringIndex.Length(i));
   return true;
@@ -247,7 +265,7 @@ bool CffGlyphNames(const std::vector<uint8_t>& cff, std::vector<std::string>* na
   CffNaming naming;
   if (!names || !ReadCffNaming(cff, naming)) return false;
   names->clear();
-  for (uint16_t sid : naming.sids) names->push_back(naming.Text(sid));
+  for (uint16_t sid : naming.sids) names->emplace_back(naming.Text(sid));
   return true;
 }
 
@@ -259,19 +277,18 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   const uint32_t topStart = naming.topStart, gsubrStart = naming.gsubrStart, restStart = naming.restStart;
   std::vector<DictEntry>& top = naming.top;
   std::vector<uint16_t>& sids = naming.sids;
-  std::vector<std::string>& strings = naming.strings;
   const size_t glyphs = sids.size();
-  auto text = [&](uint16_t sid) { return naming.Text(sid); };
   // Every glyph's name after the renaming, by text: the string ids are
-  // given afresh below.
-  std::vector<std::string> glyphName(glyphs);
+  // given afresh below. The names stay where they are (in the table, the
+  // standard strings and the map) until the new table is made.
+  std::vector<std::string_view> glyphName(glyphs);
   // The map by hashed views of its names: each glyph asks it once.
   std::unordered_map<std::string_view, const std::string*> newName;
   newName.reserve(names.size());
   for (const auto& [from, to] : names) newName.emplace(from, &to);
   bool renamed = false;
   for (size_t g = 1; g < glyphs; ++g) {
-    glyphName[g] = text(sids[g]);
+    glyphName[g] = naming.Text(sids[g]);
     const auto to = newName.find(glyphName[g]);
     if (to == newName.end() || *to->second == glyphName[g]) continue;
     glyphName[g] = *to->second;
@@ -283,15 +300,8 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   // otherwise stay beside the new ones, and a font of many glyphs renamed
   // all through runs past the string ids a CFF can address. The Top DICT's
   // own strings (version, notice, names, weight, copyright) keep theirs.
-  // By views of the names, which stay where they are until the new String
-  // INDEX is taken: the standard strings, the table's own, the glyphs'.
-  auto textView = [&](uint16_t sid) -> std::string_view {
-    if (sid < 391) {
-      const char* standard = vx::CffStandardString(sid);
-      return standard ? standard : "";
-    }
-    return size_t(sid - 391) < strings.size() ? std::string_view(strings[size_t(sid - 391)]) : std::string_view();
-  };
+  // By views of the names: the standard strings, the table's own, the
+  // glyphs'.
   std::unordered_map<std::string_view, int32_t> sidOf;
   sidOf.reserve(391 + glyphs + top.size());
   for (int sid = 0; sid < 391; ++sid)
@@ -306,13 +316,11 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   for (DictEntry& e : top)
     if (isStringOp(e.op))
       for (int32_t& v : e.values)
-        if (v >= 391 && v <= 0xFFFF) v = sidFor(textView(uint16_t(v)));
+        if (v >= 391 && v <= 0xFFFF) v = sidFor(naming.Text(uint16_t(v)));
   std::vector<int32_t> newSids(glyphs, 0);
   for (size_t g = 1; g < glyphs; ++g) newSids[g] = sidFor(glyphName[g]);
   if (kept.size() + 391 > 0xFFFF) return false;
   for (size_t g = 1; g < glyphs; ++g) sids[g] = uint16_t(newSids[g]);
-  std::vector<std::string> keptStrings(kept.begin(), kept.end());
-  strings = std::move(keptStrings);
 
   // The Top DICT again, every offset in five bytes so that its length no
   // longer depends on them; the new charset (format 0) follows the global
@@ -353,7 +361,7 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   for (const DictEntry& e : top) hasCharset = hasCharset || e.op == 15;
   if (!hasCharset) top.push_back(DictEntry{{29, 0, 0, 0, 0}, {0}, 15});
 
-  const std::vector<uint8_t> strIndex = MakeIndex(strings);
+  const std::vector<uint8_t> strIndex = MakeIndex(kept.data(), kept.size());
   std::vector<uint8_t> charsetBytes{0};
   charsetBytes.reserve(2 * glyphs + 1);
   for (size_t g = 1; g < glyphs; ++g) {
@@ -368,8 +376,10 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   const int64_t shift = int64_t(newRest) - int64_t(restStart);
   const std::vector<uint8_t> dict = build(shift, charset);
 
-  std::vector<uint8_t> out(t, t + topStart);
   const std::vector<uint8_t> topIdx = MakeIndex({std::string(dict.begin(), dict.end())});
+  std::vector<uint8_t> out;
+  out.reserve(size_t(int64_t(size) + shift));
+  out.insert(out.end(), t, t + topStart);
   out.insert(out.end(), topIdx.begin(), topIdx.end());
   out.insert(out.end(), strIndex.begin(), strIndex.end());
   out.insert(out.end(), t + gsubrStart, t + restStart);

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/text_utils.h"
+#include "formats/otf/cff_dict.h"
 #include "formats/otf/compiler_names.h"
 #include "formats/otf/feature_compiler.h"
 #include "formats/otf/otf_generate.h"
+#include "formats/sfnt/cff_reader.h"
 #include "model/font/font.h"
 #include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
@@ -86,7 +91,39 @@ TEST(CompilerGlyphNames, WorkingAndPostScriptCharacters) {
     const std::string standIn = "vx.glyph." + std::to_string(i);
     EXPECT_EQ(names.working[i], *cases[i].working ? cases[i].working : standIn);
     EXPECT_EQ(written.count(cases[i].name) ? written[cases[i].name] : cases[i].name, cases[i].written);
+    // The compiled font's name for a stand-in is the one written.
+    if (!*cases[i].working) {
+      EXPECT_EQ(names.realNames.at(standIn), cases[i].written);
+    }
   }
+}
+
+// The glyph order file's final names: letters, digits, "_" and ".", not
+// starting with a digit, 63 characters at most.
+TEST(CompilerGlyphNames, FinalNames) {
+  const struct {
+    std::string name;
+    bool final;
+  } cases[] = {{"a", true},
+               {"A.sc_1", true},
+               {"_a9", true},
+               {".notdef", true},
+               {"Z", true},
+               {"", false},
+               {"1a", false},
+               {"a-b", false},
+               {"a#1", false},
+               {"caf\xc3\xa9", false},
+               {"a b", false},
+               {"a/", false},
+               {"a@", false},
+               {"a[", false},
+               {"a`", false},
+               {"a{", false},
+               {"@a", false},
+               {std::string(63, 'x'), true},
+               {std::string(64, 'x'), false}};
+  for (const auto& c : cases) EXPECT_EQ(IsFinalGlyphName(c.name), c.final) << c.name;
 }
 
 TEST(FontTablesFeatureText, RevisionNamesAndMetrics) {
@@ -247,6 +284,36 @@ std::vector<uint8_t> TableBytes(const std::string& font, const char* tag) {
       "TTFont\nsys.stdout.buffer.write(TTFont(sys.argv[1]).reader[sys.argv[2]])";
   const std::string bytes = RunCapture({"/usr/bin/python3", "-c", script, font, tag});
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// An INDEX takes the smallest offset size that holds its last offset (its
+// data's bytes plus one), whether its items are strings or views of bytes
+// held elsewhere, and reads back as its items.
+TEST(CffIndex, OffsetSizesAtTheirBounds) {
+  const struct {
+    size_t bytes;
+    int offSize;
+  } cases[] = {{0, 1}, {254, 1}, {255, 2}, {65534, 2}, {65535, 3}, {16777214, 3}, {16777215, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const std::vector<std::string> items{"", std::string(c.bytes / 3, 'x'), std::string(c.bytes - c.bytes / 3, 'y')};
+    const std::vector<std::string_view> views(items.begin(), items.end());
+    const std::vector<uint8_t> index = vx::cff::MakeIndex(items);
+    EXPECT_EQ(vx::cff::MakeIndex(views.data(), views.size()), index);
+    ASSERT_GT(index.size(), 3u);
+    EXPECT_EQ(index[2], c.offSize);
+    EXPECT_EQ(index.size(), 3 + 4 * size_t(c.offSize) + c.bytes);
+    vx::CFF_INDEX read;
+    uint32_t at = 0;
+    int error = 0;
+    ASSERT_TRUE(read.Read(index.data(), uint32_t(index.size()), at, error));
+    EXPECT_EQ(at, index.size());
+    ASSERT_EQ(read.count, 3);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(index.data() + read.offsets[size_t(i)]), read.Length(i)),
+                items[size_t(i)]);
+  }
+  EXPECT_EQ(vx::cff::MakeIndex(nullptr, 0), (std::vector<uint8_t>{0, 0}));
 }
 
 // A renamed CFF table, put back into its font, reads with the new names in

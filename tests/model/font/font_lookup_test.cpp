@@ -39,12 +39,13 @@ TEST_F(FontLookup, NameIndexSearchAndRename) {
 
 // The index is the order strcmp gives, the glyph order among equal names,
 // unnamed glyphs last: names that agree in their first eight bytes, a name
-// and its extensions, bytes past 0x7F, repeats and gaps.
+// and its extensions, bytes past 0x7F, an empty name, repeats and gaps.
 TEST_F(FontLookup, NameIndexIsStrcmpOrderWithGlyphOrderAmongEquals) {
   std::vector<const char*> names = {"uni0041.sc", nullptr,      "uni0041",    "uni0041.sc", "uni00410",  "a",
                                     "\xC3\xA9",   "uni0041.s",  "abcdefgh",   "abcdefg",    "abcdefghi", nullptr,
                                     "abcdefgh",   "uni0041.sc", "-",          "\x7F",       "A",         "abcdefghij",
-                                    "B.alt",      "B",          "uni0041.sd", "abcdefgh",   nullptr,     "z"};
+                                    "B.alt",      "B",          "uni0041.sd", "abcdefgh",   nullptr,     "z",
+                                    "",           "abcdefgi",   "abcdefh",    "uni004103"};
   FONT f;
   for (const char* name : names) Fill(f, {MakeGlyph(name)});
   auto expected = [&names] {
