@@ -336,6 +336,9 @@ struct QUICKCONTOUR {
   double area;
   LONGPOINT start;
   BOUNDS hull;
+  // Where the contour starts once turned: at its last node's point, or
+  // where it starts when that node is an off-curve point.
+  LONGPOINT turnedStart;
 };
 
 // The box of the points of a contour, the node records' int16 pairs kept
@@ -408,6 +411,7 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
   int k = -1;
   LONGPOINT start, current;  // the contour's first point, the pen
   LONGPOINT last;            // the previous node's point
+  bool lastOff = false;      // the previous node is an off-curve point
   LONGPOINT qStart, qCtrl;   // a pending quadratic: doubled start, control
   bool pending = false;
   // The open contour's sum and box, kept here until it ends.
@@ -436,6 +440,7 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
     area += 120 * Cross(current, start);
     out[k].area = double(area);
     out[k].hull = kLayers == 1 ? hull.Box() : box;
+    out[k].turnedStart = lastOff ? start : last;
   };
   for (int i = 0; i < outline->nodeCount; ++i) {
     if (!at) return -1;
@@ -502,6 +507,7 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
       return -1;
     }
     last = p;
+    lastOff = type == nOFF;
   }
   if (k >= 0) close();
   return k + 1;
@@ -510,32 +516,6 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
 int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room) {
   return outline->layers == 1 ? QuickContoursOf<1>(outline, layer, out, room)
                               : QuickContoursOf<0>(outline, layer, out, room);
-}
-
-// Where each contour of an outline that QuickContours read starts once
-// turned: at its last node's point, or where it starts when that node is
-// an off-curve point.
-void TurnedStarts(const CONTOUR* outline, int layer, LONGPOINT* out) {
-  const int L = outline->layers;
-  const uint16_t* at = outline->buffer;
-  int k = -1;
-  const NODE* first = nullptr;
-  const NODE* last = nullptr;
-  auto finish = [&] {
-    const NODE* n = last->Type() == nOFF ? first : last;
-    out[k] = LONGPOINT{n->X(0, layer, L), n->Y(0, layer, L)};
-  };
-  for (int i = 0; i < outline->nodeCount; ++i) {
-    const NODE* n = reinterpret_cast<const NODE*>(at);
-    at += n->Size(L) / 2;
-    if (n->Type() == nMOVE) {
-      if (k >= 0) finish();
-      ++k;
-      first = n;
-    }
-    last = n;
-  }
-  if (k >= 0) finish();
 }
 
 // The largest contour is the outer one unless contours cross; only then
@@ -713,10 +693,8 @@ int CONTOUR::IsOuterContourClockwise(int layer, int* turned) const {
   // where it started when that node is off-curve.
   if (turned && answer && read == 1) *turned = -direct[0].area < 0 ? 1 : 0;
   if (turned && answer && read > 1) {
-    LONGPOINT starts[32];
-    TurnedStarts(this, ClampedLayer(this, layer), starts);
     *turned = LargestApart(
-        size_t(read), [&](size_t k) { return -direct[k].area; }, [&](size_t k) { return starts[k]; },
+        size_t(read), [&](size_t k) { return -direct[k].area; }, [&](size_t k) { return direct[k].turnedStart; },
         [&](size_t k) -> const BOUNDS& { return direct[k].hull; });
   }
   return answer;

@@ -292,6 +292,30 @@ TEST(ContourDirection, OuterDirectionIsThatOfTheLargestOuterContour) {
   }
 }
 
+// What a clockwise outline tells of itself turned, where it tells it,
+// is what the turned outline gives: each turned contour starts at its
+// last node's point, or at its start where that node is off the curve.
+TEST(ContourDirection, TurnedDirectionIsThatOfTheTurnedOutline) {
+  const char* cases[] = {
+      "M 0 0 L 0 100 L 100 100 L 100 0 M 20 20 L 80 20 L 80 80 L 20 80",
+      "M 0 0 Q 0 100 Q 100 100 Q 100 0 M 300 0 L 300 10 L 310 10",
+      // The largest contour lies in the left loop of a clockwise crossed
+      // contour and ends off the curve, out of the crossed one's box: its
+      // turned start, its first point, is not apart.
+      "M 0 0 L 0 110 L 200 0 L 200 100 M 10 20 L 40 50 L 10 90 Q -4 55",
+  };
+  for (const char* text : cases) {
+    GLYPH g(1);
+    ReadOutline(g, text);
+    int turned = -1;
+    ASSERT_EQ(g.IsOuterContourClockwise(0, &turned), 1) << text;
+    g.ReverseAllContours();
+    if (turned >= 0) {
+      EXPECT_EQ(turned, g.IsOuterContourClockwise(0)) << text;
+    }
+  }
+}
+
 // ---- Real fonts --------------------------------------------------------------
 
 // What FreeType makes of one contour of the glyph it loaded last: the
