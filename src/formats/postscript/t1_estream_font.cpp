@@ -46,18 +46,32 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
   if (g->layers == L) out->ReserveTotalBytes(out->used + g->used);
   NODE rec;
   const uint16_t* at = g->buffer;
-  for (int i = 0; i < g->nodeCount && at; ++i) {
-    const NODE* n = reinterpret_cast<const NODE*>(at);
-    at += n->Size(g->layers) / 2;
-    rec.header = n->header;
-    for (int p = 0; p < n->PointCount(); ++p)
-      for (int l = 0; l < L; ++l) {
-        const int sl = std::min(l, g->layers - 1);
-        int16_t x, y;
-        PlacedPoint(*place, l, n->X(p, sl, g->layers), n->Y(p, sl, g->layers), &x, &y);
-        rec.SetXY(p, l, L, x, y);
-      }
-    out->AppendNode(&rec);
+  // A one-layer part only moved (most of them): every point by the one
+  // shift, found once.
+  int64_t dx = 0, dy = 0;
+  if (L == 1 && g->layers == 1 && PlacementShift(*place, 0, &dx, &dy)) {
+    for (int i = 0; i < g->nodeCount && at; ++i) {
+      const NODE* n = reinterpret_cast<const NODE*>(at);
+      at += n->Size(1) / 2;
+      rec.header = n->header;
+      for (int p = 0; p < n->PointCount(); ++p)
+        rec.SetXY(p, 0, 1, Saturate16(int64_t(n->X(p, 0, 1)) + dx), Saturate16(int64_t(n->Y(p, 0, 1)) + dy));
+      out->AppendNode(&rec);
+    }
+  } else {
+    for (int i = 0; i < g->nodeCount && at; ++i) {
+      const NODE* n = reinterpret_cast<const NODE*>(at);
+      at += n->Size(g->layers) / 2;
+      rec.header = n->header;
+      for (int p = 0; p < n->PointCount(); ++p)
+        for (int l = 0; l < L; ++l) {
+          const int sl = std::min(l, g->layers - 1);
+          int16_t x, y;
+          PlacedPoint(*place, l, n->X(p, sl, g->layers), n->Y(p, sl, g->layers), &x, &y);
+          rec.SetXY(p, l, L, x, y);
+        }
+      out->AppendNode(&rec);
+    }
   }
   if (!g->components) return;
   for (int c = 0; c < g->components->count; ++c) {
