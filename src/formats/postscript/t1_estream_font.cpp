@@ -165,10 +165,16 @@ long RoundHalfAway(double v) {
 
 // Quadratic runs (off-curve nodes) become cubic curves, exactly. For an
 // outline that has off-curve nodes (HasOffCurveNodes); its records are read
-// once, straight through.
-void ConvertToCubic(GLYPH* g) {
-  const int L = g->layers;
-  std::vector<const NODE*> nodes;
+// once, straight through. Of kLayers layers when that is not 0 (most
+// outlines have one), else of the glyph's.
+template <int kLayers>
+void ConvertToCubicOf(GLYPH* g) {
+  const int L = kLayers ? kLayers : g->layers;
+  // Kept from one glyph to the next on each thread.
+  static thread_local std::vector<const NODE*> nodes;
+  static thread_local std::vector<int> offs;
+  nodes.clear();
+  offs.clear();
   nodes.reserve(size_t(g->nodeCount));
   int offCount = 0;
   const uint16_t* at = g->buffer;
@@ -183,7 +189,6 @@ void ConvertToCubic(GLYPH* g) {
   // Each off-curve node becomes a curve of two more points.
   out.ReserveTotalBytes(g->used + offCount * 8 * L);
   NODE rec;
-  std::vector<int> offs;
   for (int i = 0; i < count;) {
     // A contour runs to the node before the next move.
     const int start = i;
@@ -242,6 +247,13 @@ void ConvertToCubic(GLYPH* g) {
   }
   g->Assign(std::move(out));  // the new records, not a copy of them
   g->InvalidateCaches();
+}
+
+void ConvertToCubic(GLYPH* g) {
+  if (g->layers == 1)
+    ConvertToCubicOf<1>(g);
+  else
+    ConvertToCubicOf<0>(g);
 }
 
 // The first token of a glyph name, as PostScript names allow.
