@@ -24,6 +24,11 @@ void T1CHARSTRING::Init(int masters) {
 void T1CHARSTRING::LeadIn() { Bytes(reinterpret_cast<const uint8_t*>("1234"), 4); }
 
 void T1CHARSTRING::PushWideNumber(int32_t v) {
+  // In place where the longest form fits.
+  if (capacity - Length() >= 5) {
+    pos = PutNumber(pos, v);
+    return;
+  }
   uint8_t b[5];
   Bytes(b, static_cast<int>(PutNumber(b, v) - b));
 }

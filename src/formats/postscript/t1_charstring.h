@@ -103,7 +103,8 @@ struct T1CHARSTRING {
     pos = w;
   }
   // The bytes of one number (one, two or five) at `w`; where they end.
-  static uint8_t* PutNumber(uint8_t* w, int32_t v) {
+  // Inline wherever it is called, as PushNumber.
+  __attribute__((always_inline)) static uint8_t* PutNumber(uint8_t* w, int32_t v) {
     if (v >= -107 && v <= 107) {
       *w = static_cast<uint8_t>(v + 139);
       return w + 1;

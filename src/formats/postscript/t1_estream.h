@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -119,8 +120,13 @@ class T1ESTREAM : public std::ofstream {
   // subroutines (empty when it has none).
   std::vector<std::vector<uint8_t>> hintBlocks;
   std::vector<std::vector<int32_t>> hintSubrLists;
-  // Hint-replacement subroutines by their bytes (before encryption).
-  std::unordered_map<std::string, int32_t> sharedHintSubrs;
+  // Hint-replacement subroutines by their bytes (before encryption), found
+  // by a view of the bytes.
+  struct SUBRBYTESHASH {
+    using is_transparent = void;
+    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+  };
+  std::unordered_map<std::string, int32_t, SUBRBYTESHASH, std::equal_to<>> sharedHintSubrs;
   // With kCompilerStrings, per glyph index: the hint sets written inline
   // (their stems), for glyphs whose subroutines would be numbered past
   // what the compiler reads; the glyph's list then holds -2 - k for set k.

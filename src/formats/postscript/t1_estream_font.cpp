@@ -46,18 +46,32 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
   if (g->layers == L) out->ReserveTotalBytes(out->used + g->used);
   NODE rec;
   const uint16_t* at = g->buffer;
-  for (int i = 0; i < g->nodeCount && at; ++i) {
-    const NODE* n = reinterpret_cast<const NODE*>(at);
-    at += n->Size(g->layers) / 2;
-    rec.header = n->header;
-    for (int p = 0; p < n->PointCount(); ++p)
-      for (int l = 0; l < L; ++l) {
-        const int sl = std::min(l, g->layers - 1);
-        int16_t x, y;
-        PlacedPoint(*place, l, n->X(p, sl, g->layers), n->Y(p, sl, g->layers), &x, &y);
-        rec.SetXY(p, l, L, x, y);
-      }
-    out->AppendNode(&rec);
+  // A one-layer part only moved (most of them): every point by the one
+  // shift, found once.
+  int64_t dx = 0, dy = 0;
+  if (L == 1 && g->layers == 1 && PlacementShift(*place, 0, &dx, &dy)) {
+    for (int i = 0; i < g->nodeCount && at; ++i) {
+      const NODE* n = reinterpret_cast<const NODE*>(at);
+      at += n->Size(1) / 2;
+      rec.header = n->header;
+      for (int p = 0; p < n->PointCount(); ++p)
+        rec.SetXY(p, 0, 1, Saturate16(int64_t(n->X(p, 0, 1)) + dx), Saturate16(int64_t(n->Y(p, 0, 1)) + dy));
+      out->AppendNode(&rec);
+    }
+  } else {
+    for (int i = 0; i < g->nodeCount && at; ++i) {
+      const NODE* n = reinterpret_cast<const NODE*>(at);
+      at += n->Size(g->layers) / 2;
+      rec.header = n->header;
+      for (int p = 0; p < n->PointCount(); ++p)
+        for (int l = 0; l < L; ++l) {
+          const int sl = std::min(l, g->layers - 1);
+          int16_t x, y;
+          PlacedPoint(*place, l, n->X(p, sl, g->layers), n->Y(p, sl, g->layers), &x, &y);
+          rec.SetXY(p, l, L, x, y);
+        }
+      out->AppendNode(&rec);
+    }
   }
   if (!g->components) return;
   for (int c = 0; c < g->components->count; ++c) {
@@ -151,10 +165,16 @@ long RoundHalfAway(double v) {
 
 // Quadratic runs (off-curve nodes) become cubic curves, exactly. For an
 // outline that has off-curve nodes (HasOffCurveNodes); its records are read
-// once, straight through.
-void ConvertToCubic(GLYPH* g) {
-  const int L = g->layers;
-  std::vector<const NODE*> nodes;
+// once, straight through. Of kLayers layers when that is not 0 (most
+// outlines have one), else of the glyph's.
+template <int kLayers>
+void ConvertToCubicOf(GLYPH* g) {
+  const int L = kLayers ? kLayers : g->layers;
+  // Kept from one glyph to the next on each thread.
+  static thread_local std::vector<const NODE*> nodes;
+  static thread_local std::vector<int> offs;
+  nodes.clear();
+  offs.clear();
   nodes.reserve(size_t(g->nodeCount));
   int offCount = 0;
   const uint16_t* at = g->buffer;
@@ -169,7 +189,6 @@ void ConvertToCubic(GLYPH* g) {
   // Each off-curve node becomes a curve of two more points.
   out.ReserveTotalBytes(g->used + offCount * 8 * L);
   NODE rec;
-  std::vector<int> offs;
   for (int i = 0; i < count;) {
     // A contour runs to the node before the next move.
     const int start = i;
@@ -228,6 +247,13 @@ void ConvertToCubic(GLYPH* g) {
   }
   g->Assign(std::move(out));  // the new records, not a copy of them
   g->InvalidateCaches();
+}
+
+void ConvertToCubic(GLYPH* g) {
+  if (g->layers == 1)
+    ConvertToCubicOf<1>(g);
+  else
+    ConvertToCubicOf<0>(g);
 }
 
 // The first token of a glyph name, as PostScript names allow.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -165,7 +167,9 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       listed[static_cast<size_t>(gi)] = 1;
       glyphs.push_back(gi);
     }
-  std::vector<std::vector<std::string>> setBytes(static_cast<size_t>(maxIndex));
+  // Per glyph, the bytes of its sets after the first, one after the other,
+  // each after its length in two bytes (low first): one string a glyph.
+  std::vector<std::string> setBytes(static_cast<size_t>(maxIndex));
   inlineHintSets.assign(static_cast<size_t>(maxIndex), {});
   hintSideBearings.assign(static_cast<size_t>(maxIndex), kNoSideBearing);
   const bool capped = (options & kCompilerStrings) != 0;
@@ -175,6 +179,7 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
     // Kept from one glyph to the next, with their room.
     T1HINTTABLE table;
     std::vector<std::vector<REPLACERECORD>> sets;
+    std::string glyphSets;
     for (int k = begin; k < end; ++k) {
       const int32_t gi = glyphs[static_cast<size_t>(k)];
       const GLYPH* g = gi < static_cast<int32_t>(prepared.size()) ? prepared[static_cast<size_t>(gi)] : nullptr;
@@ -218,15 +223,19 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       cs.hCandidates = cs.vCandidates = 0;
       EncodeHintSet(cs, src, table, sets[0], 0);
       hintBlocks[static_cast<size_t>(gi)].assign(cs.buffer, cs.buffer + cs.Length());
-      setBytes[static_cast<size_t>(gi)].reserve(setCount - 1);
+      glyphSets.clear();
       for (size_t set = 1; set < setCount; ++set) {
         cs.Empty();
         cs.hCandidates = cs.vCandidates = 0;
         cs.LeadIn();
         EncodeHintSet(cs, src, table, sets[set], 4);
         cs.Op(11);
-        setBytes[static_cast<size_t>(gi)].emplace_back(reinterpret_cast<const char*>(cs.buffer), cs.Length());
+        const int length = cs.Length();
+        glyphSets.push_back(static_cast<char>(length & 0xFF));
+        glyphSets.push_back(static_cast<char>(length >> 8));
+        glyphSets.append(reinterpret_cast<const char*>(cs.buffer), static_cast<size_t>(length));
       }
+      if (!glyphSets.empty()) setBytes[static_cast<size_t>(gi)] = glyphSets;
       cs.hCandidates = cs.vCandidates = 0;
       cs.sideBearings = nullptr;
     }
@@ -238,29 +247,40 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
   // the replacement subroutine 4 and the set's stems follow inline, the
   // form many Type 1 fonts use and every reader takes.
   constexpr int32_t kCompilerLastSubr = 32000;
+  std::vector<std::string_view> glyphSets;
   for (int32_t gi : indices) {
     if (gi < 0) continue;
     std::vector<int32_t>& list = hintSubrLists[static_cast<size_t>(gi)];
     list.clear();  // a glyph listed twice
     inlineHintSets[static_cast<size_t>(gi)].clear();
-    const std::vector<std::string>& glyphSets = setBytes[static_cast<size_t>(gi)];
+    glyphSets.clear();
+    const std::string& packed = setBytes[static_cast<size_t>(gi)];
+    for (size_t at = 0; at + 2 <= packed.size();) {
+      const size_t length = uint8_t(packed[at]) | size_t(uint8_t(packed[at + 1])) << 8;
+      glyphSets.push_back(std::string_view(packed).substr(at + 2, length));
+      at += 2 + length;
+    }
     // Only a glyph that may pass the last number has its new sets counted.
     if (capped && !glyphSets.empty() && subrs.count + int64_t(glyphSets.size()) - 1 > kCompilerLastSubr) {
       int32_t added = 0;
-      for (const std::string& bytes : glyphSets) added += sharedHintSubrs.count(bytes) == 0;
+      for (std::string_view bytes : glyphSets) added += sharedHintSubrs.find(bytes) == sharedHintSubrs.end();
       if (subrs.count + added - 1 > kCompilerLastSubr) {
         std::vector<std::string>& inlined = inlineHintSets[static_cast<size_t>(gi)];
-        for (const std::string& bytes : glyphSets) {
+        for (std::string_view bytes : glyphSets) {
           // The subroutine's stems without its lead-in and its return.
-          inlined.push_back(bytes.substr(4, bytes.size() - 5));
+          inlined.emplace_back(bytes.substr(4, bytes.size() - 5));
           list.push_back(-1 - static_cast<int32_t>(inlined.size()));
         }
         continue;
       }
     }
-    for (const std::string& bytes : glyphSets) {
-      auto [at, added] = sharedHintSubrs.try_emplace(bytes, subrs.count);
-      if (added) AddSubr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    list.reserve(glyphSets.size());
+    for (std::string_view bytes : glyphSets) {
+      auto at = sharedHintSubrs.find(bytes);
+      if (at == sharedHintSubrs.end()) {
+        at = sharedHintSubrs.emplace(bytes, subrs.count).first;
+        AddSubr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+      }
       list.push_back(at->second);
     }
   }

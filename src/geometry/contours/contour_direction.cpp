@@ -385,9 +385,12 @@ void ReverseAllContours(GLYPH* glyph) {
     // Every contour turned into one new outline, and every reference to a
     // node moved once: what turning them one by one gives, without moving
     // the rest of the outline for each.
+    // The map and the records are kept from one call to the next on each
+    // thread (the writers turn every glyph of a font).
     const int oldCount = glyph->nodeCount;
-    std::vector<int> map(static_cast<size_t>(oldCount) + 2, -1);
-    std::vector<const NODE*> nodes;
+    static thread_local std::vector<int> map;
+    static thread_local std::vector<const NODE*> nodes;
+    map.assign(static_cast<size_t>(oldCount) + 2, -1);
     NodeRecords(glyph, 0, oldCount - 1, &nodes);
     CONTOUR turned(glyph->layers);
     turned.ReserveTotalBytes(glyph->used + 64);

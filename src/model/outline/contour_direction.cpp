@@ -181,6 +181,28 @@ SHAPES Measure(const CONTOUR* outline, int layer, bool flatten, size_t contours,
   return shapes;
 }
 
+// What an edge a-b of a polygon is to point p in the even-odd test of
+// NESTING::Side: p lies on it, or it crosses p's row at or left of p (as
+// the filler steps it), or neither.
+enum class EDGE { kOn, kCrossesLeft, kNone };
+
+EDGE EdgeAgainst(LONGPOINT a, LONGPOINT b, LONGPOINT p) {
+  if (!(p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x) || p.y < std::min(a.y, b.y) || p.y > std::max(a.y, b.y)) &&
+      Cross(LONGPOINT::Subtract(b, a), LONGPOINT::Subtract(p, a)) == 0)
+    return EDGE::kOn;
+  if (a.y == b.y) return EDGE::kNone;
+  const LONGPOINT& top = b.y < a.y ? b : a;
+  const LONGPOINT& bottom = b.y < a.y ? a : b;
+  if (p.y < top.y || p.y >= bottom.y) return EDGE::kNone;
+  // The crossing as the filler steps the edge (see EvenOddFillContains).
+  const int64_t dy = int64_t(bottom.y) - top.y, dx = int64_t(bottom.x) - top.x;
+  const int64_t adx = dx < 0 ? -dx : dx, rows = int64_t(p.y) - top.y;
+  const int64_t start = dx < 0 ? -dy : -1;
+  const int64_t carries = (start + rows * (adx % dy) + dy) / dy;
+  const int64_t crossing = top.x + (dx < 0 ? -1 : 1) * (rows * (adx / dy) + carries);
+  return crossing <= p.x ? EDGE::kCrossesLeft : EDGE::kNone;
+}
+
 // Whether polygon j lies inside polygon i (see the header). A container
 // needs three points; the bounds spare most polygons the fill test.
 class NESTING {
@@ -228,22 +250,9 @@ class NESTING {
     const size_t n = shapes_.PointCount(i);
     bool odd = false;
     for (size_t k = 0; k < n; ++k) {
-      const LONGPOINT a = poly[k], b = poly[k + 1 == n ? 0 : k + 1];
-      if (!(p.x < std::min(a.x, b.x) || p.x > std::max(a.x, b.x) || p.y < std::min(a.y, b.y) ||
-            p.y > std::max(a.y, b.y)) &&
-          Cross(LONGPOINT::Subtract(b, a), LONGPOINT::Subtract(p, a)) == 0)
-        return SIDE::kEdge;
-      if (a.y == b.y) continue;
-      const LONGPOINT& top = b.y < a.y ? b : a;
-      const LONGPOINT& bottom = b.y < a.y ? a : b;
-      if (p.y < top.y || p.y >= bottom.y) continue;
-      // The crossing as the filler steps the edge (see EvenOddFillContains).
-      const int64_t dy = int64_t(bottom.y) - top.y, dx = int64_t(bottom.x) - top.x;
-      const int64_t adx = dx < 0 ? -dx : dx, rows = int64_t(p.y) - top.y;
-      const int64_t start = dx < 0 ? -dy : -1;
-      const int64_t carries = (start + rows * (adx % dy) + dy) / dy;
-      const int64_t crossing = top.x + (dx < 0 ? -1 : 1) * (rows * (adx / dy) + carries);
-      if (crossing <= p.x) odd = !odd;
+      const EDGE edge = EdgeAgainst(poly[k], poly[k + 1 == n ? 0 : k + 1], p);
+      if (edge == EDGE::kOn) return SIDE::kEdge;
+      if (edge == EDGE::kCrossesLeft) odd = !odd;
     }
     return odd ? SIDE::kInside : SIDE::kOutside;
   }
@@ -327,6 +336,9 @@ struct QUICKCONTOUR {
   double area;
   LONGPOINT start;
   BOUNDS hull;
+  // Where the contour starts once turned: at its last node's point, or
+  // where it starts when that node is an off-curve point.
+  LONGPOINT turnedStart;
 };
 
 // The box of the points of a contour, the node records' int16 pairs kept
@@ -399,6 +411,7 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
   int k = -1;
   LONGPOINT start, current;  // the contour's first point, the pen
   LONGPOINT last;            // the previous node's point
+  bool lastOff = false;      // the previous node is an off-curve point
   LONGPOINT qStart, qCtrl;   // a pending quadratic: doubled start, control
   bool pending = false;
   // The open contour's sum and box, kept here until it ends.
@@ -427,6 +440,7 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
     area += 120 * Cross(current, start);
     out[k].area = double(area);
     out[k].hull = kLayers == 1 ? hull.Box() : box;
+    out[k].turnedStart = lastOff ? start : last;
   };
   for (int i = 0; i < outline->nodeCount; ++i) {
     if (!at) return -1;
@@ -493,6 +507,7 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
       return -1;
     }
     last = p;
+    lastOff = type == nOFF;
   }
   if (k >= 0) close();
   return k + 1;
@@ -501,32 +516,6 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
 int QuickContours(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int room) {
   return outline->layers == 1 ? QuickContoursOf<1>(outline, layer, out, room)
                               : QuickContoursOf<0>(outline, layer, out, room);
-}
-
-// Where each contour of an outline that QuickContours read starts once
-// turned: at its last node's point, or where it starts when that node is
-// an off-curve point.
-void TurnedStarts(const CONTOUR* outline, int layer, LONGPOINT* out) {
-  const int L = outline->layers;
-  const uint16_t* at = outline->buffer;
-  int k = -1;
-  const NODE* first = nullptr;
-  const NODE* last = nullptr;
-  auto finish = [&] {
-    const NODE* n = last->Type() == nOFF ? first : last;
-    out[k] = LONGPOINT{n->X(0, layer, L), n->Y(0, layer, L)};
-  };
-  for (int i = 0; i < outline->nodeCount; ++i) {
-    const NODE* n = reinterpret_cast<const NODE*>(at);
-    at += n->Size(L) / 2;
-    if (n->Type() == nMOVE) {
-      if (k >= 0) finish();
-      ++k;
-      first = n;
-    }
-    last = n;
-  }
-  if (k >= 0) finish();
 }
 
 // The largest contour is the outer one unless contours cross; only then
@@ -557,6 +546,68 @@ int LargestApart(size_t contours, Area area, Start start, Hull hull, size_t* lar
   }
   if (!apart) return -1;
   return area(j) < 0 ? 1 : 0;
+}
+
+// Whether p lies plainly outside every `near` contour of an outline of
+// moves, lines and cubic curves, told from its records without
+// flattening a curve: each line (and each closing segment) is the edge the
+// polygon has; the chords a curve flattens into lie within the box of its
+// four points (flattening rounds points of the curve), so a curve whose
+// box, a unit wider all round, lies clear of p's row or of p crosses that
+// row at or left of p as often as its ends lie on the row's two sides, or
+// never (box right of p). False when any curve comes near p, the test
+// finds p inside or on an edge, or the outline holds off-curve points:
+// LargestOutsideNear tells then.
+bool NearPlainlyOutside(const CONTOUR* outline, int layer, const char* near, LONGPOINT p) {
+  const int L = outline->layers;
+  const uint16_t* at = outline->buffer;
+  int k = -1;
+  bool odd = false;
+  LONGPOINT start{}, pen{};
+  auto above = [&](LONGPOINT v) { return v.y > p.y; };
+  auto line = [&](LONGPOINT a, LONGPOINT b) {
+    const EDGE edge = EdgeAgainst(a, b, p);
+    if (edge == EDGE::kCrossesLeft) odd = !odd;
+    return edge != EDGE::kOn;
+  };
+  for (int i = 0; i < outline->nodeCount; ++i) {
+    if (!at) return false;
+    const NODE* n = reinterpret_cast<const NODE*>(at);
+    at += n->Size(L) / 2;
+    const int type = n->Type();
+    if (type == nOFF) return false;
+    const LONGPOINT q{n->X(0, layer, L), n->Y(0, layer, L)};
+    if (type == nMOVE) {
+      if (k >= 0 && near[k] && (!line(pen, start) || odd)) return false;
+      ++k;
+      odd = false;
+      start = pen = q;
+      continue;
+    }
+    if (k < 0 || !near[k]) continue;
+    if (type == nLINE) {
+      if (!line(pen, q)) return false;
+    } else if (type == nCURVE) {
+      int32_t left = std::min(pen.x, q.x), right = std::max(pen.x, q.x);
+      int32_t bottom = std::min(pen.y, q.y), top = std::max(pen.y, q.y);
+      for (int c = 1; c <= 2; ++c) {
+        const int32_t x = n->X(c, layer, L), y = n->Y(c, layer, L);
+        left = std::min(left, x), right = std::max(right, x);
+        bottom = std::min(bottom, y), top = std::max(top, y);
+      }
+      if (p.y > top + 1 || p.y < bottom - 1 || p.x < left - 1) {
+        // Clear of the row, or right of p: no crossing that counts.
+      } else if (p.x > right + 1) {
+        if (above(pen) != above(q)) odd = !odd;
+      } else {
+        return false;
+      }
+    } else {
+      return false;
+    }
+    pen = q;
+  }
+  return !(k >= 0 && near[k] && (!line(pen, start) || odd));
 }
 
 // The largest contour j is inside a contour only when its first point, the
@@ -597,6 +648,8 @@ int CONTOUR::IsOuterContourClockwise(int layer, int* turned) const {
           [&](size_t k) -> const BOUNDS& { return direct[k].hull; }, &j, near);
       if (apart >= 0) return apart;
       if (direct[j].area != 0) {
+        if (NearPlainlyOutside(this, ClampedLayer(this, layer), near, direct[j].start))
+          return direct[j].area < 0 ? 1 : 0;
         const int outside = LargestOutsideNear(this, layer, size_t(read), direct[j].area, direct[j].start, near);
         if (outside >= 0) return outside;
       }
@@ -640,10 +693,8 @@ int CONTOUR::IsOuterContourClockwise(int layer, int* turned) const {
   // where it started when that node is off-curve.
   if (turned && answer && read == 1) *turned = -direct[0].area < 0 ? 1 : 0;
   if (turned && answer && read > 1) {
-    LONGPOINT starts[32];
-    TurnedStarts(this, ClampedLayer(this, layer), starts);
     *turned = LargestApart(
-        size_t(read), [&](size_t k) { return -direct[k].area; }, [&](size_t k) { return starts[k]; },
+        size_t(read), [&](size_t k) { return -direct[k].area; }, [&](size_t k) { return direct[k].turnedStart; },
         [&](size_t k) -> const BOUNDS& { return direct[k].hull; });
   }
   return answer;

@@ -255,6 +255,19 @@ TEST(ContourDirection, OuterDirectionIsThatOfTheLargestOuterContour) {
       {"clockwise body starting in a square", "M 0 0 L 0 100 L 100 100 L 100 0 M -10 -10 L 10 -10 L 10 10 L -10 10", 1},
       {"clockwise body inside a larger-boxed frame",
        "M 10 10 L 10 90 L 90 90 L 90 10 M 0 0 L 100 0 L 100 5 L 5 5 L 5 100 L 0 100", 1},
+      // The body's first point lies in a C's opening, its row crossing the
+      // C's curved side left of it and its straight side.
+      {"clockwise body starting in a C's opening",
+       "M 50 50 L 50 300 L 300 300 L 300 50 M 0 0 L 100 0 L 100 10 L 10 10 C 0 40 0 60 10 90 L 100 90 L 100 100 L 0 "
+       "100",
+       1},
+      // The crossed contour above with a curved side left of the square's
+      // first point, then with one right of it: the square still lies in
+      // its left loop.
+      {"counter inside a crossed contour curved left of it",
+       "M 0 0 L 200 100 L 200 0 L 0 110 C -10 80 -10 30 0 0 M 5 20 L 5 80 L 35 80 L 35 20", 0},
+      {"counter inside a crossed contour curved right of it",
+       "M 0 0 L 200 100 C 210 70 210 30 200 0 L 0 110 M 5 20 L 5 80 L 35 80 L 35 20", 0},
       // Quadratic runs: implied midpoints, a run closing at the start, a
       // run ending in a cubic, and the same box test as the cubic above.
       {"lone clockwise quadratic contour", "M 0 0 Q 0 100 L 100 100 L 100 0", 1},
@@ -276,6 +289,30 @@ TEST(ContourDirection, OuterDirectionIsThatOfTheLargestOuterContour) {
     ReadOutline(outline, c.outline);
     EXPECT_EQ(outline.IsOuterContourClockwise(0), c.clockwise) << c.name;
     EXPECT_EQ(outline.IsOuterContourClockwise(0), OuterByNesting(GetContourDirections(&outline, 0))) << c.name;
+  }
+}
+
+// What a clockwise outline tells of itself turned, where it tells it,
+// is what the turned outline gives: each turned contour starts at its
+// last node's point, or at its start where that node is off the curve.
+TEST(ContourDirection, TurnedDirectionIsThatOfTheTurnedOutline) {
+  const char* cases[] = {
+      "M 0 0 L 0 100 L 100 100 L 100 0 M 20 20 L 80 20 L 80 80 L 20 80",
+      "M 0 0 Q 0 100 Q 100 100 Q 100 0 M 300 0 L 300 10 L 310 10",
+      // The largest contour lies in the left loop of a clockwise crossed
+      // contour and ends off the curve, out of the crossed one's box: its
+      // turned start, its first point, is not apart.
+      "M 0 0 L 0 110 L 200 0 L 200 100 M 10 20 L 40 50 L 10 90 Q -4 55",
+  };
+  for (const char* text : cases) {
+    GLYPH g(1);
+    ReadOutline(g, text);
+    int turned = -1;
+    ASSERT_EQ(g.IsOuterContourClockwise(0, &turned), 1) << text;
+    g.ReverseAllContours();
+    if (turned >= 0) {
+      EXPECT_EQ(turned, g.IsOuterContourClockwise(0)) << text;
+    }
   }
 }
 
