@@ -850,6 +850,24 @@ void AUTOHINTPROCESS::Forget() {
 
 namespace {
 
+// The digits of each number below kBezTableSize (all four bytes are
+// stored, those past its digits overwritten after), and how many there
+// are.
+constexpr unsigned kBezTableSize = 10000;
+struct BEZDIGITS {
+  std::array<std::array<char, 4>, kBezTableSize> text{};
+  std::array<uint8_t, kBezTableSize> length{};
+};
+constexpr BEZDIGITS kDigits = [] {
+  BEZDIGITS d;
+  for (unsigned n = 0; n < kBezTableSize; ++n) {
+    const unsigned count = n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1;
+    for (unsigned k = count, rest = n; k-- > 0; rest /= 10) d.text[n][k] = char('0' + rest % 10);
+    d.length[n] = uint8_t(count);
+  }
+  return d;
+}();
+
 // A glyph in bez form, written straight into a buffer of the thread's that
 // always has room for one more element: its numbers, each followed by a
 // space, and its operator and newline. The node behind each element goes
@@ -860,32 +878,17 @@ class BEZTEXT {
     if (buf_.size() < kRoom) buf_.resize(kRoom);
     p_ = buf_.data();
   }
-  // As std::to_chars writes it; the common coordinate, below 10,000, two
-  // digits at a time.
+  // As std::to_chars writes it; the common coordinate, below 10,000, its
+  // digits from a table in one store.
   __attribute__((always_inline)) void Number(long v) {
     unsigned long u = static_cast<unsigned long>(v);
     if (v < 0) {
       *p_++ = '-';
       u = 0UL - u;
     }
-    if (u < 100) {
-      if (u < 10) {
-        *p_++ = char('0' + u);
-      } else {
-        std::memcpy(p_, kPairs + 2 * u, 2);
-        p_ += 2;
-      }
-    } else if (u < 10000) {
-      const unsigned long high = u / 100, low = u % 100;
-      if (u < 1000) {
-        *p_ = char('0' + high);
-        std::memcpy(p_ + 1, kPairs + 2 * low, 2);
-        p_ += 3;
-      } else {
-        std::memcpy(p_, kPairs + 2 * high, 2);
-        std::memcpy(p_ + 2, kPairs + 2 * low, 2);
-        p_ += 4;
-      }
+    if (u < kBezTableSize) {
+      std::memcpy(p_, kDigits.text[u].data(), 4);
+      p_ += kDigits.length[u];
     } else {
       p_ = std::to_chars(p_, p_ + 24, u).ptr;
     }
@@ -914,10 +917,6 @@ class BEZTEXT {
 
  private:
   static constexpr size_t kRoom = 6 * 25 + 3;  // six numbers at most
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   static std::vector<char>& Scratch() {
     thread_local std::vector<char> scratch(16384);
     return scratch;
@@ -1269,19 +1268,26 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   firsts.assign(1, 0);
   starts.assign(1, 0);
   int element = 0;
-  // The numbers since the last operator, read when a stem operator takes
-  // them (most belong to path elements, whose values are not needed); an
-  // operator takes six at most, so the last eight are kept.
-  std::array<std::string_view, 8> nums;
+  // The numbers since the last operator (most belong to path elements,
+  // which pass without them); an operator takes six at most, so the last
+  // eight are kept. A plain integer comes with its value, read as it was
+  // found; any other word is read when a stem operator takes it.
+  struct NUM {
+    std::string_view word;
+    double value;
+    bool known;
+  };
+  std::array<NUM, 8> nums;
   size_t numCount = 0;
   auto num = [&](size_t fromEnd) {
-    const std::string_view w = nums[(numCount - fromEnd) % nums.size()];
+    const NUM& n = nums[(numCount - fromEnd) % nums.size()];
+    if (n.known) return n.value;
     double v = 0;
-    BezNumber(w.data(), w.data() + w.size(), &v);
+    BezNumber(n.word.data(), n.word.data() + n.word.size(), &v);
     return v;
   };
-  auto pushNum = [&](const char* begin, const char* end) {
-    nums[numCount % nums.size()] = std::string_view(begin, size_t(end - begin));
+  auto pushNum = [&](const char* begin, const char* end, double value, bool known) {
+    nums[numCount % nums.size()] = NUM{std::string_view(begin, size_t(end - begin)), value, known};
     ++numCount;
   };
   bool pendingNew = false;
@@ -1322,6 +1328,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   };
   // Word by word; '%' starts a comment that runs to the end of its line.
   const char* const textEnd = result.data() + result.size();
+  const char* plainRunEnd = result.data();  // the end of the last run of element characters that is no path element
   for (const char* p = result.data(); p < textEnd;) {
     const uint8_t kind = kBezChar[uint8_t(*p)];
     if (kind == kBezSpace) {
@@ -1341,23 +1348,32 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       // digits, signs and points, is an operator or a comment. Any other
       // form is read word by word below.
       // The answer's terminating NUL is no element character: the scan
-      // stops at the end without a bound of its own.
-      const char* q = ElementRunEnd(p + 1, textEnd);
-      if (textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
-          (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord)) {
-        pathElement();
-        numCount = 0;
-        p = q + 2;
-        continue;
+      // stops at the end without a bound of its own. A word inside a run
+      // scanned already ends the same run, and so is no path element
+      // either (a stem's numbers before its operator).
+      if (p >= plainRunEnd) {
+        const char* q = ElementRunEnd(p + 1, textEnd);
+        if (textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
+            (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord)) {
+          pathElement();
+          numCount = 0;
+          p = q + 2 + (q[2] == '\n');  // the line's end read with it
+          continue;
+        }
+        plainRunEnd = q;
       }
       // The common word, a number of digits with a sign and a point, read
-      // in one pass.
-      q = p + (first == '-');
+      // in one pass, with the space after it; an integer of fifteen digits
+      // at most has its value so, as BezNumber reads it.
+      const char* const digits = p + (first == '-');
+      const char* q = digits;
+      unsigned long v = 0;
       bool digit = false, point = false;
       for (;; ++q) {
         const char d = *q;
         if (d >= '0' && d <= '9') {
           digit = true;
+          v = v * 10 + unsigned(d - '0');
         } else if (d == '.' && !point) {
           point = true;
         } else {
@@ -1365,14 +1381,16 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
         }
       }
       if (digit && (q == textEnd || kBezChar[uint8_t(*q)] != kBezWord)) {
-        pushNum(wordStart, q);
-        p = q;
+        const bool known = !point && q - digits <= 15;
+        const long magnitude = known ? static_cast<long>(v) : 0;
+        pushNum(wordStart, q, double(first == '-' ? -magnitude : magnitude), known);
+        p = q + (*q == ' ');
         continue;
       }
     }
     while (p < textEnd && kBezChar[uint8_t(*p)] == kBezWord) ++p;
     if (IsBezNumber(wordStart, p)) {
-      pushNum(wordStart, p);
+      pushNum(wordStart, p, 0, false);
       continue;
     }
     const size_t length = size_t(p - wordStart);
@@ -1396,38 +1414,41 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     hints->Append(list.data(), static_cast<int32_t>(list.size() / size_t(HL)));
   }
   // The set of every node of the user's outline, then the table in node order.
-  EXARRAY<REPLACERECORD> table;
+  thread_local std::vector<REPLACERECORD> table;
+  table.clear();
   if (firsts.size() > 1) {
     thread_local std::vector<int> nodeSet;
     nodeSet.assign(static_cast<size_t>(glyph->nodeCount), -1);
+    // Element e is in the last set that starts at or before it.
+    size_t set = 0;
     for (size_t e = 0; e < owners.size(); ++e) {
-      const int set =
-          static_cast<int>(std::upper_bound(starts.begin(), starts.end(), static_cast<int>(e)) - starts.begin()) - 1;
+      while (set + 1 < starts.size() && starts[set + 1] <= static_cast<int>(e)) ++set;
       // A node's set is that of its first element in the user's order:
       // drawn backwards, that is the last one sent.
       int& s = nodeSet[static_cast<size_t>(owners[e])];
-      if (s < 0 || reverse) s = set;
+      if (s < 0 || reverse) s = static_cast<int>(set);
     }
     int current = -1;
     for (int k = 0; k < glyph->nodeCount; ++k) {
       const int s = nodeSet[static_cast<size_t>(k)];
       if (s < 0 || s == current) continue;
-      if (current >= 0) {
-        REPLACERECORD r{255, k};
-        table.Append(&r, 1);
-      }
+      if (current >= 0) table.push_back(REPLACERECORD{255, k});
       const size_t first = firsts[static_cast<size_t>(s)];
       const size_t last =
           static_cast<size_t>(s) + 1 < firsts.size() ? firsts[static_cast<size_t>(s) + 1] : records.size();
-      for (size_t k = first; k < last; ++k) table.Append(&records[k], 1);
+      table.insert(table.end(), records.begin() + static_cast<std::ptrdiff_t>(first),
+                   records.begin() + static_cast<std::ptrdiff_t>(last));
       current = s;
     }
-    int switches = 0;
-    for (int i = 0; i < table.count; ++i) switches += table.data[i].type == 255;
-    if (switches == 0) table.count = 0;
+    // Without a switch there is one set, and no table.
+    if (std::none_of(table.begin(), table.end(), [](const REPLACERECORD& r) { return r.type == 255; })) table.clear();
   }
-  holder.replace.Assign(&table);
-  if (table.count < 2) holder.ClearReplaceTable();
+  if (table.size() < 2) {
+    holder.ClearReplaceTable();
+  } else {
+    holder.replace.count = 0;
+    holder.replace.Append(table.data(), static_cast<int32_t>(table.size()));
+  }
   if (!glyph->hints) {
     glyph->hints = made.release();
   } else {

@@ -298,6 +298,8 @@ TEST(Autohint, AnswersAreReadWordByWord) {
        {{1, -1, 3}, {2, -3, 0}, {1, 5, 1}, {2, -1, -12}, {1, 2, -2}, {2, 0, 0}},
        1},
       {"10 20 xx rb 5 rb 3 4 12abc ry", {}, 1},
+      // Integers of fifteen digits and more, kept to sixteen bits.
+      {"123456789012345 -7 rb -000000000000000042 3 rb", {{1, int16_t(123456789012345L), -7}, {1, -42, 3}}, 1},
       {"1 2 3 4 5 6 rm 7 8 9 10 11 12 rv", {{1, 1, 2}, {1, 3, 4}, {1, 5, 6}, {2, 7, 8}, {2, 9, 10}, {2, 11, 12}}, 1},
       {"10 20 rb 0 0 mt snc 30 40 ry 0 100 dt 0 0 dt cp", {{1, 10, 20}, {2, 30, 40}}, 2},
   };
@@ -315,6 +317,13 @@ TEST(Autohint, AnswersAreReadWordByWord) {
     for (int i = 0; i < g.hints->replace.count; ++i) switches += g.hints->replace.data[i].type == 255;
     EXPECT_EQ(switches + 1, c.sets) << c.answer;
   }
+  // An integer too long for a word of the machine is read as its exponent
+  // form is: the two stems are one.
+  GLYPH g(1);
+  AddPolygon(g, {{0, 0}, {100, 0}, {100, 100}});
+  color.ApplyAnswer(&g, HinterOutline(&g, 0), "12345678901234567890 9 ry 1.2345678901234567890e19 9 ry");
+  ASSERT_TRUE(g.hints);
+  EXPECT_EQ(g.hints->HintCount(2), 1);
 }
 
 // Words that start with a letter are numbers only as strtod reads them,
