@@ -218,21 +218,15 @@ uint64_t RequestHash(std::string_view text, uint64_t seed) {
 }  // namespace
 
 AUTOHINTPROCESS::KEY AUTOHINTPROCESS::Key(const std::string& fontInfo, const std::string& bez) {
-  KEY key;
-  key.text.reserve(fontInfo.size() + 1 + bez.size());
-  key.text.append(fontInfo).push_back('\0');
-  key.text.append(bez);
-  // A font's glyphs all come with the same font information: its hash is
-  // kept for the thread's next request.
-  thread_local std::string lastInfo;
-  thread_local uint64_t lastInfoHash = 0;
-  thread_local bool knownInfo = false;
-  if (!knownInfo || fontInfo != lastInfo) {
-    lastInfo = fontInfo;
-    lastInfoHash = RequestHash(fontInfo, 0);
-    knownInfo = true;
+  if (lastInfo_ == 0 || infos_[lastInfo_ - 1] != fontInfo) {
+    const size_t known = size_t(std::find(infos_.begin(), infos_.end(), fontInfo) - infos_.begin());
+    if (known == infos_.size()) infos_.push_back(fontInfo);
+    lastInfo_ = static_cast<uint32_t>(known + 1);
   }
-  key.hash = size_t(RequestHash(bez, lastInfoHash));
+  KEY key;
+  key.bez = bez;
+  key.info = lastInfo_;
+  key.hash = size_t(RequestHash(bez, lastInfo_ * 0x9E3779B97F4A7C15ull));
   return key;
 }
 
@@ -275,9 +269,7 @@ bool AUTOHINTPROCESS::Feed() {
     it->second.queued = false;
     queuedLoad_ -= next.size;
     if (child->outboxSent == child->outbox.size()) flowing = true;
-    const std::string_view text(next.key.text);
-    const size_t split = text.find('\0');
-    Enqueue(*child, text.substr(0, split), text.substr(split + 1), next.key, it->second.keep);
+    Enqueue(*child, infos_[next.key.info - 1], next.key.bez, next.key, it->second.keep);
     queue_.pop_front();
   }
   return flowing;
@@ -564,10 +556,9 @@ void AUTOHINTPROCESS::Enqueue(CHILD& child, std::string_view fontInfo, std::stri
   auto block = [&](const char* kind, std::string_view data) {
     child.outbox.append(kind).append(" ").append(std::to_string(data.size())).append("\n").append(data);
   };
-  if (!child.fontInfoSent || fontInfo != child.fontInfo) {
+  if (child.infoSent != key.info) {
     block("F", fontInfo);
-    child.fontInfo = fontInfo;
-    child.fontInfoSent = true;
+    child.infoSent = key.info;
   }
   block("G", bez);
   ANSWER& answer = answers_[key];
@@ -621,7 +612,7 @@ bool AUTOHINTPROCESS::Pump(bool wait) {
       }
     }
     if (gone) {
-      if (!child.pending.empty() && child.pending.front().key.text.empty()) NoteEndBeforeReady(child);
+      if (!child.pending.empty() && child.pending.front().key.info == 0) NoteEndBeforeReady(child);
       StopChild(child);
     }
   }
@@ -684,7 +675,7 @@ AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::TakeReplies(const KEY& key, std::string& 
       const PENDING asked = std::move(child.pending.front());
       child.pending.pop_front();
       child.load -= asked.size;
-      if (asked.key.text.empty()) {
+      if (asked.key.info == 0) {
         if (kind == "OK") continue;  // the greeting
         message = unavailable_ = data.empty() ? "the autohinter did not start" : data;
         return WAIT::kNotLoaded;
@@ -859,36 +850,45 @@ void AUTOHINTPROCESS::Forget() {
 
 namespace {
 
+// The digits of each number below kBezTableSize (all four bytes are
+// stored, those past its digits overwritten after), and how many there
+// are.
+constexpr unsigned kBezTableSize = 10000;
+struct BEZDIGITS {
+  std::array<std::array<char, 4>, kBezTableSize> text{};
+  std::array<uint8_t, kBezTableSize> length{};
+};
+constexpr BEZDIGITS kDigits = [] {
+  BEZDIGITS d;
+  for (unsigned n = 0; n < kBezTableSize; ++n) {
+    const unsigned count = n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1;
+    for (unsigned k = count, rest = n; k-- > 0; rest /= 10) d.text[n][k] = char('0' + rest % 10);
+    d.length[n] = uint8_t(count);
+  }
+  return d;
+}();
+
 // A glyph in bez form, written straight into a buffer of the thread's that
 // always has room for one more element: its numbers, each followed by a
-// space, and its operator and newline.
+// space, and its operator and newline. The node behind each element goes
+// into a second buffer of the thread's, which also always has room for one.
 class BEZTEXT {
  public:
-  BEZTEXT() : buf_(Scratch()) {
+  BEZTEXT() : buf_(Scratch()), owners_(OwnerScratch()) {
     if (buf_.size() < kRoom) buf_.resize(kRoom);
     p_ = buf_.data();
   }
-  // As std::to_chars writes it; the common coordinate, below 10,000, two
-  // digits at a time.
-  void Number(long v) {
+  // As std::to_chars writes it; the common coordinate, below 10,000, its
+  // digits from a table in one store.
+  __attribute__((always_inline)) void Number(long v) {
     unsigned long u = static_cast<unsigned long>(v);
     if (v < 0) {
       *p_++ = '-';
       u = 0UL - u;
     }
-    if (u < 10) {
-      *p_++ = char('0' + u);
-    } else if (u < 100) {
-      std::memcpy(p_, kPairs + 2 * u, 2);
-      p_ += 2;
-    } else if (u < 1000) {
-      *p_ = char('0' + u / 100);
-      std::memcpy(p_ + 1, kPairs + 2 * (u % 100), 2);
-      p_ += 3;
-    } else if (u < 10000) {
-      std::memcpy(p_, kPairs + 2 * (u / 100), 2);
-      std::memcpy(p_ + 2, kPairs + 2 * (u % 100), 2);
-      p_ += 4;
+    if (u < kBezTableSize) {
+      std::memcpy(p_, kDigits.text[u].data(), 4);
+      p_ += kDigits.length[u];
     } else {
       p_ = std::to_chars(p_, p_ + 24, u).ptr;
     }
@@ -899,25 +899,35 @@ class BEZTEXT {
     p_[1] = op[1];
     p_[2] = '\n';
     p_ += 3;
-    if (size_t(buf_.data() + buf_.size() - p_) < kRoom) {
+    if (size_t(buf_.data() + buf_.size() - p_) < kRoom) [[unlikely]] {
       const size_t used = size_t(p_ - buf_.data());
       buf_.resize(2 * buf_.size());
       p_ = buf_.data() + used;
     }
   }
+  // A path element's end, drawn by the node `owner`.
+  void End(const char* op, int owner) {
+    End(op);
+    owners_[ownerCount_++] = owner;
+    if (ownerCount_ == owners_.size()) [[unlikely]]
+      owners_.resize(2 * owners_.size());
+  }
   std::string Text() const { return std::string(buf_.data(), size_t(p_ - buf_.data())); }
+  void Owners(std::vector<int>* owners) const { owners->assign(owners_.data(), owners_.data() + ownerCount_); }
 
  private:
   static constexpr size_t kRoom = 6 * 25 + 3;  // six numbers at most
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   static std::vector<char>& Scratch() {
     thread_local std::vector<char> scratch(16384);
     return scratch;
   }
+  static std::vector<int>& OwnerScratch() {
+    thread_local std::vector<int> scratch(1024);
+    return scratch;
+  }
   std::vector<char>& buf_;
+  std::vector<int>& owners_;
+  size_t ownerCount_ = 0;
   char* p_;
 };
 
@@ -938,30 +948,29 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
   const int l = std::clamp(layer, 0, L - 1);
   BEZTEXT text;
   text.End("sc");
-  if (owners) {
-    owners->clear();
-    owners->reserve(static_cast<size_t>(glyph->nodeCount) + 8);
-  }
   // A segment: its node (owner), whether a curve, its controls and its end.
   // Drawn forwards each goes out as it is found; backwards, a contour's
-  // segments are kept (the lists from one contour to the next) and go out
-  // from the last, each from its end to its start, controls swapped.
+  // segments are kept (the thread's lists, from one contour and one glyph
+  // to the next) and go out from the last, each from its end to its start,
+  // controls swapped.
   struct SEG {
     int owner;
     bool curve;
     double c1x, c1y, c2x, c2y;
     int x, y;
   };
-  std::vector<SEG> segs;
-  if (reverse) segs.reserve(static_cast<size_t>(glyph->nodeCount) + 1);
-  std::vector<std::pair<int, int>> offs;
+  thread_local std::vector<SEG> segs;
+  thread_local std::vector<std::pair<int, int>> offs;
   auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner) {
-    if (curve)
-      for (const double v : {ax, ay, bx, by}) text.Number(Round(v));
+    if (curve) {
+      text.Number(Round(ax));
+      text.Number(Round(ay));
+      text.Number(Round(bx));
+      text.Number(Round(by));
+    }
     text.Number(x);
     text.Number(y);
-    text.End(curve ? "ct" : "dt");
-    if (owners) owners->push_back(owner);
+    text.End(curve ? "ct" : "dt", owner);
   };
   // The node records one after another, each read once.
   const NODE* node = glyph->nodeCount > 0 ? glyph->GetNode(0) : nullptr;
@@ -975,8 +984,7 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     const int sx = node->X(0, l, L), sy = node->Y(0, l, L);
     text.Number(sx);
     text.Number(sy);
-    text.End("mt");
-    if (owners) owners->push_back(start);
+    text.End("mt", start);
     int count = 0, lx = sx, ly = sy;  // segments so far, and where the last ends
     auto segment = [&](int owner, bool curve, double c1x, double c1y, double c2x, double c2y, int x, int y) {
       if (reverse)
@@ -1038,6 +1046,7 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     i = end + 1;
   }
   text.End("ed");
+  if (owners) text.Owners(owners);
   return text.Text();
 }
 
@@ -1133,12 +1142,16 @@ inline bool BezNumber(const char* begin, const char* end, double* value) {
 
 // Whether BezNumber reads `begin`..`end` as a number, mostly without reading
 // its value: digits with a sign and a decimal point are numbers, a word that
-// starts with a letter strtod cannot start with is none, and any other form
-// is left to BezNumber.
+// starts with a letter and not with "inf" or "nan" is none, and any other
+// form is left to BezNumber.
 bool IsBezNumber(const char* begin, const char* end) {
   const char c = *begin;
-  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  if (letter && c != 'i' && c != 'I' && c != 'n' && c != 'N') return false;  // "inf", "nan"
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+    // Only "inf" and "nan" (in any case) start a number with a letter.
+    if (end - begin < 3) return false;
+    const char lower[3] = {char(c | 0x20), char(begin[1] | 0x20), char(begin[2] | 0x20)};
+    if (std::memcmp(lower, "inf", 3) != 0 && std::memcmp(lower, "nan", 3) != 0) return false;
+  }
   const char* p = begin + (c == '-' || c == '+');
   bool digit = false, point = false;
   for (; p < end; ++p) {
@@ -1255,30 +1268,49 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   firsts.assign(1, 0);
   starts.assign(1, 0);
   int element = 0;
-  // The numbers since the last operator, read when a stem operator takes
-  // them (most belong to path elements, whose values are not needed); an
-  // operator takes six at most, so the last eight are kept.
-  std::array<std::string_view, 8> nums;
+  // The numbers since the last operator (most belong to path elements,
+  // which pass without them); an operator takes six at most, so the last
+  // eight are kept. A plain integer comes with its value, read as it was
+  // found; any other word is read when a stem operator takes it.
+  struct NUM {
+    std::string_view word;
+    double value;
+    bool known;
+  };
+  std::array<NUM, 8> nums;
   size_t numCount = 0;
   auto num = [&](size_t fromEnd) {
-    const std::string_view w = nums[(numCount - fromEnd) % nums.size()];
+    const NUM& n = nums[(numCount - fromEnd) % nums.size()];
+    if (n.known) return n.value;
     double v = 0;
-    BezNumber(w.data(), w.data() + w.size(), &v);
+    BezNumber(n.word.data(), n.word.data() + n.word.size(), &v);
     return v;
   };
-  auto pushNum = [&](const char* begin, const char* end) {
-    nums[numCount % nums.size()] = std::string_view(begin, size_t(end - begin));
+  auto pushNum = [&](const char* begin, const char* end, double value, bool known) {
+    nums[numCount % nums.size()] = NUM{std::string_view(begin, size_t(end - begin)), value, known};
     ++numCount;
   };
   bool pendingNew = false;
   SHINT h[16];  // a stem in each master, the first L in use
+  // The holder's stems by kind (1, 2), `HL` values each, gathered here and
+  // handed to it at the end in one piece: those it keeps first, then each
+  // new one that equals none before it.
+  const int HL = holder.layers;
+  thread_local std::vector<SHINT> stems[2];
+  for (int kind = 1; kind <= 2; ++kind) {
+    const EXARRAY<SHINT>* kept = holder.Hints(kind);
+    stems[kind - 1].assign(kept->data, kept->data + size_t(kept->count) * size_t(HL));
+  }
   auto addStem = [&](int kind, double pos, double width) {
     for (int l = 0; l < L; ++l) {
       h[l].position = static_cast<int16_t>(RoundStem(pos));
       h[l].width = static_cast<int16_t>(RoundStem(width));
     }
-    int index = holder.FindEqualHint(kind, h);
-    if (index < 0) index = holder.AddHint(kind, h);
+    std::vector<SHINT>& list = stems[kind - 1];
+    const int known = static_cast<int>(list.size() / size_t(HL));
+    int index = 0;
+    while (index < known && !GLYPHHINTS::HintsEqual(list.data() + size_t(index) * size_t(HL), h, HL)) ++index;
+    if (index == known) list.insert(list.end(), h, h + HL);
     if (pendingNew) {
       firsts.push_back(records.size());
       starts.push_back(element);
@@ -1296,6 +1328,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   };
   // Word by word; '%' starts a comment that runs to the end of its line.
   const char* const textEnd = result.data() + result.size();
+  const char* plainRunEnd = result.data();  // the end of the last run of element characters that is no path element
   for (const char* p = result.data(); p < textEnd;) {
     const uint8_t kind = kBezChar[uint8_t(*p)];
     if (kind == kBezSpace) {
@@ -1315,23 +1348,32 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       // digits, signs and points, is an operator or a comment. Any other
       // form is read word by word below.
       // The answer's terminating NUL is no element character: the scan
-      // stops at the end without a bound of its own.
-      const char* q = ElementRunEnd(p + 1, textEnd);
-      if (textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
-          (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord)) {
-        pathElement();
-        numCount = 0;
-        p = q + 2;
-        continue;
+      // stops at the end without a bound of its own. A word inside a run
+      // scanned already ends the same run, and so is no path element
+      // either (a stem's numbers before its operator).
+      if (p >= plainRunEnd) {
+        const char* q = ElementRunEnd(p + 1, textEnd);
+        if (textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
+            (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord)) {
+          pathElement();
+          numCount = 0;
+          p = q + 2 + (q[2] == '\n');  // the line's end read with it
+          continue;
+        }
+        plainRunEnd = q;
       }
       // The common word, a number of digits with a sign and a point, read
-      // in one pass.
-      q = p + (first == '-');
+      // in one pass, with the space after it; an integer of fifteen digits
+      // at most has its value so, as BezNumber reads it.
+      const char* const digits = p + (first == '-');
+      const char* q = digits;
+      unsigned long v = 0;
       bool digit = false, point = false;
       for (;; ++q) {
         const char d = *q;
         if (d >= '0' && d <= '9') {
           digit = true;
+          v = v * 10 + unsigned(d - '0');
         } else if (d == '.' && !point) {
           point = true;
         } else {
@@ -1339,14 +1381,16 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
         }
       }
       if (digit && (q == textEnd || kBezChar[uint8_t(*q)] != kBezWord)) {
-        pushNum(wordStart, q);
-        p = q;
+        const bool known = !point && q - digits <= 15;
+        const long magnitude = known ? static_cast<long>(v) : 0;
+        pushNum(wordStart, q, double(first == '-' ? -magnitude : magnitude), known);
+        p = q + (*q == ' ');
         continue;
       }
     }
     while (p < textEnd && kBezChar[uint8_t(*p)] == kBezWord) ++p;
     if (IsBezNumber(wordStart, p)) {
-      pushNum(wordStart, p);
+      pushNum(wordStart, p, 0, false);
       continue;
     }
     const size_t length = size_t(p - wordStart);
@@ -1363,39 +1407,48 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     }
     numCount = 0;
   }
+  for (int kind = 1; kind <= 2; ++kind) {
+    EXARRAY<SHINT>* hints = holder.Hints(kind);
+    const std::vector<SHINT>& list = stems[kind - 1];
+    hints->count = 0;
+    hints->Append(list.data(), static_cast<int32_t>(list.size() / size_t(HL)));
+  }
   // The set of every node of the user's outline, then the table in node order.
-  EXARRAY<REPLACERECORD> table;
+  thread_local std::vector<REPLACERECORD> table;
+  table.clear();
   if (firsts.size() > 1) {
     thread_local std::vector<int> nodeSet;
     nodeSet.assign(static_cast<size_t>(glyph->nodeCount), -1);
+    // Element e is in the last set that starts at or before it.
+    size_t set = 0;
     for (size_t e = 0; e < owners.size(); ++e) {
-      const int set =
-          static_cast<int>(std::upper_bound(starts.begin(), starts.end(), static_cast<int>(e)) - starts.begin()) - 1;
+      while (set + 1 < starts.size() && starts[set + 1] <= static_cast<int>(e)) ++set;
       // A node's set is that of its first element in the user's order:
       // drawn backwards, that is the last one sent.
       int& s = nodeSet[static_cast<size_t>(owners[e])];
-      if (s < 0 || reverse) s = set;
+      if (s < 0 || reverse) s = static_cast<int>(set);
     }
     int current = -1;
     for (int k = 0; k < glyph->nodeCount; ++k) {
       const int s = nodeSet[static_cast<size_t>(k)];
       if (s < 0 || s == current) continue;
-      if (current >= 0) {
-        REPLACERECORD r{255, k};
-        table.Append(&r, 1);
-      }
+      if (current >= 0) table.push_back(REPLACERECORD{255, k});
       const size_t first = firsts[static_cast<size_t>(s)];
       const size_t last =
           static_cast<size_t>(s) + 1 < firsts.size() ? firsts[static_cast<size_t>(s) + 1] : records.size();
-      for (size_t k = first; k < last; ++k) table.Append(&records[k], 1);
+      table.insert(table.end(), records.begin() + static_cast<std::ptrdiff_t>(first),
+                   records.begin() + static_cast<std::ptrdiff_t>(last));
       current = s;
     }
-    int switches = 0;
-    for (int i = 0; i < table.count; ++i) switches += table.data[i].type == 255;
-    if (switches == 0) table.count = 0;
+    // Without a switch there is one set, and no table.
+    if (std::none_of(table.begin(), table.end(), [](const REPLACERECORD& r) { return r.type == 255; })) table.clear();
   }
-  holder.replace.Assign(&table);
-  if (table.count < 2) holder.ClearReplaceTable();
+  if (table.size() < 2) {
+    holder.ClearReplaceTable();
+  } else {
+    holder.replace.count = 0;
+    holder.replace.Append(table.data(), static_cast<int32_t>(table.size()));
+  }
   if (!glyph->hints) {
     glyph->hints = made.release();
   } else {

@@ -142,19 +142,20 @@ class AUTOHINTPROCESS {
 
  private:
   enum class WAIT { kAnswered, kNotLoaded, kLost };
-  // A request's key: the font information and the glyph, which decide the
-  // answer (empty for a child's greeting), hashed once when it is made,
-  // not for every look-up.
+  // A request's key: the font information (its number in `infos_`; 0 for
+  // a child's greeting) and the glyph, which decide the answer, hashed once
+  // when it is made, not for every look-up.
   struct KEY {
-    std::string text;
+    std::string bez;
+    uint32_t info = 0;
     size_t hash = 0;
-    bool operator==(const KEY& o) const { return hash == o.hash && text == o.text; }
+    bool operator==(const KEY& o) const { return hash == o.hash && info == o.info && bez == o.bez; }
     bool operator!=(const KEY& o) const { return !(*this == o); }
   };
   struct KEYHASH {
     size_t operator()(const KEY& k) const { return k.hash; }
   };
-  static KEY Key(const std::string& fontInfo, const std::string& bez);
+  KEY Key(const std::string& fontInfo, const std::string& bez);
   struct ANSWER {
     enum STATE { kWaiting, kHinted, kRefused } state = kWaiting;
     std::string text;     // the hinted bez, or why the hinter refused
@@ -177,9 +178,8 @@ class AUTOHINTPROCESS {
     pid_t pid = -1;
     int toChild = -1;
     int fromChild = -1;
-    std::string fontInfo;  // the font information last sent to the child
-    bool fontInfoSent = false;
-    std::string outbox;  // requests not yet written, from outboxSent on
+    uint32_t infoSent = 0;  // the number of the font information last sent to the child
+    std::string outbox;     // requests not yet written, from outboxSent on
     size_t outboxSent = 0;
     std::string inbox;  // answers read and not yet taken, from inboxTaken on
     size_t inboxTaken = 0;
@@ -239,7 +239,12 @@ class AUTOHINTPROCESS {
   std::vector<CHILD> children_;
   std::vector<pid_t> leaving_;                        // children let go, not yet waited for
   unsigned aheadCount_ = 0;                           // glyphs asked for ahead
-  std::unordered_map<KEY, ANSWER, KEYHASH> answers_;  // by key: font information, 0, bez
+  std::unordered_map<KEY, ANSWER, KEYHASH> answers_;  // by key: font information, bez
+  // The font information texts the keys have named, by number less one,
+  // kept for the pool's life (a font's glyphs all name the same one,
+  // `lastInfo_`; numbers start at 1).
+  std::vector<std::string> infos_;
+  uint32_t lastInfo_ = 0;
   // Glyphs asked for ahead and kept for the local hinter, by key: the
   // length of their bez, their place in the order they were asked for, and
   // how many glyphs asked for them.

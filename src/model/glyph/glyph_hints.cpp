@@ -19,11 +19,6 @@ int Coord(const CONTOUR* c, int node, int layer, int kind) {
 
 EXARRAY<SHINT>* NewShintArray(int layers) { return new EXARRAY<SHINT>(layers); }
 
-bool SpanEqual(const SHINT& a, const SHINT& b) {
-  return (a.position == b.position && a.width == b.width) ||
-         (b.position + b.width == a.position && b.width == -a.width);
-}
-
 bool Overlap(const SHINT& a, const SHINT& b) {
   const int a0 = std::min(a.position, static_cast<int16_t>(a.position + a.width));
   const int a1 = std::max(a.position, static_cast<int16_t>(a.position + a.width));
@@ -243,12 +238,6 @@ void GLYPHHINTS::RemoveLinkAt(int kind, int i) {
     delete arr;
     arr = nullptr;
   }
-}
-
-bool GLYPHHINTS::HintsEqual(const SHINT* a, const SHINT* b, int layerCount) {
-  for (int l = 0; l < layerCount; ++l)
-    if (!SpanEqual(a[l], b[l])) return false;
-  return true;
 }
 
 int GLYPHHINTS::FindEqualHint(int kind, const SHINT* hint) const {
@@ -1408,7 +1397,7 @@ class REPLACEBUILDER {
       if (r.type != kind) continue;
       const SHINT* b = stems.Stem(kind, r.index);
       for (int l = 0; l < L; ++l)
-        if (SpanEqual(b[l], s[l])) return true;
+        if (SHINT::SameSpan(b[l], s[l])) return true;
     }
     return false;
   }

@@ -19,6 +19,11 @@ struct SHINT {
   // The guide's position at a coordinate across it (x for a horizontal
   // guide, y for a vertical one).
   static int GuidePositionAt(const SHINT& g, int coordinate);
+  // Whether two hints cover the same span, either way round.
+  static bool SameSpan(const SHINT& a, const SHINT& b) {
+    return (a.position == b.position && a.width == b.width) ||
+           (b.position + b.width == a.position && b.width == -a.width);
+  }
 };
 
 // Whether three stems, each with one pair per master (the first `layers`
@@ -119,7 +124,11 @@ class GLYPHHINTS {
   void CopyLinksAndTable(const GLYPHHINTS& src);
 
   // Equality of hints over all layers (same span either way round).
-  static bool HintsEqual(const SHINT* a, const SHINT* b, int layers);
+  static bool HintsEqual(const SHINT* a, const SHINT* b, int layers) {
+    for (int l = 0; l < layers; ++l)
+      if (!SHINT::SameSpan(a[l], b[l])) return false;
+    return true;
+  }
 };
 
 struct GUIDENAME {

@@ -298,6 +298,8 @@ TEST(Autohint, AnswersAreReadWordByWord) {
        {{1, -1, 3}, {2, -3, 0}, {1, 5, 1}, {2, -1, -12}, {1, 2, -2}, {2, 0, 0}},
        1},
       {"10 20 xx rb 5 rb 3 4 12abc ry", {}, 1},
+      // Integers of fifteen digits and more, kept to sixteen bits.
+      {"123456789012345 -7 rb -000000000000000042 3 rb", {{1, int16_t(123456789012345L), -7}, {1, -42, 3}}, 1},
       {"1 2 3 4 5 6 rm 7 8 9 10 11 12 rv", {{1, 1, 2}, {1, 3, 4}, {1, 5, 6}, {2, 7, 8}, {2, 9, 10}, {2, 11, 12}}, 1},
       {"10 20 rb 0 0 mt snc 30 40 ry 0 100 dt 0 0 dt cp", {{1, 10, 20}, {2, 30, 40}}, 2},
   };
@@ -314,6 +316,68 @@ TEST(Autohint, AnswersAreReadWordByWord) {
     int switches = 0;
     for (int i = 0; i < g.hints->replace.count; ++i) switches += g.hints->replace.data[i].type == 255;
     EXPECT_EQ(switches + 1, c.sets) << c.answer;
+  }
+  // An integer too long for a word of the machine is read as its exponent
+  // form is: the two stems are one.
+  GLYPH g(1);
+  AddPolygon(g, {{0, 0}, {100, 0}, {100, 100}});
+  color.ApplyAnswer(&g, HinterOutline(&g, 0), "12345678901234567890 9 ry 1.2345678901234567890e19 9 ry");
+  ASSERT_TRUE(g.hints);
+  EXPECT_EQ(g.hints->HintCount(2), 1);
+}
+
+// Words that start with a letter are numbers only as strtod reads them,
+// "inf" and "nan" in any case: they keep the numbers before them for the
+// stem operator that follows, any other such word drops them.
+TEST(Autohint, WordsOfLettersAreNumbersOnlyAsInfinityOrNan) {
+  CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0);
+  const struct {
+    const char* word;
+    bool number;
+  } cases[] = {{"nan", true}, {"NaN", true},      {"nan(7)", true},     {"inf", true},
+               {"INF", true}, {"Infinity", true}, {"newcolors", false}, {"nap", false},
+               {"in", false}, {"n", false},       {"Inx", false},       {"beginsubr", false}};
+  for (const auto& c : cases) {
+    GLYPH g(1);
+    AddPolygon(g, {{0, 0}, {100, 0}, {100, 100}});
+    const std::string answer = std::string("7 8 9 ") + c.word + " 5 6 rm 10 20 rb";
+    color.ApplyAnswer(&g, HinterOutline(&g, 0), answer);
+    ASSERT_TRUE(g.hints) << c.word;
+    EXPECT_EQ(g.hints->HintCount(1), c.number ? 4 : 1) << c.word;
+    EXPECT_TRUE(HasHint(g, 1, 10, 20)) << c.word;
+    EXPECT_EQ(HasHint(g, 1, 7, 8), c.number) << c.word;
+  }
+}
+
+// A stem equal to one before it (the same span either way round, or one the
+// glyph keeps) is that one, in the hint lists and in the replacement table.
+TEST(Autohint, AnswerStemsEqualToEarlierOnesAreNotAddedAgain) {
+  const char* answer = "10 20 rb 30 -20 rb 43 -33 ry 0 0 mt snc 10 20 rb 50 5 ry 10 33 ry 100 0 dt 100 100 dt cp";
+  const struct {
+    uint32_t flags;
+    std::vector<std::pair<int, int>> h, v;  // position, width
+  } cases[] = {{0, {{10, 20}}, {{43, -33}, {50, 5}}}, {CAutoColor::kKeepHints, {{10, 20}}, {{10, 33}, {50, 5}}}};
+  const std::vector<std::pair<int, int>> table = {{1, 0}, {1, 0}, {2, 0}, {255, 1}, {1, 0}, {2, 1}, {2, 0}};
+  for (const auto& c : cases) {
+    CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, c.flags);
+    GLYPH g(1);
+    AddPolygon(g, {{0, 0}, {100, 0}, {100, 100}});
+    g.hints = new GLYPHHINTS(1);
+    SHINT kept{};
+    kept.position = 10;
+    kept.width = 33;
+    g.hints->AddHint(2, &kept);
+    color.ApplyAnswer(&g, HinterOutline(&g, 0), answer);
+    for (const auto& [kind, expected] : {std::pair{1, &c.h}, std::pair{2, &c.v}}) {
+      std::vector<std::pair<int, int>> got;
+      for (int i = 0; i < g.hints->HintCount(kind); ++i)
+        got.emplace_back(g.hints->Hint(kind, i)->position, g.hints->Hint(kind, i)->width);
+      EXPECT_EQ(got, *expected) << c.flags << " kind " << kind;
+    }
+    std::vector<std::pair<int, int>> got;
+    for (int i = 0; i < g.hints->replace.count; ++i)
+      got.emplace_back(g.hints->replace.data[i].type, g.hints->replace.data[i].index);
+    EXPECT_EQ(got, table) << c.flags;
   }
 }
 
@@ -800,6 +864,40 @@ TEST(Autohint, AnIdenticalGlyphIsAskedOnce) {
   ExpectSameHints(h, alone->GetGlyphByName("H"));
   BackedLocalHinter::backing = nullptr;
   std::filesystem::remove_all(dir);
+}
+
+// The same glyph asked with two font informations (two fonts, or changed
+// zones) gets the answer of each, asked ahead or not, in either order: a
+// child is told each font information before the glyphs that need it.
+TEST(Autohint, AGlyphAskedWithTwoFontInformationsGetsTheAnswerOfEach) {
+  if (!HaveHinter()) GTEST_SKIP() << "psautohint is not installed";
+  const AUTOHINTZONE zones[3] = {{-15, 0}, {480, 495}, {700, 715}};
+  const std::string infos[2] = {CAutoColor(zones, 3, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0).fontInfo,
+                                CAutoColor(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0).fontInfo};
+  GLYPH g(1);
+  AddH(g);
+  const std::string bez = HinterOutline(&g, 0).bez;
+  std::string alone[2], message;
+  for (int k = 0; k < 2; ++k) {
+    AUTOHINTPROCESS fresh(1);
+    fresh.allowLocal = false;
+    ASSERT_TRUE(fresh.Run(infos[k], bez, alone[k], message)) << message;
+  }
+  ASSERT_NE(alone[0], alone[1]) << "the zones should change the hints";
+  for (const bool ahead : {false, true}) {
+    for (const int first : {0, 1}) {
+      AUTOHINTPROCESS pool(1);
+      pool.allowLocal = false;
+      if (ahead)
+        for (int k = 0; k < 2; ++k) pool.Ahead(infos[(first + k) % 2], bez);
+      for (int k = 0; k < 2; ++k) {
+        const int which = (first + k) % 2;
+        std::string out;
+        ASSERT_TRUE(pool.Run(infos[which], bez, out, message)) << message;
+        EXPECT_EQ(out, alone[which]) << ahead << " " << first << " " << which;
+      }
+    }
+  }
 }
 
 // The version of an installed Debian package, empty when none.
