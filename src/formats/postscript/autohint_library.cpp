@@ -680,6 +680,8 @@ struct KNOWN_FORMAT {
 };
 constexpr size_t kKnownFormats = 32;
 thread_local KNOWN_FORMAT t_formats[kKnownFormats];
+// The hinter's "%d " as the last format learnt as one found it.
+std::atomic<const char*> g_writtenIntFormat{"%d "};
 
 KNOWN_FORMAT& KnownFormat(const char* format) {
   const auto a = reinterpret_cast<uintptr_t>(format);
@@ -824,6 +826,7 @@ __attribute__((noinline)) const KNOWN_FORMAT& Learn(KNOWN_FORMAT& known, const c
   uint8_t length = 0;
   const FORMAT kind = Classify(format, &length);
   known = KNOWN_FORMAT{format, kind, length, {}};
+  if (kind == FORMAT::kInt) g_writtenIntFormat.store(format, std::memory_order_relaxed);
   if (kind == FORMAT::kText && length <= sizeof known.text) std::memcpy(known.text, format, length);
   return known;
 }
@@ -908,14 +911,18 @@ void vx_hinter_write_formatted(void* to, const char* format, ...) {
 // ACBufferWriteF for a call that passes no vector registers, declared with
 // the words such a call passes in registers: the hinter's formats of at
 // most one word are written as they are, any other as the C library
-// formats it. The common two, "%d " and a short plain text, are written
-// here where the buffer has the room and the format is known, with no call
-// that would make the others' words to be kept.
+// formats it. The common two, "%d " (known by its address) and a short plain
+// text, are written here where the buffer has the room and the format is known,
+// with no call that would make the others' words to be kept.
 void vx_hinter_write_words(void* to, const char* format, uintptr_t a0, uintptr_t a1, uintptr_t a2, uintptr_t a3) {
   auto* buffer = static_cast<ACBuffer*>(to);
   if (!buffer) return;
-  const KNOWN_FORMAT& known = KnownFormat(format);
   auto* b = reinterpret_cast<AC_BUFFER*>(buffer);
+  if (format == g_writtenIntFormat.load(std::memory_order_relaxed) && b->length + 16 < b->capacity) {
+    b->length = size_t(WriteInt(b->data + b->length, int(a0)) - b->data);
+    return;
+  }
+  const KNOWN_FORMAT& known = KnownFormat(format);
   if (known.format == format && b->length + 16 < b->capacity) {
     if (known.kind == FORMAT::kInt) {
       b->length = size_t(WriteInt(b->data + b->length, int(a0)) - b->data);
