@@ -217,16 +217,57 @@ uint64_t RequestHash(std::string_view text, uint64_t seed) {
 
 }  // namespace
 
-AUTOHINTPROCESS::KEY AUTOHINTPROCESS::Key(const std::string& fontInfo, const std::string& bez) {
-  if (lastInfo_ == 0 || infos_[lastInfo_ - 1] != fontInfo) {
-    const size_t known = size_t(std::find(infos_.begin(), infos_.end(), fontInfo) - infos_.begin());
-    if (known == infos_.size()) infos_.push_back(fontInfo);
-    lastInfo_ = static_cast<uint32_t>(known + 1);
+uint32_t AUTOHINTPROCESS::NewInfo(const std::string& fontInfo) {
+  auto freeInfo = [&] {
+    return size_t(std::find_if(infos_.begin(), infos_.end(), [](const INFO& i) { return !i.used; }) - infos_.begin());
+  };
+  size_t at = freeInfo();
+  if (at == infos_.size() && infos_.size() >= infoRoom_) {
+    // Those still named: by an answer asked for or kept, a glyph held or
+    // queued, or a request a child is still to answer (its answer is
+    // matched by key when it comes).
+    std::vector<bool> named(infos_.size() + 1, false);
+    for (const auto& a : answers_) named[a.first.info] = true;
+    for (const auto& h : held_) named[h.first.info] = true;
+    for (const QUEUED& q : queue_) named[q.key.info] = true;
+    for (const CHILD& child : children_)
+      for (const PENDING& p : child.pending) named[p.key.info] = true;
+    size_t kept = 0;
+    for (size_t k = 0; k < infos_.size(); ++k) {
+      if (named[k + 1]) {
+        ++kept;
+        continue;
+      }
+      infos_[k] = INFO{std::string(), false};
+      // A child told this text is told the next one under its number.
+      for (CHILD& child : children_)
+        if (child.infoSent == k + 1) child.infoSent = 0;
+    }
+    infoRoom_ = std::max(kKeptInfos, 2 * kept);
+    at = freeInfo();
+  }
+  if (at == infos_.size()) infos_.emplace_back();
+  infos_[at] = INFO{fontInfo, true};
+  return static_cast<uint32_t>(at + 1);
+}
+
+size_t AUTOHINTPROCESS::InfoTexts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return size_t(std::count_if(infos_.begin(), infos_.end(), [](const INFO& i) { return i.used; }));
+}
+
+uint64_t AUTOHINTPROCESS::BezHash(std::string_view bez) { return RequestHash(bez, 0); }
+
+AUTOHINTPROCESS::KEY AUTOHINTPROCESS::Key(const std::string& fontInfo, const std::string& bez, uint64_t bezHash) {
+  if (lastInfo_ == 0 || infos_[lastInfo_ - 1].text != fontInfo) {
+    const auto known =
+        std::find_if(infos_.begin(), infos_.end(), [&](const INFO& i) { return i.used && i.text == fontInfo; });
+    lastInfo_ = known != infos_.end() ? static_cast<uint32_t>(known - infos_.begin() + 1) : NewInfo(fontInfo);
   }
   KEY key;
   key.bez = bez;
   key.info = lastInfo_;
-  key.hash = size_t(RequestHash(bez, lastInfo_ * 0x9E3779B97F4A7C15ull));
+  key.hash = size_t(bezHash ^ (lastInfo_ * 0x9E3779B97F4A7C15ull));
   return key;
 }
 
@@ -269,7 +310,7 @@ bool AUTOHINTPROCESS::Feed() {
     it->second.queued = false;
     queuedLoad_ -= next.size;
     if (child->outboxSent == child->outbox.size()) flowing = true;
-    Enqueue(*child, infos_[next.key.info - 1], next.key.bez, next.key, it->second.keep);
+    Enqueue(*child, infos_[next.key.info - 1].text, next.key.bez, next.key, it->second.keep);
     queue_.pop_front();
   }
   return flowing;
@@ -711,8 +752,13 @@ AUTOHINTPROCESS::WAIT AUTOHINTPROCESS::Await(const KEY& key, ANSWER& answer, std
 }
 
 bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {
+  return Run(fontInfo, bez, BezHash(bez), out, message);
+}
+
+bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, uint64_t bezHash, std::string& out,
+                          std::string& message) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const KEY key = Key(fontInfo, bez);
+  const KEY key = Key(fontInfo, bez, bezHash);
   // A glyph held back for the local hinter, or one asked for while no child
   // runs, is hinted here unless the local hinter cannot serve.
   const LOCALHINTER local = allowLocal ? g_localHinter.load() : nullptr;
@@ -785,9 +831,11 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
   return false;
 }
 
-void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez) {
+void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez) { Ahead(fontInfo, bez, BezHash(bez)); }
+
+void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez, uint64_t bezHash) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const KEY key = Key(fontInfo, bez);
+  const KEY key = Key(fontInfo, bez, bezHash);
   if (const auto it = answers_.find(key); it != answers_.end()) {  // an identical glyph was asked for
     it->second.keep = true;
     return;
@@ -1058,6 +1106,7 @@ AUTOHINTOUTLINE HinterOutline(const GLYPH* glyph, int master, int clockwise) {
   const int layer = std::clamp(master, 0, glyph->layers - 1);
   outline.reverse = glyph->nodeCount > 0 && (clockwise >= 0 ? clockwise : glyph->IsOuterContourClockwise(layer)) != 0;
   outline.bez = GlyphToBez(glyph, layer, outline.reverse, &outline.owners);
+  outline.bezHash = AUTOHINTPROCESS::BezHash(outline.bez);
   return outline;
 }
 
@@ -1246,7 +1295,8 @@ int CAutoColor::HintGlyph(int master, GLYPH* glyph, const AUTOHINTOUTLINE* given
 }
 
 bool CAutoColor::TakeAnswer(const AUTOHINTOUTLINE& outline, std::string* answer, std::string* message) {
-  return process_->Run(fontInfo, outline.bez, *answer, *message);
+  return process_->Run(fontInfo, outline.bez, outline.bezHash ? outline.bezHash : AUTOHINTPROCESS::BezHash(outline.bez),
+                       *answer, *message);
 }
 
 void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const std::string& result) const {
@@ -1569,6 +1619,7 @@ void CAutoHint::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const 
 void CAutoHint::SendAhead(int master, const AUTOHINTOUTLINE& outline) {
   if (method != 1 || master < 0 || outline.bez.empty()) return;
   SetMaster(master);
-  process->Ahead(Color().fontInfo, outline.bez);
+  process->Ahead(Color().fontInfo, outline.bez,
+                 outline.bezHash ? outline.bezHash : AUTOHINTPROCESS::BezHash(outline.bez));
   askedAhead_ = true;
 }

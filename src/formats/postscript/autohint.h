@@ -64,6 +64,12 @@ class AUTOHINTPROCESS {
   // more. A glyph that kills the child started for it fails. Safe to call
   // from several threads.
   bool Run(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message);
+  // Run and Ahead of a bez whose BezHash is known.
+  bool Run(const std::string& fontInfo, const std::string& bez, uint64_t bezHash, std::string& out,
+           std::string& message);
+  void Ahead(const std::string& fontInfo, const std::string& bez, uint64_t bezHash);
+  // The hash of a glyph's bez that its requests are found by.
+  static uint64_t BezHash(std::string_view bez);
   // Asks for a glyph's hints without waiting for them, so that the
   // children hint while the caller prepares other glyphs; Run with the same
   // font information and bez takes the answer, and so does every later Run
@@ -124,6 +130,10 @@ class AUTOHINTPROCESS {
   // local hinter has answered for it.
   int ChildStarts();
   int LocalAnswers();
+  // The font information texts the pool holds. Once it holds kKeptInfos,
+  // a new text first makes it forget those no request still names.
+  static constexpr size_t kKeptInfos = 8;
+  size_t InfoTexts();
 
   // The children's program: our own (DefaultHinterProgram: beside this
   // program, else where the build put it), which loads psautohint's
@@ -155,7 +165,7 @@ class AUTOHINTPROCESS {
   struct KEYHASH {
     size_t operator()(const KEY& k) const { return k.hash; }
   };
-  KEY Key(const std::string& fontInfo, const std::string& bez);
+  KEY Key(const std::string& fontInfo, const std::string& bez, uint64_t bezHash);
   struct ANSWER {
     enum STATE { kWaiting, kHinted, kRefused } state = kWaiting;
     std::string text;     // the hinted bez, or why the hinter refused
@@ -240,11 +250,19 @@ class AUTOHINTPROCESS {
   std::vector<pid_t> leaving_;                        // children let go, not yet waited for
   unsigned aheadCount_ = 0;                           // glyphs asked for ahead
   std::unordered_map<KEY, ANSWER, KEYHASH> answers_;  // by key: font information, bez
-  // The font information texts the keys have named, by number less one,
-  // kept for the pool's life (a font's glyphs all name the same one,
-  // `lastInfo_`; numbers start at 1).
-  std::vector<std::string> infos_;
+  // The font information texts the keys name, by number less one (a
+  // font's glyphs all name the same one, `lastInfo_`; numbers start at 1).
+  // A text no request names any more is forgotten when a new one comes and
+  // `infoRoom_` are held: its number is free for the next new text.
+  struct INFO {
+    std::string text;
+    bool used = true;
+  };
+  std::vector<INFO> infos_;
   uint32_t lastInfo_ = 0;
+  size_t infoRoom_ = kKeptInfos;
+  // A number for a font information text not held.
+  uint32_t NewInfo(const std::string& fontInfo);
   // Glyphs asked for ahead and kept for the local hinter, by key: the
   // length of their bez, their place in the order they were asked for, and
   // how many glyphs asked for them.
@@ -315,6 +333,7 @@ struct AUTOHINTOUTLINE {
   std::string bez;
   bool reverse = false;
   std::vector<int> owners;
+  uint64_t bezHash = 0;  // AUTOHINTPROCESS::BezHash of bez; 0: not made
 };
 // `clockwise`, when 0 or 1, is what IsOuterContourClockwise gives for the
 // glyph's layer, known already; -1 asks it.

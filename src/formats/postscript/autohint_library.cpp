@@ -247,43 +247,40 @@ bool FromHinterLog(const void* caller) {
   return at >= g_logStart && at < g_logEnd;
 }
 
-// The decimal digits of `u` from `p`; their end.
-[[gnu::always_inline]] inline char* WriteDecimal(char* p, uint32_t u) {
-  if (u < 100) {
-    if (u < 10) {
-      *p = char('0' + u);
-      return p + 1;
-    }
-    std::memcpy(p, kHinterDigitPairs + 2 * u, 2);
-    return p + 2;
+// "%d " of each number below kIntTexts: its digits and the space in the
+// first bytes of eight (the rest zero but the last), and in the last their
+// count.
+constexpr uint32_t kIntTexts = 10000;
+constexpr std::array<std::array<char, 8>, kIntTexts> kIntText = [] {
+  std::array<std::array<char, 8>, kIntTexts> texts{};
+  for (uint32_t u = 0; u < kIntTexts; ++u) {
+    char digits[4] = {};
+    int n = 0;
+    for (uint32_t v = u; n == 0 || v > 0; v /= 10) digits[n++] = char('0' + v % 10);
+    for (int k = 0; k < n; ++k) texts[u][size_t(k)] = digits[n - 1 - k];
+    texts[u][size_t(n)] = ' ';
+    texts[u][7] = char(n + 1);
   }
-  if (u < 10000) {
-    const uint32_t high = u / 100, low = u % 100;
-    if (high < 10) {
-      *p++ = char('0' + high);
-    } else {
-      std::memcpy(p, kHinterDigitPairs + 2 * high, 2);
-      p += 2;
-    }
-    std::memcpy(p, kHinterDigitPairs + 2 * low, 2);
-    return p + 2;
-  }
-  size_t n = 5;
-  for (uint32_t bound = 100000; n < 10 && u >= bound; bound *= 10) ++n;
-  HinterFormatDigits(p + n, u);
-  return p + n;
-}
+  return texts;
+}();
 
-// "%d " of `v` from `p`, at most 12 bytes; their end.
+// "%d " of `v` from `p`, at most 12 bytes (those written past its end
+// among them); its end.
 [[gnu::always_inline]] inline char* WriteInt(char* p, int v) {
   uint32_t u = uint32_t(v);
   if (v < 0) {
     *p++ = '-';
     u = 0u - u;
   }
-  p = WriteDecimal(p, u);
-  *p++ = ' ';
-  return p;
+  if (u < kIntTexts) {
+    std::memcpy(p, kIntText[u].data(), 8);
+    return p + kIntText[u][7];
+  }
+  size_t n = 5;
+  for (uint32_t bound = 100000; n < 10 && u >= bound; bound *= 10) ++n;
+  HinterFormatDigits(p + n, u);
+  p[n] = ' ';
+  return p + n + 1;
 }
 
 #if defined(__x86_64__)
@@ -334,18 +331,22 @@ int vx_hinter_snprintf_formatted(char* s, size_t maxlen, int flag, size_t slen, 
   return n;
 }
 
-// __snprintf_chk for a call that passes no vector registers, declared with
-// the words such a call passes in registers. The hinter's hint numbers
-// ("%d ", two for each stem it writes) into its own 128-byte blocks are
-// written here, as HinterFormat writes them; any other as before, with the
-// call's arguments (the rest of them from vx_hinter_snprintf_stack on).
-int vx_hinter_snprintf_words(char* s, size_t maxlen, int flag, size_t slen, const char* format, uintptr_t a0) {
-  if (FromHinterLog(__builtin_return_address(0))) {
+namespace {
+
+// The hinter's "%d " as the last call found it (the module's one literal).
+std::atomic<const char*> g_intFormat{"%d "};
+
+// __snprintf_chk of vx_hinter_snprintf_words other than the hinter's hint
+// numbers.
+__attribute__((noinline)) int SnprintfWordsSlowly(char* s, size_t maxlen, int flag, size_t slen, const char* format,
+                                                  uintptr_t a0, const void* caller) {
+  if (FromHinterLog(caller)) {
     if (s && maxlen) s[0] = 0;
     return 0;
   }
   if (format[0] == '%' && format[1] == 'd' && format[2] == ' ' && format[3] == 0 && s && maxlen >= 16 &&
       maxlen <= slen) {
+    g_intFormat.store(format, std::memory_order_relaxed);
     char* const end = WriteInt(s, int(a0));
     *end = 0;
     return int(end - s);
@@ -358,6 +359,24 @@ int vx_hinter_snprintf_words(char* s, size_t maxlen, int flag, size_t slen, cons
   (void)flag;
   return -1;
 #endif
+}
+
+}  // namespace
+
+// __snprintf_chk for a call that passes no vector registers, declared with
+// the words such a call passes in registers. The hinter's hint numbers
+// ("%d ", two for each stem it writes) into its own 128-byte blocks are
+// written here, as HinterFormat writes them; any other as before, with the
+// call's arguments (the rest of them from vx_hinter_snprintf_stack on).
+int vx_hinter_snprintf_words(char* s, size_t maxlen, int flag, size_t slen, const char* format, uintptr_t a0) {
+  const void* const caller = __builtin_return_address(0);
+  if (format == g_intFormat.load(std::memory_order_relaxed) && s && maxlen >= 16 && maxlen <= slen &&
+      !FromHinterLog(caller)) {
+    char* const end = WriteInt(s, int(a0));
+    *end = 0;
+    return int(end - s);
+  }
+  return SnprintfWordsSlowly(s, maxlen, flag, slen, format, a0, caller);
 }
 
 namespace {
@@ -661,6 +680,8 @@ struct KNOWN_FORMAT {
 };
 constexpr size_t kKnownFormats = 32;
 thread_local KNOWN_FORMAT t_formats[kKnownFormats];
+// The hinter's "%d " as the last format learnt as one found it.
+std::atomic<const char*> g_writtenIntFormat{"%d "};
 
 KNOWN_FORMAT& KnownFormat(const char* format) {
   const auto a = reinterpret_cast<uintptr_t>(format);
@@ -805,6 +826,7 @@ __attribute__((noinline)) const KNOWN_FORMAT& Learn(KNOWN_FORMAT& known, const c
   uint8_t length = 0;
   const FORMAT kind = Classify(format, &length);
   known = KNOWN_FORMAT{format, kind, length, {}};
+  if (kind == FORMAT::kInt) g_writtenIntFormat.store(format, std::memory_order_relaxed);
   if (kind == FORMAT::kText && length <= sizeof known.text) std::memcpy(known.text, format, length);
   return known;
 }
@@ -889,14 +911,18 @@ void vx_hinter_write_formatted(void* to, const char* format, ...) {
 // ACBufferWriteF for a call that passes no vector registers, declared with
 // the words such a call passes in registers: the hinter's formats of at
 // most one word are written as they are, any other as the C library
-// formats it. The common two, "%d " and a short plain text, are written
-// here where the buffer has the room and the format is known, with no call
-// that would make the others' words to be kept.
+// formats it. The common two, "%d " (known by its address) and a short plain
+// text, are written here where the buffer has the room and the format is known,
+// with no call that would make the others' words to be kept.
 void vx_hinter_write_words(void* to, const char* format, uintptr_t a0, uintptr_t a1, uintptr_t a2, uintptr_t a3) {
   auto* buffer = static_cast<ACBuffer*>(to);
   if (!buffer) return;
-  const KNOWN_FORMAT& known = KnownFormat(format);
   auto* b = reinterpret_cast<AC_BUFFER*>(buffer);
+  if (format == g_writtenIntFormat.load(std::memory_order_relaxed) && b->length + 16 < b->capacity) {
+    b->length = size_t(WriteInt(b->data + b->length, int(a0)) - b->data);
+    return;
+  }
+  const KNOWN_FORMAT& known = KnownFormat(format);
   if (known.format == format && b->length + 16 < b->capacity) {
     if (known.kind == FORMAT::kInt) {
       b->length = size_t(WriteInt(b->data + b->length, int(a0)) - b->data);

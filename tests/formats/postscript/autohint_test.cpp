@@ -900,6 +900,60 @@ TEST(Autohint, AGlyphAskedWithTwoFontInformationsGetsTheAnswerOfEach) {
   }
 }
 
+// Texts no request names are forgotten, and their numbers given to new
+// ones: a child told a forgotten text under a number must be told the new
+// text of that number, and answers kept across the forgetting stay right.
+TEST(Autohint, FontInformationsNoLongerNamedAreForgottenAndTheirNumbersReused) {
+  if (!HaveHinter()) GTEST_SKIP() << "psautohint is not installed";
+  auto info = [](int top) {
+    const AUTOHINTZONE zones[3] = {{-15, 0}, {480, 495}, {700, int16_t(top)}};
+    return CAutoColor(zones, 3, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0).fontInfo;
+  };
+  const std::string first = info(715);
+  const std::string later = CAutoColor(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0).fontInfo;
+  GLYPH g(1);
+  AddH(g);
+  const std::string bez = HinterOutline(&g, 0).bez;
+  auto alone = [&](const std::string& fontInfo) {
+    AUTOHINTPROCESS fresh(1);
+    fresh.allowLocal = false;
+    std::string out, message;
+    EXPECT_TRUE(fresh.Run(fontInfo, bez, out, message)) << message;
+    return out;
+  };
+  const std::string firstAlone = alone(first), laterAlone = alone(later);
+  ASSERT_NE(firstAlone, laterAlone) << "the zones should change the hints";
+  std::vector<std::string> kept;
+  for (size_t k = 1; k < AUTOHINTPROCESS::kKeptInfos; ++k) kept.push_back(info(int(716 + k)));
+
+  AUTOHINTPROCESS pool(1);
+  pool.allowLocal = false;
+  std::string out, message;
+  ASSERT_TRUE(pool.Run(first, bez, out, message)) << message;
+  for (const std::string& text : kept) pool.Ahead(text, bez);
+  for (const std::string& text : kept) ASSERT_TRUE(pool.Run(text, bez, out, message)) << message;
+  // The child is told `first` last; no request names it once answered.
+  ASSERT_TRUE(pool.Run(first, bez, out, message)) << message;
+  EXPECT_EQ(out, firstAlone);
+  EXPECT_EQ(pool.InfoTexts(), AUTOHINTPROCESS::kKeptInfos);
+  ASSERT_TRUE(pool.Run(later, bez, out, message)) << message;
+  EXPECT_EQ(out, laterAlone);
+  EXPECT_EQ(pool.InfoTexts(), AUTOHINTPROCESS::kKeptInfos);
+  for (const std::string& text : kept) {
+    ASSERT_TRUE(pool.Run(text, bez, out, message)) << message;
+    EXPECT_EQ(out, alone(text));
+  }
+  ASSERT_TRUE(pool.Run(first, bez, out, message)) << message;
+  EXPECT_EQ(out, firstAlone);
+
+  // Texts used one after another, none kept, are held a few at a time.
+  pool.Forget();
+  for (int k = 0; k < 40; ++k) {
+    ASSERT_TRUE(pool.Run(info(800 + k), bez, out, message)) << message;
+    EXPECT_LE(pool.InfoTexts(), 2 * AUTOHINTPROCESS::kKeptInfos) << k;
+  }
+}
+
 // The version of an installed Debian package, empty when none.
 std::string InstalledPackageVersion(const std::string& package) {
   std::ifstream status("/var/lib/dpkg/status");
