@@ -21,11 +21,14 @@ namespace {
 // through the node buffer (node first found by its index).
 void NodeRecords(const GLYPH* g, int first, int last, std::vector<const NODE*>* nodes) {
   nodes->clear();
-  nodes->reserve(size_t(std::max(last - first + 1, 0)));
+  const NODE* n = last >= first ? g->GetNode(first) : nullptr;
+  if (!n) return;
+  nodes->resize(size_t(last - first + 1));
   const int L = g->layers;
-  for (const NODE* n = g->GetNode(first); n && int(nodes->size()) <= last - first;
-       n = reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(n) + n->Size(L) / 2))
-    nodes->push_back(n);
+  for (const NODE*& at : *nodes) {
+    at = n;
+    n = reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(n) + n->Size(L) / 2);
+  }
 }
 
 // Appends to `out` the nodes of the contour from node s to node e of `g`
