@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -117,8 +118,10 @@ class T1ESTREAM : public std::ofstream {
   std::streamoff segmentLengthPos = 2;
   EXARRAY<T1SUBRENTRY> subrs;
   // Per glyph index: its hint block and its list of replacement
-  // subroutines (empty when it has none).
-  std::vector<std::vector<uint8_t>> hintBlocks;
+  // subroutines (empty when it has none). The blocks are views of the
+  // strings kept in hintBlockStore, one for each run of glyphs encoded.
+  std::vector<std::string_view> hintBlocks;
+  std::deque<std::string> hintBlockStore;
   std::vector<std::vector<int32_t>> hintSubrLists;
   // Hint-replacement subroutines by their bytes (before encryption), found
   // by a view of the bytes.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -157,6 +158,8 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
   int32_t maxIndex = 0;
   for (int32_t gi : indices) maxIndex = std::max(maxIndex, gi + 1);
   hintBlocks.assign(static_cast<size_t>(maxIndex), {});
+  hintBlockStore.clear();
+  std::mutex storeLock;
   hintSubrLists.assign(static_cast<size_t>(maxIndex), {});
   // Each glyph's hint sets are encoded on several threads (a glyph listed
   // twice once); the subroutines are then numbered here in list order.
@@ -180,6 +183,10 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
     T1HINTTABLE table;
     std::vector<std::vector<REPLACERECORD>> sets;
     std::string glyphSets;
+    // The run's hint blocks one after the other, and where each glyph's
+    // starts and ends in them.
+    std::string blocks;
+    std::vector<std::tuple<int32_t, size_t, size_t>> blockAt;
     for (int k = begin; k < end; ++k) {
       const int32_t gi = glyphs[static_cast<size_t>(k)];
       const GLYPH* g = gi < static_cast<int32_t>(prepared.size()) ? prepared[static_cast<size_t>(gi)] : nullptr;
@@ -222,7 +229,8 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       cs.Empty();
       cs.hCandidates = cs.vCandidates = 0;
       EncodeHintSet(cs, src, table, sets[0], 0);
-      hintBlocks[static_cast<size_t>(gi)].assign(cs.buffer, cs.buffer + cs.Length());
+      blockAt.emplace_back(gi, blocks.size(), static_cast<size_t>(cs.Length()));
+      blocks.append(reinterpret_cast<const char*>(cs.buffer), static_cast<size_t>(cs.Length()));
       glyphSets.clear();
       for (size_t set = 1; set < setCount; ++set) {
         cs.Empty();
@@ -239,6 +247,13 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       cs.hCandidates = cs.vCandidates = 0;
       cs.sideBearings = nullptr;
     }
+    const std::string* kept;
+    {
+      const std::lock_guard<std::mutex> hold(storeLock);
+      kept = &hintBlockStore.emplace_back(std::move(blocks));
+    }
+    for (const auto& [gi, from, length] : blockAt)
+      hintBlocks[static_cast<size_t>(gi)] = std::string_view(*kept).substr(from, length);
   });
   // The compiler reads no charstring number past 32,000 (but as an operand
   // of div, which gives no integer past 32,767), so no later subroutine can
@@ -477,8 +492,8 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   cs.Op(13);
   const int shift = width && *width > ownWidth ? (*width - ownWidth) / 2 : 0;
   if (glyphIndex >= 0 && glyphIndex < static_cast<int>(hintBlocks.size())) {
-    const auto& block = hintBlocks[static_cast<size_t>(glyphIndex)];
-    cs.Bytes(block.data(), static_cast<int>(block.size()));
+    const std::string_view block = hintBlocks[static_cast<size_t>(glyphIndex)];
+    cs.Bytes(reinterpret_cast<const uint8_t*>(block.data()), static_cast<int>(block.size()));
   }
   const int hintIndex = useHintSubrs ? glyphIndex : -1;
   GatherSwitches(cs, g, hintIndex);

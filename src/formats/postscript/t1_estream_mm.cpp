@@ -429,8 +429,8 @@ uint8_t* T1ESTREAM::BuildBlendCharString(const GLYPH* g, int glyphIndex, int* co
   cs.PushBlendPair(sbx, wx);
   cs.Op(13);
   if (glyphIndex >= 0 && glyphIndex < static_cast<int>(hintBlocks.size())) {
-    const auto& block = hintBlocks[static_cast<size_t>(glyphIndex)];
-    cs.Bytes(block.data(), static_cast<int>(block.size()));
+    const std::string_view block = hintBlocks[static_cast<size_t>(glyphIndex)];
+    cs.Bytes(reinterpret_cast<const uint8_t*>(block.data()), static_cast<int>(block.size()));
   }
   const int hintIndex = useHintSubrs ? glyphIndex : -1;
   int32_t cur[16][2];

@@ -3,6 +3,7 @@
 #include "geometry/contours/contour_direction.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -20,11 +21,14 @@ namespace {
 // through the node buffer (node first found by its index).
 void NodeRecords(const GLYPH* g, int first, int last, std::vector<const NODE*>* nodes) {
   nodes->clear();
-  nodes->reserve(size_t(std::max(last - first + 1, 0)));
+  const NODE* n = last >= first ? g->GetNode(first) : nullptr;
+  if (!n) return;
+  nodes->resize(size_t(last - first + 1));
   const int L = g->layers;
-  for (const NODE* n = g->GetNode(first); n && int(nodes->size()) <= last - first;
-       n = reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(n) + n->Size(L) / 2))
-    nodes->push_back(n);
+  for (const NODE*& at : *nodes) {
+    at = n;
+    n = reinterpret_cast<const NODE*>(reinterpret_cast<const uint16_t*>(n) + n->Size(L) / 2);
+  }
 }
 
 // Appends to `out` the nodes of the contour from node s to node e of `g`
@@ -38,7 +42,28 @@ void AppendReversedContourOf(const GLYPH* g, int s, int e, const std::vector<con
                              CONTOUR* out, int* map, int base) {
   const int L = kLayers ? kLayers : g->layers;
   const int first = out->nodeCount;
-  auto place = [&] { return base + out->nodeCount - first; };
+  // One-layer records of the loop below are written in place at the end of
+  // `out`'s buffer while it has room (`pending` of them, the last at
+  // `lastAt`), and `out` is told of them before anything else appends.
+  uint16_t* at = nullptr;
+  uint16_t* end = nullptr;
+  uint16_t* lastAt = nullptr;
+  int pending = 0;
+  auto resume = [&] {
+    at = end = nullptr;
+    if (kLayers == 1 && !out->error && out->buffer && !(out->indexValid && out->nodeIndex)) {
+      at = out->buffer + out->used / 2;
+      end = out->buffer + out->capacity / 2;
+    }
+  };
+  auto flush = [&] {
+    if (pending == 0) return;
+    out->used = static_cast<int>(at - out->buffer) * 2;
+    out->nodeCount += pending;
+    out->lastNode = reinterpret_cast<NODE*>(lastAt);
+    pending = 0;
+  };
+  auto place = [&] { return base + out->nodeCount + pending - first; };
   auto node = [&](int k) { return nodes[size_t(k - from)]; };
   NODE rec;
   const NODE* S = node(s);
@@ -58,6 +83,7 @@ void AppendReversedContourOf(const GLYPH* g, int s, int e, const std::vector<con
     if (map) map[e] = base + 1;
   }
 
+  resume();
   for (int k = e; k > s; --k) {
     const NODE* K = node(k);
     const NODE* P = node(k - 1);
@@ -66,15 +92,20 @@ void AppendReversedContourOf(const GLYPH* g, int s, int e, const std::vector<con
     // Every point the record keeps is set below (a curve's three, one for
     // any other type it ends as), so it is not cleared first; a record of
     // some other count is.
-    if (K->Type() == nCURVE || (h & 0x0F) == 1)
-      rec.header = h;
-    else
-      NODE::Init(&rec, L, h);
-    if (K->Type() == nCURVE)
-      for (int l = 0; l < L; ++l) {
-        rec.SetPoint(1, l, L, K->GetPoint(2, l, L));
-        rec.SetPoint(2, l, L, K->GetPoint(1, l, L));
-      }
+    const bool plain = K->Type() == nCURVE || (h & 0x0F) == 1;
+    // A plain record (at most a curve's 14 bytes) goes in place.
+    const bool direct = plain && end - at >= NODE::Size(nCURVE, 1) / 2;
+    if (!direct) {
+      if (plain)
+        rec.header = h;
+      else
+        NODE::Init(&rec, L, h);
+      if (K->Type() == nCURVE)
+        for (int l = 0; l < L; ++l) {
+          rec.SetPoint(1, l, L, K->GetPoint(2, l, L));
+          rec.SetPoint(2, l, L, K->GetPoint(1, l, L));
+        }
+    }
     h = static_cast<uint16_t>(h | (P->header & (nALIGNMASK | nSELECTED)));
     const int hType = h & 0xFF;
     bool append = true;
@@ -100,10 +131,27 @@ void AppendReversedContourOf(const GLYPH* g, int s, int e, const std::vector<con
         break;
     }
     if (!append) continue;
+    if (direct) {
+      // Point 0 from P; a record that stays a curve has K's controls the
+      // other way round (only a curve K gives one).
+      at[0] = h;
+      std::memcpy(at + 1, P->xy, 4);
+      if ((h & 0x0F) == 3) {
+        std::memcpy(at + 3, K->xy + 4, 4);
+        std::memcpy(at + 5, K->xy + 2, 4);
+      }
+      lastAt = at;
+      at += 1 + 2 * (h & 0x0F);
+      ++pending;
+      continue;
+    }
+    flush();
     rec.header = h;
     for (int l = 0; l < L; ++l) rec.SetPoint(0, l, L, P->GetPoint(0, l, L));
     out->AppendNode(&rec);
+    resume();
   }
+  flush();
   if (map && endsOff) map[s] = base;
 }
 

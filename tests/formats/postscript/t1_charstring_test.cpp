@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "formats/fontlist/open_font_list.h"
@@ -142,7 +143,8 @@ TEST(T1CharString, HStem3WhenThreeStemsQualify) {
     st.s->prepared = {g.get()};
     st.s->owned = {0};
     st.s->BuildHintSubrs({0});
-    const auto& block = st.s->hintBlocks[0];
+    const std::string_view written = st.s->hintBlocks[0];
+    const std::vector<uint8_t> block(written.begin(), written.end());
     if (middle == 280)
       EXPECT_EQ(block, (std::vector<uint8_t>{139, 189, 247, 172, 179, 248, 186, 189, 12, 2}));
     else
@@ -197,7 +199,8 @@ TEST(T1CharString, HintReplacementThroughSubroutines) {
   st.s->prepared = {g.get()};
   st.s->owned = {0};
   st.s->BuildHintSubrs({0});
-  EXPECT_EQ(st.s->hintBlocks[0], (std::vector<uint8_t>{139, 239, 1, 139, 219, 3}));
+  const std::string_view written = st.s->hintBlocks[0];
+  EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), (std::vector<uint8_t>{139, 239, 1, 139, 219, 3}));
   ASSERT_EQ(st.s->hintSubrLists[0], std::vector<int32_t>{5});
   ASSERT_EQ(st.s->subrs.count, 6);
   std::vector<uint8_t> sub(st.s->subrs.data[5].bytes, st.s->subrs.data[5].bytes + st.s->subrs.data[5].count);
