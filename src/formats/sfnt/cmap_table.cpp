@@ -675,7 +675,9 @@ CodeMap UnicodeMap(const cmapTABLE& cmap) {
   // subtables of platforms 0 and 3 mostly are) adds nothing.
   std::vector<const std::vector<uint16_t>*> flat;
   auto put = [&](uint32_t code, uint16_t glyph) { out.emplace_back(code, glyph); };
+  std::vector<size_t> runs;  // where each subtable's codes begin
   for (const TTcmapSubtable* sub : subs) {
+    runs.push_back(out.size());
     if (sub->format == 12) {
       for (const CmapGroup& g : sub->groups)
         for (uint64_t c = g.startCharCode; c <= g.endCharCode && c <= 0x10FFFF; ++c)
@@ -688,13 +690,42 @@ CodeMap UnicodeMap(const cmapTABLE& cmap) {
     }
   }
   // Codes out of order or repeated (several subtables, overlapping groups):
-  // sorted, the first of each code kept.
+  // sorted, the first of each code kept. Where each subtable's codes ascend
+  // (a flat map's always do), merging them in turn, the earlier run's code
+  // kept of two alike, gives what the stable sort would.
   auto byCode = [](const std::pair<uint32_t, uint16_t>& a, const std::pair<uint32_t, uint16_t>& b) {
     return a.first < b.first;
   };
-  const bool ascending = std::adjacent_find(out.begin(), out.end(), [](const auto& a, const auto& b) {
-                           return a.first >= b.first;
-                         }) == out.end();
+  auto ascends = [](CodeMap::const_iterator from, CodeMap::const_iterator to) {
+    return std::adjacent_find(from, to, [](const auto& a, const auto& b) { return a.first >= b.first; }) == to;
+  };
+  const bool ascending = ascends(out.begin(), out.end());
+  runs.push_back(out.size());
+  bool runsAscend = !ascending;
+  for (size_t r = 0; runsAscend && r + 1 < runs.size(); ++r)
+    runsAscend = ascends(out.begin() + ptrdiff_t(runs[r]), out.begin() + ptrdiff_t(runs[r + 1]));
+  if (runsAscend) {
+    CodeMap merged(out.begin(), out.begin() + ptrdiff_t(runs[1])), next;
+    for (size_t r = 1; r + 1 < runs.size(); ++r) {
+      next.clear();
+      next.reserve(merged.size() + (runs[r + 1] - runs[r]));
+      auto a = merged.cbegin();
+      auto b = out.cbegin() + ptrdiff_t(runs[r]);
+      const auto bEnd = out.cbegin() + ptrdiff_t(runs[r + 1]);
+      while (a != merged.cend() && b != bEnd) {
+        if (b->first < a->first)
+          next.push_back(*b++);
+        else {
+          if (b->first == a->first) ++b;
+          next.push_back(*a++);
+        }
+      }
+      next.insert(next.end(), a, merged.cend());
+      next.insert(next.end(), b, bEnd);
+      merged.swap(next);
+    }
+    return merged;
+  }
   if (!ascending) {
     std::stable_sort(out.begin(), out.end(), byCode);
     out.erase(std::unique(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
@@ -842,12 +873,14 @@ int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
   // map, passed through them, is the written one.
   // A source without a Unicode map (a symbol font) gives nothing to check
   // by, and is not trusted.
+  // Both maps ascend by code: the written one is walked along the source's.
   bool trusted = true, checked = false;
+  auto w = unicode.cbegin();
   for (const auto& [code, g] : UnicodeMap(from)) {
     if (g == 0) continue;
-    const auto* w = FindCode(unicode, code);
+    while (w != unicode.cend() && w->first < code) ++w;
     checked = true;
-    if (!w || glyph(g) != int32_t(w->second)) {
+    if (w == unicode.cend() || w->first != code || glyph(g) != int32_t(w->second)) {
       trusted = false;
       break;
     }

@@ -346,8 +346,8 @@ int TT_IMPORTER::ImportTrueTypeFont(FONT*& font, TTProgress progress, uint32_t f
   if (!(flags & kTTIKeepHints)) tt.ScaleToUnitsPerEm(font->info.upm);
   if (!(flags & kTTIKeepHints)) tt.ReleasePrograms();
   // The name index the lookups after the read need: the one already built
-  // when the names have not changed since.
-  font->BuildNameIndex();
+  // when the names have not changed since, checked at the first of them.
+  font->CheckNameIndexWhenUsed();
   return kTTImportOk;
 }
 
@@ -953,7 +953,7 @@ void TT_IMPORTER::ImportUnicodes(FONT* font, uint32_t flags) {
   for (int i = 0; i < glyphCount; ++i)
     if (GLYPH* g = font->GetGlyph(i)) g->UpdateNameMatch();
   font->encoding->FillUnicodes();
-  font->BuildNameIndex();
+  font->CheckNameIndexWhenUsed();
 }
 
 // The advance widths of hmtx, which layout takes over the outlines' own,

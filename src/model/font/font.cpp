@@ -50,6 +50,7 @@ FONT::FONT(int withEncoding)
       glyphToCellValid(0),
       nameIndex(nullptr),
       nameIndexCount(0),
+      nameIndexToCheck(false),
       useNameIndex(1),
       codeTable(nullptr),
       guides(nullptr),

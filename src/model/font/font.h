@@ -129,6 +129,7 @@ class FONT {
   mutable int32_t glyphToCellValid;
   mutable int* nameIndex;  // caches, rebuilt on demand
   mutable int32_t nameIndexCount;
+  mutable bool nameIndexToCheck;  // names may have changed: checked at its next use
   int32_t useNameIndex;
   const int32_t* codeTable;  // 256 codes, not owned
   GLYPHGUIDES* guides;
@@ -219,6 +220,7 @@ class FONT {
   GLYPH* GetGlyphByName(const char* name) const;
   void BuildNameIndex() const;
   void InvalidateNameIndex() const;
+  void CheckNameIndexWhenUsed() const;
   int UpdateNameIndexForRename(int g, const char* newName);
   int FindGlyphByUnicode(uint32_t code) const;
   int FindGlyphWithUnicode(uint32_t code, int* index) const;

@@ -62,6 +62,7 @@ void FONT::BuildNameIndex() const {
   // again): it stays, checked in one pass; the cell map is forgotten as a
   // rebuild forgets it.
   if (nameIndex && nameIndexCount == n && n > 0 && InNameOrder(glyphs->data, nameIndex, n)) {
+    nameIndexToCheck = false;
     glyphToCellValid = 0;
     return;
   }
@@ -97,6 +98,16 @@ void FONT::InvalidateNameIndex() const {
   delete[] nameIndex;
   nameIndex = nullptr;
   nameIndexCount = 0;
+  nameIndexToCheck = false;
+  glyphToCellValid = 0;
+}
+
+// For a step that may have renamed glyphs and is followed by others that
+// may too: the index is checked (kept or sorted again) once, at its next
+// use, rather than after each. The cell map is forgotten now, as a check
+// here would forget it.
+void FONT::CheckNameIndexWhenUsed() const {
+  nameIndexToCheck = nameIndex != nullptr;
   glyphToCellValid = 0;
 }
 
@@ -106,7 +117,7 @@ int FONT::FindGlyphByName(const char* name, int* index, int useIndex) const {
   const int n = GlyphCount();
   if (n == 0) return 0;
   if (useIndex && useNameIndex) {
-    if (!nameIndex || nameIndexCount != n) BuildNameIndex();
+    if (!nameIndex || nameIndexCount != n || nameIndexToCheck) BuildNameIndex();
     int lo = 0, hi = n - 1;
     bool up = false;  // an unnamed middle repeats the previous direction
     while (lo <= hi) {
@@ -147,6 +158,7 @@ GLYPH* FONT::GetGlyphByName(const char* name) const {
 }
 
 int FONT::UpdateNameIndexForRename(int g, const char* newName) {
+  if (nameIndexToCheck) BuildNameIndex();
   if (!nameIndex || nameIndexCount != GlyphCount() || !newName) return 0;
   const GLYPH* glyph = GetGlyph(g);
   if (!glyph || !glyph->name) return 0;

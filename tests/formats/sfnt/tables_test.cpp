@@ -182,6 +182,57 @@ TEST(cmapTABLE, AddedUnicodeSubtableHoldsTheWrittenMapFirstSubtableFirst) {
   }
 }
 
+// The written Unicode map gathered from several subtables: the full-range
+// one first, then the flat ones in their order, each code taken from the
+// first to map it, codes between and after those of the others, and
+// groups out of order or overlapping.
+TEST(cmapTABLE, WrittenUnicodeMapOfSeveralSubtables) {
+  TTF source;
+  source.Get<cmapTABLE>(kcmap)->GetOrAddSubtable(3, 10, 12)->groups.push_back({0x41, 0x41, 1});
+  const std::vector<uint8_t> bytes = TableBytes(source.Get<cmapTABLE>(kcmap));
+  ASSERT_FALSE(bytes.empty());
+  using Map = std::vector<std::pair<uint32_t, uint16_t>>;
+  struct Case {
+    const char* what;
+    std::vector<CmapGroup> groups;  // of a (0,4) format 12 subtable
+    std::vector<Map> flat;          // (0,3), (3,1), (1,0)... format 4 subtables
+    Map want;
+  };
+  const Case cases[] = {
+      {"three ascending runs",
+       {{0x41, 0x42, 1}, {0x1F600, 0x1F600, 3}},
+       {{{0x40, 10}, {0x41, 11}, {0x43, 12}}, {{0x3F, 20}, {0x43, 21}, {0x44, 22}, {0x2000, 23}}},
+       {{0x3F, 20}, {0x40, 10}, {0x41, 1}, {0x42, 2}, {0x43, 12}, {0x44, 22}, {0x2000, 23}, {0x1F600, 3}}},
+      {"flat maps alone",
+       {},
+       {{{0x50, 4}, {0x60, 5}}, {{0x40, 6}, {0x50, 7}, {0x70, 8}}, {{0x45, 9}, {0x60, 10}}},
+       {{0x40, 6}, {0x45, 9}, {0x50, 4}, {0x60, 5}, {0x70, 8}}},
+      {"groups out of order and overlapping",
+       {{0x50, 0x52, 5}, {0x41, 0x41, 1}, {0x51, 0x51, 9}},
+       {{{0x41, 7}, {0x60, 8}}},
+       {{0x41, 1}, {0x50, 5}, {0x51, 6}, {0x52, 7}, {0x60, 8}}},
+  };
+  const std::pair<uint16_t, uint16_t> flatRecords[] = {{0, 3}, {3, 1}, {0, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTF font;
+    auto* written = font.Get<cmapTABLE>(kcmap);
+    if (!c.groups.empty()) written->GetOrAddSubtable(0, 4, 12)->groups = c.groups;
+    for (size_t k = 0; k < c.flat.size(); ++k) {
+      auto* sub = written->GetOrAddSubtable(flatRecords[k].first, flatRecords[k].second, 4);
+      for (const auto& [code, glyph] : c.flat[k]) sub->GlyphRef(code) = glyph;
+    }
+    ASSERT_EQ(AddSourceSubtables(*written, bytes, [](uint32_t g) { return int32_t(g); }), 1);
+    const TTcmapSubtable* added = cmapTABLE::FindSubtable(written, 3, 10);
+    ASSERT_NE(added, nullptr);
+    Map got;
+    for (const CmapGroup& g : added->groups)
+      for (uint32_t code = g.startCharCode; code <= g.endCharCode; ++code)
+        got.emplace_back(code, uint16_t(g.startGlyphID + (code - g.startCharCode)));
+    EXPECT_EQ(got, c.want);
+  }
+}
+
 TEST(cmapTABLE, GlyphZeroThroughRangeOffsetStaysUnmapped) {
   // One segment 0x41..0x42 through the glyph array (values 0 and 5, delta 10), then 0xFFFF.
   SfntWriter w;

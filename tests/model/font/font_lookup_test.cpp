@@ -79,6 +79,42 @@ TEST_F(FontLookup, NameIndexIsStrcmpOrderWithGlyphOrderAmongEquals) {
   EXPECT_EQ(f.FindGlyphByName("abcdefghh", &i, 1), 0);
 }
 
+// An index left to be checked at its next use: a lookup or a rename's
+// update after names changed behind its back sees the new names, as a
+// check made at once would have.
+TEST_F(FontLookup, NameIndexLeftToBeCheckedIsCheckedWhenUsed) {
+  FONT f;
+  for (const char* name : {"a", "b", "c", "d", "e", "f", "g"}) Fill(f, {MakeGlyph(name)});
+  auto names = [&f] {
+    std::vector<std::string> out;
+    for (int k = 0; k < f.nameIndexCount; ++k) out.push_back(f.GetGlyph(f.nameIndex[k])->name);
+    return out;
+  };
+  int i = -1;
+  f.CheckNameIndexWhenUsed();  // no index yet: the lookup builds one
+  ASSERT_EQ(f.FindGlyphByName("c", &i, 1), 1);
+  EXPECT_EQ(i, 2);
+  // Unchanged names: the index serves as it was.
+  f.CheckNameIndexWhenUsed();
+  ASSERT_EQ(f.FindGlyphByName("g", &i, 1), 1);
+  EXPECT_EQ(i, 6);
+  // The first name moved to the end: the old order would not find it.
+  f.CheckNameIndexWhenUsed();
+  f.GetGlyph(0)->SetName("h", true);
+  ASSERT_EQ(f.FindGlyphByName("h", &i, 1), 1);
+  EXPECT_EQ(i, 0);
+  EXPECT_EQ(f.FindGlyphByName("a", &i, 1), 0);
+  // A rename's update over an index a rename behind its back put out of
+  // order finds its glyph in the checked one.
+  f.CheckNameIndexWhenUsed();
+  f.GetGlyph(1)->SetName("zz", true);
+  ASSERT_EQ(f.UpdateNameIndexForRename(2, "a0"), 1);
+  f.GetGlyph(2)->SetName("a0", true);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a0", "d", "e", "f", "g", "h", "zz"}));
+  ASSERT_EQ(f.FindGlyphByName("zz", &i, 1), 1);
+  EXPECT_EQ(i, 1);
+}
+
 TEST_F(FontLookup, EncodingCellsWithExtraCellsAndGeneratedNames) {
   FONT f(1);
   Fill(f, {MakeGlyph("A"), MakeGlyph("foo")});
