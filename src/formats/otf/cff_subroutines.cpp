@@ -755,38 +755,55 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     int uses;
   };
   std::vector<Subr> subrs;
-  std::vector<uint32_t> places, accepted;
+  // A candidate's places not taken yet, then those of them it takes.
+  const std::unique_ptr<uint32_t[]> placeData = Uninitialized<uint32_t>(m);
+  uint32_t* const places = placeData.get();
   // Whether a run taken already lies within `length` operations from `at`
   // (kMaxRun at most), looked at as words that may overlap, as Mark sets
   // them.
   auto anyTaken = [&](uint32_t at, int length) { return Marked(taken.data() + at, size_t(length)); };
+  // The fewest places a run of `bytes` must be called from to save
+  // anything (the candidates' runs are longer than a call).
+  auto fewest = [](int64_t bytes) { return std::max<int64_t>(2, (bytes + kSubrCost) / (bytes - kCallCost) + 1); };
   for (const uint32_t rankIndex : byRank) {
     const Candidate& c = candidates[rankIndex];
-    // The places still free bound what the run can save: where they are
-    // too few, the places are not sorted to be taken.
+    // The places still free bound what the run can save: they are counted
+    // only while enough may still be, and sorted to be taken only where
+    // there are enough. Runs taken are marked after the places are
+    // chosen, so a place free here is free when it is chosen.
     const int64_t runLength = runBytes(order[c.first], c.length);
-    int64_t open = 0;
-    for (uint32_t k = c.first; k <= c.last; ++k) open += !anyTaken(order[k], c.length);
-    if (open < 2 || open * (runLength - kCallCost) - (runLength + kSubrCost) <= 0) continue;
-    places.assign(order + c.first, order + c.last + 1);
-    std::sort(places.begin(), places.end());
-    accepted.clear();
-    uint32_t free = 0;
-    for (const uint32_t p : places) {
-      if (p < free) continue;
-      if (anyTaken(p, c.length)) continue;
-      accepted.push_back(p);
-      free = p + uint32_t(c.length);
+    const uint32_t need = uint32_t(fewest(runLength));
+    const uint32_t count = c.last - c.first + 1;
+    if (count < need) continue;
+    uint32_t open = 0, spare = count - need;  // the places that may still be taken
+    for (uint32_t k = c.first; k <= c.last; ++k) {
+      const uint32_t p = order[k];
+      places[open] = p;
+      if (!anyTaken(p, c.length)) {
+        ++open;
+      } else if (spare-- == 0) {
+        break;
+      }
     }
-    const int64_t body = runBytes(places[0], c.length);
-    if (accepted.size() < 2 || int64_t(accepted.size()) * (body - kCallCost) - (body + kSubrCost) <= 0) continue;
+    if (open < need) continue;
+    std::sort(places, places + open);
+    // In their order, each after the run taken before it.
+    uint32_t accepted = 0, after = 0;
+    for (uint32_t k = 0; k < open; ++k) {
+      const uint32_t p = places[k];
+      if (p < after) continue;
+      places[accepted++] = p;
+      after = p + uint32_t(c.length);
+    }
+    if (accepted < need) continue;
     const int32_t id = int32_t(subrs.size());
-    for (const uint32_t p : accepted) {
+    for (uint32_t k = 0; k < accepted; ++k) {
+      const uint32_t p = places[k];
       Mark(taken.data() + p, size_t(c.length));
       taken[p] = kCall;
       callAt[p] = uint32_t(id);
     }
-    subrs.push_back({accepted[0], c.length, int(accepted.size())});
+    subrs.push_back({places[0], c.length, int(accepted)});
     if (subrs.size() >= 65000) break;
   }
   if (subrs.empty()) return false;
