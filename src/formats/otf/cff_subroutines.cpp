@@ -102,8 +102,8 @@ std::unique_ptr<T[], FreeMemory> Zeroed(size_t n) {
 // Numbers for operations by their bytes (equal bytes, equal number, in
 // the order they are first met), in a table with open addressing over the
 // charstring bytes. An operation's first sixteen bytes are read as two
-// words, which most operations fill; a slot holds a number and 32 bits of
-// its hash, so that most slots passed are told apart without the entry.
+// words, which most operations fill; a slot holds only a number, the
+// table being sparse enough that few slots are passed on the way to one.
 class OperationNumbers {
  public:
   // `expected` numbers are given room in the table, which grows where
@@ -129,6 +129,30 @@ class OperationNumbers {
     } else if (length < 16) {
       w1 &= ~uint64_t(0) >> (8 * (16 - length));
     }
+    const size_t mask = slotCount_ - 1;
+    for (size_t i = Hash(w0, w1, at, length) & mask;; i = (i + 1) & mask) {
+      const uint32_t s = slots_[i];
+      if (s == 0) {
+        const uint32_t number = count_++;
+        slots_[i] = number + 1;
+        entries_[number] = Entry{w0, w1, at, length};
+        if (size_t(count_) * 2 > slotCount_) Grow();
+        return number;
+      }
+      const Entry& e = entries_[s - 1];
+      if (e.w0 == w0 && e.w1 == w1 && e.length == length && (length <= 16 || Rest(e.at, at, length))) return s - 1;
+    }
+  }
+  uint32_t Count() const { return count_; }
+
+ private:
+  // An empty slot is zero: slots are made zero by the system (new pages),
+  // not written. A slot holds its number plus one.
+  using Slot = uint32_t;
+
+  // Where the operation of the first sixteen bytes `w0` and `w1` at `at`
+  // starts its search.
+  uint32_t Hash(uint64_t w0, uint64_t w1, uint32_t at, uint32_t length) const {
     uint64_t mix = w0 * 0x9E3779B97F4A7C15ull ^ (w1 ^ length) * 0xC2B2AE3D27D4EB4Full;
     // A longer operation (a curve's many operands) mixes in its last
     // eight bytes only: the bytes between are compared, not hashed, and
@@ -138,30 +162,8 @@ class OperationNumbers {
       std::memcpy(&last, bytes_ + at + length - 8, 8);
       mix = (mix ^ last) * 0x9E3779B97F4A7C15ull;
     }
-    const uint32_t hash = uint32_t(mix >> 32);
-    const size_t mask = slotCount_ - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-      Slot& s = slots_[i];
-      if (s.next == 0) {
-        const uint32_t number = count_++;
-        s = Slot{number + 1, hash};
-        entries_[number] = Entry{w0, w1, at, length};
-        if (size_t(count_) * 2 > slotCount_) Grow();
-        return number;
-      }
-      if (s.hash != hash) continue;
-      const Entry& e = entries_[s.next - 1];
-      if (e.w0 == w0 && e.w1 == w1 && e.length == length && (length <= 16 || Rest(e.at, at, length))) return s.next - 1;
-    }
+    return uint32_t(mix >> 32);
   }
-  uint32_t Count() const { return count_; }
-
- private:
-  // An empty slot is all zero: slots are made zero by the system (new
-  // pages), not written. A slot holds its number plus one.
-  struct Slot {
-    uint32_t next, hash;  // the number plus one
-  };
 
   struct Entry {
     uint64_t w0, w1;  // the first sixteen bytes (fewer, the rest zero)
@@ -193,10 +195,11 @@ class OperationNumbers {
     Empty(oldCount * 2);
     const size_t mask = slotCount_ - 1;
     for (size_t k = 0; k < oldCount; ++k) {
-      const Slot& s = old[k];
-      if (s.next == 0) continue;
-      size_t i = s.hash & mask;
-      while (slots_[i].next != 0) i = (i + 1) & mask;
+      const Slot s = old[k];
+      if (s == 0) continue;
+      const Entry& e = entries_[s - 1];
+      size_t i = Hash(e.w0, e.w1, e.at, e.length) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
       slots_[i] = s;
     }
   }
