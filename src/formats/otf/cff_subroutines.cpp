@@ -630,29 +630,34 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
           continue;
         }
         const uint32_t size = r.end - r.begin;
-        uint32_t differ = 0;  // not 0 where the groups read are not all one
-        const uint32_t one = group[order[r.begin] + half];
-        for (uint32_t k = 0; k < size; ++k) {
-          const uint32_t p = order[r.begin + k], key = group[p + half];
-          differ |= key ^ one;
-          items[k] = uint64_t(key) << 32 | p;
-        }
+        const uint32_t* const at = order + r.begin;
+        // The positions up to the first whose group read is not the first
+        // one's.
+        const uint32_t one = group[at[0] + half];
+        uint32_t same = 1;
+        while (same < size && group[at[same] + half] == one) ++same;
         // Positions that agree on twice `half` operations stay one group,
         // in the order they have: the next pass sorts them (after the
         // last, they agree on all kMaxRun).
-        if (differ == 0) {
+        if (same == size) {
           next.push_back(r);
           continue;
+        }
+        for (uint32_t k = 0; k < same; ++k) items[k] = uint64_t(one) << 32 | at[k];
+        for (uint32_t k = same; k < size; ++k) {
+          const uint32_t p = at[k];
+          items[k] = uint64_t(group[p + half]) << 32 | p;
         }
         SortWords(items, size);
         // The new groups, numbered by their starts: the range's own groups
         // were read into the items.
-        uint32_t runStart = r.begin;
+        uint32_t runStart = r.begin, runKey = uint32_t(items[0] >> 32);
         for (uint32_t k = 0; k < size; ++k) {
           const uint64_t item = items[k];
-          if (k > 0 && item >> 32 != items[k - 1] >> 32) {
+          if (uint32_t(item >> 32) != runKey) {
             if (r.begin + k - runStart > 1) next.push_back({runStart, r.begin + k});
             runStart = r.begin + k;
+            runKey = uint32_t(item >> 32);
           }
           order[r.begin + k] = uint32_t(item);
           group[uint32_t(item)] = runStart;
