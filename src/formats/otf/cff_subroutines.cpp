@@ -114,34 +114,56 @@ class OperationNumbers {
     while (slots < 2 * expected) slots *= 2;
     Empty(slots);
   }
-  uint32_t Of(uint32_t at, uint32_t length) {
-    uint64_t w0, w1;
-    if (size_t(at) + 16 <= size_) {
-      std::memcpy(&w0, bytes_ + at, 8);
-      std::memcpy(&w1, bytes_ + at + 8, 8);
-    } else {
-      w0 = Word(at, length);
-      w1 = length > 8 ? Word(at + 8, length - 8) : 0;
-    }
-    if (length <= 8) {
-      w0 &= ~uint64_t(0) >> (8 * (8 - length));
-      w1 = 0;
-    } else if (length < 16) {
-      w1 &= ~uint64_t(0) >> (8 * (16 - length));
-    }
-    const size_t mask = slotCount_ - 1;
-    for (size_t i = Hash(w0, w1, at, length) & mask;; i = (i + 1) & mask) {
-      const uint32_t s = slots_[i];
-      if (s == 0) {
-        const uint32_t number = count_++;
-        slots_[i] = number + 1;
-        entries_[number] = Entry{w0, w1, at, length};
-        if (size_t(count_) * 2 > slotCount_) Grow();
-        return number;
+  // The numbers of the operations that start at `starts[0]` ... `starts[count
+  // - 1]`, each ending where the next starts (the last at `starts[count]`),
+  // put in `numbers`. The table's fields are held in locals meanwhile, which
+  // the entries written do not touch.
+  void Of(const uint32_t* starts, size_t count, uint32_t* numbers) {
+    const uint8_t* const bytes = bytes_;
+    const size_t size = size_;
+    Entry* const entries = entries_.get();
+    Slot* slots = slots_.get();
+    size_t mask = slotCount_ - 1;
+    uint32_t counted = count_;
+    for (size_t k = 0; k < count; ++k) {
+      const uint32_t at = starts[k], length = starts[k + 1] - at;
+      uint64_t w0, w1;
+      if (size_t(at) + 16 <= size) {
+        std::memcpy(&w0, bytes + at, 8);
+        std::memcpy(&w1, bytes + at + 8, 8);
+      } else {
+        w0 = Word(at, length);
+        w1 = length > 8 ? Word(at + 8, length - 8) : 0;
       }
-      const Entry& e = entries_[s - 1];
-      if (e.w0 == w0 && e.w1 == w1 && e.length == length && (length <= 16 || Rest(e.at, at, length))) return s - 1;
+      if (length <= 8) {
+        w0 &= ~uint64_t(0) >> (8 * (8 - length));
+        w1 = 0;
+      } else if (length < 16) {
+        w1 &= ~uint64_t(0) >> (8 * (16 - length));
+      }
+      for (size_t i = Hash(w0, w1, at, length) & mask;; i = (i + 1) & mask) {
+        const uint32_t s = slots[i];
+        if (s == 0) {
+          const uint32_t number = counted++;
+          slots[i] = number + 1;
+          entries[number] = Entry{w0, w1, at, length};
+          numbers[k] = number;
+          if (size_t(counted) * 2 > mask + 1) {
+            count_ = counted;
+            Grow();
+            slots = slots_.get();
+            mask = slotCount_ - 1;
+          }
+          break;
+        }
+        const Entry& e = entries[s - 1];
+        if (e.w0 == w0 && e.w1 == w1 && e.length == length && (length <= 16 || Rest(e.at, at, length))) {
+          numbers[k] = s - 1;
+          break;
+        }
+      }
     }
+    count_ = counted;
   }
   uint32_t Count() const { return count_; }
 
@@ -337,7 +359,7 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
     // A glyph's end starts where its charstring ends, so that the bytes
     // of a run within a glyph are the difference of two starts.
     byteStart[n] = begin + length;
-    for (size_t k = first; k < n; ++k) seq[k] = numbers.Of(byteStart[k], byteStart[k + 1] - byteStart[k]);
+    numbers.Of(byteStart + first, n - first, seq + first);
     ++n;
   }
   distinct = numbers.Count();
