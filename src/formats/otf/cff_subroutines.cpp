@@ -102,8 +102,8 @@ std::unique_ptr<T[], FreeMemory> Zeroed(size_t n) {
 // Numbers for operations by their bytes (equal bytes, equal number, in
 // the order they are first met), in a table with open addressing over the
 // charstring bytes. An operation's first sixteen bytes are read as two
-// words, which most operations fill; a slot holds a number and 32 bits of
-// its hash, so that most slots passed are told apart without the entry.
+// words, which most operations fill; a slot holds only a number, the
+// table being sparse enough that few slots are passed on the way to one.
 class OperationNumbers {
  public:
   // `expected` numbers are given room in the table, which grows where
@@ -114,21 +114,67 @@ class OperationNumbers {
     while (slots < 2 * expected) slots *= 2;
     Empty(slots);
   }
-  uint32_t Of(uint32_t at, uint32_t length) {
-    uint64_t w0, w1;
-    if (size_t(at) + 16 <= size_) {
-      std::memcpy(&w0, bytes_ + at, 8);
-      std::memcpy(&w1, bytes_ + at + 8, 8);
-    } else {
-      w0 = Word(at, length);
-      w1 = length > 8 ? Word(at + 8, length - 8) : 0;
+  // The numbers of the operations that start at `starts[0]` ... `starts[count
+  // - 1]`, each ending where the next starts (the last at `starts[count]`),
+  // put in `numbers`. The table's fields are held in locals meanwhile, which
+  // the entries written do not touch.
+  void Of(const uint32_t* starts, size_t count, uint32_t* numbers) {
+    const uint8_t* const bytes = bytes_;
+    const size_t size = size_;
+    Entry* const entries = entries_.get();
+    Slot* slots = slots_.get();
+    size_t mask = slotCount_ - 1;
+    uint32_t counted = count_;
+    for (size_t k = 0; k < count; ++k) {
+      const uint32_t at = starts[k], length = starts[k + 1] - at;
+      uint64_t w0, w1;
+      if (size_t(at) + 16 <= size) {
+        std::memcpy(&w0, bytes + at, 8);
+        std::memcpy(&w1, bytes + at + 8, 8);
+      } else {
+        w0 = Word(at, length);
+        w1 = length > 8 ? Word(at + 8, length - 8) : 0;
+      }
+      if (length <= 8) {
+        w0 &= ~uint64_t(0) >> (8 * (8 - length));
+        w1 = 0;
+      } else if (length < 16) {
+        w1 &= ~uint64_t(0) >> (8 * (16 - length));
+      }
+      for (size_t i = Hash(w0, w1, at, length) & mask;; i = (i + 1) & mask) {
+        const uint32_t s = slots[i];
+        if (s == 0) {
+          const uint32_t number = counted++;
+          slots[i] = number + 1;
+          entries[number] = Entry{w0, w1, at, length};
+          numbers[k] = number;
+          if (size_t(counted) * 2 > mask + 1) {
+            count_ = counted;
+            Grow();
+            slots = slots_.get();
+            mask = slotCount_ - 1;
+          }
+          break;
+        }
+        const Entry& e = entries[s - 1];
+        if (e.w0 == w0 && e.w1 == w1 && e.length == length && (length <= 16 || Rest(e.at, at, length))) {
+          numbers[k] = s - 1;
+          break;
+        }
+      }
     }
-    if (length <= 8) {
-      w0 &= ~uint64_t(0) >> (8 * (8 - length));
-      w1 = 0;
-    } else if (length < 16) {
-      w1 &= ~uint64_t(0) >> (8 * (16 - length));
-    }
+    count_ = counted;
+  }
+  uint32_t Count() const { return count_; }
+
+ private:
+  // An empty slot is zero: slots are made zero by the system (new pages),
+  // not written. A slot holds its number plus one.
+  using Slot = uint32_t;
+
+  // Where the operation of the first sixteen bytes `w0` and `w1` at `at`
+  // starts its search.
+  uint32_t Hash(uint64_t w0, uint64_t w1, uint32_t at, uint32_t length) const {
     uint64_t mix = w0 * 0x9E3779B97F4A7C15ull ^ (w1 ^ length) * 0xC2B2AE3D27D4EB4Full;
     // A longer operation (a curve's many operands) mixes in its last
     // eight bytes only: the bytes between are compared, not hashed, and
@@ -138,30 +184,8 @@ class OperationNumbers {
       std::memcpy(&last, bytes_ + at + length - 8, 8);
       mix = (mix ^ last) * 0x9E3779B97F4A7C15ull;
     }
-    const uint32_t hash = uint32_t(mix >> 32);
-    const size_t mask = slotCount_ - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-      Slot& s = slots_[i];
-      if (s.next == 0) {
-        const uint32_t number = count_++;
-        s = Slot{number + 1, hash};
-        entries_[number] = Entry{w0, w1, at, length};
-        if (size_t(count_) * 2 > slotCount_) Grow();
-        return number;
-      }
-      if (s.hash != hash) continue;
-      const Entry& e = entries_[s.next - 1];
-      if (e.w0 == w0 && e.w1 == w1 && e.length == length && (length <= 16 || Rest(e.at, at, length))) return s.next - 1;
-    }
+    return uint32_t(mix >> 32);
   }
-  uint32_t Count() const { return count_; }
-
- private:
-  // An empty slot is all zero: slots are made zero by the system (new
-  // pages), not written. A slot holds its number plus one.
-  struct Slot {
-    uint32_t next, hash;  // the number plus one
-  };
 
   struct Entry {
     uint64_t w0, w1;  // the first sixteen bytes (fewer, the rest zero)
@@ -193,10 +217,11 @@ class OperationNumbers {
     Empty(oldCount * 2);
     const size_t mask = slotCount_ - 1;
     for (size_t k = 0; k < oldCount; ++k) {
-      const Slot& s = old[k];
-      if (s.next == 0) continue;
-      size_t i = s.hash & mask;
-      while (slots_[i].next != 0) i = (i + 1) & mask;
+      const Slot s = old[k];
+      if (s == 0) continue;
+      const Entry& e = entries_[s - 1];
+      size_t i = Hash(e.w0, e.w1, e.at, e.length) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
       slots_[i] = s;
     }
   }
@@ -334,7 +359,7 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
     // A glyph's end starts where its charstring ends, so that the bytes
     // of a run within a glyph are the difference of two starts.
     byteStart[n] = begin + length;
-    for (size_t k = first; k < n; ++k) seq[k] = numbers.Of(byteStart[k], byteStart[k + 1] - byteStart[k]);
+    numbers.Of(byteStart + first, n - first, seq + first);
     ++n;
   }
   distinct = numbers.Count();
@@ -627,29 +652,34 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
           continue;
         }
         const uint32_t size = r.end - r.begin;
-        uint32_t differ = 0;  // not 0 where the groups read are not all one
-        const uint32_t one = group[order[r.begin] + half];
-        for (uint32_t k = 0; k < size; ++k) {
-          const uint32_t p = order[r.begin + k], key = group[p + half];
-          differ |= key ^ one;
-          items[k] = uint64_t(key) << 32 | p;
-        }
+        const uint32_t* const at = order + r.begin;
+        // The positions up to the first whose group read is not the first
+        // one's.
+        const uint32_t one = group[at[0] + half];
+        uint32_t same = 1;
+        while (same < size && group[at[same] + half] == one) ++same;
         // Positions that agree on twice `half` operations stay one group,
         // in the order they have: the next pass sorts them (after the
         // last, they agree on all kMaxRun).
-        if (differ == 0) {
+        if (same == size) {
           next.push_back(r);
           continue;
+        }
+        for (uint32_t k = 0; k < same; ++k) items[k] = uint64_t(one) << 32 | at[k];
+        for (uint32_t k = same; k < size; ++k) {
+          const uint32_t p = at[k];
+          items[k] = uint64_t(group[p + half]) << 32 | p;
         }
         SortWords(items, size);
         // The new groups, numbered by their starts: the range's own groups
         // were read into the items.
-        uint32_t runStart = r.begin;
+        uint32_t runStart = r.begin, runKey = uint32_t(items[0] >> 32);
         for (uint32_t k = 0; k < size; ++k) {
           const uint64_t item = items[k];
-          if (k > 0 && item >> 32 != items[k - 1] >> 32) {
+          if (uint32_t(item >> 32) != runKey) {
             if (r.begin + k - runStart > 1) next.push_back({runStart, r.begin + k});
             runStart = r.begin + k;
+            runKey = uint32_t(item >> 32);
           }
           order[r.begin + k] = uint32_t(item);
           group[uint32_t(item)] = runStart;
@@ -755,38 +785,55 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     int uses;
   };
   std::vector<Subr> subrs;
-  std::vector<uint32_t> places, accepted;
+  // A candidate's places not taken yet, then those of them it takes.
+  const std::unique_ptr<uint32_t[]> placeData = Uninitialized<uint32_t>(m);
+  uint32_t* const places = placeData.get();
   // Whether a run taken already lies within `length` operations from `at`
   // (kMaxRun at most), looked at as words that may overlap, as Mark sets
   // them.
   auto anyTaken = [&](uint32_t at, int length) { return Marked(taken.data() + at, size_t(length)); };
+  // The fewest places a run of `bytes` must be called from to save
+  // anything (the candidates' runs are longer than a call).
+  auto fewest = [](int64_t bytes) { return std::max<int64_t>(2, (bytes + kSubrCost) / (bytes - kCallCost) + 1); };
   for (const uint32_t rankIndex : byRank) {
     const Candidate& c = candidates[rankIndex];
-    // The places still free bound what the run can save: where they are
-    // too few, the places are not sorted to be taken.
+    // The places still free bound what the run can save: they are counted
+    // only while enough may still be, and sorted to be taken only where
+    // there are enough. Runs taken are marked after the places are
+    // chosen, so a place free here is free when it is chosen.
     const int64_t runLength = runBytes(order[c.first], c.length);
-    int64_t open = 0;
-    for (uint32_t k = c.first; k <= c.last; ++k) open += !anyTaken(order[k], c.length);
-    if (open < 2 || open * (runLength - kCallCost) - (runLength + kSubrCost) <= 0) continue;
-    places.assign(order + c.first, order + c.last + 1);
-    std::sort(places.begin(), places.end());
-    accepted.clear();
-    uint32_t free = 0;
-    for (const uint32_t p : places) {
-      if (p < free) continue;
-      if (anyTaken(p, c.length)) continue;
-      accepted.push_back(p);
-      free = p + uint32_t(c.length);
+    const uint32_t need = uint32_t(fewest(runLength));
+    const uint32_t count = c.last - c.first + 1;
+    if (count < need) continue;
+    uint32_t open = 0, spare = count - need;  // the places that may still be taken
+    for (uint32_t k = c.first; k <= c.last; ++k) {
+      const uint32_t p = order[k];
+      places[open] = p;
+      if (!anyTaken(p, c.length)) {
+        ++open;
+      } else if (spare-- == 0) {
+        break;
+      }
     }
-    const int64_t body = runBytes(places[0], c.length);
-    if (accepted.size() < 2 || int64_t(accepted.size()) * (body - kCallCost) - (body + kSubrCost) <= 0) continue;
+    if (open < need) continue;
+    std::sort(places, places + open);
+    // In their order, each after the run taken before it.
+    uint32_t accepted = 0, after = 0;
+    for (uint32_t k = 0; k < open; ++k) {
+      const uint32_t p = places[k];
+      if (p < after) continue;
+      places[accepted++] = p;
+      after = p + uint32_t(c.length);
+    }
+    if (accepted < need) continue;
     const int32_t id = int32_t(subrs.size());
-    for (const uint32_t p : accepted) {
+    for (uint32_t k = 0; k < accepted; ++k) {
+      const uint32_t p = places[k];
       Mark(taken.data() + p, size_t(c.length));
       taken[p] = kCall;
       callAt[p] = uint32_t(id);
     }
-    subrs.push_back({accepted[0], c.length, int(accepted.size())});
+    subrs.push_back({places[0], c.length, int(accepted)});
     if (subrs.size() >= 65000) break;
   }
   if (subrs.empty()) return false;

@@ -308,6 +308,14 @@ std::vector<SetCase> SetCases() {
   for (int k = 0; k < 1300; ++k)
     for (int twice = 0; twice < 2; ++twice) many.glyphs.push_back(Path(k) + "endchar");
   cases.push_back(many);
+  // Short operations all unlike, far more than the bytes suggest: the
+  // table of their numbers grows several times while the first glyph is
+  // read, and the second finds each of them again.
+  std::string unlike = "0 0 rmoveto ";
+  for (int k = 0; k < 1500; ++k)
+    unlike += std::to_string(k % 200 - 100) + " " + std::to_string(k / 200 - 3) + " rlineto ";
+  cases.push_back(
+      {"more operations than the table of them first holds", {unlike + "endchar", unlike + "5 vlineto endchar"}, 40});
   return cases;
 }
 
