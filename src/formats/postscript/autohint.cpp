@@ -258,17 +258,13 @@ size_t AUTOHINTPROCESS::InfoTexts() {
 
 uint64_t AUTOHINTPROCESS::BezHash(std::string_view bez) { return RequestHash(bez, 0); }
 
-AUTOHINTPROCESS::KEY AUTOHINTPROCESS::Key(const std::string& fontInfo, const std::string& bez, uint64_t bezHash) {
+AUTOHINTPROCESS::KEYREF AUTOHINTPROCESS::Key(const std::string& fontInfo, const std::string& bez, uint64_t bezHash) {
   if (lastInfo_ == 0 || infos_[lastInfo_ - 1].text != fontInfo) {
     const auto known =
         std::find_if(infos_.begin(), infos_.end(), [&](const INFO& i) { return i.used && i.text == fontInfo; });
     lastInfo_ = known != infos_.end() ? static_cast<uint32_t>(known - infos_.begin() + 1) : NewInfo(fontInfo);
   }
-  KEY key;
-  key.bez = bez;
-  key.info = lastInfo_;
-  key.hash = size_t(bezHash ^ (lastInfo_ * 0x9E3779B97F4A7C15ull));
-  return key;
+  return KEYREF{bez, lastInfo_, size_t(bezHash ^ (lastInfo_ * 0x9E3779B97F4A7C15ull))};
 }
 
 void AUTOHINTPROCESS::SpillHeld() {
@@ -758,14 +754,14 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
 bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, uint64_t bezHash, std::string& out,
                           std::string& message) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const KEY key = Key(fontInfo, bez, bezHash);
+  const KEYREF ref = Key(fontInfo, bez, bezHash);
   // A glyph held back for the local hinter, or one asked for while no child
   // runs, is hinted here unless the local hinter cannot serve.
   const LOCALHINTER local = allowLocal ? g_localHinter.load() : nullptr;
-  const auto asked = answers_.find(key);
+  const auto asked = answers_.find(ref);
   const bool queued = asked != answers_.end() && asked->second.queued;
   if (local && (asked == answers_.end() || queued)) {
-    const auto h = held_.find(key);
+    const auto h = held_.find(ref);
     const bool held = h != held_.end();
     if (held || !AnyChildRunning()) {
       int asks = 0;
@@ -782,13 +778,14 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, u
         // Kept, as an answer asked for ahead is, for identical glyphs: of
         // those held, only for one another glyph asked for too.
         if ((held && asks > 1) || queued)
-          answers_[key] = ANSWER{r == 1 ? ANSWER::kHinted : ANSWER::kRefused, r == 1 ? text : message, true};
+          answers_[KEY(ref)] = ANSWER{r == 1 ? ANSWER::kHinted : ANSWER::kRefused, r == 1 ? text : message, true};
         if (r == 1) out = std::move(text);
         return r == 1;
       }
       message.clear();
     }
   }
+  const KEY key(ref);
   for (int attempt = 0; attempt < 2; ++attempt) {
     ANSWER answer;
     const auto it = answers_.find(key);
@@ -835,12 +832,12 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez)
 
 void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez, uint64_t bezHash) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const KEY key = Key(fontInfo, bez, bezHash);
-  if (const auto it = answers_.find(key); it != answers_.end()) {  // an identical glyph was asked for
+  const KEYREF ref = Key(fontInfo, bez, bezHash);
+  if (const auto it = answers_.find(ref); it != answers_.end()) {  // an identical glyph was asked for
     it->second.keep = true;
     return;
   }
-  if (const auto h = held_.find(key); h != held_.end()) {  // an identical glyph is held
+  if (const auto h = held_.find(ref); h != held_.end()) {  // an identical glyph is held
     ++h->second.asks;
     return;
   }
@@ -853,7 +850,7 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez,
   const bool mayHold = allowLocal && g_localHinter.load() && !AnyChildRunning();
   if (mayHold && heldOrders_ == 0) oneCore_ = vx::UsableCores() <= 1;
   if (mayHold && (oneCore_ || heldLoad_ + bez.size() <= kSpreadLoad)) {
-    held_.emplace(key, HELD{bez.size(), heldOrders_++});
+    held_.emplace(KEY(ref), HELD{bez.size(), heldOrders_++});
     heldLoad_ += bez.size();
     return;
   }
@@ -863,6 +860,7 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez,
   // The glyph waits in the pool until a child has room for it. A child
   // that has died is found by Pump (its answers end), and the glyphs it had
   // are asked again by Run.
+  const KEY key(ref);
   answers_[key] = ANSWER{ANSWER::kWaiting, std::string(), true, true};
   queue_.push_back(QUEUED{key, bez.size()});
   queuedLoad_ += bez.size();
