@@ -924,27 +924,33 @@ class BEZTEXT {
     if (buf_.size() < kRoom) buf_.resize(kRoom);
     p_ = buf_.data();
   }
-  // As std::to_chars writes it; the common coordinate, below 10,000, its
-  // digits from a table in one store.
-  __attribute__((always_inline)) void Number(long v) {
+  // `v` as std::to_chars writes it, and a space, from `p`; the end. The
+  // common coordinate, below 10,000, has its digits from a table in one
+  // store.
+  __attribute__((always_inline)) static char* Put(char* p, long v) {
     unsigned long u = static_cast<unsigned long>(v);
     if (v < 0) {
-      *p_++ = '-';
+      *p++ = '-';
       u = 0UL - u;
     }
     if (u < kBezTableSize) {
-      std::memcpy(p_, kDigits.text[u].data(), 4);
-      p_ += kDigits.length[u];
+      std::memcpy(p, kDigits.text[u].data(), 4);
+      p += kDigits.length[u];
     } else {
-      p_ = std::to_chars(p_, p_ + 24, u).ptr;
+      p = std::to_chars(p, p + 24, u).ptr;
     }
-    *p_++ = ' ';
+    *p++ = ' ';
+    return p;
   }
-  void End(const char* op) {
-    p_[0] = op[0];
-    p_[1] = op[1];
-    p_[2] = '\n';
-    p_ += 3;
+  // Where the next number goes: an element's numbers are put from here
+  // (kept in a register, not reread after each byte), then End(p, ...).
+  char* At() const { return p_; }
+  void End(const char* op) { End(p_, op); }
+  void End(char* p, const char* op) {
+    p[0] = op[0];
+    p[1] = op[1];
+    p[2] = '\n';
+    p_ = p + 3;
     if (size_t(buf_.data() + buf_.size() - p_) < kRoom) [[unlikely]] {
       const size_t used = size_t(p_ - buf_.data());
       buf_.resize(2 * buf_.size());
@@ -952,8 +958,8 @@ class BEZTEXT {
     }
   }
   // A path element's end, drawn by the node `owner`.
-  void End(const char* op, int owner) {
-    End(op);
+  void End(char* p, const char* op, int owner) {
+    End(p, op);
     owners_[ownerCount_++] = owner;
     if (ownerCount_ == owners_.size()) [[unlikely]]
       owners_.resize(2 * owners_.size());
@@ -1008,15 +1014,16 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
   thread_local std::vector<SEG> segs;
   thread_local std::vector<std::pair<int, int>> offs;
   auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner) {
+    char* p = text.At();
     if (curve) {
-      text.Number(Round(ax));
-      text.Number(Round(ay));
-      text.Number(Round(bx));
-      text.Number(Round(by));
+      p = BEZTEXT::Put(p, Round(ax));
+      p = BEZTEXT::Put(p, Round(ay));
+      p = BEZTEXT::Put(p, Round(bx));
+      p = BEZTEXT::Put(p, Round(by));
     }
-    text.Number(x);
-    text.Number(y);
-    text.End(curve ? "ct" : "dt", owner);
+    p = BEZTEXT::Put(p, x);
+    p = BEZTEXT::Put(p, y);
+    text.End(p, curve ? "ct" : "dt", owner);
   };
   // The node records one after another, each read once.
   const NODE* node = glyph->nodeCount > 0 ? glyph->GetNode(0) : nullptr;
@@ -1028,9 +1035,7 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     segs.clear();
     offs.clear();
     const int sx = node->X(0, l, L), sy = node->Y(0, l, L);
-    text.Number(sx);
-    text.Number(sy);
-    text.End("mt", start);
+    text.End(BEZTEXT::Put(BEZTEXT::Put(text.At(), sx), sy), "mt", start);
     int count = 0, lx = sx, ly = sy;  // segments so far, and where the last ends
     auto segment = [&](int owner, bool curve, double c1x, double c1y, double c2x, double c2y, int x, int y) {
       if (reverse)
@@ -1213,6 +1218,23 @@ bool IsBezNumber(const char* begin, const char* end) {
   if (p == end && digit) return true;
   double v;
   return BezNumber(begin, end, &v);
+}
+
+// A plain integer from `p`, a sign and fifteen digits at most, as the
+// answer's words are valued: the end of its digits, or null for any other
+// form.
+const char* PlainInteger(const char* p, long* value) {
+  const bool minus = *p == '-';
+  const char* const digits = p + minus;
+  long v = 0;
+  const char* q = digits;
+  for (; static_cast<unsigned>(*q - '0') < 10; ++q) {
+    if (q - digits == 15) return nullptr;
+    v = v * 10 + (*q - '0');
+  }
+  if (q == digits) return nullptr;
+  *value = minus ? -v : v;
+  return q;
 }
 
 // std::lround of a stem's edge or width: Round where it is exact.
@@ -1401,14 +1423,42 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       // either (a stem's numbers before its operator).
       if (p >= plainRunEnd) {
         const char* q = ElementRunEnd(p + 1, textEnd);
-        if (textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
-            (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord)) {
-          pathElement();
+        // Whether a word of two letters, the first `a` (any of mdc for 0)
+        // and the second `b` or `c`, follows the run after a space.
+        auto endsIn = [&](char a, char b, char c) {
+          return textEnd - q >= 2 && q[-1] == ' ' && (q[1] == b || q[1] == c) &&
+                 (a ? q[0] == a : (q[0] == 'm' || q[0] == 'd' || q[0] == 'c')) &&
+                 (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord);
+        };
+        auto elementEnds = [&] { return endsIn(0, 't', 't'); };
+        if (elementEnds()) {
+          // The path's lines one after another, while each is an element.
+          for (;;) {
+            pathElement();
+            p = q + 2 + (q[2] == '\n');  // the line's end read with it
+            if (p >= textEnd || !((*p >= '0' && *p <= '9') || *p == '-')) break;
+            q = ElementRunEnd(p + 1, textEnd);
+            if (!elementEnds()) {
+              plainRunEnd = q;  // the next line's words, read one by one
+              break;
+            }
+          }
           numCount = 0;
-          p = q + 2 + (q[2] == '\n');  // the line's end read with it
           continue;
         }
         plainRunEnd = q;
+        // A stem's line: two plain integers and its operator, the stem
+        // those numbers make when read one by one.
+        if (endsIn('r', 'b', 'y')) {
+          long edge = 0, width = 0;
+          const char* r = PlainInteger(p, &edge);
+          if (r && *r == ' ' && (r = PlainInteger(r + 1, &width)) == q - 1) {
+            addStem(q[1] == 'b' ? 1 : 2, double(edge), double(width));
+            numCount = 0;
+            p = q + 2;
+            continue;
+          }
+        }
       }
       // The common word, a number of digits with a sign and a point, read
       // in one pass, with the space after it; an integer of fifteen digits
