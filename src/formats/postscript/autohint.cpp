@@ -1371,10 +1371,10 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     const EXARRAY<SHINT>* kept = holder.Hints(kind);
     stems[kind - 1].assign(kept->data, kept->data + size_t(kept->count) * size_t(HL));
   }
-  auto addStem = [&](int kind, double pos, double width) {
+  auto addHint = [&](int kind, int16_t position, int16_t width) {
     for (int l = 0; l < L; ++l) {
-      h[l].position = static_cast<int16_t>(RoundStem(pos));
-      h[l].width = static_cast<int16_t>(RoundStem(width));
+      h[l].position = position;
+      h[l].width = width;
     }
     std::vector<SHINT>& list = stems[kind - 1];
     const int known = static_cast<int>(list.size() / size_t(HL));
@@ -1387,6 +1387,9 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       pendingNew = false;
     }
     records.push_back(REPLACERECORD{static_cast<uint16_t>(kind), index});
+  };
+  auto addStem = [&](int kind, double pos, double width) {
+    addHint(kind, static_cast<int16_t>(RoundStem(pos)), static_cast<int16_t>(RoundStem(width)));
   };
   auto pathElement = [&] {
     if (pendingNew) {  // an empty set
@@ -1453,7 +1456,8 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
           long edge = 0, width = 0;
           const char* r = PlainInteger(p, &edge);
           if (r && *r == ' ' && (r = PlainInteger(r + 1, &width)) == q - 1) {
-            addStem(q[1] == 'b' ? 1 : 2, double(edge), double(width));
+            // Integers of fifteen digits at most round to themselves.
+            addHint(q[1] == 'b' ? 1 : 2, static_cast<int16_t>(edge), static_cast<int16_t>(width));
             numCount = 0;
             p = q + 2;
             continue;
