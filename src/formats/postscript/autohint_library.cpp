@@ -116,12 +116,18 @@ __attribute__((visibility("hidden"))) const void* vx_hinter_int_text = kIntText.
 static_assert(sizeof(std::atomic<const char*>) == sizeof(const char*));
 
 #if defined(__x86_64__)
-// The entries of two variadic functions, called as the C library's: a call
-// that passes no vector registers (%al is their count) goes to the
-// function's writer of integer-class words, with the start of the caller's
-// stack arguments kept for it, any other to its general writer. The
-// common call, the hinter's "%d " of a number from 0 to 9,999, is written
-// here first, as the writers write it, from the texts of "%d ".
+// An entry `NAME` of a variadic function, called as the C library's: a
+// call that passes no vector registers (%al is their count) is first
+// offered to `FAST`, which returns or goes on at 2; there it goes to NAME's
+// writer of integer-class words, with the start of the caller's stack
+// arguments kept for it in `STACK`, and any other call to its general
+// writer. The fast parts write the common call, the hinter's "%d " of a
+// number from 0 to 9,999, as the writers write it, from the texts of "%d ".
+#define VX_WORDS_ENTRY(NAME, FAST, WORDS, GENERAL, STACK)                                                             \
+  asm(".text\n .p2align 4\n .globl " NAME "\n .hidden " NAME "\n .type " NAME ", @function\n" NAME                    \
+      ":\n"                                                                                                           \
+      " endbr64\n testb %al, %al\n jne 1f\n" FAST "2:\n leaq 8(%rsp), %r10\n movq %r10, " STACK "(%rip)\n jmp " WORDS \
+      "\n1:\n jmp " GENERAL "\n .size " NAME ", .-" NAME "\n")
 extern "C" {
 __attribute__((visibility("hidden"))) const void* vx_hinter_write_stack = nullptr;
 __attribute__((visibility("hidden"))) void vx_hinter_write_entry();
@@ -132,16 +138,7 @@ __attribute__((visibility("hidden"))) void vx_hinter_snprintf_entry();
 // has no vector registers. The buffer is its bytes, their count and its
 // room; the number goes straight in where 16 bytes are free, as
 // vx_hinter_write_words writes it.
-asm(R"(
-  .text
-  .p2align 4
-  .globl vx_hinter_write_entry
-  .hidden vx_hinter_write_entry
-  .type vx_hinter_write_entry, @function
-vx_hinter_write_entry:
-  endbr64
-  testb %al, %al
-  jne 1f
+VX_WORDS_ENTRY("vx_hinter_write_entry", R"(
   cmpq vx_hinter_written_int(%rip), %rsi
   jne 2f
   testq %rdi, %rdi
@@ -160,27 +157,12 @@ vx_hinter_write_entry:
   movsbq 7(%r11,%rdx,8), %rax
   addq %rax, 8(%rdi)
   ret
-2:
-  leaq 8(%rsp), %r10
-  movq %r10, vx_hinter_write_stack(%rip)
-  jmp vx_hinter_write_words
-1:
-  jmp vx_hinter_write_formatted
-  .size vx_hinter_write_entry, .-vx_hinter_write_entry
-)");
+)",
+               "vx_hinter_write_words", "vx_hinter_write_formatted", "vx_hinter_write_stack");
 // __snprintf_chk (s, maxlen, flag, slen, format, ...): the number is
 // written, as vx_hinter_snprintf_words writes it, where the block has 16
 // bytes, says no more than it has, and the caller is not the hinter's log.
-asm(R"(
-  .text
-  .p2align 4
-  .globl vx_hinter_snprintf_entry
-  .hidden vx_hinter_snprintf_entry
-  .type vx_hinter_snprintf_entry, @function
-vx_hinter_snprintf_entry:
-  endbr64
-  testb %al, %al
-  jne 1f
+VX_WORDS_ENTRY("vx_hinter_snprintf_entry", R"(
   cmpq vx_hinter_formatted_int(%rip), %r8
   jne 2f
   testq %rdi, %rdi
@@ -203,14 +185,9 @@ vx_hinter_snprintf_entry:
   movq %r11, (%rdi)
   movsbl 7(%r10,%r9,8), %eax
   ret
-2:
-  leaq 8(%rsp), %r10
-  movq %r10, vx_hinter_snprintf_stack(%rip)
-  jmp vx_hinter_snprintf_words
-1:
-  jmp vx_hinter_snprintf_formatted
-  .size vx_hinter_snprintf_entry, .-vx_hinter_snprintf_entry
-)");
+)",
+               "vx_hinter_snprintf_words", "vx_hinter_snprintf_formatted", "vx_hinter_snprintf_stack");
+#undef VX_WORDS_ENTRY
 #endif
 
 namespace {
