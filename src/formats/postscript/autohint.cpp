@@ -258,17 +258,13 @@ size_t AUTOHINTPROCESS::InfoTexts() {
 
 uint64_t AUTOHINTPROCESS::BezHash(std::string_view bez) { return RequestHash(bez, 0); }
 
-AUTOHINTPROCESS::KEY AUTOHINTPROCESS::Key(const std::string& fontInfo, const std::string& bez, uint64_t bezHash) {
+AUTOHINTPROCESS::KEYREF AUTOHINTPROCESS::Key(const std::string& fontInfo, const std::string& bez, uint64_t bezHash) {
   if (lastInfo_ == 0 || infos_[lastInfo_ - 1].text != fontInfo) {
     const auto known =
         std::find_if(infos_.begin(), infos_.end(), [&](const INFO& i) { return i.used && i.text == fontInfo; });
     lastInfo_ = known != infos_.end() ? static_cast<uint32_t>(known - infos_.begin() + 1) : NewInfo(fontInfo);
   }
-  KEY key;
-  key.bez = bez;
-  key.info = lastInfo_;
-  key.hash = size_t(bezHash ^ (lastInfo_ * 0x9E3779B97F4A7C15ull));
-  return key;
+  return KEYREF{bez, lastInfo_, size_t(bezHash ^ (lastInfo_ * 0x9E3779B97F4A7C15ull))};
 }
 
 void AUTOHINTPROCESS::SpillHeld() {
@@ -758,14 +754,14 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, s
 bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, uint64_t bezHash, std::string& out,
                           std::string& message) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const KEY key = Key(fontInfo, bez, bezHash);
+  const KEYREF ref = Key(fontInfo, bez, bezHash);
   // A glyph held back for the local hinter, or one asked for while no child
   // runs, is hinted here unless the local hinter cannot serve.
   const LOCALHINTER local = allowLocal ? g_localHinter.load() : nullptr;
-  const auto asked = answers_.find(key);
+  const auto asked = answers_.find(ref);
   const bool queued = asked != answers_.end() && asked->second.queued;
   if (local && (asked == answers_.end() || queued)) {
-    const auto h = held_.find(key);
+    const auto h = held_.find(ref);
     const bool held = h != held_.end();
     if (held || !AnyChildRunning()) {
       int asks = 0;
@@ -782,13 +778,14 @@ bool AUTOHINTPROCESS::Run(const std::string& fontInfo, const std::string& bez, u
         // Kept, as an answer asked for ahead is, for identical glyphs: of
         // those held, only for one another glyph asked for too.
         if ((held && asks > 1) || queued)
-          answers_[key] = ANSWER{r == 1 ? ANSWER::kHinted : ANSWER::kRefused, r == 1 ? text : message, true};
+          answers_[KEY(ref)] = ANSWER{r == 1 ? ANSWER::kHinted : ANSWER::kRefused, r == 1 ? text : message, true};
         if (r == 1) out = std::move(text);
         return r == 1;
       }
       message.clear();
     }
   }
+  const KEY key(ref);
   for (int attempt = 0; attempt < 2; ++attempt) {
     ANSWER answer;
     const auto it = answers_.find(key);
@@ -835,12 +832,12 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez)
 
 void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez, uint64_t bezHash) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const KEY key = Key(fontInfo, bez, bezHash);
-  if (const auto it = answers_.find(key); it != answers_.end()) {  // an identical glyph was asked for
+  const KEYREF ref = Key(fontInfo, bez, bezHash);
+  if (const auto it = answers_.find(ref); it != answers_.end()) {  // an identical glyph was asked for
     it->second.keep = true;
     return;
   }
-  if (const auto h = held_.find(key); h != held_.end()) {  // an identical glyph is held
+  if (const auto h = held_.find(ref); h != held_.end()) {  // an identical glyph is held
     ++h->second.asks;
     return;
   }
@@ -853,7 +850,7 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez,
   const bool mayHold = allowLocal && g_localHinter.load() && !AnyChildRunning();
   if (mayHold && heldOrders_ == 0) oneCore_ = vx::UsableCores() <= 1;
   if (mayHold && (oneCore_ || heldLoad_ + bez.size() <= kSpreadLoad)) {
-    held_.emplace(key, HELD{bez.size(), heldOrders_++});
+    held_.emplace(KEY(ref), HELD{bez.size(), heldOrders_++});
     heldLoad_ += bez.size();
     return;
   }
@@ -863,6 +860,7 @@ void AUTOHINTPROCESS::Ahead(const std::string& fontInfo, const std::string& bez,
   // The glyph waits in the pool until a child has room for it. A child
   // that has died is found by Pump (its answers end), and the glyphs it had
   // are asked again by Run.
+  const KEY key(ref);
   answers_[key] = ANSWER{ANSWER::kWaiting, std::string(), true, true};
   queue_.push_back(QUEUED{key, bez.size()});
   queuedLoad_ += bez.size();
@@ -926,27 +924,33 @@ class BEZTEXT {
     if (buf_.size() < kRoom) buf_.resize(kRoom);
     p_ = buf_.data();
   }
-  // As std::to_chars writes it; the common coordinate, below 10,000, its
-  // digits from a table in one store.
-  __attribute__((always_inline)) void Number(long v) {
+  // `v` as std::to_chars writes it, and a space, from `p`; the end. The
+  // common coordinate, below 10,000, has its digits from a table in one
+  // store.
+  __attribute__((always_inline)) static char* Put(char* p, long v) {
     unsigned long u = static_cast<unsigned long>(v);
     if (v < 0) {
-      *p_++ = '-';
+      *p++ = '-';
       u = 0UL - u;
     }
     if (u < kBezTableSize) {
-      std::memcpy(p_, kDigits.text[u].data(), 4);
-      p_ += kDigits.length[u];
+      std::memcpy(p, kDigits.text[u].data(), 4);
+      p += kDigits.length[u];
     } else {
-      p_ = std::to_chars(p_, p_ + 24, u).ptr;
+      p = std::to_chars(p, p + 24, u).ptr;
     }
-    *p_++ = ' ';
+    *p++ = ' ';
+    return p;
   }
-  void End(const char* op) {
-    p_[0] = op[0];
-    p_[1] = op[1];
-    p_[2] = '\n';
-    p_ += 3;
+  // Where the next number goes: an element's numbers are put from here
+  // (kept in a register, not reread after each byte), then End(p, ...).
+  char* At() const { return p_; }
+  void End(const char* op) { End(p_, op); }
+  void End(char* p, const char* op) {
+    p[0] = op[0];
+    p[1] = op[1];
+    p[2] = '\n';
+    p_ = p + 3;
     if (size_t(buf_.data() + buf_.size() - p_) < kRoom) [[unlikely]] {
       const size_t used = size_t(p_ - buf_.data());
       buf_.resize(2 * buf_.size());
@@ -954,8 +958,8 @@ class BEZTEXT {
     }
   }
   // A path element's end, drawn by the node `owner`.
-  void End(const char* op, int owner) {
-    End(op);
+  void End(char* p, const char* op, int owner) {
+    End(p, op);
     owners_[ownerCount_++] = owner;
     if (ownerCount_ == owners_.size()) [[unlikely]]
       owners_.resize(2 * owners_.size());
@@ -1010,15 +1014,16 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
   thread_local std::vector<SEG> segs;
   thread_local std::vector<std::pair<int, int>> offs;
   auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner) {
+    char* p = text.At();
     if (curve) {
-      text.Number(Round(ax));
-      text.Number(Round(ay));
-      text.Number(Round(bx));
-      text.Number(Round(by));
+      p = BEZTEXT::Put(p, Round(ax));
+      p = BEZTEXT::Put(p, Round(ay));
+      p = BEZTEXT::Put(p, Round(bx));
+      p = BEZTEXT::Put(p, Round(by));
     }
-    text.Number(x);
-    text.Number(y);
-    text.End(curve ? "ct" : "dt", owner);
+    p = BEZTEXT::Put(p, x);
+    p = BEZTEXT::Put(p, y);
+    text.End(p, curve ? "ct" : "dt", owner);
   };
   // The node records one after another, each read once.
   const NODE* node = glyph->nodeCount > 0 ? glyph->GetNode(0) : nullptr;
@@ -1030,9 +1035,7 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     segs.clear();
     offs.clear();
     const int sx = node->X(0, l, L), sy = node->Y(0, l, L);
-    text.Number(sx);
-    text.Number(sy);
-    text.End("mt", start);
+    text.End(BEZTEXT::Put(BEZTEXT::Put(text.At(), sx), sy), "mt", start);
     int count = 0, lx = sx, ly = sy;  // segments so far, and where the last ends
     auto segment = [&](int owner, bool curve, double c1x, double c1y, double c2x, double c2y, int x, int y) {
       if (reverse)
@@ -1217,6 +1220,23 @@ bool IsBezNumber(const char* begin, const char* end) {
   return BezNumber(begin, end, &v);
 }
 
+// A plain integer from `p`, a sign and fifteen digits at most, as the
+// answer's words are valued: the end of its digits, or null for any other
+// form.
+const char* PlainInteger(const char* p, long* value) {
+  const bool minus = *p == '-';
+  const char* const digits = p + minus;
+  long v = 0;
+  const char* q = digits;
+  for (; static_cast<unsigned>(*q - '0') < 10; ++q) {
+    if (q - digits == 15) return nullptr;
+    v = v * 10 + (*q - '0');
+  }
+  if (q == digits) return nullptr;
+  *value = minus ? -v : v;
+  return q;
+}
+
 // std::lround of a stem's edge or width: Round where it is exact.
 long RoundStem(double v) { return std::fabs(v) < 1e15 ? Round(v) : std::lround(v); }
 
@@ -1351,10 +1371,10 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     const EXARRAY<SHINT>* kept = holder.Hints(kind);
     stems[kind - 1].assign(kept->data, kept->data + size_t(kept->count) * size_t(HL));
   }
-  auto addStem = [&](int kind, double pos, double width) {
+  auto addHint = [&](int kind, int16_t position, int16_t width) {
     for (int l = 0; l < L; ++l) {
-      h[l].position = static_cast<int16_t>(RoundStem(pos));
-      h[l].width = static_cast<int16_t>(RoundStem(width));
+      h[l].position = position;
+      h[l].width = width;
     }
     std::vector<SHINT>& list = stems[kind - 1];
     const int known = static_cast<int>(list.size() / size_t(HL));
@@ -1367,6 +1387,9 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       pendingNew = false;
     }
     records.push_back(REPLACERECORD{static_cast<uint16_t>(kind), index});
+  };
+  auto addStem = [&](int kind, double pos, double width) {
+    addHint(kind, static_cast<int16_t>(RoundStem(pos)), static_cast<int16_t>(RoundStem(width)));
   };
   auto pathElement = [&] {
     if (pendingNew) {  // an empty set
@@ -1403,14 +1426,43 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       // either (a stem's numbers before its operator).
       if (p >= plainRunEnd) {
         const char* q = ElementRunEnd(p + 1, textEnd);
-        if (textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
-            (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord)) {
-          pathElement();
+        // Whether a word of two letters, the first `a` (any of mdc for 0)
+        // and the second `b` or `c`, follows the run after a space.
+        auto endsIn = [&](char a, char b, char c) {
+          return textEnd - q >= 2 && q[-1] == ' ' && (q[1] == b || q[1] == c) &&
+                 (a ? q[0] == a : (q[0] == 'm' || q[0] == 'd' || q[0] == 'c')) &&
+                 (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord);
+        };
+        auto elementEnds = [&] { return endsIn(0, 't', 't'); };
+        if (elementEnds()) {
+          // The path's lines one after another, while each is an element.
+          for (;;) {
+            pathElement();
+            p = q + 2 + (q[2] == '\n');  // the line's end read with it
+            if (p >= textEnd || !((*p >= '0' && *p <= '9') || *p == '-')) break;
+            q = ElementRunEnd(p + 1, textEnd);
+            if (!elementEnds()) {
+              plainRunEnd = q;  // the next line's words, read one by one
+              break;
+            }
+          }
           numCount = 0;
-          p = q + 2 + (q[2] == '\n');  // the line's end read with it
           continue;
         }
         plainRunEnd = q;
+        // A stem's line: two plain integers and its operator, the stem
+        // those numbers make when read one by one.
+        if (endsIn('r', 'b', 'y')) {
+          long edge = 0, width = 0;
+          const char* r = PlainInteger(p, &edge);
+          if (r && *r == ' ' && (r = PlainInteger(r + 1, &width)) == q - 1) {
+            // Integers of fifteen digits at most round to themselves.
+            addHint(q[1] == 'b' ? 1 : 2, static_cast<int16_t>(edge), static_cast<int16_t>(width));
+            numCount = 0;
+            p = q + 2;
+            continue;
+          }
+        }
       }
       // The common word, a number of digits with a sign and a point, read
       // in one pass, with the space after it; an integer of fifteen digits

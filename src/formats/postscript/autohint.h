@@ -152,6 +152,12 @@ class AUTOHINTPROCESS {
 
  private:
   enum class WAIT { kAnswered, kNotLoaded, kLost };
+  // A key as it is looked up: with the caller's bez, not a copy of it.
+  struct KEYREF {
+    std::string_view bez;
+    uint32_t info = 0;
+    size_t hash = 0;
+  };
   // A request's key: the font information (its number in `infos_`; 0 for
   // a child's greeting) and the glyph, which decide the answer, hashed once
   // when it is made, not for every look-up.
@@ -159,13 +165,24 @@ class AUTOHINTPROCESS {
     std::string bez;
     uint32_t info = 0;
     size_t hash = 0;
+    KEY() = default;
+    explicit KEY(const KEYREF& ref) : bez(ref.bez), info(ref.info), hash(ref.hash) {}
     bool operator==(const KEY& o) const { return hash == o.hash && info == o.info && bez == o.bez; }
     bool operator!=(const KEY& o) const { return !(*this == o); }
   };
   struct KEYHASH {
+    using is_transparent = void;
     size_t operator()(const KEY& k) const { return k.hash; }
+    size_t operator()(const KEYREF& k) const { return k.hash; }
   };
-  KEY Key(const std::string& fontInfo, const std::string& bez, uint64_t bezHash);
+  struct KEYEQUAL {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return a.hash == b.hash && a.info == b.info && a.bez == b.bez;
+    }
+  };
+  KEYREF Key(const std::string& fontInfo, const std::string& bez, uint64_t bezHash);
   struct ANSWER {
     enum STATE { kWaiting, kHinted, kRefused } state = kWaiting;
     std::string text;     // the hinted bez, or why the hinter refused
@@ -247,9 +264,9 @@ class AUTOHINTPROCESS {
   std::mutex mutex_;
   int size_ = 1;
   std::vector<CHILD> children_;
-  std::vector<pid_t> leaving_;                        // children let go, not yet waited for
-  unsigned aheadCount_ = 0;                           // glyphs asked for ahead
-  std::unordered_map<KEY, ANSWER, KEYHASH> answers_;  // by key: font information, bez
+  std::vector<pid_t> leaving_;                                  // children let go, not yet waited for
+  unsigned aheadCount_ = 0;                                     // glyphs asked for ahead
+  std::unordered_map<KEY, ANSWER, KEYHASH, KEYEQUAL> answers_;  // by key: font information, bez
   // The font information texts the keys name, by number less one (a
   // font's glyphs all name the same one, `lastInfo_`; numbers start at 1).
   // A text no request names any more is forgotten when a new one comes and
@@ -271,7 +288,7 @@ class AUTOHINTPROCESS {
     size_t order = 0;
     int asks = 1;
   };
-  std::unordered_map<KEY, HELD, KEYHASH> held_;
+  std::unordered_map<KEY, HELD, KEYHASH, KEYEQUAL> held_;
   size_t heldOrders_ = 0;  // places given since the job began or the glyphs held went to the children
   size_t heldLoad_ = 0;
   std::deque<QUEUED> queue_;  // glyphs asked for ahead, waiting for a child

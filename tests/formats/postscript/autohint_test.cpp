@@ -422,6 +422,45 @@ TEST(Autohint, PathElementsOfTheAnswerPlaceItsHintSets) {
 }
 
 // The program a child runs (empty when it has gone).
+// The answer's common lines (a stem's two integers and operator, path
+// elements one after another) are read as wholes; an answer with tabs for
+// its spaces is read word by word. Either way each gives the same stems, in
+// the same order, and the same replacement table.
+TEST(Autohint, AnswerLinesReadAsWholesGiveWhatTheirWordsGive) {
+  CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, 0);
+  const char* answers[] = {
+      "10 20 ry\n-30 -0 rb\n-0 7 ry\n",
+      // Fifteen digits and sixteen; other numbers and other words.
+      "123456789012345 -7 rb\n1234567890123456 7 rb\n-123456789012345 5 ry\n12345678901234567890 9 ry\n",
+      "10 20.5 ry\n1 2 3 ry\n- 5 ry\n12-3 4 ry\n5 6 ryx\n4 -5 rbb 6 7 rm\n1 2 ry%c\n3  4 rb\n8 9 ry",
+      "snc 1 2 rb\nsnc\n3 4 ry\n5 6 rb % 1 2\n0 0 mt\n7 8 rb\n1 1 dt\n",
+      // Elements line after line, broken by other lines and forms.
+      "0 0 mt\n1 2 dt\n3 4 5 6 7 8 ct\nbeginsubr snc\n10 20 rb\n30 40 ry % 1 2\nendsubr enc\nnewcolors\n9 9 dt\n"
+      "-1 -2 dt\n5 5 mt\n1 2 3 ry\n4 4 dt cp ed",
+      "0 0 mt\nsnc 1 2 rb\n1 1 dtx\n2 2 dt\n\n3 3 dt 4 4 dt\nsnc 5 6 ry\n7 7 dt\n-8 8 ct\nsnc 9 10 rb 1.5 2 dt 3 3 dt",
+      "0 0 mt\n1 1 dt snc 2 3 rb 4 4 dt\n5 5 dt",
+  };
+  auto read = [&](const std::string& answer) {
+    GLYPH g(1);
+    AddPolygon(g, {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {50, 50}});
+    color.ApplyAnswer(&g, HinterOutline(&g, 0), answer);
+    std::vector<std::array<int, 3>> got;
+    for (int kind : {1, 2})
+      for (int i = 0; i < g.hints->HintCount(kind); ++i)
+        got.push_back({kind, g.hints->Hint(kind, i)->position, g.hints->Hint(kind, i)->width});
+    for (int i = 0; i < g.hints->replace.count; ++i)
+      got.push_back({0, g.hints->replace.data[i].type, g.hints->replace.data[i].index});
+    return got;
+  };
+  for (const char* answer : answers) {
+    std::string byWords = answer;
+    std::replace(byWords.begin(), byWords.end(), ' ', '\t');
+    const auto whole = read(answer);
+    EXPECT_EQ(whole, read(byWords)) << answer;
+    EXPECT_FALSE(whole.empty()) << answer;
+  }
+}
+
 std::string ChildProgram(pid_t pid) {
   std::error_code ec;
   return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
