@@ -5,9 +5,6 @@
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -479,31 +476,6 @@ const char* g_initStart = nullptr;
 const char* g_initEnd = nullptr;
 MemsetFn g_memset = nullptr;
 
-// Zeroes the `size` bytes at `to` (the arena's few kilobytes used) with
-// 16-byte stores, the last of them over the tail. The C library's memset
-// stores a run this long with one repeated string instruction, which an
-// instruction profiler counts byte by byte; these take about as long and
-// count sixteen bytes a store. (Built as written: the loop is not made a
-// memset call again.)
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) void ZeroUsed(char* to, size_t size) {
-#if defined(__SSE2__)
-  if (size >= 16) {
-    const __m128i zero = _mm_setzero_si128();
-    char* const end = to + size;
-    for (; end - to >= 64; to += 64) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), zero);
-    }
-    for (; end - to >= 16; to += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to), zero);
-    if (to < end) _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 16), zero);
-    return;
-  }
-#endif
-  g_memset(to, 0, size);
-}
-
 void* ArenaMemset(void* to, int value, size_t size) {
   const char* caller = static_cast<const char*>(__builtin_return_address(0));
   if (caller >= g_initStart && caller < g_initEnd && value == 0 && size == kHinterArena) {
@@ -513,7 +485,7 @@ void* ArenaMemset(void* to, int value, size_t size) {
     std::memcpy(&limit, arena + kHinterArena, sizeof limit);
     std::memcpy(&used, arena + kHinterArena + sizeof limit, sizeof used);
     if (limit == arena + kHinterArena && used >= arena && used <= limit) {
-      ZeroUsed(arena, size_t(used - arena));
+      g_memset(arena, 0, size_t(used - arena));
       return to;
     }
   }
