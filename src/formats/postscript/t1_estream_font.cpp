@@ -49,7 +49,29 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
   // A one-layer part only moved (most of them): every point by the one
   // shift, found once.
   int64_t dx = 0, dy = 0;
-  if (L == 1 && g->layers == 1 && PlacementShift(*place, 0, &dx, &dy)) {
+  if (L == 1 && g->layers == 1 && PlacementShift(*place, 0, &dx, &dy) && !out->error && out->buffer &&
+      out->used + g->used <= out->capacity && !(out->indexValid && out->nodeIndex)) {
+    // Where that room was made and no index is kept: each record written
+    // in place, as AppendNode would copy it from `rec`.
+    uint16_t* w = out->buffer + out->used / 2;
+    NODE* last = nullptr;
+    int count = 0;
+    for (int i = 0; i < g->nodeCount && at; ++i) {
+      const NODE* n = reinterpret_cast<const NODE*>(at);
+      const int size = n->Size(1) / 2;
+      at += size;
+      NODE* d = reinterpret_cast<NODE*>(w);
+      d->header = n->header;
+      for (int p = 0; p < n->PointCount(); ++p)
+        d->SetXY(p, 0, 1, Saturate16(int64_t(n->X(p, 0, 1)) + dx), Saturate16(int64_t(n->Y(p, 0, 1)) + dy));
+      w += size;
+      last = d;
+      ++count;
+    }
+    out->used = static_cast<int>(w - out->buffer) * 2;
+    out->nodeCount += count;
+    if (last) out->lastNode = last;
+  } else if (L == 1 && g->layers == 1 && PlacementShift(*place, 0, &dx, &dy)) {
     for (int i = 0; i < g->nodeCount && at; ++i) {
       const NODE* n = reinterpret_cast<const NODE*>(at);
       at += n->Size(1) / 2;
