@@ -123,13 +123,11 @@ class T1ESTREAM : public std::ofstream {
   std::vector<std::string_view> hintBlocks;
   std::deque<std::string> hintBlockStore;
   std::vector<std::vector<int32_t>> hintSubrLists;
-  // Hint-replacement subroutines by their bytes (before encryption), found
-  // by a view of the bytes.
-  struct SUBRBYTESHASH {
-    using is_transparent = void;
-    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
-  };
-  std::unordered_map<std::string, int32_t, SUBRBYTESHASH, std::equal_to<>> sharedHintSubrs;
+  // Hint-replacement subroutines by their bytes (before encryption): views
+  // of the strings kept in hintSetStore, one for each run of glyphs
+  // encoded, kept as long as the subroutines are.
+  std::deque<std::string> hintSetStore;
+  std::unordered_map<std::string_view, int32_t> sharedHintSubrs;
   // With kCompilerStrings, per glyph index: the hint sets written inline
   // (their stems), for glyphs whose subroutines would be numbered past
   // what the compiler reads; the glyph's list then holds -2 - k for set k.

@@ -49,7 +49,29 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
   // A one-layer part only moved (most of them): every point by the one
   // shift, found once.
   int64_t dx = 0, dy = 0;
-  if (L == 1 && g->layers == 1 && PlacementShift(*place, 0, &dx, &dy)) {
+  if (L == 1 && g->layers == 1 && PlacementShift(*place, 0, &dx, &dy) && !out->error && out->buffer &&
+      out->used + g->used <= out->capacity && !(out->indexValid && out->nodeIndex)) {
+    // Where that room was made and no index is kept: each record written
+    // in place, as AppendNode would copy it from `rec`.
+    uint16_t* w = out->buffer + out->used / 2;
+    NODE* last = nullptr;
+    int count = 0;
+    for (int i = 0; i < g->nodeCount && at; ++i) {
+      const NODE* n = reinterpret_cast<const NODE*>(at);
+      const int size = n->Size(1) / 2;
+      at += size;
+      NODE* d = reinterpret_cast<NODE*>(w);
+      d->header = n->header;
+      for (int p = 0; p < n->PointCount(); ++p)
+        d->SetXY(p, 0, 1, Saturate16(int64_t(n->X(p, 0, 1)) + dx), Saturate16(int64_t(n->Y(p, 0, 1)) + dy));
+      w += size;
+      last = d;
+      ++count;
+    }
+    out->used = static_cast<int>(w - out->buffer) * 2;
+    out->nodeCount += count;
+    if (last) out->lastNode = last;
+  } else if (L == 1 && g->layers == 1 && PlacementShift(*place, 0, &dx, &dy)) {
     for (int i = 0; i < g->nodeCount && at; ++i) {
       const NODE* n = reinterpret_cast<const NODE*>(at);
       at += n->Size(1) / 2;
@@ -155,18 +177,19 @@ bool HasOffCurveNodes(const CONTOUR& c) {
   return false;
 }
 
-// std::lround of an outline's finite values, without the library call:
-// halves away from zero. v - trunc(v) is exact for any such value.
-long RoundHalfAway(double v) {
-  const long t = static_cast<long>(v);
-  const double f = v - static_cast<double>(t);
-  return f >= 0.5 ? t + 1 : f <= -0.5 ? t - 1 : t;
-}
+// n / d rounded half away from zero (d > 0), as std::lround rounds the
+// quotient.
+int DivideHalfAway(int n, int d) { return n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d); }
 
 // Quadratic runs (off-curve nodes) become cubic curves, exactly. For an
 // outline that has off-curve nodes (HasOffCurveNodes); its records are read
 // once, straight through. Of kLayers layers when that is not 0 (most
 // outlines have one), else of the glyph's.
+// Positions are kept doubled, whole numbers: a run's implied points are
+// midpoints. A control at p + 2 (q - p) / 3 is then (2p + 4q) / 6 rounded,
+// what the same sum in doubles rounds to: its quotient is a half only where
+// 3 divides 2 (q - p), which makes every step of that sum exact, and
+// elsewhere lies a sixth or more from any half.
 template <int kLayers>
 void ConvertToCubicOf(GLYPH* g) {
   const int L = kLayers ? kLayers : g->layers;
@@ -195,10 +218,10 @@ void ConvertToCubicOf(GLYPH* g) {
     int end = i;
     while (end + 1 < count && nodes[size_t(end) + 1]->Type() != nMOVE) ++end;
     const NODE* first = nodes[size_t(start)];
-    double cur[16][2];
+    int cur[16][2];  // doubled
     for (int l = 0; l < L; ++l) {
-      cur[l][0] = first->X(0, l, L);
-      cur[l][1] = first->Y(0, l, L);
+      cur[l][0] = 2 * first->X(0, l, L);
+      cur[l][1] = 2 * first->Y(0, l, L);
     }
     out.AppendNode(first);
     auto flush = [&](const NODE* to) {  // to null: back to the start
@@ -208,17 +231,16 @@ void ConvertToCubicOf(GLYPH* g) {
         const NODE* q = nodes[size_t(offs[k])];
         const NODE* r = k + 1 < offs.size() ? nodes[size_t(offs[k + 1])] : nullptr;
         for (int l = 0; l < L; ++l) {
-          double ex = target->X(0, l, L), ey = target->Y(0, l, L);
+          const int qx = q->X(0, l, L), qy = q->Y(0, l, L);
+          // The run's next point, doubled.
+          int ex = 2 * target->X(0, l, L), ey = 2 * target->Y(0, l, L);
           if (r) {
-            ex = (q->X(0, l, L) + r->X(0, l, L)) / 2.0;
-            ey = (q->Y(0, l, L) + r->Y(0, l, L)) / 2.0;
+            ex = qx + r->X(0, l, L);
+            ey = qy + r->Y(0, l, L);
           }
-          const double qx = q->X(0, l, L), qy = q->Y(0, l, L);
-          rec.SetXY(1, l, L, static_cast<int>(RoundHalfAway(cur[l][0] + 2 * (qx - cur[l][0]) / 3)),
-                    static_cast<int>(RoundHalfAway(cur[l][1] + 2 * (qy - cur[l][1]) / 3)));
-          rec.SetXY(2, l, L, static_cast<int>(RoundHalfAway(ex + 2 * (qx - ex) / 3)),
-                    static_cast<int>(RoundHalfAway(ey + 2 * (qy - ey) / 3)));
-          rec.SetXY(0, l, L, static_cast<int>(RoundHalfAway(ex)), static_cast<int>(RoundHalfAway(ey)));
+          rec.SetXY(1, l, L, DivideHalfAway(cur[l][0] + 4 * qx, 6), DivideHalfAway(cur[l][1] + 4 * qy, 6));
+          rec.SetXY(2, l, L, DivideHalfAway(ex + 4 * qx, 6), DivideHalfAway(ey + 4 * qy, 6));
+          rec.SetXY(0, l, L, DivideHalfAway(ex, 2), DivideHalfAway(ey, 2));
           cur[l][0] = ex;
           cur[l][1] = ey;
         }
@@ -238,8 +260,8 @@ void ConvertToCubicOf(GLYPH* g) {
       }
       out.AppendNode(n);
       for (int l = 0; l < L; ++l) {
-        cur[l][0] = n->X(0, l, L);
-        cur[l][1] = n->Y(0, l, L);
+        cur[l][0] = 2 * n->X(0, l, L);
+        cur[l][1] = 2 * n->Y(0, l, L);
       }
     }
     if (!offs.empty()) flush(nullptr);

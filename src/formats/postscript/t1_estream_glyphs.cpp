@@ -25,6 +25,20 @@ int16_t XMin(const CONTOUR& c, int layer) {
   int x = 32767;
   const int L = c.layers;
   const uint16_t* at = c.buffer;
+  if (L == 1 && at) {
+    // One layer, most outlines: a record's x values lie at every other
+    // slot after its header, a curve's three read at once.
+    for (int k = 0; k < c.nodeCount; ++k) {
+      const NODE* n = reinterpret_cast<const NODE*>(at);
+      const int points = n->PointCount();
+      if (points == 3)
+        x = std::min<int>(x, std::min<int>(n->xy[0], std::min<int>(n->xy[2], n->xy[4])));
+      else
+        for (int p = 0; p < points; ++p) x = std::min<int>(x, n->xy[2 * p]);
+      at += 1 + 2 * points;
+    }
+    return x == 32767 ? 0 : static_cast<int16_t>(x);
+  }
   for (int k = 0; k < c.nodeCount && at; ++k) {
     const NODE* n = reinterpret_cast<const NODE*>(at);
     at += n->Size(L) / 2;
@@ -171,8 +185,9 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       glyphs.push_back(gi);
     }
   // Per glyph, the bytes of its sets after the first, one after the other,
-  // each after its length in two bytes (low first): one string a glyph.
-  std::vector<std::string> setBytes(static_cast<size_t>(maxIndex));
+  // each after its length in two bytes (low first): a view of the string
+  // kept in hintSetStore for its run of glyphs.
+  std::vector<std::string_view> setBytes(static_cast<size_t>(maxIndex));
   inlineHintSets.assign(static_cast<size_t>(maxIndex), {});
   hintSideBearings.assign(static_cast<size_t>(maxIndex), kNoSideBearing);
   const bool capped = (options & kCompilerStrings) != 0;
@@ -182,11 +197,13 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
     // Kept from one glyph to the next, with their room.
     T1HINTTABLE table;
     std::vector<std::vector<REPLACERECORD>> sets;
-    std::string glyphSets;
     // The run's hint blocks one after the other, and where each glyph's
     // starts and ends in them.
     std::string blocks;
     std::vector<std::tuple<int32_t, size_t, size_t>> blockAt;
+    // The same for the run's later sets.
+    std::string runSets;
+    std::vector<std::tuple<int32_t, size_t, size_t>> setsAt;
     for (int k = begin; k < end; ++k) {
       const int32_t gi = glyphs[static_cast<size_t>(k)];
       const GLYPH* g = gi < static_cast<int32_t>(prepared.size()) ? prepared[static_cast<size_t>(gi)] : nullptr;
@@ -231,7 +248,7 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       EncodeHintSet(cs, src, table, sets[0], 0);
       blockAt.emplace_back(gi, blocks.size(), static_cast<size_t>(cs.Length()));
       blocks.append(reinterpret_cast<const char*>(cs.buffer), static_cast<size_t>(cs.Length()));
-      glyphSets.clear();
+      const size_t setsFrom = runSets.size();
       for (size_t set = 1; set < setCount; ++set) {
         cs.Empty();
         cs.hCandidates = cs.vCandidates = 0;
@@ -239,21 +256,24 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
         EncodeHintSet(cs, src, table, sets[set], 4);
         cs.Op(11);
         const int length = cs.Length();
-        glyphSets.push_back(static_cast<char>(length & 0xFF));
-        glyphSets.push_back(static_cast<char>(length >> 8));
-        glyphSets.append(reinterpret_cast<const char*>(cs.buffer), static_cast<size_t>(length));
+        runSets.push_back(static_cast<char>(length & 0xFF));
+        runSets.push_back(static_cast<char>(length >> 8));
+        runSets.append(reinterpret_cast<const char*>(cs.buffer), static_cast<size_t>(length));
       }
-      if (!glyphSets.empty()) setBytes[static_cast<size_t>(gi)] = glyphSets;
+      if (runSets.size() > setsFrom) setsAt.emplace_back(gi, setsFrom, runSets.size() - setsFrom);
       cs.hCandidates = cs.vCandidates = 0;
       cs.sideBearings = nullptr;
     }
-    const std::string* kept;
+    const std::string *kept, *keptSets;
     {
       const std::lock_guard<std::mutex> hold(storeLock);
       kept = &hintBlockStore.emplace_back(std::move(blocks));
+      keptSets = &hintSetStore.emplace_back(std::move(runSets));
     }
     for (const auto& [gi, from, length] : blockAt)
       hintBlocks[static_cast<size_t>(gi)] = std::string_view(*kept).substr(from, length);
+    for (const auto& [gi, from, length] : setsAt)
+      setBytes[static_cast<size_t>(gi)] = std::string_view(*keptSets).substr(from, length);
   });
   // The compiler reads no charstring number past 32,000 (but as an operand
   // of div, which gives no integer past 32,767), so no later subroutine can
@@ -269,10 +289,10 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
     list.clear();  // a glyph listed twice
     inlineHintSets[static_cast<size_t>(gi)].clear();
     glyphSets.clear();
-    const std::string& packed = setBytes[static_cast<size_t>(gi)];
+    const std::string_view packed = setBytes[static_cast<size_t>(gi)];
     for (size_t at = 0; at + 2 <= packed.size();) {
       const size_t length = uint8_t(packed[at]) | size_t(uint8_t(packed[at + 1])) << 8;
-      glyphSets.push_back(std::string_view(packed).substr(at + 2, length));
+      glyphSets.push_back(packed.substr(at + 2, length));
       at += 2 + length;
     }
     // Only a glyph that may pass the last number has its new sets counted.

@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -646,6 +649,82 @@ TEST(T1Writer, ManyComposedGlyphsPreparedAlike) {
     return text;
   };
   EXPECT_EQ(undated(ReadAll(path)), undated(ReadAll(again)));
+}
+
+// Quadratic runs are raised to cubics with every point rounded half away
+// from zero from its exact place: p + 2 (q - p) / 3 for a control, the
+// midpoint of two off-curve points for an implied point. The runs below put
+// halves on both sides of zero (controls from a midpoint, midpoints of odd
+// sums), in runs that end on a node and runs that close on the start.
+TEST(T1Writer, QuadraticRunsRoundHalvesAwayFromZero) {
+  struct Node {
+    int type, x, y;
+  };
+  const std::vector<std::vector<Node>> outlines = {
+      {{nMOVE, 0, 0}, {nOFF, 100, -130}, {nOFF, 205, -259}, {nLINE, 400, 0}},
+      {{nMOVE, 0, 0}, {nOFF, -130, 100}, {nOFF, -259, 205}, {nLINE, 0, 400}},
+      {{nMOVE, 0, 0}, {nLINE, 300, 0}, {nOFF, 100, -130}, {nOFF, -205, -259}, {nOFF, -310, 131}},
+  };
+  // The exact places, in doubles, as a reader of the quadratic outline
+  // would raise them.
+  using Point = std::array<long, 3>;  // x, y, on the curve
+  auto expected = [](const std::vector<Node>& nodes) {
+    std::set<Point> out;
+    double cx = nodes[0].x, cy = nodes[0].y;
+    out.insert({nodes[0].x, nodes[0].y, 1});
+    std::vector<Node> offs;
+    auto flush = [&](double ex, double ey) {
+      for (size_t k = 0; k < offs.size(); ++k) {
+        const double qx = offs[k].x, qy = offs[k].y;
+        const double tx = k + 1 < offs.size() ? (qx + offs[k + 1].x) / 2.0 : ex;
+        const double ty = k + 1 < offs.size() ? (qy + offs[k + 1].y) / 2.0 : ey;
+        out.insert({std::lround(cx + 2 * (qx - cx) / 3), std::lround(cy + 2 * (qy - cy) / 3), 0});
+        out.insert({std::lround(tx + 2 * (qx - tx) / 3), std::lround(ty + 2 * (qy - ty) / 3), 0});
+        out.insert({std::lround(tx), std::lround(ty), 1});
+        cx = tx, cy = ty;
+      }
+      offs.clear();
+    };
+    for (size_t i = 1; i < nodes.size(); ++i) {
+      if (nodes[i].type == nOFF) {
+        offs.push_back(nodes[i]);
+        continue;
+      }
+      flush(nodes[i].x, nodes[i].y);
+      out.insert({nodes[i].x, nodes[i].y, 1});
+      cx = nodes[i].x, cy = nodes[i].y;
+    }
+    flush(nodes[0].x, nodes[0].y);
+    return out;
+  };
+  TempDir tmp;
+  FONT font(1);
+  font.info.SetUnitsPerEm(1000);
+  for (size_t k = 0; k < outlines.size(); ++k) {
+    auto* g = new GLYPH(1);
+    g->SetName(("q" + std::to_string(k)).c_str(), false);
+    g->SetAdvance(0, 600, 0);
+    for (const Node& n : outlines[k]) {
+      NODE rec;
+      NODE::Init(&rec, 1, static_cast<uint16_t>(n.type));
+      rec.SetXY(0, 0, 1, n.x, n.y);
+      g->AppendNode(&rec);
+    }
+    *font.glyphs->GetAt(static_cast<int>(k)) = g;
+  }
+  font.InvalidateNameIndex();
+  const std::string path = tmp.path().string() + "/quadratic.pfb";
+  std::string message;
+  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0, &message)) << message;
+  const auto glyphs = LoadWithFreeType(path);
+  for (size_t k = 0; k < outlines.size(); ++k) {
+    const std::string name = "q" + std::to_string(k);
+    ASSERT_TRUE(glyphs.count(name)) << name;
+    const std::vector<long>& p = glyphs.at(name).points;
+    std::set<Point> written;
+    for (size_t i = 0; i + 2 < p.size(); i += 3) written.insert({p[i], p[i + 1], p[i + 2]});
+    EXPECT_EQ(written, expected(outlines[k])) << name;
+  }
 }
 
 }  // namespace
