@@ -314,8 +314,12 @@ std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image) {
 }
 
 std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image, const COMPILERNAMES& working) {
+  return font ? CompiledGlyphOrder(font, SfntTableBytes(image, "CFF "), working) : std::vector<int32_t>();
+}
+
+std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::vector<uint8_t>& cff, const COMPILERNAMES& working) {
   std::vector<std::string> names;
-  if (!font || !CffGlyphNames(SfntTableBytes(image, "CFF "), &names)) return {};
+  if (!font || !CffGlyphNames(cff, &names)) return {};
   // The compiler renames a few glyphs by its own table (".null" becomes
   // "NULL"); with the glyph order kept, the glyph at their identifier is
   // the one the order file listed there.
@@ -935,7 +939,9 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   std::vector<int32_t> compiledOrder;
   auto orderOfCompiled = [&]() -> const std::vector<int32_t>& {
     if (compiledOrder.empty())
-      compiledOrder = cidKeyed ? host->CidOrder() : CompiledGlyphOrder(font, image, compilerNames);
+      compiledOrder = cidKeyed                  ? host->CidOrder()
+                      : host->HeldCff().empty() ? CompiledGlyphOrder(font, image, compilerNames)
+                                                : CompiledGlyphOrder(font, host->HeldCff(), compilerNames);
     return compiledOrder;
   };
   if (job.cidKeyed) *job.cidKeyed = cidKeyed;
@@ -1214,8 +1220,9 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       }
     }
   }
-  // The CFF with the subroutines found meanwhile, and ForceBold, which the
-  // compiler leaves out of the Private DICT.
+  // The CFF with the glyphs' own names and the subroutines found
+  // meanwhile, and ForceBold, which the compiler leaves out of the Private
+  // DICT.
   const bool forceBold = font->LayerCount() > 1 ? IsForceBold(font->masters, font->info.weight_vector) != 0
                                                 : font->masters.masters[0].force_bold != 0;
   {
