@@ -475,14 +475,31 @@ bool HasSkewedParts(const FONT* font, const GLYPH* g, int depth) {
   return false;
 }
 
-double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
+// The least x of each font glyph of no components found so far (NaN where
+// not yet): the same at any depth, and most composites share their parts.
+using LEASTXS = std::vector<double>;
+
+double OutlineLeastXOf(const FONT* font, const GLYPH* g, int depth, LEASTXS* found);
+
+// OutlineLeastX of font glyph `index` (-1 for a glyph of no index), taken
+// from `found` where the glyph has no components.
+double OutlineLeastX(const FONT* font, const GLYPH* g, int index, int depth, LEASTXS* found) {
+  const bool leaf = found && index >= 0 && size_t(index) < found->size() && depth <= 8 &&
+                    !(g->components && g->components->count > 0);
+  if (!leaf) return OutlineLeastXOf(font, g, depth, found);
+  double& x = (*found)[size_t(index)];
+  if (std::isnan(x)) x = OutlineLeastXOf(font, g, depth, found);
+  return x;
+}
+
+double OutlineLeastXOf(const FONT* font, const GLYPH* g, int depth, LEASTXS* found) {
   constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
   if (g->layers != 1 || depth > 8) return kUnknown;
   if (depth == 0 && HasSkewedParts(font, g, 0)) {
     // Turned parts: the outline decomposed as the output writes it.
     GLYPH flat(*g);
     DecomposeAsWritten(&flat, *font->glyphs);
-    return OutlineLeastX(font, &flat, depth + 1);
+    return OutlineLeastXOf(font, &flat, depth + 1, found);
   }
   double least = 1e9;
   for (int c = 0; g->components && c < g->components->count; ++c) {
@@ -490,7 +507,7 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
     const GLYPH* part = d.index >= 0 ? font->GetGlyph(d.index) : nullptr;
     // A mirrored part's least x is its greatest: told from the cached box.
     if (!part || d.scale[0][0] <= 0) return kUnknown;
-    const double x = OutlineLeastX(font, part, depth + 1);
+    const double x = OutlineLeastX(font, part, d.index, depth + 1, found);
     if (std::isnan(x)) return kUnknown;
     double tx, ty;
     d.Translation(0, &tx, &ty);
@@ -604,9 +621,9 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
   return least;
 }
 
-// The least x rounded once, or `fallback`.
-int OutlineXMin(const FONT* font, const GLYPH* g, int fallback) {
-  const double least = OutlineLeastX(font, g, 0);
+// The least x of font glyph `index` rounded once, or `fallback`.
+int OutlineXMin(const FONT* font, const GLYPH* g, int index, int fallback, LEASTXS* found) {
+  const double least = OutlineLeastX(font, g, index, 0, found);
   return std::isnan(least) || least == 1e9 ? fallback : RoundToLong(least);
 }
 
@@ -650,6 +667,7 @@ SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const s
   }
   bool changed = false, advanced = false;
   int32_t minLeft = 32767, minRight = 32767, extent = -32768;
+  LEASTXS found(size_t(std::max(font->GlyphCount(), 0)), std::numeric_limits<double>::quiet_NaN());
   for (size_t gid = 0; gid < glyphs; ++gid) {
     const GLYPH* g = order[gid] >= 0 ? font->GetGlyph(order[gid]) : nullptr;
     if (!g) continue;
@@ -665,7 +683,7 @@ SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const s
     // The outline's own least x (exact where it has fractions), rounded
     // once; a mask shown in the glyph's place holds its nodes, so there the
     // real outline's box tells it.
-    const int16_t left = int16_t(g->maskShown ? box.left : OutlineXMin(font, g, box.left));
+    const int16_t left = int16_t(g->maskShown ? box.left : OutlineXMin(font, g, order[gid], box.left, &found));
     if (bearings[gid] != left) {
       bearings[gid] = left;
       changed = true;
