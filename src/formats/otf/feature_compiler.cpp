@@ -505,7 +505,10 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   // Without stand-ins the names are the font's plain compiler names.
   const bool anyStandIn = std::find(standIn.begin(), standIn.end(), true) != standIn.end();
   COMPILERNAMES found;
-  if (!known || anyStandIn) found = CompilerGlyphNames(font, unicode ? &standIn : nullptr);
+  if (!known)
+    found = CompilerGlyphNames(font, unicode ? &standIn : nullptr);
+  else if (anyStandIn)
+    found = WithStandIns(font, *known, standIn);
   const COMPILERNAMES* use = known && !anyStandIn ? known : &found;
   // The compiler maps a final name that spells a code (uni2002) to that code
   // alone and leaves out the others listed for it (U+2000): such a glyph, or
@@ -519,7 +522,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       standIn[i] = more = true;
     }
     if (more) {
-      found = CompilerGlyphNames(font, &standIn);
+      found = WithStandIns(font, *use, standIn);
       use = &found;
     }
   }
