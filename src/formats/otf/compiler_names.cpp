@@ -70,6 +70,36 @@ bool IsPostScriptGlyphName(const std::string& name) { return IsPostScriptName(na
 
 bool IsFinalGlyphName(const std::string& name) { return IsFinalName(name); }
 
+namespace {
+
+constexpr std::string_view kStandInStart = "vx.glyph.";
+
+// The names of the font's glyphs and aliases that start as stand-ins do.
+std::unordered_set<std::string> StandInLikeNames(FONT* font, const std::map<std::string, std::string>& aliases) {
+  std::unordered_set<std::string> names;
+  auto add = [&](const char* name) {
+    if (std::strncmp(name, kStandInStart.data(), kStandInStart.size()) == 0) names.insert(name);
+  };
+  for (int i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (g && g->name) add(g->name);
+  }
+  for (const auto& [name, alias] : aliases) add(alias.c_str());
+  return names;
+}
+
+// Glyph i's stand-in: only glyph i makes "vx.glyph.i" or "vx.glyph.i.n",
+// so the stand-ins made never meet one another, only the names the font
+// has (`names`, those of StandInLikeNames).
+std::string StandInName(int i, const std::unordered_set<std::string>& names) {
+  std::string name = std::string(kStandInStart) + std::to_string(i);
+  for (int n = 1; names.count(name); ++n)
+    name = std::string(kStandInStart) + std::to_string(i) + "." + std::to_string(n);
+  return name;
+}
+
+}  // namespace
+
 COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
   COMPILERNAMES out;
   if (!font) return out;
@@ -83,21 +113,11 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
   // character a PostScript name cannot spell becomes one) or is cut to 63
   // characters. The two never meet: a stand-in needs to know only the
   // names that start as stand-ins do, a made name every name.
-  static constexpr std::string_view kStandInStart = "vx.glyph.";
   std::unordered_set<std::string> standIns, taken;
   bool standInsGathered = false, gathered = false;
   auto standInNames = [&]() -> std::unordered_set<std::string>& {
-    if (!standInsGathered) {
-      auto add = [&](const char* name) {
-        if (std::strncmp(name, kStandInStart.data(), kStandInStart.size()) == 0) standIns.insert(name);
-      };
-      for (int i = 0; i < count; ++i) {
-        const GLYPH* g = font->GetGlyph(i);
-        if (g && g->name) add(g->name);
-      }
-      for (const auto& [name, alias] : aliases) add(alias.c_str());
-      standInsGathered = true;
-    }
+    if (!standInsGathered) standIns = StandInLikeNames(font, aliases);
+    standInsGathered = true;
     return standIns;
   };
   auto takenNames = [&]() -> std::unordered_set<std::string>& {
@@ -128,12 +148,7 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
       working.assign(real);
     const bool marked = standIn && size_t(i) < standIn->size() && (*standIn)[size_t(i)];
     if (marked || !IsFinalName(working)) {
-      final = std::string(kStandInStart) + std::to_string(i);
-      // Only glyph i makes "vx.glyph.i" or "vx.glyph.i.n": the stand-ins
-      // made never meet one another, only the names the font has.
-      const std::unordered_set<std::string>& names = standInNames();
-      for (int n = 1; names.count(final); ++n)
-        final = std::string(kStandInStart) + std::to_string(i) + "." + std::to_string(n);
+      final = StandInName(i, standInNames());
     } else {
       final = working;
     }
@@ -175,6 +190,32 @@ COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn) {
     if (final != real) out.realNames[final] = written;
   }
   return out;
+}
+
+COMPILERNAMES WithStandIns(FONT* font, COMPILERNAMES names, const std::vector<bool>& standIn) {
+  if (!font) return names;
+  // A glyph's working name, the names replaced and the long ones do not
+  // depend on the marks: a marked glyph's final name becomes its stand-in,
+  // which the compiled font then names it by too.
+  const OT_DATA* data = FontLayoutData(font, false);
+  static const std::map<std::string, std::string> kNone;
+  std::unordered_set<std::string> standIns;
+  bool gathered = false;
+  size_t replaced = 0;  // the glyphs of no PostScript name so far
+  for (int i = 0; i < font->GlyphCount() && size_t(i) < names.final.size(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->name || !*g->name) continue;
+    const bool spelled = IsPostScriptName(g->name);
+    const size_t made = spelled ? 0 : replaced++;
+    if (size_t(i) >= standIn.size() || !standIn[size_t(i)]) continue;
+    if (!gathered) standIns = StandInLikeNames(font, data ? data->GlyphAliases() : kNone);
+    gathered = true;
+    std::string& final = names.final[size_t(i)];
+    final = StandInName(i, standIns);
+    if (final != g->name)
+      names.realNames[final] = spelled || made >= names.replaced.size() ? g->name : names.replaced[made].second;
+  }
+  return names;
 }
 
 // ---- CFF ----

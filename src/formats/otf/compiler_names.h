@@ -39,6 +39,9 @@ struct COMPILERNAMES {
 // A glyph marked in `standIn` gets a stand-in final name even when its own
 // would do: one from which the compiler takes no Unicode value.
 COMPILERNAMES CompilerGlyphNames(FONT* font, const std::vector<bool>* standIn = nullptr);
+// CompilerGlyphNames(font, &standIn) from `names`, the font's names with
+// fewer glyphs marked (none, or some of those of `standIn`).
+COMPILERNAMES WithStandIns(FONT* font, COMPILERNAMES names, const std::vector<bool>& standIn);
 
 // Whether the glyph order file takes the name as a final name.
 bool IsFinalGlyphName(const std::string& name);

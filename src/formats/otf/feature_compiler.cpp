@@ -505,7 +505,10 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   // Without stand-ins the names are the font's plain compiler names.
   const bool anyStandIn = std::find(standIn.begin(), standIn.end(), true) != standIn.end();
   COMPILERNAMES found;
-  if (!known || anyStandIn) found = CompilerGlyphNames(font, unicode ? &standIn : nullptr);
+  if (!known)
+    found = CompilerGlyphNames(font, unicode ? &standIn : nullptr);
+  else if (anyStandIn)
+    found = WithStandIns(font, *known, standIn);
   const COMPILERNAMES* use = known && !anyStandIn ? known : &found;
   // The compiler maps a final name that spells a code (uni2002) to that code
   // alone and leaves out the others listed for it (U+2000): such a glyph, or
@@ -519,7 +522,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       standIn[i] = more = true;
     }
     if (more) {
-      found = CompilerGlyphNames(font, &standIn);
+      found = WithStandIns(font, *use, standIn);
       use = &found;
     }
   }
@@ -634,13 +637,13 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   }
   // The compiler's own subroutines (-S) cost several times its whole run;
   // without them, the runs glyphs share go into subroutines here. Deferred,
-  // they are found on a thread while the caller patches its other tables,
-  // and the font holds the renamed CFF meanwhile; on one core, a table
-  // that needs no new names is left for the caller to take and patch with
-  // its others, which saves patching the whole font once here.
+  // they are found on a thread (on one core, when they are asked for)
+  // while the caller patches its other tables, and the renamed CFF is held
+  // for the caller to patch with those: the whole font is patched once.
   const bool rename = !glyphNames.realNames.empty() && !cid;
   const bool subroutinize = !(flags & kOtfSubroutinize) && !cid;
   laterCff_ = {};  // none left from a font made before
+  heldCff_.clear();
   if (rename || subroutinize) {
     std::vector<uint8_t> cff = SfntTableBytes(bytes, "CFF ");
     if (rename && !RenameCffGlyphs(cff, glyphNames.realNames))
@@ -649,21 +652,22 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       if (SubroutinizeCff(table)) return table;
       return std::vector<uint8_t>();
     };
-    if (subroutinize && deferSubroutines && vx::UsableCores() > 1) {
-      // The thread takes the table itself unless the renamed one is
-      // patched in meanwhile.
+    if (subroutinize && deferSubroutines) {
+      // The thread takes a table of its own while the renamed one is held.
       std::vector<uint8_t> mine = rename ? cff : std::move(cff);
-      try {
-        laterCff_ = std::async(std::launch::async, later, std::move(mine));
-      } catch (const std::system_error&) {
-        laterCff_ = {};  // no thread: found here
-        if (!rename) cff = SfntTableBytes(bytes, "CFF ");
+      if (vx::UsableCores() > 1) {
+        try {
+          laterCff_ = std::async(std::launch::async, later, std::move(mine));
+        } catch (const std::system_error&) {
+          laterCff_ = {};  // no thread: found when taken
+          mine = rename ? cff : SfntTableBytes(bytes, "CFF ");
+        }
       }
-    } else if (subroutinize && deferSubroutines && !rename) {
-      laterCff_ = std::async(std::launch::deferred, later, std::move(cff));
+      if (!laterCff_.valid()) laterCff_ = std::async(std::launch::deferred, later, std::move(mine));
     }
-    const bool shorter = subroutinize && !laterCff_.valid() && SubroutinizeCff(cff);
-    if (rename || shorter) {
+    if (deferSubroutines) {
+      if (rename) heldCff_ = std::move(cff);
+    } else if (const bool shorter = subroutinize && SubroutinizeCff(cff); rename || shorter) {
       SFNTTABLES patch;
       patch.emplace_back(uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', std::move(cff));
       bytes = PatchSfntTables(bytes, patch);
@@ -873,8 +877,10 @@ std::vector<std::string> FEATURECOMPILER::StageCidFont(const FEATUREMESSAGE& sin
 }
 
 std::vector<uint8_t> FEATURECOMPILER::TakeSubroutinizedCff() {
-  if (!laterCff_.valid()) return {};
-  return laterCff_.get();
+  std::vector<uint8_t> later = laterCff_.valid() ? laterCff_.get() : std::vector<uint8_t>();
+  if (later.empty()) later = std::move(heldCff_);
+  heldCff_.clear();
+  return later;
 }
 
 void FEATURECOMPILER::WriteOTF(int /*readerValue*/, const FEATUREMESSAGE& sink, FONT* font, const char* type1Path,

@@ -86,15 +86,19 @@ class FEATURECOMPILER {
   std::string BuildOTF(const FEATUREMESSAGE& sink, FONT* font, const char* type1Path, const char* featurePath,
                        uint16_t flags, uint16_t flags2, const OPTIONS& preferences = DefaultOptions(),
                        const COMPILERNAMES* known = nullptr);
-  // With this set (and more than one core), BuildOTF leaves putting the
-  // runs glyphs share into subroutines to a thread of its own: the font it
-  // gives holds the CFF without them, and TakeSubroutinizedCff gives the
-  // table that replaces it. On one core, a CFF that needs no new glyph
-  // names is left the same way, and made by TakeSubroutinizedCff.
+  // With this set, BuildOTF leaves putting the runs glyphs share into
+  // subroutines to a thread of its own (on one core, to
+  // TakeSubroutinizedCff), and the font it gives holds the compiler's CFF
+  // as it was: TakeSubroutinizedCff gives the table that replaces it, and
+  // HeldCff the one with the font's own glyph names meanwhile.
   bool deferSubroutines = false;
-  // Waits for the CFF table that BuildOTF left to its thread: empty when
-  // there is none, or when subroutines made it no shorter (the font's stays).
+  // The CFF table that replaces the compiled font's, waited for when a
+  // thread makes it: with subroutines where they make it shorter, else the
+  // one of HeldCff; empty when the font's stays.
   std::vector<uint8_t> TakeSubroutinizedCff();
+  // The compiled CFF with the glyphs' own names, which BuildOTF left for
+  // the caller to patch in; empty when the compiled font holds its CFF.
+  const std::vector<uint8_t>& HeldCff() const { return heldCff_; }
   // The same, written atomically to outputPath (none: beside the Type 1
   // file with the extension ".otf"); an old file there is left as it was
   // when the build fails.
@@ -195,6 +199,7 @@ class FEATURECOMPILER {
   std::vector<int32_t> cidOrder_;
   std::vector<std::pair<std::string, std::vector<int32_t>>> cidParts_;
   std::future<std::vector<uint8_t>> laterCff_;  // the CFF with subroutines, when deferred
+  std::vector<uint8_t> heldCff_;                // the renamed CFF, when deferred
 };
 
 // Feature text for a CID-keyed font: every glyph name the map holds (a

@@ -314,8 +314,12 @@ std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image) {
 }
 
 std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image, const COMPILERNAMES& working) {
+  return font ? CompiledGlyphOrder(font, SfntTableBytes(image, "CFF "), working) : std::vector<int32_t>();
+}
+
+std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::vector<uint8_t>& cff, const COMPILERNAMES& working) {
   std::vector<std::string> names;
-  if (!font || !CffGlyphNames(SfntTableBytes(image, "CFF "), &names)) return {};
+  if (!font || !CffGlyphNames(cff, &names)) return {};
   // The compiler renames a few glyphs by its own table (".null" becomes
   // "NULL"); with the glyph order kept, the glyph at their identifier is
   // the one the order file listed there.
@@ -471,14 +475,31 @@ bool HasSkewedParts(const FONT* font, const GLYPH* g, int depth) {
   return false;
 }
 
-double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
+// The least x of each font glyph of no components found so far (NaN where
+// not yet): the same at any depth, and most composites share their parts.
+using LEASTXS = std::vector<double>;
+
+double OutlineLeastXOf(const FONT* font, const GLYPH* g, int depth, LEASTXS* found);
+
+// OutlineLeastX of font glyph `index` (-1 for a glyph of no index), taken
+// from `found` where the glyph has no components.
+double OutlineLeastX(const FONT* font, const GLYPH* g, int index, int depth, LEASTXS* found) {
+  const bool leaf = found && index >= 0 && size_t(index) < found->size() && depth <= 8 &&
+                    !(g->components && g->components->count > 0);
+  if (!leaf) return OutlineLeastXOf(font, g, depth, found);
+  double& x = (*found)[size_t(index)];
+  if (std::isnan(x)) x = OutlineLeastXOf(font, g, depth, found);
+  return x;
+}
+
+double OutlineLeastXOf(const FONT* font, const GLYPH* g, int depth, LEASTXS* found) {
   constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
   if (g->layers != 1 || depth > 8) return kUnknown;
   if (depth == 0 && HasSkewedParts(font, g, 0)) {
     // Turned parts: the outline decomposed as the output writes it.
     GLYPH flat(*g);
     DecomposeAsWritten(&flat, *font->glyphs);
-    return OutlineLeastX(font, &flat, depth + 1);
+    return OutlineLeastXOf(font, &flat, depth + 1, found);
   }
   double least = 1e9;
   for (int c = 0; g->components && c < g->components->count; ++c) {
@@ -486,7 +507,7 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
     const GLYPH* part = d.index >= 0 ? font->GetGlyph(d.index) : nullptr;
     // A mirrored part's least x is its greatest: told from the cached box.
     if (!part || d.scale[0][0] <= 0) return kUnknown;
-    const double x = OutlineLeastX(font, part, depth + 1);
+    const double x = OutlineLeastX(font, part, d.index, depth + 1, found);
     if (std::isnan(x)) return kUnknown;
     double tx, ty;
     d.Translation(0, &tx, &ty);
@@ -600,9 +621,9 @@ double OutlineLeastX(const FONT* font, const GLYPH* g, int depth) {
   return least;
 }
 
-// The least x rounded once, or `fallback`.
-int OutlineXMin(const FONT* font, const GLYPH* g, int fallback) {
-  const double least = OutlineLeastX(font, g, 0);
+// The least x of font glyph `index` rounded once, or `fallback`.
+int OutlineXMin(const FONT* font, const GLYPH* g, int index, int fallback, LEASTXS* found) {
+  const double least = OutlineLeastX(font, g, index, 0, found);
   return std::isnan(least) || least == 1e9 ? fallback : RoundToLong(least);
 }
 
@@ -646,6 +667,7 @@ SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const s
   }
   bool changed = false, advanced = false;
   int32_t minLeft = 32767, minRight = 32767, extent = -32768;
+  LEASTXS found(size_t(std::max(font->GlyphCount(), 0)), std::numeric_limits<double>::quiet_NaN());
   for (size_t gid = 0; gid < glyphs; ++gid) {
     const GLYPH* g = order[gid] >= 0 ? font->GetGlyph(order[gid]) : nullptr;
     if (!g) continue;
@@ -661,7 +683,7 @@ SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const s
     // The outline's own least x (exact where it has fractions), rounded
     // once; a mask shown in the glyph's place holds its nodes, so there the
     // real outline's box tells it.
-    const int16_t left = int16_t(g->maskShown ? box.left : OutlineXMin(font, g, box.left));
+    const int16_t left = int16_t(g->maskShown ? box.left : OutlineXMin(font, g, order[gid], box.left, &found));
     if (bearings[gid] != left) {
       bearings[gid] = left;
       changed = true;
@@ -935,7 +957,9 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   std::vector<int32_t> compiledOrder;
   auto orderOfCompiled = [&]() -> const std::vector<int32_t>& {
     if (compiledOrder.empty())
-      compiledOrder = cidKeyed ? host->CidOrder() : CompiledGlyphOrder(font, image, compilerNames);
+      compiledOrder = cidKeyed                  ? host->CidOrder()
+                      : host->HeldCff().empty() ? CompiledGlyphOrder(font, image, compilerNames)
+                                                : CompiledGlyphOrder(font, host->HeldCff(), compilerNames);
     return compiledOrder;
   };
   if (job.cidKeyed) *job.cidKeyed = cidKeyed;
@@ -1214,8 +1238,9 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       }
     }
   }
-  // The CFF with the subroutines found meanwhile, and ForceBold, which the
-  // compiler leaves out of the Private DICT.
+  // The CFF with the glyphs' own names and the subroutines found
+  // meanwhile, and ForceBold, which the compiler leaves out of the Private
+  // DICT.
   const bool forceBold = font->LayerCount() > 1 ? IsForceBold(font->masters, font->info.weight_vector) != 0
                                                 : font->masters.masters[0].force_bold != 0;
   {

@@ -125,3 +125,5 @@ std::vector<uint8_t> SfntTableBytes(const std::string& image, const char* tag);
 std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image);
 // The same with the font's CompilerGlyphNames, found already.
 std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::string& image, const COMPILERNAMES& names);
+// The same from the font's CFF table itself.
+std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::vector<uint8_t>& cff, const COMPILERNAMES& names);

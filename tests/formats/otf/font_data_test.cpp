@@ -60,6 +60,43 @@ TEST(CompilerGlyphNames, StandInsAvoidTakenNames) {
   EXPECT_EQ(made.replaced[0].second, "d_e_2");
 }
 
+// Stand-ins given to a font's names afterwards are those the names made
+// with the marks give: for names of every kind (kept, replaced for the
+// compiler, not PostScript, too long, like a stand-in, unnamed), from no
+// marks and from fewer.
+TEST(CompilerGlyphNames, StandInsAddedLaterAreThoseMadeWithTheMarks) {
+  FONT font;
+  const std::string longName(70, 'l');
+  for (const char* name : {".notdef", "a", "b#1", "vx.glyph.3", "c", "caf\xc3\xa9", "d e", "d_e", "", "uni0041",
+                           "vx.glyph.10", "1x", longName.c_str(), "e;f", "g"}) {
+    GLYPH* g = new GLYPH(1);
+    if (*name) g->SetName(name, false);
+    *font.glyphs->GetAt(font.glyphs->count) = g;
+  }
+  font.InvalidateNameIndex();
+  const size_t n = size_t(font.GlyphCount());
+  auto same = [](const COMPILERNAMES& a, const COMPILERNAMES& b) {
+    EXPECT_EQ(a.working, b.working);
+    EXPECT_EQ(a.final, b.final);
+    EXPECT_EQ(a.realNames, b.realNames);
+    EXPECT_EQ(a.replaced, b.replaced);
+    EXPECT_EQ(a.longNames, b.longNames);
+  };
+  const COMPILERNAMES plain = CompilerGlyphNames(&font);
+  const std::vector<size_t> markSets[] = {{}, {1}, {4, 10}, {2, 5, 6, 8, 12, 13}, {3, 9, 14}};
+  std::vector<bool> all(n, false);
+  for (const std::vector<size_t>& marks : markSets) {
+    std::vector<bool> standIn(n, false);
+    for (size_t i : marks) standIn[i] = all[i] = true;
+    SCOPED_TRACE(testing::PrintToString(marks));
+    same(WithStandIns(&font, plain, standIn), CompilerGlyphNames(&font, &standIn));
+  }
+  // From the names of the sets before, marked together.
+  std::vector<bool> some(n, false);
+  for (size_t i : {2u, 4u, 5u}) some[i] = true;
+  same(WithStandIns(&font, WithStandIns(&font, plain, some), all), CompilerGlyphNames(&font, &all));
+}
+
 // Each character the compiler keeps in a working name, and each a
 // PostScript name cannot hold (written as "_"), told apart in every name.
 TEST(CompilerGlyphNames, WorkingAndPostScriptCharacters) {

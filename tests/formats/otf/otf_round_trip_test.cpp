@@ -4,8 +4,10 @@
 // fontTools read the result.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -49,9 +51,11 @@ fb.save(sys.argv[1])
   return RunCapture({"/usr/bin/python3", "-c", script, path}, true);
 }
 
-// Opens `source`, lets `edit` change the font, and compiles it into `out`;
-// an empty text when that worked, else what failed.
-std::string Recompile(const std::string& source, const std::string& out, const std::function<void(FONT*)>& edit) {
+// Opens `source`, lets `edit` change the font, and compiles it into `out`
+// (with the encoded glyphs first when `reorder`); an empty text when that
+// worked, else what failed.
+std::string Recompile(const std::string& source, const std::string& out, const std::function<void(FONT*)>& edit,
+                      bool reorder = false) {
   OPENFONTLIST list;
   list.interactive = 0;
   if (list.OpenFont(source.c_str(), nullptr, -1) != 0) return "not opened: " + list.failureDetail;
@@ -61,6 +65,7 @@ std::string Recompile(const std::string& source, const std::string& out, const s
   OPTIONS preferences;
   EXPORTOPTIONS options;
   LoadOpenTypeExportOptions(font, preferences, &options);
+  if (reorder) options.TTENoReorder = 0;
   OTFGENERATION job;
   job.options = &options;
   job.preferences = &preferences;
@@ -208,6 +213,64 @@ TEST(OtfRoundTrip, SubroutinesFoundAlongsideGiveTheOneCoreFont) {
         "import sys\nfrom fontTools.ttLib import TTFont\nc = TTFont(sys.argv[1])['CFF '].cff\n"
         "print(len(c.GlobalSubrs) > 0, c[0].Private.ForceBold)";
     EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", held, alone}), "True 1\n");
+  }
+}
+
+// A glyph the compiler knows by a stand-in gets its own metrics in the
+// font it writes, also where the compiler puts the encoded glyphs first:
+// the compiled glyphs are matched to the font's by their names in the CFF
+// with the font's own names, alone and with the subroutines found
+// alongside.
+TEST(OtfRoundTrip, StandInNamedGlyphsKeepTheirMetrics) {
+  if (!fs::exists("/usr/libexec/afdko/makeotfexe")) GTEST_SKIP() << "no AFDKO";
+  const std::string script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+order = ['.notdef', 'B.alt', 'A', 'C']
+def box(x, w):
+    p = T2CharStringPen(w, None)
+    p.moveTo((x, 0)); p.lineTo((x, 500)); p.lineTo((x + 100, 500)); p.lineTo((x + 100, 0)); p.closePath()
+    return p.getCharString()
+metrics = {'.notdef': (500, 20), 'B.alt': (610, 30), 'A': (32500, 40), 'C': (830, 50)}
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(order)
+fb.setupCharacterMap({0x41: 'A', 0x43: 'C'})
+fb.setupCFF('StandInTest-Regular', {'FullName': 'Stand In Test'}, {g: box(metrics[g][1], metrics[g][0]) for g in order}, {})
+fb.setupHorizontalMetrics(metrics)
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Stand In Test', 'styleName': 'Regular'})
+fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+fb.setupPost()
+fb.save(sys.argv[1])
+)";
+  TempDir dir;
+  const std::string source = dir / "standin.otf";
+  ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source}, true), "");
+  // Names the compiler cannot take: each goes to it as its stand-in. The
+  // compiler adds a .notdef of its own to a font without one, so that its
+  // glyphs are no longer the font's one for one.
+  auto rename = [](FONT* font) {
+    for (int i = 0; i < font->GlyphCount(); ++i)
+      if (GLYPH* g = font->GetGlyph(i); g && g->name) {
+        if (std::strcmp(g->name, "A") == 0 || std::strcmp(g->name, "C") == 0)
+          g->SetName(std::string(g->name).append(";x").c_str(), false);
+        else if (std::strcmp(g->name, ".notdef") == 0)
+          g->SetName("first", false);
+      }
+    font->InvalidateNameIndex();
+  };
+  const std::string metrics =
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+      "print(' '.join('%s:%d,%d' % (g, *f['hmtx'][g]) for g in sorted(f.getGlyphOrder()) if g != '.notdef'))";
+  const std::string expected = "A;x:32500,40 B.alt:610,30 C;x:830,50 first:500,20\n";
+  for (const bool oneCore : {true, false}) {
+    SCOPED_TRACE(oneCore ? "one core" : "alongside");
+    const std::string out = dir / (oneCore ? "alone.otf" : "alongside.otf");
+    std::optional<OneCore> pin;
+    if (oneCore) pin.emplace();
+    ASSERT_EQ(Recompile(source, out, rename, true), "");
+    EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", metrics, out}), expected);
   }
 }
 
