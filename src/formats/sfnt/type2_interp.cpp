@@ -364,6 +364,55 @@ __attribute__((always_inline)) inline bool CFF_READER::WholeCurveBy(GLYPH* g, co
   return true;
 }
 
+template <class Entries>
+__attribute__((always_inline)) inline int CFF_READER::WholeCurves(GLYPH* g, int count, Entries entries) {
+  if (!oneLayer_ || exactX[0] != double(currentX[0]) || exactY[0] != double(currentY[0])) return 0;
+  int64_t sx = currentX[0], sy = currentY[0];
+  // Operands known to be whole (`whole` true) are not looked at again.
+  auto run = [&](auto whole) __attribute__((always_inline)) {
+    int c = 0;
+    for (; c < count; ++c) {
+      int idx[3][2];
+      entries(c, idx);
+      int64_t x = sx, y = sy;
+      int16_t pts[3][2];
+      bool ok = true;
+      for (int k = 0; k < 3; ++k) {
+        const int ix = idx[k][0], iy = idx[k][1];
+        if (ix >= 0) {
+          if (!whole) ok = ok && reals[ix] == double(values[ix][0]);
+          x += values[ix][0];
+        }
+        if (iy >= 0) {
+          if (!whole) ok = ok && reals[iy] == double(values[iy][0]);
+          y += values[iy][0];
+        }
+        ok = ok && x == int16_t(x) && y == int16_t(y);
+        pts[k][0] = int16_t(x), pts[k][1] = int16_t(y);
+      }
+      if (!ok) break;
+      sx = x, sy = y;
+      AppendWholeCurve(g, pts);
+    }
+    return c;
+  };
+  const int done = mixedOperands_ ? run(std::false_type()) : run(std::true_type());
+  if (done > 0) {
+    currentX[0] = int32_t(sx), currentY[0] = int32_t(sy);
+    exactX[0] = double(sx), exactY[0] = double(sy);
+  }
+  return done;
+}
+
+template <class Entries>
+__attribute__((always_inline)) inline void CFF_READER::Curves(GLYPH* g, int count, Entries entries) {
+  for (int c = WholeCurves(g, count, entries); c < count; ++c) {
+    int idx[3][2];
+    entries(c, idx);
+    CurveBy(g, idx);
+  }
+}
+
 // Three relative points, each an (x entry, y entry) pair of stack indices
 // (-1 for none): a curve node of end, first control, second control.
 void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
@@ -639,40 +688,51 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
     const uint8_t b0 = d[cs_.pos++];
     int r = 0;
     if (b0 >= 32) {
-      if (b0 <= 246 && span_ == 1) {
-        // A run of one-byte operands (most of what charstrings hold) pushed
-        // in one loop. Each byte after the first takes one step of the
-        // budget, so the run ends at the end of the charstring or where the
-        // budget would be spent (both left to the steps above), or at a byte
-        // of another kind, or with the stack full (a further operand comes
-        // back here and overflows).
-        if (depth >= kStack) return kT2Overflow;
-        const uint32_t start = cs_.pos;
-        const uint32_t left = cs_.end - start;
+      if (b0 <= 254 && span_ == 1 && depth < kStack && (b0 <= 246 || cs_.pos < cs_.end)) {
+        // A run of one- and two-byte operands (most of what charstrings
+        // hold) pushed in one loop. Each operand after the first takes one
+        // step of the budget, so the run ends where the budget would be
+        // spent, or with the stack full (both left to the steps here, which
+        // give their codes), or at an operand cut off by the end of the
+        // charstring (left to the steps below), or at a byte of another kind.
+        const uint32_t end = cs_.end;
+        uint32_t pos = cs_.pos;
+        int32_t v = int32_t(b0) - 139;
+        if (b0 > 246) {
+          const int32_t b1 = d[pos++];
+          v = b0 <= 250 ? (int32_t(b0) - 247) * 256 + b1 + 108 : -(int32_t(b0) - 251) * 256 - b1 - 108;
+        }
+        // Each operand takes a byte at least: a run that stops before the
+        // byte `limit` neither fills the stack nor spends the budget (one
+        // of two-byte operands may stop early, and goes on in the next run).
+        const uint32_t left = end - pos;
         const uint32_t extra = budget_ < int64_t(left) ? uint32_t(budget_) : left;
-        const uint32_t room = uint32_t(kStack - depth - 1);
-        const uint32_t limit = start + std::min(extra, room);
+        const uint32_t limit = pos + std::min(extra, uint32_t(kStack - depth - 1));
         int at = depth;
-        uint32_t pos = start;
         auto run = [&](auto keepReals) __attribute__((always_inline)) {
-          uint32_t b = b0;
           for (;;) {
-            const int32_t v = int32_t(b) - 139;
             integers[at] = v;
             if (keepReals) reals[at] = v;
             values[at][0] = v;
             ++at;
             if (pos >= limit) break;
-            b = d[pos];
-            if (b - 32 > 246 - 32) break;
-            ++pos;
+            const uint32_t b = d[pos];
+            if (b - 32 <= 246 - 32) {
+              v = int32_t(b) - 139;
+              ++pos;
+              continue;
+            }
+            if (b - 247 > 254 - 247 || pos + 1 >= end) break;
+            const int32_t b1 = d[pos + 1];
+            v = b <= 250 ? (int32_t(b) - 247) * 256 + b1 + 108 : -(int32_t(b) - 251) * 256 - b1 - 108;
+            pos += 2;
           }
         };
         if (mixedOperands_)
           run(std::true_type());
         else
           run(std::false_type());
-        budget_ -= pos - start;
+        budget_ -= at - depth - 1;
         cs_.pos = pos;
         depth = at;
         continue;
@@ -803,20 +863,22 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         depth = 0;
         break;
       case t2rrcurveto:
-        for (int i = 0; i + 5 < depth; i += 6) {
-          const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
-          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
-        }
+        Curves(
+            g, depth / 6, [](int c, int(&idx)[3][2]) __attribute__((always_inline)) {
+              const int i = 6 * c;
+              idx[0][0] = i, idx[0][1] = i + 1, idx[1][0] = i + 2, idx[1][1] = i + 3, idx[2][0] = i + 4,
+              idx[2][1] = i + 5;
+            });
         depth = 0;
         break;
       case t2rcurveline: {
         if (!need(2)) return kT2Underflow;
-        const int curves = (depth - 2) / 6;
-        for (int c = 0; c < curves; ++c) {
-          const int i = c * 6;
-          const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
-          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
-        }
+        Curves(
+            g, (depth - 2) / 6, [](int c, int(&idx)[3][2]) __attribute__((always_inline)) {
+              const int i = 6 * c;
+              idx[0][0] = i, idx[0][1] = i + 1, idx[1][0] = i + 2, idx[1][1] = i + 3, idx[2][0] = i + 4,
+              idx[2][1] = i + 5;
+            });
         LineBy(g, depth - 2, depth - 1);
         depth = 0;
         break;
@@ -833,49 +895,50 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
       }
       case t2vvcurveto:
       case t2hhcurveto: {
-        const bool vertical = op == t2vvcurveto;
-        int i = 0;
-        int lead = -1;
-        if (depth % 2 == 1) lead = i++;
-        for (; i + 3 < depth; i += 4) {
-          // vv: (dx1 first) dya, dxb dyb, dyc; hh mirrored.
-          int idx[3][2];
+        // vv: (dx1 first) dya, dxb dyb, dyc; hh mirrored.
+        const int lead = depth % 2;
+        const int curves = (depth - lead) / 4;
+        auto entries = [lead](bool vertical, int c, int(&idx)[3][2]) __attribute__((always_inline)) {
+          const int i = lead + 4 * c;
+          const int first = c == 0 && lead ? 0 : -1;
+          idx[1][0] = i + 1, idx[1][1] = i + 2;
           if (vertical) {
-            idx[0][0] = lead, idx[0][1] = i;
-            idx[1][0] = i + 1, idx[1][1] = i + 2;
+            idx[0][0] = first, idx[0][1] = i;
             idx[2][0] = -1, idx[2][1] = i + 3;
           } else {
-            idx[0][0] = i, idx[0][1] = lead;
-            idx[1][0] = i + 1, idx[1][1] = i + 2;
+            idx[0][0] = i, idx[0][1] = first;
             idx[2][0] = i + 3, idx[2][1] = -1;
           }
-          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
-          lead = -1;
-        }
+        };
+        if (op == t2vvcurveto)
+          Curves(
+              g, curves, [&](int c, int(&idx)[3][2]) __attribute__((always_inline)) { entries(true, c, idx); });
+        else
+          Curves(
+              g, curves, [&](int c, int(&idx)[3][2]) __attribute__((always_inline)) { entries(false, c, idx); });
         depth = 0;
         break;
       }
       case t2vhcurveto:
       case t2hvcurveto: {
+        // Curves alternate between starting horizontally and vertically;
+        // an odd operand is the last curve's final step across.
         const int groups = (depth - depth % 2) / 4;
-        bool horizontal = op == t2hvcurveto;
-        for (int gi = 0; gi < groups; ++gi) {
-          const int i = gi * 4;
-          const bool last = gi == groups - 1;
-          const int extra = last && depth % 2 == 1 ? depth - 1 : -1;
-          int idx[3][2];
-          if (horizontal) {
-            idx[0][0] = i, idx[0][1] = -1;
-            idx[1][0] = i + 1, idx[1][1] = i + 2;
-            idx[2][0] = extra, idx[2][1] = i + 3;
-          } else {
-            idx[0][0] = -1, idx[0][1] = i;
-            idx[1][0] = i + 1, idx[1][1] = i + 2;
-            idx[2][0] = i + 3, idx[2][1] = extra;
-          }
-          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
-          horizontal = !horizontal;
-        }
+        const int extra = depth % 2 == 1 ? depth - 1 : -1;
+        const bool horizontalFirst = op == t2hvcurveto;
+        Curves(
+            g, groups, [=](int c, int(&idx)[3][2]) __attribute__((always_inline)) {
+              const int i = c * 4;
+              const int across = c == groups - 1 ? extra : -1;
+              idx[1][0] = i + 1, idx[1][1] = i + 2;
+              if ((c % 2 == 0) == horizontalFirst) {
+                idx[0][0] = i, idx[0][1] = -1;
+                idx[2][0] = across, idx[2][1] = i + 3;
+              } else {
+                idx[0][0] = -1, idx[0][1] = i;
+                idx[2][0] = i + 3, idx[2][1] = across;
+              }
+            });
         depth = 0;
         break;
       }
