@@ -377,6 +377,8 @@ __attribute__((always_inline)) inline int CFF_READER::WholeCurves(GLYPH* g, int 
       int64_t x = sx, y = sy;
       int16_t pts[3][2];
       bool ok = true;
+      // Each point within 16 bits: every sum plus 32768 below 65536.
+      uint64_t spread = 0;
       for (int k = 0; k < 3; ++k) {
         const int ix = idx[k][0], iy = idx[k][1];
         if (ix >= 0) {
@@ -387,10 +389,10 @@ __attribute__((always_inline)) inline int CFF_READER::WholeCurves(GLYPH* g, int 
           if (!whole) ok = ok && reals[iy] == double(values[iy][0]);
           y += values[iy][0];
         }
-        ok = ok && x == int16_t(x) && y == int16_t(y);
+        spread |= uint64_t(x + 32768) | uint64_t(y + 32768);
         pts[k][0] = int16_t(x), pts[k][1] = int16_t(y);
       }
-      if (!ok) break;
+      if (!ok || spread > 65535) break;
       sx = x, sy = y;
       AppendWholeCurve(g, pts);
     }
@@ -552,10 +554,13 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
     }
     put(255, g->nodeCount);
     for (int b = 0; b < present; ++b) {
-      const uint8_t mask = cs_.data[cs_.pos + uint32_t(b)];
-      for (int bit = 0; bit < 8; ++bit) {
+      // The set bits, first bit first (a stem past the last names none).
+      for (unsigned mask = cs_.data[cs_.pos + uint32_t(b)]; mask;) {
+        const int bit = __builtin_clz(mask) - 24;
+        mask &= ~(0x80u >> bit);
         const int k = b * 8 + bit;
-        if ((mask & (0x80 >> bit)) && k < stems) put(k < hstems ? 1 : 2, k < hstems ? k : k - hstems);
+        if (k >= stems) break;
+        put(k < hstems ? 1 : 2, k < hstems ? k : k - hstems);
       }
     }
     replace.count = int32_t(out - replace.data);
