@@ -143,6 +143,10 @@ class CFF_READER {
   void CurveBy(GLYPH* glyph, const int (*idx)[2]);
   bool WholeCurveBy(GLYPH* glyph, const int (*idx)[2]);
   void AppendWholeCurve(GLYPH* glyph, const int16_t (*pts)[2]);
+  // The `count` lines of one operator, line l's x and y entries (as LineBy
+  // takes them) given by entries(l, ix, iy).
+  template <class Entries>
+  void Lines(GLYPH* glyph, int count, Entries entries);
   // The `count` curves of one operator, curve c's entries (as CurveBy takes
   // them) given by entries(c, idx).
   template <class Entries>

@@ -407,6 +407,57 @@ __attribute__((always_inline)) inline int CFF_READER::WholeCurves(GLYPH* g, int 
 }
 
 template <class Entries>
+__attribute__((always_inline)) inline void CFF_READER::Lines(GLYPH* g, int count, Entries entries) {
+  int l = 0;
+  // The first lines read as LineBy's short way reads one, for as long as
+  // each is, with the current point kept in registers.
+  if (oneLayer_ && exactX[0] == double(currentX[0]) && exactY[0] == double(currentY[0])) {
+    int64_t sx = currentX[0], sy = currentY[0];
+    auto run = [&](auto whole) __attribute__((always_inline)) {
+      for (; l < count; ++l) {
+        int ix, iy;
+        entries(l, ix, iy);
+        int64_t x = sx, y = sy;
+        bool ok = true;
+        if (ix >= 0) {
+          if (!whole) ok = reals[ix] == double(values[ix][0]);
+          x += values[ix][0];
+        }
+        if (iy >= 0) {
+          if (!whole) ok = ok && reals[iy] == double(values[iy][0]);
+          y += values[iy][0];
+        }
+        if (!ok || (uint64_t(x + 32768) | uint64_t(y + 32768)) > 65535) break;
+        sx = x, sy = y;
+        NODE node;
+        node.header = nLINE;
+        node.xy[0] = int16_t(x), node.xy[1] = int16_t(y);
+        g->AppendNode(&node);
+        if (!fractional_) {
+          ++exactUnkept_;
+        } else {
+          exact_.push_back(int32_t(x) * 65536);
+          exact_.push_back(int32_t(y) * 65536);
+        }
+      }
+    };
+    if (mixedOperands_)
+      run(std::false_type());
+    else
+      run(std::true_type());
+    if (l > 0) {
+      currentX[0] = int32_t(sx), currentY[0] = int32_t(sy);
+      exactX[0] = double(sx), exactY[0] = double(sy);
+    }
+  }
+  for (; l < count; ++l) {
+    int ix, iy;
+    entries(l, ix, iy);
+    LineBy(g, ix, iy);
+  }
+}
+
+template <class Entries>
 __attribute__((always_inline)) inline void CFF_READER::Curves(GLYPH* g, int count, Entries entries) {
   for (int c = WholeCurves(g, count, entries); c < count; ++c) {
     int idx[3][2];
@@ -856,17 +907,22 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         break;
       }
       case t2rlineto:
-        for (int i = 0; i + 1 < depth; i += 2) LineBy(g, i, i + 1);
+        Lines(
+            g, depth / 2, [](int l, int& ix, int& iy) __attribute__((always_inline)) { ix = 2 * l, iy = 2 * l + 1; });
         depth = 0;
         break;
       case t2hlineto:
-      case t2vlineto:
-        for (int i = 0; i < depth; ++i) {
-          const bool alongX = (i % 2 == 0) == (op == t2hlineto);
-          LineBy(g, alongX ? i : -1, alongX ? -1 : i);
-        }
+      case t2vlineto: {
+        // Lines alternate between the two directions.
+        const int xFirst = op == t2hlineto ? 0 : 1;
+        Lines(
+            g, depth, [xFirst](int l, int& ix, int& iy) __attribute__((always_inline)) {
+              const bool alongX = (l & 1) == xFirst;
+              ix = alongX ? l : -1, iy = alongX ? -1 : l;
+            });
         depth = 0;
         break;
+      }
       case t2rrcurveto:
         Curves(
             g, depth / 6, [](int c, int(&idx)[3][2]) __attribute__((always_inline)) {
@@ -890,8 +946,9 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
       }
       case t2rlinecurve: {
         if (!need(6)) return kT2Underflow;
-        const int lines = (depth - 6) / 2;
-        for (int l = 0; l < lines; ++l) LineBy(g, 2 * l, 2 * l + 1);
+        Lines(
+            g, (depth - 6) / 2,
+            [](int l, int& ix, int& iy) __attribute__((always_inline)) { ix = 2 * l, iy = 2 * l + 1; });
         const int i = depth - 6;
         const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
         if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
