@@ -454,6 +454,47 @@ TEST(Type2Charstrings, StemsHintMasksAndAccents) {
   EXPECT_EQ(PackedX(r.Glyph(3)->GetAdvance(0, nullptr)), 500);
 }
 
+// Stems of whole and fractional operands, edges past 16 bits: each hint as
+// stored, and the exact edges (16.16 position and width) of a glyph with a
+// fractional one, those of its whole stems among them.
+TEST(Type2Charstrings, StemsKeepTheirExactEdges) {
+  using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+  const struct {
+    const char* charstring;
+    Pairs h, v;            // hints as stored
+    Pairs exactH, exactV;  // empty when the glyph keeps none
+  } cases[] = {
+      {"10 20 30 40 hstem 5 6 vstem", {{10, 20}, {60, 40}}, {{5, 6}}, {}, {}},
+      {"32000 1000 5000 10 hstem", {{32000, 1000}, {-27536, 10}}, {}, {}, {}},
+      {"10 20 hstem 0.5 10 vstem", {{10, 20}}, {{0, 10}}, {{10 << 16, 20 << 16}}, {{32768, 10 << 16}}},
+      {"32000 1000 5000 10 hstem 0.5 1 vstem",
+       {{32000, 1000}, {-27536, 10}},
+       {{0, 1}},
+       {{32000 * 65536, 1000 << 16}, {-27536 * 65536, 10 << 16}},
+       {{32768, 1 << 16}}},
+      {"0.5 10 hstemhm 10 20 hintmask 0xC0", {{0, 10}}, {{10, 20}}, {{32768, 10 << 16}}, {{10 << 16, 20 << 16}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charstring);
+    MiniCff mini;
+    mini.charstrings = {Asm(std::string(c.charstring) + " 0 0 rmoveto endchar")};
+    auto r = ImportMini(mini);
+    ASSERT_EQ(r.code, 0);
+    const GLYPH* g = r.Glyph(0);
+    for (int kind = 1; kind <= 2; ++kind) {
+      const Pairs& want = kind == 1 ? c.h : c.v;
+      const Pairs& wantExact = kind == 1 ? c.exactH : c.exactV;
+      Pairs got, gotExact;
+      for (int i = 0; i < g->hints->HintCount(kind); ++i)
+        got.emplace_back(g->hints->Hint(kind, i)->position, g->hints->Hint(kind, i)->width);
+      EXPECT_EQ(got, want) << kind;
+      if (const int32_t* e = g->ExactStems(kind))
+        for (size_t i = 0; i < got.size(); ++i) gotExact.emplace_back(e[2 * i], e[2 * i + 1]);
+      EXPECT_EQ(gotExact, wantExact) << kind;
+    }
+  }
+}
+
 // A counter mask of three stems of a direction in a stem3 pattern (as the
 // compiler makes of an hstem3 or vstem3) marks the glyph, whose overlapping
 // trio is then no conflict; other counter masks leave the glyph as without
