@@ -143,6 +143,7 @@ class CFF_READER {
   void CurveBy(GLYPH* glyph, const int (*idx)[2]);
   bool WholeCurveBy(GLYPH* glyph, const int (*idx)[2]);
   void AppendWholeCurve(GLYPH* glyph, const int16_t (*pts)[2]);
+  void AppendWholeLine(GLYPH* glyph, int16_t x, int16_t y);
   // The `count` lines of one operator, line l's x and y entries (as LineBy
   // takes them) given by entries(l, ix, iy).
   template <class Entries>

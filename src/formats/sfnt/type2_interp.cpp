@@ -269,6 +269,21 @@ void CFF_READER::MoveByExact(int ix, int iy) {
   }
 }
 
+// A line of a one-layer glyph to a whole 16-bit point at its exact place:
+// its node, and that point kept as its exact one.
+__attribute__((always_inline)) inline void CFF_READER::AppendWholeLine(GLYPH* g, int16_t x, int16_t y) {
+  NODE node;
+  node.header = nLINE;
+  node.xy[0] = x, node.xy[1] = y;
+  g->AppendNode(&node);
+  if (!fractional_) {
+    ++exactUnkept_;
+  } else {
+    exact_.push_back(int32_t(x) * 65536);
+    exact_.push_back(int32_t(y) * 65536);
+  }
+}
+
 void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
   // A one-layer glyph of a one-master font, from a point at its exact place
   // by whole steps to a 16-bit point (nearly every line read): summed in
@@ -288,16 +303,7 @@ void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
     if (whole && x == int16_t(x) && y == int16_t(y)) {
       currentX[0] = int32_t(x), currentY[0] = int32_t(y);
       exactX[0] = double(x), exactY[0] = double(y);
-      NODE node;
-      node.header = nLINE;
-      node.xy[0] = int16_t(x), node.xy[1] = int16_t(y);
-      g->AppendNode(&node);
-      if (!fractional_) {
-        ++exactUnkept_;
-      } else {
-        exact_.push_back(int32_t(x) * 65536);
-        exact_.push_back(int32_t(y) * 65536);
-      }
+      AppendWholeLine(g, int16_t(x), int16_t(y));
       return;
     }
   }
@@ -429,16 +435,7 @@ __attribute__((always_inline)) inline void CFF_READER::Lines(GLYPH* g, int count
         }
         if (!ok || (uint64_t(x + 32768) | uint64_t(y + 32768)) > 65535) break;
         sx = x, sy = y;
-        NODE node;
-        node.header = nLINE;
-        node.xy[0] = int16_t(x), node.xy[1] = int16_t(y);
-        g->AppendNode(&node);
-        if (!fractional_) {
-          ++exactUnkept_;
-        } else {
-          exact_.push_back(int32_t(x) * 65536);
-          exact_.push_back(int32_t(y) * 65536);
-        }
+        AppendWholeLine(g, int16_t(x), int16_t(y));
       }
     };
     if (mixedOperands_)

@@ -294,6 +294,13 @@ CffResult ImportMini(const MiniCff& mini) {
   return r;
 }
 
+// A font of the one glyph the charstring draws, read.
+CffResult ImportGlyph(const std::string& charstring) {
+  MiniCff mini;
+  mini.charstrings = {Asm(charstring)};
+  return ImportMini(mini);
+}
+
 std::vector<std::string> Path(const GLYPH& g, int layer = 0) {
   std::vector<std::string> out;
   for (int i = 0; i < g.nodeCount; ++i) {
@@ -476,9 +483,7 @@ TEST(Type2Charstrings, StemsKeepTheirExactEdges) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.charstring);
-    MiniCff mini;
-    mini.charstrings = {Asm(std::string(c.charstring) + " 0 0 rmoveto endchar")};
-    auto r = ImportMini(mini);
+    auto r = ImportGlyph(std::string(c.charstring) + " 0 0 rmoveto endchar");
     ASSERT_EQ(r.code, 0);
     const GLYPH* g = r.Glyph(0);
     for (int kind = 1; kind <= 2; ++kind) {
@@ -515,9 +520,7 @@ TEST(Type2Charstrings, CounterMaskOfAStem3TrioMarksTheGlyph) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.charstring);
-    MiniCff mini;
-    mini.charstrings = {Asm(std::string(c.charstring) + " 0 0 rmoveto 100 0 rlineto 0 100 rlineto endchar")};
-    auto r = ImportMini(mini);
+    auto r = ImportGlyph(std::string(c.charstring) + " 0 0 rmoveto 100 0 rlineto 0 100 rlineto endchar");
     ASSERT_EQ(r.code, 0);
     const GLYPH* g = r.Glyph(0);
     ASSERT_TRUE(g->hints);
