@@ -143,6 +143,19 @@ class CFF_READER {
   void CurveBy(GLYPH* glyph, const int (*idx)[2]);
   bool WholeCurveBy(GLYPH* glyph, const int (*idx)[2]);
   void AppendWholeCurve(GLYPH* glyph, const int16_t (*pts)[2]);
+  void AppendWholeLine(GLYPH* glyph, int16_t x, int16_t y);
+  // The `count` lines of one operator, line l's x and y entries (as LineBy
+  // takes them) given by entries(l, ix, iy).
+  template <class Entries>
+  void Lines(GLYPH* glyph, int count, Entries entries);
+  // The `count` curves of one operator, curve c's entries (as CurveBy takes
+  // them) given by entries(c, idx).
+  template <class Entries>
+  void Curves(GLYPH* glyph, int count, Entries entries);
+  // The first of them read as WholeCurveBy reads one, for as long as each
+  // is whole, with the current point kept in registers: how many were.
+  template <class Entries>
+  int WholeCurves(GLYPH* glyph, int count, Entries entries);
   int CallSubroutine(GLYPH* glyph, bool global, int callDepth);
   // Notes the exact position of the next point of a one-layer glyph: the
   // current point's, or the whole-unit point given.

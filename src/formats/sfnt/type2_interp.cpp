@@ -269,6 +269,21 @@ void CFF_READER::MoveByExact(int ix, int iy) {
   }
 }
 
+// A line of a one-layer glyph to a whole 16-bit point at its exact place:
+// its node, and that point kept as its exact one.
+__attribute__((always_inline)) inline void CFF_READER::AppendWholeLine(GLYPH* g, int16_t x, int16_t y) {
+  NODE node;
+  node.header = nLINE;
+  node.xy[0] = x, node.xy[1] = y;
+  g->AppendNode(&node);
+  if (!fractional_) {
+    ++exactUnkept_;
+  } else {
+    exact_.push_back(int32_t(x) * 65536);
+    exact_.push_back(int32_t(y) * 65536);
+  }
+}
+
 void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
   // A one-layer glyph of a one-master font, from a point at its exact place
   // by whole steps to a 16-bit point (nearly every line read): summed in
@@ -288,16 +303,7 @@ void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
     if (whole && x == int16_t(x) && y == int16_t(y)) {
       currentX[0] = int32_t(x), currentY[0] = int32_t(y);
       exactX[0] = double(x), exactY[0] = double(y);
-      NODE node;
-      node.header = nLINE;
-      node.xy[0] = int16_t(x), node.xy[1] = int16_t(y);
-      g->AppendNode(&node);
-      if (!fractional_) {
-        ++exactUnkept_;
-      } else {
-        exact_.push_back(int32_t(x) * 65536);
-        exact_.push_back(int32_t(y) * 65536);
-      }
+      AppendWholeLine(g, int16_t(x), int16_t(y));
       return;
     }
   }
@@ -364,6 +370,99 @@ __attribute__((always_inline)) inline bool CFF_READER::WholeCurveBy(GLYPH* g, co
   return true;
 }
 
+template <class Entries>
+__attribute__((always_inline)) inline int CFF_READER::WholeCurves(GLYPH* g, int count, Entries entries) {
+  if (!oneLayer_ || exactX[0] != double(currentX[0]) || exactY[0] != double(currentY[0])) return 0;
+  int64_t sx = currentX[0], sy = currentY[0];
+  // Operands known to be whole (`whole` true) are not looked at again.
+  auto run = [&](auto whole) __attribute__((always_inline)) {
+    int c = 0;
+    for (; c < count; ++c) {
+      int idx[3][2];
+      entries(c, idx);
+      int64_t x = sx, y = sy;
+      int16_t pts[3][2];
+      bool ok = true;
+      // Each point within 16 bits: every sum plus 32768 below 65536.
+      uint64_t spread = 0;
+      for (int k = 0; k < 3; ++k) {
+        const int ix = idx[k][0], iy = idx[k][1];
+        if (ix >= 0) {
+          if (!whole) ok = ok && reals[ix] == double(values[ix][0]);
+          x += values[ix][0];
+        }
+        if (iy >= 0) {
+          if (!whole) ok = ok && reals[iy] == double(values[iy][0]);
+          y += values[iy][0];
+        }
+        spread |= uint64_t(x + 32768) | uint64_t(y + 32768);
+        pts[k][0] = int16_t(x), pts[k][1] = int16_t(y);
+      }
+      if (!ok || spread > 65535) break;
+      sx = x, sy = y;
+      AppendWholeCurve(g, pts);
+    }
+    return c;
+  };
+  const int done = mixedOperands_ ? run(std::false_type()) : run(std::true_type());
+  if (done > 0) {
+    currentX[0] = int32_t(sx), currentY[0] = int32_t(sy);
+    exactX[0] = double(sx), exactY[0] = double(sy);
+  }
+  return done;
+}
+
+template <class Entries>
+__attribute__((always_inline)) inline void CFF_READER::Lines(GLYPH* g, int count, Entries entries) {
+  int l = 0;
+  // The first lines read as LineBy's short way reads one, for as long as
+  // each is, with the current point kept in registers.
+  if (oneLayer_ && exactX[0] == double(currentX[0]) && exactY[0] == double(currentY[0])) {
+    int64_t sx = currentX[0], sy = currentY[0];
+    auto run = [&](auto whole) __attribute__((always_inline)) {
+      for (; l < count; ++l) {
+        int ix, iy;
+        entries(l, ix, iy);
+        int64_t x = sx, y = sy;
+        bool ok = true;
+        if (ix >= 0) {
+          if (!whole) ok = reals[ix] == double(values[ix][0]);
+          x += values[ix][0];
+        }
+        if (iy >= 0) {
+          if (!whole) ok = ok && reals[iy] == double(values[iy][0]);
+          y += values[iy][0];
+        }
+        if (!ok || (uint64_t(x + 32768) | uint64_t(y + 32768)) > 65535) break;
+        sx = x, sy = y;
+        AppendWholeLine(g, int16_t(x), int16_t(y));
+      }
+    };
+    if (mixedOperands_)
+      run(std::false_type());
+    else
+      run(std::true_type());
+    if (l > 0) {
+      currentX[0] = int32_t(sx), currentY[0] = int32_t(sy);
+      exactX[0] = double(sx), exactY[0] = double(sy);
+    }
+  }
+  for (; l < count; ++l) {
+    int ix, iy;
+    entries(l, ix, iy);
+    LineBy(g, ix, iy);
+  }
+}
+
+template <class Entries>
+__attribute__((always_inline)) inline void CFF_READER::Curves(GLYPH* g, int count, Entries entries) {
+  for (int c = WholeCurves(g, count, entries); c < count; ++c) {
+    int idx[3][2];
+    entries(c, idx);
+    CurveBy(g, idx);
+  }
+}
+
 // Three relative points, each an (x entry, y entry) pair of stack indices
 // (-1 for none): a curve node of end, first control, second control.
 void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
@@ -427,6 +526,32 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   if (kept && pairs > 0 && kept->itemsPerRecord == masterCount) {
     kept->Grow(pairs);
     direct = kept->data + size_t(kept->count) * size_t(masterCount);
+  }
+  // Whole operands of a one-master font within 24 bits (nearly every stem
+  // operator): the same sums in integers. Each edge is a whole unit, and
+  // the glyph's stems stay as fractional as they were.
+  if (direct && masterCount == 1 && masters == 1 && !mixedOperands_) {
+    bool small = true;
+    for (int i = first; i < first + 2 * pairs; ++i) small = small && std::abs(int64_t(values[i][0])) < (1 << 24);
+    if (small) {
+      std::vector<int32_t>& edges = exactStems_[kind - 1];
+      int64_t pos = 0, wid = 0;
+      for (int k = 0, i = first; k < pairs; ++k, i += 2) {
+        pos += wid + values[i][0];
+        wid = values[i + 1][0];
+        SHINT& h = direct[k];
+        h.position = int16_t(pos);
+        h.width = Wrap16(wid);
+        const bool inRange = std::abs(pos) < 32767 && std::abs(wid) < 32767;
+        edges.push_back(inRange ? int32_t(pos) * 65536 : h.position * 65536);
+        edges.push_back(inRange ? int32_t(wid) * 65536 : h.width * 65536);
+      }
+      (kind == 1 ? hstems : vstems) += pairs;
+      kept->count += pairs;
+      depth = width ? 1 : 0;
+      WidthRule(g, width);
+      return 0;
+    }
   }
   // The stems of `count` masters: called with a constant 1 for a one-master
   // glyph (nearly all), whose loops over masters it drops.
@@ -503,10 +628,13 @@ int CFF_READER::Mask(GLYPH* g, bool record) {
     }
     put(255, g->nodeCount);
     for (int b = 0; b < present; ++b) {
-      const uint8_t mask = cs_.data[cs_.pos + uint32_t(b)];
-      for (int bit = 0; bit < 8; ++bit) {
+      // The set bits, first bit first (a stem past the last names none).
+      for (unsigned mask = cs_.data[cs_.pos + uint32_t(b)]; mask;) {
+        const int bit = __builtin_clz(mask) - 24;
+        mask &= ~(0x80u >> bit);
         const int k = b * 8 + bit;
-        if ((mask & (0x80 >> bit)) && k < stems) put(k < hstems ? 1 : 2, k < hstems ? k : k - hstems);
+        if (k >= stems) break;
+        put(k < hstems ? 1 : 2, k < hstems ? k : k - hstems);
       }
     }
     replace.count = int32_t(out - replace.data);
@@ -639,40 +767,51 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
     const uint8_t b0 = d[cs_.pos++];
     int r = 0;
     if (b0 >= 32) {
-      if (b0 <= 246 && span_ == 1) {
-        // A run of one-byte operands (most of what charstrings hold) pushed
-        // in one loop. Each byte after the first takes one step of the
-        // budget, so the run ends at the end of the charstring or where the
-        // budget would be spent (both left to the steps above), or at a byte
-        // of another kind, or with the stack full (a further operand comes
-        // back here and overflows).
-        if (depth >= kStack) return kT2Overflow;
-        const uint32_t start = cs_.pos;
-        const uint32_t left = cs_.end - start;
+      if (b0 <= 254 && span_ == 1 && depth < kStack && (b0 <= 246 || cs_.pos < cs_.end)) {
+        // A run of one- and two-byte operands (most of what charstrings
+        // hold) pushed in one loop. Each operand after the first takes one
+        // step of the budget, so the run ends where the budget would be
+        // spent, or with the stack full (both left to the steps here, which
+        // give their codes), or at an operand cut off by the end of the
+        // charstring (left to the steps below), or at a byte of another kind.
+        const uint32_t end = cs_.end;
+        uint32_t pos = cs_.pos;
+        int32_t v = int32_t(b0) - 139;
+        if (b0 > 246) {
+          const int32_t b1 = d[pos++];
+          v = b0 <= 250 ? (int32_t(b0) - 247) * 256 + b1 + 108 : -(int32_t(b0) - 251) * 256 - b1 - 108;
+        }
+        // Each operand takes a byte at least: a run that stops before the
+        // byte `limit` neither fills the stack nor spends the budget (one
+        // of two-byte operands may stop early, and goes on in the next run).
+        const uint32_t left = end - pos;
         const uint32_t extra = budget_ < int64_t(left) ? uint32_t(budget_) : left;
-        const uint32_t room = uint32_t(kStack - depth - 1);
-        const uint32_t limit = start + std::min(extra, room);
+        const uint32_t limit = pos + std::min(extra, uint32_t(kStack - depth - 1));
         int at = depth;
-        uint32_t pos = start;
         auto run = [&](auto keepReals) __attribute__((always_inline)) {
-          uint32_t b = b0;
           for (;;) {
-            const int32_t v = int32_t(b) - 139;
             integers[at] = v;
             if (keepReals) reals[at] = v;
             values[at][0] = v;
             ++at;
             if (pos >= limit) break;
-            b = d[pos];
-            if (b - 32 > 246 - 32) break;
-            ++pos;
+            const uint32_t b = d[pos];
+            if (b - 32 <= 246 - 32) {
+              v = int32_t(b) - 139;
+              ++pos;
+              continue;
+            }
+            if (b - 247 > 254 - 247 || pos + 1 >= end) break;
+            const int32_t b1 = d[pos + 1];
+            v = b <= 250 ? (int32_t(b) - 247) * 256 + b1 + 108 : -(int32_t(b) - 251) * 256 - b1 - 108;
+            pos += 2;
           }
         };
         if (mixedOperands_)
           run(std::true_type());
         else
           run(std::false_type());
-        budget_ -= pos - start;
+        budget_ -= at - depth - 1;
         cs_.pos = pos;
         depth = at;
         continue;
@@ -791,40 +930,48 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         break;
       }
       case t2rlineto:
-        for (int i = 0; i + 1 < depth; i += 2) LineBy(g, i, i + 1);
+        Lines(
+            g, depth / 2, [](int l, int& ix, int& iy) __attribute__((always_inline)) { ix = 2 * l, iy = 2 * l + 1; });
         depth = 0;
         break;
       case t2hlineto:
-      case t2vlineto:
-        for (int i = 0; i < depth; ++i) {
-          const bool alongX = (i % 2 == 0) == (op == t2hlineto);
-          LineBy(g, alongX ? i : -1, alongX ? -1 : i);
-        }
+      case t2vlineto: {
+        // Lines alternate between the two directions.
+        const int xFirst = op == t2hlineto ? 0 : 1;
+        Lines(
+            g, depth, [xFirst](int l, int& ix, int& iy) __attribute__((always_inline)) {
+              const bool alongX = (l & 1) == xFirst;
+              ix = alongX ? l : -1, iy = alongX ? -1 : l;
+            });
         depth = 0;
         break;
+      }
       case t2rrcurveto:
-        for (int i = 0; i + 5 < depth; i += 6) {
-          const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
-          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
-        }
+        Curves(
+            g, depth / 6, [](int c, int(&idx)[3][2]) __attribute__((always_inline)) {
+              const int i = 6 * c;
+              idx[0][0] = i, idx[0][1] = i + 1, idx[1][0] = i + 2, idx[1][1] = i + 3, idx[2][0] = i + 4,
+              idx[2][1] = i + 5;
+            });
         depth = 0;
         break;
       case t2rcurveline: {
         if (!need(2)) return kT2Underflow;
-        const int curves = (depth - 2) / 6;
-        for (int c = 0; c < curves; ++c) {
-          const int i = c * 6;
-          const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
-          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
-        }
+        Curves(
+            g, (depth - 2) / 6, [](int c, int(&idx)[3][2]) __attribute__((always_inline)) {
+              const int i = 6 * c;
+              idx[0][0] = i, idx[0][1] = i + 1, idx[1][0] = i + 2, idx[1][1] = i + 3, idx[2][0] = i + 4,
+              idx[2][1] = i + 5;
+            });
         LineBy(g, depth - 2, depth - 1);
         depth = 0;
         break;
       }
       case t2rlinecurve: {
         if (!need(6)) return kT2Underflow;
-        const int lines = (depth - 6) / 2;
-        for (int l = 0; l < lines; ++l) LineBy(g, 2 * l, 2 * l + 1);
+        Lines(
+            g, (depth - 6) / 2,
+            [](int l, int& ix, int& iy) __attribute__((always_inline)) { ix = 2 * l, iy = 2 * l + 1; });
         const int i = depth - 6;
         const int idx[3][2] = {{i, i + 1}, {i + 2, i + 3}, {i + 4, i + 5}};
         if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
@@ -833,49 +980,50 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
       }
       case t2vvcurveto:
       case t2hhcurveto: {
-        const bool vertical = op == t2vvcurveto;
-        int i = 0;
-        int lead = -1;
-        if (depth % 2 == 1) lead = i++;
-        for (; i + 3 < depth; i += 4) {
-          // vv: (dx1 first) dya, dxb dyb, dyc; hh mirrored.
-          int idx[3][2];
+        // vv: (dx1 first) dya, dxb dyb, dyc; hh mirrored.
+        const int lead = depth % 2;
+        const int curves = (depth - lead) / 4;
+        auto entries = [lead](bool vertical, int c, int(&idx)[3][2]) __attribute__((always_inline)) {
+          const int i = lead + 4 * c;
+          const int first = c == 0 && lead ? 0 : -1;
+          idx[1][0] = i + 1, idx[1][1] = i + 2;
           if (vertical) {
-            idx[0][0] = lead, idx[0][1] = i;
-            idx[1][0] = i + 1, idx[1][1] = i + 2;
+            idx[0][0] = first, idx[0][1] = i;
             idx[2][0] = -1, idx[2][1] = i + 3;
           } else {
-            idx[0][0] = i, idx[0][1] = lead;
-            idx[1][0] = i + 1, idx[1][1] = i + 2;
+            idx[0][0] = i, idx[0][1] = first;
             idx[2][0] = i + 3, idx[2][1] = -1;
           }
-          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
-          lead = -1;
-        }
+        };
+        if (op == t2vvcurveto)
+          Curves(
+              g, curves, [&](int c, int(&idx)[3][2]) __attribute__((always_inline)) { entries(true, c, idx); });
+        else
+          Curves(
+              g, curves, [&](int c, int(&idx)[3][2]) __attribute__((always_inline)) { entries(false, c, idx); });
         depth = 0;
         break;
       }
       case t2vhcurveto:
       case t2hvcurveto: {
+        // Curves alternate between starting horizontally and vertically;
+        // an odd operand is the last curve's final step across.
         const int groups = (depth - depth % 2) / 4;
-        bool horizontal = op == t2hvcurveto;
-        for (int gi = 0; gi < groups; ++gi) {
-          const int i = gi * 4;
-          const bool last = gi == groups - 1;
-          const int extra = last && depth % 2 == 1 ? depth - 1 : -1;
-          int idx[3][2];
-          if (horizontal) {
-            idx[0][0] = i, idx[0][1] = -1;
-            idx[1][0] = i + 1, idx[1][1] = i + 2;
-            idx[2][0] = extra, idx[2][1] = i + 3;
-          } else {
-            idx[0][0] = -1, idx[0][1] = i;
-            idx[1][0] = i + 1, idx[1][1] = i + 2;
-            idx[2][0] = i + 3, idx[2][1] = extra;
-          }
-          if (!WholeCurveBy(g, idx)) CurveBy(g, idx);
-          horizontal = !horizontal;
-        }
+        const int extra = depth % 2 == 1 ? depth - 1 : -1;
+        const bool horizontalFirst = op == t2hvcurveto;
+        Curves(
+            g, groups, [=](int c, int(&idx)[3][2]) __attribute__((always_inline)) {
+              const int i = c * 4;
+              const int across = c == groups - 1 ? extra : -1;
+              idx[1][0] = i + 1, idx[1][1] = i + 2;
+              if ((c % 2 == 0) == horizontalFirst) {
+                idx[0][0] = i, idx[0][1] = -1;
+                idx[2][0] = across, idx[2][1] = i + 3;
+              } else {
+                idx[0][0] = -1, idx[0][1] = i;
+                idx[2][0] = i + 3, idx[2][1] = across;
+              }
+            });
         depth = 0;
         break;
       }

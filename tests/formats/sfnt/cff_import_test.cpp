@@ -177,8 +177,13 @@ Bytes Asm(const std::string& text) {
       out.insert(out.end(), {255, uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
     } else {
       const int v = std::stoi(w);
+      // The shortest form, as font compilers write them.
       if (v >= -107 && v <= 107)
         out.push_back(uint8_t(v + 139));
+      else if (v >= 108 && v <= 1131)
+        out.insert(out.end(), {uint8_t(247 + (v - 108) / 256), uint8_t((v - 108) % 256)});
+      else if (v >= -1131 && v <= -108)
+        out.insert(out.end(), {uint8_t(251 + (-v - 108) / 256), uint8_t((-v - 108) % 256)});
       else
         out.insert(out.end(), {28, uint8_t(v >> 8), uint8_t(v)});
     }
@@ -287,6 +292,13 @@ CffResult ImportMini(const MiniCff& mini) {
   CFF_READER reader;
   r.code = reader.ImportCFFBytes(bytes.data(), uint32_t(bytes.size()), r.font.get(), nullptr);
   return r;
+}
+
+// A font of the one glyph the charstring draws, read.
+CffResult ImportGlyph(const std::string& charstring) {
+  MiniCff mini;
+  mini.charstrings = {Asm(charstring)};
+  return ImportMini(mini);
 }
 
 std::vector<std::string> Path(const GLYPH& g, int layer = 0) {
@@ -449,6 +461,45 @@ TEST(Type2Charstrings, StemsHintMasksAndAccents) {
   EXPECT_EQ(PackedX(r.Glyph(3)->GetAdvance(0, nullptr)), 500);
 }
 
+// Stems of whole and fractional operands, edges past 16 bits: each hint as
+// stored, and the exact edges (16.16 position and width) of a glyph with a
+// fractional one, those of its whole stems among them.
+TEST(Type2Charstrings, StemsKeepTheirExactEdges) {
+  using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+  const struct {
+    const char* charstring;
+    Pairs h, v;            // hints as stored
+    Pairs exactH, exactV;  // empty when the glyph keeps none
+  } cases[] = {
+      {"10 20 30 40 hstem 5 6 vstem", {{10, 20}, {60, 40}}, {{5, 6}}, {}, {}},
+      {"32000 1000 5000 10 hstem", {{32000, 1000}, {-27536, 10}}, {}, {}, {}},
+      {"10 20 hstem 0.5 10 vstem", {{10, 20}}, {{0, 10}}, {{10 << 16, 20 << 16}}, {{32768, 10 << 16}}},
+      {"32000 1000 5000 10 hstem 0.5 1 vstem",
+       {{32000, 1000}, {-27536, 10}},
+       {{0, 1}},
+       {{32000 * 65536, 1000 << 16}, {-27536 * 65536, 10 << 16}},
+       {{32768, 1 << 16}}},
+      {"0.5 10 hstemhm 10 20 hintmask 0xC0", {{0, 10}}, {{10, 20}}, {{32768, 10 << 16}}, {{10 << 16, 20 << 16}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charstring);
+    auto r = ImportGlyph(std::string(c.charstring) + " 0 0 rmoveto endchar");
+    ASSERT_EQ(r.code, 0);
+    const GLYPH* g = r.Glyph(0);
+    for (int kind = 1; kind <= 2; ++kind) {
+      const Pairs& want = kind == 1 ? c.h : c.v;
+      const Pairs& wantExact = kind == 1 ? c.exactH : c.exactV;
+      Pairs got, gotExact;
+      for (int i = 0; i < g->hints->HintCount(kind); ++i)
+        got.emplace_back(g->hints->Hint(kind, i)->position, g->hints->Hint(kind, i)->width);
+      EXPECT_EQ(got, want) << kind;
+      if (const int32_t* e = g->ExactStems(kind))
+        for (size_t i = 0; i < got.size(); ++i) gotExact.emplace_back(e[2 * i], e[2 * i + 1]);
+      EXPECT_EQ(gotExact, wantExact) << kind;
+    }
+  }
+}
+
 // A counter mask of three stems of a direction in a stem3 pattern (as the
 // compiler makes of an hstem3 or vstem3) marks the glyph, whose overlapping
 // trio is then no conflict; other counter masks leave the glyph as without
@@ -469,9 +520,7 @@ TEST(Type2Charstrings, CounterMaskOfAStem3TrioMarksTheGlyph) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.charstring);
-    MiniCff mini;
-    mini.charstrings = {Asm(std::string(c.charstring) + " 0 0 rmoveto 100 0 rlineto 0 100 rlineto endchar")};
-    auto r = ImportMini(mini);
+    auto r = ImportGlyph(std::string(c.charstring) + " 0 0 rmoveto 100 0 rlineto 0 100 rlineto endchar");
     ASSERT_EQ(r.code, 0);
     const GLYPH* g = r.Glyph(0);
     ASSERT_TRUE(g->hints);
@@ -552,6 +601,25 @@ TEST(Type2Charstrings, CurvesAndLinesOfEveryOperator) {
       {"0 0 rmoveto 1 4 div 10 rlineto 10 hlineto", {"17 0 0", "1 0 10", "1 10 10"}},
       {"0 0 rmoveto 3 2 div 10 rlineto 10 vlineto", {"17 0 0", "1 1 10", "1 1 20"}},
       {"0 0 rmoveto 10 20 30 -107 callsubr 5 hlineto", {"17 0 0", "35 90 120 10 20 40 60", "1 95 120"}},
+      // One operator's curves, some after a fraction or past 16 bits and
+      // some whole again, with two-byte operands.
+      {"0 0 rmoveto 10 0 10 10 0 10 0.4 0 0.4 10 0 10 10 0 10 10 0 10 rrcurveto 10 hlineto",
+       {"17 0 0", "35 20 20 10 0 20 10", "35 21 40 20 20 21 30", "35 41 60 31 40 41 50", "1 51 60"}},
+      {"32700 0 rmoveto 10 0 10 0 10 0 30 0 30 0 30 0 -100 0 -100 0 -100 0 rrcurveto 5 vlineto",
+       {"17 32700 0", "35 32730 0 32710 0 32720 0", "35 -32716 0 32760 0 -32746 0", "35 32520 0 32720 0 32620 0",
+        "1 32520 5"}},
+      {"0 0 rmoveto 10 20 30 40 0.4 0.4 0.4 40 10 20 30 40 9 hvcurveto",
+       {"17 0 0", "35 30 70 10 0 30 30", "35 70 71 30 70 30 71", "35 109 141 80 71 100 101"}},
+      {"0 0 rmoveto 7 10 20 30 1000 20 30 40 50 60 32000 80 -32000 10 20 30 vvcurveto",
+       {"17 0 0", "35 10 57 0 7 10 27", "35 30 1127 10 1057 30 1087", "35 90 -32279 30 1177 90 -32359",
+        "35 100 1307 90 1257 100 1277"}},
+      {"0 0 rmoveto 10 10 0.4 0.4 0.4 0.4 10 10 rlineto", {"17 0 0", "1 10 10", "1 10 10", "1 11 11", "1 21 21"}},
+      {"0 0 rmoveto 10 20 0.4 0.4 0.4 0.4 10 vlineto",
+       {"17 0 0", "1 0 10", "1 20 10", "1 20 10", "1 20 10", "1 20 11", "1 21 11", "1 21 21"}},
+      {"0 0 rmoveto 32000 10 1000 10 -1000 hlineto",
+       {"17 0 0", "1 32000 0", "1 32000 10", "1 -32536 10", "1 -32536 20", "1 32000 20"}},
+      {"0 0 rmoveto 10 20 30 40 50 60 1 2 3 4 5 6.25 7 8 rcurveline",
+       {"17 0 0", "35 90 120 10 20 40 60", "35 99 132 91 122 94 126", "1 106 140"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.charstring);
@@ -666,6 +734,12 @@ TEST(Type2Charstrings, TwoMastersThroughRollAndAccents) {
 TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {
   std::string many;
   for (int i = 0; i < 49; ++i) many += "1 ";
+  // n two-byte operands, of both signs.
+  auto wide = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += i % 2 ? "-1000 " : "500 ";
+    return text;
+  };
   // Three levels of twenty calls to 48 numbers and a move: more bytes than
   // a glyph may run (8,000 x 50), nearly all of them numbers.
   auto twenty = [](const std::string& what) {
@@ -676,6 +750,19 @@ TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {
   const std::vector<std::string> fanOut = {twenty("-106 callsubr ") + "return", twenty("-105 callsubr ") + "return",
                                            twenty("-104 callsubr ") + "return",
                                            twenty("1 1 ") + "1 1 1 1 1 1 1 1 rmoveto return"};
+  // A glyph of 400,000 operators and operands (all a glyph may run), or one
+  // more: 17,391 calls of four lines there and back (23 each with the call),
+  // between a move and endchar, and a last line of 3 or 4.
+  auto lines = [](const std::string& d) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) text += d + " -" + d + " -" + d + " " + d + " rlineto ";
+    return text + "return";
+  };
+  auto budget = [](const std::string& d, bool oneMore) {
+    std::string text = "0 0 rmoveto ";
+    for (int i = 0; i < 17391; ++i) text += "-107 callsubr ";
+    return text + d + " -" + d + (oneMore ? " " + d : "") + " rlineto endchar";
+  };
   const struct {
     const char* what;
     std::string charstring;
@@ -683,14 +770,19 @@ TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {
     int code;
   } cases[] = {
       {"no endchar", "0 0 rmoveto", {}, kCffEnd},
-      {"a cut-off number", "0 0 rmoveto 28", {}, kCffEnd},
+      {"a cut-off number", "0 0 rmoveto 0x1C 0x03", {}, kCffEnd},
+      {"a cut-off two-byte number", "0 0 rmoveto 0xF7", {}, kCffEnd},
+      {"a cut-off two-byte number after others", "0 0 rmoveto 1 1000 2 0xFB", {}, kCffEnd},
       {"a cut-off hint mask",
        "0 10 hstemhm 0 0 rmoveto 20 5 20 5 20 5 20 5 20 5 20 5 20 5 20 5 hintmask 0xFF",
        {},
        kCffEnd},
       {"49 operands", many + "rmoveto endchar", {}, kT2Overflow},
       {"48 operands fill the stack", many.substr(2) + "rlineto endchar", {}, 0},
-      {"a wide 48th operand, then one more", many.substr(4) + "1000 1 rlineto endchar", {}, kT2Overflow},
+      {"a wide 48th operand, then one more", many.substr(4) + "0x1C 0x03 0xE8 1 rlineto endchar", {}, kT2Overflow},
+      {"48 two-byte operands fill the stack", wide(48) + "rlineto endchar", {}, 0},
+      {"49 two-byte operands", wide(49) + "rlineto endchar", {}, kT2Overflow},
+      {"a two-byte operand on a full stack", many.substr(2) + "1000 rlineto endchar", {}, kT2Overflow},
       {"48 operands of a subroutine, then one more",
        "-107 callsubr 1 rlineto endchar",
        {many.substr(2) + "return"},
@@ -701,6 +793,10 @@ TEST(Type2Charstrings, DamagedDataFailsWithItsCode) {
       {"no local subroutines", "0 callsubr endchar", {}, kT2BadSubroutine},
       {"a subroutine calling itself", "-107 callsubr endchar", {"-107 callsubr return"}, kT2TooDeep},
       {"more bytes than a glyph may run", "0 0 rmoveto -107 callsubr endchar", fanOut, kT2TooDeep},
+      {"all a glyph may run, one-byte operands", budget("100", false), {lines("100")}, 0},
+      {"one more than a glyph may run, one-byte operands", budget("100", true), {lines("100")}, kT2TooDeep},
+      {"all a glyph may run, two-byte operands", budget("1000", false), {lines("1000")}, 0},
+      {"one more than a glyph may run, two-byte operands", budget("1000", true), {lines("1000")}, kT2TooDeep},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
