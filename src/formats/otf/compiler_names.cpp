@@ -205,15 +205,15 @@ COMPILERNAMES WithStandIns(FONT* font, COMPILERNAMES names, const std::vector<bo
   for (int i = 0; i < font->GlyphCount() && size_t(i) < names.final.size(); ++i) {
     const GLYPH* g = font->GetGlyph(i);
     if (!g || !g->name || !*g->name) continue;
-    const bool spelled = IsPostScriptName(g->name);
+    // Past the last name replaced, every glyph is written with its own.
+    const bool spelled = replaced >= names.replaced.size() || IsPostScriptName(g->name);
     const size_t made = spelled ? 0 : replaced++;
     if (size_t(i) >= standIn.size() || !standIn[size_t(i)]) continue;
     if (!gathered) standIns = StandInLikeNames(font, data ? data->GlyphAliases() : kNone);
     gathered = true;
     std::string& final = names.final[size_t(i)];
     final = StandInName(i, standIns);
-    if (final != g->name)
-      names.realNames[final] = spelled || made >= names.replaced.size() ? g->name : names.replaced[made].second;
+    if (final != g->name) names.realNames[final] = spelled ? g->name : names.replaced[made].second;
   }
   return names;
 }
