@@ -155,22 +155,50 @@ bool HLINK::ToHint(const HLINK& link, const uint32_t* points, int pointCount, SH
 GLYPHHINTS::GLYPHHINTS(int layerCount)
     : layers(layerCount),
       selection{-1, -1, -1, -1},
-      hhints(NewShintArray(layerCount)),
-      vhints(NewShintArray(layerCount)),
+      hhints(&ownH_),
+      vhints(&ownV_),
       hlinks(nullptr),
       vlinks(nullptr),
       rememberedH(-1),
       rememberedV(-1),
-      changeLevel(0) {}
+      changeLevel(0),
+      ownH_(layerCount),
+      ownV_(layerCount) {}
 
 GLYPHHINTS::~GLYPHHINTS() { Clear(); }
 
+namespace {
+
+// Empties a hint array: the container's own is freed in place, any other
+// deleted.
+void ReleaseHintArray(EXARRAY<SHINT>*& array, EXARRAY<SHINT>& own) {
+  if (array != &own) delete array;
+  own.count = 0;
+  own.Compact(false);
+  array = nullptr;
+}
+
+// The container's own array, empty, for records of `layers` hints.
+EXARRAY<SHINT>* FreshHintArray(EXARRAY<SHINT>& own, int layers) {
+  own.count = 0;
+  own.Compact(false);
+  own.itemsPerRecord = layers;
+  own.Init(true);
+  return &own;
+}
+
+}  // namespace
+
+void GLYPHHINTS::EnsureHintArrays() {
+  if (!hhints) hhints = FreshHintArray(ownH_, layers);
+  if (!vhints) vhints = FreshHintArray(ownV_, layers);
+}
+
 void GLYPHHINTS::Clear() {
-  delete hhints;
-  delete vhints;
+  ReleaseHintArray(hhints, ownH_);
+  ReleaseHintArray(vhints, ownV_);
   delete hlinks;
   delete vlinks;
-  hhints = vhints = nullptr;
   hlinks = vlinks = nullptr;
   replace.count = 0;
   replace.Compact(false);
@@ -178,8 +206,7 @@ void GLYPHHINTS::Clear() {
 
 void GLYPHHINTS::Assign(const GLYPHHINTS* src) {
   if (src == this) return;
-  if (!hhints) hhints = NewShintArray(layers);
-  if (!vhints) vhints = NewShintArray(layers);
+  EnsureHintArrays();
   if (!src) {
     hhints->count = 0;
     vhints->count = 0;

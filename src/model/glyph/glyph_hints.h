@@ -72,6 +72,8 @@ class GLYPHHINTS {
   void Clear();
   void Assign(const GLYPHHINTS* src);
   void ClearReplaceTable();
+  // Gives hhints and vhints empty arrays where Clear left them null.
+  void EnsureHintArrays();
 
   EXARRAY<SHINT>* Hints(int kind) const { return kind == 1 ? hhints : vhints; }
   EXARRAY<HLINK>* Links(int kind) const { return kind == 1 ? hlinks : vlinks; }
@@ -129,6 +131,11 @@ class GLYPHHINTS {
       if (!SHINT::SameSpan(a[l], b[l])) return false;
     return true;
   }
+
+ private:
+  // Where hhints and vhints live, so that a new container is one block.
+  EXARRAY<SHINT> ownH_;
+  EXARRAY<SHINT> ownV_;
 };
 
 struct GUIDENAME {

@@ -323,8 +323,7 @@ void WriteHints(const GLYPHHINTS& h, PACKSTREAM& s) {
 }
 
 bool ReadHints(GLYPHHINTS& h, PACKSTREAM& s) {
-  if (!h.hhints) h.hhints = new EXARRAY<SHINT>(h.layers);
-  if (!h.vhints) h.vhints = new EXARRAY<SHINT>(h.layers);
+  h.EnsureHintArrays();
   if (!ReadShintRecords(*h.hhints, h.layers, s) || !ReadShintRecords(*h.vhints, h.layers, s)) return false;
   int32_t n;
   if (!kzd::Count(s, n, 2)) return false;

@@ -675,3 +675,32 @@ TEST(GlyphHints, AStem3TrioAsReadIsNoConflict) {
 }
 
 }  // namespace
+
+// Clear leaves the container empty but usable: Assign and the reader give
+// it hint arrays again, of the layer count it has by then.
+TEST(GlyphHints, ClearedContainerTakesHintsAgain) {
+  GLYPHHINTS src(2);
+  const SHINT two[2] = {{10, 20}, {30, 41}};
+  src.AddHint(1, two);
+  src.AddHint(2, two);
+  GLYPHHINTS h(1);
+  h.AddHint(1, Hint(1, 5, 6).data());
+  h.Clear();
+  EXPECT_EQ(h.hhints, nullptr);
+  EXPECT_EQ(h.vhints, nullptr);
+  h.Assign(&src);
+  ASSERT_EQ(h.HintCount(1), 1);
+  ASSERT_EQ(h.HintCount(2), 1);
+  EXPECT_EQ(h.Hint(1, 0)[1].width, 41);
+  GLYPHHINTS one(1);
+  one.AddHint(2, Hint(1, 7, 8).data());
+  one.Clear();
+  one.layers = 2;
+  one.EnsureHintArrays();
+  one.AddHint(2, two);
+  one.AddHint(2, two);
+  ASSERT_EQ(one.HintCount(2), 2);
+  EXPECT_EQ(one.Hint(2, 1)[0].position, 10);
+  EXPECT_EQ(one.Hint(2, 1)[1].width, 41);
+  EXPECT_EQ(one.HintCount(1), 0);
+}
