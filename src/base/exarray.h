@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace vx_exarray_detail {
 // Allocation failures of the record block: the array is left as it was.
@@ -125,10 +126,11 @@ class EXARRAY {
     void* block =
         data ? std::realloc(static_cast<void*>(data), bytes) : std::calloc(size_t(newCapacity), size_t(recordBytes));
     if (!block) vx_exarray_detail::OutOfMemory();
+    const bool fresh = data == nullptr;
     data = static_cast<T*>(block);
     int32_t old = capacity;
     capacity = newCapacity;
-    FillDefault(old, newCapacity - 1);
+    FillDefault(old, newCapacity - 1, fresh);
   }
 
   // Copies n records from source to the end; returns the first of them.
@@ -222,16 +224,30 @@ class EXARRAY {
     count = n;
   }
 
-  // Gives records first..last (inclusive) the default item.
-  void FillDefault(int32_t first, int32_t last) {
+  // Gives records first..last (inclusive) the default item. `zeroed` says
+  // their bytes are all zero already (a fresh calloc'd block).
+  void FillDefault(int32_t first, int32_t last, bool zeroed = false) {
     if (last < first) return;
     T* p = RecordAt(first);
     size_t items = size_t(last - first + 1) * size_t(itemsPerRecord);
-    std::memset(static_cast<void*>(p), 0, items * sizeof(T));
+    if (!zeroed) std::memset(static_cast<void*>(p), 0, items * sizeof(T));
+    // The zeroed bytes are the default item already when it is all zero
+    // bytes itself, as most are.
+    if (DefaultIsZeroBytes()) return;
     for (size_t i = 0; i < items; ++i) p[i] = defaultItem;
   }
 
  private:
+  bool DefaultIsZeroBytes() const {
+    if constexpr (!std::is_trivially_copyable_v<T>) {
+      return false;
+    } else {
+      const unsigned char* b = reinterpret_cast<const unsigned char*>(&defaultItem);
+      for (size_t i = 0; i < sizeof(T); ++i)
+        if (b[i]) return false;
+      return true;
+    }
+  }
   T* RecordAt(int32_t index) const {
     return reinterpret_cast<T*>(reinterpret_cast<char*>(data) + size_t(index) * size_t(recordBytes));
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -152,6 +153,29 @@ TEST(ExArray, SetSizeFillsNewRecordsWithTheDefault) {
   EXPECT_EQ(a.data[7], -3);
   a.SetSize(2);
   EXPECT_EQ(a.count, 2);
+}
+
+// New slots hold the default item whether they come from a fresh block, a
+// grown one or stale bytes left by a removal, and whether or not the
+// default is all zero bytes (one non-zero byte at its end must count).
+TEST(ExArray, NewSlotsHoldTheDefaultOfAnyBytes) {
+  const unsigned char lastByte[] = {0, 0, 0, 0, 0, 0, 0, 9};
+  const std::vector<std::vector<unsigned char>> defaults = {
+      {0, 0, 0, 0, 0, 0, 0, 0}, {7, 0, 0, 0, 0, 0, 0, 0}, {lastByte, lastByte + 8}};
+  for (const auto& def : defaults) {
+    EXARRAY<Bytes<8>> a;
+    std::memcpy(a.GetAt(-1)->b, def.data(), 8);
+    for (int i = 0; i < 40; ++i) std::memset(a.GetAt(i)->b, 0xAB, 8);  // fresh block, then grown ones
+    a.RemoveAt(10, 30);                                                // slots 10..39 keep 0xAB
+    a.SetSize(20);
+    const int grownFrom = a.capacity;  // slots 20 up to here keep 0xAB: only new capacity is filled
+    a.GetAt(60);
+    for (int i = 10; i <= 60; i = i == 19 ? grownFrom : i + 1)
+      EXPECT_EQ(std::memcmp(a.GetAt(i)->b, def.data(), 8), 0) << int(def[0]) << " " << i;
+    EXARRAY<Bytes<8>> fresh;
+    std::memcpy(fresh.GetAt(-1)->b, def.data(), 8);
+    EXPECT_EQ(std::memcmp(fresh.GetAt(3)->b, def.data(), 8), 0) << int(def[0]);
+  }
 }
 
 TEST(ExArray, CopiesAndMovesOwnTheirBlocks) {

@@ -44,6 +44,39 @@ bool SamePoint0AllLayers(const NODE* a, const NODE* b, int layers) {
 
 namespace {
 
+// The mark of a curve's end where the next curve leaves it, in -> out:
+// nFIXED or nSMOOTH as MarkSmoothRecords gives it. The lengths' test uses
+// the sums the parallel test takes (|x| + |y| >= 2 is x² + y² >= 2).
+uint16_t CurveJoin(int ax, int ay, int bx, int by) {
+  const int sa = std::abs(ax) + std::abs(ay), sb = std::abs(bx) + std::abs(by);
+  const long cross = static_cast<long>(ax) * by - static_cast<long>(ay) * bx;
+  if (2 * std::labs(cross) >= sa + sb) return 0;
+  if ((ax == 0) != (ay == 0)) return nFIXED;
+  return sa >= 2 && sb >= 2 ? nSMOOTH : 0;
+}
+
+// Where a run of curves ends: its last curve and that curve's index.
+struct CurveRunEnd {
+  NODE* node;
+  int i;
+};
+
+// Marks a one-layer outline's run of curves each followed by another, most
+// nodes of most outlines, from `node` (index i). Kept out of line and
+// answering by value: the caller's loop keeps its own state in registers.
+[[gnu::noinline]] CurveRunEnd MarkCurveRun(NODE* node, int i, int nodeCount) {
+  for (; i + 1 < nodeCount; ++i) {
+    NODE* const next = reinterpret_cast<NODE*>(reinterpret_cast<uint16_t*>(node) + 7);
+    if (next->Type() != nCURVE) break;
+    const int px = node->X(0, 0, 1), py = node->Y(0, 0, 1);
+    ClearAlignment(node);
+    node->header |=
+        CurveJoin(px - node->X(2, 0, 1), py - node->Y(2, 0, 1), next->X(1, 0, 1) - px, next->Y(1, 0, 1) - py);
+    node = next;
+  }
+  return {node, i};
+}
+
 // MarkSmoothNodes over the records from `first`: of kLayers layers when
 // that is not 0 (the one-layer outline, most of them, reads its points at
 // fixed places), else of `layers`.
@@ -81,6 +114,15 @@ void MarkSmoothRecords(NODE* first, int nodeCount, int layer, int layers) {
         C = following && next->Type() == nCURVE;
         break;
       case nCURVE: {
+        if constexpr (kLayers == 1) {
+          if (following && following->Type() == nCURVE) {
+            // The run's last curve is taken again here, as the next node.
+            const CurveRunEnd end = MarkCurveRun(node, i, nodeCount);
+            node = end.node;
+            i = end.i - 1;  // Q is set again by the last curve itself
+            continue;
+          }
+        }
         const Vec in = Sub(P, node->GetPoint(2, layer, L));
         if (next->Type() == nMOVE) {
           if (S == P && C) {
@@ -97,12 +139,7 @@ void MarkSmoothRecords(NODE* first, int nodeCount, int layer, int layers) {
           }
         } else if (next->Type() == nCURVE) {
           const Vec out = Sub(next->GetPoint(1, layer, L), P);
-          if (IsParallel(in, out)) {
-            if (IsAxisAligned(in))
-              node->header |= nFIXED;
-            else if (Counts(in) && Counts(out))
-              node->header |= nSMOOTH;
-          }
+          node->header |= CurveJoin(in.x, in.y, out.x, out.y);
         } else if (next->Type() == nLINE) {
           const Vec out = Sub(next->GetPoint(0, layer, L), P);
           if (Counts(in) && Counts(out) && IsParallel(in, out)) node->header |= nSMOOTH;

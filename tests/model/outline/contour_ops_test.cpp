@@ -52,6 +52,118 @@ TEST(ContourAlignment, CollinearCurvesAndLines) {
   EXPECT_EQ(c.MarkSmoothNode(0, 8), 0);
 }
 
+namespace {
+
+// A node of an alignment case: type, the points (end first, then the
+// curve's handles) and the mark expected.
+struct MarkNode {
+  uint16_t type;
+  std::vector<std::pair<int, int>> pts;
+  uint16_t mark;
+};
+
+// The case in layer `at` of c; the other layers hold other points.
+void MarkCase(CONTOUR& c, const std::vector<MarkNode>& nodes, int at) {
+  const int layers = c.layers;
+  for (const MarkNode& m : nodes) {
+    std::vector<std::vector<std::pair<int, int>>> pts;
+    for (const auto& p : m.pts) {
+      std::vector<std::pair<int, int>> per;
+      for (int l = 0; l < layers; ++l) per.push_back(l == at ? p : std::make_pair(p.second * 3 + l, -p.first));
+      pts.push_back(per);
+    }
+    NODE n = MakeNode(static_cast<uint16_t>(m.type | nFIXED), pts, layers);  // old marks must go
+    c.AppendNode(&n);
+  }
+}
+
+}  // namespace
+
+// Corners, tangents and smooth joins: near-collinear handles on either side
+// of the parallel test, zero-length and unit handles, curves into lines and
+// lines into curves, closing curves and lines, one-node contours, in every
+// layer of a three-layer outline too.
+TEST(ContourAlignment, MarksOfEveryKindOfJoin) {
+  const uint16_t S = nSMOOTH, F = nFIXED;
+  using P = std::pair<int, int>;
+  auto M = [](int x, int y) { return MarkNode{nMOVE, {P(x, y)}, 0}; };
+  auto L = [](int x, int y, uint16_t mark) { return MarkNode{nLINE, {P(x, y)}, mark}; };
+  auto C = [](P c1, P c2, P e, uint16_t mark) { return MarkNode{nCURVE, {e, c1, c2}, mark}; };
+  const std::vector<std::vector<MarkNode>> cases = {
+      {{nMOVE, {P(0, 0)}, F},
+       C(P(0, 100), P(100, 150), P(200, 200), S),       // (100,50) -> (100,51): 2|cross| 200 < 301
+       C(P(300, 251), P(400, 300), P(500, 350), 0),     // (100,50) -> (100,52): 400 >= 302
+       C(P(600, 402), P(700, 400), P(700, 500), F),     // vertical in, (1,100) out: 200 < 201
+       C(P(701, 600), P(800, 600), P(800, 600), 0),     // zero-length handle in
+       C(P(900, 700), P(899, 700), P(900, 700), F),     // unit horizontal handle in
+       C(P(1000, 700), P(1000, 800), P(1001, 801), S),  // (1,1) in still counts
+       C(P(1051, 851), P(1100, 900), P(1200, 900), S),  // into a line: never fixed
+       L(1300, 901, 0),                                 // line into a line
+       L(1400, 902, S),                                 // line into a curve
+       C(P(1500, 903), P(0, 100), P(0, 0), F)},         // closes on its start, fixed with it
+      {M(0, 0),
+       C(P(0, 50), P(50, 100), P(100, 100), F),
+       C(P(150, 100), P(300, 2), P(200, 1), S),  // along its closing line
+       {nMOVE, {P(0, 0)}, S},
+       C(P(100, 100), P(-100, -100), P(0, 0), S),  // one curve, smooth on itself
+       {nMOVE, {P(0, 0)}, S},
+       C(P(100, 1), P(200, 50), P(200, 100), 0),
+       L(-100, -1, 0)},  // closing line along the start
+      {M(5, 5), M(10, 10), L(20, 10, 0), M(0, 0), L(0, 0, 0), C(P(0, 0), P(0, 0), P(0, 0), 0), M(0, 0),
+       C(P(50, 10), P(100, -100), P(100, 0), 0),  // (0,100) -> (1,99): 2|cross| 200 is not < 200
+       C(P(101, 99), P(200, 200), P(300, 300), S), M(1, 1)},
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    for (int layers : {1, 3}) {
+      for (int at = 0; at < layers; ++at) {
+        CONTOUR c(layers);
+        MarkCase(c, cases[k], at);
+        c.MarkSmoothNodes(at);
+        for (int i = 0; i < c.nodeCount; ++i)
+          EXPECT_EQ(Align(c, i), cases[k][i].mark)
+              << "case " << k << " layers " << layers << " at " << at << " node " << i;
+      }
+    }
+  }
+}
+
+// One-layer outlines take their own way through the marks: they must agree
+// with the same points in a layer of a two-layer outline, on short handles
+// and small steps where near-parallel, zero and unit lengths are common.
+TEST(ContourAlignment, OneLayerMarksAgreeWithLayered) {
+  uint32_t seed = 12345;
+  auto rnd = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  for (int round = 0; round < 300; ++round) {
+    CONTOUR one(1), two(2);
+    int x = 0, y = 0;
+    const int count = 1 + rnd(30);
+    for (int i = 0; i < count; ++i) {
+      const int pick = rnd(10);
+      const uint16_t type = i == 0 || pick == 0 ? nMOVE : pick < 4 ? nLINE : nCURVE;
+      if (rnd(8) == 0) x = y = 0;  // back to the start now and then
+      std::vector<std::pair<int, int>> pts;
+      const int n = type == nCURVE ? 3 : 1;
+      for (int p = 0; p < n; ++p) pts.emplace_back(x + rnd(7) - 3, y + rnd(7) - 3);
+      if (rnd(2)) pts[0] = {x += rnd(5) - 2, y += rnd(5) - 2};
+      std::vector<std::vector<std::pair<int, int>>> one1, two2;
+      for (const auto& p : pts) {
+        one1.push_back({p});
+        two2.push_back({{p.first + 7, -p.second}, p});
+      }
+      NODE a = MakeNode(static_cast<uint16_t>(type | (rnd(2) ? nSMOOTH : 0)), one1, 1);
+      NODE b = MakeNode(a.header, two2, 2);
+      one.AppendNode(&a);
+      two.AppendNode(&b);
+    }
+    one.MarkSmoothNodes(0);
+    two.MarkSmoothNodes(1);
+    for (int i = 0; i < count; ++i) ASSERT_EQ(Align(one, i), Align(two, i)) << "round " << round << " node " << i;
+  }
+}
+
 TEST(ContourAlignment, ValidateTypesAfterARead) {
   CONTOUR c(1);
   Add(c, Pt(nMOVE | nSMOOTH, 0, 0));
