@@ -439,6 +439,16 @@ TEST(Autohint, AnswerLinesReadAsWholesGiveWhatTheirWordsGive) {
       "-1 -2 dt\n5 5 mt\n1 2 3 ry\n4 4 dt cp ed",
       "0 0 mt\nsnc 1 2 rb\n1 1 dtx\n2 2 dt\n\n3 3 dt 4 4 dt\nsnc 5 6 ry\n7 7 dt\n-8 8 ct\nsnc 9 10 rb 1.5 2 dt 3 3 dt",
       "0 0 mt\n1 1 dt snc 2 3 rb 4 4 dt\n5 5 dt",
+      // The hinter's lines around a hint set, after a stem and at a
+      // contour's end; numbers before them, and forms near them.
+      "% \n290 410 ry % 11 15 \n-20 20 rb % 14 8 \nsc\n0 0 mt\n1 1 dt\nbeginsubr snc\n300 400 ry % 17 15 \nendsubr "
+      "enc\nnewcolors\n2 2 dt\ncp\ned\n",
+      "1 2 3 beginsubr snc\n4 rb\n5 newcolors\n6 ry\n7 endsubr enc\n8 rb\n9 cp\n10 ry\n11 12 rb\n0 0 mt\n",
+      "0 0 mt\nbeginsubr sncx\n1 2 rb\nbeginsubr snc 3 4 ry\nendsubr enc 5 6 rb\nnewcolorsx\n7 8 ry\ncp 9 10 rb\ncpx 1 "
+      "1 "
+      "dt\nbeginsubr snc",
+      "1 2 rb % 3 x\n4 5 ry\n7 8 rb % 3 x 5 6 rb\n9 9 ry % 1 ry\n6 7 rb %\n8 9 ry %% 1 2 rb\n3 4 rb % 5 6 ry\n7 8 rb % "
+      "-1 .5 9 9 rb\n1 1 ry % 1 2",
   };
   auto read = [&](const std::string& answer) {
     GLYPH g(1);
