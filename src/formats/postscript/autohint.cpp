@@ -1134,7 +1134,7 @@ constexpr std::array<bool, 256> kBezElementChar = [] {
 // The end of a run of path-element characters from `q`: sixteen at a time
 // while sixteen lie before `end`, then one by one up to the answer's
 // terminating NUL, which is none.
-const char* ElementRunEnd(const char* q, const char* end) {
+[[gnu::always_inline]] inline const char* ElementRunEnd(const char* q, const char* end) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9), space = _mm_set1_epi8(' '),
                 minus = _mm_set1_epi8('-'), point = _mm_set1_epi8('.');
@@ -1415,6 +1415,31 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     }
     const char* const wordStart = p;
     const char first = *p;
+    // The lines of letters the hinter writes around a hint set and at a
+    // contour's end, as their words are read one by one: none is a number,
+    // "snc" starts a new set.
+    if (first >= 'b' && first <= 'n') {
+      auto line = [&](std::string_view text) {
+        return size_t(textEnd - p) >= text.size() && std::memcmp(p, text.data(), text.size()) == 0;
+      };
+      bool read = true;
+      if (first == 'b' && line("beginsubr snc\n")) {
+        pendingNew = true;
+        p += 14;
+      } else if (first == 'e' && line("endsubr enc\n")) {
+        p += 12;
+      } else if (first == 'n' && line("newcolors\n")) {
+        p += 10;
+      } else if (first == 'c' && line("cp\n")) {
+        p += 3;
+      } else {
+        read = false;
+      }
+      if (read) {
+        numCount = 0;
+        continue;
+      }
+    }
     if ((first >= '0' && first <= '9') || first == '-') {
       // Most lines are path elements, numbers and a drawing operator: only
       // the operator counts, and none of the words before it, all of
@@ -1460,6 +1485,12 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
             addHint(q[1] == 'b' ? 1 : 2, static_cast<int16_t>(edge), static_cast<int16_t>(width));
             numCount = 0;
             p = q + 2;
+            // The hinter's comment after it, the counts of the stem's
+            // path elements, read to its line's end with it.
+            if (textEnd - p >= 2 && p[0] == ' ' && p[1] == '%') {
+              const char* const lineEnd = ElementRunEnd(p + 2, textEnd);
+              if (lineEnd < textEnd && *lineEnd == '\n') p = lineEnd + 1;
+            }
             continue;
           }
         }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -1036,6 +1037,155 @@ void WriteAnswersDirectly(void* handle) {
 #endif
 }
 
+// A hint set's stems go into the answer as lines of text ("290 410 ry % 11
+// 15", the edge and width, then the counts of the path elements that make
+// the stem), gathered in the hinter's 2,048-byte line block by a function
+// of the module's own (no symbol: it lies 0x170 bytes after
+// AddStemExtremes). It writes the stems sorted by kind, most first (y, v,
+// m, b), then by the lesser of their two edges, the first in the list of
+// equals first, choosing each by a scan of the whole list; every piece of a
+// line is appended by measuring the block and the piece again (two C
+// library calls each, about a twentieth of a font's hinting time). Its
+// entry is pointed at WriteStemLines, which sorts the list once, writes
+// the lines at the block's end, measured once, and marks each stem written
+// as it does; a list with a stem of another kind, an edge or width of a
+// fraction, or lines that do not fit goes through the module's own writers
+// of a number and of a piece, in the same order, and so gets their
+// answers, messages and errors. Only the build whose code is known is
+// changed, only by the first loader.
+constexpr size_t kStemLinesFrom = 0x50;   // from AddStemExtremes: the piece writer, the number's, the lines'
+constexpr size_t kStemLinesSize = 0x4c0;  // the three functions
+constexpr uint64_t kStemLinesBytes = 0x702dc5420497f1bf;
+constexpr size_t kStemLinesEntry = 0x120;  // the lines' writer, from the piece writer
+constexpr size_t kNumberWriter = 0x70;
+constexpr size_t kLineBlock = 0x119780 - 0x17ca0;  // the line block, from the piece writer
+constexpr size_t kLineBlockSize = 0x800;
+constexpr size_t kIllegalStem = 0x1e72f - 0x17ca0;  // the message of a stem of another kind
+using WritePieceFn = void (*)(const char* text);
+using WriteNumberFn = void (*)(int32_t value);
+WritePieceFn g_writePiece = nullptr;
+WriteNumberFn g_writeNumber = nullptr;
+char* g_lineBlock = nullptr;
+const char* g_illegalStem = nullptr;
+bool g_directStems = false;
+
+// The hinter's stem (HintPoint): the next, the edges as 24.8 fixed-point
+// values (x0 y0 x1 y1), the two path elements, the kind and the written
+// mark.
+struct HINT_POINT {
+  HINT_POINT* next;
+  int32_t x0, y0, x1, y1;
+  const char* p0;
+  const char* p1;
+  char kind;
+  bool done;
+};
+static_assert(offsetof(HINT_POINT, x0) == 8 && offsetof(HINT_POINT, p0) == 0x18 && offsetof(HINT_POINT, kind) == 0x28 &&
+              offsetof(HINT_POINT, done) == 0x29);
+
+bool Upright(char kind) { return kind == 'y' || kind == 'm'; }
+int32_t EdgeKey(const HINT_POINT* h) { return Upright(h->kind) ? std::min(h->x0, h->x1) : std::min(h->y0, h->y1); }
+int ElementCount(const char* element) {
+  if (!element) return 0;
+  int16_t count = 0;
+  std::memcpy(&count, element + 0x32, sizeof count);
+  return count;
+}
+int32_t Wrapped(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
+
+void WriteStemLinesByPieces(const std::vector<HINT_POINT*>& order) {
+  for (HINT_POINT* h : order) {
+    h->done = true;
+    if (Upright(h->kind)) {
+      g_writeNumber(h->x0);
+      g_writeNumber(Wrapped(h->x1, h->x0));
+      g_writePiece(h->kind == 'y' ? "ry" : "rm");
+    } else if (h->kind == 'b' || h->kind == 'v') {
+      g_writeNumber(h->y0);
+      g_writeNumber(Wrapped(h->y1, h->y0));
+      g_writePiece(h->kind == 'b' ? "rb" : "rv");
+    } else {
+      g_logMsg(2, 1, g_illegalStem);
+    }
+    g_writePiece(" % ");
+    char number[16];
+    *WriteInt(number, ElementCount(h->p0)) = 0;
+    g_writePiece(number);
+    *WriteInt(number, ElementCount(h->p1)) = 0;
+    g_writePiece(number);
+    g_writePiece("\n");
+  }
+}
+
+void WriteStemLines(HINT_POINT* list) {
+  if (!list) return;
+  thread_local std::vector<HINT_POINT*> order;
+  order.clear();
+  bool plain = true;
+  for (HINT_POINT* h = list; h; h = h->next) {
+    h->done = false;
+    const char kind = h->kind;
+    if (!(Upright(kind) || kind == 'b' || kind == 'v')) plain = false;
+    // Kinds most first, then the lesser edge; equals keep their order.
+    const int32_t key = EdgeKey(h);
+    size_t at = order.size();
+    order.push_back(h);
+    while (at > 0) {
+      const HINT_POINT* before = order[at - 1];
+      if (before->kind > kind || (before->kind == kind && EdgeKey(before) <= key)) break;
+      order[at] = order[at - 1];
+      --at;
+    }
+    order[at] = h;
+  }
+  if (plain) {
+    char text[kLineBlockSize + 64];
+    const size_t used = std::strlen(g_lineBlock);
+    size_t n = 0;
+    for (const HINT_POINT* h : order) {
+      const bool upright = Upright(h->kind);
+      const int32_t edge = upright ? h->x0 : h->y0;
+      const int32_t width = upright ? Wrapped(h->x1, h->x0) : Wrapped(h->y1, h->y0);
+      if ((edge & 0xff) != 0 || (width & 0xff) != 0 || n > kLineBlockSize) {
+        plain = false;
+        break;
+      }
+      char* p = WriteInt(text + n, (edge < 0 ? edge + 255 : edge) >> 8);
+      p = WriteInt(p, (width < 0 ? width + 255 : width) >> 8);
+      p[0] = 'r';
+      p[1] = h->kind;
+      std::memcpy(p + 2, " % ", 3);
+      p = WriteInt(p + 5, ElementCount(h->p0));
+      p = WriteInt(p, ElementCount(h->p1));
+      *p++ = '\n';
+      n = size_t(p - text);
+    }
+    if (plain && used + n + 1 <= kLineBlockSize) {
+      text[n] = 0;
+      std::memcpy(g_lineBlock + used, text, n + 1);
+      for (HINT_POINT* h : order) h->done = true;
+      return;
+    }
+  }
+  WriteStemLinesByPieces(order);
+}
+
+void WriteStemLinesDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char *start = nullptr, *end = nullptr;
+  if (!FunctionRange(handle, "AddStemExtremes", &start, &end) || !Symbol(handle, "LogMsg", &g_logMsg)) return;
+  const char* const code = start + kStemLinesFrom;
+  if (Fnv1a(reinterpret_cast<const unsigned char*>(code), kStemLinesSize) != kStemLinesBytes) return;
+  g_writePiece = reinterpret_cast<WritePieceFn>(const_cast<char*>(code));
+  g_writeNumber = reinterpret_cast<WriteNumberFn>(const_cast<char*>(code + kNumberWriter));
+  g_lineBlock = const_cast<char*>(code + kLineBlock);
+  g_illegalStem = code + kIllegalStem;
+  g_directStems = PointEntryAt(code + kStemLinesEntry, reinterpret_cast<const void*>(&WriteStemLines));
+#else
+  (void)handle;
+#endif
+}
+
 // The hinter reads some thirty font-information values a glyph, each
 // found by its name: the keys compared with it one by one (nearly as much
 // as the hinter's reading of the glyph). That lookup, a function of the
@@ -1358,6 +1508,7 @@ void Load(LIBRARY& lib) {
     QuietHinterReports(handle);
     HintEachGlyphOnce(handle);
     WriteAnswersDirectly(handle);
+    WriteStemLinesDirectly(handle);
     FindFontInfoByName(handle);
   }
   lib.where = path;
@@ -1386,6 +1537,40 @@ bool AutohintLibraryWritesDirectly() {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   return lib.loaded && g_directWrite;
+}
+
+bool AutohintLibraryWritesStemLinesDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directStems;
+}
+
+std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directStems) return "";
+  std::vector<HINT_POINT> points(stems.size());
+  std::vector<std::array<char, 0x40>> elements(2 * stems.size());
+  for (size_t k = 0; k < stems.size(); ++k) {
+    const AUTOHINTSTEM& s = stems[k];
+    HINT_POINT& h = points[k];
+    h = HINT_POINT{
+        k + 1 < stems.size() ? &points[k + 1] : nullptr, s.x0, s.y0, s.x1, s.y1, nullptr, nullptr, s.kind, false};
+    for (int e = 0; e < 2; ++e) {
+      if (s.counts[e] < 0) continue;
+      char* element = elements[2 * k + size_t(e)].data();
+      std::memcpy(element + 0x32, &s.counts[e], sizeof s.counts[e]);
+      (e ? h.p1 : h.p0) = element;
+    }
+  }
+  const std::string before = g_lineBlock;
+  std::strcpy(g_lineBlock, "before\n");
+  WriteStemLines(points.empty() ? nullptr : points.data());
+  std::string lines = g_lineBlock;
+  std::strcpy(g_lineBlock, before.c_str());
+  for (const HINT_POINT& h : points)
+    if (!h.done) lines += "(not marked)";
+  return lines;
 }
 
 bool AutohintLibraryFindsFontInfoByName() {

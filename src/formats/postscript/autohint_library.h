@@ -15,7 +15,9 @@
 // state is reset after every glyph as the module's entry point does.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Hints one glyph: 1 hinted (`out`), 0 refused by the hinter (`message`,
 // the text the module's entry point raises), -1 when the library is not
@@ -43,6 +45,25 @@ bool AutohintLibraryHintsOncePerGlyph();
 // Whether the loaded library writes its answer through this program's
 // formatting (only a build whose code is known is changed so).
 bool AutohintLibraryWritesDirectly();
+
+// Whether the loaded library writes a hint set's stem lines through this
+// program's writer (only a build whose code is known is changed so).
+bool AutohintLibraryWritesStemLinesDirectly();
+
+// A stem of the hinter's hint sets: its kind (the operator's second letter),
+// its edges in 24.8 fixed point and the counts of the path elements that
+// make it (-1 for none).
+struct AUTOHINTSTEM {
+  char kind;
+  int32_t x0, y0, x1, y1;
+  int16_t counts[2];
+};
+
+// The lines that this program's writer of them gives for a hint set of
+// these stems (after a line "before"), each stem then marked written (or
+// "(not marked)" after the text); empty where the library does not write
+// them so.
+std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems);
 
 // Whether the loaded library finds the values of the font information this
 // process keeps for a font through an index of its keys (only a build whose

@@ -439,6 +439,16 @@ TEST(Autohint, AnswerLinesReadAsWholesGiveWhatTheirWordsGive) {
       "-1 -2 dt\n5 5 mt\n1 2 3 ry\n4 4 dt cp ed",
       "0 0 mt\nsnc 1 2 rb\n1 1 dtx\n2 2 dt\n\n3 3 dt 4 4 dt\nsnc 5 6 ry\n7 7 dt\n-8 8 ct\nsnc 9 10 rb 1.5 2 dt 3 3 dt",
       "0 0 mt\n1 1 dt snc 2 3 rb 4 4 dt\n5 5 dt",
+      // The hinter's lines around a hint set, after a stem and at a
+      // contour's end; numbers before them, and forms near them.
+      "% \n290 410 ry % 11 15 \n-20 20 rb % 14 8 \nsc\n0 0 mt\n1 1 dt\nbeginsubr snc\n300 400 ry % 17 15 \nendsubr "
+      "enc\nnewcolors\n2 2 dt\ncp\ned\n",
+      "1 2 3 beginsubr snc\n4 rb\n5 newcolors\n6 ry\n7 endsubr enc\n8 rb\n9 cp\n10 ry\n11 12 rb\n0 0 mt\n",
+      "0 0 mt\nbeginsubr sncx\n1 2 rb\nbeginsubr snc 3 4 ry\nendsubr enc 5 6 rb\nnewcolorsx\n7 8 ry\ncp 9 10 rb\ncpx 1 "
+      "1 "
+      "dt\nbeginsubr snc",
+      "1 2 rb % 3 x\n4 5 ry\n7 8 rb % 3 x 5 6 rb\n9 9 ry % 1 ry\n6 7 rb %\n8 9 ry %% 1 2 rb\n3 4 rb % 5 6 ry\n7 8 rb % "
+      "-1 .5 9 9 rb\n1 1 ry % 1 2",
   };
   auto read = [&](const std::string& answer) {
     GLYPH g(1);
@@ -1109,6 +1119,88 @@ TEST(Autohint, LibraryAnswersAsAChildDoes) {
       EXPECT_EQ(got, want) << info << glyph;
       EXPECT_EQ(gotMessage, wantMessage) << info << glyph;
     }
+}
+
+// A hint set's stem lines, written in this process by the library's own
+// writers only where a stem's edge or width is a fraction or the lines do
+// not fit the hinter's block, are those a child writes: combs of bars of
+// equal and unequal widths (stems of equal edges among them, in both
+// directions, some of them fractions) and one of so many bars that the
+// lines overflow the block (the glyph refused, as the child refuses it).
+TEST(Autohint, StemLinesAreWrittenAsTheChildWritesThem) {
+  if (!HaveHinter() || !AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
+  if (InstalledPackageVersion("python3-psautohint") == "2.4.0-1+b1") {
+    EXPECT_TRUE(AutohintLibraryWritesStemLinesDirectly());
+  }
+  std::unique_ptr<FONT> font(ReadType1File(kNimbus));
+  ASSERT_TRUE(font);
+  const std::string fontInfo = HinterFontInfo(font.get());
+  // `bars` upright bars, then as many flat ones, each a closed box; `step`
+  // apart, `width` wide, every `odd`th one wider by `extra`.
+  auto comb = [](int bars, double step, double width, int odd, double extra) {
+    std::string bez = "sc\n";
+    auto box = [&](double x0, double y0, double x1, double y1) {
+      char line[200];
+      std::snprintf(line, sizeof line, "%g %g mt\n%g %g dt\n%g %g dt\n%g %g dt\ncp\n", x0, y0, x1, y0, x1, y1, x0, y1);
+      bez += line;
+    };
+    for (int k = 0; k < bars; ++k) {
+      const double w = width + (odd && k % odd == 0 ? extra : 0);
+      box(100 + k * step, 0, 100 + k * step + w, 700);
+    }
+    for (int k = 0; k < bars; ++k) {
+      const double w = width + (odd && k % odd == 0 ? extra : 0);
+      box(100, 800 + k * step, 700, 800 + k * step + w);
+    }
+    return bez + "ed\n";
+  };
+  const std::string glyphs[] = {
+      comb(1, 0, 80, 0, 0),     comb(3, 200, 80, 0, 0),    comb(4, 150, 80, 2, 12),
+      comb(5, 120, 60.5, 3, 0), comb(6, 110, 70, 2, 0.25), comb(30, 90, 40, 4, 9),
+      comb(120, 60, 30, 5, 3),  comb(8, 100, 50.5, 0, 0),  comb(2, 301.5, 90, 1, 0.5),
+  };
+  AUTOHINTPROCESS child(1);
+  child.allowLocal = false;
+  child.hinterProgram = "";
+  int refused = 0;
+  for (const std::string& glyph : glyphs) {
+    std::string want, got, wantMessage, gotMessage;
+    const bool hinted = child.Run(fontInfo, glyph, want, wantMessage);
+    ASSERT_EQ(HintWithLibrary(fontInfo, glyph, got, gotMessage), hinted ? 1 : 0) << glyph;
+    EXPECT_EQ(got, want) << glyph;
+    EXPECT_EQ(gotMessage, wantMessage) << glyph;
+    refused += !hinted;
+  }
+  EXPECT_EQ(refused, 1) << "the largest comb's lines fit the block";
+}
+
+// The stem lines of one hint set: kinds most first (y, v, m, b), then the
+// lesser edge, equals in their order in the list; an edge or width of a
+// fraction (the whole set then written by the library's own writers) with
+// two places; the element counts, none as 0; after what the block holds.
+TEST(Autohint, StemLinesAreSortedByKindThenEdge) {
+  if (!HaveHinter() || !AutohintLibraryWritesStemLinesDirectly()) GTEST_SKIP() << "no psautohint of known code";
+  auto stem = [](char kind, double a0, double a1, int16_t c0 = 1, int16_t c1 = 2) {
+    const auto fixed = [](double v) { return int32_t(v * 256); };
+    const bool upright = kind == 'y' || kind == 'm';
+    return AUTOHINTSTEM{
+        kind,    upright ? fixed(a0) : 0, upright ? 0 : fixed(a0), upright ? fixed(a1) : 0, upright ? 0 : fixed(a1),
+        {c0, c1}};
+  };
+  const struct {
+    std::vector<AUTOHINTSTEM> stems;
+    const char* lines;
+  } cases[] = {
+      {{}, "before\n"},
+      {{stem('b', 100, 180, 3, 4), stem('y', 300, 380), stem('m', 50, 90, -1, 7), stem('v', 10, 20, 5, -1),
+        stem('y', 100, 150, 8, 9), stem('y', 500, 400), stem('y', 100, 120, 10, 11), stem('b', -20, 0, -1, -1),
+        stem('y', 20000, 20005, 32767, 1234)},
+       "before\n100 50 ry % 8 9 \n100 20 ry % 10 11 \n300 80 ry % 1 2 \n500 -100 ry % 1 2 \n20000 5 ry % 32767 1234 "
+       "\n10 10 rv % 5 0 \n50 40 rm % 0 7 \n-20 20 rb % 0 0 \n100 80 rb % 3 4 \n"},
+      {{stem('b', 10, 30), stem('y', 100.5, 180, 4, 5), stem('y', 50, 60.25, 6, 7)},
+       "before\n50 10.25 ry % 6 7 \n100.50 79.50 ry % 4 5 \n10 20 rb % 1 2 \n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AutohintLibraryStemLines(c.stems), c.lines) << c.lines;
 }
 
 // A hinter child that speaks for Python's psautohint (the pool runs it as
