@@ -497,29 +497,6 @@ __attribute__((always_inline)) inline void CFF_READER::Curves(GLYPH* g, int coun
 void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
   if (WholeCurveBy(g, idx)) return;
   const int layers = g ? g->layers : 0;
-  // A one-layer glyph of a one-master font whose points all land on whole
-  // 16-bit units at their exact places: the node and the exact points are
-  // written straight, as the full path below would write them.
-  if (masters == 1 && layers == 1) {
-    const int32_t startX = currentX[0], startY = currentY[0];
-    const double startExactX = exactX[0], startExactY = exactY[0];
-    int16_t pts[3][2];
-    bool whole = true;
-    for (int k = 0; k < 3; ++k) {
-      MoveBy(idx[k][0], idx[k][1]);
-      const int32_t x = currentX[0], y = currentY[0];
-      whole = whole && x == int16_t(x) && y == int16_t(y) && exactX[0] == double(x) && exactY[0] == double(y);
-      pts[k][0] = int16_t(x), pts[k][1] = int16_t(y);
-    }
-    if (whole) {
-      bool straight = Straight(g);
-      AppendWholeCurve(g, pts, straight);
-      return;
-    }
-    // Back to the start, for the full path.
-    currentX[0] = startX, currentY[0] = startY;
-    exactX[0] = startExactX, exactY[0] = startExactY;
-  }
   NODE node;
   node.header = nCURVE;
   static constexpr int kSlot[3] = {1, 2, 0};
@@ -533,6 +510,23 @@ void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
     whole[kSlot[k]][0] = currentX[0], whole[kSlot[k]][1] = currentY[0];
   }
   if (!g) return;
+  // A one-layer glyph of a one-master font whose points all landed on whole
+  // 16-bit units at their exact places: written as a whole curve is.
+  if (masters == 1 && layers == 1) {
+    bool units = true;
+    for (int p = 0; p < 3; ++p) {
+      const int32_t x = whole[p][0], y = whole[p][1];
+      units = units && x == int16_t(x) && y == int16_t(y) && exact[p][0] == double(x) && exact[p][1] == double(y);
+    }
+    if (units) {
+      const int16_t pts[3][2] = {{int16_t(whole[1][0]), int16_t(whole[1][1])},
+                                 {int16_t(whole[2][0]), int16_t(whole[2][1])},
+                                 {int16_t(whole[0][0]), int16_t(whole[0][1])}};
+      bool straight = Straight(g);
+      AppendWholeCurve(g, pts, straight);
+      return;
+    }
+  }
   g->AppendNode(&node);
   for (int p = 0; p < 3; ++p) {
     exactX[0] = exact[p][0], exactY[0] = exact[p][1];
