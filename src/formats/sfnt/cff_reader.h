@@ -142,8 +142,12 @@ class CFF_READER {
   void LineBy(GLYPH* glyph, int ix, int iy);
   void CurveBy(GLYPH* glyph, const int (*idx)[2]);
   bool WholeCurveBy(GLYPH* glyph, const int (*idx)[2]);
-  void AppendWholeCurve(GLYPH* glyph, const int16_t (*pts)[2]);
-  void AppendWholeLine(GLYPH* glyph, int16_t x, int16_t y);
+  // Whether a one-layer node may be written straight after the glyph's
+  // last one where the room made takes it: no error is kept and no node
+  // index has to grow with it (GLYPH::AppendNode's other checks).
+  static bool Straight(const GLYPH* glyph);
+  void AppendWholeCurve(GLYPH* glyph, const int16_t (*pts)[2], bool& straight);
+  void AppendWholeLine(GLYPH* glyph, int16_t x, int16_t y, bool& straight);
   // The `count` lines of one operator, line l's x and y entries (as LineBy
   // takes them) given by entries(l, ix, iy).
   template <class Entries>

@@ -269,13 +269,27 @@ void CFF_READER::MoveByExact(int ix, int iy) {
   }
 }
 
+inline bool CFF_READER::Straight(const GLYPH* g) { return !g->error && g->buffer && !(g->indexValid && g->nodeIndex); }
+
 // A line of a one-layer glyph to a whole 16-bit point at its exact place:
-// its node, and that point kept as its exact one.
-__attribute__((always_inline)) inline void CFF_READER::AppendWholeLine(GLYPH* g, int16_t x, int16_t y) {
-  NODE node;
-  node.header = nLINE;
-  node.xy[0] = x, node.xy[1] = y;
-  g->AppendNode(&node);
+// its node, and that point kept as its exact one. The node is written
+// straight after the last one while `straight` holds (see Straight) and
+// the room made takes it; otherwise appended, and `straight` asked again.
+__attribute__((always_inline)) inline void CFF_READER::AppendWholeLine(GLYPH* g, int16_t x, int16_t y, bool& straight) {
+  if (straight && g->used + 6 <= g->capacity) {
+    uint16_t* record = reinterpret_cast<uint16_t*>(reinterpret_cast<char*>(g->buffer) + g->used);
+    record[0] = nLINE;
+    record[1] = uint16_t(x), record[2] = uint16_t(y);
+    g->lastNode = reinterpret_cast<NODE*>(record);
+    g->used += 6;
+    ++g->nodeCount;
+  } else {
+    NODE node;
+    node.header = nLINE;
+    node.xy[0] = x, node.xy[1] = y;
+    g->AppendNode(&node);
+    straight = Straight(g);
+  }
   if (!fractional_) {
     ++exactUnkept_;
   } else {
@@ -303,7 +317,8 @@ void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
     if (whole && x == int16_t(x) && y == int16_t(y)) {
       currentX[0] = int32_t(x), currentY[0] = int32_t(y);
       exactX[0] = double(x), exactY[0] = double(y);
-      AppendWholeLine(g, int16_t(x), int16_t(y));
+      bool straight = Straight(g);
+      AppendWholeLine(g, int16_t(x), int16_t(y), straight);
       return;
     }
   }
@@ -318,16 +333,27 @@ void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
 
 // A curve of a one-layer glyph whose points (first control, second
 // control, end) are whole 16-bit units at their exact places: its node, and
-// those points kept as its exact ones. Inlined: both its calls are on the
-// path of nearly every curve read.
-__attribute__((always_inline)) inline void CFF_READER::AppendWholeCurve(GLYPH* g, const int16_t (*pts)[2]) {
-  NODE node;
-  node.header = nCURVE;
+// those points kept as its exact ones, the node written as AppendWholeLine
+// writes its. Inlined: both its calls are on the path of nearly every curve
+// read.
+__attribute__((always_inline)) inline void CFF_READER::AppendWholeCurve(GLYPH* g, const int16_t (*pts)[2],
+                                                                        bool& straight) {
   // A curve node stores its end first, then the two controls.
-  node.xy[0] = pts[2][0], node.xy[1] = pts[2][1];
-  node.xy[2] = pts[0][0], node.xy[3] = pts[0][1];
-  node.xy[4] = pts[1][0], node.xy[5] = pts[1][1];
-  g->AppendNode(&node);
+  const int16_t xy[6] = {pts[2][0], pts[2][1], pts[0][0], pts[0][1], pts[1][0], pts[1][1]};
+  if (straight && g->used + 14 <= g->capacity) {
+    uint16_t* record = reinterpret_cast<uint16_t*>(reinterpret_cast<char*>(g->buffer) + g->used);
+    record[0] = nCURVE;
+    for (int p = 0; p < 6; ++p) record[1 + p] = uint16_t(xy[p]);
+    g->lastNode = reinterpret_cast<NODE*>(record);
+    g->used += 14;
+    ++g->nodeCount;
+  } else {
+    NODE node;
+    node.header = nCURVE;
+    for (int p = 0; p < 6; ++p) node.xy[p] = xy[p];
+    g->AppendNode(&node);
+    straight = Straight(g);
+  }
   if (!fractional_) {
     exactUnkept_ += 3;
     return;
@@ -335,7 +361,7 @@ __attribute__((always_inline)) inline void CFF_READER::AppendWholeCurve(GLYPH* g
   const size_t at = exact_.size();
   exact_.resize(at + 6);
   int32_t* e = exact_.data() + at;
-  for (int p = 0; p < 6; ++p) e[p] = int32_t(node.xy[p]) * 65536;
+  for (int p = 0; p < 6; ++p) e[p] = int32_t(xy[p]) * 65536;
 }
 
 // The curve of a one-layer glyph of a one-master font whose start sits at
@@ -366,7 +392,8 @@ __attribute__((always_inline)) inline bool CFF_READER::WholeCurveBy(GLYPH* g, co
   if (!ok) return false;
   currentX[0] = int32_t(sx), currentY[0] = int32_t(sy);
   exactX[0] = double(sx), exactY[0] = double(sy);
-  AppendWholeCurve(g, pts);
+  bool straight = Straight(g);
+  AppendWholeCurve(g, pts, straight);
   return true;
 }
 
@@ -374,6 +401,7 @@ template <class Entries>
 __attribute__((always_inline)) inline int CFF_READER::WholeCurves(GLYPH* g, int count, Entries entries) {
   if (!oneLayer_ || exactX[0] != double(currentX[0]) || exactY[0] != double(currentY[0])) return 0;
   int64_t sx = currentX[0], sy = currentY[0];
+  bool straight = Straight(g);
   // Operands known to be whole (`whole` true) are not looked at again.
   auto run = [&](auto whole) __attribute__((always_inline)) {
     int c = 0;
@@ -400,7 +428,7 @@ __attribute__((always_inline)) inline int CFF_READER::WholeCurves(GLYPH* g, int 
       }
       if (!ok || spread > 65535) break;
       sx = x, sy = y;
-      AppendWholeCurve(g, pts);
+      AppendWholeCurve(g, pts, straight);
     }
     return c;
   };
@@ -419,6 +447,7 @@ __attribute__((always_inline)) inline void CFF_READER::Lines(GLYPH* g, int count
   // each is, with the current point kept in registers.
   if (oneLayer_ && exactX[0] == double(currentX[0]) && exactY[0] == double(currentY[0])) {
     int64_t sx = currentX[0], sy = currentY[0];
+    bool straight = Straight(g);
     auto run = [&](auto whole) __attribute__((always_inline)) {
       for (; l < count; ++l) {
         int ix, iy;
@@ -435,7 +464,7 @@ __attribute__((always_inline)) inline void CFF_READER::Lines(GLYPH* g, int count
         }
         if (!ok || (uint64_t(x + 32768) | uint64_t(y + 32768)) > 65535) break;
         sx = x, sy = y;
-        AppendWholeLine(g, int16_t(x), int16_t(y));
+        AppendWholeLine(g, int16_t(x), int16_t(y), straight);
       }
     };
     if (mixedOperands_)
@@ -468,28 +497,6 @@ __attribute__((always_inline)) inline void CFF_READER::Curves(GLYPH* g, int coun
 void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
   if (WholeCurveBy(g, idx)) return;
   const int layers = g ? g->layers : 0;
-  // A one-layer glyph of a one-master font whose points all land on whole
-  // 16-bit units at their exact places: the node and the exact points are
-  // written straight, as the full path below would write them.
-  if (masters == 1 && layers == 1) {
-    const int32_t startX = currentX[0], startY = currentY[0];
-    const double startExactX = exactX[0], startExactY = exactY[0];
-    int16_t pts[3][2];
-    bool whole = true;
-    for (int k = 0; k < 3; ++k) {
-      MoveBy(idx[k][0], idx[k][1]);
-      const int32_t x = currentX[0], y = currentY[0];
-      whole = whole && x == int16_t(x) && y == int16_t(y) && exactX[0] == double(x) && exactY[0] == double(y);
-      pts[k][0] = int16_t(x), pts[k][1] = int16_t(y);
-    }
-    if (whole) {
-      AppendWholeCurve(g, pts);
-      return;
-    }
-    // Back to the start, for the full path.
-    currentX[0] = startX, currentY[0] = startY;
-    exactX[0] = startExactX, exactY[0] = startExactY;
-  }
   NODE node;
   node.header = nCURVE;
   static constexpr int kSlot[3] = {1, 2, 0};
@@ -503,6 +510,23 @@ void CFF_READER::CurveBy(GLYPH* g, const int (*idx)[2]) {
     whole[kSlot[k]][0] = currentX[0], whole[kSlot[k]][1] = currentY[0];
   }
   if (!g) return;
+  // A one-layer glyph of a one-master font whose points all landed on whole
+  // 16-bit units at their exact places: written as a whole curve is.
+  if (masters == 1 && layers == 1) {
+    bool units = true;
+    for (int p = 0; p < 3; ++p) {
+      const int32_t x = whole[p][0], y = whole[p][1];
+      units = units && x == int16_t(x) && y == int16_t(y) && exact[p][0] == double(x) && exact[p][1] == double(y);
+    }
+    if (units) {
+      const int16_t pts[3][2] = {{int16_t(whole[1][0]), int16_t(whole[1][1])},
+                                 {int16_t(whole[2][0]), int16_t(whole[2][1])},
+                                 {int16_t(whole[0][0]), int16_t(whole[0][1])}};
+      bool straight = Straight(g);
+      AppendWholeCurve(g, pts, straight);
+      return;
+    }
+  }
   g->AppendNode(&node);
   for (int p = 0; p < 3; ++p) {
     exactX[0] = exact[p][0], exactY[0] = exact[p][1];
@@ -787,33 +811,42 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         const uint32_t left = end - pos;
         const uint32_t extra = budget_ < int64_t(left) ? uint32_t(budget_) : left;
         const uint32_t limit = pos + std::min(extra, uint32_t(kStack - depth - 1));
-        int at = depth;
+        // Walked by pointers: each operand is a few instructions, and an
+        // index would add its scaling to each.
+        const uint8_t* at = d + pos;
+        const uint8_t* const stop = d + limit;
+        const uint8_t* const last = d + end;
+        int32_t* ints = integers + depth;
+        double* real = reals + depth;
+        int32_t* value = values[depth];
         auto run = [&](auto keepReals) __attribute__((always_inline)) {
           for (;;) {
-            integers[at] = v;
-            if (keepReals) reals[at] = v;
-            values[at][0] = v;
-            ++at;
-            if (pos >= limit) break;
-            const uint32_t b = d[pos];
+            *ints++ = v;
+            if (keepReals) *real++ = v;
+            *value = v;
+            value += kMaxMasters;
+            if (at >= stop) break;
+            const uint32_t b = *at;
             if (b - 32 <= 246 - 32) {
               v = int32_t(b) - 139;
-              ++pos;
+              ++at;
               continue;
             }
-            if (b - 247 > 254 - 247 || pos + 1 >= end) break;
-            const int32_t b1 = d[pos + 1];
+            if (b - 247 > 254 - 247 || at + 1 >= last) break;
+            const int32_t b1 = at[1];
             v = b <= 250 ? (int32_t(b) - 247) * 256 + b1 + 108 : -(int32_t(b) - 251) * 256 - b1 - 108;
-            pos += 2;
+            at += 2;
           }
         };
         if (mixedOperands_)
           run(std::true_type());
         else
           run(std::false_type());
-        budget_ -= at - depth - 1;
+        const int pushed = int(ints - integers);
+        pos = uint32_t(at - d);
+        budget_ -= pushed - depth - 1;
         cs_.pos = pos;
-        depth = at;
+        depth = pushed;
         continue;
       }
       if (b0 <= 246) {

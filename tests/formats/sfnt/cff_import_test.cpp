@@ -640,6 +640,48 @@ TEST(Type2Charstrings, CurvesAndLinesOfEveryOperator) {
   EXPECT_EQ(Path(g, 1), (std::vector<std::string>{"17 0 0", "1 15 20", "1 22 20"}));
 }
 
+// A glyph whose outline sits in a subroutine outgrows the room made for it
+// from its charstring's length, in the middle of a run of curves or of
+// lines: each node lands where it would one at a time, on either side of
+// the place where the outline grows.
+TEST(Type2Charstrings, OutlinePastItsRoomKeepsEveryNode) {
+  // A call's nodes, from its start (x, y): two curves (the end first), then
+  // three lines; or the lines first.
+  auto calls = [](int n, bool linesFirst) {
+    std::vector<std::string> path = {"17 0 0"};
+    int x = 0, y = 0;
+    auto curve = [&] {
+      path.push_back("35 " + std::to_string(x + 20) + " " + std::to_string(y + 20) + " " + std::to_string(x + 10) +
+                     " " + std::to_string(y) + " " + std::to_string(x + 20) + " " + std::to_string(y + 10));
+      x += 20, y += 20;
+    };
+    auto line = [&](int dx, int dy) {
+      x += dx, y += dy;
+      path.push_back("1 " + std::to_string(x) + " " + std::to_string(y));
+    };
+    for (int i = 0; i < n; ++i) {
+      if (!linesFirst) curve(), curve();
+      line(5, 0), line(0, 5), line(5, 0);
+      if (linesFirst) curve(), curve();
+    }
+    return path;
+  };
+  for (const bool linesFirst : {false, true}) {
+    const std::string curves = "10 0 10 10 0 10 10 0 10 10 0 10 rrcurveto ", lines = "5 0 0 5 5 0 rlineto ";
+    for (int n = 8; n <= 40; ++n) {
+      SCOPED_TRACE(testing::Message() << n << (linesFirst ? " calls, lines first" : " calls, curves first"));
+      std::string charstring = "0 0 rmoveto ";
+      for (int i = 0; i < n; ++i) charstring += "-107 callsubr ";
+      MiniCff mini;
+      mini.charstrings = {Asm(charstring + "endchar")};
+      mini.localSubrs = {Asm((linesFirst ? lines + curves : curves + lines) + "return")};
+      auto r = ImportMini(mini);
+      ASSERT_EQ(r.code, 0);
+      EXPECT_EQ(Path(*r.Glyph(0)), calls(n, linesFirst));
+    }
+  }
+}
+
 // A glyph with a fractional point keeps the exact place of every point, in
 // node order (a curve's end first): the whole-unit curves before and after
 // the fractional one among them, the last one starting at the whole unit
