@@ -424,40 +424,16 @@ int SharedLength(const uint32_t* a, const uint32_t* b) {
 #endif
 }
 
-// `n` bytes set to 1, a run's places (kMaxRun at most): as words that
-// may overlap, not a call.
-void Mark(char* at, size_t n) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  if (n >= 8) {
-    for (size_t k = 0; k + 8 < n; k += 8) std::memcpy(at + k, &kOnes, 8);
-    std::memcpy(at + n - 8, &kOnes, 8);
-  } else if (n >= 4) {
-    std::memcpy(at, &kOnes, 4);
-    std::memcpy(at + n - 4, &kOnes, 4);
-  } else if (n > 0) {
-    at[0] = at[n / 2] = at[n - 1] = 1;
-  }
+// The eight bytes at `at` as a word, the first the lowest.
+uint64_t LittleWord(const uint8_t* at) {
+  uint64_t word;
+  std::memcpy(&word, at, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
 }
-
-// Whether any of `n` bytes (kMaxRun at most) is set, read as Mark writes
-// them.
-bool Marked(const char* at, size_t n) {
-  if (n >= 8) {
-    uint64_t word;
-    for (size_t k = 0; k + 8 < n; k += 8) {
-      std::memcpy(&word, at + k, 8);
-      if (word) return true;
-    }
-    std::memcpy(&word, at + n - 8, 8);
-    return word != 0;
-  }
-  if (n >= 4) {
-    uint32_t first, last;
-    std::memcpy(&first, at, 4);
-    std::memcpy(&last, at + n - 4, 4);
-    return (first | last) != 0;
-  }
-  return n > 0 && (at[0] | at[n / 2] | at[n - 1]) != 0;
+void PutLittleWord(uint8_t* at, uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(at, &word, 8);
 }
 
 // The `n` words sorted, each moved up past the larger ones before it
@@ -505,6 +481,152 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
     }
     for (size_t k = 0; k < count; ++k) spare[counts[size_t((words[k] >> shift) & mask)]++] = words[k];
     std::swap(words, spare);
+  }
+}
+
+// The `n` positions of `seq` (`distinct` operation numbers, then
+// `glyphs` glyph ends) sorted into `order` by the runs that start at
+// them, as the caller tells; how many stay, those whose first operation
+// is held by two positions or more. Kept out of the caller, so that its
+// loops get the registers they need.
+[[gnu::noinline]] size_t SortRuns(const uint32_t* seq, size_t n, uint32_t distinct, size_t glyphs, uint32_t* order) {
+  size_t m = 0;
+  const std::unique_ptr<uint32_t[]> groupData = Uninitialized<uint32_t>(n);
+  uint32_t* const group = groupData.get();
+  std::vector<uint32_t> counts(size_t(distinct) + glyphs + 1, 0);
+  for (size_t i = 0; i < n; ++i) ++counts[seq[i] + 1];
+  struct Range {
+    uint32_t begin, end;
+  };
+  // Every range holds two positions or more, and no two overlap: a
+  // pass's ranges fit in n / 2, written one after another.
+  const std::unique_ptr<Range[]> rangeData = Uninitialized<Range>(2 * (n / 2) + 2);
+  Range *open = rangeData.get(), *next = open + n / 2 + 1;
+  Range* openEnd = open;
+  for (size_t k = 1; k < counts.size(); ++k) {
+    if (counts[k] > 1) *openEnd++ = {counts[k - 1], counts[k - 1] + counts[k]};
+    counts[k] += counts[k - 1];
+  }
+  std::vector<uint32_t> cursor = counts;  // where the next position of each number goes
+  for (size_t i = 0; i < n; ++i) {
+    group[i] = counts[seq[i]];
+    order[cursor[seq[i]]++] = uint32_t(i);
+  }
+  const std::unique_ptr<uint64_t[]> itemData = Uninitialized<uint64_t>(n);
+  uint64_t* const items = itemData.get();
+  for (size_t half = 1; half < size_t(kMaxRun) && openEnd != open; half *= 2) {
+    Range* put = next;
+    for (const Range* from = open; from != openEnd; ++from) {
+      const Range r = *from;
+      // Positions that agree on `half` operations are none of them a
+      // glyph's end, so the position `half` on lies within the glyphs.
+      if (r.end - r.begin == 2) {  // the most common group, settled at once
+        uint32_t a = order[r.begin], b = order[r.begin + 1];
+        const uint32_t ka = group[a + half], kb = group[b + half];
+        if (ka == kb) {
+          if (b < a) std::swap(a, b);
+          *put++ = r;
+        } else {
+          if (kb < ka) std::swap(a, b);
+          group[b] = r.begin + 1;
+        }
+        order[r.begin] = a;
+        order[r.begin + 1] = b;
+        continue;
+      }
+      const uint32_t size = r.end - r.begin;
+      const uint32_t* const at = order + r.begin;
+      // The positions up to the first whose group read is not the first
+      // one's.
+      const uint32_t one = group[at[0] + half];
+      uint32_t same = 1;
+      while (same < size && group[at[same] + half] == one) ++same;
+      // Positions that agree on twice `half` operations stay one group,
+      // in the order they have: the next pass sorts them (after the
+      // last, they agree on all kMaxRun).
+      if (same == size) {
+        *put++ = r;
+        continue;
+      }
+      for (uint32_t k = 0; k < same; ++k) items[k] = uint64_t(one) << 32 | at[k];
+      for (uint32_t k = same; k < size; ++k) {
+        const uint32_t p = at[k];
+        items[k] = uint64_t(group[p + half]) << 32 | p;
+      }
+      SortWords(items, size);
+      // The new groups, numbered by their starts: the range's own groups
+      // were read into the items.
+      uint32_t runStart = r.begin, runKey = uint32_t(items[0] >> 32);
+      for (uint32_t k = 0; k < size; ++k) {
+        const uint64_t item = items[k];
+        if (uint32_t(item >> 32) != runKey) {
+          if (r.begin + k - runStart > 1) *put++ = {runStart, r.begin + k};
+          runStart = r.begin + k;
+          runKey = uint32_t(item >> 32);
+        }
+        order[r.begin + k] = uint32_t(item);
+        group[uint32_t(item)] = runStart;
+      }
+      if (r.end - runStart > 1) *put++ = {runStart, r.end};
+    }
+    std::swap(open, next);
+    openEnd = put;
+  }
+  // Glyph ends go, and so do operations met once: neighbours either
+  // side of one start with other operations than each other, so that
+  // they share nothing with or without it between them. What stays are
+  // the groups of the first operation held by two positions or more,
+  // in their order.
+  for (uint32_t v = 0; v < distinct; ++v) {
+    const uint32_t from = counts[v], to = counts[v + 1];
+    if (to - from > 1)
+      for (uint32_t k = from; k < to; ++k) order[m++] = order[k];
+  }
+  return m;
+}
+
+// A run of `length` operations at the neighbours first..last of the
+// order, and the bytes it saves.
+struct Candidate {
+  int64_t saving;
+  uint32_t first, last;
+  int length;
+};
+
+// The runs of the order's `m` positions that save bytes, each a range of
+// neighbours sharing at least its length, found with a stack over the
+// shared lengths. Kept out of the caller, so that its loop gets the
+// registers it needs.
+[[gnu::noinline]] void FindCandidates(const uint32_t* seq, const uint32_t* byteStart, const uint32_t* order, size_t m,
+                                      std::vector<Candidate>& candidates) {
+  candidates.reserve(m);  // one a position at most; the pages not used are not touched
+  auto consider = [&](uint32_t first, uint32_t last, int length) {
+    if (length < 1 || last <= first) return;
+    const uint32_t at = order[first];
+    const int64_t body = int64_t(byteStart[at + size_t(length)] - byteStart[at]);
+    const int64_t count = int64_t(last - first + 1);
+    const int64_t saving = count * (body - kCallCost) - (body + kSubrCost);
+    if (saving > 0) candidates.push_back({saving, first, last, length});
+  };
+  struct Open {
+    int length;
+    uint32_t first;
+  };
+  // The lengths on the stack rise from the bottom, kMaxRun at most; the
+  // bottom is a length 0 that stays.
+  std::array<Open, kMaxRun + 1> stack;
+  stack[0] = {0, 0};
+  size_t top = 0;
+  for (size_t i = 1; i <= m; ++i) {
+    // How many operations the position shares with the one before.
+    const int here = i < m ? SharedLength(seq + order[i - 1], seq + order[i]) : 0;
+    uint32_t first = uint32_t(i - 1);
+    while (stack[top].length > here) {
+      consider(stack[top].first, uint32_t(i - 1), stack[top].length);
+      first = stack[top].first;
+      --top;
+    }
+    if (stack[top].length < here) stack[++top] = {here, first};
   }
 }
 
@@ -605,139 +727,13 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   // Positions that agree on all kMaxRun operations may stand in any order
   // among themselves: every range of neighbours below holds all of them
   // or none, and a candidate's places are sorted before they are taken.
-  auto common = [&](uint32_t a, uint32_t b) { return SharedLength(seq + a, seq + b); };
   const std::unique_ptr<uint32_t[]> orderData = Uninitialized<uint32_t>(n);
   uint32_t* const order = orderData.get();
-  size_t m = 0;
-  {
-    const std::unique_ptr<uint32_t[]> groupData = Uninitialized<uint32_t>(n);
-    uint32_t* const group = groupData.get();
-    std::vector<uint32_t> counts(size_t(distinct) + size_t(glyphs) + 1, 0);
-    for (size_t i = 0; i < n; ++i) ++counts[seq[i] + 1];
-    struct Range {
-      uint32_t begin, end;
-    };
-    // Every range holds two positions or more.
-    std::vector<Range> open, next;
-    open.reserve(n / 2);
-    next.reserve(n / 2);
-    for (size_t k = 1; k < counts.size(); ++k) {
-      if (counts[k] > 1) open.push_back({counts[k - 1], counts[k - 1] + counts[k]});
-      counts[k] += counts[k - 1];
-    }
-    std::vector<uint32_t> cursor = counts;  // where the next position of each number goes
-    for (size_t i = 0; i < n; ++i) {
-      group[i] = counts[seq[i]];
-      order[cursor[seq[i]]++] = uint32_t(i);
-    }
-    const std::unique_ptr<uint64_t[]> itemData = Uninitialized<uint64_t>(n);
-    uint64_t* const items = itemData.get();
-    for (size_t half = 1; half < size_t(kMaxRun) && !open.empty(); half *= 2) {
-      next.clear();
-      for (const Range r : open) {
-        // Positions that agree on `half` operations are none of them a
-        // glyph's end, so the position `half` on lies within the glyphs.
-        if (r.end - r.begin == 2) {  // the most common group, settled at once
-          uint32_t a = order[r.begin], b = order[r.begin + 1];
-          const uint32_t ka = group[a + half], kb = group[b + half];
-          if (ka == kb) {
-            if (b < a) std::swap(a, b);
-            next.push_back(r);
-          } else {
-            if (kb < ka) std::swap(a, b);
-            group[b] = r.begin + 1;
-          }
-          order[r.begin] = a;
-          order[r.begin + 1] = b;
-          continue;
-        }
-        const uint32_t size = r.end - r.begin;
-        const uint32_t* const at = order + r.begin;
-        // The positions up to the first whose group read is not the first
-        // one's.
-        const uint32_t one = group[at[0] + half];
-        uint32_t same = 1;
-        while (same < size && group[at[same] + half] == one) ++same;
-        // Positions that agree on twice `half` operations stay one group,
-        // in the order they have: the next pass sorts them (after the
-        // last, they agree on all kMaxRun).
-        if (same == size) {
-          next.push_back(r);
-          continue;
-        }
-        for (uint32_t k = 0; k < same; ++k) items[k] = uint64_t(one) << 32 | at[k];
-        for (uint32_t k = same; k < size; ++k) {
-          const uint32_t p = at[k];
-          items[k] = uint64_t(group[p + half]) << 32 | p;
-        }
-        SortWords(items, size);
-        // The new groups, numbered by their starts: the range's own groups
-        // were read into the items.
-        uint32_t runStart = r.begin, runKey = uint32_t(items[0] >> 32);
-        for (uint32_t k = 0; k < size; ++k) {
-          const uint64_t item = items[k];
-          if (uint32_t(item >> 32) != runKey) {
-            if (r.begin + k - runStart > 1) next.push_back({runStart, r.begin + k});
-            runStart = r.begin + k;
-            runKey = uint32_t(item >> 32);
-          }
-          order[r.begin + k] = uint32_t(item);
-          group[uint32_t(item)] = runStart;
-        }
-        if (r.end - runStart > 1) next.push_back({runStart, r.end});
-      }
-      open.swap(next);
-    }
-    // Glyph ends go, and so do operations met once: neighbours either
-    // side of one start with other operations than each other, so that
-    // they share nothing with or without it between them. What stays are
-    // the groups of the first operation held by two positions or more,
-    // in their order.
-    for (uint32_t v = 0; v < distinct; ++v) {
-      const uint32_t from = counts[v], to = counts[v + 1];
-      if (to - from > 1)
-        for (uint32_t k = from; k < to; ++k) order[m++] = order[k];
-    }
-  }
+  const size_t m = SortRuns(seq, n, distinct, size_t(glyphs), order);
 
-  // Candidates: a run of `length` operations at the neighbours first..last.
-  struct Candidate {
-    int64_t saving;
-    uint32_t first, last;
-    int length;
-  };
   std::vector<Candidate> candidates;
-  candidates.reserve(m);  // one a position at most; the pages not used are not touched
+  FindCandidates(seq, byteStart, order, m, candidates);
   auto runBytes = [&](uint32_t at, int length) { return int64_t(byteStart[at + size_t(length)] - byteStart[at]); };
-  auto consider = [&](uint32_t first, uint32_t last, int length) {
-    if (length < 1 || last <= first) return;
-    const int64_t body = runBytes(order[first], length);
-    const int64_t count = int64_t(last - first + 1);
-    const int64_t saving = count * (body - kCallCost) - (body + kSubrCost);
-    if (saving > 0) candidates.push_back({saving, first, last, length});
-  };
-  // The ranges of neighbours sharing at least each length, found with a
-  // stack over the shared lengths.
-  struct Open {
-    int length;
-    uint32_t first;
-  };
-  // The lengths on the stack rise from the bottom, kMaxRun at most; the
-  // bottom is a length 0 that stays.
-  std::array<Open, kMaxRun + 1> stack;
-  stack[0] = {0, 0};
-  size_t top = 0;
-  for (size_t i = 1; i <= m; ++i) {
-    // How many operations the position shares with the one before.
-    const int here = i < m ? common(order[i - 1], order[i]) : 0;
-    uint32_t first = uint32_t(i - 1);
-    while (stack[top].length > here) {
-      consider(stack[top].first, uint32_t(i - 1), stack[top].length);
-      first = stack[top].first;
-      --top;
-    }
-    if (stack[top].length < here) stack[++top] = {here, first};
-  }
   // Most saving first, then the longest, then the first in the order (a
   // run and its start tell a candidate, so no two are equal). Where the
   // three and the candidate's number fit one word, the words are sorted a
@@ -772,10 +768,14 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
 
   // The runs taken, most saving first, each where no run taken already
   // lies: a subroutine calls no other.
-  // By position: 0 where no run taken holds it, 2 where one starts, 1
-  // elsewhere in one; and the subroutine called from a start, set there
-  // only.
+  // By position: 2 where a run taken starts, 0 elsewhere; and the
+  // subroutine called from a start, set there only.
   std::vector<char> taken(n, 0);
+  // By position, a bit set where a run taken holds it. A run's bits
+  // (kMaxRun at most) lie within the word read from the byte of its
+  // first, its lowest bits the first positions.
+  std::vector<uint8_t> held(n / 8 + 16, 0);
+  auto heldFrom = [&](uint32_t at) { return LittleWord(held.data() + at / 8) >> (at % 8); };
   const std::unique_ptr<uint32_t[]> callData = Uninitialized<uint32_t>(n);
   uint32_t* const callAt = callData.get();
   constexpr char kCall = 2;
@@ -788,10 +788,6 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   // A candidate's places not taken yet, then those of them it takes.
   const std::unique_ptr<uint32_t[]> placeData = Uninitialized<uint32_t>(m);
   uint32_t* const places = placeData.get();
-  // Whether a run taken already lies within `length` operations from `at`
-  // (kMaxRun at most), looked at as words that may overlap, as Mark sets
-  // them.
-  auto anyTaken = [&](uint32_t at, int length) { return Marked(taken.data() + at, size_t(length)); };
   // The fewest places a run of `bytes` must be called from to save
   // anything (the candidates' runs are longer than a call).
   auto fewest = [](int64_t bytes) { return std::max<int64_t>(2, (bytes + kSubrCost) / (bytes - kCallCost) + 1); };
@@ -806,10 +802,11 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     const uint32_t count = c.last - c.first + 1;
     if (count < need) continue;
     uint32_t open = 0, spare = count - need;  // the places that may still be taken
+    const uint64_t runBits = (uint64_t(1) << c.length) - 1;
     for (uint32_t k = c.first; k <= c.last; ++k) {
       const uint32_t p = order[k];
       places[open] = p;
-      if (!anyTaken(p, c.length)) {
+      if ((heldFrom(p) & runBits) == 0) {
         ++open;
       } else if (spare-- == 0) {
         break;
@@ -829,7 +826,8 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     const int32_t id = int32_t(subrs.size());
     for (uint32_t k = 0; k < accepted; ++k) {
       const uint32_t p = places[k];
-      Mark(taken.data() + p, size_t(c.length));
+      uint8_t* const word = held.data() + p / 8;
+      PutLittleWord(word, LittleWord(word) | runBits << (p % 8));
       taken[p] = kCall;
       callAt[p] = uint32_t(id);
     }
