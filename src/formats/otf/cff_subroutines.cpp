@@ -595,8 +595,10 @@ struct Candidate {
 
 // The runs of the order's `m` positions that save bytes, each a range of
 // neighbours sharing at least its length, found with a stack over the
-// shared lengths. Kept out of the caller, so that its loop gets the
-// registers it needs.
+// shared lengths. They come by where their ranges end, and the ranges of
+// one length do not overlap, so that those of one length come in the
+// order of their first. Kept out of the caller, so that its loop gets
+// the registers it needs.
 [[gnu::noinline]] void FindCandidates(const uint32_t* seq, const uint32_t* byteStart, const uint32_t* order, size_t m,
                                       std::vector<Candidate>& candidates) {
   candidates.reserve(m);  // one a position at most; the pages not used are not touched
@@ -736,21 +738,22 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   auto runBytes = [&](uint32_t at, int length) { return int64_t(byteStart[at + size_t(length)] - byteStart[at]); };
   // Most saving first, then the longest, then the first in the order (a
   // run and its start tell a candidate, so no two are equal). Where the
-  // three and the candidate's number fit one word, the words are sorted a
-  // digit at a time, least significant first.
+  // two and the candidate's number fit one word, the words are sorted a
+  // digit at a time, least significant first: a sort that keeps the
+  // order of equal keys, and the candidates of one length come in the
+  // order of their first.
   int64_t most = 0;
   for (const Candidate& c : candidates) most = std::max(most, c.saving);
-  const int savingBits = BitsFor(uint64_t(most)), firstBits = BitsFor(m), indexBits = BitsFor(candidates.size());
+  const int savingBits = BitsFor(uint64_t(most)), indexBits = BitsFor(candidates.size());
   constexpr int kLengthBits = 5;  // kMaxRun - length, 0 ... kMaxRun - 1
-  const int keyBits = savingBits + kLengthBits + firstBits;
+  const int keyBits = savingBits + kLengthBits;
   std::vector<uint32_t> byRank(candidates.size());
   if (keyBits + indexBits <= 64) {
     const std::unique_ptr<uint64_t[]> wordData = Uninitialized<uint64_t>(2 * candidates.size());
     uint64_t *words = wordData.get(), *spare = words + candidates.size();
     for (size_t k = 0; k < candidates.size(); ++k) {
       const Candidate& c = candidates[k];
-      const uint64_t key =
-          uint64_t(most - c.saving) << (kLengthBits + firstBits) | uint64_t(kMaxRun - c.length) << firstBits | c.first;
+      const uint64_t key = uint64_t(most - c.saving) << kLengthBits | uint64_t(kMaxRun - c.length);
       words[k] = key << indexBits | k;
     }
     RadixSort(words, spare, candidates.size(), indexBits, indexBits + keyBits);
