@@ -771,9 +771,10 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
 
   // The runs taken, most saving first, each where no run taken already
   // lies: a subroutine calls no other.
-  // By position: 2 where a run taken starts, 0 elsewhere; and the
-  // subroutine called from a start, set there only.
-  std::vector<char> taken(n, 0);
+  // By position: 2 where a run taken starts, 0 elsewhere (and eight
+  // bytes past the last, read as a word); and the subroutine called from
+  // a start, set there only.
+  std::vector<uint8_t> taken(n + 8, 0);
   // By position, a bit set where a run taken holds it. A run's bits
   // (kMaxRun at most) lie within the word read from the byte of its
   // first, its lowest bits the first positions.
@@ -781,7 +782,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   auto heldFrom = [&](uint32_t at) { return LittleWord(held.data() + at / 8) >> (at % 8); };
   const std::unique_ptr<uint32_t[]> callData = Uninitialized<uint32_t>(n);
   uint32_t* const callAt = callData.get();
-  constexpr char kCall = 2;
+  constexpr uint8_t kCall = 2;
   struct Subr {
     uint32_t at;  // one of its places
     int length;
@@ -933,9 +934,18 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
           *w++ = 29;  // callgsubr
           p += uint32_t(s.length);
         } else {
-          // The operations up to the next call, whose bytes follow each other.
+          // The operations up to the next call, whose bytes follow each
+          // other: the calls are the bytes not zero, looked for a word at a
+          // time.
+          const uint32_t end = glyphFirst[size_t(g) + 1] - 1;
           uint32_t q = p + 1;
-          while (q + 1 < glyphFirst[size_t(g) + 1] && taken[q] != kCall) ++q;
+          for (uint64_t word; q < end; q += 8) {
+            if ((word = LittleWord(taken.data() + q)) != 0) {
+              q = std::min(end, q + uint32_t(std::countr_zero(word) / 8));
+              break;
+            }
+          }
+          q = std::min(q, end);
           w = CopyBytes(w, t + byteStart[p], size_t(runBytes(p, int(q - p))));
           p = q;
         }
