@@ -109,7 +109,7 @@ class OperationNumbers {
   // `expected` numbers are given room in the table, which grows where
   // there are more; `most` bounds them.
   OperationNumbers(const uint8_t* bytes, size_t size, size_t expected, size_t most)
-      : bytes_(bytes), size_(size), entries_(new Entry[most]) {
+      : bytes_(bytes), size_(size), entries_(new Entry[most]), uses_(Uninitialized<uint32_t>(most)) {
     size_t slots = 1024;
     while (slots < 2 * expected) slots *= 2;
     Empty(slots);
@@ -122,6 +122,7 @@ class OperationNumbers {
     const uint8_t* const bytes = bytes_;
     const size_t size = size_;
     Entry* const entries = entries_.get();
+    uint32_t* const uses = uses_.get();
     Slot* slots = slots_.get();
     size_t mask = slotCount_ - 1;
     uint32_t counted = count_;
@@ -147,6 +148,7 @@ class OperationNumbers {
           const uint32_t number = counted++;
           slots[i] = number + 1;
           entries[number] = Entry{w0, w1, at, length};
+          uses[number] = 1;
           numbers[k] = number;
           if (size_t(counted) * 2 > mask + 1) {
             count_ = counted;
@@ -159,6 +161,7 @@ class OperationNumbers {
         const Entry& e = entries[s - 1];
         if (e.w0 == w0 && e.w1 == w1 && e.length == length && (length <= 16 || Rest(e.at, at, length))) {
           numbers[k] = s - 1;
+          ++uses[s - 1];
           break;
         }
       }
@@ -166,6 +169,8 @@ class OperationNumbers {
     count_ = counted;
   }
   uint32_t Count() const { return count_; }
+  // How many times each number was met, by number.
+  std::unique_ptr<uint32_t[]> TakeUses() { return std::move(uses_); }
 
  private:
   // An empty slot is zero: slots are made zero by the system (new pages),
@@ -230,6 +235,7 @@ class OperationNumbers {
   std::unique_ptr<Slot[], FreeMemory> slots_;
   size_t slotCount_ = 0;
   std::unique_ptr<Entry[]> entries_;  // by number; its items are not set before
+  std::unique_ptr<uint32_t[]> uses_;  // by number, set as each is first met
   uint32_t count_ = 0;
 };
 
@@ -335,12 +341,14 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
 // Every glyph's charstring split by SplitCharString and its operations
 // numbered as they are met (equal bytes, equal number), each glyph's
 // operations followed by a position for its end (whose number is set
-// later): `n` positions in all, `distinct` numbers. A glyph is walked
+// later): `n` positions in all, `distinct` numbers, and how many
+// positions hold each in `uses`. A glyph is walked
 // before its operations are numbered, and the whole is kept out of the
 // caller: each loop gets the registers it needs.
 [[gnu::noinline]] bool SplitCharStrings(const uint8_t* t, size_t size, const vx::CFF_INDEX& charStrings, uint32_t* seq,
                                         uint32_t* byteStart, std::vector<uint32_t>& glyphFirst,
-                                        std::vector<char>& endsWithEndchar, size_t& n, uint32_t& distinct) {
+                                        std::vector<char>& endsWithEndchar, size_t& n, uint32_t& distinct,
+                                        std::unique_ptr<uint32_t[]>& uses) {
   const int glyphs = charStrings.count;
   const uint32_t total = charStrings.offsets[size_t(glyphs)] - charStrings.offsets[0];
   // The table goes before the sorting's arrays are made, which take the
@@ -363,6 +371,7 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
     ++n;
   }
   distinct = numbers.Count();
+  uses = numbers.TakeUses();
   return true;
 }
 
@@ -486,15 +495,15 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
 
 // The `n` positions of `seq` (`distinct` operation numbers, then
 // `glyphs` glyph ends) sorted into `order` by the runs that start at
-// them, as the caller tells; how many stay, those whose first operation
-// is held by two positions or more. Kept out of the caller, so that its
-// loops get the registers they need.
-[[gnu::noinline]] size_t SortRuns(const uint32_t* seq, size_t n, uint32_t distinct, size_t glyphs, uint32_t* order) {
+// them, as the caller tells, `uses` holding how many positions hold each
+// operation number; how many stay, those whose first operation is held by
+// two positions or more. Kept out of the caller, so that its loops get the
+// registers they need.
+[[gnu::noinline]] size_t SortRuns(const uint32_t* seq, const uint32_t* uses, size_t n, uint32_t distinct, size_t glyphs,
+                                  uint32_t* order) {
   size_t m = 0;
   const std::unique_ptr<uint32_t[]> groupData = Uninitialized<uint32_t>(n);
   uint32_t* const group = groupData.get();
-  std::vector<uint32_t> counts(size_t(distinct) + glyphs + 1, 0);
-  for (size_t i = 0; i < n; ++i) ++counts[seq[i] + 1];
   struct Range {
     uint32_t begin, end;
   };
@@ -503,10 +512,16 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
   const std::unique_ptr<Range[]> rangeData = Uninitialized<Range>(2 * (n / 2) + 2);
   Range *open = rangeData.get(), *next = open + n / 2 + 1;
   Range* openEnd = open;
-  for (size_t k = 1; k < counts.size(); ++k) {
-    if (counts[k] > 1) *openEnd++ = {counts[k - 1], counts[k - 1] + counts[k]};
-    counts[k] += counts[k - 1];
+  // Where the positions of each number start in the order: a glyph's end,
+  // held once, after every operation and the glyph ends before it.
+  std::vector<uint32_t> counts(size_t(distinct) + glyphs + 1);
+  counts[0] = 0;
+  for (uint32_t v = 0; v < distinct; ++v) {
+    const uint32_t here = uses[v];
+    if (here > 1) *openEnd++ = {counts[v], counts[v] + here};
+    counts[v + 1] = counts[v] + here;
   }
+  for (size_t k = size_t(distinct) + 1; k < counts.size(); ++k) counts[k] = counts[k - 1] + 1;
   std::vector<uint32_t> cursor = counts;  // where the next position of each number goes
   for (size_t i = 0; i < n; ++i) {
     group[i] = counts[seq[i]];
@@ -705,8 +720,10 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   uint32_t* const seq = seqData.get();              // operation numbers, then glyph ends
   uint32_t* const byteStart = byteStartData.get();  // by position: the operation's offset in the table
   size_t n = 0;
-  uint32_t distinct = 0;  // how many numbers
-  if (!SplitCharStrings(t, cff.size(), table.charStrings, seq, byteStart, glyphFirst, endsWithEndchar, n, distinct))
+  uint32_t distinct = 0;             // how many numbers
+  std::unique_ptr<uint32_t[]> uses;  // by operation number, how many positions hold it
+  if (!SplitCharStrings(t, cff.size(), table.charStrings, seq, byteStart, glyphFirst, endsWithEndchar, n, distinct,
+                        uses))
     return false;
   glyphFirst[size_t(glyphs)] = uint32_t(n);
   // Glyph g's end is number distinct + g, above every operation's.
@@ -731,7 +748,8 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   // or none, and a candidate's places are sorted before they are taken.
   const std::unique_ptr<uint32_t[]> orderData = Uninitialized<uint32_t>(n);
   uint32_t* const order = orderData.get();
-  const size_t m = SortRuns(seq, n, distinct, size_t(glyphs), order);
+  const size_t m = SortRuns(seq, uses.get(), n, distinct, size_t(glyphs), order);
+  uses.reset();
 
   std::vector<Candidate> candidates;
   FindCandidates(seq, byteStart, order, m, candidates);
