@@ -283,11 +283,11 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
     uint8_t b = cs[pos];
     for (uint8_t bytes; (bytes = kOperandBytes[b]) != 0;) {
 #if defined(__SSE2__)
-      // Two one-byte operands (32 to 246) in a row: the run of them is
-      // passed over sixteen bytes at a time, up to the first byte of
-      // anything else. Bytes read past the charstring only end it in the
-      // middle of an operation, as one at a time would.
-      if (bytes == 1 && pos < wide && kOperandBytes[cs[pos + 1]] == 1) {
+      // A one-byte operand (32 to 246): the run of them is passed over
+      // sixteen bytes at a time, up to the first byte of anything else.
+      // Bytes read past the charstring only end it in the middle of an
+      // operation, as one at a time would.
+      if (bytes == 1 && pos < wide) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + pos));
         const __m128i other =
             _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, below), x), _mm_cmpeq_epi8(_mm_max_epu8(x, above), x));
