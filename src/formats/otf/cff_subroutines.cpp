@@ -109,7 +109,7 @@ class OperationNumbers {
   // `expected` numbers are given room in the table, which grows where
   // there are more; `most` bounds them.
   OperationNumbers(const uint8_t* bytes, size_t size, size_t expected, size_t most)
-      : bytes_(bytes), size_(size), entries_(new Entry[most]) {
+      : bytes_(bytes), size_(size), entries_(new Entry[most]), uses_(Uninitialized<uint32_t>(most)) {
     size_t slots = 1024;
     while (slots < 2 * expected) slots *= 2;
     Empty(slots);
@@ -122,6 +122,7 @@ class OperationNumbers {
     const uint8_t* const bytes = bytes_;
     const size_t size = size_;
     Entry* const entries = entries_.get();
+    uint32_t* const uses = uses_.get();
     Slot* slots = slots_.get();
     size_t mask = slotCount_ - 1;
     uint32_t counted = count_;
@@ -147,6 +148,7 @@ class OperationNumbers {
           const uint32_t number = counted++;
           slots[i] = number + 1;
           entries[number] = Entry{w0, w1, at, length};
+          uses[number] = 1;
           numbers[k] = number;
           if (size_t(counted) * 2 > mask + 1) {
             count_ = counted;
@@ -159,6 +161,7 @@ class OperationNumbers {
         const Entry& e = entries[s - 1];
         if (e.w0 == w0 && e.w1 == w1 && e.length == length && (length <= 16 || Rest(e.at, at, length))) {
           numbers[k] = s - 1;
+          ++uses[s - 1];
           break;
         }
       }
@@ -166,6 +169,8 @@ class OperationNumbers {
     count_ = counted;
   }
   uint32_t Count() const { return count_; }
+  // How many times each number was met, by number.
+  std::unique_ptr<uint32_t[]> TakeUses() { return std::move(uses_); }
 
  private:
   // An empty slot is zero: slots are made zero by the system (new pages),
@@ -230,6 +235,7 @@ class OperationNumbers {
   std::unique_ptr<Slot[], FreeMemory> slots_;
   size_t slotCount_ = 0;
   std::unique_ptr<Entry[]> entries_;  // by number; its items are not set before
+  std::unique_ptr<uint32_t[]> uses_;  // by number, set as each is first met
   uint32_t count_ = 0;
 };
 
@@ -277,11 +283,11 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
     uint8_t b = cs[pos];
     for (uint8_t bytes; (bytes = kOperandBytes[b]) != 0;) {
 #if defined(__SSE2__)
-      // Two one-byte operands (32 to 246) in a row: the run of them is
-      // passed over sixteen bytes at a time, up to the first byte of
-      // anything else. Bytes read past the charstring only end it in the
-      // middle of an operation, as one at a time would.
-      if (bytes == 1 && pos < wide && kOperandBytes[cs[pos + 1]] == 1) {
+      // A one-byte operand (32 to 246): the run of them is passed over
+      // sixteen bytes at a time, up to the first byte of anything else.
+      // Bytes read past the charstring only end it in the middle of an
+      // operation, as one at a time would.
+      if (bytes == 1 && pos < wide) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + pos));
         const __m128i other =
             _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, below), x), _mm_cmpeq_epi8(_mm_max_epu8(x, above), x));
@@ -335,12 +341,14 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
 // Every glyph's charstring split by SplitCharString and its operations
 // numbered as they are met (equal bytes, equal number), each glyph's
 // operations followed by a position for its end (whose number is set
-// later): `n` positions in all, `distinct` numbers. A glyph is walked
+// later): `n` positions in all, `distinct` numbers, and how many
+// positions hold each in `uses`. A glyph is walked
 // before its operations are numbered, and the whole is kept out of the
 // caller: each loop gets the registers it needs.
 [[gnu::noinline]] bool SplitCharStrings(const uint8_t* t, size_t size, const vx::CFF_INDEX& charStrings, uint32_t* seq,
                                         uint32_t* byteStart, std::vector<uint32_t>& glyphFirst,
-                                        std::vector<char>& endsWithEndchar, size_t& n, uint32_t& distinct) {
+                                        std::vector<char>& endsWithEndchar, size_t& n, uint32_t& distinct,
+                                        std::unique_ptr<uint32_t[]>& uses) {
   const int glyphs = charStrings.count;
   const uint32_t total = charStrings.offsets[size_t(glyphs)] - charStrings.offsets[0];
   // The table goes before the sorting's arrays are made, which take the
@@ -363,6 +371,7 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
     ++n;
   }
   distinct = numbers.Count();
+  uses = numbers.TakeUses();
   return true;
 }
 
@@ -424,40 +433,16 @@ int SharedLength(const uint32_t* a, const uint32_t* b) {
 #endif
 }
 
-// `n` bytes set to 1, a run's places (kMaxRun at most): as words that
-// may overlap, not a call.
-void Mark(char* at, size_t n) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  if (n >= 8) {
-    for (size_t k = 0; k + 8 < n; k += 8) std::memcpy(at + k, &kOnes, 8);
-    std::memcpy(at + n - 8, &kOnes, 8);
-  } else if (n >= 4) {
-    std::memcpy(at, &kOnes, 4);
-    std::memcpy(at + n - 4, &kOnes, 4);
-  } else if (n > 0) {
-    at[0] = at[n / 2] = at[n - 1] = 1;
-  }
+// The eight bytes at `at` as a word, the first the lowest.
+uint64_t LittleWord(const uint8_t* at) {
+  uint64_t word;
+  std::memcpy(&word, at, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
 }
-
-// Whether any of `n` bytes (kMaxRun at most) is set, read as Mark writes
-// them.
-bool Marked(const char* at, size_t n) {
-  if (n >= 8) {
-    uint64_t word;
-    for (size_t k = 0; k + 8 < n; k += 8) {
-      std::memcpy(&word, at + k, 8);
-      if (word) return true;
-    }
-    std::memcpy(&word, at + n - 8, 8);
-    return word != 0;
-  }
-  if (n >= 4) {
-    uint32_t first, last;
-    std::memcpy(&first, at, 4);
-    std::memcpy(&last, at + n - 4, 4);
-    return (first | last) != 0;
-  }
-  return n > 0 && (at[0] | at[n / 2] | at[n - 1]) != 0;
+void PutLittleWord(uint8_t* at, uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(at, &word, 8);
 }
 
 // The `n` words sorted, each moved up past the larger ones before it
@@ -505,6 +490,160 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
     }
     for (size_t k = 0; k < count; ++k) spare[counts[size_t((words[k] >> shift) & mask)]++] = words[k];
     std::swap(words, spare);
+  }
+}
+
+// The `n` positions of `seq` (`distinct` operation numbers, then
+// `glyphs` glyph ends) sorted into `order` by the runs that start at
+// them, as the caller tells, `uses` holding how many positions hold each
+// operation number; how many stay, those whose first operation is held by
+// two positions or more. Kept out of the caller, so that its loops get the
+// registers they need.
+[[gnu::noinline]] size_t SortRuns(const uint32_t* seq, const uint32_t* uses, size_t n, uint32_t distinct, size_t glyphs,
+                                  uint32_t* order) {
+  size_t m = 0;
+  const std::unique_ptr<uint32_t[]> groupData = Uninitialized<uint32_t>(n);
+  uint32_t* const group = groupData.get();
+  struct Range {
+    uint32_t begin, end;
+  };
+  // Every range holds two positions or more, and no two overlap: a
+  // pass's ranges fit in n / 2, written one after another.
+  const std::unique_ptr<Range[]> rangeData = Uninitialized<Range>(2 * (n / 2) + 2);
+  Range *open = rangeData.get(), *next = open + n / 2 + 1;
+  Range* openEnd = open;
+  // Where the positions of each number start in the order: a glyph's end,
+  // held once, after every operation and the glyph ends before it.
+  std::vector<uint32_t> counts(size_t(distinct) + glyphs + 1);
+  counts[0] = 0;
+  for (uint32_t v = 0; v < distinct; ++v) {
+    const uint32_t here = uses[v];
+    if (here > 1) *openEnd++ = {counts[v], counts[v] + here};
+    counts[v + 1] = counts[v] + here;
+  }
+  for (size_t k = size_t(distinct) + 1; k < counts.size(); ++k) counts[k] = counts[k - 1] + 1;
+  std::vector<uint32_t> cursor = counts;  // where the next position of each number goes
+  for (size_t i = 0; i < n; ++i) {
+    group[i] = counts[seq[i]];
+    order[cursor[seq[i]]++] = uint32_t(i);
+  }
+  const std::unique_ptr<uint64_t[]> itemData = Uninitialized<uint64_t>(n);
+  uint64_t* const items = itemData.get();
+  for (size_t half = 1; half < size_t(kMaxRun) && openEnd != open; half *= 2) {
+    Range* put = next;
+    for (const Range* from = open; from != openEnd; ++from) {
+      const Range r = *from;
+      // Positions that agree on `half` operations are none of them a
+      // glyph's end, so the position `half` on lies within the glyphs.
+      if (r.end - r.begin == 2) {  // the most common group, settled at once
+        uint32_t a = order[r.begin], b = order[r.begin + 1];
+        const uint32_t ka = group[a + half], kb = group[b + half];
+        if (ka == kb) {
+          if (b < a) std::swap(a, b);
+          *put++ = r;
+        } else {
+          if (kb < ka) std::swap(a, b);
+          group[b] = r.begin + 1;
+        }
+        order[r.begin] = a;
+        order[r.begin + 1] = b;
+        continue;
+      }
+      const uint32_t size = r.end - r.begin;
+      const uint32_t* const at = order + r.begin;
+      // The positions up to the first whose group read is not the first
+      // one's.
+      const uint32_t one = group[at[0] + half];
+      uint32_t same = 1;
+      while (same < size && group[at[same] + half] == one) ++same;
+      // Positions that agree on twice `half` operations stay one group,
+      // in the order they have: the next pass sorts them (after the
+      // last, they agree on all kMaxRun).
+      if (same == size) {
+        *put++ = r;
+        continue;
+      }
+      for (uint32_t k = 0; k < same; ++k) items[k] = uint64_t(one) << 32 | at[k];
+      for (uint32_t k = same; k < size; ++k) {
+        const uint32_t p = at[k];
+        items[k] = uint64_t(group[p + half]) << 32 | p;
+      }
+      SortWords(items, size);
+      // The new groups, numbered by their starts: the range's own groups
+      // were read into the items.
+      uint32_t runStart = r.begin, runKey = uint32_t(items[0] >> 32);
+      for (uint32_t k = 0; k < size; ++k) {
+        const uint64_t item = items[k];
+        if (uint32_t(item >> 32) != runKey) {
+          if (r.begin + k - runStart > 1) *put++ = {runStart, r.begin + k};
+          runStart = r.begin + k;
+          runKey = uint32_t(item >> 32);
+        }
+        order[r.begin + k] = uint32_t(item);
+        group[uint32_t(item)] = runStart;
+      }
+      if (r.end - runStart > 1) *put++ = {runStart, r.end};
+    }
+    std::swap(open, next);
+    openEnd = put;
+  }
+  // Glyph ends go, and so do operations met once: neighbours either
+  // side of one start with other operations than each other, so that
+  // they share nothing with or without it between them. What stays are
+  // the groups of the first operation held by two positions or more,
+  // in their order.
+  for (uint32_t v = 0; v < distinct; ++v) {
+    const uint32_t from = counts[v], to = counts[v + 1];
+    if (to - from > 1)
+      for (uint32_t k = from; k < to; ++k) order[m++] = order[k];
+  }
+  return m;
+}
+
+// A run of `length` operations at the neighbours first..last of the
+// order, and the bytes it saves.
+struct Candidate {
+  int64_t saving;
+  uint32_t first, last;
+  int length;
+};
+
+// The runs of the order's `m` positions that save bytes, each a range of
+// neighbours sharing at least its length, found with a stack over the
+// shared lengths. They come by where their ranges end, and the ranges of
+// one length do not overlap, so that those of one length come in the
+// order of their first. Kept out of the caller, so that its loop gets
+// the registers it needs.
+[[gnu::noinline]] void FindCandidates(const uint32_t* seq, const uint32_t* byteStart, const uint32_t* order, size_t m,
+                                      std::vector<Candidate>& candidates) {
+  candidates.reserve(m);  // one a position at most; the pages not used are not touched
+  auto consider = [&](uint32_t first, uint32_t last, int length) {
+    if (length < 1 || last <= first) return;
+    const uint32_t at = order[first];
+    const int64_t body = int64_t(byteStart[at + size_t(length)] - byteStart[at]);
+    const int64_t count = int64_t(last - first + 1);
+    const int64_t saving = count * (body - kCallCost) - (body + kSubrCost);
+    if (saving > 0) candidates.push_back({saving, first, last, length});
+  };
+  struct Open {
+    int length;
+    uint32_t first;
+  };
+  // The lengths on the stack rise from the bottom, kMaxRun at most; the
+  // bottom is a length 0 that stays.
+  std::array<Open, kMaxRun + 1> stack;
+  stack[0] = {0, 0};
+  size_t top = 0;
+  for (size_t i = 1; i <= m; ++i) {
+    // How many operations the position shares with the one before.
+    const int here = i < m ? SharedLength(seq + order[i - 1], seq + order[i]) : 0;
+    uint32_t first = uint32_t(i - 1);
+    while (stack[top].length > here) {
+      consider(stack[top].first, uint32_t(i - 1), stack[top].length);
+      first = stack[top].first;
+      --top;
+    }
+    if (stack[top].length < here) stack[++top] = {here, first};
   }
 }
 
@@ -581,8 +720,10 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   uint32_t* const seq = seqData.get();              // operation numbers, then glyph ends
   uint32_t* const byteStart = byteStartData.get();  // by position: the operation's offset in the table
   size_t n = 0;
-  uint32_t distinct = 0;  // how many numbers
-  if (!SplitCharStrings(t, cff.size(), table.charStrings, seq, byteStart, glyphFirst, endsWithEndchar, n, distinct))
+  uint32_t distinct = 0;             // how many numbers
+  std::unique_ptr<uint32_t[]> uses;  // by operation number, how many positions hold it
+  if (!SplitCharStrings(t, cff.size(), table.charStrings, seq, byteStart, glyphFirst, endsWithEndchar, n, distinct,
+                        uses))
     return false;
   glyphFirst[size_t(glyphs)] = uint32_t(n);
   // Glyph g's end is number distinct + g, above every operation's.
@@ -605,156 +746,32 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   // Positions that agree on all kMaxRun operations may stand in any order
   // among themselves: every range of neighbours below holds all of them
   // or none, and a candidate's places are sorted before they are taken.
-  auto common = [&](uint32_t a, uint32_t b) { return SharedLength(seq + a, seq + b); };
   const std::unique_ptr<uint32_t[]> orderData = Uninitialized<uint32_t>(n);
   uint32_t* const order = orderData.get();
-  size_t m = 0;
-  {
-    const std::unique_ptr<uint32_t[]> groupData = Uninitialized<uint32_t>(n);
-    uint32_t* const group = groupData.get();
-    std::vector<uint32_t> counts(size_t(distinct) + size_t(glyphs) + 1, 0);
-    for (size_t i = 0; i < n; ++i) ++counts[seq[i] + 1];
-    struct Range {
-      uint32_t begin, end;
-    };
-    // Every range holds two positions or more.
-    std::vector<Range> open, next;
-    open.reserve(n / 2);
-    next.reserve(n / 2);
-    for (size_t k = 1; k < counts.size(); ++k) {
-      if (counts[k] > 1) open.push_back({counts[k - 1], counts[k - 1] + counts[k]});
-      counts[k] += counts[k - 1];
-    }
-    std::vector<uint32_t> cursor = counts;  // where the next position of each number goes
-    for (size_t i = 0; i < n; ++i) {
-      group[i] = counts[seq[i]];
-      order[cursor[seq[i]]++] = uint32_t(i);
-    }
-    const std::unique_ptr<uint64_t[]> itemData = Uninitialized<uint64_t>(n);
-    uint64_t* const items = itemData.get();
-    for (size_t half = 1; half < size_t(kMaxRun) && !open.empty(); half *= 2) {
-      next.clear();
-      for (const Range r : open) {
-        // Positions that agree on `half` operations are none of them a
-        // glyph's end, so the position `half` on lies within the glyphs.
-        if (r.end - r.begin == 2) {  // the most common group, settled at once
-          uint32_t a = order[r.begin], b = order[r.begin + 1];
-          const uint32_t ka = group[a + half], kb = group[b + half];
-          if (ka == kb) {
-            if (b < a) std::swap(a, b);
-            next.push_back(r);
-          } else {
-            if (kb < ka) std::swap(a, b);
-            group[b] = r.begin + 1;
-          }
-          order[r.begin] = a;
-          order[r.begin + 1] = b;
-          continue;
-        }
-        const uint32_t size = r.end - r.begin;
-        const uint32_t* const at = order + r.begin;
-        // The positions up to the first whose group read is not the first
-        // one's.
-        const uint32_t one = group[at[0] + half];
-        uint32_t same = 1;
-        while (same < size && group[at[same] + half] == one) ++same;
-        // Positions that agree on twice `half` operations stay one group,
-        // in the order they have: the next pass sorts them (after the
-        // last, they agree on all kMaxRun).
-        if (same == size) {
-          next.push_back(r);
-          continue;
-        }
-        for (uint32_t k = 0; k < same; ++k) items[k] = uint64_t(one) << 32 | at[k];
-        for (uint32_t k = same; k < size; ++k) {
-          const uint32_t p = at[k];
-          items[k] = uint64_t(group[p + half]) << 32 | p;
-        }
-        SortWords(items, size);
-        // The new groups, numbered by their starts: the range's own groups
-        // were read into the items.
-        uint32_t runStart = r.begin, runKey = uint32_t(items[0] >> 32);
-        for (uint32_t k = 0; k < size; ++k) {
-          const uint64_t item = items[k];
-          if (uint32_t(item >> 32) != runKey) {
-            if (r.begin + k - runStart > 1) next.push_back({runStart, r.begin + k});
-            runStart = r.begin + k;
-            runKey = uint32_t(item >> 32);
-          }
-          order[r.begin + k] = uint32_t(item);
-          group[uint32_t(item)] = runStart;
-        }
-        if (r.end - runStart > 1) next.push_back({runStart, r.end});
-      }
-      open.swap(next);
-    }
-    // Glyph ends go, and so do operations met once: neighbours either
-    // side of one start with other operations than each other, so that
-    // they share nothing with or without it between them. What stays are
-    // the groups of the first operation held by two positions or more,
-    // in their order.
-    for (uint32_t v = 0; v < distinct; ++v) {
-      const uint32_t from = counts[v], to = counts[v + 1];
-      if (to - from > 1)
-        for (uint32_t k = from; k < to; ++k) order[m++] = order[k];
-    }
-  }
+  const size_t m = SortRuns(seq, uses.get(), n, distinct, size_t(glyphs), order);
+  uses.reset();
 
-  // Candidates: a run of `length` operations at the neighbours first..last.
-  struct Candidate {
-    int64_t saving;
-    uint32_t first, last;
-    int length;
-  };
   std::vector<Candidate> candidates;
-  candidates.reserve(m);  // one a position at most; the pages not used are not touched
+  FindCandidates(seq, byteStart, order, m, candidates);
   auto runBytes = [&](uint32_t at, int length) { return int64_t(byteStart[at + size_t(length)] - byteStart[at]); };
-  auto consider = [&](uint32_t first, uint32_t last, int length) {
-    if (length < 1 || last <= first) return;
-    const int64_t body = runBytes(order[first], length);
-    const int64_t count = int64_t(last - first + 1);
-    const int64_t saving = count * (body - kCallCost) - (body + kSubrCost);
-    if (saving > 0) candidates.push_back({saving, first, last, length});
-  };
-  // The ranges of neighbours sharing at least each length, found with a
-  // stack over the shared lengths.
-  struct Open {
-    int length;
-    uint32_t first;
-  };
-  // The lengths on the stack rise from the bottom, kMaxRun at most; the
-  // bottom is a length 0 that stays.
-  std::array<Open, kMaxRun + 1> stack;
-  stack[0] = {0, 0};
-  size_t top = 0;
-  for (size_t i = 1; i <= m; ++i) {
-    // How many operations the position shares with the one before.
-    const int here = i < m ? common(order[i - 1], order[i]) : 0;
-    uint32_t first = uint32_t(i - 1);
-    while (stack[top].length > here) {
-      consider(stack[top].first, uint32_t(i - 1), stack[top].length);
-      first = stack[top].first;
-      --top;
-    }
-    if (stack[top].length < here) stack[++top] = {here, first};
-  }
   // Most saving first, then the longest, then the first in the order (a
   // run and its start tell a candidate, so no two are equal). Where the
-  // three and the candidate's number fit one word, the words are sorted a
-  // digit at a time, least significant first.
+  // two and the candidate's number fit one word, the words are sorted a
+  // digit at a time, least significant first: a sort that keeps the
+  // order of equal keys, and the candidates of one length come in the
+  // order of their first.
   int64_t most = 0;
   for (const Candidate& c : candidates) most = std::max(most, c.saving);
-  const int savingBits = BitsFor(uint64_t(most)), firstBits = BitsFor(m), indexBits = BitsFor(candidates.size());
+  const int savingBits = BitsFor(uint64_t(most)), indexBits = BitsFor(candidates.size());
   constexpr int kLengthBits = 5;  // kMaxRun - length, 0 ... kMaxRun - 1
-  const int keyBits = savingBits + kLengthBits + firstBits;
+  const int keyBits = savingBits + kLengthBits;
   std::vector<uint32_t> byRank(candidates.size());
   if (keyBits + indexBits <= 64) {
     const std::unique_ptr<uint64_t[]> wordData = Uninitialized<uint64_t>(2 * candidates.size());
     uint64_t *words = wordData.get(), *spare = words + candidates.size();
     for (size_t k = 0; k < candidates.size(); ++k) {
       const Candidate& c = candidates[k];
-      const uint64_t key =
-          uint64_t(most - c.saving) << (kLengthBits + firstBits) | uint64_t(kMaxRun - c.length) << firstBits | c.first;
+      const uint64_t key = uint64_t(most - c.saving) << kLengthBits | uint64_t(kMaxRun - c.length);
       words[k] = key << indexBits | k;
     }
     RadixSort(words, spare, candidates.size(), indexBits, indexBits + keyBits);
@@ -772,13 +789,18 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
 
   // The runs taken, most saving first, each where no run taken already
   // lies: a subroutine calls no other.
-  // By position: 0 where no run taken holds it, 2 where one starts, 1
-  // elsewhere in one; and the subroutine called from a start, set there
-  // only.
-  std::vector<char> taken(n, 0);
+  // By position: 2 where a run taken starts, 0 elsewhere (and eight
+  // bytes past the last, read as a word); and the subroutine called from
+  // a start, set there only.
+  std::vector<uint8_t> taken(n + 8, 0);
+  // By position, a bit set where a run taken holds it. A run's bits
+  // (kMaxRun at most) lie within the word read from the byte of its
+  // first, its lowest bits the first positions.
+  std::vector<uint8_t> held(n / 8 + 16, 0);
+  auto heldFrom = [&](uint32_t at) { return LittleWord(held.data() + at / 8) >> (at % 8); };
   const std::unique_ptr<uint32_t[]> callData = Uninitialized<uint32_t>(n);
   uint32_t* const callAt = callData.get();
-  constexpr char kCall = 2;
+  constexpr uint8_t kCall = 2;
   struct Subr {
     uint32_t at;  // one of its places
     int length;
@@ -788,10 +810,6 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   // A candidate's places not taken yet, then those of them it takes.
   const std::unique_ptr<uint32_t[]> placeData = Uninitialized<uint32_t>(m);
   uint32_t* const places = placeData.get();
-  // Whether a run taken already lies within `length` operations from `at`
-  // (kMaxRun at most), looked at as words that may overlap, as Mark sets
-  // them.
-  auto anyTaken = [&](uint32_t at, int length) { return Marked(taken.data() + at, size_t(length)); };
   // The fewest places a run of `bytes` must be called from to save
   // anything (the candidates' runs are longer than a call).
   auto fewest = [](int64_t bytes) { return std::max<int64_t>(2, (bytes + kSubrCost) / (bytes - kCallCost) + 1); };
@@ -806,10 +824,11 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     const uint32_t count = c.last - c.first + 1;
     if (count < need) continue;
     uint32_t open = 0, spare = count - need;  // the places that may still be taken
+    const uint64_t runBits = (uint64_t(1) << c.length) - 1;
     for (uint32_t k = c.first; k <= c.last; ++k) {
       const uint32_t p = order[k];
       places[open] = p;
-      if (!anyTaken(p, c.length)) {
+      if ((heldFrom(p) & runBits) == 0) {
         ++open;
       } else if (spare-- == 0) {
         break;
@@ -829,7 +848,8 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     const int32_t id = int32_t(subrs.size());
     for (uint32_t k = 0; k < accepted; ++k) {
       const uint32_t p = places[k];
-      Mark(taken.data() + p, size_t(c.length));
+      uint8_t* const word = held.data() + p / 8;
+      PutLittleWord(word, LittleWord(word) | runBits << (p % 8));
       taken[p] = kCall;
       callAt[p] = uint32_t(id);
     }
@@ -932,9 +952,18 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
           *w++ = 29;  // callgsubr
           p += uint32_t(s.length);
         } else {
-          // The operations up to the next call, whose bytes follow each other.
+          // The operations up to the next call, whose bytes follow each
+          // other: the calls are the bytes not zero, looked for a word at a
+          // time.
+          const uint32_t end = glyphFirst[size_t(g) + 1] - 1;
           uint32_t q = p + 1;
-          while (q + 1 < glyphFirst[size_t(g) + 1] && taken[q] != kCall) ++q;
+          for (uint64_t word; q < end; q += 8) {
+            if ((word = LittleWord(taken.data() + q)) != 0) {
+              q = std::min(end, q + uint32_t(std::countr_zero(word) / 8));
+              break;
+            }
+          }
+          q = std::min(q, end);
           w = CopyBytes(w, t + byteStart[p], size_t(runBytes(p, int(q - p))));
           p = q;
         }
