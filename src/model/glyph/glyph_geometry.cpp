@@ -288,11 +288,11 @@ bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
       l = std::min(l, p.x), t = std::min(t, p.y);
       r = std::max(r, p.x), b = std::max(b, p.y);
       const LONGPOINT c1 = point(node, 1), c2 = point(node, 2);
-      // Within [l, r] as one unsigned comparison of the distance from l
-      // (l <= r here: the end is in the box).
-      const uint64_t w = uint64_t(int64_t(r) - l), h = uint64_t(int64_t(b) - t);
-      if (__builtin_expect(uint64_t(int64_t(c1.x) - l) > w || uint64_t(int64_t(c2.x) - l) > w ||
-                               uint64_t(int64_t(c1.y) - t) > h || uint64_t(int64_t(c2.y) - t) > h,
+      // Within [l, r] as one unsigned comparison of the distance from l,
+      // modulo 2^32 (exact for any l <= r: the end is in the box).
+      const uint32_t w = uint32_t(r) - uint32_t(l), h = uint32_t(b) - uint32_t(t);
+      if (__builtin_expect((uint32_t(c1.x) - uint32_t(l) > w) | (uint32_t(c2.x) - uint32_t(l) > w) |
+                               (uint32_t(c1.y) - uint32_t(t) > h) | (uint32_t(c2.y) - uint32_t(t) > h),
                            0)) {
         BoxAcc box{l, t, r, b};
         extremes(node, LONGPOINT(px, py), box);
