@@ -28,28 +28,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string MakeSmallFont(const std::string& path) {
+// A CFF font of family `family` whose glyphs, .notdef and `glyphs` (the
+// first at "A", the next at "B" and so on), are one box each.
+std::string MakeBoxFont(const std::string& path, const std::string& family = "Notice Test",
+                        const std::string& glyphs = "A") {
   const std::string script = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
-order = ['.notdef', 'A']
+family = sys.argv[2]
+order = ['.notdef'] + sys.argv[3].split(',')
 def box():
     p = T2CharStringPen(600, None)
     p.moveTo((50, 0)); p.lineTo((50, 500)); p.lineTo((400, 500)); p.lineTo((400, 0)); p.closePath()
     return p.getCharString()
 fb = FontBuilder(1000, isTTF=False)
 fb.setupGlyphOrder(order)
-fb.setupCharacterMap({0x41: 'A'})
-fb.setupCFF('NoticeTest-Regular', {'FullName': 'Notice Test'}, {g: box() for g in order}, {})
+fb.setupCharacterMap({0x41 + i: g for i, g in enumerate(order[1:])})
+fb.setupCFF(family.replace(' ', '') + '-Regular', {'FullName': family}, {g: box() for g in order}, {})
 fb.setupHorizontalMetrics({g: (600, 50) for g in order})
 fb.setupHorizontalHeader(ascent=800, descent=-200)
-fb.setupNameTable({'familyName': 'Notice Test', 'styleName': 'Regular'})
+fb.setupNameTable({'familyName': family, 'styleName': 'Regular'})
 fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
 fb.setupPost()
 fb.save(sys.argv[1])
 )";
-  return RunCapture({"/usr/bin/python3", "-c", script, path}, true);
+  return RunCapture({"/usr/bin/python3", "-c", script, path, family, glyphs}, true);
 }
 
 // Opens `source`, lets `edit` change the font, and compiles it into `out`
@@ -95,7 +99,7 @@ TEST(OtfStrings, NoticeAndCopyrightAsTheFontHoldsThem) {
   if (!fs::exists("/usr/libexec/afdko/makeotfexe")) GTEST_SKIP() << "no AFDKO";
   TempDir dir;
   const std::string source = dir / "NoticeTest.otf", out = dir / "out.otf";
-  ASSERT_EQ(MakeSmallFont(source), "");
+  ASSERT_EQ(MakeBoxFont(source), "");
   for (const NoticeCase& c : kNoticeCases) {
     SCOPED_TRACE(c.text);
     ASSERT_EQ(Recompile(source, out,
@@ -296,26 +300,6 @@ TEST(OtfRoundTrip, BearingsAreTheLeastXOfWhatIsDrawn) {
       {"g", {Pt(nMOVE, 50, 0), Pt(nOFF, 400, 200), Pt(nLINE, 400, 400)}, 50},
       {"h", {Pt(nMOVE, 400, 0), Pt(nLINE, 400, 400), Pt(nMOVE, 60, 0), Pt(nOFF, 300, 200), Pt(nLINE, 300, 400)}, 60},
   };
-  std::string script = R"(
-import sys
-from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.t2CharStringPen import T2CharStringPen
-order = ['.notdef'] + sys.argv[2].split(',')
-def box():
-    p = T2CharStringPen(600, None)
-    p.moveTo((50, 0)); p.lineTo((50, 500)); p.lineTo((400, 500)); p.lineTo((400, 0)); p.closePath()
-    return p.getCharString()
-fb = FontBuilder(1000, isTTF=False)
-fb.setupGlyphOrder(order)
-fb.setupCharacterMap({0x61 + i: g for i, g in enumerate(order[1:])})
-fb.setupCFF('BearingTest-Regular', {'FullName': 'Bearing Test'}, {g: box() for g in order}, {})
-fb.setupHorizontalMetrics({g: (600, 50) for g in order})
-fb.setupHorizontalHeader(ascent=800, descent=-200)
-fb.setupNameTable({'familyName': 'Bearing Test', 'styleName': 'Regular'})
-fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
-fb.setupPost()
-fb.save(sys.argv[1])
-)";
   std::string names, expected;
   for (const Case& c : cases) {
     names += (names.empty() ? "" : ",") + std::string(c.name);
@@ -323,7 +307,7 @@ fb.save(sys.argv[1])
   }
   TempDir dir;
   const std::string source = dir / "bearings.otf";
-  ASSERT_EQ(RunCapture({"/usr/bin/python3", "-c", script, source, names}, true), "");
+  ASSERT_EQ(MakeBoxFont(source, "Bearing Test", names), "");
   auto draw = [&](FONT* font) {
     for (int i = 0; i < font->GlyphCount(); ++i) {
       GLYPH* g = font->GetGlyph(i);
