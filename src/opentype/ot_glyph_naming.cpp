@@ -326,20 +326,29 @@ void ForEachLayoutList(std::vector<std::unique_ptr<OT_LOOKUP>>& lookups,
 bool OT_DATA::EveryGlyphNameHeld() const {
   // Most glyphs are named by many references: a name found to be one that
   // feature text holds is kept by its glyph id, and a reference with that
-  // id and the same name is not looked at again.
+  // id and the same name is not looked at again. The walk stops at the
+  // first name neither held nor aliased.
   std::vector<const char*> heldName;  // the name fields of references
-  auto holds = [&](const OT_GLYPHREF& g) {
-    if (g.glyphId < heldName.size() && heldName[g.glyphId] && SameNameField(heldName[g.glyphId], g.name)) return true;
-    if (!IsFeatureGlyphName(g.name)) return false;
-    if (g.glyphId >= heldName.size()) heldName.resize(size_t(g.glyphId) + 1, nullptr);
-    heldName[g.glyphId] = g.name;
-    return true;
-  };
   bool invalid = false;
   auto& self = const_cast<OT_DATA&>(*this);  // the lists are only read
   ForEachLayoutList(self.lookups, self.markAttachClasses, self.markGlyphSets, [&](OT_COVERAGE& c) {
-    for (const OT_GLYPHREF& g : c.glyphs)
-      if (!invalid) invalid = !holds(g) && !glyphAliases_.count(g.name);
+    if (invalid) return;
+    const char* const* held = heldName.data();
+    size_t known = heldName.size();
+    for (const OT_GLYPHREF& g : c.glyphs) {
+      if (g.glyphId < known && held[g.glyphId] && SameNameField(held[g.glyphId], g.name)) continue;
+      if (IsFeatureGlyphName(g.name)) {
+        if (g.glyphId >= heldName.size()) heldName.resize(size_t(g.glyphId) + 1, nullptr);
+        heldName[g.glyphId] = g.name;
+        held = heldName.data();
+        known = heldName.size();
+        continue;
+      }
+      if (!glyphAliases_.count(g.name)) {
+        invalid = true;
+        return;
+      }
+    }
   });
   return !invalid;
 }

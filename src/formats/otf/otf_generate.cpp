@@ -529,33 +529,35 @@ double OutlineLeastXOf(const FONT* font, const GLYPH* g, int depth, LEASTXS* fou
   // least x, and no curve's extremes need finding.
   // (In whole units: the points are.)
   if (!exact && g->nodeCount > 0 && g->buffer && reinterpret_cast<const NODE*>(g->buffer)->Type() == nMOVE) {
+    // The least on-curve x, and the least x of the controls and off-curve
+    // points. A move counts with the on-curve points once a node of its
+    // contour draws (a contour of its one move draws nothing: the compiled
+    // outline leaves it out): the first node drawn after it takes it in.
     constexpr int kNone = std::numeric_limits<int>::max();
-    int onCurve = kNone, any = kNone, move = 0;
-    bool moved = false;
-    const bool known = forEachNode([&](const NODE* n) {
+    int onCurve = kNone, controls = kNone, move = kNone;
+    const uint16_t* at = g->buffer;
+    for (int i = 0; i < g->nodeCount && at; ++i) {
+      const NODE* n = reinterpret_cast<const NODE*>(at);
+      at += n->Size(1) / 2;
       const uint16_t type = n->Type();
-      // A contour of its one move draws nothing: the compiled outline
-      // leaves it out.
-      if (type == nMOVE) {
-        move = n->X(0, 0, 1);
-        moved = true;
-        return true;
-      }
-      if (type != nLINE && type != nCURVE && type != nOFF) return false;
-      if (moved) {
-        onCurve = std::min(onCurve, move);
-        any = std::min(any, move);
-        moved = false;
-      }
-      // The end point first, then a curve's two controls.
       const int x = n->X(0, 0, 1);
-      any = std::min(any, x);
-      if (type == nCURVE) any = std::min({any, int(n->X(1, 0, 1)), int(n->X(2, 0, 1))});
-      if (type != nOFF) onCurve = std::min(onCurve, x);
-      return true;
-    });
-    if (!known) return kUnknown;
-    if (onCurve <= any) return std::min(least, onCurve == kNone ? 1e9 : double(onCurve));
+      if (type == nCURVE) {
+        controls = std::min({controls, int(n->X(1, 0, 1)), int(n->X(2, 0, 1))});
+      } else if (type == nMOVE) {
+        move = x;
+        continue;
+      } else if (type == nOFF) {
+        controls = std::min(controls, x);
+        onCurve = std::min(onCurve, move);
+        move = kNone;
+        continue;
+      } else if (type != nLINE) {
+        return kUnknown;
+      }
+      onCurve = std::min({onCurve, move, x});
+      move = kNone;
+    }
+    if (onCurve <= controls) return std::min(least, onCurve == kNone ? 1e9 : double(onCurve));
   }
   auto consider = [&](double x) { least = std::min(least, x); };
   // The turning points in (0, 1) of a cubic's and a quadratic's x.

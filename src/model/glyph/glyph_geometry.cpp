@@ -246,27 +246,56 @@ bool BoxOfLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
 // BoxOfLayerOf for an outline of moves, lines and cubic curves alone (most
 // PostScript outlines), in fewer steps still. False, with `acc` left as it
 // was, at the first off-curve point.
+//
+// The point a curve starts from is the one of the node before, in the box
+// already, but for a curve that comes first: it starts from (0, 0), put in
+// the box before the walk. A curve's end then goes in alone, and only the
+// rare curve whose controls leave the box reads its points again to find
+// its extremes.
 template <int kLayers, class Place>
 bool BoxOfCubicLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
   const int L = kLayers ? kLayers : c->layers;
   if (kLayers) layer = 0;
   const uint16_t* at = c->buffer;
-  auto point = [&](const NODE* node, int p) { return place(node->X(p, layer, L), node->Y(p, layer, L)); };
+  auto point = [layer, L, place](const NODE* node, int p) { return place(node->X(p, layer, L), node->Y(p, layer, L)); };
   int32_t l = acc.l, t = acc.t, r = acc.r, b = acc.b;
+  const int n = c->nodeCount;
+  {
+    const uint16_t* first = at;
+    for (int i = 0; i < n && first; ++i) {
+      const NODE* node = reinterpret_cast<const NODE*>(first);
+      const int type = node->Type();
+      if (type == nCURVE) {
+        l = std::min(l, 0), t = std::min(t, 0), r = std::max(r, 0), b = std::max(b, 0);
+        break;
+      }
+      if (type == nMOVE || type == nLINE || type == nOFF) break;
+      first += node->Size(L) / 2;
+    }
+  }
+  // Where a control leaves the box: the curve's extremes, from the point
+  // it starts from.
+  auto extremes = [point](const NODE* node, LONGPOINT from, BoxAcc& box) __attribute__((noinline)) {
+    AddCurveExtremes(box, from, point(node, 1), point(node, 2), point(node, 0));
+  };
   int32_t px = 0, py = 0;  // the point a curve starts from
-  for (int i = 0, n = c->nodeCount; i < n && at; ++i) {
+  for (int i = 0; i < n && at; ++i) {
     const NODE* node = reinterpret_cast<const NODE*>(at);
     at += node->Size(L) / 2;
     const int type = node->Type();
     if (type == nCURVE) {
-      const LONGPOINT p = point(node, 0), c1 = point(node, 1), c2 = point(node, 2);
-      l = std::min({l, px, p.x}), t = std::min({t, py, p.y});
-      r = std::max({r, px, p.x}), b = std::max({b, py, p.y});
-      if (__builtin_expect(
-              !(c1.x >= l && c1.x <= r && c2.x >= l && c2.x <= r && c1.y >= t && c1.y <= b && c2.y >= t && c2.y <= b),
-              0)) {
+      const LONGPOINT p = point(node, 0);
+      l = std::min(l, p.x), t = std::min(t, p.y);
+      r = std::max(r, p.x), b = std::max(b, p.y);
+      const LONGPOINT c1 = point(node, 1), c2 = point(node, 2);
+      // Within [l, r] as one unsigned comparison of the distance from l,
+      // modulo 2^32 (exact for any l <= r: the end is in the box).
+      const uint32_t w = uint32_t(r) - uint32_t(l), h = uint32_t(b) - uint32_t(t);
+      if (__builtin_expect((uint32_t(c1.x) - uint32_t(l) > w) | (uint32_t(c2.x) - uint32_t(l) > w) |
+                               (uint32_t(c1.y) - uint32_t(t) > h) | (uint32_t(c2.y) - uint32_t(t) > h),
+                           0)) {
         BoxAcc box{l, t, r, b};
-        AddCurveExtremes(box, LONGPOINT(px, py), c1, c2, p);
+        extremes(node, LONGPOINT(px, py), box);
         l = box.l, t = box.t, r = box.r, b = box.b;
       }
       px = p.x, py = p.y;

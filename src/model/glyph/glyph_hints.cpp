@@ -1095,17 +1095,22 @@ bool GLYPH::HasHintConflicts() const {
               meets[kind][b] |= uint64_t(1) << a;
             }
         }
-      uint64_t block[3] = {};
+      // The stems of the current block, one mask per direction.
+      uint64_t blockH = 0, blockV = 0;
       for (int i = 0; i < h->replace.count; ++i) {
         const REPLACERECORD& r = h->replace.data[i];
-        if (r.type == 255) {
-          block[1] = block[2] = 0;
-          continue;
+        const uint32_t index = uint32_t(r.index);  // a negative one is out of range too
+        if (r.type == 1) {
+          if (index >= uint32_t(hc)) continue;
+          if (blockH & meets[1][index]) return true;
+          blockH |= uint64_t(1) << index;
+        } else if (r.type == 2) {
+          if (index >= uint32_t(vc)) continue;
+          if (blockV & meets[2][index]) return true;
+          blockV |= uint64_t(1) << index;
+        } else if (r.type == 255) {
+          blockH = blockV = 0;
         }
-        if (r.type != 1 && r.type != 2) continue;
-        if (r.index < 0 || r.index >= count[r.type]) continue;
-        if (block[r.type] & meets[r.type][r.index]) return true;
-        block[r.type] |= uint64_t(1) << r.index;
       }
       return false;
     }

@@ -19,6 +19,7 @@
 #include "model/font/font.h"
 #include "platform/cpu_count.h"
 #include "support/one_core.h"
+#include "support/outline_builder.h"
 #include "support/same_tables.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -27,28 +28,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string MakeSmallFont(const std::string& path) {
+// A CFF font of family `family` whose glyphs, .notdef and `glyphs` (the
+// first at "A", the next at "B" and so on), are one box each.
+std::string MakeBoxFont(const std::string& path, const std::string& family = "Notice Test",
+                        const std::string& glyphs = "A") {
   const std::string script = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
-order = ['.notdef', 'A']
+family = sys.argv[2]
+order = ['.notdef'] + sys.argv[3].split(',')
 def box():
     p = T2CharStringPen(600, None)
     p.moveTo((50, 0)); p.lineTo((50, 500)); p.lineTo((400, 500)); p.lineTo((400, 0)); p.closePath()
     return p.getCharString()
 fb = FontBuilder(1000, isTTF=False)
 fb.setupGlyphOrder(order)
-fb.setupCharacterMap({0x41: 'A'})
-fb.setupCFF('NoticeTest-Regular', {'FullName': 'Notice Test'}, {g: box() for g in order}, {})
+fb.setupCharacterMap({0x41 + i: g for i, g in enumerate(order[1:])})
+fb.setupCFF(family.replace(' ', '') + '-Regular', {'FullName': family}, {g: box() for g in order}, {})
 fb.setupHorizontalMetrics({g: (600, 50) for g in order})
 fb.setupHorizontalHeader(ascent=800, descent=-200)
-fb.setupNameTable({'familyName': 'Notice Test', 'styleName': 'Regular'})
+fb.setupNameTable({'familyName': family, 'styleName': 'Regular'})
 fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
 fb.setupPost()
 fb.save(sys.argv[1])
 )";
-  return RunCapture({"/usr/bin/python3", "-c", script, path}, true);
+  return RunCapture({"/usr/bin/python3", "-c", script, path, family, glyphs}, true);
 }
 
 // Opens `source`, lets `edit` change the font, and compiles it into `out`
@@ -94,7 +99,7 @@ TEST(OtfStrings, NoticeAndCopyrightAsTheFontHoldsThem) {
   if (!fs::exists("/usr/libexec/afdko/makeotfexe")) GTEST_SKIP() << "no AFDKO";
   TempDir dir;
   const std::string source = dir / "NoticeTest.otf", out = dir / "out.otf";
-  ASSERT_EQ(MakeSmallFont(source), "");
+  ASSERT_EQ(MakeBoxFont(source), "");
   for (const NoticeCase& c : kNoticeCases) {
     SCOPED_TRACE(c.text);
     ASSERT_EQ(Recompile(source, out,
@@ -272,6 +277,53 @@ fb.save(sys.argv[1])
     ASSERT_EQ(Recompile(source, out, rename, true), "");
     EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", metrics, out}), expected);
   }
+}
+
+// The left side bearings written are the outlines' least x: a curve's or a
+// quadratic piece's extreme where a control lies left of every on-curve
+// point, else the least on-curve point, a move among them only when its
+// contour draws.
+TEST(OtfRoundTrip, BearingsAreTheLeastXOfWhatIsDrawn) {
+  if (!fs::exists("/usr/libexec/afdko/makeotfexe")) GTEST_SKIP() << "no AFDKO";
+  struct Case {
+    const char* name;
+    std::vector<NODE> nodes;
+    int bearing;
+  };
+  const std::vector<Case> cases = {
+      {"a", {Pt(nMOVE, 100, 0), Pt(nLINE, 100, 500), Curve(150, 600, 300, 600, 400, 500), Pt(nLINE, 400, 0)}, 100},
+      {"b", {Pt(nMOVE, 10, 0), Pt(nMOVE, 200, 0), Pt(nLINE, 200, 500), Pt(nLINE, 400, 0)}, 200},
+      {"c", {Pt(nMOVE, 200, 0), Pt(nLINE, 200, 500), Pt(nLINE, 400, 0), Pt(nMOVE, 5, 300)}, 200},
+      {"d", {Pt(nMOVE, 300, 0), Curve(100, 100, 100, 400, 300, 500), Pt(nLINE, 500, 500)}, 150},
+      {"e", {Pt(nMOVE, 300, 0), Pt(nOFF, 100, 250), Pt(nLINE, 300, 500), Pt(nLINE, 500, 250)}, 200},
+      {"f", {Pt(nMOVE, 100, 0), Pt(nOFF, 300, 250), Pt(nLINE, 100, 500), Pt(nLINE, 50, 250)}, 50},
+      {"g", {Pt(nMOVE, 50, 0), Pt(nOFF, 400, 200), Pt(nLINE, 400, 400)}, 50},
+      {"h", {Pt(nMOVE, 400, 0), Pt(nLINE, 400, 400), Pt(nMOVE, 60, 0), Pt(nOFF, 300, 200), Pt(nLINE, 300, 400)}, 60},
+  };
+  std::string names, expected;
+  for (const Case& c : cases) {
+    names += (names.empty() ? "" : ",") + std::string(c.name);
+    expected += std::string(c.name) + ":" + std::to_string(c.bearing) + " ";
+  }
+  TempDir dir;
+  const std::string source = dir / "bearings.otf";
+  ASSERT_EQ(MakeBoxFont(source, "Bearing Test", names), "");
+  auto draw = [&](FONT* font) {
+    for (int i = 0; i < font->GlyphCount(); ++i) {
+      GLYPH* g = font->GetGlyph(i);
+      for (const Case& c : cases)
+        if (g && g->name && std::strcmp(g->name, c.name) == 0) {
+          g->ClearNodes();
+          for (const NODE& n : c.nodes) Add(*g, n);
+        }
+    }
+  };
+  const std::string out = dir / "out.otf";
+  ASSERT_EQ(Recompile(source, out, draw), "");
+  const std::string bearings =
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+      "print(''.join('%s:%d ' % (g, f['hmtx'][g][1]) for g in f.getGlyphOrder() if g != '.notdef'))";
+  EXPECT_EQ(RunCapture({"/usr/bin/python3", "-c", bearings, out}), expected + "\n");
 }
 
 }  // namespace

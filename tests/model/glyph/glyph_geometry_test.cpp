@@ -343,3 +343,70 @@ TEST(GlyphGeometry, FlattenerSkipsOpenContoursOnlyWhenAsked) {
     std::free(counts);
   }
 }
+
+// The unslanted box of outlines of moves, lines and curves is found by a
+// shorter walk than the slanted one; a slant too small to move a point
+// makes the longer walk give the same box. A table of outlines where the
+// two could part (a curve that comes first and so starts from the origin,
+// each control out of the box on each side, marks in the headers), then random ones, each on its own and as a
+// component moved and scaled.
+TEST(GlyphGeometry, CubicBoxesAgreeWithTheGeneralWalk) {
+  constexpr double kNoSlant = 1e-9;
+  std::vector<GLYPH*> shapes;
+  auto shape = [&](std::initializer_list<NODE> nodes) {
+    GLYPH* g = new GLYPH(1);
+    for (const NODE& n : nodes) Add(*g, n);
+    shapes.push_back(g);
+  };
+  shape({Curve(500, 510, 600, 620, 700, 730)});
+  shape({Curve(700, 730, 700, 730, 700, 730), Pt(nLINE, 800, 900)});
+  shape({Curve(-500, -510, -600, -620, -700, -730), Pt(nLINE, -800, 900)});
+  shape({Pt(nMOVE, 100, 100), Curve(-50, 150, 150, 150, 200, 100)});
+  shape({Pt(nMOVE, 100, 100), Curve(150, 150, 250, 150, 200, 100)});
+  shape({Pt(nMOVE, 100, 100), Curve(150, -50, 150, 150, 200, 100)});
+  shape({Pt(nMOVE, 100, 100), Curve(150, 150, 150, 250, 200, 200)});
+  shape({Pt(nMOVE, 100, 100), Curve(120, 120, -40, 130, 200, 100)});
+  shape({Pt(nMOVE, 100, 100), Curve(120, 120, 130, -40, 200, 150)});
+  shape({Pt(nMOVE | nSELECTED | nOPEN, 0, 0), Pt(nLINE | nSMOOTH, 300, 0), Curve(400, 0, 400, 100, 300, 200),
+         Pt(nMOVE, 1000, 1000)});
+  uint32_t seed = 7;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % uint32_t(2 * range + 1)) - range;
+  };
+  for (int k = 0; k < 200; ++k) {
+    GLYPH* g = new GLYPH(1);
+    const int nodes = 1 + (k % 9);
+    for (int i = 0; i < nodes; ++i) {
+      const int kind = (next(2) + 2) % 3;
+      if (kind == 2 || (i == 0 && k % 4 == 0))
+        Add(*g, Curve(next(900), next(900), next(900), next(900), next(900), next(900)));
+      else
+        Add(*g, Pt(kind == 0 ? nMOVE : nLINE, next(900), next(900)));
+    }
+    shapes.push_back(g);
+  }
+  EXARRAY<GLYPH*> glyphs;
+  for (size_t i = 0; i < shapes.size(); ++i) *glyphs.GetAt(int(i)) = shapes[i];
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    SCOPED_TRACE(i);
+    __RECT<short> fast, slow;
+    shapes[i]->GetBoundingBox(0, &fast);
+    shapes[i]->GetBoundingBox(0, &slow, nullptr, kNoSlant);
+    EXPECT_EQ(fast, slow);
+    for (const double scale : {1.0, 1.5}) {
+      GLYPH composite(1);
+      composite.components = NewComponentArray();
+      SEACDATA s;
+      s.index = int(i);
+      s.shift[0] = PackShortPoint(37, -12);
+      s.scale[0][0] = scale;
+      s.scale[0][1] = scale;
+      composite.components->Append(&s, 1);
+      composite.GetBoundingBox(0, &fast, &glyphs);
+      composite.GetBoundingBox(0, &slow, &glyphs, kNoSlant);
+      EXPECT_EQ(fast, slow) << "scale " << scale;
+    }
+  }
+  for (GLYPH* g : shapes) delete g;
+}
