@@ -383,4 +383,72 @@ TEST(T1CharString, TurningAsWrittenWritesWhatATurnedCopyWrites) {
   EXPECT_GT(compared, 10000);
 }
 
+// Most glyphs are written by a loop that asks neither the room left nor
+// for each node whether hints switch there. Leaving out open contours
+// takes the loop that asks and changes nothing for a glyph whose contours
+// are closed: the two give the same bytes for every glyph of real fonts,
+// with their hint switches, as read and turned as written, with and
+// without flex, and moved right in a wider advance.
+TEST(T1CharString, UncheckedNodesWriteWhatCheckedOnesWrite) {
+  std::vector<std::unique_ptr<FONT>> fonts;
+  for (const char* name : {"NimbusSans-Regular", "C059-Italic", "URWBookman-Light", "Z003-MediumItalic", "D050000L"})
+    if (FONT* f = ReadType1File((std::string("/usr/share/fonts/type1/urw-base35/") + name + ".t1").c_str()))
+      fonts.emplace_back(f);
+  int code = 0;
+  if (FONT* f = TheFontList().ReadFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", &code, 0, 0))
+    fonts.emplace_back(f);
+  if (fonts.size() < 2) GTEST_SKIP() << "the URW fonts or DejaVu Sans are missing";
+  const struct {
+    uint32_t options;
+    char turn;
+    int widen;  // the advance given past the glyph's own
+  } cases[] = {{0, 0, 0}, {T1ESTREAM::kFlex, 0, 0}, {T1ESTREAM::kFlex, 1, 0}, {0, 1, 31}, {T1ESTREAM::kFlex, 0, 31}};
+  int compared = 0, switched = 0, differ = 0;
+  for (const auto& font : fonts) {
+    Stream st;
+    st.s->flexThreshold = 20;
+    st.s->AddStandardSubrs();
+    std::vector<std::unique_ptr<GLYPH>> copies;
+    std::vector<int32_t> indices;
+    for (int i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* source = font->GetGlyph(i);
+      copies.emplace_back();
+      if (!source || source->nodeCount == 0 || source->layers != 1 || source->ExactPoints() ||
+          source->HasOpenContours())
+        continue;
+      copies.back() = std::make_unique<GLYPH>(*source);
+      ConvertToCubic(copies.back().get());
+      indices.push_back(i);
+    }
+    for (const auto& c : copies) st.s->prepared.push_back(c.get());
+    st.s->owned.assign(copies.size(), 0);
+    st.s->BuildHintSubrs(indices);
+    for (const auto& c : cases) {
+      st.s->turnAsWritten.assign(copies.size(), c.turn);
+      for (int32_t i : indices) {
+        const GLYPH* g = copies[size_t(i)].get();
+        int width = PackedX(g->GetAdvance(0, nullptr)) + c.widen, n = 0;
+        auto build = [&](uint32_t options) {
+          st.s->options = options | c.options | T1ESTREAM::kPlainPrivate;
+          uint8_t* bytes = st.s->BuildCharString(g, i, &n, 0, nullptr, &width);
+          std::vector<uint8_t> v(bytes, bytes + n);
+          std::free(bytes);
+          return v;
+        };
+        const auto unchecked = build(0);
+        const auto checked = build(T1ESTREAM::kSkipOpenContours);
+        ++compared;
+        switched += !st.s->hintSubrLists[size_t(i)].empty();
+        if (unchecked != checked && ++differ <= 5)
+          ADD_FAILURE() << (font->info.font_name ? font->info.font_name : "?") << " " << (g->name ? g->name : "?")
+                        << " case " << (&c - cases);
+      }
+    }
+    st.s->prepared.clear();
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(compared, 10000);
+  EXPECT_GT(switched, 500);
+}
+
 }  // namespace
