@@ -530,10 +530,14 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   std::vector<int32_t> firstPoint;
   if (exact) {
     firstPoint.resize(size_t(g->nodeCount));
+    // Straight through the records, one after the other.
     int32_t at = 0;
+    const uint16_t* record = g->buffer;
     for (int i = 0; i < g->nodeCount; ++i) {
+      const NODE* node = reinterpret_cast<const NODE*>(record);
       firstPoint[size_t(i)] = at;
-      at += g->GetNode(i)->PointCount();
+      at += node->PointCount();
+      record += node->Size(g->layers) / 2;
     }
   }
   // Positions in ticks: whole units, or, for a glyph read with fractions,

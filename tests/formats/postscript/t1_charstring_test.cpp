@@ -295,6 +295,28 @@ TEST(T1CharString, ExactPointsAreWrittenInRoundedHundredths) {
   EXPECT_EQ(Tokens(Plain(*st.s, g.get(), -1)), expected);
 }
 
+// Exact points on whole units give the bytes of the points they equal, for nodes
+// of every kind after curves too (each node's points are found past those
+// of the nodes before it).
+TEST(T1CharString, WholeExactPointsWriteWhatTheirUnitsWrite) {
+  Stream st;
+  auto g =
+      Glyph({{0, 0}, {10, 0, 20, 5, 30, 30}, {30, 60}, {20, 80, 10, 90, -200, 90}, {500, 500, 0}, {600, 500}}, 700);
+  const std::vector<uint8_t> units = Plain(*st.s, g.get(), -1);
+  std::vector<int32_t> exact;
+  for (int i = 0; i < g->nodeCount; ++i)
+    for (int p = 0; p < g->GetNode(i)->PointCount(); ++p) {
+      exact.push_back(g->GetNode(i)->X(p, 0, 1) * 65536);
+      exact.push_back(g->GetNode(i)->Y(p, 0, 1) * 65536);
+    }
+  // A 65,536th off on the last point keeps them (the whole ones alone are
+  // not kept), and rounds away in hundredths.
+  exact[exact.size() - 2] += 1;
+  g->SetExactPoints(exact);
+  ASSERT_NE(g->ExactPoints(), nullptr);
+  EXPECT_EQ(Tokens(Plain(*st.s, g.get(), -1)), Tokens(units));
+}
+
 // Hint switches at nodes far into a long outline, two of them 64 nodes
 // apart, and at a contour's closing: the charstring read back switches at
 // each of them and nowhere else.
