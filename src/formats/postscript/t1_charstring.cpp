@@ -15,10 +15,9 @@ void T1CHARSTRING::Init(int masters) {
   masterCount = std::clamp(masters, 1, 16);
   sideBearings = nullptr;
   hCandidates = vCandidates = 0;
+  // The stem3 candidates are not cleared: each is copied whole from its
+  // stem before it is read.
   switchCount = -1;
-  for (auto* c : {hCand, vCand})
-    for (int i = 0; i < 3; ++i)
-      for (int m = 0; m < 16; ++m) c[i][m] = SHINT();
 }
 
 void T1CHARSTRING::LeadIn() { Bytes(reinterpret_cast<const uint8_t*>("1234"), 4); }

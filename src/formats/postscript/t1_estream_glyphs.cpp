@@ -530,10 +530,14 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   std::vector<int32_t> firstPoint;
   if (exact) {
     firstPoint.resize(size_t(g->nodeCount));
+    // Straight through the records, one after the other.
     int32_t at = 0;
+    const uint16_t* record = g->buffer;
     for (int i = 0; i < g->nodeCount; ++i) {
+      const NODE* node = reinterpret_cast<const NODE*>(record);
       firstPoint[size_t(i)] = at;
-      at += g->GetNode(i)->PointCount();
+      at += node->PointCount();
+      record += node->Size(g->layers) / 2;
     }
   }
   // Positions in ticks: whole units, or, for a glyph read with fractions,
@@ -671,7 +675,155 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
       }
     }
   };
-  if (turn)
+  // Most glyphs: whole units, their switches gathered (each called once at
+  // most, seven bytes a call), no contour left out, and room for every
+  // node at its longest (a flex takes less than 64 bytes a node), so that
+  // neither the room nor the overflow is asked at each node: the same
+  // bytes as writeNodes, from a pen and a write position kept in
+  // registers.
+  auto writePlain = [&](auto turned) {
+    constexpr bool turn = decltype(turned)::value;
+    // Copies the loop keeps in registers (what the bytes written might
+    // alias is read once).
+    const bool flex = (options & kFlex) != 0;
+    const bool switches = cs.switchCount > 0;
+    const uint64_t switchBits = cs.switchBits;
+    const int nodes = n, sh = shift;
+    const T1TURNEDNODE* turnedNodes = turn ? cs.turned.data() : nullptr;
+    int last = lastMove;
+    uint8_t* w = cs.pos;
+    // A curve's numbers and operator; mostly every number takes one byte,
+    // told for all of them at once.
+    auto putCurve = [&w](const auto& v, uint8_t op) __attribute__((always_inline)) {
+      uint32_t widest = 0;
+      for (int32_t x : v) widest = std::max(widest, uint32_t(x + 107));
+      uint8_t* to = w;
+      if (widest <= 214) {
+        for (int32_t x : v) *to++ = static_cast<uint8_t>(x + 139);
+      } else {
+        for (int32_t x : v) to = T1CHARSTRING::PutNumber(to, x);
+      }
+      *to++ = op;
+      return to;
+    };
+    auto switchAt = [&](int value) {
+      if (switches && ((switchBits >> (uint32_t(value) & 63)) & 1) != 0) {
+        cs.pos = w;
+        HintSwitch(cs, g, hintIndex, value);
+        w = cs.pos;
+      }
+    };
+    int32_t cx = xMin, cy = 0;
+    const uint16_t* at = g->buffer;
+    // Node i's type and its point p (0 the node's, 1 and 2 a curve's
+    // controls), moved by the shift.
+    auto typeOf = [turnedNodes](int i, const uint16_t* record) {
+      return turn ? int(turnedNodes[i].type) : reinterpret_cast<const NODE*>(record)->Type();
+    };
+    auto next = [](const uint16_t* record) { return turn ? record : record + 1 + 2 * (*record & 0x0F); };
+    auto x = [ turnedNodes, sh ](int i, const uint16_t* record, int p) __attribute__((always_inline)) {
+      return (turn ? turnedNodes[i].xy[p][0] : int32_t(reinterpret_cast<const NODE*>(record)->xy[2 * p])) + sh;
+    };
+    auto y = [turnedNodes](int i, const uint16_t* record, int p) __attribute__((always_inline)) {
+      return turn ? turnedNodes[i].xy[p][1] : int32_t(reinterpret_cast<const NODE*>(record)->xy[2 * p + 1]);
+    };
+    // Nodes i and i + 1, two curves from the pen, as a flex when they
+    // make one: told and written in hundredths. Where the bytes end, or
+    // null when they make none; the pen is moved to the flex's end. Out
+    // of the loop, with nothing of the loop's by reference but the pen.
+    struct PEN {
+      int32_t x, y;
+    };
+    auto tryFlex = [ this, &cs, g, hintIndex, x, y, next ](int i, const uint16_t* at, PEN* pen, uint8_t* w)
+                       __attribute__((noinline))
+                           ->uint8_t* {
+      if (HasSwitch(g, hintIndex, i + 1)) return nullptr;
+      const uint16_t* following = next(at);
+      int64_t q[7][2] = {{pen->x, pen->y},
+                         {x(i, at, 1), y(i, at, 1)},
+                         {x(i, at, 2), y(i, at, 2)},
+                         {x(i, at, 0), y(i, at, 0)},
+                         {x(i + 1, following, 1), y(i + 1, following, 1)},
+                         {x(i + 1, following, 2), y(i + 1, following, 2)},
+                         {x(i + 1, following, 0), y(i + 1, following, 0)}};
+      for (auto& v : q) v[0] *= 100, v[1] *= 100;
+      if (!IsFlex(q)) return nullptr;
+      cs.pos = w;
+      WriteFlex(cs, q);
+      *pen = {int32_t(q[6][0] / 100), int32_t(q[6][1] / 100)};
+      return cs.pos;
+    };
+    for (int i = 0; i < nodes; ++i) {
+      const int type = typeOf(i, at);
+      if (type == nMOVE || type == nLINE) {
+        const bool move = type == nMOVE;
+        if (move) {
+          if (i - last > 1) {
+            switchAt(1 - i);
+            *w++ = 9;
+          }
+          last = i;
+        }
+        switchAt(i);
+        const int32_t px = x(i, at, 0), py = y(i, at, 0);
+        const int32_t dx = px - cx, dy = py - cy;
+        if (dx == 0) {
+          w = T1CHARSTRING::PutNumber(w, dy);
+          *w++ = move ? 4 : 7;
+        } else if (dy == 0) {
+          w = T1CHARSTRING::PutNumber(w, dx);
+          *w++ = move ? 22 : 6;
+        } else {
+          w = T1CHARSTRING::PutNumber(w, dx);
+          w = T1CHARSTRING::PutNumber(w, dy);
+          *w++ = move ? 21 : 5;
+        }
+        cx = px;
+        cy = py;
+      } else if (type == nCURVE) {
+        switchAt(i);
+        if (flex && i + 1 < nodes && typeOf(i + 1, next(at)) == nCURVE) {
+          PEN pen{cx, cy};
+          if (uint8_t* end = tryFlex(i, at, &pen, w)) {
+            w = end;
+            cx = pen.x;
+            cy = pen.y;
+            at = next(next(at));
+            ++i;
+            continue;
+          }
+        }
+        const int32_t ax = x(i, at, 1), ay = y(i, at, 1), bx = x(i, at, 2), by = y(i, at, 2);
+        const int32_t jx = x(i, at, 0), jy = y(i, at, 0);
+        if (ax == cx && jy == by) {
+          const int32_t v[] = {ay - cy, bx - cx, jy - ay, jx - bx};
+          w = putCurve(v, 30);
+        } else if (ay == cy && jx == bx) {
+          const int32_t v[] = {ax - cx, bx - ax, by - cy, jy - by};
+          w = putCurve(v, 31);
+        } else {
+          const int32_t v[] = {ax - cx, ay - cy, bx - ax, by - ay, jx - bx, jy - by};
+          w = putCurve(v, 8);
+        }
+        cx = jx;
+        cy = jy;
+      }
+      at = next(at);
+    }
+    cs.pos = w;
+    lastMove = last;
+  };
+  // A set of the glyph's own (see BuildHintSubrs) writes its stems too.
+  bool gathered = cs.switchCount >= 0;
+  for (int k = 0; gathered && k < cs.switchCount; ++k) gathered = cs.switchSubr[k] >= 0;
+  const bool plain =
+      !exact && gathered && !(options & kSkipOpenContours) && g->layers == 1 && (turn || g->buffer) &&
+      int64_t(cs.Length()) + 64 * (int64_t(n) + 1) + 7 * int64_t(cs.switchCount) <= T1CHARSTRING::kOverflowMark;
+  if (plain && turn)
+    writePlain(std::true_type());
+  else if (plain)
+    writePlain(std::false_type());
+  else if (turn)
     writeNodes(std::true_type(), std::true_type());
   else if (!exact)
     writeNodes(std::true_type(), std::false_type());

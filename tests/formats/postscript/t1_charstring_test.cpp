@@ -295,6 +295,28 @@ TEST(T1CharString, ExactPointsAreWrittenInRoundedHundredths) {
   EXPECT_EQ(Tokens(Plain(*st.s, g.get(), -1)), expected);
 }
 
+// Exact points on whole units give the bytes of the points they equal, for nodes
+// of every kind after curves too (each node's points are found past those
+// of the nodes before it).
+TEST(T1CharString, WholeExactPointsWriteWhatTheirUnitsWrite) {
+  Stream st;
+  auto g =
+      Glyph({{0, 0}, {10, 0, 20, 5, 30, 30}, {30, 60}, {20, 80, 10, 90, -200, 90}, {500, 500, 0}, {600, 500}}, 700);
+  const std::vector<uint8_t> units = Plain(*st.s, g.get(), -1);
+  std::vector<int32_t> exact;
+  for (int i = 0; i < g->nodeCount; ++i)
+    for (int p = 0; p < g->GetNode(i)->PointCount(); ++p) {
+      exact.push_back(g->GetNode(i)->X(p, 0, 1) * 65536);
+      exact.push_back(g->GetNode(i)->Y(p, 0, 1) * 65536);
+    }
+  // A 65,536th off on the last point keeps them (the whole ones alone are
+  // not kept), and rounds away in hundredths.
+  exact[exact.size() - 2] += 1;
+  g->SetExactPoints(exact);
+  ASSERT_NE(g->ExactPoints(), nullptr);
+  EXPECT_EQ(Tokens(Plain(*st.s, g.get(), -1)), Tokens(units));
+}
+
 // Hint switches at nodes far into a long outline, two of them 64 nodes
 // apart, and at a contour's closing: the charstring read back switches at
 // each of them and nowhere else.
@@ -381,6 +403,74 @@ TEST(T1CharString, TurningAsWrittenWritesWhatATurnedCopyWrites) {
   st.s->prepared.clear();
   EXPECT_EQ(differ, 0);
   EXPECT_GT(compared, 10000);
+}
+
+// Most glyphs are written by a loop that asks neither the room left nor
+// for each node whether hints switch there. Leaving out open contours
+// takes the loop that asks and changes nothing for a glyph whose contours
+// are closed: the two give the same bytes for every glyph of real fonts,
+// with their hint switches, as read and turned as written, with and
+// without flex, and moved right in a wider advance.
+TEST(T1CharString, UncheckedNodesWriteWhatCheckedOnesWrite) {
+  std::vector<std::unique_ptr<FONT>> fonts;
+  for (const char* name : {"NimbusSans-Regular", "C059-Italic", "URWBookman-Light", "Z003-MediumItalic", "D050000L"})
+    if (FONT* f = ReadType1File((std::string("/usr/share/fonts/type1/urw-base35/") + name + ".t1").c_str()))
+      fonts.emplace_back(f);
+  int code = 0;
+  if (FONT* f = TheFontList().ReadFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", &code, 0, 0))
+    fonts.emplace_back(f);
+  if (fonts.size() < 2) GTEST_SKIP() << "the URW fonts or DejaVu Sans are missing";
+  const struct {
+    uint32_t options;
+    char turn;
+    int widen;  // the advance given past the glyph's own
+  } cases[] = {{0, 0, 0}, {T1ESTREAM::kFlex, 0, 0}, {T1ESTREAM::kFlex, 1, 0}, {0, 1, 31}, {T1ESTREAM::kFlex, 0, 31}};
+  int compared = 0, switched = 0, differ = 0;
+  for (const auto& font : fonts) {
+    Stream st;
+    st.s->flexThreshold = 20;
+    st.s->AddStandardSubrs();
+    std::vector<std::unique_ptr<GLYPH>> copies;
+    std::vector<int32_t> indices;
+    for (int i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* source = font->GetGlyph(i);
+      copies.emplace_back();
+      if (!source || source->nodeCount == 0 || source->layers != 1 || source->ExactPoints() ||
+          source->HasOpenContours())
+        continue;
+      copies.back() = std::make_unique<GLYPH>(*source);
+      ConvertToCubic(copies.back().get());
+      indices.push_back(i);
+    }
+    for (const auto& c : copies) st.s->prepared.push_back(c.get());
+    st.s->owned.assign(copies.size(), 0);
+    st.s->BuildHintSubrs(indices);
+    for (const auto& c : cases) {
+      st.s->turnAsWritten.assign(copies.size(), c.turn);
+      for (int32_t i : indices) {
+        const GLYPH* g = copies[size_t(i)].get();
+        int width = PackedX(g->GetAdvance(0, nullptr)) + c.widen, n = 0;
+        auto build = [&](uint32_t options) {
+          st.s->options = options | c.options | T1ESTREAM::kPlainPrivate;
+          uint8_t* bytes = st.s->BuildCharString(g, i, &n, 0, nullptr, &width);
+          std::vector<uint8_t> v(bytes, bytes + n);
+          std::free(bytes);
+          return v;
+        };
+        const auto unchecked = build(0);
+        const auto checked = build(T1ESTREAM::kSkipOpenContours);
+        ++compared;
+        switched += !st.s->hintSubrLists[size_t(i)].empty();
+        if (unchecked != checked && ++differ <= 5)
+          ADD_FAILURE() << (font->info.font_name ? font->info.font_name : "?") << " " << (g->name ? g->name : "?")
+                        << " case " << (&c - cases);
+      }
+    }
+    st.s->prepared.clear();
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(compared, 10000);
+  EXPECT_GT(switched, 500);
 }
 
 }  // namespace
