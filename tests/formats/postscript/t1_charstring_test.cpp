@@ -366,7 +366,8 @@ TEST(T1CharString, SwitchesFarIntoALongOutlineComeBackWhereTheyWere) {
   EXPECT_EQ(drawnBefore, (std::vector<int>{3, 68, 81, 102}));
 }
 
-TEST(T1CharString, TurningAsWrittenWritesWhatATurnedCopyWrites) {
+// Five URW Type 1 fonts and DejaVu Sans, those of them installed.
+std::vector<std::unique_ptr<FONT>> RealFonts() {
   std::vector<std::unique_ptr<FONT>> fonts;
   for (const char* name : {"NimbusSans-Regular", "C059-Italic", "URWBookman-Light", "Z003-MediumItalic", "D050000L"})
     if (FONT* f = ReadType1File((std::string("/usr/share/fonts/type1/urw-base35/") + name + ".t1").c_str()))
@@ -374,6 +375,11 @@ TEST(T1CharString, TurningAsWrittenWritesWhatATurnedCopyWrites) {
   int code = 0;
   if (FONT* f = TheFontList().ReadFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", &code, 0, 0))
     fonts.emplace_back(f);
+  return fonts;
+}
+
+TEST(T1CharString, TurningAsWrittenWritesWhatATurnedCopyWrites) {
+  const std::vector<std::unique_ptr<FONT>> fonts = RealFonts();
   if (fonts.size() < 2) GTEST_SKIP() << "the URW fonts or DejaVu Sans are missing";
   Stream st;
   st.s->flexThreshold = 20;
@@ -412,13 +418,7 @@ TEST(T1CharString, TurningAsWrittenWritesWhatATurnedCopyWrites) {
 // with their hint switches, as read and turned as written, with and
 // without flex, and moved right in a wider advance.
 TEST(T1CharString, UncheckedNodesWriteWhatCheckedOnesWrite) {
-  std::vector<std::unique_ptr<FONT>> fonts;
-  for (const char* name : {"NimbusSans-Regular", "C059-Italic", "URWBookman-Light", "Z003-MediumItalic", "D050000L"})
-    if (FONT* f = ReadType1File((std::string("/usr/share/fonts/type1/urw-base35/") + name + ".t1").c_str()))
-      fonts.emplace_back(f);
-  int code = 0;
-  if (FONT* f = TheFontList().ReadFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", &code, 0, 0))
-    fonts.emplace_back(f);
+  const std::vector<std::unique_ptr<FONT>> fonts = RealFonts();
   if (fonts.size() < 2) GTEST_SKIP() << "the URW fonts or DejaVu Sans are missing";
   const struct {
     uint32_t options;
