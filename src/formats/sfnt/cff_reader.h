@@ -146,6 +146,8 @@ class CFF_READER {
   // last one where the room made takes it: no error is kept and no node
   // index has to grow with it (GLYPH::AppendNode's other checks).
   static bool Straight(const GLYPH* glyph);
+  template <int kCoords>
+  void PutWholeNode(GLYPH* glyph, uint16_t type, const int16_t* xy, bool& straight);
   void AppendWholeCurve(GLYPH* glyph, const int16_t (*pts)[2], bool& straight);
   void AppendWholeLine(GLYPH* glyph, int16_t x, int16_t y, bool& straight);
   // The `count` lines of one operator, line l's x and y entries (as LineBy

@@ -271,25 +271,35 @@ void CFF_READER::MoveByExact(int ix, int iy) {
 
 inline bool CFF_READER::Straight(const GLYPH* g) { return !g->error && g->buffer && !(g->indexValid && g->nodeIndex); }
 
-// A line of a one-layer glyph to a whole 16-bit point at its exact place:
-// its node, and that point kept as its exact one. The node is written
-// straight after the last one while `straight` holds (see Straight) and
-// the room made takes it; otherwise appended, and `straight` asked again.
-__attribute__((always_inline)) inline void CFF_READER::AppendWholeLine(GLYPH* g, int16_t x, int16_t y, bool& straight) {
-  if (straight && g->used + 6 <= g->capacity) {
+// A one-layer node of the type and coordinates given (kCoords of them)
+// after the glyph's last one: written straight while `straight` holds (see
+// Straight) and the room made takes it; otherwise appended, and `straight`
+// asked again.
+template <int kCoords>
+__attribute__((always_inline)) inline void CFF_READER::PutWholeNode(GLYPH* g, uint16_t type, const int16_t* xy,
+                                                                    bool& straight) {
+  constexpr int kSize = 2 + 2 * kCoords;
+  if (straight && g->used + kSize <= g->capacity) {
     uint16_t* record = reinterpret_cast<uint16_t*>(reinterpret_cast<char*>(g->buffer) + g->used);
-    record[0] = nLINE;
-    record[1] = uint16_t(x), record[2] = uint16_t(y);
+    record[0] = type;
+    for (int p = 0; p < kCoords; ++p) record[1 + p] = uint16_t(xy[p]);
     g->lastNode = reinterpret_cast<NODE*>(record);
-    g->used += 6;
+    g->used += kSize;
     ++g->nodeCount;
   } else {
     NODE node;
-    node.header = nLINE;
-    node.xy[0] = x, node.xy[1] = y;
+    node.header = type;
+    for (int p = 0; p < kCoords; ++p) node.xy[p] = xy[p];
     g->AppendNode(&node);
     straight = Straight(g);
   }
+}
+
+// A line of a one-layer glyph to a whole 16-bit point at its exact place:
+// its node, and that point kept as its exact one.
+__attribute__((always_inline)) inline void CFF_READER::AppendWholeLine(GLYPH* g, int16_t x, int16_t y, bool& straight) {
+  const int16_t xy[2] = {x, y};
+  PutWholeNode<2>(g, nLINE, xy, straight);
   if (!fractional_) {
     ++exactUnkept_;
   } else {
@@ -333,27 +343,13 @@ void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
 
 // A curve of a one-layer glyph whose points (first control, second
 // control, end) are whole 16-bit units at their exact places: its node, and
-// those points kept as its exact ones, the node written as AppendWholeLine
-// writes its. Inlined: both its calls are on the path of nearly every curve
-// read.
+// those points kept as its exact ones. Inlined: both its calls are on the
+// path of nearly every curve read.
 __attribute__((always_inline)) inline void CFF_READER::AppendWholeCurve(GLYPH* g, const int16_t (*pts)[2],
                                                                         bool& straight) {
   // A curve node stores its end first, then the two controls.
   const int16_t xy[6] = {pts[2][0], pts[2][1], pts[0][0], pts[0][1], pts[1][0], pts[1][1]};
-  if (straight && g->used + 14 <= g->capacity) {
-    uint16_t* record = reinterpret_cast<uint16_t*>(reinterpret_cast<char*>(g->buffer) + g->used);
-    record[0] = nCURVE;
-    for (int p = 0; p < 6; ++p) record[1 + p] = uint16_t(xy[p]);
-    g->lastNode = reinterpret_cast<NODE*>(record);
-    g->used += 14;
-    ++g->nodeCount;
-  } else {
-    NODE node;
-    node.header = nCURVE;
-    for (int p = 0; p < 6; ++p) node.xy[p] = xy[p];
-    g->AppendNode(&node);
-    straight = Straight(g);
-  }
+  PutWholeNode<6>(g, nCURVE, xy, straight);
   if (!fractional_) {
     exactUnkept_ += 3;
     return;
