@@ -107,24 +107,27 @@ std::unique_ptr<T[], FreeMemory> Zeroed(size_t n) {
 class OperationNumbers {
  public:
   // `expected` numbers are given room in the table, which grows where
-  // there are more; `most` bounds them.
-  OperationNumbers(const uint8_t* bytes, size_t size, size_t expected, size_t most)
-      : bytes_(bytes), size_(size), entries_(new Entry[most]), uses_(Uninitialized<uint32_t>(most)) {
+  // there are more.
+  OperationNumbers(const uint8_t* bytes, size_t size, size_t expected) : bytes_(bytes), size_(size) {
     size_t slots = 1024;
     while (slots < 2 * expected) slots *= 2;
     Empty(slots);
+    entries_ = Uninitialized<Entry>(Room());
+    uses_ = Uninitialized<uint32_t>(Room());
   }
   // The numbers of the operations that start at `starts[0]` ... `starts[count
   // - 1]`, each ending where the next starts (the last at `starts[count]`),
-  // put in `numbers`. The table's fields are held in locals meanwhile, which
-  // the entries written do not touch.
+  // put in `numbers`. The table grows first where they could take it past
+  // half full, so that its fields are held in locals meanwhile, which the
+  // entries written do not touch.
   void Of(const uint32_t* starts, size_t count, uint32_t* numbers) {
+    if (count_ + count > Room()) Grow(count_ + count);
     const uint8_t* const bytes = bytes_;
     const size_t size = size_;
     Entry* const entries = entries_.get();
     uint32_t* const uses = uses_.get();
-    Slot* slots = slots_.get();
-    size_t mask = slotCount_ - 1;
+    Slot* const slots = slots_.get();
+    const size_t mask = slotCount_ - 1;
     uint32_t counted = count_;
     for (size_t k = 0; k < count; ++k) {
       const uint32_t at = starts[k], length = starts[k + 1] - at;
@@ -150,12 +153,6 @@ class OperationNumbers {
           entries[number] = Entry{w0, w1, at, length};
           uses[number] = 1;
           numbers[k] = number;
-          if (size_t(counted) * 2 > mask + 1) {
-            count_ = counted;
-            Grow();
-            slots = slots_.get();
-            mask = slotCount_ - 1;
-          }
           break;
         }
         const Entry& e = entries[s - 1];
@@ -216,10 +213,21 @@ class OperationNumbers {
     slots_ = Zeroed<Slot>(slots);
     slotCount_ = slots;
   }
-  void Grow() {
+  // The numbers a table of slotCount_ slots holds: half as many.
+  size_t Room() const { return slotCount_ / 2; }
+  // Room for `numbers` in all.
+  [[gnu::noinline]] void Grow(size_t numbers) {
     const std::unique_ptr<Slot[], FreeMemory> old = std::move(slots_);
     const size_t oldCount = slotCount_;
-    Empty(oldCount * 2);
+    size_t slots = oldCount * 2;
+    while (slots / 2 < numbers) slots *= 2;
+    Empty(slots);
+    std::unique_ptr<Entry[]> entries = Uninitialized<Entry>(Room());
+    std::unique_ptr<uint32_t[]> uses = Uninitialized<uint32_t>(Room());
+    std::memcpy(entries.get(), entries_.get(), count_ * sizeof(Entry));
+    std::memcpy(uses.get(), uses_.get(), count_ * sizeof(uint32_t));
+    entries_ = std::move(entries);
+    uses_ = std::move(uses);
     const size_t mask = slotCount_ - 1;
     for (size_t k = 0; k < oldCount; ++k) {
       const Slot s = old[k];
@@ -234,8 +242,8 @@ class OperationNumbers {
   size_t size_;
   std::unique_ptr<Slot[], FreeMemory> slots_;
   size_t slotCount_ = 0;
-  std::unique_ptr<Entry[]> entries_;  // by number; its items are not set before
-  std::unique_ptr<uint32_t[]> uses_;  // by number, set as each is first met
+  std::unique_ptr<Entry[]> entries_;  // by number, Room() of them; its items are not set before
+  std::unique_ptr<uint32_t[]> uses_;  // by number, Room() of them, set as each is first met
   uint32_t count_ = 0;
 };
 
@@ -355,7 +363,7 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
   // memory it held instead of new pages. It is sized for a new operation
   // every 16 bytes of charstrings, and grows where there are more (the
   // fonts installed have one every 11 to 36 bytes, within its room).
-  OperationNumbers numbers(t, size, total / 16 + size_t(glyphs) / 2, total);
+  OperationNumbers numbers(t, size, total / 16 + size_t(glyphs) / 2);
   for (int g = 0; g < glyphs; ++g) {
     const uint32_t begin = charStrings.offsets[size_t(g)];
     const uint32_t length = charStrings.Length(g);
