@@ -708,9 +708,9 @@ bool ReadTable(const std::vector<uint8_t>& cff, Table& out) {
 
 }  // namespace
 
-bool SubroutinizeCff(std::vector<uint8_t>& cff) {
+std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
   Table table;
-  if (!ReadTable(cff, table)) return false;
+  if (!ReadTable(cff, table)) return {};
   const uint8_t* t = cff.data();
   const int glyphs = table.charStrings.count;
 
@@ -732,7 +732,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   std::unique_ptr<uint32_t[]> uses;  // by operation number, how many positions hold it
   if (!SplitCharStrings(t, cff.size(), table.charStrings, seq, byteStart, glyphFirst, endsWithEndchar, n, distinct,
                         uses))
-    return false;
+    return {};
   glyphFirst[size_t(glyphs)] = uint32_t(n);
   // Glyph g's end is number distinct + g, above every operation's.
   for (int g = 0; g < glyphs; ++g) seq[glyphFirst[size_t(g) + 1] - 1] = distinct + uint32_t(g);
@@ -864,7 +864,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     subrs.push_back({places[0], c.length, int(accepted)});
     if (subrs.size() >= 65000) break;
   }
-  if (subrs.empty()) return false;
+  if (subrs.empty()) return {};
 
   // The most used subroutines get the numbers written in fewest bytes.
   // Fewer uses after more, and in the order taken where the uses are
@@ -930,7 +930,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   const int64_t newTop = int64_t(vx::cff::MakeIndex({std::string(dictLength, '\0')}).size());
   const int64_t before = (newTop - oldTop) + (int64_t(IndexSize(subrs.size(), bodyBytes)) - oldGsubr);
   const int64_t after = before + int64_t(IndexSize(size_t(glyphs), charStringBytes)) - oldCharStrings;
-  if (after >= 0) return false;  // no smaller
+  if (after >= 0) return {};  // no smaller
   const std::vector<uint8_t> dict = build(before, after);
   const std::vector<uint8_t> topIndex = vx::cff::MakeIndex({std::string(dict.begin(), dict.end())});
 
@@ -980,7 +980,13 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     }
   }
   w = CopyBytes(w, t + table.charStringsEnd, cff.size() - table.charStringsEnd);
-  if (w != out.data() + out.size()) return false;  // never: the sizes above are the ones written
+  if (w != out.data() + out.size()) return {};  // never: the sizes above are the ones written
+  return out;
+}
+
+bool SubroutinizeCff(std::vector<uint8_t>& cff) {
+  std::vector<uint8_t> out = SubroutinizedCff(cff);
+  if (out.empty()) return false;
   cff = std::move(out);
   return true;
 }
