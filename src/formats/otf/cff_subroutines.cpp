@@ -453,15 +453,24 @@ void PutLittleWord(uint8_t* at, uint64_t word) {
   std::memcpy(at, &word, 8);
 }
 
-// The `n` words sorted, each moved up past the larger ones before it
-// where they are few (most groups refined hold a handful). Words all
-// unlike have one order, whichever way they are sorted.
-void SortWords(uint64_t* words, size_t n) {
+// The `n` words sorted, the first `sorted` of them in order already and
+// smaller than every later one of their high half: each later one moved
+// up past the larger ones before it where they are few (most groups
+// refined hold a handful), else the later ones sorted and the first put
+// in among them. Words all unlike have one order, whichever way they are
+// sorted.
+void SortWords(uint64_t* words, size_t n, size_t sorted) {
   if (n > 16) {
-    std::sort(words, words + n);
+    uint64_t* const rest = words + sorted;
+    std::sort(rest, words + n);
+    const uint64_t high = words[0] & ~uint64_t(0xFFFFFFFF);
+    const size_t below = size_t(std::lower_bound(rest, words + n, high) - rest);
+    if (below == 0) return;
+    // The first ones move up past those below their high half.
+    std::rotate(words, rest, rest + below);
     return;
   }
-  for (size_t i = 1; i < n; ++i) {
+  for (size_t i = sorted; i < n; ++i) {
     const uint64_t word = words[i];
     size_t k = i;
     for (; k > 0 && words[k - 1] > word; --k) words[k] = words[k - 1];
@@ -522,15 +531,19 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
   Range* openEnd = open;
   // Where the positions of each number start in the order: a glyph's end,
   // held once, after every operation and the glyph ends before it.
-  std::vector<uint32_t> counts(size_t(distinct) + glyphs + 1);
+  const size_t numbers = size_t(distinct) + glyphs + 1;
+  const std::unique_ptr<uint32_t[]> countData = Uninitialized<uint32_t>(numbers),
+                                    cursorData = Uninitialized<uint32_t>(numbers);
+  uint32_t* const counts = countData.get();
   counts[0] = 0;
   for (uint32_t v = 0; v < distinct; ++v) {
     const uint32_t here = uses[v];
     if (here > 1) *openEnd++ = {counts[v], counts[v] + here};
     counts[v + 1] = counts[v] + here;
   }
-  for (size_t k = size_t(distinct) + 1; k < counts.size(); ++k) counts[k] = counts[k - 1] + 1;
-  std::vector<uint32_t> cursor = counts;  // where the next position of each number goes
+  for (size_t k = size_t(distinct) + 1; k < numbers; ++k) counts[k] = counts[k - 1] + 1;
+  uint32_t* const cursor = cursorData.get();  // where the next position of each number goes
+  std::copy(counts, counts + numbers, cursor);
   for (size_t i = 0; i < n; ++i) {
     group[i] = counts[seq[i]];
     order[cursor[seq[i]]++] = uint32_t(i);
@@ -546,15 +559,15 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
       if (r.end - r.begin == 2) {  // the most common group, settled at once
         uint32_t a = order[r.begin], b = order[r.begin + 1];
         const uint32_t ka = group[a + half], kb = group[b + half];
-        if (ka == kb) {
-          if (b < a) std::swap(a, b);
+        if (ka == kb) {  // a before b already, as a range's positions ascend
           *put++ = r;
+        } else if (kb < ka) {
+          order[r.begin] = b;
+          order[r.begin + 1] = a;
+          group[a] = r.begin + 1;
         } else {
-          if (kb < ka) std::swap(a, b);
           group[b] = r.begin + 1;
         }
-        order[r.begin] = a;
-        order[r.begin + 1] = b;
         continue;
       }
       const uint32_t size = r.end - r.begin;
@@ -571,12 +584,14 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
         *put++ = r;
         continue;
       }
+      // A range's positions ascend, as every pass leaves them: the first
+      // `same` come before every other of their group, in order.
       for (uint32_t k = 0; k < same; ++k) items[k] = uint64_t(one) << 32 | at[k];
       for (uint32_t k = same; k < size; ++k) {
         const uint32_t p = at[k];
         items[k] = uint64_t(group[p + half]) << 32 | p;
       }
-      SortWords(items, size);
+      SortWords(items, size, same);
       // The new groups, numbered by their starts: the range's own groups
       // were read into the items.
       uint32_t runStart = r.begin, runKey = uint32_t(items[0] >> 32);
