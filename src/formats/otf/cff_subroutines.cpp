@@ -107,24 +107,27 @@ std::unique_ptr<T[], FreeMemory> Zeroed(size_t n) {
 class OperationNumbers {
  public:
   // `expected` numbers are given room in the table, which grows where
-  // there are more; `most` bounds them.
-  OperationNumbers(const uint8_t* bytes, size_t size, size_t expected, size_t most)
-      : bytes_(bytes), size_(size), entries_(new Entry[most]), uses_(Uninitialized<uint32_t>(most)) {
+  // there are more.
+  OperationNumbers(const uint8_t* bytes, size_t size, size_t expected) : bytes_(bytes), size_(size) {
     size_t slots = 1024;
     while (slots < 2 * expected) slots *= 2;
     Empty(slots);
+    entries_ = Uninitialized<Entry>(Room());
+    uses_ = Uninitialized<uint32_t>(Room());
   }
   // The numbers of the operations that start at `starts[0]` ... `starts[count
   // - 1]`, each ending where the next starts (the last at `starts[count]`),
-  // put in `numbers`. The table's fields are held in locals meanwhile, which
-  // the entries written do not touch.
+  // put in `numbers`. The table grows first where they could take it past
+  // half full, so that its fields are held in locals meanwhile, which the
+  // entries written do not touch.
   void Of(const uint32_t* starts, size_t count, uint32_t* numbers) {
+    if (count_ + count > Room()) Grow(count_ + count);
     const uint8_t* const bytes = bytes_;
     const size_t size = size_;
     Entry* const entries = entries_.get();
     uint32_t* const uses = uses_.get();
-    Slot* slots = slots_.get();
-    size_t mask = slotCount_ - 1;
+    Slot* const slots = slots_.get();
+    const size_t mask = slotCount_ - 1;
     uint32_t counted = count_;
     for (size_t k = 0; k < count; ++k) {
       const uint32_t at = starts[k], length = starts[k + 1] - at;
@@ -150,12 +153,6 @@ class OperationNumbers {
           entries[number] = Entry{w0, w1, at, length};
           uses[number] = 1;
           numbers[k] = number;
-          if (size_t(counted) * 2 > mask + 1) {
-            count_ = counted;
-            Grow();
-            slots = slots_.get();
-            mask = slotCount_ - 1;
-          }
           break;
         }
         const Entry& e = entries[s - 1];
@@ -216,10 +213,21 @@ class OperationNumbers {
     slots_ = Zeroed<Slot>(slots);
     slotCount_ = slots;
   }
-  void Grow() {
+  // The numbers a table of slotCount_ slots holds: half as many.
+  size_t Room() const { return slotCount_ / 2; }
+  // Room for `numbers` in all.
+  [[gnu::noinline]] void Grow(size_t numbers) {
     const std::unique_ptr<Slot[], FreeMemory> old = std::move(slots_);
     const size_t oldCount = slotCount_;
-    Empty(oldCount * 2);
+    size_t slots = oldCount * 2;
+    while (slots / 2 < numbers) slots *= 2;
+    Empty(slots);
+    std::unique_ptr<Entry[]> entries = Uninitialized<Entry>(Room());
+    std::unique_ptr<uint32_t[]> uses = Uninitialized<uint32_t>(Room());
+    std::memcpy(entries.get(), entries_.get(), count_ * sizeof(Entry));
+    std::memcpy(uses.get(), uses_.get(), count_ * sizeof(uint32_t));
+    entries_ = std::move(entries);
+    uses_ = std::move(uses);
     const size_t mask = slotCount_ - 1;
     for (size_t k = 0; k < oldCount; ++k) {
       const Slot s = old[k];
@@ -234,8 +242,8 @@ class OperationNumbers {
   size_t size_;
   std::unique_ptr<Slot[], FreeMemory> slots_;
   size_t slotCount_ = 0;
-  std::unique_ptr<Entry[]> entries_;  // by number; its items are not set before
-  std::unique_ptr<uint32_t[]> uses_;  // by number, set as each is first met
+  std::unique_ptr<Entry[]> entries_;  // by number, Room() of them; its items are not set before
+  std::unique_ptr<uint32_t[]> uses_;  // by number, Room() of them, set as each is first met
   uint32_t count_ = 0;
 };
 
@@ -355,7 +363,7 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
   // memory it held instead of new pages. It is sized for a new operation
   // every 16 bytes of charstrings, and grows where there are more (the
   // fonts installed have one every 11 to 36 bytes, within its room).
-  OperationNumbers numbers(t, size, total / 16 + size_t(glyphs) / 2, total);
+  OperationNumbers numbers(t, size, total / 16 + size_t(glyphs) / 2);
   for (int g = 0; g < glyphs; ++g) {
     const uint32_t begin = charStrings.offsets[size_t(g)];
     const uint32_t length = charStrings.Length(g);
@@ -445,15 +453,24 @@ void PutLittleWord(uint8_t* at, uint64_t word) {
   std::memcpy(at, &word, 8);
 }
 
-// The `n` words sorted, each moved up past the larger ones before it
-// where they are few (most groups refined hold a handful). Words all
-// unlike have one order, whichever way they are sorted.
-void SortWords(uint64_t* words, size_t n) {
+// The `n` words sorted, the first `sorted` of them in order already and
+// smaller than every later one of their high half: each later one moved
+// up past the larger ones before it where they are few (most groups
+// refined hold a handful), else the later ones sorted and the first put
+// in among them. Words all unlike have one order, whichever way they are
+// sorted.
+void SortWords(uint64_t* words, size_t n, size_t sorted) {
   if (n > 16) {
-    std::sort(words, words + n);
+    uint64_t* const rest = words + sorted;
+    std::sort(rest, words + n);
+    const uint64_t high = words[0] & ~uint64_t(0xFFFFFFFF);
+    const size_t below = size_t(std::lower_bound(rest, words + n, high) - rest);
+    if (below == 0) return;
+    // The first ones move up past those below their high half.
+    std::rotate(words, rest, rest + below);
     return;
   }
-  for (size_t i = 1; i < n; ++i) {
+  for (size_t i = sorted; i < n; ++i) {
     const uint64_t word = words[i];
     size_t k = i;
     for (; k > 0 && words[k - 1] > word; --k) words[k] = words[k - 1];
@@ -514,15 +531,19 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
   Range* openEnd = open;
   // Where the positions of each number start in the order: a glyph's end,
   // held once, after every operation and the glyph ends before it.
-  std::vector<uint32_t> counts(size_t(distinct) + glyphs + 1);
+  const size_t numbers = size_t(distinct) + glyphs + 1;
+  const std::unique_ptr<uint32_t[]> countData = Uninitialized<uint32_t>(numbers),
+                                    cursorData = Uninitialized<uint32_t>(numbers);
+  uint32_t* const counts = countData.get();
   counts[0] = 0;
   for (uint32_t v = 0; v < distinct; ++v) {
     const uint32_t here = uses[v];
     if (here > 1) *openEnd++ = {counts[v], counts[v] + here};
     counts[v + 1] = counts[v] + here;
   }
-  for (size_t k = size_t(distinct) + 1; k < counts.size(); ++k) counts[k] = counts[k - 1] + 1;
-  std::vector<uint32_t> cursor = counts;  // where the next position of each number goes
+  for (size_t k = size_t(distinct) + 1; k < numbers; ++k) counts[k] = counts[k - 1] + 1;
+  uint32_t* const cursor = cursorData.get();  // where the next position of each number goes
+  std::copy(counts, counts + numbers, cursor);
   for (size_t i = 0; i < n; ++i) {
     group[i] = counts[seq[i]];
     order[cursor[seq[i]]++] = uint32_t(i);
@@ -538,15 +559,15 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
       if (r.end - r.begin == 2) {  // the most common group, settled at once
         uint32_t a = order[r.begin], b = order[r.begin + 1];
         const uint32_t ka = group[a + half], kb = group[b + half];
-        if (ka == kb) {
-          if (b < a) std::swap(a, b);
+        if (ka == kb) {  // a before b already, as a range's positions ascend
           *put++ = r;
+        } else if (kb < ka) {
+          order[r.begin] = b;
+          order[r.begin + 1] = a;
+          group[a] = r.begin + 1;
         } else {
-          if (kb < ka) std::swap(a, b);
           group[b] = r.begin + 1;
         }
-        order[r.begin] = a;
-        order[r.begin + 1] = b;
         continue;
       }
       const uint32_t size = r.end - r.begin;
@@ -563,12 +584,14 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
         *put++ = r;
         continue;
       }
+      // A range's positions ascend, as every pass leaves them: the first
+      // `same` come before every other of their group, in order.
       for (uint32_t k = 0; k < same; ++k) items[k] = uint64_t(one) << 32 | at[k];
       for (uint32_t k = same; k < size; ++k) {
         const uint32_t p = at[k];
         items[k] = uint64_t(group[p + half]) << 32 | p;
       }
-      SortWords(items, size);
+      SortWords(items, size, same);
       // The new groups, numbered by their starts: the range's own groups
       // were read into the items.
       uint32_t runStart = r.begin, runKey = uint32_t(items[0] >> 32);
@@ -700,9 +723,9 @@ bool ReadTable(const std::vector<uint8_t>& cff, Table& out) {
 
 }  // namespace
 
-bool SubroutinizeCff(std::vector<uint8_t>& cff) {
+std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
   Table table;
-  if (!ReadTable(cff, table)) return false;
+  if (!ReadTable(cff, table)) return {};
   const uint8_t* t = cff.data();
   const int glyphs = table.charStrings.count;
 
@@ -724,7 +747,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   std::unique_ptr<uint32_t[]> uses;  // by operation number, how many positions hold it
   if (!SplitCharStrings(t, cff.size(), table.charStrings, seq, byteStart, glyphFirst, endsWithEndchar, n, distinct,
                         uses))
-    return false;
+    return {};
   glyphFirst[size_t(glyphs)] = uint32_t(n);
   // Glyph g's end is number distinct + g, above every operation's.
   for (int g = 0; g < glyphs; ++g) seq[glyphFirst[size_t(g) + 1] - 1] = distinct + uint32_t(g);
@@ -856,7 +879,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     subrs.push_back({places[0], c.length, int(accepted)});
     if (subrs.size() >= 65000) break;
   }
-  if (subrs.empty()) return false;
+  if (subrs.empty()) return {};
 
   // The most used subroutines get the numbers written in fewest bytes.
   // Fewer uses after more, and in the order taken where the uses are
@@ -922,7 +945,7 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
   const int64_t newTop = int64_t(vx::cff::MakeIndex({std::string(dictLength, '\0')}).size());
   const int64_t before = (newTop - oldTop) + (int64_t(IndexSize(subrs.size(), bodyBytes)) - oldGsubr);
   const int64_t after = before + int64_t(IndexSize(size_t(glyphs), charStringBytes)) - oldCharStrings;
-  if (after >= 0) return false;  // no smaller
+  if (after >= 0) return {};  // no smaller
   const std::vector<uint8_t> dict = build(before, after);
   const std::vector<uint8_t> topIndex = vx::cff::MakeIndex({std::string(dict.begin(), dict.end())});
 
@@ -972,7 +995,13 @@ bool SubroutinizeCff(std::vector<uint8_t>& cff) {
     }
   }
   w = CopyBytes(w, t + table.charStringsEnd, cff.size() - table.charStringsEnd);
-  if (w != out.data() + out.size()) return false;  // never: the sizes above are the ones written
+  if (w != out.data() + out.size()) return {};  // never: the sizes above are the ones written
+  return out;
+}
+
+bool SubroutinizeCff(std::vector<uint8_t>& cff) {
+  std::vector<uint8_t> out = SubroutinizedCff(cff);
+  if (out.empty()) return false;
   cff = std::move(out);
   return true;
 }

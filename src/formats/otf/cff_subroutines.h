@@ -12,3 +12,6 @@
 // Any other table (CID-keyed, with subroutines, charstrings it does not
 // read) is left as it is, and so is one that would not get smaller.
 bool SubroutinizeCff(std::vector<uint8_t>& cff);
+// The same table with its subroutines, written apart from `cff`; empty
+// where SubroutinizeCff would leave it as it is.
+std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff);

@@ -648,25 +648,25 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
     std::vector<uint8_t> cff = SfntTableBytes(bytes, "CFF ");
     if (rename && !RenameCffGlyphs(cff, glyphNames.realNames))
       Fatal(sink, "the compiled glyph names cannot be replaced");
-    auto later = [](std::vector<uint8_t> table) {
-      if (SubroutinizeCff(table)) return table;
-      return std::vector<uint8_t>();
-    };
-    if (subroutinize && deferSubroutines) {
-      // The thread takes a table of its own while the renamed one is held.
-      std::vector<uint8_t> mine = rename ? cff : std::move(cff);
-      if (vx::UsableCores() > 1) {
-        try {
-          laterCff_ = std::async(std::launch::async, later, std::move(mine));
-        } catch (const std::system_error&) {
-          laterCff_ = {};  // no thread: found when taken
-          mine = rename ? cff : SfntTableBytes(bytes, "CFF ");
-        }
-      }
-      if (!laterCff_.valid()) laterCff_ = std::async(std::launch::deferred, later, std::move(mine));
-    }
     if (deferSubroutines) {
       if (rename) heldCff_ = std::move(cff);
+      if (subroutinize) {
+        // The thread reads the renamed table where it is held (nothing
+        // changes that before the thread is waited for), else takes the
+        // table as its own.
+        auto later = [this, rename](const std::vector<uint8_t>& own) {
+          return SubroutinizedCff(rename ? heldCff_ : own);
+        };
+        if (vx::UsableCores() > 1) {
+          try {
+            laterCff_ = std::async(std::launch::async, later, std::move(cff));
+          } catch (const std::system_error&) {
+            laterCff_ = {};  // no thread: found when taken
+            if (!rename) cff = SfntTableBytes(bytes, "CFF ");
+          }
+        }
+        if (!laterCff_.valid()) laterCff_ = std::async(std::launch::deferred, later, std::move(cff));
+      }
     } else if (const bool shorter = subroutinize && SubroutinizeCff(cff); rename || shorter) {
       SFNTTABLES patch;
       patch.emplace_back(uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', std::move(cff));

@@ -198,8 +198,10 @@ class FEATURECOMPILER {
   std::vector<HELDVALUE> heldValues_;
   std::vector<int32_t> cidOrder_;
   std::vector<std::pair<std::string, std::vector<int32_t>>> cidParts_;
+  // The renamed CFF, when deferred; the thread of laterCff_ may read it,
+  // so it goes after the thread is waited for.
+  std::vector<uint8_t> heldCff_;
   std::future<std::vector<uint8_t>> laterCff_;  // the CFF with subroutines, when deferred
-  std::vector<uint8_t> heldCff_;                // the renamed CFF, when deferred
 };
 
 // Feature text for a CID-keyed font: every glyph name the map holds (a
