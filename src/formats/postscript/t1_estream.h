@@ -141,6 +141,11 @@ class T1ESTREAM : public std::ofstream {
   // Per glyph index: its prepared glyph runs the wrong way and is written
   // with its contours turned, rather than turned in a copy first.
   std::vector<char> turnAsWritten;
+  // Per glyph index: the least x of its prepared one-layer glyph, controls
+  // included, as its direction was decided (kNoSideBearing when not known).
+  // What is done to the glyph after that (turning it, its hints) keeps its
+  // points.
+  std::vector<int32_t> preparedLeastX;
   int32_t flexThreshold = 0;
   MASTERTABLE masters_;  // the font's records with sorted zones and merged stems
   MASTERRECORD record_;  // the record written (blended for an instance)

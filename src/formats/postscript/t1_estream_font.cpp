@@ -28,6 +28,7 @@
 #include "model/font/font_info.h"
 #include "model/font/font_records.h"
 #include "model/font/mm_design.h"
+#include "model/outline/contour_direction.h"
 #include "platform/cpu_count.h"
 
 namespace {
@@ -510,6 +511,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   prepared.assign(static_cast<size_t>(count), nullptr);
   owned.assign(static_cast<size_t>(count), 0);
   turnAsWritten.assign(static_cast<size_t>(count), 0);
+  preparedLeastX.assign(static_cast<size_t>(count), kNoSideBearing);
   std::unique_ptr<CAutoHint> hinter;
   if (options & kAutohint) {
     hinter = std::make_unique<CAutoHint>(1, font);
@@ -635,8 +637,10 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     };
     // The direction the hinter is told: the outline's as it is sent, which
     // mostly follows from the one decided here.
-    int clockwise = 0, turnedClockwise = -1;
-    if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0, &turnedClockwise)) {
+    int clockwise = 0, turnedClockwise = -1, leastX = kUnknownLeastX;
+    const int isClockwise = cur->nodeCount > 0 && OuterContourClockwise(cur, 0, &turnedClockwise, &leastX);
+    if (leastX != kUnknownLeastX) preparedLeastX[static_cast<size_t>(gi)] = leastX;
+    if (isClockwise) {
       if (turnsAsWritten(cur, toHinter(cur))) {
         turnAsWritten[static_cast<size_t>(gi)] = 1;
       } else {
