@@ -33,6 +33,10 @@ struct T1SUBRENTRY {
 // decomposes a glyph it does not write as a seac: each point placed once,
 // through the whole transform of its nesting, and rounded there.
 void DecomposeAsWritten(GLYPH* glyph, const EXARRAY<GLYPH*>& glyphs);
+// Makes every quadratic run of the glyph cubic, exactly, as the writer does
+// (in one pass for a one-layer outline); `anyLayers` takes the form for
+// outlines of any number of layers, which gives the same records.
+void ConvertToCubicAsWritten(GLYPH* glyph, bool anyLayers = false);
 
 class T1ESTREAM : public std::ofstream {
  public:
