@@ -49,7 +49,7 @@ int16_t XMin(const CONTOUR& c, int layer) {
 
 // XMin of layer 0 of a prepared glyph, from the least x kept for it
 // (T1ESTREAM::preparedLeastX) when there is one.
-int16_t XMinOf(const CONTOUR& c, int32_t kept) {
+__attribute__((noinline)) int16_t XMinOf(const CONTOUR& c, int32_t kept) {
   if (kept == T1ESTREAM::kNoSideBearing) return XMin(c, 0);
   return kept == 32767 ? 0 : static_cast<int16_t>(kept);
 }
@@ -516,11 +516,11 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   const bool known = g == source && glyphIndex >= 0 && size_t(glyphIndex) < hintSideBearings.size() &&
                      size_t(glyphIndex) < prepared.size() && prepared[size_t(glyphIndex)] == source &&
                      hintSideBearings[size_t(glyphIndex)] != kNoSideBearing;
-  const bool kept = g == source && g->layers == 1 && glyphIndex >= 0 && size_t(glyphIndex) < prepared.size() &&
-                    prepared[size_t(glyphIndex)] == source && size_t(glyphIndex) < preparedLeastX.size();
-  const int xMin = known  ? hintSideBearings[size_t(glyphIndex)]
-                   : kept ? XMinOf(*g, preparedLeastX[size_t(glyphIndex)])
-                          : XMin(*g, 0);
+  const bool kept = !known && g == source && g->layers == 1 && glyphIndex >= 0 &&
+                    size_t(glyphIndex) < prepared.size() && prepared[size_t(glyphIndex)] == source &&
+                    size_t(glyphIndex) < preparedLeastX.size();
+  const int xMin = known ? hintSideBearings[size_t(glyphIndex)]
+                         : XMinOf(*g, kept ? preparedLeastX[size_t(glyphIndex)] : kNoSideBearing);
   cs.PushNumber(xMin);
   cs.PushNumber(advance);
   cs.Op(13);
@@ -564,7 +564,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   const int n = turn ? static_cast<int>(cs.turned.size()) : g->nodeCount;
   // The nodes are written by one of three loops, each with what it reads
   // fixed: whole units or hundredths, turned nodes or the records.
-  auto writeNodes = [&](auto wholeUnits, auto turned) {
+  auto writeNodes = [&](auto wholeUnits, auto turned) __attribute__((always_inline)) {
     constexpr bool whole = decltype(wholeUnits)::value;
     constexpr bool turn = decltype(turned)::value;
     constexpr int64_t tick = whole ? 1 : 100;
