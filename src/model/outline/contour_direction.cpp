@@ -354,13 +354,12 @@ struct HULL {
     hi = _mm_max_epi16(hi, v);
   }
   // A one-layer curve record's points: its point, then its two controls
-  // side by side.
+  // side by side, in two overlapping loads (the first control twice).
   void Curve(const int16_t* xy) {
-    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy + 2));
-    v = _mm_unpacklo_epi64(v, v);
+    const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy)),
+                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy + 2)));
     lo = _mm_min_epi16(lo, v);
     hi = _mm_max_epi16(hi, v);
-    One(xy);
   }
   BOUNDS Box() const {
     __m128i l = _mm_min_epi16(lo, _mm_shuffle_epi32(lo, 0x4E));
