@@ -33,6 +33,10 @@ struct T1SUBRENTRY {
 // decomposes a glyph it does not write as a seac: each point placed once,
 // through the whole transform of its nesting, and rounded there.
 void DecomposeAsWritten(GLYPH* glyph, const EXARRAY<GLYPH*>& glyphs);
+// Makes every quadratic run of the glyph cubic, exactly, as the writer does
+// (in one pass for a one-layer outline); `anyLayers` takes the form for
+// outlines of any number of layers, which gives the same records.
+void ConvertToCubicAsWritten(GLYPH* glyph, bool anyLayers = false);
 
 class T1ESTREAM : public std::ofstream {
  public:
@@ -141,6 +145,11 @@ class T1ESTREAM : public std::ofstream {
   // Per glyph index: its prepared glyph runs the wrong way and is written
   // with its contours turned, rather than turned in a copy first.
   std::vector<char> turnAsWritten;
+  // Per glyph index: the least x of its prepared one-layer glyph, controls
+  // included, as its direction was decided (kNoSideBearing when not known).
+  // What is done to the glyph after that (turning it, its hints) keeps its
+  // points.
+  std::vector<int32_t> preparedLeastX;
   int32_t flexThreshold = 0;
   MASTERTABLE masters_;  // the font's records with sorted zones and merged stems
   MASTERRECORD record_;  // the record written (blended for an instance)

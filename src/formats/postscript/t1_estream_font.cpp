@@ -28,6 +28,7 @@
 #include "model/font/font_info.h"
 #include "model/font/font_records.h"
 #include "model/font/mm_design.h"
+#include "model/outline/contour_direction.h"
 #include "platform/cpu_count.h"
 
 namespace {
@@ -271,12 +272,94 @@ void ConvertToCubicOf(GLYPH* g) {
   g->InvalidateCaches();
 }
 
-void ConvertToCubic(GLYPH* g) {
-  if (g->layers == 1)
-    ConvertToCubicOf<1>(g);
-  else
-    ConvertToCubicOf<0>(g);
+// ConvertToCubicOf<1> in one pass over the records: each run's curves are
+// written as the point after each off-curve node is read, straight into
+// the room the new outline reserves once (an off-curve node of 6 bytes
+// becomes a curve of 14, and a node that ends a run is left out). False,
+// with the glyph unchanged, when that room is not had.
+bool ConvertOneLayerToCubic(GLYPH* g) {
+  const uint16_t* at = g->buffer;
+  if (!at) return false;
+  int offCount = 0;
+  for (int k = 0; k < g->nodeCount; ++k) {
+    offCount += (*at & 0xFF) == nOFF;
+    at += 1 + 2 * (*at & 0x0F);
+  }
+  CONTOUR out(1);
+  out.ReserveTotalBytes(g->used + offCount * 8);
+  if (out.error || !out.buffer || out.capacity < g->used + offCount * 8) return false;
+  uint16_t* w = out.buffer;
+  uint16_t* last = nullptr;
+  int written = 0;
+  int cx = 0, cy = 0;                // the pen, doubled
+  const int16_t* first = nullptr;    // the contour's first point
+  const int16_t* pending = nullptr;  // the run's off-curve point not yet written
+  auto curve = [&](const int16_t* q, int ex, int ey) __attribute__((always_inline)) {  // to the doubled point e
+    last = w;
+    w[0] = nCURVE;
+    int16_t* xy = reinterpret_cast<int16_t*>(w + 1);
+    xy[0] = static_cast<int16_t>(DivideHalfAway(ex, 2));
+    xy[1] = static_cast<int16_t>(DivideHalfAway(ey, 2));
+    xy[2] = static_cast<int16_t>(DivideHalfAway(cx + 4 * q[0], 6));
+    xy[3] = static_cast<int16_t>(DivideHalfAway(cy + 4 * q[1], 6));
+    xy[4] = static_cast<int16_t>(DivideHalfAway(ex + 4 * q[0], 6));
+    xy[5] = static_cast<int16_t>(DivideHalfAway(ey + 4 * q[1], 6));
+    w += 7;
+    ++written;
+    cx = ex;
+    cy = ey;
+  };
+  auto copy = [&](const uint16_t* record, int units, const int16_t* xy) {
+    last = w;
+    std::memcpy(w, record, size_t(units) * 2);
+    w += units;
+    ++written;
+    cx = 2 * xy[0];
+    cy = 2 * xy[1];
+  };
+  at = g->buffer;
+  for (int k = 0; k < g->nodeCount; ++k) {
+    const uint16_t* record = at;
+    const int units = 1 + 2 * (*record & 0x0F);
+    const int type = *record & 0xFF;
+    const int16_t* xy = reinterpret_cast<const int16_t*>(record + 1);
+    at += units;
+    // A contour runs from its first node to the node before the next move.
+    if (k == 0 || type == nMOVE) {
+      if (pending) curve(pending, 2 * first[0], 2 * first[1]);
+      pending = nullptr;
+      copy(record, units, xy);
+      first = xy;
+    } else if (type == nOFF) {
+      // A run's implied point: the midpoint of two off-curve points.
+      if (pending) curve(pending, pending[0] + xy[0], pending[1] + xy[1]);
+      pending = xy;
+    } else if (pending) {
+      curve(pending, 2 * xy[0], 2 * xy[1]);  // the run ends on this node's point
+      pending = nullptr;
+    } else {
+      copy(record, units, xy);
+    }
+  }
+  if (pending) curve(pending, 2 * first[0], 2 * first[1]);
+  out.used = static_cast<int>(w - out.buffer) * 2;
+  out.nodeCount = written;
+  out.lastNode = reinterpret_cast<NODE*>(last);
+  g->Assign(std::move(out));
+  g->InvalidateCaches();
+  return true;
 }
+
+}  // namespace
+
+void ConvertToCubicAsWritten(GLYPH* g, bool anyLayers) {
+  if (anyLayers)
+    ConvertToCubicOf<0>(g);
+  else if (g->layers != 1 || !ConvertOneLayerToCubic(g))
+    g->layers == 1 ? ConvertToCubicOf<1>(g) : ConvertToCubicOf<0>(g);
+}
+
+namespace {
 
 // The first token of a glyph name, as PostScript names allow.
 std::string NameToken(const char* name) {
@@ -510,6 +593,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
   prepared.assign(static_cast<size_t>(count), nullptr);
   owned.assign(static_cast<size_t>(count), 0);
   turnAsWritten.assign(static_cast<size_t>(count), 0);
+  preparedLeastX.assign(static_cast<size_t>(count), kNoSideBearing);
   std::unique_ptr<CAutoHint> hinter;
   if (options & kAutohint) {
     hinter = std::make_unique<CAutoHint>(1, font);
@@ -619,7 +703,7 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
       if (!seac) DecomposeAsWritten(own(gi), glyphs);
     }
     if (g->maskShown && g->mask) GLYPH::SwapMask(own(gi), 0);  // the outline, not the mask shown in its place
-    if (HasOffCurveNodes(*prepared[static_cast<size_t>(gi)])) ConvertToCubic(own(gi));
+    if (HasOffCurveNodes(*prepared[static_cast<size_t>(gi)])) ConvertToCubicAsWritten(own(gi));
     const GLYPH* cur = prepared[static_cast<size_t>(gi)];
     // Quadratic outlines come the other way round: all their contours turn,
     // none is re-decided (overlapping or nested ones would fill counters).
@@ -635,8 +719,10 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     };
     // The direction the hinter is told: the outline's as it is sent, which
     // mostly follows from the one decided here.
-    int clockwise = 0, turnedClockwise = -1;
-    if (cur->nodeCount > 0 && cur->IsOuterContourClockwise(0, &turnedClockwise)) {
+    int clockwise = 0, turnedClockwise = -1, leastX = kUnknownLeastX;
+    const int isClockwise = cur->nodeCount > 0 && OuterContourClockwise(cur, 0, &turnedClockwise, &leastX);
+    if (leastX != kUnknownLeastX) preparedLeastX[static_cast<size_t>(gi)] = leastX;
+    if (isClockwise) {
       if (turnsAsWritten(cur, toHinter(cur))) {
         turnAsWritten[static_cast<size_t>(gi)] = 1;
       } else {

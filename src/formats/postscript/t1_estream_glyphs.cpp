@@ -47,6 +47,13 @@ int16_t XMin(const CONTOUR& c, int layer) {
   return x == 32767 ? 0 : static_cast<int16_t>(x);
 }
 
+// XMin of layer 0 of a prepared glyph, from the least x kept for it
+// (T1ESTREAM::preparedLeastX) when there is one.
+__attribute__((noinline)) int16_t XMinOf(const CONTOUR& c, int32_t kept) {
+  if (kept == T1ESTREAM::kNoSideBearing) return XMin(c, 0);
+  return kept == 32767 ? 0 : static_cast<int16_t>(kept);
+}
+
 // The stems of a glyph, links included, in 16-pair records. A negative
 // width becomes positive, except the ghost widths -20 and -21, which keep
 // their meaning in both directions (fonts carry vertical ghost stems too).
@@ -218,7 +225,10 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       }
       // One side bearing per master written (the blend's for an instance).
       int16_t sb[16] = {};
-      for (int m = 0; m < (multipleMaster ? std::min(masterCount, src->layers) : 1); ++m) sb[m] = XMin(*src, m);
+      if (src == g && g->layers == 1 && !multipleMaster)
+        sb[0] = XMinOf(*g, size_t(gi) < preparedLeastX.size() ? preparedLeastX[size_t(gi)] : kNoSideBearing);
+      else
+        for (int m = 0; m < (multipleMaster ? std::min(masterCount, src->layers) : 1); ++m) sb[m] = XMin(*src, m);
       // The charstring of the same glyph starts from the same side bearing.
       if (src == g && g->layers == 1) hintSideBearings[static_cast<size_t>(gi)] = sb[0];
       cs.sideBearings = sb;
@@ -506,7 +516,11 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   const bool known = g == source && glyphIndex >= 0 && size_t(glyphIndex) < hintSideBearings.size() &&
                      size_t(glyphIndex) < prepared.size() && prepared[size_t(glyphIndex)] == source &&
                      hintSideBearings[size_t(glyphIndex)] != kNoSideBearing;
-  const int xMin = known ? hintSideBearings[size_t(glyphIndex)] : XMin(*g, 0);
+  const bool kept = !known && g == source && g->layers == 1 && glyphIndex >= 0 &&
+                    size_t(glyphIndex) < prepared.size() && prepared[size_t(glyphIndex)] == source &&
+                    size_t(glyphIndex) < preparedLeastX.size();
+  const int xMin = known ? hintSideBearings[size_t(glyphIndex)]
+                         : XMinOf(*g, kept ? preparedLeastX[size_t(glyphIndex)] : kNoSideBearing);
   cs.PushNumber(xMin);
   cs.PushNumber(advance);
   cs.Op(13);
@@ -550,7 +564,7 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
   const int n = turn ? static_cast<int>(cs.turned.size()) : g->nodeCount;
   // The nodes are written by one of three loops, each with what it reads
   // fixed: whole units or hundredths, turned nodes or the records.
-  auto writeNodes = [&](auto wholeUnits, auto turned) {
+  auto writeNodes = [&](auto wholeUnits, auto turned) __attribute__((always_inline)) {
     constexpr bool whole = decltype(wholeUnits)::value;
     constexpr bool turn = decltype(turned)::value;
     constexpr int64_t tick = whole ? 1 : 100;

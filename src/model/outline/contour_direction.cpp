@@ -354,13 +354,12 @@ struct HULL {
     hi = _mm_max_epi16(hi, v);
   }
   // A one-layer curve record's points: its point, then its two controls
-  // side by side.
+  // side by side, in two overlapping loads (the first control twice).
   void Curve(const int16_t* xy) {
-    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy + 2));
-    v = _mm_unpacklo_epi64(v, v);
+    const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy)),
+                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy + 2)));
     lo = _mm_min_epi16(lo, v);
     hi = _mm_max_epi16(hi, v);
-    One(xy);
   }
   BOUNDS Box() const {
     __m128i l = _mm_min_epi16(lo, _mm_shuffle_epi32(lo, 0x4E));
@@ -442,7 +441,56 @@ int QuickContoursOf(const CONTOUR* outline, int layer, QUICKCONTOUR* out, int ro
     out[k].hull = kLayers == 1 ? hull.Box() : box;
     out[k].turnedStart = lastOff ? start : last;
   };
-  for (int i = 0; i < outline->nodeCount; ++i) {
+  int i = 0;
+  // One layer of moves, lines and cubic curves (CFF and Type 1 outlines,
+  // TrueType ones once made cubic): no quadratic run is pending, and the
+  // loop below takes over at the first off-curve node.
+  if (kLayers == 1 && at && outline->nodeCount > 0) {
+    // An outline that does not open with a move takes the walk.
+    if ((*at & 0xFF) != nMOVE) return -1;
+    // The contour's sum and box in locals, which the compiler keeps in
+    // registers; the loop below and close() get them back.
+    int64_t penX = 0, penY = 0, sum = 0;
+    HULL box1;
+    auto handBack = [&] {
+      current = last = {int32_t(penX), int32_t(penY)};
+      area = sum;
+      hull = box1;
+    };
+    for (; i < outline->nodeCount; ++i) {
+      const int type = *at & 0xFF;
+      const int16_t* xy = reinterpret_cast<const int16_t*>(at + 1);
+      const int64_t px = xy[0], py = xy[1];
+      if (type == nCURVE) {
+        const int64_t bx = xy[2], by = xy[3], cx = xy[4], cy = xy[5];
+        box1.Curve(xy);
+        // 6 ab + 3 ac + ad + 3 bc + 3 bd + 6 cd in fewer products.
+        const int64_t mx = 6 * bx + 3 * cx + px, my = 6 * by + 3 * cy + py;
+        sum += 12 * ((penX * my - penY * mx) + 3 * (bx * (cy + py) - by * (cx + px)) + 6 * (cx * py - cy * px));
+      } else if (type == nLINE) {
+        box1.One(xy);
+        sum += 120 * (penX * py - penY * px);
+      } else if (type == nMOVE) {
+        if (k >= 0) {
+          handBack();
+          close();
+        }
+        if (++k >= room) return -1;
+        out[k].start = start = {int32_t(px), int32_t(py)};
+        sum = 0;
+        box1.Start(xy);
+      } else if (type == nOFF) {
+        break;
+      } else {
+        return -1;
+      }
+      at += 1 + 2 * (*at & 0x0F);
+      penX = px;
+      penY = py;
+    }
+    handBack();
+  }
+  for (; i < outline->nodeCount; ++i) {
     if (!at) return -1;
     const NODE* n = reinterpret_cast<const NODE*>(at);
     at += n->Size(L) / 2;
@@ -632,12 +680,23 @@ int LargestOutsideNear(const CONTOUR* outline, int layer, size_t contours, doubl
 int CONTOUR::IsOuterContourClockwise(int layer) const { return IsOuterContourClockwise(layer, nullptr); }
 
 int CONTOUR::IsOuterContourClockwise(int layer, int* turned) const {
+  return OuterContourClockwise(this, layer, turned, nullptr);
+}
+
+int OuterContourClockwise(const CONTOUR* outline, int layer, int* turned, int* leastX) {
   if (turned) *turned = -1;
-  if (nodeCount <= 0) return 0;
+  if (leastX) *leastX = kUnknownLeastX;
+  if (outline->nodeCount <= 0) return 0;
   // Most outlines are answered from one pass over their records: a lone
   // contour by its area, else the largest when it lies apart (see below).
   QUICKCONTOUR direct[32];
-  const int read = QuickContours(this, ClampedLayer(this, layer), direct, 32);
+  const int read = QuickContours(outline, ClampedLayer(outline, layer), direct, 32);
+  // The pass boxed every point of a one-layer outline, controls included.
+  if (leastX && read > 0 && outline->layers == 1) {
+    int x = direct[0].hull.left;
+    for (int k = 1; k < read; ++k) x = std::min<int>(x, direct[k].hull.left);
+    *leastX = x;
+  }
   const int answer = [&]() -> int {
     if (read == 1) return direct[0].area < 0 ? 1 : 0;
     if (read > 1) {
@@ -648,23 +707,23 @@ int CONTOUR::IsOuterContourClockwise(int layer, int* turned) const {
           [&](size_t k) -> const BOUNDS& { return direct[k].hull; }, &j, near);
       if (apart >= 0) return apart;
       if (direct[j].area != 0) {
-        if (NearPlainlyOutside(this, ClampedLayer(this, layer), near, direct[j].start))
+        if (NearPlainlyOutside(outline, ClampedLayer(outline, layer), near, direct[j].start))
           return direct[j].area < 0 ? 1 : 0;
-        const int outside = LargestOutsideNear(this, layer, size_t(read), direct[j].area, direct[j].start, near);
+        const int outside = LargestOutsideNear(outline, layer, size_t(read), direct[j].area, direct[j].start, near);
         if (outside >= 0) return outside;
       }
     }
-    const size_t contours = ContourStarts(this).size();
+    const size_t contours = ContourStarts(outline).size();
     // A lone contour lies inside no other: its area alone decides, and the
     // flattening that the nesting tests need is spared.
     if (contours == 1) {
-      const double area = Measure(this, layer, false, 1).area[0];
+      const double area = Measure(outline, layer, false, 1).area[0];
       return area < 0 ? 1 : 0;
     }
     if (read < 0) {
       SHAPES quick;
       AREA_ITERATOR it(&quick, false, true);
-      Walk(&it, ClampedLayer(this, layer), 0, 0);
+      outline->Walk(&it, ClampedLayer(outline, layer), 0, 0);
       if (quick.area.size() == contours) {
         const int apart = LargestApart(
             contours, [&](size_t k) { return quick.area[k]; }, [&](size_t k) { return quick.start[k]; },
@@ -672,7 +731,7 @@ int CONTOUR::IsOuterContourClockwise(int layer, int* turned) const {
         if (apart >= 0) return apart;
       }
     }
-    const SHAPES shapes = Measure(this, layer, true, contours);
+    const SHAPES shapes = Measure(outline, layer, true, contours);
     const size_t n = shapes.area.size();
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t(0));

@@ -72,3 +72,10 @@ struct CONTOURDIRECTION {
 // CONTOUR::IsContourClockwise and CONTOUR::IsOuterContourClockwise answer
 // from the same rules.
 std::vector<CONTOURDIRECTION> GetContourDirections(const CONTOUR* outline, int layer);
+
+// What CONTOUR::IsOuterContourClockwise(layer, turned) answers; with
+// `leastX`, also the least x of any point of a one-layer outline (control
+// points included) when the pass that decides most outlines read them all,
+// else kUnknownLeastX there.
+constexpr int kUnknownLeastX = -(1 << 30);
+int OuterContourClockwise(const CONTOUR* outline, int layer, int* turned, int* leastX);

@@ -22,6 +22,7 @@
 #include "geometry/contours/curve_conversion.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "support/outline_text.h"
 
 namespace {
 
@@ -376,6 +377,45 @@ std::vector<std::unique_ptr<FONT>> RealFonts() {
   if (FONT* f = TheFontList().ReadFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", &code, 0, 0))
     fonts.emplace_back(f);
   return fonts;
+}
+
+// The writer makes a one-layer outline's quadratic runs cubic in one pass
+// over its records; the form for any number of layers gives the same
+// records, for every glyph of DejaVu Sans and for runs that close on their
+// contour's start, follow a move, end in a cubic or end an open contour.
+TEST(T1CharString, OnePassCubicsAreThoseOfAnyLayers) {
+  const char* cases[] = {
+      "M 0 0 Q 100 0 Q 100 100",
+      "M 0 0 L 100 0 Q 150 50 L 100 100 Q -3 101 Q -7 -5 M 10 10 Q 20 20 C 30 30 40 40 50 50 L 10 50",
+      "m 0 0 Q 33 -17 Q 67 17 L* 100 0",
+      "M 5 5 M~ 0 0 Q 1 1",
+      "Q 10 10 L 20 0 Q 30 10",
+      // Halves and sixths that round away from zero, on both sides of it.
+      "M -7 -3 Q -1 -1 Q 1 -2 Q 2 1 Q -1 2 M 3 3 Q -4 5",
+  };
+  int compared = 0;
+  auto compare = [&](const GLYPH& source, const std::string& what) {
+    GLYPH one(source), any(source);
+    ConvertToCubicAsWritten(&one);
+    ConvertToCubicAsWritten(&any, true);
+    ++compared;
+    EXPECT_EQ(one.nodeCount, any.nodeCount) << what;
+    ASSERT_EQ(one.used, any.used) << what;
+    EXPECT_EQ(std::memcmp(one.buffer, any.buffer, size_t(one.used)), 0) << what;
+  };
+  for (const char* text : cases) {
+    GLYPH g;
+    ReadOutline(g, text);
+    compare(g, text);
+  }
+  int code = 0;
+  std::unique_ptr<FONT> font(
+      TheFontList().ReadFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", &code, 0, 0));
+  if (!font) GTEST_SKIP() << "DejaVu Sans is missing";
+  for (int i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->layers == 1 && g->nodeCount > 0)
+      compare(*g, g->name ? g->name : "?");
+  EXPECT_GT(compared, 3000);
 }
 
 TEST(T1CharString, TurningAsWrittenWritesWhatATurnedCopyWrites) {

@@ -10,6 +10,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "base/poly_fill.h"
 #include "formats/postscript/t1_font_import.h"
 #include "formats/sfnt/tt_import.h"
+#include "geometry/contours/contour_direction.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "support/freetype_font.h"
@@ -292,6 +294,50 @@ TEST(ContourDirection, OuterDirectionIsThatOfTheLargestOuterContour) {
   }
 }
 
+// The least x of every point, control points included, counted node by node.
+int LeastX(const CONTOUR& c) {
+  int x = INT32_MAX;
+  for (int i = 0; i < c.nodeCount; ++i)
+    for (int p = 0; p < c.GetNode(i)->PointCount(); ++p) x = std::min<int>(x, c.GetNode(i)->X(p, 0, c.layers));
+  return x;
+}
+
+// The pass that decides most outlines tells their least x on the way; an
+// outline it cannot read tells none.
+TEST(ContourDirection, LeastXOfTheQuickPass) {
+  std::string many;
+  for (int k = 0; k < 40; ++k) many += " M " + std::to_string(k * 10) + " 0 L " + std::to_string(k * 10 + 5) + " 5";
+  const struct {
+    const char* name;
+    std::string outline;
+    int layers;
+    int leastX;  // kUnknownLeastX: not told
+  } cases[] = {
+      {"a curve's control left of every node", "M 10 0 C -5 50 10 100 50 100 L 50 0", 1, -5},
+      {"the second contour's line", "M 0 0 L 100 0 L 100 100 M 20 20 L -30 20 L -30 80", 1, -30},
+      {"a quadratic run after lines and curves",
+       "M 0 0 L 100 0 C 100 50 90 60 80 70 Q -12 90 Q 0 100 M 5 5 L 6 5 L 6 6", 1, -12},
+      {"a cubic after a quadratic run", "M 0 0 Q 50 -10 C -8 20 30 30 40 40 L 0 40", 1, -8},
+      {"one node", "M 7 9", 1, 7},
+      {"no opening move", "L 0 0 L 100 0 L 100 100", 1, kUnknownLeastX},
+      {"more contours than the pass holds", many, 1, kUnknownLeastX},
+      {"two layers", "M 10 0 C -5 50 10 100 50 100 L 50 0", 2, kUnknownLeastX},
+  };
+  for (const auto& c : cases) {
+    CONTOUR outline(c.layers);
+    ReadOutline(outline, c.outline);
+    int leastX = 0, turned = 0, plainTurned = 0;
+    const int clockwise = OuterContourClockwise(&outline, 0, &turned, &leastX);
+    EXPECT_EQ(leastX, c.leastX) << c.name;
+    if (leastX != kUnknownLeastX) {
+      EXPECT_EQ(leastX, LeastX(outline)) << c.name;
+    }
+    // The direction is what it is without being asked for the least x.
+    EXPECT_EQ(clockwise, outline.IsOuterContourClockwise(0, &plainTurned)) << c.name;
+    EXPECT_EQ(turned, plainTurned) << c.name;
+  }
+}
+
 // What a clockwise outline tells of itself turned, where it tells it,
 // is what the turned outline gives: each turned contour starts at its
 // last node's point, or at its start where that node is off the curve.
@@ -464,6 +510,16 @@ TEST_P(RealFontDirections, MatchFreeTypeAndTheFontsConvention) {
       GLYPH copy(*g);
       copy.ReverseAllContours();
       EXPECT_EQ(turned, copy.IsOuterContourClockwise(0)) << name;
+    }
+    // The least x told on the way, where told, is every point's; turning
+    // the contours keeps it (the writers keep it across their turning).
+    if (int leastX = 0; OuterContourClockwise(g, 0, nullptr, &leastX) >= 0 && leastX != kUnknownLeastX) {
+      EXPECT_EQ(leastX, LeastX(*g)) << name;
+      GLYPH copy(*g);
+      ReverseAllContours(&copy);
+      int turnedLeastX = 0;
+      OuterContourClockwise(&copy, 0, nullptr, &turnedLeastX);
+      EXPECT_EQ(turnedLeastX, leastX) << name;
     }
     if (!ours.empty() && (g->IsOuterContourClockwise(0) != 0) != rf.trueType) {
       odd.insert(name);
