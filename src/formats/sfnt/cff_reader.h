@@ -243,6 +243,14 @@ class CFF_READER {
   // Whether the glyph being run is of one layer in a one-master font.
   bool oneLayer_ = false;
   std::vector<uint8_t> bytes_;
+  // The room each glyph's outline is built in: lent to the glyph while
+  // its charstring runs (as its buffer, grown by it as any buffer is), then
+  // taken back, the outline copied out into a block of its own unless
+  // `keep` is false (the glyph is then left without nodes).
+  uint16_t* room_ = nullptr;
+  int roomBytes_ = 0;
+  void LendRoom(GLYPH* glyph);
+  void TakeRoomBack(GLYPH* glyph, bool keep);
   // The points' exact positions (16.16) of the glyph being run, and
   // whether one has a fraction.
   std::vector<int32_t> exact_;
