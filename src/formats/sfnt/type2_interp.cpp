@@ -547,31 +547,29 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
     kept->Grow(pairs);
     direct = kept->data + size_t(kept->count) * size_t(masterCount);
   }
-  // Whole operands of a one-master font within 24 bits (nearly every stem
-  // operator): the same sums in integers. Each edge is a whole unit, and
-  // the glyph's stems stay as fractional as they were.
+  // Whole operands of a one-master font (nearly every stem operator): the
+  // same sums in integers. Each edge is a whole unit, and the glyph's stems
+  // stay as fractional as they were. Until the operands mix, each came from
+  // the charstring's bytes as a number of 16 bits at most, so no sum of a
+  // stack of them leaves 32 bits (where the rounding below would clamp).
   if (direct && masterCount == 1 && masters == 1 && !mixedOperands_) {
-    bool small = true;
-    for (int i = first; i < first + 2 * pairs; ++i) small = small && std::abs(int64_t(integers[i])) < (1 << 24);
-    if (small) {
-      std::vector<int32_t>& edges = exactStems_[kind - 1];
-      int64_t pos = 0, wid = 0;
-      for (int k = 0, i = first; k < pairs; ++k, i += 2) {
-        pos += wid + integers[i];
-        wid = integers[i + 1];
-        SHINT& h = direct[k];
-        h.position = int16_t(pos);
-        h.width = Wrap16(wid);
-        const bool inRange = std::abs(pos) < 32767 && std::abs(wid) < 32767;
-        edges.push_back(inRange ? int32_t(pos) * 65536 : h.position * 65536);
-        edges.push_back(inRange ? int32_t(wid) * 65536 : h.width * 65536);
-      }
-      (kind == 1 ? hstems : vstems) += pairs;
-      kept->count += pairs;
-      depth = width ? 1 : 0;
-      WidthRule(g, width);
-      return 0;
+    std::vector<int32_t>& edges = exactStems_[kind - 1];
+    int64_t pos = 0, wid = 0;
+    for (int k = 0, i = first; k < pairs; ++k, i += 2) {
+      pos += wid + integers[i];
+      wid = integers[i + 1];
+      SHINT& h = direct[k];
+      h.position = int16_t(pos);
+      h.width = Wrap16(wid);
+      const bool inRange = std::abs(pos) < 32767 && std::abs(wid) < 32767;
+      edges.push_back(inRange ? int32_t(pos) * 65536 : h.position * 65536);
+      edges.push_back(inRange ? int32_t(wid) * 65536 : h.width * 65536);
     }
+    (kind == 1 ? hstems : vstems) += pairs;
+    kept->count += pairs;
+    depth = width ? 1 : 0;
+    WidthRule(g, width);
+    return 0;
   }
   // The stems of `count` masters: called with a constant 1 for a one-master
   // glyph (nearly all), whose loops over masters it drops.
