@@ -170,7 +170,46 @@ bool CFF_INDEX::Read(const uint8_t* t, uint32_t size, uint32_t& pos, int& error)
 }
 
 CFF_READER::CFF_READER() = default;
-CFF_READER::~CFF_READER() = default;
+CFF_READER::~CFF_READER() { std::free(room_); }
+
+void CFF_READER::LendRoom(GLYPH* g) {
+  // A page to start with: it grows with the glyph that needs more, and
+  // stays grown for the next ones.
+  if (!room_) {
+    room_ = static_cast<uint16_t*>(std::malloc(4096));
+    roomBytes_ = room_ ? 4096 : 0;
+  }
+  g->buffer = room_;
+  g->capacity = roomBytes_;
+  room_ = nullptr;
+  roomBytes_ = 0;
+}
+
+void CFF_READER::TakeRoomBack(GLYPH* g, bool keep) {
+  uint16_t* const room = g->buffer;
+  const int bytes = g->capacity;
+  uint16_t* kept = nullptr;
+  // The outline in a block of its size rounded up to the grow step, as
+  // the outline's Compact leaves it.
+  const int target = (g->used + g->growStep - 1) / g->growStep * g->growStep;
+  if (keep && room && g->nodeCount > 0) {
+    kept = static_cast<uint16_t*>(std::malloc(size_t(target)));
+    if (!kept) return;  // the room stays with the glyph
+    std::memcpy(kept, room, size_t(g->used));
+  }
+  // The last node's place moves with the records.
+  const char* last = reinterpret_cast<const char*>(g->lastNode);
+  g->lastNode =
+      kept && last
+          ? reinterpret_cast<NODE*>(reinterpret_cast<char*>(kept) + (last - reinterpret_cast<const char*>(room)))
+          : nullptr;
+  g->buffer = kept;
+  g->capacity = kept ? target : 0;
+  if (!kept) g->used = g->nodeCount = 0;
+  std::free(room_);
+  room_ = room;
+  roomBytes_ = room ? bytes : 0;
+}
 
 const char* CFF_READER::SidText(int sid) const {
   if (sid < 0) return nullptr;
@@ -736,10 +775,9 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
     GLYPH* g = nullptr;
     if (length > 0) {
       g = new GLYPH(masters);
-      // Room for the nodes the charstring can give (an argument byte gives
-      // a coordinate at most) up to a page: a fixed page for every glyph
-      // made the allocator's work a tenth of the whole import.
-      g->ReserveBytes(int(std::min<uint32_t>(4096, 14 * (length + 4) * uint32_t(std::max(masters, 1)))));
+      // The outline is built in the reader's room and copied out once
+      // whole: no block for each glyph grown and then shrunk.
+      LendRoom(g);
       char name[64];
       if (!cidKeyed_) {
         const char* text = size_t(i) < charset_.size() ? SidText(charset_[size_t(i)]) : nullptr;
@@ -762,6 +800,7 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
       fdIndex = fdSelect_[size_t(i)];
       const int r = RunCharstring(g, bytes + charStrings.offsets[size_t(i)], length);
       if (r < 0) {
+        TakeRoomBack(g, false);
         delete g;
         return r;
       }
@@ -776,7 +815,7 @@ int CFF_READER::ImportCFFBytes(const uint8_t* bytes, uint32_t size, FONT* f, Cff
       TakeExactStems(exactH, exactV);
       if (!exactH.empty() || !exactV.empty()) g->SetExactStems(std::move(exactH), std::move(exactV));
       g->UpdateHintReplaceFlags();
-      g->Compact(true);
+      TakeRoomBack(g, true);
       g->InvalidateIndex();
       g->MarkReadWithoutHints();
     }

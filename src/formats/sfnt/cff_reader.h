@@ -118,8 +118,8 @@ class CFF_READER {
     // Every move of every glyph passes here: a single master's whole-number
     // steps, nearly all of them, take the short way.
     if (masters == 1) {
-      const bool x = ix < 0 || WholeStep(currentX[0], exactX[0], Real(ix), values[ix][0]);
-      const bool y = iy < 0 || WholeStep(currentY[0], exactY[0], Real(iy), values[iy][0]);
+      const bool x = ix < 0 || WholeStep(currentX[0], exactX[0], Real(ix), Value(ix, 0));
+      const bool y = iy < 0 || WholeStep(currentY[0], exactY[0], Real(iy), Value(iy, 0));
       if (x && y) return;
       MoveByExact(x ? -1 : ix, y ? -1 : iy);
       return;
@@ -234,15 +234,27 @@ class CFF_READER {
   // runs of one-byte operands leave reals[] as it was (the real value of
   // each entry is then its integer one): the entries get theirs when the
   // first operand or operator comes that may make the two differ.
+  // The same runs leave values[.][0] as it was too (an entry's integer is
+  // then the value of each master), written here with the reals.
   void MixOperands() {
     if (mixedOperands_) return;
-    for (int i = 0; i < depth; ++i) reals[i] = integers[i];
+    for (int i = 0; i < depth; ++i) reals[i] = values[i][0] = integers[i];
     mixedOperands_ = true;
   }
   double Real(int i) const { return mixedOperands_ ? reals[i] : double(integers[i]); }
+  // Entry i's value for master m, wherever it is kept.
+  int32_t Value(int i, int m) const { return mixedOperands_ ? values[i][m] : integers[i]; }
   // Whether the glyph being run is of one layer in a one-master font.
   bool oneLayer_ = false;
   std::vector<uint8_t> bytes_;
+  // The room each glyph's outline is built in: lent to the glyph while
+  // its charstring runs (as its buffer, grown by it as any buffer is), then
+  // taken back, the outline copied out into a block of its own unless
+  // `keep` is false (the glyph is then left without nodes).
+  uint16_t* room_ = nullptr;
+  int roomBytes_ = 0;
+  void LendRoom(GLYPH* glyph);
+  void TakeRoomBack(GLYPH* glyph, bool keep);
   // The points' exact positions (16.16) of the glyph being run, and
   // whether one has a fraction.
   std::vector<int32_t> exact_;

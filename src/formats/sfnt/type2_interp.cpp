@@ -102,7 +102,7 @@ void CFF_READER::SetWidth(GLYPH* g) {
   if (g) {
     const auto* nominal = size_t(fdIndex) < nominalWidths_.size() ? &nominalWidths_[size_t(fdIndex)] : nullptr;
     for (int m = 0; m < g->layers; ++m) {
-      const int64_t w = int64_t(nominal ? (*nominal)[size_t(m)] : 0) + values[0][m];
+      const int64_t w = int64_t(nominal ? (*nominal)[size_t(m)] : 0) + Value(0, m);
       g->SetAdvance(m, Wrap16(w), PackedY(g->GetAdvance(m, nullptr)));
     }
   }
@@ -247,7 +247,7 @@ void CFF_READER::MoveByExact(int ix, int iy) {
   // Whole numbers skip the rounding: it gives them back.
   auto delta = [&](int i, int m) {
     const double r = Real(i);
-    const int32_t v = values[i][m];
+    const int32_t v = Value(i, m);
     if (r == double(v)) return r;
     return masters == 1 && RoundToLong(r) == v ? r : double(v);
   };
@@ -318,11 +318,11 @@ void CFF_READER::LineBy(GLYPH* g, int ix, int iy) {
     bool whole = true;
     if (ix >= 0) {
       whole = !mixedOperands_ || reals[ix] == double(values[ix][0]);
-      x += values[ix][0];
+      x += Value(ix, 0);
     }
     if (iy >= 0) {
       whole = whole && (!mixedOperands_ || reals[iy] == double(values[iy][0]));
-      y += values[iy][0];
+      y += Value(iy, 0);
     }
     if (whole && x == int16_t(x) && y == int16_t(y)) {
       currentX[0] = int32_t(x), currentY[0] = int32_t(y);
@@ -376,11 +376,11 @@ __attribute__((always_inline)) inline bool CFF_READER::WholeCurveBy(GLYPH* g, co
     const int ix = idx[k][0], iy = idx[k][1];
     if (ix >= 0) {
       ok = whole || reals[ix] == double(values[ix][0]);
-      sx += values[ix][0];
+      sx += whole ? integers[ix] : values[ix][0];
     }
     if (iy >= 0) {
       ok = ok && (whole || reals[iy] == double(values[iy][0]));
-      sy += values[iy][0];
+      sy += whole ? integers[iy] : values[iy][0];
     }
     ok = ok && sx == int16_t(sx) && sy == int16_t(sy);
     pts[k][0] = int16_t(sx), pts[k][1] = int16_t(sy);
@@ -413,11 +413,11 @@ __attribute__((always_inline)) inline int CFF_READER::WholeCurves(GLYPH* g, int 
         const int ix = idx[k][0], iy = idx[k][1];
         if (ix >= 0) {
           if (!whole) ok = ok && reals[ix] == double(values[ix][0]);
-          x += values[ix][0];
+          x += whole ? integers[ix] : values[ix][0];
         }
         if (iy >= 0) {
           if (!whole) ok = ok && reals[iy] == double(values[iy][0]);
-          y += values[iy][0];
+          y += whole ? integers[iy] : values[iy][0];
         }
         spread |= uint64_t(x + 32768) | uint64_t(y + 32768);
         pts[k][0] = int16_t(x), pts[k][1] = int16_t(y);
@@ -452,11 +452,11 @@ __attribute__((always_inline)) inline void CFF_READER::Lines(GLYPH* g, int count
         bool ok = true;
         if (ix >= 0) {
           if (!whole) ok = reals[ix] == double(values[ix][0]);
-          x += values[ix][0];
+          x += whole ? integers[ix] : values[ix][0];
         }
         if (iy >= 0) {
           if (!whole) ok = ok && reals[iy] == double(values[iy][0]);
-          y += values[iy][0];
+          y += whole ? integers[iy] : values[iy][0];
         }
         if (!ok || (uint64_t(x + 32768) | uint64_t(y + 32768)) > 65535) break;
         sx = x, sy = y;
@@ -535,7 +535,7 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
   const bool width = depth % 2 == 1;
   // Edges are summed exactly and rounded once, so that fractional stem
   // operands do not drift; a blended operand counts by its master values.
-  auto exact = [&](int i, int m) { return values[i][m] == integers[i] ? Real(i) : double(values[i][m]); };
+  auto exact = [&](int i, int m) { return Value(i, m) == integers[i] ? Real(i) : double(Value(i, m)); };
   // Only the masters the glyph's hints keep: the others are never read.
   const int masterCount = std::clamp(g && g->hints ? int(g->hints->layers) : masters, 1, int(kMaxMasters));
   // Straight into the glyph's hints, with room for all of the operator's
@@ -547,31 +547,29 @@ int CFF_READER::Stems(GLYPH* g, int kind) {
     kept->Grow(pairs);
     direct = kept->data + size_t(kept->count) * size_t(masterCount);
   }
-  // Whole operands of a one-master font within 24 bits (nearly every stem
-  // operator): the same sums in integers. Each edge is a whole unit, and
-  // the glyph's stems stay as fractional as they were.
+  // Whole operands of a one-master font (nearly every stem operator): the
+  // same sums in integers. Each edge is a whole unit, and the glyph's stems
+  // stay as fractional as they were. Until the operands mix, each came from
+  // the charstring's bytes as a number of 16 bits at most, so no sum of a
+  // stack of them leaves 32 bits (where the rounding below would clamp).
   if (direct && masterCount == 1 && masters == 1 && !mixedOperands_) {
-    bool small = true;
-    for (int i = first; i < first + 2 * pairs; ++i) small = small && std::abs(int64_t(values[i][0])) < (1 << 24);
-    if (small) {
-      std::vector<int32_t>& edges = exactStems_[kind - 1];
-      int64_t pos = 0, wid = 0;
-      for (int k = 0, i = first; k < pairs; ++k, i += 2) {
-        pos += wid + values[i][0];
-        wid = values[i + 1][0];
-        SHINT& h = direct[k];
-        h.position = int16_t(pos);
-        h.width = Wrap16(wid);
-        const bool inRange = std::abs(pos) < 32767 && std::abs(wid) < 32767;
-        edges.push_back(inRange ? int32_t(pos) * 65536 : h.position * 65536);
-        edges.push_back(inRange ? int32_t(wid) * 65536 : h.width * 65536);
-      }
-      (kind == 1 ? hstems : vstems) += pairs;
-      kept->count += pairs;
-      depth = width ? 1 : 0;
-      WidthRule(g, width);
-      return 0;
+    std::vector<int32_t>& edges = exactStems_[kind - 1];
+    int64_t pos = 0, wid = 0;
+    for (int k = 0, i = first; k < pairs; ++k, i += 2) {
+      pos += wid + integers[i];
+      wid = integers[i + 1];
+      SHINT& h = direct[k];
+      h.position = int16_t(pos);
+      h.width = Wrap16(wid);
+      const bool inRange = std::abs(pos) < 32767 && std::abs(wid) < 32767;
+      edges.push_back(inRange ? int32_t(pos) * 65536 : h.position * 65536);
+      edges.push_back(inRange ? int32_t(wid) * 65536 : h.width * 65536);
     }
+    (kind == 1 ? hstems : vstems) += pairs;
+    kept->count += pairs;
+    depth = width ? 1 : 0;
+    WidthRule(g, width);
+    return 0;
   }
   // The stems of `count` masters: called with a constant 1 for a one-master
   // glyph (nearly all), whose loops over masters it drops.
@@ -818,9 +816,12 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         auto run = [&](auto keepReals) __attribute__((always_inline)) {
           for (;;) {
             *ints++ = v;
-            if (keepReals) *real++ = v;
-            *value = v;
-            value += kMaxMasters;
+            // Reals and values kept once the two may differ (MixOperands).
+            if (keepReals) {
+              *real++ = v;
+              *value = v;
+              value += kMaxMasters;
+            }
             if (at >= stop) break;
             const uint32_t b = *at;
             if (b - 32 <= 246 - 32) {
@@ -1095,8 +1096,8 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           MoveBy(b + 4, -1);
           for (int m = 0; m < span_; ++m) p[0][m][0] = currentX[m], p[0][m][1] = currentY[m];
           for (int m = 0; m < span_; ++m) {
-            currentX[m] = Wrap32(int64_t(currentX[m]) + values[b + 5][m]);
-            currentY[m] = Wrap32(int64_t(currentY[m]) - values[b + 2][m]);
+            currentX[m] = Wrap32(int64_t(currentX[m]) + Value(b + 5, m));
+            currentY[m] = Wrap32(int64_t(currentY[m]) - Value(b + 2, m));
             p[1][m][0] = currentX[m], p[1][m][1] = currentY[m];
           }
           EndAtStartY(p, b + 6);
@@ -1127,11 +1128,11 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           for (int m = 0; m < span_; ++m) {
             const int64_t dx = int64_t(currentX[m]) - startX[m], dy = int64_t(currentY[m]) - startY[m];
             if (std::llabs(dy) < std::llabs(dx)) {
-              currentX[m] = Wrap32(int64_t(currentX[m]) + values[b + 10][m]);
+              currentX[m] = Wrap32(int64_t(currentX[m]) + Value(b + 10, m));
               currentY[m] = startY[m];
             } else {
               currentX[m] = startX[m];
-              currentY[m] = Wrap32(int64_t(currentY[m]) + values[b + 10][m]);
+              currentY[m] = Wrap32(int64_t(currentY[m]) + Value(b + 10, m));
             }
             p[2][m][0] = currentX[m], p[2][m][1] = currentY[m];
           }
@@ -1159,7 +1160,7 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
           accent.index = integers[b + 3];
           for (int m = 0; m < kMaxMasters; ++m) {
             const int c = m < span_ ? m : 0;  // the entries not kept equal master 0's
-            accent.shift[m] = PackShortPoint(values[b][c], values[b + 1][c]);
+            accent.shift[m] = PackShortPoint(Value(b, c), Value(b + 1, c));
           }
           g->components->Append(&base, 1);
           g->components->Append(&accent, 1);

@@ -459,6 +459,17 @@ TEST(Type2Charstrings, StemsHintMasksAndAccents) {
   // the components are dropped again; the width shows the operand count.
   EXPECT_EQ(PackedX(r.Glyph(2)->GetAdvance(0, nullptr)), 140);
   EXPECT_EQ(PackedX(r.Glyph(3)->GetAdvance(0, nullptr)), 500);
+  // The components of a one-master glyph before they are resolved: the
+  // accent's offset as the charstring gives it.
+  CFF_READER reader;
+  GLYPH accented(1);
+  const Bytes cs = Asm("100 -200 65 194 endchar");
+  ASSERT_EQ(reader.RunCharstring(&accented, cs.data(), uint32_t(cs.size())), 0);
+  ASSERT_TRUE(accented.components);
+  ASSERT_EQ(accented.components->count, 2);
+  EXPECT_EQ(accented.components->data[0].index, 65);
+  EXPECT_EQ(accented.components->data[1].index, 194);
+  EXPECT_EQ(accented.components->data[1].shift[0], PackShortPoint(100, -200));
 }
 
 // Stems of whole and fractional operands, edges past 16 bits: each hint as
@@ -581,6 +592,11 @@ TEST(Type2Charstrings, CurvesAndLinesOfEveryOperator) {
       {"0 0 rmoveto 10 20 30 -40 50 60 -70 -80 90 -100 -110 flex1",
        {"17 0 0", "35 90 40 10 20 40 -20", "35 0 -250 20 -40 110 -140"}},
       {"0 0 rmoveto 10 20 30 40 50 60 70 80 90 hflex1", {"17 0 0", "35 90 60 10 20 40 60", "35 310 0 150 60 220 140"}},
+      // The last step of a flex1 that runs mostly across, and hflex's
+      // second curve, whose steps come from operands of the first.
+      {"0 0 rmoveto 100 10 100 10 100 10 100 10 100 10 50 flex1",
+       {"17 0 0", "35 300 30 100 10 200 20", "35 550 0 400 40 500 50"}},
+      {"0 0 rmoveto 10 20 30 40 50 60 70 hflex", {"17 0 0", "35 70 30 10 0 30 30", "35 250 0 120 30 180 0"}},
       {"0 0 rmoveto 30000 0 10000 0 0 10 rrcurveto -20000 5 0 0 0 0 rrcurveto",
        {"17 0 0", "35 -25536 10 30000 0 -25536 0", "35 20000 15 20000 15 20000 15"}},
       {"0 0 rmoveto 10.25 0 10 10 0 10 rrcurveto 10 0 10 10 0 10 rrcurveto",
