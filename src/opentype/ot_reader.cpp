@@ -520,6 +520,9 @@ void OT_LSS_MULTIPLE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* fo
     uint32_t seq = pos + data.ReadU16(pos + 6 + 2u * i);
     uint16_t n = data.ReadU16(seq);
     auto c = std::make_unique<OT_COVERAGE>();
+    // Room for the ids the table can still hold, two bytes each.
+    const uint32_t left = data.position < data.length ? (data.length - data.position) / 2 : 0;
+    c->glyphs.reserve(std::min<uint32_t>(n, left));
     for (uint16_t k = 0; k < n; ++k) {
       OT_GLYPHREF::Append(c->glyphs, font, data.RemapGlyph(data.ReadU16()));
     }
