@@ -300,8 +300,10 @@ int32_t OT_DATA::ReadLookupList(uint32_t offset, const OT_GLYPHSOURCE* font) {
       char letter = 'U';
       if (tableKind == OT_KIND_GPOS && t >= 1 && t <= 9) letter = kGpos[t - 1];
       if (tableKind == OT_KIND_GSUB && t >= 1 && t <= 8) letter = kGsub[t - 1];
-      char name[16];
-      std::snprintf(name, sizeof name, "%c%.3d", letter, int(lookups.size() + 1));
+      // The letter and the lookup's number, of three digits at least.
+      char name[16] = {letter, '0', '0'};
+      const size_t number = lookups.size() + 1;
+      *std::to_chars(name + 1 + (number < 10) + (number < 100), name + sizeof name - 1, number).ptr = 0;
       SetTag(lookup->tag, name);
       lookups.push_back(std::move(lookup));
     }
