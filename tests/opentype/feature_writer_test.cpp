@@ -277,6 +277,29 @@ std::unique_ptr<OT_LSS_LIGATURE> Ligatures(std::vector<std::pair<std::vector<con
   return s;
 }
 
+// Name strings: printable ASCII as it is; a quote, a backslash, controls
+// and the rest as lowercase hex units, four for Windows (supplementary
+// characters as surrogate pairs) and two Mac Roman ones for Macintosh,
+// which leaves out what Mac Roman cannot hold.
+TEST(FeatureWriter, NameStringsEscapeWhatTheyCannotHold) {
+  const struct {
+    std::u32string text;
+    const char* windows;
+    const char* mac;
+  } cases[] = {
+      {U"Ab 1~", "\"Ab 1~\"", "\"Ab 1~\""},
+      {U"\"\\", "\"\\0022\\005c\"", "\"\\22\\5c\""},
+      {U"\x01\x7F", "\"\\0001\\007f\"", "\"\\01\\7f\""},
+      {U"\u00E9\u2122", "\"\\00e9\\2122\"", "\"\\8e\\aa\""},
+      {U"\U0001F600\uFFFF", "\"\\d83d\\de00\\ffff\"", "\"\""},
+      {U"", "\"\"", "\"\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FeatureTextString(c.text, false), c.windows);
+    EXPECT_EQ(FeatureTextString(c.text, true), c.mac);
+  }
+}
+
 // Classes are taken in order of size, then name as strcmp orders it, then
 // the order they were registered in: names alike in their first 16 bytes,
 // ending within them or not, bytes past 127, and equal names.
