@@ -56,6 +56,22 @@ Bytes GsubWithDroppedFeature(uint16_t from, int16_t delta) {
   return b;
 }
 
+// Empty script and feature lists, and a lookup list of `count` lookups
+// whose offsets (from `*list`) are left to patch: their holes.
+std::vector<size_t> OpenLookupList(LayoutTable& t, uint16_t count, size_t* list) {
+  Bytes& b = t.b;
+  b.Patch(t.scriptHole, 0);
+  b.U16(0);
+  b.Patch(t.featureHole, 0);
+  b.U16(0);
+  *list = b.size();
+  b.Patch(t.lookupHole, 0);
+  b.U16(count);
+  std::vector<size_t> holes;
+  for (uint16_t i = 0; i < count; ++i) holes.push_back(b.Hole());
+  return holes;
+}
+
 TEST(GsubReader, DroppedFeatureDoesNotTurnIntoAnother) {
   Bytes b = GsubWithDroppedFeature(5, 1);
   OT_DATA data;
@@ -78,20 +94,15 @@ TEST(GsubReader, LookupsAreTaggedByTypeAndNumber) {
   for (const uint16_t kind : {OT_KIND_GSUB, OT_KIND_GPOS}) {
     LayoutTable t;
     Bytes& b = t.b;
-    t.b.Patch(t.scriptHole, 0);
-    t.b.Patch(t.featureHole, 0);
-    const size_t lookupList = b.size();
-    b.Patch(t.lookupHole, 0);
     const uint16_t count = 1002;
-    b.U16(count);
-    std::vector<size_t> holes;
-    for (uint16_t i = 0; i < count; ++i) holes.push_back(b.Hole());
+    size_t list = 0;
+    const std::vector<size_t> holes = OpenLookupList(t, count, &list);
     for (uint16_t i = 0; i < count; ++i) {
-      b.Patch(holes[i], lookupList);
+      b.Patch(holes[i], list);
       b.U16s({types[i % 10], 0, 0});  // no subtables
     }
     OT_DATA data;
-    data.ReadTable(b.data.data(), uint32_t(b.size()), kind, nullptr);
+    EXPECT_EQ(data.ReadTable(b.data.data(), uint32_t(b.size()), kind, nullptr), 0);
     ASSERT_EQ(data.lookups.size(), count);
     const char* letters = kind == OT_KIND_GPOS ? "spcblmtxU" : "smaltxUU";
     const size_t known = std::strlen(letters);
@@ -503,16 +514,9 @@ TEST(LayoutReaderFailures, SharedHugeCoverageIsRefused) {
 TEST(LayoutReaderFailures, DamagedContextLookupsAreLeftOutWithinABudget) {
   LayoutTable t;
   Bytes& b = t.b;
-  b.Patch(t.scriptHole, 0);
-  b.U16(0);
-  b.Patch(t.featureHole, 0);
-  b.U16(0);
-  const size_t list = b.size();
-  b.Patch(t.lookupHole, 0);
   const uint16_t kLookups = 6;
-  b.U16(kLookups);
-  std::vector<size_t> lookupHoles;
-  for (int i = 0; i < kLookups; ++i) lookupHoles.push_back(b.Hole());
+  size_t list = 0;
+  const std::vector<size_t> lookupHoles = OpenLookupList(t, kLookups, &list);
   // 0: a single substitution the others name (glyph 5 by 6).
   b.Patch(lookupHoles[0], list);
   size_t at = b.size();
