@@ -1051,10 +1051,12 @@ void OT_DATA::WriteFeaturePrefix(std::ostream& out) {
 
 std::string FeatureTextString(const std::u32string& text, bool mac) {
   std::string out = "\"";
-  char buffer[16];
+  // A unit as a backslash and lowercase hex digits, two for a Macintosh
+  // code and four for a UTF-16 one (each holds its unit whole).
   auto unit = [&](uint32_t u) {
-    std::snprintf(buffer, sizeof buffer, mac ? "\\%02x" : "\\%04x", u);
-    out += buffer;
+    static const char kHex[] = "0123456789abcdef";
+    out += '\\';
+    for (int shift = mac ? 4 : 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 15];
   };
   for (char32_t c : text) {
     if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {

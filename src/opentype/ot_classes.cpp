@@ -65,18 +65,34 @@ int32_t OT_DATA::FindClassRecord(const OT_COVERAGE& coverage) const {
 }
 
 void OT_DATA::NameClasses() {
-  // The records in order of size, then name (stably): their places are
-  // sorted, not the records, which carry their names.
-  std::vector<uint32_t> order(classRecords.size());
-  std::vector<int32_t> sizeOf(classRecords.size());
-  for (size_t i = 0; i < order.size(); ++i) {
-    order[i] = uint32_t(i);
-    sizeOf[i] = classRecords[i].coverage->Count();
+  // The records in order of size, then name, then place (as a stable sort
+  // by size and name leaves them): their places are sorted, not the
+  // records, which carry their names. A name's first 16 bytes, big-endian
+  // with zeros past its end, order as strcmp orders them; only names
+  // alike in all 16 are compared whole.
+  struct SortKey {
+    int32_t size;
+    uint32_t place;
+    uint64_t head[2];
+  };
+  std::vector<SortKey> keys(classRecords.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    SortKey& k = keys[i];
+    k.size = classRecords[i].coverage->Count();
+    k.place = uint32_t(i);
+    k.head[0] = k.head[1] = 0;
+    const char* name = classRecords[i].name;
+    for (int b = 0; b < 16 && name[b]; ++b) k.head[b / 8] |= uint64_t(uint8_t(name[b])) << (56 - 8 * (b % 8));
   }
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t i, uint32_t j) {
-    if (sizeOf[i] != sizeOf[j]) return sizeOf[i] < sizeOf[j];
-    return std::strcmp(classRecords[i].name, classRecords[j].name) < 0;
+  std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+    if (a.size != b.size) return a.size < b.size;
+    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+    if (const int c = std::strcmp(classRecords[a.place].name, classRecords[b.place].name)) return c < 0;
+    return a.place < b.place;
   });
+  std::vector<uint32_t> order(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].place;
   // Merge each list into the first earlier list that can stand for it
   // (a kern class or a list of six or more glyphs) and is equal.
   std::vector<OT_CLASSRECORD> kept;

@@ -38,7 +38,7 @@ bool OT_GLYPHREF::SameGlyph(const OT_GLYPHREF& other) const {
   return std::strcmp(name, other.name) == 0;
 }
 
-void OT_GLYPHREF::Resolve(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, uint16_t glyphId) {
+void OT_GLYPHREF::ResolveAnew(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, uint16_t glyphId) {
   // Without a font the id is still kept, under its fallback name, so that
   // the data stays usable (and writable) before it is attached to glyphs.
   auto fallback = [glyphId] {
@@ -46,11 +46,6 @@ void OT_GLYPHREF::Resolve(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, ui
     *std::to_chars(text + 1, text + sizeof text - 1, glyphId).ptr = 0;
     return std::string(text);
   };
-  if (font)
-    if (const OT_GLYPHREF* known = font->ResolvedBefore(glyphId)) {
-      reference = *known;
-      return;
-    }
   reference.name[0] = 0;
   reference.nameIndex = -1;
   reference.glyphId = glyphId;
@@ -105,7 +100,6 @@ void OT_COVERAGE::Refresh(const OT_GLYPHSOURCE* font) {
 
 void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, const OT_GLYPHSOURCE* font) {
   uint16_t format = buffer.ReadU16(offset);
-  OT_GLYPHREF ref;
   if (format == 1) {
     uint16_t count = buffer.ReadU16();
     buffer.SpendGlyphs(count);
@@ -114,8 +108,7 @@ void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, 
     coverage.glyphs.reserve(coverage.glyphs.size() + std::min<uint32_t>(count, left));
     for (uint16_t i = 0; i < count; ++i) {
       uint16_t id = buffer.RemapGlyph(buffer.ReadU16());
-      OT_GLYPHREF::Resolve(ref, font, id);
-      coverage.glyphs.push_back(ref);
+      OT_GLYPHREF::Append(coverage.glyphs, font, id);
     }
   } else if (format == 2) {
     uint16_t ranges = buffer.ReadU16();
@@ -127,8 +120,7 @@ void OT_COVERAGE::Read(OT_COVERAGE& coverage, OT_DATA& buffer, uint32_t offset, 
       CheckListSize(coverage.glyphs.size() + (end - start + 1u));
       buffer.SpendGlyphs(end - start + 1u);
       for (uint32_t id = start; id <= end; ++id) {
-        OT_GLYPHREF::Resolve(ref, font, uint16_t(id));
-        coverage.glyphs.push_back(ref);
+        OT_GLYPHREF::Append(coverage.glyphs, font, uint16_t(id));
       }
     }
   } else {
@@ -181,15 +173,13 @@ void OT_CLASSDEFINITION::CollectClasses(std::vector<OT_COVERAGE>& lists) const {
 void OT_CLASSDEFINITION::Read(OT_CLASSDEFINITION& definition, OT_DATA& buffer, uint32_t offset,
                               const OT_GLYPHSOURCE* font) {
   uint16_t format = buffer.ReadU16(offset);
-  OT_GLYPHREF ref;
   if (format == 1) {
     uint16_t start = buffer.RemapGlyph(buffer.ReadU16());
     uint16_t count = buffer.ReadU16();
     buffer.SpendGlyphs(count);
     for (uint16_t i = 0; i < count; ++i) {
       uint16_t cls = buffer.ReadU16();
-      OT_GLYPHREF::Resolve(ref, font, uint16_t(start + i));
-      definition.glyphs.push_back(ref);
+      OT_GLYPHREF::Append(definition.glyphs, font, uint16_t(start + i));
       definition.classes.push_back(cls);
     }
   } else if (format == 2) {
@@ -202,8 +192,7 @@ void OT_CLASSDEFINITION::Read(OT_CLASSDEFINITION& definition, OT_DATA& buffer, u
       CheckListSize(definition.glyphs.size() + (end - start + 1u));
       buffer.SpendGlyphs(end - start + 1u);
       for (uint32_t id = start; id <= end; ++id) {
-        OT_GLYPHREF::Resolve(ref, font, uint16_t(id));
-        definition.glyphs.push_back(ref);
+        OT_GLYPHREF::Append(definition.glyphs, font, uint16_t(id));
         definition.classes.push_back(cls);
       }
     }

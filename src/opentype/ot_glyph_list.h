@@ -45,8 +45,29 @@ struct OT_GLYPHREF {
   void Clear();
   bool SameGlyph(const OT_GLYPHREF& other) const;
   bool HasName() const { return name[0] != 0; }
-  // Resolves the glyph id against the font: name and class.
-  static void Resolve(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, uint16_t glyphId);
+  // Resolves the glyph id against the font: name and class. A reference
+  // the font kept is taken as it is, here where the caller needs it.
+  static void Resolve(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, uint16_t glyphId) {
+    if (font)
+      if (const OT_GLYPHREF* known = font->ResolvedBefore(glyphId)) {
+        reference = *known;
+        return;
+      }
+    ResolveAnew(reference, font, glyphId);
+  }
+  // The same, the reference put at the end of the list (copied there once).
+  static void Append(std::vector<OT_GLYPHREF>& list, const OT_GLYPHSOURCE* font, uint16_t glyphId) {
+    if (font)
+      if (const OT_GLYPHREF* known = font->ResolvedBefore(glyphId)) {
+        list.push_back(*known);
+        return;
+      }
+    ResolveAnew(list.emplace_back(), font, glyphId);
+  }
+
+ private:
+  // Resolve for an id the font kept no reference for.
+  static void ResolveAnew(OT_GLYPHREF& reference, const OT_GLYPHSOURCE* font, uint16_t glyphId);
 };
 
 // "_" followed by digits only, or no name at all.

@@ -300,8 +300,10 @@ int32_t OT_DATA::ReadLookupList(uint32_t offset, const OT_GLYPHSOURCE* font) {
       char letter = 'U';
       if (tableKind == OT_KIND_GPOS && t >= 1 && t <= 9) letter = kGpos[t - 1];
       if (tableKind == OT_KIND_GSUB && t >= 1 && t <= 8) letter = kGsub[t - 1];
-      char name[16];
-      std::snprintf(name, sizeof name, "%c%.3d", letter, int(lookups.size() + 1));
+      // The letter and the lookup's number, of three digits at least.
+      char name[16] = {letter, '0', '0'};
+      const size_t number = lookups.size() + 1;
+      *std::to_chars(name + 1 + (number < 10) + (number < 100), name + sizeof name - 1, number).ptr = 0;
       SetTag(lookup->tag, name);
       lookups.push_back(std::move(lookup));
     }
@@ -489,13 +491,11 @@ bool OT_DATA::ReadLangSys(OT_LANGUAGE& language, uint32_t offset) {
 void OT_LSS_SINGLE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font) {
   uint16_t fmt = data.ReadU16(pos);
   uint16_t covOffset = data.ReadU16();
-  OT_GLYPHREF ref;
   if (fmt == 1) {
     int16_t delta = data.ReadS16();
     OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
     for (const OT_GLYPHREF& g : coverage.glyphs) {
-      OT_GLYPHREF::Resolve(ref, font, uint16_t(g.glyphId + delta));
-      substitutes.glyphs.push_back(ref);
+      OT_GLYPHREF::Append(substitutes.glyphs, font, uint16_t(g.glyphId + delta));
     }
   } else if (fmt == 2) {
     uint16_t count = data.ReadU16();
@@ -504,8 +504,7 @@ void OT_LSS_SINGLE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* font
     data.Seek(pos + 6);
     for (int32_t i = 0; i < n; ++i) {
       uint16_t id = data.RemapGlyph(data.ReadU16());
-      OT_GLYPHREF::Resolve(ref, font, id);
-      substitutes.glyphs.push_back(ref);
+      OT_GLYPHREF::Append(substitutes.glyphs, font, id);
     }
     coverage.glyphs.resize(size_t(n));  // keep the two lists parallel
   } else {
@@ -519,14 +518,15 @@ void OT_LSS_MULTIPLE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* fo
   uint16_t count = data.ReadU16();
   OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
   if (count > coverage.Count()) throw OT_EXCEPTION(OT_ERR_COUNTS);
-  OT_GLYPHREF ref;
   for (uint16_t i = 0; i < count; ++i) {
     uint32_t seq = pos + data.ReadU16(pos + 6 + 2u * i);
     uint16_t n = data.ReadU16(seq);
     auto c = std::make_unique<OT_COVERAGE>();
+    // Room for the ids the table can still hold, two bytes each.
+    const uint32_t left = data.position < data.length ? (data.length - data.position) / 2 : 0;
+    c->glyphs.reserve(std::min<uint32_t>(n, left));
     for (uint16_t k = 0; k < n; ++k) {
-      OT_GLYPHREF::Resolve(ref, font, data.RemapGlyph(data.ReadU16()));
-      c->glyphs.push_back(ref);
+      OT_GLYPHREF::Append(c->glyphs, font, data.RemapGlyph(data.ReadU16()));
     }
     sequences.push_back(std::move(c));
   }
@@ -540,7 +540,6 @@ void OT_LSS_LIGATURE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* fo
   OT_COVERAGE coverage;
   OT_COVERAGE::Read(coverage, data, pos + covOffset, font);
   if (setCount > coverage.Count()) throw OT_EXCEPTION(OT_ERR_COUNTS);
-  OT_GLYPHREF ref;
   for (uint16_t i = 0; i < setCount; ++i) {
     uint32_t set = pos + data.ReadU16(pos + 6 + 2u * i);
     uint16_t ligCount = data.ReadU16(set);
@@ -551,11 +550,9 @@ void OT_LSS_LIGATURE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* fo
       auto comps = std::make_unique<OT_COVERAGE>();
       comps->glyphs.push_back(coverage.glyphs[i]);
       for (uint16_t k = 1; k < compCount; ++k) {
-        OT_GLYPHREF::Resolve(ref, font, data.RemapGlyph(data.ReadU16()));
-        comps->glyphs.push_back(ref);
+        OT_GLYPHREF::Append(comps->glyphs, font, data.RemapGlyph(data.ReadU16()));
       }
-      OT_GLYPHREF::Resolve(ref, font, ligGlyph);
-      ligatures.glyphs.push_back(ref);
+      OT_GLYPHREF::Append(ligatures.glyphs, font, ligGlyph);
       components.push_back(std::move(comps));
     }
   }
@@ -580,11 +577,9 @@ std::unique_ptr<OT_COVERAGE> ClassCoverage(const OT_CLASSDEFINITION& classes, ui
     for (const OT_GLYPHREF& g : coverage->glyphs)
       if (!classed.count(g.glyphId)) c->glyphs.push_back(g);
   } else if (font) {
-    OT_GLYPHREF ref;
     for (uint32_t id = 0; id <= 0xFFFF && font->GlyphExists(uint16_t(id)); ++id) {
       if (classed.count(uint16_t(id))) continue;
-      OT_GLYPHREF::Resolve(ref, font, uint16_t(id));
-      c->glyphs.push_back(ref);
+      OT_GLYPHREF::Append(c->glyphs, font, uint16_t(id));
     }
   }
   return c;
@@ -740,10 +735,8 @@ void OT_LSS_REVERSE::Read(OT_DATA& data, uint32_t pos, const OT_GLYPHSOURCE* fon
   const uint16_t count = data.ReadU16(p);
   if (count != coverage.Count()) throw OT_EXCEPTION(OT_ERR_COUNTS);
   data.Seek(p + 2);
-  OT_GLYPHREF ref;
   for (uint16_t i = 0; i < count; ++i) {
-    OT_GLYPHREF::Resolve(ref, font, data.RemapGlyph(data.ReadU16()));
-    substitutes.glyphs.push_back(ref);
+    OT_GLYPHREF::Append(substitutes.glyphs, font, data.RemapGlyph(data.ReadU16()));
   }
 }
 

@@ -2,6 +2,9 @@
 // scripts and languages, pair values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <sstream>
 
 #include "opentype/ot_data.h"
@@ -272,6 +275,81 @@ std::unique_ptr<OT_LSS_LIGATURE> Ligatures(std::vector<std::pair<std::vector<con
     s->ligatures.glyphs.push_back(G(ligature));
   }
   return s;
+}
+
+// Name strings: printable ASCII as it is; a quote, a backslash, controls
+// and the rest as lowercase hex units, four for Windows (supplementary
+// characters as surrogate pairs) and two Mac Roman ones for Macintosh,
+// which leaves out what Mac Roman cannot hold.
+TEST(FeatureWriter, NameStringsEscapeWhatTheyCannotHold) {
+  const struct {
+    std::u32string text;
+    const char* windows;
+    const char* mac;
+  } cases[] = {
+      {U"Ab 1~", "\"Ab 1~\"", "\"Ab 1~\""},
+      {U"\"\\", "\"\\0022\\005c\"", "\"\\22\\5c\""},
+      {U"\x01\x7F", "\"\\0001\\007f\"", "\"\\01\\7f\""},
+      {U"\u00E9\u2122", "\"\\00e9\\2122\"", "\"\\8e\\aa\""},
+      {U"\U0001F600\uFFFF", "\"\\d83d\\de00\\ffff\"", "\"\""},
+      {U"", "\"\"", "\"\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FeatureTextString(c.text, false), c.windows);
+    EXPECT_EQ(FeatureTextString(c.text, true), c.mac);
+  }
+}
+
+// Classes are taken in order of size, then name as strcmp orders it, then
+// the order they were registered in: names alike in their first 16 bytes,
+// ending within them or not, bytes past 127, and equal names.
+TEST(FeatureWriter, ClassesGoInOrderOfSizeThenNameThenPlace) {
+  const std::string longName(126, 'x');
+  const std::vector<std::pair<std::string, int>> classes = {{"b", 1},
+                                                            {"a", 1},
+                                                            {"", 1},
+                                                            {"markSet1", 2},
+                                                            {"markSet10", 2},
+                                                            {"markSet2", 2},
+                                                            {"abcdefghijklmnop", 1},
+                                                            {"abcdefghijklmnopq", 1},
+                                                            {"abcdefghijklmnopp", 1},
+                                                            {"abcdefghijklmno", 1},
+                                                            {"abcdefgh", 1},
+                                                            {"abcdefg", 1},
+                                                            {"abcdefgi", 1},
+                                                            {"\xC3\xA9t\xC3\xA9", 1},
+                                                            {"zz", 1},
+                                                            {"dup", 3},
+                                                            {"dup", 3},
+                                                            {"dup", 1},
+                                                            {longName + "b", 1},
+                                                            {longName + "a", 1},
+                                                            {longName, 1},
+                                                            {"a\x7F", 1},
+                                                            {"a\x80", 1},
+                                                            {"abcdefghijklmnoq", 1}};
+  OT_DATA d;
+  std::vector<std::unique_ptr<OT_COVERAGE>> lists;
+  for (size_t i = 0; i < classes.size(); ++i) {
+    auto list = std::make_unique<OT_COVERAGE>();
+    for (int k = 0; k < classes[i].second; ++k)  // no two lists alike, so none merge
+      list->glyphs.push_back(G(("g" + std::to_string(i) + "_" + std::to_string(k)).c_str()));
+    d.RegisterMarkClass(*list, classes[i].first);
+    lists.push_back(std::move(list));
+  }
+  std::vector<size_t> want(classes.size());
+  for (size_t i = 0; i < want.size(); ++i) want[i] = i;
+  std::stable_sort(want.begin(), want.end(), [&](size_t i, size_t j) {
+    if (classes[i].second != classes[j].second) return classes[i].second < classes[j].second;
+    return std::strcmp(classes[i].first.c_str(), classes[j].first.c_str()) < 0;
+  });
+  d.NameClasses();
+  ASSERT_EQ(d.classRecords.size(), classes.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(d.classRecords[i].coverage, lists[want[i]].get()) << i;
+    EXPECT_EQ(d.classRecords[i].name, classes[want[i]].first) << i;
+  }
 }
 
 TEST(FeatureWriter, LookupFlagsNameTheirMarkClassesAndSets) {

@@ -2,6 +2,8 @@
 // copies of real tables.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -54,6 +56,22 @@ Bytes GsubWithDroppedFeature(uint16_t from, int16_t delta) {
   return b;
 }
 
+// Empty script and feature lists, and a lookup list of `count` lookups
+// whose offsets (from `*list`) are left to patch: their holes.
+std::vector<size_t> OpenLookupList(LayoutTable& t, uint16_t count, size_t* list) {
+  Bytes& b = t.b;
+  b.Patch(t.scriptHole, 0);
+  b.U16(0);
+  b.Patch(t.featureHole, 0);
+  b.U16(0);
+  *list = b.size();
+  b.Patch(t.lookupHole, 0);
+  b.U16(count);
+  std::vector<size_t> holes;
+  for (uint16_t i = 0; i < count; ++i) holes.push_back(b.Hole());
+  return holes;
+}
+
 TEST(GsubReader, DroppedFeatureDoesNotTurnIntoAnother) {
   Bytes b = GsubWithDroppedFeature(5, 1);
   OT_DATA data;
@@ -67,6 +85,35 @@ TEST(GsubReader, DroppedFeatureDoesNotTurnIntoAnother) {
   ASSERT_EQ(data.lookups.size(), 1u);
   EXPECT_STREQ(TagToString(data.lookups[0]->tag), "s001");
   EXPECT_EQ(data.lookups[0]->used, 1);
+}
+
+// A lookup is tagged by its type's letter and its number of three digits
+// at least, cut to four characters: s001, a010, U100, s100 for the 1000th.
+TEST(GsubReader, LookupsAreTaggedByTypeAndNumber) {
+  const uint16_t types[] = {1, 2, 3, 4, 5, 6, 7, 8, 0, 9};
+  for (const uint16_t kind : {OT_KIND_GSUB, OT_KIND_GPOS}) {
+    LayoutTable t;
+    Bytes& b = t.b;
+    const uint16_t count = 1002;
+    size_t list = 0;
+    const std::vector<size_t> holes = OpenLookupList(t, count, &list);
+    for (uint16_t i = 0; i < count; ++i) {
+      b.Patch(holes[i], list);
+      b.U16s({types[i % 10], 0, 0});  // no subtables
+    }
+    OT_DATA data;
+    EXPECT_EQ(data.ReadTable(b.data.data(), uint32_t(b.size()), kind, nullptr), 0);
+    ASSERT_EQ(data.lookups.size(), count);
+    const char* letters = kind == OT_KIND_GPOS ? "spcblmtxU" : "smaltxUU";
+    const size_t known = std::strlen(letters);
+    for (uint16_t i = 0; i < count; ++i) {
+      const uint16_t type = types[i % 10];
+      char want[16];
+      std::snprintf(want, sizeof want, "%c%.3d", type >= 1 && type <= known ? letters[type - 1] : 'U', i + 1);
+      want[4] = 0;
+      EXPECT_STREQ(TagToString(data.lookups[i]->tag), want) << kind << " " << i;
+    }
+  }
 }
 
 TEST(GsubReader, SingleSubstitutionDeltaWrapsAround) {
@@ -467,16 +514,9 @@ TEST(LayoutReaderFailures, SharedHugeCoverageIsRefused) {
 TEST(LayoutReaderFailures, DamagedContextLookupsAreLeftOutWithinABudget) {
   LayoutTable t;
   Bytes& b = t.b;
-  b.Patch(t.scriptHole, 0);
-  b.U16(0);
-  b.Patch(t.featureHole, 0);
-  b.U16(0);
-  const size_t list = b.size();
-  b.Patch(t.lookupHole, 0);
   const uint16_t kLookups = 6;
-  b.U16(kLookups);
-  std::vector<size_t> lookupHoles;
-  for (int i = 0; i < kLookups; ++i) lookupHoles.push_back(b.Hole());
+  size_t list = 0;
+  const std::vector<size_t> lookupHoles = OpenLookupList(t, kLookups, &list);
   // 0: a single substitution the others name (glyph 5 by 6).
   b.Patch(lookupHoles[0], list);
   size_t at = b.size();

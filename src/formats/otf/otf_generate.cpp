@@ -720,8 +720,9 @@ SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const s
 }
 
 std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables) {
-  std::vector<uint8_t> bytes(image.begin(), image.end());
-  vx::TTF_FILE_RAM input(bytes.data(), int32_t(bytes.size()));
+  // The image is read in place: reading the tables never writes to it.
+  if (image.empty()) return "";
+  vx::TTF_FILE_RAM input(reinterpret_cast<uint8_t*>(const_cast<char*>(image.data())), int32_t(image.size()));
   vx::MY_TT_FONT font;
   if (!font.ReadAllTables(&input)) return "";
   // A table replaced keeps its place among the others: the writer lays
@@ -743,7 +744,7 @@ std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables) 
     else
       font.AddTable(table);
   }
-  vx::TTF_FILE_RAM output(int32_t(bytes.size()) + 65536);
+  vx::TTF_FILE_RAM output(int32_t(image.size()) + 65536);
   if (!font.WriteTo(&output)) return "";
   return std::string(reinterpret_cast<const char*>(output.GetBuffer()), size_t(output.GetLength()));
 }

@@ -222,6 +222,16 @@ bool TTF_TABLE::ReadTableBytes(std::vector<uint8_t>& bytes) {
                    std::to_string(std::max<int64_t>(avail, 0)) + " bytes after its start");
     return false;
   }
+  // A table of a file in memory is copied out in one piece: sizing the
+  // vector first would fill it with zeros only for the read to overwrite
+  // them. The reader below gives the same bytes and position.
+  if (auto* ram = dynamic_cast<TTF_FILE_RAM*>(inputFile);
+      ram && ram->block && int64_t(ram->position) + int64_t(sourceLength) <= int64_t(ram->dataLength)) {
+    const uint8_t* from = ram->block + ram->position;
+    bytes.assign(from, from + sourceLength);
+    ram->position += int32_t(sourceLength);
+    return true;
+  }
   bytes.resize(sourceLength);
   if (sourceLength && ReadValues(bytes.data(), 1, sourceLength) != sourceLength) {
     SetFailure(tteShort, 0, "the file cannot be read");

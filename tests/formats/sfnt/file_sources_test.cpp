@@ -4,6 +4,7 @@
 
 #include <numeric>
 
+#include "formats/sfnt/tt_object.h"
 #include "formats/sfnt/ttf_file.h"
 #include "sfnt_test_util.h"
 #include "support/temp_dir.h"
@@ -116,6 +117,54 @@ TEST(TTFFilePc, ReadsWritesAndMeasures) {
   TTF_FILE_PC missing((tmp.path() / "none").string(), O_RDONLY);
   EXPECT_FALSE(missing.IsOK());
   EXPECT_EQ(missing.Tell(), 0);
+}
+
+// A block in memory seen only through the reads every source has.
+class ReadsOnly : public TTF_FILE {
+ public:
+  explicit ReadsOnly(TTF_FILE_RAM& ram) : ram_(ram) {}
+  int32_t Write(const void* bytes, int32_t count) override { return ram_.Write(bytes, count); }
+  int32_t Read(void* buffer, int32_t count) override { return ram_.Read(buffer, count); }
+  int32_t Seek(int32_t offset, int whence) override { return ram_.Seek(offset, whence); }
+  int32_t Tell() override { return ram_.Tell(); }
+  int32_t GetLength() override { return ram_.GetLength(); }
+  void Close() override {}
+
+ private:
+  TTF_FILE_RAM& ram_;
+};
+
+// A table's bytes come out of a block in memory (the caller's, or an owned
+// one with room past its data) as through its plain reads: the bytes, the
+// failure and its reason, and where the block is left.
+TEST(TableBytes, MemoryGivesWhatItsReadsGive) {
+  std::vector<uint8_t> data(70000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + (i >> 8));
+  struct Case {
+    uint32_t offset, length;
+  } cases[] = {{0, 12}, {100, 40000}, {69000, 1000}, {69999, 1}, {500, 0}, {69990, 11}, {70000, 4}, {80000, 0}};
+  for (const bool owned : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.length) + (owned ? " owned" : ""));
+      auto block = [&] {
+        if (!owned) return std::make_unique<TTF_FILE_RAM>(data.data(), int32_t(data.size()));
+        auto ram = std::make_unique<TTF_FILE_RAM>(100000);
+        ram->Write(data.data(), int32_t(data.size()));
+        return ram;
+      };
+      auto plainBlock = block(), fastBlock = block();
+      ReadsOnly plain(*plainBlock);
+      TTF_TABLE want(0x74657374, nullptr, c.length, 0, c.offset), got(0x74657374, nullptr, c.length, 0, c.offset);
+      want.inputFile = &plain;
+      got.inputFile = fastBlock.get();
+      std::vector<uint8_t> wantBytes = {1, 2}, gotBytes = wantBytes;
+      EXPECT_EQ(got.ReadTableBytes(gotBytes), want.ReadTableBytes(wantBytes));
+      EXPECT_EQ(gotBytes, wantBytes);
+      EXPECT_EQ(got.error, want.error);
+      EXPECT_EQ(got.failureReason, want.failureReason);
+      EXPECT_EQ(fastBlock->Tell(), plainBlock->Tell());
+      EXPECT_EQ(fastBlock->status, plainBlock->status);
+    }
 }
 
 }  // namespace
