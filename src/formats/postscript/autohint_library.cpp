@@ -1186,6 +1186,151 @@ void WriteStemLinesDirectly(void* handle) {
 #endif
 }
 
+// The hinter asks where a path element ends (GetEndPoint: a move's or a
+// line's point, a curve's last, a closing element's that of the move that
+// starts its contour) some ten times for each element of a glyph, nearly
+// half of that through IsTiny (whether an element ends within two units of
+// where the one before it ends, as GetEndPoints gives the two ends: the
+// element's, then its predecessor's). Each is a call of its own that hands
+// its answer back through memory, some 90 instructions an IsTiny, about a
+// twentieth of a font's hinting time. The entries of the three are pointed
+// at EndPoint, EndPoints and TinyElement, which read the ends themselves;
+// a null element, a closing one whose contour start is not a drawn
+// element, or an element of another kind goes to the module's own
+// GetEndPoint (its first instructions, copied, then the rest where it
+// lies), which gives its answer, or its messages and errors. Only the build
+// whose code is known is changed, only by the first loader.
+struct PATH_ELEMENT {
+  PATH_ELEMENT* prev;
+  char unused0[0x10];
+  int16_t type;
+  char unused1[0x1e];
+  int32_t x, y;  // a move's or a line's point
+  char unused2[0x10];
+  int32_t x3, y3;  // a curve's end
+};
+static_assert(offsetof(PATH_ELEMENT, type) == 0x18 && offsetof(PATH_ELEMENT, x) == 0x38 &&
+              offsetof(PATH_ELEMENT, x3) == 0x50);
+enum : uint16_t { kMoveTo, kLineTo, kCurveTo, kClosePath };
+struct END_POINT_FUNCTION {
+  const char* name;
+  size_t size;
+  uint64_t bytes;  // FNV-1a of the function's bytes
+};
+constexpr END_POINT_FUNCTION kEndPointFunctions[] = {{"GetEndPoint", 228, 0xdfd8b5e2061c5b2d},
+                                                     {"GetEndPoints", 42, 0x07add0218230f22c},
+                                                     {"IsTiny", 148, 0x8d3d31812c5b5c94}};
+constexpr size_t kEndPointHead = 16;  // GetEndPoint's instructions before its first jump
+using EndPointFn = void (*)(const PATH_ELEMENT* e, int32_t* x, int32_t* y);
+using EndPointsFn = void (*)(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);
+using TinyFn = int (*)(const PATH_ELEMENT* e);
+using DestFn = const PATH_ELEMENT* (*)(const PATH_ELEMENT* e);
+EndPointFn g_ownEndPoint = nullptr;  // the module's GetEndPoint as it is
+DestFn g_dest = nullptr;
+unsigned char* g_endPointCode[3] = {};
+unsigned char g_endPointHeads[3][kJumpSize] = {};  // their first bytes as they were
+bool g_directEndPoints = false;
+
+[[gnu::always_inline]] inline void EndPointOf(const PATH_ELEMENT* e, int32_t* x, int32_t* y) {
+  if (e) {
+    const PATH_ELEMENT* at = e;
+    uint16_t type = uint16_t(e->type);
+    if (type == kClosePath) {
+      at = g_dest(e);
+      type = at ? uint16_t(at->type) : uint16_t(kClosePath);
+    }
+    if (type <= kLineTo) {
+      *x = at->x;
+      *y = at->y;
+      return;
+    }
+    if (type == kCurveTo) {
+      *x = at->x3;
+      *y = at->y3;
+      return;
+    }
+  }
+  g_ownEndPoint(e, x, y);
+}
+
+void EndPoint(const PATH_ELEMENT* e, int32_t* x, int32_t* y) { EndPointOf(e, x, y); }
+
+void EndPoints(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+  EndPointOf(e, x1, y1);
+  EndPointOf(e->prev, x0, y0);
+}
+
+// Within two units as the module compares: -0x1ff to 0x1ff, the
+// difference wrapped to 32 bits.
+int TinyElement(const PATH_ELEMENT* e) {
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  EndPoints(e, &x0, &y0, &x1, &y1);
+  return uint32_t(x0) - uint32_t(x1) + 0x1ffu <= 0x3feu && uint32_t(y0) - uint32_t(y1) + 0x1ffu <= 0x3feu;
+}
+
+// Writes `n` bytes at the module's `code` (false when its page cannot be
+// written).
+bool WriteCode(unsigned char* code, const unsigned char* bytes, size_t n) {
+  const long page = sysconf(_SC_PAGESIZE);
+  const uintptr_t first = reinterpret_cast<uintptr_t>(code) & ~uintptr_t(page - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(code) + n - 1) & ~uintptr_t(page - 1);
+  const size_t span = size_t(last - first) + size_t(page);
+  if (mprotect(reinterpret_cast<void*>(first), span, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return false;
+  std::memcpy(code, bytes, n);
+  mprotect(reinterpret_cast<void*>(first), span, PROT_READ | PROT_EXEC);
+  return true;
+}
+
+const void* const kEndPointEntries[3] = {reinterpret_cast<const void*>(&EndPoint),
+                                         reinterpret_cast<const void*>(&EndPoints),
+                                         reinterpret_cast<const void*>(&TinyElement)};
+
+// Points the three entries at this program's functions (`own` false) or
+// gives them their own first bytes again.
+bool SetEndPointEntries(bool own) {
+  bool all = true;
+  for (size_t k = 0; k < 3; ++k) {
+    unsigned char head[kJumpSize];
+    if (own) {
+      std::memcpy(head, g_endPointHeads[k], kJumpSize);
+    } else {
+      WriteJump(head, kEndPointEntries[k]);
+    }
+    all = WriteCode(g_endPointCode[k], head, kJumpSize) && all;
+  }
+  return all;
+}
+
+void FindEndPointsDirectly(void* handle) {
+#if defined(__x86_64__)
+  for (size_t k = 0; k < 3; ++k) {
+    const END_POINT_FUNCTION& f = kEndPointFunctions[k];
+    const char *start = nullptr, *end = nullptr;
+    if (!FunctionRange(handle, f.name, &start, &end) || size_t(end - start) != f.size ||
+        Fnv1a(reinterpret_cast<const unsigned char*>(start), f.size) != f.bytes)
+      return;
+    g_endPointCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(start));
+  }
+  if (!Symbol(handle, "GetDest", &g_dest)) return;
+  const long page = sysconf(_SC_PAGESIZE);
+  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stub == MAP_FAILED) return;
+  auto* own = static_cast<unsigned char*>(stub);
+  std::memset(own, 0xcc, size_t(page));
+  std::memcpy(own, g_endPointCode[0], kEndPointHead);
+  WriteJump(own + kEndPointHead, g_endPointCode[0] + kEndPointHead);
+  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return;
+  }
+  g_ownEndPoint = reinterpret_cast<EndPointFn>(own);
+  for (size_t k = 0; k < 3; ++k) std::memcpy(g_endPointHeads[k], g_endPointCode[k], kJumpSize);
+  g_directEndPoints = SetEndPointEntries(false);
+#else
+  (void)handle;
+#endif
+}
+
 // The hinter reads some thirty font-information values a glyph, each
 // found by its name: the keys compared with it one by one (nearly as much
 // as the hinter's reading of the glyph). That lookup, a function of the
@@ -1509,6 +1654,7 @@ void Load(LIBRARY& lib) {
     HintEachGlyphOnce(handle);
     WriteAnswersDirectly(handle);
     WriteStemLinesDirectly(handle);
+    FindEndPointsDirectly(handle);
     FindFontInfoByName(handle);
   }
   lib.where = path;
@@ -1571,6 +1717,44 @@ std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems) {
   for (const HINT_POINT& h : points)
     if (!h.done) lines += "(not marked)";
   return lines;
+}
+
+bool AutohintLibraryFindsEndPointsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directEndPoints;
+}
+
+std::string AutohintLibraryEndPoints(const std::vector<AUTOHINTELEMENT>& path, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directEndPoints) return "";
+  std::vector<PATH_ELEMENT> elements(path.size());
+  for (size_t k = 0; k < path.size(); ++k) {
+    PATH_ELEMENT& e = elements[k];
+    e = PATH_ELEMENT{};
+    e.prev = k > 0 ? &elements[k - 1] : nullptr;
+    e.type = path[k].type;
+    e.x = path[k].x;
+    e.y = path[k].y;
+    e.x3 = path[k].x3;
+    e.y3 = path[k].y3;
+  }
+  // The entries are called as the hinter calls them, through their places.
+  const auto endPoint = reinterpret_cast<EndPointFn>(g_endPointCode[0]);
+  const auto endPoints = reinterpret_cast<EndPointsFn>(g_endPointCode[1]);
+  const auto tiny = reinterpret_cast<TinyFn>(g_endPointCode[2]);
+  if (own && !SetEndPointEntries(true)) return "";
+  std::string text;
+  for (const PATH_ELEMENT& e : elements) {
+    int32_t v[6] = {-1, -1, -1, -1, -1, -1};
+    endPoint(&e, &v[0], &v[1]);
+    endPoints(&e, &v[2], &v[3], &v[4], &v[5]);
+    for (const int32_t n : v) text += std::to_string(n) + " ";
+    text += std::to_string(tiny(&e)) + "\n";
+  }
+  if (own) SetEndPointEntries(false);
+  return text;
 }
 
 bool AutohintLibraryFindsFontInfoByName() {
