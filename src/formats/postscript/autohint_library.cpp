@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <csetjmp>
 #include <cstdarg>
 #include <cstddef>
@@ -1037,6 +1038,92 @@ void WriteAnswersDirectly(void* handle) {
 #endif
 }
 
+// Every point of a path element goes into the answer through two small
+// functions of the module's own (no symbols: they lie 0x20 and 0xc0 bytes
+// after FRnd), one for its x and one for its y: a value that is not a
+// whole unit, unless the hinter rounds, as "%0.2f " of it to two places,
+// any other rounded (where the hinter rounds), then as "%d " of its whole
+// units, each through ACBufferWriteF; the value written is kept as the
+// current point. Their entries are pointed at WriteX and WriteY, which do
+// the same, "%d " straight into the buffer as the answer's writer above
+// writes it, "%0.2f " through that writer. Only the build whose code is
+// known is changed, only by the first loader, and only where the answer's
+// writer is this program's.
+constexpr size_t kCoordinatesSize = 0x160;  // FRnd and the two writers
+constexpr uint64_t kCoordinatesBytes = 0x053454b25b682bf6;
+constexpr size_t kWriteXEntry = 0x20, kWriteYEntry = 0xc0;  // from FRnd
+constexpr size_t kCurrentX = 0x11a028 - 0x18200, kCurrentY = 0x11a024 - 0x18200;
+constexpr size_t kFixedScale = 0x1d594 - 0x18200, kHundred = 0x1d9c0 - 0x18200;
+constexpr size_t kIntFormat = 0x1d65a - 0x18200, kFixedFormat = 0x1d65e - 0x18200;
+const bool* g_roundToInt = nullptr;
+ACBuffer** g_bezOutput = nullptr;
+int32_t* g_currentX = nullptr;
+int32_t* g_currentY = nullptr;
+float g_fixedScale = 0;
+double g_hundred = 0;
+const char* g_fixedFormat = nullptr;
+bool g_directCoordinates = false;
+unsigned char g_coordinateHeads[2][kJumpSize] = {};  // the writers' first bytes as they were
+
+// A value that is not a whole unit, and every text but the common ones,
+// kept out of the writers' own frames.
+__attribute__((noinline)) void WriteFraction(int32_t v) {
+  const float units = float(v) * g_fixedScale;
+  const double text = std::round(double(units) * g_hundred) / g_hundred;
+  vx_hinter_write_formatted(*g_bezOutput, g_fixedFormat, text);
+}
+__attribute__((noinline)) void WriteUnits(ACBuffer* buffer, int32_t units) { AppendInt(buffer, units); }
+
+[[gnu::always_inline]] inline void WriteCoordinate(int32_t v, int32_t* current) {
+  const bool round = *g_roundToInt;
+  if (!round && (v & 0xff) != 0) {
+    *current = v;
+    WriteFraction(v);
+    return;
+  }
+  if (round) v = int32_t((uint32_t(v) + 0x80u) & ~0xffu);
+  *current = v;
+  ACBuffer* const buffer = *g_bezOutput;
+  if (!buffer) return;
+  const int32_t units = (v < 0 ? v + 255 : v) >> 8;
+  auto* b = reinterpret_cast<AC_BUFFER*>(buffer);
+  // Most are the texts of "%d " the entry above copies.
+  if (uint32_t(units) < kIntTexts && b->length + 16 < b->capacity) {
+    std::memcpy(b->data + b->length, kIntText[uint32_t(units)].data(), 8);
+    b->length += size_t(kIntText[uint32_t(units)][7]);
+    return;
+  }
+  WriteUnits(buffer, units);
+}
+
+void WriteX(int32_t x) { WriteCoordinate(x, g_currentX); }
+void WriteY(int32_t y) { WriteCoordinate(y, g_currentY); }
+
+void WriteCoordinatesDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char *start = nullptr, *end = nullptr;
+  if (!g_directWrite || !FunctionRange(handle, "FRnd", &start, &end) ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(start), kCoordinatesSize) != kCoordinatesBytes)
+    return;
+  g_roundToInt = static_cast<const bool*>(dlsym(handle, "gRoundToInt"));
+  g_bezOutput = static_cast<ACBuffer**>(dlsym(handle, "gBezOutput"));
+  if (!g_roundToInt || !g_bezOutput) return;
+  char* const code = const_cast<char*>(start);
+  g_currentX = reinterpret_cast<int32_t*>(code + kCurrentX);
+  g_currentY = reinterpret_cast<int32_t*>(code + kCurrentY);
+  std::memcpy(&g_fixedScale, code + kFixedScale, sizeof g_fixedScale);
+  std::memcpy(&g_hundred, code + kHundred, sizeof g_hundred);
+  g_fixedFormat = code + kFixedFormat;
+  if (std::strcmp(code + kIntFormat, "%d ") != 0 || std::strcmp(g_fixedFormat, "%0.2f ") != 0) return;
+  std::memcpy(g_coordinateHeads[0], code + kWriteXEntry, kJumpSize);
+  std::memcpy(g_coordinateHeads[1], code + kWriteYEntry, kJumpSize);
+  g_directCoordinates = PointEntryAt(code + kWriteXEntry, reinterpret_cast<const void*>(&WriteX)) &&
+                        PointEntryAt(code + kWriteYEntry, reinterpret_cast<const void*>(&WriteY));
+#else
+  (void)handle;
+#endif
+}
+
 // A hint set's stems go into the answer as lines of text ("290 410 ry % 11
 // 15", the edge and width, then the counts of the path elements that make
 // the stem), gathered in the hinter's 2,048-byte line block by a function
@@ -1653,6 +1740,7 @@ void Load(LIBRARY& lib) {
     QuietHinterReports(handle);
     HintEachGlyphOnce(handle);
     WriteAnswersDirectly(handle);
+    WriteCoordinatesDirectly(handle);
     WriteStemLinesDirectly(handle);
     FindEndPointsDirectly(handle);
     FindFontInfoByName(handle);
@@ -1717,6 +1805,51 @@ std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems) {
   for (const HINT_POINT& h : points)
     if (!h.done) lines += "(not marked)";
   return lines;
+}
+
+bool AutohintLibraryWritesCoordinatesDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directCoordinates;
+}
+
+std::string AutohintLibraryCoordinates(const std::vector<int32_t>& values, bool round, bool own, size_t room) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directCoordinates) return "";
+  auto* code = const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(g_currentX)) - kCurrentX;
+  unsigned char* const entries[2] = {code + kWriteXEntry, code + kWriteYEntry};
+  if (own && !(WriteCode(entries[0], g_coordinateHeads[0], kJumpSize) &&
+               WriteCode(entries[1], g_coordinateHeads[1], kJumpSize)))
+    return "";
+  auto* mutableRound = const_cast<bool*>(g_roundToInt);
+  const bool roundWas = *mutableRound;
+  ACBuffer* const outputWas = *g_bezOutput;
+  ACBuffer* buffer = lib.bufferNew(room);
+  *mutableRound = round;
+  *g_bezOutput = buffer;
+  using WriteFn = void (*)(int32_t);
+  std::string currents;
+  for (const int32_t v : values) {
+    reinterpret_cast<WriteFn>(entries[0])(v);
+    reinterpret_cast<WriteFn>(entries[1])(int32_t(0u - uint32_t(v)));
+    currents += std::to_string(*g_currentX) + "," + std::to_string(*g_currentY) + " ";
+  }
+  *mutableRound = roundWas;
+  *g_bezOutput = outputWas;
+  char* data = nullptr;
+  size_t length = 0;
+  if (buffer) lib.bufferRead(buffer, &data, &length);
+  std::string text = std::string(data ? data : "", data ? length : 0) + "| " + currents;
+  if (buffer) lib.bufferFree(buffer);
+  if (own) {
+    unsigned char head[kJumpSize];
+    WriteJump(head, reinterpret_cast<const void*>(&WriteX));
+    WriteCode(entries[0], head, kJumpSize);
+    WriteJump(head, reinterpret_cast<const void*>(&WriteY));
+    WriteCode(entries[1], head, kJumpSize);
+  }
+  return text;
 }
 
 bool AutohintLibraryFindsEndPointsDirectly() {

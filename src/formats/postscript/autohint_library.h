@@ -65,6 +65,18 @@ struct AUTOHINTSTEM {
 // them so.
 std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems);
 
+// Whether the loaded library writes the points of its answer's path
+// elements through this program's writers (only a build whose code is known
+// is changed so).
+bool AutohintLibraryWritesCoordinatesDirectly();
+
+// The text the hinter's writers of a point's x and y (24.8 fixed-point
+// values) give for each value v, its x then -v its y, into a buffer of
+// `room` bytes, whether the hinter rounds or not, from the module's own code
+// (`own`) or from this program's, then "| " and the current point each
+// leaves; empty where the library does not write them so.
+std::string AutohintLibraryCoordinates(const std::vector<int32_t>& values, bool round, bool own, size_t room);
+
 // Whether the loaded library finds where its path elements end (GetEndPoint,
 // GetEndPoints, IsTiny) through this program's code (only a build whose
 // code is known is changed so).

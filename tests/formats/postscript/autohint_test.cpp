@@ -1203,13 +1203,33 @@ TEST(Autohint, StemLinesAreSortedByKindThenEdge) {
   for (const auto& c : cases) EXPECT_EQ(AutohintLibraryStemLines(c.stems), c.lines) << c.lines;
 }
 
+// Points written as the module's own writers write them: whole units, a
+// half unit either way (which the hinter's rounding takes up), fractions
+// written to two places (those a float holds only roughly among them), the
+// ends of the range (where rounding wraps), each with the hinter rounding
+// and not, into a buffer with room and into one that must grow.
+TEST(Autohint, PointsAreWrittenAsTheModuleWritesThem) {
+  if (!HaveHinter() || !AutohintLibraryAvailable() || !AutohintLibraryWritesCoordinatesDirectly())
+    GTEST_SKIP() << "no psautohint of known code";
+  const std::vector<int32_t> values = {0,          256,        -256,      0x7f,      0x80,          0x81,
+                                       -0x7f,      -0x80,      -0x81,     0x140,     -0x1c0,        0x12345671,
+                                       -0x1234567, 0x7fffff80, INT32_MAX, INT32_MIN, INT32_MIN + 1, 100 * 256 + 3};
+  for (const bool round : {false, true})
+    for (const size_t room : {size_t(8), size_t(4096)}) {
+      const std::string own = AutohintLibraryCoordinates(values, round, true, room);
+      EXPECT_NE(own.find("| "), std::string::npos);
+      EXPECT_EQ(AutohintLibraryCoordinates(values, round, false, room), own) << round << " " << room;
+    }
+}
+
 // Paths whose ends this program's code finds as the module's own does: the
 // three kinds of drawn element, closing elements (their contour's move,
 // past other closings and moves), the first element (no predecessor, which
 // the module's own code answers), and ends two units apart or less, at the
 // edge of that and far outside it (the difference wrapping around 32 bits).
 TEST(Autohint, EndPointsAreFoundAsTheModuleFindsThem) {
-  if (!HaveHinter() || !AutohintLibraryFindsEndPointsDirectly()) GTEST_SKIP() << "no psautohint of known code";
+  if (!HaveHinter() || !AutohintLibraryAvailable() || !AutohintLibraryFindsEndPointsDirectly())
+    GTEST_SKIP() << "no psautohint of known code";
   auto move = [](int32_t x, int32_t y) { return AUTOHINTELEMENT{0, x, y, 7, 9}; };
   auto line = [](int32_t x, int32_t y) { return AUTOHINTELEMENT{1, x, y, 11, 13}; };
   auto curve = [](int32_t x, int32_t y) { return AUTOHINTELEMENT{2, 17, 19, x, y}; };
