@@ -1349,10 +1349,22 @@ void EndPoints(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int
 
 // Within two units as the module compares: -0x1ff to 0x1ff, the
 // difference wrapped to 32 bits.
-int TinyElement(const PATH_ELEMENT* e) {
+bool Near(int32_t a, int32_t b) { return uint32_t(a) - uint32_t(b) + 0x1ffu <= 0x3feu; }
+
+__attribute__((noinline)) int TinyElementSlowly(const PATH_ELEMENT* e) {
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   EndPoints(e, &x0, &y0, &x1, &y1);
-  return uint32_t(x0) - uint32_t(x1) + 0x1ffu <= 0x3feu && uint32_t(y0) - uint32_t(y1) + 0x1ffu <= 0x3feu;
+  return Near(x0, x1) && Near(y0, y1);
+}
+
+// A move, line or curve after another (most elements) is compared here, with
+// no call; any other is found by EndPoints.
+int TinyElement(const PATH_ELEMENT* e) {
+  const PATH_ELEMENT* const prev = e ? e->prev : nullptr;
+  if (!prev || uint16_t(e->type) > kCurveTo || uint16_t(prev->type) > kCurveTo) return TinyElementSlowly(e);
+  const bool curve = e->type == kCurveTo, prevCurve = prev->type == kCurveTo;
+  return Near(prevCurve ? prev->x3 : prev->x, curve ? e->x3 : e->x) &&
+         Near(prevCurve ? prev->y3 : prev->y, curve ? e->y3 : e->y);
 }
 
 // Writes `n` bytes at the module's `code` (false when its page cannot be
