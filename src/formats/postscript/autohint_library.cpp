@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <csetjmp>
 #include <cstdarg>
 #include <cstddef>
@@ -1037,6 +1038,92 @@ void WriteAnswersDirectly(void* handle) {
 #endif
 }
 
+// Every point of a path element goes into the answer through two small
+// functions of the module's own (no symbols: they lie 0x20 and 0xc0 bytes
+// after FRnd), one for its x and one for its y: a value that is not a
+// whole unit, unless the hinter rounds, as "%0.2f " of it to two places,
+// any other rounded (where the hinter rounds), then as "%d " of its whole
+// units, each through ACBufferWriteF; the value written is kept as the
+// current point. Their entries are pointed at WriteX and WriteY, which do
+// the same, "%d " straight into the buffer as the answer's writer above
+// writes it, "%0.2f " through that writer. Only the build whose code is
+// known is changed, only by the first loader, and only where the answer's
+// writer is this program's.
+constexpr size_t kCoordinatesSize = 0x160;  // FRnd and the two writers
+constexpr uint64_t kCoordinatesBytes = 0x053454b25b682bf6;
+constexpr size_t kWriteXEntry = 0x20, kWriteYEntry = 0xc0;  // from FRnd
+constexpr size_t kCurrentX = 0x11a028 - 0x18200, kCurrentY = 0x11a024 - 0x18200;
+constexpr size_t kFixedScale = 0x1d594 - 0x18200, kHundred = 0x1d9c0 - 0x18200;
+constexpr size_t kIntFormat = 0x1d65a - 0x18200, kFixedFormat = 0x1d65e - 0x18200;
+const bool* g_roundToInt = nullptr;
+ACBuffer** g_bezOutput = nullptr;
+int32_t* g_currentX = nullptr;
+int32_t* g_currentY = nullptr;
+float g_fixedScale = 0;
+double g_hundred = 0;
+const char* g_fixedFormat = nullptr;
+bool g_directCoordinates = false;
+unsigned char g_coordinateHeads[2][kJumpSize] = {};  // the writers' first bytes as they were
+
+// A value that is not a whole unit, and every text but the common ones,
+// kept out of the writers' own frames.
+__attribute__((noinline)) void WriteFraction(int32_t v) {
+  const float units = float(v) * g_fixedScale;
+  const double text = std::round(double(units) * g_hundred) / g_hundred;
+  vx_hinter_write_formatted(*g_bezOutput, g_fixedFormat, text);
+}
+__attribute__((noinline)) void WriteUnits(ACBuffer* buffer, int32_t units) { AppendInt(buffer, units); }
+
+[[gnu::always_inline]] inline void WriteCoordinate(int32_t v, int32_t* current) {
+  const bool round = *g_roundToInt;
+  if (!round && (v & 0xff) != 0) {
+    *current = v;
+    WriteFraction(v);
+    return;
+  }
+  if (round) v = int32_t((uint32_t(v) + 0x80u) & ~0xffu);
+  *current = v;
+  ACBuffer* const buffer = *g_bezOutput;
+  if (!buffer) return;
+  const int32_t units = (v < 0 ? v + 255 : v) >> 8;
+  auto* b = reinterpret_cast<AC_BUFFER*>(buffer);
+  // Most are the texts of "%d " the entry above copies.
+  if (uint32_t(units) < kIntTexts && b->length + 16 < b->capacity) {
+    std::memcpy(b->data + b->length, kIntText[uint32_t(units)].data(), 8);
+    b->length += size_t(kIntText[uint32_t(units)][7]);
+    return;
+  }
+  WriteUnits(buffer, units);
+}
+
+void WriteX(int32_t x) { WriteCoordinate(x, g_currentX); }
+void WriteY(int32_t y) { WriteCoordinate(y, g_currentY); }
+
+void WriteCoordinatesDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char *start = nullptr, *end = nullptr;
+  if (!g_directWrite || !FunctionRange(handle, "FRnd", &start, &end) ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(start), kCoordinatesSize) != kCoordinatesBytes)
+    return;
+  g_roundToInt = static_cast<const bool*>(dlsym(handle, "gRoundToInt"));
+  g_bezOutput = static_cast<ACBuffer**>(dlsym(handle, "gBezOutput"));
+  if (!g_roundToInt || !g_bezOutput) return;
+  char* const code = const_cast<char*>(start);
+  g_currentX = reinterpret_cast<int32_t*>(code + kCurrentX);
+  g_currentY = reinterpret_cast<int32_t*>(code + kCurrentY);
+  std::memcpy(&g_fixedScale, code + kFixedScale, sizeof g_fixedScale);
+  std::memcpy(&g_hundred, code + kHundred, sizeof g_hundred);
+  g_fixedFormat = code + kFixedFormat;
+  if (std::strcmp(code + kIntFormat, "%d ") != 0 || std::strcmp(g_fixedFormat, "%0.2f ") != 0) return;
+  std::memcpy(g_coordinateHeads[0], code + kWriteXEntry, kJumpSize);
+  std::memcpy(g_coordinateHeads[1], code + kWriteYEntry, kJumpSize);
+  g_directCoordinates = PointEntryAt(code + kWriteXEntry, reinterpret_cast<const void*>(&WriteX)) &&
+                        PointEntryAt(code + kWriteYEntry, reinterpret_cast<const void*>(&WriteY));
+#else
+  (void)handle;
+#endif
+}
+
 // A hint set's stems go into the answer as lines of text ("290 410 ry % 11
 // 15", the edge and width, then the counts of the path elements that make
 // the stem), gathered in the hinter's 2,048-byte line block by a function
@@ -1181,6 +1268,163 @@ void WriteStemLinesDirectly(void* handle) {
   g_lineBlock = const_cast<char*>(code + kLineBlock);
   g_illegalStem = code + kIllegalStem;
   g_directStems = PointEntryAt(code + kStemLinesEntry, reinterpret_cast<const void*>(&WriteStemLines));
+#else
+  (void)handle;
+#endif
+}
+
+// The hinter asks where a path element ends (GetEndPoint: a move's or a
+// line's point, a curve's last, a closing element's that of the move that
+// starts its contour) some ten times for each element of a glyph, nearly
+// half of that through IsTiny (whether an element ends within two units of
+// where the one before it ends, as GetEndPoints gives the two ends: the
+// element's, then its predecessor's). Each is a call of its own that hands
+// its answer back through memory, some 90 instructions an IsTiny, about a
+// twentieth of a font's hinting time. The entries of the three are pointed
+// at EndPoint, EndPoints and TinyElement, which read the ends themselves;
+// a null element, a closing one whose contour start is not a drawn
+// element, or an element of another kind goes to the module's own
+// GetEndPoint (its first instructions, copied, then the rest where it
+// lies), which gives its answer, or its messages and errors. Only the build
+// whose code is known is changed, only by the first loader.
+struct PATH_ELEMENT {
+  PATH_ELEMENT* prev;
+  char unused0[0x10];
+  int16_t type;
+  char unused1[0x1e];
+  int32_t x, y;  // a move's or a line's point
+  char unused2[0x10];
+  int32_t x3, y3;  // a curve's end
+};
+static_assert(offsetof(PATH_ELEMENT, type) == 0x18 && offsetof(PATH_ELEMENT, x) == 0x38 &&
+              offsetof(PATH_ELEMENT, x3) == 0x50);
+enum : uint16_t { kMoveTo, kLineTo, kCurveTo, kClosePath };
+struct END_POINT_FUNCTION {
+  const char* name;
+  size_t size;
+  uint64_t bytes;  // FNV-1a of the function's bytes
+};
+constexpr END_POINT_FUNCTION kEndPointFunctions[] = {{"GetEndPoint", 228, 0xdfd8b5e2061c5b2d},
+                                                     {"GetEndPoints", 42, 0x07add0218230f22c},
+                                                     {"IsTiny", 148, 0x8d3d31812c5b5c94}};
+constexpr size_t kEndPointHead = 16;  // GetEndPoint's instructions before its first jump
+using EndPointFn = void (*)(const PATH_ELEMENT* e, int32_t* x, int32_t* y);
+using EndPointsFn = void (*)(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);
+using TinyFn = int (*)(const PATH_ELEMENT* e);
+using DestFn = const PATH_ELEMENT* (*)(const PATH_ELEMENT* e);
+EndPointFn g_ownEndPoint = nullptr;  // the module's GetEndPoint as it is
+DestFn g_dest = nullptr;
+unsigned char* g_endPointCode[3] = {};
+unsigned char g_endPointHeads[3][kJumpSize] = {};  // their first bytes as they were
+bool g_directEndPoints = false;
+
+[[gnu::always_inline]] inline void EndPointOf(const PATH_ELEMENT* e, int32_t* x, int32_t* y) {
+  if (e) {
+    const PATH_ELEMENT* at = e;
+    uint16_t type = uint16_t(e->type);
+    if (type == kClosePath) {
+      at = g_dest(e);
+      type = at ? uint16_t(at->type) : uint16_t(kClosePath);
+    }
+    if (type <= kLineTo) {
+      *x = at->x;
+      *y = at->y;
+      return;
+    }
+    if (type == kCurveTo) {
+      *x = at->x3;
+      *y = at->y3;
+      return;
+    }
+  }
+  g_ownEndPoint(e, x, y);
+}
+
+void EndPoint(const PATH_ELEMENT* e, int32_t* x, int32_t* y) { EndPointOf(e, x, y); }
+
+void EndPoints(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+  EndPointOf(e, x1, y1);
+  EndPointOf(e->prev, x0, y0);
+}
+
+// Within two units as the module compares: -0x1ff to 0x1ff, the
+// difference wrapped to 32 bits.
+bool Near(int32_t a, int32_t b) { return uint32_t(a) - uint32_t(b) + 0x1ffu <= 0x3feu; }
+
+__attribute__((noinline)) int TinyElementSlowly(const PATH_ELEMENT* e) {
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  EndPoints(e, &x0, &y0, &x1, &y1);
+  return Near(x0, x1) && Near(y0, y1);
+}
+
+// A move, line or curve after another (most elements) is compared here, with
+// no call; any other is found by EndPoints.
+int TinyElement(const PATH_ELEMENT* e) {
+  const PATH_ELEMENT* const prev = e ? e->prev : nullptr;
+  if (!prev || uint16_t(e->type) > kCurveTo || uint16_t(prev->type) > kCurveTo) return TinyElementSlowly(e);
+  const bool curve = e->type == kCurveTo, prevCurve = prev->type == kCurveTo;
+  return Near(prevCurve ? prev->x3 : prev->x, curve ? e->x3 : e->x) &&
+         Near(prevCurve ? prev->y3 : prev->y, curve ? e->y3 : e->y);
+}
+
+// Writes `n` bytes at the module's `code` (false when its page cannot be
+// written).
+bool WriteCode(unsigned char* code, const unsigned char* bytes, size_t n) {
+  const long page = sysconf(_SC_PAGESIZE);
+  const uintptr_t first = reinterpret_cast<uintptr_t>(code) & ~uintptr_t(page - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(code) + n - 1) & ~uintptr_t(page - 1);
+  const size_t span = size_t(last - first) + size_t(page);
+  if (mprotect(reinterpret_cast<void*>(first), span, PROT_READ | PROT_WRITE | PROT_EXEC) != 0) return false;
+  std::memcpy(code, bytes, n);
+  mprotect(reinterpret_cast<void*>(first), span, PROT_READ | PROT_EXEC);
+  return true;
+}
+
+const void* const kEndPointEntries[3] = {reinterpret_cast<const void*>(&EndPoint),
+                                         reinterpret_cast<const void*>(&EndPoints),
+                                         reinterpret_cast<const void*>(&TinyElement)};
+
+// Points the three entries at this program's functions (`own` false) or
+// gives them their own first bytes again.
+bool SetEndPointEntries(bool own) {
+  bool all = true;
+  for (size_t k = 0; k < 3; ++k) {
+    unsigned char head[kJumpSize];
+    if (own) {
+      std::memcpy(head, g_endPointHeads[k], kJumpSize);
+    } else {
+      WriteJump(head, kEndPointEntries[k]);
+    }
+    all = WriteCode(g_endPointCode[k], head, kJumpSize) && all;
+  }
+  return all;
+}
+
+void FindEndPointsDirectly(void* handle) {
+#if defined(__x86_64__)
+  for (size_t k = 0; k < 3; ++k) {
+    const END_POINT_FUNCTION& f = kEndPointFunctions[k];
+    const char *start = nullptr, *end = nullptr;
+    if (!FunctionRange(handle, f.name, &start, &end) || size_t(end - start) != f.size ||
+        Fnv1a(reinterpret_cast<const unsigned char*>(start), f.size) != f.bytes)
+      return;
+    g_endPointCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(start));
+  }
+  if (!Symbol(handle, "GetDest", &g_dest)) return;
+  const long page = sysconf(_SC_PAGESIZE);
+  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stub == MAP_FAILED) return;
+  auto* own = static_cast<unsigned char*>(stub);
+  std::memset(own, 0xcc, size_t(page));
+  std::memcpy(own, g_endPointCode[0], kEndPointHead);
+  WriteJump(own + kEndPointHead, g_endPointCode[0] + kEndPointHead);
+  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return;
+  }
+  g_ownEndPoint = reinterpret_cast<EndPointFn>(own);
+  for (size_t k = 0; k < 3; ++k) std::memcpy(g_endPointHeads[k], g_endPointCode[k], kJumpSize);
+  g_directEndPoints = SetEndPointEntries(false);
 #else
   (void)handle;
 #endif
@@ -1508,7 +1752,9 @@ void Load(LIBRARY& lib) {
     QuietHinterReports(handle);
     HintEachGlyphOnce(handle);
     WriteAnswersDirectly(handle);
+    WriteCoordinatesDirectly(handle);
     WriteStemLinesDirectly(handle);
+    FindEndPointsDirectly(handle);
     FindFontInfoByName(handle);
   }
   lib.where = path;
@@ -1571,6 +1817,89 @@ std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems) {
   for (const HINT_POINT& h : points)
     if (!h.done) lines += "(not marked)";
   return lines;
+}
+
+bool AutohintLibraryWritesCoordinatesDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directCoordinates;
+}
+
+std::string AutohintLibraryCoordinates(const std::vector<int32_t>& values, bool round, bool own, size_t room) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directCoordinates) return "";
+  auto* code = const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(g_currentX)) - kCurrentX;
+  unsigned char* const entries[2] = {code + kWriteXEntry, code + kWriteYEntry};
+  if (own && !(WriteCode(entries[0], g_coordinateHeads[0], kJumpSize) &&
+               WriteCode(entries[1], g_coordinateHeads[1], kJumpSize)))
+    return "";
+  auto* mutableRound = const_cast<bool*>(g_roundToInt);
+  const bool roundWas = *mutableRound;
+  ACBuffer* const outputWas = *g_bezOutput;
+  ACBuffer* buffer = lib.bufferNew(room);
+  *mutableRound = round;
+  *g_bezOutput = buffer;
+  using WriteFn = void (*)(int32_t);
+  std::string currents;
+  for (const int32_t v : values) {
+    reinterpret_cast<WriteFn>(entries[0])(v);
+    reinterpret_cast<WriteFn>(entries[1])(int32_t(0u - uint32_t(v)));
+    currents += std::to_string(*g_currentX) + "," + std::to_string(*g_currentY) + " ";
+  }
+  *mutableRound = roundWas;
+  *g_bezOutput = outputWas;
+  char* data = nullptr;
+  size_t length = 0;
+  if (buffer) lib.bufferRead(buffer, &data, &length);
+  std::string text = std::string(data ? data : "", data ? length : 0) + "| " + currents;
+  if (buffer) lib.bufferFree(buffer);
+  if (own) {
+    unsigned char head[kJumpSize];
+    WriteJump(head, reinterpret_cast<const void*>(&WriteX));
+    WriteCode(entries[0], head, kJumpSize);
+    WriteJump(head, reinterpret_cast<const void*>(&WriteY));
+    WriteCode(entries[1], head, kJumpSize);
+  }
+  return text;
+}
+
+bool AutohintLibraryFindsEndPointsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directEndPoints;
+}
+
+std::string AutohintLibraryEndPoints(const std::vector<AUTOHINTELEMENT>& path, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directEndPoints) return "";
+  std::vector<PATH_ELEMENT> elements(path.size());
+  for (size_t k = 0; k < path.size(); ++k) {
+    PATH_ELEMENT& e = elements[k];
+    e = PATH_ELEMENT{};
+    e.prev = k > 0 ? &elements[k - 1] : nullptr;
+    e.type = path[k].type;
+    e.x = path[k].x;
+    e.y = path[k].y;
+    e.x3 = path[k].x3;
+    e.y3 = path[k].y3;
+  }
+  // The entries are called as the hinter calls them, through their places.
+  const auto endPoint = reinterpret_cast<EndPointFn>(g_endPointCode[0]);
+  const auto endPoints = reinterpret_cast<EndPointsFn>(g_endPointCode[1]);
+  const auto tiny = reinterpret_cast<TinyFn>(g_endPointCode[2]);
+  if (own && !SetEndPointEntries(true)) return "";
+  std::string text;
+  for (const PATH_ELEMENT& e : elements) {
+    int32_t v[6] = {-1, -1, -1, -1, -1, -1};
+    endPoint(&e, &v[0], &v[1]);
+    endPoints(&e, &v[2], &v[3], &v[4], &v[5]);
+    for (const int32_t n : v) text += std::to_string(n) + " ";
+    text += std::to_string(tiny(&e)) + "\n";
+  }
+  if (own) SetEndPointEntries(false);
+  return text;
 }
 
 bool AutohintLibraryFindsFontInfoByName() {

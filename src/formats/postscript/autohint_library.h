@@ -65,6 +65,37 @@ struct AUTOHINTSTEM {
 // them so.
 std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems);
 
+// Whether the loaded library writes the points of its answer's path
+// elements through this program's writers (only a build whose code is known
+// is changed so).
+bool AutohintLibraryWritesCoordinatesDirectly();
+
+// The text the hinter's writers of a point's x and y (24.8 fixed-point
+// values) give for each value v, its x then -v its y, into a buffer of
+// `room` bytes, whether the hinter rounds or not, from the module's own code
+// (`own`) or from this program's, then "| " and the current point each
+// leaves; empty where the library does not write them so.
+std::string AutohintLibraryCoordinates(const std::vector<int32_t>& values, bool round, bool own, size_t room);
+
+// Whether the loaded library finds where its path elements end (GetEndPoint,
+// GetEndPoints, IsTiny) through this program's code (only a build whose
+// code is known is changed so).
+bool AutohintLibraryFindsEndPointsDirectly();
+
+// A path element as the hinter keeps it: its kind (0 move, 1 line, 2 curve,
+// 3 closing), a move's or a line's point and a curve's end, in 24.8 fixed
+// point.
+struct AUTOHINTELEMENT {
+  int16_t type;
+  int32_t x, y, x3, y3;
+};
+
+// For each element of a path of these, each after the one before it, the
+// line "x y x0 y0 x1 y1 tiny": where it ends, the two ends GetEndPoints
+// gives for it and IsTiny's answer, from the module's own code (`own`) or
+// from this program's; empty where the library does not find them so.
+std::string AutohintLibraryEndPoints(const std::vector<AUTOHINTELEMENT>& path, bool own);
+
 // Whether the loaded library finds the values of the font information this
 // process keeps for a font through an index of its keys (only a build whose
 // code is known is changed so).

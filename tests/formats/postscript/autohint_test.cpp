@@ -1203,6 +1203,54 @@ TEST(Autohint, StemLinesAreSortedByKindThenEdge) {
   for (const auto& c : cases) EXPECT_EQ(AutohintLibraryStemLines(c.stems), c.lines) << c.lines;
 }
 
+// Points written as the module's own writers write them: whole units, a
+// half unit either way (which the hinter's rounding takes up), fractions
+// written to two places (those a float holds only roughly among them), the
+// ends of the range (where rounding wraps), each with the hinter rounding
+// and not, into a buffer with room and into one that must grow.
+TEST(Autohint, PointsAreWrittenAsTheModuleWritesThem) {
+  if (!HaveHinter() || !AutohintLibraryAvailable() || !AutohintLibraryWritesCoordinatesDirectly())
+    GTEST_SKIP() << "no psautohint of known code";
+  const std::vector<int32_t> values = {0,          256,        -256,      0x7f,      0x80,          0x81,
+                                       -0x7f,      -0x80,      -0x81,     0x140,     -0x1c0,        0x12345671,
+                                       -0x1234567, 0x7fffff80, INT32_MAX, INT32_MIN, INT32_MIN + 1, 100 * 256 + 3};
+  for (const bool round : {false, true})
+    for (const size_t room : {size_t(8), size_t(4096)}) {
+      const std::string own = AutohintLibraryCoordinates(values, round, true, room);
+      EXPECT_NE(own.find("| "), std::string::npos);
+      EXPECT_EQ(AutohintLibraryCoordinates(values, round, false, room), own) << round << " " << room;
+    }
+}
+
+// Paths whose ends this program's code finds as the module's own does: the
+// three kinds of drawn element, closing elements (their contour's move,
+// past other closings and moves), the first element (no predecessor, which
+// the module's own code answers), and ends two units apart or less, at the
+// edge of that and far outside it (the difference wrapping around 32 bits).
+TEST(Autohint, EndPointsAreFoundAsTheModuleFindsThem) {
+  if (!HaveHinter() || !AutohintLibraryAvailable() || !AutohintLibraryFindsEndPointsDirectly())
+    GTEST_SKIP() << "no psautohint of known code";
+  auto move = [](int32_t x, int32_t y) { return AUTOHINTELEMENT{0, x, y, 7, 9}; };
+  auto line = [](int32_t x, int32_t y) { return AUTOHINTELEMENT{1, x, y, 11, 13}; };
+  auto curve = [](int32_t x, int32_t y) { return AUTOHINTELEMENT{2, 17, 19, x, y}; };
+  auto close = [] { return AUTOHINTELEMENT{3, 23, 29, 31, 37}; };
+  constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  const std::vector<std::vector<AUTOHINTELEMENT>> paths = {
+      {move(0, 0), line(0x1ff, -0x1ff), line(0x3fe, 0), line(0x5fe, 0x1ff), line(0x7fe, 0x1ff), curve(0x9fd, 0x3fe),
+       curve(0x7fe, 0x5fe), close()},
+      {move(1000, 2000), curve(1200, 2000), line(1000, 2000), close(), move(-5000, 300), line(-5000, 300), close(),
+       close(), line(-5001, 301)},
+      {move(kMin, kMax), line(kMax, kMin), line(kMax - 0x1ff, kMin + 0x1ff), curve(kMin, kMin), line(kMax, kMax),
+       close()},
+      {line(0x100, 0x100), curve(0x100, 0x2ff), move(0x2ff, 0x2ff)},
+  };
+  for (const auto& path : paths) {
+    const std::string own = AutohintLibraryEndPoints(path, true);
+    EXPECT_FALSE(own.empty());
+    EXPECT_EQ(AutohintLibraryEndPoints(path, false), own);
+  }
+}
+
 // A hinter child that speaks for Python's psautohint (the pool runs it as
 // its interpreter) and notes, in `dir`, every glyph it is asked for, one
 // file a child ("asked.PID", the glyph's bez in hex a line); the first of
