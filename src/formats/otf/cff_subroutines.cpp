@@ -536,21 +536,49 @@ void RadixSort(uint64_t*& words, uint64_t*& spare, size_t count, int from, int t
                                     cursorData = Uninitialized<uint32_t>(numbers);
   uint32_t* const counts = countData.get();
   counts[0] = 0;
-  for (uint32_t v = 0; v < distinct; ++v) {
-    const uint32_t here = uses[v];
-    if (here > 1) *openEnd++ = {counts[v], counts[v] + here};
-    counts[v + 1] = counts[v] + here;
-  }
+  for (uint32_t v = 0; v < distinct; ++v) counts[v + 1] = counts[v] + uses[v];
   for (size_t k = size_t(distinct) + 1; k < numbers; ++k) counts[k] = counts[k - 1] + 1;
+  // The positions sorted by their first two operations at once: by the
+  // second, then by the first keeping that order, so that those of one
+  // first operation and one second ascend. Sorted by the operation after
+  // them, the positions before number v start where number v's own
+  // positions start, less one where v is above the number at position 0
+  // (which follows no position); the last position, before the number
+  // past the end (above all), goes last. The group array, not set yet,
+  // holds them in between.
   uint32_t* const cursor = cursorData.get();  // where the next position of each number goes
+  const uint32_t firstNumber = seq[0];
+  std::copy(counts, counts + firstNumber + 1, cursor);
+  for (size_t v = size_t(firstNumber) + 1; v < numbers; ++v) cursor[v] = counts[v] - 1;
+  uint32_t* const byNext = group;
+  for (size_t p = 0; p < n; ++p) byNext[cursor[seq[p + 1]]++] = uint32_t(p);
   std::copy(counts, counts + numbers, cursor);
-  for (size_t i = 0; i < n; ++i) {
-    group[i] = counts[seq[i]];
-    order[cursor[seq[i]]++] = uint32_t(i);
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t p = byNext[k];
+    order[cursor[seq[p]]++] = p;
   }
+  // Their groups, numbered by their starts, and the ranges of those held
+  // by two positions or more; a glyph's end is alone.
+  for (uint32_t v = 0; v < distinct; ++v) {
+    const uint32_t from = counts[v], to = counts[v + 1], head = order[from];
+    group[head] = from;
+    if (to - from == 1) continue;
+    uint32_t start = from, after = seq[head + 1];
+    for (uint32_t k = from + 1; k < to; ++k) {
+      const uint32_t p = order[k], here = seq[p + 1];
+      if (here != after) {
+        if (k - start > 1) *openEnd++ = {start, k};
+        start = k;
+        after = here;
+      }
+      group[p] = start;
+    }
+    if (to - start > 1) *openEnd++ = {start, to};
+  }
+  for (size_t k = counts[distinct]; k < n; ++k) group[order[k]] = uint32_t(k);
   const std::unique_ptr<uint64_t[]> itemData = Uninitialized<uint64_t>(n);
   uint64_t* const items = itemData.get();
-  for (size_t half = 1; half < size_t(kMaxRun) && openEnd != open; half *= 2) {
+  for (size_t half = 2; half < size_t(kMaxRun) && openEnd != open; half *= 2) {
     Range* put = next;
     for (const Range* from = open; from != openEnd; ++from) {
       const Range r = *from;
@@ -756,9 +784,9 @@ std::vector<uint8_t> SubroutinizedCff(const std::vector<uint8_t>& cff) {
   // The runs that start at each position, sorted, and how many operations
   // neighbours share (at most kMaxRun): every run that occurs more than
   // once is the common start of a range of neighbours. The positions are
-  // sorted by their first operation, then each group of positions that
-  // still agree is sorted again by the group of the position `half`
-  // operations on (half 1, 2, 4 ... kMaxRun / 2), a group known by where
+  // sorted by their first two operations, then each group of positions
+  // that still agree is sorted again by the group of the position `half`
+  // operations on (half 2, 4 ... kMaxRun / 2), a group known by where
   // it starts in the order: positions already alone are not touched again,
   // so runs shared by many glyphs cost no more to sort than others. A
   // glyph's end is unlike anything else, so a run that reaches it is

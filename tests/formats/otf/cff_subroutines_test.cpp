@@ -345,3 +345,50 @@ TEST(CffSubroutines, SmallSetsExpandToTheirCharstrings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Glyphs of short lines drawn at random from a few or from many, so that
+// many places agree on two, four or eight operations and then part:
+// which runs become subroutines depends on the order of every such place,
+// and is pinned.
+struct DrawnCase {
+  int lines, glyphs, length;
+  Print made;
+  int subrs;
+};
+
+TEST(CffSubroutines, RunsOfLinesDrawnAtRandomArePinned) {
+  const DrawnCase cases[] = {
+      {4, 80, 30, {3623, 0xe59a85f1}, 22},
+      {12, 200, 40, {12701, 0x2a7b1a4f}, 159},
+      {40, 300, 40, {28485, 0xb718e120}, 623},
+      {8, 300, 60, {24896, 0xe106bd06}, 79},
+  };
+  for (const DrawnCase& c : cases) {
+    SCOPED_TRACE(c.lines);
+    uint32_t state = 12345;
+    auto draw = [&](int below) {
+      state = state * 1103515245u + 12345u;
+      return int((state >> 16) % uint32_t(below));
+    };
+    std::vector<std::string> charStrings;
+    for (int g = 0; g < c.glyphs; ++g) {
+      std::string text = "0 0 rmoveto ";
+      for (int k = 0; k < c.length; ++k) {
+        const int line = draw(c.lines);
+        text += std::to_string(line + 1) + " " + std::to_string(line % 3 - 1) + " rlineto ";
+      }
+      charStrings.push_back(Charstring(text + "endchar"));
+    }
+    std::vector<uint8_t> cff = FlatTable(charStrings);
+    ASSERT_TRUE(SubroutinizeCff(cff));
+    EXPECT_TRUE(Expanded(cff) == charStrings);
+    vx::cff::HEAD head;
+    ASSERT_TRUE(vx::cff::ReadHead(cff, head));
+    EXPECT_EQ(PrintOf(cff), c.made);
+    EXPECT_EQ(int(head.gsubrs.count), c.subrs);
+  }
+}
+
+}  // namespace
