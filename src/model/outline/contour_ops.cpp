@@ -47,9 +47,11 @@ namespace {
 // The mark of a curve's end where the next curve leaves it, in -> out:
 // nFIXED or nSMOOTH as MarkSmoothRecords gives it. The lengths' test uses
 // the sums the parallel test takes (|x| + |y| >= 2 is x² + y² >= 2).
-uint16_t CurveJoin(int ax, int ay, int bx, int by) {
-  const int sa = std::abs(ax) + std::abs(ay), sb = std::abs(bx) + std::abs(by);
-  const long cross = static_cast<long>(ax) * by - static_cast<long>(ay) * bx;
+// Taken in 64 bits throughout: the cross product needs them, and the run
+// below reads its points straight into them.
+uint16_t CurveJoin(long ax, long ay, long bx, long by) {
+  const long sa = std::labs(ax) + std::labs(ay), sb = std::labs(bx) + std::labs(by);
+  const long cross = ax * by - ay * bx;
   if (2 * std::labs(cross) >= sa + sb) return 0;
   if ((ax == 0) != (ay == 0)) return nFIXED;
   return sa >= 2 && sb >= 2 ? nSMOOTH : 0;
@@ -65,16 +67,18 @@ struct CurveRunEnd {
 // nodes of most outlines, from `node` (index i). Kept out of line and
 // answering by value: the caller's loop keeps its own state in registers.
 [[gnu::noinline]] CurveRunEnd MarkCurveRun(NODE* node, int i, int nodeCount) {
-  for (; i + 1 < nodeCount; ++i) {
+  // Counted down: the nodes after this one.
+  int after = nodeCount - 1 - i;
+  for (; after > 0; --after) {
     NODE* const next = reinterpret_cast<NODE*>(reinterpret_cast<uint16_t*>(node) + 7);
     if (next->Type() != nCURVE) break;
-    const int px = node->X(0, 0, 1), py = node->Y(0, 0, 1);
+    const long px = node->X(0, 0, 1), py = node->Y(0, 0, 1);
     ClearAlignment(node);
     node->header |=
         CurveJoin(px - node->X(2, 0, 1), py - node->Y(2, 0, 1), next->X(1, 0, 1) - px, next->Y(1, 0, 1) - py);
     node = next;
   }
-  return {node, i};
+  return {node, nodeCount - 1 - after};
 }
 
 // MarkSmoothNodes over the records from `first`: of kLayers layers when
