@@ -431,11 +431,12 @@ namespace {
 
 // ReverseAllContours for a one-layer outline of moves, lines and curves
 // alone, what most outlines are once cubic: each contour's records read
-// from its end and written straight into the new buffer, as
-// AppendReversedContourOf<1> writes them. `map` as there. False, with
-// nothing changed, for any other outline.
+// from its end and written straight into a buffer kept on the thread, as
+// AppendReversedContourOf<1> writes them, then copied back over the
+// glyph's own (they take no more room than the old ones). `map` as there.
+// False, with nothing changed, for any other outline.
 bool ReverseOneLayerCubics(GLYPH* glyph, int* map) {
-  if (glyph->layers != 1 || !glyph->buffer) return false;
+  if (glyph->layers != 1 || !glyph->buffer || !glyph->ownsBuffer) return false;
   const int n = glyph->nodeCount;
   static thread_local std::vector<const uint16_t*> kept;
   kept.resize(size_t(n));
@@ -451,10 +452,9 @@ bool ReverseOneLayerCubics(GLYPH* glyph, int* map) {
   }
   if (at > stop) return false;
   // Each contour's new move takes the room of its first record at most.
-  CONTOUR turned(1);
-  turned.ReserveTotalBytes(glyph->used + 64);
-  if (turned.error || !turned.buffer || turned.capacity < glyph->used) return false;
-  uint16_t* w = turned.buffer;
+  static thread_local std::vector<uint16_t> turned;
+  if (turned.size() < size_t(at - glyph->buffer)) turned.resize(size_t(at - glyph->buffer));
+  uint16_t* w = turned.data();
   uint16_t* last = nullptr;
   int written = 0;
   for (int s = 0; s < n;) {
@@ -495,10 +495,13 @@ bool ReverseOneLayerCubics(GLYPH* glyph, int* map) {
     }
     s = e + 1;
   }
-  turned.used = static_cast<int>(w - turned.buffer) * 2;
-  turned.nodeCount = written;
-  turned.lastNode = reinterpret_cast<NODE*>(last);
-  glyph->Assign(std::move(turned));
+  const bool rebuild = glyph->indexValid != 0;
+  glyph->InvalidateIndex();
+  std::memcpy(glyph->buffer, turned.data(), size_t(w - turned.data()) * 2);
+  glyph->used = static_cast<int>(w - turned.data()) * 2;
+  glyph->nodeCount = written;
+  glyph->lastNode = reinterpret_cast<NODE*>(glyph->buffer + (last - turned.data()));
+  if (rebuild) glyph->BuildNodeIndex();
   return true;
 }
 

@@ -147,6 +147,7 @@ TEST(ReverseAllContours, OneLayerCubicsTurnAsEachContourInTurn) {
         g->currentNode = g->nodeCount / 2;
       }
       const std::string name = source.file + " " + font.Name(gid);
+      if (gid % 2) once.BuildNodeIndex();  // not left stale by the turning
       ReverseAllContours(&once);
       std::vector<int> starts;
       for (int s = 0; s < each.nodeCount; s = each.GetContourEnd(s) + 1) starts.push_back(s);
@@ -155,6 +156,8 @@ TEST(ReverseAllContours, OneLayerCubicsTurnAsEachContourInTurn) {
       ASSERT_EQ(once.nodeCount, each.nodeCount) << name;
       ASSERT_EQ(once.used, each.used) << name;
       EXPECT_EQ(std::memcmp(once.buffer, each.buffer, size_t(once.used)), 0) << name;
+      for (int k = 0; k < once.nodeCount; k += 7)
+        ASSERT_EQ(once.GetNode(k)->header, each.GetNode(k)->header) << name << " #" << k;
       EXPECT_EQ(once.currentNode, each.currentNode) << name;
       const EXARRAY<HLINK>* a = once.hints->Links(1);
       const EXARRAY<HLINK>* b = each.hints->Links(1);
