@@ -293,15 +293,17 @@ bool ConvertOneLayerToCubic(GLYPH* g) {
   const int16_t* first = nullptr;    // the contour's first point
   const int16_t* pending = nullptr;  // the run's off-curve point not yet written
   auto curve = [&](const int16_t* q, int ex, int ey) __attribute__((always_inline)) {  // to the doubled point e
+    // The control read once: the stores below may alias it for the compiler.
+    const int qx4 = 4 * q[0], qy4 = 4 * q[1];
     last = w;
     w[0] = nCURVE;
     int16_t* xy = reinterpret_cast<int16_t*>(w + 1);
     xy[0] = static_cast<int16_t>(DivideHalfAway(ex, 2));
     xy[1] = static_cast<int16_t>(DivideHalfAway(ey, 2));
-    xy[2] = static_cast<int16_t>(DivideHalfAway(cx + 4 * q[0], 6));
-    xy[3] = static_cast<int16_t>(DivideHalfAway(cy + 4 * q[1], 6));
-    xy[4] = static_cast<int16_t>(DivideHalfAway(ex + 4 * q[0], 6));
-    xy[5] = static_cast<int16_t>(DivideHalfAway(ey + 4 * q[1], 6));
+    xy[2] = static_cast<int16_t>(DivideHalfAway(cx + qx4, 6));
+    xy[3] = static_cast<int16_t>(DivideHalfAway(cy + qy4, 6));
+    xy[4] = static_cast<int16_t>(DivideHalfAway(ex + qx4, 6));
+    xy[5] = static_cast<int16_t>(DivideHalfAway(ey + qy4, 6));
     w += 7;
     ++written;
     cx = ex;
