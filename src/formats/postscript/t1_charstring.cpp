@@ -15,8 +15,8 @@ void T1CHARSTRING::Init(int masters) {
   masterCount = std::clamp(masters, 1, 16);
   sideBearings = nullptr;
   hCandidates = vCandidates = 0;
-  // The stem3 candidates are not cleared: each is copied whole from its
-  // stem before it is read.
+  // The stem3 candidates are not cleared: each is copied from its stem
+  // (the masters' values) before it is read.
   switchCount = -1;
 }
 
@@ -196,23 +196,36 @@ static void ExactPair(T1CHARSTRING& cs, const int32_t* exact, int sb) {
   cs.PushHundredths(top - bottom);
 }
 
+// A stem of one master is its two numbers and the operator, written at
+// once where there is room (PushOperation). A stem3 candidate keeps the
+// masters' values, all that IsStem3 and Stem3 read of it.
 void T1CHARSTRING::HStem(int hint, const T1HINTTABLE& table) {
   const SHINT* s = table.H(hint);
-  if (table.hn == 3 && hCandidates < 3) std::copy(s, s + 16, hCand[hCandidates++]);
-  if (masterCount == 1 && 2 * size_t(hint) + 1 < table.hExact.size())
+  if (table.hn == 3 && hCandidates < 3) std::copy(s, s + masterCount, hCand[hCandidates++]);
+  if (masterCount == 1 && 2 * size_t(hint) + 1 < table.hExact.size()) {
     ExactPair(*this, &table.hExact[2 * size_t(hint)], 0);
-  else
+  } else if (masterCount == 1) {
+    const int32_t v[2] = {s[0].position, s[0].width};
+    PushOperation(v, 2, 1);
+    return;
+  } else {
     Pair(s, nullptr);
+  }
   Op(1);
 }
 
 void T1CHARSTRING::VStem(int hint, const T1HINTTABLE& table) {
   const SHINT* s = table.V(hint);
-  if (table.vn == 3 && vCandidates < 3) std::copy(s, s + 16, vCand[vCandidates++]);
-  if (masterCount == 1 && 2 * size_t(hint) + 1 < table.vExact.size())
+  if (table.vn == 3 && vCandidates < 3) std::copy(s, s + masterCount, vCand[vCandidates++]);
+  if (masterCount == 1 && 2 * size_t(hint) + 1 < table.vExact.size()) {
     ExactPair(*this, &table.vExact[2 * size_t(hint)], sideBearings ? sideBearings[0] : 0);
-  else
+  } else if (masterCount == 1) {
+    const int32_t v[2] = {s[0].position - (sideBearings ? sideBearings[0] : 0), s[0].width};
+    PushOperation(v, 2, 3);
+    return;
+  } else {
     Pair(s, sideBearings);
+  }
   Op(3);
 }
 

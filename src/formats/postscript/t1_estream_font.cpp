@@ -274,20 +274,18 @@ void ConvertToCubicOf(GLYPH* g) {
 
 // ConvertToCubicOf<1> in one pass over the records: each run's curves are
 // written as the point after each off-curve node is read, straight into
-// the room the new outline reserves once (an off-curve node of 6 bytes
-// becomes a curve of 14, and a node that ends a run is left out). False,
-// with the glyph unchanged, when that room is not had.
+// the room the new outline reserves once. An off-curve node of 6 bytes
+// becomes a curve of 14 and a node that ends a run is left out, so 8 bytes
+// a node more than the outline has is room enough, with no count of its
+// off-curve nodes first. False, with the glyph unchanged, when that room
+// is not had.
 bool ConvertOneLayerToCubic(GLYPH* g) {
   const uint16_t* at = g->buffer;
   if (!at) return false;
-  int offCount = 0;
-  for (int k = 0; k < g->nodeCount; ++k) {
-    offCount += (*at & 0xFF) == nOFF;
-    at += 1 + 2 * (*at & 0x0F);
-  }
+  const int room = g->used + g->nodeCount * 8;
   CONTOUR out(1);
-  out.ReserveTotalBytes(g->used + offCount * 8);
-  if (out.error || !out.buffer || out.capacity < g->used + offCount * 8) return false;
+  out.ReserveTotalBytes(room);
+  if (out.error || !out.buffer || out.capacity < room) return false;
   uint16_t* w = out.buffer;
   uint16_t* last = nullptr;
   int written = 0;
@@ -295,15 +293,17 @@ bool ConvertOneLayerToCubic(GLYPH* g) {
   const int16_t* first = nullptr;    // the contour's first point
   const int16_t* pending = nullptr;  // the run's off-curve point not yet written
   auto curve = [&](const int16_t* q, int ex, int ey) __attribute__((always_inline)) {  // to the doubled point e
+    // The control read once: the stores below may alias it for the compiler.
+    const int qx4 = 4 * q[0], qy4 = 4 * q[1];
     last = w;
     w[0] = nCURVE;
     int16_t* xy = reinterpret_cast<int16_t*>(w + 1);
     xy[0] = static_cast<int16_t>(DivideHalfAway(ex, 2));
     xy[1] = static_cast<int16_t>(DivideHalfAway(ey, 2));
-    xy[2] = static_cast<int16_t>(DivideHalfAway(cx + 4 * q[0], 6));
-    xy[3] = static_cast<int16_t>(DivideHalfAway(cy + 4 * q[1], 6));
-    xy[4] = static_cast<int16_t>(DivideHalfAway(ex + 4 * q[0], 6));
-    xy[5] = static_cast<int16_t>(DivideHalfAway(ey + 4 * q[1], 6));
+    xy[2] = static_cast<int16_t>(DivideHalfAway(cx + qx4, 6));
+    xy[3] = static_cast<int16_t>(DivideHalfAway(cy + qy4, 6));
+    xy[4] = static_cast<int16_t>(DivideHalfAway(ex + qx4, 6));
+    xy[5] = static_cast<int16_t>(DivideHalfAway(ey + qy4, 6));
     w += 7;
     ++written;
     cx = ex;

@@ -427,6 +427,86 @@ void CorrectDirections(GLYPH* glyph, int clockwise) {
   }
 }
 
+namespace {
+
+// ReverseAllContours for a one-layer outline of moves, lines and curves
+// alone, what most outlines are once cubic: each contour's records read
+// from its end and written straight into a buffer kept on the thread, as
+// AppendReversedContourOf<1> writes them, then copied back over the
+// glyph's own (they take no more room than the old ones). `map` as there.
+// False, with nothing changed, for any other outline.
+bool ReverseOneLayerCubics(GLYPH* glyph, int* map) {
+  if (glyph->layers != 1 || !glyph->buffer || !glyph->ownsBuffer) return false;
+  const int n = glyph->nodeCount;
+  static thread_local std::vector<const uint16_t*> kept;
+  kept.resize(size_t(n));
+  const uint16_t** const records = kept.data();
+  const uint16_t* at = glyph->buffer;
+  const uint16_t* const stop = glyph->buffer + glyph->used / 2;
+  for (int k = 0; k < n; ++k) {
+    if (at >= stop) return false;
+    const int type = *at & 0xFF;
+    if (type != nMOVE && type != nLINE && type != nCURVE) return false;
+    records[k] = at;
+    at += 1 + 2 * (*at & 0x0F);
+  }
+  if (at > stop) return false;
+  // Each contour's new move takes the room of its first record at most.
+  static thread_local std::vector<uint16_t> turned;
+  if (turned.size() < size_t(at - glyph->buffer)) turned.resize(size_t(at - glyph->buffer));
+  uint16_t* w = turned.data();
+  uint16_t* last = nullptr;
+  int written = 0;
+  for (int s = 0; s < n;) {
+    // A contour runs to the node before the next move.
+    int e = s;
+    while (e + 1 < n && (*records[e + 1] & 0xFF) != nMOVE) ++e;
+    const uint16_t* S = records[s];
+    const uint16_t* E = records[e];
+    const int base = written;
+    last = w;
+    w[0] = static_cast<uint16_t>(nMOVE | (S[0] & nOPEN) | (E[0] & nSELECTED));
+    std::memcpy(w + 1, E + 1, 4);
+    w += 3;
+    ++written;
+    map[e] = base;
+    for (int k = e; k > s; --k) {
+      const uint16_t* K = records[k];
+      const uint16_t* P = records[k - 1];
+      const uint16_t h =
+          static_cast<uint16_t>((K[0] & (0xFF | nOPEN | nKEEP | nMARK2 | nMARK1)) | (P[0] & (nALIGNMASK | nSELECTED)));
+      // The closing line onto the old start, which the new move holds.
+      if ((P[0] & 0xFF) == nMOVE && (h & 0xFF) == nLINE && std::memcmp(P + 1, E + 1, 4) == 0) {
+        map[k - 1] = base;
+        continue;
+      }
+      map[k - 1] = written;
+      last = w;
+      w[0] = h;
+      std::memcpy(w + 1, P + 1, 4);
+      if ((h & 0xFF) == nCURVE) {
+        std::memcpy(w + 3, K + 5, 4);
+        std::memcpy(w + 5, K + 3, 4);
+        w += 7;
+      } else {
+        w += 3;
+      }
+      ++written;
+    }
+    s = e + 1;
+  }
+  const bool rebuild = glyph->indexValid != 0;
+  glyph->InvalidateIndex();
+  std::memcpy(glyph->buffer, turned.data(), size_t(w - turned.data()) * 2);
+  glyph->used = static_cast<int>(w - turned.data()) * 2;
+  glyph->nodeCount = written;
+  glyph->lastNode = reinterpret_cast<NODE*>(glyph->buffer + (last - turned.data()));
+  if (rebuild) glyph->BuildNodeIndex();
+  return true;
+}
+
+}  // namespace
+
 void ReverseAllContours(GLYPH* glyph) {
   if (!glyph || glyph->nodeCount == 0) return;
   if (!HasReplacement(glyph)) {
@@ -439,17 +519,19 @@ void ReverseAllContours(GLYPH* glyph) {
     static thread_local std::vector<int> map;
     static thread_local std::vector<const NODE*> nodes;
     map.assign(static_cast<size_t>(oldCount) + 2, -1);
-    NodeRecords(glyph, 0, oldCount - 1, &nodes);
-    CONTOUR turned(glyph->layers);
-    turned.ReserveTotalBytes(glyph->used + 64);
-    for (int s = 0; s < int(nodes.size());) {
-      // A contour runs to the node before the next move.
-      int e = s;
-      while (e + 1 < int(nodes.size()) && nodes[size_t(e) + 1]->Type() != nMOVE) ++e;
-      AppendReversedContour(glyph, s, e, nodes, 0, &turned, map.data(), turned.nodeCount);
-      s = e + 1;
+    if (!ReverseOneLayerCubics(glyph, map.data())) {
+      NodeRecords(glyph, 0, oldCount - 1, &nodes);
+      CONTOUR turned(glyph->layers);
+      turned.ReserveTotalBytes(glyph->used + 64);
+      for (int s = 0; s < int(nodes.size());) {
+        // A contour runs to the node before the next move.
+        int e = s;
+        while (e + 1 < int(nodes.size()) && nodes[size_t(e) + 1]->Type() != nMOVE) ++e;
+        AppendReversedContour(glyph, s, e, nodes, 0, &turned, map.data(), turned.nodeCount);
+        s = e + 1;
+      }
+      glyph->Assign(std::move(turned));
     }
-    glyph->Assign(std::move(turned));
     map[static_cast<size_t>(oldCount)] = glyph->nodeCount;
     map[static_cast<size_t>(oldCount) + 1] = glyph->nodeCount + 1;
     glyph->ApplyNodeMap(map.data());

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "geometry/contours/curve_conversion.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_hints.h"
+#include "support/freetype_font.h"
 #include "support/outline_text.h"
+#include "support/system_fonts.h"
 
 namespace {
 
@@ -100,6 +104,73 @@ TEST(ReverseAllContours, AllAtOnceIsEachInTurn) {
       }
     }
   }
+}
+
+// One-layer outlines of moves, lines and curves, turned all at once (read
+// from each contour's end straight into the new records), are turned as
+// each contour in turn is: every record byte for byte, with its flags, and
+// the references to nodes. The glyphs of real fonts, cubic as the Type 1
+// writers make them and as read (closing lines drawn or implied), carry
+// every flag on some nodes, and some open with a line instead of a move.
+TEST(ReverseAllContours, OneLayerCubicsTurnAsEachContourInTurn) {
+  struct SOURCE {
+    std::string file;
+    bool cubicOfQuadratic, closingLines;
+  };
+  const std::vector<SOURCE> sources = {{kDejaVuSansFile, true, false},
+                                       {(kUrwBase35 / "NimbusSans-Regular.t1").string(), false, false},
+                                       {(kUrwBase35 / "C059-Italic.t1").string(), false, true}};
+  const uint16_t kFlags[] = {nSELECTED, nMARK1, nMARK2, nKEEP, nSMOOTH, nFIXED, nOPEN, nALIGNMASK | nSELECTED};
+  int compared = 0;
+  for (const SOURCE& source : sources) {
+    FreeTypeFont font(source.file);
+    if (!font.ok()) continue;
+    for (int gid = 0; gid < font.GlyphCount(); ++gid) {
+      GLYPH read(1);
+      const bool loaded = source.closingLines ? font.Load(gid, &read) : font.LoadPoints(gid, &read);
+      if (!loaded || read.nodeCount == 0) continue;
+      GLYPH once(1);
+      if (source.cubicOfQuadratic)
+        AppendExactCubics(read, false, &once);
+      else
+        once.Assign(&read);
+      // Flags on every few nodes, by the glyph's number.
+      uint16_t* at = once.buffer;
+      for (int k = 0; k < once.nodeCount; ++k) {
+        if ((k + gid) % 3 == 0) *at |= kFlags[(k + gid) % 8];
+        at += 1 + 2 * (*at & 0x0F);
+      }
+      if (gid % 5 == 0) reinterpret_cast<NODE*>(once.buffer)->SetType(nLINE);
+      GLYPH each(once);
+      for (GLYPH* g : {&once, &each}) {
+        g->GetHints()->AddLink(1, HLINK{0, g->nodeCount - 1});
+        g->currentNode = g->nodeCount / 2;
+      }
+      const std::string name = source.file + " " + font.Name(gid);
+      if (gid % 2) once.BuildNodeIndex();  // not left stale by the turning
+      ReverseAllContours(&once);
+      std::vector<int> starts;
+      for (int s = 0; s < each.nodeCount; s = each.GetContourEnd(s) + 1) starts.push_back(s);
+      int shift = 0;
+      for (int s : starts) shift += ReverseContour(&each, s + shift);
+      ASSERT_EQ(once.nodeCount, each.nodeCount) << name;
+      ASSERT_EQ(once.used, each.used) << name;
+      EXPECT_EQ(std::memcmp(once.buffer, each.buffer, size_t(once.used)), 0) << name;
+      for (int k = 0; k < once.nodeCount; k += 7)
+        ASSERT_EQ(once.GetNode(k)->header, each.GetNode(k)->header) << name << " #" << k;
+      EXPECT_EQ(once.currentNode, each.currentNode) << name;
+      const EXARRAY<HLINK>* a = once.hints->Links(1);
+      const EXARRAY<HLINK>* b = each.hints->Links(1);
+      ASSERT_EQ(a ? a->count : 0, b ? b->count : 0) << name;
+      if (a && a->count) {
+        EXPECT_EQ(a->data[0].node1, b->data[0].node1) << name;
+        EXPECT_EQ(a->data[0].node2, b->data[0].node2) << name;
+      }
+      ++compared;
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "no fonts";
+  EXPECT_GT(compared, 1000);
 }
 
 // The direction a clockwise outline has once every contour is turned, told
