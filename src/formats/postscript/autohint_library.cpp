@@ -1405,14 +1405,26 @@ __attribute__((noinline)) int TinyElementSlowly(const PATH_ELEMENT* e) {
   return Near(x0, x1) && Near(y0, y1);
 }
 
-// A move, line or curve after another (most elements) is compared here, with
-// no call; any other is found by EndPoints.
+// Whether the ends of two moves, lines or curves are within two units, as
+// the module compares them.
+[[gnu::always_inline]] inline bool NearEnds(const PATH_ELEMENT* a, const PATH_ELEMENT* b) {
+  const bool aCurve = a->type == kCurveTo, bCurve = b->type == kCurveTo;
+  return Near(aCurve ? a->x3 : a->x, bCurve ? b->x3 : b->x) && Near(aCurve ? a->y3 : a->y, bCurve ? b->y3 : b->y);
+}
+
+// A move, line or curve after another (most elements), or a closing element
+// after one whose contour starts with one, is compared here, with no call;
+// any other is found by EndPoints.
 [[gnu::always_inline]] inline int TinyOf(const PATH_ELEMENT* e) {
   const PATH_ELEMENT* const prev = e ? e->prev : nullptr;
-  if (!prev || uint16_t(e->type) > kCurveTo || uint16_t(prev->type) > kCurveTo) return TinyElementSlowly(e);
-  const bool curve = e->type == kCurveTo, prevCurve = prev->type == kCurveTo;
-  return Near(prevCurve ? prev->x3 : prev->x, curve ? e->x3 : e->x) &&
-         Near(prevCurve ? prev->y3 : prev->y, curve ? e->y3 : e->y);
+  if (prev && uint16_t(prev->type) <= kCurveTo) {
+    if (uint16_t(e->type) <= kCurveTo) return NearEnds(prev, e);
+    if (e->type == kClosePath) {
+      const PATH_ELEMENT* const start = StartOf(e);
+      if (start && uint16_t(start->type) <= kCurveTo) return NearEnds(prev, start);
+    }
+  }
+  return TinyElementSlowly(e);
 }
 
 int TinyElement(const PATH_ELEMENT* e) { return TinyOf(e); }
@@ -1426,9 +1438,12 @@ const PATH_ELEMENT* NextForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py
   EndPointOf(p, &x, &y);
   const PATH_ELEMENT* next = p;
   const PATH_ELEMENT* start = nullptr;  // the contour start last passed
-  do {
+  // Where the closing element `next` ends, its contour's start, once it is
+  // found (for its tiny test, then the step past it or the answer).
+  const PATH_ELEMENT* dest = nullptr;
+  for (;;) {
     if (next->type == kClosePath) {
-      const PATH_ELEMENT* const dest = StartOf(next);
+      if (!dest) dest = StartOf(next);
       if (start && dest == start) {
         g_reportLoop(p);
         next = nullptr;
@@ -1440,7 +1455,25 @@ const PATH_ELEMENT* NextForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py
     } else {
       next = next->next;
     }
-  } while (next && TinyOf(next));
+    dest = nullptr;
+    if (!next) break;
+    // Tiny as TinyOf finds it.
+    const PATH_ELEMENT* const prev = next->prev;
+    if (prev && uint16_t(prev->type) <= kCurveTo) {
+      if (uint16_t(next->type) <= kCurveTo) {
+        if (NearEnds(prev, next)) continue;
+        break;
+      }
+      if (next->type == kClosePath) {
+        dest = StartOf(next);
+        if (dest && uint16_t(dest->type) <= kCurveTo) {
+          if (NearEnds(prev, dest)) continue;
+          break;
+        }
+      }
+    }
+    if (!TinyElementSlowly(next)) break;
+  }
   if (!next) {
     *py3 = kNoPoint;
     *px3 = kNoPoint;
@@ -1448,19 +1481,25 @@ const PATH_ELEMENT* NextForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py
     *px2 = kNoPoint;
     return nullptr;
   }
-  const uint16_t type = uint16_t(next->type);
+  const PATH_ELEMENT* const at = dest && uint16_t(dest->type) <= kCurveTo ? dest : next;  // where it ends
+  const uint16_t type = uint16_t(at->type);
   if (type <= kLineTo) {
-    *px2 = next->x;
-    *py2 = next->y;
-    *px3 = next->x;
-    *py3 = next->y;
-  } else if (type == kCurveTo) {
+    *px2 = at->x;
+    *py2 = at->y;
+    *px3 = at->x;
+    *py3 = at->y;
+  } else if (type == kCurveTo && at == next) {
     // The first control point, or where it is the start, the second.
     const bool atStart = next->x1 == x && next->y1 == y;
     *px2 = atStart ? next->x2 : next->x1;
     *py2 = atStart ? next->y2 : next->y1;
     *px3 = next->x3;
     *py3 = next->y3;
+  } else if (type == kCurveTo) {
+    *px2 = at->x3;
+    *py2 = at->y3;
+    *px3 = at->x3;
+    *py3 = at->y3;
   } else {
     EndPointOf(next, px2, py2);
     EndPointOf(next, px3, py3);
