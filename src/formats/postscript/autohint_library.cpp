@@ -1390,9 +1390,30 @@ bool g_directEndPoints = false;
 
 void EndPoint(const PATH_ELEMENT* e, int32_t* x, int32_t* y) { EndPointOf(e, x, y); }
 
-void EndPoints(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+__attribute__((noinline)) void EndPointsSlowly(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1,
+                                               int32_t* y1) {
   EndPointOf(e, x1, y1);
   EndPointOf(e->prev, x0, y0);
+}
+
+// The element whose point is where `e` ends, when that is a move's, a
+// line's or a curve's: `e` itself, or a closing element's contour start.
+[[gnu::always_inline]] inline const PATH_ELEMENT* EndHolder(const PATH_ELEMENT* e) {
+  if (e && e->type == kClosePath) e = StartOf(e);
+  return e && uint16_t(e->type) <= kCurveTo ? e : nullptr;
+}
+
+// Where both ends are such points (nearly always), they are read with no
+// call (so with no frame); any other pair goes through EndPointsSlowly.
+void EndPoints(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+  const PATH_ELEMENT* const end = EndHolder(e);
+  const PATH_ELEMENT* const before = end ? EndHolder(e->prev) : nullptr;
+  if (!before) return EndPointsSlowly(e, x0, y0, x1, y1);
+  const bool curve = end->type == kCurveTo, beforeCurve = before->type == kCurveTo;
+  *x1 = curve ? end->x3 : end->x;
+  *y1 = curve ? end->y3 : end->y;
+  *x0 = beforeCurve ? before->x3 : before->x;
+  *y0 = beforeCurve ? before->y3 : before->y;
 }
 
 // Within two units as the module compares: -0x1ff to 0x1ff, the
