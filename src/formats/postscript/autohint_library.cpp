@@ -1285,45 +1285,93 @@ void WriteStemLinesDirectly(void* handle) {
 // a null element, a closing one whose contour start is not a drawn
 // element, or an element of another kind goes to the module's own
 // GetEndPoint (its first instructions, copied, then the rest where it
-// lies), which gives its answer, or its messages and errors. Only the build
-// whose code is known is changed, only by the first loader.
+// lies), which gives its answer, or its messages and errors.
+//
+// The hinter's checks of smooth joins and bends ask, for an element, for
+// the next element that is not tiny (NxtForBend: past a closing element to
+// its contour's second, with the point that leaves the element's end and
+// the next one's end) and for the one before (PrvForBend: past a move to
+// its contour's closing element, with the point that comes into the
+// element's end); each asks IsTiny and GetEndPoint element by element.
+// Their entries are pointed at NextForBend and PrevForBend, which walk as
+// they do with the answers above found in place; a null element, or a
+// closing one whose contour has no start, goes to the module's own
+// function (copied so, as GetEndPoint is). Only the build whose code is
+// known is changed, only by the first loader.
 struct PATH_ELEMENT {
   PATH_ELEMENT* prev;
-  char unused0[0x10];
+  PATH_ELEMENT* next;
+  char unused0[0x8];
   int16_t type;
   char unused1[0x1e];
-  int32_t x, y;  // a move's or a line's point
-  char unused2[0x10];
-  int32_t x3, y3;  // a curve's end
+  int32_t x, y;                    // a move's or a line's point
+  int32_t x1, y1, x2, y2, x3, y3;  // a curve's points; x3, y3 its end
 };
-static_assert(offsetof(PATH_ELEMENT, type) == 0x18 && offsetof(PATH_ELEMENT, x) == 0x38 &&
-              offsetof(PATH_ELEMENT, x3) == 0x50);
+static_assert(offsetof(PATH_ELEMENT, next) == 0x8 && offsetof(PATH_ELEMENT, type) == 0x18 &&
+              offsetof(PATH_ELEMENT, x) == 0x38 && offsetof(PATH_ELEMENT, x1) == 0x40 &&
+              offsetof(PATH_ELEMENT, x2) == 0x48 && offsetof(PATH_ELEMENT, x3) == 0x50);
 enum : uint16_t { kMoveTo, kLineTo, kCurveTo, kClosePath };
 struct END_POINT_FUNCTION {
   const char* name;
   size_t size;
   uint64_t bytes;  // FNV-1a of the function's bytes
+  size_t head;     // the instructions at its start that can be run elsewhere (0: it is not run so)
 };
-constexpr END_POINT_FUNCTION kEndPointFunctions[] = {{"GetEndPoint", 228, 0xdfd8b5e2061c5b2d},
-                                                     {"GetEndPoints", 42, 0x07add0218230f22c},
-                                                     {"IsTiny", 148, 0x8d3d31812c5b5c94}};
-constexpr size_t kEndPointHead = 16;  // GetEndPoint's instructions before its first jump
+// The first kEntries have their entries changed; the last two are only
+// checked, as what they do is done in the entries' place.
+constexpr size_t kEntries = 5;
+constexpr END_POINT_FUNCTION kEndPointFunctions[] = {
+    {"GetEndPoint", 228, 0xdfd8b5e2061c5b2d, 16}, {"GetEndPoints", 42, 0x07add0218230f22c, 0},
+    {"IsTiny", 148, 0x8d3d31812c5b5c94, 0},       {"NxtForBend", 348, 0xbf7f814be92f238f, 15},
+    {"PrvForBend", 198, 0xb267503b3f19626c, 14},  {"GetDest", 55, 0xa0f19df46c01939e, 0},
+    {"GetClosedBy", 60, 0x1f23b0f8de52a3ac, 0}};
+constexpr size_t kFunctions = sizeof kEndPointFunctions / sizeof kEndPointFunctions[0];
+enum : size_t { kGetEndPoint, kNxtForBend = 3, kPrvForBend, kGetDest };
+// GetDest reads the path's start (gPathStart) through the module's own slot
+// of its address: the slot lies the 32 bits at kPathStartSlot past the
+// instruction's end, kPathStartLoaded.
+constexpr size_t kPathStartSlot = 0x22, kPathStartLoaded = 0x26;
+constexpr size_t kOwnCodeRoom = 64;  // a function's copied start and its jump back
 using EndPointFn = void (*)(const PATH_ELEMENT* e, int32_t* x, int32_t* y);
 using EndPointsFn = void (*)(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);
 using TinyFn = int (*)(const PATH_ELEMENT* e);
-using DestFn = const PATH_ELEMENT* (*)(const PATH_ELEMENT* e);
-EndPointFn g_ownEndPoint = nullptr;  // the module's GetEndPoint as it is
-DestFn g_dest = nullptr;
-unsigned char* g_endPointCode[3] = {};
-unsigned char g_endPointHeads[3][kJumpSize] = {};  // their first bytes as they were
+using NextFn = const PATH_ELEMENT* (*)(const PATH_ELEMENT* e, int32_t* x2, int32_t* y2, int32_t* x3, int32_t* y3);
+using PrevFn = const PATH_ELEMENT* (*)(const PATH_ELEMENT* e, int32_t* x2, int32_t* y2);
+using LoopReportFn = void (*)(const PATH_ELEMENT* e);
+// The module's functions as they are.
+EndPointFn g_ownEndPoint = nullptr;
+NextFn g_ownNext = nullptr;
+PrevFn g_ownPrev = nullptr;
+LoopReportFn g_reportLoop = nullptr;         // ReportPossibleLoop
+PATH_ELEMENT* const* g_pathStart = nullptr;  // gPathStart
+unsigned char* g_endPointCode[kEntries] = {};
+unsigned char g_endPointHeads[kEntries][kJumpSize] = {};  // their first bytes as they were
 bool g_directEndPoints = false;
+
+// Where the contour of a closing element starts, as GetDest finds it: the
+// move before it, else the path's start.
+[[gnu::always_inline]] inline const PATH_ELEMENT* StartOf(const PATH_ELEMENT* e) {
+  for (e = e->prev; e; e = e->prev)
+    if (e->type == kMoveTo) return e;
+  return *g_pathStart;
+}
+
+// The closing element of the contour a move starts, as GetClosedBy finds
+// it for a move (none when another move comes first).
+[[gnu::always_inline]] inline const PATH_ELEMENT* ClosingOf(const PATH_ELEMENT* move) {
+  for (const PATH_ELEMENT* e = move->next; e; e = e->next) {
+    if (e->type == kMoveTo) return nullptr;
+    if (e->type == kClosePath) return e;
+  }
+  return nullptr;
+}
 
 [[gnu::always_inline]] inline void EndPointOf(const PATH_ELEMENT* e, int32_t* x, int32_t* y) {
   if (e) {
     const PATH_ELEMENT* at = e;
     uint16_t type = uint16_t(e->type);
     if (type == kClosePath) {
-      at = g_dest(e);
+      at = StartOf(e);
       type = at ? uint16_t(at->type) : uint16_t(kClosePath);
     }
     if (type <= kLineTo) {
@@ -1342,9 +1390,30 @@ bool g_directEndPoints = false;
 
 void EndPoint(const PATH_ELEMENT* e, int32_t* x, int32_t* y) { EndPointOf(e, x, y); }
 
-void EndPoints(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+__attribute__((noinline)) void EndPointsSlowly(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1,
+                                               int32_t* y1) {
   EndPointOf(e, x1, y1);
   EndPointOf(e->prev, x0, y0);
+}
+
+// The element whose point is where `e` ends, when that is a move's, a
+// line's or a curve's: `e` itself, or a closing element's contour start.
+[[gnu::always_inline]] inline const PATH_ELEMENT* EndHolder(const PATH_ELEMENT* e) {
+  if (e && e->type == kClosePath) e = StartOf(e);
+  return e && uint16_t(e->type) <= kCurveTo ? e : nullptr;
+}
+
+// Where both ends are such points (nearly always), they are read with no
+// call (so with no frame); any other pair goes through EndPointsSlowly.
+void EndPoints(const PATH_ELEMENT* e, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+  const PATH_ELEMENT* const end = EndHolder(e);
+  const PATH_ELEMENT* const before = end ? EndHolder(e->prev) : nullptr;
+  if (!before) return EndPointsSlowly(e, x0, y0, x1, y1);
+  const bool curve = end->type == kCurveTo, beforeCurve = before->type == kCurveTo;
+  *x1 = curve ? end->x3 : end->x;
+  *y1 = curve ? end->y3 : end->y;
+  *x0 = beforeCurve ? before->x3 : before->x;
+  *y0 = beforeCurve ? before->y3 : before->y;
 }
 
 // Within two units as the module compares: -0x1ff to 0x1ff, the
@@ -1357,14 +1426,135 @@ __attribute__((noinline)) int TinyElementSlowly(const PATH_ELEMENT* e) {
   return Near(x0, x1) && Near(y0, y1);
 }
 
-// A move, line or curve after another (most elements) is compared here, with
-// no call; any other is found by EndPoints.
-int TinyElement(const PATH_ELEMENT* e) {
+// Whether the ends of two moves, lines or curves are within two units, as
+// the module compares them.
+[[gnu::always_inline]] inline bool NearEnds(const PATH_ELEMENT* a, const PATH_ELEMENT* b) {
+  const bool aCurve = a->type == kCurveTo, bCurve = b->type == kCurveTo;
+  return Near(aCurve ? a->x3 : a->x, bCurve ? b->x3 : b->x) && Near(aCurve ? a->y3 : a->y, bCurve ? b->y3 : b->y);
+}
+
+// A move, line or curve after another (most elements), or a closing element
+// after one whose contour starts with one, is compared here, with no call;
+// any other is found by EndPoints.
+[[gnu::always_inline]] inline int TinyOf(const PATH_ELEMENT* e) {
   const PATH_ELEMENT* const prev = e ? e->prev : nullptr;
-  if (!prev || uint16_t(e->type) > kCurveTo || uint16_t(prev->type) > kCurveTo) return TinyElementSlowly(e);
-  const bool curve = e->type == kCurveTo, prevCurve = prev->type == kCurveTo;
-  return Near(prevCurve ? prev->x3 : prev->x, curve ? e->x3 : e->x) &&
-         Near(prevCurve ? prev->y3 : prev->y, curve ? e->y3 : e->y);
+  if (prev && uint16_t(prev->type) <= kCurveTo) {
+    if (uint16_t(e->type) <= kCurveTo) return NearEnds(prev, e);
+    if (e->type == kClosePath) {
+      const PATH_ELEMENT* const start = StartOf(e);
+      if (start && uint16_t(start->type) <= kCurveTo) return NearEnds(prev, start);
+    }
+  }
+  return TinyElementSlowly(e);
+}
+
+int TinyElement(const PATH_ELEMENT* e) { return TinyOf(e); }
+
+// What NxtForBend and PrvForBend give where there is no such element.
+constexpr int32_t kNoPoint = -9999 * 256;
+
+const PATH_ELEMENT* NextForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2, int32_t* px3, int32_t* py3) {
+  if (!p) return g_ownNext(p, px2, py2, px3, py3);
+  int32_t x = 0, y = 0;
+  EndPointOf(p, &x, &y);
+  const PATH_ELEMENT* next = p;
+  const PATH_ELEMENT* start = nullptr;  // the contour start last passed
+  // Where the closing element `next` ends, its contour's start, once it is
+  // found (for its tiny test, then the step past it or the answer).
+  const PATH_ELEMENT* dest = nullptr;
+  for (;;) {
+    if (next->type == kClosePath) {
+      if (!dest) dest = StartOf(next);
+      if (start && dest == start) {
+        g_reportLoop(p);
+        next = nullptr;
+        break;
+      }
+      if (!dest) return g_ownNext(p, px2, py2, px3, py3);
+      start = dest;
+      next = dest->next;
+    } else {
+      next = next->next;
+    }
+    dest = nullptr;
+    if (!next) break;
+    // Tiny as TinyOf finds it.
+    const PATH_ELEMENT* const prev = next->prev;
+    if (prev && uint16_t(prev->type) <= kCurveTo) {
+      if (uint16_t(next->type) <= kCurveTo) {
+        if (NearEnds(prev, next)) continue;
+        break;
+      }
+      if (next->type == kClosePath) {
+        dest = StartOf(next);
+        if (dest && uint16_t(dest->type) <= kCurveTo) {
+          if (NearEnds(prev, dest)) continue;
+          break;
+        }
+      }
+    }
+    if (!TinyElementSlowly(next)) break;
+  }
+  if (!next) {
+    *py3 = kNoPoint;
+    *px3 = kNoPoint;
+    *py2 = kNoPoint;
+    *px2 = kNoPoint;
+    return nullptr;
+  }
+  const PATH_ELEMENT* const at = dest && uint16_t(dest->type) <= kCurveTo ? dest : next;  // where it ends
+  const uint16_t type = uint16_t(at->type);
+  if (type <= kLineTo) {
+    *px2 = at->x;
+    *py2 = at->y;
+    *px3 = at->x;
+    *py3 = at->y;
+  } else if (type == kCurveTo && at == next) {
+    // The first control point, or where it is the start, the second.
+    const bool atStart = next->x1 == x && next->y1 == y;
+    *px2 = atStart ? next->x2 : next->x1;
+    *py2 = atStart ? next->y2 : next->y1;
+    *px3 = next->x3;
+    *py3 = next->y3;
+  } else if (type == kCurveTo) {
+    *px2 = at->x3;
+    *py2 = at->y3;
+    *px3 = at->x3;
+    *py3 = at->y3;
+  } else {
+    EndPointOf(next, px2, py2);
+    EndPointOf(next, px3, py3);
+  }
+  return next;
+}
+
+const PATH_ELEMENT* PrevForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2) {
+  if (!p) return g_ownPrev(p, px2, py2);
+  const PATH_ELEMENT* closing = nullptr;  // the contour end last passed
+  while ((p = p->prev) != nullptr) {
+    if (p->type == kMoveTo) {
+      p = ClosingOf(p);
+      if (!p || p == closing) break;
+      closing = p;
+    }
+    if (TinyOf(p)) continue;
+    if (p->type == kCurveTo) {
+      // The second control point, or where it is the end, the first.
+      const bool atEnd = p->x3 == p->x2 && p->y3 == p->y2;
+      *px2 = atEnd ? p->x1 : p->x2;
+      *py2 = atEnd ? p->y1 : p->y2;
+      return p;
+    }
+    if (!p->prev) break;
+    EndPointOf(p->prev, px2, py2);
+    return p;
+  }
+  // None: the walk found no element before (or a move that closes no
+  // contour), or came round to a contour's end again, or stopped at an
+  // element with nothing before it; those two are given, with no point.
+  *py2 = kNoPoint;
+  *px2 = kNoPoint;
+  return p;
 }
 
 // Writes `n` bytes at the module's `code` (false when its page cannot be
@@ -1380,15 +1570,16 @@ bool WriteCode(unsigned char* code, const unsigned char* bytes, size_t n) {
   return true;
 }
 
-const void* const kEndPointEntries[3] = {reinterpret_cast<const void*>(&EndPoint),
-                                         reinterpret_cast<const void*>(&EndPoints),
-                                         reinterpret_cast<const void*>(&TinyElement)};
+const void* const kEndPointEntries[kEntries] = {
+    reinterpret_cast<const void*>(&EndPoint), reinterpret_cast<const void*>(&EndPoints),
+    reinterpret_cast<const void*>(&TinyElement), reinterpret_cast<const void*>(&NextForBend),
+    reinterpret_cast<const void*>(&PrevForBend)};
 
-// Points the three entries at this program's functions (`own` false) or
-// gives them their own first bytes again.
+// Points the entries at this program's functions (`own` false) or gives
+// them their own first bytes again.
 bool SetEndPointEntries(bool own) {
   bool all = true;
-  for (size_t k = 0; k < 3; ++k) {
+  for (size_t k = 0; k < kEntries; ++k) {
     unsigned char head[kJumpSize];
     if (own) {
       std::memcpy(head, g_endPointHeads[k], kJumpSize);
@@ -1402,28 +1593,42 @@ bool SetEndPointEntries(bool own) {
 
 void FindEndPointsDirectly(void* handle) {
 #if defined(__x86_64__)
-  for (size_t k = 0; k < 3; ++k) {
+  const char* code[kFunctions] = {};
+  for (size_t k = 0; k < kFunctions; ++k) {
     const END_POINT_FUNCTION& f = kEndPointFunctions[k];
-    const char *start = nullptr, *end = nullptr;
-    if (!FunctionRange(handle, f.name, &start, &end) || size_t(end - start) != f.size ||
-        Fnv1a(reinterpret_cast<const unsigned char*>(start), f.size) != f.bytes)
+    const char* end = nullptr;
+    if (!FunctionRange(handle, f.name, &code[k], &end) || size_t(end - code[k]) != f.size ||
+        Fnv1a(reinterpret_cast<const unsigned char*>(code[k]), f.size) != f.bytes)
       return;
-    g_endPointCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(start));
   }
-  if (!Symbol(handle, "GetDest", &g_dest)) return;
+  if (!Symbol(handle, "ReportPossibleLoop", &g_reportLoop)) return;
+  int32_t slot = 0;
+  std::memcpy(&slot, code[kGetDest] + kPathStartSlot, sizeof slot);
+  std::memcpy(&g_pathStart, code[kGetDest] + kPathStartLoaded + slot, sizeof g_pathStart);
+  if (!g_pathStart) return;
   const long page = sysconf(_SC_PAGESIZE);
   void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (stub == MAP_FAILED) return;
   auto* own = static_cast<unsigned char*>(stub);
   std::memset(own, 0xcc, size_t(page));
-  std::memcpy(own, g_endPointCode[0], kEndPointHead);
-  WriteJump(own + kEndPointHead, g_endPointCode[0] + kEndPointHead);
+  for (size_t k = 0; k < kEntries; ++k) {
+    const size_t head = kEndPointFunctions[k].head;
+    if (head == 0) continue;
+    unsigned char* at = own + k * kOwnCodeRoom;
+    std::memcpy(at, code[k], head);
+    WriteJump(at + head, code[k] + head);
+  }
   if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
     munmap(stub, size_t(page));
     return;
   }
-  g_ownEndPoint = reinterpret_cast<EndPointFn>(own);
-  for (size_t k = 0; k < 3; ++k) std::memcpy(g_endPointHeads[k], g_endPointCode[k], kJumpSize);
+  g_ownEndPoint = reinterpret_cast<EndPointFn>(own + kGetEndPoint * kOwnCodeRoom);
+  g_ownNext = reinterpret_cast<NextFn>(own + kNxtForBend * kOwnCodeRoom);
+  g_ownPrev = reinterpret_cast<PrevFn>(own + kPrvForBend * kOwnCodeRoom);
+  for (size_t k = 0; k < kEntries; ++k) {
+    g_endPointCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[k]));
+    std::memcpy(g_endPointHeads[k], g_endPointCode[k], kJumpSize);
+  }
   g_directEndPoints = SetEndPointEntries(false);
 #else
   (void)handle;
@@ -1899,6 +2104,51 @@ std::string AutohintLibraryEndPoints(const std::vector<AUTOHINTELEMENT>& path, b
     text += std::to_string(tiny(&e)) + "\n";
   }
   if (own) SetEndPointEntries(false);
+  return text;
+}
+
+std::string AutohintLibraryBends(const std::vector<AUTOHINTELEMENT>& path, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directEndPoints || path.empty()) return "";
+  std::vector<PATH_ELEMENT> elements(path.size());
+  for (size_t k = 0; k < path.size(); ++k) {
+    PATH_ELEMENT& e = elements[k];
+    const AUTOHINTELEMENT& a = path[k];
+    e = PATH_ELEMENT{};
+    e.prev = k > 0 ? &elements[k - 1] : nullptr;
+    e.next = k + 1 < path.size() ? &elements[k + 1] : nullptr;
+    e.type = a.type;
+    e.x = a.x;
+    e.y = a.y;
+    e.x1 = a.x1;
+    e.y1 = a.y1;
+    e.x2 = a.x2;
+    e.y2 = a.y2;
+    e.x3 = a.x3;
+    e.y3 = a.y3;
+  }
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  PATH_ELEMENT* const startWas = *start;
+  *start = elements.data();
+  const auto next = reinterpret_cast<NextFn>(g_endPointCode[kNxtForBend]);
+  const auto prev = reinterpret_cast<PrevFn>(g_endPointCode[kPrvForBend]);
+  if (own && !SetEndPointEntries(true)) {
+    *start = startWas;
+    return "";
+  }
+  auto index = [&](const PATH_ELEMENT* e) { return e ? std::to_string(e - elements.data()) : std::string("-1"); };
+  std::string text;
+  for (const PATH_ELEMENT& e : elements) {
+    int32_t v[6] = {-1, -1, -1, -1, -1, -1};
+    text += index(next(&e, &v[0], &v[1], &v[2], &v[3]));
+    for (size_t k = 0; k < 4; ++k) text.append(" ").append(std::to_string(v[k]));
+    text.append(" | ").append(index(prev(&e, &v[4], &v[5])));
+    for (size_t k = 4; k < 6; ++k) text.append(" ").append(std::to_string(v[k]));
+    text += "\n";
+  }
+  if (own) SetEndPointEntries(false);
+  *start = startWas;
   return text;
 }
 

@@ -88,6 +88,7 @@ bool AutohintLibraryFindsEndPointsDirectly();
 struct AUTOHINTELEMENT {
   int16_t type;
   int32_t x, y, x3, y3;
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a curve's control points
 };
 
 // For each element of a path of these, each after the one before it, the
@@ -95,6 +96,14 @@ struct AUTOHINTELEMENT {
 // gives for it and IsTiny's answer, from the module's own code (`own`) or
 // from this program's; empty where the library does not find them so.
 std::string AutohintLibraryEndPoints(const std::vector<AUTOHINTELEMENT>& path, bool own);
+
+// For each element of a nonempty path of these (each after the one before
+// it and before the one after it, the first the hinter's path start), the
+// line "n x2 y2 x3 y3 | p x2 y2": the element NxtForBend finds after it (its
+// index, -1 for none) with the two points it gives, then the one PrvForBend
+// finds before it with its point, from the module's own code (`own`) or
+// from this program's; empty where the library does not find them so.
+std::string AutohintLibraryBends(const std::vector<AUTOHINTELEMENT>& path, bool own);
 
 // Whether the loaded library finds the values of the font information this
 // process keeps for a font through an index of its keys (only a build whose
