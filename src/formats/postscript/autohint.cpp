@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -896,12 +897,12 @@ void AUTOHINTPROCESS::Forget() {
 
 namespace {
 
-// The digits of each number below kBezTableSize (all four bytes are
-// stored, those past its digits overwritten after), and how many there
-// are.
+// The text of each number below kBezTableSize with the space after it (all
+// eight bytes are stored, those past the space overwritten after), and its
+// length with the space.
 constexpr unsigned kBezTableSize = 10000;
 struct BEZDIGITS {
-  std::array<std::array<char, 4>, kBezTableSize> text{};
+  std::array<std::array<char, 8>, kBezTableSize> text{};
   std::array<uint8_t, kBezTableSize> length{};
 };
 constexpr BEZDIGITS kDigits = [] {
@@ -909,7 +910,8 @@ constexpr BEZDIGITS kDigits = [] {
   for (unsigned n = 0; n < kBezTableSize; ++n) {
     const unsigned count = n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1;
     for (unsigned k = count, rest = n; k-- > 0; rest /= 10) d.text[n][k] = char('0' + rest % 10);
-    d.length[n] = uint8_t(count);
+    d.text[n][count] = ' ';
+    d.length[n] = uint8_t(count + 1);
   }
   return d;
 }();
@@ -923,9 +925,12 @@ class BEZTEXT {
   BEZTEXT() : buf_(Scratch()), owners_(OwnerScratch()) {
     if (buf_.size() < kRoom) buf_.resize(kRoom);
     p_ = buf_.data();
+    limit_ = buf_.data() + (buf_.size() - kRoom);
+    owner_ = owners_.data();
+    ownerEnd_ = owners_.data() + owners_.size();
   }
   // `v` as std::to_chars writes it, and a space, from `p`; the end. The
-  // common coordinate, below 10,000, has its digits from a table in one
+  // common coordinate, below 10,000, has its text from a table in one
   // store.
   __attribute__((always_inline)) static char* Put(char* p, long v) {
     unsigned long u = static_cast<unsigned long>(v);
@@ -934,11 +939,10 @@ class BEZTEXT {
       u = 0UL - u;
     }
     if (u < kBezTableSize) {
-      std::memcpy(p, kDigits.text[u].data(), 4);
-      p += kDigits.length[u];
-    } else {
-      p = std::to_chars(p, p + 24, u).ptr;
+      std::memcpy(p, kDigits.text[u].data(), 8);
+      return p + kDigits.length[u];
     }
+    p = std::to_chars(p, p + 24, u).ptr;
     *p++ = ' ';
     return p;
   }
@@ -951,21 +955,26 @@ class BEZTEXT {
     p[1] = op[1];
     p[2] = '\n';
     p_ = p + 3;
-    if (size_t(buf_.data() + buf_.size() - p_) < kRoom) [[unlikely]] {
+    if (p_ > limit_) [[unlikely]] {
       const size_t used = size_t(p_ - buf_.data());
       buf_.resize(2 * buf_.size());
       p_ = buf_.data() + used;
+      limit_ = buf_.data() + (buf_.size() - kRoom);
     }
   }
   // A path element's end, drawn by the node `owner`.
   void End(char* p, const char* op, int owner) {
     End(p, op);
-    owners_[ownerCount_++] = owner;
-    if (ownerCount_ == owners_.size()) [[unlikely]]
-      owners_.resize(2 * owners_.size());
+    *owner_++ = owner;
+    if (owner_ == ownerEnd_) [[unlikely]] {
+      const size_t used = owners_.size();
+      owners_.resize(2 * used);
+      owner_ = owners_.data() + used;
+      ownerEnd_ = owners_.data() + owners_.size();
+    }
   }
   std::string Text() const { return std::string(buf_.data(), size_t(p_ - buf_.data())); }
-  void Owners(std::vector<int>* owners) const { owners->assign(owners_.data(), owners_.data() + ownerCount_); }
+  void Owners(std::vector<int>* owners) const { owners->assign(owners_.data(), owner_); }
 
  private:
   static constexpr size_t kRoom = 6 * 25 + 3;  // six numbers at most
@@ -979,8 +988,10 @@ class BEZTEXT {
   }
   std::vector<char>& buf_;
   std::vector<int>& owners_;
-  size_t ownerCount_ = 0;
   char* p_;
+  char* limit_;  // past this, less than kRoom is left
+  int* owner_;
+  int* ownerEnd_;
 };
 
 // std::lround for the coordinates of an outline (well inside the range of
@@ -1013,17 +1024,26 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
   };
   thread_local std::vector<SEG> segs;
   thread_local std::vector<std::pair<int, int>> offs;
-  auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner) {
+  // An element with its controls rounded already (a curve's from the
+  // nodes are whole units, rounded as they are).
+  auto put = [&](bool curve, long ax, long ay, long bx, long by, int x, int y, int owner)
+      __attribute__((always_inline)) {
     char* p = text.At();
     if (curve) {
-      p = BEZTEXT::Put(p, Round(ax));
-      p = BEZTEXT::Put(p, Round(ay));
-      p = BEZTEXT::Put(p, Round(bx));
-      p = BEZTEXT::Put(p, Round(by));
+      p = BEZTEXT::Put(p, ax);
+      p = BEZTEXT::Put(p, ay);
+      p = BEZTEXT::Put(p, bx);
+      p = BEZTEXT::Put(p, by);
     }
     p = BEZTEXT::Put(p, x);
     p = BEZTEXT::Put(p, y);
     text.End(p, curve ? "ct" : "dt", owner);
+  };
+  auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner) {
+    if (curve)
+      put(true, Round(ax), Round(ay), Round(bx), Round(by), x, y, owner);
+    else
+      put(false, 0, 0, 0, 0, x, y, owner);
   };
   // The node records one after another, each read once.
   const NODE* node = glyph->nodeCount > 0 ? glyph->GetNode(0) : nullptr;
@@ -1037,18 +1057,23 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     const int sx = node->X(0, l, L), sy = node->Y(0, l, L);
     text.End(BEZTEXT::Put(BEZTEXT::Put(text.At(), sx), sy), "mt", start);
     int count = 0, lx = sx, ly = sy;  // segments so far, and where the last ends
-    auto segment = [&](int owner, bool curve, double c1x, double c1y, double c2x, double c2y, int x, int y) {
+    // The controls are whole units (the nodes') or any (raised from a
+    // quadratic run).
+    auto segment = [&](int owner, bool curve, auto c1x, auto c1y, auto c2x, auto c2y, int x, int y) {
       if (reverse)
-        segs.push_back({owner, curve, c1x, c1y, c2x, c2y, x, y});
+        segs.push_back({owner, curve, double(c1x), double(c1y), double(c2x), double(c2y), x, y});
+      else if constexpr (std::is_integral_v<decltype(c1x)>)
+        put(curve, c1x, c1y, c2x, c2y, x, y, owner);
       else
         emit(curve, c1x, c1y, c2x, c2y, x, y, owner);
       ++count;
       lx = x;
       ly = y;
     };
-    double cx = sx, cy = sy;
-    // Quadratic runs are raised to cubic pieces.
+    // Quadratic runs are raised to cubic pieces, the first from where the
+    // last segment ends.
     auto flush = [&](int owner, int tx, int ty) {
+      double cx = lx, cy = ly;
       for (size_t k = 0; k < offs.size(); ++k) {
         double ex = tx, ey = ty;
         if (k + 1 < offs.size()) {
@@ -1072,22 +1097,17 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
       if (type == nOFF) {
         offs.emplace_back(x, y);
       } else if (type == nCURVE) {
-        segment(k, true, double(n->X(1, l, L)), double(n->Y(1, l, L)), double(n->X(2, l, L)), double(n->Y(2, l, L)), x,
-                y);
-        cx = x;
-        cy = y;
+        segment(k, true, n->X(1, l, L), n->Y(1, l, L), n->X(2, l, L), n->Y(2, l, L), x, y);
       } else if (!offs.empty()) {
         flush(k, x, y);
       } else {
         segment(k, false, 0, 0, 0, 0, x, y);
-        cx = x;
-        cy = y;
       }
     }
     const int end = k - 1;
     if (!offs.empty()) flush(end, sx, sy);
     // The implicit closing line, when the contour does not end on its start.
-    if (count > 0 && (lx != sx || ly != sy)) segment(end, false, 0, 0, 0, 0, sx, sy);
+    if (count > 0 && (lx != sx || ly != sy)) segment(end, false, 0.0, 0.0, 0.0, 0.0, sx, sy);
     for (size_t j = segs.size(); j-- > 0;) {
       const SEG& g = segs[j];
       const int px = j > 0 ? segs[j - 1].x : sx, py = j > 0 ? segs[j - 1].y : sy;

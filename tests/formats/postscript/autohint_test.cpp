@@ -240,6 +240,37 @@ TEST(Autohint, TheOutlineSentRaisesQuadraticsAndRecordsItsNodes) {
     expected += std::to_string(values[k]) + " " + std::to_string(values[k + 1]) + (k == 0 ? " mt\n" : " dt\n");
   }
   EXPECT_EQ(GlyphToBez(&wide, 0, false, nullptr), expected + "0 7 dt\ncp\ned\n");
+  // Cubic nodes, their controls of each sign and of table and wider
+  // lengths, each way; a quadratic run after one starts where it ends.
+  GLYPH cubic(1);
+  const struct {
+    uint16_t type;
+    std::array<int, 6> xy;  // the node's point, then its controls
+  } cubicNodes[] = {
+      {nMOVE, {0, 0}}, {nCURVE, {300, -5, -10000, 9999, 32767, -32768}}, {nOFF, {400, 100}}, {nLINE, {500, -100}}};
+  for (const auto& n : cubicNodes) {
+    NODE rec;
+    NODE::Init(&rec, 1, n.type);
+    for (int p = 0; p < rec.PointCount(); ++p) rec.SetXY(p, 0, 1, n.xy[size_t(2 * p)], n.xy[size_t(2 * p + 1)]);
+    cubic.AppendNode(&rec);
+  }
+  const struct {
+    bool reverse;
+    const char* bez;
+    std::vector<int> owners;
+  } cubicCases[] = {
+      {false,
+       "sc\n0 0 mt\n-10000 9999 32767 -32768 300 -5 ct\n367 65 433 33 500 -100 ct\n0 0 dt\ncp\ned\n",
+       {0, 1, 3, 3}},
+      {true,
+       "sc\n0 0 mt\n500 -100 dt\n433 33 367 65 300 -5 ct\n32767 -32768 -10000 9999 0 0 ct\ncp\ned\n",
+       {0, 3, 3, 1}},
+  };
+  for (const auto& c : cubicCases) {
+    std::vector<int> owners;
+    EXPECT_EQ(GlyphToBez(&cubic, 0, c.reverse, &owners), c.bez) << c.reverse;
+    EXPECT_EQ(owners, c.owners) << c.reverse;
+  }
 }
 
 // A glyph turned before it is sent (a TrueType glyph runs clockwise) is
