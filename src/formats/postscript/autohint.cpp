@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1257,6 +1258,40 @@ const char* PlainInteger(const char* p, long* value) {
   return q;
 }
 
+SHINT StemOf(int16_t position, int16_t width) {
+  SHINT h;
+  h.position = position;
+  h.width = width;
+  return h;
+}
+
+// The first stem of a one-layer list that GLYPHHINTS::HintsEqual finds
+// equal to (position, width), or the list's size: each stem is compared
+// whole with the one given and with it turned round, where that fits.
+int SameSpanIndex(const std::vector<SHINT>& list, int16_t position, int16_t width) {
+  static_assert(sizeof(SHINT) == sizeof(uint32_t));
+  auto bits = [](int p, int w) {
+    const SHINT h = StemOf(static_cast<int16_t>(p), static_cast<int16_t>(w));
+    uint32_t v;
+    std::memcpy(&v, &h, sizeof v);
+    return v;
+  };
+  const uint32_t same = bits(position, width);
+  // A listed stem a is the one given b turned round when b.position +
+  // b.width == a.position and b.width == -a.width, as ints.
+  const int turnedPosition = position + width, turnedWidth = -width;
+  const bool turns = turnedPosition >= INT16_MIN && turnedPosition <= INT16_MAX && turnedWidth <= INT16_MAX;
+  const uint32_t turned = turns ? bits(turnedPosition, turnedWidth) : same;
+  const SHINT* const data = list.data();
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t v;
+    std::memcpy(&v, data + i, sizeof v);
+    if (v == same || v == turned) return static_cast<int>(i);
+  }
+  return static_cast<int>(n);
+}
+
 // std::lround of a stem's edge or width: Round where it is exact.
 long RoundStem(double v) { return std::fabs(v) < 1e15 ? Round(v) : std::lround(v); }
 
@@ -1392,15 +1427,20 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     stems[kind - 1].assign(kept->data, kept->data + size_t(kept->count) * size_t(HL));
   }
   auto addHint = [&](int kind, int16_t position, int16_t width) {
-    for (int l = 0; l < L; ++l) {
-      h[l].position = position;
-      h[l].width = width;
-    }
     std::vector<SHINT>& list = stems[kind - 1];
-    const int known = static_cast<int>(list.size() / size_t(HL));
     int index = 0;
-    while (index < known && !GLYPHHINTS::HintsEqual(list.data() + size_t(index) * size_t(HL), h, HL)) ++index;
-    if (index == known) list.insert(list.end(), h, h + HL);
+    if (HL == 1) {
+      index = SameSpanIndex(list, position, width);
+      if (index == static_cast<int>(list.size())) list.push_back(StemOf(position, width));
+    } else {
+      for (int l = 0; l < L; ++l) {
+        h[l].position = position;
+        h[l].width = width;
+      }
+      const int known = static_cast<int>(list.size() / size_t(HL));
+      while (index < known && !GLYPHHINTS::HintsEqual(list.data() + size_t(index) * size_t(HL), h, HL)) ++index;
+      if (index == known) list.insert(list.end(), h, h + HL);
+    }
     if (pendingNew) {
       firsts.push_back(records.size());
       starts.push_back(element);

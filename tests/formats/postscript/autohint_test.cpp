@@ -412,6 +412,70 @@ TEST(Autohint, AnswerStemsEqualToEarlierOnesAreNotAddedAgain) {
   }
 }
 
+// A stem is the first earlier one (kept or new) that GLYPHHINTS::HintsEqual
+// finds equal, the same span either way round, also where the span turned
+// round lies outside 16 bits; a kept hint listed after its turned twin is
+// not the one found.
+TEST(Autohint, AnswerStemsAreTheFirstEarlierOnesHintsEqualFinds) {
+  using STEMS = std::vector<std::pair<int, int>>;  // position, width
+  const struct {
+    STEMS kept, first, second;  // the glyph's, then the two sets' stems
+  } cases[] = {
+      {{}, {{10, 20}, {30, -20}, {5, 5}}, {{5, 5}, {25, -20}, {10, 20}}},
+      {{{30, -20}, {10, 20}}, {{10, 20}}, {{30, -20}}},
+      {{}, {{-32768, -1}, {32767, 1}}, {{-32768, -1}, {32767, 1}}},
+      {{}, {{0, -32768}, {-32768, -32768}}, {{-32768, -32768}, {0, -32768}}},
+      {{}, {{32767, -32767}, {0, 32767}, {-32767, 32767}}, {{0, 32767}, {32767, -32767}, {-32767, 32767}}},
+      {{}, {{-32768, 32767}, {-1, -32767}, {32767, -32767}}, {{-1, -32767}, {0, 32767}}},
+  };
+  auto stem = [](const std::pair<int, int>& s) {
+    SHINT h;
+    h.position = static_cast<int16_t>(s.first);
+    h.width = static_cast<int16_t>(s.second);
+    return h;
+  };
+  auto lines = [](const STEMS& stems) {
+    std::string text;
+    for (const auto& [p, w] : stems) text += std::to_string(p) + " " + std::to_string(w) + " rb\n";
+    return text;
+  };
+  CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, CAutoColor::kKeepHints);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(lines(c.kept) + "|" + lines(c.first) + "|" + lines(c.second));
+    GLYPH g(1);
+    AddPolygon(g, {{0, 0}, {100, 0}, {100, 100}});
+    g.hints = new GLYPHHINTS(1);
+    std::vector<SHINT> list;
+    for (const auto& k : c.kept) {
+      const SHINT h = stem(k);
+      g.hints->AddHint(1, &h);
+      list.push_back(h);
+    }
+    STEMS table;
+    for (const STEMS* set : {&c.first, &c.second}) {
+      if (set == &c.second) table.emplace_back(255, 1);
+      for (const auto& s : *set) {
+        const SHINT h = stem(s);
+        size_t i = 0;
+        while (i < list.size() && !GLYPHHINTS::HintsEqual(&list[i], &h, 1)) ++i;
+        if (i == list.size()) list.push_back(h);
+        table.emplace_back(1, int(i));
+      }
+    }
+    color.ApplyAnswer(&g, HinterOutline(&g, 0),
+                      lines(c.first) + "0 0 mt\nbeginsubr snc\n" + lines(c.second) + "endsubr enc\n100 0 dt\ncp\n");
+    STEMS got, expected;
+    for (int i = 0; i < g.hints->HintCount(1); ++i)
+      got.emplace_back(g.hints->Hint(1, i)->position, g.hints->Hint(1, i)->width);
+    for (const SHINT& h : list) expected.emplace_back(h.position, h.width);
+    EXPECT_EQ(got, expected);
+    got.clear();
+    for (int i = 0; i < g.hints->replace.count; ++i)
+      got.emplace_back(g.hints->replace.data[i].type, g.hints->replace.data[i].index);
+    EXPECT_EQ(got, table);
+  }
+}
+
 // Only a drawing operator that is a word of its own ends a path element,
 // whatever the words before it on its line; the element count places a new
 // hint set's switch (the triangle's elements draw nodes 0, 1, 2, 2).
