@@ -1247,14 +1247,11 @@ bool IsBezNumber(const char* begin, const char* end) {
 const char* PlainInteger(const char* p, long* value) {
   const bool minus = *p == '-';
   const char* const digits = p + minus;
-  long v = 0;
+  unsigned long v = 0;  // wraps past fifteen digits, which are refused
   const char* q = digits;
-  for (; static_cast<unsigned>(*q - '0') < 10; ++q) {
-    if (q - digits == 15) return nullptr;
-    v = v * 10 + (*q - '0');
-  }
-  if (q == digits) return nullptr;
-  *value = minus ? -v : v;
+  for (; static_cast<unsigned>(*q - '0') < 10; ++q) v = v * 10 + unsigned(*q - '0');
+  if (q == digits || q - digits > 15) return nullptr;
+  *value = minus ? -static_cast<long>(v) : static_cast<long>(v);
   return q;
 }
 
@@ -1461,6 +1458,20 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   };
   // Word by word; '%' starts a comment that runs to the end of its line.
   const char* const textEnd = result.data() + result.size();
+  // A stem's line from `s`, two plain integers and its operator as a word,
+  // with the stem those numbers make when read one by one: the operator's
+  // end, or null (and no stem) for any other form.
+  auto stemLine = [&](const char* s) -> const char* {
+    long edge = 0, width = 0;
+    const char* r = PlainInteger(s, &edge);
+    if (!r || *r != ' ' || !(r = PlainInteger(r + 1, &width))) return nullptr;
+    if (textEnd - r < 3 || r[0] != ' ' || r[1] != 'r' || (r[2] != 'b' && r[2] != 'y') ||
+        (textEnd - r > 3 && kBezChar[uint8_t(r[3])] == kBezWord))
+      return nullptr;
+    // Integers of fifteen digits at most round to themselves.
+    addHint(r[2] == 'b' ? 1 : 2, static_cast<int16_t>(edge), static_cast<int16_t>(width));
+    return r + 3;
+  };
   const char* plainRunEnd = result.data();  // the end of the last run of element characters that is no path element
   for (const char* p = result.data(); p < textEnd;) {
     const uint8_t kind = kBezChar[uint8_t(*p)];
@@ -1511,14 +1522,12 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       // either (a stem's numbers before its operator).
       if (p >= plainRunEnd) {
         const char* q = ElementRunEnd(p + 1, textEnd);
-        // Whether a word of two letters, the first `a` (any of mdc for 0)
-        // and the second `b` or `c`, follows the run after a space.
-        auto endsIn = [&](char a, char b, char c) {
-          return textEnd - q >= 2 && q[-1] == ' ' && (q[1] == b || q[1] == c) &&
-                 (a ? q[0] == a : (q[0] == 'm' || q[0] == 'd' || q[0] == 'c')) &&
+        // Whether a drawing operator (mt, dt or ct) follows the run after a
+        // space, as a word.
+        auto elementEnds = [&] {
+          return textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
                  (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord);
         };
-        auto elementEnds = [&] { return endsIn(0, 't', 't'); };
         if (elementEnds()) {
           // The path's lines one after another, while each is an element.
           for (;;) {
@@ -1535,24 +1544,19 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
           continue;
         }
         plainRunEnd = q;
-        // A stem's line: two plain integers and its operator, the stem
-        // those numbers make when read one by one.
-        if (endsIn('r', 'b', 'y')) {
-          long edge = 0, width = 0;
-          const char* r = PlainInteger(p, &edge);
-          if (r && *r == ' ' && (r = PlainInteger(r + 1, &width)) == q - 1) {
-            // Integers of fifteen digits at most round to themselves.
-            addHint(q[1] == 'b' ? 1 : 2, static_cast<int16_t>(edge), static_cast<int16_t>(width));
+        // The stems' lines one after another, while each is one.
+        if (const char* stemEnd = stemLine(p)) {
+          do {
             numCount = 0;
-            p = q + 2;
+            p = stemEnd;
             // The hinter's comment after it, the counts of the stem's
-            // path elements, read to its line's end with it.
+            // path elements: the rest of the line.
             if (textEnd - p >= 2 && p[0] == ' ' && p[1] == '%') {
-              const char* const lineEnd = ElementRunEnd(p + 2, textEnd);
-              if (lineEnd < textEnd && *lineEnd == '\n') p = lineEnd + 1;
+              const void* lineEnd = std::memchr(p + 2, '\n', size_t(textEnd - p - 2));
+              p = lineEnd ? static_cast<const char*>(lineEnd) + 1 : textEnd;
             }
-            continue;
-          }
+          } while (p < textEnd && (stemEnd = stemLine(p)));
+          continue;
         }
       }
       // The common word, a number of digits with a sign and a point, read

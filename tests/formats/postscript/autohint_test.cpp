@@ -544,6 +544,9 @@ TEST(Autohint, AnswerLinesReadAsWholesGiveWhatTheirWordsGive) {
       "dt\nbeginsubr snc",
       "1 2 rb % 3 x\n4 5 ry\n7 8 rb % 3 x 5 6 rb\n9 9 ry % 1 ry\n6 7 rb %\n8 9 ry %% 1 2 rb\n3 4 rb % 5 6 ry\n7 8 rb % "
       "-1 .5 9 9 rb\n1 1 ry % 1 2",
+      // Stems line after line, broken by other forms.
+      "1 2 rb % 3 4 \n5 6 ry % 7 \n8 9 10 ry % 1 \n11 12 rb % 1\n1234567890123456 1 rb % 2\n13 14 ryx % 3\n15 .5 rb % "
+      "4\n-16 -17 ry % 5\n0 0 mt % 6\n18 19 rb % 7 8\n1 1 dt\n20 21 rb % 9\n% 1 2 rb\n22 23 ry %\n\n24 25 rb",
   };
   auto read = [&](const std::string& answer) {
     GLYPH g(1);
