@@ -1040,7 +1040,8 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     p = BEZTEXT::Put(p, y);
     text.End(p, curve ? "ct" : "dt", owner);
   };
-  auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner) {
+  auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner)
+      __attribute__((always_inline)) {
     if (curve)
       put(true, Round(ax), Round(ay), Round(bx), Round(by), x, y, owner);
     else
@@ -1073,7 +1074,7 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     };
     // Quadratic runs are raised to cubic pieces, the first from where the
     // last segment ends.
-    auto flush = [&](int owner, int tx, int ty) {
+    auto flush = [&](int owner, int tx, int ty) __attribute__((always_inline)) {
       double cx = lx, cy = ly;
       for (size_t k = 0; k < offs.size(); ++k) {
         double ex = tx, ey = ty;
