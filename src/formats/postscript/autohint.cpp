@@ -1158,14 +1158,16 @@ constexpr std::array<bool, 256> kBezElementChar = [] {
 // terminating NUL, which is none.
 [[gnu::always_inline]] inline const char* ElementRunEnd(const char* q, const char* end) {
 #if defined(__SSE2__)
-  const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9), space = _mm_set1_epi8(' '),
-                minus = _mm_set1_epi8('-'), point = _mm_set1_epi8('.');
+  // The sign, the point and the digits are '-' (0x2d) to '9' (0x39) but
+  // for '/'; and the space.
+  const __m128i minus = _mm_set1_epi8('-'), span = _mm_set1_epi8('9' - '-'), slash = _mm_set1_epi8('/'),
+                space = _mm_set1_epi8(' ');
   while (end - q >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const __m128i digit = _mm_sub_epi8(v, zero);
-    __m128i is = _mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit);
+    const __m128i from = _mm_sub_epi8(v, minus);
+    __m128i is = _mm_cmpeq_epi8(_mm_min_epu8(from, span), from);
+    is = _mm_andnot_si128(_mm_cmpeq_epi8(v, slash), is);
     is = _mm_or_si128(is, _mm_cmpeq_epi8(v, space));
-    is = _mm_or_si128(is, _mm_or_si128(_mm_cmpeq_epi8(v, minus), _mm_cmpeq_epi8(v, point)));
     const unsigned other = unsigned(_mm_movemask_epi8(is)) ^ 0xffffu;
     if (other) return q + __builtin_ctz(other);
     q += 16;

@@ -560,7 +560,15 @@ TEST(Autohint, AnswerLinesReadAsWholesGiveWhatTheirWordsGive) {
       got.push_back({0, g.hints->replace.data[i].type, g.hints->replace.data[i].index});
     return got;
   };
-  for (const char* answer : answers) {
+  std::vector<std::string> all(std::begin(answers), std::end(answers));
+  // Every byte inside lines of elements and stems, near their start and
+  // sixteen bytes and more into them, and at the answer's end.
+  for (int c = 1; c < 256; ++c) {
+    const std::string b(1, char(c));
+    all.push_back("0 0 mt\n1 2 3 4 5 6 7 8 9 10 11 " + b + " 12 ct\nbeginsubr snc\n5 6 rb " + b + "\nendsubr enc\n1" +
+                  b + "2 dt\n1 2 " + b + "dt\n3 3 dt\n9" + b + " 9 rb\n4 4 dt\n1 " + b);
+  }
+  for (const std::string& answer : all) {
     std::string byWords = answer;
     std::replace(byWords.begin(), byWords.end(), ' ', '\t');
     const auto whole = read(answer);
