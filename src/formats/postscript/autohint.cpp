@@ -1179,6 +1179,21 @@ constexpr std::array<bool, 256> kBezElementChar = [] {
   return q;
 }
 
+// Past the newline from `q` on, or `end` without one. A short line (the
+// hinter's comments) ends within the sixteen bytes looked at first.
+[[gnu::always_inline]] inline const char* PastLineEnd(const char* q, const char* end) {
+#if defined(__SSE2__)
+  if (end - q >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const unsigned newline = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    if (newline) return q + __builtin_ctz(newline) + 1;
+    q += 16;
+  }
+#endif
+  const void* lineEnd = std::memchr(q, '\n', size_t(end - q));
+  return lineEnd ? static_cast<const char*>(lineEnd) + 1 : end;
+}
+
 __attribute__((noinline)) bool BezNumberByStrtod(const char* begin, const char* end, double* value) {
   const std::string word(begin, end);
   char* stop = nullptr;
@@ -1464,13 +1479,14 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   // A stem's line from `s`, two plain integers and its operator as a word,
   // with the stem those numbers make when read one by one: the operator's
   // end, or null (and no stem) for any other form.
-  auto stemLine = [&](const char* s) -> const char* {
+  auto stemLine = [&](const char* s) __attribute__((always_inline)) {
+    const char* const none = nullptr;
     long edge = 0, width = 0;
     const char* r = PlainInteger(s, &edge);
-    if (!r || *r != ' ' || !(r = PlainInteger(r + 1, &width))) return nullptr;
+    if (!r || *r != ' ' || !(r = PlainInteger(r + 1, &width))) return none;
     if (textEnd - r < 3 || r[0] != ' ' || r[1] != 'r' || (r[2] != 'b' && r[2] != 'y') ||
         (textEnd - r > 3 && kBezChar[uint8_t(r[3])] == kBezWord))
-      return nullptr;
+      return none;
     // Integers of fifteen digits at most round to themselves.
     addHint(r[2] == 'b' ? 1 : 2, static_cast<int16_t>(edge), static_cast<int16_t>(width));
     return r + 3;
@@ -1483,8 +1499,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       continue;
     }
     if (kind == kBezComment) {
-      const void* lineEnd = std::memchr(p, '\n', size_t(textEnd - p));
-      p = lineEnd ? static_cast<const char*>(lineEnd) + 1 : textEnd;
+      p = PastLineEnd(p + 1, textEnd);
       continue;
     }
     const char* const wordStart = p;
@@ -1554,10 +1569,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
             p = stemEnd;
             // The hinter's comment after it, the counts of the stem's
             // path elements: the rest of the line.
-            if (textEnd - p >= 2 && p[0] == ' ' && p[1] == '%') {
-              const void* lineEnd = std::memchr(p + 2, '\n', size_t(textEnd - p - 2));
-              p = lineEnd ? static_cast<const char*>(lineEnd) + 1 : textEnd;
-            }
+            if (textEnd - p >= 2 && p[0] == ' ' && p[1] == '%') p = PastLineEnd(p + 2, textEnd);
           } while (p < textEnd && (stemEnd = stemLine(p)));
           continue;
         }

@@ -546,7 +546,8 @@ TEST(Autohint, AnswerLinesReadAsWholesGiveWhatTheirWordsGive) {
       "-1 .5 9 9 rb\n1 1 ry % 1 2",
       // Stems line after line, broken by other forms.
       "1 2 rb % 3 4 \n5 6 ry % 7 \n8 9 10 ry % 1 \n11 12 rb % 1\n1234567890123456 1 rb % 2\n13 14 ryx % 3\n15 .5 rb % "
-      "4\n-16 -17 ry % 5\n0 0 mt % 6\n18 19 rb % 7 8\n1 1 dt\n20 21 rb % 9\n% 1 2 rb\n22 23 ry %\n\n24 25 rb",
+      "4\n-16 -17 ry % 5\n0 0 mt % 6\n18 19 rb % 7 8\n1 1 dt\n20 21 rb % 9\n% 1 2 rb\n22 23 ry %\n\n24 25 rb\n26 27 "
+      "rb % a comment of more than sixteen bytes 1 2 rb\n28 29 ry % 1\n30 31 rb % to the end 5 6 rb",
   };
   auto read = [&](const std::string& answer) {
     GLYPH g(1);
