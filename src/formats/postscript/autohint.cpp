@@ -1267,7 +1267,7 @@ const char* PlainInteger(const char* p, long* value) {
   const char* const digits = p + minus;
   unsigned long v = 0;  // wraps past fifteen digits, which are refused
   const char* q = digits;
-  for (; static_cast<unsigned>(*q - '0') < 10; ++q) v = v * 10 + unsigned(*q - '0');
+  for (unsigned d; (d = unsigned(uint8_t(*q)) - '0') < 10; ++q) v = v * 10 + d;
   if (q == digits || q - digits > 15) return nullptr;
   *value = minus ? -static_cast<long>(v) : static_cast<long>(v);
   return q;
