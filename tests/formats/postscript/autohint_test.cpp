@@ -188,35 +188,59 @@ TEST(Autohint, ReplacementMapsBackToTheUsersNodes) {
 // points in a row, a contour that ends on one), the implied closing line,
 // and drawn backwards, with the node behind each element.
 TEST(Autohint, TheOutlineSentRaisesQuadraticsAndRecordsItsNodes) {
-  GLYPH g(1);
-  const struct {
+  struct NODESPEC {
     uint16_t type;
-    int x, y;
-  } nodes[] = {{nMOVE, 0, 0},  {nOFF, 100, 0},  {nOFF, 200, 100}, {nLINE, 200, 200},
-               {nOFF, 0, 200}, {nMOVE, 300, 0}, {nLINE, 400, 0},  {nLINE, 400, 100}};
-  for (const auto& n : nodes) {
-    NODE rec;
-    NODE::Init(&rec, 1, n.type);
-    rec.SetXY(0, 0, 1, n.x, n.y);
-    g.AppendNode(&rec);
-  }
+    std::array<int, 6> xy;  // the node's point, then its controls
+  };
+  auto build = [](GLYPH& glyph, std::initializer_list<NODESPEC> nodes) {
+    for (const NODESPEC& n : nodes) {
+      NODE rec;
+      NODE::Init(&rec, 1, n.type);
+      for (int p = 0; p < rec.PointCount(); ++p) rec.SetXY(p, 0, 1, n.xy[size_t(2 * p)], n.xy[size_t(2 * p + 1)]);
+      glyph.AppendNode(&rec);
+    }
+  };
+  GLYPH g(1), cubic(1);
+  build(g, {{nMOVE, {0, 0}},
+            {nOFF, {100, 0}},
+            {nOFF, {200, 100}},
+            {nLINE, {200, 200}},
+            {nOFF, {0, 200}},
+            {nMOVE, {300, 0}},
+            {nLINE, {400, 0}},
+            {nLINE, {400, 100}}});
+  // Cubic nodes, their controls of each sign and of table and wider
+  // lengths, each way; a quadratic run after one starts where it ends.
+  build(cubic,
+        {{nMOVE, {0, 0}}, {nCURVE, {300, -5, -10000, 9999, 32767, -32768}}, {nOFF, {400, 100}}, {nLINE, {500, -100}}});
   const struct {
+    const GLYPH* glyph;
     bool reverse;
     const char* bez;
     std::vector<int> owners;
   } cases[] = {
-      {false,
+      {&g,
+       false,
        "sc\n0 0 mt\n67 0 117 17 150 50 ct\n183 83 200 133 200 200 ct\n67 200 0 133 0 0 ct\ncp\n"
        "300 0 mt\n400 0 dt\n400 100 dt\n300 0 dt\ncp\ned\n",
        {0, 3, 3, 4, 5, 6, 7, 7}},
-      {true,
+      {&g,
+       true,
        "sc\n0 0 mt\n0 133 67 200 200 200 ct\n200 133 183 83 150 50 ct\n117 17 67 0 0 0 ct\ncp\n"
        "300 0 mt\n400 100 dt\n400 0 dt\n300 0 dt\ncp\ned\n",
        {0, 4, 3, 3, 5, 7, 7, 6}},
+      {&cubic,
+       false,
+       "sc\n0 0 mt\n-10000 9999 32767 -32768 300 -5 ct\n367 65 433 33 500 -100 ct\n0 0 dt\ncp\ned\n",
+       {0, 1, 3, 3}},
+      {&cubic,
+       true,
+       "sc\n0 0 mt\n500 -100 dt\n433 33 367 65 300 -5 ct\n32767 -32768 -10000 9999 0 0 ct\ncp\ned\n",
+       {0, 3, 3, 1}},
   };
   for (const auto& c : cases) {
     std::vector<int> owners;
-    EXPECT_EQ(GlyphToBez(&g, 0, c.reverse, &owners), c.bez) << c.reverse;
+    EXPECT_EQ(GlyphToBez(c.glyph, 0, c.reverse, &owners), c.bez) << c.reverse;
     EXPECT_EQ(owners, c.owners) << c.reverse;
   }
   // Halves round away from zero, as std::lround rounds them.
@@ -240,37 +264,6 @@ TEST(Autohint, TheOutlineSentRaisesQuadraticsAndRecordsItsNodes) {
     expected += std::to_string(values[k]) + " " + std::to_string(values[k + 1]) + (k == 0 ? " mt\n" : " dt\n");
   }
   EXPECT_EQ(GlyphToBez(&wide, 0, false, nullptr), expected + "0 7 dt\ncp\ned\n");
-  // Cubic nodes, their controls of each sign and of table and wider
-  // lengths, each way; a quadratic run after one starts where it ends.
-  GLYPH cubic(1);
-  const struct {
-    uint16_t type;
-    std::array<int, 6> xy;  // the node's point, then its controls
-  } cubicNodes[] = {
-      {nMOVE, {0, 0}}, {nCURVE, {300, -5, -10000, 9999, 32767, -32768}}, {nOFF, {400, 100}}, {nLINE, {500, -100}}};
-  for (const auto& n : cubicNodes) {
-    NODE rec;
-    NODE::Init(&rec, 1, n.type);
-    for (int p = 0; p < rec.PointCount(); ++p) rec.SetXY(p, 0, 1, n.xy[size_t(2 * p)], n.xy[size_t(2 * p + 1)]);
-    cubic.AppendNode(&rec);
-  }
-  const struct {
-    bool reverse;
-    const char* bez;
-    std::vector<int> owners;
-  } cubicCases[] = {
-      {false,
-       "sc\n0 0 mt\n-10000 9999 32767 -32768 300 -5 ct\n367 65 433 33 500 -100 ct\n0 0 dt\ncp\ned\n",
-       {0, 1, 3, 3}},
-      {true,
-       "sc\n0 0 mt\n500 -100 dt\n433 33 367 65 300 -5 ct\n32767 -32768 -10000 9999 0 0 ct\ncp\ned\n",
-       {0, 3, 3, 1}},
-  };
-  for (const auto& c : cubicCases) {
-    std::vector<int> owners;
-    EXPECT_EQ(GlyphToBez(&cubic, 0, c.reverse, &owners), c.bez) << c.reverse;
-    EXPECT_EQ(owners, c.owners) << c.reverse;
-  }
 }
 
 // A glyph turned before it is sent (a TrueType glyph runs clockwise) is
