@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -896,12 +898,12 @@ void AUTOHINTPROCESS::Forget() {
 
 namespace {
 
-// The digits of each number below kBezTableSize (all four bytes are
-// stored, those past its digits overwritten after), and how many there
-// are.
+// The text of each number below kBezTableSize with the space after it (all
+// eight bytes are stored, those past the space overwritten after), and its
+// length with the space.
 constexpr unsigned kBezTableSize = 10000;
 struct BEZDIGITS {
-  std::array<std::array<char, 4>, kBezTableSize> text{};
+  std::array<std::array<char, 8>, kBezTableSize> text{};
   std::array<uint8_t, kBezTableSize> length{};
 };
 constexpr BEZDIGITS kDigits = [] {
@@ -909,7 +911,8 @@ constexpr BEZDIGITS kDigits = [] {
   for (unsigned n = 0; n < kBezTableSize; ++n) {
     const unsigned count = n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1;
     for (unsigned k = count, rest = n; k-- > 0; rest /= 10) d.text[n][k] = char('0' + rest % 10);
-    d.length[n] = uint8_t(count);
+    d.text[n][count] = ' ';
+    d.length[n] = uint8_t(count + 1);
   }
   return d;
 }();
@@ -923,9 +926,12 @@ class BEZTEXT {
   BEZTEXT() : buf_(Scratch()), owners_(OwnerScratch()) {
     if (buf_.size() < kRoom) buf_.resize(kRoom);
     p_ = buf_.data();
+    limit_ = buf_.data() + (buf_.size() - kRoom);
+    owner_ = owners_.data();
+    ownerEnd_ = owners_.data() + owners_.size();
   }
   // `v` as std::to_chars writes it, and a space, from `p`; the end. The
-  // common coordinate, below 10,000, has its digits from a table in one
+  // common coordinate, below 10,000, has its text from a table in one
   // store.
   __attribute__((always_inline)) static char* Put(char* p, long v) {
     unsigned long u = static_cast<unsigned long>(v);
@@ -934,11 +940,10 @@ class BEZTEXT {
       u = 0UL - u;
     }
     if (u < kBezTableSize) {
-      std::memcpy(p, kDigits.text[u].data(), 4);
-      p += kDigits.length[u];
-    } else {
-      p = std::to_chars(p, p + 24, u).ptr;
+      std::memcpy(p, kDigits.text[u].data(), 8);
+      return p + kDigits.length[u];
     }
+    p = std::to_chars(p, p + 24, u).ptr;
     *p++ = ' ';
     return p;
   }
@@ -951,21 +956,26 @@ class BEZTEXT {
     p[1] = op[1];
     p[2] = '\n';
     p_ = p + 3;
-    if (size_t(buf_.data() + buf_.size() - p_) < kRoom) [[unlikely]] {
+    if (p_ > limit_) [[unlikely]] {
       const size_t used = size_t(p_ - buf_.data());
       buf_.resize(2 * buf_.size());
       p_ = buf_.data() + used;
+      limit_ = buf_.data() + (buf_.size() - kRoom);
     }
   }
   // A path element's end, drawn by the node `owner`.
   void End(char* p, const char* op, int owner) {
     End(p, op);
-    owners_[ownerCount_++] = owner;
-    if (ownerCount_ == owners_.size()) [[unlikely]]
-      owners_.resize(2 * owners_.size());
+    *owner_++ = owner;
+    if (owner_ == ownerEnd_) [[unlikely]] {
+      const size_t used = owners_.size();
+      owners_.resize(2 * used);
+      owner_ = owners_.data() + used;
+      ownerEnd_ = owners_.data() + owners_.size();
+    }
   }
   std::string Text() const { return std::string(buf_.data(), size_t(p_ - buf_.data())); }
-  void Owners(std::vector<int>* owners) const { owners->assign(owners_.data(), owners_.data() + ownerCount_); }
+  void Owners(std::vector<int>* owners) const { owners->assign(owners_.data(), owner_); }
 
  private:
   static constexpr size_t kRoom = 6 * 25 + 3;  // six numbers at most
@@ -979,8 +989,10 @@ class BEZTEXT {
   }
   std::vector<char>& buf_;
   std::vector<int>& owners_;
-  size_t ownerCount_ = 0;
   char* p_;
+  char* limit_;  // past this, less than kRoom is left
+  int* owner_;
+  int* ownerEnd_;
 };
 
 // std::lround for the coordinates of an outline (well inside the range of
@@ -1013,17 +1025,27 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
   };
   thread_local std::vector<SEG> segs;
   thread_local std::vector<std::pair<int, int>> offs;
-  auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner) {
+  // An element with its controls rounded already (a curve's from the
+  // nodes are whole units, rounded as they are).
+  auto put = [&](bool curve, long ax, long ay, long bx, long by, int x, int y, int owner)
+      __attribute__((always_inline)) {
     char* p = text.At();
     if (curve) {
-      p = BEZTEXT::Put(p, Round(ax));
-      p = BEZTEXT::Put(p, Round(ay));
-      p = BEZTEXT::Put(p, Round(bx));
-      p = BEZTEXT::Put(p, Round(by));
+      p = BEZTEXT::Put(p, ax);
+      p = BEZTEXT::Put(p, ay);
+      p = BEZTEXT::Put(p, bx);
+      p = BEZTEXT::Put(p, by);
     }
     p = BEZTEXT::Put(p, x);
     p = BEZTEXT::Put(p, y);
     text.End(p, curve ? "ct" : "dt", owner);
+  };
+  auto emit = [&](bool curve, double ax, double ay, double bx, double by, int x, int y, int owner)
+      __attribute__((always_inline)) {
+    if (curve)
+      put(true, Round(ax), Round(ay), Round(bx), Round(by), x, y, owner);
+    else
+      put(false, 0, 0, 0, 0, x, y, owner);
   };
   // The node records one after another, each read once.
   const NODE* node = glyph->nodeCount > 0 ? glyph->GetNode(0) : nullptr;
@@ -1037,18 +1059,23 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
     const int sx = node->X(0, l, L), sy = node->Y(0, l, L);
     text.End(BEZTEXT::Put(BEZTEXT::Put(text.At(), sx), sy), "mt", start);
     int count = 0, lx = sx, ly = sy;  // segments so far, and where the last ends
-    auto segment = [&](int owner, bool curve, double c1x, double c1y, double c2x, double c2y, int x, int y) {
+    // The controls are whole units (the nodes') or any (raised from a
+    // quadratic run).
+    auto segment = [&](int owner, bool curve, auto c1x, auto c1y, auto c2x, auto c2y, int x, int y) {
       if (reverse)
-        segs.push_back({owner, curve, c1x, c1y, c2x, c2y, x, y});
+        segs.push_back({owner, curve, double(c1x), double(c1y), double(c2x), double(c2y), x, y});
+      else if constexpr (std::is_integral_v<decltype(c1x)>)
+        put(curve, c1x, c1y, c2x, c2y, x, y, owner);
       else
         emit(curve, c1x, c1y, c2x, c2y, x, y, owner);
       ++count;
       lx = x;
       ly = y;
     };
-    double cx = sx, cy = sy;
-    // Quadratic runs are raised to cubic pieces.
-    auto flush = [&](int owner, int tx, int ty) {
+    // Quadratic runs are raised to cubic pieces, the first from where the
+    // last segment ends.
+    auto flush = [&](int owner, int tx, int ty) __attribute__((always_inline)) {
+      double cx = lx, cy = ly;
       for (size_t k = 0; k < offs.size(); ++k) {
         double ex = tx, ey = ty;
         if (k + 1 < offs.size()) {
@@ -1072,22 +1099,17 @@ std::string GlyphToBez(const GLYPH* glyph, int layer, bool reverse, std::vector<
       if (type == nOFF) {
         offs.emplace_back(x, y);
       } else if (type == nCURVE) {
-        segment(k, true, double(n->X(1, l, L)), double(n->Y(1, l, L)), double(n->X(2, l, L)), double(n->Y(2, l, L)), x,
-                y);
-        cx = x;
-        cy = y;
+        segment(k, true, n->X(1, l, L), n->Y(1, l, L), n->X(2, l, L), n->Y(2, l, L), x, y);
       } else if (!offs.empty()) {
         flush(k, x, y);
       } else {
         segment(k, false, 0, 0, 0, 0, x, y);
-        cx = x;
-        cy = y;
       }
     }
     const int end = k - 1;
     if (!offs.empty()) flush(end, sx, sy);
     // The implicit closing line, when the contour does not end on its start.
-    if (count > 0 && (lx != sx || ly != sy)) segment(end, false, 0, 0, 0, 0, sx, sy);
+    if (count > 0 && (lx != sx || ly != sy)) segment(end, false, 0.0, 0.0, 0.0, 0.0, sx, sy);
     for (size_t j = segs.size(); j-- > 0;) {
       const SEG& g = segs[j];
       const int px = j > 0 ? segs[j - 1].x : sx, py = j > 0 ? segs[j - 1].y : sy;
@@ -1136,14 +1158,16 @@ constexpr std::array<bool, 256> kBezElementChar = [] {
 // terminating NUL, which is none.
 [[gnu::always_inline]] inline const char* ElementRunEnd(const char* q, const char* end) {
 #if defined(__SSE2__)
-  const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9), space = _mm_set1_epi8(' '),
-                minus = _mm_set1_epi8('-'), point = _mm_set1_epi8('.');
+  // The sign, the point and the digits are '-' (0x2d) to '9' (0x39) but
+  // for '/'; and the space.
+  const __m128i minus = _mm_set1_epi8('-'), span = _mm_set1_epi8('9' - '-'), slash = _mm_set1_epi8('/'),
+                space = _mm_set1_epi8(' ');
   while (end - q >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const __m128i digit = _mm_sub_epi8(v, zero);
-    __m128i is = _mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit);
+    const __m128i from = _mm_sub_epi8(v, minus);
+    __m128i is = _mm_cmpeq_epi8(_mm_min_epu8(from, span), from);
+    is = _mm_andnot_si128(_mm_cmpeq_epi8(v, slash), is);
     is = _mm_or_si128(is, _mm_cmpeq_epi8(v, space));
-    is = _mm_or_si128(is, _mm_or_si128(_mm_cmpeq_epi8(v, minus), _mm_cmpeq_epi8(v, point)));
     const unsigned other = unsigned(_mm_movemask_epi8(is)) ^ 0xffffu;
     if (other) return q + __builtin_ctz(other);
     q += 16;
@@ -1153,6 +1177,21 @@ constexpr std::array<bool, 256> kBezElementChar = [] {
 #endif
   while (kBezElementChar[uint8_t(*q)]) ++q;
   return q;
+}
+
+// Past the newline from `q` on, or `end` without one. A short line (the
+// hinter's comments) ends within the sixteen bytes looked at first.
+[[gnu::always_inline]] inline const char* PastLineEnd(const char* q, const char* end) {
+#if defined(__SSE2__)
+  if (end - q >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const unsigned newline = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    if (newline) return q + __builtin_ctz(newline) + 1;
+    q += 16;
+  }
+#endif
+  const void* lineEnd = std::memchr(q, '\n', size_t(end - q));
+  return lineEnd ? static_cast<const char*>(lineEnd) + 1 : end;
 }
 
 __attribute__((noinline)) bool BezNumberByStrtod(const char* begin, const char* end, double* value) {
@@ -1226,15 +1265,46 @@ bool IsBezNumber(const char* begin, const char* end) {
 const char* PlainInteger(const char* p, long* value) {
   const bool minus = *p == '-';
   const char* const digits = p + minus;
-  long v = 0;
+  unsigned long v = 0;  // wraps past fifteen digits, which are refused
   const char* q = digits;
-  for (; static_cast<unsigned>(*q - '0') < 10; ++q) {
-    if (q - digits == 15) return nullptr;
-    v = v * 10 + (*q - '0');
-  }
-  if (q == digits) return nullptr;
-  *value = minus ? -v : v;
+  for (unsigned d; (d = unsigned(uint8_t(*q)) - '0') < 10; ++q) v = v * 10 + d;
+  if (q == digits || q - digits > 15) return nullptr;
+  *value = minus ? -static_cast<long>(v) : static_cast<long>(v);
   return q;
+}
+
+SHINT StemOf(int16_t position, int16_t width) {
+  SHINT h;
+  h.position = position;
+  h.width = width;
+  return h;
+}
+
+// The first stem of a one-layer list that GLYPHHINTS::HintsEqual finds
+// equal to (position, width), or the list's size: each stem is compared
+// whole with the one given and with it turned round, where that fits.
+int SameSpanIndex(const std::vector<SHINT>& list, int16_t position, int16_t width) {
+  static_assert(sizeof(SHINT) == sizeof(uint32_t));
+  auto bits = [](int p, int w) {
+    const SHINT h = StemOf(static_cast<int16_t>(p), static_cast<int16_t>(w));
+    uint32_t v;
+    std::memcpy(&v, &h, sizeof v);
+    return v;
+  };
+  const uint32_t same = bits(position, width);
+  // A listed stem a is the one given b turned round when b.position +
+  // b.width == a.position and b.width == -a.width, as ints.
+  const int turnedPosition = position + width, turnedWidth = -width;
+  const bool turns = turnedPosition >= INT16_MIN && turnedPosition <= INT16_MAX && turnedWidth <= INT16_MAX;
+  const uint32_t turned = turns ? bits(turnedPosition, turnedWidth) : same;
+  const SHINT* const data = list.data();
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t v;
+    std::memcpy(&v, data + i, sizeof v);
+    if (v == same || v == turned) return static_cast<int>(i);
+  }
+  return static_cast<int>(n);
 }
 
 // std::lround of a stem's edge or width: Round where it is exact.
@@ -1372,15 +1442,20 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     stems[kind - 1].assign(kept->data, kept->data + size_t(kept->count) * size_t(HL));
   }
   auto addHint = [&](int kind, int16_t position, int16_t width) {
-    for (int l = 0; l < L; ++l) {
-      h[l].position = position;
-      h[l].width = width;
-    }
     std::vector<SHINT>& list = stems[kind - 1];
-    const int known = static_cast<int>(list.size() / size_t(HL));
     int index = 0;
-    while (index < known && !GLYPHHINTS::HintsEqual(list.data() + size_t(index) * size_t(HL), h, HL)) ++index;
-    if (index == known) list.insert(list.end(), h, h + HL);
+    if (HL == 1) {
+      index = SameSpanIndex(list, position, width);
+      if (index == static_cast<int>(list.size())) list.push_back(StemOf(position, width));
+    } else {
+      for (int l = 0; l < L; ++l) {
+        h[l].position = position;
+        h[l].width = width;
+      }
+      const int known = static_cast<int>(list.size() / size_t(HL));
+      while (index < known && !GLYPHHINTS::HintsEqual(list.data() + size_t(index) * size_t(HL), h, HL)) ++index;
+      if (index == known) list.insert(list.end(), h, h + HL);
+    }
     if (pendingNew) {
       firsts.push_back(records.size());
       starts.push_back(element);
@@ -1401,6 +1476,21 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   };
   // Word by word; '%' starts a comment that runs to the end of its line.
   const char* const textEnd = result.data() + result.size();
+  // A stem's line from `s`, two plain integers and its operator as a word,
+  // with the stem those numbers make when read one by one: the operator's
+  // end, or null (and no stem) for any other form.
+  auto stemLine = [&](const char* s) __attribute__((always_inline)) {
+    const char* const none = nullptr;
+    long edge = 0, width = 0;
+    const char* r = PlainInteger(s, &edge);
+    if (!r || *r != ' ' || !(r = PlainInteger(r + 1, &width))) return none;
+    if (textEnd - r < 3 || r[0] != ' ' || r[1] != 'r' || (r[2] != 'b' && r[2] != 'y') ||
+        (textEnd - r > 3 && kBezChar[uint8_t(r[3])] == kBezWord))
+      return none;
+    // Integers of fifteen digits at most round to themselves.
+    addHint(r[2] == 'b' ? 1 : 2, static_cast<int16_t>(edge), static_cast<int16_t>(width));
+    return r + 3;
+  };
   const char* plainRunEnd = result.data();  // the end of the last run of element characters that is no path element
   for (const char* p = result.data(); p < textEnd;) {
     const uint8_t kind = kBezChar[uint8_t(*p)];
@@ -1409,8 +1499,7 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       continue;
     }
     if (kind == kBezComment) {
-      const void* lineEnd = std::memchr(p, '\n', size_t(textEnd - p));
-      p = lineEnd ? static_cast<const char*>(lineEnd) + 1 : textEnd;
+      p = PastLineEnd(p + 1, textEnd);
       continue;
     }
     const char* const wordStart = p;
@@ -1451,14 +1540,12 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
       // either (a stem's numbers before its operator).
       if (p >= plainRunEnd) {
         const char* q = ElementRunEnd(p + 1, textEnd);
-        // Whether a word of two letters, the first `a` (any of mdc for 0)
-        // and the second `b` or `c`, follows the run after a space.
-        auto endsIn = [&](char a, char b, char c) {
-          return textEnd - q >= 2 && q[-1] == ' ' && (q[1] == b || q[1] == c) &&
-                 (a ? q[0] == a : (q[0] == 'm' || q[0] == 'd' || q[0] == 'c')) &&
+        // Whether a drawing operator (mt, dt or ct) follows the run after a
+        // space, as a word.
+        auto elementEnds = [&] {
+          return textEnd - q >= 2 && q[-1] == ' ' && q[1] == 't' && (q[0] == 'm' || q[0] == 'd' || q[0] == 'c') &&
                  (textEnd - q == 2 || kBezChar[uint8_t(q[2])] != kBezWord);
         };
-        auto elementEnds = [&] { return endsIn(0, 't', 't'); };
         if (elementEnds()) {
           // The path's lines one after another, while each is an element.
           for (;;) {
@@ -1475,24 +1562,16 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
           continue;
         }
         plainRunEnd = q;
-        // A stem's line: two plain integers and its operator, the stem
-        // those numbers make when read one by one.
-        if (endsIn('r', 'b', 'y')) {
-          long edge = 0, width = 0;
-          const char* r = PlainInteger(p, &edge);
-          if (r && *r == ' ' && (r = PlainInteger(r + 1, &width)) == q - 1) {
-            // Integers of fifteen digits at most round to themselves.
-            addHint(q[1] == 'b' ? 1 : 2, static_cast<int16_t>(edge), static_cast<int16_t>(width));
+        // The stems' lines one after another, while each is one.
+        if (const char* stemEnd = stemLine(p)) {
+          do {
             numCount = 0;
-            p = q + 2;
+            p = stemEnd;
             // The hinter's comment after it, the counts of the stem's
-            // path elements, read to its line's end with it.
-            if (textEnd - p >= 2 && p[0] == ' ' && p[1] == '%') {
-              const char* const lineEnd = ElementRunEnd(p + 2, textEnd);
-              if (lineEnd < textEnd && *lineEnd == '\n') p = lineEnd + 1;
-            }
-            continue;
-          }
+            // path elements: the rest of the line.
+            if (textEnd - p >= 2 && p[0] == ' ' && p[1] == '%') p = PastLineEnd(p + 2, textEnd);
+          } while (p < textEnd && (stemEnd = stemLine(p)));
+          continue;
         }
       }
       // The common word, a number of digits with a sign and a point, read

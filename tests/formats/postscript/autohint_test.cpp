@@ -188,35 +188,59 @@ TEST(Autohint, ReplacementMapsBackToTheUsersNodes) {
 // points in a row, a contour that ends on one), the implied closing line,
 // and drawn backwards, with the node behind each element.
 TEST(Autohint, TheOutlineSentRaisesQuadraticsAndRecordsItsNodes) {
-  GLYPH g(1);
-  const struct {
+  struct NODESPEC {
     uint16_t type;
-    int x, y;
-  } nodes[] = {{nMOVE, 0, 0},  {nOFF, 100, 0},  {nOFF, 200, 100}, {nLINE, 200, 200},
-               {nOFF, 0, 200}, {nMOVE, 300, 0}, {nLINE, 400, 0},  {nLINE, 400, 100}};
-  for (const auto& n : nodes) {
-    NODE rec;
-    NODE::Init(&rec, 1, n.type);
-    rec.SetXY(0, 0, 1, n.x, n.y);
-    g.AppendNode(&rec);
-  }
+    std::array<int, 6> xy;  // the node's point, then its controls
+  };
+  auto build = [](GLYPH& glyph, std::initializer_list<NODESPEC> nodes) {
+    for (const NODESPEC& n : nodes) {
+      NODE rec;
+      NODE::Init(&rec, 1, n.type);
+      for (int p = 0; p < rec.PointCount(); ++p) rec.SetXY(p, 0, 1, n.xy[size_t(2 * p)], n.xy[size_t(2 * p + 1)]);
+      glyph.AppendNode(&rec);
+    }
+  };
+  GLYPH g(1), cubic(1);
+  build(g, {{nMOVE, {0, 0}},
+            {nOFF, {100, 0}},
+            {nOFF, {200, 100}},
+            {nLINE, {200, 200}},
+            {nOFF, {0, 200}},
+            {nMOVE, {300, 0}},
+            {nLINE, {400, 0}},
+            {nLINE, {400, 100}}});
+  // Cubic nodes, their controls of each sign and of table and wider
+  // lengths, each way; a quadratic run after one starts where it ends.
+  build(cubic,
+        {{nMOVE, {0, 0}}, {nCURVE, {300, -5, -10000, 9999, 32767, -32768}}, {nOFF, {400, 100}}, {nLINE, {500, -100}}});
   const struct {
+    const GLYPH* glyph;
     bool reverse;
     const char* bez;
     std::vector<int> owners;
   } cases[] = {
-      {false,
+      {&g,
+       false,
        "sc\n0 0 mt\n67 0 117 17 150 50 ct\n183 83 200 133 200 200 ct\n67 200 0 133 0 0 ct\ncp\n"
        "300 0 mt\n400 0 dt\n400 100 dt\n300 0 dt\ncp\ned\n",
        {0, 3, 3, 4, 5, 6, 7, 7}},
-      {true,
+      {&g,
+       true,
        "sc\n0 0 mt\n0 133 67 200 200 200 ct\n200 133 183 83 150 50 ct\n117 17 67 0 0 0 ct\ncp\n"
        "300 0 mt\n400 100 dt\n400 0 dt\n300 0 dt\ncp\ned\n",
        {0, 4, 3, 3, 5, 7, 7, 6}},
+      {&cubic,
+       false,
+       "sc\n0 0 mt\n-10000 9999 32767 -32768 300 -5 ct\n367 65 433 33 500 -100 ct\n0 0 dt\ncp\ned\n",
+       {0, 1, 3, 3}},
+      {&cubic,
+       true,
+       "sc\n0 0 mt\n500 -100 dt\n433 33 367 65 300 -5 ct\n32767 -32768 -10000 9999 0 0 ct\ncp\ned\n",
+       {0, 3, 3, 1}},
   };
   for (const auto& c : cases) {
     std::vector<int> owners;
-    EXPECT_EQ(GlyphToBez(&g, 0, c.reverse, &owners), c.bez) << c.reverse;
+    EXPECT_EQ(GlyphToBez(c.glyph, 0, c.reverse, &owners), c.bez) << c.reverse;
     EXPECT_EQ(owners, c.owners) << c.reverse;
   }
   // Halves round away from zero, as std::lround rounds them.
@@ -381,6 +405,70 @@ TEST(Autohint, AnswerStemsEqualToEarlierOnesAreNotAddedAgain) {
   }
 }
 
+// A stem is the first earlier one (kept or new) that GLYPHHINTS::HintsEqual
+// finds equal, the same span either way round, also where the span turned
+// round lies outside 16 bits; a kept hint listed after its turned twin is
+// not the one found.
+TEST(Autohint, AnswerStemsAreTheFirstEarlierOnesHintsEqualFinds) {
+  using STEMS = std::vector<std::pair<int, int>>;  // position, width
+  const struct {
+    STEMS kept, first, second;  // the glyph's, then the two sets' stems
+  } cases[] = {
+      {{}, {{10, 20}, {30, -20}, {5, 5}}, {{5, 5}, {25, -20}, {10, 20}}},
+      {{{30, -20}, {10, 20}}, {{10, 20}}, {{30, -20}}},
+      {{}, {{-32768, -1}, {32767, 1}}, {{-32768, -1}, {32767, 1}}},
+      {{}, {{0, -32768}, {-32768, -32768}}, {{-32768, -32768}, {0, -32768}}},
+      {{}, {{32767, -32767}, {0, 32767}, {-32767, 32767}}, {{0, 32767}, {32767, -32767}, {-32767, 32767}}},
+      {{}, {{-32768, 32767}, {-1, -32767}, {32767, -32767}}, {{-1, -32767}, {0, 32767}}},
+  };
+  auto stem = [](const std::pair<int, int>& s) {
+    SHINT h;
+    h.position = static_cast<int16_t>(s.first);
+    h.width = static_cast<int16_t>(s.second);
+    return h;
+  };
+  auto lines = [](const STEMS& stems) {
+    std::string text;
+    for (const auto& [p, w] : stems) text += std::to_string(p) + " " + std::to_string(w) + " rb\n";
+    return text;
+  };
+  CAutoColor color(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 1000, CAutoColor::kKeepHints);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(lines(c.kept) + "|" + lines(c.first) + "|" + lines(c.second));
+    GLYPH g(1);
+    AddPolygon(g, {{0, 0}, {100, 0}, {100, 100}});
+    g.hints = new GLYPHHINTS(1);
+    std::vector<SHINT> list;
+    for (const auto& k : c.kept) {
+      const SHINT h = stem(k);
+      g.hints->AddHint(1, &h);
+      list.push_back(h);
+    }
+    STEMS table;
+    for (const STEMS* set : {&c.first, &c.second}) {
+      if (set == &c.second) table.emplace_back(255, 1);
+      for (const auto& s : *set) {
+        const SHINT h = stem(s);
+        size_t i = 0;
+        while (i < list.size() && !GLYPHHINTS::HintsEqual(&list[i], &h, 1)) ++i;
+        if (i == list.size()) list.push_back(h);
+        table.emplace_back(1, int(i));
+      }
+    }
+    color.ApplyAnswer(&g, HinterOutline(&g, 0),
+                      lines(c.first) + "0 0 mt\nbeginsubr snc\n" + lines(c.second) + "endsubr enc\n100 0 dt\ncp\n");
+    STEMS got, expected;
+    for (int i = 0; i < g.hints->HintCount(1); ++i)
+      got.emplace_back(g.hints->Hint(1, i)->position, g.hints->Hint(1, i)->width);
+    for (const SHINT& h : list) expected.emplace_back(h.position, h.width);
+    EXPECT_EQ(got, expected);
+    got.clear();
+    for (int i = 0; i < g.hints->replace.count; ++i)
+      got.emplace_back(g.hints->replace.data[i].type, g.hints->replace.data[i].index);
+    EXPECT_EQ(got, table);
+  }
+}
+
 // Only a drawing operator that is a word of its own ends a path element,
 // whatever the words before it on its line; the element count places a new
 // hint set's switch (the triangle's elements draw nodes 0, 1, 2, 2).
@@ -449,6 +537,10 @@ TEST(Autohint, AnswerLinesReadAsWholesGiveWhatTheirWordsGive) {
       "dt\nbeginsubr snc",
       "1 2 rb % 3 x\n4 5 ry\n7 8 rb % 3 x 5 6 rb\n9 9 ry % 1 ry\n6 7 rb %\n8 9 ry %% 1 2 rb\n3 4 rb % 5 6 ry\n7 8 rb % "
       "-1 .5 9 9 rb\n1 1 ry % 1 2",
+      // Stems line after line, broken by other forms.
+      "1 2 rb % 3 4 \n5 6 ry % 7 \n8 9 10 ry % 1 \n11 12 rb % 1\n1234567890123456 1 rb % 2\n13 14 ryx % 3\n15 .5 rb % "
+      "4\n-16 -17 ry % 5\n0 0 mt % 6\n18 19 rb % 7 8\n1 1 dt\n20 21 rb % 9\n% 1 2 rb\n22 23 ry %\n\n24 25 rb\n26 27 "
+      "rb % a comment of more than sixteen bytes 1 2 rb\n28 29 ry % 1\n30 31 rb % to the end 5 6 rb",
   };
   auto read = [&](const std::string& answer) {
     GLYPH g(1);
@@ -462,7 +554,15 @@ TEST(Autohint, AnswerLinesReadAsWholesGiveWhatTheirWordsGive) {
       got.push_back({0, g.hints->replace.data[i].type, g.hints->replace.data[i].index});
     return got;
   };
-  for (const char* answer : answers) {
+  std::vector<std::string> all(std::begin(answers), std::end(answers));
+  // Every byte inside lines of elements and stems, near their start and
+  // sixteen bytes and more into them, and at the answer's end.
+  for (int c = 1; c < 256; ++c) {
+    const std::string b(1, char(c));
+    all.push_back("0 0 mt\n1 2 3 4 5 6 7 8 9 10 11 " + b + " 12 ct\nbeginsubr snc\n5 6 rb " + b + "\nendsubr enc\n1" +
+                  b + "2 dt\n1 2 " + b + "dt\n3 3 dt\n9" + b + " 9 rb\n4 4 dt\n1 " + b);
+  }
+  for (const std::string& answer : all) {
     std::string byWords = answer;
     std::replace(byWords.begin(), byWords.end(), ' ', '\t');
     const auto whole = read(answer);
