@@ -194,7 +194,9 @@ class FONT {
 
   // ---- Font object ----
   int GlyphCount() const { return glyphs ? glyphs->count : 0; }
-  GLYPH* GetGlyph(int index) const;
+  GLYPH* GetGlyph(int index) const {
+    return glyphs && index >= 0 && index < glyphs->count ? glyphs->data[index] : nullptr;
+  }
   // The font-wide values an undo snapshot keeps, lent to the history.
   UNDOFONTDATA UndoData();
   int LayerCount() const;
