@@ -9,9 +9,10 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <set>
 #include <sstream>
+#include <string_view>
 #include <tuple>
+#include <unordered_set>
 
 #include "base/rounding.h"
 #include "formats/otf/compiler_names.h"
@@ -281,7 +282,8 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
 
 // The glyphs whose compiler names are none of the CFF standard strings.
 size_t NonStandardGlyphNameCount(const COMPILERNAMES& names) {
-  std::set<std::string> standard;
+  std::unordered_set<std::string_view> standard;
+  standard.reserve(391);
   for (int sid = 0; sid < 391; ++sid)
     if (const char* name = vx::CffStandardString(sid)) standard.insert(name);
   size_t count = 0;
