@@ -328,10 +328,18 @@ std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::vector<uint8_t>& 
   std::vector<int32_t> listed;
   for (int i = 0; i < font->GlyphCount(); ++i)
     if (!working.working[size_t(i)].empty()) listed.push_back(i);
+  // The compiled order is mostly the font's: with every name held once,
+  // the glyph at the same place, when it has the name, is the one a lookup
+  // finds.
+  const bool namedOnce = font->EveryGlyphNamedOnce();
+  const size_t glyphCount = size_t(font->GlyphCount());
   std::vector<int32_t> order;
+  order.reserve(names.size());
   for (size_t id = 0; id < names.size(); ++id) {
     int index = -1;
-    if (!font->FindGlyphByName(names[id].c_str(), &index, 1) || index < 0)
+    if (namedOnce && id < glyphCount && names[id] == font->GetGlyph(int(id))->name)
+      index = int(id);
+    else if (!font->FindGlyphByName(names[id].c_str(), &index, 1) || index < 0)
       index = listed.size() == names.size() ? listed[id] : -1;
     order.push_back(index);
   }

@@ -220,6 +220,10 @@ class FONT {
   // ---- Glyph lookup and cell map ----
   int FindGlyphByName(const char* name, int* index, int useIndex) const;
   GLYPH* GetGlyphByName(const char* name) const;
+  // Whether every glyph has a name and no two glyphs share one, the name
+  // index in use: then a glyph whose name is the one looked for is the one
+  // FindGlyphByName finds. Builds the index as a lookup would.
+  bool EveryGlyphNamedOnce() const;
   void BuildNameIndex() const;
   void InvalidateNameIndex() const;
   void CheckNameIndexWhenUsed() const;
