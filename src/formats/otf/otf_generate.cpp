@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <tuple>
@@ -1070,6 +1071,9 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       }
     }
   }
+  // Whether the cmap as it stands maps nothing, when the pass below read it
+  // and left it as it was (reading it again would give the same answer).
+  std::optional<bool> mapsNothing;
   // The subtables of the cmap the font was read with that the compiled one
   // lacks (Macintosh and older encodings, variation sequences), through the
   // compiled glyph order.
@@ -1085,14 +1089,17 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     const auto patched =
         std::find_if(patches.begin(), patches.end(), [](const auto& p) { return p.first == Tag("cmap"); });
     vx::cmapTABLE cmap;
-    if (cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap")) &&
-        vx::AddSourceSubtables(cmap, std::vector<uint8_t>(stored->data, stored->data + stored->length),
-                               [&](uint32_t g) { return g < compiledId.size() ? compiledId[g] : -1; }) > 0) {
+    const bool decoded = cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap"));
+    if (decoded && vx::AddSourceSubtables(cmap, std::vector<uint8_t>(stored->data, stored->data + stored->length),
+                                          [&](uint32_t g) { return g < compiledId.size() ? compiledId[g] : -1; }) > 0) {
       std::vector<uint8_t> bytes = cmap.Encode().bytes;
       if (patched != patches.end())
         patched->second = std::move(bytes);
       else
         patches.emplace_back(Tag("cmap"), std::move(bytes));
+    } else if (font->encoding) {
+      // Nothing added: the table is the bytes read.
+      mapsNothing = decoded && MapsNothing(cmap);
     }
   }
   // A font whose glyph names give no Unicode value (a symbol font, one of
@@ -1105,8 +1112,10 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     const auto patched =
         std::find_if(patches.begin(), patches.end(), [](const auto& p) { return p.first == Tag("cmap"); });
     vx::cmapTABLE cmap;
-    if (font->encoding && cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap")) &&
-        MapsNothing(cmap)) {
+    if (font->encoding &&
+        (mapsNothing ? *mapsNothing
+                     : cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap")) &&
+                           MapsNothing(cmap))) {
       const std::vector<int32_t>& order = orderOfCompiled();
       if (order.empty()) return fail("the compiled font could not be read back");
       std::vector<int32_t> compiledId(size_t(font->GlyphCount()), -1);
