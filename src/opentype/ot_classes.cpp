@@ -8,6 +8,7 @@
 #include <functional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "opentype/ot_data.h"
 
@@ -116,14 +117,21 @@ void OT_DATA::NameClasses() {
       candidates.emplace(h, int32_t(kept.size() - 1));
   }
   classRecords = std::move(kept);
-  classNameMap_.clear();
-  for (size_t i = 0; i < classRecords.size(); ++i) classNameMap_[classRecords[i].name] = int32_t(i);
+  // The names taken, as views of the records' names (the records stay in
+  // place from here on): a record's name leaves the set before it changes
+  // and its new one comes in after.
+  std::unordered_set<std::string_view> taken;
+  taken.reserve(classRecords.size());
+  for (const OT_CLASSRECORD& r : classRecords) taken.insert(r.name);
+  auto setName = [&taken](OT_CLASSRECORD& r, const std::string& name) {
+    taken.erase(r.name);
+    SetRecordName(r, name);
+    taken.insert(r.name);
+  };
   auto rename = [&](size_t i, const std::string& base) {
     std::string name = base;
-    for (int n = 1; classNameMap_.count(name); ++n) name = base + std::to_string(n);
-    classNameMap_.erase(classRecords[i].name);
-    SetRecordName(classRecords[i], name);
-    classNameMap_[classRecords[i].name] = int32_t(i);
+    for (int n = 1; taken.count(name); ++n) name = base + std::to_string(n);
+    setName(classRecords[i], name);
   };
   for (size_t i = 0; i < classRecords.size(); ++i) {
     OT_CLASSRECORD& r = classRecords[i];
@@ -146,10 +154,8 @@ void OT_DATA::NameClasses() {
         if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '.') base += ch;
       if (base.empty()) base = "class";
       std::string name = base + "1";
-      for (int n = 2; classNameMap_.count(name); ++n) name = base + std::to_string(n);
-      classNameMap_.erase(r.name);
-      SetRecordName(r, name);
-      classNameMap_[r.name] = int32_t(i);
+      for (int n = 2; taken.count(name); ++n) name = base + std::to_string(n);
+      setName(r, name);
     }
   }
 }

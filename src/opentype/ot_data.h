@@ -253,7 +253,6 @@ class OT_DATA : public OT_BUFFER, public FONT_OTDATA {
   bool classesSetAside_ = false;
   std::vector<OT_CLASSRECORD> pendingClasses_;  // classRecords as the prefix is built with them
 
-  std::map<std::string, int32_t> classNameMap_;
   std::vector<bool> nestedSet_;  // by lookup index: in nestedLookups
   // The alias of a name, made when it has none: the name with "_" for each
   // character the syntax does not take, unique among the aliases, the

@@ -352,6 +352,27 @@ TEST(FeatureWriter, ClassesGoInOrderOfSizeThenNameThenPlace) {
   }
 }
 
+// A kerning class takes its first glyph's name, numbered past the names
+// taken by then: by the classes as they came and by those renamed before.
+TEST(FeatureWriter, KernClassesTakeFirstGlyphNamesNotTaken) {
+  const std::vector<std::pair<std::string, std::vector<const char*>>> classes = {
+      {"_A1", {"X", "Y"}}, {"_kern1", {"A", "B"}}, {"_kern2", {"A", "C"}}, {"_kern3", {"B", "D"}},  {"_B", {"P", "Q"}},
+      {"_B", {"P", "R"}},  {"_kern4", {"A", "E"}}, {"_kern5", {"C", "F"}}, {"_C", {"S", "T", "U"}},
+  };
+  OT_DATA d;
+  std::vector<std::unique_ptr<OT_COVERAGE>> lists;
+  for (const auto& [name, glyphs] : classes) {
+    lists.push_back(std::make_unique<OT_COVERAGE>());
+    for (const char* g : glyphs) lists.back()->glyphs.push_back(G(g, uint16_t(lists.back()->glyphs.size() + 1)));
+    d.RegisterMarkClass(*lists.back(), name);
+  }
+  d.NameClasses();
+  std::vector<std::string> names;
+  for (const OT_CLASSRECORD& r : d.classRecords) names.push_back(r.name);
+  // In order of size and name: _A1 _B _B _kern1.._kern5, then _C.
+  EXPECT_EQ(names, (std::vector<std::string>{"_A1", "_B", "_B", "_A", "_A2", "_B1", "_A3", "_C1", "_C"}));
+}
+
 TEST(FeatureWriter, LookupFlagsNameTheirMarkClassesAndSets) {
   OT_DATA d;
   d.markAttachClasses.push_back(std::make_unique<OT_COVERAGE>());

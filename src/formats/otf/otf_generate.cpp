@@ -9,9 +9,11 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <tuple>
+#include <unordered_set>
 
 #include "base/rounding.h"
 #include "formats/otf/compiler_names.h"
@@ -281,7 +283,8 @@ std::vector<uint8_t> WithNamesTheCompilerLeftOut(const std::vector<uint8_t>& nam
 
 // The glyphs whose compiler names are none of the CFF standard strings.
 size_t NonStandardGlyphNameCount(const COMPILERNAMES& names) {
-  std::set<std::string> standard;
+  std::unordered_set<std::string_view> standard;
+  standard.reserve(391);
   for (int sid = 0; sid < 391; ++sid)
     if (const char* name = vx::CffStandardString(sid)) standard.insert(name);
   size_t count = 0;
@@ -326,10 +329,18 @@ std::vector<int32_t> CompiledGlyphOrder(FONT* font, const std::vector<uint8_t>& 
   std::vector<int32_t> listed;
   for (int i = 0; i < font->GlyphCount(); ++i)
     if (!working.working[size_t(i)].empty()) listed.push_back(i);
+  // The compiled order is mostly the font's: with every name held once,
+  // the glyph at the same place, when it has the name, is the one a lookup
+  // finds.
+  const bool namedOnce = font->EveryGlyphNamedOnce();
+  const size_t glyphCount = size_t(font->GlyphCount());
   std::vector<int32_t> order;
+  order.reserve(names.size());
   for (size_t id = 0; id < names.size(); ++id) {
     int index = -1;
-    if (!font->FindGlyphByName(names[id].c_str(), &index, 1) || index < 0)
+    if (namedOnce && id < glyphCount && names[id] == font->GetGlyph(int(id))->name)
+      index = int(id);
+    else if (!font->FindGlyphByName(names[id].c_str(), &index, 1) || index < 0)
       index = listed.size() == names.size() ? listed[id] : -1;
     order.push_back(index);
   }
@@ -1060,6 +1071,9 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
       }
     }
   }
+  // Whether the cmap as it stands maps nothing, when the pass below read it
+  // and left it as it was (reading it again would give the same answer).
+  std::optional<bool> mapsNothing;
   // The subtables of the cmap the font was read with that the compiled one
   // lacks (Macintosh and older encodings, variation sequences), through the
   // compiled glyph order.
@@ -1075,14 +1089,17 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     const auto patched =
         std::find_if(patches.begin(), patches.end(), [](const auto& p) { return p.first == Tag("cmap"); });
     vx::cmapTABLE cmap;
-    if (cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap")) &&
-        vx::AddSourceSubtables(cmap, std::vector<uint8_t>(stored->data, stored->data + stored->length),
-                               [&](uint32_t g) { return g < compiledId.size() ? compiledId[g] : -1; }) > 0) {
+    const bool decoded = cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap"));
+    if (decoded && vx::AddSourceSubtables(cmap, std::vector<uint8_t>(stored->data, stored->data + stored->length),
+                                          [&](uint32_t g) { return g < compiledId.size() ? compiledId[g] : -1; }) > 0) {
       std::vector<uint8_t> bytes = cmap.Encode().bytes;
       if (patched != patches.end())
         patched->second = std::move(bytes);
       else
         patches.emplace_back(Tag("cmap"), std::move(bytes));
+    } else if (font->encoding) {
+      // Nothing added: the table is the bytes read.
+      mapsNothing = decoded && MapsNothing(cmap);
     }
   }
   // A font whose glyph names give no Unicode value (a symbol font, one of
@@ -1095,8 +1112,10 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     const auto patched =
         std::find_if(patches.begin(), patches.end(), [](const auto& p) { return p.first == Tag("cmap"); });
     vx::cmapTABLE cmap;
-    if (font->encoding && cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap")) &&
-        MapsNothing(cmap)) {
+    if (font->encoding &&
+        (mapsNothing ? *mapsNothing
+                     : cmap.Decode(patched != patches.end() ? patched->second : SfntTableBytes(image, "cmap")) &&
+                           MapsNothing(cmap))) {
       const std::vector<int32_t>& order = orderOfCompiled();
       if (order.empty()) return fail("the compiled font could not be read back");
       std::vector<int32_t> compiledId(size_t(font->GlyphCount()), -1);

@@ -103,8 +103,8 @@ class cmapTABLE : public TTF_TABLE {
 // the source's format where that can hold its map. The source's glyph indices
 // are trusted only while its Unicode map (which a symbol font lacks), passed
 // through `glyph`, is the written one; otherwise only the Unicode subtables
-// are added. Returns the
-// number of subtables added or changed.
+// are added. Returns the number of subtables added or changed; with none,
+// `written` is left as it was.
 int AddSourceSubtables(cmapTABLE& written, const std::vector<uint8_t>& source,
                        const std::function<int32_t(uint32_t)>& glyph);
 

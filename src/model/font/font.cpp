@@ -149,11 +149,6 @@ UNDOFONTDATA FONT::UndoData() {
   return d;
 }
 
-GLYPH* FONT::GetGlyph(int index) const {
-  if (!glyphs || index < 0 || index >= glyphs->count) return nullptr;
-  return glyphs->data[index];
-}
-
 void FONT::NotifyGlyphRemoved(int index) {
   if (glyphEvent) glyphEvent(geGlyphRemoved, this, index);
 }

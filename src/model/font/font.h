@@ -194,7 +194,9 @@ class FONT {
 
   // ---- Font object ----
   int GlyphCount() const { return glyphs ? glyphs->count : 0; }
-  GLYPH* GetGlyph(int index) const;
+  GLYPH* GetGlyph(int index) const {
+    return glyphs && index >= 0 && index < glyphs->count ? glyphs->data[index] : nullptr;
+  }
   // The font-wide values an undo snapshot keeps, lent to the history.
   UNDOFONTDATA UndoData();
   int LayerCount() const;
@@ -218,6 +220,10 @@ class FONT {
   // ---- Glyph lookup and cell map ----
   int FindGlyphByName(const char* name, int* index, int useIndex) const;
   GLYPH* GetGlyphByName(const char* name) const;
+  // Whether every glyph has a name and no two glyphs share one, the name
+  // index in use: then a glyph whose name is the one looked for is the one
+  // FindGlyphByName finds. Builds the index as a lookup would.
+  bool EveryGlyphNamedOnce() const;
   void BuildNameIndex() const;
   void InvalidateNameIndex() const;
   void CheckNameIndexWhenUsed() const;

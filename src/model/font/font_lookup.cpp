@@ -151,6 +151,18 @@ int FONT::FindGlyphByName(const char* name, int* index, int useIndex) const {
   return 0;
 }
 
+bool FONT::EveryGlyphNamedOnce() const {
+  const int n = GlyphCount();
+  if (n == 0 || !useNameIndex) return false;
+  for (int i = 0; i < n; ++i)
+    if (!glyphs->data[i] || !glyphs->data[i]->name) return false;
+  if (!nameIndex || nameIndexCount != n || nameIndexToCheck) BuildNameIndex();
+  // Sorted by name: a repeated name sits beside its repeat.
+  for (int k = 1; k < n; ++k)
+    if (std::strcmp(glyphs->data[nameIndex[k - 1]]->name, glyphs->data[nameIndex[k]]->name) == 0) return false;
+  return true;
+}
+
 GLYPH* FONT::GetGlyphByName(const char* name) const {
   int i = -1;
   FindGlyphByName(name, &i, 1);

@@ -1134,8 +1134,19 @@ bool GLYPH::HasCompleteReplaceTable() const {
   if (!hints || hints->replace.count == 0) return false;
   int hc = 0, vc = 0;
   hints->CountStems(&hc, &vc, nullptr);
-  // One mark per stem, horizontal ones first; on the stack for the usual
-  // few dozen.
+  const int count[3] = {0, hc, vc};
+  if (hc <= 64 && vc <= 64) {
+    // One bit per stem, a mask per direction.
+    uint64_t used[3] = {0, 0, 0};
+    for (int i = 0; i < hints->replace.count; ++i) {
+      const REPLACERECORD& r = hints->replace.data[i];
+      if ((r.type == 1 || r.type == 2) && r.index >= 0 && r.index < count[r.type])
+        used[r.type] |= uint64_t(1) << r.index;
+    }
+    auto all = [](int n) { return n == 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1; };
+    return used[1] == all(hc) && used[2] == all(vc);
+  }
+  // One mark per stem, horizontal ones first.
   const size_t stems = size_t(hc) + size_t(vc);
   char few[256];
   std::vector<char> many;
@@ -1145,7 +1156,6 @@ bool GLYPH::HasCompleteReplaceTable() const {
     used = many.data();
   }
   std::fill(used, used + stems, char(0));
-  const int count[3] = {0, hc, vc};
   for (int i = 0; i < hints->replace.count; ++i) {
     const REPLACERECORD& r = hints->replace.data[i];
     if ((r.type == 1 || r.type == 2) && r.index >= 0 && r.index < count[r.type])

@@ -152,6 +152,42 @@ TEST(cmapTABLE, SourceSubtablesJoinAWrittenMapThatAgreesCodeForCode) {
     }
 }
 
+// Nothing added means the written cmap is as it was: a source subtable the
+// written one already holds as mapped (in another language), a source not
+// trusted, or one with only the subtable the written one has.
+TEST(cmapTABLE, SourceSubtablesAddingNothingLeaveTheTableAsItWas) {
+  struct Case {
+    const char* what;
+    bool writtenMac, sourceMac;   // a format 6 Macintosh subtable, 0x41 at glyph 5
+    uint16_t sourceUnicodeGlyph;  // at 0x41 (5 is the written one)
+  };
+  const Case cases[] = {
+      {"the same map in another language", true, true, 5},
+      {"a source whose Unicode map is another", false, true, 6},
+      {"only the Unicode subtable", false, false, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTF source;
+    auto* from = source.Get<cmapTABLE>(kcmap);
+    from->GetOrAddSubtable(3, 1, 4)->GlyphRef(0x41) = c.sourceUnicodeGlyph;
+    if (c.sourceMac) {
+      auto* mac = from->GetOrAddSubtable(1, 0, 6);
+      mac->GlyphRef(0x41) = 5;
+      mac->language = 3;
+    }
+    const std::vector<uint8_t> bytes = TableBytes(from);
+    ASSERT_FALSE(bytes.empty());
+    TTF font;
+    auto* written = font.Get<cmapTABLE>(kcmap);
+    written->GetOrAddSubtable(3, 1, 4)->GlyphRef(0x41) = 5;
+    if (c.writtenMac) written->GetOrAddSubtable(1, 0, 6)->GlyphRef(0x41) = 5;
+    const std::vector<uint8_t> before = written->Encode().bytes;
+    EXPECT_EQ(AddSourceSubtables(*written, bytes, [](uint32_t g) { return int32_t(g); }), 0);
+    EXPECT_EQ(written->Encode().bytes, before);
+  }
+}
+
 // A Unicode subtable the source has and the written cmap lacks takes the
 // written Unicode map: every code of its Unicode subtables, the first one's
 // glyph where they differ, whether the two maps are equal or not.

@@ -115,6 +115,45 @@ TEST_F(FontLookup, NameIndexLeftToBeCheckedIsCheckedWhenUsed) {
   EXPECT_EQ(i, 1);
 }
 
+// A font "named once" promises that the glyph holding a name is the one a
+// lookup finds: a repeat anywhere in the order, a glyph without a name, an
+// empty slot, or lookups that walk the glyphs in order break the promise.
+TEST_F(FontLookup, EveryGlyphNamedOnceOnlyWhenNoNameRepeats) {
+  const struct {
+    std::vector<const char*> names;  // "-" for an empty slot
+    bool once;
+  } cases[] = {
+      {{}, false},
+      {{"a"}, true},
+      {{"c", "a", "b", "abcdefgh", "abcdefghi"}, true},
+      {{"a", "b", "a"}, false},                       // repeat far apart in glyph order
+      {{"x", "abcdefgh1", "y", "abcdefgh1"}, false},  // repeat beyond the first eight bytes
+      {{"a", nullptr, "b"}, false},
+      {{"a", "-", "b"}, false},
+      {{"", "a"}, true},
+  };
+  for (const auto& c : cases) {
+    FONT f;
+    for (const char* name : c.names) Fill(f, {name && std::strcmp(name, "-") == 0 ? nullptr : MakeGlyph(name)});
+    EXPECT_EQ(f.EveryGlyphNamedOnce(), c.once) << c.names.size();
+    if (!c.once) continue;
+    for (int g = 0; g < f.GlyphCount(); ++g) {
+      int i = -1;
+      EXPECT_EQ(f.FindGlyphByName(f.GetGlyph(g)->name, &i, 1), 1);
+      EXPECT_EQ(i, g);
+    }
+    f.useNameIndex = 0;
+    EXPECT_FALSE(f.EveryGlyphNamedOnce());
+  }
+  // A rename behind the index's back that makes a repeat is seen.
+  FONT f;
+  for (const char* name : {"a", "b", "c", "d"}) Fill(f, {MakeGlyph(name)});
+  ASSERT_TRUE(f.EveryGlyphNamedOnce());
+  f.CheckNameIndexWhenUsed();
+  f.GetGlyph(3)->SetName("a", true);
+  EXPECT_FALSE(f.EveryGlyphNamedOnce());
+}
+
 TEST_F(FontLookup, EncodingCellsWithExtraCellsAndGeneratedNames) {
   FONT f(1);
   Fill(f, {MakeGlyph("A"), MakeGlyph("foo")});

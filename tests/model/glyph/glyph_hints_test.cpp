@@ -547,6 +547,13 @@ TEST(GlyphHints, CompleteReplaceTableNamesEveryStem) {
       {"vertical index in place of a horizontal", 2, 2, {{255, 0}, {2, 0}, {2, 1}, {1, 0}, {2, 1}}, false},
       {"records past the stems", 1, 1, {{255, 0}, {1, 0}, {1, 5}, {2, 7}, {3, 0}}, false},
       {"only set starts, no stems", 0, 0, {{255, 0}}, true},
+      {"a negative index", 1, 1, {{255, 0}, {1, -1}, {2, 0}}, false},
+      {"64 a direction", 64, 64, every(64, 64), true},
+      {"64 a direction, the last horizontal missing", 64, 64, without(64, 64, {1, 63}), false},
+      {"64 a direction, the last vertical missing", 64, 64, without(64, 64, {2, 63}), false},
+      {"63 and 64, the first missing", 63, 64, without(63, 64, {1, 0}), false},
+      {"65 horizontal, the last missing", 65, 3, without(65, 3, {1, 64}), false},
+      {"65 vertical", 2, 65, every(2, 65), true},
       {"hundreds of stems", 200, 150, every(200, 150), true},
       {"hundreds of stems, the last missing", 200, 150, without(200, 150, {1, 199}), false},
   };
