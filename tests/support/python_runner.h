@@ -56,7 +56,10 @@ class PythonServer {
     if (!started_) Start();
     if (socket_ < 0) return -1;
     std::string body = "{\"argv\":[";
-    for (size_t i = 0; i < args.size(); ++i) body += (i ? "," : "") + Json(args[i]);
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (i) body += ',';
+      body += Json(args[i]);
+    }
     char cwd[4096];
     body += "],\"cwd\":" + Json(getcwd(cwd, sizeof cwd) ? cwd : ".");
     // The limits a test set for its children: the file mode mask and the
@@ -72,7 +75,10 @@ class PythonServer {
     for (char** e = environ; *e; ++e) {
       const char* eq = std::strchr(*e, '=');
       if (!eq) continue;
-      body += (first ? "" : ",") + Json(std::string(*e, static_cast<size_t>(eq - *e))) + ":" + Json(eq + 1);
+      if (!first) body += ',';
+      body += Json(std::string(*e, static_cast<size_t>(eq - *e)));
+      body += ':';
+      body += Json(eq + 1);
       first = false;
     }
     body += "}}";
