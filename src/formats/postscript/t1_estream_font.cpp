@@ -274,18 +274,20 @@ void ConvertToCubicOf(GLYPH* g) {
 
 // ConvertToCubicOf<1> in one pass over the records: each run's curves are
 // written as the point after each off-curve node is read, straight into
-// the room the new outline reserves once. An off-curve node of 6 bytes
-// becomes a curve of 14 and a node that ends a run is left out, so 8 bytes
-// a node more than the outline has is room enough, with no count of its
-// off-curve nodes first. False, with the glyph unchanged, when that room
-// is not had.
+// the room the new outline reserves once (an off-curve node of 6 bytes
+// becomes a curve of 14, and a node that ends a run is left out). False,
+// with the glyph unchanged, when that room is not had.
 bool ConvertOneLayerToCubic(GLYPH* g) {
   const uint16_t* at = g->buffer;
   if (!at) return false;
-  const int room = g->used + g->nodeCount * 8;
+  int offCount = 0;
+  for (int k = 0; k < g->nodeCount; ++k) {
+    offCount += (*at & 0xFF) == nOFF;
+    at += 1 + 2 * (*at & 0x0F);
+  }
   CONTOUR out(1);
-  out.ReserveTotalBytes(room);
-  if (out.error || !out.buffer || out.capacity < room) return false;
+  out.ReserveTotalBytes(g->used + offCount * 8);
+  if (out.error || !out.buffer || out.capacity < g->used + offCount * 8) return false;
   uint16_t* w = out.buffer;
   uint16_t* last = nullptr;
   int written = 0;
