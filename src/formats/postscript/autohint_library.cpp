@@ -2023,13 +2023,36 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
     unsigned c = *p;
     if (c == 0) return true;
     int n = 0;
-    while (c - '0' <= 9u || c == '-') {
-      const bool negative = c == '-';
-      if (negative) c = *++p;
+    for (;;) {
       uint32_t r = c - '0';
-      if (r > 9) goto own;
-      while ((c = *++p) - '0' <= 9u) r = r * 10 + (c - '0');
-      if (c != ' ' || n == 6) goto own;
+      bool negative = false;
+      if (r > 9) {
+        if (c != '-') break;
+        negative = true;
+        r = uint32_t(*++p) - '0';
+        if (r > 9) goto own;
+      }
+      // The next digits, the first three without a loop (each read only
+      // after a digit, so never past the text's end).
+      uint32_t d = uint32_t(p[1]) - '0';
+      if (d <= 9) {
+        r = r * 10 + d;
+        d = uint32_t(p[2]) - '0';
+        if (d <= 9) {
+          r = r * 10 + d;
+          d = uint32_t(p[3]) - '0';
+          p += 3;
+          while (d <= 9) {
+            r = r * 10 + d;
+            d = uint32_t(*++p) - '0';
+          }
+        } else {
+          p += 2;
+        }
+      } else {
+        p += 1;
+      }
+      if (d != uint32_t(' ' - '0') || n == 6) goto own;
       v[n++] = int32_t((negative ? 0u - r : r) << 8);
       c = *++p;
     }

@@ -40,7 +40,7 @@ TEST(AutohintReadGlyph, TextsAreReadAsTheModuleReadsThem) {
       "",
       "sc\ned\n",
       "sc\n0 0 mt\n100 0 dt\n100 100 50 150 0 100 ct\ncp\ned\n",
-      "sc\n5 -5 mt\ncp\n7 7 mt\ncp\n-3 -4 mt\n1 2 dt\ncp\ned\n",
+      "sc\n5 -5 mt\ncp\n7 7 mt\ncp\n-3 -4 mt\n1 2 dt\n1000 -2000 dt\n12345 -23456 dt\n-98 76 dt\ncp\ned\n",
       "sc\n10 20 mt\n1 2 3 4 5 6 ct\n7 8 9 10 11 12 ct\n30 40 dt\ncp\n50 60 mt\n1 1 2 2 3 3 ct\ncp\ned\n",
       "sc\n8388607 -8388608 mt\n8388608 -8388609 dt\n2147483647 -2147483648 dt\n-0 0 dt\n"
       "99999999999 -4294967297 18446744073709551621 0 9 -9 ct\ncp\ned\n",
