@@ -1908,6 +1908,338 @@ __attribute__((noinline)) int HintParsed(LIBRARY& lib, const std::string& fontIn
   return lib.autoHint(lib.info, bez, true, false, false) ? kSuccess : kFatalError;
 }
 
+// The hinter reads a glyph's text (ReadGlyph) a character at a time, with
+// a jump table for each, and builds its path elements in its arena. The
+// text this program writes has one form only: each line some whole
+// numbers, each followed by one space, then a two-letter operator ("sc",
+// "mt", "dt", "ct", "cp" or "ed") and a newline. ReadGlyph's entry is
+// pointed at ReadGlyphText, which reads that form line by line and does
+// what the module does for it, as its disassembly shows: the same elements,
+// taken from the arena in the same order, with the same fields, and the
+// same reading state (the number stack, the current point and the last
+// move, the flags). A line of any other form, a glyph for blending, or no
+// text, goes to the module's own code (its first instructions, copied,
+// then a jump into the rest) from the start, after what was read is undone
+// (the arena's blocks cleared and given back), so that its messages and
+// its errors stay its own. The module's code for the form read here:
+// - a number: its digits as a 32-bit sum (wrapping), negated after a '-',
+//   shifted left 8 bits and pushed;
+// - "mt", "dt": y then x popped; the last move is the step from the
+//   current point, which becomes (x, y); a move or a line there, its y
+//   negated;
+// - "ct": the last move is the current point (which does not change);
+//   a curve of the six numbers, each y negated;
+// - "cp": a closing element; "sc": the start flag set; "ed": nothing.
+// Only the build whose code is known is changed (ReadGlyph, the two
+// element builders before it, and Alloc, whose bump pointer and limit are
+// used in place), only by the first loader.
+struct READ_STATE {
+  uint8_t hints;    // whether hint lines are read
+  uint8_t blend;    // a glyph for blending
+  uint8_t started;  // "sc" was read
+  uint8_t flex;
+  int32_t count;  // numbers on the stack
+  char unused[0x18];
+  int32_t stack[20];
+  int32_t dy, dx;  // the last move
+  int32_t y, x;    // the current point
+};
+static_assert(offsetof(READ_STATE, count) == 4 && offsetof(READ_STATE, stack) == 0x20 &&
+              offsetof(READ_STATE, dy) == 0x70 && sizeof(READ_STATE) == 0x80);
+static_assert(sizeof(PATH_ELEMENT) == 0x58);
+struct READ_FUNCTION {
+  const char* name;
+  size_t size;
+  uint64_t bytes;  // FNV-1a of the function's bytes
+};
+constexpr READ_FUNCTION kReadGlyph = {"ReadGlyph", 0x1111, 0x8882c72eb907b91e};
+constexpr READ_FUNCTION kAlloc = {"Alloc", 0x4d, 0xbf29b38372496daf};
+constexpr size_t kBuilders = 0x260;  // the curve's and the point's builders, just before ReadGlyph
+constexpr uint64_t kBuildersBytes = 0x29d27185df64ac75;
+constexpr size_t kReadGlyphHead = 17;  // its pushes and its frame
+// Where an instruction at `at` with a 32-bit displacement at `disp` and
+// `length` bytes points.
+const char* RipTarget(const char* code, size_t at, size_t disp, size_t length) {
+  int32_t d = 0;
+  std::memcpy(&d, code + at + disp, sizeof d);
+  return code + at + length + d;
+}
+using ReadGlyphFn = bool (*)(const char* text, bool blend, bool hints);
+using AllocFn = void* (*)(int32_t size);
+ReadGlyphFn g_ownReadGlyph = nullptr;
+AllocFn g_alloc = nullptr;
+READ_STATE* g_readState = nullptr;
+PATH_ELEMENT** g_readStart = nullptr;  // gPathStart
+PATH_ELEMENT** g_readEnd = nullptr;    // gPathEnd
+char* g_glyphName = nullptr;
+char** g_arenaNext = nullptr;  // Alloc's bump pointer
+char** g_arenaLimit = nullptr;
+unsigned char* g_readGlyphCode = nullptr;
+unsigned char g_readGlyphHead[kJumpSize] = {};
+bool g_directRead = false;
+
+bool ReadGlyphText(const char* text, bool blend, bool hints) {
+  if (!text || blend) return g_ownReadGlyph(text, blend, hints);
+  READ_STATE* const st = g_readState;
+  char** const bump = g_arenaNext;
+  char* const arenaWas = *bump;
+  PATH_ELEMENT** const end = g_readEnd;
+  st->count = 0;
+  st->dy = st->dx = st->y = st->x = 0;
+  *end = nullptr;
+  *g_readStart = nullptr;
+  st->started = 0;
+  st->flex = 0;
+  st->blend = blend;
+  st->hints = hints;
+  g_glyphName[0] = 0;
+  PATH_ELEMENT* last = nullptr;
+  uint32_t cx = 0, cy = 0;
+  // A new element, linked after the last, as Alloc and the builders take it.
+  auto element = [&](int16_t type) __attribute__((always_inline)) {
+    char* const at = *bump;
+    char* const next = at + sizeof(PATH_ELEMENT);
+    PATH_ELEMENT* e;
+    if (next <= *g_arenaLimit) [[likely]] {
+      *bump = next;
+      e = reinterpret_cast<PATH_ELEMENT*>(at);
+    } else {
+      e = static_cast<PATH_ELEMENT*>(g_alloc(int32_t(sizeof(PATH_ELEMENT))));  // its own message
+    }
+    e->type = type;
+    if (last) {
+      last->next = e;
+      e->prev = last;
+    } else {
+      *g_readStart = e;
+    }
+    *end = e;
+    last = e;
+    return e;
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  int32_t* const v = st->stack;
+  for (;;) {
+    unsigned c = *p;
+    if (c == 0) return true;
+    int n = 0;
+    for (;;) {
+      uint32_t r = c - '0';
+      bool negative = false;
+      if (r > 9) {
+        if (c != '-') break;
+        negative = true;
+        r = uint32_t(*++p) - '0';
+        if (r > 9) goto own;
+      }
+      // The next digits, the first three without a loop (each read only
+      // after a digit, so never past the text's end).
+      uint32_t d = uint32_t(p[1]) - '0';
+      if (d <= 9) {
+        r = r * 10 + d;
+        d = uint32_t(p[2]) - '0';
+        if (d <= 9) {
+          r = r * 10 + d;
+          d = uint32_t(p[3]) - '0';
+          p += 3;
+          while (d <= 9) {
+            r = r * 10 + d;
+            d = uint32_t(*++p) - '0';
+          }
+        } else {
+          p += 2;
+        }
+      } else {
+        p += 1;
+      }
+      if (d != uint32_t(' ' - '0') || n == 6) goto own;
+      v[n++] = int32_t((negative ? 0u - r : r) << 8);
+      c = *++p;
+    }
+    if (c == 0 || p[1] == 0 || p[2] != '\n') goto own;
+    switch (c | unsigned(p[1]) << 8) {
+      case 'm' | 't' << 8:
+      case 'd' | 't' << 8: {
+        if (n != 2) goto own;
+        const uint32_t x = uint32_t(v[0]), y = uint32_t(v[1]);
+        st->x = int32_t(x);
+        st->dx = int32_t(x - cx);
+        st->dy = int32_t(y - cy);
+        st->y = int32_t(y);
+        cx = x;
+        cy = y;
+        PATH_ELEMENT* const e = element(c == 'm' ? kMoveTo : kLineTo);
+        e->x = int32_t(x);
+        e->y = int32_t(0u - y);
+        break;
+      }
+      case 'c' | 't' << 8: {
+        if (n != 6) goto own;
+        st->dx = int32_t(cx);
+        st->dy = int32_t(cy);
+        PATH_ELEMENT* const e = element(kCurveTo);
+        e->x1 = v[0];
+        e->y1 = int32_t(0u - uint32_t(v[1]));
+        e->x2 = v[2];
+        e->y2 = int32_t(0u - uint32_t(v[3]));
+        e->x3 = v[4];
+        e->y3 = int32_t(0u - uint32_t(v[5]));
+        break;
+      }
+      case 'c' | 'p' << 8:
+        if (n != 0) goto own;
+        element(kClosePath);
+        break;
+      case 's' | 'c' << 8:
+        if (n != 0) goto own;
+        st->started = 1;
+        break;
+      case 'e' | 'd' << 8:
+        if (n != 0) goto own;
+        break;
+      default:
+        goto own;
+    }
+    p += 3;
+  }
+own:
+  char* const used = *bump;
+  if (used > arenaWas) std::memset(arenaWas, 0, size_t(used - arenaWas));
+  *bump = arenaWas;
+  return g_ownReadGlyph(text, blend, hints);
+}
+
+bool SetReadGlyphEntry(bool own) {
+  unsigned char head[kJumpSize];
+  if (own)
+    std::memcpy(head, g_readGlyphHead, kJumpSize);
+  else
+    WriteJump(head, reinterpret_cast<const void*>(&ReadGlyphText));
+  return WriteCode(g_readGlyphCode, head, kJumpSize);
+}
+
+void ReadGlyphsDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char *code = nullptr, *end = nullptr, *alloc = nullptr, *allocEnd = nullptr;
+  if (!FunctionRange(handle, kReadGlyph.name, &code, &end) || size_t(end - code) != kReadGlyph.size ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(code), kReadGlyph.size) != kReadGlyph.bytes ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(code - kBuilders), kBuilders) != kBuildersBytes ||
+      !FunctionRange(handle, kAlloc.name, &alloc, &allocEnd) || size_t(allocEnd - alloc) != kAlloc.size ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(alloc), kAlloc.size) != kAlloc.bytes)
+    return;
+  // The globals, from the instructions that first use them.
+  auto* const flags = const_cast<char*>(RipTarget(code, 0xa7, 2, 6));
+  if (RipTarget(code, 0x3a, 2, 10) != flags + offsetof(READ_STATE, count) ||
+      RipTarget(code, 0x314, 3, 7) != flags + offsetof(READ_STATE, stack) ||
+      RipTarget(code, 0x44, 2, 10) != flags + offsetof(READ_STATE, dy))
+    return;
+  PATH_ELEMENT** slots[2] = {};
+  std::memcpy(&slots[0], RipTarget(code, 0x2d, 3, 7), sizeof slots[0]);  // gPathEnd's
+  std::memcpy(&slots[1], RipTarget(code, 0x5f, 3, 7), sizeof slots[1]);  // gPathStart's
+  char* name = nullptr;
+  std::memcpy(&name, RipTarget(code, 0x77, 3, 7), sizeof name);
+  if (!slots[0] || !slots[1] || !name) return;
+  const long page = sysconf(_SC_PAGESIZE);
+  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stub == MAP_FAILED) return;
+  auto* own = static_cast<unsigned char*>(stub);
+  std::memset(own, 0xcc, size_t(page));
+  std::memcpy(own, code, kReadGlyphHead);
+  WriteJump(own + kReadGlyphHead, code + kReadGlyphHead);
+  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return;
+  }
+  g_ownReadGlyph = reinterpret_cast<ReadGlyphFn>(own);
+  g_alloc = reinterpret_cast<AllocFn>(const_cast<char*>(alloc));
+  g_readState = reinterpret_cast<READ_STATE*>(flags);
+  g_readEnd = slots[0];
+  g_readStart = slots[1];
+  g_glyphName = name;
+  g_arenaNext = reinterpret_cast<char**>(const_cast<char*>(RipTarget(alloc, 4, 3, 7)));
+  g_arenaLimit = reinterpret_cast<char**>(const_cast<char*>(RipTarget(alloc, 0x13, 3, 7)));
+  g_readGlyphCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
+  std::memcpy(g_readGlyphHead, code, kJumpSize);
+  g_directRead = SetReadGlyphEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
+// Reads `text` through `read` as the hinter calls it, with its errors
+// ending the reading as they end a glyph: the jump's value, else 1 or 0.
+__attribute__((noinline)) int ReadGuarded(LIBRARY& lib, ReadGlyphFn read, const char* text, bool hints) {
+  lib.setErrorProc(&HinterStop);
+  const int jumped = setjmp(g_hinterJump);
+  if (jumped != 0) return 100 + jumped;
+  return read(text, false, hints) ? 1 : 0;
+}
+
+}  // namespace
+
+bool AutohintLibraryReadsGlyphsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directRead;
+}
+
+std::string AutohintLibraryReadGlyph(const std::string& text, bool hints, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directRead || !lib.setErrorProc) return "";
+  // From the same state each time: the reading state and the name filled
+  // with a pattern, the arena cleared from its start; all put back after.
+  char* const arena = reinterpret_cast<char*>(g_arenaLimit) - kHinterArena;
+  char* const bumpWas = *g_arenaNext;
+  char* const limitWas = *g_arenaLimit;  // null before the first glyph
+  *g_arenaLimit = reinterpret_cast<char*>(g_arenaLimit);
+  const READ_STATE stateWas = *g_readState;
+  char nameWas[64];
+  std::memcpy(nameWas, g_glyphName, sizeof nameWas);
+  PATH_ELEMENT* const startWas = *g_readStart;
+  PATH_ELEMENT* const endWas = *g_readEnd;
+  std::memset(g_readState, 0xa5, offsetof(READ_STATE, unused));
+  std::memset(g_readState->stack, 0xa5, sizeof(READ_STATE) - offsetof(READ_STATE, stack));
+  std::memset(g_glyphName, 'q', sizeof nameWas - 1);
+  std::memset(arena, 0, kHinterArena);
+  *g_arenaNext = arena;
+  if (own && !SetReadGlyphEntry(true)) return "";
+  const int rc = ReadGuarded(lib, reinterpret_cast<ReadGlyphFn>(g_readGlyphCode), text.c_str(), hints);
+  if (own) SetReadGlyphEntry(false);
+  auto at = [&](const void* e) { return e ? std::to_string(static_cast<const char*>(e) - arena) : std::string("-"); };
+  auto hex = [](const void* data, size_t n) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string s;
+    for (size_t k = 0; k < n; ++k) {
+      const unsigned b = static_cast<const unsigned char*>(data)[k];
+      s += kHex[b >> 4];
+      s += kHex[b & 15];
+    }
+    return s;
+  };
+  std::string dump = "rc " + std::to_string(rc) + " state " + hex(g_readState, sizeof(READ_STATE)) + " name " +
+                     hex(g_glyphName, sizeof nameWas) + " arena " + at(*g_arenaNext) + " start " + at(*g_readStart) +
+                     " end " + at(*g_readEnd) + "\n";
+  size_t count = 0;
+  for (const PATH_ELEMENT* e = *g_readStart; e && count < 10000; e = e->next, ++count)
+    dump += at(e) + " " + hex(e, sizeof(PATH_ELEMENT)) + "\n";
+  // Past the blocks taken, the arena is still clear.
+  const char* const from = std::max<const char*>(*g_arenaNext, arena);
+  if (from < arena + 0x10000 &&
+      std::any_of(from, static_cast<const char*>(arena + 0x10000), [](char b) { return b != 0; }))
+    dump += "arena written past its blocks\n";
+  std::memset(arena, 0, kHinterArena);
+  *g_arenaNext = bumpWas;
+  *g_arenaLimit = limitWas;
+  *g_readState = stateWas;
+  std::memcpy(g_glyphName, nameWas, sizeof nameWas);
+  *g_readStart = startWas;
+  *g_readEnd = endWas;
+  return dump;
+}
+
+namespace {
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -1961,6 +2293,7 @@ void Load(LIBRARY& lib) {
     WriteStemLinesDirectly(handle);
     FindEndPointsDirectly(handle);
     FindFontInfoByName(handle);
+    ReadGlyphsDirectly(handle);
   }
   lib.where = path;
   lib.loaded = true;

@@ -109,3 +109,16 @@ std::string AutohintLibraryBends(const std::vector<AUTOHINTELEMENT>& path, bool 
 // process keeps for a font through an index of its keys (only a build whose
 // code is known is changed so).
 bool AutohintLibraryFindsFontInfoByName();
+
+// Whether the loaded library's reading of a glyph's text (ReadGlyph) goes
+// through this program's reader of the text it writes (only a build whose
+// code is known is changed so).
+bool AutohintLibraryReadsGlyphsDirectly();
+
+// What the hinter has after reading `text` (not for blending; `hints`:
+// whether hint lines are read), from the module's own code (`own`) or
+// through this program's reader: the answer ("rc 1", or 100 plus the value
+// an error ends it with), the reading state and the glyph name's bytes, the
+// arena's next block, then each path element, from the first, with its
+// bytes. Empty where the library does not read glyphs so.
+std::string AutohintLibraryReadGlyph(const std::string& text, bool hints, bool own);
