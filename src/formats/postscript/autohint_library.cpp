@@ -2137,6 +2137,109 @@ void AddSegmentsDirectly(void* handle) {
 #endif
 }
 
+// HorzQuo and VertQuo (some 850 K calls a font of DejaVu's size) weigh how
+// near a line is to horizontal or vertical: its two extents turned to
+// floating point (acfixtopflt, a call each), their quotient over the
+// hinter's theta, then the module's own weighting of that (a function with
+// no symbol, their one callee). Their entries are pointed at
+// HorizontalQuotient and VerticalQuotient, which take the same steps in the
+// same float operations with the conversions in place and call that
+// weighting. Only the build whose code is known is changed, only by the
+// first loader.
+constexpr SEGMENT_FUNCTION kQuotientFunctions[] = {
+    {"HorzQuo", 144, 0xc59419aa1553e240}, {"VertQuo", 144, 0xafee2f9c6819f419}, {nullptr, 288, 0x264c0577ba61170d}};
+enum : size_t { kHorzQuo, kVertQuo, kWeighing };
+constexpr size_t kWeighCall[2] = {0x84, 0x82};  // each one's call of the weighting
+constexpr size_t kThetaSlot[2] = {0x6c, 0x69};  // each one's load of gTheta's address
+using QuotientFn = int32_t (*)(int32_t xk, int32_t yk, int32_t xl, int32_t yl);
+using WeighFn = int32_t (*)(float quotient);
+WeighFn g_weigh = nullptr;
+const float* g_theta = nullptr;
+unsigned char* g_quotientCode[2] = {};
+unsigned char g_quotientHeads[2][kJumpSize] = {};
+bool g_directQuotients = false;
+
+// |a - b| as the module finds it: the difference wrapped to 32 bits, turned
+// round where it is negative.
+[[gnu::always_inline]] inline int32_t Extent(int32_t a, int32_t b) {
+  const int32_t d = int32_t(uint32_t(a) - uint32_t(b));
+  return d < 0 ? int32_t(uint32_t(b) - uint32_t(a)) : d;
+}
+
+// acfixtopflt: 24.8 fixed point to a float.
+[[gnu::always_inline]] inline float Units(int32_t v) { return float(v) * 0.00390625f; }
+
+int32_t HorizontalQuotient(int32_t xk, int32_t yk, int32_t xl, int32_t yl) {
+  const int32_t dy = Extent(yk, yl);
+  if (dy == 0) return 0x100;
+  const int32_t dx = Extent(xk, xl);
+  if (dx == 0) return 0;
+  const float rx = Units(dx), ry = Units(dy);
+  return g_weigh((ry * ry) / (*g_theta * rx));
+}
+
+int32_t VerticalQuotient(int32_t xk, int32_t yk, int32_t xl, int32_t yl) {
+  const int32_t dx = Extent(xk, xl);
+  if (dx == 0) return 0x100;
+  const int32_t dy = Extent(yk, yl);
+  if (dy == 0) return 0;
+  const float rx = Units(dx), ry = Units(dy);
+  return g_weigh((rx * rx) / (*g_theta * ry));
+}
+
+bool SetQuotientEntries(bool own) {
+  const void* const entries[2] = {reinterpret_cast<const void*>(&HorizontalQuotient),
+                                  reinterpret_cast<const void*>(&VerticalQuotient)};
+  bool all = true;
+  for (size_t k = 0; k < 2; ++k) {
+    unsigned char head[kJumpSize];
+    if (own) {
+      std::memcpy(head, g_quotientHeads[k], kJumpSize);
+    } else {
+      WriteJump(head, entries[k]);
+    }
+    all = WriteCode(g_quotientCode[k], head, kJumpSize) && all;
+  }
+  return all;
+}
+
+void FindQuotientsDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char* code[3] = {};
+  for (size_t k = 0; k < 3; ++k) {
+    const SEGMENT_FUNCTION& f = kQuotientFunctions[k];
+    const char* end = nullptr;
+    if (f.name) {
+      if (!FunctionRange(handle, f.name, &code[k], &end) || size_t(end - code[k]) != f.size) return;
+    } else {
+      for (size_t q = 0; q < 2; ++q)
+        if (static_cast<unsigned char>(code[q][kWeighCall[q]]) != 0xe8) return;
+      code[k] = RipTarget(code[kHorzQuo], kWeighCall[kHorzQuo], 5);
+      if (RipTarget(code[kVertQuo], kWeighCall[kVertQuo], 5) != code[k]) return;
+    }
+    if (Fnv1a(reinterpret_cast<const unsigned char*>(code[k]), f.size) != f.bytes) return;
+  }
+  const char* const theta = RipTarget(code[kHorzQuo], kThetaSlot[kHorzQuo], 7);
+  if (RipTarget(code[kVertQuo], kThetaSlot[kVertQuo], 7) != theta) return;
+  g_theta = *reinterpret_cast<const float* const*>(theta);
+  if (!g_theta) return;
+  g_weigh = reinterpret_cast<WeighFn>(code[kWeighing]);
+  for (size_t k = 0; k < 2; ++k) {
+    g_quotientCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[k]));
+    std::memcpy(g_quotientHeads[k], g_quotientCode[k], kJumpSize);
+  }
+  g_directQuotients = SetQuotientEntries(false);
+#else
+  (void)handle;
+#endif
+}
+
+// The segments' and the quotients' entries.
+void MakeSegmentsDirectly(void* handle) {
+  AddSegmentsDirectly(handle);
+  FindQuotientsDirectly(handle);
+}
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -2189,7 +2292,7 @@ void Load(LIBRARY& lib) {
     WriteCoordinatesDirectly(handle);
     WriteStemLinesDirectly(handle);
     FindEndPointsDirectly(handle);
-    AddSegmentsDirectly(handle);
+    MakeSegmentsDirectly(handle);
     FindFontInfoByName(handle);
   }
   lib.where = path;
@@ -2468,6 +2571,33 @@ std::string AutohintLibrarySegments(const std::vector<AUTOHINTELEMENT>& path,
   *last = lastWas;
   *g_arenaFree = freeWas;
   *start = startWas;
+  return entries ? text : "";
+}
+
+bool AutohintLibraryFindsQuotientsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directQuotients;
+}
+
+std::string AutohintLibraryQuotients(const std::vector<std::array<int32_t, 4>>& lines, float theta, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directQuotients) return "";
+  auto* const at = const_cast<float*>(g_theta);
+  const float thetaWas = *at;
+  *at = theta;
+  const auto horizontal = reinterpret_cast<QuotientFn>(g_quotientCode[kHorzQuo]);
+  const auto vertical = reinterpret_cast<QuotientFn>(g_quotientCode[kVertQuo]);
+  const bool entries = !own || SetQuotientEntries(true);
+  std::string text;
+  for (size_t k = 0; entries && k < lines.size(); ++k) {
+    const std::array<int32_t, 4>& l = lines[k];
+    text += std::to_string(horizontal(l[0], l[1], l[2], l[3])) + " " +
+            std::to_string(vertical(l[0], l[1], l[2], l[3])) + "\n";
+  }
+  if (own) SetQuotientEntries(false);
+  *at = thetaWas;
   return entries ? text : "";
 }
 

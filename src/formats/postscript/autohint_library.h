@@ -15,6 +15,7 @@
 // state is reset after every glyph as the module's entry point does.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -130,6 +131,17 @@ struct AUTOHINTSEGMENT {
 // the library does not make them so.
 std::string AutohintLibrarySegments(const std::vector<AUTOHINTELEMENT>& path,
                                     const std::vector<AUTOHINTSEGMENT>& segments, bool own, bool reported);
+
+// Whether the loaded library weighs how near its lines are to horizontal
+// and vertical (HorzQuo, VertQuo) through this program's code (only a build
+// whose code is known is changed so).
+bool AutohintLibraryFindsQuotientsDirectly();
+
+// For each line "xk yk xl yl" (24.8 fixed point) the line "h v": what
+// HorzQuo and VertQuo give for it with the hinter's theta `theta`, from the
+// module's own code (`own`) or from this program's; empty where the library
+// does not find them so.
+std::string AutohintLibraryQuotients(const std::vector<std::array<int32_t, 4>>& lines, float theta, bool own);
 
 // Whether the loaded library finds the values of the font information this
 // process keeps for a font through an index of its keys (only a build whose

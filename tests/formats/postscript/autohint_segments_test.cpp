@@ -2,6 +2,7 @@
 // its place.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +55,47 @@ TEST(AutohintLibrary, SegmentsAreMadeAsTheModuleMakesThem) {
       EXPECT_EQ(AutohintLibrarySegments(path, tables[k], false, reported), own)
           << "table " << k << (reported ? ", reported" : "");
     }
+  }
+}
+
+// How near a line is to horizontal and to vertical comes out as the
+// module's own code weighs it, for each of a few thetas: either extent
+// zero (or both), negative and fractional extents, differences that wrap
+// at the ends of the range (one that stays negative when turned round),
+// extents a float holds only roughly (past 2^24), and a spread of slopes
+// and sizes that crosses each piece of the weighting and its saturation,
+// where a float step done in double would round otherwise.
+TEST(AutohintLibrary, LinesAreWeighedAsTheModuleWeighsThem) {
+  if (!AutohintLibraryAvailable() || !AutohintLibraryFindsQuotientsDirectly())
+    GTEST_SKIP() << "no psautohint of known code";
+  std::vector<std::array<int32_t, 4>> lines = {
+      {0, 0, 0, 0},
+      {5 * u, 7 * u, 5 * u, -9 * u},
+      {5 * u, 7 * u, -9 * u, 7 * u},
+      {-50 * u, 10 * u, 20 * u, -7 * u},
+      {1, 3, 0, 0},
+      {0, 0, 3, 1},
+      {INT32_MIN, 0, INT32_MAX, 5},
+      {INT32_MIN, INT32_MIN, 0, 0},
+      {0, 0, INT32_MIN, 7 * u},
+      {INT32_MAX, INT32_MAX, -1, -1},
+      {0, 0, 16777217, 33554433},
+      {0, 0, 33554431, 3},
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int k = 0; k < 400; ++k) {
+    const int shift = int(next() >> 16) % 24;
+    const auto dx = int32_t((next() >> 8) & 0xffff) >> (shift / 2);
+    const auto dy = int32_t((next() >> 8) & 0xffff) >> (shift % 12);
+    lines.push_back({int32_t(next() >> 20), int32_t(next() >> 20), 0, 0});
+    lines.back()[2] = lines.back()[0] + ((k & 1) ? dx : -dx);
+    lines.back()[3] = lines.back()[1] + ((k & 2) ? dy : -dy);
+  }
+  for (const float theta : {0.38f, 1.0f, 0.1f, 3.7f}) {
+    const std::string own = AutohintLibraryQuotients(lines, theta, true);
+    ASSERT_FALSE(own.empty()) << "theta " << theta;
+    EXPECT_EQ(AutohintLibraryQuotients(lines, theta, false), own) << "theta " << theta;
   }
 }
 
