@@ -2037,22 +2037,12 @@ template <bool kHorizontal>
   }
   // Into its list (which of the four by its direction), before the first
   // segment at its place or after it.
-  HINT_SEGMENT** const list = &g_segLists[from > to ? (kHorizontal ? 2 : 1) : (kHorizontal ? 3 : 0)];
-  HINT_SEGMENT* p = *list;
-  if (!p) {
-    *list = s;
-    return true;
-  }
-  HINT_SEGMENT* before = nullptr;
-  while (p->loc < loc) {
-    before = p;
-    if (!(p = p->next)) {
-      before->next = s;
-      return true;
-    }
-  }
-  (before ? before->next : *list) = s;
-  s->next = p;
+  // (At a list's end the segment's own next is left as the arena has it.)
+  HINT_SEGMENT** place = &g_segLists[from > to ? (kHorizontal ? 2 : 1) : (kHorizontal ? 3 : 0)];
+  HINT_SEGMENT* p;
+  while ((p = *place) && p->loc < loc) place = &p->next;
+  *place = s;
+  if (p) s->next = p;
   return true;
 }
 
@@ -2066,22 +2056,27 @@ void AddVSegmentDirectly(int32_t from, int32_t to, int32_t loc, PATH_ELEMENT* e1
   if (!AddSegmentDirectly<false>(from, to, loc, e1, e2, type)) g_ownAddV(from, to, loc, e1, e2, type, index);
 }
 
-// Points the two entries at this program's functions (`own` false) or
-// gives them their own first bytes again.
-bool SetSegmentEntries(bool own) {
-  const void* const entries[2] = {reinterpret_cast<const void*>(&AddHSegmentDirectly),
-                                  reinterpret_cast<const void*>(&AddVSegmentDirectly)};
+// Points two entries of the module, `code`, at this program's functions
+// `to` (`own` false) or gives them their own first bytes, `heads`, again.
+bool SetTwoEntries(unsigned char* const* code, const unsigned char (*heads)[kJumpSize], const void* const* to,
+                   bool own) {
   bool all = true;
   for (size_t k = 0; k < 2; ++k) {
     unsigned char head[kJumpSize];
     if (own) {
-      std::memcpy(head, g_segmentHeads[k], kJumpSize);
+      std::memcpy(head, heads[k], kJumpSize);
     } else {
-      WriteJump(head, entries[k]);
+      WriteJump(head, to[k]);
     }
-    all = WriteCode(g_segmentCode[k], head, kJumpSize) && all;
+    all = WriteCode(code[k], head, kJumpSize) && all;
   }
   return all;
+}
+
+bool SetSegmentEntries(bool own) {
+  const void* const entries[2] = {reinterpret_cast<const void*>(&AddHSegmentDirectly),
+                                  reinterpret_cast<const void*>(&AddVSegmentDirectly)};
+  return SetTwoEntries(g_segmentCode, g_segmentHeads, entries, own);
 }
 
 // After FindEndPointsDirectly (GetDest's path start) and the quiet LogMsg.
@@ -2190,17 +2185,7 @@ int32_t VerticalQuotient(int32_t xk, int32_t yk, int32_t xl, int32_t yl) {
 bool SetQuotientEntries(bool own) {
   const void* const entries[2] = {reinterpret_cast<const void*>(&HorizontalQuotient),
                                   reinterpret_cast<const void*>(&VerticalQuotient)};
-  bool all = true;
-  for (size_t k = 0; k < 2; ++k) {
-    unsigned char head[kJumpSize];
-    if (own) {
-      std::memcpy(head, g_quotientHeads[k], kJumpSize);
-    } else {
-      WriteJump(head, entries[k]);
-    }
-    all = WriteCode(g_quotientCode[k], head, kJumpSize) && all;
-  }
-  return all;
+  return SetTwoEntries(g_quotientCode, g_quotientHeads, entries, own);
 }
 
 void FindQuotientsDirectly(void* handle) {
