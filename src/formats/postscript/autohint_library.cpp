@@ -2240,6 +2240,323 @@ std::string AutohintLibraryReadGlyph(const std::string& text, bool hints, bool o
 
 namespace {
 
+// Each edge the hinter finds in a glyph is made a segment by AddHSegment or
+// AddVSegment (some 290 K a font of DejaVu's size): each first logs it, its
+// four numbers turned to floating point for a message at the debug level,
+// then calls the module's segment inserter (a function of its own, with no
+// symbol: the callee of AddVSegment's one call), which takes the segment
+// and the links that tie it to its path elements from the hinter's arena
+// (Alloc) and puts it in its list, kept in the order of its place. With no
+// report hook set, the message goes nowhere (LogMsg's entry above returns
+// at once): the two entries are pointed at AddSegmentDirectly, which makes
+// the segment and its links as the inserter does, in the same arena room
+// in the same order (the arena's free end moved once), with no message. A
+// report hook, a room the arena does not have, or a closing element whose
+// contour has no start (where the inserter would read through a null
+// element) goes to the module's own function, copied so, as GetEndPoint is.
+// Only the build whose code is known is changed, only by the first loader.
+struct HINT_SEGMENT {
+  HINT_SEGMENT* next;
+  int32_t loc, max, min, bonus;
+  char unused[8];
+  PATH_ELEMENT* element;
+  int16_t type;
+};
+static_assert(offsetof(HINT_SEGMENT, loc) == 0x8 && offsetof(HINT_SEGMENT, bonus) == 0x14 &&
+              offsetof(HINT_SEGMENT, element) == 0x20 && offsetof(HINT_SEGMENT, type) == 0x28 &&
+              sizeof(HINT_SEGMENT) == 0x30);
+struct SEGMENT_LINK {
+  HINT_SEGMENT* segment;
+};
+struct SEGMENT_LINKS {
+  SEGMENT_LINKS* next;
+  SEGMENT_LINK* link;
+};
+static_assert(sizeof(SEGMENT_LINKS) == 0x10);
+constexpr size_t kHLinks = 0x20, kVLinks = 0x28;  // a path element's lists of its segments' links
+constexpr size_t kSegmentRoom = sizeof(HINT_SEGMENT), kLinkRoom = sizeof(SEGMENT_LINK) + 2 * sizeof(SEGMENT_LINKS);
+struct SEGMENT_FUNCTION {
+  const char* name;  // null: the inserter
+  size_t size;
+  uint64_t bytes;
+};
+constexpr SEGMENT_FUNCTION kSegmentFunctions[] = {
+    {"AddHSegment", 184, 0xde1a77d888c2b546}, {"AddVSegment", 174, 0xd89191aa873d707e},
+    {nullptr, 732, 0xb75aadcadb257226},       {"Alloc", 77, 0xbf29b38372496daf},
+    {"FixToDbl", 66, 0x6fc5a5289466e30b},     {"acfixtopflt", 21, 0x3763a64c54f27069}};
+enum : size_t { kAddH, kAddV, kInserter, kAlloc, kSegmentFunctionCount = 6 };
+constexpr size_t kSegmentHead = 15;              // whole first instructions of each of the two, with no address
+constexpr size_t kInserterCall = 0x9a;           // AddVSegment's call of the inserter
+constexpr size_t kBonusSlot = 0x4b;              // the inserter's load of gBonus's address (a 7-byte mov)
+constexpr size_t kSegListsSlot = 0x140;          // its load of gSegLists's address
+constexpr size_t kHLinksAt = 0xd3;               // its load of the list of all horizontal links
+constexpr size_t kVLinksAt = 0x1c1;              // and of the vertical ones
+constexpr size_t kFreeAt = 0x4, kLastAt = 0x13;  // Alloc's loads of the arena's free end and its last
+using AddSegmentFn = void (*)(int32_t from, int32_t to, int32_t loc, PATH_ELEMENT* e1, PATH_ELEMENT* e2, int32_t type,
+                              int32_t index);
+AddSegmentFn g_ownAddH = nullptr, g_ownAddV = nullptr;
+unsigned char* g_segmentCode[2] = {};
+unsigned char g_segmentHeads[2][kJumpSize] = {};
+char** g_arenaFree = nullptr;
+char* const* g_arenaLast = nullptr;
+const int32_t* g_bonus = nullptr;
+HINT_SEGMENT** g_segLists = nullptr;
+SEGMENT_LINKS** g_allLinks[2] = {};          // horizontal, vertical
+void* const* g_segmentReportHook = nullptr;  // gLibReportCB
+bool g_directSegments = false;
+
+// The address a rip-relative instruction of `length` bytes at `code + at`
+// names (its last four bytes the displacement).
+const char* RipTarget(const char* code, size_t at, size_t length) {
+  int32_t displacement = 0;
+  std::memcpy(&displacement, code + at + length - 4, sizeof displacement);
+  return code + at + length + displacement;
+}
+
+SEGMENT_LINKS* LinksOf(const PATH_ELEMENT* e, size_t at) {
+  SEGMENT_LINKS* links = nullptr;
+  std::memcpy(&links, reinterpret_cast<const char*>(e) + at, sizeof links);
+  return links;
+}
+void SetLinksOf(PATH_ELEMENT* e, size_t at, SEGMENT_LINKS* links) {
+  std::memcpy(reinterpret_cast<char*>(e) + at, &links, sizeof links);
+}
+
+// The inserter's work for a segment from `from` to `to` at `loc` between
+// e1 and e2 (either may be null), horizontal or not; false, with nothing
+// done, where the module's own code is to make it.
+template <bool kHorizontal>
+[[gnu::always_inline]] inline bool AddSegmentDirectly(int32_t from, int32_t to, int32_t loc, PATH_ELEMENT* e1,
+                                                      PATH_ELEMENT* e2, int32_t type) {
+  if (*g_segmentReportHook) return false;
+  constexpr size_t at = kHorizontal ? kHLinks : kVLinks;
+  const bool second = e2 != nullptr;
+  // A closing element stands for its contour's start, as GetDest finds it.
+  if (e1 && e1->type == kClosePath && !(e1 = const_cast<PATH_ELEMENT*>(StartOf(e1)))) return false;
+  if (e2 && e2->type == kClosePath && !(e2 = const_cast<PATH_ELEMENT*>(StartOf(e2))) && e1) return false;
+  char* const room = *g_arenaFree;
+  const size_t size = kSegmentRoom + (e1 ? kLinkRoom + (e2 ? sizeof(SEGMENT_LINKS) : 0) : 0);
+  if (uintptr_t(room) + size > uintptr_t(*g_arenaLast)) return false;
+  *g_arenaFree = room + size;
+  auto* const s = reinterpret_cast<HINT_SEGMENT*>(room);
+  s->loc = loc;
+  s->max = from > to ? from : to;
+  s->min = from > to ? to : from;
+  s->bonus = *g_bonus;
+  s->type = int16_t(type);
+  if (e1) {
+    auto* const link = reinterpret_cast<SEGMENT_LINK*>(room + kSegmentRoom);
+    auto* const own = reinterpret_cast<SEGMENT_LINKS*>(link + 1);
+    auto* const all = own + 1;
+    link->segment = s;
+    all->link = link;
+    own->link = link;
+    own->next = LinksOf(e1, at);
+    SetLinksOf(e1, at, own);
+    SEGMENT_LINKS** const allLinks = g_allLinks[kHorizontal ? 0 : 1];
+    all->next = *allLinks;
+    *allLinks = all;
+    s->element = e1;
+    if (e2) {
+      auto* const other = all + 1;
+      other->next = LinksOf(e2, at);
+      other->link = LinksOf(e1, at)->link;
+      SetLinksOf(e2, at, other);
+      if (e1->prev == e2) s->element = e2;
+    }
+  } else if (second) {
+    s->element = e2;
+  }
+  // Into its list (which of the four by its direction), before the first
+  // segment at its place or after it.
+  // (At a list's end the segment's own next is left as the arena has it.)
+  HINT_SEGMENT** place = &g_segLists[from > to ? (kHorizontal ? 2 : 1) : (kHorizontal ? 3 : 0)];
+  HINT_SEGMENT* p;
+  while ((p = *place) && p->loc < loc) place = &p->next;
+  *place = s;
+  if (p) s->next = p;
+  return true;
+}
+
+void AddHSegmentDirectly(int32_t from, int32_t to, int32_t loc, PATH_ELEMENT* e1, PATH_ELEMENT* e2, int32_t type,
+                         int32_t index) {
+  if (!AddSegmentDirectly<true>(from, to, loc, e1, e2, type)) g_ownAddH(from, to, loc, e1, e2, type, index);
+}
+
+void AddVSegmentDirectly(int32_t from, int32_t to, int32_t loc, PATH_ELEMENT* e1, PATH_ELEMENT* e2, int32_t type,
+                         int32_t index) {
+  if (!AddSegmentDirectly<false>(from, to, loc, e1, e2, type)) g_ownAddV(from, to, loc, e1, e2, type, index);
+}
+
+// Points two entries of the module, `code`, at this program's functions
+// `to` (`own` false) or gives them their own first bytes, `heads`, again.
+bool SetTwoEntries(unsigned char* const* code, const unsigned char (*heads)[kJumpSize], const void* const* to,
+                   bool own) {
+  bool all = true;
+  for (size_t k = 0; k < 2; ++k) {
+    unsigned char head[kJumpSize];
+    if (own) {
+      std::memcpy(head, heads[k], kJumpSize);
+    } else {
+      WriteJump(head, to[k]);
+    }
+    all = WriteCode(code[k], head, kJumpSize) && all;
+  }
+  return all;
+}
+
+bool SetSegmentEntries(bool own) {
+  const void* const entries[2] = {reinterpret_cast<const void*>(&AddHSegmentDirectly),
+                                  reinterpret_cast<const void*>(&AddVSegmentDirectly)};
+  return SetTwoEntries(g_segmentCode, g_segmentHeads, entries, own);
+}
+
+// After FindEndPointsDirectly (GetDest's path start) and the quiet LogMsg.
+void AddSegmentsDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_pathStart || !vx_hinter_report_hook || g_quietFunctions == 0) return;
+  const char* code[kSegmentFunctionCount] = {};
+  for (size_t k = 0; k < kSegmentFunctionCount; ++k) {
+    const SEGMENT_FUNCTION& f = kSegmentFunctions[k];
+    const char* end = nullptr;
+    if (f.name) {
+      if (!FunctionRange(handle, f.name, &code[k], &end) || size_t(end - code[k]) != f.size) return;
+    } else {
+      // The inserter: AddVSegment's callee (a call rel32).
+      if (static_cast<unsigned char>(code[kAddV][kInserterCall]) != 0xe8) return;
+      code[k] = RipTarget(code[kAddV], kInserterCall, 5);
+    }
+    if (Fnv1a(reinterpret_cast<const unsigned char*>(code[k]), f.size) != f.bytes) return;
+  }
+  g_bonus =
+      reinterpret_cast<const int32_t*>(*reinterpret_cast<void* const*>(RipTarget(code[kInserter], kBonusSlot, 7)));
+  g_segLists =
+      reinterpret_cast<HINT_SEGMENT**>(*reinterpret_cast<void* const*>(RipTarget(code[kInserter], kSegListsSlot, 7)));
+  g_allLinks[0] = reinterpret_cast<SEGMENT_LINKS**>(const_cast<char*>(RipTarget(code[kInserter], kHLinksAt, 7)));
+  g_allLinks[1] = reinterpret_cast<SEGMENT_LINKS**>(const_cast<char*>(RipTarget(code[kInserter], kVLinksAt, 7)));
+  g_arenaFree = reinterpret_cast<char**>(const_cast<char*>(RipTarget(code[kAlloc], kFreeAt, 7)));
+  g_arenaLast = reinterpret_cast<char* const*>(RipTarget(code[kAlloc], kLastAt, 7));
+  if (!g_bonus || !g_segLists) return;
+  g_segmentReportHook = vx_hinter_report_hook;
+  const long page = sysconf(_SC_PAGESIZE);
+  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stub == MAP_FAILED) return;
+  auto* own = static_cast<unsigned char*>(stub);
+  std::memset(own, 0xcc, size_t(page));
+  for (size_t k = 0; k < 2; ++k) {
+    unsigned char* at = own + k * kOwnCodeRoom;
+    std::memcpy(at, code[k], kSegmentHead);
+    WriteJump(at + kSegmentHead, code[k] + kSegmentHead);
+  }
+  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return;
+  }
+  g_ownAddH = reinterpret_cast<AddSegmentFn>(own + kAddH * kOwnCodeRoom);
+  g_ownAddV = reinterpret_cast<AddSegmentFn>(own + kAddV * kOwnCodeRoom);
+  for (size_t k = 0; k < 2; ++k) {
+    g_segmentCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[k]));
+    std::memcpy(g_segmentHeads[k], g_segmentCode[k], kJumpSize);
+  }
+  g_directSegments = SetSegmentEntries(false);
+#else
+  (void)handle;
+#endif
+}
+
+// HorzQuo and VertQuo (some 850 K calls a font of DejaVu's size) weigh how
+// near a line is to horizontal or vertical: its two extents turned to
+// floating point (acfixtopflt, a call each), their quotient over the
+// hinter's theta, then the module's own weighting of that (a function with
+// no symbol, their one callee). Their entries are pointed at
+// HorizontalQuotient and VerticalQuotient, which take the same steps in the
+// same float operations with the conversions in place and call that
+// weighting. Only the build whose code is known is changed, only by the
+// first loader.
+constexpr SEGMENT_FUNCTION kQuotientFunctions[] = {
+    {"HorzQuo", 144, 0xc59419aa1553e240}, {"VertQuo", 144, 0xafee2f9c6819f419}, {nullptr, 288, 0x264c0577ba61170d}};
+enum : size_t { kHorzQuo, kVertQuo, kWeighing };
+constexpr size_t kWeighCall[2] = {0x84, 0x82};  // each one's call of the weighting
+constexpr size_t kThetaSlot[2] = {0x6c, 0x69};  // each one's load of gTheta's address
+using QuotientFn = int32_t (*)(int32_t xk, int32_t yk, int32_t xl, int32_t yl);
+using WeighFn = int32_t (*)(float quotient);
+WeighFn g_weigh = nullptr;
+const float* g_theta = nullptr;
+unsigned char* g_quotientCode[2] = {};
+unsigned char g_quotientHeads[2][kJumpSize] = {};
+bool g_directQuotients = false;
+
+// |a - b| as the module finds it: the difference wrapped to 32 bits, turned
+// round where it is negative.
+[[gnu::always_inline]] inline int32_t Extent(int32_t a, int32_t b) {
+  const int32_t d = int32_t(uint32_t(a) - uint32_t(b));
+  return d < 0 ? int32_t(uint32_t(b) - uint32_t(a)) : d;
+}
+
+// acfixtopflt: 24.8 fixed point to a float.
+[[gnu::always_inline]] inline float Units(int32_t v) { return float(v) * 0.00390625f; }
+
+int32_t HorizontalQuotient(int32_t xk, int32_t yk, int32_t xl, int32_t yl) {
+  const int32_t dy = Extent(yk, yl);
+  if (dy == 0) return 0x100;
+  const int32_t dx = Extent(xk, xl);
+  if (dx == 0) return 0;
+  const float rx = Units(dx), ry = Units(dy);
+  return g_weigh((ry * ry) / (*g_theta * rx));
+}
+
+int32_t VerticalQuotient(int32_t xk, int32_t yk, int32_t xl, int32_t yl) {
+  const int32_t dx = Extent(xk, xl);
+  if (dx == 0) return 0x100;
+  const int32_t dy = Extent(yk, yl);
+  if (dy == 0) return 0;
+  const float rx = Units(dx), ry = Units(dy);
+  return g_weigh((rx * rx) / (*g_theta * ry));
+}
+
+bool SetQuotientEntries(bool own) {
+  const void* const entries[2] = {reinterpret_cast<const void*>(&HorizontalQuotient),
+                                  reinterpret_cast<const void*>(&VerticalQuotient)};
+  return SetTwoEntries(g_quotientCode, g_quotientHeads, entries, own);
+}
+
+void FindQuotientsDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char* code[3] = {};
+  for (size_t k = 0; k < 3; ++k) {
+    const SEGMENT_FUNCTION& f = kQuotientFunctions[k];
+    const char* end = nullptr;
+    if (f.name) {
+      if (!FunctionRange(handle, f.name, &code[k], &end) || size_t(end - code[k]) != f.size) return;
+    } else {
+      for (size_t q = 0; q < 2; ++q)
+        if (static_cast<unsigned char>(code[q][kWeighCall[q]]) != 0xe8) return;
+      code[k] = RipTarget(code[kHorzQuo], kWeighCall[kHorzQuo], 5);
+      if (RipTarget(code[kVertQuo], kWeighCall[kVertQuo], 5) != code[k]) return;
+    }
+    if (Fnv1a(reinterpret_cast<const unsigned char*>(code[k]), f.size) != f.bytes) return;
+  }
+  const char* const theta = RipTarget(code[kHorzQuo], kThetaSlot[kHorzQuo], 7);
+  if (RipTarget(code[kVertQuo], kThetaSlot[kVertQuo], 7) != theta) return;
+  g_theta = *reinterpret_cast<const float* const*>(theta);
+  if (!g_theta) return;
+  g_weigh = reinterpret_cast<WeighFn>(code[kWeighing]);
+  for (size_t k = 0; k < 2; ++k) {
+    g_quotientCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[k]));
+    std::memcpy(g_quotientHeads[k], g_quotientCode[k], kJumpSize);
+  }
+  g_directQuotients = SetQuotientEntries(false);
+#else
+  (void)handle;
+#endif
+}
+
+// The segments' and the quotients' entries.
+void MakeSegmentsDirectly(void* handle) {
+  AddSegmentsDirectly(handle);
+  FindQuotientsDirectly(handle);
+}
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -2292,6 +2609,7 @@ void Load(LIBRARY& lib) {
     WriteCoordinatesDirectly(handle);
     WriteStemLinesDirectly(handle);
     FindEndPointsDirectly(handle);
+    MakeSegmentsDirectly(handle);
     FindFontInfoByName(handle);
     ReadGlyphsDirectly(handle);
   }
@@ -2483,6 +2801,122 @@ std::string AutohintLibraryBends(const std::vector<AUTOHINTELEMENT>& path, bool 
   if (own) SetEndPointEntries(false);
   *start = startWas;
   return text;
+}
+
+bool AutohintLibraryAddsSegmentsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directSegments;
+}
+
+namespace {
+int g_segmentReports = 0;
+void CountReport(char*, int) { ++g_segmentReports; }
+}  // namespace
+
+std::string AutohintLibrarySegments(const std::vector<AUTOHINTELEMENT>& path,
+                                    const std::vector<AUTOHINTSEGMENT>& segments, bool own, bool reported) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directSegments || path.empty()) return "";
+  std::vector<PATH_ELEMENT> elements(path.size());
+  for (size_t k = 0; k < path.size(); ++k) {
+    PATH_ELEMENT& e = elements[k];
+    e = PATH_ELEMENT{};
+    e.prev = k > 0 ? &elements[k - 1] : nullptr;
+    e.next = k + 1 < path.size() ? &elements[k + 1] : nullptr;
+    e.type = path[k].type;
+    e.x = path[k].x;
+    e.y = path[k].y;
+  }
+  // A small arena of its own for the calls, cleared as the hinter's is.
+  std::vector<uint64_t> arena(512, 0);
+  char* const from = reinterpret_cast<char*>(arena.data());
+  char* const to = from + arena.size() * sizeof(uint64_t);
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  auto* const last = const_cast<char**>(g_arenaLast);
+  auto* const bonus = const_cast<int32_t*>(g_bonus);
+  void** const hook = const_cast<void**>(g_segmentReportHook);
+  PATH_ELEMENT* const startWas = *start;
+  char* const freeWas = *g_arenaFree;
+  char* const lastWas = *last;
+  const int32_t bonusWas = *bonus;
+  void* const hookWas = *hook;
+  HINT_SEGMENT* listsWere[4];
+  std::memcpy(listsWere, g_segLists, sizeof listsWere);
+  SEGMENT_LINKS* const allWere[2] = {*g_allLinks[0], *g_allLinks[1]};
+  *start = elements.data();
+  *g_arenaFree = from;
+  *last = to;
+  *bonus = 0x1234;
+  std::memset(g_segLists, 0, sizeof listsWere);
+  *g_allLinks[0] = *g_allLinks[1] = nullptr;
+  if (reported) *hook = reinterpret_cast<void*>(&CountReport);
+  g_segmentReports = 0;
+  const auto addH = reinterpret_cast<AddSegmentFn>(g_segmentCode[kAddH]);
+  const auto addV = reinterpret_cast<AddSegmentFn>(g_segmentCode[kAddV]);
+  const bool entries = !own || SetSegmentEntries(true);
+  auto element = [&](int k) { return k >= 0 ? &elements[size_t(k)] : nullptr; };
+  for (size_t k = 0; entries && k < segments.size(); ++k) {
+    const AUTOHINTSEGMENT& s = segments[k];
+    (s.horizontal ? addH : addV)(s.from, s.to, s.loc, element(s.e1), element(s.e2), s.type, int32_t(k));
+  }
+  if (own) SetSegmentEntries(false);
+  // Every word the calls could have written, with the addresses named.
+  auto name = [&](const void* p) {
+    const char* c = static_cast<const char*>(p);
+    const char* e = reinterpret_cast<const char*>(elements.data());
+    if (!c) return std::string("0");
+    if (c >= from && c <= to) return "a" + std::to_string(c - from);
+    if (c >= e && c < e + elements.size() * sizeof(PATH_ELEMENT))
+      return "e" + std::to_string((c - e) / ptrdiff_t(sizeof(PATH_ELEMENT))) + "+" +
+             std::to_string((c - e) % ptrdiff_t(sizeof(PATH_ELEMENT)));
+    char text[24];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+    return std::string(text);
+  };
+  std::string text = "free " + name(*g_arenaFree) + " reports " + std::to_string(g_segmentReports) + "\nlists";
+  for (HINT_SEGMENT* list : {g_segLists[0], g_segLists[1], g_segLists[2], g_segLists[3]}) text += " " + name(list);
+  text += "\nlinks " + name(*g_allLinks[0]) + " " + name(*g_allLinks[1]) + "\nelements";
+  for (const PATH_ELEMENT& e : elements) text += " " + name(LinksOf(&e, kHLinks)) + "/" + name(LinksOf(&e, kVLinks));
+  text += "\narena";
+  for (const uint64_t word : arena) text += " " + name(reinterpret_cast<const void*>(uintptr_t(word)));
+  *hook = hookWas;
+  std::memcpy(g_segLists, listsWere, sizeof listsWere);
+  *g_allLinks[0] = allWere[0];
+  *g_allLinks[1] = allWere[1];
+  *bonus = bonusWas;
+  *last = lastWas;
+  *g_arenaFree = freeWas;
+  *start = startWas;
+  return entries ? text : "";
+}
+
+bool AutohintLibraryFindsQuotientsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directQuotients;
+}
+
+std::string AutohintLibraryQuotients(const std::vector<std::array<int32_t, 4>>& lines, float theta, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directQuotients) return "";
+  auto* const at = const_cast<float*>(g_theta);
+  const float thetaWas = *at;
+  *at = theta;
+  const auto horizontal = reinterpret_cast<QuotientFn>(g_quotientCode[kHorzQuo]);
+  const auto vertical = reinterpret_cast<QuotientFn>(g_quotientCode[kVertQuo]);
+  const bool entries = !own || SetQuotientEntries(true);
+  std::string text;
+  for (size_t k = 0; entries && k < lines.size(); ++k) {
+    const std::array<int32_t, 4>& l = lines[k];
+    text += std::to_string(horizontal(l[0], l[1], l[2], l[3])) + " " +
+            std::to_string(vertical(l[0], l[1], l[2], l[3])) + "\n";
+  }
+  if (own) SetQuotientEntries(false);
+  *at = thetaWas;
+  return entries ? text : "";
 }
 
 bool AutohintLibraryFindsFontInfoByName() {

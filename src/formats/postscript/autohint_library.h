@@ -15,6 +15,7 @@
 // state is reset after every glyph as the module's entry point does.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -104,6 +105,43 @@ std::string AutohintLibraryEndPoints(const std::vector<AUTOHINTELEMENT>& path, b
 // finds before it with its point, from the module's own code (`own`) or
 // from this program's; empty where the library does not find them so.
 std::string AutohintLibraryBends(const std::vector<AUTOHINTELEMENT>& path, bool own);
+
+// Whether the loaded library makes the segments of its edges (AddHSegment,
+// AddVSegment) through this program's code (only a build whose code is
+// known is changed so).
+bool AutohintLibraryAddsSegmentsDirectly();
+
+// A segment the hinter is asked to make: horizontal or vertical, from,
+// to and its place (24.8 fixed point), the indices of its two path elements
+// (-1 for none) and its kind.
+struct AUTOHINTSEGMENT {
+  bool horizontal;
+  int32_t from, to, loc;
+  int e1, e2;
+  int32_t type;
+};
+
+// For a nonempty path of these elements (each after the one before it and
+// before the one after it, the first the hinter's path start), the state
+// the hinter is left in after these segments are made one by one, in a
+// small arena of its own, from the module's own code (`own`) or from this
+// program's, with a report hook set (`reported`, the reports counted) or
+// not: the arena's free end, its four lists of segments, its lists of all
+// links, each element's links and every word of the arena; empty where
+// the library does not make them so.
+std::string AutohintLibrarySegments(const std::vector<AUTOHINTELEMENT>& path,
+                                    const std::vector<AUTOHINTSEGMENT>& segments, bool own, bool reported);
+
+// Whether the loaded library weighs how near its lines are to horizontal
+// and vertical (HorzQuo, VertQuo) through this program's code (only a build
+// whose code is known is changed so).
+bool AutohintLibraryFindsQuotientsDirectly();
+
+// For each line "xk yk xl yl" (24.8 fixed point) the line "h v": what
+// HorzQuo and VertQuo give for it with the hinter's theta `theta`, from the
+// module's own code (`own`) or from this program's; empty where the library
+// does not find them so.
+std::string AutohintLibraryQuotients(const std::vector<std::array<int32_t, 4>>& lines, float theta, bool own);
 
 // Whether the loaded library finds the values of the font information this
 // process keeps for a font through an index of its keys (only a build whose
