@@ -2284,7 +2284,7 @@ constexpr SEGMENT_FUNCTION kSegmentFunctions[] = {
     {"AddHSegment", 184, 0xde1a77d888c2b546}, {"AddVSegment", 174, 0xd89191aa873d707e},
     {nullptr, 732, 0xb75aadcadb257226},       {"Alloc", 77, 0xbf29b38372496daf},
     {"FixToDbl", 66, 0x6fc5a5289466e30b},     {"acfixtopflt", 21, 0x3763a64c54f27069}};
-enum : size_t { kAddH, kAddV, kInserter, kAlloc, kSegmentFunctionCount = 6 };
+enum : size_t { kAddH, kAddV, kInserter, kAllocCode, kSegmentFunctionCount = 6 };
 constexpr size_t kSegmentHead = 15;              // whole first instructions of each of the two, with no address
 constexpr size_t kInserterCall = 0x9a;           // AddVSegment's call of the inserter
 constexpr size_t kBonusSlot = 0x4b;              // the inserter's load of gBonus's address (a 7-byte mov)
@@ -2304,14 +2304,6 @@ HINT_SEGMENT** g_segLists = nullptr;
 SEGMENT_LINKS** g_allLinks[2] = {};          // horizontal, vertical
 void* const* g_segmentReportHook = nullptr;  // gLibReportCB
 bool g_directSegments = false;
-
-// The address a rip-relative instruction of `length` bytes at `code + at`
-// names (its last four bytes the displacement).
-const char* RipTarget(const char* code, size_t at, size_t length) {
-  int32_t displacement = 0;
-  std::memcpy(&displacement, code + at + length - 4, sizeof displacement);
-  return code + at + length + displacement;
-}
 
 SEGMENT_LINKS* LinksOf(const PATH_ELEMENT* e, size_t at) {
   SEGMENT_LINKS* links = nullptr;
@@ -2424,18 +2416,18 @@ void AddSegmentsDirectly(void* handle) {
     } else {
       // The inserter: AddVSegment's callee (a call rel32).
       if (static_cast<unsigned char>(code[kAddV][kInserterCall]) != 0xe8) return;
-      code[k] = RipTarget(code[kAddV], kInserterCall, 5);
+      code[k] = RipTarget(code[kAddV], kInserterCall, 1, 5);
     }
     if (Fnv1a(reinterpret_cast<const unsigned char*>(code[k]), f.size) != f.bytes) return;
   }
   g_bonus =
-      reinterpret_cast<const int32_t*>(*reinterpret_cast<void* const*>(RipTarget(code[kInserter], kBonusSlot, 7)));
+      reinterpret_cast<const int32_t*>(*reinterpret_cast<void* const*>(RipTarget(code[kInserter], kBonusSlot, 3, 7)));
   g_segLists =
-      reinterpret_cast<HINT_SEGMENT**>(*reinterpret_cast<void* const*>(RipTarget(code[kInserter], kSegListsSlot, 7)));
-  g_allLinks[0] = reinterpret_cast<SEGMENT_LINKS**>(const_cast<char*>(RipTarget(code[kInserter], kHLinksAt, 7)));
-  g_allLinks[1] = reinterpret_cast<SEGMENT_LINKS**>(const_cast<char*>(RipTarget(code[kInserter], kVLinksAt, 7)));
-  g_arenaFree = reinterpret_cast<char**>(const_cast<char*>(RipTarget(code[kAlloc], kFreeAt, 7)));
-  g_arenaLast = reinterpret_cast<char* const*>(RipTarget(code[kAlloc], kLastAt, 7));
+      reinterpret_cast<HINT_SEGMENT**>(*reinterpret_cast<void* const*>(RipTarget(code[kInserter], kSegListsSlot, 3, 7)));
+  g_allLinks[0] = reinterpret_cast<SEGMENT_LINKS**>(const_cast<char*>(RipTarget(code[kInserter], kHLinksAt, 3, 7)));
+  g_allLinks[1] = reinterpret_cast<SEGMENT_LINKS**>(const_cast<char*>(RipTarget(code[kInserter], kVLinksAt, 3, 7)));
+  g_arenaFree = reinterpret_cast<char**>(const_cast<char*>(RipTarget(code[kAllocCode], kFreeAt, 3, 7)));
+  g_arenaLast = reinterpret_cast<char* const*>(RipTarget(code[kAllocCode], kLastAt, 3, 7));
   if (!g_bonus || !g_segLists) return;
   g_segmentReportHook = vx_hinter_report_hook;
   const long page = sysconf(_SC_PAGESIZE);
@@ -2531,13 +2523,13 @@ void FindQuotientsDirectly(void* handle) {
     } else {
       for (size_t q = 0; q < 2; ++q)
         if (static_cast<unsigned char>(code[q][kWeighCall[q]]) != 0xe8) return;
-      code[k] = RipTarget(code[kHorzQuo], kWeighCall[kHorzQuo], 5);
-      if (RipTarget(code[kVertQuo], kWeighCall[kVertQuo], 5) != code[k]) return;
+      code[k] = RipTarget(code[kHorzQuo], kWeighCall[kHorzQuo], 1, 5);
+      if (RipTarget(code[kVertQuo], kWeighCall[kVertQuo], 1, 5) != code[k]) return;
     }
     if (Fnv1a(reinterpret_cast<const unsigned char*>(code[k]), f.size) != f.bytes) return;
   }
-  const char* const theta = RipTarget(code[kHorzQuo], kThetaSlot[kHorzQuo], 7);
-  if (RipTarget(code[kVertQuo], kThetaSlot[kVertQuo], 7) != theta) return;
+  const char* const theta = RipTarget(code[kHorzQuo], kThetaSlot[kHorzQuo], 3, 7);
+  if (RipTarget(code[kVertQuo], kThetaSlot[kVertQuo], 3, 7) != theta) return;
   g_theta = *reinterpret_cast<const float* const*>(theta);
   if (!g_theta) return;
   g_weigh = reinterpret_cast<WeighFn>(code[kWeighing]);
