@@ -109,3 +109,22 @@ std::string AutohintLibraryBends(const std::vector<AUTOHINTELEMENT>& path, bool 
 // process keeps for a font through an index of its keys (only a build whose
 // code is known is changed so).
 bool AutohintLibraryFindsFontInfoByName();
+
+// Whether the loaded library widens its boxes by the points of its curves
+// (FltnCurve handing them to its box's function) through this program's
+// code (only a build whose code is known is changed so).
+bool AutohintLibraryFindsBoxesDirectly();
+
+// A curve's start, control points and end, in 24.8 fixed point.
+struct AUTOHINTCURVE {
+  int32_t x0, y0, x1, y1, x2, y2, x3, y3;
+};
+
+// For each curve of these in turn, the line "h t: points" then, with `box`,
+// " side@n" for each side of the box (least x, greatest x, least y,
+// greatest y) with the index of the curve that first reached it: the record
+// FltnCurve leaves (its halvings and tolerance), and the points it gives
+// (none with `box`, where they widen the hinter's box, which starts empty
+// before the first curve), from the module's own code (`own`) or from this
+// program's; empty where the library does not flatten so.
+std::string AutohintLibraryFlattened(const std::vector<AUTOHINTCURVE>& curves, bool box, bool own);
