@@ -2063,7 +2063,7 @@ void WidenBySmall(const CURVE_POINT* curve, CURVE_POINT least, BOX& box) {
 }
 
 // The flattener's steps for a curve with `halvings` left.
-void WidenByCurve(CURVE_POINT* c, int halvings, BOX& box) {
+__attribute__((noinline)) void WidenByCurve(CURVE_POINT* c, int halvings, BOX& box) {
   if (EndWidensAsAll(c, box) || halvings <= 0 ||
       (c[0].x == c[1].x && c[0].y == c[1].y && c[2].x == c[3].x && c[2].y == c[3].y)) {
     Widen(box, c[3]);
@@ -2081,18 +2081,30 @@ void WidenByCurve(CURVE_POINT* c, int halvings, BOX& box) {
   WidenBySmall(c, CURVE_POINT{xMin, yMin}, box);
 }
 
-[[gnu::always_inline]] inline bool Moderate(int32_t v) { return uint32_t(v) + uint32_t(kModerate) < 2u * kModerate; }
+// Whether the curve's sums cannot wrap: each coordinate within
+// [-kModerate, kModerate), which, as kModerate is a power of two, all are
+// when the bits of all of them shifted by it are.
+[[gnu::always_inline]] inline bool Moderate(const CURVE_POINT* c) {
+  uint32_t bits = 0;
+  for (int k = 0; k < 4; ++k)
+    bits |= (uint32_t(c[k].x) + uint32_t(kModerate)) | (uint32_t(c[k].y) + uint32_t(kModerate));
+  return bits < 2u * kModerate;
+}
 
+// Most curves end where they go furthest each way: their end alone widens
+// the box, found with no halving (so with no frame for it).
 void FlattenCurve(CURVE_POINT c0, CURVE_POINT c1, CURVE_POINT c2, CURVE_POINT c3, FLATTENING* f) {
   f->halvings = kHalvings;
   f->tolerance = kTolerance;
   CURVE_POINT c[4] = {c0, c1, c2, c3};
-  bool moderate = reinterpret_cast<const void*>(f->report) == g_widenBox;
-  for (const CURVE_POINT& p : c) moderate = moderate && Moderate(p.x) && Moderate(p.y);
-  if (!moderate) return g_flattener(c0, c1, c2, c3, f);
+  if (reinterpret_cast<const void*>(f->report) != g_widenBox || !Moderate(c)) return g_flattener(c0, c1, c2, c3, f);
   const BOX was{*g_box.xMin, *g_box.xMax, *g_box.yMin, *g_box.yMax};
   BOX box = was;
-  WidenByCurve(c, kHalvings, box);
+  if (EndWidensAsAll(c, box)) {
+    Widen(box, c3);
+  } else {
+    WidenByCurve(c, kHalvings, box);
+  }
   const void* const element = *g_box.element;
   if (box.xMin != was.xMin) *g_box.xMin = box.xMin, *g_box.xMinAt = element;
   if (box.xMax != was.xMax) *g_box.xMax = box.xMax, *g_box.xMaxAt = element;

@@ -24,7 +24,10 @@ AUTOHINTCURVE At(int32_t x, int32_t y) { return AUTOHINTCURVE{x, y, x, y, x, y, 
 //   ones with only one control point at its end;
 // - small curves (under 256 units each way, flattened on a stack of halves),
 //   tiny ones (a few 1/256ths), ones just over 256 units (halved first),
-//   ones of thousands of units (halved to the limit);
+//   ones of thousands of units (halved to the limit), ones 0xffff and 0x10000
+//   wide (the widest flattened on the stack, and the narrowest halved);
+// - control points one unit and just over one unit past their ends' box
+//   (the least that makes the flattener halve a small curve again);
 // - curves inside the box already and curves that reach one side only;
 // - coordinates at the edge of the range this program flattens (2^27), and
 //   past it, where the module's own flattener is used. (Near INT32_MIN and
@@ -53,6 +56,10 @@ TEST(AutohintLibrary, BoxesAreWidenedAsTheModuleWidensThem) {
        {0, 0, 40 * u, 255 * u, 215 * u, 255 * u, 255 * u, 0},
        {0, 0, 40 * u, 256 * u, 216 * u, 256 * u, 256 * u, 0},
        {0, 0, 41 * u, 257 * u, 217 * u, 257 * u, 257 * u, 0}},
+      {{0, 0, 0x1000, 60000, 0x3000, 20000, 0xffff, 0},
+       {0, 0, 0x1000, 60000, 0x3000, 20000, 0x10000, 0},
+       {0, 0, -256, 100, 5 * u, 50, 10 * u, 0},
+       {0, 0, -257, 100, 5 * u, 50, 10 * u, 0}},
       {{-3000 * u, 0, -3000 * u, 4000 * u, 3000 * u, -4000 * u, 3000 * u, 0},
        {0, -2000 * u, 5000 * u, 9000 * u, -5000 * u, 9000 * u, 0, -2000 * u},
        {-1000 * u, -1000 * u, 500 * u, 700 * u, -500 * u, 700 * u, 1000 * u, -1000 * u}},
@@ -84,7 +91,7 @@ TEST(AutohintLibrary, BoxesOfManyCurvesAreTheModules) {
     seed = seed * 6364136223846793005u + 1442695040888963407u;
     return int32_t(int64_t(seed >> 33) % (2 * int64_t(span) + 1) - span);
   };
-  for (const int32_t span : {8, 200, 256 * u, 300 * u, 3000 * u, 1 << 26}) {
+  for (const int32_t span : {8, 200, 4 * u, 120 * u, 256 * u, 300 * u, 3000 * u, 1 << 26}) {
     std::vector<AUTOHINTCURVE> curves;
     for (int n = 0; n < 300; ++n) {
       AUTOHINTCURVE c{next(span), next(span), next(span), next(span), next(span), next(span), next(span), next(span)};
