@@ -1925,8 +1925,11 @@ __attribute__((noinline)) int HintParsed(LIBRARY& lib, const std::string& fontIn
 // widens nothing changes nothing in the globals, and all the points of one
 // curve have the same element, so the box is the module's. Points for any
 // other function, and curves near the limits of the fixed-point range
-// (where the module's sums wrap), go to the module's own flattener. Only
-// the build whose code is known is changed, only by the first loader.
+// (where the module's sums wrap), go to the module's own flattener.
+// FindCurveBBox's entry is pointed at CurveBox, which takes the same steps
+// (the box emptied, widened by the curve's start, then by its points)
+// with no call for the start and none for the flattening. Only the build
+// whose code is known is changed, only by the first loader.
 struct CURVE_POINT {
   int32_t x, y;
 };
@@ -1971,8 +1974,10 @@ constexpr int32_t kModerate = 1 << 27;  // coordinates of curves whose sums cann
 FlattenFn g_flattener = nullptr;  // the module's flattener, after FltnCurve's two settings
 const void* g_widenBox = nullptr;
 BOX_GLOBALS g_box = {};
-unsigned char* g_fltnCurveCode = nullptr;
-unsigned char g_fltnCurveHead[kJumpSize] = {};
+// The entries changed: FltnCurve's, FindCurveBBox's.
+constexpr size_t kBoxEntries = 2;
+unsigned char* g_boxCode[kBoxEntries] = {};
+unsigned char g_boxHeads[kBoxEntries][kJumpSize] = {};  // their first bytes as they were
 bool g_directBoxes = false;
 
 const void* CodeTarget(const char* code, size_t displacement) {
@@ -2112,6 +2117,68 @@ void FlattenCurve(CURVE_POINT c0, CURVE_POINT c1, CURVE_POINT c2, CURVE_POINT c3
   if (box.yMax != was.yMax) *g_box.yMax = box.yMax, *g_box.yMaxAt = element;
 }
 
+// Where the box that FindCurveBBox starts from is widened by the curve's
+// start, then by its points.
+constexpr int32_t kEmptyBox = 10000 * 256;
+
+// A fixed-point value rounded to a unit as the module rounds it.
+[[gnu::always_inline]] inline int32_t UnitRounded(int32_t v) { return int32_t((uint32_t(v) + 0x80u) & ~0xffu); }
+
+// FindCurveBBox: the box of a curve, in the box's globals, each side as it
+// is found (with the element, where it was first reached), and rounded for
+// the caller.
+void CurveBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+              int32_t* xMin, int32_t* yMin, int32_t* xMax, int32_t* yMax) {
+  CURVE_POINT c[4] = {{x0, y0}, {x1, y1}, {x2, y2}, {x3, y3}};
+  constexpr BOX kEmpty{kEmptyBox, -kEmptyBox, kEmptyBox, -kEmptyBox};
+  BOX box = kEmpty;
+  Widen(box, c[0]);
+  if (!Moderate(c)) {
+    *g_box.xMin = box.xMin, *g_box.xMax = box.xMax, *g_box.yMin = box.yMin, *g_box.yMax = box.yMax;
+    FLATTENING f{};
+    f.halvings = kHalvings;
+    f.tolerance = kTolerance;
+    f.report = reinterpret_cast<void (*)(CURVE_POINT)>(const_cast<void*>(g_widenBox));
+    g_flattener(c[0], c[1], c[2], c[3], &f);
+    box = BOX{*g_box.xMin, *g_box.xMax, *g_box.yMin, *g_box.yMax};
+  } else if (EndWidensAsAll(c, box)) {
+    Widen(box, c[3]);
+  } else {
+    WidenByCurve(c, kHalvings, box);
+  }
+  const void* const element = *g_box.element;
+  *g_box.xMin = box.xMin, *g_box.xMax = box.xMax, *g_box.yMin = box.yMin, *g_box.yMax = box.yMax;
+  if (box.xMin != kEmpty.xMin) *g_box.xMinAt = element;
+  if (box.xMax != kEmpty.xMax) *g_box.xMaxAt = element;
+  if (box.yMin != kEmpty.yMin) *g_box.yMinAt = element;
+  if (box.yMax != kEmpty.yMax) *g_box.yMaxAt = element;
+  *xMin = UnitRounded(box.xMin);
+  *yMin = UnitRounded(box.yMin);
+  *xMax = UnitRounded(box.xMax);
+  *yMax = UnitRounded(box.yMax);
+}
+
+using CurveBoxFn = void (*)(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                            int32_t y3, int32_t* xMin, int32_t* yMin, int32_t* xMax, int32_t* yMax);
+const void* const kBoxEntryCode[kBoxEntries] = {reinterpret_cast<const void*>(&FlattenCurve),
+                                                reinterpret_cast<const void*>(&CurveBox)};
+
+// Points the entries at this program's functions (`own` false) or gives
+// them their own first bytes again.
+bool SetBoxEntries(bool own) {
+  bool all = true;
+  for (size_t k = 0; k < kBoxEntries; ++k) {
+    unsigned char head[kJumpSize];
+    if (own) {
+      std::memcpy(head, g_boxHeads[k], kJumpSize);
+    } else {
+      WriteJump(head, kBoxEntryCode[k]);
+    }
+    all = WriteCode(g_boxCode[k], head, kJumpSize) && all;
+  }
+  return all;
+}
+
 bool KnownFunction(const char* code, size_t size, uint64_t bytes) {
   return Fnv1a(reinterpret_cast<const unsigned char*>(code), size) == bytes;
 }
@@ -2138,11 +2205,10 @@ void FindBoxesDirectly(void* handle) {
       static_cast<const void**>(at[6]), static_cast<const void**>(at[7]), static_cast<const void* const*>(at[8])};
   g_flattener = reinterpret_cast<FlattenFn>(const_cast<char*>(flattener));
   g_widenBox = widen;
-  g_fltnCurveCode = reinterpret_cast<unsigned char*>(const_cast<char*>(fltn));
-  std::memcpy(g_fltnCurveHead, g_fltnCurveCode, kJumpSize);
-  unsigned char jump[kJumpSize];
-  WriteJump(jump, reinterpret_cast<const void*>(&FlattenCurve));
-  g_directBoxes = WriteCode(g_fltnCurveCode, jump, kJumpSize);
+  g_boxCode[0] = reinterpret_cast<unsigned char*>(const_cast<char*>(fltn));
+  g_boxCode[1] = reinterpret_cast<unsigned char*>(const_cast<char*>(find));
+  for (size_t k = 0; k < kBoxEntries; ++k) std::memcpy(g_boxHeads[k], g_boxCode[k], kJumpSize);
+  g_directBoxes = SetBoxEntries(false);
 #else
   (void)handle;
 #endif
@@ -2177,8 +2243,9 @@ std::string AutohintLibraryFlattened(const std::vector<AUTOHINTCURVE>& curves, b
     *sides[k] = k % 2 == 0 ? 10000 * 256 : -10000 * 256;  // as the module's callers start a box
     *holders[k] = nullptr;
   }
-  if (own && !WriteCode(g_fltnCurveCode, g_fltnCurveHead, kJumpSize)) return "";
-  const auto flatten = reinterpret_cast<FlattenFn>(g_fltnCurveCode);
+  if (own && !SetBoxEntries(true)) return "";
+  const auto flatten = reinterpret_cast<FlattenFn>(g_boxCode[0]);
+  const auto curveBox = reinterpret_cast<CurveBoxFn>(g_boxCode[1]);
   std::vector<CURVE_POINT> points;
   g_flattenedPoints = &points;
   std::string text;
@@ -2200,12 +2267,22 @@ std::string AutohintLibraryFlattened(const std::vector<AUTOHINTCURVE>& curves, b
     }
     text += "\n";
   }
-  g_flattenedPoints = nullptr;
-  if (own) {
-    unsigned char jump[kJumpSize];
-    WriteJump(jump, reinterpret_cast<const void*>(&FlattenCurve));
-    WriteCode(g_fltnCurveCode, jump, kJumpSize);
+  // Then each curve's box alone, as FindCurveBBox gives it.
+  for (size_t n = 0; box && n < curves.size(); ++n) {
+    const AUTOHINTCURVE& a = curves[n];
+    *element = &curves[n];
+    for (size_t k = 0; k < 4; ++k) *holders[k] = nullptr;
+    int32_t v[4] = {-1, -1, -1, -1};
+    curveBox(a.x0, a.y0, a.x1, a.y1, a.x2, a.y2, a.x3, a.y3, &v[0], &v[1], &v[2], &v[3]);
+    text += "box";
+    for (size_t k = 0; k < 4; ++k) {
+      const void* at = *holders[k];
+      text += " " + std::to_string(v[k]) + " " + std::to_string(*sides[k]) + (at ? "@" : "@-");
+    }
+    text += "\n";
   }
+  g_flattenedPoints = nullptr;
+  if (own) SetBoxEntries(false);
   for (size_t k = 0; k < 4; ++k) {
     *sides[k] = sidesWere[k];
     *holders[k] = holdersWere[k];

@@ -111,8 +111,8 @@ std::string AutohintLibraryBends(const std::vector<AUTOHINTELEMENT>& path, bool 
 bool AutohintLibraryFindsFontInfoByName();
 
 // Whether the loaded library widens its boxes by the points of its curves
-// (FltnCurve handing them to its box's function) through this program's
-// code (only a build whose code is known is changed so).
+// (FltnCurve handing them to its box's function, and FindCurveBBox) through
+// this program's code (only a build whose code is known is changed so).
 bool AutohintLibraryFindsBoxesDirectly();
 
 // A curve's start, control points and end, in 24.8 fixed point.
@@ -126,5 +126,7 @@ struct AUTOHINTCURVE {
 // FltnCurve leaves (its halvings and tolerance), and the points it gives
 // (none with `box`, where they widen the hinter's box, which starts empty
 // before the first curve), from the module's own code (`own`) or from this
-// program's; empty where the library does not flatten so.
+// program's; empty where the library does not flatten so. With `box`, a
+// line "box" follows for each curve with FindCurveBBox's answer for it
+// alone: each side rounded to a unit, as kept, and whether it was reached.
 std::string AutohintLibraryFlattened(const std::vector<AUTOHINTCURVE>& curves, bool box, bool own);
