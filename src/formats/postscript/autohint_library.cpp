@@ -1974,8 +1974,8 @@ constexpr int32_t kModerate = 1 << 27;  // coordinates of curves whose sums cann
 FlattenFn g_flattener = nullptr;  // the module's flattener, after FltnCurve's two settings
 const void* g_widenBox = nullptr;
 BOX_GLOBALS g_box = {};
-// The entries changed: FltnCurve's, FindCurveBBox's.
-constexpr size_t kBoxEntries = 2;
+// The entries changed: FltnCurve's, FindCurveBBox's, FindSubpathBBox's.
+constexpr size_t kBoxEntries = 3;
 unsigned char* g_boxCode[kBoxEntries] = {};
 unsigned char g_boxHeads[kBoxEntries][kJumpSize] = {};  // their first bytes as they were
 bool g_directBoxes = false;
@@ -2158,10 +2158,97 @@ void CurveBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_
   *yMax = UnitRounded(box.yMax);
 }
 
+// Widens `box` by a point of `element`, which is kept for each side it
+// widens.
+[[gnu::always_inline]] inline void WidenAt(BOX& box, const void** at, CURVE_POINT p, const void* element) {
+  if (box.xMin > p.x) box.xMin = p.x, at[0] = element;
+  if (box.xMax < p.x) box.xMax = p.x, at[1] = element;
+  if (box.yMin > p.y) box.yMin = p.y, at[2] = element;
+  if (box.yMax < p.y) box.yMax = p.y, at[3] = element;
+}
+
+using GetDestFn = const PATH_ELEMENT* (*)(const PATH_ELEMENT* e);
+constexpr size_t kFindSubpathBoxSize = 496;
+constexpr uint64_t kFindSubpathBoxBytes = 0xa99a89724b244a75;
+// FindSubpathBBox's message for an element of no known kind, and its call
+// of LogMsg: their displacements.
+constexpr size_t kUnknownKindText = 0x153, kUnknownKindLog = 0x164;
+GetDestFn g_getDest = nullptr;
+LogMsgFn g_logUnknownKind = nullptr;
+const char* g_unknownKindText = nullptr;
+
+// FindSubpathBBox: the box of the contour that `e` starts (or, when `e` is
+// not a move, of the one its destination starts), kept in the box's
+// globals rounded to units; the element after the contour's closing one
+// is given (none at the path's end). The box and the elements that reach
+// its sides are kept here until the end; the points of a curve widen it as
+// they do in FlattenCurve, and where one is flattened by the module, the
+// globals hold them while it is.
+const PATH_ELEMENT* SubpathBox(const PATH_ELEMENT* e) {
+  if (!e) {
+    *g_box.xMin = *g_box.xMax = *g_box.yMin = *g_box.yMax = 0;
+    *g_box.xMinAt = *g_box.xMaxAt = *g_box.yMinAt = *g_box.yMaxAt = nullptr;
+    return nullptr;
+  }
+  BOX box{kEmptyBox, -kEmptyBox, kEmptyBox, -kEmptyBox};
+  const void* at[4] = {*g_box.xMinAt, *g_box.xMaxAt, *g_box.yMinAt, *g_box.yMaxAt};
+  const void* last = *g_box.element;  // the element whose points were last given
+  CURVE_POINT point{0, 0};
+  const PATH_ELEMENT* after = nullptr;
+  if (e->type != kMoveTo) e = g_getDest(e);
+  for (; e; e = e->next) {
+    const int16_t type = e->type;
+    if (type == kMoveTo || type == kLineTo) {
+      last = e;
+      point = CURVE_POINT{e->x, e->y};
+      WidenAt(box, at, point, e);
+    } else if (type == kCurveTo) {
+      last = e;
+      CURVE_POINT c[4] = {point, {e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}};
+      if (!Moderate(c)) {
+        *g_box.xMin = box.xMin, *g_box.xMax = box.xMax, *g_box.yMin = box.yMin, *g_box.yMax = box.yMax;
+        *g_box.xMinAt = at[0], *g_box.xMaxAt = at[1], *g_box.yMinAt = at[2], *g_box.yMaxAt = at[3];
+        *const_cast<const void**>(g_box.element) = e;
+        FLATTENING f{};
+        f.halvings = kHalvings;
+        f.tolerance = kTolerance;
+        f.report = reinterpret_cast<void (*)(CURVE_POINT)>(const_cast<void*>(g_widenBox));
+        g_flattener(c[0], c[1], c[2], c[3], &f);
+        box = BOX{*g_box.xMin, *g_box.xMax, *g_box.yMin, *g_box.yMax};
+        at[0] = *g_box.xMinAt, at[1] = *g_box.xMaxAt, at[2] = *g_box.yMinAt, at[3] = *g_box.yMaxAt;
+      } else if (EndWidensAsAll(c, box)) {
+        WidenAt(box, at, c[3], e);
+      } else {
+        const BOX was = box;
+        WidenByCurve(c, kHalvings, box);
+        if (box.xMin != was.xMin) at[0] = e;
+        if (box.xMax != was.xMax) at[1] = e;
+        if (box.yMin != was.yMin) at[2] = e;
+        if (box.yMax != was.yMax) at[3] = e;
+      }
+      point = c[3];
+    } else if (type == kClosePath) {
+      after = e->next;
+      break;
+    } else {
+      *g_box.xMin = box.xMin, *g_box.xMax = box.xMax, *g_box.yMin = box.yMin, *g_box.yMax = box.yMax;
+      *g_box.xMinAt = at[0], *g_box.xMaxAt = at[1], *g_box.yMinAt = at[2], *g_box.yMaxAt = at[3];
+      *const_cast<const void**>(g_box.element) = last;
+      g_logUnknownKind(2, 1, g_unknownKindText);
+    }
+  }
+  *g_box.xMin = UnitRounded(box.xMin), *g_box.xMax = UnitRounded(box.xMax);
+  *g_box.yMin = UnitRounded(box.yMin), *g_box.yMax = UnitRounded(box.yMax);
+  *g_box.xMinAt = at[0], *g_box.xMaxAt = at[1], *g_box.yMinAt = at[2], *g_box.yMaxAt = at[3];
+  *const_cast<const void**>(g_box.element) = last;
+  return after;
+}
+
 using CurveBoxFn = void (*)(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
                             int32_t y3, int32_t* xMin, int32_t* yMin, int32_t* xMax, int32_t* yMax);
 const void* const kBoxEntryCode[kBoxEntries] = {reinterpret_cast<const void*>(&FlattenCurve),
-                                                reinterpret_cast<const void*>(&CurveBox)};
+                                                reinterpret_cast<const void*>(&CurveBox),
+                                                reinterpret_cast<const void*>(&SubpathBox)};
 
 // Points the entries at this program's functions (`own` false) or gives
 // them their own first bytes again.
@@ -2186,10 +2273,14 @@ bool KnownFunction(const char* code, size_t size, uint64_t bytes) {
 void FindBoxesDirectly(void* handle) {
 #if defined(__x86_64__)
   const char *fltn = nullptr, *fltnEnd = nullptr, *find = nullptr, *findEnd = nullptr;
+  const char *subpath = nullptr, *subpathEnd = nullptr;
   if (!FunctionRange(handle, "FltnCurve", &fltn, &fltnEnd) || size_t(fltnEnd - fltn) != kFltnCurveSize ||
       !KnownFunction(fltn, kFltnCurveSize, kFltnCurveBytes) ||
       !FunctionRange(handle, "FindCurveBBox", &find, &findEnd) || size_t(findEnd - find) != kFindCurveBoxSize ||
-      !KnownFunction(find, kFindCurveBoxSize, kFindCurveBoxBytes))
+      !KnownFunction(find, kFindCurveBoxSize, kFindCurveBoxBytes) ||
+      !FunctionRange(handle, "FindSubpathBBox", &subpath, &subpathEnd) ||
+      size_t(subpathEnd - subpath) != kFindSubpathBoxSize ||
+      !KnownFunction(subpath, kFindSubpathBoxSize, kFindSubpathBoxBytes) || !Symbol(handle, "GetDest", &g_getDest))
     return;
   const auto* flattener = static_cast<const char*>(CodeTarget(fltn, kFlattenerJump));
   const auto* widen = static_cast<const char*>(CodeTarget(find, kWidenBoxLoad));
@@ -2205,8 +2296,11 @@ void FindBoxesDirectly(void* handle) {
       static_cast<const void**>(at[6]), static_cast<const void**>(at[7]), static_cast<const void* const*>(at[8])};
   g_flattener = reinterpret_cast<FlattenFn>(const_cast<char*>(flattener));
   g_widenBox = widen;
+  g_logUnknownKind = reinterpret_cast<LogMsgFn>(const_cast<void*>(CodeTarget(subpath, kUnknownKindLog)));
+  g_unknownKindText = static_cast<const char*>(CodeTarget(subpath, kUnknownKindText));
   g_boxCode[0] = reinterpret_cast<unsigned char*>(const_cast<char*>(fltn));
   g_boxCode[1] = reinterpret_cast<unsigned char*>(const_cast<char*>(find));
+  g_boxCode[2] = reinterpret_cast<unsigned char*>(const_cast<char*>(subpath));
   for (size_t k = 0; k < kBoxEntries; ++k) std::memcpy(g_boxHeads[k], g_boxCode[k], kJumpSize);
   g_directBoxes = SetBoxEntries(false);
 #else
@@ -2220,6 +2314,59 @@ bool AutohintLibraryFindsBoxesDirectly() {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   return lib.loaded && g_directBoxes;
+}
+
+std::string AutohintLibrarySubpathBoxes(const std::vector<AUTOHINTELEMENT>& path, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directBoxes || !g_pathStart || path.empty()) return "";
+  std::vector<PATH_ELEMENT> elements(path.size());
+  for (size_t k = 0; k < path.size(); ++k) {
+    PATH_ELEMENT& e = elements[k];
+    const AUTOHINTELEMENT& a = path[k];
+    e = PATH_ELEMENT{};
+    e.prev = k > 0 ? &elements[k - 1] : nullptr;
+    e.next = k + 1 < path.size() ? &elements[k + 1] : nullptr;
+    e.type = a.type;
+    e.x = a.x, e.y = a.y, e.x1 = a.x1, e.y1 = a.y1, e.x2 = a.x2, e.y2 = a.y2, e.x3 = a.x3, e.y3 = a.y3;
+  }
+  int32_t* const sides[4] = {g_box.xMin, g_box.xMax, g_box.yMin, g_box.yMax};
+  const void** const holders[4] = {g_box.xMinAt, g_box.xMaxAt, g_box.yMinAt, g_box.yMaxAt};
+  auto** const element = const_cast<const void**>(g_box.element);
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  int32_t sidesWere[4];
+  const void* holdersWere[4];
+  const void* const elementWas = *element;
+  PATH_ELEMENT* const startWas = *start;
+  for (size_t k = 0; k < 4; ++k) {
+    sidesWere[k] = *sides[k];
+    holdersWere[k] = *holders[k];
+    *holders[k] = nullptr;
+  }
+  *element = nullptr;
+  *start = elements.data();
+  if (own && !SetBoxEntries(true)) {
+    *start = startWas;
+    return "";
+  }
+  const auto subpathBox = reinterpret_cast<const PATH_ELEMENT* (*)(const PATH_ELEMENT*)>(g_boxCode[2]);
+  auto index = [&](const void* e) {
+    return e ? std::to_string(static_cast<const PATH_ELEMENT*>(e) - elements.data()) : std::string("-");
+  };
+  std::string text;
+  for (size_t n = 0; n <= elements.size(); ++n) {
+    text += index(subpathBox(n < elements.size() ? &elements[n] : nullptr)) + ":";
+    for (size_t k = 0; k < 4; ++k) text += " " + std::to_string(*sides[k]) + "@" + index(*holders[k]);
+    text += " last " + index(*element) + "\n";
+  }
+  if (own) SetBoxEntries(false);
+  for (size_t k = 0; k < 4; ++k) {
+    *sides[k] = sidesWere[k];
+    *holders[k] = holdersWere[k];
+  }
+  *element = elementWas;
+  *start = startWas;
+  return text;
 }
 
 namespace {

@@ -130,3 +130,13 @@ struct AUTOHINTCURVE {
 // line "box" follows for each curve with FindCurveBBox's answer for it
 // alone: each side rounded to a unit, as kept, and whether it was reached.
 std::string AutohintLibraryFlattened(const std::vector<AUTOHINTCURVE>& curves, bool box, bool own);
+
+// For each element of a nonempty path of these (each after the one before
+// it and before the one after it, the first the hinter's path start) taken
+// as a contour's start, then for none, the line "n: side@h ... last e":
+// the element FindSubpathBBox gives after the contour, the box's sides
+// (least x, greatest x, least y, greatest y) as it leaves them with the
+// element that first reached each, and the last element whose points it
+// gave, from the module's own code (`own`) or from this program's; empty
+// where the library does not find the boxes so.
+std::string AutohintLibrarySubpathBoxes(const std::vector<AUTOHINTELEMENT>& path, bool own);
