@@ -2549,6 +2549,539 @@ void MakeSegmentsDirectly(void* handle) {
   FindQuotientsDirectly(handle);
 }
 
+// The hinter finds the boxes of a glyph, of a contour and of a curve
+// (the function before FindSubpathBBox, FindSubpathBBox, FindCurveBBox) by
+// flattening each curve (FltnCurve) and handing every point it gives to a
+// function that widens the box kept in its globals: the least and greatest
+// x and y so far, each with the path element that first gave it. That is
+// some hundred thousand points a font, each a call. FltnCurve's entry is
+// pointed at FlattenCurve: where the points go to that function, the box is
+// widened here and only by what the points can change. Each point the
+// flattener gives lies, on each axis, within the range of the curve's
+// control points (every one it finds is a midpoint of two, rounded down)
+// and the last is the curve's end. So where, on each of the four sides, the
+// control points reach no further than the box or the end does, the points
+// widen the box as the end alone does; elsewhere the curve is halved as the
+// flattener halves it and the same is asked of each half. A point that
+// widens nothing changes nothing in the globals, and all the points of one
+// curve have the same element, so the box is the module's. Points for any
+// other function, and curves near the limits of the fixed-point range
+// (where the module's sums wrap), go to the module's own flattener.
+// FindCurveBBox's entry is pointed at CurveBox, which takes the same steps
+// (the box emptied, widened by the curve's start, then by its points)
+// with no call for the start and none for the flattening. Only the build
+// whose code is known is changed, only by the first loader.
+struct CURVE_POINT {
+  int32_t x, y;
+};
+struct FLATTENING {  // the flattener's record, as the module lays it out
+  int16_t halvings;  // halvings of a large curve left
+  int32_t tolerance;
+  void (*report)(CURVE_POINT point);
+  char unused[0x10];
+  CURVE_POINT origin;  // a small curve's least x and y (only the flattener reads it)
+};
+static_assert(offsetof(FLATTENING, tolerance) == 4 && offsetof(FLATTENING, report) == 8 &&
+              offsetof(FLATTENING, origin) == 0x20);
+using FlattenFn = void (*)(CURVE_POINT c0, CURVE_POINT c1, CURVE_POINT c2, CURVE_POINT c3, FLATTENING* f);
+struct BOX {
+  int32_t xMin, xMax, yMin, yMax;
+};
+struct BOX_GLOBALS {  // the box's globals, as the widening function finds them
+  int32_t *xMin, *xMax, *yMin, *yMax;
+  const void **xMinAt, **xMaxAt, **yMinAt, **yMaxAt;
+  const void* const* element;  // the element whose points are given
+};
+// Where the widening function reads its globals: each 32-bit displacement
+// ends 4 bytes on, where the next instruction starts.
+constexpr size_t kBoxGlobalAt[9] = {0x09, 0x25, 0x41, 0x5d, 0x1f, 0x3b, 0x57, 0x73, 0x12};
+constexpr size_t kWidenBoxSize = 0x78;
+constexpr uint64_t kWidenBoxBytes = 0xdbdb46e62b30b663;
+constexpr size_t kFltnCurveSize = 22, kFlattenerSize = 0x6ab;
+constexpr uint64_t kFltnCurveBytes = 0x33aa0f6a5ab84966, kFlattenerBytes = 0x82dd8be4e6fd3825;
+constexpr size_t kFindCurveBoxSize = 253;
+constexpr uint64_t kFindCurveBoxBytes = 0x870ed2807d3a502;
+// FltnCurve's jump to the flattener, FindCurveBBox's address of the widening
+// function and the flattener's load of the first small curve's flags (the
+// clip test done, the tolerance test not yet): their displacements.
+constexpr size_t kFlattenerJump = 0x12, kWidenBoxLoad = 0x2d, kSmallFlagsLoad = 0x103;
+constexpr unsigned char kSmallFlags[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+constexpr int16_t kHalvings = 6;        // FltnCurve's limit of halvings
+constexpr int32_t kTolerance = 0x100;   // and its tolerance (the flattener takes at least 0x10)
+constexpr int32_t kSmallSpan = 0xffff;  // a curve wider or higher than this is halved
+constexpr int kSmallDepth = 6;          // the small curves' stack
+constexpr int32_t kModerate = 1 << 27;  // coordinates of curves whose sums cannot wrap
+
+FlattenFn g_flattener = nullptr;  // the module's flattener, after FltnCurve's two settings
+const void* g_widenBox = nullptr;
+BOX_GLOBALS g_box = {};
+// The entries changed: FltnCurve's, FindCurveBBox's, FindSubpathBBox's.
+constexpr size_t kBoxEntries = 3;
+unsigned char* g_boxCode[kBoxEntries] = {};
+unsigned char g_boxHeads[kBoxEntries][kJumpSize] = {};  // their first bytes as they were
+bool g_directBoxes = false;
+
+const void* CodeTarget(const char* code, size_t displacement) {
+  int32_t d = 0;
+  std::memcpy(&d, code + displacement, sizeof d);
+  return code + displacement + 4 + d;
+}
+
+[[gnu::always_inline]] inline void Widen(BOX& box, CURVE_POINT p) {
+  box.xMin = std::min(box.xMin, p.x);
+  box.xMax = std::max(box.xMax, p.x);
+  box.yMin = std::min(box.yMin, p.y);
+  box.yMax = std::max(box.yMax, p.y);
+}
+
+// Whether the points of the curve widen `box` as its end alone does.
+[[gnu::always_inline]] inline bool EndWidensAsAll(const CURVE_POINT* c, const BOX& box) {
+  return std::max({c[0].x, c[1].x, c[2].x}) <= std::max(box.xMax, c[3].x) &&
+         std::min({c[0].x, c[1].x, c[2].x}) >= std::min(box.xMin, c[3].x) &&
+         std::max({c[0].y, c[1].y, c[2].y}) <= std::max(box.yMax, c[3].y) &&
+         std::min({c[0].y, c[1].y, c[2].y}) >= std::min(box.yMin, c[3].y);
+}
+
+[[gnu::always_inline]] inline CURVE_POINT Middle(CURVE_POINT a, CURVE_POINT b) {
+  return CURVE_POINT{(a.x + b.x) >> 1, (a.y + b.y) >> 1};
+}
+
+// The halves of `c` as the flattener finds them: `first` its first, `c`
+// then its second.
+[[gnu::always_inline]] inline void Halve(CURVE_POINT* c, CURVE_POINT* first) {
+  const CURVE_POINT m01 = Middle(c[0], c[1]), m12 = Middle(c[1], c[2]), m23 = Middle(c[2], c[3]);
+  const CURVE_POINT m012 = Middle(m01, m12), m123 = Middle(m12, m23), m = Middle(m012, m123);
+  first[0] = c[0];
+  first[1] = m01;
+  first[2] = m012;
+  first[3] = m;
+  c[0] = m;
+  c[1] = m123;
+  c[2] = m23;
+}
+
+// A curve of at most kSmallSpan each way, in coordinates from its least x
+// and y, as the flattener takes it: on a stack of halves, each given as its
+// end once it is within the tolerance of a line (its control points within
+// the tolerance of its ends' box, then of the line through its ends), or
+// once the stack is full.
+void WidenBySmall(const CURVE_POINT* curve, CURVE_POINT least, BOX& box) {
+  struct HALF {
+    bool near;  // the control points are near the ends' box (and so are its halves')
+    CURVE_POINT c[4];
+  };
+  HALF stack[kSmallDepth];
+  BOX r{box.xMin - least.x, box.xMax - least.x, box.yMin - least.y, box.yMax - least.y};
+  stack[0].near = false;
+  for (int k = 0; k < 4; ++k) stack[0].c[k] = CURVE_POINT{curve[k].x - least.x, curve[k].y - least.y};
+  int depth = 1;
+  while (depth > 0) {
+    HALF& top = stack[depth - 1];
+    CURVE_POINT* const c = top.c;
+    bool flat = depth == kSmallDepth || EndWidensAsAll(c, r);
+    if (!flat && !top.near) {
+      const int32_t xLow = std::min(c[0].x, c[3].x) - kTolerance, xHigh = std::max(c[0].x, c[3].x) + kTolerance;
+      const int32_t yLow = std::min(c[0].y, c[3].y) - kTolerance, yHigh = std::max(c[0].y, c[3].y) + kTolerance;
+      top.near = xLow < c[1].x && c[1].x < xHigh && xLow < c[2].x && c[2].x < xHigh && yLow < c[1].y &&
+                 c[1].y < yHigh && yLow < c[2].y && c[2].y < yHigh;
+    }
+    if (!flat && top.near) {
+      const int32_t dy = c[3].y - c[0].y, dx = c[0].x - c[3].x;
+      if ((dx | dy) == 0) {
+        flat = true;
+      } else {
+        const int64_t tolerance = std::abs((std::abs(dy) <= std::abs(dx) ? dx : dy) * kTolerance);
+        const int64_t off1 = int64_t(c[1].x - c[0].x) * dy + int64_t(c[1].y - c[0].y) * dx;
+        const int64_t off2 = int64_t(c[2].x - c[0].x) * dy + int64_t(c[2].y - c[0].y) * dx;
+        flat = std::abs(off1) < tolerance && std::abs(off2) < tolerance;
+      }
+    }
+    if (flat) {
+      Widen(r, c[3]);
+      --depth;
+      continue;
+    }
+    HALF& first = stack[depth++];
+    first.near = top.near;
+    Halve(c, first.c);
+  }
+  box = BOX{r.xMin + least.x, r.xMax + least.x, r.yMin + least.y, r.yMax + least.y};
+}
+
+// The flattener's steps for a curve with `halvings` left.
+__attribute__((noinline)) void WidenByCurve(CURVE_POINT* c, int halvings, BOX& box) {
+  if (EndWidensAsAll(c, box) || halvings <= 0 ||
+      (c[0].x == c[1].x && c[0].y == c[1].y && c[2].x == c[3].x && c[2].y == c[3].y)) {
+    Widen(box, c[3]);
+    return;
+  }
+  const int32_t xMin = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), xMax = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+  const int32_t yMin = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), yMax = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+  if (xMax - xMin > kSmallSpan || yMax - yMin > kSmallSpan) {
+    CURVE_POINT first[4];
+    Halve(c, first);
+    WidenByCurve(first, halvings - 1, box);
+    WidenByCurve(c, halvings - 1, box);
+    return;
+  }
+  WidenBySmall(c, CURVE_POINT{xMin, yMin}, box);
+}
+
+// Whether the curve's sums cannot wrap: each coordinate within
+// [-kModerate, kModerate), which, as kModerate is a power of two, all are
+// when the bits of all of them shifted by it are.
+[[gnu::always_inline]] inline bool Moderate(const CURVE_POINT* c) {
+  uint32_t bits = 0;
+  for (int k = 0; k < 4; ++k)
+    bits |= (uint32_t(c[k].x) + uint32_t(kModerate)) | (uint32_t(c[k].y) + uint32_t(kModerate));
+  return bits < 2u * kModerate;
+}
+
+// Most curves end where they go furthest each way: their end alone widens
+// the box, found with no halving (so with no frame for it).
+void FlattenCurve(CURVE_POINT c0, CURVE_POINT c1, CURVE_POINT c2, CURVE_POINT c3, FLATTENING* f) {
+  f->halvings = kHalvings;
+  f->tolerance = kTolerance;
+  CURVE_POINT c[4] = {c0, c1, c2, c3};
+  if (reinterpret_cast<const void*>(f->report) != g_widenBox || !Moderate(c)) return g_flattener(c0, c1, c2, c3, f);
+  const BOX was{*g_box.xMin, *g_box.xMax, *g_box.yMin, *g_box.yMax};
+  BOX box = was;
+  if (EndWidensAsAll(c, box)) {
+    Widen(box, c3);
+  } else {
+    WidenByCurve(c, kHalvings, box);
+  }
+  const void* const element = *g_box.element;
+  if (box.xMin != was.xMin) *g_box.xMin = box.xMin, *g_box.xMinAt = element;
+  if (box.xMax != was.xMax) *g_box.xMax = box.xMax, *g_box.xMaxAt = element;
+  if (box.yMin != was.yMin) *g_box.yMin = box.yMin, *g_box.yMinAt = element;
+  if (box.yMax != was.yMax) *g_box.yMax = box.yMax, *g_box.yMaxAt = element;
+}
+
+// Where the box that FindCurveBBox starts from is widened by the curve's
+// start, then by its points.
+constexpr int32_t kEmptyBox = 10000 * 256;
+
+// A fixed-point value rounded to a unit as the module rounds it.
+[[gnu::always_inline]] inline int32_t UnitRounded(int32_t v) { return int32_t((uint32_t(v) + 0x80u) & ~0xffu); }
+
+// FindCurveBBox: the box of a curve, in the box's globals, each side as it
+// is found (with the element, where it was first reached), and rounded for
+// the caller.
+void CurveBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+              int32_t* xMin, int32_t* yMin, int32_t* xMax, int32_t* yMax) {
+  CURVE_POINT c[4] = {{x0, y0}, {x1, y1}, {x2, y2}, {x3, y3}};
+  constexpr BOX kEmpty{kEmptyBox, -kEmptyBox, kEmptyBox, -kEmptyBox};
+  BOX box = kEmpty;
+  Widen(box, c[0]);
+  if (!Moderate(c)) {
+    *g_box.xMin = box.xMin, *g_box.xMax = box.xMax, *g_box.yMin = box.yMin, *g_box.yMax = box.yMax;
+    FLATTENING f{};
+    f.halvings = kHalvings;
+    f.tolerance = kTolerance;
+    f.report = reinterpret_cast<void (*)(CURVE_POINT)>(const_cast<void*>(g_widenBox));
+    g_flattener(c[0], c[1], c[2], c[3], &f);
+    box = BOX{*g_box.xMin, *g_box.xMax, *g_box.yMin, *g_box.yMax};
+  } else if (EndWidensAsAll(c, box)) {
+    Widen(box, c[3]);
+  } else {
+    WidenByCurve(c, kHalvings, box);
+  }
+  const void* const element = *g_box.element;
+  *g_box.xMin = box.xMin, *g_box.xMax = box.xMax, *g_box.yMin = box.yMin, *g_box.yMax = box.yMax;
+  if (box.xMin != kEmpty.xMin) *g_box.xMinAt = element;
+  if (box.xMax != kEmpty.xMax) *g_box.xMaxAt = element;
+  if (box.yMin != kEmpty.yMin) *g_box.yMinAt = element;
+  if (box.yMax != kEmpty.yMax) *g_box.yMaxAt = element;
+  *xMin = UnitRounded(box.xMin);
+  *yMin = UnitRounded(box.yMin);
+  *xMax = UnitRounded(box.xMax);
+  *yMax = UnitRounded(box.yMax);
+}
+
+// Widens `box` by a point of `element`, which is kept for each side it
+// widens.
+[[gnu::always_inline]] inline void WidenAt(BOX& box, const void** at, CURVE_POINT p, const void* element) {
+  if (box.xMin > p.x) box.xMin = p.x, at[0] = element;
+  if (box.xMax < p.x) box.xMax = p.x, at[1] = element;
+  if (box.yMin > p.y) box.yMin = p.y, at[2] = element;
+  if (box.yMax < p.y) box.yMax = p.y, at[3] = element;
+}
+
+using GetDestFn = const PATH_ELEMENT* (*)(const PATH_ELEMENT* e);
+constexpr size_t kFindSubpathBoxSize = 496;
+constexpr uint64_t kFindSubpathBoxBytes = 0xa99a89724b244a75;
+// FindSubpathBBox's message for an element of no known kind, and its call
+// of LogMsg: their displacements.
+constexpr size_t kUnknownKindText = 0x153, kUnknownKindLog = 0x164;
+GetDestFn g_getDest = nullptr;
+LogMsgFn g_logUnknownKind = nullptr;
+const char* g_unknownKindText = nullptr;
+
+// FindSubpathBBox: the box of the contour that `e` starts (or, when `e` is
+// not a move, of the one its destination starts), kept in the box's
+// globals rounded to units; the element after the contour's closing one
+// is given (none at the path's end). The box and the elements that reach
+// its sides are kept here until the end; the points of a curve widen it as
+// they do in FlattenCurve, and where one is flattened by the module, the
+// globals hold them while it is.
+const PATH_ELEMENT* SubpathBox(const PATH_ELEMENT* e) {
+  if (!e) {
+    *g_box.xMin = *g_box.xMax = *g_box.yMin = *g_box.yMax = 0;
+    *g_box.xMinAt = *g_box.xMaxAt = *g_box.yMinAt = *g_box.yMaxAt = nullptr;
+    return nullptr;
+  }
+  BOX box{kEmptyBox, -kEmptyBox, kEmptyBox, -kEmptyBox};
+  const void* at[4] = {*g_box.xMinAt, *g_box.xMaxAt, *g_box.yMinAt, *g_box.yMaxAt};
+  const void* last = *g_box.element;  // the element whose points were last given
+  CURVE_POINT point{0, 0};
+  const PATH_ELEMENT* after = nullptr;
+  if (e->type != kMoveTo) e = g_getDest(e);
+  for (; e; e = e->next) {
+    const int16_t type = e->type;
+    if (type == kMoveTo || type == kLineTo) {
+      last = e;
+      point = CURVE_POINT{e->x, e->y};
+      WidenAt(box, at, point, e);
+    } else if (type == kCurveTo) {
+      last = e;
+      CURVE_POINT c[4] = {point, {e->x1, e->y1}, {e->x2, e->y2}, {e->x3, e->y3}};
+      if (!Moderate(c)) {
+        *g_box.xMin = box.xMin, *g_box.xMax = box.xMax, *g_box.yMin = box.yMin, *g_box.yMax = box.yMax;
+        *g_box.xMinAt = at[0], *g_box.xMaxAt = at[1], *g_box.yMinAt = at[2], *g_box.yMaxAt = at[3];
+        *const_cast<const void**>(g_box.element) = e;
+        FLATTENING f{};
+        f.halvings = kHalvings;
+        f.tolerance = kTolerance;
+        f.report = reinterpret_cast<void (*)(CURVE_POINT)>(const_cast<void*>(g_widenBox));
+        g_flattener(c[0], c[1], c[2], c[3], &f);
+        box = BOX{*g_box.xMin, *g_box.xMax, *g_box.yMin, *g_box.yMax};
+        at[0] = *g_box.xMinAt, at[1] = *g_box.xMaxAt, at[2] = *g_box.yMinAt, at[3] = *g_box.yMaxAt;
+      } else if (EndWidensAsAll(c, box)) {
+        WidenAt(box, at, c[3], e);
+      } else {
+        const BOX was = box;
+        WidenByCurve(c, kHalvings, box);
+        if (box.xMin != was.xMin) at[0] = e;
+        if (box.xMax != was.xMax) at[1] = e;
+        if (box.yMin != was.yMin) at[2] = e;
+        if (box.yMax != was.yMax) at[3] = e;
+      }
+      point = c[3];
+    } else if (type == kClosePath) {
+      after = e->next;
+      break;
+    } else {
+      *g_box.xMin = box.xMin, *g_box.xMax = box.xMax, *g_box.yMin = box.yMin, *g_box.yMax = box.yMax;
+      *g_box.xMinAt = at[0], *g_box.xMaxAt = at[1], *g_box.yMinAt = at[2], *g_box.yMaxAt = at[3];
+      *const_cast<const void**>(g_box.element) = last;
+      g_logUnknownKind(2, 1, g_unknownKindText);
+    }
+  }
+  *g_box.xMin = UnitRounded(box.xMin), *g_box.xMax = UnitRounded(box.xMax);
+  *g_box.yMin = UnitRounded(box.yMin), *g_box.yMax = UnitRounded(box.yMax);
+  *g_box.xMinAt = at[0], *g_box.xMaxAt = at[1], *g_box.yMinAt = at[2], *g_box.yMaxAt = at[3];
+  *const_cast<const void**>(g_box.element) = last;
+  return after;
+}
+
+using CurveBoxFn = void (*)(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
+                            int32_t y3, int32_t* xMin, int32_t* yMin, int32_t* xMax, int32_t* yMax);
+const void* const kBoxEntryCode[kBoxEntries] = {reinterpret_cast<const void*>(&FlattenCurve),
+                                                reinterpret_cast<const void*>(&CurveBox),
+                                                reinterpret_cast<const void*>(&SubpathBox)};
+
+// Points the entries at this program's functions (`own` false) or gives
+// them their own first bytes again.
+bool SetBoxEntries(bool own) {
+  bool all = true;
+  for (size_t k = 0; k < kBoxEntries; ++k) {
+    unsigned char head[kJumpSize];
+    if (own) {
+      std::memcpy(head, g_boxHeads[k], kJumpSize);
+    } else {
+      WriteJump(head, kBoxEntryCode[k]);
+    }
+    all = WriteCode(g_boxCode[k], head, kJumpSize) && all;
+  }
+  return all;
+}
+
+bool KnownFunction(const char* code, size_t size, uint64_t bytes) {
+  return Fnv1a(reinterpret_cast<const unsigned char*>(code), size) == bytes;
+}
+
+void FindBoxesDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char *fltn = nullptr, *fltnEnd = nullptr, *find = nullptr, *findEnd = nullptr;
+  const char *subpath = nullptr, *subpathEnd = nullptr;
+  if (!FunctionRange(handle, "FltnCurve", &fltn, &fltnEnd) || size_t(fltnEnd - fltn) != kFltnCurveSize ||
+      !KnownFunction(fltn, kFltnCurveSize, kFltnCurveBytes) ||
+      !FunctionRange(handle, "FindCurveBBox", &find, &findEnd) || size_t(findEnd - find) != kFindCurveBoxSize ||
+      !KnownFunction(find, kFindCurveBoxSize, kFindCurveBoxBytes) ||
+      !FunctionRange(handle, "FindSubpathBBox", &subpath, &subpathEnd) ||
+      size_t(subpathEnd - subpath) != kFindSubpathBoxSize ||
+      !KnownFunction(subpath, kFindSubpathBoxSize, kFindSubpathBoxBytes) || !Symbol(handle, "GetDest", &g_getDest))
+    return;
+  const auto* flattener = static_cast<const char*>(CodeTarget(fltn, kFlattenerJump));
+  const auto* widen = static_cast<const char*>(CodeTarget(find, kWidenBoxLoad));
+  if (!KnownFunction(flattener, kFlattenerSize, kFlattenerBytes) ||
+      std::memcmp(CodeTarget(flattener, kSmallFlagsLoad), kSmallFlags, sizeof kSmallFlags) != 0 ||
+      !KnownFunction(widen, kWidenBoxSize, kWidenBoxBytes))
+    return;
+  void* at[9];
+  for (size_t k = 0; k < 9; ++k) at[k] = const_cast<void*>(CodeTarget(widen, kBoxGlobalAt[k]));
+  g_box = BOX_GLOBALS{
+      static_cast<int32_t*>(at[0]),     static_cast<int32_t*>(at[1]),     static_cast<int32_t*>(at[2]),
+      static_cast<int32_t*>(at[3]),     static_cast<const void**>(at[4]), static_cast<const void**>(at[5]),
+      static_cast<const void**>(at[6]), static_cast<const void**>(at[7]), static_cast<const void* const*>(at[8])};
+  g_flattener = reinterpret_cast<FlattenFn>(const_cast<char*>(flattener));
+  g_widenBox = widen;
+  g_logUnknownKind = reinterpret_cast<LogMsgFn>(const_cast<void*>(CodeTarget(subpath, kUnknownKindLog)));
+  g_unknownKindText = static_cast<const char*>(CodeTarget(subpath, kUnknownKindText));
+  g_boxCode[0] = reinterpret_cast<unsigned char*>(const_cast<char*>(fltn));
+  g_boxCode[1] = reinterpret_cast<unsigned char*>(const_cast<char*>(find));
+  g_boxCode[2] = reinterpret_cast<unsigned char*>(const_cast<char*>(subpath));
+  for (size_t k = 0; k < kBoxEntries; ++k) std::memcpy(g_boxHeads[k], g_boxCode[k], kJumpSize);
+  g_directBoxes = SetBoxEntries(false);
+#else
+  (void)handle;
+#endif
+}
+
+}  // namespace
+
+bool AutohintLibraryFindsBoxesDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directBoxes;
+}
+
+std::string AutohintLibrarySubpathBoxes(const std::vector<AUTOHINTELEMENT>& path, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directBoxes || !g_pathStart || path.empty()) return "";
+  std::vector<PATH_ELEMENT> elements(path.size());
+  for (size_t k = 0; k < path.size(); ++k) {
+    PATH_ELEMENT& e = elements[k];
+    const AUTOHINTELEMENT& a = path[k];
+    e = PATH_ELEMENT{};
+    e.prev = k > 0 ? &elements[k - 1] : nullptr;
+    e.next = k + 1 < path.size() ? &elements[k + 1] : nullptr;
+    e.type = a.type;
+    e.x = a.x, e.y = a.y, e.x1 = a.x1, e.y1 = a.y1, e.x2 = a.x2, e.y2 = a.y2, e.x3 = a.x3, e.y3 = a.y3;
+  }
+  int32_t* const sides[4] = {g_box.xMin, g_box.xMax, g_box.yMin, g_box.yMax};
+  const void** const holders[4] = {g_box.xMinAt, g_box.xMaxAt, g_box.yMinAt, g_box.yMaxAt};
+  auto** const element = const_cast<const void**>(g_box.element);
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  int32_t sidesWere[4];
+  const void* holdersWere[4];
+  const void* const elementWas = *element;
+  PATH_ELEMENT* const startWas = *start;
+  for (size_t k = 0; k < 4; ++k) {
+    sidesWere[k] = *sides[k];
+    holdersWere[k] = *holders[k];
+    *holders[k] = nullptr;
+  }
+  *element = nullptr;
+  *start = elements.data();
+  if (own && !SetBoxEntries(true)) {
+    *start = startWas;
+    return "";
+  }
+  const auto subpathBox = reinterpret_cast<const PATH_ELEMENT* (*)(const PATH_ELEMENT*)>(g_boxCode[2]);
+  auto index = [&](const void* e) {
+    return e ? std::to_string(static_cast<const PATH_ELEMENT*>(e) - elements.data()) : std::string("-");
+  };
+  std::string text;
+  for (size_t n = 0; n <= elements.size(); ++n) {
+    text += index(subpathBox(n < elements.size() ? &elements[n] : nullptr)) + ":";
+    for (size_t k = 0; k < 4; ++k) text += " " + std::to_string(*sides[k]) + "@" + index(*holders[k]);
+    text += " last " + index(*element) + "\n";
+  }
+  if (own) SetBoxEntries(false);
+  for (size_t k = 0; k < 4; ++k) {
+    *sides[k] = sidesWere[k];
+    *holders[k] = holdersWere[k];
+  }
+  *element = elementWas;
+  *start = startWas;
+  return text;
+}
+
+namespace {
+std::vector<CURVE_POINT>* g_flattenedPoints = nullptr;
+void KeepPoint(CURVE_POINT p) { g_flattenedPoints->push_back(p); }
+}  // namespace
+
+std::string AutohintLibraryFlattened(const std::vector<AUTOHINTCURVE>& curves, bool box, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directBoxes) return "";
+  int32_t* const sides[4] = {g_box.xMin, g_box.xMax, g_box.yMin, g_box.yMax};
+  const void** const holders[4] = {g_box.xMinAt, g_box.xMaxAt, g_box.yMinAt, g_box.yMaxAt};
+  auto** const element = const_cast<const void**>(g_box.element);
+  int32_t sidesWere[4];
+  const void* holdersWere[4];
+  const void* const elementWas = *element;
+  for (size_t k = 0; k < 4; ++k) {
+    sidesWere[k] = *sides[k];
+    holdersWere[k] = *holders[k];
+    *sides[k] = k % 2 == 0 ? 10000 * 256 : -10000 * 256;  // as the module's callers start a box
+    *holders[k] = nullptr;
+  }
+  if (own && !SetBoxEntries(true)) return "";
+  const auto flatten = reinterpret_cast<FlattenFn>(g_boxCode[0]);
+  const auto curveBox = reinterpret_cast<CurveBoxFn>(g_boxCode[1]);
+  std::vector<CURVE_POINT> points;
+  g_flattenedPoints = &points;
+  std::string text;
+  for (size_t n = 0; n < curves.size(); ++n) {
+    const AUTOHINTCURVE& a = curves[n];
+    *element = &curves[n];
+    FLATTENING f{};
+    f.report = box ? reinterpret_cast<void (*)(CURVE_POINT)>(const_cast<void*>(g_widenBox)) : &KeepPoint;
+    points.clear();
+    flatten(CURVE_POINT{a.x0, a.y0}, CURVE_POINT{a.x1, a.y1}, CURVE_POINT{a.x2, a.y2}, CURVE_POINT{a.x3, a.y3}, &f);
+    text.append(std::to_string(f.halvings)).append(" ").append(std::to_string(f.tolerance)).append(":");
+    for (const CURVE_POINT& p : points)
+      text.append(" ").append(std::to_string(p.x)).append(",").append(std::to_string(p.y));
+    if (box) {
+      for (size_t k = 0; k < 4; ++k) {
+        const void* at = *holders[k];
+        text.append(" ").append(std::to_string(*sides[k])).append("@");
+        text.append(at ? std::to_string(static_cast<const AUTOHINTCURVE*>(at) - curves.data()) : std::string("-"));
+      }
+    }
+    text += "\n";
+  }
+  // Then each curve's box alone, as FindCurveBBox gives it.
+  for (size_t n = 0; box && n < curves.size(); ++n) {
+    const AUTOHINTCURVE& a = curves[n];
+    *element = &curves[n];
+    for (size_t k = 0; k < 4; ++k) *holders[k] = nullptr;
+    int32_t v[4] = {-1, -1, -1, -1};
+    curveBox(a.x0, a.y0, a.x1, a.y1, a.x2, a.y2, a.x3, a.y3, &v[0], &v[1], &v[2], &v[3]);
+    text += "box";
+    for (size_t k = 0; k < 4; ++k) {
+      const void* at = *holders[k];
+      text += " " + std::to_string(v[k]) + " " + std::to_string(*sides[k]) + (at ? "@" : "@-");
+    }
+    text += "\n";
+  }
+  g_flattenedPoints = nullptr;
+  if (own) SetBoxEntries(false);
+  for (size_t k = 0; k < 4; ++k) {
+    *sides[k] = sidesWere[k];
+    *holders[k] = holdersWere[k];
+  }
+  *element = elementWas;
+  return text;
+}
+
+namespace {
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -2601,6 +3134,7 @@ void Load(LIBRARY& lib) {
     WriteCoordinatesDirectly(handle);
     WriteStemLinesDirectly(handle);
     FindEndPointsDirectly(handle);
+    FindBoxesDirectly(handle);
     MakeSegmentsDirectly(handle);
     FindFontInfoByName(handle);
     ReadGlyphsDirectly(handle);

@@ -160,3 +160,34 @@ bool AutohintLibraryReadsGlyphsDirectly();
 // arena's next block, then each path element, from the first, with its
 // bytes. Empty where the library does not read glyphs so.
 std::string AutohintLibraryReadGlyph(const std::string& text, bool hints, bool own);
+
+// Whether the loaded library widens its boxes by the points of its curves
+// (FltnCurve handing them to its box's function, and FindCurveBBox) through
+// this program's code (only a build whose code is known is changed so).
+bool AutohintLibraryFindsBoxesDirectly();
+
+// A curve's start, control points and end, in 24.8 fixed point.
+struct AUTOHINTCURVE {
+  int32_t x0, y0, x1, y1, x2, y2, x3, y3;
+};
+
+// For each curve of these in turn, the line "h t: points" then, with `box`,
+// " side@n" for each side of the box (least x, greatest x, least y,
+// greatest y) with the index of the curve that first reached it: the record
+// FltnCurve leaves (its halvings and tolerance), and the points it gives
+// (none with `box`, where they widen the hinter's box, which starts empty
+// before the first curve), from the module's own code (`own`) or from this
+// program's; empty where the library does not flatten so. With `box`, a
+// line "box" follows for each curve with FindCurveBBox's answer for it
+// alone: each side rounded to a unit, as kept, and whether it was reached.
+std::string AutohintLibraryFlattened(const std::vector<AUTOHINTCURVE>& curves, bool box, bool own);
+
+// For each element of a nonempty path of these (each after the one before
+// it and before the one after it, the first the hinter's path start) taken
+// as a contour's start, then for none, the line "n: side@h ... last e":
+// the element FindSubpathBBox gives after the contour, the box's sides
+// (least x, greatest x, least y, greatest y) as it leaves them with the
+// element that first reached each, and the last element whose points it
+// gave, from the module's own code (`own`) or from this program's; empty
+// where the library does not find the boxes so.
+std::string AutohintLibrarySubpathBoxes(const std::vector<AUTOHINTELEMENT>& path, bool own);
