@@ -1908,6 +1908,175 @@ __attribute__((noinline)) int HintParsed(LIBRARY& lib, const std::string& fontIn
   return lib.autoHint(lib.info, bez, true, false, false) ? kSuccess : kFatalError;
 }
 
+// The hinter asks, some 300 thousand times a font, whether the segments of
+// a list can be hinted with the hints already taken (TestHintLst: -1 when
+// each is in the list or has no hint, 0 when one conflicts with a hint of
+// the list, else 1). It asks a helper of its own for each segment, and the
+// helper walks the whole hint list first, only to see that it is not a
+// loop. The entry of TestHintLst is pointed at TestHintList, which answers
+// the same with that walk done once for the list; a list of 101 segments
+// or more, a hint list of 101 hints or more (the module then reports a
+// loop) and a ghost hint with no segment go to the module's own
+// TestHintLst (its first instructions, copied, then the rest where it
+// lies), which gives its answer and its messages. The helper only reads,
+// so nothing is done twice. Only the build whose code is known is changed,
+// only by the first loader.
+struct HINT_SEGMENT;
+struct HINT_VALUE {
+  HINT_VALUE* next;
+  int32_t value, spacing, initial;
+  int32_t loc1, loc2;  // its two edges
+  uint8_t flags;       // bit 0: a ghost's
+  HINT_SEGMENT* seg1;  // a ghost's: the segment whose kind tells its edge
+};
+struct HINT_SEGMENT {
+  HINT_SEGMENT* next;
+  int32_t loc, max, min, bonus;
+  HINT_VALUE* value;  // its hint, if any
+  PATH_ELEMENT* element;
+  int16_t type;
+};
+struct SEGMENT_LINK {
+  HINT_SEGMENT* seg;
+};
+struct SEGMENT_LIST {
+  SEGMENT_LIST* next;
+  SEGMENT_LINK* link;
+};
+static_assert(offsetof(HINT_VALUE, loc1) == 0x14 && offsetof(HINT_VALUE, loc2) == 0x18 &&
+              offsetof(HINT_VALUE, flags) == 0x1c && offsetof(HINT_VALUE, seg1) == 0x20 &&
+              offsetof(HINT_SEGMENT, loc) == 0x8 && offsetof(HINT_SEGMENT, value) == 0x18 &&
+              offsetof(HINT_SEGMENT, type) == 0x28 && offsetof(SEGMENT_LIST, link) == 0x8);
+constexpr int16_t kGhostBottom = 3;  // the kind of a ghost's segment whose hint stands on loc2
+constexpr size_t kTestHintLstSize = 140;
+constexpr uint64_t kTestHintLstBytes = 0x7207af5963756bd0;
+constexpr size_t kTestHintLstHead = 21;  // its pushes and argument moves
+constexpr size_t kTestHintCall = 0x41;   // its call of the helper
+constexpr size_t kTestHintSize = 455;
+constexpr uint64_t kTestHintBytes = 0xfe98933ce5b94605;
+// The helper reads the band margin (gBandMargin) through the module's slot
+// of its address: the 32 bits at kBandMarginSlot, from kBandMarginLoaded.
+constexpr size_t kBandMarginSlot = 0xc2, kBandMarginLoaded = 0xc6;
+constexpr size_t kLongList = 101;  // a list this long is taken for a loop
+constexpr int kNotHere = 2;        // TestHint's answer where the module's own code answers
+using TestHintListFn = int (*)(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all);
+TestHintListFn g_ownTestHintList = nullptr;
+const int32_t* g_bandMargin = nullptr;
+unsigned char* g_testHintListCode = nullptr;
+unsigned char g_testHintListHead[kJumpSize] = {};
+bool g_directHintLists = false;
+
+int32_t Magnitude(int32_t d) { return d < 0 ? int32_t(0u - uint32_t(d)) : d; }
+int32_t Added(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
+// The edge of a ghost hint that stands: loc2 for a ghost at a bottom.
+[[gnu::always_inline]] inline int32_t GhostEdge(const HINT_VALUE* v) {
+  return v->seg1->type == kGhostBottom ? v->loc2 : v->loc1;
+}
+
+// The module's test of one segment against a hint list that is known to be
+// no loop: -1 when it has no hint or its hint is there, 0 when it
+// conflicts, 1 when it may be added (`all`: against the whole list, else
+// the first hint only); kNotHere for a ghost with no segment.
+[[gnu::always_inline]] inline int TestHintOf(const HINT_SEGMENT* s, const HINT_VALUE* hints, bool flag, bool all) {
+  if (!s || !s->value) return -1;
+  const HINT_VALUE* const v = s->value;
+  const int32_t b = v->loc1, t = v->loc2;
+  int32_t low = b, high = t;
+  if (v->flags & 1) {
+    if (!v->seg1) return kNotHere;
+    low = high = GhostEdge(v);
+    // The same ghost is there when the list holds the edge nearer the
+    // segment.
+    const bool top = Magnitude(Wrapped(s->loc, t)) < Magnitude(Wrapped(s->loc, b));
+    const int32_t edge = top ? t : b;
+    for (const HINT_VALUE* h = hints; h; h = h->next) {
+      if ((top ? h->loc2 : h->loc1) == edge) return -1;
+      if (!all) break;
+    }
+  }
+  const int32_t margin = *g_bandMargin;
+  if (flag) {
+    high = Added(high, margin);
+    low = Wrapped(low, margin);
+  } else {
+    high = Wrapped(high, margin);
+    low = Added(low, margin);
+  }
+  for (const HINT_VALUE* h = hints; h; h = h->next) {
+    int32_t l1 = h->loc1, l2 = h->loc2;
+    if (l1 == b && l2 == t) return -1;
+    if (h->flags & 1) {
+      if (!h->seg1) return kNotHere;
+      l1 = l2 = GhostEdge(h);
+    }
+    if (flag ? l1 <= high && l2 >= low : l1 >= high && l2 <= low) return 0;
+    if (!all) break;
+  }
+  return 1;
+}
+
+int TestHintList(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all) {
+  // The module takes a hint list of kLongList hints or more for a loop.
+  size_t length = 0;
+  for (const HINT_VALUE* h = hints; h && length < kLongList; h = h->next) ++length;
+  if (length >= kLongList) return g_ownTestHintList(list, hints, flag, all);
+  int answer = -1;
+  size_t n = 0;
+  for (const SEGMENT_LIST* l = list; l; l = l->next) {
+    if (++n == kLongList) return g_ownTestHintList(list, hints, flag, all);
+    const int k = TestHintOf(l->link->seg, hints, uint8_t(flag) != 0, uint8_t(all) != 0);
+    if (k == 0) return 0;
+    if (k == kNotHere) return g_ownTestHintList(list, hints, flag, all);
+    if (k == 1) answer = 1;
+  }
+  return answer;
+}
+
+bool SetHintListEntry(bool own) {
+  unsigned char head[kJumpSize];
+  if (own) {
+    std::memcpy(head, g_testHintListHead, kJumpSize);
+  } else {
+    WriteJump(head, reinterpret_cast<const void*>(&TestHintList));
+  }
+  return WriteCode(g_testHintListCode, head, kJumpSize);
+}
+
+void TestHintListsDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char *start = nullptr, *end = nullptr;
+  if (!FunctionRange(handle, "TestHintLst", &start, &end) || size_t(end - start) != kTestHintLstSize ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(start), kTestHintLstSize) != kTestHintLstBytes)
+    return;
+  int32_t call = 0;
+  std::memcpy(&call, start + kTestHintCall + 1, sizeof call);
+  const char* const helper = start + kTestHintCall + 5 + call;
+  if (Fnv1a(reinterpret_cast<const unsigned char*>(helper), kTestHintSize) != kTestHintBytes) return;
+  int32_t slot = 0;
+  std::memcpy(&slot, helper + kBandMarginSlot, sizeof slot);
+  std::memcpy(&g_bandMargin, helper + kBandMarginLoaded + slot, sizeof g_bandMargin);
+  if (!g_bandMargin) return;
+  const long page = sysconf(_SC_PAGESIZE);
+  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stub == MAP_FAILED) return;
+  auto* own = static_cast<unsigned char*>(stub);
+  std::memset(own, 0xcc, size_t(page));
+  std::memcpy(own, start, kTestHintLstHead);
+  WriteJump(own + kTestHintLstHead, start + kTestHintLstHead);
+  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return;
+  }
+  g_ownTestHintList = reinterpret_cast<TestHintListFn>(own);
+  g_testHintListCode = reinterpret_cast<unsigned char*>(const_cast<char*>(start));
+  std::memcpy(g_testHintListHead, g_testHintListCode, kJumpSize);
+  g_directHintLists = SetHintListEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -1960,6 +2129,7 @@ void Load(LIBRARY& lib) {
     WriteCoordinatesDirectly(handle);
     WriteStemLinesDirectly(handle);
     FindEndPointsDirectly(handle);
+    TestHintListsDirectly(handle);
     FindFontInfoByName(handle);
   }
   lib.where = path;
@@ -2149,6 +2319,72 @@ std::string AutohintLibraryBends(const std::vector<AUTOHINTELEMENT>& path, bool 
   }
   if (own) SetEndPointEntries(false);
   *start = startWas;
+  return text;
+}
+
+bool AutohintLibraryTestsHintListsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directHintLists;
+}
+
+std::string AutohintLibraryHintListTests(const std::vector<AUTOHINTSEGMENT>& segments,
+                                         const std::vector<AUTOHINTVALUE>& hints, int32_t margin, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directHintLists) return "";
+  // A ghost's kind is that of a segment of its own.
+  std::vector<HINT_SEGMENT> kinds(segments.size() + hints.size());
+  auto value = [&](const AUTOHINTVALUE& a, HINT_SEGMENT& kind) {
+    HINT_VALUE v{};
+    v.loc1 = a.loc1;
+    v.loc2 = a.loc2;
+    v.flags = a.ghost ? 1 : 0;
+    kind.type = a.kind;
+    v.seg1 = &kind;
+    return v;
+  };
+  std::vector<HINT_VALUE> list(hints.size());
+  for (size_t k = 0; k < hints.size(); ++k) {
+    list[k] = value(hints[k], kinds[segments.size() + k]);
+    list[k].next = k + 1 < hints.size() ? &list[k + 1] : nullptr;
+  }
+  std::vector<HINT_VALUE> values(segments.size());
+  std::vector<HINT_SEGMENT> segs(segments.size());
+  std::vector<SEGMENT_LINK> links(segments.size());
+  std::vector<SEGMENT_LIST> lists(segments.size());
+  for (size_t k = 0; k < segments.size(); ++k) {
+    values[k] = value(segments[k].value, kinds[k]);
+    segs[k] = HINT_SEGMENT{};
+    segs[k].loc = segments[k].loc;
+    segs[k].value = segments[k].hinted ? &values[k] : nullptr;
+    links[k].seg = &segs[k];
+    lists[k].link = &links[k];
+    lists[k].next = k + 1 < segments.size() ? &lists[k + 1] : nullptr;
+  }
+  const HINT_VALUE* const first = list.empty() ? nullptr : list.data();
+  // The entry is called as the hinter calls it, through its place.
+  const auto test = reinterpret_cast<TestHintListFn>(g_testHintListCode);
+  auto* const bandMargin = const_cast<int32_t*>(g_bandMargin);
+  const int32_t marginWas = *bandMargin;
+  *bandMargin = margin;
+  if (own && !SetHintListEntry(true)) {
+    *bandMargin = marginWas;
+    return "";
+  }
+  std::string text;
+  for (int flag = 0; flag < 2; ++flag) {
+    for (int all = 0; all < 2; ++all) {
+      text += std::to_string(test(lists.empty() ? nullptr : lists.data(), first, flag, all)) + ":";
+      for (SEGMENT_LIST& l : lists) {
+        SEGMENT_LIST alone{nullptr, l.link};
+        text += " " + std::to_string(test(&alone, first, flag, all));
+      }
+      text += "\n";
+    }
+  }
+  if (own) SetHintListEntry(false);
+  *bandMargin = marginWas;
   return text;
 }
 

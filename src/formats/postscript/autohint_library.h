@@ -105,6 +105,34 @@ std::string AutohintLibraryEndPoints(const std::vector<AUTOHINTELEMENT>& path, b
 // from this program's; empty where the library does not find them so.
 std::string AutohintLibraryBends(const std::vector<AUTOHINTELEMENT>& path, bool own);
 
+// Whether the loaded library tests a list of segments against the hints
+// taken (TestHintLst) through this program's code (only a build whose code
+// is known is changed so).
+bool AutohintLibraryTestsHintListsDirectly();
+
+// A hint as the hinter keeps it: its two edges in 24.8 fixed point, and for
+// a ghost, the kind of the segment it stands on (3 for a bottom).
+struct AUTOHINTVALUE {
+  int32_t loc1, loc2;
+  bool ghost = false;
+  int16_t kind = 0;
+};
+// A segment, where it lies and its hint, if it has one.
+struct AUTOHINTSEGMENT {
+  int32_t loc;
+  bool hinted;
+  AUTOHINTVALUE value;
+};
+
+// For each of TestHintLst's two flags (whether to look below the edges or
+// above, and whether to test against every hint or the first only), both
+// false first, the line "a: s1 s2 ...": its answer for the segments, then
+// for each segment alone, against the hints (in their order) with the band
+// margin `margin`, from the module's own code (`own`) or from this
+// program's; empty where the library does not test them so.
+std::string AutohintLibraryHintListTests(const std::vector<AUTOHINTSEGMENT>& segments,
+                                         const std::vector<AUTOHINTVALUE>& hints, int32_t margin, bool own);
+
 // Whether the loaded library finds the values of the font information this
 // process keeps for a font through an index of its keys (only a build whose
 // code is known is changed so).
