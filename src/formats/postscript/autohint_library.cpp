@@ -2033,14 +2033,20 @@ int TestHintList(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, in
   return answer;
 }
 
-bool SetHintListEntry(bool own) {
-  unsigned char head[kJumpSize];
+// Gives the module's function at `code` its own first bytes (`own`, kept
+// in `head`) or points it at `to`.
+bool SetEntry(unsigned char* code, const unsigned char* head, const void* to, bool own) {
+  unsigned char bytes[kJumpSize];
   if (own) {
-    std::memcpy(head, g_testHintListHead, kJumpSize);
+    std::memcpy(bytes, head, kJumpSize);
   } else {
-    WriteJump(head, reinterpret_cast<const void*>(&TestHintList));
+    WriteJump(bytes, to);
   }
-  return WriteCode(g_testHintListCode, head, kJumpSize);
+  return WriteCode(code, bytes, kJumpSize);
+}
+
+bool SetHintListEntry(bool own) {
+  return SetEntry(g_testHintListCode, g_testHintListHead, reinterpret_cast<const void*>(&TestHintList), own);
 }
 
 void TestHintListsDirectly(void* handle) {
@@ -2072,6 +2078,178 @@ void TestHintListsDirectly(void* handle) {
   g_testHintListCode = reinterpret_cast<unsigned char*>(const_cast<char*>(start));
   std::memcpy(g_testHintListHead, g_testHintListCode, kJumpSize);
   g_directHintLists = SetHintListEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
+// Before it adds its extra hints, the hinter removes flares, a function of
+// its own (no symbol: it lies kRemFlaresFrom past CompareValues' start)
+// called for each direction: for each element with segments of that
+// direction, the elements after it round its contour, up to one with
+// segments of the other direction, have theirs compared with its own; of
+// two near segments that the path between lies near, the weaker hint's is
+// taken from its list (ReportRemFlare tells which). Most of its time is
+// that walk and the end points it asks for. Its entry is pointed at
+// RemoveFlares, which walks and compares as it does, with the end points
+// found in place; the values are compared, the reports and the message of a
+// badly formed list given, by the module's own functions. It is only
+// changed where the end points are found directly, in the build whose code
+// is known, by the first loader.
+constexpr size_t kRemFlaresFrom = 0xe0;
+constexpr size_t kRemFlaresSize = 1342;
+constexpr uint64_t kRemFlaresBytes = 0x22d3ee909661cd09;
+// The module's slots of the addresses of gPathStart and gFlareValueLimit,
+// and its text of the message, as 32 bits from an instruction's end.
+constexpr size_t kFlarePathSlot = 0x14, kFlarePathLoaded = 0x18;
+constexpr size_t kFlareLimitSlot = 0x1ab, kFlareLimitLoaded = 0x1af;
+constexpr size_t kBadListText = 0x3c0, kBadListLoaded = 0x3c4;
+constexpr size_t kVerticalSegments = 0x20, kHorizontalSegments = 0x28;  // an element's lists
+constexpr int32_t kStrongFlare = 0x3e7ff;                               // a hint valued above this stays
+using RemoveFlaresFn = void (*)(int vertical);
+using CompareValuesFn = bool (*)(const HINT_VALUE* a, const HINT_VALUE* b, int32_t factor, int32_t ghostShift);
+using ReportFlareFn = void (*)(const PATH_ELEMENT* e, const PATH_ELEMENT* other, int vertical, int which);
+CompareValuesFn g_compareValues = nullptr;
+ReportFlareFn g_reportFlare = nullptr;
+const int32_t* g_flareLimit = nullptr;
+const char* g_badListText = nullptr;
+unsigned char* g_removeFlaresCode = nullptr;
+unsigned char g_removeFlaresHead[kJumpSize] = {};
+bool g_directFlares = false;
+
+[[gnu::always_inline]] inline SEGMENT_LIST* SegmentsOf(const PATH_ELEMENT* e, bool vertical) {
+  SEGMENT_LIST* list = nullptr;
+  std::memcpy(&list, reinterpret_cast<const char*>(e) + (vertical ? kVerticalSegments : kHorizontalSegments),
+              sizeof list);
+  return list;
+}
+
+void SetSegments(PATH_ELEMENT* e, bool vertical, SEGMENT_LIST* list) {
+  std::memcpy(reinterpret_cast<char*>(e) + (vertical ? kVerticalSegments : kHorizontalSegments), &list, sizeof list);
+}
+
+// Takes `item` from the element's list, as the module does (its message
+// when it is not there).
+void TakeSegment(PATH_ELEMENT* e, bool vertical, const SEGMENT_LIST* item) {
+  SEGMENT_LIST* before = nullptr;
+  for (SEGMENT_LIST* l = SegmentsOf(e, vertical); l; before = l, l = l->next) {
+    if (l != item) continue;
+    if (before) {
+      before->next = l->next;
+    } else {
+      SetSegments(e, vertical, l->next);
+    }
+    return;
+  }
+  g_logMsg(2, 1, g_badListText);
+}
+
+// The element after `e` round its contour.
+[[gnu::always_inline]] inline PATH_ELEMENT* Onward(const PATH_ELEMENT* e) {
+  return const_cast<PATH_ELEMENT*>(e->type == kClosePath ? StartOf(e) : e->next);
+}
+
+// Whether the path from `e` up to `n` ends within the flare limit of `loc`
+// (in y for vertical segments, else in x).
+[[gnu::always_inline]] inline bool InFlare(int32_t loc, const PATH_ELEMENT* e, const PATH_ELEMENT* n, bool vertical) {
+  for (const PATH_ELEMENT* p = e; p != n; p = Onward(p)) {
+    int32_t x = 0, y = 0;
+    EndPointOf(p, &x, &y);
+    if (Magnitude(Wrapped(vertical ? y : x, loc)) > *g_flareLimit) return false;
+  }
+  return true;
+}
+
+// Whether a segment lies nearer its hint's second edge than its first.
+[[gnu::always_inline]] inline bool NearSecond(const HINT_SEGMENT* s) {
+  return Magnitude(Wrapped(s->value->loc2, s->loc)) <= Magnitude(Wrapped(s->value->loc1, s->loc));
+}
+
+// Compares the segments of `e` with those of `n`, after it, taking the
+// weaker of each flare; whether the walk from `e` stops after `n` (a pair
+// too far apart, or off the path between).
+template <bool V>
+__attribute__((noinline)) bool RemoveFlaresAt(PATH_ELEMENT* e, PATH_ELEMENT* n) {
+  bool stop = false;
+  SEGMENT_LIST* next1 = nullptr;
+  for (SEGMENT_LIST* l1 = SegmentsOf(e, V); l1; l1 = next1) {
+    next1 = l1->next;
+    const HINT_SEGMENT* const s1 = l1->link->seg;
+    SEGMENT_LIST* next2 = nullptr;
+    for (SEGMENT_LIST* l2 = SegmentsOf(n, V); l2; l2 = next2) {
+      next2 = l2->next;
+      const HINT_SEGMENT* const s2 = l2->link->seg;
+      if (!s1 || !s2) continue;
+      const int32_t diff = Wrapped(s1->loc, s2->loc);
+      if (Magnitude(diff) > *g_flareLimit || !InFlare(s1->loc, e, n, V)) {
+        stop = true;
+        continue;
+      }
+      if (diff == 0 || NearSecond(s1) != NearSecond(s2)) continue;
+      const HINT_VALUE* const v1 = s1->value;
+      const HINT_VALUE* const v2 = s2->value;
+      if (g_compareValues(v1, v2, 1000, 0)) {
+        if (v2->spacing != 0 || v2->value > kStrongFlare) continue;
+        TakeSegment(n, V, l2);
+        g_reportFlare(n, e, V, 1);
+      } else {
+        if (v1->spacing != 0 || v1->value > kStrongFlare) continue;
+        TakeSegment(e, V, l1);
+        g_reportFlare(e, n, V, 2);
+        break;
+      }
+    }
+  }
+  return stop;
+}
+
+template <bool V>
+void RemoveFlaresOf() {
+  for (PATH_ELEMENT* e = *g_pathStart; e; e = e->next) {
+    if (!SegmentsOf(e, V)) continue;
+    for (PATH_ELEMENT* n = Onward(e); n != e;) {
+      const bool stop = SegmentsOf(n, V) && RemoveFlaresAt<V>(e, n);
+      if (SegmentsOf(n, !V)) break;
+      n = Onward(n);
+      if (stop) break;
+    }
+  }
+}
+
+void RemoveFlares(int vertical) {
+  if (uint8_t(vertical) != 0) {
+    RemoveFlaresOf<true>();
+  } else {
+    RemoveFlaresOf<false>();
+  }
+}
+
+bool SetFlaresEntry(bool own) {
+  return SetEntry(g_removeFlaresCode, g_removeFlaresHead, reinterpret_cast<const void*>(&RemoveFlares), own);
+}
+
+void RemoveFlaresDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directEndPoints) return;
+  const char *start = nullptr, *end = nullptr;
+  if (!FunctionRange(handle, "CompareValues", &start, &end) || !Symbol(handle, "CompareValues", &g_compareValues) ||
+      !Symbol(handle, "ReportRemFlare", &g_reportFlare) || !Symbol(handle, "LogMsg", &g_logMsg))
+    return;
+  const char* const code = start + kRemFlaresFrom;
+  if (Fnv1a(reinterpret_cast<const unsigned char*>(code), kRemFlaresSize) != kRemFlaresBytes) return;
+  auto at = [&](size_t slot, size_t loaded) {
+    int32_t d = 0;
+    std::memcpy(&d, code + slot, sizeof d);
+    return code + loaded + d;
+  };
+  PATH_ELEMENT* const* pathStart = nullptr;
+  std::memcpy(&pathStart, at(kFlarePathSlot, kFlarePathLoaded), sizeof pathStart);
+  std::memcpy(&g_flareLimit, at(kFlareLimitSlot, kFlareLimitLoaded), sizeof g_flareLimit);
+  g_badListText = at(kBadListText, kBadListLoaded);
+  if (pathStart != g_pathStart || !g_flareLimit) return;
+  g_removeFlaresCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
+  std::memcpy(g_removeFlaresHead, g_removeFlaresCode, kJumpSize);
+  g_directFlares = SetFlaresEntry(false);
 #else
   (void)handle;
 #endif
@@ -2130,6 +2308,7 @@ void Load(LIBRARY& lib) {
     WriteStemLinesDirectly(handle);
     FindEndPointsDirectly(handle);
     TestHintListsDirectly(handle);
+    RemoveFlaresDirectly(handle);
     FindFontInfoByName(handle);
   }
   lib.where = path;
@@ -2385,6 +2564,81 @@ std::string AutohintLibraryHintListTests(const std::vector<AUTOHINTSEGMENT>& seg
   }
   if (own) SetHintListEntry(false);
   *bandMargin = marginWas;
+  return text;
+}
+
+bool AutohintLibraryRemovesFlaresDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directFlares;
+}
+
+std::string AutohintLibraryFlares(const std::vector<AUTOHINTFLAREELEMENT>& path, int32_t limit, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directFlares || path.empty()) return "";
+  size_t count = 0;
+  for (const AUTOHINTFLAREELEMENT& a : path) count += a.vertical.size() + a.horizontal.size();
+  std::vector<PATH_ELEMENT> elements(path.size());
+  std::vector<HINT_VALUE> values(count);
+  std::vector<HINT_SEGMENT> segs(count);
+  std::vector<SEGMENT_LINK> links(count);
+  std::vector<SEGMENT_LIST> lists(count);
+  size_t k = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    PATH_ELEMENT& e = elements[i];
+    const AUTOHINTELEMENT& a = path[i].element;
+    e = PATH_ELEMENT{};
+    e.prev = i > 0 ? &elements[i - 1] : nullptr;
+    e.next = i + 1 < path.size() ? &elements[i + 1] : nullptr;
+    e.type = a.type;
+    e.x = a.x;
+    e.y = a.y;
+    e.x3 = a.x3;
+    e.y3 = a.y3;
+    for (const bool vertical : {true, false}) {
+      SEGMENT_LIST* head = nullptr;
+      const std::vector<AUTOHINTFLARESEGMENT>& from = vertical ? path[i].vertical : path[i].horizontal;
+      for (size_t j = from.size(); j-- > 0; ++k) {
+        values[k] = HINT_VALUE{};
+        values[k].value = from[j].value;
+        values[k].spacing = from[j].spacing;
+        values[k].loc1 = from[j].loc1;
+        values[k].loc2 = from[j].loc2;
+        segs[k] = HINT_SEGMENT{};
+        segs[k].loc = from[j].loc;
+        segs[k].value = &values[k];
+        links[k].seg = &segs[k];
+        lists[k] = SEGMENT_LIST{head, &links[k]};
+        head = &lists[k];
+      }
+      SetSegments(&e, vertical, head);
+    }
+  }
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  auto* const flareLimit = const_cast<int32_t*>(g_flareLimit);
+  PATH_ELEMENT* const startWas = *start;
+  const int32_t limitWas = *flareLimit;
+  *start = elements.data();
+  *flareLimit = limit;
+  // The entry is called as the hinter calls it, through its place.
+  const auto remove = reinterpret_cast<RemoveFlaresFn>(g_removeFlaresCode);
+  std::string text;
+  if (!own || SetFlaresEntry(true)) {
+    remove(1);
+    remove(0);
+    if (own) SetFlaresEntry(false);
+    // The segments each element keeps, by where they lie.
+    for (const PATH_ELEMENT& e : elements) {
+      for (const bool vertical : {true, false}) {
+        for (const SEGMENT_LIST* l = SegmentsOf(&e, vertical); l; l = l->next)
+          text += std::to_string(l->link->seg->loc) + " ";
+        text += vertical ? "| " : "\n";
+      }
+    }
+  }
+  *start = startWas;
+  *flareLimit = limitWas;
   return text;
 }
 

@@ -133,6 +133,31 @@ struct AUTOHINTSEGMENT {
 std::string AutohintLibraryHintListTests(const std::vector<AUTOHINTSEGMENT>& segments,
                                          const std::vector<AUTOHINTVALUE>& hints, int32_t margin, bool own);
 
+// Whether the loaded library removes flares (near segments of one
+// direction on elements round a contour from each other) through this
+// program's code (only a build whose code is known is changed so).
+bool AutohintLibraryRemovesFlaresDirectly();
+
+// A segment of an element, where it lies, and its hint: its edges, its
+// value and its spacing.
+struct AUTOHINTFLARESEGMENT {
+  int32_t loc, loc1, loc2, value, spacing;
+};
+// A path element with its vertical and horizontal segments.
+struct AUTOHINTFLAREELEMENT {
+  AUTOHINTELEMENT element;
+  std::vector<AUTOHINTFLARESEGMENT> vertical, horizontal;
+};
+
+// For each element of a nonempty path of these (each after the one before
+// it and before the one after it, the first the hinter's path start), the
+// line "v1 v2 ... | h1 h2 ...": where the vertical and the horizontal
+// segments it keeps lie once flares are removed from the vertical ones,
+// then from the horizontal ones, with the flare limit `limit`, by the
+// module's own code (`own`) or by this program's; empty where the library
+// does not remove them so.
+std::string AutohintLibraryFlares(const std::vector<AUTOHINTFLAREELEMENT>& path, int32_t limit, bool own);
+
 // Whether the loaded library finds the values of the font information this
 // process keeps for a font through an index of its keys (only a build whose
 // code is known is changed so).

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/postscript/autohint_library.h"
@@ -81,6 +82,61 @@ TEST(AutohintLibrary, HintListsAreTestedAsTheModuleTestsThem) {
     const std::string own = AutohintLibraryHintListTests(c.segments, c.hints, c.margin, true);
     EXPECT_FALSE(own.empty()) << c.what;
     EXPECT_EQ(AutohintLibraryHintListTests(c.segments, c.hints, c.margin, false), own) << c.what;
+  }
+}
+
+AUTOHINTFLAREELEMENT At(AUTOHINTELEMENT e, std::vector<AUTOHINTFLARESEGMENT> vertical = {},
+                        std::vector<AUTOHINTFLARESEGMENT> horizontal = {}) {
+  return AUTOHINTFLAREELEMENT{e, std::move(vertical), std::move(horizontal)};
+}
+AUTOHINTELEMENT MoveTo(int32_t x, int32_t y) { return AUTOHINTELEMENT{0, x * u, y * u, 7, 9}; }
+AUTOHINTELEMENT LineTo(int32_t x, int32_t y) { return AUTOHINTELEMENT{1, x * u, y * u, 11, 13}; }
+AUTOHINTELEMENT ClosePath() { return AUTOHINTELEMENT{3, 23, 29, 31, 37}; }
+// A segment at `loc` whose hint has edges `a` and `b`.
+AUTOHINTFLARESEGMENT Near(int32_t loc, int32_t a, int32_t b, int32_t value, int32_t spacing = 0) {
+  return AUTOHINTFLARESEGMENT{loc * u, a * u, b * u, value, spacing};
+}
+
+// Flares are removed from the same segments by the module's own code and by
+// ours. The paths hold near segments whose hints win either way (the later
+// element's taken, then the earlier's, which ends its pairs), pairs too far
+// apart or with the path between them off the limit (the walk stops after
+// that element), segments at the same place, segments nearer different
+// edges, hints with spacing or of great value (kept), a walk that stops at
+// an element with segments of the other direction, walks round a contour's
+// closing element to its start and from a closing element, several
+// segments an element, segments with no other in reach, an element's own
+// segment taken before its others are compared, and a segment as near one
+// edge of its hint as the other.
+TEST(AutohintLibrary, FlaresAreRemovedAsTheModuleRemovesThem) {
+  if (!AutohintLibraryAvailable() || !AutohintLibraryRemovesFlaresDirectly())
+    GTEST_SKIP() << "no psautohint of known code";
+  const std::vector<std::vector<AUTOHINTFLAREELEMENT>> paths = {
+      {At(MoveTo(0, 0)), At(LineTo(10, 2), {Near(2, 0, 40, 300)}, {Near(10, 10, 60, 40)}),
+       At(LineTo(20, 3), {Near(3, 0, 40, 100), Near(40, 0, 40, 100)}, {Near(12, 12, 60, 500)}),
+       At(LineTo(30, 1), {Near(1, 1, 40, 900), Near(2, 2, 40, 50, 3)}), At(LineTo(40, 2), {}, {Near(40, 40, 80, 10)}),
+       At(LineTo(50, 2), {Near(2, 2, 40, 0x3e800), Near(6, 40, 6, 30)}), At(LineTo(60, 80), {Near(3, 0, 40, 20)}),
+       At(LineTo(70, 3), {Near(3, 0, 40, 20), Near(4, 0, 40, 700)}), At(ClosePath(), {Near(2, 0, 40, 10)})},
+      {At(MoveTo(0, 0), {Near(0, 0, 30, 80)}), At(LineTo(0, 30), {Near(30, 30, 0, 70)}),
+       At(LineTo(5, 1), {Near(1, 0, 30, 60), Near(0, 0, 30, 90)}),
+       At(ClosePath(), {Near(1, 0, 30, 200)}, {Near(5, 5, 9, 5)}), At(MoveTo(100, 100), {}, {Near(100, 100, 140, 60)}),
+       At(LineTo(101, 200), {}, {Near(101, 101, 140, 70)}),
+       At(LineTo(103, 150), {}, {Near(103, 103, 140, 10), Near(104, 104, 140, 200, 1)}), At(ClosePath())},
+      {At(LineTo(0, 0), {Near(0, 0, 20, 40)}), At(LineTo(30, 2), {Near(2, 0, 20, 50)}),
+       At(ClosePath(), {Near(1, 0, 20, 45)})},
+      {At(MoveTo(0, 50)), At(LineTo(10, 2), {Near(2, 0, 40, 300)}), At(LineTo(20, 3), {Near(40, 0, 40, 100)}),
+       At(LineTo(30, 1), {Near(1, 1, 40, 900)}), At(ClosePath())},
+      {At(MoveTo(0, 50)), At(LineTo(10, 2), {Near(2, 0, 40, 300)}),
+       At(LineTo(20, 3), {Near(3, 0, 40, 900), Near(1, 0, 40, 100)}), At(ClosePath())},
+      {At(MoveTo(0, 20)), At(LineTo(10, 20), {Near(20, 0, 40, 100)}), At(LineTo(20, 21), {Near(22, 0, 40, 50)}),
+       At(ClosePath())},
+  };
+  for (const int32_t limit : {0, 5 * u, 50 * u}) {
+    for (size_t k = 0; k < paths.size(); ++k) {
+      const std::string own = AutohintLibraryFlares(paths[k], limit, true);
+      EXPECT_FALSE(own.empty()) << "path " << k;
+      EXPECT_EQ(AutohintLibraryFlares(paths[k], limit, false), own) << "path " << k << " limit " << limit;
+    }
   }
 }
 
