@@ -2255,10 +2255,18 @@ namespace {
 // contour has no start (where the inserter would read through a null
 // element) goes to the module's own function, copied so, as GetEndPoint is.
 // Only the build whose code is known is changed, only by the first loader.
+struct HINT_SEGMENT;
+struct HINT_VALUE {
+  HINT_VALUE* next;
+  int32_t value, spacing, initial;
+  int32_t loc1, loc2;  // its two edges
+  uint8_t flags;       // bit 0: a ghost's
+  HINT_SEGMENT* seg1;  // a ghost's: the segment whose kind tells its edge
+};
 struct HINT_SEGMENT {
   HINT_SEGMENT* next;
   int32_t loc, max, min, bonus;
-  char unused[8];
+  HINT_VALUE* value;  // its hint, if any
   PATH_ELEMENT* element;
   int16_t type;
 };
@@ -2422,8 +2430,8 @@ void AddSegmentsDirectly(void* handle) {
   }
   g_bonus =
       reinterpret_cast<const int32_t*>(*reinterpret_cast<void* const*>(RipTarget(code[kInserter], kBonusSlot, 3, 7)));
-  g_segLists =
-      reinterpret_cast<HINT_SEGMENT**>(*reinterpret_cast<void* const*>(RipTarget(code[kInserter], kSegListsSlot, 3, 7)));
+  g_segLists = reinterpret_cast<HINT_SEGMENT**>(
+      *reinterpret_cast<void* const*>(RipTarget(code[kInserter], kSegListsSlot, 3, 7)));
   g_allLinks[0] = reinterpret_cast<SEGMENT_LINKS**>(const_cast<char*>(RipTarget(code[kInserter], kHLinksAt, 3, 7)));
   g_allLinks[1] = reinterpret_cast<SEGMENT_LINKS**>(const_cast<char*>(RipTarget(code[kInserter], kVLinksAt, 3, 7)));
   g_arenaFree = reinterpret_cast<char**>(const_cast<char*>(RipTarget(code[kAllocCode], kFreeAt, 3, 7)));
@@ -3082,6 +3090,335 @@ std::string AutohintLibraryFlattened(const std::vector<AUTOHINTCURVE>& curves, b
 
 namespace {
 
+// The hinter asks, some 300 thousand times a font, whether the segments of
+// a list can be hinted with the hints already taken (TestHintLst: -1 when
+// each is in the list or has no hint, 0 when one conflicts with a hint of
+// the list, else 1). It asks a helper of its own for each segment, and the
+// helper walks the whole hint list first, only to see that it is not a
+// loop. The entry of TestHintLst is pointed at TestHintList, which answers
+// the same with that walk done once for the list; a list of 101 segments
+// or more, a hint list of 101 hints or more (the module then reports a
+// loop) and a ghost hint with no segment go to the module's own
+// TestHintLst (its first instructions, copied, then the rest where it
+// lies), which gives its answer and its messages. The helper only reads,
+// so nothing is done twice. Only the build whose code is known is changed,
+// only by the first loader.
+struct SEGMENT_LIST {
+  SEGMENT_LIST* next;
+  SEGMENT_LINK* link;
+};
+static_assert(offsetof(HINT_VALUE, loc1) == 0x14 && offsetof(HINT_VALUE, loc2) == 0x18 &&
+              offsetof(HINT_VALUE, flags) == 0x1c && offsetof(HINT_VALUE, seg1) == 0x20 &&
+              offsetof(HINT_SEGMENT, loc) == 0x8 && offsetof(HINT_SEGMENT, value) == 0x18 &&
+              offsetof(HINT_SEGMENT, type) == 0x28 && offsetof(SEGMENT_LIST, link) == 0x8);
+constexpr int16_t kGhostBottom = 3;  // the kind of a ghost's segment whose hint stands on loc2
+constexpr size_t kTestHintLstSize = 140;
+constexpr uint64_t kTestHintLstBytes = 0x7207af5963756bd0;
+constexpr size_t kTestHintLstHead = 21;  // its pushes and argument moves
+constexpr size_t kTestHintCall = 0x41;   // its call of the helper
+constexpr size_t kTestHintSize = 455;
+constexpr uint64_t kTestHintBytes = 0xfe98933ce5b94605;
+// The helper reads the band margin (gBandMargin) through the module's slot
+// of its address: the 32 bits at kBandMarginSlot, from kBandMarginLoaded.
+constexpr size_t kBandMarginSlot = 0xc2, kBandMarginLoaded = 0xc6;
+constexpr size_t kLongList = 101;  // a list this long is taken for a loop
+constexpr int kNotHere = 2;        // TestHint's answer where the module's own code answers
+using TestHintListFn = int (*)(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all);
+TestHintListFn g_ownTestHintList = nullptr;
+const int32_t* g_bandMargin = nullptr;
+unsigned char* g_testHintListCode = nullptr;
+unsigned char g_testHintListHead[kJumpSize] = {};
+bool g_directHintLists = false;
+
+int32_t Magnitude(int32_t d) { return d < 0 ? int32_t(0u - uint32_t(d)) : d; }
+int32_t Added(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
+// The edge of a ghost hint that stands: loc2 for a ghost at a bottom.
+[[gnu::always_inline]] inline int32_t GhostEdge(const HINT_VALUE* v) {
+  return v->seg1->type == kGhostBottom ? v->loc2 : v->loc1;
+}
+
+// The module's test of one segment against a hint list that is known to be
+// no loop: -1 when it has no hint or its hint is there, 0 when it
+// conflicts, 1 when it may be added (`all`: against the whole list, else
+// the first hint only); kNotHere for a ghost with no segment.
+[[gnu::always_inline]] inline int TestHintOf(const HINT_SEGMENT* s, const HINT_VALUE* hints, bool flag, bool all) {
+  if (!s || !s->value) return -1;
+  const HINT_VALUE* const v = s->value;
+  const int32_t b = v->loc1, t = v->loc2;
+  int32_t low = b, high = t;
+  if (v->flags & 1) {
+    if (!v->seg1) return kNotHere;
+    low = high = GhostEdge(v);
+    // The same ghost is there when the list holds the edge nearer the
+    // segment.
+    const bool top = Magnitude(Wrapped(s->loc, t)) < Magnitude(Wrapped(s->loc, b));
+    const int32_t edge = top ? t : b;
+    for (const HINT_VALUE* h = hints; h; h = h->next) {
+      if ((top ? h->loc2 : h->loc1) == edge) return -1;
+      if (!all) break;
+    }
+  }
+  const int32_t margin = *g_bandMargin;
+  if (flag) {
+    high = Added(high, margin);
+    low = Wrapped(low, margin);
+  } else {
+    high = Wrapped(high, margin);
+    low = Added(low, margin);
+  }
+  for (const HINT_VALUE* h = hints; h; h = h->next) {
+    int32_t l1 = h->loc1, l2 = h->loc2;
+    if (l1 == b && l2 == t) return -1;
+    if (h->flags & 1) {
+      if (!h->seg1) return kNotHere;
+      l1 = l2 = GhostEdge(h);
+    }
+    if (flag ? l1 <= high && l2 >= low : l1 >= high && l2 <= low) return 0;
+    if (!all) break;
+  }
+  return 1;
+}
+
+int TestHintList(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all) {
+  // The module takes a hint list of kLongList hints or more for a loop.
+  size_t length = 0;
+  for (const HINT_VALUE* h = hints; h && length < kLongList; h = h->next) ++length;
+  if (length >= kLongList) return g_ownTestHintList(list, hints, flag, all);
+  int answer = -1;
+  size_t n = 0;
+  for (const SEGMENT_LIST* l = list; l; l = l->next) {
+    if (++n == kLongList) return g_ownTestHintList(list, hints, flag, all);
+    const int k = TestHintOf(l->link->segment, hints, uint8_t(flag) != 0, uint8_t(all) != 0);
+    if (k == 0) return 0;
+    if (k == kNotHere) return g_ownTestHintList(list, hints, flag, all);
+    if (k == 1) answer = 1;
+  }
+  return answer;
+}
+
+// Gives the module's function at `code` its own first bytes (`own`, kept
+// in `head`) or points it at `to`.
+bool SetEntry(unsigned char* code, const unsigned char* head, const void* to, bool own) {
+  unsigned char bytes[kJumpSize];
+  if (own) {
+    std::memcpy(bytes, head, kJumpSize);
+  } else {
+    WriteJump(bytes, to);
+  }
+  return WriteCode(code, bytes, kJumpSize);
+}
+
+bool SetHintListEntry(bool own) {
+  return SetEntry(g_testHintListCode, g_testHintListHead, reinterpret_cast<const void*>(&TestHintList), own);
+}
+
+void TestHintListsDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char *start = nullptr, *end = nullptr;
+  if (!FunctionRange(handle, "TestHintLst", &start, &end) || size_t(end - start) != kTestHintLstSize ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(start), kTestHintLstSize) != kTestHintLstBytes)
+    return;
+  int32_t call = 0;
+  std::memcpy(&call, start + kTestHintCall + 1, sizeof call);
+  const char* const helper = start + kTestHintCall + 5 + call;
+  if (Fnv1a(reinterpret_cast<const unsigned char*>(helper), kTestHintSize) != kTestHintBytes) return;
+  int32_t slot = 0;
+  std::memcpy(&slot, helper + kBandMarginSlot, sizeof slot);
+  std::memcpy(&g_bandMargin, helper + kBandMarginLoaded + slot, sizeof g_bandMargin);
+  if (!g_bandMargin) return;
+  const long page = sysconf(_SC_PAGESIZE);
+  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stub == MAP_FAILED) return;
+  auto* own = static_cast<unsigned char*>(stub);
+  std::memset(own, 0xcc, size_t(page));
+  std::memcpy(own, start, kTestHintLstHead);
+  WriteJump(own + kTestHintLstHead, start + kTestHintLstHead);
+  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return;
+  }
+  g_ownTestHintList = reinterpret_cast<TestHintListFn>(own);
+  g_testHintListCode = reinterpret_cast<unsigned char*>(const_cast<char*>(start));
+  std::memcpy(g_testHintListHead, g_testHintListCode, kJumpSize);
+  g_directHintLists = SetHintListEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
+// Before it adds its extra hints, the hinter removes flares, a function of
+// its own (no symbol: it lies kRemFlaresFrom past CompareValues' start)
+// called for each direction: for each element with segments of that
+// direction, the elements after it round its contour, up to one with
+// segments of the other direction, have theirs compared with its own; of
+// two near segments that the path between lies near, the weaker hint's is
+// taken from its list (ReportRemFlare tells which). Most of its time is
+// that walk and the end points it asks for. Its entry is pointed at
+// RemoveFlares, which walks and compares as it does, with the end points
+// found in place; the values are compared, the reports and the message of a
+// badly formed list given, by the module's own functions. It is only
+// changed where the end points are found directly, in the build whose code
+// is known, by the first loader.
+constexpr size_t kRemFlaresFrom = 0xe0;
+constexpr size_t kRemFlaresSize = 1342;
+constexpr uint64_t kRemFlaresBytes = 0x22d3ee909661cd09;
+// The module's slots of the addresses of gPathStart and gFlareValueLimit,
+// and its text of the message, as 32 bits from an instruction's end.
+constexpr size_t kFlarePathSlot = 0x14, kFlarePathLoaded = 0x18;
+constexpr size_t kFlareLimitSlot = 0x1ab, kFlareLimitLoaded = 0x1af;
+constexpr size_t kBadListText = 0x3c0, kBadListLoaded = 0x3c4;
+constexpr size_t kVerticalSegments = 0x20, kHorizontalSegments = 0x28;  // an element's lists
+constexpr int32_t kStrongFlare = 0x3e7ff;                               // a hint valued above this stays
+using RemoveFlaresFn = void (*)(int vertical);
+using CompareValuesFn = bool (*)(const HINT_VALUE* a, const HINT_VALUE* b, int32_t factor, int32_t ghostShift);
+using ReportFlareFn = void (*)(const PATH_ELEMENT* e, const PATH_ELEMENT* other, int vertical, int which);
+CompareValuesFn g_compareValues = nullptr;
+ReportFlareFn g_reportFlare = nullptr;
+const int32_t* g_flareLimit = nullptr;
+const char* g_badListText = nullptr;
+unsigned char* g_removeFlaresCode = nullptr;
+unsigned char g_removeFlaresHead[kJumpSize] = {};
+bool g_directFlares = false;
+
+[[gnu::always_inline]] inline SEGMENT_LIST* SegmentsOf(const PATH_ELEMENT* e, bool vertical) {
+  SEGMENT_LIST* list = nullptr;
+  std::memcpy(&list, reinterpret_cast<const char*>(e) + (vertical ? kVerticalSegments : kHorizontalSegments),
+              sizeof list);
+  return list;
+}
+
+void SetSegments(PATH_ELEMENT* e, bool vertical, SEGMENT_LIST* list) {
+  std::memcpy(reinterpret_cast<char*>(e) + (vertical ? kVerticalSegments : kHorizontalSegments), &list, sizeof list);
+}
+
+// Takes `item` from the element's list, as the module does (its message
+// when it is not there).
+void TakeSegment(PATH_ELEMENT* e, bool vertical, const SEGMENT_LIST* item) {
+  SEGMENT_LIST* before = nullptr;
+  for (SEGMENT_LIST* l = SegmentsOf(e, vertical); l; before = l, l = l->next) {
+    if (l != item) continue;
+    if (before) {
+      before->next = l->next;
+    } else {
+      SetSegments(e, vertical, l->next);
+    }
+    return;
+  }
+  g_logMsg(2, 1, g_badListText);
+}
+
+// The element after `e` round its contour.
+[[gnu::always_inline]] inline PATH_ELEMENT* Onward(const PATH_ELEMENT* e) {
+  return const_cast<PATH_ELEMENT*>(e->type == kClosePath ? StartOf(e) : e->next);
+}
+
+// Whether the path from `e` up to `n` ends within the flare limit of `loc`
+// (in y for vertical segments, else in x).
+[[gnu::always_inline]] inline bool InFlare(int32_t loc, const PATH_ELEMENT* e, const PATH_ELEMENT* n, bool vertical) {
+  for (const PATH_ELEMENT* p = e; p != n; p = Onward(p)) {
+    int32_t x = 0, y = 0;
+    EndPointOf(p, &x, &y);
+    if (Magnitude(Wrapped(vertical ? y : x, loc)) > *g_flareLimit) return false;
+  }
+  return true;
+}
+
+// Whether a segment lies nearer its hint's second edge than its first.
+[[gnu::always_inline]] inline bool NearSecond(const HINT_SEGMENT* s) {
+  return Magnitude(Wrapped(s->value->loc2, s->loc)) <= Magnitude(Wrapped(s->value->loc1, s->loc));
+}
+
+// Compares the segments of `e` with those of `n`, after it, taking the
+// weaker of each flare; whether the walk from `e` stops after `n` (a pair
+// too far apart, or off the path between).
+template <bool V>
+__attribute__((noinline)) bool RemoveFlaresAt(PATH_ELEMENT* e, PATH_ELEMENT* n) {
+  bool stop = false;
+  SEGMENT_LIST* next1 = nullptr;
+  for (SEGMENT_LIST* l1 = SegmentsOf(e, V); l1; l1 = next1) {
+    next1 = l1->next;
+    const HINT_SEGMENT* const s1 = l1->link->segment;
+    SEGMENT_LIST* next2 = nullptr;
+    for (SEGMENT_LIST* l2 = SegmentsOf(n, V); l2; l2 = next2) {
+      next2 = l2->next;
+      const HINT_SEGMENT* const s2 = l2->link->segment;
+      if (!s1 || !s2) continue;
+      const int32_t diff = Wrapped(s1->loc, s2->loc);
+      if (Magnitude(diff) > *g_flareLimit || !InFlare(s1->loc, e, n, V)) {
+        stop = true;
+        continue;
+      }
+      if (diff == 0 || NearSecond(s1) != NearSecond(s2)) continue;
+      const HINT_VALUE* const v1 = s1->value;
+      const HINT_VALUE* const v2 = s2->value;
+      if (g_compareValues(v1, v2, 1000, 0)) {
+        if (v2->spacing != 0 || v2->value > kStrongFlare) continue;
+        TakeSegment(n, V, l2);
+        g_reportFlare(n, e, V, 1);
+      } else {
+        if (v1->spacing != 0 || v1->value > kStrongFlare) continue;
+        TakeSegment(e, V, l1);
+        g_reportFlare(e, n, V, 2);
+        break;
+      }
+    }
+  }
+  return stop;
+}
+
+template <bool V>
+void RemoveFlaresOf() {
+  for (PATH_ELEMENT* e = *g_pathStart; e; e = e->next) {
+    if (!SegmentsOf(e, V)) continue;
+    for (PATH_ELEMENT* n = Onward(e); n != e;) {
+      const bool stop = SegmentsOf(n, V) && RemoveFlaresAt<V>(e, n);
+      if (SegmentsOf(n, !V)) break;
+      n = Onward(n);
+      if (stop) break;
+    }
+  }
+}
+
+void RemoveFlares(int vertical) {
+  if (uint8_t(vertical) != 0) {
+    RemoveFlaresOf<true>();
+  } else {
+    RemoveFlaresOf<false>();
+  }
+}
+
+bool SetFlaresEntry(bool own) {
+  return SetEntry(g_removeFlaresCode, g_removeFlaresHead, reinterpret_cast<const void*>(&RemoveFlares), own);
+}
+
+void RemoveFlaresDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directEndPoints) return;
+  const char *start = nullptr, *end = nullptr;
+  if (!FunctionRange(handle, "CompareValues", &start, &end) || !Symbol(handle, "CompareValues", &g_compareValues) ||
+      !Symbol(handle, "ReportRemFlare", &g_reportFlare) || !Symbol(handle, "LogMsg", &g_logMsg))
+    return;
+  const char* const code = start + kRemFlaresFrom;
+  if (Fnv1a(reinterpret_cast<const unsigned char*>(code), kRemFlaresSize) != kRemFlaresBytes) return;
+  auto at = [&](size_t slot, size_t loaded) {
+    int32_t d = 0;
+    std::memcpy(&d, code + slot, sizeof d);
+    return code + loaded + d;
+  };
+  PATH_ELEMENT* const* pathStart = nullptr;
+  std::memcpy(&pathStart, at(kFlarePathSlot, kFlarePathLoaded), sizeof pathStart);
+  std::memcpy(&g_flareLimit, at(kFlareLimitSlot, kFlareLimitLoaded), sizeof g_flareLimit);
+  g_badListText = at(kBadListText, kBadListLoaded);
+  if (pathStart != g_pathStart || !g_flareLimit) return;
+  g_removeFlaresCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
+  std::memcpy(g_removeFlaresHead, g_removeFlaresCode, kJumpSize);
+  g_directFlares = SetFlaresEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -3134,6 +3471,8 @@ void Load(LIBRARY& lib) {
     WriteCoordinatesDirectly(handle);
     WriteStemLinesDirectly(handle);
     FindEndPointsDirectly(handle);
+    TestHintListsDirectly(handle);
+    RemoveFlaresDirectly(handle);
     FindBoxesDirectly(handle);
     MakeSegmentsDirectly(handle);
     FindFontInfoByName(handle);
@@ -3443,6 +3782,147 @@ std::string AutohintLibraryQuotients(const std::vector<std::array<int32_t, 4>>& 
   if (own) SetQuotientEntries(false);
   *at = thetaWas;
   return entries ? text : "";
+}
+
+bool AutohintLibraryTestsHintListsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directHintLists;
+}
+
+std::string AutohintLibraryHintListTests(const std::vector<AUTOHINTLISTSEGMENT>& segments,
+                                         const std::vector<AUTOHINTVALUE>& hints, int32_t margin, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directHintLists) return "";
+  // A ghost's kind is that of a segment of its own.
+  std::vector<HINT_SEGMENT> kinds(segments.size() + hints.size());
+  auto value = [&](const AUTOHINTVALUE& a, HINT_SEGMENT& kind) {
+    HINT_VALUE v{};
+    v.loc1 = a.loc1;
+    v.loc2 = a.loc2;
+    v.flags = a.ghost ? 1 : 0;
+    kind.type = a.kind;
+    v.seg1 = &kind;
+    return v;
+  };
+  std::vector<HINT_VALUE> list(hints.size());
+  for (size_t k = 0; k < hints.size(); ++k) {
+    list[k] = value(hints[k], kinds[segments.size() + k]);
+    list[k].next = k + 1 < hints.size() ? &list[k + 1] : nullptr;
+  }
+  std::vector<HINT_VALUE> values(segments.size());
+  std::vector<HINT_SEGMENT> segs(segments.size());
+  std::vector<SEGMENT_LINK> links(segments.size());
+  std::vector<SEGMENT_LIST> lists(segments.size());
+  for (size_t k = 0; k < segments.size(); ++k) {
+    values[k] = value(segments[k].value, kinds[k]);
+    segs[k] = HINT_SEGMENT{};
+    segs[k].loc = segments[k].loc;
+    segs[k].value = segments[k].hinted ? &values[k] : nullptr;
+    links[k].segment = &segs[k];
+    lists[k].link = &links[k];
+    lists[k].next = k + 1 < segments.size() ? &lists[k + 1] : nullptr;
+  }
+  const HINT_VALUE* const first = list.empty() ? nullptr : list.data();
+  // The entry is called as the hinter calls it, through its place.
+  const auto test = reinterpret_cast<TestHintListFn>(g_testHintListCode);
+  auto* const bandMargin = const_cast<int32_t*>(g_bandMargin);
+  const int32_t marginWas = *bandMargin;
+  *bandMargin = margin;
+  if (own && !SetHintListEntry(true)) {
+    *bandMargin = marginWas;
+    return "";
+  }
+  std::string text;
+  for (int flag = 0; flag < 2; ++flag) {
+    for (int all = 0; all < 2; ++all) {
+      text += std::to_string(test(lists.empty() ? nullptr : lists.data(), first, flag, all)) + ":";
+      for (SEGMENT_LIST& l : lists) {
+        SEGMENT_LIST alone{nullptr, l.link};
+        text += " " + std::to_string(test(&alone, first, flag, all));
+      }
+      text += "\n";
+    }
+  }
+  if (own) SetHintListEntry(false);
+  *bandMargin = marginWas;
+  return text;
+}
+
+bool AutohintLibraryRemovesFlaresDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directFlares;
+}
+
+std::string AutohintLibraryFlares(const std::vector<AUTOHINTFLAREELEMENT>& path, int32_t limit, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directFlares || path.empty()) return "";
+  size_t count = 0;
+  for (const AUTOHINTFLAREELEMENT& a : path) count += a.vertical.size() + a.horizontal.size();
+  std::vector<PATH_ELEMENT> elements(path.size());
+  std::vector<HINT_VALUE> values(count);
+  std::vector<HINT_SEGMENT> segs(count);
+  std::vector<SEGMENT_LINK> links(count);
+  std::vector<SEGMENT_LIST> lists(count);
+  size_t k = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    PATH_ELEMENT& e = elements[i];
+    const AUTOHINTELEMENT& a = path[i].element;
+    e = PATH_ELEMENT{};
+    e.prev = i > 0 ? &elements[i - 1] : nullptr;
+    e.next = i + 1 < path.size() ? &elements[i + 1] : nullptr;
+    e.type = a.type;
+    e.x = a.x;
+    e.y = a.y;
+    e.x3 = a.x3;
+    e.y3 = a.y3;
+    for (const bool vertical : {true, false}) {
+      SEGMENT_LIST* head = nullptr;
+      const std::vector<AUTOHINTFLARESEGMENT>& from = vertical ? path[i].vertical : path[i].horizontal;
+      for (size_t j = from.size(); j-- > 0; ++k) {
+        values[k] = HINT_VALUE{};
+        values[k].value = from[j].value;
+        values[k].spacing = from[j].spacing;
+        values[k].loc1 = from[j].loc1;
+        values[k].loc2 = from[j].loc2;
+        segs[k] = HINT_SEGMENT{};
+        segs[k].loc = from[j].loc;
+        segs[k].value = &values[k];
+        links[k].segment = &segs[k];
+        lists[k] = SEGMENT_LIST{head, &links[k]};
+        head = &lists[k];
+      }
+      SetSegments(&e, vertical, head);
+    }
+  }
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  auto* const flareLimit = const_cast<int32_t*>(g_flareLimit);
+  PATH_ELEMENT* const startWas = *start;
+  const int32_t limitWas = *flareLimit;
+  *start = elements.data();
+  *flareLimit = limit;
+  // The entry is called as the hinter calls it, through its place.
+  const auto remove = reinterpret_cast<RemoveFlaresFn>(g_removeFlaresCode);
+  std::string text;
+  if (!own || SetFlaresEntry(true)) {
+    remove(1);
+    remove(0);
+    if (own) SetFlaresEntry(false);
+    // The segments each element keeps, by where they lie.
+    for (const PATH_ELEMENT& e : elements) {
+      for (const bool vertical : {true, false}) {
+        for (const SEGMENT_LIST* l = SegmentsOf(&e, vertical); l; l = l->next)
+          text += std::to_string(l->link->segment->loc) + " ";
+        text += vertical ? "| " : "\n";
+      }
+    }
+  }
+  *start = startWas;
+  *flareLimit = limitWas;
+  return text;
 }
 
 bool AutohintLibraryFindsFontInfoByName() {

@@ -191,3 +191,55 @@ std::string AutohintLibraryFlattened(const std::vector<AUTOHINTCURVE>& curves, b
 // gave, from the module's own code (`own`) or from this program's; empty
 // where the library does not find the boxes so.
 std::string AutohintLibrarySubpathBoxes(const std::vector<AUTOHINTELEMENT>& path, bool own);
+// Whether the loaded library tests a list of segments against the hints
+// taken (TestHintLst) through this program's code (only a build whose code
+// is known is changed so).
+bool AutohintLibraryTestsHintListsDirectly();
+
+// A hint as the hinter keeps it: its two edges in 24.8 fixed point, and for
+// a ghost, the kind of the segment it stands on (3 for a bottom).
+struct AUTOHINTVALUE {
+  int32_t loc1, loc2;
+  bool ghost = false;
+  int16_t kind = 0;
+};
+// A segment, where it lies and its hint, if it has one.
+struct AUTOHINTLISTSEGMENT {
+  int32_t loc;
+  bool hinted;
+  AUTOHINTVALUE value;
+};
+
+// For each of TestHintLst's two flags (whether to look below the edges or
+// above, and whether to test against every hint or the first only), both
+// false first, the line "a: s1 s2 ...": its answer for the segments, then
+// for each segment alone, against the hints (in their order) with the band
+// margin `margin`, from the module's own code (`own`) or from this
+// program's; empty where the library does not test them so.
+std::string AutohintLibraryHintListTests(const std::vector<AUTOHINTLISTSEGMENT>& segments,
+                                         const std::vector<AUTOHINTVALUE>& hints, int32_t margin, bool own);
+
+// Whether the loaded library removes flares (near segments of one
+// direction on elements round a contour from each other) through this
+// program's code (only a build whose code is known is changed so).
+bool AutohintLibraryRemovesFlaresDirectly();
+
+// A segment of an element, where it lies, and its hint: its edges, its
+// value and its spacing.
+struct AUTOHINTFLARESEGMENT {
+  int32_t loc, loc1, loc2, value, spacing;
+};
+// A path element with its vertical and horizontal segments.
+struct AUTOHINTFLAREELEMENT {
+  AUTOHINTELEMENT element;
+  std::vector<AUTOHINTFLARESEGMENT> vertical, horizontal;
+};
+
+// For each element of a nonempty path of these (each after the one before
+// it and before the one after it, the first the hinter's path start), the
+// line "v1 v2 ... | h1 h2 ...": where the vertical and the horizontal
+// segments it keeps lie once flares are removed from the vertical ones,
+// then from the horizontal ones, with the flare limit `limit`, by the
+// module's own code (`own`) or by this program's; empty where the library
+// does not remove them so.
+std::string AutohintLibraryFlares(const std::vector<AUTOHINTFLAREELEMENT>& path, int32_t limit, bool own);
