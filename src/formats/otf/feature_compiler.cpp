@@ -632,7 +632,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       restored.emplace_back(vx::GetU32BE(reinterpret_cast<const uint8_t*>(tag)), std::move(table));
   }
   if (!restored.empty()) {
-    bytes = PatchSfntTables(bytes, restored);
+    bytes = PatchSfntTables(bytes, std::move(restored));
     if (bytes.empty()) Fatal(sink, "Output file error: 0\n");
   }
   // The compiler's own subroutines (-S) cost several times its whole run;
@@ -670,7 +670,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
     } else if (const bool shorter = subroutinize && SubroutinizeCff(cff); rename || shorter) {
       SFNTTABLES patch;
       patch.emplace_back(uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', std::move(cff));
-      bytes = PatchSfntTables(bytes, patch);
+      bytes = PatchSfntTables(bytes, std::move(patch));
       if (bytes.empty()) Fatal(sink, "Output file error: 0\n");
     }
   }
