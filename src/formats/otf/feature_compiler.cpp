@@ -538,8 +538,11 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   // every glyph up to the last one that needs a line or that the compiler
   // would move, and leaves out the rest.
   const size_t glyphCount = size_t(std::max(font->GlyphCount(), 0));
-  std::vector<std::string> lines(glyphCount);
-  size_t listedCount = 0;  // with the order kept: glyphs 0 to listedCount - 1 are listed
+  // The lines are written straight into the file's text: a line not
+  // needed is taken back at once, and with the order kept the text ends
+  // after the last glyph listed.
+  std::string goadb;
+  size_t listedEnd = 0;  // with the order kept: where the line of the last glyph listed ends
   std::unordered_set<std::string> standardNames;
   if (flags & kOtfNoReorder) {
     ENCODING standard;
@@ -551,27 +554,25 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
     const GLYPH* g = font->GetGlyph(int(i));
     const std::string& working = glyphNames.working[i];
     if (!g || working.empty()) continue;
-    std::string& line = lines[i];
-    line.reserve(glyphNames.final[i].size() + working.size() + 3 + 10 * codes[i].size());
-    line = glyphNames.final[i];
-    line += '\t';
-    line += working;
+    const size_t start = goadb.size();
+    goadb += glyphNames.final[i];
+    goadb += '\t';
+    goadb += working;
     std::string_view spelled;
     char code[16];
     for (size_t u = 0; u < codes[i].size(); ++u) {
       const std::string_view name = CodeName(codes[i][u], code);
-      line += u ? ',' : '\t';
-      line += name;
+      goadb += u ? ',' : '\t';
+      goadb += name;
       spelled = u == 0 ? name : std::string_view();
     }
-    line += '\n';
+    goadb += '\n';
     const bool needed = glyphNames.final[i] != working || (unicode && spelled != working) || working == ".notdef";
-    if (needed || standardNames.count(working)) listedCount = i + 1;
-    if (!needed && !(flags & kOtfNoReorder)) line.clear();
+    if (needed || standardNames.count(working)) listedEnd = goadb.size();
+    if (!needed && !(flags & kOtfNoReorder)) goadb.resize(start);
   }
-  std::string goadb, psName;
-  for (size_t i = 0; i < glyphCount && !cid; ++i)
-    if (!(flags & kOtfNoReorder) || i < listedCount) goadb += lines[i];
+  if (flags & kOtfNoReorder) goadb.resize(listedEnd);
+  std::string psName;
   const std::vector<std::string> names = [&] {
     std::string family = font->info.family_name && *font->info.family_name             ? font->info.family_name
                          : font->info.pref_family_name && *font->info.pref_family_name ? font->info.pref_family_name
