@@ -896,7 +896,10 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   // The names the compiler knows the glyphs by, found once: the font's
   // names and layout data stay as they are while it is written.
   const COMPILERNAMES compilerNames = CompilerGlyphNames(font);
-  const bool cidKeyed = NonStandardGlyphNameCount(compilerNames) + 391 + 8 > 0xFFFF;
+  // Each glyph has one name at most, so only a font of that many glyphs
+  // can have that many names of its own: only then are they counted.
+  const bool cidKeyed =
+      compilerNames.final.size() + 391 + 8 > 0xFFFF && NonStandardGlyphNameCount(compilerNames) + 391 + 8 > 0xFFFF;
   // Each glyph is measured once, for the Type 1 font's box (each part of a
   // CID-keyed one measures the whole font) and for hmtx and vmtx. Only a
   // one-master font: the compiled outlines are those of its layer 0.
