@@ -468,7 +468,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   const bool cid = flags2 & kOtfCidKeyed;
   const bool unicode = (flags2 & kOtfUnicodeMode) || cid;
   cidOrder_.clear();
-  std::vector<std::vector<uint32_t>> codes(size_t(std::max(font->GlyphCount(), 0)));
+  GLYPHCODES codes(size_t(std::max(font->GlyphCount(), 0)));
   std::vector<bool> standIn(codes.size(), false);
   if (unicode) {
     // The codes given so far: one bit per code point, and the rare value
@@ -489,7 +489,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       for (int u = 0; u < g->UnicodeCount(); ++u) {
         const uint32_t v = g->GetUnicode(u);
         // A surrogate is no character: no cmap may map it.
-        if (v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && give(v)) codes[size_t(i)].push_back(v);
+        if (v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && give(v)) codes.Add(size_t(i), v);
       }
     }
     const bool fromNames = !(font->ttInfo.head_flags & kTTCmapRead);
@@ -498,7 +498,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       if (!g || g->UnicodeCount() > 0 || isNotdef(g)) continue;
       if (fromNames)
         for (uint32_t v : UnicodesForName(g->name, [&](uint32_t c) { return !isGiven(c); }))
-          if (give(v)) codes[size_t(i)].push_back(v);
+          if (give(v)) codes.Add(size_t(i), v);
       standIn[size_t(i)] = codes[size_t(i)].empty();
     }
   }
@@ -774,8 +774,7 @@ std::string CidFeatureText(const std::string& text, const std::unordered_map<std
 }
 
 std::vector<std::string> FEATURECOMPILER::StageCidFont(const FEATUREMESSAGE& sink, FONT* font,
-                                                       const std::vector<std::string>& working,
-                                                       const std::vector<std::vector<uint32_t>>& codes,
+                                                       const std::vector<std::string>& working, const GLYPHCODES& codes,
                                                        const std::string& psName) {
   if (cidParts_.empty()) Fatal(sink, "no font to make a CID-keyed font of");
   // CID 0 is .notdef (the font's, else the one the writer added to the
