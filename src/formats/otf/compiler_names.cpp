@@ -5,8 +5,9 @@
 #include <cstring>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "formats/otf/cff_dict.h"
 #include "formats/sfnt/cff_reader.h"
@@ -226,6 +227,54 @@ using vx::cff::DictEntry;
 using vx::cff::MakeIndex;
 using vx::cff::ReadDict;
 
+// Names (views of text that outlives the table) to values, in one block:
+// open addressing, no allocation per entry. The first value given a name
+// stays.
+template <typename V>
+class NAMEVALUES {
+ public:
+  explicit NAMEVALUES(size_t expected) { Resize(expected); }
+  // The value of `name`, given `value` first when it has none; true when
+  // it was given.
+  std::pair<V*, bool> TryAdd(std::string_view name, V value) {
+    if (2 * (count_ + 1) > slots_.size()) Resize(slots_.size());
+    SLOT& s = slots_[Place(name)];
+    if (s.used) return {&s.value, false};
+    s = SLOT{name, value, true};
+    ++count_;
+    return {&s.value, true};
+  }
+  const V* Find(std::string_view name) const {
+    const SLOT& s = slots_[Place(name)];
+    return s.used ? &s.value : nullptr;
+  }
+
+ private:
+  struct SLOT {
+    std::string_view name;
+    V value{};
+    bool used = false;
+  };
+  // The slot holding `name`, or the empty one where it would go.
+  size_t Place(std::string_view name) const {
+    const size_t mask = slots_.size() - 1;
+    size_t at = std::hash<std::string_view>()(name) & mask;
+    while (slots_[at].used && slots_[at].name != name) at = (at + 1) & mask;
+    return at;
+  }
+  // Room for twice `entries` at least, the entries kept.
+  void Resize(size_t entries) {
+    size_t size = 16;
+    while (size < 2 * entries + 2) size *= 2;
+    std::vector<SLOT> old(size);
+    old.swap(slots_);
+    for (const SLOT& s : old)
+      if (s.used) slots_[Place(s.name)] = s;
+  }
+  std::vector<SLOT> slots_;
+  size_t count_ = 0;
+};
+
 // The parts of a CFF table (not CID-keyed) that name its glyphs.
 struct CffNaming {
   uint32_t topStart = 0, gsubrStart = 0, restStart = 0;
@@ -324,15 +373,14 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   // standard strings and the map) until the new table is made.
   std::vector<std::string_view> glyphName(glyphs);
   // The map by hashed views of its names: each glyph asks it once.
-  std::unordered_map<std::string_view, const std::string*> newName;
-  newName.reserve(names.size());
-  for (const auto& [from, to] : names) newName.emplace(from, &to);
+  NAMEVALUES<const std::string*> newName(names.size());
+  for (const auto& [from, to] : names) newName.TryAdd(from, &to);
   bool renamed = false;
   for (size_t g = 1; g < glyphs; ++g) {
     glyphName[g] = naming.Text(sids[g]);
-    const auto to = newName.find(glyphName[g]);
-    if (to == newName.end() || *to->second == glyphName[g]) continue;
-    glyphName[g] = *to->second;
+    const std::string* const* to = newName.Find(glyphName[g]);
+    if (!to || **to == glyphName[g]) continue;
+    glyphName[g] = **to;
     renamed = true;
   }
   if (!renamed) return true;
@@ -343,15 +391,14 @@ bool RenameCffGlyphs(std::vector<uint8_t>& cff, const std::map<std::string, std:
   // own strings (version, notice, names, weight, copyright) keep theirs.
   // By views of the names: the standard strings, the table's own, the
   // glyphs'.
-  std::unordered_map<std::string_view, int32_t> sidOf;
-  sidOf.reserve(391 + glyphs + top.size());
+  NAMEVALUES<int32_t> sidOf(391 + glyphs + top.size());
   for (int sid = 0; sid < 391; ++sid)
-    if (const char* standard = vx::CffStandardString(sid)) sidOf.emplace(standard, sid);
+    if (const char* standard = vx::CffStandardString(sid)) sidOf.TryAdd(standard, sid);
   std::vector<std::string_view> kept;
   auto sidFor = [&](std::string_view name) -> int32_t {
-    const auto [at, added] = sidOf.try_emplace(name, int32_t(391 + kept.size()));
+    const auto [at, added] = sidOf.TryAdd(name, int32_t(391 + kept.size()));
     if (added) kept.push_back(name);
-    return at->second;
+    return *at;
   };
   auto isStringOp = [](int op) { return (op >= 0 && op <= 4) || op == 1200 || op == 1221; };
   for (DictEntry& e : top)

@@ -468,7 +468,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   const bool cid = flags2 & kOtfCidKeyed;
   const bool unicode = (flags2 & kOtfUnicodeMode) || cid;
   cidOrder_.clear();
-  std::vector<std::vector<uint32_t>> codes(size_t(std::max(font->GlyphCount(), 0)));
+  GLYPHCODES codes(size_t(std::max(font->GlyphCount(), 0)));
   std::vector<bool> standIn(codes.size(), false);
   if (unicode) {
     // The codes given so far: one bit per code point, and the rare value
@@ -489,7 +489,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       for (int u = 0; u < g->UnicodeCount(); ++u) {
         const uint32_t v = g->GetUnicode(u);
         // A surrogate is no character: no cmap may map it.
-        if (v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && give(v)) codes[size_t(i)].push_back(v);
+        if (v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && give(v)) codes.Add(size_t(i), v);
       }
     }
     const bool fromNames = !(font->ttInfo.head_flags & kTTCmapRead);
@@ -498,7 +498,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       if (!g || g->UnicodeCount() > 0 || isNotdef(g)) continue;
       if (fromNames)
         for (uint32_t v : UnicodesForName(g->name, [&](uint32_t c) { return !isGiven(c); }))
-          if (give(v)) codes[size_t(i)].push_back(v);
+          if (give(v)) codes.Add(size_t(i), v);
       standIn[size_t(i)] = codes[size_t(i)].empty();
     }
   }
@@ -538,8 +538,11 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
   // every glyph up to the last one that needs a line or that the compiler
   // would move, and leaves out the rest.
   const size_t glyphCount = size_t(std::max(font->GlyphCount(), 0));
-  std::vector<std::string> lines(glyphCount);
-  size_t listedCount = 0;  // with the order kept: glyphs 0 to listedCount - 1 are listed
+  // The lines are written straight into the file's text: a line not
+  // needed is taken back at once, and with the order kept the text ends
+  // after the last glyph listed.
+  std::string goadb;
+  size_t listedEnd = 0;  // with the order kept: where the line of the last glyph listed ends
   std::unordered_set<std::string> standardNames;
   if (flags & kOtfNoReorder) {
     ENCODING standard;
@@ -551,27 +554,25 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
     const GLYPH* g = font->GetGlyph(int(i));
     const std::string& working = glyphNames.working[i];
     if (!g || working.empty()) continue;
-    std::string& line = lines[i];
-    line.reserve(glyphNames.final[i].size() + working.size() + 3 + 10 * codes[i].size());
-    line = glyphNames.final[i];
-    line += '\t';
-    line += working;
+    const size_t start = goadb.size();
+    goadb += glyphNames.final[i];
+    goadb += '\t';
+    goadb += working;
     std::string_view spelled;
     char code[16];
     for (size_t u = 0; u < codes[i].size(); ++u) {
       const std::string_view name = CodeName(codes[i][u], code);
-      line += u ? ',' : '\t';
-      line += name;
+      goadb += u ? ',' : '\t';
+      goadb += name;
       spelled = u == 0 ? name : std::string_view();
     }
-    line += '\n';
+    goadb += '\n';
     const bool needed = glyphNames.final[i] != working || (unicode && spelled != working) || working == ".notdef";
-    if (needed || standardNames.count(working)) listedCount = i + 1;
-    if (!needed && !(flags & kOtfNoReorder)) line.clear();
+    if (needed || standardNames.count(working)) listedEnd = goadb.size();
+    if (!needed && !(flags & kOtfNoReorder)) goadb.resize(start);
   }
-  std::string goadb, psName;
-  for (size_t i = 0; i < glyphCount && !cid; ++i)
-    if (!(flags & kOtfNoReorder) || i < listedCount) goadb += lines[i];
+  if (flags & kOtfNoReorder) goadb.resize(listedEnd);
+  std::string psName;
   const std::vector<std::string> names = [&] {
     std::string family = font->info.family_name && *font->info.family_name             ? font->info.family_name
                          : font->info.pref_family_name && *font->info.pref_family_name ? font->info.pref_family_name
@@ -632,7 +633,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
       restored.emplace_back(vx::GetU32BE(reinterpret_cast<const uint8_t*>(tag)), std::move(table));
   }
   if (!restored.empty()) {
-    bytes = PatchSfntTables(bytes, restored);
+    bytes = PatchSfntTables(bytes, std::move(restored));
     if (bytes.empty()) Fatal(sink, "Output file error: 0\n");
   }
   // The compiler's own subroutines (-S) cost several times its whole run;
@@ -670,7 +671,7 @@ std::string FEATURECOMPILER::BuildOTF(const FEATUREMESSAGE& sink, FONT* font, co
     } else if (const bool shorter = subroutinize && SubroutinizeCff(cff); rename || shorter) {
       SFNTTABLES patch;
       patch.emplace_back(uint32_t('C') << 24 | uint32_t('F') << 16 | uint32_t('F') << 8 | ' ', std::move(cff));
-      bytes = PatchSfntTables(bytes, patch);
+      bytes = PatchSfntTables(bytes, std::move(patch));
       if (bytes.empty()) Fatal(sink, "Output file error: 0\n");
     }
   }
@@ -773,8 +774,7 @@ std::string CidFeatureText(const std::string& text, const std::unordered_map<std
 }
 
 std::vector<std::string> FEATURECOMPILER::StageCidFont(const FEATUREMESSAGE& sink, FONT* font,
-                                                       const std::vector<std::string>& working,
-                                                       const std::vector<std::vector<uint32_t>>& codes,
+                                                       const std::vector<std::string>& working, const GLYPHCODES& codes,
                                                        const std::string& psName) {
   if (cidParts_.empty()) Fatal(sink, "no font to make a CID-keyed font of");
   // CID 0 is .notdef (the font's, else the one the writer added to the

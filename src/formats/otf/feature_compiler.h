@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,38 @@ struct HELDVALUE {
   std::string key;
   int64_t value = 0;
   int32_t written = 0;
+};
+
+// The codes given each glyph, by glyph index, in one block; a glyph's
+// codes follow each other, in the order added.
+class GLYPHCODES {
+ public:
+  explicit GLYPHCODES(size_t glyphs) : ranges_(glyphs) {}
+  size_t size() const { return ranges_.size(); }
+  std::span<const uint32_t> operator[](size_t glyph) const {
+    const RANGE& r = ranges_[glyph];
+    return {codes_.data() + r.start, r.count};
+  }
+  void Add(size_t glyph, uint32_t code) {
+    RANGE& r = ranges_[glyph];
+    if (r.count == 0) {
+      r.start = uint32_t(codes_.size());
+    } else if (r.start + r.count != codes_.size()) {
+      // Another glyph's codes came since: this glyph's move to the end.
+      const uint32_t from = r.start;
+      r.start = uint32_t(codes_.size());
+      for (uint32_t k = 0; k < r.count; ++k) codes_.push_back(codes_[from + k]);
+    }
+    codes_.push_back(code);
+    ++r.count;
+  }
+
+ private:
+  struct RANGE {
+    uint32_t start = 0, count = 0;
+  };
+  std::vector<RANGE> ranges_;
+  std::vector<uint32_t> codes_;
 };
 
 class FEATURECOMPILER {
@@ -168,7 +201,7 @@ class FEATURECOMPILER {
   // fills cidOrder_. Gives the compiler's arguments for the input; throws
   // after reporting a failure.
   std::vector<std::string> StageCidFont(const FEATUREMESSAGE& sink, FONT* font, const std::vector<std::string>& working,
-                                        const std::vector<std::vector<uint32_t>>& codes, const std::string& psName);
+                                        const GLYPHCODES& codes, const std::string& psName);
   // Takes the feature file beside the font's file, when it has one, as the
   // file the font's feature code came from.
   void NoteFeatureSource(const FONT* font);

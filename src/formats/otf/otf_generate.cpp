@@ -730,7 +730,7 @@ SFNTTABLES HorizontalMetricsTables(FONT* font, const std::string& image, const s
   return tables;
 }
 
-std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables) {
+std::string PatchSfntTables(const std::string& image, SFNTTABLES tables) {
   // The image is read in place: reading the tables never writes to it.
   if (image.empty()) return "";
   vx::TTF_FILE_RAM input(reinterpret_cast<uint8_t*>(const_cast<char*>(image.data())), int32_t(image.size()));
@@ -739,15 +739,15 @@ std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables) 
   // A table replaced keeps its place among the others: the writer lays
   // out the tables it has no rank for in the order they stand, so the
   // image does not depend on which tables were patched, or when.
-  for (const auto& [tag, data] : tables) {
+  for (auto& [tag, data] : tables) {
     const int32_t at = font.FindTable(tag);
     if (data.empty()) {
       font.RemoveTableAt(at);
       continue;
     }
     auto* table = font.CreateTable(tag, uint32_t(data.size()), 0, 0);
-    table->data = data;
     table->dataSize = uint32_t(data.size());
+    table->data = std::move(data);
     table->loaded = true;
     table->state = vx::ttsChanged;
     if (at >= 0)
@@ -896,7 +896,10 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
   // The names the compiler knows the glyphs by, found once: the font's
   // names and layout data stay as they are while it is written.
   const COMPILERNAMES compilerNames = CompilerGlyphNames(font);
-  const bool cidKeyed = NonStandardGlyphNameCount(compilerNames) + 391 + 8 > 0xFFFF;
+  // Each glyph has one name at most, so only a font of that many glyphs
+  // can have that many names of its own: only then are they counted.
+  const bool cidKeyed =
+      compilerNames.final.size() + 391 + 8 > 0xFFFF && NonStandardGlyphNameCount(compilerNames) + 391 + 8 > 0xFFFF;
   // Each glyph is measured once, for the Type 1 font's box (each part of a
   // CID-keyed one measures the whole font) and for hmtx and vmtx. Only a
   // one-master font: the compiled outlines are those of its layer 0.
@@ -1279,7 +1282,7 @@ int GenerateOpenTypeFont(FONT* font, const char* path, const OTFGENERATION& job,
     if (!name.empty()) patches.emplace_back(Tag("name"), std::move(name));
   }
   if (!patches.empty()) {
-    image = PatchSfntTables(image, patches);
+    image = PatchSfntTables(image, std::move(patches));
     if (image.empty()) return fail("the compiled font could not be read back");
   }
   const std::string error = vx::WriteFileAtomically(path, image);

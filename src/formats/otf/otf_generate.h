@@ -106,8 +106,9 @@ std::string CompilerFeatureText(FONT* font, bool classes, bool features, bool ke
                                 const OPTIONS& preferences = DefaultOptions());
 
 // Replaces or adds tables of an sfnt image (an empty block removes the
-// tag); gives the new image, or empty when the image cannot be read.
-std::string PatchSfntTables(const std::string& image, const SFNTTABLES& tables);
+// tag); gives the new image, or empty when the image cannot be read. The
+// blocks are taken, not copied.
+std::string PatchSfntTables(const std::string& image, SFNTTABLES tables);
 // vhea and vmtx for the compiled glyph order (font glyph indices, -1 for a
 // glyph of the compiler's own), from each glyph's vertical advance and
 // bounds: what the compiler makes only for CID fonts.

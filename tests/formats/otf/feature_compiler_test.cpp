@@ -205,3 +205,20 @@ TEST(CidFeatureText, GlyphNamesBecomeCids) {
 }
 
 }  // namespace
+
+// Each glyph's codes read back in the order added, also when codes of
+// another glyph came between two of them.
+TEST(GlyphCodes, EachGlyphKeepsItsOwnCodesInOrder) {
+  GLYPHCODES codes(4);
+  codes.Add(1, 0x41);
+  codes.Add(1, 0x61);
+  codes.Add(3, 0x42);
+  codes.Add(1, 0x100);
+  codes.Add(3, 0x43);
+  auto list = [&](size_t glyph) { return std::vector<uint32_t>(codes[glyph].begin(), codes[glyph].end()); };
+  EXPECT_EQ(codes.size(), 4u);
+  EXPECT_TRUE(codes[0].empty());
+  EXPECT_EQ(list(1), (std::vector<uint32_t>{0x41, 0x61, 0x100}));
+  EXPECT_TRUE(codes[2].empty());
+  EXPECT_EQ(list(3), (std::vector<uint32_t>{0x42, 0x43}));
+}
