@@ -1570,6 +1570,54 @@ bool WriteCode(unsigned char* code, const unsigned char* bytes, size_t n) {
   return true;
 }
 
+// Points `n` entries of the module, `code`, at this program's functions
+// `to` (`own` false) or gives them their own first bytes, `heads`, again.
+bool SetEntries(unsigned char* const* code, const unsigned char (*heads)[kJumpSize], const void* const* to, size_t n,
+                bool own) {
+  bool all = true;
+  for (size_t k = 0; k < n; ++k) {
+    unsigned char head[kJumpSize];
+    if (own) {
+      std::memcpy(head, heads[k], kJumpSize);
+    } else {
+      WriteJump(head, to[k]);
+    }
+    all = WriteCode(code[k], head, kJumpSize) && all;
+  }
+  return all;
+}
+
+// A page holding, kOwnCodeRoom bytes apart, the first `heads[k]` bytes of
+// each of the module's functions `code[k]` followed by a jump to the rest
+// (a head of 0 leaves its room unused): where this program's entries go on
+// into the module's own code. Null when the page cannot be made.
+unsigned char* CopiedHeads(const char* const* code, const size_t* heads, size_t n) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stub == MAP_FAILED) return nullptr;
+  auto* own = static_cast<unsigned char*>(stub);
+  std::memset(own, 0xcc, size_t(page));
+  for (size_t k = 0; k < n; ++k) {
+    if (heads[k] == 0) continue;
+    unsigned char* at = own + k * kOwnCodeRoom;
+    std::memcpy(at, code[k], heads[k]);
+    WriteJump(at + heads[k], code[k] + heads[k]);
+  }
+  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return nullptr;
+  }
+  return own;
+}
+
+// Where an instruction at `at` with a 32-bit displacement at `disp` and
+// `length` bytes points.
+const char* RipTarget(const char* code, size_t at, size_t disp, size_t length) {
+  int32_t d = 0;
+  std::memcpy(&d, code + at + disp, sizeof d);
+  return code + at + length + d;
+}
+
 const void* const kEndPointEntries[kEntries] = {
     reinterpret_cast<const void*>(&EndPoint), reinterpret_cast<const void*>(&EndPoints),
     reinterpret_cast<const void*>(&TinyElement), reinterpret_cast<const void*>(&NextForBend),
@@ -1578,17 +1626,7 @@ const void* const kEndPointEntries[kEntries] = {
 // Points the entries at this program's functions (`own` false) or gives
 // them their own first bytes again.
 bool SetEndPointEntries(bool own) {
-  bool all = true;
-  for (size_t k = 0; k < kEntries; ++k) {
-    unsigned char head[kJumpSize];
-    if (own) {
-      std::memcpy(head, g_endPointHeads[k], kJumpSize);
-    } else {
-      WriteJump(head, kEndPointEntries[k]);
-    }
-    all = WriteCode(g_endPointCode[k], head, kJumpSize) && all;
-  }
-  return all;
+  return SetEntries(g_endPointCode, g_endPointHeads, kEndPointEntries, kEntries, own);
 }
 
 void FindEndPointsDirectly(void* handle) {
@@ -1606,22 +1644,10 @@ void FindEndPointsDirectly(void* handle) {
   std::memcpy(&slot, code[kGetDest] + kPathStartSlot, sizeof slot);
   std::memcpy(&g_pathStart, code[kGetDest] + kPathStartLoaded + slot, sizeof g_pathStart);
   if (!g_pathStart) return;
-  const long page = sysconf(_SC_PAGESIZE);
-  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (stub == MAP_FAILED) return;
-  auto* own = static_cast<unsigned char*>(stub);
-  std::memset(own, 0xcc, size_t(page));
-  for (size_t k = 0; k < kEntries; ++k) {
-    const size_t head = kEndPointFunctions[k].head;
-    if (head == 0) continue;
-    unsigned char* at = own + k * kOwnCodeRoom;
-    std::memcpy(at, code[k], head);
-    WriteJump(at + head, code[k] + head);
-  }
-  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
-    munmap(stub, size_t(page));
-    return;
-  }
+  size_t heads[kEntries];
+  for (size_t k = 0; k < kEntries; ++k) heads[k] = kEndPointFunctions[k].head;
+  unsigned char* const own = CopiedHeads(code, heads, kEntries);
+  if (!own) return;
   g_ownEndPoint = reinterpret_cast<EndPointFn>(own + kGetEndPoint * kOwnCodeRoom);
   g_ownNext = reinterpret_cast<NextFn>(own + kNxtForBend * kOwnCodeRoom);
   g_ownPrev = reinterpret_cast<PrevFn>(own + kPrvForBend * kOwnCodeRoom);
@@ -1957,13 +1983,6 @@ constexpr READ_FUNCTION kAlloc = {"Alloc", 0x4d, 0xbf29b38372496daf};
 constexpr size_t kBuilders = 0x260;  // the curve's and the point's builders, just before ReadGlyph
 constexpr uint64_t kBuildersBytes = 0x29d27185df64ac75;
 constexpr size_t kReadGlyphHead = 17;  // its pushes and its frame
-// Where an instruction at `at` with a 32-bit displacement at `disp` and
-// `length` bytes points.
-const char* RipTarget(const char* code, size_t at, size_t disp, size_t length) {
-  int32_t d = 0;
-  std::memcpy(&d, code + at + disp, sizeof d);
-  return code + at + length + d;
-}
 using ReadGlyphFn = bool (*)(const char* text, bool blend, bool hints);
 using AllocFn = void* (*)(int32_t size);
 ReadGlyphFn g_ownReadGlyph = nullptr;
@@ -2110,12 +2129,8 @@ own:
 }
 
 bool SetReadGlyphEntry(bool own) {
-  unsigned char head[kJumpSize];
-  if (own)
-    std::memcpy(head, g_readGlyphHead, kJumpSize);
-  else
-    WriteJump(head, reinterpret_cast<const void*>(&ReadGlyphText));
-  return WriteCode(g_readGlyphCode, head, kJumpSize);
+  const void* const entry = reinterpret_cast<const void*>(&ReadGlyphText);
+  return SetEntries(&g_readGlyphCode, &g_readGlyphHead, &entry, 1, own);
 }
 
 void ReadGlyphsDirectly(void* handle) {
@@ -2139,17 +2154,9 @@ void ReadGlyphsDirectly(void* handle) {
   char* name = nullptr;
   std::memcpy(&name, RipTarget(code, 0x77, 3, 7), sizeof name);
   if (!slots[0] || !slots[1] || !name) return;
-  const long page = sysconf(_SC_PAGESIZE);
-  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (stub == MAP_FAILED) return;
-  auto* own = static_cast<unsigned char*>(stub);
-  std::memset(own, 0xcc, size_t(page));
-  std::memcpy(own, code, kReadGlyphHead);
-  WriteJump(own + kReadGlyphHead, code + kReadGlyphHead);
-  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
-    munmap(stub, size_t(page));
-    return;
-  }
+  const size_t head = kReadGlyphHead;
+  unsigned char* const own = CopiedHeads(&code, &head, 1);
+  if (!own) return;
   g_ownReadGlyph = reinterpret_cast<ReadGlyphFn>(own);
   g_alloc = reinterpret_cast<AllocFn>(const_cast<char*>(alloc));
   g_readState = reinterpret_cast<READ_STATE*>(flags);
@@ -2388,27 +2395,10 @@ void AddVSegmentDirectly(int32_t from, int32_t to, int32_t loc, PATH_ELEMENT* e1
   if (!AddSegmentDirectly<false>(from, to, loc, e1, e2, type)) g_ownAddV(from, to, loc, e1, e2, type, index);
 }
 
-// Points two entries of the module, `code`, at this program's functions
-// `to` (`own` false) or gives them their own first bytes, `heads`, again.
-bool SetTwoEntries(unsigned char* const* code, const unsigned char (*heads)[kJumpSize], const void* const* to,
-                   bool own) {
-  bool all = true;
-  for (size_t k = 0; k < 2; ++k) {
-    unsigned char head[kJumpSize];
-    if (own) {
-      std::memcpy(head, heads[k], kJumpSize);
-    } else {
-      WriteJump(head, to[k]);
-    }
-    all = WriteCode(code[k], head, kJumpSize) && all;
-  }
-  return all;
-}
-
 bool SetSegmentEntries(bool own) {
   const void* const entries[2] = {reinterpret_cast<const void*>(&AddHSegmentDirectly),
                                   reinterpret_cast<const void*>(&AddVSegmentDirectly)};
-  return SetTwoEntries(g_segmentCode, g_segmentHeads, entries, own);
+  return SetEntries(g_segmentCode, g_segmentHeads, entries, 2, own);
 }
 
 // After FindEndPointsDirectly (GetDest's path start) and the quiet LogMsg.
@@ -2438,20 +2428,9 @@ void AddSegmentsDirectly(void* handle) {
   g_arenaLast = reinterpret_cast<char* const*>(RipTarget(code[kAllocCode], kLastAt, 3, 7));
   if (!g_bonus || !g_segLists) return;
   g_segmentReportHook = vx_hinter_report_hook;
-  const long page = sysconf(_SC_PAGESIZE);
-  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (stub == MAP_FAILED) return;
-  auto* own = static_cast<unsigned char*>(stub);
-  std::memset(own, 0xcc, size_t(page));
-  for (size_t k = 0; k < 2; ++k) {
-    unsigned char* at = own + k * kOwnCodeRoom;
-    std::memcpy(at, code[k], kSegmentHead);
-    WriteJump(at + kSegmentHead, code[k] + kSegmentHead);
-  }
-  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
-    munmap(stub, size_t(page));
-    return;
-  }
+  const size_t heads[2] = {kSegmentHead, kSegmentHead};
+  unsigned char* const own = CopiedHeads(code, heads, 2);
+  if (!own) return;
   g_ownAddH = reinterpret_cast<AddSegmentFn>(own + kAddH * kOwnCodeRoom);
   g_ownAddV = reinterpret_cast<AddSegmentFn>(own + kAddV * kOwnCodeRoom);
   for (size_t k = 0; k < 2; ++k) {
@@ -2517,7 +2496,7 @@ int32_t VerticalQuotient(int32_t xk, int32_t yk, int32_t xl, int32_t yl) {
 bool SetQuotientEntries(bool own) {
   const void* const entries[2] = {reinterpret_cast<const void*>(&HorizontalQuotient),
                                   reinterpret_cast<const void*>(&VerticalQuotient)};
-  return SetTwoEntries(g_quotientCode, g_quotientHeads, entries, own);
+  return SetEntries(g_quotientCode, g_quotientHeads, entries, 2, own);
 }
 
 void FindQuotientsDirectly(void* handle) {
@@ -2629,11 +2608,7 @@ unsigned char* g_boxCode[kBoxEntries] = {};
 unsigned char g_boxHeads[kBoxEntries][kJumpSize] = {};  // their first bytes as they were
 bool g_directBoxes = false;
 
-const void* CodeTarget(const char* code, size_t displacement) {
-  int32_t d = 0;
-  std::memcpy(&d, code + displacement, sizeof d);
-  return code + displacement + 4 + d;
-}
+const void* CodeTarget(const char* code, size_t displacement) { return RipTarget(code, displacement, 0, 4); }
 
 [[gnu::always_inline]] inline void Widen(BOX& box, CURVE_POINT p) {
   box.xMin = std::min(box.xMin, p.x);
@@ -2901,19 +2876,7 @@ const void* const kBoxEntryCode[kBoxEntries] = {reinterpret_cast<const void*>(&F
 
 // Points the entries at this program's functions (`own` false) or gives
 // them their own first bytes again.
-bool SetBoxEntries(bool own) {
-  bool all = true;
-  for (size_t k = 0; k < kBoxEntries; ++k) {
-    unsigned char head[kJumpSize];
-    if (own) {
-      std::memcpy(head, g_boxHeads[k], kJumpSize);
-    } else {
-      WriteJump(head, kBoxEntryCode[k]);
-    }
-    all = WriteCode(g_boxCode[k], head, kJumpSize) && all;
-  }
-  return all;
-}
+bool SetBoxEntries(bool own) { return SetEntries(g_boxCode, g_boxHeads, kBoxEntryCode, kBoxEntries, own); }
 
 bool KnownFunction(const char* code, size_t size, uint64_t bytes) {
   return Fnv1a(reinterpret_cast<const unsigned char*>(code), size) == bytes;
@@ -3199,18 +3162,12 @@ int TestHintList(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, in
 
 // Gives the module's function at `code` its own first bytes (`own`, kept
 // in `head`) or points it at `to`.
-bool SetEntry(unsigned char* code, const unsigned char* head, const void* to, bool own) {
-  unsigned char bytes[kJumpSize];
-  if (own) {
-    std::memcpy(bytes, head, kJumpSize);
-  } else {
-    WriteJump(bytes, to);
-  }
-  return WriteCode(code, bytes, kJumpSize);
+bool SetEntry(unsigned char* code, const unsigned char (*head)[kJumpSize], const void* to, bool own) {
+  return SetEntries(&code, head, &to, 1, own);
 }
 
 bool SetHintListEntry(bool own) {
-  return SetEntry(g_testHintListCode, g_testHintListHead, reinterpret_cast<const void*>(&TestHintList), own);
+  return SetEntry(g_testHintListCode, &g_testHintListHead, reinterpret_cast<const void*>(&TestHintList), own);
 }
 
 void TestHintListsDirectly(void* handle) {
@@ -3227,17 +3184,9 @@ void TestHintListsDirectly(void* handle) {
   std::memcpy(&slot, helper + kBandMarginSlot, sizeof slot);
   std::memcpy(&g_bandMargin, helper + kBandMarginLoaded + slot, sizeof g_bandMargin);
   if (!g_bandMargin) return;
-  const long page = sysconf(_SC_PAGESIZE);
-  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (stub == MAP_FAILED) return;
-  auto* own = static_cast<unsigned char*>(stub);
-  std::memset(own, 0xcc, size_t(page));
-  std::memcpy(own, start, kTestHintLstHead);
-  WriteJump(own + kTestHintLstHead, start + kTestHintLstHead);
-  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
-    munmap(stub, size_t(page));
-    return;
-  }
+  const size_t head = kTestHintLstHead;
+  unsigned char* const own = CopiedHeads(&start, &head, 1);
+  if (!own) return;
   g_ownTestHintList = reinterpret_cast<TestHintListFn>(own);
   g_testHintListCode = reinterpret_cast<unsigned char*>(const_cast<char*>(start));
   std::memcpy(g_testHintListHead, g_testHintListCode, kJumpSize);
@@ -3389,7 +3338,7 @@ void RemoveFlares(int vertical) {
 }
 
 bool SetFlaresEntry(bool own) {
-  return SetEntry(g_removeFlaresCode, g_removeFlaresHead, reinterpret_cast<const void*>(&RemoveFlares), own);
+  return SetEntry(g_removeFlaresCode, &g_removeFlaresHead, reinterpret_cast<const void*>(&RemoveFlares), own);
 }
 
 void RemoveFlaresDirectly(void* handle) {
