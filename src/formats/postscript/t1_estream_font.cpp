@@ -154,13 +154,18 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
   }
 }
 
+// The outlines of the components placed after the glyph's own.
+void AppendComponentOutlines(GLYPH* out, const EXARRAY<SEACDATA>& comps, const EXARRAY<GLYPH*>& glyphs) {
+  for (int c = 0; c < comps.count; ++c) AppendOutline(out, glyphs, comps.data[c].index, &comps.data[c], 0);
+}
+
 }  // namespace
 
 void DecomposeAsWritten(GLYPH* g, const EXARRAY<GLYPH*>& glyphs) {
   if (!g->components) return;
   EXARRAY<SEACDATA>* comps = g->components;
   g->components = nullptr;
-  for (int c = 0; c < comps->count; ++c) AppendOutline(g, glyphs, comps->data[c].index, &comps->data[c], 0);
+  AppendComponentOutlines(g, *comps, glyphs);
   delete comps;
 }
 
@@ -615,10 +620,11 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     }
   }
   const EXARRAY<GLYPH*>& glyphs = *font->glyphs;
-  auto own = [&](int gi) {
+  // A glyph is copied (only what is written of it) the first time it changes.
+  auto own = [&](int gi, bool withComponents = true) {
     GLYPH*& copy = prepared[static_cast<size_t>(gi)];
     if (!owned[static_cast<size_t>(gi)]) {
-      copy = new GLYPH(*copy);
+      copy = GLYPH::OutlineCopy(*copy, withComponents);
       owned[static_cast<size_t>(gi)] = 1;
     }
     return copy;
@@ -702,7 +708,12 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
             seac = false;
         }
       }
-      if (!seac) DecomposeAsWritten(own(gi), glyphs);
+      // A copy made for the decomposing leaves the components out and
+      // takes their outlines from the font's glyph.
+      if (!seac && owned[static_cast<size_t>(gi)])
+        DecomposeAsWritten(own(gi), glyphs);
+      else if (!seac)
+        AppendComponentOutlines(own(gi, false), *g->components, glyphs);
     }
     if (g->maskShown && g->mask) GLYPH::SwapMask(own(gi), 0);  // the outline, not the mask shown in its place
     if (HasOffCurveNodes(*prepared[static_cast<size_t>(gi)])) ConvertToCubicAsWritten(own(gi));
