@@ -364,10 +364,15 @@ void GLYPH::Assign(const GLYPH* src) {
   drag = nullptr;
 }
 
-GLYPH* GLYPH::OutlineCopy(const GLYPH& source, bool withComponents) {
+GLYPH* GLYPH::OutlineCopy(const GLYPH& source, bool withComponents, bool withNodes) {
   auto* g = new GLYPH(1);
   // What Assign does for these parts, into a new glyph.
-  g->CopyNodes(&source);
+  if (withNodes) {
+    g->CopyNodes(&source);
+  } else {
+    g->layers = source.layers;
+    g->growStep = g->layers * 32 + 8;
+  }
   g->maskShown = source.maskShown;
   g->maskWithMetrics = source.maskWithMetrics;
   g->mark = source.mark;

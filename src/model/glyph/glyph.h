@@ -218,8 +218,10 @@ class GLYPH : public CONTOUR {
   // `withComponents` is false, the keys and the exact values it was read
   // with. Left out is what no outline writer reads: TrueType and OpenType
   // data, kerning, key classes, notes, custom data, sketch, background
-  // image, bitmaps and the cell picture.
-  static GLYPH* OutlineCopy(const GLYPH& source, bool withComponents = true);
+  // image, bitmaps and the cell picture. Without `withNodes`, the copy has
+  // the source's layer count but no nodes, for a caller that writes new
+  // records made from the source's.
+  static GLYPH* OutlineCopy(const GLYPH& source, bool withComponents = true, bool withNodes = true);
 
   using CONTOUR::Assign;
   virtual void CopyMetrics(const GLYPH* src);

@@ -200,6 +200,11 @@ TEST(Glyph, OutlineCopyHoldsWhatIsWritten) {
         src->keyClasses.Append(std::vector<int>{2}.data(), 1);
 
         GLYPH full(*src);
+        // Made without the nodes, the copy has the layers they go into.
+        std::unique_ptr<GLYPH> bare(GLYPH::OutlineCopy(*src, withComponents, false));
+        ASSERT_EQ(bare->layers, L);
+        EXPECT_EQ(bare->nodeCount, 0);
+        bare->CopyNodes(src.get());
         std::unique_ptr<GLYPH> copy(GLYPH::OutlineCopy(*src, withComponents));
         ASSERT_EQ(copy->layers, L);
         EXPECT_TRUE(copy->IsEqual(src.get(), -1, -1));
@@ -225,25 +230,27 @@ TEST(Glyph, OutlineCopyHoldsWhatIsWritten) {
           delete full.components;
           full.components = nullptr;
         }
-        EXPECT_EQ(written([&](PACKSTREAM& s) { WriteGlyphParts(*copy, s); }),
-                  written([&](PACKSTREAM& s) { WriteGlyphParts(full, s); }));
-        EXPECT_EQ(written([&](PACKSTREAM& s) { WriteLinks(*copy->hints, s); }),
-                  written([&](PACKSTREAM& s) { WriteLinks(*full.hints, s); }));
-        EXPECT_EQ(written([&](PACKSTREAM& s) { WriteGlyphMask(*copy, s); }),
-                  written([&](PACKSTREAM& s) { WriteGlyphMask(full, s); }));
-        EXPECT_EQ(std::memcmp(copy->maskMetrics, full.maskMetrics, sizeof(full.maskMetrics)), 0);
-        EXPECT_EQ(copy->maskShown, full.maskShown);
-        EXPECT_EQ(copy->maskWithMetrics, full.maskWithMetrics);
-        EXPECT_EQ(copy->flags, full.flags);
-        EXPECT_EQ(copy->mark, full.mark);
-        EXPECT_EQ(copy->rpoint[0], full.rpoint[0]);
-        EXPECT_EQ(copy->vsb[L - 1], full.vsb[L - 1]);
-        EXPECT_EQ(copy->unhintedReadKey, full.unhintedReadKey);
-        EXPECT_EQ(copy->trueTypeReadKey, full.trueTypeReadKey);
-        EXPECT_EQ(copy->exactPoints, src->exactPoints);
-        EXPECT_EQ(copy->exactStems, src->exactStems);
-        EXPECT_STREQ(copy->name, "Aring");
-        EXPECT_EQ(copy->GetUnicode(0), 0xC5u);
+        for (const GLYPH* made : {copy.get(), bare.get()}) {
+          EXPECT_EQ(written([&](PACKSTREAM& s) { WriteGlyphParts(*made, s); }),
+                    written([&](PACKSTREAM& s) { WriteGlyphParts(full, s); }));
+          EXPECT_EQ(written([&](PACKSTREAM& s) { WriteLinks(*made->hints, s); }),
+                    written([&](PACKSTREAM& s) { WriteLinks(*full.hints, s); }));
+          EXPECT_EQ(written([&](PACKSTREAM& s) { WriteGlyphMask(*made, s); }),
+                    written([&](PACKSTREAM& s) { WriteGlyphMask(full, s); }));
+          EXPECT_EQ(std::memcmp(made->maskMetrics, full.maskMetrics, sizeof(full.maskMetrics)), 0);
+          EXPECT_EQ(made->maskShown, full.maskShown);
+          EXPECT_EQ(made->maskWithMetrics, full.maskWithMetrics);
+          EXPECT_EQ(made->flags, full.flags);
+          EXPECT_EQ(made->mark, full.mark);
+          EXPECT_EQ(made->rpoint[0], full.rpoint[0]);
+          EXPECT_EQ(made->vsb[L - 1], full.vsb[L - 1]);
+          EXPECT_EQ(made->unhintedReadKey, full.unhintedReadKey);
+          EXPECT_EQ(made->trueTypeReadKey, full.trueTypeReadKey);
+          EXPECT_EQ(made->exactPoints, src->exactPoints);
+          EXPECT_EQ(made->exactStems, src->exactStems);
+          EXPECT_STREQ(made->name, "Aring");
+          EXPECT_EQ(made->GetUnicode(0), 0xC5u);
+        }
       }
 }
 
