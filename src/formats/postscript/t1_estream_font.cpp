@@ -154,13 +154,18 @@ void AppendOutline(GLYPH* out, const EXARRAY<GLYPH*>& glyphs, int index, const S
   }
 }
 
+// The outlines of the components placed after the glyph's own.
+void AppendComponentOutlines(GLYPH* out, const EXARRAY<SEACDATA>& comps, const EXARRAY<GLYPH*>& glyphs) {
+  for (int c = 0; c < comps.count; ++c) AppendOutline(out, glyphs, comps.data[c].index, &comps.data[c], 0);
+}
+
 }  // namespace
 
 void DecomposeAsWritten(GLYPH* g, const EXARRAY<GLYPH*>& glyphs) {
   if (!g->components) return;
   EXARRAY<SEACDATA>* comps = g->components;
   g->components = nullptr;
-  for (int c = 0; c < comps->count; ++c) AppendOutline(g, glyphs, comps->data[c].index, &comps->data[c], 0);
+  AppendComponentOutlines(g, *comps, glyphs);
   delete comps;
 }
 
@@ -275,19 +280,21 @@ void ConvertToCubicOf(GLYPH* g) {
 // ConvertToCubicOf<1> in one pass over the records: each run's curves are
 // written as the point after each off-curve node is read, straight into
 // the room the new outline reserves once (an off-curve node of 6 bytes
-// becomes a curve of 14, and a node that ends a run is left out). False,
-// with the glyph unchanged, when that room is not had.
-bool ConvertOneLayerToCubic(GLYPH* g) {
-  const uint16_t* at = g->buffer;
+// becomes a curve of 14, and a node that ends a run is left out). The
+// records are read from `from`, `g`'s own or those of the glyph it is a
+// copy of. False, with the glyph unchanged, when that room is not had.
+bool ConvertOneLayerToCubic(const CONTOUR& from, GLYPH* g) {
+  const uint16_t* at = from.buffer;
   if (!at) return false;
+  const int nodeCount = from.nodeCount;
   int offCount = 0;
-  for (int k = 0; k < g->nodeCount; ++k) {
+  for (int k = 0; k < nodeCount; ++k) {
     offCount += (*at & 0xFF) == nOFF;
     at += 1 + 2 * (*at & 0x0F);
   }
   CONTOUR out(1);
-  out.ReserveTotalBytes(g->used + offCount * 8);
-  if (out.error || !out.buffer || out.capacity < g->used + offCount * 8) return false;
+  out.ReserveTotalBytes(from.used + offCount * 8);
+  if (out.error || !out.buffer || out.capacity < from.used + offCount * 8) return false;
   uint16_t* w = out.buffer;
   uint16_t* last = nullptr;
   int written = 0;
@@ -319,8 +326,8 @@ bool ConvertOneLayerToCubic(GLYPH* g) {
     cx = 2 * xy[0];
     cy = 2 * xy[1];
   };
-  at = g->buffer;
-  for (int k = 0; k < g->nodeCount; ++k) {
+  at = from.buffer;
+  for (int k = 0; k < nodeCount; ++k) {
     const uint16_t* record = at;
     const int units = 1 + 2 * (*record & 0x0F);
     const int type = *record & 0xFF;
@@ -357,7 +364,7 @@ bool ConvertOneLayerToCubic(GLYPH* g) {
 void ConvertToCubicAsWritten(GLYPH* g, bool anyLayers) {
   if (anyLayers)
     ConvertToCubicOf<0>(g);
-  else if (g->layers != 1 || !ConvertOneLayerToCubic(g))
+  else if (g->layers != 1 || !ConvertOneLayerToCubic(*g, g))
     g->layers == 1 ? ConvertToCubicOf<1>(g) : ConvertToCubicOf<0>(g);
 }
 
@@ -615,10 +622,11 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     }
   }
   const EXARRAY<GLYPH*>& glyphs = *font->glyphs;
-  auto own = [&](int gi) {
+  // A glyph is copied (only what is written of it) the first time it changes.
+  auto own = [&](int gi, bool withComponents = true, bool withNodes = true) {
     GLYPH*& copy = prepared[static_cast<size_t>(gi)];
     if (!owned[static_cast<size_t>(gi)]) {
-      copy = new GLYPH(*copy);
+      copy = GLYPH::OutlineCopy(*copy, withComponents, withNodes);
       owned[static_cast<size_t>(gi)] = 1;
     }
     return copy;
@@ -702,10 +710,27 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
             seac = false;
         }
       }
-      if (!seac) DecomposeAsWritten(own(gi), glyphs);
+      // A copy made for the decomposing leaves the components out and
+      // takes their outlines from the font's glyph.
+      if (!seac && owned[static_cast<size_t>(gi)])
+        DecomposeAsWritten(own(gi), glyphs);
+      else if (!seac)
+        AppendComponentOutlines(own(gi, false), *g->components, glyphs);
     }
     if (g->maskShown && g->mask) GLYPH::SwapMask(own(gi), 0);  // the outline, not the mask shown in its place
-    if (HasOffCurveNodes(*prepared[static_cast<size_t>(gi)])) ConvertToCubicAsWritten(own(gi));
+    if (HasOffCurveNodes(*prepared[static_cast<size_t>(gi)])) {
+      // A glyph first copied here takes the cubic records made from the
+      // font's glyph's, without a copy of the old ones.
+      if (!owned[static_cast<size_t>(gi)] && g->layers == 1) {
+        GLYPH* cubic = own(gi, true, false);
+        if (!ConvertOneLayerToCubic(*g, cubic)) {
+          cubic->CopyNodes(g);
+          ConvertToCubicAsWritten(cubic);
+        }
+      } else {
+        ConvertToCubicAsWritten(own(gi));
+      }
+    }
     const GLYPH* cur = prepared[static_cast<size_t>(gi)];
     // Quadratic outlines come the other way round: all their contours turn,
     // none is re-decided (overlapping or nested ones would fill counters).

@@ -364,6 +364,53 @@ void GLYPH::Assign(const GLYPH* src) {
   drag = nullptr;
 }
 
+GLYPH* GLYPH::OutlineCopy(const GLYPH& source, bool withComponents, bool withNodes) {
+  auto* g = new GLYPH(1);
+  // What Assign does for these parts, into a new glyph.
+  if (withNodes) {
+    g->CopyNodes(&source);
+  } else {
+    g->layers = source.layers;
+    g->growStep = g->layers * 32 + 8;
+  }
+  g->maskShown = source.maskShown;
+  g->maskWithMetrics = source.maskWithMetrics;
+  g->mark = source.mark;
+  g->modified = source.modified;
+  g->SetName(source.name, false);
+  g->FreeMetrics();
+  g->SetupMetrics(g->layers);
+  for (int l = 0; l < g->layers; ++l) {
+    g->metrics[l][0] = source.metrics[l][0];
+    g->metrics[l][1] = source.metrics[l][1];
+    g->vsb[l] = source.vsb[l];
+  }
+  if (source.hints) {
+    g->hints = new GLYPHHINTS(g->layers);
+    g->hints->Assign(source.hints);
+  }
+  if (source.guides) {
+    g->guides = new GLYPHGUIDES(g->layers);
+    g->guides->Assign(source.guides);
+  }
+  g->rpoint[0] = source.rpoint[0];
+  g->rpoint[1] = source.rpoint[1];
+  g->unhintedReadKey = source.unhintedReadKey;
+  g->trueTypeReadKey = source.trueTypeReadKey;
+  g->exactPoints = source.exactPoints;
+  g->exactStems = source.exactStems;
+  if (withComponents && source.components) {
+    g->components = NewComponentArray();
+    g->components->growStep = 1;
+    g->components->Assign(source.components);
+  }
+  g->CopyMask(&source);
+  g->flags = source.flags;
+  g->CopyUnicodes(&source);
+  g->nameMatchesUnicode = source.nameMatchesUnicode;
+  return g;
+}
+
 GLYPH::GLYPH(const GLYPH& source, int layer, const WEIGHTVECTOR* weights) : GLYPH(1) {
   // A one-layer source is its own instance: a plain copy, without first
   // making the outline's instance that the copy would replace.

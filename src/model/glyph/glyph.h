@@ -212,6 +212,17 @@ class GLYPH : public CONTOUR {
   GLYPH& operator=(const GLYPH&) = delete;
   ~GLYPH() override;
 
+  // A copy for writing the glyph out as an outline (decomposed, turned or
+  // hinted while the font's own glyph stays as it is): the outline, name,
+  // flags, metrics, hints and guides, the mask, the components unless
+  // `withComponents` is false, the keys and the exact values it was read
+  // with. Left out is what no outline writer reads: TrueType and OpenType
+  // data, kerning, key classes, notes, custom data, sketch, background
+  // image, bitmaps and the cell picture. Without `withNodes`, the copy has
+  // the source's layer count but no nodes, for a caller that writes new
+  // records made from the source's.
+  static GLYPH* OutlineCopy(const GLYPH& source, bool withComponents = true, bool withNodes = true);
+
   using CONTOUR::Assign;
   virtual void CopyMetrics(const GLYPH* src);
   virtual void Assign(const GLYPH* src);

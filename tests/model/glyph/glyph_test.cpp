@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "model/glyph/glyph_stream.h"
 #include "support/outline_builder.h"
 
 namespace {
@@ -149,6 +151,107 @@ TEST(Glyph, CopiedComponentsAreTheSourcesAndGrow) {
     }
     EXPECT_EQ(source.components->count, 3);
   }
+}
+
+// The copy made for writing an outline holds what a full copy holds of
+// the outline, metrics, hints, guides, components, mask, name, flags and
+// keys (the body and mask records as the native file stores them, and
+// the fields no record stores), and nothing of the other parts.
+TEST(Glyph, OutlineCopyHoldsWhatIsWritten) {
+  using Bytes = std::vector<uint8_t>;
+  auto written = [](auto write) {
+    PACKSTREAM s;
+    s.Create(64);
+    s.grow = 1;
+    write(s);
+    return Bytes(s.start, s.start + s.GetLength());
+  };
+  for (int L : {1, 2})
+    for (bool withComponents : {true, false})
+      for (bool shown : {false, true}) {
+        SCOPED_TRACE(testing::Message() << L << " layers, components " << withComponents << ", mask shown " << shown);
+        std::unique_ptr<GLYPH> src(MakeMaster(L));
+        HLINK link{};
+        link.node1 = 1;
+        link.node2 = 2;
+        src->GetHints()->AddLink(1, link);
+        REPLACERECORD r{};
+        r.type = 255;
+        r.index = 2;
+        src->hints->replace.Append(&r, 1);
+        src->mask = new CONTOUR(L);
+        src->mask->CopyNodes(src.get());
+        src->mask->ShiftNodes(-1, PackShortPoint(5, 0), 0, -1);
+        src->maskMetrics[0][0] = 444;
+        if (shown) GLYPH::SwapMask(src.get(), 0, 1);
+        src->flags = 0x81234567u;
+        src->mark = 3;
+        src->rpoint[0] = 17;
+        src->unhintedReadKey = 0x1234;
+        src->trueTypeReadKey = 0x5678;
+        src->exactPoints = std::make_shared<EXACTPOINTS>();
+        src->exactStems = std::make_shared<EXACTSTEMS>();
+        // Parts an outline writer never reads.
+        src->ttdata = new GLYPHTTDATA();
+        src->SetInstructions(reinterpret_cast<const uint8_t*>("\x01\x02"), 2);
+        src->SetNote("a note");
+        src->SetCustomData(reinterpret_cast<const uint8_t*>("xyz"), 3);
+        src->AppendKerningPair(4, -30, 0, true);
+        src->keyClasses.Append(std::vector<int>{2}.data(), 1);
+
+        GLYPH full(*src);
+        // Made without the nodes, the copy has the layers they go into.
+        std::unique_ptr<GLYPH> bare(GLYPH::OutlineCopy(*src, withComponents, false));
+        ASSERT_EQ(bare->layers, L);
+        EXPECT_EQ(bare->nodeCount, 0);
+        bare->CopyNodes(src.get());
+        std::unique_ptr<GLYPH> copy(GLYPH::OutlineCopy(*src, withComponents));
+        ASSERT_EQ(copy->layers, L);
+        EXPECT_TRUE(copy->IsEqual(src.get(), -1, -1));
+        EXPECT_EQ(copy->otdata, nullptr);
+        EXPECT_EQ(copy->ttdata, nullptr);
+        EXPECT_EQ(copy->instructions, nullptr);
+        EXPECT_EQ(copy->note, nullptr);
+        EXPECT_EQ(copy->customData, nullptr);
+        EXPECT_EQ(copy->KerningPairCount(), 0);
+        EXPECT_EQ(copy->keyClasses.count, 0);
+        EXPECT_EQ(copy->components != nullptr, withComponents);
+        // The full copy without what the outline copy leaves out.
+        delete full.otdata;
+        full.otdata = nullptr;
+        delete full.ttdata;  // directly: the caches stay while the mask is shown
+        full.ttdata = nullptr;
+        full.SetInstructions(nullptr, 0);
+        full.SetNote(nullptr);
+        full.SetCustomData(nullptr, 0);
+        full.ClearKerning();
+        full.keyClasses.count = 0;
+        if (!withComponents) {
+          delete full.components;
+          full.components = nullptr;
+        }
+        for (const GLYPH* made : {copy.get(), bare.get()}) {
+          EXPECT_EQ(written([&](PACKSTREAM& s) { WriteGlyphParts(*made, s); }),
+                    written([&](PACKSTREAM& s) { WriteGlyphParts(full, s); }));
+          EXPECT_EQ(written([&](PACKSTREAM& s) { WriteLinks(*made->hints, s); }),
+                    written([&](PACKSTREAM& s) { WriteLinks(*full.hints, s); }));
+          EXPECT_EQ(written([&](PACKSTREAM& s) { WriteGlyphMask(*made, s); }),
+                    written([&](PACKSTREAM& s) { WriteGlyphMask(full, s); }));
+          EXPECT_EQ(std::memcmp(made->maskMetrics, full.maskMetrics, sizeof(full.maskMetrics)), 0);
+          EXPECT_EQ(made->maskShown, full.maskShown);
+          EXPECT_EQ(made->maskWithMetrics, full.maskWithMetrics);
+          EXPECT_EQ(made->flags, full.flags);
+          EXPECT_EQ(made->mark, full.mark);
+          EXPECT_EQ(made->rpoint[0], full.rpoint[0]);
+          EXPECT_EQ(made->vsb[L - 1], full.vsb[L - 1]);
+          EXPECT_EQ(made->unhintedReadKey, full.unhintedReadKey);
+          EXPECT_EQ(made->trueTypeReadKey, full.trueTypeReadKey);
+          EXPECT_EQ(made->exactPoints, src->exactPoints);
+          EXPECT_EQ(made->exactStems, src->exactStems);
+          EXPECT_STREQ(made->name, "Aring");
+          EXPECT_EQ(made->GetUnicode(0), 0xC5u);
+        }
+      }
 }
 
 TEST(Glyph, ModifiedCallsTheCallbackOnChange) {
