@@ -1311,6 +1311,23 @@ static_assert(offsetof(PATH_ELEMENT, next) == 0x8 && offsetof(PATH_ELEMENT, type
               offsetof(PATH_ELEMENT, x) == 0x38 && offsetof(PATH_ELEMENT, x1) == 0x40 &&
               offsetof(PATH_ELEMENT, x2) == 0x48 && offsetof(PATH_ELEMENT, x3) == 0x50);
 enum : uint16_t { kMoveTo, kLineTo, kCurveTo, kClosePath };
+
+// The hinter's elements for `path` (the tests' form of it), each linked to
+// the one before it and the one after it.
+std::vector<PATH_ELEMENT> LinkedPath(const std::vector<AUTOHINTELEMENT>& path) {
+  std::vector<PATH_ELEMENT> elements(path.size());
+  for (size_t k = 0; k < path.size(); ++k) {
+    PATH_ELEMENT& e = elements[k];
+    const AUTOHINTELEMENT& a = path[k];
+    e = PATH_ELEMENT{};
+    e.prev = k > 0 ? &elements[k - 1] : nullptr;
+    e.next = k + 1 < path.size() ? &elements[k + 1] : nullptr;
+    e.type = a.type;
+    e.x = a.x, e.y = a.y, e.x1 = a.x1, e.y1 = a.y1, e.x2 = a.x2, e.y2 = a.y2, e.x3 = a.x3, e.y3 = a.y3;
+  }
+  return elements;
+}
+
 struct END_POINT_FUNCTION {
   const char* name;
   size_t size;
@@ -2932,16 +2949,7 @@ std::string AutohintLibrarySubpathBoxes(const std::vector<AUTOHINTELEMENT>& path
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!lib.loaded || !g_directBoxes || !g_pathStart || path.empty()) return "";
-  std::vector<PATH_ELEMENT> elements(path.size());
-  for (size_t k = 0; k < path.size(); ++k) {
-    PATH_ELEMENT& e = elements[k];
-    const AUTOHINTELEMENT& a = path[k];
-    e = PATH_ELEMENT{};
-    e.prev = k > 0 ? &elements[k - 1] : nullptr;
-    e.next = k + 1 < path.size() ? &elements[k + 1] : nullptr;
-    e.type = a.type;
-    e.x = a.x, e.y = a.y, e.x1 = a.x1, e.y1 = a.y1, e.x2 = a.x2, e.y2 = a.y2, e.x3 = a.x3, e.y3 = a.y3;
-  }
+  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
   int32_t* const sides[4] = {g_box.xMin, g_box.xMax, g_box.yMin, g_box.yMax};
   const void** const holders[4] = {g_box.xMinAt, g_box.xMaxAt, g_box.yMinAt, g_box.yMaxAt};
   auto** const element = const_cast<const void**>(g_box.element);
@@ -3544,17 +3552,7 @@ std::string AutohintLibraryEndPoints(const std::vector<AUTOHINTELEMENT>& path, b
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!lib.loaded || !g_directEndPoints) return "";
-  std::vector<PATH_ELEMENT> elements(path.size());
-  for (size_t k = 0; k < path.size(); ++k) {
-    PATH_ELEMENT& e = elements[k];
-    e = PATH_ELEMENT{};
-    e.prev = k > 0 ? &elements[k - 1] : nullptr;
-    e.type = path[k].type;
-    e.x = path[k].x;
-    e.y = path[k].y;
-    e.x3 = path[k].x3;
-    e.y3 = path[k].y3;
-  }
+  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
   // The entries are called as the hinter calls them, through their places.
   const auto endPoint = reinterpret_cast<EndPointFn>(g_endPointCode[0]);
   const auto endPoints = reinterpret_cast<EndPointsFn>(g_endPointCode[1]);
@@ -3576,23 +3574,7 @@ std::string AutohintLibraryBends(const std::vector<AUTOHINTELEMENT>& path, bool 
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!lib.loaded || !g_directEndPoints || path.empty()) return "";
-  std::vector<PATH_ELEMENT> elements(path.size());
-  for (size_t k = 0; k < path.size(); ++k) {
-    PATH_ELEMENT& e = elements[k];
-    const AUTOHINTELEMENT& a = path[k];
-    e = PATH_ELEMENT{};
-    e.prev = k > 0 ? &elements[k - 1] : nullptr;
-    e.next = k + 1 < path.size() ? &elements[k + 1] : nullptr;
-    e.type = a.type;
-    e.x = a.x;
-    e.y = a.y;
-    e.x1 = a.x1;
-    e.y1 = a.y1;
-    e.x2 = a.x2;
-    e.y2 = a.y2;
-    e.x3 = a.x3;
-    e.y3 = a.y3;
-  }
+  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
   auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
   PATH_ELEMENT* const startWas = *start;
   *start = elements.data();
@@ -3633,16 +3615,7 @@ std::string AutohintLibrarySegments(const std::vector<AUTOHINTELEMENT>& path,
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!lib.loaded || !g_directSegments || path.empty()) return "";
-  std::vector<PATH_ELEMENT> elements(path.size());
-  for (size_t k = 0; k < path.size(); ++k) {
-    PATH_ELEMENT& e = elements[k];
-    e = PATH_ELEMENT{};
-    e.prev = k > 0 ? &elements[k - 1] : nullptr;
-    e.next = k + 1 < path.size() ? &elements[k + 1] : nullptr;
-    e.type = path[k].type;
-    e.x = path[k].x;
-    e.y = path[k].y;
-  }
+  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
   // A small arena of its own for the calls, cleared as the hinter's is.
   std::vector<uint64_t> arena(512, 0);
   char* const from = reinterpret_cast<char*>(arena.data());

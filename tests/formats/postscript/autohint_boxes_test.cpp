@@ -6,9 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "autohint_test_paths.h"
 #include "formats/postscript/autohint_library.h"
 
 namespace {
+
+using autohint_test_paths::Close;
+using autohint_test_paths::Curve;
+using autohint_test_paths::Line;
+using autohint_test_paths::Move;
 
 constexpr int32_t u = 256;  // one unit in 24.8 fixed point
 
@@ -118,13 +124,6 @@ TEST(AutohintLibrary, OtherFlatteningsAreTheModules) {
   EXPECT_EQ(AutohintLibraryFlattened(curves, false, false), own);
 }
 
-AUTOHINTELEMENT MoveTo(int32_t x, int32_t y) { return AUTOHINTELEMENT{0, x, y, 7, 9}; }
-AUTOHINTELEMENT LineTo(int32_t x, int32_t y) { return AUTOHINTELEMENT{1, x, y, 11, 13}; }
-AUTOHINTELEMENT CurveTo(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
-  return AUTOHINTELEMENT{2, 17, 19, x3, y3, x1, y1, x2, y2};
-}
-AUTOHINTELEMENT ClosePath() { return AUTOHINTELEMENT{3, 23, 29, 31, 37}; }
-
 // The boxes of contours, from each element of a path taken as a contour's
 // start (a closing element or a line goes back to the contour's move, or to
 // the path's start), as the module's FindSubpathBBox and ours leave them:
@@ -139,15 +138,14 @@ TEST(AutohintLibrary, ContourBoxesAreTheModules) {
     GTEST_SKIP() << "no psautohint of known code";
   constexpr int32_t m = 1 << 27;
   const std::vector<std::vector<AUTOHINTELEMENT>> paths = {
-      {MoveTo(10 * u, 10 * u), LineTo(100 * u, 10 * u), CurveTo(130 * u, 10 * u, 130 * u, 60 * u, 100 * u, 60 * u),
-       CurveTo(60 * u, 90 * u, 20 * u, -30 * u, 10 * u, 10 * u), ClosePath(), MoveTo(100 * u, 10 * u),
-       LineTo(100 * u, 10 * u), CurveTo(300 * u, 0, -100 * u, 0, 100 * u + 77, 10 * u - 77), ClosePath(),
-       LineTo(5 * u, 5 * u)},
-      {CurveTo(10 * u, 20 * u, 30 * u, 40 * u, -5 * u, 50 * u), LineTo(-5 * u, -9 * u), ClosePath(), MoveTo(0, 0),
-       CurveTo(m, 0, m, m, 0, m), LineTo(-m, 0), ClosePath()},
-      {MoveTo(0, 0), LineTo(0, 0), CurveTo(0, 0, 0, 0, 0, 0), LineTo(0x7f, -0x80), LineTo(0x80, -0x81)},
-      {CurveTo(-10 * u, -10 * u, 20 * u, 20 * u, 30 * u, 30 * u), LineTo(30 * u, 0), ClosePath(),
-       MoveTo(20000 * u, 20000 * u), LineTo(20001 * u, 20002 * u), ClosePath()},
+      {Move(10 * u, 10 * u), Line(100 * u, 10 * u), Curve(130 * u, 10 * u, 130 * u, 60 * u, 100 * u, 60 * u),
+       Curve(60 * u, 90 * u, 20 * u, -30 * u, 10 * u, 10 * u), Close(), Move(100 * u, 10 * u), Line(100 * u, 10 * u),
+       Curve(300 * u, 0, -100 * u, 0, 100 * u + 77, 10 * u - 77), Close(), Line(5 * u, 5 * u)},
+      {Curve(10 * u, 20 * u, 30 * u, 40 * u, -5 * u, 50 * u), Line(-5 * u, -9 * u), Close(), Move(0, 0),
+       Curve(m, 0, m, m, 0, m), Line(-m, 0), Close()},
+      {Move(0, 0), Line(0, 0), Curve(0, 0, 0, 0, 0, 0), Line(0x7f, -0x80), Line(0x80, -0x81)},
+      {Curve(-10 * u, -10 * u, 20 * u, 20 * u, 30 * u, 30 * u), Line(30 * u, 0), Close(), Move(20000 * u, 20000 * u),
+       Line(20001 * u, 20002 * u), Close()},
   };
   for (size_t k = 0; k < paths.size(); ++k) {
     const std::string own = AutohintLibrarySubpathBoxes(paths[k], true);

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "autohint_test_paths.h"
+
 namespace {
 
 constexpr int32_t kUnit = 256;  // one unit in 24.8 fixed point
 
-AUTOHINTELEMENT Move(int32_t x, int32_t y) { return AUTOHINTELEMENT{0, x, y, 7, 9}; }
-AUTOHINTELEMENT Line(int32_t x, int32_t y) { return AUTOHINTELEMENT{1, x, y, 11, 13}; }
-AUTOHINTELEMENT Curve(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
-  return AUTOHINTELEMENT{2, 17, 19, x3, y3, x1, y1, x2, y2};
-}
-AUTOHINTELEMENT Close() { return AUTOHINTELEMENT{3, 23, 29, 31, 37}; }
+using autohint_test_paths::Close;
+using autohint_test_paths::Curve;
+using autohint_test_paths::Line;
+using autohint_test_paths::Move;
 
 // The elements after and before each element of a path that are not tiny,
 // with the points that leave and come into their ends, as the hinter's

@@ -1,0 +1,20 @@
+// Path elements for the tests that run the hinter library's own walks of a
+// path beside this program's: the points of a move, a line, a curve (its
+// controls, then its end) and a closing element, with distinct numbers in
+// the fields an element of its kind does not use.
+#pragma once
+
+#include <cstdint>
+
+#include "formats/postscript/autohint_library.h"
+
+namespace autohint_test_paths {
+
+inline AUTOHINTELEMENT Move(int32_t x, int32_t y) { return AUTOHINTELEMENT{0, x, y, 7, 9}; }
+inline AUTOHINTELEMENT Line(int32_t x, int32_t y) { return AUTOHINTELEMENT{1, x, y, 11, 13}; }
+inline AUTOHINTELEMENT Curve(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
+  return AUTOHINTELEMENT{2, 17, 19, x3, y3, x1, y1, x2, y2};
+}
+inline AUTOHINTELEMENT Close() { return AUTOHINTELEMENT{3, 23, 29, 31, 37}; }
+
+}  // namespace autohint_test_paths
