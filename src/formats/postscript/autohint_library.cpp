@@ -2619,6 +2619,16 @@ constexpr int32_t kModerate = 1 << 27;  // coordinates of curves whose sums cann
 FlattenFn g_flattener = nullptr;  // the module's flattener, after FltnCurve's two settings
 const void* g_widenBox = nullptr;
 BOX_GLOBALS g_box = {};
+
+// The curve `c` flattened by the module's own flattener into its box's
+// globals, as FltnCurve hands it the box's callers' curves.
+void FlattenIntoModuleBox(const CURVE_POINT* c) {
+  FLATTENING f{};
+  f.halvings = kHalvings;
+  f.tolerance = kTolerance;
+  f.report = reinterpret_cast<void (*)(CURVE_POINT)>(const_cast<void*>(g_widenBox));
+  g_flattener(c[0], c[1], c[2], c[3], &f);
+}
 // The entries changed: FltnCurve's, FindCurveBBox's, FindSubpathBBox's.
 constexpr size_t kBoxEntries = 3;
 unsigned char* g_boxCode[kBoxEntries] = {};
@@ -2776,11 +2786,7 @@ void CurveBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_
   Widen(box, c[0]);
   if (!Moderate(c)) {
     *g_box.xMin = box.xMin, *g_box.xMax = box.xMax, *g_box.yMin = box.yMin, *g_box.yMax = box.yMax;
-    FLATTENING f{};
-    f.halvings = kHalvings;
-    f.tolerance = kTolerance;
-    f.report = reinterpret_cast<void (*)(CURVE_POINT)>(const_cast<void*>(g_widenBox));
-    g_flattener(c[0], c[1], c[2], c[3], &f);
+    FlattenIntoModuleBox(c);
     box = BOX{*g_box.xMin, *g_box.xMax, *g_box.yMin, *g_box.yMax};
   } else if (EndWidensAsAll(c, box)) {
     Widen(box, c[3]);
@@ -2850,11 +2856,7 @@ const PATH_ELEMENT* SubpathBox(const PATH_ELEMENT* e) {
         *g_box.xMin = box.xMin, *g_box.xMax = box.xMax, *g_box.yMin = box.yMin, *g_box.yMax = box.yMax;
         *g_box.xMinAt = at[0], *g_box.xMaxAt = at[1], *g_box.yMinAt = at[2], *g_box.yMaxAt = at[3];
         *const_cast<const void**>(g_box.element) = e;
-        FLATTENING f{};
-        f.halvings = kHalvings;
-        f.tolerance = kTolerance;
-        f.report = reinterpret_cast<void (*)(CURVE_POINT)>(const_cast<void*>(g_widenBox));
-        g_flattener(c[0], c[1], c[2], c[3], &f);
+        FlattenIntoModuleBox(c);
         box = BOX{*g_box.xMin, *g_box.xMax, *g_box.yMin, *g_box.yMax};
         at[0] = *g_box.xMinAt, at[1] = *g_box.xMaxAt, at[2] = *g_box.yMinAt, at[3] = *g_box.yMaxAt;
       } else if (EndWidensAsAll(c, box)) {
@@ -2945,24 +2947,49 @@ bool AutohintLibraryFindsBoxesDirectly() {
   return lib.loaded && g_directBoxes;
 }
 
+namespace {
+
+// The hinter's box as it was, given back when this goes: the test entries
+// below leave the module's globals as they found them, whichever way they
+// return.
+struct KEPT_BOX {
+  int32_t* const sides[4] = {g_box.xMin, g_box.xMax, g_box.yMin, g_box.yMax};
+  const void** const holders[4] = {g_box.xMinAt, g_box.xMaxAt, g_box.yMinAt, g_box.yMaxAt};
+  const void** const element = const_cast<const void**>(g_box.element);
+  int32_t sidesWere[4];
+  const void* holdersWere[4];
+  const void* const elementWas = *element;
+  KEPT_BOX() {
+    for (size_t k = 0; k < 4; ++k) {
+      sidesWere[k] = *sides[k];
+      holdersWere[k] = *holders[k];
+    }
+  }
+  ~KEPT_BOX() {
+    for (size_t k = 0; k < 4; ++k) {
+      *sides[k] = sidesWere[k];
+      *holders[k] = holdersWere[k];
+    }
+    *element = elementWas;
+  }
+  KEPT_BOX(const KEPT_BOX&) = delete;
+  KEPT_BOX& operator=(const KEPT_BOX&) = delete;
+};
+
+}  // namespace
+
 std::string AutohintLibrarySubpathBoxes(const std::vector<AUTOHINTELEMENT>& path, bool own) {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!lib.loaded || !g_directBoxes || !g_pathStart || path.empty()) return "";
   std::vector<PATH_ELEMENT> elements = LinkedPath(path);
-  int32_t* const sides[4] = {g_box.xMin, g_box.xMax, g_box.yMin, g_box.yMax};
-  const void** const holders[4] = {g_box.xMinAt, g_box.xMaxAt, g_box.yMinAt, g_box.yMaxAt};
-  auto** const element = const_cast<const void**>(g_box.element);
+  const KEPT_BOX kept;
+  const auto& sides = kept.sides;
+  const auto& holders = kept.holders;
+  const auto element = kept.element;
   auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
-  int32_t sidesWere[4];
-  const void* holdersWere[4];
-  const void* const elementWas = *element;
   PATH_ELEMENT* const startWas = *start;
-  for (size_t k = 0; k < 4; ++k) {
-    sidesWere[k] = *sides[k];
-    holdersWere[k] = *holders[k];
-    *holders[k] = nullptr;
-  }
+  for (size_t k = 0; k < 4; ++k) *holders[k] = nullptr;
   *element = nullptr;
   *start = elements.data();
   if (own && !SetBoxEntries(true)) {
@@ -2980,11 +3007,6 @@ std::string AutohintLibrarySubpathBoxes(const std::vector<AUTOHINTELEMENT>& path
     text += " last " + index(*element) + "\n";
   }
   if (own) SetBoxEntries(false);
-  for (size_t k = 0; k < 4; ++k) {
-    *sides[k] = sidesWere[k];
-    *holders[k] = holdersWere[k];
-  }
-  *element = elementWas;
   *start = startWas;
   return text;
 }
@@ -2998,15 +3020,11 @@ std::string AutohintLibraryFlattened(const std::vector<AUTOHINTCURVE>& curves, b
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!lib.loaded || !g_directBoxes) return "";
-  int32_t* const sides[4] = {g_box.xMin, g_box.xMax, g_box.yMin, g_box.yMax};
-  const void** const holders[4] = {g_box.xMinAt, g_box.xMaxAt, g_box.yMinAt, g_box.yMaxAt};
-  auto** const element = const_cast<const void**>(g_box.element);
-  int32_t sidesWere[4];
-  const void* holdersWere[4];
-  const void* const elementWas = *element;
+  const KEPT_BOX kept;
+  const auto& sides = kept.sides;
+  const auto& holders = kept.holders;
+  const auto element = kept.element;
   for (size_t k = 0; k < 4; ++k) {
-    sidesWere[k] = *sides[k];
-    holdersWere[k] = *holders[k];
     *sides[k] = k % 2 == 0 ? 10000 * 256 : -10000 * 256;  // as the module's callers start a box
     *holders[k] = nullptr;
   }
@@ -3051,11 +3069,6 @@ std::string AutohintLibraryFlattened(const std::vector<AUTOHINTCURVE>& curves, b
   }
   g_flattenedPoints = nullptr;
   if (own) SetBoxEntries(false);
-  for (size_t k = 0; k < 4; ++k) {
-    *sides[k] = sidesWere[k];
-    *holders[k] = holdersWere[k];
-  }
-  *element = elementWas;
   return text;
 }
 
