@@ -3389,6 +3389,238 @@ void RemoveFlaresDirectly(void* handle) {
 #endif
 }
 
+// Once a direction's segments are made, GenHPts and GenVPts have each of
+// its two lists compacted (a function of the module's own, with no symbol:
+// their callee after a lea of its helper): of two segments at one place
+// that overlap, the longer stays, widened over both with the greater bonus,
+// and the other is taken from the list; the helper it is given (one per
+// direction) then walks all of the direction's links, turning those that
+// named the one taken to the one that stays. That walk, once per join, is
+// most of its time. Its entry is pointed at CompactSegmentList, which joins
+// the same segments in the same order and turns the links afterwards in one
+// walk (or whenever its record of joins is full): a segment taken from the
+// list is never one that stays later, so a link seen once against the joins
+// in their order ends where the walks after each join leave it. Another
+// helper, or a list out of the four, goes to the module's own code, copied
+// so. Only the build whose code is known is changed, only by the first
+// loader.
+constexpr SEGMENT_FUNCTION kCompactFunctions[] = {{nullptr, 0x145, 0xf5fd9e978953a60a},  // the compaction
+                                                  {nullptr, 45, 0x4263f56e5c8634f2},     // its horizontal helper
+                                                  {nullptr, 45, 0x57efac467e9207da}};    // its vertical helper
+enum : size_t { kCompactCode, kTurnHCode, kTurnVCode };
+constexpr size_t kCompactHead = 17;                    // its whole first instructions, with no address
+constexpr size_t kCompactListsSlot = 0x11;             // its load of gSegLists's address (a 7-byte mov)
+constexpr size_t kGenHelperLea[2] = {0x2e0, 0x300};    // GenHPts' and GenVPts' lea of their helper
+constexpr size_t kGenCompactCall[2] = {0x2ef, 0x30c};  // and their first call of the compaction
+constexpr size_t kCompactRecord = 64;                  // joins kept before the links are turned
+using TurnLinksFn = void (*)(HINT_SEGMENT* gone, HINT_SEGMENT* kept);
+using CompactListFn = void (*)(int32_t index, TurnLinksFn turn);
+CompactListFn g_ownCompact = nullptr;
+TurnLinksFn g_turnLinks[2] = {};  // horizontal, vertical
+SEGMENT_LINKS* const* g_compactLinks[2] = {};
+HINT_SEGMENT** g_compactLists = nullptr;
+unsigned char* g_compactCode = nullptr;
+unsigned char g_compactHead[kJumpSize] = {};
+bool g_directCompact = false;
+
+// The joins made since the links were last turned, in their order, with
+// the place in them of each segment taken, by its address (the last of
+// those that share a slot, so a slot tells only where to look first).
+struct SEGMENT_JOINS {
+  HINT_SEGMENT* gone[kCompactRecord];
+  HINT_SEGMENT* kept[kCompactRecord];
+  size_t count;
+  uint8_t slot[256];  // a join's place + 1; 0 for none
+};
+
+[[gnu::always_inline]] inline size_t JoinSlot(const HINT_SEGMENT* s) { return (uintptr_t(s) >> 4) & 255; }
+
+void ClearJoins(SEGMENT_JOINS& joins) {
+  joins.count = 0;
+  std::memset(joins.slot, 0, sizeof joins.slot);
+}
+
+// The place + 1 of the join that took `s`; 0 for none.
+[[gnu::always_inline]] inline size_t JoinOf(const SEGMENT_JOINS& joins, const HINT_SEGMENT* s) {
+  const size_t k = joins.slot[JoinSlot(s)];
+  if (k == 0 || joins.gone[k - 1] == s) return k;
+  for (size_t j = 0; j < joins.count; ++j)
+    if (joins.gone[j] == s) return j + 1;
+  return 0;
+}
+
+// Each link that names a segment taken is turned to the one its joins end
+// in (a segment kept by one join is taken only by a later one).
+__attribute__((noinline)) void TurnJoinedLinks(SEGMENT_LINKS* links, SEGMENT_JOINS& joins) {
+  for (SEGMENT_LINKS* l = links; l; l = l->next) {
+    SEGMENT_LINK* const link = l->link;
+    HINT_SEGMENT* const s = link->segment;
+    if (!joins.slot[JoinSlot(s)]) continue;
+    HINT_SEGMENT* t = s;
+    for (size_t k; (k = JoinOf(joins, t)) != 0;) t = joins.kept[k - 1];
+    if (t != s) link->segment = t;
+  }
+  ClearJoins(joins);
+}
+
+// `gone` widens `kept`, whose bonus becomes the greater.
+[[gnu::always_inline]] inline void JoinInto(HINT_SEGMENT* gone, HINT_SEGMENT* kept, int32_t min, int32_t max,
+                                            SEGMENT_JOINS& joins, SEGMENT_LINKS* links) {
+  kept->min = min;
+  kept->max = max;
+  if (kept->bonus < gone->bonus) kept->bonus = gone->bonus;
+  joins.gone[joins.count] = gone;
+  joins.kept[joins.count] = kept;
+  joins.slot[JoinSlot(gone)] = uint8_t(++joins.count);
+  if (joins.count == kCompactRecord) TurnJoinedLinks(links, joins);
+}
+
+void CompactSegmentList(int32_t index, TurnLinksFn turn) {
+  const size_t which = turn == g_turnLinks[0] ? 0 : turn == g_turnLinks[1] ? 1 : 2;
+  if (which == 2 || uint32_t(index) > 3) return g_ownCompact(index, turn);
+  SEGMENT_LINKS* const links = *g_compactLinks[which];
+  SEGMENT_JOINS joins;
+  ClearJoins(joins);
+  HINT_SEGMENT** const head = &g_compactLists[index];
+  HINT_SEGMENT* prev = nullptr;
+  HINT_SEGMENT* s = *head;
+  while (s) {
+    HINT_SEGMENT* const after = s->next;
+    if (!after) break;
+    HINT_SEGMENT* before = s;
+    HINT_SEGMENT* n = after;
+    // The first segment after `s` at its place (or before it, where the
+    // list is out of order) that overlaps it.
+    while (n->loc <= s->loc && (s->max < n->min || s->min > n->max)) {
+      before = n;
+      if (!(n = n->next)) break;
+    }
+    if (!n || n->loc > s->loc) {
+      prev = s;
+      s = after;
+      continue;
+    }
+    const int32_t min = s->min <= n->min ? s->min : n->min;
+    const int32_t max = s->max >= n->max ? s->max : n->max;
+    if (Extent(s->max, s->min) > Extent(n->max, n->min)) {
+      JoinInto(n, s, min, max, joins, links);
+      before->next = n->next;
+    } else {
+      JoinInto(s, n, min, max, joins, links);
+      if (prev) {
+        prev->next = after;
+      } else {
+        *head = after;
+      }
+      s = after;
+    }
+  }
+  if (joins.count) TurnJoinedLinks(links, joins);
+}
+
+bool SetCompactEntry(bool own) {
+  return SetEntry(g_compactCode, &g_compactHead, reinterpret_cast<const void*>(&CompactSegmentList), own);
+}
+
+void CompactSegmentsDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char* gen[2] = {};
+  const char* end = nullptr;
+  if (!FunctionRange(handle, "GenHPts", &gen[0], &end) || !FunctionRange(handle, "GenVPts", &gen[1], &end)) return;
+  const char* code[3] = {};
+  for (size_t k = 0; k < 2; ++k) {
+    const auto* lea = reinterpret_cast<const unsigned char*>(gen[k] + kGenHelperLea[k]);
+    if (lea[0] != 0x48 || lea[1] != 0x8d || lea[2] != 0x1d ||
+        static_cast<unsigned char>(gen[k][kGenCompactCall[k]]) != 0xe8)
+      return;
+    const char* const compact = RipTarget(gen[k], kGenCompactCall[k], 1, 5);
+    if (k == 0) code[kCompactCode] = compact;
+    if (compact != code[kCompactCode]) return;
+    code[kTurnHCode + k] = RipTarget(gen[k], kGenHelperLea[k], 3, 7);
+  }
+  for (size_t k = 0; k < 3; ++k)
+    if (!KnownFunction(code[k], kCompactFunctions[k].size, kCompactFunctions[k].bytes)) return;
+  g_compactLists = *reinterpret_cast<HINT_SEGMENT** const*>(RipTarget(code[kCompactCode], kCompactListsSlot, 3, 7));
+  if (!g_compactLists) return;
+  for (size_t k = 0; k < 2; ++k) {
+    g_turnLinks[k] = reinterpret_cast<TurnLinksFn>(const_cast<char*>(code[kTurnHCode + k]));
+    g_compactLinks[k] = reinterpret_cast<SEGMENT_LINKS* const*>(RipTarget(code[kTurnHCode + k], 0, 3, 7));
+  }
+  const size_t head = kCompactHead;
+  unsigned char* const own = CopiedHeads(&code[kCompactCode], &head, 1);
+  if (!own) return;
+  g_ownCompact = reinterpret_cast<CompactListFn>(own);
+  g_compactCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code[kCompactCode]));
+  std::memcpy(g_compactHead, g_compactCode, kJumpSize);
+  g_directCompact = SetCompactEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
+std::string* g_turnedText = nullptr;
+const HINT_SEGMENT* g_turnedFrom = nullptr;
+
+// A helper of the test's own: names the joins it is told of.
+void NameTurn(HINT_SEGMENT* gone, HINT_SEGMENT* kept) {
+  *g_turnedText += " " + std::to_string(gone - g_turnedFrom) + ">" + std::to_string(kept - g_turnedFrom);
+}
+
+}  // namespace
+
+bool AutohintLibraryCompactsSegmentsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directCompact;
+}
+
+std::string AutohintLibraryCompactedSegments(const std::vector<AUTOHINTLISTEDSEGMENT>& segments,
+                                             const std::vector<int>& links, int32_t index, bool own, bool named) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directCompact || index < 0 || index > 3) return "";
+  std::vector<HINT_SEGMENT> made(segments.size());
+  HINT_SEGMENT* const from = made.data();
+  HINT_SEGMENT** tail = &g_compactLists[index];
+  HINT_SEGMENT* const listWas = *tail;
+  for (size_t k = 0; k < segments.size(); ++k) {
+    const AUTOHINTLISTEDSEGMENT& s = segments[k];
+    made[k] = HINT_SEGMENT{nullptr, s.loc, s.max, s.min, s.bonus, nullptr, nullptr, 0};
+    if (!s.listed) continue;
+    *tail = &made[k];
+    tail = &made[k].next;
+  }
+  *tail = nullptr;
+  std::vector<SEGMENT_LINK> link(links.size());
+  std::vector<SEGMENT_LINKS> nodes(links.size());
+  for (size_t k = 0; k < links.size(); ++k) {
+    link[k].segment = &made[size_t(links[k])];
+    nodes[k] = SEGMENT_LINKS{k + 1 < links.size() ? &nodes[k + 1] : nullptr, &link[k]};
+  }
+  const size_t which = index >= 2 ? 0 : 1;
+  auto* const all = const_cast<SEGMENT_LINKS**>(g_compactLinks[which]);
+  SEGMENT_LINKS* const allWas = *all;
+  *all = nodes.empty() ? nullptr : nodes.data();
+  std::string text = "turned";
+  g_turnedText = &text;
+  g_turnedFrom = from;
+  const bool entries = !own || SetCompactEntry(true);
+  if (entries) reinterpret_cast<CompactListFn>(g_compactCode)(index, named ? &NameTurn : g_turnLinks[which]);
+  if (own) SetCompactEntry(false);
+  text += "\nlist";
+  for (const HINT_SEGMENT* s = g_compactLists[index]; s; s = s->next) text += " " + std::to_string(s - from);
+  text += "\nsegments";
+  for (size_t k = 0; k < segments.size(); ++k)
+    text += " " + std::to_string(made[k].min) + ":" + std::to_string(made[k].max) + "/" + std::to_string(made[k].bonus);
+  text += "\nlinks";
+  for (const SEGMENT_LINK& l : link) text += " " + std::to_string(l.segment - from);
+  *all = allWas;
+  g_compactLists[index] = listWas;
+  return entries ? text : "";
+}
+
+namespace {
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -3445,6 +3677,7 @@ void Load(LIBRARY& lib) {
     RemoveFlaresDirectly(handle);
     FindBoxesDirectly(handle);
     MakeSegmentsDirectly(handle);
+    CompactSegmentsDirectly(handle);
     FindFontInfoByName(handle);
     ReadGlyphsDirectly(handle);
   }

@@ -243,3 +243,25 @@ struct AUTOHINTFLAREELEMENT {
 // module's own code (`own`) or by this program's; empty where the library
 // does not remove them so.
 std::string AutohintLibraryFlares(const std::vector<AUTOHINTFLAREELEMENT>& path, int32_t limit, bool own);
+
+// Whether the loaded library compacts its lists of segments (joining those
+// at one place that overlap) through this program's code (only a build
+// whose code is known is changed so).
+bool AutohintLibraryCompactsSegmentsDirectly();
+
+// A segment for a list of the hinter's: its place, its extent and its
+// bonus, and whether it is in the list (else it is only named by links).
+struct AUTOHINTLISTEDSEGMENT {
+  int32_t loc, max, min, bonus;
+  bool listed = true;
+};
+
+// The hinter's list `index` (0 to 3; 2 and 3 horizontal) of the listed
+// segments, in their order, and its direction's list of all links, one to
+// each segment `links` names, compacted by the module's own code (`own`) or
+// by this program's, with the module's helper or (`named`) one that names
+// the joins it is told of; the text "turned g>k ...", then the list left,
+// each segment's "min:max/bonus" and the segment each link names; empty
+// where the library does not compact them so.
+std::string AutohintLibraryCompactedSegments(const std::vector<AUTOHINTLISTEDSEGMENT>& segments,
+                                             const std::vector<int>& links, int32_t index, bool own, bool named);
