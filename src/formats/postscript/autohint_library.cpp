@@ -3505,6 +3505,10 @@ struct PAIR_GLOBALS {
   char** arenaLast;
 };
 PAIR_GLOBALS g_pairs = {};
+// The value last put in the list by this program's evaluation under way:
+// the list is in order and nothing else changes it until the evaluation
+// ends, so a value after it in that order is put after it.
+PAIR_VALUE* g_lastPairValue = nullptr;
 unsigned char* g_pairCode[2] = {};
 unsigned char g_pairHeads[2][kJumpSize] = {};
 bool g_directPairs = false;
@@ -3683,6 +3687,7 @@ PAIR_VALUE* NewPairValue(int32_t loc1, int32_t loc2, int32_t value, int32_t spac
     *g_pairs.values = v;
   }
   v->next = p;
+  g_lastPairValue = v;
   report(v);
 }
 
@@ -3692,6 +3697,9 @@ __attribute__((noinline)) void AddVerticalValue(int32_t lloc, int32_t rloc, int3
   v->flags &= 0xfe;
   // In the order of the left edges, then of the right ones.
   PAIR_VALUE *prev = nullptr, *p = *g_pairs.values;
+  if (PAIR_VALUE* const last = g_lastPairValue;
+      last && (last->loc1 < lloc || (last->loc1 == lloc && last->loc2 < rloc)))
+    prev = last, p = last->next;
   while (p && lloc > p->loc1) prev = p, p = p->next;
   while (p && lloc == p->loc1 && rloc > p->loc2) prev = p, p = p->next;
   LinkPairValue(v, prev, p, g_pairs.addV);
@@ -3711,6 +3719,8 @@ __attribute__((noinline)) void AddHorizontalValue(int32_t lft, int32_t rght, int
     if (!g.boxes(a->element, b->element)) return;
   }
   PAIR_VALUE *prev = nullptr, *p = *g.values;
+  if (PAIR_VALUE* const last = g_lastPairValue; last && (last->loc2 < rght || (last->loc2 == rght && last->loc1 < lft)))
+    prev = last, p = last->next;
   while (p && rght > p->loc2) prev = p, p = p->next;
   while (p && rght == p->loc2 && lft > p->loc1) prev = p, p = p->next;
   if (p && ghost && rght == p->loc2) {
@@ -3754,6 +3764,7 @@ void EvaluateVerticalPairs() {
   const PAIR_GLOBALS g = g_pairs;
   if (*g.minDist <= 0) return g.ownV();
   *g.values = nullptr;
+  g_lastPairValue = nullptr;
   for (HINT_SEGMENT* l = g.lists[0]; l; l = l->next) {
     for (HINT_SEGMENT* r = g.lists[1]; r; r = r->next) {
       const int32_t lloc = l->loc, rloc = r->loc;
@@ -3790,6 +3801,7 @@ void EvaluateHorizontalPairs() {
   const PAIR_GLOBALS g = g_pairs;
   if (*g.minDist <= 0) return g.ownH();
   *g.values = nullptr;
+  g_lastPairValue = nullptr;
   for (HINT_SEGMENT* a = g.lists[3]; a; a = a->next) {
     // Whether the bottom segment is in a blue zone is its own (the zones
     // do not change while the pairs are weighed).

@@ -94,22 +94,23 @@ TEST(AutohintLibrary, PairsAreWeighedByThisProgram) {
 // pairs nearer than the least stem, beyond the far distance (weighing
 // less, or nothing), with bonuses, of lines only; values at and around the
 // pruning, with their boxes overlapping or not; equal places (the list's
-// order); bottoms and tops in blue zones, both in one (no pair), and their
+// order, also of pairs at the same places); both directions in one run;
+// bottoms and tops in blue zones, both in one (no pair), and their
 // ghosts, one dropped for a better pair of its segment and one kept for an
-// equal one; and a spread of
-// random lists under each of a few settings.
+// equal one; and a spread of random lists under each of a few settings.
 TEST(AutohintLibrary, PairsAreWeighedAsTheModuleWeighsThem) {
   if (!AutohintLibraryAvailable() || !AutohintLibraryEvaluatesPairsDirectly())
     GTEST_SKIP() << "no psautohint of known code";
   std::vector<LISTS> tables;
   // Vertical pairs.
-  tables.push_back(Lists(
-      SEGMENTS{S(0, 0, 200 * u, 2), S(0, 10 * u, 190 * u, 0, 5), S(10 * u, 0, 100 * u, 1),
-               S(20 * u, 150 * u, 160 * u, 0, 10, u), S(30 * u, 0, u), S(40 * u, -300 * u, 300 * u, 0, 6)},
-      SEGMENTS{S(3 * u, 0, 200 * u), S(80 * u, 0, 200 * u), S(81 * u, 20 * u, 220 * u, 1), S(82 * u, 0, 200 * u),
-               S(83 * u, 0, 50 * u, 2, 6), S(90 * u, 100 * u, 120 * u, 1), S(101 * u, 250 * u, 400 * u, 0, 10, 2 * u),
-               S(150 * u, 0, 200 * u), S(170 * u, 0, 200 * u, 0, 5), S(300 * u, 0, 200 * u)},
-      {}, {}));
+  tables.push_back(
+      Lists(SEGMENTS{S(0, 0, 200 * u, 2), S(0, 10 * u, 190 * u, 0, 5), S(10 * u, 0, 100 * u, 1),
+                     S(20 * u, 150 * u, 160 * u, 0, 10, u), S(30 * u, 0, u), S(40 * u, -300 * u, 300 * u, 0, 6)},
+            SEGMENTS{S(3 * u, 0, 200 * u), S(80 * u, 0, 200 * u), S(81 * u, 20 * u, 220 * u, 1), S(82 * u, 0, 200 * u),
+                     S(83 * u, 0, 50 * u, 2, 6), S(90 * u, 100 * u, 120 * u, 1),
+                     S(101 * u, 250 * u, 400 * u, 0, 10, 2 * u), S(150 * u, 0, 200 * u),
+                     S(150 * u, 10 * u, 190 * u, 0, 5), S(170 * u, 0, 200 * u, 0, 5), S(300 * u, 0, 200 * u)},
+            {}, {}));
   // Horizontal pairs and ghosts (tops placed as -y, above the bottoms).
   tables.push_back(
       Lists({}, {},
@@ -118,6 +119,10 @@ TEST(AutohintLibrary, PairsAreWeighedAsTheModuleWeighsThem) {
                      S(-20 * u, 0, 210 * u), S(-3 * u, 0, 200 * u)},
             SEGMENTS{S(-20 * u, 0, 100 * u, 1), S(-20, 0, 100 * u), S(0, -5 * u, 205 * u), S(0, 500 * u, 700 * u, 2, 6),
                      S(3 * u, 0, 200 * u, 0, 1, u), S(-480 * u, 40 * u, 60 * u)}));
+  // Both directions, the horizontal values after the vertical ones in
+  // their order.
+  tables.push_back(Lists({S(0, 0, 200 * u)}, {S(80 * u, 0, 200 * u)}, {S(900 * u, 0, 200 * u)},
+                         {S(1000 * u, 0, 200 * u), S(1000 * u, 10 * u, 150 * u)}));
   for (uint32_t seed = 1; seed <= 24; ++seed) tables.push_back(RandomLists(seed, seed % 3 == 0 ? 3 : 9));
 
   std::vector<AUTOHINTPAIRSETTINGS> settings(5, Settings());
