@@ -3621,6 +3621,684 @@ std::string AutohintLibraryCompactedSegments(const std::vector<AUTOHINTLISTEDSEG
 
 namespace {
 
+// The hinter weighs every pair of its segments of a direction as a stem
+// (EvalV: each left segment against each right one; EvalH: each top
+// against each bottom, then each segment in a blue zone against a ghost):
+// the pair's distance, made more where they overlap only in part or not at
+// all, and their lengths give a value (the module's helper at the first
+// call of EvalV, with two conversions and a call each); a pair near a stem
+// width is reported (ReportStemNearMiss); a pair worth keeping is put in
+// the value list (gValList) in order, from the arena (Alloc), and reported
+// (ReportAddVVal; for EvalH, its helper at the second call, which also
+// drops a ghost's pair a better one of its segments has). That is some
+// 380 K pairs a font of DejaVu's size, each through two or three calls.
+// The two entries are pointed at EvaluateVerticalPairs and
+// EvaluateHorizontalPairs, which take the same steps in the same integer
+// and float operations with the helpers in place; the arena, the bounding
+// boxes (CheckBBoxes), the reports and the combining of the list that ends
+// each (the tail call) stay the module's own functions. A distance that
+// could be zero (gMinDist not above zero, where the module divides by it)
+// goes to the module's own function, copied so, as GetEndPoint is. Only the
+// build whose code is known is changed, only by the first loader.
+struct PAIR_VALUE {
+  PAIR_VALUE* next;
+  int32_t value, spacing, initial, loc1, loc2;
+  uint8_t flags;  // bit 0: a ghost's
+  HINT_SEGMENT* seg1;
+  HINT_SEGMENT* seg2;
+};
+static_assert(offsetof(PAIR_VALUE, value) == 0x8 && offsetof(PAIR_VALUE, spacing) == 0xc &&
+              offsetof(PAIR_VALUE, loc1) == 0x14 && offsetof(PAIR_VALUE, loc2) == 0x18 &&
+              offsetof(PAIR_VALUE, flags) == 0x1c && offsetof(PAIR_VALUE, seg1) == 0x20 &&
+              offsetof(PAIR_VALUE, seg2) == 0x28 && offsetof(HINT_SEGMENT, max) == 0xc &&
+              offsetof(HINT_SEGMENT, min) == 0x10);
+constexpr int32_t kPairValueRoom = 0x38, kGhostSegmentRoom = 0x30;  // as the module takes them
+constexpr int16_t kPairLine = 1, kPairCurve = 2, kPairGhost = 3;    // segments' kinds
+constexpr SEGMENT_FUNCTION kPairFunctions[] = {
+    {"EvalV", 1301, 0x3faf94dc6bd17fa4},     {"EvalH", 1707, 0xcafa1477f4545122},
+    {nullptr, 553, 0x17355432303fd240},      {nullptr, 635, 0x1f8147da9931567e},
+    {"InBlueBand", 86, 0x3edd16e32c2bcc7a},  {"acpflttofix", 50, 0x59d0160758b26022},
+    {"acfixtopflt", 21, 0x3763a64c54f27069}, {"Alloc", 77, 0xbf29b38372496daf}};
+enum : size_t { kEvalV, kEvalH, kPairWeigh, kPairInsert, kPairBand, kPairToFix, kPairToFloat, kPairAlloc, kPairCount };
+constexpr size_t kPairHead = 14;                    // each one's pushes and its frame
+constexpr size_t kPairWeighCall = 0x18e;            // EvalV's call of the weighing
+constexpr size_t kPairInsertCall = 0x366;           // EvalH's call of its insertion
+constexpr size_t kPairCombine[2] = {0x36e, 0x556};  // each one's tail jump
+constexpr size_t kPairNearMiss = 0x4c6;             // EvalV's call of ReportStemNearMiss
+constexpr size_t kPairAddV = 0x32e;                 // EvalV's call of ReportAddVVal
+constexpr size_t kPairAddH = 0x113;                 // and the insertion's tail jump to ReportAddHVal
+constexpr size_t kPairBoxes = 0x454;                // EvalV's call of CheckBBoxes
+// A constant the evaluations load, by its instruction, and its value.
+struct PAIR_CONSTANT {
+  size_t function, at, disp, length;
+  double value;
+  bool wide;
+};
+constexpr PAIR_CONSTANT kPairConstants[] = {
+    {kPairWeigh, 0x88, 4, 8, 1000.0, false},    {kPairWeigh, 0x1b8, 4, 8, 0.5, false},
+    {kEvalV, 0x110, 4, 8, 1.0, false},          {kEvalV, 0x11c, 4, 8, double(0.4f), false},
+    {kEvalV, 0x47c, 4, 8, 10240.0, true},       {kEvalH, 0x186, 4, 8, 1.0, false},
+    {kEvalH, 0x192, 4, 8, double(0.4f), false}, {kEvalH, 0x61c, 4, 8, 10240.0, true},
+    {kPairToFix, 0x4, 3, 7, 8388608.0, false},  {kPairToFix, 0x12, 4, 8, -8388608.0, false},
+    {kPairToFix, 0x1f, 4, 8, 256.0, false},     {kPairToFloat, 0x8, 4, 8, 0.00390625, false}};
+struct PAIR_SLOT {  // a global the evaluations read, by the 7-byte load of its address
+  size_t function, at;
+};
+enum : size_t {
+  kSlotValues,
+  kSlotLists,
+  kSlotMinDist,
+  kSlotNumV,
+  kSlotV,
+  kSlotPruneValue,
+  kSlotPruneD,
+  kSlotNumH,
+  kSlotH,
+  kSlotLenBot,
+  kSlotBot,
+  kSlotLenTop,
+  kSlotTop,
+  kSlotGhostWidth,
+  kSlotGhostLength,
+  kSlotFuzz,
+  kSlotMaxVal,
+  kSlotMinVal,
+  kSlotHBig,
+  kSlotVBig,
+  kSlotHBigR,
+  kSlotVBigR,
+  kSlotCount
+};
+constexpr PAIR_SLOT kPairSlots[kSlotCount] = {
+    {kEvalV, 0x1c},      {kEvalV, 0x2a},     {kEvalV, 0x83},      {kEvalV, 0x8a},     {kEvalV, 0x15d},
+    {kEvalV, 0x252},     {kEvalV, 0x41c},    {kEvalH, 0x1ae},     {kEvalH, 0x1c6},    {kEvalH, 0x35},
+    {kEvalH, 0xb7},      {kEvalH, 0xe7},     {kEvalH, 0xda},      {kEvalH, 0x3f7},    {kEvalH, 0x414},
+    {kPairBand, 0x9},    {kPairWeigh, 0xb6}, {kPairWeigh, 0x17d}, {kPairWeigh, 0xa6}, {kPairWeigh, 0xf8},
+    {kPairWeigh, 0x1ad}, {kPairWeigh, 0x111}};
+using PairEvalFn = void (*)();
+using PairAllocFn = void* (*)(int32_t size);
+using PairReportFn = void (*)(PAIR_VALUE* v);
+using NearMissFn = void (*)(int vertical, int32_t width, int32_t nearest, int32_t from, int32_t to, int curve);
+using PairBoxesFn = int (*)(const PATH_ELEMENT* a, const PATH_ELEMENT* b);
+struct PAIR_GLOBALS {
+  PAIR_VALUE** values;
+  HINT_SEGMENT** lists;
+  const int32_t *minDist, *numV, *v, *pruneValue, *pruneD, *numH, *h, *lenBot, *bot, *lenTop, *top, *ghostWidth,
+      *ghostLength, *fuzz;
+  const float *maxVal, *minVal;
+  const int32_t *hBig, *vBig;
+  const float *hBigR, *vBigR;
+  PairAllocFn alloc;
+  PairReportFn addV, addH;
+  NearMissFn nearMiss;
+  PairBoxesFn boxes;
+  PairEvalFn combine, ownV, ownH;
+  char** arenaFree;
+  char** arenaLast;
+};
+PAIR_GLOBALS g_pairs = {};
+// The value last put in the list by this program's evaluation under way:
+// the list is in order and nothing else changes it until the evaluation
+// ends, so a value after it in that order is put after it.
+PAIR_VALUE* g_lastPairValue = nullptr;
+unsigned char* g_pairCode[2] = {};
+unsigned char g_pairHeads[2][kJumpSize] = {};
+bool g_directPairs = false;
+
+[[gnu::always_inline]] inline int32_t Negated(int32_t v) { return int32_t(0u - uint32_t(v)); }
+
+// cvttss2si and cvttsd2si: the value truncated, or INT32_MIN where it does
+// not fit (or is not a number).
+[[gnu::always_inline]] inline int32_t TruncatedOf(float v) {
+  return v >= -2147483648.0f && v < 2147483648.0f ? int32_t(v) : INT32_MIN;
+}
+[[gnu::always_inline]] inline int32_t TruncatedOf(double v) {
+  return v > -2147483649.0 && v < 2147483648.0 ? int32_t(v) : INT32_MIN;
+}
+
+// The module's rounding of a halved sum to an even value: one less first
+// where it is negative.
+[[gnu::always_inline]] inline int32_t EvenOf(int32_t x) {
+  if (x < 0) {
+    x = Wrapped(x, 1);
+    x = Added(x, int32_t(uint32_t(x) >> 31));
+  }
+  return int32_t(uint32_t(x) & ~1u);
+}
+
+// A length squared in floating point: in integers where it fits.
+[[gnu::always_inline]] inline float SquaredOf(int32_t v) {
+  if (uint32_t(v) + 0x7fffu > 0xfffeu) {
+    const float f = float(v);
+    return f * f;
+  }
+  return float(int32_t(uint32_t(v) * uint32_t(v)));
+}
+
+// acpflttofix: a float to 24.8 fixed point, held to its range.
+[[gnu::always_inline]] inline int32_t FixedOf(float v) {
+  if (v >= 8388608.0f) return INT32_MAX;
+  if (-8388608.0f >= v) return INT32_MIN;
+  return TruncatedOf(v * 256.0f);
+}
+
+// How a pair `dist` apart is weighed for its distance: `far` where it is
+// beyond the far distance, with its factor `s` (at most a half: it weighs
+// nothing).
+struct PAIR_FAR {
+  bool far;
+  float s;
+};
+[[gnu::always_inline]] inline PAIR_FAR FarOf(const PAIR_GLOBALS& g, int32_t dist, bool horizontal) {
+  if (dist <= *(horizontal ? g.hBig : g.vBig)) return {false, 0.0f};
+  return {true, *(horizontal ? g.hBigR : g.vBigR) / Units(dist)};
+}
+
+// Whether a pair weighs nothing for its distance alone (then nothing else
+// of it is looked at): a far one with a factor of at most a half, held at
+// no more than the hinter's greatest value.
+[[gnu::always_inline]] inline bool WeighsNothing(const PAIR_GLOBALS& g, PAIR_FAR f) {
+  return f.far && 0.5f >= f.s && !(0.0f > *g.maxVal);
+}
+
+// The weighing of a pair: its two lengths, its distance as weighed `d`
+// (a far pair weighs less).
+[[gnu::always_inline]] inline int32_t PairWeight(const PAIR_GLOBALS& g, int32_t len1, int32_t len2, int32_t d,
+                                                 PAIR_FAR f) {
+  constexpr int32_t kLeast = 0x200;
+  const float r1 = SquaredOf(len1 < kLeast ? kLeast : len1);
+  const float r2 = SquaredOf(len2 < kLeast ? kLeast : len2);
+  const float q = SquaredOf(d < kLeast ? kLeast : d);
+  float v = r1 * 1000.0f * r2 / (q * q);
+  if (f.far) {
+    float s = f.s;
+    if (0.5f >= s) {
+      v = 0.0f;
+    } else {
+      s = s * s;
+      s = s * s;
+      s = s * s;
+      v = s * v;
+    }
+  }
+  if (v > *g.maxVal) {
+    v = *g.maxVal;
+  } else if (v > 0.0f && *g.minVal > v) {
+    v = *g.minVal;
+  }
+  return FixedOf(v);
+}
+
+// A pair's distance made more where the two overlap only in part.
+[[gnu::always_inline]] inline int32_t OverlapDistance(int32_t dist, int32_t overlap, int32_t shorter) {
+  if (overlap == shorter) return dist;
+  const float part = float(overlap) / float(shorter);
+  return TruncatedOf(((1.0f - part) * 0.4f + 1.0f) * float(dist));
+}
+
+// And where they do not overlap, by the gap between them.
+[[gnu::always_inline]] inline int32_t GapDistance(int32_t dist, int32_t gap) {
+  int32_t squared = 0;
+  if (gap > 0x7eff) {
+    const double g = double(gap);
+    squared = TruncatedOf(g * g / 10240.0);
+  } else {
+    squared = int32_t(uint32_t(gap) * uint32_t(gap)) / 10240;
+  }
+  int32_t d = EvenOf(Added(int32_t(uint32_t(dist) * 7u) / 5, squared));
+  if (dist < gap) d = int32_t(uint32_t(d) * uint32_t(gap / dist));
+  return d;
+}
+
+// The distance of the pair `a` (left or top) and `b` as weighed.
+[[gnu::always_inline]] inline int32_t PairDistance(const HINT_SEGMENT* a, const HINT_SEGMENT* b, int32_t dist) {
+  if (a->max < b->min || a->min > b->max)
+    return GapDistance(dist, std::min(Magnitude(Wrapped(a->max, b->min)), Magnitude(Wrapped(a->min, b->max))));
+  const int32_t overlap = Wrapped(std::min(a->max, b->max), std::max(a->min, b->min));
+  return OverlapDistance(dist, overlap, std::min(Wrapped(a->max, a->min), Wrapped(b->max, b->min)));
+}
+
+// Whether `loc`, turned round, is in one of the `n` bands' fuzzed ranges.
+[[gnu::always_inline]] inline bool InBand(const PAIR_GLOBALS& g, int32_t loc, int32_t n, const int32_t* bands) {
+  if (n <= 0) return false;
+  const int32_t fuzz = *g.fuzz, at = Negated(loc);
+  int32_t k = 0;
+  do {
+    if (Wrapped(bands[k], fuzz) <= at && Added(bands[k + 1], fuzz) >= at) return true;
+    k += 2;
+  } while (n > k);
+  return false;
+}
+
+// The nearest of the `n` widths to `dist` within 2 units, unless it is one
+// of them (EvalH looks for it before the nearness, EvalV after).
+template <bool kExactFirst>
+[[gnu::always_inline]] inline bool NearWidth(const int32_t* widths, int32_t n, int32_t dist, int32_t* nearest) {
+  int32_t best = 0, least = 0x3e800;
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t w = widths[k];
+    const int32_t off = Magnitude(Wrapped(w, dist));
+    if (kExactFirst && dist == w) return false;
+    if (least <= off) continue;
+    if (!kExactFirst && dist == w) return false;
+    best = w;
+    least = off;
+  }
+  *nearest = best;
+  return least <= 0x200;
+}
+
+[[gnu::always_inline]] inline int32_t SpacingOf(int32_t spacing, const int32_t* widths, int32_t n, int32_t dist) {
+  for (int32_t k = 0; k < n; ++k) {
+    if (widths[k] == dist) return Added(spacing, 0x100);
+  }
+  return spacing;
+}
+
+[[gnu::always_inline]] inline bool CurvedPair(const HINT_SEGMENT* a, const HINT_SEGMENT* b) {
+  return a->type == kPairCurve || b->type == kPairCurve;
+}
+
+PAIR_VALUE* NewPairValue(int32_t loc1, int32_t loc2, int32_t value, int32_t spacing, HINT_SEGMENT* a, HINT_SEGMENT* b) {
+  auto* const v = static_cast<PAIR_VALUE*>(g_pairs.alloc(kPairValueRoom));
+  v->value = value;
+  v->spacing = spacing;
+  v->initial = value;
+  v->loc1 = loc1;
+  v->loc2 = loc2;
+  v->seg1 = a;
+  v->seg2 = b;
+  return v;
+}
+
+// Puts `v` after `prev` (or first) and before `p`, and reports it.
+[[gnu::always_inline]] inline void LinkPairValue(PAIR_VALUE* v, PAIR_VALUE* prev, PAIR_VALUE* p, PairReportFn report) {
+  if (prev) {
+    prev->next = v;
+  } else {
+    *g_pairs.values = v;
+  }
+  v->next = p;
+  g_lastPairValue = v;
+  report(v);
+}
+
+__attribute__((noinline)) void AddVerticalValue(int32_t lloc, int32_t rloc, int32_t value, int32_t spacing,
+                                                HINT_SEGMENT* l, HINT_SEGMENT* r) {
+  PAIR_VALUE* const v = NewPairValue(lloc, rloc, value, spacing, l, r);
+  v->flags &= 0xfe;
+  // In the order of the left edges, then of the right ones.
+  PAIR_VALUE *prev = nullptr, *p = *g_pairs.values;
+  if (PAIR_VALUE* const last = g_lastPairValue;
+      last && (last->loc1 < lloc || (last->loc1 == lloc && last->loc2 < rloc)))
+    prev = last, p = last->next;
+  while (p && lloc > p->loc1) prev = p, p = p->next;
+  while (p && lloc == p->loc1 && rloc > p->loc2) prev = p, p = p->next;
+  LinkPairValue(v, prev, p, g_pairs.addV);
+}
+
+// EvalH's insertion: a pair with a ghost (or a weak one whose boxes do not
+// overlap) is not always taken; in the order of the bottom edges, then of
+// the top ones.
+__attribute__((noinline)) void AddHorizontalValue(int32_t lft, int32_t rght, int32_t value, int32_t spacing,
+                                                  HINT_SEGMENT* a, HINT_SEGMENT* b) {
+  const PAIR_GLOBALS& g = g_pairs;
+  const int16_t at = a->type, bt = b->type;
+  if (at == kPairLine && bt == kPairLine) return;
+  const bool ghost = at == kPairGhost || bt == kPairGhost;
+  if (!ghost && !(*g.pruneD < value) && spacing <= 0) {
+    if (at == kPairLine || bt == kPairLine) return;
+    if (!g.boxes(a->element, b->element)) return;
+  }
+  PAIR_VALUE *prev = nullptr, *p = *g.values;
+  if (PAIR_VALUE* const last = g_lastPairValue; last && (last->loc2 < rght || (last->loc2 == rght && last->loc1 < lft)))
+    prev = last, p = last->next;
+  while (p && rght > p->loc2) prev = p, p = p->next;
+  while (p && rght == p->loc2 && lft > p->loc1) prev = p, p = p->next;
+  if (p && ghost && rght == p->loc2) {
+    // A ghost's pair is dropped where one of its segments has a better one.
+    for (const PAIR_VALUE* q = p; q && rght == q->loc2 && lft == q->loc1; q = q->next) {
+      if (q->flags & 1) continue;
+      if ((a == q->seg1 || b == q->seg2) && value < q->value) return;
+    }
+  }
+  PAIR_VALUE* const v = NewPairValue(lft, rght, value, spacing, a, b);
+  v->flags = uint8_t((v->flags & 0xfe) | (ghost ? 1 : 0));
+  LinkPairValue(v, prev, p, g.addH);
+}
+
+__attribute__((noinline)) void VerticalNearMiss(const HINT_SEGMENT* l, const HINT_SEGMENT* r, int32_t n) {
+  const PAIR_GLOBALS& g = g_pairs;
+  const int32_t lloc = l->loc, rloc = r->loc;
+  if (*g.minDist > Magnitude(Wrapped(lloc, rloc))) return;
+  if (l->max < r->min || l->min > r->max) return;
+  const int32_t dist = Magnitude(Wrapped(rloc, lloc));
+  int32_t nearest = 0;
+  if (n > 0 && NearWidth<false>(g.v, n, dist, &nearest)) g.nearMiss(1, dist, nearest, lloc, rloc, CurvedPair(l, r));
+}
+
+__attribute__((noinline)) void HorizontalNearMiss(const HINT_SEGMENT* a, const HINT_SEGMENT* b, int32_t n) {
+  const PAIR_GLOBALS& g = g_pairs;
+  const int32_t aloc = a->loc, bloc = b->loc;
+  const int32_t diff = Wrapped(aloc, bloc), dist = Magnitude(diff), minDist = *g.minDist;
+  if (dist < minDist) return;
+  if (a->max < b->min || a->min > b->max) return;
+  const int32_t overlap = Wrapped(std::min(b->max, a->max), std::max(b->min, a->min));
+  const int32_t d = OverlapDistance(dist, overlap, std::min(Wrapped(a->max, a->min), Wrapped(b->max, b->min)));
+  if (Added(minDist, minDist) > d) return;
+  if (uint32_t(diff) + 21u <= 1u) return;  // a ghost's width
+  int32_t nearest = 0;
+  if (n > 0 && NearWidth<true>(g.h, n, dist, &nearest))
+    g.nearMiss(0, dist, nearest, Negated(aloc), Negated(bloc), CurvedPair(a, b));
+}
+
+void EvaluateVerticalPairs() {
+  const PAIR_GLOBALS g = g_pairs;
+  if (*g.minDist <= 0) return g.ownV();
+  *g.values = nullptr;
+  g_lastPairValue = nullptr;
+  for (HINT_SEGMENT* l = g.lists[0]; l; l = l->next) {
+    for (HINT_SEGMENT* r = g.lists[1]; r; r = r->next) {
+      const int32_t lloc = l->loc, rloc = r->loc;
+      if (lloc >= rloc) continue;
+      const int32_t dist = Magnitude(Wrapped(lloc, rloc)), minDist = *g.minDist;
+      if (dist < minDist) continue;
+      const PAIR_FAR far = FarOf(g, dist, false);
+      if (WeighsNothing(g, far)) {
+        if (const int32_t n = *g.numV; n != 0) VerticalNearMiss(l, r, n);
+        continue;
+      }
+      const int32_t d = std::max(PairDistance(l, r, dist), Added(minDist, minDist));
+      const int32_t spacing = SpacingOf(std::min(l->bonus, r->bonus) > 0 ? 0x200 : 0, g.v, *g.numV, dist);
+      const int32_t value = PairWeight(g, Wrapped(l->max, l->min), Wrapped(r->max, r->min), d, far);
+      if (const int32_t n = *g.numV; n != 0) VerticalNearMiss(l, r, n);
+      if (value == 0) continue;
+      const bool lines = l->type == kPairLine && r->type == kPairLine;
+      if (value > 0xff || int32_t(uint32_t(value) << 10) > *g.pruneValue) {
+        if (lines) continue;
+        if (!(*g.pruneD < value) && spacing == 0) {
+          if (l->type == kPairLine || r->type == kPairLine) continue;
+          if (!g.boxes(l->element, r->element)) continue;
+        }
+      } else if (spacing == 0 || lines) {
+        continue;
+      }
+      AddVerticalValue(lloc, rloc, value, spacing, l, r);
+    }
+  }
+  g.combine();
+}
+
+void EvaluateHorizontalPairs() {
+  const PAIR_GLOBALS g = g_pairs;
+  if (*g.minDist <= 0) return g.ownH();
+  *g.values = nullptr;
+  g_lastPairValue = nullptr;
+  for (HINT_SEGMENT* a = g.lists[3]; a; a = a->next) {
+    // Whether the bottom segment is in a blue zone is its own (the zones
+    // do not change while the pairs are weighed).
+    const bool inBottom = InBand(g, a->loc, *g.lenBot, g.bot);
+    for (HINT_SEGMENT* b = g.lists[2]; b; b = b->next) {
+      const int32_t aloc = a->loc, bloc = b->loc;
+      if (aloc <= bloc) continue;
+      const int32_t dist = Magnitude(Wrapped(aloc, bloc)), minDist = *g.minDist;
+      int32_t value = 0, spacing = 0;
+      const PAIR_FAR far = FarOf(g, dist, true);
+      if (dist >= minDist && !WeighsNothing(g, far)) {
+        const bool inTop = InBand(g, bloc, *g.lenTop, g.top);
+        if (!(inBottom && inTop)) {
+          const int32_t d = std::max(PairDistance(a, b, dist), Added(minDist, minDist));
+          spacing = SpacingOf(inBottom || inTop ? 0x200 : 0, g.h, *g.numH, dist);
+          value = PairWeight(g, Wrapped(a->max, a->min), Wrapped(b->max, b->min), d, far);
+        }
+      }
+      if (const int32_t n = *g.numH; n != 0) HorizontalNearMiss(a, b, n);
+      if (value == 0) continue;
+      if (value <= 0xff && int32_t(uint32_t(value) << 10) <= *g.pruneValue && spacing == 0) continue;
+      AddHorizontalValue(aloc, bloc, value, spacing, a, b);
+    }
+  }
+  // Ghosts: each segment in a blue zone against a segment of the ghost's
+  // width beyond it.
+  auto* const ghost = static_cast<HINT_SEGMENT*>(g.alloc(kGhostSegmentRoom));
+  ghost->type = kPairGhost;
+  ghost->element = nullptr;
+  if (*g.lenBot > 1 || *g.lenTop > 1) {
+    for (HINT_SEGMENT* s = g.lists[3]; s; s = s->next) {
+      const int32_t loc = s->loc;
+      if (!InBand(g, loc, *g.lenBot, g.bot)) continue;
+      const int32_t at = Wrapped(loc, *g.ghostWidth);
+      ghost->loc = at;
+      const int32_t middle = Added(s->min, s->max) / 2, half = *g.ghostLength / 2;
+      ghost->max = EvenOf(Added(half, middle));
+      ghost->min = EvenOf(Wrapped(middle, half));
+      AddHorizontalValue(loc, at, 0x1400, 0x200, s, ghost);
+    }
+    for (HINT_SEGMENT* s = g.lists[2]; s; s = s->next) {
+      const int32_t loc = s->loc;
+      if (!InBand(g, loc, *g.lenTop, g.top)) continue;
+      const int32_t middle = Added(s->max, s->min) / 2, at = Added(*g.ghostWidth, loc);
+      ghost->loc = at;
+      const int32_t half = *g.ghostLength / 2;
+      ghost->max = Added(half, middle);
+      ghost->min = Wrapped(middle, half);
+      AddHorizontalValue(at, loc, 0x1400, 0x200, ghost, s);
+    }
+  }
+  g.combine();
+}
+
+bool SetPairEntries(bool own) {
+  const void* const entries[2] = {reinterpret_cast<const void*>(&EvaluateVerticalPairs),
+                                  reinterpret_cast<const void*>(&EvaluateHorizontalPairs)};
+  return SetEntries(g_pairCode, g_pairHeads, entries, 2, own);
+}
+
+// Where the call or jump (rel32) at `at` of `code` goes; null where there is none.
+const char* CalledFrom(const char* code, size_t at) {
+  const auto op = static_cast<unsigned char>(code[at]);
+  return op == 0xe8 || op == 0xe9 ? RipTarget(code, at, 1, 5) : nullptr;
+}
+
+void EvaluatePairsDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char* code[kPairCount] = {};
+  for (size_t k = 0; k < kPairCount; ++k) {
+    const SEGMENT_FUNCTION& f = kPairFunctions[k];
+    const char* end = nullptr;
+    if (f.name) {
+      if (!FunctionRange(handle, f.name, &code[k], &end) || size_t(end - code[k]) != f.size) return;
+    } else {
+      code[k] = CalledFrom(code[k == kPairWeigh ? kEvalV : kEvalH], k == kPairWeigh ? kPairWeighCall : kPairInsertCall);
+      if (!code[k]) return;
+    }
+    if (Fnv1a(reinterpret_cast<const unsigned char*>(code[k]), f.size) != f.bytes) return;
+  }
+  for (const PAIR_CONSTANT& c : kPairConstants) {
+    const char* const at = RipTarget(code[c.function], c.at, c.disp, c.length);
+    float f = 0;
+    double d = 0;
+    if (c.wide ? (std::memcpy(&d, at, sizeof d), d != c.value) : (std::memcpy(&f, at, sizeof f), double(f) != c.value))
+      return;
+  }
+  PAIR_GLOBALS g = {};
+  void* slot[kSlotCount] = {};
+  for (size_t k = 0; k < kSlotCount; ++k) {
+    std::memcpy(&slot[k], RipTarget(code[kPairSlots[k].function], kPairSlots[k].at, 3, 7), sizeof slot[k]);
+    if (!slot[k]) return;
+  }
+  g.values = static_cast<PAIR_VALUE**>(slot[kSlotValues]);
+  g.lists = static_cast<HINT_SEGMENT**>(slot[kSlotLists]);
+  const int32_t** const ints[] = {&g.minDist, &g.numV,       &g.v,           &g.pruneValue, &g.pruneD,
+                                  &g.numH,    &g.h,          &g.lenBot,      &g.bot,        &g.lenTop,
+                                  &g.top,     &g.ghostWidth, &g.ghostLength, &g.fuzz};
+  for (size_t k = 0; k < std::size(ints); ++k) *ints[k] = static_cast<const int32_t*>(slot[kSlotMinDist + k]);
+  g.maxVal = static_cast<const float*>(slot[kSlotMaxVal]);
+  g.minVal = static_cast<const float*>(slot[kSlotMinVal]);
+  g.hBig = static_cast<const int32_t*>(slot[kSlotHBig]);
+  g.vBig = static_cast<const int32_t*>(slot[kSlotVBig]);
+  g.hBigR = static_cast<const float*>(slot[kSlotHBigR]);
+  g.vBigR = static_cast<const float*>(slot[kSlotVBigR]);
+  g.alloc = reinterpret_cast<PairAllocFn>(code[kPairAlloc]);
+  g.arenaFree = const_cast<char**>(reinterpret_cast<char* const*>(RipTarget(code[kPairAlloc], kFreeAt, 3, 7)));
+  g.arenaLast = const_cast<char**>(reinterpret_cast<char* const*>(RipTarget(code[kPairAlloc], kLastAt, 3, 7)));
+  g.combine = reinterpret_cast<PairEvalFn>(CalledFrom(code[kEvalV], kPairCombine[0]));
+  g.nearMiss = reinterpret_cast<NearMissFn>(CalledFrom(code[kEvalV], kPairNearMiss));
+  g.addV = reinterpret_cast<PairReportFn>(CalledFrom(code[kEvalV], kPairAddV));
+  g.addH = reinterpret_cast<PairReportFn>(CalledFrom(code[kPairInsert], kPairAddH));
+  g.boxes = reinterpret_cast<PairBoxesFn>(CalledFrom(code[kEvalV], kPairBoxes));
+  if (!g.combine || CalledFrom(code[kEvalH], kPairCombine[1]) != reinterpret_cast<const char*>(g.combine) ||
+      !g.nearMiss || !g.addV || !g.addH || !g.boxes)
+    return;
+  const size_t heads[2] = {kPairHead, kPairHead};
+  unsigned char* const own = CopiedHeads(code, heads, 2);
+  if (!own) return;
+  g.ownV = reinterpret_cast<PairEvalFn>(own + kEvalV * kOwnCodeRoom);
+  g.ownH = reinterpret_cast<PairEvalFn>(own + kEvalH * kOwnCodeRoom);
+  g_pairs = g;
+  for (size_t k = 0; k < 2; ++k) {
+    g_pairCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[k]));
+    std::memcpy(g_pairHeads[k], g_pairCode[k], kJumpSize);
+  }
+  g_directPairs = SetPairEntries(false);
+#else
+  (void)handle;
+#endif
+}
+
+}  // namespace
+
+bool AutohintLibraryEvaluatesPairsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directPairs;
+}
+
+namespace {
+std::string* g_pairReports = nullptr;
+void KeepPairReport(char* message, int) { g_pairReports->append(message ? message : "").append("\n"); }
+}  // namespace
+
+std::string AutohintLibraryPairs(const std::vector<AUTOHINTELEMENT>& path,
+                                 const std::array<std::vector<AUTOHINTPAIRSEGMENT>, 4>& lists,
+                                 const AUTOHINTPAIRSETTINGS& settings, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directPairs || !g_pathStart || !vx_hinter_report_hook || path.empty()) return "";
+  const PAIR_GLOBALS& g = g_pairs;
+  constexpr size_t kRooms[4] = {24, 20, 24, 24};  // the module's arrays of bands and widths
+  const std::vector<int32_t>* const arrays[4] = {&settings.bottom, &settings.top, &settings.hStems, &settings.vStems};
+  for (size_t k = 0; k < 4; ++k) {
+    if (arrays[k]->size() > kRooms[k]) return "";
+  }
+  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
+  std::array<std::vector<HINT_SEGMENT>, 4> segs;
+  for (size_t k = 0; k < 4; ++k) {
+    segs[k].resize(lists[k].size());
+    for (size_t i = 0; i < lists[k].size(); ++i) {
+      const AUTOHINTPAIRSEGMENT& a = lists[k][i];
+      HINT_SEGMENT& s = segs[k][i];
+      s = HINT_SEGMENT{};
+      s.next = i + 1 < lists[k].size() ? &segs[k][i + 1] : nullptr;
+      s.loc = a.loc, s.max = a.max, s.min = a.min, s.bonus = a.bonus, s.type = a.type;
+      s.element = a.element >= 0 ? &elements[size_t(a.element) % elements.size()] : nullptr;
+    }
+  }
+  // Every word the calls read is set, and put back after.
+  std::vector<std::pair<int32_t*, int32_t>> saved;
+  auto put = [&](const void* at, int32_t v) {
+    auto* const word = static_cast<int32_t*>(const_cast<void*>(at));
+    saved.emplace_back(word, *word);
+    *word = v;
+  };
+  auto bits = [](float f) {
+    int32_t b = 0;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+  };
+  put(g.minDist, settings.minDist);
+  put(g.pruneValue, settings.pruneValue);
+  put(g.pruneD, settings.pruneD);
+  put(g.fuzz, settings.blueFuzz);
+  put(g.ghostWidth, settings.ghostWidth);
+  put(g.ghostLength, settings.ghostLength);
+  put(g.hBig, settings.hBigDist);
+  put(g.vBig, settings.vBigDist);
+  put(g.maxVal, bits(settings.maxVal));
+  put(g.minVal, bits(settings.minVal));
+  put(g.hBigR, bits(settings.hBigDistR));
+  put(g.vBigR, bits(settings.vBigDistR));
+  put(g.lenBot, int32_t(settings.bottom.size()));
+  put(g.lenTop, int32_t(settings.top.size()));
+  put(g.numH, int32_t(settings.hStems.size()));
+  put(g.numV, int32_t(settings.vStems.size()));
+  const int32_t* const arrayAt[4] = {g.bot, g.top, g.h, g.v};
+  for (size_t k = 0; k < 4; ++k) {
+    for (size_t i = 0; i < kRooms[k]; ++i) put(arrayAt[k] + i, i < arrays[k]->size() ? (*arrays[k])[i] : 0);
+  }
+  std::vector<uint64_t> arena(8192, 0);
+  char* const from = reinterpret_cast<char*>(arena.data());
+  char* const to = from + arena.size() * sizeof(uint64_t);
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  PATH_ELEMENT* const startWas = *start;
+  char* const freeWas = *g.arenaFree;
+  char* const lastWas = *g.arenaLast;
+  void* const hookWas = *vx_hinter_report_hook;
+  PAIR_VALUE* const valuesWere = *g.values;
+  HINT_SEGMENT* listsWere[4];
+  std::memcpy(listsWere, g.lists, sizeof listsWere);
+  std::string reports;
+  g_pairReports = &reports;
+  *start = elements.data();
+  *g.arenaFree = from;
+  *g.arenaLast = to;
+  *vx_hinter_report_hook = reinterpret_cast<void*>(&KeepPairReport);
+  for (size_t k = 0; k < 4; ++k) g.lists[k] = segs[k].empty() ? nullptr : segs[k].data();
+  auto name = [&](const HINT_SEGMENT* s, char* out, size_t room) {
+    for (size_t k = 0; k < 4; ++k) {
+      if (!segs[k].empty() && s >= segs[k].data() && s < segs[k].data() + segs[k].size()) {
+        std::snprintf(out, room, "%zu.%td", k, s - segs[k].data());
+        return;
+      }
+    }
+    if (s) {
+      std::snprintf(out, room, "g%d/%d/%d", s->loc, s->max, s->min);
+    } else {
+      std::snprintf(out, room, "-");
+    }
+  };
+  std::string text;
+  if (!own || SetPairEntries(true)) {
+    for (size_t k = 0; k < 2; ++k) {
+      reinterpret_cast<PairEvalFn>(g_pairCode[k])();
+      text.append(k == kEvalV ? "V\n" : "H\n");
+      for (const PAIR_VALUE* v = *g.values; v; v = v->next) {
+        char seg1[48], seg2[48], line[160];
+        name(v->seg1, seg1, sizeof seg1);
+        name(v->seg2, seg2, sizeof seg2);
+        std::snprintf(line, sizeof line, "%d %d %d %d %d %d %s %s\n", v->value, v->spacing, v->initial, v->loc1,
+                      v->loc2, int(v->flags), seg1, seg2);
+        text.append(line);
+      }
+    }
+    if (own) SetPairEntries(false);
+    char used[40];
+    std::snprintf(used, sizeof used, "arena %td\n", *g.arenaFree - from);
+    text.append(used).append(reports);
+  }
+  std::memcpy(g.lists, listsWere, sizeof listsWere);
+  *g.values = valuesWere;
+  *vx_hinter_report_hook = hookWas;
+  *g.arenaLast = lastWas;
+  *g.arenaFree = freeWas;
+  *start = startWas;
+  for (auto it = saved.rbegin(); it != saved.rend(); ++it) *it->first = it->second;
+  g_pairReports = nullptr;
+  return text;
+}
+
+namespace {
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -3678,6 +4356,7 @@ void Load(LIBRARY& lib) {
     FindBoxesDirectly(handle);
     MakeSegmentsDirectly(handle);
     CompactSegmentsDirectly(handle);
+    EvaluatePairsDirectly(handle);
     FindFontInfoByName(handle);
     ReadGlyphsDirectly(handle);
   }

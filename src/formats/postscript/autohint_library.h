@@ -265,3 +265,37 @@ struct AUTOHINTLISTEDSEGMENT {
 // where the library does not compact them so.
 std::string AutohintLibraryCompactedSegments(const std::vector<AUTOHINTLISTEDSEGMENT>& segments,
                                              const std::vector<int>& links, int32_t index, bool own, bool named);
+
+// Whether the loaded library weighs its pairs of segments as stems (EvalV,
+// EvalH) through this program's code (only a build whose code is known is
+// changed so).
+bool AutohintLibraryEvaluatesPairsDirectly();
+
+// A segment the hinter weighs: where it lies, its extent, its bonus, its
+// kind (1 a line's, 2 a curve's) and the index of its path element (taken
+// round the path; -1 for none).
+struct AUTOHINTPAIRSEGMENT {
+  int32_t loc, max, min, bonus;
+  int16_t type;
+  int element;
+};
+// The hinter's settings for the weighing (24.8 fixed point, the floats in
+// units): the least stem, the pruning, the blue fuzz and zones (pairs of
+// edges), the ghosts, the far distances and the stem widths.
+struct AUTOHINTPAIRSETTINGS {
+  int32_t minDist, pruneValue, pruneD, blueFuzz, ghostWidth, ghostLength, hBigDist, vBigDist;
+  float maxVal, minVal, hBigDistR, vBigDistR;
+  std::vector<int32_t> hStems, vStems, bottom, top;
+};
+
+// For a nonempty path (each element after the one before it, the first the
+// hinter's path start) and the hinter's four lists of segments (left,
+// right, top, bottom, each in its order), the value lists EvalV then EvalH
+// leave, a line "value spacing initial loc1 loc2 flags seg1 seg2" a value
+// (a segment named "list.index", a ghost's "g" with its place and extent),
+// the room they took from a small arena of their own and the hinter's
+// reports, from the module's own code (`own`) or from this program's; empty
+// where the library does not weigh them so.
+std::string AutohintLibraryPairs(const std::vector<AUTOHINTELEMENT>& path,
+                                 const std::array<std::vector<AUTOHINTPAIRSEGMENT>, 4>& lists,
+                                 const AUTOHINTPAIRSETTINGS& settings, bool own);
