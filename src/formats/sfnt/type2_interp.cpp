@@ -814,22 +814,29 @@ int CFF_READER::Interpret(GLYPH* g, int callDepth) {
         double* real = reals + depth;
         int32_t* value = values[depth];
         auto run = [&](auto keepReals) __attribute__((always_inline)) {
-          for (;;) {
-            *ints++ = v;
+          auto push = [&](int32_t operand) __attribute__((always_inline)) {
+            *ints++ = operand;
             // Reals and values kept once the two may differ (MixOperands).
             if (keepReals) {
-              *real++ = v;
-              *value = v;
+              *real++ = operand;
+              *value = operand;
               value += kMaxMasters;
             }
-            if (at >= stop) break;
-            const uint32_t b = *at;
-            if (b - 32 <= 246 - 32) {
-              v = int32_t(b) - 139;
+          };
+          for (;;) {
+            push(v);
+            if (at >= stop) return;
+            uint32_t b = *at;
+            // The one-byte operands that follow, each pushed as it is read
+            // (its own loop, which takes fewer steps than going round this
+            // one).
+            while (b - 32 <= 246 - 32) {
               ++at;
-              continue;
+              push(int32_t(b) - 139);
+              if (at >= stop) return;
+              b = *at;
             }
-            if (b - 247 > 254 - 247 || at + 1 >= last) break;
+            if (b - 247 > 254 - 247 || at + 1 >= last) return;
             const int32_t b1 = at[1];
             v = b <= 250 ? (int32_t(b) - 247) * 256 + b1 + 108 : -(int32_t(b) - 251) * 256 - b1 - 108;
             at += 2;

@@ -660,6 +660,33 @@ TEST(Type2Charstrings, CurvesAndLinesOfEveryOperator) {
 // from its charstring's length, in the middle of a run of curves or of
 // lines: each node lands where it would one at a time, on either side of
 // the place where the outline grows.
+// Runs of 1 to 48 line operands, of one byte or with wider ones (two
+// bytes, or int16) every few places, read before and after the operands
+// have mixed (a real among them): every line lands where its steps say.
+TEST(Type2Charstrings, OperandRunsOfEveryLengthAndMix) {
+  for (const bool mixed : {false, true}) {
+    for (const int every : {0, 1, 2, 3, 5, 17}) {
+      for (int count = 1; count <= 48; ++count) {
+        SCOPED_TRACE(std::to_string(count) + " operands, wide every " + std::to_string(every) +
+                     (mixed ? ", mixed" : ""));
+        std::string text = mixed ? "0 1 1 div rmoveto " : "0 1 rmoveto ";
+        std::vector<std::string> path = {"17 0 1"};
+        int x = 0, y = 1;
+        for (int i = 0; i < count; ++i) {
+          const bool wide = every > 0 && i % every == 0;
+          const int v = !wide ? (i * 37) % 201 - 100 : i % 3 == 0 ? 108 + 20 * i : i % 3 == 1 ? -1131 + i : 1200 - i;
+          text += std::to_string(v) + " ";
+          (i % 2 == 0 ? x : y) += v;
+          path.push_back("1 " + std::to_string(x) + " " + std::to_string(y));
+        }
+        auto r = ImportGlyph(text + "hlineto endchar");
+        ASSERT_EQ(r.code, 0);
+        EXPECT_EQ(Path(*r.Glyph(0)), path);
+      }
+    }
+  }
+}
+
 TEST(Type2Charstrings, OutlinePastItsRoomKeepsEveryNode) {
   // A call's nodes, from its start (x, y): two curves (the end first), then
   // three lines; or the lines first.
