@@ -4687,7 +4687,8 @@ std::string AutohintLibraryHintListTests(const std::vector<AUTOHINTLISTSEGMENT>&
       text += std::to_string(test(lists.empty() ? nullptr : lists.data(), first, flag, all)) + ":";
       for (SEGMENT_LIST& l : lists) {
         SEGMENT_LIST alone{nullptr, l.link};
-        text += " " + std::to_string(test(&alone, first, flag, all));
+        text += ' ';
+        text += std::to_string(test(&alone, first, flag, all));
       }
       text += "\n";
     }
