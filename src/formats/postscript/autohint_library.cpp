@@ -1470,10 +1470,27 @@ int TinyElement(const PATH_ELEMENT* e) { return TinyOf(e); }
 // What NxtForBend and PrvForBend give where there is no such element.
 constexpr int32_t kNoPoint = -9999 * 256;
 
-const PATH_ELEMENT* NextForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2, int32_t* px3, int32_t* py3) {
-  if (!p) return g_ownNext(p, px2, py2, px3, py3);
+// Where `e` ends, as EndPointOf finds it, the x in the low half: kept out of
+// memory in the walk below.
+__attribute__((noinline)) uint64_t EndPointSlowly(const PATH_ELEMENT* e) {
   int32_t x = 0, y = 0;
-  EndPointOf(p, &x, &y);
+  EndPointOf(e, &x, &y);
+  return uint64_t(uint32_t(x)) | uint64_t(uint32_t(y)) << 32;
+}
+
+__attribute__((noinline)) const PATH_ELEMENT* NextForBendSlowly(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2,
+                                                                int32_t* px3, int32_t* py3) {
+  if (!p) return g_ownNext(p, px2, py2, px3, py3);
+  int32_t x, y;
+  if (uint16_t(p->type) <= kCurveTo) {
+    const bool curve = p->type == kCurveTo;
+    x = curve ? p->x3 : p->x;
+    y = curve ? p->y3 : p->y;
+  } else {
+    const uint64_t xy = EndPointSlowly(p);
+    x = int32_t(uint32_t(xy));
+    y = int32_t(uint32_t(xy >> 32));
+  }
   const PATH_ELEMENT* next = p;
   const PATH_ELEMENT* start = nullptr;  // the contour start last passed
   // Where the closing element `next` ends, its contour's start, once it is
@@ -1545,7 +1562,7 @@ const PATH_ELEMENT* NextForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py
   return next;
 }
 
-const PATH_ELEMENT* PrevForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2) {
+__attribute__((noinline)) const PATH_ELEMENT* PrevForBendSlowly(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2) {
   if (!p) return g_ownPrev(p, px2, py2);
   const PATH_ELEMENT* closing = nullptr;  // the contour end last passed
   while ((p = p->prev) != nullptr) {
@@ -1572,6 +1589,46 @@ const PATH_ELEMENT* PrevForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py
   *py2 = kNoPoint;
   *px2 = kNoPoint;
   return p;
+}
+
+// The common step, a move, line or curve followed by a move, line or curve
+// that is not tiny, is taken with no frame; any other walk is the one above.
+const PATH_ELEMENT* NextForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2, int32_t* px3, int32_t* py3) {
+  const PATH_ELEMENT* const next = p && uint16_t(p->type) <= kCurveTo ? p->next : nullptr;
+  const PATH_ELEMENT* const prev = next && uint16_t(next->type) <= kCurveTo ? next->prev : nullptr;
+  if (!prev || uint16_t(prev->type) > kCurveTo || NearEnds(prev, next)) return NextForBendSlowly(p, px2, py2, px3, py3);
+  if (next->type != kCurveTo) {
+    *px2 = next->x;
+    *py2 = next->y;
+    *px3 = next->x;
+    *py3 = next->y;
+    return next;
+  }
+  const bool curve = p->type == kCurveTo;
+  const bool atStart = next->x1 == (curve ? p->x3 : p->x) && next->y1 == (curve ? p->y3 : p->y);
+  *px2 = atStart ? next->x2 : next->x1;
+  *py2 = atStart ? next->y2 : next->y1;
+  *px3 = next->x3;
+  *py3 = next->y3;
+  return next;
+}
+
+// The common step back, to a line or curve after a move, line or curve
+// and not tiny, likewise.
+const PATH_ELEMENT* PrevForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2) {
+  const PATH_ELEMENT* const q = p ? p->prev : nullptr;
+  const PATH_ELEMENT* const before = q && (q->type == kLineTo || q->type == kCurveTo) ? q->prev : nullptr;
+  if (!before || uint16_t(before->type) > kCurveTo || NearEnds(before, q)) return PrevForBendSlowly(p, px2, py2);
+  if (q->type == kCurveTo) {
+    const bool atEnd = q->x3 == q->x2 && q->y3 == q->y2;
+    *px2 = atEnd ? q->x1 : q->x2;
+    *py2 = atEnd ? q->y1 : q->y2;
+    return q;
+  }
+  const bool curve = before->type == kCurveTo;
+  *px2 = curve ? before->x3 : before->x;
+  *py2 = curve ? before->y3 : before->y;
+  return q;
 }
 
 // Writes `n` bytes at the module's `code` (false when its page cannot be
@@ -3521,6 +3578,10 @@ void CheckJoins() {
       e = e->next;
       if (at->type == kMoveTo || TinyOf(at) || (reinterpret_cast<const unsigned char*>(at)[0x30] & 4)) continue;
       if (at->type == kCurveTo) CheckInflection(at);
+      // Of the next element only NxtForBend's stop matters: one that is
+      // not tiny after any element but a closing one is where it stops.
+      const PATH_ELEMENT* const next = at->next;
+      if (at->type != kClosePath && next && !TinyOf(next)) continue;
       int32_t x2 = 0, y2 = 0, x3 = 0, y3 = 0;
       if (!NextForBend(at, &x2, &y2, &x3, &y3)) __builtin_trap();
     }
