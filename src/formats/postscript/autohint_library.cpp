@@ -3573,22 +3573,25 @@ void CheckJoins() {
   }
   *g_joinAgain = false;
   while (e) {
-    // The element found not tiny in the step before, with nothing changed
-    // since.
-    const PATH_ELEMENT* notTiny = nullptr;
+    // The next element of the step before, and whether it is tiny, found
+    // with nothing changed since.
+    const PATH_ELEMENT* known = nullptr;
+    bool knownTiny = false;
     while (e) {
       PATH_ELEMENT* const at = e;
       e = e->next;
-      if (at->type == kMoveTo || (at != notTiny && TinyOf(at)) ||
+      if (at->type == kMoveTo || (at == known ? knownTiny : TinyOf(at)) ||
           (reinterpret_cast<const unsigned char*>(at)[0x30] & 4))
         continue;
       if (at->type == kCurveTo) CheckInflection(at);
       // Of the next element only NxtForBend's stop matters: one that is
       // not tiny after any element but a closing one is where it stops.
       const PATH_ELEMENT* const next = at->next;
-      if (at->type != kClosePath && next && !TinyOf(next)) {
-        notTiny = next;
-        continue;
+      known = nullptr;
+      if (at->type != kClosePath && next) {
+        known = next;
+        knownTiny = TinyOf(next);
+        if (!knownTiny) continue;
       }
       int32_t x2 = 0, y2 = 0, x3 = 0, y3 = 0;
       if (!NextForBend(at, &x2, &y2, &x3, &y3)) __builtin_trap();
