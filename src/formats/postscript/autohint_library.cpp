@@ -3507,17 +3507,17 @@ struct JOIN_POINT {
 using JoinFlattenFn = void (*)(JOIN_POINT c0, JOIN_POINT c1, JOIN_POINT c2, JOIN_POINT c3, void* record);
 using JoinDeleteFn = void (*)(PATH_ELEMENT* e);
 using JoinCheckFn = void (*)();
-PATH_ELEMENT** g_joinStart = nullptr;     // gPathStart
-PATH_ELEMENT** g_joinEnd = nullptr;       // gPathEnd
-const bool* g_joinEditing = nullptr;      // whether the glyph may be edited
-bool* g_joinSplitting = nullptr;          // the bend check's own flag
-bool* g_joinAgain = nullptr;              // set when a curve was split
-char* g_bendState = nullptr;              // the curve's slot, then the rest
-const void* g_bendReport = nullptr;       // the bend check's report to FltnCurve
-JoinFlattenFn g_joinFlatten = nullptr;    // FltnCurve
-JoinDeleteFn g_joinDelete = nullptr;      // Delete
-JoinCheckFn g_ownJoinCheck = nullptr;     // CheckSmooth's own code
-void* const* g_joinReportHook = nullptr;  // gLibReportCB
+PATH_ELEMENT** g_joinStart = nullptr;          // gPathStart
+PATH_ELEMENT** g_joinEnd = nullptr;            // gPathEnd
+const unsigned char* g_joinEditing = nullptr;  // whether the glyph may be edited (bytes, as the module tests them)
+unsigned char* g_joinSplitting = nullptr;      // the bend check's own flag
+unsigned char* g_joinAgain = nullptr;          // set when a curve was split
+char* g_bendState = nullptr;                   // the curve's slot, then the rest
+const void* g_bendReport = nullptr;            // the bend check's report to FltnCurve
+JoinFlattenFn g_joinFlatten = nullptr;         // FltnCurve
+JoinDeleteFn g_joinDelete = nullptr;           // Delete
+JoinCheckFn g_ownJoinCheck = nullptr;          // CheckSmooth's own code
+void* const* g_joinReportHook = nullptr;       // gLibReportCB
 unsigned char* g_joinCheckCode = nullptr;
 unsigned char g_joinCheckHead[kJumpSize] = {};
 bool g_directJoins = false;
@@ -3551,7 +3551,7 @@ void CheckInflection(PATH_ELEMENT* curve) {
   PutBendState(kBendCountH, 0);
   PutBendState(kBendCountV, 0);
   std::memset(g_bendState + kBendFlags, 0, 4);
-  *g_joinSplitting = false;
+  *g_joinSplitting = 0;
   alignas(8) unsigned char record[kFlattenRoom] = {};
   std::memcpy(record + 8, &g_bendReport, sizeof g_bendReport);
   g_joinFlatten({x0, y0}, {curve->x1, curve->y1}, {curve->x2, curve->y2}, {curve->x3, curve->y3}, record);
@@ -3571,7 +3571,7 @@ void CheckJoins() {
     }
     e = *g_joinStart;
   }
-  *g_joinAgain = false;
+  *g_joinAgain = 0;
   while (e) {
     // The next element of the step before, and whether it is tiny, found
     // with nothing changed since.
@@ -3598,7 +3598,7 @@ void CheckJoins() {
     }
     if (!*g_joinAgain) break;
     e = *g_joinStart;
-    *g_joinAgain = false;
+    *g_joinAgain = 0;
   }
 }
 
@@ -3625,10 +3625,10 @@ void CheckJoinsDirectly(void* handle) {
   const char* const check = code[kJoinCheck];
   auto slot = [](const char* at) { return *reinterpret_cast<void* const*>(at); };
   g_joinStart = static_cast<PATH_ELEMENT**>(slot(RipTarget(check, kJoinStartSlot, 3, 7)));
-  g_joinEditing = static_cast<const bool*>(slot(RipTarget(check, kJoinEditSlot, 3, 7)));
+  g_joinEditing = static_cast<const unsigned char*>(slot(RipTarget(check, kJoinEditSlot, 3, 7)));
   g_joinEnd = static_cast<PATH_ELEMENT**>(slot(RipTarget(code[kJoinDelete], kJoinPathEndSlot, 3, 7)));
-  g_joinSplitting = reinterpret_cast<bool*>(const_cast<char*>(RipTarget(check, kJoinSplitAt, 2, 7)));
-  g_joinAgain = reinterpret_cast<bool*>(const_cast<char*>(RipTarget(check, kJoinAgainAt, 2, 7)));
+  g_joinSplitting = reinterpret_cast<unsigned char*>(const_cast<char*>(RipTarget(check, kJoinSplitAt, 2, 7)));
+  g_joinAgain = reinterpret_cast<unsigned char*>(const_cast<char*>(RipTarget(check, kJoinAgainAt, 2, 7)));
   g_bendState = const_cast<char*>(RipTarget(check, kJoinCurveAt, 3, 7));
   g_bendReport = RipTarget(check, kJoinReportAt, 3, 7);
   g_joinFlatten = reinterpret_cast<JoinFlattenFn>(const_cast<char*>(RipTarget(check, kJoinFlattenCall, 1, 5)));
@@ -3669,11 +3669,11 @@ std::string AutohintLibraryJoins(const std::vector<AUTOHINTJOINELEMENT>& path, b
   std::vector<PATH_ELEMENT> linked = LinkedPath(elements);
   for (size_t k = 0; k < path.size(); ++k)
     if (path[k].flex) reinterpret_cast<unsigned char*>(&linked[k])[0x30] |= 4;
-  auto* const editingFlag = const_cast<bool*>(g_joinEditing);
+  auto* const editingFlag = const_cast<unsigned char*>(g_joinEditing);
   void** const hook = const_cast<void**>(g_joinReportHook);
   PATH_ELEMENT* const startWas = *g_joinStart;
   PATH_ELEMENT* const endWas = *g_joinEnd;
-  const bool editingWas = *editingFlag, splittingWas = *g_joinSplitting, againWas = *g_joinAgain;
+  const unsigned char editingWas = *editingFlag, splittingWas = *g_joinSplitting, againWas = *g_joinAgain;
   void* const hookWas = *hook;
   char stateWas[kBendStateSize];
   std::memcpy(stateWas, g_bendState, kBendStateSize);
@@ -3681,8 +3681,8 @@ std::string AutohintLibraryJoins(const std::vector<AUTOHINTJOINELEMENT>& path, b
   *g_joinStart = linked.data();
   *g_joinEnd = &linked.back();
   *editingFlag = editing;
-  *g_joinSplitting = false;
-  *g_joinAgain = false;
+  *g_joinSplitting = 0;
+  *g_joinAgain = 0;
   if (reported) *hook = reinterpret_cast<void*>(&CountJoinReport);
   g_joinReports = 0;
   const bool entry = !own || SetJoinCheckEntry(true);
@@ -3692,8 +3692,8 @@ std::string AutohintLibraryJoins(const std::vector<AUTOHINTJOINELEMENT>& path, b
   std::string text = "path";
   for (const PATH_ELEMENT* e = *g_joinStart; e; e = e->next) text.append(" ").append(index(e));
   text.append(" | end ").append(index(*g_joinEnd)).append(" reports ").append(std::to_string(g_joinReports));
-  text.append(" splitting ").append(std::to_string(*g_joinSplitting));
-  text.append(" again ").append(std::to_string(*g_joinAgain)).append("\nbend ");
+  text.append(" splitting ").append(std::to_string(int(*g_joinSplitting)));
+  text.append(" again ").append(std::to_string(int(*g_joinAgain))).append("\nbend ");
   PATH_ELEMENT* curve = nullptr;
   std::memcpy(&curve, g_bendState, sizeof curve);
   text.append(index(curve));
