@@ -1470,10 +1470,27 @@ int TinyElement(const PATH_ELEMENT* e) { return TinyOf(e); }
 // What NxtForBend and PrvForBend give where there is no such element.
 constexpr int32_t kNoPoint = -9999 * 256;
 
-const PATH_ELEMENT* NextForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2, int32_t* px3, int32_t* py3) {
-  if (!p) return g_ownNext(p, px2, py2, px3, py3);
+// Where `e` ends, as EndPointOf finds it, the x in the low half: kept out of
+// memory in the walk below.
+__attribute__((noinline)) uint64_t EndPointSlowly(const PATH_ELEMENT* e) {
   int32_t x = 0, y = 0;
-  EndPointOf(p, &x, &y);
+  EndPointOf(e, &x, &y);
+  return uint64_t(uint32_t(x)) | uint64_t(uint32_t(y)) << 32;
+}
+
+__attribute__((noinline)) const PATH_ELEMENT* NextForBendSlowly(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2,
+                                                                int32_t* px3, int32_t* py3) {
+  if (!p) return g_ownNext(p, px2, py2, px3, py3);
+  int32_t x, y;
+  if (uint16_t(p->type) <= kCurveTo) {
+    const bool curve = p->type == kCurveTo;
+    x = curve ? p->x3 : p->x;
+    y = curve ? p->y3 : p->y;
+  } else {
+    const uint64_t xy = EndPointSlowly(p);
+    x = int32_t(uint32_t(xy));
+    y = int32_t(uint32_t(xy >> 32));
+  }
   const PATH_ELEMENT* next = p;
   const PATH_ELEMENT* start = nullptr;  // the contour start last passed
   // Where the closing element `next` ends, its contour's start, once it is
@@ -1545,7 +1562,7 @@ const PATH_ELEMENT* NextForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py
   return next;
 }
 
-const PATH_ELEMENT* PrevForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2) {
+__attribute__((noinline)) const PATH_ELEMENT* PrevForBendSlowly(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2) {
   if (!p) return g_ownPrev(p, px2, py2);
   const PATH_ELEMENT* closing = nullptr;  // the contour end last passed
   while ((p = p->prev) != nullptr) {
@@ -1572,6 +1589,46 @@ const PATH_ELEMENT* PrevForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py
   *py2 = kNoPoint;
   *px2 = kNoPoint;
   return p;
+}
+
+// The common step, a move, line or curve followed by a move, line or curve
+// that is not tiny, is taken with no frame; any other walk is the one above.
+const PATH_ELEMENT* NextForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2, int32_t* px3, int32_t* py3) {
+  const PATH_ELEMENT* const next = p && uint16_t(p->type) <= kCurveTo ? p->next : nullptr;
+  const PATH_ELEMENT* const prev = next && uint16_t(next->type) <= kCurveTo ? next->prev : nullptr;
+  if (!prev || uint16_t(prev->type) > kCurveTo || NearEnds(prev, next)) return NextForBendSlowly(p, px2, py2, px3, py3);
+  if (next->type != kCurveTo) {
+    *px2 = next->x;
+    *py2 = next->y;
+    *px3 = next->x;
+    *py3 = next->y;
+    return next;
+  }
+  const bool curve = p->type == kCurveTo;
+  const bool atStart = next->x1 == (curve ? p->x3 : p->x) && next->y1 == (curve ? p->y3 : p->y);
+  *px2 = atStart ? next->x2 : next->x1;
+  *py2 = atStart ? next->y2 : next->y1;
+  *px3 = next->x3;
+  *py3 = next->y3;
+  return next;
+}
+
+// The common step back, to a line or curve after a move, line or curve
+// and not tiny, likewise.
+const PATH_ELEMENT* PrevForBend(const PATH_ELEMENT* p, int32_t* px2, int32_t* py2) {
+  const PATH_ELEMENT* const q = p ? p->prev : nullptr;
+  const PATH_ELEMENT* const before = q && (q->type == kLineTo || q->type == kCurveTo) ? q->prev : nullptr;
+  if (!before || uint16_t(before->type) > kCurveTo || NearEnds(before, q)) return PrevForBendSlowly(p, px2, py2);
+  if (q->type == kCurveTo) {
+    const bool atEnd = q->x3 == q->x2 && q->y3 == q->y2;
+    *px2 = atEnd ? q->x1 : q->x2;
+    *py2 = atEnd ? q->y1 : q->y2;
+    return q;
+  }
+  const bool curve = before->type == kCurveTo;
+  *px2 = curve ? before->x3 : before->x;
+  *py2 = curve ? before->y3 : before->y;
+  return q;
 }
 
 // Writes `n` bytes at the module's `code` (false when its page cannot be
@@ -4299,6 +4356,271 @@ std::string AutohintLibraryPairs(const std::vector<AUTOHINTELEMENT>& path,
 
 namespace {
 
+// The hinter's check of a glyph's joins (CheckSmooth, once a glyph) first
+// deletes its lines and curves of no length (when it may edit the glyph),
+// then looks at each element that is not a move, not tiny and not part of a
+// flex: a curve whose control points lie on either side of its chord is
+// flattened with the hinter's bend check (which may split it and have the
+// walk made again), and the join with the next element that is not tiny
+// (NxtForBend) is measured. That measure, the point coming into the join
+// (PrvForBend) and the two angles of CheckSmoothness (atan2 of each,
+// nearly half of a font's time in the check), chooses only which of two
+// messages of level 0 the join gives; with no report hook set those go
+// nowhere (LogMsg's entry returns at once for them), and CheckSmoothness,
+// its angle helper and the conversions write only their own stack and the
+// measure. CheckSmooth's entry is pointed at CheckJoins, which with no hook
+// takes every other step as the module does, through this program's
+// end-point functions, and leaves the measure out; with a hook it goes on
+// into the module's own code (its first instructions, copied, then the rest
+// where it lies), so that every message is made. A null next element stops
+// the process, as the module's read of its flags does. Only the build whose
+// code is known is changed, only by the first loader.
+struct JOIN_CHECK_FUNCTION {
+  const char* name;  // null: CheckSmoothness' angle helper, its first callee
+  size_t size;
+  uint64_t bytes;  // FNV-1a of the function's bytes
+};
+constexpr JOIN_CHECK_FUNCTION kJoinCheckFunctions[] = {
+    {"CheckSmooth", 1164, 0x097476c47c20ae3b}, {"CheckSmoothness", 589, 0xf1acf105ae6beca7},
+    {nullptr, 156, 0x0c16b02735e28450},        {"acfixtopflt", 21, 0x3763a64c54f27069},
+    {"acpflttofix", 50, 0x59d0160758b26022},   {"FixToDbl", 66, 0x6fc5a5289466e30b},
+    {"Delete", 58, 0x0f5c7b6ceff6e54f}};
+enum : size_t { kJoinCheck, kJoinSmoothness, kJoinAngle, kJoinDelete = 6, kJoinFunctionCount };
+// Places in CheckSmooth's code: loads of the path start's and the editing
+// flag's slots, the splitting flag's test, the again flag's clearing, the
+// bend check's curve store, its report's address, and the calls of Delete
+// and FltnCurve.
+constexpr size_t kJoinStartSlot = 0x0e, kJoinEditSlot = 0x25, kJoinSplitAt = 0x39, kJoinAgainAt = 0xd2,
+                 kJoinCurveAt = 0x337, kJoinReportAt = 0x2f3, kJoinDeleteCall = 0xc7, kJoinFlattenCall = 0x385;
+constexpr size_t kJoinHead = 14;           // CheckSmooth's pushes and its frame
+constexpr size_t kJoinAngleCall = 0x7e;    // CheckSmoothness' first call of its angle helper
+constexpr size_t kJoinPathEndSlot = 0x20;  // Delete's load of the path end's slot
+// The bend check's state CheckSmooth sets before a flattening, as offsets
+// from its curve's slot: the start's y and x (twice each), the curve's end
+// y and x, two counts and four flags of bytes.
+enum : size_t {
+  kBendStartY = 0x4c,
+  kBendStartX = 0x50,
+  kBendEndY = 0x54,
+  kBendEndX = 0x58,
+  kBendFromY = 0x5c,
+  kBendFromX = 0x60,
+  kBendCountH = 0x6c,
+  kBendCountV = 0x70,
+  kBendFlags = 0x75,
+  kBendStateSize = 0x79
+};
+constexpr size_t kFlattenRoom = 0x28;  // FltnCurve's record: its limit, step and report, then its own room
+struct JOIN_POINT {
+  int32_t x, y;
+};
+using JoinFlattenFn = void (*)(JOIN_POINT c0, JOIN_POINT c1, JOIN_POINT c2, JOIN_POINT c3, void* record);
+using JoinDeleteFn = void (*)(PATH_ELEMENT* e);
+using JoinCheckFn = void (*)();
+PATH_ELEMENT** g_joinStart = nullptr;          // gPathStart
+PATH_ELEMENT** g_joinEnd = nullptr;            // gPathEnd
+const unsigned char* g_joinEditing = nullptr;  // whether the glyph may be edited (bytes, as the module tests them)
+unsigned char* g_joinSplitting = nullptr;      // the bend check's own flag
+unsigned char* g_joinAgain = nullptr;          // set when a curve was split
+char* g_bendState = nullptr;                   // the curve's slot, then the rest
+const void* g_bendReport = nullptr;            // the bend check's report to FltnCurve
+JoinFlattenFn g_joinFlatten = nullptr;         // FltnCurve
+JoinDeleteFn g_joinDelete = nullptr;           // Delete
+JoinCheckFn g_ownJoinCheck = nullptr;          // CheckSmooth's own code
+void* const* g_joinReportHook = nullptr;       // gLibReportCB
+unsigned char* g_joinCheckCode = nullptr;
+unsigned char g_joinCheckHead[kJumpSize] = {};
+bool g_directJoins = false;
+
+void PutBendState(size_t at, int32_t value) { std::memcpy(g_bendState + at, &value, sizeof value); }
+
+// On which side of the line through the two controls of `curve` the point
+// (`x`, `y`) lies (the sign), as the module finds it: a cross product of
+// the values cut to whole units, in 32 bits.
+int32_t ControlSide(const PATH_ELEMENT* curve, int32_t x, int32_t y) {
+  auto units = [](int32_t a, int32_t b) { return uint32_t(int32_t(uint32_t(a) - uint32_t(b)) >> 6); };
+  const uint32_t x1 = uint32_t(curve->x1 >> 6), x2 = uint32_t(curve->x2 >> 6);
+  const int32_t y1 = curve->y1, y2 = curve->y2;
+  return int32_t(x1 * units(y2, y) + uint32_t(x >> 6) * units(y1, y2) + x2 * units(y, y1));
+}
+
+// A curve whose start and end lie on opposite sides is flattened with the
+// bend check, its state set as CheckSmooth sets it.
+void CheckInflection(PATH_ELEMENT* curve) {
+  int32_t x0 = 0, y0 = 0;
+  EndPointOf(curve->prev, &x0, &y0);
+  const int32_t before = ControlSide(curve, x0, y0), after = ControlSide(curve, curve->x3, curve->y3);
+  if (!((before > 0 && after < 0) || (before < 0 && after > 0))) return;
+  PutBendState(kBendFromX, x0);
+  PutBendState(kBendStartX, x0);
+  PutBendState(kBendFromY, y0);
+  PutBendState(kBendStartY, y0);
+  std::memcpy(g_bendState, &curve, sizeof curve);
+  PutBendState(kBendEndX, curve->x3);
+  PutBendState(kBendEndY, curve->y3);
+  PutBendState(kBendCountH, 0);
+  PutBendState(kBendCountV, 0);
+  std::memset(g_bendState + kBendFlags, 0, 4);
+  *g_joinSplitting = 0;
+  alignas(8) unsigned char record[kFlattenRoom] = {};
+  std::memcpy(record + 8, &g_bendReport, sizeof g_bendReport);
+  g_joinFlatten({x0, y0}, {curve->x1, curve->y1}, {curve->x2, curve->y2}, {curve->x3, curve->y3}, record);
+}
+
+void CheckJoins() {
+  if (*g_joinReportHook) return g_ownJoinCheck();
+  PATH_ELEMENT* e = *g_joinStart;
+  if (*g_joinEditing && !*g_joinSplitting && e) {
+    for (PATH_ELEMENT* next = nullptr; e; e = next) {
+      next = e->next;
+      int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      EndPoints(e, &x0, &y0, &x1, &y1);
+      if (x0 != x1 || y0 != y1) continue;
+      if (e->type == kLineTo || (e->type == kCurveTo && e->x1 == x1 && e->x2 == x1 && e->y1 == y1 && e->y2 == y1))
+        g_joinDelete(e);
+    }
+    e = *g_joinStart;
+  }
+  *g_joinAgain = 0;
+  while (e) {
+    // The next element of the step before, and whether it is tiny, found
+    // with nothing changed since.
+    const PATH_ELEMENT* known = nullptr;
+    bool knownTiny = false;
+    while (e) {
+      PATH_ELEMENT* const at = e;
+      e = e->next;
+      if (at->type == kMoveTo || (at == known ? knownTiny : TinyOf(at)) ||
+          (reinterpret_cast<const unsigned char*>(at)[0x30] & 4))
+        continue;
+      if (at->type == kCurveTo) CheckInflection(at);
+      // Of the next element only NxtForBend's stop matters: one that is
+      // not tiny after any element but a closing one is where it stops.
+      const PATH_ELEMENT* const next = at->next;
+      known = nullptr;
+      if (at->type != kClosePath && next) {
+        known = next;
+        knownTiny = TinyOf(next);
+        if (!knownTiny) continue;
+      }
+      int32_t x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+      if (!NextForBend(at, &x2, &y2, &x3, &y3)) __builtin_trap();
+    }
+    if (!*g_joinAgain) break;
+    e = *g_joinStart;
+    *g_joinAgain = 0;
+  }
+}
+
+bool SetJoinCheckEntry(bool own) {
+  return SetEntry(g_joinCheckCode, &g_joinCheckHead, reinterpret_cast<const void*>(&CheckJoins), own);
+}
+
+// After FindEndPointsDirectly and the quiet LogMsg.
+void CheckJoinsDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directEndPoints || !vx_hinter_report_hook || g_quietFunctions == 0) return;
+  const char* code[kJoinFunctionCount] = {};
+  for (size_t k = 0; k < kJoinFunctionCount; ++k) {
+    const JOIN_CHECK_FUNCTION& f = kJoinCheckFunctions[k];
+    const char* end = nullptr;
+    if (f.name) {
+      if (!FunctionRange(handle, f.name, &code[k], &end) || size_t(end - code[k]) != f.size) return;
+    } else {
+      if (static_cast<unsigned char>(code[kJoinSmoothness][kJoinAngleCall]) != 0xe8) return;
+      code[k] = RipTarget(code[kJoinSmoothness], kJoinAngleCall, 1, 5);
+    }
+    if (Fnv1a(reinterpret_cast<const unsigned char*>(code[k]), f.size) != f.bytes) return;
+  }
+  const char* const check = code[kJoinCheck];
+  auto slot = [](const char* at) { return *reinterpret_cast<void* const*>(at); };
+  g_joinStart = static_cast<PATH_ELEMENT**>(slot(RipTarget(check, kJoinStartSlot, 3, 7)));
+  g_joinEditing = static_cast<const unsigned char*>(slot(RipTarget(check, kJoinEditSlot, 3, 7)));
+  g_joinEnd = static_cast<PATH_ELEMENT**>(slot(RipTarget(code[kJoinDelete], kJoinPathEndSlot, 3, 7)));
+  g_joinSplitting = reinterpret_cast<unsigned char*>(const_cast<char*>(RipTarget(check, kJoinSplitAt, 2, 7)));
+  g_joinAgain = reinterpret_cast<unsigned char*>(const_cast<char*>(RipTarget(check, kJoinAgainAt, 2, 7)));
+  g_bendState = const_cast<char*>(RipTarget(check, kJoinCurveAt, 3, 7));
+  g_bendReport = RipTarget(check, kJoinReportAt, 3, 7);
+  g_joinFlatten = reinterpret_cast<JoinFlattenFn>(const_cast<char*>(RipTarget(check, kJoinFlattenCall, 1, 5)));
+  if (RipTarget(check, kJoinDeleteCall, 1, 5) != code[kJoinDelete] || g_joinStart != g_pathStart || !g_joinEditing ||
+      !g_joinEnd)
+    return;
+  g_joinReportHook = vx_hinter_report_hook;
+  const size_t heads[1] = {kJoinHead};
+  unsigned char* const own = CopiedHeads(code, heads, 1);
+  if (!own) return;
+  g_ownJoinCheck = reinterpret_cast<JoinCheckFn>(own);
+  g_joinDelete = reinterpret_cast<JoinDeleteFn>(const_cast<char*>(code[kJoinDelete]));
+  g_joinCheckCode = reinterpret_cast<unsigned char*>(const_cast<char*>(check));
+  std::memcpy(g_joinCheckHead, g_joinCheckCode, kJumpSize);
+  g_directJoins = SetJoinCheckEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
+int g_joinReports = 0;
+void CountJoinReport(char*, int) { ++g_joinReports; }
+
+}  // namespace
+
+bool AutohintLibraryChecksJoinsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directJoins;
+}
+
+std::string AutohintLibraryJoins(const std::vector<AUTOHINTJOINELEMENT>& path, bool editing, bool own, bool reported) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directJoins || path.empty()) return "";
+  std::vector<AUTOHINTELEMENT> elements(path.size());
+  for (size_t k = 0; k < path.size(); ++k) elements[k] = path[k].element;
+  std::vector<PATH_ELEMENT> linked = LinkedPath(elements);
+  for (size_t k = 0; k < path.size(); ++k)
+    if (path[k].flex) reinterpret_cast<unsigned char*>(&linked[k])[0x30] |= 4;
+  auto* const editingFlag = const_cast<unsigned char*>(g_joinEditing);
+  void** const hook = const_cast<void**>(g_joinReportHook);
+  PATH_ELEMENT* const startWas = *g_joinStart;
+  PATH_ELEMENT* const endWas = *g_joinEnd;
+  const unsigned char editingWas = *editingFlag, splittingWas = *g_joinSplitting, againWas = *g_joinAgain;
+  void* const hookWas = *hook;
+  char stateWas[kBendStateSize];
+  std::memcpy(stateWas, g_bendState, kBendStateSize);
+  std::memset(g_bendState, 0, kBendStateSize);
+  *g_joinStart = linked.data();
+  *g_joinEnd = &linked.back();
+  *editingFlag = editing;
+  *g_joinSplitting = 0;
+  *g_joinAgain = 0;
+  if (reported) *hook = reinterpret_cast<void*>(&CountJoinReport);
+  g_joinReports = 0;
+  const bool entry = !own || SetJoinCheckEntry(true);
+  if (entry) reinterpret_cast<JoinCheckFn>(g_joinCheckCode)();
+  if (own) SetJoinCheckEntry(false);
+  auto index = [&](const PATH_ELEMENT* e) { return e ? std::to_string(e - linked.data()) : std::string("-1"); };
+  std::string text = "path";
+  for (const PATH_ELEMENT* e = *g_joinStart; e; e = e->next) text.append(" ").append(index(e));
+  text.append(" | end ").append(index(*g_joinEnd)).append(" reports ").append(std::to_string(g_joinReports));
+  text.append(" splitting ").append(std::to_string(int(*g_joinSplitting)));
+  text.append(" again ").append(std::to_string(int(*g_joinAgain))).append("\nbend ");
+  PATH_ELEMENT* curve = nullptr;
+  std::memcpy(&curve, g_bendState, sizeof curve);
+  text.append(index(curve));
+  for (size_t at = sizeof curve; at < kBendStateSize; ++at)
+    text.append(" ").append(std::to_string(int(g_bendState[at])));
+  std::memcpy(g_bendState, stateWas, kBendStateSize);
+  *hook = hookWas;
+  *g_joinAgain = againWas;
+  *g_joinSplitting = splittingWas;
+  *editingFlag = editingWas;
+  *g_joinEnd = endWas;
+  *g_joinStart = startWas;
+  return entry ? text : "";
+}
+
+namespace {
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -4353,6 +4675,7 @@ void Load(LIBRARY& lib) {
     FindEndPointsDirectly(handle);
     TestHintListsDirectly(handle);
     RemoveFlaresDirectly(handle);
+    CheckJoinsDirectly(handle);
     FindBoxesDirectly(handle);
     MakeSegmentsDirectly(handle);
     CompactSegmentsDirectly(handle);

@@ -299,3 +299,24 @@ struct AUTOHINTPAIRSETTINGS {
 std::string AutohintLibraryPairs(const std::vector<AUTOHINTELEMENT>& path,
                                  const std::array<std::vector<AUTOHINTPAIRSEGMENT>, 4>& lists,
                                  const AUTOHINTPAIRSETTINGS& settings, bool own);
+
+// Whether the loaded library checks a glyph's joins (CheckSmooth) through
+// this program's code when no report hook is set (only a build whose code
+// is known is changed so).
+bool AutohintLibraryChecksJoinsDirectly();
+
+// A path element, and whether it is part of a flex.
+struct AUTOHINTJOINELEMENT {
+  AUTOHINTELEMENT element;
+  bool flex = false;
+};
+
+// For a nonempty path of these (each after the one before it and before the
+// one after it, the first the hinter's path start, the last its end), the
+// state the hinter's check of its joins leaves, with the glyph editable
+// (`editing`) or not, by the module's own code (`own`) or by this program's,
+// with a report hook set (`reported`, the reports counted) or not: the
+// elements still on the path, its end, the reports, the bend check's flags
+// and every byte of its state; empty where the library does not check them
+// so.
+std::string AutohintLibraryJoins(const std::vector<AUTOHINTJOINELEMENT>& path, bool editing, bool own, bool reported);
