@@ -3540,9 +3540,12 @@ void SaveHintedText() {
     return;
   }
   // The comment line and the first hint set as the answer's writer writes
-  // their formats ("%% %s\n", "%s"); an empty set goes to it, for the
-  // module's error.
-  AppendAround(out, g_savedNameFormat, sizeof "%% %s\n" - 1, g_savedName);
+  // their formats: "%% %s\n" piece by piece as AppendAround does, "%s" as
+  // the text (an empty set goes to it, for the module's error).
+  Append(out, "%", 1);
+  Append(out, " ", 1);
+  Append(out, g_savedName, std::strlen(g_savedName));
+  Append(out, "\n", 1);
   const bool several = start && start != *g_savedEnd;
   *g_savedSeveral = several;
   g_savedLastSet[0] = 0;
