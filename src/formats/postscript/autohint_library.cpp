@@ -3572,8 +3572,7 @@ void SaveHintedText() {
 }
 
 bool SetSaveEntry(bool own) {
-  const void* const entry = reinterpret_cast<const void*>(&SaveHintedText);
-  return SetEntries(&g_saveCode, &g_saveHead, &entry, 1, own);
+  return SetEntry(g_saveCode, &g_saveHead, reinterpret_cast<const void*>(&SaveHintedText), own);
 }
 
 void SaveFilesDirectly(void* handle) {
