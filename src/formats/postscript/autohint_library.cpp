@@ -4621,6 +4621,361 @@ std::string AutohintLibraryJoins(const std::vector<AUTOHINTJOINELEMENT>& path, b
 
 namespace {
 
+// The hinter writes its answer (SaveFile) element by element: each point's
+// x and y through the writers above, each operator through ACBufferWriteF
+// (some 1,000 calls a glyph, each with its frame and its lookup of the
+// format). SaveFile's entry is pointed at SaveHintedText, which does what
+// the module's code does for a path of moves, lines, curves and closings
+// with no flex, as its disassembly shows:
+// - the comment line with the glyph's name ("%% %s\n");
+// - each element numbered (its count, from 1), and whether the path has
+//   more than one element kept (the hint sets are written only then);
+// - where the first element starts no hint set of its own, the first hint
+//   set's stem lines, as they are, and kept as the last written;
+// - "sc", then for each element the hint set it starts, if any (as the
+//   module's writer of a hint set before FRnd writes it), its points, its
+//   y negated, and its operator ("mt", "dt", "ct", "cp"); then "ed";
+// - the current point, and the flag of a flex's first curve, set as the
+//   writers and the flex code leave them.
+// An element's numbers and operator go straight into the buffer where it
+// has the room for them all (so the buffer grows where it would have) and
+// no point is a fraction the hinter does not round; otherwise through
+// WriteX, WriteY and the buffer's own writer. A path with an element of
+// another kind or a flex, or no buffer, goes to the module's own code (its
+// first instructions, copied, then a jump into the rest), so its messages
+// and its errors stay its own. Only the build whose code is known is
+// changed (SaveFile and the hint set's writer before FRnd), only by the
+// first loader, and only where the answer's and the points' writers are
+// this program's.
+constexpr READ_FUNCTION kSaveFile = {"SaveFile", 2169, 0xae4decd3db809869};
+constexpr size_t kSavedHintSetFrom = 0xa0;  // the hint set's writer, before FRnd
+constexpr uint64_t kSavedHintSetBytes = 0x1ccf9d9837731f17;
+constexpr size_t kSaveHead = 15;         // two pushes around a lea of the name's format, then three
+constexpr size_t kSaveNameFormat = 0x2;  // the lea of the name's format (7 bytes)
+constexpr size_t kSaveAnyText = 0x648;   // the lea of the first hint set's "%s" (7 bytes)
+constexpr size_t kSavedHintSetCall = 0x5d3, kSavedStemsCall = 0x63b;            // calls (5 bytes)
+constexpr uint8_t kSavedFlex = 0x4;                                             // an element's flag of a flex's curve
+constexpr size_t kSavedFlags = 0x30, kSavedCount = 0x32, kSavedHintSet = 0x34;  // in a path element
+using SaveFileFn = void (*)();
+using SavedStemsFn = void (*)(HINT_POINT* list);
+using WriteFFn = void (*)(ACBuffer* buffer, const char* format, ...);
+SaveFileFn g_ownSaveFile = nullptr;
+SavedStemsFn g_savedStems = nullptr;  // the stem lines' writer, through its entry
+WriteFFn g_saveWriteF = nullptr;
+PATH_ELEMENT** g_savedStart = nullptr;     // gPathStart
+PATH_ELEMENT** g_savedEnd = nullptr;       // gPathEnd
+HINT_POINT*** g_savedHintLists = nullptr;  // gPtLstArray
+const char* g_savedName = nullptr;         // gGlyphName
+const char* g_savedNameFormat = nullptr;
+const char* g_savedAnyText = nullptr;
+bool* g_savedSeveral = nullptr;    // the path has more than one element
+bool* g_savedFirstFlex = nullptr;  // the next flex curve is a flex's first
+char* g_savedLastSet = nullptr;    // the last hint set written
+unsigned char* g_saveCode = nullptr;
+unsigned char g_saveHead[kJumpSize] = {};
+bool g_directSave = false;
+
+int16_t SavedField(const PATH_ELEMENT* e, size_t at) {
+  int16_t v = 0;
+  std::memcpy(&v, reinterpret_cast<const char*>(e) + at, sizeof v);
+  return v;
+}
+
+// A point's value as the writers write it: rounded where the hinter
+// rounds (then a whole unit), else as it is.
+template <bool kRound>
+[[gnu::always_inline]] inline int32_t SavedValue(int32_t v) {
+  return kRound ? int32_t((uint32_t(v) + 0x80u) & ~0xffu) : v;
+}
+
+// One element's `kPoints` points (from `xy`: x, then y as kept, negated)
+// and its operator's three bytes, `op` (with a zero after them).
+template <int kPoints, bool kRound>
+[[gnu::always_inline]] inline void SavePoints(ACBuffer* out, const int32_t* xy, const char (&op)[4]) {
+  uint32_t bits = 0;
+  for (int k = 0; k < 2 * kPoints; ++k) bits |= uint32_t(xy[k]);
+  auto* b = reinterpret_cast<AC_BUFFER*>(out);
+  // Six numbers of at most 12 bytes each, then the operator's four.
+  if (b->length + 80 < b->capacity && (kRound || (bits & 0xff) == 0)) [[likely]] {
+    char* const data = b->data;
+    char* p = data + b->length;
+    int32_t x = 0, y = 0;
+    for (int k = 0; k < kPoints; ++k) {
+      x = SavedValue<kRound>(xy[2 * k]);
+      y = SavedValue<kRound>(int32_t(0u - uint32_t(xy[2 * k + 1])));
+      p = WriteInt(p, x >> 8);
+      p = WriteInt(p, y >> 8);
+    }
+    std::memcpy(p, op, 4);
+    b->length = size_t(p + 3 - data);
+    *g_currentX = x;
+    *g_currentY = y;
+    return;
+  }
+  for (int k = 0; k < kPoints; ++k) {
+    WriteX(xy[2 * k]);
+    WriteY(int32_t(0u - uint32_t(xy[2 * k + 1])));
+  }
+  Append(out, op, 3);
+}
+
+// The hint set an element starts, where the path has more than one: its
+// stem lines, written only where they differ from the last written, as
+// the module's "beginsubr snc\n%sendsubr enc\nnewcolors\n" of them is
+// written (the plain texts and the lines, each through the buffer's
+// writer), then kept as the last.
+__attribute__((noinline)) void SaveHintSet(ACBuffer* out, const PATH_ELEMENT* e) {
+  g_lineBlock[0] = 0;
+  g_savedStems((*g_savedHintLists)[SavedField(e, kSavedHintSet)]);
+  if (std::strcmp(g_savedLastSet, g_lineBlock) == 0) return;
+  static constexpr char kBegin[] = "beginsubr snc\n", kEnd[] = "endsubr enc\nnewcolors\n";
+  Append(out, kBegin, sizeof kBegin - 1);
+  Append(out, g_lineBlock, std::strlen(g_lineBlock));
+  Append(out, kEnd, sizeof kEnd - 1);
+  __builtin___strcpy_chk(g_savedLastSet, g_lineBlock, kLineBlockSize);
+}
+
+template <bool kRound>
+void SaveElements(ACBuffer* out, PATH_ELEMENT* start, bool several) {
+  for (PATH_ELEMENT* e = start; e; e = e->next) {
+    if (SavedField(e, kSavedHintSet) != 0 && several) SaveHintSet(out, e);
+    switch (e->type) {
+      case kMoveTo:
+        SavePoints<1, kRound>(out, &e->x, "mt\n");
+        break;
+      case kLineTo:
+        SavePoints<1, kRound>(out, &e->x, "dt\n");
+        break;
+      case kCurveTo:
+        SavePoints<3, kRound>(out, &e->x1, "ct\n");
+        break;
+      default:
+        Append(out, "cp\n", 3);
+        break;
+    }
+  }
+}
+
+void SaveHintedText() {
+  ACBuffer* const out = *g_bezOutput;
+  PATH_ELEMENT* const start = *g_savedStart;
+  bool plain = out != nullptr;
+  uint32_t count = 1;
+  for (PATH_ELEMENT* e = start; e; e = e->next) {
+    const auto n = uint16_t(count++);
+    std::memcpy(reinterpret_cast<char*>(e) + kSavedCount, &n, sizeof n);
+    const uint8_t flags = uint8_t(reinterpret_cast<const char*>(e)[kSavedFlags]);
+    plain &= uint16_t(e->type) <= kClosePath && (flags & kSavedFlex) == 0;
+  }
+  if (!plain) {
+    g_ownSaveFile();
+    return;
+  }
+  // The comment line and the first hint set as the answer's writer writes
+  // their formats: "%% %s\n" piece by piece as AppendAround does, "%s" as
+  // the text (an empty set goes to it, for the module's error).
+  Append(out, "%", 1);
+  Append(out, " ", 1);
+  Append(out, g_savedName, std::strlen(g_savedName));
+  Append(out, "\n", 1);
+  const bool several = start && start != *g_savedEnd;
+  *g_savedSeveral = several;
+  g_savedLastSet[0] = 0;
+  if (several && SavedField(start, kSavedHintSet) == 0) {
+    g_lineBlock[0] = 0;
+    g_savedStems((*g_savedHintLists)[0]);
+    if (g_lineBlock[0] != 0) {
+      Append(out, g_lineBlock, std::strlen(g_lineBlock));
+    } else {
+      g_saveWriteF(out, g_savedAnyText, g_lineBlock);
+    }
+    __builtin___strcpy_chk(g_savedLastSet, g_lineBlock, kLineBlockSize);
+  }
+  Append(out, "sc\n", 3);
+  *g_savedFirstFlex = true;
+  *g_currentY = 0;
+  *g_currentX = 0;
+  if (*g_roundToInt) {
+    SaveElements<true>(out, start, several);
+  } else {
+    SaveElements<false>(out, start, several);
+  }
+  Append(out, "ed\n", 3);
+}
+
+bool SetSaveEntry(bool own) {
+  return SetEntry(g_saveCode, &g_saveHead, reinterpret_cast<const void*>(&SaveHintedText), own);
+}
+
+void SaveFilesDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char *code = nullptr, *end = nullptr, *frnd = nullptr, *frndEnd = nullptr;
+  if (!g_directWrite || !g_directCoordinates || !FunctionRange(handle, kSaveFile.name, &code, &end) ||
+      size_t(end - code) != kSaveFile.size ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(code), kSaveFile.size) != kSaveFile.bytes ||
+      !FunctionRange(handle, "FRnd", &frnd, &frndEnd) ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(frnd - kSavedHintSetFrom), kSavedHintSetFrom) !=
+          kSavedHintSetBytes ||
+      !Symbol(handle, "ACBufferWriteF", &g_saveWriteF))
+    return;
+  // The globals, from the instructions that first use them; those the
+  // writers above found must be the same.
+  auto slot = [&](size_t at) {
+    const void* p = nullptr;
+    std::memcpy(&p, RipTarget(code, at, 3, 7), sizeof p);
+    return p;
+  };
+  auto* const bezOutput = static_cast<ACBuffer* const*>(slot(0x15));
+  g_savedStart = static_cast<PATH_ELEMENT**>(const_cast<void*>(slot(0x1c)));
+  g_savedName = static_cast<const char*>(slot(0x33));
+  g_savedEnd = static_cast<PATH_ELEMENT**>(const_cast<void*>(slot(0x51)));
+  g_savedHintLists = static_cast<HINT_POINT***>(const_cast<void*>(slot(0x620)));
+  g_savedSeveral = reinterpret_cast<bool*>(const_cast<char*>(RipTarget(code, 0x66, 3, 7)));
+  g_savedLastSet = const_cast<char*>(RipTarget(code, 0x82, 2, 7));
+  g_savedFirstFlex = reinterpret_cast<bool*>(const_cast<char*>(RipTarget(code, 0xb2, 2, 7)));
+  g_savedNameFormat = RipTarget(code, kSaveNameFormat, 3, 7);
+  g_savedAnyText = RipTarget(code, kSaveAnyText, 3, 7);
+  const char* const hintSet = RipTarget(code, kSavedHintSetCall, 1, 5);
+  const char* const stems = RipTarget(code, kSavedStemsCall, 1, 5);
+  if (bezOutput != g_bezOutput || !g_savedStart || !g_savedEnd || !g_savedName || !g_savedHintLists ||
+      RipTarget(code, 0xb9, 2, 10) != reinterpret_cast<const char*>(g_currentY) ||
+      RipTarget(code, 0xc3, 2, 10) != reinterpret_cast<const char*>(g_currentX) ||
+      RipTarget(code, 0x62e, 3, 7) != g_lineBlock || hintSet != frnd - kSavedHintSetFrom ||
+      std::strcmp(g_savedNameFormat, "%% %s\n") != 0 || std::strcmp(g_savedAnyText, "%s") != 0)
+    return;
+  // The copied start: its lea made an absolute move of the same address.
+  const long page = sysconf(_SC_PAGESIZE);
+  void* stub = mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stub == MAP_FAILED) return;
+  auto* at = static_cast<unsigned char*>(stub);
+  std::memset(at, 0xcc, size_t(page));
+  std::memcpy(at, code, kSaveNameFormat);
+  at += kSaveNameFormat;
+  *at++ = 0x48;  // movabs $format, %rsi
+  *at++ = 0xbe;
+  std::memcpy(at, &g_savedNameFormat, sizeof g_savedNameFormat);
+  at += sizeof g_savedNameFormat;
+  std::memcpy(at, code + kSaveNameFormat + 7, kSaveHead - kSaveNameFormat - 7);
+  at += kSaveHead - kSaveNameFormat - 7;
+  WriteJump(at, code + kSaveHead);
+  if (mprotect(stub, size_t(page), PROT_READ | PROT_EXEC) != 0) {
+    munmap(stub, size_t(page));
+    return;
+  }
+  g_ownSaveFile = reinterpret_cast<SaveFileFn>(stub);
+  g_savedStems = reinterpret_cast<SavedStemsFn>(const_cast<char*>(stems));
+  g_saveCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code));
+  std::memcpy(g_saveHead, code, kJumpSize);
+  g_directSave = SetSaveEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
+// Writes the text through `save` as the hinter calls it, with its errors
+// ending the writing as they end a glyph: the jump's value, else 0.
+__attribute__((noinline)) int SaveGuarded(LIBRARY& lib, SaveFileFn save) {
+  lib.setErrorProc(&HinterStop);
+  const int jumped = setjmp(g_hinterJump);
+  if (jumped != 0) return 100 + jumped;
+  save();
+  return 0;
+}
+
+}  // namespace
+
+bool AutohintLibrarySavesTextsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directSave;
+}
+
+std::string AutohintLibrarySavedText(const std::vector<AUTOHINTSAVEDELEMENT>& path,
+                                     const std::vector<std::vector<AUTOHINTSTEM>>& hintSets, bool round, size_t room,
+                                     bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directSave || !lib.setErrorProc) return "";
+  std::vector<AUTOHINTELEMENT> plain;
+  for (const AUTOHINTSAVEDELEMENT& a : path) plain.push_back(a.element);
+  std::vector<PATH_ELEMENT> elements = LinkedPath(plain);
+  for (size_t k = 0; k < path.size(); ++k) {
+    char* const e = reinterpret_cast<char*>(&elements[k]);
+    e[kSavedFlags] = char(path[k].flex ? kSavedFlex : 0);
+    std::memcpy(e + kSavedHintSet, &path[k].hintSet, sizeof path[k].hintSet);
+  }
+  std::vector<std::vector<HINT_POINT>> points(hintSets.size());
+  std::vector<HINT_POINT*> lists(std::max<size_t>(hintSets.size(), 1));  // the first read where none is given
+  for (size_t s = 0; s < hintSets.size(); ++s) {
+    std::vector<HINT_POINT>& set = points[s];
+    set.resize(hintSets[s].size());
+    for (size_t k = 0; k < set.size(); ++k) {
+      const AUTOHINTSTEM& t = hintSets[s][k];
+      const char* ends[2] = {};
+      for (int e = 0; e < 2; ++e)
+        if (t.counts[e] >= 0 && size_t(t.counts[e]) < elements.size())
+          ends[e] = reinterpret_cast<const char*>(&elements[size_t(t.counts[e])]);
+      set[k] = HINT_POINT{
+          k + 1 < set.size() ? &set[k + 1] : nullptr, t.x0, t.y0, t.x1, t.y1, ends[0], ends[1], t.kind, false};
+    }
+    lists[s] = set.empty() ? nullptr : set.data();
+  }
+  // From the same state each time, all put back after.
+  auto* const mutableRound = const_cast<bool*>(g_roundToInt);
+  char* const name = const_cast<char*>(g_savedName);
+  const bool roundWas = *mutableRound, severalWas = *g_savedSeveral, flexWas = *g_savedFirstFlex;
+  ACBuffer* const outputWas = *g_bezOutput;
+  PATH_ELEMENT* const startWas = *g_savedStart;
+  PATH_ELEMENT* const endWas = *g_savedEnd;
+  HINT_POINT** const listsWas = *g_savedHintLists;
+  const int32_t xWas = *g_currentX, yWas = *g_currentY;
+  std::string nameWas(name, 64), lastWas(g_savedLastSet, kLineBlockSize), blockWas(g_lineBlock, kLineBlockSize);
+  ACBuffer* const buffer = lib.bufferNew(room);
+  *g_bezOutput = buffer;
+  *g_savedStart = elements.empty() ? nullptr : &elements.front();
+  *g_savedEnd = elements.empty() ? nullptr : &elements.back();
+  *g_savedHintLists = lists.data();
+  std::memset(name, 0, 64);
+  std::strcpy(name, "g1");
+  *mutableRound = round;
+  *g_savedSeveral = true;
+  *g_savedFirstFlex = false;
+  *g_currentX = *g_currentY = 0x5a5a5a5a;
+  std::strcpy(g_savedLastSet, "last\n");
+  std::strcpy(g_lineBlock, "block\n");
+  if (own && !SetSaveEntry(true)) return "";
+  const int rc = SaveGuarded(lib, reinterpret_cast<SaveFileFn>(g_saveCode));
+  if (own) SetSaveEntry(false);
+  char* data = nullptr;
+  size_t length = 0;
+  if (buffer) lib.bufferRead(buffer, &data, &length);
+  std::string dump = "rc " + std::to_string(rc) + "\n" + std::string(data ? data : "", data ? length : 0) + "| " +
+                     std::to_string(*g_currentX) + " " + std::to_string(*g_currentY) + " several " +
+                     std::to_string(*g_savedSeveral) + " first flex " + std::to_string(*g_savedFirstFlex) + "\nlast " +
+                     g_savedLastSet + "| counts";
+  for (const PATH_ELEMENT& e : elements) dump += " " + std::to_string(SavedField(&e, kSavedCount));
+  for (const std::vector<HINT_POINT>& set : points) {
+    dump += " |";
+    for (const HINT_POINT& h : set) dump += h.done ? " w" : " -";
+  }
+  if (buffer) lib.bufferFree(buffer);
+  *mutableRound = roundWas;
+  *g_savedSeveral = severalWas;
+  *g_savedFirstFlex = flexWas;
+  *g_bezOutput = outputWas;
+  *g_savedStart = startWas;
+  *g_savedEnd = endWas;
+  *g_savedHintLists = listsWas;
+  *g_currentX = xWas;
+  *g_currentY = yWas;
+  std::memcpy(name, nameWas.data(), 64);
+  std::memcpy(g_savedLastSet, lastWas.data(), kLineBlockSize);
+  std::memcpy(g_lineBlock, blockWas.data(), kLineBlockSize);
+  return dump;
+}
+
+namespace {
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -4682,6 +5037,7 @@ void Load(LIBRARY& lib) {
     EvaluatePairsDirectly(handle);
     FindFontInfoByName(handle);
     ReadGlyphsDirectly(handle);
+    SaveFilesDirectly(handle);
   }
   lib.where = path;
   lib.loaded = true;

@@ -320,3 +320,27 @@ struct AUTOHINTJOINELEMENT {
 // and every byte of its state; empty where the library does not check them
 // so.
 std::string AutohintLibraryJoins(const std::vector<AUTOHINTJOINELEMENT>& path, bool editing, bool own, bool reported);
+// Whether the loaded library writes its answer's text (SaveFile) through
+// this program's writer of it (only a build whose code is known is changed
+// so).
+bool AutohintLibrarySavesTextsDirectly();
+// A path element the hinter writes into its answer: the element, whether
+// it is a flex's curve, and the hint set it starts (0 for none, an index
+// into the hint sets otherwise).
+struct AUTOHINTSAVEDELEMENT {
+  AUTOHINTELEMENT element;
+  bool flex = false;
+  int16_t hintSet = 0;
+};
+// The answer's text the hinter writes for a path of these elements (each
+// after the one before it, the first the path's start, the last its end)
+// with these hint sets (their stems' counts the indices of their path
+// elements, -1 for none), rounding or not, into a buffer of `room` bytes,
+// from the module's own code (`own`) or from this program's: "rc n" (0, or
+// 100 plus the value an error ends it with), the text, then the current
+// point and the flags it leaves, the last hint set written, each element's
+// count and whether each stem was marked written. Empty where the library
+// does not write its answer so.
+std::string AutohintLibrarySavedText(const std::vector<AUTOHINTSAVEDELEMENT>& path,
+                                     const std::vector<std::vector<AUTOHINTSTEM>>& hintSets, bool round, size_t room,
+                                     bool own);
