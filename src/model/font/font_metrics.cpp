@@ -311,14 +311,20 @@ std::vector<__RECT<short>> FONT::MeasureGlyphBoxes(int first, int last) const {
   // or dozens of composites and none a run of composites while the others
   // wait. Measuring reads the node records straight through; only the
   // copies of components may read a node index, which a first read would
-  // build: with components in the font the indexes are built here
-  // beforehand, so that the threads only read.
+  // build, and only of the glyphs used as components: their indexes are
+  // built here beforehand, so that the threads only read.
   std::vector<int> outlines, composed;
   for (int g = 0; g < count; ++g)
     if (const GLYPH* glyph = GetGlyph(g))
       (glyph->components && glyph->components->count > 0 ? composed : outlines).push_back(g);
-  for (int g = 0; g < count && !composed.empty(); ++g)
-    if (const GLYPH* glyph = GetGlyph(g)) {
+  std::vector<char> used(composed.empty() ? 0 : size_t(count));
+  for (const int g : composed) {
+    const EXARRAY<SEACDATA>& parts = *GetGlyph(g)->components;
+    for (int i = 0; i < parts.count; ++i)
+      if (parts.data[i].index >= 0 && parts.data[i].index < count) used[size_t(parts.data[i].index)] = 1;
+  }
+  for (size_t g = 0; g < used.size(); ++g)
+    if (const GLYPH* glyph = used[g] ? GetGlyph(int(g)) : nullptr) {
       if (!glyph->indexValid) glyph->BuildNodeIndex();
       if (glyph->mask && !glyph->mask->indexValid) glyph->mask->BuildNodeIndex();
     }

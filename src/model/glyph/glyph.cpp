@@ -161,39 +161,55 @@ void GLYPH::FreeMetrics() {
   vsb = nullptr;
 }
 
+namespace {
+
+// Frees what a glyph owns but its metrics, nodes, bitmaps, image and the
+// lists that free themselves, and leaves the fields pointing where they did:
+// Clear resets them after, the destructor has no more use for them.
+void FreeParts(GLYPH& g) {
+  std::free(g.customData);
+  std::free(g.sketch);
+  if (g.drag && GLYPH::freeDragRecord) GLYPH::freeDragRecord(g.drag);
+  delete g.hints;
+  delete g.guides;
+  delete g.components;
+  delete g.otdata;
+  if (g.problems && GLYPH::freeProblemList) GLYPH::freeProblemList(g.problems);
+  delete g.kernValues;
+  delete g.mask;
+  delete g.savedOutline;
+  if (g.name != g.nameBuffer) delete[] g.name;
+  delete[] g.note;
+  delete[] g.customdict;
+  for (int i = 0; i < g.pointNotes.count; ++i) g.pointNotes.GetAt(i)->Free();
+  delete g.ttdata;
+  std::free(g.instructions);
+  std::free(g.cellPixels);
+  delete[] g.unicodes;
+}
+
+}  // namespace
+
 GLYPH::~GLYPH() {
   ScriptHandles::Retire(this);
-  Clear();
-  ClearBitmaps();
-  image.Free();
   FreeMetrics();
+  FreeParts(*this);
+  ClearBitmaps();
+  // The records go with the CONTOUR part (its node index too); records it
+  // does not own are left alone.
+  if (!ownsBuffer) {
+    buffer = nullptr;
+    ownsBuffer = 1;
+  }
 }
 
 void GLYPH::Clear() {
   FreeMetrics();
-  std::free(customData);
-  std::free(sketch);
-  if (drag && freeDragRecord) freeDragRecord(drag);
-  delete hints;
-  delete guides;
-  delete components;
-  delete otdata;
-  if (problems && freeProblemList) freeProblemList(problems);
-  delete kernValues;
+  FreeParts(*this);
   kernRight.Clear();
-  delete mask;
-  delete savedOutline;
-  if (name != nameBuffer) StrFree(&name);
-  StrAssign(&note, nullptr);
-  StrAssign(&customdict, nullptr);
   FreeNodes();
-  for (int i = 0; i < pointNotes.count; ++i) pointNotes.GetAt(i)->Free();
   pointNotes.count = 0;
   pointNotes.Compact(false);
-  delete ttdata;
-  std::free(instructions);
-  std::free(cellPixels);
-  delete[] unicodes;
   keyClasses.count = 0;
   keyClasses.Compact(false);
   ResetFields();

@@ -223,7 +223,10 @@ bool BoxOfLayerOf(const CONTOUR* c, int layer, BoxAcc& acc, Place place) {
       const LONGPOINT s2 = lastType == nOFF ? LONGPOINT(last.x + p.x, last.y + p.y) : LONGPOINT(2 * last.x, 2 * last.y);
       const LONGPOINT e2 =
           afterType == nOFF ? LONGPOINT(after.x + p.x, after.y + p.y) : LONGPOINT(2 * after.x, 2 * after.y);
-      addHalves(s2);
+      // The piece's start is in the box already: the node before's point,
+      // or the end of the piece before (a run's implied point), but after
+      // an off-curve point that opens the outline.
+      if (lastType == nOFF && i == 1) addHalves(s2);
       addHalves(e2);
       if (!(2 * p.x >= std::min(s2.x, e2.x) && 2 * p.x <= std::max(s2.x, e2.x) && 2 * p.y >= std::min(s2.y, e2.y) &&
             2 * p.y <= std::max(s2.y, e2.y))) {

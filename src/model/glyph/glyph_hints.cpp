@@ -1345,7 +1345,8 @@ bool StemsStillFit(const GLYPH& g) {
 }  // namespace
 
 const int32_t* GLYPH::ExactStems(int kind) const {
-  if (kind < 1 || kind > 2 || !StemsStillFit(*this) || exactStems->exact[kind - 1].empty()) return nullptr;
+  if (!exactStems || kind < 1 || kind > 2 || !StemsStillFit(*this) || exactStems->exact[kind - 1].empty())
+    return nullptr;
   return exactStems->exact[kind - 1].data();
 }
 

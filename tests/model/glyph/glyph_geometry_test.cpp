@@ -344,48 +344,13 @@ TEST(GlyphGeometry, FlattenerSkipsOpenContoursOnlyWhenAsked) {
   }
 }
 
-// The unslanted box of outlines of moves, lines and curves is found by a
-// shorter walk than the slanted one; a slant too small to move a point
-// makes the longer walk give the same box. A table of outlines where the
-// two could part (a curve that comes first and so starts from the origin,
-// each control out of the box on each side, marks in the headers), then random ones, each on its own and as a
-// component moved and scaled.
-TEST(GlyphGeometry, CubicBoxesAgreeWithTheGeneralWalk) {
+namespace {
+
+// Each shape's box as read straight from its records equals the general
+// walk's (a slant too small to move a point takes it), alone and placed as
+// a component shifted by `shift`, at scale 1 and 1.5. Deletes the shapes.
+void ExpectBoxesOfTheGeneralWalk(std::vector<GLYPH*>& shapes, uint32_t shift) {
   constexpr double kNoSlant = 1e-9;
-  std::vector<GLYPH*> shapes;
-  auto shape = [&](std::initializer_list<NODE> nodes) {
-    GLYPH* g = new GLYPH(1);
-    for (const NODE& n : nodes) Add(*g, n);
-    shapes.push_back(g);
-  };
-  shape({Curve(500, 510, 600, 620, 700, 730)});
-  shape({Curve(700, 730, 700, 730, 700, 730), Pt(nLINE, 800, 900)});
-  shape({Curve(-500, -510, -600, -620, -700, -730), Pt(nLINE, -800, 900)});
-  shape({Pt(nMOVE, 100, 100), Curve(-50, 150, 150, 150, 200, 100)});
-  shape({Pt(nMOVE, 100, 100), Curve(150, 150, 250, 150, 200, 100)});
-  shape({Pt(nMOVE, 100, 100), Curve(150, -50, 150, 150, 200, 100)});
-  shape({Pt(nMOVE, 100, 100), Curve(150, 150, 150, 250, 200, 200)});
-  shape({Pt(nMOVE, 100, 100), Curve(120, 120, -40, 130, 200, 100)});
-  shape({Pt(nMOVE, 100, 100), Curve(120, 120, 130, -40, 200, 150)});
-  shape({Pt(nMOVE | nSELECTED | nOPEN, 0, 0), Pt(nLINE | nSMOOTH, 300, 0), Curve(400, 0, 400, 100, 300, 200),
-         Pt(nMOVE, 1000, 1000)});
-  uint32_t seed = 7;
-  auto next = [&seed](int range) {
-    seed = seed * 1103515245u + 12345u;
-    return int((seed >> 8) % uint32_t(2 * range + 1)) - range;
-  };
-  for (int k = 0; k < 200; ++k) {
-    GLYPH* g = new GLYPH(1);
-    const int nodes = 1 + (k % 9);
-    for (int i = 0; i < nodes; ++i) {
-      const int kind = (next(2) + 2) % 3;
-      if (kind == 2 || (i == 0 && k % 4 == 0))
-        Add(*g, Curve(next(900), next(900), next(900), next(900), next(900), next(900)));
-      else
-        Add(*g, Pt(kind == 0 ? nMOVE : nLINE, next(900), next(900)));
-    }
-    shapes.push_back(g);
-  }
   EXARRAY<GLYPH*> glyphs;
   for (size_t i = 0; i < shapes.size(); ++i) *glyphs.GetAt(int(i)) = shapes[i];
   for (size_t i = 0; i < shapes.size(); ++i) {
@@ -399,7 +364,7 @@ TEST(GlyphGeometry, CubicBoxesAgreeWithTheGeneralWalk) {
       composite.components = NewComponentArray();
       SEACDATA s;
       s.index = int(i);
-      s.shift[0] = PackShortPoint(37, -12);
+      s.shift[0] = shift;
       s.scale[0][0] = scale;
       s.scale[0][1] = scale;
       composite.components->Append(&s, 1);
@@ -409,4 +374,88 @@ TEST(GlyphGeometry, CubicBoxesAgreeWithTheGeneralWalk) {
     }
   }
   for (GLYPH* g : shapes) delete g;
+}
+
+// Test outlines built node by node, and coordinates drawn at random, the
+// same on every run.
+struct BOXCASES {
+  std::vector<GLYPH*> shapes;
+  uint32_t seed;
+  explicit BOXCASES(uint32_t s) : seed(s) {}
+  void Shape(std::initializer_list<NODE> nodes) {
+    GLYPH* g = new GLYPH(1);
+    for (const NODE& n : nodes) Add(*g, n);
+    shapes.push_back(g);
+  }
+  int Next(int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % uint32_t(2 * range + 1)) - range;
+  }
+};
+
+}  // namespace
+
+// The unslanted box of outlines of moves, lines and curves is found by a
+// shorter walk than the slanted one; a slant too small to move a point
+// makes the longer walk give the same box. A table of outlines where the
+// two could part (a curve that comes first and so starts from the origin,
+// each control out of the box on each side, marks in the headers), then random ones, each on its own and as a
+// component moved and scaled.
+TEST(GlyphGeometry, CubicBoxesAgreeWithTheGeneralWalk) {
+  BOXCASES cases(7);
+  cases.Shape({Curve(500, 510, 600, 620, 700, 730)});
+  cases.Shape({Curve(700, 730, 700, 730, 700, 730), Pt(nLINE, 800, 900)});
+  cases.Shape({Curve(-500, -510, -600, -620, -700, -730), Pt(nLINE, -800, 900)});
+  cases.Shape({Pt(nMOVE, 100, 100), Curve(-50, 150, 150, 150, 200, 100)});
+  cases.Shape({Pt(nMOVE, 100, 100), Curve(150, 150, 250, 150, 200, 100)});
+  cases.Shape({Pt(nMOVE, 100, 100), Curve(150, -50, 150, 150, 200, 100)});
+  cases.Shape({Pt(nMOVE, 100, 100), Curve(150, 150, 150, 250, 200, 200)});
+  cases.Shape({Pt(nMOVE, 100, 100), Curve(120, 120, -40, 130, 200, 100)});
+  cases.Shape({Pt(nMOVE, 100, 100), Curve(120, 120, 130, -40, 200, 150)});
+  cases.Shape({Pt(nMOVE | nSELECTED | nOPEN, 0, 0), Pt(nLINE | nSMOOTH, 300, 0), Curve(400, 0, 400, 100, 300, 200),
+               Pt(nMOVE, 1000, 1000)});
+  for (int k = 0; k < 200; ++k) {
+    GLYPH* g = new GLYPH(1);
+    const int nodes = 1 + (k % 9);
+    for (int i = 0; i < nodes; ++i) {
+      const int kind = (cases.Next(2) + 2) % 3;
+      if (kind == 2 || (i == 0 && k % 4 == 0))
+        Add(*g, Curve(cases.Next(900), cases.Next(900), cases.Next(900), cases.Next(900), cases.Next(900),
+                      cases.Next(900)));
+      else
+        Add(*g, Pt(kind == 0 ? nMOVE : nLINE, cases.Next(900), cases.Next(900)));
+    }
+    cases.shapes.push_back(g);
+  }
+  ExpectBoxesOfTheGeneralWalk(cases.shapes, PackShortPoint(37, -12));
+}
+
+// Quadratic runs, where they open the outline or a contour, close it,
+// follow curves and lines, and where their controls stay inside or leave
+// the box of their ends.
+TEST(GlyphGeometry, QuadraticBoxesAgreeWithTheGeneralWalk) {
+  BOXCASES cases(11);
+  cases.Shape({Pt(nOFF, -300, 50), Pt(nOFF, 100, -400), Pt(nLINE, 200, 200)});
+  cases.Shape({Pt(nOFF, 50, 50), Pt(nOFF, 51, 49), Pt(nOFF, -500, 900)});
+  cases.Shape({Pt(nOFF, 0, 0), Pt(nOFF, 901, -3), Pt(nMOVE, 10, 10), Pt(nOFF, 20, 20)});
+  cases.Shape({Pt(nMOVE, 0, 0), Pt(nOFF, 100, 300), Pt(nOFF, 200, -300), Pt(nLINE, 300, 0)});
+  cases.Shape({Pt(nMOVE, 0, 0), Pt(nOFF, -1, 1), Pt(nOFF, -3, 3), Pt(nOFF, -1, 5)});
+  // The implied point between two controls in line is the extreme.
+  cases.Shape({Pt(nMOVE, 100, 0), Pt(nOFF, 0, 0), Pt(nOFF, 0, 100), Pt(nLINE, 100, 100)});
+  cases.Shape({Pt(nMOVE, 0, 100), Pt(nOFF, 0, 0), Pt(nOFF, 101, 0), Pt(nOFF, 101, 100)});
+  cases.Shape({Pt(nMOVE, 0, 0), Curve(10, 90, 90, 90, 100, 0), Pt(nOFF, 150, -80), Pt(nMOVE, 7, 7), Pt(nOFF, 9, -9)});
+  for (int k = 0; k < 300; ++k) {
+    GLYPH* g = new GLYPH(1);
+    const int nodes = 1 + (k % 11);
+    for (int i = 0; i < nodes; ++i) {
+      const int kind = (cases.Next(4) + 4) % 5;  // off-curve points most
+      if (kind == 4)
+        Add(*g, Curve(cases.Next(900), cases.Next(900), cases.Next(900), cases.Next(900), cases.Next(900),
+                      cases.Next(900)));
+      else
+        Add(*g, Pt(kind == 0 ? nMOVE : kind == 1 ? nLINE : nOFF, cases.Next(900), cases.Next(900)));
+    }
+    cases.shapes.push_back(g);
+  }
+  ExpectBoxesOfTheGeneralWalk(cases.shapes, PackShortPoint(-41, 23));
 }
