@@ -3444,6 +3444,14 @@ unsigned char* g_pickCode[2] = {};  // CloseSegs, the segments' picker
 unsigned char g_pickHeads[2][kJumpSize] = {};
 bool g_directPicks = false;
 
+// Where the module's own GetEndPoint puts the end of `e`, in x (`V`) or y.
+template <bool V>
+__attribute__((noinline)) int32_t EndPlaceSlowly(const PATH_ELEMENT* e) {
+  int32_t x = 0, y = 0;
+  g_ownEndPoint(e, &x, &y);
+  return V ? x : y;
+}
+
 // Whether the path from `from` round its contour reaches `to` with every
 // end point's x (`V`) or y from `low` to `high`. A closing element's
 // contour start is found once, for its end and the step past it.
@@ -3453,17 +3461,9 @@ bool StaysNear(const PATH_ELEMENT* from, const PATH_ELEMENT* to, int32_t low, in
   for (;;) {
     const PATH_ELEMENT* const at = e->type == kClosePath ? StartOf(e) : e;
     const uint16_t type = at ? uint16_t(at->type) : uint16_t(kClosePath);
-    int32_t x = 0, y = 0;
-    if (type <= kLineTo) {
-      x = at->x;
-      y = at->y;
-    } else if (type == kCurveTo) {
-      x = at->x3;
-      y = at->y3;
-    } else {
-      g_ownEndPoint(e, &x, &y);
-    }
-    const int32_t place = V ? x : y;
+    const int32_t place = type <= kLineTo    ? (V ? at->x : at->y)
+                          : type == kCurveTo ? (V ? at->x3 : at->y3)
+                                             : EndPlaceSlowly<V>(e);
     if (place > high || place < low) return false;
     e = e->type == kClosePath ? at : e->next;
     if (e == from) return false;
