@@ -60,8 +60,8 @@ const std::vector<AUTOHINTELEMENT> kPath = {Move(0, 0),
 // test of every pair must be the same. The cases hold segments whose
 // places are 100 units apart and one step more (the longest walk), walks
 // that keep within 20 units of them or leave by a step, in x and in y,
-// that pass a closing element to its contour's move or come round to
-// where they began, segments of one element and with no element; values
+// that pass a curve's end, or a closing element to its contour's move,
+// or come round to where they began, segments of one element and with no element; values
 // at the merge distance and a step past it, ties of value and spacing
 // (the later first value wins, else the module compares), spacing, blue
 // bands and prune bands (inside, and a step out), values just either side
@@ -84,7 +84,8 @@ TEST(AutohintLibrary, ValuesArePickedAsTheModulePicksThem) {
       {"walks",
        kPath,
        {Seg(0, 1), Seg(0, 4), Seg(40 * u, 3), Seg(40 * u, 6), Seg(100 * u, 4), Seg(100 * u + 1, 4), Seg(0, 2),
-        Seg(50 * u, 9), Seg(300 * u, 10), Seg(200 * u, 11), Seg(0, -1), Seg(0, 8), Seg(-20 * u, 12), Seg(20 * u, 2)},
+        Seg(50 * u, 9), Seg(300 * u, 10), Seg(200 * u, 11), Seg(0, -1), Seg(0, 8), Seg(-20 * u, 12), Seg(20 * u, 2),
+        Seg(100 * u, 9), Seg(100 * u, 10)},
        {Value(300, 0, 0, 40 * u, 1, 2), Value(500, 1, 0, 0, 3, 4), Value(400, 0, 100 * u, 0, 4, 0)},
        {},
        {},
