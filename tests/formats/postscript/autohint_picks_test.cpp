@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -61,8 +60,8 @@ const std::vector<AUTOHINTELEMENT> kPath = {Move(0, 0),
 // places are 100 units apart and one step more (the longest walk), walks
 // that keep within 20 units of them or leave by a step, in x and in y,
 // that pass a curve's end, or a closing element to its contour's move,
-// or come round to where they began, segments of one element and with no element; values
-// at the merge distance and a step past it, ties of value and spacing
+// or come round to where they began, segments of one element and with no
+// element; values at the merge distance and a step past it, ties of value and spacing
 // (the later first value wins, else the module compares), spacing, blue
 // bands and prune bands (inside, and a step out), values just either side
 // of the prune value and of the weak value that is dropped, and ghosts
@@ -70,13 +69,7 @@ const std::vector<AUTOHINTELEMENT> kPath = {Move(0, 0),
 TEST(AutohintLibrary, ValuesArePickedAsTheModulePicksThem) {
   if (!AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
   // Debian's build, whose code is known, is picked so.
-  std::ifstream status("/var/lib/dpkg/status");
-  bool known = false;
-  for (std::string line, package; std::getline(status, line);) {
-    if (line.rfind("Package: ", 0) == 0) package = line.substr(9);
-    known = known || (package == "python3-psautohint" && line == "Version: 2.4.0-1+b1");
-  }
-  if (known) {
+  if (autohint_test_paths::KnownHinterBuild()) {
     EXPECT_TRUE(AutohintLibraryPicksValuesDirectly());
   }
   if (!AutohintLibraryPicksValuesDirectly()) GTEST_SKIP() << "no psautohint of known code";
