@@ -4976,6 +4976,207 @@ std::string AutohintLibrarySavedText(const std::vector<AUTOHINTSAVEDELEMENT>& pa
 
 namespace {
 
+// For each segment of a list, the hinter picks the best of the hint values
+// with an edge near it (a function of its own with no symbol, the callee of
+// FindBestHVals' first call, which asks a second one for each segment). A
+// value is taken only where its own segment is the same or close to this
+// one (CloseSegs: the path from either element to the other stays within
+// a band round the two places, walked with an end point asked of each
+// element). Its entry is pointed at BestValuesOfSegments, which picks as
+// it does with the walks done in place, and the entry of CloseSegs at
+// CloseSegments; the values are compared, the blue bands looked up and the
+// pick reported by the module's own functions (through their entries).
+// They are only changed where the end points are found directly, in the
+// build whose code is known, by the first loader.
+struct PICKED_VALUE {  // a hint value as the module lays it out, both segments
+  PICKED_VALUE* next;
+  int32_t value, spacing, initial;
+  int32_t loc1, loc2;
+  uint8_t flags;  // bit 0: a ghost's, bit 1: not yet picked
+  HINT_SEGMENT *seg1, *seg2;
+};
+static_assert(offsetof(PICKED_VALUE, spacing) == 0xc && offsetof(PICKED_VALUE, loc1) == 0x14 &&
+              offsetof(PICKED_VALUE, flags) == 0x1c && offsetof(PICKED_VALUE, seg1) == 0x20 &&
+              offsetof(PICKED_VALUE, seg2) == 0x28 && offsetof(HINT_SEGMENT, max) == 0xc &&
+              offsetof(HINT_SEGMENT, min) == 0x10 && offsetof(HINT_SEGMENT, value) == 0x18);
+struct PICK_FUNCTION {
+  size_t size;
+  uint64_t bytes;
+};
+enum : size_t { kPickCloseSegs, kPickFindBestHVals, kPickNear, kPickBest, kPickBestOfSegments, kPickCount };
+constexpr PICK_FUNCTION kPickFunctions[kPickCount] = {{142, 0x8d7d0908911f38d2},
+                                                      {137, 0x11673d356d01c178},
+                                                      {268, 0x997dcfcc5ea5038e},
+                                                      {492, 0x6762bb7d079be4c3},
+                                                      {234, 0x80b8ed4d4a7c1313}};
+// The calls that lead to the others: FindBestHVals' of the segments'
+// picker, the picker's of the one-segment picker, CloseSegs' of its walk.
+constexpr size_t kPickSegmentsCall = 0x50, kPickOneCall = 0x5f, kPickNearCall = 0x5a;
+// The one-segment picker reads gMaxMerge and gPruneB through the module's
+// slots of their addresses (instructions of 7 bytes, the 32 bits at 3).
+constexpr size_t kMaxMergeLoad = 0x46, kPruneBLoad = 0xce;
+constexpr int32_t kNearWalk = 0x6400, kNearBand = 0x1400;  // 100 and 20 units
+using PickValuesFn = void (*)(HINT_SEGMENT* list, int first, PICKED_VALUE* values, int32_t blueCount,
+                              const int32_t* blues, int32_t pruneCount, const int32_t* prunes, int vertical);
+using CloseSegsFn = bool (*)(const HINT_SEGMENT* s1, const HINT_SEGMENT* s2, int vertical);
+using PickCompareFn = bool (*)(const PICKED_VALUE* a, const PICKED_VALUE* b, int32_t factor, int32_t ghostShift);
+using InBlueBandFn = bool (*)(int32_t loc, int32_t count, const int32_t* bands);
+using ReportPickFn = void (*)(const HINT_SEGMENT* s, const PICKED_VALUE* best, int vertical);
+PickCompareFn g_pickCompare = nullptr;
+InBlueBandFn g_pickInBlueBand = nullptr;
+ReportPickFn g_reportPick = nullptr;
+const int32_t* g_maxMerge = nullptr;
+const int32_t* g_pruneB = nullptr;
+unsigned char* g_pickCode[2] = {};  // CloseSegs, the segments' picker
+unsigned char g_pickHeads[2][kJumpSize] = {};
+bool g_directPicks = false;
+
+// Where the module's own GetEndPoint puts the end of `e`, in x (`V`) or y.
+template <bool V>
+__attribute__((noinline)) int32_t EndPlaceSlowly(const PATH_ELEMENT* e) {
+  int32_t x = 0, y = 0;
+  g_ownEndPoint(e, &x, &y);
+  return V ? x : y;
+}
+
+// Whether the path from `from` round its contour reaches `to` with every
+// end point's x (`V`) or y from `low` to `high`. A closing element's
+// contour start is found once, for its end and the step past it.
+template <bool V>
+bool StaysNear(const PATH_ELEMENT* from, const PATH_ELEMENT* to, int32_t low, int32_t high) {
+  const PATH_ELEMENT* e = from;
+  for (;;) {
+    const PATH_ELEMENT* const at = e->type == kClosePath ? StartOf(e) : e;
+    const uint16_t type = at ? uint16_t(at->type) : uint16_t(kClosePath);
+    const int32_t place = type <= kLineTo    ? (V ? at->x : at->y)
+                          : type == kCurveTo ? (V ? at->x3 : at->y3)
+                                             : EndPlaceSlowly<V>(e);
+    if (place > high || place < low) return false;
+    e = e->type == kClosePath ? at : e->next;
+    if (e == from) return false;
+    if (e == to) return true;
+  }
+}
+
+bool CloseSegments(const HINT_SEGMENT* s1, const HINT_SEGMENT* s2, int vertical) {
+  if (!s1 || !s2) return false;
+  if (s1 == s2) return true;
+  const PATH_ELEMENT* const e1 = s1->element;
+  const PATH_ELEMENT* const e2 = s2->element;
+  if (!e1 || !e2 || e1 == e2) return true;
+  const int32_t loc1 = s1->loc, loc2 = s2->loc;
+  const int32_t low = loc1 >= loc2 ? loc2 : loc1, high = loc1 >= loc2 ? loc1 : loc2;
+  if (Wrapped(high, low) > kNearWalk) return false;
+  const int32_t bandLow = Wrapped(low, kNearBand), bandHigh = Added(high, kNearBand);
+  if (uint8_t(vertical) != 0)
+    return StaysNear<true>(e1, e2, bandLow, bandHigh) || StaysNear<true>(e2, e1, bandLow, bandHigh);
+  return StaysNear<false>(e1, e2, bandLow, bandHigh) || StaysNear<false>(e2, e1, bandLow, bandHigh);
+}
+
+// Whether the segment's span, negated, lies within one of the bands of
+// `prunes` (pairs, `count` numbers).
+[[gnu::always_inline]] inline bool InPruneBand(const HINT_SEGMENT* s, int32_t count, const int32_t* prunes) {
+  const int32_t a = Wrapped(0, s->max), b = Wrapped(0, s->min);
+  const int32_t low = b < a ? b : a, high = b < a ? a : b;
+  for (int32_t k = 0; k < count; k += 2)
+    if (prunes[k] <= low && prunes[k + 1] >= high) return true;
+  return false;
+}
+
+// The best value for `s` of those with their first (`first`) or second
+// edge near it; `linked`: of those that are not ghosts, else of those whose
+// segment there is close to `s`.
+template <bool kLinked>
+PICKED_VALUE* BestValueOf(const HINT_SEGMENT* s, bool first, PICKED_VALUE* values, int32_t blueCount,
+                          const int32_t* blues, int32_t pruneCount, const int32_t* prunes, int vertical) {
+  const int32_t loc = s->loc;
+  const int32_t maxMerge = *g_maxMerge;
+  const int closeVertical = uint8_t(vertical) ^ 1;
+  PICKED_VALUE* best = nullptr;
+  for (PICKED_VALUE* v = values; v; v = v->next) {
+    if (Magnitude(Wrapped(loc, first ? v->loc1 : v->loc2)) > maxMerge) continue;
+    if (kLinked) {
+      if (v->flags & 1) continue;
+    } else {
+      const HINT_SEGMENT* const other = first ? v->seg1 : v->seg2;
+      if (other != s && !CloseSegments(s, other, closeVertical)) continue;
+    }
+    if (best) {
+      const bool later = best->value == v->value && best->spacing == v->spacing && v->initial > best->initial;
+      if (!later && !g_pickCompare(v, best, 1000, 3)) continue;
+    }
+    if (v->spacing > 0 || g_pickInBlueBand(loc, blueCount, blues)) {
+      best = v;
+      continue;
+    }
+    if (pruneCount > 0 && InPruneBand(s, pruneCount, prunes)) continue;
+    if (v->value > 0xff || int32_t(uint32_t(v->value) << 10) >= *g_pruneB) best = v;
+  }
+  g_reportPick(s, best, uint8_t(vertical));
+  return best;
+}
+
+// Gives each segment of `list` its best value: where that is a ghost, the
+// best that is not one if it is strong enough; none where it is weak.
+void BestValuesOfSegments(HINT_SEGMENT* list, int first, PICKED_VALUE* values, int32_t blueCount, const int32_t* blues,
+                          int32_t pruneCount, const int32_t* prunes, int vertical) {
+  const bool f = uint8_t(first) != 0;
+  for (HINT_SEGMENT* s = list; s; s = s->next) {
+    PICKED_VALUE* best = BestValueOf<false>(s, f, values, blueCount, blues, pruneCount, prunes, vertical);
+    if (best && (best->flags & 1)) {
+      PICKED_VALUE* const linked = BestValueOf<true>(s, f, values, blueCount, blues, pruneCount, prunes, vertical);
+      if (linked && linked->value > 0x1ff) best = linked;
+    }
+    if (best && best->value <= 0xf) best = nullptr;
+    if (best) best->flags &= 0xfd;
+    s->value = reinterpret_cast<HINT_VALUE*>(best);
+  }
+}
+
+const void* const kPickEntries[2] = {reinterpret_cast<const void*>(&CloseSegments),
+                                     reinterpret_cast<const void*>(&BestValuesOfSegments)};
+
+bool SetPickEntries(bool own) { return SetEntries(g_pickCode, g_pickHeads, kPickEntries, 2, own); }
+
+// The function a call (e8, then 32 bits) at `at` of `code` reaches (null
+// when it is no such call).
+const char* PickCallee(const char* code, size_t at) {
+  if (static_cast<unsigned char>(code[at]) != 0xe8) return nullptr;
+  return RipTarget(code, at, 1, 5);
+}
+
+void PickValuesDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directEndPoints) return;
+  const char* code[kPickCount] = {};
+  const char* end = nullptr;
+  if (!FunctionRange(handle, "CloseSegs", &code[kPickCloseSegs], &end) ||
+      size_t(end - code[kPickCloseSegs]) != kPickFunctions[kPickCloseSegs].size ||
+      !FunctionRange(handle, "FindBestHVals", &code[kPickFindBestHVals], &end) ||
+      size_t(end - code[kPickFindBestHVals]) != kPickFunctions[kPickFindBestHVals].size ||
+      !Symbol(handle, "CompareValues", &g_pickCompare) || !Symbol(handle, "InBlueBand", &g_pickInBlueBand) ||
+      !Symbol(handle, "ReportFndBstVal", &g_reportPick))
+    return;
+  code[kPickNear] = PickCallee(code[kPickCloseSegs], kPickNearCall);
+  code[kPickBestOfSegments] = PickCallee(code[kPickFindBestHVals], kPickSegmentsCall);
+  if (!code[kPickNear] || !code[kPickBestOfSegments]) return;
+  code[kPickBest] = PickCallee(code[kPickBestOfSegments], kPickOneCall);
+  if (!code[kPickBest]) return;
+  for (size_t k = 0; k < kPickCount; ++k)
+    if (Fnv1a(reinterpret_cast<const unsigned char*>(code[k]), kPickFunctions[k].size) != kPickFunctions[k].bytes)
+      return;
+  std::memcpy(&g_maxMerge, RipTarget(code[kPickBest], kMaxMergeLoad, 3, 7), sizeof g_maxMerge);
+  std::memcpy(&g_pruneB, RipTarget(code[kPickBest], kPruneBLoad, 3, 7), sizeof g_pruneB);
+  if (!g_maxMerge || !g_pruneB) return;
+  g_pickCode[0] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[kPickCloseSegs]));
+  g_pickCode[1] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[kPickBestOfSegments]));
+  for (size_t k = 0; k < 2; ++k) std::memcpy(g_pickHeads[k], g_pickCode[k], kJumpSize);
+  g_directPicks = SetPickEntries(false);
+#else
+  (void)handle;
+#endif
+}
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -5031,6 +5232,7 @@ void Load(LIBRARY& lib) {
     TestHintListsDirectly(handle);
     RemoveFlaresDirectly(handle);
     CheckJoinsDirectly(handle);
+    PickValuesDirectly(handle);
     FindBoxesDirectly(handle);
     MakeSegmentsDirectly(handle);
     CompactSegmentsDirectly(handle);
@@ -5449,6 +5651,85 @@ std::string AutohintLibraryFlares(const std::vector<AUTOHINTFLAREELEMENT>& path,
   }
   *start = startWas;
   *flareLimit = limitWas;
+  return text;
+}
+
+bool AutohintLibraryPicksValuesDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directPicks;
+}
+
+std::string AutohintLibraryPicks(const std::vector<AUTOHINTELEMENT>& path,
+                                 const std::vector<AUTOHINTPICKSEGMENT>& segments,
+                                 const std::vector<AUTOHINTPICKVALUE>& values, const std::vector<int32_t>& blues,
+                                 const std::vector<int32_t>& prunes, int32_t maxMerge, int32_t pruneB, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directPicks) return "";
+  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
+  auto elementAt = [&](int k) { return k >= 0 && size_t(k) < elements.size() ? &elements[size_t(k)] : nullptr; };
+  std::vector<HINT_SEGMENT> segs(segments.size());
+  auto segmentAt = [&](int k) { return k >= 0 && size_t(k) < segs.size() ? &segs[size_t(k)] : nullptr; };
+  for (size_t k = 0; k < segs.size(); ++k) {
+    segs[k] = HINT_SEGMENT{};
+    segs[k].next = k + 1 < segs.size() ? &segs[k + 1] : nullptr;
+    segs[k].loc = segments[k].loc;
+    segs[k].max = segments[k].max;
+    segs[k].min = segments[k].min;
+    segs[k].element = elementAt(segments[k].element);
+  }
+  std::vector<PICKED_VALUE> list(values.size());
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  auto* const merge = const_cast<int32_t*>(g_maxMerge);
+  auto* const prune = const_cast<int32_t*>(g_pruneB);
+  PATH_ELEMENT* const startWas = *start;
+  const int32_t mergeWas = *merge, pruneWas = *prune;
+  *start = elements.empty() ? nullptr : elements.data();
+  *merge = maxMerge;
+  *prune = pruneB;
+  // The entries are called as the hinter calls them, through their places.
+  const auto close = reinterpret_cast<CloseSegsFn>(g_pickCode[0]);
+  const auto pick = reinterpret_cast<PickValuesFn>(g_pickCode[1]);
+  std::string text;
+  if (!own || SetPickEntries(true)) {
+    for (int first = 0; first < 2; ++first) {
+      for (int vertical = 0; vertical < 2; ++vertical) {
+        for (size_t k = 0; k < list.size(); ++k) {
+          const AUTOHINTPICKVALUE& a = values[k];
+          list[k] = PICKED_VALUE{k + 1 < list.size() ? &list[k + 1] : nullptr,
+                                 a.value,
+                                 a.spacing,
+                                 a.initial,
+                                 a.loc1,
+                                 a.loc2,
+                                 uint8_t((a.ghost ? 1 : 0) | 2),
+                                 segmentAt(a.seg1),
+                                 segmentAt(a.seg2)};
+        }
+        for (HINT_SEGMENT& s : segs) s.value = nullptr;
+        pick(segs.empty() ? nullptr : segs.data(), first, list.empty() ? nullptr : list.data(), int32_t(blues.size()),
+             blues.data(), int32_t(prunes.size()), prunes.empty() ? nullptr : prunes.data(), vertical);
+        text += std::to_string(first) + std::to_string(vertical) + ":";
+        for (const HINT_SEGMENT& s : segs)
+          text += " " + std::to_string(s.value ? reinterpret_cast<PICKED_VALUE*>(s.value) - list.data() : -1);
+        text += " |";
+        for (const PICKED_VALUE& v : list) text += " " + std::to_string(v.flags);
+        text += "\n";
+      }
+    }
+    for (int vertical = 0; vertical < 2; ++vertical) {
+      text += "c" + std::to_string(vertical) + ":";
+      for (size_t i = 0; i <= segs.size(); ++i)
+        for (size_t j = 0; j <= segs.size(); ++j)
+          text += close(segmentAt(int(i)), segmentAt(int(j)), vertical) ? "1" : "0";
+      text += "\n";
+    }
+    if (own) SetPickEntries(false);
+  }
+  *start = startWas;
+  *merge = mergeWas;
+  *prune = pruneWas;
   return text;
 }
 

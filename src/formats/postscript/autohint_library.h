@@ -344,3 +344,37 @@ struct AUTOHINTSAVEDELEMENT {
 std::string AutohintLibrarySavedText(const std::vector<AUTOHINTSAVEDELEMENT>& path,
                                      const std::vector<std::vector<AUTOHINTSTEM>>& hintSets, bool round, size_t room,
                                      bool own);
+
+// Whether the loaded library picks each segment's best hint value, and
+// tells whether two segments are close (CloseSegs), through this program's
+// code (only a build whose code is known is changed so).
+bool AutohintLibraryPicksValuesDirectly();
+
+// A segment: where it lies, its span, and the index of its path element
+// (-1: none).
+struct AUTOHINTPICKSEGMENT {
+  int32_t loc, max, min;
+  int element;
+};
+// A hint value: its value, spacing and first value, its edges, whether it
+// is a ghost's, and the indexes of the segments at its edges (-1: none).
+struct AUTOHINTPICKVALUE {
+  int32_t value, spacing, initial, loc1, loc2;
+  bool ghost;
+  int seg1, seg2;
+};
+
+// With the path's elements (each after the one before it, the first the
+// hinter's path start), the segments and the values (each list in its
+// order), the blue bands and the prune bands (pairs of numbers), and the
+// module's merge distance `maxMerge` and prune value `pruneB`: for each of
+// the picker's two flags (which edge, which direction), both false first,
+// the line "p: b1 b2 ... | f1 f2 ...": each segment's pick (a value's
+// index, or -1) and each value's flags; then for each direction, the line
+// "c: ..." of CloseSegs' answers for each pair of segments (and a null
+// one, last), from the module's own code (`own`) or from this program's;
+// empty where the library does not pick them so.
+std::string AutohintLibraryPicks(const std::vector<AUTOHINTELEMENT>& path,
+                                 const std::vector<AUTOHINTPICKSEGMENT>& segments,
+                                 const std::vector<AUTOHINTPICKVALUE>& values, const std::vector<int32_t>& blues,
+                                 const std::vector<int32_t>& prunes, int32_t maxMerge, int32_t pruneB, bool own);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,17 +21,6 @@ constexpr int32_t u = 256;  // one unit in 24.8 fixed point
 AUTOHINTJOINELEMENT E(const AUTOHINTELEMENT& e) { return AUTOHINTJOINELEMENT{e, false}; }
 AUTOHINTJOINELEMENT Flex(const AUTOHINTELEMENT& e) { return AUTOHINTJOINELEMENT{e, true}; }
 
-bool KnownModule() {
-  std::ifstream status("/var/lib/dpkg/status");
-  std::string line;
-  bool in = false;
-  while (std::getline(status, line)) {
-    if (line.rfind("Package: ", 0) == 0) in = line.substr(9) == "python3-psautohint";
-    if (in && line.rfind("Version: ", 0) == 0) return line.substr(9) == "2.4.0-1+b1";
-  }
-  return false;
-}
-
 // Each path is checked by the module's own CheckSmooth and by ours, with and
 // without a report hook, the glyph editable and not: the path left, the
 // bend check's state and the reports must be the same. The paths hold a
@@ -44,7 +32,7 @@ bool KnownModule() {
 // small and large angles (which may need smoothing).
 TEST(AutohintLibrary, JoinsAreCheckedAsTheModuleChecksThem) {
   if (!AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
-  if (KnownModule()) {
+  if (autohint_test_paths::KnownHinterBuild()) {
     EXPECT_TRUE(AutohintLibraryChecksJoinsDirectly());
   }
   if (!AutohintLibraryChecksJoinsDirectly()) GTEST_SKIP() << "no psautohint of known code";

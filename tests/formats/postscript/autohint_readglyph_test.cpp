@@ -2,10 +2,10 @@
 // where the text has the form this program writes.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "autohint_test_paths.h"
 #include "formats/postscript/autohint_library.h"
 
 namespace {
@@ -26,13 +26,7 @@ namespace {
 TEST(AutohintReadGlyph, TextsAreReadAsTheModuleReadsThem) {
   if (!AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
   // Debian's build, whose code is known, is read so.
-  std::ifstream status("/var/lib/dpkg/status");
-  bool known = false;
-  for (std::string line, package; std::getline(status, line);) {
-    if (line.rfind("Package: ", 0) == 0) package = line.substr(9);
-    known = known || (package == "python3-psautohint" && line == "Version: 2.4.0-1+b1");
-  }
-  if (known) {
+  if (autohint_test_paths::KnownHinterBuild()) {
     EXPECT_TRUE(AutohintLibraryReadsGlyphsDirectly());
   }
   if (!AutohintLibraryReadsGlyphsDirectly()) GTEST_SKIP() << "no psautohint of known code";

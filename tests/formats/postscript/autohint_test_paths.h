@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 
 #include "formats/postscript/autohint_library.h"
 
@@ -16,5 +18,17 @@ inline AUTOHINTELEMENT Curve(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int
   return AUTOHINTELEMENT{2, 17, 19, x3, y3, x1, y1, x2, y2};
 }
 inline AUTOHINTELEMENT Close() { return AUTOHINTELEMENT{3, 23, 29, 31, 37}; }
+
+// Whether Debian's build of psautohint 2.4.0, whose code is known, is the
+// one installed.
+inline bool KnownHinterBuild() {
+  std::ifstream status("/var/lib/dpkg/status");
+  bool known = false;
+  for (std::string line, package; std::getline(status, line);) {
+    if (line.rfind("Package: ", 0) == 0) package = line.substr(9);
+    known = known || (package == "python3-psautohint" && line == "Version: 2.4.0-1+b1");
+  }
+  return known;
+}
 
 }  // namespace autohint_test_paths
