@@ -5712,9 +5712,9 @@ std::string AutohintLibraryPicks(const std::vector<AUTOHINTELEMENT>& path,
              blues.data(), int32_t(prunes.size()), prunes.empty() ? nullptr : prunes.data(), vertical);
         text += std::to_string(first) + std::to_string(vertical) + ":";
         for (const HINT_SEGMENT& s : segs)
-          text += " " + std::to_string(s.value ? reinterpret_cast<PICKED_VALUE*>(s.value) - list.data() : -1);
+          (text += ' ') += std::to_string(s.value ? reinterpret_cast<PICKED_VALUE*>(s.value) - list.data() : -1);
         text += " |";
-        for (const PICKED_VALUE& v : list) text += " " + std::to_string(v.flags);
+        for (const PICKED_VALUE& v : list) (text += ' ') += std::to_string(v.flags);
         text += "\n";
       }
     }
