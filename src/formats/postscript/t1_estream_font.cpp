@@ -666,20 +666,8 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     from.push_back(i);
   }
   // Only a composite makes a thread read another's glyph, one of its
-  // components, and with it the node indexes that reading builds: those of
-  // the glyphs used as components are built here first.
-  std::vector<char> used;
-  for (int k = 0; k < count; ++k)
-    if (const GLYPH* g = font->GetGlyph(k); g && g->components && g->components->count > 0) {
-      if (used.empty()) used.resize(static_cast<size_t>(count));
-      for (int i = 0; i < g->components->count; ++i)
-        if (const int c = g->components->data[i].index; c >= 0 && c < count) used[static_cast<size_t>(c)] = 1;
-    }
-  for (size_t k = 0; k < used.size(); ++k)
-    if (const GLYPH* g = used[k] ? font->GetGlyph(static_cast<int>(k)) : nullptr) {
-      if (!g->indexValid) g->BuildNodeIndex();
-      if (g->mask && !g->mask->indexValid) g->mask->BuildNodeIndex();
-    }
+  // components, and with it the node indexes that reading builds.
+  font->IndexComponentNodes();
   // Whether a glyph's contours can turn as its charstring is written
   // instead of in a turned copy: a one-layer outline of whole-unit moves,
   // lines and cubic curves, with nothing that refers to its nodes

@@ -340,6 +340,10 @@ class FONT {
   // its components) in masters first to last: count x (last - first + 1)
   // boxes, glyph by glyph; a missing glyph's are empty.
   std::vector<__RECT<short>> MeasureGlyphBoxes(int first, int last) const;
+  // Builds the node indexes (which a first const read would build) of the
+  // glyphs used as components, before threads share them: a composite's
+  // thread reads its components, and then only reads.
+  void IndexComponentNodes() const;
   void CalcAverageWidth(int master);
   int GetAverageWidth(int layer, bool allCells) const;
   // The OS/2 average advance width of layer 0 in font units as an OS/2

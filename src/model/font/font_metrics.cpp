@@ -298,6 +298,22 @@ bool FONT::UsesOs2Heights(const OPTIONS& preferences) const {
   return preferences.T1UseOS2 != 0;
 }
 
+void FONT::IndexComponentNodes() const {
+  const int count = GlyphCount();
+  std::vector<char> used;
+  for (int k = 0; k < count; ++k)
+    if (const GLYPH* g = GetGlyph(k); g && g->components && g->components->count > 0) {
+      if (used.empty()) used.resize(size_t(count));
+      for (int i = 0; i < g->components->count; ++i)
+        if (const int c = g->components->data[i].index; c >= 0 && c < count) used[size_t(c)] = 1;
+    }
+  for (size_t k = 0; k < used.size(); ++k)
+    if (const GLYPH* g = used[k] ? GetGlyph(int(k)) : nullptr) {
+      if (!g->indexValid) g->BuildNodeIndex();
+      if (g->mask && !g->mask->indexValid) g->mask->BuildNodeIndex();
+    }
+}
+
 std::vector<__RECT<short>> FONT::MeasureGlyphBoxes(int first, int last) const {
   const int count = GlyphCount();
   const size_t span = last >= first ? size_t(last - first + 1) : 0;
@@ -311,23 +327,13 @@ std::vector<__RECT<short>> FONT::MeasureGlyphBoxes(int first, int last) const {
   // or dozens of composites and none a run of composites while the others
   // wait. Measuring reads the node records straight through; only the
   // copies of components may read a node index, which a first read would
-  // build, and only of the glyphs used as components: their indexes are
-  // built here beforehand, so that the threads only read.
+  // build, and only of the glyphs used as components: those are built
+  // here beforehand.
   std::vector<int> outlines, composed;
   for (int g = 0; g < count; ++g)
     if (const GLYPH* glyph = GetGlyph(g))
       (glyph->components && glyph->components->count > 0 ? composed : outlines).push_back(g);
-  std::vector<char> used(composed.empty() ? 0 : size_t(count));
-  for (const int g : composed) {
-    const EXARRAY<SEACDATA>& parts = *GetGlyph(g)->components;
-    for (int i = 0; i < parts.count; ++i)
-      if (parts.data[i].index >= 0 && parts.data[i].index < count) used[size_t(parts.data[i].index)] = 1;
-  }
-  for (size_t g = 0; g < used.size(); ++g)
-    if (const GLYPH* glyph = used[g] ? GetGlyph(int(g)) : nullptr) {
-      if (!glyph->indexValid) glyph->BuildNodeIndex();
-      if (glyph->mask && !glyph->mask->indexValid) glyph->mask->BuildNodeIndex();
-    }
+  if (!composed.empty()) IndexComponentNodes();
   for (const auto& [list, perThread] : {std::pair{&outlines, 512}, std::pair{&composed, 64}})
     ParallelFor(int(list->size()), perThread, [&, list = list](int begin, int end) {
       for (int k = begin; k < end; ++k) {
