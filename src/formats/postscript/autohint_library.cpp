@@ -837,18 +837,19 @@ void WriteFormatted(ACBuffer* buffer, const char* format, va_list ap) {
   va_list again;
   va_copy(again, ap);
   const int n = FormatText(text, sizeof text, format, ap);
-  if (n >= 1 && n < int(sizeof text)) {
+  bool written = n >= 1 && n < int(sizeof text);
+  if (written) {
     Append(buffer, text, size_t(n));
-  } else {
-    std::vector<char> block(size_t(n > 0 ? n : 0) + 1);
+  } else if (n > 0) {
+    std::vector<char> block(size_t(n) + 1);
     const int m = FormatText(block.data(), block.size(), format, again);
-    if (m > 0) {
-      Append(buffer, block.data(), size_t(m));
-    } else {
-      g_logMsg(2, 2, "Failed to write string to ACBuffer.");
-    }
+    written = m > 0;
+    if (written) Append(buffer, block.data(), size_t(m));
   }
   va_end(again);
+  // The module's error jumps out of this frame: nothing of ours may be left
+  // to free when it is raised.
+  if (!written) g_logMsg(2, 2, "Failed to write string to ACBuffer.");
 }
 
 // "%d " of `v`, written straight into the buffer where it has the room.

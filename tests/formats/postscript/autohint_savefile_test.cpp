@@ -40,9 +40,9 @@ struct CASE {
 // alone, so that one fraction sends a whole element the slow way); an
 // empty path and a one-element path (whose hint sets are not written);
 // hint sets at the first element and later, one the same as the last
-// written (not written again), and a stem of another kind (the module's
-// error); and a flex and an element of another kind, which go to the
-// module's code.
+// written (not written again), a stem of another kind and an empty hint
+// set (each the module's error, which must leave nothing unfreed); and a
+// flex and an element of another kind, which go to the module's code.
 TEST(AutohintLibrary, AnswersAreSavedAsTheModuleSavesThem) {
   if (!AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
   // The module whose reader is routed (its code is known) is written so.
@@ -76,6 +76,8 @@ TEST(AutohintLibrary, AnswersAreSavedAsTheModuleSavesThem) {
         Curve(7 * u, 6 * u, 9 * u, 4 * u, 11 * u, 2 * u, 0, true), Curve(u, u, u, u, u, u, 0, true), Close()},
        {b}},
       {"element of another kind", {Move(0, 0), {{7, u, u, 0, 0}, false, 0}, Close()}, {b}},
+      {"empty first hint set", {Move(0, 0), Line(u, u), Close()}, {{}}},
+      {"empty later hint set", {Move(0, 0), Line(u, u, 1), Close()}, {b, {}}},
   };
   for (const CASE& c : cases) {
     for (const bool round : {false, true}) {
