@@ -2550,13 +2550,46 @@ bool g_directQuotients = false;
 // acfixtopflt: 24.8 fixed point to a float.
 [[gnu::always_inline]] inline float Units(int32_t v) { return float(v) * 0.00390625f; }
 
+// The weighting's steps: below each bound in turn, the quotient less the
+// bound before, times the step's slope, plus its weight at that bound; from
+// the last bound on, nothing. Set by WeighQuotientsInPlace where the
+// module's constants are these.
+constexpr uint32_t kQuotientBounds[5] = {0x3e800000, 0x3f000000, 0x3f800000, 0x40000000, 0x40800000};
+constexpr uint32_t kQuotientSlopes[5] = {0xbf22d0e4, 0xbf09374c, 0xbed3f7d0, 0xbe800000, 0xbe000000};
+constexpr uint32_t kQuotientWeights[5] = {0x3f800000, 0x3f574bc7, 0x3f34fdf4, 0x3f000000, 0x3e800000};
+bool g_weighsInPlace = false;
+
+[[gnu::always_inline]] inline float QuotientConstant(uint32_t bits) { return __builtin_bit_cast(float, bits); }
+
+// The module's weighting of a quotient, then acpflttofix of the weight (24.8
+// fixed point, held to its range), in the same float operations.
+[[gnu::always_inline]] inline int32_t WeighedQuotient(float q) {
+  float w = 0.0f;
+  if (QuotientConstant(kQuotientBounds[0]) > q) {
+    w = q * QuotientConstant(kQuotientSlopes[0]) + QuotientConstant(kQuotientWeights[0]);
+  } else {
+    for (size_t k = 1; k < 5; ++k) {
+      if (QuotientConstant(kQuotientBounds[k]) > q) {
+        w = (q - QuotientConstant(kQuotientBounds[k - 1])) * QuotientConstant(kQuotientSlopes[k]) +
+            QuotientConstant(kQuotientWeights[k]);
+        break;
+      }
+    }
+  }
+  if (w >= 8388608.0f) return INT32_MAX;
+  if (-8388608.0f >= w) return INT32_MIN;
+  return int32_t(w * 256.0f);
+}
+
+[[gnu::always_inline]] inline int32_t Weighed(float q) { return g_weighsInPlace ? WeighedQuotient(q) : g_weigh(q); }
+
 int32_t HorizontalQuotient(int32_t xk, int32_t yk, int32_t xl, int32_t yl) {
   const int32_t dy = Extent(yk, yl);
   if (dy == 0) return 0x100;
   const int32_t dx = Extent(xk, xl);
   if (dx == 0) return 0;
   const float rx = Units(dx), ry = Units(dy);
-  return g_weigh((ry * ry) / (*g_theta * rx));
+  return Weighed((ry * ry) / (*g_theta * rx));
 }
 
 int32_t VerticalQuotient(int32_t xk, int32_t yk, int32_t xl, int32_t yl) {
@@ -2565,7 +2598,7 @@ int32_t VerticalQuotient(int32_t xk, int32_t yk, int32_t xl, int32_t yl) {
   const int32_t dy = Extent(yk, yl);
   if (dy == 0) return 0;
   const float rx = Units(dx), ry = Units(dy);
-  return g_weigh((rx * rx) / (*g_theta * ry));
+  return Weighed((rx * rx) / (*g_theta * ry));
 }
 
 bool SetQuotientEntries(bool own) {
@@ -5178,6 +5211,56 @@ void PickValuesDirectly(void* handle) {
 #endif
 }
 
+// HorzQuo's and VertQuo's weighting (their one callee, some 39 instructions
+// a call with its call of acpflttofix) is a table of five straight steps
+// over the quotient. Our quotients take those steps in place
+// (WeighedQuotient) once the module's weighting is the hashed one and its
+// constants, and acpflttofix's, are those of the table.
+struct WEIGHING_CONSTANT {
+  size_t at;  // the load's offset in its function (f3 0f op modrm, then 32 bits)
+  uint32_t bits;
+};
+constexpr WEIGHING_CONSTANT kWeighingConstants[] = {
+    {0x04, kQuotientBounds[0]},  {0x21, kQuotientSlopes[0]},  {0x29, kQuotientWeights[0]}, {0x60, kQuotientBounds[1]},
+    {0x71, kQuotientSlopes[1]},  {0x79, kQuotientWeights[1]}, {0x88, kQuotientBounds[2]},  {0xc4, kQuotientSlopes[2]},
+    {0xcc, kQuotientWeights[2]}, {0x95, kQuotientBounds[3]},  {0xa6, kQuotientSlopes[3]},  {0xe0, kQuotientBounds[4]},
+    {0xf1, kQuotientSlopes[4]}};
+// The last two steps' weights are the module's registers holding the first
+// two bounds.
+static_assert(kQuotientWeights[3] == kQuotientBounds[1] && kQuotientWeights[4] == kQuotientBounds[0]);
+constexpr size_t kWeighingFixCall = 0x3c;  // the weighting's call of acpflttofix
+constexpr uint64_t kFixedOfBytes = 0x59d0160758b26022;
+// acpflttofix's bounds (a comiss, then a movss) and its scale (a mulss).
+constexpr WEIGHING_CONSTANT kFixedOfConstants[] = {{0x04, 0x4b000000}, {0x12, 0xcb000000}, {0x1f, 0x43800000}};
+
+bool WeighingConstantIs(const char* code, size_t at, size_t disp, size_t length, uint32_t bits) {
+  uint32_t v = 0;
+  std::memcpy(&v, RipTarget(code, at, disp, length), sizeof v);
+  return v == bits;
+}
+
+void WeighQuotientsInPlace(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directQuotients || !g_weigh) return;
+  const char* const weigh = reinterpret_cast<const char*>(g_weigh);
+  const char* fix = nullptr;
+  const char* end = nullptr;
+  if (!FunctionRange(handle, "acpflttofix", &fix, &end) || size_t(end - fix) != 50 ||
+      Fnv1a(reinterpret_cast<const unsigned char*>(fix), 50) != kFixedOfBytes)
+    return;
+  if (static_cast<unsigned char>(weigh[kWeighingFixCall]) != 0xe8 || RipTarget(weigh, kWeighingFixCall, 1, 5) != fix)
+    return;
+  for (const WEIGHING_CONSTANT& c : kWeighingConstants)
+    if (!WeighingConstantIs(weigh, c.at, 4, 8, c.bits)) return;
+  if (!WeighingConstantIs(fix, kFixedOfConstants[0].at, 3, 7, kFixedOfConstants[0].bits)) return;
+  for (size_t k = 1; k < 3; ++k)
+    if (!WeighingConstantIs(fix, kFixedOfConstants[k].at, 4, 8, kFixedOfConstants[k].bits)) return;
+  g_weighsInPlace = true;
+#else
+  (void)handle;
+#endif
+}
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -5236,6 +5319,7 @@ void Load(LIBRARY& lib) {
     PickValuesDirectly(handle);
     FindBoxesDirectly(handle);
     MakeSegmentsDirectly(handle);
+    WeighQuotientsInPlace(handle);
     CompactSegmentsDirectly(handle);
     EvaluatePairsDirectly(handle);
     FindFontInfoByName(handle);
@@ -5511,6 +5595,12 @@ std::string AutohintLibraryQuotients(const std::vector<std::array<int32_t, 4>>& 
   if (own) SetQuotientEntries(false);
   *at = thetaWas;
   return entries ? text : "";
+}
+
+bool AutohintLibraryWeighsQuotientsInPlace() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_weighsInPlace;
 }
 
 bool AutohintLibraryTestsHintListsDirectly() {

@@ -143,6 +143,10 @@ bool AutohintLibraryFindsQuotientsDirectly();
 // does not find them so.
 std::string AutohintLibraryQuotients(const std::vector<std::array<int32_t, 4>>& lines, float theta, bool own);
 
+// Whether those quotients are weighed in place, with no call of the
+// module's weighting (only where its code and constants are known).
+bool AutohintLibraryWeighsQuotientsInPlace();
+
 // Whether the loaded library finds the values of the font information this
 // process keeps for a font through an index of its keys (only a build whose
 // code is known is changed so).

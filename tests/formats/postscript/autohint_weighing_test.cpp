@@ -1,0 +1,54 @@
+// The hinter library's weighting of how near a line is to horizontal or
+// vertical, done by this program in place of the module's call.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "formats/postscript/autohint_library.h"
+
+namespace autohint_weighing_test {
+
+// Lines from the origin whose extents, one over the other, put the quotient
+// on each bound of the weighting's steps and a unit's fraction either side
+// (extents of 255, 256 and 257 in 24.8 fixed point, and their doubles),
+// through small, large and rounding extents.
+std::vector<std::array<int32_t, 4>> Lines() {
+  const int32_t extents[] = {1,   2,   3,    127,  255,  256,  257,   511,   512,      513,      767,
+                             768, 769, 1023, 1024, 1025, 4096, 65535, 65536, 16777217, 33554431, INT32_MAX};
+  std::vector<std::array<int32_t, 4>> lines;
+  for (const int32_t dx : extents)
+    for (const int32_t dy : extents) lines.push_back({0, 0, dx, dy});
+  lines.push_back({0, 0, 0, 0});
+  lines.push_back({0, 0, 256, 0});
+  lines.push_back({0, 0, 0, 256});
+  return lines;
+}
+
+// Each step of the weighting is met on its bound and on either side of it
+// (thetas of 4, 2, 1, 1/2 and 1/4 make a line of equal extents sit on a
+// bound), past the last bound (nothing), and where the weight saturates
+// 24.8 fixed point: a negative theta (a large negative quotient), a theta
+// of zero of either sign (infinite quotients) and not a number. The thetas
+// in hexadecimal put a line of equal extents where a step done in double
+// rounds to another 24.8 weight than in float.
+TEST(AutohintLibrary, QuotientsAreWeighedInPlaceAsTheModuleWeighsThem) {
+  if (!AutohintLibraryAvailable() || !AutohintLibraryFindsQuotientsDirectly())
+    GTEST_SKIP() << "no psautohint of known code";
+  EXPECT_TRUE(AutohintLibraryWeighsQuotientsInPlace());
+  const std::vector<std::array<int32_t, 4>> lines = Lines();
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float thetas[] = {4.0f,          2.0f,           1.0f,           0.5f,  0.25f,   0.38f, 3.0f,  0.7f, 1e-6f,
+                          0x1.74268p+4f, 0x1.92d5fap+1f, 0x1.02703ep+0f, -1.0f, -1e-30f, 0.0f,  -0.0f, inf,  nan};
+  for (const float theta : thetas) {
+    const std::string own = AutohintLibraryQuotients(lines, theta, true);
+    ASSERT_FALSE(own.empty()) << "theta " << theta;
+    EXPECT_EQ(AutohintLibraryQuotients(lines, theta, false), own) << "theta " << theta;
+  }
+}
+
+}  // namespace autohint_weighing_test
