@@ -5261,6 +5261,64 @@ void WeighQuotientsInPlace(void* handle) {
 #endif
 }
 
+// The per-element helpers of GenHPts and GenVPts ask of a line and the
+// element after (or before) it whether the path turns there nearer a right
+// angle than straight on or back: the cosine squared of the turn, rounded to
+// thousandths, at most a half (a function with no symbol, some 100
+// instructions a call with its four acfixtopflt calls). Its entry is pointed
+// at SharpBend, which takes the same float steps with the conversions in
+// place. It is found as the helper's callee, the helper as GenHPts'.
+constexpr size_t kGenBendHelperCall = 0x187;   // GenHPts' call of its helper for the element after
+constexpr size_t kBendHelperSharpCall = 0xfb;  // that helper's call of the bend test
+constexpr SEGMENT_FUNCTION kSharpBendFunctions[2] = {{nullptr, 0x25d, 0x07c2d409607a9606},
+                                                     {nullptr, 0xfd, 0xd7ff79600461e48b}};
+constexpr size_t kSharpBendScale[2] = {0xb8, 0xcd};  // its loads of 1000 (the rounding's scale)
+constexpr size_t kSharpBendHalf = 0xc5;              // its load of a half
+constexpr size_t kSharpBendConversions[4] = {0x3a, 0x4a, 0x59, 0x65};
+unsigned char* g_sharpBendCode = nullptr;
+unsigned char g_sharpBendHead[kJumpSize] = {};
+bool g_directSharpBends = false;
+
+bool SharpBend(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const float ax = Units(int32_t(uint32_t(x1) - uint32_t(x0))), ay = Units(int32_t(uint32_t(y1) - uint32_t(y0)));
+  const float bx = Units(int32_t(uint32_t(x2) - uint32_t(x1))), by = Units(int32_t(uint32_t(y2) - uint32_t(y1)));
+  const float dot = ax * bx + ay * by;
+  const float cos2 = (dot * dot) / ((ax * ax + ay * ay) * (bx * bx + by * by));
+  return 0.5f >= roundf(cos2 * 1000.0f) / 1000.0f;
+}
+
+bool SetSharpBendEntry(bool own) {
+  return SetEntry(g_sharpBendCode, &g_sharpBendHead, reinterpret_cast<const void*>(&SharpBend), own);
+}
+
+void FindSharpBendsDirectly(void* handle) {
+#if defined(__x86_64__)
+  const char* gen = nullptr;
+  const char* end = nullptr;
+  if (!FunctionRange(handle, "GenHPts", &gen, &end) || !CalledFrom(gen, kGenBendHelperCall)) return;
+  const char* const helper = CalledFrom(gen, kGenBendHelperCall);
+  if (!KnownFunction(helper, kSharpBendFunctions[0].size, kSharpBendFunctions[0].bytes) ||
+      static_cast<unsigned char>(helper[kBendHelperSharpCall]) != 0xe8)
+    return;
+  const char* const sharp = RipTarget(helper, kBendHelperSharpCall, 1, 5);
+  if (!KnownFunction(sharp, kSharpBendFunctions[1].size, kSharpBendFunctions[1].bytes)) return;
+  const char* fix = nullptr;
+  if (!FunctionRange(handle, "acfixtopflt", &fix, &end) || size_t(end - fix) != 21 ||
+      !KnownFunction(fix, 21, 0x3763a64c54f27069))
+    return;
+  for (const size_t at : kSharpBendConversions)
+    if (RipTarget(sharp, at, 1, 5) != fix) return;
+  for (const size_t at : kSharpBendScale)
+    if (!WeighingConstantIs(sharp, at, 4, 8, 0x447a0000)) return;
+  if (!WeighingConstantIs(sharp, kSharpBendHalf, 4, 8, 0x3f000000)) return;
+  g_sharpBendCode = reinterpret_cast<unsigned char*>(const_cast<char*>(sharp));
+  std::memcpy(g_sharpBendHead, g_sharpBendCode, kJumpSize);
+  g_directSharpBends = SetSharpBendEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -5320,6 +5378,7 @@ void Load(LIBRARY& lib) {
     FindBoxesDirectly(handle);
     MakeSegmentsDirectly(handle);
     WeighQuotientsInPlace(handle);
+    FindSharpBendsDirectly(handle);
     CompactSegmentsDirectly(handle);
     EvaluatePairsDirectly(handle);
     FindFontInfoByName(handle);
@@ -5601,6 +5660,25 @@ bool AutohintLibraryWeighsQuotientsInPlace() {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   return lib.loaded && g_weighsInPlace;
+}
+
+bool AutohintLibraryFindsSharpBendsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directSharpBends;
+}
+
+std::string AutohintLibrarySharpBends(const std::vector<std::array<int32_t, 6>>& turns, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directSharpBends) return "";
+  using SharpBendFn = bool (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+  const auto sharp = reinterpret_cast<SharpBendFn>(g_sharpBendCode);
+  if (own && !SetSharpBendEntry(true)) return "";
+  std::string text;
+  for (const std::array<int32_t, 6>& t : turns) text += sharp(t[0], t[1], t[2], t[3], t[4], t[5]) ? '1' : '0';
+  if (own) SetSharpBendEntry(false);
+  return text;
 }
 
 bool AutohintLibraryTestsHintListsDirectly() {

@@ -147,6 +147,17 @@ std::string AutohintLibraryQuotients(const std::vector<std::array<int32_t, 4>>& 
 // module's weighting (only where its code and constants are known).
 bool AutohintLibraryWeighsQuotientsInPlace();
 
+// Whether the loaded library asks whether its path turns at a point nearer
+// a right angle than straight (the cosine squared of the turn, rounded to
+// thousandths, at most a half) through this program's code.
+bool AutohintLibraryFindsSharpBendsDirectly();
+
+// For each turn "x0 y0 x1 y1 x2 y2" (24.8 fixed point), '1' where the path
+// from (x0, y0) through (x1, y1) to (x2, y2) bends so by the module's own
+// code (`own`) or by this program's, else '0'; empty where the library does
+// not find them so.
+std::string AutohintLibrarySharpBends(const std::vector<std::array<int32_t, 6>>& turns, bool own);
+
 // Whether the loaded library finds the values of the font information this
 // process keeps for a font through an index of its keys (only a build whose
 // code is known is changed so).

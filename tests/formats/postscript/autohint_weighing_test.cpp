@@ -51,4 +51,45 @@ TEST(AutohintLibrary, QuotientsAreWeighedInPlaceAsTheModuleWeighsThem) {
   }
 }
 
+// A turn from (x0, y0) through (x1, y1) to (x2, y2) bends as the module
+// finds it: a right angle, straight on and straight back, exactly 45
+// degrees (a half, kept), a cosine squared of 0.5001 (a half once rounded
+// to thousandths) and 0.501, a line of no length (not a number, no bend),
+// differences that wrap at the ends of the range, extents a float holds
+// only roughly, one where the steps done in double would answer otherwise,
+// and a seeded spread of turns.
+TEST(AutohintLibrary, BendsAreFoundSharpAsTheModuleFindsThem) {
+  if (!AutohintLibraryAvailable() || !AutohintLibraryFindsQuotientsDirectly())
+    GTEST_SKIP() << "no psautohint of known code";
+  ASSERT_TRUE(AutohintLibraryFindsSharpBendsDirectly());
+  constexpr int32_t u = 256;
+  std::vector<std::array<int32_t, 6>> turns = {
+      {0, 0, u, 0, u, u},
+      {0, 0, u, 0, 2 * u, 0},
+      {0, 0, u, 0, 0, 0},
+      {0, 0, u, 0, 2 * u, u},
+      {0, 0, u, 0, u + 10001, 9999},
+      {0, 0, u, 0, u + 1001, 999},
+      {0, 0, 0, 0, u, u},
+      {5 * u, 5 * u, 5 * u, 5 * u, 5 * u, 5 * u},
+      {INT32_MAX, 0, INT32_MIN, 0, INT32_MIN, 7 * u},
+      {0, INT32_MIN, 3 * u, INT32_MAX, -u, 0},
+      {INT32_MAX, 0, INT32_MIN + 5 * u, 5 * u, INT32_MIN + 6 * u, 5 * u},
+      {16777217, 3, 33554433, 16777221, 50331651, 33554437},
+      {0, 0, 25197, 55786, 25197 + 36596, 55786 + 13844},
+  };
+  uint32_t seed = 2027;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int k = 0; k < 500; ++k) {
+    std::array<int32_t, 6> t{};
+    const int shift = int(next() >> 16) % 16;
+    for (int32_t& v : t) v = int32_t(next() >> 8) >> shift;
+    turns.push_back(t);
+  }
+  const std::string own = AutohintLibrarySharpBends(turns, true);
+  ASSERT_EQ(own.size(), turns.size());
+  EXPECT_EQ(own.substr(0, 8), "10011000");
+  EXPECT_EQ(AutohintLibrarySharpBends(turns, false), own);
+}
+
 }  // namespace autohint_weighing_test
