@@ -785,8 +785,11 @@ void T1ESTREAM::PrepareGlyphs(FONT* font, const std::vector<int32_t>& indices, P
     }
     const GLYPH* cur = prepared[static_cast<size_t>(gi)];
     // A complete table (the hinter's, mostly) is told at once; only a glyph
-    // without one has its stems compared.
-    if (!cur->HasCompleteReplaceTable() && cur->HasHintConflicts()) own(gi)->BuildHintReplacement();
+    // without one has its stems compared. An answered glyph's were compared
+    // as its answer went in, and its flags hold what was found.
+    if (!cur->HasCompleteReplaceTable() &&
+        (answered[k] ? (cur->flags & GLYPH::gfHintConflict) != 0 : cur->HasHintConflicts()))
+      own(gi)->BuildHintReplacement();
   });
   // With several cores, the answers taken so far are put into their glyphs
   // while later ones are awaited; with one, each as it comes, its text and

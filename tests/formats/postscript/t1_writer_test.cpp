@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/text_utils.h"
+#include "formats/postscript/autohint.h"
 #include "formats/postscript/t1_estream.h"
 #include "formats/postscript/t1_font_import.h"
 #include "model/font/font.h"
@@ -517,30 +518,51 @@ GLYPH* ConflictingHintsGlyph(FONT& font) {
   return g;
 }
 
-// Overlapping stems in two contours need hint replacement; the table the
-// glyph model builds comes out as subroutine calls and reads back.
+// The hinter's answer for "X": the two overlapping stems in one set.
+int OverlappingStemsAnswer(const std::string&, const std::string& bez, std::string& out, std::string&) {
+  out = "0 100 ry\n50 100 ry\n" + bez;
+  return 1;
+}
+
+// Overlapping stems in two contours need hint replacement, whether the
+// glyph has them or the hinter gives them in one set; the table the glyph
+// model builds comes out as subroutine calls and reads back.
 TEST(T1Writer, ConflictingHintsGetReplacement) {
-  TempDir tmp;
-  FONT font(1);
-  font.info.SetUnitsPerEm(1000);
-  GLYPH* g = ConflictingHintsGlyph(font);
-  ASSERT_TRUE(g->HasHintConflicts());
-  const std::string path = tmp.path().string() + "/replace.pfb";
-  ASSERT_TRUE(WriteType1File(&font, path.c_str(), false, 0));
-  EXPECT_EQ(g->hints->replace.count, 0);  // the font's glyph is left alone
-  const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
-  const size_t x = dis.find("/X ");
-  ASSERT_NE(x, std::string::npos);
-  EXPECT_NE(dis.substr(x, dis.find('}', x) - x).find("4 callsubr"), std::string::npos);
-  int error = 0;
-  std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
-  ASSERT_TRUE(back);
-  const GLYPH* r = back->GetGlyphByName("X");
-  ASSERT_TRUE(r && r->hints);
-  int switches = 0;
-  for (int i = 0; i < r->hints->replace.count; ++i) switches += r->hints->replace.data[i].type == 255;
-  EXPECT_GE(switches, 1);
-  EXPECT_EQ(r->hints->HintCount(2), 2);
+  for (const bool hinted : {false, true}) {
+    SCOPED_TRACE(hinted ? "the hinter's stems" : "the glyph's stems");
+    TempDir tmp;
+    FONT font(1);
+    font.info.SetUnitsPerEm(1000);
+    GLYPH* g = ConflictingHintsGlyph(font);
+    ASSERT_TRUE(g->HasHintConflicts());
+    const AUTOHINTPROCESS::LOCALHINTER before = AUTOHINTPROCESS::LocalHinter();
+    if (hinted) {
+      delete g->hints;
+      g->hints = nullptr;
+      SharedAutohintProcess().Stop();  // a small job: hinted in this process
+      AUTOHINTPROCESS::SetLocalHinter(&OverlappingStemsAnswer);
+    }
+    const std::string path = tmp.path().string() + "/replace.pfb";
+    const bool written = WriteType1File(&font, path.c_str(), false, hinted ? uint32_t(T1ESTREAM::kAutohint) : 0u);
+    AUTOHINTPROCESS::SetLocalHinter(before);
+    ASSERT_TRUE(written);
+    if (!hinted) {
+      EXPECT_EQ(g->hints->replace.count, 0);  // the font's glyph is left alone
+    }
+    const std::string dis = RunProgram({"/usr/bin/t1disasm", path});
+    const size_t x = dis.find("/X ");
+    ASSERT_NE(x, std::string::npos);
+    EXPECT_NE(dis.substr(x, dis.find('}', x) - x).find("4 callsubr"), std::string::npos);
+    int error = 0;
+    std::unique_ptr<FONT> back(ReadType1File(path.c_str(), &error));
+    ASSERT_TRUE(back);
+    const GLYPH* r = back->GetGlyphByName("X");
+    ASSERT_TRUE(r && r->hints);
+    int switches = 0;
+    for (int i = 0; i < r->hints->replace.count; ++i) switches += r->hints->replace.data[i].type == 255;
+    EXPECT_GE(switches, 1);
+    EXPECT_EQ(r->hints->HintCount(2), 2);
+  }
 }
 
 }  // namespace
