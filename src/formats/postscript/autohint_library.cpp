@@ -5319,6 +5319,205 @@ void FindSharpBendsDirectly(void* handle) {
 #endif
 }
 
+}  // namespace
+
+#if defined(__x86_64__)
+// Where an element's segments conflict, the hinter's check of them goes on
+// in its own code, past its first part (the walk of the list, which has no
+// state but its frame): vx_hinter_conflict_go_on makes that frame as the
+// function would (its pushes, its room and stack guard, the element in
+// %rbx, the direction in %r12 and %r13, the flag in %rbp, the rest of the
+// list in %r14) and jumps to `at`, so that the function returns from there
+// to the caller. vx_hinter_carry_go_on does the same for the carrying of
+// segments back along a contour, where the element in %rbx is the one
+// whose previous is taken next (the module then reads through a null one
+// as it would have), the place in %rbp and the list in %r12.
+extern "C" {
+__attribute__((visibility("hidden"))) bool vx_hinter_conflict_go_on(void* e, int flag, int vertical, const void* rest,
+                                                                    const void* at);
+__attribute__((visibility("hidden"))) void vx_hinter_carry_go_on(void* e, int vertical, int32_t loc, void* list,
+                                                                 const void* at);
+}
+asm(R"(
+  .text
+  .p2align 4
+  .globl vx_hinter_conflict_go_on
+  .hidden vx_hinter_conflict_go_on
+  .type vx_hinter_conflict_go_on, @function
+vx_hinter_conflict_go_on:
+  pushq %r15
+  pushq %r14
+  pushq %r13
+  pushq %r12
+  pushq %rbp
+  pushq %rbx
+  subq $0x58, %rsp
+  movq %fs:0x28, %rax
+  movq %rax, 0x48(%rsp)
+  xorl %eax, %eax
+  movq %rdi, %rbx
+  movl %edx, %r12d
+  movl %edx, %r13d
+  movzbl %sil, %ebp
+  movq %rcx, %r14
+  jmpq *%r8
+  .size vx_hinter_conflict_go_on, .-vx_hinter_conflict_go_on
+  .p2align 4
+  .globl vx_hinter_carry_go_on
+  .hidden vx_hinter_carry_go_on
+  .type vx_hinter_carry_go_on, @function
+vx_hinter_carry_go_on:
+  pushq %r14
+  pushq %r13
+  movl %esi, %r13d
+  pushq %r12
+  pushq %rbp
+  movl %edx, %ebp
+  pushq %rbx
+  movq %rdi, %rbx
+  subq $0x10, %rsp
+  movq %fs:0x28, %rax
+  movq %rax, 0x8(%rsp)
+  xorl %eax, %eax
+  movq %rcx, %r12
+  jmpq *%r8
+  .size vx_hinter_carry_go_on, .-vx_hinter_carry_go_on
+)");
+#endif
+
+namespace {
+
+// Before it adds its extra hints, the hinter looks at each element's
+// segments (two functions of its own with no symbol, AutoExtraHints'
+// callees, each called twice an element, once for each direction):
+// - whether a segment of the list conflicts with the hint of the one before
+//   it (TestHintLst of the rest of the list against that hint), where it
+//   then resolves the conflict;
+// - whether the elements before an element round its contour, up to one
+//   with segments of its own, end within 100 units of where it ends: those
+//   are given its list, marked as a copy.
+// Nearly every call of either finds nothing to do, and most of their time
+// is their frames. Their entries are pointed at ElementSegmentsConflict and
+// CarrySegments, which walk as they do, with no frame where there is
+// nothing to do; a conflict goes on in the module's own code, with its
+// frame made as its own first part leaves it, as does a walk that reaches
+// an element with nothing before it. The hints are tested by the module's
+// TestHintLst (through its entry). They are only changed where the end
+// points are found directly, in the build whose code is known, by the first
+// loader.
+struct EXTRA_FUNCTION {
+  size_t size;
+  uint64_t bytes;
+};
+enum : size_t { kExtraAuto, kExtraConflict, kExtraCarry, kExtraCount };
+constexpr EXTRA_FUNCTION kExtraFunctions[kExtraCount] = {
+    {2822, 0x4ff532d9aa0a4719}, {2313, 0x7884d9c177ea934a}, {325, 0x510bd4f69d48019d}};
+// AutoExtraHints' first calls of each, and where each goes on.
+constexpr size_t kExtraConflictCall = 0xa3, kExtraCarryCall = 0x11d;
+constexpr size_t kConflictGoesOn = 0x98, kCarryGoesOn = 0x88;
+constexpr size_t kConflictEditGlyphLoad = 0x5b9;  // the conflict check's load of gEditGlyph's address
+constexpr size_t kCarryFlags = 0x30;    // in a path element: bit 0 a vertical list's copy, bit 1 a horizontal's
+constexpr int32_t kCarryNear = 0x6400;  // 100 units
+using ExtraConflictFn = bool (*)(PATH_ELEMENT* e, int flag, int vertical);
+using ExtraCarryFn = void (*)(PATH_ELEMENT* e, int vertical, int32_t loc);
+using ExtraTestFn = int (*)(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all);
+ExtraTestFn g_extraTest = nullptr;  // TestHintLst's entry
+const char* g_conflictGoesOn = nullptr;
+const char* g_carryGoesOn = nullptr;
+bool* g_extraEditGlyph = nullptr;    // gEditGlyph: whether a conflict may be resolved by splitting a curve
+unsigned char* g_extraCode[2] = {};  // the conflict check, the carrying
+unsigned char g_extraHeads[2][kJumpSize] = {};
+bool g_directExtras = false;
+
+// The walk of a list of two segments or more.
+__attribute__((noinline)) bool ListSegmentsConflict(PATH_ELEMENT* e, int flag, int vertical, const SEGMENT_LIST* list) {
+  const int tested = uint8_t(flag);
+  for (const SEGMENT_LIST *before = list, *rest = list->next; rest; before = rest, rest = rest->next) {
+    const HINT_VALUE* const hint = before->link->segment->value;
+    if (hint && g_extraTest(rest, hint, tested, 0) == 0)
+      return vx_hinter_conflict_go_on(e, flag, vertical, rest, g_conflictGoesOn);
+  }
+  return false;
+}
+
+// A list of one segment or none (most) is answered with no frame.
+bool ElementSegmentsConflict(PATH_ELEMENT* e, int flag, int vertical) {
+  const SEGMENT_LIST* const list = SegmentsOf(e, uint8_t(vertical) != 0);
+  if (!list || !list->next) return false;
+  return ListSegmentsConflict(e, flag, vertical, list);
+}
+
+// The walk back from `e`, whose list is `list`.
+template <bool V>
+__attribute__((noinline)) void CarryListBack(PATH_ELEMENT* e, int vertical, int32_t loc, SEGMENT_LIST* list) {
+  constexpr unsigned char kCopy = V ? 1 : 2;
+  PATH_ELEMENT* p = e;
+  for (;;) {
+    if (p->type == kMoveTo) p = const_cast<PATH_ELEMENT*>(ClosingOf(p));
+    if (!p || !p->prev) return vx_hinter_carry_go_on(p, vertical, loc, list, g_carryGoesOn);
+    p = p->prev;
+    if (SegmentsOf(p, V)) return;
+    int32_t x = 0, y = 0;
+    EndPointOf(p, &x, &y);
+    if (Magnitude(Wrapped(V ? y : x, loc)) > kCarryNear) return;
+    reinterpret_cast<unsigned char*>(p)[kCarryFlags] |= kCopy;
+    SetSegments(p, V, list);
+  }
+}
+
+// An element with no list of its own, or whose previous has one (most), is
+// answered with no frame.
+template <bool V>
+[[gnu::always_inline]] inline void CarrySegmentsOf(PATH_ELEMENT* e, int vertical, int32_t loc) {
+  SEGMENT_LIST* const list = SegmentsOf(e, V);
+  if (!list || (reinterpret_cast<const unsigned char*>(e)[kCarryFlags] & (V ? 1 : 2))) return;
+  if (e->type != kMoveTo && e->prev && SegmentsOf(e->prev, V)) return;
+  CarryListBack<V>(e, vertical, loc, list);
+}
+
+void CarrySegments(PATH_ELEMENT* e, int vertical, int32_t loc) {
+  if (uint8_t(vertical) != 0) {
+    CarrySegmentsOf<true>(e, vertical, loc);
+  } else {
+    CarrySegmentsOf<false>(e, vertical, loc);
+  }
+}
+
+const void* const kExtraEntries[2] = {reinterpret_cast<const void*>(&ElementSegmentsConflict),
+                                      reinterpret_cast<const void*>(&CarrySegments)};
+
+bool SetExtraEntries(bool own) { return SetEntries(g_extraCode, g_extraHeads, kExtraEntries, 2, own); }
+
+void CheckExtraSegmentsDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directEndPoints) return;
+  const char* code[kExtraCount] = {};
+  const char* end = nullptr;
+  if (!FunctionRange(handle, "AutoExtraHints", &code[kExtraAuto], &end) ||
+      size_t(end - code[kExtraAuto]) != kExtraFunctions[kExtraAuto].size ||
+      !Symbol(handle, "TestHintLst", &g_extraTest))
+    return;
+  code[kExtraConflict] = PickCallee(code[kExtraAuto], kExtraConflictCall);
+  code[kExtraCarry] = PickCallee(code[kExtraAuto], kExtraCarryCall);
+  if (!code[kExtraConflict] || !code[kExtraCarry]) return;
+  for (size_t k = 0; k < kExtraCount; ++k)
+    if (Fnv1a(reinterpret_cast<const unsigned char*>(code[k]), kExtraFunctions[k].size) != kExtraFunctions[k].bytes)
+      return;
+  std::memcpy(&g_extraEditGlyph, RipTarget(code[kExtraConflict], kConflictEditGlyphLoad, 3, 7),
+              sizeof g_extraEditGlyph);
+  if (!g_extraEditGlyph) return;
+  g_conflictGoesOn = code[kExtraConflict] + kConflictGoesOn;
+  g_carryGoesOn = code[kExtraCarry] + kCarryGoesOn;
+  for (size_t k = 0; k < 2; ++k) {
+    g_extraCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[kExtraConflict + k]));
+    std::memcpy(g_extraHeads[k], g_extraCode[k], kJumpSize);
+  }
+  g_directExtras = SetExtraEntries(false);
+#else
+  (void)handle;
+#endif
+}
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -5375,6 +5574,7 @@ void Load(LIBRARY& lib) {
     RemoveFlaresDirectly(handle);
     CheckJoinsDirectly(handle);
     PickValuesDirectly(handle);
+    CheckExtraSegmentsDirectly(handle);
     FindBoxesDirectly(handle);
     MakeSegmentsDirectly(handle);
     WeighQuotientsInPlace(handle);
@@ -5899,6 +6099,116 @@ std::string AutohintLibraryPicks(const std::vector<AUTOHINTELEMENT>& path,
   *start = startWas;
   *merge = mergeWas;
   *prune = pruneWas;
+  return text;
+}
+
+bool AutohintLibraryChecksExtraSegmentsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directExtras;
+}
+
+std::string AutohintLibraryExtraSegments(const std::vector<AUTOHINTEXTRAELEMENT>& path, int32_t bandMargin, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directExtras || !g_directHintLists || path.empty()) return "";
+  size_t count = 0;
+  for (const AUTOHINTEXTRAELEMENT& a : path) count += a.vertical.size() + a.horizontal.size();
+  std::vector<PATH_ELEMENT> elements;
+  std::vector<HINT_VALUE> values(count);
+  std::vector<HINT_SEGMENT> segs(count);
+  std::vector<SEGMENT_LINK> links(count);
+  std::vector<SEGMENT_LIST> lists(count);
+  std::vector<const SEGMENT_LIST*> heads;  // each element's two lists as made, vertical first
+  auto build = [&] {
+    elements = LinkedPath([&] {
+      std::vector<AUTOHINTELEMENT> plain;
+      for (const AUTOHINTEXTRAELEMENT& a : path) plain.push_back(a.element);
+      return plain;
+    }());
+    heads.clear();
+    size_t k = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+      reinterpret_cast<unsigned char*>(&elements[i])[kCarryFlags] = path[i].flags;
+      for (const bool vertical : {true, false}) {
+        SEGMENT_LIST* head = nullptr;
+        const std::vector<AUTOHINTEXTRASEGMENT>& from = vertical ? path[i].vertical : path[i].horizontal;
+        for (size_t j = from.size(); j-- > 0; ++k) {
+          values[k] = HINT_VALUE{};
+          values[k].value = 100;
+          values[k].loc1 = from[j].loc1;
+          values[k].loc2 = from[j].loc2;
+          segs[k] = HINT_SEGMENT{};
+          segs[k].loc = from[j].loc;
+          segs[k].max = from[j].loc1;
+          segs[k].min = from[j].loc2;
+          segs[k].element = &elements[i];
+          segs[k].value = from[j].hinted ? &values[k] : nullptr;
+          links[k].segment = &segs[k];
+          lists[k] = SEGMENT_LIST{head, &links[k]};
+          head = &lists[k];
+        }
+        SetSegments(&elements[i], vertical, head);
+        heads.push_back(head);
+      }
+    }
+  };
+  // Each element's lists, by the list as made (or the places of its
+  // segments when it is another), and its flags.
+  auto state = [&] {
+    std::string text;
+    for (const PATH_ELEMENT& e : elements) {
+      for (const bool vertical : {true, false}) {
+        const SEGMENT_LIST* const l = SegmentsOf(&e, vertical);
+        const auto at = std::find(heads.begin(), heads.end(), l);
+        if (!l) {
+          text += "- ";
+        } else if (at != heads.end()) {
+          text += "l" + std::to_string(at - heads.begin()) + " ";
+        } else {
+          for (const SEGMENT_LIST* m = l; m; m = m->next) text += std::to_string(m->link->segment->loc) + ",";
+          text += " ";
+        }
+      }
+      text += std::to_string(reinterpret_cast<const unsigned char*>(&e)[kCarryFlags]) + "; ";
+    }
+    return text + "\n";
+  };
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  auto* const margin = const_cast<int32_t*>(g_bandMargin);
+  PATH_ELEMENT* const startWas = *start;
+  const int32_t marginWas = *margin;
+  const bool editWas = *g_extraEditGlyph;
+  *margin = bandMargin;
+  *g_extraEditGlyph = false;
+  // The entries are called as the hinter calls them, through their places.
+  const auto conflict = reinterpret_cast<ExtraConflictFn>(g_extraCode[0]);
+  const auto carry = reinterpret_cast<ExtraCarryFn>(g_extraCode[1]);
+  std::string text;
+  if (!own || SetExtraEntries(true)) {
+    for (int flag = 0; flag < 2; ++flag) {
+      for (int vertical = 0; vertical < 2; ++vertical) {
+        build();
+        *start = elements.data();
+        text += "c" + std::to_string(flag) + std::to_string(vertical) + ": ";
+        for (PATH_ELEMENT& e : elements) text += conflict(&e, flag, vertical) ? "1" : "0";
+        text += " " + state();
+      }
+    }
+    build();
+    *start = elements.data();
+    for (PATH_ELEMENT& e : elements) {
+      int32_t x = 0, y = 0;
+      EndPointOf(&e, &x, &y);
+      carry(&e, 1, y);
+      carry(&e, 0, x);
+    }
+    text += "p: " + state();
+    if (own) SetExtraEntries(false);
+  }
+  *start = startWas;
+  *margin = marginWas;
+  *g_extraEditGlyph = editWas;
   return text;
 }
 

@@ -393,3 +393,33 @@ std::string AutohintLibraryPicks(const std::vector<AUTOHINTELEMENT>& path,
                                  const std::vector<AUTOHINTPICKSEGMENT>& segments,
                                  const std::vector<AUTOHINTPICKVALUE>& values, const std::vector<int32_t>& blues,
                                  const std::vector<int32_t>& prunes, int32_t maxMerge, int32_t pruneB, bool own);
+
+// Whether the loaded library checks each element's segments for conflicts,
+// and carries them back to the elements before it, before it adds its
+// extra hints (AutoExtraHints) through this program's code (only a build
+// whose code is known is changed so).
+bool AutohintLibraryChecksExtraSegmentsDirectly();
+// A segment: where it lies, its hint's edges, and whether it has a hint.
+struct AUTOHINTEXTRASEGMENT {
+  int32_t loc, loc1, loc2;
+  bool hinted = true;
+};
+// A path element with its vertical and horizontal segments, and its flags
+// (bit 0: its vertical list is a copy, bit 1: its horizontal one).
+struct AUTOHINTEXTRAELEMENT {
+  AUTOHINTELEMENT element;
+  std::vector<AUTOHINTEXTRASEGMENT> vertical, horizontal;
+  uint8_t flags = 0;
+};
+// For a nonempty path of these (each after the one before it and before
+// the one after it, the first the hinter's path start), with the band
+// margin `bandMargin` and no curve split: for each flag and direction of
+// the conflict check, both false first, the line "cfv: a1 a2 ... state",
+// each element's answer in path order, each run on the path as made; then
+// "p: state" once segments are carried back as AutoExtraHints does (each
+// element, vertical then horizontal, at its end). A state gives each
+// element's two lists ("lK ": the list made K-th, element i's vertical
+// list 2i and its horizontal one 2i + 1; "- ": none; else the places of
+// its segments) and its flags, from the module's own code (`own`) or from this
+// program's; empty where the library does not check them so.
+std::string AutohintLibraryExtraSegments(const std::vector<AUTOHINTEXTRAELEMENT>& path, int32_t bandMargin, bool own);
