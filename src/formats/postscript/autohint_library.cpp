@@ -3222,11 +3222,25 @@ int32_t Added(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b));
   return 1;
 }
 
+// Whether a hint list holds kLongList hints or more (the module takes it
+// for a loop), stepped four at a time.
+[[gnu::always_inline]] inline bool LongHintList(const HINT_VALUE* h) {
+  static_assert((kLongList - 1) % 4 == 0);
+  for (size_t k = 0; k < kLongList - 1; k += 4) {
+    if (!h) return false;
+    h = h->next;
+    if (!h) return false;
+    h = h->next;
+    if (!h) return false;
+    h = h->next;
+    if (!h) return false;
+    h = h->next;
+  }
+  return h != nullptr;
+}
+
 int TestHintList(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all) {
-  // The module takes a hint list of kLongList hints or more for a loop.
-  size_t length = 0;
-  for (const HINT_VALUE* h = hints; h && length < kLongList; h = h->next) ++length;
-  if (length >= kLongList) return g_ownTestHintList(list, hints, flag, all);
+  if (LongHintList(hints)) return g_ownTestHintList(list, hints, flag, all);
   int answer = -1;
   size_t n = 0;
   for (const SEGMENT_LIST* l = list; l; l = l->next) {
