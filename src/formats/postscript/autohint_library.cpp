@@ -3239,18 +3239,30 @@ int32_t Added(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b));
   return h != nullptr;
 }
 
-int TestHintList(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all) {
-  if (LongHintList(hints)) return g_ownTestHintList(list, hints, flag, all);
+// TestHintList for a hint list that is no loop, with the flags known (`F`
+// and `A` as `flag` and `all` test).
+template <bool F, bool A>
+__attribute__((noinline)) int TestHintListAs(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all) {
   int answer = -1;
   size_t n = 0;
   for (const SEGMENT_LIST* l = list; l; l = l->next) {
     if (++n == kLongList) return g_ownTestHintList(list, hints, flag, all);
-    const int k = TestHintOf(l->link->segment, hints, uint8_t(flag) != 0, uint8_t(all) != 0);
+    const int k = TestHintOf(l->link->segment, hints, F, A);
     if (k == 0) return 0;
     if (k == kNotHere) return g_ownTestHintList(list, hints, flag, all);
     if (k == 1) answer = 1;
   }
   return answer;
+}
+
+int TestHintList(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all) {
+  if (LongHintList(hints)) return g_ownTestHintList(list, hints, flag, all);
+  if (uint8_t(flag) != 0) {
+    return uint8_t(all) != 0 ? TestHintListAs<true, true>(list, hints, flag, all)
+                             : TestHintListAs<true, false>(list, hints, flag, all);
+  }
+  return uint8_t(all) != 0 ? TestHintListAs<false, true>(list, hints, flag, all)
+                           : TestHintListAs<false, false>(list, hints, flag, all);
 }
 
 // Gives the module's function at `code` its own first bytes (`own`, kept
