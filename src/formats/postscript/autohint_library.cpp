@@ -3255,21 +3255,47 @@ int32_t Added(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b));
   return 1;
 }
 
-int TestHintList(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all) {
-  // The module takes a hint list of kLongList hints or more for a loop.
-  size_t length = 0;
-  for (const HINT_VALUE* h = hints; h && length < kLongList; h = h->next) ++length;
-  if (length >= kLongList) return g_ownTestHintList(list, hints, flag, all);
+// Whether a hint list holds kLongList hints or more (the module takes it
+// for a loop), stepped four at a time.
+[[gnu::always_inline]] inline bool LongHintList(const HINT_VALUE* h) {
+  static_assert((kLongList - 1) % 4 == 0);
+  for (size_t k = 0; k < kLongList - 1; k += 4) {
+    if (!h) return false;
+    h = h->next;
+    if (!h) return false;
+    h = h->next;
+    if (!h) return false;
+    h = h->next;
+    if (!h) return false;
+    h = h->next;
+  }
+  return h != nullptr;
+}
+
+// TestHintList for a hint list that is no loop, with the flags known (`F`
+// and `A` as `flag` and `all` test).
+template <bool F, bool A>
+__attribute__((noinline)) int TestHintListAs(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all) {
   int answer = -1;
   size_t n = 0;
   for (const SEGMENT_LIST* l = list; l; l = l->next) {
     if (++n == kLongList) return g_ownTestHintList(list, hints, flag, all);
-    const int k = TestHintOf(l->link->segment, hints, uint8_t(flag) != 0, uint8_t(all) != 0);
+    const int k = TestHintOf(l->link->segment, hints, F, A);
     if (k == 0) return 0;
     if (k == kNotHere) return g_ownTestHintList(list, hints, flag, all);
     if (k == 1) answer = 1;
   }
   return answer;
+}
+
+int TestHintList(const SEGMENT_LIST* list, const HINT_VALUE* hints, int flag, int all) {
+  if (LongHintList(hints)) return g_ownTestHintList(list, hints, flag, all);
+  if (uint8_t(flag) != 0) {
+    return uint8_t(all) != 0 ? TestHintListAs<true, true>(list, hints, flag, all)
+                             : TestHintListAs<true, false>(list, hints, flag, all);
+  }
+  return uint8_t(all) != 0 ? TestHintListAs<false, true>(list, hints, flag, all)
+                           : TestHintListAs<false, false>(list, hints, flag, all);
 }
 
 // Gives the module's function at `code` its own first bytes (`own`, kept
@@ -3385,6 +3411,77 @@ void TakeSegment(PATH_ELEMENT* e, bool vertical, const SEGMENT_LIST* item) {
   return true;
 }
 
+// A walk from an element round its contour, for one direction. `end`: how
+// far the ends of the elements from its start have been read (`low` and
+// `high` the least and greatest, in y for vertical segments, else in x),
+// while each was found in place and lies within kPlainReach of 0, where
+// no difference of two ends wraps (`plain`); else the path is measured as
+// InFlare measures it. `closing`: the last closing element stepped past
+// in this run and `start` where its contour starts, which stays so while
+// flares are removed (only segment lists change).
+struct FLARE_WALK {
+  const PATH_ELEMENT* end;
+  int32_t low, high;
+  bool plain;
+  const PATH_ELEMENT* closing;
+  PATH_ELEMENT* start;
+};
+constexpr int32_t kPlainReach = 1 << 30;
+
+[[gnu::always_inline]] inline bool WithinPlainReach(int32_t c) {
+  return uint32_t(c) + uint32_t(kPlainReach - 1) < 2 * uint32_t(kPlainReach) - 1;
+}
+
+// Onward, with the start of the last closing element kept.
+[[gnu::always_inline]] inline PATH_ELEMENT* OnwardOf(const PATH_ELEMENT* e, FLARE_WALK& w) {
+  if (e->type != kClosePath) return e->next;
+  if (e != w.closing) {
+    w.closing = e;
+    w.start = const_cast<PATH_ELEMENT*>(StartOf(e));
+  }
+  return w.start;
+}
+
+// Reads the ends of the walk up to `n`, which lies ahead on it; whether it
+// stays plain.
+template <bool V>
+bool ReachesPlainly(FLARE_WALK& w, const PATH_ELEMENT* n) {
+  while (w.end != n) {
+    const PATH_ELEMENT* const p = w.end;
+    const PATH_ELEMENT* at = p;
+    const PATH_ELEMENT* next = p->next;
+    if (uint16_t(p->type) == kClosePath) {
+      next = at = OnwardOf(p, w);
+      if (!at) return w.plain = false;
+    }
+    const uint16_t type = uint16_t(at->type);
+    int32_t c = 0;
+    if (type <= kLineTo) {
+      c = V ? at->y : at->x;
+    } else if (type == kCurveTo) {
+      c = V ? at->y3 : at->x3;
+    } else {
+      return w.plain = false;
+    }
+    if (!WithinPlainReach(c)) return w.plain = false;
+    w.low = std::min(w.low, c);
+    w.high = std::max(w.high, c);
+    w.end = next;
+  }
+  return true;
+}
+
+// InFlare(loc, e, n, V) for the walk `w` from `e`: where no end wraps
+// against `loc`, the farthest ends tell.
+template <bool V>
+[[gnu::always_inline]] inline bool InFlareOf(int32_t loc, const PATH_ELEMENT* e, const PATH_ELEMENT* n, FLARE_WALK& w) {
+  if (w.plain && ReachesPlainly<V>(w, n) && WithinPlainReach(loc)) {
+    const int32_t limit = *g_flareLimit;
+    return w.high - loc <= limit && loc - w.low <= limit;
+  }
+  return InFlare(loc, e, n, V);
+}
+
 // Whether a segment lies nearer its hint's second edge than its first.
 [[gnu::always_inline]] inline bool NearSecond(const HINT_SEGMENT* s) {
   return Magnitude(Wrapped(s->value->loc2, s->loc)) <= Magnitude(Wrapped(s->value->loc1, s->loc));
@@ -3394,7 +3491,7 @@ void TakeSegment(PATH_ELEMENT* e, bool vertical, const SEGMENT_LIST* item) {
 // weaker of each flare; whether the walk from `e` stops after `n` (a pair
 // too far apart, or off the path between).
 template <bool V>
-__attribute__((noinline)) bool RemoveFlaresAt(PATH_ELEMENT* e, PATH_ELEMENT* n) {
+__attribute__((noinline)) bool RemoveFlaresAt(PATH_ELEMENT* e, PATH_ELEMENT* n, FLARE_WALK& w) {
   bool stop = false;
   SEGMENT_LIST* next1 = nullptr;
   for (SEGMENT_LIST* l1 = SegmentsOf(e, V); l1; l1 = next1) {
@@ -3406,7 +3503,7 @@ __attribute__((noinline)) bool RemoveFlaresAt(PATH_ELEMENT* e, PATH_ELEMENT* n) 
       const HINT_SEGMENT* const s2 = l2->link->segment;
       if (!s1 || !s2) continue;
       const int32_t diff = Wrapped(s1->loc, s2->loc);
-      if (Magnitude(diff) > *g_flareLimit || !InFlare(s1->loc, e, n, V)) {
+      if (Magnitude(diff) > *g_flareLimit || !InFlareOf<V>(s1->loc, e, n, w)) {
         stop = true;
         continue;
       }
@@ -3430,12 +3527,17 @@ __attribute__((noinline)) bool RemoveFlaresAt(PATH_ELEMENT* e, PATH_ELEMENT* n) 
 
 template <bool V>
 void RemoveFlaresOf() {
+  FLARE_WALK w{};
   for (PATH_ELEMENT* e = *g_pathStart; e; e = e->next) {
     if (!SegmentsOf(e, V)) continue;
-    for (PATH_ELEMENT* n = Onward(e); n != e;) {
-      const bool stop = SegmentsOf(n, V) && RemoveFlaresAt<V>(e, n);
+    w.end = e;
+    w.low = INT32_MAX;
+    w.high = INT32_MIN;
+    w.plain = true;
+    for (PATH_ELEMENT* n = OnwardOf(e, w); n != e;) {
+      const bool stop = SegmentsOf(n, V) && RemoveFlaresAt<V>(e, n, w);
       if (SegmentsOf(n, !V)) break;
-      n = Onward(n);
+      n = OnwardOf(n, w);
       if (stop) break;
     }
   }
