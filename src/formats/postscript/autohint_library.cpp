@@ -3093,9 +3093,17 @@ std::string AutohintLibrarySubpathBoxes(const std::vector<AUTOHINTELEMENT>& path
   };
   std::string text;
   for (size_t n = 0; n <= elements.size(); ++n) {
-    text += index(subpathBox(n < elements.size() ? &elements[n] : nullptr)) + ":";
-    for (size_t k = 0; k < 4; ++k) text += " " + std::to_string(*sides[k]) + "@" + index(*holders[k]);
-    text += " last " + index(*element) + "\n";
+    text += index(subpathBox(n < elements.size() ? &elements[n] : nullptr));
+    text += ':';
+    for (size_t k = 0; k < 4; ++k) {
+      text += ' ';
+      text += std::to_string(*sides[k]);
+      text += '@';
+      text += index(*holders[k]);
+    }
+    text += " last ";
+    text += index(*element);
+    text += '\n';
   }
   if (own) SetBoxEntries(false);
   *start = startWas;
@@ -3154,7 +3162,11 @@ std::string AutohintLibraryFlattened(const std::vector<AUTOHINTCURVE>& curves, b
     text += "box";
     for (size_t k = 0; k < 4; ++k) {
       const void* at = *holders[k];
-      text += " " + std::to_string(v[k]) + " " + std::to_string(*sides[k]) + (at ? "@" : "@-");
+      text += ' ';
+      text += std::to_string(v[k]);
+      text += ' ';
+      text += std::to_string(*sides[k]);
+      text += at ? "@" : "@-";
     }
     text += "\n";
   }
@@ -6266,13 +6278,19 @@ std::string AutohintLibraryExtraSegments(const std::vector<AUTOHINTEXTRAELEMENT>
         if (!l) {
           text += "- ";
         } else if (at != heads.end()) {
-          text += "l" + std::to_string(at - heads.begin()) + " ";
+          text += 'l';
+          text += std::to_string(at - heads.begin());
+          text += ' ';
         } else {
-          for (const SEGMENT_LIST* m = l; m; m = m->next) text += std::to_string(m->link->segment->loc) + ",";
+          for (const SEGMENT_LIST* m = l; m; m = m->next) {
+            text += std::to_string(m->link->segment->loc);
+            text += ',';
+          }
           text += " ";
         }
       }
-      text += std::to_string(reinterpret_cast<const unsigned char*>(&e)[kCarryFlags]) + "; ";
+      text += std::to_string(reinterpret_cast<const unsigned char*>(&e)[kCarryFlags]);
+      text += "; ";
     }
     return text + "\n";
   };
