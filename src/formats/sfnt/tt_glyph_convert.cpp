@@ -485,15 +485,16 @@ constexpr uint16_t kKeptComponentFlags = ARGS_ARE_XY_VALUES | ROUND_XY_TO_GRID |
 // transform: the model holds cg's outline moved along x as the glyph
 // conversion moves it (its left side bearing minus xMin, or its metrics
 // component's), which the shift takes back (through the transform: a
-// turned component moves along y).
-SEACDATA Placed(TT_GLYPH_CONVERSION& im, const TTglyphComponent& c, TTGLYPH* cg, double dx, double dy,
-                const ComponentTransform& t) {
+// turned component moves along y). It is made where it is kept, at the
+// end of `out`: the record is large.
+void Placed(TT_GLYPH_CONVERSION& im, const TTglyphComponent& c, TTGLYPH* cg, double dx, double dy,
+            const ComponentTransform& t, std::vector<SEACDATA>& out) {
   const int moved = PhantomShift(im, cg, 0);
   // A shift that goes through the transform (SCALED_COMPONENT_OFFSET) is
   // held as read, and takes the move back before it.
   const bool scaledShift = (c.flags & SCALED_COMPONENT_OFFSET) && !(c.flags & UNSCALED_COMPONENT_OFFSET);
   const double shiftX = scaledShift ? dx - moved : dx - t.sx * moved, shiftY = scaledShift ? dy : dy - t.yFromX * moved;
-  SEACDATA s;
+  SEACDATA& s = out.emplace_back();
   s.index = c.glyphIndex;
   s.scale[0][0] = t.sx;
   s.scale[0][1] = t.sy;
@@ -501,7 +502,6 @@ SEACDATA Placed(TT_GLYPH_CONVERSION& im, const TTglyphComponent& c, TTGLYPH* cg,
   s.skew[0][1] = t.xFromY;
   s.shift[0] = PackShortPoint(RoundToLong(shiftX * im.scale), RoundToLong(shiftY * im.scale));
   s.flags = uint16_t((c.flags & kKeptComponentFlags) | ARGS_ARE_XY_VALUES);
-  return s;
 }
 
 // The components of a composite as records of the model, flattening
@@ -546,7 +546,7 @@ bool CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int depth, std::vec
       } else if (!matching) {
         // A composite of composites keeps its component glyph: the inner
         // composite's own instructions and flags stay its own.
-        out.push_back(Placed(im, c, cg, dx, dy, t));
+        Placed(im, c, cg, dx, dy, t, out);
       } else if (t.yFromX != 0 || t.xFromY != 0 || (c.flags & SCALED_COMPONENT_OFFSET) ||
                  std::any_of(inner.begin(), inner.end(),
                              [](const SEACDATA& s) { return s.Skewed(0) || s.ScaledShift(); })) {
@@ -563,7 +563,7 @@ bool CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int depth, std::vec
         }
       }
     } else if (cg->kind == TTGLYPH::kSimple) {
-      out.push_back(Placed(im, c, cg, dx, dy, t));
+      Placed(im, c, cg, dx, dy, t, out);
       // The points as placed, for components placed by matching them.
       double px = dx, py = dy;
       if ((c.flags & ARGS_ARE_XY_VALUES) && (c.flags & SCALED_COMPONENT_OFFSET) &&
