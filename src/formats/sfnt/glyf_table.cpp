@@ -98,23 +98,21 @@ constexpr std::array<uint64_t, 64> kAxisBytes = [] {
   // previous value, or a signed delta.
   const uint8_t* xAt = at;
   const uint8_t* yAt = at + xBytes;
+  auto step = [](uint16_t f, uint16_t shortFlag, uint16_t sameFlag, int16_t & v, const uint8_t*& from)
+      __attribute__((always_inline)) {
+    if (f & shortFlag) {
+      const uint8_t d = *from++;
+      v = int16_t((f & sameFlag) ? v + d : v - d);
+    } else if (!(f & sameFlag)) {
+      v = int16_t(v + int16_t(GetU16BE(from)));
+      from += 2;
+    }
+  };
   int16_t x = 0, y = 0;
   for (size_t i = 0; i < count; ++i) {
     const uint16_t f = pts[i].flags;
-    if (f & kPtXShort) {
-      const uint8_t d = *xAt++;
-      x = int16_t((f & kPtXSame) ? x + d : x - d);
-    } else if (!(f & kPtXSame)) {
-      x = int16_t(x + int16_t(GetU16BE(xAt)));
-      xAt += 2;
-    }
-    if (f & kPtYShort) {
-      const uint8_t d = *yAt++;
-      y = int16_t((f & kPtYSame) ? y + d : y - d);
-    } else if (!(f & kPtYSame)) {
-      y = int16_t(y + int16_t(GetU16BE(yAt)));
-      yAt += 2;
-    }
+    step(f, kPtXShort, kPtXSame, x, xAt);
+    step(f, kPtYShort, kPtYSame, y, yAt);
     pts[i].x = x;
     pts[i].y = y;
   }
