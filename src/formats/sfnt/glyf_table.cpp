@@ -1,6 +1,7 @@
 #include "formats/sfnt/glyf_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -45,53 +46,77 @@ void ReadCoordinates(SfntReader& r, std::vector<TTglyphPoint>& points, uint16_t 
   }
 }
 
+// The bytes a point's flag gives each axis (x in the low half, y in the
+// high one): one for a short value, none for a repeat, two for a delta.
+constexpr std::array<uint64_t, 64> kAxisBytes = [] {
+  std::array<uint64_t, 64> t{};
+  for (unsigned f = 0; f < 64; ++f) {
+    const uint64_t x = (f & kPtXShort) ? 1 : (f & kPtXSame) ? 0 : 2;
+    const uint64_t y = (f & kPtYShort) ? 1 : (f & kPtYSame) ? 0 : 2;
+    t[f] = x | y << 32;
+  }
+  return t;
+}();
+
 // The flags and both axes of a simple glyph's points read straight from
-// the record's bytes, each read bounded by a pointer test (a record's
-// points nearly always lie within it). False, with nothing of r moved,
-// when the record ends early: the cursor's reads then tell where.
-bool ReadFlagsAndCoordinates(SfntReader& r, std::vector<TTglyphPoint>& points) {
+// the record's bytes. The flags give the length of each axis, so one test
+// bounds the coordinates, and both axes are read in one pass. False, with
+// nothing of r moved, when the record ends early: the cursor's reads then
+// tell where. (Out of line: inlined in the record's parse, its loops lose
+// their registers to the parse's.)
+[[gnu::noinline]] bool ReadFlagsAndCoordinates(SfntReader& r, std::vector<TTglyphPoint>& points) {
   if (r.Failed() || r.Pos() > r.Size()) return false;
   const uint8_t* const begin = r.Data() + r.Pos();
   const uint8_t* const end = r.Data() + r.Size();
   const uint8_t* at = begin;
   const size_t count = points.size();
   TTglyphPoint* const pts = points.data();
-  for (size_t i = 0; i < count;) {
+  uint64_t axisBytes = 0;  // at most two bytes a point for each half
+  TTglyphPoint* p = pts;
+  TTglyphPoint* const pointsEnd = pts + count;
+  while (p < pointsEnd) {
     if (at >= end) return false;
     const uint8_t f = *at++;
-    pts[i++].flags = f;
+    (p++)->flags = f;
+    const uint64_t bytes = kAxisBytes[f & 0x3F];
+    axisBytes += bytes;
     if (!(f & kPtRepeat)) continue;
     if (at >= end) return false;
     // The copies keep the repeat bit but the last of the run; a repeat past
     // the last point gives the flag, bit and all, to the points there are.
     size_t n = *at++;
-    const bool cut = n > count - i;
-    if (cut) n = count - i;
-    for (size_t k = 0; k < n; ++k) pts[i + k].flags = f;
-    if (n > 0 && !cut) pts[i + n - 1].flags = uint16_t(f & ~kPtRepeat);
-    i += n;
+    const bool cut = n > size_t(pointsEnd - p);
+    if (cut) n = size_t(pointsEnd - p);
+    for (size_t k = 0; k < n; ++k) p[k].flags = f;
+    if (n > 0 && !cut) p[n - 1].flags = uint16_t(f & ~kPtRepeat);
+    axisBytes += n * bytes;
+    p += n;
   }
-  // One axis: a byte (its sign in the same-flag), a repeat of the previous
-  // value, or a signed delta.
-  auto axis = [&](uint16_t shortFlag, uint16_t sameFlag, int16_t TTglyphPoint::*coord) {
-    int16_t v = 0;
-    for (size_t i = 0; i < count; ++i) {
-      const uint16_t f = pts[i].flags;
-      if (f & shortFlag) {
-        if (at >= end) return false;
-        const uint8_t d = *at++;
-        v = int16_t((f & sameFlag) ? v + d : v - d);
-      } else if (!(f & sameFlag)) {
-        if (end - at < 2) return false;
-        v = int16_t(v + int16_t(GetU16BE(at)));
-        at += 2;
-      }
-      pts[i].*coord = v;
+  const uint64_t xBytes = axisBytes & 0xFFFFFFFFu, yBytes = axisBytes >> 32;
+  if (uint64_t(end - at) < xBytes + yBytes) return false;
+  // Each axis: a byte (its sign in the same-flag), a repeat of the
+  // previous value, or a signed delta.
+  const uint8_t* xAt = at;
+  const uint8_t* yAt = at + xBytes;
+  auto step = [](uint16_t f, uint16_t shortFlag, uint16_t sameFlag, int16_t & v, const uint8_t*& from)
+      __attribute__((always_inline)) {
+    if (f & shortFlag) {
+      const uint8_t d = *from++;
+      v = int16_t((f & sameFlag) ? v + d : v - d);
+    } else if (!(f & sameFlag)) {
+      v = int16_t(v + int16_t(GetU16BE(from)));
+      from += 2;
     }
-    return true;
   };
-  if (!axis(kPtXShort, kPtXSame, &TTglyphPoint::x) || !axis(kPtYShort, kPtYSame, &TTglyphPoint::y)) return false;
-  r.Skip(uint64_t(at - begin));
+  int16_t x = 0, y = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t f = pts[i].flags;
+    step(f, kPtXShort, kPtXSame, x, xAt);
+    step(f, kPtYShort, kPtYSame, y, yAt);
+    pts[i].x = x;
+    pts[i].y = y;
+  }
+  r.Skip(uint64_t(yAt - begin));
   return true;
 }
 

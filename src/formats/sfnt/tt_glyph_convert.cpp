@@ -98,20 +98,67 @@ void ForContourPoints(const TTglyphPoint* pts, int first, int last, bool reverse
     for (int k = 1; k < n; ++k) emit(at(k), type(at(k)));
 }
 
+// The nodes ForContourPoints gives a contour of two points or more: one a
+// point, and the implied start of a contour without on-curve points.
+int QuadraticContourNodes(const TTglyphPoint* pts, int first, int last) {
+  for (int i = first; i <= last; ++i)
+    if (pts[i].flags & kPtOnCurve) return last - first + 1;
+  return last - first + 2;
+}
+
+// A one-layer quadratic node: the header and one point.
+constexpr int kQuadraticRecord = 6;
+
+// The bytes of the quadratic nodes of a one-layer glyph.
+int64_t QuadraticOutlineBytes(const TTglyphPoint* pts, const uint16_t* ends, int contourCount) {
+  int64_t nodes = 0;
+  int first = 0;
+  for (int c = 0; c < contourCount; ++c) {
+    const int last = ends[c];
+    if (last - first + 1 >= 2) nodes += QuadraticContourNodes(pts, first, last);
+    first = last + 1;
+  }
+  return nodes * kQuadraticRecord;
+}
+
 // The quadratic contours of a one-layer glyph from one point list: each
-// node is the header and one point, made in place.
+// node is the header and one point. A contour whose records fit the room
+// made is written straight after the last record; another is appended node
+// by node.
 void AppendQuadraticContours1(GLYPH* g, const TTglyphPoint* pts, const uint16_t* ends, int contourCount, bool reverse) {
+  constexpr int kRecord = kQuadraticRecord;
   NODE node;
   int first = 0;
   for (int c = 0; c < contourCount; ++c) {
     const int last = ends[c];
-    if (last - first + 1 >= 2)
-      ForContourPoints(pts, first, last, reverse, [&](int idx, uint16_t type) {
-        const LONGPOINT p = PointAt(pts, idx, first, last);
-        node.header = type;
-        node.SetXY(0, 0, 1, p.x, p.y);
-        g->AppendNode(&node);
-      });
+    const int n = last - first + 1;
+    if (n >= 2) {
+      const bool straight =
+          !g->error && g->buffer && !(g->indexValid && g->nodeIndex) &&
+          int64_t(g->used) + int64_t(kRecord) * QuadraticContourNodes(pts, first, last) <= g->capacity;
+      if (straight) {
+        uint16_t* const begin = reinterpret_cast<uint16_t*>(reinterpret_cast<char*>(g->buffer) + g->used);
+        uint16_t* at = begin;
+        ForContourPoints(pts, first, last, reverse, [&](int idx, uint16_t type) {
+          const LONGPOINT p = PointAt(pts, idx, first, last);
+          at[0] = type;
+          at[1] = uint16_t(p.x);
+          at[2] = uint16_t(p.y);
+          at += kRecord / 2;
+        });
+        const int made = int(at - begin) / (kRecord / 2);
+        g->used += made * kRecord;
+        g->nodeCount += made;
+        g->lastNode = reinterpret_cast<NODE*>(at - kRecord / 2);
+      } else {
+        ForContourPoints(pts, first, last, reverse, [&](int idx, uint16_t type) {
+          const LONGPOINT p = PointAt(pts, idx, first, last);
+          node.header = type;
+          node.SetXY(0, 0, 1, p.x, p.y);
+          g->AppendNode(&node);
+        });
+      }
+    }
     first = last + 1;
   }
 }
@@ -372,8 +419,20 @@ void ScaledOutline(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, bool decompose, uint32_
 
 void EmitOutline(TT_GLYPH_CONVERSION& im, GLYPH* g, uint32_t flags) {
   if (im.points.empty() || im.ends.empty()) return;
-  g->ReserveNodes(int(im.points.size()) + int(im.ends.size()));
+  const int nodes = int(im.points.size()) + int(im.ends.size());
   const bool reverse = flags & kTTIReverse;
+  if (!(flags & kTTICubic) && g->layers == 1 && !g->buffer && g->nodeCount == 0) {
+    // The block the outline keeps once compacted, made at once: room for
+    // every node as a curve, cut to whole steps when more than a step of
+    // it is left over.
+    const int64_t room = std::max<int64_t>(int64_t(nodes) * 14, g->growStep);
+    const int64_t used = QuadraticOutlineBytes(im.points.data(), im.ends.data(), int(im.ends.size()));
+    const int64_t step = g->growStep;
+    const int64_t kept = room - used > step ? (used + step - 1) / step * step : room;
+    if (kept > 0 && kept <= INT32_MAX) g->ReserveBytes(int(kept));
+  } else {
+    g->ReserveNodes(nodes);
+  }
   if (flags & kTTICubic)
     AppendCubicContours(g, im.points.data(), im.ends.data(), int(im.ends.size()), reverse);
   else if (g->layers == 1)
@@ -426,15 +485,16 @@ constexpr uint16_t kKeptComponentFlags = ARGS_ARE_XY_VALUES | ROUND_XY_TO_GRID |
 // transform: the model holds cg's outline moved along x as the glyph
 // conversion moves it (its left side bearing minus xMin, or its metrics
 // component's), which the shift takes back (through the transform: a
-// turned component moves along y).
-SEACDATA Placed(TT_GLYPH_CONVERSION& im, const TTglyphComponent& c, TTGLYPH* cg, double dx, double dy,
-                const ComponentTransform& t) {
+// turned component moves along y). It is made where it is kept, at the
+// end of `out`: the record is large.
+void Placed(TT_GLYPH_CONVERSION& im, const TTglyphComponent& c, TTGLYPH* cg, double dx, double dy,
+            const ComponentTransform& t, std::vector<SEACDATA>& out) {
   const int moved = PhantomShift(im, cg, 0);
   // A shift that goes through the transform (SCALED_COMPONENT_OFFSET) is
   // held as read, and takes the move back before it.
   const bool scaledShift = (c.flags & SCALED_COMPONENT_OFFSET) && !(c.flags & UNSCALED_COMPONENT_OFFSET);
   const double shiftX = scaledShift ? dx - moved : dx - t.sx * moved, shiftY = scaledShift ? dy : dy - t.yFromX * moved;
-  SEACDATA s;
+  SEACDATA& s = out.emplace_back();
   s.index = c.glyphIndex;
   s.scale[0][0] = t.sx;
   s.scale[0][1] = t.sy;
@@ -442,33 +502,22 @@ SEACDATA Placed(TT_GLYPH_CONVERSION& im, const TTglyphComponent& c, TTGLYPH* cg,
   s.skew[0][1] = t.xFromY;
   s.shift[0] = PackShortPoint(RoundToLong(shiftX * im.scale), RoundToLong(shiftY * im.scale));
   s.flags = uint16_t((c.flags & kKeptComponentFlags) | ARGS_ARE_XY_VALUES);
-  return s;
 }
 
-struct ComponentResult {
-  bool decompose = false;
-  std::vector<SEACDATA> components;
-};
-
 // The components of a composite as records of the model, flattening
-// nested composites; decompose is set when the model cannot hold them.
-ComponentResult CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int depth, std::vector<int>& stack) {
-  ComponentResult r;
+// nested composites, appended to `out`; true when the model cannot hold
+// them (the glyph is decomposed).
+bool CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int depth, std::vector<int>& stack,
+                       std::vector<SEACDATA>& out) {
   const int32_t count = im.GlyphCount();
-  if (depth > kMaxCompositeDepth || !KeepsComponents(tg, count)) {
-    r.decompose = true;
-    return r;
-  }
-  r.components.reserve(tg->components.size());
+  if (depth > kMaxCompositeDepth || !KeepsComponents(tg, count)) return true;
   bool matching = false;
   for (const auto& c : tg->components) matching = matching || !(c.flags & ARGS_ARE_XY_VALUES);
   if (matching) im.matchPoints.clear();
+  bool decompose = false;
   for (const auto& c : tg->components) {
     TTGLYPH* cg = im.Glyph(c.glyphIndex);
-    if (!cg || std::find(stack.begin(), stack.end(), int(c.glyphIndex)) != stack.end()) {
-      r.decompose = true;
-      return r;
-    }
+    if (!cg || std::find(stack.begin(), stack.end(), int(c.glyphIndex)) != stack.end()) return true;
     bool loaded = false;
     if (!cg->outlineLoaded) {
       cg->Load(true);
@@ -489,31 +538,32 @@ ComponentResult CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int dept
     }
     if (cg->kind == TTGLYPH::kComposite) {
       stack.push_back(c.glyphIndex);
-      ComponentResult inner = CollectComponents(im, cg, depth + 1, stack);
+      std::vector<SEACDATA> inner;
+      const bool innerDecomposed = CollectComponents(im, cg, depth + 1, stack, inner);
       stack.pop_back();
-      if (inner.decompose) {
-        r.decompose = true;
+      if (innerDecomposed) {
+        decompose = true;
       } else if (!matching) {
         // A composite of composites keeps its component glyph: the inner
         // composite's own instructions and flags stay its own.
-        r.components.push_back(Placed(im, c, cg, dx, dy, t));
+        Placed(im, c, cg, dx, dy, t, out);
       } else if (t.yFromX != 0 || t.xFromY != 0 || (c.flags & SCALED_COMPONENT_OFFSET) ||
-                 std::any_of(inner.components.begin(), inner.components.end(),
+                 std::any_of(inner.begin(), inner.end(),
                              [](const SEACDATA& s) { return s.Skewed(0) || s.ScaledShift(); })) {
-        r.decompose = true;  // turned parts taken in by matching points
+        decompose = true;  // turned parts taken in by matching points
       } else {
         // Points matched against the inner composite's points: its
         // components are taken in, placed where the matching puts them.
-        for (SEACDATA s : inner.components) {
+        for (SEACDATA s : inner) {
           const int16_t ix = PackedX(s.shift[0]), iy = PackedY(s.shift[0]);
           s.scale[0][0] *= sx;
           s.scale[0][1] *= sy;
           s.shift[0] = PackShortPoint(RoundToLong(ix * sx + dx * im.scale), RoundToLong(iy * sy + dy * im.scale));
-          r.components.push_back(s);
+          out.push_back(s);
         }
       }
     } else if (cg->kind == TTGLYPH::kSimple) {
-      r.components.push_back(Placed(im, c, cg, dx, dy, t));
+      Placed(im, c, cg, dx, dy, t, out);
       // The points as placed, for components placed by matching them.
       double px = dx, py = dy;
       if ((c.flags & ARGS_ARE_XY_VALUES) && (c.flags & SCALED_COMPONENT_OFFSET) &&
@@ -532,9 +582,9 @@ ComponentResult CollectComponents(TT_GLYPH_CONVERSION& im, TTGLYPH* tg, int dept
     }
     // An empty component adds nothing.
     if (loaded) cg->Unload();
-    if (r.decompose) return r;
+    if (decompose) return true;
   }
-  return r;
+  return false;
 }
 
 }  // namespace
@@ -564,18 +614,19 @@ GLYPH* ConvertTrueTypeGlyph(TT_GLYPH_CONVERSION& im, FONT* font, TTGLYPH* tg, ui
     if (!decompose) {
       std::vector<int>& stack = im.componentStack;
       stack.assign(1, tg->glyphIndex);
-      ComponentResult r = CollectComponents(im, tg, 0, stack);
-      decompose = r.decompose;
-      if (!decompose && !r.components.empty()) {
+      std::vector<SEACDATA>& components = im.components;
+      components.clear();
+      decompose = CollectComponents(im, tg, 0, stack, components);
+      if (!decompose && !components.empty()) {
         // The composite as a whole is moved like a simple glyph.
         const int16_t dx = Scaled(PhantomShift(im, tg, 0), im.scale);
-        for (SEACDATA& s : r.components) s.shift[0] = PackShortPoint(PackedX(s.shift[0]) + dx, PackedY(s.shift[0]));
+        for (SEACDATA& s : components) s.shift[0] = PackShortPoint(PackedX(s.shift[0]) + dx, PackedY(s.shift[0]));
         // The records are large: the block holds just these (the usual
         // step of four would clear and fill room for four).
         g->components = NewComponentArray();
         const int32_t step = g->components->growStep;
         g->components->growStep = 1;
-        g->components->Append(r.components.data(), int32_t(r.components.size()));
+        g->components->Append(components.data(), int32_t(components.size()));
         g->components->growStep = step;
         g->flags |= tg->components[0].flags & (ROUND_XY_TO_GRID | WE_HAVE_INSTRUCTIONS);
       }

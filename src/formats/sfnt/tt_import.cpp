@@ -756,8 +756,10 @@ int TT_IMPORTER::ImportGlyphs(FONT* font, TTProgress progress, uint32_t flags) {
     }
     if (g->nodeCount > 0) {
       // Marking smooth nodes and the outline's key walk the records in
-      // order; only the direction test and the reversal look nodes up.
-      g->MarkSmoothNodes(0);
+      // order; only the direction test and the reversal look nodes up. A
+      // quadratic outline as made here has no curve nodes and no marks on
+      // its records, so there is nothing to mark.
+      if (flags & kTTICubic) g->MarkSmoothNodes(0);
       if (flags & kTTIOuterCCW) {
         if (g->nodeCount > 10) g->BuildNodeIndex();
         if (g->IsOuterContourClockwise(0))

@@ -13,6 +13,7 @@
 #include "formats/sfnt/glyf_table.h"
 #include "formats/sfnt/ttf.h"
 #include "formats/sfnt/ttf_file.h"
+#include "model/glyph/seac_data.h"
 
 class FONT;
 class GLYPH;
@@ -166,7 +167,8 @@ struct TT_GLYPH_CONVERSION {
   std::vector<TTglyphPoint> points;
   std::vector<uint16_t> ends;
   std::vector<TTglyphPoint> matchPoints;
-  std::vector<int> componentStack;  // the composites being collected, outermost first
+  std::vector<int> componentStack;   // the composites being collected, outermost first
+  std::vector<SEACDATA> components;  // the records of the composite being collected
   // Whether a glyph it converted carried instructions.
   bool instructions = false;
 };

@@ -194,7 +194,8 @@ TEST(TTGLYPH, HostileRecordsAreRefused) {
 
 // Flag runs as the points read them: the copies of a counted run keep the
 // repeat bit but the last; a run past the last point keeps it throughout.
-// The same records cut short are refused with where they ended.
+// Each axis reads its own bytes, and the record's padding is left. The
+// same records cut short are refused with where they ended.
 TEST(TTGLYPH, FlagRunsAndCoordinatesReadAsStored) {
   const uint8_t run = kPtOnCurve | kPtXShort | kPtXSame | kPtYSame | kPtRepeat;
   struct Case {
@@ -202,6 +203,7 @@ TEST(TTGLYPH, FlagRunsAndCoordinatesReadAsStored) {
     std::vector<uint8_t> bytes;
     std::vector<uint16_t> flags;
     std::vector<int16_t> x, y;
+    size_t padding = 0;  // bytes after the y coordinates
   } cases[] = {
       {"a run ending at the last point",
        {0, 1, 0, 0, 0, 0, 0, 20, 0, 100, 0, 3, 0, 0, run, 2, 0x00, 10, 5, 1, 0xFF, 0xF0, 0, 100},
@@ -213,6 +215,13 @@ TEST(TTGLYPH, FlagRunsAndCoordinatesReadAsStored) {
        {run, run, run, run},
        {1, 3, 6, 10},
        {0, 0, 0, 0}},
+      {"short values of both signs and deltas on both axes, then padding",
+       {0,    1,    0,    0, 0, 0,    0,    20, 0, 100,  0,    3, 0, 0, 0x07,
+        0x37, 0x00, 0x15, 5, 7, 0x01, 0x00, 3,  9, 0xFF, 0x38, 4, 0, 0},
+       {0x07, 0x37, 0x00, 0x15},
+       {-5, 2, 258, 258},
+       {-3, 6, -194, -198},
+       2},
   };
   for (const auto& c : cases) {
     TTGLYPH g;
@@ -224,7 +233,7 @@ TEST(TTGLYPH, FlagRunsAndCoordinatesReadAsStored) {
       EXPECT_EQ(g.points[i].x, c.x[i]) << c.what << ", point " << i;
       EXPECT_EQ(g.points[i].y, c.y[i]) << c.what << ", point " << i;
     }
-    EXPECT_EQ(r.Pos(), c.bytes.size()) << c.what;
+    EXPECT_EQ(r.Pos(), c.bytes.size() - c.padding) << c.what;
   }
   const std::vector<uint8_t>& whole = cases[0].bytes;
   struct Cut {
