@@ -2184,13 +2184,14 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
     int n = 0;
     for (;;) {
       uint32_t r = c - '0';
-      bool negative = false;
+      uint32_t sign = 0;  // all ones after a '-'
       if (r > 9) {
         if (c != '-') break;
-        negative = true;
+        sign = ~0u;
         r = uint32_t(*++p) - '0';
         if (r > 9) goto own;
       }
+      if (n == 6) goto own;  // a seventh number
       // The next digits, the first three without a loop (each read only
       // after a digit, so never past the text's end).
       uint32_t d = uint32_t(p[1]) - '0';
@@ -2211,11 +2212,13 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
       } else {
         p += 1;
       }
-      if (d != uint32_t(' ' - '0') || n == 6) goto own;
-      v[n++] = int32_t((negative ? 0u - r : r) << 8);
+      if (d != uint32_t(' ' - '0')) goto own;
+      v[n++] = int32_t(((r ^ sign) - sign) << 8);
       c = *++p;
     }
-    if (c == 0 || p[1] == 0 || p[2] != '\n') goto own;
+    // The operator's second byte is read after a first that is not the
+    // end, and the newline after a second that is a letter.
+    if (c == 0) goto own;
     switch (c | unsigned(p[1]) << 8) {
       case 'm' | 't' << 8:
       case 'd' | 't' << 8: {
@@ -2259,6 +2262,7 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
       default:
         goto own;
     }
+    if (p[2] != '\n') goto own;
     p += 3;
   }
 own:
