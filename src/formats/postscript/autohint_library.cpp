@@ -1149,12 +1149,19 @@ constexpr size_t kNumberWriter = 0x70;
 constexpr size_t kLineBlock = 0x119780 - 0x17ca0;  // the line block, from the piece writer
 constexpr size_t kLineBlockSize = 0x800;
 constexpr size_t kIllegalStem = 0x1e72f - 0x17ca0;  // the message of a stem of another kind
+constexpr size_t kStemFixedScale = 0x1d594 - 0x17ca0, kStemHundred = 0x1d9c0 - 0x17ca0;  // the number writer's
+constexpr size_t kStemFixedFormat = 0x1d65e - 0x17ca0;
 using WritePieceFn = void (*)(const char* text);
 using WriteNumberFn = void (*)(int32_t value);
 WritePieceFn g_writePiece = nullptr;
 WriteNumberFn g_writeNumber = nullptr;
 char* g_lineBlock = nullptr;
 const char* g_illegalStem = nullptr;
+float g_stemFixedScale = 0;
+double g_stemHundred = 0;
+const char* g_stemFixedFormat = nullptr;
+unsigned char* g_stemLinesCode = nullptr;
+unsigned char g_stemLinesHead[kJumpSize] = {};  // the lines' writer's first bytes as they were
 bool g_directStems = false;
 
 // The hinter's stem (HintPoint): the next, the edges as 24.8 fixed-point
@@ -1181,8 +1188,20 @@ int ElementCount(const char* element) {
 }
 int32_t Wrapped(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
-void WriteStemLinesByPieces(const std::vector<HINT_POINT*>& order) {
-  for (HINT_POINT* h : order) {
+// A stem in the order its line is written: its kind (most first) above
+// the lesser of its edges (its sign bit turned, so that the words compare
+// as the edges do).
+struct STEM_LINE_ORDER {
+  uint64_t key;
+  HINT_POINT* stem;
+};
+uint64_t StemLineKey(const HINT_POINT* h) {
+  return uint64_t(uint32_t(127 - int(h->kind))) << 32 | (uint32_t(EdgeKey(h)) ^ 0x80000000u);
+}
+
+void WriteStemLinesByPieces(const STEM_LINE_ORDER* order, size_t count) {
+  for (size_t k = 0; k < count; ++k) {
+    HINT_POINT* const h = order[k].stem;
     h->done = true;
     if (Upright(h->kind)) {
       g_writeNumber(h->x0);
@@ -1205,57 +1224,97 @@ void WriteStemLinesByPieces(const std::vector<HINT_POINT*>& order) {
   }
 }
 
+// The number writer's text of a fraction: its units rounded to hundredths
+// as the writer rounds them, then "%0.2f " of that, into 127 bytes.
+int StemFractionText(char* s, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int n = HinterFormat(s, 0x7f, format, ap);
+  va_end(ap);
+  if (n < 0) {
+    va_start(ap, format);
+    n = std::vsnprintf(s, 0x7f, format, ap);
+    va_end(ap);
+  }
+  return n;
+}
+__attribute__((noinline)) char* WriteStemFraction(char* p, int32_t v) {
+  const float units = float(v) * g_stemFixedScale;
+  const double text = std::round(double(units) * g_stemHundred) / g_stemHundred;
+  char number[0x80];
+  const int n = StemFractionText(number, g_stemFixedFormat, text);
+  if (n <= 0 || n >= 0x7f) return nullptr;
+  std::memcpy(p, number, size_t(n));
+  return p + n;
+}
+[[gnu::always_inline]] inline char* WriteStemNumber(char* p, int32_t v) {
+  if ((v & 0xff) != 0) [[unlikely]]
+    return WriteStemFraction(p, v);
+  return WriteInt(p, (v < 0 ? v + 255 : v) >> 8);
+}
+
 void WriteStemLines(HINT_POINT* list) {
   if (!list) return;
-  thread_local std::vector<HINT_POINT*> order;
-  order.clear();
+  size_t count = 0;
+  for (HINT_POINT* h = list; h; h = h->next) ++count;
+  constexpr size_t kLocal = 32;
+  STEM_LINE_ORDER local[kLocal];
+  thread_local std::vector<STEM_LINE_ORDER> many;
+  STEM_LINE_ORDER* order = local;
+  if (count > kLocal) {
+    many.resize(count);
+    order = many.data();
+  }
   bool plain = true;
+  size_t n = 0;
   for (HINT_POINT* h = list; h; h = h->next) {
     h->done = false;
     const char kind = h->kind;
     if (!(Upright(kind) || kind == 'b' || kind == 'v')) plain = false;
     // Kinds most first, then the lesser edge; equals keep their order.
-    const int32_t key = EdgeKey(h);
-    size_t at = order.size();
-    order.push_back(h);
-    while (at > 0) {
-      const HINT_POINT* before = order[at - 1];
-      if (before->kind > kind || (before->kind == kind && EdgeKey(before) <= key)) break;
+    const uint64_t key = StemLineKey(h);
+    size_t at = n++;
+    while (at > 0 && order[at - 1].key > key) {
       order[at] = order[at - 1];
       --at;
     }
-    order[at] = h;
+    order[at] = STEM_LINE_ORDER{key, h};
   }
   if (plain) {
-    char text[kLineBlockSize + 64];
+    char text[kLineBlockSize + 0x100];
     const size_t used = std::strlen(g_lineBlock);
-    size_t n = 0;
-    for (const HINT_POINT* h : order) {
-      const bool upright = Upright(h->kind);
-      const int32_t edge = upright ? h->x0 : h->y0;
-      const int32_t width = upright ? Wrapped(h->x1, h->x0) : Wrapped(h->y1, h->y0);
-      if ((edge & 0xff) != 0 || (width & 0xff) != 0 || n > kLineBlockSize) {
+    char* p = text;
+    for (size_t k = 0; k < count; ++k) {
+      const HINT_POINT* const h = order[k].stem;
+      if (size_t(p - text) > kLineBlockSize) {
         plain = false;
         break;
       }
-      char* p = WriteInt(text + n, (edge < 0 ? edge + 255 : edge) >> 8);
-      p = WriteInt(p, (width < 0 ? width + 255 : width) >> 8);
+      const bool upright = Upright(h->kind);
+      const int32_t edge = upright ? h->x0 : h->y0;
+      const int32_t width = upright ? Wrapped(h->x1, h->x0) : Wrapped(h->y1, h->y0);
+      p = WriteStemNumber(p, edge);
+      if (p) p = WriteStemNumber(p, width);
+      if (!p) {
+        plain = false;
+        break;
+      }
       p[0] = 'r';
       p[1] = h->kind;
       std::memcpy(p + 2, " % ", 3);
       p = WriteInt(p + 5, ElementCount(h->p0));
       p = WriteInt(p, ElementCount(h->p1));
       *p++ = '\n';
-      n = size_t(p - text);
     }
-    if (plain && used + n + 1 <= kLineBlockSize) {
-      text[n] = 0;
-      std::memcpy(g_lineBlock + used, text, n + 1);
-      for (HINT_POINT* h : order) h->done = true;
+    const size_t length = size_t(p - text);
+    if (plain && used + length + 1 <= kLineBlockSize) {
+      text[length] = 0;
+      std::memcpy(g_lineBlock + used, text, length + 1);
+      for (size_t k = 0; k < count; ++k) order[k].stem->done = true;
       return;
     }
   }
-  WriteStemLinesByPieces(order);
+  WriteStemLinesByPieces(order, count);
 }
 
 void WriteStemLinesDirectly(void* handle) {
@@ -1268,6 +1327,12 @@ void WriteStemLinesDirectly(void* handle) {
   g_writeNumber = reinterpret_cast<WriteNumberFn>(const_cast<char*>(code + kNumberWriter));
   g_lineBlock = const_cast<char*>(code + kLineBlock);
   g_illegalStem = code + kIllegalStem;
+  std::memcpy(&g_stemFixedScale, code + kStemFixedScale, sizeof g_stemFixedScale);
+  std::memcpy(&g_stemHundred, code + kStemHundred, sizeof g_stemHundred);
+  g_stemFixedFormat = code + kStemFixedFormat;
+  if (std::strcmp(g_stemFixedFormat, "%0.2f ") != 0) return;
+  g_stemLinesCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code + kStemLinesEntry));
+  std::memcpy(g_stemLinesHead, g_stemLinesCode, kJumpSize);
   g_directStems = PointEntryAt(code + kStemLinesEntry, reinterpret_cast<const void*>(&WriteStemLines));
 #else
   (void)handle;
@@ -2119,13 +2184,14 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
     int n = 0;
     for (;;) {
       uint32_t r = c - '0';
-      bool negative = false;
+      uint32_t sign = 0;  // all ones after a '-'
       if (r > 9) {
         if (c != '-') break;
-        negative = true;
+        sign = ~0u;
         r = uint32_t(*++p) - '0';
         if (r > 9) goto own;
       }
+      if (n == 6) goto own;  // a seventh number
       // The next digits, the first three without a loop (each read only
       // after a digit, so never past the text's end).
       uint32_t d = uint32_t(p[1]) - '0';
@@ -2146,11 +2212,13 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
       } else {
         p += 1;
       }
-      if (d != uint32_t(' ' - '0') || n == 6) goto own;
-      v[n++] = int32_t((negative ? 0u - r : r) << 8);
+      if (d != uint32_t(' ' - '0')) goto own;
+      v[n++] = int32_t(((r ^ sign) - sign) << 8);
       c = *++p;
     }
-    if (c == 0 || p[1] == 0 || p[2] != '\n') goto own;
+    // The operator's second byte is read after a first that is not the
+    // end, and the newline after a second that is a letter.
+    if (c == 0) goto own;
     switch (c | unsigned(p[1]) << 8) {
       case 'm' | 't' << 8:
       case 'd' | 't' << 8: {
@@ -2194,6 +2262,7 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
       default:
         goto own;
     }
+    if (p[2] != '\n') goto own;
     p += 3;
   }
 own:
@@ -5733,7 +5802,7 @@ bool AutohintLibraryWritesStemLinesDirectly() {
   return lib.loaded && g_directStems;
 }
 
-std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems) {
+std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems, bool own) {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!lib.loaded || !g_directStems) return "";
@@ -5753,7 +5822,14 @@ std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems) {
   }
   const std::string before = g_lineBlock;
   std::strcpy(g_lineBlock, "before\n");
-  WriteStemLines(points.empty() ? nullptr : points.data());
+  if (own) {
+    // The module's own writer, through its entry with its first bytes put back.
+    if (!SetEntry(g_stemLinesCode, &g_stemLinesHead, nullptr, true)) return "";
+    reinterpret_cast<void (*)(HINT_POINT*)>(g_stemLinesCode)(points.empty() ? nullptr : points.data());
+    SetEntry(g_stemLinesCode, &g_stemLinesHead, reinterpret_cast<const void*>(&WriteStemLines), false);
+  } else {
+    WriteStemLines(points.empty() ? nullptr : points.data());
+  }
   std::string lines = g_lineBlock;
   std::strcpy(g_lineBlock, before.c_str());
   for (const HINT_POINT& h : points)

@@ -60,11 +60,11 @@ struct AUTOHINTSTEM {
   int16_t counts[2];
 };
 
-// The lines that this program's writer of them gives for a hint set of
-// these stems (after a line "before"), each stem then marked written (or
-// "(not marked)" after the text); empty where the library does not write
-// them so.
-std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems);
+// The lines that this program's writer of them (or, with `own`, the
+// module's own) gives for a hint set of these stems (after a line
+// "before"), each stem then marked written (or "(not marked)" after the
+// text); empty where the library does not write them so.
+std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems, bool own = false);
 
 // Whether the loaded library writes the points of its answer's path
 // elements through this program's writers (only a build whose code is known

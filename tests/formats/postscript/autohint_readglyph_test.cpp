@@ -21,7 +21,8 @@ namespace {
 // where the module's sum and shift wrap) and texts of other forms, read
 // by the module's code after what was read is undone: a number left on the
 // stack, too few numbers, fractions, other spacing, a comment, other and
-// unknown operators, hint lines, no final newline, each after lines that
+// unknown operators, an operator run on into other bytes, hint lines, no
+// final newline (in a text of its own block), each after lines that
 // were read.
 TEST(AutohintReadGlyph, TextsAreReadAsTheModuleReadsThem) {
   if (!AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
@@ -50,6 +51,9 @@ TEST(AutohintReadGlyph, TextsAreReadAsTheModuleReadsThem) {
       "sc\n0 0 mt\n1 1 dt\n2 2\ned\n",
       "sc\n0 0 mt\n- 1 dt\ned\n",
       "sc\n0 0 mt\ncp\ned",
+      "sc\n0 0 mt\n100 100 dt\n200 200 dt\ncp\ned",
+      "sc\n0 0 mt\n1 1 dtx\ncp\ned\n",
+      "sc\n0 0 mt\n1 1 dt \ncp\ned\n",
       "sc\n0 0 mt\ncp\ned\nx",
       "sc\n0 0 mt\n1 2 3 4 5 6 7 ct\ncp\ned\n",
       "sc\n0 0 mt\ncp 1\ned\n",
