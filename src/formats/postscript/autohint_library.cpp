@@ -5265,6 +5265,7 @@ struct PRUNE_SIDE {
   HINT_SEGMENT *seg1, *seg2;
   int32_t thrice;                // more than three times `v` is more than this
   int32_t reach1, reach2;        // loc1 10 units out (left, or up), loc2 (right, or down)
+  uint32_t near1, near2;         // an edge within a unit of loc1 (loc2) is one this much more is at most 0x1fe
   bool segments;                 // both segments there
   bool ghost, inBlue2, inBlue1;  // horizontal only: a ghost's; the top, the bottom in a blue zone
 };
@@ -5280,6 +5281,8 @@ PRUNE_SIDE PruneSideOf(const PICKED_VALUE* s, bool vertical) {
   side.thrice = side.v <= 0x2aaaaaa9 ? int32_t(uint32_t(side.v) * 3u) : INT32_MAX;
   side.reach1 = vertical ? Wrapped(side.loc1, kPruneReach) : Added(side.loc1, kPruneReach);
   side.reach2 = vertical ? Added(side.loc2, kPruneReach) : Wrapped(side.loc2, kPruneReach);
+  side.near1 = 0xffu - uint32_t(side.loc1);
+  side.near2 = 0xffu - uint32_t(side.loc2);
   side.segments = side.seg1 && side.seg2;
   return side;
 }
@@ -5323,8 +5326,8 @@ void PruneVerticalValues() {
       if (p->value <= side.thrice) continue;
       const int32_t l = p->loc1, r = p->loc2;
       if (l == side.loc1 && r == side.loc2) continue;
-      if (!(r <= side.reach2 && side.reach1 <= l) &&
-          !(side.segments && (PruneNear(l, side.loc1) || PruneNear(r, side.loc2))))
+      if ((r > side.reach2 || side.reach1 > l) &&
+          (!side.segments || (uint32_t(l) + side.near1 > 0x1feu && uint32_t(r) + side.near2 > 0x1feu)))
         continue;
       if (const int why = VerticalPruneOf(side, p, &otherLeft, &otherRight)) {
         g.reportV(s, p, why);
@@ -5379,10 +5382,13 @@ void PruneHorizontalValues() {
       // within a unit of one of its own (as for the vertical values); nor
       // for one at the same edges, one dropped that is passed over, or a
       // ghost's not a hundred times as strong (unless this is a ghost's).
-      const int32_t val = p->value, b = p->loc1, t = p->loc2;
-      if (!(val > side.thrice && side.reach2 <= t && side.reach1 >= b) &&
-          !(side.segments && (PruneNear(b, side.loc1) || PruneNear(t, side.loc2))))
-        continue;
+      const int32_t b = p->loc1, t = p->loc2;
+      if (!side.segments || (uint32_t(b) + side.near1 > 0x1feu && uint32_t(t) + side.near2 > 0x1feu)) {
+        if (p->value <= side.thrice) continue;
+        if (t < side.reach2) continue;
+        if (b > side.reach1) continue;
+      }
+      const int32_t val = p->value;
       if (t == side.loc2 && b == side.loc1) continue;
       const uint8_t flags = p->flags;
       if ((flags & kPruned) && passPruned) continue;

@@ -111,6 +111,15 @@ TEST(AutohintLibrary, ValuesArePrunedAsTheModulePrunesThem) {
         Value(60, 0, 40 * u, 0, -1, 1), Value(70000, 0, 40 * u - u, 1, 2)}},
       {"none", {}},
   };
+  // A value with an edge within a unit of one of this one's, either way,
+  // that does not reach over it: each drops it (in one direction).
+  for (const int32_t d : {u - 1, 1 - u}) {
+    const AUTOHINTPRUNEVALUE weak = Value(100, 0, 40 * u, 0, 2);
+    cases.push_back({"a unit off, at the left", {weak, Value(400, d, 60 * u, 0, 7)}});
+    cases.push_back({"a unit off, at the right", {weak, Value(400, -20 * u, 40 * u + d, 7, 2)}});
+    cases.push_back({"a unit off, at the bottom", {weak, Value(400, d, 20 * u, 0, 4)}});
+    cases.push_back({"a unit off, at the top", {weak, Value(400, 20 * u, 40 * u + d, 0, 2)}});
+  }
   // Random lists: edges from a few places (equal, a unit apart and a step
   // more, 10 units apart and a step more), values spread over the bounds.
   const int32_t places[] = {0, 1, u, u + 1, 10 * u, 10 * u + 1, 20 * u, 40 * u, 40 * u - u, 50 * u, 100 * u, 300 * u};
