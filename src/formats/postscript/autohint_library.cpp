@@ -5264,7 +5264,7 @@ struct PRUNE_SIDE {
   int32_t v, loc1, loc2, span;
   HINT_SEGMENT *seg1, *seg2;
   int32_t thrice;                // more than three times `v` is more than this
-  int32_t reach1, reach2;        // loc1 10 units out (left, or up), loc2 (right, or down)
+  int32_t reach1, reach2;        // loc1 10 units less (vertical) or more, loc2 10 units more or less
   uint32_t near1, near2;         // an edge within a unit of loc1 (loc2) is one this much more is at most 0x1fe
   bool segments;                 // both segments there
   bool ghost, inBlue2, inBlue1;  // horizontal only: a ghost's; the top, the bottom in a blue zone
