@@ -5701,6 +5701,388 @@ void CheckExtraSegmentsDirectly(void* handle) {
 #endif
 }
 
+// Once the pairs are weighed, the hinter drops each value that a much
+// stronger one near it makes needless (PruneVVals, PruneHVals: each value of
+// the list against every other, the stronger one's segments asked whether
+// they are close to its own, CloseSegs), reporting why, then takes the
+// dropped ones out of the list (DoPrune, their tail call). That is some
+// 5 K lists and millions of pairs a font of DejaVu's size, most of them
+// passed over after a few tests the module makes in a longer order. The two
+// entries are pointed at PruneVerticalValues and PruneHorizontalValues,
+// which make the same tests with the same results, ask CloseSegments
+// (CloseSegs' entry goes there) in the same order, and call the module's
+// own InBlueBand, reports and DoPrune. They are only changed where the
+// values are picked directly, in the build whose code is known, by the
+// first loader.
+struct PRUNE_FUNCTION {
+  const char* name;
+  size_t size;
+  uint64_t bytes;
+};
+constexpr PRUNE_FUNCTION kPruneFunctions[] = {{"PruneVVals", 1329, 0xfa19917b7407684e},
+                                              {"PruneHVals", 1880, 0x23991d7428a36c84},
+                                              {"DoPrune", 106, 0xc07b44135696721b}};
+enum : size_t { kPruneV, kPruneH, kPruneDo, kPruneFunctionCount };
+// Their calls (and tail jumps) of the functions they rely on.
+constexpr size_t kPruneVClose = 0x116, kPruneVReport = 0x2d8, kPruneVDo = 0x31b;
+constexpr size_t kPruneHBand = 0x73, kPruneHClose = 0x242, kPruneHReport = 0x539, kPruneHDo = 0x55f;
+// The globals PruneHVals reads, by its 7-byte loads of their addresses;
+// PruneVVals loads the list's first.
+enum : size_t {
+  kPruneSlotValues,
+  kPruneSlotTop,
+  kPruneSlotLenTop,
+  kPruneSlotBot,
+  kPruneSlotLenBot,
+  kPruneSlotAligns,
+  kPruneSlotStems,
+  kPruneSlotCount
+};
+constexpr size_t kPruneSlots[kPruneSlotCount] = {0xe, 0x49, 0x6a, 0x78, 0x87, 0x13c, 0x148};
+using PruneReportFn = void (*)(PICKED_VALUE* value, PICKED_VALUE* by, int why);
+struct PRUNE_GLOBALS {
+  PICKED_VALUE** values;
+  const int32_t *top, *lenTop, *bot, *lenBot;
+  const uint8_t *doAligns, *doStems;
+  PruneReportFn reportV, reportH;
+  void (*doPrune)();
+};
+PRUNE_GLOBALS g_prunes = {};
+unsigned char* g_pruneCode[2] = {};  // PruneVVals, PruneHVals
+unsigned char g_pruneHeads[2][kJumpSize] = {};
+unsigned char* g_pruneReportCode[2] = {};  // ReportPruneVVal, ReportPruneHVal (for the tests)
+unsigned char g_pruneReportHeads[2][kJumpSize] = {};
+bool g_directPrunes = false;
+
+constexpr uint8_t kPruned = 2;
+constexpr int32_t kPruneReach = 0xa00;  // 10 units
+
+// Whether `a` is within a unit of `b`.
+[[gnu::always_inline]] inline bool PruneNear(int32_t a, int32_t b) {
+  return uint32_t(a) - uint32_t(b) + 0xffu <= 0x1feu;
+}
+// Whether `val` is more than `k` times `v`, where `v` is small enough to be
+// so multiplied (the module takes a larger `v` as never so).
+[[gnu::always_inline]] inline bool PruneTimes(int32_t val, int32_t v, uint32_t k, int32_t most) {
+  return v <= most && val > int32_t(uint32_t(v) * k);
+}
+[[gnu::always_inline]] inline bool PruneGreater(int32_t val, int32_t v) { return PruneTimes(val, v, 3, 0x2aaaaaa9); }
+// Whether `val` is more than three tenths of `v`: by products where both
+// fit, else by quotients.
+[[gnu::always_inline]] inline bool PruneNotLess(int32_t val, int32_t v) {
+  if (val <= 0xccccccb && v <= 0x2aaaaaa9) return int32_t(uint32_t(v) * 3u) < int32_t(uint32_t(val) * 10u);
+  return v / 10 < val / 3;
+}
+// Whether the two pairs of segments are close: both, or (where `either`)
+// one of them.
+[[gnu::always_inline]] inline bool PruneClose(bool either, const HINT_SEGMENT* a1, const HINT_SEGMENT* b1,
+                                              const HINT_SEGMENT* a2, const HINT_SEGMENT* b2, int vertical) {
+  if (either) return CloseSegments(a1, b1, vertical) || CloseSegments(a2, b2, vertical);
+  return CloseSegments(a1, b1, vertical) && CloseSegments(a2, b2, vertical);
+}
+
+// The value being tested, its edges and segments as the loops over the
+// others hold them, with the bounds their first tests take.
+struct PRUNE_SIDE {
+  int32_t v, loc1, loc2, span;
+  HINT_SEGMENT *seg1, *seg2;
+  int32_t thrice;                // more than three times `v` is more than this
+  int32_t reach1, reach2;        // loc1 10 units less (vertical) or more, loc2 10 units more or less
+  uint32_t near1, near2;         // an edge within a unit of loc1 (loc2) is one this much more is at most 0x1fe
+  bool segments;                 // both segments there
+  bool ghost, inBlue2, inBlue1;  // horizontal only: a ghost's; the top, the bottom in a blue zone
+};
+
+PRUNE_SIDE PruneSideOf(const PICKED_VALUE* s, bool vertical) {
+  PRUNE_SIDE side = {};
+  side.v = s->value;
+  side.loc1 = s->loc1;
+  side.loc2 = s->loc2;
+  side.span = Magnitude(Wrapped(s->loc1, s->loc2));
+  side.seg1 = s->seg1;
+  side.seg2 = s->seg2;
+  side.thrice = side.v <= 0x2aaaaaa9 ? int32_t(uint32_t(side.v) * 3u) : INT32_MAX;
+  side.reach1 = vertical ? Wrapped(side.loc1, kPruneReach) : Added(side.loc1, kPruneReach);
+  side.reach2 = vertical ? Added(side.loc2, kPruneReach) : Wrapped(side.loc2, kPruneReach);
+  side.near1 = 0xffu - uint32_t(side.loc1);
+  side.near2 = 0xffu - uint32_t(side.loc2);
+  side.segments = side.seg1 && side.seg2;
+  return side;
+}
+
+// Why the value of `side` (of left edge `lft`, right edge `rht`) is
+// dropped for `p`, more than three times as strong and not at the same
+// edges, or 0. `otherLeft` and `otherRight` are kept from one `p` to the
+// next: never both, since both give 4.
+__attribute__((noinline)) int VerticalPruneOf(const PRUNE_SIDE& side, const PICKED_VALUE* p, bool* otherLeft,
+                                              bool* otherRight) {
+  const int32_t val = side.v, v = p->value;
+  const int32_t lft = side.loc1, rht = side.loc2, l = p->loc1, r = p->loc2;
+  HINT_SEGMENT *const seg1 = side.seg1, *const seg2 = side.seg2, *const sg1 = p->seg1, *const sg2 = p->seg2;
+  if (r <= side.reach2 && side.reach1 <= l && PruneClose(PruneTimes(v, val, 50, 0x63ff), seg1, sg1, seg2, sg2, 1))
+    return 1;
+  if (!side.segments) return 0;
+  const bool nearLeft = PruneNear(l, lft), nearRight = PruneNear(r, rht);
+  if (nearLeft) {
+    if (!*otherLeft && PruneNotLess(v, val) && Magnitude(Wrapped(l, r)) < side.span && CloseSegments(seg1, sg1, 1))
+      *otherLeft = true;
+    if (seg2->type == kPairLine && CloseSegments(seg1, sg1, 1)) return 2;
+  }
+  if (nearRight) {
+    if (!*otherRight && PruneNotLess(v, val) && Magnitude(Wrapped(l, r)) < side.span && CloseSegments(seg2, sg2, 1))
+      *otherRight = true;
+    if (seg1->type == kPairLine && CloseSegments(seg2, sg2, 1)) return 3;
+  }
+  return *otherLeft && *otherRight ? 4 : 0;
+}
+
+void PruneVerticalValues() {
+  const PRUNE_GLOBALS& g = g_prunes;
+  for (PICKED_VALUE* s = *g.values; s; s = s->next) {
+    const PRUNE_SIDE side = PruneSideOf(s, true);
+    bool otherLeft = false, otherRight = false;
+    for (PICKED_VALUE* p = *g.values; p; p = p->next) {
+      // Nothing is tested further for a value not more than three times
+      // as strong, or at the same edges; nor for one that neither reaches
+      // over this one nor has an edge within a unit of one of its own (no
+      // other test can drop it: the two flags are never both set before).
+      if (p->value <= side.thrice) continue;
+      const int32_t l = p->loc1, r = p->loc2;
+      if (l == side.loc1 && r == side.loc2) continue;
+      if ((r > side.reach2 || side.reach1 > l) &&
+          (!side.segments || (uint32_t(l) + side.near1 > 0x1feu && uint32_t(r) + side.near2 > 0x1feu)))
+        continue;
+      if (const int why = VerticalPruneOf(side, p, &otherLeft, &otherRight)) {
+        g.reportV(s, p, why);
+        s->flags |= kPruned;
+        break;
+      }
+    }
+  }
+  g.doPrune();
+}
+
+// The horizontal tests, of the value of `side` (bottom edge `bot`, top
+// edge `top`) against `p`, not passed over for its flags or its edges.
+__attribute__((noinline)) int HorizontalPruneOf(const PRUNE_SIDE& side, const PICKED_VALUE* p, bool* otherTop,
+                                                bool* otherBot) {
+  const int32_t v = side.v, val = p->value;
+  const int32_t bot = side.loc1, top = side.loc2, b = p->loc1, t = p->loc2;
+  HINT_SEGMENT *const seg1 = side.seg1, *const seg2 = side.seg2, *const sg1 = p->seg1, *const sg2 = p->seg2;
+  const bool greater = val > side.thrice;
+  if (greater && side.reach2 <= t && side.reach1 >= b &&
+      PruneClose(PruneTimes(val, v, 50, 0x63ff), seg1, sg1, seg2, sg2, 0) &&
+      (v <= 0xfff || ((!side.inBlue2 || t == top) && (!side.inBlue1 || b == bot))))
+    return 5;
+  if (!side.segments) return 0;
+  const bool nearBot = PruneNear(b, bot), nearTop = PruneNear(t, top);
+  if (nearBot) {
+    if (greater && !side.inBlue2 && seg2->type == kPairLine && CloseSegments(seg1, sg1, 0)) return 6;
+    if (!*otherTop && PruneNotLess(val, v) && Magnitude(Wrapped(t, b)) < side.span && CloseSegments(seg1, sg1, 0))
+      *otherTop = true;
+  }
+  if (nearTop) {
+    if (greater && !side.inBlue1 && seg2->type == kPairLine && CloseSegments(seg1, sg1, 0)) return 7;
+    if (!*otherBot && PruneNotLess(val, v) && Magnitude(Wrapped(t, b)) < side.span && CloseSegments(seg2, sg2, 0))
+      *otherBot = true;
+  }
+  return *otherTop && *otherBot ? 8 : 0;
+}
+
+void PruneHorizontalValues() {
+  const PRUNE_GLOBALS& g = g_prunes;
+  // A value already dropped is passed over unless only stems are hinted.
+  const bool passPruned = *g.doAligns != 0 || *g.doStems == 0;
+  for (PICKED_VALUE* s = *g.values; s; s = s->next) {
+    PRUNE_SIDE side = PruneSideOf(s, false);
+    side.ghost = (s->flags & 1) != 0;
+    side.inBlue2 = g_pickInBlueBand(side.loc2, *g.lenTop, g.top);
+    side.inBlue1 = g_pickInBlueBand(side.loc1, *g.lenBot, g.bot);
+    bool otherTop = false, otherBot = false;
+    for (PICKED_VALUE* p = *g.values; p; p = p->next) {
+      // Nothing is tested further for a value neither more than three
+      // times as strong and reaching over this one, nor with an edge
+      // within a unit of one of its own (as for the vertical values); nor
+      // for one at the same edges, one dropped that is passed over, or a
+      // ghost's not a hundred times as strong (unless this is a ghost's).
+      const int32_t b = p->loc1, t = p->loc2;
+      if (!side.segments || (uint32_t(b) + side.near1 > 0x1feu && uint32_t(t) + side.near2 > 0x1feu)) {
+        if (p->value <= side.thrice) continue;
+        if (t < side.reach2) continue;
+        if (b > side.reach1) continue;
+      }
+      const int32_t val = p->value;
+      if (t == side.loc2 && b == side.loc1) continue;
+      const uint8_t flags = p->flags;
+      if ((flags & kPruned) && passPruned) continue;
+      if (!side.ghost && (flags & 1) && !PruneTimes(val, side.v, 100, 0x147ae13)) continue;
+      if (const int why = HorizontalPruneOf(side, p, &otherTop, &otherBot)) {
+        g.reportH(s, p, why);
+        s->flags |= kPruned;
+        break;
+      }
+    }
+  }
+  g.doPrune();
+}
+
+bool SetPruneEntries(bool own) {
+  const void* const entries[2] = {reinterpret_cast<const void*>(&PruneVerticalValues),
+                                  reinterpret_cast<const void*>(&PruneHorizontalValues)};
+  return SetEntries(g_pruneCode, g_pruneHeads, entries, 2, own);
+}
+
+void PruneValuesDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directPicks || !g_pickInBlueBand) return;
+  const char* code[kPruneFunctionCount] = {};
+  for (size_t k = 0; k < kPruneFunctionCount; ++k) {
+    const PRUNE_FUNCTION& f = kPruneFunctions[k];
+    const char* end = nullptr;
+    if (!FunctionRange(handle, f.name, &code[k], &end) || size_t(end - code[k]) != f.size ||
+        Fnv1a(reinterpret_cast<const unsigned char*>(code[k]), f.size) != f.bytes)
+      return;
+  }
+  const char* const v = code[kPruneV];
+  const char* const h = code[kPruneH];
+  const char* const close = reinterpret_cast<const char*>(g_pickCode[0]);
+  if (CalledFrom(v, kPruneVClose) != close || CalledFrom(h, kPruneHClose) != close ||
+      CalledFrom(h, kPruneHBand) != reinterpret_cast<const char*>(g_pickInBlueBand) ||
+      CalledFrom(v, kPruneVDo) != code[kPruneDo] || CalledFrom(h, kPruneHDo) != code[kPruneDo] ||
+      RipTarget(v, 0, 3, 7) != RipTarget(h, kPruneSlots[kPruneSlotValues], 3, 7))
+    return;
+  const char* const reportV = CalledFrom(v, kPruneVReport);
+  const char* const reportH = CalledFrom(h, kPruneHReport);
+  if (!reportV || !reportH) return;
+  void* slot[kPruneSlotCount] = {};
+  for (size_t k = 0; k < kPruneSlotCount; ++k) {
+    std::memcpy(&slot[k], RipTarget(h, kPruneSlots[k], 3, 7), sizeof slot[k]);
+    if (!slot[k]) return;
+  }
+  PRUNE_GLOBALS g = {};
+  g.values = static_cast<PICKED_VALUE**>(slot[kPruneSlotValues]);
+  g.top = static_cast<const int32_t*>(slot[kPruneSlotTop]);
+  g.lenTop = static_cast<const int32_t*>(slot[kPruneSlotLenTop]);
+  g.bot = static_cast<const int32_t*>(slot[kPruneSlotBot]);
+  g.lenBot = static_cast<const int32_t*>(slot[kPruneSlotLenBot]);
+  g.doAligns = static_cast<const uint8_t*>(slot[kPruneSlotAligns]);
+  g.doStems = static_cast<const uint8_t*>(slot[kPruneSlotStems]);
+  g.reportV = reinterpret_cast<PruneReportFn>(const_cast<char*>(reportV));
+  g.reportH = reinterpret_cast<PruneReportFn>(const_cast<char*>(reportH));
+  g.doPrune = reinterpret_cast<void (*)()>(const_cast<char*>(code[kPruneDo]));
+  g_prunes = g;
+  const char* const reports[2] = {reportV, reportH};
+  for (size_t k = 0; k < 2; ++k) {
+    g_pruneCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[k]));
+    std::memcpy(g_pruneHeads[k], g_pruneCode[k], kJumpSize);
+    g_pruneReportCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(reports[k]));
+    std::memcpy(g_pruneReportHeads[k], g_pruneReportCode[k], kJumpSize);
+  }
+  g_directPrunes = SetPruneEntries(false);
+#else
+  (void)handle;
+#endif
+}
+
+}  // namespace
+
+bool AutohintLibraryPrunesValuesDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directPrunes;
+}
+
+namespace {
+std::string* g_pruneReports = nullptr;
+const PICKED_VALUE* g_pruneList = nullptr;
+void KeepPruneReport(PICKED_VALUE* value, PICKED_VALUE* by, int why) {
+  char line[64];
+  std::snprintf(line, sizeof line, "r %td %td %d\n", value - g_pruneList, by - g_pruneList, why);
+  g_pruneReports->append(line);
+}
+}  // namespace
+
+std::string AutohintLibraryPrunes(const std::vector<AUTOHINTELEMENT>& path,
+                                  const std::vector<AUTOHINTPRUNESEGMENT>& segments,
+                                  const std::vector<AUTOHINTPRUNEVALUE>& values, const AUTOHINTPRUNESETTINGS& settings,
+                                  bool vertical, bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  constexpr size_t kTopRoom = 20, kBotRoom = 24;  // the module's arrays of bands
+  if (!lib.loaded || !g_directPrunes || settings.top.size() > kTopRoom || settings.bottom.size() > kBotRoom) return "";
+  const PRUNE_GLOBALS& g = g_prunes;
+  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
+  auto elementAt = [&](int k) { return k >= 0 && size_t(k) < elements.size() ? &elements[size_t(k)] : nullptr; };
+  std::vector<HINT_SEGMENT> segs(segments.size());
+  auto segmentAt = [&](int k) { return k >= 0 && size_t(k) < segs.size() ? &segs[size_t(k)] : nullptr; };
+  for (size_t k = 0; k < segs.size(); ++k) {
+    segs[k] = HINT_SEGMENT{};
+    segs[k].loc = segments[k].loc;
+    segs[k].max = segments[k].max;
+    segs[k].min = segments[k].min;
+    segs[k].type = segments[k].type;
+    segs[k].element = elementAt(segments[k].element);
+  }
+  std::vector<PICKED_VALUE> list(values.size());
+  for (size_t k = 0; k < list.size(); ++k) {
+    const AUTOHINTPRUNEVALUE& a = values[k];
+    list[k] = PICKED_VALUE{k + 1 < list.size() ? &list[k + 1] : nullptr,
+                           a.value,
+                           0,
+                           a.value,
+                           a.loc1,
+                           a.loc2,
+                           a.flags,
+                           segmentAt(a.seg1),
+                           segmentAt(a.seg2)};
+  }
+  // Every word the call reads is set, and put back after.
+  std::vector<std::pair<int32_t*, int32_t>> saved;
+  auto put = [&](const int32_t* at, int32_t v) {
+    auto* const word = const_cast<int32_t*>(at);
+    saved.emplace_back(word, *word);
+    *word = v;
+  };
+  put(g.lenTop, int32_t(settings.top.size()));
+  put(g.lenBot, int32_t(settings.bottom.size()));
+  for (size_t k = 0; k < kTopRoom; ++k) put(g.top + k, k < settings.top.size() ? settings.top[k] : 0);
+  for (size_t k = 0; k < kBotRoom; ++k) put(g.bot + k, k < settings.bottom.size() ? settings.bottom[k] : 0);
+  auto* const aligns = const_cast<uint8_t*>(g.doAligns);
+  auto* const stems = const_cast<uint8_t*>(g.doStems);
+  const uint8_t alignsWere = *aligns, stemsWere = *stems;
+  *aligns = settings.doAligns ? 1 : 0;
+  *stems = settings.doStems ? 1 : 0;
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  PATH_ELEMENT* const startWas = *start;
+  PICKED_VALUE* const valuesWere = *g.values;
+  *start = elements.empty() ? nullptr : elements.data();
+  *g.values = list.empty() ? nullptr : list.data();
+  std::string text;
+  g_pruneReports = &text;
+  g_pruneList = list.data();
+  // The reports of both are kept by this program's function in their place.
+  const void* const keep[2] = {reinterpret_cast<const void*>(&KeepPruneReport),
+                               reinterpret_cast<const void*>(&KeepPruneReport)};
+  if (SetEntries(g_pruneReportCode, g_pruneReportHeads, keep, 2, false) && (!own || SetPruneEntries(true))) {
+    reinterpret_cast<void (*)()>(g_pruneCode[vertical ? kPruneV : kPruneH])();
+    if (own) SetPruneEntries(false);
+    text += "l:";
+    for (const PICKED_VALUE* v = *g.values; v; v = v->next) (text += ' ') += std::to_string(v - list.data());
+    text += " |";
+    for (const PICKED_VALUE& v : list) (text += ' ') += std::to_string(v.flags);
+    text += "\n";
+  }
+  SetEntries(g_pruneReportCode, g_pruneReportHeads, keep, 2, true);
+  *g.values = valuesWere;
+  *start = startWas;
+  *aligns = alignsWere;
+  *stems = stemsWere;
+  for (auto it = saved.rbegin(); it != saved.rend(); ++it) *it->first = it->second;
+  return text;
+}
+
+namespace {
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -5764,6 +6146,7 @@ void Load(LIBRARY& lib) {
     FindSharpBendsDirectly(handle);
     CompactSegmentsDirectly(handle);
     EvaluatePairsDirectly(handle);
+    PruneValuesDirectly(handle);
     FindFontInfoByName(handle);
     ReadGlyphsDirectly(handle);
     SaveFilesDirectly(handle);

@@ -423,3 +423,41 @@ struct AUTOHINTEXTRAELEMENT {
 // its segments) and its flags, from the module's own code (`own`) or from this
 // program's; empty where the library does not check them so.
 std::string AutohintLibraryExtraSegments(const std::vector<AUTOHINTEXTRAELEMENT>& path, int32_t bandMargin, bool own);
+
+// Whether the loaded library drops the hint values a much stronger one
+// makes needless (PruneVVals, PruneHVals) through this program's code (only
+// a build whose code is known is changed so).
+bool AutohintLibraryPrunesValuesDirectly();
+
+// A segment: where it lies, its span, its kind (1 a line's) and the index
+// of its path element (-1: none).
+struct AUTOHINTPRUNESEGMENT {
+  int32_t loc, max, min;
+  int element;
+  int16_t type;
+};
+// A hint value: its value, its edges, its flags (bit 0 a ghost's, bit 1
+// dropped) and the indexes of the segments at its edges (-1: none).
+struct AUTOHINTPRUNEVALUE {
+  int32_t value, loc1, loc2;
+  uint8_t flags;
+  int seg1, seg2;
+};
+// The blue zones (pairs of edges) and whether alignments and stems are
+// hinted.
+struct AUTOHINTPRUNESETTINGS {
+  std::vector<int32_t> top, bottom;
+  bool doAligns, doStems;
+};
+
+// With the path's elements (each after the one before it, the first the
+// hinter's path start), the segments and the value list (in its order):
+// the line "r value by why" of each value dropped, then "l: ..." of the
+// values left in the list and "| ..." of every value's flags, after the
+// vertical (`vertical`) or horizontal pruning, from the module's own code
+// (`own`) or from this program's; empty where the library does not prune
+// them so.
+std::string AutohintLibraryPrunes(const std::vector<AUTOHINTELEMENT>& path,
+                                  const std::vector<AUTOHINTPRUNESEGMENT>& segments,
+                                  const std::vector<AUTOHINTPRUNEVALUE>& values, const AUTOHINTPRUNESETTINGS& settings,
+                                  bool vertical, bool own);
