@@ -622,6 +622,14 @@ uint64_t Fnv1a(const unsigned char* p, size_t n) {
   return h;
 }
 
+// Whether the module's function `name` is there with the size and bytes
+// this program knows (`code` is then its start).
+bool KnownNamedFunction(void* handle, const char* name, size_t size, uint64_t bytes, const char** code) {
+  const char* end = nullptr;
+  return FunctionRange(handle, name, code, &end) && size_t(end - *code) == size &&
+         Fnv1a(reinterpret_cast<const unsigned char*>(*code), size) == bytes;
+}
+
 unsigned char* WriteJump(unsigned char* at, const void* to) {
   static constexpr unsigned char kJump[6] = {0xff, 0x25, 0, 0, 0, 0};
   std::memcpy(at, kJump, sizeof kJump);
@@ -1774,10 +1782,7 @@ void FindEndPointsDirectly(void* handle) {
   const char* code[kFunctions] = {};
   for (size_t k = 0; k < kFunctions; ++k) {
     const END_POINT_FUNCTION& f = kEndPointFunctions[k];
-    const char* end = nullptr;
-    if (!FunctionRange(handle, f.name, &code[k], &end) || size_t(end - code[k]) != f.size ||
-        Fnv1a(reinterpret_cast<const unsigned char*>(code[k]), f.size) != f.bytes)
-      return;
+    if (!KnownNamedFunction(handle, f.name, f.size, f.bytes, &code[k])) return;
   }
   if (!Symbol(handle, "ReportPossibleLoop", &g_reportLoop)) return;
   int32_t slot = 0;
@@ -5938,10 +5943,7 @@ void PruneValuesDirectly(void* handle) {
   const char* code[kPruneFunctionCount] = {};
   for (size_t k = 0; k < kPruneFunctionCount; ++k) {
     const PRUNE_FUNCTION& f = kPruneFunctions[k];
-    const char* end = nullptr;
-    if (!FunctionRange(handle, f.name, &code[k], &end) || size_t(end - code[k]) != f.size ||
-        Fnv1a(reinterpret_cast<const unsigned char*>(code[k]), f.size) != f.bytes)
-      return;
+    if (!KnownNamedFunction(handle, f.name, f.size, f.bytes, &code[k])) return;
   }
   const char* const v = code[kPruneV];
   const char* const h = code[kPruneH];

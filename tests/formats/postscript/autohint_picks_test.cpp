@@ -36,23 +36,8 @@ AUTOHINTPICKVALUE Value(int32_t value, int32_t spacing, int32_t loc1, int32_t lo
   return AUTOHINTPICKVALUE{value, spacing, initial, loc1, loc2, ghost, seg1, seg2};
 }
 
-// A contour with points 20 units off its sides (exactly at the close
-// band, and one fixed-point step past it), then a second one with a curve.
-// Both are closed: a walk off an open contour's end reads through a null
-// element in the module as it would in ours.
-const std::vector<AUTOHINTELEMENT> kPath = {Move(0, 0),
-                                            Line(50 * u, 0),
-                                            Line(50 * u, 20 * u),
-                                            Line(50 * u, 40 * u),
-                                            Line(0, 40 * u),
-                                            Line(-20 * u, 20 * u),
-                                            Close(),
-                                            Move(200 * u, 0),
-                                            Line(300 * u, 0),
-                                            Curve(1, 2, 3, 4, 300 * u, 100 * u),
-                                            Line(200 * u, 100 * u),
-                                            Line(200 * u - 1, 50 * u),
-                                            Close()};
+// Two closed contours, points at the close band and a step past it.
+const std::vector<AUTOHINTELEMENT> kPath = autohint_test_paths::TwoClosedContours();
 
 // Each case is run through the module's own picker and CloseSegs and
 // through ours: every segment's pick, every value's flags and the close

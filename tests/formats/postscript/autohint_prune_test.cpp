@@ -21,19 +21,7 @@ constexpr int32_t u = 256;  // one unit in 24.8 fixed point
 // Two closed contours, points 20 units off their sides (at the close band
 // and a step past it), so that segments on them are close, or not, in
 // either direction.
-const std::vector<AUTOHINTELEMENT> kPath = {Move(0, 0),
-                                            Line(50 * u, 0),
-                                            Line(50 * u, 20 * u),
-                                            Line(50 * u, 40 * u),
-                                            Line(0, 40 * u),
-                                            Line(-20 * u, 20 * u),
-                                            Close(),
-                                            Move(200 * u, 0),
-                                            Line(300 * u, 0),
-                                            Curve(1, 2, 3, 4, 300 * u, 100 * u),
-                                            Line(200 * u, 100 * u),
-                                            Line(200 * u - 1, 50 * u),
-                                            Close()};
+const std::vector<AUTOHINTELEMENT> kPath = autohint_test_paths::TwoClosedContours();
 
 AUTOHINTPRUNESEGMENT Seg(int32_t loc, int element, int16_t type) {
   return AUTOHINTPRUNESEGMENT{loc, 30 * u, 10 * u, element, type};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "formats/postscript/autohint_library.h"
 
@@ -18,6 +19,27 @@ inline AUTOHINTELEMENT Curve(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int
   return AUTOHINTELEMENT{2, 17, 19, x3, y3, x1, y1, x2, y2};
 }
 inline AUTOHINTELEMENT Close() { return AUTOHINTELEMENT{3, 23, 29, 31, 37}; }
+
+// A contour with points 20 units (24.8 fixed point) off its sides, exactly
+// at the close band and one fixed-point step past it, then a second one
+// with a curve. Both are closed: a walk off an open contour's end reads
+// through a null element in the module as it would in ours.
+inline std::vector<AUTOHINTELEMENT> TwoClosedContours() {
+  constexpr int32_t u = 256;
+  return {Move(0, 0),
+          Line(50 * u, 0),
+          Line(50 * u, 20 * u),
+          Line(50 * u, 40 * u),
+          Line(0, 40 * u),
+          Line(-20 * u, 20 * u),
+          Close(),
+          Move(200 * u, 0),
+          Line(300 * u, 0),
+          Curve(1, 2, 3, 4, 300 * u, 100 * u),
+          Line(200 * u, 100 * u),
+          Line(200 * u - 1, 50 * u),
+          Close()};
+}
 
 // Whether Debian's build of psautohint 2.4.0, whose code is known, is the
 // one installed.
