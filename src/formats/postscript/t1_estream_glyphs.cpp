@@ -807,20 +807,25 @@ uint8_t* T1ESTREAM::BuildCharString(const GLYPH* source, int glyphIndex, int* co
             continue;
           }
         }
+        // The three steps of the curve, from the pen through its controls
+        // to its end. A curve that leaves vertically and arrives
+        // horizontally (or the other way) writes the four steps that are
+        // not zero: the other two numbers of its shorter operator are sums
+        // with those zeros.
         const int32_t ax = x(i, at, 1), ay = y(i, at, 1), bx = x(i, at, 2), by = y(i, at, 2);
         const int32_t jx = x(i, at, 0), jy = y(i, at, 0);
-        if (ax == cx && jy == by) {
-          const int32_t v[] = {ay - cy, bx - cx, jy - ay, jx - bx};
-          w = putCurve(v, 30);
-        } else if (ay == cy && jx == bx) {
-          const int32_t v[] = {ax - cx, bx - ax, by - cy, jy - by};
-          w = putCurve(v, 31);
-        } else {
-          const int32_t v[] = {ax - cx, ay - cy, bx - ax, by - ay, jx - bx, jy - by};
-          w = putCurve(v, 8);
-        }
+        const int32_t d[] = {ax - cx, ay - cy, bx - ax, by - ay, jx - bx, jy - by};
         cx = jx;
         cy = jy;
+        if (d[0] == 0 && d[5] == 0) {
+          const int32_t v[] = {d[1], d[2], d[3], d[4]};
+          w = putCurve(v, 30);
+        } else if (d[1] == 0 && d[4] == 0) {
+          const int32_t v[] = {d[0], d[2], d[3], d[5]};
+          w = putCurve(v, 31);
+        } else {
+          w = putCurve(d, 8);
+        }
       }
       at = next(at);
     }
