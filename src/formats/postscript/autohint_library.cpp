@@ -6085,6 +6085,135 @@ std::string AutohintLibraryPrunes(const std::vector<AUTOHINTELEMENT>& path,
 
 namespace {
 
+// GenHPts asks, at the end of each line near horizontal, whether the path
+// turns back in y there or bends sharply towards the next element (or from
+// the element before), and makes a short horizontal segment (or two) about
+// the bend where it does. Its two helpers for this (functions with no
+// symbol, one for the element after, one for the element before) are
+// pointed at HorizontalBendAfter and HorizontalBendBefore, which call this
+// program's NextForBend/PrevForBend, VerticalQuotient, SharpBend and
+// AddHSegmentDirectly directly; only the module's test of the bend's turn
+// (a function with no symbol, on rounded units) is still called.
+constexpr size_t kGenBendBeforeCall = 0x143;  // GenHPts' call of its helper for the element before
+constexpr SEGMENT_FUNCTION kBendBeforeFunction = {nullptr, 0x1e4, 0x6c1a17e086ce57c0};
+constexpr SEGMENT_FUNCTION kBendTurnFunction = {nullptr, 0xa9, 0x14794e5144df5447};
+constexpr size_t kBendTurnCalls[2] = {0x23b, 0x155};    // the helpers' calls of the turn test
+constexpr size_t kBendTanLoads[2] = {0x7a, 0x6e};       // their loads of gBendTan's place
+constexpr size_t kBendLengthLoads[2] = {0x127, 0x11e};  // and of gBendLength's
+using BendTurnFn = bool (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+using BendHelperFn = void (*)(int32_t, int32_t, int32_t, int32_t, PATH_ELEMENT*);
+unsigned char* g_bendHelperCode[2] = {};
+unsigned char g_bendHelperHeads[2][kJumpSize] = {};
+BendTurnFn g_bendTurn = nullptr;
+const int32_t* g_bendTan = nullptr;
+const int32_t* g_bendLength = nullptr;
+bool g_directHorizontalBends = false;
+
+[[gnu::always_inline]] inline int32_t BendMinus(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
+
+// Whether the two (wrapped) differences have opposite signs.
+[[gnu::always_inline]] inline bool BendOpposite(int32_t a, int32_t b) { return a < 0 ? b > 0 : a > 0 && b < 0; }
+
+// Whether a run of `dx` for a rise of `dy` is flatter than the bend's tangent.
+[[gnu::always_inline]] inline bool BendFlat(int32_t dx, int32_t dy) {
+  return dx > int32_t(uint32_t(dy) * uint32_t(*g_bendTan)) / 1000;
+}
+
+// The segment (or two, `both` where the path turns and goes on in y) about
+// the bend (bx, by) between (px, py) before it and (nx, ny) after it,
+// `back` whether y turns back there.
+[[gnu::always_inline]] inline void AddHorizontalBend(int32_t px, int32_t py, int32_t bx, int32_t by, int32_t nx,
+                                                     int32_t ny, bool back, PATH_ELEMENT* e, bool both, int32_t index) {
+  int32_t r = (*g_bendLength >> 2) * 2;
+  bool negate = false, turn = false;
+  if (bx < px) {
+    (bx < nx ? turn : negate) = true;
+  } else if (bx >= nx) {
+    if (bx > px)
+      turn = bx > nx;
+    else
+      (bx > nx ? negate : turn) = true;
+  }
+  if (turn) {
+    if (back) {
+      negate = g_bendTurn(px, py, bx, by, nx, ny) != (by > py);
+    } else if (both) {
+      AddHSegmentDirectly(BendMinus(bx, r), int32_t(uint32_t(bx) + uint32_t(r)), by, e, nullptr, 1, 0);
+      AddHSegmentDirectly(int32_t(uint32_t(bx) + uint32_t(r)), BendMinus(bx, r), by, e, nullptr, 1, 1);
+      return;
+    }
+  }
+  if (negate) r = int32_t(0u - uint32_t(r));
+  AddHSegmentDirectly(BendMinus(bx, r), int32_t(uint32_t(bx) + uint32_t(r)), by, e, nullptr, 1, index);
+}
+
+void HorizontalBendAfter(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
+  int32_t x2, y2, x3, y3;
+  NextForBend(p, &x2, &y2, &x3, &y3);
+  const bool back = BendOpposite(BendMinus(y2, y1), BendMinus(y1, y0));
+  if (!back) {
+    if (!BendFlat(Extent(x1, x2), Extent(y1, y2))) return;
+    if (!BendOpposite(BendMinus(x2, x1), BendMinus(x1, x0)) &&
+        (VerticalQuotient(x0, y0, x1, y1) <= 0 || !SharpBend(x0, y0, x1, y1, x2, y2)))
+      return;
+  }
+  AddHorizontalBend(x0, y0, x1, y1, x2, y2, back, p, true, 0);
+}
+
+void HorizontalBendBefore(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PATH_ELEMENT* p) {
+  int32_t x2, y2;
+  PrevForBend(p, &x2, &y2);
+  const bool back = BendOpposite(BendMinus(y2, y0), BendMinus(y0, y1));
+  if (!back) {
+    if (!BendFlat(Extent(x0, x2), Extent(y0, y2))) return;
+    if (!BendOpposite(BendMinus(x2, x0), BendMinus(x0, x1)) &&
+        (VerticalQuotient(x0, y0, x1, y1) <= 0 || !SharpBend(x2, y2, x0, y0, x1, y1)))
+      return;
+  }
+  AddHorizontalBend(x2, y2, x0, y0, x1, y1, back, p->prev, false, 2);
+}
+
+bool SetHorizontalBendEntries(bool own) {
+  const void* const entries[2] = {reinterpret_cast<const void*>(&HorizontalBendAfter),
+                                  reinterpret_cast<const void*>(&HorizontalBendBefore)};
+  return SetEntries(g_bendHelperCode, g_bendHelperHeads, entries, 2, own);
+}
+
+// After FindSharpBendsDirectly (which knows the helper for the element
+// after) and the routings of the functions the helpers call.
+void FindHorizontalBendsDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directSharpBends || !g_directEndPoints || !g_directSegments || !g_directQuotients) return;
+  const char* gen = nullptr;
+  const char* end = nullptr;
+  if (!FunctionRange(handle, "GenHPts", &gen, &end)) return;
+  const char* const helper[2] = {CalledFrom(gen, kGenBendHelperCall), CalledFrom(gen, kGenBendBeforeCall)};
+  if (!helper[0] || !helper[1] || !KnownFunction(helper[1], kBendBeforeFunction.size, kBendBeforeFunction.bytes))
+    return;
+  const auto* const tan = static_cast<const int32_t*>(dlsym(handle, "gBendTan"));
+  const auto* const length = static_cast<const int32_t*>(dlsym(handle, "gBendLength"));
+  if (!tan || !length) return;
+  const char* const turn = CalledFrom(helper[0], kBendTurnCalls[0]);
+  if (!turn || CalledFrom(helper[1], kBendTurnCalls[1]) != turn ||
+      !KnownFunction(turn, kBendTurnFunction.size, kBendTurnFunction.bytes))
+    return;
+  for (size_t k = 0; k < 2; ++k)
+    if (*reinterpret_cast<const int32_t* const*>(RipTarget(helper[k], kBendTanLoads[k], 3, 7)) != tan ||
+        *reinterpret_cast<const int32_t* const*>(RipTarget(helper[k], kBendLengthLoads[k], 3, 7)) != length)
+      return;
+  g_bendTan = tan;
+  g_bendLength = length;
+  g_bendTurn = reinterpret_cast<BendTurnFn>(reinterpret_cast<uintptr_t>(turn));
+  for (size_t k = 0; k < 2; ++k) {
+    g_bendHelperCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(helper[k]));
+    std::memcpy(g_bendHelperHeads[k], g_bendHelperCode[k], kJumpSize);
+  }
+  g_directHorizontalBends = SetHorizontalBendEntries(false);
+#else
+  (void)handle;
+#endif
+}
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -6146,6 +6275,7 @@ void Load(LIBRARY& lib) {
     MakeSegmentsDirectly(handle);
     WeighQuotientsInPlace(handle);
     FindSharpBendsDirectly(handle);
+    FindHorizontalBendsDirectly(handle);
     CompactSegmentsDirectly(handle);
     EvaluatePairsDirectly(handle);
     PruneValuesDirectly(handle);
@@ -6454,6 +6584,71 @@ std::string AutohintLibrarySharpBends(const std::vector<std::array<int32_t, 6>>&
   for (const std::array<int32_t, 6>& t : turns) text += sharp(t[0], t[1], t[2], t[3], t[4], t[5]) ? '1' : '0';
   if (own) SetSharpBendEntry(false);
   return text;
+}
+
+bool AutohintLibraryFindsHorizontalBendsDirectly() {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && g_directHorizontalBends;
+}
+
+std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& path,
+                                           const std::vector<AUTOHINTBENDLINE>& lines, int32_t tan, int32_t length,
+                                           bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directHorizontalBends || path.empty()) return "";
+  std::vector<PATH_ELEMENT> elements = LinkedPath(path);
+  std::vector<uint64_t> arena(4096, 0);
+  char* const from = reinterpret_cast<char*>(arena.data());
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  auto* const last = const_cast<char**>(g_arenaLast);
+  auto* const tanAt = const_cast<int32_t*>(g_bendTan);
+  auto* const lengthAt = const_cast<int32_t*>(g_bendLength);
+  auto* const thetaAt = const_cast<float*>(g_theta);
+  PATH_ELEMENT* const startWas = *start;
+  char* const freeWas = *g_arenaFree;
+  char* const lastWas = *last;
+  const int32_t tanWas = *tanAt, lengthWas = *lengthAt;
+  const float thetaWas = *thetaAt;
+  HINT_SEGMENT* listsWere[4];
+  std::memcpy(listsWere, g_segLists, sizeof listsWere);
+  SEGMENT_LINKS* const allWere[2] = {*g_allLinks[0], *g_allLinks[1]};
+  *start = elements.data();
+  *last = from + arena.size() * sizeof(uint64_t);
+  *tanAt = tan;
+  *lengthAt = length;
+  *thetaAt = 0.38f;
+  const BendHelperFn helper[2] = {reinterpret_cast<BendHelperFn>(g_bendHelperCode[0]),
+                                  reinterpret_cast<BendHelperFn>(g_bendHelperCode[1])};
+  const bool entries = !own || SetHorizontalBendEntries(true);
+  std::string text;
+  for (size_t k = 0; entries && k < lines.size(); ++k) {
+    const AUTOHINTBENDLINE& l = lines[k];
+    std::fill(arena.begin(), arena.end(), 0);
+    *g_arenaFree = from;
+    std::memset(g_segLists, 0, sizeof listsWere);
+    *g_allLinks[0] = *g_allLinks[1] = nullptr;
+    helper[l.after ? 0 : 1](l.x0, l.y0, l.x1, l.y1, &elements[size_t(l.element)]);
+    text += "used " + std::to_string(*g_arenaFree - from);
+    for (size_t list = 0; list < 4; ++list)
+      for (const HINT_SEGMENT* s = g_segLists[list]; s; s = s->next)
+        text += " | " + std::to_string(list) + " " + std::to_string(s->loc) + " " + std::to_string(s->max) + " " +
+                std::to_string(s->min) + " e" + std::to_string(s->element ? s->element - elements.data() : -1) + " " +
+                std::to_string(s->type);
+    text += "\n";
+  }
+  if (own) SetHorizontalBendEntries(false);
+  std::memcpy(g_segLists, listsWere, sizeof listsWere);
+  *g_allLinks[0] = allWere[0];
+  *g_allLinks[1] = allWere[1];
+  *thetaAt = thetaWas;
+  *lengthAt = lengthWas;
+  *tanAt = tanWas;
+  *last = lastWas;
+  *g_arenaFree = freeWas;
+  *start = startWas;
+  return entries ? text : "";
 }
 
 bool AutohintLibraryTestsHintListsDirectly() {

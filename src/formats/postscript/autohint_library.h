@@ -158,6 +158,30 @@ bool AutohintLibraryFindsSharpBendsDirectly();
 // not find them so.
 std::string AutohintLibrarySharpBends(const std::vector<std::array<int32_t, 6>>& turns, bool own);
 
+// A line GenHPts hands its bend helpers: from (x0, y0) to (x1, y1) (24.8
+// fixed point), the index of the path element it is asked about and
+// whether the helper for the element after it (else before it) is asked.
+struct AUTOHINTBENDLINE {
+  int32_t x0, y0, x1, y1;
+  int element;
+  bool after;
+};
+
+// Whether the loaded library makes the segments about its paths' bends
+// (GenHPts' helpers for the elements after and before a line) through this
+// program's code (only a build whose code is known is changed so).
+bool AutohintLibraryFindsHorizontalBendsDirectly();
+
+// For a nonempty path of these elements (as for AutohintLibraryBends) and
+// each line, one line of text: the arena the helper used and the segments
+// it made (list, place, ends, element, kind), each line in an arena of its
+// own, with gBendTan `tan` and gBendLength `length`, from the module's own
+// code (`own`) or from this program's; empty where the library does not
+// make them so.
+std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& path,
+                                           const std::vector<AUTOHINTBENDLINE>& lines, int32_t tan, int32_t length,
+                                           bool own);
+
 // Whether the loaded library finds the values of the font information this
 // process keeps for a font through an index of its keys (only a build whose
 // code is known is changed so).
