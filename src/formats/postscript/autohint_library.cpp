@@ -1718,6 +1718,15 @@ bool WriteCode(unsigned char* code, const unsigned char* bytes, size_t n) {
   return true;
 }
 
+// Keeps where the module's `n` entries are (`from`) and their first bytes
+// as they are, before they are pointed elsewhere.
+void KeepHeads(unsigned char** code, unsigned char (*heads)[kJumpSize], const char* const* from, size_t n) {
+  for (size_t k = 0; k < n; ++k) {
+    code[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(from[k]));
+    std::memcpy(heads[k], code[k], kJumpSize);
+  }
+}
+
 // Points `n` entries of the module, `code`, at this program's functions
 // `to` (`own` false) or gives them their own first bytes, `heads`, again.
 bool SetEntries(unsigned char* const* code, const unsigned char (*heads)[kJumpSize], const void* const* to, size_t n,
@@ -1796,10 +1805,7 @@ void FindEndPointsDirectly(void* handle) {
   g_ownEndPoint = reinterpret_cast<EndPointFn>(own + kGetEndPoint * kOwnCodeRoom);
   g_ownNext = reinterpret_cast<NextFn>(own + kNxtForBend * kOwnCodeRoom);
   g_ownPrev = reinterpret_cast<PrevFn>(own + kPrvForBend * kOwnCodeRoom);
-  for (size_t k = 0; k < kEntries; ++k) {
-    g_endPointCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[k]));
-    std::memcpy(g_endPointHeads[k], g_endPointCode[k], kJumpSize);
-  }
+  KeepHeads(g_endPointCode, g_endPointHeads, code, kEntries);
   g_directEndPoints = SetEndPointEntries(false);
 #else
   (void)handle;
@@ -2582,10 +2588,7 @@ void AddSegmentsDirectly(void* handle) {
   if (!own) return;
   g_ownAddH = reinterpret_cast<AddSegmentFn>(own + kAddH * kOwnCodeRoom);
   g_ownAddV = reinterpret_cast<AddSegmentFn>(own + kAddV * kOwnCodeRoom);
-  for (size_t k = 0; k < 2; ++k) {
-    g_segmentCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[k]));
-    std::memcpy(g_segmentHeads[k], g_segmentCode[k], kJumpSize);
-  }
+  KeepHeads(g_segmentCode, g_segmentHeads, code, 2);
   g_directSegments = SetSegmentEntries(false);
 #else
   (void)handle;
@@ -2702,10 +2705,7 @@ void FindQuotientsDirectly(void* handle) {
   g_theta = *reinterpret_cast<const float* const*>(theta);
   if (!g_theta) return;
   g_weigh = reinterpret_cast<WeighFn>(code[kWeighing]);
-  for (size_t k = 0; k < 2; ++k) {
-    g_quotientCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[k]));
-    std::memcpy(g_quotientHeads[k], g_quotientCode[k], kJumpSize);
-  }
+  KeepHeads(g_quotientCode, g_quotientHeads, code, 2);
   g_directQuotients = SetQuotientEntries(false);
 #else
   (void)handle;
@@ -4435,10 +4435,7 @@ void EvaluatePairsDirectly(void* handle) {
   g.ownV = reinterpret_cast<PairEvalFn>(own + kEvalV * kOwnCodeRoom);
   g.ownH = reinterpret_cast<PairEvalFn>(own + kEvalH * kOwnCodeRoom);
   g_pairs = g;
-  for (size_t k = 0; k < 2; ++k) {
-    g_pairCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[k]));
-    std::memcpy(g_pairHeads[k], g_pairCode[k], kJumpSize);
-  }
+  KeepHeads(g_pairCode, g_pairHeads, code, 2);
   g_directPairs = SetPairEntries(false);
 #else
   (void)handle;
@@ -5696,10 +5693,7 @@ void CheckExtraSegmentsDirectly(void* handle) {
   if (!g_extraEditGlyph) return;
   g_conflictGoesOn = code[kExtraConflict] + kConflictGoesOn;
   g_carryGoesOn = code[kExtraCarry] + kCarryGoesOn;
-  for (size_t k = 0; k < 2; ++k) {
-    g_extraCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[kExtraConflict + k]));
-    std::memcpy(g_extraHeads[k], g_extraCode[k], kJumpSize);
-  }
+  KeepHeads(g_extraCode, g_extraHeads, code + kExtraConflict, 2);
   g_directExtras = SetExtraEntries(false);
 #else
   (void)handle;
@@ -5974,12 +5968,8 @@ void PruneValuesDirectly(void* handle) {
   g.doPrune = reinterpret_cast<void (*)()>(const_cast<char*>(code[kPruneDo]));
   g_prunes = g;
   const char* const reports[2] = {reportV, reportH};
-  for (size_t k = 0; k < 2; ++k) {
-    g_pruneCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(code[k]));
-    std::memcpy(g_pruneHeads[k], g_pruneCode[k], kJumpSize);
-    g_pruneReportCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(reports[k]));
-    std::memcpy(g_pruneReportHeads[k], g_pruneReportCode[k], kJumpSize);
-  }
+  KeepHeads(g_pruneCode, g_pruneHeads, code, 2);
+  KeepHeads(g_pruneReportCode, g_pruneReportHeads, reports, 2);
   g_directPrunes = SetPruneEntries(false);
 #else
   (void)handle;
@@ -6204,10 +6194,7 @@ void FindHorizontalBendsDirectly(void* handle) {
   g_bendTan = tan;
   g_bendLength = length;
   g_bendTurn = reinterpret_cast<BendTurnFn>(reinterpret_cast<uintptr_t>(turn));
-  for (size_t k = 0; k < 2; ++k) {
-    g_bendHelperCode[k] = reinterpret_cast<unsigned char*>(const_cast<char*>(helper[k]));
-    std::memcpy(g_bendHelperHeads[k], g_bendHelperCode[k], kJumpSize);
-  }
+  KeepHeads(g_bendHelperCode, g_bendHelperHeads, helper, 2);
   g_directHorizontalBends = SetHorizontalBendEntries(false);
 #else
   (void)handle;
