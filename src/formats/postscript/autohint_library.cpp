@@ -250,6 +250,14 @@ LIBRARY& Library() {
   return library;
 }
 
+// Whether the library is loaded with a routing on: its flag `on`, read
+// under the library's lock.
+bool LoadedWith(const bool& on) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.loaded && on;
+}
+
 // The module's own manager takes new blocks zeroed and frees on size 0;
 // so does this one (over the C library rather than the interpreter's).
 void* Manage(void*, void* pointer, size_t size) {
@@ -2339,11 +2347,7 @@ __attribute__((noinline)) int ReadGuarded(LIBRARY& lib, ReadGlyphFn read, const 
 
 }  // namespace
 
-bool AutohintLibraryReadsGlyphsDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directRead;
-}
+bool AutohintLibraryReadsGlyphsDirectly() { return LoadedWith(g_directRead); }
 
 std::string AutohintLibraryReadGlyph(const std::string& text, bool hints, bool own) {
   LIBRARY& lib = Library();
@@ -3106,11 +3110,7 @@ void FindBoxesDirectly(void* handle) {
 
 }  // namespace
 
-bool AutohintLibraryFindsBoxesDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directBoxes;
-}
+bool AutohintLibraryFindsBoxesDirectly() { return LoadedWith(g_directBoxes); }
 
 namespace {
 
@@ -3847,11 +3847,7 @@ void NameTurn(HINT_SEGMENT* gone, HINT_SEGMENT* kept) {
 
 }  // namespace
 
-bool AutohintLibraryCompactsSegmentsDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directCompact;
-}
+bool AutohintLibraryCompactsSegmentsDirectly() { return LoadedWith(g_directCompact); }
 
 std::string AutohintLibraryCompactedSegments(const std::vector<AUTOHINTLISTEDSEGMENT>& segments,
                                              const std::vector<int>& links, int32_t index, bool own, bool named) {
@@ -4444,11 +4440,7 @@ void EvaluatePairsDirectly(void* handle) {
 
 }  // namespace
 
-bool AutohintLibraryEvaluatesPairsDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directPairs;
-}
+bool AutohintLibraryEvaluatesPairsDirectly() { return LoadedWith(g_directPairs); }
 
 namespace {
 std::string* g_pairReports = nullptr;
@@ -4783,11 +4775,7 @@ void CountJoinReport(char*, int) { ++g_joinReports; }
 
 }  // namespace
 
-bool AutohintLibraryChecksJoinsDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directJoins;
-}
+bool AutohintLibraryChecksJoinsDirectly() { return LoadedWith(g_directJoins); }
 
 std::string AutohintLibraryJoins(const std::vector<AUTOHINTJOINELEMENT>& path, bool editing, bool own, bool reported) {
   LIBRARY& lib = Library();
@@ -5103,11 +5091,7 @@ __attribute__((noinline)) int SaveGuarded(LIBRARY& lib, SaveFileFn save) {
 
 }  // namespace
 
-bool AutohintLibrarySavesTextsDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directSave;
-}
+bool AutohintLibrarySavesTextsDirectly() { return LoadedWith(g_directSave); }
 
 std::string AutohintLibrarySavedText(const std::vector<AUTOHINTSAVEDELEMENT>& path,
                                      const std::vector<std::vector<AUTOHINTSTEM>>& hintSets, bool round, size_t room,
@@ -5978,11 +5962,7 @@ void PruneValuesDirectly(void* handle) {
 
 }  // namespace
 
-bool AutohintLibraryPrunesValuesDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directPrunes;
-}
+bool AutohintLibraryPrunesValuesDirectly() { return LoadedWith(g_directPrunes); }
 
 namespace {
 std::string* g_pruneReports = nullptr;
@@ -6292,17 +6272,9 @@ int AutohintLibraryQuietFunctions() {
   return lib.loaded ? g_quietFunctions + (g_quietBoxCheck ? 1 : 0) : 0;
 }
 
-bool AutohintLibraryWritesDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directWrite;
-}
+bool AutohintLibraryWritesDirectly() { return LoadedWith(g_directWrite); }
 
-bool AutohintLibraryWritesStemLinesDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directStems;
-}
+bool AutohintLibraryWritesStemLinesDirectly() { return LoadedWith(g_directStems); }
 
 std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems, bool own) {
   LIBRARY& lib = Library();
@@ -6339,11 +6311,7 @@ std::string AutohintLibraryStemLines(const std::vector<AUTOHINTSTEM>& stems, boo
   return lines;
 }
 
-bool AutohintLibraryWritesCoordinatesDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directCoordinates;
-}
+bool AutohintLibraryWritesCoordinatesDirectly() { return LoadedWith(g_directCoordinates); }
 
 std::string AutohintLibraryCoordinates(const std::vector<int32_t>& values, bool round, bool own, size_t room) {
   LIBRARY& lib = Library();
@@ -6384,11 +6352,7 @@ std::string AutohintLibraryCoordinates(const std::vector<int32_t>& values, bool 
   return text;
 }
 
-bool AutohintLibraryFindsEndPointsDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directEndPoints;
-}
+bool AutohintLibraryFindsEndPointsDirectly() { return LoadedWith(g_directEndPoints); }
 
 std::string AutohintLibraryEndPoints(const std::vector<AUTOHINTELEMENT>& path, bool own) {
   LIBRARY& lib = Library();
@@ -6441,11 +6405,7 @@ std::string AutohintLibraryBends(const std::vector<AUTOHINTELEMENT>& path, bool 
   return text;
 }
 
-bool AutohintLibraryAddsSegmentsDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directSegments;
-}
+bool AutohintLibraryAddsSegmentsDirectly() { return LoadedWith(g_directSegments); }
 
 namespace {
 int g_segmentReports = 0;
@@ -6521,11 +6481,7 @@ std::string AutohintLibrarySegments(const std::vector<AUTOHINTELEMENT>& path,
   return entries ? text : "";
 }
 
-bool AutohintLibraryFindsQuotientsDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directQuotients;
-}
+bool AutohintLibraryFindsQuotientsDirectly() { return LoadedWith(g_directQuotients); }
 
 std::string AutohintLibraryQuotients(const std::vector<std::array<int32_t, 4>>& lines, float theta, bool own) {
   LIBRARY& lib = Library();
@@ -6548,17 +6504,9 @@ std::string AutohintLibraryQuotients(const std::vector<std::array<int32_t, 4>>& 
   return entries ? text : "";
 }
 
-bool AutohintLibraryWeighsQuotientsInPlace() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_weighsInPlace;
-}
+bool AutohintLibraryWeighsQuotientsInPlace() { return LoadedWith(g_weighsInPlace); }
 
-bool AutohintLibraryFindsSharpBendsDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directSharpBends;
-}
+bool AutohintLibraryFindsSharpBendsDirectly() { return LoadedWith(g_directSharpBends); }
 
 std::string AutohintLibrarySharpBends(const std::vector<std::array<int32_t, 6>>& turns, bool own) {
   LIBRARY& lib = Library();
@@ -6573,11 +6521,7 @@ std::string AutohintLibrarySharpBends(const std::vector<std::array<int32_t, 6>>&
   return text;
 }
 
-bool AutohintLibraryFindsHorizontalBendsDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directHorizontalBends;
-}
+bool AutohintLibraryFindsHorizontalBendsDirectly() { return LoadedWith(g_directHorizontalBends); }
 
 std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& path,
                                            const std::vector<AUTOHINTBENDLINE>& lines, int32_t tan, int32_t length,
@@ -6638,11 +6582,7 @@ std::string AutohintLibraryHorizontalBends(const std::vector<AUTOHINTELEMENT>& p
   return entries ? text : "";
 }
 
-bool AutohintLibraryTestsHintListsDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directHintLists;
-}
+bool AutohintLibraryTestsHintListsDirectly() { return LoadedWith(g_directHintLists); }
 
 std::string AutohintLibraryHintListTests(const std::vector<AUTOHINTLISTSEGMENT>& segments,
                                          const std::vector<AUTOHINTVALUE>& hints, int32_t margin, bool own) {
@@ -6705,54 +6645,71 @@ std::string AutohintLibraryHintListTests(const std::vector<AUTOHINTLISTSEGMENT>&
   return text;
 }
 
-bool AutohintLibraryRemovesFlaresDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directFlares;
+bool AutohintLibraryRemovesFlaresDirectly() { return LoadedWith(g_directFlares); }
+
+namespace {
+
+// The segment lists of a test path's elements, and each element's two
+// lists as made (vertical first).
+struct TEST_SEGMENT_LISTS {
+  std::vector<HINT_VALUE> values;
+  std::vector<HINT_SEGMENT> segs;
+  std::vector<SEGMENT_LINK> links;
+  std::vector<SEGMENT_LIST> lists;
+  std::vector<const SEGMENT_LIST*> heads;
+};
+
+// A test path linked as the hinter links it, each element given its
+// vertical and horizontal segments in the order described; `fill` sets a
+// segment and its value (both cleared) from its description.
+template <typename ELEMENT, typename FILL>
+std::vector<PATH_ELEMENT> LinkedTestPath(const std::vector<ELEMENT>& path, TEST_SEGMENT_LISTS& s, FILL fill) {
+  std::vector<AUTOHINTELEMENT> plain;
+  size_t count = 0;
+  for (const ELEMENT& a : path) {
+    plain.push_back(a.element);
+    count += a.vertical.size() + a.horizontal.size();
+  }
+  std::vector<PATH_ELEMENT> elements = LinkedPath(plain);
+  s.values.assign(count, HINT_VALUE{});
+  s.segs.assign(count, HINT_SEGMENT{});
+  s.links.assign(count, SEGMENT_LINK{});
+  s.lists.assign(count, SEGMENT_LIST{});
+  s.heads.clear();
+  size_t k = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    for (const bool vertical : {true, false}) {
+      SEGMENT_LIST* head = nullptr;
+      const auto& from = vertical ? path[i].vertical : path[i].horizontal;
+      for (size_t j = from.size(); j-- > 0; ++k) {
+        fill(from[j], &elements[i], s.values[k], s.segs[k]);
+        s.links[k].segment = &s.segs[k];
+        s.lists[k] = SEGMENT_LIST{head, &s.links[k]};
+        head = &s.lists[k];
+      }
+      SetSegments(&elements[i], vertical, head);
+      s.heads.push_back(head);
+    }
+  }
+  return elements;
 }
+
+}  // namespace
 
 std::string AutohintLibraryFlares(const std::vector<AUTOHINTFLAREELEMENT>& path, int32_t limit, bool own) {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!lib.loaded || !g_directFlares || path.empty()) return "";
-  size_t count = 0;
-  for (const AUTOHINTFLAREELEMENT& a : path) count += a.vertical.size() + a.horizontal.size();
-  std::vector<PATH_ELEMENT> elements(path.size());
-  std::vector<HINT_VALUE> values(count);
-  std::vector<HINT_SEGMENT> segs(count);
-  std::vector<SEGMENT_LINK> links(count);
-  std::vector<SEGMENT_LIST> lists(count);
-  size_t k = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    PATH_ELEMENT& e = elements[i];
-    const AUTOHINTELEMENT& a = path[i].element;
-    e = PATH_ELEMENT{};
-    e.prev = i > 0 ? &elements[i - 1] : nullptr;
-    e.next = i + 1 < path.size() ? &elements[i + 1] : nullptr;
-    e.type = a.type;
-    e.x = a.x;
-    e.y = a.y;
-    e.x3 = a.x3;
-    e.y3 = a.y3;
-    for (const bool vertical : {true, false}) {
-      SEGMENT_LIST* head = nullptr;
-      const std::vector<AUTOHINTFLARESEGMENT>& from = vertical ? path[i].vertical : path[i].horizontal;
-      for (size_t j = from.size(); j-- > 0; ++k) {
-        values[k] = HINT_VALUE{};
-        values[k].value = from[j].value;
-        values[k].spacing = from[j].spacing;
-        values[k].loc1 = from[j].loc1;
-        values[k].loc2 = from[j].loc2;
-        segs[k] = HINT_SEGMENT{};
-        segs[k].loc = from[j].loc;
-        segs[k].value = &values[k];
-        links[k].segment = &segs[k];
-        lists[k] = SEGMENT_LIST{head, &links[k]};
-        head = &lists[k];
-      }
-      SetSegments(&e, vertical, head);
-    }
-  }
+  TEST_SEGMENT_LISTS segments;
+  std::vector<PATH_ELEMENT> elements = LinkedTestPath(
+      path, segments, [](const AUTOHINTFLARESEGMENT& from, PATH_ELEMENT*, HINT_VALUE& value, HINT_SEGMENT& seg) {
+        value.value = from.value;
+        value.spacing = from.spacing;
+        value.loc1 = from.loc1;
+        value.loc2 = from.loc2;
+        seg.loc = from.loc;
+        seg.value = &value;
+      });
   auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
   auto* const flareLimit = const_cast<int32_t*>(g_flareLimit);
   PATH_ELEMENT* const startWas = *start;
@@ -6780,11 +6737,7 @@ std::string AutohintLibraryFlares(const std::vector<AUTOHINTFLAREELEMENT>& path,
   return text;
 }
 
-bool AutohintLibraryPicksValuesDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directPicks;
-}
+bool AutohintLibraryPicksValuesDirectly() { return LoadedWith(g_directPicks); }
 
 std::string AutohintLibraryPicks(const std::vector<AUTOHINTELEMENT>& path,
                                  const std::vector<AUTOHINTPICKSEGMENT>& segments,
@@ -6859,56 +6812,30 @@ std::string AutohintLibraryPicks(const std::vector<AUTOHINTELEMENT>& path,
   return text;
 }
 
-bool AutohintLibraryChecksExtraSegmentsDirectly() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_directExtras;
-}
+bool AutohintLibraryChecksExtraSegmentsDirectly() { return LoadedWith(g_directExtras); }
 
 std::string AutohintLibraryExtraSegments(const std::vector<AUTOHINTEXTRAELEMENT>& path, int32_t bandMargin, bool own) {
   LIBRARY& lib = Library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!lib.loaded || !g_directExtras || !g_directHintLists || path.empty()) return "";
-  size_t count = 0;
-  for (const AUTOHINTEXTRAELEMENT& a : path) count += a.vertical.size() + a.horizontal.size();
   std::vector<PATH_ELEMENT> elements;
-  std::vector<HINT_VALUE> values(count);
-  std::vector<HINT_SEGMENT> segs(count);
-  std::vector<SEGMENT_LINK> links(count);
-  std::vector<SEGMENT_LIST> lists(count);
-  std::vector<const SEGMENT_LIST*> heads;  // each element's two lists as made, vertical first
+  TEST_SEGMENT_LISTS segments;
+  const std::vector<const SEGMENT_LIST*>& heads = segments.heads;
   auto build = [&] {
-    elements = LinkedPath([&] {
-      std::vector<AUTOHINTELEMENT> plain;
-      for (const AUTOHINTEXTRAELEMENT& a : path) plain.push_back(a.element);
-      return plain;
-    }());
-    heads.clear();
-    size_t k = 0;
-    for (size_t i = 0; i < path.size(); ++i) {
+    elements = LinkedTestPath(
+        path, segments,
+        [](const AUTOHINTEXTRASEGMENT& from, PATH_ELEMENT* element, HINT_VALUE& value, HINT_SEGMENT& seg) {
+          value.value = 100;
+          value.loc1 = from.loc1;
+          value.loc2 = from.loc2;
+          seg.loc = from.loc;
+          seg.max = from.loc1;
+          seg.min = from.loc2;
+          seg.element = element;
+          seg.value = from.hinted ? &value : nullptr;
+        });
+    for (size_t i = 0; i < path.size(); ++i)
       reinterpret_cast<unsigned char*>(&elements[i])[kCarryFlags] = path[i].flags;
-      for (const bool vertical : {true, false}) {
-        SEGMENT_LIST* head = nullptr;
-        const std::vector<AUTOHINTEXTRASEGMENT>& from = vertical ? path[i].vertical : path[i].horizontal;
-        for (size_t j = from.size(); j-- > 0; ++k) {
-          values[k] = HINT_VALUE{};
-          values[k].value = 100;
-          values[k].loc1 = from[j].loc1;
-          values[k].loc2 = from[j].loc2;
-          segs[k] = HINT_SEGMENT{};
-          segs[k].loc = from[j].loc;
-          segs[k].max = from[j].loc1;
-          segs[k].min = from[j].loc2;
-          segs[k].element = &elements[i];
-          segs[k].value = from[j].hinted ? &values[k] : nullptr;
-          links[k].segment = &segs[k];
-          lists[k] = SEGMENT_LIST{head, &links[k]};
-          head = &lists[k];
-        }
-        SetSegments(&elements[i], vertical, head);
-        heads.push_back(head);
-      }
-    }
   };
   // Each element's lists, by the list as made (or the places of its
   // segments when it is another), and its flags.
@@ -6975,17 +6902,9 @@ std::string AutohintLibraryExtraSegments(const std::vector<AUTOHINTEXTRAELEMENT>
   return text;
 }
 
-bool AutohintLibraryFindsFontInfoByName() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_indexedInfo;
-}
+bool AutohintLibraryFindsFontInfoByName() { return LoadedWith(g_indexedInfo); }
 
-bool AutohintLibraryHintsOncePerGlyph() {
-  LIBRARY& lib = Library();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  return lib.loaded && g_onePass;
-}
+bool AutohintLibraryHintsOncePerGlyph() { return LoadedWith(g_onePass); }
 
 int HintWithLibrary(const std::string& fontInfo, const std::string& bez, std::string& out, std::string& message) {
   LIBRARY& lib = Library();
