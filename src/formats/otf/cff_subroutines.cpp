@@ -122,6 +122,22 @@ class OperationNumbers {
   // entries written do not touch.
   void Of(const uint32_t* starts, size_t count, uint32_t* numbers) {
     if (count_ + count > Room()) Grow(count_ + count);
+    // The starts ascend: where sixteen bytes can be read from the last,
+    // they can be from every one.
+    if (count == 0 || size_t(starts[count - 1]) + 16 <= size_) {
+      Number<true>(starts, count, numbers);
+    } else {
+      Number<false>(starts, count, numbers);
+    }
+  }
+  uint32_t Count() const { return count_; }
+  // How many times each number was met, by number.
+  std::unique_ptr<uint32_t[]> TakeUses() { return std::move(uses_); }
+
+ private:
+  // Of, `wide` where sixteen bytes can be read from every start.
+  template <bool wide>
+  void Number(const uint32_t* starts, size_t count, uint32_t* numbers) {
     const uint8_t* const bytes = bytes_;
     const size_t size = size_;
     Entry* const entries = entries_.get();
@@ -132,7 +148,7 @@ class OperationNumbers {
     for (size_t k = 0; k < count; ++k) {
       const uint32_t at = starts[k], length = starts[k + 1] - at;
       uint64_t w0, w1;
-      if (size_t(at) + 16 <= size) {
+      if (wide || size_t(at) + 16 <= size) {
         std::memcpy(&w0, bytes + at, 8);
         std::memcpy(&w1, bytes + at + 8, 8);
       } else {
@@ -165,11 +181,6 @@ class OperationNumbers {
     }
     count_ = counted;
   }
-  uint32_t Count() const { return count_; }
-  // How many times each number was met, by number.
-  std::unique_ptr<uint32_t[]> TakeUses() { return std::move(uses_); }
-
- private:
   // An empty slot is zero: slots are made zero by the system (new pages),
   // not written. A slot holds its number plus one.
   using Slot = uint32_t;
