@@ -285,6 +285,9 @@ constexpr std::array<OperatorKind, 32> kOperatorKinds = [] {
 // number); `endchar` tells whether the last is endchar. False for a
 // charstring with operators this does not move into subroutines or that
 // ends in the middle of an operation.
+// `wide` where sixteen bytes can be read from every byte of the
+// charstring.
+template <bool wide>
 bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t length, uint32_t* offset, size_t& count,
                      bool& endchar) {
   const uint8_t* cs = t + begin;
@@ -294,7 +297,7 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
   endchar = false;
 #if defined(__SSE2__)
   // Below where sixteen bytes may still be read at once within the table.
-  const size_t wide = size - begin >= 16 ? size - begin - 15 : 0;
+  const size_t room = size - begin >= 16 ? size - begin - 15 : 0;
   const __m128i below = _mm_set1_epi8(31), above = _mm_set1_epi8(char(247));
 #endif
   while (pos < length) {
@@ -306,7 +309,7 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
       // sixteen bytes at a time, up to the first byte of anything else.
       // Bytes read past the charstring only end it in the middle of an
       // operation, as one at a time would.
-      if (bytes == 1 && pos < wide) {
+      if (bytes == 1 && (wide || pos < room)) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cs + pos));
         const __m128i other =
             _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, below), x), _mm_cmpeq_epi8(_mm_max_epu8(x, above), x));
@@ -381,7 +384,11 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
     glyphFirst[size_t(g)] = uint32_t(n);
     bool endchar = false;
     const size_t first = n;
-    if (!SplitCharString(t, size, begin, length, byteStart, n, endchar)) return false;
+    // Sixteen bytes read from the last byte of the charstring or before.
+    const bool wide = size_t(begin) + length + 15 <= size;
+    if (!(wide ? SplitCharString<true>(t, size, begin, length, byteStart, n, endchar)
+               : SplitCharString<false>(t, size, begin, length, byteStart, n, endchar)))
+      return false;
     endsWithEndchar[size_t(g)] = endchar;
     // A glyph's end starts where its charstring ends, so that the bytes
     // of a run within a glyph are the difference of two starts.
