@@ -336,6 +336,9 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
       case kMask:  // the operands before it are vertical stems
         stems += args / 2;
         pos += uint32_t((stems + 7) / 8);
+        // A mask running past the end is caught here, before its bytes
+        // are read; any other operation ends at the end or before.
+        if (pos > length) return false;
         break;
       case kPath:
         endchar = b == 14;
@@ -347,9 +350,6 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
         break;
       }
     }
-    // A mask running past the end is caught here, before its bytes are
-    // read.
-    if (pos > length) return false;
     offset[at] = begin + opStart;
     ++at;
     opStart = pos;
