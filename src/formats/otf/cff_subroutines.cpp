@@ -703,9 +703,9 @@ struct Candidate {
   std::array<Open, kMaxRun + 1> stack;
   stack[0] = {0, 0};
   size_t top = 0;
-  for (size_t i = 1; i <= m; ++i) {
+  for (size_t i = 1; i < m; ++i) {
     // How many operations the position shares with the one before.
-    const int here = i < m ? SharedLength(seq + order[i - 1], seq + order[i]) : 0;
+    const int here = SharedLength(seq + order[i - 1], seq + order[i]);
     uint32_t first = uint32_t(i - 1);
     while (stack[top].length > here) {
       consider(stack[top].first, uint32_t(i - 1), stack[top].length);
@@ -714,6 +714,8 @@ struct Candidate {
     }
     if (stack[top].length < here) stack[++top] = {here, first};
   }
+  // Past the last position, every run still open ends.
+  for (; top > 0; --top) consider(stack[top].first, uint32_t(m - 1), stack[top].length);
 }
 
 struct Table {
