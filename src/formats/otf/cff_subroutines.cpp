@@ -327,28 +327,24 @@ bool SplitCharString(const uint8_t* t, size_t size, uint32_t begin, uint32_t len
       b = cs[pos];
     }
     ++pos;
-    switch (kOperatorKinds[b]) {
-      case kRefused:
-        return false;
-      case kStem:
-        stems += args / 2;
-        break;
-      case kMask:  // the operands before it are vertical stems
-        stems += args / 2;
-        pos += uint32_t((stems + 7) / 8);
-        // A mask running past the end is caught here, before its bytes
-        // are read; any other operation ends at the end or before.
-        if (pos > length) return false;
-        break;
-      case kPath:
-        endchar = b == 14;
-        break;
-      case kEscape: {
-        if (pos >= length) return false;
-        const uint8_t e = cs[pos++];
-        if (e != 0 && (e < 34 || e > 37)) return false;  // dotsection, the flex operators
-        break;
-      }
+    // Tested most common first: operators of the path, then hint masks.
+    const OperatorKind kind = kOperatorKinds[b];
+    if (kind == kPath) {
+      endchar = b == 14;
+    } else if (kind == kMask) {  // the operands before it are vertical stems
+      stems += args / 2;
+      pos += uint32_t((stems + 7) / 8);
+      // A mask running past the end is caught here, before its bytes are
+      // read; any other operation ends at the end or before.
+      if (pos > length) return false;
+    } else if (kind == kStem) {
+      stems += args / 2;
+    } else if (kind == kEscape) {
+      if (pos >= length) return false;
+      const uint8_t e = cs[pos++];
+      if (e != 0 && (e < 34 || e > 37)) return false;  // dotsection, the flex operators
+    } else {
+      return false;
     }
     offset[at] = begin + opStart;
     ++at;

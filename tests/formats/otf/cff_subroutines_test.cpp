@@ -117,7 +117,8 @@ std::vector<uint8_t> FlatTable(const std::vector<std::string>& charStrings);
 // alone: a font's own subroutines, cut-short data, other bytes, and
 // charstrings worth subroutines but for one that ends before its operator
 // (the next one's operator is no operator of its own) or within an
-// operand.
+// operand, or that holds an operator not moved into subroutines (a call,
+// arithmetic, a byte that is no operator).
 TEST(CffSubroutines, OtherTablesAreLeftAlone) {
   const char* font = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
   if (!fs::exists(font)) GTEST_SKIP() << "no NimbusSans";
@@ -125,7 +126,7 @@ TEST(CffSubroutines, OtherTablesAreLeftAlone) {
   ASSERT_FALSE(own.empty());
   const std::string shared = Charstring("0 0 rmoveto 1000 -2000 300 400 -500 600 rrcurveto 700 -800 rlineto endchar");
   const std::string endchar = Charstring("endchar");
-  const std::vector<std::vector<uint8_t>> tables = {
+  std::vector<std::vector<uint8_t>> tables = {
       own,
       std::vector<uint8_t>(own.begin(), own.begin() + std::ptrdiff_t(own.size() / 2)),
       {1, 0, 4},
@@ -133,6 +134,9 @@ TEST(CffSubroutines, OtherTablesAreLeftAlone) {
       FlatTable({shared, shared, Charstring("1 2 3"), endchar}),
       FlatTable({shared, shared, Charstring("1 2") + "\x1c\x01", endchar}),
       FlatTable({shared, Charstring("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20"), endchar, shared})};
+  for (const std::string& op : {std::string("\x0a"), std::string("\x1d"), std::string("\x0c\x09"),
+                                std::string("\x0c\x18"), std::string("\x0c\x26"), std::string("\x02")})
+    tables.push_back(FlatTable({shared, shared, Charstring("5 6") + op + endchar, endchar}));
   for (const std::vector<uint8_t>& table : tables) {
     std::vector<uint8_t> copy = table;
     EXPECT_FALSE(SubroutinizeCff(copy)) << table.size();
