@@ -1701,26 +1701,26 @@ void CAutoHint::SetMaster(int master) {
   currentMaster = master;
 }
 
-bool CAutoHint::COLORINPUT::operator==(const COLORINPUT& o) const {
+bool CAutoHint::COLORINPUT::Holds(const CAutoHint& hint, uint32_t bridgeFlags) const {
   auto same = [](const std::vector<AUTOHINTZONE>& a, const std::vector<AUTOHINTZONE>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const AUTOHINTZONE& x, const AUTOHINTZONE& y) {
       return x.lower == y.lower && x.upper == y.upper;
     });
   };
-  return same(zones, o.zones) && same(otherZones, o.otherZones) && hStems == o.hStems && vStems == o.vStems &&
-         unitsPerEm == o.unitsPerEm && flags == o.flags && process == o.process;
+  return same(hint.zones, zones) && same(hint.otherZones, otherZones) && hint.hStems == hStems &&
+         hint.vStems == vStems && hint.unitsPerEm == unitsPerEm && bridgeFlags == flags && hint.process == process;
 }
 
 CAutoColor& CAutoHint::Color() {
-  COLORINPUT now{zones,  otherZones, hStems,
-                 vStems, unitsPerEm, removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints),
-                 process};
-  if (!color_ || !(now == colorInput_)) {
+  // Asked twice a glyph: the inputs are compared where they are, and
+  // copied only when the bridge is made again.
+  const uint32_t bridgeFlags = removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints);
+  if (!color_ || !colorInput_.Holds(*this, bridgeFlags)) {
     color_ = std::make_unique<CAutoColor>(
         zones.data(), static_cast<int>(zones.size()), otherZones.data(), static_cast<int>(otherZones.size()),
         hStems.data(), static_cast<int>(hStems.size()), vStems.data(), static_cast<int>(vStems.size()),
-        static_cast<int>(unitsPerEm), now.flags, process);
-    colorInput_ = std::move(now);
+        static_cast<int>(unitsPerEm), bridgeFlags, process);
+    colorInput_ = COLORINPUT{zones, otherZones, hStems, vStems, unitsPerEm, bridgeFlags, process};
   }
   return *color_;
 }
