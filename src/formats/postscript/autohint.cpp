@@ -1307,6 +1307,65 @@ int SameSpanIndex(const std::vector<SHINT>& list, int16_t position, int16_t widt
   return static_cast<int>(n);
 }
 
+// A stem's line from `s`, two plain integers and its operator as a word:
+// the operator's end, with the stem's kind (1, 2) and the numbers as they
+// are read one by one, or null for any other form.
+[[gnu::always_inline]] inline const char* StemLineEnd(const char* s, const char* textEnd, int* kind, long* edge,
+                                                      long* width) {
+  const char* r = PlainInteger(s, edge);
+  if (!r || *r != ' ' || !(r = PlainInteger(r + 1, width))) return nullptr;
+  if (textEnd - r < 3 || r[0] != ' ' || r[1] != 'r' || (r[2] != 'b' && r[2] != 'y') ||
+      (textEnd - r > 3 && kBezChar[uint8_t(r[3])] == kBezWord))
+    return nullptr;
+  *kind = r[2] == 'b' ? 1 : 2;
+  return r + 3;
+}
+
+// Where a one-layer glyph's stem lines go: the stems by kind, the records
+// of the hint sets, and where each set starts (ApplyAnswer's lists).
+struct ONELAYERSTEMS {
+  std::vector<SHINT>* stems;  // kinds 1 and 2
+  std::vector<REPLACERECORD>* records;
+  std::vector<size_t>* firsts;
+  std::vector<int>* starts;
+  bool* pendingNew;  // the next stem starts a set, at path element *element
+  const int* element;
+};
+
+// A stem of a one-layer glyph's answer added to its lists: to the stems of
+// its kind unless one equal to it is there, and to the current set.
+[[gnu::always_inline]] inline void AddOneLayerStem(const ONELAYERSTEMS& to, int kind, int16_t position, int16_t width) {
+  std::vector<SHINT>& list = to.stems[kind - 1];
+  const int index = SameSpanIndex(list, position, width);
+  if (index == static_cast<int>(list.size())) list.push_back(StemOf(position, width));
+  if (*to.pendingNew) {
+    to.firsts->push_back(to.records->size());
+    to.starts->push_back(*to.element);
+    *to.pendingNew = false;
+  }
+  to.records->push_back(REPLACERECORD{static_cast<uint16_t>(kind), index});
+}
+
+// The stem lines of a one-layer glyph's answer from `p` one after another,
+// each two plain integers and its operator as a word, with the hinter's
+// comment after it: each stem as ApplyAnswer adds it. The end of the last
+// line read, or `p` when none is a stem's.
+__attribute__((noinline)) const char* OneLayerStemLines(const char* p, const char* textEnd, const ONELAYERSTEMS& to) {
+  while (p < textEnd) {
+    int kind = 0;
+    long edge = 0, width = 0;
+    const char* const end = StemLineEnd(p, textEnd, &kind, &edge, &width);
+    if (!end) break;
+    // Integers of fifteen digits at most round to themselves.
+    AddOneLayerStem(to, kind, static_cast<int16_t>(edge), static_cast<int16_t>(width));
+    p = end;
+    // The hinter's comment after it, the counts of the stem's path
+    // elements: the rest of the line.
+    if (textEnd - p >= 2 && p[0] == ' ' && p[1] == '%') p = PastLineEnd(p + 2, textEnd);
+  }
+  return p;
+}
+
 // std::lround of a stem's edge or width: Round where it is exact.
 long RoundStem(double v) { return std::fabs(v) < 1e15 ? Round(v) : std::lround(v); }
 
@@ -1441,21 +1500,21 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
     const EXARRAY<SHINT>* kept = holder.Hints(kind);
     stems[kind - 1].assign(kept->data, kept->data + size_t(kept->count) * size_t(HL));
   }
+  const ONELAYERSTEMS oneLayer{stems, &records, &firsts, &starts, &pendingNew, &element};
   auto addHint = [&](int kind, int16_t position, int16_t width) {
+    if (HL == 1) {
+      AddOneLayerStem(oneLayer, kind, position, width);
+      return;
+    }
     std::vector<SHINT>& list = stems[kind - 1];
     int index = 0;
-    if (HL == 1) {
-      index = SameSpanIndex(list, position, width);
-      if (index == static_cast<int>(list.size())) list.push_back(StemOf(position, width));
-    } else {
-      for (int l = 0; l < L; ++l) {
-        h[l].position = position;
-        h[l].width = width;
-      }
-      const int known = static_cast<int>(list.size() / size_t(HL));
-      while (index < known && !GLYPHHINTS::HintsEqual(list.data() + size_t(index) * size_t(HL), h, HL)) ++index;
-      if (index == known) list.insert(list.end(), h, h + HL);
+    for (int l = 0; l < L; ++l) {
+      h[l].position = position;
+      h[l].width = width;
     }
+    const int known = static_cast<int>(list.size() / size_t(HL));
+    while (index < known && !GLYPHHINTS::HintsEqual(list.data() + size_t(index) * size_t(HL), h, HL)) ++index;
+    if (index == known) list.insert(list.end(), h, h + HL);
     if (pendingNew) {
       firsts.push_back(records.size());
       starts.push_back(element);
@@ -1480,16 +1539,12 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
   // with the stem those numbers make when read one by one: the operator's
   // end, or null (and no stem) for any other form.
   auto stemLine = [&](const char* s) __attribute__((always_inline)) {
-    const char* const none = nullptr;
+    int kind = 0;
     long edge = 0, width = 0;
-    const char* r = PlainInteger(s, &edge);
-    if (!r || *r != ' ' || !(r = PlainInteger(r + 1, &width))) return none;
-    if (textEnd - r < 3 || r[0] != ' ' || r[1] != 'r' || (r[2] != 'b' && r[2] != 'y') ||
-        (textEnd - r > 3 && kBezChar[uint8_t(r[3])] == kBezWord))
-      return none;
+    const char* const end = StemLineEnd(s, textEnd, &kind, &edge, &width);
     // Integers of fifteen digits at most round to themselves.
-    addHint(r[2] == 'b' ? 1 : 2, static_cast<int16_t>(edge), static_cast<int16_t>(width));
-    return r + 3;
+    if (end) addHint(kind, static_cast<int16_t>(edge), static_cast<int16_t>(width));
+    return end;
   };
   const char* plainRunEnd = result.data();  // the end of the last run of element characters that is no path element
   for (const char* p = result.data(); p < textEnd;) {
@@ -1563,7 +1618,14 @@ void CAutoColor::ApplyAnswer(GLYPH* glyph, const AUTOHINTOUTLINE& outline, const
         }
         plainRunEnd = q;
         // The stems' lines one after another, while each is one.
-        if (const char* stemEnd = stemLine(p)) {
+        if (HL == 1) {
+          const char* const stemsEnd = OneLayerStemLines(p, textEnd, oneLayer);
+          if (stemsEnd != p) {
+            numCount = 0;
+            p = stemsEnd;
+            continue;
+          }
+        } else if (const char* stemEnd = stemLine(p)) {
           do {
             numCount = 0;
             p = stemEnd;
@@ -1701,26 +1763,26 @@ void CAutoHint::SetMaster(int master) {
   currentMaster = master;
 }
 
-bool CAutoHint::COLORINPUT::operator==(const COLORINPUT& o) const {
+bool CAutoHint::COLORINPUT::Holds(const CAutoHint& hint, uint32_t bridgeFlags) const {
   auto same = [](const std::vector<AUTOHINTZONE>& a, const std::vector<AUTOHINTZONE>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const AUTOHINTZONE& x, const AUTOHINTZONE& y) {
       return x.lower == y.lower && x.upper == y.upper;
     });
   };
-  return same(zones, o.zones) && same(otherZones, o.otherZones) && hStems == o.hStems && vStems == o.vStems &&
-         unitsPerEm == o.unitsPerEm && flags == o.flags && process == o.process;
+  return same(hint.zones, zones) && same(hint.otherZones, otherZones) && hint.hStems == hStems &&
+         hint.vStems == vStems && hint.unitsPerEm == unitsPerEm && bridgeFlags == flags && hint.process == process;
 }
 
 CAutoColor& CAutoHint::Color() {
-  COLORINPUT now{zones,  otherZones, hStems,
-                 vStems, unitsPerEm, removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints),
-                 process};
-  if (!color_ || !(now == colorInput_)) {
+  // Asked twice a glyph: the inputs are compared where they are, and
+  // copied only when the bridge is made again.
+  const uint32_t bridgeFlags = removeHints ? 0u : static_cast<uint32_t>(CAutoColor::kKeepHints);
+  if (!color_ || !colorInput_.Holds(*this, bridgeFlags)) {
     color_ = std::make_unique<CAutoColor>(
         zones.data(), static_cast<int>(zones.size()), otherZones.data(), static_cast<int>(otherZones.size()),
         hStems.data(), static_cast<int>(hStems.size()), vStems.data(), static_cast<int>(vStems.size()),
-        static_cast<int>(unitsPerEm), now.flags, process);
-    colorInput_ = std::move(now);
+        static_cast<int>(unitsPerEm), bridgeFlags, process);
+    colorInput_ = COLORINPUT{zones, otherZones, hStems, vStems, unitsPerEm, bridgeFlags, process};
   }
   return *color_;
 }

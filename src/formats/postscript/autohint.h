@@ -410,7 +410,8 @@ class CAutoHint {
     std::vector<int32_t> hStems, vStems;
     uint32_t unitsPerEm = 0, flags = 0;
     AUTOHINTPROCESS* process = nullptr;
-    bool operator==(const COLORINPUT& o) const;
+    // Whether these are the hinter's inputs now, with `bridgeFlags`.
+    bool Holds(const CAutoHint& hint, uint32_t bridgeFlags) const;
   };
   std::unique_ptr<CAutoColor> color_;
   COLORINPUT colorInput_;

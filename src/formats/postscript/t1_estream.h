@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -239,7 +240,7 @@ class T1ESTREAM : public std::ofstream {
   template <class Fn>
   bool ForEachSwitch(const GLYPH* g, int glyphIndex, Fn fn) const;
   int BeginContour(T1CHARSTRING& cs, const GLYPH* g, int hintIndex, int i, int lastMove);
-  void EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABLE& table, const std::vector<REPLACERECORD>& set,
+  void EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABLE& table, std::span<const REPLACERECORD> set,
                      int restart);
   uint8_t* Finish(const T1CHARSTRING& cs, int* count) const;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -146,7 +147,7 @@ uint8_t* T1ESTREAM::Finish(const T1CHARSTRING& cs, int* count) const {
 // asks for them and the three stems qualify. `restart` is where the set's
 // bytes begin in the builder.
 void T1ESTREAM::EncodeHintSet(T1CHARSTRING& cs, const GLYPH* g, const T1HINTTABLE& table,
-                              const std::vector<REPLACERECORD>& set, int restart) {
+                              std::span<const REPLACERECORD> set, int restart) {
   auto all = [&](int kind) {
     for (const REPLACERECORD& r : set)
       if (r.type == kind) {
@@ -203,7 +204,10 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
     cs.Init(multipleMaster ? masterCount : 1);
     // Kept from one glyph to the next, with their room.
     T1HINTTABLE table;
-    std::vector<std::vector<REPLACERECORD>> sets;
+    // The glyph's hint sets, each a run of records: of its table between
+    // switches, or of `ownSet`, its stems in order, when it has none.
+    std::vector<std::span<const REPLACERECORD>> sets;
+    std::vector<REPLACERECORD> ownSet;
     // The run's hint blocks one after the other, and where each glyph's
     // starts and ends in them.
     std::string blocks;
@@ -233,24 +237,24 @@ void T1ESTREAM::BuildHintSubrs(const std::vector<int32_t>& indices) {
       if (src == g && g->layers == 1) hintSideBearings[static_cast<size_t>(gi)] = sb[0];
       cs.sideBearings = sb;
       CollectStems(src, table);
-      size_t setCount = 0;
-      auto newSet = [&] {
-        if (setCount == sets.size()) sets.emplace_back();
-        sets[setCount++].clear();
-      };
-      newSet();
+      sets.clear();
       const EXARRAY<REPLACERECORD>& rep = src->hints->replace;
       if (rep.count == 0) {
-        for (int i = 0; i < table.hn; ++i) sets[0].push_back({1, i});
-        for (int i = 0; i < table.vn; ++i) sets[0].push_back({2, i});
+        ownSet.clear();
+        for (int i = 0; i < table.hn; ++i) ownSet.push_back({1, i});
+        for (int i = 0; i < table.vn; ++i) ownSet.push_back({2, i});
+        sets.emplace_back(ownSet);
       } else {
-        for (int i = 0; i < rep.count; ++i) {
-          if (rep.data[i].type == 255)
-            newSet();
-          else
-            sets[setCount - 1].push_back(rep.data[i]);
-        }
+        const REPLACERECORD* from = rep.data;
+        const REPLACERECORD* const end = rep.data + rep.count;
+        for (const REPLACERECORD* r = rep.data; r != end; ++r)
+          if (r->type == 255) {
+            sets.emplace_back(from, r);
+            from = r + 1;
+          }
+        sets.emplace_back(from, end);
       }
+      const size_t setCount = sets.size();
       // Set 0 is the glyph's hint block; every later set a subroutine,
       // shared by every glyph whose set encodes to the same bytes.
       cs.Empty();

@@ -60,14 +60,17 @@ TEST(T1CharString, OperationsAreWrittenAsTheirNumbersAndOperator) {
     T1CHARSTRING one, all;
     one.Init(1);
     all.Init(1);
-    one.pos = one.buffer + one.capacity - room;
-    all.pos = all.buffer + all.capacity - room;
+    // Only the bytes written are compared: those before are the buffers'
+    // first contents, never set.
+    const int from = one.capacity - room;
+    one.pos = one.buffer + from;
+    all.pos = all.buffer + from;
     for (size_t k = 0; k + 6 <= values.size(); ++k) {
       for (size_t i = k; i < k + 6; ++i) one.PushNumber(values[i]);
       one.Op(8);
       all.PushOperation(&values[k], 6, 8);
     }
-    EXPECT_EQ(std::vector<uint8_t>(all.buffer, all.pos), std::vector<uint8_t>(one.buffer, one.pos));
+    EXPECT_EQ(std::vector<uint8_t>(all.buffer + from, all.pos), std::vector<uint8_t>(one.buffer + from, one.pos));
   }
 }
 
