@@ -6301,6 +6301,110 @@ void PruneElementSegmentsDirectly(void* handle) {
 #endif
 }
 
+// AutoExtraHints' first three walks of the path (each element's segments
+// checked for conflicts, carried back, and dropped where the element is
+// shorter than gMinHintElementLength in x and y from the one before it,
+// with the module's debug messages between them) make a call of the
+// module's own for each element and each helper. They are replaced in
+// place by a call of ExtraHintWalks, which walks the same with our
+// helpers called directly and leaves the two end-point slots of
+// AutoExtraHints' frame as the module's walks leave them; the function
+// goes on where the walks end, where each register the walks set is set
+// again before it is read.
+constexpr size_t kWalksAt = 0x7d, kWalksEnd = 0x208;  // in AutoExtraHints
+constexpr size_t kWalksPathLoads[3] = {0x7d, 0xd9, 0x151};
+constexpr size_t kWalksMessages[2] = {0xc6, 0x13e};  // the 7-byte loads of the messages' texts
+constexpr size_t kWalksLogCalls[3] = {0xd4, 0x14c, 0x218};
+constexpr size_t kWalksEndPointCalls[2] = {0x109, 0x19c};
+constexpr size_t kWalksShortLoad = 0x1a8, kWalksReportCall = 0x1dc;
+constexpr size_t kWalksCodeSize = 33;
+using WalksReportFn = void (*)(int32_t x, int32_t y);
+const char* g_walksMessages[2] = {};
+const int32_t* g_walksShort = nullptr;  // gMinHintElementLength
+LogMsgFn g_walksLog = nullptr;
+WalksReportFn g_walksReport = nullptr;  // ReportRemShortHints
+unsigned char* g_walksCode = nullptr;
+unsigned char g_walksOwn[kWalksCodeSize] = {};
+unsigned char g_walksOurs[kWalksCodeSize] = {};
+bool g_directWalks = false;
+
+// The walks; `xAt` and `yAt` are the frame's slots of the last end point.
+void ExtraHintWalks(int32_t* xAt, int32_t* yAt) {
+  for (PATH_ELEMENT* e = *g_pathStart; e; e = e->next)
+    if (!ElementSegmentsConflict(e, 0, 1)) ElementSegmentsConflict(e, 1, 0);
+  g_walksLog(-1, 0, g_walksMessages[0]);
+  int32_t x = *xAt, y = *yAt;
+  for (PATH_ELEMENT* e = *g_pathStart; e; e = e->next) {
+    EndPointOf(e, &x, &y);
+    CarrySegments(e, 1, y);
+    CarrySegments(e, 0, x);
+  }
+  g_walksLog(-1, 0, g_walksMessages[1]);
+  int32_t px = 0, py = 0;
+  for (PATH_ELEMENT* e = *g_pathStart; e; e = e->next) {
+    EndPointOf(e, &x, &y);
+    const int32_t least = *g_walksShort;
+    const bool near = Magnitude(Wrapped(px, x)) < least && Magnitude(Wrapped(py, y)) < least;
+    px = x;
+    py = y;
+    if (near) {
+      g_walksReport(x, y);
+      SetSegments(e, true, nullptr);
+      SetSegments(e, false, nullptr);
+    }
+  }
+  *xAt = x;
+  *yAt = y;
+}
+
+bool SetWalksCode(bool own) { return WriteCode(g_walksCode, own ? g_walksOwn : g_walksOurs, kWalksCodeSize); }
+
+// After CheckExtraSegmentsDirectly, whose helpers the walks call.
+void WalkExtraHintsDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directExtras || !g_directEndPoints) return;
+  const char* code = nullptr;
+  if (!KnownNamedFunction(handle, "AutoExtraHints", kExtraFunctions[kExtraAuto].size, kExtraFunctions[kExtraAuto].bytes,
+                          &code) ||
+      !Symbol(handle, "LogMsg", &g_walksLog) || !Symbol(handle, "ReportRemShortHints", &g_walksReport))
+    return;
+  const void* const endPoint = dlsym(handle, "GetEndPoint");
+  for (const size_t at : kWalksPathLoads)
+    if (*reinterpret_cast<PATH_ELEMENT* const* const*>(RipTarget(code, at, 3, 7)) != g_pathStart) return;
+  for (const size_t at : kWalksLogCalls)
+    if (CalledFrom(code, at) != reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(g_walksLog))) return;
+  for (const size_t at : kWalksEndPointCalls)
+    if (!endPoint || CalledFrom(code, at) != endPoint) return;
+  if (CalledFrom(code, kWalksReportCall) != reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(g_walksReport)))
+    return;
+  std::memcpy(&g_walksShort, RipTarget(code, kWalksShortLoad, 3, 7), sizeof g_walksShort);
+  if (!g_walksShort || g_walksShort != dlsym(handle, "gMinHintElementLength")) return;
+  for (size_t k = 0; k < 2; ++k) g_walksMessages[k] = RipTarget(code, kWalksMessages[k], 3, 7);
+  // lea 0xa8(%rsp),%rdi; lea 0xb0(%rsp),%rsi; movabs $ExtraHintWalks,%rax;
+  // call *%rax; jmp to the walks' end.
+  static constexpr unsigned char kLeas[16] = {0x48, 0x8d, 0xbc, 0x24, 0xa8, 0, 0, 0,
+                                              0x48, 0x8d, 0xb4, 0x24, 0xb0, 0, 0, 0};
+  unsigned char* at = g_walksOurs;
+  std::memcpy(at, kLeas, sizeof kLeas);
+  at += sizeof kLeas;
+  *at++ = 0x48;
+  *at++ = 0xb8;
+  const auto walks = reinterpret_cast<uintptr_t>(&ExtraHintWalks);
+  std::memcpy(at, &walks, sizeof walks);
+  at += sizeof walks;
+  *at++ = 0xff;
+  *at++ = 0xd0;
+  *at++ = 0xe9;
+  const auto jump = int32_t(kWalksEnd - (kWalksAt + kWalksCodeSize));
+  std::memcpy(at, &jump, sizeof jump);
+  g_walksCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code)) + kWalksAt;
+  std::memcpy(g_walksOwn, g_walksCode, kWalksCodeSize);
+  g_directWalks = SetWalksCode(false);
+#else
+  (void)handle;
+#endif
+}
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -6364,6 +6468,7 @@ void Load(LIBRARY& lib) {
     FindSharpBendsDirectly(handle);
     FindHorizontalBendsDirectly(handle);
     PruneElementSegmentsDirectly(handle);
+    WalkExtraHintsDirectly(handle);
     CompactSegmentsDirectly(handle);
     EvaluatePairsDirectly(handle);
     PruneValuesDirectly(handle);
@@ -7180,5 +7285,22 @@ int HintWithLibrary(const std::string& fontInfo, const std::string& bez, std::st
   if (buffer != lib.answerBuffer) lib.bufferFree(buffer);
   lib.initGlobals();
   if (answer >= 0) ++lib.answers;
+  return answer;
+}
+
+bool AutohintLibraryWalksExtraHintsDirectly() { return LoadedWith(g_directWalks); }
+
+int AutohintLibraryHintWalked(const std::string& fontInfo, const std::string& bez, std::string& out,
+                              std::string& message, bool own) {
+  LIBRARY& lib = Library();
+  {
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    if (!lib.loaded || !g_directWalks || (own && !SetWalksCode(true))) return -2;
+  }
+  const int answer = HintWithLibrary(fontInfo, bez, out, message);
+  if (own) {
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    SetWalksCode(false);
+  }
   return answer;
 }

@@ -480,6 +480,15 @@ struct AUTOHINTLISTSELEMENT {
 std::string AutohintLibraryElementLists(const std::vector<AUTOHINTLISTSELEMENT>& path,
                                         const std::vector<std::pair<int32_t, int32_t>> (&hints)[2], bool own);
 
+// Whether the loaded library walks the path for AutoExtraHints' first
+// checks (conflicts, carried segments, short elements) through this
+// program's code (only a build whose code is known is changed so).
+bool AutohintLibraryWalksExtraHintsDirectly();
+// HintWithLibrary with those walks the module's own (`own`) or this
+// program's; -2 where the library does not walk them so.
+int AutohintLibraryHintWalked(const std::string& fontInfo, const std::string& bez, std::string& out,
+                              std::string& message, bool own);
+
 // Whether the loaded library drops the hint values a much stronger one
 // makes needless (PruneVVals, PruneHVals) through this program's code (only
 // a build whose code is known is changed so).

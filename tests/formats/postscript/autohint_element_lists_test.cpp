@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "autohint_test_paths.h"
+#include "formats/postscript/autohint.h"
 #include "formats/postscript/autohint_library.h"
+#include "formats/postscript/t1_font_import.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
 
 namespace autohint_element_lists_test {
 
@@ -96,6 +101,59 @@ TEST(AutohintLibrary, ElementListsArePrunedAndTestedAsTheModuleDoes) {
   }
   // Every answer is given somewhere.
   for (const char* answer : {" -1 ", " 0 ", " 1 "}) EXPECT_NE(all.find(answer), std::string::npos) << answer;
+}
+
+// The hinter's first walks of AutoExtraHints (conflicts, carried segments,
+// short elements) answer every outline glyph of NimbusSans, and outlines
+// with elements a unit long (dropped as short) or none (a point drawn
+// twice), as the module's own walks answer them: the same hints and
+// messages.
+TEST(AutohintLibrary, ExtraHintWalksAnswerAsTheModuleWalks) {
+  if (!AutohintLibraryAvailable()) GTEST_SKIP() << "no psautohint";
+  if (autohint_test_paths::KnownHinterBuild()) {
+    EXPECT_TRUE(AutohintLibraryWalksExtraHintsDirectly());
+  }
+  if (!AutohintLibraryWalksExtraHintsDirectly()) GTEST_SKIP() << "no psautohint of known code";
+  std::unique_ptr<FONT> font(ReadType1File("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"));
+  ASSERT_TRUE(font);
+  CAutoHint hinter(1, font.get());
+  hinter.SetMaster(0);
+  const CAutoColor color(hinter.zones.data(), int(hinter.zones.size()), hinter.otherZones.data(),
+                         int(hinter.otherZones.size()), hinter.hStems.data(), int(hinter.hStems.size()),
+                         hinter.vStems.data(), int(hinter.vStems.size()), 1000, 0);
+  std::vector<std::string> glyphs = {
+      "sc\n100 0 rmt\n200 0 rdt\n0 1 rdt\n1 0 rdt\n0 699 rdt\n-201 0 rdt\ncp\ned\n",
+      "sc\n100 0 rmt\n100 0 rdt\n0 0 rdt\n0 300 rdt\n1 1 rdt\n0 400 rdt\n-101 0 rdt\n0 -1 rdt\ncp\ned\n",
+      "sc\n50 0 rmt\n300 0 rdt\n1 0 1 1 0 1 rct\n0 600 rdt\n-301 0 rdt\ncp\n120 100 rmt\n0 1 rdt\n60 0 "
+      "rdt\n0 400 rdt\n-60 0 rdt\ncp\ned\n",
+  };
+  // Steps 11, 12 and 13 units long across a stem's edge and along it, in x
+  // and in y, either side of the length below which an element is short.
+  for (const int step : {11, 12, 13}) {
+    const std::string d = std::to_string(step);
+    glyphs.push_back("sc\n100 0 rmt\n200 0 rdt\n0 300 rdt\n" + d + " 0 rdt\n0 400 rdt\n-" + std::to_string(200 + step) +
+                     " 0 rdt\ncp\ned\n");
+    glyphs.push_back("sc\n100 0 rmt\n200 0 rdt\n0 " + d + " rdt\n-50 0 rdt\n0 400 rdt\n-150 0 rdt\ncp\ned\n");
+    glyphs.push_back("sc\n100 0 rmt\n200 0 rdt\n0 300 rdt\n" + d + " " + d + " rdt\n0 300 rdt\n-" +
+                     std::to_string(200 + step) + " 0 rdt\ncp\ned\n");
+    glyphs.push_back("sc\n100 0 rmt\n300 0 rdt\n0 200 rdt\n-100 0 rdt\n0 " + d +
+                     " rdt\n-100 0 rdt\n0 300 rdt\n-100 0 rdt\ncp\ned\n");
+    glyphs.push_back("sc\n100 0 rmt\n300 0 rdt\n0 200 rdt\n-100 0 rdt\n-" + d +
+                     " 3 rdt\n0 300 rdt\n-188 0 rdt\ncp\ned\n");
+    glyphs.push_back("sc\n100 0 rmt\n300 0 rdt\n0 200 rdt\n-100 0 rdt\n" + d + " 0 " + d + " " + d + " 0 " + d +
+                     " rct\n-100 0 rdt\n0 300 rdt\n-100 0 rdt\ncp\ned\n");
+  }
+  for (int i = 0; i < font->GlyphCount(); ++i)
+    if (font->GetGlyph(i)->nodeCount) glyphs.push_back(HinterOutline(font->GetGlyph(i), 0).bez);
+  ASSERT_GT(glyphs.size(), 500u);
+  for (const std::string& glyph : glyphs) {
+    std::string want, got, wantMessage, gotMessage;
+    const int own = AutohintLibraryHintWalked(color.fontInfo, glyph, want, wantMessage, true);
+    ASSERT_NE(own, -2);
+    EXPECT_EQ(AutohintLibraryHintWalked(color.fontInfo, glyph, got, gotMessage, false), own) << glyph;
+    EXPECT_EQ(got, want) << glyph;
+    EXPECT_EQ(gotMessage, wantMessage) << glyph;
+  }
 }
 
 }  // namespace autohint_element_lists_test
