@@ -6192,12 +6192,8 @@ void FindHorizontalBendsDirectly(void* handle) {
 // own TestHintList called directly. Both are only changed where the end
 // points and hint lists are found directly, in the build whose code is
 // known, by the first loader.
-struct SEGS_PRUNE_FUNCTION {
-  size_t size;
-  uint64_t bytes;
-};
 enum : size_t { kSegsPrune, kSegsPruneWalk, kSegsListTests, kSegsFunctionCount };
-constexpr SEGS_PRUNE_FUNCTION kSegsPruneFunctions[kSegsFunctionCount] = {
+constexpr EXTRA_FUNCTION kSegsPruneFunctions[kSegsFunctionCount] = {
     {0x2b, 0xd5730ebca9062051}, {0xa5, 0x650e3ca5719194e1}, {0xdb, 0x04866ba78d99605b}};
 constexpr size_t kSegsPruneWalkCall = 0x15;   // PruneElementHintSegs' first call of its helper
 constexpr size_t kSegsListTestsCall = 0x2d6;  // AutoExtraHints' first call of the list tests
