@@ -6181,6 +6181,226 @@ void FindHorizontalBendsDirectly(void* handle) {
 #endif
 }
 
+// Once a glyph's hints are taken, the hinter takes every segment whose
+// hint was dropped out of each element's two lists (PruneElementHintSegs:
+// for each element, a helper of its own with no symbol called once for
+// each list). PruneSegmentsOfElements does the same unlinking in the same
+// order in one walk, with no call an element. Before it adds its extra
+// hints, the hinter tests each element's two lists against the hints
+// taken (AutoExtraHints' callee, TestHintLst for each list that is in
+// use); ElementListTests answers the same with less of a frame and our
+// own TestHintList called directly. Both are only changed where the end
+// points and hint lists are found directly, in the build whose code is
+// known, by the first loader.
+enum : size_t { kSegsPrune, kSegsPruneWalk, kSegsListTests, kSegsFunctionCount };
+constexpr EXTRA_FUNCTION kSegsPruneFunctions[kSegsFunctionCount] = {
+    {0x2b, 0xd5730ebca9062051}, {0xa5, 0x650e3ca5719194e1}, {0xdb, 0x04866ba78d99605b}};
+constexpr size_t kSegsPruneWalkCall = 0x15;   // PruneElementHintSegs' first call of its helper
+constexpr size_t kSegsListTestsCall = 0x2d6;  // AutoExtraHints' first call of the list tests
+// The list tests' 7-byte loads of the addresses of gUseH, gHHinting, gUseV
+// and gVHinting, in that order.
+constexpr size_t kSegsListTestLoads[4] = {0x1d, 0x4b, 0x62, 0x7c};
+const bool* g_segsUse[2] = {};                 // gUseH, gUseV: a direction is not hinted
+const HINT_VALUE* const* g_segsHints[2] = {};  // gHHinting, gVHinting: the hints taken
+unsigned char* g_segsCode[2] = {};             // PruneElementHintSegs, the list tests
+unsigned char g_segsHeads[2][kJumpSize] = {};
+bool g_directSegsPrune = false;
+bool g_directListTests = false;
+
+// An element's list `V` without the entries whose segment has no hint (or
+// that have no segment), the entry before each such kept as the module
+// keeps it.
+template <bool V>
+[[gnu::always_inline]] inline void PruneSegmentsOf(PATH_ELEMENT* e) {
+  SEGMENT_LIST* before = nullptr;
+  for (SEGMENT_LIST* l = SegmentsOf(e, V); l;) {
+    SEGMENT_LIST* const next = l->next;
+    const SEGMENT_LINK* const link = l->link;
+    if (link && link->segment && link->segment->value) {
+      before = l;
+    } else if (before) {
+      before->next = next;
+    } else {
+      SetSegments(e, V, next);
+    }
+    l = next;
+  }
+}
+
+void PruneSegmentsOfElements() {
+  for (PATH_ELEMENT* e = *g_pathStart; e; e = e->next) {
+    PruneSegmentsOf<true>(e);
+    PruneSegmentsOf<false>(e);
+  }
+}
+
+// TestHintLst of a list against the whole of `hints`, as TestHintList
+// answers it.
+template <bool F>
+[[gnu::always_inline]] inline int TestWholeHintList(const SEGMENT_LIST* list, const HINT_VALUE* hints) {
+  if (LongHintList(hints)) return g_ownTestHintList(list, hints, F, 1);
+  return TestHintListAs<F, true>(list, hints, F, 1);
+}
+
+// Each list of `e` in use (the vertical one against the horizontal hints,
+// flag 0, the horizontal one against the vertical hints, flag 1), and
+// TestHintLst's answer for it (-1 where there is none).
+void ElementListTests(PATH_ELEMENT* e, SEGMENT_LIST** vertical, SEGMENT_LIST** horizontal, int* verticalAnswer,
+                      int* horizontalAnswer) {
+  SEGMENT_LIST* const v = *g_segsUse[0] ? nullptr : SegmentsOf(e, true);
+  *vertical = v;
+  *verticalAnswer = v ? TestWholeHintList<false>(v, *g_segsHints[0]) : -1;
+  SEGMENT_LIST* const h = *g_segsUse[1] ? nullptr : SegmentsOf(e, false);
+  *horizontal = h;
+  *horizontalAnswer = h ? TestWholeHintList<true>(h, *g_segsHints[1]) : -1;
+}
+
+bool SetSegsPruneEntry(bool own) {
+  return SetEntry(g_segsCode[0], &g_segsHeads[0], reinterpret_cast<const void*>(&PruneSegmentsOfElements), own);
+}
+
+bool SetListTestsEntry(bool own) {
+  return SetEntry(g_segsCode[1], &g_segsHeads[1], reinterpret_cast<const void*>(&ElementListTests), own);
+}
+
+void PruneElementSegmentsDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directEndPoints || !g_directHintLists) return;
+  const char* code[kSegsFunctionCount] = {};
+  const char* autoExtra = nullptr;
+  if (!KnownNamedFunction(handle, "PruneElementHintSegs", kSegsPruneFunctions[kSegsPrune].size,
+                          kSegsPruneFunctions[kSegsPrune].bytes, &code[kSegsPrune]) ||
+      !KnownNamedFunction(handle, "AutoExtraHints", kExtraFunctions[kExtraAuto].size, kExtraFunctions[kExtraAuto].bytes,
+                          &autoExtra))
+    return;
+  code[kSegsPruneWalk] = CalledFrom(code[kSegsPrune], kSegsPruneWalkCall);
+  code[kSegsListTests] = CalledFrom(autoExtra, kSegsListTestsCall);
+  for (size_t k = kSegsPruneWalk; k < kSegsFunctionCount; ++k)
+    if (!code[k] || !KnownFunction(code[k], kSegsPruneFunctions[k].size, kSegsPruneFunctions[k].bytes)) return;
+  if (*reinterpret_cast<PATH_ELEMENT* const* const*>(RipTarget(code[kSegsPrune], 0, 3, 7)) != g_pathStart) return;
+  const char* const names[4] = {"gUseH", "gHHinting", "gUseV", "gVHinting"};
+  const void* slots[4] = {};
+  for (size_t k = 0; k < 4; ++k) {
+    std::memcpy(&slots[k], RipTarget(code[kSegsListTests], kSegsListTestLoads[k], 3, 7), sizeof slots[k]);
+    if (!slots[k] || slots[k] != dlsym(handle, names[k])) return;
+  }
+  g_segsUse[0] = static_cast<const bool*>(slots[0]);
+  g_segsHints[0] = static_cast<const HINT_VALUE* const*>(slots[1]);
+  g_segsUse[1] = static_cast<const bool*>(slots[2]);
+  g_segsHints[1] = static_cast<const HINT_VALUE* const*>(slots[3]);
+  const char* const entries[2] = {code[kSegsPrune], code[kSegsListTests]};
+  KeepHeads(g_segsCode, g_segsHeads, entries, 2);
+  g_directSegsPrune = SetSegsPruneEntry(false);
+  g_directListTests = SetListTestsEntry(false);
+#else
+  (void)handle;
+#endif
+}
+
+// AutoExtraHints' first three walks of the path (each element's segments
+// checked for conflicts, carried back, and dropped where the element is
+// shorter than gMinHintElementLength in x and y from the one before it,
+// with the module's debug messages between them) make a call of the
+// module's own for each element and each helper. They are replaced in
+// place by a call of ExtraHintWalks, which walks the same with our
+// helpers called directly and leaves the two end-point slots of
+// AutoExtraHints' frame as the module's walks leave them; the function
+// goes on where the walks end, where each register the walks set is set
+// again before it is read.
+constexpr size_t kWalksAt = 0x7d, kWalksEnd = 0x208;  // in AutoExtraHints
+constexpr size_t kWalksPathLoads[3] = {0x7d, 0xd9, 0x151};
+constexpr size_t kWalksMessages[2] = {0xc6, 0x13e};  // the 7-byte loads of the messages' texts
+constexpr size_t kWalksLogCalls[3] = {0xd4, 0x14c, 0x218};
+constexpr size_t kWalksEndPointCalls[2] = {0x109, 0x19c};
+constexpr size_t kWalksShortLoad = 0x1a8, kWalksReportCall = 0x1dc;
+constexpr size_t kWalksCodeSize = 33;
+using WalksReportFn = void (*)(int32_t x, int32_t y);
+const char* g_walksMessages[2] = {};
+const int32_t* g_walksShort = nullptr;  // gMinHintElementLength
+LogMsgFn g_walksLog = nullptr;
+WalksReportFn g_walksReport = nullptr;  // ReportRemShortHints
+unsigned char* g_walksCode = nullptr;
+unsigned char g_walksOwn[kWalksCodeSize] = {};
+unsigned char g_walksOurs[kWalksCodeSize] = {};
+bool g_directWalks = false;
+
+// The walks; `xAt` and `yAt` are the frame's slots of the last end point.
+void ExtraHintWalks(int32_t* xAt, int32_t* yAt) {
+  for (PATH_ELEMENT* e = *g_pathStart; e; e = e->next)
+    if (!ElementSegmentsConflict(e, 0, 1)) ElementSegmentsConflict(e, 1, 0);
+  g_walksLog(-1, 0, g_walksMessages[0]);
+  int32_t x = *xAt, y = *yAt;
+  for (PATH_ELEMENT* e = *g_pathStart; e; e = e->next) {
+    EndPointOf(e, &x, &y);
+    CarrySegments(e, 1, y);
+    CarrySegments(e, 0, x);
+  }
+  g_walksLog(-1, 0, g_walksMessages[1]);
+  int32_t px = 0, py = 0;
+  for (PATH_ELEMENT* e = *g_pathStart; e; e = e->next) {
+    EndPointOf(e, &x, &y);
+    const int32_t least = *g_walksShort;
+    const bool near = Magnitude(Wrapped(px, x)) < least && Magnitude(Wrapped(py, y)) < least;
+    px = x;
+    py = y;
+    if (near) {
+      g_walksReport(x, y);
+      SetSegments(e, true, nullptr);
+      SetSegments(e, false, nullptr);
+    }
+  }
+  *xAt = x;
+  *yAt = y;
+}
+
+bool SetWalksCode(bool own) { return WriteCode(g_walksCode, own ? g_walksOwn : g_walksOurs, kWalksCodeSize); }
+
+// After CheckExtraSegmentsDirectly, whose helpers the walks call.
+void WalkExtraHintsDirectly(void* handle) {
+#if defined(__x86_64__)
+  if (!g_directExtras || !g_directEndPoints) return;
+  const char* code = nullptr;
+  if (!KnownNamedFunction(handle, "AutoExtraHints", kExtraFunctions[kExtraAuto].size, kExtraFunctions[kExtraAuto].bytes,
+                          &code) ||
+      !Symbol(handle, "LogMsg", &g_walksLog) || !Symbol(handle, "ReportRemShortHints", &g_walksReport))
+    return;
+  const void* const endPoint = dlsym(handle, "GetEndPoint");
+  for (const size_t at : kWalksPathLoads)
+    if (*reinterpret_cast<PATH_ELEMENT* const* const*>(RipTarget(code, at, 3, 7)) != g_pathStart) return;
+  for (const size_t at : kWalksLogCalls)
+    if (CalledFrom(code, at) != reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(g_walksLog))) return;
+  for (const size_t at : kWalksEndPointCalls)
+    if (!endPoint || CalledFrom(code, at) != endPoint) return;
+  if (CalledFrom(code, kWalksReportCall) != reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(g_walksReport)))
+    return;
+  std::memcpy(&g_walksShort, RipTarget(code, kWalksShortLoad, 3, 7), sizeof g_walksShort);
+  if (!g_walksShort || g_walksShort != dlsym(handle, "gMinHintElementLength")) return;
+  for (size_t k = 0; k < 2; ++k) g_walksMessages[k] = RipTarget(code, kWalksMessages[k], 3, 7);
+  // lea 0xa8(%rsp),%rdi; lea 0xb0(%rsp),%rsi; movabs $ExtraHintWalks,%rax;
+  // call *%rax; jmp to the walks' end.
+  static constexpr unsigned char kLeas[16] = {0x48, 0x8d, 0xbc, 0x24, 0xa8, 0, 0, 0,
+                                              0x48, 0x8d, 0xb4, 0x24, 0xb0, 0, 0, 0};
+  unsigned char* at = g_walksOurs;
+  std::memcpy(at, kLeas, sizeof kLeas);
+  at += sizeof kLeas;
+  *at++ = 0x48;
+  *at++ = 0xb8;
+  const auto walks = reinterpret_cast<uintptr_t>(&ExtraHintWalks);
+  std::memcpy(at, &walks, sizeof walks);
+  at += sizeof walks;
+  *at++ = 0xff;
+  *at++ = 0xd0;
+  *at++ = 0xe9;
+  const auto jump = int32_t(kWalksEnd - (kWalksAt + kWalksCodeSize));
+  std::memcpy(at, &jump, sizeof jump);
+  g_walksCode = reinterpret_cast<unsigned char*>(const_cast<char*>(code)) + kWalksAt;
+  std::memcpy(g_walksOwn, g_walksCode, kWalksCodeSize);
+  g_directWalks = SetWalksCode(false);
+#else
+  (void)handle;
+#endif
+}
+
 void FindHinterSteps(LIBRARY& lib, void* handle) {
   const char *start = nullptr, *end = nullptr;
   if (!FunctionRange(handle, "AutoHintString", &start, &end) || size_t(end - start) != kAutoHintStringSize ||
@@ -6243,6 +6463,8 @@ void Load(LIBRARY& lib) {
     WeighQuotientsInPlace(handle);
     FindSharpBendsDirectly(handle);
     FindHorizontalBendsDirectly(handle);
+    PruneElementSegmentsDirectly(handle);
+    WalkExtraHintsDirectly(handle);
     CompactSegmentsDirectly(handle);
     EvaluatePairsDirectly(handle);
     PruneValuesDirectly(handle);
@@ -6902,6 +7124,117 @@ std::string AutohintLibraryExtraSegments(const std::vector<AUTOHINTEXTRAELEMENT>
   return text;
 }
 
+bool AutohintLibraryPrunesElementSegmentsDirectly() {
+  return LoadedWith(g_directSegsPrune) && LoadedWith(g_directListTests);
+}
+
+std::string AutohintLibraryElementLists(const std::vector<AUTOHINTLISTSELEMENT>& path,
+                                        const std::vector<std::pair<int32_t, int32_t>> (&hints)[2], bool own) {
+  LIBRARY& lib = Library();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (!lib.loaded || !g_directSegsPrune || !g_directListTests || path.empty()) return "";
+  std::vector<PATH_ELEMENT> elements;
+  TEST_SEGMENT_LISTS segments;
+  std::vector<AUTOHINTLISTENTRY::KIND> kinds;
+  // With `links` false, an entry with no link is given a link with no
+  // segment (the tests of a list read every entry's link).
+  auto build = [&](bool links) {
+    kinds.clear();
+    elements =
+        LinkedTestPath(path, segments,
+                       [&](const AUTOHINTLISTENTRY& from, PATH_ELEMENT* element, HINT_VALUE& value, HINT_SEGMENT& seg) {
+                         value.value = 100;
+                         value.loc1 = from.loc1;
+                         value.loc2 = from.loc2;
+                         seg.loc = from.loc;
+                         seg.element = element;
+                         seg.value = from.kind == AUTOHINTLISTENTRY::kUnhinted ? nullptr : &value;
+                         kinds.push_back(from.kind);
+                       });
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      if (kinds[k] == AUTOHINTLISTENTRY::kNoSegment || kinds[k] == AUTOHINTLISTENTRY::kNoLink)
+        segments.links[k].segment = nullptr;
+      if (kinds[k] == AUTOHINTLISTENTRY::kNoLink && links) segments.lists[k].link = nullptr;
+    }
+    for (size_t i = 1; i < path.size(); ++i)
+      if (path[i].shared)
+        for (const bool vertical : {true, false})
+          SetSegments(&elements[i], vertical, SegmentsOf(&elements[i - 1], vertical));
+  };
+  // A list as the places of its segments (the index of the entry where it
+  // has none).
+  auto places = [&](const SEGMENT_LIST* l) {
+    if (!l) return std::string("-");
+    std::string text;
+    for (size_t n = 0; l && n < 2 * segments.lists.size(); l = l->next, ++n) {
+      const HINT_SEGMENT* const s = l->link ? l->link->segment : nullptr;
+      if (!s) text += '#';
+      text += std::to_string(s ? int64_t(s->loc) : int64_t(l - segments.lists.data()));
+      text += ',';
+    }
+    return text;
+  };
+  std::vector<HINT_VALUE> taken[2];
+  for (size_t d = 0; d < 2; ++d) {
+    taken[d].assign(hints[d].size(), HINT_VALUE{});
+    for (size_t k = 0; k < hints[d].size(); ++k) {
+      taken[d][k].value = 100;
+      taken[d][k].loc1 = hints[d][k].first;
+      taken[d][k].loc2 = hints[d][k].second;
+      taken[d][k].next = k + 1 < hints[d].size() ? &taken[d][k + 1] : nullptr;
+    }
+  }
+  auto* const start = const_cast<PATH_ELEMENT**>(g_pathStart);
+  bool* const use[2] = {const_cast<bool*>(g_segsUse[0]), const_cast<bool*>(g_segsUse[1])};
+  auto* const hinting0 = const_cast<const HINT_VALUE**>(g_segsHints[0]);
+  auto* const hinting1 = const_cast<const HINT_VALUE**>(g_segsHints[1]);
+  PATH_ELEMENT* const startWas = *start;
+  const bool useWas[2] = {*use[0], *use[1]};
+  const HINT_VALUE* const hintingWas[2] = {*hinting0, *hinting1};
+  *hinting0 = taken[0].empty() ? nullptr : taken[0].data();
+  *hinting1 = taken[1].empty() ? nullptr : taken[1].data();
+  using ListTestsFn = void (*)(PATH_ELEMENT*, SEGMENT_LIST**, SEGMENT_LIST**, int*, int*);
+  const auto tests = reinterpret_cast<ListTestsFn>(g_segsCode[1]);
+  const auto prune = reinterpret_cast<void (*)()>(g_segsCode[0]);
+  std::string text;
+  if (!own || (SetSegsPruneEntry(true) && SetListTestsEntry(true))) {
+    build(false);
+    *start = elements.data();
+    for (int h = 0; h < 2; ++h) {
+      for (int v = 0; v < 2; ++v) {
+        *use[0] = h != 0;
+        *use[1] = v != 0;
+        text += "t" + std::to_string(h) + std::to_string(v) + ": ";
+        for (PATH_ELEMENT& e : elements) {
+          SEGMENT_LIST* lists[2] = {};
+          int answers[2] = {7, 7};
+          tests(&e, &lists[0], &lists[1], &answers[0], &answers[1]);
+          for (size_t d = 0; d < 2; ++d) text += places(lists[d]) + " " + std::to_string(answers[d]) + " ";
+          text += "; ";
+        }
+        text += "\n";
+      }
+    }
+    build(true);
+    *start = elements.data();
+    prune();
+    text += "p: ";
+    for (const PATH_ELEMENT& e : elements)
+      text += places(SegmentsOf(&e, true)) + " " + places(SegmentsOf(&e, false)) + "; ";
+    text += "\n";
+  }
+  if (own) {
+    SetSegsPruneEntry(false);
+    SetListTestsEntry(false);
+  }
+  *start = startWas;
+  *use[0] = useWas[0];
+  *use[1] = useWas[1];
+  *hinting0 = hintingWas[0];
+  *hinting1 = hintingWas[1];
+  return text;
+}
+
 bool AutohintLibraryFindsFontInfoByName() { return LoadedWith(g_indexedInfo); }
 
 bool AutohintLibraryHintsOncePerGlyph() { return LoadedWith(g_onePass); }
@@ -6948,5 +7281,22 @@ int HintWithLibrary(const std::string& fontInfo, const std::string& bez, std::st
   if (buffer != lib.answerBuffer) lib.bufferFree(buffer);
   lib.initGlobals();
   if (answer >= 0) ++lib.answers;
+  return answer;
+}
+
+bool AutohintLibraryWalksExtraHintsDirectly() { return LoadedWith(g_directWalks); }
+
+int AutohintLibraryHintWalked(const std::string& fontInfo, const std::string& bez, std::string& out,
+                              std::string& message, bool own) {
+  LIBRARY& lib = Library();
+  {
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    if (!lib.loaded || !g_directWalks || (own && !SetWalksCode(true))) return -2;
+  }
+  const int answer = HintWithLibrary(fontInfo, bez, out, message);
+  if (own) {
+    std::lock_guard<std::mutex> lock(lib.mutex);
+    SetWalksCode(false);
+  }
   return answer;
 }

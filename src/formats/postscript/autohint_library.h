@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Hints one glyph: 1 hinted (`out`), 0 refused by the hinter (`message`,
@@ -447,6 +448,46 @@ struct AUTOHINTEXTRAELEMENT {
 // its segments) and its flags, from the module's own code (`own`) or from this
 // program's; empty where the library does not check them so.
 std::string AutohintLibraryExtraSegments(const std::vector<AUTOHINTEXTRAELEMENT>& path, int32_t bandMargin, bool own);
+
+// Whether the loaded library takes the segments whose hint was dropped out
+// of each element's lists (PruneElementHintSegs), and tests each element's
+// lists against the hints taken before it adds its extra hints
+// (AutoExtraHints' tests of an element), through this program's code (only
+// a build whose code is known is changed so).
+bool AutohintLibraryPrunesElementSegmentsDirectly();
+// A segment of an element's list: where it lies, its hint's edges, and what
+// it lacks (nothing, its hint, its segment, or its link to a segment).
+struct AUTOHINTLISTENTRY {
+  enum KIND : uint8_t { kHinted, kUnhinted, kNoSegment, kNoLink };
+  int32_t loc, loc1, loc2;
+  KIND kind = kHinted;
+};
+// A path element with its vertical and horizontal lists, or (`shared`) the
+// lists of the element before it, as a list carried back is shared.
+struct AUTOHINTLISTSELEMENT {
+  AUTOHINTELEMENT element;
+  std::vector<AUTOHINTLISTENTRY> vertical, horizontal;
+  bool shared = false;
+};
+// For a nonempty path of these (the hinter's path start its first), with
+// the hints taken `hints[0]` (gHHinting) and `hints[1]` (gVHinting), each
+// an edge pair: for each of gUseH and gUseV, both false first, the line
+// "tHV: " with each element's two list tests ("list answer list answer;",
+// a list as the places of its segments, "-" for none); then "p: " with each
+// element's lists once the unhinted segments are taken out. From the
+// module's own code (`own`) or from this program's; empty where the library
+// does not prune them so.
+std::string AutohintLibraryElementLists(const std::vector<AUTOHINTLISTSELEMENT>& path,
+                                        const std::vector<std::pair<int32_t, int32_t>> (&hints)[2], bool own);
+
+// Whether the loaded library walks the path for AutoExtraHints' first
+// checks (conflicts, carried segments, short elements) through this
+// program's code (only a build whose code is known is changed so).
+bool AutohintLibraryWalksExtraHintsDirectly();
+// HintWithLibrary with those walks the module's own (`own`) or this
+// program's; -2 where the library does not walk them so.
+int AutohintLibraryHintWalked(const std::string& fontInfo, const std::string& bez, std::string& out,
+                              std::string& message, bool own);
 
 // Whether the loaded library drops the hint values a much stronger one
 // makes needless (PruneVVals, PruneHVals) through this program's code (only
