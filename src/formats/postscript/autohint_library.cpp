@@ -4895,17 +4895,36 @@ template <bool kRound>
   return kRound ? int32_t((uint32_t(v) + 0x80u) & ~0xffu) : v;
 }
 
+// The answer buffer's end and the current point as the element writers
+// keep them between calls: put back before any call that may use them.
+struct SAVE_CURSOR {
+  AC_BUFFER* buffer;
+  char* data;
+  size_t length, capacity;
+  int32_t x, y;
+};
+[[gnu::always_inline]] inline void PutSaveCursor(const SAVE_CURSOR& c) {
+  c.buffer->length = c.length;
+  *g_currentX = c.x;
+  *g_currentY = c.y;
+}
+[[gnu::always_inline]] inline void TakeSaveCursor(SAVE_CURSOR& c) {
+  c.data = c.buffer->data;
+  c.length = c.buffer->length;
+  c.capacity = c.buffer->capacity;
+  c.x = *g_currentX;
+  c.y = *g_currentY;
+}
+
 // One element's `kPoints` points (from `xy`: x, then y as kept, negated)
 // and its operator's three bytes, `op` (with a zero after them).
 template <int kPoints, bool kRound>
-[[gnu::always_inline]] inline void SavePoints(ACBuffer* out, const int32_t* xy, const char (&op)[4]) {
+[[gnu::always_inline]] inline void SavePoints(SAVE_CURSOR& c, const int32_t* xy, const char (&op)[4]) {
   uint32_t bits = 0;
   for (int k = 0; k < 2 * kPoints; ++k) bits |= uint32_t(xy[k]);
-  auto* b = reinterpret_cast<AC_BUFFER*>(out);
   // Six numbers of at most 12 bytes each, then the operator's four.
-  if (b->length + 80 < b->capacity && (kRound || (bits & 0xff) == 0)) [[likely]] {
-    char* const data = b->data;
-    char* p = data + b->length;
+  if (c.length + 80 < c.capacity && (kRound || (bits & 0xff) == 0)) [[likely]] {
+    char* p = c.data + c.length;
     int32_t x = 0, y = 0;
     for (int k = 0; k < kPoints; ++k) {
       x = SavedValue<kRound>(xy[2 * k]);
@@ -4914,16 +4933,19 @@ template <int kPoints, bool kRound>
       p = WriteInt(p, y >> 8);
     }
     std::memcpy(p, op, 4);
-    b->length = size_t(p + 3 - data);
-    *g_currentX = x;
-    *g_currentY = y;
+    c.length = size_t(p + 3 - c.data);
+    c.x = x;
+    c.y = y;
     return;
   }
+  PutSaveCursor(c);
+  auto* const out = reinterpret_cast<ACBuffer*>(c.buffer);
   for (int k = 0; k < kPoints; ++k) {
     WriteX(xy[2 * k]);
     WriteY(int32_t(0u - uint32_t(xy[2 * k + 1])));
   }
   Append(out, op, 3);
+  TakeSaveCursor(c);
 }
 
 // The hint set an element starts, where the path has more than one: its
@@ -4944,23 +4966,38 @@ __attribute__((noinline)) void SaveHintSet(ACBuffer* out, const PATH_ELEMENT* e)
 
 template <bool kRound>
 void SaveElements(ACBuffer* out, PATH_ELEMENT* start, bool several) {
+  SAVE_CURSOR c{reinterpret_cast<AC_BUFFER*>(out), nullptr, 0, 0, 0, 0};
+  TakeSaveCursor(c);
   for (PATH_ELEMENT* e = start; e; e = e->next) {
-    if (SavedField(e, kSavedHintSet) != 0 && several) SaveHintSet(out, e);
+    if (SavedField(e, kSavedHintSet) != 0 && several) {
+      PutSaveCursor(c);
+      SaveHintSet(out, e);
+      TakeSaveCursor(c);
+    }
     switch (e->type) {
       case kMoveTo:
-        SavePoints<1, kRound>(out, &e->x, "mt\n");
+        SavePoints<1, kRound>(c, &e->x, "mt\n");
         break;
       case kLineTo:
-        SavePoints<1, kRound>(out, &e->x, "dt\n");
+        SavePoints<1, kRound>(c, &e->x, "dt\n");
         break;
       case kCurveTo:
-        SavePoints<3, kRound>(out, &e->x1, "ct\n");
+        SavePoints<3, kRound>(c, &e->x1, "ct\n");
         break;
       default:
-        Append(out, "cp\n", 3);
+        // As the buffer's writer appends it, with room for the zero after it.
+        if (c.length + 3 < c.capacity) {
+          std::memcpy(c.data + c.length, "cp\n", 4);
+          c.length += 3;
+        } else {
+          PutSaveCursor(c);
+          Append(out, "cp\n", 3);
+          TakeSaveCursor(c);
+        }
         break;
     }
   }
+  PutSaveCursor(c);
 }
 
 void SaveHintedText() {
