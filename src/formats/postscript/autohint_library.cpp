@@ -2172,17 +2172,28 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
   st->hints = hints;
   g_glyphName[0] = 0;
   PATH_ELEMENT* last = nullptr;
-  uint32_t cx = 0, cy = 0;
+  // The current point and the last move, kept here until the text is read
+  // or the arena's own allocation is called.
+  uint32_t cx = 0, cy = 0, dx = 0, dy = 0;
+  auto put = [&] {
+    st->dy = int32_t(dy);
+    st->dx = int32_t(dx);
+    st->y = int32_t(cy);
+    st->x = int32_t(cx);
+  };
+  char* limit = *g_arenaLimit;
   // A new element, linked after the last, as Alloc and the builders take it.
   auto element = [&](int16_t type) __attribute__((always_inline)) {
     char* const at = *bump;
     char* const next = at + sizeof(PATH_ELEMENT);
     PATH_ELEMENT* e;
-    if (next <= *g_arenaLimit) [[likely]] {
+    if (next <= limit) [[likely]] {
       *bump = next;
       e = reinterpret_cast<PATH_ELEMENT*>(at);
     } else {
+      put();
       e = static_cast<PATH_ELEMENT*>(g_alloc(int32_t(sizeof(PATH_ELEMENT))));  // its own message
+      limit = *g_arenaLimit;
     }
     e->type = type;
     if (last) {
@@ -2197,42 +2208,51 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
   };
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   int32_t* const v = st->stack;
+  // The digits of a number after its first, `r`, the second to fourth
+  // without a loop (each read only after a digit, so never past the text's
+  // end); false unless one space ends them.
+  auto digits = [&](uint32_t & r) __attribute__((always_inline)) {
+    uint32_t d = uint32_t(p[1]) - '0';
+    if (d <= 9) {
+      r = r * 10 + d;
+      d = uint32_t(p[2]) - '0';
+      if (d <= 9) {
+        r = r * 10 + d;
+        d = uint32_t(p[3]) - '0';
+        p += 3;
+        while (d <= 9) {
+          r = r * 10 + d;
+          d = uint32_t(*++p) - '0';
+        }
+      } else {
+        p += 2;
+      }
+    } else {
+      p += 1;
+    }
+    return d == uint32_t(' ' - '0');
+  };
   for (;;) {
     unsigned c = *p;
-    if (c == 0) return true;
+    if (c == 0) {
+      put();
+      return true;
+    }
     int n = 0;
     for (;;) {
       uint32_t r = c - '0';
-      uint32_t sign = 0;  // all ones after a '-'
-      if (r > 9) {
-        if (c != '-') break;
-        sign = ~0u;
+      if (r <= 9) {
+        if (n == 6) goto own;  // a seventh number
+        if (!digits(r)) goto own;
+        v[n++] = int32_t(r << 8);
+      } else if (c == '-') {
         r = uint32_t(*++p) - '0';
-        if (r > 9) goto own;
-      }
-      if (n == 6) goto own;  // a seventh number
-      // The next digits, the first three without a loop (each read only
-      // after a digit, so never past the text's end).
-      uint32_t d = uint32_t(p[1]) - '0';
-      if (d <= 9) {
-        r = r * 10 + d;
-        d = uint32_t(p[2]) - '0';
-        if (d <= 9) {
-          r = r * 10 + d;
-          d = uint32_t(p[3]) - '0';
-          p += 3;
-          while (d <= 9) {
-            r = r * 10 + d;
-            d = uint32_t(*++p) - '0';
-          }
-        } else {
-          p += 2;
-        }
+        if (r > 9 || n == 6) goto own;
+        if (!digits(r)) goto own;
+        v[n++] = int32_t((0u - r) << 8);
       } else {
-        p += 1;
+        break;
       }
-      if (d != uint32_t(' ' - '0')) goto own;
-      v[n++] = int32_t(((r ^ sign) - sign) << 8);
       c = *++p;
     }
     // The operator's second byte is read after a first that is not the
@@ -2243,10 +2263,8 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
       case 'd' | 't' << 8: {
         if (n != 2) goto own;
         const uint32_t x = uint32_t(v[0]), y = uint32_t(v[1]);
-        st->x = int32_t(x);
-        st->dx = int32_t(x - cx);
-        st->dy = int32_t(y - cy);
-        st->y = int32_t(y);
+        dx = x - cx;
+        dy = y - cy;
         cx = x;
         cy = y;
         PATH_ELEMENT* const e = element(c == 'm' ? kMoveTo : kLineTo);
@@ -2256,8 +2274,8 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
       }
       case 'c' | 't' << 8: {
         if (n != 6) goto own;
-        st->dx = int32_t(cx);
-        st->dy = int32_t(cy);
+        dx = cx;
+        dy = cy;
         PATH_ELEMENT* const e = element(kCurveTo);
         e->x1 = v[0];
         e->y1 = int32_t(0u - uint32_t(v[1]));
