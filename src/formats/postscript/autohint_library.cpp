@@ -1271,25 +1271,26 @@ __attribute__((noinline)) char* WriteStemFraction(char* p, int32_t v) {
 
 void WriteStemLines(HINT_POINT* list) {
   if (!list) return;
-  size_t count = 0;
-  for (HINT_POINT* h = list; h; h = h->next) ++count;
   constexpr size_t kLocal = 32;
   STEM_LINE_ORDER local[kLocal];
   thread_local std::vector<STEM_LINE_ORDER> many;
   STEM_LINE_ORDER* order = local;
-  if (count > kLocal) {
-    many.resize(count);
-    order = many.data();
-  }
   bool plain = true;
-  size_t n = 0;
+  size_t count = 0;
   for (HINT_POINT* h = list; h; h = h->next) {
-    h->done = false;
+    if (count == kLocal && order == local) [[unlikely]] {
+      // A longer list is sorted in the thread's block, of its length.
+      size_t all = count;
+      for (const HINT_POINT* g = h; g; g = g->next) ++all;
+      many.resize(all);
+      std::copy(local, local + count, many.data());
+      order = many.data();
+    }
     const char kind = h->kind;
     if (!(Upright(kind) || kind == 'b' || kind == 'v')) plain = false;
     // Kinds most first, then the lesser edge; equals keep their order.
     const uint64_t key = StemLineKey(h);
-    size_t at = n++;
+    size_t at = count++;
     while (at > 0 && order[at - 1].key > key) {
       order[at] = order[at - 1];
       --at;
@@ -1298,10 +1299,11 @@ void WriteStemLines(HINT_POINT* list) {
   }
   if (plain) {
     char text[kLineBlockSize + 0x100];
-    const size_t used = std::strlen(g_lineBlock);
+    const size_t used = g_lineBlock[0] == 0 ? 0 : std::strlen(g_lineBlock);
     char* p = text;
     for (size_t k = 0; k < count; ++k) {
-      const HINT_POINT* const h = order[k].stem;
+      HINT_POINT* const h = order[k].stem;
+      h->done = true;
       if (size_t(p - text) > kLineBlockSize) {
         plain = false;
         break;
@@ -1326,10 +1328,11 @@ void WriteStemLines(HINT_POINT* list) {
     if (plain && used + length + 1 <= kLineBlockSize) {
       text[length] = 0;
       std::memcpy(g_lineBlock + used, text, length + 1);
-      for (size_t k = 0; k < count; ++k) order[k].stem->done = true;
       return;
     }
   }
+  // The pieces' writers mark each stem as it is written.
+  for (size_t k = 0; k < count; ++k) order[k].stem->done = false;
   WriteStemLinesByPieces(order, count);
 }
 
