@@ -4947,6 +4947,7 @@ template <int kPoints, bool kRound>
   if (c.length + 80 < c.capacity && (kRound || (bits & 0xff) == 0)) [[likely]] {
     char* p = c.data + c.length;
     int32_t x = 0, y = 0;
+#pragma GCC unroll 3
     for (int k = 0; k < kPoints; ++k) {
       x = SavedValue<kRound>(xy[2 * k]);
       y = SavedValue<kRound>(int32_t(0u - uint32_t(xy[2 * k + 1])));
@@ -5024,15 +5025,17 @@ void SaveElements(ACBuffer* out, PATH_ELEMENT* start, bool several) {
 void SaveHintedText() {
   ACBuffer* const out = *g_bezOutput;
   PATH_ELEMENT* const start = *g_savedStart;
-  bool plain = out != nullptr;
+  // The module's own code numbers every element again.
   uint32_t count = 1;
-  for (PATH_ELEMENT* e = start; e; e = e->next) {
+  PATH_ELEMENT* other = start;
+  for (; other; other = other->next) {
     const auto n = uint16_t(count++);
-    std::memcpy(reinterpret_cast<char*>(e) + kSavedCount, &n, sizeof n);
-    const uint8_t flags = uint8_t(reinterpret_cast<const char*>(e)[kSavedFlags]);
-    plain &= uint16_t(e->type) <= kClosePath && (flags & kSavedFlex) == 0;
+    std::memcpy(reinterpret_cast<char*>(other) + kSavedCount, &n, sizeof n);
+    const uint8_t flags = uint8_t(reinterpret_cast<const char*>(other)[kSavedFlags]);
+    if (uint16_t(other->type) > kClosePath || (flags & kSavedFlex) != 0) [[unlikely]]
+      break;
   }
-  if (!plain) {
+  if (other || !out) {
     g_ownSaveFile();
     return;
   }
