@@ -355,7 +355,7 @@ bool FromHinterLog(const void* caller) {
     *p++ = '-';
     u = 0u - u;
   }
-  if (u < kIntTexts) {
+  if (u < kIntTexts) [[likely]] {
     std::memcpy(p, kIntText[u].data(), 8);
     return p + kIntText[u][7];
   }
