@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <csetjmp>
 #include <cstdarg>
@@ -356,7 +357,11 @@ bool FromHinterLog(const void* caller) {
     u = 0u - u;
   }
   if (u < kIntTexts) [[likely]] {
-    std::memcpy(p, kIntText[u].data(), 8);
+    // One load: the count is the top byte of the word on this machine.
+    uint64_t text = 0;
+    std::memcpy(&text, kIntText[u].data(), 8);
+    std::memcpy(p, &text, 8);
+    if constexpr (std::endian::native == std::endian::little) return p + (text >> 56);
     return p + kIntText[u][7];
   }
   size_t n = 5;
