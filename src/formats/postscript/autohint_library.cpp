@@ -2266,46 +2266,39 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
     // The operator's second byte is read after a first that is not the
     // end, and the newline after a second that is a letter.
     if (c == 0) goto own;
-    switch (c | unsigned(p[1]) << 8) {
-      case 'm' | 't' << 8:
-      case 'd' | 't' << 8: {
-        if (n != 2) goto own;
-        const uint32_t x = uint32_t(v[0]), y = uint32_t(v[1]);
-        dx = x - cx;
-        dy = y - cy;
-        cx = x;
-        cy = y;
-        PATH_ELEMENT* const e = element(c == 'm' ? kMoveTo : kLineTo);
-        e->x = int32_t(x);
-        e->y = int32_t(0u - y);
-        break;
-      }
-      case 'c' | 't' << 8: {
-        if (n != 6) goto own;
-        dx = cx;
-        dy = cy;
-        PATH_ELEMENT* const e = element(kCurveTo);
-        e->x1 = v[0];
-        e->y1 = int32_t(0u - uint32_t(v[1]));
-        e->x2 = v[2];
-        e->y2 = int32_t(0u - uint32_t(v[3]));
-        e->x3 = v[4];
-        e->y3 = int32_t(0u - uint32_t(v[5]));
-        break;
-      }
-      case 'c' | 'p' << 8:
-        if (n != 0) goto own;
+    // By the count of numbers first: each operator takes one count.
+    const unsigned op = c | unsigned(p[1]) << 8;
+    if (n == 6) {
+      if (op != ('c' | 't' << 8)) goto own;
+      dx = cx;
+      dy = cy;
+      PATH_ELEMENT* const e = element(kCurveTo);
+      e->x1 = v[0];
+      e->y1 = int32_t(0u - uint32_t(v[1]));
+      e->x2 = v[2];
+      e->y2 = int32_t(0u - uint32_t(v[3]));
+      e->x3 = v[4];
+      e->y3 = int32_t(0u - uint32_t(v[5]));
+    } else if (n == 2) {
+      if (op != ('d' | 't' << 8) && op != ('m' | 't' << 8)) goto own;
+      const uint32_t x = uint32_t(v[0]), y = uint32_t(v[1]);
+      dx = x - cx;
+      dy = y - cy;
+      cx = x;
+      cy = y;
+      PATH_ELEMENT* const e = element(c == 'm' ? kMoveTo : kLineTo);
+      e->x = int32_t(x);
+      e->y = int32_t(0u - y);
+    } else if (n == 0) {
+      if (op == ('c' | 'p' << 8)) {
         element(kClosePath);
-        break;
-      case 's' | 'c' << 8:
-        if (n != 0) goto own;
+      } else if (op == ('s' | 'c' << 8)) {
         st->started = 1;
-        break;
-      case 'e' | 'd' << 8:
-        if (n != 0) goto own;
-        break;
-      default:
+      } else if (op != ('e' | 'd' << 8)) {
         goto own;
+      }
+    } else {
+      goto own;
     }
     if (p[2] != '\n') goto own;
     p += 3;
