@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <csetjmp>
 #include <cstdarg>
@@ -355,8 +356,12 @@ bool FromHinterLog(const void* caller) {
     *p++ = '-';
     u = 0u - u;
   }
-  if (u < kIntTexts) {
-    std::memcpy(p, kIntText[u].data(), 8);
+  if (u < kIntTexts) [[likely]] {
+    // One load: the count is the top byte of the word on this machine.
+    uint64_t text = 0;
+    std::memcpy(&text, kIntText[u].data(), 8);
+    std::memcpy(p, &text, 8);
+    if constexpr (std::endian::native == std::endian::little) return p + (text >> 56);
     return p + kIntText[u][7];
   }
   size_t n = 5;
@@ -1271,25 +1276,26 @@ __attribute__((noinline)) char* WriteStemFraction(char* p, int32_t v) {
 
 void WriteStemLines(HINT_POINT* list) {
   if (!list) return;
-  size_t count = 0;
-  for (HINT_POINT* h = list; h; h = h->next) ++count;
   constexpr size_t kLocal = 32;
   STEM_LINE_ORDER local[kLocal];
   thread_local std::vector<STEM_LINE_ORDER> many;
   STEM_LINE_ORDER* order = local;
-  if (count > kLocal) {
-    many.resize(count);
-    order = many.data();
-  }
   bool plain = true;
-  size_t n = 0;
+  size_t count = 0;
   for (HINT_POINT* h = list; h; h = h->next) {
-    h->done = false;
+    if (count == kLocal && order == local) [[unlikely]] {
+      // A longer list is sorted in the thread's block, of its length.
+      size_t all = count;
+      for (const HINT_POINT* g = h; g; g = g->next) ++all;
+      many.resize(all);
+      std::copy(local, local + count, many.data());
+      order = many.data();
+    }
     const char kind = h->kind;
     if (!(Upright(kind) || kind == 'b' || kind == 'v')) plain = false;
     // Kinds most first, then the lesser edge; equals keep their order.
     const uint64_t key = StemLineKey(h);
-    size_t at = n++;
+    size_t at = count++;
     while (at > 0 && order[at - 1].key > key) {
       order[at] = order[at - 1];
       --at;
@@ -1298,10 +1304,11 @@ void WriteStemLines(HINT_POINT* list) {
   }
   if (plain) {
     char text[kLineBlockSize + 0x100];
-    const size_t used = std::strlen(g_lineBlock);
+    const size_t used = g_lineBlock[0] == 0 ? 0 : std::strlen(g_lineBlock);
     char* p = text;
     for (size_t k = 0; k < count; ++k) {
-      const HINT_POINT* const h = order[k].stem;
+      HINT_POINT* const h = order[k].stem;
+      h->done = true;
       if (size_t(p - text) > kLineBlockSize) {
         plain = false;
         break;
@@ -1326,10 +1333,11 @@ void WriteStemLines(HINT_POINT* list) {
     if (plain && used + length + 1 <= kLineBlockSize) {
       text[length] = 0;
       std::memcpy(g_lineBlock + used, text, length + 1);
-      for (size_t k = 0; k < count; ++k) order[k].stem->done = true;
       return;
     }
   }
+  // The pieces' writers mark each stem as it is written.
+  for (size_t k = 0; k < count; ++k) order[k].stem->done = false;
   WriteStemLinesByPieces(order, count);
 }
 
@@ -2172,17 +2180,28 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
   st->hints = hints;
   g_glyphName[0] = 0;
   PATH_ELEMENT* last = nullptr;
-  uint32_t cx = 0, cy = 0;
+  // The current point and the last move, kept here until the text is read
+  // or the arena's own allocation is called.
+  uint32_t cx = 0, cy = 0, dx = 0, dy = 0;
+  auto put = [&] {
+    st->dy = int32_t(dy);
+    st->dx = int32_t(dx);
+    st->y = int32_t(cy);
+    st->x = int32_t(cx);
+  };
+  char* limit = *g_arenaLimit;
   // A new element, linked after the last, as Alloc and the builders take it.
   auto element = [&](int16_t type) __attribute__((always_inline)) {
     char* const at = *bump;
     char* const next = at + sizeof(PATH_ELEMENT);
     PATH_ELEMENT* e;
-    if (next <= *g_arenaLimit) [[likely]] {
+    if (next <= limit) [[likely]] {
       *bump = next;
       e = reinterpret_cast<PATH_ELEMENT*>(at);
     } else {
+      put();
       e = static_cast<PATH_ELEMENT*>(g_alloc(int32_t(sizeof(PATH_ELEMENT))));  // its own message
+      limit = *g_arenaLimit;
     }
     e->type = type;
     if (last) {
@@ -2197,89 +2216,89 @@ bool ReadGlyphText(const char* text, bool blend, bool hints) {
   };
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   int32_t* const v = st->stack;
+  // The digits of a number after its first, `r`, the second to fourth
+  // without a loop (each read only after a digit, so never past the text's
+  // end); false unless one space ends them.
+  auto digits = [&](uint32_t & r) __attribute__((always_inline)) {
+    uint32_t d = uint32_t(p[1]) - '0';
+    if (d <= 9) {
+      r = r * 10 + d;
+      d = uint32_t(p[2]) - '0';
+      if (d <= 9) {
+        r = r * 10 + d;
+        d = uint32_t(p[3]) - '0';
+        p += 3;
+        while (d <= 9) {
+          r = r * 10 + d;
+          d = uint32_t(*++p) - '0';
+        }
+      } else {
+        p += 2;
+      }
+    } else {
+      p += 1;
+    }
+    return d == uint32_t(' ' - '0');
+  };
   for (;;) {
     unsigned c = *p;
-    if (c == 0) return true;
+    if (c == 0) {
+      put();
+      return true;
+    }
     int n = 0;
     for (;;) {
       uint32_t r = c - '0';
-      uint32_t sign = 0;  // all ones after a '-'
-      if (r > 9) {
-        if (c != '-') break;
-        sign = ~0u;
+      if (r <= 9) {
+        if (n == 6) goto own;  // a seventh number
+        if (!digits(r)) goto own;
+        v[n++] = int32_t(r << 8);
+      } else if (c == '-') {
         r = uint32_t(*++p) - '0';
-        if (r > 9) goto own;
-      }
-      if (n == 6) goto own;  // a seventh number
-      // The next digits, the first three without a loop (each read only
-      // after a digit, so never past the text's end).
-      uint32_t d = uint32_t(p[1]) - '0';
-      if (d <= 9) {
-        r = r * 10 + d;
-        d = uint32_t(p[2]) - '0';
-        if (d <= 9) {
-          r = r * 10 + d;
-          d = uint32_t(p[3]) - '0';
-          p += 3;
-          while (d <= 9) {
-            r = r * 10 + d;
-            d = uint32_t(*++p) - '0';
-          }
-        } else {
-          p += 2;
-        }
+        if (r > 9 || n == 6) goto own;
+        if (!digits(r)) goto own;
+        v[n++] = int32_t((0u - r) << 8);
       } else {
-        p += 1;
+        break;
       }
-      if (d != uint32_t(' ' - '0')) goto own;
-      v[n++] = int32_t(((r ^ sign) - sign) << 8);
       c = *++p;
     }
     // The operator's second byte is read after a first that is not the
     // end, and the newline after a second that is a letter.
     if (c == 0) goto own;
-    switch (c | unsigned(p[1]) << 8) {
-      case 'm' | 't' << 8:
-      case 'd' | 't' << 8: {
-        if (n != 2) goto own;
-        const uint32_t x = uint32_t(v[0]), y = uint32_t(v[1]);
-        st->x = int32_t(x);
-        st->dx = int32_t(x - cx);
-        st->dy = int32_t(y - cy);
-        st->y = int32_t(y);
-        cx = x;
-        cy = y;
-        PATH_ELEMENT* const e = element(c == 'm' ? kMoveTo : kLineTo);
-        e->x = int32_t(x);
-        e->y = int32_t(0u - y);
-        break;
-      }
-      case 'c' | 't' << 8: {
-        if (n != 6) goto own;
-        st->dx = int32_t(cx);
-        st->dy = int32_t(cy);
-        PATH_ELEMENT* const e = element(kCurveTo);
-        e->x1 = v[0];
-        e->y1 = int32_t(0u - uint32_t(v[1]));
-        e->x2 = v[2];
-        e->y2 = int32_t(0u - uint32_t(v[3]));
-        e->x3 = v[4];
-        e->y3 = int32_t(0u - uint32_t(v[5]));
-        break;
-      }
-      case 'c' | 'p' << 8:
-        if (n != 0) goto own;
+    // By the count of numbers first: each operator takes one count.
+    const unsigned op = c | unsigned(p[1]) << 8;
+    if (n == 6) {
+      if (op != ('c' | 't' << 8)) goto own;
+      dx = cx;
+      dy = cy;
+      PATH_ELEMENT* const e = element(kCurveTo);
+      e->x1 = v[0];
+      e->y1 = int32_t(0u - uint32_t(v[1]));
+      e->x2 = v[2];
+      e->y2 = int32_t(0u - uint32_t(v[3]));
+      e->x3 = v[4];
+      e->y3 = int32_t(0u - uint32_t(v[5]));
+    } else if (n == 2) {
+      if (op != ('d' | 't' << 8) && op != ('m' | 't' << 8)) goto own;
+      const uint32_t x = uint32_t(v[0]), y = uint32_t(v[1]);
+      dx = x - cx;
+      dy = y - cy;
+      cx = x;
+      cy = y;
+      PATH_ELEMENT* const e = element(c == 'm' ? kMoveTo : kLineTo);
+      e->x = int32_t(x);
+      e->y = int32_t(0u - y);
+    } else if (n == 0) {
+      if (op == ('c' | 'p' << 8)) {
         element(kClosePath);
-        break;
-      case 's' | 'c' << 8:
-        if (n != 0) goto own;
+      } else if (op == ('s' | 'c' << 8)) {
         st->started = 1;
-        break;
-      case 'e' | 'd' << 8:
-        if (n != 0) goto own;
-        break;
-      default:
+      } else if (op != ('e' | 'd' << 8)) {
         goto own;
+      }
+    } else {
+      goto own;
     }
     if (p[2] != '\n') goto own;
     p += 3;
@@ -4895,18 +4914,38 @@ template <bool kRound>
   return kRound ? int32_t((uint32_t(v) + 0x80u) & ~0xffu) : v;
 }
 
+// The answer buffer's end and the current point as the element writers
+// keep them between calls: put back before any call that may use them.
+struct SAVE_CURSOR {
+  AC_BUFFER* buffer;
+  char* data;
+  size_t length, capacity;
+  int32_t x, y;
+};
+[[gnu::always_inline]] inline void PutSaveCursor(const SAVE_CURSOR& c) {
+  c.buffer->length = c.length;
+  *g_currentX = c.x;
+  *g_currentY = c.y;
+}
+[[gnu::always_inline]] inline void TakeSaveCursor(SAVE_CURSOR& c) {
+  c.data = c.buffer->data;
+  c.length = c.buffer->length;
+  c.capacity = c.buffer->capacity;
+  c.x = *g_currentX;
+  c.y = *g_currentY;
+}
+
 // One element's `kPoints` points (from `xy`: x, then y as kept, negated)
 // and its operator's three bytes, `op` (with a zero after them).
 template <int kPoints, bool kRound>
-[[gnu::always_inline]] inline void SavePoints(ACBuffer* out, const int32_t* xy, const char (&op)[4]) {
+[[gnu::always_inline]] inline void SavePoints(SAVE_CURSOR& c, const int32_t* xy, const char (&op)[4]) {
   uint32_t bits = 0;
   for (int k = 0; k < 2 * kPoints; ++k) bits |= uint32_t(xy[k]);
-  auto* b = reinterpret_cast<AC_BUFFER*>(out);
   // Six numbers of at most 12 bytes each, then the operator's four.
-  if (b->length + 80 < b->capacity && (kRound || (bits & 0xff) == 0)) [[likely]] {
-    char* const data = b->data;
-    char* p = data + b->length;
+  if (c.length + 80 < c.capacity && (kRound || (bits & 0xff) == 0)) [[likely]] {
+    char* p = c.data + c.length;
     int32_t x = 0, y = 0;
+#pragma GCC unroll 3
     for (int k = 0; k < kPoints; ++k) {
       x = SavedValue<kRound>(xy[2 * k]);
       y = SavedValue<kRound>(int32_t(0u - uint32_t(xy[2 * k + 1])));
@@ -4914,16 +4953,19 @@ template <int kPoints, bool kRound>
       p = WriteInt(p, y >> 8);
     }
     std::memcpy(p, op, 4);
-    b->length = size_t(p + 3 - data);
-    *g_currentX = x;
-    *g_currentY = y;
+    c.length = size_t(p + 3 - c.data);
+    c.x = x;
+    c.y = y;
     return;
   }
+  PutSaveCursor(c);
+  auto* const out = reinterpret_cast<ACBuffer*>(c.buffer);
   for (int k = 0; k < kPoints; ++k) {
     WriteX(xy[2 * k]);
     WriteY(int32_t(0u - uint32_t(xy[2 * k + 1])));
   }
   Append(out, op, 3);
+  TakeSaveCursor(c);
 }
 
 // The hint set an element starts, where the path has more than one: its
@@ -4944,37 +4986,54 @@ __attribute__((noinline)) void SaveHintSet(ACBuffer* out, const PATH_ELEMENT* e)
 
 template <bool kRound>
 void SaveElements(ACBuffer* out, PATH_ELEMENT* start, bool several) {
+  SAVE_CURSOR c{reinterpret_cast<AC_BUFFER*>(out), nullptr, 0, 0, 0, 0};
+  TakeSaveCursor(c);
   for (PATH_ELEMENT* e = start; e; e = e->next) {
-    if (SavedField(e, kSavedHintSet) != 0 && several) SaveHintSet(out, e);
+    if (SavedField(e, kSavedHintSet) != 0 && several) {
+      PutSaveCursor(c);
+      SaveHintSet(out, e);
+      TakeSaveCursor(c);
+    }
     switch (e->type) {
       case kMoveTo:
-        SavePoints<1, kRound>(out, &e->x, "mt\n");
+        SavePoints<1, kRound>(c, &e->x, "mt\n");
         break;
       case kLineTo:
-        SavePoints<1, kRound>(out, &e->x, "dt\n");
+        SavePoints<1, kRound>(c, &e->x, "dt\n");
         break;
       case kCurveTo:
-        SavePoints<3, kRound>(out, &e->x1, "ct\n");
+        SavePoints<3, kRound>(c, &e->x1, "ct\n");
         break;
       default:
-        Append(out, "cp\n", 3);
+        // As the buffer's writer appends it, with room for the zero after it.
+        if (c.length + 3 < c.capacity) {
+          std::memcpy(c.data + c.length, "cp\n", 4);
+          c.length += 3;
+        } else {
+          PutSaveCursor(c);
+          Append(out, "cp\n", 3);
+          TakeSaveCursor(c);
+        }
         break;
     }
   }
+  PutSaveCursor(c);
 }
 
 void SaveHintedText() {
   ACBuffer* const out = *g_bezOutput;
   PATH_ELEMENT* const start = *g_savedStart;
-  bool plain = out != nullptr;
+  // The module's own code numbers every element again.
   uint32_t count = 1;
-  for (PATH_ELEMENT* e = start; e; e = e->next) {
+  PATH_ELEMENT* other = start;
+  for (; other; other = other->next) {
     const auto n = uint16_t(count++);
-    std::memcpy(reinterpret_cast<char*>(e) + kSavedCount, &n, sizeof n);
-    const uint8_t flags = uint8_t(reinterpret_cast<const char*>(e)[kSavedFlags]);
-    plain &= uint16_t(e->type) <= kClosePath && (flags & kSavedFlex) == 0;
+    std::memcpy(reinterpret_cast<char*>(other) + kSavedCount, &n, sizeof n);
+    const uint8_t flags = uint8_t(reinterpret_cast<const char*>(other)[kSavedFlags]);
+    if (uint16_t(other->type) > kClosePath || (flags & kSavedFlex) != 0) [[unlikely]]
+      break;
   }
-  if (!plain) {
+  if (other || !out) {
     g_ownSaveFile();
     return;
   }
