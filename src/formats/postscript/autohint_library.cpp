@@ -4267,41 +4267,148 @@ __attribute__((noinline)) void HorizontalNearMiss(const HINT_SEGMENT* a, const H
     g.nearMiss(0, dist, nearest, Negated(aloc), Negated(bloc), CurvedPair(a, b));
 }
 
+// The run of a list in order of place that holds every segment a segment
+// there can make a pair with that is weighed or reported: where no near
+// misses are reported (no stem widths), a pair is neither under the least
+// distance nor at or past the first distance that weighs nothing (FarOf's
+// factor only falls as the distance grows).
+constexpr int64_t kNoPairRun = int64_t(1) << 40;  // no distance weighs nothing
+constexpr int32_t kPairRunPlaces = 1 << 29;       // places whose differences do not wrap
+struct PAIR_RUN_LIMIT {
+  int32_t big;
+  float r, maxVal;
+  int64_t from;  // the least distance that weighs nothing
+  bool known;
+};
+PAIR_RUN_LIMIT g_pairRunLimits[2] = {};  // vertical, horizontal
+
+[[gnu::always_inline]] inline bool PairRunPlace(int64_t loc) { return loc >= -kPairRunPlaces && loc <= kPairRunPlaces; }
+
+int64_t NothingWeighedFrom(const PAIR_GLOBALS& g, bool horizontal) {
+  PAIR_RUN_LIMIT& c = g_pairRunLimits[horizontal];
+  const int32_t big = *(horizontal ? g.hBig : g.vBig);
+  const float r = *(horizontal ? g.hBigR : g.vBigR), maxVal = *g.maxVal;
+  if (c.known && c.big == big && std::memcmp(&c.r, &r, sizeof r) == 0 &&
+      std::memcmp(&c.maxVal, &maxVal, sizeof maxVal) == 0)
+    return c.from;
+  auto nothing = [&](int32_t dist) { return WeighsNothing(g, FarOf(g, dist, horizontal)); };
+  int64_t from = kNoPairRun;
+  if (nothing(INT32_MAX)) {
+    int32_t lo = 1, hi = INT32_MAX;
+    while (lo < hi) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      if (nothing(mid)) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    from = lo;
+  }
+  c = {big, r, maxVal, from, true};
+  return from;
+}
+
+// Whether `list` is in order of place, each within kPairRunPlaces.
+bool PairRunOrdered(const HINT_SEGMENT* list) {
+  int32_t last = INT32_MIN;
+  for (const HINT_SEGMENT* s = list; s; s = s->next) {
+    if (s->loc < last || !PairRunPlace(s->loc)) return false;
+    last = s->loc;
+  }
+  return true;
+}
+
+// The places [from, to) of the list walked in order that may pair with a
+// segment; the walk resumes where the last run began, unless this one
+// begins before it.
+struct PAIR_RUN {
+  HINT_SEGMENT* head;
+  HINT_SEGMENT* start;
+  int64_t startFrom;
+  bool ordered;
+};
+
+PAIR_RUN PairRunOf(const PAIR_GLOBALS& g, HINT_SEGMENT* list, int32_t widths, bool horizontal) {
+  const bool ordered =
+      widths == 0 && *g.minDist <= kPairRunPlaces && PairRunOrdered(list) && NothingWeighedFrom(g, horizontal) > 0;
+  return {list, list, INT64_MIN, ordered};
+}
+
+[[gnu::always_inline]] inline HINT_SEGMENT* PairRunStart(PAIR_RUN& run, int64_t from) {
+  if (from < run.startFrom) run.start = run.head;
+  run.startFrom = from;
+  while (run.start && run.start->loc < from) run.start = run.start->next;
+  return run.start;
+}
+
+[[gnu::always_inline]] inline void WeighVerticalPair(const PAIR_GLOBALS& g, HINT_SEGMENT* l, HINT_SEGMENT* r) {
+  const int32_t lloc = l->loc, rloc = r->loc;
+  if (lloc >= rloc) return;
+  const int32_t dist = Magnitude(Wrapped(lloc, rloc)), minDist = *g.minDist;
+  if (dist < minDist) return;
+  const PAIR_FAR far = FarOf(g, dist, false);
+  if (WeighsNothing(g, far)) {
+    if (const int32_t n = *g.numV; n != 0) VerticalNearMiss(l, r, n);
+    return;
+  }
+  const int32_t d = std::max(PairDistance(l, r, dist), Added(minDist, minDist));
+  const int32_t spacing = SpacingOf(std::min(l->bonus, r->bonus) > 0 ? 0x200 : 0, g.v, *g.numV, dist);
+  const int32_t value = PairWeight(g, Wrapped(l->max, l->min), Wrapped(r->max, r->min), d, far);
+  if (const int32_t n = *g.numV; n != 0) VerticalNearMiss(l, r, n);
+  if (value == 0) return;
+  const bool lines = l->type == kPairLine && r->type == kPairLine;
+  if (value > 0xff || int32_t(uint32_t(value) << 10) > *g.pruneValue) {
+    if (lines) return;
+    if (!(*g.pruneD < value) && spacing == 0) {
+      if (l->type == kPairLine || r->type == kPairLine) return;
+      if (!g.boxes(l->element, r->element)) return;
+    }
+  } else if (spacing == 0 || lines) {
+    return;
+  }
+  AddVerticalValue(lloc, rloc, value, spacing, l, r);
+}
+
 void EvaluateVerticalPairs() {
   const PAIR_GLOBALS g = g_pairs;
   if (*g.minDist <= 0) return g.ownV();
   *g.values = nullptr;
   g_lastPairValue = nullptr;
+  PAIR_RUN run = PairRunOf(g, g.lists[1], *g.numV, false);
+  const int64_t least = *g.minDist, nothing = run.ordered ? NothingWeighedFrom(g, false) : 0;
   for (HINT_SEGMENT* l = g.lists[0]; l; l = l->next) {
-    for (HINT_SEGMENT* r = g.lists[1]; r; r = r->next) {
-      const int32_t lloc = l->loc, rloc = r->loc;
-      if (lloc >= rloc) continue;
-      const int32_t dist = Magnitude(Wrapped(lloc, rloc)), minDist = *g.minDist;
-      if (dist < minDist) continue;
-      const PAIR_FAR far = FarOf(g, dist, false);
-      if (WeighsNothing(g, far)) {
-        if (const int32_t n = *g.numV; n != 0) VerticalNearMiss(l, r, n);
-        continue;
-      }
-      const int32_t d = std::max(PairDistance(l, r, dist), Added(minDist, minDist));
-      const int32_t spacing = SpacingOf(std::min(l->bonus, r->bonus) > 0 ? 0x200 : 0, g.v, *g.numV, dist);
-      const int32_t value = PairWeight(g, Wrapped(l->max, l->min), Wrapped(r->max, r->min), d, far);
-      if (const int32_t n = *g.numV; n != 0) VerticalNearMiss(l, r, n);
-      if (value == 0) continue;
-      const bool lines = l->type == kPairLine && r->type == kPairLine;
-      if (value > 0xff || int32_t(uint32_t(value) << 10) > *g.pruneValue) {
-        if (lines) continue;
-        if (!(*g.pruneD < value) && spacing == 0) {
-          if (l->type == kPairLine || r->type == kPairLine) continue;
-          if (!g.boxes(l->element, r->element)) continue;
-        }
-      } else if (spacing == 0 || lines) {
-        continue;
-      }
-      AddVerticalValue(lloc, rloc, value, spacing, l, r);
+    if (run.ordered && PairRunPlace(l->loc)) {
+      // A right segment weighed is at least the least distance after it.
+      const int64_t to = l->loc + nothing;
+      for (HINT_SEGMENT* r = PairRunStart(run, l->loc + least); r && r->loc < to; r = r->next)
+        WeighVerticalPair(g, l, r);
+      continue;
     }
+    for (HINT_SEGMENT* r = g.lists[1]; r; r = r->next) WeighVerticalPair(g, l, r);
   }
   g.combine();
+}
+
+[[gnu::always_inline]] inline void WeighHorizontalPair(const PAIR_GLOBALS& g, HINT_SEGMENT* a, HINT_SEGMENT* b,
+                                                       bool inBottom) {
+  const int32_t aloc = a->loc, bloc = b->loc;
+  if (aloc <= bloc) return;
+  const int32_t dist = Magnitude(Wrapped(aloc, bloc)), minDist = *g.minDist;
+  int32_t value = 0, spacing = 0;
+  const PAIR_FAR far = FarOf(g, dist, true);
+  if (dist >= minDist && !WeighsNothing(g, far)) {
+    const bool inTop = InBand(g, bloc, *g.lenTop, g.top);
+    if (!(inBottom && inTop)) {
+      const int32_t d = std::max(PairDistance(a, b, dist), Added(minDist, minDist));
+      spacing = SpacingOf(inBottom || inTop ? 0x200 : 0, g.h, *g.numH, dist);
+      value = PairWeight(g, Wrapped(a->max, a->min), Wrapped(b->max, b->min), d, far);
+    }
+  }
+  if (const int32_t n = *g.numH; n != 0) HorizontalNearMiss(a, b, n);
+  if (value == 0) return;
+  if (value <= 0xff && int32_t(uint32_t(value) << 10) <= *g.pruneValue && spacing == 0) return;
+  AddHorizontalValue(aloc, bloc, value, spacing, a, b);
 }
 
 void EvaluateHorizontalPairs() {
@@ -4309,29 +4416,20 @@ void EvaluateHorizontalPairs() {
   if (*g.minDist <= 0) return g.ownH();
   *g.values = nullptr;
   g_lastPairValue = nullptr;
+  PAIR_RUN run = PairRunOf(g, g.lists[2], *g.numH, true);
+  const int64_t least = *g.minDist, nothing = run.ordered ? NothingWeighedFrom(g, true) : 0;
   for (HINT_SEGMENT* a = g.lists[3]; a; a = a->next) {
     // Whether the bottom segment is in a blue zone is its own (the zones
     // do not change while the pairs are weighed).
     const bool inBottom = InBand(g, a->loc, *g.lenBot, g.bot);
-    for (HINT_SEGMENT* b = g.lists[2]; b; b = b->next) {
-      const int32_t aloc = a->loc, bloc = b->loc;
-      if (aloc <= bloc) continue;
-      const int32_t dist = Magnitude(Wrapped(aloc, bloc)), minDist = *g.minDist;
-      int32_t value = 0, spacing = 0;
-      const PAIR_FAR far = FarOf(g, dist, true);
-      if (dist >= minDist && !WeighsNothing(g, far)) {
-        const bool inTop = InBand(g, bloc, *g.lenTop, g.top);
-        if (!(inBottom && inTop)) {
-          const int32_t d = std::max(PairDistance(a, b, dist), Added(minDist, minDist));
-          spacing = SpacingOf(inBottom || inTop ? 0x200 : 0, g.h, *g.numH, dist);
-          value = PairWeight(g, Wrapped(a->max, a->min), Wrapped(b->max, b->min), d, far);
-        }
-      }
-      if (const int32_t n = *g.numH; n != 0) HorizontalNearMiss(a, b, n);
-      if (value == 0) continue;
-      if (value <= 0xff && int32_t(uint32_t(value) << 10) <= *g.pruneValue && spacing == 0) continue;
-      AddHorizontalValue(aloc, bloc, value, spacing, a, b);
+    if (run.ordered && PairRunPlace(a->loc)) {
+      // A top segment weighed is at least the least distance under it.
+      const int64_t to = a->loc - least + 1;
+      for (HINT_SEGMENT* b = PairRunStart(run, a->loc - nothing + 1); b && b->loc < to; b = b->next)
+        WeighHorizontalPair(g, a, b, inBottom);
+      continue;
     }
+    for (HINT_SEGMENT* b = g.lists[2]; b; b = b->next) WeighHorizontalPair(g, a, b, inBottom);
   }
   // Ghosts: each segment in a blue zone against a segment of the ghost's
   // width beyond it.
