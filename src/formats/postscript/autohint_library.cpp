@@ -3705,18 +3705,21 @@ bool g_directCompact = false;
 // The joins made since the links were last turned, in their order, with
 // the place in them of each segment taken, by its address (the last of
 // those that share a slot, so a slot tells only where to look first).
+// Between compactions every slot is empty: only those of the joins made
+// are emptied again.
 struct SEGMENT_JOINS {
   HINT_SEGMENT* gone[kCompactRecord];
   HINT_SEGMENT* kept[kCompactRecord];
   size_t count;
   uint8_t slot[256];  // a join's place + 1; 0 for none
 };
+SEGMENT_JOINS g_segmentJoins = {};
 
 [[gnu::always_inline]] inline size_t JoinSlot(const HINT_SEGMENT* s) { return (uintptr_t(s) >> 4) & 255; }
 
 void ClearJoins(SEGMENT_JOINS& joins) {
+  for (size_t j = 0; j < joins.count; ++j) joins.slot[JoinSlot(joins.gone[j])] = 0;
   joins.count = 0;
-  std::memset(joins.slot, 0, sizeof joins.slot);
 }
 
 // The place + 1 of the join that took `s`; 0 for none.
@@ -3758,8 +3761,7 @@ void CompactSegmentList(int32_t index, TurnLinksFn turn) {
   const size_t which = turn == g_turnLinks[0] ? 0 : turn == g_turnLinks[1] ? 1 : 2;
   if (which == 2 || uint32_t(index) > 3) return g_ownCompact(index, turn);
   SEGMENT_LINKS* const links = *g_compactLinks[which];
-  SEGMENT_JOINS joins;
-  ClearJoins(joins);
+  SEGMENT_JOINS& joins = g_segmentJoins;
   HINT_SEGMENT** const head = &g_compactLists[index];
   HINT_SEGMENT* prev = nullptr;
   HINT_SEGMENT* s = *head;
